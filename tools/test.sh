@@ -1,0 +1,27 @@
+#!/usr/bin/env bash
+# Installs what is needed, builds, and runs every test: the unit and script tests, then a short
+# run of each fuzz target (a separate clang build with libFuzzer).
+# ORV_SANITIZE=1 runs the unit tests under AddressSanitizer and UndefinedBehaviorSanitizer.
+set -euo pipefail
+source "$(dirname "$0")/env.sh"
+cd "$root"
+"$root/tools/deps.sh"
+
+build=build
+extra=()
+if [ "${ORV_SANITIZE:-0}" = 1 ]; then
+  build=build-asan
+  extra=(-DORV_SANITIZE=ON -DCMAKE_BUILD_TYPE=RelWithDebInfo)
+  export ASAN_OPTIONS=${ASAN_OPTIONS:-detect_leaks=0}
+fi
+cmake -S . -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=Release "${extra[@]}" >/dev/null
+cmake --build "$build" -j "$jobs"
+
+cmake -S . -B build-fuzz -G Ninja -DORV_FUZZ=ON -DCMAKE_BUILD_TYPE=Release \
+  -DCMAKE_CXX_COMPILER=clang++ >/dev/null
+cmake --build build-fuzz -j "$jobs"
+
+status=0
+(cd build-fuzz && ctest --output-on-failure -j "$jobs") || status=1
+(cd "$build" && ctest --output-on-failure -j "$jobs") || status=1
+exit $status
