@@ -3,14 +3,13 @@
 // value and caught by reference. Each class knows its own name (scripts and error reports show
 // it) and can be cloned, so an exception caught in one place can be stored and raised again.
 
-#include <QString>
+#include "platform/rtl/types.h"
+
 #include <QByteArray>
 #include <exception>
 #include <memory>
 
 namespace orv {
-
-using String = QString;
 
 class Exception : public std::exception {
 public:
