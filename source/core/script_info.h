@@ -1,0 +1,223 @@
+#pragma once
+// Symbol information of a script unit: its routines with their arguments and locals, its
+// unit-level variables, its main routine and whether it is a plain, class or form unit. The
+// front ends fill it while emitting code, the machine takes variable slots from it, the IDE and
+// code insight read it, and the compiled-script file streams it as a binary component.
+
+#include "platform/rtl/types.h"
+#include "platform/rtl/variant.h"
+#include "platform/classes/collections.h"  // TComponent, TOwnedCollection, TCollectionItem
+
+#include <cstdint>
+
+class QStringList;
+
+namespace orv {
+
+class TatScript;
+class TatClass;
+class TatScriptInfo;
+class TatRoutineInfo;
+struct TSimplifiedCode;
+
+enum TatArgumentModifier : uint8_t { moNone, moConst, moVar };
+enum TatCallingConvention : uint8_t { ccStdCall, ccRegister, ccPascal, ccCDecl, ccSafeCall };
+enum TatScriptBehavior : uint8_t { sbNormal, sbClass, sbForm };
+enum TatRoutineVisibility : uint8_t { rvPublic, rvPrivate };
+enum TatVariableVisibility : uint8_t { vvPublic, vvPrivate };
+
+class TatVariableInfo : public TCollectionItem {
+public:
+  explicit TatVariableInfo(TCollection* ACollection);
+
+  const String& VarName() const { return FVarName; }
+  void SetVarName(const String& AName) { FVarName = AName; }
+  int32_t DeclarationSourcePos() const { return FDeclarationSourcePos; }
+  void SetDeclarationSourcePos(int32_t APos) { FDeclarationSourcePos = APos; }
+  int32_t ArgIndex() const { return FArgIndex; }
+  void SetArgIndex(int32_t AIndex) { FArgIndex = AIndex; }
+  TatArgumentModifier Modifier() const { return FModifier; }
+  void SetModifier(TatArgumentModifier AModifier) { FModifier = AModifier; }
+  TatClass* DeclaredClass() const { return FDeclaredClass; }
+  void SetDeclaredClass(TatClass* AClass) { FDeclaredClass = AClass; }
+  String DeclaredClassName() const;
+  void SetDeclaredClassName(const String& AName);
+  bool Global() const { return FGlobal; }
+  void SetGlobal(bool AValue) { FGlobal = AValue; }
+  const String& TypeDecl() const { return FTypeDecl; }
+  void SetTypeDecl(const String& AText) { FTypeDecl = AText; }
+  int32_t SystemType() const { return FSystemType; }
+  void SetSystemType(int32_t ACode) { FSystemType = ACode; }
+  TatVariableVisibility Visibility() const { return FVisibility; }
+  void SetVisibility(TatVariableVisibility AValue) { FVisibility = AValue; }
+
+  // The machine slot: a global's position in the globals; a routine variable's position in
+  // its routine's variables minus the routine's argument count.
+  int32_t VarIndex() const;
+  // Sets the declared class from a type name and the type code from TypeDecl.
+  void SetTypeFromString(const String& ATypeName);
+  bool SameDeclaration(const TatVariableInfo* AOther) const;
+  TatScriptInfo* ScriptInfo() const;
+  TatRoutineInfo* Routine() const;
+  bool Internal() const { return FVarName.startsWith(QLatin1Char('#')); }
+  void Assign(const TatVariableInfo* ASource);
+
+  // The variable's current value in the unit's first machine.
+  Variant Value() const;
+  void SetValue(const Variant& AValue);
+
+private:
+  String FVarName;
+  int32_t FDeclarationSourcePos = 0;
+  int32_t FArgIndex = -1;
+  TatArgumentModifier FModifier = moNone;
+  TatClass* FDeclaredClass = nullptr;
+  String FDeclaredClassName;  // kept when no class of that name is registered
+  bool FGlobal = false;
+  String FTypeDecl;
+  int32_t FSystemType = -1;
+  TatVariableVisibility FVisibility = vvPublic;
+};
+
+class TatVariablesInfo : public TOwnedCollection {
+public:
+  explicit TatVariablesInfo(TObject* AOwner);
+  TatVariableInfo* Add();
+  TatVariableInfo* Items(int AIndex) const;
+  // Scans from the last variable down: the most recent declaration of the name wins.
+  int IndexOf(const String& AName) const;
+  TatVariableInfo* FindByName(const String& AName) const;
+};
+
+class TatRoutineInfo : public TCollectionItem {
+public:
+  explicit TatRoutineInfo(TCollection* ACollection);
+  ~TatRoutineInfo() override;
+
+  TatVariablesInfo* Variables() const { return FVariables.get(); }
+  void SetVariables(const TatVariablesInfo* AValue);
+  const String& Name() const { return FName; }
+  void SetName(const String& AName) { FName = AName; }
+  TSimplifiedCode* DeclarationInstruction() const { return FDeclarationInstruction; }
+  void SetDeclarationInstruction(TSimplifiedCode* ACode) { FDeclarationInstruction = ACode; }
+  bool IsFunction() const { return FIsFunction; }
+  void SetIsFunction(bool AValue) { FIsFunction = AValue; }
+  int32_t ArgCount() const { return FArgCount; }
+  void SetArgCount(int32_t AValue) { FArgCount = AValue; }
+  int32_t ByRefArgMask() const { return FByRefArgMask; }
+  void SetByRefArgMask(int32_t AValue) { FByRefArgMask = AValue; }
+  int32_t ResultIndex() const { return FResultIndex; }
+  void SetResultIndex(int32_t AValue) { FResultIndex = AValue; }
+  TatRoutineInfo* Prototype() const { return FPrototype; }
+  void SetPrototype(TatRoutineInfo* ARoutine) { FPrototype = ARoutine; }
+  TatCallingConvention CallingConvention() const { return FCallingConvention; }
+  void SetCallingConvention(TatCallingConvention AValue) { FCallingConvention = AValue; }
+  const String& ExternalDll() const { return FExternalDll; }
+  void SetExternalDll(const String& AValue) { FExternalDll = AValue; }
+  const String& ExternalName() const { return FExternalName; }
+  void SetExternalName(const String& AValue) { FExternalName = AValue; }
+  const String& ResultTypeDecl() const { return FResultTypeDecl; }
+  // Stores the text and looks the class of that name up in the unit's scripter.
+  void SetResultTypeDecl(const String& AValue);
+  TatClass* ResultClass() const { return FResultClass; }
+  String ResultClassName() const;
+  void SetResultClassName(const String& AValue);
+  TatRoutineVisibility Visibility() const { return FVisibility; }
+  void SetVisibility(TatRoutineVisibility AValue) { FVisibility = AValue; }
+
+  // The last variable of the name (a later declaration shadows an earlier one); nil when none.
+  TatVariableInfo* VariableByName(const String& AName) const;
+  TatVariableInfo* DeclareVariable(const String& AName, int32_t ASourcePos, int32_t AArgIndex,
+                                   TatArgumentModifier AModifier);
+  int32_t LocalVarCount() const;
+  bool IsByRefArg(int AIndex) const;
+  TatScriptInfo* ScriptInfo() const;
+  bool Internal() const { return FName.startsWith(QLatin1Char('#')); }
+  void Assign(const TatRoutineInfo* ASource);
+
+private:
+  std::unique_ptr<TatVariablesInfo> FVariables;
+  String FName;
+  TSimplifiedCode* FDeclarationInstruction = nullptr;
+  bool FIsFunction = false;
+  int32_t FArgCount = 0;
+  int32_t FByRefArgMask = 0;
+  int32_t FResultIndex = 0;
+  TatRoutineInfo* FPrototype = nullptr;
+  TatCallingConvention FCallingConvention = ccStdCall;
+  String FExternalDll;
+  String FExternalName;
+  String FResultTypeDecl;
+  TatClass* FResultClass = nullptr;
+  TatRoutineVisibility FVisibility = rvPublic;
+};
+
+class TatRoutinesInfo : public TOwnedCollection {
+public:
+  explicit TatRoutinesInfo(TatScriptInfo* AOwner);
+  TatRoutineInfo* Add();
+  TatRoutineInfo* Items(int AIndex) const;
+  // The first routine of the name, without regard to case; -1 when none.
+  int IndexOf(const String& AName) const;
+  // Clears the list, then adds every routine name in declaration order.
+  void GetNames(QStringList& AList) const;
+  TatScriptInfo* ScriptInfo() const { return FScriptInfo; }
+
+private:
+  TatScriptInfo* FScriptInfo;
+};
+
+class TatScriptInfo : public TComponent {
+public:
+  explicit TatScriptInfo(TComponent* AOwner);
+  ~TatScriptInfo() override;
+
+  void Clear();
+  TatRoutineInfo* RoutineByName(const String& AName) const;
+  // Always appends: duplicates are the front end's concern.
+  TatRoutineInfo* DeclareRoutine(const String& AName, TSimplifiedCode* ADeclarationInstruction,
+                                 bool AIsFunction);
+  // After loading code: counts the instructions from AFirst on and binds each inPrepare to the
+  // routine of its name (the first of that name, or a new one).
+  void BindRoutinesToCode(TSimplifiedCode* AFirst);
+
+  TatRoutinesInfo* Routines() const { return FRoutines.get(); }
+  void SetRoutines(const TatRoutinesInfo* AValue);
+  TatVariablesInfo* Globals() const { return FGlobals.get(); }
+  void SetGlobals(const TatVariablesInfo* AValue);
+  int32_t CodeSize() const { return FCodeSize; }
+  void SetCodeSize(int32_t AValue) { FCodeSize = AValue; }
+  TatScript* Script() const { return FScript; }
+  void SetScript(TatScript* AScript) { FScript = AScript; }
+  TatRoutineInfo* MainRoutine() const { return FMainRoutine; }
+  void SetMainRoutine(TatRoutineInfo* ARoutine) { FMainRoutine = ARoutine; }
+  String MainRoutineName() const;
+  void SetMainRoutineName(const String& AName);
+  const String& ScriptClassName() const { return FScriptClassName; }
+  void SetScriptClassName(const String& AValue) { FScriptClassName = AValue; }
+  const String& FormResource() const { return FFormResource; }
+  void SetFormResource(const String& AValue) { FFormResource = AValue; }
+  TatScriptBehavior Behavior() const { return FBehavior; }
+  void SetBehavior(TatScriptBehavior AValue) { FBehavior = AValue; }
+  bool IsClass() const { return FBehavior == sbClass; }
+  bool IsForm() const { return FBehavior == sbForm; }
+  const String& UnitName() const { return FUnitName; }
+  void SetUnitName(const String& AValue) { FUnitName = AValue; }
+
+private:
+  std::unique_ptr<TatRoutinesInfo> FRoutines;
+  int32_t FCodeSize = 0;
+  std::unique_ptr<TatVariablesInfo> FGlobals;
+  TatScript* FScript = nullptr;
+  TatRoutineInfo* FMainRoutine = nullptr;
+  String FScriptClassName;
+  String FFormResource;
+  TatScriptBehavior FBehavior = sbNormal;
+  String FUnitName;
+};
+
+// The type code of a declared type name (lower-cased lookup); -1 when the name is not listed.
+// The code mod 100 is the argument kind the DLL caller expects; the hundreds the exact width.
+int32_t SystemTypeFromName(const String& ATypeName);
+
+}  // namespace orv
