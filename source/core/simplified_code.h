@@ -1,0 +1,115 @@
+#pragma once
+// TSimplifiedCode, one instruction of the script machine, and TSimplifiedCodeList, the
+// instruction list of a script unit.
+//
+// The list keeps its records in large blocks (contiguous in memory, addresses stable while the
+// list lives) and chains them through Next in program order; the run loop follows Next. The
+// emitter may keep pointers to records it appended: they stay valid until Clear.
+
+#include "platform/rtl/types.h"
+#include "source/core/instructions.h"
+#include "source/core/machine_proc.h"
+
+#include <cstdint>
+#include <memory>
+#include <vector>
+
+namespace orv {
+
+// One instruction. The hot fields come first, so that the handler of most instructions touches
+// one cache line. Operands that linking fills (Next, vPointer, vPointer2, vProc, vPosition)
+// are not stored in compiled-code files.
+struct alignas(64) TSimplifiedCode {
+  TInstruction OpCode = inPrepare;
+  uint8_t vByte = 0;      // argument count, index count, constant index, flag
+  int16_t vSmallInt = 0;  // 1 on a member access marks a method call
+  int32_t vInteger = 0;   // slot, instruction position, count, class or instance index
+  int32_t vInteger1 = 0;  // index values of a member access, or a local slot
+  // Position of this record in its list (0-based), set by linking. The machine uses it to tell
+  // whether a jump leaves a protected block.
+  int32_t vPosition = 0;
+  // The 8-byte value slot: an integer or real constant, or two 32-bit operands (vInteger2 is the
+  // low half, vInteger3 the high half, as compiled-code files store them).
+  union {
+    double vDouble;
+    int64_t valueInt64;
+    uint64_t valueUInt64;
+    struct {
+      int32_t vInteger2;
+      int32_t vInteger3;
+    };
+  };
+  TSimplifiedCode* Next = nullptr;  // next instruction in program order; nil ends the list
+  void* vPointer = nullptr;   // jump target, class record (TatClass), object, breakpoint
+  void* vPointer2 = nullptr;  // end of a try block
+  // The bound host routine of a host call, or the stop handler of a breakpoint. Kept beside the
+  // value slot (not over it) so that the bound member operand stays readable after linking.
+  TMachineProc vProc;
+  // Source position: the parser's character position, or after expansion column shl 20 + row.
+  int32_t vDebugInfo = 0;
+  String vString;   // routine, member or class name, string constant
+  String vString2;  // class name of a member access
+  int32_t Dummy = 0;  // read by no instruction
+
+  TSimplifiedCode() : valueInt64(0) {}
+  explicit TSimplifiedCode(TInstruction AOpCode) : OpCode(AOpCode), valueInt64(0) {}
+
+  // Packed position after expansion: 1-based row and column.
+  int Row() const { return vDebugInfo & 0xFFFFF; }
+  int Col() const { return int(uint32_t(vDebugInfo) >> 20); }
+
+  TSimplifiedCode* Target() const { return static_cast<TSimplifiedCode*>(vPointer); }
+  TSimplifiedCode* Target2() const { return static_cast<TSimplifiedCode*>(vPointer2); }
+};
+
+// Packs a 1-based row and column the way expanded instructions hold them.
+inline constexpr int32_t PackSourcePosition(int ARow, int ACol) {
+  return int32_t((uint32_t(ACol) << 20) + uint32_t(ARow));
+}
+
+// The instruction list of one script unit.
+class TSimplifiedCodeList {
+public:
+  TSimplifiedCodeList() = default;
+  TSimplifiedCodeList(const TSimplifiedCodeList&) = delete;
+  TSimplifiedCodeList& operator=(const TSimplifiedCodeList&) = delete;
+  ~TSimplifiedCodeList();
+
+  // A new zero-filled record with AOpCode, linked at the end. Its position is Count() - 1.
+  TSimplifiedCode* Append(TInstruction AOpCode);
+  // Unlinks the last record and returns it; the list still owns its storage. Needs at least
+  // two records (the emitter moves the last record behind one appended later).
+  TSimplifiedCode* ExtractLast();
+  // Links a record returned by ExtractLast of this list at the end again.
+  void AppendRecord(TSimplifiedCode* ACode);
+  void Clear();
+
+  int Count() const { return int(FOrder.size()); }
+  bool IsEmpty() const { return FOrder.empty(); }
+  TSimplifiedCode* First() const { return FOrder.empty() ? nullptr : FOrder.front(); }
+  TSimplifiedCode* Last() const { return FOrder.empty() ? nullptr : FOrder.back(); }
+  // The record at list position AIndex (0-based), nil outside the list.
+  TSimplifiedCode* At(int AIndex) const {
+    return AIndex >= 0 && AIndex < Count() ? FOrder[size_t(AIndex)] : nullptr;
+  }
+  TSimplifiedCode* operator[](int AIndex) const { return FOrder[size_t(AIndex)]; }
+
+  // Records in program order.
+  auto begin() const { return FOrder.begin(); }
+  auto end() const { return FOrder.end(); }
+
+private:
+  static constexpr int BlockSize = 512;
+  std::vector<std::unique_ptr<TSimplifiedCode[]>> FBlocks;
+  int FUsedInLastBlock = BlockSize;
+  std::vector<TSimplifiedCode*> FOrder;    // program order
+  std::vector<TSimplifiedCode*> FSpare;    // extracted records not linked again
+};
+
+// One line of a listing: "12: PushVar 3 'x'" (position, name without "in", the operands the
+// instruction uses). For debug dumps and test failures.
+String InstructionText(const TSimplifiedCode& ACode);
+// Every record of AList, one line each.
+String ListingText(const TSimplifiedCodeList& AList);
+
+}  // namespace orv
