@@ -1,0 +1,179 @@
+#include "platform/classes/object.h"
+#include "platform/rtl/exceptions.h"
+
+#include <gtest/gtest.h>
+
+using namespace orv;
+
+namespace {
+
+class TAnimal : public TObject {
+  ORV_CLASS(TAnimal, TObject)
+public:
+  TAnimal() = default;
+  virtual String Sound() const = 0;
+};
+
+class TDog : public TAnimal {
+  ORV_CLASS(TDog, TAnimal)
+public:
+  TDog() = default;
+  String Sound() const override { return QStringLiteral("woof"); }
+  void Bark(TObject* sender) { LastSender = sender; ++Barks; }
+  int Barks = 0;
+  TObject* LastSender = nullptr;
+  inline static int Constructed = 0;
+  void AfterConstruction() override { ++Constructed; }
+};
+
+class TPuppy : public TDog {
+  ORV_CLASS(TPuppy, TDog)
+public:
+  TPuppy() = default;
+};
+
+}  // namespace
+
+ORV_IMPLEMENT_CLASS(TAnimal, "Zoo")
+ORV_IMPLEMENT_PUBLISHED(TDog, "Zoo", ORV_METHOD(Bark))
+ORV_IMPLEMENT_CLASS(TPuppy, "Zoo")
+
+TEST(Object, ClassInformation) {
+  TPuppy p;
+  EXPECT_EQ(p.ClassName(), QStringLiteral("TPuppy"));
+  EXPECT_EQ(p.ClassType(), TPuppy::StaticClass());
+  EXPECT_EQ(p.ClassParent(), TDog::StaticClass());
+  EXPECT_EQ(p.UnitName(), QStringLiteral("Zoo"));
+  EXPECT_TRUE(p.InheritsFrom(TAnimal::StaticClass()));
+  EXPECT_TRUE(p.InheritsFrom(TObject::StaticClass()));
+  EXPECT_FALSE(TDog::StaticClass()->InheritsFrom(TPuppy::StaticClass()));
+  EXPECT_TRUE(p.ClassNameIs(QStringLiteral("tpuppy")));
+  PTypeInfo info = p.ClassInfo();
+  EXPECT_EQ(info->Kind, tkClass);
+  EXPECT_EQ(info->Data.ClassType, TPuppy::StaticClass());
+  EXPECT_EQ(info->Data.ParentInfo, TDog::StaticClass()->ClassInfo());
+  EXPECT_EQ(TypeInfo<TDog*>(), TDog::StaticClass()->ClassInfo());
+}
+
+TEST(Object, CreateByClassReference) {
+  TClass cls = TPuppy::StaticClass();
+  int before = TDog::Constructed;
+  TObject* o = cls->Create();
+  EXPECT_EQ(o->ClassType(), cls);
+  EXPECT_EQ(TDog::Constructed, before + 1);  // AfterConstruction ran
+  o->Free();
+  EXPECT_FALSE(TAnimal::StaticClass()->CanCreate());
+  EXPECT_THROW(TAnimal::StaticClass()->Create(), EInvalidOperation);
+  EXPECT_FALSE(TDog::StaticClass()->CanCreateComponent());
+}
+
+TEST(Object, ClassRegistry) {
+  RegisterClass(TPuppy::StaticClass());
+  EXPECT_EQ(FindClass(QStringLiteral("tpuppy")), TPuppy::StaticClass());
+  EXPECT_EQ(GetClass(QStringLiteral("TDog")), TDog::StaticClass());  // ancestors come along
+  EXPECT_EQ(GetClass(QStringLiteral("TObject")), nullptr);
+  RegisterClass(TPuppy::StaticClass());  // again: no error
+  try {
+    FindClass(QStringLiteral("TCat"));
+    FAIL();
+  } catch (const EClassNotFound& e) {
+    EXPECT_EQ(e.Message(), QStringLiteral("Class TCat not found"));
+  }
+  EXPECT_THROW(RegisterClassAlias(TAnimal::StaticClass(), QStringLiteral("TPuppy")), EFilerError);
+  RegisterClassAlias(TPuppy::StaticClass(), QStringLiteral("TYoungDog"));
+  EXPECT_EQ(GetClass(QStringLiteral("TYoungDog")), TPuppy::StaticClass());
+  UnRegisterClass(TPuppy::StaticClass());
+  EXPECT_EQ(GetClass(QStringLiteral("TPuppy")), nullptr);
+  EXPECT_EQ(GetClass(QStringLiteral("TYoungDog")), nullptr);
+}
+
+TEST(Object, HandlesNameLiveObjectsOnly) {
+  EXPECT_EQ(ObjectToHandle(nullptr), 0);
+  EXPECT_EQ(HandleToObject(0), nullptr);
+  auto* a = new TDog;
+  auto* b = new TPuppy;
+  int ha = ObjectToHandle(a);
+  int hb = ObjectToHandle(b);
+  EXPECT_GT(ha, 0);
+  EXPECT_NE(ha, hb);
+  EXPECT_EQ(ObjectToHandle(a), ha);  // stable
+  EXPECT_EQ(HandleToObject(ha), a);
+  EXPECT_EQ(HandleToObject(hb, TPuppy::StaticClass()), b);
+  EXPECT_EQ(HandleToObject(ha, TPuppy::StaticClass()), nullptr);  // wrong class
+  a->Free();
+  EXPECT_EQ(HandleToObject(ha), nullptr);
+  auto* c = new TDog;  // may reuse a's memory, never its handle
+  EXPECT_NE(ObjectToHandle(c), ha);
+  EXPECT_EQ(HandleToObject(ha), nullptr);
+  EXPECT_EQ(HandleToObject(123456789), nullptr);
+  EXPECT_EQ(HandleToObject(-5), nullptr);
+  b->Free();
+  delete c;  // plain delete retires the handle too
+}
+
+TEST(Object, MethodsBindMembersAndCompareByIdentity) {
+  TDog dog, other;
+  TNotifyEvent e = Bind<&TDog::Bark>(&dog);
+  ASSERT_TRUE(e);
+  e(&other);
+  EXPECT_EQ(dog.Barks, 1);
+  EXPECT_EQ(dog.LastSender, &other);
+  EXPECT_TRUE(MethodAssigned(e));
+  EXPECT_TRUE(SameMethod(e, Bind<&TDog::Bark>(&dog)));
+  EXPECT_FALSE(SameMethod(e, Bind<&TDog::Bark>(&other)));
+  TMethod plain = e;
+  TNotifyEvent back = plain;
+  back(nullptr);
+  EXPECT_EQ(dog.Barks, 2);
+  EXPECT_FALSE(MethodAssigned(TMethod{e.Code, nullptr}));
+  EXPECT_FALSE(TNotifyEvent());
+}
+
+namespace {
+int GenericCalls = 0;
+TObject* GenericSelf = nullptr;
+// A handler of the engine's kind: one function, the dispatcher object as data.
+void GenericHandler(TObject* self, TObject*) {
+  ++GenericCalls;
+  GenericSelf = self;
+}
+}  // namespace
+
+TEST(Object, MethodsCarryGenericHandlers) {
+  TDog dispatcher;
+  TNotifyEvent e(&GenericHandler, &dispatcher);
+  e(nullptr);
+  EXPECT_EQ(GenericCalls, 1);
+  EXPECT_EQ(GenericSelf, &dispatcher);
+}
+
+TEST(Object, PublishedMethods) {
+  TPuppy p;
+  TMethodCode code = p.MethodAddress(QStringLiteral("bark"));  // inherited, any case
+  ASSERT_NE(code, nullptr);
+  EXPECT_EQ(code, Bind<&TDog::Bark>(&p).Code);
+  EXPECT_EQ(p.MethodName(code), QStringLiteral("Bark"));
+  EXPECT_EQ(p.MethodAddress(QStringLiteral("Howl")), nullptr);
+  TNotifyEvent e(TMethod{code, &p});
+  e(nullptr);
+  EXPECT_EQ(p.Barks, 1);
+}
+
+TEST(Object, EventTypeInformation) {
+  PTypeInfo t = TypeInfo<TNotifyEvent>();
+  EXPECT_EQ(t->Kind, tkMethod);
+  EXPECT_EQ(TypeInfoName(t), QStringLiteral("TNotifyEvent"));
+  ASSERT_EQ(t->Data.ParamCount, 1);
+  EXPECT_STREQ(t->Data.Params[0].Name, "Sender");
+  EXPECT_STREQ(t->Data.Params[0].TypeName, "TObject");
+  EXPECT_EQ(t->Data.MethodKind, mkProcedure);
+}
+
+TEST(Object, CheckedCasts) {
+  TDog d;
+  TObject* o = &d;
+  EXPECT_EQ(As<TAnimal>(o), &d);
+  EXPECT_EQ(Is<TPuppy>(o), nullptr);
+  EXPECT_THROW(As<TPuppy>(o), EInvalidCast);
+  EXPECT_EQ(As<TPuppy>(nullptr), nullptr);
+}
