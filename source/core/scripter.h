@@ -1,0 +1,397 @@
+#pragma once
+// The scripter: the one object a host creates to run scripts. It owns the script units, the
+// host class registry, the library instances, the named default instances and the event broker,
+// and it is the facade through which the host defines host classes, compiles, runs and stops
+// scripts and learns of their errors. Most calls address the current script.
+//
+//   TatScripter scripter(nullptr);
+//   scripter.DefineMethod("Twice", 1, tkInteger, nullptr, MachineProc<&Host::Twice>(&host));
+//   scripter.SourceCode()->SetText("...");
+//   Variant result = scripter.Execute();
+
+#include "platform/classes/collections.h"  // TComponent
+#include "platform/classes/object.h"
+#include "platform/rtl/types.h"
+#include "platform/rtl/variant.h"
+#include "source/core/class_registry.h"
+#include "source/core/code_emitter.h"  // TElementContext
+#include "source/core/rtti_classes.h"
+#include "source/core/script_library.h"
+
+#include <memory>
+#include <vector>
+
+namespace orv {
+
+class TStrings;
+class TMemoryStream;
+class TStream;
+class TFiler;
+class TStringList;
+class TatScript;
+class TatScripts;
+class TatScriptInfo;
+class TatVirtualMachine;
+class TatScriptBreakPoints;
+class TatScripterEventBroker;
+struct TSimplifiedCode;
+
+enum TScriptLanguage : uint8_t { slPascal, slBasic };
+
+// Script units and machines are collection items made through their class reference.
+using TScriptClass = TClass;
+using TMachineClass = TClass;
+using TComponentClass = TClass;
+using TScriptBaseObjectClass = TClass;
+
+enum TEventSetMode : uint8_t { esReplaceEvent, esAddEventOnTop, esAddEventOnBottom };
+enum TEventUnsetMode : uint8_t { euReplaceNil, euOriginalEvent, euClearEvent, euPreviousEvent };
+
+ORV_EVENT(TScriptErrorEvent, void(TObject* Sender, String& msg, int row, int col,
+                                  bool& ShowException))
+ORV_EVENT(TBeforeExecuteEvent, void(TatVirtualMachine* AMachine, const String& ALabel))
+ORV_EVENT(TUnknownElementEvent, void(TObject* Sender, TElementContext& Context))
+ORV_EVENT(TLoadLibraryEvent, void(TObject* Sender, const String& ALibraryName, bool ADefault,
+                                  TatScripterLibrary*& ALibrary, bool& Handled))
+ORV_EVENT(TTranslateMethodGetterProc, void(TatVirtualMachine* AMachine, TObject* AInstance,
+                                           PPropInfo APropInfo, Variant& AValue))
+ORV_EVENT(TTranslateMethodSetterProc, void(TatVirtualMachine* AMachine, TObject* AInstance,
+                                           PPropInfo APropInfo, const Variant& AValue))
+
+// The classes a scripter creates when nothing else is said: the machine class (installed by the
+// GUI adapter or a console host) and the script form class.
+TMachineClass DefaultMachineClass();
+void SetDefaultMachineClass(TMachineClass AClass);
+TComponentClass DefaultScriptFormClass();
+void SetDefaultScriptFormClass(TComponentClass AClass);
+
+// Script unit classes of the languages (the front ends register theirs); a language without
+// one gives the plain unit class.
+void RegisterScriptLanguageClass(TScriptLanguage ALanguage, TScriptClass AClass);
+TScriptClass ScriptClassOfLanguage(TScriptLanguage ALanguage);
+
+// Form classes that implement the script-based form interface (registered by the GUI adapter).
+void RegisterScriptBasedFormClass(TComponentClass AClass);
+bool ImplementsScriptBasedForm(TComponentClass AClass);
+
+// Hooks run when a scripter has been created and when it has been loaded from a stream.
+using TScripterHook = TEvent<void(TatCustomScripter* AScripter)>;
+extern TScripterHook ScripterCreatedHook;
+extern TScripterHook ScripterLoadedHook;
+
+class TatCustomScripter : public TComponent {
+  ORV_CLASS(TatCustomScripter, TComponent)
+public:
+  explicit TatCustomScripter(TComponent* AOwner);
+  ~TatCustomScripter() override;
+
+  // ---- Virtual operations ----
+  virtual void DoCompileError(String& msg, int row, int col, bool& ShowException,
+                              TatScript* AScript);
+  virtual void SetupScriptClass() {}
+  // Called by every compile before the script is cleared.
+  virtual void BeforeCompile() {}
+  // Called when compiled code is loaded from a stream.
+  virtual void BeforeLoadCode() {}
+  virtual void DoRunningChanged(TObject* Sender);
+  virtual bool DoDebugHook();
+  virtual void DoSingleDebugHook();
+  // The source text of a script (not a debug script) changed.
+  virtual void DoSourceChanged(TatScript*) {}
+  // The class of new scripts, or nil (the collection's item class then).
+  virtual TScriptClass GetDefaultScriptClass();
+  virtual void DoBreakpointStop();
+  virtual void Clear();
+  virtual void Compile();
+  virtual Variant Execute(const Variant& Input);
+  virtual Variant Execute();
+
+  void Notification(TComponent* AComponent, TOperation Operation) override;
+  void Loaded() override;
+
+  // ---- Scripts ----
+  TatScripts* Scripts() const { return FScripts.get(); }
+  TatScript* CurrentScript() const { return FCurrentScript; }
+  void SetCurrentScript(TatScript* AScript) { FCurrentScript = AScript; }
+  // The script the current script was derived from, else the current script.
+  TatScript* CurrentDebugScript() const;
+
+  // ---- Compile and run (current script) ----
+  void SilentCompile();
+  Variant ExecuteAsVariant() { return Execute(); }
+  Variant ExecuteSubroutine(const String& ALabel, const Variant& AInput);
+  Variant ExecuteSubroutine(const String& ALabel);
+  Variant ExecuteSubroutineAsVariant(const String& ALabel) { return ExecuteSubroutine(ALabel); }
+  // Splits "[handle]Routine": RName becomes the routine name and AMachine the machine of the
+  // script with that handle (nil when no live script of this scripter has it).
+  void GetInfoFromRoutineName(String& RName, TatVirtualMachine*& AMachine) const;
+  // The decimal handle that names a script in "[handle]Routine" (0 for nil).
+  static String ScriptHandleText(TatScript* AScript);
+  void Halt();
+  bool InProcessExecute(const String& AScriptStub);
+  bool Running() const;
+  void SetRunning(bool AValue);
+  // Called by each machine when its running state changes.
+  void CheckRunningChanged(TatVirtualMachine* AMachine);
+  void DoBeforeExecute(TatVirtualMachine* AMachine, const String& ALabel);
+  bool DoUnknownElement(TElementContext& AContext);
+
+  // ---- Forwards to the current script ----
+  void CheckDefaultScript() const;
+  bool Compiled() const;
+  void SetCompiled(bool AValue);
+  bool SilentCompiled() const;
+  void SetSilentCompiled(bool AValue);
+  bool ExpandedDebugInfo() const;
+  TSimplifiedCode* FirstInstruction() const;
+  TatScriptInfo* ScriptInfo() const;
+  TStrings* SourceCode() const;
+  void SetSourceCode(const TStrings* ALines);
+  void GetRowColFromSource(int APos, int& row, int& col) const;
+  void ExpandDebugInfo(bool RequiresCompilation);
+  void LoadCodeFromStream(TStream* AStream);
+  void SaveCodeToStream(TStream* AStream);
+  void LoadCodeFromFile(const String& AFileName);
+  void SaveCodeToFile(const String& AFileName);
+
+  // ---- Forwards to the current script's machine ----
+  TatVirtualMachine* CurrentMachine() const;
+  TObject* CurrentObject() const;
+  TatClass* CurrentClass() const;
+  bool Halted() const;
+  String LastExceptionMessage() const;
+  int LastExceptionLine() const;
+  int LastExceptionCol() const;
+  int LastExceptionHelpContext() const;
+  String LastExceptionClassName() const;
+  bool Paused() const;
+  void SetPaused(bool AValue);
+  void SolveAbsoluteAddressing();
+  int InputArgCount() const;
+  Variant GetInputArg(int AIndex) const;
+  String GetInputArgAsString(int AIndex) const;
+  int32_t GetInputArgAsInteger(int AIndex) const;
+  int64_t GetInputArgAsInt64(int AIndex) const;
+  bool GetInputArgAsBoolean(int AIndex) const;
+  double GetInputArgAsFloat(int AIndex) const;
+  Variant GetArrayIndex(int ADim) const;
+  void ReturnOutputArg(const Variant& AValue);
+  void SetInputArg(int AIndex, const Variant& AValue);
+  void SetInputArgIfByRef(int AIndex, const Variant& AValue);
+
+  // ---- Host definitions: classes to the registry, the rest to the internal class ----
+  TatClass* DefineClass(TClass AClass, const String& AClassName = {});
+  TatClass* AddNativeClass(TClass AClass) { return DefineClass(AClass); }
+  TatClass* ClassByName(const String& AName) const;
+  TatClass* SystemLibrary() const;
+  TatMethod* DefineMethod(const String& AName, int AArgCount, TatTypeKind AResultDataType,
+                          TClass AResultClass, TMachineProc AProc, bool AIsClassMethod = false,
+                          int ADefArgCount = 0, const String& AParameterHints = {});
+  TatProperty* DefineProp(const String& AName, TatTypeKind ADataType, TMachineProc AGetter,
+                          TMachineProc ASetter = {}, TClass APropertyClass = nullptr,
+                          bool AIsClassProp = false, int AIndexCount = 0);
+  void AddConstant(const String& AName, const Variant& AValue);
+  void AddEnumeration(PTypeInfo ATypeInfo);
+  void AddObject(const String& AName, TObject* AObject);
+  void AddVariable(const String& AName, Variant& AVar);
+  void AddVariable(const String& AName, double& AVar);
+  void AddVariable(const String& AName, float& AVar);
+  void AddVariable(const String& AName, String& AVar);
+  void AddVariable(const String& AName, int32_t& AVar);
+  void AddVariable(const String& AName, bool& AVar);
+  void RemoveProperty(const String& AName);
+  bool PropertyExists(const String& AName) const;
+  TatClass* UsesObject(TObject* AObject, const String& AName = {},
+                       const String& AClassName = {});
+  void AddComponent(TComponent* AComp);
+  void AddComponents(TComponent* AComp);
+  TatClass* DefineFormClass(TComponent* AForm, const String& AFormClassName = {});
+  void AddForm(TComponent* AForm, const String& AFormClassName = {});
+  void AddDataModule(TComponent* ADataModule, const String& ADataModuleClassName = {});
+  [[noreturn]] void AddFunction(const String& AName, void* AAddress);
+
+  // Host classes and records from type information.
+  TatClass* DefineClassByRTTI(TClass AClass, const String& AClassName = {},
+                              TMemberVisibilitySet AVisibilityFilter = {mvPublic, mvPublished},
+                              bool ARecursive = false, TRedefineOption ARedefine = roNone);
+  TatClass* DefineClassByRTTI(TClass AClass, TRedefineOption ARedefine, bool ARecursive,
+                              const String& AClassName = {},
+                              TMemberVisibilitySet AVisibilityFilter = {mvPublic, mvPublished});
+  TatClass* DefineRecord(PTypeInfo ATypeInfo, const String& ARecordName = {});
+  TatClass* DefineRecordByRTTI(PTypeInfo ATypeInfo);
+  TatTypeKind ScrTypeKind(PTypeInfo AType) const { return orv::ScrTypeKind(AType); }
+
+  // ---- Libraries ----
+  void AddDefaultLibraries();
+  TatScripterLibrary* FindLibraryByClass(TatScripterLibraryClass ALibraryClass) const;
+  TatScripterLibrary* AddLibrary(TatScripterLibraryClass ALibraryClass, bool ADefault);
+  template <class L> L* AddLibrary(bool ADefault) {
+    return static_cast<L*>(AddLibrary(LibraryClassOf<L>(), ADefault));
+  }
+  void AddLibraryInstance(TatScripterLibrary* ALibrary, const String& AName, bool ADefault,
+                          bool AddMethod, const String& LibName);
+  // Finalizes the instance and takes it out of this scripter; it is not freed.
+  void RemoveLibraryInstance(TatScripterLibrary* ALibrary, const String& AName);
+  TatScripterLibrary* LoadLibrary(const String& ALibraryName, bool ADefault, bool ASilent);
+  void LoadLibrary2(const String& ALibraryName, bool ADefault) {
+    LoadLibrary(ALibraryName, ADefault, false);
+  }
+  const std::vector<TatScripterLibrary*>& LibInstances() const { return FLibInstances; }
+  const String& LibraryNameUnderRegistration() const { return FLibraryNameUnderRegistration; }
+  TScripterLibraryOptions* LibOptions() const { return FLibOptions.get(); }
+  void SetLibOptions(const TScripterLibraryOptions& AOptions);
+  String FindScriptLibraryFile(const String& AName) const;
+  String FindFormFile(const String& AName) const;
+  const std::vector<TatScript*>& LoadedScripts() const { return FLoadedScripts; }
+
+  // ---- Errors (called by the script unit) ----
+  // Prefixes "Unit <name>: ", fires the compile-error event and raises EatCompileError with the
+  // position, or aborts silently when a handler turned ShowException off.
+  [[noreturn]] void CompileError(const String& AMsg, int ARow, int ACol, TatScript* AScript);
+  // Prefixes "File library <name>: ", fires the run-time error event at the row and column of
+  // the script's current instruction and raises EatScripterRuntime, or aborts silently.
+  [[noreturn]] void RuntimeError(const String& AMsg, TatScript* AScript);
+
+  // ---- Other operations ----
+  Variant EvaluateExpression(const String& AExpression);
+  // "Button1" + "OnClick" gives "Button1Click".
+  static String BuildEventHandlerName(TComponent* Instance, const String& PropName);
+  int DeclareEventHandler(const String& AProcName);
+  static String ProductVersion();
+
+  // ---- Properties ----
+  TatClasses* Classes() const { return FClasses.get(); }
+  TatObjects* DefaultInstances() const { return FDefaultInstances.get(); }
+  TatObject* InternalInstance() const { return FInternalInstance; }
+  // The registry class that carries the scripter-level names.
+  TatClass* InternalClass() const;
+  TatScripterEventBroker* EventBroker() const { return FEventBroker; }
+  bool DeferObjectResolution() const { return FDeferObjectResolution; }
+  void SetDeferObjectResolution(bool AValue) { FDeferObjectResolution = AValue; }
+  TScriptClass ScriptClass() const { return FScriptClass; }
+  void SetScriptClass(TScriptClass AClass) { FScriptClass = AClass; }
+  TMachineClass MachineClass() const { return FMachineClass; }
+  void SetMachineClass(TMachineClass AClass) { FMachineClass = AClass; }
+  TTypeKinds TypeInfoFilter() const { return FTypeInfoFilter; }
+  void SetTypeInfoFilter(TTypeKinds AFilter) { FTypeInfoFilter = AFilter; }
+  bool OptionExplicit() const { return FOptionExplicit; }
+  void SetOptionExplicit(bool AValue) { FOptionExplicit = AValue; }
+  bool ShortBooleanEval() const { return FShortBooleanEval; }
+  void SetShortBooleanEval(bool AValue) { FShortBooleanEval = AValue; }
+  bool SaveCompiledCode() const { return FSaveCompiledCode; }
+  void SetSaveCompiledCode(bool AValue) { FSaveCompiledCode = AValue; }
+  bool AllowDLLCalls() const { return FAllowDLLCalls; }
+  void SetAllowDLLCalls(bool AValue) { FAllowDLLCalls = AValue; }
+  bool EventSupport() const { return FEventSupport; }
+  void SetEventSupport(bool AValue);
+  TEventSetMode EventSetMode() const { return FEventSetMode; }
+  void SetEventSetMode(TEventSetMode AValue) { FEventSetMode = AValue; }
+  TEventUnsetMode EventUnsetMode() const { return FEventUnsetMode; }
+  void SetEventUnsetMode(TEventUnsetMode AValue) { FEventUnsetMode = AValue; }
+  TComponentClass ScriptFormClass() const { return FScriptFormClass; }
+  void SetScriptFormClass(TComponentClass AClass);
+  TScriptBaseObjectClass ScriptBaseObjectClass() const { return FScriptBaseObjectClass; }
+  void SetScriptBaseObjectClass(TScriptBaseObjectClass AClass);
+  bool LoadFormEvents() const { return FLoadFormEvents; }
+  void SetLoadFormEvents(bool AValue) { FLoadFormEvents = AValue; }
+  bool PreventStackInitialization() const { return FPreventStackInitialization; }
+  void SetPreventStackInitialization(bool AValue) { FPreventStackInitialization = AValue; }
+  bool AutoLoadClassUsingRTTI() const { return FAutoLoadClassUsingRTTI; }
+  void SetAutoLoadClassUsingRTTI(bool AValue) { FAutoLoadClassUsingRTTI = AValue; }
+  TMemoryStream* PCode() const { return FPCode.get(); }
+  [[noreturn]] void RaiseNoScriptFormClass() const;
+
+  // ---- Events ----
+  TScriptErrorEvent OnCompileError;
+  TScriptErrorEvent OnRuntimeError;
+  TBeforeExecuteEvent OnBeforeExecute;
+  TTranslateMethodGetterProc OnTranslateMethodGetter;
+  TTranslateMethodSetterProc OnTranslateMethodSetter;
+  TUnknownElementEvent OnUnknownElement;
+  TNotifyEvent OnRunningChanged;
+  TNotifyEvent OnDebugHook;
+  TNotifyEvent OnSingleDebugHook;
+  TNotifyEvent OnBreakpointStop;
+  TLoadLibraryEvent OnLoadLibrary;
+
+protected:
+  // Values a derived scripter needs in place while the base constructor runs (C++ does not
+  // dispatch virtual calls to a derived class during construction).
+  struct TConstructionDefaults {
+    bool OptionExplicit = false;
+    bool ShortBooleanEval = false;
+    TScriptClass ScriptClass = nullptr;       // what SetupScriptClass sets
+    TScriptClass FirstScriptClass = nullptr;  // class of the first script
+  };
+  TatCustomScripter(TComponent* AOwner, const TConstructionDefaults& ADefaults);
+
+private:
+  void Construct(const TConstructionDefaults& ADefaults);
+  void RegisterConstructors();
+  void FreeLibraryInstances();
+  TatVirtualMachine* CheckedMachine() const;
+  TatScript* CheckedScript() const;
+  // Machine procedures of the constructors every scripter registers.
+  void ComponentCreateProc(TatVirtualMachine* AMachine);
+  void ScriptObjectCreateProc(TatVirtualMachine* AMachine);
+  void ScriptFormCreateProc(TatVirtualMachine* AMachine);
+  void FormComponentGetter(TatVirtualMachine* AMachine);
+
+  bool FDeferObjectResolution = false;
+  TScriptClass FScriptClass = nullptr;
+  TScriptClass FConstructionScriptClass = nullptr;
+  TMachineClass FMachineClass = nullptr;
+  TTypeKinds FTypeInfoFilter;
+  std::unique_ptr<TatScripts> FScripts;
+  TatScript* FCurrentScript = nullptr;
+  std::unique_ptr<TatObjects> FDefaultInstances;
+  std::unique_ptr<TatClasses> FClasses;
+  std::vector<TatScripterLibrary*> FLibInstances;
+  TatObject* FInternalInstance = nullptr;
+  std::unique_ptr<TatInternalObject> FInternalObject;
+  std::unique_ptr<TMemoryStream> FPCode;
+  bool FOptionExplicit = false;
+  bool FEventSupport = false;
+  TEventSetMode FEventSetMode = esReplaceEvent;
+  TEventUnsetMode FEventUnsetMode = euReplaceNil;
+  TatScripterEventBroker* FEventBroker = nullptr;
+  std::vector<TatScript*> FLoadedScripts;
+  bool FShortBooleanEval = false;
+  bool FSaveCompiledCode = false;
+  std::unique_ptr<TScripterLibraryOptions> FLibOptions;
+  bool FAllowDLLCalls = false;
+  bool FLastRunning = false;
+  TComponentClass FScriptFormClass = nullptr;
+  bool FLoadFormEvents = false;
+  TScriptBaseObjectClass FScriptBaseObjectClass = nullptr;
+  String FLibraryNameUnderRegistration;
+  bool FPreventStackInitialization = false;
+  bool FAutoLoadClassUsingRTTI = false;
+};
+
+class TatBaseScripter : public TatCustomScripter {
+  ORV_CLASS(TatBaseScripter, TatCustomScripter)
+public:
+  explicit TatBaseScripter(TComponent* AOwner);
+
+  void SetupScriptClass() override;
+  TScriptClass GetDefaultScriptClass() override;
+  void Loaded() override;
+
+  TScriptLanguage DefaultLanguage() const { return FDefaultLanguage; }
+  void SetDefaultLanguage(TScriptLanguage ALanguage) { FDefaultLanguage = ALanguage; }
+  // A new script of the language's class; the current script stays as it is.
+  TatScript* AddScript(TScriptLanguage ALanguage);
+
+private:
+  TScriptLanguage FDefaultLanguage = slPascal;
+};
+
+// The scripter hosts place.
+class TatScripter : public TatBaseScripter {
+  ORV_CLASS(TatScripter, TatBaseScripter)
+public:
+  explicit TatScripter(TComponent* AOwner) : TatBaseScripter(AOwner) {}
+};
+
+}  // namespace orv
