@@ -1,0 +1,715 @@
+// Floating-point and currency text: the decimal digit record every float format starts from,
+// the standard formats (general, exponent, fixed, number, currency), picture formatting, and
+// reading numbers back from text.
+
+#include "platform/rtl/sysutils.h"
+#include "platform/rtl/sysutils_internal.h"
+
+#include "platform/rtl/exceptions.h"
+
+#include <charconv>
+#include <cmath>
+#include <cstring>
+
+namespace orv {
+
+namespace {
+
+// Significant digits a double holds; the platform rounds from an 18-digit extended value, of
+// which a double fills 17.
+constexpr int MaxDigits = 17;
+
+void RoundDigits(TFloatRec& rec, int keep) {
+  if (keep >= rec.Count) return;
+  if (keep < 0) {
+    rec.Count = 0;
+    return;
+  }
+  // Halves round away from zero on the decimal digits, as the platform does.
+  bool up = rec.Digits[keep] >= '5';
+  rec.Count = keep;
+  if (up) {
+    int i = keep - 1;
+    while (i >= 0 && rec.Digits[i] == '9') --i;
+    if (i < 0) {
+      rec.Digits[0] = '1';
+      rec.Count = 1;
+      ++rec.Exponent;
+    } else {
+      ++rec.Digits[i];
+      rec.Count = i + 1;
+    }
+  }
+}
+
+void Normalize(TFloatRec& rec) {
+  while (rec.Count > 0 && rec.Digits[rec.Count - 1] == '0') --rec.Count;
+  if (rec.Count == 0) {
+    // A value that rounds to nothing is plain zero, without a sign.
+    rec.Exponent = 0;
+    rec.Negative = false;
+  }
+}
+
+}  // namespace
+
+TFloatRec FloatToDecimal(double value, int precision, int decimals) {
+  TFloatRec rec;
+  if (std::isnan(value)) {
+    rec.Special = TFloatRec::kNan;
+    return rec;
+  }
+  rec.Negative = std::signbit(value);
+  if (std::isinf(value)) {
+    rec.Special = TFloatRec::kInf;
+    return rec;
+  }
+  if (value == 0) {
+    rec.Negative = false;
+    return rec;
+  }
+  char buf[40];
+  auto res = std::to_chars(buf, buf + sizeof buf, std::fabs(value), std::chars_format::scientific,
+                           MaxDigits - 1);
+  *res.ptr = 0;
+  // "d.dddddddddddddddde+XX"
+  rec.Digits[0] = buf[0];
+  std::memcpy(rec.Digits + 1, buf + 2, MaxDigits - 1);
+  rec.Count = MaxDigits;
+  const char* e = std::strchr(buf, 'e');
+  rec.Exponent = std::atoi(e + 1) + 1;
+  if (precision > MaxDigits) precision = MaxDigits;
+  int keep = precision;
+  if (decimals < 9999 && rec.Exponent + decimals < keep) keep = rec.Exponent + decimals;
+  RoundDigits(rec, keep);
+  Normalize(rec);
+  return rec;
+}
+
+TFloatRec CurrToDecimal(Currency value, int precision, int decimals) {
+  TFloatRec rec;
+  uint64_t magnitude = value.Scaled < 0 ? 0 - static_cast<uint64_t>(value.Scaled)
+                                         : static_cast<uint64_t>(value.Scaled);
+  rec.Negative = value.Scaled < 0;
+  if (magnitude == 0) {
+    rec.Negative = false;
+    return rec;
+  }
+  char buf[24];
+  auto res = std::to_chars(buf, buf + sizeof buf, magnitude);
+  int len = static_cast<int>(res.ptr - buf);
+  std::memcpy(rec.Digits, buf, len);
+  rec.Count = len;
+  rec.Exponent = len - 4;
+  int keep = precision;
+  if (decimals < 4 && rec.Exponent + decimals < keep) keep = rec.Exponent + decimals;
+  RoundDigits(rec, keep);
+  Normalize(rec);
+  return rec;
+}
+
+namespace {
+
+void AppendDigitsWithThousands(String& out, const TFloatRec& rec, QChar thousands) {
+  // Integer part: digits up to the exponent, padded with zeros; "0" when there is none.
+  if (rec.Exponent <= 0) {
+    out += QLatin1Char('0');
+    return;
+  }
+  for (int i = 0; i < rec.Exponent; ++i) {
+    if (i > 0 && thousands != QChar() && (rec.Exponent - i) % 3 == 0) out += thousands;
+    out += QLatin1Char(i < rec.Count ? rec.Digits[i] : '0');
+  }
+}
+
+void AppendDecimals(String& out, const TFloatRec& rec, int decimals, QChar decimalSep) {
+  if (decimals <= 0) return;
+  out += decimalSep;
+  for (int i = 0; i < decimals; ++i) {
+    int index = rec.Exponent + i;
+    out += QLatin1Char(index >= 0 && index < rec.Count ? rec.Digits[index] : '0');
+  }
+}
+
+void AppendExponent(String& out, int exponent, bool forceSign, int minDigits) {
+  out += QLatin1Char('E');
+  if (exponent < 0) {
+    out += QLatin1Char('-');
+    exponent = -exponent;
+  } else if (forceSign) {
+    out += QLatin1Char('+');
+  }
+  String digits = String::number(exponent);
+  if (digits.size() < minDigits) out += String(minDigits - digits.size(), QLatin1Char('0'));
+  out += digits;
+}
+
+String SpecialText(const TFloatRec& rec) {
+  if (rec.Special == TFloatRec::kNan) return QStringLiteral("NAN");
+  return rec.Negative ? QStringLiteral("-INF") : QStringLiteral("INF");
+}
+
+String FormatGeneral(const TFloatRec& rec, int precision, int digits, QChar decimalSep) {
+  if (rec.Count == 0) return QStringLiteral("0");
+  String out;
+  if (rec.Negative) out += QLatin1Char('-');
+  if (rec.Exponent > precision || rec.Exponent < -3) {
+    out += QLatin1Char(rec.Digits[0]);
+    if (rec.Count > 1) {
+      out += decimalSep;
+      for (int i = 1; i < rec.Count; ++i) out += QLatin1Char(rec.Digits[i]);
+    }
+    AppendExponent(out, rec.Exponent - 1, false, digits);
+    return out;
+  }
+  AppendDigitsWithThousands(out, rec, QChar());
+  int decimals = rec.Count - rec.Exponent;
+  AppendDecimals(out, rec, decimals, decimalSep);
+  return out;
+}
+
+String FormatExponent(const TFloatRec& rec, int precision, int digits, QChar decimalSep) {
+  String out;
+  if (rec.Negative) out += QLatin1Char('-');
+  out += QLatin1Char(rec.Count > 0 ? rec.Digits[0] : '0');
+  if (precision > 1) {
+    out += decimalSep;
+    for (int i = 1; i < precision; ++i) out += QLatin1Char(i < rec.Count ? rec.Digits[i] : '0');
+  }
+  AppendExponent(out, rec.Count > 0 ? rec.Exponent - 1 : 0, true, digits);
+  return out;
+}
+
+String CurrencyPattern(const String& number, bool negative, const TFormatSettings& fs) {
+  const String& c = fs.CurrencyString;
+  if (!negative) {
+    switch (fs.CurrencyFormat) {
+      case 1: return number + c;
+      case 2: return c + QLatin1Char(' ') + number;
+      case 3: return number + QLatin1Char(' ') + c;
+      default: return c + number;
+    }
+  }
+  const String n = number;
+  const String m = QStringLiteral("-");
+  const String s = QStringLiteral(" ");
+  switch (fs.NegCurrFormat) {
+    case 1: return m + c + n;
+    case 2: return c + m + n;
+    case 3: return c + n + m;
+    case 4: return QLatin1Char('(') + n + c + QLatin1Char(')');
+    case 5: return m + n + c;
+    case 6: return n + m + c;
+    case 7: return n + c + m;
+    case 8: return m + n + s + c;
+    case 9: return m + c + s + n;
+    case 10: return n + s + c + m;
+    case 11: return c + s + n + m;
+    case 12: return c + s + m + n;
+    case 13: return n + m + s + c;
+    case 14: return QLatin1Char('(') + c + s + n + QLatin1Char(')');
+    case 15: return QLatin1Char('(') + n + s + c + QLatin1Char(')');
+    default: return QLatin1Char('(') + c + n + QLatin1Char(')');
+  }
+}
+
+}  // namespace
+
+String FloatRecToText(const TFloatRec& rec, TFloatFormat format, int precision, int digits,
+                      const TFormatSettings& fs) {
+  if (rec.Special != TFloatRec::kFinite) return SpecialText(rec);
+  switch (format) {
+    case ffGeneral:
+      return FormatGeneral(rec, precision, digits, fs.DecimalSeparator);
+    case ffExponent:
+      return FormatExponent(rec, precision, digits, fs.DecimalSeparator);
+    case ffFixed:
+    case ffNumber:
+    case ffCurrency: {
+      // More integer digits than the precision holds: the general format shows it honestly.
+      if (rec.Exponent > precision && format != ffCurrency)
+        return FormatGeneral(rec, precision, 0, fs.DecimalSeparator);
+      String number;
+      AppendDigitsWithThousands(number, rec,
+                                format == ffFixed ? QChar() : fs.ThousandSeparator);
+      AppendDecimals(number, rec, digits, fs.DecimalSeparator);
+      if (format == ffCurrency) return CurrencyPattern(number, rec.Negative, fs);
+      return rec.Negative ? QLatin1Char('-') + number : number;
+    }
+  }
+  return {};
+}
+
+namespace {
+
+int ClampPrecision(int precision) { return precision < 1 ? 1 : (precision > 18 ? 18 : precision); }
+int ClampDigits(TFloatFormat format, int digits) {
+  if (digits < 0) return 0;
+  if (format == ffGeneral || format == ffExponent) return digits > 4 ? 4 : digits;
+  return digits > 18 ? 18 : digits;
+}
+
+}  // namespace
+
+String FloatToStrF(double value, TFloatFormat format, int precision, int digits,
+                   const TFormatSettings& settings) {
+  precision = ClampPrecision(precision);
+  digits = ClampDigits(format, digits);
+  bool fixed = format == ffFixed || format == ffNumber || format == ffCurrency;
+  TFloatRec rec = FloatToDecimal(value, precision, fixed ? digits : 9999);
+  return FloatRecToText(rec, format, precision, digits, settings);
+}
+
+String FloatToStrF(double value, TFloatFormat format, int precision, int digits) {
+  return FloatToStrF(value, format, precision, digits, FormatSettings);
+}
+
+String FloatToStr(double value, const TFormatSettings& settings) {
+  return FloatToStrF(value, ffGeneral, 15, 0, settings);
+}
+
+String FloatToStr(double value) { return FloatToStr(value, FormatSettings); }
+
+String CurrToStrF(Currency value, TFloatFormat format, int digits,
+                  const TFormatSettings& settings) {
+  digits = ClampDigits(format, digits);
+  bool fixed = format == ffFixed || format == ffNumber || format == ffCurrency;
+  TFloatRec rec = CurrToDecimal(value, 19, fixed ? digits : 4);
+  return FloatRecToText(rec, format, 19, digits, settings);
+}
+
+String CurrToStrF(Currency value, TFloatFormat format, int digits) {
+  return CurrToStrF(value, format, digits, FormatSettings);
+}
+
+String CurrToStr(Currency value, const TFormatSettings& settings) {
+  return CurrToStrF(value, ffGeneral, 0, settings);
+}
+
+String CurrToStr(Currency value) { return CurrToStr(value, FormatSettings); }
+
+// ---------------------------------------------------------------------------------------------
+// Picture formatting
+
+namespace {
+
+// One section of a picture, scanned for its placeholders.
+struct TPictureSection {
+  qsizetype Start = 0, End = 0;
+  int DigitCount = 0;     // "0" and "#" placeholders
+  int DecimalIndex = -1;  // placeholders before the decimal point
+  int FirstDigit = 0;     // integer places from the first "0": always shown
+  int LastDigit = 0;      // minus the decimal places up to the last "0": always shown
+  bool ThousandSep = false;
+  bool Scientific = false;
+};
+
+bool IsQuote(QChar c) { return c == QLatin1Char('\'') || c == QLatin1Char('"'); }
+
+// Start and end of the picture's sections (at most three; more are ignored).
+int SplitSections(QStringView format, qsizetype starts[3], qsizetype ends[3]) {
+  int count = 0;
+  qsizetype start = 0;
+  for (qsizetype i = 0; i <= format.size(); ++i) {
+    if (i < format.size() && IsQuote(format[i])) {
+      const QChar q = format[i];
+      ++i;
+      while (i < format.size() && format[i] != q) ++i;
+      continue;
+    }
+    if (i == format.size() || format[i] == QLatin1Char(';')) {
+      starts[count] = start;
+      ends[count] = i;
+      if (++count == 3) break;
+      start = i + 1;
+    }
+  }
+  return count;
+}
+
+bool IsExponentMark(QStringView f, qsizetype i) {
+  return (f[i] == QLatin1Char('e') || f[i] == QLatin1Char('E')) && i + 1 < f.size() &&
+         (f[i + 1] == QLatin1Char('+') || f[i + 1] == QLatin1Char('-'));
+}
+
+TPictureSection ScanSection(QStringView f, qsizetype start, qsizetype end) {
+  TPictureSection s;
+  s.Start = start;
+  s.End = end;
+  int firstZero = 32767, lastZero = 0;
+  for (qsizetype i = start; i < end; ++i) {
+    const QChar c = f[i];
+    if (c == QLatin1Char('#')) {
+      ++s.DigitCount;
+    } else if (c == QLatin1Char('0')) {
+      if (s.DigitCount < firstZero) firstZero = s.DigitCount;
+      ++s.DigitCount;
+      lastZero = s.DigitCount;
+    } else if (c == QLatin1Char('.')) {
+      if (s.DecimalIndex == -1) s.DecimalIndex = s.DigitCount;
+    } else if (c == QLatin1Char(',')) {
+      s.ThousandSep = true;
+    } else if (IsExponentMark(f, i)) {
+      s.Scientific = true;
+      i += 2;
+      while (i < end && f[i] == QLatin1Char('0')) ++i;
+      --i;
+    } else if (IsQuote(c)) {
+      ++i;
+      while (i < end && f[i] != c) ++i;
+    }
+  }
+  if (s.DecimalIndex == -1) s.DecimalIndex = s.DigitCount;
+  s.LastDigit = std::min(0, s.DecimalIndex - lastZero);
+  s.FirstDigit = std::max(0, s.DecimalIndex - firstZero);
+  return s;
+}
+
+class TPictureWriter {
+public:
+  TPictureWriter(const TFloatRec& rec, const TPictureSection& section, const TFormatSettings& fs)
+      : FRec(rec), FSection(section), FSettings(fs) {
+    if (section.Scientific) {
+      FDigitPlace = section.DecimalIndex;
+      FDigitDelta = 0;
+    } else {
+      FDigitPlace = std::max(rec.Exponent, section.DecimalIndex);
+      FDigitDelta = rec.Exponent - section.DecimalIndex;
+    }
+  }
+
+  void Write(QStringView f, String& out) {
+    for (qsizetype i = FSection.Start; i < FSection.End; ++i) {
+      const QChar c = f[i];
+      if (c == QLatin1Char('0') || c == QLatin1Char('#')) {
+        PutPlaceholder(out);
+      } else if (c == QLatin1Char('.') || c == QLatin1Char(',')) {
+        // Placed by the placeholders.
+      } else if (IsExponentMark(f, i)) {
+        out += c;
+        const bool plus = f[i + 1] == QLatin1Char('+');
+        i += 2;
+        int minDigits = 0;
+        while (i < FSection.End && f[i] == QLatin1Char('0')) {
+          ++minDigits;
+          ++i;
+        }
+        --i;
+        int exponent = FRec.Count > 0 ? FRec.Exponent - FSection.DecimalIndex : 0;
+        if (exponent < 0) {
+          out += QLatin1Char('-');
+          exponent = -exponent;
+        } else if (plus) {
+          out += QLatin1Char('+');
+        }
+        String digits = String::number(exponent);
+        if (digits.size() < std::min(minDigits, 4))
+          out += String(std::min(minDigits, 4) - digits.size(), QLatin1Char('0'));
+        out += digits;
+      } else if (IsQuote(c)) {
+        ++i;
+        const qsizetype start = i;
+        while (i < FSection.End && f[i] != c) ++i;
+        out += f.mid(start, i - start);
+      } else {
+        out += c;
+      }
+    }
+  }
+
+private:
+  void PutDigit(String& out) {
+    if (FNext < FRec.Count)
+      out += QLatin1Char(FRec.Digits[FNext++]);
+    else if (FDigitPlace > FSection.LastDigit)
+      out += QLatin1Char('0');
+  }
+
+  // After a place: the decimal point when decimals follow, or a thousands separator.
+  void AfterPlace(String& out, bool emitted) {
+    --FDigitPlace;
+    if (FDigitPlace == 0) {
+      if (FNext < FRec.Count || FSection.LastDigit < 0) out += FSettings.DecimalSeparator;
+    } else if (emitted && FSection.ThousandSep && FDigitPlace > 0 && FDigitPlace % 3 == 0) {
+      out += FSettings.ThousandSeparator;
+    }
+  }
+
+  void PutPlaceholder(String& out) {
+    if (FDigitDelta < 0) {
+      ++FDigitDelta;
+      const bool forced = FDigitPlace <= FSection.FirstDigit;
+      if (forced) out += QLatin1Char('0');
+      AfterPlace(out, forced);
+      return;
+    }
+    // More integer digits than placeholders: all of them go at the first one.
+    for (; FDigitDelta > 0; --FDigitDelta) {
+      PutDigit(out);
+      AfterPlace(out, true);
+    }
+    PutDigit(out);
+    AfterPlace(out, true);
+  }
+
+  const TFloatRec& FRec;
+  const TPictureSection& FSection;
+  const TFormatSettings& FSettings;
+  int FDigitPlace = 0;
+  int FDigitDelta = 0;
+  int FNext = 0;
+};
+
+// sign: the value's sign before rounding, which picks the section.
+template <typename ToDecimal>
+String FormatPicture(const String& format, int sign, const TFormatSettings& fs,
+                     ToDecimal toDecimal, const String& generalText) {
+  if (format.isEmpty()) return generalText;
+  qsizetype starts[3], ends[3];
+  const int count = SplitSections(format, starts, ends);
+  int index = sign > 0 ? 0 : (sign < 0 ? 1 : 2);
+  if (index >= count || starts[index] == ends[index]) index = 0;
+  const TPictureSection section = ScanSection(format, starts[index], ends[index]);
+  TFloatRec rec = section.Scientific
+                      ? toDecimal(section.DigitCount, 9999)
+                      : toDecimal(18, section.DigitCount - section.DecimalIndex);
+  if (rec.Special != TFloatRec::kFinite) return generalText;
+  // Too large for a picture without exponent: shown in general format.
+  if (!section.Scientific && rec.Exponent > 18) return generalText;
+  String out;
+  if (sign < 0 && index == 0 && rec.Count > 0) out += QLatin1Char('-');
+  TPictureWriter(rec, section, fs).Write(format, out);
+  return out;
+}
+
+}  // namespace
+
+String FormatFloat(const String& format, double value, const TFormatSettings& settings) {
+  const int sign = value > 0 ? 1 : (value < 0 ? -1 : 0);
+  const double magnitude = std::fabs(value);
+  return FormatPicture(
+      format, std::isnan(value) ? 1 : sign, settings,
+      [&](int precision, int decimals) {
+        if (std::isnan(value)) return FloatToDecimal(value, precision, decimals);
+        return FloatToDecimal(magnitude, precision, decimals);
+      },
+      FloatToStr(value, settings));
+}
+
+String FormatFloat(const String& format, double value) {
+  return FormatFloat(format, value, FormatSettings);
+}
+
+String FormatCurr(const String& format, Currency value, const TFormatSettings& settings) {
+  const int sign = value.Scaled > 0 ? 1 : (value.Scaled < 0 ? -1 : 0);
+  return FormatPicture(
+      format, sign, settings,
+      [&](int precision, int decimals) {
+        TFloatRec rec = CurrToDecimal(value, precision > 19 ? 19 : precision,
+                                      decimals < 4 ? decimals : 4);
+        rec.Negative = false;
+        return rec;
+      },
+      CurrToStr(value, settings));
+}
+
+String FormatCurr(const String& format, Currency value) {
+  return FormatCurr(format, value, FormatSettings);
+}
+
+// ---------------------------------------------------------------------------------------------
+// Reading numbers
+
+bool ScanDecimal(QStringView text, QChar decimalSep, TDecimalText& out) {
+  qsizetype i = 0, n = text.size();
+  while (i < n && text[i] == QLatin1Char(' ')) ++i;
+  while (n > i && text[n - 1] == QLatin1Char(' ')) --n;
+  out = TDecimalText();
+  if (i < n && (text[i] == QLatin1Char('+') || text[i] == QLatin1Char('-'))) {
+    out.Negative = text[i] == QLatin1Char('-');
+    ++i;
+  }
+  QStringView rest = text.mid(i, n - i);
+  if (rest.compare(QLatin1String("INF"), Qt::CaseInsensitive) == 0) {
+    out.Special = TFloatRec::kInf;
+    return true;
+  }
+  if (rest.compare(QLatin1String("NAN"), Qt::CaseInsensitive) == 0) {
+    out.Special = TFloatRec::kNan;
+    return true;
+  }
+  bool anyDigit = false;
+  bool afterPoint = false;
+  int64_t exponent = 0;
+  for (; i < n; ++i) {
+    QChar c = text[i];
+    if (c >= QLatin1Char('0') && c <= QLatin1Char('9')) {
+      anyDigit = true;
+      if (out.Digits.empty() && c == QLatin1Char('0')) {
+        if (afterPoint) --exponent;
+        continue;
+      }
+      if (out.Digits.size() < 40) {
+        out.Digits.push_back(static_cast<char>(c.unicode()));
+        if (!afterPoint) ++exponent;
+      } else {
+        // Digits past what any conversion can use only move the decimal point.
+        if (!afterPoint) ++exponent;
+        if (c != QLatin1Char('0')) out.Inexact = true;
+      }
+    } else if (c == decimalSep && !afterPoint) {
+      afterPoint = true;
+    } else {
+      break;
+    }
+  }
+  if (!anyDigit) return false;
+  if (i < n && (text[i] == QLatin1Char('e') || text[i] == QLatin1Char('E'))) {
+    ++i;
+    bool negative = false;
+    if (i < n && (text[i] == QLatin1Char('+') || text[i] == QLatin1Char('-'))) {
+      negative = text[i] == QLatin1Char('-');
+      ++i;
+    }
+    if (i >= n || !text[i].isDigit() || text[i].unicode() > '9') return false;
+    int64_t e = 0;
+    for (; i < n && text[i] >= QLatin1Char('0') && text[i] <= QLatin1Char('9'); ++i)
+      if (e < 100000) e = e * 10 + (text[i].unicode() - '0');
+    exponent += negative ? -e : e;
+  }
+  if (i != n) return false;
+  out.Exponent = exponent;
+  return true;
+}
+
+bool TryStrToFloat(const String& text, double& value, const TFormatSettings& settings) {
+  TDecimalText d;
+  if (!ScanDecimal(text, settings.DecimalSeparator, d)) return false;
+  if (d.Special == TFloatRec::kNan) {
+    value = std::nan("");
+    return true;
+  }
+  if (d.Special == TFloatRec::kInf) {
+    value = d.Negative ? -HUGE_VAL : HUGE_VAL;
+    return true;
+  }
+  if (d.Digits.empty()) {
+    value = d.Negative ? -0.0 : 0.0;
+    return true;
+  }
+  // The value is 0.DIGITS times ten to the exponent.
+  if (d.Exponent > 310) return false;
+  if (d.Exponent < -330) {
+    value = d.Negative ? -0.0 : 0.0;
+    return true;
+  }
+  std::string s = "0." + d.Digits + "e" + std::to_string(d.Exponent);
+  double result = 0;
+  auto res = std::from_chars(s.data(), s.data() + s.size(), result);
+  if (res.ec == std::errc::result_out_of_range) {
+    if (d.Exponent > 0) return false;
+    result = 0;  // below the smallest double: zero, as the platform's conversion gives
+  } else if (res.ec != std::errc()) {
+    return false;
+  }
+  value = d.Negative ? -result : result;
+  return true;
+}
+
+bool TryStrToFloat(const String& text, double& value) {
+  return TryStrToFloat(text, value, FormatSettings);
+}
+
+double StrToFloat(const String& text, const TFormatSettings& settings) {
+  double value;
+  if (!TryStrToFloat(text, value, settings))
+    throw EConvertError(QStringLiteral("'%1' is not a valid floating point value").arg(text));
+  return value;
+}
+
+double StrToFloat(const String& text) { return StrToFloat(text, FormatSettings); }
+
+double StrToFloatDef(const String& text, double defaultValue, const TFormatSettings& settings) {
+  double value;
+  return TryStrToFloat(text, value, settings) ? value : defaultValue;
+}
+
+double StrToFloatDef(const String& text, double defaultValue) {
+  return StrToFloatDef(text, defaultValue, FormatSettings);
+}
+
+bool DecimalToCurr(const TDecimalText& d, Currency& value) {
+  if (d.Special != TFloatRec::kFinite) return false;
+  // Scaled value = 0.DIGITS * 10^(exponent + 4); digits past the point round half to even.
+  int64_t intDigits = d.Exponent + 4;
+  if (intDigits > 19) return false;
+  uint64_t scaled = 0;
+  const int count = static_cast<int>(d.Digits.size());
+  for (int i = 0; i < intDigits; ++i) {
+    int digit = i < count ? d.Digits[i] - '0' : 0;
+    scaled = scaled * 10 + static_cast<uint64_t>(digit);
+  }
+  // The first dropped digit and whether anything follows it decide the rounding.
+  int first = 0;
+  bool rest = d.Inexact;
+  if (intDigits >= 0) {
+    if (intDigits < count) first = d.Digits[intDigits] - '0';
+    for (int i = static_cast<int>(intDigits) + 1; i < count; ++i)
+      if (d.Digits[i] != '0') rest = true;
+  } else if (count > 0) {
+    // The value is below a tenth of the last place: it rounds to zero.
+    rest = true;
+  }
+  if (first > 5 || (first == 5 && (rest || (scaled & 1)))) ++scaled;
+  const uint64_t limit = d.Negative ? uint64_t(INT64_MAX) + 1 : uint64_t(INT64_MAX);
+  if (scaled > limit) return false;
+  value.Scaled = d.Negative ? static_cast<int64_t>(0 - scaled) : static_cast<int64_t>(scaled);
+  return true;
+}
+
+bool TryStrToCurr(const String& text, Currency& value, const TFormatSettings& settings) {
+  TDecimalText d;
+  if (!ScanDecimal(text, settings.DecimalSeparator, d)) return false;
+  return DecimalToCurr(d, value);
+}
+
+bool TryStrToCurr(const String& text, Currency& value) {
+  return TryStrToCurr(text, value, FormatSettings);
+}
+
+Currency StrToCurr(const String& text, const TFormatSettings& settings) {
+  Currency value;
+  if (!TryStrToCurr(text, value, settings))
+    throw EConvertError(QStringLiteral("'%1' is not a valid floating point value").arg(text));
+  return value;
+}
+
+Currency StrToCurr(const String& text) { return StrToCurr(text, FormatSettings); }
+
+Currency StrToCurrDef(const String& text, Currency defaultValue) {
+  Currency value;
+  return TryStrToCurr(text, value) ? value : defaultValue;
+}
+
+Currency DoubleToCurr(double value) {
+  double scaled = std::nearbyint(value * 10000.0);  // the default rounding mode: halves to even
+  if (!(scaled >= -9223372036854775808.0 && scaled < 9223372036854775808.0))
+    throw EOverflow(QStringLiteral("Floating point overflow"));
+  return Currency{static_cast<int64_t>(scaled)};
+}
+
+int64_t Round(double value) {
+  double r = std::nearbyint(value);
+  if (!(r >= -9223372036854775808.0 && r < 9223372036854775808.0))
+    throw EInvalidOp(QStringLiteral("Invalid floating point operation"));
+  return static_cast<int64_t>(r);
+}
+
+int64_t Trunc(double value) {
+  double r = std::trunc(value);
+  if (!(r >= -9223372036854775808.0 && r < 9223372036854775808.0))
+    throw EInvalidOp(QStringLiteral("Invalid floating point operation"));
+  return static_cast<int64_t>(r);
+}
+
+}  // namespace orv
