@@ -22,9 +22,6 @@ namespace orv {
 class TComponent;
 class TPersistent;
 class TCollection;
-class TMetaClass;
-struct TMethod;
-struct TPropInfo;
 class TReader;
 class TWriter;
 
@@ -107,9 +104,9 @@ public:
                                               TMethod& method, bool& error)>;
   // OnFindComponentClass: supply the class of a component by class name.
   using TFindComponentClassEvent =
-      std::function<void(TReader& reader, const String& className, TMetaClass*& cls)>;
+      std::function<void(TReader& reader, const String& className, TClass& cls)>;
   // OnCreateComponent: create the component yourself (leave null for the usual creation).
-  using TCreateComponentEvent = std::function<void(TReader& reader, TMetaClass* cls,
+  using TCreateComponentEvent = std::function<void(TReader& reader, TClass cls,
                                                    TComponent*& component)>;
   // OnSetName: change the name a component read gets.
   using TSetNameEvent =

@@ -20,6 +20,12 @@ constexpr int64_t DefaultCopyBuffer = 1 << 20;
 
 }  // namespace
 
+ORV_IMPLEMENT_CLASS(TStream, "Classes")
+ORV_IMPLEMENT_CLASS(TMemoryStream, "Classes")
+ORV_IMPLEMENT_CLASS(TBytesStream, "Classes")
+ORV_IMPLEMENT_CLASS(TStringStream, "Classes")
+ORV_IMPLEMENT_CLASS(TFileStream, "Classes")
+
 // ---- TStream ----
 
 int64_t TStream::Size() {

@@ -2,6 +2,7 @@
 // Byte streams: the abstract TStream and its memory, file, bytes and string kinds. Component
 // streaming (filer.h) reads and writes through these.
 
+#include "platform/classes/object.h"
 #include "platform/rtl/types.h"
 
 #include <QByteArray>
@@ -30,12 +31,10 @@ constexpr uint16_t fmShareDenyWrite = 0x0020;
 constexpr uint16_t fmShareDenyRead = 0x0030;
 constexpr uint16_t fmShareDenyNone = 0x0040;
 
-class TStream {
+class TStream : public TObject {
+  ORV_CLASS(TStream, TObject)
 public:
   TStream() = default;
-  TStream(const TStream&) = delete;
-  TStream& operator=(const TStream&) = delete;
-  virtual ~TStream() = default;
 
   // Reads up to count bytes; returns how many were read (0 at the end).
   virtual int64_t Read(void* buffer, int64_t count) = 0;
@@ -115,6 +114,7 @@ private:
 
 // A stream over a growing block of memory.
 class TMemoryStream : public TStream {
+  ORV_CLASS(TMemoryStream, TStream)
 public:
   TMemoryStream() = default;
   explicit TMemoryStream(const QByteArray& data);
@@ -148,6 +148,7 @@ protected:
 
 // A memory stream whose contents are handed in and out as bytes.
 class TBytesStream : public TMemoryStream {
+  ORV_CLASS(TBytesStream, TMemoryStream)
 public:
   TBytesStream() = default;
   explicit TBytesStream(const QByteArray& bytes) : TMemoryStream(bytes) {}
@@ -155,6 +156,7 @@ public:
 
 // Text held as bytes in a chosen encoding (UTF-8 by default, the system code page here).
 class TStringStream : public TBytesStream {
+  ORV_CLASS(TStringStream, TBytesStream)
 public:
   explicit TStringStream(const String& text = {},
                          QStringConverter::Encoding encoding = QStringConverter::Utf8);
@@ -177,6 +179,7 @@ private:
 
 // A stream over a file.
 class TFileStream : public TStream {
+  ORV_CLASS(TFileStream, TStream)
 public:
   // Raises EFOpenError "Cannot open file \"%s\". %s" or, with fmCreate, EFCreateError
   // "Cannot create file \"%s\". %s" (the second part the system's reason).
