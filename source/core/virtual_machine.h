@@ -1,0 +1,354 @@
+#pragma once
+// TatVirtualMachine: the stack machine that runs a script unit's instructions, and the
+// interface through which host routines (TMachineProc) read their arguments and return their
+// results.
+//
+// One array of 3000 Variant slots is at once the global-variable area (slots 0 to G-1), the
+// frames of script routines (arguments, locals, evaluation values) and the evaluation stack. A
+// set of integer registers describes the current frame and the current host call. Every
+// nesting level of the run loop (a script routine call, a callback from a host routine) saves
+// and restores them, so host routines may run script code and then read their own arguments.
+//
+// Host routines, in short:
+//
+//   void TatMyLibrary::__Max(TatVirtualMachine* AMachine) {
+//     AMachine->ReturnOutputArg(std::max(AMachine->GetInputArgAsInteger(0),
+//                                        AMachine->GetInputArgAsInteger(1)));
+//   }
+//
+// Argument k is GetInputArg(k) (0-based, left to right as written); InputArgCount() is the
+// number written in the script (255 for a property assignment, whose value is argument 0);
+// GetArrayIndex(d) is index d of an indexed property; SetInputArg writes a by-reference
+// argument; CurrentObject()/CurrentClass() name what the member was called on.
+
+#include "platform/classes/collections.h"
+#include "platform/rtl/dispatch.h"
+#include "platform/rtl/variant.h"
+#include "source/core/simplified_code.h"
+
+#include <cstdint>
+#include <deque>
+#include <span>
+
+namespace orv {
+
+class TatScript;
+class TatCustomScripter;
+class TatClass;
+class TatProperty;
+class TatMethod;
+class TatScriptBreakPoints;
+class TatDebugWatches;
+class TatVirtualMachine;
+
+using TMachineClass = TClass;  // class reference of TatVirtualMachine or a subclass
+
+class TatVirtualMachine : public TCollectionItem {
+  ORV_CLASS(TatVirtualMachine, TCollectionItem)
+
+public:
+  static constexpr int StackSize = 3000;     // value slots
+  static constexpr int TempStackSize = 50;   // side stack of inSaveStackValue/inLoadStackValue
+  // Nesting levels of run loops (script calls and host callbacks). Deeper recursion is a
+  // "Stack overflow" run-time error rather than an exhausted native stack.
+  static constexpr int MaxRunDepth = 2500;
+
+  explicit TatVirtualMachine(TCollection* ACollection);
+  ~TatVirtualMachine() override;
+
+  // ---- User-interface operations. The GUI adapter overrides them; the defaults suit a
+  // machine without a user interface: messages go to standard error, queries answer as if
+  // cancelled, message boxes answer 1 (OK), and a pause returns at once after clearing Paused.
+  virtual void ShowMessage(const String& AMsg);
+  virtual bool InputQuery(const String& ACaption, const String& APrompt, String& AValue);
+  virtual int MessageBox(const String& AText, int AFlags, const String& ACaption);
+  virtual void WaitWhilePaused();
+
+  virtual void DoRunningChanged();
+  // Links the machine's script (jump targets, classes, host members); nothing when linked.
+  virtual void SolveAbsoluteAddressing();
+  virtual Variant Execute(const Variant& AInput);
+  virtual Variant Execute();
+
+  // ---- Running script code ----
+  // Runs the routine ALabel (the main block when empty). A Null input passes no argument, a
+  // Variant array passes its elements, anything else is the one argument. The result is Null
+  // when the routine leaves no value, the value when it leaves one, else a Variant array.
+  Variant ExecuteSubroutine(const String& ALabel, const Variant& AInput);
+  Variant ExecuteSubroutine(const String& ALabel);
+  // The arguments are the caller's Variants: parameters the routine declares by reference
+  // write back into them.
+  Variant ExecuteSubroutine(const String& ALabel, std::span<Variant> AArgs);
+  void ExecuteWithArgs(const String& ALabel, Variant* AArgs, int AHighIndex, Variant& AResult);
+  void RunEntry(TSimplifiedCode* AEntry, int AArgCount, Variant& AResult);
+  // Runs the global part once (unit-level variables and constants).
+  void InitializeGlobals(bool AFireEvent);
+  void Halt();
+  void Clear();
+  [[noreturn]] void CheckNotHaltedFailed() const;
+  void CheckNotHalted() const {
+    if (FHalted) CheckNotHaltedFailed();
+  }
+
+  // ---- Host-call interface ----
+  int InputArgCount() const;
+  Variant GetInputArg(int AIndex) const { return InputArg(AIndex); }
+  // The argument without a copy (references followed); valid until the host routine returns
+  // or runs script code.
+  const Variant& InputArg(int AIndex) const;
+  Variant GetInputArgAsVariant(int AIndex) const { return InputArg(AIndex); }
+  String GetInputArgAsString(int AIndex) const;
+  String GetInputArgAsWideString(int AIndex) const;
+  int32_t GetInputArgAsInteger(int AIndex) const;
+  int64_t GetInputArgAsInt64(int AIndex) const;
+  uint64_t GetInputArgAsUInt64(int AIndex) const;
+  bool GetInputArgAsBoolean(int AIndex) const;
+  double GetInputArgAsFloat(int AIndex) const;
+  TDateTime GetInputArgAsDateTime(int AIndex) const;
+  char16_t GetInputArgAsChar(int AIndex) const;
+  char16_t GetInputArgAsWideChar(int AIndex) const;
+  TObject* GetInputArgAsObject(int AIndex) const;
+  TClass GetInputArgAsClass(int AIndex) const;
+  Variant GetArrayIndex(int ADim) const { return ArrayIndex(ADim); }
+  const Variant& ArrayIndex(int ADim) const;
+  int32_t GetArrayIndexAsInteger(int ADim) const;
+  String GetArrayIndexAsString(int ADim) const;
+  void ReturnOutputArg(const Variant& AValue);
+  void ReturnOutputArgAsVariant(const Variant& AValue) { ReturnOutputArg(AValue); }
+  // Writes through a by-reference argument; "Method expects argument %d as variable reference"
+  // when argument AIndex is not one.
+  void SetInputArg(int AIndex, const Variant& AValue);
+  void SetInputArgIfByRef(int AIndex, const Variant& AValue);
+  TObject* CurrentObject() const { return FCurrentObject; }
+  TatClass* CurrentClass() const;
+  const Variant& CurrentOleObject() const { return FCurrentOleObject; }
+  String CurrentMethodName() const;
+  String CurrentPropertyName() const;
+
+  // ---- Late binding (bound into member accesses whose object type was not known) ----
+  void LateGetMember(TatVirtualMachine* AMachine);
+  void LateSetMember(TatVirtualMachine* AMachine);
+  void LateCallMethod(TatVirtualMachine* AMachine);
+
+  // ---- Errors ----
+  // Hands AMsg to the script's run-time error routine (EatScripterRuntime with the position of
+  // the current instruction); a machine without a script raises EatScripterRuntime itself.
+  [[noreturn]] void RuntimeError(const String& AMsg);
+  // The same with ".\r\nSource position: row,col" of the current instruction appended.
+  [[noreturn]] void RuntimeErrorAtInstruction(const String& AMsg);
+  // The debug texts of at most the four topmost slots, newest first, "..." beyond.
+  String StackContentText() const;
+
+  // ---- Lookups ----
+  TSimplifiedCode* InstructionByLine(int ARow) const;
+  TSimplifiedCode* EntryPoint(const String& ALabel);
+  TSimplifiedCode* FirstInstruction() const;
+  // Line of the instruction about to run (1-based), -1 when there is none.
+  int DebugExecutionLine() const;
+
+  // ---- Debug hooks (the pause loop of the GUI adapter calls them) ----
+  bool CallDebugHook();
+  void CallSingleDebugHook();
+  void DoExecHook();
+
+  // ---- State ----
+  TatScript* Script() const { return FScript; }
+  TatCustomScripter* Scripter() const { return FScripter; }
+  // A machine may run an instruction list that no script owns (tests, tools).
+  void SetCode(TSimplifiedCode* AFirst) {
+    FCode = AFirst;
+    FLinked = false;
+    FInitialized = false;
+  }
+  const String& LastExceptionMessage() const { return FLastExceptionMessage; }
+  int LastExceptionLine() const { return FLastExceptionLine; }
+  int LastExceptionCol() const { return FLastExceptionCol; }
+  int LastExceptionHelpContext() const { return FLastExceptionHelpContext; }
+  const String& LastExceptionClassName() const { return FLastExceptionClassName; }
+  TatScriptBreakPoints* BreakPoints() const { return FBreakPoints; }
+  TatDebugWatches* DebugWatches() const { return FDebugWatches; }
+  bool Halted() const { return FHalted; }
+  bool Running() const { return FRunning; }
+  void SetRunning(bool AValue);
+  bool Paused() const { return FPaused; }
+  void SetPaused(bool AValue);
+  bool Initialized() const { return FInitialized; }
+  bool CallExecHookEvent() const { return FCallExecHookEvent; }
+  void SetCallExecHookEvent(bool AValue) {
+    FCallExecHookEvent = AValue;
+    UpdateCheckFlags();
+  }
+  bool FastSolving() const { return FFastSolving; }
+  void SetFastSolving(bool AValue) { FFastSolving = AValue; }
+  TSimplifiedCode* CurrentInstruction() const { return FCurrentInstruction; }
+  TSimplifiedCode* NextInstruction() const { return FNextInstruction; }
+  void SetNextInstruction(TSimplifiedCode* AValue) { FNextInstruction = AValue; }
+  TSimplifiedCode* PrepareInstruction() const { return FPrepareInstruction; }
+  TSimplifiedCode* StopInstruction() const { return FStopInstruction; }
+  TSimplifiedCode* MainBegin() const { return FMainBegin; }
+  int InTryExcept() const { return FInTryExcept; }
+  int DebugStackLevel() const { return FDebugStackLevel; }
+
+  TNotifyEvent OnExecHook;
+  TNotifyEvent OnPauseChanged;
+  TNotifyEvent OnRunningChanged;
+
+  // ---- Stack access (watches, symbol information, the debugger) ----
+  Variant& Slot(int AIndex);
+  // The slot of a global, or of a variable of the running routine (its index relative to the
+  // frame); nil outside the stack.
+  Variant* GlobalSlot(int AIndex);
+  Variant* FrameSlot(int AVarIndex);
+  int StackTop() const { return FStackTop; }
+  void SetStackTop(int AValue) { FStackTop = AValue; }
+  int StackBase() const { return FStackBase; }
+  int InputBase() const { return FInputBase; }
+  int OutputBase() const { return FOutputBase; }
+  int InitialStackTop() const { return FInitialStackTop; }
+
+  // The saved frame and call registers, for code that must run script code in the middle of
+  // a paused routine and leave everything as it was (watches).
+  struct TRegisters {
+    int StackTop, StackBase, InputBase, OutputBase, InputOffset, OutputOffset;
+    int CurrentInputArgBase, CurrentArrayIndexBase, CurrentOutputArgIndex;
+    TSimplifiedCode* NextInstruction;
+    TSimplifiedCode* CurrentInstruction;
+    TSimplifiedCode* PrepareInstruction;
+  };
+  TRegisters SaveRegisters() const;
+  void RestoreRegisters(const TRegisters& ARegisters);
+
+  // ---- Line stepping (used by the debugger) ----
+  void StartLineStep(int AMaxPauseStackLevel);
+  bool AutoPause() const { return FAutoPause; }
+
+protected:
+  // Raises "Stack overflow" (the value stack, the side stack or the nesting of run loops).
+  [[noreturn]] void StackOverflow();
+
+private:
+  friend class TatLinker;
+
+  struct TRunFrame;
+  class TEntryScope;
+
+  // Run loops.
+  int RunInstructions(int AArgCount);
+  // Runs instructions from AStart (see TInterpretMode in vm_internal.h). On a normal end the
+  // current and next instruction registers both hold where it stopped.
+  template <int AMode>
+  void Interpret(TSimplifiedCode* AStart, int ALow, int AHigh);
+  void RunGlobalPart();
+  void AfterInstruction();
+  bool HandleRuntimeException(const Exception& E);
+  void RecordException(const Exception& E);
+  void ClearLastException();
+  void UpdateCheckFlags() { FCheckFlags = FPaused || FAutoPause || FCallExecHookEvent; }
+  void PrepareRun(const String& ALabel, bool AFireEvent);
+  void StartFrame(bool ANested);
+  void PushArgument(const Variant& AValue);
+  void InitializeStack();
+  Variant CollectResults(TSimplifiedCode* AEntry, int AArgCount);
+
+  // Instructions too large for the dispatch loop.
+  void DoCall(TSimplifiedCode* ACode);
+  void DoCallProc(TSimplifiedCode* ACode);
+  void DoCallClassProc(TSimplifiedCode* ACode);
+  void DoTryFinally(TSimplifiedCode* ACode);
+  void DoTryExcept(TSimplifiedCode* ACode);
+  void DoPushClass(TSimplifiedCode* ACode);
+  void DoCastClass(TSimplifiedCode* ACode);
+  void DoOperIs();
+  void DoStoreIndexed(Variant& AVariable, int AIndexCount);
+  void DoLoadIndexed(const Variant& AValue, int AIndexCount);
+  void StoreIndexed(Variant& ATarget, int ABase, int ALevel, int AIndexCount);
+  Variant LoadIndexed(const Variant& AValue, int ABase, int ALevel, int AIndexCount);
+  void DoArrayOf(int ACount);
+  void DoInitArray();
+  void DoSaveStackValue(int ACount);
+  void DoLoadStackValue(int ACount);
+  void DoWithObject(TSimplifiedCode* ACode);
+  TatClass* ClassOfInstruction(TSimplifiedCode* ACode);
+  void CallHostProc(const TMachineProc& AProc);
+  [[noreturn]] void InvalidSlot(int ASlot);
+  [[noreturn]] void StackUnderflow();
+  [[noreturn]] void InvalidEntryPoint();
+  [[noreturn]] void MissingProc(TSimplifiedCode* ACode);
+  TatClass* RegisteredClassOf(TObject* AObject) const;
+  bool SettleLateTarget(bool AMethod);
+  TatClass* LateClassOf(TObject* AObject);
+  void LateInvoke(TDispatchKind AKind, int AIndexCount, bool AWithValue, int AArgCount);
+
+  TatScript* FScript = nullptr;
+  TatCustomScripter* FScripter = nullptr;
+  TSimplifiedCode* FCode = nullptr;  // list run when there is no script
+  TObject* FCurrentObject = nullptr;
+  TatClass* FCurrentClass = nullptr;
+  Variant FCurrentOleObject;
+  int FStackTop = 0;
+  int FStackBase = 0;
+  int FInputBase = 0;
+  int FOutputBase = 0;
+  int FInputOffset = 0;
+  int FOutputOffset = 0;
+  int FCurrentInputArgBase = 0;
+  int FCurrentArrayIndexBase = 0;
+  int FCurrentOutputArgIndex = 0;
+  TSimplifiedCode* FNextInstruction = nullptr;
+  TSimplifiedCode* FCurrentInstruction = nullptr;
+  String FLastExceptionMessage;
+  int FLastExceptionLine = 0;
+  int FLastExceptionCol = 0;
+  int FLastExceptionHelpContext = 0;
+  String FLastExceptionClassName;
+  TSimplifiedCode* FPrepareInstruction = nullptr;
+  TatScriptBreakPoints* FBreakPoints = nullptr;
+  bool FHalted = false;
+  bool FRunning = false;
+  bool FPaused = false;
+  bool FCallExecHookEvent = false;
+  // Non-zero while anything must happen after each instruction (pause, line step, exec hook):
+  // the run loop tests this one flag.
+  bool FCheckFlags = false;
+  TSimplifiedCode* FMainBegin = nullptr;
+  int FInitialStackTop = 0;
+  TatDebugWatches* FDebugWatches = nullptr;
+  TSimplifiedCode* FStopInstruction = nullptr;
+  bool FInitialized = false;
+  int FInTryExcept = 0;
+  bool FFastSolving = true;
+  bool FAutoPause = false;
+  int FAutoPauseCurLine = 0;
+  int FMaxPauseStackLevel = 0;
+  int FDebugStackLevel = 0;
+  int FTempStackTop = 0;
+  String FTempCurrentPropertyName;
+  // The object of a with-block, for the member access right after inWithObject.
+  TObject* FWithObject = nullptr;
+  TSimplifiedCode* FWithInstruction = nullptr;
+  // Set by the innermost run loop an error leaves, so that the loops it passes on its way out
+  // keep the failing instruction in FCurrentInstruction; cleared where the error is consumed
+  // or leaves the machine.
+  bool FFaultPending = false;
+  bool FLinked = false;  // FCode is linked (machines without a script)
+  // String constants cut to their length once, at linking.
+  std::deque<Variant> FConstants;
+  Variant FTempStack[TempStackSize];
+  Variant FProcStack[StackSize];
+};
+
+// A collection of machines (each script owns one) of the scripter's machine class.
+class TatVirtualMachines : public TCollection {
+  ORV_CLASS(TatVirtualMachines, TCollection)
+
+public:
+  TatVirtualMachines(TatScript* AScript, TMachineClass AMachineClass);
+  TatVirtualMachine* Add();
+  TatVirtualMachine* Items(int AIndex) const;
+  TatScript* Script() const { return FScript; }
+
+private:
+  TatScript* FScript;
+};
+
+}  // namespace orv
