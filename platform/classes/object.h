@@ -266,11 +266,13 @@ constexpr TMetaClassInit MetaClassInit(const char* name, const char* unitName,
   init.UnitName = unitName;
   if constexpr (!std::is_abstract_v<C> && std::is_constructible_v<C>)
     init.Create = []() -> TObject* { return Construct<C>(); };
-  if constexpr (!std::is_abstract_v<C> && std::is_constructible_v<C, TComponent*>)
+  if constexpr (std::is_base_of_v<TComponent, C> && !std::is_abstract_v<C> &&
+                std::is_constructible_v<C, TComponent*>)
     init.CreateComponent = [](TComponent* owner) -> TComponent* {
       return Construct<C>(owner);
     };
-  if constexpr (!std::is_abstract_v<C> && std::is_constructible_v<C, TCollection*>)
+  if constexpr (std::is_base_of_v<TCollectionItem, C> && !std::is_abstract_v<C> &&
+                std::is_constructible_v<C, TCollection*>)
     init.CreateItem = [](TCollection* collection) -> TCollectionItem* {
       return Construct<C>(collection);
     };

@@ -2,6 +2,8 @@
 #include "platform/rtl/exceptions.h"
 
 #include <QStringList>
+#include "tests/platform/fixtures/qt_printers.h"
+
 #include <gtest/gtest.h>
 
 using namespace orv;

@@ -1,0 +1,208 @@
+#include "platform/classes/collections.h"
+
+#include "platform/rtl/exceptions.h"
+
+#include <algorithm>
+
+namespace orv {
+
+ORV_IMPLEMENT_CLASS(TCollectionItem, "Classes")
+ORV_IMPLEMENT_CLASS(TCollection, "Classes")
+ORV_IMPLEMENT_CLASS(TOwnedCollection, "Classes")
+
+namespace {
+[[noreturn]] void RaiseListIndex(int index) {
+  throw EListError(QStringLiteral("List index out of bounds (%1)").arg(index));
+}
+}  // namespace
+
+// ---- TCollectionItem -----------------------------------------------------------------------
+
+TCollectionItem::TCollectionItem(TCollection* Collection) {
+  // The item's own class is not known yet while this constructor runs, so the item-class check
+  // is left to Add (which makes items of that class) and SetCollection.
+  if (Collection) Collection->InsertItem(this);
+}
+
+TCollectionItem::~TCollectionItem() {
+  if (FCollection) FCollection->RemoveItem(this);
+}
+
+void TCollectionItem::SetCollection(TCollection* Value) {
+  if (FCollection == Value) return;
+  if (Value && !InheritsFrom(Value->FItemClass))
+    throw EListError(QStringLiteral("Invalid property value"));
+  if (FCollection) FCollection->RemoveItem(this);
+  if (Value) Value->InsertItem(this);
+}
+
+int TCollectionItem::Index() const {
+  if (!FCollection) return -1;
+  auto& items = FCollection->FItems;
+  auto it = std::find(items.begin(), items.end(), this);
+  return it == items.end() ? -1 : int(it - items.begin());
+}
+
+void TCollectionItem::SetIndex(int Value) {
+  int current = Index();
+  if (current < 0 || current == Value) return;
+  auto& items = FCollection->FItems;
+  if (Value < 0 || Value >= int(items.size())) RaiseListIndex(Value);
+  items.erase(items.begin() + current);
+  items.insert(items.begin() + Value, this);
+  Changed(true);
+}
+
+void TCollectionItem::SetDisplayName(const String&) { Changed(false); }
+
+String TCollectionItem::GetNamePath() const {
+  if (!FCollection) return ClassName();
+  return QStringLiteral("%1[%2]").arg(FCollection->GetNamePath()).arg(Index());
+}
+
+TPersistent* TCollectionItem::GetOwner() const { return FCollection; }
+
+void TCollectionItem::Changed(bool AllItems) {
+  if (FCollection && FCollection->FUpdateCount == 0)
+    FCollection->Update(AllItems ? nullptr : this);
+}
+
+// ---- TCollection ---------------------------------------------------------------------------
+
+TCollection::TCollection(TClass ItemClass) : FItemClass(ItemClass) {}
+
+TCollection::~TCollection() {
+  FUpdateCount = 1;  // no Update while going away
+  Clear();
+}
+
+TCollectionItem* TCollection::Add() { return FItemClass->CreateItem(this); }
+
+TCollectionItem* TCollection::Insert(int Index) {
+  TCollectionItem* item = Add();
+  try {
+    item->SetIndex(Index);
+  } catch (...) {
+    item->Free();
+    throw;
+  }
+  return item;
+}
+
+void TCollection::Delete(int Index) {
+  TCollectionItem* item = Items(Index);
+  Notify(item, cnDeleting);
+  item->Free();
+}
+
+void TCollection::Clear() {
+  if (FItems.empty()) return;
+  BeginUpdate();
+  try {
+    while (!FItems.empty()) FItems.back()->Free();
+  } catch (...) {
+    EndUpdate();
+    throw;
+  }
+  EndUpdate();
+}
+
+void TCollection::Exchange(int Index1, int Index2) {
+  if (Index1 < 0 || Index1 >= Count()) RaiseListIndex(Index1);
+  if (Index2 < 0 || Index2 >= Count()) RaiseListIndex(Index2);
+  std::swap(FItems[size_t(Index1)], FItems[size_t(Index2)]);
+  Changed();
+}
+
+void TCollection::BeginUpdate() { ++FUpdateCount; }
+
+void TCollection::EndUpdate() {
+  --FUpdateCount;
+  Changed();
+}
+
+TCollectionItem* TCollection::FindItemID(int ID) const {
+  for (TCollectionItem* item : FItems)
+    if (item->FID == ID) return item;
+  return nullptr;
+}
+
+void TCollection::SetCapacity(int Value) {
+  if (Value > Count()) FItems.reserve(size_t(Value));
+}
+
+TCollectionItem* TCollection::Items(int Index) const {
+  if (Index < 0 || Index >= Count()) RaiseListIndex(Index);
+  return FItems[size_t(Index)];
+}
+
+void TCollection::SetItems(int Index, TCollectionItem* Value) { Items(Index)->Assign(Value); }
+
+void TCollection::Assign(TPersistent* Source) {
+  auto* source = Is<TCollection>(Source);
+  if (!source) {
+    TPersistent::Assign(Source);
+    return;
+  }
+  if (source == this) return;
+  BeginUpdate();
+  try {
+    Clear();
+    for (TCollectionItem* item : source->FItems) Add()->Assign(item);
+  } catch (...) {
+    EndUpdate();
+    throw;
+  }
+  EndUpdate();
+}
+
+String TCollection::PropName() const {
+  if (FPropName.isEmpty()) {
+    if (TPersistent* owner = GetOwner())
+      for (PPropInfo p : GetPropList(owner, {tkClass}, false))
+        if (p->GetProc && GetObjectProp(owner, p) == this) {
+          FPropName = orv::PropName(p);
+          break;
+        }
+  }
+  return FPropName;
+}
+
+String TCollection::GetNamePath() const {
+  TPersistent* owner = GetOwner();
+  if (!owner) return ClassName();
+  String path = owner->GetNamePath();
+  if (path.isEmpty()) return ClassName();
+  String prop = PropName();
+  if (prop.isEmpty()) return ClassName();
+  return path + QLatin1Char('.') + prop;
+}
+
+void TCollection::Update(TCollectionItem*) {}
+
+void TCollection::Notify(TCollectionItem*, TCollectionNotification) {}
+
+void TCollection::SetItemName(TCollectionItem*) {}
+
+void TCollection::Changed() {
+  if (FUpdateCount == 0) Update(nullptr);
+}
+
+void TCollection::InsertItem(TCollectionItem* Item) {
+  FItems.push_back(Item);
+  Item->FCollection = this;
+  Item->FID = FNextID++;
+  SetItemName(Item);
+  Notify(Item, cnAdded);
+  Changed();
+}
+
+void TCollection::RemoveItem(TCollectionItem* Item) {
+  Notify(Item, cnExtracting);
+  auto it = std::find(FItems.rbegin(), FItems.rend(), Item);
+  if (it != FItems.rend()) FItems.erase(std::next(it).base());
+  Item->FCollection = nullptr;
+  Changed();
+}
+
+}  // namespace orv

@@ -1,0 +1,248 @@
+#include "platform/classes/component.h"
+
+#include "platform/rtl/exceptions.h"
+
+#include <algorithm>
+
+namespace orv {
+
+ORV_IMPLEMENT_PUBLISHED(TComponent, "Classes",
+  ORV_PROPERTY(Name, Name, SetName).Stored(false),
+  ORV_PROPERTY(Tag, Tag, SetTag).Default(0))
+
+namespace {
+bool IsIdentStart(QChar c) {
+  return (c >= QLatin1Char('A') && c <= QLatin1Char('Z')) ||
+         (c >= QLatin1Char('a') && c <= QLatin1Char('z')) || c == QLatin1Char('_');
+}
+bool IsIdentChar(QChar c) {
+  return IsIdentStart(c) || (c >= QLatin1Char('0') && c <= QLatin1Char('9'));
+}
+[[noreturn]] void RaiseListIndex(int index) {
+  throw EListError(QStringLiteral("List index out of bounds (%1)").arg(index));
+}
+}  // namespace
+
+bool IsValidIdent(const String& ident, bool allowDots) {
+  if (ident.isEmpty() || !IsIdentStart(ident[0])) return false;
+  for (qsizetype i = 1; i < ident.size(); ++i) {
+    QChar c = ident[i];
+    if (allowDots && c == QLatin1Char('.')) {
+      // A dot separates two identifiers: not doubled, not last.
+      if (ident[i - 1] == QLatin1Char('.') || i + 1 == ident.size()) return false;
+      continue;
+    }
+    if (!IsIdentChar(c)) return false;
+    if (allowDots && ident[i - 1] == QLatin1Char('.') && !IsIdentStart(c)) return false;
+  }
+  return true;
+}
+
+TComponent::TComponent(TComponent* AOwner) {
+  if (AOwner) AOwner->InsertComponent(this);
+}
+
+void TComponent::BeforeDestruction() {
+  if (!FComponentState.Contains(csDestroying)) Destroying();
+}
+
+TComponent::~TComponent() {
+  Destroying();  // when deleted without Free
+  RemoveFreeNotifications();
+  DestroyComponents();
+  if (FOwner) FOwner->RemoveComponent(this);
+}
+
+void TComponent::Destroying() {
+  if (FComponentState.Contains(csDestroying)) return;
+  FComponentState.Include(csDestroying);
+  for (TComponent* c : FComponents) c->Destroying();
+}
+
+void TComponent::DestroyComponents() {
+  while (!FComponents.empty()) {
+    TComponent* c = FComponents.back();
+    Remove(c);
+    c->Free();
+  }
+}
+
+void TComponent::SetName(const String& NewName) {
+  if (FName == NewName) return;
+  if (!NewName.isEmpty() && !IsValidIdent(NewName))
+    throw EComponentError(QStringLiteral("'%1' is not a valid component name").arg(NewName));
+  if (FOwner) FOwner->ValidateRename(this, FName, NewName);
+  else ValidateRename(nullptr, FName, NewName);
+  SetReference(false);
+  ChangeName(NewName);
+  SetReference(true);
+}
+
+void TComponent::ValidateRename(TComponent* AComponent, const String& CurName,
+                                const String& NewName) {
+  if (AComponent && CurName.compare(NewName, Qt::CaseInsensitive) != 0 &&
+      AComponent->FOwner == this && FindComponent(NewName))
+    throw EComponentError(QStringLiteral("A component named %1 already exists").arg(NewName));
+  if (FComponentState.Contains(csDesigning) && FOwner)
+    FOwner->ValidateRename(AComponent, CurName, NewName);
+}
+
+void TComponent::ValidateContainer(TComponent* AComponent) { AComponent->ValidateInsert(this); }
+
+void TComponent::ValidateInsert(TComponent*) {}
+
+TComponent* TComponent::Components(int Index) const {
+  if (Index < 0 || Index >= ComponentCount()) RaiseListIndex(Index);
+  return FComponents[size_t(Index)];
+}
+
+int TComponent::ComponentIndex() const {
+  if (!FOwner) return -1;
+  auto& list = FOwner->FComponents;
+  auto it = std::find(list.begin(), list.end(), this);
+  return it == list.end() ? -1 : int(it - list.begin());
+}
+
+void TComponent::SetComponentIndex(int Value) {
+  int current = ComponentIndex();
+  if (current < 0) return;
+  auto& list = FOwner->FComponents;
+  Value = std::clamp(Value, 0, int(list.size()) - 1);
+  if (Value == current) return;
+  list.erase(list.begin() + current);
+  list.insert(list.begin() + Value, this);
+}
+
+TComponent* TComponent::FindComponent(const String& AName) const {
+  if (AName.isEmpty()) return nullptr;
+  for (TComponent* c : FComponents)
+    if (c->FName.compare(AName, Qt::CaseInsensitive) == 0) return c;
+  return nullptr;
+}
+
+void TComponent::InsertComponent(TComponent* AComponent) {
+  // A component has one owner: leaving the old one first keeps both lists true (and the
+  // component from being freed twice).
+  if (AComponent->FOwner == this) return;
+  AComponent->ValidateContainer(this);
+  ValidateRename(AComponent, String(), AComponent->FName);
+  // Two components of one name under one owner would make FindComponent and form references
+  // ambiguous, so a named newcomer must not clash either.
+  if (FindComponent(AComponent->FName))
+    throw EComponentError(
+        QStringLiteral("A component named %1 already exists").arg(AComponent->FName));
+  if (AComponent->FOwner) AComponent->FOwner->RemoveComponent(AComponent);
+  Insert(AComponent);
+  AComponent->SetReference(true);
+  if (FComponentState.Contains(csDesigning)) AComponent->SetDesigning(true);
+  Notification(AComponent, opInsert);
+}
+
+void TComponent::RemoveComponent(TComponent* AComponent) {
+  if (!AComponent || AComponent->FOwner != this) return;
+  ValidateRename(AComponent, AComponent->FName, String());
+  Notification(AComponent, opRemove);
+  AComponent->SetReference(false);
+  Remove(AComponent);
+}
+
+void TComponent::Insert(TComponent* AComponent) {
+  FComponents.push_back(AComponent);
+  AComponent->FOwner = this;
+}
+
+void TComponent::Remove(TComponent* AComponent) {
+  auto it = std::find(FComponents.begin(), FComponents.end(), AComponent);
+  if (it != FComponents.end()) FComponents.erase(it);
+  AComponent->FOwner = nullptr;
+}
+
+void TComponent::Notification(TComponent* AComponent, TOperation Operation) {
+  if (Operation == opRemove && AComponent) RemoveFreeNotification(AComponent);
+  // Owned components hear of it too; the list may shrink while they do.
+  int i = ComponentCount() - 1;
+  while (i >= 0) {
+    FComponents[size_t(i)]->Notification(AComponent, Operation);
+    --i;
+    if (i >= ComponentCount()) i = ComponentCount() - 1;
+  }
+}
+
+void TComponent::FreeNotification(TComponent* AComponent) {
+  if (!AComponent || AComponent == this) return;
+  if (!FOwner || AComponent->FOwner != FOwner) {
+    if (std::find(FFreeNotifies.begin(), FFreeNotifies.end(), AComponent) == FFreeNotifies.end()) {
+      FFreeNotifies.push_back(AComponent);
+      AComponent->FreeNotification(this);
+    }
+  }
+  FComponentState.Include(csFreeNotification);
+}
+
+void TComponent::RemoveFreeNotification(TComponent* AComponent) {
+  RemoveNotification(AComponent);
+  AComponent->RemoveNotification(this);
+}
+
+void TComponent::RemoveNotification(TComponent* AComponent) {
+  auto it = std::find(FFreeNotifies.begin(), FFreeNotifies.end(), AComponent);
+  if (it != FFreeNotifies.end()) FFreeNotifies.erase(it);
+  if (FFreeNotifies.empty()) FComponentState.Exclude(csFreeNotification);
+}
+
+void TComponent::RemoveFreeNotifications() {
+  while (!FFreeNotifies.empty()) {
+    TComponent* other = FFreeNotifies.back();
+    other->Notification(this, opRemove);
+    // An override that does not call the inherited Notification leaves the link in place.
+    if (!FFreeNotifies.empty() && FFreeNotifies.back() == other) RemoveFreeNotification(other);
+  }
+}
+
+void TComponent::SetReference(bool Enable) {
+  if (!FOwner || FName.isEmpty()) return;
+  const TFieldEntry* field = FOwner->ClassType()->FieldEntry(FName);
+  if (!field) return;
+  if (Enable) field->Set(FOwner, this);  // EInvalidCast when the field holds another class
+  else if (field->Get(FOwner) == this) field->Set(FOwner, nullptr);
+}
+
+void TComponent::SetSubComponent(bool IsSubComponent) {
+  if (IsSubComponent) FComponentStyle.Include(csSubComponent);
+  else FComponentStyle.Exclude(csSubComponent);
+}
+
+void TComponent::SetDesigning(bool Value, bool SetChildren) {
+  if (Value) FComponentState.Include(csDesigning);
+  else FComponentState.Exclude(csDesigning);
+  if (SetChildren)
+    for (TComponent* c : FComponents) c->SetDesigning(Value);
+}
+
+void TComponent::SetDesignInstance(bool Value) {
+  if (Value) FComponentState.Include(csDesignInstance);
+  else FComponentState.Exclude(csDesignInstance);
+}
+
+void TComponent::SetInline(bool Value) {
+  if (Value) FComponentState.Include(csInline);
+  else FComponentState.Exclude(csInline);
+}
+
+void TComponent::SetAncestor(bool Value) {
+  if (Value) FComponentState.Include(csAncestor);
+  else FComponentState.Exclude(csAncestor);
+  for (TComponent* c : FComponents) c->SetAncestor(Value);
+}
+
+void TComponent::Updating() { FComponentState.Include(csUpdating); }
+void TComponent::Updated() { FComponentState.Exclude(csUpdating); }
+
+void TComponent::GetChildren(const TGetChildProc&, TComponent*) {}
+TComponent* TComponent::GetChildOwner() { return nullptr; }
+TComponent* TComponent::GetChildParent() { return this; }
+void TComponent::SetChildOrder(TComponent*, int) {}
+void TComponent::SetParentComponent(TComponent*) {}
+void TComponent::Loaded() { FComponentState.Exclude(csLoading); }
+
+}  // namespace orv

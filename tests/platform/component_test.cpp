@@ -1,0 +1,256 @@
+#include "platform/classes/classes.h"
+#include "platform/rtl/exceptions.h"
+#include "tests/platform/fixtures/fixture_classes.h"
+#include "tests/platform/fixtures/qt_printers.h"
+
+#include <QStringList>
+#include <gtest/gtest.h>
+
+using namespace orv;
+using namespace orv::fixtures;
+
+namespace {
+
+// Records the notifications it receives and whether it was destroyed.
+class TWatcher : public TComponent {
+  ORV_CLASS(TWatcher, TComponent)
+public:
+  explicit TWatcher(TComponent* AOwner = nullptr, QStringList* Log = nullptr)
+      : TComponent(AOwner), FLog(Log) {}
+  ~TWatcher() override {
+    if (FLog) FLog->append(QStringLiteral("free ") + Name());
+  }
+  bool FWasDestroyingWhenOwnerWent = false;
+
+protected:
+  void Notification(TComponent* AComponent, TOperation Operation) override {
+    TComponent::Notification(AComponent, Operation);
+    if (FLog)
+      FLog->append(QStringLiteral("%1: %2 %3")
+                       .arg(Name(), Operation == opInsert ? QStringLiteral("insert")
+                                                          : QStringLiteral("remove"),
+                            AComponent ? AComponent->Name() : QString()));
+  }
+
+private:
+  QStringList* FLog;
+};
+
+}  // namespace
+
+ORV_IMPLEMENT_CLASS(TWatcher, "Tests")
+
+TEST(Component, OwnerFreesWhatItOwnsLastFirst) {
+  QStringList log;
+  auto* owner = new TWatcher(nullptr, &log);
+  owner->SetName(QStringLiteral("Owner"));
+  auto* a = new TWatcher(owner, &log);
+  a->SetName(QStringLiteral("A"));
+  auto* b = new TWatcher(owner, &log);
+  b->SetName(QStringLiteral("B"));
+  auto* c = new TWatcher(a, &log);  // grandchild
+  c->SetName(QStringLiteral("C"));
+  EXPECT_EQ(owner->ComponentCount(), 2);
+  EXPECT_EQ(owner->Components(1), b);
+  EXPECT_EQ(b->ComponentIndex(), 1);
+  EXPECT_EQ(c->Owner(), a);
+  log.clear();
+  owner->Free();
+  // Each destructor logs before its owned components go; B, the last, goes first.
+  EXPECT_EQ(log, QStringList({QStringLiteral("free Owner"), QStringLiteral("free B"),
+                              QStringLiteral("free A"), QStringLiteral("free C")}));
+}
+
+TEST(Component, DestroyingMarksTheWholeTree) {
+  TComponent owner;
+  auto* child = new TComponent(&owner);
+  auto* grandchild = new TComponent(child);
+  owner.Destroying();
+  EXPECT_TRUE(child->ComponentState().Contains(csDestroying));
+  EXPECT_TRUE(grandchild->ComponentState().Contains(csDestroying));
+}
+
+TEST(Component, NamesAreValidatedAndUniquePerOwner) {
+  TComponent owner;
+  auto* a = new TComponent(&owner);
+  auto* b = new TComponent(&owner);
+  a->SetName(QStringLiteral("Button1"));
+  try {
+    b->SetName(QStringLiteral("BUTTON1"));
+    FAIL();
+  } catch (const EComponentError& e) {
+    EXPECT_EQ(e.Message(), QStringLiteral("A component named BUTTON1 already exists"));
+  }
+  a->SetName(QStringLiteral("button1"));  // a case change of its own name is fine
+  EXPECT_EQ(a->Name(), QStringLiteral("button1"));
+  for (const char* bad : {"1abc", "a b", "a-b", "ä", "a.b"}) {
+    try {
+      b->SetName(QString::fromUtf8(bad));
+      ADD_FAILURE() << bad;
+    } catch (const EComponentError& e) {
+      EXPECT_EQ(e.Message(), QStringLiteral("'%1' is not a valid component name").arg(QString::fromUtf8(bad)));
+    }
+  }
+  b->SetName(QStringLiteral("_x9"));
+  b->SetName(QString());  // empty names are allowed, and need not be unique
+  auto* c = new TComponent(&owner);
+  EXPECT_EQ(c->Name(), QString());
+  EXPECT_EQ(owner.FindComponent(QStringLiteral("BUTTON1")), a);
+  EXPECT_EQ(owner.FindComponent(QString()), nullptr);
+  EXPECT_EQ(owner.FindComponent(QStringLiteral("nope")), nullptr);
+  EXPECT_TRUE(IsValidIdent(QStringLiteral("a.b"), true));
+  EXPECT_FALSE(IsValidIdent(QStringLiteral("a..b"), true));
+  EXPECT_FALSE(IsValidIdent(QStringLiteral("a."), true));
+}
+
+TEST(Component, InsertAndRemoveNotifyOwnerAndItsComponents) {
+  QStringList log;
+  TWatcher owner(nullptr, &log);
+  owner.SetName(QStringLiteral("Owner"));
+  auto* sibling = new TWatcher(&owner, &log);
+  sibling->SetName(QStringLiteral("Sibling"));
+  log.clear();
+  auto* x = new TComponent;
+  x->SetName(QStringLiteral("X"));
+  owner.InsertComponent(x);
+  EXPECT_EQ(x->Owner(), &owner);
+  EXPECT_EQ(log, QStringList({QStringLiteral("Sibling: insert X"), QStringLiteral("Owner: insert X")}));
+  log.clear();
+  owner.RemoveComponent(x);
+  EXPECT_EQ(x->Owner(), nullptr);
+  EXPECT_EQ(owner.ComponentCount(), 1);
+  EXPECT_EQ(log, QStringList({QStringLiteral("Sibling: remove X"), QStringLiteral("Owner: remove X")}));
+  delete x;
+}
+
+TEST(Component, InsertingNameClashIsRefused) {
+  TComponent owner;
+  auto* a = new TComponent(&owner);
+  a->SetName(QStringLiteral("Same"));
+  TComponent other;
+  auto* b = new TComponent(&other);
+  b->SetName(QStringLiteral("Same"));
+  EXPECT_THROW(owner.InsertComponent(b), EComponentError);
+  EXPECT_EQ(b->Owner(), &other);  // left where it was
+}
+
+TEST(Component, MovingToAnotherOwnerLeavesTheFirst) {
+  TComponent first, second;
+  auto* c = new TComponent(&first);
+  second.InsertComponent(c);
+  EXPECT_EQ(first.ComponentCount(), 0);
+  EXPECT_EQ(second.ComponentCount(), 1);
+  EXPECT_EQ(c->Owner(), &second);
+}
+
+TEST(Component, FreeNotificationClearsLinksAcrossOwners) {
+  TComponent ownerA, ownerB;
+  auto* holder = new TFixtureComponent(&ownerA);
+  auto* target = new TComponent(&ownerB);
+  holder->SetLink(target);
+  EXPECT_TRUE(holder->ComponentState().Contains(csFreeNotification));
+  EXPECT_TRUE(target->ComponentState().Contains(csFreeNotification));
+  target->Free();
+  EXPECT_EQ(holder->Link(), nullptr);
+  EXPECT_FALSE(holder->ComponentState().Contains(csFreeNotification));
+
+  // Freed the other way round, the target forgets the holder.
+  auto* target2 = new TComponent(&ownerB);
+  holder->SetLink(target2);
+  holder->Free();
+  EXPECT_FALSE(target2->ComponentState().Contains(csFreeNotification));
+}
+
+TEST(Component, RemoveFreeNotificationUnlinksBothSides) {
+  TComponent a, b;
+  a.FreeNotification(&b);
+  EXPECT_TRUE(b.ComponentState().Contains(csFreeNotification));
+  a.RemoveFreeNotification(&b);
+  EXPECT_FALSE(a.ComponentState().Contains(csFreeNotification));
+  EXPECT_FALSE(b.ComponentState().Contains(csFreeNotification));
+}
+
+TEST(Component, StateFlags) {
+  TComponent owner;
+  auto* child = new TComponent(&owner);
+  owner.SetDesigning(true);
+  EXPECT_TRUE(child->ComponentState().Contains(csDesigning));
+  auto* late = new TComponent(&owner);  // joins a designing owner
+  EXPECT_TRUE(late->ComponentState().Contains(csDesigning));
+  owner.SetDesigning(false, false);
+  EXPECT_FALSE(owner.ComponentState().Contains(csDesigning));
+  EXPECT_TRUE(child->ComponentState().Contains(csDesigning));
+  owner.SetAncestor(true);
+  EXPECT_TRUE(child->ComponentState().Contains(csAncestor));
+  owner.IncludeState(csLoading);
+  owner.Loaded();
+  EXPECT_FALSE(owner.ComponentState().Contains(csLoading));
+  owner.Updating();
+  EXPECT_TRUE(owner.ComponentState().Contains(csUpdating));
+  owner.Updated();
+  EXPECT_FALSE(owner.ComponentState().Contains(csUpdating));
+}
+
+TEST(Component, PublishedFieldFollowsTheChildsName) {
+  TFixtureRoot root;
+  auto* child = new TFixtureComponent(&root);
+  child->SetName(QStringLiteral("Child1"));
+  EXPECT_EQ(root.Child1, child);
+  child->SetName(QStringLiteral("Other"));
+  EXPECT_EQ(root.Child1, nullptr);
+  child->SetName(QStringLiteral("Child1"));
+  child->Free();
+  EXPECT_EQ(root.Child1, nullptr);
+}
+
+TEST(Component, CreateByClassWithOwner) {
+  TFixtureRoot root;
+  TComponent* c = TFixtureComponent::StaticClass()->CreateComponent(&root);
+  EXPECT_EQ(c->Owner(), &root);
+  EXPECT_EQ(c->ClassType(), TFixtureComponent::StaticClass());
+  EXPECT_EQ(GetPropInfo(c, QStringLiteral("Name"))->StoredValue, false);
+}
+
+TEST(Component, ChildrenHooks) {
+  TFixtureRoot root;
+  auto* a = new TFixtureComponent(&root);
+  auto* b = new TFixtureComponent(&root);
+  std::vector<TComponent*> seen;
+  root.GetChildren([&](TComponent* c) { seen.push_back(c); }, &root);
+  EXPECT_EQ(seen, (std::vector<TComponent*>{a, b}));
+  EXPECT_EQ(root.GetChildOwner(), &root);
+  EXPECT_EQ(a->GetChildParent(), a);
+  b->SetComponentIndex(0);
+  EXPECT_EQ(root.Components(0), b);
+  EXPECT_THROW(root.Components(2), EListError);
+}
+
+TEST(Component, NamePaths) {
+  TFixtureRoot root;
+  root.SetName(QStringLiteral("Form1"));
+  EXPECT_EQ(root.GetNamePath(), QStringLiteral("Form1"));
+  EXPECT_EQ(root.Items()->GetNamePath(), QStringLiteral("Form1.Items"));
+  TCollectionItem* item = root.Items()->Add();
+  root.Items()->Add();
+  EXPECT_EQ(root.Items()->Items(1)->GetNamePath(), QStringLiteral("Form1.Items[1]"));
+  EXPECT_EQ(item->GetNamePath(), QStringLiteral("Form1.Items[0]"));
+  TFixtureFont font;
+  EXPECT_EQ(font.GetNamePath(), QStringLiteral("TFixtureFont"));
+}
+
+TEST(Persistent, AssignErrors) {
+  TFixtureFont font;
+  TFixtureItem item(nullptr);
+  try {
+    font.Assign(&item);
+    FAIL();
+  } catch (const EConvertError& e) {
+    EXPECT_EQ(e.Message(), QStringLiteral("Cannot assign a TFixtureItem to a TFixtureFont"));
+  }
+  try {
+    font.Assign(nullptr);
+    FAIL();
+  } catch (const EConvertError& e) {
+    EXPECT_EQ(e.Message(), QStringLiteral("Cannot assign a nil to a TFixtureFont"));
+  }
+}
