@@ -1,6 +1,7 @@
 #include "platform/classes/component.h"
 
 #include "platform/rtl/exceptions.h"
+#include "platform/rtl/sysutils.h"
 
 #include <algorithm>
 
@@ -11,32 +12,10 @@ ORV_IMPLEMENT_PUBLISHED(TComponent, "Classes",
   ORV_PROPERTY(Tag, Tag, SetTag).Default(0))
 
 namespace {
-bool IsIdentStart(QChar c) {
-  return (c >= QLatin1Char('A') && c <= QLatin1Char('Z')) ||
-         (c >= QLatin1Char('a') && c <= QLatin1Char('z')) || c == QLatin1Char('_');
-}
-bool IsIdentChar(QChar c) {
-  return IsIdentStart(c) || (c >= QLatin1Char('0') && c <= QLatin1Char('9'));
-}
 [[noreturn]] void RaiseListIndex(int index) {
   throw EListError(QStringLiteral("List index out of bounds (%1)").arg(index));
 }
 }  // namespace
-
-bool IsValidIdent(const String& ident, bool allowDots) {
-  if (ident.isEmpty() || !IsIdentStart(ident[0])) return false;
-  for (qsizetype i = 1; i < ident.size(); ++i) {
-    QChar c = ident[i];
-    if (allowDots && c == QLatin1Char('.')) {
-      // A dot separates two identifiers: not doubled, not last.
-      if (ident[i - 1] == QLatin1Char('.') || i + 1 == ident.size()) return false;
-      continue;
-    }
-    if (!IsIdentChar(c)) return false;
-    if (allowDots && ident[i - 1] == QLatin1Char('.') && !IsIdentStart(c)) return false;
-  }
-  return true;
-}
 
 TComponent::TComponent(TComponent* AOwner) {
   if (AOwner) AOwner->InsertComponent(this);

@@ -24,9 +24,6 @@ ORV_SET_TYPEINFO(TComponentStyle, TComponentStyleItem)
 
 ORV_ENUM(TOperation, opInsert, opRemove)
 
-// True for a name a component may carry: a letter or "_", then letters, digits or "_".
-bool IsValidIdent(const String& ident, bool allowDots = false);
-
 class TComponent : public TPersistent {
   ORV_CLASS(TComponent, TPersistent)
 public:

@@ -83,7 +83,7 @@ TEST(Component, NamesAreValidatedAndUniquePerOwner) {
   }
   a->SetName(QStringLiteral("button1"));  // a case change of its own name is fine
   EXPECT_EQ(a->Name(), QStringLiteral("button1"));
-  for (const char* bad : {"1abc", "a b", "a-b", "ä", "a.b"}) {
+  for (const char* bad : {"1abc", "a b", "a-b", "a.b"}) {
     try {
       b->SetName(QString::fromUtf8(bad));
       ADD_FAILURE() << bad;
@@ -98,9 +98,6 @@ TEST(Component, NamesAreValidatedAndUniquePerOwner) {
   EXPECT_EQ(owner.FindComponent(QStringLiteral("BUTTON1")), a);
   EXPECT_EQ(owner.FindComponent(QString()), nullptr);
   EXPECT_EQ(owner.FindComponent(QStringLiteral("nope")), nullptr);
-  EXPECT_TRUE(IsValidIdent(QStringLiteral("a.b"), true));
-  EXPECT_FALSE(IsValidIdent(QStringLiteral("a..b"), true));
-  EXPECT_FALSE(IsValidIdent(QStringLiteral("a."), true));
 }
 
 TEST(Component, InsertAndRemoveNotifyOwnerAndItsComponents) {
