@@ -1,0 +1,348 @@
+#include "languages/parser/grammar_rules.h"
+
+#include "languages/parser/compiled_grammar.h"
+#include "platform/rtl/exceptions.h"
+
+#include <algorithm>
+
+namespace orv {
+
+using namespace parser_detail;
+
+// ---------------------------------------------------------------------------------------------
+// TNoTerminal
+
+TNoTerminal::TNoTerminal(TNoTerminals* AOwner, const String& AIdS, const String& ASyntax)
+    : FOwner(AOwner), FIdS(AIdS), FSyntax(ASyntax), FSyntaxText(ASyntax) {}
+
+int TNoTerminal::Index() const {
+  if (!FOwner) return -1;
+  for (int i = 0; i < FOwner->Count(); ++i)
+    if (FOwner->Items(i) == this) return i;
+  return -1;
+}
+
+void TNoTerminal::SetIdS(const String& AValue) {
+  FIdS = AValue;
+  if (FOwner) FOwner->Changed();
+}
+
+void TNoTerminal::SetSyntax(const String& AValue) {
+  FSyntax = AValue;
+  FUnknownReferences.clear();
+  if (FOwner) FOwner->Changed();
+}
+
+void TNoTerminal::AssignNodeScanningEvents(TNodeScanProc AOnBeforeNodeScan,
+                                           TNodeScanProc AOnAfterNodeScan) {
+  FOnBeforeNodeScan = std::move(AOnBeforeNodeScan);
+  FOnAfterNodeScan = std::move(AOnAfterNodeScan);
+}
+
+// ---------------------------------------------------------------------------------------------
+// TNoTerminals
+
+TNoTerminals::TNoTerminals() = default;
+TNoTerminals::~TNoTerminals() = default;
+
+TNoTerminal* TNoTerminals::Add(const String& AIdS, const String& ASyntax) {
+  FItems.push_back(std::make_unique<TNoTerminal>(this, AIdS, ASyntax));
+  Changed();
+  return FItems.back().get();
+}
+
+void TNoTerminals::Delete(int i) {
+  if (i < 0 || i >= Count()) return;
+  FItems.erase(FItems.begin() + i);
+  Changed();
+}
+
+void TNoTerminals::Clear() {
+  FItems.clear();
+  Changed();
+}
+
+int TNoTerminals::IndexOf(const String& AIdS) const {
+  for (int i = 0; i < Count(); ++i)
+    if (FItems[static_cast<size_t>(i)]->FIdS.compare(AIdS, Qt::CaseInsensitive) == 0) return i;
+  return -1;
+}
+
+void TNoTerminals::LoadFromStrings(const QStringList& AList) {
+  FItems.clear();
+  for (const String& line : AList) {
+    const int lt = line.indexOf(u'<');
+    const int gt = line.indexOf(u'>');
+    const int colon = line.indexOf(u':');
+    const String name = (lt >= 0 && gt > lt) ? line.mid(lt + 1, gt - lt - 1) : String();
+    const int flagsStart = gt >= 0 ? gt + 1 : 0;
+    const String flags = colon >= flagsStart ? line.mid(flagsStart, colon - flagsStart) : String();
+    const String syntax = colon >= 0 ? line.mid(colon + 1) : String();
+    TNoTerminal* rule = Add(name, syntax);
+    rule->FReverseScanning = flags.contains(u'R');
+  }
+
+  // References are written as rule indexes, so the parse never looks a name up.
+  for (auto& rule : FItems) {
+    const String& text = rule->FSyntaxText;
+    String compiled;
+    compiled.reserve(text.size());
+    bool quoted = false;
+    for (int i = 0; i < text.size(); ++i) {
+      const QChar c = text[i];
+      if (c == u'"') {
+        quoted = !quoted;
+        compiled += c;
+      } else if (!quoted && c == u'<') {
+        const int close = text.indexOf(u'>', i + 1);
+        if (close < 0) {
+          compiled += text.mid(i);
+          break;
+        }
+        const String name = text.mid(i + 1, close - i - 1);
+        const int index = IndexOf(name);
+        if (index < 0) rule->FUnknownReferences.emplace_back(static_cast<int>(compiled.size()), name);
+        compiled += u'<';
+        compiled += String::number(index);
+        compiled += u'>';
+        i = close;
+      } else {
+        compiled += c;
+      }
+    }
+    rule->FSyntax = compiled;
+  }
+  Changed();
+}
+
+std::shared_ptr<const TCompiledGrammar> TNoTerminals::Compiled() const {
+  if (!FCompiled) FCompiled = std::make_shared<const TCompiledGrammar>(CompileGrammar(*this));
+  return FCompiled;
+}
+
+// ---------------------------------------------------------------------------------------------
+// Compiling the syntax texts
+
+namespace parser_detail {
+namespace {
+
+class TGrammarCompiler {
+public:
+  TGrammarCompiler(TCompiledGrammar& AGrammar, const TNoTerminals& ARules, const TNoTerminal& ARule)
+      : G(AGrammar), Rules(ARules), Rule(ARule) {}
+
+  int CompileSequence(const String& AText, int AOffset, bool ALiteral) {
+    const int slot = static_cast<int>(G.Sequences.size());
+    G.Sequences.emplace_back();
+    CompileInto(slot, AText, AOffset, ALiteral);
+    return slot;
+  }
+
+private:
+  void CompileInto(int ASlot, const String& AText, int AOffset, bool ALiteral) {
+    TSyntaxSequence seq;
+    seq.TextLength = static_cast<int>(AText.size());
+    const int n = seq.TextLength;
+    int i = 0;
+    while (i < n) {
+      const char16_t c = AText[i].unicode();
+      TSyntaxElement e{ekLiteral};
+      e.SyntaxPos = i + 1;
+      if (ALiteral) {
+        SetLiteral(e, c);
+        seq.Elements.push_back(e);
+        ++i;
+        continue;
+      }
+      switch (c) {
+        case u'[':
+        case u'(':
+        case u'{': {
+          const char16_t close = c == u'[' ? u']' : (c == u'(' ? u')' : u'}');
+          const int j = FindGroupEnd(AText, i, c, close);
+          if (j < 0) {
+            seq.Elements.push_back(Fault(e, "Incorrect grammar. Subexpression not terminated on '%1'"));
+            i = n;
+            continue;
+          }
+          const String inner = AText.mid(i + 1, j - i - 1);
+          if (inner.isEmpty()) {
+            seq.Elements.push_back(Fault(e, "Incorrect grammar. Subexpression is empty on '%1'"));
+            i = n;
+            continue;
+          }
+          if (c == u'{') {
+            const std::vector<std::pair<int, int>> parts = SplitAlternatives(inner);
+            e.Kind = ekAlternatives;
+            e.Arg = static_cast<int>(G.Sequences.size());
+            e.Count = static_cast<int>(parts.size());
+            G.Sequences.resize(G.Sequences.size() + parts.size());
+            for (size_t k = 0; k < parts.size(); ++k)
+              CompileInto(e.Arg + static_cast<int>(k), inner.mid(parts[k].first, parts[k].second),
+                          AOffset + i + 1 + parts[k].first, false);
+          } else {
+            e.Kind = c == u'[' ? ekOptional : ekRepetition;
+            e.Arg = CompileSequence(inner, AOffset + i + 1, false);
+          }
+          i = j + 1;
+          break;
+        }
+        case u'"': {
+          const int j = AText.indexOf(u'"', i + 1);
+          if (j < 0) {
+            seq.Elements.push_back(Fault(e, "Incorrect grammar. Literal string not terminated on '%1'"));
+            i = n;
+            continue;
+          }
+          e.Kind = ekQuoted;
+          e.Arg = CompileSequence(AText.mid(i + 1, j - i - 1), AOffset + i + 1, true);
+          i = j + 1;
+          break;
+        }
+        case u'<': {
+          const int j = AText.indexOf(u'>', i + 1);
+          if (j < 0) {
+            seq.Elements.push_back(Fault(e, "Incorrect grammar. Subexpression not terminated on '%1'"));
+            i = n;
+            continue;
+          }
+          const String reference = AText.mid(i + 1, j - i - 1);
+          bool numeric = false;
+          int index = reference.toInt(&numeric);
+          if (!numeric) index = Rules.IndexOf(reference);
+          if (index < 0 || index >= Rules.Count()) {
+            String name = reference;
+            for (const auto& [at, original] : Rule.UnknownReferences())
+              if (at == AOffset + i) name = original;
+            G.Faults.push_back(
+                QStringLiteral("Incorrect grammar. Rule <%1> is not defined on '%2'").arg(name, Rule.IdS()));
+            e.Kind = ekFault;
+            e.Arg = static_cast<int>(G.Faults.size()) - 1;
+          } else {
+            e.Kind = ekRule;
+            e.Arg = index;
+          }
+          i = j + 1;
+          break;
+        }
+        case u'@': e.Kind = ekLetter; ++i; break;
+        case u'#': e.Kind = ekDigit; ++i; break;
+        case u'$': e.Kind = ekString; ++i; break;
+        case u'~': e.Kind = ekWordEnd; ++i; break;
+        case u'%': e.Kind = ekAny; ++i; break;
+        case u'&':
+          if (i + 1 < n && AText[i + 1] >= u'0' && AText[i + 1] <= u'9') {
+            e.Kind = ekLexeme;
+            e.Char = char16_t(AText[i + 1].unicode() - u'0');
+            i += 2;
+          } else {
+            e.Kind = ekAcceptChar;
+            ++i;
+          }
+          break;
+        case u' ':
+          if (i + 1 < n && AText[i + 1] == u'\\') {
+            e.Kind = ekLineBreak;
+            i += 2;
+          } else if (i + 1 < n && AText[i + 1] == u'^') {
+            e.Kind = ekBlanksOneLine;
+            i += 2;
+          } else {
+            e.Kind = ekBlanks;
+            ++i;
+          }
+          break;
+        default:
+          SetLiteral(e, c);
+          ++i;
+          break;
+      }
+      seq.Elements.push_back(e);
+    }
+    G.Sequences[static_cast<size_t>(ASlot)] = std::move(seq);
+  }
+
+  static void SetLiteral(TSyntaxElement& e, char16_t c) {
+    e.Kind = ekLiteral;
+    e.Char = FoldAscii(c);
+    e.Written = c;
+  }
+
+  TSyntaxElement Fault(TSyntaxElement e, const char* AFormat) {
+    G.Faults.push_back(QString::fromLatin1(AFormat).arg(Rule.IdS()));
+    e.Kind = ekFault;
+    e.Arg = static_cast<int>(G.Faults.size()) - 1;
+    return e;
+  }
+
+  // Index of the bracket closing the one at AStart; only brackets of the same kind nest, and
+  // brackets between double quotes do not count.
+  static int FindGroupEnd(const String& AText, int AStart, char16_t AOpen, char16_t AClose) {
+    int depth = 0;
+    bool quoted = false;
+    for (int j = AStart; j < AText.size(); ++j) {
+      const char16_t c = AText[j].unicode();
+      if (c == u'"') {
+        quoted = !quoted;
+      } else if (!quoted) {
+        if (c == AOpen) {
+          ++depth;
+        } else if (c == AClose && --depth == 0) {
+          return j;
+        }
+      }
+    }
+    return -1;
+  }
+
+  // (start, length) of each alternative: split at bars outside quotes and nested braces.
+  static std::vector<std::pair<int, int>> SplitAlternatives(const String& AText) {
+    std::vector<std::pair<int, int>> parts;
+    int depth = 0;
+    bool quoted = false;
+    int start = 0;
+    for (int j = 0; j < AText.size(); ++j) {
+      const char16_t c = AText[j].unicode();
+      if (c == u'"') {
+        quoted = !quoted;
+      } else if (!quoted) {
+        if (c == u'{') {
+          ++depth;
+        } else if (c == u'}') {
+          --depth;
+        } else if (c == u'|' && depth == 0) {
+          parts.emplace_back(start, j - start);
+          start = j + 1;
+        }
+      }
+    }
+    parts.emplace_back(start, static_cast<int>(AText.size()) - start);
+    return parts;
+  }
+
+  TCompiledGrammar& G;
+  const TNoTerminals& Rules;
+  const TNoTerminal& Rule;
+};
+
+}  // namespace
+
+TCompiledGrammar CompileGrammar(const TNoTerminals& ARules) {
+  TCompiledGrammar grammar;
+  grammar.RuleSequence.resize(static_cast<size_t>(ARules.Count()));
+  for (int r = 0; r < ARules.Count(); ++r) {
+    TGrammarCompiler compiler(grammar, ARules, *ARules.Items(r));
+    grammar.RuleSequence[static_cast<size_t>(r)] =
+        compiler.CompileSequence(ARules.Items(r)->Syntax(), 0, false);
+  }
+  if (ARules.Count() > 0) {
+    grammar.StartSequence = grammar.RuleSequence[0];
+  } else {
+    grammar.StartSequence = static_cast<int>(grammar.Sequences.size());
+    grammar.Sequences.emplace_back();
+  }
+  return grammar;
+}
+
+}  // namespace parser_detail
+}  // namespace orv

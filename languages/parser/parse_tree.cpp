@@ -1,0 +1,357 @@
+#include "languages/parser/parse_tree.h"
+
+#include "languages/parser/compiled_grammar.h"
+#include "languages/parser/syntax_parser.h"
+#include "platform/rtl/exceptions.h"
+
+#include <algorithm>
+
+namespace orv {
+
+using parser_detail::FoldAscii;
+
+// ---------------------------------------------------------------------------------------------
+// TNoTerminalNodes
+
+TNoTerminalNodes::~TNoTerminalNodes() { Clear(); }
+
+TNoTerminalNode* TNoTerminalNodes::Add(int ANoTermIndex) {
+  auto* node = new TNoTerminalNode(FNode ? FNode->FatSyntaxParser : nullptr, ANoTermIndex);
+  node->FOwnerNodes = this;
+  FItems.push_back(node);
+  return node;
+}
+
+int TNoTerminalNodes::IndexOf(int ANoTerminalIndex) const {
+  for (int i = 0; i < Count(); ++i)
+    if (FItems[static_cast<size_t>(i)]->FNoTerminalIndex == ANoTerminalIndex) return i;
+  return -1;
+}
+
+TNoTerminalNode* TNoTerminalNodes::FindByNoTerminalName(const String& AName) const {
+  const TatSyntaxParser* parser = FNode ? FNode->FatSyntaxParser : nullptr;
+  if (!parser) return nullptr;
+  const int rule = parser->NoTerminals().IndexOf(AName);
+  if (rule < 0) return nullptr;
+  const int i = IndexOf(rule);
+  return i < 0 ? nullptr : Items(i);
+}
+
+void TNoTerminalNodes::Delete(int i) {
+  if (i < 0 || i >= Count()) return;
+  TNoTerminalNode* node = FItems[static_cast<size_t>(i)];
+  FItems.erase(FItems.begin() + i);
+  delete node;
+}
+
+void TNoTerminalNodes::Clear() {
+  while (!FItems.empty()) {
+    TNoTerminalNode* node = FItems.back();
+    FItems.pop_back();
+    delete node;
+  }
+}
+
+// ---------------------------------------------------------------------------------------------
+// TNoTerminalNode
+
+TNoTerminalNode::TNoTerminalNode(TatSyntaxParser* AParser, int ANoTerminalIndex)
+    : FNoTerminalIndex(ANoTerminalIndex), FNodes(this), FatSyntaxParser(AParser) {}
+
+// Frees the subtree without recursion: deep input makes deep trees.
+TNoTerminalNode::~TNoTerminalNode() {
+  if (FatSyntaxParser && FatSyntaxParser->FTempNodes) {
+    auto& temp = *FatSyntaxParser->FTempNodes;
+    const auto it = std::find(temp.begin(), temp.end(), this);
+    if (it != temp.end()) temp.erase(it);
+  }
+  if (FNodes.FItems.empty()) return;
+  std::vector<TNoTerminalNode*> pending;
+  pending.swap(FNodes.FItems);
+  while (!pending.empty()) {
+    TNoTerminalNode* node = pending.back();
+    pending.pop_back();
+    pending.insert(pending.end(), node->FNodes.FItems.begin(), node->FNodes.FItems.end());
+    node->FNodes.FItems.clear();
+    delete node;
+  }
+}
+
+TNoTerminal* TNoTerminalNode::NoTerminal() const {
+  if (!FatSyntaxParser) return nullptr;
+  const TNoTerminals& rules = FatSyntaxParser->NoTerminals();
+  return FNoTerminalIndex >= 0 && FNoTerminalIndex < rules.Count() ? rules.Items(FNoTerminalIndex)
+                                                                   : nullptr;
+}
+
+void TNoTerminalNode::SetInputInitialPos(int AValue) {
+  FInputInitialPos = AValue;
+  FInclude = FatSyntaxParser ? FatSyntaxParser->CurrentInclude() : nullptr;
+}
+
+void TNoTerminalNode::SetInputFinalPos(int AValue) {
+  if (FatSyntaxParser && FatSyntaxParser->CurrentInclude() != FInclude)
+    throw Exception(QStringLiteral(
+        "Invalid included input buffer. Each nodes must begin and end on the same input buffer"));
+  FInputFinalPos = AValue;
+}
+
+int TNoTerminalNode::Index() const {
+  if (!FOwnerNodes) return -1;
+  const auto& items = FOwnerNodes->FItems;
+  const auto it = std::find(items.begin(), items.end(), this);
+  return it == items.end() ? -1 : static_cast<int>(it - items.begin());
+}
+
+const String& TNoTerminalNode::Buffer() const {
+  static const String empty;
+  if (FInclude) return FInclude->InputBuffer();
+  return FatSyntaxParser ? FatSyntaxParser->FMainInput : empty;
+}
+
+String TNoTerminalNode::InputToken() const {
+  const int length = TokenLenght();
+  if (length <= 0 || FInputInitialPos < 1) return String();
+  return Buffer().mid(FInputInitialPos - 1, length);
+}
+
+String TNoTerminalNode::StrToken() const {
+  const String token = InputToken();
+  if (!FatSyntaxParser) return token;
+  TSyntaxComments& comments = FatSyntaxParser->Comments();
+  for (int i = 0; i < token.size(); ++i) {
+    for (int k = 0; k < comments.Count(); ++k) {
+      const TSyntaxComment* comment = comments.Items(k);
+      const String& open = comment->OpenString();
+      if (open.isEmpty() || i + open.size() > token.size()) continue;
+      bool opens = true;
+      for (int j = 0; j < open.size() && opens; ++j)
+        opens = FoldAscii(token[i + j].unicode()) == FoldAscii(open[j].unicode());
+      if (!opens) continue;
+      const String& prior = comment->PriorDelims();
+      if (!prior.isEmpty() && i > 0 && !prior.contains(token[i - 1])) continue;
+      return token.left(i);
+    }
+  }
+  return token;
+}
+
+QChar TNoTerminalNode::GetInputChar(int i) const {
+  if (i < 1 || i > TokenLenght()) return QChar();
+  const String& buffer = Buffer();
+  const int at = FInputInitialPos + i - 2;
+  return at >= 0 && at < buffer.size() ? buffer[at] : QChar();
+}
+
+int TNoTerminalNode::InitialPos() const {
+  const TNoTerminalNode* parent = ParentNode();
+  return parent ? FInputInitialPos - parent->FInputInitialPos + 1 : FInputInitialPos;
+}
+
+void TNoTerminalNode::SetInitialPos(int AValue) {
+  const TNoTerminalNode* parent = ParentNode();
+  FInputInitialPos = parent ? AValue + parent->FInputInitialPos - 1 : AValue;
+}
+
+int TNoTerminalNode::FinalPos() const {
+  const TNoTerminalNode* parent = ParentNode();
+  return parent ? FInputFinalPos - parent->FInputInitialPos + 1 : FInputFinalPos;
+}
+
+void TNoTerminalNode::SetFinalPos(int AValue) {
+  const TNoTerminalNode* parent = ParentNode();
+  FInputFinalPos = parent ? AValue + parent->FInputInitialPos - 1 : AValue;
+}
+
+void TNoTerminalNode::ChangeNodeString(const String& s) {
+  TatSyntaxParser* parser = FatSyntaxParser;
+  if (!parser) return;
+  FNodes.Clear();
+  const int oldLength = std::max(0, TokenLenght());
+  const int oldFinal = FInputFinalPos;
+  String& input = parser->FMainInput;
+  const int at = std::clamp(FInputInitialPos - 1, 0, static_cast<int>(input.size()));
+  input.replace(at, std::min(oldLength, static_cast<int>(input.size()) - at), s);
+  if (!parser->Parsing()) parser->SetCurrentBuffer(input);
+
+  const int delta = static_cast<int>(s.size()) - oldLength;
+  if (delta != 0) {
+    std::vector<const TNoTerminalNode*> ancestors;
+    for (const TNoTerminalNode* n = ParentNode(); n; n = n->ParentNode()) ancestors.push_back(n);
+    auto shift = [&](TNoTerminalNode* n) {
+      if (n == this) return;
+      if (std::find(ancestors.begin(), ancestors.end(), n) != ancestors.end()) {
+        n->FInputFinalPos += delta;
+      } else if (n->FInputInitialPos > oldFinal) {
+        n->FInputInitialPos += delta;
+        n->FInputFinalPos += delta;
+      } else if (n->FInputFinalPos >= oldFinal) {
+        n->FInputFinalPos += delta;
+      }
+    };
+    if (parser->FTempNodes) {
+      for (TNoTerminalNode* n : *parser->FTempNodes) shift(n);
+    } else {
+      std::vector<TNoTerminalNode*> pending{parser->Node()};
+      while (!pending.empty()) {
+        TNoTerminalNode* n = pending.back();
+        pending.pop_back();
+        shift(n);
+        pending.insert(pending.end(), n->FNodes.FItems.begin(), n->FNodes.FItems.end());
+      }
+    }
+  }
+  FInputFinalPos += delta;
+}
+
+// ---------------------------------------------------------------------------------------------
+// The walk
+
+bool TatSyntaxParser::ScanSyntaxTree() {
+  ScanNode(FNode.get());
+  return true;
+}
+
+void TatSyntaxParser::ScanNode(TNoTerminalNode* ANode) {
+  if (!ANode) return;
+  struct TFrame {
+    TNoTerminalNode* Node;
+    int Next;
+    bool Reverse;
+  };
+  std::vector<TFrame> stack;
+  const TNoTerminals& rules = *FNoTerminals;
+  auto ruleOf = [&rules](const TNoTerminalNode* n) -> const TNoTerminal* {
+    const int i = n->NoTerminalIndex();
+    return i >= 0 && i < rules.Count() ? rules.Items(i) : nullptr;
+  };
+  auto leave = [&](TNoTerminalNode* n) {
+    const TNoTerminal* rule = ruleOf(n);
+    if (rule && rule->OnAfterNodeScan()) {
+      FScanningInputPos = n->InputFinalPos();
+      rule->OnAfterNodeScan()(n);
+    }
+  };
+  auto enter = [&](TNoTerminalNode* n) {
+    FDisableBranching = false;
+    const TNoTerminal* rule = ruleOf(n);
+    if (rule && rule->OnBeforeNodeScan()) {
+      FScanningInputPos = n->InputInitialPos();
+      rule->OnBeforeNodeScan()(n);
+    }
+    if (FDisableBranching) {
+      leave(n);
+      return;
+    }
+    const bool reverse = rule && rule->ReverseScanning();
+    stack.push_back({n, reverse ? n->Count() - 1 : 0, reverse});
+  };
+
+  enter(ANode);
+  while (!stack.empty()) {
+    TFrame& frame = stack.back();
+    TNoTerminalNode* child = nullptr;
+    // Handlers may change the tree; the walk takes the children as they are now.
+    if (frame.Reverse) {
+      frame.Next = std::min(frame.Next, frame.Node->Count() - 1);
+      if (frame.Next >= 0) child = frame.Node->GetItem(frame.Next--);
+    } else if (frame.Next < frame.Node->Count()) {
+      child = frame.Node->GetItem(frame.Next++);
+    }
+    if (child) {
+      enter(child);
+    } else {
+      TNoTerminalNode* node = frame.Node;
+      stack.pop_back();
+      leave(node);
+    }
+  }
+}
+
+String TatSyntaxParser::RebuildFromNodes() {
+  std::vector<TNoTerminalNode*> temp;
+  {
+    std::vector<TNoTerminalNode*> pending{FNode.get()};
+    while (!pending.empty()) {
+      TNoTerminalNode* n = pending.back();
+      pending.pop_back();
+      temp.push_back(n);
+      pending.insert(pending.end(), n->FNodes.FItems.rbegin(), n->FNodes.FItems.rend());
+    }
+  }
+  std::stable_sort(temp.begin(), temp.end(), [](const TNoTerminalNode* a, const TNoTerminalNode* b) {
+    return a->InputFinalPos() > b->InputFinalPos();
+  });
+  FTempNodes = &temp;
+  try {
+    // Post-order: a node's text is rewritten after its children's.
+    struct TFrame {
+      TNoTerminalNode* Node;
+      int Next;
+    };
+    std::vector<TFrame> stack{{FNode.get(), 0}};
+    while (!stack.empty()) {
+      TFrame& frame = stack.back();
+      if (frame.Next < frame.Node->Count()) {
+        TNoTerminalNode* child = frame.Node->GetItem(frame.Next++);
+        stack.push_back({child, 0});
+        continue;
+      }
+      TNoTerminalNode* node = frame.Node;
+      stack.pop_back();
+      const TNoTerminal* rule = node->NoTerminal();
+      if (rule && rule->OnNodeStringChange()) node->ChangeNodeString(rule->OnNodeStringChange()(node));
+    }
+  } catch (...) {
+    FTempNodes = nullptr;
+    throw;
+  }
+  FTempNodes = nullptr;
+  return FMainInput;
+}
+
+TNoTerminalNode* TatSyntaxParser::FindNodeByPosition(int p) const {
+  TNoTerminalNode* node = FNode.get();
+  if (p < node->InputInitialPos() || p > node->InputFinalPos())
+    throw Exception(QStringLiteral("Tentativa de acessar uma posição inexistente no fonte"));
+  for (;;) {
+    TNoTerminalNode* inner = nullptr;
+    for (TNoTerminalNode* child : node->Nodes()) {
+      if (p >= child->InputInitialPos() && p <= child->InputFinalPos()) {
+        inner = child;
+        break;
+      }
+    }
+    if (!inner) return node;
+    node = inner;
+  }
+}
+
+// ---------------------------------------------------------------------------------------------
+
+void SourcePosToRowCol(const QStringList& Lines, int APos, int& Row, int& Col) {
+  // A position before the text (a failure at the very start) is its first character.
+  if (APos < 0) APos = 0;
+  qsizetype total = 0;
+  for (const String& line : Lines) total += line.size() + 2;
+  if (APos >= total) {
+    Row = static_cast<int>(Lines.size()) + 1;
+    Col = 1;
+    return;
+  }
+  Row = 0;
+  Col = 0;
+  qsizetype start = 0;
+  for (int i = 0; i < Lines.size(); ++i) {
+    const qsizetype length = Lines[i].size();
+    if (start <= APos && APos <= start + length + 1) {
+      Row = i + 1;
+      // Columns count from 1, also on an empty line.
+      Col = static_cast<int>(std::min<qsizetype>(APos - start + 1, std::max<qsizetype>(length, 1)));
+      return;
+    }
+    start += length + 2;
+  }
+}
+
+}  // namespace orv

@@ -1,0 +1,866 @@
+#include "languages/parser/syntax_parser.h"
+
+#include "languages/parser/compiled_grammar.h"
+#include "platform/rtl/exceptions.h"
+
+#include <pthread.h>
+
+#include <algorithm>
+
+namespace orv {
+
+using namespace parser_detail;
+
+namespace {
+
+// A failed rule attempt that cost at least this many interpretations is remembered, so that
+// another alternative passing over the same text does not redo it. Cheaper failures (most of
+// them fail at their first character) are simply redone: remembering them costs more.
+constexpr int kFailureMemoEffort = 64;
+
+// The parse stops nesting when less than this much native stack is left.
+constexpr size_t kStackReserve = 256 * 1024;
+
+bool IsMatch(TSyntaxResult AState, bool ATarget) {
+  return AState == srCorrect || AState == srOverFlow || (AState == srIncomplete && ATarget);
+}
+
+bool IsAsciiLetterOrUnderscore(char16_t c) {
+  return (c >= u'a' && c <= u'z') || (c >= u'A' && c <= u'Z') || c == u'_';
+}
+
+// Lowest usable address of the calling thread's stack, or nullptr when it cannot be told.
+const char* StackLimit() {
+  pthread_attr_t attr;
+  if (pthread_getattr_np(pthread_self(), &attr) != 0) return nullptr;
+  void* address = nullptr;
+  size_t size = 0;
+  const int rc = pthread_attr_getstack(&attr, &address, &size);
+  pthread_attr_destroy(&attr);
+  if (rc != 0 || !address || size == 0) return nullptr;
+  const size_t reserve = size > 4 * kStackReserve ? kStackReserve : size / 4;
+  return static_cast<const char*>(address) + reserve;
+}
+
+bool SameTextAscii(const String& a, const String& b) {
+  if (a.size() != b.size()) return false;
+  for (int i = 0; i < a.size(); ++i)
+    if (FoldAscii(a[i].unicode()) != FoldAscii(b[i].unicode())) return false;
+  return true;
+}
+
+}  // namespace
+
+// Counts the nesting of interpretations and stops the check before the native stack runs out.
+class TatSyntaxParser::TDepthGuard {
+public:
+  TDepthGuard(TatSyntaxParser& AParser, int AInputPos) : FParser(AParser) {
+    if (++FParser.FDepth > FParser.FMaxNestingDepth ||
+        (FParser.FStackLimit &&
+         static_cast<const char*>(__builtin_frame_address(0)) < FParser.FStackLimit)) {
+      --FParser.FDepth;
+      throw TNestingAbort{AInputPos};
+    }
+  }
+  ~TDepthGuard() { --FParser.FDepth; }
+  TDepthGuard(const TDepthGuard&) = delete;
+  TDepthGuard& operator=(const TDepthGuard&) = delete;
+
+private:
+  TatSyntaxParser& FParser;
+};
+
+// ---------------------------------------------------------------------------------------------
+// Collections
+
+TSyntaxComment* TSyntaxComments::Add(const String& AOpenString, const String& ACloseString) {
+  FItems.push_back(std::make_unique<TSyntaxComment>(AOpenString, ACloseString));
+  return FItems.back().get();
+}
+
+void TSyntaxComments::Delete(int i) {
+  if (i >= 0 && i < Count()) FItems.erase(FItems.begin() + i);
+}
+
+TInclude* TIncludes::Add() {
+  FItems.push_back(std::make_unique<TInclude>());
+  FItems.back()->FSerial = FNextSerial++;
+  return FItems.back().get();
+}
+
+int TIncludes::IndexOf(const String& AName) const {
+  for (int i = 0; i < Count(); ++i)
+    if (SameTextAscii(FItems[static_cast<size_t>(i)]->Name(), AName)) return i;
+  return -1;
+}
+
+TInclude* TIncludes::FindByName(const String& AName) const {
+  const int i = IndexOf(AName);
+  return i < 0 ? nullptr : Items(i);
+}
+
+// ---------------------------------------------------------------------------------------------
+// Set-up
+
+TatSyntaxParser::TatSyntaxParser()
+    : FNoTerminals(std::make_unique<TNoTerminals>()),
+      FNode(std::make_unique<TNoTerminalNode>(this, 0)) {
+  FComments.Add(QStringLiteral("{"), QStringLiteral("}"));
+  SetCurrentBuffer(FMainInput);
+}
+
+TatSyntaxParser::~TatSyntaxParser() = default;
+
+void TatSyntaxParser::SetGrammar(const QStringList& AValue) {
+  if (FParsing) throw Exception(QStringLiteral("Cannot change the grammar when parsing"));
+  FGrammar = AValue;
+  ReloadGrammar();
+}
+
+void TatSyntaxParser::SetGrammarText(const String& AText) {
+  String text = AText;
+  text.replace(QStringLiteral("\r\n"), QStringLiteral("\n"));
+  text.replace(u'\r', u'\n');
+  if (text.endsWith(u'\n')) text.chop(1);
+  SetGrammar(text.isEmpty() && AText.isEmpty() ? QStringList() : text.split(u'\n'));
+}
+
+void TatSyntaxParser::ReloadGrammar() { FNoTerminals->LoadFromStrings(FGrammar); }
+
+String TatSyntaxParser::Syntax() const {
+  return FNoTerminals->Count() > 0 ? FNoTerminals->Items(0)->Syntax() : String();
+}
+
+TNoTerminal* TatSyntaxParser::NoTerminalByName(const String& ARuleName) const {
+  const int i = FNoTerminals->IndexOf(ARuleName);
+  if (i < 0)
+    throw EParserError(QStringLiteral("The grammar has no rule <%1>").arg(ARuleName));
+  return FNoTerminals->Items(i);
+}
+
+void TatSyntaxParser::AssignNodeScanningEvents(const String& ARuleName,
+                                               TNodeScanProc AOnBeforeNodeScan,
+                                               TNodeScanProc AOnAfterNodeScan) {
+  NoTerminalByName(ARuleName)->AssignNodeScanningEvents(std::move(AOnBeforeNodeScan),
+                                                        std::move(AOnAfterNodeScan));
+}
+
+void TatSyntaxParser::SetStrings(const QStringList& AValue) {
+  FStrings = AValue;
+  String text;
+  qsizetype size = 0;
+  for (const String& line : FStrings) size += line.size() + 2;
+  text.reserve(size);
+  for (const String& line : FStrings) {
+    text += line;
+    text += QStringLiteral("\r\n");
+  }
+  FMainInput = text;
+  if (!FParsing) SetCurrentBuffer(FMainInput);
+}
+
+void TatSyntaxParser::SetInputText(const String& AText) {
+  if (FParsing) throw Exception(QStringLiteral("Cannot change the input when parsing"));
+  FMainInput = AText;
+  SetCurrentBuffer(FMainInput);
+}
+
+void TatSyntaxParser::SetCurrentBuffer(const String& AText) {
+  FInput = AText;
+  FData = FInput.constData();
+}
+
+void TatSyntaxParser::RaiseOutsideRemarks(const char* AWhat) const {
+  throw Exception(
+      QStringLiteral("%1 should only be called when processing input remarks").arg(QLatin1String(AWhat)));
+}
+
+void TatSyntaxParser::SetInput(const String& AValue) {
+  if (!FProcessingRemarks) RaiseOutsideRemarks("SetInput");
+  SetCurrentBuffer(AValue);
+  if (FCurrentInclude) {
+    FCurrentInclude->SetInputBuffer(AValue);
+    FEndPos = static_cast<int>(FInput.size());
+  } else {
+    FMainInput = AValue;
+    FEndPos = FTargetPos > 0 ? std::min(FTargetPos, static_cast<int>(FInput.size()))
+                             : static_cast<int>(FInput.size());
+  }
+  FInputChangedDuringRemark = true;
+}
+
+void TatSyntaxParser::SetContinueOnRemarks(bool AValue) {
+  if (!FProcessingRemarks) RaiseOutsideRemarks("SetContinueOnRemarks");
+  FContinueOnRemarks = AValue;
+}
+
+void TatSyntaxParser::SetCurrentInputPos(int AValue) {
+  if (!FProcessingRemarks) RaiseOutsideRemarks("SetCurrentInputPos");
+  FCurrentInputPos = AValue;
+}
+
+void TatSyntaxParser::SetCurrentMaxInputPos(int AValue) {
+  if (!FProcessingRemarks) RaiseOutsideRemarks("SetCurrentMaxInputPos");
+  FCurrentMaxInputPos = AValue;
+}
+
+void TatSyntaxParser::IncludeInput(const String& AName) {
+  if (!FProcessingRemarks) RaiseOutsideRemarks("IncludeInput");
+  FSavedInputs.push_back({FCurrentInclude, FCurrentInputPos, FCurrentMaxInputPos, FInput, FEndPos});
+  FCurrentInputPos = 1;
+  FCurrentMaxInputPos = 0;
+  TInclude* include = FIncludes.FindByName(AName);
+  if (!include) {
+    String buffer;
+    void* info = nullptr;
+    if (FOnIncludeInput) FOnIncludeInput(this, AName, buffer, info);
+    include = FIncludes.Add();
+    include->SetName(AName);
+    include->SetInfoObject(info);
+    include->SetInputBuffer(buffer);
+  }
+  FCurrentInclude = include;
+  SetCurrentBuffer(include->InputBuffer());
+  FEndPos = static_cast<int>(FInput.size());
+  FIncludedDuringRemark = true;
+}
+
+void TatSyntaxParser::Clear() {
+  if (FParsing) throw Exception(QStringLiteral("Cannot clear parser when parsing"));
+  FNode = std::make_unique<TNoTerminalNode>(this, 0);
+  FScanningInputPos = 0;
+  FSavedInputs.clear();
+  FIncludes.Clear();
+  FCurrentInclude = nullptr;
+  FContinueOnRemarks = false;
+  SetCurrentBuffer(FMainInput);
+}
+
+bool TatSyntaxParser::TestInputString(int APos, const String& s, bool ACaseSensitive) const {
+  for (int i = 0; i < s.size(); ++i) {
+    const int at = APos + i;
+    if (at < 1 || at > FInput.size()) return false;
+    const QChar a = FInput[at - 1];
+    const QChar b = s[i];
+    if (ACaseSensitive ? a != b
+                       : QString::compare(QString(a), QString(b), Qt::CaseInsensitive) != 0)
+      return false;
+  }
+  return true;
+}
+
+// ---------------------------------------------------------------------------------------------
+// Checking
+
+void TatSyntaxParser::PrepareCheck() {
+  Clear();
+  FCompiled = FNoTerminals->Compiled();
+  FBranchCount = 0;
+  FDepth = 0;
+  FStackLimit = StackLimit();
+  const int length = static_cast<int>(FInput.size());
+  FEndPos = FTargetPos > 0 ? std::min(FTargetPos, length) : length;
+  FLastRemarkFound = 0;
+  FOpenerStart.fill(false);
+  FOpenerNonAscii = false;
+  for (int k = 0; k < FComments.Count(); ++k) {
+    const String& open = FComments.Items(k)->OpenString();
+    if (open.isEmpty()) continue;
+    const char16_t c = open[0].unicode();
+    if (c >= 128) {
+      FOpenerNonAscii = true;
+    } else {
+      FOpenerStart[c] = true;
+      if (c >= u'a' && c <= u'z') FOpenerStart[c - 32] = true;
+      if (c >= u'A' && c <= u'Z') FOpenerStart[c + 32] = true;
+    }
+  }
+  FRemarkMemo.clear();
+  FFailureMemo.clear();
+  FFailureMemoAt.assign(static_cast<size_t>(length) + 2, 0);
+  // A handler that runs on every pass may keep state of its own; skipping text it would see
+  // again could change what it does.
+  FFailureMemoOff = FOnExtractRemark && !FExtractRemarksOnce;
+}
+
+void TatSyntaxParser::FinishCheck() {
+  FParsing = false;
+  FResults = nullptr;
+  FSavedInputs.clear();
+  FCurrentInclude = nullptr;
+  SetCurrentBuffer(FMainInput);
+}
+
+TParsingResults TatSyntaxParser::CheckLanguage() {
+  TParsingResults results;
+  PrepareCheck();
+  FNode->FatSyntaxParser = this;
+  FNode->FNoTerminalIndex = 0;
+  FNode->SetInputInitialPos(1);
+  FResults = &results;
+  FParsing = true;
+  int finalPos = 1;
+  try {
+    const TMatchOutcome r = MatchSyntax(&FNode->Nodes(), FCompiled->StartSequence, 1, 0);
+    results.Result = r.State;
+    results.InputPos = r.InputPos;
+    results.SyntaxPos = r.SyntaxPos;
+    results.Suggestion = r.Suggestion;
+    finalPos = r.InputPos;
+  } catch (const TNestingAbort& abort) {
+    results.Result = srIncorrect;
+    results.InputPos = abort.InputPos;
+    results.MaxInputPos = abort.InputPos;
+    results.LastResult = srIncorrect;
+    results.NestingTooDeep = true;
+    finalPos = abort.InputPos;
+  } catch (...) {
+    FinishCheck();
+    FNode->FInputFinalPos = finalPos - 1;
+    throw;
+  }
+  FinishCheck();
+  FNode->FInputFinalPos = finalPos - 1;
+  return results;
+}
+
+TParsingResults TatSyntaxParser::CheckExpression() {
+  TParsingResults results;
+  if (FParsing) throw Exception(QStringLiteral("Cannot check an expression when parsing"));
+  // Like CheckLanguage, but the tree of the last check stays: the nodes go to a scratch root.
+  std::unique_ptr<TNoTerminalNode> keep = std::move(FNode);
+  FNode = std::make_unique<TNoTerminalNode>(this, -1);
+  try {
+    PrepareCheck();
+  } catch (...) {
+    FNode = std::move(keep);
+    throw;
+  }
+  TNoTerminalNode scratch(this, -1);
+  FResults = &results;
+  FParsing = true;
+  try {
+    const TMatchOutcome r = MatchSyntax(&scratch.Nodes(), FCompiled->StartSequence, 1, -1);
+    results.Result = r.State;
+    results.InputPos = r.InputPos;
+    results.SyntaxPos = r.SyntaxPos;
+    results.Suggestion = r.Suggestion;
+  } catch (const TNestingAbort& abort) {
+    results.Result = srIncorrect;
+    results.InputPos = abort.InputPos;
+    results.MaxInputPos = abort.InputPos;
+    results.LastResult = srIncorrect;
+    results.NestingTooDeep = true;
+  } catch (...) {
+    FinishCheck();
+    FNode = std::move(keep);
+    throw;
+  }
+  FinishCheck();
+  FNode = std::move(keep);
+  return results;
+}
+
+void TatSyntaxParser::NoteStop(int ARuleIndex, int APos, TSyntaxResult AState) {
+  FResults->NoTerminalIndex = ARuleIndex;
+  FResults->MaxInputPos = APos;
+  FResults->LastResult = AState;
+}
+
+bool TatSyntaxParser::AtEndOfInput(int& APos, bool AMayResume) {
+  while (APos > FEndPos) {
+    if (!AMayResume || FSavedInputs.empty()) return true;
+    // The end of an include buffer: the text that included it goes on.
+    TSavedInput saved = std::move(FSavedInputs.back());
+    FSavedInputs.pop_back();
+    FCurrentInclude = saved.SavedInclude;
+    APos = saved.SavedInputPosition;
+    FResults->MaxInputPos = saved.SavedMaxInputPosition;
+    SetCurrentBuffer(saved.SavedInputBuffer);
+    FEndPos = saved.SavedEndPos;
+    SkipRemarks(APos);
+  }
+  return false;
+}
+
+bool TatSyntaxParser::TextAt(int APos, const String& AText) const {
+  const int n = static_cast<int>(AText.size());
+  if (APos < 1 || APos + n - 1 > FEndPos) return n == 0;
+  for (int i = 0; i < n; ++i)
+    if (FoldAscii(FData[APos - 1 + i].unicode()) != FoldAscii(AText[i].unicode())) return false;
+  return true;
+}
+
+int TatSyntaxParser::RemarkKindAt(int APos) const {
+  const char16_t c = FData[APos - 1].unicode();
+  if (c < 128 ? !FOpenerStart[c] : !FOpenerNonAscii) return -1;
+  for (int k = 0; k < FComments.Count(); ++k) {
+    const TSyntaxComment* comment = FComments.Items(k);
+    if (comment->OpenString().isEmpty() || !TextAt(APos, comment->OpenString())) continue;
+    const String& prior = comment->PriorDelims();
+    if (!prior.isEmpty() && APos > 1 && !prior.contains(FData[APos - 2])) continue;
+    return k;
+  }
+  return -1;
+}
+
+// Passes over the remarks at APos, and with ContinueOnRemarks set over everything up to the
+// next remark. Each remark is reported to OnExtractRemark once per check; passing it again
+// repeats what the first pass did.
+void TatSyntaxParser::SkipRemarks(int& APos) {
+  while (APos <= FEndPos) {
+    const int kind = RemarkKindAt(APos);
+    if (kind < 0) {
+      if (!FContinueOnRemarks) return;
+      ++APos;
+      continue;
+    }
+    const int64_t key =
+        (static_cast<int64_t>(FCurrentInclude ? FCurrentInclude->FSerial : 0) << 32) | APos;
+    if (FExtractRemarksOnce || !FOnExtractRemark) {
+      const auto known = FRemarkMemo.find(key);
+      if (known != FRemarkMemo.end()) {
+        APos = known->second.ContinuePos;
+        FContinueOnRemarks = known->second.ContinueOnRemarks;
+        continue;
+      }
+    }
+    const TSyntaxComment* comment = FComments.Items(kind);
+    int behind = APos + static_cast<int>(comment->OpenString().size());
+    for (;;) {
+      if (behind > FEndPos) break;
+      if (TextAt(behind, comment->CloseString())) {
+        behind += static_cast<int>(comment->CloseString().size());
+        break;
+      }
+      ++behind;
+    }
+    behind = std::min(behind, FEndPos + 1);
+    if (!FOnExtractRemark) {
+      FRemarkMemo.emplace(key, TRemarkMemo{behind, FContinueOnRemarks});
+      APos = behind;
+      continue;
+    }
+    const int first = APos;
+    FProcessingRemarks = true;
+    FCurrentInputPos = behind;
+    FCurrentMaxInputPos = FResults->MaxInputPos;
+    FLastRemarkFound = behind - 1;
+    FIncludedDuringRemark = false;
+    FInputChangedDuringRemark = false;
+    try {
+      FOnExtractRemark(this, first, behind - 1);
+    } catch (...) {
+      FProcessingRemarks = false;
+      throw;
+    }
+    FProcessingRemarks = false;
+    APos = FCurrentInputPos;
+    FResults->MaxInputPos = FCurrentMaxInputPos;
+    if (FInputChangedDuringRemark) {
+      FRemarkMemo.clear();
+      FFailureMemoAt.assign(static_cast<size_t>(FMainInput.size()) + 2, 0);
+    } else if (FExtractRemarksOnce && !FIncludedDuringRemark) {
+      FRemarkMemo.emplace(key, TRemarkMemo{APos, FContinueOnRemarks});
+    }
+    if (FInputChangedDuringRemark || FIncludedDuringRemark || FContinueOnRemarks) {
+      FFailureMemoOff = true;
+      FFailureMemo.clear();
+    }
+  }
+}
+
+void TatSyntaxParser::UndoAttempt(TNoTerminalNodes* ANodes, int ACount, int AStartPos) {
+  if (FLastRemarkFound > AStartPos) {
+    if (FOnRefuseRemarks) FOnRefuseRemarks(FCurrentInclude, AStartPos);
+    FLastRemarkFound = 0;
+  }
+  while (ANodes->Count() > ACount) {
+    TNoTerminalNode* node = ANodes->FItems.back();
+    if (FOnRefuseNode) FOnRefuseNode(node);
+    ANodes->FItems.pop_back();
+    delete node;
+  }
+}
+
+// One rule reference: a child node for the rule, matched against the rule's syntax and offered
+// to the rule's OnAcceptNode. On failure AFailure tells how the rule failed.
+bool TatSyntaxParser::MatchRule(TNoTerminalNodes* ANodes, int ARule, int& APos,
+                                TMatchOutcome& AFailure) {
+  // A failure is remembered with the rules of the two nodes above: accept handlers (the
+  // reserved-word checks) look that far up, so the same attempt elsewhere may end differently.
+  TFailureKey key{};
+  const bool memo = !FFailureMemoOff;
+  if (memo) {
+    const TNoTerminalNode* owner = ANodes->Node();
+    const TNoTerminalNode* above = owner->ParentNode();
+    key = {APos, ARule, owner->NoTerminalIndex(), above ? above->NoTerminalIndex() : -1};
+    if (static_cast<size_t>(APos) < FFailureMemoAt.size() && FFailureMemoAt[static_cast<size_t>(APos)]) {
+      const auto known = FFailureMemo.find(key);
+      if (known != FFailureMemo.end()) {
+        AFailure = {known->second.State, known->second.InputPos, 0, known->second.Suggestion};
+        return false;
+      }
+    }
+  }
+  const int effortBefore = FBranchCount;
+  const int count = ANodes->Count();
+  const int start = APos;
+  TNoTerminalNode* node = ANodes->Add(ARule);
+  node->SetInputInitialPos(APos);
+  if (FOnNewNode) FOnNewNode(node);
+  TMatchOutcome r = MatchSyntax(&node->Nodes(), FCompiled->RuleSequence[static_cast<size_t>(ARule)],
+                                APos, ARule);
+  node->SetInputFinalPos(r.InputPos - 1);
+  bool matched = IsMatch(r.State, FTargetPos > 0);
+  if (matched) {
+    const TAcceptNodeProc& accept = FNoTerminals->Items(ARule)->OnAcceptNode();
+    if (accept && !accept(node)) {
+      matched = false;
+      r.State = srIncorrect;
+    }
+  }
+  if (matched) {
+    APos = r.InputPos;
+    return true;
+  }
+  UndoAttempt(ANodes, count, start);
+  AFailure = r;
+  if (memo && !FFailureMemoOff && FBranchCount - effortBefore >= kFailureMemoEffort &&
+      static_cast<size_t>(start) < FFailureMemoAt.size()) {
+    FFailureMemo.emplace(key, TFailureMemo{r.State, r.InputPos, r.Suggestion});
+    FFailureMemoAt[static_cast<size_t>(start)] = 1;
+  }
+  return false;
+}
+
+// A quoted literal: its characters in order, ASCII letters in either case, remarks passed after
+// each one.
+TatSyntaxParser::TMatchOutcome TatSyntaxParser::MatchLiteral(int ASequence, int AInputPos,
+                                                             int ARuleIndex) {
+  ++FBranchCount;
+  const TSyntaxSequence& seq = FCompiled->Sequences[static_cast<size_t>(ASequence)];
+  TSyntaxResult state = srNotDefined;
+  int syntaxPos = 1;
+  QChar suggestion;
+  int pos = AInputPos;
+  SkipRemarks(pos);
+  for (const TSyntaxElement& e : seq.Elements) {
+    if (AtEndOfInput(pos, true)) {
+      suggestion = QChar(e.Written);
+      state = srIncomplete;
+      syntaxPos = e.SyntaxPos;
+      break;
+    }
+    if (FoldAscii(FData[pos - 1].unicode()) != e.Char) {
+      state = srIncorrect;
+      syntaxPos = e.SyntaxPos;
+      break;
+    }
+    ++pos;
+    SkipRemarks(pos);
+  }
+  if (state == srNotDefined) {
+    state = AtEndOfInput(pos, true) ? srCorrect : srOverFlow;
+    syntaxPos = seq.TextLength + 1;
+  }
+  if (state != srCorrect && pos > FResults->MaxInputPos) NoteStop(ARuleIndex, pos, state);
+  return {state, pos, syntaxPos, suggestion};
+}
+
+// Interprets one syntax text (a rule's or a group's) from AInputPos, adding the nodes of the
+// rules that match to ANodes.
+TatSyntaxParser::TMatchOutcome TatSyntaxParser::MatchSyntax(TNoTerminalNodes* ANodes,
+                                                            int ASequence, int AInputPos,
+                                                            int ARuleIndex) {
+  TDepthGuard depth(*this, AInputPos);
+  ++FBranchCount;
+  const TSyntaxSequence& seq = FCompiled->Sequences[static_cast<size_t>(ASequence)];
+  const bool target = FTargetPos > 0;
+  TSyntaxResult state = srNotDefined;
+  int syntaxPos = 1;
+  QChar suggestion;
+  bool suggest = true;
+  bool endSeen = false;
+  int pos = AInputPos;
+  int ruleIndex = ARuleIndex;
+  SkipRemarks(pos);
+
+  const TSyntaxElement* next = seq.Elements.data();
+  const TSyntaxElement* const last = next + seq.Elements.size();
+  while (state == srNotDefined) {
+    if (next == last) {
+      if (AtEndOfInput(pos, true)) endSeen = true;
+      state = endSeen ? srCorrect : srOverFlow;
+      syntaxPos = seq.TextLength + 1;
+      break;
+    }
+    const TSyntaxElement& e = *next++;
+
+    if (e.Kind <= ekAcceptChar) {
+      // Single-character elements read one character. Remarks behind a character that fits
+      // are passed, except behind string literals and "&" characters. (Not behind one that
+      // does not fit: the parse goes back before it anyway.)
+      int charPos = pos;
+      char16_t ch = 0;
+      if (!endSeen) {
+        if (AtEndOfInput(pos, true)) {
+          endSeen = true;
+        } else {
+          charPos = pos;
+          ch = FData[pos - 1].unicode();
+          ++pos;
+        }
+      }
+      if (endSeen) {
+        if (e.Kind == ekLiteral && suggest) suggestion = QChar(e.Written);
+        state = srIncomplete;
+        syntaxPos = e.SyntaxPos;
+        break;
+      }
+      bool ok = true;
+      switch (e.Kind) {
+        case ekLiteral:
+          ok = FoldAscii(ch) == e.Char;
+          break;
+        case ekLetter:
+          ok = IsAsciiLetterOrUnderscore(ch) || (FAllowUnicodeIds && QChar(ch).isLetter());
+          break;
+        case ekDigit:
+          ok = ch >= u'0' && ch <= u'9';
+          break;
+        case ekWordEnd:
+          // "(" and ";" end a word too, but belong to what follows.
+          if (ch == u'(' || ch == u';') {
+            pos = charPos;
+            suggest = true;
+            continue;
+          }
+          ok = ch <= 32;
+          break;
+        case ekAny:
+          suggest = false;
+          break;
+        case ekLexeme:
+          ok = FCustomLexemes[e.Char].contains(QChar(ch));
+          break;
+        case ekAcceptChar: {
+          const TNoTerminal* rule = ruleIndex >= 0 && ruleIndex < FNoTerminals->Count()
+                                        ? FNoTerminals->Items(ruleIndex)
+                                        : nullptr;
+          ok = rule && rule->OnAcceptCharacter() && rule->OnAcceptCharacter()(ANodes->Node(), charPos);
+          break;
+        }
+        case ekString: {
+          if (ch != FStringDelimitter.unicode()) {
+            ok = false;
+            break;
+          }
+          const char16_t delimiter = ch;
+          for (;;) {
+            if (pos > FEndPos) {
+              state = srIncomplete;
+              suggestion = QChar();
+              syntaxPos = e.SyntaxPos;
+              break;
+            }
+            const char16_t c = FData[pos - 1].unicode();
+            ++pos;
+            if (c == delimiter) {
+              if (pos <= FEndPos && FData[pos - 1].unicode() == delimiter) {
+                ++pos;
+                continue;
+              }
+              break;
+            }
+          }
+          break;
+        }
+        default:
+          break;
+      }
+      if (!ok) {
+        state = srIncorrect;
+        pos = charPos;
+        syntaxPos = e.SyntaxPos;
+      } else if (state == srNotDefined) {
+        if (e.Kind != ekAny) suggest = true;
+        if (e.Kind != ekString && e.Kind != ekLexeme && e.Kind != ekAcceptChar) SkipRemarks(pos);
+      }
+      continue;
+    }
+
+    switch (e.Kind) {
+      case ekBlanks:
+        suggest = false;
+        for (;;) {
+          if (AtEndOfInput(pos, true)) {
+            endSeen = true;
+            break;
+          }
+          if (FData[pos - 1].unicode() > 32) break;
+          ++pos;
+          SkipRemarks(pos);
+        }
+        break;
+
+      case ekLineBreak:
+      case ekBlanksOneLine: {
+        if (endSeen) {
+          state = srIncomplete;
+          syntaxPos = e.SyntaxPos;
+          break;
+        }
+        const int start = pos;
+        // Past the end of the text counts as a blank that breaks no line.
+        bool ok = pos > FEndPos || FData[pos - 1].unicode() <= 32;
+        bool lineBreak = false;
+        while (ok) {
+          if (AtEndOfInput(pos, true)) break;
+          const char16_t c = FData[pos - 1].unicode();
+          if (c > 32) break;
+          if (c == u'\r' || c == u'\n') lineBreak = true;
+          ++pos;
+          // Also after the first blank: a remark there may hold the line's end.
+          SkipRemarks(pos);
+        }
+        if (ok) ok = e.Kind == ekLineBreak ? lineBreak : !lineBreak;
+        if (!ok) {
+          state = srIncorrect;
+          pos = start - 1;
+          syntaxPos = e.SyntaxPos;
+        }
+        break;
+      }
+
+      case ekOptional: {
+        const int count = ANodes->Count();
+        const TMatchOutcome r = MatchSyntax(ANodes, e.Arg, pos, ruleIndex);
+        if (IsMatch(r.State, target)) {
+          pos = r.InputPos;
+          suggest = true;
+          FLastRemarkFound = 0;
+        } else {
+          UndoAttempt(ANodes, count, pos);
+          suggest = false;
+        }
+        break;
+      }
+
+      case ekRepetition: {
+        int count = ANodes->Count();
+        TMatchOutcome r = MatchSyntax(ANodes, e.Arg, pos, ruleIndex);
+        if (!IsMatch(r.State, target)) {
+          UndoAttempt(ANodes, count, pos);
+          state = r.State;
+          pos = r.InputPos;
+          if (suggest) suggestion = r.Suggestion;
+          syntaxPos = e.SyntaxPos + r.SyntaxPos;
+          break;
+        }
+        pos = r.InputPos;
+        FLastRemarkFound = 0;
+        suggest = false;
+        for (;;) {
+          if (target) {
+            int at = pos;
+            if (AtEndOfInput(at, false)) break;
+          }
+          count = ANodes->Count();
+          const int before = pos;
+          r = MatchSyntax(ANodes, e.Arg, pos, ruleIndex);
+          if (!IsMatch(r.State, target)) {
+            UndoAttempt(ANodes, count, pos);
+            break;
+          }
+          pos = r.InputPos;
+          FLastRemarkFound = 0;
+          // A body that matches without reading anything would repeat for ever.
+          if (pos == before) break;
+        }
+        break;
+      }
+
+      case ekAlternatives: {
+        const int count = ANodes->Count();
+        const int start = pos;
+        bool matched = false;
+        TMatchOutcome kept{srNotDefined, start, 0, QChar()};
+        for (int k = 0; k < e.Count; ++k) {
+          const TMatchOutcome r = MatchSyntax(ANodes, e.Arg + k, start, ruleIndex);
+          if (IsMatch(r.State, target)) {
+            pos = r.InputPos;
+            suggest = true;
+            FLastRemarkFound = 0;
+            matched = true;
+            break;
+          }
+          UndoAttempt(ANodes, count, start);
+          if (k == 0) {
+            kept = r;
+          } else if (r.State != kept.State || r.State == srIncorrect) {
+            kept.State = srIncorrect;
+            kept.Suggestion = QChar();
+            kept.SyntaxPos = 0;
+            if (r.InputPos != kept.InputPos) kept.InputPos = start;
+          } else if (r.Suggestion != kept.Suggestion) {
+            kept.Suggestion = QChar();
+          }
+        }
+        if (!matched) {
+          state = kept.State;
+          pos = kept.InputPos;
+          syntaxPos = e.SyntaxPos + kept.SyntaxPos;
+          if (suggest) suggestion = kept.Suggestion;
+        }
+        break;
+      }
+
+      case ekQuoted: {
+        const TMatchOutcome r = MatchLiteral(e.Arg, pos, ruleIndex);
+        if (r.State == srCorrect || r.State == srOverFlow) {
+          if (FLastRemarkFound > pos) {
+            if (FOnRefuseRemarks) FOnRefuseRemarks(FCurrentInclude, pos);
+            FLastRemarkFound = 0;
+          }
+          pos = r.InputPos;
+          suggest = true;
+        } else {
+          state = r.State;
+          pos = r.InputPos;
+          if (suggest) suggestion = r.Suggestion;
+          syntaxPos = e.SyntaxPos + r.SyntaxPos;
+          FLastRemarkFound = 0;
+        }
+        break;
+      }
+
+      case ekRule: {
+        TMatchOutcome failure{};
+        if (MatchRule(ANodes, e.Arg, pos, failure)) {
+          suggest = true;
+          FLastRemarkFound = 0;
+        } else {
+          state = failure.State;
+          pos = failure.InputPos;
+          syntaxPos = e.SyntaxPos;
+          if (suggest) suggestion = failure.Suggestion;
+          // The failure is reported in the deeper rule.
+          ruleIndex = e.Arg;
+        }
+        break;
+      }
+
+      case ekFault:
+        throw EParserError(FCompiled->Faults[static_cast<size_t>(e.Arg)]);
+
+      default:
+        break;
+    }
+  }
+
+  if (state != srCorrect && pos > FResults->MaxInputPos) NoteStop(ruleIndex, pos, state);
+  return {state, pos, syntaxPos, suggestion};
+}
+
+}  // namespace orv

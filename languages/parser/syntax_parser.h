@@ -1,0 +1,402 @@
+#pragma once
+// TatSyntaxParser: checks a source text against a grammar given as text at run time and builds
+// the parse tree of the rules that matched (parse_tree.h). There is no tokenizer: the grammar
+// describes the language down to single characters, and remarks are passed over while
+// characters are read. Interpretation is recursive and backtracking; alternatives are tried in
+// written order and the first that matches wins.
+//
+// How a front end uses it
+//
+//   Set-up, once (in the script unit's constructor):
+//     FParser.SetGrammarText(PascalGrammarText);      // or SetGrammar(lines); rules = lines
+//     FParser.SetStringDelimitter(u'\'');
+//     FParser.Comments().Clear();
+//     FParser.Comments().Add("{", "}");                // TSyntaxComment::SetPriorDelims if needed
+//     FParser.SetOnExtractRemark([this](TatSyntaxParser*, int first, int last) { ... });
+//     FParser.BindNodeScanningEvents(this, {           // handlers by rule name ...
+//         {"expression", &TatPascalScript::ExpressionBefore, &TatPascalScript::ExpressionAfter},
+//         {"id", nullptr, &TatPascalScript::IdAfter},
+//     });
+//     FParser.NoTerminals()[52]->AssignNodeScanningEvents(before, after);   // ... or by index
+//     FParser.NoTerminalByName("id")->SetOnAcceptNode([this](TNoTerminalNode* n) { ... });
+//
+//   Each compile:
+//     FParser.SetStrings(sourceLines);                 // input = each line + CR LF
+//     TParsingResults r = FParser.CheckLanguage();
+//     if (r.Result != srCorrect) {
+//       int row, col;
+//       SourcePosToRowCol(FParser.Strings(), r.MaxInputPos - 1, row, col);
+//       ... compile error "Syntax error" at (row, col) ...
+//     }
+//     FParser.ScanSyntaxTree();   // before handler, children (last first for "R" rules), after
+//
+// While the walk runs, ScanningInputPos() is the current node's first position (in a before
+// handler) or last position (in an after handler); handlers read the tree around the node they
+// get (ParentNode, Nodes, NoTerminalIndex, InputToken, StrToken). A before handler may set
+// DisableBranching(true) to skip the node's children; it may call ScanNode itself for them.
+//
+// Remarks: OnExtractRemark fires once per remark (per position and input buffer) in a check,
+// however often backtracking passes over it, unless ExtractRemarksOnce is switched off; passing
+// the remark again continues where the handler's first call left the input position.
+//
+// Limits: the parse nests at most MaxNestingDepth interpretations (rules and groups) and never
+// runs the native stack low; deeper input ends the check with srIncorrect, NestingTooDeep set
+// and MaxInputPos at the place where the nesting got too deep. The walk and the tree's
+// destruction use no native recursion.
+//
+// Grammar faults (an unterminated literal or group, an empty group, a reference to no rule)
+// raise EParserError when a check first reaches them.
+
+#include "languages/parser/grammar_rules.h"
+#include "languages/parser/parse_tree.h"
+
+#include <QStringList>
+#include <array>
+#include <functional>
+#include <initializer_list>
+#include <memory>
+#include <unordered_map>
+#include <vector>
+
+namespace orv {
+
+enum TSyntaxResult {
+  srNotDefined,
+  srCorrect,     // the syntax matched and the input is used up
+  srIncomplete,  // the input ended before the syntax did
+  srOverFlow,    // the syntax matched and input is left over
+  srIncorrect    // a character did not fit
+};
+
+struct TParsingResults {
+  TSyntaxResult Result = srNotDefined;
+  QChar Suggestion;          // the character expected where the input ended; null when none
+  int InputPos = 0;          // where the interpretation stopped
+  int SyntaxPos = 0;         // where in the syntax text it stopped
+  int NoTerminalIndex = 0;   // rule of the farthest failure
+  int MaxInputPos = 0;       // farthest input position at which an interpretation stopped short
+  TSyntaxResult LastResult = srNotDefined;  // result at MaxInputPos
+  bool NestingTooDeep = false;  // the check ended because the input nests too deeply
+};
+
+// One kind of remark. With PriorDelims set, the opener counts only at the first position of the
+// input or right after one of those characters.
+class TSyntaxComment {
+public:
+  TSyntaxComment(const String& AOpenString, const String& ACloseString)
+      : FOpenString(AOpenString), FCloseString(ACloseString) {}
+  const String& OpenString() const { return FOpenString; }
+  void SetOpenString(const String& AValue) { FOpenString = AValue; }
+  const String& CloseString() const { return FCloseString; }
+  void SetCloseString(const String& AValue) { FCloseString = AValue; }
+  const String& PriorDelims() const { return FPriorDelims; }
+  void SetPriorDelims(const String& AValue) { FPriorDelims = AValue; }
+
+private:
+  String FOpenString;
+  String FCloseString;
+  String FPriorDelims;
+};
+
+class TSyntaxComments {
+public:
+  TSyntaxComment* Add(const String& AOpenString, const String& ACloseString);
+  int Count() const { return static_cast<int>(FItems.size()); }
+  TSyntaxComment* Items(int i) const { return FItems[static_cast<size_t>(i)].get(); }
+  TSyntaxComment* operator[](int i) const { return Items(i); }
+  void Delete(int i);
+  void Clear() { FItems.clear(); }
+
+private:
+  std::vector<std::unique_ptr<TSyntaxComment>> FItems;
+};
+
+// A named secondary input buffer. InfoObject is whatever the include handler set; not owned.
+class TInclude {
+public:
+  const String& Name() const { return FName; }
+  void SetName(const String& AValue) { FName = AValue; }
+  void* InfoObject() const { return FInfoObject; }
+  void SetInfoObject(void* AValue) { FInfoObject = AValue; }
+  const String& InputBuffer() const { return FInputBuffer; }
+  void SetInputBuffer(const String& AValue) { FInputBuffer = AValue; }
+
+private:
+  String FName;
+  friend class TIncludes;
+  friend class TatSyntaxParser;
+  void* FInfoObject = nullptr;
+  String FInputBuffer;
+  int FSerial = 0;  // tells the buffers apart in the parser's remark memo
+};
+
+class TIncludes {
+public:
+  TInclude* Add();
+  int Count() const { return static_cast<int>(FItems.size()); }
+  TInclude* Items(int i) const { return FItems[static_cast<size_t>(i)].get(); }
+  // Names are compared without regard to ASCII case.
+  int IndexOf(const String& AName) const;
+  TInclude* FindByName(const String& AName) const;
+  void Clear() { FItems.clear(); }
+
+private:
+  std::vector<std::unique_ptr<TInclude>> FItems;
+  int FNextSerial = 1;
+};
+
+using TNodeNotifyEvent = std::function<void(TNoTerminalNode* ANode)>;
+using TExtractRemarkEvent =
+    std::function<void(TatSyntaxParser* AParser, int AStartPos, int AFinalPos)>;
+using TRefuseInputEvent = std::function<void(TInclude* AInclude, int AInputPos)>;
+using TIncludeInputEvent = std::function<void(TatSyntaxParser* AParser, const String& AName,
+                                              String& AInputBuffer, void*& AInfoObject)>;
+
+// One entry of a front end's handler table; either handler may be nullptr.
+template <class T>
+struct TRuleHandlers {
+  const char* RuleName;
+  void (T::*Before)(TNoTerminalNode*);
+  void (T::*After)(TNoTerminalNode*);
+};
+
+namespace parser_detail {
+struct TCompiledGrammar;
+struct TSyntaxSequence;
+}
+
+class TatSyntaxParser {
+public:
+  TatSyntaxParser();
+  ~TatSyntaxParser();
+  TatSyntaxParser(const TatSyntaxParser&) = delete;
+  TatSyntaxParser& operator=(const TatSyntaxParser&) = delete;
+
+  // --- Grammar -------------------------------------------------------------------------------
+  const QStringList& Grammar() const { return FGrammar; }
+  // Copies the lines and reloads the rules.
+  void SetGrammar(const QStringList& AValue);
+  // The same from one text; lines end with CR LF, LF or CR.
+  void SetGrammarText(const String& AText);
+  TNoTerminals& NoTerminals() { return *FNoTerminals; }
+  const TNoTerminals& NoTerminals() const { return *FNoTerminals; }
+  // The compiled syntax of rule 0; empty without rules.
+  String Syntax() const;
+  // The rule of that name (any case); raises EParserError when the grammar has none.
+  TNoTerminal* NoTerminalByName(const String& ARuleName) const;
+
+  // --- Handlers by rule name -----------------------------------------------------------------
+  void AssignNodeScanningEvents(const String& ARuleName, TNodeScanProc AOnBeforeNodeScan,
+                                TNodeScanProc AOnAfterNodeScan);
+  // Binds a front end's member functions as scan handlers, one table entry per rule.
+  template <class T>
+  void BindNodeScanningEvents(T* AObject, std::initializer_list<TRuleHandlers<T>> ABindings) {
+    for (const TRuleHandlers<T>& b : ABindings) {
+      TNodeScanProc before, after;
+      if (b.Before) before = [AObject, f = b.Before](TNoTerminalNode* n) { (AObject->*f)(n); };
+      if (b.After) after = [AObject, f = b.After](TNoTerminalNode* n) { (AObject->*f)(n); };
+      AssignNodeScanningEvents(QString::fromLatin1(b.RuleName), std::move(before),
+                               std::move(after));
+    }
+  }
+
+  // --- Lexical settings ----------------------------------------------------------------------
+  TSyntaxComments& Comments() { return FComments; }
+  QChar StringDelimitter() const { return FStringDelimitter; }
+  void SetStringDelimitter(QChar AValue) { FStringDelimitter = AValue; }
+  const String& CustomLexemes(int i) const { return FCustomLexemes.at(static_cast<size_t>(i)); }
+  void SetCustomLexemes(int i, const String& AValue) {
+    FCustomLexemes.at(static_cast<size_t>(i)) = AValue;
+  }
+  bool AllowUnicodeIds() const { return FAllowUnicodeIds; }
+  void SetAllowUnicodeIds(bool AValue) { FAllowUnicodeIds = AValue; }
+
+  // --- Input ---------------------------------------------------------------------------------
+  const QStringList& Strings() const { return FStrings; }
+  // Copies the lines; the input becomes their text, each line followed by CR LF.
+  void SetStrings(const QStringList& AValue);
+  // Sets the input to a text as it stands, no line ends added; Strings stays as it is.
+  void SetInputText(const String& AText);
+  // The text being parsed (the current include buffer while one is read).
+  const String& Input() const { return FInput; }
+  // Only while a remark is being processed.
+  void SetInput(const String& AValue);
+  // With TargetPos above 0 the parse ends there: constructs that ran out of input there count
+  // as matched (code insight parses up to the caret this way).
+  int TargetPos() const { return FTargetPos; }
+  void SetTargetPos(int AValue) { FTargetPos = AValue; }
+
+  // --- Checking ------------------------------------------------------------------------------
+  // Parses the whole input against rule 0 and builds the tree under Node().
+  TParsingResults CheckLanguage();
+  // Parses the input against rule 0 without keeping a tree.
+  TParsingResults CheckExpression();
+  bool Parsing() const { return FParsing; }
+  // Rule, group and literal interpretations started by the last check.
+  int Effort() const { return FBranchCount; }
+  int MaxNestingDepth() const { return FMaxNestingDepth; }
+  void SetMaxNestingDepth(int AValue) { FMaxNestingDepth = AValue; }
+  // Empties the tree, includes and saved inputs; refused while parsing.
+  void Clear();
+  TNoTerminalNode* Node() const { return FNode.get(); }
+  // True when the input holds s at APos (1-based); False when the input ends first.
+  bool TestInputString(int APos, const String& s, bool ACaseSensitive) const;
+
+  // --- Remark processing (the setters only from an OnExtractRemark handler) ------------------
+  bool ProcessingRemarks() const { return FProcessingRemarks; }
+  bool ContinueOnRemarks() const { return FContinueOnRemarks; }
+  void SetContinueOnRemarks(bool AValue);
+  int CurrentInputPos() const { return FCurrentInputPos; }
+  void SetCurrentInputPos(int AValue);
+  int CurrentMaxInputPos() const { return FCurrentMaxInputPos; }
+  void SetCurrentMaxInputPos(int AValue);
+  TInclude* CurrentInclude() const { return FCurrentInclude; }
+  TIncludes& Includes() { return FIncludes; }
+  // Continues the parse in the named include buffer, then back here at its end.
+  void IncludeInput(const String& AName);
+  bool ExtractRemarksOnce() const { return FExtractRemarksOnce; }
+  void SetExtractRemarksOnce(bool AValue) { FExtractRemarksOnce = AValue; }
+
+  // --- Events --------------------------------------------------------------------------------
+  const TExtractRemarkEvent& OnExtractRemark() const { return FOnExtractRemark; }
+  void SetOnExtractRemark(TExtractRemarkEvent AValue) { FOnExtractRemark = std::move(AValue); }
+  // A node of an abandoned attempt, just before it is freed.
+  const TNodeNotifyEvent& OnRefuseNode() const { return FOnRefuseNode; }
+  void SetOnRefuseNode(TNodeNotifyEvent AValue) { FOnRefuseNode = std::move(AValue); }
+  // The parse went back before a remark that was reported.
+  const TRefuseInputEvent& OnRefuseRemarks() const { return FOnRefuseRemarks; }
+  void SetOnRefuseRemarks(TRefuseInputEvent AValue) { FOnRefuseRemarks = std::move(AValue); }
+  const TIncludeInputEvent& OnIncludeInput() const { return FOnIncludeInput; }
+  void SetOnIncludeInput(TIncludeInputEvent AValue) { FOnIncludeInput = std::move(AValue); }
+  const TNodeNotifyEvent& OnNewNode() const { return FOnNewNode; }
+  void SetOnNewNode(TNodeNotifyEvent AValue) { FOnNewNode = std::move(AValue); }
+
+  // --- Scan walk and tree operations (parse_tree.cpp) ----------------------------------------
+  // Walks the tree from the root; always True.
+  bool ScanSyntaxTree();
+  void ScanNode(TNoTerminalNode* ANode);
+  int ScanningInputPos() const { return FScanningInputPos; }
+  bool DisableBranching() const { return FDisableBranching; }
+  void SetDisableBranching(bool AValue) { FDisableBranching = AValue; }
+  // Lets every rule's OnNodeStringChange rewrite its nodes' text; returns the new input.
+  String RebuildFromNodes();
+  // The innermost node whose range holds p; raises when the root's range does not.
+  TNoTerminalNode* FindNodeByPosition(int p) const;
+
+private:
+  friend class TNoTerminalNode;
+  friend class TNoTerminalNodes;
+  struct TMatchOutcome {
+    TSyntaxResult State;
+    int InputPos;
+    int SyntaxPos;
+    QChar Suggestion;
+  };
+  struct TSavedInput {
+    TInclude* SavedInclude;
+    int SavedInputPosition;
+    int SavedMaxInputPosition;
+    String SavedInputBuffer;
+    int SavedEndPos;
+  };
+  // What passing a remark did the first time: where the parse went on, and ContinueOnRemarks.
+  struct TRemarkMemo {
+    int ContinuePos;
+    bool ContinueOnRemarks;
+  };
+  // A rule that failed at a position in a given context, and how.
+  struct TFailureMemo {
+    TSyntaxResult State;
+    int InputPos;
+    QChar Suggestion;
+  };
+  struct TFailureKey {
+    int Pos, Rule, Parent, GrandParent;
+    bool operator==(const TFailureKey&) const = default;
+  };
+  struct TFailureKeyHash {
+    size_t operator()(const TFailureKey& k) const noexcept {
+      uint64_t h = static_cast<uint32_t>(k.Pos);
+      h = h * 0x9E3779B97F4A7C15ull + static_cast<uint32_t>(k.Rule);
+      h = h * 0x9E3779B97F4A7C15ull + static_cast<uint32_t>(k.Parent);
+      h = h * 0x9E3779B97F4A7C15ull + static_cast<uint32_t>(k.GrandParent);
+      return static_cast<size_t>(h ^ (h >> 29));
+    }
+  };
+  struct TNestingAbort {
+    int InputPos;
+  };
+  class TDepthGuard;
+
+  void ReloadGrammar();
+  void SetCurrentBuffer(const String& AText);
+  void PrepareCheck();
+  void FinishCheck();
+  TMatchOutcome MatchSyntax(TNoTerminalNodes* ANodes, int ASequence, int AInputPos,
+                            int ARuleIndex);
+  TMatchOutcome MatchLiteral(int ASequence, int AInputPos, int ARuleIndex);
+  bool MatchRule(TNoTerminalNodes* ANodes, int ARule, int& APos, TMatchOutcome& AFailure);
+  bool AtEndOfInput(int& APos, bool AMayResume);
+  void SkipRemarks(int& APos);
+  int RemarkKindAt(int APos) const;
+  bool TextAt(int APos, const String& AText) const;
+  void UndoAttempt(TNoTerminalNodes* ANodes, int ACount, int AStartPos);
+  void NoteStop(int ARuleIndex, int APos, TSyntaxResult AState);
+  [[noreturn]] void RaiseOutsideRemarks(const char* AWhat) const;
+
+  // Settings and the grammar.
+  std::unique_ptr<TNoTerminals> FNoTerminals;
+  QStringList FGrammar;
+  QStringList FStrings;
+  TSyntaxComments FComments;
+  TIncludes FIncludes;
+  std::array<String, 10> FCustomLexemes;
+  QChar FStringDelimitter = u'\'';
+  bool FAllowUnicodeIds = false;
+  bool FExtractRemarksOnce = true;
+  int FTargetPos = 0;
+  int FMaxNestingDepth = 20000;
+
+  // Events.
+  TExtractRemarkEvent FOnExtractRemark;
+  TNodeNotifyEvent FOnRefuseNode;
+  TRefuseInputEvent FOnRefuseRemarks;
+  TIncludeInputEvent FOnIncludeInput;
+  TNodeNotifyEvent FOnNewNode;
+
+  // The tree and the walk.
+  std::unique_ptr<TNoTerminalNode> FNode;
+  int FScanningInputPos = 0;
+  bool FDisableBranching = false;
+  std::vector<TNoTerminalNode*>* FTempNodes = nullptr;
+
+  // State of a check.
+  String FMainInput;             // the text of Strings (or as a remark handler set it)
+  String FInput;                 // the buffer being read
+  const QChar* FData = nullptr;  // FInput's characters
+  int FEndPos = 0;               // last position of the buffer being read
+  bool FParsing = false;
+  int FBranchCount = 0;
+  int FDepth = 0;
+  const char* FStackLimit = nullptr;
+  TParsingResults* FResults = nullptr;
+  std::shared_ptr<const parser_detail::TCompiledGrammar> FCompiled;
+  std::vector<TSavedInput> FSavedInputs;
+  TInclude* FCurrentInclude = nullptr;
+  bool FProcessingRemarks = false;
+  bool FContinueOnRemarks = false;
+  int FCurrentInputPos = 0;
+  int FCurrentMaxInputPos = 0;
+  int FLastRemarkFound = 0;
+  bool FIncludedDuringRemark = false;
+  bool FInputChangedDuringRemark = false;
+  // Remark openers: which ASCII characters may start one, and whether any opener is not ASCII.
+  std::array<bool, 128> FOpenerStart{};
+  bool FOpenerNonAscii = false;
+  std::unordered_map<int64_t, TRemarkMemo> FRemarkMemo;
+  std::unordered_map<TFailureKey, TFailureMemo, TFailureKeyHash> FFailureMemo;
+  std::vector<uint8_t> FFailureMemoAt;  // by position: some failure is remembered there
+  bool FFailureMemoOff = false;
+};
+
+}  // namespace orv

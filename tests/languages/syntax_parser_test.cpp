@@ -1,0 +1,852 @@
+// The grammar-driven parser: meta-elements, results, error positions, grammar faults, remarks,
+// the parse tree and its walk, and the Pascal and Basic grammars on real scripts.
+
+#include "languages/parser/syntax_parser.h"
+#include "platform/rtl/exceptions.h"
+#include "tests/languages/syntax_parser_setup.h"
+
+#include <gtest/gtest.h>
+
+namespace orv {
+namespace {
+
+using test::Lines;
+
+// Loads a grammar written with "\n" between rules.
+void LoadGrammar(TatSyntaxParser& p, const char* AGrammar) {
+  p.SetGrammarText(QString::fromUtf8(AGrammar));
+}
+
+const char* Name(TSyntaxResult r) {
+  switch (r) {
+    case srNotDefined: return "srNotDefined";
+    case srCorrect: return "srCorrect";
+    case srIncomplete: return "srIncomplete";
+    case srOverFlow: return "srOverFlow";
+    case srIncorrect: return "srIncorrect";
+  }
+  return "?";
+}
+
+// ---------------------------------------------------------------------------------------------
+// Meta-elements
+
+struct TElementCase {
+  const char* What;
+  const char* Grammar;
+  const char* Input;   // the input as it stands, no line ends added
+  TSyntaxResult Result;
+  int MaxInputPos;     // -1: not checked
+};
+
+class SyntaxElements : public testing::TestWithParam<TElementCase> {};
+
+TEST_P(SyntaxElements, MatchesAsSpecified) {
+  const TElementCase& c = GetParam();
+  TatSyntaxParser p;
+  LoadGrammar(p, c.Grammar);
+  p.SetCustomLexemes(1, QStringLiteral("+-*"));
+  p.SetInputText(QString::fromUtf8(c.Input));
+  const TParsingResults r = p.CheckLanguage();
+  EXPECT_STREQ(Name(r.Result), Name(c.Result)) << c.What;
+  if (c.MaxInputPos >= 0) {
+    EXPECT_EQ(r.MaxInputPos, c.MaxInputPos) << c.What;
+  }
+}
+
+const TElementCase kElementCases[] = {
+    {"empty grammar, empty input", "", "", srCorrect, -1},
+    {"empty grammar, some input", "", "x", srOverFlow, -1},
+    {"literal in any case", "<r>:begin", "BeGiN", srCorrect, -1},
+    {"literal mismatch points at the character", "<r>:begin", "begxn", srIncorrect, 4},
+    {"input left over", "<r>:ab", "abc", srOverFlow, 3},
+    {"keyword, blanks and a rule", "<r>:uses <id>\n<id>:@[(@)]", "USES  foo", srCorrect, -1},
+    {"blanks may match nothing", "<r>:uses <id>\n<id>:@[(@)]", "usesfoo", srCorrect, -1},
+    {"letters and underscore", "<r>:@@@", "a_Z", srCorrect, -1},
+    {"letter refuses a digit", "<r>:@@@", "a1b", srIncorrect, 2},
+    {"letter refuses other letters by default", "<r>:@", "é", srIncorrect, 1},
+    {"digits", "<r>:(#)", "0123", srCorrect, -1},
+    {"string with doubled delimiter", "<r>:$", "'it''s'", srCorrect, -1},
+    {"unterminated string", "<r>:$", "'abc", srIncomplete, -1},
+    {"string needs its delimiter", "<r>:$", "abc", srIncorrect, 1},
+    {"word end: blank", "<r>:do~x", "do x", srCorrect, -1},
+    {"word end: ( is not consumed", "<r>:do~\"(\"", "do(", srCorrect, -1},
+    {"word end: ; is not consumed", "<r>:do~;", "do;", srCorrect, -1},
+    {"word end refuses a letter", "<r>:do~x", "dox", srIncorrect, 3},
+    {"any character", "<r>:a%c", "a?c", srCorrect, -1},
+    {"blanks", "<r>:a b", "a  \r\n b", srCorrect, -1},
+    {"line break", "<r>:a \\b", "a \r\n b", srCorrect, -1},
+    {"line break needed", "<r>:a \\b", "a  b", srIncorrect, -1},
+    {"line break needs a blank", "<r>:a \\b", "ab", srIncorrect, -1},
+    {"blanks on one line", "<r>:a ^b", "a  b", srCorrect, -1},
+    {"blanks on one line refuse a line break", "<r>:a ^b", "a\r\nb", srIncorrect, -1},
+    {"blanks on one line need one", "<r>:a ^b", "ab", srIncorrect, -1},
+    {"optional absent", "<r>:a[b]c", "ac", srCorrect, -1},
+    {"optional present", "<r>:a[b]c", "abc", srCorrect, -1},
+    {"repetition", "<r>:a(b)c", "abbbc", srCorrect, -1},
+    {"repetition needs one", "<r>:a(b)c", "ac", srIncorrect, 2},
+    {"first alternative wins", "<r>:{a|ab}b", "ab", srCorrect, -1},
+    {"no longest match", "<r>:{a|ab}", "ab", srOverFlow, -1},
+    {"alternatives nest", "<r>:{x|{y|z}w}", "zw", srCorrect, -1},
+    {"quoted literal keeps meta-characters", "<r>:\"[(<@>)]|~\"", "[(<@>)]|~", srCorrect, -1},
+    {"quoted literal in any case", "<r>:\"end if\"", "END IF", srCorrect, -1},
+    {"rule names in any case", "<r>:<X>y\n<x>:q", "qy", srCorrect, -1},
+    {"rule with empty syntax", "<r>:a<e>b\n<e>:", "ab", srCorrect, -1},
+    {"custom lexeme", "<r>:(&1)", "+-*", srCorrect, -1},
+    {"custom lexeme ends the repetition", "<r>:(&1)", "+/", srOverFlow, 2},
+    {"farthest failure wins", "<r>:{abcd|ax}", "abcx", srIncorrect, 4},
+    {"remark between characters", "<r>:abc", "a{x}bc", srCorrect, -1},
+    {"remark at the start", "<r>:abc", "{x}abc", srCorrect, -1},
+    {"remarks one after another", "<r>:abc", "a{x}{y}bc", srCorrect, -1},
+    {"no nested remarks", "<r>:abc", "ab{c{d}c", srCorrect, -1},
+    {"remark inside a string literal is text", "<r>:$", "'{x}'", srCorrect, -1},
+    {"remark without end", "<r>:ab", "ab{x", srCorrect, -1},
+};
+
+INSTANTIATE_TEST_SUITE_P(Parser, SyntaxElements, testing::ValuesIn(kElementCases));
+
+TEST(SyntaxParser, UnicodeLettersWhenAllowed) {
+  TatSyntaxParser p;
+  LoadGrammar(p, "<r>:(@)");
+  p.SetAllowUnicodeIds(true);
+  p.SetInputText(QStringLiteral("héllo"));
+  EXPECT_EQ(p.CheckLanguage().Result, srCorrect);
+}
+
+TEST(SyntaxParser, AcceptCharacterAsksTheRule) {
+  TatSyntaxParser p;
+  LoadGrammar(p, "<r>:(<v>)\n<v>:&");
+  std::vector<int> asked;
+  p.NoTerminals()[1]->SetOnAcceptCharacter([&](TNoTerminalNode* node, int pos) {
+    EXPECT_EQ(node->NoTerminalIndex(), 1);
+    asked.push_back(pos);
+    return QStringLiteral("aeiou").contains(node->atSyntaxParser()->Input()[pos - 1]);
+  });
+  p.SetInputText(QStringLiteral("aeb"));
+  const TParsingResults r = p.CheckLanguage();
+  EXPECT_EQ(r.Result, srOverFlow);
+  EXPECT_EQ(asked, (std::vector<int>{1, 2, 3}));
+  EXPECT_EQ(p.Node()->Count(), 2);
+  // A rule without the handler refuses.
+  p.NoTerminals()[1]->SetOnAcceptCharacter(nullptr);
+  EXPECT_EQ(p.CheckLanguage().Result, srIncorrect);
+}
+
+TEST(SyntaxParser, SuggestionWhereTheInputEnds) {
+  TatSyntaxParser p;
+  LoadGrammar(p, "<r>:begin");
+  p.SetInputText(QStringLiteral("beg"));
+  TParsingResults r = p.CheckLanguage();
+  EXPECT_EQ(r.Result, srIncomplete);
+  EXPECT_EQ(r.Suggestion, QChar(u'i'));
+
+  // Two alternatives that expect different characters leave no suggestion.
+  LoadGrammar(p, "<r>:{begin|bex}");
+  p.SetInputText(QStringLiteral("be"));
+  r = p.CheckLanguage();
+  EXPECT_EQ(r.Result, srIncomplete);
+  EXPECT_EQ(r.Suggestion, QChar());
+}
+
+TEST(SyntaxParser, FailedOptionalLeavesNoNodes) {
+  TatSyntaxParser p;
+  LoadGrammar(p, "<r>:[<x>z]<x>y\n<x>:x");
+  int newNodes = 0;
+  std::vector<int> refused;
+  p.SetOnNewNode([&](TNoTerminalNode*) { ++newNodes; });
+  p.SetOnRefuseNode([&](TNoTerminalNode* n) { refused.push_back(n->InputInitialPos()); });
+  p.SetInputText(QStringLiteral("xy"));
+  EXPECT_EQ(p.CheckLanguage().Result, srCorrect);
+  EXPECT_EQ(newNodes, 2);
+  EXPECT_EQ(refused, std::vector<int>{1});
+  ASSERT_EQ(p.Node()->Count(), 1);
+  EXPECT_EQ(p.Node()->GetItem(0)->InputToken(), QStringLiteral("x"));
+}
+
+TEST(SyntaxParser, EmptyMatchStillMakesANode) {
+  TatSyntaxParser p;
+  LoadGrammar(p, "<r>:a<e>b\n<e>:[z]");
+  std::vector<int> scanned;
+  p.NoTerminals()[1]->AssignNodeScanningEvents(
+      [&](TNoTerminalNode* n) { scanned.push_back(n->InputInitialPos()); },
+      [&](TNoTerminalNode* n) { scanned.push_back(n->InputFinalPos()); });
+  p.SetInputText(QStringLiteral("ab"));
+  ASSERT_EQ(p.CheckLanguage().Result, srCorrect);
+  ASSERT_EQ(p.Node()->Count(), 1);
+  const TNoTerminalNode* e = p.Node()->GetItem(0);
+  EXPECT_EQ(e->InputInitialPos(), 2);
+  EXPECT_EQ(e->InputFinalPos(), 1);
+  EXPECT_EQ(e->InputToken(), String());
+  p.ScanSyntaxTree();
+  EXPECT_EQ(scanned, (std::vector<int>{2, 1}));
+}
+
+TEST(SyntaxParser, TargetPosAcceptsConstructsCutThere) {
+  TatSyntaxParser p;
+  LoadGrammar(p, "<r>:begin (<s> )end\n<s>:x;");
+  p.SetInputText(QStringLiteral("begin x; x; end"));
+  p.SetTargetPos(10);  // just after the second x
+  const TParsingResults r = p.CheckLanguage();
+  EXPECT_EQ(r.Result, srIncomplete);
+  ASSERT_EQ(p.Node()->Count(), 2);
+  EXPECT_EQ(p.Node()->GetItem(1)->InputToken(), QStringLiteral("x"));
+  p.SetTargetPos(0);
+  EXPECT_EQ(p.CheckLanguage().Result, srCorrect);
+  EXPECT_EQ(p.Node()->Count(), 2);
+}
+
+TEST(SyntaxParser, RepetitionEndsOnABodyThatReadsNothing) {
+  TatSyntaxParser p;
+  LoadGrammar(p, "<r>:([a])b");
+  p.SetInputText(QStringLiteral("aab"));
+  EXPECT_EQ(p.CheckLanguage().Result, srCorrect);
+}
+
+TEST(SyntaxParser, EffortCountsInterpretations) {
+  TatSyntaxParser p;
+  LoadGrammar(p, "<r>:a[b]\"c\"");
+  p.SetInputText(QStringLiteral("ac"));
+  EXPECT_EQ(p.CheckLanguage().Result, srCorrect);
+  EXPECT_EQ(p.Effort(), 3);  // the rule, the optional group, the quoted literal
+}
+
+// ---------------------------------------------------------------------------------------------
+// Grammar loading and faults
+
+TEST(SyntaxParser, LoadsRulesFromTheGrammarText) {
+  TatSyntaxParser p;
+  LoadGrammar(p, "<program>: <Stmt>\"<x>\"\n<stmt>R:a<nope>\n<third>rR:");
+  const TNoTerminals& rules = p.NoTerminals();
+  ASSERT_EQ(rules.Count(), 3);
+  EXPECT_EQ(rules[0]->IdS(), QStringLiteral("program"));
+  EXPECT_EQ(rules[0]->SyntaxText(), QStringLiteral(" <Stmt>\"<x>\""));
+  // References become rule indexes; quoted text stays as written.
+  EXPECT_EQ(rules[0]->Syntax(), QStringLiteral(" <1>\"<x>\""));
+  EXPECT_EQ(rules[1]->Syntax(), QStringLiteral("a<-1>"));
+  EXPECT_EQ(p.Syntax(), rules[0]->Syntax());
+  EXPECT_FALSE(rules[0]->ReverseScanning());
+  EXPECT_TRUE(rules[1]->ReverseScanning());
+  EXPECT_TRUE(rules[2]->ReverseScanning());
+  EXPECT_EQ(rules.IndexOf(QStringLiteral("STMT")), 1);
+  EXPECT_EQ(rules.IndexOf(QStringLiteral("none")), -1);
+}
+
+struct TFaultCase {
+  const char* Grammar;
+  const char* Input;
+  const char* Message;
+};
+
+class GrammarFaults : public testing::TestWithParam<TFaultCase> {};
+
+TEST_P(GrammarFaults, RaiseWhenReached) {
+  const TFaultCase& c = GetParam();
+  TatSyntaxParser p;
+  LoadGrammar(p, c.Grammar);
+  p.SetInputText(QString::fromUtf8(c.Input));
+  try {
+    p.CheckLanguage();
+    FAIL() << "no EParserError for " << c.Grammar;
+  } catch (const EParserError& e) {
+    EXPECT_EQ(e.Message(), QString::fromUtf8(c.Message));
+  }
+  EXPECT_FALSE(p.Parsing());
+}
+
+const TFaultCase kFaultCases[] = {
+    {"<expr>:a\"bc", "abc", "Incorrect grammar. Literal string not terminated on 'expr'"},
+    {"<expr>:a[bc", "abc", "Incorrect grammar. Subexpression not terminated on 'expr'"},
+    {"<expr>:a{b|c", "ab", "Incorrect grammar. Subexpression not terminated on 'expr'"},
+    {"<expr>:a(b", "ab", "Incorrect grammar. Subexpression not terminated on 'expr'"},
+    {"<expr>:a[]", "a", "Incorrect grammar. Subexpression is empty on 'expr'"},
+    {"<expr>:a{}", "a", "Incorrect grammar. Subexpression is empty on 'expr'"},
+    {"<r>:x<inner>\n<inner>:()", "x", "Incorrect grammar. Subexpression is empty on 'inner'"},
+    {"<r>:a<nope>", "a", "Incorrect grammar. Rule <nope> is not defined on 'r'"},
+};
+
+INSTANTIATE_TEST_SUITE_P(Parser, GrammarFaults, testing::ValuesIn(kFaultCases));
+
+TEST(SyntaxParser, FaultsAreRaisedOnlyWhenReached) {
+  TatSyntaxParser p;
+  LoadGrammar(p, "<r>:{x|a[}");
+  p.SetInputText(QStringLiteral("x"));
+  EXPECT_EQ(p.CheckLanguage().Result, srCorrect);
+  p.SetInputText(QStringLiteral("y"));
+  EXPECT_EQ(p.CheckLanguage().Result, srIncorrect);
+  p.SetInputText(QStringLiteral("a"));
+  EXPECT_THROW(p.CheckLanguage(), EParserError);
+}
+
+TEST(SyntaxParser, HandlersByRuleName) {
+  struct TFrontEnd {
+    QStringList Seen;
+    void Before(TNoTerminalNode* n) { Seen << "before " + n->InputToken(); }
+    void After(TNoTerminalNode* n) { Seen << "after " + n->InputToken(); }
+  } frontEnd;
+  TatSyntaxParser p;
+  LoadGrammar(p, "<r>:<Word>( <word>)\n<word>:(@)");
+  p.BindNodeScanningEvents(&frontEnd, {{"WORD", &TFrontEnd::Before, &TFrontEnd::After},
+                                       {"r", nullptr, nullptr}});
+  p.SetInputText(QStringLiteral("ab cd"));
+  ASSERT_EQ(p.CheckLanguage().Result, srCorrect);
+  p.ScanSyntaxTree();
+  EXPECT_EQ(frontEnd.Seen, QStringList({"before ab", "after ab", "before cd", "after cd"}));
+  EXPECT_THROW(p.BindNodeScanningEvents(&frontEnd, {{"nope", &TFrontEnd::Before, nullptr}}),
+               EParserError);
+}
+
+// ---------------------------------------------------------------------------------------------
+// Remarks
+
+TEST(SyntaxParser, RemarkHandlerActsOncePerRemark) {
+  TatSyntaxParser p;
+  // Both alternatives pass the remark; the first then fails.
+  LoadGrammar(p, "<r>:{ab c|ab d}");
+  QStringList extracted;
+  int refused = 0;
+  p.SetOnExtractRemark([&](TatSyntaxParser* parser, int first, int last) {
+    extracted << parser->Input().mid(first - 1, last - first + 1);
+  });
+  p.SetOnRefuseRemarks([&](TInclude*, int) { ++refused; });
+  p.SetInputText(QStringLiteral("ab {note} d"));
+  EXPECT_EQ(p.CheckLanguage().Result, srCorrect);
+  EXPECT_EQ(extracted, QStringList{"{note}"});
+  EXPECT_EQ(refused, 1);
+
+  // Asked to, the handler sees every pass.
+  extracted.clear();
+  p.SetExtractRemarksOnce(false);
+  EXPECT_EQ(p.CheckLanguage().Result, srCorrect);
+  EXPECT_EQ(extracted, QStringList({"{note}", "{note}"}));
+}
+
+TEST(SyntaxParser, RemarkHandlerMovesTheInput) {
+  TatSyntaxParser p;
+  LoadGrammar(p, "<r>:a b");
+  // A conditional section: "{skip}" passes everything up to the next remark.
+  p.SetOnExtractRemark([](TatSyntaxParser* parser, int first, int last) {
+    const String text = parser->Input().mid(first - 1, last - first + 1);
+    parser->SetContinueOnRemarks(text == QStringLiteral("{skip}"));
+    EXPECT_TRUE(parser->ProcessingRemarks());
+  });
+  p.SetInputText(QStringLiteral("a {skip} zz(*) {end} b"));
+  EXPECT_EQ(p.CheckLanguage().Result, srCorrect);
+
+  // The handler may also move the position itself.
+  p.SetOnExtractRemark([](TatSyntaxParser* parser, int, int) {
+    parser->SetCurrentInputPos(parser->CurrentInputPos() + 3);
+  });
+  p.SetInputText(QStringLiteral("a{x}zzzb"));
+  EXPECT_EQ(p.CheckLanguage().Result, srCorrect);
+}
+
+TEST(SyntaxParser, PriorDelimitersLimitWhereARemarkOpens) {
+  TatSyntaxParser p;
+  LoadGrammar(p, "<r>:(@) (@)");
+  p.Comments().Clear();
+  p.Comments().Add(QStringLiteral("rem "), QStringLiteral("\r"))->SetPriorDelims(QStringLiteral(" :\r\n"));
+  p.SetInputText(QStringLiteral("remark rem skipped\rmore"));
+  EXPECT_EQ(p.CheckLanguage().Result, srCorrect);
+  ASSERT_EQ(p.Node()->InputToken(), QStringLiteral("remark rem skipped\rmore"));
+}
+
+TEST(SyntaxParser, RemarkSettersOnlyInsideTheHandler) {
+  TatSyntaxParser p;
+  const auto expectMessage = [](auto&& f, const char* message) {
+    try {
+      f();
+      ADD_FAILURE() << message;
+    } catch (const Exception& e) {
+      EXPECT_EQ(e.Message(), QString::fromLatin1(message));
+    }
+  };
+  expectMessage([&] { p.SetContinueOnRemarks(true); },
+                "SetContinueOnRemarks should only be called when processing input remarks");
+  expectMessage([&] { p.SetCurrentInputPos(1); },
+                "SetCurrentInputPos should only be called when processing input remarks");
+  expectMessage([&] { p.SetCurrentMaxInputPos(1); },
+                "SetCurrentMaxInputPos should only be called when processing input remarks");
+  EXPECT_THROW(p.SetInput(QStringLiteral("x")), Exception);
+  EXPECT_THROW(p.IncludeInput(QStringLiteral("x")), Exception);
+
+  LoadGrammar(p, "<r>:a b");
+  p.SetOnExtractRemark([&](TatSyntaxParser*, int, int) {
+    expectMessage([&] { p.Clear(); }, "Cannot clear parser when parsing");
+  });
+  p.SetInputText(QStringLiteral("a {x} b"));
+  EXPECT_EQ(p.CheckLanguage().Result, srCorrect);
+}
+
+TEST(SyntaxParser, IncludedInputIsParsedInPlace) {
+  TatSyntaxParser p;
+  LoadGrammar(p, "<r>:(<w> )\n<w>:(@)");
+  int asked = 0;
+  p.SetOnIncludeInput([&](TatSyntaxParser*, const String& name, String& buffer, void*& info) {
+    ++asked;
+    EXPECT_EQ(name, QStringLiteral("lib"));
+    buffer = QStringLiteral("inner words ");
+    info = &asked;
+  });
+  p.SetOnExtractRemark([](TatSyntaxParser* parser, int, int) {
+    parser->IncludeInput(QStringLiteral("lib"));
+  });
+  p.SetInputText(QStringLiteral("outer {include} last"));
+  EXPECT_EQ(p.CheckLanguage().Result, srCorrect);
+  EXPECT_EQ(asked, 1);
+  QStringList words;
+  for (const TNoTerminalNode* n : p.Node()->Nodes()) words << n->InputToken();
+  EXPECT_EQ(words, QStringList({"outer", "inner", "words", "last"}));
+  EXPECT_EQ(p.Node()->GetItem(1)->Include()->Name(), QStringLiteral("lib"));
+  EXPECT_EQ(p.Node()->GetItem(1)->Include()->InfoObject(), &asked);
+}
+
+// ---------------------------------------------------------------------------------------------
+// The tree and the walk
+
+TEST(ParseTree, WalkOrderWithReverseRules) {
+  TatSyntaxParser p;
+  LoadGrammar(p, "<r>R:<a><b><c>\n<a>:a\n<b>:b\n<c>:c");
+  QStringList order;
+  for (int i = 0; i < 4; ++i) {
+    const QString name = p.NoTerminals()[i]->IdS();
+    p.NoTerminals()[i]->AssignNodeScanningEvents(
+        [&, name](TNoTerminalNode* n) {
+          order << name + "+" + QString::number(p.ScanningInputPos());
+          EXPECT_EQ(p.ScanningInputPos(), n->InputInitialPos());
+        },
+        [&, name](TNoTerminalNode* n) {
+          order << name + "-" + QString::number(p.ScanningInputPos());
+          EXPECT_EQ(p.ScanningInputPos(), n->InputFinalPos());
+        });
+  }
+  p.SetInputText(QStringLiteral("abc"));
+  ASSERT_EQ(p.CheckLanguage().Result, srCorrect);
+  EXPECT_TRUE(p.ScanSyntaxTree());
+  EXPECT_EQ(order, QStringList({"r+1", "c+3", "c-3", "b+2", "b-2", "a+1", "a-1", "r-3"}));
+}
+
+TEST(ParseTree, DisableBranchingSkipsTheChildren) {
+  TatSyntaxParser p;
+  LoadGrammar(p, "<r>:<x>\n<x>:<y>\n<y>:y");
+  QStringList order;
+  p.NoTerminals()[1]->AssignNodeScanningEvents(
+      [&](TNoTerminalNode*) {
+        order << "x+";
+        p.SetDisableBranching(true);
+      },
+      [&](TNoTerminalNode*) { order << "x-"; });
+  p.NoTerminals()[2]->AssignNodeScanningEvents([&](TNoTerminalNode*) { order << "y+"; }, nullptr);
+  p.SetInputText(QStringLiteral("y"));
+  ASSERT_EQ(p.CheckLanguage().Result, srCorrect);
+  p.ScanSyntaxTree();
+  EXPECT_EQ(order, QStringList({"x+", "x-"}));
+}
+
+TEST(ParseTree, NodeNavigationAndTokens) {
+  TatSyntaxParser p;
+  test::SetUpPascalParser(p);
+  p.SetStrings({QStringLiteral("x := a and{c} b;")});
+  ASSERT_EQ(p.CheckLanguage().Result, srCorrect);
+  const TNoTerminalNode* op = nullptr;
+  std::vector<const TNoTerminalNode*> pending{p.Node()};
+  while (!pending.empty() && !op) {
+    const TNoTerminalNode* n = pending.back();
+    pending.pop_back();
+    if (n->NoTerminal()->IdS() == QStringLiteral("operator")) op = n;
+    for (const TNoTerminalNode* c : n->Nodes()) pending.push_back(c);
+  }
+  ASSERT_NE(op, nullptr);
+  EXPECT_EQ(op->InputToken(), QStringLiteral("and{c} "));
+  EXPECT_EQ(op->StrToken(), QStringLiteral("and"));
+  EXPECT_EQ(op->GetInputChar(2), QChar(u'n'));
+  EXPECT_EQ(op->GetInputChar(99), QChar());
+  EXPECT_EQ(op->ParentNode()->NoTerminal()->IdS(), QStringLiteral("expression"));
+  EXPECT_EQ(op->OwnerNodes()->Node(), op->ParentNode());
+  EXPECT_EQ(op->ParentNode()->Nodes().FindByNoTerminalName(QStringLiteral("OPERATOR")), op);
+  EXPECT_EQ(op->ParentNode()->Nodes().FindByNoTerminalName(QStringLiteral("nope")), nullptr);
+  EXPECT_EQ(op->ParentNode()->Nodes().IndexOf(op->NoTerminalIndex()), op->Index());
+  EXPECT_EQ(op->InitialPos(), op->InputInitialPos() - op->ParentNode()->InputInitialPos() + 1);
+  EXPECT_EQ(p.Node()->ParentNode(), nullptr);
+  EXPECT_EQ(p.Node()->InitialPos(), 1);
+}
+
+TEST(ParseTree, FindNodeByPosition) {
+  TatSyntaxParser p;
+  LoadGrammar(p, "<r>:<w>( <w>)\n<w>:(<c>)\n<c>:@");
+  p.SetInputText(QStringLiteral("ab cd"));
+  ASSERT_EQ(p.CheckLanguage().Result, srCorrect);
+  TNoTerminalNode* n = p.FindNodeByPosition(5);
+  EXPECT_EQ(n->InputToken(), QStringLiteral("d"));
+  EXPECT_EQ(p.FindNodeByPosition(3), p.Node());  // the blank belongs to no word
+  try {
+    p.FindNodeByPosition(0);
+    FAIL();
+  } catch (const Exception& e) {
+    EXPECT_EQ(e.Message(), QStringLiteral("Tentativa de acessar uma posição inexistente no fonte"));
+  }
+}
+
+TEST(ParseTree, RebuildFromNodesShiftsWhatFollows) {
+  TatSyntaxParser p;
+  LoadGrammar(p, "<r>:<p>( <p>)\n<p>:<w>\n<w>:(<c>)\n<c>:@");
+  // Every node of the rule gets its text replaced (and loses its children).
+  p.NoTerminals()[2]->SetOnNodeStringChange([](TNoTerminalNode* n) {
+    return n->InputToken() == QStringLiteral("cd") ? QStringLiteral("CDXY") : n->InputToken();
+  });
+  p.SetInputText(QStringLiteral("ab cd ef"));
+  ASSERT_EQ(p.CheckLanguage().Result, srCorrect);
+  EXPECT_EQ(p.RebuildFromNodes(), QStringLiteral("ab CDXY ef"));
+  const TNoTerminalNode* root = p.Node();
+  EXPECT_EQ(root->InputFinalPos(), 10);
+  EXPECT_EQ(root->GetItem(0)->InputToken(), QStringLiteral("ab"));
+  EXPECT_EQ(root->GetItem(1)->InputToken(), QStringLiteral("CDXY"));
+  EXPECT_EQ(root->GetItem(1)->GetItem(0)->Count(), 0);
+  EXPECT_EQ(root->GetItem(2)->InputInitialPos(), 9);
+  EXPECT_EQ(root->GetItem(2)->InputToken(), QStringLiteral("ef"));
+  EXPECT_EQ(root->GetItem(2)->GetItem(0)->InputToken(), QStringLiteral("ef"));
+}
+
+TEST(ParseTree, ChangingASingleCharacterGrowsItsParent) {
+  TatSyntaxParser p;
+  LoadGrammar(p, "<r>:<w> <w>\n<w>:<c>\n<c>:@");
+  p.SetInputText(QStringLiteral("a b"));
+  ASSERT_EQ(p.CheckLanguage().Result, srCorrect);
+  TNoTerminalNode* word = p.Node()->GetItem(0);
+  word->GetItem(0)->ChangeNodeString(QStringLiteral("xyz"));
+  EXPECT_EQ(p.Input(), QStringLiteral("xyz b"));
+  EXPECT_EQ(word->InputToken(), QStringLiteral("xyz"));
+  EXPECT_EQ(p.Node()->GetItem(1)->InputToken(), QStringLiteral("b"));
+}
+
+struct TRowColCase {
+  int Pos;
+  int Row;
+  int Col;
+};
+
+TEST(ParseTree, SourcePosToRowCol) {
+  const QStringList lines{QStringLiteral("ab"), QStringLiteral("cd")};
+  const TRowColCase cases[] = {{0, 1, 1}, {1, 1, 2}, {2, 1, 2}, {3, 1, 2}, {4, 2, 1},
+                               {7, 2, 2}, {8, 3, 1}, {20, 3, 1}, {-1, 1, 1}};
+  for (const TRowColCase& c : cases) {
+    int row = -1, col = -1;
+    SourcePosToRowCol(lines, c.Pos, row, col);
+    EXPECT_EQ(row, c.Row) << c.Pos;
+    EXPECT_EQ(col, c.Col) << c.Pos;
+  }
+  int row = 0, col = 0;
+  SourcePosToRowCol({QStringLiteral("x"), String(), QStringLiteral("y")}, 3, row, col);
+  EXPECT_EQ(row, 2);
+  EXPECT_EQ(col, 1);  // an empty line still has column 1
+}
+
+// ---------------------------------------------------------------------------------------------
+// The Pascal and Basic grammars
+
+struct TScriptCase {
+  const char* What;
+  const char* Source;
+  int Row;  // 0: parses; else the row and column of the syntax error
+  int Col;
+};
+
+void ExpectParse(TatSyntaxParser& p, const TScriptCase& c) {
+  const QStringList lines = Lines(QString::fromUtf8(c.Source));
+  p.SetStrings(lines);
+  const TParsingResults r = p.CheckLanguage();
+  if (c.Row == 0) {
+    int row = 0, col = 0;
+    SourcePosToRowCol(lines, r.MaxInputPos - 1, row, col);
+    EXPECT_EQ(r.Result, srCorrect) << c.What << ": stops at " << row << ", " << col;
+    return;
+  }
+  EXPECT_NE(r.Result, srCorrect) << c.What;
+  int row = 0, col = 0;
+  SourcePosToRowCol(lines, r.MaxInputPos - 1, row, col);
+  EXPECT_EQ(row, c.Row) << c.What;
+  EXPECT_EQ(col, c.Col) << c.What;
+}
+
+class PascalScripts : public testing::TestWithParam<TScriptCase> {};
+
+TEST_P(PascalScripts, Parse) {
+  TatSyntaxParser p;
+  test::SetUpPascalParser(p);
+  ExpectParse(p, GetParam());
+}
+
+const TScriptCase kPascalCases[] = {
+    {"full program", R"(program Demo;
+uses Classes, SysUtils;
+imports Tools;
+const
+  N = 10;
+  Name = 'it''s'#65#$42;
+var
+  a, b: Integer;
+  arr: array [10] of Integer;
+
+function Add(x, y: Integer; var z): Integer;
+begin
+  Result := x + y;
+  z := Result * 2
+end;
+
+procedure Show(s: string); forward;
+
+procedure Show(s: string);
+var i;
+begin
+  for i := 1 to 10 step 2 do
+    ShowMessage(s + IntToStr(i));
+  for i := 10 downto 1 do begin
+    if i mod 2 = 0 then continue else break;
+  end;
+end;
+
+function Ext(a: Integer): Integer; stdcall; external 'lib.so' name 'ext';
+
+begin
+  a := 2^3^2;
+  b := 7 div -2;
+  while a > 0 do a := a - 1;
+  repeat
+    b := b + 1;
+  until b >= 10;
+  case a of
+    1, 2: ShowMessage('small');
+    3: begin b := 0 end;
+  else
+    ShowMessage('other');
+  end;
+  try
+    a := 1 / 0;
+  except
+    ShowMessage(LastExceptionMessage);
+  end;
+  try a := 1 finally a := 2 end;
+  with Form1, Form2 do Caption := 'x';
+  arr[0] := $FF + 1.5e3 - $ffffffff;
+  Obj.End := not (5);
+  Add(1, 2, b);
+  x := Form1.Items[0].Caption as TForm;
+  v := [1, 'a', [2]];
+  exit;
+end.
+)", 0, 0},
+    {"bare statements", "x := 1;\nShowMessage(x)\n", 0, 0},
+    {"remarks of every kind", "{ a }x := 1; // note\n(* b *) y {c}:= 2;\n", 0, 0},
+    {"keywords in any case", "BEGIN If X Then Y := 1 ELSE y := 2 End.\n", 0, 0},
+    {"uses begins a name", "usesCount := 1;\nprogramName := 2;\nimportsX := 3;\n", 0, 0},
+    {"member names may be reserved words", "x := Obj.Begin.Case;\nForm.End;\n", 0, 0},
+    {"missing operand", "begin\n  x := ;\nend.\n", 2, 8},
+    {"unknown statement word", "x := 1;\ny = 2;\n", 2, 3},
+    // A refused identifier stops the parse behind it.
+    {"reserved word as a variable", "var begin;\nx := 1;\n", 1, 10},
+    {"missing end", "begin\n  x := 1;\n", 3, 1},
+    {"unterminated string", "x := 'abc;\ny := 1;\n", 3, 1},
+};
+
+INSTANTIATE_TEST_SUITE_P(Parser, PascalScripts, testing::ValuesIn(kPascalCases));
+
+class BasicScripts : public testing::TestWithParam<TScriptCase> {};
+
+TEST_P(BasicScripts, Parse) {
+  TatSyntaxParser p;
+  test::SetUpBasicParser(p);
+  ExpectParse(p, GetParam());
+}
+
+const TScriptCase kBasicCases[] = {
+    {"full program", R"(uses Classes
+imports Tools
+Public g As Integer = 1
+Const Limit = 10
+
+Function Add(a, ByRef b As Integer) As Integer
+  Return a + b
+End Function
+
+Private Sub Show(s)
+  ShowMessage(s & "x""y")
+End Sub
+
+Sub Later forward
+
+Function Ext Lib "lib.so" Alias "ext" stdcall (a As Integer) As Integer
+
+Dim i, j As Integer
+For i = 1 To 10 Step -1
+  j = j + i : Show(j)
+Next
+If i > 3 Then
+  x = 1
+ElseIf i < 0 Then
+  x = 2
+Else
+  x = 3
+End If
+If i = 1 Then x = 2 Else x = 3
+Do While i < 20
+  i = i + 1
+Loop
+Do
+  i = i - 1
+Loop Until i = 0
+While i < 3
+  i = i + 1
+End While
+Select Case i
+  Case 1, 2
+    x = 0x1F
+  Case Else
+    x = 2.5e3
+End Select
+Try
+  x = 1 / 0
+Catch
+  x = 0
+End Try
+With Form1
+  Caption = "x"
+End With
+Set o = New TList()
+x = obj.Select.End
+Exit Function
+)", 0, 0},
+    {"remarks of every kind", "x = 1 ' note\nREM whole line\ny = 2 # hash\n", 0, 0},
+    {"a remark after Then", "If x Then ' note\n  y = 1\nEnd If\n", 0, 0},
+    {"REMARK is code", "REMARK = 1\n", 0, 0},
+    {"missing operand", "x = 1\ny = * 2\n", 2, 5},
+    {"return value on the next line", "Function F\n  Return\n  5\nEnd Function\n", 3, 3},
+    {"missing End If", "If x Then\n  y = 1\n", 3, 1},
+};
+
+INSTANTIATE_TEST_SUITE_P(Parser, BasicScripts, testing::ValuesIn(kBasicCases));
+
+TEST(Grammars, TextsAreLoadedWhole) {
+  TatSyntaxParser pascal;
+  test::SetUpPascalParser(pascal);
+  ASSERT_EQ(pascal.NoTerminals().Count(), PascalGrammarRuleCount);
+  EXPECT_EQ(pascal.NoTerminals()[52]->IdS(), QStringLiteral("id"));
+  EXPECT_EQ(pascal.NoTerminals()[72]->IdS(), QStringLiteral("arraydecl"));
+  EXPECT_TRUE(pascal.NoTerminals()[35]->ReverseScanning());
+
+  TatSyntaxParser basic;
+  test::SetUpBasicParser(basic);
+  ASSERT_EQ(basic.NoTerminals().Count(), BasicGrammarRuleCount);
+  EXPECT_EQ(basic.NoTerminals()[56]->IdS(), QStringLiteral("id"));
+  EXPECT_EQ(basic.NoTerminals()[80]->IdS(), QStringLiteral("with_obj"));
+  // Rule 0 ends with a blank that takes the text after the main block.
+  EXPECT_TRUE(basic.NoTerminals()[0]->SyntaxText().endsWith(QStringLiteral("<main> ")));
+  // No rule refers to a rule that is not there.
+  for (const TatSyntaxParser* p : {&pascal, &basic})
+    for (int i = 0; i < p->NoTerminals().Count(); ++i)
+      EXPECT_TRUE(p->NoTerminals()[i]->UnknownReferences().empty()) << i;
+}
+
+TEST(Grammars, DirectiveRemarkIsExtractedOnce) {
+  TatSyntaxParser p;
+  test::SetUpPascalParser(p);
+  int directives = 0;
+  p.SetOnExtractRemark([&](TatSyntaxParser* parser, int first, int) {
+    if (parser->TestInputString(first, QStringLiteral("{$FORM"), false)) ++directives;
+  });
+  // An assignment is tried first on a call statement, so the parser passes the remark twice.
+  p.SetStrings({QStringLiteral("Show({$form TForm1, Unit1.sfm} 1);")});
+  ASSERT_EQ(p.CheckLanguage().Result, srCorrect);
+  EXPECT_EQ(directives, 1);
+  p.SetExtractRemarksOnce(false);
+  directives = 0;
+  ASSERT_EQ(p.CheckLanguage().Result, srCorrect);
+  EXPECT_GT(directives, 1);
+}
+
+// The work a parse does grows with the text: twice the program, about twice the effort.
+TEST(Grammars, EffortGrowsLinearly) {
+  const QString block = QStringLiteral(
+      "procedure P%1(a, b: Integer; var c);\n"
+      "var i;\n"
+      "begin\n"
+      "  for i := 0 to a do begin\n"
+      "    if (i mod 3 = 0) and not Done(i) then c := c + F(i, G(b)) else Show('x''y' + c);\n"
+      "    case i of 1: c := 2; 2, 3: begin c := 3 end; else c := 4; end;\n"
+      "  end;\n"
+      "end;\n");
+  auto effort = [&](int blocks) {
+    QStringList lines;
+    for (int i = 0; i < blocks; ++i) lines += block.arg(i).split(u'\n');
+    lines << QStringLiteral("begin P0(1, 2, x) end.");
+    TatSyntaxParser p;
+    test::SetUpPascalParser(p);
+    p.SetStrings(lines);
+    EXPECT_EQ(p.CheckLanguage().Result, srCorrect);
+    return p.Effort();
+  };
+  const double small = effort(50);
+  const double large = effort(200);
+  EXPECT_LT(large / small, 4.2);
+}
+
+// Without remembering failed attempts each nested loop with an error inside would be parsed
+// twice per level (once as Do While ... Loop, once as a Do ... Loop holding a While).
+TEST(Grammars, BacktrackingOverNestedLoopsStaysLinear) {
+  auto effort = [](int depth) {
+    QStringList lines;
+    for (int i = 0; i < depth; ++i) lines << QStringLiteral("Do While x < %1").arg(i);
+    lines << QStringLiteral("  x = = 1");
+    for (int i = 0; i < depth; ++i) lines << QStringLiteral("Loop");
+    TatSyntaxParser p;
+    test::SetUpBasicParser(p);
+    p.SetStrings(lines);
+    const TParsingResults r = p.CheckLanguage();
+    EXPECT_NE(r.Result, srCorrect);
+    int row = 0, col = 0;
+    SourcePosToRowCol(lines, r.MaxInputPos - 1, row, col);
+    EXPECT_EQ(row, depth + 1);
+    return p.Effort();
+  };
+  const double small = effort(20);
+  const double large = effort(40);
+  EXPECT_LT(large / small, 3.0);
+}
+
+TEST(Grammars, DeepNestingIsASyntaxErrorNotACrash) {
+  TatSyntaxParser p;
+  test::SetUpPascalParser(p);
+  const int depth = 200000;
+  const QString deep = QStringLiteral("x := ") + QString(depth, u'(') + QStringLiteral("1") +
+                       QString(depth, u')') + QStringLiteral(";");
+  p.SetStrings({deep});
+  const TParsingResults r = p.CheckLanguage();
+  EXPECT_EQ(r.Result, srIncorrect);
+  EXPECT_TRUE(r.NestingTooDeep);
+  EXPECT_GT(r.MaxInputPos, 5);
+  EXPECT_LT(r.MaxInputPos, depth);
+
+  // Reasonable nesting parses, and the walk over the deep tree needs no native recursion.
+  const QString fine = QStringLiteral("x := ") + QString(300, u'(') + QStringLiteral("1") +
+                       QString(300, u')') + QStringLiteral(";");
+  p.SetStrings({fine});
+  ASSERT_EQ(p.CheckLanguage().Result, srCorrect);
+  int nodes = 0;
+  p.NoTerminals()[48]->AssignNodeScanningEvents([&](TNoTerminalNode*) { ++nodes; }, nullptr);
+  p.ScanSyntaxTree();
+  EXPECT_EQ(nodes, 301);
+}
+
+TEST(Grammars, NestingLimitIsAdjustable) {
+  TatSyntaxParser p;
+  test::SetUpPascalParser(p);
+  p.SetMaxNestingDepth(100);
+  p.SetStrings({QStringLiteral("x := ((((((((((((((((((((((((((((((1))))))))))))))))))))))))))))));")});
+  const TParsingResults r = p.CheckLanguage();
+  EXPECT_TRUE(r.NestingTooDeep);
+  int row = 0, col = 0;
+  SourcePosToRowCol(p.Strings(), r.MaxInputPos - 1, row, col);
+  EXPECT_EQ(row, 1);
+  EXPECT_GT(col, 6);
+}
+
+}  // namespace
+}  // namespace orv
