@@ -81,7 +81,7 @@ public:
     Other.FVType = varEmpty;
     Other.FManaged = false;
   }
-  constexpr ~Variant() { if (FManaged) ReleaseManaged(); }
+  ~Variant() { if (FManaged) ReleaseManaged(); }
 
   Variant& operator=(const Variant& Other) {
     if (!(FManaged | Other.FManaged)) RawCopy(Other); else AssignManaged(Other);
@@ -132,10 +132,10 @@ public:
   Variant(T*) = delete;
   Variant(std::nullptr_t) = delete;
 
-  static constexpr Variant Null() noexcept { return Variant(TRaw{}, varNull, int64_t(0)); }
-  static constexpr Variant Unassigned() noexcept { return Variant(); }
-  static constexpr Variant FromDate(TDateTime Value) noexcept { return Variant(TRaw{}, varDate, Value); }
-  static constexpr Variant FromError(int32_t Code) noexcept {
+  static Variant Null() noexcept { return Variant(TRaw{}, varNull, int64_t(0)); }
+  static Variant Unassigned() noexcept { return Variant(); }
+  static Variant FromDate(TDateTime Value) noexcept { return Variant(TRaw{}, varDate, Value); }
+  static Variant FromError(int32_t Code) noexcept {
     return Variant(TRaw{}, varError, int64_t(Code));
   }
   // A string of the given string kind (varUString, varString or varOleStr).
