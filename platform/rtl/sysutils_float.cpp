@@ -153,7 +153,7 @@ String FormatGeneral(const TFloatRec& rec, int precision, int digits, QChar deci
   if (rec.Count == 0) return QStringLiteral("0");
   String out;
   if (rec.Negative) out += QLatin1Char('-');
-  if (rec.Exponent > precision || rec.Exponent < -3) {
+  if (rec.Exponent > precision || rec.Exponent < -4) {
     out += QLatin1Char(rec.Digits[0]);
     if (rec.Count > 1) {
       out += decimalSep;
