@@ -3,28 +3,16 @@
 #include "platform/rtl/dateutils.h"
 #include "platform/rtl/exceptions.h"
 
+#include "tests/platform/rtl_test_util.h"
+
 #include <gtest/gtest.h>
 
 #include <cmath>
 #include <limits>
 
 using namespace orv;
-
-namespace {
-
-String S(const char* text) { return QString::fromUtf8(text); }
-
-template <typename F>
-String ErrorOf(F&& f) {
-  try {
-    f();
-  } catch (const EConvertError& e) {
-    return e.Message();
-  }
-  return S("<no error>");
-}
-
-}  // namespace
+using orv::test::ConvertErrorOf;
+using orv::test::S;
 
 TEST(FormatSettings, DefaultsAreFixedUsEnglish) {
   const TFormatSettings fs = TFormatSettings::Default();
@@ -58,7 +46,8 @@ TEST(FloatToStr, GeneralFormatWithFifteenDigits) {
       {1e100, "1E100"},
       {0.0001, "0.0001"},
       {0.00001, "0.00001"},
-      {0.000012345, "1.2345E-5"},
+      {0.000012345, "0.000012345"},
+      {0.0000099, "9.9E-6"},
       {0.000001, "1E-6"},
       {-1.5e-7, "-1.5E-7"},
       {1.0 / 3, "0.333333333333333"},
@@ -126,7 +115,7 @@ TEST(TryStrToFloat, AcceptsThePlatformSyntaxOnly) {
 }
 
 TEST(StrToFloat, RaisesThePlatformMessage) {
-  EXPECT_EQ(ErrorOf([] { StrToFloat(S("abc")); }), S("'abc' is not a valid floating point value"));
+  EXPECT_EQ(ConvertErrorOf([] { StrToFloat(S("abc")); }), S("'abc' is not a valid floating point value"));
   EXPECT_EQ(StrToFloatDef(S("x"), 7.5), 7.5);
 }
 
@@ -240,4 +229,408 @@ TEST(DateTimeToStr, RoundTripsThroughTryStrToDateTime) {
     ASSERT_TRUE(TryStrToDateTime(DateTimeToStr(v), back)) << DateTimeToStr(v).toStdString();
     EXPECT_NEAR(back, v, 1e-9);
   }
+}
+
+// ---------------------------------------------------------------------------------------------
+
+TEST(Integers, ToTextAndHex) {
+  EXPECT_EQ(IntToStr(0), S("0"));
+  EXPECT_EQ(IntToStr(-42), S("-42"));
+  EXPECT_EQ(IntToStr(INT64_MIN), S("-9223372036854775808"));
+  struct Case {
+    int32_t value;
+    int digits;
+    const char* text;
+  } cases[] = {{255, 0, "FF"},     {255, 4, "00FF"},     {0, 0, "0"},
+               {0, 3, "000"},      {-1, 2, "FFFFFFFF"},  {-1, 10, "00FFFFFFFF"},
+               {INT32_MIN, 1, "80000000"}, {0xABCDEF, 2, "ABCDEF"}};
+  for (const Case& c : cases) EXPECT_EQ(IntToHex(c.value, c.digits), S(c.text)) << c.text;
+  EXPECT_EQ(IntToHex(int64_t(-1), 2), S("FFFFFFFFFFFFFFFF"));
+  EXPECT_EQ(IntToHex(int64_t(0x123456789), 12), S("000123456789"));
+}
+
+TEST(Integers, StrToIntReadsDecimalAndHex) {
+  struct Case {
+    const char* text;
+    bool ok;
+    int32_t value;
+  } cases[] = {
+      {"0", true, 0},
+      {"42", true, 42},
+      {"-42", true, -42},
+      {"+5", true, 5},
+      {"  7", true, 7},
+      {"007", true, 7},
+      {"$FF", true, 255},
+      {"$ff", true, 255},
+      {"0x1A", true, 26},
+      {"0X1a", true, 26},
+      {"x1A", true, 26},
+      {"-$1", true, -1},
+      {"$FFFFFFFF", true, -1},
+      {"$80000000", true, INT32_MIN},
+      {"2147483647", true, INT32_MAX},
+      {"-2147483648", true, INT32_MIN},
+      {"2147483648", false, 0},
+      {"-2147483649", false, 0},
+      {"$100000000", false, 0},
+      {"12 ", false, 0},
+      {"1.5", false, 0},
+      {"", false, 0},
+      {"-", false, 0},
+      {"$", false, 0},
+      {"0x", false, 0},
+      {"- 5", false, 0},
+      {"$G", false, 0},
+      {"1e3", false, 0},
+  };
+  for (const Case& c : cases) {
+    int32_t v = -99;
+    EXPECT_EQ(TryStrToInt(S(c.text), v), c.ok) << c.text;
+    if (c.ok) {
+      EXPECT_EQ(v, c.value) << c.text;
+    }
+  }
+  EXPECT_EQ(ConvertErrorOf([] { StrToInt(S("12abc")); }), S("'12abc' is not a valid integer value"));
+  EXPECT_EQ(ConvertErrorOf([] { StrToInt64(S("")); }), S("'' is not a valid integer value"));
+  EXPECT_EQ(StrToIntDef(S("zz"), -3), -3);
+  EXPECT_EQ(StrToInt64(S("9223372036854775807")), INT64_MAX);
+  EXPECT_EQ(StrToInt64(S("-9223372036854775808")), INT64_MIN);
+  EXPECT_EQ(StrToInt64(S("$FFFFFFFFFFFFFFFF")), -1);
+  EXPECT_EQ(StrToInt64(S("$FFFFFFFF")), 0xFFFFFFFFLL);
+  EXPECT_EQ(StrToInt64Def(S("9223372036854775808"), 1), 1);
+}
+
+TEST(Booleans, ToTextAndBack) {
+  EXPECT_EQ(BoolToStr(true), S("-1"));
+  EXPECT_EQ(BoolToStr(false), S("0"));
+  EXPECT_EQ(BoolToStr(true, true), S("True"));
+  EXPECT_EQ(BoolToStr(false, true), S("False"));
+  EXPECT_TRUE(StrToBool(S("true")));
+  EXPECT_FALSE(StrToBool(S("FALSE")));
+  EXPECT_TRUE(StrToBool(S("-1")));
+  EXPECT_TRUE(StrToBool(S("0.5")));
+  EXPECT_FALSE(StrToBool(S("0")));
+  EXPECT_EQ(ConvertErrorOf([] { StrToBool(S("yes")); }), S("'yes' is not a valid boolean value"));
+  EXPECT_TRUE(StrToBoolDef(S("yes"), true));
+}
+
+TEST(FloatToStrF, EachFormat) {
+  struct Case {
+    double value;
+    TFloatFormat format;
+    int precision, digits;
+    const char* text;
+  } cases[] = {
+      {1234.5678, ffGeneral, 6, 0, "1234.57"},
+      {1234567.0, ffGeneral, 4, 2, "1.235E06"},
+      {0.000001234, ffGeneral, 3, 0, "1.23E-6"},
+      {1.5, ffExponent, 4, 0, "1.500E+0"},
+      {-12345.678, ffExponent, 3, 3, "-1.23E+004"},
+      {0.00012, ffExponent, 2, 2, "1.2E-04"},
+      {0, ffExponent, 3, 2, "0.00E+00"},
+      {1.005, ffFixed, 15, 2, "1.00"},
+      {2.5, ffFixed, 15, 0, "3"},
+      {-0.001, ffFixed, 15, 2, "0.00"},
+      {0.125, ffFixed, 15, 2, "0.13"},
+      {123.456, ffFixed, 2, 2, "1.2E2"},
+      {1e20, ffFixed, 15, 2, "1E20"},
+      {1234567.891, ffNumber, 15, 2, "1,234,567.89"},
+      {-999.999, ffNumber, 15, 2, "-1,000.00"},
+      {12.5, ffNumber, 15, 0, "13"},
+      {1234.5, ffCurrency, 15, 2, "$1,234.50"},
+      {-1234.5, ffCurrency, 15, 2, "($1,234.50)"},
+      {0.5, ffCurrency, 15, 0, "$1"},
+      {std::nan(""), ffFixed, 15, 2, "NAN"},
+      {-HUGE_VAL, ffNumber, 15, 2, "-INF"},
+  };
+  for (const Case& c : cases)
+    EXPECT_EQ(FloatToStrF(c.value, c.format, c.precision, c.digits), S(c.text)) << c.text;
+}
+
+TEST(FloatToStrF, CurrencyFormatsOfTheSettings) {
+  TFormatSettings fs = TFormatSettings::Default();
+  fs.CurrencyString = S("EUR");
+  const char* positive[] = {"EUR1.50", "1.50EUR", "EUR 1.50", "1.50 EUR"};
+  for (int f = 0; f < 4; ++f) {
+    fs.CurrencyFormat = static_cast<uint8_t>(f);
+    EXPECT_EQ(FloatToStrF(1.5, ffCurrency, 15, 2, fs), S(positive[f]));
+  }
+  const char* negative[] = {"(EUR1.50)", "-EUR1.50",   "EUR-1.50",   "EUR1.50-",
+                            "(1.50EUR)", "-1.50EUR",   "1.50-EUR",   "1.50EUR-",
+                            "-1.50 EUR", "-EUR 1.50",  "1.50 EUR-",  "EUR 1.50-",
+                            "EUR -1.50", "1.50- EUR",  "(EUR 1.50)", "(1.50 EUR)"};
+  for (int f = 0; f < 16; ++f) {
+    fs.NegCurrFormat = static_cast<uint8_t>(f);
+    EXPECT_EQ(FloatToStrF(-1.5, ffCurrency, 15, 2, fs), S(negative[f])) << f;
+  }
+}
+
+TEST(Currency, ToTextWithFormats) {
+  EXPECT_EQ(CurrToStrF(Currency{12345678}, ffFixed, 2), S("1234.57"));
+  EXPECT_EQ(CurrToStrF(Currency{12345678}, ffNumber, 4), S("1,234.5678"));
+  EXPECT_EQ(CurrToStrF(Currency{-12345}, ffCurrency, 2), S("($1.23)"));
+  EXPECT_EQ(CurrToStrF(Currency{12350}, ffFixed, 2), S("1.24"));
+  EXPECT_EQ(FormatCurr(S("#,##0.00"), Currency{12345678901}), S("1,234,567.89"));
+  EXPECT_EQ(FormatCurr(S("0.00;(0.00)"), Currency{-15000}), S("(1.50)"));
+  EXPECT_EQ(FormatCurr(S(""), Currency{15000}), S("1.5"));
+}
+
+TEST(FormatFloat, Pictures) {
+  struct Case {
+    const char* format;
+    double value;
+    const char* text;
+  } cases[] = {
+      {"0.00", 1.005, "1.00"},
+      {"0.00", 2.675, "2.67"},
+      {"0.00", -0.001, "0.00"},
+      {"0.00", 1234.5, "1234.50"},
+      {"#,##0.00", 1234567.891, "1,234,567.89"},
+      {"#,##0", 5, "5"},
+      {"#,#", 1234567, "1,234,567"},
+      {"0,000", 5, "0,005"},
+      {"#.##", 0.5, ".5"},
+      {"#.##", 0.05, ".05"},
+      {"0.##", 5, "5"},
+      {"0.", 5, "5"},
+      {"00.0#", 3.14159, "03.14"},
+      {"0.0", 0.05, "0.1"},
+      {"0.0", 0.25, "0.3"},
+      {"#", 0, ""},
+      {"0", 123456, "123456"},
+      {"0.00E+00", 1234.5, "1.23E+03"},
+      {"##0.0E+0", 12345, "123.5E+2"},
+      {"0.0e-0", 0.00012, "1.2e-4"},
+      {"0.0E-0", 1200, "1.2E3"},
+      {"0.###E-00", 0.000123456, "1.235E-04"},
+      {"0.00E+00", 0, "0.00E+00"},
+      {"0;(0);\"zero\"", -5, "(5)"},
+      {"0;(0);\"zero\"", 0, "zero"},
+      {"0;(0);\"zero\"", 5, "5"},
+      {"0;;\"zero\"", -5, "-5"},
+      {"0;(0)", 0, "0"},
+      {"#,##0.00;-#,##0.00", -0.001, "-0.00"},
+      {"\"$\"#,##0.00", -1234.5, "-$1,234.50"},
+      {"0 'm'", 12, "12 m"},
+      {"0%", 0.5, "1%"},
+      {"abc", 5, "abc"},
+      {"'a;b'0", 7, "a;b7"},
+      {"", 1.5, "1.5"},
+      {"0", 1e20, "1E20"},
+      {"0.00", std::nan(""), "NAN"},
+  };
+  for (const Case& c : cases)
+    EXPECT_EQ(FormatFloat(S(c.format), c.value), S(c.text)) << c.format << " " << c.value;
+}
+
+TEST(FormatFloat, UsesTheSettingsSeparators) {
+  TFormatSettings fs = TFormatSettings::Default();
+  fs.DecimalSeparator = QLatin1Char(',');
+  fs.ThousandSeparator = QLatin1Char('.');
+  EXPECT_EQ(FormatFloat(S("#,##0.00"), 1234567.891, fs), S("1.234.567,89"));
+}
+
+TEST(Format, ArgumentKinds) {
+  const String abc = S("abc"), ab = S("ab"), x = S("x"), a = S("a"), b = S("b");
+  struct Case {
+    const char* format;
+    std::vector<TVarRec> args;
+    const char* text;
+  } cases[] = {
+      {"%d-%s", {1, x}, "1-x"},
+      {"%5d|%-5d|%.3d|%.3d", {42, 42, 7, -7}, "   42|42   |007|-007"},
+      {"%D", {-2147483647 - 1}, "-2147483648"},
+      {"%x|%x|%.4x|%X", {255, -1, 10, 0xabc}, "FF|FFFFFFFF|000A|ABC"},
+      {"%u", {-1}, "4294967295"},
+      {"%d|%x|%u", {TVarRec::Int64(-5), TVarRec::Int64(-5), TVarRec::Int64(-5)},
+       "-5|FFFFFFFFFFFFFFFB|18446744073709551611"},
+      {"%e", {1.5}, "1.50000000000000E+000"},
+      {"%.3e", {-12345.678}, "-1.23E+004"},
+      {"%-8.3e|", {1.0}, "1.00E+000|"},
+      {"%e", {0.0}, "0.00000000000000E+000"},
+      {"%g|%g|%g", {123.456, 0.00001, 0.0}, "123.456|0.00001|0"},
+      {"%g", {1e20}, "1E020"},
+      {"%.2g", {0.000123}, "0.00012"},
+      {"%f|%.0f|%.3f", {2.675, 2.5, -1.0005}, "2.67|3|-1.000"},
+      {"%5.1f|", {3.14159}, "  3.1|"},
+      {"%n", {1234567.5}, "1,234,567.50"},
+      {"%m|%m|%.0m", {-3.0, 1234.5, 2.5}, "($3.00)|$1,234.50|$3"},
+      {"%m|%f|%g|%e", {Currency{123456}, Currency{123456}, Currency{123456}, Currency{123456}},
+       "$12.35|12.35|12.3456|1.23456000000000E+001"},
+      {"%s|%.2s|%5s|%-5s|", {abc, abc, ab, ab}, "abc|ab|   ab|ab   |"},
+      {"%s%s%s%s", {'c', QChar(0x00E9), "utf8 \xC3\xA9", u"wide"}, "c\u00E9utf8 \u00E9wide"},
+      {"%1:s %0:s %s", {a, b}, "b a b"},
+      {"%*d|%-*d|%.*f", {5, 1, 5, 2, 2, 3.14159}, "    1|2    |3.14"},
+      {"%%|%d%%", {5}, "%|5%"},
+      {"%p", {static_cast<const void*>(nullptr)}, "0000000000000000"},
+      {"no args", {}, "no args"},
+  };
+  for (const Case& c : cases)
+    EXPECT_EQ(Format(S(c.format), std::span<const TVarRec>(c.args)), S(c.text)) << c.format;
+}
+
+TEST(Format, ErrorsQuoteTheFormat) {
+  const String x = S("x");
+  struct Case {
+    const char* format;
+    std::vector<TVarRec> args;
+    const char* message;
+  } cases[] = {
+      {"%d", {x}, "Format '%d' invalid or incompatible with argument"},
+      {"%d", {1.5}, "Format '%d' invalid or incompatible with argument"},
+      {"%d", {true}, "Format '%d' invalid or incompatible with argument"},
+      {"%f", {1}, "Format '%f' invalid or incompatible with argument"},
+      {"%s", {1}, "Format '%s' invalid or incompatible with argument"},
+      {"%s", {true}, "Format '%s' invalid or incompatible with argument"},
+      {"%p", {1}, "Format '%p' invalid or incompatible with argument"},
+      {"%z", {1}, "Format '%z' invalid or incompatible with argument"},
+      {"abc%", {1}, "Format 'abc%' invalid or incompatible with argument"},
+      {"%*d", {x, 1}, "Format '%*d' invalid or incompatible with argument"},
+      {"%d", {}, "No argument for format '%d'"},
+      {"%d %d", {1}, "No argument for format '%d %d'"},
+      {"%3:d", {1, 2}, "No argument for format '%3:d'"},
+      {"%s this format is longer than thirty-one characters", {1},
+       "Format '%s this format is longer than t' invalid or incompatible with argument"},
+  };
+  for (const Case& c : cases) {
+    EXPECT_EQ(ConvertErrorOf([&] { Format(S(c.format), std::span<const TVarRec>(c.args)); }),
+              S(c.message))
+        << c.format;
+  }
+}
+
+TEST(Format, VariantArgumentsGoThroughTheHooks) {
+  // A stand-in for the Variant unit's hooks: the "variant" here is an int in disguise.
+  const int held = 42;
+  const auto& fake = reinterpret_cast<const Variant&>(held);
+  const TFormatVariantHooks saved = FormatVariantHooks;
+  EXPECT_THROW(Format(S("%s"), {TVarRec(fake)}), EConvertError);
+  FormatVariantHooks.ToString = [](const Variant& v) {
+    return String::number(reinterpret_cast<const int&>(v));
+  };
+  FormatVariantHooks.ToNumber = [](const Variant& v, TVarRec& out) {
+    out = TVarRec::Int64(reinterpret_cast<const int&>(v));
+    return true;
+  };
+  EXPECT_EQ(Format(S("%s|%d|%x|%.1f"), {fake, fake, fake, fake}), S("42|42|2A|42.0"));
+  FormatVariantHooks = saved;
+}
+
+TEST(Text, CaseMapping) {
+  const String mixed = QString::fromUtf8("abc XYZ \xC3\xA9\xC3\x89 \xC3\x9F");
+  EXPECT_EQ(UpperCase(mixed), QString::fromUtf8("ABC XYZ \xC3\xA9\xC3\x89 \xC3\x9F"));
+  EXPECT_EQ(LowerCase(mixed), QString::fromUtf8("abc xyz \xC3\xA9\xC3\x89 \xC3\x9F"));
+  EXPECT_EQ(AnsiUpperCase(S("abc\xC3\xA9")), S("ABC\xC3\x89"));
+  EXPECT_EQ(AnsiLowerCase(S("ABC\xC3\x89")), S("abc\xC3\xA9"));
+}
+
+TEST(Text, Comparisons) {
+  EXPECT_LT(CompareStr(S("a"), S("b")), 0);
+  EXPECT_GT(CompareStr(S("a"), S("B")), 0);
+  EXPECT_EQ(CompareStr(S("abc"), S("abc")), 0);
+  EXPECT_LT(CompareStr(S("ab"), S("abc")), 0);
+  EXPECT_EQ(CompareText(S("HeLLo"), S("hello")), 0);
+  EXPECT_LT(CompareText(S("a"), S("B")), 0);
+  EXPECT_NE(CompareText(S("\xC3\xA9"), S("\xC3\x89")), 0);  // ASCII folding only
+  EXPECT_TRUE(SameText(S("Abc"), S("aBC")));
+  EXPECT_LT(AnsiCompareStr(S("a"), S("b")), 0);
+  EXPECT_LT(AnsiCompareStr(S("a"), S("B")), 0);
+  EXPECT_LT(AnsiCompareStr(S("a"), S("A")), 0);
+  EXPECT_GT(AnsiCompareStr(S("B"), S("b")), 0);
+  EXPECT_EQ(AnsiCompareText(S("\xC3\xA9t\xC3\xA9"), S("\xC3\x89T\xC3\x89")), 0);
+  EXPECT_LT(AnsiCompareText(S("apple"), S("BANANA")), 0);
+  EXPECT_TRUE(AnsiSameText(S("\xC3\x9F"), S("\xC3\x9F")));
+}
+
+TEST(Text, TrimAndQuote) {
+  EXPECT_EQ(Trim(S(" \t\r\n a b \x01")), S("a b"));
+  EXPECT_EQ(TrimLeft(S("  a  ")), S("a  "));
+  EXPECT_EQ(TrimRight(S("  a  ")), S("  a"));
+  EXPECT_EQ(Trim(S("   ")), S(""));
+  EXPECT_EQ(QuotedStr(S("it's")), S("'it''s'"));
+  EXPECT_EQ(AnsiQuotedStr(S("say \"hi\""), QLatin1Char('"')), S("\"say \"\"hi\"\"\""));
+  struct Case {
+    const char* text;
+    const char* result;
+  } dequote[] = {{"'abc'", "abc"},   {"'it''s'", "it's"}, {"abc", "abc"},
+                 {"'abc", "'abc"},   {"''", ""},          {"'abc'def", "abc"},
+                 {"", ""},           {"'", "'"}};
+  for (const Case& c : dequote)
+    EXPECT_EQ(AnsiDequotedStr(S(c.text), QLatin1Char('\'')), S(c.result)) << c.text;
+  qsizetype pos = 2;
+  EXPECT_EQ(AnsiExtractQuotedStr(S("x='a''b' rest"), pos, QLatin1Char('\'')), S("a'b"));
+  EXPECT_EQ(pos, 8);
+}
+
+TEST(Text, StringReplace) {
+  EXPECT_EQ(StringReplace(S("a-b-c"), S("-"), S("+"), 0), S("a+b-c"));
+  EXPECT_EQ(StringReplace(S("a-b-c"), S("-"), S("+"), rfReplaceAll), S("a+b+c"));
+  EXPECT_EQ(StringReplace(S("aXbxc"), S("x"), S("_"), rfReplaceAll), S("aXb_c"));
+  EXPECT_EQ(StringReplace(S("aXbxc"), S("x"), S("_"), rfReplaceAll | rfIgnoreCase), S("a_b_c"));
+  EXPECT_EQ(StringReplace(S("aaa"), S("aa"), S("a"), rfReplaceAll), S("aa"));
+  EXPECT_EQ(StringReplace(S("abc"), S(""), S("x"), rfReplaceAll), S("abc"));
+}
+
+TEST(Text, PositionsAndOneBasedEditing) {
+  EXPECT_EQ(Pos(S("c"), S("abcabc")), 3);
+  EXPECT_EQ(Pos(S("z"), S("abc")), 0);
+  EXPECT_EQ(Pos(S(""), S("abc")), 0);
+  EXPECT_EQ(Pos(S("C"), S("abc")), 0);
+  EXPECT_EQ(PosEx(S("c"), S("abcabc"), 4), 6);
+  EXPECT_EQ(PosEx(S("c"), S("abcabc"), 0), 0);
+  EXPECT_EQ(PosEx(S("c"), S("abcabc"), 7), 0);
+  struct CopyCase {
+    const char* text;
+    int64_t index, count;
+    const char* result;
+  } copies[] = {{"abcdef", 3, INT32_MAX, "cdef"}, {"abc", 0, 2, "ab"}, {"abc", -5, 2, "ab"},
+                {"abc", 2, 100, "bc"},            {"abc", 4, 1, ""},   {"abc", 1, -1, ""},
+                {"abc", 3, 1, "c"}};
+  for (const CopyCase& c : copies)
+    EXPECT_EQ(Copy(S(c.text), c.index, c.count), S(c.result)) << c.text << c.index;
+  EXPECT_EQ(Copy(S("abcdef"), 3), S("cdef"));
+  struct DeleteCase {
+    const char* text;
+    int64_t index, count;
+    const char* result;
+  } deletes[] = {{"abcdef", 2, 2, "adef"}, {"abc", 0, 2, "abc"}, {"abc", 4, 1, "abc"},
+                 {"abc", 2, 100, "a"},     {"abc", 1, 0, "abc"}, {"abc", 3, 1, "ab"}};
+  for (const DeleteCase& c : deletes) {
+    String t = S(c.text);
+    Delete(t, c.index, c.count);
+    EXPECT_EQ(t, S(c.result)) << c.text << c.index;
+  }
+  struct InsertCase {
+    int64_t index;
+    const char* result;
+  } inserts[] = {{1, "XYabc"}, {2, "aXYbc"}, {4, "abcXY"}, {99, "abcXY"}, {0, "XYabc"}};
+  for (const InsertCase& c : inserts) {
+    String t = S("abc");
+    Insert(S("XY"), t, c.index);
+    EXPECT_EQ(t, S(c.result)) << c.index;
+  }
+  EXPECT_EQ(StringOfChar(QLatin1Char('x'), 3), S("xxx"));
+  EXPECT_EQ(StringOfChar(QLatin1Char('x'), -1), S(""));
+}
+
+TEST(Text, IsValidIdent) {
+  struct Case {
+    const char* text;
+    bool plain, dotted;
+  } cases[] = {{"abc", true, true},        {"_a1", true, true},      {"1a", false, false},
+               {"", false, false},         {"a b", false, false},    {"a.b", false, true},
+               {"a.", false, false},       {".a", false, false},     {"a..b", false, false},
+               {"a.1b", false, false},     {"\xC3\xA9t\xC3\xA9", true, true}, {"a-b", false, false}};
+  for (const Case& c : cases) {
+    EXPECT_EQ(IsValidIdent(S(c.text)), c.plain) << c.text;
+    EXPECT_EQ(IsValidIdent(S(c.text), true), c.dotted) << c.text;
+  }
+}
+
+TEST(Text, WrapText) {
+  EXPECT_EQ(WrapText(S("aaa bbb ccc"), S("\n"), S(" "), 5), S("aaa \nbbb \nccc"));
+  EXPECT_EQ(WrapText(S("short"), 45), S("short"));
+  EXPECT_EQ(WrapText(S("'a b c d' e"), S("\n"), S(" "), 3), S("'a b c d' \ne"));
+  EXPECT_EQ(WrapText(S("abcdefgh"), S("\n"), S(" "), 3), S("abcdefgh"));
 }

@@ -1,0 +1,49 @@
+#pragma once
+// Text files as bytes and back. A text file is read by its byte-order mark, else as UTF-8,
+// and any bytes that are not valid UTF-8 are read as Windows-1252, so that a file from an
+// older program loses nothing. Files are written as UTF-8 unless asked otherwise, and always
+// whole or not at all.
+
+#include "platform/rtl/types.h"
+
+#include <QByteArray>
+#include <QByteArrayView>
+#include <QStringList>
+
+namespace orv {
+
+enum TTextEncoding : uint8_t { teUTF8, teUTF16LE, teUTF16BE, teWindows1252 };
+
+struct TDecodedText {
+  String Text;
+  TTextEncoding Encoding = teUTF8;
+  bool HasBOM = false;  // the bytes began with the encoding's byte-order mark
+};
+
+// By byte-order mark (UTF-8, UTF-16 LE or BE), else UTF-8 with the Windows-1252 fallback. Bytes
+// without a mark report teUTF8 even when some were read as Windows-1252.
+TDecodedText DecodeText(QByteArrayView bytes);
+// In a known encoding; a matching byte-order mark at the start is skipped. UTF-8 keeps the
+// Windows-1252 fallback.
+String DecodeText(QByteArrayView bytes, TTextEncoding encoding);
+// Characters Windows-1252 cannot hold become "?".
+QByteArray EncodeText(QStringView text, TTextEncoding encoding = teUTF8, bool writeBOM = false);
+// The byte-order mark of the encoding (empty for Windows-1252).
+QByteArray ByteOrderMark(TTextEncoding encoding);
+
+// Lines ended by CR LF, LF or CR. A final line break ends the last line rather than starting an
+// empty one: "a\r\nb\r\n" and "a\nb" both give {"a", "b"}; "" gives no lines.
+QStringList SplitLines(QStringView text);
+
+// EFOpenError "Cannot open file \"%s\". %s" when the file cannot be read.
+QByteArray ReadFileBytes(const String& fileName);
+// Writes a temporary file beside the target and renames it over the target only when every
+// byte is written, so the target is either the old file or the whole new one.
+// EFCreateError "Cannot create file \"%s\". %s" on failure.
+void WriteFileAtomic(const String& fileName, QByteArrayView data);
+
+TDecodedText ReadTextFile(const String& fileName);
+void WriteTextFile(const String& fileName, QStringView text, TTextEncoding encoding = teUTF8,
+                   bool writeBOM = false);
+
+}  // namespace orv
