@@ -232,8 +232,8 @@ struct TVarRec {
 
 // The platform's Format: "%" [index ":"] ["-"] [width] ["." precision] type, with "*" taking
 // index, width or precision from the arguments; types d u e f g n m p s x (any case).
-// EConvertError "Format '%s' invalid or incompatible with argument" on a mismatch and
-// "No argument for format '%s'" when the arguments run out.
+// EConvertError "Format '%s' invalid or incompatible with argument" on a mismatch (or a width
+// or precision above 2^20) and "No argument for format '%s'" when the arguments run out.
 String Format(const String& format, std::initializer_list<TVarRec> args);
 String Format(const String& format, std::span<const TVarRec> args);
 String Format(const String& format, std::span<const TVarRec> args,

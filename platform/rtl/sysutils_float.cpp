@@ -309,20 +309,23 @@ bool IsQuote(QChar c) { return c == QLatin1Char('\'') || c == QLatin1Char('"'); 
 // Start and end of the picture's sections (at most three; more are ignored).
 int SplitSections(QStringView format, qsizetype starts[3], qsizetype ends[3]) {
   int count = 0;
-  qsizetype start = 0;
-  for (qsizetype i = 0; i <= format.size(); ++i) {
-    if (i < format.size() && IsQuote(format[i])) {
-      const QChar q = format[i];
-      ++i;
-      while (i < format.size() && format[i] != q) ++i;
+  qsizetype start = 0, i = 0;
+  const qsizetype n = format.size();
+  while (true) {
+    if (i < n && IsQuote(format[i])) {
+      const QChar q = format[i++];
+      while (i < n && format[i] != q) ++i;
+      if (i < n) ++i;
       continue;
     }
-    if (i == format.size() || format[i] == QLatin1Char(';')) {
+    if (i >= n || format[i] == QLatin1Char(';')) {
       starts[count] = start;
       ends[count] = i;
-      if (++count == 3) break;
+      ++count;
+      if (i >= n || count == 3) break;
       start = i + 1;
     }
+    ++i;
   }
   return count;
 }

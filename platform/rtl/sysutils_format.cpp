@@ -13,6 +13,8 @@ TFormatVariantHooks FormatVariantHooks;
 
 namespace {
 
+constexpr int MaxWidth = 1 << 20;
+
 class TFormatter {
 public:
   TFormatter(const String& format, std::span<const TVarRec> args, const TFormatSettings& fs)
@@ -106,6 +108,8 @@ String TFormatter::Run() {
       precision = ReadNumber(i);
       if (precision < 0) precision = 0;
     }
+    // A width or precision of millions only ever comes from a broken format or argument.
+    if (width > MaxWidth || precision > MaxWidth) Invalid();
     if (i >= n) Invalid();
     char16_t type = FFormat[i++].unicode();
     if (type >= 'a' && type <= 'z') type -= 32;
