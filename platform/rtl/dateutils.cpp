@@ -1,10 +1,8 @@
 #include "platform/rtl/dateutils.h"
 
 #include "platform/rtl/exceptions.h"
-#include "platform/rtl/sysutils_internal.h"
 
 #include <QDateTime>
-#include <QTimeZone>
 #include <cmath>
 #include <cstdlib>
 
@@ -459,13 +457,13 @@ void TDateFormatter::Append(QStringView format) {
   --FLevel;
 }
 
-}  // namespace
-
 String FormatDateTimeImpl(const String& format, TDateTime value, const TFormatSettings& fs) {
   TDateFormatter formatter(value, fs);
   formatter.Append(format.isEmpty() ? QStringView(u"C") : QStringView(format));
   return formatter.Result;
 }
+
+}  // namespace
 
 String FormatDateTime(const String& format, TDateTime value, const TFormatSettings& settings) {
   return FormatDateTimeImpl(format, value, settings);

@@ -3,7 +3,6 @@
 #include "platform/rtl/sysutils.h"
 
 #include "platform/rtl/exceptions.h"
-#include "platform/rtl/sysutils_internal.h"
 
 namespace orv {
 

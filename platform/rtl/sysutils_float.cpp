@@ -574,7 +574,7 @@ bool ScanDecimal(QStringView text, QChar decimalSep, TDecimalText& out) {
       negative = text[i] == QLatin1Char('-');
       ++i;
     }
-    if (i >= n || !text[i].isDigit() || text[i].unicode() > '9') return false;
+    if (i >= n || text[i] < QLatin1Char('0') || text[i] > QLatin1Char('9')) return false;
     int64_t e = 0;
     for (; i < n && text[i] >= QLatin1Char('0') && text[i] <= QLatin1Char('9'); ++i)
       if (e < 100000) e = e * 10 + (text[i].unicode() - '0');
@@ -643,6 +643,10 @@ double StrToFloatDef(const String& text, double defaultValue) {
 
 bool DecimalToCurr(const TDecimalText& d, Currency& value) {
   if (d.Special != TFloatRec::kFinite) return false;
+  if (d.Digits.empty()) {
+    value.Scaled = 0;
+    return true;
+  }
   // Scaled value = 0.DIGITS * 10^(exponent + 4); digits past the point round half to even.
   int64_t intDigits = d.Exponent + 4;
   if (intDigits > 19) return false;

@@ -38,7 +38,4 @@ struct TDecimalText {
 bool ScanDecimal(QStringView text, QChar decimalSep, TDecimalText& out);
 bool DecimalToCurr(const TDecimalText& d, Currency& value);
 
-// Date helpers used by both the number and the date sources.
-String FormatDateTimeImpl(const String& format, TDateTime value, const TFormatSettings& fs);
-
 }  // namespace orv

@@ -157,7 +157,7 @@ TEST(Currency, ReadingRoundsHalvesToEvenAndRejectsOverflow) {
   } cases[] = {
       {"1.00005", true, 10000},    {"1.00015", true, 10002},     {"1.000051", true, 10001},
       {"-1.00005", true, -10000},  {"0.00005", true, 0},         {"0.000051", true, 1},
-      {"1e-9", true, 0},           {"2.5e3", true, 25000000},    {"  7  ", true, 70000},
+      {"1e-9", true, 0},           {"0e50", true, 0},            {"-0", true, 0},           {"2.5e3", true, 25000000},    {"  7  ", true, 70000},
       {"922337203685477.5808", false, 0}, {"1e16", false, 0},    {"abc", false, 0},
       {"", false, 0},
   };
