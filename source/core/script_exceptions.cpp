@@ -1,0 +1,45 @@
+#include "source/core/script_exceptions.h"
+
+namespace orv {
+
+EatScripterRuntime::EatScripterRuntime(TatScript* AScript, int ARow, int ACol, const String& AMsg)
+    : Exception(QStringLiteral("RUNTIME ERROR\r\n%1\r\nPosition: %2, %3")
+                    .arg(AMsg, QString::number(ARow), QString::number(ACol))),
+      FScript(AScript),
+      FCol(ACol),
+      FRow(ARow),
+      FOriginalMessage(AMsg) {}
+
+bool EatScripterRuntime::InheritsFrom(const String& className) const {
+  return className.compare(QLatin1String("EatScripterRuntime"), Qt::CaseInsensitive) == 0 ||
+         Exception::InheritsFrom(className);
+}
+
+void RaiseFatalError(const String& AMsg) { throw EatScripterFatal(AMsg); }
+void RaiseRuntimeError(const String& AMsg) { throw EatRuntimeError(AMsg); }
+
+void RaiseScriptInfoError(const String& AMsg) {
+  throw EatScriptInfoError(QStringLiteral("ScriptInfo ERROR\r\n") + AMsg);
+}
+
+void RaiseDefinitionError(const String& AMsg) {
+  throw EatDefinitionError(QStringLiteral("Definition ERROR\r\n") + AMsg);
+}
+
+void RaiseInternalError(const String& AMsg) {
+  throw EatInternalError(QStringLiteral("INTERNAL ERROR\r\n") + AMsg);
+}
+
+void RaiseNoMachineClass() {
+  RaiseInternalError(QStringLiteral(
+      "Virtual Machine class not specified. Please add unit \"ScripterInit\" to the uses clause "
+      "of your application"));
+}
+
+void RaiseNoScriptFormClass() {
+  RaiseInternalError(QStringLiteral(
+      "DefaultScriptFormClass class not specified. Please add unit \"ScripterInit\" to the uses "
+      "clause of your application"));
+}
+
+}  // namespace orv
