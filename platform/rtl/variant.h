@@ -72,7 +72,7 @@ TVariantRelationship VarCompareValue(const Variant& L, const Variant& R);
 
 class Variant {
 public:
-  constexpr Variant() noexcept : FVType(varEmpty), FManaged(false), FInt64(0) {}
+  Variant() noexcept : FVType(varEmpty), FManaged(false), FInt64(0) {}
   Variant(const Variant& Other) {
     if (!Other.FManaged) RawCopy(Other); else CopyManaged(Other);
   }
@@ -99,22 +99,22 @@ public:
 
   // Numbers and Booleans. The C++ integer width picks the kind: 8-bit ShortInt/Byte, 16-bit
   // Smallint/Word, 32-bit Integer/LongWord, 64-bit Int64/UInt64.
-  constexpr Variant(bool Value) noexcept : FVType(varBoolean), FManaged(false), FInt64(0) { FBoolean = Value; }
-  constexpr Variant(signed char Value) noexcept : FVType(varShortInt), FManaged(false), FInt64(Value) {}
-  constexpr Variant(unsigned char Value) noexcept : FVType(varByte), FManaged(false), FInt64(Value) {}
-  constexpr Variant(short Value) noexcept : FVType(varSmallint), FManaged(false), FInt64(Value) {}
-  constexpr Variant(unsigned short Value) noexcept : FVType(varWord), FManaged(false), FInt64(Value) {}
-  constexpr Variant(int Value) noexcept : FVType(varInteger), FManaged(false), FInt64(Value) {}
-  constexpr Variant(unsigned Value) noexcept : FVType(varLongWord), FManaged(false), FInt64(Value) {}
-  constexpr Variant(long Value) noexcept : FVType(varInt64), FManaged(false), FInt64(Value) {}
-  constexpr Variant(long long Value) noexcept : FVType(varInt64), FManaged(false), FInt64(Value) {}
-  constexpr Variant(unsigned long Value) noexcept
+  Variant(bool Value) noexcept : FVType(varBoolean), FManaged(false), FInt64(0) { FBoolean = Value; }
+  Variant(signed char Value) noexcept : FVType(varShortInt), FManaged(false), FInt64(Value) {}
+  Variant(unsigned char Value) noexcept : FVType(varByte), FManaged(false), FInt64(Value) {}
+  Variant(short Value) noexcept : FVType(varSmallint), FManaged(false), FInt64(Value) {}
+  Variant(unsigned short Value) noexcept : FVType(varWord), FManaged(false), FInt64(Value) {}
+  Variant(int Value) noexcept : FVType(varInteger), FManaged(false), FInt64(Value) {}
+  Variant(unsigned Value) noexcept : FVType(varLongWord), FManaged(false), FInt64(Value) {}
+  Variant(long Value) noexcept : FVType(varInt64), FManaged(false), FInt64(Value) {}
+  Variant(long long Value) noexcept : FVType(varInt64), FManaged(false), FInt64(Value) {}
+  Variant(unsigned long Value) noexcept
       : FVType(varUInt64), FManaged(false), FUInt64(Value) {}
-  constexpr Variant(unsigned long long Value) noexcept
+  Variant(unsigned long long Value) noexcept
       : FVType(varUInt64), FManaged(false), FUInt64(Value) {}
-  constexpr Variant(double Value) noexcept : FVType(varDouble), FManaged(false), FDouble(Value) {}
-  constexpr Variant(float Value) noexcept : FVType(varSingle), FManaged(false), FInt64(0) { FSingle = Value; }
-  constexpr Variant(Currency Value) noexcept
+  Variant(double Value) noexcept : FVType(varDouble), FManaged(false), FDouble(Value) {}
+  Variant(float Value) noexcept : FVType(varSingle), FManaged(false), FInt64(0) { FSingle = Value; }
+  Variant(Currency Value) noexcept
       : FVType(varCurrency), FManaged(false), FInt64(Value.Scaled) {}
   Variant(char) = delete;  // a character is a one-character string or a code: say which
 
@@ -242,9 +242,9 @@ private:
   friend struct VariantAccess;
 
   struct TRaw {};
-  constexpr Variant(TRaw, TVarType Type, int64_t Bits) noexcept
+  Variant(TRaw, TVarType Type, int64_t Bits) noexcept
       : FVType(Type), FManaged(false), FInt64(Bits) {}
-  constexpr Variant(TRaw, TVarType Type, double Value) noexcept
+  Variant(TRaw, TVarType Type, double Value) noexcept
       : FVType(Type), FManaged(false), FDouble(Value) {}
 
   void RawCopy(const Variant& Other) noexcept {

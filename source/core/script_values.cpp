@@ -1,5 +1,6 @@
 #include "source/core/script_values.h"
 
+#include "platform/classes/component.h"
 #include "platform/classes/object.h"
 #include "platform/classes/typinfo.h"
 #include "platform/rtl/exceptions.h"
@@ -187,6 +188,8 @@ TObject* VarToObject(const Variant& V, TClass AClass) {
                                                  .arg(object->ClassName(), AClass->ClassName()));
   return object;
 }
+
+TComponent* VarToComponent(const Variant& V) { return VarToObjectAs<TComponent>(V); }
 
 Variant ObjectToVar(TObject* AObject) { return Variant(int32_t(ObjectToHandle(AObject))); }
 

@@ -20,6 +20,7 @@
 namespace orv {
 
 class TObject;
+class TComponent;
 class TMetaClass;
 using TClass = const TMetaClass*;
 struct TTypeInfo;
@@ -65,6 +66,8 @@ String VarToString(const Variant& V);
 // and, with AClass, for an object not of that class (or a descendant).
 TObject* VarToObject(const Variant& V);
 TObject* VarToObject(const Variant& V, TClass AClass);
+// The component a value names (nullptr for 0); EatRuntimeError for anything else.
+TComponent* VarToComponent(const Variant& V);
 template <class C>
 C* VarToObjectAs(const Variant& V) {
   return static_cast<C*>(VarToObject(V, C::StaticClass()));

@@ -1,5 +1,6 @@
 #include "source/core/script_values.h"
 
+#include "platform/classes/component.h"
 #include "platform/classes/object.h"
 #include "platform/rtl/exceptions.h"
 #include "source/core/script_exceptions.h"
@@ -313,6 +314,13 @@ TEST(ScriptValues, ObjectReferencesTravelAsHandles) {
   EXPECT_EQ(ErrorText([&] { VarToObject(v, TPen::StaticClass()); }),
             QStringLiteral("EatRuntimeError: Invalid object reference: %1 (TCircle is not a TPen)")
                 .arg(handle).toStdString());
+  EXPECT_EQ(ErrorText([&] { VarToComponent(v); }),
+            QStringLiteral("EatRuntimeError: Invalid object reference: %1 (TCircle is not a TComponent)")
+                .arg(handle).toStdString());
+  auto* component = new TComponent(nullptr);
+  EXPECT_EQ(VarToComponent(ObjectToVar(component)), component);
+  component->Free();
+
   circle->Free();
   // The value of a freed object, and a forged number, name no object: an error, never a read
   // of freed memory (run under AddressSanitizer).

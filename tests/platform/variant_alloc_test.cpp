@@ -13,13 +13,25 @@ namespace {
 std::atomic<long> gAllocations{0};
 }
 
-void* operator new(std::size_t Size) {
+// Every plain form is replaced, so that memory never crosses between this allocator and the
+// default one (the aligned forms are left alone and stay paired among themselves).
+static void* CountedAlloc(std::size_t Size) noexcept {
   gAllocations.fetch_add(1, std::memory_order_relaxed);
-  if (void* p = std::malloc(Size ? Size : 1)) return p;
+  return std::malloc(Size ? Size : 1);
+}
+void* operator new(std::size_t Size) {
+  if (void* p = CountedAlloc(Size)) return p;
   throw std::bad_alloc();
 }
+void* operator new[](std::size_t Size) { return operator new(Size); }
+void* operator new(std::size_t Size, const std::nothrow_t&) noexcept { return CountedAlloc(Size); }
+void* operator new[](std::size_t Size, const std::nothrow_t&) noexcept { return CountedAlloc(Size); }
 void operator delete(void* P) noexcept { std::free(P); }
+void operator delete[](void* P) noexcept { std::free(P); }
 void operator delete(void* P, std::size_t) noexcept { std::free(P); }
+void operator delete[](void* P, std::size_t) noexcept { std::free(P); }
+void operator delete(void* P, const std::nothrow_t&) noexcept { std::free(P); }
+void operator delete[](void* P, const std::nothrow_t&) noexcept { std::free(P); }
 
 using namespace orv;
 
@@ -60,7 +72,7 @@ TEST(VariantAllocationTest, NumericOperationsDoNotAllocate) {
     Variant copy = a;
     copy = sink;
     sink = std::move(copy);
-    if (!a.IsNull()) truths += a.AsInteger() + int(a.AsDouble()) + a.AsBoolean();
+    if (!a.IsNull()) truths += a.AsInteger() + (a.AsDouble() != 0) + a.AsBoolean();
   }
   EXPECT_EQ(gAllocations.load() - before, 0);
   EXPECT_NE(truths, 0);
