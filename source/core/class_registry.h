@@ -499,6 +499,8 @@ public:
 
 private:
   friend class TatClasses;
+  friend class TatProperties;
+  friend class TatMethod;
   void SetAncestor(TatClass* AAncestor);
   void CopyAncestorMembers();
   void RecordLibContext(TatProperty* AProperty) const;

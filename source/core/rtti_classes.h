@@ -5,6 +5,7 @@
 // These generic procedures are the slow path; hand-written bindings are the fast one.
 
 #include "platform/classes/object.h"
+#include "platform/classes/rtti.h"
 #include "platform/classes/typinfo.h"
 #include "platform/rtl/types.h"
 
@@ -12,14 +13,7 @@
 
 namespace orv {
 
-class TRttiType;
-class TRttiProperty;
-class TRttiField;
-class TValue;
 class Variant;
-
-enum TMemberVisibility : uint8_t { mvPrivate, mvProtected, mvPublic, mvPublished };
-using TMemberVisibilitySet = TSet<TMemberVisibility>;
 
 // What defining a class that is already defined does: nothing, add the members it lacks, or
 // rebuild its members.
@@ -67,5 +61,9 @@ TClass ClassOfRttiType(PTypeInfo AType);
 String RecordNameOfRttiType(PTypeInfo AType);
 // A script value as a typed value of AType.
 TValue ScrPrepareValue(PTypeInfo AType, const Variant& AValue);
+// A typed value as a script value: a record becomes a new record wrapper (an object value), an
+// object its object value, a Boolean a Boolean, any other ordinal a 64-bit integer, a set the
+// integer of its mask, anything else its standard Variant form.
+Variant ScriptValueOf(const TValue& AValue);
 
 }  // namespace orv

@@ -242,6 +242,15 @@ public:
   // Makes sure the class the reference leads to is defined in the registry.
   void CheckLoaded();
 
+  uint32_t ClassIndex() const { return FClassIndex; }
+  uint32_t ElementIndex() const { return FElementIndex; }
+  bool ElementIsMethod() const { return FElementIsMethod; }
+  const String& ElementName() const { return FElementName; }
+  // The name of the class the reference registers (ClassName is the object's own class name).
+  const String& RefClassName() const { return FClassName; }
+  const String& ElementClassName() const { return FElementClassName; }
+  uint32_t ElementClassIndex() const { return FElementClassIndex; }
+
   uint32_t FClassIndex = 0;
   uint32_t FElementIndex = 0;
   bool FElementIsMethod = false;

@@ -17,8 +17,11 @@
 #include "source/core/code_emitter.h"  // TElementContext
 #include "source/core/rtti_classes.h"
 #include "source/core/script_library.h"
+#include "source/core/script_values.h"  // TVarRec
 
+#include <initializer_list>
 #include <memory>
+#include <span>
 #include <vector>
 
 namespace orv {
@@ -47,16 +50,16 @@ using TScriptBaseObjectClass = TClass;
 enum TEventSetMode : uint8_t { esReplaceEvent, esAddEventOnTop, esAddEventOnBottom };
 enum TEventUnsetMode : uint8_t { euReplaceNil, euOriginalEvent, euClearEvent, euPreviousEvent };
 
-ORV_EVENT(TScriptErrorEvent, void(TObject* Sender, String& msg, int row, int col,
-                                  bool& ShowException))
-ORV_EVENT(TBeforeExecuteEvent, void(TatVirtualMachine* AMachine, const String& ALabel))
-ORV_EVENT(TUnknownElementEvent, void(TObject* Sender, TElementContext& Context))
-ORV_EVENT(TLoadLibraryEvent, void(TObject* Sender, const String& ALibraryName, bool ADefault,
-                                  TatScripterLibrary*& ALibrary, bool& Handled))
-ORV_EVENT(TTranslateMethodGetterProc, void(TatVirtualMachine* AMachine, TObject* AInstance,
-                                           PPropInfo APropInfo, Variant& AValue))
-ORV_EVENT(TTranslateMethodSetterProc, void(TatVirtualMachine* AMachine, TObject* AInstance,
-                                           PPropInfo APropInfo, const Variant& AValue))
+using TScriptErrorEvent = TEvent<void(TObject* Sender, String& msg, int row, int col,
+                                  bool& ShowException)>;
+using TBeforeExecuteEvent = TEvent<void(TatVirtualMachine* AMachine, const String& ALabel)>;
+using TUnknownElementEvent = TEvent<void(TObject* Sender, TElementContext& Context)>;
+using TLoadLibraryEvent = TEvent<void(TObject* Sender, const String& ALibraryName, bool ADefault,
+                                  TatScripterLibrary*& ALibrary, bool& Handled)>;
+using TTranslateMethodGetterProc = TEvent<void(TatVirtualMachine* AMachine, TObject* AInstance,
+                                           PPropInfo APropInfo, Variant& AValue)>;
+using TTranslateMethodSetterProc = TEvent<void(TatVirtualMachine* AMachine, TObject* AInstance,
+                                           PPropInfo APropInfo, const Variant& AValue)>;
 
 // The classes a scripter creates when nothing else is said: the machine class (installed by the
 // GUI adapter or a console host) and the script form class.
@@ -73,6 +76,18 @@ TScriptClass ScriptClassOfLanguage(TScriptLanguage ALanguage);
 // Form classes that implement the script-based form interface (registered by the GUI adapter).
 void RegisterScriptBasedFormClass(TComponentClass AClass);
 bool ImplementsScriptBasedForm(TComponentClass AClass);
+
+// Script forms: the GUI adapter makes a form of the scripter's form class for a script's
+// "Create" and tells which script runs a given form.
+using TScriptFormFactory = TComponent* (*)(TComponent* AOwner, TatVirtualMachine* AMachine);
+using TScriptOfFormFunc = TatScript* (*)(TObject* AForm);
+void SetScriptFormFactory(TScriptFormFactory AFactory, TScriptOfFormFunc AScriptOfForm);
+// The script that runs a script form; nil when the object is none or no adapter is installed.
+TatScript* ScriptOfScriptForm(TObject* AForm);
+
+// Evaluates an expression in a running machine (installed by the debugger's watches).
+using TExpressionEvaluator = Variant (*)(TatVirtualMachine* AMachine, const String& AExpression);
+void SetExpressionEvaluator(TExpressionEvaluator AEvaluator);
 
 // Hooks run when a scripter has been created and when it has been loaded from a stream.
 using TScripterHook = TEvent<void(TatCustomScripter* AScripter)>;
@@ -106,7 +121,6 @@ public:
   virtual Variant Execute(const Variant& Input);
   virtual Variant Execute();
 
-  void Notification(TComponent* AComponent, TOperation Operation) override;
   void Loaded() override;
 
   // ---- Scripts ----
@@ -121,6 +135,15 @@ public:
   Variant ExecuteAsVariant() { return Execute(); }
   Variant ExecuteSubroutine(const String& ALabel, const Variant& AInput);
   Variant ExecuteSubroutine(const String& ALabel);
+  // An argument list of mixed kinds; a by-reference parameter of the routine writes back into
+  // a Variant element.
+  Variant ExecuteSubroutine(const String& ALabel, std::span<const TVarRec> AInput);
+  Variant ExecuteSubroutine(const String& ALabel, std::initializer_list<TVarRec> AInput) {
+    return ExecuteSubroutine(ALabel, std::span<const TVarRec>(AInput.begin(), AInput.size()));
+  }
+  Variant ExecuteSubroutineAsVariant(const String& ALabel, std::span<const TVarRec> AInput) {
+    return ExecuteSubroutine(ALabel, AInput);
+  }
   Variant ExecuteSubroutineAsVariant(const String& ALabel) { return ExecuteSubroutine(ALabel); }
   // Splits "[handle]Routine": RName becomes the routine name and AMachine the machine of the
   // script with that handle (nil when no live script of this scripter has it).
@@ -128,12 +151,21 @@ public:
   // The decimal handle that names a script in "[handle]Routine" (0 for nil).
   static String ScriptHandleText(TatScript* AScript);
   void Halt();
-  bool InProcessExecute(const String& AScriptStub);
   bool Running() const;
   void SetRunning(bool AValue);
   // Called by each machine when its running state changes.
   void CheckRunningChanged(TatVirtualMachine* AMachine);
   void DoBeforeExecute(TatVirtualMachine* AMachine, const String& ALabel);
+
+  // ---- Called by the script unit ----
+  // A cleared script loses its event bindings; a recompiled one keeps those whose routine
+  // still exists.
+  void UnbindScriptEvents(TatScript* AScript);
+  void RebindScriptEvents(TatScript* AScript);
+  // Removes and frees the DLL-call libraries of the script.
+  void UnloadScriptDLLs(TatScript* AScript);
+  // Empties the compiled code held for component streaming.
+  void ClearCompiledCode();
   bool DoUnknownElement(TElementContext& AContext);
 
   // ---- Forwards to the current script ----
@@ -314,7 +346,15 @@ public:
   TNotifyEvent OnBreakpointStop;
   TLoadLibraryEvent OnLoadLibrary;
 
+  // Event properties read and written for scripts (through the event broker).
+  void TranslateMethodGetter(TatVirtualMachine* AMachine, TObject* AInstance, PPropInfo APropInfo,
+                             Variant& AValue);
+  void TranslateMethodSetter(TatVirtualMachine* AMachine, TObject* AInstance, PPropInfo APropInfo,
+                             const Variant& AValue);
+
 protected:
+  void Notification(TComponent* AComponent, TOperation Operation) override;
+
   // Values a derived scripter needs in place while the base constructor runs (C++ does not
   // dispatch virtual calls to a derived class during construction).
   struct TConstructionDefaults {
@@ -336,6 +376,21 @@ private:
   void ScriptObjectCreateProc(TatVirtualMachine* AMachine);
   void ScriptFormCreateProc(TatVirtualMachine* AMachine);
   void FormComponentGetter(TatVirtualMachine* AMachine);
+  // The generic procedures of members defined from type information (rtti_classes.cpp).
+  friend class TatClasses;
+  void RttiFieldGetter(TatVirtualMachine* AMachine);
+  void RttiFieldSetter(TatVirtualMachine* AMachine);
+  void RttiPropertyGetter(TatVirtualMachine* AMachine);
+  void RttiPropertySetter(TatVirtualMachine* AMachine);
+  void RttiIndexedPropertyGetter(TatVirtualMachine* AMachine);
+  void RttiIndexedPropertySetter(TatVirtualMachine* AMachine);
+  void RttiMethodCaller(TatVirtualMachine* AMachine);
+  void RttiRecordFieldGetter(TatVirtualMachine* AMachine);
+  void RttiRecordFieldSetter(TatVirtualMachine* AMachine);
+  void RttiRecordMethodCaller(TatVirtualMachine* AMachine);
+  void RttiRecordCreate(TatVirtualMachine* AMachine);
+  void RttiRecordFree(TatVirtualMachine* AMachine);
+  void DefineRttiMemberType(PTypeInfo AType, TDefineClassOptions* AOptions);
 
   bool FDeferObjectResolution = false;
   TScriptClass FScriptClass = nullptr;
@@ -367,6 +422,7 @@ private:
   String FLibraryNameUnderRegistration;
   bool FPreventStackInitialization = false;
   bool FAutoLoadClassUsingRTTI = false;
+  bool FSettingPaused = false;
 };
 
 class TatBaseScripter : public TatCustomScripter {
