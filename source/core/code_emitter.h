@@ -11,8 +11,6 @@
 #include "source/core/simplified_code.h"
 
 #include <cstdint>
-#include <memory>
-#include <vector>
 
 namespace orv {
 
@@ -68,69 +66,6 @@ struct TElementContext {
   bool RepeatChecking = false;
   String ElementName;
   TatClass* CurrentClass = nullptr;
-};
-
-// Kinds of a bound member operand (the low two bits).
-enum TMemberKind : uint8_t { mkGetter = 1, mkSetter = 2, mkMethod = 3 };
-
-// Bound member operand: class index shl 17 + member index shl 2 + kind. Both indexes must be
-// below MaxOperandIndex; the emitter refuses larger ones rather than writing a wrong binding.
-inline constexpr int32_t MaxOperandIndex = 32768;
-constexpr int32_t EncodeMemberOperand(int32_t AClassIndex, int32_t AMemberIndex, int32_t AKind) {
-  return static_cast<int32_t>((static_cast<uint32_t>(AClassIndex) << 17) |
-                              (static_cast<uint32_t>(AMemberIndex) << 2) |
-                              static_cast<uint32_t>(AKind));
-}
-constexpr int32_t MemberOperandKind(int32_t AOperand) { return AOperand & 3; }
-constexpr int32_t MemberOperandIndex(int32_t AOperand) { return (AOperand >> 2) & 0x7FFF; }
-constexpr int32_t MemberOperandClass(int32_t AOperand) {
-  return static_cast<int32_t>(static_cast<uint32_t>(AOperand) >> 17);
-}
-
-// Packed source position after debug-info expansion: column * 2^20 + row, both 1-based.
-constexpr int32_t PackSourcePosition(int32_t ARow, int32_t ACol) {
-  return static_cast<int32_t>((static_cast<uint32_t>(ACol) << 20) +
-                              (static_cast<uint32_t>(ARow) & 0xFFFFF));
-}
-constexpr int32_t PackedRow(int32_t APacked) { return APacked & 0xFFFFF; }
-constexpr int32_t PackedCol(int32_t APacked) {
-  return static_cast<int32_t>(static_cast<uint32_t>(APacked) >> 20);
-}
-
-// The instruction list of a script. Records live at stable addresses (front ends and the symbol
-// information keep pointers to instructions while more are appended) and are chained in program
-// order through Next; the order table gives the instruction at an index in constant time.
-class TInstructionList {
-public:
-  TInstructionList();
-  ~TInstructionList();
-  TInstructionList(const TInstructionList&) = delete;
-  TInstructionList& operator=(const TInstructionList&) = delete;
-
-  // A new zero-filled record with the opcode, linked at the end.
-  TSimplifiedCode* Append(TInstruction AOpCode);
-  // Unlinks the last record and returns it; it stays owned by the list until Clear.
-  TSimplifiedCode* ExtractLast();
-  // Links a record of this list (one returned by ExtractLast) at the end again.
-  void AppendRecord(TSimplifiedCode* ACode);
-  void Clear();
-
-  int Count() const { return static_cast<int>(FOrder.size()); }
-  bool Empty() const { return FOrder.empty(); }
-  TSimplifiedCode* At(int AIndex) const { return FOrder[static_cast<size_t>(AIndex)]; }
-  TSimplifiedCode* First() const { return FOrder.empty() ? nullptr : FOrder.front(); }
-  TSimplifiedCode* Last() const { return FOrder.empty() ? nullptr : FOrder.back(); }
-  // The index of a record in program order, -1 when it is not linked. Linear: for tests and
-  // diagnostics, not for the compiler's hot paths.
-  int IndexOf(const TSimplifiedCode* ACode) const;
-
-private:
-  TSimplifiedCode* NewRecord();
-
-  std::vector<std::unique_ptr<TSimplifiedCode[]>> FBlocks;
-  size_t FBlockSize = 0;  // capacity of the last block
-  size_t FBlockUsed = 0;  // records handed out of the last block
-  std::vector<TSimplifiedCode*> FOrder;
 };
 
 }  // namespace orv

@@ -6,11 +6,13 @@
 // never sees the grammar parser itself.
 
 #include "platform/rtl/types.h"
-#include "platform/classes/collections.h"  // TCollection, TCollectionItem
+#include "platform/classes/collections.h"
 #include "source/core/code_emitter.h"
 #include "source/core/script_info.h"
 
+#include <QHash>
 #include <QStringList>
+#include <climits>
 #include <functional>
 #include <memory>
 #include <vector>
@@ -41,8 +43,9 @@ class TatScript;
 
 // One unit named in a uses or imports clause.
 class TatUsedUnit : public TCollectionItem {
+  ORV_CLASS(TatUsedUnit, TCollectionItem)
 public:
-  using TCollectionItem::TCollectionItem;
+  explicit TatUsedUnit(TCollection* ACollection);
   bool IsDefault = false;
   String UnitName;
   bool IsScript = false;
@@ -50,6 +53,7 @@ public:
 };
 
 class TatUsedUnits : public TCollection {
+  ORV_CLASS(TatUsedUnits, TCollection)
 public:
   explicit TatUsedUnits(TatCustomScripter* AScripter);
   TatUsedUnit* Add();
@@ -65,6 +69,7 @@ private:
 // The scripter's units. New units are of the scripter's default script class when it has one,
 // else of the collection's item class.
 class TatScripts : public TCollection {
+  ORV_CLASS(TatScripts, TCollection)
 public:
   explicit TatScripts(TatCustomScripter* AScripter);
   TatScript* Add();
@@ -77,7 +82,18 @@ private:
   TatCustomScripter* FScripter;
 };
 
+// Hooks of parts built on the unit from outside the engine core: making a routine declared as
+// external (a DLL function) callable, and loading a form unit's form text into its form.
+using TPrepareExternalRoutineProc = void (*)(TatRoutineInfo* ARoutine);
+extern TPrepareExternalRoutineProc PrepareExternalRoutineHook;
+using TScriptFormLoaderProc = void (*)(TatScript* AScript, TComponent* AForm);
+extern TScriptFormLoaderProc ScriptFormLoaderHook;
+// Re-places the line breakpoints of a unit (and of the units derived from it).
+using TRebuildBreaksProc = void (*)(TatScript* AScript);
+extern TRebuildBreaksProc RebuildBreaksHook;
+
 class TatScript : public TCollectionItem {
+  ORV_CLASS(TatScript, TCollectionItem)
 public:
   explicit TatScript(TCollection* ACollection);
   ~TatScript() override;
@@ -138,6 +154,10 @@ public:
   // handling; does not return.
   [[noreturn]] void RuntimeError(const String& AMsg);
 
+  // Raises the missing-machine error when the unit has no machine.
+  void CheckMachine() const;
+  bool MachineRunning() const;
+
   // ---- Operations for the front ends and the engine ----
   void DeclareScriptClass(const String& AClassName);
   void DeclareScriptForm(const String& AClassName, const String& AFormFileName);
@@ -180,8 +200,8 @@ public:
   TComponent* ScriptForm() const { return FScriptForm; }
   TComponent* OriginalForm() const { return FOriginalForm; }
   void SetOriginalForm(TComponent* AForm) { FOriginalForm = AForm; }
-  TScriptBaseObject* OriginalObject() const { return FOriginalObject; }
-  void SetOriginalObject(TScriptBaseObject* AObject) { FOriginalObject = AObject; }
+  TObject* OriginalObject() const { return FOriginalObject; }
+  void SetOriginalObject(TObject* AObject) { FOriginalObject = AObject; }
   TMemoryStream* CodeStream() const { return FCodeStream.get(); }
   bool LoadedDLL() const { return FLoadedDLL; }
   void SetLoadedDLL(bool AValue) { FLoadedDLL = AValue; }
@@ -195,7 +215,7 @@ public:
   // -- Instruction list --
   TSimplifiedCode* FirstInstruction() const { return FInstructions.First(); }
   TSimplifiedCode* LastInstruction() const { return FInstructions.Last(); }
-  const TInstructionList& Instructions() const { return FInstructions; }
+  const TSimplifiedCodeList& Instructions() const { return FInstructions; }
   // Index of the last instruction emitted; -1 when the list is empty.
   int32_t CodeLine() const { return FCodeLine; }
   // A new zero-filled instruction linked at the end; sets no source position.
@@ -277,20 +297,26 @@ protected:
   virtual int32_t GetScanningInputPos() const;
   // The source lines changed: hand ParserLines() to the grammar parser.
   virtual void ParserSourceChanged();
+  // The source text changed (the refactoring object's cue to re-read it).
+  virtual void SourceTextChanged();
   // The parser, owned by the front end, made visible to the IDE through Parser().
   void SetParser(TatSyntaxParser* AParser) { FParser = AParser; }
   void SetRefactor(TatScriptRefactor* ARefactor) { FRefactor = ARefactor; }
-
-  // Raises the missing-machine error when the unit has no machine.
-  void CheckMachine() const;
-  bool MachineRunning() const;
 
 private:
   friend class TatCompiledFile;
 
   void DoCompile(bool ASilent);
+  void SourceChangedEvent(TObject* ASender);
   void SourceChanged();
+  // Registers the class of a class or form unit (after declaring it or loading code) and
+  // removes that registration again.
+  void RegisterBehavior();
   void UnregisterBehavior();
+  void PrepareExternalRoutines();
+  void UnloadDLLs();
+  // "Self" of a class unit: the object that runs it.
+  void SelfGetter(TatVirtualMachine* AMachine);
   void ApplyBreaks();
   void ClearEmitter();
 
@@ -303,8 +329,9 @@ private:
   int32_t FCodeLine = -1;
   TLabelSpec* FFirstLabelSpec = nullptr;
   TLabelSpec* FLastLabelSpec = nullptr;
-  struct TLabelIndex;
-  std::unique_ptr<TLabelIndex> FLabelIndex;
+  int32_t FLastLabelLine = INT32_MIN;  // FCodeLine when a label was last defined
+  // Labels by case-folded name, so that emitting stays linear however many labels there are.
+  QHash<String, TLabelSpec*> FLabelIndex;
   TatRoutineInfo* FCurrentRoutine = nullptr;
   bool FIsDebugScript = false;
   TatRoutineInfo* FDebugScriptMainRoutine = nullptr;
@@ -312,7 +339,7 @@ private:
   QStringList FParserLines;
   mutable String FParserText;
   mutable bool FParserTextValid = false;
-  TInstructionList FInstructions;
+  TSimplifiedCodeList FInstructions;
   std::unique_ptr<TatScriptInfo> FScriptInfo;
   bool FCompiled = false;
   bool FSilentCompiled = false;
@@ -339,7 +366,7 @@ private:
   TatScript* FOriginalScript = nullptr;
   std::vector<TatScript*> FDerivedScripts;
   bool FCompiling = false;
-  TScriptBaseObject* FOriginalObject = nullptr;
+  TObject* FOriginalObject = nullptr;
   bool FClearingScript = false;
   int FRefactoring = 0;
 };

@@ -6,11 +6,12 @@
 
 #include "platform/rtl/types.h"
 #include "platform/rtl/variant.h"
+#include "platform/classes/object.h"
 #include "platform/classes/collections.h"  // TComponent, TOwnedCollection, TCollectionItem
 
 #include <cstdint>
 
-class QStringList;
+#include <QStringList>
 
 namespace orv {
 
@@ -20,13 +21,14 @@ class TatScriptInfo;
 class TatRoutineInfo;
 struct TSimplifiedCode;
 
-enum TatArgumentModifier : uint8_t { moNone, moConst, moVar };
-enum TatCallingConvention : uint8_t { ccStdCall, ccRegister, ccPascal, ccCDecl, ccSafeCall };
-enum TatScriptBehavior : uint8_t { sbNormal, sbClass, sbForm };
-enum TatRoutineVisibility : uint8_t { rvPublic, rvPrivate };
-enum TatVariableVisibility : uint8_t { vvPublic, vvPrivate };
+ORV_ENUM(TatArgumentModifier, moNone, moConst, moVar)
+ORV_ENUM(TatCallingConvention, ccStdCall, ccRegister, ccPascal, ccCDecl, ccSafeCall)
+ORV_ENUM(TatScriptBehavior, sbNormal, sbClass, sbForm)
+ORV_ENUM(TatRoutineVisibility, rvPublic, rvPrivate)
+ORV_ENUM(TatVariableVisibility, vvPublic, vvPrivate)
 
 class TatVariableInfo : public TCollectionItem {
+  ORV_CLASS(TatVariableInfo, TCollectionItem)
 public:
   explicit TatVariableInfo(TCollection* ACollection);
 
@@ -80,8 +82,9 @@ private:
 };
 
 class TatVariablesInfo : public TOwnedCollection {
+  ORV_CLASS(TatVariablesInfo, TOwnedCollection)
 public:
-  explicit TatVariablesInfo(TObject* AOwner);
+  explicit TatVariablesInfo(TPersistent* AOwner);
   TatVariableInfo* Add();
   TatVariableInfo* Items(int AIndex) const;
   // Scans from the last variable down: the most recent declaration of the name wins.
@@ -90,6 +93,7 @@ public:
 };
 
 class TatRoutineInfo : public TCollectionItem {
+  ORV_CLASS(TatRoutineInfo, TCollectionItem)
 public:
   explicit TatRoutineInfo(TCollection* ACollection);
   ~TatRoutineInfo() override;
@@ -153,6 +157,7 @@ private:
 };
 
 class TatRoutinesInfo : public TOwnedCollection {
+  ORV_CLASS(TatRoutinesInfo, TOwnedCollection)
 public:
   explicit TatRoutinesInfo(TatScriptInfo* AOwner);
   TatRoutineInfo* Add();
@@ -168,6 +173,7 @@ private:
 };
 
 class TatScriptInfo : public TComponent {
+  ORV_CLASS(TatScriptInfo, TComponent)
 public:
   explicit TatScriptInfo(TComponent* AOwner);
   ~TatScriptInfo() override;
