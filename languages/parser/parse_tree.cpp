@@ -16,7 +16,9 @@ using parser_detail::FoldAscii;
 TNoTerminalNodes::~TNoTerminalNodes() { Clear(); }
 
 TNoTerminalNode* TNoTerminalNodes::Add(int ANoTermIndex) {
-  auto* node = new TNoTerminalNode(FNode ? FNode->FatSyntaxParser : nullptr, ANoTermIndex);
+  TatSyntaxParser* parser = FNode ? FNode->FatSyntaxParser : nullptr;
+  TNoTerminalNode* node =
+      parser ? parser->AcquireNode(ANoTermIndex) : new TNoTerminalNode(nullptr, ANoTermIndex);
   node->FOwnerNodes = this;
   FItems.push_back(node);
   return node;

@@ -109,7 +109,9 @@ TatSyntaxParser::TatSyntaxParser()
   SetCurrentBuffer(FMainInput);
 }
 
-TatSyntaxParser::~TatSyntaxParser() = default;
+TatSyntaxParser::~TatSyntaxParser() {
+  for (TNoTerminalNode* node : FSpareNodes) delete node;
+}
 
 void TatSyntaxParser::SetGrammar(const QStringList& AValue) {
   if (FParsing) throw Exception(QStringLiteral("Cannot change the grammar when parsing"));
@@ -291,72 +293,60 @@ void TatSyntaxParser::FinishCheck() {
   SetCurrentBuffer(FMainInput);
 }
 
+// Interprets the start syntax into ANodes; returns the position where the interpretation
+// stopped. Parsing is over afterwards, also when an exception passes.
+int TatSyntaxParser::RunCheck(TNoTerminalNodes* ANodes, int ARuleIndex, TParsingResults& AResults) {
+  FResults = &AResults;
+  FParsing = true;
+  try {
+    const TMatchOutcome r = MatchSyntax(ANodes, FCompiled->StartSequence, 1, ARuleIndex);
+    AResults.Result = r.State;
+    AResults.InputPos = r.InputPos;
+    AResults.SyntaxPos = r.SyntaxPos;
+    AResults.Suggestion = r.Suggestion;
+  } catch (const TNestingAbort& abort) {
+    AResults.Result = srIncorrect;
+    AResults.InputPos = abort.InputPos;
+    AResults.MaxInputPos = abort.InputPos;
+    AResults.LastResult = srIncorrect;
+    AResults.NestingTooDeep = true;
+  } catch (...) {
+    FinishCheck();
+    throw;
+  }
+  FinishCheck();
+  return AResults.InputPos;
+}
+
 TParsingResults TatSyntaxParser::CheckLanguage() {
   TParsingResults results;
   PrepareCheck();
   FNode->FatSyntaxParser = this;
   FNode->FNoTerminalIndex = 0;
   FNode->SetInputInitialPos(1);
-  FResults = &results;
-  FParsing = true;
-  int finalPos = 1;
   try {
-    const TMatchOutcome r = MatchSyntax(&FNode->Nodes(), FCompiled->StartSequence, 1, 0);
-    results.Result = r.State;
-    results.InputPos = r.InputPos;
-    results.SyntaxPos = r.SyntaxPos;
-    results.Suggestion = r.Suggestion;
-    finalPos = r.InputPos;
-  } catch (const TNestingAbort& abort) {
-    results.Result = srIncorrect;
-    results.InputPos = abort.InputPos;
-    results.MaxInputPos = abort.InputPos;
-    results.LastResult = srIncorrect;
-    results.NestingTooDeep = true;
-    finalPos = abort.InputPos;
+    FNode->FInputFinalPos = RunCheck(&FNode->Nodes(), 0, results) - 1;
   } catch (...) {
-    FinishCheck();
-    FNode->FInputFinalPos = finalPos - 1;
+    FNode->FInputFinalPos = results.InputPos - 1;
     throw;
   }
-  FinishCheck();
-  FNode->FInputFinalPos = finalPos - 1;
   return results;
 }
 
 TParsingResults TatSyntaxParser::CheckExpression() {
-  TParsingResults results;
   if (FParsing) throw Exception(QStringLiteral("Cannot check an expression when parsing"));
   // Like CheckLanguage, but the tree of the last check stays: the nodes go to a scratch root.
+  TParsingResults results;
   std::unique_ptr<TNoTerminalNode> keep = std::move(FNode);
   FNode = std::make_unique<TNoTerminalNode>(this, -1);
   try {
     PrepareCheck();
+    TNoTerminalNode scratch(this, -1);
+    RunCheck(&scratch.Nodes(), -1, results);
   } catch (...) {
     FNode = std::move(keep);
     throw;
   }
-  TNoTerminalNode scratch(this, -1);
-  FResults = &results;
-  FParsing = true;
-  try {
-    const TMatchOutcome r = MatchSyntax(&scratch.Nodes(), FCompiled->StartSequence, 1, -1);
-    results.Result = r.State;
-    results.InputPos = r.InputPos;
-    results.SyntaxPos = r.SyntaxPos;
-    results.Suggestion = r.Suggestion;
-  } catch (const TNestingAbort& abort) {
-    results.Result = srIncorrect;
-    results.InputPos = abort.InputPos;
-    results.MaxInputPos = abort.InputPos;
-    results.LastResult = srIncorrect;
-    results.NestingTooDeep = true;
-  } catch (...) {
-    FinishCheck();
-    FNode = std::move(keep);
-    throw;
-  }
-  FinishCheck();
   FNode = std::move(keep);
   return results;
 }
@@ -407,7 +397,7 @@ int TatSyntaxParser::RemarkKindAt(int APos) const {
 // Passes over the remarks at APos, and with ContinueOnRemarks set over everything up to the
 // next remark. Each remark is reported to OnExtractRemark once per check; passing it again
 // repeats what the first pass did.
-void TatSyntaxParser::SkipRemarks(int& APos) {
+void TatSyntaxParser::PassRemarks(int& APos) {
   while (APos <= FEndPos) {
     const int kind = RemarkKindAt(APos);
     if (kind < 0) {
@@ -479,7 +469,41 @@ void TatSyntaxParser::UndoAttempt(TNoTerminalNodes* ANodes, int ACount, int ASta
     TNoTerminalNode* node = ANodes->FItems.back();
     if (FOnRefuseNode) FOnRefuseNode(node);
     ANodes->FItems.pop_back();
-    delete node;
+    RecycleNode(node);
+  }
+}
+
+namespace {
+// Spare nodes kept at most; more are freed.
+constexpr size_t kSpareNodes = 4096;
+}
+
+TNoTerminalNode* TatSyntaxParser::AcquireNode(int ANoTerminalIndex) {
+  if (FSpareNodes.empty()) return new TNoTerminalNode(this, ANoTerminalIndex);
+  TNoTerminalNode* node = FSpareNodes.back();
+  FSpareNodes.pop_back();
+  node->FNoTerminalIndex = ANoTerminalIndex;
+  return node;
+}
+
+// Takes a node (and its subtree) that is in no tree any more.
+void TatSyntaxParser::RecycleNode(TNoTerminalNode* ANode) {
+  std::vector<TNoTerminalNode*>& pending = FRecycling;
+  pending.push_back(ANode);
+  while (!pending.empty()) {
+    TNoTerminalNode* node = pending.back();
+    pending.pop_back();
+    pending.insert(pending.end(), node->FNodes.FItems.begin(), node->FNodes.FItems.end());
+    node->FNodes.FItems.clear();
+    if (FSpareNodes.size() >= kSpareNodes || FTempNodes) {
+      delete node;
+      continue;
+    }
+    node->FInputInitialPos = -1;
+    node->FInputFinalPos = -1;
+    node->FInclude = nullptr;
+    node->FOwnerNodes = nullptr;
+    FSpareNodes.push_back(node);
   }
 }
 

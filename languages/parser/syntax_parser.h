@@ -37,7 +37,12 @@
 //
 // Remarks: OnExtractRemark fires once per remark (per position and input buffer) in a check,
 // however often backtracking passes over it, unless ExtractRemarksOnce is switched off; passing
-// the remark again continues where the handler's first call left the input position.
+// the remark again continues where the handler's first call left the input position and
+// ContinueOnRemarks. (A handler that switched to an include buffer is called on every pass.)
+//
+// Failed attempts that cost much are remembered per position, rule and the rules of the two
+// nodes above, and not made again: accept handlers may look at the node, its subtree, its parent
+// and its grandparent (as the reserved-word checks do), not further.
 //
 // Limits: the parse nests at most MaxNestingDepth interpretations (rules and groups) and never
 // runs the native stack low; deeper input ends the check with srIncorrect, NestingTooDeep set
@@ -332,12 +337,21 @@ private:
   void SetCurrentBuffer(const String& AText);
   void PrepareCheck();
   void FinishCheck();
+  int RunCheck(TNoTerminalNodes* ANodes, int ARuleIndex, TParsingResults& AResults);
   TMatchOutcome MatchSyntax(TNoTerminalNodes* ANodes, int ASequence, int AInputPos,
                             int ARuleIndex);
   TMatchOutcome MatchLiteral(int ASequence, int AInputPos, int ARuleIndex);
   bool MatchRule(TNoTerminalNodes* ANodes, int ARule, int& APos, TMatchOutcome& AFailure);
   bool AtEndOfInput(int& APos, bool AMayResume);
-  void SkipRemarks(int& APos);
+  // Most characters open no remark: that is decided here without a call.
+  void SkipRemarks(int& APos) {
+    if (APos > FEndPos) return;
+    const char16_t c = FData[APos - 1].unicode();
+    if ((c < 128 ? FOpenerStart[c] : FOpenerNonAscii) || FContinueOnRemarks) PassRemarks(APos);
+  }
+  void PassRemarks(int& APos);
+  TNoTerminalNode* AcquireNode(int ANoTerminalIndex);
+  void RecycleNode(TNoTerminalNode* ANode);
   int RemarkKindAt(int APos) const;
   bool TextAt(int APos, const String& AText) const;
   void UndoAttempt(TNoTerminalNodes* ANodes, int ACount, int AStartPos);
@@ -397,6 +411,9 @@ private:
   std::unordered_map<TFailureKey, TFailureMemo, TFailureKeyHash> FFailureMemo;
   std::vector<uint8_t> FFailureMemoAt;  // by position: some failure is remembered there
   bool FFailureMemoOff = false;
+  // Nodes of abandoned attempts, kept for the next attempts.
+  std::vector<TNoTerminalNode*> FSpareNodes;
+  std::vector<TNoTerminalNode*> FRecycling;
 };
 
 }  // namespace orv

@@ -195,6 +195,20 @@ TEST(SyntaxParser, TargetPosAcceptsConstructsCutThere) {
   EXPECT_EQ(p.Node()->Count(), 2);
 }
 
+TEST(SyntaxParser, CheckExpressionKeepsTheTree) {
+  TatSyntaxParser p;
+  LoadGrammar(p, "<r>:(<w>)\n<w>:@");
+  p.SetInputText(QStringLiteral("ab"));
+  ASSERT_EQ(p.CheckLanguage().Result, srCorrect);
+  const TNoTerminalNode* root = p.Node();
+  p.SetInputText(QStringLiteral("a1"));
+  const TParsingResults r = p.CheckExpression();
+  EXPECT_EQ(r.Result, srOverFlow);
+  EXPECT_EQ(r.MaxInputPos, 2);
+  EXPECT_EQ(p.Node(), root);
+  EXPECT_EQ(p.Node()->Count(), 2);
+}
+
 TEST(SyntaxParser, RepetitionEndsOnABodyThatReadsNothing) {
   TatSyntaxParser p;
   LoadGrammar(p, "<r>:([a])b");
@@ -833,6 +847,17 @@ TEST(Grammars, DeepNestingIsASyntaxErrorNotACrash) {
   p.NoTerminals()[48]->AssignNodeScanningEvents([&](TNoTerminalNode*) { ++nodes; }, nullptr);
   p.ScanSyntaxTree();
   EXPECT_EQ(nodes, 301);
+}
+
+TEST(SyntaxParser, LeftRecursionEndsAsANestingError) {
+  TatSyntaxParser p;
+  LoadGrammar(p, "<e>:{<e>+x|x}");
+  p.SetInputText(QStringLiteral("x+x"));
+  const TParsingResults r = p.CheckLanguage();
+  EXPECT_EQ(r.Result, srIncorrect);
+  EXPECT_TRUE(r.NestingTooDeep);
+  EXPECT_EQ(r.MaxInputPos, 1);
+  EXPECT_FALSE(p.Parsing());
 }
 
 TEST(Grammars, NestingLimitIsAdjustable) {
