@@ -49,8 +49,4 @@ private:
   std::atomic<int> FRefCount{0};
 };
 
-// Reads the default member of an automation value (Invoke with an empty name). Raises
-// EVariantDispatchError for a Dispatch value without an object.
-Variant DispatchDefaultValue(IUnknown* Object);
-
 }  // namespace orv

@@ -30,6 +30,12 @@ Variant Variant::FromString(const String& Value, TVarType Kind) {
   return v;
 }
 
+Variant Variant::FromString(String&& Value, TVarType Kind) {
+  Variant v(std::move(Value));
+  if (IsStringType(Kind)) v.FVType = Kind;
+  return v;
+}
+
 Variant Variant::FromUnknown(IUnknown* Value) {
   Variant v;
   v.FVType = varUnknown;
@@ -501,14 +507,5 @@ bool VarIsFloat(const Variant& V) noexcept {
 bool VarIsNumeric(const Variant& V) noexcept { return VarIsOrdinal(V) || VarIsFloat(V); }
 
 TVarType VarType(const Variant& V) noexcept { return V.VType(); }
-
-// --- Dispatch ---------------------------------------------------------------------------------
-
-Variant DispatchDefaultValue(IUnknown* Object) {
-  IDispatch* object = Object ? dynamic_cast<IDispatch*>(Object) : nullptr;
-  if (!object)
-    throw EVariantDispatchError(QStringLiteral("Variant does not reference an automation object"));
-  return object->Invoke(String(), dkPropertyGet, {});
-}
 
 }  // namespace orv

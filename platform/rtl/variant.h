@@ -140,6 +140,7 @@ public:
   }
   // A string of the given string kind (varUString, varString or varOleStr).
   static Variant FromString(const String& Value, TVarType Kind);
+  static Variant FromString(String&& Value, TVarType Kind);
   static Variant FromUnknown(IUnknown* Value);
   // A by-reference value (varByRef | varVariant) that reads and writes Target. It does not own
   // Target; Target must outlive it.
@@ -207,6 +208,7 @@ public:
   void Clear() noexcept { if (FManaged) ReleaseManaged(); FVType = varEmpty; FInt64 = 0; }
   void SetNull() noexcept { if (FManaged) ReleaseManaged(); FVType = varNull; FInt64 = 0; }
   void Swap(Variant& Other) noexcept {
+    if (this == &Other) return;
     alignas(Variant) unsigned char tmp[sizeof(Variant)];
     std::memcpy(tmp, static_cast<void*>(this), sizeof(Variant));
     std::memcpy(static_cast<void*>(this), static_cast<void*>(&Other), sizeof(Variant));

@@ -186,9 +186,13 @@ Variant Concat(const TOperand& L, const TOperand& R) {
   TVarType type = varUString;
   if (L.Class == ocEmpty) type = r.VType();
   else if (R.Class == ocEmpty || l.VType() == r.VType()) type = l.VType();
-  String text = L.Class == ocEmpty ? String() : l.VString();
-  if (R.Class != ocEmpty) text += r.VString();
-  return Variant::FromString(text, type);
+  if (L.Class == ocEmpty) return Variant::FromString(r.VString(), type);
+  if (R.Class == ocEmpty) return Variant::FromString(l.VString(), type);
+  String text;
+  text.reserve(l.VString().size() + r.VString().size());
+  text += l.VString();
+  text += r.VString();
+  return Variant::FromString(std::move(text), type);
 }
 
 // + - * /
@@ -328,6 +332,10 @@ TVariantRelationship CompareStringWith(const Variant& S, const TOperand& Other) 
 }  // namespace
 
 TVariantRelationship VarCompareSlow(const Variant& LIn, const Variant& RIn) {
+  if (LIn.IsString() && RIn.IsString()) {
+    int c = LIn.VString().compare(RIn.VString(), Qt::CaseSensitive);
+    return c < 0 ? vrLessThan : c > 0 ? vrGreaterThan : vrEqual;
+  }
   TOperand L(LIn), R(RIn);
   if (L.Class == ocBad || R.Class == ocBad) VarInvalidOp();
   if (L.Class == ocNull || R.Class == ocNull) {
@@ -338,8 +346,10 @@ TVariantRelationship VarCompareSlow(const Variant& LIn, const Variant& RIn) {
     bool lText = L.Class == ocString || L.Class == ocEmpty;
     bool rText = R.Class == ocString || R.Class == ocEmpty;
     if (lText && rText) {
-      const String& a = L.Class == ocString ? (*L).VString() : String();
-      const String& b = R.Class == ocString ? (*R).VString() : String();
+      // Empty reads as the empty text.
+      const String none;
+      const String& a = L.Class == ocString ? (*L).VString() : none;
+      const String& b = R.Class == ocString ? (*R).VString() : none;
       int c = a.compare(b, Qt::CaseSensitive);
       return c < 0 ? vrLessThan : c > 0 ? vrGreaterThan : vrEqual;
     }
