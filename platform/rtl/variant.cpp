@@ -16,9 +16,11 @@ using namespace variant_detail;
 
 // --- Life cycle -------------------------------------------------------------------------------
 
-Variant::Variant(const char* Utf8) : FVType(varUString), FManaged(true), FString(QString::fromUtf8(Utf8)) {}
+Variant::Variant(const char* Utf8)
+    : FVType(varUString), FManaged(true), FString(QString::fromUtf8(Utf8)) {}
 
-Variant::Variant(const char16_t* Text) : FVType(varUString), FManaged(true), FString(QString::fromUtf16(Text)) {}
+Variant::Variant(const char16_t* Text)
+    : FVType(varUString), FManaged(true), FString(QString::fromUtf16(Text)) {}
 
 Variant::Variant(IDispatch* Value) : FVType(varDispatch), FManaged(true), FUnknown(Value) {
   if (Value) Value->AddRef();
@@ -81,11 +83,14 @@ void Variant::ReleaseManaged() noexcept {
 // --- Errors -----------------------------------------------------------------------------------
 
 void VarCastError(TVarType Source, TVarType Dest) {
-  throw EVariantTypeCastError(QStringLiteral("Could not convert variant of type (%1) into type (%2)")
-                                  .arg(VarTypeAsText(Source), VarTypeAsText(Dest)));
+  throw EVariantTypeCastError(
+      QStringLiteral("Could not convert variant of type (%1) into type (%2)")
+          .arg(VarTypeAsText(Source), VarTypeAsText(Dest)));
 }
 
-void VarCastError() { throw EVariantTypeCastError(QStringLiteral("Invalid variant type conversion")); }
+void VarCastError() {
+  throw EVariantTypeCastError(QStringLiteral("Invalid variant type conversion"));
+}
 
 void VarOverflowError(TVarType Source, TVarType Dest) {
   throw EVariantOverflowError(
@@ -102,7 +107,9 @@ void VarArrayCreateError() {
   throw EVariantArrayCreateError(QStringLiteral("Error creating variant or safe array"));
 }
 void VarBadTypeError() { throw EVariantBadVarTypeError(QStringLiteral("Invalid variant type")); }
-void VarNotArrayError() { throw EVariantNotAnArrayError(QStringLiteral("Variant is not an array")); }
+void VarNotArrayError() {
+  throw EVariantNotAnArrayError(QStringLiteral("Variant is not an array"));
+}
 
 void RaiseDivByZero() { throw EDivByZero(QStringLiteral("Division by zero")); }
 void RaiseIntOverflow() { throw EIntOverflow(QStringLiteral("Integer overflow")); }
@@ -112,9 +119,9 @@ void RaiseOverflow() { throw EOverflow(QStringLiteral("Floating point overflow")
 
 String VarTypeAsText(TVarType Type) {
   static const char* const names[] = {
-      "Empty", "Null", "Smallint", "Integer", "Single", "Double", "Currency", "Date",
-      "OleStr", "Dispatch", "Error", "Boolean", "Variant", "Unknown", "Decimal", nullptr,
-      "ShortInt", "Byte", "Word", "LongWord", "Int64", "UInt64"};
+      "Empty",    "Null",     "Smallint", "Integer",  "Single",  "Double",  "Currency", "Date",
+      "OleStr",   "Dispatch", "Error",    "Boolean",  "Variant", "Unknown", "Decimal",  nullptr,
+      "ShortInt", "Byte",     "Word",     "LongWord", "Int64",   "UInt64"};
   TVarType base = Type & varTypeMask;
   String result;
   if (base < std::size(names) && names[base])
@@ -165,7 +172,10 @@ bool TryBoolWord(const String& Text, bool& Value) { return TryStrToBool(Text, Va
 bool TryTextToDouble(const String& Text, double& Value) {
   if (TryStrToFloat(Text, Value)) return true;
   bool b;
-  if (TryBoolWord(Text, b)) { Value = b ? -1.0 : 0.0; return true; }
+  if (TryBoolWord(Text, b)) {
+    Value = b ? -1.0 : 0.0;
+    return true;
+  }
   return false;
 }
 
@@ -192,8 +202,10 @@ Variant DefaultValue(const Variant& V, TVarType Dest) {
 int64_t RoundCurrency(int64_t Scaled) noexcept {
   int64_t q = Scaled / Currency::Scale, r = Scaled % Currency::Scale;
   int64_t half = Currency::Scale / 2;
-  if (r > half || (r == half && (q & 1))) ++q;
-  else if (r < -half || (r == -half && (q & 1))) --q;
+  if (r > half || (r == half && (q & 1)))
+    ++q;
+  else if (r < -half || (r == -half && (q & 1)))
+    --q;
   return q;
 }
 
@@ -289,7 +301,8 @@ Currency ToCurrency(const Variant& In, TVarType Dest) {
   int64_t ordinal;
   if (OrdinalOf(v, ordinal)) {
     int64_t scaled;
-    if (__builtin_mul_overflow(ordinal, Currency::Scale, &scaled)) VarOverflowError(v.VType(), Dest);
+    if (__builtin_mul_overflow(ordinal, Currency::Scale, &scaled))
+      VarOverflowError(v.VType(), Dest);
     return Currency{scaled};
   }
   switch (v.VType()) {
@@ -491,15 +504,25 @@ bool VarIsStr(const Variant& V) noexcept { return V.Deref().IsString(); }
 
 bool VarIsOrdinal(const Variant& V) noexcept {
   switch (V.Deref().VType()) {
-    case varSmallint: case varInteger: case varBoolean: case varShortInt: case varByte:
-    case varWord: case varLongWord: case varInt64: case varUInt64: return true;
+    case varSmallint:
+    case varInteger:
+    case varBoolean:
+    case varShortInt:
+    case varByte:
+    case varWord:
+    case varLongWord:
+    case varInt64:
+    case varUInt64: return true;
     default: return false;
   }
 }
 
 bool VarIsFloat(const Variant& V) noexcept {
   switch (V.Deref().VType()) {
-    case varSingle: case varDouble: case varCurrency: case varDate: return true;
+    case varSingle:
+    case varDouble:
+    case varCurrency:
+    case varDate: return true;
     default: return false;
   }
 }

@@ -60,8 +60,20 @@ enum : TVarType {
 
 // Operations of VarOp, numbered as the platform numbers them.
 enum TVarOp : int {
-  opAdd, opSubtract, opMultiply, opDivide, opIntDivide, opModulus, opShiftLeft, opShiftRight,
-  opAnd, opOr, opXor, opCompare, opNegate, opNot,
+  opAdd,
+  opSubtract,
+  opMultiply,
+  opDivide,
+  opIntDivide,
+  opModulus,
+  opShiftLeft,
+  opShiftRight,
+  opAnd,
+  opOr,
+  opXor,
+  opCompare,
+  opNegate,
+  opNot,
 };
 
 enum TVariantRelationship { vrEqual, vrLessThan, vrGreaterThan, vrNotEqual };
@@ -74,17 +86,25 @@ class Variant {
 public:
   Variant() noexcept : FVType(varEmpty), FManaged(false), FInt64(0) {}
   Variant(const Variant& Other) {
-    if (!Other.FManaged) RawCopy(Other); else CopyManaged(Other);
+    if (!Other.FManaged)
+      RawCopy(Other);
+    else
+      CopyManaged(Other);
   }
   Variant(Variant&& Other) noexcept {
     std::memcpy(static_cast<void*>(this), &Other, sizeof(Variant));
     Other.FVType = varEmpty;
     Other.FManaged = false;
   }
-  ~Variant() { if (FManaged) ReleaseManaged(); }
+  ~Variant() {
+    if (FManaged) ReleaseManaged();
+  }
 
   Variant& operator=(const Variant& Other) {
-    if (!(FManaged | Other.FManaged)) RawCopy(Other); else AssignManaged(Other);
+    if (!(FManaged | Other.FManaged))
+      RawCopy(Other);
+    else
+      AssignManaged(Other);
     return *this;
   }
   Variant& operator=(Variant&& Other) noexcept {
@@ -99,7 +119,9 @@ public:
 
   // Numbers and Booleans. The C++ integer width picks the kind: 8-bit ShortInt/Byte, 16-bit
   // Smallint/Word, 32-bit Integer/LongWord, 64-bit Int64/UInt64.
-  Variant(bool Value) noexcept : FVType(varBoolean), FManaged(false), FInt64(0) { FBoolean = Value; }
+  Variant(bool Value) noexcept : FVType(varBoolean), FManaged(false), FInt64(0) {
+    FBoolean = Value;
+  }
   Variant(signed char Value) noexcept : FVType(varShortInt), FManaged(false), FInt64(Value) {}
   Variant(unsigned char Value) noexcept : FVType(varByte), FManaged(false), FInt64(Value) {}
   Variant(short Value) noexcept : FVType(varSmallint), FManaged(false), FInt64(Value) {}
@@ -108,19 +130,17 @@ public:
   Variant(unsigned Value) noexcept : FVType(varLongWord), FManaged(false), FInt64(Value) {}
   Variant(long Value) noexcept : FVType(varInt64), FManaged(false), FInt64(Value) {}
   Variant(long long Value) noexcept : FVType(varInt64), FManaged(false), FInt64(Value) {}
-  Variant(unsigned long Value) noexcept
-      : FVType(varUInt64), FManaged(false), FUInt64(Value) {}
-  Variant(unsigned long long Value) noexcept
-      : FVType(varUInt64), FManaged(false), FUInt64(Value) {}
+  Variant(unsigned long Value) noexcept : FVType(varUInt64), FManaged(false), FUInt64(Value) {}
+  Variant(unsigned long long Value) noexcept : FVType(varUInt64), FManaged(false), FUInt64(Value) {}
   Variant(double Value) noexcept : FVType(varDouble), FManaged(false), FDouble(Value) {}
   Variant(float Value) noexcept : FVType(varSingle), FManaged(false), FInt64(0) { FSingle = Value; }
-  Variant(Currency Value) noexcept
-      : FVType(varCurrency), FManaged(false), FInt64(Value.Scaled) {}
+  Variant(Currency Value) noexcept : FVType(varCurrency), FManaged(false), FInt64(Value.Scaled) {}
   Variant(char) = delete;  // a character is a one-character string or a code: say which
 
   // Strings make the platform's native Unicode string kind (varUString).
   Variant(const String& Value) : FVType(varUString), FManaged(true), FString(Value) {}
-  Variant(String&& Value) noexcept : FVType(varUString), FManaged(true), FString(std::move(Value)) {}
+  Variant(String&& Value) noexcept
+      : FVType(varUString), FManaged(true), FString(std::move(Value)) {}
   Variant(const char* Utf8);
   Variant(const char16_t* Text);
 
@@ -145,7 +165,10 @@ public:
   // A by-reference value (varByRef | varVariant) that reads and writes Target. It does not own
   // Target; Target must outlive it.
   static Variant MakeRef(Variant& Target) noexcept {
-    Variant v; v.FVType = varByRef | varVariant; v.FRef = &Target; return v;
+    Variant v;
+    v.FVType = varByRef | varVariant;
+    v.FRef = &Target;
+    return v;
   }
 
   // Type and state.
@@ -205,8 +228,16 @@ public:
   IDispatch* AsDispatch() const;
 
   // Sets the value to Empty or Null, releasing what it held.
-  void Clear() noexcept { if (FManaged) ReleaseManaged(); FVType = varEmpty; FInt64 = 0; }
-  void SetNull() noexcept { if (FManaged) ReleaseManaged(); FVType = varNull; FInt64 = 0; }
+  void Clear() noexcept {
+    if (FManaged) ReleaseManaged();
+    FVType = varEmpty;
+    FInt64 = 0;
+  }
+  void SetNull() noexcept {
+    if (FManaged) ReleaseManaged();
+    FVType = varNull;
+    FInt64 = 0;
+  }
   void Swap(Variant& Other) noexcept {
     if (this == &Other) return;
     alignas(Variant) unsigned char tmp[sizeof(Variant)];
@@ -230,7 +261,7 @@ public:
     PutElement(std::span<const int>(Indices.begin(), Indices.size()), Value);
   }
   // The element itself, for changing it in place (arrays of arrays). The reference stays valid
-  // until this array is resized, released, or copied and then written through the copy.
+  // until the array is next copied, resized or released.
   Variant& ElementRef(std::span<const int> Indices);
   // Elements in storage order (first dimension fastest), for walking all of them.
   std::span<const Variant> ArrayElements() const;
@@ -310,24 +341,32 @@ TVarType VarType(const Variant& V) noexcept;   // the raw type code, flags inclu
 // strings added concatenate. Integer results that overflow move to Int64, then to Double.
 // Division by zero raises EZeroDivide (0/0 EInvalidOp), integer division by zero EDivByZero.
 Variant operator/(const Variant& L, const Variant& R);
-Variant operator%(const Variant& L, const Variant& R);  // mod
-Variant operator&(const Variant& L, const Variant& R);  // and (logical for Booleans)
-Variant operator|(const Variant& L, const Variant& R);  // or
-Variant operator^(const Variant& L, const Variant& R);  // xor
-Variant operator<<(const Variant& L, const Variant& R); // shl
-Variant operator>>(const Variant& L, const Variant& R); // shr (logical)
-Variant operator-(const Variant& V);                    // negation
-Variant operator~(const Variant& V);                    // not (logical for Booleans)
-Variant VarIntDiv(const Variant& L, const Variant& R);  // div
+Variant operator%(const Variant& L, const Variant& R);   // mod
+Variant operator&(const Variant& L, const Variant& R);   // and (logical for Booleans)
+Variant operator|(const Variant& L, const Variant& R);   // or
+Variant operator^(const Variant& L, const Variant& R);   // xor
+Variant operator<<(const Variant& L, const Variant& R);  // shl
+Variant operator>>(const Variant& L, const Variant& R);  // shr (logical)
+Variant operator-(const Variant& V);                     // negation
+Variant operator~(const Variant& V);                     // not (logical for Booleans)
+Variant VarIntDiv(const Variant& L, const Variant& R);   // div
 Variant VarNeg(const Variant& V);
 Variant VarNot(const Variant& V);
 
 // Comparison. Null equals Null and is less than any other value; Empty compares as 0 or "".
 // Strings compare by code unit, case-sensitively; a string beside a number is read as a number.
-inline bool operator==(const Variant& L, const Variant& R) { return VarCompareValue(L, R) == vrEqual; }
-inline bool operator!=(const Variant& L, const Variant& R) { return VarCompareValue(L, R) != vrEqual; }
-inline bool operator<(const Variant& L, const Variant& R) { return VarCompareValue(L, R) == vrLessThan; }
-inline bool operator>(const Variant& L, const Variant& R) { return VarCompareValue(L, R) == vrGreaterThan; }
+inline bool operator==(const Variant& L, const Variant& R) {
+  return VarCompareValue(L, R) == vrEqual;
+}
+inline bool operator!=(const Variant& L, const Variant& R) {
+  return VarCompareValue(L, R) != vrEqual;
+}
+inline bool operator<(const Variant& L, const Variant& R) {
+  return VarCompareValue(L, R) == vrLessThan;
+}
+inline bool operator>(const Variant& L, const Variant& R) {
+  return VarCompareValue(L, R) == vrGreaterThan;
+}
 inline bool operator<=(const Variant& L, const Variant& R) {
   TVariantRelationship r = VarCompareValue(L, R);
   return r == vrLessThan || r == vrEqual;
@@ -353,7 +392,7 @@ void VarArrayRedim(Variant& A, int HighBound);
 
 // Raise the platform's variant errors.
 [[noreturn]] void VarCastError(TVarType Source, TVarType Dest);  // EVariantTypeCastError
-[[noreturn]] void VarCastError();                                // "Invalid variant type conversion"
+[[noreturn]] void VarCastError();  // "Invalid variant type conversion"
 [[noreturn]] void VarOverflowError(TVarType Source, TVarType Dest);
 [[noreturn]] void VarInvalidOp();
 [[noreturn]] void VarBadIndexError();
@@ -396,7 +435,10 @@ struct VariantAccess {
   static const TVarArrayData* Array(const Variant& v) noexcept { return v.FArray; }
   static TVarArrayData*& Array(Variant& v) noexcept { return v.FArray; }
   static void SetArray(Variant& v, TVarArrayData* a, TVarType elementType) noexcept {
-    v.Clear(); v.FVType = varArray | elementType; v.FManaged = true; v.FArray = a;
+    v.Clear();
+    v.FVType = varArray | elementType;
+    v.FManaged = true;
+    v.FArray = a;
   }
 };
 

@@ -18,10 +18,24 @@ constexpr int kMaxDims = 64;
 
 bool IsValidElementType(TVarType Type) {
   switch (Type) {
-    case varSmallint: case varInteger: case varSingle: case varDouble: case varCurrency:
-    case varDate: case varOleStr: case varDispatch: case varError: case varBoolean:
-    case varVariant: case varUnknown: case varShortInt: case varByte: case varWord:
-    case varLongWord: case varInt64: case varUInt64: return true;
+    case varSmallint:
+    case varInteger:
+    case varSingle:
+    case varDouble:
+    case varCurrency:
+    case varDate:
+    case varOleStr:
+    case varDispatch:
+    case varError:
+    case varBoolean:
+    case varVariant:
+    case varUnknown:
+    case varShortInt:
+    case varByte:
+    case varWord:
+    case varLongWord:
+    case varInt64:
+    case varUInt64: return true;
     default: return false;
   }
 }

@@ -32,12 +32,24 @@ TOpClass ClassOf(TVarType Type) {
   switch (Type) {
     case varEmpty: return ocEmpty;
     case varNull: return ocNull;
-    case varSmallint: case varInteger: case varSingle: case varDouble: case varCurrency:
-    case varDate: case varShortInt: case varByte: case varWord: case varLongWord: case varInt64:
+    case varSmallint:
+    case varInteger:
+    case varSingle:
+    case varDouble:
+    case varCurrency:
+    case varDate:
+    case varShortInt:
+    case varByte:
+    case varWord:
+    case varLongWord:
+    case varInt64:
     case varUInt64: return ocNumber;
     case varBoolean: return ocBoolean;
-    case varOleStr: case varString: case varUString: return ocString;
-    case varDispatch: case varUnknown: return ocInterface;
+    case varOleStr:
+    case varString:
+    case varUString: return ocString;
+    case varDispatch:
+    case varUnknown: return ocInterface;
     default: return ocBad;  // arrays, Error, Decimal, references to other than Variant
   }
 }
@@ -71,7 +83,8 @@ struct TNum {
   bool IsInteger() const { return Kind == nkInt32 || Kind == nkInt64 || Kind == nkUInt64; }
   long double AsFloat() const {
     switch (Kind) {
-      case nkDouble: case nkDate: return D;
+      case nkDouble:
+      case nkDate: return D;
       case nkCurrency: return static_cast<long double>(I) / Currency::Scale;
       default: return static_cast<long double>(I);
     }
@@ -166,8 +179,10 @@ Variant CurrencyOp(TVarOp Op, const TNum& A, const TNum& B) {
     case opSubtract: r = x - y; break;
     case opMultiply:
       // One side an integer: its plain value times the other's scaled value is already scaled.
-      if (A.Kind != nkCurrency) x = A.I;
-      else if (B.Kind != nkCurrency) y = B.I;
+      if (A.Kind != nkCurrency)
+        x = A.I;
+      else if (B.Kind != nkCurrency)
+        y = B.I;
       if (__builtin_mul_overflow(x, y, &r)) RaiseOverflow();
       if (A.Kind == nkCurrency && B.Kind == nkCurrency) r = DivRound(r, Currency::Scale);
       break;
@@ -184,8 +199,10 @@ Variant Concat(const TOperand& L, const TOperand& R) {
   const Variant& l = *L;
   const Variant& r = *R;
   TVarType type = varUString;
-  if (L.Class == ocEmpty) type = r.VType();
-  else if (R.Class == ocEmpty || l.VType() == r.VType()) type = l.VType();
+  if (L.Class == ocEmpty)
+    type = r.VType();
+  else if (R.Class == ocEmpty || l.VType() == r.VType())
+    type = l.VType();
   if (L.Class == ocEmpty) return Variant::FromString(r.VString(), type);
   if (R.Class == ocEmpty) return Variant::FromString(l.VString(), type);
   String text;
@@ -258,8 +275,8 @@ Variant IntOp(TVarOp Op, const Variant& LIn, const Variant& RIn) {
   if (Op == opAnd || Op == opOr || Op == opXor) {
     bool lb = L.Class == ocBoolean, rb = R.Class == ocBoolean;
     bool lBoolish = lb || L.Class == ocNull, rBoolish = rb || R.Class == ocNull;
-    if ((lb || rb) && ((lBoolish && rBoolish) || (lb && R.Class == ocString) ||
-                       (rb && L.Class == ocString)))
+    if ((lb || rb) &&
+        ((lBoolish && rBoolish) || (lb && R.Class == ocString) || (rb && L.Class == ocString)))
       return Logical(Op, L, R);
   }
   if (L.Class == ocNull || R.Class == ocNull) return Variant::Null();
@@ -311,7 +328,8 @@ TVariantRelationship Order(const T& A, const T& B) {
 
 TVariantRelationship CompareNum(const TNum& A, const TNum& B) {
   if (A.IsInteger() && B.IsInteger()) return Order(A.I, B.I);
-  bool aExact = A.IsInteger() || A.Kind == nkCurrency, bExact = B.IsInteger() || B.Kind == nkCurrency;
+  bool aExact = A.IsInteger() || A.Kind == nkCurrency,
+       bExact = B.IsInteger() || B.Kind == nkCurrency;
   if (aExact && bExact) return Order(A.Scaled(), B.Scaled());
   return Order(A.AsFloat(), B.AsFloat());
 }

@@ -20,7 +20,11 @@ namespace {
 // Byte, Word and LongWord.
 bool IsSmallOrdinal(TVarType Type) {
   switch (Type) {
-    case varSmallint: case varInteger: case varError: case varByte: case varWord:
+    case varSmallint:
+    case varInteger:
+    case varError:
+    case varByte:
+    case varWord:
     case varLongWord: return true;
     default: return false;
   }
@@ -34,9 +38,7 @@ bool IsNoValueKind(TVarType Type) {
   return Type == varNull || Type == varDispatch || Type == varUnknown;
 }
 
-int64_t SmallOrdinal(const Variant& V) {
-  return V.VType() == varError ? V.VError() : V.AsInt64();
-}
+int64_t SmallOrdinal(const Variant& V) { return V.VType() == varError ? V.VError() : V.AsInt64(); }
 
 enum TOrdinalWidth { ow32, ow64, owUnsigned64 };
 
@@ -184,8 +186,9 @@ TObject* VarToObject(const Variant& V) {
 TObject* VarToObject(const Variant& V, TClass AClass) {
   TObject* object = VarToObject(V);
   if (object && AClass && !object->InheritsFrom(AClass))
-    InvalidObjectReference(VarToInteger(V), QStringLiteral("%1 is not a %2")
-                                                 .arg(object->ClassName(), AClass->ClassName()));
+    InvalidObjectReference(
+        VarToInteger(V),
+        QStringLiteral("%1 is not a %2").arg(object->ClassName(), AClass->ClassName()));
   return object;
 }
 
@@ -208,8 +211,8 @@ Variant VarFromConstArg(const TVarRec& AArg) {
     case vtInt64: return Variant(AArg.VInt64);
     case vtUnicodeString: return Variant(AArg.VText);
     default:
-      RaiseFatalError(QStringLiteral("Unsupported parameter type in array of const: %1")
-                          .arg(int(AArg.VType)));
+      RaiseFatalError(
+          QStringLiteral("Unsupported parameter type in array of const: %1").arg(int(AArg.VType)));
   }
 }
 
@@ -345,19 +348,24 @@ int32_t ReadInteger32(const void* AP) {
 
 String VarDebugText(const Variant& V) {
   static const char* const prefixes[] = {
-      nullptr, nullptr, "Smallint:", "Integer:", "Single:", "Double:", "Currency:", "Date:",
-      "OleStr:", "Dispatch:", "Error:", "Boolean:", "Variant:", "Unknown:", nullptr, nullptr,
-      nullptr, "Byte:", "Word:", "Longword:"};
+      nullptr, nullptr,   "Smallint:", "Integer:", "Single:",  "Double:",  "Currency:",
+      "Date:", "OleStr:", "Dispatch:", "Error:",   "Boolean:", "Variant:", "Unknown:",
+      nullptr, nullptr,   nullptr,     "Byte:",    "Word:",    "Longword:"};
   const TVarType type = V.VType();
   if (type == varEmpty) return QStringLiteral("Empty");
   if (type == varNull) return QStringLiteral("Null");
   if (type == varError) return QStringLiteral("Error:") + QString::number(V.VError());
   String prefix;
-  if (type < std::size(prefixes) && prefixes[type]) prefix = QLatin1String(prefixes[type]);
-  else if (type == varString) prefix = QStringLiteral("String:");
-  else if (type == varUString) prefix = QStringLiteral("UnicodeString:");
-  else if (type == varArray) prefix = QStringLiteral("Array:");
-  else if (type == varByRef) prefix = QStringLiteral("ByRef:");
+  if (type < std::size(prefixes) && prefixes[type])
+    prefix = QLatin1String(prefixes[type]);
+  else if (type == varString)
+    prefix = QStringLiteral("String:");
+  else if (type == varUString)
+    prefix = QStringLiteral("UnicodeString:");
+  else if (type == varArray)
+    prefix = QStringLiteral("Array:");
+  else if (type == varByRef)
+    prefix = QStringLiteral("ByRef:");
   try {
     return prefix + VarToString(V);
   } catch (const Exception&) {

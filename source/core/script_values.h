@@ -34,8 +34,8 @@ struct TSimplifiedCode;
 
 // Named by the constant operand of the push-constant and store-constant instructions:
 // 0 True, 1 False, 2 Null, 3 Unassigned, 4 nil (the integer 0 of kind Byte).
-inline const Variant EngineConstants[5] = {Variant(true), Variant(false), Variant::Null(), Variant(),
-                                           Variant(uint8_t(0))};
+inline const Variant EngineConstants[5] = {Variant(true), Variant(false), Variant::Null(),
+                                           Variant(), Variant(uint8_t(0))};
 // What operations give when they have no value to give.
 inline const Variant EngineNullValue = Variant::Null();
 
@@ -91,9 +91,23 @@ inline Variant BooleanToVar(bool AValue) { return Variant(AValue); }
 // (the platform's "array of const"). A Variant element is held by address, so that a routine's
 // by-reference parameter can write back into the caller's Variant.
 enum TVarRecKind : uint8_t {
-  vtInteger = 0, vtBoolean = 1, vtChar = 2, vtExtended = 3, vtString = 4, vtPointer = 5,
-  vtPChar = 6, vtObject = 7, vtClass = 8, vtWideChar = 9, vtPWideChar = 10, vtAnsiString = 11,
-  vtCurrency = 12, vtVariant = 13, vtInterface = 14, vtWideString = 15, vtInt64 = 16,
+  vtInteger = 0,
+  vtBoolean = 1,
+  vtChar = 2,
+  vtExtended = 3,
+  vtString = 4,
+  vtPointer = 5,
+  vtPChar = 6,
+  vtObject = 7,
+  vtClass = 8,
+  vtWideChar = 9,
+  vtPWideChar = 10,
+  vtAnsiString = 11,
+  vtCurrency = 12,
+  vtVariant = 13,
+  vtInterface = 14,
+  vtWideString = 15,
+  vtInt64 = 16,
   vtUnicodeString = 17,
 };
 
@@ -120,14 +134,33 @@ struct TVarRec {
   TVarRec(Currency AValue) : VType(vtCurrency), VCurrency(AValue.Scaled) {}
   TVarRec(char16_t AValue) : VType(vtWideChar), VWideChar(AValue) {}
   TVarRec(const String& AValue) : VType(vtUnicodeString), VInt64(0), VText(AValue) {}
-  TVarRec(const char* AValue) : VType(vtUnicodeString), VInt64(0), VText(QString::fromUtf8(AValue)) {}
+  TVarRec(const char* AValue)
+      : VType(vtUnicodeString), VInt64(0), VText(QString::fromUtf8(AValue)) {}
   TVarRec(TObject* AValue) : VType(vtObject), VObject(AValue) {}
   TVarRec(Variant& AValue) : VType(vtVariant), VVariant(&AValue) {}
   // The other kinds, for callers that need them.
-  static TVarRec Char(char AValue) { TVarRec r(0); r.VType = vtChar; r.VChar = AValue; return r; }
-  static TVarRec ShortString(const String& AValue) { TVarRec r(AValue); r.VType = vtString; return r; }
-  static TVarRec AnsiString(const String& AValue) { TVarRec r(AValue); r.VType = vtAnsiString; return r; }
-  static TVarRec Raw(TVarRecKind AKind) { TVarRec r(0); r.VType = AKind; r.VPointer = nullptr; return r; }
+  static TVarRec Char(char AValue) {
+    TVarRec r(0);
+    r.VType = vtChar;
+    r.VChar = AValue;
+    return r;
+  }
+  static TVarRec ShortString(const String& AValue) {
+    TVarRec r(AValue);
+    r.VType = vtString;
+    return r;
+  }
+  static TVarRec AnsiString(const String& AValue) {
+    TVarRec r(AValue);
+    r.VType = vtAnsiString;
+    return r;
+  }
+  static TVarRec Raw(TVarRecKind AKind) {
+    TVarRec r(0);
+    r.VType = AKind;
+    r.VPointer = nullptr;
+    return r;
+  }
 };
 
 // The Variant for an element. Pointer, class, interface, PChar and WideString elements raise
@@ -157,7 +190,9 @@ inline bool VarIsByRef(const Variant& V) { return V.IsByRef(); }
 inline const Variant& VarDeref(const Variant& V) {
   return V.VType() == (varByRef | varVariant) ? *V.VRef() : V;
 }
-inline Variant& VarDeref(Variant& V) { return V.VType() == (varByRef | varVariant) ? *V.VRef() : V; }
+inline Variant& VarDeref(Variant& V) {
+  return V.VType() == (varByRef | varVariant) ? *V.VRef() : V;
+}
 inline Variant VarGetValue(const Variant& V) { return VarDeref(V); }
 // Writes AValue into the Variant V references (EVariantInvalidArgError when V is no reference).
 void VarSetByRef(const Variant& V, const Variant& AValue);
