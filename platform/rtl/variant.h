@@ -135,7 +135,10 @@ public:
   Variant(double Value) noexcept : FVType(varDouble), FManaged(false), FDouble(Value) {}
   Variant(float Value) noexcept : FVType(varSingle), FManaged(false), FInt64(0) { FSingle = Value; }
   Variant(Currency Value) noexcept : FVType(varCurrency), FManaged(false), FInt64(Value.Scaled) {}
-  Variant(char) = delete;  // a character is a one-character string or a code: say which
+  // A character is a one-character string or a code: say which.
+  Variant(char) = delete;
+  Variant(char16_t) = delete;
+  Variant(char32_t) = delete;
 
   // Strings make the platform's native Unicode string kind (varUString).
   Variant(const String& Value) : FVType(varUString), FManaged(true), FString(Value) {}
