@@ -1,0 +1,571 @@
+#include "platform/classes/strings.h"
+
+#include "platform/classes/streams.h"
+#include "platform/rtl/exceptions.h"
+#include "platform/rtl/sysutils.h"
+
+#include <QStringList>
+
+namespace orv {
+
+ORV_IMPLEMENT_CLASS(TStrings, "Classes")
+ORV_IMPLEMENT_CLASS(TStringList, "Classes")
+
+// ---- TStrings ------------------------------------------------------------------------------
+
+void TStrings::Error(const char* Format, int Data) {
+  throw EStringListError(QString::fromLatin1(Format).arg(Data));
+}
+
+void TStrings::IndexError(int Index) { Error("List index out of bounds (%1)", Index); }
+
+int TStrings::Add(const String& S) {
+  int index = Count();
+  Insert(index, S);
+  return index;
+}
+
+int TStrings::AddObject(const String& S, TObject* AObject) {
+  int index = Add(S);
+  PutObject(index, AObject);
+  return index;
+}
+
+int TStrings::AddPair(const String& Name, const String& Value) {
+  return Add(Name + FNameValueSeparator + Value);
+}
+
+void TStrings::AddStrings(TStrings* Strings) {
+  BeginUpdate();
+  try {
+    for (int i = 0; i < Strings->Count(); ++i) AddObject(Strings->Get(i), Strings->GetObject(i));
+  } catch (...) {
+    EndUpdate();
+    throw;
+  }
+  EndUpdate();
+}
+
+void TStrings::AddStrings(const QStringList& Strings) {
+  BeginUpdate();
+  try {
+    for (const String& s : Strings) Add(s);
+  } catch (...) {
+    EndUpdate();
+    throw;
+  }
+  EndUpdate();
+}
+
+void TStrings::InsertObject(int Index, const String& S, TObject* AObject) {
+  Insert(Index, S);
+  PutObject(Index, AObject);
+}
+
+void TStrings::Put(int Index, const String& S) {
+  TObject* object = GetObject(Index);
+  Delete(Index);
+  InsertObject(Index, S, object);
+}
+
+TObject* TStrings::GetObject(int) const { return nullptr; }
+
+void TStrings::PutObject(int, TObject*) {}
+
+void TStrings::Exchange(int Index1, int Index2) {
+  BeginUpdate();
+  try {
+    String s = Get(Index1);
+    TObject* o = GetObject(Index1);
+    Put(Index1, Get(Index2));
+    PutObject(Index1, GetObject(Index2));
+    Put(Index2, s);
+    PutObject(Index2, o);
+  } catch (...) {
+    EndUpdate();
+    throw;
+  }
+  EndUpdate();
+}
+
+void TStrings::Move(int CurIndex, int NewIndex) {
+  if (CurIndex == NewIndex) return;
+  BeginUpdate();
+  try {
+    String s = Get(CurIndex);
+    TObject* o = GetObject(CurIndex);
+    PutObject(CurIndex, nullptr);
+    Delete(CurIndex);
+    InsertObject(NewIndex, s, o);
+  } catch (...) {
+    EndUpdate();
+    throw;
+  }
+  EndUpdate();
+}
+
+int TStrings::CompareStrings(const String& S1, const String& S2) const {
+  return AnsiCompareText(S1, S2);
+}
+
+int TStrings::IndexOf(const String& S) const {
+  for (int i = 0; i < Count(); ++i)
+    if (CompareStrings(Get(i), S) == 0) return i;
+  return -1;
+}
+
+int TStrings::IndexOfName(const String& Name) const {
+  for (int i = 0; i < Count(); ++i) {
+    String s = Get(i);
+    qsizetype p = s.indexOf(FNameValueSeparator);
+    if (p >= 0 && CompareStrings(s.left(p), Name) == 0) return i;
+  }
+  return -1;
+}
+
+int TStrings::IndexOfObject(TObject* AObject) const {
+  for (int i = 0; i < Count(); ++i)
+    if (GetObject(i) == AObject) return i;
+  return -1;
+}
+
+bool TStrings::Equals(TStrings* Strings) const {
+  if (Count() != Strings->Count()) return false;
+  for (int i = 0; i < Count(); ++i)
+    if (Get(i) != Strings->Get(i)) return false;
+  return true;
+}
+
+QStringList TStrings::ToStringList() const {
+  QStringList result;
+  result.reserve(Count());
+  for (int i = 0; i < Count(); ++i) result.append(Get(i));
+  return result;
+}
+
+void TStrings::BeginUpdate() {
+  if (FUpdateCount == 0) SetUpdateState(true);
+  ++FUpdateCount;
+}
+
+void TStrings::EndUpdate() {
+  --FUpdateCount;
+  if (FUpdateCount == 0) SetUpdateState(false);
+}
+
+void TStrings::SetUpdateState(bool) {}
+
+String TStrings::Names(int Index) const {
+  String s = Get(Index);
+  qsizetype p = s.indexOf(FNameValueSeparator);
+  return p >= 0 ? s.left(p) : String();
+}
+
+String TStrings::Values(const String& Name) const {
+  int i = IndexOfName(Name);
+  return i >= 0 ? ValueFromIndex(i) : String();
+}
+
+void TStrings::SetValues(const String& Name, const String& Value) {
+  int i = IndexOfName(Name);
+  if (!Value.isEmpty()) {
+    if (i < 0) i = Add(String());
+    Put(i, Name + FNameValueSeparator + Value);
+  } else if (i >= 0) {
+    Delete(i);
+  }
+}
+
+String TStrings::ValueFromIndex(int Index) const {
+  if (Index < 0) return {};
+  String s = Get(Index);
+  qsizetype p = s.indexOf(FNameValueSeparator);
+  return p >= 0 ? s.mid(p + 1) : String();
+}
+
+void TStrings::SetValueFromIndex(int Index, const String& Value) {
+  if (!Value.isEmpty()) {
+    if (Index < 0) Index = Add(String());
+    Put(Index, Names(Index) + FNameValueSeparator + Value);
+  } else if (Index >= 0) {
+    Delete(Index);
+  }
+}
+
+String TStrings::Text() const {
+  String result;
+  int n = Count();
+  for (int i = 0; i < n; ++i) {
+    result += Get(i);
+    if (FTrailingLineBreak || i + 1 < n) result += FLineBreak;
+  }
+  return result;
+}
+
+void TStrings::SetText(const String& Value) {
+  BeginUpdate();
+  try {
+    Clear();
+    const QChar* p = Value.constData();
+    const QChar* end = p + Value.size();
+    if (FLineBreak == QLatin1String("\r\n")) {
+      // The usual break: CR LF, LF and CR all end a line.
+      while (p < end) {
+        const QChar* start = p;
+        while (p < end && *p != QLatin1Char('\n') && *p != QLatin1Char('\r')) ++p;
+        Add(String(start, p - start));
+        if (p < end && *p == QLatin1Char('\r')) ++p;
+        if (p < end && *p == QLatin1Char('\n')) ++p;
+      }
+    } else if (!Value.isEmpty()) {
+      qsizetype pos = 0;
+      while (pos < Value.size()) {
+        qsizetype next = FLineBreak.isEmpty() ? -1 : Value.indexOf(FLineBreak, pos);
+        if (next < 0) {
+          Add(Value.mid(pos));
+          break;
+        }
+        Add(Value.mid(pos, next - pos));
+        pos = next + FLineBreak.size();
+      }
+    }
+  } catch (...) {
+    EndUpdate();
+    throw;
+  }
+  EndUpdate();
+}
+
+String TStrings::CommaText() const {
+  return JoinDelimited(QLatin1Char(','), QLatin1Char('"'));
+}
+
+void TStrings::SetCommaText(const String& Value) {
+  QChar delimiter = FDelimiter, quote = FQuoteChar;
+  FDelimiter = QLatin1Char(',');
+  FQuoteChar = QLatin1Char('"');
+  try {
+    SetDelimitedText(Value);
+  } catch (...) {
+    FDelimiter = delimiter;
+    FQuoteChar = quote;
+    throw;
+  }
+  FDelimiter = delimiter;
+  FQuoteChar = quote;
+}
+
+namespace {
+bool IsBlank(QChar c) { return c.unicode() >= 1 && c.unicode() <= ' '; }
+}  // namespace
+
+String TStrings::DelimitedText() const { return JoinDelimited(FDelimiter, FQuoteChar); }
+
+String TStrings::JoinDelimited(QChar Delimiter, QChar Quote) const {
+  int n = Count();
+  if (n == 1 && Get(0).isEmpty()) return String(2, Quote);
+  String result;
+  for (int i = 0; i < n; ++i) {
+    String s = Get(i);
+    // The text is read up to an embedded NUL, as the platform's scan of it does.
+    bool quote = false;
+    for (QChar c : s) {
+      if (c.unicode() == 0) break;
+      if (c == Quote || c == Delimiter || (!FStrictDelimiter && IsBlank(c))) {
+        quote = true;
+        break;
+      }
+    }
+    if (i > 0) result += Delimiter;
+    result += quote ? AnsiQuotedStr(s, Quote) : s;
+  }
+  return result;
+}
+
+void TStrings::SetDelimitedText(const String& Value) {
+  // Text after an embedded NUL is not read, as on the platform.
+  qsizetype nul = Value.indexOf(QChar(0));
+  const String text = nul >= 0 ? Value.left(nul) : Value;
+  const qsizetype size = text.size();
+  auto at = [&](qsizetype i) { return i < size ? text[i] : QChar(0); };
+  BeginUpdate();
+  try {
+    Clear();
+    qsizetype p = 0;
+    if (!FStrictDelimiter)
+      while (IsBlank(at(p))) ++p;
+    while (p < size) {
+      String s;
+      if (at(p) == FQuoteChar) {
+        s = AnsiExtractQuotedStr(text, p, FQuoteChar);
+      } else {
+        qsizetype start = p;
+        while (p < size && (FStrictDelimiter || at(p).unicode() > ' ') && at(p) != FDelimiter) ++p;
+        s = text.mid(start, p - start);
+      }
+      Add(s);
+      if (!FStrictDelimiter)
+        while (IsBlank(at(p))) ++p;
+      if (p < size && at(p) == FDelimiter) {
+        if (p + 1 == size) Add(String());
+        do {
+          ++p;
+        } while (!FStrictDelimiter && IsBlank(at(p)));
+      }
+    }
+  } catch (...) {
+    EndUpdate();
+    throw;
+  }
+  EndUpdate();
+}
+
+void TStrings::LoadFromFile(const String& FileName) {
+  TDecodedText decoded = DecodeText(ReadFileBytes(FileName));
+  FEncoding = decoded.Encoding;
+  FEncodingBOM = decoded.HasBOM;
+  SetText(decoded.Text);
+}
+
+void TStrings::LoadFromStream(TStream* Stream) {
+  int64_t size = Stream->Size() - Stream->Position();
+  TDecodedText decoded = DecodeText(Stream->ReadBytes(size > 0 ? size : 0));
+  FEncoding = decoded.Encoding;
+  FEncodingBOM = decoded.HasBOM;
+  SetText(decoded.Text);
+}
+
+void TStrings::SaveToFile(const String& FileName) const {
+  SaveToFile(FileName, FEncoding, FEncodingBOM);
+}
+
+void TStrings::SaveToFile(const String& FileName, TTextEncoding Encoding, bool WriteBOM) const {
+  WriteFileAtomic(FileName, EncodeText(Text(), Encoding, WriteBOM));
+}
+
+void TStrings::SaveToStream(TStream* Stream) const {
+  SaveToStream(Stream, FEncoding, FEncodingBOM);
+}
+
+void TStrings::SaveToStream(TStream* Stream, TTextEncoding Encoding, bool WriteBOM) const {
+  Stream->WriteBytes(EncodeText(Text(), Encoding, WriteBOM));
+}
+
+void TStrings::Assign(TPersistent* Source) {
+  auto* source = Is<TStrings>(Source);
+  if (!source) {
+    TPersistent::Assign(Source);
+    return;
+  }
+  if (source == this) return;
+  BeginUpdate();
+  try {
+    Clear();
+    FNameValueSeparator = source->FNameValueSeparator;
+    FQuoteChar = source->FQuoteChar;
+    FDelimiter = source->FDelimiter;
+    FLineBreak = source->FLineBreak;
+    FStrictDelimiter = source->FStrictDelimiter;
+    FTrailingLineBreak = source->FTrailingLineBreak;
+    AddStrings(source);
+  } catch (...) {
+    EndUpdate();
+    throw;
+  }
+  EndUpdate();
+}
+
+// ---- TStringList ---------------------------------------------------------------------------
+
+TStringList::~TStringList() {
+  OnChange = {};
+  OnChanging = {};
+  if (FOwnsObjects)
+    for (TStringItem& item : FList)
+      if (item.FObject) item.FObject->Free();
+}
+
+void TStringList::Changed() {
+  if (UpdateCount() == 0 && OnChange) OnChange(this);
+}
+
+void TStringList::Changing() {
+  if (UpdateCount() == 0 && OnChanging) OnChanging(this);
+}
+
+void TStringList::SetUpdateState(bool Updating) {
+  if (Updating) Changing();
+  else Changed();
+}
+
+int TStringList::Add(const String& S) { return AddObject(S, nullptr); }
+
+int TStringList::AddObject(const String& S, TObject* AObject) {
+  int index = Count();
+  if (FSorted && Find(S, index)) {
+    if (FDuplicates == dupIgnore) return index;
+    if (FDuplicates == dupError) Error("String list does not allow duplicates", 0);
+  }
+  InsertItem(index, S, AObject);
+  return index;
+}
+
+void TStringList::Insert(int Index, const String& S) {
+  if (FSorted) Error("Operation not allowed on sorted list", 0);
+  if (Index < 0 || Index > Count()) IndexError(Index);
+  InsertItem(Index, S, nullptr);
+}
+
+void TStringList::InsertItem(int Index, const String& S, TObject* AObject) {
+  Changing();
+  FList.insert(FList.begin() + Index, TStringItem{S, AObject});
+  Changed();
+}
+
+void TStringList::Delete(int Index) {
+  if (Index < 0 || Index >= Count()) IndexError(Index);
+  Changing();
+  TObject* object = FList[size_t(Index)].FObject;
+  FList.erase(FList.begin() + Index);
+  if (FOwnsObjects && object) object->Free();
+  Changed();
+}
+
+void TStringList::Clear() {
+  if (FList.empty()) return;
+  Changing();
+  std::vector<TStringItem> old;
+  old.swap(FList);
+  if (FOwnsObjects)
+    for (TStringItem& item : old)
+      if (item.FObject) item.FObject->Free();
+  Changed();
+}
+
+void TStringList::Exchange(int Index1, int Index2) {
+  if (Index1 < 0 || Index1 >= Count()) IndexError(Index1);
+  if (Index2 < 0 || Index2 >= Count()) IndexError(Index2);
+  Changing();
+  ExchangeItems(Index1, Index2);
+  Changed();
+}
+
+void TStringList::ExchangeItems(int Index1, int Index2) {
+  std::swap(FList[size_t(Index1)], FList[size_t(Index2)]);
+}
+
+String TStringList::Get(int Index) const {
+  if (Index < 0 || Index >= Count()) IndexError(Index);
+  return FList[size_t(Index)].FString;
+}
+
+void TStringList::Put(int Index, const String& S) {
+  if (FSorted) Error("Operation not allowed on sorted list", 0);
+  if (Index < 0 || Index >= Count()) IndexError(Index);
+  Changing();
+  FList[size_t(Index)].FString = S;
+  Changed();
+}
+
+TObject* TStringList::GetObject(int Index) const {
+  if (Index < 0 || Index >= Count()) IndexError(Index);
+  return FList[size_t(Index)].FObject;
+}
+
+void TStringList::PutObject(int Index, TObject* AObject) {
+  if (Index < 0 || Index >= Count()) IndexError(Index);
+  Changing();
+  FList[size_t(Index)].FObject = AObject;
+  Changed();
+}
+
+int TStringList::CompareStrings(const String& S1, const String& S2) const {
+  return FCaseSensitive ? AnsiCompareStr(S1, S2) : AnsiCompareText(S1, S2);
+}
+
+int TStringList::IndexOf(const String& S) const {
+  if (!FSorted) return TStrings::IndexOf(S);
+  int index;
+  return Find(S, index) ? index : -1;
+}
+
+bool TStringList::Find(const String& S, int& Index) const {
+  bool found = false;
+  int l = 0, h = Count() - 1;
+  while (l <= h) {
+    int i = (l + h) >> 1;
+    int c = CompareStrings(FList[size_t(i)].FString, S);
+    if (c < 0) {
+      l = i + 1;
+    } else {
+      h = i - 1;
+      if (c == 0) {
+        found = true;
+        if (FDuplicates != dupAccept) l = i;
+      }
+    }
+  }
+  Index = l;
+  return found;
+}
+
+namespace {
+int CompareListStrings(TStringList* List, int Index1, int Index2) {
+  return List->CompareStrings(List->Strings(Index1), List->Strings(Index2));
+}
+}  // namespace
+
+void TStringList::Sort() { CustomSort(&CompareListStrings); }
+
+void TStringList::CustomSort(TStringListSortCompare Compare) {
+  if (FSorted || Count() <= 1) return;
+  Changing();
+  QuickSort(0, Count() - 1, Compare);
+  Changed();
+}
+
+void TStringList::QuickSort(int L, int R, TStringListSortCompare Compare) {
+  // The platform's quicksort, so that equal strings end in the same order; the bounds checks
+  // only matter for a Compare that is not consistent, which must not run off the list.
+  int i, j;
+  do {
+    i = L;
+    j = R;
+    int p = (L + R) >> 1;
+    do {
+      while (i < R && Compare(this, i, p) < 0) ++i;
+      while (j > L && Compare(this, j, p) > 0) --j;
+      if (i <= j) {
+        if (i != j) ExchangeItems(i, j);
+        if (p == i) p = j;
+        else if (p == j) p = i;
+        ++i;
+        --j;
+      }
+    } while (i <= j);
+    if (L < j) QuickSort(L, j, Compare);
+    L = i;
+  } while (i < R);
+}
+
+void TStringList::SetCapacity(int NewCapacity) {
+  if (NewCapacity < Count()) Error("List capacity out of bounds (%1)", NewCapacity);
+  if (size_t(NewCapacity) > FList.capacity()) FList.reserve(size_t(NewCapacity));
+}
+
+void TStringList::SetSorted(bool Value) {
+  if (FSorted == Value) return;
+  if (Value) Sort();
+  FSorted = Value;
+}
+
+void TStringList::SetCaseSensitive(bool Value) {
+  if (FCaseSensitive == Value) return;
+  FCaseSensitive = Value;
+  if (FSorted) {
+    SetSorted(false);
+    SetSorted(true);
+  }
+}
+
+}  // namespace orv

@@ -1,0 +1,47 @@
+// Outside text through the string-list parsers and the INI parser. Besides not crashing, what
+// is written must read back the same.
+#include "platform/classes/inifiles.h"
+#include "platform/rtl/textcodec.h"
+
+#include <cstdint>
+#include <cstdlib>
+
+using namespace orv;
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
+  String text = DecodeText(QByteArrayView(reinterpret_cast<const char*>(data), qsizetype(size))).Text;
+
+  TStringList lines;
+  lines.SetText(text);
+  for (bool strict : {false, true}) {
+    lines.SetStrictDelimiter(strict);
+    TStringList items;
+    items.SetStrictDelimiter(strict);
+    items.SetCommaText(text);
+    TStringList back;
+    back.SetStrictDelimiter(strict);
+    back.SetCommaText(items.CommaText());
+    // Blanks and NULs inside unquoted items are not kept by design; compare only clean lists.
+    bool clean = true;
+    for (int i = 0; i < items.Count(); ++i)
+      if (items.Strings(i).contains(QChar(0))) clean = false;
+    if (clean && !items.Equals(&back)) abort();
+  }
+
+  TMemIniFile ini(QString{});
+  ini.SetStrings(&lines);
+  TStringList sections, keys, written;
+  ini.ReadSections(&sections);
+  for (int s = 0; s < sections.Count(); ++s) {
+    ini.ReadSection(sections.Strings(s), &keys);
+    for (int k = 0; k < keys.Count(); ++k)
+      ini.ReadString(sections.Strings(s), keys.Strings(k), QString());
+  }
+  ini.GetStrings(&written);
+  TMemIniFile again(QString{});
+  again.SetStrings(&written);
+  TStringList reread;
+  again.GetStrings(&reread);
+  if (!reread.Equals(&written)) abort();
+  return 0;
+}

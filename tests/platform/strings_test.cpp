@@ -1,0 +1,325 @@
+#include "platform/classes/streams.h"
+#include "platform/classes/strings.h"
+#include "platform/rtl/exceptions.h"
+#include "tests/platform/fixtures/qt_printers.h"
+
+#include <QFile>
+#include <QTemporaryDir>
+#include <gtest/gtest.h>
+
+using namespace orv;
+
+namespace {
+
+QStringList Lines(const TStrings& s) { return s.ToStringList(); }
+
+TStringList* Make(std::initializer_list<const char*> lines) {
+  auto* list = new TStringList;
+  for (const char* l : lines) list->Add(QString::fromUtf8(l));
+  return list;
+}
+
+// Counts change events.
+class TChangeCounter : public TObject {
+  ORV_CLASS(TChangeCounter, TObject)
+public:
+  TChangeCounter() = default;
+  void Changing(TObject*) { ++FChanging; }
+  void Change(TObject*) { ++FChange; }
+  int FChanging = 0, FChange = 0;
+};
+
+}  // namespace
+
+ORV_IMPLEMENT_CLASS(TChangeCounter, "Tests")
+
+TEST(Strings, TextJoinsWithLineBreaksAndSplitsAnyBreak) {
+  std::unique_ptr<TStringList> s(Make({"a", "b"}));
+  EXPECT_EQ(s->Text(), QStringLiteral("a\r\nb\r\n"));
+  s->SetTrailingLineBreak(false);
+  EXPECT_EQ(s->Text(), QStringLiteral("a\r\nb"));
+  struct Case { const char* text; QStringList lines; } cases[] = {
+      {"", {}},
+      {"x", {"x"}},
+      {"x\r\n", {"x"}},
+      {"\r\n", {""}},
+      {"a\nb\r\nc\rd", {"a", "b", "c", "d"}},
+      {"a\r\r\nb", {"a", "", "b"}},
+      {"a\n\nb\n", {"a", "", "b"}},
+      {"nul\0inside", {QString::fromUtf8("nul\0inside", 10)}},
+  };
+  for (const Case& c : cases) {
+    TStringList l;
+    l.SetText(c.text[0] == 'n' ? QString::fromUtf8(c.text, 10) : QString::fromUtf8(c.text));
+    EXPECT_EQ(Lines(l), c.lines) << c.text;
+  }
+  TStringList custom;
+  custom.SetLineBreak(QStringLiteral("|"));
+  custom.SetText(QStringLiteral("a|b\r\nc|"));
+  EXPECT_EQ(Lines(custom), QStringList({"a", "b\r\nc"}));
+}
+
+TEST(Strings, DelimitedTextQuoting) {
+  struct Case { QStringList lines; const char* comma; } cases[] = {
+      {{}, ""},
+      {{""}, "\"\""},
+      {{"", ""}, ","},
+      {{"a", "b c", "d\"e", ""}, "a,\"b c\",\"d\"\"e\","},
+      {{"a,b"}, "\"a,b\""},
+      {{"tab\there"}, "\"tab\there\""},
+      {{QStringLiteral("Größe"), "x"}, "Größe,x"},
+  };
+  for (const Case& c : cases) {
+    TStringList l;
+    l.AddStrings(c.lines);
+    EXPECT_EQ(l.CommaText(), QString::fromUtf8(c.comma)) << c.comma;
+  }
+  TStringList strict;
+  strict.SetStrictDelimiter(true);
+  strict.SetDelimiter(QLatin1Char(';'));
+  strict.SetQuoteChar(QLatin1Char('\''));
+  strict.AddStrings(QStringList({"a b", "c;d", "it's"}));
+  EXPECT_EQ(strict.DelimitedText(), QStringLiteral("a b;'c;d';'it''s'"));
+  EXPECT_EQ(strict.CommaText(), QStringLiteral("a b,c;d,it's"));  // , and " for CommaText only
+  EXPECT_EQ(strict.Delimiter(), QLatin1Char(';'));
+}
+
+TEST(Strings, DelimitedTextReading) {
+  struct Case { const char* text; QStringList lines; } cases[] = {
+      {"", {}},
+      {"   ", {}},
+      {"a", {"a"}},
+      {"a,", {"a", ""}},
+      {",a", {"", "a"}},
+      {"a b", {"a", "b"}},
+      {"  a , b ,\"c d\",\"e\"\"f\",,g,", {"a", "b", "c d", "e\"f", "", "g", ""}},
+      {"\"ab\"cd,e", {"ab", "cd", "e"}},
+      {"\"unclosed, still", {"unclosed, still"}},
+      {"\"\"", {""}},
+      {"x\0,y", {"x"}},
+  };
+  for (const Case& c : cases) {
+    TStringList l;
+    l.SetCommaText(QString::fromUtf8(c.text, c.text[0] == 'x' ? 4 : qsizetype(strlen(c.text))));
+    EXPECT_EQ(Lines(l), c.lines) << c.text;
+  }
+  TStringList strict;
+  strict.SetStrictDelimiter(true);
+  strict.SetDelimiter(QLatin1Char(';'));
+  strict.SetDelimitedText(QStringLiteral(" a ; b;\"c;d\""));
+  EXPECT_EQ(Lines(strict), QStringList({" a ", " b", "c;d"}));
+  // What is written reads back the same.
+  TStringList round;
+  round.AddStrings(QStringList({"", " lead", "a\"b", "x,y", "plain"}));
+  TStringList back;
+  back.SetCommaText(round.CommaText());
+  EXPECT_EQ(Lines(back), Lines(round));
+}
+
+TEST(Strings, NamesAndValues) {
+  std::unique_ptr<TStringList> s(Make({"a=1", "b=2=3", "c", "=empty"}));
+  EXPECT_EQ(s->Names(1), QStringLiteral("b"));
+  EXPECT_EQ(s->Names(2), QString());
+  EXPECT_EQ(s->Values(QStringLiteral("B")), QStringLiteral("2=3"));
+  EXPECT_EQ(s->Values(QStringLiteral("c")), QString());
+  EXPECT_EQ(s->ValueFromIndex(2), QString());  // no separator: no value
+  EXPECT_EQ(s->ValueFromIndex(3), QStringLiteral("empty"));
+  EXPECT_EQ(s->IndexOfName(QStringLiteral("A")), 0);
+  s->SetValues(QStringLiteral("a"), QStringLiteral("9"));
+  EXPECT_EQ(s->Strings(0), QStringLiteral("a=9"));
+  s->SetValues(QStringLiteral("new"), QStringLiteral("x"));
+  EXPECT_EQ(s->Strings(4), QStringLiteral("new=x"));
+  s->SetValues(QStringLiteral("b"), QString());
+  EXPECT_EQ(s->IndexOfName(QStringLiteral("b")), -1);
+  s->SetValueFromIndex(0, QStringLiteral("7"));
+  EXPECT_EQ(s->Strings(0), QStringLiteral("a=7"));
+  s->SetNameValueSeparator(QLatin1Char(':'));
+  s->AddPair(QStringLiteral("k"), QStringLiteral("v"));
+  EXPECT_EQ(s->Values(QStringLiteral("k")), QStringLiteral("v"));
+}
+
+TEST(Strings, SortedListsAndDuplicates) {
+  TStringList s;
+  s.SetSorted(true);
+  for (const char* x : {"pear", "Apple", "fig"}) s.Add(QLatin1String(x));
+  EXPECT_EQ(Lines(s), QStringList({"Apple", "fig", "pear"}));
+  EXPECT_EQ(s.Add(QStringLiteral("FIG")), 1);  // dupIgnore: the existing one
+  EXPECT_EQ(s.Count(), 3);
+  s.SetDuplicates(dupError);
+  try {
+    s.Add(QStringLiteral("pear"));
+    FAIL();
+  } catch (const EStringListError& e) {
+    EXPECT_EQ(e.Message(), QStringLiteral("String list does not allow duplicates"));
+  }
+  s.SetDuplicates(dupAccept);
+  s.Add(QStringLiteral("fig"));
+  s.Add(QStringLiteral("Fig"));
+  int index = -1;
+  EXPECT_TRUE(s.Find(QStringLiteral("FIG"), index));
+  EXPECT_EQ(index, 1);  // the first of the equal ones
+  EXPECT_FALSE(s.Find(QStringLiteral("grape"), index));
+  EXPECT_EQ(index, 4);
+  EXPECT_EQ(s.IndexOf(QStringLiteral("PEAR")), 4);
+  try {
+    s.Insert(0, QStringLiteral("x"));
+    FAIL();
+  } catch (const EStringListError& e) {
+    EXPECT_EQ(e.Message(), QStringLiteral("Operation not allowed on sorted list"));
+  }
+  EXPECT_THROW(s.SetStrings(0, QStringLiteral("x")), EStringListError);
+  s.SetCaseSensitive(true);  // re-sorts: lower case first among equals
+  EXPECT_EQ(s.Strings(0), QStringLiteral("Apple"));
+  EXPECT_EQ(s.IndexOf(QStringLiteral("PEAR")), -1);
+}
+
+TEST(Strings, UnsortedIgnoresDuplicatesSetting) {
+  TStringList s;
+  s.SetDuplicates(dupError);
+  s.Add(QStringLiteral("a"));
+  s.Add(QStringLiteral("a"));
+  EXPECT_EQ(s.Count(), 2);
+  s.Add(QStringLiteral("B"));
+  EXPECT_EQ(s.IndexOf(QStringLiteral("b")), 2);
+  s.SetCaseSensitive(true);
+  EXPECT_EQ(s.IndexOf(QStringLiteral("b")), -1);
+}
+
+TEST(Strings, SortIsTheQuickSortOfTheList) {
+  std::unique_ptr<TStringList> s(Make({"b", "A", "a", "c", "B", "a"}));
+  s->Sort();
+  EXPECT_EQ(Lines(*s).join(QString()).toLower(), QStringLiteral("aaabbc"));
+  // An inconsistent comparison must not run off the list.
+  std::unique_ptr<TStringList> t(Make({"1", "2", "3", "4", "5", "6", "7"}));
+  t->CustomSort([](TStringList*, int, int) { return -1; });
+  t->CustomSort([](TStringList*, int, int) { return 1; });
+  EXPECT_EQ(t->Count(), 7);
+  std::unique_ptr<TStringList> n(Make({"10", "9", "100"}));
+  n->CustomSort([](TStringList* l, int a, int b) {
+    return l->Strings(a).toInt() - l->Strings(b).toInt();
+  });
+  EXPECT_EQ(Lines(*n), QStringList({"9", "10", "100"}));
+}
+
+TEST(Strings, ChangeEventsFireOncePerUpdate) {
+  TChangeCounter counter;
+  TStringList s;
+  s.OnChange = Bind<&TChangeCounter::Change>(&counter);
+  s.OnChanging = Bind<&TChangeCounter::Changing>(&counter);
+  s.Add(QStringLiteral("a"));
+  EXPECT_EQ(counter.FChange, 1);
+  EXPECT_EQ(counter.FChanging, 1);
+  s.BeginUpdate();
+  s.Add(QStringLiteral("b"));
+  s.Delete(0);
+  s.SetText(QStringLiteral("x\r\ny"));
+  s.EndUpdate();
+  EXPECT_EQ(counter.FChange, 2);
+  EXPECT_EQ(counter.FChanging, 2);
+  s.Clear();
+  s.Clear();  // nothing to clear: no event
+  EXPECT_EQ(counter.FChange, 3);
+}
+
+TEST(Strings, ListOperations) {
+  std::unique_ptr<TStringList> s(Make({"a", "b", "c", "d"}));
+  TObject marker;
+  s->SetObjects(1, &marker);
+  s->Move(1, 3);
+  EXPECT_EQ(Lines(*s), QStringList({"a", "c", "d", "b"}));
+  EXPECT_EQ(s->IndexOfObject(&marker), 3);
+  s->Exchange(0, 3);
+  EXPECT_EQ(s->Objects(0), &marker);
+  s->InsertObject(1, QStringLiteral("x"), &marker);
+  EXPECT_EQ(s->Strings(1), QStringLiteral("x"));
+  try {
+    s->Strings(9);
+    FAIL();
+  } catch (const EStringListError& e) {
+    EXPECT_EQ(e.Message(), QStringLiteral("List index out of bounds (9)"));
+  }
+  EXPECT_THROW(s->Delete(-1), EStringListError);
+  EXPECT_THROW(s->Insert(7, QString()), EStringListError);
+  EXPECT_THROW(s->SetCapacity(2), EStringListError);
+
+  std::unique_ptr<TStringList> copy(new TStringList);
+  copy->SetDelimiter(QLatin1Char('|'));
+  s->SetNameValueSeparator(QLatin1Char(':'));
+  copy->Assign(s.get());
+  EXPECT_TRUE(copy->Equals(s.get()));
+  EXPECT_EQ(copy->NameValueSeparator(), QLatin1Char(':'));
+  EXPECT_EQ(copy->Delimiter(), QLatin1Char(','));
+  EXPECT_EQ(copy->Objects(0), &marker);
+  copy->SetStrings(0, QStringLiteral("B"));
+  EXPECT_FALSE(copy->Equals(s.get()));  // case counts
+}
+
+TEST(Strings, OwnsObjectsFreesThem) {
+  int freed = 0;
+  class TCounted : public TObject {
+  public:
+    explicit TCounted(int* c) : FCount(c) {}
+    ~TCounted() override { ++*FCount; }
+    int* FCount;
+  };
+  {
+    TStringList s(true);
+    s.AddObject(QStringLiteral("a"), new TCounted(&freed));
+    s.AddObject(QStringLiteral("b"), new TCounted(&freed));
+    s.AddObject(QStringLiteral("c"), new TCounted(&freed));
+    s.Delete(0);
+    EXPECT_EQ(freed, 1);
+    s.Clear();
+    EXPECT_EQ(freed, 3);
+    s.AddObject(QStringLiteral("d"), new TCounted(&freed));
+  }
+  EXPECT_EQ(freed, 4);
+}
+
+TEST(Strings, FilesKeepTheirEncoding) {
+  QTemporaryDir dir;
+  auto path = [&](const char* name) { return dir.filePath(QLatin1String(name)); };
+  auto write = [&](const char* name, const QByteArray& bytes) {
+    QFile f(path(name));
+    ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+    f.write(bytes);
+  };
+  auto read = [&](const char* name) {
+    QFile f(path(name));
+    EXPECT_TRUE(f.open(QIODevice::ReadOnly));
+    return f.readAll();
+  };
+  // UTF-8 with a byte-order mark keeps it; LF line ends are written back as CR LF.
+  write("bom.txt", QByteArray("\xEF\xBB\xBFGr\xC3\xB6\xC3\x9F" "e\nx\n"));
+  TStringList s;
+  s.LoadFromFile(path("bom.txt"));
+  EXPECT_EQ(Lines(s), QStringList({QStringLiteral("Größe"), "x"}));
+  EXPECT_TRUE(s.EncodingHasBOM());
+  s.SaveToFile(path("bom.txt"));
+  EXPECT_EQ(read("bom.txt"), QByteArray("\xEF\xBB\xBFGr\xC3\xB6\xC3\x9F" "e\r\nx\r\n"));
+  // Bytes that are not UTF-8 read as Windows-1252, and are saved as UTF-8 without a mark.
+  write("ansi.txt", QByteArray("caf\xE9 \x80\r\n"));
+  s.LoadFromFile(path("ansi.txt"));
+  EXPECT_EQ(s.Strings(0), QStringLiteral("café €"));
+  s.SaveToFile(path("ansi.txt"));
+  EXPECT_EQ(read("ansi.txt"), QByteArray("caf\xC3\xA9 \xE2\x82\xAC\r\n"));
+  // UTF-16 with its mark round-trips.
+  s.SaveToFile(path("wide.txt"), teUTF16LE, true);
+  TStringList w;
+  w.LoadFromFile(path("wide.txt"));
+  EXPECT_EQ(w.Encoding(), teUTF16LE);
+  EXPECT_EQ(w.Strings(0), QStringLiteral("café €"));
+  EXPECT_THROW(s.LoadFromFile(path("missing.txt")), EFOpenError);
+}
+
+TEST(Strings, Streams) {
+  TMemoryStream stream;
+  stream.WriteBytes(QByteArray("skip|"));
+  std::unique_ptr<TStringList> s(Make({"one", "two"}));
+  s->SaveToStream(&stream);
+  stream.SetPosition(5);
+  TStringList back;
+  back.LoadFromStream(&stream);
+  EXPECT_EQ(Lines(back), QStringList({"one", "two"}));
+  EXPECT_EQ(stream.Position(), stream.Size());
+}
