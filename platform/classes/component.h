@@ -89,6 +89,10 @@ public:
   virtual void SetParentComponent(TComponent* Value);
   // Called once a component and all its children have been read.
   virtual void Loaded();
+  // Reads or writes the component's properties and children through the component streaming
+  // (bodies with the filer); controls take their parent from the reader here.
+  virtual void ReadState(TReader* Reader);
+  virtual void WriteState(TWriter* Writer);
 
   // Component-state changes the streaming makes while reading and writing.
   void IncludeState(TComponentStateItem Item) { FComponentState.Include(Item); }
