@@ -63,8 +63,8 @@ public:
   TComponent* Root() const { return FRoot; }
   virtual void SetRoot(TComponent* root) { FRoot = root; }
   TComponent* LookupRoot() const { return FLookupRoot; }
-  // The object the one being written descends from; always null here (no form inheritance),
-  // so "has data" decisions compare with the property defaults.
+  // The object the one being written descends from (WriteDescendent); without one, "has data"
+  // decisions compare with the property defaults.
   TPersistent* Ancestor() const { return FAncestor; }
   void SetAncestor(TPersistent* ancestor) { FAncestor = ancestor; }
   bool IgnoreChildren() const { return FIgnoreChildren; }
@@ -196,15 +196,24 @@ protected:
   [[noreturn]] void NestingError() override;
 
 private:
-  struct TFixup;
+  // A component reference read before its target may exist; resolved when the root is done.
+  // The instance is kept by handle, so one freed meanwhile is noticed rather than touched.
+  struct TFixup {
+    int Instance = 0;
+    PPropInfo Prop = nullptr;
+    String Name;
+  };
   void FillBuffer();
   void SkipBytes(int64_t count);
   // Length prefix of a counted value, checked against what the stream still holds.
   int64_t ReadCount(int64_t unitSize);
   void ReadDataInner(TComponent* instance);
-  void ReadPropValue(TPersistent* instance, const TPropInfo* propInfo);
+  void ReadPropValue(TPersistent* instance, PPropInfo propInfo);
+  int64_t ReadSet(PTypeInfo setType);
+  TClass FindComponentClass(const String& className);
+  [[noreturn]] void PropertyError(const String& name);
   void DoFixupReferences();
-  TComponent* ResolveReference(const String& name);
+  TComponent* ResolveReference(String name);
 
   std::vector<char> FBuffer;
   int FBufPos = 0;
@@ -213,7 +222,7 @@ private:
   TComponent* FParent = nullptr;
   String FPropName;
   bool FCanHandleExcepts = false;
-  std::vector<TComponent*>* FLoaded = nullptr;
+  std::vector<int>* FLoaded = nullptr;  // handles of the components read, for Loaded
   std::vector<TFixup>* FFixups = nullptr;
 };
 
@@ -269,15 +278,38 @@ public:
   void WriteComponent(TComponent* component);
   void WriteProperties(TPersistent* instance);
   void WriteCollection(TCollection* collection);
+  // Header, properties and children of instance (TComponent::WriteState calls this).
+  void WriteData(TComponent* instance);
 
   TFindMethodNameEvent OnFindMethodName;
 
 private:
-  void WriteData(TComponent* instance);
-  void WriteProperty(TPersistent* instance, const TPropInfo* propInfo);
+  void WriteProperty(TPersistent* instance, PPropInfo propInfo);
+  // Whether the property holds its default (or, with an ancestor, the ancestor's value).
+  bool IsDefaultValue(TPersistent* instance, PPropInfo propInfo);
+  TComponent* FindAncestorComponent(TComponent* component) const;
+  bool SameReference(TObject* value, TObject* ancestorValue) const;
+  String ComponentReference(TComponent* component) const;
+  String MethodReference(const TMethod& method);
 
   String FPropPath;
+  TComponent* FRootAncestor = nullptr;
 };
+
+// Integer properties of some types (colours, cursors) are streamed by name when the value has
+// one: RegisterIntegerConsts pairs such a type with its two lookups.
+using TIdentToInt = bool (*)(const String& ident, int64_t& value);
+using TIntToIdent = bool (*)(int64_t value, String& ident);
+void RegisterIntegerConsts(PTypeInfo intType, TIdentToInt identToInt, TIntToIdent intToIdent);
+TIdentToInt FindIdentToInt(PTypeInfo intType);
+TIntToIdent FindIntToIdent(PTypeInfo intType);
+
+// Components outside the form being read that references may name ("DataModule1.Table1"):
+// each registered lookup is asked in turn for a top-level component by name.
+using TFindGlobalComponent = TComponent* (*)(const String& name);
+void RegisterFindGlobalComponentProc(TFindGlobalComponent proc);
+void UnregisterFindGlobalComponentProc(TFindGlobalComponent proc);
+TComponent* FindGlobalComponent(const String& name);
 
 // Extended precision (80-bit, as stored in vaExtended) from and to double.
 void DoubleToExtended(double value, unsigned char out[10]);

@@ -17,6 +17,8 @@ class QFile;
 
 namespace orv {
 
+class TComponent;
+
 enum TSeekOrigin { soBeginning, soCurrent, soEnd };
 
 // File open modes: one access mode, optionally or-ed with a share mode. Share modes are accepted
@@ -83,6 +85,14 @@ public:
   // anything is allocated, so a corrupt length never asks for gigabytes.
   QByteArray ReadBytes(int64_t count);
   void WriteBytes(const QByteArray& bytes) { WriteBuffer(bytes.constData(), bytes.size()); }
+
+  // Component streaming (filer.h) in the binary form format, signature included.
+  void WriteComponent(TComponent* instance);
+  // Properties equal to the ancestor's are left out; ancestor's children are written as
+  // inherited ones.
+  void WriteDescendent(TComponent* instance, TComponent* ancestor);
+  // Reads into instance, or creates the component of the stream's class when instance is null.
+  TComponent* ReadComponent(TComponent* instance);
 
   template <typename T> static T FromLittleEndian(const unsigned char* raw) {
     T value;
