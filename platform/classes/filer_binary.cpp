@@ -1,11 +1,10 @@
-// The value level of the binary form format: TReader's and TWriter's primitives, the 80-bit
-// extended conversion and the text decoding the filer shares.
+// The value level of the binary form format: TReader's and TWriter's primitives and the 80-bit
+// extended conversion.
 
 #include "platform/classes/filer.h"
-#include "platform/classes/filer_private.h"
 #include "platform/rtl/exceptions.h"
+#include "platform/rtl/textcodec.h"
 
-#include <QStringDecoder>
 #include <algorithm>
 #include <bit>
 #include <cmath>
@@ -13,41 +12,12 @@
 
 namespace orv {
 
-namespace filer_detail {
+namespace {
 
-String DecodeSystemText(const QByteArray& bytes) {
-  QStringDecoder utf8(QStringDecoder::Utf8, QStringDecoder::Flag::Stateless);
-  String text = utf8.decode(bytes);
-  if (!utf8.hasError()) return text;
-  // Windows-1252: Latin-1 except for the printable characters in $80..$9F.
-  static constexpr char16_t High[32] = {
-      0x20AC, 0x0081, 0x201A, 0x0192, 0x201E, 0x2026, 0x2020, 0x2021, 0x02C6, 0x2030, 0x0160,
-      0x2039, 0x0152, 0x008D, 0x017D, 0x008F, 0x0090, 0x2018, 0x2019, 0x201C, 0x201D, 0x2022,
-      0x2013, 0x2014, 0x02DC, 0x2122, 0x0161, 0x203A, 0x0153, 0x009D, 0x017E, 0x0178};
-  text.resize(bytes.size());
-  for (qsizetype i = 0; i < bytes.size(); ++i) {
-    const auto b = static_cast<unsigned char>(bytes[i]);
-    text[i] = QChar(b >= 0x80 && b < 0xA0 ? High[b - 0x80] : char16_t(b));
-  }
-  return text;
-}
+// 8-bit strings are in the system code page: UTF-8, with Windows-1252 for older bytes.
+String DecodeSystemText(const QByteArray& bytes) { return DecodeText(bytes, teUTF8); }
 
-String DecodeTextFile(const QByteArray& bytes) {
-  if (bytes.startsWith("\xEF\xBB\xBF")) {
-    return QStringDecoder(QStringDecoder::Utf8).decode(bytes.mid(3));
-  }
-  if (bytes.startsWith("\xFF\xFE")) {
-    return QStringDecoder(QStringDecoder::Utf16LE).decode(bytes.mid(2));
-  }
-  if (bytes.startsWith("\xFE\xFF")) {
-    return QStringDecoder(QStringDecoder::Utf16BE).decode(bytes.mid(2));
-  }
-  return DecodeSystemText(bytes);
-}
-
-}  // namespace filer_detail
-
-using filer_detail::DecodeSystemText;
+}  // namespace
 
 // ---- 80-bit extended ----
 

@@ -1,8 +1,8 @@
 #include "platform/classes/filer_parser.h"
 
-#include "platform/classes/filer_private.h"
 #include "platform/classes/streams.h"
 #include "platform/rtl/exceptions.h"
+#include "platform/rtl/textcodec.h"
 
 namespace orv {
 
@@ -32,7 +32,7 @@ int HexValue(QChar c) {
 }  // namespace
 
 TParser::TParser(TStream& stream)
-    : TParser(filer_detail::DecodeTextFile(stream.ReadBytes(stream.Remaining()))) {}
+    : TParser(DecodeText(stream.ReadBytes(stream.Remaining())).Text) {}
 
 TParser::TParser(const String& text) : FText(text) { NextToken(); }
 

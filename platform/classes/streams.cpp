@@ -1,9 +1,9 @@
 #include "platform/classes/streams.h"
 
 #include "platform/rtl/exceptions.h"
+#include "platform/rtl/textcodec.h"
 
 #include <QFile>
-#include <QSaveFile>
 #include <algorithm>
 #include <limits>
 #include <new>
@@ -171,12 +171,7 @@ void TMemoryStream::SaveToStream(TStream& target) {
 }
 
 void TMemoryStream::SaveToFile(const String& fileName) {
-  QSaveFile file(fileName);
-  if (!file.open(QIODevice::WriteOnly))
-    throw EFCreateError(
-        QStringLiteral("Cannot create file \"%1\". %2").arg(fileName, file.errorString()));
-  if (file.write(FData.constData(), FSize) != FSize || !file.commit())
-    throw EWriteError(QStringLiteral("Stream write error"));
+  WriteFileAtomic(fileName, QByteArrayView(FData.constData(), FSize));
 }
 
 // ---- TStringStream ----
