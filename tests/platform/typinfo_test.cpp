@@ -1,4 +1,6 @@
 #include "platform/classes/object.h"
+#include "platform/classes/rtti.h"
+#include "platform/classes/typinfo_variant.h"
 #include "platform/rtl/exceptions.h"
 
 #include <QStringList>
@@ -36,6 +38,9 @@ public:
   TShape* FPartner = nullptr;
   TNotifyEvent FOnChange;
   int FHidden = 0;
+  Variant FAny;
+  double FWhen = 0;
+  uint8_t FSmall = 0;
 };
 
 class TSquare : public TShape {
@@ -59,7 +64,10 @@ ORV_IMPLEMENT_PUBLISHED(TShape, "Shapes",
   ORV_PROPERTY(Visible, FVisible, FVisible).Default(true),
   ORV_PROPERTY(Partner, FPartner, FPartner),
   ORV_READONLY(Hidden, FHidden).Stored(false),
-  ORV_PROPERTY(OnChange, FOnChange, FOnChange))
+  ORV_PROPERTY(OnChange, FOnChange, FOnChange),
+  ORV_PROPERTY(Any, FAny, FAny),
+  ORV_PROPERTY(When, FWhen, FWhen).Type(&typeinfo::TDateTime),
+  ORV_PROPERTY(Small, FSmall, FSmall))
 ORV_IMPLEMENT_PUBLISHED(TSquare, "Shapes",
   ORV_PROPERTY(Corner, FCorner, FCorner),
   ORV_PROPERTY(Width, Width, SetWidth).Default(20))
@@ -97,16 +105,16 @@ TEST(TypInfo, PropertyListsInDeclarationAndNameOrder) {
   // The redeclared Width keeps its ancestor's place.
   EXPECT_EQ(names.join(QLatin1Char(' ')),
             QStringLiteral("Width Left Top Caption Kind Options Ratio Big Visible Partner Hidden "
-                           "OnChange Corner"));
+                           "OnChange Any When Small Corner"));
   EXPECT_EQ(decl[0]->Default, 20);
   EXPECT_EQ(decl[0]->NameIndex, 0);
-  EXPECT_EQ(decl[12]->NameIndex, 12);
+  EXPECT_EQ(decl[15]->NameIndex, 15);
   TPropList sorted = GetPropList(TSquare::StaticClass(), tkProperties);
   names.clear();
   for (PPropInfo p : sorted) names << PropName(p);
   EXPECT_EQ(names.join(QLatin1Char(' ')),
-            QStringLiteral("Big Caption Corner Hidden Kind Left Options Partner Ratio Top "
-                           "Visible Width"));  // OnChange is a method
+            QStringLiteral("Any Big Caption Corner Hidden Kind Left Options Partner Ratio Small "
+                           "Top Visible When Width"));  // OnChange is a method
   EXPECT_EQ(GetPropList(TShape::StaticClass(), tkMethods).size(), 1u);
 }
 
@@ -177,4 +185,67 @@ TEST(TypInfo, StoredAndDefaults) {
   EXPECT_EQ(PropType(&s, QStringLiteral("Ratio")), tkFloat);
   EXPECT_EQ(PropType(&s, QStringLiteral("Caption")), tkUString);
   EXPECT_EQ(PropType(&s, QStringLiteral("Partner")), tkClass);
+}
+
+TEST(TypInfo, VariantValuedAccess) {
+  TShape s;
+  TShape* other = new TShape;
+  s.FKind = skSquare;
+  s.FOptions = {soFilled, soOutline};
+  s.FWhen = 45000.5;
+  s.FPartner = other;
+  struct Case { const char* name; bool preferStrings; Variant expected; } cases[] = {
+      {"Width", true, Variant(10)},
+      {"Kind", true, Variant(QStringLiteral("skSquare"))},
+      {"Kind", false, Variant(1)},
+      {"Visible", true, Variant(true)},
+      {"Options", true, Variant(QStringLiteral("soFilled,soOutline"))},
+      {"Options", false, Variant(5)},
+      {"Ratio", true, Variant(0.5)},
+      {"When", true, Variant::FromDate(45000.5)},
+      {"Big", true, Variant(int64_t(0))},
+      {"Caption", true, Variant(QString())},
+      {"OnChange", true, Variant(QStringLiteral("TNotifyEvent"))},
+      {"Partner", true, Variant(ObjectToHandle(other))},
+  };
+  for (const Case& c : cases) {
+    Variant v = GetPropValue(&s, QLatin1String(c.name), c.preferStrings);
+    EXPECT_EQ(VarType(v), VarType(c.expected)) << c.name;
+    EXPECT_EQ(VarToStr(v), VarToStr(c.expected)) << c.name;
+  }
+
+  SetPropValue(&s, QStringLiteral("Kind"), Variant(QStringLiteral("sktriangle")));
+  EXPECT_EQ(s.FKind, skTriangle);
+  SetPropValue(&s, QStringLiteral("Kind"), Variant(0));
+  EXPECT_EQ(s.FKind, skCircle);
+  EXPECT_THROW(SetPropValue(&s, QStringLiteral("Kind"), Variant(7)), ERangeError);
+  EXPECT_THROW(SetPropValue(&s, QStringLiteral("Kind"), Variant(QStringLiteral("skNone"))),
+               EPropertyConvertError);
+  SetPropValue(&s, QStringLiteral("Visible"), Variant(false));
+  EXPECT_FALSE(s.FVisible);
+  SetPropValue(&s, QStringLiteral("Options"), Variant(QStringLiteral("[soShadow]")));
+  EXPECT_EQ(s.FOptions, TShapeOptions{soShadow});
+  SetPropValue(&s, QStringLiteral("Options"), Variant(3));
+  EXPECT_EQ(s.FOptions, (TShapeOptions{soFilled, soShadow}));
+  SetPropValue(&s, QStringLiteral("Width"), Variant(QStringLiteral("42")));
+  EXPECT_EQ(s.Width(), 42);
+  EXPECT_THROW(SetPropValue(&s, QStringLiteral("Small"), Variant(256)), ERangeError);
+  SetPropValue(&s, QStringLiteral("Caption"), Variant(3.5));
+  EXPECT_EQ(s.FCaption, QStringLiteral("3.5"));
+  SetPropValue(&s, QStringLiteral("Any"), Variant(QStringLiteral("held")));
+  EXPECT_EQ(VarToStr(GetVariantProp(&s, GetPropInfo(&s, QStringLiteral("Any")))), QStringLiteral("held"));
+
+  int handle = ObjectToHandle(other);
+  SetPropValue(&s, QStringLiteral("Partner"), Variant(0));
+  EXPECT_EQ(s.FPartner, nullptr);
+  SetPropValue(&s, QStringLiteral("Partner"), Variant(handle));
+  EXPECT_EQ(s.FPartner, other);
+  other->Free();
+  s.FPartner = nullptr;
+  EXPECT_THROW(SetPropValue(&s, QStringLiteral("Partner"), Variant(handle)), EInvalidCast);
+  TObject plain;
+  EXPECT_THROW(SetPropValue(&s, QStringLiteral("Partner"), Variant(ObjectToHandle(&plain))),
+               EInvalidCast);
+  EXPECT_THROW(SetPropValue(&s, QStringLiteral("OnChange"), Variant(1)), EPropertyConvertError);
+  EXPECT_THROW(GetPropValue(&s, QStringLiteral("Nope")), EPropertyError);
 }
