@@ -110,6 +110,8 @@ TatSyntaxParser::TatSyntaxParser()
 }
 
 TatSyntaxParser::~TatSyntaxParser() {
+  // The nodes look at the parser while they go.
+  FNode.reset();
   for (TNoTerminalNode* node : FSpareNodes) delete node;
 }
 

@@ -7,8 +7,10 @@
 //
 // How a front end uses it
 //
-//   Set-up, once (in the script unit's constructor):
-//     FParser.SetGrammarText(PascalGrammarText);      // or SetGrammar(lines); rules = lines
+//   Set-up, once (in the script unit's constructor; setting the grammar again replaces the
+//   rules and so drops their handlers):
+//     #include "languages/pascal/pascal_grammar.inc"
+//     FParser.SetGrammarText(QString::fromLatin1(PascalGrammarText));   // or SetGrammar(lines)
 //     FParser.SetStringDelimitter(u'\'');
 //     FParser.Comments().Clear();
 //     FParser.Comments().Add("{", "}");                // TSyntaxComment::SetPriorDelims if needed
