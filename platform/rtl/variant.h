@@ -18,6 +18,9 @@
 #include <initializer_list>
 #include <span>
 #include <type_traits>
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
 
 namespace orv {
 
@@ -230,6 +233,19 @@ public:
   // The automation object of a Dispatch value (no reference taken); nullptr for Empty.
   IDispatch* AsDispatch() const;
 
+  // In-place stores of numbers for the machine's hot path: no temporary, and the type and the
+  // payload written together in one 16-byte store, so that a following copy of the value reads
+  // back what the store wrote in one piece.
+  bool IsManaged() const noexcept { return FManaged; }
+  void SetInt64(int64_t Value) noexcept { SetUnmanaged(varInt64, uint64_t(Value)); }
+  void SetInteger(int32_t Value) noexcept { SetUnmanaged(varInteger, uint32_t(Value)); }
+  void SetDouble(double Value) noexcept {
+    uint64_t bits;
+    std::memcpy(&bits, &Value, sizeof bits);
+    SetUnmanaged(varDouble, bits);
+  }
+  void SetBoolean(bool Value) noexcept { SetUnmanaged(varBoolean, Value ? 1u : 0u); }
+
   // Sets the value to Empty or Null, releasing what it held.
   void Clear() noexcept {
     if (FManaged) ReleaseManaged();
@@ -283,6 +299,17 @@ private:
   Variant(TRaw, TVarType Type, double Value) noexcept
       : FVType(Type), FManaged(false), FDouble(Value) {}
 
+  void SetUnmanaged(TVarType Type, uint64_t Payload) noexcept {
+    if (FManaged) ReleaseManaged();
+#if defined(__SSE2__)
+    _mm_storeu_si128(reinterpret_cast<__m128i*>(this),
+                     _mm_set_epi64x(int64_t(Payload), int64_t(Type)));
+#else
+    FVType = Type;
+    FManaged = false;
+    FUInt64 = Payload;
+#endif
+  }
   void RawCopy(const Variant& Other) noexcept {
     // Unmanaged payloads live in the first 8 bytes after the header.
     std::memcpy(static_cast<void*>(this), &Other, 16);

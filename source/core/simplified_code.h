@@ -22,7 +22,9 @@ namespace orv {
 struct alignas(64) TSimplifiedCode {
   TInstruction OpCode = inPrepare;
   uint8_t vByte = 0;      // argument count, index count, constant index, flag
-  int16_t vSmallInt = 0;  // 1 on a member access marks a method call
+  // Set by linking on the first instruction of a sequence that the machine runs as one step
+  // (see TFusedKind in vm_internal.h); 0 otherwise.
+  uint8_t vFused = 0;
   int32_t vInteger = 0;   // slot, instruction position, count, class or instance index
   int32_t vInteger1 = 0;  // index values of a member access, or a local slot
   // Position of this record in its list (0-based), set by linking. The machine uses it to tell
@@ -41,12 +43,13 @@ struct alignas(64) TSimplifiedCode {
   };
   TSimplifiedCode* Next = nullptr;  // next instruction in program order; nil ends the list
   void* vPointer = nullptr;   // jump target, class record (TatClass), object, breakpoint
-  void* vPointer2 = nullptr;  // end of a try block
+  void* vPointer2 = nullptr;  // end of a try block, cut string constant
   // The bound host routine of a host call, or the stop handler of a breakpoint. Kept beside the
   // value slot (not over it) so that the bound member operand stays readable after linking.
   TMachineProc vProc;
   // Source position: the parser's character position, or after expansion column shl 20 + row.
   int32_t vDebugInfo = 0;
+  int16_t vSmallInt = 0;  // 1 on a member access marks a method call
   String vString;   // routine, member or class name, string constant
   String vString2;  // class name of a member access
   int32_t Dummy = 0;  // read by no instruction

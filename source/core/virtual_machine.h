@@ -23,11 +23,14 @@
 
 #include "platform/classes/collections.h"
 #include "platform/rtl/dispatch.h"
+#include "platform/rtl/exceptions.h"
 #include "platform/rtl/variant.h"
+#include "source/core/script_values.h"
 #include "source/core/simplified_code.h"
 
 #include <cstdint>
 #include <deque>
+#include <initializer_list>
 #include <span>
 
 namespace orv {
@@ -76,9 +79,12 @@ public:
   // when the routine leaves no value, the value when it leaves one, else a Variant array.
   Variant ExecuteSubroutine(const String& ALabel, const Variant& AInput);
   Variant ExecuteSubroutine(const String& ALabel);
-  // The arguments are the caller's Variants: parameters the routine declares by reference
-  // write back into them.
-  Variant ExecuteSubroutine(const String& ALabel, std::span<Variant> AArgs);
+  // The arguments as an argument list of mixed kinds; a by-reference parameter of the routine
+  // writes back into a Variant element (one given as TVarRec(someVariant)).
+  Variant ExecuteSubroutine(const String& ALabel, std::span<const TVarRec> AInput);
+  Variant ExecuteSubroutine(const String& ALabel, std::initializer_list<TVarRec> AInput) {
+    return ExecuteSubroutine(ALabel, std::span<const TVarRec>(AInput.begin(), AInput.size()));
+  }
   void ExecuteWithArgs(const String& ALabel, Variant* AArgs, int AHighIndex, Variant& AResult);
   void RunEntry(TSimplifiedCode* AEntry, int AArgCount, Variant& AResult);
   // Runs the global part once (unit-level variables and constants).
@@ -261,7 +267,8 @@ private:
   void DoOperIs();
   void DoStoreIndexed(Variant& AVariable, int AIndexCount);
   void DoLoadIndexed(const Variant& AValue, int AIndexCount);
-  void StoreIndexed(Variant& ATarget, int ABase, int ALevel, int AIndexCount);
+  void StoreIndexed(Variant& ATarget, const Variant& AValue, int ABase, int ALevel,
+                    int AIndexCount);
   Variant LoadIndexed(const Variant& AValue, int ABase, int ALevel, int AIndexCount);
   void DoArrayOf(int ACount);
   void DoInitArray();

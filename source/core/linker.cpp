@@ -1,0 +1,442 @@
+// Linking (jump targets, classes, default instances and host members bound into the
+// instructions) and late binding of members by name at run time.
+
+#include "source/core/linker.h"
+
+#include "source/core/class_registry.h"
+#include "source/core/script.h"
+#include "source/core/script_exceptions.h"
+#include "source/core/script_values.h"
+#include "source/core/scripter.h"
+#include "source/core/vm_internal.h"
+
+#include <vector>
+
+namespace orv {
+
+// ---- Hinted lookups ----------------------------------------------------------------------------
+
+namespace {
+
+template <class TMatch>
+int FindByHint(int ACount, int AHint, TMatch AMatches) {
+  if (ACount <= 0) return -1;
+  if (AHint >= 0 && AHint < ACount && AMatches(AHint)) return AHint;
+  // A hint outside the list starts the search at its nearer end.
+  if (AHint < 0) AHint = -1;
+  if (AHint > ACount) AHint = ACount;
+  for (int d = 1;; ++d) {
+    const int below = AHint - d, above = AHint + d;
+    if (below < 0 && above >= ACount) return -1;
+    int found = -1;
+    if (below >= 0 && below < ACount && AMatches(below)) found = below;
+    if (above >= 0 && above < ACount && AMatches(above)) found = above;
+    if (found >= 0) return found;
+  }
+}
+
+bool SameName(const String& A, const String& B) { return A.compare(B, Qt::CaseInsensitive) == 0; }
+
+}  // namespace
+
+TatClass* FindClassByHint(TatClasses* AClasses, int AHint, const String& AName) {
+  if (!AClasses) return nullptr;
+  const int i = FindByHint(AClasses->Count(), AHint,
+                           [&](int k) { return SameName(AClasses->Items(k)->Name(), AName); });
+  return i >= 0 ? AClasses->Items(i) : nullptr;
+}
+
+TatMethod* FindMethodByHint(TatClass* AClass, int AHint, const String& AName) {
+  if (!AClass) return nullptr;
+  TatMethods* methods = AClass->Methods();
+  const int i = FindByHint(methods->Count(), AHint,
+                           [&](int k) { return SameName(methods->Items(k)->Name(), AName); });
+  return i >= 0 ? methods->Items(i) : nullptr;
+}
+
+TatProperty* FindPropertyByHint(TatClass* AClass, int AHint, const String& AName) {
+  if (!AClass) return nullptr;
+  TatProperties* properties = AClass->Properties();
+  const int i = FindByHint(properties->Count(), AHint,
+                           [&](int k) { return SameName(properties->Items(k)->Name(), AName); });
+  return i >= 0 ? properties->Items(i) : nullptr;
+}
+
+String ScriptClassNameOf(TatCustomScripter*, TObject*) { return String(); }
+
+TClass VarToHostClass(const Variant& AValue) {
+  auto* cls = dynamic_cast<TatClass*>(ObjectOfValue(AValue));
+  return cls ? cls->ClassRef() : nullptr;
+}
+
+// ---- Fused sequences -----------------------------------------------------------------------------
+
+namespace {
+
+int FusedOperatorIndex(TInstruction AOp) {
+  for (int i = 0; i < int(std::size(FusedOperators)); ++i)
+    if (FusedOperators[i] == AOp) return i;
+  return -1;
+}
+
+bool IsComparison(TInstruction AOp) { return AOp >= inOperNE && AOp <= inOperLess; }
+
+}  // namespace
+
+void MarkFusedSequences(const std::vector<TSimplifiedCode*>& APositions) {
+  const int count = int(APositions.size());
+  // Instructions that something jumps to start a step of their own.
+  std::vector<bool> target(size_t(count) + 1, false);
+  auto mark = [&](int APosition) {
+    if (APosition >= 0 && APosition <= count) target[size_t(APosition)] = true;
+  };
+  for (TSimplifiedCode* code : APositions) {
+    code->vFused = 0;
+    if (InstructionInfo(code->OpCode).Integer == ioTarget) mark(code->vInteger);
+    if (InstructionInfo(code->OpCode).Value == voTryEnd) mark(code->vInteger2);
+  }
+  for (int i = 0; i + 2 < count; ++i) {
+    TSimplifiedCode* head = APositions[size_t(i)];
+    TSimplifiedCode* second = APositions[size_t(i + 1)];
+    TSimplifiedCode* op = APositions[size_t(i + 2)];
+    if (head->OpCode != inPushVar || target[size_t(i + 1)] || target[size_t(i + 2)]) continue;
+    bool constant;
+    if (second->OpCode == inPushVar)
+      constant = false;
+    else if (second->OpCode == inPushInteger && second->vByte == 0)
+      constant = true;
+    else
+      continue;
+    const int operatorIndex = FusedOperatorIndex(op->OpCode);
+    if (operatorIndex < 0) continue;
+    int tail = 0;
+    if (i + 3 < count && !target[size_t(i + 3)]) {
+      const TInstruction after = APositions[size_t(i + 3)]->OpCode;
+      if (after == inStoreVar)
+        tail = 1;
+      else if ((after == inJumpIfFalse || after == inJumpIfTrue) && IsComparison(op->OpCode))
+        tail = 2;
+    }
+    head->vFused = FusedKind(operatorIndex, constant, tail);
+  }
+}
+
+// ---- Linking -----------------------------------------------------------------------------------
+
+// Binds one instruction list to one machine and registry.
+class TatLinker {
+public:
+  explicit TatLinker(TatVirtualMachine& AMachine) : M(AMachine) {
+    if (M.FScripter) FClasses = M.FScripter->Classes();
+  }
+
+  void Link(TSimplifiedCode* AFirst) {
+    for (TSimplifiedCode* code = AFirst; code; code = code->Next) {
+      code->vPosition = int(FPositions.size());
+      FPositions.push_back(code);
+    }
+    for (TSimplifiedCode* code : FPositions) {
+      M.FCurrentInstruction = code;
+      LinkInstruction(code);
+    }
+    M.FCurrentInstruction = nullptr;
+    MarkFusedSequences(FPositions);
+  }
+
+private:
+  TSimplifiedCode* At(int APosition) const {
+    return APosition >= 0 && APosition < int(FPositions.size()) ? FPositions[size_t(APosition)]
+                                                                 : nullptr;
+  }
+
+  TatClass* ClassAt(int AIndex, const String& AName, bool AByIndex) {
+    if (AIndex < 0 || !FClasses) return nullptr;
+    if (AByIndex) return AIndex < FClasses->Count() ? FClasses->Items(AIndex) : nullptr;
+    TatClass* cls = FindClassByHint(FClasses, AIndex, AName);
+    if (!cls)
+      M.RuntimeError(QStringLiteral("Error in loaded compiled code: Class \"%1\" not registered")
+                         .arg(AName));
+    return cls;
+  }
+
+  // The constant of inStoreVarString and inVarTestString, cut once here instead of at every
+  // execution.
+  void* Constant(TSimplifiedCode* ACode) {
+    M.FConstants.emplace_back(ACode->vString.left(std::max(0, ACode->vInteger3)));
+    return &M.FConstants.back();
+  }
+
+  void LinkInstruction(TSimplifiedCode* ACode) {
+    ACode->vPointer = nullptr;
+    ACode->vPointer2 = nullptr;
+    switch (ACode->OpCode) {
+      case inPushClass:
+      case inCastClass:
+        ACode->vPointer = ClassAt(ACode->vInteger, ACode->vString, M.FFastSolving);
+        break;
+      case inJumpIfFalse:
+      case inJumpIfTrue:
+      case inJump:
+      case inVarTest:
+      case inVarTestInteger:
+      case inVarTestDouble:
+      case inVarTestVar:
+      case inCall:
+      case inTestIfFalse:
+      case inTestIfTrue:
+        ACode->vPointer = At(ACode->vInteger);
+        break;
+      case inVarTestString:
+        ACode->vPointer = At(ACode->vInteger);
+        ACode->vPointer2 = Constant(ACode);
+        break;
+      case inStoreVarString:
+      case inStoreVarRefString:
+        ACode->vPointer2 = Constant(ACode);
+        break;
+      case inTryFinally:
+      case inTryExcept:
+        ACode->vPointer = At(ACode->vInteger);
+        ACode->vPointer2 = At(ACode->vInteger2);
+        break;
+      case inCallProc:
+        ACode->vPointer = DefaultInstance(ACode->vInteger);
+        LinkMember(ACode, true);
+        break;
+      case inCallClassProc:
+        ACode->vPointer = ClassAt(ACode->vInteger, ACode->vString2, M.FFastSolving);
+        LinkMember(ACode, false);
+        break;
+      default:
+        break;
+    }
+  }
+
+  TObject* DefaultInstance(int AOperand) {
+    if (AOperand == -1) return nullptr;
+    TatObjects* instances = nullptr;
+    int index = AOperand;
+    if (AOperand <= -2) {
+      instances = M.FScript ? M.FScript->DefInstances() : nullptr;
+      index = -AOperand - 2;
+    } else {
+      instances = M.FScripter ? M.FScripter->DefaultInstances() : nullptr;
+    }
+    if (!instances || index >= instances->Count())
+      M.RuntimeError(QStringLiteral("Error in loaded compiled code: Default instance %1 not "
+                                    "registered")
+                         .arg(AOperand));
+    return instances->Items(index)->Instance();
+  }
+
+  void LinkMember(TSimplifiedCode* ACode, bool AObjectCall) {
+    // Without a registry there is nothing to bind against: host calls keep the routines the
+    // code carries (code built by hand, for tools and tests).
+    if (!FClasses) return;
+    const int32_t operand = ACode->vInteger3;
+    const TMemberKind kind = MemberKind(operand);
+    ACode->vProc = TMachineProc();
+    if (AObjectCall && IsLateMember(operand)) {
+      switch (kind) {
+        case mkGetter: ACode->vProc = MachineProc<&TatVirtualMachine::LateGetMember>(&M); break;
+        case mkSetter: ACode->vProc = MachineProc<&TatVirtualMachine::LateSetMember>(&M); break;
+        default: ACode->vProc = MachineProc<&TatVirtualMachine::LateCallMethod>(&M); break;
+      }
+      return;
+    }
+    int classIndex = MemberClassIndex(operand);
+    const int memberIndex = MemberIndex(operand);
+    bool byIndex = M.FFastSolving;
+    // Members of the writing script's own internal class belong to this script's internal
+    // class, whatever its position in the registry.
+    if (AObjectCall && ACode->vString2.size() >= 18 &&
+        ACode->vString2.startsWith(QLatin1String("TatInternalObject"), Qt::CaseInsensitive)) {
+      if (M.FScript && M.FScript->IntInstance() && M.FScript->IntInstance()->atClass())
+        classIndex = M.FScript->IntInstance()->atClass()->Index();
+      byIndex = true;
+    }
+    TatClass* cls = byIndex ? ClassAt(classIndex, ACode->vString2, true)
+                            : ClassAt(classIndex, ACode->vString2, false);
+    if (kind == mkMethod) {
+      TatMethod* method = nullptr;
+      if (cls)
+        method = byIndex ? (memberIndex < cls->Methods()->Count() ? cls->Methods()->Items(memberIndex)
+                                                                  : nullptr)
+                         : FindMethodByHint(cls, memberIndex, ACode->vString);
+      if (!method)
+        M.RuntimeError(
+            QStringLiteral("Error in loaded compiled code: Method \"%1.%2\" not registered")
+                .arg(ACode->vString2, ACode->vString));
+      ACode->vProc = method->Proc();
+    } else if (kind == mkGetter || kind == mkSetter) {
+      TatProperty* property = nullptr;
+      if (cls)
+        property = byIndex ? (memberIndex < cls->Properties()->Count()
+                                  ? cls->Properties()->Items(memberIndex)
+                                  : nullptr)
+                           : FindPropertyByHint(cls, memberIndex, ACode->vString);
+      if (!property)
+        M.RuntimeError(
+            QStringLiteral("Error in loaded compiled code: Property \"%1.%2\" not registered")
+                .arg(ACode->vString2, ACode->vString));
+      ACode->vProc = kind == mkGetter ? property->Getter() : property->Setter();
+    }
+  }
+
+  TatVirtualMachine& M;
+  TatClasses* FClasses = nullptr;
+  std::vector<TSimplifiedCode*> FPositions;
+};
+
+void TatVirtualMachine::SolveAbsoluteAddressing() {
+  if (FScript) {
+    if (FScript->SolvedAddressing()) return;
+    if (!FScript->Compiled()) FScript->Compile();
+  } else if (FLinked) {
+    return;
+  }
+  FConstants.clear();
+  TatLinker(*this).Link(FirstInstruction());
+  if (FScript)
+    FScript->SetSolvedAddressing(true);
+  else
+    FLinked = true;
+  FFastSolving = true;
+}
+
+// ---- Late binding ------------------------------------------------------------------------------
+
+namespace {
+
+String MemberName(TatVirtualMachine* AMachine) {
+  return AMachine->CurrentInstruction() ? AMachine->CurrentInstruction()->vString : String();
+}
+
+}  // namespace
+
+// Settles the target of a late-bound member: an object (FCurrentObject set, the result is
+// True), an automation object (False), or an error.
+bool TatVirtualMachine::SettleLateTarget(bool AMethod) {
+  if (FCurrentObject) return true;
+  const Variant& value = FCurrentOleObject.Deref();
+  if (value.VType() == varDispatch && value.AsDispatch()) return false;
+  if (value.VType() == varUnknown && value.VUnknown()) {
+    if (auto* intf = dynamic_cast<IatInterfacedObject*>(value.VUnknown())) {
+      if (TObject* object = intf->GetObject()) {
+        FCurrentObject = object;
+        FCurrentClass = nullptr;
+        return true;
+      }
+    }
+  }
+  const String name = MemberName(this);
+  RuntimeErrorAtInstruction(
+      AMethod ? QStringLiteral("Object or Record required to access method: '%1'").arg(name)
+              : QStringLiteral("Object or Record required to access property: '%1'").arg(name));
+}
+
+TatClass* TatVirtualMachine::LateClassOf(TObject* AObject) {
+  String name = ScriptClassNameOf(FScripter, AObject);
+  if (!FScripter) return nullptr;
+  return FScripter->Classes()->FindOrDefine(AObject->ClassType(), name);
+}
+
+void TatVirtualMachine::LateInvoke(TDispatchKind AKind, int AIndexCount, bool AWithValue,
+                                   int AArgCount) {
+  IDispatch* object = FCurrentOleObject.Deref().AsDispatch();
+  std::vector<Variant> args;
+  if (AArgCount >= 0) {
+    for (int i = 0; i < AArgCount; ++i) args.push_back(InputArg(i));
+  } else {
+    for (int i = 0; i < AIndexCount; ++i) args.push_back(ArrayIndex(i));
+    if (AWithValue) args.push_back(InputArg(0));
+  }
+  Variant result = object->Invoke(MemberName(this), AKind, args);
+  if (AKind != dkPropertyPut) ReturnOutputArg(result);
+}
+
+void TatVirtualMachine::LateGetMember(TatVirtualMachine* AMachine) {
+  TatVirtualMachine& M = *AMachine;
+  TSimplifiedCode* code = M.FCurrentInstruction;
+  if (!M.SettleLateTarget(false)) {
+    M.LateInvoke(dkPropertyGet, code->vInteger1, false, -1);
+    return;
+  }
+  const String& name = code->vString;
+  TatClass* cls = M.LateClassOf(M.FCurrentObject);
+  if (TatProperty* property = cls ? cls->PropertyByName(name) : nullptr) {
+    if (code->vSmallInt == 1)
+      M.RuntimeErrorAtInstruction(
+          QStringLiteral("Property '%1' cannot be called as a method").arg(name));
+    if (!property->Getter())
+      M.RuntimeErrorAtInstruction(QStringLiteral("Property '%1' cannot be readed").arg(name));
+    property->Getter()(AMachine);
+    return;
+  }
+  if (TatMethod* method = cls ? cls->MethodByName(name) : nullptr) {
+    if (method->Proc()) {
+      method->Proc()(AMachine);
+      return;
+    }
+  }
+  M.RuntimeErrorAtInstruction(QStringLiteral("Unknown property or method: '%1'").arg(name));
+}
+
+void TatVirtualMachine::LateSetMember(TatVirtualMachine* AMachine) {
+  TatVirtualMachine& M = *AMachine;
+  TSimplifiedCode* code = M.FCurrentInstruction;
+  if (!M.SettleLateTarget(false)) {
+    M.LateInvoke(dkPropertyPut, code->vInteger1, true, -1);
+    return;
+  }
+  const String& name = code->vString;
+  TatClass* cls = M.LateClassOf(M.FCurrentObject);
+  if (TatProperty* property = cls ? cls->PropertyByName(name) : nullptr) {
+    if (!property->Setter())
+      M.RuntimeErrorAtInstruction(QStringLiteral("Property '%1' cannot be written").arg(name));
+    property->Setter()(AMachine);
+    return;
+  }
+  if (cls && cls->MethodByName(name))
+    M.RuntimeErrorAtInstruction(QStringLiteral("Assign to method '%1' is not allowed").arg(name));
+  M.RuntimeErrorAtInstruction(QStringLiteral("Unknown property: '%1'").arg(name));
+}
+
+void TatVirtualMachine::LateCallMethod(TatVirtualMachine* AMachine) {
+  TatVirtualMachine& M = *AMachine;
+  TSimplifiedCode* code = M.FCurrentInstruction;
+  if (!M.SettleLateTarget(true)) {
+    M.LateInvoke(dkMethod, 0, false, code->vByte);
+    return;
+  }
+  const String& name = code->vString;
+  TatClass* cls = M.LateClassOf(M.FCurrentObject);
+  TatMethod* method = cls ? cls->MethodByName(name) : nullptr;
+  if (!method) M.RuntimeErrorAtInstruction(QStringLiteral("Unknown method: '%1'").arg(name));
+  if (!method->Proc())
+    M.RuntimeErrorAtInstruction(QStringLiteral("Method '%1' was not defined").arg(name));
+  const int written = code->vByte;
+  const int argCount = method->ArgCount();
+  const int defaults = method->DefArgCount();
+  if (written < argCount - defaults) {
+    if (defaults != 0)
+      M.RuntimeErrorAtInstruction(
+          QStringLiteral("Not enough actual parameters for method '%1'. Expected %2 to %3 "
+                         "parameters")
+              .arg(name)
+              .arg(argCount - defaults)
+              .arg(argCount));
+    M.RuntimeErrorAtInstruction(
+        QStringLiteral("Not enough actual parameters for method '%1'. Expected %2 parameters")
+            .arg(name)
+            .arg(argCount));
+  }
+  if (written > argCount)
+    M.RuntimeErrorAtInstruction(
+        QStringLiteral("Too many parameters for method '%1'. Expected %2 parameters")
+            .arg(name)
+            .arg(argCount));
+  method->Proc()(AMachine);
+}
+
+}  // namespace orv

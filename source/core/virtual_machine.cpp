@@ -1,0 +1,637 @@
+// The run loops of the machine: the dispatch loop over the instruction list, nested runs,
+// the entries through which host code runs script code, and error wrapping.
+
+#include "source/core/virtual_machine.h"
+
+#include "source/core/class_registry.h"
+#include "source/core/script.h"
+#include "source/core/script_exceptions.h"
+#include "source/core/script_values.h"
+#include "source/core/scripter.h"
+#include "source/core/vm_internal.h"
+
+#include <cstdio>
+
+namespace orv {
+
+ORV_IMPLEMENT_CLASS(TatVirtualMachine, "atScript")
+ORV_IMPLEMENT_CLASS(TatVirtualMachines, "atScript")
+
+// ---- Construction ------------------------------------------------------------------------------
+
+TatVirtualMachine::TatVirtualMachine(TCollection* ACollection) : TCollectionItem(ACollection) {
+  if (auto* machines = dynamic_cast<TatVirtualMachines*>(ACollection)) FScript = machines->Script();
+  if (FScript) FScripter = FScript->Scripter();
+}
+
+TatVirtualMachine::~TatVirtualMachine() {
+  // Destruction must not raise; a running machine is not destroyed by a sound host.
+  FRunning = false;
+  Clear();
+}
+
+void TatVirtualMachine::ShowMessage(const String& AMsg) {
+  std::fprintf(stderr, "%s\n", AMsg.toLocal8Bit().constData());
+}
+
+bool TatVirtualMachine::InputQuery(const String&, const String&, String&) { return false; }
+
+int TatVirtualMachine::MessageBox(const String& AText, int, const String& ACaption) {
+  std::fprintf(stderr, "%s: %s\n", ACaption.toLocal8Bit().constData(),
+               AText.toLocal8Bit().constData());
+  return 1;
+}
+
+void TatVirtualMachine::WaitWhilePaused() {
+  // Nobody can resume a machine without a user interface.
+  FPaused = false;
+  UpdateCheckFlags();
+}
+
+// ---- State -------------------------------------------------------------------------------------
+
+void TatVirtualMachine::Clear() {
+  FDebugStackLevel = 0;
+  FRunning = false;
+  FInitialized = false;
+  FMainBegin = nullptr;
+  FInTryExcept = 0;
+  FWithInstruction = nullptr;
+  FWithObject = nullptr;
+  for (Variant& slot : FProcStack) slot.SetNull();
+  for (Variant& slot : FTempStack) slot.Clear();
+  FTempStackTop = 0;
+  FStackTop = 0;
+}
+
+void TatVirtualMachine::Halt() {
+  FCurrentInstruction = nullptr;
+  FNextInstruction = nullptr;
+  FHalted = FRunning;
+  SetPaused(false);
+}
+
+void TatVirtualMachine::SetRunning(bool AValue) {
+  if (AValue == FRunning) return;
+  if (AValue)
+    Execute();
+  else
+    Halt();
+}
+
+void TatVirtualMachine::SetPaused(bool AValue) {
+  if (AValue == FPaused) return;
+  FPaused = AValue;
+  UpdateCheckFlags();
+  if (FScripter) FScripter->SetPaused(AValue);
+  if (OnPauseChanged) OnPauseChanged(this);
+}
+
+void TatVirtualMachine::StartLineStep(int AMaxPauseStackLevel) {
+  FAutoPause = true;
+  FAutoPauseCurLine = DebugExecutionLine();
+  FMaxPauseStackLevel = AMaxPauseStackLevel;
+  FPaused = false;
+  UpdateCheckFlags();
+}
+
+void TatVirtualMachine::DoRunningChanged() {
+  if (OnRunningChanged) OnRunningChanged(this);
+  if (FScript && FScripter && !FScript->IsDebugScript()) FScripter->CheckRunningChanged(this);
+}
+
+bool TatVirtualMachine::CallDebugHook() { return FScripter ? FScripter->DoDebugHook() : false; }
+
+void TatVirtualMachine::CallSingleDebugHook() {
+  if (FScripter) FScripter->DoSingleDebugHook();
+}
+
+void TatVirtualMachine::DoExecHook() {
+  if (OnExecHook) OnExecHook(this);
+}
+
+Variant& TatVirtualMachine::Slot(int AIndex) {
+  if (AIndex < 0 || AIndex >= StackSize) InvalidSlot(AIndex);
+  return FProcStack[AIndex];
+}
+
+Variant* TatVirtualMachine::GlobalSlot(int AIndex) {
+  return AIndex >= 0 && AIndex < StackSize ? &FProcStack[AIndex] : nullptr;
+}
+
+Variant* TatVirtualMachine::FrameSlot(int AVarIndex) { return GlobalSlot(FStackBase + AVarIndex); }
+
+TatVirtualMachine::TRegisters TatVirtualMachine::SaveRegisters() const {
+  return TRegisters{FStackTop,           FStackBase,           FInputBase,
+                    FOutputBase,         FInputOffset,         FOutputOffset,
+                    FCurrentInputArgBase, FCurrentArrayIndexBase, FCurrentOutputArgIndex,
+                    FNextInstruction,    FCurrentInstruction,  FPrepareInstruction};
+}
+
+void TatVirtualMachine::RestoreRegisters(const TRegisters& R) {
+  FStackTop = R.StackTop;
+  FStackBase = R.StackBase;
+  FInputBase = R.InputBase;
+  FOutputBase = R.OutputBase;
+  FInputOffset = R.InputOffset;
+  FOutputOffset = R.OutputOffset;
+  FCurrentInputArgBase = R.CurrentInputArgBase;
+  FCurrentArrayIndexBase = R.CurrentArrayIndexBase;
+  FCurrentOutputArgIndex = R.CurrentOutputArgIndex;
+  FNextInstruction = R.NextInstruction;
+  FCurrentInstruction = R.CurrentInstruction;
+  FPrepareInstruction = R.PrepareInstruction;
+}
+
+// ---- Lookups -----------------------------------------------------------------------------------
+
+TSimplifiedCode* TatVirtualMachine::FirstInstruction() const {
+  return FScript ? FScript->FirstInstruction() : FCode;
+}
+
+TSimplifiedCode* TatVirtualMachine::InstructionByLine(int ARow) const {
+  for (TSimplifiedCode* code = FirstInstruction(); code; code = code->Next)
+    if ((code->vDebugInfo & 0xFFFFF) == ARow) return code;
+  return nullptr;
+}
+
+TSimplifiedCode* TatVirtualMachine::EntryPoint(const String& ALabel) {
+  for (TSimplifiedCode* code = FirstInstruction(); code; code = code->Next)
+    if (code->OpCode == inPrepare && code->vString.compare(ALabel, Qt::CaseInsensitive) == 0)
+      return code;
+  RuntimeError(QStringLiteral("Subroutine '%1' does not exist in script").arg(ALabel));
+}
+
+int TatVirtualMachine::DebugExecutionLine() const {
+  return FNextInstruction ? (FNextInstruction->vDebugInfo & 0xFFFFF) : -1;
+}
+
+// ---- Errors ------------------------------------------------------------------------------------
+
+void TatVirtualMachine::RuntimeError(const String& AMsg) {
+  if (FScript) FScript->RuntimeError(AMsg);
+  // Without a script there is no error routine to report to; the error is raised all the same.
+  int row = 0, col = 0;
+  if (FCurrentInstruction) {
+    row = FCurrentInstruction->Row();
+    col = FCurrentInstruction->Col();
+  }
+  throw EatScripterRuntime(nullptr, row, col, AMsg);
+}
+
+void TatVirtualMachine::RuntimeErrorAtInstruction(const String& AMsg) {
+  String position;
+  if (FScript && FCurrentInstruction) {
+    position = FScript->SourcePositionText(FCurrentInstruction->vDebugInfo);
+  } else {
+    const int row = FCurrentInstruction ? FCurrentInstruction->Row() : 0;
+    const int col = FCurrentInstruction ? FCurrentInstruction->Col() : 0;
+    position = QStringLiteral(".\r\nSource position: %1,%2").arg(row).arg(col);
+  }
+  RuntimeError(AMsg + position);
+}
+
+void TatVirtualMachine::StackOverflow() { RuntimeError(QStringLiteral("Stack overflow")); }
+
+void TatVirtualMachine::StackUnderflow() { RuntimeError(QStringLiteral("Stack underflow")); }
+
+void TatVirtualMachine::InvalidSlot(int ASlot) {
+  RuntimeError(QStringLiteral("Invalid stack slot %1").arg(ASlot));
+}
+
+void TatVirtualMachine::InvalidEntryPoint() {
+  RuntimeError(
+      QStringLiteral("Invalid subroutine call. Entry point should be a \"Prepare\" instruction"));
+}
+
+void TatVirtualMachine::CheckNotHaltedFailed() const {
+  throw EatScripterFatal(QStringLiteral(
+      "Script execution is being halted. A new execution can only start after the current "
+      "execution finishes."));
+}
+
+String TatVirtualMachine::StackContentText() const {
+  QStringList texts;
+  for (int i = FStackTop - 1; i >= 0 && i >= FStackTop - 4 && i < StackSize; --i)
+    texts << VarDebugText(FProcStack[i]);
+  String result = texts.join(QLatin1Char(','));
+  if (FStackTop > 4) result += QStringLiteral("...");
+  return result;
+}
+
+void TatVirtualMachine::ClearLastException() {
+  FLastExceptionMessage.clear();
+  FLastExceptionLine = 0;
+  FLastExceptionCol = 0;
+  FLastExceptionHelpContext = 0;
+  FLastExceptionClassName.clear();
+}
+
+void TatVirtualMachine::RecordException(const Exception& E) {
+  FLastExceptionMessage = E.Message();
+  FLastExceptionHelpContext = E.HelpContext();
+  FLastExceptionClassName = E.ClassName();
+  if (FCurrentInstruction && FLastExceptionLine == 0 && FLastExceptionCol == 0) {
+    if (FScript) {
+      FScript->InstructionRowCol(nullptr, FCurrentInstruction, FLastExceptionLine,
+                                 FLastExceptionCol);
+    } else {
+      FLastExceptionLine = FCurrentInstruction->Row();
+      FLastExceptionCol = FCurrentInstruction->Col();
+    }
+  }
+}
+
+bool TatVirtualMachine::HandleRuntimeException(const Exception& E) {
+  if (FInTryExcept > 0) return false;
+  RecordException(E);
+  if (dynamic_cast<const EatScripterRuntime*>(&E) || dynamic_cast<const EAbort*>(&E))
+    return false;
+  String text;
+  if (TSimplifiedCode* code = FCurrentInstruction) {
+    const char* name = IsValidOpCode(code->OpCode) ? InstructionName(code->OpCode) + 2 : "?";
+    auto hex = [](uint32_t AValue) { return QString::number(AValue, 16).toUpper(); };
+    // One pass, so that a message holding "%" stays as it is.
+    text = QStringLiteral("%1 when evaluating instruction %2 ($%3,$%4,$%5,$%6,'%7').\r\n"
+                          "Stack content is: [%8]")
+               .arg(E.Message(), QLatin1String(name), hex(uint32_t(code->vInteger)),
+                    hex(code->vByte), hex(uint32_t(code->vInteger2)),
+                    hex(uint32_t(code->vInteger3)), code->vString, StackContentText());
+    text += QStringLiteral(".\r\nSource position: %1,%2")
+                .arg(FLastExceptionLine)
+                .arg(FLastExceptionCol);
+  } else {
+    text = QStringLiteral("Undefined instruction");
+  }
+  RuntimeError(text);
+}
+
+// ---- Run loops ---------------------------------------------------------------------------------
+
+// The registers one nesting level of the run loop saves and restores.
+struct TatVirtualMachine::TRunFrame {
+  int StackBase, InputBase, OutputBase, InputOffset, OutputOffset;
+  int CurrentInputArgBase, CurrentArrayIndexBase, CurrentOutputArgIndex;
+  TSimplifiedCode* PrepareInstruction;
+  TSimplifiedCode* NextInstruction;
+};
+
+int TatVirtualMachine::RunInstructions(int AArgCount) {
+  if (FDebugStackLevel >= MaxRunDepth) StackOverflow();
+  const int base = FStackTop;
+  const TRunFrame saved{FStackBase,           FInputBase,            FOutputBase,
+                        FInputOffset,         FOutputOffset,         FCurrentInputArgBase,
+                        FCurrentArrayIndexBase, FCurrentOutputArgIndex, FPrepareInstruction,
+                        FNextInstruction};
+  auto restore = [&]() {
+    const int result = FStackTop - base;
+    if (!FHalted) FNextInstruction = saved.NextInstruction;
+    --FDebugStackLevel;
+    FPrepareInstruction = saved.PrepareInstruction;
+    FStackTop = base;
+    FStackBase = saved.StackBase;
+    FInputBase = saved.InputBase;
+    FOutputBase = saved.OutputBase;
+    FInputOffset = saved.InputOffset;
+    FOutputOffset = saved.OutputOffset;
+    FCurrentInputArgBase = saved.CurrentInputArgBase;
+    FCurrentArrayIndexBase = saved.CurrentArrayIndexBase;
+    FCurrentOutputArgIndex = saved.CurrentOutputArgIndex;
+    return result;
+  };
+  FInputBase = base - AArgCount;
+  FInputOffset = 0;
+  ++FDebugStackLevel;
+  FStackBase = base;
+  try {
+    Interpret<imRoutine>(FCurrentInstruction, 0, 0);
+  } catch (const Exception& E) {
+    bool handled;
+    try {
+      handled = HandleRuntimeException(E);
+    } catch (...) {
+      restore();
+      throw;
+    }
+    const int result = restore();
+    if (!handled) throw;
+    return result;
+  } catch (...) {
+    restore();
+    throw;
+  }
+  return restore();
+}
+
+void TatVirtualMachine::AfterInstruction() {
+  if (FAutoPause && DebugExecutionLine() != FAutoPauseCurLine &&
+      FMaxPauseStackLevel >= FDebugStackLevel) {
+    FPaused = true;
+    FAutoPause = false;
+    UpdateCheckFlags();
+  }
+  if (FPaused) WaitWhilePaused();
+  if (FCallExecHookEvent) DoExecHook();
+}
+
+void TatVirtualMachine::RunGlobalPart() {
+  // The global part runs up to the first routine entry it reaches, one instruction at a time
+  // and without pause checks. Its errors are reported like those of any routine.
+  TSimplifiedCode* code = FirstInstruction();
+  try {
+    while (code && code->OpCode != inPrepare) {
+      FCurrentInstruction = code;
+      FNextInstruction = code->Next;
+      Interpret<imSingle>(code, code->vPosition, code->vPosition + 1);
+      code = FNextInstruction;
+    }
+  } catch (const Exception& E) {
+    bool handled = false;
+    try {
+      handled = HandleRuntimeException(E);
+    } catch (...) {
+      FFaultPending = false;
+      throw;
+    }
+    FFaultPending = false;
+    if (!handled) throw;
+  }
+  FMainBegin = code;
+}
+
+void TatVirtualMachine::InitializeGlobals(bool AFireEvent) {
+  if (FInitialized || FPrepareInstruction) return;
+  if (FScript) {
+    if (!FScript->Compiled()) return;
+    if (AFireEvent && FScripter) FScripter->DoBeforeExecute(this, String());
+    CheckNotHalted();
+    if (!FScript->SolvedAddressing()) SolveAbsoluteAddressing();
+    FScript->ExpandDebugInfo(false);
+  } else {
+    CheckNotHalted();
+    if (!FLinked) SolveAbsoluteAddressing();
+  }
+  RunGlobalPart();
+  FInitialStackTop = FStackTop;
+  FInitialized = true;
+}
+
+void TatVirtualMachine::InitializeStack() {
+  if (FScripter && FScripter->PreventStackInitialization()) return;
+  const int globals = FScript && FScript->ScriptInfo() ? FScript->ScriptInfo()->Globals()->Count()
+                                                       : FInitialStackTop;
+  for (int i = std::max(0, globals); i < StackSize; ++i) FProcStack[i].SetNull();
+}
+
+// Steps 1 to 3 of every entry: the before-execute event, the halted check, compile and link.
+void TatVirtualMachine::PrepareRun(const String& ALabel, bool AFireEvent) {
+  if (AFireEvent && FScripter) FScripter->DoBeforeExecute(this, ALabel);
+  CheckNotHalted();
+  if (FScript) {
+    if (!FScript->Compiled()) FScript->Compile();
+    if (!FScript->SolvedAddressing()) SolveAbsoluteAddressing();
+    FScript->ExpandDebugInfo(false);
+    if (!ALabel.isEmpty() && !(FScript->ScriptInfo() && FScript->ScriptInfo()->RoutineByName(ALabel)))
+      RuntimeError(QStringLiteral("Subroutine '%1' does not exist in script").arg(ALabel));
+  } else if (!FLinked) {
+    SolveAbsoluteAddressing();
+  }
+}
+
+Variant TatVirtualMachine::CollectResults(TSimplifiedCode* AEntry, int AArgCount) {
+  const int locals = AEntry->vInteger;
+  const int count = RunInstructions(AArgCount);
+  Variant result;
+  if (count <= locals) {
+    result = Null();
+  } else if (count == locals + 1) {
+    result = FProcStack[FStackTop + locals].Deref();
+  } else {
+    const int n = count - locals;
+    result = VarArrayCreate({0, n - 1}, varVariant);
+    for (int i = 0; i < n; ++i) result.PutElement({i}, FProcStack[FStackTop + locals + i]);
+  }
+  FStackTop -= AArgCount;
+  return result;
+}
+
+Variant TatVirtualMachine::Execute(const Variant& AInput) {
+  return ExecuteSubroutine(String(), AInput);
+}
+
+Variant TatVirtualMachine::Execute() { return Execute(Null()); }
+
+Variant TatVirtualMachine::ExecuteSubroutine(const String& ALabel) {
+  return ExecuteSubroutine(ALabel, Null());
+}
+
+// What a run entry changes and puts back: for a nested run (host code running script code in
+// the middle of a host call) the host call's registers, so that the host routine finds its
+// arguments, object and class as they were; for an outermost run the running state.
+class TatVirtualMachine::TEntryScope {
+public:
+  TEntryScope(TatVirtualMachine& AMachine, bool ASetRunning)
+      : M(AMachine),
+        FNested(M.FPrepareInstruction != nullptr),
+        FStackTop(M.FStackTop),
+        FNextInstruction(M.FNextInstruction),
+        FCurrentInstruction(M.FCurrentInstruction),
+        FCurrentObject(M.FCurrentObject),
+        FCurrentClass(M.FCurrentClass),
+        FCurrentOleObject(M.FCurrentOleObject),
+        FTempCurrentPropertyName(M.FTempCurrentPropertyName),
+        FWithObject(M.FWithObject),
+        FWithInstruction(M.FWithInstruction),
+        FSetRunning(ASetRunning) {
+    if (!FSetRunning) return;
+    FAnyRunning = M.FScripter ? M.FScripter->Running() : M.FRunning;
+    M.FRunning = true;
+    if (M.FScripter) {
+      FSavedScript = M.FScripter->CurrentScript();
+      if (M.FScript) M.FScripter->SetCurrentScript(M.FScript);
+    }
+  }
+
+  bool Nested() const { return FNested; }
+
+  // Puts everything back; AFailed when an error leaves the machine through this entry.
+  void Finish(bool AFailed) {
+    if (AFailed) M.FFaultPending = false;
+    if (FNested) {
+      M.FStackTop = FStackTop;
+      M.FCurrentInstruction = FCurrentInstruction;
+      M.FCurrentObject = FCurrentObject;
+      M.FCurrentClass = FCurrentClass;
+      M.FCurrentOleObject = FCurrentOleObject;
+      M.FTempCurrentPropertyName = FTempCurrentPropertyName;
+      M.FWithObject = FWithObject;
+      M.FWithInstruction = FWithInstruction;
+    }
+    if (!FSetRunning) return;
+    if (FNested) {
+      M.FNextInstruction = FNextInstruction;
+    } else {
+      M.FNextInstruction = nullptr;
+      M.FCurrentOleObject.Clear();
+      M.FRunning = false;
+      M.DoRunningChanged();
+    }
+    if (!FAnyRunning) M.SetPaused(false);
+    if (M.FScripter) M.FScripter->SetCurrentScript(FSavedScript);
+  }
+
+private:
+  TatVirtualMachine& M;
+  bool FNested;
+  int FStackTop;
+  TSimplifiedCode* FNextInstruction;
+  TSimplifiedCode* FCurrentInstruction;
+  TObject* FCurrentObject;
+  TatClass* FCurrentClass;
+  Variant FCurrentOleObject;
+  String FTempCurrentPropertyName;
+  TObject* FWithObject;
+  TSimplifiedCode* FWithInstruction;
+  bool FSetRunning;
+  bool FAnyRunning = false;
+  TatScript* FSavedScript = nullptr;
+};
+
+// Where the frame of a new run starts: above the arguments of the host call in progress for a
+// nested run; for an outermost run after the globals, running the global part first when it
+// has not run yet.
+void TatVirtualMachine::StartFrame(bool ANested) {
+  if (ANested) {
+    FStackTop = FOutputBase;
+    return;
+  }
+  InitializeStack();
+  if (FInitialized) {
+    FStackTop = FInitialStackTop;
+    FNextInstruction = FMainBegin;
+  } else {
+    FStackTop = 0;
+    InitializeGlobals(false);
+  }
+}
+
+void TatVirtualMachine::PushArgument(const Variant& AValue) {
+  if (FStackTop >= StackSize) StackOverflow();
+  FProcStack[FStackTop++] = AValue;
+}
+
+Variant TatVirtualMachine::ExecuteSubroutine(const String& ALabel, const Variant& AInput) {
+  PrepareRun(ALabel, true);
+  ClearLastException();
+  TEntryScope scope(*this, true);
+  Variant result;
+  try {
+    if (!scope.Nested()) DoRunningChanged();
+    StartFrame(scope.Nested());
+    TSimplifiedCode* entry = ALabel.isEmpty() ? FMainBegin : EntryPoint(ALabel);
+    FCurrentInstruction = entry;
+    if (!entry) {
+      result = FirstInstruction() ? Unassigned() : Null();
+    } else {
+      if (entry->OpCode != inPrepare) InvalidEntryPoint();
+      int count = 0;
+      if (AInput.IsArray()) {
+        const int high = AInput.ArrayHighBound(1);
+        for (int i = AInput.ArrayLowBound(1); i <= high; ++i, ++count)
+          PushArgument(AInput.GetElement({i}));
+      } else if (!AInput.IsNull()) {
+        PushArgument(AInput);
+        count = 1;
+      }
+      result = CollectResults(entry, count);
+    }
+  } catch (...) {
+    if (!scope.Nested()) InitializeStack();
+    scope.Finish(true);
+    throw;
+  }
+  if (!scope.Nested()) InitializeStack();
+  scope.Finish(false);
+  FHalted = false;
+  return result;
+}
+
+Variant TatVirtualMachine::ExecuteSubroutine(const String& ALabel, std::span<const TVarRec> AInput) {
+  std::vector<Variant> args;
+  args.reserve(AInput.size());
+  for (const TVarRec& arg : AInput) args.push_back(VarFromConstArg(arg));
+  Variant result;
+  ExecuteWithArgs(ALabel, args.data(), int(args.size()) - 1, result);
+  for (size_t i = 0; i < AInput.size(); ++i)
+    if (AInput[i].VType == vtVariant && AInput[i].VVariant) *AInput[i].VVariant = args[i];
+  return result;
+}
+
+void TatVirtualMachine::ExecuteWithArgs(const String& ALabel, Variant* AArgs, int AHighIndex,
+                                        Variant& AResult) {
+  PrepareRun(ALabel, true);
+  TatRoutineInfo* routine = nullptr;
+  if (FScript && FScript->ScriptInfo())
+    routine = ALabel.isEmpty() ? FScript->ScriptInfo()->MainRoutine()
+                               : FScript->ScriptInfo()->RoutineByName(ALabel);
+  TEntryScope scope(*this, false);
+  try {
+    StartFrame(scope.Nested());
+    for (int i = 0; i <= AHighIndex; ++i) {
+      if (routine && routine->IsByRefArg(i))
+        PushArgument(Variant::MakeRef(AArgs[i].Deref()));
+      else
+        PushArgument(AArgs[i]);
+    }
+    RunEntry(ALabel.isEmpty() ? FMainBegin : EntryPoint(ALabel), AHighIndex + 1, AResult);
+  } catch (...) {
+    if (!scope.Nested()) InitializeStack();
+    scope.Finish(true);
+    throw;
+  }
+  if (!scope.Nested()) InitializeStack();
+  scope.Finish(false);
+  FHalted = false;
+}
+
+void TatVirtualMachine::RunEntry(TSimplifiedCode* AEntry, int AArgCount, Variant& AResult) {
+  CheckNotHalted();
+  AResult = Null();
+  TSimplifiedCode* const savedNext = FNextInstruction;
+  FCurrentInstruction = AEntry;
+  FNextInstruction = nullptr;
+  if (!AEntry || !FirstInstruction()) {
+    FNextInstruction = savedNext;
+    return;
+  }
+  if (AEntry->OpCode != inPrepare) InvalidEntryPoint();
+  ClearLastException();
+  FNextInstruction = savedNext;
+  TEntryScope scope(*this, true);
+  FNextInstruction = nullptr;
+  try {
+    if (!scope.Nested()) DoRunningChanged();
+    AResult = CollectResults(AEntry, AArgCount);
+  } catch (...) {
+    scope.Finish(true);
+    throw;
+  }
+  scope.Finish(false);
+  FHalted = false;
+}
+
+// ---- Machines of a script ----------------------------------------------------------------------
+
+TatVirtualMachines::TatVirtualMachines(TatScript* AScript, TMachineClass AMachineClass)
+    : TCollection(AMachineClass ? AMachineClass : TatVirtualMachine::StaticClass()),
+      FScript(AScript) {}
+
+TatVirtualMachine* TatVirtualMachines::Add() {
+  return static_cast<TatVirtualMachine*>(TCollection::Add());
+}
+
+TatVirtualMachine* TatVirtualMachines::Items(int AIndex) const {
+  return static_cast<TatVirtualMachine*>(TCollection::Items(AIndex));
+}
+
+}  // namespace orv

@@ -1,0 +1,116 @@
+#pragma once
+// Helpers shared by the machine's source files (not part of its interface).
+
+#include "platform/classes/object.h"
+#include "platform/rtl/variant.h"
+#include "source/core/virtual_machine.h"
+
+#include <cmath>
+#include <vector>
+
+namespace orv {
+
+#define ORV_LIKELY(x) __builtin_expect(!!(x), 1)
+#define ORV_UNLIKELY(x) __builtin_expect(!!(x), 0)
+
+// Modes of the dispatch loop.
+enum TInterpretMode : int {
+  imRoutine = 0,    // a routine's run loop: until no instruction is left
+  imProtected = 1,  // a block of a try instruction: also stops at the first instruction outside
+                    // positions [low, high), which is how a jump out of the block ends it
+  imSingle = 2,     // the global part: one instruction at a time, no pause or hook checks
+};
+
+// Sequences the machine runs as one step. Linking marks the first instruction (a PushVar) of
+//   [PushVar a] [PushVar b | PushInteger k] [operator]
+// followed by nothing more (the result is pushed), by [StoreVar c] (the result is stored) or,
+// for comparisons, by [JumpIfFalse | JumpIfTrue] (the result decides the jump). The operator is
+// +, - or * or a comparison. The step is taken only for Integer, Int64 and Double operands that
+// give a result without overflow, while nothing watches each instruction (no pause, step or
+// exec hook) and while every member still has the instruction linking saw (a breakpoint
+// changes that); otherwise the instructions run one by one as always. Its results are those of
+// the single instructions, and none of its members is a jump target, so nothing can tell the
+// difference but the time taken.
+// vFused = 1 + operator index * 6 + form, where form = (second operand a constant) + 2 * tail
+// (0 push, 1 store, 2 jump); the operator index follows FusedOperators.
+inline constexpr TInstruction FusedOperators[] = {inOperAdd, inOperSub,   inOperMul,
+                                                  inOperNE,  inOperGE,    inOperLE,
+                                                  inOperEqual, inOperGreater, inOperLess};
+inline constexpr int FusedFormCount = 6;
+inline constexpr uint8_t FusedKind(int AOperatorIndex, bool AConstant, int ATail) {
+  return uint8_t(1 + AOperatorIndex * FusedFormCount + (AConstant ? 1 : 0) + 2 * ATail);
+}
+inline constexpr bool FusedWithConstant(uint8_t AKind) { return ((AKind - 1) % FusedFormCount) & 1; }
+inline constexpr int FusedTail(uint8_t AKind) { return ((AKind - 1) % FusedFormCount) >> 1; }
+
+// Marks the fused sequences of a linked list (APositions: the records in list order).
+void MarkFusedSequences(const std::vector<TSimplifiedCode*>& APositions);
+
+extern template void TatVirtualMachine::Interpret<imRoutine>(TSimplifiedCode*, int, int);
+extern template void TatVirtualMachine::Interpret<imProtected>(TSimplifiedCode*, int, int);
+extern template void TatVirtualMachine::Interpret<imSingle>(TSimplifiedCode*, int, int);
+
+// The engine constants of inPushConst and inStoreVarConst: True, False, Null, Unassigned, nil.
+const Variant& EngineConstantValue(int AIndex);
+
+// The live object an object value names, nil for anything else (0, a dead or forged handle, a
+// value of another kind). Never raises.
+TObject* ObjectOfValue(const Variant& AValue) noexcept;
+
+// The numbers of Integer and Int64 values whose conversion to a real is exact: the integer
+// operators may skip the real conversion for them.
+inline bool ExactIntegerValue(const Variant& V, int64_t& AValue) noexcept {
+  const TVarType t = V.VType();
+  if (t == varInt64) {
+    AValue = V.VInt64();
+    return AValue >= -(int64_t(1) << 53) && AValue <= (int64_t(1) << 53);
+  }
+  if (t == varInteger) {
+    AValue = V.VInteger();
+    return true;
+  }
+  return false;
+}
+
+// Fast paths of +, - and * for Integer, Int64 and Double pairs, writing the result in place;
+// the same results as the Variant operators' own fast paths. False: the general operator must
+// do it.
+template <class TIntOp, class TRealOp>
+inline bool FastArithmetic(Variant& ADest, const Variant& L, const Variant& R, TIntOp AIntOp,
+                           TRealOp ARealOp) {
+  const TVarType lt = L.VType(), rt = R.VType();
+  if (VariantAccess::Int(lt) && VariantAccess::Int(rt)) {
+    int64_t result;
+    if (AIntOp(VariantAccess::I64(L), VariantAccess::I64(R), &result)) return false;
+    if (lt == varInteger && rt == varInteger && result == int32_t(result))
+      ADest.SetInteger(int32_t(result));
+    else
+      ADest.SetInt64(result);
+    return true;
+  }
+  if (VariantAccess::Fast(lt) && VariantAccess::Fast(rt)) {
+    const double result = ARealOp(VariantAccess::F64(L), VariantAccess::F64(R));
+    if (!std::isfinite(result)) return false;
+    ADest.SetDouble(result);
+    return true;
+  }
+  return false;
+}
+
+// Moves a popped value into a slot: numbers are copied, managed values moved.
+inline void MoveValue(Variant& ADest, Variant& ASource) {
+  if (!ASource.IsManaged())
+    ADest = ASource;
+  else if (&ADest != &ASource)
+    ADest = std::move(ASource);
+}
+
+// Truth of a value for the conditional jumps.
+bool VariantIsTrueSlow(const Variant& V);
+inline bool VariantIsTrue(const Variant& V) {
+  const Variant& d = V.Deref();
+  if (d.VType() == varBoolean) return d.VBoolean();
+  return VariantIsTrueSlow(d);
+}
+
+}  // namespace orv

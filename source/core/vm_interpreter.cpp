@@ -1,0 +1,927 @@
+// The dispatch loop. Handlers small enough to stay inline live here; the rest are calls into
+// vm_instructions.cpp. The loop keeps the instruction pointer, the next instruction and the
+// stack top in locals and writes them back into the registers (SYNC_OUT) before anything that
+// can look at them: a host routine, a nested run, an error. It dispatches through a table of
+// label addresses indexed by the opcode, one indirect jump per handler.
+
+#include "source/core/script_exceptions.h"
+#include "source/core/script_values.h"
+#include "source/core/vm_internal.h"
+
+namespace orv {
+
+// Each handler ends in its own indirect jump (no cross-jumping), which predicts better than one
+// shared dispatch point.
+template <int AMode>
+__attribute__((optimize("no-crossjumping", "no-gcse"))) void TatVirtualMachine::Interpret(
+    TSimplifiedCode* AStart, int ALow, int AHigh) {
+#define ORV_LABEL(Name, ...) &&L_##Name,
+#define ORV_BAD &&L_invalid,
+#define ORV_BAD4 ORV_BAD ORV_BAD ORV_BAD ORV_BAD
+#define ORV_BAD16 ORV_BAD4 ORV_BAD4 ORV_BAD4 ORV_BAD4
+#define ORV_BAD64 ORV_BAD16 ORV_BAD16 ORV_BAD16 ORV_BAD16
+  // Opcodes 83 to 255 cannot come from the emitter or the loader; they land on an error all
+  // the same.
+  static void* const labels[256] = {ORV_INSTRUCTIONS(ORV_LABEL) ORV_BAD64 ORV_BAD64 ORV_BAD16
+                                        ORV_BAD16 ORV_BAD4 ORV_BAD4 ORV_BAD4 ORV_BAD};
+#undef ORV_LABEL
+#undef ORV_BAD
+#undef ORV_BAD4
+#undef ORV_BAD16
+#undef ORV_BAD64
+
+  // Specialised handlers of the fused sequences, by vFused (see TFusedKind); the generic one
+  // where none is specialised.
+#define ORV_FUSED_LABELS(Op) \
+  &&F_##Op##_0_0, &&F_##Op##_1_0, &&F_##Op##_0_1, &&F_##Op##_1_1, &&F_##Op##_0_2, &&F_##Op##_1_2,
+  static void* const fusedLabels[1 + 9 * FusedFormCount] = {
+      &&fused, ORV_FUSED_LABELS(OperAdd) ORV_FUSED_LABELS(OperSub) ORV_FUSED_LABELS(OperMul)
+          ORV_FUSED_LABELS(OperNE) ORV_FUSED_LABELS(OperGE) ORV_FUSED_LABELS(OperLE)
+              ORV_FUSED_LABELS(OperEqual) ORV_FUSED_LABELS(OperGreater)
+                  ORV_FUSED_LABELS(OperLess)};
+#undef ORV_FUSED_LABELS
+
+  Variant* const stack = FProcStack;
+  Variant* const stackEnd = FProcStack + StackSize;
+  const int base = FStackBase;
+  TSimplifiedCode* pc = AStart;
+  TSimplifiedCode* next = nullptr;
+  Variant* sp = stack + FStackTop;
+  int badSlot = 0;
+
+#define SYNC_OUT()                       \
+  do {                                   \
+    FCurrentInstruction = pc;            \
+    FNextInstruction = next;             \
+    FStackTop = int(sp - stack);         \
+  } while (0)
+#define SYNC_TOP() FStackTop = int(sp - stack)
+#define SYNC_IN()                        \
+  do {                                   \
+    next = FNextInstruction;             \
+    sp = stack + FStackTop;              \
+  } while (0)
+#define DISPATCH()                                                              \
+  do {                                                                          \
+    if (ORV_UNLIKELY(!pc)) goto done;                                           \
+    if constexpr (AMode != imRoutine) {                                         \
+      if (pc->vPosition < ALow || pc->vPosition >= AHigh) goto done;            \
+    }                                                                           \
+    next = pc->Next;                                                            \
+    /* a distinct marker per site keeps the compiler from merging the jumps */  \
+    asm volatile("# dispatch %0" ::"i"(__COUNTER__));                           \
+    if (pc->vFused) goto* fusedLabels[pc->vFused];                              \
+    goto* labels[pc->OpCode];                                                   \
+  } while (0)
+#define NEXT()                                                                  \
+  do {                                                                          \
+    if constexpr (AMode != imSingle) {                                          \
+      if (ORV_UNLIKELY(FCheckFlags)) goto checks;                               \
+    }                                                                           \
+    pc = next;                                                                  \
+    DISPATCH();                                                                 \
+  } while (0)
+#define NEED_PUSH(n) \
+  if (ORV_UNLIKELY(stackEnd - sp < (n))) goto overflow
+#define NEED_POP(n) \
+  if (ORV_UNLIKELY(sp - stack < (n))) goto underflow
+// A local (relative to the frame) or global slot, range-checked.
+#define LOCAL(var, n)                                             \
+  const int var##Slot = base + (n);                               \
+  if (ORV_UNLIKELY(unsigned(var##Slot) >= unsigned(StackSize))) { \
+    badSlot = var##Slot;                                          \
+    goto invalid_slot;                                            \
+  }                                                               \
+  Variant& var = stack[var##Slot]
+#define GLOBAL(var, n)                                            \
+  const int var##Slot = (n);                                      \
+  if (ORV_UNLIKELY(unsigned(var##Slot) >= unsigned(StackSize))) { \
+    badSlot = var##Slot;                                          \
+    goto invalid_slot;                                            \
+  }                                                               \
+  Variant& var = stack[var##Slot]
+// A store that writes the final target when the destination holds a reference.
+#define REF_AWARE(dst) ((dst).IsByRef() ? (dst).Deref() : (dst))
+// Binary operators pop the right operand, then the left one, and push the result. The stack top
+// register follows before the operation, which may raise: the error shows the stack as the
+// operator left it.
+#define BINARY()                    \
+  NEED_POP(2);                      \
+  sp -= 2;                          \
+  SYNC_TOP();                       \
+  Variant& lslot = sp[0];           \
+  const Variant& r = sp[1].Deref(); \
+  const Variant& l = lslot.Deref()
+#define PUSHED() ++sp
+#define COMPARE(op)           \
+  {                           \
+    BINARY();                 \
+    lslot.SetBoolean(l op r); \
+    PUSHED();                 \
+    NEXT();                   \
+  }
+#define JUMP_IF(cond)                              \
+  if (cond) next = static_cast<TSimplifiedCode*>(pc->vPointer)
+
+  try {
+    DISPATCH();
+
+  L_inPrepare: {
+    const int n = pc->vInteger;
+    if (ORV_UNLIKELY(n < 0 || n > stackEnd - sp)) goto overflow;
+    for (Variant *p = sp, *e = sp + n; p != e; ++p) p->SetNull();
+    sp += n;
+    FPrepareInstruction = pc;
+    NEXT();
+  }
+  L_inPushInteger:
+    NEED_PUSH(1);
+    if (ORV_LIKELY(!pc->vByte))
+      sp->SetInt64(pc->valueInt64);
+    else
+      *sp = Variant(pc->valueUInt64);
+    ++sp;
+    NEXT();
+  L_inPushDouble:
+    NEED_PUSH(1);
+    sp->SetDouble(pc->vDouble);
+    ++sp;
+    NEXT();
+  L_inPushString:
+    NEED_PUSH(1);
+    *sp++ = Variant(pc->vString);
+    NEXT();
+  L_inPushConst:
+    NEED_PUSH(1);
+    *sp++ = EngineConstantValue(pc->vByte);
+    NEXT();
+  L_inPushOutput: {
+    NEED_PUSH(1);
+    GLOBAL(out, FOutputBase + pc->vInteger);
+    if (&out != sp) *sp = out;
+    ++sp;
+    NEXT();
+  }
+  L_inPushClass:
+    SYNC_OUT();
+    DoPushClass(pc);
+    SYNC_IN();
+    NEXT();
+  L_inDuplicate:
+    NEED_POP(1);
+    NEED_PUSH(1);
+    *sp = sp[-1];
+    ++sp;
+    NEXT();
+  L_inDuplicate2:
+    NEED_POP(2);
+    NEED_PUSH(2);
+    sp[0] = sp[-2];
+    sp[1] = sp[-1];
+    sp += 2;
+    NEXT();
+  L_inDrop:
+    if (ORV_UNLIKELY(pc->vInteger < 0 || pc->vInteger > sp - stack)) goto underflow;
+    sp -= pc->vInteger;
+    NEXT();
+  L_inSwap2:
+    NEED_POP(2);
+    sp[-1].Swap(sp[-2]);
+    NEXT();
+  L_inOperNE:
+    COMPARE(!=)
+  L_inOperGE:
+    COMPARE(>=)
+  L_inOperLE:
+    COMPARE(<=)
+  L_inOperEqual:
+    COMPARE(==)
+  L_inOperGreater:
+    COMPARE(>)
+  L_inOperLess:
+    COMPARE(<)
+  L_inOperAdd: {
+    BINARY();
+    if (!FastArithmetic(lslot, l, r, [](int64_t a, int64_t b, int64_t* c) { return __builtin_add_overflow(a, b, c); },
+                        [](double a, double b) { return a + b; }))
+      lslot = l + r;
+    PUSHED();
+    NEXT();
+  }
+  L_inOperConcat: {
+    BINARY();
+    lslot = VarOpConcat(l, r);
+    PUSHED();
+    NEXT();
+  }
+  L_inOperSub: {
+    BINARY();
+    if (!FastArithmetic(lslot, l, r, [](int64_t a, int64_t b, int64_t* c) { return __builtin_sub_overflow(a, b, c); },
+                        [](double a, double b) { return a - b; }))
+      lslot = l - r;
+    PUSHED();
+    NEXT();
+  }
+  L_inOperOr: {
+    BINARY();
+    int64_t a, b;
+    if (ExactIntegerValue(l, a) && ExactIntegerValue(r, b))
+      lslot.SetInteger(int32_t(uint32_t(a) | uint32_t(b)));
+    else
+      lslot = Variant(VarOpOr(l, r));
+    PUSHED();
+    NEXT();
+  }
+  L_inOperXor: {
+    BINARY();
+    int64_t a, b;
+    if (ExactIntegerValue(l, a) && ExactIntegerValue(r, b))
+      lslot.SetInteger(int32_t(uint32_t(a) ^ uint32_t(b)));
+    else
+      lslot = Variant(VarOpXor(l, r));
+    PUSHED();
+    NEXT();
+  }
+  L_inOperMul: {
+    BINARY();
+    if (!FastArithmetic(lslot, l, r, [](int64_t a, int64_t b, int64_t* c) { return __builtin_mul_overflow(a, b, c); },
+                        [](double a, double b) { return a * b; }))
+      lslot = l * r;
+    PUSHED();
+    NEXT();
+  }
+  L_inOperSlash: {
+    BINARY();
+    lslot = l / r;
+    PUSHED();
+    NEXT();
+  }
+  L_inOperDiv: {
+    BINARY();
+    int64_t a, b;
+    if (ExactIntegerValue(l, a) && ExactIntegerValue(r, b) && b != 0)
+      lslot.SetInteger(int32_t(uint64_t(a / b)));
+    else
+      lslot = Variant(int32_t(uint64_t(VarOpDiv(l, r))));
+    PUSHED();
+    NEXT();
+  }
+  L_inOperMod: {
+    BINARY();
+    int64_t a, b;
+    if (ExactIntegerValue(l, a) && ExactIntegerValue(r, b) && b != 0)
+      lslot.SetInteger(int32_t(uint64_t(a % b)));
+    else
+      lslot = Variant(int32_t(uint64_t(VarOpMod(l, r))));
+    PUSHED();
+    NEXT();
+  }
+  L_inOperAnd: {
+    BINARY();
+    int64_t a, b;
+    if (ExactIntegerValue(l, a) && ExactIntegerValue(r, b))
+      lslot.SetInteger(int32_t(uint32_t(a) & uint32_t(b)));
+    else
+      lslot = Variant(VarOpAnd(l, r));
+    PUSHED();
+    NEXT();
+  }
+  L_inOperShl: {
+    BINARY();
+    lslot = Variant(int32_t(uint64_t(VarOpShl(l, r))));
+    PUSHED();
+    NEXT();
+  }
+  L_inOperShr: {
+    BINARY();
+    lslot = Variant(int32_t(uint64_t(VarOpShr(l, r))));
+    PUSHED();
+    NEXT();
+  }
+  L_inOperExp: {
+    BINARY();
+    lslot = Variant(VarOpExp(l, r));
+    PUSHED();
+    NEXT();
+  }
+  L_inOperIs:
+    SYNC_OUT();
+    DoOperIs();
+    SYNC_IN();
+    NEXT();
+  L_inOperNeg: {
+    NEED_POP(1);
+    SYNC_TOP();
+    Variant& v = sp[-1];
+    v = -v.Deref();
+    NEXT();
+  }
+  L_inOperNot: {
+    NEED_POP(1);
+    SYNC_TOP();
+    Variant& v = sp[-1];
+    const Variant& d = v.Deref();
+    if (d.VType() == varBoolean)
+      v.SetBoolean(!d.VBoolean());
+    else
+      v = Variant(VarOpNot(d));
+    NEXT();
+  }
+  L_inJumpIfFalse:
+    NEED_POP(1);
+    --sp;
+    SYNC_TOP();
+    JUMP_IF(!VariantIsTrue(*sp));
+    NEXT();
+  L_inJumpIfTrue:
+    NEED_POP(1);
+    --sp;
+    SYNC_TOP();
+    JUMP_IF(VariantIsTrue(*sp));
+    NEXT();
+  L_inJump:
+    next = static_cast<TSimplifiedCode*>(pc->vPointer);
+    NEXT();
+  L_inStoreVar: {
+    NEED_POP(1);
+    LOCAL(dst, pc->vInteger);
+    --sp;
+    MoveValue(dst, *sp);
+    NEXT();
+  }
+  L_inStoreVarRef: {
+    NEED_POP(1);
+    LOCAL(dst, pc->vInteger);
+    --sp;
+    Variant& target = REF_AWARE(dst);
+    const Variant& value = sp->Deref();
+    if (&target != &value) target = value;
+    NEXT();
+  }
+  L_inStoreIdxVar:
+  L_inStoreIdxVarRef: {
+    LOCAL(dst, pc->vInteger);
+    SYNC_OUT();
+    DoStoreIndexed(dst, pc->vByte);
+    SYNC_IN();
+    NEXT();
+  }
+  L_inStoreVarInteger: {
+    LOCAL(dst, pc->vInteger);
+    if (ORV_LIKELY(!pc->vByte))
+      dst.SetInt64(pc->valueInt64);
+    else
+      dst = Variant(pc->valueUInt64);
+    NEXT();
+  }
+  L_inStoreVarRefInteger: {
+    LOCAL(dst, pc->vInteger);
+    if (pc->vByte)
+      REF_AWARE(dst) = Variant(pc->valueUInt64);
+    else
+      REF_AWARE(dst).SetInt64(pc->valueInt64);
+    NEXT();
+  }
+  L_inStoreVarDouble: {
+    LOCAL(dst, pc->vInteger);
+    dst.SetDouble(pc->vDouble);
+    NEXT();
+  }
+  L_inStoreVarRefDouble: {
+    LOCAL(dst, pc->vInteger);
+    REF_AWARE(dst).SetDouble(pc->vDouble);
+    NEXT();
+  }
+  L_inStoreVarString: {
+    LOCAL(dst, pc->vInteger);
+    if (pc->vPointer2)
+      dst = *static_cast<const Variant*>(pc->vPointer2);
+    else
+      dst = Variant(pc->vString.left(pc->vInteger3));
+    NEXT();
+  }
+  L_inStoreVarRefString: {
+    LOCAL(dst, pc->vInteger);
+    if (pc->vPointer2)
+      REF_AWARE(dst) = *static_cast<const Variant*>(pc->vPointer2);
+    else
+      REF_AWARE(dst) = Variant(pc->vString.left(pc->vInteger3));
+    NEXT();
+  }
+  L_inStoreVarConst: {
+    LOCAL(dst, pc->vInteger);
+    dst = EngineConstantValue(pc->vByte);
+    NEXT();
+  }
+  L_inStoreVarRefConst: {
+    LOCAL(dst, pc->vInteger);
+    REF_AWARE(dst) = EngineConstantValue(pc->vByte);
+    NEXT();
+  }
+  L_inCopyVar: {
+    LOCAL(src, pc->vInteger);
+    LOCAL(dst, pc->vInteger2);
+    const Variant& value = src.Deref();
+    if (&dst != &value) dst = value;
+    NEXT();
+  }
+  L_inCopyVarRef: {
+    LOCAL(src, pc->vInteger);
+    LOCAL(dst, pc->vInteger2);
+    const Variant& value = src.Deref();
+    Variant& target = REF_AWARE(dst);
+    if (&target != &value) target = value;
+    NEXT();
+  }
+  L_inStoreInput: {
+    LOCAL(dst, pc->vInteger);
+    GLOBAL(input, FInputBase + FInputOffset);
+    const Variant& value = input.Deref();
+    if (&dst != &value) dst = value;
+    ++FInputOffset;
+    NEXT();
+  }
+  L_inPushVar: {
+  unfused:
+    NEED_PUSH(1);
+    LOCAL(src, pc->vInteger);
+    const Variant& value = src.Deref();
+    if (sp != &value) *sp = value;
+    ++sp;
+    NEXT();
+  }
+  L_inPushIdxVar: {
+    LOCAL(src, pc->vInteger);
+    SYNC_OUT();
+    DoLoadIndexed(src, pc->vByte);
+    SYNC_IN();
+    NEXT();
+  }
+  L_inPushVarByRef: {
+    NEED_PUSH(1);
+    LOCAL(src, pc->vInteger);
+    *sp++ = Variant::MakeRef(src.Deref());
+    NEXT();
+  }
+  L_inVarTest: {
+    NEED_POP(1);
+    LOCAL(var, pc->vInteger2);
+    --sp;
+    SYNC_TOP();
+    JUMP_IF((var.Deref() == sp->Deref()) == (pc->vByte != 0));
+    NEXT();
+  }
+  L_inVarTestInteger: {
+    SYNC_TOP();
+    LOCAL(var, pc->vInteger2);
+    const Variant& v = var.Deref();
+    int64_t a;
+    bool equal;
+    if (ExactIntegerValue(v, a))
+      equal = a == pc->vInteger3;
+    else
+      equal = v == Variant(int32_t(pc->vInteger3));
+    JUMP_IF(equal == (pc->vByte != 0));
+    NEXT();
+  }
+  L_inVarTestDouble: {
+    SYNC_TOP();
+    LOCAL(var, pc->vInteger1);
+    JUMP_IF((var.Deref() == Variant(pc->vDouble)) == (pc->vByte != 0));
+    NEXT();
+  }
+  L_inVarTestString: {
+    SYNC_TOP();
+    LOCAL(var, pc->vInteger2);
+    bool equal;
+    if (pc->vPointer2)
+      equal = var.Deref() == *static_cast<const Variant*>(pc->vPointer2);
+    else
+      equal = var.Deref() == Variant(pc->vString.left(pc->vInteger3));
+    JUMP_IF(equal == (pc->vByte != 0));
+    NEXT();
+  }
+  L_inVarTestVar: {
+    SYNC_TOP();
+    LOCAL(var, pc->vInteger2);
+    LOCAL(other, pc->vInteger3);
+    JUMP_IF((var.Deref() == other.Deref()) == (pc->vByte != 0));
+    NEXT();
+  }
+  L_inStoreGlobalVar: {
+    NEED_POP(1);
+    GLOBAL(dst, pc->vInteger);
+    --sp;
+    MoveValue(dst, *sp);
+    NEXT();
+  }
+  L_inStoreGlobalIdxVar: {
+    GLOBAL(dst, pc->vInteger);
+    SYNC_OUT();
+    DoStoreIndexed(dst, pc->vByte);
+    SYNC_IN();
+    NEXT();
+  }
+  L_inPushGlobalVar: {
+    NEED_PUSH(1);
+    GLOBAL(src, pc->vInteger);
+    const Variant& value = src.Deref();
+    if (sp != &value) *sp = value;
+    ++sp;
+    NEXT();
+  }
+  L_inPushGlobalIdxVar: {
+    GLOBAL(src, pc->vInteger);
+    SYNC_OUT();
+    DoLoadIndexed(src, pc->vByte);
+    SYNC_IN();
+    NEXT();
+  }
+  L_inPushGlobalVarByRef: {
+    NEED_PUSH(1);
+    GLOBAL(src, pc->vInteger);
+    *sp++ = Variant::MakeRef(src.Deref());
+    NEXT();
+  }
+  L_inCall:
+    SYNC_OUT();
+    DoCall(pc);
+    SYNC_IN();
+    NEXT();
+  L_inRet:
+    next = nullptr;
+    NEXT();
+  L_inExecFun:
+    SYNC_OUT();
+    RuntimeError(QStringLiteral("Use methods instead of obsolete user functions"));
+  L_inCallProc:
+    SYNC_OUT();
+    DoCallProc(pc);
+    SYNC_IN();
+    NEXT();
+  L_inTryFinally:
+    SYNC_OUT();
+    DoTryFinally(pc);
+    SYNC_IN();
+    NEXT();
+  L_inTryExcept:
+    SYNC_OUT();
+    DoTryExcept(pc);
+    SYNC_IN();
+    NEXT();
+  L_inCallClassProc:
+    SYNC_OUT();
+    DoCallClassProc(pc);
+    SYNC_IN();
+    NEXT();
+  L_inBreakPoint:
+    SYNC_OUT();
+    if (pc->vProc) pc->vProc(this);
+    SYNC_IN();
+    NEXT();
+  L_inAbort:
+    SYNC_OUT();
+    throw EAbort(QStringLiteral("Operation aborted"));
+  L_inArrayOf:
+    SYNC_OUT();
+    DoArrayOf(pc->vInteger);
+    SYNC_IN();
+    NEXT();
+  L_inCastClass:
+    SYNC_OUT();
+    DoCastClass(pc);
+    SYNC_IN();
+    NEXT();
+  L_inWithObject:
+    SYNC_OUT();
+    DoWithObject(pc);
+    SYNC_IN();
+    NEXT();
+  L_inGlobalPrepare: {
+    const int n = pc->vInteger;
+    if (ORV_UNLIKELY(n < 0 || n > stackEnd - sp)) goto overflow;
+    sp += n;
+    NEXT();
+  }
+  L_inTestIfFalse:
+    NEED_POP(1);
+    SYNC_TOP();
+    JUMP_IF(!VariantIsTrue(sp[-1]));
+    NEXT();
+  L_inTestIfTrue:
+    NEED_POP(1);
+    SYNC_TOP();
+    JUMP_IF(VariantIsTrue(sp[-1]));
+    NEXT();
+  L_inSaveStackValue:
+    SYNC_OUT();
+    DoSaveStackValue(pc->vInteger);
+    SYNC_IN();
+    NEXT();
+  L_inLoadStackValue:
+    SYNC_OUT();
+    DoLoadStackValue(pc->vInteger);
+    SYNC_IN();
+    NEXT();
+  L_inInitArray:
+    SYNC_OUT();
+    DoInitArray();
+    SYNC_IN();
+    NEXT();
+  L_inCopyGlobalVar: {
+    GLOBAL(src, pc->vInteger);
+    GLOBAL(dst, pc->vInteger2);
+    const Variant& value = src.Deref();
+    if (&dst != &value) dst = value;
+    NEXT();
+  }
+
+  // Fused sequences with integer operands: one handler per operator, form and tail. Anything
+  // else (reals, a changed member, overflow) goes to the generic handler below.
+#define FUSED_INT(Op, Const, Tail, IsCompare, Compute)                                        \
+  F_##Op##_##Const##_##Tail : {                                                             \
+    TSimplifiedCode* const second = next;                                                   \
+    TSimplifiedCode* const op = second->Next;                                               \
+    if (ORV_UNLIKELY(op->OpCode != in##Op || stackEnd - sp < 2)) goto fused;                \
+    if (ORV_UNLIKELY(pc->OpCode != inPushVar || FCheckFlags)) goto fused;                   \
+    const int aSlot = base + pc->vInteger;                                                  \
+    if (ORV_UNLIKELY(unsigned(aSlot) >= unsigned(StackSize))) goto fused;                   \
+    const Variant& a = stack[aSlot].Deref();                                                \
+    if (ORV_UNLIKELY(!VariantAccess::Int(a.VType()))) goto fused;                           \
+    int64_t bi;                                                                             \
+    bool both32;                                                                            \
+    if (Const) {                                                                            \
+      if (ORV_UNLIKELY(second->OpCode != inPushInteger)) goto fused;                        \
+      bi = second->valueInt64;                                                              \
+      both32 = false;                                                                       \
+    } else {                                                                                \
+      if (ORV_UNLIKELY(second->OpCode != inPushVar)) goto fused;                            \
+      const int bSlot = base + second->vInteger;                                            \
+      if (ORV_UNLIKELY(unsigned(bSlot) >= unsigned(StackSize))) goto fused;                 \
+      const Variant& b = stack[bSlot].Deref();                                              \
+      if (ORV_UNLIKELY(!VariantAccess::Int(b.VType()))) goto fused;                         \
+      bi = VariantAccess::I64(b);                                                           \
+      both32 = a.VType() == varInteger && b.VType() == varInteger;                          \
+    }                                                                                       \
+    const int64_t ai = VariantAccess::I64(a);                                               \
+    int64_t ri = 0;                                                                         \
+    bool truth = false;                                                                     \
+    Compute;                                                                                \
+    (void)both32;                                                                           \
+    (void)truth;                                                                            \
+    if (Tail == 0) {                                                                        \
+      if (IsCompare)                                                                        \
+        sp->SetBoolean(truth);                                                              \
+      else if (both32 && ri == int32_t(ri))                                                 \
+        sp->SetInteger(int32_t(ri));                                                        \
+      else                                                                                  \
+        sp->SetInt64(ri);                                                                   \
+      ++sp;                                                                                 \
+      next = op->Next;                                                                      \
+    } else if (Tail == 1) {                                                                 \
+      TSimplifiedCode* const store = op->Next;                                              \
+      if (ORV_UNLIKELY(store->OpCode != inStoreVar)) goto fused;                            \
+      const int cSlot = base + store->vInteger;                                             \
+      if (ORV_UNLIKELY(unsigned(cSlot) >= unsigned(StackSize))) goto fused;                 \
+      if (IsCompare)                                                                        \
+        stack[cSlot].SetBoolean(truth);                                                     \
+      else if (both32 && ri == int32_t(ri))                                                 \
+        stack[cSlot].SetInteger(int32_t(ri));                                               \
+      else                                                                                  \
+        stack[cSlot].SetInt64(ri);                                                          \
+      next = store->Next;                                                                   \
+    } else {                                                                                \
+      TSimplifiedCode* const jump = op->Next;                                               \
+      if (jump->OpCode == inJumpIfFalse)                                                    \
+        next = truth ? jump->Next : jump->Target();                                         \
+      else if (jump->OpCode == inJumpIfTrue)                                                \
+        next = truth ? jump->Target() : jump->Next;                                         \
+      else                                                                                  \
+        goto fused;                                                                         \
+    }                                                                                       \
+    pc = next;                                                                              \
+    DISPATCH();                                                                             \
+  }
+#define FUSED_ARITH(Op, Builtin)                                                            \
+  FUSED_INT(Op, 0, 0, false, if (Builtin(ai, bi, &ri)) goto fused)                           \
+  FUSED_INT(Op, 1, 0, false, if (Builtin(ai, bi, &ri)) goto fused)                           \
+  FUSED_INT(Op, 0, 1, false, if (Builtin(ai, bi, &ri)) goto fused)                           \
+  FUSED_INT(Op, 1, 1, false, if (Builtin(ai, bi, &ri)) goto fused)                           \
+  F_##Op##_0_2 : F_##Op##_1_2 : goto fused;
+#define FUSED_COMPARE(Op, Rel)                           \
+  FUSED_INT(Op, 0, 0, true, truth = ai Rel bi)            \
+  FUSED_INT(Op, 1, 0, true, truth = ai Rel bi)            \
+  FUSED_INT(Op, 0, 1, true, truth = ai Rel bi)            \
+  FUSED_INT(Op, 1, 1, true, truth = ai Rel bi)            \
+  FUSED_INT(Op, 0, 2, true, truth = ai Rel bi)            \
+  FUSED_INT(Op, 1, 2, true, truth = ai Rel bi)
+
+  FUSED_ARITH(OperAdd, __builtin_add_overflow)
+  FUSED_ARITH(OperSub, __builtin_sub_overflow)
+  FUSED_ARITH(OperMul, __builtin_mul_overflow)
+  FUSED_COMPARE(OperNE, !=)
+  FUSED_COMPARE(OperGE, >=)
+  FUSED_COMPARE(OperLE, <=)
+  FUSED_COMPARE(OperEqual, ==)
+  FUSED_COMPARE(OperGreater, >)
+  FUSED_COMPARE(OperLess, <)
+#undef FUSED_ARITH
+#undef FUSED_COMPARE
+#undef FUSED_INT
+
+  // A fused sequence (TFusedKind): [PushVar a] [PushVar b | PushInteger k] [operator] and its
+  // tail, taken in one step when the numbers allow it, else left to the single instructions.
+  fused: {
+    // A breakpoint on the first instruction, or anything that watches single instructions,
+    // runs the instruction on its own.
+    if (ORV_UNLIKELY(pc->OpCode != inPushVar || FCheckFlags)) goto* labels[pc->OpCode];
+    const uint8_t kind = pc->vFused;
+    TSimplifiedCode* const second = next;
+    TSimplifiedCode* const op = second->Next;
+    if (ORV_UNLIKELY(!op || stackEnd - sp < 2)) goto unfused;
+    const int aSlot = base + pc->vInteger;
+    if (ORV_UNLIKELY(unsigned(aSlot) >= unsigned(StackSize))) goto unfused;
+    const Variant& a = stack[aSlot].Deref();
+    // The operands as numbers: integers (Is32 for Integer values) or reals.
+    bool aInt, bInt, a32, b32;
+    int64_t ai = 0, bi = 0;
+    double ad = 0, bd = 0;
+    switch (a.VType()) {
+      case varInteger: aInt = a32 = true; ai = a.VInteger(); break;
+      case varInt64: aInt = true; a32 = false; ai = a.VInt64(); break;
+      case varDouble: aInt = a32 = false; ad = a.VDouble(); break;
+      default: goto unfused;
+    }
+    if (FusedWithConstant(kind)) {
+      if (ORV_UNLIKELY(second->OpCode != inPushInteger || second->vByte)) goto unfused;
+      bInt = true;
+      b32 = false;
+      bi = second->valueInt64;
+    } else {
+      if (ORV_UNLIKELY(second->OpCode != inPushVar)) goto unfused;
+      const int bSlot = base + second->vInteger;
+      if (ORV_UNLIKELY(unsigned(bSlot) >= unsigned(StackSize))) goto unfused;
+      const Variant& b = stack[bSlot].Deref();
+      switch (b.VType()) {
+        case varInteger: bInt = b32 = true; bi = b.VInteger(); break;
+        case varInt64: bInt = true; b32 = false; bi = b.VInt64(); break;
+        case varDouble: bInt = b32 = false; bd = b.VDouble(); break;
+        default: goto unfused;
+      }
+    }
+    // The operation: a number result (isInt/ri/rd) or a truth value (truth).
+    bool isTruth = false, truth = false, isInt = false;
+    int64_t ri = 0;
+    double rd = 0;
+    const bool ints = aInt && bInt;
+    if (!ints) {
+      if (aInt) ad = double(ai);
+      if (bInt) bd = double(bi);
+    }
+    switch (op->OpCode) {
+      case inOperAdd:
+        if (ints) {
+          if (__builtin_add_overflow(ai, bi, &ri)) goto unfused;
+          isInt = true;
+        } else {
+          rd = ad + bd;
+        }
+        break;
+      case inOperSub:
+        if (ints) {
+          if (__builtin_sub_overflow(ai, bi, &ri)) goto unfused;
+          isInt = true;
+        } else {
+          rd = ad - bd;
+        }
+        break;
+      case inOperMul:
+        if (ints) {
+          if (__builtin_mul_overflow(ai, bi, &ri)) goto unfused;
+          isInt = true;
+        } else {
+          rd = ad * bd;
+        }
+        break;
+      case inOperNE:
+      case inOperGE:
+      case inOperLE:
+      case inOperEqual:
+      case inOperGreater:
+      case inOperLess: {
+        // Mixed integer and real operands, and NaN, take the general comparison.
+        if (aInt != bInt || (!ints && (std::isnan(ad) || std::isnan(bd)))) goto unfused;
+        const int order = ints ? (ai < bi ? -1 : ai > bi) : (ad < bd ? -1 : ad > bd);
+        isTruth = true;
+        switch (op->OpCode) {
+          case inOperNE: truth = order != 0; break;
+          case inOperGE: truth = order >= 0; break;
+          case inOperLE: truth = order <= 0; break;
+          case inOperEqual: truth = order == 0; break;
+          case inOperGreater: truth = order > 0; break;
+          default: truth = order < 0; break;
+        }
+        break;
+      }
+      default:
+        goto unfused;  // a breakpoint took the operator's place
+    }
+    if (!isTruth && !isInt && !std::isfinite(rd)) goto unfused;
+    // Writes the result the way the operator instruction would.
+#define FUSED_RESULT(dst)                                        \
+  do {                                                           \
+    if (isTruth)                                                 \
+      (dst).SetBoolean(truth);                                   \
+    else if (isInt && a32 && b32 && ri == int32_t(ri))           \
+      (dst).SetInteger(int32_t(ri));                             \
+    else if (isInt)                                              \
+      (dst).SetInt64(ri);                                        \
+    else                                                         \
+      (dst).SetDouble(rd);                                       \
+  } while (0)
+    switch (FusedTail(kind)) {
+      case 0:
+        FUSED_RESULT(*sp);
+        ++sp;
+        next = op->Next;
+        break;
+      case 1: {
+        TSimplifiedCode* const store = op->Next;
+        if (ORV_UNLIKELY(!store || store->OpCode != inStoreVar)) goto unfused;
+        const int cSlot = base + store->vInteger;
+        if (ORV_UNLIKELY(unsigned(cSlot) >= unsigned(StackSize))) goto unfused;
+        FUSED_RESULT(stack[cSlot]);
+        next = store->Next;
+        break;
+      }
+      default: {
+        TSimplifiedCode* const jump = op->Next;
+        if (ORV_UNLIKELY(!jump || (jump->OpCode != inJumpIfFalse && jump->OpCode != inJumpIfTrue)))
+          goto unfused;
+        next = truth == (jump->OpCode == inJumpIfTrue) ? jump->Target() : jump->Next;
+        break;
+      }
+    }
+#undef FUSED_RESULT
+    pc = next;
+    DISPATCH();
+  }
+
+  checks: __attribute__((unused));
+    SYNC_OUT();
+    AfterInstruction();
+    SYNC_IN();
+    pc = next;
+    DISPATCH();
+
+  overflow:
+    SYNC_OUT();
+    StackOverflow();
+  underflow:
+    SYNC_OUT();
+    StackUnderflow();
+  invalid_slot:
+    SYNC_OUT();
+    InvalidSlot(badSlot);
+  L_invalid:
+    SYNC_OUT();
+    RuntimeError(QStringLiteral("Invalid instruction %1").arg(int(pc->OpCode)));
+
+  done:;
+  } catch (...) {
+    // The innermost loop that sees an error names the failing instruction; loops it passes
+    // through on its way out leave that alone.
+    if (!FFaultPending) {
+      FFaultPending = true;
+      FCurrentInstruction = pc;
+      FNextInstruction = next;
+      FLastExceptionLine = 0;
+      FLastExceptionCol = 0;
+    }
+    throw;
+  }
+  FCurrentInstruction = pc;
+  FNextInstruction = pc;
+  FStackTop = int(sp - stack);
+
+#undef SYNC_OUT
+#undef SYNC_IN
+#undef SYNC_TOP
+#undef PUSHED
+#undef DISPATCH
+#undef NEXT
+#undef NEED_PUSH
+#undef NEED_POP
+#undef LOCAL
+#undef GLOBAL
+#undef REF_AWARE
+#undef BINARY
+#undef COMPARE
+#undef JUMP_IF
+}
+
+template void TatVirtualMachine::Interpret<imRoutine>(TSimplifiedCode*, int, int);
+template void TatVirtualMachine::Interpret<imProtected>(TSimplifiedCode*, int, int);
+template void TatVirtualMachine::Interpret<imSingle>(TSimplifiedCode*, int, int);
+
+}  // namespace orv
