@@ -111,9 +111,8 @@ public:
   bool EncodingHasBOM() const { return FEncodingBOM; }
 
   void Assign(TPersistent* Source) override;
-  // Form streaming stores the lines as the property "Strings". That override,
-  //   void DefineProperties(TFiler* Filer) override;
-  // is written with the component streaming (strings_filer.cpp), which declares it here.
+  // Form streaming stores the lines as the property "Strings" (body in strings_filer.cpp).
+  void DefineProperties(TFiler* Filer) override;
 
 protected:
   virtual String Get(int Index) const = 0;
