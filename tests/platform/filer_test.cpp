@@ -84,6 +84,9 @@ TOwned<TFixtureRoot> MakeTree() {
   blob->SetName(QStringLiteral("Blob1"));
   blob->FBlob = QByteArray("\x00\x01\xFE\xFF binary", 11);
   blob->FNumbers = {1, -200, 70000};
+  blob->Lines()->Add(QStringLiteral("first line"));
+  blob->Lines()->Add(QString());
+  blob->Lines()->Add(QStringLiteral("Ünïcode ✓"));
   root->SetLink(blob);  // a reference to a component read after the one that names it
   return root;
 }
@@ -137,6 +140,8 @@ TEST_F(Filer, TreeRoundTripsThroughBinaryAndText) {
   EXPECT_EQ(read->Link(), blob);
   EXPECT_EQ(blob->FBlob, QByteArray("\x00\x01\xFE\xFF binary", 11));
   EXPECT_EQ(blob->FNumbers, (std::vector<int>{1, -200, 70000}));
+  EXPECT_EQ(blob->Lines()->ToStringList(),
+            (QStringList{QStringLiteral("first line"), QString(), QStringLiteral("Ünïcode ✓")}));
 
   // Handlers found by name on the root; Loaded ran once for every component, csLoading is gone.
   ASSERT_TRUE(button->FOnChange);
@@ -170,6 +175,8 @@ TEST_F(Filer, TextFormOfASmallTree) {
   blob->SetName(QStringLiteral("Blob1"));
   blob->FBlob = QByteArray("\x01\x02", 2);
   blob->FNumbers = {7};
+  blob->Lines()->Add(QStringLiteral("a"));
+  blob->Lines()->Add(QStringLiteral("it's"));
   EXPECT_EQ(TextOf(root.get()).toStdString(),
             "object Form1: TFixtureRoot\r\n"
             "  IntProp = 8\r\n"
@@ -189,6 +196,9 @@ TEST_F(Filer, TextFormOfASmallTree) {
             "    Items = <>\r\n"
             "  end\r\n"
             "  object Blob1: TFilerBlob\r\n"
+            "    Lines.Strings = (\r\n"
+            "      'a'\r\n"
+            "      'it'#39's')\r\n"
             "    Blob = {0102}\r\n"
             "    Numbers = (\r\n"
             "      7)\r\n"
