@@ -21,6 +21,7 @@ namespace orv {
 
 class TComponent;
 class TPersistent;
+class Variant;
 class TCollection;
 class TReader;
 class TWriter;
@@ -153,6 +154,8 @@ public:
   TDateTime ReadDate();
   // vaBinary data.
   QByteArray ReadBinary();
+  // Any scalar value as its variant type (vaNil Unassigned, vaNull Null, a list an array).
+  Variant ReadVariant();
   // A set's element names up to its empty terminator (after vaSet).
   std::vector<String> ReadSetElements();
   void SkipValue();
@@ -270,6 +273,9 @@ public:
   void WriteBinary(const TStreamProc& writeData);
   void WriteBinary(const QByteArray& data);
   void WriteSet(const std::vector<String>& elements);
+  // By the value's type; a one-dimensional array as a list. Other arrays and values with no
+  // text raise EWriteError.
+  void WriteVariant(const Variant& value);
   void WritePropName(const String& name);
 
   // ---- the object level (filer_components.cpp) ----

@@ -4,6 +4,7 @@
 #include "platform/classes/filer.h"
 #include "platform/rtl/exceptions.h"
 #include "platform/rtl/textcodec.h"
+#include "platform/rtl/variant.h"
 
 #include <algorithm>
 #include <bit>
@@ -337,6 +338,37 @@ QByteArray TReader::ReadBinary() {
   return bytes;
 }
 
+Variant TReader::ReadVariant() {
+  switch (NextValue()) {
+    case vaNil: ReadValue(); return Variant();
+    case vaNull: ReadValue(); return Variant::Null();
+    case vaInt8: return Variant(static_cast<signed char>(ReadInteger()));
+    case vaInt16: return Variant(static_cast<short>(ReadInteger()));
+    case vaInt32: return Variant(ReadInteger());
+    case vaInt64: return Variant(static_cast<long long>(ReadInt64()));
+    case vaExtended:
+    case vaDouble: return Variant(ReadFloat());
+    case vaSingle: return Variant(ReadSingle());
+    case vaCurrency: return Variant(ReadCurrency());
+    case vaDate: return Variant::FromDate(ReadDate());
+    case vaString:
+    case vaLString:
+    case vaUTF8String: return Variant(ReadString());
+    case vaWString: return Variant::FromString(ReadString(), varOleStr);
+    case vaFalse:
+    case vaTrue: return Variant(ReadBoolean());
+    case vaList: {
+      TNesting nesting(*this);
+      ReadValue();
+      std::vector<Variant> items;
+      while (!EndOfList()) items.push_back(ReadVariant());
+      ReadListEnd();
+      return VarArrayOf(items);
+    }
+    default: SkipValue(); PropValueError();
+  }
+}
+
 std::vector<String> TReader::ReadSetElements() {
   std::vector<String> elements;
   for (String name = ReadStr(); !name.isEmpty(); name = ReadStr()) elements.push_back(name);
@@ -559,6 +591,45 @@ void TWriter::WriteSet(const std::vector<String>& elements) {
   WriteValue(vaSet);
   for (const String& element : elements) WriteStr(element);
   WriteStr(String());
+}
+
+void TWriter::WriteVariant(const Variant& variant) {
+  const Variant& value = variant.Deref();
+  if (value.IsArray()) {
+    if (value.ArrayDimCount() != 1) throw EWriteError(QStringLiteral("Stream write error"));
+    TNesting nesting(*this);
+    WriteListBegin();
+    for (int i = value.ArrayLowBound(1); i <= value.ArrayHighBound(1); ++i)
+      WriteVariant(value.GetElement({i}));
+    WriteListEnd();
+    return;
+  }
+  switch (value.BaseType()) {
+    case varEmpty: WriteValue(vaNil); break;
+    case varNull: WriteValue(vaNull); break;
+    case varOleStr: WriteWideString(value.AsString()); break;
+    case varString:
+    case varUString: WriteString(value.AsString()); break;
+    case varShortInt:
+    case varByte:
+    case varSmallint:
+    case varWord:
+    case varInteger:
+    case varLongWord:
+    case varInt64: WriteInteger(value.AsInt64()); break;
+    case varUInt64: WriteInteger(static_cast<int64_t>(value.VUInt64())); break;
+    case varSingle: WriteSingle(value.VSingle()); break;
+    case varDouble: WriteFloat(value.VDouble()); break;
+    case varCurrency: WriteCurrency(value.VCurrency()); break;
+    case varDate: WriteDate(value.AsDate()); break;
+    case varBoolean: WriteBoolean(value.VBoolean()); break;
+    default:
+      try {
+        WriteString(value.AsString());
+      } catch (const Exception&) {
+        throw EWriteError(QStringLiteral("Stream write error"));
+      }
+  }
 }
 
 void TWriter::WritePropName(const String& name) { WriteStr(FPropPath + name); }

@@ -6,6 +6,7 @@
 #include "platform/classes/component.h"
 #include "platform/classes/filer.h"
 #include "platform/rtl/exceptions.h"
+#include "platform/rtl/variant.h"
 
 #include <QStringList>
 #include <algorithm>
@@ -454,6 +455,11 @@ void TReader::ReadPropValue(TPersistent* instance, PPropInfo propInfo) {
         }
       }
       break;
+    case tkVariant: {
+      const Variant value = ReadVariant();
+      SetPropSlot(instance, propInfo, &value);
+      break;
+    }
     default:
       SkipValue();
       ReadError(QStringLiteral("Invalid property type: %1").arg(TypeInfoName(type)));
@@ -679,6 +685,19 @@ bool TWriter::IsDefaultValue(TPersistent* instance, PPropInfo info) {
       return ancestorValue.Code && FRootAncestor &&
              FRootAncestor->MethodName(ancestorValue.Code).compare(name, Qt::CaseInsensitive) == 0;
     }
+    case tkVariant: {
+      Variant value;
+      GetPropSlot(instance, info, &value);
+      if (!ancestorInfo) return value.IsEmpty();
+      Variant ancestorValue;
+      GetPropSlot(FAncestor, ancestorInfo, &ancestorValue);
+      if (value.VType() != ancestorValue.VType()) return false;
+      try {
+        return value == ancestorValue;
+      } catch (const Exception&) {
+        return false;  // values that do not compare (arrays) count as different
+      }
+    }
     default: return false;
   }
 }
@@ -781,7 +800,14 @@ void TWriter::WriteProperty(TPersistent* instance, PPropInfo info) {
       WritePropName(PropName(info));
       WriteIdent(MethodReference(GetMethodProp(instance, info)));
       break;
-    default: break;  // variants, interfaces, records: not streamed
+    case tkVariant: {
+      Variant value;
+      GetPropSlot(instance, info, &value);
+      WritePropName(PropName(info));
+      WriteVariant(value);
+      break;
+    }
+    default: break;  // interfaces, records, arrays: not streamed
   }
 }
 

@@ -2,6 +2,7 @@
 
 #include "platform/classes/filer.h"
 #include "platform/rtl/exceptions.h"
+#include "platform/rtl/variant.h"
 #include "tests/platform/fixtures/filer_fixture.h"
 #include "tests/platform/fixtures/fixture_classes.h"
 
@@ -360,5 +361,47 @@ TEST_F(Filer, HostileNestingIsRefused) {
     ADD_FAILURE();
   } catch (const EReadError& e) {
     EXPECT_EQ(e.Message(), QStringLiteral("Form nesting too deep (more than 200 levels)"));
+  }
+}
+
+TEST_F(Filer, VariantPropertiesKeepTypeAndValue) {
+  struct Case {
+    Variant Value;
+    const char* Text;  // the property's line in form text; null: not written
+    TVarType ReadType;
+  } cases[] = {
+      {Variant(), nullptr, varEmpty},
+      {Variant::Null(), "Value = Null", varNull},
+      {Variant(5), "Value = 5", varShortInt},
+      {Variant(70000), "Value = 70000", varInteger},
+      {Variant(static_cast<long long>(1) << 40), "Value = 1099511627776", varInt64},
+      {Variant(2.5), "Value = 2.500000000000000000", varDouble},
+      {Variant(1.5f), "Value = 1.5s", varSingle},
+      {Variant(Currency{25000}), "Value = 25000c", varCurrency},
+      {Variant::FromDate(45000.5), "Value = 45000.5d", varDate},
+      {Variant(true), "Value = True", varBoolean},
+      {Variant(QStringLiteral("naïve")), "Value = 'na'#239've'", varUString},
+      {VarArrayOf({Variant(1), Variant(QStringLiteral("a"))}),
+       "Value = (\r\n    1\r\n    'a')", varArray | varVariant},
+  };
+  for (const Case& c : cases) {
+    TOwned<TFilerBlob> blob(new TFilerBlob(nullptr));
+    blob->SetName(QStringLiteral("B"));
+    blob->FValue = c.Value;
+    const QByteArray binary = Write(blob.get());
+    const String text = ObjectBinaryToText(binary);
+    const String expected = c.Text ? QStringLiteral("object B: TFilerBlob\r\n  %1\r\nend\r\n")
+                                         .arg(QLatin1String(c.Text))
+                                   : QStringLiteral("object B: TFilerBlob\r\nend\r\n");
+    EXPECT_EQ(text, expected);
+    TOwned<TFilerBlob> read(new TFilerBlob(nullptr));
+    TMemoryStream stream(ObjectTextToBinary(text));
+    stream.ReadComponent(read.get());
+    EXPECT_EQ(read->FValue.VType(), c.ReadType) << text.toStdString();
+    if (!c.Value.IsArray()) {
+      EXPECT_EQ(VarToStr(read->FValue), VarToStr(c.Value)) << text.toStdString();
+    } else {
+      EXPECT_EQ(VarToStr(read->FValue.GetElement({1})), QStringLiteral("a"));
+    }
   }
 }
