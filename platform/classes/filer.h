@@ -22,6 +22,7 @@ namespace orv {
 class TComponent;
 class TPersistent;
 class Variant;
+class TParser;
 class TCollection;
 class TReader;
 class TWriter;
@@ -166,6 +167,11 @@ public:
   // ---- the object level (filer_components.cpp) ----
   // Reads the form into root, or creates the root from the stream's class when root is null.
   TComponent* ReadRootComponent(TComponent* root);
+  // Several components, each with its own signature, up to an end-of-list marker (what a
+  // designer's clipboard holds): each is created owned by owner with parent as its parent and
+  // handed to proc; references among them are resolved at the end.
+  void ReadComponents(TComponent* owner, TComponent* parent,
+                      const std::function<void(TComponent*)>& proc);
   // Reads one component header and body; component null creates it as the current owner's.
   TComponent* ReadComponent(TComponent* component);
   // Properties and children of instance (TComponent::ReadState calls this).
@@ -331,8 +337,13 @@ TStreamOriginalFormat TestStreamFormat(TStream& stream);
 // Binary form at input's position to form text (CR LF lines, UTF-8) at output's position.
 // Nothing is written to output when the input is bad.
 void ObjectBinaryToText(TStream& input, TStream& output);
-// Form text (byte-order mark, else UTF-8, falling back to Windows-1252) to binary form.
+// Form text (byte-order mark, else UTF-8, falling back to Windows-1252) to binary form. The
+// text is read to the end of input: for several objects in one text use the TParser form.
 void ObjectTextToBinary(TStream& input, TStream& output);
+// One object of form text from the parser's current token (several "object ... end" texts in a
+// row, as a clipboard holds them, are converted one call each); the parser is left on the token
+// after the object's "end".
+QByteArray ObjectTextToBinary(TParser& parser);
 // Convenience forms over whole byte arrays and strings.
 String ObjectBinaryToText(const QByteArray& binary);
 QByteArray ObjectTextToBinary(const String& text);

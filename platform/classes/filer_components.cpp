@@ -203,6 +203,38 @@ TComponent* TReader::ReadRootComponent(TComponent* root) {
   return result;
 }
 
+void TReader::ReadComponents(TComponent* owner, TComponent* parent,
+                             const std::function<void(TComponent*)>& proc) {
+  TRestore<TComponent*> restoreRoot(FRoot);
+  TRestore<TComponent*> restoreLookupRoot(FLookupRoot);
+  TRestore<TComponent*> restoreOwner(FOwner);
+  TRestore<TComponent*> restoreParent(FParent);
+  FRoot = owner;
+  FLookupRoot = owner;
+  FOwner = owner;
+  FParent = parent;
+  std::vector<int> loaded;
+  TRestore<std::vector<int>*> restoreLoaded(FLoaded);
+  FLoaded = &loaded;
+  std::vector<TFixup> fixups;
+  FFixups = &fixups;
+  try {
+    while (!EndOfList()) {
+      ReadSignature();
+      TComponent* component = ReadComponent(nullptr);
+      if (component && proc) proc(component);
+    }
+    ReadListEnd();
+    DoFixupReferences();
+  } catch (...) {
+    FFixups = nullptr;
+    throw;
+  }
+  FFixups = nullptr;
+  for (int handle : loaded)
+    if (auto* component = static_cast<TComponent*>(HandleToObject(handle))) component->Loaded();
+}
+
 TComponent* TReader::ReadComponent(TComponent* component) {
   TNesting nesting(*this);
   TFilerFlags flags;

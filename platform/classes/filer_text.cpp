@@ -545,6 +545,11 @@ void ObjectTextToBinary(TStream& input, TStream& output) {
   output.WriteBytes(converter.Convert());
 }
 
+QByteArray ObjectTextToBinary(TParser& parser) {
+  TTextToBinary converter(parser);
+  return converter.Convert();
+}
+
 String ObjectBinaryToText(const QByteArray& binary) {
   TMemoryStream input(binary);
   TBinaryToText converter(input);

@@ -1,6 +1,7 @@
 // Component streaming: component trees written and read through the binary and the text form.
 
 #include "platform/classes/filer.h"
+#include "platform/classes/filer_parser.h"
 #include "platform/rtl/exceptions.h"
 #include "platform/rtl/variant.h"
 #include "tests/platform/fixtures/filer_fixture.h"
@@ -404,4 +405,27 @@ TEST_F(Filer, VariantPropertiesKeepTypeAndValue) {
       EXPECT_EQ(VarToStr(read->FValue.GetElement({1})), QStringLiteral("a"));
     }
   }
+}
+
+TEST_F(Filer, SeveralComponentsAsAClipboardHoldsThem) {
+  // Form text of two components, converted one object at a time, read into an existing form.
+  TParser parser(QStringLiteral("object A: TFixtureComponent\r\n  Link = B\r\nend\r\n"
+                                "object B: TFixtureComponent\r\n  IntProp = 2\r\nend\r\n"));
+  TMemoryStream clipboard;
+  while (parser.Token() != toEOF) clipboard.WriteBytes(ObjectTextToBinary(parser));
+  TWriter(clipboard).WriteListEnd();
+
+  TOwned<TFixtureRoot> form(new TFixtureRoot(nullptr));
+  std::vector<TComponent*> pasted;
+  clipboard.SetPosition(0);
+  TReader reader(clipboard);
+  reader.ReadComponents(form.get(), form.get(), [&](TComponent* c) { pasted.push_back(c); });
+  ASSERT_EQ(pasted.size(), 2u);
+  auto* a = static_cast<TFixtureComponent*>(pasted[0]);
+  auto* b = static_cast<TFixtureComponent*>(pasted[1]);
+  EXPECT_EQ(a->Owner(), form.get());
+  EXPECT_EQ(a->Link(), b);
+  EXPECT_EQ(b->FInt, 2);
+  EXPECT_EQ(b->FLoadedCount, 1);
+  EXPECT_EQ(clipboard.Position(), clipboard.Size());
 }
