@@ -14,7 +14,6 @@
 #include "platform/classes/streams.h"
 
 #include <functional>
-#include <memory>
 #include <vector>
 
 namespace orv {
@@ -32,7 +31,6 @@ enum TValueType : uint8_t {
   vaBinary, vaSet, vaLString, vaNil, vaCollection, vaSingle, vaCurrency, vaDate, vaWString,
   vaInt64, vaUTF8String, vaDouble
 };
-constexpr int vaLast = vaDouble;
 
 // Filer flags of a component header, as bits of the prefix byte.
 enum TFilerFlag : uint8_t { ffInherited = 1, ffChildPos = 2, ffInline = 4 };

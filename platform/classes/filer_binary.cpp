@@ -145,9 +145,9 @@ void TReader::SkipBytes(int64_t count) {
 }
 
 int64_t TReader::ReadCount(int64_t unitSize) {
-  int32_t count;
-  Read(&count, 4);
-  count = TStream::FromLittleEndian<int32_t>(reinterpret_cast<unsigned char*>(&count));
+  unsigned char raw[4];
+  Read(raw, 4);
+  const int32_t count = TStream::FromLittleEndian<int32_t>(raw);
   if (count < 0 || count * unitSize > Remaining()) ReadError(QStringLiteral("Stream read error"));
   return count;
 }

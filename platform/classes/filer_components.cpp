@@ -188,7 +188,8 @@ TComponent* TReader::ReadRootComponent(TComponent* root) {
     result->ReadState(this);
     result->ExcludeState(csReading);
     for (int handle : loaded)
-      if (auto* component = static_cast<TComponent*>(HandleToObject(handle))) component->Loaded();
+      if (auto* component = static_cast<TComponent*>(HandleToObject(handle, TComponent::StaticClass())))
+      component->Loaded();
   } catch (...) {
     if (!root) {
       if (result) result->Free();
@@ -232,7 +233,8 @@ void TReader::ReadComponents(TComponent* owner, TComponent* parent,
   }
   FFixups = nullptr;
   for (int handle : loaded)
-    if (auto* component = static_cast<TComponent*>(HandleToObject(handle))) component->Loaded();
+    if (auto* component = static_cast<TComponent*>(HandleToObject(handle, TComponent::StaticClass())))
+      component->Loaded();
 }
 
 TComponent* TReader::ReadComponent(TComponent* component) {
@@ -751,6 +753,7 @@ void TWriter::WriteProperty(TPersistent* instance, PPropInfo info) {
           ancestorValue = Is<TPersistent>(GetObjectProp(FAncestor, a));
       }
       {
+        TNesting nesting(*this);  // sub-objects that lead back to their holder end here
         TRestore<String> restorePath(FPropPath);
         TRestore<TPersistent*> restoreAncestor(FAncestor);
         FPropPath += PropName(info) + u'.';
