@@ -43,6 +43,13 @@ const TIntConsts* FindIntConsts(PTypeInfo type) {
   return nullptr;
 }
 
+// Loaded for every component read that still lives, in reading order.
+void CallLoaded(const std::vector<int>& handles) {
+  for (int handle : handles)
+    if (TObject* object = HandleToObject(handle, TComponent::StaticClass()))
+      static_cast<TComponent*>(object)->Loaded();
+}
+
 bool IsOrdinalInt(TValueType type) { return type == vaInt8 || type == vaInt16 || type == vaInt32; }
 
 // Restores a reader or writer field when the scope ends, also on errors.
@@ -187,9 +194,7 @@ TComponent* TReader::ReadRootComponent(TComponent* root) {
     result->IncludeState(csReading);
     result->ReadState(this);
     result->ExcludeState(csReading);
-    for (int handle : loaded)
-      if (auto* component = static_cast<TComponent*>(HandleToObject(handle, TComponent::StaticClass())))
-      component->Loaded();
+    CallLoaded(loaded);
   } catch (...) {
     if (!root) {
       if (result) result->Free();
@@ -232,9 +237,7 @@ void TReader::ReadComponents(TComponent* owner, TComponent* parent,
     throw;
   }
   FFixups = nullptr;
-  for (int handle : loaded)
-    if (auto* component = static_cast<TComponent*>(HandleToObject(handle, TComponent::StaticClass())))
-      component->Loaded();
+  CallLoaded(loaded);
 }
 
 TComponent* TReader::ReadComponent(TComponent* component) {

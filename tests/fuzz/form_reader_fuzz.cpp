@@ -19,7 +19,8 @@ void ReadIntoRoot(const QByteArray& binary) {
   try {
     TReader reader(stream);
     // Half of the runs recover from property errors, as the script form loader does.
-    if (binary.size() % 2) reader.OnError = [](TReader&, const String&, bool& handled) { handled = true; };
+    if (binary.size() % 2)
+      reader.OnError = [](TReader&, const String&, bool& handled) { handled = true; };
     reader.ReadRootComponent(root);
   } catch (const Exception&) {
   }
