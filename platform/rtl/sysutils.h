@@ -170,8 +170,11 @@ enum TVarRecKind : uint8_t {
   vtUnicodeString = 17,
 };
 
-// One element of an array of const. Numbers are held by value; strings and variants by
-// pointer, so the referenced values must outlive the call (they do for a braced argument list).
+// One element of an array of const: the argument vector of Format, and the arguments a host
+// hands to a script routine. Numbers are held by value and texts as copies; a Variant element is
+// held by address, so that a routine's by-reference parameter can write back into the caller's
+// Variant (as the platform's array of const does), and it must outlive the call (it does for a
+// braced argument list). Texts given as C strings become Unicode string elements.
 struct TVarRec {
   TVarRecKind VType = vtInteger;
   union {
@@ -185,11 +188,11 @@ struct TVarRec {
     const void* VPointer;
     const char* VPChar;
     const char16_t* VPWideChar;
-    const String* VString;  // vtString, vtAnsiString, vtWideString, vtUnicodeString
-    const Variant* VVariant;
+    Variant* VVariant;
     TObject* VObject;
     const void* VClass;
   };
+  String VText;  // vtString, vtAnsiString, vtWideString, vtUnicodeString
 
   TVarRec() : VInt64(0) {}
   TVarRec(int value) : VType(vtInteger), VInteger(value) {}
@@ -205,27 +208,46 @@ struct TVarRec {
   TVarRec(double value) : VType(vtExtended), VExtended(value) {}
   TVarRec(float value) : VType(vtExtended), VExtended(value) {}
   TVarRec(Currency value) : VType(vtCurrency), VCurrency(value.Scaled) {}
-  TVarRec(const char* value) : VType(vtPChar), VPChar(value) {}
-  TVarRec(const char16_t* value) : VType(vtPWideChar), VPWideChar(value) {}
-  TVarRec(const String& value) : VType(vtUnicodeString), VString(&value) {}
-  TVarRec(const Variant& value) : VType(vtVariant), VVariant(&value) {}
+  TVarRec(const char* value)
+      : VType(vtUnicodeString), VInt64(0), VText(QString::fromUtf8(value)) {}
+  TVarRec(const char16_t* value)
+      : VType(vtUnicodeString), VInt64(0), VText(QString::fromUtf16(value)) {}
+  TVarRec(const String& value) : VType(vtUnicodeString), VInt64(0), VText(value) {}
+  TVarRec(Variant& value) : VType(vtVariant), VVariant(&value) {}
+  // Nothing writes into a Variant passed as const but a routine parameter declared var.
+  TVarRec(const Variant& value) : VType(vtVariant), VVariant(const_cast<Variant*>(&value)) {}
   TVarRec(TObject* value) : VType(vtObject), VObject(value) {}
   TVarRec(const void* value) : VType(vtPointer), VPointer(value) {}
   TVarRec(std::nullptr_t) : VType(vtPointer), VPointer(nullptr) {}
-  // A temporary string would dangle.
-  TVarRec(String&&) = delete;
 
   static TVarRec Pointer(const void* value) { return TVarRec(value); }
-  static TVarRec Int64(int64_t value) {
-    TVarRec r;
-    r.VType = vtInt64;
-    r.VInt64 = value;
+  static TVarRec Int64(int64_t value) { return Raw(vtInt64, value); }
+  static TVarRec Class(const void* metaclass) {
+    TVarRec r = Raw(vtClass);
+    r.VClass = metaclass;
     return r;
   }
-  static TVarRec Class(const void* metaclass) {
+  static TVarRec Char(char value) { return TVarRec(value); }
+  static TVarRec PChar(const char* value) {
+    TVarRec r = Raw(vtPChar);
+    r.VPChar = value;
+    return r;
+  }
+  static TVarRec ShortString(const String& value) { return Text(vtString, value); }
+  static TVarRec AnsiString(const String& value) { return Text(vtAnsiString, value); }
+  static TVarRec WideString(const String& value) { return Text(vtWideString, value); }
+  // An element of the kind with a zero payload (for kinds without a constructor).
+  static TVarRec Raw(TVarRecKind kind, int64_t payload = 0) {
     TVarRec r;
-    r.VType = vtClass;
-    r.VClass = metaclass;
+    r.VType = kind;
+    r.VInt64 = payload;
+    return r;
+  }
+
+private:
+  static TVarRec Text(TVarRecKind kind, const String& value) {
+    TVarRec r(value);
+    r.VType = kind;
     return r;
   }
 };

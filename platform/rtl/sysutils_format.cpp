@@ -224,7 +224,7 @@ String TFormatter::FormatString(const TVarRec& arg, int precision) {
     case vtAnsiString:
     case vtWideString:
     case vtUnicodeString:
-      if (arg.VString) text = *arg.VString;
+      text = arg.VText;
       break;
     case vtPChar:
       if (arg.VPChar) text = QString::fromUtf8(arg.VPChar);

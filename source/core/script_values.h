@@ -12,6 +12,7 @@
 // its address; 0 is nil. A value that names no live object, or an object of the wrong class,
 // raises EatRuntimeError "Invalid object reference: ..." and is never dereferenced.
 
+#include "platform/rtl/sysutils.h"  // TVarRec
 #include "platform/rtl/types.h"
 #include "platform/rtl/variant.h"
 
@@ -87,81 +88,8 @@ inline Variant FloatToVar(double AValue) { return Variant(AValue); }
 inline Variant StringToVar(const String& AValue) { return Variant(AValue); }
 inline Variant BooleanToVar(bool AValue) { return Variant(AValue); }
 
-// One element of an argument list of mixed kinds handed to a script routine from host code
-// (the platform's "array of const"). A Variant element is held by address, so that a routine's
-// by-reference parameter can write back into the caller's Variant.
-enum TVarRecKind : uint8_t {
-  vtInteger = 0,
-  vtBoolean = 1,
-  vtChar = 2,
-  vtExtended = 3,
-  vtString = 4,
-  vtPointer = 5,
-  vtPChar = 6,
-  vtObject = 7,
-  vtClass = 8,
-  vtWideChar = 9,
-  vtPWideChar = 10,
-  vtAnsiString = 11,
-  vtCurrency = 12,
-  vtVariant = 13,
-  vtInterface = 14,
-  vtWideString = 15,
-  vtInt64 = 16,
-  vtUnicodeString = 17,
-};
-
-struct TVarRec {
-  TVarRecKind VType;
-  union {
-    int32_t VInteger;
-    bool VBoolean;
-    char VChar;
-    char16_t VWideChar;
-    double VExtended;
-    int64_t VInt64;
-    int64_t VCurrency;  // scaled by 10,000
-    TObject* VObject;
-    Variant* VVariant;
-    const void* VPointer;
-  };
-  String VText;  // the string kinds
-
-  TVarRec(int32_t AValue) : VType(vtInteger), VInteger(AValue) {}
-  TVarRec(bool AValue) : VType(vtBoolean), VBoolean(AValue) {}
-  TVarRec(double AValue) : VType(vtExtended), VExtended(AValue) {}
-  TVarRec(int64_t AValue) : VType(vtInt64), VInt64(AValue) {}
-  TVarRec(Currency AValue) : VType(vtCurrency), VCurrency(AValue.Scaled) {}
-  TVarRec(char16_t AValue) : VType(vtWideChar), VWideChar(AValue) {}
-  TVarRec(const String& AValue) : VType(vtUnicodeString), VInt64(0), VText(AValue) {}
-  TVarRec(const char* AValue)
-      : VType(vtUnicodeString), VInt64(0), VText(QString::fromUtf8(AValue)) {}
-  TVarRec(TObject* AValue) : VType(vtObject), VObject(AValue) {}
-  TVarRec(Variant& AValue) : VType(vtVariant), VVariant(&AValue) {}
-  // The other kinds, for callers that need them.
-  static TVarRec Char(char AValue) {
-    TVarRec r(0);
-    r.VType = vtChar;
-    r.VChar = AValue;
-    return r;
-  }
-  static TVarRec ShortString(const String& AValue) {
-    TVarRec r(AValue);
-    r.VType = vtString;
-    return r;
-  }
-  static TVarRec AnsiString(const String& AValue) {
-    TVarRec r(AValue);
-    r.VType = vtAnsiString;
-    return r;
-  }
-  static TVarRec Raw(TVarRecKind AKind) {
-    TVarRec r(0);
-    r.VType = AKind;
-    r.VPointer = nullptr;
-    return r;
-  }
-};
+// Elements of an argument list of mixed kinds handed to a script routine from host code are
+// the platform's array of const (TVarRec, sysutils.h).
 
 // The Variant for an element. Pointer, class, interface, PChar and WideString elements raise
 // EatScripterFatal "Unsupported parameter type in array of const: <kind>".
