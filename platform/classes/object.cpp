@@ -9,8 +9,8 @@
 namespace orv {
 
 constinit const TMetaClass TObject::OrvMetaClass{TMetaClassInit{
-    "TObject", nullptr, "System", []() -> TObject* { return new TObject(); }, nullptr, nullptr,
-    nullptr, 0}};
+    "TObject", nullptr, nullptr, "System", []() -> TObject* { return new TObject(); }, nullptr,
+    nullptr, nullptr, 0}};
 
 ORV_IMPLEMENT_EVENT(TNotifyEvent, "Sender")
 

@@ -56,6 +56,13 @@ struct MethodThunk<Member> {
     return (static_cast<C*>(self)->*Member)(std::forward<A>(args)...);
   }
 };
+template <class C, class R, class... A, R (C::*Member)(A...) const>
+struct MethodThunk<Member> {
+  using Signature = R(A...);
+  static R Call(TObject* self, A... args) {
+    return (static_cast<const C*>(self)->*Member)(std::forward<A>(args)...);
+  }
+};
 }  // namespace detail
 
 template <class Signature> class TEvent;
@@ -95,6 +102,7 @@ TMethodCode MethodCodeOf() {
 struct TMetaClassInit {
   const char* Name = nullptr;
   TClass Parent = nullptr;
+  PTypeInfo ParentInfo = nullptr;  // the parent's ClassInfo()
   const char* UnitName = nullptr;
   TObject* (*Create)() = nullptr;
   TComponent* (*CreateComponent)(TComponent* owner) = nullptr;
@@ -109,7 +117,7 @@ public:
       : FInit(init),
         FTypeInfo{tkClass, init.Name,
                   {.ClassType = this,
-                   .ParentInfo = init.Parent ? &init.Parent->FTypeInfo : nullptr,
+                   .ParentInfo = init.ParentInfo,
                    .UnitName = init.UnitName}} {}
   TMetaClass(const TMetaClass&) = delete;
   TMetaClass& operator=(const TMetaClass&) = delete;
@@ -125,7 +133,7 @@ public:
     return false;
   }
   // The class's type record (kind tkClass).
-  PTypeInfo ClassInfo() const { return &FTypeInfo; }
+  constexpr PTypeInfo ClassInfo() const { return &FTypeInfo; }
 
   // Instances made through the class reference. Each raises EInvalidOperation when the class has
   // no such constructor (abstract classes, classes without that constructor); AfterConstruction
@@ -263,6 +271,7 @@ constexpr TMetaClassInit MetaClassInit(const char* name, const char* unitName,
   TMetaClassInit init;
   init.Name = name;
   init.Parent = &C::inherited::OrvMetaClass;
+  init.ParentInfo = C::inherited::OrvMetaClass.ClassInfo();
   init.UnitName = unitName;
   if constexpr (!std::is_abstract_v<C> && std::is_constructible_v<C>)
     init.Create = []() -> TObject* { return Construct<C>(); };
@@ -322,7 +331,7 @@ public:                                                                         
   using OrvSelf = Class;                                                                       \
   using inherited = Parent;                                                                    \
   static const ::orv::TMetaClass OrvMetaClass;                                                 \
-  static ::orv::TPublishedMember OrvPublished[];                                               \
+  [[maybe_unused]] static ::orv::TPublishedMember OrvPublished[];                             \
   static ::orv::TClass StaticClass() { return &OrvMetaClass; }                                 \
   ::orv::TClass ClassType() const override { return &OrvMetaClass; }                          \
                                                                                                \
@@ -414,6 +423,8 @@ TTypeInfo MakeEventTypeInfo(const char* name) {
   struct Name : ::orv::TEvent<__VA_ARGS__> {                                                   \
     using Signature = __VA_ARGS__;                                                             \
     using ::orv::TEvent<__VA_ARGS__>::TEvent;                                                  \
+    Name() = default;                                                                          \
+    Name(const ::orv::TMethod& Method) : ::orv::TEvent<__VA_ARGS__>(Method) {}                 \
     static const ::orv::TTypeInfo OrvTypeInfo;                                                 \
   };                                                                                           \
   inline ::orv::PTypeInfo TypeInfoFor(std::type_identity<Name>) { return &Name::OrvTypeInfo; }
