@@ -1,5 +1,7 @@
 #include "platform/classes/collections.h"
 
+#include "platform/classes/lists.h"
+
 #include "platform/rtl/exceptions.h"
 
 #include <algorithm>
@@ -9,12 +11,6 @@ namespace orv {
 ORV_IMPLEMENT_CLASS(TCollectionItem, "Classes")
 ORV_IMPLEMENT_CLASS(TCollection, "Classes")
 ORV_IMPLEMENT_CLASS(TOwnedCollection, "Classes")
-
-namespace {
-[[noreturn]] void RaiseListIndex(int index) {
-  throw EListError(QStringLiteral("List index out of bounds (%1)").arg(index));
-}
-}  // namespace
 
 // ---- TCollectionItem -----------------------------------------------------------------------
 
@@ -47,7 +43,7 @@ void TCollectionItem::SetIndex(int Value) {
   int current = Index();
   if (current < 0 || current == Value) return;
   auto& items = FCollection->FItems;
-  if (Value < 0 || Value >= int(items.size())) RaiseListIndex(Value);
+  if (Value < 0 || Value >= int(items.size())) ListIndexError(Value);
   items.erase(items.begin() + current);
   items.insert(items.begin() + Value, this);
   Changed(true);
@@ -97,19 +93,14 @@ void TCollection::Delete(int Index) {
 
 void TCollection::Clear() {
   if (FItems.empty()) return;
-  BeginUpdate();
-  try {
+  UpdateBlock(*this, [&] {
     while (!FItems.empty()) FItems.back()->Free();
-  } catch (...) {
-    EndUpdate();
-    throw;
-  }
-  EndUpdate();
+  });
 }
 
 void TCollection::Exchange(int Index1, int Index2) {
-  if (Index1 < 0 || Index1 >= Count()) RaiseListIndex(Index1);
-  if (Index2 < 0 || Index2 >= Count()) RaiseListIndex(Index2);
+  if (Index1 < 0 || Index1 >= Count()) ListIndexError(Index1);
+  if (Index2 < 0 || Index2 >= Count()) ListIndexError(Index2);
   std::swap(FItems[size_t(Index1)], FItems[size_t(Index2)]);
   Changed();
 }
@@ -132,7 +123,7 @@ void TCollection::SetCapacity(int Value) {
 }
 
 TCollectionItem* TCollection::Items(int Index) const {
-  if (Index < 0 || Index >= Count()) RaiseListIndex(Index);
+  if (Index < 0 || Index >= Count()) ListIndexError(Index);
   return FItems[size_t(Index)];
 }
 
@@ -145,15 +136,10 @@ void TCollection::Assign(TPersistent* Source) {
     return;
   }
   if (source == this) return;
-  BeginUpdate();
-  try {
+  UpdateBlock(*this, [&] {
     Clear();
     for (TCollectionItem* item : source->FItems) Add()->Assign(item);
-  } catch (...) {
-    EndUpdate();
-    throw;
-  }
-  EndUpdate();
+  });
 }
 
 String TCollection::PropName() const {

@@ -1,5 +1,7 @@
 #include "platform/classes/component.h"
 
+#include "platform/classes/lists.h"
+
 #include "platform/rtl/exceptions.h"
 #include "platform/rtl/sysutils.h"
 
@@ -10,12 +12,6 @@ namespace orv {
 ORV_IMPLEMENT_PUBLISHED(TComponent, "Classes",
   ORV_PROPERTY(Name, Name, SetName).Stored(false),
   ORV_PROPERTY(Tag, Tag, SetTag).Default(0))
-
-namespace {
-[[noreturn]] void RaiseListIndex(int index) {
-  throw EListError(QStringLiteral("List index out of bounds (%1)").arg(index));
-}
-}  // namespace
 
 TComponent::TComponent(TComponent* AOwner) {
   if (AOwner) AOwner->InsertComponent(this);
@@ -71,7 +67,7 @@ void TComponent::ValidateContainer(TComponent* AComponent) { AComponent->Validat
 void TComponent::ValidateInsert(TComponent*) {}
 
 TComponent* TComponent::Components(int Index) const {
-  if (Index < 0 || Index >= ComponentCount()) RaiseListIndex(Index);
+  if (Index < 0 || Index >= ComponentCount()) ListIndexError(Index);
   return FComponents[size_t(Index)];
 }
 

@@ -190,18 +190,13 @@ void TMemIniFile::SetStrings(TStrings* List) {
 }
 
 void TMemIniFile::GetStrings(TStrings* List) const {
-  List->BeginUpdate();
-  try {
+  UpdateBlock(*List, [&] {
     for (const TSection& section : FSections) {
       List->Add(QLatin1Char('[') + section.Name + QLatin1Char(']'));
       List->AddStrings(section.Lines.get());
       List->Add(String());
     }
-  } catch (...) {
-    List->EndUpdate();
-    throw;
-  }
-  List->EndUpdate();
+  });
 }
 
 void TMemIniFile::Rename(const String& FileName, bool Reload) {
@@ -237,8 +232,7 @@ void TMemIniFile::WriteString(const String& Section, const String& Ident, const 
 }
 
 void TMemIniFile::ReadSection(const String& Section, TStrings* Strings) const {
-  Strings->BeginUpdate();
-  try {
+  UpdateBlock(*Strings, [&] {
     Strings->Clear();
     int s = IndexOfSection(Section);
     if (s >= 0) {
@@ -247,36 +241,22 @@ void TMemIniFile::ReadSection(const String& Section, TStrings* Strings) const {
       for (int i = 0; i < lines->Count(); ++i)
         if (lines->Strings(i).contains(QLatin1Char('='))) Strings->Add(lines->Names(i));
     }
-  } catch (...) {
-    Strings->EndUpdate();
-    throw;
-  }
-  Strings->EndUpdate();
+  });
 }
 
 void TMemIniFile::ReadSections(TStrings* Strings) const {
-  Strings->BeginUpdate();
-  try {
+  UpdateBlock(*Strings, [&] {
     Strings->Clear();
     for (const TSection& section : FSections) Strings->Add(section.Name);
-  } catch (...) {
-    Strings->EndUpdate();
-    throw;
-  }
-  Strings->EndUpdate();
+  });
 }
 
 void TMemIniFile::ReadSectionValues(const String& Section, TStrings* Strings) const {
-  Strings->BeginUpdate();
-  try {
+  UpdateBlock(*Strings, [&] {
     Strings->Clear();
     int s = IndexOfSection(Section);
     if (s >= 0) Strings->AddStrings(FSections[size_t(s)].Lines.get());
-  } catch (...) {
-    Strings->EndUpdate();
-    throw;
-  }
-  Strings->EndUpdate();
+  });
 }
 
 void TMemIniFile::EraseSection(const String& Section) {
@@ -451,21 +431,15 @@ void TIniFile::WriteString(const String& Section, const String& Ident, const Str
 
 void TIniFile::ReadSection(const String& Section, TStrings* Strings) const {
   const QStringList& lines = Load().Lines;
-  Strings->BeginUpdate();
-  try {
+  UpdateBlock(*Strings, [&] {
     Strings->Clear();
     for (const TLineInfo& key : SectionKeys(lines, Section)) Strings->Add(key.Name);
-  } catch (...) {
-    Strings->EndUpdate();
-    throw;
-  }
-  Strings->EndUpdate();
+  });
 }
 
 void TIniFile::ReadSections(TStrings* Strings) const {
   const QStringList& lines = Load().Lines;
-  Strings->BeginUpdate();
-  try {
+  UpdateBlock(*Strings, [&] {
     Strings->Clear();
     QStringList seen;
     for (const String& line : lines) {
@@ -475,25 +449,16 @@ void TIniFile::ReadSections(TStrings* Strings) const {
       seen.append(info.Name);
       Strings->Add(info.Name);
     }
-  } catch (...) {
-    Strings->EndUpdate();
-    throw;
-  }
-  Strings->EndUpdate();
+  });
 }
 
 void TIniFile::ReadSectionValues(const String& Section, TStrings* Strings) const {
   const QStringList& lines = Load().Lines;
-  Strings->BeginUpdate();
-  try {
+  UpdateBlock(*Strings, [&] {
     Strings->Clear();
     for (const TLineInfo& key : SectionKeys(lines, Section))
       Strings->Add(key.Name + QLatin1Char('=') + key.Value);
-  } catch (...) {
-    Strings->EndUpdate();
-    throw;
-  }
-  Strings->EndUpdate();
+  });
 }
 
 void TIniFile::EraseSection(const String& Section) {

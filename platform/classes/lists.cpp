@@ -9,7 +9,7 @@ namespace orv {
 ORV_IMPLEMENT_CLASS(TList, "Classes")
 ORV_IMPLEMENT_CLASS(TObjectList, "Contnrs")
 
-void TList::IndexError(int Index) {
+void ListIndexError(int Index) {
   throw EListError(QStringLiteral("List index out of bounds (%1)").arg(Index));
 }
 
@@ -22,13 +22,13 @@ int TList::Add(void* Item) {
 }
 
 void TList::Insert(int Index, void* Item) {
-  if (Index < 0 || Index > Count()) IndexError(Index);
+  if (Index < 0 || Index > Count()) ListIndexError(Index);
   FList.insert(FList.begin() + Index, Item);
   if (Item) Notify(Item, lnAdded);
 }
 
 void TList::Delete(int Index) {
-  if (Index < 0 || Index >= Count()) IndexError(Index);
+  if (Index < 0 || Index >= Count()) ListIndexError(Index);
   void* item = FList[size_t(Index)];
   FList.erase(FList.begin() + Index);
   if (item) Notify(item, lnDeleted);
@@ -59,15 +59,15 @@ void TList::Clear() {
 }
 
 void TList::Exchange(int Index1, int Index2) {
-  if (Index1 < 0 || Index1 >= Count()) IndexError(Index1);
-  if (Index2 < 0 || Index2 >= Count()) IndexError(Index2);
+  if (Index1 < 0 || Index1 >= Count()) ListIndexError(Index1);
+  if (Index2 < 0 || Index2 >= Count()) ListIndexError(Index2);
   std::swap(FList[size_t(Index1)], FList[size_t(Index2)]);
 }
 
 void TList::Move(int CurIndex, int NewIndex) {
   if (CurIndex == NewIndex) return;
-  if (CurIndex < 0 || CurIndex >= Count()) IndexError(CurIndex);
-  if (NewIndex < 0 || NewIndex >= Count()) IndexError(NewIndex);
+  if (CurIndex < 0 || CurIndex >= Count()) ListIndexError(CurIndex);
+  if (NewIndex < 0 || NewIndex >= Count()) ListIndexError(NewIndex);
   void* item = FList[size_t(CurIndex)];
   FList.erase(FList.begin() + CurIndex);
   FList.insert(FList.begin() + NewIndex, item);
@@ -151,12 +151,12 @@ void TList::SetCapacity(int NewCapacity) {
 }
 
 void* TList::Items(int Index) const {
-  if (Index < 0 || Index >= Count()) IndexError(Index);
+  if (Index < 0 || Index >= Count()) ListIndexError(Index);
   return FList[size_t(Index)];
 }
 
 void TList::SetItems(int Index, void* Item) {
-  if (Index < 0 || Index >= Count()) IndexError(Index);
+  if (Index < 0 || Index >= Count()) ListIndexError(Index);
   void* old = FList[size_t(Index)];
   if (old == Item) return;
   FList[size_t(Index)] = Item;

@@ -10,6 +10,9 @@ namespace orv {
 ORV_ENUM(TListNotification, lnAdded, lnExtracted, lnDeleted)
 ORV_ENUM(TListAssignOp, laCopy, laAnd, laOr, laXor, laSrcUnique, laDestUnique)
 
+// EListError "List index out of bounds (%d)".
+[[noreturn]] void ListIndexError(int Index);
+
 // Negative, zero or positive as Item1 sorts before, with or after Item2.
 using TListSortCompare = int (*)(void* Item1, void* Item2);
 
@@ -56,7 +59,6 @@ public:
 protected:
   // Told of every non-nil item added, extracted or deleted.
   virtual void Notify(void* Ptr, TListNotification Action);
-  [[noreturn]] static void IndexError(int Index);
 
 private:
   std::vector<void*> FList;

@@ -85,9 +85,10 @@ struct THandleTable {
   std::unordered_map<int, TObject*> Objects;
   int Next = 1;
 };
+// Never destroyed: objects may still be freed while the program's statics go away.
 THandleTable& Handles() {
-  static THandleTable table;
-  return table;
+  static THandleTable* table = new THandleTable;
+  return *table;
 }
 }  // namespace
 
@@ -143,8 +144,8 @@ struct TClassRegistry {
   QHash<String, TClass> ByName;  // upper-cased name
 };
 TClassRegistry& Registry() {
-  static TClassRegistry registry;
-  return registry;
+  static TClassRegistry* registry = new TClassRegistry;  // outlives every static user
+  return *registry;
 }
 
 void RegisterUnder(TClassRegistry& r, TClass cls, const String& name) {

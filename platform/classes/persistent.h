@@ -31,4 +31,17 @@ protected:
   [[noreturn]] void AssignError(TPersistent* Source);
 };
 
+// Runs Body between Target's BeginUpdate and EndUpdate; EndUpdate runs when Body throws too.
+template <class T, class F>
+void UpdateBlock(T& Target, F&& Body) {
+  Target.BeginUpdate();
+  try {
+    Body();
+  } catch (...) {
+    Target.EndUpdate();
+    throw;
+  }
+  Target.EndUpdate();
+}
+
 }  // namespace orv

@@ -36,25 +36,15 @@ int TStrings::AddPair(const String& Name, const String& Value) {
 }
 
 void TStrings::AddStrings(TStrings* Strings) {
-  BeginUpdate();
-  try {
+  UpdateBlock(*this, [&] {
     for (int i = 0; i < Strings->Count(); ++i) AddObject(Strings->Get(i), Strings->GetObject(i));
-  } catch (...) {
-    EndUpdate();
-    throw;
-  }
-  EndUpdate();
+  });
 }
 
 void TStrings::AddStrings(const QStringList& Strings) {
-  BeginUpdate();
-  try {
+  UpdateBlock(*this, [&] {
     for (const String& s : Strings) Add(s);
-  } catch (...) {
-    EndUpdate();
-    throw;
-  }
-  EndUpdate();
+  });
 }
 
 void TStrings::InsertObject(int Index, const String& S, TObject* AObject) {
@@ -73,35 +63,25 @@ TObject* TStrings::GetObject(int) const { return nullptr; }
 void TStrings::PutObject(int, TObject*) {}
 
 void TStrings::Exchange(int Index1, int Index2) {
-  BeginUpdate();
-  try {
+  UpdateBlock(*this, [&] {
     String s = Get(Index1);
     TObject* o = GetObject(Index1);
     Put(Index1, Get(Index2));
     PutObject(Index1, GetObject(Index2));
     Put(Index2, s);
     PutObject(Index2, o);
-  } catch (...) {
-    EndUpdate();
-    throw;
-  }
-  EndUpdate();
+  });
 }
 
 void TStrings::Move(int CurIndex, int NewIndex) {
   if (CurIndex == NewIndex) return;
-  BeginUpdate();
-  try {
+  UpdateBlock(*this, [&] {
     String s = Get(CurIndex);
     TObject* o = GetObject(CurIndex);
     PutObject(CurIndex, nullptr);
     Delete(CurIndex);
     InsertObject(NewIndex, s, o);
-  } catch (...) {
-    EndUpdate();
-    throw;
-  }
-  EndUpdate();
+  });
 }
 
 int TStrings::CompareStrings(const String& S1, const String& S2) const {
@@ -203,8 +183,7 @@ String TStrings::Text() const {
 }
 
 void TStrings::SetText(const String& Value) {
-  BeginUpdate();
-  try {
+  UpdateBlock(*this, [&] {
     Clear();
     const QChar* p = Value.constData();
     const QChar* end = p + Value.size();
@@ -229,11 +208,7 @@ void TStrings::SetText(const String& Value) {
         pos = next + FLineBreak.size();
       }
     }
-  } catch (...) {
-    EndUpdate();
-    throw;
-  }
-  EndUpdate();
+  });
 }
 
 String TStrings::CommaText() const {
@@ -288,8 +263,7 @@ void TStrings::SetDelimitedText(const String& Value) {
   const String text = nul >= 0 ? Value.left(nul) : Value;
   const qsizetype size = text.size();
   auto at = [&](qsizetype i) { return i < size ? text[i] : QChar(0); };
-  BeginUpdate();
-  try {
+  UpdateBlock(*this, [&] {
     Clear();
     qsizetype p = 0;
     if (!FStrictDelimiter)
@@ -313,11 +287,7 @@ void TStrings::SetDelimitedText(const String& Value) {
         } while (!FStrictDelimiter && IsBlank(at(p)));
       }
     }
-  } catch (...) {
-    EndUpdate();
-    throw;
-  }
-  EndUpdate();
+  });
 }
 
 void TStrings::LoadFromFile(const String& FileName) {
@@ -358,8 +328,7 @@ void TStrings::Assign(TPersistent* Source) {
     return;
   }
   if (source == this) return;
-  BeginUpdate();
-  try {
+  UpdateBlock(*this, [&] {
     Clear();
     FNameValueSeparator = source->FNameValueSeparator;
     FQuoteChar = source->FQuoteChar;
@@ -368,11 +337,7 @@ void TStrings::Assign(TPersistent* Source) {
     FStrictDelimiter = source->FStrictDelimiter;
     FTrailingLineBreak = source->FTrailingLineBreak;
     AddStrings(source);
-  } catch (...) {
-    EndUpdate();
-    throw;
-  }
-  EndUpdate();
+  });
 }
 
 // ---- TStringList ---------------------------------------------------------------------------

@@ -122,8 +122,8 @@ int64_t StringToSet(PTypeInfo setInfo, const String& value) {
 
 namespace {
 std::mutex& PropCacheLock() {
-  static std::mutex lock;
-  return lock;
+  static std::mutex* lock = new std::mutex;  // outlives every static user
+  return *lock;
 }
 
 TPropList BuildPropInfos(TClass cls) {
