@@ -132,8 +132,9 @@ TMemIniFile::~TMemIniFile() {
   if (FAutoSave && FModified) {
     try {
       UpdateFile();
-    } catch (...) {
-      // A destructor cannot report it; callers who must know call UpdateFile themselves.
+    } catch (const Exception& e) {
+      // A destructor cannot raise it; callers who must know call UpdateFile themselves.
+      qWarning("%s", qPrintable(e.Message()));
     }
   }
 }

@@ -74,7 +74,8 @@ public:
   // Loads the file when it exists (by byte-order mark, else UTF-8 with Windows-1252 fallback).
   explicit TMemIniFile(const String& FileName);
   TMemIniFile(const String& FileName, TTextEncoding Encoding);
-  // Writes the file first when AutoSave is set and something changed.
+  // Writes the file first when AutoSave is set and something changed (a failure is only
+  // logged there: call UpdateFile to learn of it).
   ~TMemIniFile() override;
 
   String ReadString(const String& Section, const String& Ident,

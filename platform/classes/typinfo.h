@@ -308,6 +308,14 @@ inline PTypeInfo TypeInfoFor(std::type_identity<orv::Currency>) { return &typein
 inline PTypeInfo TypeInfoFor(std::type_identity<QString>) { return &typeinfo::String; }
 inline PTypeInfo TypeInfoFor(std::type_identity<void*>) { return &typeinfo::Pointer; }
 
+// long long is a type of its own beside int64_t (long) on this platform.
+template <class T>
+  requires(std::is_integral_v<T> && sizeof(T) == 8 && !std::is_same_v<T, int64_t> &&
+           !std::is_same_v<T, uint64_t>)
+PTypeInfo TypeInfoFor(std::type_identity<T>) {
+  return std::is_signed_v<T> ? &typeinfo::Int64 : &typeinfo::UInt64;
+}
+
 template <class C>
   requires std::is_base_of_v<TObject, C>
 PTypeInfo TypeInfoFor(std::type_identity<C*>);  // defined in object.h

@@ -84,6 +84,8 @@ TEST(TypInfo, Enumerations) {
   EXPECT_EQ(GetEnumName(TypeInfo<bool>(), 1), QStringLiteral("True"));
   EXPECT_EQ(GetEnumName(TypeInfo<int>(), -7), QStringLiteral("-7"));
   EXPECT_EQ(GetEnumValue(TypeInfo<int>(), QStringLiteral("42")), 42);
+  EXPECT_EQ(TypeInfo<long long>(), TypeInfo<int64_t>());
+  EXPECT_EQ(TypeInfo<unsigned long long>(), &typeinfo::UInt64);
 }
 
 TEST(TypInfo, Sets) {
