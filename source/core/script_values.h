@@ -12,9 +12,9 @@
 // its address; 0 is nil. A value that names no live object, or an object of the wrong class,
 // raises EatRuntimeError "Invalid object reference: ..." and is never dereferenced.
 
-#include "platform/rtl/sysutils.h"  // TVarRec
 #include "platform/rtl/types.h"
 #include "platform/rtl/variant.h"
+#include "platform/rtl/varrec.h"
 
 #include <cstdint>
 
@@ -89,7 +89,7 @@ inline Variant StringToVar(const String& AValue) { return Variant(AValue); }
 inline Variant BooleanToVar(bool AValue) { return Variant(AValue); }
 
 // Elements of an argument list of mixed kinds handed to a script routine from host code are
-// the platform's array of const (TVarRec, sysutils.h).
+// the platform's array of const (TVarRec, varrec.h).
 
 // The Variant for an element. Pointer, class, interface, PChar and WideString elements raise
 // EatScripterFatal "Unsupported parameter type in array of const: <kind>".
