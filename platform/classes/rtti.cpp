@@ -89,6 +89,36 @@ TValue::TValue(const TValue& AOther)
   }
 }
 
+TValue::TValue(TValue&& AOther) noexcept
+    : FType(AOther.FType),
+      FOrdinal(AOther.FOrdinal),
+      FFloat(AOther.FFloat),
+      FObject(AOther.FObject),
+      FClass(AOther.FClass),
+      FMethod(AOther.FMethod),
+      FString(std::move(AOther.FString)),
+      FVariant(std::move(AOther.FVariant)),
+      FRecord(AOther.FRecord) {
+  AOther.FRecord = nullptr;
+}
+
+TValue& TValue::operator=(TValue&& AOther) noexcept {
+  if (this != &AOther) {
+    FreeRecord();
+    FType = AOther.FType;
+    FOrdinal = AOther.FOrdinal;
+    FFloat = AOther.FFloat;
+    FObject = AOther.FObject;
+    FClass = AOther.FClass;
+    FMethod = AOther.FMethod;
+    FString = std::move(AOther.FString);
+    FVariant = std::move(AOther.FVariant);
+    FRecord = AOther.FRecord;
+    AOther.FRecord = nullptr;
+  }
+  return *this;
+}
+
 TValue& TValue::operator=(const TValue& AOther) {
   if (this != &AOther) {
     TValue copy(AOther);

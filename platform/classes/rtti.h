@@ -59,9 +59,9 @@ class TValue {
 public:
   TValue() = default;
   TValue(const TValue& AOther);
-  TValue(TValue&& AOther) noexcept = default;
+  TValue(TValue&& AOther) noexcept;
   TValue& operator=(const TValue& AOther);
-  TValue& operator=(TValue&& AOther) noexcept = default;
+  TValue& operator=(TValue&& AOther) noexcept;
   ~TValue();
 
   static TValue FromOrdinal(PTypeInfo AType, int64_t AValue);

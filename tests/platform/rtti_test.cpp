@@ -89,6 +89,13 @@ TEST(Rtti, RecordValuesAreCopies) {
   std::vector<TValue> args{TValue::From<int32_t>(3)};
   type->GetMethod(QStringLiteral("Scale"))->Invoke(copy.GetReferenceToRawData(), nullptr, args);
   EXPECT_EQ(copy.AsType<TRttiPoint>().Y, 6);
+
+  // A moved value hands its record over; the source holds none any more.
+  TValue moved = std::move(copy);
+  EXPECT_EQ(copy.GetReferenceToRawData(), nullptr);
+  EXPECT_EQ(moved.AsType<TRttiPoint>().Y, 6);
+  v = std::move(moved);
+  EXPECT_EQ(v.AsType<TRttiPoint>().Y, 6);
 }
 
 TEST(Rtti, MethodsInvokeWithOverloadsAndVarParameters) {
