@@ -354,6 +354,9 @@ public:
 
 protected:
   void Notification(TComponent* AComponent, TOperation Operation) override;
+  // Streams the current script's compiled code as the binary property "PCode" when
+  // SaveCompiledCode is on.
+  void DefineProperties(TFiler* AFiler) override;
 
   // Values a derived scripter needs in place while the base constructor runs (C++ does not
   // dispatch virtual calls to a derived class during construction).

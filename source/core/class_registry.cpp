@@ -1,0 +1,1105 @@
+#include "source/core/class_registry.h"
+
+#include "source/core/script_exceptions.h"
+#include "source/core/script_library.h"
+#include "source/core/script_values.h"
+#include "source/core/scripter.h"
+#include "source/core/virtual_machine.h"
+
+#include <algorithm>
+
+namespace orv {
+
+ORV_IMPLEMENT_CLASS(TatListItem, "atScript")
+ORV_IMPLEMENT_CLASS(TatProperty, "atScript")
+ORV_IMPLEMENT_CLASS(TatMethod, "atScript")
+ORV_IMPLEMENT_CLASS(TatClass, "atScript")
+ORV_IMPLEMENT_CLASS(TatObject, "atScript")
+ORV_IMPLEMENT_CLASS(TatInternalObject, "atScript")
+
+namespace {
+
+bool SameName(const String& A, const String& B) {
+  return A.compare(B, Qt::CaseInsensitive) == 0;
+}
+
+// Rebinds a routine copied from one member to another: a routine bound to the source member
+// now works on the copy, one bound to the source's scripter on the copy's scripter.
+TMachineProc Rebind(TMachineProc AProc, const void* ASource, void* ATarget,
+                    const TatCustomScripter* ASourceScripter, TatCustomScripter* ATargetScripter) {
+  if (AProc.Data == ASource)
+    AProc.Data = ATarget;
+  else if (ASourceScripter && AProc.Data == ASourceScripter)
+    AProc.Data = ATargetScripter;
+  return AProc;
+}
+
+[[noreturn]] void RaiseMemberLimit(const TatClass* AClass, const char* AWhat) {
+  RaiseDefinitionError(QStringLiteral("Class '%1' cannot hold more than %2 %3")
+                           .arg(AClass ? AClass->Name() : String())
+                           .arg(MaxRegistryIndex)
+                           .arg(QLatin1String(AWhat)));
+}
+
+}  // namespace
+
+// ---------------------------------------------------------------------------------------------
+// Lists
+
+TatListItem::~TatListItem() {
+  if (FOwnerList) FOwnerList->ExtractItem(this);
+}
+
+void TatListItem::SetLookupName(const String& AName) {
+  String key = TatListBase::Key(AName);
+  if (key == FNameKey) return;
+  if (FOwnerList)
+    FOwnerList->RenameItem(this, key);
+  else
+    FNameKey = key;
+}
+
+TatListBase::~TatListBase() { Clear(); }
+
+void TatListBase::Clear() {
+  while (!FItems.empty()) delete FItems.back();
+}
+
+void TatListBase::InsertItem(TatListItem* AItem) {
+  AItem->FOwnerList = this;
+  AItem->FIndex = Count();
+  FItems.push_back(AItem);
+  IndexName(AItem);
+}
+
+void TatListBase::ExtractItem(TatListItem* AItem) {
+  if (AItem->FOwnerList != this) return;
+  size_t pos = static_cast<size_t>(AItem->FIndex);
+  FItems.erase(FItems.begin() + static_cast<std::ptrdiff_t>(pos));
+  for (size_t i = pos; i < FItems.size(); ++i) FItems[i]->FIndex = static_cast<int>(i);
+  UnindexName(AItem);
+  AItem->FOwnerList = nullptr;
+  AItem->FIndex = -1;
+}
+
+void TatListBase::RenameItem(TatListItem* AItem, const String& ANewKey) {
+  UnindexName(AItem);
+  AItem->FNameKey = ANewKey;
+  IndexName(AItem);
+}
+
+void TatListBase::IndexName(TatListItem* AItem) {
+  auto it = FNames.find(AItem->FNameKey);
+  if (it == FNames.end()) {
+    FNames.insert(AItem->FNameKey, AItem);
+    return;
+  }
+  bool better = FLookup == lkFirst ? AItem->FIndex < it.value()->FIndex
+                                   : AItem->FIndex > it.value()->FIndex;
+  if (better) it.value() = AItem;
+}
+
+void TatListBase::UnindexName(TatListItem* AItem) {
+  auto it = FNames.find(AItem->FNameKey);
+  if (it == FNames.end() || it.value() != AItem) return;
+  // The next item a lookup of that name finds takes the place.
+  TatListItem* next = nullptr;
+  if (FLookup == lkFirst) {
+    for (TatListItem* item : FItems)
+      if (item != AItem && item->FNameKey == AItem->FNameKey) { next = item; break; }
+  } else {
+    for (auto r = FItems.rbegin(); r != FItems.rend(); ++r)
+      if (*r != AItem && (*r)->FNameKey == AItem->FNameKey) { next = *r; break; }
+  }
+  if (next)
+    it.value() = next;
+  else
+    FNames.erase(it);
+}
+
+int TatListBase::FindIndex(const String& AName) const {
+  auto it = FNames.constFind(Key(AName));
+  return it == FNames.constEnd() ? -1 : it.value()->FIndex;
+}
+
+// ---------------------------------------------------------------------------------------------
+// Argument definitions
+
+TatDataDef& TatDataDefs::Add(const String& AName, TatTypeKind ADataType,
+                             TatArgumentModifier AModifier) {
+  TatDataDef& def = FItems.emplace_back();
+  def.FName = AName;
+  def.FDataType = ADataType;
+  def.FModifier = AModifier;
+  return def;
+}
+
+// ---------------------------------------------------------------------------------------------
+// Properties
+
+TatProperty::TatProperty(TatProperties* AOwner) {
+  TatClass* cls = AOwner ? AOwner->atClass() : nullptr;
+  FScripter = cls ? cls->Scripter() : nullptr;
+}
+
+TatProperty::~TatProperty() {
+  if (TatClass* cls = atClass(); cls && cls->DefaultProperty() == this)
+    cls->SetDefaultProperty(nullptr);
+}
+
+TatClass* TatProperty::atClass() const {
+  auto* list = static_cast<TatProperties*>(OwnerList());
+  return list ? list->atClass() : nullptr;
+}
+
+void TatProperty::SetName(const String& AName) {
+  FName = AName;
+  SetLookupName(AName);
+}
+
+String TatProperty::PropTypeName() const {
+  if (FPropType) return TypeInfoName(FPropType);
+  if (!FPropertyClassName.isEmpty()) return FPropertyClassName;
+  if (FPropInfo && FPropInfo->PropType) return TypeInfoName(FPropInfo->PropType);
+  return {};
+}
+
+void TatProperty::Assign(const TatProperty& ASource) {
+  SetName(ASource.FName);
+  FDataType = ASource.FDataType;
+  FGetter = Rebind(ASource.FGetter, &ASource, this, ASource.FScripter, FScripter);
+  FSetter = Rebind(ASource.FSetter, &ASource, this, ASource.FScripter, FScripter);
+  FPropertyClass = ASource.FPropertyClass;
+  FVirtualClass = ASource.FVirtualClass;
+  FPropInfo = ASource.FPropInfo;
+  FPropType = ASource.FPropType;
+  FValue = ASource.FValue;
+  FIsClassProp = ASource.FIsClassProp;
+  FIndexCount = ASource.FIndexCount;
+  FVarAddress = ASource.FVarAddress;
+  FVarType = ASource.FVarType;
+}
+
+TatClass* TatProperty::UpdateObjectInfo(TatClass*& ACurrentClass) {
+  if (FDataType == tkClass) {
+    if (!FVirtualClass) {
+      if (!FPropertyClass || (FScripter && FScripter->DeferObjectResolution())) {
+        FVirtualClass = UndefinedClass();
+      } else if (TatClass* owner = atClass(); owner && owner->Classes()) {
+        TatClass* cls = nullptr;
+        if (owner->Classes()->TestCheckLoaded(FPropertyClass, cls, FPropertyClassName) && cls)
+          cls->SetImplicitElement(this);
+        FVirtualClass = cls;
+      } else {
+        FVirtualClass = UndefinedClass();
+      }
+    }
+    ACurrentClass = FVirtualClass;
+  } else if (FDataType == tkVariant) {
+    ACurrentClass = FVirtualClass = UndefinedClass();
+  } else {
+    ACurrentClass = FVirtualClass = nullptr;
+  }
+  return ACurrentClass;
+}
+
+void TatProperty::ConstantGetter(TatVirtualMachine* AMachine) { AMachine->ReturnOutputArg(FValue); }
+
+void TatProperty::ObjectGetter(TatVirtualMachine* AMachine) { AMachine->ReturnOutputArg(FValue); }
+
+void TatProperty::VariableGetter(TatVirtualMachine* AMachine) {
+  switch (FVarType) {
+    case THostVarType::Variant: AMachine->ReturnOutputArg(*static_cast<Variant*>(FVarAddress)); break;
+    case THostVarType::Double: AMachine->ReturnOutputArg(Variant(*static_cast<double*>(FVarAddress))); break;
+    case THostVarType::Single: AMachine->ReturnOutputArg(Variant(*static_cast<float*>(FVarAddress))); break;
+    case THostVarType::String: AMachine->ReturnOutputArg(Variant(*static_cast<String*>(FVarAddress))); break;
+    case THostVarType::Integer: AMachine->ReturnOutputArg(Variant(*static_cast<int32_t*>(FVarAddress))); break;
+    case THostVarType::Boolean: AMachine->ReturnOutputArg(Variant(*static_cast<bool*>(FVarAddress))); break;
+    case THostVarType::None: break;
+  }
+}
+
+void TatProperty::VariableSetter(TatVirtualMachine* AMachine) {
+  Variant value = AMachine->GetInputArg(0);
+  switch (FVarType) {
+    case THostVarType::Variant: *static_cast<Variant*>(FVarAddress) = value; break;
+    case THostVarType::Double: *static_cast<double*>(FVarAddress) = VarToFloat(value); break;
+    case THostVarType::Single:
+      *static_cast<float*>(FVarAddress) = static_cast<float>(VarToFloat(value));
+      break;
+    case THostVarType::String: *static_cast<String*>(FVarAddress) = VarToString(value); break;
+    case THostVarType::Integer: *static_cast<int32_t*>(FVarAddress) = VarToInteger(value); break;
+    case THostVarType::Boolean: *static_cast<bool*>(FVarAddress) = VarToInteger(value) != 0; break;
+    case THostVarType::None: break;
+  }
+}
+
+// Published properties work on the machine's current object.
+void TatProperty::PublishedGetter(TatVirtualMachine* AMachine) {
+  TObject* object = AMachine->CurrentObject();
+  if (!object) return;
+  PTypeInfo type = FPropInfo->PropType;
+  switch (type->Kind) {
+    case tkInteger:
+    case tkChar:
+    case tkSet:
+    case tkWChar:
+      AMachine->ReturnOutputArg(Variant(int32_t(GetOrdProp(object, FPropInfo))));
+      break;
+    case tkInt64: AMachine->ReturnOutputArg(Variant(int64_t(GetInt64Prop(object, FPropInfo)))); break;
+    case tkClass: AMachine->ReturnOutputArg(ObjectToVar(GetObjectProp(object, FPropInfo))); break;
+    case tkEnumeration:
+      if (GetEnumBaseType(type) == TypeInfo<bool>())
+        AMachine->ReturnOutputArg(Variant(GetOrdProp(object, FPropInfo) != 0));
+      else
+        AMachine->ReturnOutputArg(Variant(int32_t(GetOrdProp(object, FPropInfo))));
+      break;
+    case tkFloat: {
+      double value = GetFloatProp(object, FPropInfo);
+      bool isDate = type == &typeinfo::TDateTime || type == &typeinfo::TDate || type == &typeinfo::TTime;
+      AMachine->ReturnOutputArg(isDate ? Variant::FromDate(value) : Variant(value));
+      break;
+    }
+    case tkString:
+    case tkLString:
+    case tkWString:
+    case tkUString: AMachine->ReturnOutputArg(Variant(GetStrProp(object, FPropInfo))); break;
+    case tkVariant: {
+      Variant value;
+      GetPropSlot(object, FPropInfo, &value);
+      AMachine->ReturnOutputArg(value);
+      break;
+    }
+    case tkMethod: {
+      Variant value = Null();
+      if (FScripter && FScripter->OnTranslateMethodGetter)
+        FScripter->OnTranslateMethodGetter(AMachine, object, FPropInfo, value);
+      AMachine->ReturnOutputArg(value);
+      break;
+    }
+    default: AMachine->ReturnOutputArg(Null()); break;
+  }
+}
+
+void TatProperty::PublishedSetter(TatVirtualMachine* AMachine) {
+  TObject* object = AMachine->CurrentObject();
+  if (!object) return;
+  Variant value = AMachine->GetInputArg(0);
+  PTypeInfo type = FPropInfo->PropType;
+  switch (type->Kind) {
+    case tkInteger:
+    case tkChar:
+    case tkWChar: SetOrdProp(object, FPropInfo, VarToInteger(value)); break;
+    case tkEnumeration: SetOrdProp(object, FPropInfo, VarToEnum(value, type)); break;
+    case tkFloat: SetFloatProp(object, FPropInfo, VarToFloat(value)); break;
+    case tkString:
+    case tkLString:
+    case tkUString:
+    case tkWString: SetStrProp(object, FPropInfo, VarToString(value)); break;
+    case tkSet: SetOrdProp(object, FPropInfo, uint32_t(VarToSet(value, type))); break;
+    case tkClass: SetObjectProp(object, FPropInfo, VarToObject(value)); break;
+    case tkVariant: SetPropSlot(object, FPropInfo, &value); break;
+    case tkInt64: SetInt64Prop(object, FPropInfo, VarToInt64(value)); break;
+    case tkMethod:
+      if (FScripter && FScripter->OnTranslateMethodSetter)
+        FScripter->OnTranslateMethodSetter(AMachine, object, FPropInfo, value);
+      break;
+    default: break;
+  }
+}
+
+// ---------------------------------------------------------------------------------------------
+
+TatProperty* TatProperties::AddByRTTI(PPropInfo APropInfo) {
+  TatProperty* prop = Add();
+  prop->SetName(PropName(APropInfo));
+  prop->FDataType = PropKind(APropInfo);
+  prop->FPropertyClass = prop->FDataType == tkClass ? GetObjectPropClass(APropInfo) : nullptr;
+  prop->FPropInfo = APropInfo;
+  if (IsReadable(APropInfo)) prop->FGetter = MachineProc<&TatProperty::PublishedGetter>(prop);
+  if (IsWriteable(APropInfo)) prop->FSetter = MachineProc<&TatProperty::PublishedSetter>(prop);
+  if (FClass) FClass->RecordLibContext(prop);
+  return prop;
+}
+
+TatProperty* TatProperties::Add() {
+  if (Count() >= MaxRegistryIndex) RaiseMemberLimit(FClass, "properties");
+  auto* prop = new TatProperty(this);
+  InsertItem(prop);
+  return prop;
+}
+
+TatProperty* TatProperties::PropertyByName(const String& AName) const {
+  int i = IndexOf(AName);
+  return i < 0 ? nullptr : Items(i);
+}
+
+TatProperty* TatProperties::ClassPropertyByName(const String& AName) const {
+  for (int i = Count() - 1; i >= 0; --i) {
+    TatProperty* prop = Items(i);
+    if (prop->IsClassProp() && SameName(prop->Name(), AName)) return prop;
+  }
+  return nullptr;
+}
+
+// ---------------------------------------------------------------------------------------------
+// Methods
+
+TatMethod::TatMethod(TatMethods* AOwner) {
+  TatClass* cls = AOwner ? AOwner->atClass() : nullptr;
+  FScripter = cls ? cls->Scripter() : nullptr;
+}
+
+TatMethod::~TatMethod() = default;
+
+TatClass* TatMethod::atClass() const {
+  auto* list = static_cast<TatMethods*>(OwnerList());
+  return list ? list->atClass() : nullptr;
+}
+
+void TatMethod::SetName(const String& AName) {
+  FName = AName;
+  SetLookupName(AName);
+}
+
+void TatMethod::SetArgCount(int ACount) {
+  FArgCount = ACount;
+  FArgDefs.Resize(ACount);
+}
+
+String TatMethod::ResultTypeName() const {
+  if (FResultType) return TypeInfoName(FResultType);
+  if (!FResultClassName.isEmpty()) return FResultClassName;
+  switch (FResultDataType) {
+    case tkInteger:
+    case tkInt64: return QStringLiteral("Integer");
+    case tkFloat: return QStringLiteral("Double");
+    case tkString:
+    case tkLString:
+    case tkWString:
+    case tkUString: return QStringLiteral("string");
+    default: return {};
+  }
+}
+
+bool TatMethod::ReturnsLibrary() const {
+  return FResultClass && FResultClass->InheritsFrom(TatScripterLibrary::StaticClass());
+}
+
+void TatMethod::SetVarArgs(std::initializer_list<int> APositions) {
+  ApplyVarArgs(APositions.begin(), APositions.size());
+}
+
+void TatMethod::SetVarArgs(const std::vector<int>& APositions) {
+  ApplyVarArgs(APositions.data(), APositions.size());
+}
+
+void TatMethod::ApplyVarArgs(const int* APositions, size_t ACount) {
+  FArgDefs.Resize(FArgCount);
+  FByRefArgMask = 0;
+  for (size_t i = 0; i < ACount; ++i) {
+    int pos = APositions[i];
+    if (pos < 0 || pos >= FArgDefs.Count())
+      throw EListError(QStringLiteral("List index out of bounds (%1)").arg(pos));
+    FArgDefs.Items(pos).FModifier = moVar;
+    FByRefArgMask = static_cast<int32_t>(static_cast<uint32_t>(FByRefArgMask) |
+                                         (uint32_t(1) << (pos % 32)));
+  }
+  if (TatClass* cls = atClass()) cls->PropagateVarArgs(*this);
+}
+
+bool TatMethod::IsByRefArg(int AIndex) const {
+  return AIndex >= 0 && AIndex < FArgDefs.Count() && FArgDefs.Items(AIndex).FModifier == moVar;
+}
+
+void TatMethod::UpdateParameterHints(const String& AHints) {
+  String rest = AHints.trimmed();
+  for (int i = 0; !rest.isEmpty() && i < FArgDefs.Count(); ++i) {
+    int sep = rest.indexOf(QLatin1Char(';'));
+    String entry = sep < 0 ? rest : rest.left(sep);
+    rest = sep < 0 ? String() : rest.mid(sep + 1);
+    String defaultText, typeName;
+    int eq = entry.indexOf(QLatin1Char('='));
+    if (eq >= 0) {
+      defaultText = entry.mid(eq + 1).trimmed();
+      entry.truncate(eq);
+    }
+    int colon = entry.indexOf(QLatin1Char(':'));
+    if (colon >= 0) {
+      typeName = entry.mid(colon + 1).trimmed();
+      entry.truncate(colon);
+    }
+    TatDataDef& def = FArgDefs.Items(i);
+    def.FName = entry.trimmed();
+    def.FDataTypeName = typeName;
+    def.FDefaultValueText = defaultText;
+  }
+}
+
+TatClass* TatMethod::UpdateObjectInfo(TatClass*& ACurrentClass) {
+  if (FResultDataType == tkClass) {
+    if (!FResultVirtualClass) {
+      if (!FResultClass || (FScripter && FScripter->DeferObjectResolution())) {
+        FResultVirtualClass = UndefinedClass();
+      } else if (TatClass* owner = atClass(); owner && owner->Classes()) {
+        TatClass* cls = nullptr;
+        if (owner->Classes()->TestCheckLoaded(FResultClass, cls, FResultClassName) && cls)
+          cls->SetImplicitElement(this);
+        FResultVirtualClass = cls;
+      } else {
+        FResultVirtualClass = UndefinedClass();
+      }
+    }
+    ACurrentClass = FResultVirtualClass;
+  } else if (FResultDataType == tkVariant) {
+    ACurrentClass = FResultVirtualClass = UndefinedClass();
+  } else {
+    ACurrentClass = FResultVirtualClass = nullptr;
+  }
+  return ACurrentClass;
+}
+
+void TatMethod::Assign(const TatMethod& ASource) {
+  SetName(ASource.FName);
+  FProc = Rebind(ASource.FProc, &ASource, this, ASource.FScripter, FScripter);
+  FResultDataType = ASource.FResultDataType;
+  FResultType = ASource.FResultType;
+  FArgCount = ASource.FArgCount;
+  FDefArgCount = ASource.FDefArgCount;
+  FCode = ASource.FCode;
+  FResultClass = ASource.FResultClass;
+  FResultVirtualClass = ASource.FResultVirtualClass;
+  FArgDefs = ASource.FArgDefs;
+  FIsClassMethod = ASource.FIsClassMethod;
+  FByRefArgMask = ASource.FByRefArgMask;
+}
+
+// ---------------------------------------------------------------------------------------------
+
+TatMethod* TatMethods::Add() {
+  if (Count() >= MaxRegistryIndex) RaiseMemberLimit(FClass, "methods");
+  auto* method = new TatMethod(this);
+  InsertItem(method);
+  return method;
+}
+
+TatMethod* TatMethods::MethodByName(const String& AName) const {
+  int i = IndexOf(AName);
+  return i < 0 ? nullptr : Items(i);
+}
+
+TatMethod* TatMethods::ClassMethodByName(const String& AName) const {
+  for (int i = Count() - 1; i >= 0; --i) {
+    TatMethod* method = Items(i);
+    if (method->IsClassMethod() && SameName(method->Name(), AName)) return method;
+  }
+  return nullptr;
+}
+
+// ---------------------------------------------------------------------------------------------
+// Classes
+
+TatClass::TatClass(TatClasses* AClasses)
+    : FClasses(AClasses),
+      FProperties(std::make_unique<TatProperties>(this)),
+      FMethods(std::make_unique<TatMethods>(this)) {}
+
+TatClass::~TatClass() {
+  for (TatClass* descendant : FDescendants) descendant->FAncestor = nullptr;
+  FDescendants.clear();
+  if (FAncestor) {
+    auto& list = FAncestor->FDescendants;
+    list.erase(std::remove(list.begin(), list.end(), this), list.end());
+    FAncestor = nullptr;
+  }
+  // Cached compile-time classes of other members must not outlive this entry.
+  if (FClasses) {
+    for (TatClass* cls : *FClasses) {
+      if (cls == this) continue;
+      for (TatProperty* prop : *cls->FProperties)
+        if (prop->FVirtualClass == this) prop->FVirtualClass = nullptr;
+      for (TatMethod* method : *cls->FMethods)
+        if (method->FResultVirtualClass == this) method->FResultVirtualClass = nullptr;
+    }
+  }
+  FDefaultProperty = nullptr;
+  FMethods.reset();
+  FProperties.reset();
+}
+
+TatCustomScripter* TatClass::Scripter() const { return FClasses ? FClasses->Scripter() : nullptr; }
+
+void TatClass::SetName(const String& AName) {
+  FName = AName;
+  SetLookupName(AName);
+}
+
+bool TatClass::IsInternalOrLibraryClass() const {
+  return FClassRef && (FClassRef->InheritsFrom(TatInternalObject::StaticClass()) ||
+                       FClassRef->InheritsFrom(TatScripterLibrary::StaticClass()));
+}
+
+void TatClass::SetAncestorName(const String& AName) {
+  FAncestorName = AName;
+  if (FClassRef && FClassRef->ClassParent() && FClasses)
+    FClasses->DefineClass(FClassRef->ClassParent());
+  TatClass* ancestor = FClasses ? FClasses->ClassByName(AName) : nullptr;
+  // An ancestor chain that loops back (two host classes of one name) is cut here.
+  for (TatClass* a = ancestor; a; a = a->FAncestor)
+    if (a == this) { ancestor = nullptr; break; }
+  SetAncestor(ancestor);
+}
+
+void TatClass::SetAncestor(TatClass* AAncestor) {
+  if (FAncestor && FAncestor != AAncestor) {
+    auto& list = FAncestor->FDescendants;
+    list.erase(std::remove(list.begin(), list.end(), this), list.end());
+  }
+  FAncestor = AAncestor;
+  if (!AAncestor) return;
+  auto& list = AAncestor->FDescendants;
+  if (std::find(list.begin(), list.end(), this) != list.end()) return;
+  list.push_back(this);
+  if (!(FClassRef && FClassRef->InheritsFrom(TatInternalObject::StaticClass())))
+    CopyAncestorMembers();
+}
+
+void TatClass::CopyAncestorMembers() {
+  for (TatMethod* method : *FAncestor->FMethods) FMethods->Add()->Assign(*method);
+  for (TatProperty* prop : *FAncestor->FProperties)
+    if (!prop->FPropInfo) FProperties->Add()->Assign(*prop);
+  if (FAncestor->FDefaultProperty)
+    FDefaultProperty = FProperties->PropertyByName(FAncestor->FDefaultProperty->Name());
+}
+
+void TatClass::RecordLibContext(TatProperty* AProperty) const {
+  if (AProperty->FLibContext.isEmpty() && FClasses)
+    AProperty->FLibContext = FClasses->LibraryUnderRegistration();
+}
+
+void TatClass::RecordLibContext(TatMethod* AMethod) const {
+  if (AMethod->FLibContext.isEmpty() && FClasses)
+    AMethod->FLibContext = FClasses->LibraryUnderRegistration();
+}
+
+// Definitions reach descendants only from real host classes; script units' internal classes
+// and libraries keep their members to themselves.
+static bool PropagatesDefinitions(const TatClass* AClass) {
+  return AClass->ClassRef() && !AClass->IsInternalOrLibraryClass();
+}
+
+TatProperty* TatClass::FillProp(TatProperty* AProp, const String& AName, TatTypeKind ADataType,
+                                TMachineProc AGetter, TMachineProc ASetter,
+                                TClass APropertyClass, bool AIsClassProp, int AIndexCount) {
+  AProp->SetName(AName);
+  AProp->FDataType = ADataType;
+  AProp->FGetter = AGetter;
+  AProp->FSetter = ASetter;
+  AProp->FPropertyClass = APropertyClass;
+  AProp->FIsClassProp = AIsClassProp;
+  AProp->FIndexCount = AIndexCount;
+  RecordLibContext(AProp);
+  return AProp;
+}
+
+TatProperty* TatClass::SetProp(const String& AName, TatTypeKind ADataType, TGenericProc AGetter,
+                               TGenericProc ASetter, TClass APropertyClass, bool AIsClassProp,
+                               int AIndexCount) {
+  TatProperty* prop = FProperties->PropertyByName(AName);
+  if (!prop) prop = FProperties->Add();
+  FillProp(prop, AName, ADataType, AGetter, ASetter, APropertyClass, AIsClassProp, AIndexCount);
+  if (PropagatesDefinitions(this))
+    for (TatClass* d : FDescendants)
+      if (!d->IsInternalOrLibraryClass() && !d->PropertyByName(AName))
+        d->SetProp(AName, ADataType, AGetter, ASetter, APropertyClass, AIsClassProp, AIndexCount);
+  return prop;
+}
+
+TatProperty* TatClass::AddProp(const String& AName, TatTypeKind ADataType, TGenericProc AGetter,
+                               TGenericProc ASetter, TClass APropertyClass, bool AIsClassProp,
+                               int AIndexCount) {
+  TatProperty* prop = FillProp(FProperties->Add(), AName, ADataType, AGetter, ASetter,
+                               APropertyClass, AIsClassProp, AIndexCount);
+  if (PropagatesDefinitions(this))
+    for (TatClass* d : FDescendants)
+      if (!d->IsInternalOrLibraryClass() && !d->PropertyByName(AName))
+        d->AddProp(AName, ADataType, AGetter, ASetter, APropertyClass, AIsClassProp, AIndexCount);
+  return prop;
+}
+
+// A variant property with nothing to read, write or point at defines nothing.
+static bool EmptyVariantProp(TatTypeKind ADataType, const TMachineProc& AGetter,
+                             const TMachineProc& ASetter, TClass APropertyClass) {
+  return ADataType == tkVariant && !AGetter && !ASetter && !APropertyClass;
+}
+
+TatProperty* TatClass::DefineProp(const String& AName, TatTypeKind ADataType, TMachineProc AGetter,
+                                  TMachineProc ASetter, TClass APropertyClass, bool AIsClassProp,
+                                  int AIndexCount) {
+  if (EmptyVariantProp(ADataType, AGetter, ASetter, APropertyClass)) return nullptr;
+  return SetProp(AName, ADataType, AGetter, ASetter, APropertyClass, AIsClassProp, AIndexCount);
+}
+
+TatProperty* TatClass::DefineNewProp(const String& AName, TatTypeKind ADataType,
+                                     TMachineProc AGetter, TMachineProc ASetter,
+                                     TClass APropertyClass, bool AIsClassProp, int AIndexCount) {
+  if (EmptyVariantProp(ADataType, AGetter, ASetter, APropertyClass)) return nullptr;
+  return AddProp(AName, ADataType, AGetter, ASetter, APropertyClass, AIsClassProp, AIndexCount);
+}
+
+TatProperty* TatClass::DefineIntegerProp(const String& AName, TMachineProc AGetter,
+                                         TMachineProc ASetter, bool AIsClassProp) {
+  return DefineProp(AName, tkInteger, AGetter, ASetter, nullptr, AIsClassProp, 0);
+}
+TatProperty* TatClass::DefineStringProp(const String& AName, TMachineProc AGetter,
+                                        TMachineProc ASetter, bool AIsClassProp) {
+  return DefineProp(AName, tkLString, AGetter, ASetter, nullptr, AIsClassProp, 0);
+}
+TatProperty* TatClass::DefineBooleanProp(const String& AName, TMachineProc AGetter,
+                                         TMachineProc ASetter, bool AIsClassProp) {
+  return DefineProp(AName, tkInteger, AGetter, ASetter, nullptr, AIsClassProp, 0);
+}
+TatProperty* TatClass::DefineFloatProp(const String& AName, TMachineProc AGetter,
+                                       TMachineProc ASetter, bool AIsClassProp) {
+  return DefineProp(AName, tkFloat, AGetter, ASetter, nullptr, AIsClassProp, 0);
+}
+TatProperty* TatClass::DefineVariantProp(const String& AName, TMachineProc AGetter,
+                                         TMachineProc ASetter, bool AIsClassProp) {
+  return DefineProp(AName, tkVariant, AGetter, ASetter, nullptr, AIsClassProp, 0);
+}
+TatProperty* TatClass::DefineObjectProp(const String& AName, TMachineProc AGetter,
+                                        TMachineProc ASetter, TClass APropertyClass,
+                                        bool AIsClassProp) {
+  return DefineProp(AName, tkClass, AGetter, ASetter, APropertyClass, AIsClassProp, 0);
+}
+TatProperty* TatClass::AddIntegerProp(const String& AName, TGenericProc AGetter,
+                                      TGenericProc ASetter, bool AIsClassProp) {
+  return SetProp(AName, tkInteger, AGetter, ASetter, nullptr, AIsClassProp, 0);
+}
+TatProperty* TatClass::AddStringProp(const String& AName, TGenericProc AGetter,
+                                     TGenericProc ASetter, bool AIsClassProp) {
+  return SetProp(AName, tkLString, AGetter, ASetter, nullptr, AIsClassProp, 0);
+}
+TatProperty* TatClass::AddBooleanProp(const String& AName, TGenericProc AGetter,
+                                      TGenericProc ASetter, bool AIsClassProp) {
+  return SetProp(AName, tkInteger, AGetter, ASetter, nullptr, AIsClassProp, 0);
+}
+TatProperty* TatClass::AddFloatProp(const String& AName, TGenericProc AGetter,
+                                    TGenericProc ASetter, bool AIsClassProp) {
+  return SetProp(AName, tkFloat, AGetter, ASetter, nullptr, AIsClassProp, 0);
+}
+TatProperty* TatClass::AddVariantProp(const String& AName, TGenericProc AGetter,
+                                      TGenericProc ASetter, bool AIsClassProp) {
+  return SetProp(AName, tkVariant, AGetter, ASetter, nullptr, AIsClassProp, 0);
+}
+TatProperty* TatClass::AddObjectProp(const String& AName, TGenericProc AGetter,
+                                     TGenericProc ASetter, TClass APropertyClass,
+                                     bool AIsClassProp) {
+  return SetProp(AName, tkClass, AGetter, ASetter, APropertyClass, AIsClassProp, 0);
+}
+
+TatMethod* TatClass::FillProc(TatMethod* AMethod, const String& AName, int AArgCount, void* ACode,
+                              TatTypeKind AResultDataType, TClass AResultClass,
+                              TMachineProc AProc, bool AIsClassMethod, int ADefArgCount) {
+  AMethod->SetName(AName);
+  AMethod->FCode = ACode;
+  AMethod->SetArgCount(AArgCount);
+  AMethod->FDefArgCount = ADefArgCount;
+  AMethod->FResultDataType = AResultDataType;
+  AMethod->FProc = AProc;
+  AMethod->FResultClass = AResultClass;
+  AMethod->FIsClassMethod = AIsClassMethod;
+  RecordLibContext(AMethod);
+  return AMethod;
+}
+
+TatMethod* TatClass::SetProc(const String& AName, int AArgCount, void* ACode,
+                             TatTypeKind AResultDataType, TClass AResultClass, TGenericProc AProc,
+                             bool AIsClassMethod, int ADefArgCount,
+                             const String& AParameterHints) {
+  TatMethod* method = FMethods->MethodByName(AName);
+  if (!method) method = FMethods->Add();
+  FillProc(method, AName, AArgCount, ACode, AResultDataType, AResultClass, AProc, AIsClassMethod,
+           ADefArgCount);
+  method->UpdateParameterHints(AParameterHints);
+  if (PropagatesDefinitions(this))
+    for (TatClass* d : FDescendants)
+      if (!d->IsInternalOrLibraryClass() && !d->MethodByName(AName))
+        d->SetProc(AName, AArgCount, ACode, AResultDataType, AResultClass, AProc, AIsClassMethod,
+                   ADefArgCount, AParameterHints);
+  return method;
+}
+
+TatMethod* TatClass::AddProc(const String& AName, int AArgCount, void* ACode,
+                             TatTypeKind AResultDataType, TClass AResultClass, TGenericProc AProc,
+                             bool AIsClassMethod, int ADefArgCount) {
+  TatMethod* method = FillProc(FMethods->Add(), AName, AArgCount, ACode, AResultDataType,
+                               AResultClass, AProc, AIsClassMethod, ADefArgCount);
+  if (PropagatesDefinitions(this))
+    for (TatClass* d : FDescendants)
+      if (!d->IsInternalOrLibraryClass() && !d->MethodByName(AName))
+        d->AddProc(AName, AArgCount, ACode, AResultDataType, AResultClass, AProc, AIsClassMethod,
+                   ADefArgCount);
+  return method;
+}
+
+TatMethod* TatClass::DefineMethod(const String& AName, int AArgCount, TatTypeKind AResultDataType,
+                                  TClass AResultClass, TMachineProc AProc, bool AIsClassMethod,
+                                  int ADefArgCount, const String& AParameterHints) {
+  return SetProc(AName, AArgCount, nullptr, AResultDataType, AResultClass, AProc, AIsClassMethod,
+                 ADefArgCount, AParameterHints);
+}
+
+TatMethod* TatClass::DefineNewMethod(const String& AName, int AArgCount,
+                                     TatTypeKind AResultDataType, TClass AResultClass,
+                                     TMachineProc AProc, bool AIsClassMethod, int ADefArgCount) {
+  return AddProc(AName, AArgCount, nullptr, AResultDataType, AResultClass, AProc, AIsClassMethod,
+                 ADefArgCount);
+}
+
+TatMethod* TatClass::AddMethod(const String& AName, int AArgCount, TatTypeKind AResultDataType,
+                               TClass AResultClass, TGenericProc AProc, bool AIsClassMethod,
+                               int ADefArgCount) {
+  return AddProc(AName, AArgCount, nullptr, AResultDataType, AResultClass, AProc, AIsClassMethod,
+                 ADefArgCount);
+}
+
+void TatClass::PropagateValue(const TatProperty& ASource) {
+  for (TatClass* d : FDescendants) {
+    TatProperty* prop = d->PropertyByName(ASource.Name());
+    if (!prop) continue;
+    prop->FValue = ASource.FValue;
+    prop->FVarAddress = ASource.FVarAddress;
+    prop->FVarType = ASource.FVarType;
+    prop->FGetter = Rebind(ASource.FGetter, &ASource, prop, nullptr, nullptr);
+    prop->FSetter = Rebind(ASource.FSetter, &ASource, prop, nullptr, nullptr);
+    d->PropagateValue(*prop);
+  }
+}
+
+void TatClass::PropagateVarArgs(const TatMethod& ASource) {
+  for (TatClass* d : FDescendants) {
+    TatMethod* method = d->MethodByName(ASource.Name());
+    if (!method || method->ArgCount() != ASource.ArgCount()) continue;
+    method->FArgDefs.Resize(method->FArgCount);
+    for (int i = 0; i < method->FArgDefs.Count() && i < ASource.FArgDefs.Count(); ++i)
+      if (ASource.FArgDefs.Items(i).FModifier == moVar) method->FArgDefs.Items(i).FModifier = moVar;
+    method->FByRefArgMask = ASource.FByRefArgMask;
+    d->PropagateVarArgs(*method);
+  }
+}
+
+void TatClass::AddConstant(const String& AName, const Variant& AValue) {
+  TatProperty* prop = SetProp(AName, tkVariant, {}, {}, nullptr, false, 0);
+  prop->FValue = AValue;
+  prop->FGetter = MachineProc<&TatProperty::ConstantGetter>(prop);
+  prop->FSetter = {};
+  PropagateValue(*prop);
+}
+
+void TatClass::AddEnumeration(PTypeInfo ATypeInfo) {
+  if (!ATypeInfo || ATypeInfo->Kind != tkEnumeration)
+    RaiseInternalError(QStringLiteral("Invalid type information on call to AddEnumeration"));
+  // Boolean types name no constants of their own: True and False are the engine's.
+  PTypeInfo base = GetEnumBaseType(ATypeInfo);
+  static const char* const BooleanTypes[] = {"Boolean", "ByteBool", "WordBool", "LongBool"};
+  for (const char* name : BooleanTypes)
+    if (base && base->Name && qstrcmp(base->Name, name) == 0) return;
+  const TTypeData* data = GetTypeData(ATypeInfo);
+  for (int32_t value = data->MinValue; value <= data->MaxValue; ++value) {
+    String name = GetEnumName(ATypeInfo, value);
+    if (name == QLatin1String("False") || name == QLatin1String("True")) continue;
+    AddConstant(name, Variant(value));
+  }
+}
+
+void TatClass::DefineVariable(const String& AName, void* AAddress, THostVarType AType) {
+  try {
+    if (!AAddress) throw EatDefinitionError(String());
+    TatProperty* prop = SetProp(AName, tkVariant, {}, {}, nullptr, false, 0);
+    prop->FVarAddress = AAddress;
+    prop->FVarType = AType;
+    prop->FGetter = MachineProc<&TatProperty::VariableGetter>(prop);
+    prop->FSetter = MachineProc<&TatProperty::VariableSetter>(prop);
+    PropagateValue(*prop);
+  } catch (const Exception&) {
+    RaiseDefinitionError(QStringLiteral("Variable is unassigned or not a variant"));
+  }
+}
+
+void TatClass::AddVariable(const String& AName, Variant& AVar) {
+  DefineVariable(AName, &AVar, THostVarType::Variant);
+}
+void TatClass::AddVariable(const String& AName, double& AVar) {
+  DefineVariable(AName, &AVar, THostVarType::Double);
+}
+void TatClass::AddVariable(const String& AName, float& AVar) {
+  DefineVariable(AName, &AVar, THostVarType::Single);
+}
+void TatClass::AddVariable(const String& AName, String& AVar) {
+  DefineVariable(AName, &AVar, THostVarType::String);
+}
+void TatClass::AddVariable(const String& AName, int32_t& AVar) {
+  DefineVariable(AName, &AVar, THostVarType::Integer);
+}
+void TatClass::AddVariable(const String& AName, bool& AVar) {
+  DefineVariable(AName, &AVar, THostVarType::Boolean);
+}
+
+void TatClass::DefineObjectValue(const String& AName, TObject* AObject) {
+  TatProperty* prop =
+      SetProp(AName, tkClass, {}, {}, AObject ? AObject->ClassType() : nullptr, false, 0);
+  prop->FValue = ObjectToVar(AObject);
+  prop->FGetter = MachineProc<&TatProperty::ObjectGetter>(prop);
+  prop->FSetter = {};
+  PropagateValue(*prop);
+}
+
+void TatClass::AddObject(const String& AName, TObject* AObject) { DefineObjectValue(AName, AObject); }
+
+void TatClass::AddNativeObjectProp(const String& AName, TObject* AObject) {
+  DefineObjectValue(AName, AObject);
+}
+
+void TatClass::RemoveProperty(const String& AName) { delete FProperties->PropertyByName(AName); }
+
+TatProperty* TatClass::PropertyByName(const String& AName) const {
+  return FProperties->PropertyByName(AName);
+}
+TatMethod* TatClass::MethodByName(const String& AName) const {
+  return FMethods->MethodByName(AName);
+}
+TatProperty* TatClass::ClassPropertyByName(const String& AName) const {
+  return FProperties->ClassPropertyByName(AName);
+}
+TatMethod* TatClass::ClassMethodByName(const String& AName) const {
+  return FMethods->ClassMethodByName(AName);
+}
+
+TatClass* TatClass::CastFromString(const String& AClassName) {
+  for (TatClass* cls = this; cls; cls = cls->FAncestor)
+    if (SameName(cls->FName, AClassName)) return cls;
+  return nullptr;
+}
+
+bool TatClass::IsDefaultInstance() const {
+  TatCustomScripter* scripter = Scripter();
+  if (!scripter) return false;
+  for (TatObject* obj : *scripter->DefaultInstances())
+    if (obj->atClass() == this) return true;
+  return false;
+}
+
+void TatClass::SetImplicitElement(TatMethod* AMethod) {
+  if (!AMethod) return;
+  TatClass* owner = AMethod->atClass();
+  auto ref = std::make_unique<TatClassRef>(nullptr);
+  ref->FClassIndex = static_cast<uint32_t>(Index());
+  ref->FClassName = FName;
+  ref->FElementIndex = static_cast<uint32_t>(AMethod->Index());
+  ref->FElementIsMethod = true;
+  ref->FElementName = AMethod->Name();
+  ref->FElementClassIndex = static_cast<uint32_t>(owner ? owner->Index() : -1);
+  ref->FElementClassName = owner ? owner->Name() : String();
+  FImplicitClassRef = std::move(ref);
+}
+
+void TatClass::SetImplicitElement(TatProperty* AProperty) {
+  if (!AProperty) return;
+  TatClass* owner = AProperty->atClass();
+  auto ref = std::make_unique<TatClassRef>(nullptr);
+  ref->FClassIndex = static_cast<uint32_t>(Index());
+  ref->FClassName = FName;
+  ref->FElementIndex = static_cast<uint32_t>(AProperty->Index());
+  ref->FElementIsMethod = false;
+  ref->FElementName = AProperty->Name();
+  ref->FElementClassIndex = static_cast<uint32_t>(owner ? owner->Index() : -1);
+  ref->FElementClassName = owner ? owner->Name() : String();
+  FImplicitClassRef = std::move(ref);
+}
+
+// ---------------------------------------------------------------------------------------------
+// Registry
+
+TatClasses::TatClasses(TatCustomScripter* AScripter) : TatList(lkFirst), FScripter(AScripter) {}
+
+TatClasses::~TatClasses() { Clear(); }
+
+String TatClasses::LibraryUnderRegistration() const {
+  return FScripter ? FScripter->LibraryNameUnderRegistration() : String();
+}
+
+TatClass* TatClasses::Add() {
+  if (Count() >= MaxRegistryIndex)
+    RaiseDefinitionError(
+        QStringLiteral("A scripter cannot register more than %1 classes").arg(MaxRegistryIndex));
+  auto* cls = new TatClass(this);
+  InsertItem(cls);
+  return cls;
+}
+
+TatClass* TatClasses::ClassByName(const String& AName) const {
+  int i = IndexOf(AName);
+  return i < 0 ? nullptr : Items(i);
+}
+
+namespace {
+// Counts the nesting of class definitions; a class records the library under registration
+// when it is found or made by an outermost definition.
+struct TRegLevelGuard {
+  int& FLevel;
+  explicit TRegLevelGuard(int& ALevel) : FLevel(ALevel) { ++FLevel; }
+  ~TRegLevelGuard() { --FLevel; }
+};
+}  // namespace
+
+TatClass* TatClasses::DefineClass(TClass AClass, const String& AClassName) {
+  if (!AClass) return nullptr;
+  String hostName = AClass->ClassName();
+  String name = AClassName.isEmpty() ? hostName : AClassName;
+  TRegLevelGuard level(FRegLevel);
+  TatClass* cls = ClassByName(name);
+  if (!cls) cls = Add();
+  if (cls->FLibContext.isEmpty() || FRegLevel == 1) cls->FLibContext = LibraryUnderRegistration();
+  if (cls->FClassRef) return cls;
+
+  cls->SetName(name);
+  cls->FClassRef = AClass;
+  if (!SameName(hostName, name)) {
+    // An alias inherits from the host class registered under its own name.
+    DefineClass(AClass, hostName);
+    cls->SetAncestorName(hostName);
+  } else if (TClass parent = AClass->ClassParent()) {
+    cls->SetAncestorName(parent->ClassName());
+  }
+
+  TTypeKinds filter = FScripter ? FScripter->TypeInfoFilter() : TTypeKinds();
+  for (PPropInfo info : GetPropList(AClass, filter, true))
+    if (PropKind(info) != tkArray) cls->FProperties->AddByRTTI(info);
+  return cls;
+}
+
+TatClass* TatClasses::DefineRecord(PTypeInfo ATypeInfo, const String& AName) {
+  String name = AName.isEmpty() && ATypeInfo ? TypeInfoName(ATypeInfo) : AName;
+  TatClass* cls = ClassByName(name);
+  if (!cls) cls = Add();
+  if (cls->FLibContext.isEmpty() || FRegLevel == 0) cls->FLibContext = LibraryUnderRegistration();
+  if (!cls->FRecordRef) {
+    cls->SetName(name);
+    cls->FRecordRef = ATypeInfo;
+  }
+  return cls;
+}
+
+bool TatClasses::TestCheckLoaded(TClass AClass, TatClass*& ACurrentClass,
+                                 const String& AClassName) {
+  String name = AClassName.isEmpty() && AClass ? AClass->ClassName() : AClassName;
+  TatClass* cls = ClassByName(name);
+  if (cls && cls->FClassRef) {
+    ACurrentClass = cls;
+    return false;
+  }
+  if (FScripter && FScripter->AutoLoadClassUsingRTTI() && AClass)
+    ACurrentClass = FScripter->DefineClassByRTTI(AClass, AClass->ClassName(),
+                                                 {mvPublic, mvPublished}, false, roNone);
+  else
+    ACurrentClass = DefineClass(AClass, name);
+  return true;
+}
+
+TatClass* TatClasses::FindOrDefine(TClass AClass, const String& AClassName) {
+  TatClass* cls = nullptr;
+  TestCheckLoaded(AClass, cls, AClassName);
+  return cls;
+}
+
+int TatClasses::ImplicitClassCount() const {
+  int n = 0;
+  for (TatClass* cls : *this)
+    if (cls->IsImplicit()) ++n;
+  return n;
+}
+
+// ---------------------------------------------------------------------------------------------
+// Default instances
+
+TatObject::TatObject(TatObjects* AOwner) : FObjects(AOwner) {}
+
+TatObject::~TatObject() = default;
+
+void TatObject::SetName(const String& AName) {
+  FName = AName;
+  SetLookupName(AName);
+}
+
+void TatObject::SetAtClass(TatClass* AClass) {
+  String name = AClass ? AClass->Name() : String();
+  TatClass* cls = FObjects && FObjects->Classes() ? FObjects->Classes()->ClassByName(name) : nullptr;
+  if (!cls)
+    RaiseDefinitionError(QStringLiteral("Undefined default instance class '%1'").arg(name));
+  FatClass = cls;
+}
+
+TatObject* TatObjects::Add(TObject* AInstance, const String& AName, const String& AClassName) {
+  if (!AInstance) RaiseDefinitionError(QStringLiteral("Invalid atPascal default instance"));
+  String name = AName;
+  if (name.isEmpty()) {
+    if (auto* library = dynamic_cast<TatScripterLibrary*>(AInstance))
+      name = library->GetLibraryName();
+    else
+      name = AInstance->ClassName();
+  }
+  if (int i = IndexOf(name); i >= 0) return Items(i);
+  TatClass* cls = nullptr;
+  if (FClasses) FClasses->TestCheckLoaded(AInstance->ClassType(), cls, AClassName);
+  auto* obj = new TatObject(this);
+  InsertItem(obj);
+  obj->SetName(name);
+  obj->FInstance = AInstance;
+  obj->FatClass = cls;
+  return obj;
+}
+
+int TatObjects::FindInstanceByMethodName(const String& AName, TatMethod*& AMethod) const {
+  for (int i = Count() - 1; i >= 0; --i) {
+    TatClass* cls = Items(i)->atClass();
+    if (!cls) continue;
+    if (TatMethod* method = cls->MethodByName(AName)) {
+      AMethod = method;
+      return i;
+    }
+  }
+  AMethod = nullptr;
+  return -1;
+}
+
+int TatObjects::FindInstanceByPropertyName(const String& AName, TatProperty*& AProperty) const {
+  for (int i = Count() - 1; i >= 0; --i) {
+    TatClass* cls = Items(i)->atClass();
+    if (!cls) continue;
+    if (TatProperty* prop = cls->PropertyByName(AName)) {
+      AProperty = prop;
+      return i;
+    }
+  }
+  AProperty = nullptr;
+  return -1;
+}
+
+TatObject* TatObjects::FindInstanceByClassName(const String& AClassName) const {
+  for (int i = Count() - 1; i >= 0; --i) {
+    TatObject* obj = Items(i);
+    if (obj->atClass() && SameName(obj->atClass()->Name(), AClassName)) return obj;
+  }
+  return nullptr;
+}
+
+// ---------------------------------------------------------------------------------------------
+
+TatClass* UndefinedClass() {
+  // Process lifetime: values compiled against it may be linked until the very end.
+  static TatClass* const undefinedClass = new TatClass(nullptr);
+  return undefinedClass;
+}
+
+}  // namespace orv
