@@ -4,6 +4,7 @@
 #include "source/core/linker.h"
 
 #include "source/core/class_registry.h"
+#include "source/core/record_wrapper.h"
 #include "source/core/script.h"
 #include "source/core/script_exceptions.h"
 #include "source/core/script_values.h"
@@ -62,7 +63,13 @@ TatProperty* FindPropertyByHint(TatClass* AClass, int AHint, const String& AName
   return i >= 0 ? properties->Items(i) : nullptr;
 }
 
-String ScriptClassNameOf(TatCustomScripter*, TObject*) { return String(); }
+String ScriptClassNameOf(TatCustomScripter*, TObject* AObject) {
+  // Script-based forms come with the GUI adapter, which names their script class itself.
+  if (auto* object = dynamic_cast<TScriptBaseObject*>(AObject))
+    if (TatScript* script = object->RunScript())
+      if (script->ScriptInfo()) return script->ScriptInfo()->ScriptClassName();
+  return String();
+}
 
 TClass VarToHostClass(const Variant& AValue) {
   auto* cls = dynamic_cast<TatClass*>(ObjectOfValue(AValue));
@@ -85,6 +92,13 @@ bool IsComparison(TInstruction AOp) { return AOp >= inOperNE && AOp <= inOperLes
 
 void MarkFusedSequences(const std::vector<TSimplifiedCode*>& APositions) {
   const int count = int(APositions.size());
+  // The records of a sequence must also lie one after the other in memory (as the list
+  // allocates them), so that the machine reaches them by offset rather than through Next.
+  auto adjacent = [&](int AFrom, int ACount) {
+    for (int k = 1; k < ACount; ++k)
+      if (APositions[size_t(AFrom + k)] != APositions[size_t(AFrom)] + k) return false;
+    return true;
+  };
   // Instructions that something jumps to start a step of their own.
   std::vector<bool> target(size_t(count) + 1, false);
   auto mark = [&](int APosition) {
@@ -95,11 +109,35 @@ void MarkFusedSequences(const std::vector<TSimplifiedCode*>& APositions) {
     if (InstructionInfo(code->OpCode).Integer == ioTarget) mark(code->vInteger);
     if (InstructionInfo(code->OpCode).Value == voTryEnd) mark(code->vInteger2);
   }
+  for (int i = 0; i + 3 < count; ++i) {
+    // The step of a for loop.
+    TSimplifiedCode* const step = APositions[size_t(i)];
+    if (step->OpCode != inPushInteger || step->vByte || target[size_t(i + 1)] ||
+        target[size_t(i + 2)] || target[size_t(i + 3)])
+      continue;
+    TSimplifiedCode* const var = APositions[size_t(i + 1)];
+    TSimplifiedCode* const add = APositions[size_t(i + 2)];
+    TSimplifiedCode* const jump = APositions[size_t(i + 3)];
+    if (var->OpCode != inPushVar || add->OpCode != inOperAdd || jump->OpCode != inJump) continue;
+    const int loop = jump->vInteger;
+    if (loop < 0 || loop + 4 >= count || !adjacent(i, 4) || !adjacent(loop, 5)) continue;
+    TSimplifiedCode* const* test = &APositions[size_t(loop)];
+    bool plain = true;
+    for (int k = 1; k <= 4; ++k) plain = plain && !target[size_t(loop + k)];
+    if (plain && test[0]->OpCode == inStoreVar && test[0]->vInteger == var->vInteger &&
+        test[1]->OpCode == inPushVar && test[1]->vInteger == var->vInteger &&
+        test[2]->OpCode == inPushVar &&
+        test[3]->OpCode == (step->valueInt64 >= 0 ? inOperLE : inOperGE) &&
+        test[4]->OpCode == inJumpIfFalse)
+      step->vFused = FusedForStep;
+  }
   for (int i = 0; i + 2 < count; ++i) {
     TSimplifiedCode* head = APositions[size_t(i)];
     TSimplifiedCode* second = APositions[size_t(i + 1)];
     TSimplifiedCode* op = APositions[size_t(i + 2)];
-    if (head->OpCode != inPushVar || target[size_t(i + 1)] || target[size_t(i + 2)]) continue;
+    if (head->OpCode != inPushVar || target[size_t(i + 1)] || target[size_t(i + 2)] ||
+        !adjacent(i, 3))
+      continue;
     bool constant;
     if (second->OpCode == inPushVar)
       constant = false;
@@ -110,7 +148,7 @@ void MarkFusedSequences(const std::vector<TSimplifiedCode*>& APositions) {
     const int operatorIndex = FusedOperatorIndex(op->OpCode);
     if (operatorIndex < 0) continue;
     int tail = 0;
-    if (i + 3 < count && !target[size_t(i + 3)]) {
+    if (i + 3 < count && !target[size_t(i + 3)] && adjacent(i, 4)) {
       const TInstruction after = APositions[size_t(i + 3)]->OpCode;
       if (after == inStoreVar)
         tail = 1;
@@ -335,9 +373,16 @@ bool TatVirtualMachine::SettleLateTarget(bool AMethod) {
               : QStringLiteral("Object or Record required to access property: '%1'").arg(name));
 }
 
-TatClass* TatVirtualMachine::LateClassOf(TObject* AObject) {
-  String name = ScriptClassNameOf(FScripter, AObject);
+// The registered class members of AObject are found in, registered now when needed. Record
+// wrappers stand for their record type when a property is read or written.
+TatClass* TatVirtualMachine::LateClassOf(TObject* AObject, bool AProperty) {
   if (!FScripter) return nullptr;
+  String name;
+  auto* record = dynamic_cast<TGenericRecordWrapper*>(AObject);
+  if (AProperty && record)
+    name = record->RecordTypeName();
+  else
+    name = ScriptClassNameOf(FScripter, AObject);
   return FScripter->Classes()->FindOrDefine(AObject->ClassType(), name);
 }
 
@@ -363,7 +408,7 @@ void TatVirtualMachine::LateGetMember(TatVirtualMachine* AMachine) {
     return;
   }
   const String& name = code->vString;
-  TatClass* cls = M.LateClassOf(M.FCurrentObject);
+  TatClass* cls = M.LateClassOf(M.FCurrentObject, true);
   if (TatProperty* property = cls ? cls->PropertyByName(name) : nullptr) {
     if (code->vSmallInt == 1)
       M.RuntimeErrorAtInstruction(
@@ -374,10 +419,10 @@ void TatVirtualMachine::LateGetMember(TatVirtualMachine* AMachine) {
     return;
   }
   if (TatMethod* method = cls ? cls->MethodByName(name) : nullptr) {
-    if (method->Proc()) {
-      method->Proc()(AMachine);
-      return;
-    }
+    if (!method->Proc())
+      M.RuntimeErrorAtInstruction(QStringLiteral("Method '%1' was not defined").arg(name));
+    method->Proc()(AMachine);
+    return;
   }
   M.RuntimeErrorAtInstruction(QStringLiteral("Unknown property or method: '%1'").arg(name));
 }
@@ -390,7 +435,7 @@ void TatVirtualMachine::LateSetMember(TatVirtualMachine* AMachine) {
     return;
   }
   const String& name = code->vString;
-  TatClass* cls = M.LateClassOf(M.FCurrentObject);
+  TatClass* cls = M.LateClassOf(M.FCurrentObject, true);
   if (TatProperty* property = cls ? cls->PropertyByName(name) : nullptr) {
     if (!property->Setter())
       M.RuntimeErrorAtInstruction(QStringLiteral("Property '%1' cannot be written").arg(name));
@@ -410,7 +455,7 @@ void TatVirtualMachine::LateCallMethod(TatVirtualMachine* AMachine) {
     return;
   }
   const String& name = code->vString;
-  TatClass* cls = M.LateClassOf(M.FCurrentObject);
+  TatClass* cls = M.LateClassOf(M.FCurrentObject, false);
   TatMethod* method = cls ? cls->MethodByName(name) : nullptr;
   if (!method) M.RuntimeErrorAtInstruction(QStringLiteral("Unknown method: '%1'").arg(name));
   if (!method->Proc())

@@ -3,13 +3,19 @@
 
 #include "source/core/virtual_machine.h"
 
+#include "platform/classes/component.h"
+#include "platform/classes/streams.h"
 #include "source/core/class_registry.h"
+#include "source/core/compiled_file.h"
 #include "source/core/script.h"
 #include "source/core/script_exceptions.h"
 #include "source/core/script_values.h"
 #include "source/core/scripter.h"
 #include "source/core/vm_internal.h"
 
+#include <pthread.h>
+
+#include <algorithm>
 #include <cstdio>
 
 namespace orv {
@@ -98,6 +104,14 @@ void TatVirtualMachine::StartLineStep(int AMaxPauseStackLevel) {
 void TatVirtualMachine::DoRunningChanged() {
   if (OnRunningChanged) OnRunningChanged(this);
   if (FScript && FScripter && !FScript->IsDebugScript()) FScripter->CheckRunningChanged(this);
+}
+
+TNotifyEvent TatVirtualMachine::OnDebugHook() const {
+  return FScript && FScripter ? FScripter->OnDebugHook : TNotifyEvent();
+}
+
+void TatVirtualMachine::SetOnDebugHook(const TNotifyEvent& AEvent) {
+  if (FScript && FScripter) FScripter->OnDebugHook = AEvent;
 }
 
 bool TatVirtualMachine::CallDebugHook() { return FScripter ? FScripter->DoDebugHook() : false; }
@@ -276,13 +290,43 @@ struct TatVirtualMachine::TRunFrame {
   TSimplifiedCode* NextInstruction;
 };
 
+namespace {
+
+// The lowest native stack address a run loop may start at on this thread: every nesting level
+// takes native stack too, and a thread may have much less of it than the main thread (or
+// frames may be larger, as under the sanitizers). Nil when the bounds are not known.
+char* NativeStackLimit() {
+  thread_local char* limit = [] {
+    pthread_attr_t attr;
+    if (pthread_getattr_np(pthread_self(), &attr) != 0) return static_cast<char*>(nullptr);
+    void* low = nullptr;
+    size_t size = 0;
+    const bool known = pthread_attr_getstack(&attr, &low, &size) == 0;
+    pthread_attr_destroy(&attr);
+    if (!known || !low) return static_cast<char*>(nullptr);
+    // Room for the host routines, error handling and library code of the deepest level.
+    return static_cast<char*>(low) + std::max<size_t>(size / 8, 64 * 1024);
+  }();
+  return limit;
+}
+
+}  // namespace
+
 int TatVirtualMachine::RunInstructions(int AArgCount) {
-  if (FDebugStackLevel >= MaxRunDepth) StackOverflow();
+  char here;
+  if (FDebugStackLevel >= MaxRunDepth ||
+      reinterpret_cast<uintptr_t>(&here) < reinterpret_cast<uintptr_t>(NativeStackLimit()))
+    StackOverflow();
   const int base = FStackTop;
-  const TRunFrame saved{FStackBase,           FInputBase,            FOutputBase,
-                        FInputOffset,         FOutputOffset,         FCurrentInputArgBase,
-                        FCurrentArrayIndexBase, FCurrentOutputArgIndex, FPrepareInstruction,
-                        FNextInstruction};
+  // Each register is read on its own (the barrier keeps the compiler from merging two into one
+  // wider load, which would wait for the narrow stores that just wrote them).
+#define ORV_READ(x) [&] { auto value = (x); asm volatile("" ::: "memory"); return value; }()
+  const TRunFrame saved{ORV_READ(FStackBase),           ORV_READ(FInputBase),
+                        ORV_READ(FOutputBase),          ORV_READ(FInputOffset),
+                        ORV_READ(FOutputOffset),        ORV_READ(FCurrentInputArgBase),
+                        ORV_READ(FCurrentArrayIndexBase), ORV_READ(FCurrentOutputArgIndex),
+                        ORV_READ(FPrepareInstruction),  ORV_READ(FNextInstruction)};
+#undef ORV_READ
   auto restore = [&]() {
     const int result = FStackTop - base;
     if (!FHalted) FNextInstruction = saved.NextInstruction;
@@ -618,6 +662,31 @@ void TatVirtualMachine::RunEntry(TSimplifiedCode* AEntry, int AArgCount, Variant
   }
   scope.Finish(false);
   FHalted = false;
+}
+
+// ---- Script-based forms ------------------------------------------------------------------------
+
+TatScript* TatVirtualMachine::CreateFormScript(TObject* AObject) {
+  if (!FScript || !FScripter)
+    RuntimeError(QStringLiteral(
+        "Cannot creat script form: Scripter property of machine is not specified."));
+  TatClass* cls = CurrentClass();
+  if (!cls) RuntimeError(QStringLiteral("Cannot create script form: CurrentClass not specified."));
+  TatScript* base = cls->BaseScript();
+  if (!base) RuntimeError(QStringLiteral("Cannot create script form: BaseScript not assigned."));
+  TatScript* script = FScripter->Scripts()->Add();
+  script->SetSourceCode(base->SourceCode());
+  const String className = base->ScriptInfo()->ScriptClassName();
+  script->UsesObject(AObject, String(), className);
+  script->AddObject(QStringLiteral("Self"), AObject);
+  // The base script's code, without registering its form class again.
+  base->CodeStream()->SetPosition(0);
+  TatCompiledFile::Read(*script, *base->CodeStream(), false);
+  script->ScriptInfo()->SetBehavior(sbForm);
+  script->SetOriginalScript(base);
+  script->SetOriginalForm(dynamic_cast<TComponent*>(AObject));
+  script->ScriptInfo()->SetFormResource(base->ScriptInfo()->FormResource());
+  return script;
 }
 
 // ---- Machines of a script ----------------------------------------------------------------------

@@ -43,6 +43,7 @@ class TatMethod;
 class TatScriptBreakPoints;
 class TatDebugWatches;
 class TatVirtualMachine;
+class TValue;
 
 using TMachineClass = TClass;  // class reference of TatVirtualMachine or a subclass
 
@@ -121,15 +122,27 @@ public:
   String GetArrayIndexAsString(int ADim) const;
   void ReturnOutputArg(const Variant& AValue);
   void ReturnOutputArgAsVariant(const Variant& AValue) { ReturnOutputArg(AValue); }
+  // A typed value as a script value: a record as a new record wrapper object (the script owns
+  // it), an object as its reference, a Boolean as a Boolean, other ordinals as 64-bit integers,
+  // a set as the 32-bit mask of its first four bytes, anything else by its Variant reading.
+  void ReturnOutputArgValue(const TValue& AValue);
   // Writes through a by-reference argument; "Method expects argument %d as variable reference"
   // when argument AIndex is not one.
   void SetInputArg(int AIndex, const Variant& AValue);
   void SetInputArgIfByRef(int AIndex, const Variant& AValue);
+  // SetInputArg of a typed value: an object as its reference, an Integer as a 32-bit integer,
+  // other ordinals as 64-bit integers, anything else by its Variant reading.
+  void SetInputArgValue(int AIndex, const TValue& AValue);
   TObject* CurrentObject() const { return FCurrentObject; }
   TatClass* CurrentClass() const;
   const Variant& CurrentOleObject() const { return FCurrentOleObject; }
   String CurrentMethodName() const;
   String CurrentPropertyName() const;
+
+  // A new script of the scripter running a copy of the compiled code of the current class's
+  // base script, with AObject (a form of a script-based form class) as its "Self"; called by
+  // the form's constructor while a class-level routine of that class runs.
+  TatScript* CreateFormScript(TObject* AObject);
 
   // ---- Late binding (bound into member accesses whose object type was not known) ----
   void LateGetMember(TatVirtualMachine* AMachine);
@@ -151,6 +164,10 @@ public:
   TSimplifiedCode* FirstInstruction() const;
   // Line of the instruction about to run (1-based), -1 when there is none.
   int DebugExecutionLine() const;
+
+  // The scripter's OnDebugHook (empty, and not stored, for a machine without a scripter).
+  TNotifyEvent OnDebugHook() const;
+  void SetOnDebugHook(const TNotifyEvent& AEvent);
 
   // ---- Debug hooks (the pause loop of the GUI adapter calls them) ----
   bool CallDebugHook();
@@ -283,7 +300,7 @@ private:
   [[noreturn]] void MissingProc(TSimplifiedCode* ACode);
   TatClass* RegisteredClassOf(TObject* AObject) const;
   bool SettleLateTarget(bool AMethod);
-  TatClass* LateClassOf(TObject* AObject);
+  TatClass* LateClassOf(TObject* AObject, bool AProperty);
   void LateInvoke(TDispatchKind AKind, int AIndexCount, bool AWithValue, int AArgCount);
 
   TatScript* FScript = nullptr;

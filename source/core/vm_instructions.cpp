@@ -1,7 +1,9 @@
 // Instructions too large for the dispatch loop (calls, protected blocks, indexed access, casts,
 // arrays, the side stack) and the host-call interface that host routines use.
 
+#include "platform/classes/rtti.h"
 #include "source/core/class_registry.h"
+#include "source/core/record_wrapper.h"
 #include "source/core/script.h"
 #include "source/core/script_exceptions.h"
 #include "source/core/script_values.h"
@@ -542,6 +544,40 @@ String TatVirtualMachine::GetArrayIndexAsString(int ADim) const { return VarToSt
 void TatVirtualMachine::ReturnOutputArg(const Variant& AValue) {
   if (FOutputBase < 0 || FOutputBase >= StackSize) StackOverflow();
   FProcStack[FOutputBase] = AValue;
+}
+
+namespace {
+
+// The script value of a typed value as a host routine hands it over.
+Variant ValueToVariant(const TValue& AValue, bool AIntegerAs32) {
+  switch (AValue.Kind()) {
+    case tkClass: return ObjectToVar(AValue.AsObject());
+    case tkSet: return Variant(int32_t(uint32_t(uint64_t(AValue.AsOrdinal()))));
+    case tkInteger:
+    case tkChar:
+    case tkEnumeration:
+    case tkWChar:
+    case tkInt64:
+      if (AValue.TypeInfo() == &typeinfo::Boolean) return Variant(AValue.AsBoolean());
+      if (AIntegerAs32 && AValue.TypeInfo() == &typeinfo::Integer)
+        return Variant(int32_t(AValue.AsOrdinal()));
+      return Variant(int64_t(AValue.AsOrdinal()));
+    default: return AValue.AsVariant();
+  }
+}
+
+}  // namespace
+
+void TatVirtualMachine::ReturnOutputArgValue(const TValue& AValue) {
+  if (AValue.IsRecord()) {
+    ReturnOutputArg(ObjectToVar(new TGenericRecordWrapper(AValue)));
+    return;
+  }
+  ReturnOutputArg(ValueToVariant(AValue, false));
+}
+
+void TatVirtualMachine::SetInputArgValue(int AIndex, const TValue& AValue) {
+  SetInputArg(AIndex, ValueToVariant(AValue, true));
 }
 
 void TatVirtualMachine::SetInputArg(int AIndex, const Variant& AValue) {

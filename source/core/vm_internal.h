@@ -40,6 +40,12 @@ inline constexpr int FusedFormCount = 6;
 inline constexpr uint8_t FusedKind(int AOperatorIndex, bool AConstant, int ATail) {
   return uint8_t(1 + AOperatorIndex * FusedFormCount + (AConstant ? 1 : 0) + 2 * ATail);
 }
+// The step of a for loop as the Pascal front end lays it out, taken as one step when the loop
+// variable and the final value are integers:
+//   PushInteger k; PushVar i; OperAdd; Jump L      (the head is the PushInteger)
+//   L: StoreVar i; PushVar i; PushVar stop; OperLE (OperGE for k < 0); JumpIfFalse end
+inline constexpr uint8_t FusedForStep = 1 + 9 * FusedFormCount;
+
 inline constexpr bool FusedWithConstant(uint8_t AKind) { return ((AKind - 1) % FusedFormCount) & 1; }
 inline constexpr int FusedTail(uint8_t AKind) { return ((AKind - 1) % FusedFormCount) >> 1; }
 

@@ -34,11 +34,11 @@ __attribute__((optimize("no-crossjumping", "no-gcse"))) void TatVirtualMachine::
   // where none is specialised.
 #define ORV_FUSED_LABELS(Op) \
   &&F_##Op##_0_0, &&F_##Op##_1_0, &&F_##Op##_0_1, &&F_##Op##_1_1, &&F_##Op##_0_2, &&F_##Op##_1_2,
-  static void* const fusedLabels[1 + 9 * FusedFormCount] = {
+  static void* const fusedLabels[FusedForStep + 1] = {
       &&fused, ORV_FUSED_LABELS(OperAdd) ORV_FUSED_LABELS(OperSub) ORV_FUSED_LABELS(OperMul)
           ORV_FUSED_LABELS(OperNE) ORV_FUSED_LABELS(OperGE) ORV_FUSED_LABELS(OperLE)
               ORV_FUSED_LABELS(OperEqual) ORV_FUSED_LABELS(OperGreater)
-                  ORV_FUSED_LABELS(OperLess)};
+                  ORV_FUSED_LABELS(OperLess) &&for_step};
 #undef ORV_FUSED_LABELS
 
   Variant* const stack = FProcStack;
@@ -640,10 +640,11 @@ __attribute__((optimize("no-crossjumping", "no-gcse"))) void TatVirtualMachine::
   // else (reals, a changed member, overflow) goes to the generic handler below.
 #define FUSED_INT(Op, Const, Tail, IsCompare, Compute)                                        \
   F_##Op##_##Const##_##Tail : {                                                             \
-    TSimplifiedCode* const second = next;                                                   \
-    TSimplifiedCode* const op = second->Next;                                               \
+    TSimplifiedCode* const second = pc + 1;                                                 \
+    TSimplifiedCode* const op = pc + 2;                                                     \
     if (ORV_UNLIKELY(op->OpCode != in##Op || stackEnd - sp < 2)) goto fused;                \
-    if (ORV_UNLIKELY(pc->OpCode != inPushVar || FCheckFlags)) goto fused;                   \
+    /* a saved copy of a patched head lies elsewhere: its neighbours are no members */      \
+    if (ORV_UNLIKELY(pc->OpCode != inPushVar || FCheckFlags || next != pc + 1)) goto fused; \
     const int aSlot = base + pc->vInteger;                                                  \
     if (ORV_UNLIKELY(unsigned(aSlot) >= unsigned(StackSize))) goto fused;                   \
     const Variant& a = stack[aSlot].Deref();                                                \
@@ -679,7 +680,7 @@ __attribute__((optimize("no-crossjumping", "no-gcse"))) void TatVirtualMachine::
       ++sp;                                                                                 \
       next = op->Next;                                                                      \
     } else if (Tail == 1) {                                                                 \
-      TSimplifiedCode* const store = op->Next;                                              \
+      TSimplifiedCode* const store = pc + 3;                                                \
       if (ORV_UNLIKELY(store->OpCode != inStoreVar)) goto fused;                            \
       const int cSlot = base + store->vInteger;                                             \
       if (ORV_UNLIKELY(unsigned(cSlot) >= unsigned(StackSize))) goto fused;                 \
@@ -691,7 +692,7 @@ __attribute__((optimize("no-crossjumping", "no-gcse"))) void TatVirtualMachine::
         stack[cSlot].SetInt64(ri);                                                          \
       next = store->Next;                                                                   \
     } else {                                                                                \
-      TSimplifiedCode* const jump = op->Next;                                               \
+      TSimplifiedCode* const jump = pc + 3;                                                 \
       if (jump->OpCode == inJumpIfFalse)                                                    \
         next = truth ? jump->Next : jump->Target();                                         \
       else if (jump->OpCode == inJumpIfTrue)                                                \
@@ -729,16 +730,58 @@ __attribute__((optimize("no-crossjumping", "no-gcse"))) void TatVirtualMachine::
 #undef FUSED_COMPARE
 #undef FUSED_INT
 
+  // The step of a for loop (FusedForStep): i := i + k, then on to the body while i <= stop
+  // (i >= stop for a negative step), else to the end of the loop.
+  for_step: {
+    TSimplifiedCode* const var = pc + 1;
+    TSimplifiedCode* const add = pc + 2;
+    TSimplifiedCode* const jump = pc + 3;
+    if (ORV_UNLIKELY(pc->OpCode != inPushInteger || FCheckFlags || next != var ||
+                     var->OpCode != inPushVar ||
+                     add->OpCode != inOperAdd || jump->OpCode != inJump || stackEnd - sp < 2))
+      goto* labels[pc->OpCode];
+    TSimplifiedCode* const store = jump->Target();
+    if (ORV_UNLIKELY(!store)) goto* labels[pc->OpCode];
+    TSimplifiedCode* const reload = store + 1;
+    TSimplifiedCode* const stop = store + 2;
+    TSimplifiedCode* const compare = store + 3;
+    TSimplifiedCode* const test = store + 4;
+    const int64_t k = pc->valueInt64;
+    if (ORV_UNLIKELY(store->OpCode != inStoreVar || reload->OpCode != inPushVar ||
+                     stop->OpCode != inPushVar ||
+                     compare->OpCode != (k >= 0 ? inOperLE : inOperGE) ||
+                     test->OpCode != inJumpIfFalse || store->vInteger != var->vInteger ||
+                     reload->vInteger != var->vInteger))
+      goto* labels[pc->OpCode];
+    const int iSlot = base + var->vInteger;
+    const int stopSlot = base + stop->vInteger;
+    if (ORV_UNLIKELY(unsigned(iSlot) >= unsigned(StackSize) ||
+                     unsigned(stopSlot) >= unsigned(StackSize)))
+      goto* labels[pc->OpCode];
+    const Variant& i = stack[iSlot].Deref();
+    const Variant& last = stack[stopSlot].Deref();
+    int64_t sum;
+    if (ORV_UNLIKELY(!VariantAccess::Int(i.VType()) || !VariantAccess::Int(last.VType()) ||
+                     __builtin_add_overflow(VariantAccess::I64(i), k, &sum)))
+      goto* labels[pc->OpCode];
+    const int64_t limit = VariantAccess::I64(last);
+    stack[iSlot].SetInt64(sum);
+    next = (k >= 0 ? sum <= limit : sum >= limit) ? test->Next : test->Target();
+    pc = next;
+    DISPATCH();
+  }
+
   // A fused sequence (TFusedKind): [PushVar a] [PushVar b | PushInteger k] [operator] and its
   // tail, taken in one step when the numbers allow it, else left to the single instructions.
   fused: {
     // A breakpoint on the first instruction, or anything that watches single instructions,
     // runs the instruction on its own.
-    if (ORV_UNLIKELY(pc->OpCode != inPushVar || FCheckFlags)) goto* labels[pc->OpCode];
+    if (ORV_UNLIKELY(pc->OpCode != inPushVar || FCheckFlags || next != pc + 1))
+      goto* labels[pc->OpCode];
     const uint8_t kind = pc->vFused;
-    TSimplifiedCode* const second = next;
-    TSimplifiedCode* const op = second->Next;
-    if (ORV_UNLIKELY(!op || stackEnd - sp < 2)) goto unfused;
+    TSimplifiedCode* const second = pc + 1;
+    TSimplifiedCode* const op = pc + 2;
+    if (ORV_UNLIKELY(stackEnd - sp < 2)) goto unfused;
     const int aSlot = base + pc->vInteger;
     if (ORV_UNLIKELY(unsigned(aSlot) >= unsigned(StackSize))) goto unfused;
     const Variant& a = stack[aSlot].Deref();
@@ -846,8 +889,8 @@ __attribute__((optimize("no-crossjumping", "no-gcse"))) void TatVirtualMachine::
         next = op->Next;
         break;
       case 1: {
-        TSimplifiedCode* const store = op->Next;
-        if (ORV_UNLIKELY(!store || store->OpCode != inStoreVar)) goto unfused;
+        TSimplifiedCode* const store = pc + 3;
+        if (ORV_UNLIKELY(store->OpCode != inStoreVar)) goto unfused;
         const int cSlot = base + store->vInteger;
         if (ORV_UNLIKELY(unsigned(cSlot) >= unsigned(StackSize))) goto unfused;
         FUSED_RESULT(stack[cSlot]);
@@ -855,8 +898,8 @@ __attribute__((optimize("no-crossjumping", "no-gcse"))) void TatVirtualMachine::
         break;
       }
       default: {
-        TSimplifiedCode* const jump = op->Next;
-        if (ORV_UNLIKELY(!jump || (jump->OpCode != inJumpIfFalse && jump->OpCode != inJumpIfTrue)))
+        TSimplifiedCode* const jump = pc + 3;
+        if (ORV_UNLIKELY(jump->OpCode != inJumpIfFalse && jump->OpCode != inJumpIfTrue))
           goto unfused;
         next = truth == (jump->OpCode == inJumpIfTrue) ? jump->Target() : jump->Next;
         break;
