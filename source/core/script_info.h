@@ -62,7 +62,9 @@ public:
   TatScriptInfo* ScriptInfo() const;
   TatRoutineInfo* Routine() const;
   bool Internal() const { return FVarName.startsWith(QLatin1Char('#')); }
-  void Assign(const TatVariableInfo* ASource);
+  // Copies name, declaration position, argument index, modifier, declared class and the global
+  // flag of another variable.
+  void Assign(TPersistent* ASource) override;
 
   // The variable's current value in the unit's first machine.
   Variant Value() const;
@@ -79,6 +81,9 @@ private:
   String FTypeDecl;
   int32_t FSystemType = -1;
   TatVariableVisibility FVisibility = vvPublic;
+  // The position in the list as last seen: the emitter asks for slots all the time, and finding
+  // the position again would make compiling quadratic in the number of variables.
+  mutable int FCachedIndex = -1;
 };
 
 class TatVariablesInfo : public TOwnedCollection {
@@ -137,7 +142,8 @@ public:
   bool IsByRefArg(int AIndex) const;
   TatScriptInfo* ScriptInfo() const;
   bool Internal() const { return FName.startsWith(QLatin1Char('#')); }
-  void Assign(const TatRoutineInfo* ASource);
+  // Copies everything but the prototype and the visibility of another routine.
+  void Assign(TPersistent* ASource) override;
 
 private:
   std::unique_ptr<TatVariablesInfo> FVariables;

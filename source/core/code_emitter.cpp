@@ -1,0 +1,381 @@
+// The code emitter: the part of TatScript that the language front ends call while they walk a
+// parse tree. It knows nothing of either language's syntax.
+
+#include "source/core/code_emitter.h"
+
+#include "source/core/class_registry.h"
+#include "source/core/script.h"
+#include "source/core/script_exceptions.h"
+#include "source/core/scripter.h"
+
+#include <QHash>
+
+namespace orv {
+
+// ---- Instruction list ------------------------------------------------------------------------
+
+TSimplifiedCode* TatScript::AppendInstruction(TInstruction AOpCode) {
+  ++FCodeLine;
+  return FInstructions.Append(AOpCode);
+}
+
+TSimplifiedCode* TatScript::ExtractLastInstruction() {
+  TSimplifiedCode* last = FInstructions.ExtractLast();
+  if (!last) RaiseInternalError(QStringLiteral("Too few instructions to move the last one"));
+  --FCodeLine;
+  return last;
+}
+
+void TatScript::AppendInstructionRecord(TSimplifiedCode* ACode) {
+  if (!ACode) return;
+  ++FCodeLine;
+  FInstructions.AppendRecord(ACode);
+}
+
+// ---- Labels ----------------------------------------------------------------------------------
+
+// Labels are found by name through a case-folded hash; the linked list keeps their order of
+// creation.
+static String LabelKey(const String& AName) { return AName.toCaseFolded(); }
+
+TLabelSpec* TatScript::FindLabel(const String& AName) const {
+  return FLabelIndex.value(LabelKey(AName), nullptr);
+}
+
+TLabelSpec* TatScript::NewLabel(const String& AName) {
+  auto* label = new TLabelSpec;
+  label->Name = AName;
+  if (FLastLabelSpec)
+    FLastLabelSpec->Next = label;
+  else
+    FFirstLabelSpec = label;
+  FLastLabelSpec = label;
+  FLabelIndex.insert(LabelKey(AName), label);
+  return label;
+}
+
+void TatScript::ResolveLabelRefs(TLabelSpec* ALabel) {
+  TAddress* ref = ALabel->FirstRef;
+  while (ref) {
+    if (ref->Code) ref->Code->vInteger = static_cast<int32_t>(ALabel->Address + 1);
+    TAddress* next = ref->Next;
+    delete ref;
+    ref = next;
+  }
+  ALabel->FirstRef = nullptr;
+  ALabel->LastRef = nullptr;
+}
+
+void TatScript::FreeLabels() {
+  TLabelSpec* label = FFirstLabelSpec;
+  while (label) {
+    TAddress* ref = label->FirstRef;
+    while (ref) {
+      TAddress* next = ref->Next;
+      delete ref;
+      ref = next;
+    }
+    TLabelSpec* next = label->Next;
+    delete label;
+    label = next;
+  }
+  FFirstLabelSpec = nullptr;
+  FLastLabelSpec = nullptr;
+  FLabelIndex.clear();
+}
+
+void TatScript::DefineLabel(const String& AName) {
+  TLabelSpec* label = FindLabel(AName);
+  if (!label) label = NewLabel(AName);
+  label->Address = FCodeLine;
+  label->Defined = true;
+  FLastLabelLine = FCodeLine;
+  if (label->FirstRef) ResolveLabelRefs(label);
+}
+
+int32_t TatScript::UseLabel(const String& AName) {
+  TLabelSpec* label = FindLabel(AName);
+  if (!label) label = NewLabel(AName);
+  TSimplifiedCode* last = FInstructions.Last();
+  if (label->Defined) {
+    const auto target = static_cast<int32_t>(label->Address + 1);
+    if (last) last->vInteger = target;
+    return target;
+  }
+  auto* ref = new TAddress;
+  ref->Address = FCodeLine;
+  ref->Code = last;
+  if (label->LastRef)
+    label->LastRef->Next = ref;
+  else
+    label->FirstRef = ref;
+  label->LastRef = ref;
+  return 0;
+}
+
+void TatScript::CheckUnresolvedLabels() {
+  for (TLabelSpec* label = FFirstLabelSpec; label; label = label->Next) {
+    if (!label->FirstRef) continue;
+    if (FIsDebugScript) {
+      // A watch calls routines of the script it was compiled against: the reference gets that
+      // routine's entry instruction itself, which linking keeps (its index operand is -1).
+      TatRoutineInfo* routine = FScriptInfo->RoutineByName(label->Name);
+      if (routine && routine->DeclarationInstruction()) {
+        for (TAddress* ref = label->FirstRef; ref; ref = ref->Next)
+          if (ref->Code) {
+            ref->Code->vInteger = -1;
+            ref->Code->vPointer = routine->DeclarationInstruction();
+          }
+        ResolveLabelRefs(label);
+        continue;
+      }
+    }
+    const TSimplifiedCode* first = label->FirstRef->Code;
+    CompileError(QStringLiteral("Unknown method ou subroutine: '%1'").arg(label->Name),
+                 first ? first->vDebugInfo : ScanningInputPos());
+  }
+}
+
+// ---- Compile-time stacks ---------------------------------------------------------------------
+
+String StackTypeName(TStackType AStack) {
+  switch (AStack) {
+    case stPendingOperators: return QStringLiteral("stPendingOperators");
+    case stIdentifierList: return QStringLiteral("stIdentifierList");
+    case stContext: return QStringLiteral("stContext");
+    case stTempVariables: return QStringLiteral("stTempVariables");
+  }
+  return {};
+}
+
+void TatScript::PushStack(TStackType AStack, const Variant& AValue) {
+  auto* element = new TStackElement;
+  element->Previous = FStack[AStack];
+  element->Element = AValue;
+  if (AValue.IsNull())
+    element->Index = -1;
+  else
+    element->Index = element->Previous ? element->Previous->Index + 1 : 0;
+  FStack[AStack] = element;
+}
+
+void TatScript::PushStackNull(TStackType AStack) { PushStack(AStack, Variant::Null()); }
+
+static void RaiseEmptyStack(TatScript* AScript, TStackType AStack) {
+  AScript->RuntimeError(QStringLiteral("Empty stack when trying to pop element ") +
+                        StackTypeName(AStack));
+}
+
+Variant TatScript::PopStack(TStackType AStack) {
+  TStackElement* top = FStack[AStack];
+  if (!top) RaiseEmptyStack(this, AStack);
+  Variant value = std::move(top->Element);
+  FStack[AStack] = top->Previous;
+  delete top;
+  return value;
+}
+
+Variant TatScript::PeekStack(TStackType AStack) {
+  TStackElement* top = FStack[AStack];
+  if (!top) RaiseEmptyStack(this, AStack);
+  return top->Element;
+}
+
+String TatScript::PopStackAsString(TStackType AStack) { return PopStack(AStack).AsString(); }
+double TatScript::PopStackAsFloat(TStackType AStack) { return PopStack(AStack).AsDouble(); }
+int32_t TatScript::PopStackAsInteger(TStackType AStack) {
+  return PopStack(AStack).AsInteger();
+}
+bool TatScript::PopStackAsBoolean(TStackType AStack) { return PopStack(AStack).AsBoolean(); }
+int32_t TatScript::PeekStackAsInteger(TStackType AStack) {
+  return PeekStack(AStack).AsInteger();
+}
+bool TatScript::PeekStackIsNull(TStackType AStack) { return PeekStack(AStack).IsNull(); }
+
+void TatScript::ClearStacks() {
+  for (int s = 0; s < StackTypeCount; ++s) {
+    while (TStackElement* top = FStack[s]) {
+      FStack[s] = top->Previous;
+      delete top;
+    }
+  }
+}
+
+// ---- Variables -------------------------------------------------------------------------------
+
+TatVariableInfo* TatScript::DeclareVariable(const String& AName, int32_t AArgIndex,
+                                            int32_t ASourcePos, bool AGlobal,
+                                            TatArgumentModifier AModifier) {
+  if (ASourcePos == -1) ASourcePos = ScanningInputPos();
+  if (AGlobal) {
+    TatVariablesInfo* globals = FScriptInfo->Globals();
+    if (globals->FindByName(AName))
+      CompileError(QStringLiteral("Redeclaration of global identifier '%1'").arg(AName),
+                   ScanningInputPos());
+    TatVariableInfo* variable = globals->Add();
+    variable->SetVarName(AName);
+    variable->SetArgIndex(AArgIndex);
+    variable->SetModifier(AModifier);
+    variable->SetGlobal(true);
+    variable->SetDeclarationSourcePos(ASourcePos);
+    return variable;
+  }
+  if (!FCurrentRoutine)
+    RaiseInternalError(
+        QStringLiteral("Local variable '%1' declared outside of a routine").arg(AName));
+  if (FCurrentRoutine->VariableByName(AName))
+    CompileError(QStringLiteral("Redeclaration of identifier '%1'").arg(AName), ASourcePos);
+  return FCurrentRoutine->DeclareVariable(AName, ASourcePos, AArgIndex, AModifier);
+}
+
+TatVariableInfo* TatScript::ResolveVariable(const String& AName) {
+  if (FCurrentRoutine)
+    if (TatVariableInfo* local = FCurrentRoutine->VariableByName(AName)) return local;
+  if (TatVariableInfo* global = FScriptInfo->Globals()->FindByName(AName)) return global;
+  const bool optionExplicit = FScripter ? FScripter->OptionExplicit() : true;
+  if ((!optionExplicit || FSilentCompilation) && FCurrentRoutine)
+    return FCurrentRoutine->DeclareVariable(AName, ScanningInputPos(), -1, moNone);
+  CompileError(QStringLiteral("Undeclared variable '%1'").arg(AName), ScanningInputPos());
+  return nullptr;
+}
+
+void TatScript::GenerateStoreVar(TatVariableInfo* AVariable, bool AAllowConst) {
+  if (!AVariable) return;
+  const String& name = AVariable->VarName();
+  if (AVariable->Modifier() == moConst && !AAllowConst)
+    CompileError(QStringLiteral("Cannot assign a value to constant '%1'").arg(name),
+                 ScanningInputPos());
+  const int32_t index = AVariable->VarIndex();
+  if (AVariable->Global()) {
+    if (AVariable->Modifier() == moVar) {
+      CompileError(
+          QStringLiteral("Internal error: Trying to generate StoreGlobalVarRef(%1)").arg(name),
+          ScanningInputPos());
+      return;
+    }
+    TSimplifiedCode* code = AppendInstruction(inStoreGlobalVar);
+    code->vInteger = index;
+    code->vString = name;
+    code->vDebugInfo = ScanningInputPos();
+    return;
+  }
+
+  const bool ref = AVariable->Modifier() == moVar;
+  // A push right before the store merges into one store instruction, which keeps the push's
+  // source position. Not when a label stands between them: a jump to that label expects the
+  // store.
+  TSimplifiedCode* last = FInstructions.Last();
+  if (last && FLastLabelLine != FCodeLine) {
+    switch (last->OpCode) {
+      case inPushInteger:
+      case inPushDouble:
+        last->OpCode = last->OpCode == inPushInteger
+                           ? (ref ? inStoreVarRefInteger : inStoreVarInteger)
+                           : (ref ? inStoreVarRefDouble : inStoreVarDouble);
+        last->vInteger = index;
+        last->vString = name;
+        return;
+      case inPushString:
+      case inPushConst:
+        last->OpCode = last->OpCode == inPushString
+                           ? (ref ? inStoreVarRefString : inStoreVarString)
+                           : (ref ? inStoreVarRefConst : inStoreVarConst);
+        last->vInteger = index;
+        last->vInteger3 = static_cast<int32_t>(last->vString.size());
+        last->vString += name;
+        return;
+      case inPushVar:
+        last->OpCode = ref ? inCopyVarRef : inCopyVar;
+        last->vInteger2 = index;
+        last->vInteger3 = static_cast<int32_t>(last->vString.size());
+        last->vString += name;
+        return;
+      default:
+        break;
+    }
+  }
+  TSimplifiedCode* code = AppendInstruction(ref ? inStoreVarRef : inStoreVar);
+  code->vInteger = index;
+  code->vString = name;
+  code->vDebugInfo = ScanningInputPos();
+}
+
+void TatScript::GenerateVarTest(int32_t AVarIndex, const String& AVarName, uint8_t ATestKind,
+                                const String& ALabelName) {
+  TSimplifiedCode* code = AppendInstruction(inVarTest);
+  code->vInteger = UseLabel(ALabelName);
+  code->vByte = ATestKind;
+  code->vInteger2 = AVarIndex;
+  code->vString = AVarName;
+  code->vDebugInfo = ScanningInputPos();
+}
+
+// ---- Host members ----------------------------------------------------------------------------
+
+// Writes the bound-member operand into the 8-byte value slot: class index shl 17 + member
+// index shl 2 + kind, with the owning class's name beside it for re-linking by name. A nil
+// member binds late by name: the kind alone.
+static void BindMember(TSimplifiedCode* ACode, TatClass* AClass, int AMemberIndex,
+                       const String& AMemberName, TMemberKind AKind) {
+  if (!ACode) return;
+  ACode->vInteger2 = 0;
+  if (!AClass) {
+    ACode->vInteger3 = AKind;
+    return;
+  }
+  const int classIndex = AClass->Classes() ? AClass->Index() : -1;
+  if (classIndex < 0 || classIndex > MaxMemberIndex || AMemberIndex < 0 ||
+      AMemberIndex > MaxMemberIndex)
+    RaiseDefinitionError(
+        QStringLiteral("Member '%1.%2' cannot be bound: class %3 or member %4 is outside the "
+                       "registry positions compiled code can hold")
+            .arg(AClass->Name(), AMemberName)
+            .arg(classIndex)
+            .arg(AMemberIndex));
+  ACode->vInteger3 = EncodeMember(classIndex, AMemberIndex, AKind);
+  ACode->vString2 = AClass->Name();
+}
+
+void TatScript::BindGetter(TatProperty* AProperty, TSimplifiedCode* ACode) {
+  if (AProperty)
+    BindMember(ACode, AProperty->atClass(), AProperty->Index(), AProperty->Name(), mkGetter);
+  else
+    BindMember(ACode, nullptr, 0, {}, mkGetter);
+}
+
+void TatScript::BindSetter(TatProperty* AProperty, TSimplifiedCode* ACode) {
+  if (AProperty)
+    BindMember(ACode, AProperty->atClass(), AProperty->Index(), AProperty->Name(), mkSetter);
+  else
+    BindMember(ACode, nullptr, 0, {}, mkSetter);
+}
+
+void TatScript::BindMethod(TatMethod* AMethod, TSimplifiedCode* ACode) {
+  if (AMethod)
+    BindMember(ACode, AMethod->atClass(), AMethod->Index(), AMethod->Name(), mkMethod);
+  else
+    BindMember(ACode, nullptr, 0, {}, mkMethod);
+}
+
+void TatScript::DoUnknownElement(TElementContext& AContext) {
+  if (FScripter) FScripter->DoUnknownElement(AContext);
+}
+
+// ---- Errors ----------------------------------------------------------------------------------
+
+void TatScript::CompileError(const String& AMsg, int32_t APos) {
+  if (FSilentCompilation) return;
+  int row = 0;
+  int col = 0;
+  GetRowColFromSource(APos, row, col);
+  CompileErrorAt(AMsg, row, col);
+}
+
+void TatScript::CompileErrorAt(const String& AMsg, int ARow, int ACol) {
+  if (FSilentCompilation) return;
+  if (FScripter) FScripter->CompileError(AMsg, ARow, ACol, this);
+  // Without a scripter (or should its handler return) the compile still ends here.
+  throw EatCompileError(AMsg + QStringLiteral(".\r\nSource position: %1,%2").arg(ARow).arg(ACol));
+}
+
+}  // namespace orv

@@ -1,0 +1,430 @@
+// Writer and reader of the compiled-script image.
+
+#include "source/core/compiled_file.h"
+
+#include "platform/classes/filer.h"
+#include "platform/classes/streams.h"
+#include "source/core/class_registry.h"
+#include "source/core/script.h"
+#include "source/core/script_exceptions.h"
+#include "source/core/script_info.h"
+#include "source/core/script_library.h"
+#include "source/core/scripter.h"
+#include "source/core/simplified_code.h"
+#include "source/core/virtual_machine.h"
+
+#include <cstring>
+#include <vector>
+
+namespace orv {
+
+String CompiledFileSignature() {
+  return QStringLiteral("atPascal Executable File") + QChar(0x1A);
+}
+
+namespace {
+
+constexpr int64_t CopyBufferSize = 1 << 20;
+
+// The machine's slot array: operands that address slots must stay inside it.
+constexpr int32_t SlotCount = 3000;
+// Arguments a call can pass (vByte), and so the deepest argument slot below a frame.
+constexpr int32_t MaxArgSlots = 255;
+
+void WriteText(TStream& AStream, const String& AText) {
+  if (AText.isEmpty()) return;
+  QByteArray bytes(AText.size() * 2, Qt::Uninitialized);
+  for (qsizetype i = 0; i < AText.size(); ++i) {
+    const char16_t c = AText.at(i).unicode();
+    bytes[2 * i] = char(c & 0xFF);
+    bytes[2 * i + 1] = char(c >> 8);
+  }
+  AStream.WriteBytes(bytes);
+}
+
+void WritePadding(TStream& AStream, int ACount) {
+  static const char zeros[32] = {};
+  AStream.WriteBuffer(zeros, ACount);
+}
+
+// Reads the image's scalars and strings, refusing lengths and counts that the data left in the
+// stream cannot hold, so corrupt input never makes it allocate or read past the end.
+class TImageReader {
+public:
+  explicit TImageReader(TStream& AStream) : FStream(AStream) {}
+
+  [[noreturn]] static void Corrupt(const String& AWhat) {
+    throw EReadError(QStringLiteral("Invalid compiled code: %1").arg(AWhat));
+  }
+
+  int32_t Int32() { return FStream.ReadInt32(); }
+  uint8_t Byte() { return FStream.ReadByte(); }
+  int16_t Int16() { return FStream.ReadInt16(); }
+  void Skip(int ACount) {
+    char buffer[32];
+    FStream.ReadBuffer(buffer, ACount);
+  }
+  int64_t Remaining() { return FStream.Remaining(); }
+
+  // A count of records of at least ARecordSize bytes each.
+  int32_t Count(int32_t AValue, int ARecordSize, const char* AWhat) {
+    if (AValue < 0 || int64_t(AValue) * ARecordSize > Remaining())
+      Corrupt(QStringLiteral("%1 count %2").arg(QLatin1String(AWhat)).arg(AValue));
+    return AValue;
+  }
+  // A registry position: classes and members never go beyond what a bound operand can hold.
+  int32_t Position(int32_t AValue) {
+    if (AValue < 0 || AValue > MaxMemberIndex)
+      Corrupt(QStringLiteral("registry position %1").arg(AValue));
+    return AValue;
+  }
+  int32_t Length(int32_t AValue) {
+    if (AValue < 0 || int64_t(AValue) * 2 > Remaining())
+      Corrupt(QStringLiteral("string length %1").arg(AValue));
+    return AValue;
+  }
+  String Text(int32_t ALength) {
+    if (ALength == 0) return {};
+    const QByteArray bytes = FStream.ReadBytes(int64_t(ALength) * 2);
+    String text(ALength, Qt::Uninitialized);
+    QChar* out = text.data();
+    for (int32_t i = 0; i < ALength; ++i)
+      out[i] = QChar(char16_t(uint8_t(bytes[2 * i]) | (uint8_t(bytes[2 * i + 1]) << 8)));
+    return text;
+  }
+
+private:
+  TStream& FStream;
+};
+
+struct TImplicitClassRecord {
+  int32_t ClassIndex = 0;
+  int32_t ElementIndex = 0;
+  bool ElementIsMethod = false;
+  int32_t ElementClassIndex = 0;
+  String ClassName;
+  String ElementName;
+  String ElementClassName;
+};
+
+bool LocalSlotValid(int32_t ASlot, bool AInRoutine, int32_t ALocalCount) {
+  if (!AInRoutine) return ASlot >= 0 && ASlot < SlotCount;
+  return ASlot >= -MaxArgSlots && ASlot < ALocalCount;
+}
+
+bool GlobalSlotValid(int32_t ASlot) { return ASlot >= 0 && ASlot < SlotCount; }
+
+// Checks every operand the instruction table describes against the list it stands in, so that
+// the linker and the machine only ever see positions, slots and lengths that exist.
+void ValidateInstructions(const TSimplifiedCodeList& AList) {
+  const int count = AList.Count();
+  bool inRoutine = false;
+  int32_t localCount = 0;
+  auto fail = [](const TSimplifiedCode* ACode, int APos, const char* AWhat) {
+    TImageReader::Corrupt(QStringLiteral("%1 of instruction %2 (%3)")
+                              .arg(QLatin1String(AWhat))
+                              .arg(APos)
+                              .arg(QLatin1String(InstructionName(ACode->OpCode))));
+  };
+  auto target = [count](int32_t APos) { return APos >= 0 && APos <= count; };
+  for (int pos = 0; pos < count; ++pos) {
+    const TSimplifiedCode* code = AList[pos];
+    const TInstructionInfo& info = InstructionInfo(code->OpCode);
+    const int32_t length = int32_t(code->vString.size());
+    if (code->OpCode == inPrepare) {
+      inRoutine = true;
+      localCount = code->vInteger;
+    }
+    switch (info.Integer) {
+      case ioLocal:
+        if (!LocalSlotValid(code->vInteger, inRoutine, localCount)) fail(code, pos, "slot");
+        break;
+      case ioGlobal:
+        if (!GlobalSlotValid(code->vInteger)) fail(code, pos, "global slot");
+        break;
+      case ioTarget:
+        if (code->OpCode == inCall) {
+          if (code->vInteger < 0 || code->vInteger >= count ||
+              AList[code->vInteger]->OpCode != inPrepare)
+            fail(code, pos, "routine entry");
+        } else if (!target(code->vInteger)) {
+          fail(code, pos, "jump target");
+        }
+        break;
+      case ioCount:
+      case ioOutput:
+        if (code->vInteger < 0 || code->vInteger >= SlotCount) fail(code, pos, "count");
+        break;
+      case ioClass:
+        if (code->vInteger < -1 || code->vInteger > MaxMemberIndex) fail(code, pos, "class index");
+        break;
+      case ioNone:
+      case ioInstance:  // checked once the unit's instances are known
+        break;
+    }
+    if (info.Integer1 == i1Local && !LocalSlotValid(code->vInteger1, inRoutine, localCount))
+      fail(code, pos, "slot");
+    if (info.Integer1 == i1IndexCount && (code->vInteger1 < 0 || code->vInteger1 >= SlotCount))
+      fail(code, pos, "index count");
+    switch (info.Value) {
+      case voLength:
+        if (code->vInteger3 < 0 || code->vInteger3 > length) fail(code, pos, "string length");
+        break;
+      case voLocalCopy:
+        if (!LocalSlotValid(code->vInteger2, inRoutine, localCount) || code->vInteger3 < 0 ||
+            code->vInteger3 > length)
+          fail(code, pos, "copy operand");
+        break;
+      case voGlobalCopy:
+        if (!GlobalSlotValid(code->vInteger2)) fail(code, pos, "global slot");
+        break;
+      case voTestVar:
+      case voTestInteger:
+        if (!LocalSlotValid(code->vInteger2, inRoutine, localCount)) fail(code, pos, "slot");
+        break;
+      case voTestString:
+        if (!LocalSlotValid(code->vInteger2, inRoutine, localCount) || code->vInteger3 < 0 ||
+            code->vInteger3 > length)
+          fail(code, pos, "test operand");
+        break;
+      case voTestLocal:
+        if (!LocalSlotValid(code->vInteger2, inRoutine, localCount) ||
+            !LocalSlotValid(code->vInteger3, inRoutine, localCount))
+          fail(code, pos, "slot");
+        break;
+      case voTryEnd:
+        if (!target(code->vInteger2)) fail(code, pos, "block end");
+        break;
+      case voMember:
+        if (code->vInteger2 != 0 || MemberKind(code->vInteger3) == mkNone)
+          fail(code, pos, "member operand");
+        break;
+      case voNone:
+      case voInt64:
+      case voDouble:
+        break;
+    }
+    if (info.Byte == boConst && code->vByte >= EngineConstantCount) fail(code, pos, "constant");
+  }
+}
+
+// Default-instance operands of host calls: -1 none, -2 and below the unit's own instances,
+// 0 and above the scripter's.
+void ValidateInstances(TatScript& AScript) {
+  const int own = AScript.DefInstances() ? AScript.DefInstances()->Count() : 0;
+  const int shared = AScript.Scripter() ? AScript.Scripter()->DefaultInstances()->Count() : 0;
+  const TSimplifiedCodeList& list = AScript.Instructions();
+  for (int pos = 0; pos < list.Count(); ++pos) {
+    const TSimplifiedCode* code = list[pos];
+    if (InstructionInfo(code->OpCode).Integer != ioInstance) continue;
+    const int32_t index = code->vInteger;
+    const bool valid = index == -1 || (index >= 0 && index < shared) ||
+                       (index <= -2 && int64_t(-index) - 2 < own);
+    if (!valid)
+      TImageReader::Corrupt(
+          QStringLiteral("default instance %1 of instruction %2").arg(index).arg(pos));
+  }
+}
+
+}  // namespace
+
+// ---- Writing ---------------------------------------------------------------------------------
+
+void TatCompiledFile::Write(TatScript& AScript, TStream& AStream) {
+  try {
+    AScript.ExpandDebugInfo(false);
+
+    TMemoryStream info;
+    info.WriteComponent(AScript.ScriptInfo());
+
+    std::vector<TatClass*> implicitClasses;
+    if (TatCustomScripter* scripter = AScript.Scripter())
+      for (TatClass* cls : *scripter->Classes())
+        if (cls->IsImplicit()) implicitClasses.push_back(cls);
+    TatUsedUnits* units = AScript.UsedUnits();
+
+    AStream.SetPosition(0);
+    AStream.SetSize(0);
+
+    WriteText(AStream, CompiledFileSignature());
+    AStream.WriteByte(CompiledFileVersion);
+    WritePadding(AStream, 1);
+    AStream.WriteInt32(int32_t(implicitClasses.size()));
+    AStream.WriteInt32(units->Count());
+    AStream.WriteInt32(int32_t(info.Size()));
+    WritePadding(AStream, 28);
+
+    for (TatClass* cls : implicitClasses) {
+      const TatClassRef* ref = cls->ImplicitClassRef();
+      AStream.WriteInt32(cls->Index());
+      AStream.WriteInt32(int32_t(ref->ElementIndex()));
+      AStream.WriteByte(ref->ElementIsMethod() ? 1 : 0);
+      WritePadding(AStream, 3);
+      AStream.WriteInt32(int32_t(cls->Name().size()));
+      AStream.WriteInt32(int32_t(ref->ElementName().size()));
+      AStream.WriteInt32(int32_t(ref->ElementClassIndex()));
+      AStream.WriteInt32(int32_t(ref->ElementClassName().size()));
+      WriteText(AStream, cls->Name());
+      WriteText(AStream, ref->ElementName());
+      WriteText(AStream, ref->ElementClassName());
+    }
+
+    for (int i = 0; i < units->Count(); ++i) {
+      const TatUsedUnit* unit = units->Items(i);
+      AStream.WriteInt32(int32_t(unit->UnitName.size()));
+      AStream.WriteByte(unit->IsDefault ? 1 : 0);
+      AStream.WriteByte(unit->IsScript ? 1 : 0);
+      WritePadding(AStream, 2);
+      AStream.WriteInt32(unit->DeclSourcePos);
+      WriteText(AStream, unit->UnitName);
+    }
+
+    info.SetPosition(0);
+    if (info.Size() > 0) AStream.CopyFrom(info, info.Size(), CopyBufferSize);
+
+    for (const TSimplifiedCode* code : AScript.Instructions()) {
+      AStream.WriteInt32(int32_t(code->vString.size()));
+      AStream.WriteInt32(int32_t(code->vString2.size()));
+      AStream.WriteByte(code->OpCode);
+      AStream.WriteByte(code->vByte);
+      AStream.WriteInt16(code->vSmallInt);
+      AStream.WriteInt32(code->vDebugInfo);
+      AStream.WriteInt32(code->vInteger);
+      AStream.WriteInt32(code->vInteger1);
+      AStream.WriteInt32(code->vInteger2);
+      AStream.WriteInt32(code->vInteger3);
+      WriteText(AStream, code->vString);
+      WriteText(AStream, code->vString2);
+    }
+  } catch (const Exception& e) {
+    RaiseInternalError(QStringLiteral("Unable to write stream (%1)").arg(e.Message()));
+  }
+}
+
+// ---- Reading ---------------------------------------------------------------------------------
+
+void TatCompiledFile::Read(TatScript& AScript, TStream& AStream, bool ARegisterBehavior) {
+  AScript.CheckMachine();
+  if (AScript.MachineRunning())
+    RaiseFatalError(
+        QStringLiteral("Cannot load code from stream while script is running."));
+  AScript.Clear();
+  TatCustomScripter* scripter = AScript.Scripter();
+  if (scripter) scripter->BeforeLoadCode();
+
+  // Whatever fails, the unit is left cleared: half-loaded code must never be run or linked.
+  auto clearAfterFailure = [&AScript] {
+    try {
+      AScript.Clear();
+    } catch (...) {
+    }
+  };
+  try {
+    TImageReader in(AStream);
+    // The whole header is read before it is judged: a short stream is a read error.
+    TMemoryStream headerStream(AStream.ReadBytes(CompiledFileHeaderSize));
+    TImageReader header(headerStream);
+    if (header.Text(CompiledFileSignatureLength) != CompiledFileSignature())
+      RaiseInternalError(QStringLiteral("Invalid executable file signature"));
+    const uint8_t version = header.Byte();
+    if (version != CompiledFileVersion)
+      RaiseInternalError(QStringLiteral("%1 not is a valid executable file version, "
+                                            "expected %2")
+                                 .arg(version)
+                                 .arg(CompiledFileVersion));
+    header.Skip(1);
+    const int32_t implicitCount = header.Int32();
+    const int32_t unitCount = header.Int32();
+    const int32_t infoSize = header.Int32();
+    in.Count(implicitCount, ImplicitClassRecordSize, "implicit class");
+    in.Count(unitCount, UsedUnitRecordSize, "used unit");
+    in.Count(infoSize, 1, "symbol information size");
+
+    std::vector<TImplicitClassRecord> implicitClasses(static_cast<size_t>(implicitCount));
+    for (TImplicitClassRecord& record : implicitClasses) {
+      record.ClassIndex = in.Position(in.Int32());
+      record.ElementIndex = in.Position(in.Int32());
+      record.ElementIsMethod = in.Byte() != 0;
+      in.Skip(3);
+      const int32_t classNameLength = in.Length(in.Int32());
+      const int32_t elementNameLength = in.Length(in.Int32());
+      record.ElementClassIndex = in.Position(in.Int32());
+      const int32_t elementClassNameLength = in.Length(in.Int32());
+      record.ClassName = in.Text(classNameLength);
+      record.ElementName = in.Text(elementNameLength);
+      record.ElementClassName = in.Text(elementClassNameLength);
+    }
+
+    for (int32_t i = 0; i < unitCount; ++i) {
+      const int32_t nameLength = in.Length(in.Int32());
+      TatUsedUnit* unit = AScript.UsedUnits()->Add();
+      unit->IsDefault = in.Byte() != 0;
+      unit->IsScript = in.Byte() != 0;
+      in.Skip(2);
+      unit->DeclSourcePos = in.Int32();
+      unit->UnitName = in.Text(nameLength);
+    }
+
+    if (infoSize > 0) {
+      TMemoryStream info(AStream.ReadBytes(infoSize));
+      info.ReadComponent(AScript.ScriptInfo());
+      if (ARegisterBehavior) AScript.RegisterBehavior();
+    }
+
+    if (scripter) {
+      TatClassRefs refs(&AScript);
+      for (const TImplicitClassRecord& r : implicitClasses)
+        refs.Add(uint32_t(r.ClassIndex), uint32_t(r.ElementIndex), r.ElementClassName,
+                 r.ElementName, r.ClassName, r.ElementIsMethod, uint32_t(r.ElementClassIndex));
+      for (int i = 0; i < refs.Count(); ++i) refs.Items(i)->CheckLoaded();
+    }
+
+    while (AStream.Position() < AStream.Size() - 1) {
+      const int32_t stringLength = in.Int32();
+      const int32_t string2Length = in.Int32();
+      const uint8_t opCode = in.Byte();
+      if (!IsValidOpCode(opCode) || opCode == inBreakPoint)
+        TImageReader::Corrupt(QStringLiteral("opcode %1").arg(opCode));
+      TSimplifiedCode* code = AScript.AppendInstruction(TInstruction(opCode));
+      code->vByte = in.Byte();
+      code->vSmallInt = in.Int16();
+      code->vDebugInfo = in.Int32();
+      code->vInteger = in.Int32();
+      code->vInteger1 = in.Int32();
+      code->vInteger2 = in.Int32();
+      code->vInteger3 = in.Int32();
+      code->vString = in.Text(in.Length(stringLength));
+      code->vString2 = in.Text(in.Length(string2Length));
+    }
+    ValidateInstructions(AScript.Instructions());
+
+    if (scripter)
+      for (int i = 0; i < AScript.UsedUnits()->Count(); ++i) {
+        const TatUsedUnit* unit = AScript.UsedUnits()->Items(i);
+        AScript.LoadLibrary(unit->UnitName, unit->IsDefault);
+      }
+    ValidateInstances(AScript);
+
+    AScript.FSolvedAddressing = false;
+    AScript.FCompiled = true;
+    AScript.FSilentCompiled = true;
+    AScript.FExpandedDebugInfo = true;
+    AScript.ScriptInfo()->BindRoutinesToCode(AScript.FirstInstruction());
+    AScript.PrepareExternalRoutines();
+  } catch (const EatInternalError&) {
+    clearAfterFailure();
+    throw;
+  } catch (const Exception& e) {
+    clearAfterFailure();
+    RaiseInternalError(QStringLiteral("Unable to read stream (%1)").arg(e.Message()));
+  } catch (const std::exception& e) {
+    clearAfterFailure();
+    RaiseInternalError(
+        QStringLiteral("Unable to read stream (%1)").arg(QString::fromUtf8(e.what())));
+  }
+
+  Write(AScript, *AScript.CodeStream());
+  if (TatVirtualMachine* machine = AScript.VirtualMachine()) machine->SetFastSolving(false);
+}
+
+}  // namespace orv

@@ -1,0 +1,427 @@
+// Symbol information of a script unit.
+
+#include "source/core/script_info.h"
+
+#include "source/core/class_registry.h"
+#include "source/core/script.h"
+#include "source/core/script_exceptions.h"
+#include "source/core/scripter.h"
+#include "source/core/virtual_machine.h"
+
+#include <QHash>
+#include <QStringList>
+
+namespace orv {
+
+// The published properties are what a compiled-script file stores of the symbol information, in
+// this order.
+ORV_IMPLEMENT_PUBLISHED(TatVariableInfo, "atScript",
+                        ORV_PROPERTY(VarName, VarName, SetVarName),
+                        ORV_PROPERTY(DeclarationSourcePos, DeclarationSourcePos,
+                                     SetDeclarationSourcePos),
+                        ORV_PROPERTY(ArgIndex, ArgIndex, SetArgIndex),
+                        ORV_PROPERTY(Modifier, Modifier, SetModifier),
+                        ORV_PROPERTY(Global, Global, SetGlobal),
+                        ORV_PROPERTY(DeclaredClassName, DeclaredClassName, SetDeclaredClassName),
+                        ORV_PROPERTY(TypeDecl, TypeDecl, SetTypeDecl),
+                        ORV_PROPERTY(SystemType, SystemType, SetSystemType),
+                        ORV_PROPERTY(Visibility, Visibility, SetVisibility))
+ORV_IMPLEMENT_CLASS(TatVariablesInfo, "atScript")
+ORV_IMPLEMENT_PUBLISHED(TatRoutineInfo, "atScript",
+                        ORV_PROPERTY(Name, Name, SetName),
+                        ORV_PROPERTY(Variables, Variables, SetVariables),
+                        ORV_PROPERTY(IsFunction, IsFunction, SetIsFunction),
+                        ORV_PROPERTY(ArgCount, ArgCount, SetArgCount),
+                        ORV_PROPERTY(ByRefArgMask, ByRefArgMask, SetByRefArgMask),
+                        ORV_PROPERTY(ResultIndex, ResultIndex, SetResultIndex),
+                        ORV_PROPERTY(CallingConvention, CallingConvention, SetCallingConvention),
+                        ORV_PROPERTY(ExternalDll, ExternalDll, SetExternalDll),
+                        ORV_PROPERTY(ExternalName, ExternalName, SetExternalName),
+                        ORV_PROPERTY(ResultTypeDecl, ResultTypeDecl, SetResultTypeDecl),
+                        ORV_PROPERTY(Visibility, Visibility, SetVisibility))
+ORV_IMPLEMENT_CLASS(TatRoutinesInfo, "atScript")
+ORV_IMPLEMENT_PUBLISHED(TatScriptInfo, "atScript",
+                        ORV_PROPERTY(Routines, Routines, SetRoutines),
+                        ORV_PROPERTY(Globals, Globals, SetGlobals),
+                        ORV_PROPERTY(MainRoutineName, MainRoutineName, SetMainRoutineName),
+                        ORV_PROPERTY(ScriptClassName, ScriptClassName, SetScriptClassName),
+                        ORV_PROPERTY(FormResource, FormResource, SetFormResource),
+                        ORV_PROPERTY(Behavior, Behavior, SetBehavior),
+                        ORV_PROPERTY(UnitName, UnitName, SetUnitName))
+
+namespace {
+
+bool SameText(const String& A, const String& B) {
+  return A.compare(B, Qt::CaseInsensitive) == 0;
+}
+
+TatClass* RegisteredClass(const TatScriptInfo* AInfo, const String& AName) {
+  if (AName.isEmpty() || !AInfo || !AInfo->Script() || !AInfo->Script()->Scripter())
+    return nullptr;
+  return AInfo->Script()->Scripter()->Classes()->ClassByName(AName);
+}
+
+}  // namespace
+
+// ---- Type codes ------------------------------------------------------------------------------
+
+int32_t SystemTypeFromName(const String& ATypeName) {
+  static const QHash<String, int32_t> codes = {
+      {QStringLiteral("integer"), 0},      {QStringLiteral("boolean"), 1},
+      {QStringLiteral("char"), 2},         {QStringLiteral("extended"), 3},
+      {QStringLiteral("shortstring"), 4},  {QStringLiteral("pointer"), 5},
+      {QStringLiteral("pchar"), 10},       {QStringLiteral("pansichar"), 6},
+      {QStringLiteral("tobject"), 7},      {QStringLiteral("class"), 8},
+      {QStringLiteral("widechar"), 9},     {QStringLiteral("pwidechar"), 10},
+      {QStringLiteral("ansistring"), 11},  {QStringLiteral("currency"), 12},
+      {QStringLiteral("variant"), 13},     {QStringLiteral("interface"), 14},
+      {QStringLiteral("widestring"), 15},  {QStringLiteral("int64"), 16},
+      {QStringLiteral("longint"), 100},    {QStringLiteral("cardinal"), 200},
+      {QStringLiteral("longword"), 300},   {QStringLiteral("single"), 400},
+      {QStringLiteral("byte"), 502},       {QStringLiteral("shortint"), 602},
+      {QStringLiteral("word"), 709},       {QStringLiteral("smallint"), 809},
+      {QStringLiteral("string"), 17},      {QStringLiteral("double"), 912},
+      {QStringLiteral("real"), 1012},      {QStringLiteral("tdatetime"), 1112},
+      {QStringLiteral("comp"), 1212},
+  };
+  return codes.value(ATypeName.toLower(), -1);
+}
+
+// ---- TatVariableInfo -------------------------------------------------------------------------
+
+TatVariableInfo::TatVariableInfo(TCollection* ACollection) : TCollectionItem(ACollection) {}
+
+TatRoutineInfo* TatVariableInfo::Routine() const {
+  auto* list = static_cast<TatVariablesInfo*>(Collection());
+  return list ? dynamic_cast<TatRoutineInfo*>(list->Owner()) : nullptr;
+}
+
+TatScriptInfo* TatVariableInfo::ScriptInfo() const {
+  auto* list = static_cast<TatVariablesInfo*>(Collection());
+  if (!list) return nullptr;
+  TObject* owner = list->Owner();
+  if (auto* info = dynamic_cast<TatScriptInfo*>(owner)) return info;
+  if (auto* routine = dynamic_cast<TatRoutineInfo*>(owner)) return routine->ScriptInfo();
+  return nullptr;
+}
+
+int32_t TatVariableInfo::VarIndex() const {
+  TCollection* list = Collection();
+  if (!list || FCachedIndex < 0 || FCachedIndex >= list->Count() ||
+      list->Items(FCachedIndex) != this)
+    FCachedIndex = Index();
+  if (TatRoutineInfo* routine = Routine()) return FCachedIndex - routine->ArgCount();
+  return FCachedIndex;
+}
+
+String TatVariableInfo::DeclaredClassName() const {
+  return FDeclaredClass ? FDeclaredClass->Name() : FDeclaredClassName;
+}
+
+void TatVariableInfo::SetDeclaredClassName(const String& AName) {
+  FDeclaredClass = RegisteredClass(ScriptInfo(), AName);
+  // The name is kept even when no class of it is registered (yet), so that code saved again
+  // keeps it.
+  FDeclaredClassName = AName;
+}
+
+void TatVariableInfo::SetTypeFromString(const String& ATypeName) {
+  FDeclaredClass = RegisteredClass(ScriptInfo(), ATypeName);
+  FDeclaredClassName = FDeclaredClass ? FDeclaredClass->Name() : String();
+  // The code comes from the declared type text, not from the argument.
+  FSystemType = SystemTypeFromName(FTypeDecl);
+  if (FSystemType == -1 && FDeclaredClass) FSystemType = 7;
+}
+
+bool TatVariableInfo::SameDeclaration(const TatVariableInfo* AOther) const {
+  return AOther && SameText(FVarName, AOther->FVarName) && FArgIndex == AOther->FArgIndex &&
+         FModifier == AOther->FModifier && FDeclaredClass == AOther->FDeclaredClass;
+}
+
+void TatVariableInfo::Assign(TPersistent* ASourceObject) {
+  auto* ASource = Is<TatVariableInfo>(ASourceObject);
+  if (!ASource) {
+    TCollectionItem::Assign(ASourceObject);
+    return;
+  }
+  FVarName = ASource->FVarName;
+  FDeclarationSourcePos = ASource->FDeclarationSourcePos;
+  FArgIndex = ASource->FArgIndex;
+  FModifier = ASource->FModifier;
+  FDeclaredClass = ASource->FDeclaredClass;
+  FDeclaredClassName = ASource->FDeclaredClassName;
+  FGlobal = ASource->FGlobal;
+}
+
+// Reads and writes go through the unit's first machine. A routine's variable lives in the frame
+// of that routine, so it is reachable only while the machine executes exactly that routine.
+namespace {
+
+TatVirtualMachine* MachineOf(const TatVariableInfo* AVariable) {
+  TatScriptInfo* info = AVariable->ScriptInfo();
+  if (!info || !info->Script()) return nullptr;
+  return info->Script()->VirtualMachine();
+}
+
+// The slot of a routine's variable in the running frame; raises the availability errors.
+Variant* FrameSlot(TatVirtualMachine* AMachine, const TatVariableInfo* AVariable, bool AWriting) {
+  const String& routine = AVariable->Routine()->Name();
+  const TSimplifiedCode* prepare = AMachine->PrepareInstruction();
+  if (!prepare)
+    RaiseScriptInfoError(
+        QStringLiteral("Variable '%1' is only available while routine '%2' is running")
+            .arg(AVariable->VarName(), routine));
+  if (!SameText(prepare->vString, routine)) {
+    if (AWriting)
+      RaiseScriptInfoError(
+          QStringLiteral("Variable '%1' is not available during execution of routine '%2'")
+              .arg(AVariable->VarName(), prepare->vString));
+    RaiseScriptInfoError(
+        QStringLiteral(
+            "Variable '%1' of routine '%2' is not available during execution of routine '%3'")
+            .arg(AVariable->VarName(), routine, prepare->vString));
+  }
+  return AMachine->FrameSlot(AVariable->VarIndex());
+}
+
+}  // namespace
+
+Variant TatVariableInfo::Value() const {
+  TatVirtualMachine* machine = MachineOf(this);
+  if (!machine) return Variant();
+  if (FGlobal || !Routine()) {
+    machine->InitializeGlobals(false);
+    Variant* slot = machine->GlobalSlot(VarIndex());
+    return slot ? *slot : Variant();
+  }
+  Variant* slot = FrameSlot(machine, this, false);
+  return slot ? *slot : Variant();
+}
+
+void TatVariableInfo::SetValue(const Variant& AValue) {
+  TatVirtualMachine* machine = MachineOf(this);
+  if (!machine) return;
+  Variant* slot;
+  if (FGlobal || !Routine()) {
+    machine->InitializeGlobals(false);
+    slot = machine->GlobalSlot(VarIndex());
+  } else {
+    slot = FrameSlot(machine, this, true);
+  }
+  if (slot) *slot = AValue;
+}
+
+// ---- TatVariablesInfo ------------------------------------------------------------------------
+
+TatVariablesInfo::TatVariablesInfo(TPersistent* AOwner)
+    : TOwnedCollection(AOwner, TatVariableInfo::StaticClass()) {}
+
+TatVariableInfo* TatVariablesInfo::Add() {
+  return static_cast<TatVariableInfo*>(TOwnedCollection::Add());
+}
+
+TatVariableInfo* TatVariablesInfo::Items(int AIndex) const {
+  return static_cast<TatVariableInfo*>(TOwnedCollection::Items(AIndex));
+}
+
+int TatVariablesInfo::IndexOf(const String& AName) const {
+  for (int i = Count() - 1; i >= 0; --i)
+    if (SameText(Items(i)->VarName(), AName)) return i;
+  return -1;
+}
+
+TatVariableInfo* TatVariablesInfo::FindByName(const String& AName) const {
+  const int i = IndexOf(AName);
+  return i >= 0 ? Items(i) : nullptr;
+}
+
+// ---- TatRoutineInfo --------------------------------------------------------------------------
+
+TatRoutineInfo::TatRoutineInfo(TCollection* ACollection)
+    : TCollectionItem(ACollection), FVariables(std::make_unique<TatVariablesInfo>(this)) {}
+
+TatRoutineInfo::~TatRoutineInfo() = default;
+
+TatScriptInfo* TatRoutineInfo::ScriptInfo() const {
+  auto* list = static_cast<TatRoutinesInfo*>(Collection());
+  return list ? list->ScriptInfo() : nullptr;
+}
+
+void TatRoutineInfo::SetVariables(const TatVariablesInfo* AValue) {
+  FVariables->Clear();
+  if (!AValue) return;
+  for (int i = 0; i < AValue->Count(); ++i) {
+    TatVariableInfo* copy = FVariables->Add();
+    copy->Assign(AValue->Items(i));
+    copy->SetTypeDecl(AValue->Items(i)->TypeDecl());
+    copy->SetSystemType(AValue->Items(i)->SystemType());
+    copy->SetVisibility(AValue->Items(i)->Visibility());
+  }
+}
+
+void TatRoutineInfo::SetResultTypeDecl(const String& AValue) {
+  FResultTypeDecl = AValue;
+  FResultClass = RegisteredClass(ScriptInfo(), AValue);
+}
+
+String TatRoutineInfo::ResultClassName() const {
+  return FResultClass ? FResultClass->Name() : String();
+}
+
+void TatRoutineInfo::SetResultClassName(const String& AValue) {
+  FResultClass = RegisteredClass(ScriptInfo(), AValue);
+}
+
+TatVariableInfo* TatRoutineInfo::VariableByName(const String& AName) const {
+  return FVariables->FindByName(AName);
+}
+
+TatVariableInfo* TatRoutineInfo::DeclareVariable(const String& AName, int32_t ASourcePos,
+                                                 int32_t AArgIndex,
+                                                 TatArgumentModifier AModifier) {
+  TatVariableInfo* variable = FVariables->Add();
+  variable->SetVarName(AName);
+  variable->SetDeclarationSourcePos(ASourcePos);
+  variable->SetArgIndex(AArgIndex);
+  variable->SetModifier(AModifier);
+  if (AArgIndex >= 0) ++FArgCount;
+  if (AModifier == moVar) FByRefArgMask |= int32_t(uint32_t(1) << (uint32_t(AArgIndex) % 32));
+  return variable;
+}
+
+int32_t TatRoutineInfo::LocalVarCount() const { return FVariables->Count() - FArgCount; }
+
+bool TatRoutineInfo::IsByRefArg(int AIndex) const {
+  return (uint32_t(FByRefArgMask) >> (uint32_t(AIndex) % 32)) & 1;
+}
+
+void TatRoutineInfo::Assign(TPersistent* ASourceObject) {
+  auto* ASource = Is<TatRoutineInfo>(ASourceObject);
+  if (!ASource) {
+    TCollectionItem::Assign(ASourceObject);
+    return;
+  }
+  SetVariables(ASource->FVariables.get());
+  FName = ASource->FName;
+  FDeclarationInstruction = ASource->FDeclarationInstruction;
+  FIsFunction = ASource->FIsFunction;
+  FArgCount = ASource->FArgCount;
+  FByRefArgMask = ASource->FByRefArgMask;
+  FResultIndex = ASource->FResultIndex;
+  FCallingConvention = ASource->FCallingConvention;
+  FExternalDll = ASource->FExternalDll;
+  FExternalName = ASource->FExternalName;
+  FResultTypeDecl = ASource->FResultTypeDecl;
+  FResultClass = ASource->FResultClass;
+}
+
+// ---- TatRoutinesInfo -------------------------------------------------------------------------
+
+TatRoutinesInfo::TatRoutinesInfo(TatScriptInfo* AOwner)
+    : TOwnedCollection(AOwner, TatRoutineInfo::StaticClass()), FScriptInfo(AOwner) {}
+
+TatRoutineInfo* TatRoutinesInfo::Add() {
+  return static_cast<TatRoutineInfo*>(TOwnedCollection::Add());
+}
+
+TatRoutineInfo* TatRoutinesInfo::Items(int AIndex) const {
+  return static_cast<TatRoutineInfo*>(TOwnedCollection::Items(AIndex));
+}
+
+int TatRoutinesInfo::IndexOf(const String& AName) const {
+  for (int i = 0; i < Count(); ++i)
+    if (SameText(Items(i)->Name(), AName)) return i;
+  return -1;
+}
+
+void TatRoutinesInfo::GetNames(QStringList& AList) const {
+  AList.clear();
+  for (int i = 0; i < Count(); ++i) AList.append(Items(i)->Name());
+}
+
+// ---- TatScriptInfo ---------------------------------------------------------------------------
+
+TatScriptInfo::TatScriptInfo(TComponent* AOwner)
+    : TComponent(AOwner),
+      FRoutines(std::make_unique<TatRoutinesInfo>(this)),
+      FGlobals(std::make_unique<TatVariablesInfo>(this)) {}
+
+TatScriptInfo::~TatScriptInfo() = default;
+
+void TatScriptInfo::Clear() {
+  FMainRoutine = nullptr;
+  FRoutines->Clear();
+  FGlobals->Clear();
+  FFormResource.clear();
+  FScriptClassName.clear();
+  FUnitName.clear();
+  FBehavior = sbNormal;
+  FCodeSize = 0;
+}
+
+TatRoutineInfo* TatScriptInfo::RoutineByName(const String& AName) const {
+  const int i = FRoutines->IndexOf(AName);
+  return i >= 0 ? FRoutines->Items(i) : nullptr;
+}
+
+TatRoutineInfo* TatScriptInfo::DeclareRoutine(const String& AName,
+                                              TSimplifiedCode* ADeclarationInstruction,
+                                              bool AIsFunction) {
+  TatRoutineInfo* routine = FRoutines->Add();
+  routine->SetName(AName);
+  routine->SetDeclarationInstruction(ADeclarationInstruction);
+  routine->SetIsFunction(AIsFunction);
+  return routine;
+}
+
+void TatScriptInfo::BindRoutinesToCode(TSimplifiedCode* AFirst) {
+  // One pass over the code; the routines are looked up through a name table so that a unit
+  // with many routines still binds in linear time.
+  QHash<String, TatRoutineInfo*> byName;
+  for (int i = FRoutines->Count() - 1; i >= 0; --i)
+    byName.insert(FRoutines->Items(i)->Name().toCaseFolded(), FRoutines->Items(i));
+  int32_t count = 0;
+  for (TSimplifiedCode* code = AFirst; code; code = code->Next) {
+    ++count;
+    if (code->OpCode != inPrepare) continue;
+    const String key = code->vString.toCaseFolded();
+    TatRoutineInfo* routine = byName.value(key, nullptr);
+    if (!routine) {
+      routine = DeclareRoutine(code->vString, nullptr, false);
+      byName.insert(key, routine);
+    }
+    routine->SetDeclarationInstruction(code);
+  }
+  FCodeSize = count;
+}
+
+void TatScriptInfo::SetRoutines(const TatRoutinesInfo* AValue) {
+  FMainRoutine = nullptr;
+  FRoutines->Clear();
+  if (!AValue) return;
+  for (int i = 0; i < AValue->Count(); ++i) {
+    TatRoutineInfo* copy = FRoutines->Add();
+    copy->Assign(AValue->Items(i));
+    copy->SetVisibility(AValue->Items(i)->Visibility());
+  }
+}
+
+void TatScriptInfo::SetGlobals(const TatVariablesInfo* AValue) {
+  FGlobals->Clear();
+  if (!AValue) return;
+  for (int i = 0; i < AValue->Count(); ++i) {
+    TatVariableInfo* copy = FGlobals->Add();
+    copy->Assign(AValue->Items(i));
+    copy->SetTypeDecl(AValue->Items(i)->TypeDecl());
+    copy->SetSystemType(AValue->Items(i)->SystemType());
+    copy->SetVisibility(AValue->Items(i)->Visibility());
+  }
+}
+
+String TatScriptInfo::MainRoutineName() const {
+  return FMainRoutine ? FMainRoutine->Name() : String();
+}
+
+void TatScriptInfo::SetMainRoutineName(const String& AName) { FMainRoutine = RoutineByName(AName); }
+
+}  // namespace orv
