@@ -94,6 +94,7 @@ ORV_DECLARE_EXCEPTION(EInvalidOperation, Exception)
 ORV_DECLARE_EXCEPTION(ENotSupportedException, Exception)
 ORV_DECLARE_EXCEPTION(EOleError, Exception)
 ORV_DECLARE_EXCEPTION(EOleException, EOleError)
+ORV_DECLARE_EXCEPTION(EOleSysError, EOleError)
 
 // Raises the exception held (a clone), keeping its class.
 [[noreturn]] inline void RaiseClone(const Exception& e) { e.Raise(); }

@@ -1,0 +1,62 @@
+#include "languages/libraries/library_routines.h"
+
+#include "source/core/scripter.h"
+#include "source/core/virtual_machine.h"
+
+#include <cmath>
+#include <vector>
+
+namespace orv {
+
+int ParameterCount(const char* AHints) {
+  if (!AHints) return 0;
+  bool any = false;
+  int count = 1;
+  for (const char* p = AHints; *p; ++p) {
+    if (*p == ';') ++count;
+    else if (*p != ' ') any = true;
+  }
+  return any ? count : 0;
+}
+
+TatClass* DefineLibraryClass(TatScripterLibrary* ALibrary) {
+  return ALibrary->Scripter()->DefineClass(ALibrary->ClassType());
+}
+
+void DefineRoutines(TatClass* AClass, void* ALibrary, std::span<const TRoutineDef> ARoutines) {
+  for (const TRoutineDef& r : ARoutines) {
+    const int argCount = r.ArgCount >= 0 ? r.ArgCount : ParameterCount(r.Hints);
+    TatMethod* method = AClass->DefineMethod(
+        QLatin1String(r.Name), argCount, r.ResultKind, r.ResultClass,
+        TMachineProc(r.Code, ALibrary), false, r.DefArgCount,
+        r.Hints ? String(QLatin1String(r.Hints)) : String());
+    if (r.ByRefMask) {
+      std::vector<int> positions;
+      for (int i = 0; i < 32; ++i)
+        if (r.ByRefMask & (1u << i)) positions.push_back(i);
+      method->SetVarArgs(positions);
+    }
+  }
+}
+
+void ReturnDate(TatVirtualMachine* AMachine, TDateTime AValue) {
+  AMachine->ReturnOutputArg(Variant::FromDate(AValue));
+}
+
+String CharArgument(TatVirtualMachine* AMachine, int AIndex) {
+  const Variant& arg = AMachine->InputArg(AIndex);
+  if (arg.IsString()) return arg.VString().left(1);
+  return String(QChar(AMachine->GetInputArgAsChar(AIndex)));
+}
+
+double CheckedFloat(double AArgument, double AResult) {
+  if (std::isfinite(AArgument) && !std::isfinite(AResult)) {
+    if (std::isnan(AResult)) RaiseInvalidOp();
+    // A pole (the logarithm of 0) rather than a result too large to hold.
+    if (AArgument == 0.0) RaiseZeroDivide();
+    RaiseOverflow();
+  }
+  return AResult;
+}
+
+}  // namespace orv

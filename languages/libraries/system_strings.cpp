@@ -1,0 +1,102 @@
+// Text routines of the system library.
+
+#include "languages/libraries/system_routines.h"
+
+#include "platform/rtl/sysutils.h"
+#include "platform/rtl/variant.h"
+#include "source/core/virtual_machine.h"
+
+#include <climits>
+
+namespace orv {
+
+namespace {
+
+using TTextFunction = String (*)(const String&);
+using TCompareFunction = int (*)(const String&, const String&);
+
+void ReturnText(TatVirtualMachine* AMachine, TTextFunction AFunction) {
+  AMachine->ReturnOutputArg(AFunction(AMachine->GetInputArgAsString(0)));
+}
+
+void ReturnComparison(TatVirtualMachine* AMachine, TCompareFunction AFunction) {
+  AMachine->ReturnOutputArg(
+      AFunction(AMachine->GetInputArgAsString(0), AMachine->GetInputArgAsString(1)));
+}
+
+}  // namespace
+
+void UpperCaseProc(void*, TatVirtualMachine* AMachine) { ReturnText(AMachine, UpperCase); }
+void LowerCaseProc(void*, TatVirtualMachine* AMachine) { ReturnText(AMachine, LowerCase); }
+void AnsiUpperCaseProc(void*, TatVirtualMachine* AMachine) { ReturnText(AMachine, AnsiUpperCase); }
+void AnsiLowerCaseProc(void*, TatVirtualMachine* AMachine) { ReturnText(AMachine, AnsiLowerCase); }
+void TrimProc(void*, TatVirtualMachine* AMachine) { ReturnText(AMachine, Trim); }
+void TrimLeftProc(void*, TatVirtualMachine* AMachine) { ReturnText(AMachine, TrimLeft); }
+void TrimRightProc(void*, TatVirtualMachine* AMachine) { ReturnText(AMachine, TrimRight); }
+
+void CompareStrProc(void*, TatVirtualMachine* AMachine) {
+  ReturnComparison(AMachine, CompareStr);
+}
+void CompareTextProc(void*, TatVirtualMachine* AMachine) {
+  ReturnComparison(AMachine, CompareText);
+}
+void AnsiCompareStrProc(void*, TatVirtualMachine* AMachine) {
+  ReturnComparison(AMachine, AnsiCompareStr);
+}
+void AnsiCompareTextProc(void*, TatVirtualMachine* AMachine) {
+  ReturnComparison(AMachine, AnsiCompareText);
+}
+
+void IsValidIdentProc(void*, TatVirtualMachine* AMachine) {
+  AMachine->ReturnOutputArg(IsValidIdent(AMachine->GetInputArgAsString(0), false));
+}
+
+void CopyProc(void*, TatVirtualMachine* AMachine) {
+  const int count = AMachine->InputArgCount() < 3 ? INT_MAX : AMachine->GetInputArgAsInteger(2);
+  AMachine->ReturnOutputArg(Copy(AMachine->GetInputArgAsString(0),
+                                 AMachine->GetInputArgAsInteger(1), count));
+}
+
+void DeleteProc(void*, TatVirtualMachine* AMachine) {
+  String text = AMachine->GetInputArgAsString(0);
+  Delete(text, AMachine->GetInputArgAsInteger(1), AMachine->GetInputArgAsInteger(2));
+  AMachine->SetInputArg(0, text);
+}
+
+void InsertProc(void*, TatVirtualMachine* AMachine) {
+  String dest = AMachine->GetInputArgAsString(1);
+  Insert(AMachine->GetInputArgAsString(0), dest, AMachine->GetInputArgAsInteger(2));
+  AMachine->SetInputArg(1, dest);
+}
+
+void PosProc(void*, TatVirtualMachine* AMachine) {
+  AMachine->ReturnOutputArg(
+      Pos(AMachine->GetInputArgAsString(0), AMachine->GetInputArgAsString(1)));
+}
+
+void LengthProc(void*, TatVirtualMachine* AMachine) {
+  const Variant& value = AMachine->InputArg(0);
+  if (VarIsArray(value)) {
+    AMachine->ReturnOutputArg(VarArrayHighBound(value, 1) - VarArrayLowBound(value, 1) + 1);
+    return;
+  }
+  AMachine->ReturnOutputArg(int(AMachine->GetInputArgAsString(0).size()));
+}
+
+void ChrProc(void*, TatVirtualMachine* AMachine) {
+  const auto code = char16_t(uint32_t(AMachine->GetInputArgAsInteger(0)) & 0xFFFF);
+  AMachine->ReturnOutputArg(String(QChar(code)));
+}
+
+void OrdProc(void*, TatVirtualMachine* AMachine) {
+  const Variant& value = AMachine->InputArg(0);
+  int64_t result = 0;
+  if (VarIsOrdinal(value)) {
+    result = AMachine->GetInputArgAsInt64(0);  // Boolean True is 1
+  } else if (value.IsString() && !value.VString().isEmpty()) {
+    result = value.VString().at(0).unicode();
+  }
+  AMachine->ReturnOutputArg(result);
+}
+
+}  // namespace orv
