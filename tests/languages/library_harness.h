@@ -7,6 +7,7 @@
 #include "platform/rtl/variant.h"
 #include "source/core/simplified_code.h"
 #include "source/core/virtual_machine.h"
+#include "tests/platform/fixtures/qt_printers.h"
 
 #include <gtest/gtest.h>
 

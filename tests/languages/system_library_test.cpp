@@ -167,7 +167,7 @@ TEST_F(SystemLibrary, DatesUseTheFixedFormatSettings) {
   RunCases(Harness, {
       {"EncodeDate", {2024, 2, 29}, "Date:2/29/2024"},
       {"EncodeDate", {2023, 2, 29}, "EConvertError: Invalid argument to date encode"},
-      {"EncodeTime", {13, 5, 7, 0}, "Date:1:05:07 PM"},
+      {"EncodeTime", {13, 5, 7, 0}, "Date:12/30/1899 1:05:07 PM"},
       {"EncodeTime", {24, 0, 0, 0}, "EConvertError: Invalid argument to time encode"},
       {"DayOfWeek", {MakeDate(2024, 3, 5)}, "Word:3"},
       {"IncMonth", {MakeDate(2024, 1, 31), 1}, "Date:2/29/2024"},
@@ -182,7 +182,7 @@ TEST_F(SystemLibrary, DatesUseTheFixedFormatSettings) {
       {"DateTimeToStr", {45356}, "UnicodeString:3/5/2024"},
       {"StrToDate", {"3/5/2024"}, "Date:3/5/2024"},
       {"StrToDate", {"2024-03-05"}, "EConvertError: '2024-03-05' is not a valid date"},
-      {"StrToTime", {"14:30"}, "Date:2:30:00 PM"},
+      {"StrToTime", {"14:30"}, "Date:12/30/1899 2:30:00 PM"},
       {"StrToDateTime", {"3/5/2024 14:30"}, "Date:3/5/2024 2:30:00 PM"},
       {"FormatDateTime", {"yyyy-mm-dd hh:nn:ss ddd", 45356.5880},
        "UnicodeString:2024-03-05 14:06:43 Tue"},
