@@ -126,7 +126,8 @@ private:
 void FormatProc(void*, TatVirtualMachine* AMachine) {
   const Variant& args = AMachine->InputArg(1);
   if (VarArrayDimCount(args) != 1)
-    RaiseRuntimeError(QStringLiteral("Format function expects second argument as a variant vector"));
+    RaiseRuntimeError(
+        QStringLiteral("Format function expects second argument as a variant vector"));
   const TFormatArguments arguments(args);
   AMachine->ReturnOutputArg(Format(AMachine->GetInputArgAsString(0), arguments.Items()));
 }

@@ -16,8 +16,8 @@ void ShowMessageProc(void*, TatVirtualMachine* AMachine) {
 
 void InputQueryProc(void*, TatVirtualMachine* AMachine) {
   String value = AMachine->GetInputArgAsString(2);
-  const bool confirmed =
-      AMachine->InputQuery(AMachine->GetInputArgAsString(0), AMachine->GetInputArgAsString(1), value);
+  const bool confirmed = AMachine->InputQuery(AMachine->GetInputArgAsString(0),
+                                              AMachine->GetInputArgAsString(1), value);
   AMachine->SetInputArg(2, value);
   AMachine->ReturnOutputArg(confirmed);
 }

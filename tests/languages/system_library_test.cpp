@@ -196,12 +196,14 @@ TEST_F(SystemLibrary, DatesUseTheFixedFormatSettings) {
 
 TEST_F(SystemLibrary, DecodeWritesWordsIntoItsVariables) {
   Variant year, month, day, hour, min, sec, msec;
-  EXPECT_EQ(TypedText(Harness.Call("DecodeDate", {MakeDate(2024, 3, 5, 0.75), Variant::MakeRef(year),
-                                                  Variant::MakeRef(month), Variant::MakeRef(day)})),
+  EXPECT_EQ(TypedText(Harness.Call("DecodeDate",
+                                   {MakeDate(2024, 3, 5, 0.75), Variant::MakeRef(year),
+                                    Variant::MakeRef(month), Variant::MakeRef(day)})),
             "Null");
   EXPECT_EQ(TypedText(year) + TypedText(month) + TypedText(day), "Word:2024Word:3Word:5");
   Harness.Call("DecodeTime", {EncodeTime(13, 5, 7, 250), Variant::MakeRef(hour),
-                              Variant::MakeRef(min), Variant::MakeRef(sec), Variant::MakeRef(msec)});
+                              Variant::MakeRef(min), Variant::MakeRef(sec),
+                              Variant::MakeRef(msec)});
   EXPECT_EQ(TypedText(hour) + TypedText(min) + TypedText(sec) + TypedText(msec),
             "Word:13Word:5Word:7Word:250");
 }
@@ -367,7 +369,8 @@ TEST_F(SystemLibrary, AutomationObjectsComeFromTheRegistry) {
        "EOleSysError: Automation object \"Test.Counter\" is not running"},
   });
   RegisterActiveObject(QStringLiteral("Test.Counter"), counter.AsDispatch());
-  EXPECT_EQ(Harness.Call("GetActiveOleObject", {"TEST.COUNTER"}).AsDispatch(), counter.AsDispatch());
+  EXPECT_EQ(Harness.Call("GetActiveOleObject", {"TEST.COUNTER"}).AsDispatch(),
+            counter.AsDispatch());
   RevokeActiveObject(QStringLiteral("Test.Counter"));
   UnregisterAutomationClass(QStringLiteral("Test.Counter"));
 }
