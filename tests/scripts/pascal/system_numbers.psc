@@ -16,9 +16,9 @@ begin
   Dec(x);
   PrintLn(x);                               // expect: 6
   n := Random(10);
-  PrintLn((n >= 0) and (n < 10));           // expect: True
+  if (n >= 0) and (n < 10) then PrintLn('integer in range');  // expect: integer in range
   n := Random;
-  PrintLn((n >= 0) and (n < 1));            // expect: True
+  if (n >= 0) and (n < 1) then PrintLn('fraction in range');  // expect: fraction in range
 
   t := EncodeDate(2024, 3, 5) + EncodeTime(14, 6, 43, 0);
   PrintLn(DateToStr(t));                    // expect: 3/5/2024
@@ -55,7 +55,7 @@ end.
 begin
   Inc(5);
 end.
-// expect compile error: Method 'Inc' expects variable reference at 2,6
+// expect compile error: Method 'Inc' expects variable reference at 2,7
 // === DecodeDate needs variables for its parts
 var y, m;
 begin
@@ -66,7 +66,7 @@ end.
 begin
   Random(1, 2);
 end.
-// expect compile error: Too many parameters for method 'Random'. Expected 1 parameters at 2,14
+// expect compile error: Too many parameters for method 'Random'. Expected 1 parameters at 2,15
 // === the square root of a negative number
 begin
   Sqrt(-1);

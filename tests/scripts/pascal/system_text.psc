@@ -37,7 +37,7 @@ begin
   PrintLn(FormatFloat('#,##0.00', 1234.5)); // expect: 1,234.50
   PrintLn(StrToFloat('2.5') * 2);           // expect: 5
   PrintLn(Format('%d-%s', [1, 'x']));       // expect: 1-x
-  PrintLn(Format('%.2f|%5s|%x|%m', [2.5, 'ab', 255, 3]));  // expect: 2.50|   ab|FF|$3.00
+  PrintLn(Format('%.2f|%5s|%x|%m', [2.5, 'ab', 255, 3.5]));  // expect: 2.50|   ab|FF|$3.50
   n := Null;
   PrintLn(VarIsNull(n));                    // expect: True
   PrintLn('[' + VarToStr(n) + ']');         // expect: []
@@ -66,4 +66,4 @@ end.
 begin
   Delete('abc', 1, 1);
 end.
-// expect compile error: Method 'Delete' expects variable reference at 2,9
+// expect compile error: Method 'Delete' expects variable reference at 2,10

@@ -84,4 +84,4 @@ uses VBScript;
 begin
   RedimPreserve(Redim(1), 3);
 end.
-// expect compile error: Method 'RedimPreserve' expects variable reference at 3,15
+// expect compile error: Method 'RedimPreserve' expects variable reference at 3,17
