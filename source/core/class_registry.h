@@ -133,7 +133,8 @@ public:
   virtual ~TatListBase();
 
   int Count() const { return static_cast<int>(FItems.size()); }
-  // Deletes every item, the last first.
+  // Deletes every item, the last first. A list whose items reach it as its derived class clears
+  // itself in its own destructor.
   void Clear();
 
 protected:
@@ -283,6 +284,8 @@ private:
 class TatProperties : public TatList<TatProperty> {
 public:
   explicit TatProperties(TatClass* AClass) : TatList(lkLast), FClass(AClass) {}
+  // Items reach their list as TatProperties while they go.
+  ~TatProperties() override { Clear(); }
 
   TatClass* atClass() const { return FClass; }
   // Appends an empty property (fails past the member-index limit).
@@ -362,6 +365,7 @@ private:
 class TatMethods : public TatList<TatMethod> {
 public:
   explicit TatMethods(TatClass* AClass) : TatList(lkLast), FClass(AClass) {}
+  ~TatMethods() override { Clear(); }
 
   TatClass* atClass() const { return FClass; }
   TatMethod* Add();
@@ -603,6 +607,7 @@ private:
 class TatObjects : public TatList<TatObject> {
 public:
   explicit TatObjects(TatClasses* AClasses) : TatList(lkFirst), FClasses(AClasses) {}
+  ~TatObjects() override { Clear(); }
 
   TatClasses* Classes() const { return FClasses; }
   // Adds a default instance; the name defaults to the library name or the instance's class

@@ -266,6 +266,7 @@ private:
 class TatClassRefs : public TatList<TatClassRef> {
 public:
   explicit TatClassRefs(TatScript* AScript) : TatList(lkFirst), FScript(AScript) {}
+  ~TatClassRefs() override { Clear(); }
 
   TatScript* Script() const { return FScript; }
   TatClassRef* Add(uint32_t AClassIndex, uint32_t AElementIndex, const String& AElementClassName,
