@@ -3,12 +3,12 @@
 // stores); its time per instruction must not grow with the unit's size. The Pascal benchmark
 // compiles a generated script of the given number of lines and reports lines per second.
 
+#include "platform/classes/strings.h"
 #include "source/core/script.h"
 #include "source/core/scripter.h"
 
-#if __has_include("languages/pascal/pascal_script.h")
+#ifdef ORV_HAVE_PASCAL
 #include "languages/pascal/pascal_script.h"
-#define ORV_HAVE_PASCAL 1
 #endif
 
 #include <benchmark/benchmark.h>
@@ -105,17 +105,19 @@ String GenerateScript(int ALines) {
 
 void BM_CompilePascal(benchmark::State& AState) {
   TatScripter scripter(nullptr);
-  TatScript* script = scripter.Scripts()->Add();
+  TatScript* script = new TatPascalScript(scripter.Scripts());
   const String source = GenerateScript(int(AState.range(0)));
   script->SourceCode()->SetText(source);
   const int lines = script->SourceCode()->Count();
   for (auto _ : AState) script->Compile();
+  if (script->Instructions().Count() < lines) AState.SkipWithError("the script did not compile");
   AState.counters["lines/s"] =
       benchmark::Counter(double(lines), benchmark::Counter::kIsIterationInvariantRate);
   AState.SetComplexityN(lines);
 }
 BENCHMARK(BM_CompilePascal)
     ->Arg(10000)
+    ->Arg(20000)
     ->Arg(40000)
     ->Unit(benchmark::kMillisecond)
     ->Complexity(benchmark::oN);

@@ -63,6 +63,45 @@ TatClass* RegisteredClass(const TatScriptInfo* AInfo, const String& AName) {
 
 }  // namespace
 
+// ---- Name index ------------------------------------------------------------------------------
+
+static String NameKey(const String& AName) { return AName.toCaseFolded(); }
+
+void TatSymbolNames::Rebuild(const TCollection& AList) const {
+  FNames.clear();
+  for (int i = 0; i < AList.Count(); ++i) {
+    TCollectionItem* item = AList.Items(i);
+    const String key = NameKey(FNameOf(item));
+    if (!FKeepFirst || !FNames.contains(key)) FNames.insert(key, item);
+  }
+  FCount = AList.Count();
+  FValid = true;
+}
+
+TCollectionItem* TatSymbolNames::Find(const TCollection& AList, const String& AName) const {
+  if (!FValid || FCount != AList.Count()) Rebuild(AList);
+  return FNames.value(NameKey(AName), nullptr);
+}
+
+void TatSymbolNames::Renamed(const TCollection& AList, TCollectionItem* AItem,
+                             const String& AOldName) {
+  if (!FValid) return;
+  const bool last = AList.Count() > 0 && AList.Items(AList.Count() - 1) == AItem;
+  const String oldKey = NameKey(AOldName);
+  if (!last || FNames.value(oldKey, nullptr) == AItem) {
+    FValid = false;
+    return;
+  }
+  const String key = NameKey(FNameOf(AItem));
+  if (!FKeepFirst || !FNames.contains(key)) FNames.insert(key, AItem);
+}
+
+void TatSymbolNames::Changed(const TCollection& AList) {
+  // Appending adds one item; a change that leaves the count as it was moved items around.
+  if (AList.Count() == FCount) FValid = false;
+  FCount = AList.Count();
+}
+
 // ---- Type codes ------------------------------------------------------------------------------
 
 int32_t SystemTypeFromName(const String& ATypeName) {
@@ -214,7 +253,20 @@ void TatVariableInfo::SetValue(const Variant& AValue) {
 // ---- TatVariablesInfo ------------------------------------------------------------------------
 
 TatVariablesInfo::TatVariablesInfo(TPersistent* AOwner)
-    : TOwnedCollection(AOwner, TatVariableInfo::StaticClass()) {}
+    : TOwnedCollection(AOwner, TatVariableInfo::StaticClass()),
+      FNames(false, [](const TCollectionItem* AItem) -> const String& {
+        return static_cast<const TatVariableInfo*>(AItem)->VarName();
+      }) {}
+
+void TatVariablesInfo::Notify(TCollectionItem* AItem, TCollectionNotification AAction) {
+  if (AAction != cnAdded) FNames.Invalidate();
+  TOwnedCollection::Notify(AItem, AAction);
+}
+
+void TatVariablesInfo::Update(TCollectionItem* AItem) {
+  FNames.Changed(*this);
+  TOwnedCollection::Update(AItem);
+}
 
 TatVariableInfo* TatVariablesInfo::Add() {
   return static_cast<TatVariableInfo*>(TOwnedCollection::Add());
@@ -225,14 +277,18 @@ TatVariableInfo* TatVariablesInfo::Items(int AIndex) const {
 }
 
 int TatVariablesInfo::IndexOf(const String& AName) const {
-  for (int i = Count() - 1; i >= 0; --i)
-    if (SameText(Items(i)->VarName(), AName)) return i;
-  return -1;
+  TatVariableInfo* variable = FindByName(AName);
+  return variable ? variable->Index() : -1;
 }
 
 TatVariableInfo* TatVariablesInfo::FindByName(const String& AName) const {
-  const int i = IndexOf(AName);
-  return i >= 0 ? Items(i) : nullptr;
+  return static_cast<TatVariableInfo*>(FNames.Find(*this, AName));
+}
+
+void TatVariableInfo::SetVarName(const String& AName) {
+  const String old = FVarName;
+  FVarName = AName;
+  if (auto* list = static_cast<TatVariablesInfo*>(Collection())) list->FNames.Renamed(*list, this, old);
 }
 
 // ---- TatRoutineInfo --------------------------------------------------------------------------
@@ -318,7 +374,31 @@ void TatRoutineInfo::Assign(TPersistent* ASourceObject) {
 // ---- TatRoutinesInfo -------------------------------------------------------------------------
 
 TatRoutinesInfo::TatRoutinesInfo(TatScriptInfo* AOwner)
-    : TOwnedCollection(AOwner, TatRoutineInfo::StaticClass()), FScriptInfo(AOwner) {}
+    : TOwnedCollection(AOwner, TatRoutineInfo::StaticClass()),
+      FScriptInfo(AOwner),
+      FNames(true, [](const TCollectionItem* AItem) -> const String& {
+        return static_cast<const TatRoutineInfo*>(AItem)->Name();
+      }) {}
+
+void TatRoutinesInfo::Notify(TCollectionItem* AItem, TCollectionNotification AAction) {
+  if (AAction != cnAdded) FNames.Invalidate();
+  TOwnedCollection::Notify(AItem, AAction);
+}
+
+void TatRoutinesInfo::Update(TCollectionItem* AItem) {
+  FNames.Changed(*this);
+  TOwnedCollection::Update(AItem);
+}
+
+TatRoutineInfo* TatRoutinesInfo::FindByName(const String& AName) const {
+  return static_cast<TatRoutineInfo*>(FNames.Find(*this, AName));
+}
+
+void TatRoutineInfo::SetName(const String& AName) {
+  const String old = FName;
+  FName = AName;
+  if (auto* list = static_cast<TatRoutinesInfo*>(Collection())) list->FNames.Renamed(*list, this, old);
+}
 
 TatRoutineInfo* TatRoutinesInfo::Add() {
   return static_cast<TatRoutineInfo*>(TOwnedCollection::Add());
@@ -329,9 +409,8 @@ TatRoutineInfo* TatRoutinesInfo::Items(int AIndex) const {
 }
 
 int TatRoutinesInfo::IndexOf(const String& AName) const {
-  for (int i = 0; i < Count(); ++i)
-    if (SameText(Items(i)->Name(), AName)) return i;
-  return -1;
+  TatRoutineInfo* routine = FindByName(AName);
+  return routine ? routine->Index() : -1;
 }
 
 void TatRoutinesInfo::GetNames(QStringList& AList) const {
@@ -360,8 +439,7 @@ void TatScriptInfo::Clear() {
 }
 
 TatRoutineInfo* TatScriptInfo::RoutineByName(const String& AName) const {
-  const int i = FRoutines->IndexOf(AName);
-  return i >= 0 ? FRoutines->Items(i) : nullptr;
+  return FRoutines->FindByName(AName);
 }
 
 TatRoutineInfo* TatScriptInfo::DeclareRoutine(const String& AName,
@@ -375,21 +453,12 @@ TatRoutineInfo* TatScriptInfo::DeclareRoutine(const String& AName,
 }
 
 void TatScriptInfo::BindRoutinesToCode(TSimplifiedCode* AFirst) {
-  // One pass over the code; the routines are looked up through a name table so that a unit
-  // with many routines still binds in linear time.
-  QHash<String, TatRoutineInfo*> byName;
-  for (int i = FRoutines->Count() - 1; i >= 0; --i)
-    byName.insert(FRoutines->Items(i)->Name().toCaseFolded(), FRoutines->Items(i));
   int32_t count = 0;
   for (TSimplifiedCode* code = AFirst; code; code = code->Next) {
     ++count;
     if (code->OpCode != inPrepare) continue;
-    const String key = code->vString.toCaseFolded();
-    TatRoutineInfo* routine = byName.value(key, nullptr);
-    if (!routine) {
-      routine = DeclareRoutine(code->vString, nullptr, false);
-      byName.insert(key, routine);
-    }
+    TatRoutineInfo* routine = RoutineByName(code->vString);
+    if (!routine) routine = DeclareRoutine(code->vString, nullptr, false);
     routine->SetDeclarationInstruction(code);
   }
   FCodeSize = count;

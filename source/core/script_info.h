@@ -11,6 +11,7 @@
 
 #include <cstdint>
 
+#include <QHash>
 #include <QStringList>
 
 namespace orv {
@@ -27,13 +28,40 @@ ORV_ENUM(TatScriptBehavior, sbNormal, sbClass, sbForm)
 ORV_ENUM(TatRoutineVisibility, rvPublic, rvPrivate)
 ORV_ENUM(TatVariableVisibility, vvPublic, vvPrivate)
 
+// Finds the symbols of a list by name in constant time: compiling looks names up for every
+// reference, and a linear scan would make it quadratic in the size of the unit. The index keeps
+// the first (routines) or the last (variables) item of each name, case-folded. Appending and
+// renaming the last item keep it up to date; anything else (removals, renaming another item,
+// reordering) makes the next lookup rebuild it.
+class TatSymbolNames {
+public:
+  using TNameOf = const String& (*)(const TCollectionItem* AItem);
+  TatSymbolNames(bool AKeepFirst, TNameOf ANameOf) : FKeepFirst(AKeepFirst), FNameOf(ANameOf) {}
+
+  TCollectionItem* Find(const TCollection& AList, const String& AName) const;
+  void Renamed(const TCollection& AList, TCollectionItem* AItem, const String& AOldName);
+  // The list changed in a way the index cannot follow.
+  void Invalidate() { FValid = false; }
+  // Called on every change of the list: a change that keeps the count reorders it.
+  void Changed(const TCollection& AList);
+
+private:
+  void Rebuild(const TCollection& AList) const;
+
+  bool FKeepFirst;
+  TNameOf FNameOf;
+  mutable QHash<String, TCollectionItem*> FNames;
+  mutable bool FValid = false;
+  mutable int FCount = 0;
+};
+
 class TatVariableInfo : public TCollectionItem {
   ORV_CLASS(TatVariableInfo, TCollectionItem)
 public:
   explicit TatVariableInfo(TCollection* ACollection);
 
   const String& VarName() const { return FVarName; }
-  void SetVarName(const String& AName) { FVarName = AName; }
+  void SetVarName(const String& AName);
   int32_t DeclarationSourcePos() const { return FDeclarationSourcePos; }
   void SetDeclarationSourcePos(int32_t APos) { FDeclarationSourcePos = APos; }
   int32_t ArgIndex() const { return FArgIndex; }
@@ -92,9 +120,17 @@ public:
   explicit TatVariablesInfo(TPersistent* AOwner);
   TatVariableInfo* Add();
   TatVariableInfo* Items(int AIndex) const;
-  // Scans from the last variable down: the most recent declaration of the name wins.
+  // The most recent declaration of the name wins; -1 and nil when none.
   int IndexOf(const String& AName) const;
   TatVariableInfo* FindByName(const String& AName) const;
+
+protected:
+  void Notify(TCollectionItem* AItem, TCollectionNotification AAction) override;
+  void Update(TCollectionItem* AItem) override;
+
+private:
+  friend class TatVariableInfo;
+  TatSymbolNames FNames;
 };
 
 class TatRoutineInfo : public TCollectionItem {
@@ -106,7 +142,7 @@ public:
   TatVariablesInfo* Variables() const { return FVariables.get(); }
   void SetVariables(const TatVariablesInfo* AValue);
   const String& Name() const { return FName; }
-  void SetName(const String& AName) { FName = AName; }
+  void SetName(const String& AName);
   TSimplifiedCode* DeclarationInstruction() const { return FDeclarationInstruction; }
   void SetDeclarationInstruction(TSimplifiedCode* ACode) { FDeclarationInstruction = ACode; }
   bool IsFunction() const { return FIsFunction; }
@@ -168,14 +204,21 @@ public:
   explicit TatRoutinesInfo(TatScriptInfo* AOwner);
   TatRoutineInfo* Add();
   TatRoutineInfo* Items(int AIndex) const;
-  // The first routine of the name, without regard to case; -1 when none.
+  // The first routine of the name, without regard to case; -1 and nil when none.
   int IndexOf(const String& AName) const;
+  TatRoutineInfo* FindByName(const String& AName) const;
   // Clears the list, then adds every routine name in declaration order.
   void GetNames(QStringList& AList) const;
   TatScriptInfo* ScriptInfo() const { return FScriptInfo; }
 
+protected:
+  void Notify(TCollectionItem* AItem, TCollectionNotification AAction) override;
+  void Update(TCollectionItem* AItem) override;
+
 private:
+  friend class TatRoutineInfo;
   TatScriptInfo* FScriptInfo;
+  TatSymbolNames FNames;
 };
 
 class TatScriptInfo : public TComponent {
