@@ -1,0 +1,988 @@
+// The language-independent half of the script front ends: expressions, literals, element
+// resolution and the code emitted for names.
+
+#include "languages/frontend/frontend_script.h"
+
+#include "languages/parser/syntax_parser.h"
+#include "source/core/class_registry.h"
+#include "source/core/script_exceptions.h"
+#include "source/core/script_info.h"
+#include "source/core/scripter.h"
+
+#include <charconv>
+#include <cmath>
+#include <limits>
+#include <string>
+
+namespace orv {
+
+ORV_IMPLEMENT_CLASS(TatFrontEndScript, "atFrontEnd")
+
+namespace {
+
+// Pending operators carry their instruction above the operator's number, so that the number
+// (the short-circuit label) never runs into the instruction bits.
+constexpr int PendingShift = 32;
+
+int64_t PendingValue(TInstruction AInstruction, int32_t ANumber) {
+  return (int64_t(AInstruction) << PendingShift) | uint32_t(ANumber);
+}
+TInstruction PendingInstruction(int64_t AValue) {
+  return TInstruction(uint64_t(AValue) >> PendingShift);
+}
+int32_t PendingNumber(int64_t AValue) { return int32_t(uint32_t(uint64_t(AValue))); }
+
+// The most arguments an instruction's byte operand can count: 255 marks a property assignment.
+constexpr int MaxArguments = 254;
+constexpr int MaxIndexes = 255;
+
+}  // namespace
+
+TatFrontEndScript::TatFrontEndScript(TCollection* ACollection)
+    : TatScript(ACollection), FSyntaxParser(std::make_unique<TatSyntaxParser>()) {
+  FOperatorLevels.fill(-1);
+  SetParser(FSyntaxParser.get());
+}
+
+TatFrontEndScript::~TatFrontEndScript() = default;
+
+void TatFrontEndScript::Clear() {
+  TatScript::Clear();
+  const int32_t init = CounterInit();
+  FForCount = FCurrentFor = FWhileCount = FCurrentWhile = FRepeatCount = FCurrentRepeat = init;
+  FIfCount = FCurrentIf = FCaseCount = FCurrentCase = init;
+  FCaseBranchLevel = FCaseVarIndex = FWithCount = FCurrentWith = init;
+  FOperatorCount = FCurrentOperator = init;
+  FCurrentLoop = lsNone;
+  FCurrentClass = nullptr;
+  FIsClassReference = false;
+  FLastByRefArgMask = FByRefArgMask = 0;
+  FPushVarList = FLastPushVarList = nullptr;
+  FPushVarListObjects.clear();
+  FSavedChains.clear();
+  FWithVariables.clear();
+}
+
+String TatFrontEndScript::PropertyNotReadableMessage() const {
+  return QStringLiteral("Property '%1' cannot be read");
+}
+
+String TatFrontEndScript::NestingTooDeepMessage() const {
+  return QStringLiteral("Statements or expressions are nested too deeply");
+}
+
+// ---- Compile hooks -------------------------------------------------------------------------
+
+bool TatFrontEndScript::ParseSource(int32_t& AErrorPos) {
+  TatSyntaxParser& parser = *FSyntaxParser;
+  parser.SetStrings(ParserLines());
+  const TParsingResults results = parser.CheckLanguage();
+  FParsedCorrectly = results.Result == srCorrect;
+  if (FParsedCorrectly) return true;
+  AErrorPos = results.MaxInputPos - 1;
+  // Input that nests deeper than the parser goes is not wrong syntax; say what it is.
+  if (results.NestingTooDeep) CompileError(NestingTooDeepMessage(), AErrorPos);
+  return false;
+}
+
+void TatFrontEndScript::EmitCode() {
+  // A silent compile goes on after a syntax error; the tree of a failed check is incomplete.
+  if (FParsedCorrectly) FSyntaxParser->ScanSyntaxTree();
+}
+
+int32_t TatFrontEndScript::GetScanningInputPos() const {
+  return FSyntaxParser->ScanningInputPos();
+}
+
+void TatFrontEndScript::ParserSourceChanged() { FSyntaxParser->SetStrings(ParserLines()); }
+
+// ---- Emission helpers ------------------------------------------------------------------------
+
+TSimplifiedCode* TatFrontEndScript::Emit(TInstruction AOpCode) {
+  TSimplifiedCode* code = AppendInstruction(AOpCode);
+  code->vDebugInfo = ScanningInputPos();
+  return code;
+}
+
+TSimplifiedCode* TatFrontEndScript::EmitJump(TInstruction AOpCode, const String& ALabel) {
+  TSimplifiedCode* code = Emit(AOpCode);
+  code->vInteger = UseLabel(ALabel);
+  return code;
+}
+
+String TatFrontEndScript::LabelName(const char* APrefix, int32_t ANumber) {
+  return QLatin1String(APrefix) + QString::number(ANumber);
+}
+
+bool TatFrontEndScript::ShortBooleanEval() const {
+  return Scripter() && Scripter()->ShortBooleanEval();
+}
+
+bool TatFrontEndScript::OptionExplicit() const {
+  return !Scripter() || Scripter()->OptionExplicit();
+}
+
+bool TatFrontEndScript::DeferObjectResolution() const {
+  return Scripter() && Scripter()->DeferObjectResolution();
+}
+
+TatClasses* TatFrontEndScript::RegisteredClasses() const {
+  return Scripter() ? Scripter()->Classes() : nullptr;
+}
+
+// ---- Expressions -----------------------------------------------------------------------------
+
+void TatFrontEndScript::BeginExpression() { PushStackNull(stPendingOperators); }
+
+void TatFrontEndScript::EndExpression() {
+  while (!StackEmpty(stPendingOperators) && !PeekStackIsNull(stPendingOperators))
+    EmitPendingOperator(PopStack(stPendingOperators).AsInt64());
+  if (!StackEmpty(stPendingOperators)) PopStack(stPendingOperators);
+}
+
+void TatFrontEndScript::BinaryOperator(TInstruction AInstruction) {
+  const int32_t number = ++FOperatorCount;
+  FCurrentOperator = number;
+  const int level = OperatorLevel(AInstruction);
+  if (level < 0)
+    RaiseInternalError(QStringLiteral("No operator level for instruction %1").arg(int(AInstruction)));
+  // Left associativity: everything pending that binds at least as tightly goes first.
+  for (;;) {
+    TStackElement* top = PeekStackElement(stPendingOperators);
+    if (!top || top->Element.IsNull()) break;
+    if (OperatorLevel(PendingInstruction(top->Element.AsInt64())) > level) break;
+    EmitPendingOperator(PopStack(stPendingOperators).AsInt64());
+  }
+  if (ShortBooleanEval()) {
+    // The left value decides only where it decides the operator's result as the operator
+    // converts it: "or" gives -1 whatever the right operand when the left one is -1 (True),
+    // "and" gives 0 when it is 0 (False). A left 1 must not skip "1 or 4", which is 5. The
+    // test for -1 is "left xor -1 is 0", converted exactly as "or" converts.
+    if (AInstruction == inOperOr) {
+      Emit(inDuplicate);
+      Emit(inPushInteger)->valueInt64 = -1;
+      Emit(inOperXor);
+      EmitJump(inJumpIfFalse, LabelName("@Oper", number));
+    }
+    if (AInstruction == inOperAnd) EmitJump(inTestIfFalse, LabelName("@Oper", number));
+  }
+  PushStack(stPendingOperators, Variant(static_cast<long long>(PendingValue(AInstruction, number))));
+}
+
+void TatFrontEndScript::UnaryOperator(TInstruction AInstruction) {
+  const int32_t number = ++FOperatorCount;
+  FCurrentOperator = number;
+  if (AInstruction == inOperNeg || AInstruction == inOperNot)
+    PushStack(stPendingOperators,
+              Variant(static_cast<long long>(PendingValue(AInstruction, number))));
+}
+
+void TatFrontEndScript::EmitPendingOperator(int64_t APending) {
+  const TInstruction instruction = PendingInstruction(APending);
+  Emit(instruction);
+  // The short-circuit test jumps here, over the right operand and the operator, leaving the
+  // left value as the result.
+  if (ShortBooleanEval() && (instruction == inOperOr || instruction == inOperAnd))
+    DefineLabel(LabelName("@Oper", PendingNumber(APending)));
+}
+
+// ---- Literals --------------------------------------------------------------------------------
+
+namespace {
+
+// Digits with an optional sign, as an unsigned magnitude; False on overflow or a stray character.
+bool ParseDigits(const String& AText, bool& ANegative, uint64_t& AMagnitude) {
+  int i = 0;
+  ANegative = false;
+  if (i < AText.size() && (AText[i] == u'-' || AText[i] == u'+')) {
+    ANegative = AText[i] == u'-';
+    ++i;
+  }
+  if (i >= AText.size()) return false;
+  AMagnitude = 0;
+  for (; i < AText.size(); ++i) {
+    const char16_t c = AText[i].unicode();
+    if (c < u'0' || c > u'9') return false;
+    if (AMagnitude > (std::numeric_limits<uint64_t>::max() - (c - u'0')) / 10) return false;
+    AMagnitude = AMagnitude * 10 + (c - u'0');
+  }
+  return true;
+}
+
+}  // namespace
+
+void TatFrontEndScript::EmitIntegerLiteral(const String& AText, int32_t APos) {
+  constexpr uint64_t maxSigned = uint64_t(std::numeric_limits<int64_t>::max());
+  bool negative = false;
+  uint64_t magnitude = 0;
+  if (!ParseDigits(AText, negative, magnitude) || (negative && magnitude > maxSigned + 1)) {
+    CompileError(QStringLiteral("Invalid number \"%1\"").arg(AText), APos);
+    return;
+  }
+  TSimplifiedCode* code = Emit(inPushInteger);
+  if (negative) {
+    code->valueUInt64 = ~magnitude + 1;  // two's complement, min Int64 included
+  } else {
+    code->valueUInt64 = magnitude;
+    // Beyond the signed range the literal is an unsigned 64-bit number.
+    if (magnitude > maxSigned) code->vByte = 1;
+  }
+}
+
+bool TatFrontEndScript::ParseRealLiteral(const String& AText, double& AValue) {
+  const std::string text = AText.toStdString();
+  const char* first = text.data();
+  const char* last = first + text.size();
+  if (first != last && *first == '+') ++first;  // from_chars takes no plus sign
+  double value = 0;
+  auto [end, error] = std::from_chars(first, last, value);
+  if (end != last) return false;
+  if (error == std::errc::result_out_of_range) {
+    // Too small is zero; too large is no number.
+    long double wide = 0;
+    auto [wideEnd, wideError] = std::from_chars(first, last, wide);
+    if (wideError == std::errc()) {
+      if (std::fabs(wide) > std::numeric_limits<double>::max()) return false;
+      value = double(wide);
+    } else {
+      const auto e = text.find_first_of("eE");
+      if (e == std::string::npos || e + 1 >= text.size() || text[e + 1] != '-') return false;
+      value = 0;
+    }
+  } else if (error != std::errc()) {
+    return false;
+  }
+  if (!std::isfinite(value)) return false;
+  AValue = value;
+  return true;
+}
+
+void TatFrontEndScript::EmitRealLiteral(const String& AText, int32_t APos) {
+  double value = 0;
+  if (!ParseRealLiteral(AText, value)) {
+    CompileError(QStringLiteral("Invalid number \"%1\"").arg(AText), APos);
+    return;
+  }
+  Emit(inPushDouble)->vDouble = value;
+}
+
+void TatFrontEndScript::EmitStringLiteral(const String& AValue) {
+  Emit(inPushString)->vString = AValue;
+}
+
+void TatFrontEndScript::EmitConstant(uint8_t AIndex, const String& AName) {
+  TSimplifiedCode* code = Emit(inPushConst);
+  code->vByte = AIndex;
+  code->vString = AName;
+}
+
+// ---- Argument lists and indexes --------------------------------------------------------------
+
+TPushVarList* TatFrontEndScript::NewPushVarList() {
+  FPushVarListObjects.push_back(std::make_unique<TPushVarList>());
+  return FPushVarListObjects.back().get();
+}
+
+void TatFrontEndScript::FreeLastPushVarList() {
+  if (!FLastPushVarList) return;
+  for (auto it = FPushVarListObjects.rbegin(); it != FPushVarListObjects.rend(); ++it)
+    if (it->get() == FLastPushVarList) {
+      FPushVarListObjects.erase(std::next(it).base());
+      break;
+    }
+  FLastPushVarList = nullptr;
+}
+
+void TatFrontEndScript::BeginArgList(bool AHasArguments) {
+  FSavedChains.push_back({FPushVarList, FCurrentClass, FIsClassReference, FByRefArgMask});
+  FPushVarList = NewPushVarList();
+  if (AHasArguments) FByRefArgMask = 0;
+}
+
+void TatFrontEndScript::EndArgList(bool AHasArguments) {
+  if (FSavedChains.empty()) RaiseInternalError(QStringLiteral("Argument list closed twice"));
+  const TSavedChain saved = FSavedChains.back();
+  FSavedChains.pop_back();
+  if (AHasArguments) {
+    FLastByRefArgMask = FByRefArgMask;
+    FByRefArgMask = saved.ByRefArgMask;
+    FIsClassReference = saved.IsClassReference;
+    FCurrentClass = saved.CurrentClass;
+  }
+  FLastPushVarList = FPushVarList;
+  FPushVarList = saved.PushVarList;
+}
+
+void TatFrontEndScript::BeginIndexing(bool AHasIndexes) {
+  if (AHasIndexes)
+    FSavedChains.push_back({FLastPushVarList, FCurrentClass, FIsClassReference, 0});
+}
+
+void TatFrontEndScript::EndIndexing(bool AHasIndexes) {
+  if (!AHasIndexes) return;
+  if (FSavedChains.empty()) RaiseInternalError(QStringLiteral("Index list closed twice"));
+  const TSavedChain saved = FSavedChains.back();
+  FSavedChains.pop_back();
+  FCurrentClass = saved.CurrentClass;
+  FIsClassReference = saved.IsClassReference;
+  FLastPushVarList = saved.PushVarList;
+}
+
+// ---- Element resolution ----------------------------------------------------------------------
+
+bool TatFrontEndScript::ResolveWithMember(TElementShape& AShape, TResolution& AResult,
+                                          bool AMethod) {
+  const String& name = AShape.Context.ElementName;
+  for (auto it = FWithVariables.rbegin(); it != FWithVariables.rend(); ++it) {
+    TatVariableInfo* local = *it;
+    TatClass* cls = local->DeclaredClass();
+    if (!cls) continue;
+    if (cls == UndefinedClass()) {
+      CompileError(QStringLiteral("\"With\" clause is not supporting variables yet"),
+                   ScanningInputPos());
+      continue;
+    }
+    TatProperty* property = AMethod ? nullptr : cls->PropertyByName(name);
+    TatMethod* method = AMethod ? cls->MethodByName(name) : nullptr;
+    if (!property && !method) continue;
+    TSimplifiedCode* code = Emit(inWithObject);
+    code->vInteger = local->VarIndex();
+    code->vString = local->VarName();
+    FCurrentClass = cls;
+    AResult.Kind = AMethod ? ekMethod : ekProperty;
+    AResult.Property = property;
+    AResult.Method = method;
+    AResult.Class = cls;
+    AResult.Instance = -1;
+    return true;
+  }
+  return false;
+}
+
+bool TatFrontEndScript::Resolve(TElementShape& AShape, TResolution& AResult) {
+  TElementContext& context = AShape.Context;
+  const String& name = context.ElementName;
+  const bool member = context.HasUpnode;
+  const bool bareWrite =
+      context.Operation == doWrite && !context.HasArgList && !context.HasSubNode;
+  AResult = TResolution();
+
+  // Variables and parameters of the routine, then globals.
+  if (!context.HasArgList && !member) {
+    TatVariableInfo* variable = CurrentRoutine() ? CurrentRoutine()->VariableByName(name) : nullptr;
+    if (!variable) variable = ScriptInfo()->Globals()->FindByName(name);
+    if (variable) {
+      AResult.Kind = ekVariable;
+      AResult.Variable = variable;
+      return true;
+    }
+  }
+  // Script routines.
+  if (!member && !bareWrite) {
+    if (TatRoutineInfo* routine = ScriptInfo()->RoutineByName(name)) {
+      AResult.Kind = ekRoutine;
+      AResult.Routine = routine;
+      return true;
+    }
+  }
+  // Members of the with objects, innermost first.
+  if (!context.HasArgList && !FCurrentClass && !member && ResolveWithMember(AShape, AResult, false))
+    return true;
+  if (!FCurrentClass && !member && ResolveWithMember(AShape, AResult, true)) return true;
+
+  // Properties, then methods: of the chain's class, else of the default instances.
+  for (const bool method : {false, true}) {
+    if (!method && context.HasArgList) continue;
+    if (FCurrentClass) {
+      AResult.Class = FCurrentClass;
+      if (FCurrentClass == UndefinedClass()) {
+        AResult.Kind = method ? ekMethod : ekProperty;
+        return true;
+      }
+      if (method) {
+        AResult.Method = FIsClassReference ? FCurrentClass->ClassMethodByName(name)
+                                           : FCurrentClass->MethodByName(name);
+      } else {
+        AResult.Property = FIsClassReference ? FCurrentClass->ClassPropertyByName(name)
+                                             : FCurrentClass->PropertyByName(name);
+      }
+      if (AResult.Method || AResult.Property) {
+        AResult.Kind = method ? ekMethod : ekProperty;
+        return true;
+      }
+      continue;
+    }
+    if (member) continue;
+    // The unit's own default instances count from -2 down, the scripter's from 0 up.
+    const TatObjects* lists[2] = {DefInstances(), Scripter() ? Scripter()->DefaultInstances() : nullptr};
+    for (int l = 0; l < 2; ++l) {
+      if (!lists[l]) continue;
+      const int position = method ? lists[l]->FindInstanceByMethodName(name, AResult.Method)
+                                  : lists[l]->FindInstanceByPropertyName(name, AResult.Property);
+      if (position < 0) continue;
+      AResult.Kind = method ? ekMethod : ekProperty;
+      AResult.Instance = l == 0 ? -(position + 2) : position;
+      AResult.Class = lists[l]->Items(position)->atClass();
+      return true;
+    }
+  }
+  // Class names and casts.
+  if (!member) {
+    TatClasses* classes = RegisteredClasses();
+    TatClass* cls = classes ? classes->ClassByName(name) : nullptr;
+    if (cls && !context.HasArgList && (context.Operation == doRead || context.HasSubNode)) {
+      AResult.Kind = ekClass;
+      AResult.Class = cls;
+      return true;
+    }
+    if (cls && context.HasArgList && context.ArgCount == 1) {
+      AResult.Kind = ekCast;
+      AResult.Class = cls;
+      return true;
+    }
+  }
+  // Words of the language.
+  if (!context.HasArgList && !context.HasSubNode && context.Operation != doWrite && !member &&
+      context.IdxCount == 0 && SpecialWord(name.toUpper(), AShape)) {
+    AResult.Kind = ekSpecial;
+    return true;
+  }
+  return false;
+}
+
+void TatFrontEndScript::ReportUnresolved(TElementShape& AShape) {
+  const TElementContext& context = AShape.Context;
+  const String& name = context.ElementName;
+  String message;
+  if (context.HasUpnode && context.HasArgList) {
+    message = FCurrentClass ? QStringLiteral("Unknown member method: '%1'")
+                            : QStringLiteral("Object required to access member method: '%1'");
+  } else if (context.HasUpnode) {
+    message = FCurrentClass ? QStringLiteral("Unknown member identifier: '%1'")
+                            : QStringLiteral("Object required to access member: '%1'");
+  } else if (context.HasArgList) {
+    message = QStringLiteral("Unknown method or routine: '%1'");
+  } else {
+    message = QStringLiteral("Unknown identifier or variable is not declared: '%1'");
+  }
+  CompileError(message.arg(name), ScanningInputPos());
+}
+
+void TatFrontEndScript::CompileElement(TElementShape& AShape) {
+  TElementContext& context = AShape.Context;
+  if (!context.HasUpnode) {
+    FCurrentClass = nullptr;
+    FIsClassReference = false;
+  }
+  if (context.ArgCount > MaxArguments || context.IdxCount > MaxIndexes) {
+    CompileError(QStringLiteral("Too many arguments or indexes for '%1'").arg(context.ElementName),
+                 ScanningInputPos());
+    FreeLastPushVarList();
+    return;
+  }
+
+  TResolution resolution;
+  bool resolved = Resolve(AShape, resolution);
+  if (!resolved) {
+    // The host may supply the element and ask for one more try.
+    context.CurrentClass = FCurrentClass;
+    context.RepeatChecking = false;
+    DoUnknownElement(context);
+    if (context.RepeatChecking) resolved = Resolve(AShape, resolution);
+  }
+  if (!resolved) {
+    const bool bareWrite = context.Operation == doWrite && !context.HasArgList &&
+                           !context.HasUpnode && !context.HasSubNode;
+    if (bareWrite && CurrentRoutine() && (!OptionExplicit() || SilentCompilation())) {
+      resolution.Kind = ekVariable;
+      resolution.Variable =
+          CurrentRoutine()->DeclareVariable(context.ElementName, AShape.CodePos, -1, moNone);
+    } else {
+      ReportUnresolved(AShape);
+      FreeLastPushVarList();
+      return;
+    }
+  }
+
+  TatProperty* defaultProperty = nullptr;
+  if (context.IdxCount > 0 && (resolution.Kind == ekVariable || resolution.Kind == ekProperty ||
+                               resolution.Kind == ekMethod))
+    defaultProperty = CheckDefaultProperty(AShape, resolution);
+  const bool sub = context.HasSubNode || defaultProperty;
+
+  switch (resolution.Kind) {
+    case ekVariable:
+      GenerateVariableAccess(AShape, resolution.Variable, sub);
+      break;
+    case ekProperty:
+      GeneratePropertyAccess(AShape, resolution.Property, resolution.Class, resolution.Instance,
+                             context.IdxCount, sub);
+      break;
+    case ekMethod:
+      GenerateMethodCall(AShape, resolution.Method, resolution.Instance, sub,
+                         defaultProperty != nullptr);
+      break;
+    case ekRoutine:
+      GenerateRoutineCall(AShape, resolution.Routine, sub);
+      break;
+    case ekClass:
+      GenerateClassReference(AShape, resolution.Class);
+      break;
+    case ekCast:
+      // The value stays as its argument compiled it, but as a value: a cast is no place to
+      // hand out a reference to the variable.
+      FixByRefArgs(nullptr, nullptr);
+      FCurrentClass = resolution.Class;
+      FIsClassReference = false;
+      break;
+    case ekSpecial:
+    case ekNone:
+      break;
+  }
+  FreeLastPushVarList();
+
+  if (defaultProperty) {
+    TSimplifiedCode* load = Emit(inLoadStackValue);
+    load->vInteger = defaultProperty->IndexCount();
+    TElementShape shape = AShape;
+    shape.Context.ElementName = defaultProperty->Name();
+    shape.Context.HasSubNode = context.HasSubNode;
+    FIsClassReference = false;
+    GeneratePropertyAccess(shape, defaultProperty, defaultProperty->atClass(), -1,
+                           defaultProperty->IndexCount(), context.HasSubNode);
+  }
+}
+
+TatProperty* TatFrontEndScript::CheckDefaultProperty(TElementShape& AShape,
+                                                     const TResolution& AResult) {
+  TElementContext& context = AShape.Context;
+  TatClass* cls = nullptr;
+  TatClass* scratch = nullptr;
+  switch (AResult.Kind) {
+    case ekVariable:
+      cls = AResult.Variable->DeclaredClass();
+      break;
+    case ekProperty:
+      if (AResult.Property && AResult.Property->DataType() == tkClass &&
+          AResult.Property->IndexCount() < context.IdxCount)
+        cls = AResult.Property->UpdateObjectInfo(scratch);
+      break;
+    case ekMethod:
+      if (AResult.Method && AResult.Method->ResultDataType() == tkClass)
+        cls = AResult.Method->UpdateObjectInfo(scratch);
+      break;
+    default:
+      break;
+  }
+  if (!cls || cls == UndefinedClass() || !cls->DefaultProperty()) return nullptr;
+  TatProperty* property = cls->DefaultProperty();
+  if (property->IndexCount() > context.IdxCount) {
+    CompileError(QStringLiteral("Invalid array indexing for property '%1'. Expected %2 dimensions")
+                     .arg(property->Name())
+                     .arg(property->IndexCount()),
+                 ScanningInputPos());
+    return nullptr;
+  }
+  // The with binding must stay right before the access it binds.
+  TSimplifiedCode* withObject = nullptr;
+  if (LastInstruction() && LastInstruction()->OpCode == inWithObject && CodeLine() > 0)
+    withObject = ExtractLastInstruction();
+  Emit(inSaveStackValue)->vInteger = property->IndexCount();
+  if (withObject) AppendInstructionRecord(withObject);
+  context.IdxCount -= property->IndexCount();
+  return property;
+}
+
+void TatFrontEndScript::GenerateVariableAccess(TElementShape& AShape, TatVariableInfo* AVariable,
+                                               bool ASub) {
+  const TElementContext& context = AShape.Context;
+  const bool global = AVariable->Global();
+  if (ASub || context.Operation == doRead || context.Operation == doAddr) {
+    TSimplifiedCode* code;
+    if (AShape.WholeArgument && !ASub && context.Operation == doRead && context.IdxCount == 0 &&
+        FPushVarList) {
+      code = Emit(global ? inPushGlobalVarByRef : inPushVarByRef);
+      code->vInteger2 = AShape.ArgumentPosition;
+      FPushVarList->Items.push_back(code);
+      FByRefArgMask |= int32_t(1u << (AShape.ArgumentPosition % 32));
+    } else if (context.IdxCount == 0) {
+      code = Emit(global ? inPushGlobalVar : inPushVar);
+    } else {
+      code = Emit(global ? inPushGlobalIdxVar : inPushIdxVar);
+      code->vByte = uint8_t(context.IdxCount);
+    }
+    code->vInteger = AVariable->VarIndex();
+    code->vString = AVariable->VarName();
+    FCurrentClass = AVariable->DeclaredClass();
+    if (!FCurrentClass || DeferObjectResolution()) FCurrentClass = UndefinedClass();
+    return;
+  }
+  if (context.Operation == doExec) {
+    CompileError(
+        QStringLiteral("Variable '%1' cannot be called as a function or routine").arg(context.ElementName),
+        ScanningInputPos());
+    return;
+  }
+  if (context.IdxCount == 0) {
+    GenerateStoreVar(AVariable, false);
+    return;
+  }
+  TSimplifiedCode* code =
+      Emit(global ? inStoreGlobalIdxVar
+                  : (AVariable->Modifier() == moVar ? inStoreIdxVarRef : inStoreIdxVar));
+  code->vByte = uint8_t(context.IdxCount);
+  code->vInteger = AVariable->VarIndex();
+  code->vString = AVariable->VarName();
+}
+
+void TatFrontEndScript::GeneratePropertyAccess(TElementShape& AShape, TatProperty* AProperty,
+                                               TatClass* AClass, int AInstance, int AIdxCount,
+                                               bool ASub) {
+  const TElementContext& context = AShape.Context;
+  const String& name = context.ElementName;
+  const bool readSide = ASub || context.Operation != doWrite;
+  auto checkIndexes = [&]() {
+    if (AIdxCount == AProperty->IndexCount()) return true;
+    CompileError(QStringLiteral("Invalid array indexing for property '%1'. Expected %2 dimensions")
+                     .arg(name)
+                     .arg(AProperty->IndexCount()),
+                 ScanningInputPos());
+    return false;
+  };
+  if (readSide) {
+    if (context.Operation == doExec && !ASub && AClass != UndefinedClass()) {
+      CompileError(QStringLiteral("Property '%1' cannot be called as a method").arg(name),
+                   ScanningInputPos());
+      return;
+    }
+    TSimplifiedCode* code;
+    if (AProperty) {
+      if (!AProperty->Getter().Assigned()) {
+        CompileError(PropertyNotReadableMessage().arg(name), ScanningInputPos());
+        return;
+      }
+      if (!checkIndexes()) return;
+      if (FIsClassReference) {
+        code = Emit(inCallClassProc);
+        code->vInteger = AProperty->atClass() ? AProperty->atClass()->Index() : -1;
+      } else {
+        code = Emit(inCallProc);
+        code->vInteger = AInstance;
+      }
+      BindGetter(AProperty, code);
+      code->vInteger1 = AIdxCount;
+      AProperty->UpdateObjectInfo(FCurrentClass);
+    } else {
+      code = Emit(inCallProc);
+      code->vInteger = AInstance;
+      BindGetter(nullptr, code);
+      // A late-bound name used as a statement may turn out to be a method.
+      if (context.Operation == doExec && !ASub)
+        code->vSmallInt = 1;
+      else
+        code->vInteger1 = AIdxCount;
+    }
+    code->vString = name;
+  } else {
+    TSimplifiedCode* code;
+    if (!AProperty) {
+      code = Emit(inCallProc);
+      code->vInteger = AInstance;
+      code->vByte = 255;
+      BindSetter(nullptr, code);
+    } else {
+      if (!AProperty->Setter().Assigned()) {
+        CompileError(QStringLiteral("Property '%1' cannot be written").arg(name), ScanningInputPos());
+        return;
+      }
+      if (!checkIndexes()) return;
+      if (FIsClassReference) {
+        code = Emit(inCallClassProc);
+        code->vInteger = AProperty->atClass() ? AProperty->atClass()->Index() : -1;
+        code->vByte = 1;
+      } else {
+        code = Emit(inCallProc);
+        code->vInteger = AInstance;
+        code->vByte = 255;
+      }
+      BindSetter(AProperty, code);
+    }
+    code->vString = name;
+    code->vInteger1 = AIdxCount;
+  }
+  if (context.Operation == doRead || context.Operation == doAddr || ASub) Emit(inPushOutput);
+  FIsClassReference = false;
+}
+
+bool TatFrontEndScript::CheckByRefArgs(TElementShape& AShape, int32_t ACalleeMask,
+                                       const char* AMessage, const String& AName) {
+  const int count = AShape.Context.ArgCount;
+  for (int i = 0; i < count; ++i) {
+    const uint32_t bit = 1u << (i % 32);
+    if (!(uint32_t(ACalleeMask) & bit) || (uint32_t(FLastByRefArgMask) & bit)) continue;
+    const int32_t position =
+        i < int(AShape.ArgumentPositions.size()) ? AShape.ArgumentPositions[size_t(i)] : ScanningInputPos() + 1;
+    CompileError(QLatin1String(AMessage).arg(AName), position - 1);
+    return false;
+  }
+  return true;
+}
+
+// Pushes by reference stay so only for parameters that take a reference; with neither a method
+// nor a routine (a cast) every push becomes a plain one.
+void TatFrontEndScript::FixByRefArgs(TatMethod* AMethod, TatRoutineInfo* ARoutine) {
+  if (!FLastPushVarList) return;
+  for (TSimplifiedCode* code : FLastPushVarList->Items) {
+    const int position = code->vInteger2;
+    bool byRef = false;
+    if (AMethod)
+      byRef = AMethod->IsByRefArg(position);
+    else if (ARoutine)
+      byRef = position < ARoutine->Variables()->Count() &&
+              ARoutine->Variables()->Items(position)->Modifier() == moVar;
+    if (!byRef) {
+      if (code->OpCode == inPushVarByRef) code->OpCode = inPushVar;
+      if (code->OpCode == inPushGlobalVarByRef) code->OpCode = inPushGlobalVar;
+    }
+    code->vInteger2 = 0;
+  }
+}
+
+void TatFrontEndScript::GenerateMethodCall(TElementShape& AShape, TatMethod* AMethod,
+                                           int AInstance, bool ASub, bool ADefaultProperty) {
+  const TElementContext& context = AShape.Context;
+  const String& name = context.ElementName;
+  const bool bareWrite = context.Operation == doWrite && !ASub && !ADefaultProperty;
+  TSimplifiedCode* code;
+  if (AMethod) {
+    const TatTypeKind resultKind = AMethod->ResultDataType();
+    if (resultKind == tkNone && (context.Operation == doRead || ASub)) {
+      CompileError(QStringLiteral("Method '%1' not result any value").arg(name), ScanningInputPos());
+      return;
+    }
+    if (ASub && resultKind != tkClass && resultKind != tkVariant) {
+      CompileError(QStringLiteral("Method '%1' not result an object").arg(name), ScanningInputPos());
+      return;
+    }
+    if (!AMethod->Proc().Assigned()) {
+      CompileError(QStringLiteral("Method '%1' was not defined").arg(name), ScanningInputPos());
+      return;
+    }
+    if (bareWrite) {
+      CompileError(QStringLiteral("Assign to method '%1' is not allowed").arg(name), ScanningInputPos());
+      return;
+    }
+    const int argCount = AMethod->ArgCount();
+    const int minimum = argCount - AMethod->DefArgCount();
+    if (context.ArgCount < minimum) {
+      const String message =
+          AMethod->DefArgCount() > 0
+              ? QStringLiteral("Not enough actual parameters for method '%1'. Expected %2 to %3 parameters")
+                    .arg(name)
+                    .arg(minimum)
+                    .arg(argCount)
+              : QStringLiteral("Not enough actual parameters for method '%1'. Expected %2 parameters")
+                    .arg(name)
+                    .arg(argCount);
+      CompileError(message, ScanningInputPos());
+      return;
+    }
+    if (context.ArgCount > argCount) {
+      CompileError(QStringLiteral("Too many parameters for method '%1'. Expected %2 parameters")
+                       .arg(name)
+                       .arg(argCount),
+                   ScanningInputPos());
+      return;
+    }
+    if (!CheckByRefArgs(AShape, AMethod->ByRefArgMask(), "Method '%1' expects variable reference",
+                        name))
+      return;
+    FixByRefArgs(AMethod, nullptr);
+    if (FIsClassReference) {
+      code = Emit(inCallClassProc);
+      code->vInteger = AMethod->atClass() ? AMethod->atClass()->Index() : -1;
+    } else {
+      code = Emit(inCallProc);
+      code->vInteger = AInstance;
+    }
+    code->vByte = uint8_t(context.ArgCount);
+    code->vSmallInt = 1;
+    BindMethod(AMethod, code);
+    code->vString = name;
+    AMethod->UpdateObjectInfo(FCurrentClass);
+  } else {
+    if (bareWrite) {
+      CompileError(QStringLiteral("Assign to method '%1' is not allowed").arg(name), ScanningInputPos());
+      return;
+    }
+    code = Emit(inCallProc);
+    code->vInteger = AInstance;
+    code->vByte = uint8_t(context.ArgCount);
+    code->vSmallInt = 1;
+    BindMethod(nullptr, code);
+    code->vString = name;
+  }
+  if (context.IdxCount > 0) {
+    CompileError(QStringLiteral("Method indexation as an array is not supported"), ScanningInputPos());
+    return;
+  }
+  if (context.Operation == doRead || context.Operation == doAddr || ASub || ADefaultProperty)
+    Emit(inPushOutput);
+  FIsClassReference = false;
+}
+
+void TatFrontEndScript::GenerateRoutineCall(TElementShape& AShape, TatRoutineInfo* ARoutine,
+                                            bool ASub) {
+  const TElementContext& context = AShape.Context;
+  const String& name = context.ElementName;
+  if (context.Operation == doWrite && !ASub) {
+    CompileError(QStringLiteral("Assign to routine '%1' is not allowed").arg(name), ScanningInputPos());
+    return;
+  }
+  if (context.ArgCount < ARoutine->ArgCount()) {
+    CompileError(QStringLiteral("Not enough actual parameters for subroutine '%1'. Expected %2 parameters")
+                     .arg(name)
+                     .arg(ARoutine->ArgCount()),
+                 ScanningInputPos());
+    return;
+  }
+  if (context.ArgCount > ARoutine->ArgCount()) {
+    CompileError(QStringLiteral("Too many parameters for subroutine '%1'. Expected %2 parameters")
+                     .arg(name)
+                     .arg(ARoutine->ArgCount()),
+                 ScanningInputPos());
+    return;
+  }
+  if (!CheckByRefArgs(AShape, ARoutine->ByRefArgMask(), "Subroutine '%1' expects variable reference",
+                      name))
+    return;
+  FixByRefArgs(nullptr, ARoutine);
+  TSimplifiedCode* code = Emit(inCall);
+  code->vInteger = UseLabel(ARoutine->Name());
+  code->vByte = uint8_t(context.ArgCount);
+  code->valueInt64 = 0;
+  code->vString = name;
+  if (context.IdxCount > 0) {
+    CompileError(QStringLiteral("Call indexation as an array is not supported"), ScanningInputPos());
+    return;
+  }
+  if (context.Operation == doRead || context.Operation == doAddr || ASub) Emit(inPushOutput);
+}
+
+void TatFrontEndScript::GenerateClassReference(TElementShape& AShape, TatClass* AClass) {
+  const TElementContext& context = AShape.Context;
+  if (context.HasSubNode) {
+    FCurrentClass = AClass;
+    FIsClassReference = true;
+  } else if (context.Operation == doRead) {
+    TSimplifiedCode* code = Emit(inPushClass);
+    code->vInteger = AClass->Index();
+    code->vString = context.ElementName;
+  } else {
+    CompileError(QStringLiteral("Invalid use of class reference '%1'").arg(context.ElementName),
+                 ScanningInputPos());
+  }
+}
+
+void TatFrontEndScript::CastToClass(const String& AClassName) {
+  if (!FCurrentClass) {
+    CompileError(QStringLiteral("Object required to cast to '%1'").arg(AClassName), ScanningInputPos());
+    return;
+  }
+  TatClasses* classes = RegisteredClasses();
+  TatClass* cls = classes ? classes->ClassByName(AClassName) : nullptr;
+  TSimplifiedCode* code = Emit(inCastClass);
+  code->vInteger = cls ? cls->Index() : -1;
+  code->vString = AClassName;
+  FCurrentClass = cls ? cls : UndefinedClass();
+  FIsClassReference = false;
+}
+
+// ---- With ------------------------------------------------------------------------------------
+
+void TatFrontEndScript::PushWithObject(TatClass* AClass) {
+  if (!CurrentRoutine()) return;
+  const int32_t number = ++FCurrentWith;
+  ++FWithCount;
+  TatVariableInfo* local = DeclareVariable(LabelName("#With", number), -1, -1, false, moNone);
+  local->SetDeclaredClass(AClass);
+  GenerateStoreVar(local, false);
+  FWithVariables.push_back(local);
+}
+
+void TatFrontEndScript::PopWithObjects(int ACount) {
+  for (int i = 0; i < ACount && !FWithVariables.empty(); ++i) FWithVariables.pop_back();
+}
+
+// ---- Routines --------------------------------------------------------------------------------
+
+void TatFrontEndScript::EndRoutine(TatRoutineInfo* ARoutine) {
+  if (!ARoutine || !ARoutine->DeclarationInstruction()) return;
+  DefineLabel(LabelName("@EndSub", ARoutine->Index()));
+  if (ARoutine->IsFunction()) {
+    TSimplifiedCode* code = Emit(inPushVar);
+    code->vInteger = ARoutine->ResultIndex();
+    code->vString = QStringLiteral("Result");
+  }
+  ARoutine->DeclarationInstruction()->vInteger = ARoutine->LocalVarCount();
+  Emit(inRet);
+}
+
+}  // namespace orv
+
+namespace orv {
+
+// ---- Reading the parse tree ------------------------------------------------------------------
+
+TNoTerminalNode* ChildOfRule(const TNoTerminalNode* ANode, int ARule) {
+  if (!ANode) return nullptr;
+  const int index = ANode->Nodes().IndexOf(ARule);
+  return index >= 0 ? ANode->GetItem(index) : nullptr;
+}
+
+int CountChildren(const TNoTerminalNode* ANode, int ARule) {
+  int count = 0;
+  if (ANode)
+    for (const TNoTerminalNode* child : ANode->Nodes())
+      if (child->NoTerminalIndex() == ARule) ++count;
+  return count;
+}
+
+String TokenText(const TNoTerminalNode* ANode) {
+  const String token = ANode->InputToken();
+  TatSyntaxParser* parser = ANode->atSyntaxParser();
+  if (!parser || parser->Comments().Count() == 0) return token.trimmed();
+  const QChar delimiter = parser->StringDelimitter();
+  TSyntaxComments& comments = parser->Comments();
+  String text;
+  text.reserve(token.size());
+  bool quoted = false;
+  int i = 0;
+  while (i < token.size()) {
+    const QChar c = token[i];
+    if (c == delimiter) {
+      quoted = !quoted;
+    } else if (!quoted) {
+      int closeAt = -1;
+      for (int k = 0; k < comments.Count() && closeAt < 0; ++k) {
+        const TSyntaxComment* comment = comments.Items(k);
+        const String& open = comment->OpenString();
+        if (open.isEmpty() || token.mid(i, open.size()).compare(open, Qt::CaseInsensitive) != 0)
+          continue;
+        const String& prior = comment->PriorDelims();
+        if (!prior.isEmpty() && i > 0 && !prior.contains(token[i - 1])) continue;
+        const int close = token.indexOf(comment->CloseString(), i + int(open.size()), Qt::CaseInsensitive);
+        closeAt = close < 0 ? int(token.size()) : close + int(comment->CloseString().size());
+      }
+      if (closeAt >= 0) {
+        i = closeAt;
+        continue;
+      }
+    }
+    text += c;
+    ++i;
+  }
+  return text.trimmed();
+}
+
+}  // namespace orv

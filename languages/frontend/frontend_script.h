@@ -1,0 +1,257 @@
+#pragma once
+// TatFrontEndScript: the part of a language front end that does not depend on the language's
+// grammar. Both script languages derive their unit from it (TatPascalScript, TatBasicScript) and
+// keep only their grammar, their parser set-up and the handlers that read their parse tree.
+//
+// What lives here:
+//   - the grammar parser the unit owns, and the compile hooks of TatScript that run it;
+//   - the construct counters (loops, ifs, cases, with temporaries, operators) and their reset;
+//   - expressions: pending operators with precedence levels and short-circuit and/or;
+//   - numeric literals (signed, unsigned 64-bit, real), with out-of-range literals reported as
+//     compile errors at their position;
+//   - element resolution: what a name with its argument list and indexes is (variable, script
+//     routine, member of a with object, host property or method, class, cast, special word),
+//     with the code emitted for it, the by-reference argument pushes and the default indexed
+//     property;
+//   - argument lists and indexes that save and restore the chain state around nested elements;
+//   - with temporaries, routine ends and small emission helpers.
+//
+// A front end reads its tree to fill a TElementShape (the element's name, operation, counts,
+// member flags and argument positions) and calls CompileElement; it answers the language's own
+// questions through the virtual hooks (special words, message texts).
+
+#include "source/core/code_emitter.h"
+#include "source/core/script.h"
+
+#include <array>
+#include <cstdint>
+#include <memory>
+#include <vector>
+
+namespace orv {
+
+class TatSyntaxParser;
+class TNoTerminalNode;
+class TatClass;
+class TatProperty;
+class TatMethod;
+class TatVariableInfo;
+class TatRoutineInfo;
+class TatClasses;
+
+enum TLoopStatement : uint8_t { lsNone, lsFor, lsWhile, lsRepeat };
+
+// An element as the front end sees it in its tree. The resolution fills Context.CurrentClass
+// and Context.RepeatChecking itself.
+struct TElementShape {
+  TElementContext Context;
+  // First position of the element's code rule: just after the name, arguments and indexes.
+  // Implicitly declared variables are declared there.
+  int32_t CodePos = 0;
+  // The element is a plain name that forms a whole argument expression by itself; such a
+  // variable is pushed by reference, at ArgumentPosition of the enclosing argument list.
+  bool WholeArgument = false;
+  int ArgumentPosition = 0;
+  // First position of each argument expression of the element's own argument list (the
+  // by-reference errors point just before them).
+  std::vector<int32_t> ArgumentPositions;
+};
+
+// Reading the parse tree.
+// The first child of a rule, nil when none.
+TNoTerminalNode* ChildOfRule(const TNoTerminalNode* ANode, int ARule);
+int CountChildren(const TNoTerminalNode* ANode, int ARule);
+// The node's text without the remarks the parser passed inside it (a node's range takes in the
+// remarks after its last character), trimmed. Remark openers inside string literals count as
+// text.
+String TokenText(const TNoTerminalNode* ANode);
+
+// By-reference pushes of one argument list: instructions that pushed a plain variable by
+// reference, each with its argument position in vInteger2.
+struct TPushVarList {
+  std::vector<TSimplifiedCode*> Items;
+};
+
+class TatFrontEndScript : public TatScript {
+  ORV_CLASS(TatFrontEndScript, TatScript)
+public:
+  explicit TatFrontEndScript(TCollection* ACollection);
+  ~TatFrontEndScript() override;
+
+  void Clear() override;
+
+  // The unit's grammar parser (also reachable as Parser()).
+  TatSyntaxParser& SyntaxParser() { return *FSyntaxParser; }
+
+protected:
+  // ---- Compile hooks of TatScript ----
+  bool ParseSource(int32_t& AErrorPos) override;
+  void EmitCode() override;
+  int32_t GetScanningInputPos() const override;
+  void ParserSourceChanged() override;
+
+  // ---- Language hooks ----
+  // Words a bare name may stand for when it resolves to nothing else (EXIT, TRUE ...). The name
+  // is upper-cased; True when the word was compiled.
+  virtual bool SpecialWord(const String& AUpperName, const TElementShape& AShape) = 0;
+  // "Property '%1' cannot be read" in Pascal (Basic words it its own way).
+  virtual String PropertyNotReadableMessage() const;
+  // The message for a compile that stopped because the source nests too deeply.
+  virtual String NestingTooDeepMessage() const;
+
+  // ---- Emission helpers ----
+  // Appends an instruction that records the current scanning position.
+  TSimplifiedCode* Emit(TInstruction AOpCode);
+  // Appends a jump (or test) to a label.
+  TSimplifiedCode* EmitJump(TInstruction AOpCode, const String& ALabel);
+  // A label name: prefix followed by a number in decimal.
+  static String LabelName(const char* APrefix, int32_t ANumber);
+
+  // ---- Expressions ----
+  // Operator precedence by instruction: a lower level binds tighter; -1 means "not an operator".
+  void SetOperatorLevel(TInstruction AInstruction, int8_t ALevel) {
+    FOperatorLevels[AInstruction] = ALevel;
+  }
+  int OperatorLevel(TInstruction AInstruction) const { return FOperatorLevels[AInstruction]; }
+  // An expression begins (a mark on the pending operators) and ends (everything down to the mark
+  // is emitted).
+  void BeginExpression();
+  void EndExpression();
+  // A binary operator met between operands; instruction 0 for a text no table knows.
+  void BinaryOperator(TInstruction AInstruction);
+  // A unary operator waits for its operand without releasing anything (inOperNeg, inOperNot, or
+  // nothing for a plus sign).
+  void UnaryOperator(TInstruction AInstruction);
+  // Emits one pending operator (its instruction above its number).
+  void EmitPendingOperator(int64_t APending);
+
+  // ---- Literals ----
+  // An integer literal: signed 64-bit, else unsigned 64-bit (vByte 1); a text that fits neither
+  // is a compile error at APos. The text may carry a sign.
+  void EmitIntegerLiteral(const String& AText, int32_t APos);
+  // A real literal with "." as decimal point; out-of-range or malformed texts are compile
+  // errors at APos.
+  void EmitRealLiteral(const String& AText, int32_t APos);
+  // Parses a real literal; False when it is malformed or out of range.
+  static bool ParseRealLiteral(const String& AText, double& AValue);
+  void EmitStringLiteral(const String& AValue);
+  void EmitConstant(uint8_t AIndex, const String& AName);
+
+  // ---- Elements ----
+  void CompileElement(TElementShape& AShape);
+  // Argument lists and index lists: they save the chain state so that elements nested in the
+  // arguments use the same fields.
+  void BeginArgList(bool AHasArguments);
+  void EndArgList(bool AHasArguments);
+  void BeginIndexing(bool AHasIndexes);
+  void EndIndexing(bool AHasIndexes);
+  // "as" cast after an element's code.
+  void CastToClass(const String& AClassName);
+  // The chain's class after the element just compiled (nil when none).
+  TatClass* CurrentClass() const { return FCurrentClass; }
+
+  // ---- With ----
+  // Stores the stack top (the with object) in a new hidden local whose declared class is AClass
+  // and makes its members visible to names inside the with body, innermost first.
+  void PushWithObject(TatClass* AClass);
+  void PopWithObjects(int ACount);
+
+  // ---- Routines ----
+  // The end of a routine's code: its end label, its result pushed, its local count, inRet.
+  void EndRoutine(TatRoutineInfo* ARoutine);
+
+  // ---- Stack helpers ----
+  void PushContext(int32_t AValue) { PushStack(stContext, Variant(AValue)); }
+  int32_t PopContext() { return PopStackAsInteger(stContext); }
+  String PopIdentifier() { return PopStackAsString(stIdentifierList); }
+
+  // Construct counters; the front ends number their constructs with them.
+  int32_t FForCount = 0;
+  int32_t FCurrentFor = 0;
+  int32_t FWhileCount = 0;
+  int32_t FCurrentWhile = 0;
+  int32_t FRepeatCount = 0;
+  int32_t FCurrentRepeat = 0;
+  int32_t FIfCount = 0;
+  int32_t FCurrentIf = 0;
+  int32_t FCaseCount = 0;
+  int32_t FCurrentCase = 0;
+  int32_t FWithCount = 0;
+  int32_t FCurrentWith = 0;
+  int32_t FOperatorCount = 0;
+  int32_t FCurrentOperator = 0;
+  int32_t FCaseVarIndex = 0;
+  int32_t FCaseBranchLevel = 0;
+  TLoopStatement FCurrentLoop = lsNone;
+
+  // Element chain state.
+  TatClass* FCurrentClass = nullptr;
+  bool FIsClassReference = false;
+  int32_t FLastByRefArgMask = 0;
+  int32_t FByRefArgMask = 0;
+  TPushVarList* FPushVarList = nullptr;
+  TPushVarList* FLastPushVarList = nullptr;
+
+  // Whether the walk should run (the last parse succeeded).
+  bool FParsedCorrectly = false;
+
+private:
+  enum TElementKind : uint8_t {
+    ekNone,
+    ekVariable,
+    ekRoutine,
+    ekProperty,
+    ekMethod,
+    ekClass,
+    ekCast,
+    ekSpecial
+  };
+  struct TResolution {
+    TElementKind Kind = ekNone;
+    TatVariableInfo* Variable = nullptr;
+    TatRoutineInfo* Routine = nullptr;
+    TatProperty* Property = nullptr;  // nil for a late-bound property
+    TatMethod* Method = nullptr;      // nil for a late-bound method
+    TatClass* Class = nullptr;
+    int Instance = -1;
+  };
+  // Chain state saved by an argument list (its enclosing open list) or an index list (the
+  // argument list just closed).
+  struct TSavedChain {
+    TPushVarList* PushVarList;
+    TatClass* CurrentClass;
+    bool IsClassReference;
+    int32_t ByRefArgMask;
+  };
+
+  bool Resolve(TElementShape& AShape, TResolution& AResult);
+  bool ResolveWithMember(TElementShape& AShape, TResolution& AResult, bool AMethod);
+  void ReportUnresolved(TElementShape& AShape);
+  TatProperty* CheckDefaultProperty(TElementShape& AShape, const TResolution& AResult);
+  void GenerateVariableAccess(TElementShape& AShape, TatVariableInfo* AVariable, bool ASub);
+  void GeneratePropertyAccess(TElementShape& AShape, TatProperty* AProperty, TatClass* AClass,
+                              int AInstance, int AIdxCount, bool ASub);
+  void GenerateMethodCall(TElementShape& AShape, TatMethod* AMethod, int AInstance, bool ASub,
+                          bool ADefaultProperty);
+  void GenerateRoutineCall(TElementShape& AShape, TatRoutineInfo* ARoutine, bool ASub);
+  void GenerateClassReference(TElementShape& AShape, TatClass* AClass);
+  // Checks by-reference parameters against the arguments; True when they fit.
+  bool CheckByRefArgs(TElementShape& AShape, int32_t ACalleeMask, const char* AMessage,
+                      const String& AName);
+  void FixByRefArgs(TatMethod* AMethod, TatRoutineInfo* ARoutine);
+  TPushVarList* NewPushVarList();
+  void FreeLastPushVarList();
+  bool ShortBooleanEval() const;
+  bool OptionExplicit() const;
+  bool DeferObjectResolution() const;
+  TatClasses* RegisteredClasses() const;
+
+  std::unique_ptr<TatSyntaxParser> FSyntaxParser;
+  std::array<int8_t, 256> FOperatorLevels;
+  std::vector<std::unique_ptr<TPushVarList>> FPushVarListObjects;
+  std::vector<TSavedChain> FSavedChains;
+  // With temporaries, innermost last.
+  std::vector<TatVariableInfo*> FWithVariables;
+};
+
+}  // namespace orv

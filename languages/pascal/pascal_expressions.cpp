@@ -1,0 +1,197 @@
+// Pascal expressions and names: operators, literals, argument lists and indexes, and the
+// elements (a name with its arguments and indexes, possibly a member after a dot) whose
+// resolution TatFrontEndScript does once the front end has read their shape off the tree.
+
+#include "languages/pascal/pascal_rules.h"
+#include "languages/pascal/pascal_script.h"
+
+#include "languages/parser/parse_tree.h"
+
+namespace orv {
+
+using namespace pascal_rules;
+
+// ---- Operators -------------------------------------------------------------------------------
+
+void TatPascalScript::ExpressionBefore(TNoTerminalNode*) { BeginExpression(); }
+
+void TatPascalScript::ExpressionAfter(TNoTerminalNode*) { EndExpression(); }
+
+void TatPascalScript::OperatorAfter(TNoTerminalNode* ANode) {
+  struct TOperatorText {
+    const char* Text;
+    TInstruction Instruction;
+  };
+  static constexpr TOperatorText operators[] = {
+      {"<>", inOperNE},   {">=", inOperGE},   {"<=", inOperLE},    {"=", inOperEqual},
+      {">", inOperGreater}, {"<", inOperLess}, {"+", inOperAdd},   {"-", inOperSub},
+      {"OR", inOperOr},   {"XOR", inOperXor}, {"*", inOperMul},    {"/", inOperSlash},
+      {"DIV", inOperDiv}, {"MOD", inOperMod}, {"AND", inOperAnd},  {"SHL", inOperShl},
+      {"SHR", inOperShr}, {"^", inOperExp},   {"IS", inOperIs}};
+  const String text = TokenText(ANode).toUpper();
+  for (const TOperatorText& op : operators)
+    if (text == QLatin1String(op.Text)) {
+      BinaryOperator(op.Instruction);
+      return;
+    }
+  BinaryOperator(TInstruction(0));
+}
+
+void TatPascalScript::UnaryAfter(TNoTerminalNode* ANode) {
+  const String text = TokenText(ANode);
+  if (text == QLatin1String("-"))
+    UnaryOperator(inOperNeg);
+  else if (text == QLatin1String("+"))
+    UnaryOperator(TInstruction(0));
+  else
+    UnaryOperator(inOperNot);
+}
+
+// ---- Literals --------------------------------------------------------------------------------
+
+void TatPascalScript::RealAfter(TNoTerminalNode* ANode) {
+  // Errors point at the literal's first character.
+  if (ANode->Count() == 0)
+    EmitIntegerLiteral(TokenText(ANode), ANode->InputInitialPos() - 1);
+  else
+    EmitRealLiteral(TokenText(ANode), ANode->InputInitialPos() - 1);
+}
+
+int32_t TatPascalScript::HexValue(const String& AToken) {
+  uint32_t value = 0;
+  for (int i = 1; i < AToken.size(); ++i) {
+    const char16_t c = AToken[i].unicode();
+    uint32_t digit = 0;
+    if (c >= u'0' && c <= u'9')
+      digit = c - u'0';
+    else if (c >= u'a' && c <= u'f')
+      digit = c - u'a' + 10;
+    else if (c >= u'A' && c <= u'F')
+      digit = c - u'A' + 10;
+    value = (value << 4) | digit;
+  }
+  return int32_t(value);
+}
+
+void TatPascalScript::HexAfter(TNoTerminalNode* ANode) {
+  Emit(inPushInteger)->valueInt64 = HexValue(TokenText(ANode));
+}
+
+String TatPascalScript::DecodeStringLiteral(const String& AToken, QChar ADelimiter) {
+  String result;
+  String pending;
+  bool hex = false;
+  auto flush = [&]() {
+    if (pending.isEmpty()) return;
+    bool ok = false;
+    const uint code = pending.toUInt(&ok, hex ? 16 : 10);
+    result += ok ? QChar(char16_t(code & 0xFFFF)) : QChar(u'.');
+    pending.clear();
+  };
+  bool quoted = false;
+  for (int i = 0; i < AToken.size(); ++i) {
+    const QChar c = AToken[i];
+    if (quoted) {
+      if (c != ADelimiter) {
+        result += c;
+      } else if (i + 1 < AToken.size() && AToken[i + 1] == ADelimiter) {
+        result += c;
+        ++i;
+      } else {
+        quoted = false;
+      }
+      continue;
+    }
+    if (c == u'#' || c == u'$' || c == ADelimiter) {
+      flush();
+      if (c == u'$') hex = true;
+      if (c == u'#') hex = false;
+      if (c == ADelimiter) quoted = true;
+    } else {
+      pending += c;
+    }
+  }
+  flush();
+  return result;
+}
+
+void TatPascalScript::StringAfter(TNoTerminalNode* ANode) {
+  EmitStringLiteral(DecodeStringLiteral(TokenText(ANode)));
+}
+
+void TatPascalScript::VectorAfter(TNoTerminalNode* ANode) {
+  Emit(inArrayOf)->vInteger = CountChildren(ANode, prExpression);
+}
+
+// ---- Elements --------------------------------------------------------------------------------
+
+void TatPascalScript::CallCodeBefore(TNoTerminalNode* ANode) { CompileElementNode(ANode, doExec); }
+
+void TatPascalScript::DataValCodeBefore(TNoTerminalNode* ANode) {
+  CompileElementNode(ANode, doRead);
+}
+
+void TatPascalScript::DataRefCodeBefore(TNoTerminalNode* ANode) {
+  CompileElementNode(ANode, doWrite);
+}
+
+void TatPascalScript::CompileElementNode(TNoTerminalNode* ACodeNode, TDataOperation AOperation) {
+  TNoTerminalNode* element = ACodeNode->ParentNode();
+  TNoTerminalNode* parent = element->ParentNode();
+  TNoTerminalNode* args = ChildOfRule(element, prArgList);
+  TNoTerminalNode* indexes = ChildOfRule(element, prIndexing);
+
+  TElementShape shape;
+  TElementContext& context = shape.Context;
+  context.ElementName = PopIdentifier();
+  context.Operation = AOperation;
+  context.ArgCount = CountChildren(args, prExpression);
+  context.HasArgList = args && args->InputFinalPos() >= args->InputInitialPos();
+  context.IdxCount = CountChildren(indexes, prExpression);
+  // A member after a dot is nested in an element of its own rule.
+  context.HasUpnode = parent && parent->NoTerminalIndex() == element->NoTerminalIndex();
+  context.HasSubNode = ChildOfRule(element, element->NoTerminalIndex()) != nullptr;
+  shape.CodePos = ACodeNode->InputInitialPos();
+  if (args)
+    for (TNoTerminalNode* argument : args->Nodes())
+      if (argument->NoTerminalIndex() == prExpression)
+        shape.ArgumentPositions.push_back(argument->InputInitialPos());
+
+  // A plain name that is a whole argument by itself: parent expression with this element as
+  // its only child, directly in an argument list, and no cast after it.
+  if (AOperation == doRead && !context.HasUpnode && !context.HasSubNode && parent &&
+      parent->NoTerminalIndex() == prExpression && parent->Count() == 1 &&
+      !ChildOfRule(ACodeNode, prAsClass)) {
+    TNoTerminalNode* list = parent->ParentNode();
+    if (list && list->NoTerminalIndex() == prArgList) {
+      int position = 0;
+      for (TNoTerminalNode* argument : list->Nodes()) {
+        if (argument == parent) break;
+        if (argument->NoTerminalIndex() == prExpression) ++position;
+      }
+      shape.WholeArgument = true;
+      shape.ArgumentPosition = position;
+    }
+  }
+  CompileElement(shape);
+}
+
+void TatPascalScript::ArgListBefore(TNoTerminalNode* ANode) {
+  BeginArgList(CountChildren(ANode, prExpression) > 0);
+}
+
+void TatPascalScript::ArgListAfter(TNoTerminalNode* ANode) {
+  EndArgList(CountChildren(ANode, prExpression) > 0);
+}
+
+void TatPascalScript::IndexingBefore(TNoTerminalNode* ANode) {
+  BeginIndexing(CountChildren(ANode, prExpression) > 0);
+}
+
+void TatPascalScript::IndexingAfter(TNoTerminalNode* ANode) {
+  EndIndexing(CountChildren(ANode, prExpression) > 0);
+}
+
+void TatPascalScript::AsClassAfter(TNoTerminalNode* ANode) { CastToClass(TokenText(ANode)); }
+
+}  // namespace orv

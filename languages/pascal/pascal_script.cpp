@@ -1,0 +1,405 @@
+// The Pascal script unit: parser set-up, directives, and the declarations of a program
+// (layout, routines, parameters, variables, constants, uses clauses, external routines).
+// Statements are in pascal_statements.cpp, expressions and names in pascal_expressions.cpp.
+
+#include "languages/pascal/pascal_script.h"
+
+#include "languages/pascal/pascal_grammar.inc"
+#include "languages/pascal/pascal_rules.h"
+#include "languages/parser/syntax_parser.h"
+#include "source/core/script_exceptions.h"
+#include "source/core/script_info.h"
+#include "source/core/script_library.h"
+#include "source/core/scripter.h"
+
+#include <QSet>
+
+namespace orv {
+
+ORV_IMPLEMENT_CLASS(TatPascalScript, "atPascal")
+
+using namespace pascal_rules;
+
+namespace {
+
+// Words the identifier rule refuses (compared in lower case).
+const QSet<String>& ReservedWords() {
+  static const QSet<String> words = {
+      "begin", "end",  "var",   "try",    "except", "finally",   "do",       "if",
+      "then",  "while", "for",  "repeat", "until",  "case",      "with",     "not",
+      "and",   "or",    "xor",  "div",    "mod",    "shl",       "shr",      "is",
+      "as",    "procedure", "function", "program", "to", "step", "const",    "forward"};
+  return words;
+}
+
+const bool Registered = (RegisterPascalScript(), true);
+
+}  // namespace
+
+void RegisterPascalScript() {
+  (void)Registered;
+  RegisterScriptLanguageClass(slPascal, TatPascalScript::StaticClass());
+}
+
+TatPascalScript::TatPascalScript(TCollection* ACollection) : TatFrontEndScript(ACollection) {
+  for (TInstruction i : {inOperNE, inOperGE, inOperLE, inOperEqual, inOperGreater, inOperLess})
+    SetOperatorLevel(i, 4);
+  for (TInstruction i : {inOperAdd, inOperConcat, inOperSub, inOperOr, inOperXor})
+    SetOperatorLevel(i, 3);
+  for (TInstruction i : {inOperMul, inOperSlash, inOperDiv, inOperMod, inOperAnd, inOperShl, inOperShr})
+    SetOperatorLevel(i, 2);
+  SetOperatorLevel(inOperExp, 1);
+  SetOperatorLevel(inOperIs, 1);
+  SetOperatorLevel(inOperNeg, 0);
+  SetOperatorLevel(inOperNot, 0);
+  SetUpParser();
+}
+
+TatPascalScript::~TatPascalScript() = default;
+
+void TatPascalScript::SetUpParser() {
+  TatSyntaxParser& parser = SyntaxParser();
+  parser.SetGrammarText(QString::fromLatin1(PascalGrammarText));
+  using P = TatPascalScript;
+  struct TBinding {
+    int Rule;
+    void (P::*Before)(TNoTerminalNode*);
+    void (P::*After)(TNoTerminalNode*);
+  };
+  static constexpr TBinding bindings[] = {
+      {prGlobalDecl, &P::GlobalDeclBefore, nullptr},
+      {prMain, &P::MainBefore, &P::MainAfter},
+      {prUses, nullptr, &P::UsesAfter},
+      {prImports, nullptr, &P::ImportsAfter},
+      {prSubroutine, &P::SubroutineBefore, &P::SubroutineAfter},
+      {prExternal, nullptr, &P::ExternalAfter},
+      {prInputArgs, nullptr, &P::InputArgsAfter},
+      {prConstExpr, nullptr, &P::ConstExprAfter},
+      {prVarList, nullptr, &P::VarListAfter},
+      {prLabel, nullptr, &P::LabelAfter},
+      {prId, nullptr, &P::IdAfter},
+      {prFor, &P::ForBefore, &P::ForAfter},
+      {prForControl, nullptr, &P::ForControlAfter},
+      {prForDowntoControl, nullptr, &P::ForControlAfter},
+      {prWhile, &P::WhileBefore, &P::WhileAfter},
+      {prWhileControl, &P::WhileControlBefore, &P::WhileControlAfter},
+      {prRepeat, &P::RepeatBefore, nullptr},
+      {prUntil, &P::UntilBefore, &P::UntilAfter},
+      {prIf, &P::IfBefore, &P::IfAfter},
+      {prThen, &P::ThenBefore, &P::ThenAfter},
+      {prElse, &P::ElseBefore, nullptr},
+      {prTry, &P::TryBefore, nullptr},
+      {prTryStatements, nullptr, &P::TryStatementsAfter},
+      {prTryUpshot, nullptr, &P::TryUpshotAfter},
+      {prCase, &P::CaseBefore, &P::CaseAfter},
+      {prCaseExpr, nullptr, &P::CaseExprAfter},
+      {prCaseBranch, &P::CaseBranchBefore, &P::CaseBranchAfter},
+      {prCaseTest, nullptr, &P::CaseTestAfter},
+      {prCaseMatch, &P::CaseMatchBefore, &P::CaseMatchAfter},
+      {prWith, nullptr, &P::WithAfter},
+      {prWithObj, nullptr, &P::WithObjAfter},
+      {prExpression, &P::ExpressionBefore, &P::ExpressionAfter},
+      {prOperator, nullptr, &P::OperatorAfter},
+      {prUnary, nullptr, &P::UnaryAfter},
+      {prReal, nullptr, &P::RealAfter},
+      {prHex, nullptr, &P::HexAfter},
+      {prString, nullptr, &P::StringAfter},
+      {prVector, nullptr, &P::VectorAfter},
+      {prCallCode, &P::CallCodeBefore, nullptr},
+      {prDataValCode, &P::DataValCodeBefore, nullptr},
+      {prDataRefCode, &P::DataRefCodeBefore, nullptr},
+      {prArgList, &P::ArgListBefore, &P::ArgListAfter},
+      {prIndexing, &P::IndexingBefore, &P::IndexingAfter},
+      {prAsClass, nullptr, &P::AsClassAfter},
+  };
+  for (const TBinding& b : bindings) {
+    TNodeScanProc before, after;
+    if (b.Before) before = [this, f = b.Before](TNoTerminalNode* n) { (this->*f)(n); };
+    if (b.After) after = [this, f = b.After](TNoTerminalNode* n) { (this->*f)(n); };
+    parser.NoTerminals()[b.Rule]->AssignNodeScanningEvents(std::move(before), std::move(after));
+  }
+  parser.NoTerminals()[prId]->SetOnAcceptNode(
+      [this](TNoTerminalNode* n) { return AcceptIdentifier(n); });
+  parser.SetStringDelimitter(u'\'');
+  parser.Comments().Clear();
+  parser.Comments().Add(QStringLiteral("{"), QStringLiteral("}"));
+  parser.Comments().Add(QStringLiteral("(*"), QStringLiteral("*)"));
+  parser.Comments().Add(QStringLiteral("//"), QStringLiteral("\r"));
+  parser.SetOnExtractRemark([this](TatSyntaxParser* p, int first, int last) {
+    ProcessDirective(p, first, last);
+  });
+}
+
+void TatPascalScript::Clear() {
+  TatFrontEndScript::Clear();
+  FThereIsAnySubrot = false;
+  FGlobalPrepare = nullptr;
+  FForLoops.clear();
+  FTryInstructions.clear();
+}
+
+String TatPascalScript::BuildWatchScript(const String& AVarName, const String& AExpression) {
+  return QStringLiteral("procedure ____Dummy; begin end;\r\nvar %1;\r\nbegin\r\n  %1 := %2;\r\nend;")
+      .arg(AVarName, AExpression);
+}
+
+bool TatPascalScript::AcceptIdentifier(TNoTerminalNode* ANode) const {
+  if (!ReservedWords().contains(ANode->StrToken().trimmed().toLower())) return true;
+  // A member name after a dot may be any word (Obj.End, Form.Case).
+  const TNoTerminalNode* parent = ANode->ParentNode();
+  const TNoTerminalNode* grandParent = parent ? parent->ParentNode() : nullptr;
+  return parent && grandParent && parent->NoTerminalIndex() == grandParent->NoTerminalIndex();
+}
+
+// ---- Directives ------------------------------------------------------------------------------
+
+void TatPascalScript::ProcessDirective(TatSyntaxParser* AParser, int AStartPos, int AFinalPos) {
+  const String text = AParser->Input().mid(AStartPos - 1, AFinalPos - AStartPos + 1);
+  const String upper = text.toUpper();
+  const bool form = upper.startsWith(QLatin1String("{$FORM"));
+  const bool scriptClass = !form && upper.startsWith(QLatin1String("{$CLASS"));
+  if (!form && !scriptClass) return;
+  const int blank = text.indexOf(u' ');
+  const String argument =
+      blank < 0 ? String() : text.mid(blank + 1, text.size() - blank - 2).trimmed();
+  // Remarks are met while parsing, before any node is scanned: the errors point at the start.
+  if (form) {
+    const int comma = argument.indexOf(u',');
+    const String className = comma < 0 ? argument.trimmed() : argument.left(comma).trimmed();
+    const String fileName = comma < 0 ? String() : argument.mid(comma + 1).trimmed();
+    if (className.isEmpty() || fileName.isEmpty())
+      CompileError(QStringLiteral("Invalid FORM directive syntax. Correct syntax is: \"$FORM CLASSNAME, FILENAME\""),
+                   0);
+    DeclareScriptForm(className, fileName);
+  } else {
+    if (argument.isEmpty())
+      CompileError(QStringLiteral("Invalid CLASS directive syntax. Correct syntax is \"$CLASS CLASSNAME\""), 0);
+    DeclareScriptClass(argument);
+  }
+}
+
+// ---- Program layout and routines -------------------------------------------------------------
+
+void TatPascalScript::GlobalDeclBefore(TNoTerminalNode* ANode) {
+  // One slot per constant and per declared name of the global part.
+  int count = 0;
+  for (TNoTerminalNode* section : ANode->Nodes()) {
+    if (section->NoTerminalIndex() == prConstDecl) {
+      count += section->Count();
+    } else if (section->NoTerminalIndex() == prVarDecl) {
+      for (TNoTerminalNode* list : section->Nodes()) count += CountChildren(list, prId);
+    }
+  }
+  FGlobalPrepare = Emit(inGlobalPrepare);
+  FGlobalPrepare->vInteger = count;
+}
+
+void TatPascalScript::SubroutineBefore(TNoTerminalNode*) {
+  if (FThereIsAnySubrot) return;
+  FThereIsAnySubrot = true;
+  EmitJump(inJump, QStringLiteral("___MAIN___"));
+}
+
+void TatPascalScript::SubroutineAfter(TNoTerminalNode*) { EndRoutine(CurrentRoutine()); }
+
+void TatPascalScript::MainBefore(TNoTerminalNode* ANode) {
+  PushStack(stIdentifierList, Variant(QStringLiteral("___MAIN___")));
+  DeclareRoutineNode(ANode);
+  if (IsDebugScript() && DebugScriptMainRoutine()) return;
+  TatRoutineInfo* main = CurrentRoutine();
+  if (!main) return;
+  ScriptInfo()->SetMainRoutine(main);
+  TatVariableInfo* result = DeclareVariable(QStringLiteral("Result"), -1, -1, false, moNone);
+  main->SetResultIndex(result->VarIndex());
+}
+
+void TatPascalScript::MainAfter(TNoTerminalNode*) { EndRoutine(CurrentRoutine()); }
+
+void TatPascalScript::LabelAfter(TNoTerminalNode* ANode) { DeclareRoutineNode(ANode); }
+
+void TatPascalScript::DeclareRoutineNode(TNoTerminalNode* ANode) {
+  const String name = PopIdentifier();
+  const bool isMain = ANode->NoTerminalIndex() == prMain;
+  TNoTerminalNode* header = isMain ? nullptr : ANode->ParentNode();
+  TNoTerminalNode* subroutine = header ? header->ParentNode() : nullptr;
+  const bool forward =
+      subroutine && (ChildOfRule(subroutine, prExternal) || ChildOfRule(subroutine, prForward));
+
+  TSimplifiedCode* prepare = nullptr;
+  if (!forward) {
+    DefineLabel(name);
+    prepare = Emit(inPrepare);
+    prepare->vString = name;
+    prepare->vDebugInfo = ANode->InputInitialPos();
+  }
+  if (isMain && IsDebugScript() && DebugScriptMainRoutine()) {
+    TatRoutineInfo* main = DebugScriptMainRoutine();
+    SetCurrentRoutine(main);
+    main->SetDeclarationInstruction(prepare);
+    main->SetIsFunction(false);
+    return;
+  }
+  const bool isFunction =
+      isMain || (header && header->NoTerminalIndex() == prFunction);
+  // The result type written after ":" in the header.
+  TNoTerminalNode* resultType = subroutine ? ChildOfRule(subroutine, prId) : nullptr;
+
+  TatRoutineInfo* routine = nullptr;
+  if (TatRoutineInfo* existing = ScriptInfo()->RoutineByName(name)) {
+    if (forward) {
+      CompileError(QStringLiteral("Illegal redeclaration of routine '%1'").arg(name), ScanningInputPos());
+    } else if (existing->DeclarationInstruction()) {
+      CompileError(QStringLiteral("Illegal reimplementation of routine '%1'.\r\nUse forward clause for prototyping")
+                       .arg(name),
+                   ScanningInputPos());
+    } else {
+      // The implementation of a forward declaration takes over its name; the prototype stays
+      // to check the parameters against.
+      existing->SetName(QLatin1Char('#') + name);
+      routine = ScriptInfo()->DeclareRoutine(name, prepare, isFunction);
+      routine->SetPrototype(existing);
+    }
+  }
+  if (!routine) routine = ScriptInfo()->DeclareRoutine(name, forward ? nullptr : prepare, isFunction);
+  SetCurrentRoutine(routine);
+  if (isFunction && resultType) routine->SetResultTypeDecl(TokenText(resultType));
+}
+
+void TatPascalScript::InputArgsAfter(TNoTerminalNode* ANode) {
+  TatRoutineInfo* routine = CurrentRoutine();
+  if (!routine) return;
+  int argIndex = 0;
+  for (TNoTerminalNode* group : ANode->Nodes()) {
+    const bool byRef = group->NoTerminalIndex() == prByRef;
+    TNoTerminalNode* last = group->Count() > 0 ? group->GetItem(group->Count() - 1) : nullptr;
+    const String typeName =
+        last && last->NoTerminalIndex() == prVarType ? TokenText(last) : String();
+    for (TNoTerminalNode* child : group->Nodes()) {
+      if (child->NoTerminalIndex() != prVarName) continue;
+      TatVariableInfo* variable = DeclareVariable(TokenText(child), argIndex++,
+                                                  child->InputInitialPos(), false,
+                                                  byRef ? moVar : moNone);
+      if (!typeName.isEmpty()) {
+        variable->SetTypeDecl(typeName);
+        variable->SetTypeFromString(typeName);
+      }
+      PopIdentifier();
+    }
+  }
+  if (routine->IsFunction()) {
+    TatVariableInfo* result = DeclareVariable(QStringLiteral("Result"), -1, -1, false, moNone);
+    routine->SetResultIndex(result->VarIndex());
+    result->SetTypeDecl(routine->ResultTypeDecl());
+    result->SetTypeFromString(routine->ResultTypeDecl());
+  }
+  TatRoutineInfo* prototype = routine->Prototype();
+  if (!prototype) return;
+  const String message =
+      QStringLiteral("Implementation of routine '%1' differs from previous declaration").arg(routine->Name());
+  TatVariablesInfo* mine = routine->Variables();
+  TatVariablesInfo* theirs = prototype->Variables();
+  if (mine->Count() != theirs->Count()) {
+    CompileError(message, ScanningInputPos());
+    return;
+  }
+  for (int i = 0; i < mine->Count(); ++i)
+    if (!mine->Items(i)->SameDeclaration(theirs->Items(i))) {
+      CompileError(message, mine->Items(i)->DeclarationSourcePos());
+      return;
+    }
+}
+
+void TatPascalScript::ExternalAfter(TNoTerminalNode* ANode) {
+  TatRoutineInfo* routine = CurrentRoutine();
+  if (!routine) return;
+  TatCallingConvention convention = ccRegister;
+  if (TNoTerminalNode* node = ChildOfRule(ANode, prCallingConvention)) {
+    const String word = TokenText(node).toLower();
+    if (word == QLatin1String("stdcall")) convention = ccStdCall;
+    else if (word == QLatin1String("safecall")) convention = ccSafeCall;
+    else if (word == QLatin1String("cdecl")) convention = ccCDecl;
+    else if (word == QLatin1String("pascal")) convention = ccPascal;
+  }
+  routine->SetCallingConvention(convention);
+  if (TNoTerminalNode* file = ChildOfRule(ANode, prFilename))
+    routine->SetExternalDll(DecodeStringLiteral(TokenText(file)));
+  TNoTerminalNode* exported = ChildOfRule(ANode, prConstName);
+  routine->SetExternalName(exported ? TokenText(exported) : routine->Name());
+  // Calls reach the routine as a method of the DLL library the unit prepares for it, not as a
+  // script routine.
+  routine->SetName(QLatin1Char('@') + routine->Name());
+}
+
+// ---- Variables, constants and units ----------------------------------------------------------
+
+void TatPascalScript::VarListAfter(TNoTerminalNode* ANode) {
+  TNoTerminalNode* last = ANode->Count() > 0 ? ANode->GetItem(ANode->Count() - 1) : nullptr;
+  TNoTerminalNode* type = last && last->NoTerminalIndex() == prVarType ? last : nullptr;
+  const bool isArray =
+      type && type->Count() == 1 && type->GetItem(0)->NoTerminalIndex() == prArrayDecl;
+  const String typeName = type ? TokenText(type) : String();
+  const bool global = CurrentRoutine() == nullptr;
+  for (TNoTerminalNode* child : ANode->Nodes()) {
+    if (child->NoTerminalIndex() != prId) continue;
+    TatVariableInfo* variable =
+        DeclareVariable(TokenText(child), -1, child->InputInitialPos(), global, moNone);
+    if (type) {
+      variable->SetTypeDecl(typeName);
+      variable->SetTypeFromString(typeName);
+    }
+    if (isArray) {
+      // The upper bound stays on the stack for every name of the list.
+      Emit(inInitArray)->vInteger = 1;
+      TSimplifiedCode* store = Emit(variable->Global() ? inStoreGlobalVar : inStoreVar);
+      store->vInteger = variable->VarIndex();
+      store->vString = variable->VarName();
+    }
+  }
+  if (isArray) Emit(inDrop)->vInteger = 1;
+  PopIdentifier();
+}
+
+void TatPascalScript::ConstExprAfter(TNoTerminalNode* ANode) {
+  if (ANode->Count() == 0) return;
+  TNoTerminalNode* nameNode = ANode->GetItem(0);
+  TatVariableInfo* constant = DeclareVariable(TokenText(nameNode), -1, nameNode->InputInitialPos(),
+                                              CurrentRoutine() == nullptr, moConst);
+  GenerateStoreVar(constant, true);
+}
+
+void TatPascalScript::UsesAfter(TNoTerminalNode* ANode) { LoadUnits(ANode, true); }
+
+void TatPascalScript::ImportsAfter(TNoTerminalNode* ANode) { LoadUnits(ANode, false); }
+
+void TatPascalScript::LoadUnits(TNoTerminalNode* ANode, bool ADefault) {
+  for (TNoTerminalNode* child : ANode->Nodes()) {
+    if (child->NoTerminalIndex() != prId) continue;
+    const String name = PopIdentifier();
+    TatScripterLibrary* library = nullptr;
+    bool failed = false;
+    String failure;
+    try {
+      library = LoadLibrary(name, ADefault);
+    } catch (const EatCompileError&) {
+      throw;
+    } catch (const Exception& e) {
+      failed = true;
+      failure = e.Message();
+    }
+    if (failed) {
+      CompileError(failure, ScanningInputPos());
+      continue;
+    }
+    TatUsedUnit* used = UsedUnits()->Add();
+    used->UnitName = name;
+    used->IsDefault = ADefault;
+    used->IsScript = Is<TatScriptBasedLibrary>(library) != nullptr;
+    used->DeclSourcePos = child->InputInitialPos();
+  }
+}
+
+void TatPascalScript::IdAfter(TNoTerminalNode* ANode) {
+  PushStack(stIdentifierList, Variant(TokenText(ANode)));
+}
+
+}  // namespace orv

@@ -1,0 +1,315 @@
+// Pascal statements: if, while, repeat, for, case, try, with, and the statement words exit,
+// break, continue, abort and nothing. Control flow goes through named labels: a prefix and the
+// construct's number ("@EndIf3"); enclosing constructs keep their number and loop kind on the
+// context stack and get them back when they end, so constructs nest freely.
+
+#include "languages/pascal/pascal_rules.h"
+#include "languages/pascal/pascal_script.h"
+
+#include "languages/parser/parse_tree.h"
+#include "source/core/class_registry.h"
+#include "source/core/script_info.h"
+
+#include <cmath>
+
+namespace orv {
+
+using namespace pascal_rules;
+
+// ---- if --------------------------------------------------------------------------------------
+
+void TatPascalScript::IfBefore(TNoTerminalNode*) {
+  PushContext(FCurrentIf);
+  FCurrentIf = ++FIfCount;
+}
+
+void TatPascalScript::ThenBefore(TNoTerminalNode* ANode) {
+  const bool hasElse = ANode->ParentNode()->Count() > 2;
+  EmitJump(inJumpIfFalse, LabelName(hasElse ? "@Else" : "@EndIf", FCurrentIf));
+}
+
+void TatPascalScript::ThenAfter(TNoTerminalNode* ANode) {
+  if (ANode->ParentNode()->Count() > 2) EmitJump(inJump, LabelName("@EndIf", FCurrentIf));
+}
+
+void TatPascalScript::ElseBefore(TNoTerminalNode*) { DefineLabel(LabelName("@Else", FCurrentIf)); }
+
+void TatPascalScript::IfAfter(TNoTerminalNode*) {
+  DefineLabel(LabelName("@EndIf", FCurrentIf));
+  FCurrentIf = PopContext();
+}
+
+// ---- while -----------------------------------------------------------------------------------
+
+void TatPascalScript::WhileBefore(TNoTerminalNode*) {
+  PushContext(FCurrentWhile);
+  FCurrentWhile = FWhileCount++;
+  PushContext(FCurrentLoop);
+  FCurrentLoop = lsWhile;
+}
+
+void TatPascalScript::WhileControlBefore(TNoTerminalNode*) {
+  DefineLabel(LabelName("@WhileLoop", FCurrentWhile));
+}
+
+void TatPascalScript::WhileControlAfter(TNoTerminalNode*) {
+  EmitJump(inJumpIfFalse, LabelName("@EndWhile", FCurrentWhile));
+}
+
+void TatPascalScript::WhileAfter(TNoTerminalNode*) {
+  EmitJump(inJump, LabelName("@WhileLoop", FCurrentWhile));
+  DefineLabel(LabelName("@EndWhile", FCurrentWhile));
+  FCurrentLoop = TLoopStatement(PopContext());
+  FCurrentWhile = PopContext();
+}
+
+// ---- repeat ----------------------------------------------------------------------------------
+
+void TatPascalScript::RepeatBefore(TNoTerminalNode*) {
+  PushContext(FCurrentRepeat);
+  FCurrentRepeat = ++FRepeatCount;
+  PushContext(FCurrentLoop);
+  FCurrentLoop = lsRepeat;
+  DefineLabel(LabelName("@RepeatLoop", FCurrentRepeat));
+}
+
+void TatPascalScript::UntilBefore(TNoTerminalNode*) {
+  DefineLabel(LabelName("@RepeatTest", FCurrentRepeat));
+}
+
+void TatPascalScript::UntilAfter(TNoTerminalNode*) {
+  EmitJump(inJumpIfFalse, LabelName("@RepeatLoop", FCurrentRepeat));
+  DefineLabel(LabelName("@EndRepeat", FCurrentRepeat));
+  FCurrentLoop = TLoopStatement(PopContext());
+  FCurrentRepeat = PopContext();
+}
+
+// ---- for -------------------------------------------------------------------------------------
+
+void TatPascalScript::ForBefore(TNoTerminalNode*) {
+  PushContext(FCurrentFor);
+  FCurrentFor = ++FForCount;
+  PushContext(FCurrentLoop);
+  FCurrentLoop = lsFor;
+}
+
+bool TatPascalScript::ForStep(TNoTerminalNode* AForNode, double& AStep) {
+  AStep = 1;
+  if (ChildOfRule(AForNode, prForDowntoControl)) {
+    AStep = -1;
+    return true;
+  }
+  TNoTerminalNode* step = ChildOfRule(AForNode, prStep);
+  if (!step) return true;
+  const String text = TokenText(step);
+  if (ParseRealLiteral(text, AStep)) return true;
+  AStep = 1;
+  CompileError(QStringLiteral("Invalid number \"%1\"").arg(text), step->InputInitialPos() - 1);
+  return false;
+}
+
+void TatPascalScript::ForControlAfter(TNoTerminalNode* ANode) {
+  const int32_t number = FCurrentFor;
+  const String name = PopIdentifier();
+  double step = 1;
+  ForStep(ANode->ParentNode(), step);
+  if (!CurrentRoutine()) {
+    FForLoops.push_back({nullptr, step});
+    return;
+  }
+  // The final value is taken once, before the first pass.
+  TatVariableInfo* stop = DeclareVariable(LabelName("#ForStop", number), -1, -1, false, moNone);
+  GenerateStoreVar(stop, false);
+  // The loop stores the start value here on the first pass and the stepped value after.
+  DefineLabel(LabelName("@ForLoop", number));
+  TatVariableInfo* variable = ResolveVariable(name);
+  FForLoops.push_back({variable, step});
+  if (!variable) return;
+  if (variable->Modifier() == moConst)
+    CompileError(QStringLiteral("Cannot assign a value to constant '%1'").arg(variable->VarName()),
+                 ScanningInputPos());
+  const bool global = variable->Global();
+  TSimplifiedCode* store =
+      Emit(global ? inStoreGlobalVar : (variable->Modifier() == moVar ? inStoreVarRef : inStoreVar));
+  store->vInteger = variable->VarIndex();
+  store->vString = variable->VarName();
+  TSimplifiedCode* push = Emit(global ? inPushGlobalVar : inPushVar);
+  push->vInteger = variable->VarIndex();
+  push->vString = variable->VarName();
+  TSimplifiedCode* pushStop = Emit(inPushVar);
+  pushStop->vInteger = stop->VarIndex();
+  pushStop->vString = stop->VarName();
+  Emit(step >= 0 ? inOperLE : inOperGE);
+  EmitJump(inJumpIfFalse, LabelName("@EndFor", number));
+}
+
+void TatPascalScript::ForAfter(TNoTerminalNode*) {
+  const int32_t number = FCurrentFor;
+  DefineLabel(LabelName("@ForStep", number));
+  if (!FForLoops.empty()) {
+    const TForLoop loop = FForLoops.back();
+    FForLoops.pop_back();
+    if (TatVariableInfo* variable = loop.Variable) {
+      // A whole step within the 64-bit range is an integer; anything else stays a double.
+      if (loop.Step == std::trunc(loop.Step) && std::fabs(loop.Step) < 9.2e18)
+        Emit(inPushInteger)->valueInt64 = int64_t(loop.Step);
+      else
+        Emit(inPushDouble)->vDouble = loop.Step;
+      TSimplifiedCode* push = Emit(variable->Global() ? inPushGlobalVar : inPushVar);
+      push->vInteger = variable->VarIndex();
+      push->vString = variable->VarName();
+      Emit(inOperAdd);
+      EmitJump(inJump, LabelName("@ForLoop", number));
+    }
+  }
+  DefineLabel(LabelName("@EndFor", number));
+  FCurrentLoop = TLoopStatement(PopContext());
+  FCurrentFor = PopContext();
+}
+
+// ---- case ------------------------------------------------------------------------------------
+
+namespace {
+
+String CaseLabel(int32_t ACase, const char* AKind, int32_t ABranch) {
+  return QStringLiteral("@Case%1%2%3").arg(ACase).arg(QLatin1String(AKind)).arg(ABranch);
+}
+
+}  // namespace
+
+void TatPascalScript::CaseBefore(TNoTerminalNode*) {
+  PushContext(FCurrentCase);
+  FCurrentCase = ++FCaseCount;
+  PushContext(FCaseVarIndex);
+}
+
+void TatPascalScript::CaseExprAfter(TNoTerminalNode*) {
+  if (!CurrentRoutine()) return;
+  TatVariableInfo* selector =
+      DeclareVariable(LabelName("#Case", FCurrentCase), -1, -1, false, moNone);
+  FCaseVarIndex = selector->VarIndex();
+  GenerateStoreVar(selector, false);
+}
+
+void TatPascalScript::CaseBranchBefore(TNoTerminalNode*) {
+  ++FCaseBranchLevel;
+  DefineLabel(CaseLabel(FCurrentCase, "Branch", FCaseBranchLevel));
+}
+
+void TatPascalScript::CaseTestAfter(TNoTerminalNode* ANode) {
+  TNoTerminalNode* branch = ANode->ParentNode();
+  const int next = ANode->Index() + 1;
+  const bool moreTests =
+      next < branch->Count() && branch->GetItem(next)->NoTerminalIndex() == prCaseTest;
+  const String selector = LabelName("#Case", FCurrentCase);
+  if (moreTests)
+    GenerateVarTest(FCaseVarIndex, selector, 1, CaseLabel(FCurrentCase, "Match", FCaseBranchLevel));
+  else
+    GenerateVarTest(FCaseVarIndex, selector, 0,
+                    CaseLabel(FCurrentCase, "Branch", FCaseBranchLevel + 1));
+}
+
+void TatPascalScript::CaseMatchBefore(TNoTerminalNode*) {
+  DefineLabel(CaseLabel(FCurrentCase, "Match", FCaseBranchLevel));
+}
+
+void TatPascalScript::CaseMatchAfter(TNoTerminalNode* ANode) {
+  TNoTerminalNode* branch = ANode->ParentNode();
+  const int next = ANode->Index() + 1;
+  if (next < branch->Count() && branch->GetItem(next)->NoTerminalIndex() == prCaseBranch)
+    EmitJump(inJump, LabelName("@EndCase", FCurrentCase));
+}
+
+void TatPascalScript::CaseBranchAfter(TNoTerminalNode*) { --FCaseBranchLevel; }
+
+void TatPascalScript::CaseAfter(TNoTerminalNode*) {
+  DefineLabel(LabelName("@EndCase", FCurrentCase));
+  FCaseVarIndex = PopContext();
+  FCurrentCase = PopContext();
+}
+
+// ---- try -------------------------------------------------------------------------------------
+
+void TatPascalScript::TryBefore(TNoTerminalNode* ANode) {
+  const bool except = ANode->Count() > 1 && ANode->GetItem(1)->NoTerminalIndex() == prExcept;
+  TSimplifiedCode* code = Emit(except ? inTryExcept : inTryFinally);
+  FTryInstructions.push_back(code);
+  FTryInstructions.push_back(code);
+}
+
+// The try instruction learns where its handler part starts ...
+void TatPascalScript::TryStatementsAfter(TNoTerminalNode*) {
+  if (FTryInstructions.empty()) return;
+  FTryInstructions.back()->vInteger = CodeLine() + 1;
+  FTryInstructions.pop_back();
+}
+
+// ... and where the statement ends.
+void TatPascalScript::TryUpshotAfter(TNoTerminalNode*) {
+  if (FTryInstructions.empty()) return;
+  FTryInstructions.back()->vInteger2 = CodeLine() + 1;
+  FTryInstructions.pop_back();
+}
+
+// ---- with ------------------------------------------------------------------------------------
+
+void TatPascalScript::WithObjAfter(TNoTerminalNode*) {
+  if (!FCurrentClass)
+    CompileError(QStringLiteral("Object required in \"with\" clause"), ScanningInputPos());
+  else if (FCurrentClass == UndefinedClass())
+    CompileError(QStringLiteral("Undefined class in \"with\" clause. \r\nCast the expression to a known class or use a variable that was declared with a defined class"),
+                 ScanningInputPos());
+  PushWithObject(FCurrentClass);
+}
+
+void TatPascalScript::WithAfter(TNoTerminalNode* ANode) {
+  PopWithObjects(CountChildren(ANode, prWithObj));
+}
+
+// ---- Statement words -------------------------------------------------------------------------
+
+bool TatPascalScript::SpecialWord(const String& AUpperName, const TElementShape& AShape) {
+  const TDataOperation operation = AShape.Context.Operation;
+  if (operation == doExec) {
+    if (AUpperName == QLatin1String("EXIT")) {
+      if (TatRoutineInfo* routine = CurrentRoutine())
+        EmitJump(inJump, LabelName("@EndSub", routine->Index()))->vString = QStringLiteral("EXIT");
+      return true;
+    }
+    const bool isBreak = AUpperName == QLatin1String("BREAK");
+    if (isBreak || AUpperName == QLatin1String("CONTINUE")) {
+      switch (FCurrentLoop) {
+        case lsFor:
+          EmitJump(inJump, LabelName(isBreak ? "@EndFor" : "@ForStep", FCurrentFor));
+          break;
+        case lsWhile:
+          EmitJump(inJump, LabelName(isBreak ? "@EndWhile" : "@WhileLoop", FCurrentWhile));
+          break;
+        case lsRepeat:
+          EmitJump(inJump, LabelName(isBreak ? "@EndRepeat" : "@RepeatTest", FCurrentRepeat));
+          break;
+        case lsNone:
+          CompileError(isBreak ? QStringLiteral("BREAK allowed only inside FOR, WHILE or REPEAT")
+                               : QStringLiteral("CONTINUE allowed only inside FOR, WHILE or REPEAT"),
+                       ScanningInputPos());
+          break;
+      }
+      return true;
+    }
+    if (AUpperName == QLatin1String("ABORT")) {
+      Emit(inAbort);
+      return true;
+    }
+    return AUpperName == QLatin1String("NOTHING");
+  }
+  if (operation != doRead && operation != doAddr) return false;
+  static const char* const constants[] = {"TRUE", "FALSE", "NULL", "UNASSIGNED", "NIL"};
+  for (uint8_t i = 0; i < 5; ++i)
+    if (AUpperName == QLatin1String(constants[i])) {
+      EmitConstant(i, AUpperName);
+      return true;
+    }
+  return false;
+}
+
+}  // namespace orv

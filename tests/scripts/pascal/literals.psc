@@ -1,0 +1,39 @@
+// Literals: quoted parts and character codes in one string, hexadecimal through 32 bits,
+// integers beyond the signed 64-bit range read as unsigned, reals with "." and exponent.
+begin
+  PrintLn('it''s'#65#$42);          // expect: it'sAB
+  PrintLn(#$41#66);                 // expect: AB
+  PrintLn('');                      // expect:
+  PrintLn('{not a remark}');        // expect: {not a remark}
+  PrintLn($FFFFFFFF);               // expect: -1
+  PrintLn($10);                     // expect: 16
+  PrintLn($7fffffff);               // expect: 2147483647
+  PrintLn($123456789);              // expect: 591751049
+  PrintLn(9223372036854775807);     // expect: 9223372036854775807
+  PrintLn(9223372036854775808);     // expect: 9223372036854775808
+  PrintLn(18446744073709551615);    // expect: 18446744073709551615
+  PrintLn(-9223372036854775808);    // expect: -9223372036854775808
+  PrintLn(1.5e2);                   // expect: 150
+  PrintLn(2.5);                     // expect: 2.5
+  PrintLn(1e-999);                  // expect: 0
+  PrintLn([1, 'two', 3.5]);         // expect: [1, two, 3.5]
+  PrintLn(True);                    // expect: True
+  PrintLn(nil);                     // expect: 0
+end;
+// === a real out of range is a compile error at the literal
+var x;
+begin
+  x := 1 +
+    1e999;
+end;
+// expect compile error: Invalid number "1e999" at 4,5
+// === an integer beyond 64 bits
+begin
+  PrintLn(18446744073709551616);
+end;
+// expect compile error: Invalid number "18446744073709551616" at 2,11
+// === a negative integer beyond 64 bits
+begin
+  PrintLn(-9223372036854775809);
+end;
+// expect compile error: Invalid number "-9223372036854775809" at 2,11

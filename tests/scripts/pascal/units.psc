@@ -1,0 +1,21 @@
+// Unit-level variables keep their values from one run to the next; the main block's Result is
+// printed after each run.
+// args: --runs 3
+var count: Integer;
+const Start = 100;
+begin
+  if count = Null then count := Start;
+  count := count + 1;
+  Result := count;
+end;
+// expect: 101
+// expect: 102
+// expect: 103
+// === uses loads a library; an unknown one is a compile error
+uses Nothing;
+begin end;
+// expect compile error: INTERNAL ERROR\nLibrary 'Nothing' not found at 1,13
+// === imports too
+imports Nothing;
+begin end;
+// expect compile error: INTERNAL ERROR\nLibrary 'Nothing' not found at 1,16

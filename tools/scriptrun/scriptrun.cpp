@@ -1,0 +1,218 @@
+// scriptrun: runs a script without the GUI, for tests, benchmarks and anyone at a terminal.
+//
+//   scriptrun [--no-explicit] [--no-short-eval] [--runs N] [--compile-to OUT.pcu]
+//             [--input FILE] FILE
+//
+// FILE is a Pascal source (.psc), a Basic source (.bsc) or a compiled script (.pcu). The
+// scripter has its defaults (Option Explicit and short Boolean evaluation on; the flags turn
+// them off) and the automatic libraries. The main block runs N times (default 1).
+//
+// Standard output: each text shown by ShowMessage and written by Print(x) (no line break) and
+// PrintLn(x), in order; after each run the main block's Result as text on a line of its own,
+// unless it is Null or Empty. Dialogs that ask (InputQuery, message boxes with a choice) take
+// their answers from --input FILE, one per line.
+//
+// Exit codes: 0 done, 1 bad usage or a file that cannot be read or written, 2 compile error,
+// 3 run-time error (the message goes to standard error).
+
+#include "languages/libraries/console_machine.h"
+#include "languages/libraries/system_library.h"
+#include "languages/pascal/pascal_script.h"
+#include "platform/classes/strings.h"
+#include "platform/rtl/exceptions.h"
+#include "source/core/script.h"
+#include "source/core/script_exceptions.h"
+#include "source/core/script_values.h"
+#include "source/core/scripter.h"
+#include "source/core/virtual_machine.h"
+
+#include <QFileInfo>
+#include <cstdio>
+#include <cstring>
+
+using namespace orv;
+
+namespace {
+
+enum TExitCode { ecDone = 0, ecUsage = 1, ecCompileError = 2, ecRuntimeError = 3 };
+
+void Write(FILE* AStream, const String& AText) {
+  const QByteArray bytes = AText.toUtf8();
+  std::fwrite(bytes.constData(), 1, size_t(bytes.size()), AStream);
+  std::fflush(AStream);
+}
+
+// Engine messages break lines with CR LF; a terminal wants LF.
+void WriteError(const String& AText) {
+  String text = AText;
+  text.replace(QLatin1String("\r\n"), QLatin1String("\n"));
+  Write(stderr, text + u'\n');
+}
+
+String ValueText(const Variant& AValue) {
+  const Variant& value = AValue.Deref();
+  if (!value.IsArray()) return VarToString(value);
+  String text = QStringLiteral("[");
+  const std::span<const Variant> items = value.ArrayElements();
+  for (size_t i = 0; i < items.size(); ++i) {
+    if (i > 0) text += QLatin1String(", ");
+    text += ValueText(items[i]);
+  }
+  return text + u']';
+}
+
+void PrintProc(void*, TatVirtualMachine* AMachine) {
+  Write(stdout, ValueText(AMachine->GetInputArg(0)));
+}
+
+void PrintLnProc(void*, TatVirtualMachine* AMachine) {
+  Write(stdout, ValueText(AMachine->GetInputArg(0)) + u'\n');
+}
+
+int Usage(const char* AProblem) {
+  if (AProblem) std::fprintf(stderr, "scriptrun: %s\n", AProblem);
+  std::fputs(
+      "usage: scriptrun [--no-explicit] [--no-short-eval] [--runs N] [--compile-to OUT.pcu]\n"
+      "                 [--input FILE] FILE\n",
+      stderr);
+  return ecUsage;
+}
+
+struct TOptions {
+  bool OptionExplicit = true;
+  bool ShortBooleanEval = true;
+  int Runs = 1;
+  String CompileTo;
+  String Input;
+  String File;
+};
+
+// Returns an exit code when the arguments are not usable, else -1.
+int ParseArguments(int argc, char** argv, TOptions& AOptions) {
+  for (int i = 1; i < argc; ++i) {
+    const char* arg = argv[i];
+    auto value = [&]() -> const char* { return i + 1 < argc ? argv[++i] : nullptr; };
+    if (std::strcmp(arg, "--no-explicit") == 0) {
+      AOptions.OptionExplicit = false;
+    } else if (std::strcmp(arg, "--no-short-eval") == 0) {
+      AOptions.ShortBooleanEval = false;
+    } else if (std::strcmp(arg, "--runs") == 0) {
+      const char* text = value();
+      bool ok = false;
+      AOptions.Runs = text ? QString::fromUtf8(text).toInt(&ok) : 0;
+      if (!ok || AOptions.Runs < 1) return Usage("--runs takes a count of 1 or more");
+    } else if (std::strcmp(arg, "--compile-to") == 0) {
+      const char* text = value();
+      if (!text) return Usage("--compile-to takes a file name");
+      AOptions.CompileTo = QString::fromUtf8(text);
+    } else if (std::strcmp(arg, "--input") == 0) {
+      const char* text = value();
+      if (!text) return Usage("--input takes a file name");
+      AOptions.Input = QString::fromUtf8(text);
+    } else if (arg[0] == '-' && arg[1] != 0) {
+      return Usage((QByteArray("unknown option ") + arg).constData());
+    } else if (AOptions.File.isEmpty()) {
+      AOptions.File = QString::fromUtf8(arg);
+    } else {
+      return Usage("one script at a time");
+    }
+  }
+  if (AOptions.File.isEmpty()) return Usage(nullptr);
+  return -1;
+}
+
+int Run(const TOptions& AOptions) {
+  RegisterPascalScript();
+  RegisterRoutineLibraries();
+  SetDefaultMachineClass(TConsoleMachine::StaticClass());
+  if (!AOptions.Input.isEmpty()) {
+    try {
+      LoadConsoleAnswers(AOptions.Input);
+    } catch (const Exception& e) {
+      WriteError(e.Message());
+      return ecUsage;
+    }
+  }
+
+  TatScripter scripter(nullptr);
+  scripter.SetOptionExplicit(AOptions.OptionExplicit);
+  scripter.SetShortBooleanEval(AOptions.ShortBooleanEval);
+  scripter.DefineMethod(QStringLiteral("Print"), 1, tkNone, nullptr, TMachineProc(PrintProc, nullptr));
+  scripter.DefineMethod(QStringLiteral("PrintLn"), 1, tkNone, nullptr,
+                        TMachineProc(PrintLnProc, nullptr));
+
+  const QFileInfo info(AOptions.File);
+  const String extension = info.suffix().toLower();
+  if (!info.isFile() || !info.isReadable()) {
+    WriteError(QStringLiteral("Cannot read \"%1\"").arg(AOptions.File));
+    return ecUsage;
+  }
+  try {
+    if (extension == QLatin1String("pcu")) {
+      scripter.LoadCodeFromFile(AOptions.File);
+    } else {
+      if (extension == QLatin1String("bsc")) {
+        if (ScriptClassOfLanguage(slBasic) == TatScript::StaticClass()) {
+          WriteError(QStringLiteral("Basic scripts are not available in this build"));
+          return ecUsage;
+        }
+        scripter.SetCurrentScript(scripter.AddScript(slBasic));
+      }
+      TStringList lines;
+      lines.LoadFromFile(AOptions.File);
+      scripter.SetSourceCode(&lines);
+    }
+  } catch (const Exception& e) {
+    WriteError(e.Message());
+    return ecUsage;
+  }
+
+  if (!scripter.Compiled()) {
+    try {
+      scripter.Compile();
+    } catch (const EAbort&) {
+      return ecCompileError;
+    } catch (const Exception& e) {
+      WriteError(e.Message());
+      return ecCompileError;
+    }
+  }
+  if (!AOptions.CompileTo.isEmpty()) {
+    try {
+      scripter.SaveCodeToFile(AOptions.CompileTo);
+    } catch (const Exception& e) {
+      WriteError(e.Message());
+      return ecUsage;
+    }
+    return ecDone;
+  }
+
+  for (int run = 0; run < AOptions.Runs; ++run) {
+    try {
+      const Variant result = scripter.Execute();
+      if (!result.IsNull() && !result.IsEmpty()) Write(stdout, ValueText(result) + u'\n');
+    } catch (const EAbort&) {
+      // The script stopped itself without an error.
+      return ecDone;
+    } catch (const Exception& e) {
+      WriteError(e.Message());
+      return ecRuntimeError;
+    }
+  }
+  return ecDone;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  TOptions options;
+  const int problem = ParseArguments(argc, argv, options);
+  if (problem >= 0) return problem;
+  try {
+    return Run(options);
+  } catch (const std::exception& e) {
+    // Whatever the engine did not expect still ends with a message, never a crash.
+    std::fprintf(stderr, "%s\n", e.what());
+    return ecRuntimeError;
+  }
+}
