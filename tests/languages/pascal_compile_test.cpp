@@ -1,0 +1,525 @@
+// The Pascal front end through the engine API: the code it lays out for the constructs whose
+// layout matters, host classes (members bound at compile time, late binding, with, default
+// indexed properties, by-reference arguments), the unknown-element hook, and the rulings on
+// forward functions, directives in remarks and deep nesting.
+
+#include "languages/pascal/pascal_script.h"
+#include "languages/parser/syntax_parser.h"
+#include "platform/classes/strings.h"
+#include "platform/rtl/exceptions.h"
+#include "source/core/class_registry.h"
+#include "source/core/script.h"
+#include "source/core/script_exceptions.h"
+#include "source/core/script_info.h"
+#include "source/core/script_values.h"
+#include "source/core/scripter.h"
+#include "source/core/virtual_machine.h"
+#include "tests/platform/fixtures/qt_printers.h"
+
+#include <gtest/gtest.h>
+
+namespace orv {
+namespace {
+
+// A host list: Count, a default indexed property Items, Add, Clear, Grow (a var parameter),
+// Me (returns the list itself), a class method Create, and Name.
+class TTestList : public TObject {
+  ORV_CLASS(TTestList, TObject)
+public:
+  QList<Variant> Items;
+  String Name = QStringLiteral("list");
+};
+ORV_IMPLEMENT_CLASS(TTestList, "PascalCompileTest")
+
+TTestList* ListOf(TatVirtualMachine* AMachine) {
+  return static_cast<TTestList*>(AMachine->CurrentObject());
+}
+
+TatClass* DefineTestList(TatCustomScripter& AScripter) {
+  TatClass* cls = AScripter.DefineClass(TTestList::StaticClass());
+  cls->DefineMethod(QStringLiteral("Create"), 0, tkClass, TTestList::StaticClass(),
+                    TMachineProc(+[](void*, TatVirtualMachine* m) {
+                      m->ReturnOutputArg(ObjectToVar(new TTestList));
+                    }, nullptr),
+                    true);
+  cls->DefineProp(QStringLiteral("Count"), tkInteger,
+                  TMachineProc(+[](void*, TatVirtualMachine* m) {
+                    m->ReturnOutputArg(int32_t(ListOf(m)->Items.size()));
+                  }, nullptr));
+  cls->DefineProp(QStringLiteral("Name"), tkUString,
+                  TMachineProc(+[](void*, TatVirtualMachine* m) {
+                    m->ReturnOutputArg(ListOf(m)->Name);
+                  }, nullptr),
+                  TMachineProc(+[](void*, TatVirtualMachine* m) {
+                    ListOf(m)->Name = m->GetInputArgAsString(0);
+                  }, nullptr));
+  TatProperty* items = cls->DefineProp(
+      QStringLiteral("Items"), tkVariant,
+      TMachineProc(+[](void*, TatVirtualMachine* m) {
+        m->ReturnOutputArg(ListOf(m)->Items.value(m->GetArrayIndexAsInteger(0)));
+      }, nullptr),
+      TMachineProc(+[](void*, TatVirtualMachine* m) {
+        const int i = m->GetArrayIndexAsInteger(0);
+        if (i >= 0 && i < ListOf(m)->Items.size()) ListOf(m)->Items[i] = m->GetInputArg(0);
+      }, nullptr),
+      nullptr, false, 1);
+  cls->SetDefaultProperty(items);
+  cls->DefineMethod(QStringLiteral("Add"), 1, tkInteger, nullptr,
+                    TMachineProc(+[](void*, TatVirtualMachine* m) {
+                      ListOf(m)->Items.append(m->GetInputArg(0));
+                      m->ReturnOutputArg(int32_t(ListOf(m)->Items.size() - 1));
+                    }, nullptr));
+  cls->DefineMethod(QStringLiteral("Clear"), 0, tkNone, nullptr,
+                    TMachineProc(+[](void*, TatVirtualMachine* m) { ListOf(m)->Items.clear(); },
+                                 nullptr));
+  cls->DefineMethod(QStringLiteral("Grow"), 1, tkNone, nullptr,
+                    TMachineProc(+[](void*, TatVirtualMachine* m) {
+                      m->SetInputArg(0, m->GetInputArgAsInteger(0) + int32_t(ListOf(m)->Items.size()));
+                    }, nullptr))
+      ->SetVarArgs({0});
+  cls->DefineMethod(QStringLiteral("Free"), 0, tkNone, nullptr,
+                    TMachineProc(+[](void*, TatVirtualMachine* m) { delete ListOf(m); }, nullptr));
+  cls->DefineMethod(QStringLiteral("Me"), 0, tkClass, TTestList::StaticClass(),
+                    TMachineProc(+[](void*, TatVirtualMachine* m) {
+                      m->ReturnOutputArg(ObjectToVar(ListOf(m)));
+                    }, nullptr));
+  cls->DefineMethod(QStringLiteral("Slice"), 2, tkVariant, nullptr,
+                    TMachineProc(+[](void*, TatVirtualMachine* m) {
+                      const int from = m->GetInputArgAsInteger(0);
+                      const int count = m->InputArgCount() > 1 ? m->GetInputArgAsInteger(1) : 1;
+                      m->ReturnOutputArg(from * 100 + count);
+                    }, nullptr),
+                    false, 1);
+  return cls;
+}
+
+class PascalCompile : public ::testing::Test {
+protected:
+  PascalCompile() {
+    RegisterPascalScript();
+    FScripter.DefineMethod(QStringLiteral("PrintLn"), 1, tkNone, nullptr,
+                           MachineProc<&PascalCompile::PrintLnProc>(this));
+    FScripter.DefineMethod(QStringLiteral("Twice"), 1, tkNone, nullptr,
+                           MachineProc<&PascalCompile::TwiceProc>(this))
+        ->SetVarArgs({0});
+    FListClass = DefineTestList(FScripter);
+    FScripter.SetOptionExplicit(false);
+  }
+
+  void PrintLnProc(TatVirtualMachine* AMachine) {
+    FOut += VarToString(AMachine->GetInputArg(0)) + u'\n';
+  }
+  void TwiceProc(TatVirtualMachine* AMachine) {
+    AMachine->SetInputArg(0, AMachine->GetInputArgAsInteger(0) * 2);
+  }
+
+  void SetSource(const String& ASource) {
+    TStringList lines;
+    lines.SetText(ASource);
+    FScripter.SetSourceCode(&lines);
+  }
+  TatScript* Script() const { return FScripter.CurrentScript(); }
+
+  // The output of running the source (compile errors fail the test).
+  String Run(const String& ASource) {
+    SetSource(ASource);
+    FOut.clear();
+    try {
+      FScripter.Compile();
+      const Variant result = FScripter.Execute();
+      if (!result.IsNull() && !result.IsEmpty()) FOut += VarToString(result) + u'\n';
+    } catch (const Exception& e) {
+      ADD_FAILURE() << e.Message().toStdString();
+    }
+    return FOut;
+  }
+
+  // The message of the compile error the source gives; empty when it compiles.
+  String CompileError(const String& ASource) {
+    SetSource(ASource);
+    try {
+      FScripter.Compile();
+    } catch (const EatCompileError& e) {
+      return e.Message();
+    }
+    return {};
+  }
+
+  // The instruction names of the compiled source, without their "in".
+  String Ops(const String& ASource) {
+    SetSource(ASource);
+    FScripter.Compile();
+    QStringList names;
+    for (TSimplifiedCode* code : Script()->Instructions())
+      names << QString::fromLatin1(InstructionName(code->OpCode) + 2);
+    return names.join(u' ');
+  }
+
+  const TSimplifiedCode* FindOp(TInstruction AOpCode, int ANth = 0) const {
+    for (TSimplifiedCode* code : Script()->Instructions())
+      if (code->OpCode == AOpCode && ANth-- == 0) return code;
+    return nullptr;
+  }
+
+  TatScripter FScripter{nullptr};
+  TatClass* FListClass = nullptr;
+  String FOut;
+};
+
+// ---- Code layout -----------------------------------------------------------------------------
+
+TEST_F(PascalCompile, OperandsComeFirstAndOperatorsByLevel) {
+  EXPECT_EQ(Ops("x := 1 + 2 * 3;"),
+            "Prepare PushInteger PushInteger PushInteger OperMul OperAdd StoreVar PushVar Ret");
+  EXPECT_EQ(Ops("x := 2 ^ 3 ^ 2;"),
+            "Prepare PushInteger PushInteger OperExp PushInteger OperExp StoreVar PushVar Ret");
+  // A unary minus waits for its operand and goes before the next operator.
+  EXPECT_EQ(Ops("var a, b; begin x := -a * b end;").split(u' ').mid(2, 4).join(u' '),
+            "PushGlobalVar OperNeg PushGlobalVar OperMul");
+  EXPECT_EQ(Ops("var a, b; begin x := a * -b end;").split(u' ').mid(2, 4).join(u' '),
+            "PushGlobalVar PushGlobalVar OperNeg OperMul");
+}
+
+TEST_F(PascalCompile, IfElseLayout) {
+  EXPECT_EQ(Ops("var c; begin if c then c := 1 else c := 2 end;"),
+            "GlobalPrepare Prepare PushGlobalVar JumpIfFalse PushInteger StoreGlobalVar Jump "
+            "PushInteger StoreGlobalVar PushVar Ret");
+  EXPECT_EQ(Ops("var c; begin if c then c := 1 end;"),
+            "GlobalPrepare Prepare PushGlobalVar JumpIfFalse PushInteger StoreGlobalVar PushVar Ret");
+  // The test without else jumps to the end, past the branch.
+  EXPECT_EQ(FindOp(inJumpIfFalse)->vInteger, 6);
+}
+
+TEST_F(PascalCompile, RoutinesAreJumpedOver) {
+  EXPECT_EQ(Ops("begin end;"), "Prepare PushVar Ret");
+  EXPECT_EQ(Ops("procedure P; begin end; begin P end;"),
+            "Jump Prepare Ret Prepare Call PushVar Ret");
+  EXPECT_EQ(FindOp(inJump)->vInteger, 3);
+  EXPECT_EQ(FindOp(inPrepare, 1)->vString, "___MAIN___");
+}
+
+TEST_F(PascalCompile, ArrayDeclarationPushesTheBoundOnce) {
+  EXPECT_EQ(Ops("var a, b: array [10] of Integer; begin end;"),
+            "GlobalPrepare PushInteger InitArray StoreGlobalVar InitArray StoreGlobalVar Drop "
+            "Prepare PushVar Ret");
+}
+
+TEST_F(PascalCompile, CaseTestsJumpToMatchOrToTheNextBranch) {
+  Ops("var x; begin case x of 1, 2: x := 0; 3: x := 1; else x := 2 end end;");
+  const TSimplifiedCode* first = FindOp(inVarTest, 0);
+  const TSimplifiedCode* second = FindOp(inVarTest, 1);
+  const TSimplifiedCode* third = FindOp(inVarTest, 2);
+  ASSERT_TRUE(first && second && third);
+  EXPECT_EQ(first->vByte, 1);   // equal: to the branch body
+  EXPECT_EQ(second->vByte, 0);  // last test of the branch: not equal, to the next branch
+  EXPECT_EQ(third->vByte, 0);
+  EXPECT_EQ(first->vString, "#Case1");
+}
+
+TEST_F(PascalCompile, ShortCircuitTestsDependOnTheSetting) {
+  const String withShort = Ops("var a, b; begin a := a or b end;");
+  EXPECT_TRUE(withShort.contains("OperXor JumpIfFalse")) << withShort.toStdString();
+  EXPECT_TRUE(Ops("var a, b; begin a := a and b end;").contains("TestIfFalse"));
+  FScripter.SetShortBooleanEval(false);
+  EXPECT_EQ(Ops("var a, b; begin a := a or b end;"),
+            "GlobalPrepare Prepare PushGlobalVar PushGlobalVar OperOr StoreGlobalVar PushVar Ret");
+}
+
+TEST_F(PascalCompile, StepsAreConstants) {
+  const String doubles = Ops("var i; begin for i := 1 to 2 step 0.5 do i := i end;");
+  EXPECT_TRUE(doubles.contains("PushDouble")) << doubles.toStdString();
+  const String integers = Ops("var i; begin for i := 3 downto 1 do i := i end;");
+  EXPECT_TRUE(integers.contains("OperGE")) << integers.toStdString();
+  const TSimplifiedCode* step = nullptr;
+  for (TSimplifiedCode* code : Script()->Instructions())
+    if (code->OpCode == inPushInteger) step = code;
+  ASSERT_TRUE(step);
+  EXPECT_EQ(step->valueInt64, -1);
+}
+
+// ---- Declarations ----------------------------------------------------------------------------
+
+TEST_F(PascalCompile, ParametersAndResult) {
+  SetSource("function F(a, b: Integer; var c): Boolean; begin end; begin end;");
+  FScripter.Compile();
+  TatRoutineInfo* f = Script()->ScriptInfo()->RoutineByName("F");
+  ASSERT_TRUE(f);
+  EXPECT_EQ(f->ArgCount(), 3);
+  EXPECT_EQ(f->ByRefArgMask(), 4);
+  TatVariableInfo* a = f->VariableByName("a");
+  TatVariableInfo* c = f->VariableByName("c");
+  TatVariableInfo* result = f->VariableByName("Result");
+  EXPECT_EQ(a->ArgIndex(), 0);
+  EXPECT_EQ(a->TypeDecl(), "Integer");
+  EXPECT_EQ(f->VariableByName("b")->ArgIndex(), 1);
+  EXPECT_EQ(c->ArgIndex(), 2);
+  EXPECT_EQ(c->Modifier(), moVar);
+  EXPECT_EQ(result->ArgIndex(), -1);
+  EXPECT_EQ(result->TypeDecl(), "Boolean");
+  EXPECT_EQ(f->ResultIndex(), result->VarIndex());
+}
+
+TEST_F(PascalCompile, CompletingAForwardFunctionKeepsItsResultType) {
+  SetSource(
+      "function Make: TTestList; forward;\n"
+      "procedure Use; begin Make end;\n"
+      "function Make: TTestList; begin Result := TTestList.Create end;\n"
+      "begin end;");
+  EXPECT_NO_THROW(FScripter.Compile());
+  TatRoutineInfo* make = Script()->ScriptInfo()->RoutineByName("Make");
+  ASSERT_TRUE(make);
+  EXPECT_EQ(make->ResultTypeDecl(), "TTestList");
+  EXPECT_EQ(make->ResultClass(), FListClass);
+  EXPECT_EQ(make->VariableByName("Result")->DeclaredClass(), FListClass);
+  // Another result type than the forward declaration's is a difference.
+  EXPECT_EQ(CompileError("function Make: TTestList; forward;\n"
+                         "function Make: TObject; begin end;\n"
+                         "begin end;"),
+            "Implementation of routine 'Make' differs from previous declaration.\r\n"
+            "Source position: 2,14");
+}
+
+TEST_F(PascalCompile, ExternalRoutinesAreRecordedUnderAnotherName) {
+  SetSource("function Beep(f, d): Integer; stdcall; external 'kernel32.dll' name 'Beep2';\n"
+            "procedure Quiet; external 'libq.so';\n"
+            "begin end;");
+  FScripter.Compile();
+  TatScriptInfo* info = Script()->ScriptInfo();
+  EXPECT_FALSE(info->RoutineByName("Beep"));
+  TatRoutineInfo* beep = info->RoutineByName("@Beep");
+  ASSERT_TRUE(beep);
+  EXPECT_EQ(beep->CallingConvention(), ccStdCall);
+  EXPECT_EQ(beep->ExternalDll(), "kernel32.dll");
+  EXPECT_EQ(beep->ExternalName(), "Beep2");
+  EXPECT_EQ(beep->ArgCount(), 2);
+  TatRoutineInfo* quiet = info->RoutineByName("@Quiet");
+  ASSERT_TRUE(quiet);
+  EXPECT_EQ(quiet->CallingConvention(), ccRegister);
+  EXPECT_EQ(quiet->ExternalName(), "Quiet");
+}
+
+TEST_F(PascalCompile, UnitVariablesLiveUntilTheNextCompile) {
+  const String source = "var n; begin if n = Null then n := 0; n := n + 1; Result := n end;";
+  EXPECT_EQ(Run(source), "1\n");
+  EXPECT_EQ(VarToString(FScripter.Execute()), "2");
+  EXPECT_EQ(Run(source), "1\n");
+}
+
+TEST_F(PascalCompile, WatchScriptStoresTheExpression) {
+  EXPECT_EQ(Script()->BuildWatchScript("w", "a + 1"),
+            "procedure ____Dummy; begin end;\r\nvar w;\r\nbegin\r\n  w := a + 1;\r\nend;");
+}
+
+// ---- Host classes ----------------------------------------------------------------------------
+
+TEST_F(PascalCompile, MembersOfDeclaredClassesBindWhenCompiling) {
+  EXPECT_EQ(Run("var L: TTestList;\n"
+                "begin\n"
+                "  L := TTestList.Create;\n"
+                "  L.Add(10); L.Add(20);\n"
+                "  L.Name := 'mine';\n"
+                "  PrintLn(L.Count);\n"
+                "  PrintLn(L.Name);\n"
+                "  PrintLn(L.Me.Me.Count);\n"
+                "  L.Free;\n"
+                "end;"),
+            "2\nmine\n2\n");
+  // The class method runs on the class, the others on the object, bound to their members.
+  EXPECT_EQ(FindOp(inCallClassProc)->vString, "Create");
+  const TSimplifiedCode* add = FindOp(inCallProc);
+  EXPECT_EQ(add->vString, "Add");
+  EXPECT_EQ(add->vInteger3 & 3, 3);
+  EXPECT_NE(add->vInteger3 >> 17, 0) << "bound to its class, not late";
+}
+
+TEST_F(PascalCompile, UntypedValuesBindLate) {
+  EXPECT_EQ(Run("var L;\n"
+                "begin\n"
+                "  L := TTestList.Create;\n"
+                "  L.Add('a');\n"
+                "  PrintLn(L.Count);\n"
+                "  PrintLn(TTestList(L).Count);\n"
+                "  L := L as TTestList;\n"
+                "  PrintLn(L.Count);\n"
+                "  L.Free;\n"
+                "end;"),
+            "1\n1\n1\n");
+  const TSimplifiedCode* add = FindOp(inCallProc);
+  EXPECT_EQ(add->vString, "Add");
+  EXPECT_EQ(add->vInteger3, 3) << "a method bound by name";
+  EXPECT_TRUE(FindOp(inCastClass));
+}
+
+TEST_F(PascalCompile, DefaultIndexedProperty) {
+  EXPECT_EQ(Run("var L: TTestList;\n"
+                "begin\n"
+                "  L := TTestList.Create;\n"
+                "  L.Add('a'); L.Add('b');\n"
+                "  L[1] := 'B';\n"
+                "  PrintLn(L[0] + L[1]);\n"
+                "  PrintLn(L.Items[1]);\n"
+                "  PrintLn(L.Me[0]);\n"
+                "end;"),
+            "aB\nB\na\n");
+  const TSimplifiedCode* save = FindOp(inSaveStackValue);
+  ASSERT_TRUE(save);
+  EXPECT_EQ(save->vInteger, 1);
+  EXPECT_TRUE(FindOp(inLoadStackValue));
+}
+
+TEST_F(PascalCompile, WithResolvesMembersInnermostFirst) {
+  EXPECT_EQ(Run("var a, b: TTestList;\n"
+                "begin\n"
+                "  a := TTestList.Create; b := TTestList.Create;\n"
+                "  a.Name := 'A'; b.Name := 'B';\n"
+                "  with a, b do begin\n"
+                "    Add(1);\n"
+                "    PrintLn(Name);\n"
+                "    Name := 'b2';\n"
+                "    PrintLn(Items[0]);\n"
+                "  end;\n"
+                "  PrintLn(a.Count); PrintLn(b.Count); PrintLn(b.Name);\n"
+                "end;"),
+            "B\n1\n0\n1\nb2\n");
+  EXPECT_TRUE(FindOp(inWithObject));
+}
+
+TEST_F(PascalCompile, VariablesPassByReferenceOnlyToVarParameters) {
+  EXPECT_EQ(Run("var n, L: TTestList;\n"
+                "begin\n"
+                "  n := 5;\n"
+                "  Twice(n);\n"
+                "  PrintLn(n);\n"
+                "  L := TTestList.Create; L.Add(0); L.Add(0);\n"
+                "  L.Grow(n);\n"
+                "  PrintLn(n);\n"
+                "  L.Add(n);\n"
+                "end;"),
+            "10\n12\n");
+  // Twice takes a reference; Add takes a value, so its plain variable goes back to a plain push.
+  const TSimplifiedCode* previous = nullptr;
+  const TSimplifiedCode* beforeTwice = nullptr;
+  const TSimplifiedCode* beforeAdd = nullptr;
+  for (TSimplifiedCode* code : Script()->Instructions()) {
+    if (code->OpCode == inCallProc && code->vString == "Twice") beforeTwice = previous;
+    if (code->OpCode == inCallProc && code->vString == "Add") beforeAdd = previous;
+    previous = code;
+  }
+  ASSERT_TRUE(beforeTwice && beforeAdd);
+  EXPECT_EQ(beforeTwice->OpCode, inPushGlobalVarByRef);
+  EXPECT_EQ(beforeAdd->OpCode, inPushGlobalVar);
+  EXPECT_EQ(CompileError("var L: TTestList; begin L.Grow(1 + 2) end;"),
+            "Method 'Grow' expects variable reference.\r\nSource position: 1,32");
+}
+
+TEST_F(PascalCompile, HostMemberErrors) {
+  struct TCase {
+    const char* Source;
+    const char* Message;
+  } cases[] = {
+      {"var L: TTestList; begin L.Count := 1 end;", "Property 'Count' cannot be written"},
+      {"var L: TTestList; begin L.Count end;", "Property 'Count' cannot be called as a method"},
+      {"var L: TTestList; begin x := L.Items end;",
+       "Invalid array indexing for property 'Items'. Expected 1 dimensions"},
+      {"var L: TTestList; begin x := L.Clear end;", "Method 'Clear' not result any value"},
+      {"var L: TTestList; begin L.Add end;",
+       "Not enough actual parameters for method 'Add'. Expected 1 parameters"},
+      {"var L: TTestList; begin L.Slice end;",
+       "Not enough actual parameters for method 'Slice'. Expected 1 to 2 parameters"},
+      {"var L: TTestList; begin L.Add(1, 2) end;",
+       "Too many parameters for method 'Add'. Expected 1 parameters"},
+      {"var L: TTestList; begin L.Add := 1 end;", "Assign to method 'Add' is not allowed"},
+      {"var L: TTestList; begin L.Add() := 1 end;", "Assign to method 'Add' is not allowed"},
+      {"var L: TTestList; begin L.Count.Name end;", "Object required to access member: 'Name'"},
+      {"var L: TTestList; begin L.Nothing end;", "Unknown member identifier: 'Nothing'"},
+      {"var L: TTestList; begin x := L.Add(1).Count end;", "Method 'Add' not result an object"},
+      {"var L: TTestList; begin x := L.Add(1)[0] end;",
+       "Method indexation as an array is not supported"},
+      {"var L: TTestList; begin L.Nothing(1) end;", "Unknown member method: 'Nothing'"},
+      {"procedure P; begin end; begin x := P as TTestList end;",
+       "Object required to cast to 'TTestList'"},
+  };
+  FScripter.SetOptionExplicit(false);
+  for (const TCase& c : cases) {
+    const String message = CompileError(c.Source);
+    EXPECT_TRUE(message.startsWith(QString::fromUtf8(c.Message) + QStringLiteral(".\r\n")))
+        << c.Source << "\n  gives: " << message.toStdString();
+  }
+}
+
+// Registers the names it is asked for that it knows, and asks for another try.
+struct TUnknownNames : public TObject {
+  TatCustomScripter* Scripter = nullptr;
+  int Asked = 0;
+  void Handle(TObject*, TElementContext& AContext) {
+    ++Asked;
+    if (AContext.ElementName.compare(QLatin1String("Answer"), Qt::CaseInsensitive) != 0) return;
+    Scripter->DefineMethod(QStringLiteral("Answer"), 0, tkInteger, nullptr,
+                           TMachineProc(+[](void*, TatVirtualMachine* m) {
+                             m->ReturnOutputArg(42);
+                           }, nullptr));
+    AContext.RepeatChecking = true;
+  }
+};
+
+TEST_F(PascalCompile, TheHostMaySupplyUnknownNames) {
+  TUnknownNames names;
+  names.Scripter = &FScripter;
+  FScripter.OnUnknownElement = Bind<&TUnknownNames::Handle>(&names);
+  EXPECT_EQ(Run("PrintLn(Answer);"), "42\n");
+  EXPECT_EQ(names.Asked, 1);
+  EXPECT_EQ(CompileError("PrintLn(Question);"),
+            "Unknown identifier or variable is not declared: 'Question'.\r\nSource position: 1,18");
+  EXPECT_EQ(names.Asked, 2);
+  FScripter.OnUnknownElement = {};
+}
+
+// ---- Rulings ---------------------------------------------------------------------------------
+
+TEST_F(PascalCompile, ADirectiveActsOncePerRemarkHoweverOftenTheParserPassesIt) {
+  auto* script = static_cast<TatPascalScript*>(Script());
+  TatSyntaxParser& parser = script->SyntaxParser();
+  const TExtractRemarkEvent directive = parser.OnExtractRemark();
+  int calls = 0;
+  parser.SetOnExtractRemark([&](TatSyntaxParser* p, int first, int last) {
+    ++calls;
+    directive(p, first, last);
+  });
+  // The statement is tried as an assignment before it is found to be a call: the parser
+  // passes the remark twice.
+  SetSource("procedure Foo; begin end;\nbegin\n  Foo{$CLASS TCountedOnce};\nend;");
+  FScripter.Compile();
+  EXPECT_EQ(calls, 1);
+  EXPECT_EQ(Script()->ScriptInfo()->ScriptClassName(), "TCountedOnce");
+  EXPECT_EQ(Script()->ScriptInfo()->Behavior(), sbClass);
+}
+
+TEST_F(PascalCompile, DeepNestingIsACompileError) {
+  const int depth = 100000;
+  const String sources[] = {
+      QStringLiteral("x := ") + QString(depth, u'(') + u'1' + QString(depth, u')') + u';',
+      QStringLiteral("begin ").repeated(depth) + QStringLiteral("x := 1") +
+          QStringLiteral(" end").repeated(depth),
+      QStringLiteral("if 1 then ").repeated(depth) + QStringLiteral("x := 1;"),
+  };
+  for (const String& source : sources) {
+    const String message = CompileError(source);
+    EXPECT_TRUE(message.startsWith("Statements or expressions are nested too deeply.\r\n"))
+        << source.left(20).toStdString() << ": " << message.toStdString();
+  }
+  // Moderate nesting compiles and runs.
+  EXPECT_EQ(Run(QStringLiteral("PrintLn(") + QString(200, u'(') + "7" + QString(200, u')') + ");"),
+            "7\n");
+}
+
+TEST_F(PascalCompile, SilentCompileGoesOnAfterErrors) {
+  SetSource("procedure P; begin x := y; Nowhere(1) end; begin z := 1 end;");
+  EXPECT_NO_THROW(Script()->SilentCompile());
+  EXPECT_FALSE(Script()->Compiled());
+  TatRoutineInfo* p = Script()->ScriptInfo()->RoutineByName("P");
+  ASSERT_TRUE(p);
+  EXPECT_TRUE(p->VariableByName("x"));
+}
+
+}  // namespace
+}  // namespace orv

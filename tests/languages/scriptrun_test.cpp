@@ -1,0 +1,111 @@
+// scriptrun as a command: its options, exit codes and output. What scripts do is tested by the
+// annotated scripts (pascal_scripts_test.cpp), which run through scriptrun as well.
+
+#include "tests/languages/script_expectations.h"
+#include "tests/platform/fixtures/qt_printers.h"
+
+#include <QFile>
+#include <QTemporaryDir>
+
+#include <gtest/gtest.h>
+
+namespace orv::test {
+namespace {
+
+class ScriptRun : public ::testing::Test {
+protected:
+  String Write(const String& AName, const String& AText) {
+    const String path = FDir.filePath(AName);
+    QFile file(path);
+    if (file.open(QIODevice::WriteOnly)) file.write(AText.toUtf8());
+    return path;
+  }
+
+  QTemporaryDir FDir;
+};
+
+TEST_F(ScriptRun, BadUsageExitsWithOne) {
+  for (const QStringList& args : {QStringList{}, QStringList{"--bogus", "x.psc"},
+                                  QStringList{"--runs", "0", "x.psc"}, QStringList{"--runs"},
+                                  QStringList{"a.psc", "b.psc"}}) {
+    const TRunResult run = RunScriptRun(args);
+    EXPECT_EQ(run.ExitCode, 1) << args.join(' ').toStdString();
+    EXPECT_TRUE(run.Err.contains("usage: scriptrun")) << run.Err.toStdString();
+    EXPECT_TRUE(run.Out.isEmpty());
+  }
+  const TRunResult missing = RunScriptRun({FDir.filePath("missing.psc")});
+  EXPECT_EQ(missing.ExitCode, 1);
+  EXPECT_TRUE(missing.Err.contains("missing.psc"));
+}
+
+TEST_F(ScriptRun, MessagesPrintsAndResultsInOrder) {
+  const String script = Write("order.psc",
+                              "Print('a'); ShowMessage('shown'); PrintLn('b'); Result := 7;");
+  const TRunResult run = RunScriptRun({"--runs", "2", script});
+  EXPECT_EQ(run.ExitCode, 0) << run.Err.toStdString();
+  EXPECT_EQ(run.Out, "ashown\nb\n7\nashown\nb\n7\n");
+  EXPECT_EQ(run.Err, "");
+}
+
+TEST_F(ScriptRun, ErrorsGoToStandardErrorWithTheirExitCode) {
+  const TRunResult compile = RunScriptRun({Write("c.psc", "PrintLn(1);\nx := ;")});
+  EXPECT_EQ(compile.ExitCode, 2);
+  EXPECT_EQ(compile.Out, "");
+  EXPECT_EQ(compile.Err, "Syntax error.\nSource position: 2,6\n");
+
+  const TRunResult runtime = RunScriptRun({Write("r.psc", "PrintLn(1);\nPrintLn(1 div 0);")});
+  EXPECT_EQ(runtime.ExitCode, 3);
+  EXPECT_EQ(runtime.Out, "1\n");
+  EXPECT_TRUE(runtime.Err.contains("Division by zero")) << runtime.Err.toStdString();
+  EXPECT_TRUE(runtime.Err.contains("Source position: 2,")) << runtime.Err.toStdString();
+}
+
+TEST_F(ScriptRun, OptionsTurnTheScripterDefaultsOff) {
+  const String implicit = Write("i.psc", "n := 2; PrintLn(n);");
+  EXPECT_EQ(RunScriptRun({implicit}).ExitCode, 2);
+  EXPECT_EQ(RunScriptRun({"--no-explicit", implicit}).Out, "2\n");
+
+  const String shortEval =
+      Write("s.psc", "function F; begin PrintLn('evaluated'); Result := 0 end;\n"
+                     "begin PrintLn(False and F) end;");
+  EXPECT_EQ(RunScriptRun({shortEval}).Out, "False\n");
+  EXPECT_EQ(RunScriptRun({"--no-short-eval", shortEval}).Out, "evaluated\n0\n");
+}
+
+TEST_F(ScriptRun, CompiledScriptsRunLikeTheirSource) {
+  const String source = Write("p.psc",
+                              "var runs;\n"
+                              "function Twice(x); begin Result := x * 2 end;\n"
+                              "begin\n"
+                              "  if runs = Null then runs := 0;\n"
+                              "  runs := runs + 1;\n"
+                              "  PrintLn(Twice(21));\n"
+                              "  Result := runs;\n"
+                              "end;");
+  const String compiled = FDir.filePath("p.pcu");
+  const TRunResult compile = RunScriptRun({"--compile-to", compiled, source});
+  EXPECT_EQ(compile.ExitCode, 0) << compile.Err.toStdString();
+  EXPECT_EQ(compile.Out, "");
+  ASSERT_TRUE(QFile::exists(compiled));
+  const TRunResult run = RunScriptRun({"--runs", "2", compiled});
+  EXPECT_EQ(run.ExitCode, 0) << run.Err.toStdString();
+  EXPECT_EQ(run.Out, "42\n1\n42\n2\n");
+}
+
+TEST_F(ScriptRun, InputDialogsTakeTheirAnswersFromAFile) {
+  const String answers = Write("answers.txt", "Ada\n");
+  const String script = Write("q.psc",
+                              "var name;\n"
+                              "begin\n"
+                              "  name := 'nobody';\n"
+                              "  if InputQuery('Who', 'Name:', name) then PrintLn(name);\n"
+                              "  if not InputQuery('Who', 'Name:', name) then PrintLn('no more');\n"
+                              "end;");
+  const TRunResult run = RunScriptRun({"--input", answers, script});
+  EXPECT_EQ(run.ExitCode, 0) << run.Err.toStdString();
+  EXPECT_EQ(run.Out, "Ada\nno more\n");
+  EXPECT_EQ(RunScriptRun({"--input", FDir.filePath("none.txt"), script}).ExitCode, 1);
+}
+
+}  // namespace
+}  // namespace orv::test
