@@ -35,7 +35,15 @@ TEST_P(PascalScript, RunsAsAnnotated) {
     ASSERT_TRUE(file.open(QIODevice::WriteOnly));
     file.write(c.Source.toUtf8());
   }
-  const TRunResult run = RunScriptRun(c.Args + QStringList{path});
+  QStringList args = c.Args;
+  if (!c.Answers.isEmpty()) {
+    const String answers = dir.filePath(QStringLiteral("answers.txt"));
+    QFile file(answers);
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+    file.write((c.Answers.join(u'\n') + u'\n').toUtf8());
+    args << QStringLiteral("--input") << answers;
+  }
+  const TRunResult run = RunScriptRun(args + QStringList{path});
   const std::string name = c.Name.toStdString();
   EXPECT_EQ(run.Out.toStdString(), c.ExpectedOut.toStdString()) << name;
   if (c.ErrContains.isEmpty())

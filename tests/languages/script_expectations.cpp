@@ -53,6 +53,8 @@ std::vector<TScriptCase> ReadScriptCases(const String& AFileName, const String& 
         };
         if (note.startsWith(QLatin1String("args:"))) {
           c.Args += value("args:").split(QLatin1Char(' '), Qt::SkipEmptyParts);
+        } else if (note.startsWith(QLatin1String("input:"))) {
+          c.Answers << value("input:");
         } else if (note.startsWith(QLatin1String("expect:"))) {
           out << value("expect:");
         } else if (note.startsWith(QLatin1String("expect compile error:"))) {

@@ -7,6 +7,7 @@
 //   // expect compile error: <message> at <row>,<col>
 //   // expect runtime error: <text>            standard error holds the text; exit code 3
 //   // expect exit: 1                          the exit code, when no error line says it
+//   // input: Ada                              the next answer a dialog gets (scriptrun --input)
 //
 // A line "// ===" (any text after it) starts another case in the same file: each case is run
 // as a script of its own, its rows counted from its first line. In messages, "\n" stands for a
@@ -24,6 +25,7 @@ struct TScriptCase {
   String Name;         // file name and the case's first line
   String Source;       // the case's text
   QStringList Args;    // extra scriptrun options
+  QStringList Answers; // answers for the dialogs, one per "input:" remark
   String ExpectedOut;  // standard output, one "expect:" line each
   String ExpectedErr;  // exact standard error of a compile error, else empty
   String ErrContains;  // text standard error must hold (run-time errors)
