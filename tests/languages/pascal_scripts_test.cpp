@@ -43,7 +43,7 @@ TEST_P(PascalScript, RunsAsAnnotated) {
     file.write((c.Answers.join(u'\n') + u'\n').toUtf8());
     args << QStringLiteral("--input") << answers;
   }
-  const TRunResult run = RunScriptRun(args + QStringList{path});
+  const TRunResult run = RunScriptRun(args + QStringList{path}, dir.path());
   const std::string name = c.Name.toStdString();
   EXPECT_EQ(run.Out.toStdString(), c.ExpectedOut.toStdString()) << name;
   if (c.ErrContains.isEmpty())

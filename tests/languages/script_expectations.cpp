@@ -96,9 +96,11 @@ String ScriptRunPath() {
   return QString::fromStdString((self.parent_path() / "scriptrun").string());
 }
 
-TRunResult RunScriptRun(const QStringList& AArguments, int ATimeoutMs) {
+TRunResult RunScriptRun(const QStringList& AArguments, const String& AWorkingDir,
+                        int ATimeoutMs) {
   TRunResult result;
   QProcess process;
+  if (!AWorkingDir.isEmpty()) process.setWorkingDirectory(AWorkingDir);
   process.start(ScriptRunPath(), AArguments);
   if (!process.waitForStarted(ATimeoutMs)) {
     result.Err = QStringLiteral("cannot start %1").arg(ScriptRunPath());

@@ -11,7 +11,7 @@
 //
 // A line "// ===" (any text after it) starts another case in the same file: each case is run
 // as a script of its own, its rows counted from its first line. In messages, "\n" stands for a
-// line break.
+// line break. Each case runs in a fresh folder of its own, which it may fill with files.
 
 #include "platform/rtl/types.h"
 
@@ -48,7 +48,9 @@ struct TRunResult {
 
 // The scriptrun executable beside the running test executable.
 String ScriptRunPath();
-// Runs scriptrun with the arguments; the output with line breaks as LF.
-TRunResult RunScriptRun(const QStringList& AArguments, int ATimeoutMs = 60000);
+// Runs scriptrun with the arguments (in the folder given, when one is); the output with line
+// breaks as LF.
+TRunResult RunScriptRun(const QStringList& AArguments, const String& AWorkingDir = {},
+                        int ATimeoutMs = 60000);
 
 }  // namespace orv::test
