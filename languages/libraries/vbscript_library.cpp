@@ -1,6 +1,7 @@
 #include "languages/libraries/vbscript_library.h"
 
 #include "languages/libraries/library_routines.h"
+#include "languages/libraries/system_routines.h"
 #include "platform/rtl/dateutils.h"
 #include "platform/rtl/random.h"
 #include "platform/rtl/sysutils.h"
@@ -55,10 +56,6 @@ void CSngProc(void*, TatVirtualMachine* AMachine) {
   AMachine->ReturnOutputArg(CheckedFloat(value, double(float(value))));
 }
 
-void CStrProc(void*, TatVirtualMachine* AMachine) {
-  AMachine->ReturnOutputArg(AMachine->GetInputArgAsString(0));
-}
-
 void HexProc(void*, TatVirtualMachine* AMachine) {
   AMachine->ReturnOutputArg(IntToHex(AMachine->GetInputArgAsInteger(0), 1));
 }
@@ -81,10 +78,6 @@ void IsEmptyProc(void*, TatVirtualMachine* AMachine) {
   AMachine->ReturnOutputArg(VarIsEmpty(AMachine->InputArg(0)));
 }
 
-void IsNullProc(void*, TatVirtualMachine* AMachine) {
-  AMachine->ReturnOutputArg(VarIsNull(AMachine->InputArg(0)));
-}
-
 void IsNumericProc(void*, TatVirtualMachine* AMachine) {
   static const TFormatSettings decimal = [] {
     TFormatSettings s = TFormatSettings::Default();
@@ -101,14 +94,6 @@ void IsNumericProc(void*, TatVirtualMachine* AMachine) {
 void InStrProc(void*, TatVirtualMachine* AMachine) {
   AMachine->ReturnOutputArg(
       Pos(AMachine->GetInputArgAsString(1), AMachine->GetInputArgAsString(0)));
-}
-
-void LCaseProc(void*, TatVirtualMachine* AMachine) {
-  AMachine->ReturnOutputArg(LowerCase(AMachine->GetInputArgAsString(0)));
-}
-
-void UCaseProc(void*, TatVirtualMachine* AMachine) {
-  AMachine->ReturnOutputArg(UpperCase(AMachine->GetInputArgAsString(0)));
 }
 
 void LeftProc(void*, TatVirtualMachine* AMachine) {
@@ -131,14 +116,6 @@ void LenProc(void*, TatVirtualMachine* AMachine) {
   AMachine->ReturnOutputArg(int32_t(AMachine->GetInputArgAsString(0).size()));
 }
 
-void LTrimProc(void*, TatVirtualMachine* AMachine) {
-  AMachine->ReturnOutputArg(TrimLeft(AMachine->GetInputArgAsString(0)));
-}
-
-void RTrimProc(void*, TatVirtualMachine* AMachine) {
-  AMachine->ReturnOutputArg(TrimRight(AMachine->GetInputArgAsString(0)));
-}
-
 void ReplaceProc(void*, TatVirtualMachine* AMachine) {
   AMachine->ReturnOutputArg(StringReplace(AMachine->GetInputArgAsString(0),
                                           AMachine->GetInputArgAsString(1),
@@ -147,11 +124,6 @@ void ReplaceProc(void*, TatVirtualMachine* AMachine) {
 
 void SpaceProc(void*, TatVirtualMachine* AMachine) {
   AMachine->ReturnOutputArg(StringOfChar(QLatin1Char(' '), AMachine->GetInputArgAsInteger(0)));
-}
-
-void StrCompProc(void*, TatVirtualMachine* AMachine) {
-  AMachine->ReturnOutputArg(
-      CompareStr(AMachine->GetInputArgAsString(0), AMachine->GetInputArgAsString(1)));
 }
 
 void StringProc(void*, TatVirtualMachine* AMachine) {
@@ -186,16 +158,7 @@ Variant IntegralValue(double AValue) {
   return Variant(value);
 }
 
-void AtnProc(void*, TatVirtualMachine* AMachine) {
-  AMachine->ReturnOutputArg(std::atan(AMachine->GetInputArgAsFloat(0)));
-}
-
-void LogProc(void*, TatVirtualMachine* AMachine) {
-  const double x = AMachine->GetInputArgAsFloat(0);
-  AMachine->ReturnOutputArg(CheckedFloat(x, std::log(x)));
-}
-
-void IntProc(void*, TatVirtualMachine* AMachine) {
+void IntFloorProc(void*, TatVirtualMachine* AMachine) {
   AMachine->ReturnOutputArg(IntegralValue(std::floor(AMachine->GetInputArgAsFloat(0))));
 }
 
@@ -207,8 +170,6 @@ void SgnProc(void*, TatVirtualMachine* AMachine) {
   const double x = AMachine->GetInputArgAsFloat(0);
   AMachine->ReturnOutputArg(int32_t(x > 0 ? 1 : (x < 0 ? -1 : 0)));
 }
-
-void RndProc(void*, TatVirtualMachine* AMachine) { AMachine->ReturnOutputArg(Random()); }
 
 void RandomizeProc(void*, TatVirtualMachine*) { Randomize(); }
 
@@ -237,12 +198,6 @@ void DatePartProc(void*, TatVirtualMachine* AMachine) {
   else if (part == u"w") result = DayOfWeek(date);
   else if (part == u"q") result = (MonthOf(date) - 1) / 3 + 1;
   AMachine->ReturnOutputArg(int32_t(result));
-}
-
-void DateSerialProc(void*, TatVirtualMachine* AMachine) {
-  ReturnDate(AMachine, EncodeDate(AMachine->GetInputArgAsInteger(0),
-                                  AMachine->GetInputArgAsInteger(1),
-                                  AMachine->GetInputArgAsInteger(2)));
 }
 
 void TimeSerialProc(void*, TatVirtualMachine* AMachine) {
@@ -277,7 +232,7 @@ void TimerProc(void*, TatVirtualMachine* AMachine) {
   AMachine->ReturnOutputArg(std::round(Time() * MSecsPerDay) / MSecsPerSec);
 }
 
-void FormatDateTimeProc(void*, TatVirtualMachine* AMachine) {
+void FormatDateTimeNamedProc(void*, TatVirtualMachine* AMachine) {
   const TDateTime value = AMachine->GetInputArgAsDateTime(0);
   const char* format;
   switch (AMachine->GetInputArgAsInteger(1)) {
@@ -393,11 +348,12 @@ void JoinProc(void*, TatVirtualMachine* AMachine) {
 
 // ---- Registration ---------------------------------------------------------------------------
 
-// Registered in this order. Fix, InputBox and Timer are registered with the kind of what they
+// Registered in this order. Routines that do what a system library routine does share its code.
+// Fix, InputBox and Timer are registered with the kind of what they
 // hand back (a float, a text, a float), so that hints and declarations show it.
 const TRoutineDef VBScriptRoutines[] = {
     {"Asc", 1, 0, tkInteger, AscProc, "C: Char"},
-    {"Atn", 1, 0, tkFloat, AtnProc, "X: Extended"},
+    {"Atn", 1, 0, tkFloat, ArcTanProc, "X: Extended"},
     {"CBool", 1, 0, tkEnumeration, CBoolProc, "V: Variant"},
     {"CByte", 1, 0, tkInteger, CByteProc, "V: Variant"},
     {"CCur", 1, 0, tkFloat, CCurProc, "V: Variant"},
@@ -407,35 +363,36 @@ const TRoutineDef VBScriptRoutines[] = {
     {"CLng", 1, 0, tkInteger, CIntProc, "V: Variant"},
     {"CreateObject", 1, 0, tkVariant, CreateOleObjectProc, "ClassName: string"},
     {"CSng", 1, 0, tkFloat, CSngProc, "V: Variant"},
-    {"CStr", 1, 0, tkString, CStrProc, "V: Variant"},
+    {"CStr", 1, 0, tkString, VarToStrProc, "V: Variant"},
     {"DatePart", 2, 0, tkInteger, DatePartProc, "DatePart: string; DateTime: TDateTime"},
-    {"DateSerial", 3, 0, tkFloat, DateSerialProc, "Year: Word; Month: Word; Day: Word"},
+    {"DateSerial", 3, 0, tkFloat, EncodeDateProc, "Year: Word; Month: Word; Day: Word"},
     {"DateValue", 1, 0, tkFloat, DateValueProc, "DateTime: TDateTime"},
     {"Day", 1, 0, tkInteger, DayProc, "DateTime: TDateTime"},
     {"Hex", 1, 0, tkString, HexProc, "X: Integer"},
     {"Hour", 1, 0, tkInteger, HourProc, "DateTime: TDateTime"},
     {"InStr", 2, 0, tkInteger, InStrProc, "Str: String; SubStr: String"},
-    {"Int", 1, 0, tkInteger, IntProc, "X: Real"},
+    {"Int", 1, 0, tkInteger, IntFloorProc, "X: Real"},
     {"Fix", 1, 0, tkFloat, FixProc, "X: Real"},
     {"FormatCurrency", 2, 0, tkString, FormatCurrencyProc, "Value: Real; Digits: integer"},
-    {"FormatDateTime", 2, 0, tkString, FormatDateTimeProc, "Value: TDateTime; Format: integer"},
+    {"FormatDateTime", 2, 0, tkString, FormatDateTimeNamedProc,
+     "Value: TDateTime; Format: integer"},
     {"FormatNumber", 2, 0, tkString, FormatNumberProc, "Value: Real; Digits: integer"},
     {"InputBox", 3, 0, tkString, InputBoxProc,
      "APrompt: string; ACaption: string; Value: string"},
     {"IsArray", 1, 0, tkEnumeration, IsArrayProc, "V: Variant"},
     {"IsDate", 1, 0, tkEnumeration, IsDateProc, "V: Variant"},
     {"IsEmpty", 1, 0, tkEnumeration, IsEmptyProc, "V: Variant"},
-    {"IsNull", 1, 0, tkEnumeration, IsNullProc, "V: Variant"},
+    {"IsNull", 1, 0, tkEnumeration, VarIsNullProc, "V: Variant"},
     {"IsNumeric", 1, 0, tkEnumeration, IsNumericProc, "V: Variant"},
     {"LBound", 2, 1, tkInteger, LBoundProc, "V: VariantArray; Dim: integer = 1"},
-    {"LCase", 1, 0, tkString, LCaseProc, "S: string"},
+    {"LCase", 1, 0, tkString, LowerCaseProc, "S: string"},
     {"Left", 2, 0, tkString, LeftProc, "S: string; Count: integer"},
     {"Len", 1, 0, tkInteger, LenProc, "S: string"},
-    {"Log", 1, 0, tkFloat, LogProc, "X: Extended"},
-    {"LTrim", 1, 0, tkString, LTrimProc, "S: string"},
-    {"RTrim", 1, 0, tkString, RTrimProc, "S: string"},
+    {"Log", 1, 0, tkFloat, LnProc, "X: Extended"},
+    {"LTrim", 1, 0, tkString, TrimLeftProc, "S: string"},
+    {"RTrim", 1, 0, tkString, TrimRightProc, "S: string"},
     {"UBound", 2, 1, tkInteger, UBoundProc, "V: VariantArray; Dim: integer = 1"},
-    {"UCase", 1, 0, tkString, UCaseProc, "S: string"},
+    {"UCase", 1, 0, tkString, UpperCaseProc, "S: string"},
     {"Mid", 3, 0, tkString, MidProc, "S: string; Index: integer; Count: integer"},
     {"Minute", 1, 0, tkInteger, MinuteProc, "DateTime: TDateTime"},
     {"Month", 1, 0, tkInteger, MonthProc, "DateTime: TDateTime"},
@@ -444,11 +401,11 @@ const TRoutineDef VBScriptRoutines[] = {
      "Prompt: string; Buttons: integer = -1; Title: string = ''"},
     {"Replace", 3, 0, tkString, ReplaceProc, "S: string; OldPattern: string; NewPattern: string"},
     {"Right", 2, 0, tkString, RightProc, "S: string; Count: integer"},
-    {"Rnd", 0, 0, tkFloat, RndProc},
+    {"Rnd", 0, 0, tkFloat, RandomProc},
     {"Second", 1, 0, tkInteger, SecondProc, "DateTime: TDateTime"},
     {"Sgn", 1, 0, tkInteger, SgnProc, "X: Real"},
     {"Space", 1, 0, tkString, SpaceProc, "Count: integer"},
-    {"StrComp", 2, 0, tkInteger, StrCompProc, "S1: string; S2: string"},
+    {"StrComp", 2, 0, tkInteger, CompareStrProc, "S1: string; S2: string"},
     {"String", 2, 0, tkString, StringProc, "Count: integer; C: Char"},
     {"Timer", 0, 0, tkFloat, TimerProc},
     {"TimeSerial", 3, 0, tkFloat, TimeSerialProc, "Hour: Word; Min: Word; Sec: Word"},

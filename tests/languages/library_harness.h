@@ -85,4 +85,20 @@ String RaisedBy(F&& ACall) {
   return {};
 }
 
+// One row of a routine table test.
+struct TRoutineCase {
+  const char* Routine;
+  std::vector<Variant> Args;
+  const char* Result;  // TypedText of the result, or the raised "Class: message"
+};
+
+inline void RunCases(TRoutineHarness& AHarness, std::initializer_list<TRoutineCase> ACases) {
+  for (const TRoutineCase& c : ACases) {
+    String result;
+    const String raised = RaisedBy([&] { result = TypedText(AHarness.Call(c.Routine, c.Args)); });
+    EXPECT_EQ(raised.isEmpty() ? result : raised, QString::fromUtf8(c.Result))
+        << c.Routine << " with " << c.Args.size() << " arguments";
+  }
+}
+
 }  // namespace orv

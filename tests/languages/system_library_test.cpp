@@ -17,21 +17,6 @@
 namespace orv {
 namespace {
 
-struct TRoutineCase {
-  const char* Routine;
-  std::vector<Variant> Args;
-  const char* Result;  // TypedText of the result, or the raised "Class: message"
-};
-
-void RunCases(TRoutineHarness& AHarness, std::initializer_list<TRoutineCase> ACases) {
-  for (const TRoutineCase& c : ACases) {
-    String result;
-    const String raised = RaisedBy([&] { result = TypedText(AHarness.Call(c.Routine, c.Args)); });
-    EXPECT_EQ(raised.isEmpty() ? result : raised, QString::fromUtf8(c.Result))
-        << c.Routine << " with " << c.Args.size() << " arguments";
-  }
-}
-
 Variant MakeDate(int AYear, int AMonth, int ADay, double ATime = 0) {
   return Variant::FromDate(EncodeDate(AYear, AMonth, ADay) + ATime);
 }

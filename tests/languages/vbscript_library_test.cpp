@@ -8,22 +8,9 @@
 namespace orv {
 namespace {
 
-struct TRoutineCase {
-  const char* Routine;
-  std::vector<Variant> Args;
-  const char* Result;  // TypedText of the result, or the raised "Class: message"
-};
-
 class VBScriptLibrary : public ::testing::Test {
 protected:
-  void Run(std::initializer_list<TRoutineCase> ACases) {
-    for (const TRoutineCase& c : ACases) {
-      String result;
-      const String raised = RaisedBy([&] { result = TypedText(Harness.Call(c.Routine, c.Args)); });
-      EXPECT_EQ(raised.isEmpty() ? result : raised, QString::fromUtf8(c.Result))
-          << c.Routine << " with " << c.Args.size() << " arguments";
-    }
-  }
+  void Run(std::initializer_list<TRoutineCase> ACases) { RunCases(Harness, ACases); }
 
   TRoutineHarness Harness{VBScriptRoutineTable()};
 };
