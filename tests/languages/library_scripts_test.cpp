@@ -1,0 +1,113 @@
+// The routine libraries from Pascal scripts run in-process: automation objects reached late-bound
+// by member name, and Create and Free on host classes.
+
+#include "languages/libraries/system_library.h"
+#include "languages/pascal/pascal_script.h"
+#include "platform/classes/strings.h"
+#include "platform/rtl/automation.h"
+#include "platform/rtl/dispatch.h"
+#include "source/core/script_exceptions.h"
+#include "source/core/scripter.h"
+#include "tests/platform/fixtures/qt_printers.h"
+
+#include <gtest/gtest.h>
+
+namespace orv {
+namespace {
+
+// A late-bound counter: Add(n) adds and answers the total, Value reads and writes it.
+class TCounter : public TInterfacedDispatch {
+public:
+  Variant Invoke(const String& Name, TDispatchKind Kind, std::span<const Variant> Args) override {
+    if (Name.compare(QLatin1String("Add"), Qt::CaseInsensitive) == 0 && Kind == dkMethod)
+      return Variant(FValue += Args[0].AsInteger());
+    if (Name.compare(QLatin1String("Value"), Qt::CaseInsensitive) == 0) {
+      if (Kind == dkPropertyPut) FValue = Args.back().AsInteger();
+      return Variant(FValue);
+    }
+    throw EOleError(QStringLiteral("Unknown name: ") + Name);
+  }
+
+private:
+  int FValue = 0;
+};
+
+// A host class scripts create and free themselves.
+class TProbeObject : public TObject {
+  ORV_CLASS(TProbeObject, TObject)
+public:
+  TProbeObject() { ++Live; }
+  ~TProbeObject() override { --Live; }
+  static inline int Live = 0;
+};
+ORV_IMPLEMENT_CLASS(TProbeObject, "LibraryScriptsTest")
+
+class LibraryScripts : public ::testing::Test {
+protected:
+  LibraryScripts() {
+    RegisterPascalScript();
+    RegisterRoutineLibraries();
+    RegisterAutomationClass(QStringLiteral("Test.Counter"), [] { return new TCounter; });
+  }
+  ~LibraryScripts() override { UnregisterAutomationClass(QStringLiteral("Test.Counter")); }
+
+  Variant Run(const char* ASource) {
+    TatScripter scripter(nullptr);
+    scripter.DefineClass(TProbeObject::StaticClass());
+    TStringList lines;
+    lines.SetText(QString::fromUtf8(ASource));
+    scripter.SetSourceCode(&lines);
+    scripter.Compile();
+    return scripter.Execute();
+  }
+};
+
+TEST_F(LibraryScripts, AutomationObjectsAreCalledByMemberName) {
+  EXPECT_EQ(Run("var c;\n"
+                "begin\n"
+                "  c := CreateOleObject('Test.Counter');\n"
+                "  c.Add(5);\n"
+                "  c.Value := c.Value + 2;\n"
+                "  Result := c.Add(1);\n"
+                "end.")
+                .AsInteger(),
+            8);
+  EXPECT_EQ(Run("uses VBScript;\n"
+                "var c;\n"
+                "begin\n"
+                "  c := CreateObject('test.counter');\n"
+                "  c.Value := 41;\n"
+                "  Result := c.Add(1);\n"
+                "end.")
+                .AsInteger(),
+            42);
+}
+
+TEST_F(LibraryScripts, AnAutomationErrorReachesTheScript) {
+  try {
+    Run("var c;\n"
+        "begin\n"
+        "  c := CreateOleObject('Test.Counter');\n"
+        "  c.Reset;\n"
+        "end.");
+    ADD_FAILURE() << "no error";
+  } catch (const EatScripterRuntime& e) {
+    EXPECT_TRUE(e.Message().contains(QLatin1String("Unknown name: Reset"))) << e.Message().toStdString();
+  }
+}
+
+TEST_F(LibraryScripts, ScriptsCreateAndFreeObjectsOfHostClasses) {
+  EXPECT_EQ(Run("var a, b;\n"
+                "begin\n"
+                "  a := TProbeObject.Create;\n"
+                "  b := TProbeObject.Create;\n"
+                "  a.Free;\n"
+                "  Result := Assigned(b);\n"
+                "end.")
+                .AsBoolean(),
+            true);
+  EXPECT_EQ(TProbeObject::Live, 1);
+}
+
+}  // namespace
+}  // namespace orv
