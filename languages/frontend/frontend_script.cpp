@@ -90,13 +90,23 @@ void TatFrontEndScript::EmitCode() {
   if (FParsedCorrectly) FSyntaxParser->ScanSyntaxTree();
 }
 
-int32_t TatFrontEndScript::GetScanningInputPos() const {
-  return FSyntaxParser->ScanningInputPos();
-}
+int32_t TatFrontEndScript::GetScanningInputPos() const { return FSyntaxParser->ScanningInputPos(); }
 
 void TatFrontEndScript::ParserSourceChanged() { FSyntaxParser->SetStrings(ParserLines()); }
 
 // ---- Emission helpers ------------------------------------------------------------------------
+
+void TatFrontEndScript::ElementError(const char* AFormat) {
+  CompileError(QString::fromLatin1(AFormat), ScanningInputPos());
+}
+
+void TatFrontEndScript::ElementError(const char* AFormat, const String& AName) {
+  CompileError(QString::fromLatin1(AFormat).arg(AName), ScanningInputPos());
+}
+
+void TatFrontEndScript::ElementError(const char* AFormat, const String& AName, int ACount) {
+  CompileError(QString::fromLatin1(AFormat).arg(AName).arg(ACount), ScanningInputPos());
+}
 
 TSimplifiedCode* TatFrontEndScript::Emit(TInstruction AOpCode) {
   TSimplifiedCode* code = AppendInstruction(AOpCode);
@@ -145,7 +155,8 @@ void TatFrontEndScript::BinaryOperator(TInstruction AInstruction) {
   FCurrentOperator = number;
   const int level = OperatorLevel(AInstruction);
   if (level < 0)
-    RaiseInternalError(QStringLiteral("No operator level for instruction %1").arg(int(AInstruction)));
+    RaiseInternalError(
+        QStringLiteral("No operator level for instruction %1").arg(int(AInstruction)));
   // Left associativity: everything pending that binds at least as tightly goes first.
   for (;;) {
     TStackElement* top = PeekStackElement(stPendingOperators);
@@ -166,7 +177,8 @@ void TatFrontEndScript::BinaryOperator(TInstruction AInstruction) {
     }
     if (AInstruction == inOperAnd) EmitJump(inTestIfFalse, LabelName("@Oper", number));
   }
-  PushStack(stPendingOperators, Variant(static_cast<long long>(PendingValue(AInstruction, number))));
+  PushStack(stPendingOperators,
+            Variant(static_cast<long long>(PendingValue(AInstruction, number))));
 }
 
 void TatFrontEndScript::UnaryOperator(TInstruction AInstruction) {
@@ -314,8 +326,7 @@ void TatFrontEndScript::EndArgList(bool AHasArguments) {
 }
 
 void TatFrontEndScript::BeginIndexing(bool AHasIndexes) {
-  if (AHasIndexes)
-    FSavedChains.push_back({FLastPushVarList, FCurrentClass, FIsClassReference, 0});
+  if (AHasIndexes) FSavedChains.push_back({FLastPushVarList, FCurrentClass, FIsClassReference, 0});
 }
 
 void TatFrontEndScript::EndIndexing(bool AHasIndexes) {
@@ -338,8 +349,7 @@ bool TatFrontEndScript::ResolveWithMember(TElementShape& AShape, TResolution& AR
     TatClass* cls = local->DeclaredClass();
     if (!cls) continue;
     if (cls == UndefinedClass()) {
-      CompileError(QStringLiteral("\"With\" clause is not supporting variables yet"),
-                   ScanningInputPos());
+      ElementError("\"With\" clause is not supporting variables yet");
       continue;
     }
     TatProperty* property = AMethod ? nullptr : cls->PropertyByName(name);
@@ -363,8 +373,7 @@ bool TatFrontEndScript::Resolve(TElementShape& AShape, TResolution& AResult) {
   TElementContext& context = AShape.Context;
   const String& name = context.ElementName;
   const bool member = context.HasUpnode;
-  const bool bareWrite =
-      context.Operation == doWrite && !context.HasArgList && !context.HasSubNode;
+  const bool bareWrite = context.Operation == doWrite && !context.HasArgList && !context.HasSubNode;
   AResult = TResolution();
 
   // Variables and parameters of the routine, then globals.
@@ -414,7 +423,8 @@ bool TatFrontEndScript::Resolve(TElementShape& AShape, TResolution& AResult) {
     }
     if (member) continue;
     // The unit's own default instances count from -2 down, the scripter's from 0 up.
-    const TatObjects* lists[2] = {DefInstances(), Scripter() ? Scripter()->DefaultInstances() : nullptr};
+    const TatObjects* lists[2] = {DefInstances(),
+                                  Scripter() ? Scripter()->DefaultInstances() : nullptr};
     for (int l = 0; l < 2; ++l) {
       if (!lists[l]) continue;
       const int position = method ? lists[l]->FindInstanceByMethodName(name, AResult.Method)
@@ -475,8 +485,7 @@ void TatFrontEndScript::CompileElement(TElementShape& AShape) {
     FIsClassReference = false;
   }
   if (context.ArgCount > MaxArguments || context.IdxCount > MaxIndexes) {
-    CompileError(QStringLiteral("Too many arguments or indexes for '%1'").arg(context.ElementName),
-                 ScanningInputPos());
+    ElementError("Too many arguments or indexes for '%1'", context.ElementName);
     FreeLastPushVarList();
     return;
   }
@@ -577,10 +586,8 @@ TatProperty* TatFrontEndScript::CheckDefaultProperty(TElementShape& AShape,
   if (!cls || cls == UndefinedClass() || !cls->DefaultProperty()) return nullptr;
   TatProperty* property = cls->DefaultProperty();
   if (property->IndexCount() > context.IdxCount) {
-    CompileError(QStringLiteral("Invalid array indexing for property '%1'. Expected %2 dimensions")
-                     .arg(property->Name())
-                     .arg(property->IndexCount()),
-                 ScanningInputPos());
+    ElementError("Invalid array indexing for property '%1'. Expected %2 dimensions",
+                 property->Name(), property->IndexCount());
     return nullptr;
   }
   // The with binding must stay right before the access it binds.
@@ -618,9 +625,7 @@ void TatFrontEndScript::GenerateVariableAccess(TElementShape& AShape, TatVariabl
     return;
   }
   if (context.Operation == doExec) {
-    CompileError(
-        QStringLiteral("Variable '%1' cannot be called as a function or routine").arg(context.ElementName),
-        ScanningInputPos());
+    ElementError("Variable '%1' cannot be called as a function or routine", context.ElementName);
     return;
   }
   if (context.IdxCount == 0) {
@@ -643,16 +648,13 @@ void TatFrontEndScript::GeneratePropertyAccess(TElementShape& AShape, TatPropert
   const bool readSide = ASub || context.Operation != doWrite;
   auto checkIndexes = [&]() {
     if (AIdxCount == AProperty->IndexCount()) return true;
-    CompileError(QStringLiteral("Invalid array indexing for property '%1'. Expected %2 dimensions")
-                     .arg(name)
-                     .arg(AProperty->IndexCount()),
-                 ScanningInputPos());
+    ElementError("Invalid array indexing for property '%1'. Expected %2 dimensions", name,
+                 AProperty->IndexCount());
     return false;
   };
   if (readSide) {
     if (context.Operation == doExec && !ASub && AClass != UndefinedClass()) {
-      CompileError(QStringLiteral("Property '%1' cannot be called as a method").arg(name),
-                   ScanningInputPos());
+      ElementError("Property '%1' cannot be called as a method", name);
       return;
     }
     TSimplifiedCode* code;
@@ -692,7 +694,7 @@ void TatFrontEndScript::GeneratePropertyAccess(TElementShape& AShape, TatPropert
       BindSetter(nullptr, code);
     } else {
       if (!AProperty->Setter().Assigned()) {
-        CompileError(QStringLiteral("Property '%1' cannot be written").arg(name), ScanningInputPos());
+        ElementError("Property '%1' cannot be written", name);
         return;
       }
       if (!checkIndexes()) return;
@@ -720,8 +722,9 @@ bool TatFrontEndScript::CheckByRefArgs(TElementShape& AShape, int32_t ACalleeMas
   for (int i = 0; i < count; ++i) {
     const uint32_t bit = 1u << (i % 32);
     if (!(uint32_t(ACalleeMask) & bit) || (uint32_t(FLastByRefArgMask) & bit)) continue;
-    const int32_t position =
-        i < int(AShape.ArgumentPositions.size()) ? AShape.ArgumentPositions[size_t(i)] : ScanningInputPos() + 1;
+    const int32_t position = i < int(AShape.ArgumentPositions.size())
+                                 ? AShape.ArgumentPositions[size_t(i)]
+                                 : ScanningInputPos() + 1;
     CompileError(QLatin1String(AMessage).arg(AName), position - 1);
     return false;
   }
@@ -748,8 +751,8 @@ void TatFrontEndScript::FixByRefArgs(TatMethod* AMethod, TatRoutineInfo* ARoutin
   }
 }
 
-void TatFrontEndScript::GenerateMethodCall(TElementShape& AShape, TatMethod* AMethod,
-                                           int AInstance, bool ASub, bool ADefaultProperty) {
+void TatFrontEndScript::GenerateMethodCall(TElementShape& AShape, TatMethod* AMethod, int AInstance,
+                                           bool ASub, bool ADefaultProperty) {
   const TElementContext& context = AShape.Context;
   const String& name = context.ElementName;
   const bool bareWrite = context.Operation == doWrite && !ASub && !ADefaultProperty;
@@ -757,19 +760,19 @@ void TatFrontEndScript::GenerateMethodCall(TElementShape& AShape, TatMethod* AMe
   if (AMethod) {
     const TatTypeKind resultKind = AMethod->ResultDataType();
     if (resultKind == tkNone && (context.Operation == doRead || ASub)) {
-      CompileError(QStringLiteral("Method '%1' not result any value").arg(name), ScanningInputPos());
+      ElementError("Method '%1' not result any value", name);
       return;
     }
     if (ASub && resultKind != tkClass && resultKind != tkVariant) {
-      CompileError(QStringLiteral("Method '%1' not result an object").arg(name), ScanningInputPos());
+      ElementError("Method '%1' not result an object", name);
       return;
     }
     if (!AMethod->Proc().Assigned()) {
-      CompileError(QStringLiteral("Method '%1' was not defined").arg(name), ScanningInputPos());
+      ElementError("Method '%1' was not defined", name);
       return;
     }
     if (bareWrite) {
-      CompileError(QStringLiteral("Assign to method '%1' is not allowed").arg(name), ScanningInputPos());
+      ElementError("Assign to method '%1' is not allowed", name);
       return;
     }
     const int argCount = AMethod->ArgCount();
@@ -777,21 +780,20 @@ void TatFrontEndScript::GenerateMethodCall(TElementShape& AShape, TatMethod* AMe
     if (context.ArgCount < minimum) {
       const String message =
           AMethod->DefArgCount() > 0
-              ? QStringLiteral("Not enough actual parameters for method '%1'. Expected %2 to %3 parameters")
+              ? QStringLiteral(
+                    "Not enough actual parameters for method '%1'. Expected %2 to %3 parameters")
                     .arg(name)
                     .arg(minimum)
                     .arg(argCount)
-              : QStringLiteral("Not enough actual parameters for method '%1'. Expected %2 parameters")
+              : QStringLiteral(
+                    "Not enough actual parameters for method '%1'. Expected %2 parameters")
                     .arg(name)
                     .arg(argCount);
       CompileError(message, ScanningInputPos());
       return;
     }
     if (context.ArgCount > argCount) {
-      CompileError(QStringLiteral("Too many parameters for method '%1'. Expected %2 parameters")
-                       .arg(name)
-                       .arg(argCount),
-                   ScanningInputPos());
+      ElementError("Too many parameters for method '%1'. Expected %2 parameters", name, argCount);
       return;
     }
     if (!CheckByRefArgs(AShape, AMethod->ByRefArgMask(), "Method '%1' expects variable reference",
@@ -812,7 +814,7 @@ void TatFrontEndScript::GenerateMethodCall(TElementShape& AShape, TatMethod* AMe
     AMethod->UpdateObjectInfo(FCurrentClass);
   } else {
     if (bareWrite) {
-      CompileError(QStringLiteral("Assign to method '%1' is not allowed").arg(name), ScanningInputPos());
+      ElementError("Assign to method '%1' is not allowed", name);
       return;
     }
     code = Emit(inCallProc);
@@ -823,7 +825,7 @@ void TatFrontEndScript::GenerateMethodCall(TElementShape& AShape, TatMethod* AMe
     code->vString = name;
   }
   if (context.IdxCount > 0) {
-    CompileError(QStringLiteral("Method indexation as an array is not supported"), ScanningInputPos());
+    ElementError("Method indexation as an array is not supported");
     return;
   }
   if (context.Operation == doRead || context.Operation == doAddr || ASub || ADefaultProperty)
@@ -836,25 +838,21 @@ void TatFrontEndScript::GenerateRoutineCall(TElementShape& AShape, TatRoutineInf
   const TElementContext& context = AShape.Context;
   const String& name = context.ElementName;
   if (context.Operation == doWrite && !ASub) {
-    CompileError(QStringLiteral("Assign to routine '%1' is not allowed").arg(name), ScanningInputPos());
+    ElementError("Assign to routine '%1' is not allowed", name);
     return;
   }
   if (context.ArgCount < ARoutine->ArgCount()) {
-    CompileError(QStringLiteral("Not enough actual parameters for subroutine '%1'. Expected %2 parameters")
-                     .arg(name)
-                     .arg(ARoutine->ArgCount()),
-                 ScanningInputPos());
+    ElementError("Not enough actual parameters for subroutine '%1'. Expected %2 parameters", name,
+                 ARoutine->ArgCount());
     return;
   }
   if (context.ArgCount > ARoutine->ArgCount()) {
-    CompileError(QStringLiteral("Too many parameters for subroutine '%1'. Expected %2 parameters")
-                     .arg(name)
-                     .arg(ARoutine->ArgCount()),
-                 ScanningInputPos());
+    ElementError("Too many parameters for subroutine '%1'. Expected %2 parameters", name,
+                 ARoutine->ArgCount());
     return;
   }
-  if (!CheckByRefArgs(AShape, ARoutine->ByRefArgMask(), "Subroutine '%1' expects variable reference",
-                      name))
+  if (!CheckByRefArgs(AShape, ARoutine->ByRefArgMask(),
+                      "Subroutine '%1' expects variable reference", name))
     return;
   FixByRefArgs(nullptr, ARoutine);
   TSimplifiedCode* code = Emit(inCall);
@@ -863,7 +861,7 @@ void TatFrontEndScript::GenerateRoutineCall(TElementShape& AShape, TatRoutineInf
   code->valueInt64 = 0;
   code->vString = name;
   if (context.IdxCount > 0) {
-    CompileError(QStringLiteral("Call indexation as an array is not supported"), ScanningInputPos());
+    ElementError("Call indexation as an array is not supported");
     return;
   }
   if (context.Operation == doRead || context.Operation == doAddr || ASub) Emit(inPushOutput);
@@ -879,14 +877,13 @@ void TatFrontEndScript::GenerateClassReference(TElementShape& AShape, TatClass* 
     code->vInteger = AClass->Index();
     code->vString = context.ElementName;
   } else {
-    CompileError(QStringLiteral("Invalid use of class reference '%1'").arg(context.ElementName),
-                 ScanningInputPos());
+    ElementError("Invalid use of class reference '%1'", context.ElementName);
   }
 }
 
 void TatFrontEndScript::CastToClass(const String& AClassName) {
   if (!FCurrentClass) {
-    CompileError(QStringLiteral("Object required to cast to '%1'").arg(AClassName), ScanningInputPos());
+    ElementError("Object required to cast to '%1'", AClassName);
     return;
   }
   TatClasses* classes = RegisteredClasses();
@@ -971,7 +968,8 @@ String TokenText(const TNoTerminalNode* ANode) {
           continue;
         const String& prior = comment->PriorDelims();
         if (!prior.isEmpty() && i > 0 && !prior.contains(token[i - 1])) continue;
-        const int close = token.indexOf(comment->CloseString(), i + int(open.size()), Qt::CaseInsensitive);
+        const int close =
+            token.indexOf(comment->CloseString(), i + int(open.size()), Qt::CaseInsensitive);
         closeAt = close < 0 ? int(token.size()) : close + int(comment->CloseString().size());
       }
       if (closeAt >= 0) {

@@ -74,7 +74,7 @@ struct TPushVarList {
 
 class TatFrontEndScript : public TatScript {
   ORV_CLASS(TatFrontEndScript, TatScript)
-public:
+ public:
   explicit TatFrontEndScript(TCollection* ACollection);
   ~TatFrontEndScript() override;
 
@@ -83,7 +83,7 @@ public:
   // The unit's grammar parser (also reachable as Parser()).
   TatSyntaxParser& SyntaxParser() { return *FSyntaxParser; }
 
-protected:
+ protected:
   // ---- Compile hooks of TatScript ----
   bool ParseSource(int32_t& AErrorPos) override;
   void EmitCode() override;
@@ -104,6 +104,11 @@ protected:
   TSimplifiedCode* Emit(TInstruction AOpCode);
   // Appends a jump (or test) to a label.
   TSimplifiedCode* EmitJump(TInstruction AOpCode, const String& ALabel);
+  // A compile error at the scanning position; "%1" in the format stands for the name, "%2"
+  // for the count.
+  void ElementError(const char* AFormat);
+  void ElementError(const char* AFormat, const String& AName);
+  void ElementError(const char* AFormat, const String& AName, int ACount);
   // A label name: prefix followed by a number in decimal.
   static String LabelName(const char* APrefix, int32_t ANumber);
 
@@ -195,7 +200,7 @@ protected:
   // Whether the walk should run (the last parse succeeded).
   bool FParsedCorrectly = false;
 
-private:
+ private:
   enum TElementKind : uint8_t {
     ekNone,
     ekVariable,

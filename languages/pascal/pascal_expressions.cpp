@@ -23,11 +23,11 @@ void TatPascalScript::OperatorAfter(TNoTerminalNode* ANode) {
     TInstruction Instruction;
   };
   static constexpr TOperatorText operators[] = {
-      {"<>", inOperNE},   {">=", inOperGE},   {"<=", inOperLE},    {"=", inOperEqual},
-      {">", inOperGreater}, {"<", inOperLess}, {"+", inOperAdd},   {"-", inOperSub},
-      {"OR", inOperOr},   {"XOR", inOperXor}, {"*", inOperMul},    {"/", inOperSlash},
-      {"DIV", inOperDiv}, {"MOD", inOperMod}, {"AND", inOperAnd},  {"SHL", inOperShl},
-      {"SHR", inOperShr}, {"^", inOperExp},   {"IS", inOperIs}};
+      {"<>", inOperNE},     {">=", inOperGE},   {"<=", inOperLE},   {"=", inOperEqual},
+      {">", inOperGreater}, {"<", inOperLess},  {"+", inOperAdd},   {"-", inOperSub},
+      {"OR", inOperOr},     {"XOR", inOperXor}, {"*", inOperMul},   {"/", inOperSlash},
+      {"DIV", inOperDiv},   {"MOD", inOperMod}, {"AND", inOperAnd}, {"SHL", inOperShl},
+      {"SHR", inOperShr},   {"^", inOperExp},   {"IS", inOperIs}};
   const String text = TokenText(ANode).toUpper();
   for (const TOperatorText& op : operators)
     if (text == QLatin1String(op.Text)) {

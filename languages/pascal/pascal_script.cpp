@@ -25,10 +25,10 @@ namespace {
 // Words the identifier rule refuses (compared in lower case).
 const QSet<String>& ReservedWords() {
   static const QSet<String> words = {
-      "begin", "end",  "var",   "try",    "except", "finally",   "do",       "if",
-      "then",  "while", "for",  "repeat", "until",  "case",      "with",     "not",
-      "and",   "or",    "xor",  "div",    "mod",    "shl",       "shr",      "is",
-      "as",    "procedure", "function", "program", "to", "step", "const",    "forward"};
+      "begin", "end",       "var",      "try",     "except", "finally", "do",    "if",
+      "then",  "while",     "for",      "repeat",  "until",  "case",    "with",  "not",
+      "and",   "or",        "xor",      "div",     "mod",    "shl",     "shr",   "is",
+      "as",    "procedure", "function", "program", "to",     "step",    "const", "forward"};
   return words;
 }
 
@@ -46,7 +46,8 @@ TatPascalScript::TatPascalScript(TCollection* ACollection) : TatFrontEndScript(A
     SetOperatorLevel(i, 4);
   for (TInstruction i : {inOperAdd, inOperConcat, inOperSub, inOperOr, inOperXor})
     SetOperatorLevel(i, 3);
-  for (TInstruction i : {inOperMul, inOperSlash, inOperDiv, inOperMod, inOperAnd, inOperShl, inOperShr})
+  for (TInstruction i :
+       {inOperMul, inOperSlash, inOperDiv, inOperMod, inOperAnd, inOperShl, inOperShr})
     SetOperatorLevel(i, 2);
   SetOperatorLevel(inOperExp, 1);
   SetOperatorLevel(inOperIs, 1);
@@ -125,9 +126,8 @@ void TatPascalScript::SetUpParser() {
   parser.Comments().Add(QStringLiteral("{"), QStringLiteral("}"));
   parser.Comments().Add(QStringLiteral("(*"), QStringLiteral("*)"));
   parser.Comments().Add(QStringLiteral("//"), QStringLiteral("\r"));
-  parser.SetOnExtractRemark([this](TatSyntaxParser* p, int first, int last) {
-    ProcessDirective(p, first, last);
-  });
+  parser.SetOnExtractRemark(
+      [this](TatSyntaxParser* p, int first, int last) { ProcessDirective(p, first, last); });
 }
 
 void TatPascalScript::Clear() {
@@ -139,7 +139,8 @@ void TatPascalScript::Clear() {
 }
 
 String TatPascalScript::BuildWatchScript(const String& AVarName, const String& AExpression) {
-  return QStringLiteral("procedure ____Dummy; begin end;\r\nvar %1;\r\nbegin\r\n  %1 := %2;\r\nend;")
+  return QStringLiteral(
+             "procedure ____Dummy; begin end;\r\nvar %1;\r\nbegin\r\n  %1 := %2;\r\nend;")
       .arg(AVarName, AExpression);
 }
 
@@ -168,12 +169,16 @@ void TatPascalScript::ProcessDirective(TatSyntaxParser* AParser, int AStartPos, 
     const String className = comma < 0 ? argument.trimmed() : argument.left(comma).trimmed();
     const String fileName = comma < 0 ? String() : argument.mid(comma + 1).trimmed();
     if (className.isEmpty() || fileName.isEmpty())
-      CompileError(QStringLiteral("Invalid FORM directive syntax. Correct syntax is: \"$FORM CLASSNAME, FILENAME\""),
-                   0);
+      CompileError(
+          QStringLiteral(
+              "Invalid FORM directive syntax. Correct syntax is: \"$FORM CLASSNAME, FILENAME\""),
+          0);
     DeclareScriptForm(className, fileName);
   } else {
     if (argument.isEmpty())
-      CompileError(QStringLiteral("Invalid CLASS directive syntax. Correct syntax is \"$CLASS CLASSNAME\""), 0);
+      CompileError(
+          QStringLiteral("Invalid CLASS directive syntax. Correct syntax is \"$CLASS CLASSNAME\""),
+          0);
     DeclareScriptClass(argument);
   }
 }
@@ -239,19 +244,17 @@ void TatPascalScript::DeclareRoutineNode(TNoTerminalNode* ANode) {
     main->SetIsFunction(false);
     return;
   }
-  const bool isFunction =
-      isMain || (header && header->NoTerminalIndex() == prFunction);
+  const bool isFunction = isMain || (header && header->NoTerminalIndex() == prFunction);
   // The result type written after ":" in the header.
   TNoTerminalNode* resultType = subroutine ? ChildOfRule(subroutine, prId) : nullptr;
 
   TatRoutineInfo* routine = nullptr;
   if (TatRoutineInfo* existing = ScriptInfo()->RoutineByName(name)) {
     if (forward) {
-      CompileError(QStringLiteral("Illegal redeclaration of routine '%1'").arg(name), ScanningInputPos());
+      ElementError("Illegal redeclaration of routine '%1'", name);
     } else if (existing->DeclarationInstruction()) {
-      CompileError(QStringLiteral("Illegal reimplementation of routine '%1'.\r\nUse forward clause for prototyping")
-                       .arg(name),
-                   ScanningInputPos());
+      ElementError(
+          "Illegal reimplementation of routine '%1'.\r\nUse forward clause for prototyping", name);
     } else {
       // The implementation of a forward declaration takes over its name; the prototype stays
       // to check the parameters against.
@@ -260,7 +263,8 @@ void TatPascalScript::DeclareRoutineNode(TNoTerminalNode* ANode) {
       routine->SetPrototype(existing);
     }
   }
-  if (!routine) routine = ScriptInfo()->DeclareRoutine(name, forward ? nullptr : prepare, isFunction);
+  if (!routine)
+    routine = ScriptInfo()->DeclareRoutine(name, forward ? nullptr : prepare, isFunction);
   SetCurrentRoutine(routine);
   if (isFunction && resultType) routine->SetResultTypeDecl(TokenText(resultType));
 }
@@ -276,9 +280,8 @@ void TatPascalScript::InputArgsAfter(TNoTerminalNode* ANode) {
         last && last->NoTerminalIndex() == prVarType ? TokenText(last) : String();
     for (TNoTerminalNode* child : group->Nodes()) {
       if (child->NoTerminalIndex() != prVarName) continue;
-      TatVariableInfo* variable = DeclareVariable(TokenText(child), argIndex++,
-                                                  child->InputInitialPos(), false,
-                                                  byRef ? moVar : moNone);
+      TatVariableInfo* variable = DeclareVariable(
+          TokenText(child), argIndex++, child->InputInitialPos(), false, byRef ? moVar : moNone);
       if (!typeName.isEmpty()) {
         variable->SetTypeDecl(typeName);
         variable->SetTypeFromString(typeName);
@@ -295,7 +298,8 @@ void TatPascalScript::InputArgsAfter(TNoTerminalNode* ANode) {
   TatRoutineInfo* prototype = routine->Prototype();
   if (!prototype) return;
   const String message =
-      QStringLiteral("Implementation of routine '%1' differs from previous declaration").arg(routine->Name());
+      QStringLiteral("Implementation of routine '%1' differs from previous declaration")
+          .arg(routine->Name());
   TatVariablesInfo* mine = routine->Variables();
   TatVariablesInfo* theirs = prototype->Variables();
   if (mine->Count() != theirs->Count()) {
@@ -315,10 +319,14 @@ void TatPascalScript::ExternalAfter(TNoTerminalNode* ANode) {
   TatCallingConvention convention = ccRegister;
   if (TNoTerminalNode* node = ChildOfRule(ANode, prCallingConvention)) {
     const String word = TokenText(node).toLower();
-    if (word == QLatin1String("stdcall")) convention = ccStdCall;
-    else if (word == QLatin1String("safecall")) convention = ccSafeCall;
-    else if (word == QLatin1String("cdecl")) convention = ccCDecl;
-    else if (word == QLatin1String("pascal")) convention = ccPascal;
+    if (word == QLatin1String("stdcall"))
+      convention = ccStdCall;
+    else if (word == QLatin1String("safecall"))
+      convention = ccSafeCall;
+    else if (word == QLatin1String("cdecl"))
+      convention = ccCDecl;
+    else if (word == QLatin1String("pascal"))
+      convention = ccPascal;
   }
   routine->SetCallingConvention(convention);
   if (TNoTerminalNode* file = ChildOfRule(ANode, prFilename))

@@ -17,7 +17,7 @@ namespace orv {
 
 class TatPascalScript : public TatFrontEndScript {
   ORV_CLASS(TatPascalScript, TatFrontEndScript)
-public:
+ public:
   explicit TatPascalScript(TCollection* ACollection);
   ~TatPascalScript() override;
 
@@ -29,10 +29,10 @@ public:
   // A hexadecimal literal ("$" and digits) through a 32-bit accumulator, sign-extended.
   static int32_t HexValue(const String& AToken);
 
-protected:
+ protected:
   bool SpecialWord(const String& AUpperName, const TElementShape& AShape) override;
 
-private:
+ private:
   void SetUpParser();
   void ProcessDirective(TatSyntaxParser* AParser, int AStartPos, int AFinalPos);
   bool AcceptIdentifier(TNoTerminalNode* ANode) const;

@@ -126,11 +126,10 @@ void TatPascalScript::ForControlAfter(TNoTerminalNode* ANode) {
   FForLoops.push_back({variable, step});
   if (!variable) return;
   if (variable->Modifier() == moConst)
-    CompileError(QStringLiteral("Cannot assign a value to constant '%1'").arg(variable->VarName()),
-                 ScanningInputPos());
+    ElementError("Cannot assign a value to constant '%1'", variable->VarName());
   const bool global = variable->Global();
-  TSimplifiedCode* store =
-      Emit(global ? inStoreGlobalVar : (variable->Modifier() == moVar ? inStoreVarRef : inStoreVar));
+  TSimplifiedCode* store = Emit(
+      global ? inStoreGlobalVar : (variable->Modifier() == moVar ? inStoreVarRef : inStoreVar));
   store->vInteger = variable->VarIndex();
   store->vString = variable->VarName();
   TSimplifiedCode* push = Emit(global ? inPushGlobalVar : inPushVar);
@@ -255,10 +254,11 @@ void TatPascalScript::TryUpshotAfter(TNoTerminalNode*) {
 
 void TatPascalScript::WithObjAfter(TNoTerminalNode*) {
   if (!FCurrentClass)
-    CompileError(QStringLiteral("Object required in \"with\" clause"), ScanningInputPos());
+    ElementError("Object required in \"with\" clause");
   else if (FCurrentClass == UndefinedClass())
-    CompileError(QStringLiteral("Undefined class in \"with\" clause. \r\nCast the expression to a known class or use a variable that was declared with a defined class"),
-                 ScanningInputPos());
+    ElementError(
+        "Undefined class in \"with\" clause. \r\nCast the expression to a known class or use a "
+        "variable that was declared with a defined class");
   PushWithObject(FCurrentClass);
 }
 
@@ -289,8 +289,9 @@ bool TatPascalScript::SpecialWord(const String& AUpperName, const TElementShape&
           EmitJump(inJump, LabelName(isBreak ? "@EndRepeat" : "@RepeatTest", FCurrentRepeat));
           break;
         case lsNone:
-          CompileError(isBreak ? QStringLiteral("BREAK allowed only inside FOR, WHILE or REPEAT")
-                               : QStringLiteral("CONTINUE allowed only inside FOR, WHILE or REPEAT"),
+          CompileError(isBreak
+                           ? QStringLiteral("BREAK allowed only inside FOR, WHILE or REPEAT")
+                           : QStringLiteral("CONTINUE allowed only inside FOR, WHILE or REPEAT"),
                        ScanningInputPos());
           break;
       }

@@ -25,7 +25,7 @@ namespace {
 // Me (returns the list itself), a class method Create, and Name.
 class TTestList : public TObject {
   ORV_CLASS(TTestList, TObject)
-public:
+ public:
   QList<Variant> Items;
   String Name = QStringLiteral("list");
 };
@@ -37,70 +37,87 @@ TTestList* ListOf(TatVirtualMachine* AMachine) {
 
 TatClass* DefineTestList(TatCustomScripter& AScripter) {
   TatClass* cls = AScripter.DefineClass(TTestList::StaticClass());
-  cls->DefineMethod(QStringLiteral("Create"), 0, tkClass, TTestList::StaticClass(),
-                    TMachineProc(+[](void*, TatVirtualMachine* m) {
-                      m->ReturnOutputArg(ObjectToVar(new TTestList));
-                    }, nullptr),
-                    true);
+  cls->DefineMethod(
+      QStringLiteral("Create"), 0, tkClass, TTestList::StaticClass(),
+      TMachineProc(
+          +[](void*, TatVirtualMachine* m) { m->ReturnOutputArg(ObjectToVar(new TTestList)); },
+          nullptr),
+      true);
   cls->DefineProp(QStringLiteral("Count"), tkInteger,
-                  TMachineProc(+[](void*, TatVirtualMachine* m) {
-                    m->ReturnOutputArg(int32_t(ListOf(m)->Items.size()));
-                  }, nullptr));
-  cls->DefineProp(QStringLiteral("Name"), tkUString,
-                  TMachineProc(+[](void*, TatVirtualMachine* m) {
-                    m->ReturnOutputArg(ListOf(m)->Name);
-                  }, nullptr),
-                  TMachineProc(+[](void*, TatVirtualMachine* m) {
-                    ListOf(m)->Name = m->GetInputArgAsString(0);
-                  }, nullptr));
+                  TMachineProc(
+                      +[](void*, TatVirtualMachine* m) {
+                        m->ReturnOutputArg(int32_t(ListOf(m)->Items.size()));
+                      },
+                      nullptr));
+  cls->DefineProp(
+      QStringLiteral("Name"), tkUString,
+      TMachineProc(
+          +[](void*, TatVirtualMachine* m) { m->ReturnOutputArg(ListOf(m)->Name); }, nullptr),
+      TMachineProc(
+          +[](void*, TatVirtualMachine* m) { ListOf(m)->Name = m->GetInputArgAsString(0); },
+          nullptr));
   TatProperty* items = cls->DefineProp(
       QStringLiteral("Items"), tkVariant,
-      TMachineProc(+[](void*, TatVirtualMachine* m) {
-        m->ReturnOutputArg(ListOf(m)->Items.value(m->GetArrayIndexAsInteger(0)));
-      }, nullptr),
-      TMachineProc(+[](void*, TatVirtualMachine* m) {
-        const int i = m->GetArrayIndexAsInteger(0);
-        if (i >= 0 && i < ListOf(m)->Items.size()) ListOf(m)->Items[i] = m->GetInputArg(0);
-      }, nullptr),
+      TMachineProc(
+          +[](void*, TatVirtualMachine* m) {
+            m->ReturnOutputArg(ListOf(m)->Items.value(m->GetArrayIndexAsInteger(0)));
+          },
+          nullptr),
+      TMachineProc(
+          +[](void*, TatVirtualMachine* m) {
+            const int i = m->GetArrayIndexAsInteger(0);
+            if (i >= 0 && i < ListOf(m)->Items.size()) ListOf(m)->Items[i] = m->GetInputArg(0);
+          },
+          nullptr),
       nullptr, false, 1);
   cls->SetDefaultProperty(items);
   cls->DefineMethod(QStringLiteral("Add"), 1, tkInteger, nullptr,
-                    TMachineProc(+[](void*, TatVirtualMachine* m) {
-                      ListOf(m)->Items.append(m->GetInputArg(0));
-                      m->ReturnOutputArg(int32_t(ListOf(m)->Items.size() - 1));
-                    }, nullptr));
+                    TMachineProc(
+                        +[](void*, TatVirtualMachine* m) {
+                          ListOf(m)->Items.append(m->GetInputArg(0));
+                          m->ReturnOutputArg(int32_t(ListOf(m)->Items.size() - 1));
+                        },
+                        nullptr));
   cls->DefineMethod(QStringLiteral("Clear"), 0, tkNone, nullptr,
-                    TMachineProc(+[](void*, TatVirtualMachine* m) { ListOf(m)->Items.clear(); },
-                                 nullptr));
+                    TMachineProc(
+                        +[](void*, TatVirtualMachine* m) { ListOf(m)->Items.clear(); }, nullptr));
   cls->DefineMethod(QStringLiteral("Grow"), 1, tkNone, nullptr,
-                    TMachineProc(+[](void*, TatVirtualMachine* m) {
-                      m->SetInputArg(0, m->GetInputArgAsInteger(0) + int32_t(ListOf(m)->Items.size()));
-                    }, nullptr))
+                    TMachineProc(
+                        +[](void*, TatVirtualMachine* m) {
+                          m->SetInputArg(
+                              0, m->GetInputArgAsInteger(0) + int32_t(ListOf(m)->Items.size()));
+                        },
+                        nullptr))
       ->SetVarArgs({0});
   cls->DefineMethod(QStringLiteral("Free"), 0, tkNone, nullptr,
-                    TMachineProc(+[](void*, TatVirtualMachine* m) { delete ListOf(m); }, nullptr));
-  cls->DefineMethod(QStringLiteral("Me"), 0, tkClass, TTestList::StaticClass(),
-                    TMachineProc(+[](void*, TatVirtualMachine* m) {
-                      m->ReturnOutputArg(ObjectToVar(ListOf(m)));
-                    }, nullptr));
+                    TMachineProc(
+                        +[](void*, TatVirtualMachine* m) { delete ListOf(m); }, nullptr));
+  cls->DefineMethod(
+      QStringLiteral("Me"), 0, tkClass, TTestList::StaticClass(),
+      TMachineProc(
+          +[](void*, TatVirtualMachine* m) { m->ReturnOutputArg(ObjectToVar(ListOf(m))); },
+          nullptr));
   cls->DefineMethod(QStringLiteral("Slice"), 2, tkVariant, nullptr,
-                    TMachineProc(+[](void*, TatVirtualMachine* m) {
-                      const int from = m->GetInputArgAsInteger(0);
-                      const int count = m->InputArgCount() > 1 ? m->GetInputArgAsInteger(1) : 1;
-                      m->ReturnOutputArg(from * 100 + count);
-                    }, nullptr),
+                    TMachineProc(
+                        +[](void*, TatVirtualMachine* m) {
+                          const int from = m->GetInputArgAsInteger(0);
+                          const int count = m->InputArgCount() > 1 ? m->GetInputArgAsInteger(1) : 1;
+                          m->ReturnOutputArg(from * 100 + count);
+                        },
+                        nullptr),
                     false, 1);
   return cls;
 }
 
 class PascalCompile : public ::testing::Test {
-protected:
+ protected:
   PascalCompile() {
     RegisterPascalScript();
     FScripter.DefineMethod(QStringLiteral("PrintLn"), 1, tkNone, nullptr,
                            MachineProc<&PascalCompile::PrintLnProc>(this));
-    FScripter.DefineMethod(QStringLiteral("Twice"), 1, tkNone, nullptr,
-                           MachineProc<&PascalCompile::TwiceProc>(this))
+    FScripter
+        .DefineMethod(QStringLiteral("Twice"), 1, tkNone, nullptr,
+                      MachineProc<&PascalCompile::TwiceProc>(this))
         ->SetVarArgs({0});
     FListClass = DefineTestList(FScripter);
     FScripter.SetOptionExplicit(false);
@@ -184,8 +201,9 @@ TEST_F(PascalCompile, IfElseLayout) {
   EXPECT_EQ(Ops("var c; begin if c then c := 1 else c := 2 end;"),
             "GlobalPrepare Prepare PushGlobalVar JumpIfFalse PushInteger StoreGlobalVar Jump "
             "PushInteger StoreGlobalVar PushVar Ret");
-  EXPECT_EQ(Ops("var c; begin if c then c := 1 end;"),
-            "GlobalPrepare Prepare PushGlobalVar JumpIfFalse PushInteger StoreGlobalVar PushVar Ret");
+  EXPECT_EQ(
+      Ops("var c; begin if c then c := 1 end;"),
+      "GlobalPrepare Prepare PushGlobalVar JumpIfFalse PushInteger StoreGlobalVar PushVar Ret");
   // The test without else jumps to the end, past the branch.
   EXPECT_EQ(FindOp(inJumpIfFalse)->vInteger, 6);
 }
@@ -280,9 +298,10 @@ TEST_F(PascalCompile, CompletingAForwardFunctionKeepsItsResultType) {
 }
 
 TEST_F(PascalCompile, ExternalRoutinesAreRecordedUnderAnotherName) {
-  SetSource("function Beep(f, d): Integer; stdcall; external 'kernel32.dll' name 'Beep2';\n"
-            "procedure Quiet; external 'libq.so';\n"
-            "begin end;");
+  SetSource(
+      "function Beep(f, d): Integer; stdcall; external 'kernel32.dll' name 'Beep2';\n"
+      "procedure Quiet; external 'libq.so';\n"
+      "begin end;");
   FScripter.Compile();
   TatScriptInfo* info = Script()->ScriptInfo();
   EXPECT_FALSE(info->RoutineByName("Beep"));
@@ -454,10 +473,10 @@ struct TUnknownNames : public TObject {
   void Handle(TObject*, TElementContext& AContext) {
     ++Asked;
     if (AContext.ElementName.compare(QLatin1String("Answer"), Qt::CaseInsensitive) != 0) return;
-    Scripter->DefineMethod(QStringLiteral("Answer"), 0, tkInteger, nullptr,
-                           TMachineProc(+[](void*, TatVirtualMachine* m) {
-                             m->ReturnOutputArg(42);
-                           }, nullptr));
+    Scripter->DefineMethod(
+        QStringLiteral("Answer"), 0, tkInteger, nullptr,
+        TMachineProc(
+            +[](void*, TatVirtualMachine* m) { m->ReturnOutputArg(42); }, nullptr));
     AContext.RepeatChecking = true;
   }
 };

@@ -59,9 +59,10 @@ std::vector<TScriptCase> ReadScriptCases(const String& AFileName, const String& 
           out << value("expect:");
         } else if (note.startsWith(QLatin1String("expect compile error:"))) {
           const auto m = compileError.match(value("expect compile error:"));
-          c.ExpectedErr = m.hasMatch() ? QStringLiteral("%1.\nSource position: %2,%3\n")
-                                             .arg(Unescape(m.captured(1)), m.captured(2), m.captured(3))
-                                       : QStringLiteral("<unreadable expectation>");
+          c.ExpectedErr = m.hasMatch()
+                              ? QStringLiteral("%1.\nSource position: %2,%3\n")
+                                    .arg(Unescape(m.captured(1)), m.captured(2), m.captured(3))
+                              : QStringLiteral("<unreadable expectation>");
           if (!exitGiven) c.ExpectedExit = 2;
         } else if (note.startsWith(QLatin1String("expect runtime error:"))) {
           c.ErrContains = Unescape(value("expect runtime error:"));
@@ -96,8 +97,7 @@ String ScriptRunPath() {
   return QString::fromStdString((self.parent_path() / "scriptrun").string());
 }
 
-TRunResult RunScriptRun(const QStringList& AArguments, const String& AWorkingDir,
-                        int ATimeoutMs) {
+TRunResult RunScriptRun(const QStringList& AArguments, const String& AWorkingDir, int ATimeoutMs) {
   TRunResult result;
   QProcess process;
   if (!AWorkingDir.isEmpty()) process.setWorkingDirectory(AWorkingDir);

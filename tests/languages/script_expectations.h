@@ -22,13 +22,13 @@
 namespace orv::test {
 
 struct TScriptCase {
-  String Name;         // file name and the case's first line
-  String Source;       // the case's text
-  QStringList Args;    // extra scriptrun options
-  QStringList Answers; // answers for the dialogs, one per "input:" remark
-  String ExpectedOut;  // standard output, one "expect:" line each
-  String ExpectedErr;  // exact standard error of a compile error, else empty
-  String ErrContains;  // text standard error must hold (run-time errors)
+  String Name;          // file name and the case's first line
+  String Source;        // the case's text
+  QStringList Args;     // extra scriptrun options
+  QStringList Answers;  // answers for the dialogs, one per "input:" remark
+  String ExpectedOut;   // standard output, one "expect:" line each
+  String ExpectedErr;   // exact standard error of a compile error, else empty
+  String ErrContains;   // text standard error must hold (run-time errors)
   int ExpectedExit = 0;
 };
 

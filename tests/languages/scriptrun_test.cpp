@@ -13,7 +13,7 @@ namespace orv::test {
 namespace {
 
 class ScriptRun : public ::testing::Test {
-protected:
+ protected:
   String Write(const String& AName, const String& AText) {
     const String path = FDir.filePath(AName);
     QFile file(path);
@@ -25,9 +25,9 @@ protected:
 };
 
 TEST_F(ScriptRun, BadUsageExitsWithOne) {
-  for (const QStringList& args : {QStringList{}, QStringList{"--bogus", "x.psc"},
-                                  QStringList{"--runs", "0", "x.psc"}, QStringList{"--runs"},
-                                  QStringList{"a.psc", "b.psc"}}) {
+  for (const QStringList& args :
+       {QStringList{}, QStringList{"--bogus", "x.psc"}, QStringList{"--runs", "0", "x.psc"},
+        QStringList{"--runs"}, QStringList{"a.psc", "b.psc"}}) {
     const TRunResult run = RunScriptRun(args);
     EXPECT_EQ(run.ExitCode, 1) << args.join(' ').toStdString();
     EXPECT_TRUE(run.Err.contains("usage: scriptrun")) << run.Err.toStdString();
@@ -39,8 +39,8 @@ TEST_F(ScriptRun, BadUsageExitsWithOne) {
 }
 
 TEST_F(ScriptRun, MessagesPrintsAndResultsInOrder) {
-  const String script = Write("order.psc",
-                              "Print('a'); ShowMessage('shown'); PrintLn('b'); Result := 7;");
+  const String script =
+      Write("order.psc", "Print('a'); ShowMessage('shown'); PrintLn('b'); Result := 7;");
   const TRunResult run = RunScriptRun({"--runs", "2", script});
   EXPECT_EQ(run.ExitCode, 0) << run.Err.toStdString();
   EXPECT_EQ(run.Out, "ashown\nb\n7\nashown\nb\n7\n");
@@ -65,9 +65,9 @@ TEST_F(ScriptRun, OptionsTurnTheScripterDefaultsOff) {
   EXPECT_EQ(RunScriptRun({implicit}).ExitCode, 2);
   EXPECT_EQ(RunScriptRun({"--no-explicit", implicit}).Out, "2\n");
 
-  const String shortEval =
-      Write("s.psc", "function F; begin PrintLn('evaluated'); Result := 0 end;\n"
-                     "begin PrintLn(False and F) end;");
+  const String shortEval = Write("s.psc",
+                                 "function F; begin PrintLn('evaluated'); Result := 0 end;\n"
+                                 "begin PrintLn(False and F) end;");
   EXPECT_EQ(RunScriptRun({shortEval}).Out, "False\n");
   EXPECT_EQ(RunScriptRun({"--no-short-eval", shortEval}).Out, "evaluated\n0\n");
 }

@@ -137,7 +137,8 @@ int Run(const TOptions& AOptions) {
   TatScripter scripter(nullptr);
   scripter.SetOptionExplicit(AOptions.OptionExplicit);
   scripter.SetShortBooleanEval(AOptions.ShortBooleanEval);
-  scripter.DefineMethod(QStringLiteral("Print"), 1, tkNone, nullptr, TMachineProc(PrintProc, nullptr));
+  scripter.DefineMethod(QStringLiteral("Print"), 1, tkNone, nullptr,
+                        TMachineProc(PrintProc, nullptr));
   scripter.DefineMethod(QStringLiteral("PrintLn"), 1, tkNone, nullptr,
                         TMachineProc(PrintLnProc, nullptr));
 
