@@ -32,12 +32,12 @@ const QSet<String>& ReservedWords() {
   return words;
 }
 
-const bool Registered = (RegisterPascalScript(), true);
+// Registered while the program starts whenever this unit is linked in.
+[[maybe_unused]] const bool Registered = (RegisterPascalScript(), true);
 
 }  // namespace
 
 void RegisterPascalScript() {
-  (void)Registered;
   RegisterScriptLanguageClass(slPascal, TatPascalScript::StaticClass());
 }
 
@@ -389,6 +389,8 @@ void TatPascalScript::LoadUnits(TNoTerminalNode* ANode, bool ADefault) {
     try {
       library = LoadLibrary(name, ADefault);
     } catch (const EatCompileError&) {
+      throw;
+    } catch (const EAbort&) {
       throw;
     } catch (const Exception& e) {
       failed = true;
