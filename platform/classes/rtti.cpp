@@ -73,15 +73,17 @@ TRttiType* TypeOf(PTypeInfo AType) {
 
 // ---- TValue --------------------------------------------------------------------------------
 
-TValue::TValue(const TValue& AOther)
-    : FType(AOther.FType),
-      FOrdinal(AOther.FOrdinal),
-      FFloat(AOther.FFloat),
-      FObject(AOther.FObject),
-      FClass(AOther.FClass),
-      FMethod(AOther.FMethod),
-      FString(AOther.FString),
-      FVariant(AOther.FVariant) {
+void TValue::TakeScalars(const TValue& AOther) {
+  FType = AOther.FType;
+  FOrdinal = AOther.FOrdinal;
+  FFloat = AOther.FFloat;
+  FObject = AOther.FObject;
+  FClass = AOther.FClass;
+  FMethod = AOther.FMethod;
+}
+
+TValue::TValue(const TValue& AOther) : FString(AOther.FString), FVariant(AOther.FVariant) {
+  TakeScalars(AOther);
   if (AOther.FRecord) {
     const TRecordOps* ops = AOther.RecordOps();
     FRecord = std::malloc(ops->Size ? ops->Size : 1);
@@ -90,27 +92,15 @@ TValue::TValue(const TValue& AOther)
 }
 
 TValue::TValue(TValue&& AOther) noexcept
-    : FType(AOther.FType),
-      FOrdinal(AOther.FOrdinal),
-      FFloat(AOther.FFloat),
-      FObject(AOther.FObject),
-      FClass(AOther.FClass),
-      FMethod(AOther.FMethod),
-      FString(std::move(AOther.FString)),
-      FVariant(std::move(AOther.FVariant)),
-      FRecord(AOther.FRecord) {
+    : FString(std::move(AOther.FString)), FVariant(std::move(AOther.FVariant)), FRecord(AOther.FRecord) {
+  TakeScalars(AOther);
   AOther.FRecord = nullptr;
 }
 
 TValue& TValue::operator=(TValue&& AOther) noexcept {
   if (this != &AOther) {
     FreeRecord();
-    FType = AOther.FType;
-    FOrdinal = AOther.FOrdinal;
-    FFloat = AOther.FFloat;
-    FObject = AOther.FObject;
-    FClass = AOther.FClass;
-    FMethod = AOther.FMethod;
+    TakeScalars(AOther);
     FString = std::move(AOther.FString);
     FVariant = std::move(AOther.FVariant);
     FRecord = AOther.FRecord;
@@ -120,20 +110,7 @@ TValue& TValue::operator=(TValue&& AOther) noexcept {
 }
 
 TValue& TValue::operator=(const TValue& AOther) {
-  if (this != &AOther) {
-    TValue copy(AOther);
-    FreeRecord();
-    FType = copy.FType;
-    FOrdinal = copy.FOrdinal;
-    FFloat = copy.FFloat;
-    FObject = copy.FObject;
-    FClass = copy.FClass;
-    FMethod = copy.FMethod;
-    FString = std::move(copy.FString);
-    FVariant = std::move(copy.FVariant);
-    FRecord = copy.FRecord;
-    copy.FRecord = nullptr;
-  }
+  if (this != &AOther) *this = TValue(AOther);
   return *this;
 }
 

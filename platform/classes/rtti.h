@@ -106,6 +106,7 @@ public:
   TValue Cast(PTypeInfo AType) const;
 
 private:
+  void TakeScalars(const TValue& AOther);
   void FreeRecord() noexcept;
   const TRecordOps* RecordOps() const;
 

@@ -41,6 +41,25 @@ TMachineProc Rebind(TMachineProc AProc, const void* ASource, void* ATarget,
                            .arg(QLatin1String(AWhat)));
 }
 
+// The compile-time class of a member's value, cached in ACache: the variant kind and values of
+// unknown class are bound late (UndefinedClass), objects of a host class get that class's entry,
+// defined now when needed (the member is then recorded as what made it necessary).
+template <class TMember>
+TatClass* ResolveObjectClass(TMember* AMember, TatTypeKind AKind, TClass AClass,
+                             const String& AClassName, TatClass*& ACache) {
+  if (AKind == tkVariant) return ACache = UndefinedClass();
+  if (AKind != tkClass) return ACache = nullptr;
+  if (ACache) return ACache;
+  TatCustomScripter* scripter = AMember->Scripter();
+  TatClass* owner = AMember->atClass();
+  if (!AClass || (scripter && scripter->DeferObjectResolution()) || !owner || !owner->Classes())
+    return ACache = UndefinedClass();
+  TatClass* cls = nullptr;
+  if (owner->Classes()->TestCheckLoaded(AClass, cls, AClassName) && cls)
+    cls->SetImplicitElement(AMember);
+  return ACache = cls;
+}
+
 }  // namespace
 
 // ---------------------------------------------------------------------------------------------
@@ -181,26 +200,8 @@ void TatProperty::Assign(const TatProperty& ASource) {
 }
 
 TatClass* TatProperty::UpdateObjectInfo(TatClass*& ACurrentClass) {
-  if (FDataType == tkClass) {
-    if (!FVirtualClass) {
-      if (!FPropertyClass || (FScripter && FScripter->DeferObjectResolution())) {
-        FVirtualClass = UndefinedClass();
-      } else if (TatClass* owner = atClass(); owner && owner->Classes()) {
-        TatClass* cls = nullptr;
-        if (owner->Classes()->TestCheckLoaded(FPropertyClass, cls, FPropertyClassName) && cls)
-          cls->SetImplicitElement(this);
-        FVirtualClass = cls;
-      } else {
-        FVirtualClass = UndefinedClass();
-      }
-    }
-    ACurrentClass = FVirtualClass;
-  } else if (FDataType == tkVariant) {
-    ACurrentClass = FVirtualClass = UndefinedClass();
-  } else {
-    ACurrentClass = FVirtualClass = nullptr;
-  }
-  return ACurrentClass;
+  return ACurrentClass = ResolveObjectClass(this, FDataType, FPropertyClass, FPropertyClassName,
+                                            FVirtualClass);
 }
 
 void TatProperty::ConstantGetter(TatVirtualMachine* AMachine) { AMachine->ReturnOutputArg(FValue); }
@@ -437,26 +438,8 @@ void TatMethod::UpdateParameterHints(const String& AHints) {
 }
 
 TatClass* TatMethod::UpdateObjectInfo(TatClass*& ACurrentClass) {
-  if (FResultDataType == tkClass) {
-    if (!FResultVirtualClass) {
-      if (!FResultClass || (FScripter && FScripter->DeferObjectResolution())) {
-        FResultVirtualClass = UndefinedClass();
-      } else if (TatClass* owner = atClass(); owner && owner->Classes()) {
-        TatClass* cls = nullptr;
-        if (owner->Classes()->TestCheckLoaded(FResultClass, cls, FResultClassName) && cls)
-          cls->SetImplicitElement(this);
-        FResultVirtualClass = cls;
-      } else {
-        FResultVirtualClass = UndefinedClass();
-      }
-    }
-    ACurrentClass = FResultVirtualClass;
-  } else if (FResultDataType == tkVariant) {
-    ACurrentClass = FResultVirtualClass = UndefinedClass();
-  } else {
-    ACurrentClass = FResultVirtualClass = nullptr;
-  }
-  return ACurrentClass;
+  return ACurrentClass = ResolveObjectClass(this, FResultDataType, FResultClass, FResultClassName,
+                                            FResultVirtualClass);
 }
 
 void TatMethod::Assign(const TatMethod& ASource) {
@@ -890,32 +873,27 @@ bool TatClass::IsDefaultInstance() const {
   return false;
 }
 
-void TatClass::SetImplicitElement(TatMethod* AMethod) {
-  if (!AMethod) return;
-  TatClass* owner = AMethod->atClass();
+template <class TMember>
+static std::unique_ptr<TatClassRef> ImplicitReference(const TatClass* AClass, const TMember* AMember,
+                                                      bool AIsMethod) {
+  TatClass* owner = AMember->atClass();
   auto ref = std::make_unique<TatClassRef>(nullptr);
-  ref->FClassIndex = static_cast<uint32_t>(Index());
-  ref->FClassName = FName;
-  ref->FElementIndex = static_cast<uint32_t>(AMethod->Index());
-  ref->FElementIsMethod = true;
-  ref->FElementName = AMethod->Name();
+  ref->FClassIndex = static_cast<uint32_t>(AClass->Index());
+  ref->FClassName = AClass->Name();
+  ref->FElementIndex = static_cast<uint32_t>(AMember->Index());
+  ref->FElementIsMethod = AIsMethod;
+  ref->FElementName = AMember->Name();
   ref->FElementClassIndex = static_cast<uint32_t>(owner ? owner->Index() : -1);
   ref->FElementClassName = owner ? owner->Name() : String();
-  FImplicitClassRef = std::move(ref);
+  return ref;
+}
+
+void TatClass::SetImplicitElement(TatMethod* AMethod) {
+  if (AMethod) FImplicitClassRef = ImplicitReference(this, AMethod, true);
 }
 
 void TatClass::SetImplicitElement(TatProperty* AProperty) {
-  if (!AProperty) return;
-  TatClass* owner = AProperty->atClass();
-  auto ref = std::make_unique<TatClassRef>(nullptr);
-  ref->FClassIndex = static_cast<uint32_t>(Index());
-  ref->FClassName = FName;
-  ref->FElementIndex = static_cast<uint32_t>(AProperty->Index());
-  ref->FElementIsMethod = false;
-  ref->FElementName = AProperty->Name();
-  ref->FElementClassIndex = static_cast<uint32_t>(owner ? owner->Index() : -1);
-  ref->FElementClassName = owner ? owner->Name() : String();
-  FImplicitClassRef = std::move(ref);
+  if (AProperty) FImplicitClassRef = ImplicitReference(this, AProperty, false);
 }
 
 // ---------------------------------------------------------------------------------------------

@@ -1,6 +1,7 @@
 #include "source/core/script_library.h"
 
 #include "platform/rtl/filenames.h"
+#include "source/core/linker.h"
 #include "source/core/record_wrapper.h"
 #include "source/core/script.h"
 #include "source/core/script_exceptions.h"
@@ -70,13 +71,7 @@ void RegisterScripterLibrary(TatScripterLibraryClass ALibraryClass, bool AExplic
 // ---------------------------------------------------------------------------------------------
 // Library files
 
-void TScripterLibraryOptions::Assign(const TScripterLibraryOptions& ASource) {
-  FSearchPath = ASource.FSearchPath;
-  FSourceFileExt = ASource.FSourceFileExt;
-  FCompiledFileExt = ASource.FCompiledFileExt;
-  FFormFileExt = ASource.FFormFileExt;
-  FUseScriptFiles = ASource.FUseScriptFiles;
-}
+void TScripterLibraryOptions::Assign(const TScripterLibraryOptions& ASource) { *this = ASource; }
 
 namespace {
 
@@ -150,9 +145,13 @@ void TatScriptBasedLibrary::Init() {
     if (resultClass) method->FResultVirtualClass = resultClass;
     FMethodList.push_back(method);
     TatVariablesInfo* vars = routine->Variables();
+    // All by-reference arguments in one call: each call starts the mask afresh.
+    std::vector<int> byRef;
+    for (int j = 0; j < vars->Count() && j < routine->ArgCount(); ++j)
+      if (vars->Items(j)->Modifier() == moVar && routine->ByRefArgMask() != 0) byRef.push_back(j);
+    if (!byRef.empty()) method->SetVarArgs(byRef);
     for (int j = 0; j < vars->Count(); ++j) {
       TatVariableInfo* var = vars->Items(j);
-      if (var->Modifier() == moVar && routine->ByRefArgMask() != 0) method->SetVarArgs({j});
       if (j < routine->ArgCount() && j < method->ArgDefs().Count()) {
         TatDataDef& def = method->ArgDefs().Items(j);
         def.FName = var->VarName();
@@ -270,27 +269,6 @@ TatClassRef* TatClassRefs::Add(uint32_t AClassIndex, uint32_t AElementIndex,
   return ref;
 }
 
-namespace {
-
-// The item of that name, looked for at the recorded position first.
-template <class TItem, class TList>
-TItem* FindByHint(const TList& AList, int AHint, const String& AName) {
-  if (AHint >= 0 && AHint < AList.Count() &&
-      AList.Items(AHint)->Name().compare(AName, Qt::CaseInsensitive) == 0)
-    return AList.Items(AHint);
-  for (int d = 1; AHint - d >= 0 || AHint + d < AList.Count(); ++d) {
-    if (AHint + d >= 0 && AHint + d < AList.Count() &&
-        AList.Items(AHint + d)->Name().compare(AName, Qt::CaseInsensitive) == 0)
-      return AList.Items(AHint + d);
-    if (AHint - d >= 0 && AHint - d < AList.Count() &&
-        AList.Items(AHint - d)->Name().compare(AName, Qt::CaseInsensitive) == 0)
-      return AList.Items(AHint - d);
-  }
-  return nullptr;
-}
-
-}  // namespace
-
 void TatClassRef::CheckLoaded() {
   TatScript* script = FClassRefs ? FClassRefs->Script() : nullptr;
   try {
@@ -302,23 +280,23 @@ void TatClassRef::CheckLoaded() {
     if (upper.startsWith(QLatin1String("TATINTERNALOBJECT")) && upper.size() > 17)
       elementClass = script->IntInstance() ? script->IntInstance()->atClass() : nullptr;
     else
-      elementClass = FindByHint<TatClass>(*classes, static_cast<int>(FElementClassIndex),
-                                          FElementClassName);
+      elementClass =
+          FindClassByHint(classes, static_cast<int>(FElementClassIndex), FElementClassName);
     if (!elementClass)
       RaiseInternalError(QStringLiteral("Class \"%1\" not registered").arg(FElementClassName));
     TClass classRef = nullptr;
     String className;
     if (FElementIsMethod) {
-      TatMethod* method = FindByHint<TatMethod>(*elementClass->Methods(),
-                                                static_cast<int>(FElementIndex), FElementName);
+      TatMethod* method =
+          FindMethodByHint(elementClass, static_cast<int>(FElementIndex), FElementName);
       if (!method)
         RaiseInternalError(QStringLiteral("Method \"%1.%2\" not registered")
                                .arg(FElementClassName, FElementName));
       classRef = method->ResultClass();
       className = method->ResultClassName();
     } else {
-      TatProperty* prop = FindByHint<TatProperty>(*elementClass->Properties(),
-                                                  static_cast<int>(FElementIndex), FElementName);
+      TatProperty* prop =
+          FindPropertyByHint(elementClass, static_cast<int>(FElementIndex), FElementName);
       if (!prop)
         RaiseInternalError(QStringLiteral("Property \"%1.%2\" not registered")
                                .arg(FElementClassName, FElementName));

@@ -587,24 +587,6 @@ void TatCustomScripter::AddEnumeration(PTypeInfo ATypeInfo) {
 void TatCustomScripter::AddObject(const String& AName, TObject* AObject) {
   InternalClass()->AddObject(AName, AObject);
 }
-void TatCustomScripter::AddVariable(const String& AName, Variant& AVar) {
-  InternalClass()->AddVariable(AName, AVar);
-}
-void TatCustomScripter::AddVariable(const String& AName, double& AVar) {
-  InternalClass()->AddVariable(AName, AVar);
-}
-void TatCustomScripter::AddVariable(const String& AName, float& AVar) {
-  InternalClass()->AddVariable(AName, AVar);
-}
-void TatCustomScripter::AddVariable(const String& AName, String& AVar) {
-  InternalClass()->AddVariable(AName, AVar);
-}
-void TatCustomScripter::AddVariable(const String& AName, int32_t& AVar) {
-  InternalClass()->AddVariable(AName, AVar);
-}
-void TatCustomScripter::AddVariable(const String& AName, bool& AVar) {
-  InternalClass()->AddVariable(AName, AVar);
-}
 void TatCustomScripter::RemoveProperty(const String& AName) {
   InternalClass()->RemoveProperty(AName);
 }

@@ -225,12 +225,10 @@ public:
   void AddConstant(const String& AName, const Variant& AValue);
   void AddEnumeration(PTypeInfo ATypeInfo);
   void AddObject(const String& AName, TObject* AObject);
-  void AddVariable(const String& AName, Variant& AVar);
-  void AddVariable(const String& AName, double& AVar);
-  void AddVariable(const String& AName, float& AVar);
-  void AddVariable(const String& AName, String& AVar);
-  void AddVariable(const String& AName, int32_t& AVar);
-  void AddVariable(const String& AName, bool& AVar);
+  // A host variable (Variant, double, float, String, int32_t or bool) read and written live.
+  template <class T> void AddVariable(const String& AName, T& AVar) {
+    InternalClass()->AddVariable(AName, AVar);
+  }
   void RemoveProperty(const String& AName);
   bool PropertyExists(const String& AName) const;
   TatClass* UsesObject(TObject* AObject, const String& AName = {},
