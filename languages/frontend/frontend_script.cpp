@@ -373,11 +373,13 @@ bool TatFrontEndScript::Resolve(TElementShape& AShape, TResolution& AResult) {
   TElementContext& context = AShape.Context;
   const String& name = context.ElementName;
   const bool member = context.HasUpnode;
+  // The class of a Basic "new" clause is a class whose Create is called, nothing else.
+  const bool newClause = context.IsNewClause;
   const bool bareWrite = context.Operation == doWrite && !context.HasArgList && !context.HasSubNode;
   AResult = TResolution();
 
   // Variables and parameters of the routine, then globals.
-  if (!context.HasArgList && !member) {
+  if (!context.HasArgList && !member && !newClause) {
     TatVariableInfo* variable = CurrentRoutine() ? CurrentRoutine()->VariableByName(name) : nullptr;
     if (!variable) variable = ScriptInfo()->Globals()->FindByName(name);
     if (variable) {
@@ -387,7 +389,7 @@ bool TatFrontEndScript::Resolve(TElementShape& AShape, TResolution& AResult) {
     }
   }
   // Script routines.
-  if (!member && !bareWrite) {
+  if (!member && !bareWrite && !newClause) {
     if (TatRoutineInfo* routine = ScriptInfo()->RoutineByName(name)) {
       AResult.Kind = ekRoutine;
       AResult.Routine = routine;
@@ -395,9 +397,23 @@ bool TatFrontEndScript::Resolve(TElementShape& AShape, TResolution& AResult) {
     }
   }
   // Members of the with objects, innermost first.
-  if (!context.HasArgList && !FCurrentClass && !member && ResolveWithMember(AShape, AResult, false))
+  if (!FCurrentClass && !member && !newClause) {
+    if (!context.HasArgList && ResolveWithMember(AShape, AResult, false)) return true;
+    if (ResolveWithMember(AShape, AResult, true)) return true;
+  }
+  if (newClause) {
+    TatClasses* classes = RegisteredClasses();
+    TatClass* cls = classes && !member ? classes->ClassByName(name) : nullptr;
+    TatMethod* create = cls ? cls->ClassMethodByName(QStringLiteral("Create")) : nullptr;
+    if (!create) return false;
+    FCurrentClass = cls;
+    FIsClassReference = true;
+    context.ElementName = create->Name();
+    AResult.Kind = ekMethod;
+    AResult.Method = create;
+    AResult.Class = cls;
     return true;
-  if (!FCurrentClass && !member && ResolveWithMember(AShape, AResult, true)) return true;
+  }
 
   // Properties, then methods: of the chain's class, else of the default instances.
   for (const bool method : {false, true}) {
@@ -470,6 +486,8 @@ void TatFrontEndScript::ReportUnresolved(TElementShape& AShape) {
   } else if (context.HasUpnode) {
     message = FCurrentClass ? QStringLiteral("Unknown member identifier: '%1'")
                             : QStringLiteral("Object required to access member: '%1'");
+  } else if (context.IsNewClause) {
+    message = QStringLiteral("Unknown class or create method not found in class: '%1'");
   } else if (context.HasArgList) {
     message = QStringLiteral("Unknown method or routine: '%1'");
   } else {
@@ -917,9 +935,13 @@ void TatFrontEndScript::EndRoutine(TatRoutineInfo* ARoutine) {
   if (!ARoutine || !ARoutine->DeclarationInstruction()) return;
   DefineLabel(LabelName("@EndSub", ARoutine->Index()));
   if (ARoutine->IsFunction()) {
+    // The result variable's slot counts from the first local; its name is the language's.
+    const int result = ARoutine->ResultIndex() + ARoutine->ArgCount();
+    TatVariablesInfo* variables = ARoutine->Variables();
     TSimplifiedCode* code = Emit(inPushVar);
     code->vInteger = ARoutine->ResultIndex();
-    code->vString = QStringLiteral("Result");
+    code->vString = result >= 0 && result < variables->Count() ? variables->Items(result)->VarName()
+                                                               : QStringLiteral("Result");
   }
   ARoutine->DeclarationInstruction()->vInteger = ARoutine->LocalVarCount();
   Emit(inRet);

@@ -4,21 +4,37 @@
 // keep only their grammar, their parser set-up and the handlers that read their parse tree.
 //
 // What lives here:
-//   - the grammar parser the unit owns, and the compile hooks of TatScript that run it;
+//   - the grammar parser the unit owns, and the compile hooks of TatScript that run it (a parse
+//     that nests too deeply is its own compile error, not a syntax error);
 //   - the construct counters (loops, ifs, cases, with temporaries, operators) and their reset;
 //   - expressions: pending operators with precedence levels and short-circuit and/or;
 //   - numeric literals (signed, unsigned 64-bit, real), with out-of-range literals reported as
 //     compile errors at their position;
 //   - element resolution: what a name with its argument list and indexes is (variable, script
-//     routine, member of a with object, host property or method, class, cast, special word),
-//     with the code emitted for it, the by-reference argument pushes and the default indexed
-//     property;
+//     routine, member of a with object, host property or method, class, cast, the class of a
+//     "new" clause, special word), with the code emitted for it, the by-reference argument
+//     pushes and the default indexed property;
 //   - argument lists and indexes that save and restore the chain state around nested elements;
 //   - with temporaries, routine ends and small emission helpers.
 //
-// A front end reads its tree to fill a TElementShape (the element's name, operation, counts,
-// member flags and argument positions) and calls CompileElement; it answers the language's own
-// questions through the virtual hooks (special words, message texts).
+// How a front end uses it (the Pascal one, pascal_script.cpp, is the worked example):
+//   - in its constructor: SetOperatorLevel for each operator instruction of its table, then the
+//     grammar, lexical settings and handlers on SyntaxParser(); override Clear to reset its own
+//     state after TatFrontEndScript::Clear;
+//   - expression rule: BeginExpression before, EndExpression after; operators: BinaryOperator
+//     (instruction found from the operator's text) and UnaryOperator; literals through
+//     EmitIntegerLiteral, EmitRealLiteral, EmitStringLiteral and EmitConstant;
+//   - identifiers: push the token on stIdentifierList; argument list rule: BeginArgList and
+//     EndArgList (with "has arguments"); index rule: BeginIndexing and EndIndexing;
+//   - the empty code rule after an element: pop the name, fill a TElementShape from the tree
+//     (operation, counts, HasArgList, HasUpnode for a member after a dot, HasSubNode when a
+//     member follows, IsNewClause, the positions) and call CompileElement; a cast after it goes
+//     to CastToClass;
+//   - SpecialWord answers the words a bare name may stand for (statement words in a call
+//     statement, constant names in a value); PropertyNotReadableMessage words that error;
+//   - with objects: PushWithObject (stack top, class) and PopWithObjects; routine ends:
+//     EndRoutine; label names from LabelName; jumps through EmitJump.
+// Names here follow the engine's: the element context is TElementContext of the emitter.
 
 #include "source/core/code_emitter.h"
 #include "source/core/script.h"

@@ -493,6 +493,51 @@ TEST_F(PascalCompile, TheHostMaySupplyUnknownNames) {
   FScripter.OnUnknownElement = {};
 }
 
+// The shared resolution also serves Basic's "New C(args)", whose class is a class with a class
+// method Create; the Pascal grammar has no such clause, so the element is driven directly.
+class TNewClauseScript : public TatPascalScript {
+  ORV_CLASS(TNewClauseScript, TatPascalScript)
+public:
+  using TatPascalScript::TatPascalScript;
+
+  // The instructions the clause compiles to, or the compile error it gives.
+  String CompileNew(const String& AClassName, int AArgCount) {
+    TElementShape shape;
+    shape.Context.ElementName = AClassName;
+    shape.Context.Operation = doRead;
+    shape.Context.IsNewClause = true;
+    shape.Context.HasArgList = AArgCount > 0;
+    shape.Context.ArgCount = AArgCount;
+    const int first = CodeLine() + 1;
+    BeginArgList(AArgCount > 0);
+    for (int i = 0; i < AArgCount; ++i) Emit(inPushInteger);
+    EndArgList(AArgCount > 0);
+    try {
+      CompileElement(shape);
+    } catch (const EatCompileError& e) {
+      return e.Message();
+    }
+    QStringList names;
+    for (int i = first + AArgCount; i <= CodeLine(); ++i) {
+      const TSimplifiedCode* code = Instructions().At(i);
+      names << QString::fromLatin1(InstructionName(code->OpCode) + 2) + u' ' + code->vString;
+    }
+    return names.join(u',');
+  }
+};
+ORV_IMPLEMENT_CLASS(TNewClauseScript, "PascalCompileTest")
+
+TEST_F(PascalCompile, ANewClauseCallsTheClassCreate) {
+  auto* script = new TNewClauseScript(FScripter.Scripts());
+  EXPECT_EQ(script->CompileNew("TTestList", 0), "CallClassProc Create,PushOutput ");
+  EXPECT_EQ(script->CompileNew("TTestList", 1),
+            "Too many parameters for method 'Create'. Expected 0 parameters.\r\n"
+            "Source position: 1,1");
+  EXPECT_EQ(script->CompileNew("Nothing", 0),
+            "Unknown class or create method not found in class: 'Nothing'.\r\n"
+            "Source position: 1,1");
+}
+
 // ---- Rulings ---------------------------------------------------------------------------------
 
 TEST_F(PascalCompile, ADirectiveActsOncePerRemarkHoweverOftenTheParserPassesIt) {
