@@ -12,6 +12,7 @@
 #include "source/core/machine_proc.h"
 
 #include <cstdint>
+#include <initializer_list>
 #include <span>
 
 namespace orv {
