@@ -146,3 +146,8 @@ begin
   v;
 end;
 // expect compile error: Variable 'v' cannot be called as a function or routine at 3,4
+// === there is no empty statement
+begin
+  if True then;
+end;
+// expect compile error: Syntax error at 2,15

@@ -19,3 +19,20 @@ begin end;
 imports Nothing;
 begin end;
 // expect compile error: INTERNAL ERROR\nLibrary 'Nothing' not found at 1,16
+// === uses makes a library's routines visible by their names ...
+uses VBScript;
+begin
+  PrintLn(UCase('a'));           // expect: A
+  PrintLn(VBScript.UCase('b'));  // expect: B
+end;
+// === ... imports only through the library's name
+imports VBScript;
+begin
+  PrintLn(VBScript.UCase('c'));  // expect: C
+end;
+// === an imported routine by its name alone
+imports VBScript;
+begin
+  PrintLn(UCase('d'));
+end;
+// expect compile error: Unknown method or routine: 'UCase' at 3,22
