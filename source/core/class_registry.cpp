@@ -547,10 +547,15 @@ void TatClass::SetAncestor(TatClass* AAncestor) {
     CopyAncestorMembers();
 }
 
+// The ancestor's members come first and the class's own replace them by name. An entry that
+// had members before it got its host class (a record type, a class named in a compiled file)
+// keeps them: inherited ones of the same name are not copied over them.
 void TatClass::CopyAncestorMembers() {
-  for (TatMethod* method : *FAncestor->FMethods) FMethods->Add()->Assign(*method);
+  for (TatMethod* method : *FAncestor->FMethods)
+    if (!FMethods->MethodByName(method->Name())) FMethods->Add()->Assign(*method);
   for (TatProperty* prop : *FAncestor->FProperties)
-    if (!prop->FPropInfo) FProperties->Add()->Assign(*prop);
+    if (!prop->FPropInfo && !FProperties->PropertyByName(prop->Name()))
+      FProperties->Add()->Assign(*prop);
   if (FAncestor->FDefaultProperty)
     FDefaultProperty = FProperties->PropertyByName(FAncestor->FDefaultProperty->Name());
 }
