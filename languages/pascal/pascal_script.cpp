@@ -133,7 +133,6 @@ void TatPascalScript::SetUpParser() {
 void TatPascalScript::Clear() {
   TatFrontEndScript::Clear();
   FThereIsAnySubrot = false;
-  FGlobalPrepare = nullptr;
   FForLoops.clear();
   FTryInstructions.clear();
 }
@@ -195,8 +194,7 @@ void TatPascalScript::GlobalDeclBefore(TNoTerminalNode* ANode) {
       for (TNoTerminalNode* list : section->Nodes()) count += CountChildren(list, prId);
     }
   }
-  FGlobalPrepare = Emit(inGlobalPrepare);
-  FGlobalPrepare->vInteger = count;
+  Emit(inGlobalPrepare)->vInteger = count;
 }
 
 void TatPascalScript::SubroutineBefore(TNoTerminalNode*) {

@@ -113,7 +113,6 @@ class TatPascalScript : public TatFrontEndScript {
   bool ForStep(TNoTerminalNode* AForNode, double& AStep);
 
   bool FThereIsAnySubrot = false;
-  TSimplifiedCode* FGlobalPrepare = nullptr;
   std::vector<TForLoop> FForLoops;
   std::vector<TSimplifiedCode*> FTryInstructions;
 };
