@@ -1,0 +1,209 @@
+// The Basic front end: expressions, literals and elements (a name with its arguments and
+// indexes, possibly after a dot). What an element is and the code emitted for it is decided by
+// TatFrontEndScript; this file reads the Basic tree into the element's shape.
+
+#include "languages/basic/basic_rules.h"
+#include "languages/basic/basic_script.h"
+
+#include "languages/parser/syntax_parser.h"
+#include "source/core/class_registry.h"
+#include "source/core/scripter.h"
+
+namespace orv {
+
+using namespace basic_rules;
+
+namespace {
+
+struct TOperatorText {
+  const char* Text;
+  TInstruction Instruction;
+};
+
+constexpr TOperatorText OperatorTexts[] = {
+    {"^", inOperExp},    {"*", inOperMul},      {"/", inOperSlash},  {"AND", inOperAnd},
+    {"+", inOperAdd},    {"-", inOperSub},      {"OR", inOperOr},    {"<>", inOperNE},
+    {">=", inOperGE},    {"<=", inOperLE},      {"=", inOperEqual},  {">", inOperGreater},
+    {"<", inOperLess},   {"&", inOperConcat},   {"DIV", inOperDiv},  {"MOD", inOperMod},
+    {"XOR", inOperXor},  {"SHL", inOperShl},    {"SHR", inOperShr},  {"IS", inOperIs},
+};
+
+}  // namespace
+
+// ---- Expressions -----------------------------------------------------------------------------
+
+void TatBasicScript::ExpressionBefore(TNoTerminalNode*) { BeginExpression(); }
+
+void TatBasicScript::ExpressionAfter(TNoTerminalNode*) { EndExpression(); }
+
+void TatBasicScript::OperatorAfter(TNoTerminalNode* ANode) {
+  const String text = TokenText(ANode).toUpper();
+  TInstruction instruction = TInstruction(0);
+  for (const TOperatorText& op : OperatorTexts)
+    if (text == QLatin1String(op.Text)) instruction = op.Instruction;
+  BinaryOperator(instruction);
+}
+
+void TatBasicScript::UnaryAfter(TNoTerminalNode* ANode) {
+  const String text = TokenText(ANode);
+  if (text == QLatin1String("-"))
+    UnaryOperator(inOperNeg);
+  else if (text == QLatin1String("+"))
+    UnaryOperator(inOperAdd);  // a plus sign changes nothing
+  else
+    UnaryOperator(inOperNot);
+}
+
+// ---- Literals --------------------------------------------------------------------------------
+
+void TatBasicScript::RealAfter(TNoTerminalNode* ANode) {
+  const String text = TokenText(ANode);
+  if (ChildOfRule(ANode, rFrac) || ChildOfRule(ANode, rExp))
+    EmitRealLiteral(text, ANode->InputInitialPos());
+  else
+    EmitIntegerLiteral(text, ANode->InputInitialPos());
+}
+
+int32_t TatBasicScript::HexValue(const String& AToken) {
+  uint32_t value = 0;
+  for (int i = 2; i < AToken.size(); ++i) {
+    const char16_t c = AToken[i].unicode();
+    uint32_t digit;
+    if (c >= u'0' && c <= u'9')
+      digit = c - u'0';
+    else if (c >= u'a' && c <= u'f')
+      digit = c - u'a' + 10;
+    else if (c >= u'A' && c <= u'F')
+      digit = c - u'A' + 10;
+    else
+      break;
+    value = (value << 4) | digit;
+  }
+  return int32_t(value);
+}
+
+void TatBasicScript::HexAfter(TNoTerminalNode* ANode) {
+  Emit(inPushInteger)->valueInt64 = HexValue(TokenText(ANode));
+}
+
+String TatBasicScript::DecodeStringLiteral(const String& AToken) {
+  String text = AToken;
+  if (text.startsWith(u'"')) text.remove(0, 1);
+  if (text.endsWith(u'"')) text.chop(1);
+  return text.replace(QLatin1String("\"\""), QLatin1String("\""));
+}
+
+void TatBasicScript::StringAfter(TNoTerminalNode* ANode) {
+  EmitStringLiteral(DecodeStringLiteral(TokenText(ANode)));
+}
+
+void TatBasicScript::VectorAfter(TNoTerminalNode* ANode) {
+  Emit(inArrayOf)->vInteger = CountChildren(ANode, rExpression);
+}
+
+// True, False, Null, Empty and Nothing, when a name read as a value is nothing else.
+bool TatBasicScript::SpecialWord(const String& AUpperName, const TElementShape& AShape) {
+  if (AShape.Context.Operation != doRead || AShape.Context.IsNewClause) return false;
+  static const char* const constants[] = {"TRUE", "FALSE", "NULL", "EMPTY", "NOTHING"};
+  for (uint8_t i = 0; i < 5; ++i)
+    if (AUpperName == QLatin1String(constants[i])) {
+      EmitConstant(i, AShape.Context.ElementName);
+      return true;
+    }
+  return false;
+}
+
+// ---- Elements --------------------------------------------------------------------------------
+
+void TatBasicScript::CallCodeBefore(TNoTerminalNode* ANode) { CompileElementNode(ANode, doExec); }
+
+void TatBasicScript::DataValCodeBefore(TNoTerminalNode* ANode) { CompileElementNode(ANode, doRead); }
+
+void TatBasicScript::DataRefCodeBefore(TNoTerminalNode* ANode) { CompileElementNode(ANode, doWrite); }
+
+void TatBasicScript::NewCallCodeBefore(TNoTerminalNode* ANode) { CompileElementNode(ANode, doRead); }
+
+// The code rule stands after the element's name, arguments and indexes, whose code has been
+// emitted; the element's node is its parent.
+void TatBasicScript::CompileElementNode(TNoTerminalNode* ACodeNode, TDataOperation AOperation) {
+  const TNoTerminalNode* element = ACodeNode->ParentNode();
+  const int rule = element->NoTerminalIndex();
+  TElementShape shape;
+  TElementContext& context = shape.Context;
+  context.ElementName = PopIdentifier();
+  context.Operation = AOperation;
+  if (const TNoTerminalNode* args = ChildOfRule(element, rArgList)) {
+    for (const TNoTerminalNode* child : args->Nodes())
+      if (child->NoTerminalIndex() == rExpression) shape.ArgumentPositions.push_back(child->InputInitialPos());
+    context.ArgCount = int32_t(shape.ArgumentPositions.size());
+    context.HasArgList = context.ArgCount > 0 || args->TokenLenght() > 0;
+  }
+  context.IdxCount = CountChildren(ChildOfRule(element, rIndexing), rExpression);
+  const TNoTerminalNode* up = element->ParentNode();
+  context.HasUpnode = up && up->NoTerminalIndex() == rule;
+  context.HasSubNode = ChildOfRule(element, rule) != nullptr;
+  context.IsNewClause = rule == rNewCall;
+  shape.CodePos = ACodeNode->InputInitialPos();
+  // A name that is a whole argument by itself may be passed by reference.
+  const TNoTerminalNode* expression = up;
+  if (rule == rDataVal && expression && expression->NoTerminalIndex() == rExpression &&
+      expression->Count() == 1) {
+    const TNoTerminalNode* list = expression->ParentNode();
+    if (list && list->NoTerminalIndex() == rArgList) {
+      shape.WholeArgument = true;
+      for (int i = 0; i < expression->Index(); ++i)
+        if (list->GetItem(i)->NoTerminalIndex() == rExpression) ++shape.ArgumentPosition;
+    }
+  }
+  if (context.IsNewClause)
+    CompileNewClause(shape);
+  else
+    CompileElement(shape);
+}
+
+// "New C(args)" calls the class method Create of the registered class C; the element then
+// carries the method's name and is compiled as that method of the class.
+void TatBasicScript::CompileNewClause(TElementShape& AShape) {
+  TElementContext& context = AShape.Context;
+  const String className = context.ElementName;
+  auto createMethod = [&]() -> TatMethod* {
+    TatClass* cls = Scripter() ? Scripter()->Classes()->ClassByName(className) : nullptr;
+    return cls ? cls->ClassMethodByName(QStringLiteral("Create")) : nullptr;
+  };
+  TatMethod* create = createMethod();
+  if (!create) {
+    context.CurrentClass = nullptr;
+    context.RepeatChecking = false;
+    DoUnknownElement(context);
+    if (context.RepeatChecking) create = createMethod();
+  }
+  if (!create) {
+    CompileError(QStringLiteral("Unknown class or create method not found in class: '%1'").arg(className),
+                 ScanningInputPos());
+    return;
+  }
+  FCurrentClass = Scripter()->Classes()->ClassByName(className);
+  FIsClassReference = true;
+  context.ElementName = create->Name();
+  context.IsNewClause = false;
+  context.HasUpnode = true;
+  CompileElement(AShape);
+}
+
+void TatBasicScript::ArgListBefore(TNoTerminalNode* ANode) {
+  BeginArgList(CountChildren(ANode, rExpression) > 0);
+}
+
+void TatBasicScript::ArgListAfter(TNoTerminalNode* ANode) {
+  EndArgList(CountChildren(ANode, rExpression) > 0);
+}
+
+void TatBasicScript::IndexingBefore(TNoTerminalNode* ANode) {
+  BeginIndexing(CountChildren(ANode, rExpression) > 0);
+}
+
+void TatBasicScript::IndexingAfter(TNoTerminalNode* ANode) {
+  EndIndexing(CountChildren(ANode, rExpression) > 0);
+}
+
+}  // namespace orv

@@ -1,0 +1,443 @@
+// The Basic front end: parser set-up, directives, program layout, routines and declarations.
+
+#include "languages/basic/basic_script.h"
+
+#include "languages/basic/basic_grammar.inc"
+#include "languages/basic/basic_rules.h"
+#include "languages/parser/syntax_parser.h"
+#include "platform/rtl/exceptions.h"
+#include "source/core/script_info.h"
+#include "source/core/script_library.h"
+#include "source/core/scripter.h"
+
+#include <QSet>
+
+namespace orv {
+
+ORV_IMPLEMENT_CLASS(TatBasicScript, "atBasicScript")
+
+using namespace basic_rules;
+
+namespace {
+
+const String MainRoutineName = QStringLiteral("___MAIN___");
+
+bool IsPrivateWord(const TNoTerminalNode* ANode) {
+  return ANode && TokenText(ANode).compare(QLatin1String("private"), Qt::CaseInsensitive) == 0;
+}
+
+// Sets a variable's declared type from the text of an "As" clause.
+void SetDeclaredType(TatVariableInfo* AVariable, const String& ATypeName) {
+  AVariable->SetTypeDecl(ATypeName);
+  AVariable->SetTypeFromString(ATypeName);
+}
+
+}  // namespace
+
+TatBasicScript::TatBasicScript(TCollection* ACollection) : TatFrontEndScript(ACollection) {
+  SetUpParser();
+}
+
+TatBasicScript::~TatBasicScript() = default;
+
+void TatBasicScript::SetUpParser() {
+  TatSyntaxParser& parser = SyntaxParser();
+  parser.SetGrammarText(QString::fromLatin1(BasicGrammarText));
+  parser.SetStringDelimitter(u'"');
+  parser.Comments().Clear();
+  parser.Comments().Add(QStringLiteral("'"), QStringLiteral("\r"));
+  // "REM " and "#" open a comment only where a statement may begin.
+  parser.Comments().Add(QStringLiteral("REM "), QStringLiteral("\r"))->SetPriorDelims(QStringLiteral(" :\r\n"));
+  parser.Comments().Add(QStringLiteral("#"), QStringLiteral("\r"))->SetPriorDelims(QStringLiteral(" :\r\n"));
+  parser.SetOnExtractRemark([this](TatSyntaxParser* AParser, int AStartPos, int AFinalPos) {
+    ProcessDirective(AParser, AStartPos, AFinalPos);
+  });
+  parser.NoTerminals()[rId]->SetOnAcceptNode(
+      [this](TNoTerminalNode* ANode) { return AcceptIdentifier(ANode); });
+
+  using S = TatBasicScript;
+  struct TBinding {
+    int Rule;
+    void (S::*Before)(TNoTerminalNode*);
+    void (S::*After)(TNoTerminalNode*);
+  };
+  static constexpr TBinding bindings[] = {
+      {rProgram, &S::ProgramBefore, &S::ProgramAfter},
+      {rMain, &S::MainBefore, &S::MainAfter},
+      {rUses, nullptr, &S::UsesAfter},
+      {rImports, nullptr, &S::ImportsAfter},
+      {rSubroutine, &S::RoutineBefore, &S::RoutineAfter},
+      {rFunction, &S::RoutineBefore, &S::RoutineAfter},
+      {rExternal, nullptr, &S::ExternalAfter},
+      {rInputArgs, nullptr, &S::InputArgsAfter},
+      {rVarList, nullptr, &S::VarListAfter},
+      {rConstDecl, nullptr, &S::ConstDeclAfter},
+      {rCallCode, &S::CallCodeBefore, nullptr},
+      {rDataValCode, &S::DataValCodeBefore, nullptr},
+      {rDataRefCode, &S::DataRefCodeBefore, nullptr},
+      {rNewCallCode, &S::NewCallCodeBefore, nullptr},
+      {rArgList, &S::ArgListBefore, &S::ArgListAfter},
+      {rIndexing, &S::IndexingBefore, &S::IndexingAfter},
+      {rFor, &S::ForBefore, &S::ForAfter},
+      {rForControl, nullptr, &S::ForControlAfter},
+      {rTestLoop, &S::WhileLoopBefore, &S::WhileLoopAfter},
+      {rTestLoopExpr, &S::WhileTestBefore, &S::WhileTestAfter},
+      {rLoopTest, &S::RepeatLoopBefore, &S::RepeatLoopAfter},
+      {rLoopTestExpr, &S::RepeatTestBefore, &S::RepeatTestAfter},
+      {rWhileEnd, &S::WhileLoopBefore, &S::WhileLoopAfter},
+      {rWhileEndExpr, &S::WhileTestBefore, &S::WhileTestAfter},
+      {rIf, &S::IfBefore, &S::IfAfter},
+      {rThen, &S::ThenBefore, &S::ThenAfter},
+      {rThenSingle, &S::ThenBefore, &S::ThenAfter},
+      {rElseIf, &S::ElseIfBefore, &S::ElseIfAfter},
+      {rElse, &S::ElseBefore, nullptr},
+      {rElseSingle, &S::ElseBefore, nullptr},
+      {rExpression, &S::ExpressionBefore, &S::ExpressionAfter},
+      {rOperator, nullptr, &S::OperatorAfter},
+      {rUnary, nullptr, &S::UnaryAfter},
+      {rLabel, nullptr, &S::LabelAfter},
+      {rId, nullptr, &S::IdAfter},
+      {rReal, nullptr, &S::RealAfter},
+      {rHex, nullptr, &S::HexAfter},
+      {rString, nullptr, &S::StringAfter},
+      {rVector, nullptr, &S::VectorAfter},
+      {rTry, &S::TryBefore, nullptr},
+      {rTryStatements, nullptr, &S::TryStatementsAfter},
+      {rTryUpshot, nullptr, &S::TryUpshotAfter},
+      {rCase, &S::CaseBefore, &S::CaseAfter},
+      {rCaseExpr, nullptr, &S::CaseExprAfter},
+      {rCaseBranch, &S::CaseBranchBefore, &S::CaseBranchAfter},
+      {rCaseTest, nullptr, &S::CaseTestAfter},
+      {rCaseMatch, &S::CaseMatchBefore, &S::CaseMatchAfter},
+      {rExitSub, nullptr, &S::ExitRoutineAfter},
+      {rExitFunction, nullptr, &S::ExitRoutineAfter},
+      {rExitDo, nullptr, &S::ExitLoopAfter},
+      {rExitFor, nullptr, &S::ExitLoopAfter},
+      {rReturn, nullptr, &S::ReturnAfter},
+      {rWith, nullptr, &S::WithAfter},
+      {rWithObj, nullptr, &S::WithObjAfter},
+  };
+  for (const TBinding& b : bindings) {
+    TNodeScanProc before, after;
+    if (b.Before) before = [this, f = b.Before](TNoTerminalNode* n) { (this->*f)(n); };
+    if (b.After) after = [this, f = b.After](TNoTerminalNode* n) { (this->*f)(n); };
+    parser.NoTerminals()[b.Rule]->AssignNodeScanningEvents(std::move(before), std::move(after));
+  }
+  // The operators as a Basic user expects them: arithmetic, then concatenation, then the
+  // comparisons, then And, then Or and Xor. The unary operators bind tightest of all.
+  static constexpr std::pair<TInstruction, int8_t> levels[] = {
+      {inOperNeg, 0},   {inOperNot, 0},     {inOperExp, 1},  {inOperMul, 2},  {inOperSlash, 2},
+      {inOperDiv, 2},   {inOperMod, 2},     {inOperShl, 2},  {inOperShr, 2},  {inOperAdd, 3},
+      {inOperSub, 3},   {inOperConcat, 4},  {inOperNE, 5},   {inOperGE, 5},   {inOperLE, 5},
+      {inOperEqual, 5}, {inOperGreater, 5}, {inOperLess, 5}, {inOperIs, 5},   {inOperAnd, 6},
+      {inOperOr, 7},    {inOperXor, 7},
+  };
+  for (const auto& [instruction, level] : levels) SetOperatorLevel(instruction, level);
+}
+
+void TatBasicScript::Clear() {
+  TatFrontEndScript::Clear();
+  FThereIsAnySubrot = false;
+  FGlobalPrepare = nullptr;
+  FForLoops.clear();
+  FTryInstructions.clear();
+  FWithPushed.clear();
+}
+
+String TatBasicScript::BuildWatchScript(const String& AVarName, const String& AExpression) {
+  return QStringLiteral("SUB ____Dummy____ END SUB\r\nDIM %1\r\n%2 = %3").arg(AVarName, AVarName, AExpression);
+}
+
+String TatBasicScript::PropertyNotReadableMessage() const {
+  return QStringLiteral("Property '%1' cannot be readed");
+}
+
+bool TatBasicScript::IsReservedWord(const String& AWord) {
+  static const QSet<String> words = {
+      QStringLiteral("sub"),     QStringLiteral("uses"),    QStringLiteral("imports"),
+      QStringLiteral("function"), QStringLiteral("end"),    QStringLiteral("if"),
+      QStringLiteral("then"),    QStringLiteral("else"),    QStringLiteral("elseif"),
+      QStringLiteral("do"),      QStringLiteral("loop"),    QStringLiteral("until"),
+      QStringLiteral("for"),     QStringLiteral("to"),      QStringLiteral("while"),
+      QStringLiteral("step"),    QStringLiteral("next"),    QStringLiteral("select"),
+      QStringLiteral("case"),    QStringLiteral("with"),    QStringLiteral("dim"),
+      QStringLiteral("const"),   QStringLiteral("public"),  QStringLiteral("private"),
+      QStringLiteral("not"),     QStringLiteral("and"),     QStringLiteral("or"),
+      QStringLiteral("xor"),     QStringLiteral("div"),     QStringLiteral("mod"),
+      QStringLiteral("shl"),     QStringLiteral("shr"),     QStringLiteral("exit"),
+      QStringLiteral("try"),     QStringLiteral("except"),  QStringLiteral("catch"),
+      QStringLiteral("finally"), QStringLiteral("return"),  QStringLiteral("as"),
+      QStringLiteral("forward"),
+  };
+  return words.contains(AWord.toLower());
+}
+
+// Reserved words are no identifiers, except as a member name after a dot (obj.Select), where
+// the identifier's element is nested in another element of its own rule.
+bool TatBasicScript::AcceptIdentifier(TNoTerminalNode* ANode) const {
+  if (!IsReservedWord(ANode->InputToken())) return true;
+  const TNoTerminalNode* parent = ANode->ParentNode();
+  const TNoTerminalNode* grandParent = parent ? parent->ParentNode() : nullptr;
+  return parent && grandParent && parent->NoTerminalIndex() == grandParent->NoTerminalIndex();
+}
+
+// "#FORM CLASSNAME, FILENAME" and "#CLASS CLASSNAME" comments.
+void TatBasicScript::ProcessDirective(TatSyntaxParser* AParser, int AStartPos, int AFinalPos) {
+  const String text = AParser->Input().mid(AStartPos - 1, AFinalPos - AStartPos + 1);
+  const String upper = text.toUpper();
+  const bool form = upper.startsWith(QLatin1String("#FORM"));
+  const bool cls = upper.startsWith(QLatin1String("#CLASS"));
+  if (!form && !cls) return;
+  const int blank = text.indexOf(u' ');
+  const String argument = blank < 0 ? String() : text.mid(blank + 1).chopped(1).trimmed();
+  if (form) {
+    const int comma = argument.indexOf(u',');
+    const String className = comma < 0 ? argument.trimmed() : argument.left(comma).trimmed();
+    const String fileName = comma < 0 ? String() : argument.mid(comma + 1).trimmed();
+    if (className.isEmpty() || fileName.isEmpty()) {
+      CompileError(QStringLiteral("Invalid FORM directive syntax. Correct syntax is: \"#FORM CLASSNAME, FILENAME\""),
+                   ScanningInputPos());
+      return;
+    }
+    DeclareScriptForm(className, fileName);
+  } else {
+    if (argument.isEmpty()) {
+      CompileError(QStringLiteral("Invalid CLASS directive syntax. Correct syntax is \"#CLASS CLASSNAME\""),
+                   ScanningInputPos());
+      return;
+    }
+    DeclareScriptClass(argument);
+  }
+}
+
+// ---- Program layout --------------------------------------------------------------------------
+
+void TatBasicScript::ProgramBefore(TNoTerminalNode*) {
+  FGlobalPrepare = Emit(inGlobalPrepare);
+}
+
+void TatBasicScript::ProgramAfter(TNoTerminalNode*) {
+  if (FGlobalPrepare) FGlobalPrepare->vInteger = ScriptInfo()->Globals()->Count();
+}
+
+void TatBasicScript::MainBefore(TNoTerminalNode* ANode) {
+  PushStack(stIdentifierList, Variant(MainRoutineName));
+  DeclareRoutineNode(ANode);
+  TatRoutineInfo* routine = CurrentRoutine();
+  if (!routine) return;
+  ScriptInfo()->SetMainRoutine(routine);
+  if (routine->IsFunction()) {
+    TatVariableInfo* result = DeclareVariable(QStringLiteral("Main"), -1, -1, false, moNone);
+    routine->SetResultIndex(result->VarIndex());
+  }
+}
+
+void TatBasicScript::MainAfter(TNoTerminalNode*) { EndRoutine(CurrentRoutine()); }
+
+void TatBasicScript::UsesAfter(TNoTerminalNode* ANode) { LoadUnits(ANode, true); }
+
+void TatBasicScript::ImportsAfter(TNoTerminalNode* ANode) { LoadUnits(ANode, false); }
+
+// The rule is scanned last child first, so the names were pushed last to first and come off the
+// stack in source order.
+void TatBasicScript::LoadUnits(TNoTerminalNode* ANode, bool ADefault) {
+  for (TNoTerminalNode* child : ANode->Nodes()) {
+    if (child->NoTerminalIndex() != rId) continue;
+    const String name = PopIdentifier();
+    TatScripterLibrary* library = nullptr;
+    try {
+      library = LoadLibrary(name, ADefault);
+    } catch (const EAbort&) {
+      throw;
+    } catch (const Exception& e) {
+      CompileError(e.Message(), ScanningInputPos());
+      continue;
+    }
+    TatUsedUnit* unit = UsedUnits()->Add();
+    unit->UnitName = name;
+    unit->IsDefault = ADefault;
+    unit->IsScript = dynamic_cast<TatScriptBasedLibrary*>(library) != nullptr;
+    unit->DeclSourcePos = child->InputInitialPos();
+  }
+}
+
+// ---- Routines --------------------------------------------------------------------------------
+
+void TatBasicScript::RoutineBefore(TNoTerminalNode*) {
+  if (FThereIsAnySubrot) return;
+  EmitJump(inJump, MainRoutineName);
+  FThereIsAnySubrot = true;
+}
+
+void TatBasicScript::RoutineAfter(TNoTerminalNode*) { EndRoutine(CurrentRoutine()); }
+
+void TatBasicScript::LabelAfter(TNoTerminalNode* ANode) { DeclareRoutineNode(ANode->ParentNode()); }
+
+// Declares the routine of a Sub, Function or main node, whose name is on the identifier stack.
+void TatBasicScript::DeclareRoutineNode(TNoTerminalNode* ANode) {
+  const String name = PopIdentifier();
+  const int rule = ANode->NoTerminalIndex();
+  const bool isMain = rule == rMain;
+  // Declared without a body: external, or a forward prototype. A function's "As" type may
+  // follow the external clause, so the clause need not be the last child.
+  const bool prototype =
+      !isMain && (ChildOfRule(ANode, rExternal) || ChildOfRule(ANode, rForward));
+  const TatRoutineVisibility visibility =
+      IsPrivateWord(ChildOfRule(ANode, rSubVisibility)) ? rvPrivate : rvPublic;
+  const bool isFunction = isMain || rule == rFunction;
+
+  TSimplifiedCode* prepare = nullptr;
+  if (!prototype) {
+    DefineLabel(name);
+    prepare = AppendInstruction(inPrepare);
+    prepare->vString = name;
+    prepare->vDebugInfo = ANode->InputInitialPos();
+  }
+  if (isMain && IsDebugScript() && DebugScriptMainRoutine()) {
+    TatRoutineInfo* routine = DebugScriptMainRoutine();
+    SetCurrentRoutine(routine);
+    routine->SetDeclarationInstruction(prepare);
+    routine->SetIsFunction(false);
+    return;
+  }
+
+  TatRoutineInfo* routine = nullptr;
+  if (TatRoutineInfo* existing = ScriptInfo()->RoutineByName(name)) {
+    const int32_t pos = ScanningInputPos();
+    if (prototype) {
+      CompileError(QStringLiteral("Illegal redeclaration of routine '%1'").arg(name), pos);
+    } else if (existing->DeclarationInstruction()) {
+      CompileError(QStringLiteral("Illegal reimplementation of routine '%1'.\r\nUse forward clause for prototyping")
+                       .arg(name),
+                   pos);
+    } else {
+      if (existing->Visibility() != visibility)
+        CompileError(QStringLiteral("Cannot redeclare routine \"%1\" with a different visibility (public/private) than its prototype.")
+                         .arg(name),
+                     pos);
+      existing->SetName(QLatin1Char('#') + name);
+      routine = ScriptInfo()->DeclareRoutine(name, prepare, isFunction);
+      routine->SetPrototype(existing);
+    }
+  }
+  if (!routine) routine = ScriptInfo()->DeclareRoutine(name, prepare, isFunction);
+  // The result type of a function is the "As" type of its own header, also when it completes
+  // a prototype (the prototype's result then compares equal).
+  if (rule == rFunction)
+    if (TNoTerminalNode* type = ChildOfRule(ANode, rArgType))
+      routine->SetResultTypeDecl(TokenText(type));
+  SetCurrentRoutine(routine);
+  routine->SetVisibility(visibility);
+}
+
+void TatBasicScript::InputArgsAfter(TNoTerminalNode* ANode) {
+  TatRoutineInfo* routine = CurrentRoutine();
+  if (!routine) return;
+  int argIndex = 0;
+  for (TNoTerminalNode* child : ANode->Nodes()) {
+    const int rule = child->NoTerminalIndex();
+    if (rule != rByRef && rule != rByVal) continue;
+    TNoTerminalNode* id = ChildOfRule(child, rId);
+    TatVariableInfo* variable =
+        DeclareVariable(TokenText(id), argIndex++, id->InputInitialPos(), false,
+                        rule == rByRef ? moVar : moNone);
+    TNoTerminalNode* last = LastChild(child);
+    if (last && last->NoTerminalIndex() == rArgType) SetDeclaredType(variable, TokenText(last));
+    PopIdentifier();
+  }
+  if (routine->IsFunction()) {
+    TatVariableInfo* result = DeclareVariable(routine->Name(), -1, -1, false, moNone);
+    routine->SetResultIndex(result->VarIndex());
+    if (!routine->ResultTypeDecl().isEmpty()) SetDeclaredType(result, routine->ResultTypeDecl());
+  }
+  TatRoutineInfo* prototype = routine->Prototype();
+  if (!prototype) return;
+  TatVariablesInfo* own = routine->Variables();
+  TatVariablesInfo* declared = prototype->Variables();
+  const int common = std::min(own->Count(), declared->Count());
+  for (int i = 0; i < common; ++i) {
+    if (own->Items(i)->SameDeclaration(declared->Items(i))) continue;
+    CompileError(QStringLiteral("Implementation of routine '%1' differs from previous declaration").arg(routine->Name()),
+                 own->Items(i)->DeclarationSourcePos());
+    return;
+  }
+  if (own->Count() != declared->Count())
+    CompileError(QStringLiteral("Implementation of routine '%1' differs from previous declaration").arg(routine->Name()),
+                 ScanningInputPos());
+}
+
+void TatBasicScript::ExternalAfter(TNoTerminalNode* ANode) {
+  TatRoutineInfo* routine = CurrentRoutine();
+  if (!routine || ANode->Count() == 0 || ANode->GetItem(0)->NoTerminalIndex() != rFileName) return;
+  routine->SetExternalDll(DecodeStringLiteral(TokenText(ANode->GetItem(0))));
+  routine->SetExternalName(routine->Name());
+  routine->SetCallingConvention(ccStdCall);
+  for (TNoTerminalNode* child : ANode->Nodes()) {
+    if (child->NoTerminalIndex() == rExternalName) {
+      routine->SetExternalName(DecodeStringLiteral(TokenText(child)));
+    } else if (child->NoTerminalIndex() == rCallingConvention) {
+      static const std::pair<const char*, TatCallingConvention> conventions[] = {
+          {"stdcall", ccStdCall}, {"safecall", ccSafeCall}, {"cdecl", ccCDecl},
+          {"pascal", ccPascal},   {"register", ccRegister},
+      };
+      const String word = TokenText(child);
+      for (const auto& [text, convention] : conventions)
+        if (word.compare(QLatin1String(text), Qt::CaseInsensitive) == 0) routine->SetCallingConvention(convention);
+    }
+  }
+  if (PrepareExternalRoutineHook) PrepareExternalRoutineHook(routine);
+  // Calls reach the routine as a method of its DLL library, not as a script routine.
+  routine->SetName(QLatin1Char('@') + routine->Name());
+}
+
+// ---- Declarations ----------------------------------------------------------------------------
+
+// One list of a Dim, Public or Private declaration: its names, an "As" type and an initial
+// value. The value (computed once, just before) goes to every name of the list.
+void TatBasicScript::VarListAfter(TNoTerminalNode* ANode) {
+  const TNoTerminalNode* declaration = ANode->ParentNode();
+  const TatVariableVisibility visibility =
+      IsPrivateWord(ChildOfRule(declaration, rGlobalVisibility)) ? vvPrivate : vvPublic;
+  const TNoTerminalNode* type = ChildOfRule(ANode, rArgType);
+  const bool initialized = ChildOfRule(ANode, rExpression) != nullptr;
+  TatVariableInfo* first = nullptr;
+  for (TNoTerminalNode* child : ANode->Nodes()) {
+    if (child->NoTerminalIndex() != rId) continue;
+    PopIdentifier();
+    TatVariableInfo* variable =
+        DeclareVariable(TokenText(child), -1, child->InputInitialPos(), !CurrentRoutine(), moNone);
+    variable->SetVisibility(visibility);
+    if (type) SetDeclaredType(variable, TokenText(type));
+    if (!initialized) continue;
+    if (first) {
+      TSimplifiedCode* code = Emit(first->Global() ? inPushGlobalVar : inPushVar);
+      code->vInteger = first->VarIndex();
+      code->vString = first->VarName();
+    } else {
+      first = variable;
+    }
+    GenerateStoreVar(variable, false);
+  }
+}
+
+void TatBasicScript::ConstDeclAfter(TNoTerminalNode* ANode) {
+  const TNoTerminalNode* id = ChildOfRule(ANode, rId);
+  PopIdentifier();
+  TatVariableInfo* constant =
+      DeclareVariable(TokenText(id), -1, id->InputInitialPos(), !CurrentRoutine(), moConst);
+  GenerateStoreVar(constant, true);
+}
+
+void TatBasicScript::IdAfter(TNoTerminalNode* ANode) {
+  PushStack(stIdentifierList, Variant(TokenText(ANode)));
+}
+
+// ---- Registration ----------------------------------------------------------------------------
+
+void RegisterBasicScript() { RegisterScriptLanguageClass(slBasic, TatBasicScript::StaticClass()); }
+
+namespace {
+[[maybe_unused]] const bool BasicScriptRegistered = (RegisterBasicScript(), true);
+}
+
+}  // namespace orv
