@@ -58,10 +58,12 @@ void TatBasicScript::UnaryAfter(TNoTerminalNode* ANode) {
 
 void TatBasicScript::RealAfter(TNoTerminalNode* ANode) {
   const String text = TokenText(ANode);
+  // A literal out of range is reported at its first column.
+  const int32_t pos = ANode->InputInitialPos() - 1;
   if (ChildOfRule(ANode, rFrac) || ChildOfRule(ANode, rExp))
-    EmitRealLiteral(text, ANode->InputInitialPos());
+    EmitRealLiteral(text, pos);
   else
-    EmitIntegerLiteral(text, ANode->InputInitialPos());
+    EmitIntegerLiteral(text, pos);
 }
 
 int32_t TatBasicScript::HexValue(const String& AToken) {

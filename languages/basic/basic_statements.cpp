@@ -40,8 +40,7 @@ bool TatBasicScript::ForStep(TNoTerminalNode* AForNode, double& AStep) {
   if (i < 0) return true;
   TNoTerminalNode* step = AForNode->GetItem(i);
   if (ParseRealLiteral(TokenText(step), AStep)) return true;
-  CompileError(QStringLiteral("Invalid number \"%1\"").arg(TokenText(step)),
-               step->InputInitialPos());
+  CompileError(QStringLiteral("Invalid number \"%1\"").arg(TokenText(step)), step->InputInitialPos() - 1);
   AStep = 1;
   return false;
 }
