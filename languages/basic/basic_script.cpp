@@ -6,6 +6,7 @@
 #include "languages/basic/basic_rules.h"
 #include "languages/parser/syntax_parser.h"
 #include "platform/rtl/exceptions.h"
+#include "source/core/script_exceptions.h"
 #include "source/core/script_info.h"
 #include "source/core/script_library.h"
 #include "source/core/scripter.h"
@@ -249,6 +250,8 @@ void TatBasicScript::LoadUnits(TNoTerminalNode* ANode, bool ADefault) {
       library = LoadLibrary(name, ADefault);
     } catch (const EAbort&) {
       throw;
+    } catch (const EatCompileError&) {
+      throw;  // a used unit that does not compile was reported at its own place
     } catch (const Exception& e) {
       CompileError(e.Message(), ScanningInputPos());
       continue;
