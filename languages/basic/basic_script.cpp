@@ -176,7 +176,7 @@ bool TatBasicScript::IsReservedWord(const String& AWord) {
 // Reserved words are no identifiers, except as a member name after a dot (obj.Select), where
 // the identifier's element is nested in another element of its own rule.
 bool TatBasicScript::AcceptIdentifier(TNoTerminalNode* ANode) const {
-  if (!IsReservedWord(ANode->InputToken())) return true;
+  if (!IsReservedWord(ANode->StrToken().trimmed())) return true;
   const TNoTerminalNode* parent = ANode->ParentNode();
   const TNoTerminalNode* grandParent = parent ? parent->ParentNode() : nullptr;
   return parent && grandParent && parent->NoTerminalIndex() == grandParent->NoTerminalIndex();
