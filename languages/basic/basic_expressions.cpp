@@ -4,6 +4,7 @@
 
 #include "languages/basic/basic_rules.h"
 #include "languages/basic/basic_script.h"
+#include "languages/frontend/element_shape.h"
 
 #include "languages/parser/syntax_parser.h"
 #include "source/core/class_registry.h"
@@ -128,39 +129,16 @@ void TatBasicScript::NewCallCodeBefore(TNoTerminalNode* ANode) { CompileElementN
 // The code rule stands after the element's name, arguments and indexes, whose code has been
 // emitted; the element's node is its parent.
 void TatBasicScript::CompileElementNode(TNoTerminalNode* ACodeNode, TDataOperation AOperation) {
-  const TNoTerminalNode* element = ACodeNode->ParentNode();
-  const int rule = element->NoTerminalIndex();
   TElementShape shape;
-  TElementContext& context = shape.Context;
-  context.ElementName = PopIdentifier();
-  context.Operation = AOperation;
-  if (const TNoTerminalNode* args = ChildOfRule(element, rArgList)) {
-    for (const TNoTerminalNode* child : args->Nodes())
-      if (child->NoTerminalIndex() == rExpression) shape.ArgumentPositions.push_back(child->InputInitialPos());
-    context.ArgCount = int32_t(shape.ArgumentPositions.size());
-    context.HasArgList = context.ArgCount > 0 || args->TokenLenght() > 0;
-  }
-  context.IdxCount = CountChildren(ChildOfRule(element, rIndexing), rExpression);
-  const TNoTerminalNode* up = element->ParentNode();
-  context.HasUpnode = up && up->NoTerminalIndex() == rule;
-  context.HasSubNode = ChildOfRule(element, rule) != nullptr;
-  context.IsNewClause = rule == rNewCall;
-  shape.CodePos = ACodeNode->InputInitialPos();
-  // A name that is a whole argument by itself may be passed by reference.
-  const TNoTerminalNode* expression = up;
-  if (rule == rDataVal && expression && expression->NoTerminalIndex() == rExpression &&
-      expression->Count() == 1) {
-    const TNoTerminalNode* list = expression->ParentNode();
-    if (list && list->NoTerminalIndex() == rArgList) {
-      shape.WholeArgument = true;
-      for (int i = 0; i < expression->Index(); ++i)
-        if (list->GetItem(i)->NoTerminalIndex() == rExpression) ++shape.ArgumentPosition;
-    }
-  }
-  if (context.IsNewClause)
+  shape.Context.ElementName = PopIdentifier();
+  shape.Context.Operation = AOperation;
+  ReadElementShape(ACodeNode, {rArgList, rIndexing, rExpression}, shape);
+  if (ACodeNode->NoTerminalIndex() == rNewCallCode) {
+    shape.Context.IsNewClause = true;
     CompileNewClause(shape);
-  else
+  } else {
     CompileElement(shape);
+  }
 }
 
 // "New C(args)" calls the class method Create of the registered class C; the element then
