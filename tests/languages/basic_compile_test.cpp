@@ -179,12 +179,16 @@ TEST_F(BasicCompile, DeferredObjectResolutionBindsMembersByName) {
 }
 
 TEST_F(BasicCompile, ShortBooleanEvaluationJumpsOverTheRightOperand) {
+  auto jumps = [](TatScript* AScript) {
+    int count = 0;
+    for (const TSimplifiedCode* code : AScript->Instructions())
+      if (InstructionInfo(code->OpCode).Integer == ioTarget) ++count;
+    return count;
+  };
   FRunner.Scripter().SetShortBooleanEval(true);
-  TatScript* s = Compiled("Dim a, b\nMain = a Or b\n");
-  EXPECT_THAT(OpCodes(s), IsSupersetOf({"TestIfTrue", "OperOr"}));
+  EXPECT_EQ(jumps(Compiled("Dim a, b\nMain = a Or b And a\n")), 2) << Listing();
   FRunner.Scripter().SetShortBooleanEval(false);
-  s = Compiled("Dim a, b\nMain = a Or b\n");
-  EXPECT_EQ(Find(s, inTestIfTrue), nullptr);
+  EXPECT_EQ(jumps(Compiled("Dim a, b\nMain = a Or b And a\n")), 0) << Listing();
 }
 
 TEST_F(BasicCompile, ExternalRoutinesAreNamedForTheirLibrary) {
