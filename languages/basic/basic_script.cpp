@@ -224,6 +224,8 @@ void TatBasicScript::ProgramAfter(TNoTerminalNode*) {
 void TatBasicScript::MainBefore(TNoTerminalNode* ANode) {
   PushStack(stIdentifierList, Variant(MainRoutineName));
   DeclareRoutineNode(ANode);
+  // A watch script runs in the main routine prepared for it, which has no result.
+  if (IsDebugScript() && DebugScriptMainRoutine()) return;
   TatRoutineInfo* routine = CurrentRoutine();
   if (!routine) return;
   ScriptInfo()->SetMainRoutine(routine);
