@@ -15,7 +15,7 @@
 
 namespace orv {
 
-ORV_IMPLEMENT_CLASS(TatBasicScript, "atBasicScript")
+ORV_IMPLEMENT_CLASS(TatBasicScript, "atBasic")
 
 using namespace basic_rules;
 
