@@ -1,6 +1,6 @@
 #!/usr/bin/env bash
-# Runs the Pascal programs of bench/scripts through scriptrun and the same programs in Lua 5.4,
-# side by side, and prints each time and the ratio (scriptrun time / Lua time; below 1.0 means
+# Runs the Pascal and Basic programs of bench/scripts through scriptrun and the same programs in
+# Lua 5.4, side by side, and prints each time and the ratio (scriptrun time / Lua time; below 1.0 means
 # faster than Lua). Each program runs RUNS times (default 3) and the best time counts; the two
 # programs of a pair must print the same.
 #   bench/run_scripts.sh [program ...]        e.g. bench/run_scripts.sh fib loops
@@ -46,13 +46,16 @@ fi
 printf '%-12s %10s %10s %8s\n' program scriptrun lua5.4 ratio
 status=0
 for p in "${programs[@]}"; do
-  ours=$(best_time "$work/ours" "$scriptrun" "bench/scripts/$p.psc")
   theirs=$(best_time "$work/theirs" lua5.4 "bench/scripts/$p.lua")
-  if ! cmp -s "$work/ours" "$work/theirs"; then
-    echo "$p: the two programs print different results" >&2
-    status=1
-  fi
-  printf '%-12s %9ss %9ss %8.2f\n' "$p" "$ours" "$theirs" \
-    "$(awk -v a="$ours" -v b="$theirs" 'BEGIN { print a / b }')"
+  for ext in psc bsc; do
+    [ -f "bench/scripts/$p.$ext" ] || continue
+    ours=$(best_time "$work/ours" "$scriptrun" "bench/scripts/$p.$ext")
+    if ! cmp -s "$work/ours" "$work/theirs"; then
+      echo "$p.$ext: prints a different result than $p.lua" >&2
+      status=1
+    fi
+    printf '%-12s %9ss %9ss %8.2f\n' "$p.$ext" "$ours" "$theirs" \
+      "$(awk -v a="$ours" -v b="$theirs" 'BEGIN { print a / b }')"
+  done
 done
 exit $status

@@ -22,11 +22,11 @@ struct TOperatorText {
 };
 
 constexpr TOperatorText OperatorTexts[] = {
-    {"^", inOperExp},    {"*", inOperMul},      {"/", inOperSlash},  {"AND", inOperAnd},
-    {"+", inOperAdd},    {"-", inOperSub},      {"OR", inOperOr},    {"<>", inOperNE},
-    {">=", inOperGE},    {"<=", inOperLE},      {"=", inOperEqual},  {">", inOperGreater},
-    {"<", inOperLess},   {"&", inOperConcat},   {"DIV", inOperDiv},  {"MOD", inOperMod},
-    {"XOR", inOperXor},  {"SHL", inOperShl},    {"SHR", inOperShr},  {"IS", inOperIs},
+    {"^", inOperExp},   {"*", inOperMul},    {"/", inOperSlash}, {"AND", inOperAnd},
+    {"+", inOperAdd},   {"-", inOperSub},    {"OR", inOperOr},   {"<>", inOperNE},
+    {">=", inOperGE},   {"<=", inOperLE},    {"=", inOperEqual}, {">", inOperGreater},
+    {"<", inOperLess},  {"&", inOperConcat}, {"DIV", inOperDiv}, {"MOD", inOperMod},
+    {"XOR", inOperXor}, {"SHL", inOperShl},  {"SHR", inOperShr}, {"IS", inOperIs},
 };
 
 }  // namespace
@@ -120,11 +120,17 @@ bool TatBasicScript::SpecialWord(const String& AUpperName, const TElementShape& 
 
 void TatBasicScript::CallCodeBefore(TNoTerminalNode* ANode) { CompileElementNode(ANode, doExec); }
 
-void TatBasicScript::DataValCodeBefore(TNoTerminalNode* ANode) { CompileElementNode(ANode, doRead); }
+void TatBasicScript::DataValCodeBefore(TNoTerminalNode* ANode) {
+  CompileElementNode(ANode, doRead);
+}
 
-void TatBasicScript::DataRefCodeBefore(TNoTerminalNode* ANode) { CompileElementNode(ANode, doWrite); }
+void TatBasicScript::DataRefCodeBefore(TNoTerminalNode* ANode) {
+  CompileElementNode(ANode, doWrite);
+}
 
-void TatBasicScript::NewCallCodeBefore(TNoTerminalNode* ANode) { CompileElementNode(ANode, doRead); }
+void TatBasicScript::NewCallCodeBefore(TNoTerminalNode* ANode) {
+  CompileElementNode(ANode, doRead);
+}
 
 // The code rule stands after the element's name, arguments and indexes, whose code has been
 // emitted; the element's node is its parent.
@@ -158,8 +164,9 @@ void TatBasicScript::CompileNewClause(TElementShape& AShape) {
     if (context.RepeatChecking) create = createMethod();
   }
   if (!create) {
-    CompileError(QStringLiteral("Unknown class or create method not found in class: '%1'").arg(className),
-                 ScanningInputPos());
+    CompileError(
+        QStringLiteral("Unknown class or create method not found in class: '%1'").arg(className),
+        ScanningInputPos());
     return;
   }
   FCurrentClass = Scripter()->Classes()->ClassByName(className);

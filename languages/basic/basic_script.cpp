@@ -48,8 +48,12 @@ void TatBasicScript::SetUpParser() {
   parser.Comments().Clear();
   parser.Comments().Add(QStringLiteral("'"), QStringLiteral("\r"));
   // "REM " and "#" open a comment only where a statement may begin.
-  parser.Comments().Add(QStringLiteral("REM "), QStringLiteral("\r"))->SetPriorDelims(QStringLiteral(" :\r\n"));
-  parser.Comments().Add(QStringLiteral("#"), QStringLiteral("\r"))->SetPriorDelims(QStringLiteral(" :\r\n"));
+  parser.Comments()
+      .Add(QStringLiteral("REM "), QStringLiteral("\r"))
+      ->SetPriorDelims(QStringLiteral(" :\r\n"));
+  parser.Comments()
+      .Add(QStringLiteral("#"), QStringLiteral("\r"))
+      ->SetPriorDelims(QStringLiteral(" :\r\n"));
   parser.SetOnExtractRemark([this](TatSyntaxParser* AParser, int AStartPos, int AFinalPos) {
     ProcessDirective(AParser, AStartPos, AFinalPos);
   });
@@ -127,10 +131,10 @@ void TatBasicScript::SetUpParser() {
   // The operators as a Basic user expects them: arithmetic, then concatenation, then the
   // comparisons, then And, then Or and Xor. The unary operators bind tightest of all.
   static constexpr std::pair<TInstruction, int8_t> levels[] = {
-      {inOperNeg, 0},   {inOperNot, 0},     {inOperExp, 1},  {inOperMul, 2},  {inOperSlash, 2},
-      {inOperDiv, 2},   {inOperMod, 2},     {inOperShl, 2},  {inOperShr, 2},  {inOperAdd, 3},
-      {inOperSub, 3},   {inOperConcat, 4},  {inOperNE, 5},   {inOperGE, 5},   {inOperLE, 5},
-      {inOperEqual, 5}, {inOperGreater, 5}, {inOperLess, 5}, {inOperIs, 5},   {inOperAnd, 6},
+      {inOperNeg, 0},   {inOperNot, 0},     {inOperExp, 1},  {inOperMul, 2}, {inOperSlash, 2},
+      {inOperDiv, 2},   {inOperMod, 2},     {inOperShl, 2},  {inOperShr, 2}, {inOperAdd, 3},
+      {inOperSub, 3},   {inOperConcat, 4},  {inOperNE, 5},   {inOperGE, 5},  {inOperLE, 5},
+      {inOperEqual, 5}, {inOperGreater, 5}, {inOperLess, 5}, {inOperIs, 5},  {inOperAnd, 6},
       {inOperOr, 7},    {inOperXor, 7},
   };
   for (const auto& [instruction, level] : levels) SetOperatorLevel(instruction, level);
@@ -146,7 +150,8 @@ void TatBasicScript::Clear() {
 }
 
 String TatBasicScript::BuildWatchScript(const String& AVarName, const String& AExpression) {
-  return QStringLiteral("SUB ____Dummy____ END SUB\r\nDIM %1\r\n%2 = %3").arg(AVarName, AVarName, AExpression);
+  return QStringLiteral("SUB ____Dummy____ END SUB\r\nDIM %1\r\n%2 = %3")
+      .arg(AVarName, AVarName, AExpression);
 }
 
 String TatBasicScript::PropertyNotReadableMessage() const {
@@ -155,19 +160,19 @@ String TatBasicScript::PropertyNotReadableMessage() const {
 
 bool TatBasicScript::IsReservedWord(const String& AWord) {
   static const QSet<String> words = {
-      QStringLiteral("sub"),     QStringLiteral("uses"),    QStringLiteral("imports"),
+      QStringLiteral("sub"),      QStringLiteral("uses"),   QStringLiteral("imports"),
       QStringLiteral("function"), QStringLiteral("end"),    QStringLiteral("if"),
-      QStringLiteral("then"),    QStringLiteral("else"),    QStringLiteral("elseif"),
-      QStringLiteral("do"),      QStringLiteral("loop"),    QStringLiteral("until"),
-      QStringLiteral("for"),     QStringLiteral("to"),      QStringLiteral("while"),
-      QStringLiteral("step"),    QStringLiteral("next"),    QStringLiteral("select"),
-      QStringLiteral("case"),    QStringLiteral("with"),    QStringLiteral("dim"),
-      QStringLiteral("const"),   QStringLiteral("public"),  QStringLiteral("private"),
-      QStringLiteral("not"),     QStringLiteral("and"),     QStringLiteral("or"),
-      QStringLiteral("xor"),     QStringLiteral("div"),     QStringLiteral("mod"),
-      QStringLiteral("shl"),     QStringLiteral("shr"),     QStringLiteral("exit"),
-      QStringLiteral("try"),     QStringLiteral("except"),  QStringLiteral("catch"),
-      QStringLiteral("finally"), QStringLiteral("return"),  QStringLiteral("as"),
+      QStringLiteral("then"),     QStringLiteral("else"),   QStringLiteral("elseif"),
+      QStringLiteral("do"),       QStringLiteral("loop"),   QStringLiteral("until"),
+      QStringLiteral("for"),      QStringLiteral("to"),     QStringLiteral("while"),
+      QStringLiteral("step"),     QStringLiteral("next"),   QStringLiteral("select"),
+      QStringLiteral("case"),     QStringLiteral("with"),   QStringLiteral("dim"),
+      QStringLiteral("const"),    QStringLiteral("public"), QStringLiteral("private"),
+      QStringLiteral("not"),      QStringLiteral("and"),    QStringLiteral("or"),
+      QStringLiteral("xor"),      QStringLiteral("div"),    QStringLiteral("mod"),
+      QStringLiteral("shl"),      QStringLiteral("shr"),    QStringLiteral("exit"),
+      QStringLiteral("try"),      QStringLiteral("except"), QStringLiteral("catch"),
+      QStringLiteral("finally"),  QStringLiteral("return"), QStringLiteral("as"),
       QStringLiteral("forward"),
   };
   return words.contains(AWord.toLower());
@@ -196,15 +201,18 @@ void TatBasicScript::ProcessDirective(TatSyntaxParser* AParser, int AStartPos, i
     const String className = comma < 0 ? argument.trimmed() : argument.left(comma).trimmed();
     const String fileName = comma < 0 ? String() : argument.mid(comma + 1).trimmed();
     if (className.isEmpty() || fileName.isEmpty()) {
-      CompileError(QStringLiteral("Invalid FORM directive syntax. Correct syntax is: \"#FORM CLASSNAME, FILENAME\""),
-                   ScanningInputPos());
+      CompileError(
+          QStringLiteral(
+              "Invalid FORM directive syntax. Correct syntax is: \"#FORM CLASSNAME, FILENAME\""),
+          ScanningInputPos());
       return;
     }
     DeclareScriptForm(className, fileName);
   } else {
     if (argument.isEmpty()) {
-      CompileError(QStringLiteral("Invalid CLASS directive syntax. Correct syntax is \"#CLASS CLASSNAME\""),
-                   ScanningInputPos());
+      CompileError(
+          QStringLiteral("Invalid CLASS directive syntax. Correct syntax is \"#CLASS CLASSNAME\""),
+          ScanningInputPos());
       return;
     }
     DeclareScriptClass(argument);
@@ -213,9 +221,7 @@ void TatBasicScript::ProcessDirective(TatSyntaxParser* AParser, int AStartPos, i
 
 // ---- Program layout --------------------------------------------------------------------------
 
-void TatBasicScript::ProgramBefore(TNoTerminalNode*) {
-  FGlobalPrepare = Emit(inGlobalPrepare);
-}
+void TatBasicScript::ProgramBefore(TNoTerminalNode*) { FGlobalPrepare = Emit(inGlobalPrepare); }
 
 void TatBasicScript::ProgramAfter(TNoTerminalNode*) {
   if (FGlobalPrepare) FGlobalPrepare->vInteger = ScriptInfo()->Globals()->Count();
@@ -285,8 +291,7 @@ void TatBasicScript::DeclareRoutineNode(TNoTerminalNode* ANode) {
   const bool isMain = rule == rMain;
   // Declared without a body: external, or a forward prototype. A function's "As" type may
   // follow the external clause, so the clause need not be the last child.
-  const bool prototype =
-      !isMain && (ChildOfRule(ANode, rExternal) || ChildOfRule(ANode, rForward));
+  const bool prototype = !isMain && (ChildOfRule(ANode, rExternal) || ChildOfRule(ANode, rForward));
   const TatRoutineVisibility visibility =
       IsPrivateWord(ChildOfRule(ANode, rSubVisibility)) ? rvPrivate : rvPublic;
   const bool isFunction = isMain || rule == rFunction;
@@ -312,14 +317,18 @@ void TatBasicScript::DeclareRoutineNode(TNoTerminalNode* ANode) {
     if (prototype) {
       CompileError(QStringLiteral("Illegal redeclaration of routine '%1'").arg(name), pos);
     } else if (existing->DeclarationInstruction()) {
-      CompileError(QStringLiteral("Illegal reimplementation of routine '%1'.\r\nUse forward clause for prototyping")
-                       .arg(name),
-                   pos);
+      CompileError(
+          QStringLiteral(
+              "Illegal reimplementation of routine '%1'.\r\nUse forward clause for prototyping")
+              .arg(name),
+          pos);
     } else {
       if (existing->Visibility() != visibility)
-        CompileError(QStringLiteral("Cannot redeclare routine \"%1\" with a different visibility (public/private) than its prototype.")
-                         .arg(name),
-                     pos);
+        CompileError(
+            QStringLiteral(
+                "Cannot redeclare routine \"%1\" with a different visibility (public/private) than its prototype.")
+                .arg(name),
+            pos);
       existing->SetName(QLatin1Char('#') + name);
       routine = ScriptInfo()->DeclareRoutine(name, prepare, isFunction);
       routine->SetPrototype(existing);
@@ -343,9 +352,8 @@ void TatBasicScript::InputArgsAfter(TNoTerminalNode* ANode) {
     const int rule = child->NoTerminalIndex();
     if (rule != rByRef && rule != rByVal) continue;
     TNoTerminalNode* id = ChildOfRule(child, rId);
-    TatVariableInfo* variable =
-        DeclareVariable(TokenText(id), argIndex++, id->InputInitialPos(), false,
-                        rule == rByRef ? moVar : moNone);
+    TatVariableInfo* variable = DeclareVariable(TokenText(id), argIndex++, id->InputInitialPos(),
+                                                false, rule == rByRef ? moVar : moNone);
     TNoTerminalNode* last = LastChild(child);
     if (last && last->NoTerminalIndex() == rArgType) SetDeclaredType(variable, TokenText(last));
     PopIdentifier();
@@ -362,12 +370,14 @@ void TatBasicScript::InputArgsAfter(TNoTerminalNode* ANode) {
   const int common = std::min(own->Count(), declared->Count());
   for (int i = 0; i < common; ++i) {
     if (own->Items(i)->SameDeclaration(declared->Items(i))) continue;
-    CompileError(QStringLiteral("Implementation of routine '%1' differs from previous declaration").arg(routine->Name()),
+    CompileError(QStringLiteral("Implementation of routine '%1' differs from previous declaration")
+                     .arg(routine->Name()),
                  own->Items(i)->DeclarationSourcePos());
     return;
   }
   if (own->Count() != declared->Count())
-    CompileError(QStringLiteral("Implementation of routine '%1' differs from previous declaration").arg(routine->Name()),
+    CompileError(QStringLiteral("Implementation of routine '%1' differs from previous declaration")
+                     .arg(routine->Name()),
                  ScanningInputPos());
 }
 
@@ -387,7 +397,8 @@ void TatBasicScript::ExternalAfter(TNoTerminalNode* ANode) {
       };
       const String word = TokenText(child);
       for (const auto& [text, convention] : conventions)
-        if (word.compare(QLatin1String(text), Qt::CaseInsensitive) == 0) routine->SetCallingConvention(convention);
+        if (word.compare(QLatin1String(text), Qt::CaseInsensitive) == 0)
+          routine->SetCallingConvention(convention);
     }
   }
   if (PrepareExternalRoutineHook) PrepareExternalRoutineHook(routine);

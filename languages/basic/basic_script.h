@@ -17,7 +17,7 @@ namespace orv {
 
 class TatBasicScript : public TatFrontEndScript {
   ORV_CLASS(TatBasicScript, TatFrontEndScript)
-public:
+ public:
   explicit TatBasicScript(TCollection* ACollection);
   ~TatBasicScript() override;
 
@@ -31,11 +31,11 @@ public:
   // Whether a word is one of the language's reserved words (any case).
   static bool IsReservedWord(const String& AWord);
 
-protected:
+ protected:
   bool SpecialWord(const String& AUpperName, const TElementShape& AShape) override;
   String PropertyNotReadableMessage() const override;
 
-private:
+ private:
   void SetUpParser();
   void ProcessDirective(TatSyntaxParser* AParser, int AStartPos, int AFinalPos);
   bool AcceptIdentifier(TNoTerminalNode* ANode) const;

@@ -40,7 +40,8 @@ bool TatBasicScript::ForStep(TNoTerminalNode* AForNode, double& AStep) {
   if (i < 0) return true;
   TNoTerminalNode* step = AForNode->GetItem(i);
   if (ParseRealLiteral(TokenText(step), AStep)) return true;
-  CompileError(QStringLiteral("Invalid number \"%1\"").arg(TokenText(step)), step->InputInitialPos() - 1);
+  CompileError(QStringLiteral("Invalid number \"%1\"").arg(TokenText(step)),
+               step->InputInitialPos() - 1);
   AStep = 1;
   return false;
 }
@@ -56,8 +57,8 @@ void TatBasicScript::ForControlAfter(TNoTerminalNode* ANode) {
   FForLoops.push_back({variable});
   if (!variable) return;
   const bool global = variable->Global();
-  TSimplifiedCode* code =
-      Emit(global ? inStoreGlobalVar : (variable->Modifier() == moVar ? inStoreVarRef : inStoreVar));
+  TSimplifiedCode* code = Emit(
+      global ? inStoreGlobalVar : (variable->Modifier() == moVar ? inStoreVarRef : inStoreVar));
   code->vInteger = variable->VarIndex();
   code->vString = variable->VarName();
   code = Emit(global ? inPushGlobalVar : inPushVar);
@@ -192,7 +193,8 @@ void TatBasicScript::CaseBefore(TNoTerminalNode*) {
 }
 
 void TatBasicScript::CaseExprAfter(TNoTerminalNode*) {
-  TatVariableInfo* selector = DeclareVariable(LabelName("#Case", FCurrentCase), -1, -1, false, moNone);
+  TatVariableInfo* selector =
+      DeclareVariable(LabelName("#Case", FCurrentCase), -1, -1, false, moNone);
   FCaseVarIndex = selector->VarIndex();
   GenerateStoreVar(selector, false);
 }
@@ -211,7 +213,8 @@ void TatBasicScript::CaseTestAfter(TNoTerminalNode* ANode) {
   const bool last = !next || next->NoTerminalIndex() != rCaseTest;
   const String selector = LabelName("#Case", FCurrentCase);
   if (last)
-    GenerateVarTest(FCaseVarIndex, selector, 0, CaseLabel(FCurrentCase, "Branch", FCaseBranchLevel + 1));
+    GenerateVarTest(FCaseVarIndex, selector, 0,
+                    CaseLabel(FCurrentCase, "Branch", FCaseBranchLevel + 1));
   else
     GenerateVarTest(FCaseVarIndex, selector, 1, CaseLabel(FCurrentCase, "Match", FCaseBranchLevel));
 }
@@ -286,7 +289,8 @@ TatVariableInfo* TatBasicScript::ResultVariable() const {
   TatRoutineInfo* routine = CurrentRoutine();
   if (!routine || !routine->IsFunction()) return nullptr;
   const int index = routine->ResultIndex() + routine->ArgCount();
-  return index >= 0 && index < routine->Variables()->Count() ? routine->Variables()->Items(index) : nullptr;
+  return index >= 0 && index < routine->Variables()->Count() ? routine->Variables()->Items(index)
+                                                             : nullptr;
 }
 
 void TatBasicScript::ReturnAfter(TNoTerminalNode* ANode) {
@@ -294,7 +298,8 @@ void TatBasicScript::ReturnAfter(TNoTerminalNode* ANode) {
   if (!routine) return;
   if (ANode->Nodes().IndexOf(rExpression) >= 0) {
     if (!routine->IsFunction()) {
-      CompileError(QStringLiteral("RETURN statement cannot return a value from SUB"), ScanningInputPos());
+      CompileError(QStringLiteral("RETURN statement cannot return a value from SUB"),
+                   ScanningInputPos());
       return;
     }
     if (TatVariableInfo* result = ResultVariable()) GenerateStoreVar(result, false);
@@ -308,12 +313,15 @@ void TatBasicScript::ReturnAfter(TNoTerminalNode* ANode) {
 void TatBasicScript::WithObjAfter(TNoTerminalNode*) {
   FWithPushed.push_back(false);
   if (!CurrentClass()) {
-    CompileError(QStringLiteral("Object or variable required in \"with\" clause"), ScanningInputPos());
+    CompileError(QStringLiteral("Object or variable required in \"with\" clause"),
+                 ScanningInputPos());
     return;
   }
   if (CurrentClass() == UndefinedClass()) {
-    CompileError(QStringLiteral("Undefined class in \"with\" clause. \r\nCast the expression to a known class or use a variable that was declared with a defined class"),
-                 ScanningInputPos());
+    CompileError(
+        QStringLiteral(
+            "Undefined class in \"with\" clause. \r\nCast the expression to a known class or use a variable that was declared with a defined class"),
+        ScanningInputPos());
     return;
   }
   PushWithObject(CurrentClass());

@@ -25,8 +25,8 @@ void ReadElementShape(const TNoTerminalNode* ACodeNode, const TElementRules& ARu
   AShape.CodePos = ACodeNode->InputInitialPos();
 
   // A plain name that is the whole expression of an argument.
-  if (context.HasUpnode || context.HasSubNode || !parent || parent->NoTerminalIndex() != ARules.Expression ||
-      parent->Count() != 1)
+  if (context.HasUpnode || context.HasSubNode || !parent ||
+      parent->NoTerminalIndex() != ARules.Expression || parent->Count() != 1)
     return;
   const TNoTerminalNode* list = parent->ParentNode();
   if (!list || list->NoTerminalIndex() != ARules.ArgList) return;

@@ -35,7 +35,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     s->SetOptionExplicit(false);
     return s;
   }();
-  const QString text = QString::fromUtf8(reinterpret_cast<const char*>(data), static_cast<qsizetype>(size));
+  const QString text =
+      QString::fromUtf8(reinterpret_cast<const char*>(data), static_cast<qsizetype>(size));
   // Form directives need a form class, which this host has none of.
   const bool formDirective = text.contains(QLatin1String("#form"), Qt::CaseInsensitive);
   TatScript* script = scripter->AddScript(slBasic);

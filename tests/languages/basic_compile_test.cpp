@@ -35,7 +35,7 @@ const TSimplifiedCode* Find(TatScript* AScript, TInstruction AOpCode, int ASkip 
 }
 
 class BasicCompile : public testing::Test {
-protected:
+ protected:
   TatScript* Compiled(const char* ASource) {
     FScript = FRunner.AddBasic(QString::fromUtf8(ASource));
     FRunner.Scripter().SetCurrentScript(FScript);
@@ -51,7 +51,8 @@ protected:
 
 TEST_F(BasicCompile, ScriptWithoutRoutinesHasNoJump) {
   TatScript* s = Compiled("Dim g\nMain = 1\n");
-  EXPECT_THAT(OpCodes(s), ElementsAre("GlobalPrepare", "Prepare", "StoreVarInteger", "PushVar", "Ret"));
+  EXPECT_THAT(OpCodes(s),
+              ElementsAre("GlobalPrepare", "Prepare", "StoreVarInteger", "PushVar", "Ret"));
   EXPECT_EQ(s->FirstInstruction()->vInteger, 1) << "the global count";
   EXPECT_EQ(s->ScriptInfo()->MainRoutine()->Name(), QStringLiteral("___MAIN___"));
   const TatRoutineInfo* main = s->ScriptInfo()->MainRoutine();
@@ -61,14 +62,16 @@ TEST_F(BasicCompile, ScriptWithoutRoutinesHasNoJump) {
 
 TEST_F(BasicCompile, RoutinesAreJumpedOverToTheMainBlock) {
   TatScript* s = Compiled("Sub A\nEnd Sub\nFunction B(x)\n B = x\nEnd Function\nA\n");
-  EXPECT_THAT(OpCodes(s), ElementsAre("GlobalPrepare", "Jump", "Prepare", "Ret", "Prepare", "CopyVar",
-                                      "PushVar", "Ret", "Prepare", "Call", "PushVar", "Ret"));
+  EXPECT_THAT(OpCodes(s),
+              ElementsAre("GlobalPrepare", "Jump", "Prepare", "Ret", "Prepare", "CopyVar",
+                          "PushVar", "Ret", "Prepare", "Call", "PushVar", "Ret"));
   EXPECT_EQ(s->Instructions()[1]->vInteger, 8) << "the jump lands on the main block's Prepare";
   EXPECT_EQ(Find(s, inCall)->vString, QStringLiteral("A"));
   const TatRoutineInfo* b = s->ScriptInfo()->RoutineByName(QStringLiteral("B"));
   ASSERT_TRUE(b);
   EXPECT_EQ(b->ArgCount(), 1);
-  EXPECT_EQ(b->Variables()->Items(b->ResultIndex() + b->ArgCount())->VarName(), QStringLiteral("B"));
+  EXPECT_EQ(b->Variables()->Items(b->ResultIndex() + b->ArgCount())->VarName(),
+            QStringLiteral("B"));
 }
 
 TEST_F(BasicCompile, ASubAsAStatementLeavesNoValueAndAsAValuePushesItsOutput) {
@@ -210,11 +213,13 @@ TEST_F(BasicCompile, ExternalRoutinesAreNamedForTheirLibrary) {
   EXPECT_EQ(beep->ArgCount(), 2);
   EXPECT_EQ(beep->ByRefArgMask(), 2);
   EXPECT_EQ(beep->Variables()->Items(0)->SystemType(), 0) << "Integer";
-  EXPECT_EQ(Find(s, inPrepare)->vString, QStringLiteral("___MAIN___")) << "no code for external routines";
+  EXPECT_EQ(Find(s, inPrepare)->vString, QStringLiteral("___MAIN___"))
+      << "no code for external routines";
 }
 
 TEST_F(BasicCompile, VisibilityOfRoutinesAndGlobals) {
-  TatScript* s = Compiled("Public p\nPrivate q\nDim r\nPrivate Sub Hidden\nEnd Sub\nPublic Function Shown\nEnd Function\n");
+  TatScript* s = Compiled(
+      "Public p\nPrivate q\nDim r\nPrivate Sub Hidden\nEnd Sub\nPublic Function Shown\nEnd Function\n");
   TatVariablesInfo* globals = s->ScriptInfo()->Globals();
   EXPECT_EQ(globals->FindByName(QStringLiteral("p"))->Visibility(), vvPublic);
   EXPECT_EQ(globals->FindByName(QStringLiteral("q"))->Visibility(), vvPrivate);
@@ -230,8 +235,9 @@ TEST_F(BasicCompile, ClassDirectiveDeclaresAClassScript) {
 }
 
 TEST_F(BasicCompile, UsesAndImportsRecordTheirUnits) {
-  TatScript* lib = FRunner.AddBasic(QStringLiteral("Function Helper(x)\n Helper = x + 1\nEnd Function\n"),
-                                    QStringLiteral("Helpers"));
+  TatScript* lib =
+      FRunner.AddBasic(QStringLiteral("Function Helper(x)\n Helper = x + 1\nEnd Function\n"),
+                       QStringLiteral("Helpers"));
   (void)lib;
   TatScript* s = Compiled("Uses Helpers\nImports Helpers\nMain = Helper(1)\n");
   ASSERT_EQ(s->UsedUnits()->Count(), 2);
@@ -277,13 +283,16 @@ TEST_F(BasicCompile, DeepNestingIsACompileError) {
   const String sources[] = {
       QStringLiteral("Main = ") + String(depth, u'(') + QStringLiteral("1") + String(depth, u')'),
       ifs,
-      QStringLiteral("Main = ") + QStringLiteral("[").repeated(depth) + QStringLiteral("]").repeated(depth),
+      QStringLiteral("Main = ") + QStringLiteral("[").repeated(depth) +
+          QStringLiteral("]").repeated(depth),
       QStringLiteral("Dim v\nMain = v") + QStringLiteral(".a").repeated(depth),
   };
   for (const String& source : sources) {
     FRunner.AddBasic(source);
-    FRunner.Scripter().SetCurrentScript(FRunner.Scripter().Scripts()->Items(FRunner.Scripter().Scripts()->Count() - 1));
-    EXPECT_THAT(FRunner.Compile().toStdString(), testing::EndsWith("Statements or expressions are nested too deeply"));
+    FRunner.Scripter().SetCurrentScript(
+        FRunner.Scripter().Scripts()->Items(FRunner.Scripter().Scripts()->Count() - 1));
+    EXPECT_THAT(FRunner.Compile().toStdString(),
+                testing::EndsWith("Statements or expressions are nested too deeply"));
   }
 }
 

@@ -59,7 +59,8 @@ TatScript* TBasicRunner::AddBasic(const String& ASource, const String& AUnitName
   lines.SetText(ASource);
   script->SetSourceCode(&lines);
   // The scripter's own first unit is a Pascal one; the first Basic unit takes its place.
-  if (FScripter->CurrentScript() == FScripter->Scripts()->Items(0)) FScripter->SetCurrentScript(script);
+  if (FScripter->CurrentScript() == FScripter->Scripts()->Items(0))
+    FScripter->SetCurrentScript(script);
   return script;
 }
 
@@ -80,7 +81,10 @@ String TBasicRunner::Run() {
   try {
     return FormatValue(FScripter->Execute());
   } catch (const EatScripterRuntime&) {
-    return QStringLiteral("runtime %1,%2: %3").arg(ErrorRow).arg(ErrorCol).arg(PlainMessage(ErrorMsg));
+    return QStringLiteral("runtime %1,%2: %3")
+        .arg(ErrorRow)
+        .arg(ErrorCol)
+        .arg(PlainMessage(ErrorMsg));
   }
 }
 
@@ -90,21 +94,26 @@ void TBasicRunner::RegisterHost() {
   TatClass* cls = FScripter->DefineClass(TTestItems::StaticClass());
   cls->DefineMethod(QStringLiteral("Create"), 1, tkClass, TTestItems::StaticClass(),
                     MachineProc<&TBasicRunner::Create>(this), true, 1);
-  cls->DefineMethod(QStringLiteral("Add"), 1, tkInteger, nullptr, MachineProc<&TBasicRunner::Add>(this));
-  cls->DefineMethod(QStringLiteral("Swap"), 2, tkNone, nullptr, MachineProc<&TBasicRunner::Swap>(this))
+  cls->DefineMethod(QStringLiteral("Add"), 1, tkInteger, nullptr,
+                    MachineProc<&TBasicRunner::Add>(this));
+  cls->DefineMethod(QStringLiteral("Swap"), 2, tkNone, nullptr,
+                    MachineProc<&TBasicRunner::Swap>(this))
       ->SetVarArgs({0, 1});
-  cls->DefineMethod(QStringLiteral("Sum"), 3, tkInteger, nullptr, MachineProc<&TBasicRunner::Sum>(this),
-                    false, 2);
-  cls->DefineMethod(QStringLiteral("Clear"), 0, tkNone, nullptr, MachineProc<&TBasicRunner::Clear>(this));
-  cls->DefineMethod(QStringLiteral("Join"), 1, tkString, nullptr, MachineProc<&TBasicRunner::Join>(this));
+  cls->DefineMethod(QStringLiteral("Sum"), 3, tkInteger, nullptr,
+                    MachineProc<&TBasicRunner::Sum>(this), false, 2);
+  cls->DefineMethod(QStringLiteral("Clear"), 0, tkNone, nullptr,
+                    MachineProc<&TBasicRunner::Clear>(this));
+  cls->DefineMethod(QStringLiteral("Join"), 1, tkString, nullptr,
+                    MachineProc<&TBasicRunner::Join>(this));
   cls->DefineProp(QStringLiteral("Count"), tkInteger, MachineProc<&TBasicRunner::GetCount>(this));
   cls->DefineProp(QStringLiteral("Name"), tkUString, MachineProc<&TBasicRunner::GetName>(this),
                   MachineProc<&TBasicRunner::SetName>(this));
   cls->DefineProp(QStringLiteral("Child"), tkClass, MachineProc<&TBasicRunner::GetChild>(this), {},
                   TTestItems::StaticClass());
   cls->DefineProp(QStringLiteral("Sink"), tkVariant, {}, MachineProc<&TBasicRunner::SetSink>(this));
-  TatProperty* items = cls->DefineProp(QStringLiteral("Items"), tkVariant, MachineProc<&TBasicRunner::GetItem>(this),
-                                       MachineProc<&TBasicRunner::SetItem>(this), nullptr, false, 1);
+  TatProperty* items =
+      cls->DefineProp(QStringLiteral("Items"), tkVariant, MachineProc<&TBasicRunner::GetItem>(this),
+                      MachineProc<&TBasicRunner::SetItem>(this), nullptr, false, 1);
   cls->SetDefaultProperty(items);
 }
 
@@ -131,7 +140,9 @@ void TBasicRunner::GetCount(TatVirtualMachine* AMachine) {
   AMachine->ReturnOutputArg(Variant(int32_t(Target(AMachine)->Values.size())));
 }
 
-void TBasicRunner::GetName(TatVirtualMachine* AMachine) { AMachine->ReturnOutputArg(Target(AMachine)->Name); }
+void TBasicRunner::GetName(TatVirtualMachine* AMachine) {
+  AMachine->ReturnOutputArg(Target(AMachine)->Name);
+}
 
 void TBasicRunner::SetName(TatVirtualMachine* AMachine) {
   Target(AMachine)->Name = AMachine->GetInputArg(0).AsString();
@@ -140,14 +151,16 @@ void TBasicRunner::SetName(TatVirtualMachine* AMachine) {
 void TBasicRunner::GetItem(TatVirtualMachine* AMachine) {
   TTestItems* items = Target(AMachine);
   const int32_t i = AMachine->GetArrayIndexAsInteger(0);
-  if (i < 0 || size_t(i) >= items->Values.size()) throw Exception(QStringLiteral("List index out of bounds (%1)").arg(i));
+  if (i < 0 || size_t(i) >= items->Values.size())
+    throw Exception(QStringLiteral("List index out of bounds (%1)").arg(i));
   AMachine->ReturnOutputArg(items->Values[size_t(i)]);
 }
 
 void TBasicRunner::SetItem(TatVirtualMachine* AMachine) {
   TTestItems* items = Target(AMachine);
   const int32_t i = AMachine->GetArrayIndexAsInteger(0);
-  if (i < 0 || size_t(i) >= items->Values.size()) throw Exception(QStringLiteral("List index out of bounds (%1)").arg(i));
+  if (i < 0 || size_t(i) >= items->Values.size())
+    throw Exception(QStringLiteral("List index out of bounds (%1)").arg(i));
   items->Values[size_t(i)] = AMachine->GetInputArg(0);
 }
 
@@ -162,7 +175,9 @@ void TBasicRunner::GetChild(TatVirtualMachine* AMachine) {
   AMachine->ReturnOutputArg(ObjectToVar(items->Child));
 }
 
-void TBasicRunner::SetSink(TatVirtualMachine* AMachine) { Target(AMachine)->Sink = AMachine->GetInputArg(0); }
+void TBasicRunner::SetSink(TatVirtualMachine* AMachine) {
+  Target(AMachine)->Sink = AMachine->GetInputArg(0);
+}
 
 void TBasicRunner::Swap(TatVirtualMachine* AMachine) {
   const Variant a = AMachine->GetInputArg(0);
@@ -198,7 +213,8 @@ String FormatValue(const Variant& AValue) {
     return QLatin1Char('[') + parts.join(QLatin1String(", ")) + QLatin1Char(']');
   }
   if (AValue.IsString()) return QLatin1Char('"') + AValue.AsString() + QLatin1Char('"');
-  if (AValue.BaseType() == varBoolean) return AValue.AsBoolean() ? QStringLiteral("True") : QStringLiteral("False");
+  if (AValue.BaseType() == varBoolean)
+    return AValue.AsBoolean() ? QStringLiteral("True") : QStringLiteral("False");
   return AValue.AsString();
 }
 

@@ -15,7 +15,7 @@ namespace {
 using namespace basictest;
 
 class BasicUnits : public testing::Test {
-protected:
+ protected:
   BasicUnits() { RegisterPascalScript(); }
 
   TatScript* AddPascal(const char* ASource, const char* AUnitName) {
@@ -82,14 +82,21 @@ TEST_F(BasicUnits, PascalCallsBasicRoutines) {
 TEST_F(BasicUnits, PrivateRoutinesAndGlobalsStayInTheirUnit) {
   FRunner.AddBasic(QString::fromLatin1(BasicLibrary), QStringLiteral("BasLib"));
   TatScript* routine = AddPascal("uses BasLib;\nbegin\n  result := Hidden;\nend\n", "UsesHidden");
-  EXPECT_EQ(RunUnit(routine).toStdString(), std::string("error 3,19: Unit UsesHidden: Unknown identifier or variable is not declared: 'Hidden'"));
+  EXPECT_EQ(
+      RunUnit(routine).toStdString(),
+      std::string(
+          "error 3,19: Unit UsesHidden: Unknown identifier or variable is not declared: 'Hidden'"));
   TatScript* global = AddPascal("uses BasLib;\nbegin\n  result := Secret;\nend\n", "UsesSecret");
-  EXPECT_EQ(RunUnit(global).toStdString(), std::string("error 3,19: Unit UsesSecret: Unknown identifier or variable is not declared: 'Secret'"));
+  EXPECT_EQ(
+      RunUnit(global).toStdString(),
+      std::string(
+          "error 3,19: Unit UsesSecret: Unknown identifier or variable is not declared: 'Secret'"));
 }
 
 TEST_F(BasicUnits, BasicUsesBasic) {
   FRunner.AddBasic(QString::fromLatin1(BasicLibrary), QStringLiteral("BasLib"));
-  TatScript* user = FRunner.AddBasic(QStringLiteral("Imports BasLib\nDim t = 1\nAddTo(t, 2)\nMain = t & \",\" & Total\n"));
+  TatScript* user = FRunner.AddBasic(
+      QStringLiteral("Imports BasLib\nDim t = 1\nAddTo(t, 2)\nMain = t & \",\" & Total\n"));
   EXPECT_EQ(RunUnit(user).toStdString(), std::string("\"3,2\""));
 }
 

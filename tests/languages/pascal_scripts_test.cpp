@@ -1,4 +1,5 @@
-// Runs every annotated Pascal script of tests/scripts/pascal through scriptrun and checks its
+// Runs every annotated Pascal script of tests/scripts/pascal (and Basic script of
+// tests/scripts/basic) through scriptrun and checks its
 // output, errors and exit code against the script's own "// expect" remarks
 // (script_expectations.h).
 
@@ -6,6 +7,7 @@
 
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QTemporaryDir>
 
 #include <gtest/gtest.h>
@@ -13,11 +15,13 @@
 namespace orv::test {
 namespace {
 
-std::vector<TScriptCase> AllPascalCases() {
+// The cases of one language's scripts: their folder, extension and remark marker.
+std::vector<TScriptCase> AllCases(const char* AFolder, const char* AExtension, const char* ARemark) {
   std::vector<TScriptCase> all;
-  const QDir dir(QStringLiteral(ORV_TEST_DATA_DIR "/scripts/pascal"));
-  for (const String& name : dir.entryList({QStringLiteral("*.psc")}, QDir::Files, QDir::Name)) {
-    std::vector<TScriptCase> cases = ReadScriptCases(dir.filePath(name), QStringLiteral("//"));
+  const QDir dir(QStringLiteral(ORV_TEST_DATA_DIR "/scripts/") + QLatin1String(AFolder));
+  const QStringList files = dir.entryList({QStringLiteral("*.") + QLatin1String(AExtension)}, QDir::Files, QDir::Name);
+  for (const String& name : files) {
+    std::vector<TScriptCase> cases = ReadScriptCases(dir.filePath(name), QLatin1String(ARemark));
     all.insert(all.end(), cases.begin(), cases.end());
   }
   return all;
@@ -29,7 +33,8 @@ TEST_P(PascalScript, RunsAsAnnotated) {
   const TScriptCase& c = GetParam();
   QTemporaryDir dir;
   ASSERT_TRUE(dir.isValid());
-  const String path = dir.filePath(QStringLiteral("case.psc"));
+  // scriptrun takes the language from the extension of the case's file.
+  const String path = dir.filePath(QStringLiteral("case.") + QFileInfo(c.Name.section(u':', 0, 0)).suffix());
   {
     QFile file(path);
     ASSERT_TRUE(file.open(QIODevice::WriteOnly));
@@ -60,7 +65,8 @@ std::string CaseName(const ::testing::TestParamInfo<TScriptCase>& AInfo) {
   return name.toStdString();
 }
 
-INSTANTIATE_TEST_SUITE_P(Scripts, PascalScript, ::testing::ValuesIn(AllPascalCases()), CaseName);
+INSTANTIATE_TEST_SUITE_P(Scripts, PascalScript, ::testing::ValuesIn(AllCases("pascal", "psc", "//")), CaseName);
+INSTANTIATE_TEST_SUITE_P(Basic, PascalScript, ::testing::ValuesIn(AllCases("basic", "bsc", "'")), CaseName);
 
 }  // namespace
 }  // namespace orv::test

@@ -15,6 +15,7 @@
 // Exit codes: 0 done, 1 bad usage or a file that cannot be read or written, 2 compile error,
 // 3 run-time error (the message goes to standard error).
 
+#include "languages/basic/basic_script.h"
 #include "languages/libraries/console_machine.h"
 #include "languages/libraries/system_library.h"
 #include "languages/pascal/pascal_script.h"
@@ -123,6 +124,7 @@ int ParseArguments(int argc, char** argv, TOptions& AOptions) {
 
 int Run(const TOptions& AOptions) {
   RegisterPascalScript();
+  RegisterBasicScript();
   RegisterRoutineLibraries();
   SetDefaultMachineClass(TConsoleMachine::StaticClass());
   if (!AOptions.Input.isEmpty()) {
