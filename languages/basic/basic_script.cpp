@@ -4,11 +4,9 @@
 
 #include "languages/basic/basic_grammar.inc"
 #include "languages/basic/basic_rules.h"
+#include "languages/frontend/frontend_declarations.h"
 #include "languages/parser/syntax_parser.h"
-#include "platform/rtl/exceptions.h"
-#include "source/core/script_exceptions.h"
 #include "source/core/script_info.h"
-#include "source/core/script_library.h"
 #include "source/core/scripter.h"
 
 #include <QSet>
@@ -243,33 +241,10 @@ void TatBasicScript::MainBefore(TNoTerminalNode* ANode) {
 
 void TatBasicScript::MainAfter(TNoTerminalNode*) { EndRoutine(CurrentRoutine()); }
 
-void TatBasicScript::UsesAfter(TNoTerminalNode* ANode) { LoadUnits(ANode, true); }
+void TatBasicScript::UsesAfter(TNoTerminalNode* ANode) { LoadUsedUnits(*this, ANode, rId, true); }
 
-void TatBasicScript::ImportsAfter(TNoTerminalNode* ANode) { LoadUnits(ANode, false); }
-
-// The rule is scanned last child first, so the names were pushed last to first and come off the
-// stack in source order.
-void TatBasicScript::LoadUnits(TNoTerminalNode* ANode, bool ADefault) {
-  for (TNoTerminalNode* child : ANode->Nodes()) {
-    if (child->NoTerminalIndex() != rId) continue;
-    const String name = PopIdentifier();
-    TatScripterLibrary* library = nullptr;
-    try {
-      library = LoadLibrary(name, ADefault);
-    } catch (const EAbort&) {
-      throw;
-    } catch (const EatCompileError&) {
-      throw;  // a used unit that does not compile was reported at its own place
-    } catch (const Exception& e) {
-      CompileError(e.Message(), ScanningInputPos());
-      continue;
-    }
-    TatUsedUnit* unit = UsedUnits()->Add();
-    unit->UnitName = name;
-    unit->IsDefault = ADefault;
-    unit->IsScript = dynamic_cast<TatScriptBasedLibrary*>(library) != nullptr;
-    unit->DeclSourcePos = child->InputInitialPos();
-  }
+void TatBasicScript::ImportsAfter(TNoTerminalNode* ANode) {
+  LoadUsedUnits(*this, ANode, rId, false);
 }
 
 // ---- Routines --------------------------------------------------------------------------------
@@ -311,30 +286,8 @@ void TatBasicScript::DeclareRoutineNode(TNoTerminalNode* ANode) {
     return;
   }
 
-  TatRoutineInfo* routine = nullptr;
-  if (TatRoutineInfo* existing = ScriptInfo()->RoutineByName(name)) {
-    const int32_t pos = ScanningInputPos();
-    if (prototype) {
-      CompileError(QStringLiteral("Illegal redeclaration of routine '%1'").arg(name), pos);
-    } else if (existing->DeclarationInstruction()) {
-      CompileError(
-          QStringLiteral(
-              "Illegal reimplementation of routine '%1'.\r\nUse forward clause for prototyping")
-              .arg(name),
-          pos);
-    } else {
-      if (existing->Visibility() != visibility)
-        CompileError(
-            QStringLiteral(
-                "Cannot redeclare routine \"%1\" with a different visibility (public/private) than its prototype.")
-                .arg(name),
-            pos);
-      existing->SetName(QLatin1Char('#') + name);
-      routine = ScriptInfo()->DeclareRoutine(name, prepare, isFunction);
-      routine->SetPrototype(existing);
-    }
-  }
-  if (!routine) routine = ScriptInfo()->DeclareRoutine(name, prepare, isFunction);
+  TatRoutineInfo* routine =
+      DeclareUnitRoutine(*this, name, prepare, isFunction, prototype, &visibility);
   // The result type of a function is the "As" type of its own header, also when it completes
   // a prototype (the prototype's result then compares equal).
   if (rule == rFunction)

@@ -47,7 +47,6 @@ class TatBasicScript : public TatFrontEndScript {
   void MainAfter(TNoTerminalNode* ANode);
   void UsesAfter(TNoTerminalNode* ANode);
   void ImportsAfter(TNoTerminalNode* ANode);
-  void LoadUnits(TNoTerminalNode* ANode, bool ADefault);
   void RoutineBefore(TNoTerminalNode* ANode);
   void RoutineAfter(TNoTerminalNode* ANode);
   void ExternalAfter(TNoTerminalNode* ANode);
