@@ -7,8 +7,6 @@
 #include "languages/frontend/element_shape.h"
 
 #include "languages/parser/syntax_parser.h"
-#include "source/core/class_registry.h"
-#include "source/core/scripter.h"
 
 namespace orv {
 
@@ -138,43 +136,10 @@ void TatBasicScript::CompileElementNode(TNoTerminalNode* ACodeNode, TDataOperati
   TElementShape shape;
   shape.Context.ElementName = PopIdentifier();
   shape.Context.Operation = AOperation;
+  // "New C(args)" calls the class method Create of the registered class C.
+  shape.Context.IsNewClause = ACodeNode->NoTerminalIndex() == rNewCallCode;
   ReadElementShape(ACodeNode, {rArgList, rIndexing, rExpression}, shape);
-  if (ACodeNode->NoTerminalIndex() == rNewCallCode) {
-    shape.Context.IsNewClause = true;
-    CompileNewClause(shape);
-  } else {
-    CompileElement(shape);
-  }
-}
-
-// "New C(args)" calls the class method Create of the registered class C; the element then
-// carries the method's name and is compiled as that method of the class.
-void TatBasicScript::CompileNewClause(TElementShape& AShape) {
-  TElementContext& context = AShape.Context;
-  const String className = context.ElementName;
-  auto createMethod = [&]() -> TatMethod* {
-    TatClass* cls = Scripter() ? Scripter()->Classes()->ClassByName(className) : nullptr;
-    return cls ? cls->ClassMethodByName(QStringLiteral("Create")) : nullptr;
-  };
-  TatMethod* create = createMethod();
-  if (!create) {
-    context.CurrentClass = nullptr;
-    context.RepeatChecking = false;
-    DoUnknownElement(context);
-    if (context.RepeatChecking) create = createMethod();
-  }
-  if (!create) {
-    CompileError(
-        QStringLiteral("Unknown class or create method not found in class: '%1'").arg(className),
-        ScanningInputPos());
-    return;
-  }
-  FCurrentClass = Scripter()->Classes()->ClassByName(className);
-  FIsClassReference = true;
-  context.ElementName = create->Name();
-  context.IsNewClause = false;
-  context.HasUpnode = true;
-  CompileElement(AShape);
+  CompileElement(shape);
 }
 
 void TatBasicScript::ArgListBefore(TNoTerminalNode* ANode) {

@@ -109,7 +109,6 @@ class TatBasicScript : public TatFrontEndScript {
   void DataRefCodeBefore(TNoTerminalNode* ANode);
   void NewCallCodeBefore(TNoTerminalNode* ANode);
   void CompileElementNode(TNoTerminalNode* ACodeNode, TDataOperation AOperation);
-  void CompileNewClause(TElementShape& AShape);
   void ArgListBefore(TNoTerminalNode* ANode);
   void ArgListAfter(TNoTerminalNode* ANode);
   void IndexingBefore(TNoTerminalNode* ANode);
