@@ -1080,9 +1080,8 @@ TatObject* TatObjects::FindInstanceByClassName(const String& AClassName) const {
 // ---------------------------------------------------------------------------------------------
 
 TatClass* UndefinedClass() {
-  // Process lifetime: values compiled against it may be linked until the very end.
-  static TatClass* const undefinedClass = new TatClass(nullptr);
-  return undefinedClass;
+  static TatClass undefinedClass(nullptr);
+  return &undefinedClass;
 }
 
 }  // namespace orv

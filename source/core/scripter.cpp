@@ -21,7 +21,6 @@ ORV_IMPLEMENT_CLASS(TatCustomScripter, "atScript")
 ORV_IMPLEMENT_CLASS(TatBaseScripter, "atScript")
 ORV_IMPLEMENT_CLASS(TatScripter, "atScript")
 
-
 // ---------------------------------------------------------------------------------------------
 // Globals the scripter reads
 
