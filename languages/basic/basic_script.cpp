@@ -142,7 +142,7 @@ void TatBasicScript::Clear() {
   TatFrontEndScript::Clear();
   FThereIsAnySubrot = false;
   FGlobalPrepare = nullptr;
-  FForLoops.clear();
+  FForVariables.clear();
   FTryInstructions.clear();
   FWithPushed.clear();
 }

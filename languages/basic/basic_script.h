@@ -17,7 +17,7 @@ namespace orv {
 
 class TatBasicScript : public TatFrontEndScript {
   ORV_CLASS(TatBasicScript, TatFrontEndScript)
- public:
+public:
   explicit TatBasicScript(TCollection* ACollection);
   ~TatBasicScript() override;
 
@@ -31,11 +31,11 @@ class TatBasicScript : public TatFrontEndScript {
   // Whether a word is one of the language's reserved words (any case).
   static bool IsReservedWord(const String& AWord);
 
- protected:
+protected:
   bool SpecialWord(const String& AUpperName, const TElementShape& AShape) override;
   String PropertyNotReadableMessage() const override;
 
- private:
+private:
   void SetUpParser();
   void ProcessDirective(TatSyntaxParser* AParser, int AStartPos, int AFinalPos);
   bool AcceptIdentifier(TNoTerminalNode* ANode) const;
@@ -114,10 +114,6 @@ class TatBasicScript : public TatFrontEndScript {
   void IndexingBefore(TNoTerminalNode* ANode);
   void IndexingAfter(TNoTerminalNode* ANode);
 
-  // A For loop being compiled: its variable.
-  struct TForLoop {
-    TatVariableInfo* Variable;
-  };
   // The step literal of a For node (1 without one); False after reporting a malformed literal.
   bool ForStep(TNoTerminalNode* AForNode, double& AStep);
   // The variable that holds the result of the current routine; nil when none.
@@ -125,7 +121,8 @@ class TatBasicScript : public TatFrontEndScript {
 
   bool FThereIsAnySubrot = false;
   TSimplifiedCode* FGlobalPrepare = nullptr;
-  std::vector<TForLoop> FForLoops;
+  // The variables of the open For loops, innermost last.
+  std::vector<TatVariableInfo*> FForVariables;
   std::vector<TSimplifiedCode*> FTryInstructions;
   // Per open With block: whether its object was made a with object (not after an error).
   std::vector<bool> FWithPushed;

@@ -54,7 +54,7 @@ void TatBasicScript::ForControlAfter(TNoTerminalNode* ANode) {
   GenerateStoreVar(stop, false);
   DefineLabel(LabelName("@ForLoop", n));
   TatVariableInfo* variable = ResolveVariable(PopIdentifier());
-  FForLoops.push_back({variable});
+  FForVariables.push_back(variable);
   if (!variable) return;
   const bool global = variable->Global();
   TSimplifiedCode* code = Emit(
@@ -83,9 +83,9 @@ void TatBasicScript::ForAfter(TNoTerminalNode* ANode) {
     Emit(inPushInteger)->valueInt64 = int64_t(step);
   else
     Emit(inPushDouble)->vDouble = step;
-  const TForLoop loop = FForLoops.empty() ? TForLoop{nullptr} : FForLoops.back();
-  if (!FForLoops.empty()) FForLoops.pop_back();
-  if (TatVariableInfo* variable = loop.Variable) {
+  TatVariableInfo* variable = FForVariables.empty() ? nullptr : FForVariables.back();
+  if (!FForVariables.empty()) FForVariables.pop_back();
+  if (variable) {
     TSimplifiedCode* code = Emit(variable->Global() ? inPushGlobalVar : inPushVar);
     code->vInteger = variable->VarIndex();
     code->vString = variable->VarName();

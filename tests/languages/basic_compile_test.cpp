@@ -35,7 +35,7 @@ const TSimplifiedCode* Find(TatScript* AScript, TInstruction AOpCode, int ASkip 
 }
 
 class BasicCompile : public testing::Test {
- protected:
+protected:
   TatScript* Compiled(const char* ASource) {
     FScript = FRunner.AddBasic(QString::fromUtf8(ASource));
     FRunner.Scripter().SetCurrentScript(FScript);

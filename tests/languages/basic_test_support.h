@@ -16,7 +16,7 @@ namespace orv::basictest {
 // A small list of values with a name, owned by the fixture that created it.
 class TTestItems : public TObject {
   ORV_CLASS(TTestItems, TObject)
- public:
+public:
   TTestItems() = default;
   String Name;
   std::vector<Variant> Values;
@@ -27,7 +27,7 @@ class TTestItems : public TObject {
 // The scripter of one test: OptionExplicit as given, the host class registered, the errors the
 // scripter reports kept with their row and column.
 class TBasicRunner : public TObject {
- public:
+public:
   TBasicRunner();
   ~TBasicRunner() override;
 
@@ -45,7 +45,7 @@ class TBasicRunner : public TObject {
   int ErrorRow = 0;
   int ErrorCol = 0;
 
- private:
+private:
   void CompileErrorHandler(TObject* Sender, String& AMsg, int ARow, int ACol, bool& AShow);
   void RuntimeErrorHandler(TObject* Sender, String& AMsg, int ARow, int ACol, bool& AShow);
   void RegisterHost();

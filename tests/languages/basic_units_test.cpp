@@ -15,7 +15,7 @@ namespace {
 using namespace basictest;
 
 class BasicUnits : public testing::Test {
- protected:
+protected:
   BasicUnits() { RegisterPascalScript(); }
 
   TatScript* AddPascal(const char* ASource, const char* AUnitName) {
