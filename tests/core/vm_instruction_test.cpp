@@ -1,0 +1,772 @@
+// Edge cases of the instructions, one table or small program per group.
+
+#include "tests/core/vm_test_machine.h"
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+
+namespace orv {
+namespace {
+
+// A routine that applies Op to its two arguments (or one, for unary operators).
+String BinaryProgram(const char* AOp) {
+  return QStringLiteral("Prepare 2 'main'\n StoreInput 0\n StoreInput 1\n PushVar 0\n PushVar 1\n"
+                        " %1\n Ret")
+      .arg(QLatin1String(AOp));
+}
+
+struct TOperatorCase {
+  const char* Op;
+  Variant Left, Right, Expected;
+};
+
+TEST(MachineInstructions, OperatorResults) {
+  const Variant nullValue = Variant::Null();
+  const TOperatorCase cases[] = {
+      {"OperDiv", V(7), V(-2), V(-3)},
+      {"OperMod", V(7), V(-2), V(1)},
+      {"OperDiv", V(7.5), V(2), V(4)},  // 7.5 rounds to 8 first
+      {"OperDiv", I64(int64_t(1) << 40), V(2), V(0)},  // the low 32 bits of 2^39
+      {"OperMod", V(-7), V(2), V(-1)},
+      {"OperShl", V(1), V(3), V(8)},
+      {"OperShl", V(1), V(31), V(INT32_MIN)},
+      {"OperShl", V(1), V(64), V(0)},
+      {"OperShl", V(1), V(-1), V(0)},  // the count's low 32 bits: far past 63
+      {"OperShr", I64(-1), V(60), V(15)},
+      {"OperShr", V(256), V(64), V(0)},
+      {"OperOr", Variant(true), Variant(false), V(-1)},
+      {"OperOr", V(12), V(10), V(14)},
+      {"OperAnd", V(12), V(10), V(8)},
+      {"OperXor", V(12), V(10), V(6)},
+      {"OperAnd", V(2.5), V(3), V(2)},  // 2.5 rounds to 2
+      {"OperConcat", nullValue, V("a"), V("a")},
+      {"OperConcat", V(1), V(2.5), V("12.5")},
+      {"OperAdd", V(1), V(2), V(3)},
+      {"OperAdd", V("a"), V("b"), V("ab")},
+      {"OperSub", V(1), V(0.5), V(0.5)},
+      {"OperMul", V(6), V(7), V(42)},
+      {"OperSlash", V(1), V(4), V(0.25)},
+      {"OperExp", V(2), V(10), V(1024.0)},
+      {"OperLess", V(1), V(2), Variant(true)},
+      {"OperGE", V("b"), V("a"), Variant(true)},
+      {"OperLE", V(3), V(2), Variant(false)},
+      {"OperGreater", V(2.5), V(2), Variant(true)},
+      {"OperEqual", V(2), V(2.0), Variant(true)},
+      {"OperNE", V("a"), V("a"), Variant(false)},
+  };
+  for (const TOperatorCase& c : cases) {
+    TTestMachine t;
+    SCOPED_TRACE(c.Op);
+    const Variant result = t.Run(BinaryProgram(c.Op), Args({c.Left, c.Right}));
+    EXPECT_EQ(VarType(result), VarType(c.Expected)) << VarDebugText(result).toStdString();
+    EXPECT_EQ(result, c.Expected);
+  }
+}
+
+TEST(MachineInstructions, UndefinedNumericCasesRaise) {
+  struct {
+    const char* Op;
+    Variant Left, Right;
+    const char* ClassName;
+  } cases[] = {
+      {"OperDiv", V(1), V(0), "EDivByZero"},
+      {"OperMod", V(1), V(0), "EDivByZero"},
+      {"OperDiv", I64(INT64_MIN), V(-1), "EIntOverflow"},
+      {"OperDiv", V(std::nan("")), V(1), "EInvalidOp"},
+      {"OperOr", V(1e300), V(1), "EInvalidOp"},
+      {"OperShl", V(INFINITY), V(1), "EInvalidOp"},
+  };
+  for (const auto& c : cases) {
+    TTestMachine t;
+    SCOPED_TRACE(c.Op);
+    const String text = t.RunError(BinaryProgram(c.Op), Args({c.Left, c.Right}));
+    EXPECT_TRUE(text.contains(QStringLiteral(" when evaluating instruction %1 ").arg(QLatin1String(c.Op))))
+        << text.toStdString();
+    EXPECT_EQ(t.M->LastExceptionClassName(), c.ClassName);
+  }
+}
+
+TEST(MachineInstructions, UnaryOperators) {
+  struct {
+    const char* Op;
+    Variant Value, Expected;
+  } cases[] = {
+      {"OperNot", V(0), Variant(true)},
+      {"OperNot", V(5), Variant(false)},
+      {"OperNot", Variant(true), Variant(false)},
+      {"OperNot", Variant(false), Variant(true)},
+      {"OperNot", V(0.4), Variant(true)},
+      {"OperNeg", V(5), V(-5)},
+      {"OperNeg", V(2.5), V(-2.5)},
+  };
+  for (const auto& c : cases) {
+    TTestMachine t;
+    SCOPED_TRACE(c.Op);
+    const String code = QStringLiteral("Prepare 1 'main'\n StoreInput 0\n PushVar 0\n %1\n Ret")
+                            .arg(QLatin1String(c.Op));
+    EXPECT_EQ(t.Run(code, c.Value), c.Expected);
+  }
+}
+
+TEST(MachineInstructions, ConstantsAndStackShuffles) {
+  TTestMachine t;
+  Variant r = t.Run(R"(
+    Prepare 0 'main'
+    PushConst 0
+    PushConst 1
+    PushConst 2
+    PushConst 3
+    PushConst 4
+    PushInteger 18446744073709551615 u
+    PushDouble 2.5
+    ArrayOf 7
+    Ret)");
+  EXPECT_EQ(r.GetElement({0}), Variant(true));
+  EXPECT_EQ(r.GetElement({1}), Variant(false));
+  EXPECT_TRUE(r.GetElement({2}).IsNull());
+  EXPECT_TRUE(r.GetElement({3}).IsEmpty());
+  EXPECT_EQ(VarType(r.GetElement({4})), varByte);
+  EXPECT_EQ(r.GetElement({5}), Variant(UINT64_MAX));
+  EXPECT_EQ(VarType(r.GetElement({6})), varDouble);
+
+  r = t.Run(R"(
+    Prepare 0 'main'
+    PushInteger 1
+    PushInteger 2
+    Duplicate2
+    Swap2
+    Duplicate
+    PushInteger 9
+    Drop 1
+    ArrayOf 5
+    Ret)");
+  // 1 2 1 2 -> 1 2 2 1 -> 1 2 2 1 1
+  const int expected[] = {1, 2, 2, 1, 1};
+  for (int i = 0; i < 5; ++i) EXPECT_EQ(r.GetElement({i}), I64(expected[i])) << i;
+}
+
+TEST(MachineInstructions, ArrayConstructionAndInitialisation) {
+  TTestMachine t;
+  Variant r = t.Run("Prepare 0 'main'\n PushInteger 1\n PushInteger 2\n PushInteger 3\n"
+                    " ArrayOf 3\n Ret");
+  ASSERT_TRUE(r.IsArray());
+  EXPECT_EQ(r.GetElement({0}), I64(1));
+  EXPECT_EQ(r.GetElement({2}), I64(3));
+  // The size stays on the stack below the new array: two results.
+  r = t.Run("Prepare 0 'main'\n PushInteger 3\n InitArray\n Ret");
+  EXPECT_EQ(r.GetElement({0}), I64(3));
+  EXPECT_EQ(r.GetElement({1}).ArrayLowBound(1), 0);
+  EXPECT_EQ(r.GetElement({1}).ArrayHighBound(1), 3);
+  EXPECT_EQ(t.Run("Prepare 0 'main'\n ArrayOf 0\n Ret").ArrayHighBound(1), -1);
+}
+
+TEST(MachineInstructions, SideStackKeepsTheOrderOfTheValuesSaved) {
+  TTestMachine t;
+  Variant r = t.Run(R"(
+    Prepare 0 'main'
+    PushInteger 1
+    PushInteger 2
+    SaveStackValue 2
+    PushInteger 3
+    LoadStackValue 2
+    ArrayOf 3
+    Ret)");
+  EXPECT_EQ(r.GetElement({0}), I64(3));
+  EXPECT_EQ(r.GetElement({1}), I64(1));
+  EXPECT_EQ(r.GetElement({2}), I64(2));
+  EXPECT_EQ(t.RunError("Prepare 0 'main'\n LoadStackValue 1\n Ret"), "Stack underflow");
+}
+
+TEST(MachineInstructions, StringIndexing) {
+  TTestMachine t;
+  struct {
+    const char* Code;
+    Variant Expected;
+  } loads[] = {
+      {"PushInteger 2\n PushIdxVar 0 b=1", V("b")},
+      {"PushInteger 5\n PushIdxVar 0 b=1", V("")},
+      {"PushInteger 0\n PushIdxVar 0 b=1", V("")},
+      // Assigning a string to a character replaces it by the whole string.
+      {"PushString 'xy'\n PushInteger 2\n StoreIdxVar 0 b=1\n PushVar 0", V("axyc")},
+      {"PushInteger 7\n PushInteger 1\n StoreIdxVar 0 b=1\n PushVar 0", V("7bc")},
+      // Out of range: nothing is deleted and the insert is clamped to the ends.
+      {"PushString 'z'\n PushInteger 9\n StoreIdxVar 0 b=1\n PushVar 0", V("abcz")},
+      {"PushString 'z'\n PushInteger -4\n StoreIdxVar 0 b=1\n PushVar 0", V("zabc")},
+  };
+  for (const auto& c : loads) {
+    SCOPED_TRACE(c.Code);
+    EXPECT_EQ(t.Run(QStringLiteral("Prepare 1 'main'\n StoreVarString 0 'abc'\n %1\n Ret")
+                        .arg(QLatin1String(c.Code))),
+              c.Expected);
+  }
+  EXPECT_EQ(t.RunError("Prepare 1 'main'\n StoreVarString 0 'abc'\n PushInteger 1\n"
+                       " PushInteger 1\n PushIdxVar 0 b=2\n Ret"),
+            "String variable has only one dimension");
+  EXPECT_EQ(t.RunError("Prepare 1 'main'\n StoreVarString 0 'abc'\n PushString 'q'\n"
+                       " PushInteger 1\n PushInteger 1\n StoreIdxVar 0 b=2\n Ret"),
+            "String variable has only one dimension");
+  EXPECT_EQ(t.RunError("Prepare 1 'main'\n StoreVarInteger 0 5\n PushInteger 1\n"
+                       " PushIdxVar 0 b=1\n Ret"),
+            "Variable is not an array");
+  EXPECT_EQ(t.RunError("Prepare 1 'main'\n PushInteger 1\n PushInteger 1\n"
+                       " StoreIdxVar 0 b=1\n Ret"),
+            "Variable is not an array");
+}
+
+TEST(MachineInstructions, ArraysOfArraysTakeTheirIndexesLevelByLevel) {
+  // outer[0] is a 2x2 array: outer[0][1, 1] uses one index at the first level, two at the next.
+  Variant inner = VarArrayCreate({0, 1, 0, 1}, varVariant);
+  inner.PutElement({1, 1}, V("in"));
+  inner.PutElement({0, 1}, V("other"));
+  const Variant outer = VarArrayOf({inner});
+  TTestMachine t;
+  t.Load(R"(
+    Prepare 1 'main'
+    StoreInput 0
+    PushString 'new'
+    PushInteger 0
+    PushInteger 0
+    PushInteger 1
+    StoreIdxVar 0 b=3
+    PushInteger 0
+    PushInteger 1
+    PushInteger 1
+    PushIdxVar 0 b=3
+    PushInteger 0
+    PushInteger 0
+    PushInteger 1
+    PushIdxVar 0 b=3
+    Ret)");
+  Variant r = t.M->Execute(Args({outer}));
+  EXPECT_EQ(r.GetElement({0}), V("in"));
+  EXPECT_EQ(r.GetElement({1}), V("new"));
+  // The caller's array is a value: unchanged.
+  EXPECT_EQ(outer.GetElement({0}).GetElement({0, 1}), V("other"));
+}
+
+TEST(MachineInstructions, GlobalIndexedAccess) {
+  TTestMachine t;
+  Variant r = t.Run(R"(
+        GlobalPrepare 1
+        PushInteger 2
+        InitArray
+        StoreGlobalVar 0
+        Drop 1
+        Jump @main
+ @main: Prepare 0 'main'
+        PushString 'x'
+        PushInteger 2
+        StoreGlobalIdxVar 0 b=1
+        PushInteger 2
+        PushGlobalIdxVar 0 b=1
+        Ret)");
+  EXPECT_EQ(r, V("x"));
+}
+
+TEST(MachineInstructions, StoresLoadsAndReferences) {
+  TTestMachine t;
+  // A by-reference argument: stores through it reach the caller's variable.
+  Variant r = t.Run(R"(
+ @main: Prepare 2 'main'
+        StoreVarInteger 0 1
+        PushVarByRef 0
+        Call @p b=1
+        PushVar 0
+        PushVar 1
+        ArrayOf 2
+        Ret
+ @p:    Prepare 1 'p'
+        StoreVarRefInteger -1 42
+        PushVar -1
+        StoreVar 0
+        CopyVarRef 0 -1
+        StoreVarRefString -1 'textvar' len=4
+        Ret)");
+  EXPECT_EQ(r.GetElement({0}), V("text"));
+  EXPECT_TRUE(r.GetElement({1}).IsNull());
+
+  r = t.Run(R"(
+        Prepare 4 'main'
+        StoreVarDouble 0 2.5
+        StoreVarString 1 'abcdef' len=3
+        StoreVarConst 2 b=0
+        CopyVar 0 3
+        PushVar 0
+        PushVar 1
+        PushVar 2
+        PushVar 3
+        ArrayOf 4
+        Ret)");
+  EXPECT_EQ(r.GetElement({0}), V(2.5));
+  EXPECT_EQ(r.GetElement({1}), V("abc"));
+  EXPECT_EQ(r.GetElement({2}), Variant(true));
+  EXPECT_EQ(r.GetElement({3}), V(2.5));
+
+  r = t.Run(R"(
+        GlobalPrepare 2
+        Jump @main
+ @main: Prepare 0 'main'
+        PushInteger 5
+        StoreGlobalVar 0
+        CopyGlobalVar 0 1
+        PushGlobalVarByRef 1
+        Call @p b=1
+        PushGlobalVar 1
+        Ret
+ @p:    Prepare 0 'p'
+        StoreVarRefConst -1 b=2
+        Ret)");
+  EXPECT_TRUE(r.IsNull());
+  EXPECT_EQ(t.M->Slot(0), I64(5));
+}
+
+TEST(MachineInstructions, CaseTests) {
+  struct {
+    const char* Test;
+    Variant Selector;
+    bool Jumps;
+  } cases[] = {
+      {"PushInteger 5\n VarTest @yes 0 b=1", V(5), true},
+      {"PushInteger 5\n VarTest @yes 0 b=0", V(5), false},
+      {"VarTestInteger @yes 0 7 b=1", V(7), true},
+      {"VarTestInteger @yes 0 7 b=1", V(7.0), true},
+      {"VarTestInteger @yes 0 7 b=1", V(8), false},
+      {"VarTestDouble @yes 0 2.5 b=1", V(2.5), true},
+      {"VarTestString @yes 0 'abcX' len=3 b=1", V("abc"), true},
+      {"VarTestString @yes 0 'abcX' len=3 b=1", V("abcX"), false},
+      {"VarTestVar @yes 0 1 b=0", V(1), true},
+      {"VarTestVar @yes 0 1 b=1", V(2), true},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.Test);
+    TTestMachine t;
+    const String code = QStringLiteral(R"(
+        Prepare 2 'main'
+        StoreInput 0
+        StoreVarInteger 1 2
+        %1
+        PushString 'no'
+        Ret
+ @yes:  PushString 'yes'
+        Ret)")
+                            .arg(QLatin1String(c.Test));
+    EXPECT_EQ(t.Run(code, c.Selector), V(c.Jumps ? "yes" : "no"));
+  }
+}
+
+TEST(MachineInstructions, ShortCircuitTestsKeepTheValue) {
+  TTestMachine t;
+  const char* code = R"(
+        Prepare 1 'main'
+        StoreInput 0
+        PushVar 0
+        TestIfFalse @end
+        Drop 1
+        PushString 'second'
+ @end:  Ret)";
+  EXPECT_EQ(t.Run(code, Variant(false)), Variant(false));
+  EXPECT_EQ(t.Run(code, Variant(true)), V("second"));
+  EXPECT_EQ(t.Run(R"(
+        Prepare 0 'main'
+        PushConst 0
+        TestIfTrue @end
+        PushString 'not reached'
+ @end:  Ret)"),
+            Variant(true));
+}
+
+// ---- Protected blocks -----------------------------------------------------------------------
+
+TEST(MachineProtectedBlocks, ErrorInsideTryExceptReachesTheExceptPartUnwrapped) {
+  TTestMachine t;
+  String seen;
+  t.Bind("Seen", [&](TatVirtualMachine* M) {
+    seen = M->LastExceptionClassName() + QLatin1Char(':') + M->LastExceptionMessage();
+  });
+  Variant r = t.Run(R"(
+ @main: Prepare 1 'main'
+        TryExcept @x @e
+        PushInteger 1
+        Call @f
+        StoreVar 0
+ @x:    CallClassProc 'Seen'
+        PushString 'caught'
+        StoreVar 0
+ @e:    PushVar 0
+        Ret
+ @f:    Prepare 0 'f'
+        PushInteger 1
+        PushInteger 0
+        OperDiv
+        Ret)");
+  EXPECT_EQ(r, V("caught"));
+  EXPECT_EQ(seen, "EDivByZero:Division by zero");
+  EXPECT_EQ(t.M->InTryExcept(), 0);
+}
+
+TEST(MachineProtectedBlocks, NormalEndOfTryExceptSkipsTheExceptPart) {
+  TTestMachine t;
+  EXPECT_EQ(t.Run(R"(
+        Prepare 1 'main'
+        StoreVarString 0 'plain'
+        TryExcept @x @e
+        PushInteger 1
+        Drop 1
+ @x:    PushString 'caught'
+        StoreVar 0
+ @e:    PushVar 0
+        Ret)"),
+            V("plain"));
+}
+
+TEST(MachineProtectedBlocks, LaterErrorOutsideTheBlockIsWrappedAgain) {
+  TTestMachine t;
+  const String text = t.RunError(R"(Prepare 0 'main'
+ TryExcept @x @e
+ PushInteger 1
+ PushInteger 0
+ OperDiv
+ @x: PushInteger 2
+ Drop 1
+ @e: PushInteger 1
+ PushInteger 0
+ OperMod
+ Ret)");
+  EXPECT_EQ(text,
+            "Division by zero when evaluating instruction OperMod ($0,$0,$0,$0,'').\r\n"
+            "Stack content is: [].\r\nSource position: 10,1");
+}
+
+TEST(MachineProtectedBlocks, ErrorInTheExceptPartIsWrapped) {
+  TTestMachine t;
+  const String text = t.RunError(R"(Prepare 0 'main'
+ TryExcept @x @e
+ ExecFun
+ @x: PushInteger 1
+ PushInteger 0
+ OperDiv
+ @e: Ret)");
+  EXPECT_TRUE(text.startsWith("Division by zero when evaluating instruction OperDiv"))
+      << text.toStdString();
+  EXPECT_TRUE(text.endsWith("Source position: 6,1")) << text.toStdString();
+}
+
+TEST(MachineProtectedBlocks, ExitInsideTryFinallyRunsTheFinallyPartThenLeaves) {
+  TTestMachine t;
+  Variant r = t.Run(R"(
+        GlobalPrepare 1
+        Jump @main
+ @main: Prepare 0 'main'
+        TryFinally @f @e
+        PushString 'result'
+        Ret
+        PushString 'not reached'
+ @f:    PushString 'finally ran'
+        StoreGlobalVar 0
+ @e:    PushString 'after the block'
+        Ret)");
+  EXPECT_EQ(r, V("result"));
+  EXPECT_EQ(t.M->Slot(0), V("finally ran"));
+}
+
+TEST(MachineProtectedBlocks, ErrorPassesThroughTheFinallyPartAndNamesTheFailingInstruction) {
+  TTestMachine t;
+  const String text = t.RunError(R"(GlobalPrepare 1
+ Jump @main
+ @main: Prepare 0 'main'
+ TryFinally @f @e
+ PushInteger 7
+ PushInteger 0
+ OperDiv
+ @f: PushString 'finally ran'
+ StoreGlobalVar 0
+ @e: Ret)");
+  EXPECT_EQ(text,
+            "Division by zero when evaluating instruction OperDiv ($0,$0,$0,$0,'').\r\n"
+            "Stack content is: [UnicodeString:finally ran].\r\nSource position: 7,1");
+}
+
+TEST(MachineProtectedBlocks, JumpOutOfNestedBlocksClosesEachOne) {
+  // A loop whose body is a try/finally inside a try/except; "break" at the second pass jumps
+  // out of both blocks: both finally counters still count, and the loop ends there.
+  TTestMachine t;
+  Variant r = t.Run(R"(
+        GlobalPrepare 1
+        PushInteger 0
+        StoreGlobalVar 0
+        Jump @main
+ @main: Prepare 1 'main'
+        StoreVarInteger 0 0
+ @loop: PushVar 0
+        PushInteger 3
+        OperLess
+        JumpIfFalse @after
+        TryExcept @x @e
+        TryFinally @fin @fe
+        PushVar 0
+        PushInteger 1
+        OperEqual
+        JumpIfTrue @after
+ @fin:  PushGlobalVar 0
+        PushInteger 1
+        OperAdd
+        StoreGlobalVar 0
+ @fe:   PushInteger 0
+        Drop 1
+ @x:    PushString 'no error here'
+        Drop 1
+ @e:    PushVar 0
+        PushInteger 1
+        OperAdd
+        StoreVar 0
+        Jump @loop
+ @after: PushGlobalVar 0
+        PushVar 0
+        ArrayOf 2
+        Ret)");
+  EXPECT_EQ(r.GetElement({0}), I64(2));  // the finally part ran at both passes
+  EXPECT_EQ(r.GetElement({1}), I64(1));  // and the loop stopped at the second
+  EXPECT_EQ(t.M->InTryExcept(), 0);
+}
+
+TEST(MachineProtectedBlocks, ContinueJumpsBackAfterTheFinallyPart) {
+  TTestMachine t;
+  Variant r = t.Run(R"(
+        Prepare 2 'main'
+        StoreVarInteger 0 0
+        StoreVarInteger 1 0
+ @loop: PushVar 0
+        PushInteger 1
+        OperAdd
+        StoreVar 0
+        PushVar 0
+        PushInteger 3
+        OperGreater
+        JumpIfTrue @after
+        TryFinally @fin @fe
+        Jump @loop
+ @fin:  PushVar 1
+        PushInteger 10
+        OperAdd
+        StoreVar 1
+ @fe:   PushString 'not reached'
+        Ret
+ @after: PushVar 1
+        Ret)");
+  EXPECT_EQ(r, I64(30));
+}
+
+// ---- Host calls without a registry -------------------------------------------------------------
+
+class THostObject : public TObject {};
+
+TEST(MachineHostCalls, ArgumentsIndexesAndPropertyAssignment) {
+  THostObject object;
+  const int handle = ObjectToHandle(&object);
+  TTestMachine t;
+  struct TSeen {
+    int Count = -1;
+    Variant Arg0, Index0, Index1;
+    TObject* Object = nullptr;
+  } seen;
+  auto record = [&](TatVirtualMachine* M) {
+    seen.Count = M->InputArgCount();
+    seen.Object = M->CurrentObject();
+    if (seen.Count > 0) seen.Arg0 = M->GetInputArg(0);
+    seen.Index0 = M->GetArrayIndex(0);
+    seen.Index1 = M->GetArrayIndex(1);
+  };
+  t.Bind("Prop", record);
+  t.Load(QStringLiteral(R"(
+        Prepare 0 'main'
+        PushInteger 5
+        PushInteger %1
+        PushInteger 2
+        PushInteger 3
+        CallProc 'Prop' i1=2 b=255 m=late:set
+        Ret)")
+             .arg(handle));
+  t.M->Execute();
+  EXPECT_EQ(seen.Count, 255);
+  EXPECT_EQ(seen.Arg0, I64(5));
+  EXPECT_EQ(seen.Object, &object);
+  EXPECT_EQ(seen.Index0, I64(2));
+  EXPECT_EQ(seen.Index1, I64(3));
+}
+
+TEST(MachineHostCalls, TypedReadersAndTheOutputSlot) {
+  TTestMachine t;
+  Variant seen[4];
+  t.Bind("Read", [&](TatVirtualMachine* M) {
+    seen[0] = Variant(M->GetInputArgAsBoolean(0));
+    seen[1] = Variant(M->GetInputArgAsBoolean(1));
+    seen[2] = Variant(M->GetInputArgAsString(2));
+    seen[3] = Variant(M->GetInputArgAsInteger(3));
+  });
+  t.Bind("Nothing", [](TatVirtualMachine*) {});
+  Variant r = t.Run(R"(
+        Prepare 0 'main'
+        PushString '0'
+        PushString '2'
+        PushConst 2
+        PushString '3,5'
+        CallClassProc 'Read' b=4
+        PushInteger 99
+        Drop 1
+        CallClassProc 'Nothing'
+        PushOutput 0
+        Ret)");
+  EXPECT_EQ(seen[0], Variant(false));
+  EXPECT_EQ(seen[1], Variant(true));
+  EXPECT_EQ(seen[2], V(""));
+  EXPECT_EQ(seen[3], V(4));
+  // A routine that returns nothing gives Null, never what the slot held before.
+  EXPECT_TRUE(r.IsNull());
+}
+
+TEST(MachineHostCalls, ByReferenceArguments) {
+  TTestMachine t;
+  t.Bind("Inc", [](TatVirtualMachine* M) {
+    M->SetInputArg(0, M->GetInputArg(0) + Variant(1));
+    M->SetInputArgIfByRef(1, V("ignored"));
+  });
+  t.Bind("Bad", [](TatVirtualMachine* M) { M->SetInputArg(1, V(0)); });
+  EXPECT_EQ(t.Run(R"(
+        Prepare 1 'main'
+        StoreVarInteger 0 41
+        PushVarByRef 0
+        PushInteger 7
+        CallClassProc 'Inc' b=2
+        PushVar 0
+        Ret)"),
+            I64(42));
+  EXPECT_EQ(t.RunError(R"(Prepare 1 'main'
+        PushVarByRef 0
+        PushInteger 7
+        CallClassProc 'Bad' b=2
+        Ret)"),
+            "Method expects argument 1 as variable reference");
+}
+
+TEST(MachineHostCalls, WithObjectServesTheNextAccessOnlyAndLeavesTheCodeAsItWas) {
+  THostObject first, second;
+  TTestMachine t;
+  std::vector<TObject*> seen;
+  t.Bind("Who", [&](TatVirtualMachine* M) { seen.push_back(M->CurrentObject()); });
+  t.Load(QStringLiteral(R"(
+        Prepare 1 'main'
+        PushInteger %1
+        StoreVar 0
+        WithObject 0
+        CallProc 'Who' m=late:call
+        PushInteger %2
+        CallProc 'Who' m=late:call
+        Ret)")
+             .arg(ObjectToHandle(&first))
+             .arg(ObjectToHandle(&second)));
+  t.M->Execute();
+  t.M->Execute();
+  ASSERT_EQ(seen.size(), 4u);
+  EXPECT_EQ(seen[0], &first);
+  EXPECT_EQ(seen[1], &second);
+  EXPECT_EQ(seen[2], &first);
+  EXPECT_EQ(seen[3], &second);
+  for (TSimplifiedCode* code : t.Code) {
+    if (code->OpCode == inCallProc) {
+      EXPECT_EQ(code->vPointer, nullptr);
+    }
+  }
+}
+
+TEST(MachineHostCalls, MemberOfANilObjectIsARuntimeError) {
+  TTestMachine t;
+  bool freed = false;
+  t.Bind("Length", [](TatVirtualMachine*) {});
+  t.Bind("Free", [&](TatVirtualMachine*) { freed = true; });
+  // A bound member (class 0, member 1, getter) on the value 0.
+  EXPECT_EQ(t.RunError("Prepare 0 'main'\n PushInteger 0\n CallProc 'Length' m=5\n Ret"),
+            "Object or Record required to access property: 'Length'.\r\nSource position: 3,1");
+  EXPECT_EQ(t.RunError("Prepare 0 'main'\n PushInteger 0\n CallProc 'Length' m=7 s=1\n Ret"),
+            "Object or Record required to access method: 'Length'.\r\nSource position: 3,1");
+  // A dead handle is no object either.
+  EXPECT_EQ(t.RunError("Prepare 0 'main'\n PushInteger 123456\n CallProc 'Length' m=5\n Ret"),
+            "Object or Record required to access property: 'Length'.\r\nSource position: 3,1");
+  // Free on nil does nothing harmful, as in the class library.
+  EXPECT_EQ(t.RunError("Prepare 0 'main'\n PushInteger 0\n CallProc 'Free' m=7 s=1\n Ret"), "");
+  EXPECT_TRUE(freed);
+}
+
+}  // namespace
+}  // namespace orv
+
+namespace orv {
+namespace {
+
+// Sequences the machine may take as one step give what the single instructions give: run each
+// program once as linked, once with the exec hook on (every instruction on its own).
+TEST(MachineFusedSequences, SameResultsAsSingleInstructions) {
+  const char* ops[] = {"OperAdd", "OperSub", "OperMul", "OperLess", "OperGE", "OperEqual", "OperNE"};
+  const Variant values[] = {V(3), I64(-7), V(2.5), I64(INT64_MAX), V(INT32_MAX), V("4"), Variant::Null()};
+  for (const char* op : ops) {
+    for (const Variant& a : values) {
+      for (const Variant& b : values) {
+        for (int form = 0; form < 3; ++form) {
+          const String second = form == 1 ? QStringLiteral("PushInteger 5") : QStringLiteral("PushVar 1");
+          String code = QStringLiteral("Prepare 3 'main'\n StoreInput 0\n StoreInput 1\n PushVar 0\n %1\n %2\n")
+                            .arg(second, QLatin1String(op));
+          if (form == 2) code += QStringLiteral(" StoreVar 2\n PushVar 2\n");
+          code += QStringLiteral(" Ret");
+          TTestMachine fused, single;
+          Variant r1, r2;
+          String e1, e2;
+          try { r1 = fused.Run(code, Args({a, b})); } catch (const Exception& E) { e1 = E.ClassName(); }
+          single.Load(code);
+          single.M->SetCallExecHookEvent(true);
+          try { r2 = single.M->Execute(Args({a, b})); } catch (const Exception& E) { e2 = E.ClassName(); }
+          SCOPED_TRACE(code.toStdString() + " a=" + VarDebugText(a).toStdString() + " b=" + VarDebugText(b).toStdString());
+          EXPECT_EQ(e1, e2);
+          EXPECT_EQ(VarType(r1), VarType(r2));
+          if (e1.isEmpty()) {
+            EXPECT_EQ(VarDebugText(r1), VarDebugText(r2));
+          }
+        }
+      }
+    }
+  }
+}
+
+TEST(MachineFusedSequences, ConditionalJumpAndAPatchedMember) {
+  TTestMachine t;
+  t.Load(R"(
+        Prepare 2 'main'
+        StoreInput 1
+        StoreVarInteger 0 0
+ @loop: PushVar 0
+        PushVar 1
+        OperLess
+        JumpIfFalse @done
+        PushVar 0
+        PushInteger 1
+        OperAdd
+        StoreVar 0
+        Jump @loop
+ @done: PushVar 0
+        Ret)");
+  EXPECT_EQ(t.M->Execute(V(1000)), I64(1000));
+  EXPECT_NE(t.Code[3]->vFused, 0);
+  // A breakpoint takes the place of the operator: the stop handler runs every pass, then the
+  // saved instruction.
+  int stops = 0;
+  TSimplifiedCode saved = *t.Code[9];
+  TSimplifiedCode* patched = t.Code[9];
+  patched->OpCode = inBreakPoint;
+  patched->vProc = TMachineProc(
+      [](void* AData, TatVirtualMachine*) { ++*static_cast<int*>(AData); }, &stops);
+  patched->Next = &saved;
+  EXPECT_EQ(t.M->Execute(V(10)), I64(10));
+  EXPECT_EQ(stops, 10);
+}
+
+}  // namespace
+}  // namespace orv
