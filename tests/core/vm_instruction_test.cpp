@@ -770,3 +770,39 @@ TEST(MachineFusedSequences, ConditionalJumpAndAPatchedMember) {
 
 }  // namespace
 }  // namespace orv
+
+#include "platform/classes/rtti.h"
+
+namespace orv {
+namespace {
+
+TEST(MachineHostCalls, TypedValuesAsScriptValues) {
+  TTestMachine t;
+  t.Bind("Bool", [](TatVirtualMachine* M) { M->ReturnOutputArgValue(TValue::From<bool>(true)); });
+  t.Bind("Int", [](TatVirtualMachine* M) { M->ReturnOutputArgValue(TValue::From<int32_t>(7)); });
+  t.Bind("Put", [](TatVirtualMachine* M) {
+    M->SetInputArgValue(0, TValue::From<int32_t>(3));
+    M->SetInputArgValue(1, TValue::From<int64_t>(4));
+  });
+  const Variant r = t.Run(R"(
+        Prepare 2 'main'
+        CallClassProc 'Bool'
+        PushOutput 0
+        CallClassProc 'Int'
+        PushOutput 0
+        PushVarByRef 0
+        PushVarByRef 1
+        CallClassProc 'Put' b=2
+        PushVar 0
+        PushVar 1
+        ArrayOf 4
+        Ret)");
+  EXPECT_EQ(VarType(r.GetElement({0})), varBoolean);
+  EXPECT_EQ(VarType(r.GetElement({1})), varInt64);  // a returned ordinal is 64-bit
+  EXPECT_EQ(VarType(r.GetElement({2})), varInteger);  // an Integer written back is 32-bit
+  EXPECT_EQ(r.GetElement({2}), V(3));
+  EXPECT_EQ(VarType(r.GetElement({3})), varInt64);
+}
+
+}  // namespace
+}  // namespace orv
