@@ -499,3 +499,70 @@ TEST(MachineInScripter, HandleQualifiedRoutineRunsInItsOwnScript) {
 
 }  // namespace
 }  // namespace orv
+
+#include "platform/classes/component.h"
+
+namespace orv {
+
+class TVmForm : public TComponent {
+  ORV_CLASS(TVmForm, TComponent)
+public:
+  explicit TVmForm(TComponent* AOwner) : TComponent(AOwner) {}
+};
+ORV_IMPLEMENT_CLASS(TVmForm, "VmTest")
+
+namespace {
+
+TEST(MachineInScripter, CreateFormScriptRunsACopyOfTheBaseScript) {
+  TVmScripter s;
+  TatScript* base = s.Vm();
+  s.SetCode(R"(@main: Prepare 0 'main'
+ Ret
+ @who: Prepare 0 'who'
+ PushString 'copy'
+ Ret)");
+  s.Compile();
+  base->ScriptInfo()->SetScriptClassName(QStringLiteral("TMyForm"));
+  base->ScriptInfo()->SetFormResource(QStringLiteral("object MyForm: TMyForm end"));
+  TatClass* formClass = s.DefineClass(TVmForm::StaticClass(), QStringLiteral("TMyForm"));
+  formClass->SetBaseScript(base);
+  TVmForm form(nullptr);
+  struct TMade {
+    TObject* Form;
+    TatScript* Script = nullptr;
+    String Error;
+  } made{&form, nullptr, String()};
+  formClass->DefineMethod(QStringLiteral("Make"), 0, tkNone, nullptr,
+                          TMachineProc([](void* AData, TatVirtualMachine* M) {
+                            auto* m = static_cast<TMade*>(AData);
+                            m->Script = M->CreateFormScript(m->Form);
+                          }, &made), true);
+  s.DefineMethod(QStringLiteral("NoClass"), 0, tkNone, nullptr,
+                 TMachineProc([](void* AData, TatVirtualMachine* M) {
+                   try {
+                     M->CreateFormScript(static_cast<TMade*>(AData)->Form);
+                   } catch (const EatScripterRuntime& E) {
+                     static_cast<TMade*>(AData)->Error = E.OriginalMessage();
+                   }
+                 }, &made));
+  s.Machine()->ExecuteSubroutine("who");  // links the base script
+  // A class-level call of the form class creates the form's script.
+  auto* runner = new TVmScript(s.Scripts());
+  TatClass* internal = s.InternalClass();
+  runner->SourceCode()->SetText(QStringLiteral("@main: Prepare 0 'main'\n CallClassProc 'Make' m=TMyForm.Make:call i=%1\n"
+                                               " CallClassProc 'NoClass' i=-1 m=%2\n Ret")
+                                    .arg(formClass->Index())
+                                    .arg(EncodeMember(internal->Index(), internal->Methods()->IndexOf("NoClass"), mkMethod)));
+  runner->VirtualMachine()->Execute();
+  ASSERT_NE(made.Script, nullptr);
+  EXPECT_EQ(made.Error, "Cannot create script form: CurrentClass not specified.");
+  EXPECT_EQ(made.Script->OriginalScript(), base);
+  EXPECT_EQ(made.Script->OriginalForm(), &form);
+  EXPECT_EQ(made.Script->ScriptInfo()->Behavior(), sbForm);
+  EXPECT_EQ(made.Script->ScriptInfo()->FormResource(), "object MyForm: TMyForm end");
+  EXPECT_EQ(made.Script->Instructions().Count(), base->Instructions().Count());
+  EXPECT_EQ(made.Script->VirtualMachine()->ExecuteSubroutine("who"), V("copy"));
+}
+
+}  // namespace
+}  // namespace orv
