@@ -234,3 +234,115 @@ TEST(MachineErrors, OverflowOfTheValueStackAndTheSideStack) {
 
 }  // namespace
 }  // namespace orv
+
+namespace orv {
+namespace {
+
+// A machine whose pause loop records when it is entered (a user interface would wait there).
+class TPausingMachine : public TatVirtualMachine {
+public:
+  TPausingMachine() : TatVirtualMachine(nullptr) {}
+  std::vector<int> PausedAtLines;
+  void WaitWhilePaused() override {
+    PausedAtLines.push_back(DebugExecutionLine());
+    SetPaused(false);
+  }
+};
+
+TEST(MachineRun, PauseAndExecHookAreCheckedAfterEachInstruction) {
+  TSimplifiedCodeList code;
+  TPausingMachine m;
+  Assemble(R"(Prepare 0 'main'
+ PushInteger 1
+ CallClassProc 'Pause'
+ PushInteger 2
+ OperAdd
+ Ret)", code);
+  code[2]->vProc = TMachineProc([](void*, TatVirtualMachine* M) { M->SetPaused(true); }, nullptr);
+  m.SetCode(code.First());
+  int hooks = 0;
+  m.OnExecHook = TNotifyEvent([](TObject* ASelf, TObject*) { ++*reinterpret_cast<int*>(ASelf); },
+                              reinterpret_cast<TObject*>(&hooks));
+  m.SetCallExecHookEvent(true);
+  EXPECT_EQ(m.Execute(), I64(3));
+  // The pause began after the host call; the next instruction to run is on line 4.
+  EXPECT_EQ(m.PausedAtLines, std::vector<int>({4}));
+  EXPECT_EQ(hooks, 6);
+  m.SetCallExecHookEvent(false);
+  hooks = 0;
+  m.Execute();
+  EXPECT_EQ(hooks, 0);
+}
+
+TEST(MachineRun, LineStepStopsWhenTheNextLineIsReachedAtAnAllowedLevel) {
+  TSimplifiedCodeList code;
+  TPausingMachine m;
+  Assemble(R"(@main: Prepare 0 'main'
+ Call @f
+ PushInteger 1
+ Ret
+ @f: Prepare 0 'f'
+ Ret)", code);
+  m.SetCode(code.First());
+  m.OnExecHook = TNotifyEvent(
+      [](TObject* ASelf, TObject*) {
+        auto* machine = reinterpret_cast<TPausingMachine*>(ASelf);
+        if (machine->NextInstruction() && machine->NextInstruction()->OpCode == inCall &&
+            !machine->AutoPause() && machine->PausedAtLines.empty())
+          machine->StartLineStep(machine->DebugStackLevel());
+      },
+      reinterpret_cast<TObject*>(&m));
+  m.SetCallExecHookEvent(true);
+  m.Execute();
+  EXPECT_EQ(m.PausedAtLines, std::vector<int>({3}));
+}
+
+TEST(MachineRun, RunningChangesAreReportedForTheOutermostRunOnly) {
+  TTestMachine t;
+  std::vector<bool> states;
+  struct TRecorder : TObject {
+    std::vector<bool>* States;
+    void Changed(TObject* ASender) { States->push_back(static_cast<TatVirtualMachine*>(ASender)->Running()); }
+  } recorder;
+  recorder.States = &states;
+  t.M->OnRunningChanged = Bind<&TRecorder::Changed>(&recorder);
+  t.Bind("Inner", [](TatVirtualMachine* M) { M->ExecuteSubroutine("f"); });
+  t.Run(R"(@main: Prepare 0 'main'
+ CallClassProc 'Inner'
+ Ret
+ @f: Prepare 0 'f'
+ Ret)");
+  EXPECT_EQ(states, std::vector<bool>({true, false}));
+}
+
+class TOwnerObject : public TObject {};
+
+TEST(MachineRun, NestedRunRestoresTheObjectAndClassOfTheHostCall) {
+  TTestMachine t;
+  TOwnerObject owner, other;
+  TObject* before = nullptr;
+  TObject* after = nullptr;
+  Variant oleAfter;
+  t.Bind("Outer", [&](TatVirtualMachine* M) {
+    before = M->CurrentObject();
+    M->ExecuteSubroutine("f", ObjectToVar(&other));
+    after = M->CurrentObject();
+    oleAfter = M->CurrentOleObject();
+  });
+  t.Bind("Touch", [](TatVirtualMachine*) {});
+  t.Run(QStringLiteral(R"(@main: Prepare 0 'main'
+ PushInteger %1
+ CallProc 'Outer' m=late:call
+ Ret
+ @f: Prepare 0 'f'
+ PushVar -1
+ CallProc 'Touch' m=late:call
+ Ret)")
+            .arg(ObjectToHandle(&owner)));
+  EXPECT_EQ(before, &owner);
+  EXPECT_EQ(after, &owner);
+  EXPECT_EQ(oleAfter, I64(ObjectToHandle(&owner)));
+}
+
+}  // namespace
+}  // namespace orv
