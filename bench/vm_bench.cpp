@@ -76,6 +76,30 @@ const char* LoopSum = R"(
  @done: PushVar 1
         Ret)";
 
+// s := 0; for i := 1 to n do s := s + i;   (the for loop as the Pascal front end lays it out)
+const char* ForSum = R"(
+        Prepare 4 'main'
+        StoreInput 3
+        StoreVarInteger 1 0
+        PushInteger 1
+        PushVar 3
+        StoreVar 2
+ @loop: StoreVar 0
+        PushVar 0
+        PushVar 2
+        OperLE
+        JumpIfFalse @done
+        PushVar 1
+        PushVar 0
+        OperAdd
+        StoreVar 1
+ @step: PushInteger 1
+        PushVar 0
+        OperAdd
+        Jump @loop
+ @done: PushVar 1
+        Ret)";
+
 // function fib(n): if n < 2 then result := n else result := fib(n - 1) + fib(n - 2);
 const char* Fib = R"(
  @main: Prepare 0 'main'
@@ -233,6 +257,12 @@ void BM_LoopSum(benchmark::State& AState) {
   p.Run(AState, Variant(int32_t(AState.range(0))));
 }
 BENCHMARK(BM_LoopSum)->Arg(100000);
+
+void BM_ForSum(benchmark::State& AState) {
+  TBenchProgram p(ForSum);
+  p.Run(AState, Variant(int32_t(AState.range(0))));
+}
+BENCHMARK(BM_ForSum)->Arg(100000);
 
 void BM_Fib(benchmark::State& AState) {
   TBenchProgram p(Fib);

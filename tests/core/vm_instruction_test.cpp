@@ -1,5 +1,6 @@
 // Edge cases of the instructions, one table or small program per group.
 
+#include "source/core/vm_internal.h"
 #include "tests/core/vm_test_machine.h"
 
 #include <gtest/gtest.h>
@@ -736,6 +737,60 @@ TEST(MachineFusedSequences, SameResultsAsSingleInstructions) {
   }
 }
 
+TEST(MachineFusedSequences, ForLoopStepsLikeTheSingleInstructions) {
+  // for i := a to b step k do s := s + i, with integer, real and overflowing bounds.
+  struct {
+    Variant From, To;
+    int Step;
+  } cases[] = {{V(1), V(10), 1},          {V(10), V(1), -2},      {V(1), V(0), 1},
+               {V(1.5), V(4), 1},         {V(1), V(4.5), 1},      {I64(INT64_MAX - 2), I64(INT64_MAX), 1},
+               {V(-3), V(3), 2}};
+  for (const auto& c : cases) {
+    const String code = QStringLiteral(R"(
+        Prepare 4 'main'
+        StoreInput 3
+        StoreInput 2
+        StoreVarInteger 1 0
+        PushVar 3
+        PushVar 2
+        StoreVar 2
+ @loop: StoreVar 0
+        PushVar 0
+        PushVar 2
+        %1
+        JumpIfFalse @done
+        PushVar 1
+        PushVar 0
+        OperAdd
+        StoreVar 1
+ @step: PushInteger %2
+        PushVar 0
+        OperAdd
+        Jump @loop
+ @done: PushVar 1
+        PushVar 0
+        ArrayOf 2
+        Ret)")
+                            .arg(QLatin1String(c.Step >= 0 ? "OperLE" : "OperGE"))
+                            .arg(c.Step);
+    SCOPED_TRACE(code.toStdString() + VarDebugText(c.From).toStdString());
+    TTestMachine fused, single;
+    fused.Load(code);
+    single.Load(code);
+    single.M->SetCallExecHookEvent(true);
+    String e1, e2;
+    Variant r1, r2;
+    try { r1 = fused.M->Execute(Args({c.To, c.From})); } catch (const Exception& E) { e1 = E.Message(); }
+    try { r2 = single.M->Execute(Args({c.To, c.From})); } catch (const Exception& E) { e2 = E.Message(); }
+    EXPECT_EQ(e1, e2);
+    if (e1.isEmpty()) {
+      EXPECT_EQ(VarDebugText(r1.GetElement({0})), VarDebugText(r2.GetElement({0})));
+      EXPECT_EQ(VarDebugText(r1.GetElement({1})), VarDebugText(r2.GetElement({1})));
+    }
+    EXPECT_EQ(fused.Code[16]->vFused, FusedForStep);
+  }
+}
+
 TEST(MachineFusedSequences, ConditionalJumpAndAPatchedMember) {
   TTestMachine t;
   t.Load(R"(
@@ -766,6 +821,19 @@ TEST(MachineFusedSequences, ConditionalJumpAndAPatchedMember) {
   patched->Next = &saved;
   EXPECT_EQ(t.M->Execute(V(10)), I64(10));
   EXPECT_EQ(stops, 10);
+  *patched = saved;
+
+  // A breakpoint on the first instruction of a sequence: its saved copy runs on its own (the
+  // records beside the copy are no members of the sequence).
+  stops = 0;
+  TSimplifiedCode savedHead = *t.Code[7];
+  TSimplifiedCode* head = t.Code[7];
+  head->OpCode = inBreakPoint;
+  head->vProc = TMachineProc(
+      [](void* AData, TatVirtualMachine*) { ++*static_cast<int*>(AData); }, &stops);
+  head->Next = &savedHead;
+  EXPECT_EQ(t.M->Execute(V(7)), I64(7));
+  EXPECT_EQ(stops, 7);
 }
 
 }  // namespace
