@@ -189,14 +189,17 @@ public:
   }
 
   // The final Variant a chain of references leads to (this one when it is not a reference).
+  // A chain longer than MaxRefChain is a cycle (compiled code from outside can make a slot refer
+  // to itself): it is followed no further, and the reference where it stops is the result.
+  static constexpr int MaxRefChain = 64;
   const Variant& Deref() const noexcept {
     const Variant* v = this;
-    while (v->FVType == (varByRef | varVariant)) v = v->FRef;
+    for (int n = 0; v->FVType == (varByRef | varVariant) && n < MaxRefChain; ++n) v = v->FRef;
     return *v;
   }
   Variant& Deref() noexcept {
     Variant* v = this;
-    while (v->FVType == (varByRef | varVariant)) v = v->FRef;
+    for (int n = 0; v->FVType == (varByRef | varVariant) && n < MaxRefChain; ++n) v = v->FRef;
     return *v;
   }
 

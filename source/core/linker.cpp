@@ -106,6 +106,7 @@ void MarkFusedSequences(const std::vector<TSimplifiedCode*>& APositions) {
   };
   for (TSimplifiedCode* code : APositions) {
     code->vFused = 0;
+    if (!IsValidOpCode(code->OpCode)) continue;
     if (InstructionInfo(code->OpCode).Integer == ioTarget) mark(code->vInteger);
     if (InstructionInfo(code->OpCode).Value == voTryEnd) mark(code->vInteger2);
   }

@@ -312,11 +312,15 @@ char* NativeStackLimit() {
 
 }  // namespace
 
-int TatVirtualMachine::RunInstructions(int AArgCount) {
+void TatVirtualMachine::CheckNativeStack() {
   char here;
-  if (FDebugStackLevel >= MaxRunDepth ||
-      reinterpret_cast<uintptr_t>(&here) < reinterpret_cast<uintptr_t>(NativeStackLimit()))
+  if (reinterpret_cast<uintptr_t>(&here) < reinterpret_cast<uintptr_t>(NativeStackLimit()))
     StackOverflow();
+}
+
+int TatVirtualMachine::RunInstructions(int AArgCount) {
+  if (FDebugStackLevel >= MaxRunDepth) StackOverflow();
+  CheckNativeStack();
   const int base = FStackTop;
   // Each register is read on its own (the barrier keeps the compiler from merging two into one
   // wider load, which would wait for the narrow stores that just wrote them).
@@ -380,13 +384,15 @@ void TatVirtualMachine::AfterInstruction() {
 
 void TatVirtualMachine::RunGlobalPart() {
   // The global part runs up to the first routine entry it reaches, one instruction at a time
-  // and without pause checks. Its errors are reported like those of any routine.
+  // and without pause checks. It fires the exec hook, though, through which a host can halt a
+  // global part that never ends. Its errors are reported like those of any routine.
   TSimplifiedCode* code = FirstInstruction();
   try {
     while (code && code->OpCode != inPrepare) {
       FCurrentInstruction = code;
       FNextInstruction = code->Next;
       Interpret<imSingle>(code, code->vPosition, code->vPosition + 1);
+      if (FCallExecHookEvent) DoExecHook();
       code = FNextInstruction;
     }
   } catch (const Exception& E) {

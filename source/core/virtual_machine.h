@@ -248,6 +248,9 @@ public:
 protected:
   // Raises "Stack overflow" (the value stack, the side stack or the nesting of run loops).
   [[noreturn]] void StackOverflow();
+  // "Stack overflow" as well when little native stack is left (run loops and protected blocks
+  // nest on the native stack).
+  void CheckNativeStack();
 
 private:
   friend class TatLinker;

@@ -117,15 +117,16 @@ void TatVirtualMachine::DoCallProc(TSimplifiedCode* ACode) {
   FStackTop = top;
   FCurrentClass = nullptr;
   const int32_t member = ACode->vInteger3;
-  if (!IsLateMember(member)) {
-    if (!FCurrentObject && ACode->vString.compare(QLatin1String("Free"), Qt::CaseInsensitive) != 0)
-      RuntimeErrorAtInstruction(
-          MemberKind(member) == mkMethod
-              ? QStringLiteral("Object or Record required to access method: '%1'").arg(ACode->vString)
-              : QStringLiteral("Object or Record required to access property: '%1'")
-                    .arg(ACode->vString));
-    if (!ACode->vProc) MissingProc(ACode);
-  }
+  // A member bound to a registered class needs an object (Free excepted, which does nothing on
+  // nil); late-bound members settle their target themselves.
+  if (!IsLateMember(member) && !FCurrentObject &&
+      ACode->vString.compare(QLatin1String("Free"), Qt::CaseInsensitive) != 0)
+    RuntimeErrorAtInstruction(
+        MemberKind(member) == mkMethod
+            ? QStringLiteral("Object or Record required to access method: '%1'").arg(ACode->vString)
+            : QStringLiteral("Object or Record required to access property: '%1'")
+                  .arg(ACode->vString));
+  if (!ACode->vProc) MissingProc(ACode);
   CallHostProc(ACode->vProc);
 }
 
@@ -174,6 +175,7 @@ static int PositionOf(TSimplifiedCode* ACode, int ADefault) {
 }
 
 void TatVirtualMachine::DoTryFinally(TSimplifiedCode* ACode) {
+  CheckNativeStack();
   TSimplifiedCode* const finallyPart = ACode->Target();
   TSimplifiedCode* const endPart = ACode->Target2();
   const int savedTop = FStackTop;
@@ -222,6 +224,7 @@ void TatVirtualMachine::DoTryFinally(TSimplifiedCode* ACode) {
 }
 
 void TatVirtualMachine::DoTryExcept(TSimplifiedCode* ACode) {
+  CheckNativeStack();
   TSimplifiedCode* const exceptPart = ACode->Target();
   TSimplifiedCode* const endPart = ACode->Target2();
   const int savedTop = FStackTop;
@@ -309,6 +312,7 @@ void TatVirtualMachine::DoWithObject(TSimplifiedCode* ACode) {
 
 void TatVirtualMachine::DoArrayOf(int ACount) {
   if (ACount < 0 || ACount > FStackTop) StackUnderflow();
+  if (ACount == 0 && FStackTop >= StackSize) StackOverflow();
   FStackTop -= ACount;
   Variant array = VarArrayCreate({0, ACount - 1}, varVariant);
   for (int i = 0; i < ACount; ++i) array.ElementRef(std::span<const int>(&i, 1)) =

@@ -12,9 +12,14 @@ namespace orv {
 
 // Each handler ends in its own indirect jump (no cross-jumping), which predicts better than one
 // shared dispatch point.
+#if defined(__clang__)
+#define ORV_DISPATCH_LOOP
+#else
+#define ORV_DISPATCH_LOOP __attribute__((optimize("no-crossjumping", "no-gcse")))
+#endif
+
 template <int AMode>
-__attribute__((optimize("no-crossjumping", "no-gcse"))) void TatVirtualMachine::Interpret(
-    TSimplifiedCode* AStart, int ALow, int AHigh) {
+ORV_DISPATCH_LOOP void TatVirtualMachine::Interpret(TSimplifiedCode* AStart, int ALow, int AHigh) {
 #define ORV_LABEL(Name, ...) &&L_##Name,
 #define ORV_BAD &&L_invalid,
 #define ORV_BAD4 ORV_BAD ORV_BAD ORV_BAD ORV_BAD
@@ -48,6 +53,7 @@ __attribute__((optimize("no-crossjumping", "no-gcse"))) void TatVirtualMachine::
   TSimplifiedCode* next = nullptr;
   Variant* sp = stack + FStackTop;
   int badSlot = 0;
+  [[maybe_unused]] bool dispatched = false;  // imSingle: one instruction only
 
 #define SYNC_OUT()                       \
   do {                                   \
@@ -64,6 +70,10 @@ __attribute__((optimize("no-crossjumping", "no-gcse"))) void TatVirtualMachine::
 #define DISPATCH()                                                              \
   do {                                                                          \
     if (ORV_UNLIKELY(!pc)) goto done;                                           \
+    if constexpr (AMode == imSingle) {                                          \
+      if (dispatched) goto done;                                                \
+      dispatched = true;                                                        \
+    }                                                                           \
     if constexpr (AMode != imRoutine) {                                         \
       if (pc->vPosition < ALow || pc->vPosition >= AHigh) goto done;            \
     }                                                                           \
