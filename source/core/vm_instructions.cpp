@@ -350,6 +350,14 @@ namespace {
 
 bool IsStringValue(const Variant& V) { return V.IsString() && !V.IsArray(); }
 
+// An index value as an integer (integers directly, anything else by the lenient conversion).
+inline int IndexOf(const Variant& V) {
+  const Variant& d = V.Deref();
+  if (d.VType() == varInt64 && d.VInt64() == int32_t(d.VInt64())) return int32_t(d.VInt64());
+  if (d.VType() == varInteger) return d.VInteger();
+  return VarToInteger(d);
+}
+
 [[noreturn]] void NotAnArray(TatVirtualMachine* AMachine) {
   AMachine->RuntimeError(QStringLiteral("Variable is not an array"));
 }
@@ -366,7 +374,13 @@ void TatVirtualMachine::DoStoreIndexed(Variant& AVariable, int AIndexCount) {
   FStackTop = top;
   // The variable's final target changes (a reference variable changes what it refers to).
   Variant& target = AVariable.Deref();
-  const Variant value = FProcStack[top].Deref();
+  const Variant& value = FProcStack[top].Deref();
+  if (&value == &target) {
+    // A value that is the variable itself (through a reference): store a copy.
+    const Variant copy = value;
+    StoreIndexed(target, copy, top, 1, AIndexCount);
+    return;
+  }
   StoreIndexed(target, value, top, 1, AIndexCount);
 }
 
@@ -374,7 +388,7 @@ void TatVirtualMachine::StoreIndexed(Variant& ATarget, const Variant& AValue, in
                                      int ALevel, int AIndexCount) {
   if (IsStringValue(ATarget)) {
     if (AIndexCount != ALevel) OneDimension(this);
-    const int i = VarToInteger(FProcStack[ABase + ALevel]);
+    const int i = IndexOf(FProcStack[ABase + ALevel]);
     String text = ATarget.VString();
     // Out of range, the character delete changes nothing and the insert is clamped.
     if (i >= 1 && i <= text.size()) text.remove(i - 1, 1);
@@ -387,7 +401,7 @@ void TatVirtualMachine::StoreIndexed(Variant& ATarget, const Variant& AValue, in
     if (ALevel + dims - 1 > AIndexCount) VarBadIndexError();
     int indexes[64];
     if (dims > 64) VarBadIndexError();
-    for (int k = 0; k < dims; ++k) indexes[k] = VarToInteger(FProcStack[ABase + ALevel + k]);
+    for (int k = 0; k < dims; ++k) indexes[k] = IndexOf(FProcStack[ABase + ALevel + k]);
     const std::span<const int> at(indexes, size_t(dims));
     if (ALevel + dims == AIndexCount + 1) {
       ATarget.PutElement(at, AValue);
@@ -428,11 +442,14 @@ void TatVirtualMachine::StoreIndexed(Variant& ATarget, const Variant& AValue, in
 }
 
 void TatVirtualMachine::DoLoadIndexed(const Variant& AVariable, int AIndexCount) {
-  const Variant value = AVariable.Deref();
   const int top = FStackTop - AIndexCount;
   if (top < 0) StackUnderflow();
   FStackTop = top;
-  Variant result = LoadIndexed(value, top, 1, AIndexCount);
+  // Strings and arrays are read in place; an object value is copied, since the default
+  // property's getter may change the variable.
+  const Variant& value = AVariable.Deref();
+  Variant result = value.IsString() || value.IsArray() ? LoadIndexed(value, top, 1, AIndexCount)
+                                                       : LoadIndexed(Variant(value), top, 1, AIndexCount);
   if (FStackTop >= StackSize) StackOverflow();
   FProcStack[FStackTop++] = std::move(result);
 }
@@ -441,7 +458,7 @@ Variant TatVirtualMachine::LoadIndexed(const Variant& AValue, int ABase, int ALe
                                        int AIndexCount) {
   if (IsStringValue(AValue)) {
     if (AIndexCount != ALevel) OneDimension(this);
-    const int i = VarToInteger(FProcStack[ABase + ALevel - 1]);
+    const int i = IndexOf(FProcStack[ABase + ALevel - 1]);
     const String& text = AValue.VString();
     return Variant(i >= 1 && i <= text.size() ? String(text.at(i - 1)) : String());
   }
@@ -449,7 +466,7 @@ Variant TatVirtualMachine::LoadIndexed(const Variant& AValue, int ABase, int ALe
     const int dims = AValue.ArrayDimCount();
     if (ALevel + dims - 1 > AIndexCount || dims > 64) VarBadIndexError();
     int indexes[64];
-    for (int k = 0; k < dims; ++k) indexes[k] = VarToInteger(FProcStack[ABase + ALevel - 1 + k]);
+    for (int k = 0; k < dims; ++k) indexes[k] = IndexOf(FProcStack[ABase + ALevel - 1 + k]);
     Variant element = AValue.GetElement(std::span<const int>(indexes, size_t(dims)));
     if (ALevel + dims != AIndexCount + 1)
       return LoadIndexed(element.Deref(), ABase, ALevel + dims, AIndexCount);
