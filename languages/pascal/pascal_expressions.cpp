@@ -2,6 +2,7 @@
 // elements (a name with its arguments and indexes, possibly a member after a dot) whose
 // resolution TatFrontEndScript does once the front end has read their shape off the tree.
 
+#include "languages/frontend/element_shape.h"
 #include "languages/pascal/pascal_rules.h"
 #include "languages/pascal/pascal_script.h"
 
@@ -136,43 +137,12 @@ void TatPascalScript::DataRefCodeBefore(TNoTerminalNode* ANode) {
 }
 
 void TatPascalScript::CompileElementNode(TNoTerminalNode* ACodeNode, TDataOperation AOperation) {
-  TNoTerminalNode* element = ACodeNode->ParentNode();
-  TNoTerminalNode* parent = element->ParentNode();
-  TNoTerminalNode* args = ChildOfRule(element, prArgList);
-  TNoTerminalNode* indexes = ChildOfRule(element, prIndexing);
-
   TElementShape shape;
-  TElementContext& context = shape.Context;
-  context.ElementName = PopIdentifier();
-  context.Operation = AOperation;
-  context.ArgCount = CountChildren(args, prExpression);
-  context.HasArgList = args && args->InputFinalPos() >= args->InputInitialPos();
-  context.IdxCount = CountChildren(indexes, prExpression);
-  // A member after a dot is nested in an element of its own rule.
-  context.HasUpnode = parent && parent->NoTerminalIndex() == element->NoTerminalIndex();
-  context.HasSubNode = ChildOfRule(element, element->NoTerminalIndex()) != nullptr;
-  shape.CodePos = ACodeNode->InputInitialPos();
-  if (args)
-    for (TNoTerminalNode* argument : args->Nodes())
-      if (argument->NoTerminalIndex() == prExpression)
-        shape.ArgumentPositions.push_back(argument->InputInitialPos());
-
-  // A plain name that is a whole argument by itself: parent expression with this element as
-  // its only child, directly in an argument list, and no cast after it.
-  if (AOperation == doRead && !context.HasUpnode && !context.HasSubNode && parent &&
-      parent->NoTerminalIndex() == prExpression && parent->Count() == 1 &&
-      !ChildOfRule(ACodeNode, prAsClass)) {
-    TNoTerminalNode* list = parent->ParentNode();
-    if (list && list->NoTerminalIndex() == prArgList) {
-      int position = 0;
-      for (TNoTerminalNode* argument : list->Nodes()) {
-        if (argument == parent) break;
-        if (argument->NoTerminalIndex() == prExpression) ++position;
-      }
-      shape.WholeArgument = true;
-      shape.ArgumentPosition = position;
-    }
-  }
+  shape.Context.ElementName = PopIdentifier();
+  shape.Context.Operation = AOperation;
+  ReadElementShape(ACodeNode, {prArgList, prIndexing, prExpression}, shape);
+  // A cast after the name makes the argument a value.
+  if (ChildOfRule(ACodeNode, prAsClass)) shape.WholeArgument = false;
   CompileElement(shape);
 }
 

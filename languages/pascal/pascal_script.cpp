@@ -4,12 +4,11 @@
 
 #include "languages/pascal/pascal_script.h"
 
+#include "languages/frontend/frontend_declarations.h"
 #include "languages/pascal/pascal_grammar.inc"
 #include "languages/pascal/pascal_rules.h"
 #include "languages/parser/syntax_parser.h"
-#include "source/core/script_exceptions.h"
 #include "source/core/script_info.h"
-#include "source/core/script_library.h"
 #include "source/core/scripter.h"
 
 #include <QSet>
@@ -246,23 +245,7 @@ void TatPascalScript::DeclareRoutineNode(TNoTerminalNode* ANode) {
   // The result type written after ":" in the header.
   TNoTerminalNode* resultType = subroutine ? ChildOfRule(subroutine, prId) : nullptr;
 
-  TatRoutineInfo* routine = nullptr;
-  if (TatRoutineInfo* existing = ScriptInfo()->RoutineByName(name)) {
-    if (forward) {
-      ElementError("Illegal redeclaration of routine '%1'", name);
-    } else if (existing->DeclarationInstruction()) {
-      ElementError(
-          "Illegal reimplementation of routine '%1'.\r\nUse forward clause for prototyping", name);
-    } else {
-      // The implementation of a forward declaration takes over its name; the prototype stays
-      // to check the parameters against.
-      existing->SetName(QLatin1Char('#') + name);
-      routine = ScriptInfo()->DeclareRoutine(name, prepare, isFunction);
-      routine->SetPrototype(existing);
-    }
-  }
-  if (!routine)
-    routine = ScriptInfo()->DeclareRoutine(name, forward ? nullptr : prepare, isFunction);
+  TatRoutineInfo* routine = DeclareUnitRoutine(*this, name, prepare, isFunction, forward);
   SetCurrentRoutine(routine);
   if (isFunction && resultType) routine->SetResultTypeDecl(TokenText(resultType));
 }
@@ -373,37 +356,12 @@ void TatPascalScript::ConstExprAfter(TNoTerminalNode* ANode) {
   GenerateStoreVar(constant, true);
 }
 
-void TatPascalScript::UsesAfter(TNoTerminalNode* ANode) { LoadUnits(ANode, true); }
+void TatPascalScript::UsesAfter(TNoTerminalNode* ANode) {
+  LoadUsedUnits(*this, ANode, prId, true);
+}
 
-void TatPascalScript::ImportsAfter(TNoTerminalNode* ANode) { LoadUnits(ANode, false); }
-
-void TatPascalScript::LoadUnits(TNoTerminalNode* ANode, bool ADefault) {
-  for (TNoTerminalNode* child : ANode->Nodes()) {
-    if (child->NoTerminalIndex() != prId) continue;
-    const String name = PopIdentifier();
-    TatScripterLibrary* library = nullptr;
-    bool failed = false;
-    String failure;
-    try {
-      library = LoadLibrary(name, ADefault);
-    } catch (const EatCompileError&) {
-      throw;
-    } catch (const EAbort&) {
-      throw;
-    } catch (const Exception& e) {
-      failed = true;
-      failure = e.Message();
-    }
-    if (failed) {
-      CompileError(failure, ScanningInputPos());
-      continue;
-    }
-    TatUsedUnit* used = UsedUnits()->Add();
-    used->UnitName = name;
-    used->IsDefault = ADefault;
-    used->IsScript = Is<TatScriptBasedLibrary>(library) != nullptr;
-    used->DeclSourcePos = child->InputInitialPos();
-  }
+void TatPascalScript::ImportsAfter(TNoTerminalNode* ANode) {
+  LoadUsedUnits(*this, ANode, prId, false);
 }
 
 void TatPascalScript::IdAfter(TNoTerminalNode* ANode) {

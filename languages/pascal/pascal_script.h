@@ -43,7 +43,6 @@ class TatPascalScript : public TatFrontEndScript {
   void MainAfter(TNoTerminalNode* ANode);
   void UsesAfter(TNoTerminalNode* ANode);
   void ImportsAfter(TNoTerminalNode* ANode);
-  void LoadUnits(TNoTerminalNode* ANode, bool ADefault);
   void SubroutineBefore(TNoTerminalNode* ANode);
   void SubroutineAfter(TNoTerminalNode* ANode);
   void ExternalAfter(TNoTerminalNode* ANode);
