@@ -141,6 +141,22 @@ int TatListBase::FindIndex(const String& AName) const {
   return it == FNames.constEnd() ? -1 : it.value()->FIndex;
 }
 
+template <class TItem> TItem* TatMembers<TItem>::Add() {
+  if (this->Count() >= MaxRegistryIndex)
+    RaiseMemberLimit(FClass, std::is_same_v<TItem, TatMethod> ? "methods" : "properties");
+  auto* item = new TItem(this);
+  this->InsertItem(item);
+  return item;
+}
+
+template <class TItem> TItem* TatMembers<TItem>::ClassMemberByName(const String& AName) const {
+  for (int i = this->Count() - 1; i >= 0; --i) {
+    TItem* item = this->Items(i);
+    if (item->IsClassMember() && SameName(item->Name(), AName)) return item;
+  }
+  return nullptr;
+}
+
 // ---------------------------------------------------------------------------------------------
 // Argument definitions
 
@@ -156,7 +172,7 @@ TatDataDef& TatDataDefs::Add(const String& AName, TatTypeKind ADataType,
 // ---------------------------------------------------------------------------------------------
 // Properties
 
-TatProperty::TatProperty(TatProperties* AOwner) {
+TatProperty::TatProperty(TatMembers<TatProperty>* AOwner) {
   TatClass* cls = AOwner ? AOwner->atClass() : nullptr;
   FScripter = cls ? cls->Scripter() : nullptr;
 }
@@ -167,7 +183,7 @@ TatProperty::~TatProperty() {
 }
 
 TatClass* TatProperty::atClass() const {
-  auto* list = static_cast<TatProperties*>(OwnerList());
+  auto* list = static_cast<TatMembers<TatProperty>*>(OwnerList());
   return list ? list->atClass() : nullptr;
 }
 
@@ -319,34 +335,15 @@ TatProperty* TatProperties::AddByRTTI(PPropInfo APropInfo) {
   prop->FPropInfo = APropInfo;
   if (IsReadable(APropInfo)) prop->FGetter = MachineProc<&TatProperty::PublishedGetter>(prop);
   if (IsWriteable(APropInfo)) prop->FSetter = MachineProc<&TatProperty::PublishedSetter>(prop);
-  if (FClass) FClass->RecordLibContext(prop);
+  if (TatClass* cls = atClass()) cls->RecordLibContext(prop);
   return prop;
 }
 
-TatProperty* TatProperties::Add() {
-  if (Count() >= MaxRegistryIndex) RaiseMemberLimit(FClass, "properties");
-  auto* prop = new TatProperty(this);
-  InsertItem(prop);
-  return prop;
-}
-
-TatProperty* TatProperties::PropertyByName(const String& AName) const {
-  int i = IndexOf(AName);
-  return i < 0 ? nullptr : Items(i);
-}
-
-TatProperty* TatProperties::ClassPropertyByName(const String& AName) const {
-  for (int i = Count() - 1; i >= 0; --i) {
-    TatProperty* prop = Items(i);
-    if (prop->IsClassProp() && SameName(prop->Name(), AName)) return prop;
-  }
-  return nullptr;
-}
 
 // ---------------------------------------------------------------------------------------------
 // Methods
 
-TatMethod::TatMethod(TatMethods* AOwner) {
+TatMethod::TatMethod(TatMembers<TatMethod>* AOwner) {
   TatClass* cls = AOwner ? AOwner->atClass() : nullptr;
   FScripter = cls ? cls->Scripter() : nullptr;
 }
@@ -354,7 +351,7 @@ TatMethod::TatMethod(TatMethods* AOwner) {
 TatMethod::~TatMethod() = default;
 
 TatClass* TatMethod::atClass() const {
-  auto* list = static_cast<TatMethods*>(OwnerList());
+  auto* list = static_cast<TatMembers<TatMethod>*>(OwnerList());
   return list ? list->atClass() : nullptr;
 }
 
@@ -459,25 +456,6 @@ void TatMethod::Assign(const TatMethod& ASource) {
 
 // ---------------------------------------------------------------------------------------------
 
-TatMethod* TatMethods::Add() {
-  if (Count() >= MaxRegistryIndex) RaiseMemberLimit(FClass, "methods");
-  auto* method = new TatMethod(this);
-  InsertItem(method);
-  return method;
-}
-
-TatMethod* TatMethods::MethodByName(const String& AName) const {
-  int i = IndexOf(AName);
-  return i < 0 ? nullptr : Items(i);
-}
-
-TatMethod* TatMethods::ClassMethodByName(const String& AName) const {
-  for (int i = Count() - 1; i >= 0; --i) {
-    TatMethod* method = Items(i);
-    if (method->IsClassMethod() && SameName(method->Name(), AName)) return method;
-  }
-  return nullptr;
-}
 
 // ---------------------------------------------------------------------------------------------
 // Classes
@@ -1078,6 +1056,9 @@ TatObject* TatObjects::FindInstanceByClassName(const String& AClassName) const {
 }
 
 // ---------------------------------------------------------------------------------------------
+
+template class TatMembers<TatProperty>;
+template class TatMembers<TatMethod>;
 
 TatClass* UndefinedClass() {
   static TatClass undefinedClass(nullptr);

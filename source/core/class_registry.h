@@ -216,12 +216,36 @@ private:
 // How a host variable published with AddVariable is typed.
 enum class THostVarType : uint8_t { None, Variant, Double, Single, String, Integer, Boolean };
 
-class TatProperties;
+// The properties or the methods of a class: appended up to the member-index limit and found by
+// the last of a name.
+template <class TItem> class TatMembers : public TatList<TItem> {
+public:
+  explicit TatMembers(TatClass* AClass) : TatList<TItem>(TatListBase::lkLast), FClass(AClass) {}
+  // Items reach their list while they go.
+  ~TatMembers() override { this->Clear(); }
+
+  TatClass* atClass() const { return FClass; }
+  // Appends an empty member (a definition error past the member-index limit).
+  TItem* Add();
+  // Position of the last member of that name, -1 when none.
+  int IndexOf(const String& AName) const { return this->FindIndex(AName); }
+
+protected:
+  TItem* ByName(const String& AName) const {
+    int i = IndexOf(AName);
+    return i < 0 ? nullptr : this->Items(i);
+  }
+  // The last member of that name that is reached through the class itself.
+  TItem* ClassMemberByName(const String& AName) const;
+
+private:
+  TatClass* FClass;
+};
 
 class TatProperty : public TatListItem {
   ORV_CLASS(TatProperty, TatListItem)
 public:
-  explicit TatProperty(TatProperties* AOwner);
+  explicit TatProperty(TatMembers<TatProperty>* AOwner);
   ~TatProperty() override;
 
   TatClass* atClass() const;
@@ -239,6 +263,7 @@ public:
   PTypeInfo PropType() const { return FPropType; }
   const Variant& Value() const { return FValue; }
   bool IsClassProp() const { return FIsClassProp; }
+  bool IsClassMember() const { return FIsClassProp; }
   int IndexCount() const { return FIndexCount; }
   const String& LibContext() const { return FLibContext; }
   // The run-time type's name, else the class name string, else the published type's name.
@@ -281,24 +306,14 @@ private:
   TatCustomScripter* FScripter = nullptr;
 };
 
-class TatProperties : public TatList<TatProperty> {
+class TatProperties : public TatMembers<TatProperty> {
 public:
-  explicit TatProperties(TatClass* AClass) : TatList(lkLast), FClass(AClass) {}
-  // Items reach their list as TatProperties while they go.
-  ~TatProperties() override { Clear(); }
+  using TatMembers::TatMembers;
 
-  TatClass* atClass() const { return FClass; }
-  // Appends an empty property (fails past the member-index limit).
-  TatProperty* Add();
-  // Position of the last property of that name, -1 when none.
-  int IndexOf(const String& AName) const { return FindIndex(AName); }
-  TatProperty* PropertyByName(const String& AName) const;
-  TatProperty* ClassPropertyByName(const String& AName) const;
+  TatProperty* PropertyByName(const String& AName) const { return ByName(AName); }
+  TatProperty* ClassPropertyByName(const String& AName) const { return ClassMemberByName(AName); }
   // Appends a property described by published type information.
   TatProperty* AddByRTTI(PPropInfo APropInfo);
-
-private:
-  TatClass* FClass;
 };
 
 class TatMethods;
@@ -306,7 +321,7 @@ class TatMethods;
 class TatMethod : public TatListItem {
   ORV_CLASS(TatMethod, TatListItem)
 public:
-  explicit TatMethod(TatMethods* AOwner);
+  explicit TatMethod(TatMembers<TatMethod>* AOwner);
   ~TatMethod() override;
 
   TatClass* atClass() const;
@@ -323,6 +338,7 @@ public:
   TatDataDefs& ArgDefs() { return FArgDefs; }
   const TatDataDefs& ArgDefs() const { return FArgDefs; }
   bool IsClassMethod() const { return FIsClassMethod; }
+  bool IsClassMember() const { return FIsClassMethod; }
   int32_t ByRefArgMask() const { return FByRefArgMask; }
   int DefArgCount() const { return FDefArgCount; }
   TClass ResultClass() const { return FResultClass; }
@@ -362,19 +378,12 @@ private:
   TatCustomScripter* FScripter = nullptr;
 };
 
-class TatMethods : public TatList<TatMethod> {
+class TatMethods : public TatMembers<TatMethod> {
 public:
-  explicit TatMethods(TatClass* AClass) : TatList(lkLast), FClass(AClass) {}
-  ~TatMethods() override { Clear(); }
+  using TatMembers::TatMembers;
 
-  TatClass* atClass() const { return FClass; }
-  TatMethod* Add();
-  int IndexOf(const String& AName) const { return FindIndex(AName); }
-  TatMethod* MethodByName(const String& AName) const;
-  TatMethod* ClassMethodByName(const String& AName) const;
-
-private:
-  TatClass* FClass;
+  TatMethod* MethodByName(const String& AName) const { return ByName(AName); }
+  TatMethod* ClassMethodByName(const String& AName) const { return ClassMemberByName(AName); }
 };
 
 // ---------------------------------------------------------------------------------------------
