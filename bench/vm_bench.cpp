@@ -252,47 +252,24 @@ public:
   }
 };
 
-void BM_LoopSum(benchmark::State& AState) {
-  TBenchProgram p(LoopSum);
+// A program whose one argument is the benchmark's size.
+void BM_Program(benchmark::State& AState, const char* AProgram) {
+  TBenchProgram p(AProgram);
   p.Run(AState, Variant(int32_t(AState.range(0))));
 }
-BENCHMARK(BM_LoopSum)->Arg(100000);
-
-void BM_ForSum(benchmark::State& AState) {
-  TBenchProgram p(ForSum);
-  p.Run(AState, Variant(int32_t(AState.range(0))));
-}
-BENCHMARK(BM_ForSum)->Arg(100000);
-
-void BM_Fib(benchmark::State& AState) {
-  TBenchProgram p(Fib);
-  p.Run(AState, Variant(int32_t(AState.range(0))));
-}
-BENCHMARK(BM_Fib)->Arg(20);
-
-void BM_FloatMath(benchmark::State& AState) {
-  TBenchProgram p(FloatMath);
-  p.Run(AState, Variant(int32_t(AState.range(0))));
-}
-BENCHMARK(BM_FloatMath)->Arg(100000);
-
-void BM_StringBuild(benchmark::State& AState) {
-  TBenchProgram p(StringBuild);
-  p.Run(AState, Variant(int32_t(AState.range(0))));
-}
-BENCHMARK(BM_StringBuild)->Arg(10000);
-
-void BM_ArraySum(benchmark::State& AState) {
-  TBenchProgram p(ArraySum);
-  p.Run(AState, Variant(int32_t(AState.range(0))));
-}
-BENCHMARK(BM_ArraySum)->Arg(10000);
+BENCHMARK_CAPTURE(BM_Program, LoopSum, LoopSum)->Arg(100000);
+BENCHMARK_CAPTURE(BM_Program, ForSum, ForSum)->Arg(100000);
+BENCHMARK_CAPTURE(BM_Program, Fib, Fib)->Arg(20);
+BENCHMARK_CAPTURE(BM_Program, FloatMath, FloatMath)->Arg(100000);
+BENCHMARK_CAPTURE(BM_Program, StringBuild, StringBuild)->Arg(10000);
+BENCHMARK_CAPTURE(BM_Program, ArraySum, ArraySum)->Arg(10000);
 
 void BM_HostCalls(benchmark::State& AState) {
   THostObject host;
   TBenchProgram p(HostCalls);
   p.Bind("Inc", MachineProc<&THostObject::Inc>(&host));
-  const Variant input = VarArrayOf({Variant(int32_t(AState.range(0))), Variant(int32_t(ObjectToHandle(&host)))});
+  const Variant input =
+      VarArrayOf({Variant(int32_t(AState.range(0))), Variant(int32_t(ObjectToHandle(&host)))});
   p.Run(AState, input);
 }
 BENCHMARK(BM_HostCalls)->Arg(100000);

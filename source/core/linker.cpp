@@ -38,29 +38,25 @@ int FindByHint(int ACount, int AHint, TMatch AMatches) {
 
 bool SameName(const String& A, const String& B) { return A.compare(B, Qt::CaseInsensitive) == 0; }
 
+template <class TList>
+auto* FindMemberByHint(TList* AList, int AHint, const String& AName) {
+  const int i = FindByHint(AList->Count(), AHint,
+                           [&](int k) { return SameName(AList->Items(k)->Name(), AName); });
+  return i >= 0 ? AList->Items(i) : nullptr;
+}
+
 }  // namespace
 
 TatClass* FindClassByHint(TatClasses* AClasses, int AHint, const String& AName) {
-  if (!AClasses) return nullptr;
-  const int i = FindByHint(AClasses->Count(), AHint,
-                           [&](int k) { return SameName(AClasses->Items(k)->Name(), AName); });
-  return i >= 0 ? AClasses->Items(i) : nullptr;
+  return AClasses ? FindMemberByHint(AClasses, AHint, AName) : nullptr;
 }
 
 TatMethod* FindMethodByHint(TatClass* AClass, int AHint, const String& AName) {
-  if (!AClass) return nullptr;
-  TatMethods* methods = AClass->Methods();
-  const int i = FindByHint(methods->Count(), AHint,
-                           [&](int k) { return SameName(methods->Items(k)->Name(), AName); });
-  return i >= 0 ? methods->Items(i) : nullptr;
+  return AClass ? FindMemberByHint(AClass->Methods(), AHint, AName) : nullptr;
 }
 
 TatProperty* FindPropertyByHint(TatClass* AClass, int AHint, const String& AName) {
-  if (!AClass) return nullptr;
-  TatProperties* properties = AClass->Properties();
-  const int i = FindByHint(properties->Count(), AHint,
-                           [&](int k) { return SameName(properties->Items(k)->Name(), AName); });
-  return i >= 0 ? properties->Items(i) : nullptr;
+  return AClass ? FindMemberByHint(AClass->Properties(), AHint, AName) : nullptr;
 }
 
 String ScriptClassNameOf(TatCustomScripter*, TObject* AObject) {

@@ -504,6 +504,21 @@ public:
 
   bool Nested() const { return FNested; }
 
+  // Runs ABody and puts everything back afterwards, also when it raises; AStack: an outermost
+  // run clears the non-global slots before and after.
+  template <class TBody>
+  void Run(bool AStack, TBody ABody) {
+    try {
+      ABody();
+    } catch (...) {
+      if (AStack && !FNested) M.InitializeStack();
+      Finish(true);
+      throw;
+    }
+    if (AStack && !FNested) M.InitializeStack();
+    Finish(false);
+  }
+
   // Puts everything back; AFailed when an error leaves the machine through this entry.
   void Finish(bool AFailed) {
     if (AFailed) M.FFaultPending = false;
@@ -575,33 +590,27 @@ Variant TatVirtualMachine::ExecuteSubroutine(const String& ALabel, const Variant
   ClearLastException();
   TEntryScope scope(*this, true);
   Variant result;
-  try {
+  scope.Run(true, [&]() {
     if (!scope.Nested()) DoRunningChanged();
     StartFrame(scope.Nested());
     TSimplifiedCode* entry = ALabel.isEmpty() ? FMainBegin : EntryPoint(ALabel);
     FCurrentInstruction = entry;
     if (!entry) {
       result = FirstInstruction() ? Unassigned() : Null();
-    } else {
-      if (entry->OpCode != inPrepare) InvalidEntryPoint();
-      int count = 0;
-      if (AInput.IsArray()) {
-        const int high = AInput.ArrayHighBound(1);
-        for (int i = AInput.ArrayLowBound(1); i <= high; ++i, ++count)
-          PushArgument(AInput.GetElement({i}));
-      } else if (!AInput.IsNull()) {
-        PushArgument(AInput);
-        count = 1;
-      }
-      result = CollectResults(entry, count);
+      return;
     }
-  } catch (...) {
-    if (!scope.Nested()) InitializeStack();
-    scope.Finish(true);
-    throw;
-  }
-  if (!scope.Nested()) InitializeStack();
-  scope.Finish(false);
+    if (entry->OpCode != inPrepare) InvalidEntryPoint();
+    int count = 0;
+    if (AInput.IsArray()) {
+      const int high = AInput.ArrayHighBound(1);
+      for (int i = AInput.ArrayLowBound(1); i <= high; ++i, ++count)
+        PushArgument(AInput.GetElement({i}));
+    } else if (!AInput.IsNull()) {
+      PushArgument(AInput);
+      count = 1;
+    }
+    result = CollectResults(entry, count);
+  });
   FHalted = false;
   return result;
 }
@@ -625,7 +634,7 @@ void TatVirtualMachine::ExecuteWithArgs(const String& ALabel, Variant* AArgs, in
     routine = ALabel.isEmpty() ? FScript->ScriptInfo()->MainRoutine()
                                : FScript->ScriptInfo()->RoutineByName(ALabel);
   TEntryScope scope(*this, false);
-  try {
+  scope.Run(true, [&]() {
     StartFrame(scope.Nested());
     for (int i = 0; i <= AHighIndex; ++i) {
       if (routine && routine->IsByRefArg(i))
@@ -634,13 +643,7 @@ void TatVirtualMachine::ExecuteWithArgs(const String& ALabel, Variant* AArgs, in
         PushArgument(AArgs[i]);
     }
     RunEntry(ALabel.isEmpty() ? FMainBegin : EntryPoint(ALabel), AHighIndex + 1, AResult);
-  } catch (...) {
-    if (!scope.Nested()) InitializeStack();
-    scope.Finish(true);
-    throw;
-  }
-  if (!scope.Nested()) InitializeStack();
-  scope.Finish(false);
+  });
   FHalted = false;
 }
 
@@ -659,14 +662,10 @@ void TatVirtualMachine::RunEntry(TSimplifiedCode* AEntry, int AArgCount, Variant
   FNextInstruction = savedNext;
   TEntryScope scope(*this, true);
   FNextInstruction = nullptr;
-  try {
+  scope.Run(false, [&]() {
     if (!scope.Nested()) DoRunningChanged();
     AResult = CollectResults(AEntry, AArgCount);
-  } catch (...) {
-    scope.Finish(true);
-    throw;
-  }
-  scope.Finish(false);
+  });
   FHalted = false;
 }
 
