@@ -49,6 +49,87 @@ inline constexpr uint8_t FusedForStep = 1 + 9 * FusedFormCount;
 inline constexpr bool FusedWithConstant(uint8_t AKind) { return ((AKind - 1) % FusedFormCount) & 1; }
 inline constexpr int FusedTail(uint8_t AKind) { return ((AKind - 1) % FusedFormCount) >> 1; }
 
+// An operand of a fused step: an integer (Int, Is32 for Integer values) or a real.
+struct TFusedNumber {
+  bool Int = false;
+  bool Is32 = false;
+  int64_t I = 0;
+  double D = 0;
+};
+
+inline bool ReadFusedNumber(const Variant& V, TFusedNumber& N) {
+  switch (V.VType()) {
+    case varInteger: N = {true, true, V.VInteger(), 0}; return true;
+    case varInt64: N = {true, false, V.VInt64(), 0}; return true;
+    case varDouble: N = {false, false, 0, V.VDouble()}; return true;
+    default: return false;
+  }
+}
+
+// What an operator instruction gives for two numbers, when the fast rules decide it: a number
+// (Int/I or D) or a truth value (Truth). False when the general rules must (overflow, a result
+// that is not finite, mixed integer and real comparisons, NaN, reals for div and mod).
+struct TFusedResult {
+  enum { frInt, frInt32, frReal, frTruth } Kind = frInt;
+  int64_t I = 0;
+  double D = 0;
+  bool Truth = false;
+};
+
+inline bool FusedOperate(TInstruction AOp, TFusedNumber A, TFusedNumber B, TFusedResult& R) {
+  const bool ints = A.Int && B.Int;
+  if (!ints) {
+    if (A.Int) A.D = double(A.I);
+    if (B.Int) B.D = double(B.I);
+  }
+  auto arith = [&](bool AOverflow, double AReal) {
+    if (ints) {
+      if (AOverflow) return false;
+      R.Kind = A.Is32 && B.Is32 && R.I == int32_t(R.I) ? TFusedResult::frInt32 : TFusedResult::frInt;
+      return true;
+    }
+    R.Kind = TFusedResult::frReal;
+    R.D = AReal;
+    return std::isfinite(AReal);
+  };
+  switch (AOp) {
+    case inOperAdd: return arith(ints && __builtin_add_overflow(A.I, B.I, &R.I), A.D + B.D);
+    case inOperSub: return arith(ints && __builtin_sub_overflow(A.I, B.I, &R.I), A.D - B.D);
+    case inOperMul: return arith(ints && __builtin_mul_overflow(A.I, B.I, &R.I), A.D * B.D);
+    case inOperNE:
+    case inOperGE:
+    case inOperLE:
+    case inOperEqual:
+    case inOperGreater:
+    case inOperLess: {
+      if (A.Int != B.Int || (!ints && (std::isnan(A.D) || std::isnan(B.D)))) return false;
+      const int order = ints ? (A.I < B.I ? -1 : A.I > B.I) : (A.D < B.D ? -1 : A.D > B.D);
+      R.Kind = TFusedResult::frTruth;
+      switch (AOp) {
+        case inOperNE: R.Truth = order != 0; break;
+        case inOperGE: R.Truth = order >= 0; break;
+        case inOperLE: R.Truth = order <= 0; break;
+        case inOperEqual: R.Truth = order == 0; break;
+        case inOperGreater: R.Truth = order > 0; break;
+        default: R.Truth = order < 0; break;
+      }
+      return true;
+    }
+    default:
+      return false;
+  }
+}
+
+// Writes the result the way the operator instruction would leave it.
+inline void WriteFusedResult(Variant& ADest, const TFusedResult& R) {
+  switch (R.Kind) {
+    case TFusedResult::frTruth: ADest.SetBoolean(R.Truth); break;
+    case TFusedResult::frInt32: ADest.SetInteger(int32_t(R.I)); break;
+    case TFusedResult::frInt: ADest.SetInt64(R.I); break;
+    case TFusedResult::frReal: ADest.SetDouble(R.D); break;
+  }
+}
+
 // Marks the fused sequences of a linked list (APositions: the records in list order).
 void MarkFusedSequences(const std::vector<TSimplifiedCode*>& APositions);
 

@@ -794,107 +794,23 @@ ORV_DISPATCH_LOOP void TatVirtualMachine::Interpret(TSimplifiedCode* AStart, int
     if (ORV_UNLIKELY(stackEnd - sp < 2)) goto unfused;
     const int aSlot = base + pc->vInteger;
     if (ORV_UNLIKELY(unsigned(aSlot) >= unsigned(StackSize))) goto unfused;
-    const Variant& a = stack[aSlot].Deref();
-    // The operands as numbers: integers (Is32 for Integer values) or reals.
-    bool aInt, bInt, a32, b32;
-    int64_t ai = 0, bi = 0;
-    double ad = 0, bd = 0;
-    switch (a.VType()) {
-      case varInteger: aInt = a32 = true; ai = a.VInteger(); break;
-      case varInt64: aInt = true; a32 = false; ai = a.VInt64(); break;
-      case varDouble: aInt = a32 = false; ad = a.VDouble(); break;
-      default: goto unfused;
-    }
+    TFusedNumber a, b;
+    if (!ReadFusedNumber(stack[aSlot].Deref(), a)) goto unfused;
     if (FusedWithConstant(kind)) {
       if (ORV_UNLIKELY(second->OpCode != inPushInteger || second->vByte)) goto unfused;
-      bInt = true;
-      b32 = false;
-      bi = second->valueInt64;
+      b = {true, false, second->valueInt64, 0};
     } else {
       if (ORV_UNLIKELY(second->OpCode != inPushVar)) goto unfused;
       const int bSlot = base + second->vInteger;
       if (ORV_UNLIKELY(unsigned(bSlot) >= unsigned(StackSize))) goto unfused;
-      const Variant& b = stack[bSlot].Deref();
-      switch (b.VType()) {
-        case varInteger: bInt = b32 = true; bi = b.VInteger(); break;
-        case varInt64: bInt = true; b32 = false; bi = b.VInt64(); break;
-        case varDouble: bInt = b32 = false; bd = b.VDouble(); break;
-        default: goto unfused;
-      }
+      if (!ReadFusedNumber(stack[bSlot].Deref(), b)) goto unfused;
     }
-    // The operation: a number result (isInt/ri/rd) or a truth value (truth).
-    bool isTruth = false, truth = false, isInt = false;
-    int64_t ri = 0;
-    double rd = 0;
-    const bool ints = aInt && bInt;
-    if (!ints) {
-      if (aInt) ad = double(ai);
-      if (bInt) bd = double(bi);
-    }
-    switch (op->OpCode) {
-      case inOperAdd:
-        if (ints) {
-          if (__builtin_add_overflow(ai, bi, &ri)) goto unfused;
-          isInt = true;
-        } else {
-          rd = ad + bd;
-        }
-        break;
-      case inOperSub:
-        if (ints) {
-          if (__builtin_sub_overflow(ai, bi, &ri)) goto unfused;
-          isInt = true;
-        } else {
-          rd = ad - bd;
-        }
-        break;
-      case inOperMul:
-        if (ints) {
-          if (__builtin_mul_overflow(ai, bi, &ri)) goto unfused;
-          isInt = true;
-        } else {
-          rd = ad * bd;
-        }
-        break;
-      case inOperNE:
-      case inOperGE:
-      case inOperLE:
-      case inOperEqual:
-      case inOperGreater:
-      case inOperLess: {
-        // Mixed integer and real operands, and NaN, take the general comparison.
-        if (aInt != bInt || (!ints && (std::isnan(ad) || std::isnan(bd)))) goto unfused;
-        const int order = ints ? (ai < bi ? -1 : ai > bi) : (ad < bd ? -1 : ad > bd);
-        isTruth = true;
-        switch (op->OpCode) {
-          case inOperNE: truth = order != 0; break;
-          case inOperGE: truth = order >= 0; break;
-          case inOperLE: truth = order <= 0; break;
-          case inOperEqual: truth = order == 0; break;
-          case inOperGreater: truth = order > 0; break;
-          default: truth = order < 0; break;
-        }
-        break;
-      }
-      default:
-        goto unfused;  // a breakpoint took the operator's place
-    }
-    if (!isTruth && !isInt && !std::isfinite(rd)) goto unfused;
-    // Writes the result the way the operator instruction would.
-#define FUSED_RESULT(dst)                                        \
-  do {                                                           \
-    if (isTruth)                                                 \
-      (dst).SetBoolean(truth);                                   \
-    else if (isInt && a32 && b32 && ri == int32_t(ri))           \
-      (dst).SetInteger(int32_t(ri));                             \
-    else if (isInt)                                              \
-      (dst).SetInt64(ri);                                        \
-    else                                                         \
-      (dst).SetDouble(rd);                                       \
-  } while (0)
+    TFusedResult r;
+    // An operator that is not the one linking saw: a breakpoint took its place.
+    if (!FusedOperate(op->OpCode, a, b, r)) goto unfused;
     switch (FusedTail(kind)) {
       case 0:
-        FUSED_RESULT(*sp);
+        WriteFusedResult(*sp, r);
         ++sp;
         next = op->Next;
         break;
@@ -903,19 +819,19 @@ ORV_DISPATCH_LOOP void TatVirtualMachine::Interpret(TSimplifiedCode* AStart, int
         if (ORV_UNLIKELY(store->OpCode != inStoreVar)) goto unfused;
         const int cSlot = base + store->vInteger;
         if (ORV_UNLIKELY(unsigned(cSlot) >= unsigned(StackSize))) goto unfused;
-        FUSED_RESULT(stack[cSlot]);
+        WriteFusedResult(stack[cSlot], r);
         next = store->Next;
         break;
       }
       default: {
         TSimplifiedCode* const jump = pc + 3;
-        if (ORV_UNLIKELY(jump->OpCode != inJumpIfFalse && jump->OpCode != inJumpIfTrue))
+        if (ORV_UNLIKELY(r.Kind != TFusedResult::frTruth ||
+                         (jump->OpCode != inJumpIfFalse && jump->OpCode != inJumpIfTrue)))
           goto unfused;
-        next = truth == (jump->OpCode == inJumpIfTrue) ? jump->Target() : jump->Next;
+        next = r.Truth == (jump->OpCode == inJumpIfTrue) ? jump->Target() : jump->Next;
         break;
       }
     }
-#undef FUSED_RESULT
     pc = next;
     DISPATCH();
   }

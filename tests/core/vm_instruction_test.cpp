@@ -707,16 +707,26 @@ namespace {
 // Sequences the machine may take as one step give what the single instructions give: run each
 // program once as linked, once with the exec hook on (every instruction on its own).
 TEST(MachineFusedSequences, SameResultsAsSingleInstructions) {
-  const char* ops[] = {"OperAdd", "OperSub", "OperMul", "OperLess", "OperGE", "OperEqual", "OperNE"};
-  const Variant values[] = {V(3), I64(-7), V(2.5), I64(INT64_MAX), V(INT32_MAX), V("4"), Variant::Null()};
+  const char* ops[] = {"OperAdd", "OperSub",   "OperMul", "OperLess", "OperGE",
+                       "OperEqual", "OperNE", "OperDiv", "OperMod"};
+  const Variant values[] = {V(3), I64(-7), V(2.5), I64(INT64_MAX), V(INT32_MAX), V(0), V("4"), Variant::Null()};
   for (const char* op : ops) {
     for (const Variant& a : values) {
       for (const Variant& b : values) {
-        for (int form = 0; form < 3; ++form) {
-          const String second = form == 1 ? QStringLiteral("PushInteger 5") : QStringLiteral("PushVar 1");
-          String code = QStringLiteral("Prepare 3 'main'\n StoreInput 0\n StoreInput 1\n PushVar 0\n %1\n %2\n")
-                            .arg(second, QLatin1String(op));
-          if (form == 2) code += QStringLiteral(" StoreVar 2\n PushVar 2\n");
+        // Forms: the left operand pushed by PushVar (a three-instruction sequence) or already on
+        // the stack (two instructions); the right one a variable or a constant; the result
+        // pushed, stored, or (comparisons) jumped on.
+        for (int form = 0; form < 12; ++form) {
+          const bool onStack = form & 1;
+          const bool constant = form & 2;
+          const int tail = form >> 2;
+          if (tail == 2 && QByteArray(op).startsWith("OperD")) continue;
+          String code = QStringLiteral("Prepare 3 'main'\n StoreInput 0\n StoreInput 1\n");
+          code += onStack ? QStringLiteral(" PushVar 0\n Duplicate\n Drop 1\n") : QStringLiteral(" PushVar 0\n");
+          code += constant ? QStringLiteral(" PushInteger 5\n") : QStringLiteral(" PushVar 1\n");
+          code += QStringLiteral(" %1\n").arg(QLatin1String(op));
+          if (tail == 1) code += QStringLiteral(" StoreVar 2\n PushVar 2\n");
+          if (tail == 2) code += QStringLiteral(" JumpIfFalse @no\n PushString 'yes'\n Ret\n @no: PushString 'no'\n");
           code += QStringLiteral(" Ret");
           TTestMachine fused, single;
           Variant r1, r2;
