@@ -1,0 +1,450 @@
+// The compiled-script image: exact header, save/load/run round trips, re-linking by name, and
+// rejection of truncated, corrupted and hostile input.
+
+#include "platform/classes/streams.h"
+#include "source/core/compiled_file.h"
+#include "source/core/script_exceptions.h"
+#include "source/core/script_library.h"
+#include "tests/core/script_test_support.h"
+
+#include <QTemporaryDir>
+#include <gtest/gtest.h>
+
+#include <cstring>
+#include <functional>
+#include <random>
+
+namespace orv {
+namespace {
+
+// total := 100; Add(a, b) returns a + b; the main block returns Add(5, 3) & 'ab' & total.
+const char* const Program =
+    ".global total\n"
+    ".routine ___MAIN___ function\n"
+    ".local i\n"
+    ".local s\n"
+    ".main ___MAIN___\n"
+    ".routine Add function\n"
+    ".arg a\n"
+    ".arg b\n"
+    ".local r\n"
+    "GlobalPrepare 1\n"
+    "PushInteger 100\n"
+    "StoreGlobalVar 0 'total'\n"
+    "Prepare 2 '___MAIN___'\n"
+    "StoreVarInteger 0 5 'i'\n"
+    "StoreVarString 1 'ab'\n"
+    "PushVar 0 'i'\n"
+    "PushInteger 3\n"
+    "Call @add b=2 'Add'\n"
+    "PushOutput 0\n"
+    "PushVar 1 's'\n"
+    "OperConcat\n"
+    "PushGlobalVar 0 'total'\n"
+    "OperConcat\n"
+    "Ret\n"
+    "@add: Prepare 1 'Add'\n"
+    "PushVar -2 'a'\n"
+    "PushVar -1 'b'\n"
+    "OperAdd\n"
+    "StoreVar 0 'r'\n"
+    "PushVar 0 'r'\n"
+    "Ret\n";
+
+QByteArray Image(TatScript* AScript) {
+  TMemoryStream stream;
+  AScript->SaveCodeToStream(&stream);
+  return stream.Bytes();
+}
+
+int32_t ReadInt32(const QByteArray& ABytes, int AOffset) {
+  int32_t value;
+  std::memcpy(&value, ABytes.constData() + AOffset, 4);
+  return value;
+}
+
+void WriteInt32(QByteArray& ABytes, int AOffset, int32_t AValue) {
+  std::memcpy(ABytes.data() + AOffset, &AValue, 4);
+}
+
+// Offsets of the instruction records of an image without implicit classes and used units.
+std::vector<int> InstructionOffsets(const QByteArray& ABytes) {
+  std::vector<int> offsets;
+  int offset = CompiledFileHeaderSize + ReadInt32(ABytes, 60);
+  while (offset < ABytes.size() - 1) {
+    offsets.push_back(offset);
+    offset += InstructionRecordSize + 2 * (ReadInt32(ABytes, offset) + ReadInt32(ABytes, offset + 4));
+  }
+  return offsets;
+}
+
+class CompiledFileTest : public ::testing::Test {
+protected:
+  CompiledFileTest() : S(F.NewScript(QString::fromLatin1(Program))) { S->Compile(); }
+
+  // Loads ABytes into a new unit; returns the error message ("" when it loads) and checks that a
+  // failed load leaves the unit cleared.
+  String LoadError(const QByteArray& ABytes, TTestScript** ALoaded = nullptr) {
+    TTestScript* target = F.NewScript();
+    if (ALoaded) *ALoaded = target;
+    TMemoryStream stream(ABytes);
+    try {
+      target->LoadCodeFromStream(&stream);
+    } catch (const Exception& e) {
+      EXPECT_EQ(target->Instructions().Count(), 0);
+      EXPECT_FALSE(target->Compiled());
+      EXPECT_EQ(target->ScriptInfo()->Routines()->Count(), 0);
+      EXPECT_EQ(target->UsedUnits()->Count(), 0);
+      return e.Message();
+    }
+    return {};
+  }
+
+  TScriptFixture F;
+  TTestScript* S;
+};
+
+TEST_F(CompiledFileTest, HeaderBytesAreExact) {
+  const QByteArray bytes = Image(S);
+  ASSERT_GT(bytes.size(), CompiledFileHeaderSize + 4);
+  const char16_t signature[] = u"atPascal Executable File\x1A";
+  for (int i = 0; i < 25; ++i) {
+    EXPECT_EQ(uint8_t(bytes[2 * i]), signature[i] & 0xFF) << i;
+    EXPECT_EQ(uint8_t(bytes[2 * i + 1]), signature[i] >> 8) << i;
+  }
+  EXPECT_EQ(bytes[50], 4);
+  EXPECT_EQ(bytes[51], 0);
+  EXPECT_EQ(ReadInt32(bytes, 52), 0);  // implicit classes
+  EXPECT_EQ(ReadInt32(bytes, 56), 0);  // used units
+  const int32_t infoSize = ReadInt32(bytes, 60);
+  EXPECT_GT(infoSize, 4);
+  for (int i = 64; i < 92; ++i) EXPECT_EQ(bytes[i], 0) << i;
+  EXPECT_EQ(bytes.mid(92, 4), QByteArray("TPF0"));
+  // The instruction records follow the symbol information, one per instruction.
+  EXPECT_EQ(int(InstructionOffsets(bytes).size()), S->Instructions().Count());
+}
+
+TEST_F(CompiledFileTest, InstructionRecordLayout) {
+  const QByteArray bytes = Image(S);
+  const std::vector<int> offsets = InstructionOffsets(bytes);
+  const int storeString = offsets[5];  // StoreVarString 1 'ab'
+  const TSimplifiedCode* code = S->Instructions()[5];
+  ASSERT_EQ(code->OpCode, inStoreVarString);
+  EXPECT_EQ(ReadInt32(bytes, storeString), 2);      // length of vString
+  EXPECT_EQ(ReadInt32(bytes, storeString + 4), 0);  // length of vString2
+  EXPECT_EQ(uint8_t(bytes[storeString + 8]), uint8_t(inStoreVarString));
+  EXPECT_EQ(ReadInt32(bytes, storeString + 12), code->vDebugInfo);
+  EXPECT_EQ(ReadInt32(bytes, storeString + 16), 1);   // vInteger
+  EXPECT_EQ(ReadInt32(bytes, storeString + 28), 2);   // vInteger3: the constant's length
+  EXPECT_EQ(bytes.mid(storeString + 32, 4), QByteArray("a\0b\0", 4));
+  // Positions are packed (row 15, column 1) when written.
+  EXPECT_EQ(code->vDebugInfo, (1 << 20) + 15);
+}
+
+TEST_F(CompiledFileTest, SavedCodeLoadsIntoANewUnitAndRunsAlike) {
+  const Variant expected = S->VirtualMachine()->Execute();
+  EXPECT_EQ(VarToStr(expected), QStringLiteral("8ab100"));
+  TTestScript* loaded = nullptr;
+  ASSERT_EQ(LoadError(Image(S), &loaded), QString());
+  EXPECT_TRUE(loaded->Compiled());
+  EXPECT_TRUE(loaded->SilentCompiled());
+  EXPECT_TRUE(loaded->ExpandedDebugInfo());
+  EXPECT_EQ(Listing(loaded), Listing(S));
+  for (int i = 0; i < S->Instructions().Count(); ++i)
+    EXPECT_EQ(loaded->Instructions()[i]->vDebugInfo, S->Instructions()[i]->vDebugInfo) << i;
+  TatScriptInfo* info = loaded->ScriptInfo();
+  ASSERT_EQ(info->Routines()->Count(), 2);
+  EXPECT_EQ(info->MainRoutineName(), QStringLiteral("___MAIN___"));
+  TatRoutineInfo* add = info->RoutineByName(QStringLiteral("Add"));
+  ASSERT_NE(add, nullptr);
+  EXPECT_TRUE(add->IsFunction());
+  EXPECT_EQ(add->ArgCount(), 2);
+  EXPECT_EQ(add->Variables()->Count(), 3);
+  EXPECT_EQ(add->VariableByName(QStringLiteral("a"))->VarIndex(), -2);
+  EXPECT_EQ(add->DeclarationInstruction(), loaded->Instructions()[15]);
+  EXPECT_EQ(info->Globals()->Items(0)->VarName(), QStringLiteral("total"));
+  EXPECT_EQ(info->CodeSize(), S->Instructions().Count());
+  EXPECT_EQ(VarToStr(loaded->VirtualMachine()->Execute()), VarToStr(expected));
+  // The loaded unit keeps the image, so saving it again writes the same bytes.
+  EXPECT_EQ(Image(loaded), Image(S));
+}
+
+TEST_F(CompiledFileTest, FilesRoundTrip) {
+  QTemporaryDir dir;
+  const String path = dir.filePath(QStringLiteral("prog.pcu"));
+  S->SaveCodeToFile(path);
+  TTestScript* loaded = F.NewScript();
+  loaded->LoadCodeFromFile(path);
+  EXPECT_EQ(VarToStr(loaded->VirtualMachine()->Execute()), QStringLiteral("8ab100"));
+  try {
+    S->SaveCodeToFile(dir.filePath(QStringLiteral("missing/prog.pcu")));
+    ADD_FAILURE() << "saved into a missing folder";
+  } catch (const EatInternalError& e) {
+    EXPECT_EQ(e.Message(), QStringLiteral("INTERNAL ERROR\r\nUnable to save file ") +
+                               dir.filePath(QStringLiteral("missing/prog.pcu")));
+  }
+}
+
+TEST_F(CompiledFileTest, SavingAnUncompiledUnitCompilesThatUnit) {
+  TTestScript* other = F.NewScript(QString::fromLatin1(Program));
+  F.Scripter->SetCurrentScript(S);
+  S->Clear();
+  ASSERT_FALSE(other->Compiled());
+  const QByteArray bytes = Image(other);
+  EXPECT_TRUE(other->Compiled());
+  EXPECT_FALSE(S->Compiled());
+  EXPECT_EQ(bytes.mid(92, 4), QByteArray("TPF0"));
+}
+
+TEST_F(CompiledFileTest, WrongSignatureAndVersion) {
+  QByteArray bytes = Image(S);
+  QByteArray version3 = bytes;
+  version3[50] = 3;
+  EXPECT_EQ(LoadError(version3),
+            QStringLiteral("INTERNAL ERROR\r\n3 not is a valid executable file version, expected 4"));
+  QByteArray signature = bytes;
+  signature[0] = 'A';
+  EXPECT_EQ(LoadError(signature), QStringLiteral("INTERNAL ERROR\r\nInvalid executable file signature"));
+  QByteArray marker = bytes;
+  marker[48] = 0x1B;
+  EXPECT_EQ(LoadError(marker), QStringLiteral("INTERNAL ERROR\r\nInvalid executable file signature"));
+  // Padding is ignored.
+  QByteArray padded = bytes;
+  padded[51] = 0x55;
+  padded[70] = 0x55;
+  EXPECT_EQ(LoadError(padded), QString());
+  EXPECT_TRUE(LoadError(bytes.left(60)).startsWith(
+      QStringLiteral("INTERNAL ERROR\r\nUnable to read stream (")));
+}
+
+TEST_F(CompiledFileTest, TrailingByteIsIgnored) {
+  const QByteArray bytes = Image(S);
+  TTestScript* loaded = nullptr;
+  EXPECT_EQ(LoadError(bytes + QByteArray(1, '\x07'), &loaded), QString());
+  EXPECT_EQ(Listing(loaded), Listing(S));
+  EXPECT_TRUE(LoadError(bytes + QByteArray(2, '\x07'))
+                  .startsWith(QStringLiteral("INTERNAL ERROR\r\nUnable to read stream (")));
+}
+
+TEST_F(CompiledFileTest, WithoutSymbolInformationRoutinesComeFromTheCode) {
+  const QByteArray bytes = Image(S);
+  const int32_t infoSize = ReadInt32(bytes, 60);
+  QByteArray stripped = bytes.left(CompiledFileHeaderSize) + bytes.mid(CompiledFileHeaderSize + infoSize);
+  WriteInt32(stripped, 60, 0);
+  TTestScript* loaded = nullptr;
+  ASSERT_EQ(LoadError(stripped, &loaded), QString());
+  QStringList names;
+  loaded->ScriptInfo()->Routines()->GetNames(names);
+  EXPECT_EQ(names, (QStringList{QStringLiteral("___MAIN___"), QStringLiteral("Add")}));
+  EXPECT_EQ(loaded->ScriptInfo()->Globals()->Count(), 0);
+  EXPECT_EQ(VarToStr(loaded->VirtualMachine()->Execute()), QStringLiteral("8ab100"));
+}
+
+// ---- Hostile input ---------------------------------------------------------------------------
+
+TEST_F(CompiledFileTest, EveryTruncationIsRejectedOrLoadsCleanly) {
+  const QByteArray bytes = Image(S);
+  for (int size = 0; size < bytes.size(); ++size) {
+    const String error = LoadError(bytes.left(size));
+    if (!error.isEmpty()) {
+      EXPECT_TRUE(error.startsWith(QStringLiteral("INTERNAL ERROR\r\n"))) << size;
+    }
+  }
+}
+
+TEST_F(CompiledFileTest, HostileFieldsAreRejected) {
+  const QByteArray good = Image(S);
+  const std::vector<int> at = InstructionOffsets(good);
+  struct TCase {
+    const char* Name;
+    std::function<void(QByteArray&)> Change;
+  };
+  auto setInt = [](int AOffset, int32_t AValue) {
+    return [AOffset, AValue](QByteArray& ABytes) { WriteInt32(ABytes, AOffset, AValue); };
+  };
+  auto setByte = [](int AOffset, uint8_t AValue) {
+    return [AOffset, AValue](QByteArray& ABytes) { ABytes[AOffset] = char(AValue); };
+  };
+  const TCase cases[] = {
+      {"negative implicit-class count", setInt(52, -1)},
+      {"huge used-unit count", setInt(56, 0x7FFFFFFF)},
+      {"negative symbol-information size", setInt(60, -8)},
+      {"symbol-information size past the end", setInt(60, 0x40000000)},
+      {"opcode 83", setByte(at[0] + 8, 83)},
+      {"opcode 255", setByte(at[0] + 8, 255)},
+      {"breakpoint opcode", setByte(at[0] + 8, uint8_t(inBreakPoint))},
+      {"negative string length", setInt(at[2], -5)},
+      {"string length past the data", setInt(at[2], 0x3FFFFFFF)},
+      {"second string length past the data", setInt(at[2] + 4, 1000)},
+      {"call target outside the list", setInt(at[8] + 16, 999)},
+      {"call target not a routine entry", setInt(at[8] + 16, 2)},
+      {"global slot past the stack", setInt(at[2] + 16, 3000)},
+      {"local slot past the routine's locals", setInt(at[6] + 16, 2)},
+      {"argument slot below any frame", setInt(at[16] + 16, -1000)},
+      {"constant length past the string", setInt(at[5] + 28, 3)},
+      {"negative global count", setInt(at[0] + 16, -1)},
+      {"jump into nowhere", [&](QByteArray& ABytes) {
+         ABytes[at[14] + 8] = char(inJump);
+         WriteInt32(ABytes, at[14] + 16, 23);
+       }},
+  };
+  for (const TCase& c : cases) {
+    SCOPED_TRACE(c.Name);
+    QByteArray bytes = good;
+    c.Change(bytes);
+    EXPECT_TRUE(LoadError(bytes).startsWith(QStringLiteral("INTERNAL ERROR\r\nUnable to read stream (")));
+  }
+}
+
+TEST_F(CompiledFileTest, RandomCorruptionNeverCrashes) {
+  const QByteArray good = Image(S);
+  std::mt19937 random(12345);
+  for (int round = 0; round < 300; ++round) {
+    QByteArray bytes = good;
+    const int changes = 1 + int(random() % 4);
+    for (int i = 0; i < changes; ++i) bytes[int(random() % uint32_t(bytes.size()))] = char(random());
+    const String error = LoadError(bytes);
+    if (!error.isEmpty()) {
+      EXPECT_TRUE(error.startsWith(QStringLiteral("INTERNAL ERROR\r\n")));
+    }
+  }
+}
+
+// ---- Re-linking by name ----------------------------------------------------------------------
+
+class THostMath : public TObject {
+  ORV_CLASS(THostMath, TObject)
+};
+class THostOther : public TObject {
+  ORV_CLASS(THostOther, TObject)
+};
+ORV_IMPLEMENT_CLASS(THostMath, "CompiledFileTest")
+ORV_IMPLEMENT_CLASS(THostOther, "CompiledFileTest")
+
+void TwiceProc(void*, TatVirtualMachine* AMachine) {
+  AMachine->ReturnOutputArg(Variant(AMachine->GetInputArgAsInteger(0) * 2));
+}
+void NoProc(void*, TatVirtualMachine*) {}
+
+TEST(CompiledFileRelinkTest, ClassesAndMembersAreFoundByNameInAnotherRegistry) {
+  TScriptFixture writer;
+  writer.Scripter->DefineClass(THostOther::StaticClass());
+  TatClass* math = writer.Scripter->DefineClass(THostMath::StaticClass());
+  math->DefineMethod(QStringLiteral("Unused"), 0, tkNone, nullptr, TMachineProc(&NoProc, nullptr), true);
+  math->DefineMethod(QStringLiteral("Twice"), 1, tkInteger, nullptr,
+                     TMachineProc(&TwiceProc, nullptr), true);
+  TTestScript* s = writer.NewScript(
+      QStringLiteral(".routine ___MAIN___ function\n"
+                     "Prepare 0 '___MAIN___'\n"
+                     "PushInteger 21\n"
+                     "CallClassProc %1 'Twice' 'THostMath' b=1 s=1 m=THostMath.Twice:call\n"
+                     "PushOutput 0\n"
+                     "Ret")
+          .arg(math->Index()));
+  s->Compile();
+  ASSERT_EQ(s->VirtualMachine()->Execute().AsInteger(), 42);
+  TMemoryStream image;
+  s->SaveCodeToStream(&image);
+
+  TScriptFixture reader;  // the same class, at another position, its method too
+  TatClass* readerMath = reader.Scripter->DefineClass(THostMath::StaticClass());
+  readerMath->DefineMethod(QStringLiteral("Twice"), 1, tkInteger, nullptr,
+                           TMachineProc(&TwiceProc, nullptr), true);
+  reader.Scripter->DefineClass(THostOther::StaticClass());
+  ASSERT_NE(readerMath->Index(), math->Index());
+  TTestScript* loaded = reader.NewScript();
+  image.SetPosition(0);
+  loaded->LoadCodeFromStream(&image);
+  EXPECT_EQ(loaded->VirtualMachine()->Execute().AsInteger(), 42);
+}
+
+TEST(CompiledFileRelinkTest, ImplicitClassesAreRegisteredAgain) {
+  TScriptFixture writer;
+  TatClass* math = writer.Scripter->DefineClass(THostMath::StaticClass());
+  TatMethod* make = math->DefineMethod(QStringLiteral("MakeOther"), 0, tkClass,
+                                       THostOther::StaticClass(), TMachineProc(&NoProc, nullptr));
+  TatClass* other = writer.Scripter->DefineClass(THostOther::StaticClass());
+  other->SetImplicitElement(make);
+  TTestScript* s = writer.NewScript(QStringLiteral(".routine ___MAIN___\nPrepare 0 '___MAIN___'\nRet"));
+  s->Compile();
+  TMemoryStream image;
+  s->SaveCodeToStream(&image);
+  const QByteArray bytes = image.Bytes();
+  ASSERT_EQ(ReadInt32(bytes, 52), 1);
+  EXPECT_EQ(ReadInt32(bytes, 92), other->Index());
+  EXPECT_EQ(ReadInt32(bytes, 96), make->Index());
+  EXPECT_EQ(bytes[100], 1);  // a method
+  EXPECT_EQ(ReadInt32(bytes, 104), 10);  // "THostOther"
+  EXPECT_EQ(ReadInt32(bytes, 108), 9);   // "MakeOther"
+  EXPECT_EQ(ReadInt32(bytes, 112), math->Index());
+  EXPECT_EQ(ReadInt32(bytes, 116), 9);   // "THostMath"
+  EXPECT_EQ(bytes.mid(120, 4), QByteArray("T\0H\0", 4));
+
+  TScriptFixture reader;
+  reader.Scripter->DefineClass(THostMath::StaticClass())
+      ->DefineMethod(QStringLiteral("MakeOther"), 0, tkClass, THostOther::StaticClass(),
+                     TMachineProc(&NoProc, nullptr));
+  ASSERT_EQ(reader.Scripter->ClassByName(QStringLiteral("THostOther")), nullptr);
+  TTestScript* loaded = reader.NewScript();
+  image.SetPosition(0);
+  loaded->LoadCodeFromStream(&image);
+  EXPECT_NE(reader.Scripter->ClassByName(QStringLiteral("THostOther")), nullptr);
+}
+
+class TTestUnitLibrary : public TatScripterLibrary {
+  ORV_LIBRARY_CLASS(TTestUnitLibrary, TatScripterLibrary)
+public:
+  using TatScripterLibrary::TatScripterLibrary;
+  static String LibraryName() { return QStringLiteral("TestUnitLib"); }
+  void Init() override {}
+};
+ORV_IMPLEMENT_CLASS(TTestUnitLibrary, "CompiledFileTest")
+
+TEST(CompiledFileRelinkTest, UsedUnitsAreLoadedAgainByName) {
+  static const bool registered = [] {
+    RegisterScripterLibrary(TTestUnitLibrary::LibraryClass(), true);
+    return true;
+  }();
+  (void)registered;
+  TScriptFixture writer;
+  TTestScript* s = writer.NewScript(QStringLiteral(".routine ___MAIN___\nPrepare 0 '___MAIN___'\nRet"));
+  s->Compile();
+  TatUsedUnit* unit = s->UsedUnits()->Add();
+  unit->UnitName = QStringLiteral("testunitlib");
+  unit->IsDefault = true;
+  unit->DeclSourcePos = 17;
+  TMemoryStream image;
+  TatCompiledFile::Write(*s, image);
+  const QByteArray bytes = image.Bytes();
+  EXPECT_EQ(ReadInt32(bytes, 56), 1);
+  EXPECT_EQ(ReadInt32(bytes, 92), 11);             // name length
+  EXPECT_EQ(bytes[96], 1);                         // IsDefault
+  EXPECT_EQ(bytes[97], 0);                         // IsScript
+  EXPECT_EQ(ReadInt32(bytes, 100), 17);            // DeclSourcePos
+  EXPECT_EQ(bytes.mid(104, 4), QByteArray("t\0e\0", 4));
+
+  TScriptFixture reader;
+  ASSERT_EQ(reader.Scripter->FindLibraryByClass(TTestUnitLibrary::LibraryClass()), nullptr);
+  TTestScript* loaded = reader.NewScript();
+  image.SetPosition(0);
+  loaded->LoadCodeFromStream(&image);
+  EXPECT_NE(reader.Scripter->FindLibraryByClass(TTestUnitLibrary::LibraryClass()), nullptr);
+  ASSERT_EQ(loaded->UsedUnits()->Count(), 1);
+  EXPECT_EQ(loaded->UsedUnits()->Items(0)->UnitName, QStringLiteral("testunitlib"));
+
+  // A unit that names a library nobody registered does not load.
+  QByteArray unknown = bytes;
+  unknown[104] = 'x';
+  TTestScript* failed = reader.NewScript();
+  TMemoryStream stream(unknown);
+  try {
+    failed->LoadCodeFromStream(&stream);
+    ADD_FAILURE() << "loaded";
+  } catch (const EatInternalError& e) {
+    EXPECT_EQ(e.Message(), QStringLiteral("INTERNAL ERROR\r\nLibrary 'xestunitlib' not found"));
+  }
+  EXPECT_EQ(failed->Instructions().Count(), 0);
+}
+
+}  // namespace
+}  // namespace orv

@@ -1,0 +1,232 @@
+// Symbol information: lookups, slots, type codes, names, and variable values through the
+// machine.
+
+#include "source/core/script_exceptions.h"
+#include "tests/core/script_test_support.h"
+
+#include <gtest/gtest.h>
+
+namespace orv {
+namespace {
+
+class ScriptInfoTest : public ::testing::Test {
+protected:
+  ScriptInfoTest() : S(F.NewScript()), Info(S->ScriptInfo()) {}
+
+  TScriptFixture F;
+  TTestScript* S;
+  TatScriptInfo* Info;
+};
+
+TEST_F(ScriptInfoTest, RoutinesFindTheFirstVariablesTheLast) {
+  TatRoutineInfo* first = Info->DeclareRoutine(QStringLiteral("Twice"), nullptr, false);
+  Info->DeclareRoutine(QStringLiteral("twice"), nullptr, true);
+  EXPECT_EQ(Info->RoutineByName(QStringLiteral("TWICE")), first);
+  EXPECT_EQ(Info->RoutineByName(QStringLiteral("none")), nullptr);
+  first->DeclareVariable(QStringLiteral("v"), 0, -1, moNone);
+  TatVariableInfo* second = first->DeclareVariable(QStringLiteral("V"), 0, -1, moNone);
+  EXPECT_EQ(first->VariableByName(QStringLiteral("v")), second);
+}
+
+TEST_F(ScriptInfoTest, LookupsFollowRenamesRemovalsAndReordering) {
+  TatRoutineInfo* prototype = Info->DeclareRoutine(QStringLiteral("Proc"), nullptr, false);
+  TatRoutineInfo* other = Info->DeclareRoutine(QStringLiteral("Other"), nullptr, false);
+  prototype->SetName(QStringLiteral("#Proc"));  // a forward declaration set aside
+  EXPECT_EQ(Info->RoutineByName(QStringLiteral("Proc")), nullptr);
+  TatRoutineInfo* proc = Info->DeclareRoutine(QStringLiteral("Proc"), nullptr, false);
+  EXPECT_EQ(Info->RoutineByName(QStringLiteral("proc")), proc);
+  EXPECT_EQ(Info->RoutineByName(QStringLiteral("#PROC")), prototype);
+  delete other;
+  EXPECT_EQ(Info->RoutineByName(QStringLiteral("Other")), nullptr);
+  EXPECT_EQ(Info->Routines()->IndexOf(QStringLiteral("Proc")), 1);
+  TatRoutineInfo* twin = Info->DeclareRoutine(QStringLiteral("proc"), nullptr, false);
+  twin->SetIndex(0);  // now the first of the name
+  EXPECT_EQ(Info->RoutineByName(QStringLiteral("Proc")), twin);
+
+  TatRoutineInfo* r = proc;
+  TatVariableInfo* x1 = r->DeclareVariable(QStringLiteral("x"), 0, -1, moNone);
+  TatVariableInfo* x2 = r->DeclareVariable(QStringLiteral("x"), 0, -1, moNone);
+  EXPECT_EQ(r->VariableByName(QStringLiteral("X")), x2);
+  x2->SetVarName(QStringLiteral("y"));
+  EXPECT_EQ(r->VariableByName(QStringLiteral("x")), x1);
+  EXPECT_EQ(r->VariableByName(QStringLiteral("y")), x2);
+  x1->SetVarName(QStringLiteral("y"));  // not the last one: the later y still wins
+  EXPECT_EQ(r->VariableByName(QStringLiteral("y")), x2);
+  EXPECT_EQ(r->VariableByName(QStringLiteral("x")), nullptr);
+}
+
+TEST_F(ScriptInfoTest, ArgumentsAndLocalsGetSlotsAroundTheFrame) {
+  TatRoutineInfo* r = Info->DeclareRoutine(QStringLiteral("R"), nullptr, false);
+  TatVariableInfo* a = r->DeclareVariable(QStringLiteral("a"), 0, 0, moNone);
+  TatVariableInfo* b = r->DeclareVariable(QStringLiteral("b"), 0, 1, moVar);
+  TatVariableInfo* x = r->DeclareVariable(QStringLiteral("x"), 0, -1, moNone);
+  TatVariableInfo* y = r->DeclareVariable(QStringLiteral("y"), 0, -1, moNone);
+  EXPECT_EQ(r->ArgCount(), 2);
+  EXPECT_EQ(r->ByRefArgMask(), 2);
+  EXPECT_EQ(r->LocalVarCount(), 2);
+  EXPECT_FALSE(r->IsByRefArg(0));
+  EXPECT_TRUE(r->IsByRefArg(1));
+  EXPECT_EQ(a->VarIndex(), -2);
+  EXPECT_EQ(b->VarIndex(), -1);
+  EXPECT_EQ(x->VarIndex(), 0);
+  EXPECT_EQ(y->VarIndex(), 1);
+  TatVariableInfo* g0 = Info->Globals()->Add();
+  TatVariableInfo* g1 = Info->Globals()->Add();
+  EXPECT_EQ(g0->VarIndex(), 0);
+  EXPECT_EQ(g1->VarIndex(), 1);
+  EXPECT_EQ(x->ScriptInfo(), Info);
+  EXPECT_EQ(g1->ScriptInfo(), Info);
+}
+
+TEST_F(ScriptInfoTest, TypeCodesComeFromTheDeclaredTypeName) {
+  struct TCase {
+    const char* Type;
+    int32_t Code;
+  };
+  const TCase cases[] = {{"Double", 912},   {"integer", 0},   {"STRING", 17},  {"pchar", 10},
+                         {"pwidechar", 10}, {"Word", 709},    {"comp", 1212},  {"Variant", 13},
+                         {"tdatetime", 1112}, {"TComponent", 7}, {"Whatever", -1}};
+  TatRoutineInfo* r = Info->DeclareRoutine(QStringLiteral("R"), nullptr, false);
+  for (const TCase& c : cases) {
+    SCOPED_TRACE(c.Type);
+    TatVariableInfo* v = r->DeclareVariable(QString::fromLatin1(c.Type), 0, -1, moNone);
+    v->SetTypeDecl(QString::fromLatin1(c.Type));
+    v->SetTypeFromString(QString::fromLatin1(c.Type));
+    EXPECT_EQ(v->SystemType(), c.Code);
+  }
+  TatVariableInfo* component = r->VariableByName(QStringLiteral("TComponent"));
+  ASSERT_NE(component->DeclaredClass(), nullptr);
+  EXPECT_EQ(component->DeclaredClassName(), QStringLiteral("TComponent"));
+}
+
+TEST_F(ScriptInfoTest, GetNamesListsTheRoutinesInOrder) {
+  Info->DeclareRoutine(QStringLiteral("A"), nullptr, false);
+  Info->DeclareRoutine(QStringLiteral("B"), nullptr, true);
+  QStringList names{QStringLiteral("stale")};
+  Info->Routines()->GetNames(names);
+  EXPECT_EQ(names, (QStringList{QStringLiteral("A"), QStringLiteral("B")}));
+}
+
+TEST_F(ScriptInfoTest, InternalNamesAndCopies) {
+  TatRoutineInfo* r = Info->DeclareRoutine(QStringLiteral("#hidden"), nullptr, true);
+  EXPECT_TRUE(r->Internal());
+  TatVariableInfo* w = r->DeclareVariable(QStringLiteral("#With1"), 4, -1, moConst);
+  EXPECT_TRUE(w->Internal());
+  TatRoutineInfo* copy = Info->Routines()->Add();
+  copy->Assign(r);
+  EXPECT_EQ(copy->Name(), QStringLiteral("#hidden"));
+  EXPECT_TRUE(copy->IsFunction());
+  ASSERT_EQ(copy->Variables()->Count(), 1);
+  EXPECT_TRUE(copy->Variables()->Items(0)->SameDeclaration(w));
+  EXPECT_EQ(copy->Variables()->Items(0)->DeclarationSourcePos(), 4);
+}
+
+TEST_F(ScriptInfoTest, ClearEmptiesEverything) {
+  Info->SetMainRoutine(Info->DeclareRoutine(QStringLiteral("M"), nullptr, true));
+  Info->Globals()->Add();
+  Info->SetScriptClassName(QStringLiteral("TMine"));
+  Info->SetBehavior(sbClass);
+  Info->Clear();
+  EXPECT_EQ(Info->Routines()->Count(), 0);
+  EXPECT_EQ(Info->Globals()->Count(), 0);
+  EXPECT_EQ(Info->MainRoutine(), nullptr);
+  EXPECT_TRUE(Info->MainRoutineName().isEmpty());
+  EXPECT_TRUE(Info->ScriptClassName().isEmpty());
+  EXPECT_EQ(Info->Behavior(), sbNormal);
+}
+
+// ---- Values through the machine --------------------------------------------------------------
+
+// A host routine for the value tests: runs the test's action while the script is in a routine.
+std::function<void()> HostAction;
+void RunHostAction(void*, TatVirtualMachine*) {
+  if (HostAction) HostAction();
+}
+
+class ScriptInfoValueTest : public ScriptInfoTest {
+protected:
+  ScriptInfoValueTest() {
+    F.Scripter->DefineMethod(QStringLiteral("Peek"), 0, tkNone, nullptr,
+                             TMachineProc(&RunHostAction, nullptr));
+    TatClass* internal = F.Scripter->InternalClass();
+    int classIndex = 0, methodIndex = 0;
+    ResolveRegistryMember(F.Scripter.get(), internal->Name(), QStringLiteral("Peek"), true,
+                          classIndex, methodIndex);
+    const String peek = QStringLiteral("CallClassProc %1 'Peek' m=%2.Peek:call s=1")
+                            .arg(classIndex)
+                            .arg(internal->Name());
+    S->SetText(QStringLiteral(".global g\n"
+                              ".routine ___MAIN___ function\n"
+                              ".local y\n"
+                              ".main ___MAIN___\n"
+                              ".routine P\n"
+                              ".local x\n"
+                              "GlobalPrepare 1\n"
+                              "PushInteger 7\n"
+                              "StoreGlobalVar 0\n"
+                              "Prepare 1 '___MAIN___'\n"
+                              "StoreVarInteger 0 42\n"
+                              "%1\n"
+                              "Call @p\n"
+                              "PushVar 0\n"
+                              "Ret\n"
+                              "@p: Prepare 1 'P'\n"
+                              "%1\n"
+                              "Ret")
+                  .arg(peek));
+    S->Compile();
+    X = Info->RoutineByName(QStringLiteral("P"))->VariableByName(QStringLiteral("x"));
+    Y = Info->RoutineByName(QStringLiteral("___MAIN___"))->VariableByName(QStringLiteral("y"));
+  }
+  ~ScriptInfoValueTest() override { HostAction = nullptr; }
+
+  static String ScriptInfoErrorOf(const std::function<void()>& ACall) {
+    try {
+      ACall();
+    } catch (const EatScriptInfoError& e) {
+      return e.Message();
+    }
+    return {};
+  }
+
+  TatVariableInfo* X = nullptr;
+  TatVariableInfo* Y = nullptr;
+};
+
+TEST_F(ScriptInfoValueTest, GlobalsAreReadableBeforeAnyRun) {
+  TatVariableInfo* g = Info->Globals()->FindByName(QStringLiteral("g"));
+  EXPECT_EQ(g->Value().AsInteger(), 7);  // the global part ran for it
+  g->SetValue(Variant(8));
+  EXPECT_EQ(g->Value().AsInteger(), 8);
+}
+
+TEST_F(ScriptInfoValueTest, LocalsOnlyWhileTheirRoutineRuns) {
+  const String notRunning =
+      QStringLiteral("ScriptInfo ERROR\r\nVariable 'x' is only available while routine 'P' is running");
+  EXPECT_EQ(ScriptInfoErrorOf([&] { X->Value(); }), notRunning);
+  EXPECT_EQ(ScriptInfoErrorOf([&] { X->SetValue(Variant(1)); }), notRunning);
+
+  QStringList seen;
+  HostAction = [&] {
+    const TSimplifiedCode* running = S->VirtualMachine()->PrepareInstruction();
+    if (running->vString == QLatin1String("___MAIN___")) {
+      seen << ScriptInfoErrorOf([&] { X->Value(); });
+      seen << ScriptInfoErrorOf([&] { X->SetValue(Variant(1)); });
+      seen << VarToStr(Y->Value());
+      Y->SetValue(Variant(43));
+    } else {
+      seen << VarToStr(X->Value());
+    }
+  };
+  EXPECT_EQ(S->VirtualMachine()->Execute().AsInteger(), 43);
+  ASSERT_EQ(seen.size(), 4);
+  EXPECT_EQ(seen[0], QStringLiteral("ScriptInfo ERROR\r\nVariable 'x' of routine 'P' is not "
+                                    "available during execution of routine '___MAIN___'"));
+  EXPECT_EQ(seen[1], QStringLiteral("ScriptInfo ERROR\r\nVariable 'x' is not available during "
+                                    "execution of routine '___MAIN___'"));
+  EXPECT_EQ(seen[2], QStringLiteral("42"));
+  EXPECT_EQ(seen[3], QString());  // a fresh local is Null
+}
+
+}  // namespace
+}  // namespace orv
