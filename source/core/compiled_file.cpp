@@ -313,10 +313,12 @@ void TatCompiledFile::Read(TatScript& AScript, TStream& AStream, bool ARegisterB
   if (scripter) scripter->BeforeLoadCode();
 
   // Whatever fails, the unit is left cleared: half-loaded code must never be run or linked.
+  // The clear cannot be refused here (the machine exists and is not running); should it fail
+  // all the same, the load error is the one to report.
   auto clearAfterFailure = [&AScript] {
     try {
       AScript.Clear();
-    } catch (...) {
+    } catch (const Exception&) {
     }
   };
   try {
