@@ -1,10 +1,9 @@
 // The Basic front end: expressions, literals and elements (a name with its arguments and
 // indexes, possibly after a dot). What an element is and the code emitted for it is decided by
-// TatFrontEndScript; this file reads the Basic tree into the element's shape.
+// TatFrontEndScript; this file adds what only the Basic tree says (a new clause).
 
 #include "languages/basic/basic_rules.h"
 #include "languages/basic/basic_script.h"
-#include "languages/frontend/element_shape.h"
 
 #include "languages/parser/syntax_parser.h"
 
@@ -30,10 +29,6 @@ constexpr TOperatorText OperatorTexts[] = {
 }  // namespace
 
 // ---- Expressions -----------------------------------------------------------------------------
-
-void TatBasicScript::ExpressionBefore(TNoTerminalNode*) { BeginExpression(); }
-
-void TatBasicScript::ExpressionAfter(TNoTerminalNode*) { EndExpression(); }
 
 void TatBasicScript::OperatorAfter(TNoTerminalNode* ANode) {
   const String text = TokenText(ANode).toUpper();
@@ -98,10 +93,6 @@ void TatBasicScript::StringAfter(TNoTerminalNode* ANode) {
   EmitStringLiteral(DecodeStringLiteral(TokenText(ANode)));
 }
 
-void TatBasicScript::VectorAfter(TNoTerminalNode* ANode) {
-  Emit(inArrayOf)->vInteger = CountChildren(ANode, rExpression);
-}
-
 // True, False, Null, Empty and Nothing, when a name read as a value is nothing else.
 bool TatBasicScript::SpecialWord(const String& AUpperName, const TElementShape& AShape) {
   if (AShape.Context.Operation != doRead || AShape.Context.IsNewClause) return false;
@@ -116,46 +107,14 @@ bool TatBasicScript::SpecialWord(const String& AUpperName, const TElementShape& 
 
 // ---- Elements --------------------------------------------------------------------------------
 
-void TatBasicScript::CallCodeBefore(TNoTerminalNode* ANode) { CompileElementNode(ANode, doExec); }
-
-void TatBasicScript::DataValCodeBefore(TNoTerminalNode* ANode) {
-  CompileElementNode(ANode, doRead);
-}
-
-void TatBasicScript::DataRefCodeBefore(TNoTerminalNode* ANode) {
-  CompileElementNode(ANode, doWrite);
-}
-
 void TatBasicScript::NewCallCodeBefore(TNoTerminalNode* ANode) {
   CompileElementNode(ANode, doRead);
 }
 
-// The code rule stands after the element's name, arguments and indexes, whose code has been
-// emitted; the element's node is its parent.
-void TatBasicScript::CompileElementNode(TNoTerminalNode* ACodeNode, TDataOperation AOperation) {
-  TElementShape shape;
-  shape.Context.ElementName = PopIdentifier();
-  shape.Context.Operation = AOperation;
+void TatBasicScript::CompleteElementShape(const TNoTerminalNode* ACodeNode,
+                                          TElementShape& AShape) {
   // "New C(args)" calls the class method Create of the registered class C.
-  shape.Context.IsNewClause = ACodeNode->NoTerminalIndex() == rNewCallCode;
-  ReadElementShape(ACodeNode, {rArgList, rIndexing, rExpression}, shape);
-  CompileElement(shape);
-}
-
-void TatBasicScript::ArgListBefore(TNoTerminalNode* ANode) {
-  BeginArgList(CountChildren(ANode, rExpression) > 0);
-}
-
-void TatBasicScript::ArgListAfter(TNoTerminalNode* ANode) {
-  EndArgList(CountChildren(ANode, rExpression) > 0);
-}
-
-void TatBasicScript::IndexingBefore(TNoTerminalNode* ANode) {
-  BeginIndexing(CountChildren(ANode, rExpression) > 0);
-}
-
-void TatBasicScript::IndexingAfter(TNoTerminalNode* ANode) {
-  EndIndexing(CountChildren(ANode, rExpression) > 0);
+  AShape.Context.IsNewClause = ACodeNode->NoTerminalIndex() == rNewCallCode;
 }
 
 }  // namespace orv

@@ -59,12 +59,7 @@ void TatBasicScript::SetUpParser() {
       [this](TNoTerminalNode* ANode) { return AcceptIdentifier(ANode); });
 
   using S = TatBasicScript;
-  struct TBinding {
-    int Rule;
-    void (S::*Before)(TNoTerminalNode*);
-    void (S::*After)(TNoTerminalNode*);
-  };
-  static constexpr TBinding bindings[] = {
+  static constexpr TRuleHandlers<S> handlers[] = {
       {rProgram, &S::ProgramBefore, &S::ProgramAfter},
       {rMain, &S::MainBefore, &S::MainAfter},
       {rUses, nullptr, &S::UsesAfter},
@@ -120,12 +115,8 @@ void TatBasicScript::SetUpParser() {
       {rWith, nullptr, &S::WithAfter},
       {rWithObj, nullptr, &S::WithObjAfter},
   };
-  for (const TBinding& b : bindings) {
-    TNodeScanProc before, after;
-    if (b.Before) before = [this, f = b.Before](TNoTerminalNode* n) { (this->*f)(n); };
-    if (b.After) after = [this, f = b.After](TNoTerminalNode* n) { (this->*f)(n); };
-    parser.NoTerminals()[b.Rule]->AssignNodeScanningEvents(std::move(before), std::move(after));
-  }
+  BindRuleHandlers(handlers);
+  SetElementRules({rArgList, rIndexing, rExpression});
   // The operators as a Basic user expects them: arithmetic, then concatenation, then the
   // comparisons, then And, then Or and Xor. The unary operators bind tightest of all.
   static constexpr std::pair<TInstruction, int8_t> levels[] = {

@@ -33,6 +33,7 @@ public:
 
 protected:
   bool SpecialWord(const String& AUpperName, const TElementShape& AShape) override;
+  void CompleteElementShape(const TNoTerminalNode* ACodeNode, TElementShape& AShape) override;
   String PropertyNotReadableMessage() const override;
 
 private:
@@ -96,23 +97,12 @@ private:
   void EmitExitRoutine();
 
   // Expressions and names (basic_expressions.cpp).
-  void ExpressionBefore(TNoTerminalNode* ANode);
-  void ExpressionAfter(TNoTerminalNode* ANode);
   void OperatorAfter(TNoTerminalNode* ANode);
   void UnaryAfter(TNoTerminalNode* ANode);
   void RealAfter(TNoTerminalNode* ANode);
   void HexAfter(TNoTerminalNode* ANode);
   void StringAfter(TNoTerminalNode* ANode);
-  void VectorAfter(TNoTerminalNode* ANode);
-  void CallCodeBefore(TNoTerminalNode* ANode);
-  void DataValCodeBefore(TNoTerminalNode* ANode);
-  void DataRefCodeBefore(TNoTerminalNode* ANode);
   void NewCallCodeBefore(TNoTerminalNode* ANode);
-  void CompileElementNode(TNoTerminalNode* ACodeNode, TDataOperation AOperation);
-  void ArgListBefore(TNoTerminalNode* ANode);
-  void ArgListAfter(TNoTerminalNode* ANode);
-  void IndexingBefore(TNoTerminalNode* ANode);
-  void IndexingAfter(TNoTerminalNode* ANode);
 
   // The step literal of a For node (1 without one); False after reporting a malformed literal.
   bool ForStep(TNoTerminalNode* AForNode, double& AStep);

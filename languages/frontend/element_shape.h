@@ -14,13 +14,6 @@ namespace orv {
 
 class TNoTerminalNode;
 
-// The rule numbers of a grammar that an element's shape is read from.
-struct TElementRules {
-  int ArgList;
-  int Indexing;
-  int Expression;
-};
-
 // Fills the counts, member flags, argument positions and the by-reference position of the
 // element whose code rule is ACodeNode. A name read as the whole expression of an argument
 // (WholeArgument) may be passed by reference; a language whose element can be followed by

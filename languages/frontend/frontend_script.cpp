@@ -3,6 +3,7 @@
 
 #include "languages/frontend/frontend_script.h"
 
+#include "languages/frontend/element_shape.h"
 #include "languages/parser/syntax_parser.h"
 #include "source/core/class_registry.h"
 #include "source/core/script_exceptions.h"
@@ -93,6 +94,63 @@ void TatFrontEndScript::EmitCode() {
 int32_t TatFrontEndScript::GetScanningInputPos() const { return FSyntaxParser->ScanningInputPos(); }
 
 void TatFrontEndScript::ParserSourceChanged() { FSyntaxParser->SetStrings(ParserLines()); }
+
+// ---- Handlers --------------------------------------------------------------------------------
+
+void TatFrontEndScript::BindRule(int ARule, std::function<void(TNoTerminalNode*)> ABefore,
+                                 std::function<void(TNoTerminalNode*)> AAfter) {
+  FSyntaxParser->NoTerminals()[ARule]->AssignNodeScanningEvents(std::move(ABefore),
+                                                                 std::move(AAfter));
+}
+
+void TatFrontEndScript::ExpressionBefore(TNoTerminalNode*) { BeginExpression(); }
+
+void TatFrontEndScript::ExpressionAfter(TNoTerminalNode*) { EndExpression(); }
+
+void TatFrontEndScript::ArgListBefore(TNoTerminalNode* ANode) {
+  BeginArgList(CountChildren(ANode, FElementRules.Expression) > 0);
+}
+
+void TatFrontEndScript::ArgListAfter(TNoTerminalNode* ANode) {
+  EndArgList(CountChildren(ANode, FElementRules.Expression) > 0);
+}
+
+void TatFrontEndScript::IndexingBefore(TNoTerminalNode* ANode) {
+  BeginIndexing(CountChildren(ANode, FElementRules.Expression) > 0);
+}
+
+void TatFrontEndScript::IndexingAfter(TNoTerminalNode* ANode) {
+  EndIndexing(CountChildren(ANode, FElementRules.Expression) > 0);
+}
+
+void TatFrontEndScript::VectorAfter(TNoTerminalNode* ANode) {
+  Emit(inArrayOf)->vInteger = CountChildren(ANode, FElementRules.Expression);
+}
+
+void TatFrontEndScript::CallCodeBefore(TNoTerminalNode* ANode) {
+  CompileElementNode(ANode, doExec);
+}
+
+void TatFrontEndScript::DataValCodeBefore(TNoTerminalNode* ANode) {
+  CompileElementNode(ANode, doRead);
+}
+
+void TatFrontEndScript::DataRefCodeBefore(TNoTerminalNode* ANode) {
+  CompileElementNode(ANode, doWrite);
+}
+
+// The code rule stands after the element's name, arguments and indexes, whose code has been
+// emitted; the element's node is its parent.
+void TatFrontEndScript::CompileElementNode(TNoTerminalNode* ACodeNode, TDataOperation AOperation) {
+  TElementShape shape;
+  shape.Context.ElementName = PopIdentifier();
+  shape.Context.Operation = AOperation;
+  ReadElementShape(ACodeNode, FElementRules, shape);
+  CompleteElementShape(ACodeNode, shape);
+  CompileElement(shape);
+}
+
+void TatFrontEndScript::CompleteElementShape(const TNoTerminalNode*, TElementShape&) {}
 
 // ---- Emission helpers ------------------------------------------------------------------------
 

@@ -19,17 +19,17 @@
 //
 // How a front end uses it (the Pascal one, pascal_script.cpp, is the worked example):
 //   - in its constructor: SetOperatorLevel for each operator instruction of its table, then the
-//     grammar, lexical settings and handlers on SyntaxParser(); override Clear to reset its own
-//     state after TatFrontEndScript::Clear;
-//   - expression rule: BeginExpression before, EndExpression after; operators: BinaryOperator
-//     (instruction found from the operator's text) and UnaryOperator; literals through
-//     EmitIntegerLiteral, EmitRealLiteral, EmitStringLiteral and EmitConstant;
-//   - identifiers: push the token on stIdentifierList; argument list rule: BeginArgList and
-//     EndArgList (with "has arguments"); index rule: BeginIndexing and EndIndexing;
-//   - the empty code rule after an element: pop the name, fill a TElementShape from the tree
-//     (operation, counts, HasArgList, HasUpnode for a member after a dot, HasSubNode when a
-//     member follows, IsNewClause, the positions) and call CompileElement; a cast after it goes
-//     to CastToClass;
+//     grammar and lexical settings on SyntaxParser(), its handlers through BindRuleHandlers and
+//     its argument list, index and expression rules through SetElementRules; override Clear to
+//     reset its own state after TatFrontEndScript::Clear;
+//   - the expression, argument list, index, array literal and element code rules bind the
+//     shared handlers (ExpressionBefore ... DataRefCodeBefore); they read the element's shape
+//     off the tree (ReadElementShape) and call CompileElement; CompleteElementShape adds what
+//     only the language's tree says (IsNewClause, a cast that makes an argument a value); a
+//     cast after an element goes to CastToClass;
+//   - operators: BinaryOperator (instruction found from the operator's text) and UnaryOperator;
+//     literals through EmitIntegerLiteral, EmitRealLiteral, EmitStringLiteral and EmitConstant;
+//   - identifiers: push the token on stIdentifierList;
 //   - SpecialWord answers the words a bare name may stand for (statement words in a call
 //     statement, constant names in a value); PropertyNotReadableMessage words that error;
 //   - with objects: PushWithObject (stack top, class) and PopWithObjects; routine ends:
@@ -41,6 +41,7 @@
 
 #include <array>
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <vector>
 
@@ -71,6 +72,14 @@ struct TElementShape {
   // First position of each argument expression of the element's own argument list (the
   // by-reference errors point just before them).
   std::vector<int32_t> ArgumentPositions;
+};
+
+// The rule numbers of a grammar that an element's shape, argument lists and indexes are read
+// with.
+struct TElementRules {
+  int ArgList;
+  int Indexing;
+  int Expression;
 };
 
 // Reading the parse tree.
@@ -114,6 +123,48 @@ class TatFrontEndScript : public TatScript {
   virtual String PropertyNotReadableMessage() const;
   // The message for a compile that stopped because the source nests too deeply.
   virtual String NestingTooDeepMessage() const;
+
+  // ---- Handlers ----
+  // A rule's handlers, before and after its node is scanned (nil for none).
+  template <class TScript>
+  struct TRuleHandlers {
+    int Rule;
+    void (TScript::*Before)(TNoTerminalNode*);
+    void (TScript::*After)(TNoTerminalNode*);
+  };
+  // Binds each rule's handlers on the unit's parser.
+  template <class TScript, size_t N>
+  void BindRuleHandlers(const TRuleHandlers<TScript> (&AHandlers)[N]) {
+    auto* self = static_cast<TScript*>(this);
+    for (const TRuleHandlers<TScript>& h : AHandlers) {
+      std::function<void(TNoTerminalNode*)> before, after;
+      if (h.Before) before = [self, f = h.Before](TNoTerminalNode* n) { (self->*f)(n); };
+      if (h.After) after = [self, f = h.After](TNoTerminalNode* n) { (self->*f)(n); };
+      BindRule(h.Rule, std::move(before), std::move(after));
+    }
+  }
+  void BindRule(int ARule, std::function<void(TNoTerminalNode*)> ABefore,
+                std::function<void(TNoTerminalNode*)> AAfter);
+
+  // Handlers both grammars bind alike. They read the tree with the rules of SetElementRules.
+  void SetElementRules(const TElementRules& ARules) { FElementRules = ARules; }
+  void ExpressionBefore(TNoTerminalNode* ANode);
+  void ExpressionAfter(TNoTerminalNode* ANode);
+  void ArgListBefore(TNoTerminalNode* ANode);
+  void ArgListAfter(TNoTerminalNode* ANode);
+  void IndexingBefore(TNoTerminalNode* ANode);
+  void IndexingAfter(TNoTerminalNode* ANode);
+  // An array literal of the expressions of ANode.
+  void VectorAfter(TNoTerminalNode* ANode);
+  // The empty code rule after an element, by the operation the rule stands for.
+  void CallCodeBefore(TNoTerminalNode* ANode);
+  void DataValCodeBefore(TNoTerminalNode* ANode);
+  void DataRefCodeBefore(TNoTerminalNode* ANode);
+  // Pops the element's name, reads its shape off the tree and compiles it.
+  void CompileElementNode(TNoTerminalNode* ACodeNode, TDataOperation AOperation);
+  // What a language reads into an element's shape beyond the shared rules (a cast after it, a
+  // new clause).
+  virtual void CompleteElementShape(const TNoTerminalNode* ACodeNode, TElementShape& AShape);
 
   // ---- Emission helpers ----
   // Appends an instruction that records the current scanning position.
@@ -215,6 +266,7 @@ class TatFrontEndScript : public TatScript {
 
   // Whether the walk should run (the last parse succeeded).
   bool FParsedCorrectly = false;
+  TElementRules FElementRules{-1, -1, -1};
 
  private:
   enum TElementKind : uint8_t {

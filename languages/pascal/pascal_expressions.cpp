@@ -2,7 +2,6 @@
 // elements (a name with its arguments and indexes, possibly a member after a dot) whose
 // resolution TatFrontEndScript does once the front end has read their shape off the tree.
 
-#include "languages/frontend/element_shape.h"
 #include "languages/pascal/pascal_rules.h"
 #include "languages/pascal/pascal_script.h"
 
@@ -13,10 +12,6 @@ namespace orv {
 using namespace pascal_rules;
 
 // ---- Operators -------------------------------------------------------------------------------
-
-void TatPascalScript::ExpressionBefore(TNoTerminalNode*) { BeginExpression(); }
-
-void TatPascalScript::ExpressionAfter(TNoTerminalNode*) { EndExpression(); }
 
 void TatPascalScript::OperatorAfter(TNoTerminalNode* ANode) {
   struct TOperatorText {
@@ -120,46 +115,12 @@ void TatPascalScript::StringAfter(TNoTerminalNode* ANode) {
   EmitStringLiteral(DecodeStringLiteral(TokenText(ANode)));
 }
 
-void TatPascalScript::VectorAfter(TNoTerminalNode* ANode) {
-  Emit(inArrayOf)->vInteger = CountChildren(ANode, prExpression);
-}
-
 // ---- Elements --------------------------------------------------------------------------------
 
-void TatPascalScript::CallCodeBefore(TNoTerminalNode* ANode) { CompileElementNode(ANode, doExec); }
-
-void TatPascalScript::DataValCodeBefore(TNoTerminalNode* ANode) {
-  CompileElementNode(ANode, doRead);
-}
-
-void TatPascalScript::DataRefCodeBefore(TNoTerminalNode* ANode) {
-  CompileElementNode(ANode, doWrite);
-}
-
-void TatPascalScript::CompileElementNode(TNoTerminalNode* ACodeNode, TDataOperation AOperation) {
-  TElementShape shape;
-  shape.Context.ElementName = PopIdentifier();
-  shape.Context.Operation = AOperation;
-  ReadElementShape(ACodeNode, {prArgList, prIndexing, prExpression}, shape);
+void TatPascalScript::CompleteElementShape(const TNoTerminalNode* ACodeNode,
+                                           TElementShape& AShape) {
   // A cast after the name makes the argument a value.
-  if (ChildOfRule(ACodeNode, prAsClass)) shape.WholeArgument = false;
-  CompileElement(shape);
-}
-
-void TatPascalScript::ArgListBefore(TNoTerminalNode* ANode) {
-  BeginArgList(CountChildren(ANode, prExpression) > 0);
-}
-
-void TatPascalScript::ArgListAfter(TNoTerminalNode* ANode) {
-  EndArgList(CountChildren(ANode, prExpression) > 0);
-}
-
-void TatPascalScript::IndexingBefore(TNoTerminalNode* ANode) {
-  BeginIndexing(CountChildren(ANode, prExpression) > 0);
-}
-
-void TatPascalScript::IndexingAfter(TNoTerminalNode* ANode) {
-  EndIndexing(CountChildren(ANode, prExpression) > 0);
+  if (ChildOfRule(ACodeNode, prAsClass)) AShape.WholeArgument = false;
 }
 
 void TatPascalScript::AsClassAfter(TNoTerminalNode* ANode) { CastToClass(TokenText(ANode)); }

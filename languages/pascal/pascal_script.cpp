@@ -61,12 +61,7 @@ void TatPascalScript::SetUpParser() {
   TatSyntaxParser& parser = SyntaxParser();
   parser.SetGrammarText(QString::fromLatin1(PascalGrammarText));
   using P = TatPascalScript;
-  struct TBinding {
-    int Rule;
-    void (P::*Before)(TNoTerminalNode*);
-    void (P::*After)(TNoTerminalNode*);
-  };
-  static constexpr TBinding bindings[] = {
+  static constexpr TRuleHandlers<P> handlers[] = {
       {prGlobalDecl, &P::GlobalDeclBefore, nullptr},
       {prMain, &P::MainBefore, &P::MainAfter},
       {prUses, nullptr, &P::UsesAfter},
@@ -112,12 +107,8 @@ void TatPascalScript::SetUpParser() {
       {prIndexing, &P::IndexingBefore, &P::IndexingAfter},
       {prAsClass, nullptr, &P::AsClassAfter},
   };
-  for (const TBinding& b : bindings) {
-    TNodeScanProc before, after;
-    if (b.Before) before = [this, f = b.Before](TNoTerminalNode* n) { (this->*f)(n); };
-    if (b.After) after = [this, f = b.After](TNoTerminalNode* n) { (this->*f)(n); };
-    parser.NoTerminals()[b.Rule]->AssignNodeScanningEvents(std::move(before), std::move(after));
-  }
+  BindRuleHandlers(handlers);
+  SetElementRules({prArgList, prIndexing, prExpression});
   parser.NoTerminals()[prId]->SetOnAcceptNode(
       [this](TNoTerminalNode* n) { return AcceptIdentifier(n); });
   parser.SetStringDelimitter(u'\'');

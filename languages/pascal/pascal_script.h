@@ -31,6 +31,7 @@ class TatPascalScript : public TatFrontEndScript {
 
  protected:
   bool SpecialWord(const String& AUpperName, const TElementShape& AShape) override;
+  void CompleteElementShape(const TNoTerminalNode* ACodeNode, TElementShape& AShape) override;
 
  private:
   void SetUpParser();
@@ -84,22 +85,11 @@ class TatPascalScript : public TatFrontEndScript {
   void WithObjAfter(TNoTerminalNode* ANode);
 
   // Expressions and names.
-  void ExpressionBefore(TNoTerminalNode* ANode);
-  void ExpressionAfter(TNoTerminalNode* ANode);
   void OperatorAfter(TNoTerminalNode* ANode);
   void UnaryAfter(TNoTerminalNode* ANode);
   void RealAfter(TNoTerminalNode* ANode);
   void HexAfter(TNoTerminalNode* ANode);
   void StringAfter(TNoTerminalNode* ANode);
-  void VectorAfter(TNoTerminalNode* ANode);
-  void CallCodeBefore(TNoTerminalNode* ANode);
-  void DataValCodeBefore(TNoTerminalNode* ANode);
-  void DataRefCodeBefore(TNoTerminalNode* ANode);
-  void CompileElementNode(TNoTerminalNode* ACodeNode, TDataOperation AOperation);
-  void ArgListBefore(TNoTerminalNode* ANode);
-  void ArgListAfter(TNoTerminalNode* ANode);
-  void IndexingBefore(TNoTerminalNode* ANode);
-  void IndexingAfter(TNoTerminalNode* ANode);
   void AsClassAfter(TNoTerminalNode* ANode);
 
   // A for loop being compiled: its variable and its constant step.
