@@ -59,31 +59,17 @@ private:
   void IdAfter(TNoTerminalNode* ANode);
 
   // Statements (basic_statements.cpp).
-  void ForBefore(TNoTerminalNode* ANode);
   void ForAfter(TNoTerminalNode* ANode);
   void ForControlAfter(TNoTerminalNode* ANode);
-  void WhileLoopBefore(TNoTerminalNode* ANode);
-  void WhileLoopAfter(TNoTerminalNode* ANode);
-  void WhileTestBefore(TNoTerminalNode* ANode);
   void WhileTestAfter(TNoTerminalNode* ANode);
-  void RepeatLoopBefore(TNoTerminalNode* ANode);
   void RepeatLoopAfter(TNoTerminalNode* ANode);
-  void RepeatTestBefore(TNoTerminalNode* ANode);
   void RepeatTestAfter(TNoTerminalNode* ANode);
-  void IfBefore(TNoTerminalNode* ANode);
-  void IfAfter(TNoTerminalNode* ANode);
   void ThenBefore(TNoTerminalNode* ANode);
   void ThenAfter(TNoTerminalNode* ANode);
   void ElseIfBefore(TNoTerminalNode* ANode);
   void ElseIfAfter(TNoTerminalNode* ANode);
-  void ElseBefore(TNoTerminalNode* ANode);
-  void CaseBefore(TNoTerminalNode* ANode);
-  void CaseAfter(TNoTerminalNode* ANode);
   void CaseExprAfter(TNoTerminalNode* ANode);
-  void CaseBranchBefore(TNoTerminalNode* ANode);
-  void CaseBranchAfter(TNoTerminalNode* ANode);
   void CaseTestAfter(TNoTerminalNode* ANode);
-  void CaseMatchBefore(TNoTerminalNode* ANode);
   void CaseMatchAfter(TNoTerminalNode* ANode);
   void TryBefore(TNoTerminalNode* ANode);
   void TryStatementsAfter(TNoTerminalNode* ANode);

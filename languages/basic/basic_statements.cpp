@@ -1,6 +1,7 @@
 // The Basic front end: statements. Constructs save the counters they change on the context
 // stack when they open and take them back when they close, so they nest freely; labels are a
-// fixed prefix followed by the construct's number.
+// fixed prefix followed by the construct's number. What both languages compile alike (the
+// constructs' openings, case tests) is TatFrontEndScript's.
 
 #include "languages/basic/basic_rules.h"
 #include "languages/basic/basic_script.h"
@@ -26,13 +27,6 @@ bool IsElsePart(const TNoTerminalNode* ANode) {
 }  // namespace
 
 // ---- For ... Next ----------------------------------------------------------------------------
-
-void TatBasicScript::ForBefore(TNoTerminalNode*) {
-  PushContext(FCurrentFor);
-  PushContext(FCurrentLoop);
-  FCurrentFor = ++FForCount;
-  FCurrentLoop = lsFor;
-}
 
 bool TatBasicScript::ForStep(TNoTerminalNode* AForNode, double& AStep) {
   AStep = 1;
@@ -99,39 +93,9 @@ void TatBasicScript::ForAfter(TNoTerminalNode* ANode) {
 
 // ---- Do While|Until ... Loop, While ... End While, Do ... Loop While|Until -------------------
 
-void TatBasicScript::WhileLoopBefore(TNoTerminalNode*) {
-  PushContext(FCurrentWhile);
-  PushContext(FCurrentLoop);
-  FCurrentWhile = FWhileCount++;
-  FCurrentLoop = lsWhile;
-}
-
-void TatBasicScript::WhileTestBefore(TNoTerminalNode*) {
-  DefineLabel(LabelName("@WhileLoop", FCurrentWhile));
-}
-
 void TatBasicScript::WhileTestAfter(TNoTerminalNode* ANode) {
   const bool until = ANode->Count() > 0 && ANode->GetItem(0)->NoTerminalIndex() == rUntil;
   EmitJump(until ? inJumpIfTrue : inJumpIfFalse, LabelName("@EndWhile", FCurrentWhile));
-}
-
-void TatBasicScript::WhileLoopAfter(TNoTerminalNode*) {
-  EmitJump(inJump, LabelName("@WhileLoop", FCurrentWhile));
-  DefineLabel(LabelName("@EndWhile", FCurrentWhile));
-  FCurrentLoop = TLoopStatement(PopContext());
-  FCurrentWhile = PopContext();
-}
-
-void TatBasicScript::RepeatLoopBefore(TNoTerminalNode*) {
-  PushContext(FCurrentRepeat);
-  PushContext(FCurrentLoop);
-  FCurrentRepeat = ++FRepeatCount;
-  FCurrentLoop = lsRepeat;
-  DefineLabel(LabelName("@RepeatLoop", FCurrentRepeat));
-}
-
-void TatBasicScript::RepeatTestBefore(TNoTerminalNode*) {
-  DefineLabel(LabelName("@RepeatTest", FCurrentRepeat));
 }
 
 void TatBasicScript::RepeatTestAfter(TNoTerminalNode* ANode) {
@@ -146,16 +110,6 @@ void TatBasicScript::RepeatLoopAfter(TNoTerminalNode*) {
 }
 
 // ---- If ... ElseIf ... Else ... End If -------------------------------------------------------
-
-void TatBasicScript::IfBefore(TNoTerminalNode*) {
-  PushContext(FCurrentIf);
-  FCurrentIf = ++FIfCount;
-}
-
-void TatBasicScript::IfAfter(TNoTerminalNode*) {
-  DefineLabel(LabelName("@EndIf", FCurrentIf));
-  FCurrentIf = PopContext();
-}
 
 void TatBasicScript::ThenBefore(TNoTerminalNode* ANode) {
   const bool elsePart = IsElsePart(NextSibling(ANode));
@@ -174,23 +128,7 @@ void TatBasicScript::ElseIfBefore(TNoTerminalNode*) {
 
 void TatBasicScript::ElseIfAfter(TNoTerminalNode*) { IfAfter(nullptr); }
 
-void TatBasicScript::ElseBefore(TNoTerminalNode*) { DefineLabel(LabelName("@Else", FCurrentIf)); }
-
 // ---- Select Case -----------------------------------------------------------------------------
-
-namespace {
-
-String CaseLabel(int32_t ACase, const char* AKind, int32_t ALevel) {
-  return QStringLiteral("@Case%1%2%3").arg(ACase).arg(QLatin1String(AKind)).arg(ALevel);
-}
-
-}  // namespace
-
-void TatBasicScript::CaseBefore(TNoTerminalNode*) {
-  PushContext(FCurrentCase);
-  PushContext(FCaseVarIndex);
-  FCurrentCase = ++FCaseCount;
-}
 
 void TatBasicScript::CaseExprAfter(TNoTerminalNode*) {
   TatVariableInfo* selector =
@@ -199,40 +137,15 @@ void TatBasicScript::CaseExprAfter(TNoTerminalNode*) {
   GenerateStoreVar(selector, false);
 }
 
-void TatBasicScript::CaseBranchBefore(TNoTerminalNode*) {
-  ++FCaseBranchLevel;
-  DefineLabel(CaseLabel(FCurrentCase, "Branch", FCaseBranchLevel));
-}
-
-void TatBasicScript::CaseBranchAfter(TNoTerminalNode*) { --FCaseBranchLevel; }
-
-// Every test but the last of a branch jumps to the branch's statements when it matches; the last
-// jumps to the next branch when it does not.
 void TatBasicScript::CaseTestAfter(TNoTerminalNode* ANode) {
   const TNoTerminalNode* next = NextSibling(ANode);
-  const bool last = !next || next->NoTerminalIndex() != rCaseTest;
-  const String selector = LabelName("#Case", FCurrentCase);
-  if (last)
-    GenerateVarTest(FCaseVarIndex, selector, 0,
-                    CaseLabel(FCurrentCase, "Branch", FCaseBranchLevel + 1));
-  else
-    GenerateVarTest(FCaseVarIndex, selector, 1, CaseLabel(FCurrentCase, "Match", FCaseBranchLevel));
-}
-
-void TatBasicScript::CaseMatchBefore(TNoTerminalNode*) {
-  DefineLabel(CaseLabel(FCurrentCase, "Match", FCaseBranchLevel));
+  CaseTest(!next || next->NoTerminalIndex() != rCaseTest);
 }
 
 void TatBasicScript::CaseMatchAfter(TNoTerminalNode* ANode) {
   const TNoTerminalNode* next = NextSibling(ANode);
   if (next && next->NoTerminalIndex() == rCaseBranch)
     EmitJump(inJump, LabelName("@EndCase", FCurrentCase));
-}
-
-void TatBasicScript::CaseAfter(TNoTerminalNode*) {
-  DefineLabel(LabelName("@EndCase", FCurrentCase));
-  FCaseVarIndex = PopContext();
-  FCurrentCase = PopContext();
 }
 
 // ---- Try ... Catch|Except|Finally ... End Try ------------------------------------------------

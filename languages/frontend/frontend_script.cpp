@@ -152,6 +152,99 @@ void TatFrontEndScript::CompileElementNode(TNoTerminalNode* ACodeNode, TDataOper
 
 void TatFrontEndScript::CompleteElementShape(const TNoTerminalNode*, TElementShape&) {}
 
+// ---- Statements ------------------------------------------------------------------------------
+
+void TatFrontEndScript::IfBefore(TNoTerminalNode*) {
+  PushContext(FCurrentIf);
+  FCurrentIf = ++FIfCount;
+}
+
+void TatFrontEndScript::IfAfter(TNoTerminalNode*) {
+  DefineLabel(LabelName("@EndIf", FCurrentIf));
+  FCurrentIf = PopContext();
+}
+
+void TatFrontEndScript::ElseBefore(TNoTerminalNode*) {
+  DefineLabel(LabelName("@Else", FCurrentIf));
+}
+
+void TatFrontEndScript::ForBefore(TNoTerminalNode*) {
+  PushContext(FCurrentFor);
+  PushContext(FCurrentLoop);
+  FCurrentFor = ++FForCount;
+  FCurrentLoop = lsFor;
+}
+
+void TatFrontEndScript::WhileBefore(TNoTerminalNode*) {
+  PushContext(FCurrentWhile);
+  PushContext(FCurrentLoop);
+  FCurrentWhile = FWhileCount++;
+  FCurrentLoop = lsWhile;
+}
+
+void TatFrontEndScript::WhileTestBefore(TNoTerminalNode*) {
+  DefineLabel(LabelName("@WhileLoop", FCurrentWhile));
+}
+
+void TatFrontEndScript::WhileAfter(TNoTerminalNode*) {
+  EmitJump(inJump, LabelName("@WhileLoop", FCurrentWhile));
+  DefineLabel(LabelName("@EndWhile", FCurrentWhile));
+  FCurrentLoop = TLoopStatement(PopContext());
+  FCurrentWhile = PopContext();
+}
+
+void TatFrontEndScript::RepeatBefore(TNoTerminalNode*) {
+  PushContext(FCurrentRepeat);
+  PushContext(FCurrentLoop);
+  FCurrentRepeat = ++FRepeatCount;
+  FCurrentLoop = lsRepeat;
+  DefineLabel(LabelName("@RepeatLoop", FCurrentRepeat));
+}
+
+void TatFrontEndScript::RepeatTestBefore(TNoTerminalNode*) {
+  DefineLabel(LabelName("@RepeatTest", FCurrentRepeat));
+}
+
+namespace {
+
+String CaseLabel(int32_t ACase, const char* AKind, int32_t ABranch) {
+  return QStringLiteral("@Case%1%2%3").arg(ACase).arg(QLatin1String(AKind)).arg(ABranch);
+}
+
+}  // namespace
+
+void TatFrontEndScript::CaseBefore(TNoTerminalNode*) {
+  PushContext(FCurrentCase);
+  PushContext(FCaseVarIndex);
+  FCurrentCase = ++FCaseCount;
+}
+
+void TatFrontEndScript::CaseBranchBefore(TNoTerminalNode*) {
+  ++FCaseBranchLevel;
+  DefineLabel(CaseLabel(FCurrentCase, "Branch", FCaseBranchLevel));
+}
+
+void TatFrontEndScript::CaseBranchAfter(TNoTerminalNode*) { --FCaseBranchLevel; }
+
+void TatFrontEndScript::CaseTest(bool ALastOfBranch) {
+  const String selector = LabelName("#Case", FCurrentCase);
+  if (ALastOfBranch)
+    GenerateVarTest(FCaseVarIndex, selector, 0,
+                    CaseLabel(FCurrentCase, "Branch", FCaseBranchLevel + 1));
+  else
+    GenerateVarTest(FCaseVarIndex, selector, 1, CaseLabel(FCurrentCase, "Match", FCaseBranchLevel));
+}
+
+void TatFrontEndScript::CaseMatchBefore(TNoTerminalNode*) {
+  DefineLabel(CaseLabel(FCurrentCase, "Match", FCaseBranchLevel));
+}
+
+void TatFrontEndScript::CaseAfter(TNoTerminalNode*) {
+  DefineLabel(LabelName("@EndCase", FCurrentCase));
+  FCaseVarIndex = PopContext();
+  FCurrentCase = PopContext();
+}
+
 // ---- Emission helpers ------------------------------------------------------------------------
 
 void TatFrontEndScript::ElementError(const char* AFormat) {

@@ -165,6 +165,25 @@ class TatFrontEndScript : public TatScript {
   // What a language reads into an element's shape beyond the shared rules (a cast after it, a
   // new clause).
   virtual void CompleteElementShape(const TNoTerminalNode* ACodeNode, TElementShape& AShape);
+  // Statements both languages compile alike. A construct keeps the counters of the enclosing one
+  // on the context stack; its labels are a prefix and its number ("@EndIf3").
+  void IfBefore(TNoTerminalNode* ANode);
+  void IfAfter(TNoTerminalNode* ANode);
+  void ElseBefore(TNoTerminalNode* ANode);
+  void ForBefore(TNoTerminalNode* ANode);
+  void WhileBefore(TNoTerminalNode* ANode);
+  void WhileTestBefore(TNoTerminalNode* ANode);
+  void WhileAfter(TNoTerminalNode* ANode);
+  void RepeatBefore(TNoTerminalNode* ANode);
+  void RepeatTestBefore(TNoTerminalNode* ANode);
+  void CaseBefore(TNoTerminalNode* ANode);
+  void CaseBranchBefore(TNoTerminalNode* ANode);
+  void CaseBranchAfter(TNoTerminalNode* ANode);
+  void CaseMatchBefore(TNoTerminalNode* ANode);
+  void CaseAfter(TNoTerminalNode* ANode);
+  // A test of a case branch against the selector: every test but the last of its branch jumps
+  // to the branch's statements when it matches; the last jumps to the next branch when not.
+  void CaseTest(bool ALastOfBranch);
 
   // ---- Emission helpers ----
   // Appends an instruction that records the current scanning position.

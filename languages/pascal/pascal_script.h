@@ -55,28 +55,14 @@ class TatPascalScript : public TatFrontEndScript {
   void IdAfter(TNoTerminalNode* ANode);
 
   // Statements.
-  void IfBefore(TNoTerminalNode* ANode);
-  void IfAfter(TNoTerminalNode* ANode);
   void ThenBefore(TNoTerminalNode* ANode);
   void ThenAfter(TNoTerminalNode* ANode);
-  void ElseBefore(TNoTerminalNode* ANode);
-  void WhileBefore(TNoTerminalNode* ANode);
-  void WhileAfter(TNoTerminalNode* ANode);
-  void WhileControlBefore(TNoTerminalNode* ANode);
   void WhileControlAfter(TNoTerminalNode* ANode);
-  void RepeatBefore(TNoTerminalNode* ANode);
-  void UntilBefore(TNoTerminalNode* ANode);
   void UntilAfter(TNoTerminalNode* ANode);
-  void ForBefore(TNoTerminalNode* ANode);
   void ForAfter(TNoTerminalNode* ANode);
   void ForControlAfter(TNoTerminalNode* ANode);
-  void CaseBefore(TNoTerminalNode* ANode);
-  void CaseAfter(TNoTerminalNode* ANode);
   void CaseExprAfter(TNoTerminalNode* ANode);
-  void CaseBranchBefore(TNoTerminalNode* ANode);
-  void CaseBranchAfter(TNoTerminalNode* ANode);
   void CaseTestAfter(TNoTerminalNode* ANode);
-  void CaseMatchBefore(TNoTerminalNode* ANode);
   void CaseMatchAfter(TNoTerminalNode* ANode);
   void TryBefore(TNoTerminalNode* ANode);
   void TryStatementsAfter(TNoTerminalNode* ANode);

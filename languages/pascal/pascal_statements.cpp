@@ -1,7 +1,8 @@
 // Pascal statements: if, while, repeat, for, case, try, with, and the statement words exit,
 // break, continue, abort and nothing. Control flow goes through named labels: a prefix and the
 // construct's number ("@EndIf3"); enclosing constructs keep their number and loop kind on the
-// context stack and get them back when they end, so constructs nest freely.
+// context stack and get them back when they end, so constructs nest freely. What both
+// languages compile alike (the constructs' openings, case tests) is TatFrontEndScript's.
 
 #include "languages/pascal/pascal_rules.h"
 #include "languages/pascal/pascal_script.h"
@@ -18,11 +19,6 @@ using namespace pascal_rules;
 
 // ---- if --------------------------------------------------------------------------------------
 
-void TatPascalScript::IfBefore(TNoTerminalNode*) {
-  PushContext(FCurrentIf);
-  FCurrentIf = ++FIfCount;
-}
-
 void TatPascalScript::ThenBefore(TNoTerminalNode* ANode) {
   const bool hasElse = ANode->ParentNode()->Count() > 2;
   EmitJump(inJumpIfFalse, LabelName(hasElse ? "@Else" : "@EndIf", FCurrentIf));
@@ -32,50 +28,13 @@ void TatPascalScript::ThenAfter(TNoTerminalNode* ANode) {
   if (ANode->ParentNode()->Count() > 2) EmitJump(inJump, LabelName("@EndIf", FCurrentIf));
 }
 
-void TatPascalScript::ElseBefore(TNoTerminalNode*) { DefineLabel(LabelName("@Else", FCurrentIf)); }
-
-void TatPascalScript::IfAfter(TNoTerminalNode*) {
-  DefineLabel(LabelName("@EndIf", FCurrentIf));
-  FCurrentIf = PopContext();
-}
-
 // ---- while -----------------------------------------------------------------------------------
-
-void TatPascalScript::WhileBefore(TNoTerminalNode*) {
-  PushContext(FCurrentWhile);
-  FCurrentWhile = FWhileCount++;
-  PushContext(FCurrentLoop);
-  FCurrentLoop = lsWhile;
-}
-
-void TatPascalScript::WhileControlBefore(TNoTerminalNode*) {
-  DefineLabel(LabelName("@WhileLoop", FCurrentWhile));
-}
 
 void TatPascalScript::WhileControlAfter(TNoTerminalNode*) {
   EmitJump(inJumpIfFalse, LabelName("@EndWhile", FCurrentWhile));
 }
 
-void TatPascalScript::WhileAfter(TNoTerminalNode*) {
-  EmitJump(inJump, LabelName("@WhileLoop", FCurrentWhile));
-  DefineLabel(LabelName("@EndWhile", FCurrentWhile));
-  FCurrentLoop = TLoopStatement(PopContext());
-  FCurrentWhile = PopContext();
-}
-
 // ---- repeat ----------------------------------------------------------------------------------
-
-void TatPascalScript::RepeatBefore(TNoTerminalNode*) {
-  PushContext(FCurrentRepeat);
-  FCurrentRepeat = ++FRepeatCount;
-  PushContext(FCurrentLoop);
-  FCurrentLoop = lsRepeat;
-  DefineLabel(LabelName("@RepeatLoop", FCurrentRepeat));
-}
-
-void TatPascalScript::UntilBefore(TNoTerminalNode*) {
-  DefineLabel(LabelName("@RepeatTest", FCurrentRepeat));
-}
 
 void TatPascalScript::UntilAfter(TNoTerminalNode*) {
   EmitJump(inJumpIfFalse, LabelName("@RepeatLoop", FCurrentRepeat));
@@ -85,13 +44,6 @@ void TatPascalScript::UntilAfter(TNoTerminalNode*) {
 }
 
 // ---- for -------------------------------------------------------------------------------------
-
-void TatPascalScript::ForBefore(TNoTerminalNode*) {
-  PushContext(FCurrentFor);
-  FCurrentFor = ++FForCount;
-  PushContext(FCurrentLoop);
-  FCurrentLoop = lsFor;
-}
 
 bool TatPascalScript::ForStep(TNoTerminalNode* AForNode, double& AStep) {
   AStep = 1;
@@ -168,20 +120,6 @@ void TatPascalScript::ForAfter(TNoTerminalNode*) {
 
 // ---- case ------------------------------------------------------------------------------------
 
-namespace {
-
-String CaseLabel(int32_t ACase, const char* AKind, int32_t ABranch) {
-  return QStringLiteral("@Case%1%2%3").arg(ACase).arg(QLatin1String(AKind)).arg(ABranch);
-}
-
-}  // namespace
-
-void TatPascalScript::CaseBefore(TNoTerminalNode*) {
-  PushContext(FCurrentCase);
-  FCurrentCase = ++FCaseCount;
-  PushContext(FCaseVarIndex);
-}
-
 void TatPascalScript::CaseExprAfter(TNoTerminalNode*) {
   if (!CurrentRoutine()) return;
   TatVariableInfo* selector =
@@ -190,26 +128,10 @@ void TatPascalScript::CaseExprAfter(TNoTerminalNode*) {
   GenerateStoreVar(selector, false);
 }
 
-void TatPascalScript::CaseBranchBefore(TNoTerminalNode*) {
-  ++FCaseBranchLevel;
-  DefineLabel(CaseLabel(FCurrentCase, "Branch", FCaseBranchLevel));
-}
-
 void TatPascalScript::CaseTestAfter(TNoTerminalNode* ANode) {
   TNoTerminalNode* branch = ANode->ParentNode();
   const int next = ANode->Index() + 1;
-  const bool moreTests =
-      next < branch->Count() && branch->GetItem(next)->NoTerminalIndex() == prCaseTest;
-  const String selector = LabelName("#Case", FCurrentCase);
-  if (moreTests)
-    GenerateVarTest(FCaseVarIndex, selector, 1, CaseLabel(FCurrentCase, "Match", FCaseBranchLevel));
-  else
-    GenerateVarTest(FCaseVarIndex, selector, 0,
-                    CaseLabel(FCurrentCase, "Branch", FCaseBranchLevel + 1));
-}
-
-void TatPascalScript::CaseMatchBefore(TNoTerminalNode*) {
-  DefineLabel(CaseLabel(FCurrentCase, "Match", FCaseBranchLevel));
+  CaseTest(next >= branch->Count() || branch->GetItem(next)->NoTerminalIndex() != prCaseTest);
 }
 
 void TatPascalScript::CaseMatchAfter(TNoTerminalNode* ANode) {
@@ -217,14 +139,6 @@ void TatPascalScript::CaseMatchAfter(TNoTerminalNode* ANode) {
   const int next = ANode->Index() + 1;
   if (next < branch->Count() && branch->GetItem(next)->NoTerminalIndex() == prCaseBranch)
     EmitJump(inJump, LabelName("@EndCase", FCurrentCase));
-}
-
-void TatPascalScript::CaseBranchAfter(TNoTerminalNode*) { --FCaseBranchLevel; }
-
-void TatPascalScript::CaseAfter(TNoTerminalNode*) {
-  DefineLabel(LabelName("@EndCase", FCurrentCase));
-  FCaseVarIndex = PopContext();
-  FCurrentCase = PopContext();
 }
 
 // ---- try -------------------------------------------------------------------------------------
