@@ -353,16 +353,8 @@ template <class C, class... A>
 TValue ConstructInvoke(void*, TClass AClass, std::span<TValue> AArgs) {
   // A class reference of a descendant makes the descendant when it has the same constructor.
   (void)AClass;
-  return CallConverted<C*, A...>([](auto&&... args) -> C* {
-    C* object = new C(args...);
-    try {
-      object->AfterConstruction();
-    } catch (...) {
-      object->Free();
-      throw;
-    }
-    return object;
-  }, AArgs, std::index_sequence_for<A...>{});
+  return CallConverted<C*, A...>([](auto&&... args) -> C* { return Construct<C, A...>(args...); },
+                                 AArgs, std::index_sequence_for<A...>{});
 }
 
 template <auto Member> struct DataMemberInfo;

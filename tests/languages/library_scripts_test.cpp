@@ -8,29 +8,13 @@
 #include "platform/rtl/dispatch.h"
 #include "source/core/script_exceptions.h"
 #include "source/core/scripter.h"
+#include "tests/languages/automation_counter.h"
 #include "tests/platform/fixtures/qt_printers.h"
 
 #include <gtest/gtest.h>
 
 namespace orv {
 namespace {
-
-// A late-bound counter: Add(n) adds and answers the total, Value reads and writes it.
-class TCounter : public TInterfacedDispatch {
-public:
-  Variant Invoke(const String& Name, TDispatchKind Kind, std::span<const Variant> Args) override {
-    if (Name.compare(QLatin1String("Add"), Qt::CaseInsensitive) == 0 && Kind == dkMethod)
-      return Variant(FValue += Args[0].AsInteger());
-    if (Name.compare(QLatin1String("Value"), Qt::CaseInsensitive) == 0) {
-      if (Kind == dkPropertyPut) FValue = Args.back().AsInteger();
-      return Variant(FValue);
-    }
-    throw EOleError(QStringLiteral("Unknown name: ") + Name);
-  }
-
-private:
-  int FValue = 0;
-};
 
 // A host class scripts create and free themselves.
 class TProbeObject : public TObject {

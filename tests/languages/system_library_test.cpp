@@ -8,6 +8,7 @@
 #include "platform/rtl/dispatch.h"
 #include "platform/rtl/random.h"
 #include "source/core/script_values.h"
+#include "tests/languages/automation_counter.h"
 #include "tests/languages/library_harness.h"
 
 #include <QDir>
@@ -320,23 +321,6 @@ TEST(SystemLibraryDialogs, GoThroughTheMachine) {
 }
 
 // ---- Automation objects ----------------------------------------------------------------------
-
-// A late-bound counter: Add(n) adds, Value reads and writes the total.
-class TCounter : public TInterfacedDispatch {
-public:
-  Variant Invoke(const String& Name, TDispatchKind Kind, std::span<const Variant> Args) override {
-    if (Name.compare(QLatin1String("Add"), Qt::CaseInsensitive) == 0 && Kind == dkMethod)
-      return Variant(FValue += Args[0].AsInteger());
-    if (Name.compare(QLatin1String("Value"), Qt::CaseInsensitive) == 0) {
-      if (Kind == dkPropertyPut) FValue = Args.back().AsInteger();
-      return Variant(FValue);
-    }
-    throw EOleError(QStringLiteral("Unknown name"));
-  }
-
-private:
-  int FValue = 0;
-};
 
 TEST_F(SystemLibrary, AutomationObjectsComeFromTheRegistry) {
   RegisterAutomationClass(QStringLiteral("Test.Counter"), [] { return new TCounter; });
