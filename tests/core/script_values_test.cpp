@@ -5,6 +5,7 @@
 #include "platform/rtl/exceptions.h"
 #include "source/core/script_exceptions.h"
 #include "source/core/simplified_code.h"
+#include "tests/platform/fixtures/error_text.h"
 
 #include <gtest/gtest.h>
 
@@ -44,15 +45,6 @@ ORV_IMPLEMENT_CLASS(TCircle, "Shapes")
 ORV_IMPLEMENT_CLASS(TPen, "Shapes")
 
 namespace {
-
-std::string ErrorText(const std::function<void()>& F) {
-  try {
-    F();
-  } catch (const Exception& e) {
-    return (e.ClassName() + ": " + e.Message()).toStdString();
-  }
-  return "no error";
-}
 
 const Variant kNull = Variant::Null();
 

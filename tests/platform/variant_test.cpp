@@ -2,6 +2,7 @@
 
 #include "platform/rtl/dispatch.h"
 #include "platform/rtl/exceptions.h"
+#include "tests/platform/fixtures/error_text.h"
 
 #include <gtest/gtest.h>
 
@@ -29,15 +30,6 @@ std::string Eval(const std::function<Variant()>& F) {
   } catch (const Exception& e) {
     return "!" + e.ClassName().toStdString();
   }
-}
-
-std::string ErrorText(const std::function<void()>& F) {
-  try {
-    F();
-  } catch (const Exception& e) {
-    return (e.ClassName() + ": " + e.Message()).toStdString();
-  }
-  return "no error";
 }
 
 Variant Cur(int64_t Scaled) { return Variant(Currency{Scaled}); }
