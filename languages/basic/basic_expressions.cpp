@@ -60,26 +60,8 @@ void TatBasicScript::RealAfter(TNoTerminalNode* ANode) {
     EmitIntegerLiteral(text, pos);
 }
 
-int32_t TatBasicScript::HexValue(const String& AToken) {
-  uint32_t value = 0;
-  for (int i = 2; i < AToken.size(); ++i) {
-    const char16_t c = AToken[i].unicode();
-    uint32_t digit;
-    if (c >= u'0' && c <= u'9')
-      digit = c - u'0';
-    else if (c >= u'a' && c <= u'f')
-      digit = c - u'a' + 10;
-    else if (c >= u'A' && c <= u'F')
-      digit = c - u'A' + 10;
-    else
-      break;
-    value = (value << 4) | digit;
-  }
-  return int32_t(value);
-}
-
 void TatBasicScript::HexAfter(TNoTerminalNode* ANode) {
-  Emit(inPushInteger)->valueInt64 = HexValue(TokenText(ANode));
+  Emit(inPushInteger)->valueInt64 = HexLiteralValue(TokenText(ANode), 2);
 }
 
 String TatBasicScript::DecodeStringLiteral(const String& AToken) {

@@ -26,8 +26,6 @@ public:
 
   // A string literal token ("a""b") as the text it stands for.
   static String DecodeStringLiteral(const String& AToken);
-  // A hexadecimal literal ("0x" and digits) through a 32-bit accumulator, sign-extended.
-  static int32_t HexValue(const String& AToken);
   // Whether a word is one of the language's reserved words (any case).
   static bool IsReservedWord(const String& AWord);
 

@@ -429,6 +429,24 @@ void TatFrontEndScript::EmitRealLiteral(const String& AText, int32_t APos) {
   Emit(inPushDouble)->vDouble = value;
 }
 
+int32_t TatFrontEndScript::HexLiteralValue(const String& AToken, int APrefixLength) {
+  uint32_t value = 0;
+  for (int i = APrefixLength; i < AToken.size(); ++i) {
+    const char16_t c = AToken[i].unicode();
+    uint32_t digit;
+    if (c >= u'0' && c <= u'9')
+      digit = c - u'0';
+    else if (c >= u'a' && c <= u'f')
+      digit = c - u'a' + 10;
+    else if (c >= u'A' && c <= u'F')
+      digit = c - u'A' + 10;
+    else
+      break;
+    value = (value << 4) | digit;
+  }
+  return int32_t(value);
+}
+
 void TatFrontEndScript::EmitStringLiteral(const String& AValue) {
   Emit(inPushString)->vString = AValue;
 }

@@ -53,24 +53,8 @@ void TatPascalScript::RealAfter(TNoTerminalNode* ANode) {
     EmitRealLiteral(TokenText(ANode), ANode->InputInitialPos() - 1);
 }
 
-int32_t TatPascalScript::HexValue(const String& AToken) {
-  uint32_t value = 0;
-  for (int i = 1; i < AToken.size(); ++i) {
-    const char16_t c = AToken[i].unicode();
-    uint32_t digit = 0;
-    if (c >= u'0' && c <= u'9')
-      digit = c - u'0';
-    else if (c >= u'a' && c <= u'f')
-      digit = c - u'a' + 10;
-    else if (c >= u'A' && c <= u'F')
-      digit = c - u'A' + 10;
-    value = (value << 4) | digit;
-  }
-  return int32_t(value);
-}
-
 void TatPascalScript::HexAfter(TNoTerminalNode* ANode) {
-  Emit(inPushInteger)->valueInt64 = HexValue(TokenText(ANode));
+  Emit(inPushInteger)->valueInt64 = HexLiteralValue(TokenText(ANode), 1);
 }
 
 String TatPascalScript::DecodeStringLiteral(const String& AToken, QChar ADelimiter) {

@@ -26,8 +26,6 @@ class TatPascalScript : public TatFrontEndScript {
 
   // A string literal token ('it''s', #13#10, #$41 ...) as the text it stands for.
   static String DecodeStringLiteral(const String& AToken, QChar ADelimiter = u'\'');
-  // A hexadecimal literal ("$" and digits) through a 32-bit accumulator, sign-extended.
-  static int32_t HexValue(const String& AToken);
 
  protected:
   bool SpecialWord(const String& AUpperName, const TElementShape& AShape) override;
