@@ -465,6 +465,8 @@ struct VariantAccess {
       return Variant(static_cast<int32_t>(Value));
     return Variant(static_cast<int64_t>(Value));
   }
+  // The text of a string value, for appending in place.
+  static String& Str(Variant& v) noexcept { return v.FString; }
   static const TVarArrayData* Array(const Variant& v) noexcept { return v.FArray; }
   static TVarArrayData*& Array(Variant& v) noexcept { return v.FArray; }
   static void SetArray(Variant& v, TVarArrayData* a, TVarType elementType) noexcept {

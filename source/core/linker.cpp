@@ -154,6 +154,15 @@ void MarkFusedSequences(const std::vector<TSimplifiedCode*>& APositions) {
     }
     head->vFused = FusedKind(operatorIndex, constant, tail);
   }
+  for (int i = 0; i + 3 < count; ++i) {
+    TSimplifiedCode* const* run = &APositions[size_t(i)];
+    if (run[0]->OpCode == inPushVar && run[1]->OpCode == inPushString &&
+        (run[2]->OpCode == inOperAdd || run[2]->OpCode == inOperConcat) &&
+        run[3]->OpCode == inStoreVar && run[3]->vInteger == run[0]->vInteger &&
+        !target[size_t(i + 1)] && !target[size_t(i + 2)] && !target[size_t(i + 3)] &&
+        adjacent(i, 4))
+      run[0]->vFused = FusedAppend;
+  }
 }
 
 // ---- Linking -----------------------------------------------------------------------------------

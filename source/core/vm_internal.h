@@ -3,6 +3,7 @@
 
 #include "platform/classes/object.h"
 #include "platform/rtl/variant.h"
+#include "platform/rtl/variant_internal.h"
 #include "source/core/virtual_machine.h"
 
 #include <cmath>
@@ -45,6 +46,10 @@ inline constexpr uint8_t FusedKind(int AOperatorIndex, bool AConstant, int ATail
 //   PushInteger k; PushVar i; OperAdd; Jump L      (the head is the PushInteger)
 //   L: StoreVar i; PushVar i; PushVar stop; OperLE (OperGE for k < 0); JumpIfFalse end
 inline constexpr uint8_t FusedForStep = 1 + 9 * FusedFormCount;
+// An append to a string local: PushVar s; PushString c; OperAdd | OperConcat; StoreVar s. When
+// s holds a UnicodeString the constant is appended to it in place (the same text and kind the
+// operator gives for two UnicodeStrings), without copying s.
+inline constexpr uint8_t FusedAppend = FusedForStep + 1;
 
 inline constexpr bool FusedWithConstant(uint8_t AKind) { return ((AKind - 1) % FusedFormCount) & 1; }
 inline constexpr int FusedTail(uint8_t AKind) { return ((AKind - 1) % FusedFormCount) >> 1; }
@@ -190,6 +195,32 @@ inline void MoveValue(Variant& ADest, Variant& ASource) {
     ADest = ASource;
   else if (&ADest != &ASource)
     ADest = std::move(ASource);
+}
+
+// The element a one-dimensional Variant array holds at an integer index, nil when the general
+// path must decide (another kind of value or array, another index type, out of range).
+inline Variant* FastArrayElement(const Variant& AArray, const Variant& AIndex) noexcept {
+  if (AArray.VType() != (varArray | varVariant)) return nullptr;
+  int64_t i;
+  if (AIndex.VType() == varInteger)
+    i = AIndex.VInteger();
+  else if (AIndex.VType() == varInt64)
+    i = AIndex.VInt64();
+  else
+    return nullptr;
+  TVarArrayData* data = const_cast<TVarArrayData*>(VariantAccess::Array(AArray));
+  if (data->Bounds.size() != 1) return nullptr;
+  i -= data->Bounds[0].LowBound;
+  if (i < 0 || i >= data->Bounds[0].ElementCount) return nullptr;
+  return &data->Elements[size_t(i)];
+}
+
+// The same for a store: only an unshared array is written in place.
+inline Variant* FastArrayElementForStore(Variant& AArray, const Variant& AIndex) noexcept {
+  Variant* element = FastArrayElement(AArray, AIndex);
+  if (element && VariantAccess::Array(AArray)->RefCount.load(std::memory_order_acquire) != 1)
+    return nullptr;
+  return element;
 }
 
 // Truth of a value for the conditional jumps.

@@ -39,11 +39,11 @@ ORV_DISPATCH_LOOP void TatVirtualMachine::Interpret(TSimplifiedCode* AStart, int
   // where none is specialised.
 #define ORV_FUSED_LABELS(Op) \
   &&F_##Op##_0_0, &&F_##Op##_1_0, &&F_##Op##_0_1, &&F_##Op##_1_1, &&F_##Op##_0_2, &&F_##Op##_1_2,
-  static void* const fusedLabels[FusedForStep + 1] = {
+  static void* const fusedLabels[FusedAppend + 1] = {
       &&fused, ORV_FUSED_LABELS(OperAdd) ORV_FUSED_LABELS(OperSub) ORV_FUSED_LABELS(OperMul)
           ORV_FUSED_LABELS(OperNE) ORV_FUSED_LABELS(OperGE) ORV_FUSED_LABELS(OperLE)
               ORV_FUSED_LABELS(OperEqual) ORV_FUSED_LABELS(OperGreater)
-                  ORV_FUSED_LABELS(OperLess) &&for_step};
+                  ORV_FUSED_LABELS(OperLess) &&for_step, &&append};
 #undef ORV_FUSED_LABELS
 
   Variant* const stack = FProcStack;
@@ -123,12 +123,33 @@ ORV_DISPATCH_LOOP void TatVirtualMachine::Interpret(TSimplifiedCode* AStart, int
   const Variant& r = sp[1].Deref(); \
   const Variant& l = lslot.Deref()
 #define PUSHED() ++sp
+// Two UnicodeStrings: the left slot's own text is extended when it holds the left operand.
+#define APPEND_STRINGS()                                 \
+  do {                                                   \
+    if (&l == &lslot)                                    \
+      VariantAccess::Str(lslot).append(r.VString());     \
+    else                                                 \
+      lslot = Variant(l.VString() + r.VString());        \
+  } while (0)
 #define COMPARE(op)           \
   {                           \
     BINARY();                 \
     lslot.SetBoolean(l op r); \
     PUSHED();                 \
     NEXT();                   \
+  }
+// One index into an unshared one-dimensional Variant array, in range: stored in place.
+#define STORE_INDEXED_FAST(dst)                                                      \
+  if (pc->vByte == 1 && ORV_LIKELY(sp - stack >= 2)) {                              \
+    Variant& target = (dst).Deref();                                                \
+    const Variant& value = sp[-2].Deref();                                          \
+    if (&value != &target) {                                                        \
+      if (Variant* element = FastArrayElementForStore(target, sp[-1].Deref())) {    \
+        *element = value;                                                           \
+        sp -= 2;                                                                    \
+        NEXT();                                                                     \
+      }                                                                             \
+    }                                                                               \
   }
 #define JUMP_IF(cond)                              \
   if (cond) next = static_cast<TSimplifiedCode*>(pc->vPointer)
@@ -213,14 +234,21 @@ ORV_DISPATCH_LOOP void TatVirtualMachine::Interpret(TSimplifiedCode* AStart, int
   L_inOperAdd: {
     BINARY();
     if (!FastArithmetic(lslot, l, r, [](int64_t a, int64_t b, int64_t* c) { return __builtin_add_overflow(a, b, c); },
-                        [](double a, double b) { return a + b; }))
-      lslot = l + r;
+                        [](double a, double b) { return a + b; })) {
+      if (l.VType() == varUString && r.VType() == varUString)
+        APPEND_STRINGS();
+      else
+        lslot = l + r;
+    }
     PUSHED();
     NEXT();
   }
   L_inOperConcat: {
     BINARY();
-    lslot = VarOpConcat(l, r);
+    if (l.VType() == varUString && r.VType() == varUString)
+      APPEND_STRINGS();
+    else
+      lslot = VarOpConcat(l, r);
     PUSHED();
     NEXT();
   }
@@ -371,6 +399,7 @@ ORV_DISPATCH_LOOP void TatVirtualMachine::Interpret(TSimplifiedCode* AStart, int
   L_inStoreIdxVar:
   L_inStoreIdxVarRef: {
     LOCAL(dst, pc->vInteger);
+    STORE_INDEXED_FAST(dst);
     SYNC_OUT();
     DoStoreIndexed(dst, pc->vByte);
     SYNC_IN();
@@ -462,6 +491,12 @@ ORV_DISPATCH_LOOP void TatVirtualMachine::Interpret(TSimplifiedCode* AStart, int
   }
   L_inPushIdxVar: {
     LOCAL(src, pc->vInteger);
+    if (pc->vByte == 1 && ORV_LIKELY(sp > stack)) {
+      if (const Variant* element = FastArrayElement(src.Deref(), sp[-1].Deref())) {
+        sp[-1] = *element;
+        NEXT();
+      }
+    }
     SYNC_OUT();
     DoLoadIndexed(src, pc->vByte);
     SYNC_IN();
@@ -527,6 +562,7 @@ ORV_DISPATCH_LOOP void TatVirtualMachine::Interpret(TSimplifiedCode* AStart, int
   }
   L_inStoreGlobalIdxVar: {
     GLOBAL(dst, pc->vInteger);
+    STORE_INDEXED_FAST(dst);
     SYNC_OUT();
     DoStoreIndexed(dst, pc->vByte);
     SYNC_IN();
@@ -542,6 +578,12 @@ ORV_DISPATCH_LOOP void TatVirtualMachine::Interpret(TSimplifiedCode* AStart, int
   }
   L_inPushGlobalIdxVar: {
     GLOBAL(src, pc->vInteger);
+    if (pc->vByte == 1 && ORV_LIKELY(sp > stack)) {
+      if (const Variant* element = FastArrayElement(src.Deref(), sp[-1].Deref())) {
+        sp[-1] = *element;
+        NEXT();
+      }
+    }
     SYNC_OUT();
     DoLoadIndexed(src, pc->vByte);
     SYNC_IN();
@@ -781,6 +823,27 @@ ORV_DISPATCH_LOOP void TatVirtualMachine::Interpret(TSimplifiedCode* AStart, int
     DISPATCH();
   }
 
+  // An append to a string local (FusedAppend).
+  append: {
+    TSimplifiedCode* const text = pc + 1;
+    TSimplifiedCode* const op = pc + 2;
+    TSimplifiedCode* const store = pc + 3;
+    if (ORV_UNLIKELY(pc->OpCode != inPushVar || FCheckFlags || next != text ||
+                     text->OpCode != inPushString ||
+                     (op->OpCode != inOperAdd && op->OpCode != inOperConcat) ||
+                     store->OpCode != inStoreVar || store->vInteger != pc->vInteger ||
+                     stackEnd - sp < 2))
+      goto* labels[pc->OpCode];
+    const int sSlot = base + pc->vInteger;
+    if (ORV_UNLIKELY(unsigned(sSlot) >= unsigned(StackSize) ||
+                     stack[sSlot].VType() != varUString))
+      goto* labels[pc->OpCode];
+    VariantAccess::Str(stack[sSlot]).append(text->vString);
+    next = store->Next;
+    pc = next;
+    DISPATCH();
+  }
+
   // A fused sequence (TFusedKind): [PushVar a] [PushVar b | PushInteger k] [operator] and its
   // tail, taken in one step when the numbers allow it, else left to the single instructions.
   fused: {
@@ -877,6 +940,7 @@ ORV_DISPATCH_LOOP void TatVirtualMachine::Interpret(TSimplifiedCode* AStart, int
 #undef SYNC_IN
 #undef SYNC_TOP
 #undef PUSHED
+#undef APPEND_STRINGS
 #undef DISPATCH
 #undef NEXT
 #undef NEED_PUSH
@@ -887,6 +951,7 @@ ORV_DISPATCH_LOOP void TatVirtualMachine::Interpret(TSimplifiedCode* AStart, int
 #undef BINARY
 #undef COMPARE
 #undef JUMP_IF
+#undef STORE_INDEXED_FAST
 }
 
 template void TatVirtualMachine::Interpret<imRoutine>(TSimplifiedCode*, int, int);
