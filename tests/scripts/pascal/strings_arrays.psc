@@ -35,3 +35,46 @@ begin
   PrintLn(n[1]);
 end;
 // expect runtime error: Variable is not an array
+// === appends and element stores leave the values that share the old text or elements alone
+procedure Check(var r);
+var s, t, n, a, b, i;
+begin
+  s := 'ab';
+  t := s;
+  s := s + 'c';
+  s := s + 'd';
+  PrintLn(s + ' ' + t);          // expect: abcd ab
+  n := 1;
+  n := n + '2';
+  PrintLn(n);                    // expect: 3
+  r := r + 'z';
+  for i := 1 to 3 do s := s + '!';
+  PrintLn(s);                    // expect: abcd!!!
+  a := [1, 2, 3];
+  b := a;
+  a[0] := 9;
+  a['1'] := 8;
+  PrintLn(a);                    // expect: [9, 8, 3]
+  PrintLn(b);                    // expect: [1, 2, 3]
+  PrintLn(a[2] + a['0']);        // expect: 12
+  a[1] := a;
+  PrintLn(a);                    // expect: [9, [9, 8, 3], 3]
+end;
+
+var q;
+begin
+  q := 'y';
+  Check(q);
+  PrintLn(q);                    // expect: yz
+end;
+// === a store past the end of a local array
+procedure Run;
+var a: array [2];
+begin
+  a[3] := 1;
+end;
+
+begin
+  Run;
+end;
+// expect runtime error: Variant or safe array index out of bounds
