@@ -163,6 +163,24 @@ void MarkFusedSequences(const std::vector<TSimplifiedCode*>& APositions) {
         adjacent(i, 4))
       run[0]->vFused = FusedAppend;
   }
+  for (int i = 0; i + 1 < count; ++i) {
+    TSimplifiedCode* const head = APositions[size_t(i)];
+    TSimplifiedCode* const op = APositions[size_t(i + 1)];
+    if (head->vFused || target[size_t(i + 1)] || !adjacent(i, 2) ||
+        !(head->OpCode == inPushVar || (head->OpCode == inPushInteger && head->vByte == 0)) ||
+        !(FusedOperatorIndex(op->OpCode) >= 0 || op->OpCode == inOperDiv ||
+          op->OpCode == inOperMod))
+      continue;
+    int tail = 0;
+    if (i + 2 < count && !target[size_t(i + 2)] && adjacent(i, 3)) {
+      const TInstruction after = APositions[size_t(i + 2)]->OpCode;
+      if (after == inStoreVar)
+        tail = 1;
+      else if ((after == inJumpIfFalse || after == inJumpIfTrue) && IsComparison(op->OpCode))
+        tail = 2;
+    }
+    head->vFused = uint8_t(FusedOperand + tail);
+  }
 }
 
 // ---- Linking -----------------------------------------------------------------------------------

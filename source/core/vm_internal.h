@@ -50,6 +50,12 @@ inline constexpr uint8_t FusedForStep = 1 + 9 * FusedFormCount;
 // s holds a UnicodeString the constant is appended to it in place (the same text and kind the
 // operator gives for two UnicodeStrings), without copying s.
 inline constexpr uint8_t FusedAppend = FusedForStep + 1;
+// An operator whose right operand is pushed just before it, the left one already on the stack:
+//   [PushVar b | PushInteger k] [operator]
+// followed by nothing more, by [StoreVar c] or, for comparisons, by [JumpIfFalse | JumpIfTrue]
+// (vFused = FusedOperand + tail, the tail as above). Taken for integer operands of +, -, *,
+// div, mod and the comparisons; anything else runs the instructions one by one.
+inline constexpr uint8_t FusedOperand = FusedAppend + 1;
 
 inline constexpr bool FusedWithConstant(uint8_t AKind) { return ((AKind - 1) % FusedFormCount) & 1; }
 inline constexpr int FusedTail(uint8_t AKind) { return ((AKind - 1) % FusedFormCount) >> 1; }

@@ -39,11 +39,11 @@ ORV_DISPATCH_LOOP void TatVirtualMachine::Interpret(TSimplifiedCode* AStart, int
   // where none is specialised.
 #define ORV_FUSED_LABELS(Op) \
   &&F_##Op##_0_0, &&F_##Op##_1_0, &&F_##Op##_0_1, &&F_##Op##_1_1, &&F_##Op##_0_2, &&F_##Op##_1_2,
-  static void* const fusedLabels[FusedAppend + 1] = {
+  static void* const fusedLabels[FusedOperand + 3] = {
       &&fused, ORV_FUSED_LABELS(OperAdd) ORV_FUSED_LABELS(OperSub) ORV_FUSED_LABELS(OperMul)
           ORV_FUSED_LABELS(OperNE) ORV_FUSED_LABELS(OperGE) ORV_FUSED_LABELS(OperLE)
               ORV_FUSED_LABELS(OperEqual) ORV_FUSED_LABELS(OperGreater)
-                  ORV_FUSED_LABELS(OperLess) &&for_step, &&append};
+                  ORV_FUSED_LABELS(OperLess) &&for_step, &&append, &&operand, &&operand, &&operand};
 #undef ORV_FUSED_LABELS
 
   Variant* const stack = FProcStack;
@@ -840,6 +840,95 @@ ORV_DISPATCH_LOOP void TatVirtualMachine::Interpret(TSimplifiedCode* AStart, int
       goto* labels[pc->OpCode];
     VariantAccess::Str(stack[sSlot]).append(text->vString);
     next = store->Next;
+    pc = next;
+    DISPATCH();
+  }
+
+  // An operator with its right operand pushed just before it (FusedOperand).
+  operand: {
+    TSimplifiedCode* const op = pc + 1;
+    if (ORV_UNLIKELY(FCheckFlags || next != op || sp == stack || stackEnd - sp < 1))
+      goto* labels[pc->OpCode];
+    const Variant& a = sp[-1].Deref();
+    if (ORV_UNLIKELY(!VariantAccess::Int(a.VType()))) goto* labels[pc->OpCode];
+    int64_t bi;
+    bool both32 = false;
+    if (pc->OpCode == inPushInteger && !pc->vByte) {
+      bi = pc->valueInt64;
+    } else if (pc->OpCode == inPushVar) {
+      const int bSlot = base + pc->vInteger;
+      if (ORV_UNLIKELY(unsigned(bSlot) >= unsigned(StackSize))) goto* labels[pc->OpCode];
+      const Variant& b = stack[bSlot].Deref();
+      if (ORV_UNLIKELY(!VariantAccess::Int(b.VType()))) goto* labels[pc->OpCode];
+      bi = VariantAccess::I64(b);
+      both32 = a.VType() == varInteger && b.VType() == varInteger;
+    } else {
+      goto* labels[pc->OpCode];
+    }
+    const int64_t ai = VariantAccess::I64(a);
+    // The integer operators give an Integer for div and mod, an Integer for two Integers that
+    // fit, else an Int64; div and mod only take integers exact as reals.
+    constexpr int64_t exact = int64_t(1) << 53;
+    int64_t ri = 0;
+    bool truth = false, compare = false;
+    switch (op->OpCode) {
+      case inOperAdd:
+        if (__builtin_add_overflow(ai, bi, &ri)) goto* labels[pc->OpCode];
+        break;
+      case inOperSub:
+        if (__builtin_sub_overflow(ai, bi, &ri)) goto* labels[pc->OpCode];
+        break;
+      case inOperMul:
+        if (__builtin_mul_overflow(ai, bi, &ri)) goto* labels[pc->OpCode];
+        break;
+      case inOperDiv:
+      case inOperMod:
+        if (bi == 0 || ai < -exact || ai > exact || bi < -exact || bi > exact)
+          goto* labels[pc->OpCode];
+        ri = int32_t(uint64_t(op->OpCode == inOperDiv ? ai / bi : ai % bi));
+        both32 = true;
+        break;
+      case inOperNE: truth = ai != bi; compare = true; break;
+      case inOperGE: truth = ai >= bi; compare = true; break;
+      case inOperLE: truth = ai <= bi; compare = true; break;
+      case inOperEqual: truth = ai == bi; compare = true; break;
+      case inOperGreater: truth = ai > bi; compare = true; break;
+      case inOperLess: truth = ai < bi; compare = true; break;
+      default:
+        goto* labels[pc->OpCode];
+    }
+    Variant* dest = &sp[-1];
+    switch (pc->vFused - FusedOperand) {
+      case 0:
+        next = op->Next;
+        break;
+      case 1: {
+        TSimplifiedCode* const store = pc + 2;
+        const int cSlot = base + store->vInteger;
+        if (ORV_UNLIKELY(store->OpCode != inStoreVar || unsigned(cSlot) >= unsigned(StackSize)))
+          goto* labels[pc->OpCode];
+        dest = &stack[cSlot];
+        --sp;
+        next = store->Next;
+        break;
+      }
+      default: {
+        TSimplifiedCode* const jump = pc + 2;
+        if (ORV_UNLIKELY(!compare ||
+                         (jump->OpCode != inJumpIfFalse && jump->OpCode != inJumpIfTrue)))
+          goto* labels[pc->OpCode];
+        --sp;
+        next = truth == (jump->OpCode == inJumpIfTrue) ? jump->Target() : jump->Next;
+        pc = next;
+        DISPATCH();
+      }
+    }
+    if (compare)
+      dest->SetBoolean(truth);
+    else if (both32 && ri == int32_t(ri))
+      dest->SetInteger(int32_t(ri));
+    else
+      dest->SetInt64(ri);
     pc = next;
     DISPATCH();
   }
