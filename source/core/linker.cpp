@@ -181,6 +181,16 @@ void MarkFusedSequences(const std::vector<TSimplifiedCode*>& APositions) {
     }
     head->vFused = uint8_t(FusedOperand + tail);
   }
+  for (int i = 0; i + 1 < count; ++i) {
+    TSimplifiedCode* const head = APositions[size_t(i)];
+    TSimplifiedCode* const op = APositions[size_t(i + 1)];
+    const TInstruction access = op->OpCode;
+    if (!head->vFused && head->OpCode == inPushVar && !target[size_t(i + 1)] &&
+        adjacent(i, 2) && op->vByte == 1 &&
+        (access == inPushIdxVar || access == inPushGlobalIdxVar || access == inStoreIdxVar ||
+         access == inStoreIdxVarRef || access == inStoreGlobalIdxVar))
+      head->vFused = FusedIndexed;
+  }
 }
 
 // ---- Linking -----------------------------------------------------------------------------------

@@ -56,6 +56,11 @@ inline constexpr uint8_t FusedAppend = FusedForStep + 1;
 // (vFused = FusedOperand + tail, the tail as above). Taken for integer operands of +, -, *,
 // div, mod and the comparisons; anything else runs the instructions one by one.
 inline constexpr uint8_t FusedOperand = FusedAppend + 1;
+// An element read or written with one index held by a local:
+//   [PushVar i] [PushIdxVar a | PushGlobalIdxVar a | StoreIdxVar a | StoreIdxVarRef a |
+//    StoreGlobalIdxVar a]  (one index)
+// taken in one step where the array fast paths apply (FastArrayElement).
+inline constexpr uint8_t FusedIndexed = FusedOperand + 3;
 
 inline constexpr bool FusedWithConstant(uint8_t AKind) { return ((AKind - 1) % FusedFormCount) & 1; }
 inline constexpr int FusedTail(uint8_t AKind) { return ((AKind - 1) % FusedFormCount) >> 1; }

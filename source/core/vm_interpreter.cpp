@@ -39,11 +39,11 @@ ORV_DISPATCH_LOOP void TatVirtualMachine::Interpret(TSimplifiedCode* AStart, int
   // where none is specialised.
 #define ORV_FUSED_LABELS(Op) \
   &&F_##Op##_0_0, &&F_##Op##_1_0, &&F_##Op##_0_1, &&F_##Op##_1_1, &&F_##Op##_0_2, &&F_##Op##_1_2,
-  static void* const fusedLabels[FusedOperand + 3] = {
+  static void* const fusedLabels[FusedIndexed + 1] = {
       &&fused, ORV_FUSED_LABELS(OperAdd) ORV_FUSED_LABELS(OperSub) ORV_FUSED_LABELS(OperMul)
           ORV_FUSED_LABELS(OperNE) ORV_FUSED_LABELS(OperGE) ORV_FUSED_LABELS(OperLE)
               ORV_FUSED_LABELS(OperEqual) ORV_FUSED_LABELS(OperGreater)
-                  ORV_FUSED_LABELS(OperLess) &&for_step, &&append, &&operand, &&operand, &&operand};
+                  ORV_FUSED_LABELS(OperLess) &&for_step, &&append, &&operand, &&operand, &&operand, &&indexed};
 #undef ORV_FUSED_LABELS
 
   Variant* const stack = FProcStack;
@@ -840,6 +840,45 @@ ORV_DISPATCH_LOOP void TatVirtualMachine::Interpret(TSimplifiedCode* AStart, int
       goto* labels[pc->OpCode];
     VariantAccess::Str(stack[sSlot]).append(text->vString);
     next = store->Next;
+    pc = next;
+    DISPATCH();
+  }
+
+  // An element access with the index in a local (FusedIndexed).
+  indexed: {
+    TSimplifiedCode* const op = pc + 1;
+    const int iSlot = base + pc->vInteger;
+    if (ORV_UNLIKELY(pc->OpCode != inPushVar || FCheckFlags || next != op || op->vByte != 1 ||
+                     stackEnd - sp < 1 || unsigned(iSlot) >= unsigned(StackSize)))
+      goto* labels[pc->OpCode];
+    const Variant& index = stack[iSlot].Deref();
+    const bool global = op->OpCode == inPushGlobalIdxVar || op->OpCode == inStoreGlobalIdxVar;
+    const int aSlot = global ? op->vInteger : base + op->vInteger;
+    if (ORV_UNLIKELY(unsigned(aSlot) >= unsigned(StackSize))) goto* labels[pc->OpCode];
+    Variant& array = stack[aSlot].Deref();
+    switch (op->OpCode) {
+      case inPushIdxVar:
+      case inPushGlobalIdxVar: {
+        const Variant* element = FastArrayElement(array, index);
+        if (!element) goto* labels[pc->OpCode];
+        *sp++ = *element;
+        break;
+      }
+      case inStoreIdxVar:
+      case inStoreIdxVarRef:
+      case inStoreGlobalIdxVar: {
+        if (ORV_UNLIKELY(sp == stack)) goto* labels[pc->OpCode];
+        const Variant& value = sp[-1].Deref();
+        Variant* element = &value != &array ? FastArrayElementForStore(array, index) : nullptr;
+        if (!element) goto* labels[pc->OpCode];
+        *element = value;
+        --sp;
+        break;
+      }
+      default:
+        goto* labels[pc->OpCode];
+    }
+    next = op->Next;
     pc = next;
     DISPATCH();
   }

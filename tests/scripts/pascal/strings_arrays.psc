@@ -57,8 +57,12 @@ begin
   PrintLn(a);                    // expect: [9, 8, 3]
   PrintLn(b);                    // expect: [1, 2, 3]
   PrintLn(a[2] + a['0']);        // expect: 12
+  i := 2;
+  a[i] := a[i] + 1;
+  b[i] := i;
+  PrintLn(a[i] + b[i]);          // expect: 6
   a[1] := a;
-  PrintLn(a);                    // expect: [9, [9, 8, 3], 3]
+  PrintLn(a);                    // expect: [9, [9, 8, 4], 4]
 end;
 
 var q;
