@@ -106,6 +106,16 @@ void MarkFusedSequences(const std::vector<TSimplifiedCode*>& APositions) {
     if (InstructionInfo(code->OpCode).Integer == ioTarget) mark(code->vInteger);
     if (InstructionInfo(code->OpCode).Value == voTryEnd) mark(code->vInteger2);
   }
+  // What follows an operator at position AFrom + AOffset - 1: 0 nothing fused, 1 a store,
+  // 2 a conditional jump on a comparison.
+  auto tailAt = [&](int AFrom, int AOffset, TInstruction AOp) {
+    const int at = AFrom + AOffset;
+    if (at >= count || target[size_t(at)] || !adjacent(AFrom, AOffset + 1)) return 0;
+    const TInstruction after = APositions[size_t(at)]->OpCode;
+    if (after == inStoreVar) return 1;
+    if ((after == inJumpIfFalse || after == inJumpIfTrue) && IsComparison(AOp)) return 2;
+    return 0;
+  };
   for (int i = 0; i + 3 < count; ++i) {
     // The step of a for loop.
     TSimplifiedCode* const step = APositions[size_t(i)];
@@ -144,15 +154,7 @@ void MarkFusedSequences(const std::vector<TSimplifiedCode*>& APositions) {
       continue;
     const int operatorIndex = FusedOperatorIndex(op->OpCode);
     if (operatorIndex < 0) continue;
-    int tail = 0;
-    if (i + 3 < count && !target[size_t(i + 3)] && adjacent(i, 4)) {
-      const TInstruction after = APositions[size_t(i + 3)]->OpCode;
-      if (after == inStoreVar)
-        tail = 1;
-      else if ((after == inJumpIfFalse || after == inJumpIfTrue) && IsComparison(op->OpCode))
-        tail = 2;
-    }
-    head->vFused = FusedKind(operatorIndex, constant, tail);
+    head->vFused = FusedKind(operatorIndex, constant, tailAt(i, 3, op->OpCode));
   }
   for (int i = 0; i + 3 < count; ++i) {
     TSimplifiedCode* const* run = &APositions[size_t(i)];
@@ -171,15 +173,7 @@ void MarkFusedSequences(const std::vector<TSimplifiedCode*>& APositions) {
         !(FusedOperatorIndex(op->OpCode) >= 0 || op->OpCode == inOperDiv ||
           op->OpCode == inOperMod))
       continue;
-    int tail = 0;
-    if (i + 2 < count && !target[size_t(i + 2)] && adjacent(i, 3)) {
-      const TInstruction after = APositions[size_t(i + 2)]->OpCode;
-      if (after == inStoreVar)
-        tail = 1;
-      else if ((after == inJumpIfFalse || after == inJumpIfTrue) && IsComparison(op->OpCode))
-        tail = 2;
-    }
-    head->vFused = uint8_t(FusedOperand + tail);
+    head->vFused = uint8_t(FusedOperand + tailAt(i, 2, op->OpCode));
   }
   for (int i = 0; i + 1 < count; ++i) {
     TSimplifiedCode* const head = APositions[size_t(i)];
