@@ -153,6 +153,25 @@ ORV_DISPATCH_LOOP void TatVirtualMachine::Interpret(TSimplifiedCode* AStart, int
   }
 #define JUMP_IF(cond)                              \
   if (cond) next = static_cast<TSimplifiedCode*>(pc->vPointer)
+// Indexed load and plain push shared by the local and global forms of the instructions.
+#define LOAD_INDEXED(src)                                                              \
+  if (pc->vByte == 1 && ORV_LIKELY(sp > stack)) {                                    \
+    if (const Variant* element = FastArrayElement((src).Deref(), sp[-1].Deref())) {  \
+      sp[-1] = *element;                                                             \
+      NEXT();                                                                        \
+    }                                                                                \
+  }                                                                                  \
+  SYNC_OUT();                                                                        \
+  DoLoadIndexed((src), pc->vByte);                                                   \
+  SYNC_IN();                                                                         \
+  NEXT();
+#define PUSH_VALUE_OF(src)                 \
+  {                                        \
+    const Variant& value = (src).Deref();  \
+    if (sp != &value) *sp = value;         \
+    ++sp;                                  \
+  }                                        \
+  NEXT();
 
   try {
     DISPATCH();
@@ -484,23 +503,11 @@ ORV_DISPATCH_LOOP void TatVirtualMachine::Interpret(TSimplifiedCode* AStart, int
   unfused:
     NEED_PUSH(1);
     LOCAL(src, pc->vInteger);
-    const Variant& value = src.Deref();
-    if (sp != &value) *sp = value;
-    ++sp;
-    NEXT();
+    PUSH_VALUE_OF(src)
   }
   L_inPushIdxVar: {
     LOCAL(src, pc->vInteger);
-    if (pc->vByte == 1 && ORV_LIKELY(sp > stack)) {
-      if (const Variant* element = FastArrayElement(src.Deref(), sp[-1].Deref())) {
-        sp[-1] = *element;
-        NEXT();
-      }
-    }
-    SYNC_OUT();
-    DoLoadIndexed(src, pc->vByte);
-    SYNC_IN();
-    NEXT();
+    LOAD_INDEXED(src)
   }
   L_inPushVarByRef: {
     NEED_PUSH(1);
@@ -571,23 +578,11 @@ ORV_DISPATCH_LOOP void TatVirtualMachine::Interpret(TSimplifiedCode* AStart, int
   L_inPushGlobalVar: {
     NEED_PUSH(1);
     GLOBAL(src, pc->vInteger);
-    const Variant& value = src.Deref();
-    if (sp != &value) *sp = value;
-    ++sp;
-    NEXT();
+    PUSH_VALUE_OF(src)
   }
   L_inPushGlobalIdxVar: {
     GLOBAL(src, pc->vInteger);
-    if (pc->vByte == 1 && ORV_LIKELY(sp > stack)) {
-      if (const Variant* element = FastArrayElement(src.Deref(), sp[-1].Deref())) {
-        sp[-1] = *element;
-        NEXT();
-      }
-    }
-    SYNC_OUT();
-    DoLoadIndexed(src, pc->vByte);
-    SYNC_IN();
-    NEXT();
+    LOAD_INDEXED(src)
   }
   L_inPushGlobalVarByRef: {
     NEED_PUSH(1);
@@ -1065,6 +1060,8 @@ ORV_DISPATCH_LOOP void TatVirtualMachine::Interpret(TSimplifiedCode* AStart, int
   FStackTop = int(sp - stack);
 
 #undef SYNC_OUT
+#undef LOAD_INDEXED
+#undef PUSH_VALUE_OF
 #undef SYNC_IN
 #undef SYNC_TOP
 #undef PUSHED
