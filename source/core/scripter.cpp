@@ -767,6 +767,43 @@ void TatCustomScripter::SetLibOptions(const TScripterLibraryOptions& AOptions) {
   FLibOptions->Assign(AOptions);
 }
 
+void TatCustomScripter::SetClasses(const TatClasses& ASource) {
+  if (&ASource == FClasses.get()) return;
+  const TatClass* sourceInternal =
+      ASource.Scripter() ? ASource.Scripter()->InternalClass() : nullptr;
+  for (int i = 0; i < ASource.Count(); ++i) {
+    const TatClass* source = ASource.Items(i);
+    // A script unit's own internal class belongs to that unit, which stays with its scripter.
+    if (source != sourceInternal && source->ClassRef() &&
+        source->ClassRef()->InheritsFrom(TatInternalObject::StaticClass()))
+      continue;
+    TatClass* target;
+    if (source->ClassRef())
+      target = FClasses->DefineClass(source->ClassRef(), source->Name());
+    else if (source->RecordRef())
+      target = FClasses->DefineRecord(source->RecordRef(), source->Name());
+    else if (!(target = FClasses->ClassByName(source->Name()))) {
+      target = FClasses->Add();
+      target->SetName(source->Name());
+    }
+    for (int m = 0; m < source->Methods()->Count(); ++m) {
+      const TatMethod* method = source->Methods()->Items(m);
+      TatMethod* copy = target->Methods()->MethodByName(method->Name());
+      if (!copy) copy = target->Methods()->Add();
+      copy->Assign(*method);
+    }
+    for (int p = 0; p < source->Properties()->Count(); ++p) {
+      const TatProperty* property = source->Properties()->Items(p);
+      TatProperty* copy = target->Properties()->PropertyByName(property->Name());
+      if (!copy) copy = target->Properties()->Add();
+      copy->Assign(*property);
+    }
+    if (source->DefaultProperty())
+      target->SetDefaultProperty(
+          target->Properties()->PropertyByName(source->DefaultProperty()->Name()));
+  }
+}
+
 String TatCustomScripter::FindScriptLibraryFile(const String& AName) const {
   return FindFileInSearchPath(FLibOptions->SearchPath(),
                               ChangeFileExt(AName, FLibOptions->CompiledFileExt()),

@@ -270,6 +270,10 @@ public:
   const String& LibraryNameUnderRegistration() const { return FLibraryNameUnderRegistration; }
   TScripterLibraryOptions* LibOptions() const { return FLibOptions.get(); }
   void SetLibOptions(const TScripterLibraryOptions& AOptions);
+  // Takes over every class of another registry with its methods and properties. Entries of the
+  // same name are completed rather than replaced, so this scripter's own internal class and the
+  // pointers the scripter and its scripts hold into the registry stay valid.
+  void SetClasses(const TatClasses& ASource);
   String FindScriptLibraryFile(const String& AName) const;
   String FindFormFile(const String& AName) const;
   const std::vector<TatScript*>& LoadedScripts() const { return FLoadedScripts; }

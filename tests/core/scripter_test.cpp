@@ -321,5 +321,32 @@ TEST(ScripterDefinitions, ScriptFormClassMustImplementTheFormInterface) {
   EXPECT_EQ(s.ScriptFormClass(), TComponent::StaticClass());
 }
 
+TEST(ScripterClasses, AssigningARegistryTakesOverItsClassesAndMembers) {
+  TatCustomScripter source(nullptr);
+  TatClass* component = source.DefineClass(TComponent::StaticClass());
+  struct TNoop {
+    void Run(TatVirtualMachine*) {}
+  } noop;
+  component->DefineMethod(QStringLiteral("Ping"), 2, tkInteger, nullptr,
+                          MachineProc<&TNoop::Run>(&noop), false, 1);
+  source.AddConstant(QStringLiteral("Answer"), Variant(42));
+
+  TatCustomScripter target(nullptr);
+  TatClass* internalBefore = target.InternalClass();
+  target.SetClasses(*source.Classes());
+
+  TatMethod* ping = target.ClassByName(QStringLiteral("TComponent"))
+                        ->MethodByName(QStringLiteral("ping"));
+  ASSERT_TRUE(ping);
+  EXPECT_EQ(ping->ArgCount(), 2);
+  EXPECT_EQ(ping->DefArgCount(), 1);
+  EXPECT_TRUE(target.ClassByName(QStringLiteral("TComponent"))->MethodByName(QStringLiteral("Create")))
+      << "members the target had stay";
+  EXPECT_EQ(target.InternalClass(), internalBefore) << "the scripter's own internal class is kept";
+  EXPECT_EQ(target.InternalClass()->PropertyByName(QStringLiteral("Answer"))->Value(), Variant(42));
+  EXPECT_EQ(source.Classes()->Count(), target.Classes()->Count())
+      << "the internal classes of the source's script units stay behind";
+}
+
 }  // namespace
 }  // namespace orv
