@@ -395,11 +395,8 @@ String ToString(const Variant& In, TVarType Dest) {
 
 }  // namespace variant_detail
 
-int64_t RoundToInt64(double Value) {
-  double r = std::nearbyint(Value);
-  if (!(r >= -9223372036854775808.0 && r < 9223372036854775808.0)) RaiseInvalidOp();
-  return static_cast<int64_t>(r);
-}
+// The run-time library's Round: halves to even, EInvalidOp outside the Int64 range.
+int64_t RoundToInt64(double Value) { return Round(Value); }
 
 // --- Standard conversions ---------------------------------------------------------------------
 
