@@ -1,0 +1,726 @@
+#include "source/memo/memo_strings.h"
+
+#include "platform/rtl/exceptions.h"
+
+#include <cstring>
+
+namespace orv {
+
+ORV_IMPLEMENT_CLASS(TScrMemoStrings, "ScrMemo")
+
+namespace {
+
+// A chunk is split when it reaches ChunkMax lines and merged with a neighbour below ChunkMin:
+// inserts and deletes move at most a few hundred entries, and a million lines make a tree of
+// a few thousand leaves.
+constexpr int ChunkTarget = 256;
+constexpr int ChunkMax = 512;
+constexpr int ChunkMin = 64;
+
+// Calls a link operation with the list's deleting guard set, restored on every path.
+struct TFlagGuard {
+  bool& Flag;
+  bool Old;
+  explicit TFlagGuard(bool& AFlag) : Flag(AFlag), Old(AFlag) { Flag = true; }
+  ~TFlagGuard() { Flag = Old; }
+};
+
+bool IsAscii(const char16_t* p, qsizetype n) {
+  char16_t any = 0;
+  for (qsizetype i = 0; i < n; ++i) any |= p[i];
+  return any < 0x80;
+}
+
+}  // namespace
+
+// ---- TLineProp ------------------------------------------------------------------------------
+
+TLineProp::~TLineProp() {
+  delete FErrStart;
+  delete FErrLen;
+}
+
+void TLineProp::CreateErrorInfo() {
+  if (!FErrStart) FErrStart = new TIntList;
+  if (!FErrLen) FErrLen = new TIntList;
+}
+
+bool TLineProp::IsDefault() const {
+  return !FObject && (!FErrStart || FErrStart->Count() == 0) && FExpanded &&
+         FLastChildOfParents == 0 && !FHasParent && !FHasChildren && FTag == 0 && !BreakPoint &&
+         !Executable && Modified == lmUnmodified && ImageIndex == -1 && !Bookmark &&
+         !CachedStyle && !ByCode;
+}
+
+// ---- chunks and the tree ----------------------------------------------------------------------
+
+void TScrMemoStrings::TChunk::Recount() {
+  Chars = 0;
+  Wrapped = 0;
+  MaxLength = 0;
+  for (const TLineEntry& e : Lines) {
+    const int n = int(e.Text.size());
+    Chars += n;
+    Wrapped += e.Wrapped;
+    MaxLength = std::max(MaxLength, n);
+  }
+}
+
+TScrMemoStrings::TScrMemoStrings() { RebuildTree(); }
+
+TScrMemoStrings::~TScrMemoStrings() = default;
+
+void TScrMemoStrings::RebuildTree() {
+  int leaves = 1;
+  while (leaves < int(FChunks.size())) leaves *= 2;
+  FLeaves = leaves;
+  FTree.assign(size_t(2 * leaves), TNode{});
+  for (size_t c = 0; c < FChunks.size(); ++c) {
+    const TChunk& chunk = *FChunks[c];
+    FTree[size_t(leaves) + c] = {int(chunk.Lines.size()), chunk.Chars, chunk.Wrapped,
+                                 chunk.MaxLength};
+  }
+  for (int n = leaves - 1; n >= 1; --n) {
+    const TNode& l = FTree[size_t(2 * n)];
+    const TNode& r = FTree[size_t(2 * n + 1)];
+    FTree[size_t(n)] = {l.Lines + r.Lines, l.Chars + r.Chars, l.Wrapped + r.Wrapped,
+                        std::max(l.MaxLength, r.MaxLength)};
+  }
+  FCacheChunk = -1;
+}
+
+void TScrMemoStrings::UpdateNode(int Chunk) {
+  const TChunk& chunk = *FChunks[size_t(Chunk)];
+  size_t n = size_t(FLeaves + Chunk);
+  FTree[n] = {int(chunk.Lines.size()), chunk.Chars, chunk.Wrapped, chunk.MaxLength};
+  for (n /= 2; n >= 1; n /= 2) {
+    const TNode& l = FTree[2 * n];
+    const TNode& r = FTree[2 * n + 1];
+    FTree[n] = {l.Lines + r.Lines, l.Chars + r.Chars, l.Wrapped + r.Wrapped,
+                std::max(l.MaxLength, r.MaxLength)};
+  }
+}
+
+void TScrMemoStrings::Locate(int Index, int& Chunk, int& Local) const {
+  if (FCacheChunk >= 0 && Index >= FCacheFirst &&
+      Index < FCacheFirst + int(FChunks[size_t(FCacheChunk)]->Lines.size())) {
+    Chunk = FCacheChunk;
+    Local = Index - FCacheFirst;
+    return;
+  }
+  size_t node = 1;
+  int rest = Index;
+  while (node < size_t(FLeaves)) {
+    const TNode& left = FTree[2 * node];
+    if (rest < left.Lines) {
+      node = 2 * node;
+    } else {
+      rest -= left.Lines;
+      node = 2 * node + 1;
+    }
+  }
+  Chunk = int(node) - FLeaves;
+  Local = rest;
+  FCacheChunk = Chunk;
+  FCacheFirst = Index - rest;
+}
+
+int TScrMemoStrings::FirstLineOf(int Chunk) const {
+  int lines = 0;
+  for (size_t n = size_t(FLeaves + Chunk); n > 1; n /= 2)
+    if (n & 1) lines += FTree[n - 1].Lines;
+  return lines;
+}
+
+TScrMemoStrings::TLineEntry& TScrMemoStrings::Entry(int Index) {
+  int c, l;
+  Locate(Index, c, l);
+  return FChunks[size_t(c)]->Lines[size_t(l)];
+}
+
+const TScrMemoStrings::TLineEntry& TScrMemoStrings::Entry(int Index) const {
+  int c, l;
+  Locate(Index, c, l);
+  return FChunks[size_t(c)]->Lines[size_t(l)];
+}
+
+void TScrMemoStrings::InsertLine(int Index, String S, std::unique_ptr<TLineProp> Prop) {
+  if (FChunks.empty()) {
+    FChunks.push_back(std::make_unique<TChunk>());
+    RebuildTree();
+  }
+  int c, l;
+  if (Index == FCount) {
+    c = int(FChunks.size()) - 1;
+    l = int(FChunks[size_t(c)]->Lines.size());
+  } else {
+    Locate(Index, c, l);
+  }
+  TChunk& chunk = *FChunks[size_t(c)];
+  const int n = int(S.size());
+  chunk.Lines.insert(chunk.Lines.begin() + l, TLineEntry{std::move(S), std::move(Prop), false});
+  chunk.Chars += n;
+  chunk.MaxLength = std::max(chunk.MaxLength, n);
+  ++FCount;
+  if (FCacheChunk > c) ++FCacheFirst;
+  if (int(chunk.Lines.size()) >= ChunkMax) SplitChunk(c);
+  else UpdateNode(c);
+}
+
+void TScrMemoStrings::RemoveLine(int Index) {
+  int c, l;
+  Locate(Index, c, l);
+  TChunk& chunk = *FChunks[size_t(c)];
+  const TLineEntry& e = chunk.Lines[size_t(l)];
+  const int n = int(e.Text.size());
+  chunk.Chars -= n;
+  chunk.Wrapped -= e.Wrapped;
+  chunk.Lines.erase(chunk.Lines.begin() + l);
+  if (n == chunk.MaxLength) {
+    chunk.MaxLength = 0;
+    for (const TLineEntry& x : chunk.Lines)
+      chunk.MaxLength = std::max(chunk.MaxLength, int(x.Text.size()));
+  }
+  --FCount;
+  if (FCacheChunk > c) --FCacheFirst;
+  if (chunk.Lines.empty() || (int(chunk.Lines.size()) < ChunkMin && FChunks.size() > 1))
+    MergeChunk(c);
+  else
+    UpdateNode(c);
+}
+
+void TScrMemoStrings::SplitChunk(int Chunk) {
+  TChunk& chunk = *FChunks[size_t(Chunk)];
+  auto tail = std::make_unique<TChunk>();
+  const auto half = chunk.Lines.begin() + ChunkTarget;
+  tail->Lines.assign(std::make_move_iterator(half), std::make_move_iterator(chunk.Lines.end()));
+  chunk.Lines.erase(half, chunk.Lines.end());
+  chunk.Recount();
+  tail->Recount();
+  FChunks.insert(FChunks.begin() + Chunk + 1, std::move(tail));
+  RebuildTree();
+}
+
+void TScrMemoStrings::MergeChunk(int Chunk) {
+  if (FChunks[size_t(Chunk)]->Lines.empty()) {
+    FChunks.erase(FChunks.begin() + Chunk);
+    if (FChunks.empty()) FCount = 0;
+    RebuildTree();
+    return;
+  }
+  // Into the smaller neighbour, splitting again should the result be too long.
+  int other = Chunk + 1;
+  if (other >= int(FChunks.size()) ||
+      (Chunk > 0 && FChunks[size_t(Chunk - 1)]->Lines.size() <
+                        FChunks[size_t(other)]->Lines.size()))
+    other = Chunk - 1;
+  const int first = std::min(Chunk, other);
+  TChunk& a = *FChunks[size_t(first)];
+  TChunk& b = *FChunks[size_t(first + 1)];
+  a.Lines.insert(a.Lines.end(), std::make_move_iterator(b.Lines.begin()),
+                 std::make_move_iterator(b.Lines.end()));
+  a.Recount();
+  FChunks.erase(FChunks.begin() + first + 1);
+  if (int(a.Lines.size()) >= ChunkMax) SplitChunk(first);
+  else RebuildTree();
+}
+
+void TScrMemoStrings::SumsBefore(int Index, int64_t& Chars, int& Wrapped) const {
+  Chars = 0;
+  Wrapped = 0;
+  if (Index <= 0) return;
+  if (Index >= FCount) {
+    Chars = FTree[1].Chars;
+    Wrapped = FTree[1].Wrapped;
+    return;
+  }
+  int c, l;
+  Locate(Index, c, l);
+  for (size_t n = size_t(FLeaves + c); n > 1; n /= 2) {
+    if (n & 1) {
+      Chars += FTree[n - 1].Chars;
+      Wrapped += FTree[n - 1].Wrapped;
+    }
+  }
+  const TChunk& chunk = *FChunks[size_t(c)];
+  for (int i = 0; i < l; ++i) {
+    Chars += chunk.Lines[size_t(i)].Text.size();
+    Wrapped += chunk.Lines[size_t(i)].Wrapped;
+  }
+}
+
+void TScrMemoStrings::ClearLines() {
+  FChunks.clear();
+  FCount = 0;
+  RebuildTree();
+}
+
+// ---- TStrings --------------------------------------------------------------------------------
+
+String TScrMemoStrings::Get(int Index) const {
+  if (Index < 0 || Index >= FCount) IndexError(Index);
+  return Entry(Index).Text;
+}
+
+void TScrMemoStrings::Put(int Index, const String& S) {
+  if (Index < 0 || Index >= FCount) IndexError(Index);
+  if (FMemo && FLockCount == 0 && OnChanging) OnChanging(this);
+  int c, l;
+  Locate(Index, c, l);
+  TChunk& chunk = *FChunks[size_t(c)];
+  TLineEntry& e = chunk.Lines[size_t(l)];
+  const int oldLength = int(e.Text.size());
+  e.Text = FMemo ? ExpandTabs(S, FMemo->LinkTabSize()) : S;
+  const int newLength = int(e.Text.size());
+  chunk.Chars += newLength - oldLength;
+  if (newLength >= chunk.MaxLength) {
+    chunk.MaxLength = newLength;
+  } else if (oldLength == chunk.MaxLength) {
+    chunk.MaxLength = 0;
+    for (const TLineEntry& x : chunk.Lines)
+      chunk.MaxLength = std::max(chunk.MaxLength, int(x.Text.size()));
+  }
+  UpdateNode(c);
+  if (FMemo) FMemo->LinkLineChanged(Index);
+  Changed();
+}
+
+TObject* TScrMemoStrings::GetObject(int Index) const {
+  if (Index < 0 || Index >= FCount) return nullptr;
+  const TLineProp* prop = Entry(Index).Prop.get();
+  return prop ? prop->FObject : nullptr;
+}
+
+void TScrMemoStrings::PutObject(int Index, TObject* AObject) {
+  if (Index < 0 || Index >= FCount) return;
+  TLineEntry& e = Entry(Index);
+  if (!e.Prop && !AObject) return;
+  if (!e.Prop) e.Prop = std::make_unique<TLineProp>();
+  e.Prop->FObject = AObject;
+}
+
+void TScrMemoStrings::SetUpdateState(bool Updating) {
+  // An update bracket only stops painting; it fires no change events, not even at its end.
+  if (Updating) ++FLockCount;
+  else if (FLockCount > 0) --FLockCount;
+}
+
+void TScrMemoStrings::Changed() {
+  if (FLockCount == 0 && OnChange) OnChange(this);
+}
+
+int TScrMemoStrings::Add(const String& S) {
+  if (!FMemo) return AddObject(S, nullptr);
+  String text = ExpandTabs(S, FMemo->LinkTabSize());
+  text.remove(u'\n');
+  qsizetype from = 0;
+  for (;;) {
+    const qsizetype cr = text.indexOf(u'\r', from);
+    if (cr < 0) break;
+    AddObject(text.mid(from, cr - from), nullptr);
+    from = cr + 1;
+  }
+  return AddObject(from == 0 ? text : text.mid(from), nullptr);
+}
+
+int TScrMemoStrings::AddObject(const String& S, TObject* AObject) {
+  if (FMemo && FLockCount == 0 && OnChanging) OnChanging(this);
+  std::unique_ptr<TLineProp> prop;
+  if (AObject && !FNoObjCreate) {
+    prop = std::make_unique<TLineProp>();
+    prop->FObject = AObject;
+  }
+  InsertLine(FCount, S, std::move(prop));
+  Changed();
+  return FCount - 1;
+}
+
+void TScrMemoStrings::DoInsert(int Index, const String& S) {
+  if (Index < 0 || Index > FCount) IndexError(Index);
+  if (FMemo) {
+    FMemo->LinkLineChanged(Index);
+    FMemo->LinkShiftBookmarks(Index, 1);
+    InsertLine(Index, ExpandTabs(S, FMemo->LinkTabSize()), nullptr);
+  } else {
+    InsertLine(Index, S, nullptr);
+  }
+  Changed();
+}
+
+void TScrMemoStrings::Insert(int Index, const String& S) {
+  if (Index < 0 || Index > FCount) IndexError(Index);
+  if (FMemo) FMemo->LinkClearSelection();
+  int at = Index;
+  qsizetype from = 0;
+  for (;;) {
+    const qsizetype br = S.indexOf(QLatin1String("\r\n"), from);
+    if (br < 0) break;
+    DoInsert(at++, S.mid(from, br - from));
+    from = br + 2;
+  }
+  DoInsert(at++, from == 0 ? S : S.mid(from));
+  if (FMemo) {
+    FMemo->LinkReclampCaret();
+    FMemo->LinkShiftMarkers(Index, at - Index);
+    FMemo->LinkRepaint();
+  }
+}
+
+void TScrMemoStrings::Delete(int Index) {
+  if (Index < 0 || Index >= FCount) return;
+  if (FMemo && !FDeleting) {
+    TFlagGuard guard(FDeleting);
+    FMemo->LinkDeleteLine(Index);
+    return;
+  }
+  if (FMemo && FLockCount == 0 && OnChanging) OnChanging(this);
+  RemoveLine(Index);
+  Changed();
+}
+
+void TScrMemoStrings::Clear() {
+  if (FMemo) FMemo->LinkCleared();
+  ClearLines();
+  Changed();
+}
+
+void TScrMemoStrings::FreeLineProps() {
+  for (auto& chunk : FChunks)
+    for (TLineEntry& e : chunk->Lines) e.Prop.reset();
+}
+
+void TScrMemoStrings::AddStrings(TStrings* Strings) {
+  if (!Strings) return;
+  BeginUpdate();
+  try {
+    const int tab = FMemo ? FMemo->LinkTabSize() : 0;
+    for (int i = 0; i < Strings->Count(); ++i) {
+      const String s = Strings->Strings(i);
+      AddObject(FMemo ? ExpandTabs(s, tab) : s, Strings->Objects(i));
+    }
+  } catch (...) {
+    EndUpdate();
+    throw;
+  }
+  EndUpdate();
+  Changed();
+}
+
+void TScrMemoStrings::Assign(TPersistent* Source) {
+  auto* source = dynamic_cast<TStrings*>(Source);
+  if (!source) {
+    TStrings::Assign(Source);
+    return;
+  }
+  if (source == this) return;
+  BeginUpdate();
+  try {
+    if (FMemo) FMemo->LinkCleared();
+    ClearLines();
+  } catch (...) {
+    EndUpdate();
+    throw;
+  }
+  EndUpdate();
+  AddStrings(source);
+}
+
+// ---- per-line state --------------------------------------------------------------------------
+
+TLineProp* TScrMemoStrings::GetLineProp(int Index) const {
+  if (Index < 0 || Index >= FCount) return nullptr;
+  return Entry(Index).Prop.get();
+}
+
+void TScrMemoStrings::SetLineProp(int Index, TLineProp* Prop) {
+  if (Index < 0 || Index >= FCount) {
+    delete Prop;
+    return;
+  }
+  TLineEntry& e = Entry(Index);
+  if (e.Prop.get() != Prop) e.Prop.reset(Prop);
+}
+
+TLineProp* TScrMemoStrings::CreateLineProp(int Index) {
+  if (Index < 0 || Index >= FCount) IndexError(Index);
+  TLineEntry& e = Entry(Index);
+  if (!e.Prop) e.Prop = std::make_unique<TLineProp>();
+  return e.Prop.get();
+}
+
+bool TScrMemoStrings::IsWrapped(int Index) const {
+  return Index >= 0 && Index < FCount && Entry(Index).Wrapped;
+}
+
+void TScrMemoStrings::SetWrapped(int Index, bool Value) {
+  if (Index < 0 || Index >= FCount) return;
+  int c, l;
+  Locate(Index, c, l);
+  TLineEntry& e = FChunks[size_t(c)]->Lines[size_t(l)];
+  if (e.Wrapped == Value) return;
+  e.Wrapped = Value;
+  FChunks[size_t(c)]->Wrapped += Value ? 1 : -1;
+  UpdateNode(c);
+}
+
+int TScrMemoStrings::LineLength(int Index) const {
+  return Index >= 0 && Index < FCount ? int(Entry(Index).Text.size()) : 0;
+}
+
+// ---- sums -----------------------------------------------------------------------------------
+
+int TScrMemoStrings::MaxLength() const { return FTree[1].MaxLength; }
+
+int64_t TScrMemoStrings::TextLength() const {
+  if (FCount == 0) return 0;
+  // A break before every line but the first, except before continuation lines.
+  const int continuations = FTree[1].Wrapped - (Entry(0).Wrapped ? 1 : 0);
+  return FTree[1].Chars + 2 * int64_t(FCount - 1 - continuations);
+}
+
+int TScrMemoStrings::WrappedBefore(int Index) const {
+  int64_t chars;
+  int wrapped;
+  SumsBefore(Index, chars, wrapped);
+  return wrapped;
+}
+
+int64_t TScrMemoStrings::TextFromPos(int X, int Y) const {
+  if (FCount == 0 || Y < 0) return 0;
+  if (Y >= FCount) return TextLength();
+  int64_t chars;
+  int wrapped;
+  SumsBefore(Y, chars, wrapped);
+  const TLineEntry& line = Entry(Y);
+  const int first = Entry(0).Wrapped ? 1 : 0;
+  const int continuations = wrapped + (line.Wrapped ? 1 : 0) - first;  // among lines 1..Y
+  const int length = int(line.Text.size());
+  return chars + 2 * int64_t(Y - continuations) + std::clamp(X, 0, length);
+}
+
+void TScrMemoStrings::PosFromText(int64_t TextPos, int& X, int& Y) const {
+  X = 0;
+  Y = 0;
+  const int64_t total = TextLength();
+  if (TextPos < 0 || TextPos > total || FCount == 0) return;
+  if (TextPos == total) {
+    // The end of the text is the end of its last line, where a caret can stand.
+    Y = FCount - 1;
+    X = LineLength(Y);
+    return;
+  }
+  // Each line weighs its length plus 2 unless it is a continuation; the weights before line Y
+  // exceed its start offset by at most 2, so the last line whose weights fit under
+  // TextPos + 2 (less 2 when line 0 is flagged) is the answer or lies just above it.
+  const int64_t limit = TextPos + 2 - (Entry(0).Wrapped ? 2 : 0);
+  size_t node = 1;
+  int64_t weight = 0;
+  int line = 0;
+  while (node < size_t(FLeaves)) {
+    const TNode& left = FTree[2 * node];
+    const TNode& right = FTree[2 * node + 1];
+    const int64_t w = left.Chars + 2 * int64_t(left.Lines - left.Wrapped);
+    if (right.Lines > 0 && weight + w <= limit) {
+      weight += w;
+      line += left.Lines;
+      node = 2 * node + 1;
+    } else {
+      node = 2 * node;
+    }
+  }
+  const TChunk& chunk = *FChunks[node - size_t(FLeaves)];
+  for (const TLineEntry& e : chunk.Lines) {
+    const int64_t w = e.Text.size() + (e.Wrapped ? 0 : 2);
+    if (weight + w > limit) break;
+    weight += w;
+    ++line;
+  }
+  line = std::min(line, FCount - 1);
+  int64_t start = TextFromPos(0, line);
+  while (line > 0 && start > TextPos) start = TextFromPos(0, --line);
+  Y = line;
+  X = int(TextPos - start);
+}
+
+// ---- text ---------------------------------------------------------------------------------
+
+int TScrMemoStrings::RealCount() const {
+  if (FCount == 0 || (FCount == 1 && Entry(0).Text.isEmpty())) return 0;
+  return FCount;
+}
+
+String TScrMemoStrings::Text() const {
+  String out;
+  out.reserve(qsizetype(FTree[1].Chars + 2 * int64_t(FCount)));
+  for (const auto& chunk : FChunks) {
+    for (const TLineEntry& e : chunk->Lines) {
+      out += e.Text;
+      out += QLatin1String("\r\n");
+    }
+  }
+  if (!TrailingLineBreak() && FCount > 0) out.chop(2);
+  return out;
+}
+
+void TScrMemoStrings::SetText(const String& Value) {
+  BeginUpdate();
+  try {
+    if (FMemo) FMemo->LinkCleared();
+    ClearLines();
+    const int tab = FMemo ? FMemo->LinkTabSize() : 0;
+    for (const String& line : SplitLines(Value))
+      AddObject(FMemo ? ExpandTabs(line, tab) : line, nullptr);
+  } catch (...) {
+    EndUpdate();
+    throw;
+  }
+  EndUpdate();
+  Changed();
+  if (OnSetText) OnSetText(this);
+}
+
+// ---- files ----------------------------------------------------------------------------------
+
+void TScrMemoStrings::AppendLoaded(std::vector<String>&& Lines) {
+  const int tab = FMemo ? FMemo->LinkTabSize() : 0;
+  for (size_t i = 0; i < Lines.size(); i += ChunkTarget) {
+    auto chunk = std::make_unique<TChunk>();
+    const size_t end = std::min(Lines.size(), i + ChunkTarget);
+    chunk->Lines.reserve(end - i);
+    for (size_t k = i; k < end; ++k) {
+      String& s = Lines[k];
+      if (FMemo && s.contains(u'\t')) s = ExpandTabs(s, tab);
+      chunk->Lines.push_back(TLineEntry{std::move(s), nullptr, false});
+    }
+    chunk->Recount();
+    FCount += int(chunk->Lines.size());
+    FChunks.push_back(std::move(chunk));
+  }
+  RebuildTree();
+}
+
+void TScrMemoStrings::LoadFromFile(const String& FileName) {
+  const QByteArray bytes = ReadFileBytes(FileName);
+  LoadFromBytes(bytes);
+}
+
+void TScrMemoStrings::LoadFromBytes(QByteArrayView Bytes) {
+  TTextFileFormat format;
+  format.TrailingLineBreak = true;
+  std::vector<String> lines;
+  String lineBreak;
+  bool endsWithBreak = false;
+
+  auto noteBreak = [&](bool crlf, bool cr) {
+    if (lineBreak.isEmpty())
+      lineBreak = crlf ? QStringLiteral("\r\n") : cr ? QStringLiteral("\r") : QStringLiteral("\n");
+  };
+
+  const bool utf16le = Bytes.size() >= 2 && Bytes[0] == '\xFF' && Bytes[1] == '\xFE';
+  const bool utf16be = Bytes.size() >= 2 && Bytes[0] == '\xFE' && Bytes[1] == '\xFF';
+  if (utf16le || utf16be) {
+    format.Encoding = utf16le ? teUTF16LE : teUTF16BE;
+    format.WriteBOM = true;
+    const String text = DecodeText(Bytes, format.Encoding);
+    const char16_t* p = reinterpret_cast<const char16_t*>(text.constData());
+    const qsizetype n = text.size();
+    qsizetype start = 0;
+    for (qsizetype i = 0; i < n; ++i) {
+      const char16_t c = p[i];
+      if (c != u'\r' && c != u'\n') continue;
+      lines.emplace_back(text.constData() + start, i - start);
+      const bool crlf = c == u'\r' && i + 1 < n && p[i + 1] == u'\n';
+      noteBreak(crlf, c == u'\r');
+      if (crlf) ++i;
+      start = i + 1;
+    }
+    endsWithBreak = start == n && n > 0;
+    if (start < n) lines.emplace_back(text.constData() + start, n - start);
+  } else {
+    QByteArrayView body = Bytes;
+    if (Bytes.size() >= 3 && std::memcmp(Bytes.data(), "\xEF\xBB\xBF", 3) == 0) {
+      format.WriteBOM = true;
+      body = Bytes.sliced(3);
+    }
+    const auto* p = reinterpret_cast<const uint8_t*>(body.data());
+    const qsizetype n = body.size();
+    // A file that is not valid UTF-8 was written in the 8-bit code page: read and write it so,
+    // byte for byte, rather than saving its accented letters as UTF-8 sequences.
+    qsizetype firstHigh = 0;
+    while (firstHigh < n && p[firstHigh] < 0x80) ++firstHigh;
+    if (firstHigh < n && !format.WriteBOM && !body.sliced(firstHigh).isValidUtf8())
+      format.Encoding = teWindows1252;
+    qsizetype start = 0;
+    uint8_t high = 0;
+    auto take = [&](qsizetype end) {
+      const char* s = body.data() + start;
+      if (high < 0x80) lines.push_back(String::fromLatin1(s, end - start));
+      else lines.push_back(DecodeText(QByteArrayView(s, end - start), format.Encoding));
+      high = 0;
+    };
+    for (qsizetype i = 0; i < n; ++i) {
+      const uint8_t b = p[i];
+      if (b != '\r' && b != '\n') {
+        high |= b;
+        continue;
+      }
+      take(i);
+      const bool crlf = b == '\r' && i + 1 < n && p[i + 1] == '\n';
+      noteBreak(crlf, b == '\r');
+      if (crlf) ++i;
+      start = i + 1;
+    }
+    endsWithBreak = start == n && n > 0;
+    if (start < n) take(n);
+  }
+  if (!lineBreak.isEmpty()) format.LineBreak = lineBreak;
+  format.TrailingLineBreak = lines.empty() || endsWithBreak;
+
+  if (FMemo) FMemo->LinkBeforeLoad();
+  BeginUpdate();
+  ClearLines();
+  AppendLoaded(std::move(lines));
+  EndUpdate();
+  FFileFormat = format;
+  if (FMemo) FMemo->LinkAfterLoad();
+  else Changed();
+}
+
+QByteArray TScrMemoStrings::SaveToBytes() const {
+  const TTextFileFormat& f = FFileFormat;
+  QByteArray out;
+  const int unit = f.Encoding == teUTF16LE || f.Encoding == teUTF16BE ? 2 : 1;
+  out.reserve(qsizetype((FTree[1].Chars + int64_t(FCount) * f.LineBreak.size()) * unit + 4));
+  if (f.WriteBOM) out += ByteOrderMark(f.Encoding);
+  const QByteArray lineBreak = EncodeText(f.LineBreak, f.Encoding);
+  int written = 0;
+  for (const auto& chunk : FChunks) {
+    for (const TLineEntry& e : chunk->Lines) {
+      const auto* p = reinterpret_cast<const char16_t*>(e.Text.constData());
+      const qsizetype n = e.Text.size();
+      if (unit == 1 && IsAscii(p, n)) {
+        const qsizetype at = out.size();
+        out.resize(at + n);
+        char* d = out.data() + at;
+        for (qsizetype i = 0; i < n; ++i) d[i] = char(p[i]);
+      } else {
+        out += EncodeText(e.Text, f.Encoding);
+      }
+      if (++written < FCount || f.TrailingLineBreak) out += lineBreak;
+    }
+  }
+  return out;
+}
+
+void TScrMemoStrings::SaveToFile(const String& FileName) {
+  if (FMemo) FMemo->LinkBeforeSave();
+  try {
+    WriteFileAtomic(FileName, SaveToBytes());
+  } catch (...) {
+    if (FMemo) FMemo->LinkAfterSave(false);
+    throw;
+  }
+  if (FMemo) FMemo->LinkAfterSave(true);
+}
+
+}  // namespace orv

@@ -1,0 +1,259 @@
+#pragma once
+// TScrMemoStrings: the code editor's line list, also the text of the NC view and of every shared
+// document. A string list (TStrings) with
+//   - per-line properties (TLineProp: breakpoint, executable and modified marks, bookmark, error
+//     ranges, fold state, cached tokenizer state, the user's object), created only for lines
+//     that carry one, so that a million loaded lines allocate no million property objects;
+//   - storage in chunks of a few hundred lines with per-chunk sums (lines, characters,
+//     word-wrap continuations, widest line) kept in a segment tree, so that line <-> character
+//     offset, the widest line and display-row mapping cost O(log n) and the editor's Insert and
+//     Delete O(chunk), not O(n);
+//   - file loading and saving that keep the file's encoding and byte-order mark, its line break
+//     (CR LF, LF or CR) and the presence or absence of its final line break, so that a file
+//     saved without edits is byte for byte the one loaded (files with mixed line breaks are
+//     saved with the first break found);
+//   - knowledge of the editor attached to it (a TScrMemoLinesLink): while one is attached, tabs
+//     entering the list become TabSize blanks and inserting, deleting, loading and saving keep the
+//     editor's caret, selection, bookmarks, markers and modified marks in step.
+//
+// Character offsets count a line break as two characters, except before a continuation line
+// (a line flagged Wrapped), which has none.
+//
+// Headless users (the NC operations) use Count, Strings/SetStrings (Get/Put), Insert, Delete,
+// Add, LoadFromFile and SaveToFile; a BeginUpdate/EndUpdate bracket fires no change events at all.
+
+#include "platform/classes/strings.h"
+#include "source/memo/memo_types.h"
+
+#include <memory>
+
+namespace orv {
+
+class TScrMemoStrings;
+
+// What the line list asks of the editor attached to it. Every call comes from the list while
+// it changes; the editor must not change the list's chunk layout in the calls marked so.
+class TScrMemoLinesLink {
+public:
+  virtual ~TScrMemoLinesLink() = default;
+  virtual int LinkTabSize() const = 0;
+  virtual void LinkClearSelection() = 0;
+  // After Insert: the caret setters clamp the caret to the text again.
+  virtual void LinkReclampCaret() = 0;
+  // Lines from Index on moved down by Delta (bookmarks: only DoInsert; markers: Insert).
+  virtual void LinkShiftBookmarks(int Index, int Delta) = 0;
+  virtual void LinkShiftMarkers(int Index, int Delta) = 0;
+  // A line above the top line changed: the painter's cached top-line state is stale.
+  virtual void LinkLineChanged(int Index) = 0;
+  // Delete through the editor: the editor removes line Index without recording undo (it calls
+  // Delete again, which then only removes the line) and keeps its marks in step.
+  virtual void LinkDeleteLine(int Index) = 0;
+  virtual void LinkCleared() = 0;
+  virtual void LinkBeforeLoad() = 0;
+  virtual void LinkAfterLoad() = 0;
+  virtual void LinkBeforeSave() = 0;
+  // Written: the file was written (modified marks become saved); False after a failure.
+  virtual void LinkAfterSave(bool Written) = 0;
+  virtual void LinkRepaint() = 0;
+};
+
+// The properties of one line; absent for most lines.
+class TLineProp {
+public:
+  TLineProp() = default;
+  ~TLineProp();
+  TLineProp(const TLineProp&) = delete;
+  TLineProp& operator=(const TLineProp&) = delete;
+
+  TObject* FObject = nullptr;  // the list user's object for the line
+  TIntList* FErrStart = nullptr;
+  TIntList* FErrLen = nullptr;
+  bool FExpanded = true;
+  int FLastChildOfParents = 0;
+  bool FHasParent = false;
+  bool FHasChildren = false;
+  intptr_t FTag = 0;
+  bool BreakPoint = false;
+  bool Executable = false;
+  TLineModifiedState Modified = lmUnmodified;
+  int ImageIndex = -1;
+  bool Bookmark = false;
+  int BookmarkIndex = 0;
+  TStyle Style;
+  bool CachedStyle = false;
+  bool ByCode = false;
+
+  bool HasErrorInfo() const { return FErrStart != nullptr; }
+  void CreateErrorInfo();
+  TIntList* ErrStart() const { return FErrStart; }
+  TIntList* ErrLen() const { return FErrLen; }
+  bool HasParent() const { return FHasParent; }
+  void SetHasParent(bool Value) { FHasParent = Value; }
+  bool HasChildren() const { return FHasChildren; }
+  void SetHasChildren(bool Value) { FHasChildren = Value; }
+  bool Expanded() const { return FExpanded; }
+  void SetExpanded(bool Value) { FExpanded = Value; }
+  int LastChildOfParents() const { return FLastChildOfParents; }
+  void SetLastChildOfParents(int Value) {
+    if (Value >= 0) FLastChildOfParents = Value;
+  }
+  bool LastChild() const { return FLastChildOfParents > 0; }
+  intptr_t Tag() const { return FTag; }
+  void SetTag(intptr_t Value) { FTag = Value; }
+  // A property that says nothing a fresh line would not say.
+  bool IsDefault() const;
+};
+
+// How a file's text was stored; kept from loading for saving.
+struct TTextFileFormat {
+  TTextEncoding Encoding = teUTF8;
+  bool WriteBOM = false;
+  String LineBreak = QStringLiteral("\r\n");
+  bool TrailingLineBreak = true;
+};
+
+class TScrMemoStrings : public TStrings {
+  ORV_CLASS(TScrMemoStrings, TStrings)
+public:
+  TScrMemoStrings();
+  ~TScrMemoStrings() override;
+
+  // ---- the editor attached (nil for a plain list)
+  TScrMemoLinesLink* Memo() const { return FMemo; }
+  void SetMemo(TScrMemoLinesLink* Value) { FMemo = Value; }
+
+  // ---- TStrings
+  int Count() const override { return FCount; }
+  // With an editor: tabs expanded; a lone LF is dropped and each CR ends a line, so one Add may
+  // add several lines. Returns the index of the last line added.
+  int Add(const String& S) override;
+  // No tab expansion. Creates a TLineProp only for a non-nil AObject (unless NoObjCreate).
+  int AddObject(const String& S, TObject* AObject) override;
+  // With an editor: S split at CR LF into lines; clears the selection, keeps the caret clamped,
+  // and moves markers on or below Index down by the number of lines inserted.
+  void Insert(int Index, const String& S) override;
+  // One line; with an editor tabs are expanded and bookmarks on or below Index move down.
+  void DoInsert(int Index, const String& S);
+  // Out-of-range indexes are ignored. With an editor the editor's line deletion runs (an only
+  // line is emptied instead) and the caret keeps its place.
+  void Delete(int Index) override;
+  void Clear() override;
+  // With an editor: tab-expanded lines with the source's objects, one change at the end.
+  // Without one: the lines as they are.
+  void AddStrings(TStrings* Strings) override;
+  void Assign(TPersistent* Source) override;
+
+  // ---- per-line state
+  // nil outside 0..Count-1 or for a line without properties.
+  TLineProp* GetLineProp(int Index) const;
+  // Takes ownership of Prop (the line's old properties are freed); ignored outside the list.
+  void SetLineProp(int Index, TLineProp* Prop);
+  // The line's properties, created when absent. EStringListError outside the list.
+  TLineProp* CreateLineProp(int Index);
+  // Frees every line's properties.
+  void FreeLineProps();
+  bool IsWrapped(int Index) const;
+  void SetWrapped(int Index, bool Value);
+  int LineLength(int Index) const;
+
+  // ---- sums (O(log n))
+  // Length of the longest line; 0 for an empty list.
+  int MaxLength() const;
+  // Character offset of column X of line Y (a column past the end counts as the end; lines past
+  // the last add nothing).
+  int64_t TextFromPos(int X, int Y) const;
+  // Column and line of a character offset; (0, 0) outside the text. An offset on a line break
+  // gives the end of the line, or one past it for the break's second character.
+  void PosFromText(int64_t TextPos, int& X, int& Y) const;
+  // Total characters with the line breaks counted as above.
+  int64_t TextLength() const;
+  // Continuation lines among lines 0..Index.
+  int WrappedBefore(int Index) const;
+
+  // ---- text and files
+  // 0 for an empty text or a text that is one line break; else Count.
+  int RealCount() const;
+  // Lines joined by CR LF (with a final one when TrailingLineBreak).
+  String Text() const;
+  void SetText(const String& Value);
+  TNotifyEvent OnSetText;
+  TNotifyEvent OnChange;
+  TNotifyEvent OnChanging;
+
+  // Loading replaces the lines; the file's format is kept in FileFormat. EFOpenError when the
+  // file cannot be read (the lines are then unchanged).
+  void LoadFromFile(const String& FileName);
+  void LoadFromBytes(QByteArrayView Bytes);
+  // Writes the whole file in FileFormat or leaves the old one (EFCreateError).
+  void SaveToFile(const String& FileName);
+  QByteArray SaveToBytes() const;
+  const TTextFileFormat& FileFormat() const { return FFileFormat; }
+  void SetFileFormat(const TTextFileFormat& Value) { FFileFormat = Value; }
+
+  // ---- the editor's bookkeeping
+  bool Deleting() const { return FDeleting; }
+  int LockCount() const { return FLockCount; }
+  bool NoObjCreate() const { return FNoObjCreate; }
+  void SetNoObjCreate(bool Value) { FNoObjCreate = Value; }
+  // Fires OnChange unless inside an update bracket.
+  void Changed();
+
+protected:
+  String Get(int Index) const override;
+  void Put(int Index, const String& S) override;
+  TObject* GetObject(int Index) const override;
+  void PutObject(int Index, TObject* AObject) override;
+  void SetUpdateState(bool Updating) override;
+
+private:
+  struct TLineEntry {
+    String Text;
+    std::unique_ptr<TLineProp> Prop;
+    bool Wrapped = false;
+  };
+  struct TChunk {
+    std::vector<TLineEntry> Lines;
+    int64_t Chars = 0;
+    int Wrapped = 0;
+    int MaxLength = 0;
+    void Recount();
+  };
+  struct TNode {
+    int Lines = 0;
+    int64_t Chars = 0;
+    int Wrapped = 0;
+    int MaxLength = 0;
+  };
+
+  // Chunk and position of line Index (0 <= Index < Count).
+  void Locate(int Index, int& Chunk, int& Local) const;
+  TLineEntry& Entry(int Index);
+  const TLineEntry& Entry(int Index) const;
+  int FirstLineOf(int Chunk) const;
+  void InsertLine(int Index, String S, std::unique_ptr<TLineProp> Prop);
+  void RemoveLine(int Index);
+  void UpdateNode(int Chunk);
+  void RebuildTree();
+  void SplitChunk(int Chunk);
+  void MergeChunk(int Chunk);
+  // Lines, characters and continuations of the lines before Index.
+  void SumsBefore(int Index, int64_t& Chars, int& Wrapped) const;
+  void ClearLines();
+  void AppendLoaded(std::vector<String>&& Lines);
+
+  std::vector<std::unique_ptr<TChunk>> FChunks;
+  std::vector<TNode> FTree;  // segment tree over the chunks; leaves from FLeaves
+  int FLeaves = 0;
+  int FCount = 0;
+  // Sequential access (a filter run over every line) hits the chunk of the last access.
+  mutable int FCacheChunk = -1;
+  mutable int FCacheFirst = 0;
+
+  TScrMemoLinesLink* FMemo = nullptr;
+  int FLockCount = 0;
+  bool FDeleting = false;
+  bool FNoObjCreate = false;
+  TTextFileFormat FFileFormat;
+};
+
+}  // namespace orv

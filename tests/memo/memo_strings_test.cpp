@@ -1,0 +1,330 @@
+// The line list: line splitting and tab expansion on entry, per-line properties, offsets and
+// sums over chunked storage, update brackets, and files kept byte for byte.
+
+#include "source/memo/memo_strings.h"
+
+#include "platform/rtl/exceptions.h"
+
+#include <QDir>
+#include <QFile>
+#include <QTemporaryDir>
+#include <gtest/gtest.h>
+
+#include <random>
+
+namespace orv {
+namespace {
+
+inline void PrintTo(const QString& AText, std::ostream* AOut) { *AOut << AText.toStdString(); }
+
+QStringList LinesOf(const TScrMemoStrings& L) {
+  QStringList out;
+  for (int i = 0; i < L.Count(); ++i) out << L.Strings(i);
+  return out;
+}
+
+// Records what the list asks of an attached editor.
+class TFakeLink : public TScrMemoLinesLink {
+public:
+  explicit TFakeLink(TScrMemoStrings& AList) : List(AList) {}
+  TScrMemoStrings& List;
+  int TabSize = 4;
+  QStringList Calls;
+  int LinkTabSize() const override { return TabSize; }
+  void LinkClearSelection() override { Calls << "ClearSelection"; }
+  void LinkReclampCaret() override { Calls << "Reclamp"; }
+  void LinkShiftBookmarks(int I, int D) override { Calls << QString("Bookmarks %1 %2").arg(I).arg(D); }
+  void LinkShiftMarkers(int I, int D) override { Calls << QString("Markers %1 %2").arg(I).arg(D); }
+  void LinkLineChanged(int) override {}
+  void LinkDeleteLine(int I) override {
+    Calls << QString("DeleteLine %1").arg(I);
+    List.Delete(I);
+  }
+  void LinkCleared() override { Calls << "Cleared"; }
+  void LinkBeforeLoad() override { Calls << "BeforeLoad"; }
+  void LinkAfterLoad() override { Calls << "AfterLoad"; }
+  void LinkBeforeSave() override { Calls << "BeforeSave"; }
+  void LinkAfterSave(bool W) override { Calls << (W ? "AfterSave" : "SaveFailed"); }
+  void LinkRepaint() override {}
+};
+
+TEST(MemoStrings, AddSplitsAndExpandsTabsOnlyWithAnEditor) {
+  struct Case { const char* Name; QString Input; bool Linked; QStringList Expected; };
+  const Case cases[] = {
+      {"tab expanded", "a\tb", true, {"a    b"}},
+      {"tab kept without editor", "a\tb", false, {"a\tb"}},
+      {"CR LF splits", "x\r\ny", true, {"x", "y"}},
+      {"lone CR splits", "x\ry", true, {"x", "y"}},
+      {"lone LF dropped", "x\ny", true, {"xy"}},
+      {"plain list keeps breaks", "x\r\ny", false, {"x\r\ny"}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.Name);
+    TScrMemoStrings list;
+    TFakeLink link(list);
+    if (c.Linked) list.SetMemo(&link);
+    list.Add(c.Input);
+    EXPECT_EQ(LinesOf(list), c.Expected);
+  }
+}
+
+TEST(MemoStrings, InsertSplitsAtCrLfAndTellsTheEditor) {
+  TScrMemoStrings list;
+  for (const char* s : {"0", "1", "2", "3"}) list.Add(s);
+  TFakeLink link(list);
+  list.SetMemo(&link);
+  list.Insert(2, "a\r\nb\tc");
+  EXPECT_EQ(LinesOf(list), QStringList({"0", "1", "a", "b    c", "2", "3"}));
+  EXPECT_EQ(link.Calls, QStringList({"ClearSelection", "Bookmarks 2 1", "Bookmarks 3 1",
+                                     "Reclamp", "Markers 2 2"}));
+}
+
+TEST(MemoStrings, PropertiesRideWithTheirLine) {
+  TScrMemoStrings list;
+  for (const char* s : {"a", "b", "c"}) list.Add(s);
+  TLineProp* prop = list.CreateLineProp(1);
+  prop->BreakPoint = true;
+  prop->Modified = lmModified;
+  list.SetStrings(1, "changed");
+  EXPECT_EQ(list.GetLineProp(1), prop) << "Put keeps the line's properties";
+  EXPECT_TRUE(list.GetLineProp(1)->BreakPoint);
+
+  TObject object;
+  list.SetObjects(1, &object);
+  EXPECT_EQ(list.GetLineProp(1), prop);
+  EXPECT_EQ(list.Objects(1), &object);
+  EXPECT_TRUE(prop->BreakPoint);
+
+  list.Insert(0, "new");
+  EXPECT_EQ(list.GetLineProp(2), prop);
+  EXPECT_EQ(list.GetLineProp(0), nullptr) << "inserted lines have no properties";
+  list.Delete(0);
+  EXPECT_EQ(list.GetLineProp(1), prop);
+  EXPECT_EQ(list.GetLineProp(-1), nullptr);
+  EXPECT_EQ(list.GetLineProp(3), nullptr);
+  EXPECT_EQ(list.Objects(7), nullptr);
+  EXPECT_THROW(list.CreateLineProp(3), EStringListError);
+}
+
+TEST(MemoStrings, AddingWithoutObjectsCreatesNoProperties) {
+  TScrMemoStrings list;
+  for (int i = 0; i < 2000; ++i) list.Add(QString::number(i));
+  for (int i = 0; i < 2000; ++i) ASSERT_EQ(list.GetLineProp(i), nullptr);
+}
+
+TEST(MemoStrings, UpdateBracketFiresNoEvents) {
+  struct TCounter : TObject {
+    int Changes = 0;
+    void Change(TObject*) { ++Changes; }
+  } counter;
+  TScrMemoStrings list;
+  list.OnChange = Bind<&TCounter::Change>(&counter);
+  list.OnChanging = Bind<&TCounter::Change>(&counter);
+  list.BeginUpdate();
+  list.Add("a");
+  list.Add("b");
+  list.EndUpdate();
+  EXPECT_EQ(counter.Changes, 0);
+  EXPECT_EQ(list.LockCount(), 0);
+  list.Add("c");
+  EXPECT_EQ(counter.Changes, 1);
+}
+
+TEST(MemoStrings, RealCountAndText) {
+  TScrMemoStrings list;
+  EXPECT_EQ(list.RealCount(), 0);
+  list.Add("");
+  EXPECT_EQ(list.RealCount(), 0);
+  list.SetStrings(0, " ");
+  EXPECT_EQ(list.RealCount(), 1);
+  list.SetText("a\nb\r\nc");
+  EXPECT_EQ(LinesOf(list), QStringList({"a", "b", "c"}));
+  EXPECT_EQ(list.Text(), "a\r\nb\r\nc\r\n");
+  list.SetTrailingLineBreak(false);
+  EXPECT_EQ(list.Text(), "a\r\nb\r\nc");
+}
+
+TEST(MemoStrings, DeleteThroughTheEditorAndOutOfRange) {
+  TScrMemoStrings list;
+  for (const char* s : {"a", "b"}) list.Add(s);
+  list.Delete(5);
+  list.Delete(-1);
+  EXPECT_EQ(list.Count(), 2);
+  TFakeLink link(list);
+  list.SetMemo(&link);
+  list.Delete(0);
+  EXPECT_EQ(link.Calls, QStringList({"DeleteLine 0"}));
+  EXPECT_EQ(LinesOf(list), QStringList({"b"}));
+  EXPECT_THROW(list.Strings(1), EStringListError);
+  EXPECT_THROW(list.SetStrings(-1, "x"), EStringListError);
+}
+
+TEST(MemoStrings, OffsetsOfTwoShortLines) {
+  TScrMemoStrings list;
+  list.Add("ab");
+  list.Add("cde");
+  EXPECT_EQ(list.TextFromPos(1, 1), 5);
+  EXPECT_EQ(list.TextFromPos(9, 0), 2) << "a column past the end counts as the end";
+  EXPECT_EQ(list.TextFromPos(0, 7), 7) << "missing lines add nothing";
+  struct Case { int64_t Pos; int X, Y; };
+  for (const Case& c : {Case{5, 1, 1}, Case{2, 2, 0}, Case{3, 3, 0}, Case{9, 0, 0},
+                        Case{-1, 0, 0}, Case{0, 0, 0}, Case{4, 0, 1}, Case{7, 3, 1}}) {
+    int x = -1, y = -1;
+    list.PosFromText(c.Pos, x, y);
+    EXPECT_EQ(x, c.X) << "offset " << c.Pos;
+    EXPECT_EQ(y, c.Y) << "offset " << c.Pos;
+  }
+}
+
+TEST(MemoStrings, ContinuationLinesHaveNoLineBreak) {
+  TScrMemoStrings list;
+  list.Add(QString(80, 'a'));
+  list.Add(QString(20, 'b'));
+  list.Add("next");
+  list.SetWrapped(1, true);
+  EXPECT_EQ(list.TextFromPos(0, 2), 102);
+  EXPECT_EQ(list.TextFromPos(0, 1), 80);
+  int x, y;
+  list.PosFromText(85, x, y);
+  EXPECT_EQ(y, 1);
+  EXPECT_EQ(x, 5);
+  EXPECT_EQ(list.WrappedBefore(2), 1);
+  EXPECT_EQ(list.TextLength(), 106);
+}
+
+// The sums must agree with a walk over a plain copy through any mix of edits that moves lines
+// across chunk boundaries, splits and merges chunks.
+TEST(MemoStrings, SumsAgreeWithAPlainWalkThroughRandomEdits) {
+  std::mt19937 rng(17);
+  TScrMemoStrings list;
+  std::vector<QString> plain;
+  std::vector<bool> wrapped;
+  auto randomText = [&] { return QString(int(rng() % 12), QChar('a' + int(rng() % 26))); };
+  for (int step = 0; step < 6000; ++step) {
+    const int op = int(rng() % 10);
+    const int n = int(plain.size());
+    if (op < 5 || n == 0) {
+      const int at = n ? int(rng() % (n + 1)) : 0;
+      const QString s = randomText();
+      list.DoInsert(at, s);
+      plain.insert(plain.begin() + at, s);
+      wrapped.insert(wrapped.begin() + at, false);
+    } else if (op < 8) {
+      const int at = int(rng() % n);
+      list.Delete(at);
+      plain.erase(plain.begin() + at);
+      wrapped.erase(wrapped.begin() + at);
+    } else if (op < 9) {
+      const int at = int(rng() % n);
+      const QString s = randomText();
+      list.SetStrings(at, s);
+      plain[size_t(at)] = s;
+    } else {
+      const int at = int(rng() % n);
+      const bool w = rng() % 2;
+      list.SetWrapped(at, w);
+      wrapped[size_t(at)] = w;
+    }
+    if (step % 97 != 0) continue;
+    ASSERT_EQ(list.Count(), int(plain.size()));
+    int64_t offset = 0;
+    int widest = 0;
+    for (size_t i = 0; i < plain.size(); ++i) {
+      if (i > 0 && !wrapped[i]) offset += 2;
+      ASSERT_EQ(list.Strings(int(i)), plain[i]);
+      ASSERT_EQ(list.TextFromPos(0, int(i)), offset) << "line " << i;
+      for (int x = 0; x < plain[i].size(); ++x) {
+        int px, py;
+        list.PosFromText(offset + x, px, py);
+        ASSERT_EQ(py, int(i));
+        ASSERT_EQ(px, x);
+      }
+      offset += plain[i].size();
+      widest = std::max(widest, int(plain[i].size()));
+    }
+    ASSERT_EQ(list.TextLength(), offset);
+    ASSERT_EQ(list.MaxLength(), widest);
+  }
+}
+
+class MemoFiles : public ::testing::Test {
+protected:
+  QTemporaryDir Dir;
+  QString Write(const QByteArray& Bytes) {
+    const QString name = Dir.filePath("f.nc");
+    QFile f(name);
+    f.open(QIODevice::WriteOnly);
+    f.write(Bytes);
+    return name;
+  }
+  QByteArray Read(const QString& Name) {
+    QFile f(Name);
+    f.open(QIODevice::ReadOnly);
+    return f.readAll();
+  }
+};
+
+TEST_F(MemoFiles, UneditedFilesAreSavedByteForByte) {
+  struct Case { const char* Name; QByteArray Bytes; QStringList Lines; };
+  const Case cases[] = {
+      {"CR LF with final break", "G0 X1\r\nG1 Y2\r\n", {"G0 X1", "G1 Y2"}},
+      {"CR LF without final break", "G0 X1\r\nG1 Y2", {"G0 X1", "G1 Y2"}},
+      {"LF", "a\nb\n", {"a", "b"}},
+      {"LF without final break", "a\nb", {"a", "b"}},
+      {"CR", "a\rb\r", {"a", "b"}},
+      {"empty file", "", {}},
+      {"one line break", "\r\n", {""}},
+      {"empty last line", "a\r\n\r\n", {"a", ""}},
+      {"tabs kept without editor", "a\tb\n", {"a\tb"}},
+      {"UTF-8 with mark", "\xEF\xBB\xBF\xC3\xA9t\xC3\xA9\r\n", {"\u00E9t\u00E9"}},
+      {"UTF-8 without mark", "\xC3\xA9\n", {"\u00E9"}},
+      {"Windows-1252", "\xE9t\xE9 \x80\r\n", {"\u00E9t\u00E9 \u20AC"}},
+      {"UTF-16 LE", QByteArray("\xFF\xFE" "a\0\r\0\n\0b\0", 10), {"a", "b"}},
+      {"UTF-16 BE", QByteArray("\xFE\xFF\0a\0\n", 6), {"a"}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.Name);
+    const QString name = Write(c.Bytes);
+    TScrMemoStrings list;
+    list.LoadFromFile(name);
+    EXPECT_EQ(LinesOf(list), c.Lines);
+    const QString copy = Dir.filePath("copy.nc");
+    list.SaveToFile(copy);
+    EXPECT_EQ(Read(copy), c.Bytes);
+  }
+}
+
+TEST_F(MemoFiles, EditsKeepTheFileFormat) {
+  TScrMemoStrings list;
+  list.LoadFromFile(Write("\xE9\na\n"));
+  list.SetStrings(1, QString("b") + QChar(0xE9));
+  list.Add("c");
+  list.SaveToFile(Dir.filePath("out"));
+  EXPECT_EQ(Read(Dir.filePath("out")), QByteArray("\xE9\nb\xE9\nc\n"));
+}
+
+TEST_F(MemoFiles, LoadingThroughAnEditorExpandsTabsAndTellsIt) {
+  TScrMemoStrings list;
+  TFakeLink link(list);
+  list.SetMemo(&link);
+  list.LoadFromFile(Write("a\tb\r\n"));
+  EXPECT_EQ(LinesOf(list), QStringList({"a    b"}));
+  EXPECT_EQ(link.Calls, QStringList({"BeforeLoad", "AfterLoad"}));
+  link.Calls.clear();
+  list.SaveToFile(Dir.filePath("out"));
+  EXPECT_EQ(link.Calls, QStringList({"BeforeSave", "AfterSave"}));
+}
+
+TEST_F(MemoFiles, FailuresLeaveLinesAndFilesAlone) {
+  TScrMemoStrings list;
+  list.Add("keep");
+  EXPECT_THROW(list.LoadFromFile(Dir.filePath("missing")), EFOpenError);
+  EXPECT_EQ(LinesOf(list), QStringList({"keep"}));
+  TFakeLink link(list);
+  list.SetMemo(&link);
+  EXPECT_THROW(list.SaveToFile(Dir.filePath("no/such/folder/f")), EFCreateError);
+  EXPECT_EQ(link.Calls, QStringList({"BeforeSave", "SaveFailed"}));
+}
+
+}  // namespace
+}  // namespace orv
