@@ -1,0 +1,117 @@
+#include "bindings/frame/binding_frame.h"
+
+#include "platform/classes/component.h"
+#include "platform/rtl/exceptions.h"
+#include "source/core/class_registry.h"
+#include "source/core/script_exceptions.h"
+#include "source/core/scripter.h"
+
+#include <vector>
+
+namespace orv {
+
+namespace {
+
+// Owned by a scripter: the record wrappers that the scripter's scripts received. Wrappers have
+// no owner of their own; this frees whichever a script did not free when the scripter goes.
+class TRecordWrapperKeeper : public TComponent {
+  ORV_CLASS(TRecordWrapperKeeper, TComponent)
+public:
+  using TComponent::TComponent;
+  ~TRecordWrapperKeeper() override {
+    for (int handle : FHandles)
+      if (TObject* wrapper = HandleToObject(handle)) delete wrapper;
+  }
+  void Keep(TObject* AWrapper) {
+    // Drop handles of wrappers the scripts freed, now and then, so the list follows what lives.
+    if (FHandles.size() >= FNextSweep) {
+      std::erase_if(FHandles, [](int h) { return HandleToObject(h) == nullptr; });
+      FNextSweep = std::max<size_t>(1024, FHandles.size() * 2);
+    }
+    FHandles.push_back(ObjectToHandle(AWrapper));
+  }
+
+private:
+  std::vector<int> FHandles;
+  size_t FNextSweep = 1024;
+};
+
+TRecordWrapperKeeper* KeeperOf(TatCustomScripter* AScripter) {
+  for (int i = 0; i < AScripter->ComponentCount(); ++i)
+    if (auto* keeper = Is<TRecordWrapperKeeper>(AScripter->Components(i))) return keeper;
+  return new TRecordWrapperKeeper(AScripter);
+}
+
+}  // namespace
+
+ORV_IMPLEMENT_CLASS(TRecordWrapperKeeper, "Bindings")
+
+namespace binding {
+
+char16_t ArgChar(TatVirtualMachine* M, int I) {
+  const String text = VarToString(M->InputArg(I));
+  return text.isEmpty() ? u'\0' : text.at(0).unicode();
+}
+
+char ArgAnsiChar(TatVirtualMachine* M, int I) {
+  const QByteArray bytes = VarToString(M->InputArg(I)).toUtf8();
+  return bytes.isEmpty() ? '\0' : bytes.at(0);
+}
+
+TObject* SelfOf(TatVirtualMachine* M, TClass AClass) {
+  TObject* self = M->CurrentObject();
+  if (!self)
+    RaiseRuntimeError(QStringLiteral("Invalid object reference: the %1 member '%2' has no "
+                                     "object")
+                          .arg(AClass->ClassName(), M->CurrentMethodName()));
+  if (!self->InheritsFrom(AClass))
+    RaiseRuntimeError(QStringLiteral("Invalid object reference: %1 is not a %2")
+                          .arg(self->ClassName(), AClass->ClassName()));
+  return self;
+}
+
+TObject* RecordWrapperArg(const Variant& V, bool AByRef) {
+  const Variant& v = V.Deref();
+  if (v.IsEmpty() || (AByRef && v.IsNull())) return nullptr;
+  const int32_t handle = v.AsInteger();
+  if (handle == 0) return nullptr;
+  return VarToObject(Variant(handle));
+}
+
+Variant RecordWrapperResult(TatCustomScripter* AScripter, TatRecordWrapper* AWrapper) {
+  if (AScripter) KeeperOf(AScripter)->Keep(AWrapper);
+  return ObjectToVar(AWrapper);
+}
+
+TObject* ConstructFor(TatVirtualMachine* M, TClass AClass, bool APlain, TComponent* AOwner,
+                      TObject* (*AMake)(void*), void* AContext) {
+  const TatClass* current = M->CurrentClass();
+  const TClass ref = current ? current->ClassRef() : nullptr;
+  if (ref && ref != AClass && ref->InheritsFrom(AClass)) {
+    if (APlain && ref->CanCreate()) return ref->Create();
+    if (!APlain && AOwner && ref->CanCreateComponent()) return ref->CreateComponent(AOwner);
+  }
+  TObject* object = AMake(AContext);
+  try {
+    object->AfterConstruction();
+  } catch (...) {
+    object->Free();
+    throw;
+  }
+  return object;
+}
+
+void DestroySelf(TatVirtualMachine* M) { SelfOf(M, TObject::StaticClass())->Free(); }
+
+void NotAvailable(const char* AName) {
+  throw ENotSupportedException(
+      QStringLiteral("'%1' is not available on this platform").arg(QLatin1String(AName)));
+}
+
+void Refuse(const char* AName, const char* AReason) {
+  throw EInvalidOperation(
+      QStringLiteral("'%1' is refused: %2").arg(QLatin1String(AName), QLatin1String(AReason)));
+}
+
+}  // namespace binding
+}  // namespace orv

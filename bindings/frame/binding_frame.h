@@ -1,0 +1,129 @@
+#pragma once
+// What every binding library shares: reading a host call's arguments by the platform type they
+// stand for, handing results and by-reference arguments back, record wrappers, and the checks
+// that keep a stale or forged object reference from reaching host code.
+//
+// The generated wrappers (bindings/gen/bindgen.py) are written against these helpers only, so
+// the conversion rules live in one place:
+//
+//   void TatTypesLibrary::__PtInRect(TatVirtualMachine* M) {
+//     const TRect a0 = binding::ArgRecord<TRectWrapper>(M, 0);
+//     const TPoint a1 = binding::ArgRecord<TPointWrapper>(M, 1);
+//     M->ReturnOutputArg(Variant(bool(PtInRect(a0, a1))));
+//   }
+
+#include "platform/classes/object.h"
+#include "platform/rtl/types.h"
+#include "platform/rtl/variant.h"
+#include "source/core/record_wrapper.h"
+#include "source/core/script_values.h"
+#include "source/core/virtual_machine.h"
+
+#include <QByteArray>
+#include <cstdint>
+#include <span>
+
+namespace orv {
+
+class TatCustomScripter;
+class TatScripterLibrary;
+
+namespace binding {
+
+// ---- Arguments -------------------------------------------------------------------------------
+
+inline int32_t ArgInteger(TatVirtualMachine* M, int I) { return VarToInteger(M->InputArg(I)); }
+inline int64_t ArgInt64(TatVirtualMachine* M, int I) { return VarToInt64(M->InputArg(I)); }
+inline uint64_t ArgUInt64(TatVirtualMachine* M, int I) { return M->InputArg(I).AsUInt64(); }
+inline bool ArgBoolean(TatVirtualMachine* M, int I) { return M->InputArg(I).AsBoolean(); }
+inline double ArgFloat(TatVirtualMachine* M, int I) { return M->InputArg(I).AsDouble(); }
+inline Currency ArgCurrency(TatVirtualMachine* M, int I) { return M->InputArg(I).AsCurrency(); }
+inline TDateTime ArgDateTime(TatVirtualMachine* M, int I) { return M->InputArg(I).AsDouble(); }
+// Lenient text: Null gives the empty text.
+inline String ArgString(TatVirtualMachine* M, int I) { return VarToString(M->InputArg(I)); }
+// Strict text: Null is the value type's conversion error.
+inline String ArgStrictString(TatVirtualMachine* M, int I) { return M->InputArg(I).AsString(); }
+// The first UTF-16 unit of the text; character 0 for the empty text.
+char16_t ArgChar(TatVirtualMachine* M, int I);
+// The first byte of the text in the system code page; 0 for the empty text.
+char ArgAnsiChar(TatVirtualMachine* M, int I);
+inline Variant ArgVariant(TatVirtualMachine* M, int I) { return M->GetInputArg(I); }
+
+// The object an argument names (nullptr for 0). A value that names no live object, or an
+// object that is not a C, is a run-time error rather than a crash.
+template <class C>
+C* ArgObject(TatVirtualMachine* M, int I) {
+  return VarToObjectAs<C>(M->InputArg(I));
+}
+// The object of a method call or property access, of class C.
+TObject* SelfOf(TatVirtualMachine* M, TClass AClass);
+template <class C>
+C* Self(TatVirtualMachine* M) {
+  return static_cast<C*>(SelfOf(M, C::StaticClass()));
+}
+
+// A record argument: the wrapper's record, or an all-zero record when the value is 0 or names
+// an object of another class. A by-value record is read strictly (Null is a conversion error);
+// a by-reference one starts from zero too when its variable holds nothing yet (Null or empty,
+// as a fresh script variable does).
+TObject* RecordWrapperArg(const Variant& V, bool AByRef);
+template <class W>
+typename W::TRecord ArgRecord(TatVirtualMachine* M, int I, bool AByRef = false) {
+  if (W* wrapper = Is<W>(RecordWrapperArg(M->InputArg(I), AByRef))) return wrapper->ObjToRec();
+  return typename W::TRecord{};
+}
+
+// An indexed property's index d.
+inline int32_t IndexInteger(TatVirtualMachine* M, int D) { return VarToInteger(M->ArrayIndex(D)); }
+inline String IndexString(TatVirtualMachine* M, int D) { return VarToString(M->ArrayIndex(D)); }
+
+// ---- Results ---------------------------------------------------------------------------------
+
+inline Variant CharResult(char16_t C) { return Variant(String(QChar(C))); }
+inline Variant DateResult(TDateTime D) { return Variant::FromDate(D); }
+// A new record wrapper for the record. The script owns it; what it still holds when its
+// scripter goes is freed then.
+Variant RecordWrapperResult(TatCustomScripter* AScripter, TatRecordWrapper* AWrapper);
+template <class W>
+Variant RecordResult(TatCustomScripter* AScripter, const typename W::TRecord& ARecord) {
+  return RecordWrapperResult(AScripter, new W(ARecord));
+}
+
+// ---- Objects ---------------------------------------------------------------------------------
+
+// Creates an object for a constructor called on the machine's current class: the class named in
+// the script's call when it is C or a descendant that the class reference can create with the
+// same arguments, else by AMake. AfterConstruction runs before the object is returned.
+TObject* ConstructFor(TatVirtualMachine* M, TClass AClass, bool APlain, TComponent* AOwner,
+                      TObject* (*AMake)(void*), void* AContext);
+template <class C, class F>
+Variant Construct(TatVirtualMachine* M, F&& AMake, bool APlain = false,
+                  TComponent* AOwner = nullptr) {
+  auto make = [](void* AContext) -> TObject* { return (*static_cast<F*>(AContext))(); };
+  return ObjectToVar(ConstructFor(M, C::StaticClass(), APlain, AOwner, make, &AMake));
+}
+// Frees the object of the call (Destroy).
+void DestroySelf(TatVirtualMachine* M);
+
+// ---- Refusals --------------------------------------------------------------------------------
+
+// A routine this platform cannot offer: raises ENotSupportedException "'<name>' is not
+// available on this platform".
+[[noreturn]] void NotAvailable(const char* AName);
+// A routine the system refuses for safety: raises EInvalidOperation with the reason.
+[[noreturn]] void Refuse(const char* AName, const char* AReason);
+
+// ---- Registration bookkeeping ----------------------------------------------------------------
+
+// One registration of a library's table, as the generator records it (for tests and tools).
+enum TBindingSort : uint8_t {
+  bsClass, bsMethod, bsProperty, bsConstant, bsAdapter
+};
+struct TBindingRow {
+  TBindingSort Sort;
+  const char* ClassName;  // the script class the member is registered on
+  const char* Name;
+};
+
+}  // namespace binding
+}  // namespace orv

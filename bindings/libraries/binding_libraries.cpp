@@ -1,0 +1,20 @@
+#include "bindings/libraries/binding_libraries.h"
+
+#include "bindings/types_library.h"
+
+namespace orv {
+
+void RegisterBindingLibraries() {
+  static const bool registered = [] {
+    RegisterScripterLibrary<TatTypesLibrary>(true);
+    return true;
+  }();
+  (void)registered;
+}
+
+namespace {
+// The units register themselves while the program starts, as every library unit does.
+const bool BindingLibrariesRegistered = (RegisterBindingLibraries(), true);
+}  // namespace
+
+}  // namespace orv

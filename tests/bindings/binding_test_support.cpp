@@ -1,0 +1,70 @@
+#include "tests/bindings/binding_test_support.h"
+
+#include "bindings/libraries/binding_libraries.h"
+#include "languages/basic/basic_script.h"
+#include "languages/libraries/system_library.h"
+#include "languages/pascal/pascal_script.h"
+#include "platform/classes/strings.h"
+#include "platform/rtl/exceptions.h"
+#include "source/core/class_registry.h"
+
+namespace orv::test {
+
+void RegisterEverything() {
+  RegisterPascalScript();
+  RegisterBasicScript();
+  RegisterRoutineLibraries();
+  RegisterBindingLibraries();
+}
+
+Variant RunScript(const char* ASource, TScriptLanguage ALanguage) {
+  RegisterEverything();
+  TatScripter scripter(nullptr);
+  TStringList lines;
+  lines.SetText(QString::fromUtf8(ASource));
+  // The scripter's own first unit is a Pascal one; a Basic unit takes its place.
+  if (ALanguage != slPascal) scripter.SetCurrentScript(scripter.AddScript(ALanguage));
+  scripter.CurrentScript()->SetSourceCode(&lines);
+  scripter.Compile();
+  return scripter.Execute();
+}
+
+String ScriptError(const char* ASource, TScriptLanguage ALanguage) {
+  try {
+    RunScript(ASource, ALanguage);
+  } catch (const Exception& e) {
+    return e.Message();
+  }
+  return {};
+}
+
+TBindingCounts CountRows(std::span<const binding::TBindingRow> ARows) {
+  TBindingCounts counts;
+  for (const binding::TBindingRow& row : ARows) {
+    switch (row.Sort) {
+      case binding::bsClass: ++counts.Classes; break;
+      case binding::bsMethod: ++counts.Methods; break;
+      case binding::bsProperty: ++counts.Properties; break;
+      case binding::bsConstant: ++counts.Constants; break;
+      case binding::bsAdapter: ++counts.Adapters; break;
+    }
+  }
+  return counts;
+}
+
+String MissingRows(TatCustomScripter& AScripter, std::span<const binding::TBindingRow> ARows) {
+  String missing;
+  for (const binding::TBindingRow& row : ARows) {
+    if (row.Sort == binding::bsAdapter) continue;
+    TatClass* cls = AScripter.Classes()->ClassByName(QLatin1String(row.ClassName));
+    const String name = QLatin1String(row.Name);
+    bool found = cls != nullptr;
+    if (cls && row.Sort == binding::bsMethod) found = cls->MethodByName(name) != nullptr;
+    if (cls && (row.Sort == binding::bsProperty || row.Sort == binding::bsConstant))
+      found = cls->PropertyByName(name) != nullptr;
+    if (!found) missing += QLatin1String(row.ClassName) + QLatin1Char('.') + name + u' ';
+  }
+  return missing;
+}
+
+}  // namespace orv::test

@@ -1,0 +1,35 @@
+#pragma once
+// Runs scripts that use the binding libraries in a fresh scripter, and checks a library's
+// registrations against the registry they produced.
+
+#include "bindings/frame/binding_frame.h"
+#include "platform/rtl/types.h"
+#include "platform/rtl/variant.h"
+#include "source/core/scripter.h"
+
+#include <span>
+
+namespace orv::test {
+
+// Registers the languages and every library once.
+void RegisterEverything();
+
+// Compiles and runs a script (Pascal or Basic) in a fresh scripter; the value of Result (the
+// main block's result). Errors propagate.
+Variant RunScript(const char* ASource, TScriptLanguage ALanguage = slPascal);
+// The message of the error the script raises ("" when it runs through).
+String ScriptError(const char* ASource, TScriptLanguage ALanguage = slPascal);
+
+// What a library registered, tallied by sort.
+struct TBindingCounts {
+  int Classes = 0;
+  int Methods = 0;
+  int Properties = 0;
+  int Constants = 0;
+  int Adapters = 0;
+};
+TBindingCounts CountRows(std::span<const binding::TBindingRow> ARows);
+// The rows that a scripter holds no member for after loading the library (empty: all there).
+String MissingRows(TatCustomScripter& AScripter, std::span<const binding::TBindingRow> ARows);
+
+}  // namespace orv::test

@@ -1,0 +1,126 @@
+// The Types library from scripts: record results read as objects, by-reference rectangles,
+// the rectangle routines' edges, and its registrations.
+
+#include "bindings/types_library.h"
+#include "tests/bindings/binding_test_support.h"
+#include "tests/platform/fixtures/qt_printers.h"
+
+#include <gtest/gtest.h>
+
+namespace orv {
+namespace {
+
+using test::RunScript;
+using test::ScriptError;
+
+TEST(TypesLibrary, RegistersWhatItsTableLists) {
+  test::RegisterEverything();
+  const test::TBindingCounts counts = test::CountRows(TatTypesLibrary::Registrations());
+  EXPECT_EQ(counts.Classes, 1);
+  EXPECT_EQ(counts.Methods, 16);
+  EXPECT_EQ(counts.Properties, 0);
+  EXPECT_EQ(counts.Constants, 7);
+  TatScripter scripter(nullptr);
+  ASSERT_NE(scripter.LoadLibrary(QStringLiteral("types"), true, false), nullptr);
+  EXPECT_EQ(test::MissingRows(scripter, TatTypesLibrary::Registrations()), String());
+}
+
+struct TScriptCase {
+  const char* Name;
+  const char* Source;
+  const char* Expected;  // VarToStr of Result
+};
+
+class TypesScripts : public ::testing::TestWithParam<TScriptCase> {};
+
+TEST_P(TypesScripts, GiveTheExpectedResult) {
+  EXPECT_EQ(VarToStr(RunScript(GetParam().Source)), QString::fromUtf8(GetParam().Expected));
+}
+
+const TScriptCase TypesCases[] = {
+    {"RectFieldIsAProperty", "uses Types; var R; begin R := Rect(1, 2, 3, 4); Result := R.Right; end.",
+     "3"},
+    {"RecordResultReadDirectly", "uses Types; begin Result := Rect(0, 0, 5, 5).Bottom; end.", "5"},
+    {"QualifiedByLibraryName", "uses Types; begin Result := Types.Point(7, 8).Y; end.", "8"},
+    {"PtInRectEdges",
+     "uses Types; var R; begin R := Rect(0, 0, 10, 10);"
+     " Result := IntToStr(Ord(PtInRect(R, Point(0, 0)))) + IntToStr(Ord(PtInRect(R, Point(10, 5))))"
+     " + IntToStr(Ord(PtInRect(R, Point(5, 10)))); end.",
+     "100"},
+    {"PtInCircleZeroRadiusAndEdge",
+     "uses Types; begin Result := PtInCircle(Point(0, 0), Point(0, 0), 0) or"
+     " not PtInCircle(Point(3, 4), Point(0, 0), 5); end.",
+     "0"},
+    {"IntersectRectWritesBack",
+     "uses Types; var R; begin IntersectRect(R, Rect(0, 0, 10, 10), Rect(5, 5, 20, 20));"
+     " Result := IntToStr(R.Left) + ',' + IntToStr(R.Top) + ',' + IntToStr(R.Right) + ','"
+     " + IntToStr(R.Bottom); end.",
+     "5,5,10,10"},
+    {"DisjointIntersectionIsZero",
+     "uses Types; var R, B; begin B := IntersectRect(R, Rect(0, 0, 10, 10), Rect(10, 0, 20, 10));"
+     " Result := IntToStr(Ord(B)) + ':' + IntToStr(R.Right); end.",
+     "0:0"},
+    {"UnionWithEmptyFirst",
+     "uses Types; var R; begin UnionRect(R, Rect(0, 0, 0, 0), Rect(5, 5, 10, 10));"
+     " Result := IntToStr(R.Left) + ',' + IntToStr(R.Right); end.",
+     "0,10"},
+    {"OffsetRectOfNothing",
+     "uses Types; var R; begin OffsetRect(R, 2, 3);"
+     " Result := IntToStr(R.Left) + ',' + IntToStr(R.Top) + ',' + IntToStr(R.Bottom); end.",
+     "2,3,3"},
+    {"SmallPointCutsTo16Bits",
+     "uses Types; var P; begin P := SmallPoint(70000, -1); Result := IntToStr(P.x) + ','"
+     " + IntToStr(P.y); end.",
+     "4464,-1"},
+    {"CenterPointRoundsTowardZero",
+     "uses Types; var P; begin P := CenterPoint(Rect(-3, -3, 0, 0)); Result := P.X; end.", "-2"},
+    {"CenteredRect",
+     "uses Types; var R; begin R := CenteredRect(Rect(0, 0, 10, 10), Rect(0, 0, 3, 3));"
+     " Result := IntToStr(R.Left) + ',' + IntToStr(R.Right); end.",
+     "4,7"},
+    {"SplitRectUnknownType",
+     "uses Types; begin Result := EqualRect(SplitRect(Rect(1, 2, 3, 4), 7, 1), Rect(1, 2, 3, 4));"
+     " end.",
+     "True"},
+    {"FieldAssignmentReachesTheNextCall",
+     "uses Types; var R; begin R := Rect(0, 0, 1, 1); R.Right := 9; Result := RectWidth(R); end.",
+     "9"},
+    {"NilRecordIsAllZero", "uses Types; begin Result := IsRectEmpty(0); end.", "True"},
+    {"ConstantsKeepTheirValues",
+     "uses Types; begin Result := IntToStr(LessThanValue) + IntToStr(srBottom); end.", "-13"},
+};
+
+INSTANTIATE_TEST_SUITE_P(Cases, TypesScripts, ::testing::ValuesIn(TypesCases),
+                         [](const auto& AInfo) { return std::string(AInfo.param.Name); });
+
+TEST(TypesLibrary, ByReferenceConstantIsRefused) {
+  // Bound early, the compiler refuses the constant; bound late, the routine runs and its
+  // write-back fails.
+  EXPECT_TRUE(ScriptError("uses Types; begin IntersectRect(Rect(0, 0, 1, 1), Rect(0, 0, 10, 10),"
+                          " Rect(5, 5, 20, 20)); end.")
+                  .contains(QLatin1String("expects variable reference")));
+  const String error = ScriptError(
+      "uses Types; var T; begin T := Types; T.IntersectRect(Rect(0, 0, 1, 1), Rect(0, 0, 10, 10),"
+      " Rect(5, 5, 20, 20)); end.");
+  EXPECT_TRUE(error.contains(QLatin1String("Method expects argument 0 as variable reference")))
+      << error.toStdString();
+}
+
+TEST(TypesLibrary, BasicReachesTheLibrary) {
+  EXPECT_EQ(RunScript("uses Types\n"
+                      "Dim Box\n"
+                      "Box = Rect(1, 2, 3, 4)\n"
+                      "Main = Box.Right + Box.Left\n",
+                      slBasic)
+                .AsInteger(),
+            4);
+}
+
+TEST(TypesLibrary, AFreedRecordIsAClearError) {
+  const String error =
+      ScriptError("uses Types; var R; begin R := Rect(1, 2, 3, 4); R.Free; Result := RectWidth(R); end.");
+  EXPECT_TRUE(error.contains(QLatin1String("Invalid object reference"))) << error.toStdString();
+}
+
+}  // namespace
+}  // namespace orv
