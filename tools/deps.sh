@@ -7,6 +7,7 @@ packages=(
   libgtest-dev libgmock-dev libbenchmark-dev
   clang libclang-rt-14-dev
   lua5.4 python3
+  fonts-dejavu-core
 )
 missing=()
 for p in "${packages[@]}"; do

@@ -1,0 +1,645 @@
+// The canvas: the platform's drawing calls on a QPainter, with its pixel conventions.
+
+#include "platform/gui/graphics.h"
+#include "platform/gui/images.h"
+#include "platform/rtl/exceptions.h"
+
+#include <QBrush>
+#include <QFont>
+#include <QFontMetrics>
+#include <QImage>
+#include <QPaintEngine>
+#include <QPainter>
+#include <QPainterPath>
+#include <QPen>
+#include <QRegion>
+#include <cmath>
+#include <vector>
+
+namespace orv {
+
+ORV_IMPLEMENT_CLASS(TCustomCanvas, "Graphics")
+ORV_IMPLEMENT_PUBLISHED(TCanvas, "Graphics",
+    ORV_PROPERTY(Brush, Brush, SetBrush),
+    ORV_PROPERTY(CopyMode, CopyMode, SetCopyMode).Default(cmSrcCopy),
+    ORV_PROPERTY(Font, Font, SetFont),
+    ORV_PROPERTY(Pen, Pen, SetPen))
+
+QRect ToQRect(const TRect& R) { return QRect(R.Left, R.Top, R.Width(), R.Height()); }
+TRect FromQRect(const QRect& R) { return Bounds(R.x(), R.y(), R.width(), R.height()); }
+
+namespace {
+
+QPainter::CompositionMode PenModeComposition(TPenMode mode) {
+  switch (mode) {
+    case pmBlack: return QPainter::RasterOp_ClearDestination;
+    case pmWhite: return QPainter::RasterOp_SetDestination;
+    case pmNop: return QPainter::CompositionMode_Destination;
+    case pmNot: return QPainter::RasterOp_NotDestination;
+    case pmNotCopy: return QPainter::RasterOp_NotSource;
+    case pmMergePenNot: return QPainter::RasterOp_SourceOrNotDestination;
+    case pmMaskPenNot: return QPainter::RasterOp_SourceAndNotDestination;
+    case pmMergeNotPen: return QPainter::RasterOp_NotSourceOrDestination;
+    case pmMaskNotPen: return QPainter::RasterOp_NotSourceAndDestination;
+    case pmMerge: return QPainter::RasterOp_SourceOrDestination;
+    case pmNotMerge: return QPainter::RasterOp_NotSourceAndNotDestination;
+    case pmMask: return QPainter::RasterOp_SourceAndDestination;
+    case pmNotMask: return QPainter::RasterOp_NotSourceOrNotDestination;
+    case pmXor: return QPainter::RasterOp_SourceXorDestination;
+    case pmNotXor: return QPainter::RasterOp_NotSourceXorDestination;
+    default: return QPainter::CompositionMode_SourceOver;
+  }
+}
+
+QPainter::CompositionMode CopyModeComposition(int32_t mode) {
+  switch (mode) {
+    case cmSrcInvert: return QPainter::RasterOp_SourceXorDestination;
+    case cmSrcAnd: return QPainter::RasterOp_SourceAndDestination;
+    case cmMergeCopy: return QPainter::RasterOp_SourceAndDestination;
+    case cmSrcPaint: return QPainter::RasterOp_SourceOrDestination;
+    case cmNotSrcCopy: return QPainter::RasterOp_NotSource;
+    case cmSrcErase: return QPainter::RasterOp_SourceAndNotDestination;
+    case cmNotSrcErase: return QPainter::RasterOp_NotSourceAndNotDestination;
+    case cmMergePaint: return QPainter::RasterOp_NotSourceOrDestination;
+    case cmDstInvert: return QPainter::RasterOp_NotDestination;
+    default: return QPainter::CompositionMode_Source;
+  }
+}
+
+// The image a painter draws on, when it is one (pixels can then be read back).
+QImage* DeviceImage(QPainter* painter) {
+  QPaintDevice* device = painter->device();
+  return device && device->devType() == QInternal::Image ? static_cast<QImage*>(device)
+                                                         : nullptr;
+}
+
+// Angle in Qt's sixteenths of a degree (counter-clockwise, y up) of the ray from the ellipse's
+// centre towards (x, y).
+int RayAngle16(double cx, double cy, int x, int y) {
+  const double degrees = std::atan2(-(y - cy), x - cx) * 180.0 / M_PI;
+  return int(std::lround(degrees * 16));
+}
+
+}  // namespace
+
+// ---- TCustomCanvas ----
+
+void TCustomCanvas::Changing() {
+  if (OnChanging) OnChanging(this);
+}
+
+void TCustomCanvas::Changed() {
+  if (OnChange) OnChange(this);
+}
+
+// ---- TCanvas ----
+
+TCanvas::TCanvas() : FFont(new TFont), FPen(new TPen), FBrush(new TBrush) {
+  FFont->OnChange = Bind<&TCanvas::ObjectChanged>(this);
+  FPen->OnChange = Bind<&TCanvas::ObjectChanged>(this);
+  FBrush->OnChange = Bind<&TCanvas::ObjectChanged>(this);
+}
+
+TCanvas::~TCanvas() {
+  if (FOwnPainter) FOwnPainter->end();
+  else if (FPainter) FPainter->restore();
+  delete FFont;
+  delete FPen;
+  delete FBrush;
+}
+
+void TCanvas::ObjectChanged(TObject* Sender) {
+  if (Sender == FFont) FState.Exclude(csFontValid);
+  else if (Sender == FPen) FState.Exclude(csPenValid);
+  else if (Sender == FBrush) FState.Exclude(csBrushValid);
+}
+
+void TCanvas::AttachPainter(QPainter* Painter) {
+  DestroyHandle();
+  FPainter = Painter;
+  FPainter->save();
+  FPainter->setRenderHint(QPainter::Antialiasing, false);
+  FState = {csHandleValid};
+}
+
+void TCanvas::DetachPainter() {
+  if (!FPainter || FOwnPainter) return;
+  FPainter->restore();
+  FPainter = nullptr;
+  FState = {};
+}
+
+void TCanvas::SetOwnPainter(std::unique_ptr<QPainter> Painter) {
+  DestroyHandle();
+  FOwnPainter = std::move(Painter);
+  FPainter = FOwnPainter.get();
+  if (FPainter) FPainter->setRenderHint(QPainter::Antialiasing, false);
+  FState = FPainter ? TCanvasState{csHandleValid} : TCanvasState{};
+}
+
+void TCanvas::DestroyHandle() {
+  if (FOwnPainter) {
+    FOwnPainter->end();
+    FOwnPainter.reset();
+    FPainter = nullptr;
+  } else if (FPainter) {
+    DetachPainter();
+  }
+  FState = {};
+}
+
+int TCanvas::Handle() {
+  Painter();
+  return ObjectToHandle(this);
+}
+
+void TCanvas::SetHandle(int Value) {
+  if (Value == 0) DestroyHandle();
+}
+
+void TCanvas::Refresh() {
+  FState = FPainter ? TCanvasState{csHandleValid} : TCanvasState{};
+}
+
+QPainter* TCanvas::Painter() { return Prepare(uPen | uBrush | uFont); }
+
+QPainter* TCanvas::Prepare(int Uses) {
+  if (!FPainter) {
+    CreateHandle();
+    if (!FPainter) throw EInvalidOperation(QStringLiteral("Canvas does not allow drawing"));
+  }
+  if ((Uses & uPen) && !FState.Contains(csPenValid)) {
+    FPainter->setPen(FPen->QtPen());
+    ApplyPenMode(FPainter);
+    FState.Include(csPenValid);
+  }
+  if ((Uses & uBrush) && !FState.Contains(csBrushValid)) {
+    FPainter->setBrush(FBrush->QtBrush());
+    FState.Include(csBrushValid);
+  }
+  if ((Uses & uFont) && !FState.Contains(csFontValid)) {
+    FPainter->setFont(FFont->QtFont());
+    FState.Include(csFontValid);
+  }
+  return FPainter;
+}
+
+void TCanvas::ApplyPenMode(QPainter* Painter) {
+  const QPainter::CompositionMode mode = PenModeComposition(FPen->Mode());
+  // Raster operations exist only on raster devices; elsewhere the pen draws plainly.
+  if (mode >= QPainter::RasterOp_SourceOrDestination &&
+      !Painter->paintEngine()->hasFeature(QPaintEngine::RasterOpModes))
+    Painter->setCompositionMode(QPainter::CompositionMode_SourceOver);
+  else
+    Painter->setCompositionMode(mode);
+}
+
+TSize TCanvas::DeviceSize() const {
+  if (!FPainter || !FPainter->device()) return {};
+  const QPaintDevice* device = FPainter->device();
+  const double ratio = device->devicePixelRatioF();
+  return {int(device->width() / ratio), int(device->height() / ratio)};
+}
+
+// ---- lines and shapes ----
+
+void TCanvas::MoveTo(int X, int Y) { FPenPos = {X, Y}; }
+
+void TCanvas::LineTo(int X, int Y) {
+  QPainter* p = Prepare(uPen);
+  Changing();
+  const int dx = X - FPenPos.X, dy = Y - FPenPos.Y;
+  // The one-pixel pen has flat caps, with which Qt leaves the end point out as the platform
+  // does.
+  if (dx != 0 || dy != 0) p->drawLine(FPenPos.X, FPenPos.Y, X, Y);
+  FPenPos = {X, Y};
+  Changed();
+}
+
+void TCanvas::Polyline(std::span<const TPoint> Points) {
+  if (Points.empty()) return;
+  MoveTo(Points[0].X, Points[0].Y);
+  for (size_t i = 1; i < Points.size(); ++i) LineTo(Points[i].X, Points[i].Y);
+}
+
+void TCanvas::Polygon(std::span<const TPoint> Points) {
+  if (Points.empty()) return;
+  QPainter* p = Prepare(uPen | uBrush);
+  Changing();
+  std::vector<QPoint> points;
+  points.reserve(Points.size());
+  for (const TPoint& pt : Points) points.emplace_back(pt.X, pt.Y);
+  p->drawPolygon(points.data(), int(points.size()));
+  Changed();
+}
+
+void TCanvas::PolyBezier(std::span<const TPoint> Points) {
+  if (Points.size() < 4) return;
+  QPainter* p = Prepare(uPen);
+  Changing();
+  QPainterPath path(QPointF(Points[0].X, Points[0].Y));
+  for (size_t i = 1; i + 2 < Points.size(); i += 3)
+    path.cubicTo(Points[i].X, Points[i].Y, Points[i + 1].X, Points[i + 1].Y, Points[i + 2].X,
+                 Points[i + 2].Y);
+  const QBrush brush = p->brush();
+  p->setBrush(Qt::NoBrush);
+  p->drawPath(path);
+  p->setBrush(brush);
+  Changed();
+}
+
+void TCanvas::Rectangle(int X1, int Y1, int X2, int Y2) {
+  QPainter* p = Prepare(uPen | uBrush);
+  Changing();
+  p->drawRect(QRect(X1, Y1, X2 - X1 - 1, Y2 - Y1 - 1));
+  Changed();
+}
+
+void TCanvas::RoundRect(int X1, int Y1, int X2, int Y2, int X3, int Y3) {
+  QPainter* p = Prepare(uPen | uBrush);
+  Changing();
+  p->drawRoundedRect(QRect(X1, Y1, X2 - X1 - 1, Y2 - Y1 - 1), X3 / 2.0, Y3 / 2.0);
+  Changed();
+}
+
+void TCanvas::Ellipse(int X1, int Y1, int X2, int Y2) {
+  QPainter* p = Prepare(uPen | uBrush);
+  Changing();
+  p->drawEllipse(QRect(X1, Y1, X2 - X1 - 1, Y2 - Y1 - 1));
+  Changed();
+}
+
+// Kind 0 arc, 1 arc moving the pen, 2 chord, 3 pie.
+void TCanvas::ArcShape(int Kind, int X1, int Y1, int X2, int Y2, int X3, int Y3, int X4,
+                       int Y4) {
+  QPainter* p = Prepare(uPen | uBrush);
+  Changing();
+  const QRect box(X1, Y1, X2 - X1 - 1, Y2 - Y1 - 1);
+  const double cx = (X1 + X2) / 2.0, cy = (Y1 + Y2) / 2.0;
+  const int start = RayAngle16(cx, cy, X3, Y3);
+  int span = RayAngle16(cx, cy, X4, Y4) - start;
+  while (span <= 0) span += 360 * 16;
+  switch (Kind) {
+    case 0: p->drawArc(box, start, span); break;
+    case 1: {
+      QPainterPath path(QPointF(FPenPos.X, FPenPos.Y));
+      path.arcTo(box, start / 16.0, span / 16.0);
+      const QBrush brush = p->brush();
+      p->setBrush(Qt::NoBrush);
+      p->drawPath(path);
+      p->setBrush(brush);
+      const QPointF end = path.currentPosition();
+      FPenPos = {int(std::lround(end.x())), int(std::lround(end.y()))};
+      break;
+    }
+    case 2: p->drawChord(box, start, span); break;
+    default: p->drawPie(box, start, span); break;
+  }
+  Changed();
+}
+
+void TCanvas::Arc(int X1, int Y1, int X2, int Y2, int X3, int Y3, int X4, int Y4) {
+  ArcShape(0, X1, Y1, X2, Y2, X3, Y3, X4, Y4);
+}
+void TCanvas::ArcTo(int X1, int Y1, int X2, int Y2, int X3, int Y3, int X4, int Y4) {
+  ArcShape(1, X1, Y1, X2, Y2, X3, Y3, X4, Y4);
+}
+void TCanvas::Chord(int X1, int Y1, int X2, int Y2, int X3, int Y3, int X4, int Y4) {
+  ArcShape(2, X1, Y1, X2, Y2, X3, Y3, X4, Y4);
+}
+void TCanvas::Pie(int X1, int Y1, int X2, int Y2, int X3, int Y3, int X4, int Y4) {
+  ArcShape(3, X1, Y1, X2, Y2, X3, Y3, X4, Y4);
+}
+
+void TCanvas::AngleArc(int X, int Y, uint32_t Radius, float StartAngle, float SweepAngle) {
+  QPainter* p = Prepare(uPen);
+  Changing();
+  const double r = double(Radius);
+  const QRectF box(X - r, Y - r, 2 * r, 2 * r);
+  QPainterPath path(QPointF(FPenPos.X, FPenPos.Y));
+  path.arcTo(box, StartAngle, SweepAngle);
+  const QBrush brush = p->brush();
+  p->setBrush(Qt::NoBrush);
+  p->drawPath(path);
+  p->setBrush(brush);
+  const QPointF end = path.currentPosition();
+  FPenPos = {int(std::lround(end.x())), int(std::lround(end.y()))};
+  Changed();
+}
+
+void TCanvas::FillRect(const TRect& R) {
+  QPainter* p = Prepare(uBrush);
+  Changing();
+  // Fills copy the brush whatever the pen's mode.
+  p->setCompositionMode(QPainter::CompositionMode_SourceOver);
+  FState.Exclude(csPenValid);
+  p->fillRect(ToQRect(R), p->brush());
+  Changed();
+}
+
+void TCanvas::FrameRect(const TRect& R) {
+  if (R.IsEmpty()) return;
+  QPainter* p = Prepare(uBrush);
+  Changing();
+  p->setCompositionMode(QPainter::CompositionMode_SourceOver);
+  FState.Exclude(csPenValid);
+  const QBrush brush = p->brush();
+  p->fillRect(QRect(R.Left, R.Top, R.Width(), 1), brush);
+  p->fillRect(QRect(R.Left, R.Bottom - 1, R.Width(), 1), brush);
+  p->fillRect(QRect(R.Left, R.Top, 1, R.Height()), brush);
+  p->fillRect(QRect(R.Right - 1, R.Top, 1, R.Height()), brush);
+  Changed();
+}
+
+// A dotted frame drawn by inverting: drawing it twice restores what was there.
+void TCanvas::DrawFocusRect(const TRect& R) {
+  if (R.IsEmpty()) return;
+  QPainter* p = Prepare(0);
+  Changing();
+  const bool raster = p->paintEngine()->hasFeature(QPaintEngine::RasterOpModes);
+  p->save();
+  p->setCompositionMode(raster ? QPainter::RasterOp_SourceXorDestination
+                               : QPainter::CompositionMode_SourceOver);
+  p->setPen(Qt::NoPen);
+  const QColor color = raster ? QColor(Qt::white) : QColor(Qt::black);
+  auto dot = [&](int x, int y) {
+    if (((x + y) & 1) == 0) p->fillRect(QRect(x, y, 1, 1), color);
+  };
+  for (int x = R.Left; x < R.Right; ++x) {
+    dot(x, R.Top);
+    if (R.Bottom - 1 > R.Top) dot(x, R.Bottom - 1);
+  }
+  for (int y = R.Top + 1; y < R.Bottom - 1; ++y) {
+    dot(R.Left, y);
+    if (R.Right - 1 > R.Left) dot(R.Right - 1, y);
+  }
+  p->restore();
+  Changed();
+}
+
+// Works on devices whose pixels can be read (bitmaps); elsewhere it draws nothing.
+void TCanvas::FloodFill(int X, int Y, TColor Color, TFillStyle FillStyle) {
+  QPainter* p = Prepare(uBrush);
+  QImage* image = DeviceImage(p);
+  if (!image) return;
+  const QPoint start = p->deviceTransform().map(QPoint(X, Y));
+  if (!image->rect().contains(start)) return;
+  Changing();
+  const QRgb target = ColorToQColor(Color).rgb() | 0xFF000000u;
+  const QRgb fill = ColorToQColor(FBrush->Color()).rgb() | 0xFF000000u;
+  const int w = image->width(), h = image->height();
+  auto pixel = [&](int x, int y) { return image->pixel(x, y) | 0xFF000000u; };
+  auto inside = [&](int x, int y) {
+    const QRgb c = pixel(x, y);
+    return FillStyle == fsSurface ? c == target : c != target;
+  };
+  if (!inside(start.x(), start.y()) || (FillStyle == fsSurface && target == fill)) {
+    Changed();
+    return;
+  }
+  std::vector<uint8_t> done(size_t(w) * h, 0);
+  std::vector<QPoint> stack{start};
+  while (!stack.empty()) {
+    const QPoint pt = stack.back();
+    stack.pop_back();
+    int x = pt.x();
+    const int y = pt.y();
+    if (done[size_t(y) * w + x] || !inside(x, y)) continue;
+    while (x > 0 && !done[size_t(y) * w + x - 1] && inside(x - 1, y)) --x;
+    bool up = false, down = false;
+    for (; x < w && !done[size_t(y) * w + x] && inside(x, y); ++x) {
+      image->setPixel(x, y, fill);
+      done[size_t(y) * w + x] = 1;
+      if (y > 0) {
+        const bool in = !done[size_t(y - 1) * w + x] && inside(x, y - 1);
+        if (in && !up) stack.emplace_back(x, y - 1);
+        up = in;
+      }
+      if (y + 1 < h) {
+        const bool in = !done[size_t(y + 1) * w + x] && inside(x, y + 1);
+        if (in && !down) stack.emplace_back(x, y + 1);
+        down = in;
+      }
+    }
+  }
+  Changed();
+}
+
+// ---- text ----
+
+void TCanvas::FillBackground(QPainter* Painter, const TRect& R) {
+  if (FBrush->Style() == bsClear) return;
+  Painter->setCompositionMode(QPainter::CompositionMode_SourceOver);
+  FState.Exclude(csPenValid);
+  Painter->fillRect(ToQRect(R), ColorToQColor(FBrush->Color()));
+}
+
+void TCanvas::TextOut(int X, int Y, const String& Text) {
+  QPainter* p = Prepare(uFont | uBrush);
+  Changing();
+  const QFontMetrics metrics(p->font());
+  const int width = metrics.horizontalAdvance(Text);
+  p->save();
+  if (FFont->Orientation() != 0) {
+    p->translate(X, Y);
+    p->rotate(-FFont->Orientation() / 10.0);
+    p->translate(-X, -Y);
+  }
+  FillBackground(p, Bounds(X, Y, width, metrics.height()));
+  p->setCompositionMode(QPainter::CompositionMode_SourceOver);
+  p->setPen(ColorToQColor(FFont->Color()));
+  p->drawText(QPoint(X, Y + metrics.ascent()), Text);
+  p->restore();
+  FPenPos = {X + width, Y};
+  Changed();
+}
+
+void TCanvas::TextRect(const TRect& R, int X, int Y, const String& Text) {
+  QPainter* p = Prepare(uFont | uBrush);
+  Changing();
+  const QFontMetrics metrics(p->font());
+  p->save();
+  p->setClipRect(ToQRect(R), Qt::IntersectClip);
+  FillBackground(p, R);
+  p->setCompositionMode(QPainter::CompositionMode_SourceOver);
+  p->setPen(ColorToQColor(FFont->Color()));
+  p->drawText(QPoint(X, Y + metrics.ascent()), Text);
+  p->restore();
+  Changed();
+}
+
+void TCanvas::TextRect(TRect& Rect, String& Text, TTextFormat TextFormat) {
+  QPainter* p = Prepare(uFont | uBrush);
+  const QFontMetrics metrics(p->font());
+  const bool singleLine = TextFormat.Contains(tfSingleLine);
+  int flags = 0;
+  if (TextFormat.Contains(tfCenter)) flags |= Qt::AlignHCenter;
+  else if (TextFormat.Contains(tfRight)) flags |= Qt::AlignRight;
+  else flags |= Qt::AlignLeft;
+  if (singleLine && TextFormat.Contains(tfVerticalCenter)) flags |= Qt::AlignVCenter;
+  else if (singleLine && TextFormat.Contains(tfBottom)) flags |= Qt::AlignBottom;
+  else flags |= Qt::AlignTop;
+  if (singleLine) flags |= Qt::TextSingleLine;
+  else if (TextFormat.Contains(tfWordBreak)) flags |= Qt::TextWordWrap;
+  if (TextFormat.Contains(tfExpandTabs)) flags |= Qt::TextExpandTabs;
+  if (TextFormat.Contains(tfNoClip)) flags |= Qt::TextDontClip;
+  if (TextFormat.Contains(tfHidePrefix)) flags |= Qt::TextHideMnemonic;
+  else if (!TextFormat.Contains(tfNoPrefix)) flags |= Qt::TextShowMnemonic;
+
+  String shown = Text;
+  if (TextFormat.Contains(tfEndEllipsis) || TextFormat.Contains(tfPathEllipsis) ||
+      TextFormat.Contains(tfWordEllipsis)) {
+    const Qt::TextElideMode mode =
+        TextFormat.Contains(tfPathEllipsis) ? Qt::ElideMiddle : Qt::ElideRight;
+    QStringList lines = shown.split(QLatin1Char('\n'));
+    for (QString& line : lines) line = metrics.elidedText(line, mode, Rect.Width());
+    shown = lines.join(QLatin1Char('\n'));
+    if (TextFormat.Contains(tfModifyString)) Text = shown;
+  }
+
+  const QRect area = ToQRect(Rect);
+  if (TextFormat.Contains(tfCalcRect)) {
+    const int width = TextFormat.Contains(tfWordBreak) && !singleLine ? area.width() : 0;
+    const QRect bounds = metrics.boundingRect(QRect(area.x(), area.y(), width, 0),
+                                              flags & ~(Qt::AlignHCenter | Qt::AlignRight |
+                                                        Qt::AlignVCenter | Qt::AlignBottom),
+                                              shown);
+    Rect.Right = Rect.Left + bounds.width();
+    Rect.Bottom = Rect.Top + (shown.isEmpty() ? metrics.height() : bounds.height());
+    return;
+  }
+  Changing();
+  p->save();
+  const QRect used = metrics.boundingRect(area, flags, shown);
+  FillBackground(p, FromQRect(used.intersected(
+                        TextFormat.Contains(tfNoClip) ? used : area)));
+  p->setCompositionMode(QPainter::CompositionMode_SourceOver);
+  p->setPen(ColorToQColor(FFont->Color()));
+  p->drawText(area, flags, shown);
+  p->restore();
+  Changed();
+}
+
+TSize TCanvas::TextExtent(const String& Text) {
+  const QFontMetrics metrics(FFont->QtFont());
+  return {metrics.horizontalAdvance(Text), metrics.height()};
+}
+
+int TCanvas::TextWidth(const String& Text) { return TextExtent(Text).cx; }
+int TCanvas::TextHeight(const String& Text) { return TextExtent(Text).cy; }
+
+// ---- pixels ----
+
+TColor TCanvas::Pixels(int X, int Y) {
+  QPainter* p = Prepare(0);
+  const QImage* image = DeviceImage(p);
+  if (!image) return TColor(-1);
+  const QPoint at = p->deviceTransform().map(QPoint(X, Y));
+  if (!image->rect().contains(at)) return TColor(-1);
+  return QColorToColor(QColor(image->pixel(at) | 0xFF000000u));
+}
+
+void TCanvas::SetPixels(int X, int Y, TColor Color) {
+  QPainter* p = Prepare(0);
+  Changing();
+  p->setCompositionMode(QPainter::CompositionMode_SourceOver);
+  FState.Exclude(csPenValid);
+  p->fillRect(QRect(X, Y, 1, 1), ColorToQColor(Color));
+  Changed();
+}
+
+// ---- images ----
+
+void TCanvas::Draw(int X, int Y, TGraphic* Graphic) {
+  if (!Graphic || Graphic->Empty()) return;
+  Prepare(0);
+  Changing();
+  Graphic->Draw(this, Bounds(X, Y, Graphic->Width(), Graphic->Height()));
+  Changed();
+}
+
+void TCanvas::StretchDraw(const TRect& R, TGraphic* Graphic) {
+  if (!Graphic || Graphic->Empty()) return;
+  Prepare(0);
+  Changing();
+  Graphic->Draw(this, R);
+  Changed();
+}
+
+void TCanvas::CopyRect(const TRect& Dest, TCanvas* Canvas, const TRect& Source) {
+  QPainter* p = Prepare(uBrush);
+  Changing();
+  p->save();
+  p->setPen(Qt::NoPen);
+  const QRect dest = ToQRect(Dest);
+  if (FCopyMode == cmBlackness || FCopyMode == cmWhiteness) {
+    p->fillRect(dest, FCopyMode == cmBlackness ? Qt::black : Qt::white);
+  } else if (FCopyMode == cmPatCopy) {
+    p->fillRect(dest, p->brush());
+  } else if (FCopyMode == cmDstInvert || FCopyMode == cmPatInvert) {
+    if (p->paintEngine()->hasFeature(QPaintEngine::RasterOpModes)) {
+      p->setCompositionMode(QPainter::RasterOp_SourceXorDestination);
+      p->fillRect(dest, FCopyMode == cmDstInvert ? QBrush(Qt::white) : p->brush());
+    }
+  } else if (Canvas) {
+    QPainter* source = Canvas->Prepare(0);
+    const QImage* image = DeviceImage(source);
+    if (image) {
+      const QRect from = source->deviceTransform().mapRect(ToQRect(Source));
+      const QImage part = image->copy(from);
+      if (p->paintEngine()->hasFeature(QPaintEngine::RasterOpModes))
+        p->setCompositionMode(CopyModeComposition(FCopyMode));
+      p->drawImage(dest, part);
+    }
+  }
+  p->restore();
+  FState.Exclude(csPenValid);
+  FState.Exclude(csBrushValid);
+  Changed();
+}
+
+void TCanvas::BrushCopy(const TRect& Dest, TBitmap* Bitmap, const TRect& Source, TColor Color) {
+  if (!Bitmap || Bitmap->Empty()) return;
+  QPainter* p = Prepare(0);
+  Changing();
+  QImage part = Bitmap->Image().copy(ToQRect(Source)).convertToFormat(QImage::Format_RGB32);
+  const QRgb key = ColorToQColor(Color).rgb();
+  const QRgb brush = ColorToQColor(FBrush->Color()).rgb();
+  for (int y = 0; y < part.height(); ++y) {
+    auto* line = reinterpret_cast<QRgb*>(part.scanLine(y));
+    for (int x = 0; x < part.width(); ++x)
+      if ((line[x] | 0xFF000000u) == (key | 0xFF000000u)) line[x] = brush;
+  }
+  p->save();
+  p->setCompositionMode(QPainter::CompositionMode_SourceOver);
+  p->drawImage(ToQRect(Dest), part);
+  p->restore();
+  Changed();
+}
+
+// ---- clipping ----
+
+TRect TCanvas::ClipRect() {
+  QPainter* p = Prepare(0);
+  const TSize size = DeviceSize();
+  const QRect device = p->worldTransform().inverted().mapRect(QRect(0, 0, size.cx, size.cy));
+  if (!p->hasClipping()) return FromQRect(device);
+  return FromQRect(p->clipBoundingRect().toAlignedRect().intersected(device));
+}
+
+void TCanvas::IntersectClipRect(const TRect& R) {
+  QPainter* p = Prepare(0);
+  p->setClipRect(ToQRect(R), p->hasClipping() ? Qt::IntersectClip : Qt::ReplaceClip);
+}
+
+void TCanvas::ExcludeClipRect(const TRect& R) {
+  QPainter* p = Prepare(0);
+  QRegion region = p->hasClipping() ? p->clipRegion() : QRegion(ToQRect(ClipRect()));
+  p->setClipRegion(region.subtracted(QRegion(ToQRect(R))));
+}
+
+void TCanvas::SetClipRect(const TRect& R) { Prepare(0)->setClipRect(ToQRect(R)); }
+
+void TCanvas::ResetClip() { Prepare(0)->setClipping(false); }
+
+}  // namespace orv

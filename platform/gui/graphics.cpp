@@ -1,0 +1,345 @@
+// Fonts, pens, brushes and recall objects.
+
+#include "platform/gui/graphics.h"
+
+#include "platform/gui/images.h"
+
+#include <QBrush>
+#include <QFont>
+#include <QFontDatabase>
+#include <QFontMetrics>
+#include <QHash>
+#include <QPen>
+#include <cstdlib>
+
+namespace orv {
+
+ORV_IMPLEMENT_CLASS(TGraphicsObject, "Graphics")
+ORV_IMPLEMENT_PUBLISHED(TFont, "Graphics",
+    ORV_PROPERTY(Charset, Charset, SetCharset),
+    ORV_PROPERTY(Color, Color, SetColor),
+    ORV_PROPERTY(Height, Height, SetHeight),
+    ORV_PROPERTY(Name, Name, SetName),
+    ORV_PROPERTY(Orientation, Orientation, SetOrientation).Default(0),
+    ORV_PROPERTY(Pitch, Pitch, SetPitch).Default(fpDefault),
+    ORV_PROPERTY(Size, Size, SetSize).Stored(false),
+    ORV_PROPERTY(Style, Style, SetStyle),
+    ORV_PROPERTY(Quality, Quality, SetQuality).Default(fqDefault))
+ORV_IMPLEMENT_PUBLISHED(TPen, "Graphics",
+    ORV_PROPERTY(Color, Color, SetColor).Default(clBlack),
+    ORV_PROPERTY(Mode, Mode, SetMode).Default(pmCopy),
+    ORV_PROPERTY(Style, Style, SetStyle).Default(psSolid),
+    ORV_PROPERTY(Width, Width, SetWidth).Default(1))
+ORV_IMPLEMENT_PUBLISHED(TBrush, "Graphics",
+    ORV_PROPERTY(Color, Color, SetColor).Default(clWhite),
+    ORV_PROPERTY(Style, Style, SetStyle).Default(bsSolid))
+ORV_IMPLEMENT_CLASS(TRecall, "Graphics")
+ORV_IMPLEMENT_CLASS(TFontRecall, "Graphics")
+ORV_IMPLEMENT_CLASS(TPenRecall, "Graphics")
+ORV_IMPLEMENT_CLASS(TBrushRecall, "Graphics")
+
+namespace {
+
+// a * b / c rounded half away from zero, as the platform's MulDiv.
+int MulDiv(int a, int b, int c) {
+  const int64_t product = int64_t(a) * b;
+  const int64_t half = std::abs(c) / 2;
+  const int64_t r = (product >= 0) == (c > 0) ? (std::abs(product) + half) / std::abs(c)
+                                            : -((std::abs(product) + half) / std::abs(c));
+  return int(r);
+}
+
+bool IsFixedPitchName(const String& name) {
+  static const char* const names[] = {"Courier New", "Courier", "Consolas", "Lucida Console",
+                                      "Fixedsys", "Terminal", "Monospace", "Fixed"};
+  for (const char* n : names)
+    if (name.compare(QLatin1String(n), Qt::CaseInsensitive) == 0) return true;
+  return false;
+}
+
+// The family to draw a font name with: the name itself when the machine has it, the system's
+// monospace family for a fixed-pitch request, else empty (Qt's default sans family).
+String ResolveFamily(const String& name, bool fixedPitch) {
+  static QHash<QString, QString> cache;
+  const QString key = name + (fixedPitch ? QStringLiteral("|f") : QString());
+  auto it = cache.constFind(key);
+  if (it != cache.constEnd()) return *it;
+  QString family;
+  if (!name.isEmpty() && QFontDatabase::hasFamily(name)) family = name;
+  else if (fixedPitch || IsFixedPitchName(name))
+    family = QFontDatabase::systemFont(QFontDatabase::FixedFont).family();
+  cache.insert(key, family);
+  return family;
+}
+
+}  // namespace
+
+// ---- TGraphicsObject ----
+
+void TGraphicsObject::Changed() {
+  if (OnChange) OnChange(this);
+}
+
+// ---- TFont ----
+
+TFont::TFont() : FName(QStringLiteral("Tahoma")) {}
+TFont::~TFont() = default;
+
+void TFont::Assign(TPersistent* Source) {
+  if (auto* font = Is<TFont>(Source)) {
+    FCharset = font->FCharset;
+    FColor = font->FColor;
+    FHeight = MulDiv(font->FHeight, FPixelsPerInch, font->FPixelsPerInch);
+    FName = font->FName;
+    FOrientation = font->FOrientation;
+    FPitch = font->FPitch;
+    FStyle = font->FStyle;
+    FQuality = font->FQuality;
+    Changed();
+    return;
+  }
+  TGraphicsObject::Assign(Source);
+}
+
+void TFont::Changed() {
+  FQtFont.reset();
+  TGraphicsObject::Changed();
+}
+
+void TFont::SetCharset(TFontCharset Value) {
+  if (FCharset == Value) return;
+  FCharset = Value;
+  Changed();
+}
+
+void TFont::SetColor(TColor Value) {
+  if (FColor == Value) return;
+  FColor = Value;
+  // The colour is not part of the Qt font: keep the cached one.
+  TGraphicsObject::Changed();
+}
+
+void TFont::SetHeight(int Value) {
+  if (FHeight == Value) return;
+  FHeight = Value;
+  Changed();
+}
+
+void TFont::SetName(const String& Value) {
+  if (Value.isEmpty() || FName == Value) return;
+  FName = Value;
+  Changed();
+}
+
+void TFont::SetOrientation(int Value) {
+  if (FOrientation == Value) return;
+  FOrientation = Value;
+  Changed();
+}
+
+void TFont::SetPitch(TFontPitch Value) {
+  if (FPitch == Value) return;
+  FPitch = Value;
+  Changed();
+}
+
+int TFont::Size() const { return -MulDiv(FHeight, 72, FPixelsPerInch); }
+void TFont::SetSize(int Value) { SetHeight(-MulDiv(Value, FPixelsPerInch, 72)); }
+
+void TFont::SetStyle(TFontStyles Value) {
+  if (FStyle == Value) return;
+  FStyle = Value;
+  Changed();
+}
+
+void TFont::SetQuality(TFontQuality Value) {
+  if (FQuality == Value) return;
+  FQuality = Value;
+  Changed();
+}
+
+int TFont::Handle() const { return ObjectToHandle(const_cast<TFont*>(this)); }
+
+const QFont& TFont::QtFont() const {
+  if (FQtFont) return *FQtFont;
+  auto font = std::make_unique<QFont>();
+  const String family = ResolveFamily(FName, FPitch == fpFixed);
+  if (!family.isEmpty()) font->setFamily(family);
+  else font->setStyleHint(FPitch == fpFixed ? QFont::Monospace : QFont::SansSerif);
+  if (FHeight < 0) {
+    font->setPixelSize(-FHeight);
+  } else if (FHeight > 0) {
+    // A positive height is the whole cell: scale the em so ascent plus descent fill it.
+    font->setPixelSize(FHeight);
+    const int cell = QFontMetrics(*font).height();
+    if (cell > 0) font->setPixelSize(std::max(1, FHeight * FHeight / cell));
+  } else {
+    font->setPixelSize(11);
+  }
+  font->setBold(FStyle.Contains(fsBold));
+  font->setItalic(FStyle.Contains(fsItalic));
+  font->setUnderline(FStyle.Contains(fsUnderline));
+  font->setStrikeOut(FStyle.Contains(fsStrikeOut));
+  if (FQuality == fqNonAntialiased || FQuality == fqDraft)
+    font->setStyleStrategy(QFont::NoAntialias);
+  else if (FQuality != fqDefault)
+    font->setStyleStrategy(QFont::PreferAntialias);
+  FQtFont = std::move(font);
+  return *FQtFont;
+}
+
+// ---- TPen ----
+
+void TPen::Assign(TPersistent* Source) {
+  if (auto* pen = Is<TPen>(Source)) {
+    FColor = pen->FColor;
+    FMode = pen->FMode;
+    FStyle = pen->FStyle;
+    FWidth = pen->FWidth;
+    Changed();
+    return;
+  }
+  TGraphicsObject::Assign(Source);
+}
+
+void TPen::SetColor(TColor Value) {
+  if (FColor == Value) return;
+  FColor = Value;
+  Changed();
+}
+
+void TPen::SetMode(TPenMode Value) {
+  if (FMode == Value) return;
+  FMode = Value;
+  Changed();
+}
+
+void TPen::SetStyle(TPenStyle Value) {
+  if (FStyle == Value) return;
+  FStyle = Value;
+  Changed();
+}
+
+void TPen::SetWidth(int Value) {
+  if (Value < 0) Value = 0;
+  if (FWidth == Value) return;
+  FWidth = Value;
+  Changed();
+}
+
+int TPen::Handle() const { return ObjectToHandle(const_cast<TPen*>(this)); }
+
+QPen TPen::QtPen() const {
+  if (FStyle == psClear) return QPen(Qt::NoPen);
+  QPen pen(ColorToQColor(FColor));
+  // Widths 0 and 1 are the one-pixel cosmetic pen; wider pens are geometric, with the round
+  // ends and joins of the platform's geometric pens.
+  pen.setWidth(FWidth <= 1 ? 0 : FWidth);
+  if (FWidth > 1) {
+    pen.setCapStyle(Qt::RoundCap);
+    pen.setJoinStyle(Qt::RoundJoin);
+  } else {
+    pen.setCapStyle(Qt::FlatCap);
+    pen.setJoinStyle(Qt::MiterJoin);
+  }
+  switch (FStyle) {
+    case psDash: pen.setStyle(Qt::DashLine); break;
+    case psDot: pen.setStyle(Qt::DotLine); break;
+    case psDashDot: pen.setStyle(Qt::DashDotLine); break;
+    case psDashDotDot: pen.setStyle(Qt::DashDotDotLine); break;
+    case psAlternate: pen.setDashPattern({1, 1}); break;
+    default: pen.setStyle(Qt::SolidLine); break;
+  }
+  return pen;
+}
+
+// ---- TBrush ----
+
+TBrush::~TBrush() { delete FBitmap; }
+
+void TBrush::Assign(TPersistent* Source) {
+  if (auto* brush = Is<TBrush>(Source)) {
+    FColor = brush->FColor;
+    FStyle = brush->FStyle;
+    if (brush->FBitmap) {
+      if (!FBitmap) FBitmap = new TBitmap;
+      FBitmap->Assign(brush->FBitmap);
+    } else {
+      delete FBitmap;
+      FBitmap = nullptr;
+    }
+    Changed();
+    return;
+  }
+  TGraphicsObject::Assign(Source);
+}
+
+void TBrush::SetColor(TColor Value) {
+  if (FColor == Value && FStyle != bsClear) return;
+  FColor = Value;
+  if (FStyle == bsClear) FStyle = bsSolid;
+  Changed();
+}
+
+void TBrush::SetStyle(TBrushStyle Value) {
+  if (FStyle == Value) return;
+  FStyle = Value;
+  Changed();
+}
+
+// The brush copies the bitmap, so freeing the caller's bitmap never leaves the brush holding a
+// dangling pattern.
+void TBrush::SetBitmap(TBitmap* Value) {
+  if (!Value) {
+    if (!FBitmap) return;
+    delete FBitmap;
+    FBitmap = nullptr;
+  } else {
+    if (!FBitmap) FBitmap = new TBitmap;
+    FBitmap->Assign(Value);
+  }
+  Changed();
+}
+
+int TBrush::Handle() const { return ObjectToHandle(const_cast<TBrush*>(this)); }
+
+QBrush TBrush::QtBrush() const {
+  if (FBitmap && !FBitmap->Empty()) return QBrush(FBitmap->Image());
+  const QColor color = ColorToQColor(FColor);
+  switch (FStyle) {
+    case bsClear: return QBrush(Qt::NoBrush);
+    case bsHorizontal: return QBrush(color, Qt::HorPattern);
+    case bsVertical: return QBrush(color, Qt::VerPattern);
+    case bsFDiagonal: return QBrush(color, Qt::BDiagPattern);
+    case bsBDiagonal: return QBrush(color, Qt::FDiagPattern);
+    case bsCross: return QBrush(color, Qt::CrossPattern);
+    case bsDiagCross: return QBrush(color, Qt::DiagCrossPattern);
+    default: return QBrush(color);
+  }
+}
+
+// ---- TRecall ----
+
+TRecall::TRecall(TPersistent* Storage, TPersistent* Reference)
+    : FStorage(Storage), FReference(Reference) {
+  Store();
+}
+
+TRecall::~TRecall() {
+  if (FReference) {
+    try {
+      FReference->Assign(FStorage);
+    } catch (...) {
+      // A destructor must not throw; the copy is of the same class, so Assign cannot fail.
+    }
+  }
+  delete FStorage;
+}
+
+void TRecall::Store() {
+  if (FReference) FStorage->Assign(FReference);
+}
+
+void TRecall::Forget() { FReference = nullptr; }
+
+}  // namespace orv

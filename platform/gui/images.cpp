@@ -1,0 +1,835 @@
+// Graphics kinds over QImage and Qt's image formats, and the picture that holds one of them.
+
+#include "platform/gui/images.h"
+
+#include "platform/classes/filer.h"
+#include "platform/classes/streams.h"
+#include "platform/rtl/exceptions.h"
+#include "platform/rtl/filenames.h"
+#include "platform/rtl/textcodec.h"
+
+#include <QBuffer>
+#include <QImageReader>
+#include <QImageWriter>
+#include <QPainter>
+#include <QPicture>
+#include <vector>
+
+namespace orv {
+
+ORV_IMPLEMENT_CLASS(TGraphic, "Graphics")
+ORV_IMPLEMENT_CLASS(TRasterGraphic, "Graphics")
+ORV_IMPLEMENT_CLASS(TBitmap, "Graphics")
+ORV_IMPLEMENT_CLASS(TBitmapCanvas, "Graphics")
+ORV_IMPLEMENT_CLASS(TIcon, "Graphics")
+ORV_IMPLEMENT_CLASS(TPngImage, "pngimage")
+ORV_IMPLEMENT_CLASS(TJPEGImage, "jpeg")
+ORV_IMPLEMENT_CLASS(TMetafile, "Graphics")
+ORV_IMPLEMENT_CLASS(TMetafileCanvas, "Graphics")
+ORV_IMPLEMENT_CLASS(TPicture, "Graphics")
+
+namespace {
+
+struct TFileFormat {
+  String Extension;
+  String Description;
+  TGraphicClass GraphicClass;
+};
+
+std::vector<TFileFormat>& FileFormats() {
+  static std::vector<TFileFormat> formats = {
+      {QStringLiteral("bmp"), QStringLiteral("Bitmaps"), TBitmap::StaticClass()},
+      {QStringLiteral("png"), QStringLiteral("Portable Network Graphics"),
+       TPngImage::StaticClass()},
+      {QStringLiteral("jpg"), QStringLiteral("JPEG Image File"), TJPEGImage::StaticClass()},
+      {QStringLiteral("jpeg"), QStringLiteral("JPEG Image File"), TJPEGImage::StaticClass()},
+      {QStringLiteral("ico"), QStringLiteral("Icons"), TIcon::StaticClass()},
+      {QStringLiteral("emf"), QStringLiteral("Enhanced Metafiles"), TMetafile::StaticClass()},
+      {QStringLiteral("wmf"), QStringLiteral("Metafiles"), TMetafile::StaticClass()},
+  };
+  return formats;
+}
+
+// The graphic kinds a form file may name in a picture's data.
+const bool GraphicClassesRegistered = [] {
+  RegisterClasses({TBitmap::StaticClass(), TIcon::StaticClass(), TPngImage::StaticClass(),
+                   TJPEGImage::StaticClass(), TMetafile::StaticClass(),
+                   TPicture::StaticClass()});
+  return true;
+}();
+
+QByteArray ReadRest(TStream& stream) {
+  const int64_t count = stream.Remaining();
+  QByteArray bytes(qsizetype(count), Qt::Uninitialized);
+  if (count > 0) stream.ReadBuffer(bytes.data(), count);
+  return bytes;
+}
+
+// The bytes the image at the start of data occupies, when its format says (BMP and ICO carry
+// it in their headers; others run to the end).
+qsizetype EncodedLength(const QByteArray& data) {
+  if (data.size() >= 6 && data.startsWith("BM")) {
+    const auto* b = reinterpret_cast<const uint8_t*>(data.constData());
+    const qsizetype size = b[2] | (b[3] << 8) | (b[4] << 16) | (qsizetype(b[5]) << 24);
+    if (size >= 14 && size <= data.size()) return size;
+  }
+  return data.size();
+}
+
+QImage Decode(const QByteArray& data, const char* format) {
+  QImage image;
+  if (!image.loadFromData(data, format)) image.loadFromData(data);
+  return image;
+}
+
+QByteArray Encode(const QImage& image, const char* format, int quality = -1) {
+  QByteArray bytes;
+  QBuffer buffer(&bytes);
+  buffer.open(QIODevice::WriteOnly);
+  QImageWriter writer(&buffer, format);
+  if (quality >= 0) writer.setQuality(quality);
+  if (!writer.write(image))
+    throw EInvalidGraphicOperation(
+        QStringLiteral("Cannot write the image: %1").arg(writer.errorString()));
+  return bytes;
+}
+
+TGraphicClass ClassForSignature(const QByteArray& head) {
+  if (head.startsWith("BM")) return TBitmap::StaticClass();
+  if (head.startsWith("\x89PNG")) return TPngImage::StaticClass();
+  if (head.startsWith("\xFF\xD8")) return TJPEGImage::StaticClass();
+  if (head.startsWith(QByteArray("\0\0\1\0", 4))) return TIcon::StaticClass();
+  if (head.startsWith("QPIC")) return TMetafile::StaticClass();
+  return nullptr;
+}
+
+TGraphic* NewGraphic(TGraphicClass cls) {
+  TObject* object = cls->Create();
+  if (auto* graphic = Is<TGraphic>(object)) return graphic;
+  delete object;
+  throw EInvalidGraphic(QStringLiteral("Invalid graphic format"));
+}
+
+}  // namespace
+
+// ---- TGraphic ----
+
+void TGraphic::SetModified(bool Value) {
+  if (Value) Changed(this);
+  else FModified = false;
+}
+
+void TGraphic::SetTransparent(bool Value) {
+  if (FTransparent == Value) return;
+  FTransparent = Value;
+  Changed(this);
+}
+
+void TGraphic::Changed(TObject*) {
+  FModified = true;
+  if (OnChange) OnChange(this);
+}
+
+bool TGraphic::Equals(TGraphic* Graphic) {
+  if (!Graphic || Graphic->ClassType() != ClassType()) return false;
+  if (Empty() || Graphic->Empty()) return Empty() == Graphic->Empty();
+  TMemoryStream a, b;
+  SaveToStream(a);
+  Graphic->SaveToStream(b);
+  return a.Bytes() == b.Bytes();
+}
+
+void TGraphic::LoadFromFile(const String& Filename) {
+  TMemoryStream stream(ReadFileBytes(Filename));
+  LoadFromStream(stream);
+}
+
+void TGraphic::SaveToFile(const String& Filename) {
+  TMemoryStream stream;
+  SaveToStream(stream);
+  WriteFileAtomic(Filename, stream.Bytes());
+}
+
+void TGraphic::LoadFromClipboardFormat(uint16_t, int, int) {
+  throw EInvalidGraphic(QStringLiteral("Unsupported clipboard format"));
+}
+
+void TGraphic::SaveToClipboardFormat(uint16_t&, int&, int&) {
+  throw EInvalidGraphic(QStringLiteral("Unsupported clipboard format"));
+}
+
+void TGraphic::Draw(TCanvas* ACanvas, const TRect& Rect) {
+  if (Empty()) return;
+  QPainter* p = ACanvas->Painter();
+  p->save();
+  p->setCompositionMode(QPainter::CompositionMode_SourceOver);
+  p->drawImage(ToQRect(Rect), Image());
+  p->restore();
+}
+
+// ---- TRasterGraphic ----
+
+void TRasterGraphic::Assign(TPersistent* Source) {
+  if (auto* graphic = Is<TGraphic>(Source)) {
+    SetImage(graphic->Image());
+    FTransparent = graphic->Transparent();
+    Changed(this);
+    return;
+  }
+  if (!Source) {
+    SetImage(QImage());
+    Changed(this);
+    return;
+  }
+  TGraphic::Assign(Source);
+}
+
+void TRasterGraphic::SetSize(int AWidth, int AHeight) {
+  if (AWidth == Width() && AHeight == Height()) return;
+  ReleaseDevice();
+  if (AWidth <= 0 || AHeight <= 0) {
+    FImage = QImage();
+  } else {
+    QImage image(AWidth, AHeight, FImage.isNull() ? QImage::Format_ARGB32 : FImage.format());
+    image.fill(Qt::white);
+    if (!FImage.isNull()) {
+      QPainter p(&image);
+      p.setCompositionMode(QPainter::CompositionMode_Source);
+      p.drawImage(0, 0, FImage);
+    }
+    FImage = image;
+  }
+  Changed(this);
+}
+
+bool TRasterGraphic::Equals(TGraphic* Graphic) {
+  if (!Graphic || Graphic->ClassType() != ClassType()) return false;
+  return Image() == Graphic->Image();
+}
+
+void TRasterGraphic::SetImage(const QImage& Image) {
+  ReleaseDevice();
+  FImage = Image;
+  Changed(this);
+}
+
+QImage TRasterGraphic::Image() const { return FImage; }
+
+void TRasterGraphic::LoadFromStream(TStream& Stream) {
+  const int64_t start = Stream.Position();
+  const QByteArray data = ReadRest(Stream);
+  const QImage image = Decode(data, FileFormat());
+  if (image.isNull()) throw EInvalidGraphic(InvalidMessage());
+  Stream.SetPosition(start + EncodedLength(data));
+  SetImage(image);
+}
+
+QByteArray TRasterGraphic::EncodeImage() const { return Encode(FImage, FileFormat()); }
+
+void TRasterGraphic::SaveToStream(TStream& Stream) {
+  if (Empty()) return;
+  ReleaseDevice();
+  const QByteArray bytes = EncodeImage();
+  Stream.WriteBuffer(bytes.constData(), bytes.size());
+}
+
+// ---- TBitmap ----
+
+TBitmap::TBitmap() = default;
+TBitmap::TBitmap(int AWidth, int AHeight) { SetSize(AWidth, AHeight); }
+TBitmap::~TBitmap() {
+  // The canvas's painter must end before the pixels it draws on go.
+  FCanvas.reset();
+}
+
+void TBitmap::Assign(TPersistent* Source) {
+  if (auto* bitmap = Is<TBitmap>(Source)) {
+    FPixelFormat = bitmap->FPixelFormat;
+    FAlphaFormat = bitmap->FAlphaFormat;
+    FTransparentColor = bitmap->FTransparentColor;
+    FTransparentMode = bitmap->FTransparentMode;
+    FIgnorePalette = bitmap->FIgnorePalette;
+  }
+  TRasterGraphic::Assign(Source);
+}
+
+QImage::Format TBitmap::ImageFormat() const {
+  if (FPixelFormat == pf32bit && FAlphaFormat != afIgnored) return QImage::Format_ARGB32;
+  return QImage::Format_RGB32;
+}
+
+void TBitmap::SetSize(int AWidth, int AHeight) {
+  if (AWidth == Width() && AHeight == Height()) return;
+  ReleaseDevice();
+  if (AWidth <= 0 || AHeight <= 0) {
+    FImage = QImage();
+  } else {
+    QImage image(AWidth, AHeight, ImageFormat());
+    image.fill(Qt::white);
+    if (!FImage.isNull()) {
+      QPainter p(&image);
+      p.setCompositionMode(QPainter::CompositionMode_Source);
+      p.drawImage(0, 0, FImage);
+    }
+    FImage = image;
+  }
+  Changed(this);
+}
+
+void TBitmap::SetImage(const QImage& Image) {
+  ReleaseDevice();
+  if (Image.isNull()) FImage = QImage();
+  else if (Image.hasAlphaChannel()) {
+    FImage = Image.convertToFormat(QImage::Format_ARGB32);
+    FPixelFormat = pf32bit;
+    FAlphaFormat = afDefined;
+  } else {
+    FImage = Image.convertToFormat(ImageFormat());
+  }
+  Changed(this);
+}
+
+QImage TBitmap::Image() const {
+  const_cast<TBitmap*>(this)->ReleaseDevice();
+  return FImage;
+}
+
+QImage& TBitmap::Pixels() {
+  ReleaseDevice();
+  return FImage;
+}
+
+void TBitmap::ReleaseDevice() {
+  if (FCanvas && FCanvas->HandleAllocated()) FCanvas->SetHandle(0);
+}
+
+TCanvas* TBitmap::Canvas() {
+  if (!FCanvas) FCanvas = std::make_unique<TBitmapCanvas>(this);
+  return FCanvas.get();
+}
+
+void TBitmap::SetPixelFormat(TPixelFormat Value) {
+  if (FPixelFormat == Value) return;
+  FPixelFormat = Value;
+  if (!FImage.isNull()) {
+    ReleaseDevice();
+    FImage = Value == pf1bit ? FImage.convertToFormat(QImage::Format_Mono)
+                                     .convertToFormat(QImage::Format_RGB32)
+                             : FImage.convertToFormat(ImageFormat());
+  }
+  Changed(this);
+}
+
+void TBitmap::SetAlphaFormat(TAlphaFormat Value) {
+  if (FAlphaFormat == Value) return;
+  FAlphaFormat = Value;
+  if (!FImage.isNull()) {
+    ReleaseDevice();
+    FImage = FImage.convertToFormat(ImageFormat());
+  }
+  Changed(this);
+}
+
+void TBitmap::SetMonochrome(bool Value) {
+  if (Value == Monochrome()) return;
+  SetPixelFormat(Value ? pf1bit : pfDevice);
+}
+
+TColor TBitmap::TransparentColor() const {
+  if (FTransparentMode == tmFixed && FTransparentColor != clDefault) return FTransparentColor;
+  if (FImage.isNull()) return clDefault;
+  return QColorToColor(QColor(FImage.pixel(0, FImage.height() - 1) | 0xFF000000u));
+}
+
+void TBitmap::SetTransparentColor(TColor Value) {
+  if (FTransparentColor == Value) return;
+  FTransparentColor = Value;
+  FTransparentMode = Value == clDefault ? tmAuto : tmFixed;
+  Changed(this);
+}
+
+void TBitmap::SetTransparentMode(TTransparentMode Value) {
+  if (FTransparentMode == Value) return;
+  if (Value == tmAuto) SetTransparentColor(clDefault);
+  else SetTransparentColor(TransparentColor());
+}
+
+void TBitmap::Mask(TColor TransparentColor) {
+  if (FImage.isNull()) return;
+  ReleaseDevice();
+  const QRgb key = ColorToQColor(TransparentColor).rgb() | 0xFF000000u;
+  for (int y = 0; y < FImage.height(); ++y) {
+    auto* line = reinterpret_cast<QRgb*>(FImage.scanLine(y));
+    for (int x = 0; x < FImage.width(); ++x)
+      line[x] = (line[x] | 0xFF000000u) == key ? 0xFFFFFFFFu : 0xFF000000u;
+  }
+  Changed(this);
+}
+
+int TBitmap::Handle() const {
+  return Empty() ? 0 : ObjectToHandle(const_cast<TBitmap*>(this));
+}
+
+void TBitmap::LoadFromResourceName(int, const String& ResName) {
+  throw EInvalidGraphic(QStringLiteral("Resource %1 not found").arg(ResName));
+}
+
+void TBitmap::LoadFromResourceID(int, int ResID) {
+  throw EInvalidGraphic(QStringLiteral("Resource %1 not found").arg(ResID));
+}
+
+String TBitmap::InvalidMessage() const { return QStringLiteral("Bitmap image is not valid"); }
+
+QByteArray TBitmap::EncodeImage() const {
+  // BMP keeps no alpha unless the bitmap has it.
+  const QImage image = FImage.hasAlphaChannel() ? FImage
+                                                : FImage.convertToFormat(QImage::Format_RGB888);
+  return Encode(image, "BMP");
+}
+
+// A transparent bitmap leaves the pixels of its transparent colour out.
+void TBitmap::Draw(TCanvas* ACanvas, const TRect& Rect) {
+  if (Empty()) return;
+  if (!Transparent()) {
+    TRasterGraphic::Draw(ACanvas, Rect);
+    return;
+  }
+  QImage image = Image().convertToFormat(QImage::Format_ARGB32);
+  const QRgb key = ColorToQColor(TransparentColor()).rgb() | 0xFF000000u;
+  for (int y = 0; y < image.height(); ++y) {
+    auto* line = reinterpret_cast<QRgb*>(image.scanLine(y));
+    for (int x = 0; x < image.width(); ++x)
+      if ((line[x] | 0xFF000000u) == key) line[x] = 0;
+  }
+  QPainter* p = ACanvas->Painter();
+  p->save();
+  p->setCompositionMode(QPainter::CompositionMode_SourceOver);
+  p->drawImage(ToQRect(Rect), image);
+  p->restore();
+}
+
+// In form files a bitmap's data is its byte count, then the BMP file.
+void TBitmap::ReadData(TStream& Stream) {
+  const int32_t size = Stream.ReadLE<int32_t>();
+  if (size < 0 || size > Stream.Remaining()) throw EInvalidGraphic(InvalidMessage());
+  if (size == 0) {
+    SetImage(QImage());
+    return;
+  }
+  QByteArray bytes(size, Qt::Uninitialized);
+  Stream.ReadBuffer(bytes.data(), size);
+  TMemoryStream data(bytes);
+  LoadFromStream(data);
+}
+
+void TBitmap::WriteData(TStream& Stream) {
+  TMemoryStream data;
+  SaveToStream(data);
+  Stream.WriteLE<int32_t>(int32_t(data.Size()));
+  Stream.WriteBuffer(data.Memory(), data.Size());
+}
+
+// ---- TBitmapCanvas ----
+
+TBitmapCanvas::~TBitmapCanvas() { SetHandle(0); }
+
+void TBitmapCanvas::CreateHandle() {
+  if (FBitmap->FImage.isNull()) return;
+  auto painter = std::make_unique<QPainter>();
+  if (!painter->begin(&FBitmap->FImage)) return;
+  SetOwnPainter(std::move(painter));
+}
+
+// ---- TIcon ----
+
+int TIcon::Handle() const { return Empty() ? 0 : ObjectToHandle(const_cast<TIcon*>(this)); }
+
+void TIcon::LoadFromResourceName(int, const String& ResName) {
+  throw EInvalidGraphic(QStringLiteral("Resource %1 not found").arg(ResName));
+}
+
+void TIcon::LoadFromResourceID(int, int ResID) {
+  throw EInvalidGraphic(QStringLiteral("Resource %1 not found").arg(ResID));
+}
+
+void TIcon::AssignTo(TPersistent* Dest) {
+  if (auto* bitmap = Is<TBitmap>(Dest)) {
+    bitmap->SetImage(Image());
+    return;
+  }
+  TRasterGraphic::AssignTo(Dest);
+}
+
+// Icons are at most 256 pixels a side.
+QByteArray TIcon::EncodeImage() const {
+  QImage image = FImage;
+  if (image.width() > 256 || image.height() > 256)
+    image = image.scaled(256, 256, Qt::KeepAspectRatio, Qt::SmoothTransformation);
+  return Encode(image, "ICO");
+}
+
+// ---- TJPEGImage ----
+
+void TJPEGImage::SetCompressionQuality(int Value) {
+  FCompressionQuality = std::clamp(Value, 1, 100);
+}
+
+void TJPEGImage::SetGrayscale(bool Value) {
+  if (FGrayscale == Value) return;
+  FGrayscale = Value;
+  if (Value && !FImage.isNull()) FImage = FImage.convertToFormat(QImage::Format_Grayscale8);
+  Changed(this);
+}
+
+QByteArray TJPEGImage::EncodeImage() const {
+  return Encode(FImage, "JPEG", FCompressionQuality);
+}
+
+void TJPEGImage::ReadData(TStream& Stream) {
+  const int32_t size = Stream.ReadLE<int32_t>();
+  if (size <= 0 || size > Stream.Remaining()) throw EInvalidGraphic(InvalidMessage());
+  QByteArray bytes(size, Qt::Uninitialized);
+  Stream.ReadBuffer(bytes.data(), size);
+  TMemoryStream data(bytes);
+  LoadFromStream(data);
+}
+
+void TJPEGImage::WriteData(TStream& Stream) {
+  TMemoryStream data;
+  SaveToStream(data);
+  Stream.WriteLE<int32_t>(int32_t(data.Size()));
+  Stream.WriteBuffer(data.Memory(), data.Size());
+}
+
+// ---- TMetafile ----
+
+TMetafile::TMetafile() : FPicture(std::make_unique<QPicture>()) {}
+TMetafile::~TMetafile() = default;
+
+void TMetafile::Assign(TPersistent* Source) {
+  if (auto* metafile = Is<TMetafile>(Source)) {
+    *FPicture = *metafile->FPicture;
+    FWidth = metafile->FWidth;
+    FHeight = metafile->FHeight;
+    FCreatedBy = metafile->FCreatedBy;
+    FDescription = metafile->FDescription;
+    FEnhanced = metafile->FEnhanced;
+    FInch = metafile->FInch;
+    Changed(this);
+    return;
+  }
+  if (!Source) {
+    Clear();
+    return;
+  }
+  TGraphic::Assign(Source);
+}
+
+void TMetafile::Clear() {
+  *FPicture = QPicture();
+  FWidth = FHeight = 0;
+  FCreatedBy.clear();
+  FDescription.clear();
+  Changed(this);
+}
+
+bool TMetafile::Empty() const { return FPicture->isNull(); }
+
+void TMetafile::SetSize(int AWidth, int AHeight) {
+  FWidth = std::max(0, AWidth);
+  FHeight = std::max(0, AHeight);
+  Changed(this);
+}
+
+// Hundredths of a millimetre at 96 DPI.
+int TMetafile::MMWidth() const { return FWidth * 2540 / ScreenLogPixels; }
+void TMetafile::SetMMWidth(int Value) { SetSize(Value * ScreenLogPixels / 2540, FHeight); }
+int TMetafile::MMHeight() const { return FHeight * 2540 / ScreenLogPixels; }
+void TMetafile::SetMMHeight(int Value) { SetSize(FWidth, Value * ScreenLogPixels / 2540); }
+
+int TMetafile::Handle() const {
+  return Empty() ? 0 : ObjectToHandle(const_cast<TMetafile*>(this));
+}
+
+void TMetafile::LoadFromStream(TStream& Stream) {
+  const QByteArray data = ReadRest(Stream);
+  QPicture picture;
+  picture.setData(data.constData(), uint(data.size()));
+  if (picture.isNull())
+    throw EInvalidGraphic(QStringLiteral("Metafile is not valid"));
+  *FPicture = picture;
+  const QRect bounds = picture.boundingRect();
+  FWidth = bounds.right() + 1;
+  FHeight = bounds.bottom() + 1;
+  Changed(this);
+}
+
+void TMetafile::SaveToStream(TStream& Stream) {
+  if (Empty()) return;
+  Stream.WriteBuffer(FPicture->data(), FPicture->size());
+}
+
+QImage TMetafile::Image() const {
+  if (Empty() || FWidth <= 0 || FHeight <= 0) return QImage();
+  QImage image(FWidth, FHeight, QImage::Format_ARGB32);
+  image.fill(Qt::transparent);
+  QPainter p(&image);
+  p.drawPicture(0, 0, *FPicture);
+  return image;
+}
+
+void TMetafile::Draw(TCanvas* ACanvas, const TRect& Rect) {
+  if (Empty() || FWidth <= 0 || FHeight <= 0) return;
+  QPainter* p = ACanvas->Painter();
+  p->save();
+  p->translate(Rect.Left, Rect.Top);
+  p->scale(double(Rect.Width()) / FWidth, double(Rect.Height()) / FHeight);
+  p->drawPicture(0, 0, *FPicture);
+  p->restore();
+}
+
+// ---- TMetafileCanvas ----
+
+TMetafileCanvas::TMetafileCanvas(TMetafile* AMetafile, int ReferenceDevice)
+    : TMetafileCanvas(AMetafile, ReferenceDevice, {}, {}) {}
+
+TMetafileCanvas::TMetafileCanvas(TMetafile* AMetafile, int, const String& CreatedBy,
+                                 const String& Description)
+    : FMetafile(AMetafile), FCreatedBy(CreatedBy), FDescription(Description) {}
+
+TMetafileCanvas::~TMetafileCanvas() {
+  if (!FRecording) return;
+  SetHandle(0);
+  if (FMetafile) {
+    *FMetafile->FPicture = *FRecording;
+    FMetafile->FCreatedBy = FCreatedBy;
+    FMetafile->FDescription = FDescription;
+    if (FMetafile->FWidth <= 0 || FMetafile->FHeight <= 0) {
+      const QRect bounds = FRecording->boundingRect();
+      FMetafile->FWidth = bounds.right() + 1;
+      FMetafile->FHeight = bounds.bottom() + 1;
+    }
+    FMetafile->Changed(FMetafile);
+  }
+}
+
+void TMetafileCanvas::CreateHandle() {
+  if (!FRecording) FRecording = std::make_unique<QPicture>();
+  auto painter = std::make_unique<QPainter>();
+  if (!painter->begin(FRecording.get())) return;
+  SetOwnPainter(std::move(painter));
+}
+
+// ---- TPicture ----
+
+TPicture::~TPicture() { delete FGraphic; }
+
+void TPicture::Changed(TObject*) {
+  if (OnChange) OnChange(this);
+}
+
+void TPicture::TakeGraphic(TGraphic* Graphic) {
+  delete FGraphic;
+  FGraphic = Graphic;
+  if (FGraphic) {
+    FGraphic->OnChange = Bind<&TPicture::Changed>(this);
+    FGraphic->OnProgress = OnProgress;
+  }
+  Changed(this);
+}
+
+void TPicture::Assign(TPersistent* Source) {
+  if (!Source) {
+    TakeGraphic(nullptr);
+  } else if (auto* picture = Is<TPicture>(Source)) {
+    SetGraphic(picture->FGraphic);
+  } else if (auto* graphic = Is<TGraphic>(Source)) {
+    SetGraphic(graphic);
+  } else {
+    TPersistent::Assign(Source);
+  }
+}
+
+void TPicture::SetGraphic(TGraphic* Value) {
+  if (Value == FGraphic) return;
+  TGraphic* copy = nullptr;
+  if (Value) {
+    copy = NewGraphic(Value->ClassType());
+    try {
+      copy->Assign(Value);
+    } catch (...) {
+      delete copy;
+      throw;
+    }
+  }
+  TakeGraphic(copy);
+}
+
+void TPicture::ForceType(TGraphicClass GraphicClass) {
+  if (FGraphic && FGraphic->InheritsFrom(GraphicClass)) return;
+  TakeGraphic(NewGraphic(GraphicClass));
+}
+
+TBitmap* TPicture::Bitmap() {
+  ForceType(TBitmap::StaticClass());
+  return static_cast<TBitmap*>(FGraphic);
+}
+
+TIcon* TPicture::Icon() {
+  ForceType(TIcon::StaticClass());
+  return static_cast<TIcon*>(FGraphic);
+}
+
+TMetafile* TPicture::Metafile() {
+  ForceType(TMetafile::StaticClass());
+  return static_cast<TMetafile*>(FGraphic);
+}
+
+void TPicture::LoadFromFile(const String& Filename) {
+  const String ext = ExtractFileExt(Filename).mid(1).toLower();
+  TGraphicClass cls = nullptr;
+  for (const TFileFormat& f : FileFormats())
+    if (f.Extension == ext) {
+      cls = f.GraphicClass;
+      break;
+    }
+  if (!cls) throw EInvalidGraphic(QStringLiteral("Unknown picture file extension (.%1)").arg(ext));
+  TGraphic* graphic = NewGraphic(cls);
+  try {
+    graphic->OnProgress = OnProgress;
+    graphic->LoadFromFile(Filename);
+  } catch (...) {
+    delete graphic;
+    throw;
+  }
+  TakeGraphic(graphic);
+}
+
+void TPicture::SaveToFile(const String& Filename) {
+  if (FGraphic) FGraphic->SaveToFile(Filename);
+}
+
+void TPicture::LoadFromStream(TStream& Stream) {
+  const int64_t start = Stream.Position();
+  QByteArray head(8, '\0');
+  head.truncate(int(Stream.Read(head.data(), 8)));
+  Stream.SetPosition(start);
+  const TGraphicClass cls = ClassForSignature(head);
+  if (!cls) throw EInvalidGraphic(QStringLiteral("Unknown picture format"));
+  TGraphic* graphic = NewGraphic(cls);
+  try {
+    graphic->LoadFromStream(Stream);
+  } catch (...) {
+    delete graphic;
+    throw;
+  }
+  TakeGraphic(graphic);
+}
+
+void TPicture::SaveToStream(TStream& Stream) {
+  if (FGraphic) FGraphic->SaveToStream(Stream);
+}
+
+void TPicture::LoadFromClipboardFormat(uint16_t AFormat, int AData, int APalette) {
+  Bitmap()->LoadFromClipboardFormat(AFormat, AData, APalette);
+}
+
+void TPicture::SaveToClipboardFormat(uint16_t& AFormat, int& AData, int& APalette) {
+  if (FGraphic) FGraphic->SaveToClipboardFormat(AFormat, AData, APalette);
+}
+
+bool TPicture::SupportsClipboardFormat(uint16_t) { return false; }
+
+void TPicture::RegisterFileFormat(const String& Extension, const String& Description,
+                                  TGraphicClass GraphicClass) {
+  FileFormats().push_back({Extension.toLower(), Description, GraphicClass});
+}
+
+void TPicture::UnregisterGraphicClass(TGraphicClass GraphicClass) {
+  std::erase_if(FileFormats(),
+                [&](const TFileFormat& f) { return f.GraphicClass->InheritsFrom(GraphicClass); });
+}
+
+void TPicture::DefineProperties(TFiler* Filer) {
+  const bool hasData = FGraphic && !FGraphic->Empty();
+  Filer->DefineBinaryProperty(
+      QStringLiteral("Data"), [this](TStream& s) { ReadData(s); },
+      [this](TStream& s) { WriteData(s); }, hasData);
+}
+
+void TPicture::ReadData(TStream& Stream) {
+  const uint8_t length = Stream.ReadByte();
+  QByteArray name(length, Qt::Uninitialized);
+  Stream.ReadBuffer(name.data(), length);
+  const TClass cls = GetClass(String::fromLatin1(name));
+  if (!cls || !cls->InheritsFrom(TGraphic::StaticClass()))
+    throw EInvalidGraphic(QStringLiteral("Invalid graphic format"));
+  TGraphic* graphic = NewGraphic(cls);
+  try {
+    graphic->ReadData(Stream);
+  } catch (...) {
+    delete graphic;
+    throw;
+  }
+  TakeGraphic(graphic);
+}
+
+void TPicture::WriteData(TStream& Stream) {
+  const QByteArray name = FGraphic->ClassName().toLatin1();
+  Stream.WriteByte(uint8_t(name.size()));
+  Stream.WriteBuffer(name.constData(), name.size());
+  FGraphic->WriteData(Stream);
+}
+
+// ---- routines ----
+
+String GraphicFilter(TGraphicClass GraphicClass) {
+  QStringList masks, parts;
+  for (const TFileFormat& f : FileFormats()) {
+    if (!f.GraphicClass->InheritsFrom(GraphicClass)) continue;
+    const String mask = QStringLiteral("*.") + f.Extension;
+    masks << mask;
+    parts << QStringLiteral("%1 (%2)|%2").arg(f.Description, mask);
+  }
+  if (masks.isEmpty()) return {};
+  const String all = masks.join(QLatin1Char(';'));
+  return QStringLiteral("All (%1)|%1|").arg(all) + parts.join(QLatin1Char('|'));
+}
+
+String GraphicExtension(TGraphicClass GraphicClass) {
+  for (const TFileFormat& f : FileFormats())
+    if (f.GraphicClass == GraphicClass) return f.Extension;
+  return {};
+}
+
+String GraphicFileMask(TGraphicClass GraphicClass) {
+  QStringList masks;
+  for (const TFileFormat& f : FileFormats())
+    if (f.GraphicClass->InheritsFrom(GraphicClass)) masks << QStringLiteral("*.") + f.Extension;
+  return masks.join(QLatin1Char(';'));
+}
+
+TBitmap* AllocPatternBitmap(TColor BkColor, TColor FgColor) {
+  struct TPattern {
+    TColor Bk, Fg;
+    std::unique_ptr<TBitmap> Bitmap;
+  };
+  static std::vector<TPattern> patterns;
+  for (TPattern& p : patterns)
+    if (p.Bk == BkColor && p.Fg == FgColor) return p.Bitmap.get();
+  auto bitmap = std::make_unique<TBitmap>(8, 8);
+  QImage& image = bitmap->Pixels();
+  const QRgb bk = ColorToQColor(BkColor).rgb(), fg = ColorToQColor(FgColor).rgb();
+  for (int y = 0; y < 8; ++y)
+    for (int x = 0; x < 8; ++x) image.setPixel(x, y, ((x + y) & 1) ? fg : bk);
+  patterns.push_back({BkColor, FgColor, std::move(bitmap)});
+  return patterns.back().Bitmap.get();
+}
+
+int BytesPerScanline(int PixelsPerScanline, int BitsPerPixel, int Alignment) {
+  if (Alignment <= 0) Alignment = 32;
+  const int bits = (PixelsPerScanline * BitsPerPixel + Alignment - 1) / Alignment * Alignment;
+  return bits / 8;
+}
+
+}  // namespace orv

@@ -1,0 +1,356 @@
+// Colours, fonts, pens, brushes and the canvas, checked by reading back the pixels drawn.
+
+#include "platform/gui/images.h"
+#include "platform/rtl/exceptions.h"
+
+#include <QFontInfo>
+#include <QFontMetrics>
+#include <gtest/gtest.h>
+
+using namespace orv;
+
+namespace {
+
+// A white bitmap of the given size to draw on.
+std::unique_ptr<TBitmap> WhiteBitmap(int width, int height) {
+  auto bitmap = std::make_unique<TBitmap>(width, height);
+  bitmap->Canvas()->Brush()->SetColor(clWhite);
+  bitmap->Canvas()->FillRect(Rect(0, 0, width, height));
+  return bitmap;
+}
+
+// The bounding box of the pixels that are not white (empty when there are none).
+TRect InkBounds(TBitmap& bitmap) {
+  const QImage image = bitmap.Image();
+  TRect r{image.width(), image.height(), 0, 0};
+  for (int y = 0; y < image.height(); ++y)
+    for (int x = 0; x < image.width(); ++x)
+      if ((image.pixel(x, y) & 0xFFFFFF) != 0xFFFFFF) {
+        r.Left = std::min(r.Left, x);
+        r.Top = std::min(r.Top, y);
+        r.Right = std::max(r.Right, x + 1);
+        r.Bottom = std::max(r.Bottom, y + 1);
+      }
+  return r.IsEmpty() ? TRect{} : r;
+}
+
+}  // namespace
+
+// ---- colours ----
+
+TEST(Colors, SystemAndPlainColorsResolveToRGB) {
+  EXPECT_EQ(ColorToRGB(clRed), 0x0000FF);
+  EXPECT_EQ(ColorToRGB(TColor(0x12345678)), 0x345678);
+  EXPECT_EQ(ColorToRGB(clBtnFace), GetSysColor(15));
+  EXPECT_EQ(ColorToRGB(clWindow), 0xFFFFFF);
+  EXPECT_EQ(int32_t(clScrollBar), -16777216);
+  EXPECT_EQ(int32_t(clMenuBar), -16777186);
+  EXPECT_EQ(int32_t(clHotLight), int32_t(clSystemColor | 26));
+}
+
+TEST(Colors, NamesBothWays) {
+  String name = QStringLiteral("keep");
+  EXPECT_TRUE(ColorToIdent(255, name));
+  EXPECT_EQ(name, QStringLiteral("clRed"));
+  name = QStringLiteral("keep");
+  EXPECT_FALSE(ColorToIdent(0x123456, name));
+  EXPECT_EQ(name, QStringLiteral("keep"));
+  int32_t value = 7;
+  EXPECT_TRUE(IdentToColor(QStringLiteral("CLBTNFACE"), value));
+  EXPECT_EQ(value, int32_t(clBtnFace));
+  value = 7;
+  EXPECT_FALSE(IdentToColor(QStringLiteral("clWebOrange"), value));
+  EXPECT_EQ(value, 7);
+  EXPECT_EQ(ColorToString(clAqua), QStringLiteral("clAqua"));
+  EXPECT_EQ(ColorToString(TColor(0x123456)), QStringLiteral("$00123456"));
+  EXPECT_EQ(StringToColor(QStringLiteral("clNone")), clNone);
+  EXPECT_EQ(StringToColor(QStringLiteral("$FF")), clRed);
+  EXPECT_EQ(StringToColor(QStringLiteral("65280")), clLime);
+  EXPECT_THROW(StringToColor(QStringLiteral("reddish")), EConvertError);
+}
+
+TEST(Colors, WebColorsKeepRedInTheLowByte) {
+  ASSERT_EQ(WebColors().size(), size_t(WebColorsCount));
+  auto find = [](const char* name) {
+    for (const TIdentMapEntry& e : WebColors())
+      if (qstrcmp(e.Name, name) == 0) return e.Value;
+    return -1;
+  };
+  EXPECT_EQ(find("clWebOrange"), 0x00A5FF);
+  EXPECT_EQ(find("clWebDarkgreen"), 0x006400);
+  EXPECT_EQ(find("clWebLightgrey"), 0xD3D3D3);
+  EXPECT_EQ(find("clWebAqua"), 0xFFFF00);
+  EXPECT_EQ(find("clWebCyan"), 0xFFFF00);
+  EXPECT_STREQ(WebColors().front().Name, "clWebSnow");
+  EXPECT_STREQ(WebColors().back().Name, "clWebBlack");
+}
+
+TEST(Colors, CharsetNames) {
+  String name;
+  EXPECT_TRUE(CharsetToIdent(1, name));
+  EXPECT_EQ(name, QStringLiteral("DEFAULT_CHARSET"));
+  int32_t charset = 0;
+  EXPECT_TRUE(IdentToCharset(QStringLiteral("oem_charset"), charset));
+  EXPECT_EQ(charset, 255);
+  EXPECT_FALSE(CharsetToIdent(3, name));
+}
+
+// ---- graphics objects ----
+
+TEST(Font, SizeAndHeightFollowThe96DpiConvention) {
+  TFont font;
+  EXPECT_EQ(font.Height(), -11);
+  EXPECT_EQ(font.Size(), 8);
+  font.SetSize(10);
+  EXPECT_EQ(font.Height(), -13);
+  font.SetSize(12);
+  EXPECT_EQ(font.Height(), -16);
+  EXPECT_EQ(QFontInfo(font.QtFont()).pixelSize(), 16);
+  font.SetHeight(-20);
+  EXPECT_EQ(font.Size(), 15);
+}
+
+TEST(Font, FixedPitchNamesFallBackToTheMonospaceFont) {
+  TFont font;
+  font.SetName(QStringLiteral("Courier New"));
+  EXPECT_TRUE(QFontInfo(font.QtFont()).fixedPitch());
+  font.SetName(QStringLiteral("No Such Family Anywhere"));
+  font.SetPitch(fpFixed);
+  EXPECT_TRUE(QFontInfo(font.QtFont()).fixedPitch());
+}
+
+TEST(GraphicsObjects, ChangesAreNotifiedOncePerRealChange) {
+  struct TCounter : TObject {
+    int Count = 0;
+    void Changed(TObject*) { ++Count; }
+  } counter;
+  TFont font;
+  font.OnChange = Bind<&TCounter::Changed>(&counter);
+  font.SetStyle({fsBold});
+  font.SetStyle({fsBold});
+  font.SetColor(clRed);
+  font.SetName(QStringLiteral("Tahoma"));
+  EXPECT_EQ(counter.Count, 2);
+
+  TPen pen;
+  pen.OnChange = Bind<&TCounter::Changed>(&counter);
+  pen.SetWidth(3);
+  pen.SetMode(pmXor);
+  EXPECT_EQ(counter.Count, 4);
+
+  TBrush brush;
+  brush.OnChange = Bind<&TCounter::Changed>(&counter);
+  brush.SetStyle(bsClear);
+  brush.SetColor(clRed);  // a colour makes a clear brush solid
+  EXPECT_EQ(brush.Style(), bsSolid);
+  EXPECT_EQ(counter.Count, 6);
+}
+
+TEST(GraphicsObjects, AssignAndRecall) {
+  TFont a, b;
+  a.SetName(QStringLiteral("Courier New"));
+  a.SetSize(14);
+  a.SetStyle({fsItalic});
+  b.Assign(&a);
+  EXPECT_EQ(b.Name(), a.Name());
+  EXPECT_EQ(b.Height(), a.Height());
+  EXPECT_EQ(b.Style(), a.Style());
+  EXPECT_THROW(b.Assign(new TPen), EConvertError);
+  {
+    TFontRecall recall(&b);
+    b.SetSize(30);
+  }
+  EXPECT_EQ(b.Size(), 14);
+  {
+    TFontRecall recall(&b);
+    b.SetSize(30);
+    recall.Forget();
+  }
+  EXPECT_EQ(b.Size(), 30);
+}
+
+// ---- canvas ----
+
+TEST(Canvas, ShapesCoverThePlatformsPixels) {
+  auto bitmap = WhiteBitmap(100, 100);
+  TCanvas* c = bitmap->Canvas();
+  c->Pen()->SetColor(clBlue);
+  c->Brush()->SetColor(clRed);
+  c->Rectangle(10, 10, 30, 20);
+  // The outline covers Left .. Right - 1 and Top .. Bottom - 1; the inside is the brush.
+  EXPECT_EQ(c->Pixels(10, 10), clBlue);
+  EXPECT_EQ(c->Pixels(29, 19), clBlue);
+  EXPECT_EQ(c->Pixels(30, 19), clWhite);
+  EXPECT_EQ(c->Pixels(29, 20), clWhite);
+  EXPECT_EQ(c->Pixels(15, 15), clRed);
+  EXPECT_EQ(InkBounds(*bitmap), Rect(10, 10, 30, 20));
+
+  c->Brush()->SetColor(clLime);
+  c->FillRect(Rect(40, 40, 50, 45));
+  EXPECT_EQ(c->Pixels(40, 40), clLime);
+  EXPECT_EQ(c->Pixels(49, 44), clLime);
+  EXPECT_EQ(c->Pixels(50, 44), clWhite);
+  EXPECT_EQ(c->Pixels(49, 45), clWhite);
+
+  // A line stops before its end point and leaves the pen there.
+  c->Pen()->SetColor(clBlack);
+  c->MoveTo(60, 80);
+  c->LineTo(70, 80);
+  EXPECT_EQ(c->Pixels(60, 80), clBlack);
+  EXPECT_EQ(c->Pixels(69, 80), clBlack);
+  EXPECT_EQ(c->Pixels(70, 80), clWhite);
+  EXPECT_EQ(c->PenPos(), Point(70, 80));
+  c->LineTo(70, 90);
+  EXPECT_EQ(c->Pixels(70, 80), clBlack);
+  EXPECT_EQ(c->Pixels(70, 89), clBlack);
+  EXPECT_EQ(c->Pixels(70, 90), clWhite);
+
+  c->Brush()->SetColor(clYellow);
+  c->Pen()->SetColor(clYellow);
+  c->Ellipse(0, 50, 40, 90);
+  EXPECT_EQ(c->Pixels(20, 70), clYellow);
+  EXPECT_EQ(c->Pixels(1, 51), clWhite);  // corners of the box stay outside the ellipse
+  EXPECT_EQ(c->Pixels(38, 88), clWhite);
+  EXPECT_EQ(c->Pixels(-1, 5), TColor(-1));
+}
+
+TEST(Canvas, PixelsAndPenModes) {
+  auto bitmap = WhiteBitmap(20, 20);
+  TCanvas* c = bitmap->Canvas();
+  c->SetPixels(3, 4, clRed);
+  EXPECT_EQ(c->Pixels(3, 4), clRed);
+  EXPECT_EQ(GetRValue(ColorToRGB(c->Pixels(3, 4))), 255);
+
+  // Xor twice restores; Not inverts whatever the pen colour.
+  c->Pen()->SetMode(pmXor);
+  c->Pen()->SetColor(clRed);
+  c->MoveTo(0, 10);
+  c->LineTo(10, 10);
+  EXPECT_EQ(c->Pixels(5, 10), clAqua);
+  c->MoveTo(0, 10);
+  c->LineTo(10, 10);
+  EXPECT_EQ(c->Pixels(5, 10), clWhite);
+  c->Pen()->SetMode(pmNot);
+  c->MoveTo(0, 12);
+  c->LineTo(10, 12);
+  EXPECT_EQ(c->Pixels(5, 12), clBlack);
+  c->Pen()->SetMode(pmNop);
+  c->Pen()->SetColor(clBlue);
+  c->MoveTo(0, 14);
+  c->LineTo(10, 14);
+  EXPECT_EQ(c->Pixels(5, 14), clWhite);
+}
+
+TEST(Canvas, ClipRectLimitsDrawing) {
+  auto bitmap = WhiteBitmap(40, 40);
+  TCanvas* c = bitmap->Canvas();
+  EXPECT_EQ(c->ClipRect(), Rect(0, 0, 40, 40));
+  c->IntersectClipRect(Rect(10, 10, 20, 20));
+  EXPECT_EQ(c->ClipRect(), Rect(10, 10, 20, 20));
+  c->Brush()->SetColor(clRed);
+  c->FillRect(Rect(0, 0, 40, 40));
+  EXPECT_EQ(InkBounds(*bitmap), Rect(10, 10, 20, 20));
+  c->ResetClip();
+  c->ExcludeClipRect(Rect(0, 0, 40, 30));
+  c->Brush()->SetColor(clBlue);
+  c->FillRect(Rect(0, 0, 40, 40));
+  EXPECT_EQ(c->Pixels(5, 29), clWhite);
+  EXPECT_EQ(c->Pixels(5, 30), clBlue);
+}
+
+TEST(Canvas, TextWidthMatchesTheRenderedText) {
+  auto bitmap = WhiteBitmap(400, 60);
+  TCanvas* c = bitmap->Canvas();
+  c->Font()->SetSize(12);
+  c->Brush()->SetStyle(bsClear);
+  const String text = QStringLiteral("N10 G01 X12.5 Y-3");
+  c->TextOut(10, 10, text);
+  const TRect ink = InkBounds(*bitmap);
+  const int width = c->TextWidth(text);
+  ASSERT_FALSE(ink.IsEmpty());
+  // The ink lies within the advance the metrics give, give or take a glyph's side bearing.
+  EXPECT_GE(ink.Left, 10 - 1);
+  EXPECT_LE(ink.Left, 10 + 3);
+  EXPECT_NEAR(ink.Right, 10 + width, 3);
+  EXPECT_GE(ink.Top, 10);
+  EXPECT_LE(ink.Bottom, 10 + c->TextHeight(text));
+  EXPECT_EQ(c->PenPos(), Point(10 + width, 10));
+  EXPECT_EQ(c->TextExtent(text), Size(width, QFontMetrics(c->Font()->QtFont()).height()));
+  // A wider text measures wider; an opaque brush fills exactly the text cell.
+  EXPECT_GT(c->TextWidth(text + QStringLiteral("0")), width);
+  auto opaque = WhiteBitmap(400, 60);
+  opaque->Canvas()->Font()->SetSize(12);
+  opaque->Canvas()->Brush()->SetColor(clYellow);
+  opaque->Canvas()->TextOut(5, 5, text);
+  EXPECT_EQ(InkBounds(*opaque), Bounds(5, 5, width, c->TextHeight(text)));
+}
+
+TEST(Canvas, TextRectFormats) {
+  auto bitmap = WhiteBitmap(200, 100);
+  TCanvas* c = bitmap->Canvas();
+  TRect r = Rect(0, 0, 60, 0);
+  String text = QStringLiteral("one two three four five six");
+  c->TextRect(r, text, {tfCalcRect, tfWordBreak});
+  EXPECT_LE(r.Width(), 60);
+  EXPECT_GT(r.Height(), c->TextHeight(text));  // wrapped over several lines
+  EXPECT_EQ(InkBounds(*bitmap), TRect{});       // measuring draws nothing
+
+  r = Rect(0, 0, 40, 20);
+  String shortened = text;
+  c->TextRect(r, shortened, {tfSingleLine, tfEndEllipsis, tfModifyString});
+  EXPECT_TRUE(shortened.endsWith(QChar(0x2026)));
+  EXPECT_LE(c->TextWidth(shortened), 40);
+  const TRect ink = InkBounds(*bitmap);
+  EXPECT_LE(ink.Right, 40);
+}
+
+TEST(Canvas, CopyRectAndDraw) {
+  auto source = WhiteBitmap(20, 20);
+  source->Canvas()->Brush()->SetColor(clRed);
+  source->Canvas()->FillRect(Rect(0, 0, 10, 10));
+  auto target = WhiteBitmap(50, 50);
+  target->Canvas()->CopyRect(Rect(20, 20, 40, 40), source->Canvas(), Rect(0, 0, 10, 10));
+  EXPECT_EQ(InkBounds(*target), Rect(20, 20, 40, 40));
+  EXPECT_EQ(target->Canvas()->Pixels(39, 39), clRed);
+
+  auto drawn = WhiteBitmap(50, 50);
+  drawn->Canvas()->Draw(5, 7, source.get());
+  EXPECT_EQ(InkBounds(*drawn), Rect(5, 7, 15, 17));
+  drawn->Canvas()->StretchDraw(Rect(30, 30, 50, 50), source.get());
+  EXPECT_EQ(drawn->Canvas()->Pixels(39, 39), clRed);
+  EXPECT_EQ(drawn->Canvas()->Pixels(40, 40), clWhite);
+
+  // A transparent bitmap leaves its transparent colour (the bottom-left pixel) out.
+  source->SetTransparent(true);
+  auto over = WhiteBitmap(20, 20);
+  over->Canvas()->Brush()->SetColor(clBlue);
+  over->Canvas()->FillRect(Rect(0, 0, 20, 20));
+  over->Canvas()->Draw(0, 0, source.get());
+  EXPECT_EQ(over->Canvas()->Pixels(5, 5), clRed);
+  EXPECT_EQ(over->Canvas()->Pixels(15, 15), clBlue);
+}
+
+TEST(Canvas, FloodFillBySurfaceAndBorder) {
+  auto bitmap = WhiteBitmap(30, 30);
+  TCanvas* c = bitmap->Canvas();
+  c->Pen()->SetColor(clBlack);
+  c->Brush()->SetStyle(bsClear);
+  c->Rectangle(5, 5, 25, 25);
+  c->Brush()->SetColor(clGreen);
+  c->FloodFill(10, 10, clBlack, fsBorder);
+  EXPECT_EQ(c->Pixels(10, 10), clGreen);
+  EXPECT_EQ(c->Pixels(23, 23), clGreen);
+  EXPECT_EQ(c->Pixels(2, 2), clWhite);
+  c->Brush()->SetColor(clYellow);
+  c->FloodFill(2, 2, clWhite, fsSurface);
+  EXPECT_EQ(c->Pixels(0, 29), clYellow);
+  EXPECT_EQ(c->Pixels(10, 10), clGreen);
+}
+
+TEST(Canvas, WithoutADeviceDrawingFailsClearly) {
+  TCanvas canvas;
+  EXPECT_FALSE(canvas.HandleAllocated());
+  EXPECT_THROW(canvas.Rectangle(0, 0, 1, 1), EInvalidOperation);
+  TBitmap empty;
+  EXPECT_THROW(empty.Canvas()->LineTo(1, 1), EInvalidOperation);
+}
