@@ -338,7 +338,7 @@ void TCanvas::FillRect(const TRect& R) {
 }
 
 void TCanvas::FrameRect(const TRect& R) {
-  if (R.IsEmpty()) return;
+  if (IsRectEmpty(R)) return;
   QPainter* p = Prepare(uBrush);
   Changing();
   p->setCompositionMode(QPainter::CompositionMode_SourceOver);
@@ -353,7 +353,7 @@ void TCanvas::FrameRect(const TRect& R) {
 
 // A dotted frame drawn by inverting: drawing it twice restores what was there.
 void TCanvas::DrawFocusRect(const TRect& R) {
-  if (R.IsEmpty()) return;
+  if (IsRectEmpty(R)) return;
   QPainter* p = Prepare(0);
   Changing();
   const bool raster = p->paintEngine()->hasFeature(QPaintEngine::RasterOpModes);

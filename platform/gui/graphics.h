@@ -6,7 +6,7 @@
 // subclass opens on its own device (a bitmap) or a paint event lends it.
 
 #include "platform/classes/component.h"
-#include "platform/gui/geometry.h"
+#include "platform/rtl/geometry.h"
 
 #include <memory>
 #include <span>

@@ -31,7 +31,7 @@ TRect InkBounds(TBitmap& bitmap) {
         r.Right = std::max(r.Right, x + 1);
         r.Bottom = std::max(r.Bottom, y + 1);
       }
-  return r.IsEmpty() ? TRect{} : r;
+  return IsRectEmpty(r) ? TRect{} : r;
 }
 
 }  // namespace
@@ -267,7 +267,7 @@ TEST(Canvas, TextWidthMatchesTheRenderedText) {
   c->TextOut(10, 10, text);
   const TRect ink = InkBounds(*bitmap);
   const int width = c->TextWidth(text);
-  ASSERT_FALSE(ink.IsEmpty());
+  ASSERT_FALSE(IsRectEmpty(ink));
   // The ink lies within the advance the metrics give, give or take a glyph's side bearing.
   EXPECT_GE(ink.Left, 10 - 1);
   EXPECT_LE(ink.Left, 10 + 3);
@@ -275,7 +275,7 @@ TEST(Canvas, TextWidthMatchesTheRenderedText) {
   EXPECT_GE(ink.Top, 10);
   EXPECT_LE(ink.Bottom, 10 + c->TextHeight(text));
   EXPECT_EQ(c->PenPos(), Point(10 + width, 10));
-  EXPECT_EQ(c->TextExtent(text), Size(width, QFontMetrics(c->Font()->QtFont()).height()));
+  EXPECT_EQ(c->TextExtent(text), TSize(width, QFontMetrics(c->Font()->QtFont()).height()));
   // A wider text measures wider; an opaque brush fills exactly the text cell.
   EXPECT_GT(c->TextWidth(text + QStringLiteral("0")), width);
   auto opaque = WhiteBitmap(400, 60);
