@@ -22,6 +22,13 @@ struct TRect {
   TPoint BottomRight() const { return {Right, Bottom}; }
   int32_t Width() const { return Right - Left; }
   int32_t Height() const { return Bottom - Top; }
+  bool IsEmpty() const { return !(Left < Right && Top < Bottom); }
+  bool Contains(const TPoint& P) const {
+    return P.X >= Left && P.X < Right && P.Y >= Top && P.Y < Bottom;
+  }
+  void Offset(int32_t DX, int32_t DY) { Left += DX; Right += DX; Top += DY; Bottom += DY; }
+  // Grows by DX, DY on every side (shrinks for negative values).
+  void Inflate(int32_t DX, int32_t DY) { Left -= DX; Right += DX; Top -= DY; Bottom += DY; }
   friend bool operator==(const TRect&, const TRect&) = default;
 };
 
