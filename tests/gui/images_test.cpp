@@ -1,0 +1,234 @@
+// Images in files, streams and form files; the picture that picks the kind.
+
+#include "platform/classes/filer.h"
+#include "platform/classes/streams.h"
+#include "platform/gui/images.h"
+#include "platform/rtl/exceptions.h"
+#include "platform/rtl/textcodec.h"
+
+#include <QTemporaryDir>
+#include <gtest/gtest.h>
+
+using namespace orv;
+
+namespace {
+
+// A 16 x 8 bitmap: red left half, blue right half.
+std::unique_ptr<TBitmap> TwoColorBitmap() {
+  auto bitmap = std::make_unique<TBitmap>(16, 8);
+  TCanvas* c = bitmap->Canvas();
+  c->Brush()->SetColor(clRed);
+  c->FillRect(Rect(0, 0, 8, 8));
+  c->Brush()->SetColor(clBlue);
+  c->FillRect(Rect(8, 0, 16, 8));
+  return bitmap;
+}
+
+// A component with a picture, to stream in a form.
+class TPictureHolder : public TComponent {
+  ORV_CLASS(TPictureHolder, TComponent)
+public:
+  explicit TPictureHolder(TComponent* AOwner = nullptr) : TComponent(AOwner) {}
+  TPicture* Picture() const { return FPicture.get(); }
+  void SetPicture(TPicture* Value) { FPicture->Assign(Value); }
+
+private:
+  std::unique_ptr<TPicture> FPicture = std::make_unique<TPicture>();
+};
+
+}  // namespace
+
+ORV_IMPLEMENT_PUBLISHED(TPictureHolder, "ImagesTest",
+                        ORV_PROPERTY(Picture, Picture, SetPicture))
+
+namespace {
+
+struct TFormatCase {
+  const char* Extension;
+  TClass Kind;
+  bool Lossless;
+};
+
+class ImageFiles : public testing::TestWithParam<TFormatCase> {};
+
+TEST_P(ImageFiles, SaveAndLoadThroughTheirFormat) {
+  QTemporaryDir dir;
+  const String file = dir.filePath(QStringLiteral("image.") + GetParam().Extension);
+  auto bitmap = TwoColorBitmap();
+  TPicture picture;
+  picture.Assign(bitmap.get());
+  // The picture converts to the kind of the extension by assigning into a new graphic of it.
+  std::unique_ptr<TGraphic> graphic(static_cast<TGraphic*>(GetParam().Kind->Create()));
+  graphic->Assign(bitmap.get());
+  graphic->SaveToFile(file);
+
+  TPicture loaded;
+  loaded.LoadFromFile(file);
+  ASSERT_NE(loaded.Graphic(), nullptr);
+  EXPECT_EQ(loaded.Graphic()->ClassType(), GetParam().Kind);
+  EXPECT_EQ(loaded.Width(), 16);
+  EXPECT_EQ(loaded.Height(), 8);
+  TBitmap back;
+  back.Assign(loaded.Graphic());
+  const QColor left = back.Image().pixelColor(2, 4), right = back.Image().pixelColor(13, 4);
+  if (GetParam().Lossless) {
+    EXPECT_EQ(QColorToColor(left), clRed);
+    EXPECT_EQ(QColorToColor(right), clBlue);
+  } else {
+    EXPECT_GT(left.red(), 200);
+    EXPECT_LT(left.blue(), 60);
+    EXPECT_GT(right.blue(), 200);
+    EXPECT_LT(right.red(), 60);
+  }
+  // The stream form picks the kind by signature.
+  TMemoryStream stream(ReadFileBytes(file));
+  TPicture fromStream;
+  fromStream.LoadFromStream(stream);
+  EXPECT_EQ(fromStream.Graphic()->ClassType(), GetParam().Kind);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Graphics, ImageFiles,
+    testing::Values(TFormatCase{"bmp", TBitmap::StaticClass(), true},
+                    TFormatCase{"png", TPngImage::StaticClass(), true},
+                    TFormatCase{"jpg", TJPEGImage::StaticClass(), false},
+                    TFormatCase{"ico", TIcon::StaticClass(), true}),
+    [](const testing::TestParamInfo<TFormatCase>& info) {
+      return std::string(info.param.Extension);
+    });
+
+TEST(Images, BadInputGivesTheKindsError) {
+  QTemporaryDir dir;
+  const String file = dir.filePath(QStringLiteral("broken.bmp"));
+  WriteFileAtomic(file, QByteArray("BM this is not a bitmap"));
+  TBitmap bitmap;
+  try {
+    bitmap.LoadFromFile(file);
+    FAIL() << "no error";
+  } catch (const EInvalidGraphic& e) {
+    EXPECT_EQ(e.Message(), QStringLiteral("Bitmap image is not valid"));
+  }
+  TPicture picture;
+  try {
+    picture.LoadFromFile(dir.filePath(QStringLiteral("x.xyz")));
+    FAIL() << "no error";
+  } catch (const EInvalidGraphic& e) {
+    EXPECT_EQ(e.Message(), QStringLiteral("Unknown picture file extension (.xyz)"));
+  }
+  TMemoryStream junk(QByteArray("plain text"));
+  EXPECT_THROW(picture.LoadFromStream(junk), EInvalidGraphic);
+  EXPECT_EQ(picture.Graphic(), nullptr);
+}
+
+TEST(Images, BitmapSizeKeepsThePictureAndWhitensNewPixels) {
+  auto bitmap = TwoColorBitmap();
+  bitmap->SetSize(20, 10);
+  EXPECT_EQ(bitmap->Canvas()->Pixels(1, 1), clRed);
+  EXPECT_EQ(bitmap->Canvas()->Pixels(18, 9), clWhite);
+  bitmap->SetSize(4, 4);
+  EXPECT_EQ(bitmap->Width(), 4);
+  EXPECT_EQ(bitmap->Canvas()->Pixels(3, 3), clRed);
+  bitmap->SetSize(0, 0);
+  EXPECT_TRUE(bitmap->Empty());
+}
+
+TEST(Images, BitmapStreamsAfterItsOwnLength) {
+  // Two bitmaps back to back in one stream each read their own bytes.
+  auto first = TwoColorBitmap();
+  TBitmap second(3, 3);
+  TMemoryStream stream;
+  first->SaveToStream(stream);
+  second.SaveToStream(stream);
+  stream.SetPosition(0);
+  TBitmap a, b;
+  a.LoadFromStream(stream);
+  b.LoadFromStream(stream);
+  EXPECT_EQ(a.Width(), 16);
+  EXPECT_EQ(b.Width(), 3);
+  EXPECT_TRUE(a.Equals(first.get()));
+}
+
+TEST(Images, PictureStreamsInFormText) {
+  TPictureHolder holder;
+  holder.SetName(QStringLiteral("Holder1"));
+  auto bitmap = TwoColorBitmap();
+  holder.Picture()->Assign(bitmap.get());
+
+  TMemoryStream binary;
+  TWriter(binary).WriteRootComponent(&holder);
+  const String text = ObjectBinaryToText(binary.Bytes());
+  EXPECT_TRUE(text.contains(QStringLiteral("Picture.Data = {")));
+  EXPECT_TRUE(text.contains(QStringLiteral("07544269746D6170")));  // "\7TBitmap"
+
+  RegisterClass(TPictureHolder::StaticClass());
+  TPictureHolder copy;
+  TMemoryStream input(ObjectTextToBinary(text));
+  TReader(input).ReadRootComponent(&copy);
+  ASSERT_NE(copy.Picture()->Graphic(), nullptr);
+  EXPECT_EQ(copy.Picture()->Graphic()->ClassType(), TBitmap::StaticClass());
+  EXPECT_TRUE(copy.Picture()->Graphic()->Equals(bitmap.get()));
+
+  // Written back, the text is the same.
+  TMemoryStream again;
+  TWriter(again).WriteRootComponent(&copy);
+  EXPECT_EQ(ObjectBinaryToText(again.Bytes()), text);
+
+  // An empty picture writes nothing.
+  TPictureHolder empty;
+  empty.SetName(QStringLiteral("Empty1"));
+  TMemoryStream none;
+  TWriter(none).WriteRootComponent(&empty);
+  EXPECT_FALSE(ObjectBinaryToText(none.Bytes()).contains(QStringLiteral("Picture.")));
+}
+
+TEST(Images, PictureKindsAndChangeNotification) {
+  struct TCounter : TObject {
+    int Count = 0;
+    void Changed(TObject*) { ++Count; }
+  } counter;
+  TPicture picture;
+  picture.OnChange = Bind<&TCounter::Changed>(&counter);
+  TBitmap* bitmap = picture.Bitmap();
+  EXPECT_EQ(picture.Graphic(), bitmap);
+  const int before = counter.Count;
+  bitmap->SetSize(5, 5);
+  EXPECT_GT(counter.Count, before);
+  EXPECT_EQ(picture.Width(), 5);
+  TIcon* icon = picture.Icon();  // another kind replaces the bitmap
+  EXPECT_EQ(picture.Graphic(), icon);
+  EXPECT_TRUE(icon->Empty());
+  picture.Assign(nullptr);
+  EXPECT_EQ(picture.Graphic(), nullptr);
+  EXPECT_EQ(picture.Width(), 0);
+}
+
+TEST(Images, MetafileCanvasRecordsAndPlaysBack) {
+  TMetafile metafile;
+  metafile.SetSize(20, 20);
+  {
+    TMetafileCanvas canvas(&metafile, 0, QStringLiteral("tests"), QStringLiteral("a square"));
+    canvas.Brush()->SetColor(clGreen);
+    canvas.Pen()->SetColor(clGreen);
+    canvas.Rectangle(0, 0, 10, 10);
+  }
+  EXPECT_FALSE(metafile.Empty());
+  EXPECT_EQ(metafile.CreatedBy(), QStringLiteral("tests"));
+  TBitmap target(40, 40);
+  target.Canvas()->Brush()->SetColor(clWhite);
+  target.Canvas()->FillRect(Rect(0, 0, 40, 40));
+  target.Canvas()->StretchDraw(Rect(0, 0, 40, 40), &metafile);
+  EXPECT_EQ(target.Canvas()->Pixels(5, 5), clGreen);
+  EXPECT_EQ(target.Canvas()->Pixels(30, 30), clWhite);
+}
+
+TEST(Images, GraphicFilterListsTheKinds) {
+  const String filter = GraphicFilter(TGraphic::StaticClass());
+  EXPECT_TRUE(filter.startsWith(QStringLiteral("All (*.bmp;*.png;*.jpg;*.jpeg;*.ico")));
+  EXPECT_TRUE(filter.contains(QStringLiteral("Bitmaps (*.bmp)|*.bmp")));
+  EXPECT_EQ(GraphicFilter(TBitmap::StaticClass()),
+            QStringLiteral("All (*.bmp)|*.bmp|Bitmaps (*.bmp)|*.bmp"));
+  EXPECT_EQ(GraphicExtension(TIcon::StaticClass()), QStringLiteral("ico"));
+  EXPECT_EQ(BytesPerScanline(10, 24, 32), 32);
+}
+
+}  // namespace
