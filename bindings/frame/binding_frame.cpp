@@ -58,6 +58,16 @@ char ArgAnsiChar(TatVirtualMachine* M, int I) {
   return bytes.isEmpty() ? '\0' : bytes.at(0);
 }
 
+String ArgCharSet(TatVirtualMachine* M, int I) {
+  const Variant& v = M->InputArg(I).Deref();
+  if (v.IsString()) return v.VString();
+  const uint32_t mask = uint32_t(VarToInteger(v));
+  String members;
+  for (char16_t c = 0; c < 32; ++c)
+    if (mask & (1u << c)) members += QChar(c);
+  return members;
+}
+
 TObject* SelfOf(TatVirtualMachine* M, TClass AClass) {
   TObject* self = M->CurrentObject();
   if (!self)

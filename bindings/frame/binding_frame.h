@@ -48,6 +48,9 @@ char16_t ArgChar(TatVirtualMachine* M, int I);
 // The first byte of the text in the system code page; 0 for the empty text.
 char ArgAnsiChar(TatVirtualMachine* M, int I);
 inline Variant ArgVariant(TatVirtualMachine* M, int I) { return M->GetInputArg(I); }
+// A character set: a text names its member characters; a number is a mask whose bit n stands
+// for the character of code n (0 to 31). The members come back as a text.
+String ArgCharSet(TatVirtualMachine* M, int I);
 
 // The object an argument names (nullptr for 0). A value that names no live object, or an
 // object that is not a C, is a run-time error rather than a crash.

@@ -50,7 +50,7 @@ INT_TYPES = {
     'Ordinal': 'int32_t', 'ULONG': 'uint32_t', 'LCID': 'uint32_t', 'LANGID': 'uint16_t',
 }
 FLOAT_TYPES = {'Extended', 'Double', 'Single', 'Real', 'Comp'}
-STRING_TYPES = {'string', 'String', 'TFileName', 'TCaption'}
+STRING_TYPES = {'string', 'String', 'TFileName', 'TCaption', 'PChar', 'PAnsiChar', 'PWideChar'}
 STRICT_STRING_TYPES = {'AnsiString', 'WideString', 'UnicodeString', 'RawByteString'}
 VARIANT_TYPES = {'Variant', 'OleVariant'}
 VARIANT_CTOR = {
@@ -75,6 +75,10 @@ class Types:
         self.enums = set()
         self.aliases = {}   # type -> C++ integer type
         self.objects = set()
+        self.cpp = {}       # script class name -> C++ class name, where they differ
+
+    def cname(self, t):
+        return self.cpp.get(t, t)
 
     def kind(self, t):
         if t in INT_TYPES or t in self.aliases:
@@ -101,6 +105,8 @@ class Types:
             return 'ansichar'
         if t in VARIANT_TYPES:
             return 'variant'
+        if t == 'TSysCharSet':
+            return 'charset'
         if t in self.records:
             return 'record'
         if t in self.enums:
@@ -112,11 +118,11 @@ class Types:
     def ctype(self, t):
         k = self.kind(t)
         return {
-            'int': INT_TYPES.get(t) or self.aliases.get(t), 'int64': 'int64_t',
+            'int': 'int32_t', 'int64': 'int64_t', 'charset': 'String',
             'uint64': 'uint64_t', 'bool': 'bool', 'float': 'double', 'date': 'TDateTime',
             'currency': 'Currency', 'string': 'String', 'strictstring': 'String',
             'char': 'char16_t', 'ansichar': 'char', 'variant': 'Variant',
-            'record': t, 'enum': t, 'object': t + '*',
+            'record': t, 'enum': t, 'object': self.cname(t) + '*',
         }[k]
 
     def read(self, t, src):
@@ -126,10 +132,10 @@ class Types:
             d = src.split(':')[1]
             if k == 'string':
                 return 'binding::IndexString(M, %s)' % d
-            return 'static_cast<%s>(binding::IndexInteger(M, %s))' % (self.ctype(t), d)
+            return 'binding::IndexInteger(M, %s)' % d
         i = src
         if k == 'int':
-            ct = self.ctype(t)
+            ct = INT_TYPES.get(t) or self.aliases.get(t)
             if ct == 'int32_t':
                 return 'binding::ArgInteger(M, %s)' % i
             return 'static_cast<%s>(binding::ArgInteger(M, %s))' % (ct, i)
@@ -142,9 +148,10 @@ class Types:
             'string': 'binding::ArgString(M, %s)',
             'strictstring': 'binding::ArgStrictString(M, %s)',
             'char': 'binding::ArgChar(M, %s)', 'ansichar': 'binding::ArgAnsiChar(M, %s)',
+            'charset': 'binding::ArgCharSet(M, %s)',
             'variant': 'binding::ArgVariant(M, %s)',
             'record': 'binding::ArgRecord<' + str(self.records.get(t)) + '>(M, %s)',
-            'object': 'binding::ArgObject<' + t + '>(M, %s)',
+            'object': 'binding::ArgObject<' + self.cname(t) + '>(M, %s)',
         }[k] % i
 
     def result(self, t, expr):
@@ -183,7 +190,7 @@ def split_hint(hint):
     return items
 
 
-ROW = re.compile(r'^(\w+)\s+([\w.]+)\s*(?:\((.*?)\))?\s*(?:->\s*(\w+)(?:\s+([\w*]+))?)?\s*(;.*)?$')
+ROW = re.compile(r'^(\w+)\s+([\w.]+)\s*(?:\((.*?)\))?\s*(?:->\s*(\w+)(?:\s+([\w*:]+))?)?\s*(;.*)?$')
 
 
 class Row:
@@ -249,16 +256,20 @@ class Table:
             elif word == 'object':
                 self.types.objects.update(rest.split())
             elif word == 'record':
-                m = re.match(r'(\w+)\s+(\w+)\s*\((.*)\)$', rest)
+                m = re.match(r'(\w+)\s+(\w+)\s*\((.*)\)(?:\s+keep\s+(.*))?$', rest)
                 if not m:
                     self.error(number, 'bad record line')
                 fields = split_hint(m.group(3))
-                self.records.append((m.group(1), m.group(2), fields))
+                kept = (m.group(4) or '').split()
+                self.records.append((m.group(1), m.group(2), fields, kept))
                 self.types.records[m.group(2)] = m.group(1)
             elif word == 'class':
                 self.current = rest
                 if rest != self.library:
                     self.types.objects.add(rest)
+                    if '::' in rest:
+                        self.types.cpp[script_name(rest)] = rest
+                        self.types.objects.add(script_name(rest))
                 self.rows.append(Row('class', rest, '', None, None, {}, rest, number))
             elif word == 'const':
                 m = re.match(r'(\w+)\s*=\s*(\w+)\s+(.*)$', rest)
@@ -284,8 +295,12 @@ class Table:
             raise TableError(self.path + ': no library line')
 
 
+def script_name(name):
+    return name.split('::')[-1]
+
+
 def wrapper_name(table, row, prefix=''):
-    owner = '' if row.cls == table.library else row.cls
+    owner = '' if row.cls == table.library else script_name(row.cls)
     return '__' + prefix + owner + row.name
 
 
@@ -323,7 +338,7 @@ def emit_call_body(table, row, types, out):
     is_lib = cls == table.library
     lines = []
     if not is_lib and row.sort in ('method',):
-        lines.append('  %s* O = binding::Self<%s>(M);' % (cls, cls))
+        lines.append('  %s* O = binding::Self<%s>(M);' % (types.cname(cls), types.cname(cls)))
         lines.append('  (void)O;')
     counts = range(nargs - ndef, nargs + 1) if ndef else [nargs]
     for count in counts:
@@ -352,15 +367,15 @@ def emit_call_body(table, row, types, out):
         elif is_lib or row.sort == 'routine':
             call = '%s(%s)' % (row.name, args)
         elif row.sort == 'classmethod':
-            call = '%s::%s(%s)' % (cls, row.name, args)
+            call = '%s::%s(%s)' % (types.cname(cls), row.name, args)
         else:
             call = 'O->%s(%s)' % (row.name, args)
         if row.sort == 'ctor' and 'call' not in opts:
             plain = 'true' if count == 0 else 'false'
             owner = 'a0' if count == 1 and row.args[0][1] == 'TComponent' else 'nullptr'
-            make = '[&]() -> TObject* { return new %s(%s); }' % (cls, args)
+            make = '[&]() -> TObject* { return new %s(%s); }' % (types.cname(cls), args)
             lines.append('%sM->ReturnOutputArg(binding::Construct<%s>(M, %s, %s, %s));'
-                         % (ind, cls, make, plain, owner))
+                         % (ind, types.cname(cls), make, plain, owner))
         elif row.kind == 'none' or not row.rtype:
             lines.append('%s%s;' % (ind, call))
         else:
@@ -404,7 +419,7 @@ def generate(table, types, outdir):
     h.append('')
     h.append('namespace orv {')
     h.append('')
-    for wrapper, rec, fields in table.records:
+    for wrapper, rec, fields, kept in table.records:
         h.append('class %s : public TatRecordWrapper {' % wrapper)
         h.append('  ORV_CLASS(%s, TatRecordWrapper)' % wrapper)
         h.append('public:')
@@ -413,7 +428,11 @@ def generate(table, types, outdir):
         h.append('  explicit %s(const TRecord& ARecord);' % wrapper)
         h.append('  TRecord ObjToRec() const;')
         for name, t, _ in fields:
-            h.append('  %s %s{};' % (types.ctype(t), name))
+            ct = 'QChar' if types.kind(t) == 'char' else (INT_TYPES.get(t) or types.ctype(t))
+            h.append('  %s %s{};' % (ct, name))
+        for name in kept:
+            h.append('  // Carried but not published: scripts cannot reach it, yet it survives.')
+            h.append('  decltype(TRecord::%s) %s{};' % (name, name))
         h.append('};')
         h.append('')
     h.append('class %s : public TatScripterLibrary {' % lib)
@@ -443,19 +462,26 @@ def generate(table, types, outdir):
     c.append('#include "source/core/class_registry.h"')
     c.append('#include "source/core/scripter.h"')
     c.append('')
+    c.append('#include <cstring>')
+    c.append('')
     c.append('namespace orv {')
     c.append('')
     c.append('ORV_IMPLEMENT_CLASS(%s, "Bindings")' % lib)
-    for wrapper, rec, fields in table.records:
+    for wrapper, rec, fields, kept in table.records:
         c.append('ORV_IMPLEMENT_PUBLISHED(%s, "Bindings",' % wrapper)
         c.append('    ' + ',\n    '.join('ORV_PROPERTY(%s, %s, %s)' % (n, n, n)
                                             for n, _, _ in fields) + ')')
         c.append('%s::%s(const TRecord& ARecord)' % (wrapper, wrapper))
-        c.append('    : ' + ', '.join('%s(ARecord.%s)' % (n, n) for n, _, _ in fields) + ' {}')
+        c.append('    : ' + ', '.join('%s(ARecord.%s)' % (n, n) for n, _, _ in fields) + ' {')
+        for n in kept:
+            c.append('  std::memcpy(&%s, &ARecord.%s, sizeof %s);' % (n, n, n))
+        c.append('}')
         c.append('%s::TRecord %s::ObjToRec() const {' % (wrapper, wrapper))
         c.append('  TRecord record{};')
         for n, _, _ in fields:
             c.append('  record.%s = %s;' % (n, n))
+        for n in kept:
+            c.append('  std::memcpy(&record.%s, &%s, sizeof %s);' % (n, n, n))
         c.append('  return record;')
         c.append('}')
     c.append('')
@@ -466,7 +492,8 @@ def generate(table, types, outdir):
              'classmethod': 'bsMethod', 'ctor': 'bsMethod', 'prop': 'bsProperty',
              'const': 'bsConstant', 'adapter': 'bsAdapter'}
     for r in table.rows:
-        c.append('      {binding::%s, "%s", "%s"},' % (sorts[r.sort], r.cls or '', r.name))
+        c.append('      {binding::%s, "%s", "%s"},' % (sorts[r.sort], script_name(r.cls or ''),
+                                                 script_name(r.name)))
     c.append('  };')
     c.append('  return rows;')
     c.append('}')
@@ -495,7 +522,7 @@ def generate(table, types, outdir):
                 'MachineProc<&%s::%s>(this)' % (lib, r.wrapper[1])
             pclass = 'nullptr'
             if r.kind == 'class' and r.rtype:
-                pclass = '%s::StaticClass()' % r.rtype
+                pclass = '%s::StaticClass()' % types.cname(r.rtype)
             nidx = len(split_hint(r.options.get('index', '').strip('()')))
             stmt = 'k->DefineProp(QStringLiteral("%s"), %s, %s, %s, %s, false, %d)' % (
                 r.name, KINDS[r.kind], get, setp, pclass, nidx)
@@ -506,7 +533,7 @@ def generate(table, types, outdir):
         else:
             rclass = 'nullptr'
             if r.kind == 'class':
-                rclass = '%s::StaticClass()' % (r.rtype or r.cls)
+                rclass = '%s::StaticClass()' % types.cname(r.rtype or r.cls)
             is_class = 'true' if r.sort in ('classmethod', 'ctor') else 'false'
             ndef = int(r.options.get('defaults', '0'))
             stmt = 'k->DefineMethod(QStringLiteral("%s"), %d, %s, %s, MachineProc<&%s::%s>(this), %s, %d, %s)' % (
@@ -537,7 +564,7 @@ def generate(table, types, outdir):
         else:
             body = []
             emit_call_body(table, r, types, body)
-            if not any('M' in line for line in body):
+            if not any(re.search(r'\bM\b', line) for line in body):
                 c.append('  (void)M;')
             c.extend(body)
         c.append('}')
@@ -565,7 +592,7 @@ def emit_property(table, r, types, c):
             c.append('')
             continue
         if not is_lib:
-            c.append('  %s* O = binding::Self<%s>(M);' % (cls, cls))
+            c.append('  %s* O = binding::Self<%s>(M);' % (types.cname(cls), types.cname(cls)))
             c.append('  (void)O;')
         for d, (_, it, _) in enumerate(idx):
             c.append('  const %s i%d = %s;' % (types.ctype(it), d, types.read(it, 'index:%d' % d)))

@@ -1,5 +1,6 @@
 #include "bindings/libraries/binding_libraries.h"
 
+#include "bindings/sysutils_library.h"
 #include "bindings/types_library.h"
 
 namespace orv {
@@ -7,6 +8,7 @@ namespace orv {
 void RegisterBindingLibraries() {
   static const bool registered = [] {
     RegisterScripterLibrary<TatTypesLibrary>(true);
+    RegisterScripterLibrary<TatSysUtilsLibrary>(true);
     return true;
   }();
   (void)registered;

@@ -1,0 +1,194 @@
+// The SysUtils library from scripts: conversions and their errors, exception objects, the
+// directory search, file handles, format settings and the registrations.
+
+#include "bindings/sysutils_library.h"
+#include "platform/classes/object.h"
+#include "platform/rtl/sysutils.h"
+#include "tests/bindings/binding_test_support.h"
+#include "tests/platform/fixtures/qt_printers.h"
+
+#include <QDir>
+#include <QFile>
+#include <QTemporaryDir>
+#include <gtest/gtest.h>
+
+namespace orv {
+namespace {
+
+using test::RunScript;
+using test::ScriptError;
+
+TEST(SysUtilsLibrary, RegistersWhatItsTableLists) {
+  test::RegisterEverything();
+  const test::TBindingCounts counts = test::CountRows(TatSysUtilsLibrary::Registrations());
+  EXPECT_EQ(counts.Classes, 54 + 1);  // the unit's classes (one twice) and the library's own
+  EXPECT_EQ(counts.Methods, 43 + 247);
+  EXPECT_EQ(counts.Properties, 20 + 31);
+  EXPECT_EQ(counts.Constants, 76);
+  TatScripter scripter(nullptr);
+  ASSERT_NE(scripter.LoadLibrary(QStringLiteral("SysUtils"), true, false), nullptr);
+  EXPECT_EQ(test::MissingRows(scripter, TatSysUtilsLibrary::Registrations()), String());
+}
+
+struct TScriptCase {
+  const char* Name;
+  const char* Source;
+  const char* Expected;  // VarToStr of Result
+};
+
+class SysUtilsScripts : public ::testing::TestWithParam<TScriptCase> {
+protected:
+  void TearDown() override { FormatSettings = TFormatSettings::Default(); }
+};
+
+TEST_P(SysUtilsScripts, GiveTheExpectedResult) {
+  EXPECT_EQ(VarToStr(RunScript(GetParam().Source)), QString::fromUtf8(GetParam().Expected));
+}
+
+const TScriptCase SysUtilsCases[] = {
+    {"StrToIntErrorIsAConvertError",
+     "uses SysUtils; begin try StrToInt('12x'); except"
+     " Result := LastExceptionClassName + ': ' + LastExceptionMessage; end; end.",
+     "EConvertError: '12x' is not a valid integer value"},
+    {"TryStrToIntWritesBack",
+     "uses SysUtils; var V; begin V := 5; Result := IntToStr(Ord(TryStrToInt('42', V))) + ':'"
+     " + IntToStr(V); end.",
+     "1:42"},
+    {"StrToInt64KeepsAllBits", "uses SysUtils; begin Result := StrToInt64('5000000000'); end.",
+     "5000000000"},
+    {"StringReplaceEveryIgnoringCase",
+     "uses SysUtils; begin Result := StringReplace('aXbxc', 'x', '-', 3) + ','"
+     " + StringReplace('aXbxc', 'x', '-', 0); end.",
+     "a-b-c,aXb-c"},
+    {"CharInSetTakesAMaskOrMembers",
+     "uses SysUtils; begin Result := IntToStr(Ord(CharInSet(#9, 512))) +"
+     " IntToStr(Ord(CharInSet('a', 512))) + IntToStr(Ord(CharInSet('b', 'abc'))); end.",
+     "101"},
+    {"AdjustLineBreaksDefaultsToCrLf",
+     "uses SysUtils; begin Result := Length(AdjustLineBreaks('a'#10'b')); end.", "4"},
+    {"IsValidIdentWithDefault",
+     "uses SysUtils; begin Result := IntToStr(Ord(IsValidIdent('a.b'))) +"
+     " IntToStr(Ord(IsValidIdent('a.b', True))); end.",
+     "01"},
+    {"UpperCaseOfNullIsEmpty", "uses SysUtils; begin Result := '[' + UpperCase(Null) + ']'; end.",
+     "[]"},
+    {"ExceptionCreateThroughDescendant",
+     "uses SysUtils; var E; begin E := EConvertError.Create('m'); Result := E.Message; E.Free;"
+     " end.",
+     "m"},
+    {"DecodeDateWritesIntegers",
+     "uses SysUtils; var Y, M, D; begin DecodeDate(EncodeDate(2024, 3, 5), Y, M, D);"
+     " Result := Y * 10000 + M * 100 + D; end.",
+     "20240305"},
+    {"IncAMonthWithThreeArguments",
+     "uses SysUtils; var Y, M, D; begin Y := 2024; M := 1; D := 31; IncAMonth(Y, M, D);"
+     " Result := IntToStr(M) + '/' + IntToStr(D); end.",
+     "2/29"},
+    {"DecimalSeparatorIsProcessWide",
+     "uses SysUtils; begin DecimalSeparator := ','; Result := FloatToStr(1.5); end.", "1,5"},
+    {"CurrencyDecimalsKeepsTheLowByte",
+     "uses SysUtils; begin CurrencyDecimals := 258; Result := CurrencyDecimals; end.", "2"},
+    {"Win32VersionIgnoresWrites",
+     "uses SysUtils; var V; begin V := Win32MajorVersion; Win32MajorVersion := 1;"
+     " Result := Win32MajorVersion = V; end.",
+     "True"},
+    {"GuidRoundTripsAllSixteenBytes",
+     "uses SysUtils; var G, S; begin CreateGUID(G); S := GUIDToString(G);"
+     " Result := (GUIDToString(StringToGUID(S)) = S) and"
+     " IsEqualGUID(G, StringToGUID(S)); end.",
+     "-1"},
+    {"GuidsDifferingInTheLastBytesDiffer",
+     "uses SysUtils; begin Result := IsEqualGUID("
+     "StringToGUID('{00000001-0002-0003-0405-060708090A0B}'),"
+     " StringToGUID('{00000001-0002-0003-0405-060708090AFF}')); end.",
+     "False"},
+    {"PathDelimIsThisPlatforms", "uses SysUtils; begin Result := PathDelim + PathSep; end.", "/:"},
+    {"FreeAndNilClearsTheVariable",
+     "uses SysUtils; var E; begin E := Exception.Create('x'); FreeAndNil(E); Result := E; end.",
+     "0"},
+    {"TimeStampOfZeroFails",
+     "uses SysUtils; var T; begin T := DateTimeToTimeStamp(0); T.Date := 0;"
+     " try TimeStampToDateTime(T); except Result := LastExceptionMessage; end; end.",
+     "'0.0' is not a valid timestamp"},
+    {"ForceDirectoriesOfNothing",
+     "uses SysUtils; begin try ForceDirectories(''); Result := 'created'; except"
+     " Result := LastExceptionClassName; end; end.",
+     "EInOutError"},
+};
+
+INSTANTIATE_TEST_SUITE_P(Cases, SysUtilsScripts, ::testing::ValuesIn(SysUtilsCases),
+                         [](const auto& AInfo) { return std::string(AInfo.param.Name); });
+
+TEST(SysUtilsLibrary, ExceptionCreateBuildsTheNamedClass) {
+  const Variant handle = RunScript("uses SysUtils; begin Result := EConvertError.Create('m'); end.");
+  TObject* object = VarToObject(handle);
+  ASSERT_NE(object, nullptr);
+  EXPECT_EQ(object->ClassName(), QStringLiteral("EConvertError"));
+  object->Free();
+}
+
+TEST(SysUtilsLibrary, SearchLoopListsAFolder) {
+  QTemporaryDir dir;
+  for (const char* name : {"a.nc", "b.nc", "c.txt"}) {
+    QFile file(dir.filePath(QLatin1String(name)));
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+    file.write("x");
+  }
+  const String source =
+      QStringLiteral("uses SysUtils; var F, L; begin L := '';"
+                     " if FindFirst('%1/*.nc', faAnyFile, F) = 0 then"
+                     " repeat L := L + F.Name + ';' until FindNext(F) <> 0;"
+                     " FindClose(F); F.Free; Result := L; end.")
+          .arg(dir.path());
+  EXPECT_EQ(VarToStr(RunScript(source.toUtf8().constData())), QStringLiteral("a.nc;b.nc;"));
+}
+
+TEST(SysUtilsLibrary, AnOldSearchRecordIsFreedByTheNextCall) {
+  QTemporaryDir dir;
+  QFile file(dir.filePath(QStringLiteral("a")));
+  ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+  file.close();
+  const String source = QStringLiteral("uses SysUtils; var F, G; begin FindFirst('%1/*', faAnyFile, F);"
+                                       " G := F; FindNext(F); FindClose(F); Result := G.Name; end.")
+                            .arg(dir.path());
+  EXPECT_TRUE(ScriptError(source.toUtf8().constData())
+                  .contains(QLatin1String("Object or Record required to access property: 'Name'")));
+}
+
+TEST(SysUtilsLibrary, FileHandlesGoThroughTheScriptFileTable) {
+  QTemporaryDir dir;
+  const String name = dir.filePath(QStringLiteral("f.bin"));
+  const String source = QStringLiteral(
+                            "uses SysUtils; var H, B, N; begin H := FileCreate('%1');"
+                            " FileWrite(H, 'abcdef', 4); FileSeek(H, 1, 0); N := FileRead(H, B, 10);"
+                            " FileClose(H); Result := IntToStr(N) + B; end.")
+                            .arg(name);
+  EXPECT_EQ(VarToStr(RunScript(source.toUtf8().constData())), QStringLiteral("3bcd"));
+  // A number that no script file has is refused, the host's own descriptors included.
+  for (const char* call : {"FileClose(0)", "FileClose(1)", "FileRead(2, B, 1)", "FileSeek(7, 0, 0)"}) {
+    const String error =
+        ScriptError(QStringLiteral("uses SysUtils; var B; begin %1; end.").arg(QLatin1String(call))
+                        .toUtf8()
+                        .constData());
+    EXPECT_TRUE(error.contains(QLatin1String("Invalid file handle"))) << call << error.toStdString();
+  }
+}
+
+// A freed object, or a number that names no object, is refused by name whether it is the object
+// of a member access or an argument.
+TEST(SysUtilsLibrary, StaleAndForgedObjectsAreClearErrors) {
+  const char* const member = "Object or Record required to access property: 'Message'";
+  EXPECT_TRUE(ScriptError("uses SysUtils; var E; begin E := Exception.Create('x'); E.Free;"
+                          " Result := E.Message; end.")
+                  .contains(QLatin1String(member)));
+  EXPECT_TRUE(ScriptError("uses SysUtils; var E; begin E := 123456; Result := E.Message; end.")
+                  .contains(QLatin1String(member)));
+  EXPECT_TRUE(ScriptError("uses SysUtils; var E; begin E := 98765; FreeAndNil(E); end.")
+                  .contains(QLatin1String("Invalid object reference: 98765")));
+  EXPECT_TRUE(ScriptError("uses SysUtils; var E; begin E := Exception.Create('x'); E.Free;"
+                          " Exception.RaiseOuterException(E); end.")
+                  .contains(QLatin1String("Invalid object reference")));
+}
+
+}  // namespace
+}  // namespace orv
