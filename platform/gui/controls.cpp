@@ -1,0 +1,1115 @@
+#include "platform/gui/controls.h"
+
+#include "platform/classes/filer.h"
+#include "platform/gui/forms.h"
+#include "platform/gui/widgetset.h"
+#include "platform/rtl/exceptions.h"
+#include "platform/rtl/sysutils.h"
+
+#include <QDebug>
+#include <algorithm>
+#include <exception>
+
+namespace orv {
+
+// ---- Cursors and modal results -------------------------------------------------------------
+
+namespace {
+const TIdentMapEntry CursorMap[] = {
+    {crDefault, "crDefault"}, {crArrow, "crArrow"}, {crCross, "crCross"},
+    {crIBeam, "crIBeam"}, {crSizeNESW, "crSizeNESW"}, {crSizeNS, "crSizeNS"},
+    {crSizeNWSE, "crSizeNWSE"}, {crSizeWE, "crSizeWE"}, {crUpArrow, "crUpArrow"},
+    {crHourGlass, "crHourGlass"}, {crDrag, "crDrag"}, {crNoDrop, "crNoDrop"},
+    {crHSplit, "crHSplit"}, {crVSplit, "crVSplit"}, {crMultiDrag, "crMultiDrag"},
+    {crSQLWait, "crSQLWait"}, {crNo, "crNo"}, {crAppStart, "crAppStart"}, {crHelp, "crHelp"},
+    {crHandPoint, "crHandPoint"}, {crSizeAll, "crSizeAll"},
+};
+
+bool IdentToCursorInt(const String& ident, int64_t& value) {
+  int32_t v = 0;
+  if (!IdentToCursor(ident, v)) return false;
+  value = v;
+  return true;
+}
+bool CursorToIdentInt(int64_t value, String& ident) { return CursorToIdent(int32_t(value), ident); }
+
+TExceptionHandler GMessageExceptionHandler = nullptr;
+TControl* GCaptureControl = nullptr;
+}  // namespace
+
+bool CursorToIdent(int32_t Cursor, String& Ident) {
+  for (const auto& e : CursorMap)
+    if (e.Value == Cursor) {
+      Ident = QLatin1String(e.Name);
+      return true;
+    }
+  return false;
+}
+
+bool IdentToCursor(const String& Ident, int32_t& Cursor) {
+  for (const auto& e : CursorMap)
+    if (Ident.compare(QLatin1String(e.Name), Qt::CaseInsensitive) == 0) {
+      Cursor = e.Value;
+      return true;
+    }
+  return false;
+}
+
+String CursorToString(TCursor Cursor) {
+  String ident;
+  if (CursorToIdent(Cursor, ident)) return ident;
+  return String::number(int(Cursor));
+}
+
+TCursor StringToCursor(const String& S) {
+  int32_t value = 0;
+  if (IdentToCursor(S, value)) return TCursor(value);
+  return TCursor(StrToInt(S));
+}
+
+bool IsPositiveResult(TModalResult R) {
+  return R == mrOk || R == mrYes || R == mrAll || R == mrYesToAll || R == mrContinue;
+}
+bool IsNegativeResult(TModalResult R) { return R == mrNo || R == mrNoToAll; }
+bool IsAbortResult(TModalResult R) { return R == mrAbort || R == mrCancel; }
+bool IsAnAllResult(TModalResult R) { return R == mrAll || R == mrNoToAll || R == mrYesToAll; }
+TModalResult StripAllFromResult(TModalResult R) {
+  switch (R) {
+    case mrAll: return mrOk;
+    case mrNoToAll: return mrNo;
+    case mrYesToAll: return mrYes;
+    default: return R;
+  }
+}
+
+// ---- The exception boundary ----------------------------------------------------------------
+
+void SetMessageExceptionHandler(TExceptionHandler Handler) { GMessageExceptionHandler = Handler; }
+
+void HandleMessageException(TObject* Sender) {
+  if (GMessageExceptionHandler) {
+    try {
+      GMessageExceptionHandler(Sender);
+      return;
+    } catch (...) {
+      // The handler itself failed: fall through and report what it raised.
+    }
+  }
+  try {
+    throw;
+  } catch (const EAbort&) {
+  } catch (const Exception& e) {
+    qWarning().noquote() << e.ClassName() << ":" << e.Message();
+  } catch (const std::exception& e) {
+    qWarning().noquote() << "exception:" << e.what();
+  } catch (...) {
+    qWarning() << "unknown exception in a message handler";
+  }
+}
+
+// ---- Constraints and margins ---------------------------------------------------------------
+
+ORV_IMPLEMENT_PUBLISHED(TSizeConstraints, "Controls",
+  ORV_PROPERTY(MaxHeight, MaxHeight, SetMaxHeight).Default(0),
+  ORV_PROPERTY(MaxWidth, MaxWidth, SetMaxWidth).Default(0),
+  ORV_PROPERTY(MinHeight, MinHeight, SetMinHeight).Default(0),
+  ORV_PROPERTY(MinWidth, MinWidth, SetMinWidth).Default(0))
+
+TSizeConstraints::TSizeConstraints(TControl* Control) : FControl(Control) {}
+
+void TSizeConstraints::Assign(TPersistent* Source) {
+  if (auto* s = Is<TSizeConstraints>(Source)) {
+    FMaxHeight = s->FMaxHeight;
+    FMaxWidth = s->FMaxWidth;
+    FMinHeight = s->FMinHeight;
+    FMinWidth = s->FMinWidth;
+    Change();
+    return;
+  }
+  TPersistent::Assign(Source);
+}
+
+// A maximum below the minimum lifts the maximum, and the other way round, as the platform does.
+void TSizeConstraints::SetMaxHeight(int Value) {
+  if (Value == FMaxHeight) return;
+  FMaxHeight = std::max(Value, 0);
+  if (FMaxHeight > 0 && FMaxHeight < FMinHeight) FMinHeight = FMaxHeight;
+  Change();
+}
+void TSizeConstraints::SetMaxWidth(int Value) {
+  if (Value == FMaxWidth) return;
+  FMaxWidth = std::max(Value, 0);
+  if (FMaxWidth > 0 && FMaxWidth < FMinWidth) FMinWidth = FMaxWidth;
+  Change();
+}
+void TSizeConstraints::SetMinHeight(int Value) {
+  if (Value == FMinHeight) return;
+  FMinHeight = std::max(Value, 0);
+  if (FMaxHeight > 0 && FMinHeight > FMaxHeight) FMaxHeight = FMinHeight;
+  Change();
+}
+void TSizeConstraints::SetMinWidth(int Value) {
+  if (Value == FMinWidth) return;
+  FMinWidth = std::max(Value, 0);
+  if (FMaxWidth > 0 && FMinWidth > FMaxWidth) FMaxWidth = FMinWidth;
+  Change();
+}
+void TSizeConstraints::Change() {
+  if (OnChange) OnChange(this);
+}
+
+ORV_IMPLEMENT_PUBLISHED(TMargins, "Controls",
+  ORV_PROPERTY(Left, Left, SetLeft).Default(3),
+  ORV_PROPERTY(Top, Top, SetTop).Default(3),
+  ORV_PROPERTY(Right, Right, SetRight).Default(3),
+  ORV_PROPERTY(Bottom, Bottom, SetBottom).Default(3))
+ORV_IMPLEMENT_CLASS(TPadding, "Controls")
+
+TMargins::TMargins(TControl* Control) : TMargins(Control, DefaultMargin) {}
+TMargins::TMargins(TControl* Control, int Default)
+    : FControl(Control), FLeft(Default), FTop(Default), FRight(Default), FBottom(Default) {}
+
+void TMargins::Assign(TPersistent* Source) {
+  if (auto* s = Is<TMargins>(Source)) {
+    SetBounds(s->FLeft, s->FTop, s->FRight, s->FBottom);
+    return;
+  }
+  TPersistent::Assign(Source);
+}
+
+void TMargins::SetMargin(int& Field, int Value) {
+  if (Field == Value) return;
+  Field = Value;
+  if (OnChange) OnChange(this);
+}
+
+void TMargins::SetBounds(int ALeft, int ATop, int ARight, int ABottom) {
+  if (FLeft == ALeft && FTop == ATop && FRight == ARight && FBottom == ABottom) return;
+  FLeft = ALeft;
+  FTop = ATop;
+  FRight = ARight;
+  FBottom = ABottom;
+  if (OnChange) OnChange(this);
+}
+
+void TMargins::SetControlBounds(int ALeft, int ATop, int AWidth, int AHeight, bool Aligning) {
+  if (!FControl) return;
+  const bool margins = FControl->AlignWithMargins() && FControl->Parent();
+  if (margins) {
+    ALeft += FLeft;
+    ATop += FTop;
+    AWidth -= FLeft + FRight;
+    AHeight -= FTop + FBottom;
+  }
+  if (Aligning) FControl->SetAlignedBounds(ALeft, ATop, AWidth, AHeight);
+  else FControl->SetBounds(ALeft, ATop, AWidth, AHeight);
+}
+
+int TMargins::ControlLeft() const {
+  if (!FControl) return 0;
+  return FControl->AlignWithMargins() ? FControl->Left() - FLeft : FControl->Left();
+}
+int TMargins::ControlTop() const {
+  if (!FControl) return 0;
+  return FControl->AlignWithMargins() ? FControl->Top() - FTop : FControl->Top();
+}
+int TMargins::ControlWidth() const {
+  if (!FControl) return 0;
+  return FControl->AlignWithMargins() ? FControl->Width() + FLeft + FRight : FControl->Width();
+}
+int TMargins::ControlHeight() const {
+  if (!FControl) return 0;
+  return FControl->AlignWithMargins() ? FControl->Height() + FTop + FBottom
+                                      : FControl->Height();
+}
+int TMargins::ExplicitLeft() const { return FControl ? FControl->ExplicitLeft() : 0; }
+int TMargins::ExplicitTop() const { return FControl ? FControl->ExplicitTop() : 0; }
+int TMargins::ExplicitWidth() const { return FControl ? FControl->ExplicitWidth() : 0; }
+int TMargins::ExplicitHeight() const { return FControl ? FControl->ExplicitHeight() : 0; }
+
+// ---- TControl ------------------------------------------------------------------------------
+
+ORV_IMPLEMENT_PUBLISHED(TControl, "Controls",
+  ORV_PROPERTY(Left, Left, SetLeft),
+  ORV_PROPERTY(Top, Top, SetTop),
+  ORV_PROPERTY(Width, Width, SetWidth),
+  ORV_PROPERTY(Height, Height, SetHeight))
+
+ORV_MESSAGE_MAP(TControl, TNoMessages,
+  ORV_MESSAGE(WM_LBUTTONDOWN, WMLButtonDown),
+  ORV_MESSAGE(WM_LBUTTONUP, WMLButtonUp),
+  ORV_MESSAGE(WM_LBUTTONDBLCLK, WMLButtonDblClk),
+  ORV_MESSAGE(WM_RBUTTONDOWN, WMRButtonDown),
+  ORV_MESSAGE(WM_RBUTTONUP, WMRButtonUp),
+  ORV_MESSAGE(WM_RBUTTONDBLCLK, WMRButtonDblClk),
+  ORV_MESSAGE(WM_MBUTTONDOWN, WMMButtonDown),
+  ORV_MESSAGE(WM_MBUTTONUP, WMMButtonUp),
+  ORV_MESSAGE(WM_MBUTTONDBLCLK, WMMButtonDblClk),
+  ORV_MESSAGE(WM_MOUSEMOVE, WMMouseMove),
+  ORV_MESSAGE(WM_MOUSEWHEEL, WMMouseWheel),
+  ORV_MESSAGE(WM_CONTEXTMENU, WMContextMenu),
+  ORV_MESSAGE(WM_CANCELMODE, WMCancelMode),
+  ORV_MESSAGE(WM_SETTEXT, WMSetText),
+  ORV_MESSAGE(WM_GETTEXT, WMGetText),
+  ORV_MESSAGE(WM_GETTEXTLENGTH, WMGetTextLength),
+  ORV_MESSAGE(CM_MOUSEWHEEL, CMMouseWheel),
+  ORV_MESSAGE(CM_ENABLEDCHANGED, CMEnabledChanged),
+  ORV_MESSAGE(CM_VISIBLECHANGED, CMVisibleChanged),
+  ORV_MESSAGE(CM_FONTCHANGED, CMFontChanged),
+  ORV_MESSAGE(CM_COLORCHANGED, CMColorChanged),
+  ORV_MESSAGE(CM_PARENTFONTCHANGED, CMParentFontChanged),
+  ORV_MESSAGE(CM_PARENTCOLORCHANGED, CMParentColorChanged),
+  ORV_MESSAGE(CM_PARENTSHOWHINTCHANGED, CMParentShowHintChanged),
+  ORV_MESSAGE(CM_MOUSEENTER, CMMouseEnter),
+  ORV_MESSAGE(CM_MOUSELEAVE, CMMouseLeave),
+  ORV_MESSAGE(CM_HITTEST, CMHitTest),
+  ORV_MESSAGE(CM_TEXTCHANGED, CMTextChanged))
+
+TControl::TControl(TComponent* AOwner) : TComponent(AOwner) {
+  WindowProc = Bind<&TControl::WndProc>(this);
+  FFont = new TFont;
+  FFont->OnChange = Bind<&TControl::FontChanged>(this);
+  FConstraints = new TSizeConstraints(this);
+  FConstraints->OnChange = Bind<&TControl::DoConstraintsChange>(this);
+  FMargins = new TMargins(this);
+  FMargins->OnChange = Bind<&TControl::DoMarginChange>(this);
+}
+
+TControl::~TControl() {
+  if (GCaptureControl == this) GCaptureControl = nullptr;
+  if (FParent) FParent->RemoveControl(this);
+  delete FMargins;
+  delete FConstraints;
+  delete FFont;
+}
+
+void TControl::BeforeDestruction() {
+  TComponent::BeforeDestruction();
+  if (GCaptureControl == this) SetCaptureControl(nullptr);
+}
+
+void TControl::InitColor(TColor Value, bool AParentColor) {
+  FColor = Value;
+  FParentColor = AParentColor;
+}
+
+// ---- parent ----
+
+void TControl::SetParent(TWinControl* AParent) {
+  if (FParent == AParent) return;
+  if (AParent == this)
+    throw EInvalidOperation(QStringLiteral("A control cannot have itself as its parent"));
+  for (TWinControl* p = AParent; p; p = p->Parent())
+    if (p == this)
+      throw EInvalidOperation(QStringLiteral("A control cannot have itself as its parent"));
+  if (FParent) FParent->RemoveControl(this);
+  if (AParent) AParent->InsertControl(this);
+}
+
+TComponent* TControl::GetParentComponent() const { return FParent; }
+
+void TControl::SetParentComponent(TComponent* Value) {
+  if (auto* parent = Is<TWinControl>(Value)) SetParent(parent);
+}
+
+void TControl::ReadState(TReader* Reader) {
+  FControlState.Include(csReadingState);
+  if (auto* parent = Is<TWinControl>(Reader->Parent())) SetParent(parent);
+  try {
+    TComponent::ReadState(Reader);
+  } catch (...) {
+    FControlState.Exclude(csReadingState);
+    throw;
+  }
+  FControlState.Exclude(csReadingState);
+}
+
+void TControl::Loaded() {
+  TComponent::Loaded();
+  if (FParent) {
+    if (FParentColor) Perform(CM_PARENTCOLORCHANGED);
+    if (FParentFont) Perform(CM_PARENTFONTCHANGED);
+    if (FParentShowHint) Perform(CM_PARENTSHOWHINTCHANGED);
+  }
+  UpdateAnchorRules();
+  UpdateExplicitBounds();
+  RequestAlign();
+}
+
+void TControl::Notification(TComponent* AComponent, TOperation Operation) {
+  TComponent::Notification(AComponent, Operation);
+  if (Operation == opRemove && AComponent == FPopupMenu) FPopupMenu = nullptr;
+}
+
+void TControl::SetPopupMenu(TComponent* Value) {
+  FPopupMenu = Value;
+  if (Value) Value->FreeNotification(this);
+}
+
+// ---- bounds ----
+
+void TControl::ApplyConstraints(int& AWidth, int& AHeight) {
+  int minW = FConstraints->MinWidth(), minH = FConstraints->MinHeight();
+  int maxW = FConstraints->MaxWidth(), maxH = FConstraints->MaxHeight();
+  ConstrainedResize(minW, minH, maxW, maxH);
+  if (maxW > 0 && AWidth > maxW) AWidth = maxW;
+  if (minW > 0 && AWidth < minW) AWidth = minW;
+  if (maxH > 0 && AHeight > maxH) AHeight = maxH;
+  if (minH > 0 && AHeight < minH) AHeight = minH;
+}
+
+void TControl::ConstrainedResize(int& MinWidth, int& MinHeight, int& MaxWidth, int& MaxHeight) {
+  if (OnConstrainedResize) OnConstrainedResize(this, MinWidth, MinHeight, MaxWidth, MaxHeight);
+}
+
+bool TControl::CanResize(int& NewWidth, int& NewHeight) {
+  bool resize = true;
+  if (OnCanResize) OnCanResize(this, NewWidth, NewHeight, resize);
+  return resize;
+}
+
+bool TControl::CanAutoSize(int&, int&) { return true; }
+
+void TControl::SetBounds(int ALeft, int ATop, int AWidth, int AHeight) {
+  if (AWidth < 0) AWidth = 0;
+  if (AHeight < 0) AHeight = 0;
+  if (AWidth != FWidth || AHeight != FHeight) {
+    int w = AWidth, h = AHeight;
+    if (!ComponentState().Contains(csLoading) && !CanResize(w, h)) {
+      w = FWidth;
+      h = FHeight;
+    }
+    ApplyConstraints(w, h);
+    AWidth = w;
+    AHeight = h;
+  }
+  const bool aligning = FControlState.Contains(csAligning);
+  if (ALeft == FLeft && ATop == FTop && AWidth == FWidth && AHeight == FHeight) {
+    if (!aligning) {
+      UpdateAnchorRules();
+      UpdateExplicitBounds();
+    }
+    return;
+  }
+  const bool resized = AWidth != FWidth || AHeight != FHeight;
+  if (!IsWindowed()) Invalidate();  // where it was
+  FLeft = ALeft;
+  FTop = ATop;
+  FWidth = AWidth;
+  FHeight = AHeight;
+  if (!aligning) {
+    UpdateAnchorRules();
+    UpdateExplicitBounds();
+  }
+  BoundsChanged();
+  Invalidate();
+  if (IsWindowed()) {
+    if (resized)
+      Perform(WM_SIZE, SIZE_RESTORED, MakeLong(uint16_t(ClientWidth()), uint16_t(ClientHeight())));
+    Perform(WM_MOVE, 0, PointToLParam(FLeft, FTop));
+  } else if (resized && !ComponentState().Contains(csLoading)) {
+    Resize();
+  }
+  if (!aligning) RequestAlign();
+}
+
+void TControl::SetAlignedBounds(int ALeft, int ATop, int AWidth, int AHeight) {
+  const bool was = FControlState.Contains(csAligning);
+  FControlState.Include(csAligning);
+  try {
+    SetBounds(ALeft, ATop, AWidth, AHeight);
+  } catch (...) {
+    if (!was) FControlState.Exclude(csAligning);
+    throw;
+  }
+  if (!was) FControlState.Exclude(csAligning);
+}
+
+void TControl::UpdateExplicitBounds() {
+  if (ComponentState().Contains(csReading)) return;
+  FExplicitLeft = FLeft;
+  FExplicitTop = FTop;
+  FExplicitWidth = FWidth;
+  FExplicitHeight = FHeight;
+}
+
+void TControl::UpdateAnchorRules() {
+  if (!FParent || ComponentState().Contains(csLoading)) return;
+  FAnchorOrigin = BoundsRect();
+  const TRect client = FParent->ClientRect();
+  FOriginalParentSize = {client.Width(), client.Height()};
+}
+
+void TControl::Resize() {
+  if (OnResize) OnResize(this);
+}
+
+void TControl::RequestAlign() {
+  if (FParent) AlignChildren(FParent, this);
+}
+
+void TControl::SetAlign(TAlign Value) {
+  if (FAlign == Value) return;
+  const TAlign old = FAlign;
+  FAlign = Value;
+  FAnchors = (Value == alNone || Value == alCustom) ? TAnchors{akLeft, akTop}
+             : Value == alTop    ? TAnchors{akLeft, akTop, akRight}
+             : Value == alBottom ? TAnchors{akLeft, akRight, akBottom}
+             : Value == alLeft   ? TAnchors{akLeft, akTop, akBottom}
+             : Value == alRight  ? TAnchors{akTop, akRight, akBottom}
+                                 : TAnchors{akLeft, akTop, akRight, akBottom};
+  // Leaving an alignment gives back the bounds the program set.
+  if (old != alNone && Value == alNone && !ComponentState().Contains(csLoading))
+    SetBounds(FExplicitLeft, FExplicitTop, FExplicitWidth, FExplicitHeight);
+  RequestAlign();
+}
+
+void TControl::SetAnchors(TAnchors Value) {
+  if (FAnchors == Value) return;
+  FAnchors = Value;
+  UpdateAnchorRules();
+}
+
+void TControl::SetAlignWithMargins(bool Value) {
+  if (AlignWithMargins() == Value) return;
+  if (Value) FControlStyle.Include(csAlignWithMargins);
+  else FControlStyle.Exclude(csAlignWithMargins);
+  RequestAlign();
+}
+
+void TControl::DoConstraintsChange(TObject*) {
+  SetBounds(FLeft, FTop, FWidth, FHeight);
+}
+
+void TControl::DoMarginChange(TObject*) {
+  if (AlignWithMargins()) RequestAlign();
+}
+
+TRect TControl::ClientRect() const { return Rect(0, 0, FWidth, FHeight); }
+
+void TControl::SetClientWidth(int Value) {
+  SetWidth(FWidth - ClientWidth() + Value);
+}
+
+void TControl::SetClientHeight(int Value) {
+  SetHeight(FHeight - ClientHeight() + Value);
+}
+
+TPoint TControl::ClientOrigin() const {
+  if (!FParent) return {FLeft, FTop};
+  TPoint p = FParent->ClientOrigin();
+  return {p.X + FLeft, p.Y + FTop};
+}
+
+TPoint TControl::ClientToScreen(TPoint Point) const {
+  TPoint o = ClientOrigin();
+  return {Point.X + o.X, Point.Y + o.Y};
+}
+
+TPoint TControl::ScreenToClient(TPoint Point) const {
+  TPoint o = ClientOrigin();
+  return {Point.X - o.X, Point.Y - o.Y};
+}
+
+TPoint TControl::ClientToParent(TPoint Point, TWinControl* AParent) const {
+  if (!AParent) AParent = FParent;
+  if (!AParent)
+    throw EInvalidOperation(QStringLiteral("Control '%1' has no parent window").arg(Name()));
+  const TControl* c = this;
+  TPoint p = Point;
+  while (c != AParent) {
+    if (!c->FParent)
+      throw EInvalidOperation(QStringLiteral("'%1' is not a parent of '%2'")
+                                  .arg(AParent->Name(), Name()));
+    p.X += c->FLeft;
+    p.Y += c->FTop;
+    c = c->FParent;
+  }
+  return p;
+}
+
+TPoint TControl::ParentToClient(TPoint Point, TWinControl* AParent) const {
+  TPoint origin = ClientToParent({0, 0}, AParent);
+  return {Point.X - origin.X, Point.Y - origin.Y};
+}
+
+TWinControl* TControl::WindowedOwner() {
+  if (IsWindowed()) return static_cast<TWinControl*>(this);
+  return FParent;
+}
+
+TRect TControl::WindowRectInHost() {
+  if (IsWindowed()) return ClientRect();
+  return BoundsRect();
+}
+
+// ---- appearance ----
+
+bool TControl::IsVisibleForLayout() const {
+  if (FVisible) return true;
+  return ComponentState().Contains(csDesigning) &&
+         !FControlStyle.Contains(csNoDesignVisible) &&
+         !FControlState.Contains(csDesignerHide);
+}
+
+void TControl::SetVisible(bool Value) {
+  if (FVisible == Value) return;
+  VisibleChanging();
+  FVisible = Value;
+  Perform(CM_VISIBLECHANGED, Value ? 1 : 0);
+  RequestAlign();
+}
+
+void TControl::Show() {
+  if (FParent) FParent->Show();
+  SetVisible(true);
+}
+
+void TControl::Hide() { SetVisible(false); }
+
+void TControl::SetDesignVisible(bool Value) {
+  if (Value == !FControlState.Contains(csDesignerHide)) return;
+  if (Value) FControlState.Exclude(csDesignerHide);
+  else FControlState.Include(csDesignerHide);
+  Perform(CM_VISIBLECHANGED, FVisible ? 1 : 0);
+  RequestAlign();
+}
+
+void TControl::SetEnabled(bool Value) {
+  if (FEnabled == Value) return;
+  FEnabled = Value;
+  Perform(CM_ENABLEDCHANGED);
+}
+
+void TControl::SetColor(TColor Value) {
+  if (FColor == Value) {
+    FParentColor = false;
+    return;
+  }
+  FColor = Value;
+  FParentColor = false;
+  Perform(CM_COLORCHANGED);
+}
+
+void TControl::SetParentColor(bool Value) {
+  if (FParentColor == Value) return;
+  FParentColor = Value;
+  if (Value && FParent && !ComponentState().Contains(csReading)) Perform(CM_PARENTCOLORCHANGED);
+}
+
+void TControl::SetParentFont(bool Value) {
+  if (FParentFont == Value) return;
+  FParentFont = Value;
+  if (Value && FParent && !ComponentState().Contains(csReading)) Perform(CM_PARENTFONTCHANGED);
+}
+
+void TControl::SetShowHint(bool Value) {
+  if (FShowHint == Value && !FParentShowHint) return;
+  FShowHint = Value;
+  FParentShowHint = false;
+  Perform(CM_SHOWHINTCHANGED);
+}
+
+void TControl::SetParentShowHint(bool Value) {
+  if (FParentShowHint == Value) return;
+  FParentShowHint = Value;
+  if (Value && FParent && !ComponentState().Contains(csReading))
+    Perform(CM_PARENTSHOWHINTCHANGED);
+}
+
+void TControl::SetCursor(TCursor Value) {
+  if (FCursor == Value) return;
+  FCursor = Value;
+  Perform(CM_CURSORCHANGED);
+}
+
+void TControl::FontChanged(TObject*) {
+  if (!FUpdatingFont) FParentFont = false;
+  Perform(CM_FONTCHANGED);
+}
+
+void TControl::SetText(const String& Value) {
+  if (GetText() == Value) return;
+  String text = Value;
+  TMessageData data(&text);
+  Perform(WM_SETTEXT, 0, data.Param());
+  Perform(CM_TEXTCHANGED);
+}
+
+int TControl::GetTextBuf(QChar* Buffer, int BufSize) const {
+  if (!Buffer || BufSize <= 0) return 0;
+  const String text = GetText();
+  const int n = std::min<int>(int(text.size()), BufSize - 1);
+  std::copy_n(text.constData(), n, Buffer);
+  Buffer[n] = QChar(0);
+  return n;
+}
+
+void TControl::SetTextBuf(const QChar* Buffer) {
+  if (!Buffer) {
+    SetText({});
+    return;
+  }
+  int n = 0;
+  while (Buffer[n] != QChar(0)) ++n;
+  SetText(String(Buffer, n));
+}
+
+void TControl::Changed() { Perform(CM_CHANGED, 0, ObjectToHandle(this)); }
+
+// ---- painting and z-order ----
+
+void TControl::Invalidate() {
+  if (!FParent || !IsVisibleForLayout()) return;
+  if (QWidget* w = FParent->WidgetIfAllocated()) {
+    const TRect r = BoundsRect();
+    ws::Invalidate(w, &r);
+  }
+}
+
+void TControl::Update() {
+  if (FParent) FParent->Update();
+}
+
+void TControl::Repaint() {
+  Invalidate();
+  Update();
+}
+
+void TControl::SetZOrder(bool TopMost) {
+  if (!FParent) return;
+  auto move = [&](auto& list, auto* item) {
+    auto it = std::find(list.begin(), list.end(), item);
+    if (it == list.end()) return;
+    list.erase(it);
+    if (TopMost) list.push_back(item);
+    else list.insert(list.begin(), item);
+  };
+  if (IsWindowed()) {
+    auto* self = static_cast<TWinControl*>(this);
+    move(FParent->FWinControls, self);
+    if (QWidget* w = self->WidgetIfAllocated()) {
+      if (TopMost) ws::Raise(w);
+      else ws::Lower(w);
+    }
+  } else {
+    move(FParent->FControls, this);
+  }
+  FParent->Invalidate();
+  RequestAlign();
+}
+
+void TControl::BringToFront() { SetZOrder(true); }
+void TControl::SendToBack() { SetZOrder(false); }
+
+// ---- messages ----
+
+LRESULT TControl::Perform(UINT Msg, WPARAM WParam, LPARAM LParam) {
+  TMessage message{Msg, WParam, LParam, 0};
+  WindowProc(message);
+  return message.Result;
+}
+
+LRESULT TControl::Perform(TMessage& Message) {
+  WindowProc(Message);
+  return Message.Result;
+}
+
+void TControl::WndProc(TMessage& Message) {
+  if (ComponentState().Contains(csDesigning)) {
+    if (TCustomForm* form = GetParentForm(this, false))
+      if (IDesignerHook* designer = form->Designer())
+        if (designer->IsDesignMsg(this, Message)) return;
+  }
+  Dispatch(Message);
+}
+
+void TControl::Dispatch(TMessage& Message) {
+  if (TMessageThunk handler = MessageMap()->Find(Message.Msg)) handler(this, Message);
+  else DefaultHandler(Message);
+}
+
+void TControl::DispatchInherited(const TMessageMap& Class, TMessage& Message) {
+  if (Class.Parent)
+    if (TMessageThunk handler = Class.Parent->Find(Message.Msg)) {
+      handler(this, Message);
+      return;
+    }
+  DefaultHandler(Message);
+}
+
+void TControl::DefaultHandler(TMessage&) {}
+
+void TControl::MouseWheelHandler(TMessage& Message) {
+  TCustomForm* form = GetParentForm(this);
+  if (form && form != this) {
+    form->MouseWheelHandler(Message);
+    return;
+  }
+  Message.Result = Perform(CM_MOUSEWHEEL, Message.WParam, Message.LParam);
+}
+
+// ---- mouse ----
+
+namespace {
+TShiftState MouseShift(int32_t Keys) {
+  TShiftState shift = KeysToShiftState(uint32_t(Keys));
+  if (ws::InputShiftState().Contains(ssAlt)) shift.Include(ssAlt);
+  return shift;
+}
+}  // namespace
+
+void TControl::MouseButtonDown(TWMMouse& Message, TMouseButton Button) {
+  const bool dbl = Message.Msg == WM_LBUTTONDBLCLK || Message.Msg == WM_RBUTTONDBLCLK ||
+                   Message.Msg == WM_MBUTTONDBLCLK;
+  TMessage raw;
+  std::memcpy(&raw, &Message, sizeof raw);
+  DefaultHandler(raw);
+  if (Button == mbLeft) {
+    if (FControlStyle.Contains(csCaptureMouse)) SetCaptureControl(this);
+    if (FControlStyle.Contains(csClickEvents)) FControlState.Include(csClicked);
+    if (dbl && FControlStyle.Contains(csClickEvents)) DblClick();
+  }
+  TShiftState shift = MouseShift(Message.Keys);
+  if (dbl) shift.Include(ssDouble);
+  if (!FControlStyle.Contains(csNoStdEvents)) MouseDown(Button, shift, Message.XPos, Message.YPos);
+}
+
+void TControl::MouseButtonUp(TWMMouse& Message, TMouseButton Button) {
+  TMessage raw;
+  std::memcpy(&raw, &Message, sizeof raw);
+  DefaultHandler(raw);
+  if (Button == mbLeft) {
+    if (GCaptureControl == this) SetCaptureControl(nullptr);
+    if (FControlState.Contains(csClicked)) {
+      FControlState.Exclude(csClicked);
+      if (ClientRect().Contains({Message.XPos, Message.YPos})) Click();
+    }
+  }
+  if (!FControlStyle.Contains(csNoStdEvents))
+    MouseUp(Button, MouseShift(Message.Keys), Message.XPos, Message.YPos);
+}
+
+void TControl::WMLButtonDown(TWMMouse& Message) { MouseButtonDown(Message, mbLeft); }
+void TControl::WMLButtonUp(TWMMouse& Message) { MouseButtonUp(Message, mbLeft); }
+void TControl::WMLButtonDblClk(TWMMouse& Message) { MouseButtonDown(Message, mbLeft); }
+void TControl::WMRButtonDown(TWMMouse& Message) { MouseButtonDown(Message, mbRight); }
+void TControl::WMRButtonUp(TWMMouse& Message) { MouseButtonUp(Message, mbRight); }
+void TControl::WMRButtonDblClk(TWMMouse& Message) { MouseButtonDown(Message, mbRight); }
+void TControl::WMMButtonDown(TWMMouse& Message) { MouseButtonDown(Message, mbMiddle); }
+void TControl::WMMButtonUp(TWMMouse& Message) { MouseButtonUp(Message, mbMiddle); }
+void TControl::WMMButtonDblClk(TWMMouse& Message) { MouseButtonDown(Message, mbMiddle); }
+
+void TControl::WMMouseMove(TWMMouse& Message) {
+  TMessage raw;
+  std::memcpy(&raw, &Message, sizeof raw);
+  DefaultHandler(raw);
+  if (!FControlStyle.Contains(csNoStdEvents))
+    MouseMove(MouseShift(Message.Keys), Message.XPos, Message.YPos);
+}
+
+void TControl::MouseDown(TMouseButton Button, TShiftState Shift, int X, int Y) {
+  if (OnMouseDown) OnMouseDown(this, Button, Shift, X, Y);
+}
+void TControl::MouseMove(TShiftState Shift, int X, int Y) {
+  if (OnMouseMove) OnMouseMove(this, Shift, X, Y);
+}
+void TControl::MouseUp(TMouseButton Button, TShiftState Shift, int X, int Y) {
+  if (OnMouseUp) OnMouseUp(this, Button, Shift, X, Y);
+}
+
+void TControl::Click() {
+  if (OnClick) OnClick(this);
+}
+
+void TControl::DblClick() {
+  if (OnDblClick) OnDblClick(this);
+}
+
+void TControl::WMMouseWheel(TWMMouseWheel& Message) {
+  TMessage raw;
+  std::memcpy(&raw, &Message, sizeof raw);
+  MouseWheelHandler(raw);
+  if (raw.Result == 0) DefaultHandler(raw);
+  Message.Result = raw.Result;
+}
+
+void TControl::CMMouseWheel(TCMMouseWheel& Message) {
+  const TShiftState shift = TShiftState::FromBits(Message.ShiftState);
+  if (DoMouseWheel(shift, Message.WheelDelta, {Message.XPos, Message.YPos})) {
+    Message.Result = 1;
+  } else if (FParent) {
+    TMessage raw;
+    std::memcpy(&raw, &Message, sizeof raw);
+    Message.Result = FParent->Perform(raw);
+  }
+}
+
+bool TControl::DoMouseWheel(TShiftState Shift, int WheelDelta, TPoint MousePos) {
+  bool handled = false;
+  if (OnMouseWheel) OnMouseWheel(this, Shift, WheelDelta, MousePos, handled);
+  return handled;
+}
+
+void TControl::WMContextMenu(TWMContextMenu& Message) {
+  if (Message.Result != 0) return;
+  bool handled = false;
+  TPoint pos{Message.XPos, Message.YPos};
+  if (OnContextPopup) OnContextPopup(this, ScreenToClient(pos), handled);
+  if (handled) Message.Result = 1;
+  else {
+    TMessage raw;
+    std::memcpy(&raw, &Message, sizeof raw);
+    DefaultHandler(raw);
+  }
+}
+
+void TControl::WMCancelMode(TWMCancelMode&) {
+  if (GCaptureControl == this) SetCaptureControl(nullptr);
+  FControlState.Exclude(csClicked);
+}
+
+void TControl::BeginDrag(bool, int) {}
+void TControl::EndDrag(bool) {}
+void TControl::DragDrop(TObject*, int, int) {}
+
+// ---- text, hit test, enter and leave ----
+
+void TControl::WMSetText(TWMSetText& Message) {
+  if (auto* text = TMessageData::Find<String>(Message.Text)) {
+    FText = *text;
+    Message.Result = 1;
+  }
+}
+
+void TControl::WMGetText(TWMGetText& Message) {
+  auto* out = TMessageData::Find<String>(Message.Text);
+  if (!out || Message.TextMax <= 0) return;
+  const String text = GetText();
+  *out = text.left(Message.TextMax - 1);
+  Message.Result = int32_t(out->size());
+}
+
+void TControl::WMGetTextLength(TWMNoParams& Message) { Message.Result = GetTextLen(); }
+
+void TControl::CMTextChanged(TMessage&) {
+  TextChanged();
+  Invalidate();
+}
+
+void TControl::CMHitTest(TMessage& Message) { Message.Result = HTCLIENT; }
+
+void TControl::CMMouseEnter(TMessage& Message) {
+  if (FParent) FParent->Perform(CM_MOUSEENTER, 0, ObjectToHandle(this));
+  if (Message.LParam == 0 && OnMouseEnter) OnMouseEnter(this);
+}
+
+void TControl::CMMouseLeave(TMessage& Message) {
+  if (FParent) FParent->Perform(CM_MOUSELEAVE, 0, ObjectToHandle(this));
+  if (Message.LParam == 0 && OnMouseLeave) OnMouseLeave(this);
+}
+
+// ---- state changes ----
+
+void TControl::CMEnabledChanged(TMessage&) { Invalidate(); }
+
+void TControl::CMVisibleChanged(TMessage&) {
+  if (FParent) {
+    if (QWidget* w = FParent->WidgetIfAllocated()) {
+      const TRect r = BoundsRect();
+      ws::Invalidate(w, &r);
+    }
+  }
+}
+
+void TControl::CMFontChanged(TMessage&) { Invalidate(); }
+void TControl::CMColorChanged(TMessage&) { Invalidate(); }
+
+void TControl::CMParentFontChanged(TMessage&) {
+  if (!FParentFont || !FParent) return;
+  FUpdatingFont = true;
+  try {
+    FFont->Assign(FParent->Font());
+  } catch (...) {
+    FUpdatingFont = false;
+    throw;
+  }
+  FUpdatingFont = false;
+}
+
+void TControl::CMParentColorChanged(TMessage&) {
+  if (!FParentColor || !FParent) return;
+  SetColor(FParent->Color());
+  FParentColor = true;
+}
+
+void TControl::CMParentShowHintChanged(TMessage&) {
+  if (!FParentShowHint || !FParent) return;
+  SetShowHint(FParent->ShowHint());
+  FParentShowHint = true;
+}
+
+// ---- TGraphicControl, TCustomControl -------------------------------------------------------
+
+ORV_IMPLEMENT_CLASS(TGraphicControl, "Controls")
+ORV_MESSAGE_MAP(TGraphicControl, TControl, ORV_MESSAGE(WM_PAINT, WMPaint))
+
+TGraphicControl::TGraphicControl(TComponent* AOwner) : TControl(AOwner) {
+  FCanvas = new TControlCanvas;
+  FCanvas->SetControl(this);
+}
+
+TGraphicControl::~TGraphicControl() { delete FCanvas; }
+
+void TGraphicControl::WMPaint(TWMPaint& Message) {
+  auto* painter = TMessageData::Find<QPainter>(Message.DC);
+  if (!painter) return;
+  FCanvas->Lock();
+  FCanvas->AttachPainter(painter);
+  try {
+    Paint();
+  } catch (...) {
+    FCanvas->DetachPainter();
+    FCanvas->Unlock();
+    throw;
+  }
+  FCanvas->DetachPainter();
+  FCanvas->Unlock();
+  ws::FlushBacking(FCanvas, painter);
+}
+
+ORV_IMPLEMENT_CLASS(TCustomControl, "Controls")
+
+TCustomControl::TCustomControl(TComponent* AOwner) : TWinControl(AOwner) {
+  FCanvas = new TControlCanvas;
+  FCanvas->SetControl(this);
+}
+
+TCustomControl::~TCustomControl() {
+  // The widget may still paint while the base destructor takes it down.
+  DestroyHandle();
+  delete FCanvas;
+}
+
+void TCustomControl::PaintWindow(HDC DC) {
+  auto* painter = TMessageData::Find<QPainter>(DC);
+  if (!painter) return;
+  FCanvas->Lock();
+  FCanvas->AttachPainter(painter);
+  try {
+    Paint();
+  } catch (...) {
+    FCanvas->DetachPainter();
+    FCanvas->Unlock();
+    throw;
+  }
+  FCanvas->DetachPainter();
+  FCanvas->Unlock();
+  ws::FlushBacking(FCanvas, painter);
+}
+
+ORV_IMPLEMENT_PUBLISHED(TCustomTransparentControl, "Controls",
+  ORV_PROPERTY(InterceptMouse, InterceptMouse, SetInterceptMouse).Default(false))
+
+TCustomTransparentControl::TCustomTransparentControl(TComponent* AOwner)
+    : TCustomControl(AOwner) {
+  FControlStyle.Exclude(csOpaque);
+  SetParentBackground(true);
+}
+
+// ---- Helpers -------------------------------------------------------------------------------
+
+void DrawControlText(TCanvas* Canvas, const TRect& Rect, const String& Text, bool Enabled,
+                     TTextFormat Format) {
+  TRect r = Rect;
+  String text = Text;
+  const TBrushStyle oldStyle = Canvas->Brush()->Style();
+  const TColor oldColor = Canvas->Font()->Color();
+  Canvas->Brush()->SetStyle(bsClear);
+  if (Enabled) {
+    Canvas->TextRect(r, text, Format);
+  } else {
+    // The platform's look of disabled text: a highlight copy one pixel down and right, the
+    // shadow colour on top.
+    TRect shifted = r;
+    shifted.Offset(1, 1);
+    Canvas->Font()->SetColor(clBtnHighlight);
+    Canvas->TextRect(shifted, text, Format);
+    Canvas->Font()->SetColor(clBtnShadow);
+    Canvas->TextRect(r, text, Format);
+    Canvas->Font()->SetColor(oldColor);
+  }
+  Canvas->Brush()->SetStyle(oldStyle);
+}
+
+void Frame3D(TCanvas* Canvas, TRect& Rect, TColor TopColor, TColor BottomColor, int Width) {
+  for (int i = 0; i < Width; ++i) {
+    --Rect.Right;
+    --Rect.Bottom;
+    Canvas->Pen()->SetColor(TopColor);
+    Canvas->MoveTo(Rect.Left, Rect.Bottom);
+    Canvas->LineTo(Rect.Left, Rect.Top);
+    Canvas->LineTo(Rect.Right, Rect.Top);
+    Canvas->Pen()->SetColor(BottomColor);
+    Canvas->LineTo(Rect.Right, Rect.Bottom);
+    Canvas->LineTo(Rect.Left - 1, Rect.Bottom);
+    Rect.Inflate(-1, -1);
+    ++Rect.Right;
+    ++Rect.Bottom;
+  }
+}
+
+// ---- Capture and global routines -----------------------------------------------------------
+
+TControl* GetCaptureControl() { return GCaptureControl; }
+
+void SetCaptureControl(TControl* Control) {
+  if (GCaptureControl == Control) return;
+  TControl* old = GCaptureControl;
+  GCaptureControl = Control;
+  if (old) old->Perform(WM_CAPTURECHANGED, 0, 0);
+}
+
+TShiftState KeyboardStateToShiftState() { return ws::InputShiftState(); }
+
+TShiftState KeyDataToShiftState(int32_t KeyData) {
+  TShiftState shift = ws::InputShiftState() * TShiftState{ssShift, ssCtrl};
+  if (KeyData & AltMask) shift.Include(ssAlt);
+  return shift;
+}
+
+int16_t GetKeyState(int VirtualKey) {
+  const TShiftState s = ws::InputShiftState();
+  bool down = false;
+  switch (VirtualKey) {
+    case VK_SHIFT: case VK_LSHIFT: case VK_RSHIFT: down = s.Contains(ssShift); break;
+    case VK_CONTROL: case VK_LCONTROL: case VK_RCONTROL: down = s.Contains(ssCtrl); break;
+    case VK_MENU: case VK_LMENU: case VK_RMENU: down = s.Contains(ssAlt); break;
+    case VK_LBUTTON: down = s.Contains(ssLeft); break;
+    case VK_RBUTTON: down = s.Contains(ssRight); break;
+    case VK_MBUTTON: down = s.Contains(ssMiddle); break;
+    default: break;
+  }
+  return down ? int16_t(-128) : int16_t(0);
+}
+
+String GetShortHint(const String& Hint) {
+  const qsizetype bar = Hint.indexOf(u'|');
+  return bar < 0 ? Hint : Hint.left(bar);
+}
+
+String GetLongHint(const String& Hint) {
+  const qsizetype bar = Hint.indexOf(u'|');
+  return bar < 0 ? Hint : Hint.mid(bar + 1);
+}
+
+namespace {
+struct TCursorConsts {
+  TCursorConsts() {
+    RegisterIntegerConsts(&TCursor_OrvTypeInfo, &IdentToCursorInt, &CursorToIdentInt);
+  }
+};
+const TCursorConsts CursorConsts;
+}  // namespace
+
+}  // namespace orv

@@ -1,0 +1,789 @@
+#pragma once
+// The controls unit of the class library: TControl (a visual component inside a parent),
+// TWinControl (a control with its own window, a QWidget made when its handle is first needed),
+// TGraphicControl (no window: its parent paints it) and TCustomControl (a window with a canvas).
+//
+// Behaviour lives here in plain C++: bounds, alignment and anchors (align.cpp), the message
+// protocol (WindowProc -> WndProc -> Dispatch -> DefaultHandler), fonts, colours, focus and
+// painting order. What touches Qt is in controls_qt.cpp; this header names no Qt widget type.
+
+#include "platform/classes/collections.h"
+#include "platform/classes/component.h"
+#include "platform/gui/geometry.h"
+#include "platform/gui/graphics.h"
+#include "platform/gui/messages.h"
+
+#include <vector>
+
+class QWidget;
+class QImage;
+
+namespace orv {
+
+class TControl;
+class TWinControl;
+class TCustomForm;
+class TList;
+
+// ---- Enumerations and small types ----------------------------------------------------------
+
+ORV_ENUM(TAlign, alNone, alTop, alBottom, alLeft, alRight, alClient, alCustom)
+using TAlignSet = TSet<TAlign>;
+ORV_ENUM(TAnchorKind, akLeft, akTop, akRight, akBottom)
+using TAnchors = TSet<TAnchorKind>;
+ORV_SET_TYPEINFO(TAnchors, TAnchorKind)
+ORV_ENUM(TAlignment, taLeftJustify, taRightJustify, taCenter)
+ORV_ENUM(TBiDiMode, bdLeftToRight, bdRightToLeft, bdRightToLeftNoAlign,
+         bdRightToLeftReadingOnly)
+ORV_ENUM(TMouseActivate, maDefault, maActivate, maActivateAndEat, maNoActivate,
+         maNoActivateAndEat)
+ORV_ENUM(TDragMode, dmManual, dmAutomatic)
+ORV_ENUM(TDragState, dsDragEnter, dsDragLeave, dsDragMove)
+ORV_ENUM(TDragKind, dkDrag, dkDock)
+ORV_ENUM(TBevelCut, bvNone, bvLowered, bvRaised, bvSpace)
+ORV_ENUM(TFormBorderStyle, bsNone, bsSingle, bsSizeable, bsDialog, bsToolWindow, bsSizeToolWin)
+// The border of a control other than a form: bsNone or bsSingle.
+using TBorderStyle = TFormBorderStyle;
+ORV_ENUM(TImeMode, imDisable, imClose, imOpen, imDontCare, imSAlpha, imAlpha, imHira, imSKata,
+         imKata, imChinese, imSHanguel, imHanguel)
+
+ORV_ENUM(TControlStateItem, csLButtonDown, csClicked, csPalette, csReadingState,
+         csAlignmentNeeded, csFocusing, csCreating, csPaintCopy, csCustomPaint,
+         csDestroyingHandle, csDocking, csDesignerHide, csPanning, csRecreating, csAligning,
+         csGlassPaint, csPrintClient)
+using TControlState = TSet<TControlStateItem>;
+ORV_SET_TYPEINFO(TControlState, TControlStateItem)
+
+ORV_ENUM(TControlStyleItem, csAcceptsControls, csCaptureMouse, csDesignInteractive,
+         csClickEvents, csFramed, csSetCaption, csOpaque, csDoubleClicks, csFixedWidth,
+         csFixedHeight, csNoDesignVisible, csReplicatable, csNoStdEvents, csDisplayDragImage,
+         csReflector, csActionClient, csMenuEvents, csNeedsBorderPaint, csParentBackground,
+         csPannable, csAlignWithMargins, csGestures, csPaintBlackOpaqueOnGlass,
+         csOverrideStylePaint)
+using TControlStyle = TSet<TControlStyleItem>;
+ORV_SET_TYPEINFO(TControlStyle, TControlStyleItem)
+
+// Cursors: negative numbers are the system's shapes; applications may add positive ones.
+enum TCursor : int16_t {
+  crDefault = 0, crNone = 0, crArrow = -2, crCross = -3, crIBeam = -4, crSize = -22,
+  crSizeNESW = -6, crSizeNS = -7, crSizeNWSE = -8, crSizeWE = -9, crUpArrow = -10,
+  crHourGlass = -11, crDrag = -12, crNoDrop = -13, crHSplit = -14, crVSplit = -15,
+  crMultiDrag = -16, crSQLWait = -17, crNo = -18, crAppStart = -19, crHelp = -20,
+  crHandPoint = -21, crSizeAll = -22,
+};
+inline constexpr TTypeInfo TCursor_OrvTypeInfo{
+    tkInteger, "TCursor", {.OrdType = otSWord, .MinValue = -32768, .MaxValue = 32767}};
+inline PTypeInfo TypeInfoFor(std::type_identity<TCursor>) { return &TCursor_OrvTypeInfo; }
+bool CursorToIdent(int32_t Cursor, String& Ident);
+bool IdentToCursor(const String& Ident, int32_t& Cursor);
+// The name ("crArrow") or the number as text.
+String CursorToString(TCursor Cursor);
+// A name or a number; EConvertError for anything else.
+TCursor StringToCursor(const String& S);
+
+using TModalResult = int32_t;
+inline constexpr TModalResult mrNone = 0, mrOk = 1, mrCancel = 2, mrAbort = 3, mrRetry = 4,
+                              mrIgnore = 5, mrYes = 6, mrNo = 7, mrClose = 8, mrHelp = 9,
+                              mrTryAgain = 10, mrContinue = 11, mrAll = 12, mrNoToAll = 13,
+                              mrYesToAll = 14;
+bool IsPositiveResult(TModalResult AModalResult);
+bool IsNegativeResult(TModalResult AModalResult);
+bool IsAbortResult(TModalResult AModalResult);
+bool IsAnAllResult(TModalResult AModalResult);
+TModalResult StripAllFromResult(TModalResult AModalResult);
+
+using TTabOrder = int32_t;
+
+// ---- Events --------------------------------------------------------------------------------
+
+ORV_EVENT(TMouseEvent, void(TObject* Sender, TMouseButton Button, TShiftState Shift, int X,
+                            int Y))
+ORV_EVENT(TMouseMoveEvent, void(TObject* Sender, TShiftState Shift, int X, int Y))
+ORV_EVENT(TMouseWheelEvent, void(TObject* Sender, TShiftState Shift, int WheelDelta,
+                                 TPoint MousePos, bool& Handled))
+ORV_EVENT(TKeyEvent, void(TObject* Sender, uint16_t& Key, TShiftState Shift))
+ORV_EVENT(TKeyPressEvent, void(TObject* Sender, QChar& Key))
+ORV_EVENT(TCanResizeEvent, void(TObject* Sender, int& NewWidth, int& NewHeight, bool& Resize))
+ORV_EVENT(TConstrainedResizeEvent, void(TObject* Sender, int& MinWidth, int& MinHeight,
+                                        int& MaxWidth, int& MaxHeight))
+ORV_EVENT(TAlignInsertBeforeEvent, bool(TWinControl* Sender, TControl* C1, TControl* C2))
+ORV_EVENT(TContextPopupEvent, void(TObject* Sender, TPoint MousePos, bool& Handled))
+// A window procedure: what WindowProc holds.
+ORV_EVENT(TWndMethod, void(TMessage& Message))
+
+// ---- Size constraints and margins ----------------------------------------------------------
+
+class TSizeConstraints : public TPersistent {
+  ORV_CLASS(TSizeConstraints, TPersistent)
+public:
+  explicit TSizeConstraints(TControl* Control);
+  void Assign(TPersistent* Source) override;
+  TControl* Control() const { return FControl; }
+
+  // 0 means no limit.
+  int MaxHeight() const { return FMaxHeight; }
+  void SetMaxHeight(int Value);
+  int MaxWidth() const { return FMaxWidth; }
+  void SetMaxWidth(int Value);
+  int MinHeight() const { return FMinHeight; }
+  void SetMinHeight(int Value);
+  int MinWidth() const { return FMinWidth; }
+  void SetMinWidth(int Value);
+  TNotifyEvent OnChange;
+
+private:
+  void Change();
+  TControl* FControl;
+  int FMaxHeight = 0, FMaxWidth = 0, FMinHeight = 0, FMinWidth = 0;
+};
+
+class TMargins : public TPersistent {
+  ORV_CLASS(TMargins, TPersistent)
+public:
+  explicit TMargins(TControl* Control);
+  void Assign(TPersistent* Source) override;
+  TControl* Control() const { return FControl; }
+
+  int Left() const { return FLeft; }
+  void SetLeft(int Value) { SetMargin(FLeft, Value); }
+  int Top() const { return FTop; }
+  void SetTop(int Value) { SetMargin(FTop, Value); }
+  int Right() const { return FRight; }
+  void SetRight(int Value) { SetMargin(FRight, Value); }
+  int Bottom() const { return FBottom; }
+  void SetBottom(int Value) { SetMargin(FBottom, Value); }
+  void SetBounds(int ALeft, int ATop, int ARight, int ABottom);
+  // The control's bounds with the margins taken off (when it aligns with margins).
+  void SetControlBounds(int ALeft, int ATop, int AWidth, int AHeight, bool Aligning = false);
+  int ControlLeft() const;
+  int ControlTop() const;
+  int ControlWidth() const;
+  int ControlHeight() const;
+  int ExplicitLeft() const;
+  int ExplicitTop() const;
+  int ExplicitWidth() const;
+  int ExplicitHeight() const;
+  TNotifyEvent OnChange;
+
+protected:
+  static constexpr int DefaultMargin = 3;
+  TMargins(TControl* Control, int Default);
+
+private:
+  void SetMargin(int& Field, int Value);
+  TControl* FControl;
+  int FLeft, FTop, FRight, FBottom;
+};
+
+class TPadding : public TMargins {
+  ORV_CLASS(TPadding, TMargins)
+public:
+  explicit TPadding(TControl* Control) : TMargins(Control, 0) {}
+};
+
+// ---- The designer's hook -------------------------------------------------------------------
+
+// What a form designer offers the controls of the form it designs: it sees each message a
+// designed control gets first and may take it.
+class IDesignerHook {
+public:
+  virtual ~IDesignerHook() = default;
+  virtual bool IsDesignMsg(TControl* Sender, TMessage& Message) = 0;
+  virtual void Notification(TComponent* AComponent, TOperation Operation) = 0;
+  virtual void PaintGrid() {}
+  virtual void Modified() {}
+};
+
+// ---- TControlCanvas ------------------------------------------------------------------------
+
+// The canvas of a control. Inside a paint it draws through the paint's painter; outside one it
+// draws into a backing image of the control's size that the next paint shows.
+class TControlCanvas : public TCanvas {
+  ORV_CLASS(TControlCanvas, TCanvas)
+public:
+  TControlCanvas();
+  ~TControlCanvas() override;
+  TControl* Control() const { return FControl; }
+  void SetControl(TControl* Value);
+  void FreeHandle();
+  void UpdateTextFlags() {}
+
+protected:
+  void CreateHandle() override;
+  void DestroyHandle() override;
+
+private:
+  TControl* FControl = nullptr;
+};
+
+// ---- TControl ------------------------------------------------------------------------------
+
+class TControl : public TComponent {
+  ORV_CLASS(TControl, TComponent)
+  ORV_MESSAGES_ROOT
+public:
+  explicit TControl(TComponent* AOwner);
+  ~TControl() override;
+  void BeforeDestruction() override;
+
+  // ---- parent and bounds ----
+  TWinControl* Parent() const { return FParent; }
+  virtual void SetParent(TWinControl* AParent);
+  bool HasParent() const override { return true; }
+  TComponent* GetParentComponent() const override;
+  void SetParentComponent(TComponent* Value) override;
+  void ReadState(TReader* Reader) override;
+
+  int Left() const { return FLeft; }
+  void SetLeft(int Value) { SetBounds(Value, FTop, FWidth, FHeight); }
+  int Top() const { return FTop; }
+  void SetTop(int Value) { SetBounds(FLeft, Value, FWidth, FHeight); }
+  int Width() const { return FWidth; }
+  void SetWidth(int Value) { SetBounds(FLeft, FTop, Value, FHeight); }
+  int Height() const { return FHeight; }
+  void SetHeight(int Value) { SetBounds(FLeft, FTop, FWidth, Value); }
+  // Moves and sizes the control (constraints and OnCanResize apply), realigns its parent and,
+  // outside alignment, records the bounds the anchors keep.
+  virtual void SetBounds(int ALeft, int ATop, int AWidth, int AHeight);
+  TRect BoundsRect() const { return Bounds(FLeft, FTop, FWidth, FHeight); }
+  void SetBoundsRect(const TRect& R) { SetBounds(R.Left, R.Top, R.Width(), R.Height()); }
+  // The bounds last set by the program or the form file, not by alignment.
+  int ExplicitLeft() const { return FExplicitLeft; }
+  int ExplicitTop() const { return FExplicitTop; }
+  int ExplicitWidth() const { return FExplicitWidth; }
+  int ExplicitHeight() const { return FExplicitHeight; }
+
+  // ---- client area and coordinates ----
+  virtual TRect ClientRect() const;
+  int ClientWidth() const { return ClientRect().Width(); }
+  void SetClientWidth(int Value);
+  int ClientHeight() const { return ClientRect().Height(); }
+  void SetClientHeight(int Value);
+  // The screen position of the client area's top-left corner.
+  virtual TPoint ClientOrigin() const;
+  TPoint ClientToScreen(TPoint Point) const;
+  TPoint ScreenToClient(TPoint Point) const;
+  // Between this control's client area and an ancestor's (the parent when AParent is null).
+  TPoint ClientToParent(TPoint Point, TWinControl* AParent = nullptr) const;
+  TPoint ParentToClient(TPoint Point, TWinControl* AParent = nullptr) const;
+
+  // ---- alignment ----
+  TAlign Align() const { return FAlign; }
+  void SetAlign(TAlign Value);
+  TAnchors Anchors() const { return FAnchors; }
+  void SetAnchors(TAnchors Value);
+  TSizeConstraints* Constraints() const { return FConstraints; }
+  void SetConstraints(TSizeConstraints* Value) { FConstraints->Assign(Value); }
+  TMargins* Margins() const { return FMargins; }
+  void SetMargins(TMargins* Value) { FMargins->Assign(Value); }
+  bool AlignWithMargins() const { return FControlStyle.Contains(csAlignWithMargins); }
+  void SetAlignWithMargins(bool Value);
+
+  // ---- appearance ----
+  bool Visible() const { return FVisible; }
+  void SetVisible(bool Value);
+  void Show();
+  void Hide();
+  // Visible, or shown to a designer although hidden (csDesigning), and not hidden by it.
+  bool IsVisibleForLayout() const;
+  void SetDesignVisible(bool Value);
+  virtual bool Enabled() const { return FEnabled; }
+  void SetEnabled(bool Value);
+  TColor Color() const { return FColor; }
+  void SetColor(TColor Value);
+  bool ParentColor() const { return FParentColor; }
+  void SetParentColor(bool Value);
+  TFont* Font() const { return FFont; }
+  void SetFont(TFont* Value) { FFont->Assign(Value); }
+  bool ParentFont() const { return FParentFont; }
+  void SetParentFont(bool Value);
+  const String& Hint() const { return FHint; }
+  void SetHint(const String& Value) { FHint = Value; }
+  bool ShowHint() const { return FShowHint; }
+  void SetShowHint(bool Value);
+  bool ParentShowHint() const { return FParentShowHint; }
+  void SetParentShowHint(bool Value);
+  TCursor Cursor() const { return FCursor; }
+  void SetCursor(TCursor Value);
+  // Caption and Text are the same string, the control's window text.
+  String Text() const { return GetText(); }
+  void SetText(const String& Value);
+  String Caption() const { return GetText(); }
+  void SetCaption(const String& Value) { SetText(Value); }
+  int GetTextLen() const { return int(GetText().size()); }
+  // Copies at most BufSize - 1 characters and a terminating null; the number copied.
+  int GetTextBuf(QChar* Buffer, int BufSize) const;
+  void SetTextBuf(const QChar* Buffer);
+  TDragMode DragMode() const { return FDragMode; }
+  void SetDragMode(TDragMode Value) { FDragMode = Value; }
+  TBiDiMode BiDiMode() const { return FBiDiMode; }
+  void SetBiDiMode(TBiDiMode Value) { FBiDiMode = Value; }
+  bool IsRightToLeft() const { return false; }
+  bool UseRightToLeftAlignment() const { return false; }
+  bool UseRightToLeftReading() const { return false; }
+  bool UseRightToLeftScrollBar() const { return false; }
+  TAlignment GetControlsAlignment() const { return taLeftJustify; }
+  int DrawTextBiDiModeFlags(int Flags) const { return Flags; }
+  int DrawTextBiDiModeFlagsReadingOnly() const { return 0; }
+  TComponent* PopupMenu() const { return FPopupMenu; }
+  void SetPopupMenu(TComponent* Value);
+
+  // ---- state ----
+  TControlState ControlState() const { return FControlState; }
+  void SetControlState(TControlState Value) { FControlState = Value; }
+  TControlStyle ControlStyle() const { return FControlStyle; }
+  void SetControlStyle(TControlStyle Value) { FControlStyle = Value; }
+  // The nearest windowed control that shows this one (itself for a windowed control).
+  virtual bool IsWindowed() const { return false; }
+
+  // ---- painting ----
+  // Marks the control for repainting; many calls before the next paint give one paint.
+  virtual void Invalidate();
+  // Paints what is invalid now.
+  virtual void Update();
+  virtual void Repaint();
+  void Refresh() { Repaint(); }
+  void BringToFront();
+  void SendToBack();
+  void SetZOrder(bool TopMost);
+
+  // ---- messages ----
+  // Sends the message through WindowProc and gives its Result.
+  LRESULT Perform(UINT Msg, WPARAM WParam = 0, LPARAM LParam = 0);
+  LRESULT Perform(TMessage& Message);
+  // The window procedure: WndProc unless replaced. Save the old value to restore it.
+  TWndMethod WindowProc;
+  virtual void WndProc(TMessage& Message);
+  // Calls the handler this class (or an ancestor) declares for the message number, else
+  // DefaultHandler.
+  void Dispatch(TMessage& Message);
+  // Runs the handler that Class's ancestors declare for the message (what `inherited` does in a
+  // handler); DefaultHandler when none does.
+  void DispatchInherited(const TMessageMap& Class, TMessage& Message);
+  virtual void DefaultHandler(TMessage& Message);
+  void MouseWheelHandler(TMessage& Message);
+
+  // ---- actions of the control ----
+  virtual void Click();
+  virtual void DblClick();
+  void InitiateAction() {}
+  bool Dragging() const { return false; }
+  void BeginDrag(bool Immediate, int Threshold = -1);
+  void EndDrag(bool Drop);
+  void DragDrop(TObject* Source, int X, int Y);
+
+  // ---- events ----
+  TNotifyEvent OnClick;
+  TNotifyEvent OnDblClick;
+  TMouseEvent OnMouseDown;
+  TMouseMoveEvent OnMouseMove;
+  TMouseEvent OnMouseUp;
+  TNotifyEvent OnMouseEnter;
+  TNotifyEvent OnMouseLeave;
+  TMouseWheelEvent OnMouseWheel;
+  TNotifyEvent OnResize;
+  TCanResizeEvent OnCanResize;
+  TConstrainedResizeEvent OnConstrainedResize;
+  TContextPopupEvent OnContextPopup;
+
+  // The windowed control that paints this one (itself when windowed).
+  TWinControl* WindowedOwner();
+  // Bounds of the control in the coordinates of the nearest window (what it paints into).
+  TRect WindowRectInHost();
+  // Internal: the parent's client size when the anchors were last taken.
+  TPoint OriginalParentSize() const { return FOriginalParentSize; }
+  TRect AnchorOrigin() const { return FAnchorOrigin; }
+  // Takes the current bounds as those that anchors keep.
+  void UpdateAnchorRules();
+  void UpdateExplicitBounds();
+  // Sets bounds during alignment (no anchor update, no realignment of the parent).
+  void SetAlignedBounds(int ALeft, int ATop, int AWidth, int AHeight);
+
+protected:
+  virtual String GetText() const { return FText; }
+  virtual void TextChanged() {}
+  virtual void Changed();
+  virtual void Resize();
+  virtual void MouseDown(TMouseButton Button, TShiftState Shift, int X, int Y);
+  virtual void MouseMove(TShiftState Shift, int X, int Y);
+  virtual void MouseUp(TMouseButton Button, TShiftState Shift, int X, int Y);
+  virtual bool DoMouseWheel(TShiftState Shift, int WheelDelta, TPoint MousePos);
+  virtual bool CanResize(int& NewWidth, int& NewHeight);
+  virtual bool CanAutoSize(int& NewWidth, int& NewHeight);
+  virtual void ConstrainedResize(int& MinWidth, int& MinHeight, int& MaxWidth, int& MaxHeight);
+  void DoConstraintsChange(TObject* Sender);
+  void DoMarginChange(TObject* Sender);
+  void FontChanged(TObject* Sender);
+  virtual void VisibleChanging() {}
+  virtual void RequestAlign();
+  // The bounds are new: windowed controls move their widget.
+  virtual void BoundsChanged() {}
+  // Constraints applied to a proposed size.
+  void ApplyConstraints(int& AWidth, int& AHeight);
+  virtual void SetParentBackground(bool) {}
+  void Notification(TComponent* AComponent, TOperation Operation) override;
+  void Loaded() override;
+  // The default colour and ParentColor of the class (what a new control starts with).
+  void InitColor(TColor Value, bool AParentColor);
+
+  // message handlers
+  void WMLButtonDown(TWMMouse& Message);
+  void WMLButtonUp(TWMMouse& Message);
+  void WMLButtonDblClk(TWMMouse& Message);
+  void WMRButtonDown(TWMMouse& Message);
+  void WMRButtonUp(TWMMouse& Message);
+  void WMRButtonDblClk(TWMMouse& Message);
+  void WMMButtonDown(TWMMouse& Message);
+  void WMMButtonUp(TWMMouse& Message);
+  void WMMButtonDblClk(TWMMouse& Message);
+  void WMMouseMove(TWMMouse& Message);
+  void WMMouseWheel(TWMMouseWheel& Message);
+  void WMContextMenu(TWMContextMenu& Message);
+  void WMCancelMode(TWMCancelMode& Message);
+  void WMSetText(TWMSetText& Message);
+  void WMGetText(TWMGetText& Message);
+  void WMGetTextLength(TWMNoParams& Message);
+  void CMMouseWheel(TCMMouseWheel& Message);
+  void CMEnabledChanged(TMessage& Message);
+  void CMVisibleChanged(TMessage& Message);
+  void CMFontChanged(TMessage& Message);
+  void CMColorChanged(TMessage& Message);
+  void CMParentFontChanged(TMessage& Message);
+  void CMParentColorChanged(TMessage& Message);
+  void CMParentShowHintChanged(TMessage& Message);
+  void CMMouseEnter(TMessage& Message);
+  void CMMouseLeave(TMessage& Message);
+  void CMHitTest(TMessage& Message);
+  void CMTextChanged(TMessage& Message);
+
+  TWinControl* FParent = nullptr;
+  int FLeft = 0, FTop = 0, FWidth = 0, FHeight = 0;
+  TControlStyle FControlStyle{csCaptureMouse, csClickEvents, csSetCaption, csDoubleClicks};
+  TControlState FControlState;
+  bool FVisible = true;
+  bool FEnabled = true;
+  TFont* FFont;
+  TColor FColor = clWindow;
+  String FText;
+
+private:
+  friend class TWinControl;
+  friend void AlignChildren(TWinControl* Parent, TControl* Changed);
+  void MouseButtonDown(TWMMouse& Message, TMouseButton Button);
+  void MouseButtonUp(TWMMouse& Message, TMouseButton Button);
+  void SendParentChange(UINT Msg);
+
+  TAlign FAlign = alNone;
+  TAnchors FAnchors{akLeft, akTop};
+  TSizeConstraints* FConstraints;
+  TMargins* FMargins;
+  bool FParentColor = true;
+  bool FParentFont = true;
+  bool FShowHint = false;
+  bool FParentShowHint = true;
+  bool FUpdatingFont = false;
+  String FHint;
+  TCursor FCursor = crDefault;
+  TDragMode FDragMode = dmManual;
+  TBiDiMode FBiDiMode = bdLeftToRight;
+  TComponent* FPopupMenu = nullptr;
+  TRect FAnchorOrigin;
+  TPoint FOriginalParentSize;
+  int FExplicitLeft = 0, FExplicitTop = 0, FExplicitWidth = 0, FExplicitHeight = 0;
+};
+
+// ---- TWinControl ---------------------------------------------------------------------------
+
+class TWinControl : public TControl {
+  ORV_CLASS(TWinControl, TControl)
+  ORV_MESSAGES
+public:
+  explicit TWinControl(TComponent* AOwner);
+  ~TWinControl() override;
+  void BeforeDestruction() override;
+  // A control whose parent is a window given by handle (not a control of ours).
+  static TWinControl* CreateParentedControl(TClass Class, HWND ParentWindow);
+
+  bool IsWindowed() const override { return true; }
+
+  // ---- children ----
+  // Children in painting order: non-windowed controls first, then windowed ones.
+  int ControlCount() const { return int(FControls.size() + FWinControls.size()); }
+  TControl* Controls(int Index) const;
+  void InsertControl(TControl* AControl);
+  void RemoveControl(TControl* AControl);
+  bool ContainsControl(TControl* Control) const;
+  // The topmost visible child at a client point (enabled unless AllowDisabled; windowed ones
+  // only with AllowWinControls; with AllLevels the deepest such control).
+  TControl* ControlAtPos(TPoint Pos, bool AllowDisabled, bool AllowWinControls = false,
+                         bool AllLevels = false) const;
+  TControl* FindChildControl(const String& ControlName) const;
+  // Sends the message to every child, stopping when one sets a non-zero Result.
+  void Broadcast(TMessage& Message);
+  void NotifyControls(UINT Msg);
+  void GetChildren(const TGetChildProc& Proc, TComponent* Root) override;
+  void SetChildOrder(TComponent* Child, int Order) override;
+  void FlipChildren(bool AllLevels) { (void)AllLevels; }
+  void ScaleBy(int M, int D);
+  void ScrollBy(int DeltaX, int DeltaY);
+
+  // ---- alignment ----
+  void DisableAlign();
+  void EnableAlign();
+  bool AlignDisabled() const { return FAlignLevel > 0; }
+  void Realign();
+  // Arranges the children: aligned ones in the platform's order, then anchored ones.
+  virtual void AlignControls(TControl* AControl, TRect& Rect);
+  // The part of the client area the children are aligned in (client rect less padding).
+  virtual void AdjustClientRect(TRect& Rect);
+  TPadding* Padding() const { return FPadding; }
+  void SetPadding(TPadding* Value) { FPadding->Assign(Value); }
+  TAlignInsertBeforeEvent OnAlignInsertBefore;
+
+  // ---- window ----
+  // The window handle; the window (and its parents' windows) is made when there is none.
+  HWND Handle();
+  bool HandleAllocated() const { return FHandle != 0; }
+  void HandleNeeded();
+  // The widget; made on first use like the handle.
+  QWidget* Widget();
+  QWidget* WidgetIfAllocated() const { return FWidget; }
+  HWND ParentWindow() const { return FParentWindow; }
+  void SetParentWindow(HWND Value);
+  bool Showing() const;
+  TBrush* Brush() const { return FBrush; }
+  bool DoubleBuffered() const { return FDoubleBuffered; }
+  void SetDoubleBuffered(bool Value) { FDoubleBuffered = Value; }
+  bool ParentDoubleBuffered() const { return FParentDoubleBuffered; }
+  void SetParentDoubleBuffered(bool Value) { FParentDoubleBuffered = Value; }
+  bool ParentBackground() const { return FControlStyle.Contains(csParentBackground); }
+  void SetParentBackground(bool Value) override;
+  bool DockSite() const { return false; }
+  void SetDockSite(bool) {}
+  bool UseDockManager() const { return false; }
+  void SetUseDockManager(bool) {}
+  int DockClientCount() const { return 0; }
+  int VisibleDockClientCount() const { return 0; }
+  TControl* DockClients(int Index) const;
+  bool MouseInClient() const;
+  TRect ClientRect() const override;
+  TPoint ClientOrigin() const override;
+
+  // ---- focus and keys ----
+  bool CanFocus() const;
+  bool Focused() const;
+  virtual void SetFocus();
+  TTabOrder TabOrder() const;
+  void SetTabOrder(TTabOrder Value);
+  bool TabStop() const { return FTabStop; }
+  void SetTabStop(bool Value);
+  // Windowed children in tab order (GetTabOrderList recurses into them).
+  void GetTabOrderList(TList* List);
+  void GetTabControlList(TList* List);
+  void GetTabOrderList(std::vector<TWinControl*>& List);
+  void SelectFirst();
+  // The next windowed control in tab order after CurControl (within this control).
+  TWinControl* FindNextControl(TWinControl* CurControl, bool GoForward, bool CheckTabStop,
+                               bool CheckParent);
+  void SelectNext(TWinControl* CurControl, bool GoForward, bool CheckTabStop);
+  bool PreProcessMessage(TMessage& Msg) { (void)Msg; return false; }
+  TImeMode ImeMode() const { return FImeMode; }
+  void SetImeMode(TImeMode Value) { FImeMode = Value; }
+
+  TNotifyEvent OnEnter;
+  TNotifyEvent OnExit;
+  TKeyEvent OnKeyDown;
+  TKeyPressEvent OnKeyPress;
+  TKeyEvent OnKeyUp;
+
+  // ---- painting ----
+  void Invalidate() override;
+  void Update() override;
+  void Repaint() override;
+  // Paints the control and its children into the given canvas at X, Y.
+  void PaintTo(TCanvas* Canvas, int X, int Y);
+  // Paints the non-windowed children (the part of a paint after the control's own).
+  void PaintControls(HDC DC, TControl* First);
+  void UpdateControlState();
+  void DockDrop(TObject* Source, int X, int Y) { (void)Source; (void)X; (void)Y; }
+  // The control and its children rendered into an image, for tests and the gallery.
+  QImage GrabImage();
+
+  // Internal to the backend: the widget has gone (Qt deleted it with a parent window).
+  void WidgetDestroyed();
+  // Internal to the backend: the window was moved or sized from outside (a window manager).
+  virtual void WidgetGeometryChanged(const TRect& Bounds);
+
+protected:
+  // Makes the widget; a control kind built on a Qt widget overrides this. The default is a
+  // plain widget painted through WM_PAINT.
+  virtual QWidget* CreateWidget(QWidget* ParentWidget);
+  virtual void CreateHandle();
+  virtual void CreateWnd();
+  virtual void DestroyHandle();
+  virtual void DestroyWnd();
+  // Gives the new widget the control's state (bounds, visibility, font, colour, cursor).
+  virtual void InitializeWidget();
+  void BoundsChanged() override;
+  void RequestAlign() override;
+  void Loaded() override;
+  void SetParent(TWinControl* AParent) override;
+  virtual void DoEnter();
+  virtual void DoExit();
+  virtual void KeyDown(uint16_t& Key, TShiftState Shift);
+  virtual void KeyUp(uint16_t& Key, TShiftState Shift);
+  virtual void KeyPress(QChar& Key);
+  // OnKeyDown and its kind after the form's key preview; True when the key was taken (Key 0).
+  bool DoKeyDown(TWMKey& Message);
+  bool DoKeyUp(TWMKey& Message);
+  bool DoKeyPress(TWMKey& Message);
+  // Paints the control itself (TCustomControl paints its canvas here).
+  virtual void PaintWindow(HDC DC);
+  void PaintHandler(TWMPaint& Message);
+  // Mouse messages meant for a non-windowed child (under the mouse or holding the capture).
+  bool IsControlMouseMsg(TWMMouse& Message);
+  void WndProc(TMessage& Message) override;
+  // Hands the message to Qt's own handling of the widget (what the window would do by itself).
+  void DefaultHandler(TMessage& Message) override;
+  void DoPaddingChange(TObject* Sender);
+
+  void WMPaint(TWMPaint& Message);
+  void WMEraseBkgnd(TWMEraseBkgnd& Message);
+  void WMSize(TWMSize& Message);
+  void WMMove(TWMMove& Message);
+  void WMSetFocus(TWMSetFocus& Message);
+  void WMKillFocus(TWMKillFocus& Message);
+  void WMKeyDown(TWMKey& Message);
+  void WMSysKeyDown(TWMKey& Message);
+  void WMKeyUp(TWMKey& Message);
+  void WMSysKeyUp(TWMKey& Message);
+  void WMChar(TWMKey& Message);
+  void WMSetCursor(TWMSetCursor& Message);
+  void CMEnter(TMessage& Message);
+  void CMExit(TMessage& Message);
+  void CMColorChangedWin(TMessage& Message);
+  void CMFontChangedWin(TMessage& Message);
+  void CMEnabledChangedWin(TMessage& Message);
+  void CMVisibleChangedWin(TMessage& Message);
+  void CMCursorChanged(TMessage& Message);
+  void CMShowHintChanged(TMessage& Message);
+  void CMInvalidate(TMessage& Message);
+
+  QWidget* FWidget = nullptr;
+  HWND FHandle = 0;
+
+private:
+  friend void AlignChildren(TWinControl* Parent, TControl* Changed);
+  friend class TControl;
+  void DestroyChildHandles();
+  void ApplyWidgetGeometry();
+
+  std::vector<TControl*> FControls;
+  std::vector<TWinControl*> FWinControls;
+  std::vector<TWinControl*> FTabList;
+  TBrush* FBrush;
+  TPadding* FPadding;
+  HWND FParentWindow = 0;
+  int FAlignLevel = 0;
+  bool FTabStop = false;
+  bool FDoubleBuffered = false;
+  bool FParentDoubleBuffered = true;
+  bool FSettingGeometry = false;
+  int FTabOrderWanted = -1;
+  TImeMode FImeMode = imDontCare;
+};
+
+// ---- TGraphicControl and TCustomControl ----------------------------------------------------
+
+class TGraphicControl : public TControl {
+  ORV_CLASS(TGraphicControl, TControl)
+  ORV_MESSAGES
+public:
+  explicit TGraphicControl(TComponent* AOwner);
+  ~TGraphicControl() override;
+  TCanvas* Canvas() const { return FCanvas; }
+
+protected:
+  virtual void Paint() {}
+  void WMPaint(TWMPaint& Message);
+
+private:
+  TControlCanvas* FCanvas;
+};
+
+class TCustomControl : public TWinControl {
+  ORV_CLASS(TCustomControl, TWinControl)
+public:
+  explicit TCustomControl(TComponent* AOwner);
+  ~TCustomControl() override;
+  TCanvas* Canvas() const { return FCanvas; }
+
+protected:
+  virtual void Paint() {}
+  void PaintWindow(HDC DC) override;
+
+private:
+  TControlCanvas* FCanvas;
+};
+
+// A custom control that shows its parent through it.
+class TCustomTransparentControl : public TCustomControl {
+  ORV_CLASS(TCustomTransparentControl, TCustomControl)
+public:
+  explicit TCustomTransparentControl(TComponent* AOwner);
+  bool InterceptMouse() const { return FInterceptMouse; }
+  void SetInterceptMouse(bool Value) { FInterceptMouse = Value; }
+
+private:
+  bool FInterceptMouse = false;
+};
+
+// ---- Helpers for control kinds -------------------------------------------------------------
+
+// Draws text in a rectangle the way controls show their captions: in Font's colour when
+// enabled, embossed in the system's shadow and highlight colours when not.
+void DrawControlText(TCanvas* Canvas, const TRect& Rect, const String& Text, bool Enabled,
+                     TTextFormat Format);
+// Draws the platform's raised or lowered 3D frame (Width pixels) inside Rect and shrinks it.
+void Frame3D(TCanvas* Canvas, TRect& Rect, TColor TopColor, TColor BottomColor, int Width);
+
+// Arranges Parent's children again after Changed (nullptr: every child) moved or changed its
+// alignment; deferred while Parent is loading or its alignment is disabled.
+void AlignChildren(TWinControl* Parent, TControl* Changed);
+
+// ---- Mouse capture, the control under the mouse, the exception boundary --------------------
+
+TControl* GetCaptureControl();
+// The control under the mouse (moving the mouse onto another sends CM_MOUSELEAVE to the old one
+// and CM_MOUSEENTER to the new one).
+TControl* GetMouseControl();
+void SetMouseControl(TControl* Control);
+// The control that gets every mouse message until released (nullptr releases it).
+void SetCaptureControl(TControl* Control);
+// The first enabled windowed control at a screen point.
+TWinControl* FindVCLWindow(TPoint Pos);
+TControl* FindDragTarget(TPoint Pos, bool AllowDisabled);
+// The shift state of the keyboard and mouse buttons now.
+TShiftState KeyboardStateToShiftState();
+TShiftState KeyDataToShiftState(int32_t KeyData);
+// The key state the platform reports for a virtual key (high bit set while down).
+int16_t GetKeyState(int VirtualKey);
+String GetShortHint(const String& Hint);
+String GetLongHint(const String& Hint);
+
+// Where an exception raised inside a message handler goes: the application installs its
+// HandleException; without one the message is written to the log, never lost.
+using TExceptionHandler = void (*)(TObject* Sender);
+void SetMessageExceptionHandler(TExceptionHandler Handler);
+// Called by the message entry points with the exception being handled (inside a catch block).
+void HandleMessageException(TObject* Sender);
+
+// The window of the form the control sits on (with TopForm, the outermost form).
+TCustomForm* GetParentForm(TControl* Control, bool TopForm = true);
+// As GetParentForm; EInvalidOperation "Control '%s' has no parent form" when there is none.
+TCustomForm* ValidParentForm(TControl* Control, bool TopForm = true);
+
+// The class of controls made for the component streaming and a designer's palette.
+void RegisterControlClasses();
+
+}  // namespace orv

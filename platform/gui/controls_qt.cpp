@@ -1,0 +1,666 @@
+// The Qt side of the controls: the handle table, the one place where Qt events become window
+// messages (mouse, keys with virtual-key codes, paint, size and move, focus, wheel, timers,
+// enter and leave, posted messages), and the widget calls of widgetset.h. An exception raised
+// while a message is handled stops here and goes to the application's handler.
+
+#include "platform/gui/controls_qt.h"
+
+#include "platform/gui/forms.h"
+#include "platform/gui/widgetset.h"
+
+#include <QApplication>
+#include <QCursor>
+#include <QHash>
+#include <QImage>
+#include <QKeyEvent>
+#include <QMouseEvent>
+#include <QPaintEvent>
+#include <QPainter>
+#include <QPointer>
+#include <QTimerEvent>
+#include <QWheelEvent>
+#include <QWindow>
+#include <unordered_map>
+
+namespace orv {
+
+namespace {
+
+// ---- Handle table ----
+
+struct THandleTable {
+  std::unordered_map<HWND, TWinControl*> Controls;
+  HWND Next = 0;
+  HWND Allocate(TWinControl* control) {
+    do {
+      Next = Next == INT32_MAX ? 1 : Next + 1;
+    } while (Controls.count(Next));
+    Controls[Next] = control;
+    return Next;
+  }
+};
+THandleTable& Handles() {
+  static THandleTable table;
+  return table;
+}
+
+QHash<const QObject*, TWinControl*>& WidgetControls() {
+  static QHash<const QObject*, TWinControl*> map;
+  return map;
+}
+
+TMessageHook GMessageHook = nullptr;
+TShiftState GInputShift;
+
+// ---- Translated events waiting for DefaultHandler ----
+
+// While a Qt event is translated, DefaultHandler of its control marks it for Qt's own handling.
+struct TTranslation {
+  TWinControl* Control;
+  UINT Msg;
+  bool WantsDefault = false;
+};
+std::vector<TTranslation>& Translations() {
+  static std::vector<TTranslation> stack;
+  return stack;
+}
+
+class TTranslationScope {
+public:
+  TTranslationScope(TWinControl* control, UINT msg) { Translations().push_back({control, msg}); }
+  ~TTranslationScope() { Translations().pop_back(); }
+  bool WantsDefault() const { return Translations().back().WantsDefault; }
+};
+
+// Sends a translated message: the application's hook first (input and posted messages), then
+// the control's window procedure. True when Qt should do its own handling too.
+bool Deliver(TWinControl* control, TMessage& message, bool hooked) {
+  if (hooked && GMessageHook) {
+    TMsg msg{control->HandleAllocated() ? control->Handle() : 0, message.Msg, message.WParam,
+             message.LParam, 0, ws::CursorPos()};
+    if (GMessageHook(msg)) return false;
+    if (msg.message == WM_NULL) return false;
+    message.Msg = msg.message;
+    message.WParam = msg.wParam;
+    message.LParam = msg.lParam;
+  }
+  TTranslationScope scope(control, message.Msg);
+  control->WindowProc(message);
+  return scope.WantsDefault();
+}
+
+// ---- Keys ----
+
+struct TKeyMap {
+  int Qt;
+  uint16_t VK;
+};
+const TKeyMap KeyTable[] = {
+    {Qt::Key_Backspace, VK_BACK}, {Qt::Key_Tab, VK_TAB}, {Qt::Key_Backtab, VK_TAB},
+    {Qt::Key_Clear, VK_CLEAR}, {Qt::Key_Return, VK_RETURN}, {Qt::Key_Enter, VK_RETURN},
+    {Qt::Key_Shift, VK_SHIFT}, {Qt::Key_Control, VK_CONTROL}, {Qt::Key_Alt, VK_MENU},
+    {Qt::Key_AltGr, VK_MENU}, {Qt::Key_Pause, VK_PAUSE}, {Qt::Key_CapsLock, VK_CAPITAL},
+    {Qt::Key_Escape, VK_ESCAPE}, {Qt::Key_Space, VK_SPACE}, {Qt::Key_PageUp, VK_PRIOR},
+    {Qt::Key_PageDown, VK_NEXT}, {Qt::Key_End, VK_END}, {Qt::Key_Home, VK_HOME},
+    {Qt::Key_Left, VK_LEFT}, {Qt::Key_Up, VK_UP}, {Qt::Key_Right, VK_RIGHT},
+    {Qt::Key_Down, VK_DOWN}, {Qt::Key_Select, VK_SELECT}, {Qt::Key_Print, VK_SNAPSHOT},
+    {Qt::Key_Execute, VK_EXECUTE}, {Qt::Key_Insert, VK_INSERT}, {Qt::Key_Delete, VK_DELETE},
+    {Qt::Key_Help, VK_HELP}, {Qt::Key_Meta, VK_LWIN}, {Qt::Key_Super_L, VK_LWIN},
+    {Qt::Key_Super_R, VK_RWIN}, {Qt::Key_Menu, VK_APPS}, {Qt::Key_NumLock, VK_NUMLOCK},
+    {Qt::Key_ScrollLock, VK_SCROLL}, {Qt::Key_Semicolon, VK_OEM_1}, {Qt::Key_Colon, VK_OEM_1},
+    {Qt::Key_Equal, VK_OEM_PLUS}, {Qt::Key_Plus, VK_OEM_PLUS}, {Qt::Key_Comma, VK_OEM_COMMA},
+    {Qt::Key_Less, VK_OEM_COMMA}, {Qt::Key_Minus, VK_OEM_MINUS},
+    {Qt::Key_Underscore, VK_OEM_MINUS}, {Qt::Key_Period, VK_OEM_PERIOD},
+    {Qt::Key_Greater, VK_OEM_PERIOD}, {Qt::Key_Slash, VK_OEM_2}, {Qt::Key_Question, VK_OEM_2},
+    {Qt::Key_QuoteLeft, VK_OEM_3}, {Qt::Key_AsciiTilde, VK_OEM_3},
+    {Qt::Key_BracketLeft, VK_OEM_4}, {Qt::Key_BraceLeft, VK_OEM_4},
+    {Qt::Key_Backslash, VK_OEM_5}, {Qt::Key_Bar, VK_OEM_5}, {Qt::Key_BracketRight, VK_OEM_6},
+    {Qt::Key_BraceRight, VK_OEM_6}, {Qt::Key_Apostrophe, VK_OEM_7},
+    {Qt::Key_QuoteDbl, VK_OEM_7}, {Qt::Key_Exclam, '1'}, {Qt::Key_At, '2'},
+    {Qt::Key_NumberSign, '3'}, {Qt::Key_Dollar, '4'}, {Qt::Key_Percent, '5'},
+    {Qt::Key_AsciiCircum, '6'}, {Qt::Key_Ampersand, '7'}, {Qt::Key_Asterisk, '8'},
+    {Qt::Key_ParenLeft, '9'}, {Qt::Key_ParenRight, '0'},
+};
+
+const TKeyMap KeypadTable[] = {
+    {Qt::Key_Asterisk, VK_MULTIPLY}, {Qt::Key_Plus, VK_ADD}, {Qt::Key_Minus, VK_SUBTRACT},
+    {Qt::Key_Period, VK_DECIMAL}, {Qt::Key_Comma, VK_DECIMAL}, {Qt::Key_Slash, VK_DIVIDE},
+    {Qt::Key_Enter, VK_RETURN},
+};
+
+}  // namespace
+
+uint16_t QtKeyToVirtualKey(int key, Qt::KeyboardModifiers modifiers) {
+  if (modifiers & Qt::KeypadModifier) {
+    if (key >= Qt::Key_0 && key <= Qt::Key_9) return uint16_t(VK_NUMPAD0 + (key - Qt::Key_0));
+    for (const auto& e : KeypadTable)
+      if (e.Qt == key) return e.VK;
+  }
+  if ((key >= Qt::Key_0 && key <= Qt::Key_9) || (key >= Qt::Key_A && key <= Qt::Key_Z))
+    return uint16_t(key);
+  if (key >= Qt::Key_F1 && key <= Qt::Key_F24) return uint16_t(VK_F1 + (key - Qt::Key_F1));
+  for (const auto& e : KeyTable)
+    if (e.Qt == key) return e.VK;
+  return 0;
+}
+
+namespace {
+
+TShiftState ShiftOf(Qt::KeyboardModifiers modifiers, Qt::MouseButtons buttons) {
+  TShiftState s;
+  if (modifiers & Qt::ShiftModifier) s.Include(ssShift);
+  if (modifiers & Qt::AltModifier) s.Include(ssAlt);
+  if (modifiers & Qt::ControlModifier) s.Include(ssCtrl);
+  if (buttons & Qt::LeftButton) s.Include(ssLeft);
+  if (buttons & Qt::RightButton) s.Include(ssRight);
+  if (buttons & Qt::MiddleButton) s.Include(ssMiddle);
+  return s;
+}
+
+int32_t MouseKeys(Qt::KeyboardModifiers modifiers, Qt::MouseButtons buttons) {
+  int32_t k = 0;
+  if (buttons & Qt::LeftButton) k |= MK_LBUTTON;
+  if (buttons & Qt::RightButton) k |= MK_RBUTTON;
+  if (buttons & Qt::MiddleButton) k |= MK_MBUTTON;
+  if (buttons & Qt::XButton1) k |= MK_XBUTTON1;
+  if (buttons & Qt::XButton2) k |= MK_XBUTTON2;
+  if (modifiers & Qt::ShiftModifier) k |= MK_SHIFT;
+  if (modifiers & Qt::ControlModifier) k |= MK_CONTROL;
+  return k;
+}
+
+UINT MouseMessage(QEvent::Type type, Qt::MouseButton button) {
+  const int column = type == QEvent::MouseButtonPress     ? 0
+                     : type == QEvent::MouseButtonRelease ? 1
+                                                          : 2;
+  switch (button) {
+    case Qt::LeftButton: return UINT(WM_LBUTTONDOWN + column);
+    case Qt::RightButton: return UINT(WM_RBUTTONDOWN + column);
+    case Qt::MiddleButton: return UINT(WM_MBUTTONDOWN + column);
+    case Qt::XButton1:
+    case Qt::XButton2: return UINT(WM_XBUTTONDOWN + column);
+    default: return WM_NULL;
+  }
+}
+
+// ---- Posted messages and timers ----
+
+const QEvent::Type PostedMessageEvent = QEvent::Type(QEvent::registerEventType());
+
+class TPostedMessage : public QEvent {
+public:
+  TPostedMessage(HWND handle, const TMessage& message)
+      : QEvent(PostedMessageEvent), Handle(handle), Message(message) {}
+  HWND Handle;
+  TMessage Message;
+};
+
+struct TTimerKey {
+  HWND Handle;
+  UINT ID;
+  bool operator==(const TTimerKey&) const = default;
+};
+struct TTimerKeyHash {
+  size_t operator()(const TTimerKey& k) const {
+    return std::hash<int64_t>()((int64_t(k.Handle) << 32) | k.ID);
+  }
+};
+std::unordered_map<TTimerKey, int, TTimerKeyHash>& TimerIds() {
+  static std::unordered_map<TTimerKey, int, TTimerKeyHash> map;
+  return map;
+}
+std::unordered_map<int, TTimerKey>& QtTimers() {
+  static std::unordered_map<int, TTimerKey> map;
+  return map;
+}
+
+void ForgetTimers(HWND handle) {
+  auto& ids = TimerIds();
+  for (auto it = ids.begin(); it != ids.end();) {
+    if (it->first.Handle == handle) {
+      QtTimers().erase(it->second);
+      it = ids.erase(it);
+    } else {
+      ++it;
+    }
+  }
+}
+
+// ---- The event filter ----
+
+class TMessageFilter : public QObject {
+public:
+  bool eventFilter(QObject* watched, QEvent* event) override;
+  // Receives posted messages for windows of any state.
+  bool event(QEvent* event) override;
+  bool Translate(TWinControl* control, QWidget* widget, QEvent* event);
+};
+
+TMessageFilter& Filter() {
+  static TMessageFilter* filter = new TMessageFilter;
+  return *filter;
+}
+
+bool SendKey(TWinControl* control, QKeyEvent* e, bool& takenAway) {
+  const bool press = e->type() == QEvent::KeyPress;
+  const Qt::KeyboardModifiers mods = e->modifiers();
+  GInputShift = ShiftOf(mods, QGuiApplication::mouseButtons());
+  const bool alt = mods & Qt::AltModifier;
+  const bool ctrl = mods & Qt::ControlModifier;
+  const uint16_t vk = QtKeyToVirtualKey(e->key(), mods);
+  int32_t keyData = std::max(e->count(), 1) & 0xFFFF;
+  keyData |= int32_t((e->nativeScanCode() & 0xFF) << 16);
+  if (alt) keyData |= AltMask;
+  if (e->isAutoRepeat() || !press) keyData |= 0x40000000;
+  if (!press) keyData |= int32_t(0x80000000u);
+  const bool sys = alt && !ctrl;
+  bool wantsDefault = true;
+  if (vk != 0) {
+    TMessage m{press ? UINT(sys ? WM_SYSKEYDOWN : WM_KEYDOWN) : UINT(sys ? WM_SYSKEYUP : WM_KEYUP),
+               vk, keyData, 0};
+    QPointer<QObject> alive(e->type() == QEvent::KeyPress ? nullptr : nullptr);
+    wantsDefault = Deliver(control, m, true);
+  }
+  if (!press) return wantsDefault;
+  String text = e->text();
+  // Control with a letter types the control character, as the platform's keyboard does.
+  if (ctrl && !alt && vk >= 'A' && vk <= 'Z') text = QChar(char16_t(vk - 'A' + 1));
+  if (text.isEmpty()) return wantsDefault;
+  bool charDefault = true;
+  for (QChar ch : text) {
+    if (ch.unicode() == 0x7F && vk == VK_DELETE) continue;
+    TMessage m{UINT(sys ? WM_SYSCHAR : WM_CHAR), ch.unicode(), keyData, 0};
+    charDefault = Deliver(control, m, true) && charDefault;
+    if (m.WParam != ch.unicode()) takenAway = true;
+  }
+  return wantsDefault && charDefault;
+}
+
+bool SendMouse(TWinControl* control, QMouseEvent* e) {
+  GInputShift = ShiftOf(e->modifiers(), e->buttons());
+  UINT msg = e->type() == QEvent::MouseMove ? UINT(WM_MOUSEMOVE) : MouseMessage(e->type(), e->button());
+  if (msg == WM_NULL) return true;
+  const QPoint p = e->position().toPoint();
+  TMessage m{msg, MouseKeys(e->modifiers(), e->buttons()), PointToLParam(p.x(), p.y()), 0};
+  return Deliver(control, m, true);
+}
+
+bool SendWheel(TWinControl* control, QWheelEvent* e) {
+  GInputShift = ShiftOf(e->modifiers(), e->buttons());
+  const QPoint angle = e->angleDelta();
+  const bool horizontal = angle.y() == 0 && angle.x() != 0;
+  const int delta = horizontal ? angle.x() : angle.y();
+  const QPoint g = e->globalPosition().toPoint();
+  TMessage m{horizontal ? UINT(WM_MOUSEHWHEEL) : UINT(WM_MOUSEWHEEL),
+             MakeLong(uint16_t(MouseKeys(e->modifiers(), e->buttons())), uint16_t(int16_t(delta))),
+             PointToLParam(g.x(), g.y()), 0};
+  return Deliver(control, m, true);
+}
+
+}  // namespace
+
+void DispatchPaint(TWinControl* control, QWidget* widget, const QRegion& region, bool erase) {
+  QPainter painter(widget);
+  painter.setClipRegion(region);
+  TMessageData dc(&painter);
+  if (erase) {
+    TMessage m{WM_ERASEBKGND, dc.Param(), 0, 0};
+    Deliver(control, m, false);
+  }
+  TMessage m{WM_PAINT, dc.Param(), 0, 0};
+  Deliver(control, m, false);
+}
+
+TWinControl* ControlOfWidget(const QObject* widget) { return WidgetControls().value(widget); }
+
+bool TMessageFilter::eventFilter(QObject* watched, QEvent* event) {
+  TWinControl* control = WidgetControls().value(watched);
+  if (!control) return false;
+  return Translate(control, static_cast<QWidget*>(watched), event);
+}
+
+bool TMessageFilter::event(QEvent* event) {
+  if (event->type() != PostedMessageEvent) return QObject::event(event);
+  auto* posted = static_cast<TPostedMessage*>(event);
+  TWinControl* control = FindControl(posted->Handle);
+  if (!control) return true;
+  try {
+    TMessage m = posted->Message;
+    Deliver(control, m, true);
+  } catch (...) {
+    HandleMessageException(control);
+  }
+  return true;
+}
+
+bool TMessageFilter::Translate(TWinControl* control, QWidget* widget, QEvent* event) {
+  try {
+    switch (event->type()) {
+      case QEvent::MouseButtonPress:
+      case QEvent::MouseButtonRelease:
+      case QEvent::MouseButtonDblClick:
+      case QEvent::MouseMove:
+        return !SendMouse(control, static_cast<QMouseEvent*>(event));
+      case QEvent::Wheel:
+        return !SendWheel(control, static_cast<QWheelEvent*>(event));
+      case QEvent::KeyPress:
+      case QEvent::KeyRelease: {
+        bool takenAway = false;
+        const bool wantsDefault = SendKey(control, static_cast<QKeyEvent*>(event), takenAway);
+        return !wantsDefault || takenAway;
+      }
+      case QEvent::FocusIn: {
+        TMessage m{WM_SETFOCUS, 0, 0, 0};
+        return !Deliver(control, m, false);
+      }
+      case QEvent::FocusOut: {
+        TMessage m{WM_KILLFOCUS, 0, 0, 0};
+        return !Deliver(control, m, false);
+      }
+      case QEvent::Enter:
+        SetMouseControl(control);
+        return false;
+      case QEvent::Leave: {
+        TControl* over = GetMouseControl();
+        if (over == control || (over && over->Parent() == control)) SetMouseControl(nullptr);
+        return false;
+      }
+      case QEvent::Resize:
+      case QEvent::Move:
+        control->WidgetGeometryChanged(ws::Geometry(widget));
+        return false;
+      case QEvent::Close: {
+        TMessage m{WM_CLOSE, 0, 0, 0};
+        Deliver(control, m, false);
+        event->ignore();
+        return true;
+      }
+      case QEvent::WindowActivate:
+      case QEvent::WindowDeactivate: {
+        if (widget->parentWidget()) return false;
+        TMessage m{WM_ACTIVATE, event->type() == QEvent::WindowActivate ? WA_ACTIVE : WA_INACTIVE,
+                   0, 0};
+        return !Deliver(control, m, false);
+      }
+      case QEvent::ContextMenu: {
+        auto* e = static_cast<QContextMenuEvent*>(event);
+        TMessage m{WM_CONTEXTMENU, control->HandleAllocated() ? control->Handle() : 0,
+                   PointToLParam(e->globalPos().x(), e->globalPos().y()), 0};
+        return !Deliver(control, m, true);
+      }
+      case QEvent::Timer: {
+        auto* e = static_cast<QTimerEvent*>(event);
+        auto it = QtTimers().find(e->timerId());
+        if (it == QtTimers().end()) return false;
+        TMessage m{WM_TIMER, int32_t(it->second.ID), 0, 0};
+        Deliver(control, m, true);
+        return true;
+      }
+      case QEvent::ToolTip:
+        // Hints are the application's: a control shows one through its hint window.
+        return ShowControlHint(control, static_cast<QHelpEvent*>(event)->globalPos());
+      default:
+        return false;
+    }
+  } catch (...) {
+    HandleMessageException(control);
+    return true;
+  }
+}
+
+// ---- TControlWidget ------------------------------------------------------------------------
+
+TControlWidget::TControlWidget(TWinControl* Control, QWidget* Parent)
+    : QWidget(Parent), FControl(Control) {
+  setAttribute(Qt::WA_NoSystemBackground);
+  setAutoFillBackground(false);
+}
+
+void TControlWidget::paintEvent(QPaintEvent* Event) {
+  try {
+    DispatchPaint(FControl, this, Event->region(), true);
+  } catch (...) {
+    HandleMessageException(FControl);
+  }
+}
+
+// Input a window does not handle stays with it; Qt would hand it to the parent widget.
+void TControlWidget::mousePressEvent(QMouseEvent* Event) { Event->accept(); }
+void TControlWidget::mouseReleaseEvent(QMouseEvent* Event) { Event->accept(); }
+void TControlWidget::mouseDoubleClickEvent(QMouseEvent* Event) { Event->accept(); }
+void TControlWidget::mouseMoveEvent(QMouseEvent* Event) { Event->accept(); }
+void TControlWidget::wheelEvent(QWheelEvent* Event) { Event->accept(); }
+void TControlWidget::keyPressEvent(QKeyEvent* Event) { Event->accept(); }
+void TControlWidget::keyReleaseEvent(QKeyEvent* Event) { Event->accept(); }
+
+// ---- Handles, sending and posting ----------------------------------------------------------
+
+TWinControl* FindControl(HWND Handle) {
+  if (Handle == 0) return nullptr;
+  auto& table = Handles().Controls;
+  auto it = table.find(Handle);
+  return it == table.end() ? nullptr : it->second;
+}
+
+bool IsVCLControl(HWND Handle) { return FindControl(Handle) != nullptr; }
+
+LRESULT SendMessage(HWND Handle, UINT Msg, WPARAM WParam, LPARAM LParam) {
+  TWinControl* control = FindControl(Handle);
+  return control ? control->Perform(Msg, WParam, LParam) : 0;
+}
+
+bool PostMessage(HWND Handle, UINT Msg, WPARAM WParam, LPARAM LParam) {
+  if (!FindControl(Handle)) return false;
+  QCoreApplication::postEvent(&Filter(), new TPostedMessage(Handle, {Msg, WParam, LParam, 0}));
+  return true;
+}
+
+UINT SetTimer(HWND Handle, UINT IDEvent, UINT Elapse) {
+  TWinControl* control = FindControl(Handle);
+  if (!control) return 0;
+  KillTimer(Handle, IDEvent);
+  const int id = control->Widget()->startTimer(int(std::max<UINT>(Elapse, 1)));
+  if (id == 0) return 0;
+  TimerIds()[{Handle, IDEvent}] = id;
+  QtTimers()[id] = {Handle, IDEvent};
+  return IDEvent;
+}
+
+bool KillTimer(HWND Handle, UINT IDEvent) {
+  auto it = TimerIds().find({Handle, IDEvent});
+  if (it == TimerIds().end()) return false;
+  if (TWinControl* control = FindControl(Handle))
+    if (QWidget* w = control->WidgetIfAllocated()) w->killTimer(it->second);
+  QtTimers().erase(it->second);
+  TimerIds().erase(it);
+  return true;
+}
+
+void SetApplicationMessageHook(TMessageHook Hook) { GMessageHook = Hook; }
+
+// ---- The control under the mouse -----------------------------------------------------------
+
+namespace {
+QPointer<QObject> GMouseControlGuard;
+TControl* GMouseControl = nullptr;
+int GMouseControlHandle = 0;
+}  // namespace
+
+TControl* GetMouseControl() {
+  if (GMouseControl && HandleToObject(GMouseControlHandle) != GMouseControl) GMouseControl = nullptr;
+  return GMouseControl;
+}
+
+void SetMouseControl(TControl* Control) {
+  TControl* old = GetMouseControl();
+  if (old == Control) return;
+  GMouseControl = Control;
+  GMouseControlHandle = ObjectToHandle(Control);
+  if (old) old->Perform(CM_MOUSELEAVE);
+  if (Control && GetMouseControl() == Control) Control->Perform(CM_MOUSEENTER);
+}
+
+// ---- widgetset.h ---------------------------------------------------------------------------
+
+namespace ws {
+
+QWidget* CreateControlWidget(TWinControl* Control, QWidget* ParentWidget) {
+  return new TControlWidget(Control, ParentWidget);
+}
+
+HWND AttachWidget(TWinControl* Control, QWidget* Widget) {
+  const HWND handle = Handles().Allocate(Control);
+  WidgetControls().insert(Widget, Control);
+  Widget->installEventFilter(&Filter());
+  QObject::connect(Widget, &QObject::destroyed, &Filter(), [Widget, Control, handle]() {
+    // Qt deleted the widget with a parent window before the control let it go.
+    if (WidgetControls().value(Widget) == Control) {
+      WidgetControls().remove(Widget);
+      Handles().Controls.erase(handle);
+      ForgetTimers(handle);
+      Control->WidgetDestroyed();
+    }
+  });
+  return handle;
+}
+
+void DestroyWidget(TWinControl* Control, QWidget* Widget, HWND Handle) {
+  if (WidgetControls().value(Widget) == Control) WidgetControls().remove(Widget);
+  Handles().Controls.erase(Handle);
+  ForgetTimers(Handle);
+  Widget->removeEventFilter(&Filter());
+  Widget->hide();
+  delete Widget;
+}
+
+void SetParentWidget(QWidget* Widget, QWidget* ParentWidget) {
+  const bool visible = !Widget->isHidden();
+  Widget->setParent(ParentWidget);
+  if (visible) Widget->show();
+}
+
+void SetGeometry(QWidget* Widget, const TRect& Bounds) {
+  Widget->setGeometry(Bounds.Left, Bounds.Top, std::max(Bounds.Width(), 0),
+                      std::max(Bounds.Height(), 0));
+}
+
+TRect Geometry(QWidget* Widget) {
+  const QRect g = Widget->geometry();
+  return Bounds(g.x(), g.y(), g.width(), g.height());
+}
+
+void SetVisible(QWidget* Widget, bool Visible) { Widget->setVisible(Visible); }
+bool IsVisible(QWidget* Widget) { return Widget->isVisible(); }
+void SetEnabled(QWidget* Widget, bool Enabled) { Widget->setEnabled(Enabled); }
+void SetFont(QWidget* Widget, TFont* Font) { Widget->setFont(Font->QtFont()); }
+
+void SetCursor(QWidget* Widget, TCursor Cursor) {
+  Qt::CursorShape shape;
+  switch (Cursor) {
+    case crDefault: Widget->unsetCursor(); return;
+    case crCross: shape = Qt::CrossCursor; break;
+    case crIBeam: shape = Qt::IBeamCursor; break;
+    case crSizeNESW: shape = Qt::SizeBDiagCursor; break;
+    case crSizeNS: shape = Qt::SizeVerCursor; break;
+    case crSizeNWSE: shape = Qt::SizeFDiagCursor; break;
+    case crSizeWE: shape = Qt::SizeHorCursor; break;
+    case crUpArrow: shape = Qt::UpArrowCursor; break;
+    case crHourGlass: case crSQLWait: shape = Qt::WaitCursor; break;
+    case crDrag: case crMultiDrag: shape = Qt::DragCopyCursor; break;
+    case crNoDrop: case crNo: shape = Qt::ForbiddenCursor; break;
+    case crHSplit: shape = Qt::SplitHCursor; break;
+    case crVSplit: shape = Qt::SplitVCursor; break;
+    case crAppStart: shape = Qt::BusyCursor; break;
+    case crHelp: shape = Qt::WhatsThisCursor; break;
+    case crHandPoint: shape = Qt::PointingHandCursor; break;
+    case crSizeAll: shape = Qt::SizeAllCursor; break;
+    default: shape = Qt::ArrowCursor; break;
+  }
+  Widget->setCursor(shape);
+}
+
+void SetToolTip(QWidget* Widget, const String& Text) { Widget->setToolTip(Text); }
+
+void SetFocusPolicy(QWidget* Widget, bool TabStop) {
+  if (qobject_cast<TControlWidget*>(Widget) || Widget->inherits("orv::TControlWidget"))
+    Widget->setFocusPolicy(TabStop ? Qt::StrongFocus : Qt::ClickFocus);
+  else if (!TabStop)
+    Widget->setFocusPolicy(Qt::ClickFocus);
+}
+
+void SetFocus(QWidget* Widget) {
+  if (!Widget) return;
+  Widget->setFocus(Qt::OtherFocusReason);
+}
+
+bool HasFocus(QWidget* Widget) { return Widget->hasFocus(); }
+bool IsUnderMouse(QWidget* Widget) { return Widget->underMouse(); }
+
+void SetTabOrder(const std::vector<QWidget*>& Chain) {
+  for (size_t i = 1; i < Chain.size(); ++i) QWidget::setTabOrder(Chain[i - 1], Chain[i]);
+}
+
+void Raise(QWidget* Widget) { Widget->raise(); }
+void Lower(QWidget* Widget) { Widget->lower(); }
+void StackUnder(QWidget* Widget, QWidget* Above) { Widget->stackUnder(Above); }
+
+TPoint MapToGlobal(QWidget* Widget, TPoint Point) {
+  const QPoint p = Widget->mapToGlobal(QPoint(Point.X, Point.Y));
+  return {p.x(), p.y()};
+}
+
+TPoint CursorPos() {
+  const QPoint p = QCursor::pos();
+  return {p.x(), p.y()};
+}
+
+void Invalidate(QWidget* Widget, const TRect* Rect) {
+  if (Rect) Widget->update(Rect->Left, Rect->Top, Rect->Width(), Rect->Height());
+  else Widget->update();
+}
+
+void UpdateNow(QWidget* Widget) {
+  if (Widget->isVisible()) Widget->repaint();
+}
+
+void FillRect(QPainter* Painter, const TRect& Rect, TColor Color) {
+  Painter->fillRect(Rect.Left, Rect.Top, Rect.Width(), Rect.Height(), ColorToQColor(Color));
+}
+
+void BeginChildPaint(QPainter* Painter, const TRect& Bounds) {
+  Painter->save();
+  Painter->setClipRect(Bounds.Left, Bounds.Top, Bounds.Width(), Bounds.Height(),
+                       Qt::IntersectClip);
+  Painter->translate(Bounds.Left, Bounds.Top);
+}
+
+void EndChildPaint(QPainter* Painter) { Painter->restore(); }
+
+bool NeedsPaint(QPainter* Painter, const TRect& Bounds) {
+  if (!Painter->hasClipping()) return true;
+  return Painter->clipBoundingRect().intersects(
+      QRectF(Bounds.Left, Bounds.Top, Bounds.Width(), Bounds.Height()));
+}
+
+QImage Grab(QWidget* Widget) {
+  QImage image(Widget->size(), QImage::Format_ARGB32_Premultiplied);
+  image.fill(Qt::transparent);
+  Widget->render(&image, QPoint(), QRegion(), QWidget::DrawChildren);
+  return image;
+}
+
+void RenderTo(QWidget* Widget, QPainter* Painter, TPoint Offset) {
+  Widget->render(Painter, QPoint(Offset.X, Offset.Y), QRegion(), QWidget::DrawChildren);
+}
+
+void DefaultWindowProc(TWinControl* Control, TMessage& Message) {
+  auto& stack = Translations();
+  if (!stack.empty() && stack.back().Control == Control && stack.back().Msg == Message.Msg)
+    stack.back().WantsDefault = true;
+}
+
+TShiftState InputShiftState() { return GInputShift; }
+
+}  // namespace ws
+
+}  // namespace orv

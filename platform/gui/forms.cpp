@@ -1,0 +1,1270 @@
+#include "platform/gui/forms.h"
+
+#include "platform/classes/filer.h"
+#include "platform/classes/streams.h"
+#include "platform/classes/strings.h"
+#include "platform/gui/hints.h"
+#include "platform/gui/widgetset.h"
+#include "platform/rtl/exceptions.h"
+
+#include <QAbstractEventDispatcher>
+#include <QApplication>
+#include <QCoreApplication>
+#include <QDebug>
+#include <QEventLoop>
+#include <QFontDatabase>
+#include <QGuiApplication>
+#include <QHash>
+#include <QImage>
+#include <QScreen>
+#include <QWidget>
+#include <algorithm>
+
+namespace orv {
+
+// ---- TControlScrollBar ---------------------------------------------------------------------
+
+ORV_IMPLEMENT_PUBLISHED(TControlScrollBar, "Forms",
+  ORV_PROPERTY(Increment, Increment, SetIncrement).Default(8),
+  ORV_PROPERTY(Margin, Margin, SetMargin).Default(0),
+  ORV_PROPERTY(Position, Position, SetPosition).Default(0),
+  ORV_PROPERTY(Range, Range, SetRange).Default(0),
+  ORV_PROPERTY(Smooth, Smooth, SetSmooth).Default(false),
+  ORV_PROPERTY(Size, Size, SetSize).Default(0),
+  ORV_PROPERTY(Tracking, Tracking, SetTracking).Default(false),
+  ORV_PROPERTY(Visible, Visible, SetVisible).Default(true))
+
+TControlScrollBar::TControlScrollBar(TScrollingWinControl* Control, TScrollBarKind Kind)
+    : FControl(Control), FKind(Kind) {}
+
+void TControlScrollBar::Assign(TPersistent* Source) {
+  if (auto* s = Is<TControlScrollBar>(Source)) {
+    FIncrement = s->FIncrement;
+    FMargin = s->FMargin;
+    FSmooth = s->FSmooth;
+    FSize = s->FSize;
+    FTracking = s->FTracking;
+    FVisible = s->FVisible;
+    SetRange(s->FRange);
+    SetPosition(s->FPosition);
+    return;
+  }
+  TPersistent::Assign(Source);
+}
+
+int TControlScrollBar::ControlExtent() const {
+  const TRect r = FControl->ClientRect();
+  return FKind == sbHorizontal ? r.Width() : r.Height();
+}
+
+bool TControlScrollBar::IsScrollBarVisible() const {
+  const int range = FRange > 0 ? FRange : FCalcRange;
+  return FVisible && range > ControlExtent();
+}
+
+void TControlScrollBar::SetVisible(bool Value) {
+  FVisible = Value;
+  FControl->UpdateScrollBars();
+}
+
+void TControlScrollBar::SetRange(int Value) {
+  FRange = std::max(Value, 0);
+  FControl->UpdateScrollBars();
+}
+
+// Scrolling moves the children: what is at Position of the range shows at the client's edge.
+void TControlScrollBar::SetPosition(int Value) {
+  const int range = FRange > 0 ? FRange : FCalcRange;
+  const int maxPos = std::max(range - ControlExtent(), 0);
+  Value = std::clamp(Value, 0, maxPos);
+  if (Value == FPosition) return;
+  const int delta = FPosition - Value;
+  FPosition = Value;
+  if (FKind == sbHorizontal) FControl->ScrollBy(delta, 0);
+  else FControl->ScrollBy(0, delta);
+  if (FControl->HandleAllocated())
+    SetScrollPos(FControl->Handle(), FKind == sbHorizontal ? SB_HORZ : SB_VERT, FPosition, true);
+}
+
+void TControlScrollBar::ScrollMessage(TWMScroll& Message) {
+  const int page = std::max(ControlExtent() * 9 / 10, 1);
+  switch (Message.ScrollCode) {
+    case SB_LINEUP: SetPosition(FPosition - FIncrement); break;
+    case SB_LINEDOWN: SetPosition(FPosition + FIncrement); break;
+    case SB_PAGEUP: SetPosition(FPosition - page); break;
+    case SB_PAGEDOWN: SetPosition(FPosition + page); break;
+    case SB_THUMBPOSITION:
+    case SB_THUMBTRACK: SetPosition(Message.Pos); break;
+    case SB_TOP: SetPosition(0); break;
+    case SB_BOTTOM: SetPosition(INT32_MAX); break;
+    default: break;
+  }
+}
+
+void TControlScrollBar::Update() {
+  if (!FControl->HandleAllocated()) return;
+  const HWND handle = FControl->Handle();
+  const int bar = FKind == sbHorizontal ? SB_HORZ : SB_VERT;
+  const int range = FRange > 0 ? FRange : FCalcRange;
+  const bool show = FVisible && range > ControlExtent();
+  TScrollInfo info;
+  info.fMask = SIF_ALL;
+  info.nMin = 0;
+  info.nMax = show ? range - 1 : 0;
+  info.nPage = uint32_t(show ? ControlExtent() : 0);
+  info.nPos = FPosition;
+  SetScrollInfo(handle, bar, info, true);
+  ShowScrollBar(handle, bar, show);
+  if (!show && FPosition != 0) SetPosition(0);
+}
+
+// ---- TScrollingWinControl ------------------------------------------------------------------
+
+ORV_IMPLEMENT_CLASS(TScrollingWinControl, "Forms")
+ORV_MESSAGE_MAP(TScrollingWinControl, TWinControl,
+  ORV_MESSAGE(WM_HSCROLL, WMHScroll),
+  ORV_MESSAGE(WM_VSCROLL, WMVScroll),
+  ORV_MESSAGE(WM_SIZE, WMSizeScroll))
+
+TScrollingWinControl::TScrollingWinControl(TComponent* AOwner) : TWinControl(AOwner) {
+  FHorzScrollBar = new TControlScrollBar(this, sbHorizontal);
+  FVertScrollBar = new TControlScrollBar(this, sbVertical);
+}
+
+TScrollingWinControl::~TScrollingWinControl() {
+  delete FHorzScrollBar;
+  delete FVertScrollBar;
+}
+
+void TScrollingWinControl::SetAutoScroll(bool Value) {
+  if (FAutoScroll == Value) return;
+  FAutoScroll = Value;
+  CalcAutoRange();
+}
+
+void TScrollingWinControl::EnableAutoRange() {
+  if (FAutoRangeCount > 0 && --FAutoRangeCount == 0) CalcAutoRange();
+}
+
+void TScrollingWinControl::CalcAutoRange() {
+  if (FAutoRangeCount > 0) return;
+  int right = 0, bottom = 0;
+  if (FAutoScroll) {
+    for (int i = 0; i < ControlCount(); ++i) {
+      TControl* c = Controls(i);
+      if (!c->IsVisibleForLayout() || c->Align() != alNone) continue;
+      right = std::max(right, c->Left() + c->Width() + FHorzScrollBar->FPosition);
+      bottom = std::max(bottom, c->Top() + c->Height() + FVertScrollBar->FPosition);
+    }
+  }
+  FHorzScrollBar->FCalcRange = right;
+  FVertScrollBar->FCalcRange = bottom;
+  UpdateScrollBars();
+}
+
+void TScrollingWinControl::UpdateScrollBars() {
+  if (FUpdatingScrollBars) return;
+  FUpdatingScrollBars = true;
+  try {
+    // Showing one bar narrows the client area, which may call for the other.
+    for (int pass = 0; pass < 2; ++pass) {
+      FHorzScrollBar->Update();
+      FVertScrollBar->Update();
+    }
+  } catch (...) {
+    FUpdatingScrollBars = false;
+    throw;
+  }
+  FUpdatingScrollBars = false;
+}
+
+void TScrollingWinControl::AlignControls(TControl* AControl, TRect& Rect) {
+  TWinControl::AlignControls(AControl, Rect);
+  CalcAutoRange();
+}
+
+void TScrollingWinControl::ScrollInView(TControl* AControl) {
+  if (!AControl || !ContainsControl(AControl) || AControl == this) return;
+  TRect r = AControl->BoundsRect();
+  for (TWinControl* p = AControl->Parent(); p && p != this; p = p->Parent())
+    r.Offset(p->Left(), p->Top());
+  const TRect client = ClientRect();
+  if (r.Left < 0) FHorzScrollBar->SetPosition(FHorzScrollBar->Position() + r.Left);
+  else if (r.Right > client.Width())
+    FHorzScrollBar->SetPosition(FHorzScrollBar->Position() + r.Right - client.Width());
+  if (r.Top < 0) FVertScrollBar->SetPosition(FVertScrollBar->Position() + r.Top);
+  else if (r.Bottom > client.Height())
+    FVertScrollBar->SetPosition(FVertScrollBar->Position() + r.Bottom - client.Height());
+}
+
+void TScrollingWinControl::WMHScroll(TWMScroll& Message) { FHorzScrollBar->ScrollMessage(Message); }
+void TScrollingWinControl::WMVScroll(TWMScroll& Message) { FVertScrollBar->ScrollMessage(Message); }
+
+void TScrollingWinControl::WMSizeScroll(TWMSize& Message) {
+  TWinControl::WMSize(Message);
+  UpdateScrollBars();
+}
+
+// ---- TScrollBox, frames --------------------------------------------------------------------
+
+ORV_IMPLEMENT_PUBLISHED(TScrollBox, "Forms",
+  ORV_PROPERTY(Align, Align, SetAlign).Default(alNone),
+  ORV_PROPERTY(Anchors, Anchors, SetAnchors).Default(TAnchors{akLeft, akTop}),
+  ORV_PROPERTY(AutoScroll, AutoScroll, SetAutoScroll).Default(true),
+  ORV_PROPERTY(BorderStyle, BorderStyle, SetBorderStyle).Default(bsSingle),
+  ORV_PROPERTY(Color, Color, SetColor).Default(clBtnFace),
+  ORV_PROPERTY(Constraints, Constraints, SetConstraints),
+  ORV_PROPERTY(Enabled, Enabled, SetEnabled).Default(true),
+  ORV_PROPERTY(Font, Font, SetFont),
+  ORV_PROPERTY(HorzScrollBar, HorzScrollBar, SetHorzScrollBar),
+  ORV_PROPERTY(ParentColor, ParentColor, SetParentColor).Default(false),
+  ORV_PROPERTY(ParentFont, ParentFont, SetParentFont).Default(true),
+  ORV_PROPERTY(ShowHint, ShowHint, SetShowHint).Default(false),
+  ORV_PROPERTY(TabOrder, TabOrder, SetTabOrder).Default(-1),
+  ORV_PROPERTY(TabStop, TabStop, SetTabStop).Default(false),
+  ORV_PROPERTY(VertScrollBar, VertScrollBar, SetVertScrollBar),
+  ORV_PROPERTY(Visible, Visible, SetVisible).Default(true),
+  ORV_PROPERTY(OnClick, OnClick, OnClick),
+  ORV_PROPERTY(OnResize, OnResize, OnResize))
+
+TScrollBox::TScrollBox(TComponent* AOwner) : TScrollingWinControl(AOwner) {
+  FControlStyle += TControlStyle{csAcceptsControls};
+  InitColor(clBtnFace, false);
+  Brush()->SetColor(clBtnFace);
+  SetBounds(0, 0, 185, 41);
+}
+
+void TScrollBox::SetBorderStyle(TBorderStyle Value) {
+  if (FBorderStyle == Value) return;
+  FBorderStyle = Value;
+  Invalidate();
+}
+
+void TScrollBox::PaintWindow(HDC DC) {
+  TScrollingWinControl::PaintWindow(DC);
+  if (FBorderStyle != bsSingle) return;
+  auto* painter = TMessageData::Find<QPainter>(DC);
+  if (!painter) return;
+  const TRect r = ClientRect();
+  ws::FillRect(painter, Rect(r.Left, r.Top, r.Right, r.Top + 1), clBtnShadow);
+  ws::FillRect(painter, Rect(r.Left, r.Top, r.Left + 1, r.Bottom), clBtnShadow);
+  ws::FillRect(painter, Rect(r.Left, r.Bottom - 1, r.Right, r.Bottom), clBtnHighlight);
+  ws::FillRect(painter, Rect(r.Right - 1, r.Top, r.Right, r.Bottom), clBtnHighlight);
+}
+
+ORV_IMPLEMENT_PUBLISHED(TCustomFrame, "Forms",
+  ORV_PROPERTY(Align, Align, SetAlign).Default(alNone),
+  ORV_PROPERTY(Color, Color, SetColor),
+  ORV_PROPERTY(Font, Font, SetFont),
+  ORV_PROPERTY(ParentColor, ParentColor, SetParentColor).Default(true),
+  ORV_PROPERTY(ParentFont, ParentFont, SetParentFont).Default(true),
+  ORV_PROPERTY(TabOrder, TabOrder, SetTabOrder).Default(-1),
+  ORV_PROPERTY(TabStop, TabStop, SetTabStop).Default(false),
+  ORV_PROPERTY(Visible, Visible, SetVisible).Default(true))
+ORV_IMPLEMENT_CLASS(TFrame, "Forms")
+
+TCustomFrame::TCustomFrame(TComponent* AOwner) : TScrollingWinControl(AOwner) {
+  FControlStyle += TControlStyle{csAcceptsControls, csSetCaption};
+  SetBounds(0, 0, 320, 240);
+}
+
+// A frame streams its own components as a root does (they are the frame's, not the form's).
+void TCustomFrame::GetChildren(const TGetChildProc& Proc, TComponent* Root) {
+  TWinControl::GetChildren(Proc, Root);
+  if (Root == this)
+    for (int i = 0; i < ComponentCount(); ++i) {
+      TComponent* c = Components(i);
+      if (!c->HasParent()) Proc(c);
+    }
+}
+
+// ---- Form resources ------------------------------------------------------------------------
+
+namespace {
+QHash<TClass, QByteArray>& FormResources() {
+  static QHash<TClass, QByteArray> map;
+  return map;
+}
+}  // namespace
+
+void RegisterFormResource(TClass FormClass, const QByteArray& FormData) {
+  FormResources().insert(FormClass, FormData);
+}
+
+void ReadForm(TCustomForm* Form, const QByteArray& FormData) {
+  TMemoryStream input;
+  input.WriteBuffer(FormData.constData(), FormData.size());
+  input.SetPosition(0);
+  TMemoryStream binary;
+  TStream* source = &input;
+  if (TestStreamFormat(input) != sofBinary) {
+    ObjectTextToBinary(input, binary);
+    binary.SetPosition(0);
+    source = &binary;
+  }
+  TReader reader(*source);
+  reader.ReadRootComponent(Form);
+}
+
+QByteArray WriteFormText(TComponent* Root) {
+  TMemoryStream binary;
+  {
+    TWriter writer(binary);
+    writer.WriteRootComponent(Root);
+  }
+  binary.SetPosition(0);
+  TMemoryStream text;
+  ObjectBinaryToText(binary, text);
+  return QByteArray(static_cast<const char*>(text.Memory()), qsizetype(text.Size()));
+}
+
+// ---- TCustomForm ---------------------------------------------------------------------------
+
+ORV_IMPLEMENT_PUBLISHED(TCustomForm, "Forms",
+  ORV_PROPERTY(Width, Width, SetWidth).Stored(false),
+  ORV_PROPERTY(Height, Height, SetHeight).Stored(false),
+  ORV_PROPERTY(ActiveControl, ActiveControl, SetActiveControl),
+  ORV_PROPERTY(BorderIcons, BorderIcons, SetBorderIcons)
+      .Default(TBorderIcons{biSystemMenu, biMinimize, biMaximize}),
+  ORV_PROPERTY(BorderStyle, BorderStyle, SetBorderStyle).Default(bsSizeable),
+  ORV_PROPERTY(Caption, Caption, SetCaption),
+  ORV_PROPERTY(ClientHeight, ClientHeight, SetClientHeight),
+  ORV_PROPERTY(ClientWidth, ClientWidth, SetClientWidth),
+  ORV_PROPERTY(Color, Color, SetColor).Default(clBtnFace),
+  ORV_PROPERTY(Constraints, Constraints, SetConstraints),
+  ORV_PROPERTY(Enabled, Enabled, SetEnabled).Default(true),
+  ORV_PROPERTY(Font, Font, SetFont),
+  ORV_PROPERTY(FormStyle, FormStyle, SetFormStyle).Default(fsNormal),
+  ORV_PROPERTY(HelpFile, HelpFile, SetHelpFile),
+  ORV_PROPERTY(Hint, Hint, SetHint),
+  ORV_PROPERTY(HorzScrollBar, HorzScrollBar, SetHorzScrollBar),
+  ORV_PROPERTY(KeyPreview, KeyPreview, SetKeyPreview).Default(false),
+  ORV_PROPERTY(Menu, Menu, SetMenu),
+  ORV_PROPERTY(OldCreateOrder, OldCreateOrder, SetOldCreateOrder),
+  ORV_PROPERTY(ParentFont, ParentFont, SetParentFont).Default(false),
+  ORV_PROPERTY(Position, Position, SetPosition).Default(poDefaultPosOnly),
+  ORV_PROPERTY(ShowHint, ShowHint, SetShowHint),
+  ORV_PROPERTY(VertScrollBar, VertScrollBar, SetVertScrollBar),
+  ORV_PROPERTY(Visible, Visible, SetVisible).Default(false),
+  ORV_PROPERTY(WindowState, WindowState, SetWindowState).Default(wsNormal),
+  ORV_PROPERTY(OnActivate, OnActivate, OnActivate),
+  ORV_PROPERTY(OnClick, OnClick, OnClick),
+  ORV_PROPERTY(OnClose, OnClose, OnClose),
+  ORV_PROPERTY(OnCloseQuery, OnCloseQuery, OnCloseQuery),
+  ORV_PROPERTY(OnCreate, OnCreate, OnCreate),
+  ORV_PROPERTY(OnDblClick, OnDblClick, OnDblClick),
+  ORV_PROPERTY(OnDeactivate, OnDeactivate, OnDeactivate),
+  ORV_PROPERTY(OnDestroy, OnDestroy, OnDestroy),
+  ORV_PROPERTY(OnHide, OnHide, OnHide),
+  ORV_PROPERTY(OnKeyDown, OnKeyDown, OnKeyDown),
+  ORV_PROPERTY(OnKeyPress, OnKeyPress, OnKeyPress),
+  ORV_PROPERTY(OnKeyUp, OnKeyUp, OnKeyUp),
+  ORV_PROPERTY(OnMouseDown, OnMouseDown, OnMouseDown),
+  ORV_PROPERTY(OnMouseMove, OnMouseMove, OnMouseMove),
+  ORV_PROPERTY(OnMouseUp, OnMouseUp, OnMouseUp),
+  ORV_PROPERTY(OnPaint, OnPaint, OnPaint),
+  ORV_PROPERTY(OnResize, OnResize, OnResize),
+  ORV_PROPERTY(OnShow, OnShow, OnShow),
+  ORV_PROPERTY(PixelsPerInch, PixelsPerInch, SetPixelsPerInch),
+  ORV_PROPERTY(TextHeight, TextHeight, SetTextHeight))
+ORV_IMPLEMENT_CLASS(TForm, "Forms")
+
+ORV_MESSAGE_MAP(TCustomForm, TScrollingWinControl,
+  ORV_MESSAGE(WM_CLOSE, WMClose),
+  ORV_MESSAGE(WM_ACTIVATE, WMActivate),
+  ORV_MESSAGE(CM_VISIBLECHANGED, CMVisibleChangedForm),
+  ORV_MESSAGE(CM_RELEASE, CMRelease),
+  ORV_MESSAGE(CM_DIALOGKEY, CMDialogKey),
+  ORV_MESSAGE(CM_ACTIVATE, CMActivate),
+  ORV_MESSAGE(CM_DEACTIVATE, CMDeactivate))
+
+TCustomForm::TCustomForm(TComponent* AOwner, int) : TScrollingWinControl(AOwner) { Init(); }
+
+TCustomForm::TCustomForm(TComponent* AOwner) : TScrollingWinControl(AOwner) {
+  Init();
+  auto it = FormResources().constFind(ClassType());
+  if (it != FormResources().constEnd()) ReadForm(this, *it);
+}
+
+void TCustomForm::Init() {
+  FFormState.Include(fsCreating);
+  FControlStyle += TControlStyle{csAcceptsControls, csSetCaption};
+  FVisible = false;
+  InitColor(clBtnFace, false);
+  Brush()->SetColor(clBtnFace);
+  FCanvas = new TControlCanvas;
+  FCanvas->SetControl(this);
+  SetParentFont(false);
+  SetBounds(0, 0, 320, 240);
+  if (Screen) Screen->AddForm(this);
+}
+
+TCustomForm::~TCustomForm() {
+  if (FModalLoop) FModalLoop->quit();
+  if (Screen) Screen->RemoveForm(this);
+  if (Application) Application->FormDestroyed(this);
+  DestroyHandle();
+  delete FCanvas;
+}
+
+void TCustomForm::AfterConstruction() {
+  TScrollingWinControl::AfterConstruction();
+  FFormState.Exclude(fsCreating);
+  DoCreate();
+}
+
+void TCustomForm::BeforeDestruction() {
+  if (!ComponentState().Contains(csDestroying)) DoDestroy();
+  TScrollingWinControl::BeforeDestruction();
+}
+
+void TCustomForm::DoCreate() {
+  if (OnCreate) OnCreate(this);
+}
+void TCustomForm::DoDestroy() {
+  if (OnDestroy) OnDestroy(this);
+}
+void TCustomForm::DoShow() {
+  if (OnShow) OnShow(this);
+}
+void TCustomForm::DoHide() {
+  if (OnHide) OnHide(this);
+}
+void TCustomForm::DoClose(TCloseAction& Action) {
+  if (OnClose) OnClose(this, Action);
+}
+void TCustomForm::Activate() {
+  if (OnActivate) OnActivate(this);
+}
+void TCustomForm::Deactivate() {
+  if (OnDeactivate) OnDeactivate(this);
+}
+void TCustomForm::Paint() {
+  if (OnPaint) OnPaint(this);
+}
+
+void TCustomForm::Loaded() {
+  TScrollingWinControl::Loaded();
+  if (FActiveControl && FVisible && HandleAllocated()) FocusControl(FActiveControl);
+}
+
+void TCustomForm::Notification(TComponent* AComponent, TOperation Operation) {
+  TScrollingWinControl::Notification(AComponent, Operation);
+  if (Operation != opRemove) return;
+  if (AComponent == FActiveControl) FActiveControl = nullptr;
+  if (AComponent == FFocusedControl) FFocusedControl = nullptr;
+  if (AComponent == FMenu) FMenu = nullptr;
+  if (AComponent == FPopupParent) FPopupParent = nullptr;
+  if (FDesigner) FDesigner->Notification(AComponent, Operation);
+}
+
+void TCustomForm::GetChildren(const TGetChildProc& Proc, TComponent* Root) {
+  TWinControl::GetChildren(Proc, Root);
+  if (Root == this)
+    for (int i = 0; i < ComponentCount(); ++i) {
+      TComponent* c = Components(i);
+      if (!c->HasParent()) Proc(c);
+    }
+}
+
+// ---- window ----
+
+void TCustomForm::CreateWnd() {
+  TScrollingWinControl::CreateWnd();
+  QWidget* w = WidgetIfAllocated();
+  w->setWindowTitle(Caption());
+  w->setAttribute(Qt::WA_DeleteOnClose, false);
+  ApplyWindowFlags();
+}
+
+void TCustomForm::InitializeWidget() {
+  TScrollingWinControl::InitializeWidget();
+  WidgetIfAllocated()->setAttribute(Qt::WA_NoSystemBackground);
+}
+
+void TCustomForm::ApplyWindowFlags() {
+  QWidget* w = WidgetIfAllocated();
+  if (!w || Parent()) return;
+  Qt::WindowFlags flags = Qt::Window;
+  switch (FBorderStyle) {
+    case bsNone: flags |= Qt::FramelessWindowHint; break;
+    case bsDialog: flags = Qt::Dialog | Qt::MSWindowsFixedSizeDialogHint; break;
+    case bsToolWindow: flags = Qt::Tool | Qt::MSWindowsFixedSizeDialogHint; break;
+    case bsSizeToolWin: flags = Qt::Tool; break;
+    case bsSingle: flags |= Qt::MSWindowsFixedSizeDialogHint; break;
+    default: break;
+  }
+  if (FBorderStyle != bsNone) {
+    flags |= Qt::CustomizeWindowHint | Qt::WindowTitleHint;
+    if (FBorderIcons.Contains(biSystemMenu)) flags |= Qt::WindowSystemMenuHint |
+                                                      Qt::WindowCloseButtonHint;
+    if (FBorderIcons.Contains(biMinimize) && FBorderStyle != bsDialog)
+      flags |= Qt::WindowMinimizeButtonHint;
+    if (FBorderIcons.Contains(biMaximize) && FBorderStyle != bsDialog)
+      flags |= Qt::WindowMaximizeButtonHint;
+    if (FBorderIcons.Contains(biHelp)) flags |= Qt::WindowContextHelpButtonHint;
+  }
+  if (FFormStyle == fsStayOnTop) flags |= Qt::WindowStaysOnTopHint;
+  const bool visible = w->isVisible();
+  w->setWindowFlags(flags);
+  if (visible) w->show();
+}
+
+void TCustomForm::SetBorderStyle(TFormBorderStyle Value) {
+  if (FBorderStyle == Value) return;
+  FBorderStyle = Value;
+  ApplyWindowFlags();
+}
+
+void TCustomForm::SetBorderIcons(TBorderIcons Value) {
+  if (FBorderIcons == Value) return;
+  FBorderIcons = Value;
+  ApplyWindowFlags();
+}
+
+void TCustomForm::SetFormStyle(TFormStyle Value) {
+  if (FFormStyle == Value) return;
+  FFormStyle = Value;
+  ApplyWindowFlags();
+}
+
+void TCustomForm::SetWindowState(TWindowState Value) {
+  if (FWindowState == Value) return;
+  FWindowState = Value;
+  QWidget* w = WidgetIfAllocated();
+  if (!w || !w->isVisible()) return;
+  switch (Value) {
+    case wsMinimized: w->showMinimized(); break;
+    case wsMaximized: w->showMaximized(); break;
+    default: w->showNormal(); break;
+  }
+}
+
+void TCustomForm::SetMenu(TComponent* Value) {
+  if (FMenu == Value) return;
+  FMenu = Value;
+  if (Value) Value->FreeNotification(this);
+}
+
+void TCustomForm::TextChanged() {
+  if (QWidget* w = WidgetIfAllocated()) w->setWindowTitle(Caption());
+}
+
+TMonitor* TCustomForm::Monitor() const {
+  return Screen ? Screen->MonitorFromRect(BoundsRect()) : nullptr;
+}
+
+void TCustomForm::MakeFullyVisible(TMonitor* AMonitor) {
+  if (!AMonitor) AMonitor = Monitor();
+  if (!AMonitor) return;
+  const TRect area = AMonitor->WorkareaRect();
+  int left = std::clamp(Left(), area.Left, std::max(area.Right - Width(), area.Left));
+  int top = std::clamp(Top(), area.Top, std::max(area.Bottom - Height(), area.Top));
+  SetBounds(left, top, Width(), Height());
+}
+
+QImage TCustomForm::GetFormImage() { return GrabImage(); }
+
+void TCustomForm::SendCancelMode(TControl* Sender) {
+  if (FActiveControl && FActiveControl != Sender) FActiveControl->Perform(WM_CANCELMODE);
+  if (TControl* capture = GetCaptureControl(); capture && capture != Sender)
+    capture->Perform(WM_CANCELMODE);
+}
+
+void TCustomForm::WidgetGeometryChanged(const TRect& Bounds) {
+  TWinControl::WidgetGeometryChanged(Bounds);
+}
+
+void TCustomForm::PaintWindow(HDC DC) {
+  auto* painter = TMessageData::Find<QPainter>(DC);
+  if (!painter) return;
+  FCanvas->Lock();
+  FCanvas->AttachPainter(painter);
+  try {
+    Paint();
+  } catch (...) {
+    FCanvas->DetachPainter();
+    FCanvas->Unlock();
+    throw;
+  }
+  FCanvas->DetachPainter();
+  FCanvas->Unlock();
+  ws::FlushBacking(FCanvas, painter);
+  if (FDesigner) FDesigner->PaintGrid();
+}
+
+// ---- showing and closing ----
+
+void TCustomForm::PlaceOnFirstShow() {
+  if (FPlaced) return;
+  FPlaced = true;
+  TRect area = Screen ? Screen->WorkAreaRect() : Rect(0, 0, 1024, 768);
+  TCustomForm* centreOn = nullptr;
+  switch (FPosition) {
+    case poScreenCenter:
+    case poDesktopCenter:
+      break;
+    case poMainFormCenter:
+      centreOn = Application ? Application->MainForm() : nullptr;
+      break;
+    case poOwnerFormCenter:
+      centreOn = Is<TCustomForm>(Owner());
+      break;
+    default:
+      return;
+  }
+  if (centreOn && centreOn != this) area = centreOn->BoundsRect();
+  SetBounds(area.Left + (area.Width() - Width()) / 2, area.Top + (area.Height() - Height()) / 2,
+            Width(), Height());
+}
+
+void TCustomForm::VisibleChanging() {
+  if (FFormState.Contains(fsModal) && FVisible)
+    throw EInvalidOperation(QStringLiteral("Cannot make a visible window modal"));
+}
+
+void TCustomForm::ShowWindow(bool Value) {
+  if (Parent()) return;
+  if (Value) {
+    HandleNeeded();
+    PlaceOnFirstShow();
+    DoShow();
+    QWidget* w = WidgetIfAllocated();
+    switch (FWindowState) {
+      case wsMinimized: w->showMinimized(); break;
+      case wsMaximized: w->showMaximized(); break;
+      default: w->show(); break;
+    }
+    w->raise();
+    w->activateWindow();
+    if (Screen) Screen->SetActiveForm(this);
+    if (FActiveControl && FActiveControl->CanFocus()) FocusControl(FActiveControl);
+  } else if (QWidget* w = WidgetIfAllocated()) {
+    DoHide();
+    w->hide();
+    if (Screen && Screen->ActiveCustomForm() == this) Screen->SetActiveForm(nullptr);
+  }
+}
+
+void TCustomForm::CMVisibleChangedForm(TMessage& Message) {
+  if (Parent()) {
+    TScrollingWinControl::CMVisibleChangedWin(Message);
+    return;
+  }
+  if (ComponentState().Contains(csLoading) || ComponentState().Contains(csDesigning)) return;
+  ShowWindow(FVisible);
+}
+
+void TCustomForm::Show() {
+  SetVisible(true);
+  if (QWidget* w = WidgetIfAllocated()) {
+    w->raise();
+    w->activateWindow();
+  }
+}
+
+void TCustomForm::Hide() { SetVisible(false); }
+
+void TCustomForm::SetModalResult(TModalResult Value) {
+  FModalResult = Value;
+  if (Value != mrNone && FModalLoop) FModalLoop->quit();
+}
+
+TModalResult TCustomForm::ShowModal() {
+  if (FVisible || !Enabled() || FFormState.Contains(fsModal) || FFormStyle == fsMDIChild)
+    throw EInvalidOperation(QStringLiteral("Cannot make a visible window modal"));
+  if (GetCaptureControl()) SetCaptureControl(nullptr);
+  FFormState.Include(fsModal);
+  if (Application) Application->ModalStarted();
+  QEventLoop loop;
+  FModalLoop = &loop;
+  const int handle = ObjectToHandle(this);
+  auto finish = [&]() {
+    // The form may have been freed by a handler inside the loop.
+    if (HandleToObject(handle) != this) return;
+    FModalLoop = nullptr;
+    FFormState.Exclude(fsModal);
+    if (Application) Application->ModalFinished();
+  };
+  try {
+    HandleNeeded();
+    WidgetIfAllocated()->setWindowModality(Qt::ApplicationModal);
+    FModalResult = mrNone;
+    Show();
+    while (true) {
+      if (FModalResult == mrNone) loop.exec();
+      if (HandleToObject(handle) != this) return mrCancel;
+      if (Application && Application->Terminated() && FModalResult == mrNone)
+        FModalResult = mrCancel;
+      if (!FVisible && FModalResult == mrNone) FModalResult = mrCancel;
+      if (FModalResult != mrNone) {
+        CloseModal();
+        if (FModalResult != mrNone) break;
+      }
+    }
+    Hide();
+    WidgetIfAllocated()->setWindowModality(Qt::NonModal);
+  } catch (...) {
+    finish();
+    throw;
+  }
+  finish();
+  return FModalResult;
+}
+
+// The end of a modal loop asks the form as Close does; caNone keeps it open.
+void TCustomForm::CloseModal() {
+  TCloseAction action = caHide;
+  if (!CloseQuery()) {
+    action = caNone;
+  } else {
+    DoClose(action);
+  }
+  switch (action) {
+    case caNone: FModalResult = mrNone; break;
+    case caFree: Release(); break;
+    default: break;
+  }
+}
+
+bool TCustomForm::CloseQuery() {
+  bool canClose = true;
+  if (OnCloseQuery) OnCloseQuery(this, canClose);
+  return canClose;
+}
+
+void TCustomForm::Close() {
+  if (FFormState.Contains(fsModal)) {
+    SetModalResult(mrCancel);
+    return;
+  }
+  if (!CloseQuery()) return;
+  TCloseAction action = FFormStyle == fsMDIChild ? caMinimize : caHide;
+  DoClose(action);
+  switch (action) {
+    case caHide: Hide(); break;
+    case caMinimize: SetWindowState(wsMinimized); break;
+    case caFree: Release(); break;
+    default: break;
+  }
+  if (Application && Application->MainForm() == this && action != caNone)
+    Application->Terminate();
+}
+
+void TCustomForm::Release() { PostMessage(Handle(), CM_RELEASE, 0, 0); }
+
+void TCustomForm::CMRelease(TMessage&) { Free(); }
+
+void TCustomForm::WMClose(TWMClose&) { Close(); }
+
+void TCustomForm::WMActivate(TWMActivate& Message) {
+  const bool active = Message.Active != WA_INACTIVE;
+  if (active == FActive) return;
+  Perform(active ? CM_ACTIVATE : CM_DEACTIVATE);
+}
+
+void TCustomForm::CMActivate(TMessage&) {
+  FActive = true;
+  if (Screen) Screen->SetActiveForm(this);
+  Activate();
+}
+
+void TCustomForm::CMDeactivate(TMessage&) {
+  FActive = false;
+  Deactivate();
+}
+
+void TCustomForm::CMDialogKey(TWMKey& Message) {
+  if (Message.CharCode == VK_TAB && !(KeyDataToShiftState(Message.KeyData).Contains(ssCtrl))) {
+    const bool back = KeyDataToShiftState(Message.KeyData).Contains(ssShift);
+    SelectNext(FActiveControl, !back, true);
+    Message.Result = 1;
+    return;
+  }
+  // Enter and Escape are for the default and cancel buttons among the controls.
+  TMessage raw;
+  std::memcpy(&raw, &Message, sizeof raw);
+  Broadcast(raw);
+  Message.Result = raw.Result;
+}
+
+// ---- focus ----
+
+void TCustomForm::SetActiveControl(TWinControl* Control) {
+  if (FActiveControl == Control) return;
+  if (Control && !ComponentState().Contains(csLoading) &&
+      (Control == this || GetParentForm(Control) != this))
+    throw EInvalidOperation(QStringLiteral("Invalid control for ActiveControl"));
+  FActiveControl = Control;
+  if (Control) Control->FreeNotification(this);
+  if (!ComponentState().Contains(csLoading) && FVisible && Control && Control->CanFocus() &&
+      HandleAllocated())
+    FocusControl(Control);
+}
+
+void TCustomForm::FocusControl(TWinControl* Control) {
+  if (!Control) return;
+  if (!Control->CanFocus())
+    throw EInvalidOperation(QStringLiteral("Cannot focus a disabled or invisible window"));
+  FActiveControl = Control;
+  Control->FreeNotification(this);
+  if (!FVisible || !HandleAllocated()) return;
+  Control->HandleNeeded();
+  ws::SetFocus(Control->WidgetIfAllocated());
+  // A window that is not the active one gets the focus when it is activated; the form takes
+  // note now so that its controls see CM_ENTER in the same order as then.
+  if (!Control->Focused()) SetFocusedControl(Control);
+}
+
+void TCustomForm::SetFocus() {
+  if (!FVisible || !Enabled())
+    throw EInvalidOperation(QStringLiteral("Cannot focus a disabled or invisible window"));
+  if (QWidget* w = WidgetIfAllocated()) w->activateWindow();
+  if (FActiveControl) FocusControl(FActiveControl);
+}
+
+void TCustomForm::DefocusControl(TWinControl* Control, bool Removing) {
+  if (Removing && Control->ContainsControl(FFocusedControl)) FFocusedControl = Control->Parent();
+  if (Control->ContainsControl(FActiveControl)) SetActiveControl(nullptr);
+}
+
+bool TCustomForm::SetFocusedControl(TWinControl* Control) {
+  if (FFocusedControl == Control) return true;
+  if (Control != this) FActiveControl = Control;
+  TWinControl* old = FFocusedControl;
+  FFocusedControl = Control;
+  // CM_EXIT from the old control up to the ancestor both share, CM_ENTER down to the new one.
+  std::vector<TWinControl*> newChain;
+  for (TWinControl* c = Control; c && c != this; c = c->Parent()) newChain.push_back(c);
+  auto shared = [&](TWinControl* c) {
+    return std::find(newChain.begin(), newChain.end(), c) != newChain.end();
+  };
+  const int oldHandle = ObjectToHandle(old);
+  for (TWinControl* c = old; c && c != this && !shared(c); c = c->Parent()) {
+    c->Perform(CM_EXIT);
+    if (HandleToObject(oldHandle) != old) break;
+  }
+  for (auto it = newChain.rbegin(); it != newChain.rend(); ++it) {
+    if (old && (*it)->ContainsControl(old)) continue;
+    (*it)->Perform(CM_ENTER);
+  }
+  if (Screen) Screen->SetActiveControl(Control);
+  if (Control) Control->FreeNotification(this);
+  return true;
+}
+
+void TCustomForm::MouseWheelHandler(TMessage& Message) {
+  if (FFocusedControl && FFocusedControl != this)
+    Message.Result = FFocusedControl->Perform(CM_MOUSEWHEEL, Message.WParam, Message.LParam);
+  else
+    Message.Result = Perform(CM_MOUSEWHEEL, Message.WParam, Message.LParam);
+}
+
+bool TCustomForm::WantChildKey(TControl*, TMessage&) { return false; }
+
+// ---- TMonitor, TScreen ---------------------------------------------------------------------
+
+ORV_IMPLEMENT_CLASS(TMonitor, "Forms")
+
+TMonitor::TMonitor(int Index) : FIndex(Index) {}
+
+namespace {
+QScreen* ScreenAt(int index) {
+  const auto screens = QGuiApplication::screens();
+  if (index < 0 || index >= screens.size()) return QGuiApplication::primaryScreen();
+  return screens[index];
+}
+TRect ToRect(const QRect& r) { return Bounds(r.x(), r.y(), r.width(), r.height()); }
+}  // namespace
+
+TRect TMonitor::BoundsRect() const {
+  QScreen* s = ScreenAt(FIndex);
+  return s ? ToRect(s->geometry()) : Rect(0, 0, 1024, 768);
+}
+
+TRect TMonitor::WorkareaRect() const {
+  QScreen* s = ScreenAt(FIndex);
+  return s ? ToRect(s->availableGeometry()) : Rect(0, 0, 1024, 768);
+}
+
+ORV_IMPLEMENT_CLASS(TScreen, "Forms")
+
+TScreen::TScreen(TComponent* AOwner) : TComponent(AOwner) {
+  FHintFont = new TFont;
+  FIconFont = new TFont;
+  FMenuFont = new TFont;
+  FMessageFont = new TFont;
+  FCaptionFont = new TFont;
+  FCaptionFont->SetStyle({fsBold});
+}
+
+TScreen::~TScreen() {
+  FreeMonitors();
+  delete FFonts;
+  delete FImes;
+  delete FHintFont;
+  delete FIconFont;
+  delete FMenuFont;
+  delete FMessageFont;
+  delete FCaptionFont;
+}
+
+void TScreen::FreeMonitors() {
+  for (TMonitor* m : FMonitors) delete m;
+  FMonitors.clear();
+}
+
+TForm* TScreen::Forms(int Index) const {
+  for (TCustomForm* f : FForms)
+    if (auto* form = Is<TForm>(f)) {
+      if (Index == 0) return form;
+      --Index;
+    }
+  throw EListError(QStringLiteral("List index out of bounds (%1)").arg(Index));
+}
+
+TCustomForm* TScreen::CustomForms(int Index) const {
+  if (Index < 0 || Index >= int(FForms.size()))
+    throw EListError(QStringLiteral("List index out of bounds (%1)").arg(Index));
+  return FForms[size_t(Index)];
+}
+
+TComponent* TScreen::DataModules(int Index) const {
+  throw EListError(QStringLiteral("List index out of bounds (%1)").arg(Index));
+}
+
+TForm* TScreen::ActiveForm() const { return Is<TForm>(FActiveForm); }
+
+void TScreen::AddForm(TCustomForm* Form) { FForms.push_back(Form); }
+
+void TScreen::RemoveForm(TCustomForm* Form) {
+  std::erase(FForms, Form);
+  if (FActiveForm == Form) SetActiveForm(nullptr);
+  if (FFocusedForm == Form) FFocusedForm = nullptr;
+  if (FActiveControl && GetParentForm(FActiveControl) == Form) FActiveControl = nullptr;
+}
+
+void TScreen::SetActiveForm(TCustomForm* Form) {
+  if (FActiveForm == Form) return;
+  FActiveForm = Form;
+  FFocusedForm = Form;
+  if (Form) BringFormToFront(Form);
+  if (OnActiveFormChange) OnActiveFormChange(this);
+}
+
+void TScreen::BringFormToFront(TCustomForm* Form) {
+  auto it = std::find(FForms.begin(), FForms.end(), Form);
+  if (it == FForms.end() || it == FForms.begin()) return;
+  FForms.erase(it);
+  FForms.insert(FForms.begin(), Form);
+}
+
+void TScreen::SetActiveControl(TWinControl* Control) {
+  if (FActiveControl == Control) return;
+  FActiveControl = Control;
+  if (Control) SetActiveForm(GetParentForm(Control));
+  if (OnActiveControlChange) OnActiveControlChange(this);
+}
+
+void TScreen::SetCursor(TCursor Value) {
+  if (FCursor == Value) return;
+  if (FCursor != crDefault && qApp) QApplication::restoreOverrideCursor();
+  FCursor = Value;
+  if (Value != crDefault && qApp) {
+    // The shape of a cursor number is chosen where widgets get theirs.
+    QWidget probe;
+    ws::SetCursor(&probe, Value);
+    QApplication::setOverrideCursor(probe.cursor());
+  }
+}
+
+int TScreen::CursorCount() const { return 22 + int(FCursors.size()); }
+
+int TScreen::Cursors(int Index) const {
+  for (const auto& [index, handle] : FCursors)
+    if (index == Index) return handle;
+  return Index <= 0 && Index >= -22 ? 1000 - Index : 0;
+}
+
+void TScreen::SetCursors(int Index, int Handle) {
+  for (auto& entry : FCursors)
+    if (entry.first == Index) {
+      entry.second = Handle;
+      return;
+    }
+  FCursors.emplace_back(Index, Handle);
+}
+
+int TScreen::MonitorCount() const {
+  return std::max<int>(1, int(QGuiApplication::screens().size()));
+}
+
+TMonitor* TScreen::Monitors(int Index) const {
+  if (Index < 0 || Index >= MonitorCount())
+    throw EListError(QStringLiteral("List index out of bounds (%1)").arg(Index));
+  while (int(FMonitors.size()) < MonitorCount()) FMonitors.push_back(new TMonitor(int(FMonitors.size())));
+  return FMonitors[size_t(Index)];
+}
+
+TMonitor* TScreen::MonitorFromPoint(TPoint Point, TMonitorDefaultTo MonitorDefault) const {
+  for (int i = 0; i < MonitorCount(); ++i)
+    if (Monitors(i)->BoundsRect().Contains(Point)) return Monitors(i);
+  if (MonitorDefault == mdNull) return nullptr;
+  return Monitors(0);
+}
+
+TMonitor* TScreen::MonitorFromRect(const TRect& R, TMonitorDefaultTo MonitorDefault) const {
+  TMonitor* best = nullptr;
+  int bestArea = 0;
+  for (int i = 0; i < MonitorCount(); ++i) {
+    TRect overlap;
+    if (IntersectRect(overlap, R, Monitors(i)->BoundsRect()) &&
+        overlap.Width() * overlap.Height() > bestArea) {
+      best = Monitors(i);
+      bestArea = overlap.Width() * overlap.Height();
+    }
+  }
+  if (best || MonitorDefault == mdNull) return best;
+  return Monitors(0);
+}
+
+TMonitor* TScreen::MonitorFromWindow(HWND Handle, TMonitorDefaultTo MonitorDefault) const {
+  if (TWinControl* c = FindControl(Handle)) {
+    TRect r = c->BoundsRect();
+    const TPoint o = c->ClientOrigin();
+    r = Bounds(o.X, o.Y, r.Width(), r.Height());
+    return MonitorFromRect(r, MonitorDefault);
+  }
+  return MonitorDefault == mdNull ? nullptr : Monitors(0);
+}
+
+TRect TScreen::DesktopRect() const {
+  TRect all;
+  for (int i = 0; i < MonitorCount(); ++i) UnionRect(all, all, Monitors(i)->BoundsRect());
+  return all;
+}
+
+TRect TScreen::WorkAreaRect() const { return Monitors(0)->WorkareaRect(); }
+int TScreen::Width() const { return Monitors(0)->Width(); }
+int TScreen::Height() const { return Monitors(0)->Height(); }
+
+TStrings* TScreen::Fonts() {
+  if (!FFonts) {
+    auto* list = new TStringList;
+    QStringList families = QFontDatabase::families();
+    families.sort(Qt::CaseInsensitive);
+    for (const QString& f : families) list->Add(f);
+    FFonts = list;
+  }
+  return FFonts;
+}
+
+TStrings* TScreen::Imes() {
+  if (!FImes) FImes = new TStringList;
+  return FImes;
+}
+
+void TScreen::ResetFonts() {
+  delete FFonts;
+  FFonts = nullptr;
+}
+
+void TScreen::EnableAlign() {
+  if (FAlignLevel > 0 && --FAlignLevel == 0) Realign();
+}
+
+void TScreen::Realign() {
+  for (TCustomForm* f : FForms) f->Realign();
+}
+
+// ---- TApplication --------------------------------------------------------------------------
+
+ORV_IMPLEMENT_CLASS(TApplication, "Forms")
+
+namespace {
+bool ApplicationMessageHook(TMsg& Msg) { return Application && Application->DoMessage(Msg); }
+
+void ApplicationExceptionHandler(TObject* Sender) {
+  if (!Application) throw;
+  Application->HandleException(Sender);
+}
+}  // namespace
+
+TApplication::TApplication(TComponent* AOwner) : TComponent(AOwner) {
+  FDefaultFont = new TFont;
+  SetMessageExceptionHandler(&ApplicationExceptionHandler);
+  SetApplicationMessageHook(&ApplicationMessageHook);
+}
+
+TApplication::~TApplication() {
+  if (Application == this) {
+    SetMessageExceptionHandler(nullptr);
+    SetApplicationMessageHook(nullptr);
+  }
+  delete FDefaultFont;
+}
+
+TCustomForm* TApplication::CreateForm(TClass FormClass) {
+  auto* form = As<TCustomForm>(FormClass->CreateComponent(this));
+  if (!FMainForm)
+    if (auto* main = Is<TForm>(form)) FMainForm = main;
+  return form;
+}
+
+void TApplication::FormDestroyed(TCustomForm* Form) {
+  if (Form == FMainForm) FMainForm = nullptr;
+}
+
+void TApplication::Run() {
+  FTerminated = false;
+  if (FMainForm && FShowMainForm) FMainForm->Show();
+  while (!FTerminated) {
+    try {
+      HandleMessage();
+    } catch (...) {
+      HandleException(this);
+    }
+    if (!FMainForm && !FTerminated) break;
+  }
+}
+
+void TApplication::HandleMessage() {
+  QAbstractEventDispatcher* dispatcher = QAbstractEventDispatcher::instance();
+  if (!dispatcher) return;
+  QCoreApplication::sendPostedEvents();
+  if (dispatcher->processEvents(QEventLoop::AllEvents)) return;
+  if (Idle() && !FTerminated) dispatcher->processEvents(QEventLoop::WaitForMoreEvents);
+}
+
+void TApplication::ProcessMessages() {
+  QCoreApplication::sendPostedEvents();
+  QCoreApplication::processEvents(QEventLoop::AllEvents);
+}
+
+void TApplication::Terminate() {
+  FTerminated = true;
+  if (QAbstractEventDispatcher* d = QAbstractEventDispatcher::instance()) d->wakeUp();
+}
+
+bool TApplication::Idle() {
+  bool done = true;
+  if (OnIdle) OnIdle(this, done);
+  return done;
+}
+
+bool TApplication::DoMessage(TMsg& Msg) {
+  bool handled = false;
+  if (OnMessage) OnMessage(Msg, handled);
+  return handled;
+}
+
+void TApplication::HandleException(TObject* Sender) {
+  try {
+    throw;
+  } catch (const EAbort&) {
+  } catch (Exception& e) {
+    if (OnException) OnException(Sender, &e);
+    else ShowException(&e);
+  } catch (const std::exception& e) {
+    Exception wrapped(String::fromUtf8(e.what()));
+    if (OnException) OnException(Sender, &wrapped);
+    else ShowException(&wrapped);
+  }
+}
+
+void TApplication::ShowException(Exception* E) {
+  String message = E->Message();
+  if (!message.isEmpty() && !message.endsWith(u'.')) message += u'.';
+  qWarning().noquote() << message;
+}
+
+HWND TApplication::MainFormHandle() const {
+  return FMainForm && FMainForm->HandleAllocated() ? FMainForm->Handle() : 0;
+}
+
+HWND TApplication::ActiveFormHandle() const {
+  TCustomForm* f = Screen ? Screen->ActiveCustomForm() : nullptr;
+  return f && f->HandleAllocated() ? f->Handle() : 0;
+}
+
+void TApplication::SetTitle(const String& Value) {
+  FTitle = Value;
+  if (qApp) QGuiApplication::setApplicationDisplayName(Value);
+}
+
+void TApplication::SetHint(const String& Value) {
+  if (FHint == Value) return;
+  FHint = Value;
+  if (OnHint) OnHint(this);
+}
+
+String TApplication::ExeName() const { return QCoreApplication::applicationFilePath(); }
+
+void TApplication::SetShowHint(bool Value) {
+  FShowHint = Value;
+  if (!Value) HideHint();
+}
+
+void TApplication::ModalStarted() { ++FModalLevel; }
+void TApplication::ModalFinished() {
+  if (FModalLevel > 0) --FModalLevel;
+}
+
+void TApplication::Minimize() {
+  if (FMainForm) FMainForm->SetWindowState(wsMinimized);
+  if (OnMinimize) OnMinimize(this);
+}
+
+void TApplication::Restore() {
+  if (FMainForm) FMainForm->SetWindowState(wsNormal);
+  if (OnRestore) OnRestore(this);
+}
+
+void TApplication::BringToFront() {
+  if (FMainForm) FMainForm->Show();
+}
+
+TApplication* Application = nullptr;
+TScreen* Screen = nullptr;
+
+namespace {
+// The program's objects exist before main, as the platform's units make them.
+struct TGlobalObjects {
+  TGlobalObjects() {
+    Application = new TApplication(nullptr);
+    Screen = new TScreen(nullptr);
+  }
+};
+const TGlobalObjects GlobalObjects;
+}  // namespace
+
+bool IsAccel(uint16_t VK, const String& Str) {
+  const qsizetype amp = Str.indexOf(u'&');
+  if (amp < 0 || amp + 1 >= Str.size()) return false;
+  return Str.at(amp + 1).toUpper().unicode() == QChar(VK).toUpper().unicode();
+}
+
+bool ForegroundTask() { return QGuiApplication::applicationState() == Qt::ApplicationActive; }
+
+// ---- GetParentForm -------------------------------------------------------------------------
+
+TCustomForm* GetParentForm(TControl* Control, bool TopForm) {
+  if (!Control) return nullptr;
+  TControl* c = Control;
+  if (TopForm) {
+    while (c->Parent()) c = c->Parent();
+    return Is<TCustomForm>(c);
+  }
+  while (c && !Is<TCustomForm>(c)) c = c->Parent();
+  return Is<TCustomForm>(c);
+}
+
+TCustomForm* ValidParentForm(TControl* Control, bool TopForm) {
+  TCustomForm* form = GetParentForm(Control, TopForm);
+  if (!form)
+    throw EInvalidOperation(
+        QStringLiteral("Control '%1' has no parent form").arg(Control ? Control->Name() : String()));
+  return form;
+}
+
+}  // namespace orv

@@ -1,0 +1,592 @@
+#pragma once
+// The forms unit of the class library: scrolling containers, frames, forms with their modal
+// loop and closing protocol, the screen and the application object.
+
+#include "platform/gui/controls.h"
+
+#include <vector>
+
+class QEventLoop;
+
+namespace orv {
+
+class TStrings;
+class TCustomForm;
+class TForm;
+class TMonitor;
+class THintWindow;
+
+ORV_ENUM(TScrollBarKind, sbHorizontal, sbVertical)
+ORV_ENUM(TScrollBarStyle, ssRegular, ssFlat, ssHotTrack)
+ORV_ENUM(TWindowState, wsNormal, wsMinimized, wsMaximized)
+ORV_ENUM(TFormStyle, fsNormal, fsMDIChild, fsMDIForm, fsStayOnTop)
+ORV_ENUM(TBorderIcon, biSystemMenu, biMinimize, biMaximize, biHelp)
+using TBorderIcons = TSet<TBorderIcon>;
+ORV_SET_TYPEINFO(TBorderIcons, TBorderIcon)
+ORV_ENUM(TPosition, poDesigned, poDefault, poDefaultPosOnly, poDefaultSizeOnly, poScreenCenter,
+         poDesktopCenter, poMainFormCenter, poOwnerFormCenter)
+ORV_ENUM(TDefaultMonitor, dmDesktop, dmPrimary, dmMainForm, dmActiveForm)
+ORV_ENUM(TPrintScale, poNone, poProportional, poPrintToFit)
+ORV_ENUM(TShowAction, saIgnore, saRestore, saMinimize, saMaximize)
+ORV_ENUM(TTileMode, tbHorizontal, tbVertical)
+ORV_ENUM(TCloseAction, caNone, caHide, caFree, caMinimize)
+ORV_ENUM(TPopupMode, pmNone, pmAuto, pmExplicit)
+ORV_ENUM(TMonitorDefaultTo, mdNearest, mdNull, mdPrimary)
+ORV_ENUM(TFormStateItem, fsCreating, fsVisible, fsShowing, fsModal, fsCreatedMDIChild,
+         fsActivated)
+using TFormState = TSet<TFormStateItem>;
+ORV_SET_TYPEINFO(TFormState, TFormStateItem)
+
+ORV_EVENT(TCloseEvent, void(TObject* Sender, TCloseAction& Action))
+ORV_EVENT(TCloseQueryEvent, void(TObject* Sender, bool& CanClose))
+ORV_EVENT(TExceptionEvent, void(TObject* Sender, Exception* E))
+ORV_EVENT(TIdleEvent, void(TObject* Sender, bool& Done))
+ORV_EVENT(TMessageEvent, void(TMsg& Msg, bool& Handled))
+
+// ---- Scroll bars of a scrolling control ----------------------------------------------------
+
+class TScrollingWinControl;
+
+class TControlScrollBar : public TPersistent {
+  ORV_CLASS(TControlScrollBar, TPersistent)
+public:
+  TControlScrollBar(TScrollingWinControl* Control, TScrollBarKind Kind);
+  void Assign(TPersistent* Source) override;
+
+  TScrollBarKind Kind() const { return FKind; }
+  int Increment() const { return FIncrement; }
+  void SetIncrement(int Value) { FIncrement = Value; }
+  int Margin() const { return FMargin; }
+  void SetMargin(int Value) { FMargin = Value; }
+  // The scrolled distance in pixels (0 .. Range - client extent).
+  int Position() const { return FPosition; }
+  void SetPosition(int Value);
+  // The extent of what is scrolled; 0 with AutoScroll computes it from the children.
+  int Range() const { return FRange; }
+  void SetRange(int Value);
+  bool Smooth() const { return FSmooth; }
+  void SetSmooth(bool Value) { FSmooth = Value; }
+  int Size() const { return FSize; }
+  void SetSize(int Value) { FSize = Value; }
+  bool Tracking() const { return FTracking; }
+  void SetTracking(bool Value) { FTracking = Value; }
+  bool Visible() const { return FVisible; }
+  void SetVisible(bool Value);
+  int ScrollPos() const { return FVisible ? FPosition : 0; }
+  bool IsScrollBarVisible() const;
+  void ChangeBiDiPosition() {}
+
+private:
+  friend class TScrollingWinControl;
+  void Update();
+  void ScrollMessage(TWMScroll& Message);
+  int ControlExtent() const;
+  TScrollingWinControl* FControl;
+  TScrollBarKind FKind;
+  int FIncrement = 8;
+  int FMargin = 0;
+  int FPosition = 0;
+  int FRange = 0;
+  int FCalcRange = 0;
+  int FSize = 0;
+  bool FSmooth = false;
+  bool FTracking = false;
+  bool FVisible = true;
+};
+
+class TScrollingWinControl : public TWinControl {
+  ORV_CLASS(TScrollingWinControl, TWinControl)
+  ORV_MESSAGES
+public:
+  explicit TScrollingWinControl(TComponent* AOwner);
+  ~TScrollingWinControl() override;
+
+  TControlScrollBar* HorzScrollBar() const { return FHorzScrollBar; }
+  void SetHorzScrollBar(TControlScrollBar* Value) { FHorzScrollBar->Assign(Value); }
+  TControlScrollBar* VertScrollBar() const { return FVertScrollBar; }
+  void SetVertScrollBar(TControlScrollBar* Value) { FVertScrollBar->Assign(Value); }
+  bool AutoScroll() const { return FAutoScroll; }
+  void SetAutoScroll(bool Value);
+  void DisableAutoRange() { ++FAutoRangeCount; }
+  void EnableAutoRange();
+  // Scrolls so that the control is in view.
+  void ScrollInView(TControl* AControl);
+  void AlignControls(TControl* AControl, TRect& Rect) override;
+
+protected:
+  void CalcAutoRange();
+  void UpdateScrollBars();
+  void WMHScroll(TWMScroll& Message);
+  void WMVScroll(TWMScroll& Message);
+  void WMSizeScroll(TWMSize& Message);
+
+private:
+  friend class TControlScrollBar;
+  TControlScrollBar* FHorzScrollBar;
+  TControlScrollBar* FVertScrollBar;
+  bool FAutoScroll = true;
+  int FAutoRangeCount = 0;
+  bool FUpdatingScrollBars = false;
+};
+
+class TScrollBox : public TScrollingWinControl {
+  ORV_CLASS(TScrollBox, TScrollingWinControl)
+public:
+  explicit TScrollBox(TComponent* AOwner);
+  TBorderStyle BorderStyle() const { return FBorderStyle; }
+  void SetBorderStyle(TBorderStyle Value);
+
+protected:
+  void PaintWindow(HDC DC) override;
+
+private:
+  TBorderStyle FBorderStyle = bsSingle;
+};
+
+class TCustomFrame : public TScrollingWinControl {
+  ORV_CLASS(TCustomFrame, TScrollingWinControl)
+public:
+  explicit TCustomFrame(TComponent* AOwner);
+  void GetChildren(const TGetChildProc& Proc, TComponent* Root) override;
+};
+
+class TFrame : public TCustomFrame {
+  ORV_CLASS(TFrame, TCustomFrame)
+public:
+  explicit TFrame(TComponent* AOwner) : TCustomFrame(AOwner) {}
+};
+
+// ---- Forms ---------------------------------------------------------------------------------
+
+class TCustomForm : public TScrollingWinControl {
+  ORV_CLASS(TCustomForm, TScrollingWinControl)
+  ORV_MESSAGES
+public:
+  // A form; when a form file was registered for its class (RegisterFormResource), it is read
+  // into the new form.
+  explicit TCustomForm(TComponent* AOwner);
+  // A form without its form file.
+  TCustomForm(TComponent* AOwner, int Dummy);
+  ~TCustomForm() override;
+  void AfterConstruction() override;
+  void BeforeDestruction() override;
+
+  // ---- showing and closing ----
+  void Show();
+  void Hide();
+  // Shows the form and runs a local event loop until ModalResult is set (by a button, Close or
+  // the program); gives ModalResult. Other forms take no input meanwhile.
+  virtual TModalResult ShowModal();
+  // Asks OnCloseQuery, then OnClose with the close action (caHide by default) and does it;
+  // a modal form gets ModalResult mrCancel instead.
+  void Close();
+  virtual bool CloseQuery();
+  // Frees the form once the messages now queued are handled (safe from its own handlers).
+  void Release();
+  TModalResult ModalResult() const { return FModalResult; }
+  void SetModalResult(TModalResult Value);
+  TFormState FormState() const { return FFormState; }
+  bool Active() const { return FActive; }
+
+  // ---- focus ----
+  TWinControl* ActiveControl() const { return FActiveControl; }
+  void SetActiveControl(TWinControl* Control);
+  void FocusControl(TWinControl* Control);
+  void DefocusControl(TWinControl* Control, bool Removing);
+  // Called when a control of the form gets the focus: CM_EXIT and CM_ENTER along the way.
+  virtual bool SetFocusedControl(TWinControl* Control);
+  void SetFocus() override;
+  bool KeyPreview() const { return FKeyPreview; }
+  void SetKeyPreview(bool Value) { FKeyPreview = Value; }
+  // The form's own key events when it previews its controls' keys; True when taken.
+  bool DoKeyDown(TWMKey& Message) { return TWinControl::DoKeyDown(Message); }
+  bool DoKeyUp(TWMKey& Message) { return TWinControl::DoKeyUp(Message); }
+  bool DoKeyPress(TWMKey& Message) { return TWinControl::DoKeyPress(Message); }
+  void MouseWheelHandler(TMessage& Message);
+  bool WantChildKey(TControl* Child, TMessage& Message);
+
+  // ---- appearance ----
+  TFormBorderStyle BorderStyle() const { return FBorderStyle; }
+  void SetBorderStyle(TFormBorderStyle Value);
+  TBorderIcons BorderIcons() const { return FBorderIcons; }
+  void SetBorderIcons(TBorderIcons Value);
+  TPosition Position() const { return FPosition; }
+  void SetPosition(TPosition Value) { FPosition = Value; }
+  TFormStyle FormStyle() const { return FFormStyle; }
+  void SetFormStyle(TFormStyle Value);
+  TWindowState WindowState() const { return FWindowState; }
+  void SetWindowState(TWindowState Value);
+  TCanvas* Canvas() const { return FCanvas; }
+  TComponent* Menu() const { return FMenu; }
+  void SetMenu(TComponent* Value);
+  const String& HelpFile() const { return FHelpFile; }
+  void SetHelpFile(const String& Value) { FHelpFile = Value; }
+  int PixelsPerInch() const { return FPixelsPerInch; }
+  void SetPixelsPerInch(int Value) { FPixelsPerInch = Value; }
+  int TextHeight() const { return FTextHeight; }
+  void SetTextHeight(int Value) { FTextHeight = Value; }
+  bool OldCreateOrder() const { return FOldCreateOrder; }
+  void SetOldCreateOrder(bool Value) { FOldCreateOrder = Value; }
+  bool Scaled() const { return FScaled; }
+  void SetScaled(bool Value) { FScaled = Value; }
+  TMonitor* Monitor() const;
+  TCustomForm* PopupParent() const { return FPopupParent; }
+  void SetPopupParent(TCustomForm* Value) { FPopupParent = Value; }
+  TPopupMode PopupMode() const { return FPopupMode; }
+  void SetPopupMode(TPopupMode Value) { FPopupMode = Value; }
+  bool ScreenSnap() const { return FScreenSnap; }
+  void SetScreenSnap(bool Value) { FScreenSnap = Value; }
+  int SnapBuffer() const { return FSnapBuffer; }
+  void SetSnapBuffer(int Value) { FSnapBuffer = Value; }
+  void MakeFullyVisible(TMonitor* AMonitor = nullptr);
+  void Print() {}
+  // The form's client area rendered into an image.
+  QImage GetFormImage();
+  void SendCancelMode(TControl* Sender);
+
+  IDesignerHook* Designer() const { return FDesigner; }
+  void SetDesigner(IDesignerHook* Value) { FDesigner = Value; }
+  // Streaming: controls first, then the components the form owns that have no parent.
+  void GetChildren(const TGetChildProc& Proc, TComponent* Root) override;
+
+  TNotifyEvent OnActivate;
+  TNotifyEvent OnDeactivate;
+  TCloseEvent OnClose;
+  TCloseQueryEvent OnCloseQuery;
+  TNotifyEvent OnCreate;
+  TNotifyEvent OnDestroy;
+  TNotifyEvent OnShow;
+  TNotifyEvent OnHide;
+  TNotifyEvent OnPaint;
+
+  void WidgetGeometryChanged(const TRect& Bounds) override;
+
+protected:
+  virtual void DoCreate();
+  virtual void DoDestroy();
+  virtual void DoShow();
+  virtual void DoHide();
+  virtual void DoClose(TCloseAction& Action);
+  virtual void Activate();
+  virtual void Deactivate();
+  virtual void Paint();
+  void PaintWindow(HDC DC) override;
+  void CreateWnd() override;
+  void InitializeWidget() override;
+  void VisibleChanging() override;
+  void TextChanged() override;
+  void Loaded() override;
+  void Notification(TComponent* AComponent, TOperation Operation) override;
+  void ApplyWindowFlags();
+  void PlaceOnFirstShow();
+
+  void WMClose(TWMClose& Message);
+  void WMActivate(TWMActivate& Message);
+  void CMVisibleChangedForm(TMessage& Message);
+  void CMRelease(TMessage& Message);
+  void CMDialogKey(TWMKey& Message);
+  void CMActivate(TMessage& Message);
+  void CMDeactivate(TMessage& Message);
+
+private:
+  void Init();
+  void CloseModal();
+  void ShowWindow(bool Value);
+
+  TWinControl* FActiveControl = nullptr;
+  TWinControl* FFocusedControl = nullptr;
+  TModalResult FModalResult = mrNone;
+  TFormState FFormState;
+  TFormBorderStyle FBorderStyle = bsSizeable;
+  TBorderIcons FBorderIcons{biSystemMenu, biMinimize, biMaximize};
+  TPosition FPosition = poDefaultPosOnly;
+  TFormStyle FFormStyle = fsNormal;
+  TWindowState FWindowState = wsNormal;
+  TPopupMode FPopupMode = pmNone;
+  TCustomForm* FPopupParent = nullptr;
+  TControlCanvas* FCanvas;
+  TComponent* FMenu = nullptr;
+  IDesignerHook* FDesigner = nullptr;
+  QEventLoop* FModalLoop = nullptr;
+  String FHelpFile;
+  int FPixelsPerInch = ScreenLogPixels;
+  int FTextHeight = 13;
+  int FSnapBuffer = 10;
+  bool FKeyPreview = false;
+  bool FActive = false;
+  bool FOldCreateOrder = false;
+  bool FScaled = true;
+  bool FScreenSnap = false;
+  bool FPlaced = false;
+};
+
+class TForm : public TCustomForm {
+  ORV_CLASS(TForm, TCustomForm)
+public:
+  explicit TForm(TComponent* AOwner) : TCustomForm(AOwner) {}
+  TForm(TComponent* AOwner, int Dummy) : TCustomForm(AOwner, Dummy) {}
+  void ArrangeIcons() {}
+  void Cascade() {}
+  void Next() {}
+  void Previous() {}
+  void Tile() {}
+};
+
+// The form file a form class reads when it is created (what the platform keeps as a resource).
+void RegisterFormResource(TClass FormClass, const QByteArray& FormData);
+// Reads a form file (binary or text) into an existing form; EReadError / EParserError name the
+// line of a damaged text.
+void ReadForm(TCustomForm* Form, const QByteArray& FormData);
+// The form as form text (CR LF lines).
+QByteArray WriteFormText(TComponent* Root);
+
+// ---- Monitors and the screen ---------------------------------------------------------------
+
+class TMonitor : public TObject {
+  ORV_CLASS(TMonitor, TObject)
+public:
+  TMonitor(int Index);
+  int Handle() const { return FIndex + 1; }
+  int MonitorNum() const { return FIndex; }
+  TRect BoundsRect() const;
+  TRect WorkareaRect() const;
+  int Left() const { return BoundsRect().Left; }
+  int Top() const { return BoundsRect().Top; }
+  int Width() const { return BoundsRect().Width(); }
+  int Height() const { return BoundsRect().Height(); }
+  bool Primary() const { return FIndex == 0; }
+
+private:
+  int FIndex;
+};
+
+class TScreen : public TComponent {
+  ORV_CLASS(TScreen, TComponent)
+public:
+  explicit TScreen(TComponent* AOwner);
+  ~TScreen() override;
+
+  int FormCount() const { return int(FForms.size()); }
+  TForm* Forms(int Index) const;
+  int CustomFormCount() const { return int(FForms.size()); }
+  TCustomForm* CustomForms(int Index) const;
+  int DataModuleCount() const { return 0; }
+  TComponent* DataModules(int Index) const;
+  TCustomForm* ActiveCustomForm() const { return FActiveForm; }
+  TForm* ActiveForm() const;
+  TWinControl* ActiveControl() const { return FActiveControl; }
+  TCustomForm* FocusedForm() const { return FFocusedForm; }
+  void SetFocusedForm(TCustomForm* Value) { FFocusedForm = Value; }
+
+  // An application-wide cursor (crDefault: each control's own).
+  TCursor Cursor() const { return FCursor; }
+  void SetCursor(TCursor Value);
+  int CursorCount() const;
+  int Cursors(int Index) const;
+  void SetCursors(int Index, int Handle);
+
+  int MonitorCount() const;
+  TMonitor* Monitors(int Index) const;
+  TMonitor* PrimaryMonitor() const { return Monitors(0); }
+  TMonitor* MonitorFromPoint(TPoint Point, TMonitorDefaultTo MonitorDefault = mdNearest) const;
+  TMonitor* MonitorFromRect(const TRect& Rect, TMonitorDefaultTo MonitorDefault = mdNearest) const;
+  TMonitor* MonitorFromWindow(HWND Handle, TMonitorDefaultTo MonitorDefault = mdNearest) const;
+  TRect DesktopRect() const;
+  int DesktopLeft() const { return DesktopRect().Left; }
+  int DesktopTop() const { return DesktopRect().Top; }
+  int DesktopWidth() const { return DesktopRect().Width(); }
+  int DesktopHeight() const { return DesktopRect().Height(); }
+  TRect WorkAreaRect() const;
+  int WorkAreaLeft() const { return WorkAreaRect().Left; }
+  int WorkAreaTop() const { return WorkAreaRect().Top; }
+  int WorkAreaWidth() const { return WorkAreaRect().Width(); }
+  int WorkAreaHeight() const { return WorkAreaRect().Height(); }
+  int Width() const;
+  int Height() const;
+  int PixelsPerInch() const { return ScreenLogPixels; }
+
+  TFont* HintFont() const { return FHintFont; }
+  void SetHintFont(TFont* Value) { FHintFont->Assign(Value); }
+  TFont* IconFont() const { return FIconFont; }
+  void SetIconFont(TFont* Value) { FIconFont->Assign(Value); }
+  TFont* MenuFont() const { return FMenuFont; }
+  void SetMenuFont(TFont* Value) { FMenuFont->Assign(Value); }
+  TFont* MessageFont() const { return FMessageFont; }
+  void SetMessageFont(TFont* Value) { FMessageFont->Assign(Value); }
+  TFont* CaptionFont() const { return FCaptionFont; }
+  void SetCaptionFont(TFont* Value) { FCaptionFont->Assign(Value); }
+  // The font families on this machine, sorted.
+  TStrings* Fonts();
+  TStrings* Imes();
+  String DefaultIme() const { return {}; }
+  int DefaultKbLayout() const { return 0; }
+  void ResetFonts();
+  void DisableAlign() { ++FAlignLevel; }
+  void EnableAlign();
+  void Realign();
+
+  TNotifyEvent OnActiveControlChange;
+  TNotifyEvent OnActiveFormChange;
+
+  // Internal: forms register themselves; focus changes are reported here.
+  void AddForm(TCustomForm* Form);
+  void RemoveForm(TCustomForm* Form);
+  void SetActiveForm(TCustomForm* Form);
+  void SetActiveControl(TWinControl* Control);
+  void BringFormToFront(TCustomForm* Form);
+
+private:
+  void FreeMonitors();
+  std::vector<TCustomForm*> FForms;
+  mutable std::vector<TMonitor*> FMonitors;
+  TCustomForm* FActiveForm = nullptr;
+  TCustomForm* FFocusedForm = nullptr;
+  TWinControl* FActiveControl = nullptr;
+  TCursor FCursor = crDefault;
+  TFont* FHintFont;
+  TFont* FIconFont;
+  TFont* FMenuFont;
+  TFont* FMessageFont;
+  TFont* FCaptionFont;
+  TStrings* FFonts = nullptr;
+  TStrings* FImes = nullptr;
+  int FAlignLevel = 0;
+  std::vector<std::pair<int, int>> FCursors;
+};
+
+// ---- The application -----------------------------------------------------------------------
+
+class TApplication : public TComponent {
+  ORV_CLASS(TApplication, TComponent)
+public:
+  explicit TApplication(TComponent* AOwner);
+  ~TApplication() override;
+
+  void Initialize() {}
+  // Creates a form owned by the application; the first becomes the main form.
+  template <class F>
+  void CreateForm(F*& Reference) {
+    Reference = static_cast<F*>(CreateForm(F::StaticClass()));
+  }
+  TCustomForm* CreateForm(TClass FormClass);
+  // Shows the main form and handles messages until Terminate (or the main form closes).
+  void Run();
+  // Handles one message, or, when there is none, runs the idle handling and waits for one.
+  void HandleMessage();
+  // Handles every message waiting now and returns.
+  void ProcessMessages();
+  void Terminate();
+  bool Terminated() const { return FTerminated; }
+
+  // Where exceptions of message and event handlers end: OnException, or ShowException.
+  // Call it inside a catch block (it looks at the exception being handled).
+  void HandleException(TObject* Sender);
+  void ShowException(Exception* E);
+
+  TForm* MainForm() const { return FMainForm; }
+  HWND MainFormHandle() const;
+  HWND ActiveFormHandle() const;
+  HWND Handle() const { return 0; }
+  bool Active() const { return FActive; }
+  const String& Title() const { return FTitle; }
+  void SetTitle(const String& Value);
+  const String& Hint() const { return FHint; }
+  void SetHint(const String& Value);
+  String ExeName() const;
+  const String& HelpFile() const { return FHelpFile; }
+  void SetHelpFile(const String& Value) { FHelpFile = Value; }
+  String CurrentHelpFile() const { return FHelpFile; }
+  bool ShowHint() const { return FShowHint; }
+  void SetShowHint(bool Value);
+  TColor HintColor() const { return FHintColor; }
+  void SetHintColor(TColor Value) { FHintColor = Value; }
+  int HintPause() const { return FHintPause; }
+  void SetHintPause(int Value) { FHintPause = Value; }
+  int HintShortPause() const { return FHintShortPause; }
+  void SetHintShortPause(int Value) { FHintShortPause = Value; }
+  int HintHidePause() const { return FHintHidePause; }
+  void SetHintHidePause(int Value) { FHintHidePause = Value; }
+  bool HintShortCuts() const { return FHintShortCuts; }
+  void SetHintShortCuts(bool Value) { FHintShortCuts = Value; }
+  bool ShowMainForm() const { return FShowMainForm; }
+  void SetShowMainForm(bool Value) { FShowMainForm = Value; }
+  bool MainFormOnTaskBar() const { return FMainFormOnTaskBar; }
+  void SetMainFormOnTaskBar(bool Value) { FMainFormOnTaskBar = Value; }
+  int ModalLevel() const { return FModalLevel; }
+  void ModalStarted();
+  void ModalFinished();
+  int ActionUpdateDelay() const { return FActionUpdateDelay; }
+  void SetActionUpdateDelay(int Value) { FActionUpdateDelay = Value; }
+  TFont* DefaultFont() const { return FDefaultFont; }
+  void SetDefaultFont(TFont* Value) { FDefaultFont->Assign(Value); }
+  TBiDiMode BiDiMode() const { return bdLeftToRight; }
+  bool UpdateFormatSettings() const { return FUpdateFormatSettings; }
+  void SetUpdateFormatSettings(bool Value) { FUpdateFormatSettings = Value; }
+  bool UpdateMetricSettings() const { return FUpdateMetricSettings; }
+  void SetUpdateMetricSettings(bool Value) { FUpdateMetricSettings = Value; }
+  bool AllowTesting() const { return true; }
+  bool IsRightToLeft() const { return false; }
+  bool UseRightToLeftAlignment() const { return false; }
+  bool UseRightToLeftReading() const { return false; }
+  bool UseRightToLeftScrollBar() const { return false; }
+  void Minimize();
+  void Restore();
+  void BringToFront();
+
+  // ---- hints ----
+  // Shows the hint of the control under CursorPos (screen coordinates), if it has one.
+  void ActivateHint(TPoint CursorPos);
+  void CancelHint();
+  void HideHint();
+  THintWindow* HintWindow() const { return FHintWindow; }
+  // Internal: the hint asked for by Qt for Control at a screen point; True when shown.
+  bool ShowHintFor(TControl* Control, TPoint CursorPos);
+
+  // Internal: the message loop's look at a message (OnMessage); True takes it away.
+  bool DoMessage(TMsg& Msg);
+  // Internal: one idle step; Done as OnIdle left it.
+  bool Idle();
+
+  TNotifyEvent OnActivate;
+  TNotifyEvent OnDeactivate;
+  TExceptionEvent OnException;
+  TIdleEvent OnIdle;
+  TMessageEvent OnMessage;
+  TNotifyEvent OnHint;
+  TNotifyEvent OnMinimize;
+  TNotifyEvent OnRestore;
+
+  // Internal: a form of the application has gone.
+  void FormDestroyed(TCustomForm* Form);
+
+private:
+  TForm* FMainForm = nullptr;
+  THintWindow* FHintWindow = nullptr;
+  TFont* FDefaultFont;
+  String FTitle;
+  String FHint;
+  String FHelpFile;
+  TColor FHintColor = clInfoBk;
+  int FHintPause = 500;
+  int FHintShortPause = 50;
+  int FHintHidePause = 2500;
+  int FModalLevel = 0;
+  int FActionUpdateDelay = 0;
+  bool FTerminated = false;
+  bool FActive = true;
+  bool FShowHint = true;
+  bool FHintShortCuts = true;
+  bool FShowMainForm = true;
+  bool FMainFormOnTaskBar = false;
+  bool FUpdateFormatSettings = true;
+  bool FUpdateMetricSettings = true;
+};
+
+// The program's application and screen objects, made before main runs.
+extern TApplication* Application;
+extern TScreen* Screen;
+
+bool IsAccel(uint16_t VK, const String& Str);
+bool ForegroundTask();
+
+}  // namespace orv

@@ -1,0 +1,67 @@
+#pragma once
+// The few calls through which the controls reach their Qt widgets (controls_qt.cpp). Private to
+// the GUI layer; the signatures name Qt types only as opaque pointers.
+
+#include "platform/gui/controls.h"
+
+class QPainter;
+
+namespace orv {
+class TControlCanvas;
+}
+
+namespace orv::ws {
+
+// The plain widget of a windowed control, painted through WM_PAINT.
+QWidget* CreateControlWidget(TWinControl* Control, QWidget* ParentWidget);
+// Ties a widget to its control: message translation and the handle table. Returns the handle.
+HWND AttachWidget(TWinControl* Control, QWidget* Widget);
+// Forgets the tie and deletes the widget.
+void DestroyWidget(TWinControl* Control, QWidget* Widget, HWND Handle);
+void SetParentWidget(QWidget* Widget, QWidget* ParentWidget);
+
+void SetGeometry(QWidget* Widget, const TRect& Bounds);
+TRect Geometry(QWidget* Widget);
+void SetVisible(QWidget* Widget, bool Visible);
+bool IsVisible(QWidget* Widget);
+void SetEnabled(QWidget* Widget, bool Enabled);
+void SetFont(QWidget* Widget, TFont* Font);
+void SetCursor(QWidget* Widget, TCursor Cursor);
+void SetToolTip(QWidget* Widget, const String& Text);
+void SetFocusPolicy(QWidget* Widget, bool TabStop);
+void SetFocus(QWidget* Widget);
+bool HasFocus(QWidget* Widget);
+bool IsUnderMouse(QWidget* Widget);
+void SetTabOrder(const std::vector<QWidget*>& Chain);
+void Raise(QWidget* Widget);
+void Lower(QWidget* Widget);
+void StackUnder(QWidget* Widget, QWidget* Above);
+TPoint MapToGlobal(QWidget* Widget, TPoint Point);
+TPoint CursorPos();
+
+// Painting.
+void Invalidate(QWidget* Widget, const TRect* Rect);
+void UpdateNow(QWidget* Widget);
+void FillRect(QPainter* Painter, const TRect& Rect, TColor Color);
+void BeginChildPaint(QPainter* Painter, const TRect& Bounds);
+void EndChildPaint(QPainter* Painter);
+// Whether Bounds meets what the painter is asked to paint.
+bool NeedsPaint(QPainter* Painter, const TRect& Bounds);
+QImage Grab(QWidget* Widget);
+void RenderTo(QWidget* Widget, QPainter* Painter, TPoint Offset);
+
+// Lets Qt do its own work for the input event being translated into Message.
+void DefaultWindowProc(TWinControl* Control, TMessage& Message);
+// Width of a shown scroll bar of the control's own (SB_VERT) or height (SB_HORZ); 0 when hidden.
+int ScrollBarExtent(const TWinControl* Control, int Bar);
+
+// The backing image of a canvas drawing outside a paint.
+QPainter* OpenBacking(TControlCanvas* Canvas, TControl* Control);
+void CloseBacking(TControlCanvas* Canvas);
+// Shows (and drops) what was drawn outside the last paint.
+void FlushBacking(TControlCanvas* Canvas, QPainter* Painter);
+
+// The modifiers and buttons of the last input event.
+TShiftState InputShiftState();
+
+}  // namespace orv::ws
