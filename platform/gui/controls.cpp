@@ -12,6 +12,18 @@
 
 namespace orv {
 
+ORV_IMPLEMENT_EVENT(TMouseEvent, "Sender", "Button", "Shift", "X", "Y")
+ORV_IMPLEMENT_EVENT(TMouseMoveEvent, "Sender", "Shift", "X", "Y")
+ORV_IMPLEMENT_EVENT(TMouseWheelEvent, "Sender", "Shift", "WheelDelta", "MousePos", "Handled")
+ORV_IMPLEMENT_EVENT(TKeyEvent, "Sender", "Key", "Shift")
+ORV_IMPLEMENT_EVENT(TKeyPressEvent, "Sender", "Key")
+ORV_IMPLEMENT_EVENT(TCanResizeEvent, "Sender", "NewWidth", "NewHeight", "Resize")
+ORV_IMPLEMENT_EVENT(TConstrainedResizeEvent, "Sender", "MinWidth", "MinHeight", "MaxWidth",
+                    "MaxHeight")
+ORV_IMPLEMENT_EVENT(TAlignInsertBeforeEvent, "Sender", "C1", "C2")
+ORV_IMPLEMENT_EVENT(TContextPopupEvent, "Sender", "MousePos", "Handled")
+ORV_IMPLEMENT_EVENT(TWndMethod, "Message")
+
 // ---- Cursors and modal results -------------------------------------------------------------
 
 namespace {
@@ -762,8 +774,7 @@ TShiftState MouseShift(int32_t Keys) {
 void TControl::MouseButtonDown(TWMMouse& Message, TMouseButton Button) {
   const bool dbl = Message.Msg == WM_LBUTTONDBLCLK || Message.Msg == WM_RBUTTONDBLCLK ||
                    Message.Msg == WM_MBUTTONDBLCLK;
-  TMessage raw;
-  std::memcpy(&raw, &Message, sizeof raw);
+  TMessage raw = AsMessage(Message);
   DefaultHandler(raw);
   if (Button == mbLeft) {
     if (FControlStyle.Contains(csCaptureMouse)) SetCaptureControl(this);
@@ -776,8 +787,7 @@ void TControl::MouseButtonDown(TWMMouse& Message, TMouseButton Button) {
 }
 
 void TControl::MouseButtonUp(TWMMouse& Message, TMouseButton Button) {
-  TMessage raw;
-  std::memcpy(&raw, &Message, sizeof raw);
+  TMessage raw = AsMessage(Message);
   DefaultHandler(raw);
   if (Button == mbLeft) {
     if (GCaptureControl == this) SetCaptureControl(nullptr);
@@ -801,8 +811,7 @@ void TControl::WMMButtonUp(TWMMouse& Message) { MouseButtonUp(Message, mbMiddle)
 void TControl::WMMButtonDblClk(TWMMouse& Message) { MouseButtonDown(Message, mbMiddle); }
 
 void TControl::WMMouseMove(TWMMouse& Message) {
-  TMessage raw;
-  std::memcpy(&raw, &Message, sizeof raw);
+  TMessage raw = AsMessage(Message);
   DefaultHandler(raw);
   if (!FControlStyle.Contains(csNoStdEvents))
     MouseMove(MouseShift(Message.Keys), Message.XPos, Message.YPos);
@@ -827,8 +836,7 @@ void TControl::DblClick() {
 }
 
 void TControl::WMMouseWheel(TWMMouseWheel& Message) {
-  TMessage raw;
-  std::memcpy(&raw, &Message, sizeof raw);
+  TMessage raw = AsMessage(Message);
   MouseWheelHandler(raw);
   if (raw.Result == 0) DefaultHandler(raw);
   Message.Result = raw.Result;
@@ -839,8 +847,7 @@ void TControl::CMMouseWheel(TCMMouseWheel& Message) {
   if (DoMouseWheel(shift, Message.WheelDelta, {Message.XPos, Message.YPos})) {
     Message.Result = 1;
   } else if (FParent) {
-    TMessage raw;
-    std::memcpy(&raw, &Message, sizeof raw);
+    TMessage raw = AsMessage(Message);
     Message.Result = FParent->Perform(raw);
   }
 }
@@ -858,8 +865,7 @@ void TControl::WMContextMenu(TWMContextMenu& Message) {
   if (OnContextPopup) OnContextPopup(this, ScreenToClient(pos), handled);
   if (handled) Message.Result = 1;
   else {
-    TMessage raw;
-    std::memcpy(&raw, &Message, sizeof raw);
+    TMessage raw = AsMessage(Message);
     DefaultHandler(raw);
   }
 }

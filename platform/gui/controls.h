@@ -96,6 +96,14 @@ using TTabOrder = int32_t;
 
 // ---- Events --------------------------------------------------------------------------------
 
+// Records that event parameters carry.
+inline constexpr TTypeInfo TPoint_OrvTypeInfo{tkRecord, "TPoint", {}};
+inline PTypeInfo TypeInfoFor(std::type_identity<TPoint>) { return &TPoint_OrvTypeInfo; }
+inline constexpr TTypeInfo TMessage_OrvTypeInfo{tkRecord, "TMessage", {}};
+inline PTypeInfo TypeInfoFor(std::type_identity<TMessage>) { return &TMessage_OrvTypeInfo; }
+inline constexpr TTypeInfo TMsg_OrvTypeInfo{tkRecord, "TMsg", {}};
+inline PTypeInfo TypeInfoFor(std::type_identity<TMsg>) { return &TMsg_OrvTypeInfo; }
+
 ORV_EVENT(TMouseEvent, void(TObject* Sender, TMouseButton Button, TShiftState Shift, int X,
                             int Y))
 ORV_EVENT(TMouseMoveEvent, void(TObject* Sender, TShiftState Shift, int X, int Y))
@@ -627,7 +635,6 @@ protected:
   void BoundsChanged() override;
   void RequestAlign() override;
   void Loaded() override;
-  void SetParent(TWinControl* AParent) override;
   virtual void DoEnter();
   virtual void DoExit();
   virtual void KeyDown(uint16_t& Key, TShiftState Shift);
@@ -750,6 +757,32 @@ void Frame3D(TCanvas* Canvas, TRect& Rect, TColor TopColor, TColor BottomColor, 
 // Arranges Parent's children again after Changed (nullptr: every child) moved or changed its
 // alignment; deferred while Parent is loading or its alignment is disabled.
 void AlignChildren(TWinControl* Parent, TControl* Changed);
+
+// ---- A window's own scroll bars and caret --------------------------------------------------
+// Emulated once here: a window's scroll bars sit at its right and bottom edges and narrow its
+// client area; using them sends WM_HSCROLL and WM_VSCROLL. The caret is a blinking rectangle
+// that the window owning it shows over its painting.
+
+int SetScrollInfo(HWND Handle, int Bar, const TScrollInfo& Info, bool Redraw);
+bool GetScrollInfo(HWND Handle, int Bar, TScrollInfo& Info);
+int SetScrollPos(HWND Handle, int Bar, int Pos, bool Redraw);
+int GetScrollPos(HWND Handle, int Bar);
+bool SetScrollRange(HWND Handle, int Bar, int MinPos, int MaxPos, bool Redraw);
+bool GetScrollRange(HWND Handle, int Bar, int& MinPos, int& MaxPos);
+bool ShowScrollBar(HWND Handle, int Bar, bool Show);
+bool EnableScrollBar(HWND Handle, int Bar, bool Enable);
+
+// One caret for the whole program, as the platform has: creating one destroys the old one.
+bool CreateCaret(HWND Handle, int Width, int Height);
+bool DestroyCaret();
+bool ShowCaret(HWND Handle);
+bool HideCaret(HWND Handle);
+bool SetCaretPos(int X, int Y);
+bool GetCaretPos(TPoint& Point);
+bool SetCaretBlinkTime(unsigned Milliseconds);
+unsigned GetCaretBlinkTime();
+// Whether the caret is shown and in its visible blink phase (for tests and painting).
+bool CaretVisibleNow();
 
 // ---- Mouse capture, the control under the mouse, the exception boundary --------------------
 

@@ -9,7 +9,9 @@
 #include "platform/gui/widgetset.h"
 
 #include <QApplication>
+#include <QContextMenuEvent>
 #include <QCursor>
+#include <QHelpEvent>
 #include <QHash>
 #include <QImage>
 #include <QKeyEvent>
@@ -258,7 +260,6 @@ bool SendKey(TWinControl* control, QKeyEvent* e, bool& takenAway) {
   if (vk != 0) {
     TMessage m{press ? UINT(sys ? WM_SYSKEYDOWN : WM_KEYDOWN) : UINT(sys ? WM_SYSKEYUP : WM_KEYUP),
                vk, keyData, 0};
-    QPointer<QObject> alive(e->type() == QEvent::KeyPress ? nullptr : nullptr);
     wantsDefault = Deliver(control, m, true);
   }
   if (!press) return wantsDefault;
@@ -309,6 +310,7 @@ void DispatchPaint(TWinControl* control, QWidget* widget, const QRegion& region,
   }
   TMessage m{WM_PAINT, dc.Param(), 0, 0};
   Deliver(control, m, false);
+  ws::PaintCaret(control, &painter);
 }
 
 TWinControl* ControlOfWidget(const QObject* widget) { return WidgetControls().value(widget); }
@@ -366,6 +368,9 @@ bool TMessageFilter::Translate(TWinControl* control, QWidget* widget, QEvent* ev
         return false;
       }
       case QEvent::Resize:
+        if (control->HandleAllocated()) ws::LayoutScrollBars(control->Handle());
+        control->WidgetGeometryChanged(ws::Geometry(widget));
+        return false;
       case QEvent::Move:
         control->WidgetGeometryChanged(ws::Geometry(widget));
         return false;
@@ -398,7 +403,10 @@ bool TMessageFilter::Translate(TWinControl* control, QWidget* widget, QEvent* ev
       }
       case QEvent::ToolTip:
         // Hints are the application's: a control shows one through its hint window.
-        return ShowControlHint(control, static_cast<QHelpEvent*>(event)->globalPos());
+        if (!Application) return false;
+        return Application->ShowHintFor(
+            control, {static_cast<QHelpEvent*>(event)->globalPos().x(),
+                      static_cast<QHelpEvent*>(event)->globalPos().y()});
       default:
         return false;
     }
@@ -432,6 +440,64 @@ void TControlWidget::mouseMoveEvent(QMouseEvent* Event) { Event->accept(); }
 void TControlWidget::wheelEvent(QWheelEvent* Event) { Event->accept(); }
 void TControlWidget::keyPressEvent(QKeyEvent* Event) { Event->accept(); }
 void TControlWidget::keyReleaseEvent(QKeyEvent* Event) { Event->accept(); }
+
+// ---- TControlCanvas ------------------------------------------------------------------------
+
+ORV_IMPLEMENT_CLASS(TControlCanvas, "Controls")
+
+namespace {
+std::unordered_map<const TControlCanvas*, QImage>& Backings() {
+  static std::unordered_map<const TControlCanvas*, QImage> map;
+  return map;
+}
+}  // namespace
+
+TControlCanvas::TControlCanvas() = default;
+
+TControlCanvas::~TControlCanvas() {
+  DestroyHandle();
+  Backings().erase(this);
+}
+
+void TControlCanvas::SetControl(TControl* Value) {
+  if (FControl == Value) return;
+  FreeHandle();
+  FControl = Value;
+}
+
+void TControlCanvas::FreeHandle() { SetHandle(0); }
+
+void TControlCanvas::CreateHandle() {
+  if (QPainter* painter = ws::OpenBacking(this, FControl))
+    SetOwnPainter(std::unique_ptr<QPainter>(painter));
+}
+
+void TControlCanvas::DestroyHandle() { TCanvas::DestroyHandle(); }
+
+namespace ws {
+
+QPainter* OpenBacking(TControlCanvas* Canvas, TControl* Control) {
+  if (!Control || Control->Width() <= 0 || Control->Height() <= 0) return nullptr;
+  QImage& image = Backings()[Canvas];
+  if (image.size() != QSize(Control->Width(), Control->Height())) {
+    image = QImage(Control->Width(), Control->Height(), QImage::Format_ARGB32_Premultiplied);
+    image.fill(Qt::transparent);
+  }
+  Control->Invalidate();
+  return new QPainter(&image);
+}
+
+void CloseBacking(TControlCanvas* Canvas) { Canvas->FreeHandle(); }
+
+void FlushBacking(TControlCanvas* Canvas, QPainter* Painter) {
+  auto it = Backings().find(Canvas);
+  if (it == Backings().end()) return;
+  Canvas->FreeHandle();
+  Painter->drawImage(0, 0, it->second);
+  Backings().erase(it);
+}
+
+}  // namespace ws
 
 // ---- Handles, sending and posting ----------------------------------------------------------
 
@@ -478,6 +544,20 @@ bool KillTimer(HWND Handle, UINT IDEvent) {
 
 void SetApplicationMessageHook(TMessageHook Hook) { GMessageHook = Hook; }
 
+TWinControl* FindVCLWindow(TPoint Pos) {
+  for (QWidget* w = QApplication::widgetAt(Pos.X, Pos.Y); w; w = w->parentWidget())
+    if (TWinControl* control = ControlOfWidget(w)) return control;
+  return nullptr;
+}
+
+TControl* FindDragTarget(TPoint Pos, bool AllowDisabled) {
+  TWinControl* window = FindVCLWindow(Pos);
+  if (!window) return nullptr;
+  if (TControl* inner = window->ControlAtPos(window->ScreenToClient(Pos), AllowDisabled))
+    return inner;
+  return window;
+}
+
 // ---- The control under the mouse -----------------------------------------------------------
 
 namespace {
@@ -518,6 +598,8 @@ HWND AttachWidget(TWinControl* Control, QWidget* Widget) {
       WidgetControls().remove(Widget);
       Handles().Controls.erase(handle);
       ForgetTimers(handle);
+      ws::ForgetScrollBars(handle);
+      ws::ForgetCaret(handle);
       Control->WidgetDestroyed();
     }
   });
@@ -528,6 +610,8 @@ void DestroyWidget(TWinControl* Control, QWidget* Widget, HWND Handle) {
   if (WidgetControls().value(Widget) == Control) WidgetControls().remove(Widget);
   Handles().Controls.erase(Handle);
   ForgetTimers(Handle);
+  ws::ForgetScrollBars(Handle);
+  ws::ForgetCaret(Handle);
   Widget->removeEventFilter(&Filter());
   Widget->hide();
   delete Widget;
@@ -582,7 +666,7 @@ void SetCursor(QWidget* Widget, TCursor Cursor) {
 void SetToolTip(QWidget* Widget, const String& Text) { Widget->setToolTip(Text); }
 
 void SetFocusPolicy(QWidget* Widget, bool TabStop) {
-  if (qobject_cast<TControlWidget*>(Widget) || Widget->inherits("orv::TControlWidget"))
+  if (dynamic_cast<TControlWidget*>(Widget))
     Widget->setFocusPolicy(TabStop ? Qt::StrongFocus : Qt::ClickFocus);
   else if (!TabStop)
     Widget->setFocusPolicy(Qt::ClickFocus);

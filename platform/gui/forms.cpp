@@ -22,6 +22,12 @@
 
 namespace orv {
 
+ORV_IMPLEMENT_EVENT(TCloseEvent, "Sender", "Action")
+ORV_IMPLEMENT_EVENT(TCloseQueryEvent, "Sender", "CanClose")
+ORV_IMPLEMENT_EVENT(TExceptionEvent, "Sender", "E")
+ORV_IMPLEMENT_EVENT(TIdleEvent, "Sender", "Done")
+ORV_IMPLEMENT_EVENT(TMessageEvent, "Msg", "Handled")
+
 // ---- TControlScrollBar ---------------------------------------------------------------------
 
 ORV_IMPLEMENT_PUBLISHED(TControlScrollBar, "Forms",
@@ -782,8 +788,7 @@ void TCustomForm::CMDialogKey(TWMKey& Message) {
     return;
   }
   // Enter and Escape are for the default and cancel buttons among the controls.
-  TMessage raw;
-  std::memcpy(&raw, &Message, sizeof raw);
+  TMessage raw = AsMessage(Message);
   Broadcast(raw);
   Message.Result = raw.Result;
 }

@@ -3,6 +3,7 @@
 // loop and closing protocol, the screen and the application object.
 
 #include "platform/gui/controls.h"
+#include "platform/rtl/exceptions.h"
 
 #include <vector>
 
@@ -36,6 +37,10 @@ ORV_ENUM(TFormStateItem, fsCreating, fsVisible, fsShowing, fsModal, fsCreatedMDI
          fsActivated)
 using TFormState = TSet<TFormStateItem>;
 ORV_SET_TYPEINFO(TFormState, TFormStateItem)
+
+// Exceptions are not objects of the class tree; event parameters name them by type name.
+inline constexpr TTypeInfo Exception_OrvTypeInfo{tkPointer, "Exception", {}};
+inline PTypeInfo TypeInfoFor(std::type_identity<Exception*>) { return &Exception_OrvTypeInfo; }
 
 ORV_EVENT(TCloseEvent, void(TObject* Sender, TCloseAction& Action))
 ORV_EVENT(TCloseQueryEvent, void(TObject* Sender, bool& CanClose))

@@ -15,6 +15,7 @@
 #include "platform/gui/geometry.h"
 
 #include <algorithm>
+#include <bit>
 #include <cstdint>
 #include <cstring>
 #include <memory>
@@ -489,6 +490,16 @@ struct TCMHintShow {
   LRESULT Result = 0;
 };
 
+// A record seen as the plain message, and back.
+template <class Record>
+TMessage AsMessage(const Record& R) {
+  return std::bit_cast<TMessage>(R);
+}
+template <class Record>
+Record MessageAs(const TMessage& M) {
+  return std::bit_cast<Record>(M);
+}
+
 using TWMChar = TWMKey;
 using TWMKeyDown = TWMKey;
 using TWMKeyUp = TWMKey;
@@ -628,21 +639,18 @@ private:
 
 namespace detail {
 template <auto Member> struct MessageHandlerThunk;
-template <class C, class R, R (C::*Member)(TMessage&)>
-struct MessageHandlerThunk<Member> {
-  static void Call(TObject* self, TMessage& message) {
-    (static_cast<C*>(self)->*Member)(message);
-  }
-};
 template <class C, class R, class Record, R (C::*Member)(Record&)>
 struct MessageHandlerThunk<Member> {
   static_assert(sizeof(Record) == sizeof(TMessage) && std::is_trivially_copyable_v<Record>,
                 "a message record is a 16-byte view of TMessage");
   static void Call(TObject* self, TMessage& message) {
-    Record record;
-    std::memcpy(&record, &message, sizeof record);
-    (static_cast<C*>(self)->*Member)(record);
-    std::memcpy(&message, &record, sizeof record);
+    if constexpr (std::is_same_v<Record, TMessage>) {
+      (static_cast<C*>(self)->*Member)(message);
+    } else {
+      Record record = std::bit_cast<Record>(message);
+      (static_cast<C*>(self)->*Member)(record);
+      message = std::bit_cast<TMessage>(record);
+    }
   }
 };
 }  // namespace detail

@@ -54,6 +54,11 @@ void RenderTo(QWidget* Widget, QPainter* Painter, TPoint Offset);
 void DefaultWindowProc(TWinControl* Control, TMessage& Message);
 // Width of a shown scroll bar of the control's own (SB_VERT) or height (SB_HORZ); 0 when hidden.
 int ScrollBarExtent(const TWinControl* Control, int Bar);
+void LayoutScrollBars(HWND Handle);
+void ForgetScrollBars(HWND Handle);
+// Draws the caret over its window's painting when it is on.
+void PaintCaret(TWinControl* Control, QPainter* Painter);
+void ForgetCaret(HWND Handle);
 
 // The backing image of a canvas drawing outside a paint.
 QPainter* OpenBacking(TControlCanvas* Canvas, TControl* Control);

@@ -270,7 +270,6 @@ void TWinControl::SetParentWindow(HWND Value) {
   FParentWindow = Value;
 }
 
-void TWinControl::SetParent(TWinControl* AParent) { TControl::SetParent(AParent); }
 
 QWidget* TWinControl::CreateWidget(QWidget* ParentWidget) {
   return ws::CreateControlWidget(this, ParentWidget);
@@ -499,15 +498,13 @@ void TWinControl::CMEnter(TMessage&) { DoEnter(); }
 void TWinControl::CMExit(TMessage&) { DoExit(); }
 
 void TWinControl::WMSetFocus(TWMSetFocus& Message) {
-  TMessage raw;
-  std::memcpy(&raw, &Message, sizeof raw);
+  TMessage raw = AsMessage(Message);
   DefaultHandler(raw);
   if (TCustomForm* form = GetParentForm(this)) form->SetFocusedControl(this);
 }
 
 void TWinControl::WMKillFocus(TWMKillFocus& Message) {
-  TMessage raw;
-  std::memcpy(&raw, &Message, sizeof raw);
+  TMessage raw = AsMessage(Message);
   DefaultHandler(raw);
 }
 
@@ -580,8 +577,7 @@ void TWinControl::WMKeyDown(TWMKey& Message) {
         form->Perform(CM_DIALOGKEY, Message.CharCode, Message.KeyData) != 0)
       return;
   }
-  TMessage raw;
-  std::memcpy(&raw, &Message, sizeof raw);
+  TMessage raw = AsMessage(Message);
   DefaultHandler(raw);
 }
 
@@ -589,8 +585,7 @@ void TWinControl::WMSysKeyDown(TWMKey& Message) { WMKeyDown(Message); }
 
 void TWinControl::WMKeyUp(TWMKey& Message) {
   if (DoKeyUp(Message)) return;
-  TMessage raw;
-  std::memcpy(&raw, &Message, sizeof raw);
+  TMessage raw = AsMessage(Message);
   DefaultHandler(raw);
 }
 
@@ -598,14 +593,12 @@ void TWinControl::WMSysKeyUp(TWMKey& Message) { WMKeyUp(Message); }
 
 void TWinControl::WMChar(TWMKey& Message) {
   if (DoKeyPress(Message)) return;
-  TMessage raw;
-  std::memcpy(&raw, &Message, sizeof raw);
+  TMessage raw = AsMessage(Message);
   DefaultHandler(raw);
 }
 
 void TWinControl::WMSetCursor(TWMSetCursor& Message) {
-  TMessage raw;
-  std::memcpy(&raw, &Message, sizeof raw);
+  TMessage raw = AsMessage(Message);
   DefaultHandler(raw);
 }
 
@@ -620,8 +613,7 @@ bool TWinControl::IsControlMouseMsg(TWMMouse& Message) {
   if (Message.Msg == WM_MOUSEMOVE && (!capture || capture == this || capture == target))
     SetMouseControl(target ? target : this);
   if (!target) return false;
-  TMessage raw;
-  std::memcpy(&raw, &Message, sizeof raw);
+  TMessage raw = AsMessage(Message);
   raw.LParam = PointToLParam(pos.X - target->Left(), pos.Y - target->Top());
   Message.Result = target->Perform(raw);
   return true;
@@ -630,8 +622,7 @@ bool TWinControl::IsControlMouseMsg(TWMMouse& Message) {
 void TWinControl::WndProc(TMessage& Message) {
   if (Message.Msg >= WM_MOUSEFIRST && Message.Msg <= WM_MOUSELAST &&
       Message.Msg != WM_MOUSEWHEEL && Message.Msg != WM_MOUSEHWHEEL) {
-    TWMMouse mouse;
-    std::memcpy(&mouse, &Message, sizeof mouse);
+    TWMMouse mouse = MessageAs<TWMMouse>(Message);
     if (!ComponentState().Contains(csDesigning) && IsControlMouseMsg(mouse)) {
       Message.Result = mouse.Result;
       return;

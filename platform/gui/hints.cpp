@@ -1,0 +1,153 @@
+#include "platform/gui/hints.h"
+
+#include "platform/gui/forms.h"
+#include "platform/gui/widgetset.h"
+
+#include <QApplication>
+#include <QTimer>
+#include <QWidget>
+
+namespace orv {
+
+ORV_IMPLEMENT_CLASS(THintWindow, "Controls")
+
+namespace {
+constexpr int HintMargin = 2;
+
+QTimer* HideTimer() {
+  static QTimer* timer = nullptr;
+  if (!timer && qApp) {
+    timer = new QTimer(qApp);
+    timer->setSingleShot(true);
+    QObject::connect(timer, &QTimer::timeout, [] {
+      if (Application) Application->HideHint();
+    });
+  }
+  return timer;
+}
+}  // namespace
+
+THintWindow::THintWindow(TComponent* AOwner) : TCustomControl(AOwner) {
+  InitColor(clInfoBk, false);
+  Brush()->SetColor(clInfoBk);
+  FVisible = false;
+  if (Screen) Font()->Assign(Screen->HintFont());
+}
+
+void THintWindow::CreateWnd() {
+  TCustomControl::CreateWnd();
+  QWidget* w = WidgetIfAllocated();
+  w->setWindowFlags(Qt::ToolTip | Qt::FramelessWindowHint);
+  w->setAttribute(Qt::WA_ShowWithoutActivating);
+}
+
+TRect THintWindow::CalcHintRect(int MaxWidth, const String& AHint) {
+  TRect r = Rect(0, 0, MaxWidth > 0 ? MaxWidth : 600, 0);
+  String text = AHint;
+  Canvas()->Font()->Assign(Font());
+  Canvas()->TextRect(r, text, {tfCalcRect, tfWordBreak, tfNoPrefix});
+  r.Right += 2 * (HintMargin + 2);
+  r.Bottom += 2 * (HintMargin + 1);
+  return r;
+}
+
+void THintWindow::ActivateHint(const TRect& Rect, const String& AHint) {
+  SetCaption(AHint);
+  SetBounds(Rect.Left, Rect.Top, Rect.Width(), Rect.Height());
+  HandleNeeded();
+  QWidget* w = WidgetIfAllocated();
+  w->setGeometry(Rect.Left, Rect.Top, Rect.Width(), Rect.Height());
+  FVisible = true;
+  w->show();
+  w->raise();
+  Invalidate();
+}
+
+bool THintWindow::Active() const { return FVisible && Showing(); }
+
+bool THintWindow::IsHintMsg(TMsg& Msg) {
+  return (Msg.message >= WM_KEYFIRST && Msg.message <= WM_KEYLAST) ||
+         (Msg.message >= WM_LBUTTONDOWN && Msg.message <= WM_MOUSELAST) ||
+         Msg.message == WM_ACTIVATE;
+}
+
+void THintWindow::ReleaseHandle() {
+  FVisible = false;
+  DestroyHandle();
+}
+
+void THintWindow::Paint() {
+  TCanvas* c = Canvas();
+  TRect r = ClientRect();
+  c->Brush()->SetColor(Color());
+  c->FillRect(r);
+  c->Brush()->SetColor(clInfoText);
+  c->FrameRect(r);
+  c->Font()->Assign(Font());
+  c->Font()->SetColor(clInfoText);
+  r.Inflate(-(HintMargin + 2), -(HintMargin + 1));
+  DrawControlText(c, r, Caption(), true, {tfWordBreak, tfNoPrefix});
+}
+
+// ---- The application's hint handling -------------------------------------------------------
+
+bool TApplication::ShowHintFor(TControl* Control, TPoint CursorPos) {
+  if (!FShowHint || !Control) return false;
+  // The deepest control under the mouse that has a hint to show.
+  TControl* target = Control;
+  if (Control->IsWindowed()) {
+    auto* win = static_cast<TWinControl*>(Control);
+    if (TControl* inner = win->ControlAtPos(win->ScreenToClient(CursorPos), true, true, true))
+      target = inner;
+  }
+  while (target && (target->Hint().isEmpty() || !target->ShowHint())) {
+    if (!target->ParentShowHint() || !target->Parent()) {
+      if (target->Hint().isEmpty() || !target->ShowHint()) target = nullptr;
+      break;
+    }
+    target = target->Parent();
+  }
+  if (!target) {
+    HideHint();
+    return false;
+  }
+  THintInfo info;
+  info.HintControl = target;
+  info.HintPos = {CursorPos.X, CursorPos.Y + 20};
+  info.HintMaxWidth = Screen ? Screen->Width() : 600;
+  info.HintColor = FHintColor;
+  info.CursorRect = target->ClientRect();
+  info.CursorPos = target->ScreenToClient(CursorPos);
+  info.HideTimeout = FHintHidePause;
+  info.HintStr = GetShortHint(target->Hint());
+  {
+    TMessageData data(&info);
+    if (target->Perform(CM_HINTSHOW, 0, data.Param()) != 0) {
+      HideHint();
+      return true;
+    }
+  }
+  SetHint(GetLongHint(target->Hint()));
+  if (info.HintStr.isEmpty()) return true;
+  if (!FHintWindow) FHintWindow = new THintWindow(this);
+  FHintWindow->SetColor(info.HintColor);
+  TRect r = FHintWindow->CalcHintRect(info.HintMaxWidth, info.HintStr);
+  r.Offset(info.HintPos.X, info.HintPos.Y);
+  FHintWindow->ActivateHint(r, info.HintStr);
+  if (QTimer* t = HideTimer(); t && info.HideTimeout > 0) t->start(info.HideTimeout);
+  return true;
+}
+
+void TApplication::ActivateHint(TPoint CursorPos) {
+  if (TWinControl* window = FindVCLWindow(CursorPos)) ShowHintFor(window, CursorPos);
+}
+
+void TApplication::CancelHint() { HideHint(); }
+
+void TApplication::HideHint() {
+  if (FHintWindow && FHintWindow->Active()) {
+    FHintWindow->ReleaseHandle();
+  }
+}
+
+}  // namespace orv

@@ -1,0 +1,96 @@
+#include "tests/gui/control_fixtures.h"
+
+#include "platform/classes/object.h"
+
+#include <QCoreApplication>
+
+namespace orv::test {
+
+ORV_IMPLEMENT_PUBLISHED(TTestPanel, "TestControls",
+  ORV_PROPERTY(Align, Align, SetAlign).Default(alNone),
+  ORV_PROPERTY(Anchors, Anchors, SetAnchors).Default(TAnchors{akLeft, akTop}),
+  ORV_PROPERTY(Caption, Caption, SetCaption),
+  ORV_PROPERTY(Color, Color, SetColor).Default(clBtnFace),
+  ORV_PROPERTY(Constraints, Constraints, SetConstraints),
+  ORV_PROPERTY(Enabled, Enabled, SetEnabled).Default(true),
+  ORV_PROPERTY(Font, Font, SetFont),
+  ORV_PROPERTY(ParentColor, ParentColor, SetParentColor).Default(false),
+  ORV_PROPERTY(ParentFont, ParentFont, SetParentFont).Default(true),
+  ORV_PROPERTY(PopupMenu, PopupMenu, SetPopupMenu),
+  ORV_PROPERTY(TabOrder, TabOrder, SetTabOrder).Default(-1),
+  ORV_PROPERTY(Visible, Visible, SetVisible).Default(true),
+  ORV_PROPERTY(OnClick, OnClick, OnClick),
+  ORV_PROPERTY(OnMouseDown, OnMouseDown, OnMouseDown),
+  ORV_PROPERTY(OnKeyDown, OnKeyDown, OnKeyDown))
+
+ORV_MESSAGE_MAP(TTestPanel, TWinControl, ORV_MESSAGE(CM_BUTTONPRESSED, CMButtonPressed))
+
+TTestPanel::TTestPanel(TComponent* AOwner) : TCustomControl(AOwner) {
+  FControlStyle += TControlStyle{csAcceptsControls};
+  InitColor(clBtnFace, false);
+  Brush()->SetColor(clBtnFace);
+  SetBounds(0, 0, 185, 41);
+  SetTabStop(true);
+}
+
+void TTestPanel::WndProc(TMessage& Message) {
+  Messages.push_back(Message.Msg);
+  Records.push_back(Message);
+  TCustomControl::WndProc(Message);
+}
+
+void TTestPanel::CMButtonPressed(TMessage& Message) {
+  ++ButtonPressed;
+  Message.Result = 42;
+}
+
+void TTestPanel::Paint() {
+  TCanvas* c = Canvas();
+  c->Brush()->SetColor(Color());
+  c->FillRect(ClientRect());
+  c->Font()->Assign(Font());
+  DrawControlText(c, ClientRect(), Caption(), Enabled(),
+                  {tfCenter, tfVerticalCenter, tfSingleLine});
+}
+
+ORV_IMPLEMENT_PUBLISHED(TTestShape, "TestControls",
+  ORV_PROPERTY(Align, Align, SetAlign).Default(alNone),
+  ORV_PROPERTY(Color, Color, SetColor),
+  ORV_PROPERTY(Visible, Visible, SetVisible).Default(true),
+  ORV_PROPERTY(OnClick, OnClick, OnClick))
+
+TTestShape::TTestShape(TComponent* AOwner) : TGraphicControl(AOwner) {
+  SetBounds(0, 0, 20, 20);
+  InitColor(clRed, false);
+}
+
+void TTestShape::Paint() {
+  Canvas()->Brush()->SetColor(Color());
+  Canvas()->FillRect(ClientRect());
+}
+
+std::vector<TMessage> Only(const std::vector<TMessage>& Records, UINT Msg) {
+  std::vector<TMessage> result;
+  for (const TMessage& m : Records)
+    if (m.Msg == Msg) result.push_back(m);
+  return result;
+}
+
+QImage Snapshot(TWinControl* Control) {
+  QCoreApplication::processEvents();
+  return Control->GrabImage();
+}
+
+int32_t PixelColor(const QImage& Image, int X, int Y) {
+  const QRgb p = Image.pixel(X, Y);
+  return qRed(p) | (qGreen(p) << 8) | (qBlue(p) << 16);
+}
+
+void RegisterTestControls() {
+  static bool done = false;
+  if (done) return;
+  done = true;
+  RegisterClasses({TTestPanel::StaticClass(), TTestShape::StaticClass(), TForm::StaticClass()});
+}
+
+}  // namespace orv::test

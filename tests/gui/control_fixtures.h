@@ -1,0 +1,49 @@
+#pragma once
+// Small control classes for the controls and forms tests: a panel that paints its colour and
+// caption and records the messages it gets, and a non-windowed shape.
+
+#include "platform/gui/forms.h"
+
+#include <QImage>
+#include <vector>
+
+namespace orv::test {
+
+// Records the number of every message that reaches WndProc.
+class TTestPanel : public TCustomControl {
+  ORV_CLASS(TTestPanel, TCustomControl)
+  ORV_MESSAGES
+public:
+  explicit TTestPanel(TComponent* AOwner);
+  std::vector<UINT> Messages;
+  std::vector<TMessage> Records;
+  // CM_BUTTONPRESSED reaches this handler (a control message of the class's own table).
+  int ButtonPressed = 0;
+  void WndProc(TMessage& Message) override;
+
+protected:
+  void Paint() override;
+  void CMButtonPressed(TMessage& Message);
+};
+
+// A non-windowed control that fills its bounds with its colour.
+class TTestShape : public TGraphicControl {
+  ORV_CLASS(TTestShape, TGraphicControl)
+public:
+  explicit TTestShape(TComponent* AOwner);
+
+protected:
+  void Paint() override;
+};
+
+// The messages of one kind (WM_KEYDOWN ...) in a recorded list.
+std::vector<TMessage> Only(const std::vector<TMessage>& Records, UINT Msg);
+
+// A form's client area as the screen would show it.
+QImage Snapshot(TWinControl* Control);
+// The colour of a pixel of an image as $00BBGGRR.
+int32_t PixelColor(const QImage& Image, int X, int Y);
+
+void RegisterTestControls();
+
+}  // namespace orv::test
