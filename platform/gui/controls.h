@@ -9,7 +9,7 @@
 
 #include "platform/classes/collections.h"
 #include "platform/classes/component.h"
-#include "platform/gui/geometry.h"
+#include "platform/rtl/geometry.h"
 #include "platform/gui/graphics.h"
 #include "platform/gui/messages.h"
 

@@ -12,7 +12,7 @@
 // TMessageData cookie, valid while the sender's scope lives.
 
 #include "platform/classes/typinfo.h"
-#include "platform/gui/geometry.h"
+#include "platform/rtl/geometry.h"
 
 #include <algorithm>
 #include <bit>
