@@ -373,6 +373,11 @@ void TScrMemoStrings::Delete(int Index) {
     FMemo->LinkDeleteLine(Index);
     return;
   }
+  DeleteLineOnly(Index);
+}
+
+void TScrMemoStrings::DeleteLineOnly(int Index) {
+  if (Index < 0 || Index >= FCount) return;
   if (FMemo && FLockCount == 0 && OnChanging) OnChanging(this);
   RemoveLine(Index);
   Changed();

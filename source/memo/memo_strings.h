@@ -137,6 +137,8 @@ public:
   // Out-of-range indexes are ignored. With an editor the editor's line deletion runs (an only
   // line is emptied instead) and the caret keeps its place.
   void Delete(int Index) override;
+  // Removes the line without asking the editor (its own line deletion uses this).
+  void DeleteLineOnly(int Index);
   void Clear() override;
   // With an editor: tab-expanded lines with the source's objects, one change at the end.
   // Without one: the lines as they are.

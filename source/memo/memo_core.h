@@ -1,0 +1,370 @@
+#pragma once
+// TScrMemoCore: the code editor without its window. It holds the caret, the selection and the
+// editing settings, edits the line list in use through every editing command, records each
+// change in the undo list in use, and keeps line marks (breakpoints, bookmarks, markers, error
+// ranges, modified marks) in step with the text. The line list, undo list and styler in use are
+// the attached shared document's (TScrMemoSource) when one is attached, else the core's own.
+//
+// The on-screen editor owns a core and overrides its view hooks (repaint, visible extent,
+// focus); headless users (the IDE engine, the NC view's model, tests) use it as it is.
+// Positions are (column, line), both 0-based; character offsets count a line break as two.
+
+#include "platform/classes/component.h"
+#include "source/memo/memo_markers.h"
+#include "source/memo/memo_strings.h"
+
+#include <memory>
+
+namespace orv {
+
+class TAdvUndoList;
+class TUndo;
+class TScrMemoSource;
+class TScrCustomMemoStyler;
+class TMemoClipboard;
+
+struct TBlockRect {
+  int Left = 0, Top = 0, Right = 0, Bottom = 0;  // columns Left..Right-1, lines Top..Bottom
+  bool IsEmpty() const { return Left == 0 && Top == 0 && Right == 0 && Bottom == 0; }
+};
+
+ORV_EVENT(TUndoChangeEvent, void(TObject* Sender, bool CanUndo, bool CanRedo))
+ORV_EVENT(TMarkerEvent, void(int LineNo, const String& MarkerText))
+ORV_EVENT(TMarkerRemovedEvent, void(int LineNo))
+ORV_EVENT(TWordCompleteEvent, void(TObject* Sender, const String& CurrentWord, String& NewWord))
+
+class TScrMemoCore : public TComponent, public TScrMemoLinesLink {
+  ORV_CLASS(TScrMemoCore, TComponent)
+public:
+  explicit TScrMemoCore(TComponent* AOwner = nullptr);
+  ~TScrMemoCore() override;
+
+  // ---- what is edited
+  TScrMemoStrings* Lines() const;
+  // Copies the strings into the line list in use (nothing for nil).
+  void SetLines(TStrings* Value);
+  TAdvUndoList* UndoList() const;
+  TScrMemoSource* MemoSource() const { return FMemoSource; }
+  void SetMemoSource(TScrMemoSource* Value);
+  TScrCustomMemoStyler* SyntaxStyles() const { return FSyntaxStyles; }
+  void SetSyntaxStyles(TScrCustomMemoStyler* Value);
+  // The document's styler when it has one, else SyntaxStyles.
+  TScrCustomMemoStyler* ActiveStyler() const;
+
+  // ---- settings
+  int TabSize() const { return FTabSize; }
+  void SetTabSize(int Value) { FTabSize = Value; }
+  bool ReadOnly() const { return FReadOnly; }
+  void SetReadOnly(bool Value) { FReadOnly = Value; }
+  bool Overwrite() const { return FOverwrite; }
+  void SetOverwrite(bool Value) { FOverwrite = Value; }
+  bool AutoIndent = true;
+  bool AutoExpand = true;        // the caret may stand past a line's end (the line grows)
+  bool SmartTabs = false;
+  bool TrimTrailingSpaces = false;
+  bool UndoLineByLine = false;
+  bool DelErase = true;          // typing, Backspace and Delete replace a selection
+  bool ShowModified = false;     // the gutter shows modified marks: they become undo steps
+  TWordWrapStyle WordWrap() const { return FWordWrap; }
+  int RightMargin = 80;
+  int UndoLimit() const { return FUndoLimit; }
+  // Clamped to 1..100; passed to the own undo list.
+  void SetUndoLimit(int Value);
+  TSelectionMode SelectionMode() const { return FSelectionMode; }
+  void SetSelectionMode(TSelectionMode Value);
+  TScrACorrect& AutoCorrect() { return FAutoCorrect; }
+  TScrMemoChecker* MemoChecker() const { return FMemoChecker; }
+  void SetMemoChecker(TScrMemoChecker* Value);
+  TMemoClipboard* Clipboard() const { return FClipboard; }
+  void SetClipboard(TMemoClipboard* Value) { FClipboard = Value; }
+
+  // ---- caret and view position
+  int CurX() const { return FCurX; }
+  int CurY() const { return FCurY; }
+  // Past the end: AutoExpand pads the line, else the column is cut to the line. Below 0: the
+  // end of the previous line (column 0 on line 0).
+  void SetCurX(int Value);
+  // Clamped to the lines (an empty text first gets one empty line, without a change event).
+  // The line left behind loses its trailing blanks when TrimTrailingSpaces is on (undoable).
+  void SetCurY(int Value);
+  // Empty selection at offset 0, then the caret to (X, Y).
+  void SetCursor(int X, int Y);
+  void GotoBegin();
+  void GotoEnd();
+  int TopLine() const { return FTopLine; }
+  void SetTopLine(int Value);
+  int LeftCol() const { return FLeftCol; }
+  void SetLeftCol(int Value);
+  int ActiveLine() const { return FActiveLine; }
+  void SetActiveLine(int Value) { FActiveLine = Value; }
+  int MaxLength() const { return FMaxLength; }
+  // Scrolls so the caret is in the visible extent.
+  void MakeCaretVisible();
+
+  // ---- selection (stored unordered: the anchor, then the end at the caret)
+  int SelStartX() const { return FSelStartX; }
+  int SelStartY() const { return FSelStartY; }
+  int SelEndX() const { return FSelEndX; }
+  int SelEndY() const { return FSelEndY; }
+  void SetSelStartX(int V) { FSelStartX = V; }
+  void SetSelStartY(int V) { FSelStartY = V; }
+  void SetSelEndX(int V) { FSelEndX = V; }
+  void SetSelEndY(int V) { FSelEndY = V; }
+  // Anchor and end at once (what a mouse drag or Shift+arrows leave behind).
+  void SelectRange(int StartX, int StartY, int EndX, int EndY);
+  const TBlockRect& BlockSelection() const { return FBlockSelection; }
+  void SetBlockSelection(const TBlockRect& Value) { FBlockSelection = Value; }
+  bool HasSelection() const;
+  void NormalizeSelection(int& StartX, int& StartY, int& EndX, int& EndY) const;
+  void ClearSelection();
+  void ExtendSelection();
+  void SelectAll();
+  void UnSelect();
+  int SelStart() const;
+  void SetSelStart(int Value);
+  int SelLength() const;
+  void SetSelLength(int Value);
+  // Multi-line text joined by CR LF; a block gives each row padded to the block's width and
+  // ended by CR LF.
+  String Selection() const;
+  // Replaces the selection (one paste step, linked to the deletion step).
+  void SetSelection(const String& Value);
+  void InsertText(const String& Value) { SetSelection(Value); }
+  bool DeleteSelection() { return DeleteSelectionEx(true); }
+  bool DeleteSelectionEx(bool Repaint);
+
+  // ---- offsets
+  int TextFromPos(int X, int Y) const;
+  void PosFromText(int TextPos, int& X, int& Y) const;
+
+  // ---- the text API (no ReadOnly check)
+  void InsertTextAtXY(const String& AValue, int X, int Y);
+  void DeleteTextAtXY(int X, int Y, int NumChar);
+  void Clear();
+  bool IsEmpty() const;
+
+  // ---- clipboard (through Clipboard(); nothing without one)
+  void CopyToClipBoard();
+  void CutToClipBoard();
+  void PasteFromClipBoard();
+
+  // ---- typing and line editing
+  void InsertChar(QChar Ch);
+  // X0 -1: the Delete key at the caret; else a backspace whose caret stood at (X0, Y0).
+  void DeleteChar(int X0, int Y0);
+  // With smart tabs a caret after blanks only goes back to the previous line's word start.
+  void BackspaceChar(bool AllowSmart = true);
+  void DeleteWordLeft();
+  void NewLine();
+  void TabKey(bool Shift, bool Ctrl);
+  void DeleteLine();
+  void BlockIndent(int FromLine, int ToLine, int Indent, bool AllowUndo);
+  // CR in the snippet breaks the line keeping the indent; BEL marks the caret; other controls go.
+  void InsertCodeAtCursor(const String& Code);
+  String GetIndentString() const;
+  // A typed character as the key handler delivers it: word-end processing, Enter (with
+  // automatic block closing), Backspace (#8), Tab, or an insertion; selections are replaced
+  // when DelErase is on; touched lines are marked modified. Nothing when read-only.
+  void KeyPress(QChar Ch);
+  // The Delete and Insert keys.
+  void KeyDelete();
+  void ToggleOverwrite();
+
+  // ---- undo
+  void Undo();
+  void Redo();
+  bool CanUndo() const;
+  bool CanRedo() const;
+  // Takes ownership (the list may merge or drop the step).
+  void AddUndoStep(TUndo* AUndoStep);
+  void ClearUndoList();
+  // True while the undo list in use holds a step that is not undone. False empties the list
+  // and the modified marks; True does nothing.
+  bool Modified() const;
+  void SetModified(bool Value);
+
+  // ---- line marks
+  TLineModifiedState GetModifiedStateInt(int Index) const;
+  void SetModifiedStateInt(int Index, TLineModifiedState Value);
+  bool GetModifiedState(int Index) const { return GetModifiedStateInt(Index) != lmUnmodified; }
+  void SetModifiedState(int Index, bool Value) {
+    SetModifiedStateInt(Index, Value ? lmModified : lmUnmodified);
+  }
+  void ClearModified();
+  void MarkModifiedLinesSaved();
+  void ClearLineModifiedMarks();
+  bool GetBreakPoint(int Index) const;
+  void SetBreakPoint(int Index, bool Value);
+  void ClearBreakpoints();
+  bool GetExecutable(int Index) const;
+  void SetExecutable(int Index, bool Value);
+  void ClearExecutableLines();
+  // The per-line bookmark flag. Line -1 is ignored; past the end: "Invalid line index for
+  // bookmark".
+  bool GetBookmark(int Index) const;
+  void SetBookmark(int Index, bool Value);
+  int BookmarkCount() const;
+  // The ten numbered slots; outside 0..9: "Invalid bookmark index".
+  int Bookmarks(int Index) const;
+  void SetBookmarks(int Index, int Line);
+  int BookmarkIndex(int Line) const;
+  void SetBookmarkIndex(int Line, int Value);
+  void GotoBookmark(int Index);
+  void ClearBookmarks();
+  bool HasBookmarks() const;
+  bool BookmarkInfo(int Line, int& Number) const;
+  TIntList& BookmarkList() { return FBookmarkList; }
+  void SetError(int LineNo, int ErrPos, int ErrLen);
+  void ClearErrors();
+  void ClearLineErrors(int LineNo);
+  void ClearWordError(int LineNo, int LinePos);
+  void ClearErrorsForWord(const String& AWord);
+
+  // ---- markers
+  TAdvMarkerList& MarkerList() { return FMarkerList; }
+  void AddMarker(int LineIndex, int ImageIndex, const String& MarkerText = {});
+  void RemoveMarker(int LineIndex);
+  void ClearAllMarkers();
+  bool HasMarkers() const { return FMarkerList.Markers().HasMarkers(); }
+  bool MarkerAtLine(int LineNo) const { return FMarkerList.Markers().MarkerAtLine(LineNo); }
+  bool GetMarkers(TAdvMarkers& Markers) const { return FMarkerList.Markers().GetMarkers(Markers); }
+  int GetMarkerCount() const { return FMarkerList.Markers().Count(); }
+  // "Invalid marker index" / "Marker name not found".
+  void GoToMarker(int Marker);
+  void GoToMarkerName(const String& MarkerText);
+
+  // ---- words
+  virtual bool IsWordDelimiter(QChar Ch) const;
+  virtual bool IsTokenDelimiter(QChar Ch) const;
+  // The styler's symbol characters or a blank.
+  bool IsDelimiter(QChar Ch) const;
+  String WordAtXY(int X, int Y) const;
+  String FullWordAtXY(int X, int Y) const;
+  String TokenAtXY(int X, int Y) const;
+  String WordAtCursor() const;
+  String FullWordAtCursor() const;
+  String TokenAtCursor() const;
+  String WordBeforeCursor() const;
+  String WordTillCursor() const;
+
+  // ---- events
+  TNotifyEvent OnChange;
+  TNotifyEvent OnSelectionChange;
+  TNotifyEvent OnStatusChange;
+  TUndoChangeEvent OnUndoChange;
+  TMarkerEvent OnMarkerAdded;
+  TMarkerRemovedEvent OnMarkerRemoved;
+  TWordCompleteEvent OnWordComplete;
+
+  // ---- view hooks and notifications
+  virtual bool CanEdit() { return true; }
+  virtual void DoEditDone() {}
+  virtual void DoChange();
+  virtual void DoSelectionChange();
+  virtual void DoStatusChange();
+  virtual void DoNotifyChange();
+  virtual void DoCursorChange() {}
+  virtual void NotifyUndoChange();
+  virtual void Invalidate() {}
+  virtual void SetFocus() {}
+  // Columns and rows that fit the view; a headless core sees everything.
+  virtual int VisibleColCount() const { return 1 << 20; }
+  virtual int VisibleRowCount() const { return 1 << 20; }
+  // The line list's change handler.
+  virtual void LinesChanged();
+  // Word wrap is not on in this core; the wrapped-line hooks keep their places for it.
+  virtual void UpdateWrap() {}
+  bool IsWrappedLine(int Line) const { return Lines()->IsWrapped(Line); }
+  bool IsUndoing() const;
+
+  // ---- primitives of the undo steps: they record nothing and keep the marks in step
+  String LineText(int Y) const;
+  void PutLineText(int Y, const String& S);
+  // Inserts at the caret, CR LF, CR and LF breaking lines; the caret ends after the text.
+  void InsertAtCaret(const String& Text);
+  // One character left of the caret (joining at column 0) or at it (joining at the end).
+  void DeleteAtCaret(bool Backspace);
+  // Removes the range (in either order); the caret goes to its start. Returns the text removed.
+  String DeleteRange(int X0, int Y0, int X1, int Y1);
+  // A line's modified mark without an undo step.
+  void SetLineModifiedMark(int Index, TLineModifiedState Value);
+
+  // ---- what a shared document parks and restores
+  TAdvMemoSavePos SavePos() const;
+  void RestorePos(const TAdvMemoSavePos& Pos);
+  // The view's reaction to a (re-)attached document.
+  virtual void DocumentAttached();
+
+  // ---- TScrMemoLinesLink
+  int LinkTabSize() const override { return FTabSize; }
+  void LinkClearSelection() override { ClearSelection(); }
+  void LinkReclampCaret() override;
+  void LinkShiftBookmarks(int Index, int Delta) override;
+  void LinkShiftMarkers(int Index, int Delta) override;
+  void LinkLineChanged(int Index) override;
+  void LinkDeleteLine(int Index) override;
+  void LinkCleared() override;
+  void LinkBeforeLoad() override;
+  void LinkAfterLoad() override;
+  void LinkBeforeSave() override;
+  void LinkAfterSave(bool Written) override;
+  void LinkRepaint() override { Invalidate(); }
+
+protected:
+  void Notification(TComponent* AComponent, TOperation Operation) override;
+
+private:
+  friend class TScrMemoSource;
+  friend class TUndo;
+
+  // Refreshing suspended for a command; LinesChanged once at its end unless told otherwise.
+  struct TRefreshGuard;
+  void EnsureOneLine();
+  String TrimmedLine(int Y, bool RecordUndo);
+  void DeleteLineAt(bool RecordUndo);
+  bool WordEndProcessing(QChar Ch);
+  bool AutoBlockClose();
+  int SmartBackTarget() const;
+  String SmartFill() const;
+  void ReplaceWordBeforeCursor(const String& Word, const String& NewWord);
+  void MarkLinesModified(int FromLine, int ToLine);
+  void AttachLines(TScrMemoStrings* List);
+  void DetachLines(TScrMemoStrings* List);
+  void OnLinesChange(TObject* Sender);
+  String WordAt(int X, int Y, bool (TScrMemoCore::*Delimiter)(QChar) const) const;
+  bool IsBlank(QChar Ch) const { return Ch == u' '; }
+  bool IsFullWordDelimiter(QChar Ch) const;
+  bool IsFullWordCursorDelimiter(QChar Ch) const;
+  bool IsTokenCursorDelimiter(QChar Ch) const;
+
+  std::unique_ptr<TScrMemoStrings> FLines;
+  std::unique_ptr<TAdvUndoList> FUndoList;
+  TScrMemoSource* FMemoSource = nullptr;
+  TScrCustomMemoStyler* FSyntaxStyles = nullptr;
+  TScrMemoChecker* FMemoChecker = nullptr;
+  TMemoClipboard* FClipboard = nullptr;
+  TScrACorrect FAutoCorrect;
+  TAdvMarkerList FMarkerList;
+  TIntList FBookmarkList{10, -1};
+
+  int FTabSize = 4;
+  bool FReadOnly = false;
+  bool FOverwrite = false;
+  TWordWrapStyle FWordWrap = wwNone;
+  int FUndoLimit = 100;
+  TSelectionMode FSelectionMode = smText;
+
+  int FCurX = 0, FCurY = 0;
+  int FTopLine = 0, FLeftCol = 0;
+  int FActiveLine = -1;
+  int FMaxLength = 0;
+  int FSelStartX = 0, FSelStartY = 0, FSelEndX = 0, FSelEndY = 0;
+  int FPrevSelX = 0, FPrevSelY = 0;
+  TBlockRect FBlockSelection;
+
+  bool FLetRefresh = true;
+  bool FLetCursorUpdate = true;
+  bool FDisableChange = false;
+};
+
+}  // namespace orv

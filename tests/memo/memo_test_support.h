@@ -1,0 +1,72 @@
+#pragma once
+// A headless editor core with a text given as lines, and readers of its state.
+
+#include "source/memo/memo_clipboard.h"
+#include "source/memo/memo_core.h"
+#include "source/memo/memo_strings.h"
+#include "source/memo/memo_undo.h"
+
+#include <QStringList>
+#include <gtest/gtest.h>
+
+#include <ostream>
+
+namespace orv {
+
+inline void PrintTo(const QString& AText, std::ostream* AOut) { *AOut << AText.toStdString(); }
+
+namespace memotest {
+
+inline QStringList LinesOf(const TScrMemoStrings* L) {
+  QStringList out;
+  for (int i = 0; i < L->Count(); ++i) out << L->Strings(i);
+  return out;
+}
+
+// A core counting its notifications.
+class TCountingMemo : public TScrMemoCore {
+public:
+  int Changes = 0, SelectionChanges = 0, UndoChanges = 0, EditsDone = 0;
+  bool Editable = true;
+  bool CanEdit() override { return Editable; }
+  void DoEditDone() override { ++EditsDone; }
+  void DoSelectionChange() override {
+    ++SelectionChanges;
+    TScrMemoCore::DoSelectionChange();
+  }
+  void NotifyUndoChange() override {
+    ++UndoChanges;
+    TScrMemoCore::NotifyUndoChange();
+  }
+  TCountingMemo() { OnChange = Bind<&TCountingMemo::Changed>(this); }
+  void Changed(TObject*) { ++Changes; }
+};
+
+class MemoTest : public ::testing::Test {
+protected:
+  TCountingMemo M;
+  TMemoClipboardBuffer Clip;
+  void SetUp() override {
+    M.SetClipboard(&Clip);
+    M.AutoExpand = false;
+  }
+  void SetText(const QStringList& Lines) {
+    TStringList list;
+    for (const QString& s : Lines) list.Add(s);
+    M.SetLines(&list);
+    M.ClearUndoList();
+    M.SetCursor(0, 0);
+  }
+  QStringList Text() const { return LinesOf(M.Lines()); }
+  void Caret(int X, int Y) {
+    M.SetCurY(Y);
+    M.SetCurX(X);
+    M.ClearSelection();
+  }
+  void Type(const QString& S) {
+    for (QChar c : S) M.KeyPress(c);
+  }
+};
+
+}  // namespace memotest
+}  // namespace orv
