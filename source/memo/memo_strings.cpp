@@ -2,6 +2,7 @@
 
 #include "platform/rtl/exceptions.h"
 
+#include <algorithm>
 #include <cstring>
 
 namespace orv {
@@ -58,8 +59,11 @@ void TScrMemoStrings::TChunk::Recount() {
   Chars = 0;
   Wrapped = 0;
   MaxLength = 0;
+  Meta.clear();
+  Meta.reserve(Lines.size());
   for (const TLineEntry& e : Lines) {
     const int n = int(e.Text.size());
+    Meta.push_back(uint32_t(n) << 1 | uint32_t(e.Wrapped));
     Chars += n;
     Wrapped += e.Wrapped;
     MaxLength = std::max(MaxLength, n);
@@ -159,6 +163,7 @@ void TScrMemoStrings::InsertLine(int Index, String S, std::unique_ptr<TLineProp>
   TChunk& chunk = *FChunks[size_t(c)];
   const int n = int(S.size());
   chunk.Lines.insert(chunk.Lines.begin() + l, TLineEntry{std::move(S), std::move(Prop), false});
+  chunk.Meta.insert(chunk.Meta.begin() + l, uint32_t(n) << 1);
   chunk.Chars += n;
   chunk.MaxLength = std::max(chunk.MaxLength, n);
   ++FCount;
@@ -176,10 +181,10 @@ void TScrMemoStrings::RemoveLine(int Index) {
   chunk.Chars -= n;
   chunk.Wrapped -= e.Wrapped;
   chunk.Lines.erase(chunk.Lines.begin() + l);
+  chunk.Meta.erase(chunk.Meta.begin() + l);
   if (n == chunk.MaxLength) {
     chunk.MaxLength = 0;
-    for (const TLineEntry& x : chunk.Lines)
-      chunk.MaxLength = std::max(chunk.MaxLength, int(x.Text.size()));
+    for (const uint32_t m : chunk.Meta) chunk.MaxLength = std::max(chunk.MaxLength, int(m >> 1));
   }
   --FCount;
   if (FCacheChunk > c) --FCacheFirst;
@@ -242,11 +247,15 @@ void TScrMemoStrings::SumsBefore(int Index, int64_t& Chars, int& Wrapped) const 
       Wrapped += FTree[n - 1].Wrapped;
     }
   }
-  const TChunk& chunk = *FChunks[size_t(c)];
+  const uint32_t* meta = FChunks[size_t(c)]->Meta.data();
+  int64_t chars = 0;
+  int wrapped = 0;
   for (int i = 0; i < l; ++i) {
-    Chars += chunk.Lines[size_t(i)].Text.size();
-    Wrapped += chunk.Lines[size_t(i)].Wrapped;
+    chars += meta[i] >> 1;
+    wrapped += int(meta[i] & 1);
   }
+  Chars += chars;
+  Wrapped += wrapped;
 }
 
 void TScrMemoStrings::ClearLines() {
@@ -272,13 +281,13 @@ void TScrMemoStrings::Put(int Index, const String& S) {
   const int oldLength = int(e.Text.size());
   e.Text = FMemo ? ExpandTabs(S, FMemo->LinkTabSize()) : S;
   const int newLength = int(e.Text.size());
+  chunk.Meta[size_t(l)] = uint32_t(newLength) << 1 | uint32_t(e.Wrapped);
   chunk.Chars += newLength - oldLength;
   if (newLength >= chunk.MaxLength) {
     chunk.MaxLength = newLength;
   } else if (oldLength == chunk.MaxLength) {
     chunk.MaxLength = 0;
-    for (const TLineEntry& x : chunk.Lines)
-      chunk.MaxLength = std::max(chunk.MaxLength, int(x.Text.size()));
+    for (const uint32_t m : chunk.Meta) chunk.MaxLength = std::max(chunk.MaxLength, int(m >> 1));
   }
   UpdateNode(c);
   if (FMemo) FMemo->LinkLineChanged(Index);
@@ -464,6 +473,7 @@ void TScrMemoStrings::SetWrapped(int Index, bool Value) {
   TLineEntry& e = FChunks[size_t(c)]->Lines[size_t(l)];
   if (e.Wrapped == Value) return;
   e.Wrapped = Value;
+  FChunks[size_t(c)]->Meta[size_t(l)] ^= 1;
   FChunks[size_t(c)]->Wrapped += Value ? 1 : -1;
   UpdateNode(c);
 }
@@ -534,8 +544,8 @@ void TScrMemoStrings::PosFromText(int64_t TextPos, int& X, int& Y) const {
     }
   }
   const TChunk& chunk = *FChunks[node - size_t(FLeaves)];
-  for (const TLineEntry& e : chunk.Lines) {
-    const int64_t w = e.Text.size() + (e.Wrapped ? 0 : 2);
+  for (const uint32_t m : chunk.Meta) {
+    const int64_t w = (m >> 1) + ((m & 1) ? 0 : 2);
     if (weight + w > limit) break;
     weight += w;
     ++line;
@@ -649,6 +659,7 @@ void TScrMemoStrings::LoadFromBytes(QByteArrayView Bytes) {
     }
     const auto* p = reinterpret_cast<const uint8_t*>(body.data());
     const qsizetype n = body.size();
+    lines.reserve(size_t(std::count(body.begin(), body.end(), '\n')) + 1);
     // A file that is not valid UTF-8 was written in the 8-bit code page: read and write it so,
     // byte for byte, rather than saving its accented letters as UTF-8 sequences.
     qsizetype firstHigh = 0;

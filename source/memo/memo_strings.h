@@ -215,6 +215,8 @@ private:
   };
   struct TChunk {
     std::vector<TLineEntry> Lines;
+    // Length << 1 | wrapped of each line: the offset scans inside a chunk read only these.
+    std::vector<uint32_t> Meta;
     int64_t Chars = 0;
     int Wrapped = 0;
     int MaxLength = 0;

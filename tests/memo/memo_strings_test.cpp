@@ -4,6 +4,7 @@
 #include "source/memo/memo_strings.h"
 
 #include "platform/rtl/exceptions.h"
+#include "tests/memo/memo_test_support.h"
 
 #include <QDir>
 #include <QFile>
@@ -14,8 +15,6 @@
 
 namespace orv {
 namespace {
-
-inline void PrintTo(const QString& AText, std::ostream* AOut) { *AOut << AText.toStdString(); }
 
 QStringList LinesOf(const TScrMemoStrings& L) {
   QStringList out;

@@ -11,9 +11,14 @@
 
 #include <ostream>
 
-namespace orv {
+// gtest finds a printer for QString (and lists of them) here, by argument-dependent lookup.
+QT_BEGIN_NAMESPACE
+inline void PrintTo(const QString& AText, std::ostream* AOut) {
+  *AOut << '"' << AText.toStdString() << '"';
+}
+QT_END_NAMESPACE
 
-inline void PrintTo(const QString& AText, std::ostream* AOut) { *AOut << AText.toStdString(); }
+namespace orv {
 
 namespace memotest {
 

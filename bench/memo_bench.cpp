@@ -1,0 +1,188 @@
+// Figures of the editor's document model on a generated NC program of 1,000,000 lines (about
+// 32 MB). Prints each figure with its goal:
+//   load from file <= 1 s and <= 250 MB resident; save <= 1 s; reading and replacing every
+//   line >= 2 million lines per second; a keystroke at line 900,000 <= 1 ms; offset <-> line
+//   <= 2 us.
+// Usage: memo_bench [LINES]
+
+#include "source/memo/memo_core.h"
+#include "source/memo/memo_source.h"
+#include "source/memo/memo_strings.h"
+
+#include <QByteArray>
+#include <QDir>
+#include <QTemporaryDir>
+
+#include <chrono>
+#include <ctime>
+#include <cstdio>
+#include <fstream>
+#include <random>
+#include <string>
+
+using namespace orv;
+
+namespace {
+
+using Clock = std::chrono::steady_clock;
+
+// Figures are process CPU time, so that a machine busy with other work does not inflate them;
+// the wall time of the load and save is printed beside it.
+double CpuNow() {
+  timespec ts;
+  clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &ts);
+  return double(ts.tv_sec) + ts.tv_nsec * 1e-9;
+}
+
+struct TTimer {
+  double Cpu = CpuNow();
+  Clock::time_point Wall = Clock::now();
+};
+
+double Seconds(const TTimer& From) { return CpuNow() - From.Cpu; }
+double WallSeconds(const TTimer& From) {
+  return std::chrono::duration<double>(Clock::now() - From.Wall).count();
+}
+
+// Peak resident set size in MB.
+double PeakResidentMB() {
+  std::ifstream status("/proc/self/status");
+  std::string line;
+  while (std::getline(status, line))
+    if (line.rfind("VmHWM:", 0) == 0) return std::stod(line.substr(6)) / 1024.0;
+  return 0;
+}
+
+QByteArray GenerateNcText(int Lines) {
+  QByteArray text;
+  text.reserve(qsizetype(Lines) * 33);
+  std::mt19937 rng(7);
+  char buf[96];
+  for (int i = 0; i < Lines; ++i) {
+    const int n = std::snprintf(buf, sizeof buf, "N%d G01 X%.3f Y%.3f Z%.2f\r\n", i * 10,
+                                (rng() % 200000) / 1000.0 - 100, (rng() % 200000) / 1000.0 - 100,
+                                (rng() % 2000) / 100.0 - 10);
+    text.append(buf, n);
+  }
+  return text;
+}
+
+void Report(const char* What, double Value, const char* Unit, const char* Goal) {
+  std::printf("%-44s %12.3f %-8s (goal %s)\n", What, Value, Unit, Goal);
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  const int lines = argc > 1 ? std::atoi(argv[1]) : 1000000;
+  QTemporaryDir dir;
+  const QString input = dir.filePath("big.nc");
+  {
+    const QByteArray text = GenerateNcText(lines);
+    QFile f(input);
+    f.open(QIODevice::WriteOnly);
+    f.write(text);
+    std::printf("generated %d lines, %.1f MB\n", lines, text.size() / 1048576.0);
+  }
+
+  if (argc > 2 && std::string(argv[2]) == "load") {
+    TScrMemoStrings only;
+    TTimer t;
+    only.LoadFromFile(input);
+    Report("load from file (CPU)", Seconds(t), "s", "<= 1 s");
+    return 0;
+  }
+
+  TScrMemoSource doc;
+  TScrMemoStrings* list = doc.Lines();
+  TTimer t;
+  list->LoadFromFile(input);
+  Report("load from file (CPU)", Seconds(t), "s", "<= 1 s");
+  Report("load from file (wall)", WallSeconds(t), "s", "");
+  Report("peak resident after load", PeakResidentMB(), "MB", "<= 250 MB");
+
+  t = TTimer();
+  list->SaveToFile(dir.filePath("copy.nc"));
+  Report("save to file (CPU)", Seconds(t), "s", "<= 1 s");
+  Report("save to file (wall)", WallSeconds(t), "s", "");
+
+  // The model alone: each line read and written back unchanged.
+  t = TTimer();
+  for (int i = 0; i < list->Count(); ++i) list->SetStrings(i, list->Strings(i));
+  Report("read and write back every line", list->Count() / Seconds(t) / 1e6, "M lines/s", "");
+
+  // A filter run: each line read, changed and written back, in turn.
+  t = TTimer();
+  list->BeginUpdate();
+  for (int i = 0; i < list->Count(); ++i) {
+    String s = list->Strings(i);
+    s.replace(QLatin1String("G01"), QLatin1String("G1"));
+    list->SetStrings(i, s);
+  }
+  list->EndUpdate();
+  const double filter = Seconds(t);
+  Report("read and replace every line", list->Count() / filter / 1e6, "M lines/s", ">= 2");
+
+  // The same with an editor attached (change events, caret upkeep).
+  TScrMemoCore editor;
+  editor.SetMemoSource(&doc);
+  t = TTimer();
+  for (int i = 0; i < list->Count(); ++i) {
+    String s = list->Strings(i);
+    s.replace(QLatin1String("G1 "), QLatin1String("G01 "));
+    list->SetStrings(i, s);
+  }
+  Report("  ... with an editor attached", list->Count() / Seconds(t) / 1e6, "M lines/s", ">= 2");
+
+  // Keystrokes deep in the text: caret placement, typing, Enter, Backspace, undo.
+  const int deep = std::min(900000, list->Count() - 1);
+  const int strokes = 2000;
+  double worst = 0;
+  t = TTimer();
+  for (int k = 0; k < strokes; ++k) {
+    const TTimer one;
+    editor.SetCurY(deep + (k % 7));
+    editor.SetCurX(5);
+    editor.KeyPress(QChar(u'a' + k % 26));
+    worst = std::max(worst, Seconds(one));
+  }
+  Report("keystroke at line 900,000 (mean)", Seconds(t) / strokes * 1e3, "ms", "<= 1 ms");
+  Report("keystroke at line 900,000 (worst)", worst * 1e3, "ms", "<= 1 ms");
+  t = TTimer();
+  for (int k = 0; k < 200; ++k) {
+    editor.SetCurY(deep);
+    editor.SetCurX(3);
+    editor.KeyPress(u'\r');
+    editor.KeyPress(u'\b');
+  }
+  Report("Enter and Backspace at line 900,000 (mean)", Seconds(t) / 400 * 1e3, "ms",
+         "<= 1 ms");
+  t = TTimer();
+  int undone = 0;
+  while (editor.CanUndo() && undone < 100) {
+    editor.Undo();
+    ++undone;
+  }
+  Report("undo of one step (mean)", Seconds(t) / std::max(undone, 1) * 1e3, "ms", "<= 1 ms");
+
+  // Offset <-> line over random places.
+  std::mt19937 rng(11);
+  const int64_t total = list->TextLength();
+  const int probes = 200000;
+  int64_t sink = 0;
+  t = TTimer();
+  for (int k = 0; k < probes; ++k) {
+    int x, y;
+    list->PosFromText(int64_t(rng() % uint64_t(total)), x, y);
+    sink += x + y;
+  }
+  Report("offset -> line and column", Seconds(t) / probes * 1e6, "us", "<= 2 us");
+  t = TTimer();
+  for (int k = 0; k < probes; ++k) sink += list->TextFromPos(3, int(rng() % uint32_t(list->Count())));
+  Report("line and column -> offset", Seconds(t) / probes * 1e6, "us", "<= 2 us");
+  t = TTimer();
+  for (int k = 0; k < probes; ++k) sink += list->MaxLength();
+  Report("widest line", Seconds(t) / probes * 1e6, "us", "");
+  Report("peak resident at the end", PeakResidentMB(), "MB", "");
+  return sink == 42 ? 1 : 0;
+}

@@ -1,0 +1,167 @@
+// Line marks: bookmarks (slots and per-line numbers), markers, breakpoints, executable lines
+// and error ranges, and how inserted and deleted lines move them.
+
+#include "platform/rtl/exceptions.h"
+#include "tests/memo/memo_test_support.h"
+
+namespace orv {
+namespace {
+
+using namespace memotest;
+
+using MemoMarks = MemoTest;
+
+TEST_F(MemoMarks, InsertingTextMovesMarkersByItsLines) {
+  SetText(QStringList(8, "x"));
+  for (int line : {1, 2, 5}) M.AddMarker(line, 0);
+  M.Lines()->Insert(2, "a\r\nb");
+  EXPECT_TRUE(M.MarkerAtLine(1));
+  EXPECT_TRUE(M.MarkerAtLine(4));
+  EXPECT_TRUE(M.MarkerAtLine(7));
+  EXPECT_FALSE(M.MarkerAtLine(2));
+  EXPECT_FALSE(M.MarkerAtLine(5));
+}
+
+TEST_F(MemoMarks, BookmarksMoveWithInsertedLines) {
+  for (int at : {3, 4}) {
+    SetText(QStringList(6, "x"));
+    M.SetBookmarks(0, 3);
+    M.Lines()->Insert(at, "new");
+    EXPECT_EQ(M.Bookmarks(0), at == 3 ? 4 : 3) << "insert at " << at;
+    EXPECT_TRUE(M.GetBookmark(M.Bookmarks(0))) << "the flag rides with its line";
+  }
+}
+
+TEST_F(MemoMarks, BookmarkSlots) {
+  SetText(QStringList(15, "x"));
+  M.SetBookmarks(3, 10);
+  M.SetBookmarks(3, 12);
+  EXPECT_FALSE(M.GetBookmark(10));
+  EXPECT_TRUE(M.GetBookmark(12));
+  EXPECT_EQ(M.Bookmarks(3), 12);
+  EXPECT_TRUE(M.HasBookmarks());
+  for (int slot : {10, -1}) {
+    EXPECT_THROW(M.Bookmarks(slot), Exception);
+    try {
+      M.SetBookmarks(slot, 1);
+      FAIL();
+    } catch (const Exception& e) {
+      EXPECT_EQ(e.Message(), "Invalid bookmark index");
+    }
+  }
+  Caret(2, 4);
+  M.GotoBookmark(5);
+  EXPECT_EQ(M.CurY(), 4) << "an empty slot moves nothing";
+  M.GotoBookmark(3);
+  EXPECT_EQ(M.CurY(), 12);
+  EXPECT_EQ(M.CurX(), 0);
+  M.ClearBookmarks();
+  EXPECT_FALSE(M.HasBookmarks());
+  EXPECT_FALSE(M.GetBookmark(12));
+}
+
+TEST_F(MemoMarks, NumberedBookmarkFlags) {
+  SetText(QStringList(6, "x"));
+  M.SetBookmarkIndex(5, 3);
+  EXPECT_EQ(M.BookmarkIndex(5), 3);
+  int number;
+  EXPECT_TRUE(M.BookmarkInfo(5, number));
+  EXPECT_EQ(number, 3);
+  EXPECT_FALSE(M.HasBookmarks()) << "the slots are not touched";
+  EXPECT_FALSE(M.BookmarkInfo(4, number));
+  EXPECT_EQ(number, -1);
+  M.SetBookmark(-1, true);
+  try {
+    M.SetBookmark(6, true);
+    FAIL();
+  } catch (const Exception& e) {
+    EXPECT_EQ(e.Message(), "Invalid line index for bookmark");
+  }
+  EXPECT_THROW(M.SetBookmarkIndex(6, 1), Exception);
+  M.SetBookmark(2, true);
+  EXPECT_EQ(M.BookmarkCount(), 2);
+}
+
+TEST_F(MemoMarks, BreakpointsAndExecutableLines) {
+  SetText(QStringList(5, "x"));
+  EXPECT_FALSE(M.GetBreakPoint(3));
+  EXPECT_FALSE(M.GetBreakPoint(99));
+  M.SetBreakPoint(3, true);
+  M.SetExecutable(2, true);
+  M.SetBookmark(3, true);
+  EXPECT_TRUE(M.GetBreakPoint(3));
+  M.ClearBreakpoints();
+  EXPECT_FALSE(M.GetBreakPoint(3));
+  EXPECT_TRUE(M.GetExecutable(2));
+  EXPECT_TRUE(M.GetBookmark(3));
+  EXPECT_THROW(M.SetBreakPoint(7, true), EStringListError);
+  M.ClearExecutableLines();
+  EXPECT_FALSE(M.GetExecutable(2));
+}
+
+TEST_F(MemoMarks, PutKeepsTheLineMarks) {
+  SetText({"a", "b"});
+  M.SetBreakPoint(1, true);
+  M.SetModifiedStateInt(1, lmModified);
+  M.Lines()->SetStrings(1, "changed");
+  EXPECT_TRUE(M.GetBreakPoint(1));
+  EXPECT_EQ(M.GetModifiedStateInt(1), lmModified);
+}
+
+TEST_F(MemoMarks, ErrorRanges) {
+  SetText({"foo bar Foo", "xfoo"});
+  M.SetError(0, 0, 3);
+  M.SetError(0, 4, 3);
+  M.SetError(0, 8, 3);
+  M.SetError(1, 1, 3);
+  M.SetError(1, 0, 0);
+  M.ClearErrorsForWord("FOO");
+  const TLineProp* first = M.Lines()->GetLineProp(0);
+  EXPECT_EQ(first->ErrStart()->Values(), std::vector<int>({4}));
+  const TLineProp* second = M.Lines()->GetLineProp(1);
+  EXPECT_EQ(second->ErrStart()->Values(), std::vector<int>({0})) << "a zero-length range stays";
+  M.ClearWordError(0, 2);
+  EXPECT_EQ(first->ErrStart()->Count(), 1);
+  M.ClearWordError(0, 4);
+  EXPECT_EQ(first->ErrStart()->Count(), 0);
+  M.ClearErrors();
+  EXPECT_EQ(second->ErrStart()->Count(), 0);
+}
+
+TEST_F(MemoMarks, Markers) {
+  SetText(QStringList(10, "x"));
+  QStringList events;
+  struct TListener : TObject {
+    QStringList* Events;
+    void Added(int Line, const String& Text) { *Events << QString("add %1 %2").arg(Line).arg(Text); }
+    void Removed(int Line) { *Events << QString("remove %1").arg(Line); }
+  } listener;
+  listener.Events = &events;
+  M.OnMarkerAdded = Bind<&TListener::Added>(&listener);
+  M.OnMarkerRemoved = Bind<&TListener::Removed>(&listener);
+  M.AddMarker(4, 2, "first");
+  M.AddMarker(4, 7, "second");
+  EXPECT_EQ(M.MarkerList().Markers().GetMarkerImageIndex(4), 2) << "the first marker stays";
+  EXPECT_EQ(M.MarkerList().Markers().GetMarkerImageIndex(3), -1);
+  M.AddMarker(7, 1, "first");
+  M.RemoveMarker(9);
+  EXPECT_EQ(events, QStringList({"add 4 first", "add 4 second", "add 7 first", "remove 9"}));
+  M.GoToMarkerName("first");
+  EXPECT_EQ(M.CurY(), 4) << "the marker added first";
+  M.GoToMarker(1);
+  EXPECT_EQ(M.CurY(), 7);
+  EXPECT_THROW(M.GoToMarkerName("none"), Exception);
+  M.MarkerList().Markers().AdjustMarkerLinePlus(5);
+  EXPECT_TRUE(M.MarkerAtLine(4));
+  EXPECT_TRUE(M.MarkerAtLine(8));
+  M.ClearAllMarkers();
+  try {
+    M.GoToMarker(0);
+    FAIL();
+  } catch (const Exception& e) {
+    EXPECT_EQ(e.Message(), "Invalid marker index");
+  }
+}
+
+}  // namespace
+}  // namespace orv
