@@ -1,0 +1,511 @@
+// Message boxes, input queries and the dialog components, all through the dialog provider.
+
+#include "platform/gui/dialogs.h"
+
+#include "platform/classes/strings.h"
+#include "platform/rtl/sysutils.h"
+
+#include <QCoreApplication>
+
+namespace orv {
+
+ORV_IMPLEMENT_CLASS(TCommonDialog, "Dialogs")
+ORV_IMPLEMENT_PUBLISHED(TOpenDialog, "Dialogs",
+    ORV_PROPERTY(DefaultExt, DefaultExt, SetDefaultExt),
+    ORV_PROPERTY(FileName, FileName, SetFileName),
+    ORV_PROPERTY(Filter, Filter, SetFilter),
+    ORV_PROPERTY(FilterIndex, FilterIndex, SetFilterIndex).Default(1),
+    ORV_PROPERTY(HelpContext, HelpContext, SetHelpContext).Default(0),
+    ORV_PROPERTY(InitialDir, InitialDir, SetInitialDir),
+    ORV_PROPERTY(Options, Options, SetOptions).Default(TOpenOptions{ofHideReadOnly,
+                                                                    ofEnableSizing}),
+    ORV_PROPERTY(Title, Title, SetTitle),
+    ORV_PROPERTY(OnCanClose, OnCanClose, OnCanClose),
+    ORV_PROPERTY(OnClose, OnClose, OnClose),
+    ORV_PROPERTY(OnFolderChange, OnFolderChange, OnFolderChange),
+    ORV_PROPERTY(OnSelectionChange, OnSelectionChange, OnSelectionChange),
+    ORV_PROPERTY(OnShow, OnShow, OnShow),
+    ORV_PROPERTY(OnTypeChange, OnTypeChange, OnTypeChange))
+ORV_IMPLEMENT_CLASS(TSaveDialog, "Dialogs")
+ORV_IMPLEMENT_PUBLISHED(TFontDialog, "Dialogs",
+    ORV_PROPERTY(Font, Font, SetFont),
+    ORV_PROPERTY(HelpContext, HelpContext, SetHelpContext).Default(0),
+    ORV_PROPERTY(MaxFontSize, MaxFontSize, SetMaxFontSize).Default(0),
+    ORV_PROPERTY(MinFontSize, MinFontSize, SetMinFontSize).Default(0),
+    ORV_PROPERTY(Options, Options, SetOptions).Default(TFontDialogOptions{fdEffects}),
+    ORV_PROPERTY(OnApply, OnApply, OnApply),
+    ORV_PROPERTY(OnClose, OnClose, OnClose),
+    ORV_PROPERTY(OnShow, OnShow, OnShow))
+ORV_IMPLEMENT_PUBLISHED(TColorDialog, "Dialogs",
+    ORV_PROPERTY(Color, Color, SetColor).Default(clBlack),
+    ORV_PROPERTY(CustomColors, CustomColors, SetCustomColors),
+    ORV_PROPERTY(HelpContext, HelpContext, SetHelpContext).Default(0),
+    ORV_PROPERTY(Options, Options, SetOptions).Default(0),
+    ORV_PROPERTY(OnClose, OnClose, OnClose),
+    ORV_PROPERTY(OnShow, OnShow, OnShow))
+ORV_IMPLEMENT_PUBLISHED(TPrintDialog, "Dialogs",
+    ORV_PROPERTY(Collate, Collate, SetCollate).Default(false),
+    ORV_PROPERTY(Copies, Copies, SetCopies).Default(0),
+    ORV_PROPERTY(FromPage, FromPage, SetFromPage).Default(0),
+    ORV_PROPERTY(HelpContext, HelpContext, SetHelpContext).Default(0),
+    ORV_PROPERTY(MaxPage, MaxPage, SetMaxPage).Default(0),
+    ORV_PROPERTY(MinPage, MinPage, SetMinPage).Default(0),
+    ORV_PROPERTY(Options, Options, SetOptions).Default(0),
+    ORV_PROPERTY(PrintRange, PrintRange, SetPrintRange).Default(prAllPages),
+    ORV_PROPERTY(PrintToFile, PrintToFile, SetPrintToFile).Default(false),
+    ORV_PROPERTY(ToPage, ToPage, SetToPage).Default(0),
+    ORV_PROPERTY(OnClose, OnClose, OnClose),
+    ORV_PROPERTY(OnShow, OnShow, OnShow))
+ORV_IMPLEMENT_PUBLISHED(TPrinterSetupDialog, "Dialogs",
+    ORV_PROPERTY(HelpContext, HelpContext, SetHelpContext).Default(0),
+    ORV_PROPERTY(OnClose, OnClose, OnClose),
+    ORV_PROPERTY(OnShow, OnShow, OnShow))
+ORV_IMPLEMENT_PUBLISHED(TFindDialog, "Dialogs",
+    ORV_PROPERTY(FindText, FindText, SetFindText),
+    ORV_PROPERTY(HelpContext, HelpContext, SetHelpContext).Default(0),
+    ORV_PROPERTY(Left, Left, SetLeft).Default(-1),
+    ORV_PROPERTY(Options, Options, SetOptions).Default(TFindOptions{frDown}),
+    ORV_PROPERTY(Top, Top, SetTop).Default(-1),
+    ORV_PROPERTY(OnClose, OnClose, OnClose),
+    ORV_PROPERTY(OnFind, OnFind, OnFind),
+    ORV_PROPERTY(OnShow, OnShow, OnShow))
+ORV_IMPLEMENT_PUBLISHED(TReplaceDialog, "Dialogs",
+    ORV_PROPERTY(ReplaceText, ReplaceText, SetReplaceText),
+    ORV_PROPERTY(OnReplace, OnReplace, OnReplace))
+
+namespace {
+
+std::unique_ptr<TDialogProvider>& ProviderSlot() {
+  static std::unique_ptr<TDialogProvider> provider;
+  return provider;
+}
+
+const bool DialogClassesRegistered = [] {
+  RegisterClasses({TOpenDialog::StaticClass(), TSaveDialog::StaticClass(),
+                   TFontDialog::StaticClass(), TColorDialog::StaticClass(),
+                   TPrintDialog::StaticClass(), TPrinterSetupDialog::StaticClass(),
+                   TFindDialog::StaticClass(), TReplaceDialog::StaticClass()});
+  return true;
+}();
+
+String ApplicationTitle() {
+  if (Application && !Application->Title().isEmpty()) return Application->Title();
+  return QCoreApplication::applicationName();
+}
+
+String DialogCaption(TMsgDlgType type) {
+  switch (type) {
+    case mtWarning: return QStringLiteral("Warning");
+    case mtError: return QStringLiteral("Error");
+    case mtInformation: return QStringLiteral("Information");
+    case mtConfirmation: return QStringLiteral("Confirm");
+    default: return ApplicationTitle();
+  }
+}
+
+// The default button: the first of OK, Yes, ... that the dialog has.
+TMsgDlgBtn DefaultButtonOf(TMsgDlgButtons buttons) {
+  for (TMsgDlgBtn b : {mbOK, mbYes, mbYesToAll, mbRetry, mbAbort, mbIgnore, mbNo, mbNoToAll,
+                       mbAll, mbCancel, mbClose, mbHelp})
+    if (buttons.Contains(b)) return b;
+  return mbOK;
+}
+
+}  // namespace
+
+TModalResult ModalResultOf(TMsgDlgBtn Button) {
+  static const TModalResult results[] = {mrYes,   mrNo,    mrOk,  mrCancel,   mrAbort,
+                                         mrRetry, mrIgnore, mrAll, mrNoToAll, mrYesToAll,
+                                         mrNone,  mrClose};
+  return results[Button];
+}
+
+String ButtonCaption(TMsgDlgBtn Button) {
+  static const char* const captions[] = {"&Yes",   "&No",  "OK",        "Cancel",
+                                         "&Abort", "&Retry", "&Ignore", "&All",
+                                         "N&o to All", "Yes to &All", "&Help", "&Close"};
+  return QString::fromLatin1(captions[Button]);
+}
+
+TDialogProvider* DialogProvider() {
+  if (!ProviderSlot()) UseQtDialogs();
+  return ProviderSlot().get();
+}
+
+std::unique_ptr<TDialogProvider> SetDialogProvider(std::unique_ptr<TDialogProvider> Provider) {
+  std::unique_ptr<TDialogProvider> old = std::move(ProviderSlot());
+  ProviderSlot() = std::move(Provider);
+  return old;
+}
+
+// ---- TScriptedDialogs ----
+
+TScriptedDialogs::TAnswer TScriptedDialogs::Next(const char* Kind) {
+  if (FAnswers.empty() || FAnswers.front().Kind != QLatin1String(Kind))
+    throw EInvalidOperation(QStringLiteral("No scripted answer for the %1 dialog").arg(Kind));
+  TAnswer answer = std::move(FAnswers.front());
+  FAnswers.pop_front();
+  return answer;
+}
+
+TScriptedDialogs& TScriptedDialogs::AnswerMessage(TModalResult Result) {
+  TAnswer a;
+  a.Kind = QStringLiteral("message");
+  a.Result = Result;
+  FAnswers.push_back(std::move(a));
+  return *this;
+}
+
+TScriptedDialogs& TScriptedDialogs::AnswerInput(QStringList Values, bool Accept) {
+  TAnswer a;
+  a.Kind = QStringLiteral("input");
+  a.Values = std::move(Values);
+  a.Accept = Accept;
+  FAnswers.push_back(std::move(a));
+  return *this;
+}
+
+TScriptedDialogs& TScriptedDialogs::AnswerFile(QStringList FileNames, bool Accept) {
+  TAnswer a;
+  a.Kind = QStringLiteral("file");
+  a.Values = std::move(FileNames);
+  a.Accept = Accept;
+  FAnswers.push_back(std::move(a));
+  return *this;
+}
+
+TScriptedDialogs& TScriptedDialogs::AnswerFont(std::function<void(TFont*)> Apply, bool Accept) {
+  TAnswer a;
+  a.Kind = QStringLiteral("font");
+  a.ApplyFont = std::move(Apply);
+  a.Accept = Accept;
+  FAnswers.push_back(std::move(a));
+  return *this;
+}
+
+TScriptedDialogs& TScriptedDialogs::AnswerColor(TColor Color, bool Accept) {
+  TAnswer a;
+  a.Kind = QStringLiteral("color");
+  a.Color = Color;
+  a.Accept = Accept;
+  FAnswers.push_back(std::move(a));
+  return *this;
+}
+
+TScriptedDialogs& TScriptedDialogs::AnswerPrint(std::function<void(TPrintRequest&)> Apply,
+                                                bool Accept) {
+  TAnswer a;
+  a.Kind = QStringLiteral("print");
+  a.ApplyPrint = std::move(Apply);
+  a.Accept = Accept;
+  FAnswers.push_back(std::move(a));
+  return *this;
+}
+
+TScriptedDialogs& TScriptedDialogs::AnswerPrinterSetup(bool Accept) {
+  TAnswer a;
+  a.Kind = QStringLiteral("setup");
+  a.Accept = Accept;
+  FAnswers.push_back(std::move(a));
+  return *this;
+}
+
+TScriptedDialogs& TScriptedDialogs::AnswerFind(std::function<void(TFindDialog*)> Find) {
+  TAnswer a;
+  a.Kind = QStringLiteral("find");
+  a.Find = std::move(Find);
+  FAnswers.push_back(std::move(a));
+  return *this;
+}
+
+TModalResult TScriptedDialogs::MessageDlg(const TMessageRequest& Request) {
+  FLastMessage = Request;
+  FLog << QStringLiteral("message: %1: %2").arg(Request.Caption, Request.Text);
+  return Next("message").Result;
+}
+
+bool TScriptedDialogs::InputQuery(TInputRequest& Request) {
+  FLog << QStringLiteral("input: %1: %2").arg(Request.Caption, Request.Prompts.join(u'|'));
+  TAnswer a = Next("input");
+  if (!a.Accept) return false;
+  for (int i = 0; i < Request.Values.size() && i < a.Values.size(); ++i)
+    Request.Values[i] = a.Values[i];
+  return true;
+}
+
+bool TScriptedDialogs::SelectFile(TFileRequest& Request) {
+  FLastFile = Request;
+  FLog << QStringLiteral("file: %1").arg(Request.Title);
+  TAnswer a = Next("file");
+  if (!a.Accept) return false;
+  Request.FileNames = a.Values;
+  return true;
+}
+
+bool TScriptedDialogs::SelectFont(TFont* Font, TFontDialogOptions) {
+  FLog << QStringLiteral("font: %1").arg(Font->Name());
+  TAnswer a = Next("font");
+  if (!a.Accept) return false;
+  if (a.ApplyFont) a.ApplyFont(Font);
+  return true;
+}
+
+bool TScriptedDialogs::SelectColor(TColor& Color, QStringList&, TColorDialogOptions) {
+  FLog << QStringLiteral("color: %1").arg(ColorToString(Color));
+  TAnswer a = Next("color");
+  if (!a.Accept) return false;
+  Color = a.Color;
+  return true;
+}
+
+bool TScriptedDialogs::Print(TPrintRequest& Request) {
+  FLog << QStringLiteral("print: %1 copies").arg(Request.Copies);
+  TAnswer a = Next("print");
+  if (!a.Accept) return false;
+  if (a.ApplyPrint) a.ApplyPrint(Request);
+  return true;
+}
+
+bool TScriptedDialogs::PrinterSetup() {
+  FLog << QStringLiteral("setup");
+  return Next("setup").Accept;
+}
+
+bool TScriptedDialogs::ShowFind(TFindDialog* Dialog) {
+  FLog << QStringLiteral("find: %1").arg(Dialog->FindText());
+  TAnswer a = Next("find");
+  if (a.Find) a.Find(Dialog);
+  return true;
+}
+
+void TScriptedDialogs::CloseFind(TFindDialog* Dialog) {
+  FLog << QStringLiteral("close find: %1").arg(Dialog->FindText());
+}
+
+// ---- message boxes and input ----
+
+TModalResult MessageDlg(const String& Msg, TMsgDlgType DlgType, TMsgDlgButtons Buttons,
+                        int HelpCtx) {
+  return MessageDlg(Msg, DlgType, Buttons, HelpCtx, DefaultButtonOf(Buttons));
+}
+
+TModalResult MessageDlg(const String& Msg, TMsgDlgType DlgType, TMsgDlgButtons Buttons,
+                        int HelpCtx, TMsgDlgBtn DefaultButton) {
+  TMessageRequest request;
+  request.Caption = DialogCaption(DlgType);
+  request.Text = Msg;
+  request.DlgType = DlgType;
+  request.Buttons = Buttons.Empty() ? TMsgDlgButtons{mbOK} : Buttons;
+  request.DefaultButton = DefaultButton;
+  request.HelpCtx = HelpCtx;
+  return DialogProvider()->MessageDlg(request);
+}
+
+TModalResult MessageDlgPos(const String& Msg, TMsgDlgType DlgType, TMsgDlgButtons Buttons,
+                           int HelpCtx, int, int) {
+  return MessageDlg(Msg, DlgType, Buttons, HelpCtx);
+}
+
+void ShowMessage(const String& Msg) {
+  TMessageRequest request;
+  request.Caption = ApplicationTitle();
+  request.Text = Msg;
+  request.DlgType = mtCustom;
+  request.Buttons = {mbOK};
+  DialogProvider()->MessageDlg(request);
+}
+
+void ShowMessageFmt(const String& Msg, std::initializer_list<TVarRec> Params) {
+  ShowMessage(Format(Msg, Params));
+}
+
+int MessageBox(const String& Text, const String& Caption, uint32_t Flags) {
+  // The buttons of each MB_ set, in their order on the box (the default is picked by position).
+  static const std::vector<TMsgDlgBtn> sets[] = {
+      {mbOK}, {mbOK, mbCancel}, {mbAbort, mbRetry, mbIgnore}, {mbYes, mbNo, mbCancel},
+      {mbYes, mbNo}, {mbRetry, mbCancel}};
+  const std::vector<TMsgDlgBtn>& order = sets[(Flags & 0x0F) < 6 ? (Flags & 0x0F) : 0];
+  TMessageRequest request;
+  request.Caption = Caption;
+  request.Text = Text;
+  for (TMsgDlgBtn b : order) request.Buttons.Include(b);
+  switch (Flags & 0xF0) {
+    case MB_ICONHAND: request.DlgType = mtError; break;
+    case MB_ICONQUESTION: request.DlgType = mtConfirmation; break;
+    case MB_ICONEXCLAMATION: request.DlgType = mtWarning; break;
+    case MB_ICONASTERISK: request.DlgType = mtInformation; break;
+    default: request.DlgType = mtCustom; break;
+  }
+  const size_t position = (Flags & 0xF00) >> 8;
+  request.DefaultButton = position < order.size() ? order[position] : order.front();
+  return DialogProvider()->MessageDlg(request);
+}
+
+bool InputQuery(const String& ACaption, const QStringList& APrompts, QStringList& AValues) {
+  TInputRequest request;
+  request.Caption = ACaption;
+  request.Prompts = APrompts;
+  request.Values = AValues;
+  while (request.Values.size() < request.Prompts.size()) request.Values.append(String());
+  // A prompt starting with a character below the blank asks for a hidden entry.
+  for (String& prompt : request.Prompts)
+    if (!prompt.isEmpty() && prompt[0] < QLatin1Char(' ')) {
+      request.Password = true;
+      prompt.remove(0, 1);
+    }
+  if (!DialogProvider()->InputQuery(request)) return false;
+  AValues = request.Values.mid(0, APrompts.size());
+  return true;
+}
+
+bool InputQuery(const String& ACaption, const String& APrompt, String& Value) {
+  QStringList values{Value};
+  if (!InputQuery(ACaption, QStringList{APrompt}, values)) return false;
+  Value = values.value(0);
+  return true;
+}
+
+String InputBox(const String& ACaption, const String& APrompt, const String& ADefault) {
+  String value = ADefault;
+  InputQuery(ACaption, APrompt, value);
+  return value;
+}
+
+// ---- components ----
+
+void TCommonDialog::DoShow() {
+  if (OnShow) OnShow(this);
+}
+
+void TCommonDialog::DoClose() {
+  if (OnClose) OnClose(this);
+}
+
+TOpenDialog::TOpenDialog(TComponent* AOwner) : TCommonDialog(AOwner), FFiles(new TStringList) {}
+TOpenDialog::~TOpenDialog() { delete FFiles; }
+
+bool TOpenDialog::Execute() { return DoExecute(false); }
+
+bool TOpenDialog::DoExecute(bool Save) {
+  TFileRequest request;
+  request.Save = Save;
+  request.Title = FTitle;
+  request.Filter = FFilter;
+  request.FilterIndex = FFilterIndex;
+  request.InitialDir = FInitialDir;
+  request.DefaultExt = FDefaultExt;
+  request.Options = FOptions;
+  if (!FFileName.isEmpty()) request.FileNames << FFileName;
+  DoShow();
+  bool accepted = DialogProvider()->SelectFile(request) && !request.FileNames.isEmpty();
+  if (accepted && OnCanClose) OnCanClose(this, accepted);
+  DoClose();
+  if (!accepted) return false;
+  // A name without an extension gets the default one.
+  if (!FDefaultExt.isEmpty())
+    for (String& name : request.FileNames)
+      if (ExtractFileExt(name).isEmpty()) name += QLatin1Char('.') + FDefaultExt;
+  FFiles->Clear();
+  for (const String& name : request.FileNames) FFiles->Add(name);
+  FFileName = request.FileNames.first();
+  FFilterIndex = request.FilterIndex;
+  return true;
+}
+
+TFontDialog::TFontDialog(TComponent* AOwner) : TCommonDialog(AOwner), FFont(new TFont) {}
+TFontDialog::~TFontDialog() { delete FFont; }
+
+bool TFontDialog::Execute() {
+  TFont font;
+  font.Assign(FFont);
+  DoShow();
+  const bool accepted = DialogProvider()->SelectFont(&font, FOptions);
+  DoClose();
+  if (accepted) FFont->Assign(&font);
+  return accepted;
+}
+
+TColorDialog::TColorDialog(TComponent* AOwner)
+    : TCommonDialog(AOwner), FCustomColors(new TStringList) {}
+TColorDialog::~TColorDialog() { delete FCustomColors; }
+
+void TColorDialog::SetCustomColors(TStrings* Value) { FCustomColors->Assign(Value); }
+
+bool TColorDialog::Execute() {
+  TColor color = FColor;
+  QStringList custom;
+  for (int i = 0; i < FCustomColors->Count(); ++i) custom << FCustomColors->Strings(i);
+  DoShow();
+  const bool accepted = DialogProvider()->SelectColor(color, custom, FOptions);
+  DoClose();
+  if (!accepted) return false;
+  FColor = color;
+  FCustomColors->Clear();
+  for (const String& line : custom) FCustomColors->Add(line);
+  return true;
+}
+
+bool TPrintDialog::Execute() {
+  TPrintRequest request = FRequest;
+  DoShow();
+  const bool accepted = DialogProvider()->Print(request);
+  DoClose();
+  if (accepted) FRequest = request;
+  return accepted;
+}
+
+bool TPrinterSetupDialog::Execute() {
+  DoShow();
+  const bool accepted = DialogProvider()->PrinterSetup();
+  DoClose();
+  return accepted;
+}
+
+TFindDialog::~TFindDialog() {
+  if (!FShowing) return;
+  // No events from a dialog being destroyed.
+  FShowing = false;
+  DialogProvider()->CloseFind(this);
+}
+
+bool TFindDialog::Execute() {
+  DoShow();
+  FShowing = DialogProvider()->ShowFind(this);
+  return FShowing;
+}
+
+void TFindDialog::CloseDialog() {
+  if (!FShowing) return;
+  DialogProvider()->CloseFind(this);
+  DoDialogClosed();
+}
+
+void TFindDialog::DoFind() {
+  if (OnFind) OnFind(this);
+}
+
+void TFindDialog::DoReplace() {
+  if (OnReplace) OnReplace(this);
+}
+
+void TFindDialog::DoDialogClosed() {
+  if (!FShowing) return;
+  FShowing = false;
+  DoClose();
+}
+
+String QtFileFilter(const String& Filter) {
+  const QStringList parts = Filter.split(QLatin1Char('|'));
+  QStringList filters;
+  for (int i = 0; i + 1 < parts.size(); i += 2) {
+    String description = parts[i].trimmed();
+    const String masks = parts[i + 1].trimmed().replace(QLatin1Char(';'), QLatin1Char(' '));
+    // A description that already shows its masks keeps them once.
+    const String shown = QStringLiteral("(%1)").arg(parts[i + 1].trimmed());
+    if (description.endsWith(shown)) description.chop(shown.size());
+    filters << QStringLiteral("%1 (%2)").arg(description.trimmed(), masks);
+  }
+  return filters.join(QStringLiteral(";;"));
+}
+
+}  // namespace orv

@@ -1,0 +1,414 @@
+#pragma once
+// Message boxes and the common dialogs. Every one of them goes through the dialog provider: the
+// running program installs real Qt dialogs (UseQtDialogs), tests install scripted answers
+// (TScriptedDialogs), so nothing waits on a human where nobody is.
+
+#include "platform/gui/forms.h"
+
+#include <QStringList>
+#include <deque>
+#include <functional>
+#include <initializer_list>
+#include <memory>
+
+namespace orv {
+
+struct TVarRec;
+class TStrings;
+class TFindDialog;
+
+ORV_ENUM(TMsgDlgType, mtWarning, mtError, mtInformation, mtConfirmation, mtCustom)
+ORV_ENUM(TMsgDlgBtn, mbYes, mbNo, mbOK, mbCancel, mbAbort, mbRetry, mbIgnore, mbAll, mbNoToAll,
+         mbYesToAll, mbHelp, mbClose)
+using TMsgDlgButtons = TSet<TMsgDlgBtn>;
+ORV_SET_TYPEINFO(TMsgDlgButtons, TMsgDlgBtn)
+inline constexpr TMsgDlgButtons mbYesNo{mbYes, mbNo}, mbYesNoCancel{mbYes, mbNo, mbCancel},
+    mbYesAllNoAllCancel{mbYes, mbYesToAll, mbNo, mbNoToAll, mbCancel}, mbOKCancel{mbOK, mbCancel},
+    mbAbortRetryIgnore{mbAbort, mbRetry, mbIgnore}, mbAbortIgnore{mbAbort, mbIgnore};
+
+// The modal result a button gives.
+TModalResult ModalResultOf(TMsgDlgBtn Button);
+// The caption a button shows ("&Yes", "OK" ...).
+String ButtonCaption(TMsgDlgBtn Button);
+
+// ---- requests the provider answers ---------------------------------------------------------
+
+struct TMessageRequest {
+  String Caption;
+  String Text;
+  TMsgDlgType DlgType = mtInformation;
+  TMsgDlgButtons Buttons;
+  TMsgDlgBtn DefaultButton = mbOK;
+  int HelpCtx = 0;
+};
+
+struct TInputRequest {
+  String Caption;
+  QStringList Prompts;
+  QStringList Values;  // in: the starting texts; out: what was entered
+  bool Password = false;
+};
+
+ORV_ENUM(TOpenOption, ofReadOnly, ofOverwritePrompt, ofHideReadOnly, ofNoChangeDir, ofShowHelp,
+         ofNoValidate, ofAllowMultiSelect, ofExtensionDifferent, ofPathMustExist,
+         ofFileMustExist, ofCreatePrompt, ofShareAware, ofNoReadOnlyReturn, ofNoTestFileCreate,
+         ofNoNetworkButton, ofNoLongNames, ofOldStyleDialog, ofNoDereferenceLinks,
+         ofEnableIncludeNotify, ofEnableSizing, ofDontAddToRecent, ofForceShowHidden)
+using TOpenOptions = TSet<TOpenOption>;
+ORV_SET_TYPEINFO(TOpenOptions, TOpenOption)
+
+struct TFileRequest {
+  bool Save = false;
+  String Title;
+  String Filter;  // the platform's "Text files|*.txt|All files|*.*"
+  int FilterIndex = 1;
+  String InitialDir;
+  String DefaultExt;
+  TOpenOptions Options;
+  // in: the starting name; out: the chosen names (one unless ofAllowMultiSelect).
+  QStringList FileNames;
+};
+
+ORV_ENUM(TFontDialogOption, fdAnsiOnly, fdTrueTypeOnly, fdEffects, fdFixedPitchOnly,
+         fdForceFontExist, fdNoFaceSel, fdNoOEMFonts, fdNoSimulations, fdNoSizeSel,
+         fdNoStyleSel, fdNoVectorFonts, fdShowHelp, fdWysiwyg, fdLimitSize, fdScalableOnly,
+         fdApplyButton)
+using TFontDialogOptions = TSet<TFontDialogOption>;
+ORV_SET_TYPEINFO(TFontDialogOptions, TFontDialogOption)
+
+ORV_ENUM(TColorDialogOption, cdFullOpen, cdPreventFullOpen, cdShowHelp, cdSolidColor,
+         cdAnyColor)
+using TColorDialogOptions = TSet<TColorDialogOption>;
+ORV_SET_TYPEINFO(TColorDialogOptions, TColorDialogOption)
+
+ORV_ENUM(TPrintRange, prAllPages, prSelection, prPageNums)
+ORV_ENUM(TPrintDialogOption, poPrintToFile, poPageNums, poSelection, poWarning, poHelp,
+         poDisablePrintToFile)
+using TPrintDialogOptions = TSet<TPrintDialogOption>;
+ORV_SET_TYPEINFO(TPrintDialogOptions, TPrintDialogOption)
+
+struct TPrintRequest {
+  int Copies = 1;
+  bool Collate = false;
+  int FromPage = 0, ToPage = 0, MinPage = 0, MaxPage = 0;
+  TPrintRange PrintRange = prAllPages;
+  bool PrintToFile = false;
+  TPrintDialogOptions Options;
+};
+
+ORV_ENUM(TFindOption, frDown, frFindNext, frHideMatchCase, frHideWholeWord, frHideUpDown,
+         frMatchCase, frDisableMatchCase, frDisableUpDown, frDisableWholeWord, frReplace,
+         frReplaceAll, frWholeWord, frShowHelp)
+using TFindOptions = TSet<TFindOption>;
+ORV_SET_TYPEINFO(TFindOptions, TFindOption)
+
+// Answers the dialogs. Each call returns what the user chose; false (or mrCancel) when the
+// dialog was cancelled.
+class TDialogProvider {
+public:
+  virtual ~TDialogProvider() = default;
+  virtual TModalResult MessageDlg(const TMessageRequest& Request) = 0;
+  virtual bool InputQuery(TInputRequest& Request) = 0;
+  virtual bool SelectFile(TFileRequest& Request) = 0;
+  virtual bool SelectFont(TFont* Font, TFontDialogOptions Options) = 0;
+  virtual bool SelectColor(TColor& Color, QStringList& CustomColors,
+                           TColorDialogOptions Options) = 0;
+  virtual bool Print(TPrintRequest& Request) = 0;
+  virtual bool PrinterSetup() = 0;
+  // Find and replace dialogs stay open: the provider shows one and fires its OnFind, OnReplace
+  // and OnClose later (or at once, when scripted). False when it could not be shown.
+  virtual bool ShowFind(TFindDialog* Dialog) = 0;
+  virtual void CloseFind(TFindDialog* Dialog) = 0;
+};
+
+// The provider in use; installing one gives the previous back.
+TDialogProvider* DialogProvider();
+std::unique_ptr<TDialogProvider> SetDialogProvider(std::unique_ptr<TDialogProvider> Provider);
+// Installs the provider of real Qt dialogs (dialogs_qt.cpp).
+void UseQtDialogs();
+
+// Answers from a script of expected dialogs, in order, and keeps a log of what was asked. A
+// dialog nobody scripted raises EInvalidOperation "No scripted answer for the %s dialog" at
+// once: a test fails instead of hanging.
+class TScriptedDialogs : public TDialogProvider {
+public:
+  struct TAnswer {
+    String Kind;  // "message", "input", "file", "font", "color", "print", "setup", "find"
+    TModalResult Result = mrOk;
+    bool Accept = true;
+    QStringList Values;   // input texts or file names
+    TColor Color = clBlack;
+    std::function<void(TFont*)> ApplyFont;
+    std::function<void(TPrintRequest&)> ApplyPrint;
+    std::function<void(TFindDialog*)> Find;  // sets the texts and fires the events
+  };
+
+  TScriptedDialogs& AnswerMessage(TModalResult Result);
+  TScriptedDialogs& AnswerInput(QStringList Values, bool Accept = true);
+  TScriptedDialogs& AnswerFile(QStringList FileNames, bool Accept = true);
+  TScriptedDialogs& AnswerFont(std::function<void(TFont*)> Apply, bool Accept = true);
+  TScriptedDialogs& AnswerColor(TColor Color, bool Accept = true);
+  TScriptedDialogs& AnswerPrint(std::function<void(TPrintRequest&)> Apply, bool Accept = true);
+  TScriptedDialogs& AnswerPrinterSetup(bool Accept = true);
+  TScriptedDialogs& AnswerFind(std::function<void(TFindDialog*)> Find);
+
+  // One line per dialog shown: "message: Caption: Text", "file: Title" ...
+  const QStringList& Log() const { return FLog; }
+  int Pending() const { return int(FAnswers.size()); }
+  // The last requests of each kind, for checks of what was asked.
+  const TMessageRequest& LastMessage() const { return FLastMessage; }
+  const TFileRequest& LastFile() const { return FLastFile; }
+
+  TModalResult MessageDlg(const TMessageRequest& Request) override;
+  bool InputQuery(TInputRequest& Request) override;
+  bool SelectFile(TFileRequest& Request) override;
+  bool SelectFont(TFont* Font, TFontDialogOptions Options) override;
+  bool SelectColor(TColor& Color, QStringList& CustomColors,
+                   TColorDialogOptions Options) override;
+  bool Print(TPrintRequest& Request) override;
+  bool PrinterSetup() override;
+  bool ShowFind(TFindDialog* Dialog) override;
+  void CloseFind(TFindDialog* Dialog) override;
+
+private:
+  TAnswer Next(const char* Kind);
+  std::deque<TAnswer> FAnswers;
+  QStringList FLog;
+  TMessageRequest FLastMessage;
+  TFileRequest FLastFile;
+};
+
+// ---- message boxes and input ---------------------------------------------------------------
+
+// The caption is the type's ("Warning", "Error", "Information", "Confirm"), or the application
+// title for mtCustom.
+TModalResult MessageDlg(const String& Msg, TMsgDlgType DlgType, TMsgDlgButtons Buttons,
+                        int HelpCtx = 0);
+TModalResult MessageDlg(const String& Msg, TMsgDlgType DlgType, TMsgDlgButtons Buttons,
+                        int HelpCtx, TMsgDlgBtn DefaultButton);
+TModalResult MessageDlgPos(const String& Msg, TMsgDlgType DlgType, TMsgDlgButtons Buttons,
+                           int HelpCtx, int X, int Y);
+void ShowMessage(const String& Msg);
+void ShowMessageFmt(const String& Msg, std::initializer_list<TVarRec> Params);
+
+// The platform's MessageBox: MB_ flags pick the buttons, the icon and the default button; the
+// result is the ID of the button (IDOK 1 ... IDNO 7).
+inline constexpr uint32_t MB_OK = 0, MB_OKCANCEL = 1, MB_ABORTRETRYIGNORE = 2,
+                          MB_YESNOCANCEL = 3, MB_YESNO = 4, MB_RETRYCANCEL = 5,
+                          MB_ICONHAND = 0x10, MB_ICONERROR = 0x10, MB_ICONSTOP = 0x10,
+                          MB_ICONQUESTION = 0x20, MB_ICONEXCLAMATION = 0x30,
+                          MB_ICONWARNING = 0x30, MB_ICONASTERISK = 0x40,
+                          MB_ICONINFORMATION = 0x40, MB_DEFBUTTON1 = 0, MB_DEFBUTTON2 = 0x100,
+                          MB_DEFBUTTON3 = 0x200;
+inline constexpr int IDOK = 1, IDCANCEL = 2, IDABORT = 3, IDRETRY = 4, IDIGNORE = 5, IDYES = 6,
+                     IDNO = 7;
+int MessageBox(const String& Text, const String& Caption, uint32_t Flags);
+
+bool InputQuery(const String& ACaption, const String& APrompt, String& Value);
+bool InputQuery(const String& ACaption, const QStringList& APrompts, QStringList& AValues);
+String InputBox(const String& ACaption, const String& APrompt, const String& ADefault);
+
+// ---- dialog components ---------------------------------------------------------------------
+
+class TCommonDialog : public TComponent {
+  ORV_CLASS(TCommonDialog, TComponent)
+public:
+  explicit TCommonDialog(TComponent* AOwner = nullptr) : TComponent(AOwner) {}
+  // Shows the dialog; true when the user accepted it.
+  virtual bool Execute() = 0;
+  int HelpContext() const { return FHelpContext; }
+  void SetHelpContext(int Value) { FHelpContext = Value; }
+  bool Ctl3D() const { return true; }
+  void SetCtl3D(bool) {}
+
+  TNotifyEvent OnShow;
+  TNotifyEvent OnClose;
+
+protected:
+  void DoShow();
+  void DoClose();
+
+private:
+  int FHelpContext = 0;
+};
+
+class TOpenDialog : public TCommonDialog {
+  ORV_CLASS(TOpenDialog, TCommonDialog)
+public:
+  explicit TOpenDialog(TComponent* AOwner = nullptr);
+  ~TOpenDialog() override;
+  bool Execute() override;
+
+  const String& DefaultExt() const { return FDefaultExt; }
+  void SetDefaultExt(const String& Value) { FDefaultExt = Value; }
+  const String& FileName() const { return FFileName; }
+  void SetFileName(const String& Value) { FFileName = Value; }
+  // The names chosen (several with ofAllowMultiSelect).
+  TStrings* Files() const { return FFiles; }
+  const String& Filter() const { return FFilter; }
+  void SetFilter(const String& Value) { FFilter = Value; }
+  int FilterIndex() const { return FFilterIndex; }
+  void SetFilterIndex(int Value) { FFilterIndex = Value; }
+  const String& InitialDir() const { return FInitialDir; }
+  void SetInitialDir(const String& Value) { FInitialDir = Value; }
+  TOpenOptions Options() const { return FOptions; }
+  void SetOptions(TOpenOptions Value) { FOptions = Value; }
+  const String& Title() const { return FTitle; }
+  void SetTitle(const String& Value) { FTitle = Value; }
+
+  TCloseQueryEvent OnCanClose;
+  TNotifyEvent OnSelectionChange;
+  TNotifyEvent OnFolderChange;
+  TNotifyEvent OnTypeChange;
+
+protected:
+  bool DoExecute(bool Save);
+
+private:
+  String FDefaultExt;
+  String FFileName;
+  TStrings* FFiles;
+  String FFilter;
+  int FFilterIndex = 1;
+  String FInitialDir;
+  TOpenOptions FOptions{ofHideReadOnly, ofEnableSizing};
+  String FTitle;
+};
+
+class TSaveDialog : public TOpenDialog {
+  ORV_CLASS(TSaveDialog, TOpenDialog)
+public:
+  explicit TSaveDialog(TComponent* AOwner = nullptr) : TOpenDialog(AOwner) {}
+  bool Execute() override { return DoExecute(true); }
+};
+
+class TFontDialog : public TCommonDialog {
+  ORV_CLASS(TFontDialog, TCommonDialog)
+public:
+  explicit TFontDialog(TComponent* AOwner = nullptr);
+  ~TFontDialog() override;
+  bool Execute() override;
+  TFont* Font() const { return FFont; }
+  void SetFont(TFont* Value) { FFont->Assign(Value); }
+  TFontDialogOptions Options() const { return FOptions; }
+  void SetOptions(TFontDialogOptions Value) { FOptions = Value; }
+  int MinFontSize() const { return FMinFontSize; }
+  void SetMinFontSize(int Value) { FMinFontSize = Value; }
+  int MaxFontSize() const { return FMaxFontSize; }
+  void SetMaxFontSize(int Value) { FMaxFontSize = Value; }
+
+  TNotifyEvent OnApply;
+
+private:
+  TFont* FFont;
+  TFontDialogOptions FOptions{fdEffects};
+  int FMinFontSize = 0;
+  int FMaxFontSize = 0;
+};
+
+class TColorDialog : public TCommonDialog {
+  ORV_CLASS(TColorDialog, TCommonDialog)
+public:
+  explicit TColorDialog(TComponent* AOwner = nullptr);
+  ~TColorDialog() override;
+  bool Execute() override;
+  TColor Color() const { return FColor; }
+  void SetColor(TColor Value) { FColor = Value; }
+  // "ColorA=808022" lines, as the platform keeps them.
+  TStrings* CustomColors() const { return FCustomColors; }
+  void SetCustomColors(TStrings* Value);
+  TColorDialogOptions Options() const { return FOptions; }
+  void SetOptions(TColorDialogOptions Value) { FOptions = Value; }
+
+private:
+  TColor FColor = clBlack;
+  TStrings* FCustomColors;
+  TColorDialogOptions FOptions;
+};
+
+class TPrintDialog : public TCommonDialog {
+  ORV_CLASS(TPrintDialog, TCommonDialog)
+public:
+  explicit TPrintDialog(TComponent* AOwner = nullptr) : TCommonDialog(AOwner) {}
+  bool Execute() override;
+  bool Collate() const { return FRequest.Collate; }
+  void SetCollate(bool Value) { FRequest.Collate = Value; }
+  int Copies() const { return FRequest.Copies; }
+  void SetCopies(int Value) { FRequest.Copies = Value; }
+  int FromPage() const { return FRequest.FromPage; }
+  void SetFromPage(int Value) { FRequest.FromPage = Value; }
+  int ToPage() const { return FRequest.ToPage; }
+  void SetToPage(int Value) { FRequest.ToPage = Value; }
+  int MinPage() const { return FRequest.MinPage; }
+  void SetMinPage(int Value) { FRequest.MinPage = Value; }
+  int MaxPage() const { return FRequest.MaxPage; }
+  void SetMaxPage(int Value) { FRequest.MaxPage = Value; }
+  TPrintDialogOptions Options() const { return FRequest.Options; }
+  void SetOptions(TPrintDialogOptions Value) { FRequest.Options = Value; }
+  bool PrintToFile() const { return FRequest.PrintToFile; }
+  void SetPrintToFile(bool Value) { FRequest.PrintToFile = Value; }
+  TPrintRange PrintRange() const { return FRequest.PrintRange; }
+  void SetPrintRange(TPrintRange Value) { FRequest.PrintRange = Value; }
+
+private:
+  TPrintRequest FRequest;
+};
+
+class TPrinterSetupDialog : public TCommonDialog {
+  ORV_CLASS(TPrinterSetupDialog, TCommonDialog)
+public:
+  explicit TPrinterSetupDialog(TComponent* AOwner = nullptr) : TCommonDialog(AOwner) {}
+  bool Execute() override;
+};
+
+// A find dialog stays open while the user searches: Execute shows it and returns at once;
+// OnFind fires for each "Find Next" with FindText and Options set.
+class TFindDialog : public TCommonDialog {
+  ORV_CLASS(TFindDialog, TCommonDialog)
+public:
+  explicit TFindDialog(TComponent* AOwner = nullptr) : TCommonDialog(AOwner) {}
+  ~TFindDialog() override;
+  bool Execute() override;
+  void CloseDialog();
+  const String& FindText() const { return FFindText; }
+  void SetFindText(const String& Value) { FFindText = Value; }
+  TFindOptions Options() const { return FOptions; }
+  void SetOptions(TFindOptions Value) { FOptions = Value; }
+  TPoint Position() const { return FPosition; }
+  void SetPosition(TPoint Value) { FPosition = Value; }
+  int Left() const { return FPosition.X; }
+  void SetLeft(int Value) { FPosition.X = Value; }
+  int Top() const { return FPosition.Y; }
+  void SetTop(int Value) { FPosition.Y = Value; }
+  bool Showing() const { return FShowing; }
+
+  // What the provider calls: a search or replace request of the user, the dialog closing.
+  void DoFind();
+  void DoReplace();
+  void DoDialogClosed();
+
+  TNotifyEvent OnFind;
+  TNotifyEvent OnReplace;
+
+private:
+  String FFindText;
+  TFindOptions FOptions{frDown};
+  TPoint FPosition{-1, -1};
+  bool FShowing = false;
+};
+
+class TReplaceDialog : public TFindDialog {
+  ORV_CLASS(TReplaceDialog, TFindDialog)
+public:
+  explicit TReplaceDialog(TComponent* AOwner = nullptr) : TFindDialog(AOwner) {}
+  const String& ReplaceText() const { return FReplaceText; }
+  void SetReplaceText(const String& Value) { FReplaceText = Value; }
+
+private:
+  String FReplaceText;
+};
+
+// The platform's filter ("Text|*.txt;*.nc|All|*.*") as Qt's ("Text (*.txt *.nc);;All (*.*)").
+String QtFileFilter(const String& Filter);
+
+}  // namespace orv

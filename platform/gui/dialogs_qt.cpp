@@ -1,0 +1,317 @@
+// The dialog provider of the running program: Qt's message boxes and common dialogs.
+
+#include "platform/gui/dialogs.h"
+
+#include "platform/gui/printers.h"
+
+#include <QApplication>
+#include <QCheckBox>
+#include <QColorDialog>
+#include <QDialog>
+#include <QDialogButtonBox>
+#include <QFileDialog>
+#include <QFontDialog>
+#include <QFormLayout>
+#include <QGridLayout>
+#include <QHash>
+#include <QLabel>
+#include <QLineEdit>
+#include <QMessageBox>
+#include <QPageSetupDialog>
+#include <QPointer>
+#include <QPrintDialog>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QVBoxLayout>
+
+namespace orv {
+
+namespace {
+
+QWidget* DialogParent() { return QApplication::activeWindow(); }
+
+// Runs a handler of a dialog that stays open; exceptions stop at the event loop's edge.
+template <class F>
+void Guarded(TObject* sender, F&& f) {
+  try {
+    f();
+  } catch (...) {
+    HandleMessageException(sender);
+  }
+}
+
+// The find or replace window of one dialog component.
+class TFindWindow : public QDialog {
+public:
+  explicit TFindWindow(TFindDialog* dialog) : QDialog(DialogParent()), FHandle(ObjectToHandle(dialog)) {
+    const bool replace = Is<TReplaceDialog>(dialog) != nullptr;
+    setWindowTitle(replace ? QStringLiteral("Replace") : QStringLiteral("Find"));
+    auto* grid = new QGridLayout(this);
+    FFind = new QLineEdit(dialog->FindText());
+    grid->addWidget(new QLabel(QStringLiteral("Fi&nd what:")), 0, 0);
+    grid->addWidget(FFind, 0, 1);
+    if (replace) {
+      FReplace = new QLineEdit(static_cast<TReplaceDialog*>(dialog)->ReplaceText());
+      grid->addWidget(new QLabel(QStringLiteral("Re&place with:")), 1, 0);
+      grid->addWidget(FReplace, 1, 1);
+    }
+    const TFindOptions options = dialog->Options();
+    FWholeWord = new QCheckBox(QStringLiteral("Match &whole word only"));
+    FWholeWord->setChecked(options.Contains(frWholeWord));
+    FWholeWord->setVisible(!options.Contains(frHideWholeWord));
+    FWholeWord->setEnabled(!options.Contains(frDisableWholeWord));
+    FMatchCase = new QCheckBox(QStringLiteral("Match &case"));
+    FMatchCase->setChecked(options.Contains(frMatchCase));
+    FMatchCase->setVisible(!options.Contains(frHideMatchCase));
+    FMatchCase->setEnabled(!options.Contains(frDisableMatchCase));
+    grid->addWidget(FWholeWord, 2, 0, 1, 2);
+    grid->addWidget(FMatchCase, 3, 0, 1, 2);
+    FDown = new QRadioButton(QStringLiteral("&Down"));
+    auto* up = new QRadioButton(QStringLiteral("&Up"));
+    FDown->setChecked(options.Contains(frDown));
+    up->setChecked(!options.Contains(frDown));
+    const bool showDirection = !replace && !options.Contains(frHideUpDown);
+    FDown->setVisible(showDirection);
+    up->setVisible(showDirection);
+    FDown->setEnabled(!options.Contains(frDisableUpDown));
+    up->setEnabled(!options.Contains(frDisableUpDown));
+    grid->addWidget(up, 4, 0);
+    grid->addWidget(FDown, 4, 1);
+    auto* buttons = new QVBoxLayout;
+    auto* findNext = new QPushButton(QStringLiteral("&Find Next"));
+    findNext->setDefault(true);
+    buttons->addWidget(findNext);
+    connect(findNext, &QPushButton::clicked, this, [this] { Fire(frFindNext); });
+    if (replace) {
+      auto* one = new QPushButton(QStringLiteral("&Replace"));
+      auto* all = new QPushButton(QStringLiteral("Replace &All"));
+      buttons->addWidget(one);
+      buttons->addWidget(all);
+      connect(one, &QPushButton::clicked, this, [this] { Fire(frReplace); });
+      connect(all, &QPushButton::clicked, this, [this] { Fire(frReplaceAll); });
+    }
+    auto* cancel = new QPushButton(QStringLiteral("Cancel"));
+    buttons->addWidget(cancel);
+    buttons->addStretch();
+    connect(cancel, &QPushButton::clicked, this, &QDialog::close);
+    grid->addLayout(buttons, 0, 2, 5, 1);
+    const TPoint at = dialog->Position();
+    if (at.X >= 0 && at.Y >= 0) move(at.X, at.Y);
+  }
+
+protected:
+  void closeEvent(QCloseEvent* event) override {
+    if (TFindDialog* dialog = Dialog()) Guarded(dialog, [&] { dialog->DoDialogClosed(); });
+    QDialog::closeEvent(event);
+  }
+
+private:
+  TFindDialog* Dialog() const {
+    return static_cast<TFindDialog*>(HandleToObject(FHandle, TFindDialog::StaticClass()));
+  }
+  void Fire(TFindOption action) {
+    TFindDialog* dialog = Dialog();
+    if (!dialog) return;
+    Guarded(dialog, [&] {
+      TFindOptions options = dialog->Options();
+      options -= TFindOptions{frFindNext, frReplace, frReplaceAll, frMatchCase, frWholeWord,
+                              frDown};
+      options.Include(action);
+      if (FMatchCase->isChecked()) options.Include(frMatchCase);
+      if (FWholeWord->isChecked()) options.Include(frWholeWord);
+      if (FDown->isChecked() || FReplace) options.Include(frDown);
+      dialog->SetFindText(FFind->text());
+      dialog->SetOptions(options);
+      if (FReplace) static_cast<TReplaceDialog*>(dialog)->SetReplaceText(FReplace->text());
+      if (action == frFindNext) dialog->DoFind();
+      else dialog->DoReplace();
+    });
+  }
+
+  int FHandle;
+  QLineEdit* FFind;
+  QLineEdit* FReplace = nullptr;
+  QCheckBox* FWholeWord;
+  QCheckBox* FMatchCase;
+  QRadioButton* FDown;
+};
+
+class TQtDialogs : public TDialogProvider {
+public:
+  TModalResult MessageDlg(const TMessageRequest& Request) override {
+    QMessageBox box(DialogParent());
+    box.setWindowTitle(Request.Caption);
+    box.setText(Request.Text);
+    switch (Request.DlgType) {
+      case mtWarning: box.setIcon(QMessageBox::Warning); break;
+      case mtError: box.setIcon(QMessageBox::Critical); break;
+      case mtInformation: box.setIcon(QMessageBox::Information); break;
+      case mtConfirmation: box.setIcon(QMessageBox::Question); break;
+      default: box.setIcon(QMessageBox::NoIcon); break;
+    }
+    QHash<QAbstractButton*, TModalResult> results;
+    QAbstractButton* escape = nullptr;
+    for (int b = mbYes; b <= mbClose; ++b) {
+      const auto button = TMsgDlgBtn(b);
+      if (!Request.Buttons.Contains(button)) continue;
+      QPushButton* push = box.addButton(ButtonCaption(button), QMessageBox::ActionRole);
+      results.insert(push, ModalResultOf(button));
+      if (button == Request.DefaultButton) box.setDefaultButton(push);
+      if (button == mbCancel || (!escape && (button == mbNo || button == mbOK))) escape = push;
+    }
+    if (escape) box.setEscapeButton(escape);
+    box.exec();
+    return results.value(box.clickedButton(), mrCancel);
+  }
+
+  bool InputQuery(TInputRequest& Request) override {
+    QDialog dialog(DialogParent());
+    dialog.setWindowTitle(Request.Caption);
+    auto* form = new QFormLayout(&dialog);
+    std::vector<QLineEdit*> edits;
+    for (int i = 0; i < Request.Prompts.size(); ++i) {
+      auto* edit = new QLineEdit(Request.Values.value(i));
+      if (Request.Password) edit->setEchoMode(QLineEdit::Password);
+      form->addRow(Request.Prompts[i], edit);
+      edits.push_back(edit);
+    }
+    auto* buttons = new QDialogButtonBox(QDialogButtonBox::Ok | QDialogButtonBox::Cancel);
+    form->addRow(buttons);
+    QObject::connect(buttons, &QDialogButtonBox::accepted, &dialog, &QDialog::accept);
+    QObject::connect(buttons, &QDialogButtonBox::rejected, &dialog, &QDialog::reject);
+    if (dialog.exec() != QDialog::Accepted) return false;
+    for (size_t i = 0; i < edits.size(); ++i) Request.Values[int(i)] = edits[i]->text();
+    return true;
+  }
+
+  bool SelectFile(TFileRequest& Request) override {
+    QFileDialog dialog(DialogParent(), Request.Title, Request.InitialDir);
+    dialog.setAcceptMode(Request.Save ? QFileDialog::AcceptSave : QFileDialog::AcceptOpen);
+    if (Request.Save) dialog.setFileMode(QFileDialog::AnyFile);
+    else if (Request.Options.Contains(ofAllowMultiSelect))
+      dialog.setFileMode(QFileDialog::ExistingFiles);
+    else
+      dialog.setFileMode(Request.Options.Contains(ofFileMustExist) ? QFileDialog::ExistingFile
+                                                                    : QFileDialog::AnyFile);
+    if (Request.Save && !Request.Options.Contains(ofOverwritePrompt))
+      dialog.setOption(QFileDialog::DontConfirmOverwrite);
+    if (Request.Options.Contains(ofForceShowHidden)) dialog.setFilter(dialog.filter() | QDir::Hidden);
+    const QStringList filters = QtFileFilter(Request.Filter).split(QStringLiteral(";;"),
+                                                                   Qt::SkipEmptyParts);
+    if (!filters.isEmpty()) {
+      dialog.setNameFilters(filters);
+      dialog.selectNameFilter(filters.value(std::max(0, Request.FilterIndex - 1)));
+    }
+    if (!Request.DefaultExt.isEmpty()) dialog.setDefaultSuffix(Request.DefaultExt);
+    if (!Request.FileNames.isEmpty()) dialog.selectFile(Request.FileNames.first());
+    if (dialog.exec() != QDialog::Accepted) return false;
+    Request.FileNames = dialog.selectedFiles();
+    Request.FilterIndex = int(filters.indexOf(dialog.selectedNameFilter())) + 1;
+    return !Request.FileNames.isEmpty();
+  }
+
+  bool SelectFont(TFont* Font, TFontDialogOptions Options) override {
+    QFont initial(Font->QtFont());
+    initial.setPointSize(std::max(1, Font->Size()));
+    QFontDialog::FontDialogOptions qtOptions;
+    if (Options.Contains(fdFixedPitchOnly)) qtOptions |= QFontDialog::MonospacedFonts;
+    bool ok = false;
+    const QFont chosen = QFontDialog::getFont(&ok, initial, DialogParent(), QString(), qtOptions);
+    if (!ok) return false;
+    Font->SetName(chosen.family());
+    Font->SetSize(chosen.pointSize() > 0 ? chosen.pointSize()
+                                         : chosen.pixelSize() * 72 / ScreenLogPixels);
+    TFontStyles style;
+    if (chosen.bold()) style.Include(fsBold);
+    if (chosen.italic()) style.Include(fsItalic);
+    if (Options.Contains(fdEffects)) {
+      if (chosen.underline()) style.Include(fsUnderline);
+      if (chosen.strikeOut()) style.Include(fsStrikeOut);
+    }
+    Font->SetStyle(style);
+    return true;
+  }
+
+  bool SelectColor(TColor& Color, QStringList& CustomColors, TColorDialogOptions) override {
+    // Custom colours are "ColorA=<hex colour>" ... "ColorP=" lines.
+    for (const String& line : CustomColors) {
+      const int eq = int(line.indexOf(QLatin1Char('=')));
+      if (eq != 6 || !line.startsWith(QLatin1String("Color"))) continue;
+      const int index = line[5].toUpper().unicode() - 'A';
+      bool ok = false;
+      const int value = line.mid(eq + 1).toInt(&ok, 16);
+      if (ok && index >= 0 && index < QColorDialog::customCount())
+        QColorDialog::setCustomColor(index, ColorToQColor(TColor(value)));
+    }
+    const QColor chosen = QColorDialog::getColor(ColorToQColor(Color), DialogParent());
+    if (!chosen.isValid()) return false;
+    Color = QColorToColor(chosen);
+    CustomColors.clear();
+    for (int i = 0; i < QColorDialog::customCount() && i < 16; ++i)
+      CustomColors << QStringLiteral("Color%1=%2")
+                          .arg(QChar('A' + i))
+                          .arg(QColorToColor(QColorDialog::customColor(i)), 6, 16,
+                               QLatin1Char('0'))
+                          .toUpper();
+    return true;
+  }
+
+  bool Print(TPrintRequest& Request) override {
+    QPrinter* printer = Printer()->QtPrinter();
+    QPrintDialog dialog(printer, DialogParent());
+    dialog.setMinMax(Request.MinPage, Request.MaxPage);
+    if (Request.FromPage > 0) dialog.setFromTo(Request.FromPage, Request.ToPage);
+    QAbstractPrintDialog::PrintDialogOptions options;
+    if (Request.Options.Contains(poPageNums)) options |= QAbstractPrintDialog::PrintPageRange;
+    if (Request.Options.Contains(poSelection)) options |= QAbstractPrintDialog::PrintSelection;
+    if (!Request.Options.Contains(poDisablePrintToFile))
+      options |= QAbstractPrintDialog::PrintToFile;
+    options |= QAbstractPrintDialog::PrintCollateCopies;
+    dialog.setOptions(options);
+    printer->setCopyCount(std::max(1, Request.Copies));
+    printer->setCollateCopies(Request.Collate);
+    if (dialog.exec() != QDialog::Accepted) return false;
+    Request.Copies = printer->copyCount();
+    Request.Collate = printer->collateCopies();
+    Request.FromPage = printer->fromPage();
+    Request.ToPage = printer->toPage();
+    switch (dialog.printRange()) {
+      case QAbstractPrintDialog::Selection: Request.PrintRange = prSelection; break;
+      case QAbstractPrintDialog::PageRange: Request.PrintRange = prPageNums; break;
+      default: Request.PrintRange = prAllPages; break;
+    }
+    Request.PrintToFile = !printer->outputFileName().isEmpty();
+    return true;
+  }
+
+  bool PrinterSetup() override {
+    QPageSetupDialog dialog(Printer()->QtPrinter(), DialogParent());
+    return dialog.exec() == QDialog::Accepted;
+  }
+
+  bool ShowFind(TFindDialog* Dialog) override {
+    QPointer<TFindWindow>& window = FWindows[ObjectToHandle(Dialog)];
+    if (!window) {
+      window = new TFindWindow(Dialog);
+      window->setAttribute(Qt::WA_DeleteOnClose);
+    }
+    window->show();
+    window->raise();
+    window->activateWindow();
+    return true;
+  }
+
+  void CloseFind(TFindDialog* Dialog) override {
+    const int handle = ObjectToHandle(Dialog);
+    if (QPointer<TFindWindow> window = FWindows.take(handle)) window->close();
+  }
+
+private:
+  QHash<int, QPointer<TFindWindow>> FWindows;
+};
+
+}  // namespace
+
+void UseQtDialogs() { SetDialogProvider(std::make_unique<TQtDialogs>()); }
+
+}  // namespace orv

@@ -1,0 +1,582 @@
+// Menu items, menus and their Qt menus.
+
+#include "platform/gui/menus.h"
+
+#include "platform/gui/controls.h"
+
+#include <QAction>
+#include <QActionGroup>
+#include <QMenu>
+#include <QMenuBar>
+#include <QTimer>
+#include <algorithm>
+
+namespace orv {
+
+ORV_IMPLEMENT_EVENT(TMenuChangeEvent, "Sender", "Source", "Rebuild")
+ORV_IMPLEMENT_PUBLISHED(TMenuItem, "Menus",
+    ORV_PROPERTY(Action, Action, SetAction),
+    ORV_PROPERTY(AutoCheck, AutoCheck, SetAutoCheck).Default(false),
+    ORV_PROPERTY(Break, Break, SetBreak).Default(mbNone),
+    ORV_PROPERTY(Caption, Caption, SetCaption),
+    ORV_PROPERTY(Checked, Checked, SetChecked).Default(false),
+    ORV_PROPERTY(Default, Default, SetDefault).Default(false),
+    ORV_PROPERTY(Enabled, Enabled, SetEnabled).Default(true),
+    ORV_PROPERTY(GroupIndex, GroupIndex, SetGroupIndex).Default(0),
+    ORV_PROPERTY(HelpContext, HelpContext, SetHelpContext).Default(0),
+    ORV_PROPERTY(Hint, Hint, SetHint),
+    ORV_PROPERTY(ImageIndex, ImageIndex, SetImageIndex).Default(-1),
+    ORV_PROPERTY(RadioItem, RadioItem, SetRadioItem).Default(false),
+    ORV_PROPERTY(ShortCut, ShortCut, SetShortCut).Default(0),
+    ORV_PROPERTY(Visible, Visible, SetVisible).Default(true),
+    ORV_PROPERTY(OnClick, OnClick, OnClick))
+ORV_IMPLEMENT_CLASS(TMenu, "Menus")
+ORV_IMPLEMENT_PUBLISHED(TMainMenu, "Menus",
+    ORV_PROPERTY(AutoMerge, AutoMerge, SetAutoMerge).Default(false),
+    ORV_PROPERTY(Images, Images, SetImages),
+    ORV_PROPERTY(OnChange, OnChange, OnChange))
+ORV_IMPLEMENT_PUBLISHED(TPopupMenu, "Menus",
+    ORV_PROPERTY(Alignment, Alignment, SetAlignment).Default(paLeft),
+    ORV_PROPERTY(AutoPopup, AutoPopup, SetAutoPopup).Default(true),
+    ORV_PROPERTY(Images, Images, SetImages),
+    ORV_PROPERTY(TrackButton, TrackButton, SetTrackButton).Default(tbRightButton),
+    ORV_PROPERTY(OnChange, OnChange, OnChange),
+    ORV_PROPERTY(OnClose, OnClose, OnClose),
+    ORV_PROPERTY(OnPopup, OnPopup, OnPopup))
+
+// The item follows what its action says.
+class TMenuActionLink : public TBasicActionLink {
+public:
+  explicit TMenuActionLink(TMenuItem* Item) : TBasicActionLink(Item), FItem(Item) {}
+  void SetCaption(const String& Value) override { FItem->SetCaption(Value); }
+  void SetChecked(bool Value) override { FItem->SetChecked(Value); }
+  void SetEnabled(bool Value) override { FItem->SetEnabled(Value); }
+  void SetHint(const String& Value) override { FItem->SetHint(Value); }
+  void SetHelpContext(int Value) override { FItem->SetHelpContext(Value); }
+  void SetImageIndex(int Value) override { FItem->SetImageIndex(Value); }
+  void SetShortCut(TShortCut Value) override { FItem->SetShortCut(Value); }
+  void SetVisible(bool Value) override { FItem->SetVisible(Value); }
+  void SetGroupIndex(int Value) override { FItem->SetGroupIndex(Value); }
+  void SetAutoCheck(bool Value) override { FItem->SetAutoCheck(Value); }
+  void Change() override {
+    auto* action = Is<TCustomAction>(Action());
+    if (!action) return;
+    FItem->SetCaption(action->Caption());
+    FItem->SetChecked(action->Checked());
+    FItem->SetEnabled(action->Enabled());
+    FItem->SetHint(action->Hint());
+    FItem->SetHelpContext(action->HelpContext());
+    FItem->SetImageIndex(action->ImageIndex());
+    FItem->SetShortCut(action->ShortCut());
+    FItem->SetVisible(action->Visible());
+    FItem->SetGroupIndex(action->GroupIndex());
+    // The action toggles its own check; the item only shows it.
+    FItem->SetAutoCheck(false);
+  }
+
+private:
+  TMenuItem* FItem;
+};
+
+ORV_IMPLEMENT_CLASS(TMenuActionLink, "Menus")
+
+namespace {
+
+int NextCommand() {
+  static int command = 0;
+  if (++command > 0x7FFF) command = 1;
+  return command;
+}
+
+const bool MenuClassesRegistered = [] {
+  RegisterClasses({TMenuItem::StaticClass(), TMainMenu::StaticClass(),
+                   TPopupMenu::StaticClass()});
+  return true;
+}();
+
+// Clicks the item behind a Qt action when it still lives; exceptions stop here, at the event
+// loop's edge, and go to the application's handler.
+void ClickItem(int handle) {
+  auto* item = static_cast<TMenuItem*>(HandleToObject(handle, TMenuItem::StaticClass()));
+  if (!item) return;
+  try {
+    item->Click();
+  } catch (...) {
+    HandleMessageException(item);
+  }
+}
+
+}  // namespace
+
+String StripHotkey(const String& Text) {
+  String result;
+  result.reserve(Text.size());
+  for (qsizetype i = 0; i < Text.size(); ++i) {
+    if (Text[i] == QLatin1Char('&')) {
+      if (i + 1 < Text.size() && Text[i + 1] == QLatin1Char('&')) {
+        result += QLatin1Char('&');
+        ++i;
+      }
+      continue;
+    }
+    result += Text[i];
+  }
+  return result;
+}
+
+// ---- TMenuItem ----
+
+TMenuItem::TMenuItem(TComponent* AOwner) : TComponent(AOwner), FCommand(NextCommand()) {}
+
+TMenuItem::~TMenuItem() {
+  while (!FItems.empty()) FItems.back()->Free();
+  if (FParent) FParent->Remove(this);
+  FActionLink.reset();
+}
+
+TMenuItem* TMenuItem::Items(int Index) const {
+  if (Index < 0 || Index >= int(FItems.size()))
+    throw EListError(QStringLiteral("List index out of bounds (%1)").arg(Index));
+  return FItems[size_t(Index)];
+}
+
+void TMenuItem::Add(TMenuItem* Item) { Insert(int(FItems.size()), Item); }
+
+void TMenuItem::Insert(int Index, TMenuItem* Item) {
+  if (!Item) return;
+  if (Item->FParent) throw EMenuError(QStringLiteral("Menu inserted twice"));
+  if (Index < 0 || Index > int(FItems.size()))
+    throw EListError(QStringLiteral("List index out of bounds (%1)").arg(Index));
+  FItems.insert(FItems.begin() + Index, Item);
+  Item->FParent = this;
+  MenuChanged(true);
+}
+
+void TMenuItem::Delete(int Index) {
+  TMenuItem* item = Items(Index);
+  FItems.erase(FItems.begin() + Index);
+  item->FParent = nullptr;
+  MenuChanged(true);
+}
+
+void TMenuItem::Remove(TMenuItem* Item) {
+  const int index = IndexOf(Item);
+  if (index < 0) throw EMenuError(QStringLiteral("Sub-menu is not in menu"));
+  Delete(index);
+}
+
+void TMenuItem::Clear() {
+  while (!FItems.empty()) FItems.back()->Free();
+}
+
+int TMenuItem::IndexOf(TMenuItem* Item) const {
+  auto it = std::find(FItems.begin(), FItems.end(), Item);
+  return it == FItems.end() ? -1 : int(it - FItems.begin());
+}
+
+TMenuItem* TMenuItem::Find(const String& ACaption) const {
+  const String wanted = StripHotkey(ACaption);
+  for (TMenuItem* item : FItems)
+    if (StripHotkey(item->FCaption).compare(wanted, Qt::CaseInsensitive) == 0) return item;
+  return nullptr;
+}
+
+int TMenuItem::MenuIndex() const { return FParent ? FParent->IndexOf(const_cast<TMenuItem*>(this)) : -1; }
+
+void TMenuItem::SetMenuIndex(int Value) {
+  if (!FParent) return;
+  TMenuItem* parent = FParent;
+  const int count = parent->Count();
+  Value = std::clamp(Value, 0, count - 1);
+  if (Value == MenuIndex()) return;
+  parent->Remove(this);
+  parent->Insert(Value, this);
+}
+
+TMenu* TMenuItem::GetParentMenu() const {
+  const TMenuItem* item = this;
+  while (item->FParent) item = item->FParent;
+  return item->FMenu;
+}
+
+int TMenuItem::Handle() const {
+  return FItems.empty() ? 0 : ObjectToHandle(const_cast<TMenuItem*>(this));
+}
+
+void TMenuItem::MenuChanged(bool Rebuild) {
+  if (TMenu* menu = GetParentMenu()) menu->MenuChanged(this, Rebuild);
+}
+
+void TMenuItem::Click() {
+  if (!FEnabled) return;
+  if (FAutoCheck && !(FActionLink && FActionLink->Action())) SetChecked(!FChecked);
+  if (FActionLink && FActionLink->Action() && (!OnClick || OnClick == FActionLink->Action()->OnExecute)) {
+    FActionLink->Execute(this);
+    return;
+  }
+  if (OnClick) OnClick(this);
+  else if (FActionLink) FActionLink->Execute(this);
+}
+
+void TMenuItem::InitiateAction() {
+  for (TMenuItem* item : std::vector<TMenuItem*>(FItems))
+    if (item->FActionLink) item->FActionLink->Update();
+}
+
+void TMenuItem::SetCaption(const String& Value) {
+  if (FCaption == Value) return;
+  FCaption = Value;
+  MenuChanged(true);
+}
+
+void TMenuItem::TurnSiblingsOff() {
+  if (!FParent || FGroupIndex == 0) return;
+  for (TMenuItem* item : FParent->FItems)
+    if (item != this && item->FRadioItem && item->FGroupIndex == FGroupIndex && item->FChecked) {
+      item->FChecked = false;
+      item->MenuChanged(false);
+    }
+}
+
+void TMenuItem::SetChecked(bool Value) {
+  if (FChecked == Value) return;
+  FChecked = Value;
+  if (Value && FRadioItem) TurnSiblingsOff();
+  MenuChanged(false);
+}
+
+void TMenuItem::SetEnabled(bool Value) {
+  if (FEnabled == Value) return;
+  FEnabled = Value;
+  MenuChanged(false);
+}
+
+void TMenuItem::SetVisible(bool Value) {
+  if (FVisible == Value) return;
+  FVisible = Value;
+  MenuChanged(true);
+}
+
+void TMenuItem::SetDefault(bool Value) {
+  if (FDefault == Value) return;
+  if (Value && FParent)
+    for (TMenuItem* item : FParent->FItems) item->FDefault = false;
+  FDefault = Value;
+  MenuChanged(false);
+}
+
+void TMenuItem::SetRadioItem(bool Value) {
+  if (FRadioItem == Value) return;
+  FRadioItem = Value;
+  if (FChecked && FRadioItem) TurnSiblingsOff();
+  MenuChanged(false);
+}
+
+void TMenuItem::SetAutoCheck(bool Value) { FAutoCheck = Value; }
+
+void TMenuItem::SetGroupIndex(int Value) {
+  if (FGroupIndex == Value) return;
+  FGroupIndex = Value;
+  if (FChecked && FRadioItem) TurnSiblingsOff();
+}
+
+void TMenuItem::SetShortCut(TShortCut Value) {
+  if (FShortCut == Value) return;
+  FShortCut = Value;
+  MenuChanged(true);
+}
+
+void TMenuItem::SetHint(const String& Value) { FHint = Value; }
+
+void TMenuItem::SetImageIndex(int Value) {
+  if (FImageIndex == Value) return;
+  FImageIndex = Value;
+  MenuChanged(false);
+}
+
+void TMenuItem::SetBreak(TMenuBreak Value) {
+  if (FBreak == Value) return;
+  FBreak = Value;
+  MenuChanged(true);
+}
+
+TBasicAction* TMenuItem::Action() const { return FActionLink ? FActionLink->Action() : nullptr; }
+
+void TMenuItem::SetAction(TBasicAction* Value) {
+  if (!Value) {
+    FActionLink.reset();
+    return;
+  }
+  if (!FActionLink) FActionLink = std::make_unique<TMenuActionLink>(this);
+  FActionLink->SetAction(Value);
+  Value->FreeNotification(this);
+}
+
+void TMenuItem::Notification(TComponent* AComponent, TOperation Operation) {
+  TComponent::Notification(AComponent, Operation);
+  if (Operation == opRemove && FActionLink && AComponent == FActionLink->Action())
+    FActionLink.reset();
+}
+
+TComponent* TMenuItem::GetParentComponent() const {
+  if (FParent && FParent->FMenu) return FParent->FMenu;
+  return FParent;
+}
+
+void TMenuItem::SetParentComponent(TComponent* Value) {
+  if (FParent) FParent->Remove(this);
+  if (auto* menu = Is<TMenu>(Value)) menu->Items()->Add(this);
+  else if (auto* item = Is<TMenuItem>(Value)) item->Add(this);
+}
+
+void TMenuItem::GetChildren(const TGetChildProc& Proc, TComponent* Root) {
+  for (TMenuItem* item : FItems)
+    if (item->Owner() == Root) Proc(item);
+}
+
+void TMenuItem::SetChildOrder(TComponent* Child, int Order) {
+  if (auto* item = Is<TMenuItem>(Child); item && item->FParent == this) item->SetMenuIndex(Order);
+}
+
+QAction* TMenuItem::NewQtAction(QMenu* Menu) {
+  String text = FCaption;
+  if (FShortCut) text += QLatin1Char('\t') + ShortCutToText(FShortCut);
+  auto* action = new QAction(text, Menu);
+  action->setEnabled(FEnabled);
+  action->setCheckable(FChecked || FAutoCheck || FRadioItem);
+  action->setChecked(FChecked);
+  action->setStatusTip(FHint);
+  if (FDefault) {
+    QFont font = action->font();
+    font.setBold(true);
+    action->setFont(font);
+  }
+  return action;
+}
+
+void TMenuItem::FillQtMenu(QMenu* Menu) {
+  Menu->clear();
+  for (TMenuItem* item : FItems) {
+    if (!item->FVisible) continue;
+    if (item->IsLine()) {
+      Menu->addSeparator();
+      continue;
+    }
+    QAction* action = item->NewQtAction(Menu);
+    const int handle = ObjectToHandle(item);
+    if (!item->FItems.empty()) {
+      auto* sub = new QMenu(Menu);
+      QObject::connect(sub, &QMenu::aboutToShow, sub, [handle, sub] {
+        auto* owner = static_cast<TMenuItem*>(HandleToObject(handle, TMenuItem::StaticClass()));
+        if (!owner) return;
+        try {
+          owner->InitiateAction();
+          owner->FillQtMenu(sub);
+        } catch (...) {
+          HandleMessageException(owner);
+        }
+      });
+      item->FillQtMenu(sub);
+      action->setMenu(sub);
+    } else {
+      QObject::connect(action, &QAction::triggered, Menu, [handle] { ClickItem(handle); });
+    }
+    Menu->addAction(action);
+  }
+}
+
+// ---- TMenu ----
+
+TMenu::TMenu(TComponent* AOwner) : TComponent(AOwner), FItems(new TMenuItem(nullptr)) {
+  FItems->SetParentMenu(this);
+}
+
+TMenu::~TMenu() {
+  FItems->SetParentMenu(nullptr);
+  FItems->Free();
+}
+
+void TMenu::SetImages(TComponent* Value) {
+  if (FImages == Value) return;
+  if (FImages) FImages->RemoveFreeNotification(this);
+  FImages = Value;
+  if (FImages) FImages->FreeNotification(this);
+}
+
+void TMenu::Notification(TComponent* AComponent, TOperation Operation) {
+  TComponent::Notification(AComponent, Operation);
+  if (Operation == opRemove && AComponent == FImages) FImages = nullptr;
+}
+
+void TMenu::MenuChanged(TMenuItem* Source, bool Rebuild) {
+  if (ComponentState().Contains(csLoading) || ComponentState().Contains(csDestroying)) return;
+  if (OnChange) OnChange(this, Source, Rebuild);
+}
+
+bool TMenu::IsShortCut(uint16_t Key, TShiftState Shift) {
+  const TShortCut shortCut = orv::ShortCut(Key, Shift);
+  if (shortCut == 0) return false;
+  // Depth first; parents update their sub-items' actions before the test.
+  std::function<TMenuItem*(TMenuItem*)> find = [&](TMenuItem* parent) -> TMenuItem* {
+    if (!parent->Enabled() || !parent->Visible()) return nullptr;
+    parent->InitiateAction();
+    for (int i = 0; i < parent->Count(); ++i) {
+      TMenuItem* item = parent->Items(i);
+      if (item->ShortCut() == shortCut && item->Enabled() && item->Visible() &&
+          item->Count() == 0)
+        return item;
+      if (item->Count() > 0)
+        if (TMenuItem* found = find(item)) return found;
+    }
+    return nullptr;
+  };
+  TMenuItem* item = find(FItems);
+  if (!item) return false;
+  item->Click();
+  return true;
+}
+
+TMenuItem* TMenu::FindItem(int Value, TFindItemKind Kind) const {
+  std::function<TMenuItem*(TMenuItem*)> find = [&](TMenuItem* parent) -> TMenuItem* {
+    for (int i = 0; i < parent->Count(); ++i) {
+      TMenuItem* item = parent->Items(i);
+      const bool match = (Kind == fkCommand && item->Command() == Value) ||
+                         (Kind == fkHandle && item->Count() > 0 && item->Handle() == Value) ||
+                         (Kind == fkShortCut && item->ShortCut() == Value);
+      if (match) return item;
+      if (TMenuItem* found = find(item)) return found;
+    }
+    return nullptr;
+  };
+  return find(FItems);
+}
+
+bool TMenu::DispatchCommand(int ACommand) {
+  TMenuItem* item = FindItem(ACommand, fkCommand);
+  if (!item) return false;
+  item->Click();
+  return true;
+}
+
+void TMenu::GetChildren(const TGetChildProc& Proc, TComponent* Root) {
+  FItems->GetChildren(Proc, Root);
+}
+
+void TMenu::SetChildOrder(TComponent* Child, int Order) { FItems->SetChildOrder(Child, Order); }
+
+// ---- TMainMenu ----
+
+TMainMenu::TMainMenu(TComponent* AOwner) : TMenu(AOwner) {}
+
+TMainMenu::~TMainMenu() {
+  for (const QPointer<QMenuBar>& bar : FBars)
+    if (bar) bar->clear();
+}
+
+QMenuBar* TMainMenu::CreateMenuBar(QWidget* Parent) {
+  auto* bar = new QMenuBar(Parent);
+  FBars.emplace_back(bar);
+  FillMenuBar(bar);
+  return bar;
+}
+
+void TMainMenu::FillMenuBar(QMenuBar* Bar) {
+  Bar->clear();
+  TMenuItem* root = Items();
+  for (int i = 0; i < root->Count(); ++i) {
+    TMenuItem* item = root->Items(i);
+    if (!item->Visible()) continue;
+    if (item->Count() > 0) {
+      auto* menu = new QMenu(item->Caption(), Bar);
+      menu->setEnabled(item->Enabled());
+      const int handle = ObjectToHandle(item);
+      QObject::connect(menu, &QMenu::aboutToShow, menu, [handle, menu] {
+        auto* owner = static_cast<TMenuItem*>(HandleToObject(handle, TMenuItem::StaticClass()));
+        if (!owner) return;
+        try {
+          owner->InitiateAction();
+          owner->FillQtMenu(menu);
+        } catch (...) {
+          HandleMessageException(owner);
+        }
+      });
+      item->FillQtMenu(menu);
+      Bar->addMenu(menu);
+    } else {
+      // A top-level item without sub-items is a command of the bar itself.
+      QAction* action = Bar->addAction(item->Caption());
+      action->setEnabled(item->Enabled());
+      const int handle = ObjectToHandle(item);
+      QObject::connect(action, &QAction::triggered, Bar, [handle] { ClickItem(handle); });
+    }
+  }
+}
+
+void TMainMenu::UpdateMenuBars() {
+  FUpdatePending = false;
+  std::erase_if(FBars, [](const QPointer<QMenuBar>& bar) { return bar.isNull(); });
+  for (const QPointer<QMenuBar>& bar : FBars) FillMenuBar(bar);
+}
+
+// Rebuilding while a Qt action of the bar is being triggered would delete it under Qt's feet:
+// changes are gathered and applied on the next turn of the event loop.
+void TMainMenu::MenuChanged(TMenuItem* Source, bool Rebuild) {
+  TMenu::MenuChanged(Source, Rebuild);
+  if (FBars.empty() || FUpdatePending) return;
+  FUpdatePending = true;
+  const int handle = ObjectToHandle(this);
+  QTimer::singleShot(0, [handle] {
+    if (auto* menu = static_cast<TMainMenu*>(HandleToObject(handle, TMainMenu::StaticClass())))
+      if (menu->FUpdatePending) menu->UpdateMenuBars();
+  });
+}
+
+// ---- TPopupMenu ----
+
+TPopupMenu::TPopupMenu(TComponent* AOwner) : TMenu(AOwner) {}
+
+TPopupMenu::~TPopupMenu() { delete FQtMenu.data(); }
+
+void TPopupMenu::SetPopupComponent(TComponent* Value) {
+  if (FPopupComponent == Value) return;
+  if (FPopupComponent) FPopupComponent->RemoveFreeNotification(this);
+  FPopupComponent = Value;
+  if (FPopupComponent) FPopupComponent->FreeNotification(this);
+}
+
+void TPopupMenu::Notification(TComponent* AComponent, TOperation Operation) {
+  TMenu::Notification(AComponent, Operation);
+  if (Operation == opRemove && AComponent == FPopupComponent) FPopupComponent = nullptr;
+}
+
+void TPopupMenu::Popup(int X, int Y) {
+  FPopupPoint = {X, Y};
+  if (OnPopup) OnPopup(this);
+  Items()->InitiateAction();
+  delete FQtMenu.data();
+  auto* menu = new QMenu;
+  menu->setAttribute(Qt::WA_DeleteOnClose);
+  FQtMenu = menu;
+  Items()->FillQtMenu(menu);
+  const int handle = ObjectToHandle(this);
+  QObject::connect(menu, &QMenu::aboutToHide, menu, [handle] {
+    auto* popup = static_cast<TPopupMenu*>(HandleToObject(handle, TPopupMenu::StaticClass()));
+    if (!popup || !popup->OnClose) return;
+    try {
+      popup->OnClose(popup);
+    } catch (...) {
+      HandleMessageException(popup);
+    }
+  });
+  QPoint at(X, Y);
+  const QSize size = menu->sizeHint();
+  if (FAlignment == paRight) at.rx() -= size.width();
+  else if (FAlignment == paCenter) at.rx() -= size.width() / 2;
+  menu->popup(at);
+}
+
+void TPopupMenu::CloseMenu() {
+  if (FQtMenu) FQtMenu->close();
+}
+
+}  // namespace orv
