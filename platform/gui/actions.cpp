@@ -2,6 +2,7 @@
 
 #include "platform/gui/actions.h"
 
+#include "platform/classes/filer.h"
 #include "platform/rtl/exceptions.h"
 
 #include <algorithm>
@@ -158,6 +159,11 @@ TComponent* TContainedAction::GetParentComponent() const { return FActionList; }
 
 void TContainedAction::SetParentComponent(TComponent* Value) {
   if (auto* list = Is<TCustomActionList>(Value)) SetActionList(list);
+}
+
+void TContainedAction::ReadState(TReader* Reader) {
+  TBasicAction::ReadState(Reader);
+  SetParentComponent(Reader->Parent());
 }
 
 // ---- TCustomAction ----

@@ -3,6 +3,7 @@
 // and controls link to, kept in action lists. OnUpdate runs when the program is idle (the
 // application calls UpdateActionLists for each form) and before a shortcut executes.
 
+#include "platform/classes/component.h"
 #include "platform/gui/shortcuts.h"
 
 #include <vector>
@@ -104,8 +105,11 @@ public:
   bool HasParent() const override { return true; }
   TComponent* GetParentComponent() const override;
   void SetParentComponent(TComponent* Value) override;
+  // An action read inside an action list joins it.
+  void ReadState(TReader* Reader) override;
 
 private:
+  friend class TCustomActionList;
   TCustomActionList* FActionList = nullptr;
   String FCategory;
 };

@@ -3,6 +3,7 @@
 #include "platform/gui/dialogs.h"
 
 #include "platform/classes/strings.h"
+#include "platform/rtl/filenames.h"
 #include "platform/rtl/sysutils.h"
 
 #include <QCoreApplication>

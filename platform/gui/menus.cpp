@@ -2,6 +2,7 @@
 
 #include "platform/gui/menus.h"
 
+#include "platform/classes/filer.h"
 #include "platform/gui/controls.h"
 
 #include <QAction>
@@ -16,19 +17,29 @@ namespace orv {
 ORV_IMPLEMENT_EVENT(TMenuChangeEvent, "Sender", "Source", "Rebuild")
 ORV_IMPLEMENT_PUBLISHED(TMenuItem, "Menus",
     ORV_PROPERTY(Action, Action, SetAction),
-    ORV_PROPERTY(AutoCheck, AutoCheck, SetAutoCheck).Default(false),
+    ORV_PROPERTY(AutoCheck, AutoCheck, SetAutoCheck).Default(false)
+        .StoredBy<&TMenuItem::IsLinkedPropertyStored>(),
     ORV_PROPERTY(Break, Break, SetBreak).Default(mbNone),
-    ORV_PROPERTY(Caption, Caption, SetCaption),
-    ORV_PROPERTY(Checked, Checked, SetChecked).Default(false),
+    ORV_PROPERTY(Caption, Caption, SetCaption)
+        .StoredBy<&TMenuItem::IsLinkedPropertyStored>(),
+    ORV_PROPERTY(Checked, Checked, SetChecked).Default(false)
+        .StoredBy<&TMenuItem::IsLinkedPropertyStored>(),
     ORV_PROPERTY(Default, Default, SetDefault).Default(false),
-    ORV_PROPERTY(Enabled, Enabled, SetEnabled).Default(true),
-    ORV_PROPERTY(GroupIndex, GroupIndex, SetGroupIndex).Default(0),
-    ORV_PROPERTY(HelpContext, HelpContext, SetHelpContext).Default(0),
-    ORV_PROPERTY(Hint, Hint, SetHint),
-    ORV_PROPERTY(ImageIndex, ImageIndex, SetImageIndex).Default(-1),
+    ORV_PROPERTY(Enabled, Enabled, SetEnabled).Default(true)
+        .StoredBy<&TMenuItem::IsLinkedPropertyStored>(),
+    ORV_PROPERTY(GroupIndex, GroupIndex, SetGroupIndex).Default(0)
+        .StoredBy<&TMenuItem::IsLinkedPropertyStored>(),
+    ORV_PROPERTY(HelpContext, HelpContext, SetHelpContext).Default(0)
+        .StoredBy<&TMenuItem::IsLinkedPropertyStored>(),
+    ORV_PROPERTY(Hint, Hint, SetHint)
+        .StoredBy<&TMenuItem::IsLinkedPropertyStored>(),
+    ORV_PROPERTY(ImageIndex, ImageIndex, SetImageIndex).Default(-1)
+        .StoredBy<&TMenuItem::IsLinkedPropertyStored>(),
     ORV_PROPERTY(RadioItem, RadioItem, SetRadioItem).Default(false),
-    ORV_PROPERTY(ShortCut, ShortCut, SetShortCut).Default(0),
-    ORV_PROPERTY(Visible, Visible, SetVisible).Default(true),
+    ORV_PROPERTY(ShortCut, ShortCut, SetShortCut).Default(0)
+        .StoredBy<&TMenuItem::IsLinkedPropertyStored>(),
+    ORV_PROPERTY(Visible, Visible, SetVisible).Default(true)
+        .StoredBy<&TMenuItem::IsLinkedPropertyStored>(),
     ORV_PROPERTY(OnClick, OnClick, OnClick))
 ORV_IMPLEMENT_CLASS(TMenu, "Menus")
 ORV_IMPLEMENT_PUBLISHED(TMainMenu, "Menus",
@@ -46,6 +57,7 @@ ORV_IMPLEMENT_PUBLISHED(TPopupMenu, "Menus",
 
 // The item follows what its action says.
 class TMenuActionLink : public TBasicActionLink {
+  ORV_CLASS(TMenuActionLink, TBasicActionLink)
 public:
   explicit TMenuActionLink(TMenuItem* Item) : TBasicActionLink(Item), FItem(Item) {}
   void SetCaption(const String& Value) override { FItem->SetCaption(Value); }
@@ -327,6 +339,12 @@ void TMenuItem::SetParentComponent(TComponent* Value) {
   if (FParent) FParent->Remove(this);
   if (auto* menu = Is<TMenu>(Value)) menu->Items()->Add(this);
   else if (auto* item = Is<TMenuItem>(Value)) item->Add(this);
+}
+
+void TMenuItem::ReadState(TReader* Reader) {
+  if (Reader->Parent() && Reader->Parent() != GetParentComponent())
+    SetParentComponent(Reader->Parent());
+  TComponent::ReadState(Reader);
 }
 
 void TMenuItem::GetChildren(const TGetChildProc& Proc, TComponent* Root) {

@@ -95,6 +95,8 @@ public:
   int Command() const { return FCommand; }
   // A number standing for the item's sub-menu (0 without sub-items).
   int Handle() const;
+  // What the linked action supplies is not stored with the item.
+  bool IsLinkedPropertyStored() const { return !Action(); }
 
   TNotifyEvent OnClick;
 
@@ -104,6 +106,8 @@ public:
   void SetParentComponent(TComponent* Value) override;
   void GetChildren(const TGetChildProc& Proc, TComponent* Root) override;
   void SetChildOrder(TComponent* Child, int Order) override;
+  // An item read inside a menu or an item joins it before its own children are read.
+  void ReadState(TReader* Reader) override;
 
   // The Qt form of the sub-items, rebuilt from the items each time it is asked for.
   void FillQtMenu(QMenu* Menu);

@@ -1,4 +1,7 @@
-// The GUI tests' entry: one QApplication for every test, offscreen unless a platform is set.
+// The GUI tests' entry: one QApplication for every test, offscreen unless a platform is set,
+// and no real dialogs.
+
+#include "platform/gui/dialogs.h"
 
 #include <QApplication>
 #include <gtest/gtest.h>
@@ -6,6 +9,8 @@
 int main(int argc, char** argv) {
   if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
   QApplication app(argc, argv);
+  // A dialog that a test did not script fails at once instead of waiting for a click.
+  orv::SetDialogProvider(std::make_unique<orv::TScriptedDialogs>());
   testing::InitGoogleTest(&argc, argv);
   return RUN_ALL_TESTS();
 }

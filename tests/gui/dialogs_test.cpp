@@ -1,0 +1,193 @@
+// Message boxes and common dialogs answered by a scripted dialog provider.
+
+#include "platform/classes/strings.h"
+#include "platform/gui/dialogs.h"
+#include "tests/platform/fixtures/qt_printers.h"
+
+#include <gtest/gtest.h>
+
+using namespace orv;
+
+namespace {
+
+// Installs a fresh script for one test and puts the previous provider back afterwards.
+class Dialogs : public testing::Test {
+protected:
+  void SetUp() override {
+    auto scripted = std::make_unique<TScriptedDialogs>();
+    FScript = scripted.get();
+    FPrevious = SetDialogProvider(std::move(scripted));
+  }
+  void TearDown() override {
+    EXPECT_EQ(FScript->Pending(), 0) << "scripted answers left over";
+    SetDialogProvider(std::move(FPrevious));
+  }
+  TScriptedDialogs& Script() { return *FScript; }
+
+private:
+  TScriptedDialogs* FScript = nullptr;
+  std::unique_ptr<TDialogProvider> FPrevious;
+};
+
+TEST_F(Dialogs, MessageDlgAsksWithTheTypesCaption) {
+  Script().AnswerMessage(mrYes).AnswerMessage(mrCancel);
+  EXPECT_EQ(MessageDlg(QStringLiteral("Save changes?"), mtConfirmation, mbYesNoCancel), mrYes);
+  EXPECT_EQ(Script().LastMessage().Caption, QStringLiteral("Confirm"));
+  EXPECT_EQ(Script().LastMessage().Buttons, mbYesNoCancel);
+  EXPECT_EQ(Script().LastMessage().DefaultButton, mbYes);
+  EXPECT_EQ(MessageDlg(QStringLiteral("Disk full"), mtError, {mbOK, mbCancel}, 0, mbCancel),
+            mrCancel);
+  EXPECT_EQ(Script().LastMessage().DefaultButton, mbCancel);
+  EXPECT_EQ(Script().Log(), (QStringList{QStringLiteral("message: Confirm: Save changes?"),
+                                         QStringLiteral("message: Error: Disk full")}));
+}
+
+TEST_F(Dialogs, MessageBoxFlagsPickButtonsIconAndDefault) {
+  Script().AnswerMessage(IDNO).AnswerMessage(IDOK);
+  EXPECT_EQ(MessageBox(QStringLiteral("Overwrite?"), QStringLiteral("Orvantis"),
+                       MB_YESNOCANCEL | MB_ICONQUESTION | MB_DEFBUTTON2),
+            IDNO);
+  EXPECT_EQ(Script().LastMessage().Buttons, mbYesNoCancel);
+  EXPECT_EQ(Script().LastMessage().DlgType, mtConfirmation);
+  EXPECT_EQ(Script().LastMessage().DefaultButton, mbNo);
+  EXPECT_EQ(Script().LastMessage().Caption, QStringLiteral("Orvantis"));
+  ShowMessage(QStringLiteral("Done"));  // answered by the second IDOK
+  EXPECT_EQ(Script().LastMessage().Buttons, TMsgDlgButtons{mbOK});
+}
+
+TEST_F(Dialogs, InputQueryAndInputBox) {
+  Script().AnswerInput({QStringLiteral("G01")}).AnswerInput({}, false).AnswerInput(
+      {QStringLiteral("a"), QStringLiteral("b")});
+  String value = QStringLiteral("start");
+  EXPECT_TRUE(InputQuery(QStringLiteral("Edit"), QStringLiteral("Code:"), value));
+  EXPECT_EQ(value, QStringLiteral("G01"));
+  EXPECT_EQ(InputBox(QStringLiteral("Edit"), QStringLiteral("Code:"), QStringLiteral("kept")),
+            QStringLiteral("kept"));
+  QStringList values;
+  EXPECT_TRUE(InputQuery(QStringLiteral("Two"), {QStringLiteral("X"), QStringLiteral("Y")},
+                         values));
+  EXPECT_EQ(values, (QStringList{QStringLiteral("a"), QStringLiteral("b")}));
+}
+
+TEST_F(Dialogs, FileDialogsGiveTheChosenNames) {
+  Script()
+      .AnswerFile({QStringLiteral("/tmp/part")})
+      .AnswerFile({QStringLiteral("/tmp/a.nc"), QStringLiteral("/tmp/b.nc")})
+      .AnswerFile({}, false);
+  TComponent owner;
+  auto* save = new TSaveDialog(&owner);
+  save->SetDefaultExt(QStringLiteral("nc"));
+  save->SetFilter(QStringLiteral("NC files (*.nc)|*.nc|All files|*.*"));
+  save->SetTitle(QStringLiteral("Save NC file"));
+  EXPECT_TRUE(save->Execute());
+  EXPECT_EQ(save->FileName(), QStringLiteral("/tmp/part.nc"));
+  EXPECT_TRUE(Script().LastFile().Save);
+  EXPECT_EQ(Script().LastFile().Filter, save->Filter());
+
+  auto* open = new TOpenDialog(&owner);
+  open->SetOptions(open->Options() + TOpenOptions{ofAllowMultiSelect});
+  EXPECT_TRUE(open->Execute());
+  EXPECT_EQ(open->Files()->Count(), 2);
+  EXPECT_EQ(open->FileName(), QStringLiteral("/tmp/a.nc"));
+  EXPECT_FALSE(open->Execute());
+  EXPECT_EQ(open->FileName(), QStringLiteral("/tmp/a.nc"));  // a cancel changes nothing
+}
+
+TEST_F(Dialogs, FontColorAndPrintDialogs) {
+  Script()
+      .AnswerFont([](TFont* font) {
+        font->SetName(QStringLiteral("Courier New"));
+        font->SetSize(14);
+      })
+      .AnswerFont([](TFont* font) { font->SetSize(40); }, false)
+      .AnswerColor(clTeal)
+      .AnswerPrint([](TPrintRequest& r) {
+        r.Copies = 3;
+        r.PrintRange = prPageNums;
+        r.FromPage = 2;
+        r.ToPage = 4;
+      });
+  TComponent owner;
+  auto* fonts = new TFontDialog(&owner);
+  EXPECT_TRUE(fonts->Execute());
+  EXPECT_EQ(fonts->Font()->Name(), QStringLiteral("Courier New"));
+  EXPECT_EQ(fonts->Font()->Size(), 14);
+  EXPECT_FALSE(fonts->Execute());
+  EXPECT_EQ(fonts->Font()->Size(), 14);  // what a cancelled dialog changed is dropped
+
+  auto* colors = new TColorDialog(&owner);
+  EXPECT_TRUE(colors->Execute());
+  EXPECT_EQ(colors->Color(), clTeal);
+
+  auto* print = new TPrintDialog(&owner);
+  EXPECT_TRUE(print->Execute());
+  EXPECT_EQ(print->Copies(), 3);
+  EXPECT_EQ(print->PrintRange(), prPageNums);
+  EXPECT_EQ(print->FromPage(), 2);
+  EXPECT_EQ(print->ToPage(), 4);
+}
+
+TEST_F(Dialogs, FindAndReplaceFireTheirEvents) {
+  struct TLog : TObject {
+    QStringList Lines;
+    void Find(TObject* Sender) {
+      auto* d = static_cast<TFindDialog*>(Sender);
+      Lines << QStringLiteral("find %1 %2").arg(d->FindText()).arg(d->Options().Contains(frMatchCase));
+    }
+    void Replace(TObject* Sender) {
+      auto* d = static_cast<TReplaceDialog*>(Sender);
+      Lines << QStringLiteral("replace %1 %2 %3")
+                   .arg(d->FindText(), d->ReplaceText())
+                   .arg(d->Options().Contains(frReplaceAll));
+    }
+    void Closed(TObject*) { Lines << QStringLiteral("closed"); }
+  } log;
+  Script().AnswerFind([](TFindDialog* d) {
+    d->SetFindText(QStringLiteral("G01"));
+    d->SetOptions(d->Options() + TFindOptions{frMatchCase, frFindNext});
+    d->DoFind();
+  });
+  Script().AnswerFind([](TFindDialog* d) {
+    d->SetFindText(QStringLiteral("X"));
+    static_cast<TReplaceDialog*>(d)->SetReplaceText(QStringLiteral("Y"));
+    d->SetOptions(d->Options() + TFindOptions{frReplaceAll});
+    d->DoReplace();
+  });
+  TComponent owner;
+  auto* find = new TFindDialog(&owner);
+  find->OnFind = Bind<&TLog::Find>(&log);
+  find->OnClose = Bind<&TLog::Closed>(&log);
+  EXPECT_TRUE(find->Execute());
+  EXPECT_TRUE(find->Showing());
+  find->CloseDialog();
+  EXPECT_FALSE(find->Showing());
+  auto* replace = new TReplaceDialog(&owner);
+  replace->OnReplace = Bind<&TLog::Replace>(&log);
+  EXPECT_TRUE(replace->Execute());
+  EXPECT_EQ(log.Lines, (QStringList{QStringLiteral("find G01 1"), QStringLiteral("closed"),
+                                    QStringLiteral("replace X Y 1")}));
+}
+
+TEST_F(Dialogs, AnUnscriptedDialogFailsAtOnce) {
+  EXPECT_THROW(MessageDlg(QStringLiteral("?"), mtWarning, {mbOK}), EInvalidOperation);
+  Script().AnswerMessage(mrOk);
+  TComponent owner;
+  auto* open = new TOpenDialog(&owner);
+  try {
+    open->Execute();  // the next answer is a message, not a file
+    FAIL() << "no error";
+  } catch (const EInvalidOperation& e) {
+    EXPECT_EQ(e.Message(), QStringLiteral("No scripted answer for the file dialog"));
+  }
+  EXPECT_EQ(MessageDlg(QStringLiteral("!"), mtWarning, {mbOK}), mrOk);
+}
+
+TEST(DialogFilters, PlatformFiltersBecomeQtFilters) {
+  EXPECT_EQ(QtFileFilter(QStringLiteral("NC files|*.nc;*.tap|All files (*.*)|*.*")),
+            QStringLiteral("NC files (*.nc *.tap);;All files (*.*)"));
+  EXPECT_EQ(QtFileFilter(QString()), QString());
+  EXPECT_EQ(ModalResultOf(mbNoToAll), mrNoToAll);
+  EXPECT_EQ(ButtonCaption(mbYesToAll), QStringLiteral("Yes to &All"));
+}
+
+}  // namespace

@@ -1,0 +1,364 @@
+// Shortcuts, actions and action lists, menus and their Qt menus, and their form streaming.
+
+#include "platform/classes/filer.h"
+#include "platform/classes/streams.h"
+#include "platform/gui/menus.h"
+#include "tests/platform/fixtures/qt_printers.h"
+
+#include <QAction>
+#include <QCoreApplication>
+#include <QMenu>
+#include <QMenuBar>
+#include <QWidget>
+#include <gtest/gtest.h>
+
+using namespace orv;
+
+namespace {
+
+// Counts the events it gets, by sender name.
+class THandlers : public TComponent {
+  ORV_CLASS(THandlers, TComponent)
+public:
+  explicit THandlers(TComponent* AOwner = nullptr) : TComponent(AOwner) {}
+  void MenuClick(TObject* Sender) {
+    auto* c = Is<TComponent>(Sender);
+    Log << (c ? c->Name() : QStringLiteral("?"));
+  }
+  void DisableUpdate(TObject* Sender) { static_cast<TCustomAction*>(Sender)->SetEnabled(Enable); }
+  // As a form does: owned components without a parent are streamed as its children.
+  void GetChildren(const TGetChildProc& Proc, TComponent* Root) override {
+    for (int i = 0; i < ComponentCount(); ++i)
+      if (!Components(i)->HasParent() && Root == this) Proc(Components(i));
+  }
+  QStringList Log;
+  bool Enable = true;
+};
+
+}  // namespace
+
+ORV_IMPLEMENT_PUBLISHED(THandlers, "MenusTest", ORV_METHOD(MenuClick),
+                        ORV_METHOD(DisableUpdate))
+
+namespace {
+
+struct TShortCutCase {
+  const char* Name;
+  uint16_t Key;
+  TShiftState Shift;
+  const char* Text;
+};
+
+class ShortCutTexts : public testing::TestWithParam<TShortCutCase> {};
+
+TEST_P(ShortCutTexts, BothWays) {
+  const TShortCutCase& c = GetParam();
+  const TShortCut value = ShortCut(c.Key, c.Shift);
+  EXPECT_EQ(ShortCutToText(value), QString::fromLatin1(c.Text));
+  EXPECT_EQ(TextToShortCut(QString::fromLatin1(c.Text)), value);
+  EXPECT_EQ(TextToShortCut(QString::fromLatin1(c.Text).toLower()), value);
+  uint16_t key = 0;
+  TShiftState shift;
+  ShortCutToKey(value, key, shift);
+  EXPECT_EQ(key, c.Key);
+  EXPECT_EQ(shift, c.Shift);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Shortcuts, ShortCutTexts,
+    testing::Values(TShortCutCase{"CtrlS", 'S', {ssCtrl}, "Ctrl+S"},
+                    TShortCutCase{"ShiftCtrlF5", VK_F5, {ssShift, ssCtrl}, "Shift+Ctrl+F5"},
+                    TShortCutCase{"AltDel", VK_DELETE, {ssAlt}, "Alt+Del"},
+                    TShortCutCase{"Enter", VK_RETURN, {}, "Enter"},
+                    TShortCutCase{"CtrlNumPlus", VK_ADD, {ssCtrl}, "Ctrl+Num +"},
+                    TShortCutCase{"ShiftAltDigit", '7', {ssShift, ssAlt}, "Shift+Alt+7"},
+                    TShortCutCase{"F12", VK_F12, {}, "F12"},
+                    TShortCutCase{"CtrlPgDn", VK_NEXT, {ssCtrl}, "Ctrl+PgDn"}),
+    [](const testing::TestParamInfo<TShortCutCase>& info) { return std::string(info.param.Name); });
+
+TEST(ShortCuts, ValuesAndUnknownTexts) {
+  EXPECT_EQ(ShortCut('S', {ssCtrl}), 16467);
+  EXPECT_EQ(ShortCut('X', {ssAlt}), 32856);
+  EXPECT_EQ(ShortCut(0x1FF, {}), 0);  // not a key code
+  EXPECT_EQ(TextToShortCut(QStringLiteral("Ctrl+")), 0);
+  EXPECT_EQ(TextToShortCut(QStringLiteral("Hyper+X")), 0);
+  EXPECT_EQ(TextToShortCut(QString()), 0);
+  EXPECT_EQ(ShortCutToText(ShortCut(VK_SHIFT, {ssShift})), QString());
+}
+
+// ---- actions ----
+
+TEST(Actions, ExecuteUpdateAndTheListsHandlers) {
+  THandlers owner;
+  auto* list = new TActionList(&owner);
+  auto* action = new TAction(&owner);
+  action->SetName(QStringLiteral("Action1"));
+  action->SetActionList(list);
+  action->OnExecute = Bind<&THandlers::MenuClick>(&owner);
+  EXPECT_TRUE(action->Execute());
+  EXPECT_EQ(owner.Log, QStringList{QStringLiteral("Action1")});
+
+  // OnUpdate runs before a shortcut and can disable the action.
+  action->SetShortCut(ShortCut('O', {ssCtrl}));
+  action->OnUpdate = Bind<&THandlers::DisableUpdate>(&owner);
+  owner.Enable = false;
+  EXPECT_FALSE(list->IsShortCut('O', {ssCtrl}));
+  EXPECT_FALSE(action->Enabled());
+  owner.Enable = true;
+  EXPECT_TRUE(IsActionShortCut(&owner, 'O', {ssCtrl}));
+  EXPECT_EQ(owner.Log.size(), 2);
+  EXPECT_FALSE(list->IsShortCut('P', {ssCtrl}));
+
+  // The list's OnExecute may take every action over.
+  struct TListHandler : TObject {
+    int Count = 0;
+    void Execute(TBasicAction*, bool& Handled) {
+      ++Count;
+      Handled = true;
+    }
+  } handler;
+  list->OnExecute = Bind<&TListHandler::Execute>(&handler);
+  EXPECT_TRUE(action->Execute());
+  EXPECT_EQ(handler.Count, 1);
+  EXPECT_EQ(owner.Log.size(), 2);
+
+  // A suspended list updates nothing.
+  owner.Enable = false;
+  list->SetState(asSuspended);
+  UpdateActionLists(&owner);
+  EXPECT_TRUE(action->Enabled());
+  list->SetState(asNormal);
+  UpdateActionLists(&owner);
+  EXPECT_FALSE(action->Enabled());
+}
+
+TEST(Actions, GroupsAndAutoCheck) {
+  TComponent owner;
+  auto* list = new TActionList(&owner);
+  TAction* a[3];
+  for (TAction*& action : a) {
+    action = new TAction(&owner);
+    action->SetActionList(list);
+    action->SetGroupIndex(1);
+  }
+  a[0]->SetChecked(true);
+  a[1]->SetChecked(true);
+  EXPECT_FALSE(a[0]->Checked());
+  EXPECT_TRUE(a[1]->Checked());
+  a[2]->SetAutoCheck(true);
+  a[2]->OnExecute = TNotifyEvent([](TObject*, TObject*) {}, nullptr);
+  a[2]->Execute();
+  EXPECT_TRUE(a[2]->Checked());
+  EXPECT_FALSE(a[1]->Checked());
+  delete a[1];
+  EXPECT_EQ(list->ActionCount(), 2);
+  EXPECT_THROW(list->Actions(5), EListError);
+}
+
+// ---- menus ----
+
+// A menu bar File (Open, -, Exit) and Edit (Undo).
+struct TMenuFixture {
+  THandlers owner;
+  TMainMenu* menu = new TMainMenu(&owner);
+  TMenuItem* file = new TMenuItem(&owner);
+  TMenuItem* open = new TMenuItem(&owner);
+  TMenuItem* line = new TMenuItem(&owner);
+  TMenuItem* exit = new TMenuItem(&owner);
+  TMenuItem* edit = new TMenuItem(&owner);
+  TMenuItem* undo = new TMenuItem(&owner);
+
+  TMenuFixture() {
+    file->SetName(QStringLiteral("File1"));
+    file->SetCaption(QStringLiteral("&File"));
+    open->SetName(QStringLiteral("Open1"));
+    open->SetCaption(QStringLiteral("&Open..."));
+    open->SetShortCut(ShortCut('O', {ssCtrl}));
+    line->SetCaption(cLineCaption);
+    exit->SetName(QStringLiteral("Exit1"));
+    exit->SetCaption(QStringLiteral("E&xit"));
+    edit->SetName(QStringLiteral("Edit1"));
+    edit->SetCaption(QStringLiteral("&Edit"));
+    undo->SetName(QStringLiteral("Undo1"));
+    undo->SetCaption(QStringLiteral("&Undo"));
+    undo->SetShortCut(ShortCut('Z', {ssCtrl}));
+    menu->Items()->Add(file);
+    menu->Items()->Add(edit);
+    file->Add(open);
+    file->Add(line);
+    file->Add(exit);
+    edit->Add(undo);
+    for (TMenuItem* item : {open, exit, undo}) item->OnClick = Bind<&THandlers::MenuClick>(&owner);
+  }
+};
+
+TEST(Menus, TreeOperations) {
+  TMenuFixture f;
+  EXPECT_EQ(f.menu->Items()->Count(), 2);
+  EXPECT_EQ(f.file->Find(QStringLiteral("exit")), f.exit);
+  EXPECT_EQ(f.exit->MenuIndex(), 2);
+  EXPECT_EQ(f.exit->GetParentMenu(), f.menu);
+  EXPECT_TRUE(f.line->IsLine());
+  EXPECT_THROW(f.edit->Add(f.open), EMenuError);
+  f.exit->SetMenuIndex(0);
+  EXPECT_EQ(f.file->Items(0), f.exit);
+  EXPECT_EQ(f.menu->FindItem(f.undo->Command(), fkCommand), f.undo);
+  EXPECT_EQ(f.menu->FindItem(ShortCut('Z', {ssCtrl}), fkShortCut), f.undo);
+  EXPECT_TRUE(f.menu->DispatchCommand(f.exit->Command()));
+  EXPECT_EQ(f.owner.Log, QStringList{QStringLiteral("Exit1")});
+  delete f.open;  // a freed item leaves its parent
+  EXPECT_EQ(f.file->Count(), 2);
+  EXPECT_EQ(StripHotkey(QStringLiteral("Save && &Exit")), QStringLiteral("Save & Exit"));
+}
+
+TEST(Menus, ShortCutsRunEnabledVisibleItems) {
+  TMenuFixture f;
+  EXPECT_TRUE(f.menu->IsShortCut('Z', {ssCtrl}));
+  EXPECT_EQ(f.owner.Log, QStringList{QStringLiteral("Undo1")});
+  f.undo->SetEnabled(false);
+  EXPECT_FALSE(f.menu->IsShortCut('Z', {ssCtrl}));
+  f.undo->SetEnabled(true);
+  f.edit->SetVisible(false);
+  EXPECT_FALSE(f.menu->IsShortCut('Z', {ssCtrl}));
+  EXPECT_FALSE(f.menu->IsShortCut('Q', {ssCtrl}));
+}
+
+TEST(Menus, RadioItemsAndAutoCheck) {
+  TMenuFixture f;
+  TMenuItem* items[3];
+  for (TMenuItem*& item : items) {
+    item = new TMenuItem(&f.owner);
+    item->SetRadioItem(true);
+    item->SetGroupIndex(2);
+    f.edit->Add(item);
+  }
+  items[0]->SetChecked(true);
+  items[2]->SetChecked(true);
+  EXPECT_FALSE(items[0]->Checked());
+  items[1]->SetAutoCheck(true);
+  items[1]->Click();
+  EXPECT_TRUE(items[1]->Checked());
+  EXPECT_FALSE(items[2]->Checked());
+}
+
+TEST(Menus, ActionLinkedItemsFollowTheirAction) {
+  TMenuFixture f;
+  auto* action = new TAction(&f.owner);
+  action->SetName(QStringLiteral("Action1"));
+  action->SetCaption(QStringLiteral("&Reopen"));
+  action->OnExecute = Bind<&THandlers::MenuClick>(&f.owner);
+  TMenuItem* item = new TMenuItem(&f.owner);
+  f.file->Add(item);
+  item->SetAction(action);
+  EXPECT_EQ(item->Caption(), QStringLiteral("&Reopen"));
+  action->SetEnabled(false);
+  EXPECT_FALSE(item->Enabled());
+  action->SetEnabled(true);
+  action->SetShortCut(ShortCut('R', {ssCtrl}));
+  EXPECT_EQ(item->ShortCut(), ShortCut('R', {ssCtrl}));
+  item->Click();
+  EXPECT_EQ(f.owner.Log, QStringList{QStringLiteral("Action1")});
+  EXPECT_EQ(action->ActionComponent(), nullptr);  // only while it executes
+  delete action;
+  EXPECT_EQ(item->Action(), nullptr);
+  item->Click();  // no action, no handler: nothing happens
+  EXPECT_EQ(f.owner.Log.size(), 1);
+}
+
+TEST(Menus, MenuBarShowsTheItemsAndClicksThem) {
+  TMenuFixture f;
+  QWidget window;
+  QMenuBar* bar = f.menu->CreateMenuBar(&window);
+  ASSERT_EQ(bar->actions().size(), 2);
+  EXPECT_EQ(bar->actions()[0]->text(), QStringLiteral("&File"));
+  QMenu* fileMenu = bar->actions()[0]->menu();
+  ASSERT_NE(fileMenu, nullptr);
+  const QList<QAction*> entries = fileMenu->actions();
+  ASSERT_EQ(entries.size(), 3);
+  EXPECT_EQ(entries[0]->text(), QStringLiteral("&Open...\tCtrl+O"));
+  EXPECT_TRUE(entries[1]->isSeparator());
+  entries[2]->trigger();
+  EXPECT_EQ(f.owner.Log, QStringList{QStringLiteral("Exit1")});
+
+  // Changes reach the bar on the next turn of the event loop, or at once on request.
+  f.edit->SetCaption(QStringLiteral("&Change"));
+  f.menu->UpdateMenuBars();
+  EXPECT_EQ(bar->actions()[1]->text(), QStringLiteral("&Change"));
+  f.file->SetVisible(false);
+  QCoreApplication::processEvents();
+  ASSERT_EQ(bar->actions().size(), 1);
+  EXPECT_EQ(bar->actions()[0]->text(), QStringLiteral("&Change"));
+}
+
+TEST(Menus, PopupMenuShowsWithoutBlocking) {
+  THandlers owner;
+  auto* popup = new TPopupMenu(&owner);
+  popup->SetName(QStringLiteral("Popup1"));
+  auto* copy = new TMenuItem(&owner);
+  copy->SetName(QStringLiteral("Copy1"));
+  copy->SetCaption(QStringLiteral("&Copy"));
+  copy->OnClick = Bind<&THandlers::MenuClick>(&owner);
+  popup->Items()->Add(copy);
+  popup->OnPopup = Bind<&THandlers::MenuClick>(&owner);
+  popup->Popup(100, 100);
+  ASSERT_NE(popup->QtMenu(), nullptr);
+  EXPECT_TRUE(popup->QtMenu()->isVisible());
+  EXPECT_EQ(popup->PopupPoint(), Point(100, 100));
+  popup->QtMenu()->actions()[0]->trigger();
+  popup->CloseMenu();
+  EXPECT_EQ(owner.Log, (QStringList{QStringLiteral("Popup1"), QStringLiteral("Copy1")}));
+}
+
+// A form text with a menu and an action list, read and written back.
+const char* const MenuFormText =
+    "object Handlers1: THandlers\r\n"
+    "  object MainMenu1: TMainMenu\r\n"
+    "    object File1: TMenuItem\r\n"
+    "      Caption = '&File'\r\n"
+    "      object Open1: TMenuItem\r\n"
+    "        Action = Action1\r\n"
+    "      end\r\n"
+    "      object N1: TMenuItem\r\n"
+    "        Caption = '-'\r\n"
+    "      end\r\n"
+    "      object Exit1: TMenuItem\r\n"
+    "        Caption = 'E&xit'\r\n"
+    "        ShortCut = 32856\r\n"
+    "        OnClick = MenuClick\r\n"
+    "      end\r\n"
+    "    end\r\n"
+    "  end\r\n"
+    "  object ActionList1: TActionList\r\n"
+    "    object Action1: TAction\r\n"
+    "      Category = 'File'\r\n"
+    "      Caption = '&Open...'\r\n"
+    "      ShortCut = 16463\r\n"
+    "      OnExecute = MenuClick\r\n"
+    "    end\r\n"
+    "  end\r\n"
+    "end\r\n";
+
+TEST(Menus, StreamInFormTextAndWriteBackTheSame) {
+  RegisterClass(THandlers::StaticClass());
+  THandlers root;
+  TMemoryStream input(ObjectTextToBinary(QString::fromLatin1(MenuFormText)));
+  TReader(input).ReadRootComponent(&root);
+  auto* menu = Is<TMainMenu>(root.FindComponent(QStringLiteral("MainMenu1")));
+  auto* open = Is<TMenuItem>(root.FindComponent(QStringLiteral("Open1")));
+  auto* action = Is<TAction>(root.FindComponent(QStringLiteral("Action1")));
+  ASSERT_TRUE(menu && open && action);
+  EXPECT_EQ(menu->Items()->Count(), 1);
+  EXPECT_EQ(menu->Items()->Items(0)->Count(), 3);
+  EXPECT_EQ(open->Action(), action);
+  EXPECT_EQ(open->Caption(), QStringLiteral("&Open..."));
+  EXPECT_EQ(action->ActionList(), root.FindComponent(QStringLiteral("ActionList1")));
+  EXPECT_TRUE(menu->IsShortCut('O', {ssCtrl}));
+  EXPECT_TRUE(menu->IsShortCut('X', {ssAlt}));
+  EXPECT_EQ(root.Log, (QStringList{QStringLiteral("Action1"), QStringLiteral("Exit1")}));
+
+  TMemoryStream output;
+  TWriter(output).WriteRootComponent(&root);
+  EXPECT_EQ(ObjectBinaryToText(output.Bytes()), QString::fromLatin1(MenuFormText));
+}
+
+}  // namespace
