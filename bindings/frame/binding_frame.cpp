@@ -6,6 +6,8 @@
 #include "source/core/script_exceptions.h"
 #include "source/core/scripter.h"
 
+#include <QStringList>
+
 #include <vector>
 
 namespace orv {
@@ -68,6 +70,10 @@ String ArgCharSet(TatVirtualMachine* M, int I) {
   return members;
 }
 
+void RaiseNilArgument() {
+  RaiseRuntimeError(QStringLiteral("Invalid object reference: an object is required, not nil"));
+}
+
 TObject* SelfOf(TatVirtualMachine* M, TClass AClass) {
   TObject* self = M->CurrentObject();
   if (!self)
@@ -112,6 +118,22 @@ TObject* ConstructFor(TatVirtualMachine* M, TClass AClass, bool APlain, TCompone
 }
 
 void DestroySelf(TatVirtualMachine* M) { SelfOf(M, TObject::StaticClass())->Free(); }
+
+namespace {
+QStringList& EventAdapters() {
+  static QStringList adapters;
+  return adapters;
+}
+}  // namespace
+
+void RegisterEventAdapter(const char* AEventType) {
+  const String name = QLatin1String(AEventType);
+  if (!EventAdapters().contains(name)) EventAdapters().append(name);
+}
+
+bool IsEventAdapterRegistered(const String& AEventType) {
+  return EventAdapters().contains(AEventType, Qt::CaseInsensitive);
+}
 
 void NotAvailable(const char* AName) {
   throw ENotSupportedException(

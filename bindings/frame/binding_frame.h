@@ -58,6 +58,13 @@ template <class C>
 C* ArgObject(TatVirtualMachine* M, int I) {
   return VarToObjectAs<C>(M->InputArg(I));
 }
+// An object argument that the member cannot do without: nil is a clear error.
+[[noreturn]] void RaiseNilArgument();
+template <class C>
+C& NotNil(C* AObject) {
+  if (!AObject) RaiseNilArgument();
+  return *AObject;
+}
 // The object of a method call or property access, of class C.
 TObject* SelfOf(TatVirtualMachine* M, TClass AClass);
 template <class C>
@@ -115,6 +122,13 @@ void DestroySelf(TatVirtualMachine* M);
 [[noreturn]] void NotAvailable(const char* AName);
 // A routine the system refuses for safety: raises EInvalidOperation with the reason.
 [[noreturn]] void Refuse(const char* AName, const char* AReason);
+
+// ---- Event adapters ------------------------------------------------------------------------
+
+// Notes an event type whose adapter a library registers. The engine's event broker takes the
+// adapters over once it offers them; until then a script cannot bind a routine to the event.
+void RegisterEventAdapter(const char* AEventType);
+bool IsEventAdapterRegistered(const String& AEventType);
 
 // ---- Registration bookkeeping ----------------------------------------------------------------
 

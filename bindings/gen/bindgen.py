@@ -47,7 +47,7 @@ INT_TYPES = {
     'UINT': 'uint32_t', 'DWORD': 'uint32_t', 'THandle': 'int32_t', 'HMODULE': 'int32_t',
     'NativeInt': 'int32_t', 'NativeUInt': 'uint32_t', 'HWND': 'int32_t', 'WPARAM': 'int32_t',
     'LPARAM': 'int32_t', 'LRESULT': 'int32_t', 'HRESULT': 'int32_t', 'TThreadID': 'uint32_t',
-    'Ordinal': 'int32_t', 'ULONG': 'uint32_t', 'LCID': 'uint32_t', 'LANGID': 'uint16_t',
+    'Ordinal': 'int32_t', 'integer': 'int32_t', 'ULONG': 'uint32_t', 'LCID': 'uint32_t', 'LANGID': 'uint16_t',
 }
 FLOAT_TYPES = {'Extended', 'Double', 'Single', 'Real', 'Comp'}
 STRING_TYPES = {'string', 'String', 'TFileName', 'TCaption', 'PChar', 'PAnsiChar', 'PWideChar'}
@@ -83,7 +83,7 @@ class Types:
     def kind(self, t):
         if t in INT_TYPES or t in self.aliases:
             return 'int'
-        if t == 'Int64':
+        if t in ('Int64', 'Largeint'):
             return 'int64'
         if t == 'UInt64':
             return 'uint64'
@@ -117,6 +117,8 @@ class Types:
 
     def ctype(self, t):
         k = self.kind(t)
+        if k is None:
+            raise TableError('unknown type ' + str(t))
         return {
             'int': 'int32_t', 'int64': 'int64_t', 'charset': 'String',
             'uint64': 'uint64_t', 'bool': 'bool', 'float': 'double', 'date': 'TDateTime',
@@ -370,6 +372,9 @@ def emit_call_body(table, row, types, out):
             call = '%s::%s(%s)' % (types.cname(cls), row.name, args)
         else:
             call = 'O->%s(%s)' % (row.name, args)
+        for i in range(count):
+            if call is not None and not re.search(r'\ba%d\b' % i, call):
+                lines.append('%s(void)a%d;' % (ind, i))
         if row.sort == 'ctor' and 'call' not in opts:
             plain = 'true' if count == 0 else 'false'
             owner = 'a0' if count == 1 and row.args[0][1] == 'TComponent' else 'nullptr'
@@ -515,7 +520,7 @@ def generate(table, types, outdir):
                 table.error(r.line, 'unknown constant type ' + vt)
             c.append('  k->AddConstant(QStringLiteral("%s"), %s);' % (r.name, expr))
         elif r.sort == 'adapter':
-            c.append('  RegisterAdapter_%s();' % r.name)
+            c.append('  binding::RegisterEventAdapter("%s");' % r.name)
         elif r.sort == 'prop':
             get = 'MachineProc<&%s::%s>(this)' % (lib, r.wrapper[0])
             setp = 'TMachineProc()' if 'ro' in r.options else \
@@ -595,7 +600,7 @@ def emit_property(table, r, types, c):
             c.append('  %s* O = binding::Self<%s>(M);' % (types.cname(cls), types.cname(cls)))
             c.append('  (void)O;')
         for d, (_, it, _) in enumerate(idx):
-            c.append('  const %s i%d = %s;' % (types.ctype(it), d, types.read(it, 'index:%d' % d)))
+            c.append('  %s const i%d = %s;' % (types.ctype(it), d, types.read(it, 'index:%d' % d)))
         ilist = ', '.join('i%d' % d for d in range(len(idx)))
         target = '' if is_lib else 'O->'
         if which == 'get':
@@ -609,7 +614,7 @@ def emit_property(table, r, types, c):
         else:
             if types.kind(t) is None:
                 table.error(r.line, 'unknown property type %s' % t)
-            c.append('  const %s v = %s;' % (types.ctype(t), types.read(t, '0')))
+            c.append('  %s const v = %s;' % (types.ctype(t), types.read(t, '0')))
             if 'set' in r.options:
                 c.append('  %s;' % r.options['set'])
             else:

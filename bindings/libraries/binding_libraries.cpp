@@ -1,5 +1,6 @@
 #include "bindings/libraries/binding_libraries.h"
 
+#include "bindings/classes_library.h"
 #include "bindings/sysutils_library.h"
 #include "bindings/types_library.h"
 
@@ -9,6 +10,7 @@ void RegisterBindingLibraries() {
   static const bool registered = [] {
     RegisterScripterLibrary<TatTypesLibrary>(true);
     RegisterScripterLibrary<TatSysUtilsLibrary>(true);
+    RegisterScripterLibrary<TatClassesLibrary>(true);
     return true;
   }();
   (void)registered;

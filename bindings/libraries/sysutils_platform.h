@@ -388,7 +388,9 @@ private:
   class Name : public Parent {                                                                 \
     ORV_CLASS(Name, Parent)                                                                    \
   public:                                                                                      \
-    using Parent::Parent;                                                                      \
+    Name() = default;                                                                          \
+    explicit Name(const String& AMessage, int AHelpContext = 0)                                \
+        : inherited(AMessage, AHelpContext) {}                                                 \
   };
 ORV_SCRIPT_EXCEPTION(EArgumentException, Exception)
 ORV_SCRIPT_EXCEPTION(EArgumentOutOfRangeException, EArgumentException)

@@ -1,0 +1,71 @@
+// The Classes wrappers that are not mechanical: the untyped buffers of the stream readers and
+// writers. A buffer is a script value: a write sends its bytes (at most Count, never more than
+// the value holds), a read hands back what it read as a text of one byte per character.
+
+#include "bindings/classes_library.h"
+#include "bindings/frame/script_files.h"
+
+namespace orv {
+
+namespace {
+
+int32_t WriteFrom(TatVirtualMachine* M, TStream& AStream, bool AWhole) {
+  const int32_t count = std::max(binding::ArgInteger(M, 1), 0);
+  const QByteArray bytes = binding::BufferBytes(M->InputArg(0)).left(count);
+  if (AWhole) {
+    if (bytes.size() < count)
+      throw EWriteError(QStringLiteral("Stream write error: the buffer holds %1 of %2 bytes")
+                            .arg(bytes.size())
+                            .arg(count));
+    AStream.WriteBuffer(bytes.constData(), bytes.size());
+    return count;
+  }
+  return int32_t(AStream.Write(bytes.constData(), bytes.size()));
+}
+
+// Results are set before the buffer is written back, as for every by-reference argument.
+void ReadResult(TatVirtualMachine* M, TStream& AStream) {
+  const int32_t count = std::max(binding::ArgInteger(M, 1), 0);
+  QByteArray bytes(count, '\0');
+  const int64_t read = AStream.Read(bytes.data(), count);
+  bytes.truncate(qsizetype(std::max<int64_t>(read, 0)));
+  M->ReturnOutputArg(Variant(int32_t(read)));
+  M->SetInputArg(0, binding::BufferValue(bytes));
+}
+
+}  // namespace
+
+void TatClassesLibrary::__TStreamRead(TatVirtualMachine* M) {
+  ReadResult(M, *binding::Self<TStream>(M));
+}
+
+void TatClassesLibrary::__TStreamWrite(TatVirtualMachine* M) {
+  M->ReturnOutputArg(Variant(WriteFrom(M, *binding::Self<TStream>(M), false)));
+}
+
+// The whole count or an EReadError, as the platform's ReadBuffer.
+void TatClassesLibrary::__TStreamReadBuffer(TatVirtualMachine* M) {
+  TStream& stream = *binding::Self<TStream>(M);
+  const int32_t count = std::max(binding::ArgInteger(M, 1), 0);
+  QByteArray bytes(count, '\0');
+  stream.ReadBuffer(bytes.data(), count);
+  M->SetInputArg(0, binding::BufferValue(bytes));
+}
+
+void TatClassesLibrary::__TStreamWriteBuffer(TatVirtualMachine* M) {
+  WriteFrom(M, *binding::Self<TStream>(M), true);
+}
+
+void TatClassesLibrary::__THandleStreamRead(TatVirtualMachine* M) {
+  ReadResult(M, *binding::Self<THandleStream>(M));
+}
+
+void TatClassesLibrary::__THandleStreamWrite(TatVirtualMachine* M) {
+  M->ReturnOutputArg(Variant(WriteFrom(M, *binding::Self<THandleStream>(M), false)));
+}
+
+void TatClassesLibrary::__TMemoryStreamWrite(TatVirtualMachine* M) {
+  M->ReturnOutputArg(Variant(WriteFrom(M, *binding::Self<TMemoryStream>(M), false)));
+}
+
+}  // namespace orv

@@ -1,0 +1,242 @@
+#include "bindings/libraries/classes_platform.h"
+
+#include "bindings/frame/script_files.h"
+#include "platform/classes/filer.h"
+
+#include <QFile>
+
+namespace orv {
+
+ORV_IMPLEMENT_CLASS(TListEnumerator, "Classes")
+ORV_IMPLEMENT_CLASS(TThreadList, "Classes")
+ORV_IMPLEMENT_CLASS(TInterfaceList, "Classes")
+ORV_IMPLEMENT_CLASS(TInterfaceListEnumerator, "Classes")
+ORV_IMPLEMENT_CLASS(TBits, "Classes")
+ORV_IMPLEMENT_CLASS(TInterfacedPersistent, "Classes")
+ORV_IMPLEMENT_CLASS(TRecall, "Classes")
+ORV_IMPLEMENT_CLASS(TCollectionEnumerator, "Classes")
+ORV_IMPLEMENT_CLASS(TStringsEnumerator, "Classes")
+ORV_IMPLEMENT_CLASS(TComponentEnumerator, "Classes")
+ORV_IMPLEMENT_CLASS(THandleStream, "Classes")
+ORV_IMPLEMENT_CLASS(TCustomMemoryStream, "Classes")
+ORV_IMPLEMENT_CLASS(TResourceStream, "Classes")
+ORV_IMPLEMENT_CLASS(TStreamAdapter, "Classes")
+ORV_IMPLEMENT_CLASS(TClassFinder, "Classes")
+ORV_IMPLEMENT_CLASS(TThread, "Classes")
+ORV_IMPLEMENT_CLASS(TBasicActionLink, "Classes")
+ORV_IMPLEMENT_CLASS(TBasicAction, "Classes")
+ORV_IMPLEMENT_CLASS(TDataModule, "Classes")
+ORV_IMPLEMENT_CLASS(TTextReader, "Classes")
+ORV_IMPLEMENT_CLASS(TStringReader, "Classes")
+ORV_IMPLEMENT_CLASS(TStreamReader, "Classes")
+ORV_IMPLEMENT_CLASS(TBinaryReader, "Classes")
+ORV_IMPLEMENT_CLASS(TBinaryWriter, "Classes")
+
+bool TListEnumerator::MoveNext() { return FList && ++FIndex < FList->Count(); }
+bool TInterfaceListEnumerator::MoveNext() { return FList && ++FIndex < FList->Count(); }
+
+bool TBits::Bits(int Index) const {
+  if (Index < 0) throw EListError(QStringLiteral("Bits index out of range"));
+  return Index < int(FBits.size()) && FBits[size_t(Index)];
+}
+
+void TBits::SetBits(int Index, bool Value) {
+  if (Index < 0) throw EListError(QStringLiteral("Bits index out of range"));
+  if (Index >= int(FBits.size())) FBits.resize(size_t(Index) + 1);
+  FBits[size_t(Index)] = Value;
+}
+
+void TBits::SetSize(int Value) {
+  if (Value < 0) throw EListError(QStringLiteral("Bits index out of range"));
+  FBits.resize(size_t(Value));
+}
+
+int TBits::OpenBit() const {
+  for (size_t i = 0; i < FBits.size(); ++i)
+    if (!FBits[i]) return int(i);
+  return int(FBits.size());
+}
+
+TRecall::TRecall(TPersistent* AStorage, TPersistent* AReference)
+    : FStorage(AStorage), FReference(AReference) {
+  Store();
+}
+
+TRecall::~TRecall() {
+  if (FStorage && FReference) FReference->Assign(FStorage);
+  delete FStorage;
+}
+
+void TRecall::Store() {
+  if (FStorage && FReference) FStorage->Assign(FReference);
+}
+
+void TRecall::Forget() { FReference = nullptr; }
+
+TCollectionItem* TCollectionEnumerator::GetCurrent() const {
+  return FCollection ? FCollection->Items(FIndex) : nullptr;
+}
+bool TCollectionEnumerator::MoveNext() { return FCollection && ++FIndex < FCollection->Count(); }
+
+String TStringsEnumerator::GetCurrent() const { return FStrings ? FStrings->Strings(FIndex) : String(); }
+bool TStringsEnumerator::MoveNext() { return FStrings && ++FIndex < FStrings->Count(); }
+
+TComponent* TComponentEnumerator::GetCurrent() const {
+  return FComponent ? FComponent->Components(FIndex) : nullptr;
+}
+bool TComponentEnumerator::MoveNext() {
+  return FComponent && ++FIndex < FComponent->ComponentCount();
+}
+
+THandleStream::THandleStream(int32_t AHandle) : FHandle(AHandle) { binding::ScriptFile(AHandle); }
+
+int64_t THandleStream::Read(void* buffer, int64_t count) {
+  return binding::ScriptFile(FHandle).read(static_cast<char*>(buffer), count);
+}
+
+int64_t THandleStream::Write(const void* buffer, int64_t count) {
+  return binding::ScriptFile(FHandle).write(static_cast<const char*>(buffer), count);
+}
+
+int64_t THandleStream::Seek(int64_t offset, TSeekOrigin origin) {
+  return binding::SeekScriptFile(FHandle, offset, int(origin));
+}
+
+TStream& TBinaryReader::Stream() {
+  if (!FStream) throw EStreamError(QStringLiteral("The reader has no stream"));
+  return *FStream;
+}
+
+int TBinaryReader::Read() {
+  if (Stream().Position() >= Stream().Size()) return -1;
+  return Stream().ReadByte();
+}
+
+int TBinaryReader::PeekChar() {
+  const int64_t position = Stream().Position();
+  const int c = Read();
+  Stream().SetPosition(position);
+  return c;
+}
+
+String TBinaryReader::ReadChar() {
+  // One UTF-8 character.
+  QByteArray bytes(1, char(Stream().ReadByte()));
+  const uint8_t lead = uint8_t(bytes[0]);
+  const int more = lead < 0xC0 ? 0 : lead < 0xE0 ? 1 : lead < 0xF0 ? 2 : 3;
+  for (int i = 0; i < more; ++i) bytes.append(char(Stream().ReadByte()));
+  return QString::fromUtf8(bytes);
+}
+
+String TBinaryReader::ReadString() {
+  int32_t length = 0;
+  for (int shift = 0;; shift += 7) {
+    const uint8_t b = Stream().ReadByte();
+    length |= int32_t(b & 0x7F) << shift;
+    if (!(b & 0x80)) break;
+    if (shift > 28) throw EStreamError(QStringLiteral("Invalid string length"));
+  }
+  return QString::fromUtf8(Stream().ReadBytes(length));
+}
+
+TStream& TBinaryWriter::Stream() {
+  if (!FStream) throw EStreamError(QStringLiteral("The writer has no stream"));
+  return *FStream;
+}
+
+int64_t TBinaryWriter::Seek(int64_t Offset, int Origin) {
+  return Stream().Seek(Offset, TSeekOrigin(std::clamp(Origin, 0, 2)));
+}
+
+void TBinaryWriter::Write(int32_t Value) { Stream().WriteInt32(Value); }
+
+namespace classesobj {
+ORV_IMPLEMENT_CLASS(TFiler, "Classes")
+ORV_IMPLEMENT_CLASS(TReader, "Classes")
+ORV_IMPLEMENT_CLASS(TWriter, "Classes")
+ORV_IMPLEMENT_CLASS(TParser, "Classes")
+ORV_IMPLEMENT_CLASS(EStreamError, "Classes")
+ORV_IMPLEMENT_CLASS(EFileStreamError, "Classes")
+ORV_IMPLEMENT_CLASS(EFCreateError, "Classes")
+ORV_IMPLEMENT_CLASS(EFOpenError, "Classes")
+ORV_IMPLEMENT_CLASS(EFilerError, "Classes")
+ORV_IMPLEMENT_CLASS(EReadError, "Classes")
+ORV_IMPLEMENT_CLASS(EWriteError, "Classes")
+ORV_IMPLEMENT_CLASS(EClassNotFound, "Classes")
+ORV_IMPLEMENT_CLASS(EMethodNotFound, "Classes")
+ORV_IMPLEMENT_CLASS(EInvalidImage, "Classes")
+ORV_IMPLEMENT_CLASS(EResNotFound, "Classes")
+ORV_IMPLEMENT_CLASS(EListError, "Classes")
+ORV_IMPLEMENT_CLASS(EBitsError, "Classes")
+ORV_IMPLEMENT_CLASS(EStringListError, "Classes")
+ORV_IMPLEMENT_CLASS(EComponentError, "Classes")
+ORV_IMPLEMENT_CLASS(EParserError, "Classes")
+ORV_IMPLEMENT_CLASS(EOutOfResources, "Classes")
+ORV_IMPLEMENT_CLASS(EInvalidOperation, "Classes")
+ORV_IMPLEMENT_CLASS(EThread, "Classes")
+ORV_IMPLEMENT_CLASS(EThreadExternalException, "Classes")
+}  // namespace classesobj
+
+namespace classes {
+
+int CurrentGroup = 0;
+
+bool InvalidPoint(int X, int Y) { return X == -1 && Y == -1; }
+
+bool PointsEqual(const TPoint& P1, const TPoint& P2) { return P1 == P2; }
+
+int ExtractStrings(const String& Separators, const String& WhiteSpace, const String& Content,
+                   TStrings* Strings) {
+  if (Content.isEmpty() || !Strings) return 0;
+  int count = 0;
+  qsizetype i = 0;
+  const qsizetype n = Content.size();
+  Strings->BeginUpdate();
+  try {
+    while (i <= n) {
+      while (i < n && WhiteSpace.contains(Content.at(i))) ++i;
+      String item;
+      QChar quote;
+      while (i < n && !Separators.contains(Content.at(i))) {
+        const QChar c = Content.at(i++);
+        if (quote.isNull() && (c == u'"' || c == u'\'')) quote = c;
+        else if (!quote.isNull() && c == quote) quote = QChar();
+        else item += c;
+      }
+      if (!item.isEmpty()) {
+        Strings->Add(item);
+        ++count;
+      }
+      ++i;
+    }
+  } catch (...) {
+    Strings->EndUpdate();
+    throw;
+  }
+  Strings->EndUpdate();
+  return count;
+}
+
+namespace {
+TStream& Required(TStream* AStream) {
+  if (!AStream) throw EStreamError(QStringLiteral("Stream required"));
+  return *AStream;
+}
+}  // namespace
+
+int TestStreamFormat(TStream* Stream) { return int(orv::TestStreamFormat(Required(Stream))); }
+void ObjectBinaryToText(TStream* Input, TStream* Output) {
+  orv::ObjectBinaryToText(Required(Input), Required(Output));
+}
+void ObjectTextToBinary(TStream* Input, TStream* Output) {
+  orv::ObjectTextToBinary(Required(Input), Required(Output));
+}
+
+bool CheckSynchronize(int) { return false; }
+
+void ListError(const String& Msg, int Data) {
+  throw EListError(QString(Msg).replace(QStringLiteral("%d"), QString::number(Data)));
+}
+
+}  // namespace classes
+}  // namespace orv

@@ -1,0 +1,330 @@
+#pragma once
+// What the Classes library wraps beyond platform/classes: the enumerators, bit array, thread and
+// interface lists, handle streams, binary reader and writer and the other classes of the
+// general class-library unit that the rest of the system does not use, written for this
+// platform. Classes whose platform counterparts are not built yet stand here as empty shells so
+// that scripts see the whole class tree; their members say clearly that they are not available.
+
+#include "bindings/libraries/sysutils_platform.h"
+#include "platform/classes/collections.h"
+#include "platform/classes/component.h"
+#include "platform/classes/lists.h"
+#include "platform/classes/persistent.h"
+#include "platform/classes/streams.h"
+#include "platform/classes/strings.h"
+#include "platform/rtl/geometry.h"
+
+#include <QByteArray>
+#include <vector>
+
+namespace orv {
+
+class TListEnumerator : public TObject {
+  ORV_CLASS(TListEnumerator, TObject)
+public:
+  explicit TListEnumerator(TList* AList = nullptr) : FList(AList) {}
+  bool MoveNext();
+
+private:
+  TList* FList;
+  int FIndex = -1;
+};
+
+// One list behind a lock; the system's scripts run on one thread, so the lock only counts.
+class TThreadList : public TObject {
+  ORV_CLASS(TThreadList, TObject)
+public:
+  TThreadList() = default;
+  void Clear() { FList.Clear(); }
+  TList* LockList() { ++FLocks; return &FList; }
+  void UnlockList() { --FLocks; }
+  uint8_t FDuplicates = 0;
+
+private:
+  TList FList;
+  int FLocks = 0;
+};
+
+class TInterfaceList : public TInterfacedObject {
+  ORV_CLASS(TInterfaceList, TInterfacedObject)
+public:
+  TInterfaceList() = default;
+  void Clear() { FList.Clear(); }
+  void Delete(int Index) { FList.Delete(Index); }
+  void Exchange(int Index1, int Index2) { FList.Exchange(Index1, Index2); }
+  TInterfaceList* Expand() { return this; }
+  void Lock() {}
+  void Unlock() {}
+  int Capacity() const { return FList.Capacity(); }
+  void SetCapacity(int Value) { FList.SetCapacity(Value); }
+  int Count() const { return FList.Count(); }
+  void SetCount(int Value) { FList.SetCount(Value); }
+
+private:
+  friend class TInterfaceListEnumerator;
+  TList FList;
+};
+
+class TInterfaceListEnumerator : public TObject {
+  ORV_CLASS(TInterfaceListEnumerator, TObject)
+public:
+  explicit TInterfaceListEnumerator(TInterfaceList* AList = nullptr) : FList(AList) {}
+  bool MoveNext();
+
+private:
+  TInterfaceList* FList;
+  int FIndex = -1;
+};
+
+// Bits that grow as they are set; EBitsError for a negative index.
+class TBits : public TObject {
+  ORV_CLASS(TBits, TObject)
+public:
+  bool Bits(int Index) const;
+  void SetBits(int Index, bool Value);
+  int Size() const { return int(FBits.size()); }
+  void SetSize(int Value);
+  // The first bit that is not set (Size when all are).
+  int OpenBit() const;
+
+private:
+  std::vector<bool> FBits;
+};
+
+class TInterfacedPersistent : public TPersistent {
+  ORV_CLASS(TInterfacedPersistent, TPersistent)
+};
+
+// Keeps a copy of AReference's state in AStorage and puts it back when freed, unless told to
+// forget it.
+class TRecall : public TObject {
+  ORV_CLASS(TRecall, TObject)
+public:
+  TRecall() = default;
+  TRecall(TPersistent* AStorage, TPersistent* AReference);
+  ~TRecall() override;
+  void Store();
+  void Forget();
+  TPersistent* Reference() const { return FReference; }
+
+private:
+  TPersistent* FStorage = nullptr;
+  TPersistent* FReference = nullptr;
+};
+
+class TCollectionEnumerator : public TObject {
+  ORV_CLASS(TCollectionEnumerator, TObject)
+public:
+  explicit TCollectionEnumerator(TCollection* ACollection = nullptr) : FCollection(ACollection) {}
+  TCollectionItem* GetCurrent() const;
+  bool MoveNext();
+  TCollectionItem* Current() const { return GetCurrent(); }
+
+private:
+  TCollection* FCollection;
+  int FIndex = -1;
+};
+
+class TStringsEnumerator : public TObject {
+  ORV_CLASS(TStringsEnumerator, TObject)
+public:
+  explicit TStringsEnumerator(TStrings* AStrings = nullptr) : FStrings(AStrings) {}
+  String GetCurrent() const;
+  bool MoveNext();
+  String Current() const { return GetCurrent(); }
+
+private:
+  TStrings* FStrings;
+  int FIndex = -1;
+};
+
+class TComponentEnumerator : public TObject {
+  ORV_CLASS(TComponentEnumerator, TObject)
+public:
+  explicit TComponentEnumerator(TComponent* AComponent = nullptr) : FComponent(AComponent) {}
+  TComponent* GetCurrent() const;
+  bool MoveNext();
+  TComponent* Current() const { return GetCurrent(); }
+
+private:
+  TComponent* FComponent;
+  int FIndex = -1;
+};
+
+// A stream over a file that a script opened by handle (FileOpen, FileCreate); the handle stays
+// the script's to close.
+class THandleStream : public TStream {
+  ORV_CLASS(THandleStream, TStream)
+public:
+  // EInOutError "Invalid file handle" unless AHandle names a file that a script opened.
+  explicit THandleStream(int32_t AHandle);
+  int64_t Read(void* buffer, int64_t count) override;
+  int64_t Write(const void* buffer, int64_t count) override;
+  int64_t Seek(int64_t offset, TSeekOrigin origin) override;
+  int32_t Handle() const { return FHandle; }
+
+private:
+  int32_t FHandle;
+};
+
+class TCustomMemoryStream : public TStream {
+  ORV_CLASS(TCustomMemoryStream, TStream)
+};
+
+// Resources are not part of this platform: no resource is ever found.
+class TResourceStream : public TCustomMemoryStream {
+  ORV_CLASS(TResourceStream, TCustomMemoryStream)
+};
+
+class TStreamAdapter : public TInterfacedObject {
+  ORV_CLASS(TStreamAdapter, TInterfacedObject)
+};
+
+class TClassFinder : public TObject {
+  ORV_CLASS(TClassFinder, TObject)
+};
+
+// Scripts run on the GUI thread and run nothing on another: a thread object's Execute never
+// runs, and one without an Execute of its own raises EAbstractError where the platform would
+// call it.
+class TThread : public TObject {
+  ORV_CLASS(TThread, TObject)
+};
+
+class TBasicActionLink : public TObject {
+  ORV_CLASS(TBasicActionLink, TObject)
+};
+
+class TBasicAction : public TComponent {
+  ORV_CLASS(TBasicAction, TComponent)
+public:
+  using TComponent::TComponent;
+};
+
+class TDataModule : public TComponent {
+  ORV_CLASS(TDataModule, TComponent)
+public:
+  using TComponent::TComponent;
+};
+
+class TTextReader : public TObject {
+  ORV_CLASS(TTextReader, TObject)
+};
+
+class TStringReader : public TTextReader {
+  ORV_CLASS(TStringReader, TTextReader)
+};
+
+class TStreamReader : public TTextReader {
+  ORV_CLASS(TStreamReader, TTextReader)
+};
+
+// Binary values on a stream, little-endian; texts as a 7-bit-encoded byte length and UTF-8.
+class TBinaryReader : public TObject {
+  ORV_CLASS(TBinaryReader, TObject)
+public:
+  explicit TBinaryReader(TStream* AStream = nullptr, TEncoding* AEncoding = nullptr)
+      : FStream(AStream) {
+    (void)AEncoding;
+  }
+  void Close() {}
+  int PeekChar();
+  int Read();
+  bool ReadBoolean() { return Stream().ReadByte() != 0; }
+  uint8_t ReadByte() { return Stream().ReadByte(); }
+  String ReadChar();
+  double ReadDouble() { return Stream().ReadLE<double>(); }
+  int8_t ReadShortInt() { return int8_t(Stream().ReadByte()); }
+  int16_t ReadInt16() { return Stream().ReadInt16(); }
+  int32_t ReadInteger() { return Stream().ReadInt32(); }
+  int32_t ReadInt32() { return Stream().ReadInt32(); }
+  int64_t ReadInt64() { return Stream().ReadInt64(); }
+  int16_t ReadSmallInt() { return Stream().ReadInt16(); }
+  int8_t ReadSByte() { return int8_t(Stream().ReadByte()); }
+  double ReadSingle() { return Stream().ReadLE<float>(); }
+  String ReadString();
+  uint16_t ReadWord() { return uint16_t(Stream().ReadInt16()); }
+  uint16_t ReadUInt16() { return uint16_t(Stream().ReadInt16()); }
+  uint32_t ReadCardinal() { return uint32_t(Stream().ReadInt32()); }
+  uint32_t ReadUInt32() { return uint32_t(Stream().ReadInt32()); }
+  uint64_t ReadUInt64() { return uint64_t(Stream().ReadInt64()); }
+  TStream* BaseStream() const { return FStream; }
+
+private:
+  TStream& Stream();
+  TStream* FStream;
+};
+
+class TBinaryWriter : public TObject {
+  ORV_CLASS(TBinaryWriter, TObject)
+public:
+  explicit TBinaryWriter(TStream* AStream = nullptr) : FStream(AStream) {}
+  void Close() {}
+  int64_t Seek(int64_t Offset, int Origin);
+  // Scripts hand integers over as 32-bit values: four bytes, little-endian.
+  void Write(int32_t Value);
+  TStream* BaseStream() const { return FStream; }
+
+private:
+  TStream& Stream();
+  TStream* FStream;
+};
+
+// The parser, filer, reader and writer as script classes: the platform's own (platform/classes)
+// are not objects that scripts can hold, so these stand for them.
+namespace classesobj {
+
+class TFiler : public TObject {
+  ORV_CLASS(TFiler, TObject)
+};
+class TReader : public TFiler {
+  ORV_CLASS(TReader, TFiler)
+};
+class TWriter : public TFiler {
+  ORV_CLASS(TWriter, TFiler)
+};
+class TParser : public TObject {
+  ORV_CLASS(TParser, TObject)
+};
+
+ORV_SCRIPT_EXCEPTION(EStreamError, sysobj::Exception)
+ORV_SCRIPT_EXCEPTION(EFileStreamError, EStreamError)
+ORV_SCRIPT_EXCEPTION(EFCreateError, EFileStreamError)
+ORV_SCRIPT_EXCEPTION(EFOpenError, EFileStreamError)
+ORV_SCRIPT_EXCEPTION(EFilerError, EStreamError)
+ORV_SCRIPT_EXCEPTION(EReadError, EFilerError)
+ORV_SCRIPT_EXCEPTION(EWriteError, EFilerError)
+ORV_SCRIPT_EXCEPTION(EClassNotFound, EFilerError)
+ORV_SCRIPT_EXCEPTION(EMethodNotFound, EFilerError)
+ORV_SCRIPT_EXCEPTION(EInvalidImage, EFilerError)
+ORV_SCRIPT_EXCEPTION(EResNotFound, sysobj::Exception)
+ORV_SCRIPT_EXCEPTION(EListError, sysobj::Exception)
+ORV_SCRIPT_EXCEPTION(EBitsError, sysobj::Exception)
+ORV_SCRIPT_EXCEPTION(EStringListError, sysobj::Exception)
+ORV_SCRIPT_EXCEPTION(EComponentError, sysobj::Exception)
+ORV_SCRIPT_EXCEPTION(EParserError, sysobj::Exception)
+ORV_SCRIPT_EXCEPTION(EOutOfResources, sysobj::EOutOfMemory)
+ORV_SCRIPT_EXCEPTION(EInvalidOperation, sysobj::Exception)
+ORV_SCRIPT_EXCEPTION(EThread, sysobj::Exception)
+ORV_SCRIPT_EXCEPTION(EThreadExternalException, EThread)
+
+}  // namespace classesobj
+
+namespace classes {
+
+// The class group that RegisterClass files classes under (scripts may read and set it).
+extern int CurrentGroup;
+bool InvalidPoint(int X, int Y);
+bool PointsEqual(const TPoint& P1, const TPoint& P2);
+// Separators and white space are texts of member characters.
+int ExtractStrings(const String& Separators, const String& WhiteSpace, const String& Content,
+                   TStrings* Strings);
+int TestStreamFormat(TStream* Stream);
+void ObjectBinaryToText(TStream* Input, TStream* Output);
+void ObjectTextToBinary(TStream* Input, TStream* Output);
+bool CheckSynchronize(int Timeout = 0);
+// "Error" of TList: EListError with the message formatted with Data.
+[[noreturn]] void ListError(const String& Msg, int Data);
+
+}  // namespace classes
+}  // namespace orv

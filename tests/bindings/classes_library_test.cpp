@@ -1,0 +1,179 @@
+// The Classes library from scripts: string lists, lists, bits, streams, the binary writer, form
+// text conversion, the record routines, and the registrations.
+
+#include "bindings/classes_library.h"
+#include "platform/classes/streams.h"
+#include "tests/bindings/binding_test_support.h"
+#include "tests/platform/fixtures/qt_printers.h"
+
+#include <QFile>
+#include <QTemporaryDir>
+#include <gtest/gtest.h>
+
+namespace orv {
+namespace {
+
+using test::RunScript;
+using test::ScriptError;
+
+TEST(ClassesLibrary, RegistersWhatItsTableLists) {
+  test::RegisterEverything();
+  const test::TBindingCounts counts = test::CountRows(TatClassesLibrary::Registrations());
+  EXPECT_EQ(counts.Classes, 62);
+  EXPECT_EQ(counts.Methods, 363);
+  EXPECT_EQ(counts.Properties, 90);
+  EXPECT_EQ(counts.Constants, 92);
+  EXPECT_EQ(counts.Adapters, 15);
+  TatScripter scripter(nullptr);
+  ASSERT_NE(scripter.LoadLibrary(QStringLiteral("Classes"), true, false), nullptr);
+  EXPECT_EQ(test::MissingRows(scripter, TatClassesLibrary::Registrations()), String());
+  EXPECT_TRUE(binding::IsEventAdapterRegistered(QStringLiteral("TNotifyEvent")));
+}
+
+struct TScriptCase {
+  const char* Name;
+  const char* Source;
+  const char* Expected;  // VarToStr of Result
+};
+
+class ClassesScripts : public ::testing::TestWithParam<TScriptCase> {};
+
+TEST_P(ClassesScripts, GiveTheExpectedResult) {
+  EXPECT_EQ(VarToStr(RunScript(GetParam().Source)), QString::fromUtf8(GetParam().Expected));
+}
+
+const TScriptCase ClassesCases[] = {
+    {"StringListSortedAndFound",
+     "uses Classes; var L, I; begin L := TStringList.Create; L.Add('pear'); L.Add('apple');"
+     " L.Add('fig'); L.Sort; I := -1; if L.Find('fig', I) then Result := L.CommaText + '/'"
+     " + IntToStr(I); L.Free; end.",
+     "apple,fig,pear/1"},
+    {"FindLeavesTheInsertionPoint",
+     "uses Classes; var L, I; begin L := TStringList.Create; L.Add('a'); L.Add('c'); L.Sort;"
+     " Result := IntToStr(Ord(L.Find('b', I))) + IntToStr(I); L.Free; end.",
+     "01"},
+    {"DefaultPropertyIndexesStrings",
+     "uses Classes; var L; begin L := TStringList.Create; L.Add('x'); L[0] := 'y';"
+     " Result := L.Strings[0] + L[0]; L.Free; end.",
+     "yy"},
+    {"ValuesByName",
+     "uses Classes; var L; begin L := TStringList.Create; L.Add('a=1'); L.Add('b=2');"
+     " Result := L.Values['b'] + L.Names[0]; L.Free; end.",
+     "2a"},
+    {"EmptyDelimiterIsCharacterZero",
+     "uses Classes; var L; begin L := TStringList.Create; L.Delimiter := '';"
+     " Result := Length(L.Delimiter) * 100 + Ord(L.Delimiter[1]); L.Delimiter := ';x';"
+     " Result := Result + Length(L.Delimiter); L.Free; end.",
+     "101"},
+    {"GetTextEqualsText",
+     "uses Classes; var L; begin L := TStringList.Create; L.Add('a'); L.Add('b');"
+     " Result := L.GetText = L.Text; L.Free; end.",
+     "True"},
+    {"BitsThroughTheDefaultProperty",
+     "uses Classes; var B; begin B := TBits.Create; B[5] := True;"
+     " Result := IntToStr(Ord(B[5])) + IntToStr(Ord(B[4])) + IntToStr(B.Size); B.Free; end.",
+     "106"},
+    {"ListAssignWithOneArgumentCopies",
+     "uses Classes; var A, B; begin A := TList.Create; B := TList.Create; A.Count := 3;"
+     " B.Assign(A); Result := B.Count; A.Free; B.Free; end.",
+     "3"},
+    {"PointAndBounds",
+     "uses Classes; var P, R; begin P := Point(3, 4); R := Bounds(10, 20, 30, 40);"
+     " Result := IntToStr(P.X) + IntToStr(P.Y) + ',' + IntToStr(R.Right) + ','"
+     " + IntToStr(R.Bottom); end.",
+     "34,40,60"},
+    {"InvalidPointAndPointsEqual",
+     "uses Classes; begin Result := IntToStr(Ord(InvalidPoint(-1, -1))) +"
+     " IntToStr(Ord(InvalidPoint(-1, 0))) + IntToStr(Ord(PointsEqual(Point(1, 2), Point(1, 2))));"
+     " end.",
+     "101"},
+    {"ParserTokenConstants",
+     "uses Classes; var S; begin S := toString; Result := IntToStr(Ord(S[1])) +"
+     " IntToStr(Length(toEOF)); end.",
+     "21"},
+    {"ExtractStringsAtTabs",
+     "uses Classes; var L; begin L := TStringList.Create;"
+     " Result := IntToStr(ExtractStrings(512, 0, 'a'#9'b,c', L)) + ':' + L[1]; L.Free; end.",
+     "2:b,c"},
+    {"StreamPositionsKeep64Bits",
+     "uses Classes; var S; begin S := TMemoryStream.Create; S.Size := 10; S.Position := 4;"
+     " Result := S.Position + S.Seek(0, soFromEnd); S.Free; end.",
+     "14"},
+    {"StreamWriteAndReadBack",
+     "uses Classes; var S, B; begin S := TMemoryStream.Create; S.Write('abc', 3);"
+     " S.Position := 0; Result := IntToStr(S.Read(B, 10)) + B; S.Free; end.",
+     "3abc"},
+    {"FormTextRoundTrip",
+     "uses Classes; var T, B, U; begin T := TStringStream.Create;"
+     " T.WriteString('object Form1: TComponent'#13#10'  Tag = 7'#13#10'end'#13#10);"
+     " T.Position := 0; B := TMemoryStream.Create; ObjectTextToBinary(T, B);"
+     " B.Position := 0; U := TStringStream.Create; ObjectBinaryToText(B, U);"
+     " B.Position := 0; Result := IntToStr(TestStreamFormat(B)) + ':' + Trim(U.DataString); T.Free; B.Free; U.Free;"
+     " end.",
+     "1:object Form1: TComponent\r\n  Tag = 7\r\nend"},
+    {"ComponentsOwnAndFind",
+     "uses Classes; var O, C; begin O := TComponent.Create(nil); C := TComponent.Create(O);"
+     " C.Name := 'Child'; Result := IntToStr(O.ComponentCount) + O.FindComponent('child').Name;"
+     " O.Free; end.",
+     "1Child"},
+};
+
+INSTANTIATE_TEST_SUITE_P(Cases, ClassesScripts, ::testing::ValuesIn(ClassesCases),
+                         [](const auto& AInfo) { return std::string(AInfo.param.Name); });
+
+TEST(ClassesLibrary, StringListSavesAndLoads) {
+  QTemporaryDir dir;
+  const String name = dir.filePath(QStringLiteral("list.txt"));
+  const String source = QStringLiteral(
+                            "uses Classes; var L, M; begin L := TStringList.Create; L.Add('b');"
+                            " L.Add('a'); L.Sort; L.SaveToFile('%1'); M := TStringList.Create;"
+                            " M.LoadFromFile('%1'); Result := M.CommaText; L.Free; M.Free; end.")
+                            .arg(name);
+  EXPECT_EQ(VarToStr(RunScript(source.toUtf8().constData())), QStringLiteral("a,b"));
+}
+
+TEST(ClassesLibrary, FileStreamCreatesTheFile) {
+  QTemporaryDir dir;
+  const String name = dir.filePath(QStringLiteral("made.bin"));
+  const String source = QStringLiteral("uses Classes; var S; begin S := TFileStream.Create('%1', fmCreate);"
+                                       " S.Write('xyz', 3); Result := S.Size; S.Free; end.")
+                            .arg(name);
+  EXPECT_EQ(RunScript(source.toUtf8().constData()).AsInteger(), 3);
+  EXPECT_TRUE(QFile::exists(name));
+}
+
+TEST(ClassesLibrary, BinaryWriterWritesFourBytes) {
+  const Variant handle = RunScript(
+      "uses Classes; var S, W; begin S := TMemoryStream.Create; W := TBinaryWriter.Create(S);"
+      " W.Write(300); W.Free; Result := S; end.");
+  auto* stream = VarToObjectAs<TMemoryStream>(handle);
+  ASSERT_NE(stream, nullptr);
+  EXPECT_EQ(stream->Bytes(), QByteArray("\x2c\x01\x00\x00", 4));
+  stream->Free();
+}
+
+TEST(ClassesLibrary, ConstructorsBuildTheNamedDescendant) {
+  const Variant handle = RunScript("uses Classes; begin Result := TStringList.Create; end.");
+  TObject* list = VarToObject(handle);
+  ASSERT_NE(list, nullptr);
+  EXPECT_EQ(list->ClassName(), QStringLiteral("TStringList"));
+  list->Free();
+}
+
+TEST(ClassesLibrary, HandleStreamsTakeOnlyScriptFiles) {
+  EXPECT_TRUE(ScriptError("uses Classes; var S; begin S := THandleStream.Create(1); end.")
+                  .contains(QLatin1String("Invalid file handle: 1")));
+}
+
+TEST(ClassesLibrary, PendingMembersSaySo) {
+  EXPECT_TRUE(ScriptError("uses Classes; var T; begin T := TThread.Create; end.")
+                  .contains(QLatin1String("'Create' is not available on this platform")));
+}
+
+TEST(ClassesLibrary, ListErrorRaisesWithTheData) {
+  EXPECT_TRUE(ScriptError("uses Classes; begin TList.Error('bad %d', 7); end.")
+                  .contains(QLatin1String("bad 7")));
+}
+
+}  // namespace
+}  // namespace orv
