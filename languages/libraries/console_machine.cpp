@@ -23,11 +23,14 @@ TConsoleAnswers& Answers() {
   return answers;
 }
 
+bool MessagesToStandardError = false;
+
 void WriteLine(const String& AText) {
+  FILE* stream = MessagesToStandardError ? stderr : stdout;
   const QByteArray bytes = AText.toUtf8();
-  std::fwrite(bytes.constData(), 1, size_t(bytes.size()), stdout);
-  std::fputc('\n', stdout);
-  std::fflush(stdout);
+  std::fwrite(bytes.constData(), 1, size_t(bytes.size()), stream);
+  std::fputc('\n', stream);
+  std::fflush(stream);
 }
 
 // Buttons of the message box button sets (the low four bits of the flags), by result code:
@@ -46,6 +49,8 @@ int ButtonOfAnswer(const String& AAnswer) {
 }
 
 }  // namespace
+
+void SetConsoleMessagesToStandardError(bool AValue) { MessagesToStandardError = AValue; }
 
 void SetConsoleAnswers(const QStringList& AAnswers) {
   TConsoleAnswers& answers = Answers();

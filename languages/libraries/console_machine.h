@@ -29,6 +29,10 @@ public:
   int MessageBox(const String& AText, int AFlags, const String& ACaption) override;
 };
 
+// Messages go to standard output unless this sends them to standard error (for a runner whose
+// standard output carries its own results).
+void SetConsoleMessagesToStandardError(bool AValue);
+
 // The answers every console machine of the process takes its input from, in order.
 void SetConsoleAnswers(const QStringList& AAnswers);
 // Reads the answers from a text file, one per line (EFOpenError when it cannot be read).

@@ -1,0 +1,140 @@
+#include "ncops/nc_session.h"
+
+#include "source/core/scripter.h"
+#include "source/core/virtual_machine.h"
+#include "source/memo/memo_core.h"
+#include "source/memo/memo_strings.h"
+
+#include <QDir>
+#include <QProcess>
+
+#include <algorithm>
+
+namespace orv {
+
+namespace {
+
+// Counts a run command as active for as long as it lasts, also when the run raises.
+class TRunGuard {
+public:
+  explicit TRunGuard(int& ADepth) : FDepth(ADepth) { ++FDepth; }
+  ~TRunGuard() { --FDepth; }
+  TRunGuard(const TRunGuard&) = delete;
+  TRunGuard& operator=(const TRunGuard&) = delete;
+
+private:
+  int& FDepth;
+};
+
+constexpr int MB_ABORTRETRYIGNORE = 2, MB_ICONWARNING = 0x30, IDABORT = 3;
+
+}  // namespace
+
+TNCRunSession::TNCRunSession(TatCustomScripter* AScripter)
+    : FScripter(AScripter), FView(std::make_unique<TScrMemoCore>()),
+      FUserFilesFolder(QDir::homePath() + u'/') {
+  // The NC view holds the text exactly as loaded: no trimming of trailing blanks.
+  FView->TrimTrailingSpaces = false;
+  RunActiveUnit = [this] { FScripter->Execute(); };
+  AbortQuestion = [this](const String& AText) {
+    TatVirtualMachine* machine = FScripter->CurrentMachine();
+    return machine && machine->MessageBox(AText, MB_ABORTRETRYIGNORE | MB_ICONWARNING,
+                                          String()) == IDABORT;
+  };
+  SetOpsMainForm(this);
+}
+
+TNCRunSession::~TNCRunSession() {
+  if (OpsMainForm() == this) SetOpsMainForm(nullptr);
+}
+
+bool TNCRunSession::AskAbort(const String& Text) { return AbortQuestion && AbortQuestion(Text); }
+
+void TNCRunSession::DebugReset() {
+  if (FScripter->Running()) FScripter->Halt();
+}
+
+void TNCRunSession::FinishedSending() {
+  FFinishedSending = true;
+  DebugReset();
+  FView->SetActiveLine(0);
+  if (FView->Lines()->Count() > 0) FView->SetCurY(0);
+}
+
+void TNCRunSession::ShellOpen(const String& FileName, const String& Parameter) {
+  if (OnShellOpen) {
+    OnShellOpen(FileName, Parameter);
+    return;
+  }
+  QStringList arguments;
+  if (!Parameter.isEmpty()) arguments << Parameter;
+  QProcess::startDetached(FileName, arguments);
+}
+
+void TNCRunSession::SetCurrentLine(int Index) {
+  if (FView->Lines()->Count() > 0) FView->SetCurY(Index);
+}
+
+void TNCRunSession::RunOnce() {
+  TNCHostState& state = HostState();
+  const TScrMemoStrings& lines = *FView->Lines();
+  state.OutputLine = lines.Count() > 0 ? lines.Strings(FView->CurY()) : String();
+  FPrint.Clear();
+  if (!HasActiveFile) return;
+  const int stopsBefore = FStopCommands;
+  FFinishedSending = false;
+  RunActiveUnit();
+  if (FStopCommands != stopsBefore) return;
+  if (!FFinishedSending) SetCurrentLine(FView->CurY() + 1);
+  if (!state.OutputLine.isEmpty()) FResults.Add(state.OutputLine);
+}
+
+void TNCRunSession::RunScriptOnce() {
+  if (RunActive()) return;
+  TRunGuard guard(FRunDepth);
+  RunOnce();
+}
+
+void TNCRunSession::RunOnButton() {
+  if (RunActive()) return;
+  TRunGuard guard(FRunDepth);
+  FPrint.Clear();
+  if (HasActiveFile) RunActiveUnit();
+}
+
+void TNCRunSession::RunFilterOnFile() {
+  if (RunActive()) return;
+  TRunGuard guard(FRunDepth);
+  TNCHostState& state = HostState();
+  FResults.Clear();
+  DebugReset();
+  state.ClearScriptVars();
+  const TScrMemoStrings& lines = *FView->Lines();
+  int line = state.StartAtCurrentLine ? FView->CurY() - 1 : -1;
+  // Lines a script appends are not run, and deleting lines never runs a line twice.
+  const int lastAtStart = lines.Count() - 1;
+  state.StopRequested = false;
+  while (!state.StopRequested && line < std::min(lastAtStart, lines.Count() - 1)) {
+    if (state.LineJumped) {
+      line = FView->CurY();
+      state.LineJumped = false;
+      if (line > lastAtStart) break;
+    } else {
+      ++line;
+      FView->SetCurY(line);
+    }
+    RunOnce();
+  }
+}
+
+void TNCRunSession::StopCommand() {
+  TNCHostState& state = HostState();
+  ++FStopCommands;
+  state.StopRequested = true;
+  DebugReset();
+  state.ClearScriptVars();
+  SetCurrentLine(0);
+  FResults.Clear();
+}
+
+}  // namespace orv

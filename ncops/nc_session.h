@@ -1,0 +1,86 @@
+#pragma once
+// TNCRunSession: the three ways of running a script over the NC text ("Run Script Once",
+// "Run Filter On File", "Run On Button") and the Stop command, without any window. It is the
+// NC operations' host while it lives (OpsMainForm), holds the NC text in an editor model (the NC
+// view), the result list, the print list and the status text. The main window drives the same
+// session; the command-line filter runner and the tests drive it directly.
+//
+// A run command is ignored while a run or a filter loop is going on (no nested loops); a run
+// during which the Stop command ran neither moves the NC view nor appends its output line.
+
+#include "ncops/nc_host.h"
+#include "platform/classes/strings.h"
+
+#include <functional>
+#include <memory>
+
+namespace orv {
+
+class TatCustomScripter;
+
+class TNCRunSession : public TNCOpsHost {
+public:
+  // The scripter runs the scripts; the OrvantisOps library must have been registered before it
+  // was created (RegisterOrvantisOpsLibrary).
+  explicit TNCRunSession(TatCustomScripter* AScripter);
+  ~TNCRunSession() override;
+  TNCRunSession(const TNCRunSession&) = delete;
+  TNCRunSession& operator=(const TNCRunSession&) = delete;
+
+  // ---- the run commands
+  void RunScriptOnce();
+  void RunFilterOnFile();
+  void RunOnButton();
+  void StopCommand();
+  bool RunActive() const { return FRunDepth > 0; }
+
+  // Whether there is a script to run (the IDE's active file); on by default.
+  bool HasActiveFile = true;
+  // Runs the active unit; by default the scripter's current script. A window replaces this
+  // with its IDE engine's run of the project's main unit or of the active unit.
+  std::function<void()> RunActiveUnit;
+  // The Stop routine's question; by default the machine's message box with Abort, Retry and
+  // Ignore, where Abort answers True.
+  std::function<bool(const String&)> AbortQuestion;
+  std::function<void(const String&, const String&)> OnShellOpen;
+  TNCFileList* FileListProvider = nullptr;
+  TNCSpreadsheet* SpreadsheetProvider = nullptr;
+
+  TatCustomScripter* Scripter() const { return FScripter; }
+  TStringList& Results() { return FResults; }
+  TStringList& PrintLines() { return FPrint; }
+  const String& Status() const { return FStatus; }
+  const String& DisplayedFileName() const { return FFileName; }
+  void SetUserFilesFolder(const String& Folder) { FUserFilesFolder = Folder; }
+
+  // ---- TNCOpsHost
+  TScrMemoCore* NCView() override { return FView.get(); }
+  TStrings* ResultList() override { return &FResults; }
+  TStrings* PrintList() override { return &FPrint; }
+  void DisplayStatus(const String& Text) override { FStatus = Text; }
+  void DisplayFileName(const String& Text) override { FFileName = Text; }
+  String UserFilesFolder() const override { return FUserFilesFolder; }
+  bool AskAbort(const String& Text) override;
+  void DebugReset() override;
+  void FinishedSending() override;
+  void ShellOpen(const String& FileName, const String& Parameter) override;
+  TNCFileList* FileList() override { return FileListProvider; }
+  TNCSpreadsheet* Spreadsheet() override { return SpreadsheetProvider; }
+
+private:
+  void RunOnce();
+  void SetCurrentLine(int Index);
+
+  TatCustomScripter* FScripter;
+  std::unique_ptr<TScrMemoCore> FView;
+  TStringList FResults;
+  TStringList FPrint;
+  String FStatus;
+  String FFileName;
+  String FUserFilesFolder;
+  int FRunDepth = 0;
+  int FStopCommands = 0;
+  bool FFinishedSending = false;
+};
+
+}  // namespace orv

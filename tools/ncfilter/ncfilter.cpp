@@ -1,0 +1,211 @@
+// ncfilter: runs a script over an NC file as the main window's run commands do, without the
+// window: for tests, benchmarks and batch work at a terminal.
+//
+//   ncfilter [--once | --button] [--line N] [--input ANSWERS] [--out EDITED] SCRIPT NCFILE
+//
+// SCRIPT is a Pascal source (.psc), a Basic source (.bsc) or a compiled script (.pcu). By
+// default the script runs once per NC line from the top ("Run Filter On File"); --once runs it
+// once on the current line ("Run Script Once"), --button once without touching the NC view
+// ("Run On Button"). --line sets the current line (1-based) first. As in the main window,
+// Option Explicit is off and the VBScript-style routines need no uses clause.
+//
+// Standard output: the result list, one line each. The texts of message boxes and other
+// dialogs go to standard error; their answers come from ANSWERS, one per line. --out writes the
+// NC text, edited or not, to EDITED in the loaded file's encoding and line endings.
+//
+// Exit codes: 0 done, 1 bad usage or a file that cannot be read or written, 2 compile error,
+// 3 run-time error (the message goes to standard error).
+
+#include "languages/basic/basic_script.h"
+#include "languages/libraries/console_machine.h"
+#include "languages/libraries/system_library.h"
+#include "languages/libraries/vbscript_library.h"
+#include "languages/pascal/pascal_script.h"
+#include "ncops/nc_session.h"
+#include "ncops/ops_library.h"
+#include "platform/rtl/exceptions.h"
+#include "source/core/script.h"
+#include "source/core/scripter.h"
+#include "source/memo/memo_core.h"
+#include "source/memo/memo_strings.h"
+
+#include <QFileInfo>
+#include <cstdio>
+#include <cstring>
+
+using namespace orv;
+
+namespace {
+
+enum TExitCode { ecDone = 0, ecUsage = 1, ecCompileError = 2, ecRuntimeError = 3 };
+enum TRunCommand { rcFilter, rcOnce, rcButton };
+
+void Write(FILE* AStream, const String& AText) {
+  const QByteArray bytes = AText.toUtf8();
+  std::fwrite(bytes.constData(), 1, size_t(bytes.size()), AStream);
+}
+
+void WriteError(const String& AText) {
+  String text = AText;
+  text.replace(QLatin1String("\r\n"), QLatin1String("\n"));
+  Write(stderr, text + u'\n');
+  std::fflush(stderr);
+}
+
+int Usage(const char* AProblem) {
+  if (AProblem) std::fprintf(stderr, "ncfilter: %s\n", AProblem);
+  std::fputs("usage: ncfilter [--once | --button] [--line N] [--input ANSWERS] [--out EDITED]\n"
+             "                SCRIPT NCFILE\n",
+             stderr);
+  return ecUsage;
+}
+
+struct TOptions {
+  TRunCommand Command = rcFilter;
+  int Line = 0;
+  String Input;
+  String Out;
+  String Script;
+  String NCFile;
+};
+
+int ParseArguments(int argc, char** argv, TOptions& AOptions) {
+  for (int i = 1; i < argc; ++i) {
+    const char* arg = argv[i];
+    auto value = [&]() -> const char* { return i + 1 < argc ? argv[++i] : nullptr; };
+    if (std::strcmp(arg, "--once") == 0) {
+      AOptions.Command = rcOnce;
+    } else if (std::strcmp(arg, "--button") == 0) {
+      AOptions.Command = rcButton;
+    } else if (std::strcmp(arg, "--line") == 0) {
+      const char* text = value();
+      bool ok = false;
+      AOptions.Line = text ? QString::fromUtf8(text).toInt(&ok) : 0;
+      if (!ok || AOptions.Line < 1) return Usage("--line takes a line number of 1 or more");
+    } else if (std::strcmp(arg, "--input") == 0 || std::strcmp(arg, "--out") == 0) {
+      const char* text = value();
+      if (!text) return Usage("--input and --out take a file name");
+      (arg[2] == 'i' ? AOptions.Input : AOptions.Out) = QString::fromUtf8(text);
+    } else if (arg[0] == '-' && arg[1] != 0) {
+      return Usage((QByteArray("unknown option ") + arg).constData());
+    } else if (AOptions.Script.isEmpty()) {
+      AOptions.Script = QString::fromUtf8(arg);
+    } else if (AOptions.NCFile.isEmpty()) {
+      AOptions.NCFile = QString::fromUtf8(arg);
+    } else {
+      return Usage("one script and one NC file");
+    }
+  }
+  if (AOptions.NCFile.isEmpty()) return Usage(nullptr);
+  return -1;
+}
+
+// Loads SCRIPT into the scripter and compiles it; an exit code on failure, else -1.
+int LoadScript(TatScripter& AScripter, const String& AFile) {
+  const QFileInfo info(AFile);
+  if (!info.isFile() || !info.isReadable()) {
+    WriteError(QStringLiteral("Cannot read \"%1\"").arg(AFile));
+    return ecUsage;
+  }
+  const String extension = info.suffix().toLower();
+  try {
+    if (extension == QLatin1String("pcu")) {
+      AScripter.LoadCodeFromFile(AFile);
+    } else {
+      if (extension == QLatin1String("bsc"))
+        AScripter.SetCurrentScript(AScripter.AddScript(slBasic));
+      TStringList lines;
+      lines.LoadFromFile(AFile);
+      AScripter.SetSourceCode(&lines);
+    }
+  } catch (const Exception& e) {
+    WriteError(e.Message());
+    return ecUsage;
+  }
+  if (AScripter.Compiled()) return -1;
+  try {
+    AScripter.Compile();
+  } catch (const EAbort&) {
+    return ecCompileError;
+  } catch (const Exception& e) {
+    WriteError(e.Message());
+    return ecCompileError;
+  }
+  return -1;
+}
+
+int Run(const TOptions& AOptions) {
+  RegisterPascalScript();
+  RegisterBasicScript();
+  RegisterRoutineLibraries();
+  RegisterOrvantisOpsLibrary();
+  SetDefaultMachineClass(TConsoleMachine::StaticClass());
+  SetConsoleMessagesToStandardError(true);
+  if (!AOptions.Input.isEmpty()) {
+    try {
+      LoadConsoleAnswers(AOptions.Input);
+    } catch (const Exception& e) {
+      WriteError(e.Message());
+      return ecUsage;
+    }
+  }
+
+  TatScripter scripter(nullptr);
+  scripter.AddLibrary<TatVBScriptLibrary>(true);
+  scripter.SetOptionExplicit(false);
+  TNCRunSession session(&scripter);
+  TScrMemoCore& view = *session.NCView();
+  try {
+    view.Lines()->LoadFromFile(AOptions.NCFile);
+  } catch (const Exception& e) {
+    WriteError(e.Message());
+    return ecUsage;
+  }
+  if (AOptions.Line > 0 && view.Lines()->Count() > 0) view.SetCurY(AOptions.Line - 1);
+
+  if (const int failed = LoadScript(scripter, AOptions.Script); failed >= 0) return failed;
+
+  int code = ecDone;
+  try {
+    switch (AOptions.Command) {
+      case rcFilter: session.RunFilterOnFile(); break;
+      case rcOnce: session.RunScriptOnce(); break;
+      case rcButton: session.RunOnButton(); break;
+    }
+  } catch (const EAbort&) {
+    // The script stopped itself without an error.
+  } catch (const Exception& e) {
+    WriteError(e.Message());
+    code = ecRuntimeError;
+  }
+
+  TStringList& results = session.Results();
+  String text;
+  for (int i = 0; i < results.Count(); ++i) text += results.Strings(i) + u'\n';
+  Write(stdout, text);
+  std::fflush(stdout);
+
+  if (!AOptions.Out.isEmpty()) {
+    try {
+      view.Lines()->SaveToFile(AOptions.Out);
+    } catch (const Exception& e) {
+      WriteError(e.Message());
+      return code == ecDone ? ecUsage : code;
+    }
+  }
+  return code;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  TOptions options;
+  const int problem = ParseArguments(argc, argv, options);
+  if (problem >= 0) return problem;
+  try {
+    return Run(options);
+  } catch (const std::exception& e) {
+    std::fprintf(stderr, "%s\n", e.what());
+    return ecRuntimeError;
+  }
+}
