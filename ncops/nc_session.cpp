@@ -1,5 +1,7 @@
 #include "ncops/nc_session.h"
 
+#include "languages/libraries/vbscript_library.h"
+#include "ncops/ops_library.h"
 #include "source/core/scripter.h"
 #include "source/core/virtual_machine.h"
 #include "source/memo/memo_core.h"
@@ -35,6 +37,7 @@ TNCRunSession::TNCRunSession(TatCustomScripter* AScripter)
       FUserFilesFolder(QDir::homePath() + u'/') {
   // The NC view holds the text exactly as loaded: no trimming of trailing blanks.
   FView->TrimTrailingSpaces = false;
+  PrepareScripter();
   RunActiveUnit = [this] { FScripter->Execute(); };
   AbortQuestion = [this](const String& AText) {
     TatVirtualMachine* machine = FScripter->CurrentMachine();
@@ -46,6 +49,20 @@ TNCRunSession::TNCRunSession(TatCustomScripter* AScripter)
 
 TNCRunSession::~TNCRunSession() {
   if (OpsMainForm() == this) SetOpsMainForm(nullptr);
+}
+
+void TNCRunSession::PrepareScripter() {
+  FScripter->AddLibrary<TatVBScriptLibrary>(true);
+  // The NC operations win name clashes with the general routine libraries (FormatNumber,
+  // CloseFile): an NC script means the NC operation. The library added last wins, so it goes
+  // to the end of the list.
+  const TatScripterLibraryClass ops = LibraryClassOf<TatOrvantisOpsLibrary>();
+  if (TatScripterLibrary* library = FScripter->FindLibraryByClass(ops)) {
+    if (FScripter->LibInstances().back() == library) return;
+    FScripter->RemoveLibraryInstance(library, ops->LibraryName());
+    library->Free();
+  }
+  FScripter->AddLibrary(ops, true);
 }
 
 bool TNCRunSession::AskAbort(const String& Text) { return AbortQuestion && AbortQuestion(Text); }

@@ -20,8 +20,8 @@ class TatCustomScripter;
 
 class TNCRunSession : public TNCOpsHost {
 public:
-  // The scripter runs the scripts; the OrvantisOps library must have been registered before it
-  // was created (RegisterOrvantisOpsLibrary).
+  // The scripter runs the scripts. It gets the VBScript-style routines as a default library and
+  // the NC operations last, so that their names win.
   explicit TNCRunSession(TatCustomScripter* AScripter);
   ~TNCRunSession() override;
   TNCRunSession(const TNCRunSession&) = delete;
@@ -68,6 +68,7 @@ public:
   TNCSpreadsheet* Spreadsheet() override { return SpreadsheetProvider; }
 
 private:
+  void PrepareScripter();
   void RunOnce();
   void SetCurrentLine(int Index);
 

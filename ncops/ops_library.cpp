@@ -1,6 +1,7 @@
 #include "ncops/ops_library.h"
 
 #include "languages/libraries/library_routines.h"
+#include "languages/libraries/system_library.h"
 #include "ncops/nc_host.h"
 #include "ncops/nc_numbers.h"
 #include "ncops/nc_operations.h"
@@ -229,6 +230,7 @@ void TatOrvantisOpsLibrary::Init() {
 
 void RegisterOrvantisOpsLibrary() {
   static const bool registered = [] {
+    RegisterRoutineLibraries();
     RegisterScripterLibrary<TatOrvantisOpsLibrary>(false);
     return true;
   }();

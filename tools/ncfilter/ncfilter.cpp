@@ -19,7 +19,6 @@
 #include "languages/basic/basic_script.h"
 #include "languages/libraries/console_machine.h"
 #include "languages/libraries/system_library.h"
-#include "languages/libraries/vbscript_library.h"
 #include "languages/pascal/pascal_script.h"
 #include "ncops/nc_session.h"
 #include "ncops/ops_library.h"
@@ -151,7 +150,6 @@ int Run(const TOptions& AOptions) {
   }
 
   TatScripter scripter(nullptr);
-  scripter.AddLibrary<TatVBScriptLibrary>(true);
   scripter.SetOptionExplicit(false);
   TNCRunSession session(&scripter);
   TScrMemoCore& view = *session.NCView();

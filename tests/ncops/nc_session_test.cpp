@@ -1,0 +1,355 @@
+// The run commands of the NC session and the line operations, driven by small Pascal and Basic
+// scripts over small NC texts.
+
+#include "languages/basic/basic_script.h"
+#include "languages/libraries/console_machine.h"
+#include "languages/libraries/system_library.h"
+#include "languages/libraries/vbscript_library.h"
+#include "languages/pascal/pascal_script.h"
+#include "ncops/nc_host.h"
+#include "ncops/nc_session.h"
+#include "ncops/ops_library.h"
+#include "platform/rtl/exceptions.h"
+#include "source/core/machine_proc.h"
+#include "source/core/scripter.h"
+#include "source/core/script.h"
+#include "source/memo/memo_core.h"
+#include "source/memo/memo_strings.h"
+#include "tests/platform/fixtures/qt_printers.h"
+
+#include <QDir>
+#include <QFile>
+#include <QTemporaryDir>
+#include <gtest/gtest.h>
+
+namespace orv {
+namespace {
+
+class NCSessionTest : public testing::Test {
+protected:
+  static void SetUpTestSuite() {
+    RegisterPascalScript();
+    RegisterBasicScript();
+    RegisterRoutineLibraries();
+    RegisterOrvantisOpsLibrary();
+    SetDefaultMachineClass(TConsoleMachine::StaticClass());
+  }
+
+  void SetUp() override {
+    TNCHostState& state = HostState();
+    state.LineJumped = state.StartAtCurrentLine = state.StopRequested = false;
+    state.OutputLine.clear();
+    state.BatchList.reset();
+    state.SpreadsheetConnected = false;
+    if (state.OutputFile.IsOpen()) state.OutputFile.Close();
+    FScripter = std::make_unique<TatScripter>(nullptr);
+    FScripter->SetOptionExplicit(false);
+    FSession = std::make_unique<TNCRunSession>(FScripter.get());
+    FSession->SetUserFilesFolder(FFolder.path() + u'/');
+  }
+
+  void LoadNC(const QStringList& ALines) {
+    TScrMemoStrings& lines = *View().Lines();
+    lines.Clear();
+    for (const String& line : ALines) lines.Add(line);
+  }
+
+  void UseScript(const char* ASource, TScriptLanguage ALanguage = slPascal) {
+    if (ALanguage == slBasic) FScripter->SetCurrentScript(FScripter->AddScript(slBasic));
+    FScripter->SourceCode()->SetText(QString::fromUtf8(ASource));
+    FScripter->Compile();
+  }
+
+  // A script routine that runs a host action from inside the run.
+  void DefineHostAction(const char* AName, std::function<void()> AAction) {
+    FActions.push_back(std::move(AAction));
+    FScripter->DefineMethod(QLatin1String(AName), 0, tkNone, nullptr,
+                            TMachineProc(
+                                [](void* AData, TatVirtualMachine*) {
+                                  (*static_cast<std::function<void()>*>(AData))();
+                                },
+                                &FActions.back()));
+  }
+
+  TScrMemoCore& View() { return *FSession->NCView(); }
+  QStringList NCText() {
+    QStringList text;
+    for (int i = 0; i < View().Lines()->Count(); ++i) text << View().Lines()->Strings(i);
+    return text;
+  }
+  QStringList Results() {
+    QStringList text;
+    for (int i = 0; i < FSession->Results().Count(); ++i) text << FSession->Results().Strings(i);
+    return text;
+  }
+
+  QTemporaryDir FFolder;
+  std::unique_ptr<TatScripter> FScripter;
+  std::unique_ptr<TNCRunSession> FSession;
+  std::list<std::function<void()>> FActions;
+};
+
+const QStringList ThreeLines = {"G00 X0", "G01 X1", "G01 X2"};
+
+QStringList Numbers(std::initializer_list<int> AValues) {
+  QStringList list;
+  for (int v : AValues) list << QString::number(v);
+  return list;
+}
+
+TEST_F(NCSessionTest, FilterRunsEveryLineOnceInOrder) {
+  LoadNC(ThreeLines);
+  UseScript("SetIOLine(CurrentLine + '!');");
+  FSession->RunFilterOnFile();
+  EXPECT_EQ(Results(), (QStringList{"G00 X0!", "G01 X1!", "G01 X2!"}));
+  EXPECT_EQ(View().CurY(), 2);
+}
+
+TEST_F(NCSessionTest, BasicFilterRunsEveryLine) {
+  LoadNC(ThreeLines);
+  UseScript("SetIOLine(\"<\" & CurrentLine & \">\")", slBasic);
+  FSession->RunFilterOnFile();
+  EXPECT_EQ(Results(), (QStringList{"<G00 X0>", "<G01 X1>", "<G01 X2>"}));
+}
+
+TEST_F(NCSessionTest, GotoLineContinuesAfterTheTarget) {
+  LoadNC(QStringList(10, "X1"));
+  UseScript("L := CurrentLineNum; if L = 2 then GotoLine(5); SetIOLine(IntToStr(L));");
+  FSession->RunFilterOnFile();
+  EXPECT_EQ(Results(), Numbers({1, 2, 6, 7, 8, 9, 10}));
+}
+
+TEST_F(NCSessionTest, GotoLastLineRunsItOnceMoreAndEnds) {
+  LoadNC(QStringList(4, "X1"));
+  UseScript("L := CurrentLineNum; if L = 2 then GotoLine(4); SetIOLine(IntToStr(L));");
+  FSession->RunFilterOnFile();
+  EXPECT_EQ(Results(), Numbers({1, 2, 4}));
+}
+
+TEST_F(NCSessionTest, FilterStartsAtTheCurrentLineWhenAsked) {
+  LoadNC(QStringList(6, "X1"));
+  View().SetCurY(3);
+  HostState().StartAtCurrentLine = true;
+  UseScript("SetIOLine(IntToStr(CurrentLineNum));");
+  FSession->RunFilterOnFile();
+  EXPECT_EQ(Results(), Numbers({4, 5, 6}));
+}
+
+TEST_F(NCSessionTest, LinesAppendedByTheScriptAreNotRun) {
+  LoadNC(ThreeLines);
+  UseScript("if IsLastLine then AddLine('M30'); SetIOLine(CurrentLine);");
+  FSession->RunFilterOnFile();
+  EXPECT_EQ(Results(), (QStringList{"G00 X0", "G01 X1", "G01 X2"}));
+  EXPECT_EQ(NCText().last(), "M30");
+}
+
+TEST_F(NCSessionTest, DeletingLinesNeverRunsALineTwice) {
+  LoadNC({"a", "b", "c", "d"});
+  UseScript("SetIOLine(CurrentLine); DeleteLine(CurrentLineNum);");
+  FSession->RunFilterOnFile();
+  QStringList results = Results();
+  EXPECT_EQ(results.removeDuplicates(), 0);
+  EXPECT_LE(results.size(), 4);
+}
+
+TEST_F(NCSessionTest, StopCommandEndsTheLoopWithoutMovingOrAppending) {
+  LoadNC(QStringList(5, "X1"));
+  DefineHostAction("PressStop", [this] { FSession->StopCommand(); });
+  UseScript("SetIOLine('run'); if CurrentLineNum = 3 then PressStop;");
+  FSession->RunFilterOnFile();
+  EXPECT_TRUE(Results().isEmpty());
+  EXPECT_EQ(View().CurY(), 0);
+}
+
+TEST_F(NCSessionTest, FinishedSendingStopsAfterAppendingTheRunsLine) {
+  LoadNC(QStringList(5, "X1"));
+  UseScript("SetIOLine(IntToStr(CurrentLineNum)); if CurrentLineNum = 2 then FinishedSending;");
+  FSession->RunFilterOnFile();
+  EXPECT_EQ(Results(), Numbers({1, 2}));
+  EXPECT_EQ(View().CurY(), 0);
+}
+
+TEST_F(NCSessionTest, RunCommandsInsideARunAreIgnored) {
+  LoadNC(ThreeLines);
+  int nested = 0;
+  DefineHostAction("RunAgain", [&] {
+    ++nested;
+    FSession->RunScriptOnce();
+    FSession->RunFilterOnFile();
+    FSession->RunOnButton();
+  });
+  UseScript("RunAgain; SetIOLine('x');");
+  FSession->RunFilterOnFile();
+  EXPECT_EQ(nested, 3);
+  EXPECT_EQ(Results(), (QStringList{"x", "x", "x"}));
+}
+
+TEST_F(NCSessionTest, StopRoutineAbortEndsOnlyTheCurrentRun) {
+  LoadNC({"a", "b", "c"});
+  FSession->AbortQuestion = [](const String&) { return true; };
+  UseScript("SetIOLine(CurrentLine); if CurrentLineNum = 2 then Stop('halt?'); SetIOLine('after');");
+  FSession->RunFilterOnFile();
+  EXPECT_EQ(Results(), (QStringList{"after", "b", "after"}));
+}
+
+TEST_F(NCSessionTest, GlobalsLastThroughAPassAndResetForTheNext) {
+  LoadNC(ThreeLines);
+  UseScript("Global1 := Global1 + 1; SetIOLine(IntToStr(Global1));");
+  FSession->RunFilterOnFile();
+  EXPECT_EQ(Results(), Numbers({1, 2, 3}));
+  FSession->RunFilterOnFile();
+  EXPECT_EQ(Results(), Numbers({1, 2, 3}));
+}
+
+TEST_F(NCSessionTest, RunOnceMovesDownAndAppends) {
+  LoadNC(ThreeLines);
+  UseScript("SetIOLine(GetIOLine + ';');");
+  FSession->RunScriptOnce();
+  EXPECT_EQ(Results(), (QStringList{"G00 X0;"}));
+  EXPECT_EQ(View().CurY(), 1);
+  FSession->RunOnButton();
+  EXPECT_EQ(View().CurY(), 1);
+  EXPECT_EQ(Results().size(), 1);
+}
+
+TEST_F(NCSessionTest, RunOnceOnAnEmptyTextAppendsNothing) {
+  LoadNC({});
+  UseScript("if IsLastLine and IsFirstLine then Note('both');");
+  FSession->RunScriptOnce();
+  EXPECT_TRUE(Results().isEmpty());
+  EXPECT_EQ(FSession->Status(), "both");
+  EXPECT_EQ(View().Lines()->Count(), 0);
+}
+
+struct TLineScriptCase {
+  const char* Name;
+  const char* Script;
+  int StartLine;  // 1-based
+  const char* Expected;  // the run's output line
+};
+
+class NCLineOperationTest : public NCSessionTest,
+                            public testing::WithParamInterface<TLineScriptCase> {};
+
+TEST_P(NCLineOperationTest, GivesTheOutputLine) {
+  LoadNC(QStringList{"N1 G00 X0", "N2 G01 X10 (CUT)", "N3 G01 Y5", "N4", "N5", "N6", "N7", "N8",
+                     "N9", "N10"});
+  View().SetCurY(GetParam().StartLine - 1);
+  UseScript(GetParam().Script);
+  FSession->RunScriptOnce();
+  const QStringList results = Results();
+  EXPECT_EQ(results.isEmpty() ? String() : results.first(), QString::fromUtf8(GetParam().Expected));
+}
+
+const TLineScriptCase LineScriptCases[] = {
+    {"GotoLineZeroGoesToTheFirst", "GotoLine(0); SetIOLine(IntToStr(CurrentLineNum));", 5, "1"},
+    {"GotoLineClampsToTheLast", "GotoLine(1000); SetIOLine(IntToStr(CurrentLineNum));", 5, "10"},
+    {"GetIOLineIsTheNCLine", "SetIOLine('X'); SetIOLine(GetIOLine);", 2, "N2 G01 X10 (CUT)"},
+    {"DNCSettingEmptiesTheOutput", "DNCSetting(2, 0);", 1, ""},
+    {"GetLine", "SetIOLine(GetLine(3));", 1, "N3 G01 Y5"},
+    {"LineCount", "SetIOLine(IntToStr(LineCount));", 1, "10"},
+    {"FirstAndLast", "S := 'f'; if IsFirstLine then S := 'F'; if IsLastLine then S := S + 'L'; "
+                     "SetIOLine(S);", 10, "fL"},
+    {"GetValue", "SetIOLine(FloatToStr(GetValue('X')));", 2, "10"},
+    {"GetComment", "SetIOLine(GetComment);", 2, "(CUT)"},
+    {"HasAddress", "if HasAddress('Y') and not HasAddress('X') then SetIOLine('Y');", 3, "Y"},
+    {"MachineAnswers", "SetIOLine(GetMachineName + IntToStr(GetMachineNumber('x')));", 1, "Default2"},
+    {"ReplaceValueGivesEmpty", "SetIOLine('[' + ReplaceValue('X', 3) + ']' + CurrentLine);", 1,
+     "[]N1 G00 X3.0"},
+    {"SetCurrentLine", "SetCurrentLine('changed'); SetIOLine(GetLine(4));", 4, "changed"},
+    {"InsertLine", "InsertLine('new'); SetIOLine(GetLine(4) + GetLine(5));", 4, "newN4"},
+    {"DeleteLineOutsideDoesNothing", "DeleteLine(0); DeleteLine(11); SetIOLine(IntToStr(LineCount));",
+     1, "10"},
+    {"FormatNumber", "SetIOLine(FormatNumber(100));", 1, "100.0"},
+    {"ScaleCurrentLine", "Scale('X', 2); SetIOLine(CurrentLine);", 2, "N2 G01 X20. (CUT)"},
+    {"RotateCurrentLine", "Rotate(90); SetIOLine(CurrentLine);", 3, "N3 G01 Y0.0X-5.0"},
+};
+
+INSTANTIATE_TEST_SUITE_P(Scripts, NCLineOperationTest, testing::ValuesIn(LineScriptCases),
+                         [](const auto& info) { return std::string(info.param.Name); });
+
+TEST_F(NCSessionTest, GetLineOutsideTheTextIsARunTimeError) {
+  LoadNC(ThreeLines);
+  UseScript("SetIOLine(GetLine(4));");
+  EXPECT_THROW(FSession->RunScriptOnce(), Exception);
+}
+
+TEST_F(NCSessionTest, OutputJoinsWithoutLineBreaks) {
+  LoadNC(ThreeLines);
+  UseScript("Output('A', 0); Output('B', 1); SetIOLine('');");
+  FSession->RunScriptOnce();
+  EXPECT_EQ(Results(), (QStringList{"AB"}));
+}
+
+TEST_F(NCSessionTest, FrontAppliesToEverySelectedLineAndKeepsTheSelection) {
+  LoadNC({"G00 X0", "G01 X1", "G01 X2", "M30"});
+  UseScript("SelectLines(1, 3); Front('N'); SetIOLine(IntToStr(SelectStart) + '-' + "
+            "IntToStr(SelectEnd));");
+  FSession->RunScriptOnce();
+  EXPECT_EQ(NCText(), (QStringList{"NG00 X0", "NG01 X1", "NG01 X2", "M30"}));
+  EXPECT_EQ(Results(), (QStringList{"1-3"}));
+}
+
+TEST_F(NCSessionTest, ASelectionEndingAtColumnZeroLeavesThatLineOut) {
+  LoadNC({"a", "b", "c"});
+  View().SelectRange(0, 0, 0, 2);
+  UseScript("SetIOLine(IntToStr(SelectStart) + '-' + IntToStr(SelectEnd));");
+  FSession->RunOnButton();
+  FSession->RunScriptOnce();
+  EXPECT_EQ(Results(), (QStringList{"1-2"}));
+}
+
+QByteArray FileBytes(const String& AName) {
+  QFile file(AName);
+  return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray("<missing>");
+}
+
+TEST_F(NCSessionTest, SavePrintPutsABareNameIntoTheUserFilesFolder) {
+  LoadNC(ThreeLines);
+  const String full = FFolder.path() + QStringLiteral("/sub.txt");
+  FScripter->SourceCode()->SetText(
+      QStringLiteral("Print('one'); Print('two'); SavePrint('bare.txt'); SavePrint('%1');")
+          .arg(full));
+  FScripter->Compile();
+  FSession->RunScriptOnce();
+  EXPECT_EQ(FileBytes(FFolder.path() + QStringLiteral("/bare.txt")), "one\r\ntwo\r\n");
+  EXPECT_EQ(FileBytes(full), "one\r\ntwo\r\n");
+}
+
+TEST_F(NCSessionTest, OutputFileStates) {
+  LoadNC(ThreeLines);
+  const String first = FFolder.path() + QStringLiteral("/first.txt");
+  const String second = FFolder.path() + QStringLiteral("/second.txt");
+  FScripter->SourceCode()->SetText(QStringLiteral(
+      "CreateFile('%1'); WriteToFile('a'); WriteToFile('b'); CreateFile('%2');").arg(first, second));
+  FScripter->Compile();
+  FSession->RunScriptOnce();
+  EXPECT_EQ(FileBytes(first), "a\r\nb\r\n");
+  EXPECT_EQ(FileBytes(second), "");
+  EXPECT_TRUE(HostState().OutputFile.IsOpen());
+  // ScriptReset closes the open file, and with none open it does nothing.
+  UseScript("ScriptReset; ScriptReset;");
+  FSession->RunOnButton();
+  EXPECT_FALSE(HostState().OutputFile.IsOpen());
+  UseScript("WriteToFile('x');");
+  EXPECT_THROW(FSession->RunOnButton(), Exception);
+  UseScript("CloseFile;");
+  EXPECT_THROW(FSession->RunOnButton(), Exception);
+}
+
+TEST_F(NCSessionTest, StatusTexts) {
+  LoadNC(ThreeLines);
+  UseScript("Note('hello');");
+  FSession->RunOnButton();
+  EXPECT_EQ(FSession->Status(), "hello");
+  UseScript("TriggerAutoSave('f.nc');");
+  FSession->RunOnButton();
+  EXPECT_EQ(FSession->Status(), "AutoSave:f.nc");
+  UseScript("ExcelAdd(1, 1, 'x'); SetIOLine('[' + ExcelGet(1, 1) + ']');");
+  FSession->RunScriptOnce();
+  EXPECT_EQ(FSession->Status(), "Cannot Find Excel");
+  EXPECT_EQ(Results(), (QStringList{"[]"}));
+}
+
+}  // namespace
+}  // namespace orv
