@@ -582,11 +582,8 @@ void TCanvas::CopyRect(const TRect& Dest, TCanvas* Canvas, const TRect& Source) 
       p->fillRect(dest, FCopyMode == cmDstInvert ? QBrush(Qt::white) : p->brush());
     }
   } else if (Canvas) {
-    QPainter* source = Canvas->Prepare(0);
-    const QImage* image = DeviceImage(source);
-    if (image) {
-      const QRect from = source->deviceTransform().mapRect(ToQRect(Source));
-      const QImage part = image->copy(from);
+    const QImage part = Canvas->CopyImage(Source);
+    if (!part.isNull()) {
       if (p->paintEngine()->hasFeature(QPaintEngine::RasterOpModes))
         p->setCompositionMode(CopyModeComposition(FCopyMode));
       p->drawImage(dest, part);
@@ -596,6 +593,13 @@ void TCanvas::CopyRect(const TRect& Dest, TCanvas* Canvas, const TRect& Source) 
   FState.Exclude(csPenValid);
   FState.Exclude(csBrushValid);
   Changed();
+}
+
+QImage TCanvas::CopyImage(const TRect& Source) {
+  QPainter* p = Prepare(0);
+  const QImage* image = DeviceImage(p);
+  if (!image) return QImage();
+  return image->copy(p->deviceTransform().mapRect(ToQRect(Source)));
 }
 
 void TCanvas::BrushCopy(const TRect& Dest, TBitmap* Bitmap, const TRect& Source, TColor Color) {

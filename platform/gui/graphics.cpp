@@ -82,7 +82,21 @@ void TGraphicsObject::Changed() {
 
 // ---- TFont ----
 
-TFont::TFont() : FName(QStringLiteral("Tahoma")) {}
+TFontData& DefFontData() {
+  static TFontData data;
+  return data;
+}
+
+TFont::TFont() {
+  const TFontData& data = DefFontData();
+  FCharset = data.Charset;
+  FHeight = data.Height;
+  FName = data.Name;
+  FOrientation = data.Orientation;
+  FPitch = data.Pitch;
+  FStyle = data.Style;
+  FQuality = data.Quality;
+}
 TFont::~TFont() = default;
 
 void TFont::Assign(TPersistent* Source) {
@@ -160,6 +174,11 @@ void TFont::SetQuality(TFontQuality Value) {
 
 int TFont::Handle() const { return ObjectToHandle(const_cast<TFont*>(this)); }
 
+void TFont::SetHandle(int Value) {
+  if (TObject* font = HandleToObject(Value, TFont::StaticClass()); font && font != this)
+    Assign(static_cast<TFont*>(font));
+}
+
 const QFont& TFont::QtFont() const {
   if (FQtFont) return *FQtFont;
   auto font = std::make_unique<QFont>();
@@ -228,6 +247,11 @@ void TPen::SetWidth(int Value) {
 }
 
 int TPen::Handle() const { return ObjectToHandle(const_cast<TPen*>(this)); }
+
+void TPen::SetHandle(int Value) {
+  if (TObject* pen = HandleToObject(Value, TPen::StaticClass()); pen && pen != this)
+    Assign(static_cast<TPen*>(pen));
+}
 
 QPen TPen::QtPen() const {
   if (FStyle == psClear) return QPen(Qt::NoPen);
@@ -302,6 +326,11 @@ void TBrush::SetBitmap(TBitmap* Value) {
 }
 
 int TBrush::Handle() const { return ObjectToHandle(const_cast<TBrush*>(this)); }
+
+void TBrush::SetHandle(int Value) {
+  if (TObject* brush = HandleToObject(Value, TBrush::StaticClass()); brush && brush != this)
+    Assign(static_cast<TBrush*>(brush));
+}
 
 QBrush TBrush::QtBrush() const {
   if (FBitmap && !FBitmap->Empty()) return QBrush(FBitmap->Image());

@@ -17,6 +17,7 @@ class QPen;
 class QBrush;
 class QColor;
 class QRect;
+class QImage;
 
 namespace orv {
 
@@ -148,6 +149,21 @@ inline constexpr int32_t cmBlackness = 0x000042, cmDstInvert = 0x550009,
 // The resolution the platform's pixel sizes are given at.
 inline constexpr int ScreenLogPixels = 96;
 
+// ---- Default font -------------------------------------------------------------------------
+
+// What a new font starts from; process-wide, so a change reaches every font made later.
+struct TFontData {
+  int32_t Handle = 0;
+  int32_t Height = -11;
+  int32_t Orientation = 0;
+  TFontPitch Pitch = fpDefault;
+  TFontStyles Style;
+  TFontCharset Charset = DEFAULT_CHARSET;
+  String Name = QStringLiteral("Tahoma");
+  TFontQuality Quality = fqDefault;
+};
+TFontData& DefFontData();
+
 // ---- Graphics objects ----------------------------------------------------------------------
 
 // Base of fonts, pens and brushes: a change fires OnChange (a canvas listens to its own).
@@ -193,10 +209,10 @@ public:
   void SetQuality(TFontQuality Value);
   int PixelsPerInch() const { return FPixelsPerInch; }
   void SetPixelsPerInch(int Value) { FPixelsPerInch = Value; }
-  // A number standing for the font (the platform's font handle); setting it is accepted and
-  // ignored, as fonts are realised from their properties.
+  // A number standing for the font (the platform's font handle); setting the number of another
+  // font takes that font's properties (other numbers are ignored).
   int Handle() const;
-  void SetHandle(int) {}
+  void SetHandle(int Value);
 
   // The Qt font: the family mapped to one on this machine (a fixed-pitch request falls back to
   // the system's monospace font), pixel size from Height. Cached until the font changes.
@@ -232,8 +248,9 @@ public:
   void SetStyle(TPenStyle Value);
   int Width() const { return FWidth; }
   void SetWidth(int Value);
+  // As the font's: setting another pen's number takes its properties.
   int Handle() const;
-  void SetHandle(int) {}
+  void SetHandle(int Value);
 
   QPen QtPen() const;
 
@@ -259,8 +276,9 @@ public:
   // The pattern bitmap, or nullptr. The brush keeps its own copy.
   TBitmap* Bitmap() const { return FBitmap; }
   void SetBitmap(TBitmap* Value);
+  // As the font's: setting another brush's number takes its properties.
   int Handle() const;
-  void SetHandle(int) {}
+  void SetHandle(int Value);
 
   QBrush QtBrush() const;
 
@@ -396,6 +414,8 @@ public:
   void StretchDraw(const TRect& R, TGraphic* Graphic);
   // Copies Source of another canvas's device into Dest, scaled, by CopyMode.
   void CopyRect(const TRect& Dest, TCanvas* Canvas, const TRect& Source);
+  // A copy of the pixels of Source (null when the device cannot be read back).
+  QImage CopyImage(const TRect& Source);
   // Dest gets Source of the bitmap, with the bitmap's pixels of Color drawn in the brush.
   void BrushCopy(const TRect& Dest, TBitmap* Bitmap, const TRect& Source, TColor Color);
 

@@ -809,6 +809,81 @@ String GraphicFileMask(TGraphicClass GraphicClass) {
   return masks.join(QLatin1Char(';'));
 }
 
+int SystemPalette16 = 0;
+bool DDBsOnly = false;
+
+namespace {
+TBitmap* BitmapOfHandle(int handle) {
+  return static_cast<TBitmap*>(HandleToObject(handle, TBitmap::StaticClass()));
+}
+TCanvas* CanvasOfHandle(int handle) {
+  return static_cast<TCanvas*>(HandleToObject(handle, TCanvas::StaticClass()));
+}
+constexpr uint32_t DIBHeaderSize = 40;
+}  // namespace
+
+void GetDIBSizes(int Bitmap, uint32_t& InfoHeaderSize, uint32_t& ImageSize) {
+  TBitmap* bitmap = BitmapOfHandle(Bitmap);
+  if (!bitmap) throw EInvalidGraphic(QStringLiteral("Bitmap image is not valid"));
+  InfoHeaderSize = DIBHeaderSize;
+  ImageSize = uint32_t(BytesPerScanline(bitmap->Width(), 32, 32)) * uint32_t(bitmap->Height());
+}
+
+bool GetDIB(int Bitmap, int, QByteArray& BitmapInfo, QByteArray& Bits) {
+  TBitmap* bitmap = BitmapOfHandle(Bitmap);
+  if (!bitmap) return false;
+  uint32_t headerSize = 0, imageSize = 0;
+  GetDIBSizes(Bitmap, headerSize, imageSize);
+  const QImage image = bitmap->Image().convertToFormat(QImage::Format_ARGB32);
+  TMemoryStream header;
+  header.WriteLE<uint32_t>(DIBHeaderSize);
+  header.WriteLE<int32_t>(image.width());
+  header.WriteLE<int32_t>(image.height());  // positive: rows run bottom-up
+  header.WriteLE<uint16_t>(1);
+  header.WriteLE<uint16_t>(32);
+  header.WriteLE<uint32_t>(0);  // uncompressed
+  header.WriteLE<uint32_t>(imageSize);
+  for (int i = 0; i < 4; ++i) header.WriteLE<uint32_t>(0);
+  BitmapInfo = header.Bytes();
+  Bits = QByteArray(qsizetype(imageSize), '\0');
+  const int stride = BytesPerScanline(image.width(), 32, 32);
+  for (int y = 0; y < image.height(); ++y) {
+    const auto* line = reinterpret_cast<const QRgb*>(image.constScanLine(image.height() - 1 - y));
+    uint8_t* out = reinterpret_cast<uint8_t*>(Bits.data()) + qsizetype(y) * stride;
+    for (int x = 0; x < image.width(); ++x) {
+      out[4 * x] = uint8_t(qBlue(line[x]));
+      out[4 * x + 1] = uint8_t(qGreen(line[x]));
+      out[4 * x + 2] = uint8_t(qRed(line[x]));
+      out[4 * x + 3] = uint8_t(qAlpha(line[x]));
+    }
+  }
+  return true;
+}
+
+bool TransparentStretchBlt(int DstDC, int DstX, int DstY, int DstW, int DstH, int SrcDC,
+                           int SrcX, int SrcY, int SrcW, int SrcH, int MaskDC, int MaskX,
+                           int MaskY) {
+  TCanvas* target = CanvasOfHandle(DstDC);
+  TCanvas* source = CanvasOfHandle(SrcDC);
+  TCanvas* mask = CanvasOfHandle(MaskDC);
+  if (!target || !source || !mask || SrcW <= 0 || SrcH <= 0) return false;
+  QImage part = source->CopyImage(Bounds(SrcX, SrcY, SrcW, SrcH));
+  const QImage holes = mask->CopyImage(Bounds(MaskX, MaskY, SrcW, SrcH));
+  if (part.isNull() || holes.isNull()) return false;
+  part = part.convertToFormat(QImage::Format_ARGB32);
+  for (int y = 0; y < part.height() && y < holes.height(); ++y) {
+    auto* line = reinterpret_cast<QRgb*>(part.scanLine(y));
+    for (int x = 0; x < part.width() && x < holes.width(); ++x)
+      if ((holes.pixel(x, y) & 0xFFFFFF) == 0xFFFFFF) line[x] = 0;
+  }
+  QPainter* p = target->Painter();
+  p->save();
+  p->setCompositionMode(QPainter::CompositionMode_SourceOver);
+  p->drawImage(QRect(DstX, DstY, DstW, DstH), part);
+  p->restore();
+  return true;
+}
+
 TBitmap* AllocPatternBitmap(TColor BkColor, TColor FgColor) {
   struct TPattern {
     TColor Bk, Fg;

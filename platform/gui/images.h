@@ -383,6 +383,30 @@ String GraphicFilter(TGraphicClass GraphicClass);
 String GraphicExtension(TGraphicClass GraphicClass);
 String GraphicFileMask(TGraphicClass GraphicClass);
 
+// ---- Bitmap and device routines by handle ----
+// A bitmap's handle is its TBitmap's number, a device context's its canvas's (Handle()).
+
+// Palettes do not exist on this platform (every bitmap is true colour): these keep the
+// platform's calls working with no palette at all.
+extern int SystemPalette16;
+extern bool DDBsOnly;
+inline int CopyPalette(int) { return 0; }
+inline void PaletteChanged() {}
+inline void FreeMemoryContexts() {}
+// The sizes of a bitmap as a device-independent bitmap: a 40-byte header (true colour needs no
+// colour table) and 32-bit rows. EInvalidGraphic "Bitmap image is not valid" for a handle that
+// names no bitmap.
+void GetDIBSizes(int Bitmap, uint32_t& InfoHeaderSize, uint32_t& ImageSize);
+// The header and the bottom-up BGRA rows, sized as GetDIBSizes says; false for a handle that
+// names no bitmap.
+bool GetDIB(int Bitmap, int Palette, QByteArray& BitmapInfo, QByteArray& Bits);
+// Copies a part of one canvas's device into another, scaled, leaving out the pixels that are
+// white in the mask canvas (sampled at MaskX, MaskY onwards at the source's scale); false when a
+// handle names no canvas that can be read.
+bool TransparentStretchBlt(int DstDC, int DstX, int DstY, int DstW, int DstH, int SrcDC,
+                           int SrcX, int SrcY, int SrcW, int SrcH, int MaskDC, int MaskX,
+                           int MaskY);
+
 // A small bitmap with a two-colour checker pattern (what the platform uses for hatched
 // selections); owned by the library.
 TBitmap* AllocPatternBitmap(TColor BkColor, TColor FgColor);

@@ -2,6 +2,7 @@
 
 #include "platform/gui/images.h"
 #include "platform/rtl/exceptions.h"
+#include "tests/platform/fixtures/qt_printers.h"
 
 #include <QFontInfo>
 #include <QFontMetrics>
@@ -144,6 +145,27 @@ TEST(GraphicsObjects, ChangesAreNotifiedOncePerRealChange) {
   brush.SetColor(clRed);  // a colour makes a clear brush solid
   EXPECT_EQ(brush.Style(), bsSolid);
   EXPECT_EQ(counter.Count, 6);
+}
+
+TEST(GraphicsObjects, DefaultFontDataAndHandles) {
+  const TFontData saved = DefFontData();
+  DefFontData().Height = -20;
+  DefFontData().Name = QStringLiteral("Courier New");
+  TFont font;
+  DefFontData() = saved;
+  EXPECT_EQ(font.Height(), -20);
+  EXPECT_EQ(font.Name(), QStringLiteral("Courier New"));
+  EXPECT_EQ(TFont().Height(), saved.Height);
+
+  TFont other;
+  other.SetHandle(font.Handle());  // a font's number takes that font's properties
+  EXPECT_EQ(other.Height(), -20);
+  other.SetHandle(987654);  // a number of no font changes nothing
+  EXPECT_EQ(other.Height(), -20);
+  TPen pen, wide;
+  wide.SetWidth(5);
+  pen.SetHandle(wide.Handle());
+  EXPECT_EQ(pen.Width(), 5);
 }
 
 TEST(GraphicsObjects, AssignAndRecall) {

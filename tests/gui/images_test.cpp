@@ -232,3 +232,47 @@ TEST(Images, GraphicFilterListsTheKinds) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST(DeviceRoutines, DibOfABitmapByHandle) {
+  TBitmap bitmap(3, 2);
+  bitmap.Canvas()->SetPixels(0, 0, clRed);   // top-left
+  bitmap.Canvas()->SetPixels(2, 1, clBlue);  // bottom-right
+  uint32_t header = 0, image = 0;
+  GetDIBSizes(bitmap.Handle(), header, image);
+  EXPECT_EQ(header, 40u);
+  EXPECT_EQ(image, 3u * 4 * 2);
+  QByteArray info, bits;
+  ASSERT_TRUE(GetDIB(bitmap.Handle(), 0, info, bits));
+  ASSERT_EQ(uint32_t(info.size()), header);
+  ASSERT_EQ(uint32_t(bits.size()), image);
+  EXPECT_EQ(uint8_t(info[14]), 32);  // bits per pixel
+  // Rows run bottom-up, pixels as blue, green, red, alpha.
+  EXPECT_EQ(uint8_t(bits[8]), 255);           // bottom row, x 2: blue
+  EXPECT_EQ(uint8_t(bits[12 + 2]), 255);      // top row, x 0: red
+  EXPECT_EQ(uint8_t(bits[12 + 0]), 0);
+  EXPECT_THROW(GetDIBSizes(123456, header, image), EInvalidGraphic);
+  EXPECT_FALSE(GetDIB(0, 0, info, bits));
+}
+
+TEST(DeviceRoutines, TransparentStretchBltLeavesTheMaskedPixelsOut) {
+  TBitmap source(2, 2), mask(2, 2), target(4, 4);
+  source.Canvas()->Brush()->SetColor(clRed);
+  source.Canvas()->FillRect(Rect(0, 0, 2, 2));
+  mask.Canvas()->Brush()->SetColor(clBlack);
+  mask.Canvas()->FillRect(Rect(0, 0, 2, 2));
+  mask.Canvas()->SetPixels(1, 1, clWhite);  // the one transparent pixel
+  target.Canvas()->Brush()->SetColor(clLime);
+  target.Canvas()->FillRect(Rect(0, 0, 4, 4));
+  ASSERT_TRUE(TransparentStretchBlt(target.Canvas()->Handle(), 0, 0, 4, 4,
+                                    source.Canvas()->Handle(), 0, 0, 2, 2,
+                                    mask.Canvas()->Handle(), 0, 0));
+  EXPECT_EQ(target.Canvas()->Pixels(0, 0), clRed);
+  EXPECT_EQ(target.Canvas()->Pixels(1, 3), clRed);
+  EXPECT_EQ(target.Canvas()->Pixels(3, 3), clLime);
+  EXPECT_FALSE(TransparentStretchBlt(0, 0, 0, 4, 4, source.Canvas()->Handle(), 0, 0, 2, 2,
+                                     mask.Canvas()->Handle(), 0, 0));
+}
+
+}  // namespace
