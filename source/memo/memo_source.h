@@ -59,7 +59,6 @@ private:
   TScrCustomMemoStyler* FSyntaxStyler = nullptr;
   std::unique_ptr<TScrMemoStrings> FLines;
   std::unique_ptr<TAdvUndoList> FUndoList;
-  int FUndoLimit = 100;
   TScrMemoCore* FMemo = nullptr;
   bool FModified = false;
   bool FReadOnly = false;

@@ -59,15 +59,21 @@ void TScrMemoStrings::TChunk::Recount() {
   Chars = 0;
   Wrapped = 0;
   MaxLength = 0;
-  Meta.clear();
-  Meta.reserve(Lines.size());
-  for (const TLineEntry& e : Lines) {
-    const int n = int(e.Text.size());
-    Meta.push_back(uint32_t(n) << 1 | uint32_t(e.Wrapped));
+  RawCount = int(
+      std::count_if(Lines.begin(), Lines.end(), [](const TLineEntry& e) { return e.Raw; }));
+  if (RawCount == 0) RawBytes.clear();
+  for (const uint32_t m : Meta) {
+    const int n = int(m >> 1);
     Chars += n;
-    Wrapped += e.Wrapped;
+    Wrapped += int(m & 1);
     MaxLength = std::max(MaxLength, n);
   }
+}
+
+String TScrMemoStrings::TChunk::LineString(size_t Local) const {
+  const TLineEntry& e = Lines[Local];
+  if (!e.Raw) return e.Text;
+  return String::fromLatin1(RawBytes.constData() + e.RawOffset, qsizetype(Meta[Local] >> 1));
 }
 
 TScrMemoStrings::TScrMemoStrings() { RebuildTree(); }
@@ -162,7 +168,7 @@ void TScrMemoStrings::InsertLine(int Index, String S, std::unique_ptr<TLineProp>
   }
   TChunk& chunk = *FChunks[size_t(c)];
   const int n = int(S.size());
-  chunk.Lines.insert(chunk.Lines.begin() + l, TLineEntry{std::move(S), std::move(Prop), false});
+  chunk.Lines.insert(chunk.Lines.begin() + l, TLineEntry{std::move(S), std::move(Prop)});
   chunk.Meta.insert(chunk.Meta.begin() + l, uint32_t(n) << 1);
   chunk.Chars += n;
   chunk.MaxLength = std::max(chunk.MaxLength, n);
@@ -177,7 +183,8 @@ void TScrMemoStrings::RemoveLine(int Index) {
   Locate(Index, c, l);
   TChunk& chunk = *FChunks[size_t(c)];
   const TLineEntry& e = chunk.Lines[size_t(l)];
-  const int n = int(e.Text.size());
+  const int n = int(chunk.Meta[size_t(l)] >> 1);
+  if (e.Raw && --chunk.RawCount == 0) chunk.RawBytes.clear();
   chunk.Chars -= n;
   chunk.Wrapped -= e.Wrapped;
   chunk.Lines.erase(chunk.Lines.begin() + l);
@@ -200,6 +207,9 @@ void TScrMemoStrings::SplitChunk(int Chunk) {
   const auto half = chunk.Lines.begin() + ChunkTarget;
   tail->Lines.assign(std::make_move_iterator(half), std::make_move_iterator(chunk.Lines.end()));
   chunk.Lines.erase(half, chunk.Lines.end());
+  tail->Meta.assign(chunk.Meta.begin() + ChunkTarget, chunk.Meta.end());
+  chunk.Meta.resize(ChunkTarget);
+  tail->RawBytes = chunk.RawBytes;
   chunk.Recount();
   tail->Recount();
   FChunks.insert(FChunks.begin() + Chunk + 1, std::move(tail));
@@ -222,8 +232,25 @@ void TScrMemoStrings::MergeChunk(int Chunk) {
   const int first = std::min(Chunk, other);
   TChunk& a = *FChunks[size_t(first)];
   TChunk& b = *FChunks[size_t(first + 1)];
+  // Raw lines of both must refer to one buffer: the chunk without raw lines takes the other's.
+  auto hasRaw = [](const TChunk& x) {
+    return std::any_of(x.Lines.begin(), x.Lines.end(), [](const TLineEntry& e) { return e.Raw; });
+  };
+  if (a.RawBytes.constData() != b.RawBytes.constData()) {
+    TChunk& keep = hasRaw(a) ? a : b;
+    TChunk& other = &keep == &a ? b : a;
+    if (hasRaw(other)) {
+      for (size_t i = 0; i < other.Lines.size(); ++i) {
+        if (!other.Lines[i].Raw) continue;
+        other.Lines[i].Text = other.LineString(i);
+        other.Lines[i].Raw = false;
+      }
+    }
+    other.RawBytes = keep.RawBytes;
+  }
   a.Lines.insert(a.Lines.end(), std::make_move_iterator(b.Lines.begin()),
                  std::make_move_iterator(b.Lines.end()));
+  a.Meta.insert(a.Meta.end(), b.Meta.begin(), b.Meta.end());
   a.Recount();
   FChunks.erase(FChunks.begin() + first + 1);
   if (int(a.Lines.size()) >= ChunkMax) SplitChunk(first);
@@ -268,7 +295,9 @@ void TScrMemoStrings::ClearLines() {
 
 String TScrMemoStrings::Get(int Index) const {
   if (Index < 0 || Index >= FCount) IndexError(Index);
-  return Entry(Index).Text;
+  int c, l;
+  Locate(Index, c, l);
+  return FChunks[size_t(c)]->LineString(size_t(l));
 }
 
 void TScrMemoStrings::Put(int Index, const String& S) {
@@ -278,8 +307,12 @@ void TScrMemoStrings::Put(int Index, const String& S) {
   Locate(Index, c, l);
   TChunk& chunk = *FChunks[size_t(c)];
   TLineEntry& e = chunk.Lines[size_t(l)];
-  const int oldLength = int(e.Text.size());
+  const int oldLength = int(chunk.Meta[size_t(l)] >> 1);
   e.Text = FMemo ? ExpandTabs(S, FMemo->LinkTabSize()) : S;
+  if (e.Raw) {
+    e.Raw = false;
+    if (--chunk.RawCount == 0) chunk.RawBytes.clear();
+  }
   const int newLength = int(e.Text.size());
   chunk.Meta[size_t(l)] = uint32_t(newLength) << 1 | uint32_t(e.Wrapped);
   chunk.Chars += newLength - oldLength;
@@ -479,7 +512,10 @@ void TScrMemoStrings::SetWrapped(int Index, bool Value) {
 }
 
 int TScrMemoStrings::LineLength(int Index) const {
-  return Index >= 0 && Index < FCount ? int(Entry(Index).Text.size()) : 0;
+  if (Index < 0 || Index >= FCount) return 0;
+  int c, l;
+  Locate(Index, c, l);
+  return int(FChunks[size_t(c)]->Meta[size_t(l)] >> 1);
 }
 
 // ---- sums -----------------------------------------------------------------------------------
@@ -509,7 +545,7 @@ int64_t TScrMemoStrings::TextFromPos(int X, int Y) const {
   const TLineEntry& line = Entry(Y);
   const int first = Entry(0).Wrapped ? 1 : 0;
   const int continuations = wrapped + (line.Wrapped ? 1 : 0) - first;  // among lines 1..Y
-  const int length = int(line.Text.size());
+  const int length = LineLength(Y);
   return chars + 2 * int64_t(Y - continuations) + std::clamp(X, 0, length);
 }
 
@@ -560,7 +596,7 @@ void TScrMemoStrings::PosFromText(int64_t TextPos, int& X, int& Y) const {
 // ---- text ---------------------------------------------------------------------------------
 
 int TScrMemoStrings::RealCount() const {
-  if (FCount == 0 || (FCount == 1 && Entry(0).Text.isEmpty())) return 0;
+  if (FCount == 0 || (FCount == 1 && LineLength(0) == 0)) return 0;
   return FCount;
 }
 
@@ -568,8 +604,8 @@ String TScrMemoStrings::Text() const {
   String out;
   out.reserve(qsizetype(FTree[1].Chars + 2 * int64_t(FCount)));
   for (const auto& chunk : FChunks) {
-    for (const TLineEntry& e : chunk->Lines) {
-      out += e.Text;
+    for (size_t i = 0; i < chunk->Lines.size(); ++i) {
+      out += chunk->LineString(i);
       out += QLatin1String("\r\n");
     }
   }
@@ -596,39 +632,50 @@ void TScrMemoStrings::SetText(const String& Value) {
 
 // ---- files ----------------------------------------------------------------------------------
 
-void TScrMemoStrings::AppendLoaded(std::vector<String>&& Lines) {
-  const int tab = FMemo ? FMemo->LinkTabSize() : 0;
-  for (size_t i = 0; i < Lines.size(); i += ChunkTarget) {
-    auto chunk = std::make_unique<TChunk>();
-    const size_t end = std::min(Lines.size(), i + ChunkTarget);
-    chunk->Lines.reserve(end - i);
-    for (size_t k = i; k < end; ++k) {
-      String& s = Lines[k];
-      if (FMemo && s.contains(u'\t')) s = ExpandTabs(s, tab);
-      chunk->Lines.push_back(TLineEntry{std::move(s), nullptr, false});
-    }
-    chunk->Recount();
-    FCount += int(chunk->Lines.size());
-    FChunks.push_back(std::move(chunk));
-  }
-  RebuildTree();
-}
-
 void TScrMemoStrings::LoadFromFile(const String& FileName) {
-  const QByteArray bytes = ReadFileBytes(FileName);
-  LoadFromBytes(bytes);
+  LoadFromBytes(ReadFileBytes(FileName));
 }
 
-void TScrMemoStrings::LoadFromBytes(QByteArrayView Bytes) {
+namespace {
+
+// Collects loaded lines into chunks of ChunkTarget lines.
+template <class TChunk, class TLineEntry>
+struct TChunkBuilder {
+  std::vector<std::unique_ptr<TChunk>> Chunks;
+  QByteArray RawBytes;
+  size_t Target;
+  void Add(TLineEntry&& Entry, int Length) {
+    if (Chunks.empty() || Chunks.back()->Lines.size() >= Target) {
+      Chunks.push_back(std::make_unique<TChunk>());
+      Chunks.back()->RawBytes = RawBytes;
+      Chunks.back()->Lines.reserve(Target);
+      Chunks.back()->Meta.reserve(Target);
+    }
+    Chunks.back()->Lines.push_back(std::move(Entry));
+    Chunks.back()->Meta.push_back(uint32_t(Length) << 1);
+  }
+};
+
+}  // namespace
+
+void TScrMemoStrings::LoadFromBytes(const QByteArray& Bytes) {
   TTextFileFormat format;
-  format.TrailingLineBreak = true;
-  std::vector<String> lines;
+  TChunkBuilder<TChunk, TLineEntry> built{{}, {}, size_t(ChunkTarget)};
   String lineBreak;
   bool endsWithBreak = false;
+  bool empty = true;
+  const int tab = FMemo ? FMemo->LinkTabSize() : 0;
 
   auto noteBreak = [&](bool crlf, bool cr) {
     if (lineBreak.isEmpty())
       lineBreak = crlf ? QStringLiteral("\r\n") : cr ? QStringLiteral("\r") : QStringLiteral("\n");
+  };
+  auto addText = [&](String text) {
+    if (FMemo && text.contains(u'\t')) text = ExpandTabs(text, tab);
+    const int length = int(text.size());
+    TLineEntry e;
+    e.Text = std::move(text);
+    built.Add(std::move(e), length);
   };
 
   const bool utf16le = Bytes.size() >= 2 && Bytes[0] == '\xFF' && Bytes[1] == '\xFE';
@@ -643,41 +690,61 @@ void TScrMemoStrings::LoadFromBytes(QByteArrayView Bytes) {
     for (qsizetype i = 0; i < n; ++i) {
       const char16_t c = p[i];
       if (c != u'\r' && c != u'\n') continue;
-      lines.emplace_back(text.constData() + start, i - start);
+      addText(text.mid(start, i - start));
       const bool crlf = c == u'\r' && i + 1 < n && p[i + 1] == u'\n';
       noteBreak(crlf, c == u'\r');
       if (crlf) ++i;
       start = i + 1;
     }
     endsWithBreak = start == n && n > 0;
-    if (start < n) lines.emplace_back(text.constData() + start, n - start);
+    empty = n == 0;
+    if (start < n) addText(text.mid(start));
   } else {
-    QByteArrayView body = Bytes;
-    if (Bytes.size() >= 3 && std::memcmp(Bytes.data(), "\xEF\xBB\xBF", 3) == 0) {
+    qsizetype begin = 0;
+    if (Bytes.size() >= 3 && std::memcmp(Bytes.constData(), "\xEF\xBB\xBF", 3) == 0) {
       format.WriteBOM = true;
-      body = Bytes.sliced(3);
+      begin = 3;
     }
-    const auto* p = reinterpret_cast<const uint8_t*>(body.data());
-    const qsizetype n = body.size();
-    lines.reserve(size_t(std::count(body.begin(), body.end(), '\n')) + 1);
+    const auto* p = reinterpret_cast<const uint8_t*>(Bytes.constData());
+    const qsizetype n = Bytes.size();
     // A file that is not valid UTF-8 was written in the 8-bit code page: read and write it so,
     // byte for byte, rather than saving its accented letters as UTF-8 sequences.
-    qsizetype firstHigh = 0;
+    qsizetype firstHigh = begin;
     while (firstHigh < n && p[firstHigh] < 0x80) ++firstHigh;
-    if (firstHigh < n && !format.WriteBOM && !body.sliced(firstHigh).isValidUtf8())
+    if (firstHigh < n && !format.WriteBOM &&
+        !QByteArrayView(Bytes).sliced(firstHigh).isValidUtf8())
       format.Encoding = teWindows1252;
-    qsizetype start = 0;
+    built.RawBytes = Bytes;
+    qsizetype start = begin;
     uint8_t high = 0;
+    bool hasTab = false;
     auto take = [&](qsizetype end) {
-      const char* s = body.data() + start;
-      if (high < 0x80) lines.push_back(String::fromLatin1(s, end - start));
-      else lines.push_back(DecodeText(QByteArrayView(s, end - start), format.Encoding));
+      const char* s = Bytes.constData() + start;
+      if (high >= 0x80) {
+        QByteArrayView line(s, end - start);
+        if (format.Encoding == teUTF8 && line.startsWith("\xEF\xBB\xBF")) {
+          // The decoder would skip what looks like a byte-order mark; inside the text it is a
+          // character of the line.
+          addText(DecodeText(QByteArray("-").append(line), teUTF8).mid(1));
+        } else {
+          addText(DecodeText(line, format.Encoding));
+        }
+      } else if (hasTab && FMemo) {
+        addText(String::fromLatin1(s, end - start));
+      } else {
+        TLineEntry e;
+        e.Raw = true;
+        e.RawOffset = uint32_t(start);
+        built.Add(std::move(e), int(end - start));
+      }
       high = 0;
+      hasTab = false;
     };
-    for (qsizetype i = 0; i < n; ++i) {
+    for (qsizetype i = begin; i < n; ++i) {
       const uint8_t b = p[i];
       if (b != '\r' && b != '\n') {
         high |= b;
+        hasTab |= b == '\t';
         continue;
       }
       take(i);
@@ -686,16 +753,22 @@ void TScrMemoStrings::LoadFromBytes(QByteArrayView Bytes) {
       if (crlf) ++i;
       start = i + 1;
     }
-    endsWithBreak = start == n && n > 0;
+    endsWithBreak = start == n && n > begin;
+    empty = n == begin;
     if (start < n) take(n);
   }
   if (!lineBreak.isEmpty()) format.LineBreak = lineBreak;
-  format.TrailingLineBreak = lines.empty() || endsWithBreak;
+  format.TrailingLineBreak = empty || endsWithBreak;
 
   if (FMemo) FMemo->LinkBeforeLoad();
   BeginUpdate();
   ClearLines();
-  AppendLoaded(std::move(lines));
+  for (auto& chunk : built.Chunks) {
+    chunk->Recount();
+    FCount += int(chunk->Lines.size());
+  }
+  FChunks = std::move(built.Chunks);
+  RebuildTree();
   EndUpdate();
   FFileFormat = format;
   if (FMemo) FMemo->LinkAfterLoad();
@@ -711,16 +784,23 @@ QByteArray TScrMemoStrings::SaveToBytes() const {
   const QByteArray lineBreak = EncodeText(f.LineBreak, f.Encoding);
   int written = 0;
   for (const auto& chunk : FChunks) {
-    for (const TLineEntry& e : chunk->Lines) {
-      const auto* p = reinterpret_cast<const char16_t*>(e.Text.constData());
-      const qsizetype n = e.Text.size();
+    for (size_t k = 0; k < chunk->Lines.size(); ++k) {
+      const TLineEntry& e = chunk->Lines[k];
+      if (e.Raw && unit == 1) {
+        out.append(chunk->RawBytes.constData() + e.RawOffset, qsizetype(chunk->Meta[k] >> 1));
+        if (++written < FCount || f.TrailingLineBreak) out += lineBreak;
+        continue;
+      }
+      const String text = chunk->LineString(k);
+      const auto* p = reinterpret_cast<const char16_t*>(text.constData());
+      const qsizetype n = text.size();
       if (unit == 1 && IsAscii(p, n)) {
         const qsizetype at = out.size();
         out.resize(at + n);
         char* d = out.data() + at;
         for (qsizetype i = 0; i < n; ++i) d[i] = char(p[i]);
       } else {
-        out += EncodeText(e.Text, f.Encoding);
+        out += EncodeText(text, f.Encoding);
       }
       if (++written < FCount || f.TrailingLineBreak) out += lineBreak;
     }

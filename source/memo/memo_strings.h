@@ -185,7 +185,7 @@ public:
   // Loading replaces the lines; the file's format is kept in FileFormat. EFOpenError when the
   // file cannot be read (the lines are then unchanged).
   void LoadFromFile(const String& FileName);
-  void LoadFromBytes(QByteArrayView Bytes);
+  void LoadFromBytes(const QByteArray& Bytes);
   // Writes the whole file in FileFormat or leaves the old one (EFCreateError).
   void SaveToFile(const String& FileName);
   QByteArray SaveToBytes() const;
@@ -208,15 +208,24 @@ protected:
   void SetUpdateState(bool Updating) override;
 
 private:
+  // A line loaded from a file and not changed since, when it is plain ASCII, stays in the
+  // file's bytes (Raw, at RawOffset of its chunk's RawBytes) and becomes a string only when
+  // read: a million loaded lines cost no million string allocations.
   struct TLineEntry {
     String Text;
     std::unique_ptr<TLineProp> Prop;
+    uint32_t RawOffset = 0;
+    bool Raw = false;
     bool Wrapped = false;
   };
   struct TChunk {
     std::vector<TLineEntry> Lines;
-    // Length << 1 | wrapped of each line: the offset scans inside a chunk read only these.
+    // Length << 1 | wrapped of each line: the lengths are kept here (also of raw lines), and
+    // the offset scans inside a chunk read only these.
     std::vector<uint32_t> Meta;
+    QByteArray RawBytes;  // shared with the loaded file's bytes; dropped with the last raw line
+    int RawCount = 0;
+    String LineString(size_t Local) const;
     int64_t Chars = 0;
     int Wrapped = 0;
     int MaxLength = 0;
@@ -243,7 +252,7 @@ private:
   // Lines, characters and continuations of the lines before Index.
   void SumsBefore(int Index, int64_t& Chars, int& Wrapped) const;
   void ClearLines();
-  void AppendLoaded(std::vector<String>&& Lines);
+  void AppendChunk(std::unique_ptr<TChunk> Chunk);
 
   std::vector<std::unique_ptr<TChunk>> FChunks;
   std::vector<TNode> FTree;  // segment tree over the chunks; leaves from FLeaves

@@ -277,6 +277,7 @@ TEST_F(MemoFiles, UneditedFilesAreSavedByteForByte) {
       {"tabs kept without editor", "a\tb\n", {"a\tb"}},
       {"UTF-8 with mark", "\xEF\xBB\xBF\xC3\xA9t\xC3\xA9\r\n", {"\u00E9t\u00E9"}},
       {"UTF-8 without mark", "\xC3\xA9\n", {"\u00E9"}},
+      {"a mark inside is a character", "a\n\xEF\xBB\xBF\xEF\xBB\xBFb\n", {"a", "\uFEFF\uFEFFb"}},
       {"Windows-1252", "\xE9t\xE9 \x80\r\n", {"\u00E9t\u00E9 \u20AC"}},
       {"UTF-16 LE", QByteArray("\xFF\xFE" "a\0\r\0\n\0b\0", 10), {"a", "b"}},
       {"UTF-16 BE", QByteArray("\xFE\xFF\0a\0\n", 6), {"a"}},
@@ -291,6 +292,33 @@ TEST_F(MemoFiles, UneditedFilesAreSavedByteForByte) {
     list.SaveToFile(copy);
     EXPECT_EQ(Read(copy), c.Bytes);
   }
+}
+
+// Lines kept in the file's bytes until changed must survive chunk splits and merges, and be
+// saved as they are.
+TEST_F(MemoFiles, LoadedLinesSurviveRandomEditsAndSaveExactly) {
+  std::mt19937 rng(5);
+  QByteArray bytes;
+  QStringList plain;
+  for (int i = 0; i < 3000; ++i) {
+    const QString line = QString("N%1 X%2").arg(i).arg(int(rng() % 1000));
+    plain << line;
+    bytes += line.toLatin1() + "\n";
+  }
+  TScrMemoStrings list;
+  list.LoadFromFile(Write(bytes));
+  for (int step = 0; step < 4000; ++step) {
+    const int at = int(rng() % plain.size());
+    switch (rng() % 4) {
+      case 0: list.Delete(at); plain.removeAt(at); break;
+      case 1: list.Insert(at, "new"); plain.insert(at, "new"); break;
+      case 2: list.SetStrings(at, "put"); plain[at] = "put"; break;
+      default: break;
+    }
+  }
+  ASSERT_EQ(LinesOf(list), plain);
+  list.SaveToFile(Dir.filePath("out"));
+  EXPECT_EQ(Read(Dir.filePath("out")), (plain.join("\n") + "\n").toLatin1());
 }
 
 TEST_F(MemoFiles, EditsKeepTheFileFormat) {

@@ -1,0 +1,49 @@
+// Outside files through the editor's line list loader. Besides not crashing: what is saved
+// loads back to the same lines and saves to the same bytes, a file with one kind of line break
+// and valid text saves byte for byte, and offsets map to positions and back.
+#include "source/memo/memo_strings.h"
+
+#include <cstdint>
+#include <cstdlib>
+
+using namespace orv;
+
+namespace {
+
+QStringList LinesOf(const TScrMemoStrings& L) {
+  QStringList out;
+  for (int i = 0; i < L.Count(); ++i) out << L.Strings(i);
+  return out;
+}
+
+}  // namespace
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
+  const QByteArray bytes(reinterpret_cast<const char*>(data), qsizetype(size));
+  TScrMemoStrings first;
+  first.LoadFromBytes(bytes);
+  const QByteArray saved = first.SaveToBytes();
+  TScrMemoStrings second;
+  second.LoadFromBytes(saved);
+  if (LinesOf(first) != LinesOf(second)) abort();
+  if (second.SaveToBytes() != saved) abort();
+
+  // One kind of line break, no byte-order mark, valid UTF-8: exactly the bytes loaded.
+  const bool crlf = bytes.contains("\r\n");
+  const bool bareCr = bytes.count('\r') > bytes.count("\r\n");
+  const bool bareLf = bytes.count('\n') > bytes.count("\r\n");
+  const bool mixed = int(crlf) + int(bareCr) + int(bareLf) > 1;
+  const bool marked = bytes.startsWith("\xEF\xBB\xBF") || bytes.startsWith("\xFF\xFE") ||
+                      bytes.startsWith("\xFE\xFF");
+  if (!mixed && !marked && !bytes.contains("\n\r") && saved != bytes &&
+      QByteArrayView(bytes).isValidUtf8())
+    abort();
+
+  const int64_t total = first.TextLength();
+  for (int64_t pos = 0; pos < total && pos < 4096; pos += 7) {
+    int x, y;
+    first.PosFromText(pos, x, y);
+    if (x <= first.LineLength(y) && first.TextFromPos(x, y) != pos) abort();
+  }
+  return 0;
+}
