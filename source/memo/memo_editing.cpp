@@ -523,7 +523,7 @@ bool TScrMemoCore::IsTokenDelimiter(QChar Ch) const {
 bool TScrMemoCore::IsDelimiter(QChar Ch) const {
   if (Ch == u' ') return true;
   const TScrCustomMemoStyler* styler = ActiveStyler();
-  return styler && styler->DelimiterSymbols().contains(Ch);
+  return styler && styler->FirstSymbols().contains(Ch);
 }
 
 bool TScrMemoCore::IsFullWordDelimiter(QChar Ch) const { return Ch == u' '; }

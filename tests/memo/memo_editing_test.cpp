@@ -138,7 +138,7 @@ TEST_F(MemoTyping, AutomaticBlockClosing) {
   styler.BlockStart = "begin";
   styler.BlockEnd = "end";
   styler.LineDelimiter = ";";
-  styler.SetDelimiterSymbols(";");
+  styler.AddStyle(stSymbol, "Symbols").Symbols = ";";
   M.SetSyntaxStyles(&styler);
   M.AutoExpand = true;
   SetText({"  begin"});
