@@ -1,6 +1,7 @@
 // The Basic front end: parser set-up, directives, program layout, routines and declarations.
 
 #include "languages/basic/basic_script.h"
+#include "languages/basic/basic_refactor.h"
 
 #include "languages/basic/basic_grammar.inc"
 #include "languages/basic/basic_rules.h"
@@ -35,6 +36,7 @@ void SetDeclaredType(TatVariableInfo* AVariable, const String& ATypeName) {
 
 TatBasicScript::TatBasicScript(TCollection* ACollection) : TatFrontEndScript(ACollection) {
   SetUpParser();
+  SetRefactor(new TatBasicRefactor(this));
 }
 
 TatBasicScript::~TatBasicScript() = default;

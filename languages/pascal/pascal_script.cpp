@@ -3,6 +3,7 @@
 // Statements are in pascal_statements.cpp, expressions and names in pascal_expressions.cpp.
 
 #include "languages/pascal/pascal_script.h"
+#include "languages/pascal/pascal_refactor.h"
 
 #include "languages/frontend/frontend_declarations.h"
 #include "languages/pascal/pascal_grammar.inc"
@@ -53,6 +54,7 @@ TatPascalScript::TatPascalScript(TCollection* ACollection) : TatFrontEndScript(A
   SetOperatorLevel(inOperNeg, 0);
   SetOperatorLevel(inOperNot, 0);
   SetUpParser();
+  SetRefactor(new TatPascalRefactor(this));
 }
 
 TatPascalScript::~TatPascalScript() = default;

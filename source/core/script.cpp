@@ -12,6 +12,7 @@
 #include "source/core/record_wrapper.h"
 #include "source/core/script_exceptions.h"
 #include "source/core/script_library.h"
+#include "source/core/script_refactor.h"
 #include "source/core/script_values.h"
 #include "source/core/scripter.h"
 #include "source/core/virtual_machine.h"
@@ -122,6 +123,7 @@ TatScript::TatScript(TCollection* ACollection) : TCollectionItem(ACollection) {
   FScriptInfo->SetScript(this);
   FSourceCode = std::make_unique<TStringList>();
   FSourceCode->OnChange = Bind<&TatScript::SourceChangedEvent>(this);
+  FRefactor = new TatScriptRefactor(this);
   if (FScripter && FScripter->MachineClass()) {
     FVirtualMachines = std::make_unique<TatVirtualMachines>(this, FScripter->MachineClass());
     FVirtualMachine = FVirtualMachines->Add();
@@ -178,19 +180,31 @@ TatScript::~TatScript() {
     object->DetachRunScript();
     object->Free();
   }
+  delete FRefactor;
+  FRefactor = nullptr;
+}
+
+void TatScript::SetRefactor(TatScriptRefactor* ARefactor) {
+  if (ARefactor == FRefactor) return;
+  delete FRefactor;
+  FRefactor = ARefactor;
 }
 
 // ---- Virtual operations ----------------------------------------------------------------------
 
 String TatScript::BuildWatchScript(const String&, const String&) { return {}; }
 
-int TatScript::DeclareRoutine(const String&) { return 0; }
+int TatScript::DeclareRoutine(const String& AProcName) {
+  return FRefactor ? FRefactor->DeclareRoutine(AProcName) : 0;
+}
 
 bool TatScript::ParseSource(int32_t&) { return true; }
 void TatScript::EmitCode() {}
 int32_t TatScript::GetScanningInputPos() const { return 0; }
 void TatScript::ParserSourceChanged() {}
-void TatScript::SourceTextChanged() {}
+void TatScript::SourceTextChanged() {
+  if (FRefactor) FRefactor->SetDirtySource();
+}
 
 void TatScript::CheckMachine() const {
   if (!FVirtualMachine)
@@ -318,6 +332,12 @@ const String& TatScript::ParserText() const {
     FParserTextValid = true;
   }
   return FParserText;
+}
+
+void TatScript::SetParserLines(const QStringList& ALines) {
+  FParserLines = ALines;
+  FParserTextValid = false;
+  ParserSourceChanged();
 }
 
 void TatScript::SourceChangedEvent(TObject*) { SourceChanged(); }
@@ -520,7 +540,9 @@ void TatScript::DeclareScriptClass(const String& AClassName) {
 
 void TatScript::DeclareScriptForm(const String& AClassName, const String& AFormFileName) {
   FScriptInfo->SetScriptClassName(AClassName);
-  if (!FDesignFormResource.isEmpty()) {
+  if (!FRegistersBehavior) {
+    FScriptInfo->SetFormResource(FDesignFormResource);
+  } else if (!FDesignFormResource.isEmpty()) {
     FScriptInfo->SetFormResource(FDesignFormResource);
   } else {
     const String fileName = FScripter ? FScripter->FindFormFile(AFormFileName) : AFormFileName;
@@ -539,7 +561,7 @@ void TatScript::SelfGetter(TatVirtualMachine* AMachine) {
 }
 
 void TatScript::RegisterBehavior() {
-  if (!FScripter) return;
+  if (!FScripter || !FRegistersBehavior) return;
   const String& className = FScriptInfo->ScriptClassName();
   switch (FScriptInfo->Behavior()) {
     case sbNormal:
@@ -576,7 +598,7 @@ void TatScript::RegisterBehavior() {
 }
 
 void TatScript::UnregisterBehavior() {
-  if (!FScripter || FScriptInfo->Behavior() == sbNormal) return;
+  if (!FScripter || !FRegistersBehavior || FScriptInfo->Behavior() == sbNormal) return;
   const String& className = FScriptInfo->ScriptClassName();
   if (FIntInstance && FIntInstance->atClass())
     FIntInstance->atClass()->RemoveProperty(QStringLiteral("Self"));

@@ -183,6 +183,13 @@ public:
   const QStringList& ParserLines() const { return FParserLines; }
   // Those lines as one text, each line followed by CR LF on every platform.
   const String& ParserText() const;
+  // Hands lines to the parser without touching the source lines: code insight compiles the
+  // editor's text in a private copy of a unit this way.
+  void SetParserLines(const QStringList& ALines);
+  // A private copy neither registers nor unregisters the class or form it declares, and reads
+  // no form file: the unit it copies owns those.
+  bool RegistersBehavior() const { return FRegistersBehavior; }
+  void SetRegistersBehavior(bool AValue) { FRegistersBehavior = AValue; }
   TatScriptInfo* ScriptInfo() const { return FScriptInfo.get(); }
   TatSyntaxParser* Parser() const { return FParser; }
   TatObjects* DefInstances() const { return FDefInstances.get(); }
@@ -301,7 +308,8 @@ protected:
   virtual void SourceTextChanged();
   // The parser, owned by the front end, made visible to the IDE through Parser().
   void SetParser(TatSyntaxParser* AParser) { FParser = AParser; }
-  void SetRefactor(TatScriptRefactor* ARefactor) { FRefactor = ARefactor; }
+  // The unit owns its refactoring object; a language replaces the base one with its own.
+  void SetRefactor(TatScriptRefactor* ARefactor);
 
 private:
   friend class TatCompiledFile;
@@ -369,6 +377,7 @@ private:
   TObject* FOriginalObject = nullptr;
   bool FClearingScript = false;
   int FRefactoring = 0;
+  bool FRegistersBehavior = true;
 };
 
 }  // namespace orv

@@ -1,0 +1,129 @@
+#pragma once
+// TatScriptRefactor: the small source edits an IDE makes in a script unit without an editor of
+// its own (declaring a routine such as an event handler, adding units to the uses clause,
+// writing the form directive), and the argument, header and declaration texts code insight
+// shows. Every unit owns one; each language derives its own (TatPascalRefactor,
+// TatBasicRefactor) and the base answers with neutral texts.
+//
+// Edits read the unit's source lines as one text (each line followed by CR LF) and put the
+// whole result back into the lines, which makes the unit recompile from the new source.
+
+#include "platform/classes/persistent.h"
+#include "platform/rtl/types.h"
+
+#include <QStringList>
+
+namespace orv {
+
+class TatScript;
+class TatMethod;
+class TatProperty;
+class TatRoutineInfo;
+class TatVariableInfo;
+
+class TatScriptRefactor : public TPersistent {
+  ORV_CLASS(TatScriptRefactor, TPersistent)
+public:
+  explicit TatScriptRefactor(TatScript* AScript);
+  ~TatScriptRefactor() override;
+
+  TatScript* Script() const { return FScript; }
+
+  // ---- Texts for code insight and declarations ----
+  virtual String DoBuildMethodArgs(const TatMethod* AMethod);
+  virtual String DoBuildRoutineArgs(const TatRoutineInfo* ARoutine);
+  // "Index" for one index, "Index0;Index1;..." for more, empty for none.
+  virtual String DoBuildPropertyArgs(const TatProperty* AProperty);
+  virtual String DoBuildVariableArgs(const TatVariableInfo* AVariable);
+  // Where code insight stops counting the arguments of an open call. The base knows no
+  // language and has no separator.
+  virtual bool IsStatementSeparator(QChar AChar) const;
+  // Letters, digits, "." and "_": the characters of a dotted name.
+  virtual bool IsIdentChar(QChar AChar) const;
+  // Declaration texts of a host method and property; a language without them raises
+  // EInvalidOperation.
+  virtual String BuildMethodHeader(const TatMethod* AMethod);
+  virtual String BuildPropertyDeclaration(const TatProperty* AProperty);
+
+  // ---- Edits ----
+  virtual void UpdateFormHeader(const String& AFormClass, const String& AFileName);
+  // Makes sure a routine of AInfo's name is declared; returns the 0-based line where the caller
+  // puts the cursor (0 in the base).
+  virtual int DeclareRoutine(TatRoutineInfo* AInfo);
+  // Adds the units named in AUnitName (comma text) to the uses clause.
+  virtual void AddUsedUnit(const String& AUnitName);
+
+  // Declares a routine that has only a name (a temporary symbol).
+  int DeclareRoutine(const String& AProcName);
+  String BuildMethodArgs(const TatMethod* AMethod) { return DoBuildMethodArgs(AMethod); }
+  String BuildPropertyArgs(const TatProperty* AProperty) { return DoBuildPropertyArgs(AProperty); }
+
+  // Raise and lower the unit's refactoring depth; nothing without a unit.
+  void BeginRefactor();
+  void EndRefactor();
+
+  // The 1-based position of AText (upper case) in the upper-cased source at or after the
+  // 1-based AFrom; 0 when it does not occur, AFrom is below 1 or AText cannot fit.
+  int FindInSource(const String& AText, int AFrom);
+  // The source with ASCII letters upper-cased, rebuilt after the source changed.
+  const String& UpcaseSource();
+  // The unit's source changed.
+  void SetDirtySource() { FDirtySource = true; }
+  bool DirtySource() const { return FDirtySource; }
+
+
+  // How a language writes an argument list: "var " or "ByRef " before a by-reference
+  // argument, ": " or " AS " before its type, "; " or ", " between arguments.
+  struct TArgumentStyle {
+    const char* ByRef;
+    const char* TypeSeparator;
+    const char* Separator;
+  };
+  // Name ("Param%d" when it has none), type and default (" = text") of each argument.
+  static String FormatMethodArgs(const TatMethod* AMethod, const TArgumentStyle& AStyle);
+  static String FormatRoutineArgs(const TatRoutineInfo* ARoutine,
+                                  const TArgumentStyle& AStyle);
+
+protected:
+  // Runs AEdit between BeginRefactor and EndRefactor (also when it raises).
+  template <class F> void Refactoring(F&& AEdit) {
+    BeginRefactor();
+    struct TEnd {
+      TatScriptRefactor* Self;
+      ~TEnd() { Self->EndRefactor(); }
+    } end{this};
+    AEdit();
+  }
+  // The unit's lines as one text, each line followed by CR LF; and the text put back.
+  String SourceText() const;
+  void SetSourceText(const String& AText);
+  // Compiles the unit silently unless it has symbol information and packs its instruction
+  // positions, so that routines know their lines.
+  void PrepareSymbols();
+  // The 0-based line and column of a routine's declaration instruction; False without one.
+  bool RoutineLineCol(const TatRoutineInfo* ARoutine, int& ALine, int& ACol) const;
+
+  // Inserts the lines of a new routine before the main block (the main routine's declaration
+  // line and column, 0-based; line 0 without a main routine): the main block's line is split
+  // when text stands before it on that line, and an empty line separates the routine from a
+  // line above that is not blank. Returns the 0-based line of ALines' first line.
+  int InsertRoutineLines(const QStringList& ALines);
+  // The names of AUnitNames (comma text) the unit does not use yet, each once.
+  QStringList UnitsToAdd(const String& AUnitNames) const;
+  // Names joined by ", ", a name going onto a new line indented by two blanks when the running
+  // width would pass column 60.
+  static String FormatUnitList(const QStringList& ANames, int AColumn);
+  // The shared frame of AddUsedUnit: after the last name of the uses clauses, or, without
+  // one, as a new clause (AClauseStart + names + AClauseEnd) at the start of the line after the
+  // later of the two directives (nothing when neither occurs).
+  void AddUsedUnitWith(const String& AUnitNames, const String& AFormDirective,
+                       const String& AClassDirective, const String& AClauseStart,
+                       const String& AClauseEnd);
+
+private:
+  TatScript* FScript;
+  bool FDirtySource = true;
+  String FUpcaseSource;
+};
+
+}  // namespace orv
