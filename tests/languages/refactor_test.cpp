@@ -151,7 +151,9 @@ TEST_P(TRefactorEdit, GivesTheSourceAfter) {
   script->SourceCode()->SetText(QString::fromLatin1(c.Before));
   const int result = c.Call(*script->Refactor());
   EXPECT_EQ(script->SourceCode()->Text(), QString::fromLatin1(c.After));
-  if (c.Result >= 0) EXPECT_EQ(result, c.Result);
+  if (c.Result >= 0) {
+    EXPECT_EQ(result, c.Result);
+  }
   EXPECT_EQ(script->Refactoring(), 0);
 }
 
