@@ -4,14 +4,14 @@
 // the #FORM directive. Basic writes no method headers or property declarations: asking for them
 // raises, as in the base.
 
-#include "source/core/script_refactor.h"
+#include "languages/frontend/frontend_refactor.h"
 
 namespace orv {
 
-class TatBasicRefactor : public TatScriptRefactor {
-  ORV_CLASS(TatBasicRefactor, TatScriptRefactor)
+class TatBasicRefactor : public TatFrontEndRefactor {
+  ORV_CLASS(TatBasicRefactor, TatFrontEndRefactor)
 public:
-  using TatScriptRefactor::TatScriptRefactor;
+  using TatFrontEndRefactor::TatFrontEndRefactor;
   using TatScriptRefactor::DeclareRoutine;
 
   String DoBuildMethodArgs(const TatMethod* AMethod) override;

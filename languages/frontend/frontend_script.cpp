@@ -78,7 +78,9 @@ bool TatFrontEndScript::ParseSource(int32_t& AErrorPos) {
   TatSyntaxParser& parser = *FSyntaxParser;
   parser.SetStrings(ParserLines());
   const TParsingResults results = parser.CheckLanguage();
-  FParsedCorrectly = results.Result == srCorrect;
+  // A parse that ends at a target position (code insight's caret) may stop inside a construct.
+  FParsedCorrectly = results.Result == srCorrect ||
+                     (parser.TargetPos() > 0 && results.Result == srIncomplete);
   if (FParsedCorrectly) return true;
   AErrorPos = results.MaxInputPos - 1;
   // Input that nests deeper than the parser goes is not wrong syntax; say what it is.

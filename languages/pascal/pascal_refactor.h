@@ -3,14 +3,14 @@
 // ("var X: Integer; Y: string = 'a'"), method headers and property declarations, routine
 // headers, new routines before the main block, uses clauses and the {$FORM} directive.
 
-#include "source/core/script_refactor.h"
+#include "languages/frontend/frontend_refactor.h"
 
 namespace orv {
 
-class TatPascalRefactor : public TatScriptRefactor {
-  ORV_CLASS(TatPascalRefactor, TatScriptRefactor)
+class TatPascalRefactor : public TatFrontEndRefactor {
+  ORV_CLASS(TatPascalRefactor, TatFrontEndRefactor)
 public:
-  using TatScriptRefactor::TatScriptRefactor;
+  using TatFrontEndRefactor::TatFrontEndRefactor;
   using TatScriptRefactor::DeclareRoutine;
 
   String DoBuildMethodArgs(const TatMethod* AMethod) override;

@@ -101,6 +101,12 @@ String TatScriptRefactor::BuildPropertyDeclaration(const TatProperty*) {
   throw EInvalidOperation(QStringLiteral("%1 writes no property declarations").arg(ClassName()));
 }
 
+void TatScriptRefactor::SetParseTarget(int) {}
+
+bool TatScriptRefactor::InStringOrComment(const String&, int) const { return false; }
+
+std::vector<std::pair<int, int>> TatScriptRefactor::WithObjectsAt(int) const { return {}; }
+
 // ---- Edits -----------------------------------------------------------------------------------
 
 void TatScriptRefactor::UpdateFormHeader(const String&, const String&) {}

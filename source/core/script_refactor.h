@@ -12,6 +12,8 @@
 #include "platform/rtl/types.h"
 
 #include <QStringList>
+#include <utility>
+#include <vector>
 
 namespace orv {
 
@@ -44,6 +46,16 @@ public:
   // EInvalidOperation.
   virtual String BuildMethodHeader(const TatMethod* AMethod);
   virtual String BuildPropertyDeclaration(const TatProperty* AProperty);
+
+  // ---- What code insight asks of the language ----
+  // The next compile parses up to the 0-based position and accepts constructs the position
+  // cuts short; 0 parses the whole source again.
+  virtual void SetParseTarget(int APos);
+  // Whether the 1-based position of AText lies inside a string literal or a comment.
+  virtual bool InStringOrComment(const String& AText, int APos) const;
+  // The source ranges (first and last 1-based position) of the with objects whose blocks hold
+  // the 1-based position in the unit's last parse, innermost first.
+  virtual std::vector<std::pair<int, int>> WithObjectsAt(int APos) const;
 
   // ---- Edits ----
   virtual void UpdateFormHeader(const String& AFormClass, const String& AFileName);

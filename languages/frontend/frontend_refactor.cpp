@@ -1,0 +1,105 @@
+// Code insight's questions answered from the unit's grammar parser.
+
+#include "languages/frontend/frontend_refactor.h"
+
+#include "languages/parser/syntax_parser.h"
+#include "platform/rtl/exceptions.h"
+#include "source/core/script.h"
+
+#include <algorithm>
+
+namespace orv {
+
+ORV_IMPLEMENT_CLASS(TatFrontEndRefactor, "atScript")
+
+namespace {
+
+bool OpensAt(const String& AText, qsizetype AIndex, const TSyntaxComment& AComment) {
+  const String& open = AComment.OpenString();
+  if (open.isEmpty() || AText.size() - AIndex < open.size()) return false;
+  if (QStringView(AText).mid(AIndex, open.size()).compare(open, Qt::CaseInsensitive) != 0)
+    return false;
+  return AComment.PriorDelims().isEmpty() || AIndex == 0 ||
+         AComment.PriorDelims().contains(AText[AIndex - 1]);
+}
+
+}  // namespace
+
+TatSyntaxParser* TatFrontEndRefactor::Parser() const {
+  return Script() ? Script()->Parser() : nullptr;
+}
+
+void TatFrontEndRefactor::SetParseTarget(int APos) {
+  if (TatSyntaxParser* parser = Parser()) parser->SetTargetPos(APos);
+}
+
+bool TatFrontEndRefactor::InStringOrComment(const String& AText, int APos) const {
+  TatSyntaxParser* parser = Parser();
+  if (!parser) return false;
+  TSyntaxComments& comments = parser->Comments();
+  const QChar quote = parser->StringDelimitter();
+  const qsizetype end = std::min<qsizetype>(APos - 1, AText.size());
+  qsizetype i = 0;
+  while (i < end) {
+    const QChar c = AText[i];
+    if (c == quote) {
+      // A doubled delimiter inside a literal stands for the character itself: reading on
+      // toggles twice.
+      const qsizetype close = AText.indexOf(quote, i + 1);
+      if (close < 0 || close >= end) return true;
+      i = close + 1;
+      continue;
+    }
+    const TSyntaxComment* opened = nullptr;
+    for (int k = 0; k < comments.Count() && !opened; ++k)
+      if (OpensAt(AText, i, *comments.Items(k))) opened = comments.Items(k);
+    if (!opened) {
+      ++i;
+      continue;
+    }
+    const qsizetype from = i + opened->OpenString().size();
+    const qsizetype close = opened->CloseString().isEmpty()
+                                ? -1
+                                : AText.indexOf(opened->CloseString(), from);
+    // The caret right before a line comment's line end is still inside the comment.
+    if (close < 0 || close >= end) return true;
+    i = close + opened->CloseString().size();
+  }
+  return false;
+}
+
+std::vector<std::pair<int, int>> TatFrontEndRefactor::WithObjectsAt(int APos) const {
+  std::vector<std::pair<int, int>> ranges;
+  TatSyntaxParser* parser = Parser();
+  if (!parser || !parser->Node()) return ranges;
+  int withRule = -1;
+  int objectRule = -1;
+  try {
+    withRule = parser->NoTerminalByName(QStringLiteral("with"))->Index();
+    objectRule = parser->NoTerminalByName(QStringLiteral("with_obj"))->Index();
+  } catch (const Exception&) {
+    return ranges;  // a grammar without with statements
+  }
+  // Down the tree to the position; every with statement passed on the way holds it.
+  TNoTerminalNode* node = parser->Node();
+  while (node) {
+    TNoTerminalNode* inner = nullptr;
+    for (TNoTerminalNode* child : node->Nodes())
+      if (APos >= child->InputInitialPos() && APos <= child->InputFinalPos()) {
+        inner = child;
+        break;
+      }
+    if (inner && inner->NoTerminalIndex() == withRule) {
+      std::vector<std::pair<int, int>> objects;
+      for (TNoTerminalNode* child : inner->Nodes())
+        if (child->NoTerminalIndex() == objectRule && child->InputFinalPos() < APos)
+          objects.emplace_back(child->InputInitialPos(), child->InputFinalPos());
+      // Within one statement the later object is the inner one.
+      ranges.insert(ranges.begin(), objects.rbegin(), objects.rend());
+    }
+    node = inner;
+  }
+  return ranges;
+}
+
+}  // namespace orv

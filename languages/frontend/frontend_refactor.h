@@ -1,0 +1,26 @@
+#pragma once
+// TatFrontEndRefactor: what code insight asks of a language that the unit's grammar parser
+// knows: where a parse for insight ends, which parts of a text are strings and comments (by the
+// parser's own string delimiter and remark kinds), and which with blocks hold a position in the
+// last parse tree. Both languages' refactoring objects derive from it.
+
+#include "source/core/script_refactor.h"
+
+namespace orv {
+
+class TatSyntaxParser;
+
+class TatFrontEndRefactor : public TatScriptRefactor {
+  ORV_CLASS(TatFrontEndRefactor, TatScriptRefactor)
+public:
+  using TatScriptRefactor::TatScriptRefactor;
+
+  void SetParseTarget(int APos) override;
+  bool InStringOrComment(const String& AText, int APos) const override;
+  std::vector<std::pair<int, int>> WithObjectsAt(int APos) const override;
+
+private:
+  TatSyntaxParser* Parser() const;
+};
+
+}  // namespace orv

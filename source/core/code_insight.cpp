@@ -1,0 +1,664 @@
+// Code insight: completion lists and parameter hints from the symbol information of a private,
+// silent compile of the editor's text, the host class registry and the default instances.
+
+#include "source/core/code_insight.h"
+
+#include "platform/classes/component.h"
+#include "platform/classes/strings.h"
+#include "platform/rtl/exceptions.h"
+#include "source/core/class_registry.h"
+#include "source/core/script.h"
+#include "source/core/script_info.h"
+#include "source/core/script_refactor.h"
+#include "source/core/scripter.h"
+#include "source/core/simplified_code.h"
+
+#include <QSet>
+#include <algorithm>
+
+namespace orv {
+
+ORV_IMPLEMENT_CLASS(TCodeCompletionEntry, "CodeInsight")
+ORV_IMPLEMENT_CLASS(TCodeCompletionEntries, "CodeInsight")
+ORV_IMPLEMENT_CLASS(TCodeInsightContext, "CodeInsight")
+ORV_IMPLEMENT_CLASS(TScripterCodeInsight, "CodeInsight")
+
+namespace {
+
+const String LineBreak = QStringLiteral("\r\n");
+const String MainRoutineName = QStringLiteral("___MAIN___");
+
+bool SameText(const String& A, const String& B) {
+  return A.compare(B, Qt::CaseInsensitive) == 0;
+}
+
+// The 1-based position of each line's first character in the lines joined by CR LF.
+std::vector<int64_t> LineStarts(const QStringList& ALines) {
+  std::vector<int64_t> starts;
+  starts.reserve(size_t(ALines.size()));
+  int64_t start = 1;
+  for (const String& line : ALines) {
+    starts.push_back(start);
+    start += line.size() + 2;
+  }
+  return starts;
+}
+
+// The 0-based line of a 1-based position.
+int LineOfPosition(const std::vector<int64_t>& AStarts, int64_t APos) {
+  if (AStarts.empty() || APos < 1) return 0;
+  return int(std::upper_bound(AStarts.begin(), AStarts.end(), APos) - AStarts.begin()) - 1;
+}
+
+// The class a member gives, nil for a value that is no object or whose class is not known.
+TatClass* KnownClass(TatClass* AClass) { return AClass == UndefinedClass() ? nullptr : AClass; }
+
+TatClass* ClassOfMember(TatProperty* AProperty, TatMethod* AMethod) {
+  TatClass* cls = nullptr;
+  if (AProperty) return KnownClass(AProperty->UpdateObjectInfo(cls));
+  if (AMethod) return KnownClass(AMethod->UpdateObjectInfo(cls));
+  return nullptr;
+}
+
+}  // namespace
+
+// ---- Symbols to answer from ------------------------------------------------------------------
+
+// The symbol information a request answers from: a private copy of the unit compiled from the
+// editor's text (kept by the context as the last good compile), or the unit itself.
+class TCodeInsightSymbols : public TComponent {
+public:
+  TCodeInsightSymbols(TatScript* AUnit, TatScript* ASource)
+      : TComponent(nullptr), Unit(AUnit), Source(ASource) {
+    if (Unit && Unit->Scripter()) {
+      FScripter = Unit->Scripter();
+      FScripter->FreeNotification(this);
+    }
+  }
+  // A copy made in a private collection of the unit's scripter, of the unit's own class.
+  static std::shared_ptr<TCodeInsightSymbols> Copy(TatScript* AUnit) {
+    auto symbols = std::make_shared<TCodeInsightSymbols>(AUnit, nullptr);
+    symbols->FUnits = std::make_unique<TatScripts>(AUnit->Scripter());
+    symbols->Source =
+        static_cast<TatScript*>(AUnit->ClassType()->CreateItem(symbols->FUnits.get()));
+    TatScript* copy = symbols->Source;
+    copy->SetRegistersBehavior(false);
+    copy->SetUnitName(AUnit->UnitName());
+    // The objects the unit sees, its published names included, are seen by the copy.
+    if (const TatObjects* instances = AUnit->DefInstances())
+      for (int i = 0; i < instances->Count(); ++i)
+        if (TatClass* cls = instances->Items(i)->atClass())
+          copy->DefInstances()->Add(instances->Items(i)->Instance(),
+                                    QStringLiteral("#Unit%1").arg(i), cls->Name());
+    return symbols;
+  }
+  ~TCodeInsightSymbols() override {
+    if (FScripter) FScripter->RemoveFreeNotification(this);
+    FUnits.reset();
+  }
+  bool IsCopy() const { return FUnits != nullptr; }
+  TatScriptInfo* Info() const { return Source->ScriptInfo(); }
+
+  // The 0-based line of each routine's declaration (-1 without one), by routine position.
+  void FindRoutineLines() {
+    RoutineLines.clear();
+    const std::vector<int64_t> starts = LineStarts(Source->ParserLines());
+    const TatRoutinesInfo* routines = Info()->Routines();
+    for (int i = 0; i < routines->Count(); ++i) {
+      const TSimplifiedCode* code = routines->Items(i)->DeclarationInstruction();
+      int line = -1;
+      if (code)
+        line = Source->ExpandedDebugInfo() ? code->Row() - 1
+                                           : LineOfPosition(starts, code->vDebugInfo);
+      RoutineLines.push_back(line);
+    }
+  }
+
+  // The routine whose declaration stands nearest above the line; nil when none does.
+  TatRoutineInfo* RoutineAtLine(int ALine) const {
+    TatRoutineInfo* found = nullptr;
+    int foundLine = -1;
+    const TatRoutinesInfo* routines = Info()->Routines();
+    for (int i = 0; i < routines->Count() && i < int(RoutineLines.size()); ++i)
+      if (RoutineLines[size_t(i)] < ALine && RoutineLines[size_t(i)] > foundLine) {
+        found = routines->Items(i);
+        foundLine = RoutineLines[size_t(i)];
+      }
+    return found;
+  }
+
+  TatScript* Unit;
+  TatScript* Source;
+  // For a copy: the editor's lines it was compiled from and the caret's line.
+  QStringList Lines;
+  int CaretLine = -1;
+  // Where the word being typed stood in the compiled text: the silent compile declared it as a
+  // variable, which no list shows.
+  int TypedFrom = 0;
+  int TypedTo = -1;
+  // Classes of the with objects around the caret, innermost first (copies only).
+  std::vector<TatClass*> WithClasses;
+  std::vector<int> RoutineLines;
+
+protected:
+  void Notification(TComponent* AComponent, TOperation AOperation) override {
+    TComponent::Notification(AComponent, AOperation);
+    if (AOperation == opRemove && AComponent == FScripter) {
+      // The copy cannot be freed without its scripter's registry: it is given up.
+      FScripter = nullptr;
+      (void)FUnits.release();
+      Source = nullptr;
+      Unit = nullptr;
+    }
+  }
+
+private:
+  TatCustomScripter* FScripter = nullptr;
+  std::unique_ptr<TatScripts> FUnits;
+};
+
+// ---- Context ---------------------------------------------------------------------------------
+
+TCodeCompletionEntry* TCodeCompletionEntries::Add(const String& AToken, const String& AValue) {
+  auto* entry = static_cast<TCodeCompletionEntry*>(TCollection::Add());
+  entry->SetToken(AToken);
+  entry->SetValue(AValue);
+  return entry;
+}
+
+TCodeInsightContext::TCodeInsightContext()
+    : FLastEntries(std::make_unique<TCodeCompletionEntries>()) {}
+
+TCodeInsightContext::~TCodeInsightContext() = default;
+
+void TCodeInsightContext::ClearSymbols() { FSymbols.reset(); FFailedLines.clear(); }
+
+// ---- Requests --------------------------------------------------------------------------------
+
+TScripterCodeInsight::TScripterCodeInsight(TatScript* AScript, const String& ASource)
+    : FIntScript(AScript), FText(ASource) {
+  TStringList lines;
+  lines.SetText(ASource);
+  FSource = lines.ToStringList();
+  // Positions count in the lines joined by CR LF, whatever breaks the editor's text has.
+  FText.clear();
+  for (const String& line : FSource) FText += line + LineBreak;
+}
+
+TScripterCodeInsight::~TScripterCodeInsight() = default;
+
+std::shared_ptr<TCodeInsightSymbols> TScripterCodeInsight::CompileText(int AInputPos,
+                                                                       bool ADropDot) {
+  QStringList lines = FSource;
+  const std::vector<int64_t> starts = LineStarts(lines);
+  const int caretLine = LineOfPosition(starts, AInputPos);
+  if (ADropDot && AInputPos >= 2 && caretLine < lines.size()) {
+    // The dot just typed would not compile: it goes, and the parse ends before it.
+    const int64_t column = AInputPos - 2 - (starts[size_t(caretLine)] - 1);
+    if (column >= 0 && column < lines[caretLine].size()) lines[caretLine].remove(column, 1);
+    --AInputPos;
+  }
+  std::shared_ptr<TCodeInsightSymbols> symbols = TCodeInsightSymbols::Copy(FIntScript);
+  TatScript* copy = symbols->Source;
+  symbols->Lines = FSource;
+  symbols->CaretLine = caretLine;
+  copy->SetParserLines(lines);
+  copy->Refactor()->SetParseTarget(AInputPos - 1);
+  try {
+    copy->SilentCompile();
+  } catch (const Exception&) {
+    // The front end's walk over a text cut at the caret can stop in the construct being typed;
+    // what was declared before it stands. A text that stops before any code (a form file or a
+    // library that cannot be loaded) answers from the last good symbols below.
+  }
+  copy->Refactor()->SetParseTarget(0);
+  if (copy->CodeLine() < 0) return nullptr;
+  symbols->TypedTo = AInputPos;
+  symbols->TypedFrom = AInputPos;
+  const TatScriptRefactor* refactor = FIntScript->Refactor();
+  while (symbols->TypedFrom > 1 && symbols->TypedFrom - 2 < FText.size() &&
+         FText[symbols->TypedFrom - 2] != u'.' &&
+         refactor->IsIdentChar(FText[symbols->TypedFrom - 2]))
+    --symbols->TypedFrom;
+  symbols->FindRoutineLines();
+  if (TatRoutineInfo* routine = symbols->RoutineAtLine(caretLine)) {
+    for (const auto& [first, last] : copy->Refactor()->WithObjectsAt(AInputPos - 1)) {
+      const TatVariablesInfo* variables = routine->Variables();
+      for (int i = variables->Count() - 1; i >= 0; --i) {
+        const TatVariableInfo* v = variables->Items(i);
+        if (v->Internal() && v->DeclaredClass() && v->DeclarationSourcePos() >= first &&
+            v->DeclarationSourcePos() <= last + 1) {
+          symbols->WithClasses.push_back(v->DeclaredClass());
+          break;
+        }
+      }
+    }
+  }
+  return symbols;
+}
+
+std::shared_ptr<TCodeInsightSymbols> TScripterCodeInsight::Symbols(int AInputPos,
+                                                                   bool ADropDot) {
+  std::shared_ptr<TCodeInsightSymbols> cached;
+  if (FContext && FContext->FSymbols && FContext->FSymbols->Unit == FIntScript)
+    cached = FContext->FSymbols;
+  const bool running = FIntScript->Scripter() && FIntScript->Scripter()->Running();
+  auto own = [this] {
+    auto symbols = std::make_shared<TCodeInsightSymbols>(FIntScript, FIntScript);
+    symbols->FindRoutineLines();
+    return symbols;
+  };
+  if (running || FAvoidRecompilation) {
+    if (FIntScript->SilentCompiled() || !cached) return own();
+    return cached;
+  }
+  const int caretLine = LineOfPosition(LineStarts(FSource), AInputPos);
+  // The lines above the caret decide what is declared there; the caret's own line is the one
+  // being typed.
+  auto sameAbove = [&](const QStringList& ALines, int ALine) {
+    if (ALine != caretLine || ALines.size() < caretLine || FSource.size() < caretLine)
+      return false;
+    for (int i = 0; i < caretLine; ++i)
+      if (ALines[i] != FSource[i]) return false;
+    return true;
+  };
+  if (cached && sameAbove(cached->Lines, cached->CaretLine)) return cached;
+  if (!(FContext && sameAbove(FContext->FFailedLines, FContext->FFailedLine))) {
+    if (std::shared_ptr<TCodeInsightSymbols> compiled = CompileText(AInputPos, ADropDot)) {
+      if (FContext) {
+        FContext->FSymbols = compiled;
+        FContext->FFailedLines.clear();
+      }
+      return compiled;
+    }
+    if (FContext) {
+      FContext->FFailedLines = FSource;
+      FContext->FFailedLine = caretLine;
+    }
+  }
+  if (cached) return cached;
+  return own();
+}
+
+// ---- Building a list -------------------------------------------------------------------------
+
+struct TScripterCodeInsight::TBuild {
+  // In.
+  String Token;
+  int InputPos = 0;
+  bool Exact = false;
+  // Out.
+  struct TLine {
+    String Name;
+    TObject* Symbol;
+    TCodeCompletionKind Kind;
+    String Text;
+  };
+  std::vector<TLine> Lines;
+  int DefaultIndex = -1;
+  String Path;
+};
+
+namespace {
+
+// Candidates of one list, in the order they are met, without a line of the same symbol and
+// name twice.
+class TCandidates {
+public:
+  TCandidates(const String& APrefix, std::vector<TScripterCodeInsight::TBuild::TLine>& ALines)
+      : FPrefix(APrefix), FLines(ALines) {}
+
+  bool Fits(const String& AName) const {
+    return AName.startsWith(FPrefix, Qt::CaseInsensitive);
+  }
+  void Add(const String& AName, TObject* ASymbol, TCodeCompletionKind AKind) {
+    if (!Fits(AName)) return;
+    const auto key = std::make_pair(static_cast<void*>(ASymbol), AName.toCaseFolded());
+    if (FSeen.contains(key)) return;
+    FSeen.insert(key);
+    FLines.push_back({AName, ASymbol, AKind, {}});
+  }
+  // The members of a class; AOffset 16 for members that need no object before them.
+  void AddMembers(TatClass* AClass, int AOffset) {
+    if (!AClass) return;
+    for (TatProperty* p : *AClass->Properties())
+      Add(p->Name(), p,
+          TCodeCompletionKind((p->DataType() == tkMethod ? ckEventProperty : ckProperty) +
+                              AOffset));
+    for (TatMethod* m : *AClass->Methods())
+      Add(m->Name(), m,
+          TCodeCompletionKind(
+              (m->ResultDataType() != tkNone ? ckMethodFunction : ckMethodProcedure) + AOffset));
+  }
+  // Variables declared between the two positions are left out: a silent compile declares the
+  // word being typed at the caret as a variable.
+  void AddVariables(const TatVariablesInfo* AVariables, int AIgnoreFrom = 0, int AIgnoreTo = -1) {
+    for (int i = 0; i < AVariables->Count(); ++i) {
+      TatVariableInfo* v = AVariables->Items(i);
+      const int pos = v->DeclarationSourcePos();
+      if (!v->Internal() && (pos < AIgnoreFrom || pos > AIgnoreTo))
+        Add(v->VarName(), v, ckVariable);
+    }
+  }
+
+private:
+  String FPrefix;
+  std::vector<TScripterCodeInsight::TBuild::TLine>& FLines;
+  QSet<std::pair<void*, String>> FSeen;
+};
+
+// A member of one of the default instances, searched from the last instance to the first.
+bool FindInstanceMember(const TatObjects* AInstances, const String& AName, TatProperty*& AProp,
+                        TatMethod*& AMethod) {
+  if (!AInstances) return false;
+  for (int i = AInstances->Count() - 1; i >= 0; --i) {
+    TatClass* cls = AInstances->Items(i)->atClass();
+    if (!cls) continue;
+    if ((AProp = cls->PropertyByName(AName))) return true;
+    if ((AMethod = cls->MethodByName(AName))) return true;
+  }
+  return false;
+}
+
+String TypeText(TObject* ASymbol) {
+  if (auto* routine = Is<TatRoutineInfo>(ASymbol)) return routine->ResultTypeDecl();
+  if (auto* variable = Is<TatVariableInfo>(ASymbol)) return variable->TypeDecl();
+  if (auto* property = Is<TatProperty>(ASymbol)) return property->PropTypeName();
+  if (auto* method = Is<TatMethod>(ASymbol)) return method->ResultTypeName();
+  return {};
+}
+
+}  // namespace
+
+void TScripterCodeInsight::Build(TBuild& ABuild) {
+  ABuild.DefaultIndex = -1;
+  ABuild.Lines.clear();
+  ABuild.Path.clear();
+  if (!FIntScript) return;
+  const bool dropDot = ABuild.Token.endsWith(QLatin1Char('.'));
+  std::shared_ptr<TCodeInsightSymbols> symbols = Symbols(ABuild.InputPos, dropDot);
+  FKeep.push_back(symbols);
+  if (!symbols->Source) return;
+  TatScriptInfo* info = symbols->Info();
+  TatCustomScripter* scripter = FIntScript->Scripter();
+  TatClasses* classes = scripter ? scripter->Classes() : nullptr;
+  auto classByName = [classes](const String& AName) -> TatClass* {
+    return classes && !AName.isEmpty() ? classes->ClassByName(AName) : nullptr;
+  };
+  const int caretLine = LineOfPosition(LineStarts(FSource), ABuild.InputPos);
+  TatRoutineInfo* routine = symbols->RoutineAtLine(caretLine);
+  const TatObjects* unitInstances = FIntScript->DefInstances();
+  const TatObjects* scripterInstances = scripter ? scripter->DefaultInstances() : nullptr;
+
+  QStringList pieces;
+  for (const String& piece : ABuild.Token.split(QLatin1Char('.'))) pieces << piece.trimmed();
+  if (pieces.isEmpty()) pieces << String();
+
+  // Every piece but the last names the class the next piece is a member of.
+  TatClass* current = nullptr;
+  for (int i = 0; i + 1 < pieces.size(); ++i) {
+    const String& piece = pieces[i];
+    TatClass* next = nullptr;
+    if (current) {
+      next = ClassOfMember(current->PropertyByName(piece),
+                           current->PropertyByName(piece) ? nullptr : current->MethodByName(piece));
+    } else {
+      bool found = false;
+      for (TatClass* with : symbols->WithClasses) {
+        TatProperty* p = with->PropertyByName(piece);
+        TatMethod* m = p ? nullptr : with->MethodByName(piece);
+        if (p || m) {
+          next = ClassOfMember(p, m);
+          found = true;
+          break;
+        }
+      }
+      if (!found && routine)
+        if (TatVariableInfo* v = routine->VariableByName(piece)) {
+          next = classByName(v->TypeDecl());
+          found = true;
+        }
+      TatProperty* p = nullptr;
+      TatMethod* m = nullptr;
+      if (!found && (FindInstanceMember(unitInstances, piece, p, m) ||
+                     FindInstanceMember(scripterInstances, piece, p, m))) {
+        next = ClassOfMember(p, m);
+        found = true;
+      }
+      if (!found)
+        if (TatVariableInfo* v = info->Globals()->FindByName(piece)) {
+          next = classByName(v->TypeDecl());
+          found = true;
+        }
+      if (!found)
+        if (TatRoutineInfo* r = info->RoutineByName(piece); r && r->IsFunction())
+          next = classByName(r->ResultTypeDecl());
+    }
+    current = next;
+    if (!current) return;
+    ABuild.Path = i == 0 ? current->Name() : ABuild.Path + QLatin1Char('.') + piece;
+  }
+
+  const String& prefix = pieces.last();
+  TCandidates candidates(prefix, ABuild.Lines);
+  if (current) {
+    candidates.AddMembers(current, 0);
+  } else {
+    for (TatClass* with : symbols->WithClasses) candidates.AddMembers(with, 16);
+    for (const TatObjects* instances : {unitInstances, scripterInstances})
+      if (instances)
+        for (int i = instances->Count() - 1; i >= 0; --i)
+          candidates.AddMembers(instances->Items(i)->atClass(), 16);
+    const TatRoutinesInfo* routines = info->Routines();
+    for (int i = 0; i < routines->Count(); ++i) {
+      TatRoutineInfo* r = routines->Items(i);
+      if (r->Internal() || SameText(r->Name(), MainRoutineName)) continue;
+      candidates.Add(r->Name(), r, r->IsFunction() ? ckFunction : ckProcedure);
+    }
+    candidates.AddVariables(info->Globals(), symbols->TypedFrom, symbols->TypedTo);
+    if (routine) candidates.AddVariables(routine->Variables(), symbols->TypedFrom, symbols->TypedTo);
+  }
+
+  std::vector<TBuild::TLine>& lines = ABuild.Lines;
+  if (ABuild.Exact)
+    lines.erase(std::remove_if(lines.begin(), lines.end(),
+                               [&](const TBuild::TLine& L) { return !SameText(L.Name, prefix); }),
+                lines.end());
+  std::stable_sort(lines.begin(), lines.end(), [](const TBuild::TLine& A, const TBuild::TLine& B) {
+    return A.Name.compare(B.Name, Qt::CaseInsensitive) < 0;
+  });
+
+  // The most recent choice for this path that fits the prefix and is in the list.
+  if (FContext) {
+    const TCodeCompletionEntries* entries = FContext->LastEntries();
+    for (int e = entries->Count() - 1; e >= 0 && ABuild.DefaultIndex < 0; --e) {
+      const TCodeCompletionEntry* entry = entries->Items(e);
+      if (!SameText(entry->Token(), ABuild.Path)) continue;
+      if (!entry->Value().startsWith(prefix, Qt::CaseInsensitive)) continue;
+      for (size_t i = 0; i < lines.size(); ++i)
+        if (SameText(lines[i].Name, entry->Value())) {
+          ABuild.DefaultIndex = int(i);
+          break;
+        }
+    }
+    FContext->SetLastUsedToken(ABuild.Path);
+  }
+
+  TatScriptRefactor* refactor = FIntScript->Refactor();
+  for (TBuild::TLine& line : lines) {
+    String args;
+    bool brackets = false;
+    if (auto* p = Is<TatProperty>(line.Symbol)) {
+      args = refactor->DoBuildPropertyArgs(p);
+      brackets = true;
+    } else if (auto* m = Is<TatMethod>(line.Symbol)) {
+      args = refactor->DoBuildMethodArgs(m);
+    } else if (auto* v = Is<TatVariableInfo>(line.Symbol)) {
+      args = refactor->DoBuildVariableArgs(v);
+      brackets = true;
+    } else if (auto* r = Is<TatRoutineInfo>(line.Symbol)) {
+      args = refactor->DoBuildRoutineArgs(r);
+    }
+    line.Text = line.Name;
+    if (!args.isEmpty())
+      line.Text += brackets ? QLatin1Char('[') + args + QLatin1Char(']')
+                            : QLatin1Char('(') + args + QLatin1Char(')');
+    const String type = TypeText(line.Symbol);
+    if (!type.isEmpty()) line.Text += QStringLiteral(": ") + type;
+  }
+}
+
+std::vector<TCodeCompletionItem> TScripterCodeInsight::CreateCodeCompletionList(
+    int AInputPos, int& ADefaultIndex) {
+  ADefaultIndex = -1;
+  std::vector<TCodeCompletionItem> items;
+  if (FIntScript && FIntScript->Refactor()->InStringOrComment(FText, AInputPos)) return items;
+  TBuild build;
+  build.Token = DottedNameBefore(AInputPos);
+  build.InputPos = AInputPos;
+  Build(build);
+  ADefaultIndex = build.DefaultIndex;
+  items.reserve(build.Lines.size());
+  for (const TBuild::TLine& line : build.Lines)
+    items.push_back({line.Text, line.Name, line.Kind, line.Symbol});
+  return items;
+}
+
+std::unique_ptr<TStringList> TScripterCodeInsight::GetCodeCompletion(int AInputPos,
+                                                                     int& ADefaultIndex) {
+  auto list = std::make_unique<TStringList>();
+  for (const TCodeCompletionItem& item : CreateCodeCompletionList(AInputPos, ADefaultIndex))
+    list->AddObject(item.Text, item.Symbol);
+  return list;
+}
+
+String TScripterCodeInsight::GetParameterHint(const String& AToken, int AInputPos) {
+  const QStringList hints = GetParameterHints(AToken, AInputPos);
+  return hints.size() == 1 ? hints.first() : String();
+}
+
+QStringList TScripterCodeInsight::GetParameterHints(const String& AToken, int AInputPos) {
+  TBuild build;
+  build.Token = AToken;
+  build.InputPos = AInputPos;
+  build.Exact = true;
+  Build(build);
+  QStringList hints;
+  for (const TBuild::TLine& line : build.Lines) {
+    const String& text = line.Text;
+    String hint;
+    qsizetype open = text.indexOf(QLatin1Char('('));
+    QChar close = u')';
+    if (open < 0) {
+      open = text.indexOf(QLatin1Char('['));
+      close = u']';
+    }
+    if (open >= 0) {
+      const qsizetype end = text.indexOf(close, open + 1);
+      hint = text.mid(open + 1, end < 0 ? -1 : end - open - 1);
+    }
+    hints << (hint.isEmpty() ? QStringLiteral("<no parameters expected>") : hint);
+  }
+  return hints;
+}
+
+// ---- Positions -------------------------------------------------------------------------------
+
+String TScripterCodeInsight::DottedNameBefore(int AInputPos) const {
+  if (AInputPos < 1 || AInputPos > FText.size() + 1 || !FIntScript) return {};
+  const TatScriptRefactor* refactor = FIntScript->Refactor();
+  auto opener = [](QChar AClose) -> QChar {
+    return AClose == u']' ? u'[' : AClose == u')' ? u'(' : AClose == u'}' ? u'{' : QChar();
+  };
+  // Back over the name, bracketed groups included.
+  qsizetype start = AInputPos - 1;
+  std::vector<QChar> open;
+  while (start > 0) {
+    const QChar c = FText[start - 1];
+    if (!open.empty()) {
+      if (c == open.back()) open.pop_back();
+      else if (!opener(c).isNull()) open.push_back(opener(c));
+    } else if (!opener(c).isNull()) {
+      open.push_back(opener(c));
+    } else if (!refactor->IsIdentChar(c)) {
+      break;
+    }
+    --start;
+  }
+  // An unbalanced group ends the name after it.
+  String name;
+  int depth = 0;
+  for (qsizetype i = start; i < AInputPos - 1; ++i) {
+    const QChar c = FText[i];
+    if (c == u'[' || c == u'(' || c == u'{') ++depth;
+    else if (c == u']' || c == u')' || c == u'}') depth = std::max(depth - 1, 0);
+    else if (depth == 0 && refactor->IsIdentChar(c)) name += c;
+  }
+  return name;
+}
+
+bool TScripterCodeInsight::GetParameterHintInfo(int AInputPos, String& AToken, int& AParIndex) {
+  AToken.clear();
+  AParIndex = 0;
+  if (!FIntScript) return false;
+  const TatScriptRefactor* refactor = FIntScript->Refactor();
+  struct TOpen {
+    qsizetype Pos;
+    QChar Bracket;
+    int SavedCount;
+  };
+  std::vector<TOpen> stack;
+  int count = 0;
+  // Inside a brace comment or a string literal nothing counts; a brace nests, quotes toggle.
+  int braces = 0;
+  QChar quote;
+  const qsizetype end = std::min<qsizetype>(AInputPos - 1, FText.size());
+  for (qsizetype i = 0; i < end; ++i) {
+    const QChar c = FText[i];
+    if (!quote.isNull()) {
+      if (c == quote) quote = QChar();
+      continue;
+    }
+    if (braces > 0) {
+      if (c == u'{') ++braces;
+      else if (c == u'}') --braces;
+      continue;
+    }
+    if (c == u'\'' || c == u'"') {
+      quote = c;
+      continue;
+    }
+    if (c == u'{') {
+      ++braces;
+      continue;
+    }
+    if (c == u'(' || c == u'[') {
+      stack.push_back({i, c, count});
+      count = 0;
+    } else if (c == u')' || c == u']') {
+      // A closer whose opener stood before a statement separator (a Pascal parameter list's
+      // ";") closes nothing that is still open.
+      if (stack.empty()) continue;
+      if (stack.back().Bracket != (c == u')' ? u'(' : u'[')) return false;
+      count = stack.back().SavedCount;
+      stack.pop_back();
+    } else if (c == u',') {
+      ++count;
+    } else if (refactor->IsStatementSeparator(c)) {
+      stack.clear();
+      count = 0;
+    }
+  }
+  for (auto it = stack.rbegin(); it != stack.rend(); ++it) {
+    const String name = DottedNameBefore(int(it->Pos) + 1).trimmed();
+    if (!name.isEmpty()) {
+      AToken = name;
+      AParIndex = count;
+      return true;
+    }
+    count = it->SavedCount;
+  }
+  return false;
+}
+
+}  // namespace orv

@@ -1,0 +1,169 @@
+#pragma once
+// Code insight: the two questions a code editor asks about a position in a script's text.
+//
+//   - Completion: which names may be typed at the caret. The dotted name that ends at the caret
+//     ("Form1.Ed") is resolved piece by piece (variables, default instances, globals, function
+//     results, members of host classes) and the list holds the members, routines and variables
+//     whose names start with its last piece, sorted, each with its argument and type text, and
+//     with an entry preselected from the user's earlier choices.
+//   - Parameter hint: the innermost open call around the caret, the argument the caret is in,
+//     and the parameter text of the routine, method or indexed property called.
+//
+// Positions are 1-based indexes, in the whole text (lines joined by CR LF), of the character
+// just after the caret.
+//
+// Insight works on the editor's text, not on the unit's source lines: it compiles that text
+// silently, up to the caret, in a private copy of the unit, so the unit's compiled code, its
+// machine and its unit-level values are never touched. When the text does not compile (or
+// while the scripter runs, or with AvoidRecompilation) it answers from the last good symbol
+// information: the context's last good compile of the same unit, else the unit's own. Nothing
+// raises to the editor for a text that does not compile or a name that is unknown.
+//
+// Use, one object per request:
+//   TScripterCodeInsight insight(unit, editorText);
+//   insight.SetContext(&context);            // kept by the editor across requests
+//   int selected = -1;
+//   std::vector<TCodeCompletionItem> list = insight.CreateCodeCompletionList(pos, selected);
+//   ... the user picks list[i]:
+//   context.LastEntries()->Add(context.LastUsedToken(), list[i].Name);
+//   String token; int argument = 0;
+//   if (insight.GetParameterHintInfo(pos, token, argument))
+//     String hint = insight.GetParameterHint(token, pos);   // "a: Integer; var b: string"
+// Symbols in the lists (TatRoutineInfo, TatVariableInfo of the script; TatProperty, TatMethod
+// of the registry) stay valid while the insight object lives.
+
+#include "platform/classes/collections.h"
+#include "platform/rtl/types.h"
+
+#include <QStringList>
+#include <memory>
+#include <vector>
+
+namespace orv {
+
+class TatScript;
+class TStringList;
+class TCodeInsightSymbols;
+
+// What a completion line stands for. Codes of 16 and above need no object before them: a
+// script symbol or a member of a default instance (or of a with object).
+enum TCodeCompletionKind : int32_t {
+  ckProperty = 0,
+  ckMethodProcedure = 1,
+  ckMethodFunction = 2,
+  ckEventProperty = 3,
+  ckVariable = 16,
+  ckProcedure = 17,
+  ckFunction = 18,
+  ckInstanceEvent = 19
+};
+
+// One line of a completion list: the text shown ("Copy(S: string; Index: Integer): string"),
+// the name the editor inserts, its kind and its symbol.
+struct TCodeCompletionItem {
+  String Text;
+  String Name;
+  TCodeCompletionKind Kind = ckVariable;
+  TObject* Symbol = nullptr;
+};
+
+// A choice the user made: the path the list was made for ("TFORM1") and the name chosen.
+class TCodeCompletionEntry : public TCollectionItem {
+  ORV_CLASS(TCodeCompletionEntry, TCollectionItem)
+public:
+  explicit TCodeCompletionEntry(TCollection* ACollection) : TCollectionItem(ACollection) {}
+  const String& Token() const { return FToken; }
+  void SetToken(const String& AValue) { FToken = AValue; }
+  const String& Value() const { return FValue; }
+  void SetValue(const String& AValue) { FValue = AValue; }
+
+private:
+  String FToken;
+  String FValue;
+};
+
+class TCodeCompletionEntries : public TCollection {
+  ORV_CLASS(TCodeCompletionEntries, TCollection)
+public:
+  TCodeCompletionEntries() : TCollection(TCodeCompletionEntry::StaticClass()) {}
+  TCodeCompletionEntry* Add(const String& AToken, const String& AValue);
+  TCodeCompletionEntry* Items(int AIndex) const {
+    return static_cast<TCodeCompletionEntry*>(TCollection::Items(AIndex));
+  }
+};
+
+// What an editor keeps across requests: the user's choices, and the last good compile of the
+// text it edits. Free it before the scripter of the units it was used with.
+class TCodeInsightContext : public TObject {
+  ORV_CLASS(TCodeInsightContext, TObject)
+public:
+  TCodeInsightContext();
+  ~TCodeInsightContext() override;
+
+  TCodeCompletionEntries* LastEntries() const { return FLastEntries.get(); }
+  // The path of the last completion list; the token to record the user's choice under.
+  const String& LastUsedToken() const { return FLastUsedToken; }
+  void SetLastUsedToken(const String& AValue) { FLastUsedToken = AValue; }
+  // Forgets the last good compile.
+  void ClearSymbols();
+
+private:
+  friend class TScripterCodeInsight;
+  std::unique_ptr<TCodeCompletionEntries> FLastEntries;
+  String FLastUsedToken;
+  std::shared_ptr<TCodeInsightSymbols> FSymbols;
+  // The last text that did not compile and its caret line: typing on that line does not try
+  // again.
+  QStringList FFailedLines;
+  int FFailedLine = -1;
+};
+
+class TScripterCodeInsight : public TObject {
+  ORV_CLASS(TScripterCodeInsight, TObject)
+public:
+  TScripterCodeInsight(TatScript* AScript, const String& ASource);
+  ~TScripterCodeInsight() override;
+
+  TCodeInsightContext* Context() const { return FContext; }
+  void SetContext(TCodeInsightContext* AContext) { FContext = AContext; }
+  // Answer from the symbol information there is, without compiling the text.
+  bool AvoidRecompilation() const { return FAvoidRecompilation; }
+  void SetAvoidRecompilation(bool AValue) { FAvoidRecompilation = AValue; }
+
+  // The completion list for the position with each line's kind; ADefaultIndex receives the
+  // preselected line or -1.
+  std::vector<TCodeCompletionItem> CreateCodeCompletionList(int AInputPos, int& ADefaultIndex);
+  // The same as a string list (owned by the caller) whose objects are the symbols.
+  std::unique_ptr<TStringList> GetCodeCompletion(int AInputPos, int& ADefaultIndex);
+  // The parameter text of the element the dotted name AToken names at the position:
+  // "<no parameters expected>" for one without; empty for an unknown or ambiguous name.
+  String GetParameterHint(const String& AToken, int AInputPos);
+  // The parameter text of every element of that name (overloads of one name each give one).
+  QStringList GetParameterHints(const String& AToken, int AInputPos);
+  // The innermost open call around the caret: its dotted name and the 0-based index of the
+  // argument the caret is in. False when the caret is in no call.
+  bool GetParameterHintInfo(int AInputPos, String& AToken, int& AParIndex);
+
+  // The dotted name that ends at the position, bracketed groups left out
+  // ("Form1.Items[0].Ad" gives "Form1.Items.Ad"); empty outside the text.
+  String DottedNameBefore(int AInputPos) const;
+
+  // One list being built; public for the helpers of the implementation.
+  struct TBuild;
+
+private:
+  void Build(TBuild& ABuild);
+  // The symbols to answer from for a request at the position.
+  std::shared_ptr<TCodeInsightSymbols> Symbols(int AInputPos, bool ADropDot);
+  std::shared_ptr<TCodeInsightSymbols> CompileText(int AInputPos, bool ADropDot);
+
+  TatScript* FIntScript;
+  TCodeInsightContext* FContext = nullptr;
+  String FText;
+  QStringList FSource;
+  bool FAvoidRecompilation = false;
+  // The symbols the lists of this request point into.
+  std::vector<std::shared_ptr<TCodeInsightSymbols>> FKeep;
+};
+
+}  // namespace orv

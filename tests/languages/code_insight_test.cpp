@@ -1,0 +1,449 @@
+// Code insight over small Pascal and Basic sources: each case is a source with the caret marked
+// "|" and the completion list or parameter hint expected there.
+
+#include "languages/basic/basic_script.h"
+#include "languages/pascal/pascal_script.h"
+#include "platform/classes/strings.h"
+#include "source/core/class_registry.h"
+#include "source/core/code_insight.h"
+#include "source/core/script.h"
+#include "source/core/script_info.h"
+#include "source/core/script_library.h"
+#include "source/core/scripter.h"
+#include "source/core/virtual_machine.h"
+#include "tests/platform/fixtures/qt_printers.h"
+
+#include <gtest/gtest.h>
+
+namespace orv {
+namespace {
+
+class TInsightList : public TObject {
+  ORV_CLASS(TInsightList, TObject)
+};
+ORV_IMPLEMENT_CLASS(TInsightList, "CodeInsightTest")
+
+class TInsightBase : public TObject {
+  ORV_CLASS(TInsightBase, TObject)
+};
+ORV_IMPLEMENT_CLASS(TInsightBase, "CodeInsightTest")
+
+class TInsightForm : public TInsightBase {
+  ORV_CLASS(TInsightForm, TInsightBase)
+};
+ORV_IMPLEMENT_CLASS(TInsightForm, "CodeInsightTest")
+
+// A library a uses clause loads: one routine.
+class TatInsightToolsLibrary : public TatScripterLibrary {
+  ORV_LIBRARY_CLASS(TatInsightToolsLibrary, TatScripterLibrary)
+public:
+  using TatScripterLibrary::TatScripterLibrary;
+  static String LibraryName() { return QStringLiteral("InsightTools"); }
+  void Init() override {
+    Scripter()->DefineMethod(QStringLiteral("ToolRoutine"), 1, tkInteger, nullptr, {}, false, 0,
+                             QStringLiteral("Level: Integer"));
+  }
+};
+ORV_IMPLEMENT_CLASS(TatInsightToolsLibrary, "CodeInsightTest")
+
+// A source with the caret marked "|": the text with CR LF breaks and the caret's position.
+struct TCaretSource {
+  String Text;
+  int Pos;
+  explicit TCaretSource(const char* ASource) {
+    Text = QString::fromLatin1(ASource).replace(QStringLiteral("\n"), QStringLiteral("\r\n"));
+    Pos = int(Text.indexOf(QLatin1Char('|'))) + 1;
+    Text.remove(Pos - 1, 1);
+  }
+};
+
+class TCodeInsightTest : public ::testing::Test {
+protected:
+  TCodeInsightTest() {
+    static const bool registered = [] {
+      RegisterScripterLibrary<TatInsightToolsLibrary>(true);
+      return true;
+    }();
+    (void)registered;
+    TatClass* list = Scripter.DefineClass(TInsightList::StaticClass());
+    list->DefineMethod(QStringLiteral("Add"), 1, tkInteger, nullptr, {}, false, 0,
+                       QStringLiteral("Text: string"));
+    list->DefineProp(QStringLiteral("Count"), tkInteger, {});
+    TatClass* base = Scripter.DefineClass(TInsightBase::StaticClass());
+    base->DefineProp(QStringLiteral("Tag"), tkInteger, {}, {});
+    base->DefineMethod(QStringLiteral("Refresh"), 0, tkNone, nullptr, {});
+    TatClass* form = Scripter.DefineClass(TInsightForm::StaticClass());
+    form->DefineProp(QStringLiteral("Caption"), tkUString, {}, {});
+    form->DefineProp(QStringLiteral("Items"), tkClass, {}, {}, TInsightList::StaticClass());
+    form->DefineProp(QStringLiteral("OnClick"), tkMethod, {}, {});
+    form->DefineProp(QStringLiteral("Cells"), tkUString, {}, {}, nullptr, false, 2);
+    form->DefineMethod(QStringLiteral("Show"), 0, tkNone, nullptr, {});
+    form->DefineMethod(QStringLiteral("Move"), 2, tkInteger, nullptr, {}, false, 1,
+                       QStringLiteral("X: Integer; Y: Integer = 0"));
+    form->DefineNewMethod(QStringLiteral("Resize"), 1, tkNone, nullptr, {});
+    form->DefineNewMethod(QStringLiteral("Resize"), 2, tkNone, nullptr, {});
+  }
+
+  TatScript* Unit(bool ABasic, const String& ASource) {
+    TatScript* unit = ABasic ? static_cast<TatScript*>(new TatBasicScript(Scripter.Scripts()))
+                             : new TatPascalScript(Scripter.Scripts());
+    unit->SourceCode()->SetText(ASource);
+    unit->AddObject(QStringLiteral("Form1"), &Form);
+    return unit;
+  }
+
+  // "Name=Kind" of each line, or of the lines whose name starts with AOnly.
+  std::vector<TCodeCompletionItem> Complete(bool ABasic, const char* ASource, int& ADefault,
+                                            TatScript** AUnit = nullptr) {
+    TCaretSource source(ASource);
+    TatScript* unit = Unit(ABasic, source.Text);
+    if (AUnit) *AUnit = unit;
+    TScripterCodeInsight insight(unit, source.Text);
+    insight.SetContext(&Context);
+    return insight.CreateCodeCompletionList(source.Pos, ADefault);
+  }
+
+  static QStringList Texts(const std::vector<TCodeCompletionItem>& AItems) {
+    QStringList texts;
+    for (const TCodeCompletionItem& item : AItems)
+      texts << QStringLiteral("%1=%2").arg(item.Text).arg(int(item.Kind));
+    return texts;
+  }
+
+  TatScripter Scripter{nullptr};
+  TInsightForm Form;
+  TCodeInsightContext Context;
+};
+
+// ---- Completion ------------------------------------------------------------------------------
+
+struct TCompletionCase {
+  const char* Name;
+  bool Basic;
+  const char* Source;
+  // The whole list ("Text=Kind" per line) when Whole is set; else lines that must appear, in
+  // this order, among others.
+  std::vector<const char*> Lines;
+  bool Whole = true;
+  std::vector<const char*> Absent = {};
+};
+
+void PrintTo(const TCompletionCase& ACase, std::ostream* AOut) { *AOut << ACase.Name; }
+
+const char* const FormMembers[] = {"Caption=0", "Cells[Index0;Index1]=0", "Create=2", "Free=1",
+                                   "Items=0", "Move(X: Integer; Y: Integer = 0): Integer=2",
+                                   "OnClick=3", "Refresh=1", "Resize(Param0)=1",
+                                   "Resize(Param0; Param1)=1", "Show=1", "Tag=0"};
+
+const TCompletionCase CompletionCases[] = {
+    {"HostClassMembersWithKinds", false, "begin\n  Form1.|\nend.",
+     {std::begin(FormMembers), std::end(FormMembers)}},
+    {"PrefixInAnyCase", false, "begin\n  Form1.ca|\nend.", {"Caption=0"}},
+    {"AfterAnIndexedGroup", false, "begin\n  Form1.Items[0].Co|\nend.", {"Count=0"}},
+    {"PropertyOfAHostClass", false, "begin\n  Form1.Items.|\nend.",
+     {"Add(Text: string): Integer=2", "Count=0", "Create=2", "Free=1"}},
+    {"ScriptVariableOfAKnownClass", false, "var L: TInsightList;\nbegin\n  L.a|\nend.",
+     {"Add(Text: string): Integer=2"}},
+    {"FunctionResultOfAKnownClass", false,
+     "function Make: TInsightList;\nbegin\nend;\nbegin\n  Make.Cou|\nend.", {"Count=0"}},
+    {"UnknownNameListsNothing", false, "begin\n  Nobody.|\nend.", {}},
+    {"InsideAWithBlock", false, "begin\n  with Form1 do\n  begin\n    Ca|\n  end;\nend.",
+     {"Caption=16"}},
+    {"MemberOfTheWithObject", false, "begin\n  with Form1 do\n    Items.Co|\nend.",
+     {"Count=0"}},
+    {"InnerWithObjectFirst", false,
+     "var L: TInsightList;\nbegin\n  with Form1 do\n    with L do\n      Cou|\nend.",
+     {"Count=16"}},
+    {"AfterAWithBlockIsClosed", false,
+     "begin\n  with Form1 do\n  begin\n  end;\n  Capt|\nend.", {}},
+    {"GlobalsLocalsAndRoutinesInARoutine", false,
+     "var Glob: Integer;\nprocedure Proc(Arg: Integer);\nvar Loc: string;\nbegin\n  |\nend;\n"
+     "begin\nend.",
+     {"Arg: Integer=16", "Form1=16", "Glob: Integer=16", "Loc: string=16",
+      "Proc(Arg: Integer)=17"},
+     false, {"___MAIN___=17"}},
+    {"NoLocalsOfAnotherRoutine", false,
+     "var Glob: Integer;\nprocedure Proc(Arg: Integer);\nvar Loc: string;\nbegin\nend;\n"
+     "begin\n  |\nend.",
+     {"Form1=16", "Glob: Integer=16", "Proc(Arg: Integer)=17"}, false,
+     {"Arg: Integer=16", "Loc: string=16"}},
+    {"RoutinesOfAUsedUnit", false, "uses InsightTools;\nbegin\n  Tool|\nend.",
+     {"ToolRoutine(Level: Integer): Integer=18"}},
+    {"NothingInAString", false, "begin\n  s := 'Form1.|';\nend.", {}},
+    {"NothingInABraceComment", false, "begin\n  { Form1.| }\nend.", {}},
+    {"NothingInALineComment", false, "begin\n  // Form1.|\nend.", {}},
+    {"CodeAfterAClosedComment", false, "begin\n  { x } Form1.Sh|\nend.", {"Show=1"}},
+    {"BasicHostClassMembers", true, "Form1.|\n",
+     {"Caption=0", "Cells[Index0;Index1]=0", "Create=2", "Free=1", "Items=0",
+      "Move(X AS Integer, Y AS Integer = 0): Integer=2", "OnClick=3", "Refresh=1",
+      "Resize(Param0)=1", "Resize(Param0, Param1)=1", "Show=1", "Tag=0"}},
+    {"BasicVariableOfAKnownClass", true, "Dim L AS TInsightList\nL.Ad|\n",
+     {"Add(Text AS string): Integer=2"}},
+    {"BasicRoutinesAndLocals", true,
+     "Dim Glob\nFUNCTION Twice(ByRef N AS Integer) AS Integer\n  Dim Loc\n  |\nEND FUNCTION\n",
+     {"Glob=16", "Loc=16", "N: Integer=16", "Twice(ByRef N AS Integer): Integer=18"}, false},
+    {"BasicWithBlock", true, "With Form1\n  Sh|\nEnd With\n",
+     {"Show=17", "ShowMessage(Msg AS string): string=18"}},
+    {"BasicMemberOfTheWithObject", true, "With Form1\n  x = Items.Co|\nEnd With\n",
+     {"Count=0"}},
+    {"BasicNothingInAString", true, "s = \"Form1.|\"\n", {}},
+    {"BasicNothingInAComment", true, "' Form1.|\n", {}},
+};
+
+class TCompletion : public TCodeInsightTest,
+                    public ::testing::WithParamInterface<TCompletionCase> {};
+
+TEST_P(TCompletion, ListsTheNamesThatFit) {
+  const TCompletionCase& c = GetParam();
+  int selected = 0;
+  const QStringList texts = Texts(Complete(c.Basic, c.Source, selected));
+  EXPECT_EQ(selected, -1);
+  QStringList expected;
+  for (const char* line : c.Lines) expected << QString::fromLatin1(line);
+  if (c.Whole) {
+    EXPECT_EQ(texts, expected);
+  } else {
+    int from = 0;
+    for (const String& line : expected) {
+      const int at = int(texts.indexOf(line, from));
+      EXPECT_GE(at, 0) << line.toStdString() << " in order in " << texts.join(u'|').toStdString();
+      if (at >= 0) from = at + 1;
+    }
+  }
+  for (const char* line : c.Absent)
+    EXPECT_FALSE(texts.contains(QString::fromLatin1(line))) << line;
+}
+
+INSTANTIATE_TEST_SUITE_P(Cases, TCompletion, ::testing::ValuesIn(CompletionCases),
+                         [](const ::testing::TestParamInfo<TCompletionCase>& AInfo) {
+                           return std::string(AInfo.param.Name);
+                         });
+
+TEST_F(TCodeInsightTest, AListWithoutAPrefixIsSorted) {
+  int selected = 0;
+  const std::vector<TCodeCompletionItem> items =
+      Complete(false, "var Zed, alpha: Integer;\nbegin\n  |\nend.", selected);
+  ASSERT_GT(items.size(), 2u);
+  for (size_t i = 1; i < items.size(); ++i)
+    EXPECT_LE(items[i - 1].Name.compare(items[i].Name, Qt::CaseInsensitive), 0)
+        << items[i - 1].Name.toStdString() << " before " << items[i].Name.toStdString();
+}
+
+TEST_F(TCodeInsightTest, TheLastChoiceForAPathIsPreselected) {
+  int selected = 0;
+  std::vector<TCodeCompletionItem> items = Complete(false, "begin\n  Form1.|\nend.", selected);
+  EXPECT_EQ(selected, -1);
+  EXPECT_EQ(Context.LastUsedToken(), QStringLiteral("TInsightForm"));
+  Context.LastEntries()->Add(Context.LastUsedToken(), QStringLiteral("Show"));
+  Context.LastEntries()->Add(Context.LastUsedToken(), QStringLiteral("Caption"));
+  items = Complete(false, "begin\n  Form1.|\nend.", selected);
+  ASSERT_GE(selected, 0);
+  EXPECT_EQ(items[size_t(selected)].Name, QStringLiteral("Caption"));
+  // The text typed so far decides which choice fits.
+  items = Complete(false, "begin\n  Form1.Sh|\nend.", selected);
+  ASSERT_EQ(selected, 0);
+  EXPECT_EQ(items[0].Name, QStringLiteral("Show"));
+  // A choice made for another path does not count.
+  items = Complete(false, "begin\n  Form1.Items.|\nend.", selected);
+  EXPECT_EQ(selected, -1);
+  EXPECT_EQ(Context.LastUsedToken(), QStringLiteral("TInsightForm.Items"));
+}
+
+TEST_F(TCodeInsightTest, TheStringListCarriesTheSymbols) {
+  TCaretSource source("begin\n  Form1.Mo|\nend.");
+  TatScript* unit = Unit(false, source.Text);
+  TScripterCodeInsight insight(unit, source.Text);
+  int selected = 0;
+  std::unique_ptr<TStringList> list = insight.GetCodeCompletion(source.Pos, selected);
+  ASSERT_EQ(list->Count(), 1);
+  auto* method = Is<TatMethod>(list->Objects(0));
+  ASSERT_NE(method, nullptr);
+  EXPECT_EQ(method->Name(), QStringLiteral("Move"));
+}
+
+TEST_F(TCodeInsightTest, DottedNamesLeaveBracketedGroupsOut) {
+  TCaretSource source("begin\n  x := Form1.Items[Idx(0)].Ad|\nend.");
+  TScripterCodeInsight insight(Unit(false, source.Text), source.Text);
+  EXPECT_EQ(insight.DottedNameBefore(source.Pos), QStringLiteral("Form1.Items.Ad"));
+  EXPECT_EQ(insight.DottedNameBefore(1), QString());
+  EXPECT_EQ(insight.DottedNameBefore(0), QString());
+  EXPECT_EQ(insight.DottedNameBefore(int(source.Text.size()) + 2), QString());
+}
+
+// ---- Parameter hints ---------------------------------------------------------------------------
+
+struct THintCase {
+  const char* Name;
+  bool Basic;
+  const char* Source;
+  const char* Token;  // nullptr: no call around the caret
+  int Index;
+  const char* Hint;
+};
+
+void PrintTo(const THintCase& ACase, std::ostream* AOut) { *AOut << ACase.Name; }
+
+// The routines every hint case calls, compiled into the unit before the case's text is edited.
+const char* const PascalRoutines =
+    "procedure Proc(A: Integer; var B: string);\nbegin\nend;\n"
+    "procedure Bare;\nbegin\nend;\n";
+const char* const BasicRoutines = "SUB Proc(A AS Integer, ByRef B)\nEND SUB\nSUB Bare\nEND SUB\n";
+
+const THintCase HintCases[] = {
+    {"HostMethod", false, "begin\n  Form1.Move(1, |\nend.", "Form1.Move", 1,
+     "X: Integer; Y: Integer = 0"},
+    {"FirstArgument", false, "begin\n  Form1.Move(|\nend.", "Form1.Move", 0,
+     "X: Integer; Y: Integer = 0"},
+    {"ScriptRoutine", false, "begin\n  Proc(1, |\nend.", "Proc", 1, "A: Integer; var B: string"},
+    {"RoutineWithoutArguments", false, "begin\n  Bare(|\nend.", "Bare", 0,
+     "<no parameters expected>"},
+    {"IndexedProperty", false, "begin\n  x := Form1.Cells[1, |\nend.", "Form1.Cells", 1,
+     "Index0;Index1"},
+    {"OverloadedByArityIsAmbiguous", false, "begin\n  Form1.Resize(1, |\nend.", "Form1.Resize",
+     1, ""},
+    {"InnermostCallWins", false, "begin\n  Form1.Move(Proc(|\nend.", "Proc", 0,
+     "A: Integer; var B: string"},
+    {"ClosedNestedCallCountsAsOneArgument", false,
+     "begin\n  Proc(Form1.Move(1, 2), |\nend.", "Proc", 1, "A: Integer; var B: string"},
+    {"CommaInNestedParentheses", false, "begin\n  Proc((1, |\nend.", "Proc", 0,
+     "A: Integer; var B: string"},
+    {"CommaInAString", false, "begin\n  Proc('a,(b', |\nend.", "Proc", 1,
+     "A: Integer; var B: string"},
+    {"BraceCommentWithABracket", false, "begin\n  Proc({ (, } 1|\nend.", "Proc", 0,
+     "A: Integer; var B: string"},
+    {"MismatchedBracketEndsTheSearch", false, "begin\n  Proc(a]|\nend.", nullptr, 0, ""},
+    {"ClosedCallIsNoCall", false, "begin\n  Proc(1, 'a');|\nend.", nullptr, 0, ""},
+    {"SemicolonEndsTheCalls", false, "begin\n  Proc(a; Bare(|\nend.", "Bare", 0,
+     "<no parameters expected>"},
+    {"UnknownName", false, "begin\n  Nobody(1, |\nend.", "Nobody", 1, ""},
+    {"BasicColonEndsTheCalls", true, "Proc(a : Form1.Move(2, |\n", "Form1.Move", 1,
+     "X AS Integer, Y AS Integer = 0"},
+    {"BasicLineBreakEndsTheCalls", true, "Proc(a\nForm1.Show(|\n", "Form1.Show", 0,
+     "<no parameters expected>"},
+    {"BasicCallWithoutBrackets", true, "Proc 1, (|\n", nullptr, 0, ""},
+    {"BasicScriptRoutine", true, "Proc(1, |\n", "Proc", 1, "A AS Integer, ByRef B"},
+    {"BasicRoutineWithoutArguments", true, "Bare(|\n", "Bare", 0, "<no parameters expected>"},
+};
+
+class THint : public TCodeInsightTest, public ::testing::WithParamInterface<THintCase> {};
+
+TEST_P(THint, FindsTheCallAndItsParameters) {
+  const THintCase& c = GetParam();
+  const String routines = QString::fromLatin1(c.Basic ? BasicRoutines : PascalRoutines);
+  TCaretSource source((routines + QString::fromLatin1(c.Source)).toLatin1().constData());
+  TatScript* unit = Unit(c.Basic, routines + (c.Basic ? "" : "begin\nend."));
+  unit->SilentCompile();
+  TScripterCodeInsight insight(unit, source.Text);
+  String token;
+  int index = -1;
+  const bool found = insight.GetParameterHintInfo(source.Pos, token, index);
+  EXPECT_EQ(found, c.Token != nullptr);
+  if (!c.Token) return;
+  EXPECT_EQ(token, QString::fromLatin1(c.Token));
+  EXPECT_EQ(index, c.Index);
+  EXPECT_EQ(insight.GetParameterHint(token, source.Pos), QString::fromLatin1(c.Hint));
+}
+
+INSTANTIATE_TEST_SUITE_P(Cases, THint, ::testing::ValuesIn(HintCases),
+                         [](const ::testing::TestParamInfo<THintCase>& AInfo) {
+                           return std::string(AInfo.param.Name);
+                         });
+
+TEST_F(TCodeInsightTest, EveryOverloadGivesItsParameters) {
+  TCaretSource source("begin\n  Form1.Resize(|\nend.");
+  TScripterCodeInsight insight(Unit(false, source.Text), source.Text);
+  EXPECT_EQ(insight.GetParameterHints(QStringLiteral("Form1.Resize"), source.Pos),
+            QStringList({QStringLiteral("Param0"), QStringLiteral("Param0; Param1")}));
+}
+
+// ---- The unit being edited -------------------------------------------------------------------
+
+TEST_F(TCodeInsightTest, ABrokenTextAnswersFromTheLastGoodSymbols) {
+  const String good = QStringLiteral(
+      "var Counter: Integer;\r\nprocedure Bump;\r\nbegin\r\n  Counter := Counter + 1;\r\nend;\r\n"
+      "begin\r\n  Bump;\r\nend.");
+  TatScript* unit = Unit(false, good);
+  Scripter.SetCurrentScript(unit);
+  Scripter.Execute();
+  ASSERT_TRUE(unit->Compiled());
+  TatVariableInfo* counter = unit->ScriptInfo()->Globals()->FindByName(QStringLiteral("Counter"));
+  ASSERT_NE(counter, nullptr);
+  counter->SetValue(Variant(41));
+  const int codeSize = unit->ScriptInfo()->CodeSize();
+  const String lines = unit->SourceCode()->Text();
+
+  // An unfinished line above the caret: the text does not compile.
+  TCaretSource broken(
+      "var Counter: Integer;\nprocedure Bump;\nbegin\n  Counter := Counter + 1;\nend;\n"
+      "begin\n  Bump(((;\n  Cou|\nend.");
+  int selected = 0;
+  for (TCodeInsightContext* context : {static_cast<TCodeInsightContext*>(nullptr), &Context}) {
+    TScripterCodeInsight insight(unit, broken.Text);
+    insight.SetContext(context);
+    std::vector<TCodeCompletionItem> items;
+    EXPECT_NO_THROW(items = insight.CreateCodeCompletionList(broken.Pos, selected));
+    EXPECT_EQ(Texts(items), QStringList({QStringLiteral("Counter: Integer=16")}));
+    EXPECT_EQ(insight.GetParameterHint(QStringLiteral("Bump"), broken.Pos),
+              QStringLiteral("<no parameters expected>"));
+  }
+  // The unit, its code and its machine's values are as they were.
+  EXPECT_TRUE(unit->Compiled());
+  EXPECT_EQ(unit->ScriptInfo()->CodeSize(), codeSize);
+  EXPECT_EQ(unit->SourceCode()->Text(), lines);
+  EXPECT_EQ(counter->Value(), Variant(41));
+}
+
+TEST_F(TCodeInsightTest, TheContextKeepsTheLastGoodCompileOfTheEditorsText) {
+  // The unit was never compiled; its editor text was, once, by an earlier request.
+  TCaretSource good("var Fresh: Integer;\nbegin\n  Fre|\nend.");
+  TatScript* unit = Unit(false, QStringLiteral("begin\r\nend."));
+  int selected = 0;
+  {
+    TScripterCodeInsight insight(unit, good.Text);
+    insight.SetContext(&Context);
+    EXPECT_EQ(Texts(insight.CreateCodeCompletionList(good.Pos, selected)),
+              QStringList({QStringLiteral("Fresh: Integer=16")}));
+  }
+  TCaretSource broken("var Fresh: Integer;\nbegin\n  x := (;\n  Fre|\nend.");
+  TScripterCodeInsight insight(unit, broken.Text);
+  insight.SetContext(&Context);
+  EXPECT_EQ(Texts(insight.CreateCodeCompletionList(broken.Pos, selected)),
+            QStringList({QStringLiteral("Fresh: Integer=16")}));
+  EXPECT_FALSE(unit->Compiled());
+  EXPECT_FALSE(unit->SilentCompiled());
+}
+
+TEST_F(TCodeInsightTest, AvoidingRecompilationAnswersFromTheUnitsOwnSymbols) {
+  TatScript* unit = Unit(false, QStringLiteral("var Old: Integer;\r\nbegin\r\nend."));
+  unit->Compile();
+  TCaretSource edited("var New: Integer;\nvar Old: Integer;\nbegin\n  |\nend.");
+  TScripterCodeInsight insight(unit, edited.Text);
+  insight.SetAvoidRecompilation(true);
+  int selected = 0;
+  const QStringList texts = Texts(insight.CreateCodeCompletionList(edited.Pos, selected));
+  EXPECT_TRUE(texts.contains(QStringLiteral("Old: Integer=16")));
+  EXPECT_FALSE(texts.contains(QStringLiteral("New: Integer=16")));
+}
+
+TEST_F(TCodeInsightTest, AFormUnitsCopyRegistersNothing) {
+  TatScript* unit = Unit(false, QStringLiteral("{$CLASS TCounterUnit}\r\nbegin\r\nend."));
+  unit->Compile();
+  TatClass* registered = Scripter.Classes()->ClassByName(QStringLiteral("TCounterUnit"));
+  ASSERT_NE(registered, nullptr);
+  ASSERT_EQ(registered->BaseScript(), unit);
+  TCaretSource text("{$CLASS TCounterUnit}\nvar Seen: Integer;\nbegin\n  See|\nend.");
+  {
+    TScripterCodeInsight insight(unit, text.Text);
+    insight.SetContext(&Context);
+    int selected = 0;
+    EXPECT_EQ(Texts(insight.CreateCodeCompletionList(text.Pos, selected)),
+              QStringList({QStringLiteral("Seen: Integer=16")}));
+  }
+  Context.ClearSymbols();
+  EXPECT_EQ(Scripter.Classes()->ClassByName(QStringLiteral("TCounterUnit")), registered);
+  EXPECT_EQ(registered->BaseScript(), unit);
+  EXPECT_TRUE(unit->Compiled());
+}
+
+}  // namespace
+}  // namespace orv
