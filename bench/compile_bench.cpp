@@ -8,6 +8,7 @@
 #include "source/core/scripter.h"
 
 #ifdef ORV_HAVE_PASCAL
+#include "bench/generated_pascal.h"
 #include "languages/pascal/pascal_script.h"
 #endif
 
@@ -73,40 +74,10 @@ BENCHMARK(BM_Emitter)->RangeMultiplier(4)->Range(1 << 10, 1 << 16)->Complexity(b
 
 #ifdef ORV_HAVE_PASCAL
 
-// A script of about ALines lines: globals, routines with parameters and locals, loops,
-// conditions, case statements, string building and calls.
-String GenerateScript(int ALines) {
-  QStringList lines;
-  lines << QStringLiteral("var total, text: Variant;");
-  int routine = 0;
-  while (lines.size() < ALines - 12) {
-    lines << QStringLiteral("function Work%1(a, b: Integer; var c: Integer): Integer;").arg(routine)
-          << QStringLiteral("var i, s: Integer;")
-          << QStringLiteral("begin")
-          << QStringLiteral("  s := 0;")
-          << QStringLiteral("  for i := 1 to a do")
-          << QStringLiteral("  begin")
-          << QStringLiteral("    if (i mod 3 = 0) and (b > i) then s := s + i * 2 else s := s - 1;")
-          << QStringLiteral("    case i of 1: s := s + 1; 2, 3: s := s + 2; else s := s + 3; end;")
-          << QStringLiteral("  end;")
-          << QStringLiteral("  while s > 100 do s := s div 2;")
-          << QStringLiteral("  c := c + s;")
-          << QStringLiteral("  text := 'Work';")
-          << QStringLiteral("  Result := s;")
-          << QStringLiteral("end;");
-    ++routine;
-  }
-  lines << QStringLiteral("var n: Integer;") << QStringLiteral("begin") << QStringLiteral("  n := 0;");
-  for (int i = 0; i < routine; ++i)
-    lines << QStringLiteral("  total := total + Work%1(%2, 5, n);").arg(i).arg(i % 7 + 1);
-  lines << QStringLiteral("end.");
-  return lines.join(QStringLiteral("\r\n"));
-}
-
 void BM_CompilePascal(benchmark::State& AState) {
   TatScripter scripter(nullptr);
   TatScript* script = new TatPascalScript(scripter.Scripts());
-  const String source = GenerateScript(int(AState.range(0)));
+  const String source = GeneratePascalUnit(int(AState.range(0)));
   script->SourceCode()->SetText(source);
   const int lines = script->SourceCode()->Count();
   for (auto _ : AState) script->Compile();

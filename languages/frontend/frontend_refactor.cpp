@@ -39,9 +39,23 @@ bool TatFrontEndRefactor::InStringOrComment(const String& AText, int APos) const
   TSyntaxComments& comments = parser->Comments();
   const QChar quote = parser->StringDelimitter();
   const qsizetype end = std::min<qsizetype>(APos - 1, AText.size());
+  // Most characters open nothing: the openers' first characters are looked at first.
+  std::vector<char16_t> starts{quote.unicode()};
+  for (int k = 0; k < comments.Count(); ++k) {
+    const String& open = comments.Items(k)->OpenString();
+    if (open.isEmpty()) continue;
+    starts.push_back(open[0].toLower().unicode());
+    starts.push_back(open[0].toUpper().unicode());
+  }
+  const QChar* text = AText.constData();
   qsizetype i = 0;
   while (i < end) {
-    const QChar c = AText[i];
+    const char16_t u = text[i].unicode();
+    if (std::find(starts.begin(), starts.end(), u) == starts.end()) {
+      ++i;
+      continue;
+    }
+    const QChar c = text[i];
     if (c == quote) {
       // A doubled delimiter inside a literal stands for the character itself: reading on
       // toggles twice.

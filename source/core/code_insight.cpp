@@ -177,12 +177,24 @@ void TCodeInsightContext::ClearSymbols() { FSymbols.reset(); FFailedLines.clear(
 
 TScripterCodeInsight::TScripterCodeInsight(TatScript* AScript, const String& ASource)
     : FIntScript(AScript), FText(ASource) {
-  TStringList lines;
-  lines.SetText(ASource);
-  FSource = lines.ToStringList();
-  // Positions count in the lines joined by CR LF, whatever breaks the editor's text has.
-  FText.clear();
-  for (const String& line : FSource) FText += line + LineBreak;
+  // Lines end at CR LF, LF or CR. Positions count in the lines joined by CR LF: a text with
+  // other breaks is joined again.
+  bool crlfOnly = true;
+  const QChar* begin = ASource.constData();
+  const QChar* end = begin + ASource.size();
+  for (const QChar* p = begin; p < end;) {
+    const QChar* start = p;
+    while (p < end && *p != u'\n' && *p != u'\r') ++p;
+    FSource << String(start, p - start);
+    if (p < end && *p == u'\r' && p + 1 < end && p[1] == u'\n') {
+      p += 2;
+    } else if (p < end) {
+      crlfOnly = false;
+      ++p;
+    }
+  }
+  if (!crlfOnly) FText = FSource.join(LineBreak) + LineBreak;
+  FLineStarts = LineStarts(FSource);
 }
 
 TScripterCodeInsight::~TScripterCodeInsight() = default;
@@ -190,7 +202,7 @@ TScripterCodeInsight::~TScripterCodeInsight() = default;
 std::shared_ptr<TCodeInsightSymbols> TScripterCodeInsight::CompileText(int AInputPos,
                                                                        bool ADropDot) {
   QStringList lines = FSource;
-  const std::vector<int64_t> starts = LineStarts(lines);
+  const std::vector<int64_t>& starts = FLineStarts;
   const int caretLine = LineOfPosition(starts, AInputPos);
   if (ADropDot && AInputPos >= 2 && caretLine < lines.size()) {
     // The dot just typed would not compile: it goes, and the parse ends before it.
@@ -252,7 +264,7 @@ std::shared_ptr<TCodeInsightSymbols> TScripterCodeInsight::Symbols(int AInputPos
     if (FIntScript->SilentCompiled() || !cached) return own();
     return cached;
   }
-  const int caretLine = LineOfPosition(LineStarts(FSource), AInputPos);
+  const int caretLine = LineOfPosition(FLineStarts, AInputPos);
   // The lines above the caret decide what is declared there; the caret's own line is the one
   // being typed.
   auto sameAbove = [&](const QStringList& ALines, int ALine) {
@@ -385,7 +397,7 @@ void TScripterCodeInsight::Build(TBuild& ABuild) {
   auto classByName = [classes](const String& AName) -> TatClass* {
     return classes && !AName.isEmpty() ? classes->ClassByName(AName) : nullptr;
   };
-  const int caretLine = LineOfPosition(LineStarts(FSource), ABuild.InputPos);
+  const int caretLine = LineOfPosition(FLineStarts, ABuild.InputPos);
   TatRoutineInfo* routine = symbols->RoutineAtLine(caretLine);
   const TatObjects* unitInstances = FIntScript->DefInstances();
   const TatObjects* scripterInstances = scripter ? scripter->DefaultInstances() : nullptr;
@@ -464,9 +476,17 @@ void TScripterCodeInsight::Build(TBuild& ABuild) {
     lines.erase(std::remove_if(lines.begin(), lines.end(),
                                [&](const TBuild::TLine& L) { return !SameText(L.Name, prefix); }),
                 lines.end());
-  std::stable_sort(lines.begin(), lines.end(), [](const TBuild::TLine& A, const TBuild::TLine& B) {
-    return A.Name.compare(B.Name, Qt::CaseInsensitive) < 0;
-  });
+  {
+    std::vector<std::pair<String, size_t>> keys;
+    keys.reserve(lines.size());
+    for (size_t i = 0; i < lines.size(); ++i) keys.emplace_back(lines[i].Name.toCaseFolded(), i);
+    std::stable_sort(keys.begin(), keys.end(),
+                     [](const auto& A, const auto& B) { return A.first < B.first; });
+    std::vector<TBuild::TLine> sorted;
+    sorted.reserve(lines.size());
+    for (const auto& key : keys) sorted.push_back(std::move(lines[key.second]));
+    lines = std::move(sorted);
+  }
 
   // The most recent choice for this path that fits the prefix and is in the list.
   if (FContext) {

@@ -36,6 +36,7 @@
 #include "platform/rtl/types.h"
 
 #include <QStringList>
+#include <cstdint>
 #include <memory>
 #include <vector>
 
@@ -161,6 +162,8 @@ private:
   TCodeInsightContext* FContext = nullptr;
   String FText;
   QStringList FSource;
+  // The 1-based position of each line's first character in FText.
+  std::vector<int64_t> FLineStarts;
   bool FAvoidRecompilation = false;
   // The symbols the lists of this request point into.
   std::vector<std::shared_ptr<TCodeInsightSymbols>> FKeep;
