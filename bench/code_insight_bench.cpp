@@ -67,15 +67,12 @@ void BM_CompletionAfterANewLine(benchmark::State& AState) {
 }
 BENCHMARK(BM_CompletionAfterANewLine)->Unit(benchmark::kMillisecond);
 
-void BM_HintWhileTyping(benchmark::State& AState) {
+// A hint request in a call; with AKeepContext the context's last compile serves it.
+void HintRequests(benchmark::State& AState, bool AKeepContext) {
   TInsightRig rig(QStringLiteral("total := Work7(1, "));
   String hint;
-  {
-    TScripterCodeInsight first(rig.Unit, rig.Text);
-    first.SetContext(&rig.Context);
-    first.GetParameterHint(QStringLiteral("Work7"), rig.Pos);
-  }
   for (auto _ : AState) {
+    if (!AKeepContext) rig.Context.ClearSymbols();
     TScripterCodeInsight insight(rig.Unit, rig.Text);
     insight.SetContext(&rig.Context);
     String token;
@@ -86,23 +83,11 @@ void BM_HintWhileTyping(benchmark::State& AState) {
   if (hint != QStringLiteral("a: Integer; b: Integer; var c: Integer"))
     AState.SkipWithError("wrong hint");
 }
+
+void BM_HintWhileTyping(benchmark::State& AState) { HintRequests(AState, true); }
 BENCHMARK(BM_HintWhileTyping)->Unit(benchmark::kMillisecond);
 
-void BM_HintAfterANewLine(benchmark::State& AState) {
-  TInsightRig rig(QStringLiteral("total := Work7(1, "));
-  String hint;
-  for (auto _ : AState) {
-    rig.Context.ClearSymbols();
-    TScripterCodeInsight insight(rig.Unit, rig.Text);
-    insight.SetContext(&rig.Context);
-    String token;
-    int index = 0;
-    if (insight.GetParameterHintInfo(rig.Pos, token, index))
-      hint = insight.GetParameterHint(token, rig.Pos);
-  }
-  if (hint != QStringLiteral("a: Integer; b: Integer; var c: Integer"))
-    AState.SkipWithError("wrong hint");
-}
+void BM_HintAfterANewLine(benchmark::State& AState) { HintRequests(AState, false); }
 BENCHMARK(BM_HintAfterANewLine)->Unit(benchmark::kMillisecond);
 
 }  // namespace

@@ -47,22 +47,10 @@ String TatBasicRefactor::BuildRoutineHeader(const TatRoutineInfo* AInfo) {
 }
 
 int TatBasicRefactor::DeclareRoutine(TatRoutineInfo* AInfo) {
-  if (!Script()) return 0;
-  int result = 0;
-  Refactoring([&] {
-    PrepareSymbols();
-    if (const TatRoutineInfo* existing = Script()->ScriptInfo()->RoutineByName(AInfo->Name())) {
-      int line = -1;
-      int col = -1;
-      RoutineLineCol(existing, line, col);
-      result = line + 1;
-      return;
-    }
-    const String end = AInfo->IsFunction() ? QStringLiteral("END FUNCTION")
-                                           : QStringLiteral("END SUB");
-    result = InsertRoutineLines({BuildRoutineHeader(AInfo), String(), end, String()}) + 1;
-  });
-  return result;
+  // The cursor goes below the routine's header.
+  const String end =
+      AInfo->IsFunction() ? QStringLiteral("END FUNCTION") : QStringLiteral("END SUB");
+  return DeclareRoutineWith(AInfo, 1, {BuildRoutineHeader(AInfo), String(), end, String()}, 1);
 }
 
 void TatBasicRefactor::AddUsedUnit(const String& AUnitName) {

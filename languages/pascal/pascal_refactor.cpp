@@ -71,22 +71,11 @@ String TatPascalRefactor::BuildRoutineHeader(const TatRoutineInfo* AInfo) {
 }
 
 int TatPascalRefactor::DeclareRoutine(TatRoutineInfo* AInfo) {
-  if (!Script()) return 0;
-  int result = 0;
-  Refactoring([&] {
-    PrepareSymbols();
-    if (const TatRoutineInfo* existing = Script()->ScriptInfo()->RoutineByName(AInfo->Name())) {
-      int line = -1;
-      int col = -1;
-      RoutineLineCol(existing, line, col);
-      result = line + 2;
-      return;
-    }
-    const int header = InsertRoutineLines({BuildRoutineHeader(AInfo), QStringLiteral("begin"),
-                                           String(), QStringLiteral("end;"), String()});
-    result = header + 2;
-  });
-  return result;
+  // The cursor goes below "begin" of the routine.
+  return DeclareRoutineWith(AInfo, 2,
+                            {BuildRoutineHeader(AInfo), QStringLiteral("begin"), String(),
+                             QStringLiteral("end;"), String()},
+                            2);
 }
 
 void TatPascalRefactor::AddUsedUnit(const String& AUnitName) {

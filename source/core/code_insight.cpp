@@ -32,18 +32,6 @@ bool SameText(const String& A, const String& B) {
   return A.compare(B, Qt::CaseInsensitive) == 0;
 }
 
-// The 1-based position of each line's first character in the lines joined by CR LF.
-std::vector<int64_t> LineStarts(const QStringList& ALines) {
-  std::vector<int64_t> starts;
-  starts.reserve(size_t(ALines.size()));
-  int64_t start = 1;
-  for (const String& line : ALines) {
-    starts.push_back(start);
-    start += line.size() + 2;
-  }
-  return starts;
-}
-
 // The 0-based line of a 1-based position.
 int LineOfPosition(const std::vector<int64_t>& AStarts, int64_t APos) {
   if (AStarts.empty() || APos < 1) return 0;
@@ -102,7 +90,7 @@ public:
   // The 0-based line of each routine's declaration (-1 without one), by routine position.
   void FindRoutineLines() {
     RoutineLines.clear();
-    const std::vector<int64_t> starts = LineStarts(Source->ParserLines());
+    const std::vector<int64_t> starts = SourceLineStarts(Source->ParserLines());
     const TatRoutinesInfo* routines = Info()->Routines();
     for (int i = 0; i < routines->Count(); ++i) {
       const TSimplifiedCode* code = routines->Items(i)->DeclarationInstruction();
@@ -194,7 +182,7 @@ TScripterCodeInsight::TScripterCodeInsight(TatScript* AScript, const String& ASo
     }
   }
   if (!crlfOnly) FText = FSource.join(LineBreak) + LineBreak;
-  FLineStarts = LineStarts(FSource);
+  FLineStarts = SourceLineStarts(FSource);
 }
 
 TScripterCodeInsight::~TScripterCodeInsight() = default;

@@ -370,6 +370,17 @@ void TatScript::SourceChanged() {
 
 // ---- Positions -------------------------------------------------------------------------------
 
+std::vector<int64_t> SourceLineStarts(const QStringList& ALines) {
+  std::vector<int64_t> starts;
+  starts.reserve(size_t(ALines.size()));
+  int64_t start = 1;
+  for (const String& line : ALines) {
+    starts.push_back(start);
+    start += line.size() + 2;
+  }
+  return starts;
+}
+
 void TatScript::GetRowColFromSource(int APos, int& ARow, int& ACol) const {
   SourcePosToRowCol(FParserLines, APos, ARow, ACol);
 }
@@ -384,13 +395,7 @@ void TatScript::ExpandDebugInfo(bool ARequiresCompilation) {
     if (!FExpandedDebugInfo) {
       // The 1-based position of each line's first character; a position is then found by a
       // binary search, however the instructions' positions go back and forth.
-      std::vector<int64_t> starts;
-      starts.reserve(size_t(FParserLines.size()));
-      int64_t start = 1;
-      for (const String& line : FParserLines) {
-        starts.push_back(start);
-        start += line.size() + 2;
-      }
+      const std::vector<int64_t> starts = SourceLineStarts(FParserLines);
       for (TSimplifiedCode* code : FInstructions) {
         const int64_t pos = code->vDebugInfo;
         int64_t row = 1;

@@ -82,6 +82,9 @@ private:
   TatCustomScripter* FScripter;
 };
 
+// The 1-based position of each line's first character in the lines joined by CR LF.
+std::vector<int64_t> SourceLineStarts(const QStringList& ALines);
+
 // Hooks of parts built on the unit from outside the engine core: making a routine declared as
 // external (a DLL function) callable, and loading a form unit's form text into its form.
 using TPrepareExternalRoutineProc = void (*)(TatRoutineInfo* ARoutine);

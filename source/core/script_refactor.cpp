@@ -204,6 +204,24 @@ int TatScriptRefactor::InsertRoutineLines(const QStringList& ALines) {
   return line;
 }
 
+int TatScriptRefactor::DeclareRoutineWith(const TatRoutineInfo* AInfo, int AFoundOffset,
+                                          const QStringList& ALines, int ANewOffset) {
+  if (!FScript) return 0;
+  int result = 0;
+  Refactoring([&] {
+    PrepareSymbols();
+    if (const TatRoutineInfo* existing = FScript->ScriptInfo()->RoutineByName(AInfo->Name())) {
+      int line = -1;
+      int col = -1;
+      RoutineLineCol(existing, line, col);
+      result = line + AFoundOffset;
+      return;
+    }
+    result = InsertRoutineLines(ALines) + ANewOffset;
+  });
+  return result;
+}
+
 // ---- Used units ------------------------------------------------------------------------------
 
 QStringList TatScriptRefactor::UnitsToAdd(const String& AUnitNames) const {

@@ -120,6 +120,11 @@ protected:
   // when text stands before it on that line, and an empty line separates the routine from a
   // line above that is not blank. Returns the 0-based line of ALines' first line.
   int InsertRoutineLines(const QStringList& ALines);
+  // The shared frame of DeclareRoutine: for a routine of AInfo's name that exists, its
+  // declaration line plus AFoundOffset; otherwise ALines inserted before the main block, and
+  // their first line plus ANewOffset.
+  int DeclareRoutineWith(const TatRoutineInfo* AInfo, int AFoundOffset, const QStringList& ALines,
+                         int ANewOffset);
   // The names of AUnitNames (comma text) the unit does not use yet, each once.
   QStringList UnitsToAdd(const String& AUnitNames) const;
   // Names joined by ", ", a name going onto a new line indented by two blanks when the running
