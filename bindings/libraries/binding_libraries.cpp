@@ -3,6 +3,7 @@
 #include "bindings/classes_library.h"
 #include "bindings/sysutils_library.h"
 #include "bindings/types_library.h"
+#include "bindings/windows_library.h"
 
 namespace orv {
 
@@ -11,6 +12,7 @@ void RegisterBindingLibraries() {
     RegisterScripterLibrary<TatTypesLibrary>(true);
     RegisterScripterLibrary<TatSysUtilsLibrary>(true);
     RegisterScripterLibrary<TatClassesLibrary>(true);
+    RegisterScripterLibrary<TatWindowsLibrary>(true);
     return true;
   }();
   (void)registered;
