@@ -14,6 +14,7 @@ A table is read line by line; '#' starts a remark. Header lines:
   type TColor int32_t                    a platform type read like an integer of that C++ type
   object TStrings                        a platform class that no row of this table registers
   record TRectWrapper TRect (Left: Integer; Top: Integer; Right: Integer; Bottom: Integer)
+  wrapper TMessageWrapper TMessage       a record wrapper written by hand (its header included)
 
 Registration rows, in the order Init runs them:
 
@@ -47,7 +48,7 @@ INT_TYPES = {
     'UINT': 'uint32_t', 'DWORD': 'uint32_t', 'THandle': 'int32_t', 'HMODULE': 'int32_t',
     'NativeInt': 'int32_t', 'NativeUInt': 'uint32_t', 'HWND': 'int32_t', 'WPARAM': 'int32_t',
     'LPARAM': 'int32_t', 'LRESULT': 'int32_t', 'HRESULT': 'int32_t', 'TThreadID': 'uint32_t',
-    'Ordinal': 'int32_t', 'integer': 'int32_t', 'ULONG': 'uint32_t', 'LCID': 'uint32_t', 'LANGID': 'uint16_t',
+    'Ordinal': 'int32_t', 'integer': 'int32_t', 'HMENU': 'int32_t', 'HDC': 'int32_t', 'ULONG': 'uint32_t', 'LCID': 'uint32_t', 'LANGID': 'uint16_t',
 }
 FLOAT_TYPES = {'Extended', 'Double', 'Single', 'Real', 'Comp'}
 STRING_TYPES = {'string', 'String', 'TFileName', 'TCaption', 'PChar', 'PAnsiChar', 'PWideChar'}
@@ -265,6 +266,9 @@ class Table:
                 kept = (m.group(4) or '').split()
                 self.records.append((m.group(1), m.group(2), fields, kept))
                 self.types.records[m.group(2)] = m.group(1)
+            elif word == 'wrapper':
+                wrapper, rec = rest.split()
+                self.types.records[rec] = wrapper
             elif word == 'class':
                 self.current = rest
                 if rest != self.library:

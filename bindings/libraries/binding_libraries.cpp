@@ -1,6 +1,7 @@
 #include "bindings/libraries/binding_libraries.h"
 
 #include "bindings/classes_library.h"
+#include "bindings/messages_library.h"
 #include "bindings/sysutils_library.h"
 #include "bindings/types_library.h"
 #include "bindings/windows_library.h"
@@ -13,6 +14,7 @@ void RegisterBindingLibraries() {
     RegisterScripterLibrary<TatSysUtilsLibrary>(true);
     RegisterScripterLibrary<TatClassesLibrary>(true);
     RegisterScripterLibrary<TatWindowsLibrary>(true);
+    RegisterScripterLibrary<TatMessagesLibrary>(true);
     return true;
   }();
   (void)registered;

@@ -13,7 +13,6 @@ ORV_IMPLEMENT_CLASS(TInterfaceList, "Classes")
 ORV_IMPLEMENT_CLASS(TInterfaceListEnumerator, "Classes")
 ORV_IMPLEMENT_CLASS(TBits, "Classes")
 ORV_IMPLEMENT_CLASS(TInterfacedPersistent, "Classes")
-ORV_IMPLEMENT_CLASS(TRecall, "Classes")
 ORV_IMPLEMENT_CLASS(TCollectionEnumerator, "Classes")
 ORV_IMPLEMENT_CLASS(TStringsEnumerator, "Classes")
 ORV_IMPLEMENT_CLASS(TComponentEnumerator, "Classes")
@@ -23,8 +22,6 @@ ORV_IMPLEMENT_CLASS(TResourceStream, "Classes")
 ORV_IMPLEMENT_CLASS(TStreamAdapter, "Classes")
 ORV_IMPLEMENT_CLASS(TClassFinder, "Classes")
 ORV_IMPLEMENT_CLASS(TThread, "Classes")
-ORV_IMPLEMENT_CLASS(TBasicActionLink, "Classes")
-ORV_IMPLEMENT_CLASS(TBasicAction, "Classes")
 ORV_IMPLEMENT_CLASS(TDataModule, "Classes")
 ORV_IMPLEMENT_CLASS(TTextReader, "Classes")
 ORV_IMPLEMENT_CLASS(TStringReader, "Classes")
@@ -56,22 +53,6 @@ int TBits::OpenBit() const {
     if (!FBits[i]) return int(i);
   return int(FBits.size());
 }
-
-TRecall::TRecall(TPersistent* AStorage, TPersistent* AReference)
-    : FStorage(AStorage), FReference(AReference) {
-  Store();
-}
-
-TRecall::~TRecall() {
-  if (FStorage && FReference) FReference->Assign(FStorage);
-  delete FStorage;
-}
-
-void TRecall::Store() {
-  if (FStorage && FReference) FStorage->Assign(FReference);
-}
-
-void TRecall::Forget() { FReference = nullptr; }
 
 TCollectionItem* TCollectionEnumerator::GetCurrent() const {
   return FCollection ? FCollection->Items(FIndex) : nullptr;

@@ -12,6 +12,8 @@
 #include "platform/classes/persistent.h"
 #include "platform/classes/streams.h"
 #include "platform/classes/strings.h"
+#include "platform/gui/actions.h"
+#include "platform/gui/graphics.h"
 #include "platform/rtl/geometry.h"
 
 #include <QByteArray>
@@ -95,23 +97,6 @@ class TInterfacedPersistent : public TPersistent {
   ORV_CLASS(TInterfacedPersistent, TPersistent)
 };
 
-// Keeps a copy of AReference's state in AStorage and puts it back when freed, unless told to
-// forget it.
-class TRecall : public TObject {
-  ORV_CLASS(TRecall, TObject)
-public:
-  TRecall() = default;
-  TRecall(TPersistent* AStorage, TPersistent* AReference);
-  ~TRecall() override;
-  void Store();
-  void Forget();
-  TPersistent* Reference() const { return FReference; }
-
-private:
-  TPersistent* FStorage = nullptr;
-  TPersistent* FReference = nullptr;
-};
-
 class TCollectionEnumerator : public TObject {
   ORV_CLASS(TCollectionEnumerator, TObject)
 public:
@@ -189,16 +174,6 @@ class TClassFinder : public TObject {
 // call it.
 class TThread : public TObject {
   ORV_CLASS(TThread, TObject)
-};
-
-class TBasicActionLink : public TObject {
-  ORV_CLASS(TBasicActionLink, TObject)
-};
-
-class TBasicAction : public TComponent {
-  ORV_CLASS(TBasicAction, TComponent)
-public:
-  using TComponent::TComponent;
 };
 
 class TDataModule : public TComponent {

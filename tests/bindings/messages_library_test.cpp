@@ -1,0 +1,57 @@
+// The Messages library: its registrations, the message-record wrapper's halves, and sending to
+// a handle that names no window.
+
+#include "bindings/libraries/messages_platform.h"
+#include "bindings/messages_library.h"
+#include "tests/bindings/binding_test_support.h"
+#include "tests/platform/fixtures/qt_printers.h"
+
+#include <gtest/gtest.h>
+
+namespace orv {
+namespace {
+
+using test::RunScript;
+
+TEST(MessagesLibrary, RegistersWhatItsTableLists) {
+  test::RegisterEverything();
+  const test::TBindingCounts counts = test::CountRows(TatMessagesLibrary::Registrations());
+  EXPECT_EQ(counts.Classes, 1);
+  EXPECT_EQ(counts.Methods, 4);
+  EXPECT_EQ(counts.Constants, 425);
+  TatScripter scripter(nullptr);
+  ASSERT_NE(scripter.LoadLibrary(QStringLiteral("Messages"), true, false), nullptr);
+  EXPECT_EQ(test::MissingRows(scripter, TatMessagesLibrary::Registrations()), String());
+}
+
+TEST(MessagesLibrary, ConstantsHaveTheSdkValuesAndTypes) {
+  EXPECT_EQ(VarToStr(RunScript("uses Messages; begin Result := Format('%d %d %d %d %d',"
+                               " [WM_PAINT, WM_USER, PSM_PAGEINFO, LBN_ERRSPACE, CB_MSGMAX]); end.")),
+            QStringLiteral("15 1024 1124 -2 357"));
+}
+
+// The halves are copied back last: a half the script set decides its 32-bit field.
+TEST(MessagesLibrary, MessageWrapperHalvesWin) {
+  TMessage record;
+  record.WParam = 65538;
+  TMessageWrapper wrapper(record);
+  EXPECT_EQ(wrapper.WParamLo, 2);
+  EXPECT_EQ(wrapper.WParamHi, 1);
+  wrapper.WParam = 7;
+  EXPECT_EQ(wrapper.ObjToRec().WParam, 65538);
+  wrapper.WParamLo = 7;
+  EXPECT_EQ(wrapper.ObjToRec().WParam, 65543);
+}
+
+TEST(MessagesLibrary, SendingToNoWindowGivesZeroAndKeepsTheIntegers) {
+  EXPECT_EQ(VarToStr(RunScript("uses Messages; var W, L, R; begin W := 3; L := 4;"
+                               " R := SendGetIntMessage(0, WM_USER, W, L);"
+                               " Result := Format('%d %d %d', [R, W, L]); end.")),
+            QStringLiteral("0 3 4"));
+  EXPECT_EQ(RunScript("uses Messages; begin Result := SendTextMessage(0, WM_SETTEXT, 0, 'x'); end.")
+                .AsInteger(),
+            0);
+}
+
+}  // namespace
+}  // namespace orv
