@@ -8,6 +8,8 @@
 #include "source/memo/memo_core.h"
 #include "source/memo/memo_source.h"
 #include "source/memo/memo_strings.h"
+#include "source/memo/memo_style_cache.h"
+#include "source/memo/memo_styler.h"
 
 #include <QByteArray>
 #include <QDir>
@@ -178,11 +180,54 @@ int main(int argc, char** argv) {
   }
   Report("offset -> line and column", Seconds(t) / probes * 1e6, "us", "<= 2 us");
   t = TTimer();
-  for (int k = 0; k < probes; ++k) sink += list->TextFromPos(3, int(rng() % uint32_t(list->Count())));
+  for (int k = 0; k < probes; ++k)
+    sink += list->TextFromPos(3, int(rng() % uint32_t(list->Count())));
   Report("line and column -> offset", Seconds(t) / probes * 1e6, "us", "<= 2 us");
   t = TTimer();
   for (int k = 0; k < probes; ++k) sink += list->MaxLength();
   Report("widest line", Seconds(t) / probes * 1e6, "us", "");
+  // Tokenizing and style-caching a 100,000-line Pascal file.
+  {
+    TScrMemoStrings pascal;
+    const char* const body[] = {"procedure P%d(const A: Integer);",
+                                "begin",
+                                "  x := $1F + 12.5e3; // note %d",
+                                "  s := 'it''s a string';",
+                                "  { a comment",
+                                "    that goes on }",
+                                "  if x > 0 then Foo(x) else Bar(x, 'y');",
+                                "end;"};
+    char buf[128];
+    for (int i = 0; pascal.Count() < 100000; ++i)
+      for (const char* line : body) {
+        std::snprintf(buf, sizeof buf, line, i);
+        pascal.Add(QString::fromLatin1(buf));
+      }
+    TScrPascalMemoStyler styler;
+    TScrMemoTokenizer tokenizer(&styler);
+    std::vector<TLineRun> runs;
+    TStyle state = InitialStyle();
+    size_t runCount = 0;
+    t = TTimer();
+    for (int i = 0; i < pascal.Count(); ++i) {
+      tokenizer.TokenizeLine(pascal.Strings(i), state, runs);
+      runCount += runs.size();
+    }
+    const double all = Seconds(t);
+    Report("tokenize 100,000 Pascal lines", all * 1e3, "ms", "");
+    Report("  per line", all / pascal.Count() * 1e6, "us", "");
+    TScrMemoStyleCache cache;
+    cache.SetTokenizer(&styler);
+    t = TTimer();
+    sink += cache.GetLineStartStyle(pascal, pascal.Count() - 1).isComment;
+    Report("style cache: first state of the last line", Seconds(t) * 1e3, "ms", "");
+    pascal.SetStrings(50000, "{");
+    cache.Invalidate(50000);
+    t = TTimer();
+    sink += cache.GetLineStartStyle(pascal, 50100).isComment;
+    Report("style cache: 100 lines after an edit", Seconds(t) * 1e3, "ms", "");
+    sink += int64_t(runCount);
+  }
   Report("peak resident at the end", PeakResidentMB(), "MB", "");
   return sink == 42 ? 1 : 0;
 }

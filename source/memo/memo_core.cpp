@@ -107,11 +107,13 @@ void TScrMemoCore::SetMemoSource(TScrMemoSource* Value) {
   if (Value) {
     DetachLines(FLines.get());
     FUndoList->SetMemo(nullptr);
+    FStyleCache.Clear();
     Value->AttachMemo(this);
     Value->FreeNotification(this);
   } else {
     AttachLines(FLines.get());
     FUndoList->SetMemo(this);
+    FStyleCache.Clear();
     FCurX = FCurY = FTopLine = FLeftCol = 0;
     FSelStartX = FSelStartY = FSelEndX = FSelEndY = 0;
   }
@@ -1063,7 +1065,13 @@ void TScrMemoCore::LinkShiftMarkers(int Index, int Delta) {
 }
 
 void TScrMemoCore::LinkLineChanged(int Index) {
+  FStyleCache.Invalidate(Index);
   if (Index < FTopLine) Invalidate();
+}
+
+TStyle TScrMemoCore::GetLineStartStyle(int Line) {
+  if (FStyleCache.Styler() != ActiveStyler()) FStyleCache.SetTokenizer(ActiveStyler());
+  return FStyleCache.GetLineStartStyle(*Lines(), Line);
 }
 
 void TScrMemoCore::LinkDeleteLine(int Index) {
@@ -1076,6 +1084,7 @@ void TScrMemoCore::LinkDeleteLine(int Index) {
 }
 
 void TScrMemoCore::LinkCleared() {
+  FStyleCache.Clear();
   FSelStartX = FSelStartY = FSelEndX = FSelEndY = 0;
   FCurX = FCurY = 0;
   Invalidate();
@@ -1089,6 +1098,7 @@ void TScrMemoCore::LinkBeforeLoad() {
 }
 
 void TScrMemoCore::LinkAfterLoad() {
+  FStyleCache.Clear();
   FCurX = FCurY = 0;
   FTopLine = FLeftCol = 0;
   FSelStartX = FSelStartY = FSelEndX = FSelEndY = 0;

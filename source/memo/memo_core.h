@@ -12,6 +12,7 @@
 #include "platform/classes/component.h"
 #include "source/memo/memo_markers.h"
 #include "source/memo/memo_strings.h"
+#include "source/memo/memo_style_cache.h"
 
 #include <memory>
 
@@ -233,6 +234,11 @@ public:
   void GoToMarker(int Marker);
   void GoToMarkerName(const String& MarkerText);
 
+  // ---- syntax state
+  // The tokenizer state at the start of Line, from the style cache (kept in step with edits).
+  TStyle GetLineStartStyle(int Line);
+  TScrMemoStyleCache& StyleCache() { return FStyleCache; }
+
   // ---- words
   virtual bool IsWordDelimiter(QChar Ch) const;
   virtual bool IsTokenDelimiter(QChar Ch) const;
@@ -346,6 +352,7 @@ private:
   TScrACorrect FAutoCorrect;
   TAdvMarkerList FMarkerList;
   TIntList FBookmarkList{10, -1};
+  TScrMemoStyleCache FStyleCache;
 
   int FTabSize = 4;
   bool FReadOnly = false;

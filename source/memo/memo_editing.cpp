@@ -332,6 +332,7 @@ void TScrMemoCore::DeleteLineAt(bool RecordUndo) {
     } else {
       if (y == lines->Count() - 1) FCurY = y - 1;
       lines->DeleteLineOnly(y);
+      FStyleCache.Invalidate(y - 1);
       // Marks below the deleted line move up with their lines; a bookmark of the deleted line
       // goes to the line above it.
       for (int k = 0; k < 10; ++k) {

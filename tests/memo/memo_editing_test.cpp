@@ -259,6 +259,22 @@ TEST_F(MemoTyping, DeleteWordLeft) {
   EXPECT_EQ(Text(), QStringList({"one two "}));
 }
 
+TEST_F(MemoTyping, EditsInvalidateTheLineStates) {
+  TScrPascalMemoStyler pascal;
+  M.SetSyntaxStyles(&pascal);
+  SetText({"a { b", "c", "d", "e"});
+  EXPECT_EQ(M.GetLineStartStyle(3).isComment, 1);
+  Caret(5, 0);
+  M.KeyPress('}');
+  EXPECT_EQ(M.GetLineStartStyle(3).isComment, 0);
+  Caret(0, 1);
+  M.KeyPress('{');
+  EXPECT_EQ(M.GetLineStartStyle(3).isComment, 1);
+  M.DeleteLine();
+  EXPECT_EQ(M.GetLineStartStyle(2).isComment, 0);
+  M.SetSyntaxStyles(nullptr);
+}
+
 using MemoWords = MemoTest;
 
 TEST_F(MemoWords, LookUps) {

@@ -133,7 +133,9 @@ TEST_F(MemoMarks, Markers) {
   QStringList events;
   struct TListener : TObject {
     QStringList* Events;
-    void Added(int Line, const String& Text) { *Events << QString("add %1 %2").arg(Line).arg(Text); }
+    void Added(int Line, const String& Text) {
+      *Events << QString("add %1 %2").arg(Line).arg(Text);
+    }
     void Removed(int Line) { *Events << QString("remove %1").arg(Line); }
   } listener;
   listener.Events = &events;

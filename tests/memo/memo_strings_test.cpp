@@ -32,7 +32,9 @@ public:
   int LinkTabSize() const override { return TabSize; }
   void LinkClearSelection() override { Calls << "ClearSelection"; }
   void LinkReclampCaret() override { Calls << "Reclamp"; }
-  void LinkShiftBookmarks(int I, int D) override { Calls << QString("Bookmarks %1 %2").arg(I).arg(D); }
+  void LinkShiftBookmarks(int I, int D) override {
+    Calls << QString("Bookmarks %1 %2").arg(I).arg(D);
+  }
   void LinkShiftMarkers(int I, int D) override { Calls << QString("Markers %1 %2").arg(I).arg(D); }
   void LinkLineChanged(int) override {}
   void LinkDeleteLine(int I) override {
