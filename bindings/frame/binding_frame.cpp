@@ -8,6 +8,7 @@
 
 #include <QStringList>
 
+#include <cmath>
 #include <vector>
 
 namespace orv {
@@ -49,6 +50,8 @@ TRecordWrapperKeeper* KeeperOf(TatCustomScripter* AScripter) {
 ORV_IMPLEMENT_CLASS(TRecordWrapperKeeper, "Bindings")
 
 namespace binding {
+
+int64_t ArgComp(TatVirtualMachine* M, int I) { return std::llround(M->InputArg(I).AsDouble()); }
 
 char16_t ArgChar(TatVirtualMachine* M, int I) {
   const String text = VarToString(M->InputArg(I));

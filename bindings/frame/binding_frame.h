@@ -38,6 +38,8 @@ inline uint64_t ArgUInt64(TatVirtualMachine* M, int I) { return M->InputArg(I).A
 inline bool ArgBoolean(TatVirtualMachine* M, int I) { return M->InputArg(I).AsBoolean(); }
 inline double ArgFloat(TatVirtualMachine* M, int I) { return M->InputArg(I).AsDouble(); }
 inline Currency ArgCurrency(TatVirtualMachine* M, int I) { return M->InputArg(I).AsCurrency(); }
+// A Comp: the number rounded to a 64-bit integer.
+int64_t ArgComp(TatVirtualMachine* M, int I);
 inline TDateTime ArgDateTime(TatVirtualMachine* M, int I) { return M->InputArg(I).AsDouble(); }
 // Lenient text: Null gives the empty text.
 inline String ArgString(TatVirtualMachine* M, int I) { return VarToString(M->InputArg(I)); }

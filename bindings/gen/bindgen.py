@@ -50,7 +50,7 @@ INT_TYPES = {
     'LPARAM': 'int32_t', 'LRESULT': 'int32_t', 'HRESULT': 'int32_t', 'TThreadID': 'uint32_t',
     'Ordinal': 'int32_t', 'integer': 'int32_t', 'HMENU': 'int32_t', 'HDC': 'int32_t', 'ULONG': 'uint32_t', 'LCID': 'uint32_t', 'LANGID': 'uint16_t',
 }
-FLOAT_TYPES = {'Extended', 'Double', 'Single', 'Real', 'Comp'}
+FLOAT_TYPES = {'Extended', 'Double', 'Single', 'Real'}
 STRING_TYPES = {'string', 'String', 'TFileName', 'TCaption', 'PChar', 'PAnsiChar', 'PWideChar'}
 STRICT_STRING_TYPES = {'AnsiString', 'WideString', 'UnicodeString', 'RawByteString'}
 VARIANT_TYPES = {'Variant', 'OleVariant'}
@@ -94,6 +94,8 @@ class Types:
             return 'float'
         if t == 'TDateTime':
             return 'date'
+        if t == 'Comp':
+            return 'comp'
         if t == 'Currency':
             return 'currency'
         if t in STRING_TYPES:
@@ -121,7 +123,7 @@ class Types:
         if k is None:
             raise TableError('unknown type ' + str(t))
         return {
-            'int': 'int32_t', 'int64': 'int64_t', 'charset': 'String',
+            'int': 'int32_t', 'int64': 'int64_t', 'charset': 'String', 'comp': 'int64_t',
             'uint64': 'uint64_t', 'bool': 'bool', 'float': 'double', 'date': 'TDateTime',
             'currency': 'Currency', 'string': 'String', 'strictstring': 'String',
             'char': 'char16_t', 'ansichar': 'char', 'variant': 'Variant',
@@ -146,6 +148,7 @@ class Types:
             return 'static_cast<%s>(binding::ArgInteger(M, %s))' % (t, i)
         return {
             'int64': 'binding::ArgInt64(M, %s)', 'uint64': 'binding::ArgUInt64(M, %s)',
+            'comp': 'binding::ArgComp(M, %s)',
             'bool': 'binding::ArgBoolean(M, %s)', 'float': 'binding::ArgFloat(M, %s)',
             'date': 'binding::ArgDateTime(M, %s)', 'currency': 'binding::ArgCurrency(M, %s)',
             'string': 'binding::ArgString(M, %s)',
@@ -164,6 +167,7 @@ class Types:
             return 'Variant(int32_t(%s))' % expr
         return {
             'int64': 'Variant(int64_t(%s))', 'uint64': 'Variant(uint64_t(%s))',
+            'comp': 'Variant(double(%s))',
             'bool': 'Variant(bool(%s))', 'float': 'Variant(double(%s))',
             'date': 'binding::DateResult(%s)', 'currency': 'Variant(Currency(%s))',
             'string': 'Variant(String(%s))', 'strictstring': 'Variant(String(%s))',
@@ -477,11 +481,18 @@ def generate(table, types, outdir):
     c.append('')
     c.append('ORV_IMPLEMENT_CLASS(%s, "Bindings")' % lib)
     for wrapper, rec, fields, kept in table.records:
-        c.append('ORV_IMPLEMENT_PUBLISHED(%s, "Bindings",' % wrapper)
-        c.append('    ' + ',\n    '.join('ORV_PROPERTY(%s, %s, %s)' % (n, n, n)
-                                            for n, _, _ in fields) + ')')
+        if fields:
+            c.append('ORV_IMPLEMENT_PUBLISHED(%s, "Bindings",' % wrapper)
+            c.append('    ' + ',\n    '.join('ORV_PROPERTY(%s, %s, %s)' % (n, n, n)
+                                                for n, _, _ in fields) + ')')
+        else:
+            c.append('ORV_IMPLEMENT_CLASS(%s, "Bindings")' % wrapper)
         c.append('%s::%s(const TRecord& ARecord)' % (wrapper, wrapper))
-        c.append('    : ' + ', '.join('%s(ARecord.%s)' % (n, n) for n, _, _ in fields) + ' {')
+        if fields:
+            c.append('    : ' + ', '.join('%s(ARecord.%s)' % (n, n) for n, _, _ in fields) + ' {')
+        else:
+            c.append('{')
+            c.append('  (void)ARecord;')
         for n in kept:
             c.append('  std::memcpy(&%s, &ARecord.%s, sizeof %s);' % (n, n, n))
         c.append('}')

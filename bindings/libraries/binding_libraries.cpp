@@ -3,6 +3,7 @@
 #include "bindings/classes_library.h"
 #include "bindings/messages_library.h"
 #include "bindings/sysutils_library.h"
+#include "bindings/system_library.h"
 #include "bindings/types_library.h"
 #include "bindings/windows_library.h"
 
@@ -15,6 +16,7 @@ void RegisterBindingLibraries() {
     RegisterScripterLibrary<TatClassesLibrary>(true);
     RegisterScripterLibrary<TatWindowsLibrary>(true);
     RegisterScripterLibrary<TatMessagesLibrary>(true);
+    RegisterScripterLibrary<TatRuntimeSystemLibrary>(true);
     return true;
   }();
   (void)registered;

@@ -59,6 +59,7 @@ struct TGUID {
 
 ORV_DECLARE_EXCEPTION(EOSError, Exception)
 ORV_DECLARE_EXCEPTION(EPackageError, Exception)
+ORV_DECLARE_EXCEPTION(EAbstractError, Exception)
 
 namespace sysutils {
 

@@ -1,0 +1,95 @@
+#pragma once
+// What the System library wraps beyond platform/rtl: the records of the memory and variant
+// managers, the classes without members, and the System unit's routines and variables as this
+// platform offers them (one thread, so monitors never wait; process-wide switches that scripts
+// may set are kept and read back, never applied to the processor or the memory manager).
+
+#include "bindings/libraries/sysutils_platform.h"
+#include "platform/rtl/types.h"
+
+#include <cstdint>
+
+namespace orv {
+
+class TatVirtualMachine;
+
+struct TVariantManager {};
+struct TMemoryManager {};
+struct THeapStatus {
+  uint32_t TotalAddrSpace = 0, TotalUncommitted = 0, TotalCommitted = 0, TotalAllocated = 0,
+           TotalFree = 0, FreeSmall = 0, FreeBig = 0, Unused = 0, Overhead = 0,
+           HeapErrorCode = 0;
+};
+struct TMemoryManagerState {
+  uint32_t AllocatedMediumBlockCount = 0, TotalAllocatedMediumBlockSize = 0,
+           ReservedMediumBlockAddressSpace = 0, AllocatedLargeBlockCount = 0,
+           TotalAllocatedLargeBlockSize = 0, ReservedLargeBlockAddressSpace = 0;
+};
+
+class TAggregatedObject : public TObject {
+  ORV_CLASS(TAggregatedObject, TObject)
+};
+class TContainedObject : public TAggregatedObject {
+  ORV_CLASS(TContainedObject, TAggregatedObject)
+};
+class TClassHelperBase : public TInterfacedObject {
+  ORV_CLASS(TClassHelperBase, TInterfacedObject)
+};
+
+namespace sys {
+
+// The System unit's variables that scripts read and write.
+struct TSystemVars {
+  int32_t HPrevInst = 0, MainInstance = 0, MainThreadID = 0;
+  bool IsLibrary = false;
+  int32_t CmdShow = 10;
+  String CmdLine;
+  int32_t ExitCode = 0, RandSeed = 0;
+  bool IsConsole = false, IsMultiThread = false;
+  int32_t FileMode = 2, Test8086 = 2, Test8087 = 3, TestFDIV = 0, CPUCount = 1;
+  int32_t Default8087CW = 0x1332, HeapAllocFlags = 2, DebugHook = 0, JITEnable = 0;
+  bool NoErrMsg = false;
+  int32_t DefaultSystemCodePage = 65001, DefaultUnicodeCodePage = 1200;
+  int32_t UTF8CompareLocale = 0x0409, DefaultTextLineBreakStyle = 1;
+  int32_t AllocMemCount = 0, AllocMemSize = 0;
+  bool ReportMemoryLeaksOnShutdown = false, NeverSleepOnMMThreadContention = false;
+};
+extern TSystemVars Vars;
+extern int32_t InOutRes;
+// Kept and read back; the processor's own control word is never changed.
+extern int32_t ControlWord8087;
+extern int32_t MinimumBlockAlignment;
+extern int32_t MultiByteConversionCodePage;
+
+// The platform class of the class the script named (the machine's current class).
+TClass HostClass(TatVirtualMachine* M);
+// A new object of that class; EAbstractError for a class that cannot be made (an abstract one).
+TObject* CreateObject(TatVirtualMachine* M);
+bool MonitorEnter(TObject* AObject, uint32_t Timeout = UINT32_MAX);
+void MonitorExit(TObject* AObject);
+// No other thread can pulse: the wait times out at once.
+bool MonitorWait(TObject* AObject, uint32_t Timeout);
+THeapStatus GetHeapStatus();
+void GetMemoryManagerState(TMemoryManagerState& AState);
+void ChDir(const String& S);
+void MkDir(const String& S);
+void RmDir(const String& S);
+int32_t IOResult();
+int32_t ParamCount();
+String ParamStr(int32_t Index);
+String UpCase(char Ch);
+void Randomize();
+String UpToZero(const String& S);
+String ShortUtf8(const String& S);
+String StringToWideChar(const String& Source, const String& Dest, int32_t DestSize);
+// The converted text reaches the script through Dest; the result counts it with its
+// terminating zero, 0 when nothing was converted.
+int32_t UnicodeToUtf8(String& Dest, const String& Source, int32_t MaxBytes);
+int32_t Utf8ToUnicode(String& Dest, const String& Source, int32_t MaxChars);
+String StringOfChar(char Ch, int32_t Count);
+[[noreturn]] void InvalidPointer();
+// The run-time error of that code as the platform's exception.
+[[noreturn]] void RunError(uint8_t ACode);
+
+}  // namespace sys
+}  // namespace orv
