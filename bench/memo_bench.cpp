@@ -10,6 +10,7 @@
 #include "source/memo/memo_strings.h"
 #include "source/memo/memo_style_cache.h"
 #include "source/memo/memo_styler.h"
+#include "source/memo/memo_undo.h"
 
 #include <QByteArray>
 #include <QDir>
@@ -186,6 +187,32 @@ int main(int argc, char** argv) {
   t = TTimer();
   for (int k = 0; k < probes; ++k) sink += list->MaxLength();
   Report("widest line", Seconds(t) / probes * 1e6, "us", "");
+  // Find-all and replace-all of a word that occurs 100,000 times in 1,000,000 lines.
+  {
+    QByteArray text;
+    text.reserve(30 * 1000000);
+    for (int i = 0; i < 1000000; ++i)
+      text += i % 10 == 0 ? QByteArray("N") + QByteArray::number(i) + " G01 TOOL X1\r\n"
+                          : QByteArray("N") + QByteArray::number(i) + " G01 X1 Y2\r\n";
+    TScrMemoSource doc2;
+    doc2.Lines()->LoadFromBytes(text);
+    TScrMemoCore ed;
+    ed.SetMemoSource(&doc2);
+    t = TTimer();
+    const int found = ed.FindTextCount(QStringLiteral("TOOL"), TFindOptions{frDown});
+    Report("find all 100,000 in 1,000,000 lines", Seconds(t), "s", "linear");
+    ed.SetCursor(0, 0);
+    t = TTimer();
+    const int replaced = ed.FindAndReplace(QStringLiteral("TOOL"), QStringLiteral("T2"),
+                                           TFindOptions{frDown});
+    Report("replace all 100,000 in 1,000,000 lines", Seconds(t), "s", "linear, 1 undo step");
+    std::printf("  (found %d, replaced %d, undo steps %d)\n", found, replaced,
+                ed.UndoList()->Count());
+    t = TTimer();
+    ed.Undo();
+    Report("undo of the replace-all", Seconds(t), "s", "");
+  }
+
   // Tokenizing and style-caching a 100,000-line Pascal file.
   {
     TScrMemoStrings pascal;

@@ -29,6 +29,26 @@ struct TBlockRect {
   bool IsEmpty() const { return Left == 0 && Top == 0 && Right == 0 && Bottom == 0; }
 };
 
+// The two search option sets, a member per bit in the platform's order.
+enum TFindOption : uint16_t {
+  frDown = 1 << 0, frFindNext = 1 << 1, frMatchCase = 1 << 5, frReplace = 1 << 9,
+  frReplaceAll = 1 << 10, frWholeWord = 1 << 11,
+};
+struct TFindOptions {
+  uint16_t Bits = frDown;
+  bool Has(uint16_t Bit) const { return Bits & Bit; }
+};
+enum TFindOptionEx : uint16_t {
+  freDown = 1 << 0, freFindNext = 1 << 1, freMatchCase = 1 << 5, freReplace = 1 << 9,
+  freReplaceAll = 1 << 10, freWholeWord = 1 << 11, freSelection = 1 << 13,
+  freExpression = 1 << 14, freWrapAtEnd = 1 << 15,
+};
+struct TFindOptionsEx {
+  uint16_t Bits = freDown;
+  bool Has(uint16_t Bit) const { return Bits & Bit; }
+};
+
+ORV_EVENT(TTextFoundEvent, void(TObject* Sender, int X, int Y))
 ORV_EVENT(TUndoChangeEvent, void(TObject* Sender, bool CanUndo, bool CanRedo))
 ORV_EVENT(TMarkerEvent, void(int LineNo, const String& MarkerText))
 ORV_EVENT(TMarkerRemovedEvent, void(int LineNo))
@@ -234,6 +254,25 @@ public:
   void GoToMarker(int Marker);
   void GoToMarkerName(const String& MarkerText);
 
+  // ---- search and replace. Offsets are character offsets; -1: not found.
+  // From the caret, selecting the match; not found: the selection goes to (0, 0).
+  int FindText(const String& SearchStr, TFindOptions Options);
+  // Within the selection's lines (freSelection) or from the caret; a rejected whole-word
+  // candidate ends the search in its line.
+  int FindText(const String& SearchStr, TFindOptionsEx Options);
+  // Every match, OnTextFound (1-based column and line) for each; the count.
+  int FindTextCount(const String& SearchStr, TFindOptions Options);
+  // Lines with a match, OnTextFound once per line; -1 without an OnTextFound handler.
+  int FindTextCount(const String& SearchStr, TFindOptionsEx Options);
+  // The next match without moving the caret or the selection.
+  int FindTextPos(const String& SearchStr, TFindOptions Options) const;
+  // Replaces match after match; the replacements are one undo step. Returns their number.
+  int FindAndReplace(const String& SearchStr, const String& NewStr, TFindOptions Options);
+  // Within the selection (freSelection), wrapping to the top with freReplaceAll or
+  // freWrapAtEnd going down; stops before the first match it replaced.
+  int FindAndReplace(const String& SearchStr, const String& NewStr, TFindOptionsEx Options);
+  TTextFoundEvent OnTextFound;
+
   // ---- syntax state
   // The tokenizer state at the start of Line, from the style cache (kept in step with edits).
   TStyle GetLineStartStyle(int Line);
@@ -334,6 +373,9 @@ private:
   String SmartFill() const;
   void ReplaceWordBeforeCursor(const String& Word, const String& NewWord);
   void MarkLinesModified(int FromLine, int ToLine);
+  int FindTextStd(const String& SearchStr, TFindOptions Options, bool Count);
+  int FindTextEx(const String& SearchStr, TFindOptionsEx Options, bool Count);
+  void SelectMatch(int X, int Y, int Length);
   void AttachLines(TScrMemoStrings* List);
   void DetachLines(TScrMemoStrings* List);
   void OnLinesChange(TObject* Sender);

@@ -205,9 +205,37 @@ void TAdvUndoList::SetLimit(int Value) {
   Clear();
 }
 
+void TGroupUndo::PerformUndo() {
+  for (auto it = FSteps.rbegin(); it != FSteps.rend(); ++it) {
+    (*it)->Memo = Memo;
+    (*it)->Undo();
+  }
+}
+
+void TGroupUndo::PerformRedo() {
+  for (auto& step : FSteps) {
+    step->Memo = Memo;
+    step->Redo();
+  }
+}
+
+void TAdvUndoList::BeginGroup() {
+  if (!FGroup) FGroup = std::make_unique<TGroupUndo>();
+}
+
+void TAdvUndoList::EndGroup() {
+  std::unique_ptr<TGroupUndo> group = std::move(FGroup);
+  if (group && !group->FSteps.empty()) Add(group.release());
+}
+
 int TAdvUndoList::Add(TUndo* Item) {
   std::unique_ptr<TUndo> step(Item);
   if (FIsPerforming) return -1;
+  if (FGroup) {
+    step->Memo = FMemo;
+    FGroup->FSteps.push_back(std::move(step));
+    return 0;
+  }
   if (!FSteps.empty() && FSteps.back()->Append(step.get())) return -1;
   step->Memo = FMemo;
   FSteps.resize(FSteps.size() - size_t(FPos));

@@ -171,6 +171,15 @@ private:
   void Exchange();
 };
 
+// Several steps taken back and done again as one (a replace-all); moves no caret itself.
+class TGroupUndo : public TUndo {
+public:
+  TGroupUndo() : TUndo(-1, -1, -1, -1, {}) {}
+  std::vector<std::unique_ptr<TUndo>> FSteps;  // in the order they were made
+  void PerformUndo() override;
+  void PerformRedo() override;
+};
+
 class TAdvUndoList {
 public:
   TAdvUndoList() = default;
@@ -200,6 +209,10 @@ public:
   void Clear();
   // Moves Source's steps here through Add, oldest first.
   void TakeSteps(TAdvUndoList& Source);
+  // Between these, added steps gather in one group step, which EndGroup adds (when it holds
+  // any): one undo then takes them all back. Groups do not nest.
+  void BeginGroup();
+  void EndGroup();
   void Undo();
   void Redo();
 
@@ -207,6 +220,7 @@ private:
   void Notify();
 
   std::vector<std::unique_ptr<TUndo>> FSteps;  // oldest first
+  std::unique_ptr<TGroupUndo> FGroup;
   int FPos = 0;
   TScrMemoCore* FMemo = nullptr;
   bool FIsPerforming = false;
