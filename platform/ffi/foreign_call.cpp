@@ -1,0 +1,147 @@
+#include "platform/ffi/foreign_call.h"
+
+#include "platform/rtl/exceptions.h"
+
+#include <QHash>
+#include <dlfcn.h>
+#include <ffi.h>
+#include <mutex>
+#include <vector>
+
+namespace orv {
+
+namespace {
+
+// Modules are never unloaded: a script may keep pointers into them, and the platform's loader
+// keeps its libraries for the life of the process too.
+struct TForeignModules {
+  std::mutex Lock;
+  QHash<String, void*> Modules;    // by name as given
+  QHash<QByteArray, void*> Entries;  // by module address and exported name
+  int Loads = 0;
+};
+
+TForeignModules& Modules() {
+  static TForeignModules modules;
+  return modules;
+}
+
+void* LoadModule(TForeignModules& AModules, const String& ALibraryName) {
+  if (void* module = AModules.Modules.value(ALibraryName)) return module;
+  const QByteArray name = ALibraryName.toUtf8();
+  void* module = nullptr;
+  if (!name.isEmpty()) {
+    module = dlopen(name.constData(), RTLD_NOW | RTLD_NOLOAD);
+    if (!module) {
+      module = dlopen(name.constData(), RTLD_NOW | RTLD_LOCAL);
+      if (module) ++AModules.Loads;
+    }
+  }
+  if (!module) throw Exception(QStringLiteral("Cannot load library %1").arg(ALibraryName));
+  AModules.Modules.insert(ALibraryName, module);
+  return module;
+}
+
+ffi_type* FfiType(TForeignType AType) {
+  switch (AType) {
+    case ftVoid: return &ffi_type_void;
+    case ftUInt8: return &ffi_type_uint8;
+    case ftSInt8: return &ffi_type_sint8;
+    case ftUInt16: return &ffi_type_uint16;
+    case ftSInt16: return &ffi_type_sint16;
+    case ftUInt32: return &ffi_type_uint32;
+    case ftSInt32: return &ffi_type_sint32;
+    case ftUInt64: return &ffi_type_uint64;
+    case ftSInt64: return &ffi_type_sint64;
+    case ftFloat: return &ffi_type_float;
+    case ftDouble: return &ffi_type_double;
+    case ftLongDouble: return &ffi_type_longdouble;
+    case ftPointer: return &ffi_type_pointer;
+  }
+  return &ffi_type_void;
+}
+
+}  // namespace
+
+void* ForeignLibrary(const String& ALibraryName) {
+  TForeignModules& modules = Modules();
+  std::lock_guard guard(modules.Lock);
+  return LoadModule(modules, ALibraryName);
+}
+
+void* ForeignFunction(const String& ALibraryName, const String& AFunctionName) {
+  TForeignModules& modules = Modules();
+  std::lock_guard guard(modules.Lock);
+  void* module = LoadModule(modules, ALibraryName);
+  const QByteArray name = AFunctionName.toUtf8();
+  QByteArray key(reinterpret_cast<const char*>(&module), sizeof module);
+  key += name;
+  if (void* entry = modules.Entries.value(key)) return entry;
+  void* entry = name.isEmpty() ? nullptr : dlsym(module, name.constData());
+  if (!entry)
+    throw Exception(
+        QStringLiteral("Function %1 not found in library %2").arg(AFunctionName, ALibraryName));
+  modules.Entries.insert(key, entry);
+  return entry;
+}
+
+int ForeignLibraryLoadCount() {
+  TForeignModules& modules = Modules();
+  std::lock_guard guard(modules.Lock);
+  return modules.Loads;
+}
+
+struct TForeignSignature::TImpl {
+  ffi_cif Cif;
+  std::vector<ffi_type*> Arguments;
+  TForeignType Result;
+};
+
+TForeignSignature::TForeignSignature(TForeignType AResult,
+                                     std::span<const TForeignType> AArguments)
+    : FImpl(std::make_unique<TImpl>()) {
+  FImpl->Result = AResult;
+  FImpl->Arguments.reserve(AArguments.size());
+  for (TForeignType type : AArguments) {
+    if (type == ftVoid) throw Exception(QStringLiteral("A function argument cannot be void"));
+    FImpl->Arguments.push_back(FfiType(type));
+  }
+  if (ffi_prep_cif(&FImpl->Cif, FFI_DEFAULT_ABI, unsigned(FImpl->Arguments.size()),
+                   FfiType(AResult), FImpl->Arguments.data()) != FFI_OK)
+    throw Exception(QStringLiteral("Cannot prepare a call of %1 arguments")
+                        .arg(FImpl->Arguments.size()));
+}
+
+TForeignSignature::~TForeignSignature() = default;
+
+int TForeignSignature::ArgumentCount() const { return int(FImpl->Arguments.size()); }
+
+TForeignValue TForeignSignature::Call(void* AEntry, void* const* AArgumentValues) const {
+  // libffi widens integral results narrower than a register to a whole ffi_arg; the rest are
+  // written at their own size. The buffer holds either.
+  union {
+    ffi_arg Integral;
+    ffi_sarg SignedIntegral;
+    TForeignValue Value;
+  } raw{};
+  ffi_call(&FImpl->Cif, FFI_FN(AEntry), &raw, const_cast<void**>(AArgumentValues));
+  TForeignValue result{};
+  switch (FImpl->Result) {
+    case ftVoid: break;
+    case ftUInt8: result.UInt64 = uint8_t(raw.Integral); break;
+    case ftSInt8: result.Int64 = int8_t(raw.Integral); break;
+    case ftUInt16: result.UInt64 = uint16_t(raw.Integral); break;
+    case ftSInt16: result.Int64 = int16_t(raw.Integral); break;
+    case ftUInt32: result.UInt64 = uint32_t(raw.Integral); break;
+    case ftSInt32: result.Int64 = int32_t(raw.Integral); break;
+    case ftUInt64:
+    case ftSInt64:
+    case ftPointer:
+    case ftFloat:
+    case ftDouble:
+    case ftLongDouble: result = raw.Value; break;
+  }
+  return result;
+}
+
+}  // namespace orv
