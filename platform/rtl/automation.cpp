@@ -124,4 +124,54 @@ Variant GetActiveOleObject(const String& AClassName) {
   return Variant(it->Active);
 }
 
+namespace {
+
+[[noreturn]] void RaiseDispatchStatus(int32_t AStatus, const TExcepInfo& AInfo) {
+  throw Exception(QStringLiteral("Status code: %1\r\nSource: %2\r\nDescription: %3")
+                      .arg(AStatus)
+                      .arg(AInfo.Source, AInfo.Description));
+}
+
+}  // namespace
+
+Variant CallDispatchByName(IDispatch* ADisp, const String& AName, uint16_t AFlags,
+                           std::span<const Variant> AArgs) {
+  if (!ADisp) throw EOleError(QStringLiteral("Automation object expected"));
+  TDispID id = DISPID_UNKNOWN;
+  const int32_t status = ADisp->GetIDsOfNames(AName, id);
+  if (status != S_OK) {
+    TExcepInfo info;
+    info.Description = QStringLiteral("Unknown name: %1").arg(AName);
+    RaiseDispatchStatus(status, info);
+  }
+  return InvokeDispatch(ADisp, id, AFlags, AArgs);
+}
+
+Variant InvokeDispatch(IDispatch* ADisp, TDispID ADispID, uint16_t AFlags,
+                       std::span<const Variant> AArgs) {
+  if (!ADisp) throw EOleError(QStringLiteral("Automation object expected"));
+  const int count = int(AArgs.size());
+  if (count > MaxDispatchArgs)
+    throw EOleError(QStringLiteral("Too many arguments for an automation call: %1 (at most %2)")
+                        .arg(count)
+                        .arg(MaxDispatchArgs));
+  // Automation takes the arguments from the last to the first; a property put's value, the
+  // last argument, is its named argument and so comes first anyway.
+  Variant args[MaxDispatchArgs];
+  for (int i = 0; i < count; ++i) args[i] = AArgs[size_t(count - 1 - i)];
+  static const TDispID putName = DISPID_PROPERTYPUT;
+  TDispParams params;
+  params.Args = args;
+  params.ArgCount = count;
+  if (AFlags == DISPATCH_PROPERTYPUT && count > 0) {
+    params.NamedArgs = &putName;
+    params.NamedArgCount = 1;
+  }
+  Variant result;
+  TExcepInfo info;
+  const int32_t status = ADisp->InvokeByID(ADispID, AFlags, params, &result, &info);
+  if (status != S_OK) RaiseDispatchStatus(status, info);
+  return result;
+}
+
 }  // namespace orv

@@ -9,14 +9,14 @@
 //
 // Identifiers match without regard to case, as the platform's class registry does.
 
+#include "platform/rtl/dispatch.h"
 #include "platform/rtl/types.h"
 #include "platform/rtl/variant.h"
 
 #include <functional>
+#include <span>
 
 namespace orv {
-
-class IDispatch;
 
 // Makes a new object; the returned object is unreferenced (the Variant takes the first
 // reference). Returning nullptr counts as a failed creation.
@@ -39,5 +39,17 @@ Variant CreateOleObject(const String& AClassName);
 // The running object of the identifier. EOleSysError 'Automation object "X" is not available'
 // for a name nobody registered, 'Automation object "X" is not running' when none runs.
 Variant GetActiveOleObject(const String& AClassName);
+
+// Late-bound calls. The arguments are in written order; one of kind varByRef | varVariant lets
+// the member write through it. A property put (AFlags DISPATCH_PROPERTYPUT) passes its last
+// argument, the assigned value, as the one named argument DISPID_PROPERTYPUT. More than
+// MaxDispatchArgs arguments raise an error before the object is asked. A failed call raises
+// Exception "Status code: %d\r\nSource: %s\r\nDescription: %s" with the status and the
+// object's exception record; a name the object does not know fails so in the lookup.
+constexpr int MaxDispatchArgs = 64;
+Variant CallDispatchByName(IDispatch* ADisp, const String& AName, uint16_t AFlags,
+                           std::span<const Variant> AArgs);
+Variant InvokeDispatch(IDispatch* ADisp, TDispID ADispID, uint16_t AFlags,
+                       std::span<const Variant> AArgs);
 
 }  // namespace orv

@@ -3,6 +3,7 @@
 
 #include "source/core/linker.h"
 
+#include "platform/rtl/automation.h"
 #include "source/core/class_registry.h"
 #include "source/core/record_wrapper.h"
 #include "source/core/script.h"
@@ -414,17 +415,28 @@ TatClass* TatVirtualMachine::LateClassOf(TObject* AObject, bool AProperty) {
   return FScripter->Classes()->FindOrDefine(AObject->ClassType(), name);
 }
 
+// Automation targets are called through their automation entry points. A read asks for a
+// property get alone (not method-or-get, as COM callers do), so that objects answering by name
+// can tell a read from a call. Arguments pushed by reference reach the object as references.
 void TatVirtualMachine::LateInvoke(TDispatchKind AKind, int AIndexCount, bool AWithValue,
                                    int AArgCount) {
   IDispatch* object = FCurrentOleObject.Deref().AsDispatch();
   std::vector<Variant> args;
   if (AArgCount >= 0) {
-    for (int i = 0; i < AArgCount; ++i) args.push_back(InputArg(i));
+    args.reserve(size_t(AArgCount));
+    for (int i = 0; i < AArgCount; ++i) {
+      InputArg(i);  // checks the position
+      Variant& slot = FProcStack[FCurrentInputArgBase + i];
+      args.push_back(slot.IsByRef() ? Variant::MakeRef(slot.Deref()) : slot);
+    }
   } else {
     for (int i = 0; i < AIndexCount; ++i) args.push_back(ArrayIndex(i));
     if (AWithValue) args.push_back(InputArg(0));
   }
-  Variant result = object->Invoke(MemberName(this), AKind, args);
+  const uint16_t flags = AKind == dkPropertyPut   ? DISPATCH_PROPERTYPUT
+                         : AKind == dkPropertyGet ? DISPATCH_PROPERTYGET
+                                                  : DISPATCH_METHOD | DISPATCH_PROPERTYGET;
+  Variant result = CallDispatchByName(object, MemberName(this), flags, args);
   if (AKind != dkPropertyPut) ReturnOutputArg(result);
 }
 
