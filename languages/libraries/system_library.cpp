@@ -1,5 +1,6 @@
 #include "languages/libraries/system_library.h"
 
+#include "languages/libraries/dll_calls.h"
 #include "languages/libraries/library_routines.h"
 #include "languages/libraries/system_files.h"
 #include "languages/libraries/system_routines.h"
@@ -148,6 +149,7 @@ void RegisterRoutineLibraries() {
   static const bool registered = [] {
     RegisterScripterLibrary<TatSystemLibrary>(false);
     RegisterScripterLibrary<TatVBScriptLibrary>(true);
+    RegisterDLLCalls();
     return true;
   }();
   (void)registered;

@@ -307,6 +307,7 @@ void TatPascalScript::ExternalAfter(TNoTerminalNode* ANode) {
     routine->SetExternalDll(DecodeStringLiteral(TokenText(file)));
   TNoTerminalNode* exported = ChildOfRule(ANode, prConstName);
   routine->SetExternalName(exported ? TokenText(exported) : routine->Name());
+  if (PrepareExternalRoutineHook) PrepareExternalRoutineHook(routine);
   // Calls reach the routine as a method of the DLL library the unit prepares for it, not as a
   // script routine.
   routine->SetName(QLatin1Char('@') + routine->Name());

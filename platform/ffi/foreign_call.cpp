@@ -44,19 +44,19 @@ void* LoadModule(TForeignModules& AModules, const String& ALibraryName) {
 
 ffi_type* FfiType(TForeignType AType) {
   switch (AType) {
-    case ftVoid: return &ffi_type_void;
-    case ftUInt8: return &ffi_type_uint8;
-    case ftSInt8: return &ffi_type_sint8;
-    case ftUInt16: return &ffi_type_uint16;
-    case ftSInt16: return &ffi_type_sint16;
-    case ftUInt32: return &ffi_type_uint32;
-    case ftSInt32: return &ffi_type_sint32;
-    case ftUInt64: return &ffi_type_uint64;
-    case ftSInt64: return &ffi_type_sint64;
-    case ftFloat: return &ffi_type_float;
-    case ftDouble: return &ffi_type_double;
-    case ftLongDouble: return &ffi_type_longdouble;
-    case ftPointer: return &ffi_type_pointer;
+    case foVoid: return &ffi_type_void;
+    case foUInt8: return &ffi_type_uint8;
+    case foSInt8: return &ffi_type_sint8;
+    case foUInt16: return &ffi_type_uint16;
+    case foSInt16: return &ffi_type_sint16;
+    case foUInt32: return &ffi_type_uint32;
+    case foSInt32: return &ffi_type_sint32;
+    case foUInt64: return &ffi_type_uint64;
+    case foSInt64: return &ffi_type_sint64;
+    case foFloat: return &ffi_type_float;
+    case foDouble: return &ffi_type_double;
+    case foLongDouble: return &ffi_type_longdouble;
+    case foPointer: return &ffi_type_pointer;
   }
   return &ffi_type_void;
 }
@@ -103,7 +103,7 @@ TForeignSignature::TForeignSignature(TForeignType AResult,
   FImpl->Result = AResult;
   FImpl->Arguments.reserve(AArguments.size());
   for (TForeignType type : AArguments) {
-    if (type == ftVoid) throw Exception(QStringLiteral("A function argument cannot be void"));
+    if (type == foVoid) throw Exception(QStringLiteral("A function argument cannot be void"));
     FImpl->Arguments.push_back(FfiType(type));
   }
   if (ffi_prep_cif(&FImpl->Cif, FFI_DEFAULT_ABI, unsigned(FImpl->Arguments.size()),
@@ -127,19 +127,19 @@ TForeignValue TForeignSignature::Call(void* AEntry, void* const* AArgumentValues
   ffi_call(&FImpl->Cif, FFI_FN(AEntry), &raw, const_cast<void**>(AArgumentValues));
   TForeignValue result{};
   switch (FImpl->Result) {
-    case ftVoid: break;
-    case ftUInt8: result.UInt64 = uint8_t(raw.Integral); break;
-    case ftSInt8: result.Int64 = int8_t(raw.Integral); break;
-    case ftUInt16: result.UInt64 = uint16_t(raw.Integral); break;
-    case ftSInt16: result.Int64 = int16_t(raw.Integral); break;
-    case ftUInt32: result.UInt64 = uint32_t(raw.Integral); break;
-    case ftSInt32: result.Int64 = int32_t(raw.Integral); break;
-    case ftUInt64:
-    case ftSInt64:
-    case ftPointer:
-    case ftFloat:
-    case ftDouble:
-    case ftLongDouble: result = raw.Value; break;
+    case foVoid: break;
+    case foUInt8: result.UInt64 = uint8_t(raw.Integral); break;
+    case foSInt8: result.Int64 = int8_t(raw.Integral); break;
+    case foUInt16: result.UInt64 = uint16_t(raw.Integral); break;
+    case foSInt16: result.Int64 = int16_t(raw.Integral); break;
+    case foUInt32: result.UInt64 = uint32_t(raw.Integral); break;
+    case foSInt32: result.Int64 = int32_t(raw.Integral); break;
+    case foUInt64:
+    case foSInt64:
+    case foPointer:
+    case foFloat:
+    case foDouble:
+    case foLongDouble: result = raw.Value; break;
   }
   return result;
 }

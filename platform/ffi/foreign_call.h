@@ -5,7 +5,7 @@
 // result by a TForeignType and hands over the argument values already in native form.
 //
 //   void* cosine = ForeignFunction("libm.so.6", "cos");
-//   TForeignSignature signature(ftDouble, {ftDouble});
+//   TForeignSignature signature(foDouble, {foDouble});
 //   double x = 0.5;
 //   void* values[] = {&x};
 //   TForeignValue result = signature.Call(cosine, values);   // result.Double
@@ -19,19 +19,19 @@
 namespace orv {
 
 enum TForeignType : uint8_t {
-  ftVoid,
-  ftUInt8,
-  ftSInt8,
-  ftUInt16,
-  ftSInt16,
-  ftUInt32,
-  ftSInt32,
-  ftUInt64,
-  ftSInt64,
-  ftFloat,
-  ftDouble,
-  ftLongDouble,  // the C long double: the 80-bit extended type on x86 processors
-  ftPointer,
+  foVoid,
+  foUInt8,
+  foSInt8,
+  foUInt16,
+  foSInt16,
+  foUInt32,
+  foSInt32,
+  foUInt64,
+  foSInt64,
+  foFloat,
+  foDouble,
+  foLongDouble,  // the C long double: the 80-bit extended type on x86 processors
+  foPointer,
 };
 
 // Whether the C long double of this processor is the 80-bit extended type.

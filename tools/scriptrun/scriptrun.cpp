@@ -1,11 +1,12 @@
 // scriptrun: runs a script without the GUI, for tests, benchmarks and anyone at a terminal.
 //
 //   scriptrun [--no-explicit] [--no-short-eval] [--runs N] [--compile-to OUT.pcu]
-//             [--input FILE] FILE
+//             [--input FILE] [--allow-dll-calls] FILE
 //
 // FILE is a Pascal source (.psc), a Basic source (.bsc) or a compiled script (.pcu). The
 // scripter has its defaults (Option Explicit and short Boolean evaluation on; the flags turn
-// them off) and the automatic libraries. The main block runs N times (default 1).
+// them off) and the automatic libraries; scripts call functions of shared libraries only with
+// --allow-dll-calls. The main block runs N times (default 1).
 //
 // Standard output: each text shown by ShowMessage and written by Print(x) (no line break) and
 // PrintLn(x), in order; after each run the main block's Result as text on a line of its own,
@@ -16,6 +17,7 @@
 // 3 run-time error (the message goes to standard error).
 
 #include "languages/basic/basic_script.h"
+#include "languages/libraries/dll_calls.h"
 #include "languages/libraries/console_machine.h"
 #include "languages/libraries/system_library.h"
 #include "languages/pascal/pascal_script.h"
@@ -74,7 +76,7 @@ int Usage(const char* AProblem) {
   if (AProblem) std::fprintf(stderr, "scriptrun: %s\n", AProblem);
   std::fputs(
       "usage: scriptrun [--no-explicit] [--no-short-eval] [--runs N] [--compile-to OUT.pcu]\n"
-      "                 [--input FILE] FILE\n",
+      "                 [--input FILE] [--allow-dll-calls] FILE\n",
       stderr);
   return ecUsage;
 }
@@ -82,6 +84,7 @@ int Usage(const char* AProblem) {
 struct TOptions {
   bool OptionExplicit = true;
   bool ShortBooleanEval = true;
+  bool AllowDLLCalls = false;
   int Runs = 1;
   String CompileTo;
   String Input;
@@ -90,6 +93,7 @@ struct TOptions {
 
 // Returns an exit code when the arguments are not usable, else -1.
 int ParseArguments(int argc, char** argv, TOptions& AOptions) {
+  AOptions.AllowDLLCalls = TakeAllowDLLCallsOption(argc, argv);
   for (int i = 1; i < argc; ++i) {
     const char* arg = argv[i];
     auto value = [&]() -> const char* { return i + 1 < argc ? argv[++i] : nullptr; };
@@ -139,6 +143,7 @@ int Run(const TOptions& AOptions) {
   TatScripter scripter(nullptr);
   scripter.SetOptionExplicit(AOptions.OptionExplicit);
   scripter.SetShortBooleanEval(AOptions.ShortBooleanEval);
+  scripter.SetAllowDLLCalls(AOptions.AllowDLLCalls);
   scripter.DefineMethod(QStringLiteral("Print"), 1, tkNone, nullptr,
                         TMachineProc(PrintProc, nullptr));
   scripter.DefineMethod(QStringLiteral("PrintLn"), 1, tkNone, nullptr,
