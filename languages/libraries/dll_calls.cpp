@@ -147,7 +147,7 @@ struct TNativeArg {
   void* Reference;  // by reference: the address passed, of Value
   QByteArray Text8;
   String Text16;
-  TObject* Object;  // what an object or class argument named, to tell a changed reference
+  const void* Passed;  // what an object or class argument passed, to tell a changed reference
 };
 
 int64_t ToCurrencyUnits(const Variant& AValue) {
@@ -158,7 +158,6 @@ int64_t ToCurrencyUnits(const Variant& AValue) {
 
 void ToNative(TMarshal AKind, const Variant& AValue, TNativeArg& AArg) {
   std::memset(&AArg.Value, 0, sizeof AArg.Value);
-  AArg.Object = nullptr;
   switch (AKind) {
     case mkInt32: AArg.Value.S32 = VarToInteger(AValue); break;
     case mkUInt32: AArg.Value.U32 = uint32_t(VarToInt64(AValue)); break;
@@ -182,20 +181,20 @@ void ToNative(TMarshal AKind, const Variant& AValue, TNativeArg& AArg) {
       AArg.Text16 = VarToString(AValue);
       AArg.Value.Pointer = AArg.Text16.data();
       break;
-    case mkPointer: AArg.Value.Pointer = reinterpret_cast<void*>(intptr_t(VarToInt64(AValue))); break;
-    case mkObject:
-      AArg.Object = VarToObject(AValue);
-      AArg.Value.Pointer = AArg.Object;
+    case mkPointer:
+      AArg.Value.Pointer = reinterpret_cast<void*>(intptr_t(VarToInt64(AValue)));
       break;
+    case mkObject: AArg.Value.Pointer = VarToObject(AValue); break;
     case mkClass: {
-      AArg.Object = VarToObject(AValue);
-      auto* cls = dynamic_cast<TatClass*>(AArg.Object);
+      TObject* object = VarToObject(AValue);
+      auto* cls = dynamic_cast<TatClass*>(object);
       AArg.Value.Pointer =
-          cls ? const_cast<void*>(static_cast<const void*>(cls->ClassRef())) : AArg.Object;
+          cls ? const_cast<void*>(static_cast<const void*>(cls->ClassRef())) : object;
       break;
     }
     case mkUnsupported: break;
   }
+  AArg.Passed = AArg.Value.Pointer;
 }
 
 String Utf8Text(const void* AText) {
@@ -232,13 +231,9 @@ Variant FromVariable(TMarshal AKind, const TNativeArg& AArg, const Variant& AOld
     case mkPointer: return PointerValue(AArg.Value.Pointer);
     case mkObject:
     case mkClass:
-      // The library may only hand back what it was given: anything else is an address.
-      return AArg.Value.Pointer == AArg.Object ||
-                     (AKind == mkClass && AArg.Object &&
-                      AArg.Value.Pointer ==
-                          static_cast<const void*>(static_cast<TatClass*>(AArg.Object)->ClassRef()))
-                 ? AOld.Deref()
-                 : PointerValue(AArg.Value.Pointer);
+      // Objects cross into scripts only as the references they were: anything else the library
+      // left there is an address.
+      return AArg.Value.Pointer == AArg.Passed ? AOld.Deref() : PointerValue(AArg.Value.Pointer);
     case mkUnsupported: break;
   }
   return Variant::Null();

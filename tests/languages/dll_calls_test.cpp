@@ -182,6 +182,7 @@ const TKindCase KindCases[] = {
      "UnicodeString:gr\u00fc\u00df dich"},
     {"NullTextResult", {"orv_null_text", {}, "PAnsiChar"}, "", "UnicodeString:"},
     {"PointerArgument", {"orv_is_null", {"Pointer"}, "Integer"}, "0", "Integer:1"},
+    {"NilObjectArgument", {"orv_is_null", {"TObject"}, "Integer"}, "0", "Integer:1"},
     {"PointerRoundTrip", {"orv_read_int", {"Pointer"}, "Integer"}, "orv_static_pointer",
      "Integer:7"},
     {"UntypedResultIsAnInteger", {"orv_add_int", {"Integer", "Integer"}, ""}, "20, 22",
