@@ -3,6 +3,7 @@
 
 #include "platform/ffi/foreign_call.h"
 #include "platform/rtl/exceptions.h"
+#include "tests/platform/fixtures/error_text.h"
 #include "tests/ffi/dll_test_library.h"
 
 #include <gtest/gtest.h>
@@ -15,21 +16,12 @@ namespace {
 
 String Library() { return test::DllTestLibraryPath(); }
 
-String RaisedMessage(const std::function<void()>& ACall) {
-  try {
-    ACall();
-  } catch (const Exception& e) {
-    return e.ClassName() + QStringLiteral(": ") + e.Message();
-  }
-  return {};
-}
-
 TEST(ForeignLibraries, MissingLibrariesAndFunctionsAreNamedInTheError) {
-  EXPECT_EQ(RaisedMessage([] { ForeignLibrary(QStringLiteral("kernel32.dll")); }),
+  EXPECT_EQ(ErrorText([] { ForeignLibrary(QStringLiteral("kernel32.dll")); }),
             "Exception: Cannot load library kernel32.dll");
-  EXPECT_EQ(RaisedMessage([] { ForeignLibrary(QString()); }), "Exception: Cannot load library ");
-  EXPECT_EQ(RaisedMessage([] { ForeignFunction(Library(), QStringLiteral("orv_missing")); }),
-            QStringLiteral("Exception: Function orv_missing not found in library ") + Library());
+  EXPECT_EQ(ErrorText([] { ForeignLibrary(QString()); }), "Exception: Cannot load library ");
+  EXPECT_EQ(ErrorText([] { ForeignFunction(Library(), QStringLiteral("orv_missing")); }),
+            "Exception: Function orv_missing not found in library " + Library().toStdString());
 }
 
 TEST(ForeignLibraries, ALibraryIsLoadedOnceAndOneInTheProcessIsNotLoadedAgain) {

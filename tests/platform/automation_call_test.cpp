@@ -4,6 +4,7 @@
 #include "platform/rtl/automation.h"
 #include "platform/rtl/dispatch.h"
 #include "platform/rtl/exceptions.h"
+#include "tests/platform/fixtures/error_text.h"
 
 #include <gtest/gtest.h>
 
@@ -63,15 +64,6 @@ public:
   }
 };
 
-String Raised(const std::function<void()>& ACall) {
-  try {
-    ACall();
-  } catch (const Exception& e) {
-    return e.ClassName() + QStringLiteral(": ") + e.Message();
-  }
-  return {};
-}
-
 std::vector<Variant> Values(std::initializer_list<const char*> ATexts) {
   std::vector<Variant> values;
   for (const char* text : ATexts) values.emplace_back(text);
@@ -94,19 +86,19 @@ TEST(AutomationCalls, ArgumentsGoFromTheLastToTheFirstAndAPutNamesItsValue) {
 TEST(AutomationCalls, FailuresAreReportedWithStatusSourceAndDescription) {
   TSheet* sheet = new TSheet;
   const Variant hold(static_cast<IDispatch*>(sheet));
-  EXPECT_EQ(Raised([&] { CallDispatchByName(sheet, QStringLiteral("Fail"), DISPATCH_METHOD, {}); }),
+  EXPECT_EQ(ErrorText([&] { CallDispatchByName(sheet, QStringLiteral("Fail"), DISPATCH_METHOD, {}); }),
             "Exception: Status code: -2147352567\r\nSource: Sheet Server\r\n"
             "Description: The cell is locked.");
-  EXPECT_EQ(Raised([&] { CallDispatchByName(sheet, QStringLiteral("Rows"), DISPATCH_METHOD, {}); }),
+  EXPECT_EQ(ErrorText([&] { CallDispatchByName(sheet, QStringLiteral("Rows"), DISPATCH_METHOD, {}); }),
             "Exception: Status code: -2147352570\r\nSource: \r\nDescription: Unknown name: Rows");
   EXPECT_EQ(sheet->Log.size(), 1) << "an unknown name is not invoked";
 
   TDoubler* doubler = new TDoubler;
   const Variant hold2(static_cast<IDispatch*>(doubler));
-  EXPECT_EQ(Raised([&] { CallDispatchByName(doubler, QStringLiteral("Boom"), DISPATCH_METHOD, {}); }),
+  EXPECT_EQ(ErrorText([&] { CallDispatchByName(doubler, QStringLiteral("Boom"), DISPATCH_METHOD, {}); }),
             "Exception: Status code: -2147352567\r\nSource: EConvertError\r\n"
             "Description: no number");
-  EXPECT_EQ(Raised([&] { InvokeDispatch(doubler, 1 << 30, DISPATCH_METHOD, {}); }),
+  EXPECT_EQ(ErrorText([&] { InvokeDispatch(doubler, 1 << 30, DISPATCH_METHOD, {}); }),
             "Exception: Status code: -2147352573\r\nSource: \r\nDescription: ");
 }
 
@@ -132,7 +124,7 @@ TEST(AutomationCalls, AtMostSixtyFourArguments) {
   EXPECT_EQ(CallDispatchByName(doubler, QStringLiteral("Count"), DISPATCH_METHOD, args),
             Variant(size_t(64)));
   args.emplace_back(1);
-  EXPECT_EQ(Raised([&] { CallDispatchByName(doubler, QStringLiteral("Count"), DISPATCH_METHOD, args); }),
+  EXPECT_EQ(ErrorText([&] { CallDispatchByName(doubler, QStringLiteral("Count"), DISPATCH_METHOD, args); }),
             "EOleError: Too many arguments for an automation call: 65 (at most 64)");
   EXPECT_EQ(doubler->Log.size(), 1);
 }
