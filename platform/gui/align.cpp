@@ -90,6 +90,9 @@ void Place(TControl* C, TAlign A, TRect& Rect) {
       break;
     case alBottom:
       set(Rect.Left, Rect.Bottom - outerH, Rect.Width(), outerH);
+      // Constraints may have given another height: the strip still ends at the bottom.
+      if (C->Height() + mt + mb != outerH)
+        set(Rect.Left, Rect.Bottom - C->Height() - mt - mb, Rect.Width(), C->Height() + mt + mb);
       Rect.Bottom -= C->Height() + mt + mb;
       break;
     case alLeft:
@@ -98,6 +101,8 @@ void Place(TControl* C, TAlign A, TRect& Rect) {
       break;
     case alRight:
       set(Rect.Right - outerW, Rect.Top, outerW, Rect.Height());
+      if (C->Width() + ml + mr != outerW)
+        set(Rect.Right - C->Width() - ml - mr, Rect.Top, C->Width() + ml + mr, Rect.Height());
       Rect.Right -= C->Width() + ml + mr;
       break;
     case alClient:

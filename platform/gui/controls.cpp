@@ -385,16 +385,12 @@ bool TControl::CanAutoSize(int&, int&) { return true; }
 void TControl::SetBounds(int ALeft, int ATop, int AWidth, int AHeight) {
   if (AWidth < 0) AWidth = 0;
   if (AHeight < 0) AHeight = 0;
-  if (AWidth != FWidth || AHeight != FHeight) {
-    int w = AWidth, h = AHeight;
-    if (!ComponentState().Contains(csLoading) && !CanResize(w, h)) {
-      w = FWidth;
-      h = FHeight;
-    }
-    ApplyConstraints(w, h);
-    AWidth = w;
-    AHeight = h;
+  if ((AWidth != FWidth || AHeight != FHeight) && !ComponentState().Contains(csLoading) &&
+      !CanResize(AWidth, AHeight)) {
+    AWidth = FWidth;
+    AHeight = FHeight;
   }
+  ApplyConstraints(AWidth, AHeight);
   const bool aligning = FControlState.Contains(csAligning);
   if (ALeft == FLeft && ATop == FTop && AWidth == FWidth && AHeight == FHeight) {
     if (!aligning) {
@@ -490,7 +486,9 @@ void TControl::SetAlignWithMargins(bool Value) {
 }
 
 void TControl::DoConstraintsChange(TObject*) {
-  SetBounds(FLeft, FTop, FWidth, FHeight);
+  // An aligned control is sized again by its parent; the bounds the program set stay.
+  if (FAlign != alNone && FParent) RequestAlign();
+  else SetBounds(FLeft, FTop, FWidth, FHeight);
 }
 
 void TControl::DoMarginChange(TObject*) {
@@ -672,6 +670,7 @@ void TControl::Changed() { Perform(CM_CHANGED, 0, ObjectToHandle(this)); }
 // ---- painting and z-order ----
 
 void TControl::Invalidate() {
+  InvalidateBacking();
   if (!FParent || !IsVisibleForLayout()) return;
   if (QWidget* w = FParent->WidgetIfAllocated()) {
     const TRect r = BoundsRect();
@@ -967,6 +966,8 @@ TGraphicControl::TGraphicControl(TComponent* AOwner) : TControl(AOwner) {
 
 TGraphicControl::~TGraphicControl() { delete FCanvas; }
 
+void TGraphicControl::InvalidateBacking() { ws::DropBacking(FCanvas); }
+
 void TGraphicControl::WMPaint(TWMPaint& Message) {
   auto* painter = TMessageData::Find<QPainter>(Message.DC);
   if (!painter) return;
@@ -996,6 +997,8 @@ TCustomControl::~TCustomControl() {
   DestroyHandle();
   delete FCanvas;
 }
+
+void TCustomControl::InvalidateBacking() { ws::DropBacking(FCanvas); }
 
 void TCustomControl::PaintWindow(HDC DC) {
   auto* painter = TMessageData::Find<QPainter>(DC);

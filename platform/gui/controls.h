@@ -429,6 +429,8 @@ protected:
   // Constraints applied to a proposed size.
   void ApplyConstraints(int& AWidth, int& AHeight);
   virtual void SetParentBackground(bool) {}
+  // The control will paint itself anew: drawing kept from outside a paint goes.
+  virtual void InvalidateBacking() {}
   void Notification(TComponent* AComponent, TOperation Operation) override;
   void Loaded() override;
   // The default colour and ParentColor of the class (what a new control starts with).
@@ -713,6 +715,7 @@ public:
 protected:
   virtual void Paint() {}
   void WMPaint(TWMPaint& Message);
+  void InvalidateBacking() override;
 
 private:
   TControlCanvas* FCanvas;
@@ -728,6 +731,7 @@ public:
 protected:
   virtual void Paint() {}
   void PaintWindow(HDC DC) override;
+  void InvalidateBacking() override;
 
 private:
   TControlCanvas* FCanvas;

@@ -478,23 +478,30 @@ namespace ws {
 
 QPainter* OpenBacking(TControlCanvas* Canvas, TControl* Control) {
   if (!Control || Control->Width() <= 0 || Control->Height() <= 0) return nullptr;
+  // Asked for before the image exists, so the invalidation does not drop it.
+  Control->Invalidate();
   QImage& image = Backings()[Canvas];
   if (image.size() != QSize(Control->Width(), Control->Height())) {
     image = QImage(Control->Width(), Control->Height(), QImage::Format_ARGB32_Premultiplied);
     image.fill(Qt::transparent);
   }
-  Control->Invalidate();
   return new QPainter(&image);
 }
 
-void CloseBacking(TControlCanvas* Canvas) { Canvas->FreeHandle(); }
+void DropBacking(TControlCanvas* Canvas) {
+  auto it = Backings().find(Canvas);
+  if (it == Backings().end()) return;
+  Canvas->FreeHandle();
+  Backings().erase(it);
+}
 
+// What was drawn outside a paint stays, as it would on the screen, until the control is
+// invalidated and paints itself anew.
 void FlushBacking(TControlCanvas* Canvas, QPainter* Painter) {
   auto it = Backings().find(Canvas);
   if (it == Backings().end()) return;
   Canvas->FreeHandle();
   Painter->drawImage(0, 0, it->second);
-  Backings().erase(it);
 }
 
 }  // namespace ws

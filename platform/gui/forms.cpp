@@ -581,6 +581,8 @@ void TCustomForm::WidgetGeometryChanged(const TRect& Bounds) {
   TWinControl::WidgetGeometryChanged(Bounds);
 }
 
+void TCustomForm::InvalidateBacking() { ws::DropBacking(FCanvas); }
+
 void TCustomForm::PaintWindow(HDC DC) {
   auto* painter = TMessageData::Find<QPainter>(DC);
   if (!painter) return;
@@ -946,7 +948,15 @@ void TScreen::RemoveForm(TCustomForm* Form) {
   std::erase(FForms, Form);
   if (FActiveForm == Form) SetActiveForm(nullptr);
   if (FFocusedForm == Form) FFocusedForm = nullptr;
-  if (FActiveControl && GetParentForm(FActiveControl) == Form) FActiveControl = nullptr;
+  if (FActiveControl && Form->ContainsControl(FActiveControl)) FActiveControl = nullptr;
+}
+
+void TScreen::Notification(TComponent* AComponent, TOperation Operation) {
+  TComponent::Notification(AComponent, Operation);
+  if (Operation != opRemove) return;
+  if (AComponent == FActiveControl) FActiveControl = nullptr;
+  if (AComponent == FActiveForm) FActiveForm = nullptr;
+  if (AComponent == FFocusedForm) FFocusedForm = nullptr;
 }
 
 void TScreen::SetActiveForm(TCustomForm* Form) {
@@ -967,6 +977,7 @@ void TScreen::BringFormToFront(TCustomForm* Form) {
 void TScreen::SetActiveControl(TWinControl* Control) {
   if (FActiveControl == Control) return;
   FActiveControl = Control;
+  if (Control) Control->FreeNotification(this);
   if (Control) SetActiveForm(GetParentForm(Control));
   if (OnActiveControlChange) OnActiveControlChange(this);
 }

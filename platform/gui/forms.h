@@ -276,6 +276,7 @@ protected:
   virtual void Deactivate();
   virtual void Paint();
   void PaintWindow(HDC DC) override;
+  void InvalidateBacking() override;
   void CreateWnd() override;
   void InitializeWidget() override;
   void VisibleChanging() override;
@@ -439,6 +440,9 @@ public:
   void SetActiveForm(TCustomForm* Form);
   void SetActiveControl(TWinControl* Control);
   void BringFormToFront(TCustomForm* Form);
+
+protected:
+  void Notification(TComponent* AComponent, TOperation Operation) override;
 
 private:
   void FreeMonitors();

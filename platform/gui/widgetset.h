@@ -62,8 +62,9 @@ void ForgetCaret(HWND Handle);
 
 // The backing image of a canvas drawing outside a paint.
 QPainter* OpenBacking(TControlCanvas* Canvas, TControl* Control);
-void CloseBacking(TControlCanvas* Canvas);
-// Shows (and drops) what was drawn outside the last paint.
+// Forgets what was drawn outside a paint (the control is to paint itself anew).
+void DropBacking(TControlCanvas* Canvas);
+// Shows what was drawn outside a paint over the paint.
 void FlushBacking(TControlCanvas* Canvas, QPainter* Painter);
 
 // The modifiers and buttons of the last input event.

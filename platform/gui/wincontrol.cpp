@@ -681,6 +681,7 @@ void TWinControl::WMSize(TWMSize&) {
 void TWinControl::WMMove(TWMMove&) {}
 
 void TWinControl::Invalidate() {
+  InvalidateBacking();
   if (FWidget) ws::Invalidate(FWidget, nullptr);
 }
 

@@ -4,6 +4,13 @@
 
 #include <QCoreApplication>
 
+namespace orv {
+void PrintTo(const TRect& R, std::ostream* os) {
+  *os << "(" << R.Left << "," << R.Top << ")-(" << R.Right << "," << R.Bottom << ")";
+}
+void PrintTo(const TPoint& P, std::ostream* os) { *os << "(" << P.X << "," << P.Y << ")"; }
+}  // namespace orv
+
 namespace orv::test {
 
 ORV_IMPLEMENT_PUBLISHED(TTestPanel, "TestControls",

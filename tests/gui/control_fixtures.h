@@ -5,7 +5,14 @@
 #include "platform/gui/forms.h"
 
 #include <QImage>
+#include <ostream>
 #include <vector>
+
+namespace orv {
+// Readable rectangles and points in failure messages.
+void PrintTo(const TRect& R, std::ostream* os);
+void PrintTo(const TPoint& P, std::ostream* os);
+}  // namespace orv
 
 namespace orv::test {
 
