@@ -578,6 +578,8 @@ public:
   bool MouseInClient() const;
   TRect ClientRect() const override;
   TPoint ClientOrigin() const override;
+  // Where the client area starts in the window (below a form's menu bar).
+  virtual TPoint ClientOffset() const { return {}; }
 
   // ---- focus and keys ----
   bool CanFocus() const;
@@ -621,6 +623,8 @@ public:
 
   // Internal to the backend: the widget has gone (Qt deleted it with a parent window).
   void WidgetDestroyed();
+  // The client area moved within the window: children and alignment follow.
+  void ClientOffsetChanged();
   // Internal to the backend: the window was moved or sized from outside (a window manager).
   virtual void WidgetGeometryChanged(const TRect& Bounds);
 

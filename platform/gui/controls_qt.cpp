@@ -281,7 +281,8 @@ bool SendMouse(TWinControl* control, QMouseEvent* e) {
   GInputShift = ShiftOf(e->modifiers(), e->buttons());
   UINT msg = e->type() == QEvent::MouseMove ? UINT(WM_MOUSEMOVE) : MouseMessage(e->type(), e->button());
   if (msg == WM_NULL) return true;
-  const QPoint p = e->position().toPoint();
+  const TPoint offset = control->ClientOffset();
+  const QPoint p = e->position().toPoint() - QPoint(offset.X, offset.Y);
   TMessage m{msg, MouseKeys(e->modifiers(), e->buttons()), PointToLParam(p.x(), p.y()), 0};
   return Deliver(control, m, true);
 }
@@ -303,6 +304,12 @@ bool SendWheel(TWinControl* control, QWheelEvent* e) {
 void DispatchPaint(TWinControl* control, QWidget* widget, const QRegion& region, bool erase) {
   QPainter painter(widget);
   painter.setClipRegion(region);
+  const TPoint offset = control->ClientOffset();
+  if (offset.X || offset.Y) {
+    painter.translate(offset.X, offset.Y);
+    painter.setClipRect(QRect(0, 0, widget->width() - offset.X, widget->height() - offset.Y),
+                        Qt::IntersectClip);
+  }
   TMessageData dc(&painter);
   if (erase) {
     TMessage m{WM_ERASEBKGND, dc.Param(), 0, 0};

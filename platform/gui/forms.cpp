@@ -4,6 +4,7 @@
 #include "platform/classes/streams.h"
 #include "platform/classes/strings.h"
 #include "platform/gui/hints.h"
+#include "platform/gui/menus.h"
 #include "platform/gui/widgetset.h"
 #include "platform/rtl/exceptions.h"
 
@@ -16,6 +17,7 @@
 #include <QGuiApplication>
 #include <QHash>
 #include <QImage>
+#include <QMenuBar>
 #include <QScreen>
 #include <QWidget>
 #include <algorithm>
@@ -140,6 +142,11 @@ TScrollingWinControl::TScrollingWinControl(TComponent* AOwner) : TWinControl(AOw
 TScrollingWinControl::~TScrollingWinControl() {
   delete FHorzScrollBar;
   delete FVertScrollBar;
+}
+
+void TScrollingWinControl::CreateHandle() {
+  TWinControl::CreateHandle();
+  CalcAutoRange();
 }
 
 void TScrollingWinControl::SetAutoScroll(bool Value) {
@@ -382,7 +389,8 @@ ORV_MESSAGE_MAP(TCustomForm, TScrollingWinControl,
   ORV_MESSAGE(CM_RELEASE, CMRelease),
   ORV_MESSAGE(CM_DIALOGKEY, CMDialogKey),
   ORV_MESSAGE(CM_ACTIVATE, CMActivate),
-  ORV_MESSAGE(CM_DEACTIVATE, CMDeactivate))
+  ORV_MESSAGE(CM_DEACTIVATE, CMDeactivate),
+  ORV_MESSAGE(WM_SIZE, WMSizeForm))
 
 TCustomForm::TCustomForm(TComponent* AOwner, int) : TScrollingWinControl(AOwner) { Init(); }
 
@@ -459,7 +467,7 @@ void TCustomForm::Notification(TComponent* AComponent, TOperation Operation) {
   if (Operation != opRemove) return;
   if (AComponent == FActiveControl) FActiveControl = nullptr;
   if (AComponent == FFocusedControl) FFocusedControl = nullptr;
-  if (AComponent == FMenu) FMenu = nullptr;
+  if (AComponent == FMenu) SetMenu(nullptr);
   if (AComponent == FPopupParent) FPopupParent = nullptr;
   if (FDesigner) FDesigner->Notification(AComponent, Operation);
 }
@@ -481,6 +489,7 @@ void TCustomForm::CreateWnd() {
   w->setWindowTitle(Caption());
   w->setAttribute(Qt::WA_DeleteOnClose, false);
   ApplyWindowFlags();
+  UpdateMenuBar();
 }
 
 void TCustomForm::InitializeWidget() {
@@ -546,10 +555,38 @@ void TCustomForm::SetWindowState(TWindowState Value) {
   }
 }
 
-void TCustomForm::SetMenu(TComponent* Value) {
+void TCustomForm::SetMenu(TMainMenu* Value) {
   if (FMenu == Value) return;
   FMenu = Value;
   if (Value) Value->FreeNotification(this);
+  UpdateMenuBar();
+}
+
+TRect TCustomForm::ClientRect() const { return TScrollingWinControl::ClientRect(); }
+
+void TCustomForm::UpdateMenuBar() {
+  QWidget* w = WidgetIfAllocated();
+  if (FMenuBar && (!FMenu || !w)) {
+    delete FMenuBar;
+    FMenuBar = nullptr;
+  }
+  if (FMenu && w && !FMenuBar) FMenuBar = FMenu->CreateMenuBar(w);
+  const int height = FMenuBar ? FMenuBar->sizeHint().height() : 0;
+  if (FMenuBar) {
+    FMenuBar->setGeometry(0, 0, Width(), height);
+    FMenuBar->show();
+  }
+  if (height == FMenuHeight) return;
+  const int clientHeight = ClientHeight();
+  FMenuHeight = height;
+  // The client area keeps its size: the window grows by the bar.
+  SetBounds(Left(), Top(), Width(), clientHeight + height);
+  ClientOffsetChanged();
+}
+
+void TCustomForm::WMSizeForm(TWMSize& Message) {
+  if (FMenuBar) FMenuBar->setGeometry(0, 0, Width(), FMenuHeight);
+  WMSizeScroll(Message);
 }
 
 void TCustomForm::TextChanged() {
@@ -627,8 +664,8 @@ void TCustomForm::PlaceOnFirstShow() {
 }
 
 void TCustomForm::VisibleChanging() {
-  if (FFormState.Contains(fsModal) && FVisible)
-    throw EInvalidOperation(QStringLiteral("Cannot make a visible window modal"));
+  if (FFormStyle == fsMDIChild && FVisible && !Parent())
+    throw EInvalidOperation(QStringLiteral("Cannot hide an MDI Child Form"));
 }
 
 void TCustomForm::ShowWindow(bool Value) {
@@ -650,6 +687,8 @@ void TCustomForm::ShowWindow(bool Value) {
   } else if (QWidget* w = WidgetIfAllocated()) {
     DoHide();
     w->hide();
+    // A modal form hidden by its program ends its loop (with mrCancel unless a result is set).
+    if (FModalLoop) FModalLoop->quit();
     if (Screen && Screen->ActiveCustomForm() == this) Screen->SetActiveForm(nullptr);
   }
 }
@@ -1140,7 +1179,6 @@ void TApplication::Run() {
     } catch (...) {
       HandleException(this);
     }
-    if (!FMainForm && !FTerminated) break;
   }
 }
 

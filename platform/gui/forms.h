@@ -5,9 +5,11 @@
 #include "platform/gui/controls.h"
 #include "platform/rtl/exceptions.h"
 
+#include <QPointer>
 #include <vector>
 
 class QEventLoop;
+class QMenuBar;
 
 namespace orv {
 
@@ -16,6 +18,7 @@ class TCustomForm;
 class TForm;
 class TMonitor;
 class THintWindow;
+class TMainMenu;
 
 ORV_ENUM(TScrollBarKind, sbHorizontal, sbVertical)
 ORV_ENUM(TScrollBarStyle, ssRegular, ssFlat, ssHotTrack)
@@ -119,6 +122,7 @@ public:
   void AlignControls(TControl* AControl, TRect& Rect) override;
 
 protected:
+  void CreateHandle() override;
   void CalcAutoRange();
   void UpdateScrollBars();
   void WMHScroll(TWMScroll& Message);
@@ -222,8 +226,12 @@ public:
   TWindowState WindowState() const { return FWindowState; }
   void SetWindowState(TWindowState Value);
   TCanvas* Canvas() const { return FCanvas; }
-  TComponent* Menu() const { return FMenu; }
-  void SetMenu(TComponent* Value);
+  // The main menu shows as the form's menu bar above the client area; the form grows by the
+  // bar's height so that the client area keeps its size.
+  TMainMenu* Menu() const { return FMenu; }
+  void SetMenu(TMainMenu* Value);
+  TPoint ClientOffset() const override { return {0, FMenuHeight}; }
+  TRect ClientRect() const override;
   const String& HelpFile() const { return FHelpFile; }
   void SetHelpFile(const String& Value) { FHelpFile = Value; }
   int PixelsPerInch() const { return FPixelsPerInch; }
@@ -285,6 +293,8 @@ protected:
   void Notification(TComponent* AComponent, TOperation Operation) override;
   void ApplyWindowFlags();
   void PlaceOnFirstShow();
+  void UpdateMenuBar();
+  void WMSizeForm(TWMSize& Message);
 
   void WMClose(TWMClose& Message);
   void WMActivate(TWMActivate& Message);
@@ -311,7 +321,9 @@ private:
   TPopupMode FPopupMode = pmNone;
   TCustomForm* FPopupParent = nullptr;
   TControlCanvas* FCanvas;
-  TComponent* FMenu = nullptr;
+  TMainMenu* FMenu = nullptr;
+  QPointer<QMenuBar> FMenuBar;
+  int FMenuHeight = 0;
   IDesignerHook* FDesigner = nullptr;
   QEventLoop* FModalLoop = nullptr;
   String FHelpFile;

@@ -314,9 +314,20 @@ void TWinControl::InitializeWidget() {
 
 void TWinControl::ApplyWidgetGeometry() {
   if (!FWidget) return;
+  TRect r = BoundsRect();
+  if (FParent) {
+    const TPoint offset = FParent->ClientOffset();
+    r.Offset(offset.X, offset.Y);
+  }
   FSettingGeometry = true;
-  ws::SetGeometry(FWidget, BoundsRect());
+  ws::SetGeometry(FWidget, r);
   FSettingGeometry = false;
+}
+
+void TWinControl::ClientOffsetChanged() {
+  for (TWinControl* child : FWinControls) child->ApplyWidgetGeometry();
+  Realign();
+  Invalidate();
 }
 
 void TWinControl::DestroyChildHandles() {
@@ -349,12 +360,17 @@ void TWinControl::WidgetDestroyed() {
 void TWinControl::BoundsChanged() { ApplyWidgetGeometry(); }
 
 void TWinControl::WidgetGeometryChanged(const TRect& Bounds) {
-  if (FSettingGeometry || Bounds == BoundsRect()) return;
+  if (FSettingGeometry) return;
   // A child's geometry is ours alone; only a window without a parent is moved from outside.
   if (FParent) {
+    TRect expected = BoundsRect();
+    const TPoint offset = FParent->ClientOffset();
+    expected.Offset(offset.X, offset.Y);
+    if (Bounds == expected) return;
     ApplyWidgetGeometry();
     return;
   }
+  if (Bounds == BoundsRect()) return;
   SetBounds(Bounds.Left, Bounds.Top, Bounds.Width(), Bounds.Height());
 }
 
@@ -374,6 +390,9 @@ bool TWinControl::MouseInClient() const { return FWidget && ws::IsUnderMouse(FWi
 
 TRect TWinControl::ClientRect() const {
   TRect r = Rect(0, 0, FWidth, FHeight);
+  const TPoint offset = ClientOffset();
+  r.Right -= offset.X;
+  r.Bottom -= offset.Y;
   r.Right -= ws::ScrollBarExtent(this, SB_VERT);
   r.Bottom -= ws::ScrollBarExtent(this, SB_HORZ);
   if (r.Right < r.Left) r.Right = r.Left;
@@ -382,7 +401,8 @@ TRect TWinControl::ClientRect() const {
 }
 
 TPoint TWinControl::ClientOrigin() const {
-  if (FWidget && (FParent || ws::IsVisible(FWidget))) return ws::MapToGlobal(FWidget, {0, 0});
+  if (FWidget && (FParent || ws::IsVisible(FWidget)))
+    return ws::MapToGlobal(FWidget, ClientOffset());
   return TControl::ClientOrigin();
 }
 

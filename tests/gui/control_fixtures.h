@@ -3,6 +3,8 @@
 // caption and records the messages it gets, and a non-windowed shape.
 
 #include "platform/gui/forms.h"
+#include "platform/gui/timer.h"
+#include "platform/classes/strings.h"
 
 #include <QImage>
 #include <ostream>
