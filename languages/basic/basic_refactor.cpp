@@ -64,6 +64,14 @@ void TatBasicRefactor::UpdateFormHeader(const String& AFormClass, const String& 
     String text = SourceText();
     const String directive = QStringLiteral("#FORM %1, %2").arg(AFormClass, AFileName);
     const qsizetype at = FindInSource(QStringLiteral("#FORM"), 1) - 1;
+    // Without a form class the directive goes: "#FORM , " would not compile.
+    if (AFormClass.trimmed().isEmpty()) {
+      if (at < 0) return;
+      const qsizetype cr = text.indexOf(QLatin1Char('\r'), at);
+      RemoveFromLine(text, at, cr < 0 ? text.size() - at : cr - at);
+      SetSourceText(text);
+      return;
+    }
     if (at >= 0) {
       const qsizetype cr = text.indexOf(QLatin1Char('\r'), at);
       text.remove(at, cr < 0 ? text.size() - at : cr - at + 1);

@@ -88,6 +88,14 @@ void TatPascalRefactor::UpdateFormHeader(const String& AFormClass, const String&
   Refactoring([&] {
     String text = SourceText();
     qsizetype at = FindInSource(QStringLiteral("{$FORM"), 1) - 1;
+    // Without a form class the directive goes: "{$FORM , }" would not compile.
+    if (AFormClass.trimmed().isEmpty()) {
+      if (at < 0) return;
+      const qsizetype close = text.indexOf(QLatin1Char('}'), at);
+      RemoveFromLine(text, at, close < 0 ? text.size() - at : close - at + 1);
+      SetSourceText(text);
+      return;
+    }
     if (at >= 0) {
       const qsizetype close = text.indexOf(QLatin1Char('}'), at);
       text.remove(at, close < 0 ? text.size() - at : close - at + 1);

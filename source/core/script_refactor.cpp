@@ -189,8 +189,11 @@ int TatScriptRefactor::InsertRoutineLines(const QStringList& ALines) {
   }
   line = std::clamp(line, 0, int(lines.size()));
   if (line < lines.size() && col > 0 && !IsBlank(lines[line].left(col))) {
-    lines.insert(line + 1, lines[line].mid(col));
-    lines[line] = lines[line].left(col);
+    // Without a main block the main routine starts at the end of the text: nothing to split.
+    if (!IsBlank(lines[line].mid(col))) {
+      lines.insert(line + 1, lines[line].mid(col));
+      lines[line] = lines[line].left(col);
+    }
     ++line;
   }
   if (line > 0 && !IsBlank(lines[line - 1])) {
@@ -220,6 +223,18 @@ int TatScriptRefactor::DeclareRoutineWith(const TatRoutineInfo* AInfo, int AFoun
     result = InsertRoutineLines(ALines) + ANewOffset;
   });
   return result;
+}
+
+void TatScriptRefactor::RemoveFromLine(String& AText, qsizetype AAt, qsizetype ALength) {
+  AText.remove(AAt, ALength);
+  const qsizetype start = AAt == 0 ? 0 : AText.lastIndexOf(QLatin1Char('\n'), AAt - 1) + 1;
+  qsizetype end = AText.indexOf(QLatin1Char('\r'), AAt);
+  if (end < 0) end = AText.indexOf(QLatin1Char('\n'), AAt);
+  if (end < 0) end = AText.size();
+  if (!IsBlank(AText.mid(start, end - start))) return;
+  if (end < AText.size() && AText[end] == u'\r') ++end;
+  if (end < AText.size() && AText[end] == u'\n') ++end;
+  AText.remove(start, end - start);
 }
 
 // ---- Used units ------------------------------------------------------------------------------

@@ -58,6 +58,7 @@ public:
   virtual std::vector<std::pair<int, int>> WithObjectsAt(int APos) const;
 
   // ---- Edits ----
+  // Writes the form directive, replacing the one there is; an empty form class removes it.
   virtual void UpdateFormHeader(const String& AFormClass, const String& AFileName);
   // Makes sure a routine of AInfo's name is declared; returns the 0-based line where the caller
   // puts the cursor (0 in the base).
@@ -125,6 +126,9 @@ protected:
   // their first line plus ANewOffset.
   int DeclareRoutineWith(const TatRoutineInfo* AInfo, int AFoundOffset, const QStringList& ALines,
                          int ANewOffset);
+  // Takes ALength characters at AAt (0-based) out of AText, and the line they stood on when
+  // nothing but blanks is left of it.
+  static void RemoveFromLine(String& AText, qsizetype AAt, qsizetype ALength);
   // The names of AUnitNames (comma text) the unit does not use yet, each once.
   QStringList UnitsToAdd(const String& AUnitNames) const;
   // Names joined by ", ", a name going onto a new line indented by two blanks when the running

@@ -110,8 +110,20 @@ const TEditCase EditCases[] = {
      "{$FORM TForm1, Unit1.sfm}\r\nbegin\r\nend.\r\n", -1},
     {"PascalFormHeaderReplaced", lgPascal, "{$form TOld, old.sfm}\r\nbegin\r\nend.\r\n",
      FormHeader("TForm2", "Unit2.sfm"), "{$FORM TForm2, Unit2.sfm}\r\nbegin\r\nend.\r\n", -1},
-    {"PascalFormHeaderRemovedWithEmptyNames", lgPascal, "{$FORM TOld, old.sfm}\r\nbegin\r\nend.\r\n",
-     FormHeader("", ""), "{$FORM , }\r\nbegin\r\nend.\r\n", -1},
+    {"PascalFormHeaderRemoved", lgPascal, "{$FORM TOld, old.sfm}\r\nbegin\r\nend.\r\n",
+     FormHeader("", ""), "begin\r\nend.\r\n", -1},
+    {"PascalFormHeaderRemovedFromALine", lgPascal, "uses Forms; {$FORM TOld, old.sfm}\r\nbegin\r\nend.\r\n",
+     FormHeader("", ""), "uses Forms; \r\nbegin\r\nend.\r\n", -1},
+    {"PascalNoFormHeaderToRemove", lgPascal, "begin\r\nend.\r\n", FormHeader("", ""),
+     "begin\r\nend.\r\n", -1},
+    {"PascalHandlerWithoutMainBlock", lgPascal, "uses Classes;\r\nprocedure Foo;\r\nbegin\r\nend;\r\n",
+     DeclareHandler,
+     "uses Classes;\r\nprocedure Foo;\r\nbegin\r\nend;\r\n\r\n"
+     "procedure Button1Click(Sender: TObject);\r\nbegin\r\n\r\nend;\r\n\r\n",
+     7},
+    {"PascalRoutineByNameOnly", lgPascal, "begin\r\nend.\r\n",
+     [](TatScriptRefactor& ARefactor) { return ARefactor.Script()->DeclareRoutine("Tick"); },
+     "procedure Tick;\r\nbegin\r\n\r\nend;\r\n\r\nbegin\r\nend.\r\n", 2},
     // ---- Basic ----
     {"BasicHandlerBeforeMainBlock", lgBasic, "Dim a\r\nSUB Foo\r\nEND SUB\r\na = 1\r\n",
      DeclareHandler,
@@ -134,6 +146,13 @@ const TEditCase EditCases[] = {
      "#FORM TForm1, Unit1.sfm\r\na = 1\r\n", -1},
     {"BasicFormHeaderReplaced", lgBasic, "#form Old, x.sfm\r\na = 1\r\n",
      FormHeader("TForm1", "Unit1.sfm"), "#FORM TForm1, Unit1.sfm\r\na = 1\r\n", -1},
+    {"BasicFormHeaderRemoved", lgBasic, "Dim a\r\n#FORM Old, x.sfm\r\na = 1\r\n",
+     FormHeader("", ""), "Dim a\r\na = 1\r\n", -1},
+    {"BasicHandlerWithoutMainStatements", lgBasic, "Dim a\r\nSUB Foo\r\nEND SUB\r\n",
+     DeclareHandler,
+     "Dim a\r\nSUB Foo\r\nEND SUB\r\n\r\nSUB Button1Click(Sender AS TObject)\r\n\r\n"
+     "END SUB\r\n\r\n",
+     5},
 };
 
 void PrintTo(const TEditCase& ACase, std::ostream* AOut) { *AOut << ACase.Name; }
