@@ -445,5 +445,53 @@ TEST_F(TCodeInsightTest, AFormUnitsCopyRegistersNothing) {
   EXPECT_TRUE(unit->Compiled());
 }
 
+// A host routine that asks for a completion list while the script runs.
+class TInsightProbe {
+public:
+  TatScript* Unit = nullptr;
+  String Text;
+  QStringList Seen;
+  bool WasRunning = false;
+  void Probe(TatVirtualMachine* AMachine) {
+    WasRunning = AMachine->Running();
+    TCaretSource source(Text.toLatin1().constData());
+    TScripterCodeInsight insight(Unit, source.Text);
+    int selected = 0;
+    for (const TCodeCompletionItem& item : insight.CreateCodeCompletionList(source.Pos, selected))
+      Seen << item.Name;
+  }
+};
+
+TEST_F(TCodeInsightTest, WhileTheScriptRunsTheLastCompileAnswers) {
+  TInsightProbe probe;
+  Scripter.DefineMethod(QStringLiteral("Probe"), 0, tkNone, nullptr,
+                        MachineProc<&TInsightProbe::Probe>(&probe));
+  TatScript* unit = Unit(false, QStringLiteral("var KnownA: Integer;\r\nbegin\r\n  KnownA := 5;\r\n"
+                                               "  Probe;\r\n  KnownA := KnownA + 1;\r\nend."));
+  probe.Unit = unit;
+  probe.Text = QStringLiteral("var KnownA, KnownB: Integer;\nbegin\n  Known|\nend.");
+  Scripter.SetCurrentScript(unit);
+  Scripter.Execute();
+  EXPECT_TRUE(probe.WasRunning);
+  EXPECT_EQ(probe.Seen, QStringList({QStringLiteral("KnownA")}));
+  EXPECT_EQ(unit->ScriptInfo()->Globals()->FindByName(QStringLiteral("KnownA"))->Value(),
+            Variant(6));
+}
+
+TEST(CodeInsightContext, MayOutliveTheScripter) {
+  TCodeInsightContext context;
+  {
+    TatScripter scripter(nullptr);
+    TatScript* unit = new TatPascalScript(scripter.Scripts());
+    TCaretSource source("var Some: Integer;\nbegin\n  So|\nend.");
+    TScripterCodeInsight insight(unit, source.Text);
+    insight.SetContext(&context);
+    int selected = 0;
+    EXPECT_EQ(insight.CreateCodeCompletionList(source.Pos, selected).size(), 1u);
+  }
+  context.ClearSymbols();
+  EXPECT_EQ(context.LastEntries()->Count(), 0);
+}
+
 }  // namespace
 }  // namespace orv
