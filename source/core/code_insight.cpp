@@ -239,6 +239,10 @@ std::shared_ptr<TCodeInsightSymbols> TScripterCodeInsight::CompileText(int AInpu
 
 std::shared_ptr<TCodeInsightSymbols> TScripterCodeInsight::Symbols(int AInputPos,
                                                                    bool ADropDot) {
+  // A list and a hint asked of one object at one position compile the text once.
+  if (!FKeep.empty() && FKeepPos == AInputPos && FKeepDropDot == ADropDot) return FKeep.back();
+  FKeepPos = AInputPos;
+  FKeepDropDot = ADropDot;
   std::shared_ptr<TCodeInsightSymbols> cached;
   if (FContext && FContext->FSymbols && FContext->FSymbols->Unit == FIntScript)
     cached = FContext->FSymbols;

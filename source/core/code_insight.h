@@ -167,6 +167,8 @@ private:
   bool FAvoidRecompilation = false;
   // The symbols the lists of this request point into.
   std::vector<std::shared_ptr<TCodeInsightSymbols>> FKeep;
+  int FKeepPos = -1;
+  bool FKeepDropDot = false;
 };
 
 }  // namespace orv
