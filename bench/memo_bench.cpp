@@ -211,6 +211,16 @@ int main(int argc, char** argv) {
     t = TTimer();
     ed.Undo();
     Report("undo of the replace-all", Seconds(t), "s", "");
+    // Every tenth line is longer than 18 columns: wrap at 18, then rewrap at 12.
+    ed.RightMargin = 18;
+    t = TTimer();
+    ed.SetWordWrap(wwRightMargin);
+    Report("wrap 1,000,000 lines at a margin", Seconds(t), "s", "");
+    ed.RightMargin = 12;
+    t = TTimer();
+    ed.SetWordWrap(wwRightMargin);
+    Report("rewrap 1,000,000 lines after a width change", Seconds(t), "s", "");
+    std::printf("  (%d display lines)\n", doc2.Lines()->Count());
   }
 
   // Tokenizing and style-caching a 100,000-line Pascal file.

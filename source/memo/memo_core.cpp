@@ -655,7 +655,9 @@ void TScrMemoCore::SetSelection(const String& Value) {
     FCurY = sy;
     FCurX = sx;
     InsertAtCaret(Value);
+    FWrapFrom = y0;
     if (FWordWrap != wwNone) UpdateWrap();
+    FWrapFrom = -1;
     LinesChanged();
     AddUndoStep(new TPasteUndo(x0, y0, FCurX, FCurY, Value, deleted));
     MakeCaretVisible();
@@ -1105,7 +1107,7 @@ void TScrMemoCore::LinkAfterLoad() {
   FLetRefresh = true;
   FMaxLength = Lines()->MaxLength();
   LinesChanged();
-  UpdateWrap();
+  if (FWordWrap != wwNone) WrapLines();
   ClearLineModifiedMarks();
 }
 

@@ -317,9 +317,29 @@ public:
   virtual int VisibleRowCount() const { return 1 << 20; }
   // The line list's change handler.
   virtual void LinesChanged();
-  // Word wrap is not on in this core; the wrapped-line hooks keep their places for it.
-  virtual void UpdateWrap() {}
+  // ---- soft word wrap: long lines are held as a first display line and continuation lines
+  // flagged Wrapped (no line break before them in offsets and texts). Wrapping keeps the
+  // lines' properties with their first display line; the caret keeps its text offset.
+  // Unwraps when Value is wwNone or another style, then wraps when it is not wwNone.
+  void SetWordWrap(TWordWrapStyle Value);
+  // The visible columns less one (wwClientWidth) or RightMargin.
+  int WrapLimit() const;
+  void WrapLines();
+  void UnwrapLines();
+  // After an edit: rewraps only the logical lines from the one holding the last insertion's
+  // start to the one holding the caret.
+  virtual void UpdateWrap();
+  // Cuts the next piece off S, up to and including its first break character (blank, "*",
+  // "+", "-", or "/" not after ":"); False when S holds none.
+  static bool NextWrapToken(String& S, String& Token);
   bool IsWrappedLine(int Line) const { return Lines()->IsWrapped(Line); }
+  // Display line -> logical line, and the first and last display line of a logical line.
+  int GetWrappedLineIndex(int Index) const;
+  int GetLineIndexWrapped(int Index) const;
+  int GetLineIndexWrappedEnd(int Index) const;
+  // The text as typed: lines joined by CR LF except before continuation lines.
+  String WrappedText() const;
+  String GetWrappedLine(int Index) const;
   bool IsUndoing() const;
 
   // ---- primitives of the undo steps: they record nothing and keep the marks in step
@@ -373,6 +393,8 @@ private:
   String SmartFill() const;
   void ReplaceWordBeforeCursor(const String& Word, const String& NewWord);
   void MarkLinesModified(int FromLine, int ToLine);
+  // Rewraps the logical lines holding display lines From..To; returns the change in count.
+  int RewrapRange(int From, int To);
   int FindTextStd(const String& SearchStr, TFindOptions Options, bool Count);
   int FindTextEx(const String& SearchStr, TFindOptionsEx Options, bool Count);
   void SelectMatch(int X, int Y, int Length);
@@ -400,6 +422,7 @@ private:
   bool FReadOnly = false;
   bool FOverwrite = false;
   TWordWrapStyle FWordWrap = wwNone;
+  int FWrapFrom = -1;  // first line of the last insertion, for UpdateWrap
   int FUndoLimit = 100;
   TSelectionMode FSelectionMode = smText;
 

@@ -72,9 +72,9 @@ void TScrMemoCore::InsertChar(QChar Ch) {
       line.insert(FCurX, ins);
     }
     lines->SetStrings(FCurY, line);
-    UpdateWrap();
   }
   FCurX += int(ins.size());
+  UpdateWrap();
   SetCurX(FCurX);
   ClearSelection();
   if (!overwritten) AddUndoStep(new TInsertCharUndo(x0, y0, FCurX, FCurY, ins));
