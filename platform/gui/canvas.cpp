@@ -437,19 +437,22 @@ void TCanvas::FillBackground(QPainter* Painter, const TRect& R) {
 void TCanvas::TextOut(int X, int Y, const String& Text) {
   QPainter* p = Prepare(uFont | uBrush);
   Changing();
-  const QFontMetrics metrics(p->font());
+  const QFontMetrics& metrics = FFont->Metrics();
   const int width = metrics.horizontalAdvance(Text);
-  p->save();
-  if (FFont->Orientation() != 0) {
+  const bool rotated = FFont->Orientation() != 0;
+  if (rotated) {
+    p->save();
     p->translate(X, Y);
     p->rotate(-FFont->Orientation() / 10.0);
     p->translate(-X, -Y);
   }
   FillBackground(p, Bounds(X, Y, width, metrics.height()));
+  // Text takes the font's colour; the pen is set again before the next line or shape.
   p->setCompositionMode(QPainter::CompositionMode_SourceOver);
   p->setPen(ColorToQColor(FFont->Color()));
+  FState.Exclude(csPenValid);
   p->drawText(QPoint(X, Y + metrics.ascent()), Text);
-  p->restore();
+  if (rotated) p->restore();
   FPenPos = {X + width, Y};
   Changed();
 }
@@ -457,7 +460,7 @@ void TCanvas::TextOut(int X, int Y, const String& Text) {
 void TCanvas::TextRect(const TRect& R, int X, int Y, const String& Text) {
   QPainter* p = Prepare(uFont | uBrush);
   Changing();
-  const QFontMetrics metrics(p->font());
+  const QFontMetrics& metrics = FFont->Metrics();
   p->save();
   p->setClipRect(ToQRect(R), Qt::IntersectClip);
   FillBackground(p, R);
@@ -470,7 +473,7 @@ void TCanvas::TextRect(const TRect& R, int X, int Y, const String& Text) {
 
 void TCanvas::TextRect(TRect& Rect, String& Text, TTextFormat TextFormat) {
   QPainter* p = Prepare(uFont | uBrush);
-  const QFontMetrics metrics(p->font());
+  const QFontMetrics& metrics = FFont->Metrics();
   const bool singleLine = TextFormat.Contains(tfSingleLine);
   int flags = 0;
   if (TextFormat.Contains(tfCenter)) flags |= Qt::AlignHCenter;
@@ -521,7 +524,7 @@ void TCanvas::TextRect(TRect& Rect, String& Text, TTextFormat TextFormat) {
 }
 
 TSize TCanvas::TextExtent(const String& Text) {
-  const QFontMetrics metrics(FFont->QtFont());
+  const QFontMetrics& metrics = FFont->Metrics();
   return {metrics.horizontalAdvance(Text), metrics.height()};
 }
 

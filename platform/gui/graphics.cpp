@@ -116,6 +116,7 @@ void TFont::Assign(TPersistent* Source) {
 }
 
 void TFont::Changed() {
+  FMetrics.reset();
   FQtFont.reset();
   TGraphicsObject::Changed();
 }
@@ -205,6 +206,11 @@ const QFont& TFont::QtFont() const {
     font->setStyleStrategy(QFont::PreferAntialias);
   FQtFont = std::move(font);
   return *FQtFont;
+}
+
+const QFontMetrics& TFont::Metrics() const {
+  if (!FMetrics) FMetrics = std::make_unique<QFontMetrics>(QtFont());
+  return *FMetrics;
 }
 
 // ---- TPen ----

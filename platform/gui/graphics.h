@@ -13,6 +13,7 @@
 
 class QPainter;
 class QFont;
+class QFontMetrics;
 class QPen;
 class QBrush;
 class QColor;
@@ -217,6 +218,8 @@ public:
   // The Qt font: the family mapped to one on this machine (a fixed-pitch request falls back to
   // the system's monospace font), pixel size from Height. Cached until the font changes.
   const QFont& QtFont() const;
+  // Its metrics, cached with it (text measuring is on every painter's hot path).
+  const QFontMetrics& Metrics() const;
 
 protected:
   void Changed() override;
@@ -232,6 +235,7 @@ private:
   TFontQuality FQuality = fqDefault;
   int FPixelsPerInch = ScreenLogPixels;
   mutable std::unique_ptr<QFont> FQtFont;
+  mutable std::unique_ptr<QFontMetrics> FMetrics;
 };
 
 class TPen : public TGraphicsObject {
