@@ -6,6 +6,7 @@
 #include "languages/pascal/pascal_script.h"
 #include "platform/classes/strings.h"
 #include "platform/rtl/exceptions.h"
+#include "platform/rtl/sysutils.h"
 #include "source/core/class_registry.h"
 
 namespace orv::test {
@@ -36,6 +37,25 @@ String ScriptError(const char* ASource, TScriptLanguage ALanguage) {
     return e.Message();
   }
   return {};
+}
+
+void ScriptCases::TearDown() { FormatSettings = TFormatSettings::Default(); }
+
+TEST_P(ScriptCases, GiveTheExpectedResult) {
+  EXPECT_EQ(VarToStr(RunScript(GetParam().Source)), QString::fromUtf8(GetParam().Expected));
+}
+
+std::string CaseName(const ::testing::TestParamInfo<TScriptCase>& AInfo) {
+  return AInfo.param.Name;
+}
+
+TBindingCounts LoadAndCount(const char* ALibraryName,
+                            std::span<const binding::TBindingRow> ARows) {
+  RegisterEverything();
+  TatScripter scripter(nullptr);
+  EXPECT_NE(scripter.LoadLibrary(QLatin1String(ALibraryName), true, false), nullptr);
+  EXPECT_EQ(MissingRows(scripter, ARows), String()) << ALibraryName;
+  return CountRows(ARows);
 }
 
 TBindingCounts CountRows(std::span<const binding::TBindingRow> ARows) {

@@ -7,7 +7,11 @@
 #include "platform/rtl/variant.h"
 #include "source/core/scripter.h"
 
+#include <gtest/gtest.h>
+
+#include <ostream>
 #include <span>
+#include <string>
 
 namespace orv::test {
 
@@ -20,6 +24,23 @@ Variant RunScript(const char* ASource, TScriptLanguage ALanguage = slPascal);
 // The message of the error the script raises ("" when it runs through).
 String ScriptError(const char* ASource, TScriptLanguage ALanguage = slPascal);
 
+// One script and what running it must give: VarToStr of Result.
+struct TScriptCase {
+  const char* Name;
+  const char* Source;
+  const char* Expected;
+};
+// Failures name the case, not its bytes.
+inline void PrintTo(const TScriptCase& ACase, std::ostream* AStream) { *AStream << ACase.Name; }
+// The test of a table of script cases; each library instantiates it with its own table:
+//   INSTANTIATE_TEST_SUITE_P(Types, ScriptCases, ::testing::ValuesIn(TypesCases), CaseName);
+// Process-wide format settings go back to their defaults after each case.
+class ScriptCases : public ::testing::TestWithParam<TScriptCase> {
+protected:
+  void TearDown() override;
+};
+std::string CaseName(const ::testing::TestParamInfo<TScriptCase>& AInfo);
+
 // What a library registered, tallied by sort.
 struct TBindingCounts {
   int Classes = 0;
@@ -31,5 +52,9 @@ struct TBindingCounts {
 TBindingCounts CountRows(std::span<const binding::TBindingRow> ARows);
 // The rows that a scripter holds no member for after loading the library (empty: all there).
 String MissingRows(TatCustomScripter& AScripter, std::span<const binding::TBindingRow> ARows);
+// Loads the library by name into a fresh scripter, checks that every row of its table is there
+// and gives the table's tallies.
+TBindingCounts LoadAndCount(const char* ALibraryName,
+                            std::span<const binding::TBindingRow> ARows);
 
 }  // namespace orv::test

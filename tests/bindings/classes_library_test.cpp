@@ -14,35 +14,21 @@ namespace orv {
 namespace {
 
 using test::RunScript;
+using test::ScriptCases;
 using test::ScriptError;
 
 TEST(ClassesLibrary, RegistersWhatItsTableLists) {
-  test::RegisterEverything();
-  const test::TBindingCounts counts = test::CountRows(TatClassesLibrary::Registrations());
+  const test::TBindingCounts counts =
+      test::LoadAndCount("Classes", TatClassesLibrary::Registrations());
   EXPECT_EQ(counts.Classes, 62);
   EXPECT_EQ(counts.Methods, 363);
   EXPECT_EQ(counts.Properties, 90);
   EXPECT_EQ(counts.Constants, 92);
   EXPECT_EQ(counts.Adapters, 15);
-  TatScripter scripter(nullptr);
-  ASSERT_NE(scripter.LoadLibrary(QStringLiteral("Classes"), true, false), nullptr);
-  EXPECT_EQ(test::MissingRows(scripter, TatClassesLibrary::Registrations()), String());
   EXPECT_TRUE(binding::IsEventAdapterRegistered(QStringLiteral("TNotifyEvent")));
 }
 
-struct TScriptCase {
-  const char* Name;
-  const char* Source;
-  const char* Expected;  // VarToStr of Result
-};
-
-class ClassesScripts : public ::testing::TestWithParam<TScriptCase> {};
-
-TEST_P(ClassesScripts, GiveTheExpectedResult) {
-  EXPECT_EQ(VarToStr(RunScript(GetParam().Source)), QString::fromUtf8(GetParam().Expected));
-}
-
-const TScriptCase ClassesCases[] = {
+const test::TScriptCase ClassesCases[] = {
     {"StringListSortedAndFound",
      "uses Classes; var L, I; begin L := TStringList.Create; L.Add('pear'); L.Add('apple');"
      " L.Add('fig'); L.Sort; I := -1; if L.Find('fig', I) then Result := L.CommaText + '/'"
@@ -118,8 +104,8 @@ const TScriptCase ClassesCases[] = {
      "1Child"},
 };
 
-INSTANTIATE_TEST_SUITE_P(Cases, ClassesScripts, ::testing::ValuesIn(ClassesCases),
-                         [](const auto& AInfo) { return std::string(AInfo.param.Name); });
+INSTANTIATE_TEST_SUITE_P(Classes, ScriptCases, ::testing::ValuesIn(ClassesCases),
+                         test::CaseName);
 
 TEST(ClassesLibrary, StringListSavesAndLoads) {
   QTemporaryDir dir;

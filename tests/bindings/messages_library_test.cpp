@@ -14,14 +14,11 @@ namespace {
 using test::RunScript;
 
 TEST(MessagesLibrary, RegistersWhatItsTableLists) {
-  test::RegisterEverything();
-  const test::TBindingCounts counts = test::CountRows(TatMessagesLibrary::Registrations());
+  const test::TBindingCounts counts =
+      test::LoadAndCount("Messages", TatMessagesLibrary::Registrations());
   EXPECT_EQ(counts.Classes, 1);
   EXPECT_EQ(counts.Methods, 4);
   EXPECT_EQ(counts.Constants, 425);
-  TatScripter scripter(nullptr);
-  ASSERT_NE(scripter.LoadLibrary(QStringLiteral("Messages"), true, false), nullptr);
-  EXPECT_EQ(test::MissingRows(scripter, TatMessagesLibrary::Registrations()), String());
 }
 
 TEST(MessagesLibrary, ConstantsHaveTheSdkValuesAndTypes) {

@@ -12,33 +12,19 @@ namespace orv {
 namespace {
 
 using test::RunScript;
+using test::ScriptCases;
 using test::ScriptError;
 
 TEST(SystemLibrary, RegistersWhatItsTableLists) {
-  test::RegisterEverything();
-  const test::TBindingCounts counts = test::CountRows(TatRuntimeSystemLibrary::Registrations());
+  const test::TBindingCounts counts =
+      test::LoadAndCount("System", TatRuntimeSystemLibrary::Registrations());
   EXPECT_EQ(counts.Classes, 6);
   EXPECT_EQ(counts.Methods, 18 + 3 + 82);
   EXPECT_EQ(counts.Properties, 1 + 28);
   EXPECT_EQ(counts.Constants, 146);
-  TatScripter scripter(nullptr);
-  ASSERT_NE(scripter.LoadLibrary(QStringLiteral("System"), true, false), nullptr);
-  EXPECT_EQ(test::MissingRows(scripter, TatRuntimeSystemLibrary::Registrations()), String());
 }
 
-struct TScriptCase {
-  const char* Name;
-  const char* Source;
-  const char* Expected;  // VarToStr of Result, or the text the error holds
-};
-
-class SystemScripts : public ::testing::TestWithParam<TScriptCase> {};
-
-TEST_P(SystemScripts, GiveTheExpectedResult) {
-  EXPECT_EQ(VarToStr(RunScript(GetParam().Source)), QString::fromUtf8(GetParam().Expected));
-}
-
-const TScriptCase SystemCases[] = {
+const test::TScriptCase SystemCases[] = {
     {"ConstantsOfTheUnit",
      "uses System; var B; begin B := sLineBreak; Result := Format('%d %d %d %d', [Length(B),"
      " Ord(B[1]), vmtDestroy, vmtSelfPtr]) + ' ' + VarToStr(INFINITE) + ' ' + VarToStr(RTLVersion);"
@@ -70,8 +56,8 @@ const TScriptCase SystemCases[] = {
      "50"},
 };
 
-INSTANTIATE_TEST_SUITE_P(Cases, SystemScripts, ::testing::ValuesIn(SystemCases),
-                         [](const auto& AInfo) { return std::string(AInfo.param.Name); });
+INSTANTIATE_TEST_SUITE_P(System, ScriptCases, ::testing::ValuesIn(SystemCases),
+                         test::CaseName);
 
 TEST(SystemLibrary, WhatWouldHarmTheHostIsRefused) {
   struct TRefusal {

@@ -16,36 +16,19 @@ namespace orv {
 namespace {
 
 using test::RunScript;
+using test::ScriptCases;
 using test::ScriptError;
 
 TEST(SysUtilsLibrary, RegistersWhatItsTableLists) {
-  test::RegisterEverything();
-  const test::TBindingCounts counts = test::CountRows(TatSysUtilsLibrary::Registrations());
+  const test::TBindingCounts counts =
+      test::LoadAndCount("SysUtils", TatSysUtilsLibrary::Registrations());
   EXPECT_EQ(counts.Classes, 54 + 1);  // the unit's classes (one twice) and the library's own
   EXPECT_EQ(counts.Methods, 43 + 247);
   EXPECT_EQ(counts.Properties, 20 + 31);
   EXPECT_EQ(counts.Constants, 76);
-  TatScripter scripter(nullptr);
-  ASSERT_NE(scripter.LoadLibrary(QStringLiteral("SysUtils"), true, false), nullptr);
-  EXPECT_EQ(test::MissingRows(scripter, TatSysUtilsLibrary::Registrations()), String());
 }
 
-struct TScriptCase {
-  const char* Name;
-  const char* Source;
-  const char* Expected;  // VarToStr of Result
-};
-
-class SysUtilsScripts : public ::testing::TestWithParam<TScriptCase> {
-protected:
-  void TearDown() override { FormatSettings = TFormatSettings::Default(); }
-};
-
-TEST_P(SysUtilsScripts, GiveTheExpectedResult) {
-  EXPECT_EQ(VarToStr(RunScript(GetParam().Source)), QString::fromUtf8(GetParam().Expected));
-}
-
-const TScriptCase SysUtilsCases[] = {
+const test::TScriptCase SysUtilsCases[] = {
     {"StrToIntErrorIsAConvertError",
      "uses SysUtils; begin try StrToInt('12x'); except"
      " Result := LastExceptionClassName + ': ' + LastExceptionMessage; end; end.",
@@ -116,8 +99,8 @@ const TScriptCase SysUtilsCases[] = {
      "EInOutError"},
 };
 
-INSTANTIATE_TEST_SUITE_P(Cases, SysUtilsScripts, ::testing::ValuesIn(SysUtilsCases),
-                         [](const auto& AInfo) { return std::string(AInfo.param.Name); });
+INSTANTIATE_TEST_SUITE_P(SysUtils, ScriptCases, ::testing::ValuesIn(SysUtilsCases),
+                         test::CaseName);
 
 TEST(SysUtilsLibrary, ExceptionCreateBuildsTheNamedClass) {
   const Variant handle = RunScript("uses SysUtils; begin Result := EConvertError.Create('m'); end.");

@@ -11,33 +11,19 @@ namespace orv {
 namespace {
 
 using test::RunScript;
+using test::ScriptCases;
 using test::ScriptError;
 
 TEST(TypesLibrary, RegistersWhatItsTableLists) {
-  test::RegisterEverything();
-  const test::TBindingCounts counts = test::CountRows(TatTypesLibrary::Registrations());
+  const test::TBindingCounts counts =
+      test::LoadAndCount("types", TatTypesLibrary::Registrations());
   EXPECT_EQ(counts.Classes, 1);
   EXPECT_EQ(counts.Methods, 16);
   EXPECT_EQ(counts.Properties, 0);
   EXPECT_EQ(counts.Constants, 7);
-  TatScripter scripter(nullptr);
-  ASSERT_NE(scripter.LoadLibrary(QStringLiteral("types"), true, false), nullptr);
-  EXPECT_EQ(test::MissingRows(scripter, TatTypesLibrary::Registrations()), String());
 }
 
-struct TScriptCase {
-  const char* Name;
-  const char* Source;
-  const char* Expected;  // VarToStr of Result
-};
-
-class TypesScripts : public ::testing::TestWithParam<TScriptCase> {};
-
-TEST_P(TypesScripts, GiveTheExpectedResult) {
-  EXPECT_EQ(VarToStr(RunScript(GetParam().Source)), QString::fromUtf8(GetParam().Expected));
-}
-
-const TScriptCase TypesCases[] = {
+const test::TScriptCase TypesCases[] = {
     {"RectFieldIsAProperty", "uses Types; var R; begin R := Rect(1, 2, 3, 4); Result := R.Right; end.",
      "3"},
     {"RecordResultReadDirectly", "uses Types; begin Result := Rect(0, 0, 5, 5).Bottom; end.", "5"},
@@ -90,8 +76,8 @@ const TScriptCase TypesCases[] = {
      "uses Types; begin Result := IntToStr(LessThanValue) + IntToStr(srBottom); end.", "-13"},
 };
 
-INSTANTIATE_TEST_SUITE_P(Cases, TypesScripts, ::testing::ValuesIn(TypesCases),
-                         [](const auto& AInfo) { return std::string(AInfo.param.Name); });
+INSTANTIATE_TEST_SUITE_P(Types, ScriptCases, ::testing::ValuesIn(TypesCases),
+                         test::CaseName);
 
 TEST(TypesLibrary, ByReferenceConstantIsRefused) {
   // Bound early, the compiler refuses the constant; bound late, the routine runs and its

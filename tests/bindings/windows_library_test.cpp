@@ -10,21 +10,10 @@ namespace orv {
 namespace {
 
 using test::RunScript;
+using test::ScriptCases;
 using test::ScriptError;
 
-struct TScriptCase {
-  const char* Name;
-  const char* Source;
-  const char* Expected;  // VarToStr of Result
-};
-
-class WindowsScripts : public ::testing::TestWithParam<TScriptCase> {};
-
-TEST_P(WindowsScripts, GiveTheExpectedResult) {
-  EXPECT_EQ(VarToStr(RunScript(GetParam().Source)), QString::fromUtf8(GetParam().Expected));
-}
-
-const TScriptCase WindowsCases[] = {
+const test::TScriptCase WindowsCases[] = {
     {"LanguageIdentifiers",
      "uses Windows; begin Result := IntToStr(MAKELANGID(9, 1)) + ',' + IntToStr(PRIMARYLANGID(1033))"
      " + ',' + IntToStr(SUBLANGID(1033)) + ',' + IntToStr(SORTIDFROMLCID(MAKELCID(1033, 5)));"
@@ -41,8 +30,8 @@ const TScriptCase WindowsCases[] = {
      "True"},
 };
 
-INSTANTIATE_TEST_SUITE_P(Cases, WindowsScripts, ::testing::ValuesIn(WindowsCases),
-                         [](const auto& AInfo) { return std::string(AInfo.param.Name); });
+INSTANTIATE_TEST_SUITE_P(Windows, ScriptCases, ::testing::ValuesIn(WindowsCases),
+                         test::CaseName);
 
 TEST(WindowsLibrary, ExitThreadIsRefused) {
   EXPECT_TRUE(ScriptError("uses Windows; begin ExitThread(0); end.")
