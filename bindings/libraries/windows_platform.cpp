@@ -2,6 +2,7 @@
 
 #include "bindings/frame/script_files.h"
 #include "bindings/libraries/sysutils_platform.h"
+#include "platform/rtl/dateutils.h"
 #include "platform/rtl/filenames.h"
 
 #include <QCoreApplication>
@@ -11,7 +12,90 @@
 
 #include <ctime>
 
+namespace orv {
+
+ORV_IMPLEMENT_PUBLISHED(_SYSTEM_INFOWrapper, "Bindings", ORV_PROPERTY(dwOemId, dwOemId, dwOemId),
+                        ORV_PROPERTY(wProcessorArchitecture, wProcessorArchitecture,
+                                     wProcessorArchitecture),
+                        ORV_PROPERTY(wReserved, wReserved, wReserved),
+                        ORV_PROPERTY(dwPageSize, dwPageSize, dwPageSize),
+                        ORV_PROPERTY(dwActiveProcessorMask, dwActiveProcessorMask,
+                                     dwActiveProcessorMask),
+                        ORV_PROPERTY(dwNumberOfProcessors, dwNumberOfProcessors,
+                                     dwNumberOfProcessors),
+                        ORV_PROPERTY(dwProcessorType, dwProcessorType, dwProcessorType),
+                        ORV_PROPERTY(dwAllocationGranularity, dwAllocationGranularity,
+                                     dwAllocationGranularity),
+                        ORV_PROPERTY(wProcessorLevel, wProcessorLevel, wProcessorLevel),
+                        ORV_PROPERTY(wProcessorRevision, wProcessorRevision, wProcessorRevision))
+
+_SYSTEM_INFOWrapper::_SYSTEM_INFOWrapper(const TSystemInfo& ARecord)
+    : dwOemId(ARecord.dwOemId),
+      wProcessorArchitecture(uint16_t(ARecord.dwOemId)),
+      wReserved(uint16_t(ARecord.dwOemId >> 16)),
+      dwPageSize(ARecord.dwPageSize),
+      dwActiveProcessorMask(ARecord.dwActiveProcessorMask),
+      dwNumberOfProcessors(ARecord.dwNumberOfProcessors),
+      dwProcessorType(ARecord.dwProcessorType),
+      dwAllocationGranularity(ARecord.dwAllocationGranularity),
+      wProcessorLevel(ARecord.wProcessorLevel),
+      wProcessorRevision(ARecord.wProcessorRevision) {}
+
+TSystemInfo _SYSTEM_INFOWrapper::ObjToRec() const {
+  TSystemInfo record;
+  record.dwOemId = dwOemId;
+  record.dwOemId = uint32_t(wProcessorArchitecture) | uint32_t(wReserved) << 16;
+  record.dwPageSize = dwPageSize;
+  record.dwActiveProcessorMask = dwActiveProcessorMask;
+  record.dwNumberOfProcessors = dwNumberOfProcessors;
+  record.dwProcessorType = dwProcessorType;
+  record.dwAllocationGranularity = dwAllocationGranularity;
+  record.wProcessorLevel = wProcessorLevel;
+  record.wProcessorRevision = wProcessorRevision;
+  return record;
+}
+
+ORV_IMPLEMENT_PUBLISHED(_TIME_DYNAMIC_ZONE_INFORMATIONWrapper, "Bindings",
+                        ORV_PROPERTY(Bias, Bias, Bias),
+                        ORV_PROPERTY(StandardBias, StandardBias, StandardBias),
+                        ORV_PROPERTY(DaylightBias, DaylightBias, DaylightBias),
+                        ORV_PROPERTY(DynamicDaylightTimeDisabled, DynamicDaylightTimeDisabled,
+                                     DynamicDaylightTimeDisabled))
+
+_TIME_DYNAMIC_ZONE_INFORMATIONWrapper::_TIME_DYNAMIC_ZONE_INFORMATIONWrapper(
+    const TDynamicTimeZoneInformation& ARecord)
+    : Bias(ARecord.Bias),
+      StandardBias(ARecord.StandardBias),
+      DaylightBias(ARecord.DaylightBias),
+      DynamicDaylightTimeDisabled(ARecord.DynamicDaylightTimeDisabled != 0) {}
+
+TDynamicTimeZoneInformation _TIME_DYNAMIC_ZONE_INFORMATIONWrapper::ObjToRec() const {
+  TDynamicTimeZoneInformation record;
+  record.Bias = Bias;
+  record.StandardBias = StandardBias;
+  record.DaylightBias = DaylightBias;
+  record.DynamicDaylightTimeDisabled = DynamicDaylightTimeDisabled ? 255 : 0;
+  return record;
+}
+
+}  // namespace orv
+
 namespace orv::win {
+
+void DateTimeToSystemTime(TDateTime DateTime, TSystemTime& SystemTime) {
+  int year, month, day, hour, min, sec, msec;
+  DecodeDate(DateTime, year, month, day);
+  DecodeTime(DateTime, hour, min, sec, msec);
+  SystemTime = {uint16_t(year), uint16_t(month), uint16_t(DayOfWeek(DateTime) - 1), uint16_t(day),
+                uint16_t(hour), uint16_t(min), uint16_t(sec), uint16_t(msec)};
+}
+
+TDateTime SystemTimeToDateTime(const TSystemTime& SystemTime) {
+  const TDateTime date = EncodeDate(SystemTime.wYear, SystemTime.wMonth, SystemTime.wDay);
+  const TDateTime time = EncodeTime(SystemTime.wHour, SystemTime.wMinute, SystemTime.wSecond,
+                                    SystemTime.wMilliseconds);
+  return date >= 0 ? date + time : date - time;
+}
 
 int32_t InterlockedCompareExchange(int32_t& Destination, int32_t Exchange, int32_t Comperand) {
   const int32_t old = Destination;

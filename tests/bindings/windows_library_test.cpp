@@ -1,6 +1,7 @@
 // The Windows library's routines on this platform's stand-ins, from scripts.
 
 #include "bindings/libraries/sysutils_platform.h"
+#include "bindings/libraries/windows_platform.h"
 #include "tests/bindings/binding_test_support.h"
 #include "tests/platform/fixtures/qt_printers.h"
 
@@ -47,6 +48,34 @@ TEST(WindowsLibrary, RoutinesWithoutAStandInFailWithError120) {
   sysutils::SetLastError(0);
   EXPECT_EQ(RunScript("uses Windows; begin Result := LoadLibrary('x.dll'); end.").AsInteger(), 0);
   EXPECT_EQ(sysutils::GetLastError(), 120);
+}
+
+TEST(WindowsRecords, SharedAndOneByteFieldsFollowTheirRules) {
+  TSystemInfo info;
+  info.dwOemId = 0x00020001;
+  _SYSTEM_INFOWrapper system(info);
+  EXPECT_EQ(system.wProcessorArchitecture, 1);
+  EXPECT_EQ(system.wReserved, 2);
+  system.dwOemId = 77;  // the words are written last
+  EXPECT_EQ(system.ObjToRec().dwOemId, 0x00020001u);
+
+  TDynamicTimeZoneInformation zone;
+  zone.DynamicDaylightTimeDisabled = 2;
+  _TIME_DYNAMIC_ZONE_INFORMATIONWrapper wrapper(zone);
+  EXPECT_TRUE(wrapper.DynamicDaylightTimeDisabled);
+  EXPECT_EQ(wrapper.ObjToRec().DynamicDaylightTimeDisabled, 255);
+}
+
+TEST(WindowsRecords, SystemTimesOfSysUtils) {
+  EXPECT_EQ(VarToStr(RunScript("uses SysUtils; var T; begin"
+                               " DateTimeToSystemTime(EncodeDate(2024, 3, 5) + EncodeTime(6, 7, 8, 9), T);"
+                               " Result := Format('%d %d %d %d %d', [T.wYear, T.wMonth, T.wDay, T.wHour,"
+                               " T.wMilliseconds]) + ' ' + FormatDateTime('yyyy-mm-dd hh:nn',"
+                               " SystemTimeToDateTime(T)); end.")),
+            QStringLiteral("2024 3 5 6 9 2024-03-05 06:07"));
+  EXPECT_TRUE(ScriptError("uses SysUtils; var T; begin DateTimeToSystemTime(0, T); T.wYear := 0;"
+                          " T.wMonth := 0; T.wDay := 0; SystemTimeToDateTime(T); end.")
+                  .contains(QLatin1String("Invalid argument to date encode")));
 }
 
 }  // namespace
