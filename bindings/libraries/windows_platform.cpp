@@ -132,6 +132,27 @@ bool SetCurrentDirectory(const String& lpPathName) {
   return QDir::setCurrent(NormalizePathDelimiters(lpPathName));
 }
 
+namespace {
+int32_t IntoBuffer(const String& AText, uint32_t ASize, String& ABuffer) {
+  if (uint64_t(AText.size()) + 1 > ASize) return int32_t(AText.size()) + 1;
+  ABuffer = AText;
+  return int32_t(AText.size());
+}
+}  // namespace
+
+int32_t GetCurrentDirectory(uint32_t nBufferLength, String& lpBuffer) {
+  return IntoBuffer(QDir::currentPath(), nBufferLength, lpBuffer);
+}
+
+int32_t GetLongPathName(const String& lpszShortPath, String& lpszLongPath, uint32_t cchBuffer) {
+  const QFileInfo info(NormalizePathDelimiters(lpszShortPath));
+  if (!info.exists()) {
+    sysutils::SetLastError(2);  // file not found
+    return 0;
+  }
+  return IntoBuffer(info.absoluteFilePath(), cchBuffer, lpszLongPath);
+}
+
 bool RemoveDirectory(const String& lpPathName) {
   return QDir().rmdir(NormalizePathDelimiters(lpPathName));
 }

@@ -153,6 +153,11 @@ String GetCommandLine();
 // Handles are those of the table of script files; any other number is refused.
 bool CloseHandle(int32_t hObject);
 bool SetCurrentDirectory(const String& lpPathName);
+// The folder goes into lpBuffer when it fits in nBufferLength characters with its terminator;
+// the result is its length, or the length needed (terminator included) when it does not fit.
+int32_t GetCurrentDirectory(uint32_t nBufferLength, String& lpBuffer);
+// The full path of an existing file into lpszLongPath, sized as above; 0 when it does not exist.
+int32_t GetLongPathName(const String& lpszShortPath, String& lpszLongPath, uint32_t cchBuffer);
 bool RemoveDirectory(const String& lpPathName);
 // The file's attributes, -1 (INVALID_FILE_ATTRIBUTES) when it does not exist.
 int32_t GetFileAttributes(const String& lpFileName);

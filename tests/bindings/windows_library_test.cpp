@@ -34,9 +34,23 @@ const test::TScriptCase WindowsCases[] = {
 INSTANTIATE_TEST_SUITE_P(Windows, ScriptCases, ::testing::ValuesIn(WindowsCases),
                          test::CaseName);
 
-TEST(WindowsLibrary, ExitThreadIsRefused) {
+TEST(WindowsLibrary, EndingTheThreadOrSessionIsRefused) {
   EXPECT_TRUE(ScriptError("uses Windows; begin ExitThread(0); end.")
                   .contains(QLatin1String("'ExitThread' is refused")));
+  EXPECT_TRUE(ScriptError("uses Windows; begin ExitWindows(0, 0); end.")
+                  .contains(QLatin1String("'ExitWindows' is refused")));
+}
+
+TEST(WindowsLibrary, BufferTextReachesTheScript) {
+  EXPECT_EQ(VarToStr(RunScript("uses Windows, SysUtils; var B, N; begin B := '';"
+                               " N := GetCurrentDirectory(1000, B);"
+                               " Result := (N = Length(B)) and (B = GetCurrentDir); end.")),
+            QStringLiteral("-1"));
+  // Too small a buffer: the length needed comes back and the text does not.
+  EXPECT_EQ(VarToStr(RunScript("uses Windows, SysUtils; var B, N; begin B := 'x';"
+                               " N := GetCurrentDirectory(2, B);"
+                               " Result := (N = Length(GetCurrentDir) + 1) and (B = 'x'); end.")),
+            QStringLiteral("-1"));
 }
 
 TEST(WindowsLibrary, HandlesAreOnlyThoseOfScriptFiles) {
