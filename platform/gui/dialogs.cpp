@@ -149,73 +149,51 @@ TScriptedDialogs::TAnswer TScriptedDialogs::Next(const char* Kind) {
   return answer;
 }
 
+TScriptedDialogs::TAnswer& TScriptedDialogs::Queue(const char* Kind, bool Accept) {
+  TAnswer& a = FAnswers.emplace_back();
+  a.Kind = QLatin1String(Kind);
+  a.Accept = Accept;
+  return a;
+}
+
 TScriptedDialogs& TScriptedDialogs::AnswerMessage(TModalResult Result) {
-  TAnswer a;
-  a.Kind = QStringLiteral("message");
-  a.Result = Result;
-  FAnswers.push_back(std::move(a));
+  Queue("message", true).Result = Result;
   return *this;
 }
 
 TScriptedDialogs& TScriptedDialogs::AnswerInput(QStringList Values, bool Accept) {
-  TAnswer a;
-  a.Kind = QStringLiteral("input");
-  a.Values = std::move(Values);
-  a.Accept = Accept;
-  FAnswers.push_back(std::move(a));
+  Queue("input", Accept).Values = std::move(Values);
   return *this;
 }
 
 TScriptedDialogs& TScriptedDialogs::AnswerFile(QStringList FileNames, bool Accept) {
-  TAnswer a;
-  a.Kind = QStringLiteral("file");
-  a.Values = std::move(FileNames);
-  a.Accept = Accept;
-  FAnswers.push_back(std::move(a));
+  Queue("file", Accept).Values = std::move(FileNames);
   return *this;
 }
 
 TScriptedDialogs& TScriptedDialogs::AnswerFont(std::function<void(TFont*)> Apply, bool Accept) {
-  TAnswer a;
-  a.Kind = QStringLiteral("font");
-  a.ApplyFont = std::move(Apply);
-  a.Accept = Accept;
-  FAnswers.push_back(std::move(a));
+  Queue("font", Accept).ApplyFont = std::move(Apply);
   return *this;
 }
 
 TScriptedDialogs& TScriptedDialogs::AnswerColor(TColor Color, bool Accept) {
-  TAnswer a;
-  a.Kind = QStringLiteral("color");
-  a.Color = Color;
-  a.Accept = Accept;
-  FAnswers.push_back(std::move(a));
+  Queue("color", Accept).Color = Color;
   return *this;
 }
 
 TScriptedDialogs& TScriptedDialogs::AnswerPrint(std::function<void(TPrintRequest&)> Apply,
                                                 bool Accept) {
-  TAnswer a;
-  a.Kind = QStringLiteral("print");
-  a.ApplyPrint = std::move(Apply);
-  a.Accept = Accept;
-  FAnswers.push_back(std::move(a));
+  Queue("print", Accept).ApplyPrint = std::move(Apply);
   return *this;
 }
 
 TScriptedDialogs& TScriptedDialogs::AnswerPrinterSetup(bool Accept) {
-  TAnswer a;
-  a.Kind = QStringLiteral("setup");
-  a.Accept = Accept;
-  FAnswers.push_back(std::move(a));
+  Queue("setup", Accept);
   return *this;
 }
 
 TScriptedDialogs& TScriptedDialogs::AnswerFind(std::function<void(TFindDialog*)> Find) {
-  TAnswer a;
-  a.Kind = QStringLiteral("find");
-  a.Find = std::move(Find);
-  FAnswers.push_back(std::move(a));
+  Queue("find", true).Find = std::move(Find);
   return *this;
 }
 

@@ -171,6 +171,7 @@ public:
   void CloseFind(TFindDialog* Dialog) override;
 
 private:
+  TAnswer& Queue(const char* Kind, bool Accept);
   TAnswer Next(const char* Kind);
   std::deque<TAnswer> FAnswers;
   QStringList FLog;

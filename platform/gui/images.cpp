@@ -226,6 +226,35 @@ void TRasterGraphic::LoadFromStream(TStream& Stream) {
 
 QByteArray TRasterGraphic::EncodeImage() const { return Encode(FImage, FileFormat()); }
 
+// A kind with counted data has its byte count before its file in form files (bitmaps, JPEG).
+void TRasterGraphic::ReadData(TStream& Stream) {
+  if (!CountedData()) {
+    LoadFromStream(Stream);
+    return;
+  }
+  const int32_t size = Stream.ReadLE<int32_t>();
+  if (size < 0 || size > Stream.Remaining()) throw EInvalidGraphic(InvalidMessage());
+  if (size == 0) {
+    SetImage(QImage());
+    return;
+  }
+  QByteArray bytes(size, Qt::Uninitialized);
+  Stream.ReadBuffer(bytes.data(), size);
+  TMemoryStream data(bytes);
+  LoadFromStream(data);
+}
+
+void TRasterGraphic::WriteData(TStream& Stream) {
+  if (!CountedData()) {
+    SaveToStream(Stream);
+    return;
+  }
+  TMemoryStream data;
+  SaveToStream(data);
+  Stream.WriteLE<int32_t>(int32_t(data.Size()));
+  Stream.WriteBuffer(data.Memory(), data.Size());
+}
+
 void TRasterGraphic::SaveToStream(TStream& Stream) {
   if (Empty()) return;
   ReleaseDevice();
@@ -408,27 +437,6 @@ void TBitmap::Draw(TCanvas* ACanvas, const TRect& Rect) {
   p->restore();
 }
 
-// In form files a bitmap's data is its byte count, then the BMP file.
-void TBitmap::ReadData(TStream& Stream) {
-  const int32_t size = Stream.ReadLE<int32_t>();
-  if (size < 0 || size > Stream.Remaining()) throw EInvalidGraphic(InvalidMessage());
-  if (size == 0) {
-    SetImage(QImage());
-    return;
-  }
-  QByteArray bytes(size, Qt::Uninitialized);
-  Stream.ReadBuffer(bytes.data(), size);
-  TMemoryStream data(bytes);
-  LoadFromStream(data);
-}
-
-void TBitmap::WriteData(TStream& Stream) {
-  TMemoryStream data;
-  SaveToStream(data);
-  Stream.WriteLE<int32_t>(int32_t(data.Size()));
-  Stream.WriteBuffer(data.Memory(), data.Size());
-}
-
 // ---- TBitmapCanvas ----
 
 TBitmapCanvas::~TBitmapCanvas() { SetHandle(0); }
@@ -483,22 +491,6 @@ void TJPEGImage::SetGrayscale(bool Value) {
 
 QByteArray TJPEGImage::EncodeImage() const {
   return Encode(FImage, "JPEG", FCompressionQuality);
-}
-
-void TJPEGImage::ReadData(TStream& Stream) {
-  const int32_t size = Stream.ReadLE<int32_t>();
-  if (size <= 0 || size > Stream.Remaining()) throw EInvalidGraphic(InvalidMessage());
-  QByteArray bytes(size, Qt::Uninitialized);
-  Stream.ReadBuffer(bytes.data(), size);
-  TMemoryStream data(bytes);
-  LoadFromStream(data);
-}
-
-void TJPEGImage::WriteData(TStream& Stream) {
-  TMemoryStream data;
-  SaveToStream(data);
-  Stream.WriteLE<int32_t>(int32_t(data.Size()));
-  Stream.WriteBuffer(data.Memory(), data.Size());
 }
 
 // ---- TMetafile ----

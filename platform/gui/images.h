@@ -102,8 +102,12 @@ public:
   QImage Image() const override;
   // Replaces the pixels (a null image empties the graphic).
   virtual void SetImage(const QImage& Image);
+  void ReadData(TStream& Stream) override;
+  void WriteData(TStream& Stream) override;
 
 protected:
+  // Whether the form-file data carries the byte count before the file.
+  virtual bool CountedData() const { return false; }
   // The Qt format name the kind writes ("BMP", "PNG" ...) and its error for unreadable data.
   virtual const char* FileFormat() const = 0;
   virtual String InvalidMessage() const = 0;
@@ -129,8 +133,6 @@ public:
   void SetImage(const QImage& Image) override;
   QImage Image() const override;
   void Draw(TCanvas* ACanvas, const TRect& Rect) override;
-  void ReadData(TStream& Stream) override;
-  void WriteData(TStream& Stream) override;
 
   // Drawing on the bitmap's pixels.
   TCanvas* Canvas();
@@ -171,6 +173,7 @@ public:
 
 protected:
   const char* FileFormat() const override { return "BMP"; }
+  bool CountedData() const override { return true; }
   String InvalidMessage() const override;
   QByteArray EncodeImage() const override;
   void ReleaseDevice() override;
@@ -241,12 +244,10 @@ public:
   void SetCompressionQuality(int Value);
   bool Grayscale() const { return FGrayscale; }
   void SetGrayscale(bool Value);
-  // The form-file data carries the byte count first.
-  void ReadData(TStream& Stream) override;
-  void WriteData(TStream& Stream) override;
 
 protected:
   const char* FileFormat() const override { return "JPEG"; }
+  bool CountedData() const override { return true; }
   String InvalidMessage() const override { return QStringLiteral("JPEG error #53"); }
   QByteArray EncodeImage() const override;
 
