@@ -82,6 +82,7 @@ protected:
                        QStringLiteral("X: Integer; Y: Integer = 0"));
     form->DefineNewMethod(QStringLiteral("Resize"), 1, tkNone, nullptr, {});
     form->DefineNewMethod(QStringLiteral("Resize"), 2, tkNone, nullptr, {});
+    Scripter.DefineProp(QStringLiteral("OnIdleProbe"), tkMethod, {});
   }
 
   TatScript* Unit(bool ABasic, const String& ASource) {
@@ -167,6 +168,7 @@ const TCompletionCase CompletionCases[] = {
      "begin\n  |\nend.",
      {"Form1=16", "Glob: Integer=16", "Proc(Arg: Integer)=17"}, false,
      {"Arg: Integer=16", "Loc: string=16"}},
+    {"EventOfADefaultInstance", false, "begin\n  OnIdleP|\nend.", {"OnIdleProbe=19"}},
     {"RoutinesOfAUsedUnit", false, "uses InsightTools;\nbegin\n  Tool|\nend.",
      {"ToolRoutine(Level: Integer): Integer=18"}},
     {"NothingInAString", false, "begin\n  s := 'Form1.|';\nend.", {}},
