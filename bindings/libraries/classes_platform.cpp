@@ -83,6 +83,40 @@ int64_t THandleStream::Seek(int64_t offset, TSeekOrigin origin) {
   return binding::SeekScriptFile(FHandle, offset, int(origin));
 }
 
+namespace {
+[[noreturn]] void AbstractReader() {
+  throw EAbstractError(QStringLiteral("Abstract error: a plain TTextReader has nothing to read"));
+}
+}  // namespace
+
+int TTextReader::Peek() { AbstractReader(); }
+int TTextReader::Read() { AbstractReader(); }
+String TTextReader::ReadLine() { AbstractReader(); }
+String TTextReader::ReadToEnd() { AbstractReader(); }
+
+int TStringReader::Peek() { return FPosition < FText.size() ? FText.at(FPosition).unicode() : -1; }
+
+int TStringReader::Read() {
+  return FPosition < FText.size() ? FText.at(FPosition++).unicode() : -1;
+}
+
+String TStringReader::ReadLine() {
+  if (FPosition >= FText.size()) return {};
+  qsizetype end = FPosition;
+  while (end < FText.size() && FText.at(end) != u'\r' && FText.at(end) != u'\n') ++end;
+  const String line = FText.mid(FPosition, end - FPosition);
+  if (end < FText.size() && FText.at(end) == u'\r') ++end;
+  if (end < FText.size() && FText.at(end) == u'\n') ++end;
+  FPosition = end;
+  return line;
+}
+
+String TStringReader::ReadToEnd() {
+  const String rest = FText.mid(FPosition);
+  FPosition = FText.size();
+  return rest;
+}
+
 TStream& TBinaryReader::Stream() {
   if (!FStream) throw EStreamError(QStringLiteral("The reader has no stream"));
   return *FStream;

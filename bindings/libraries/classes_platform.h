@@ -182,12 +182,32 @@ public:
   using TComponent::TComponent;
 };
 
+// Readers of text: a plain text reader has nothing to read from and says so (EAbstractError).
 class TTextReader : public TObject {
   ORV_CLASS(TTextReader, TObject)
+public:
+  virtual void Close() {}
+  virtual int Peek();
+  virtual int Read();
+  virtual String ReadLine();
+  virtual String ReadToEnd();
 };
 
+// Reads a text by characters and lines; -1 and the empty text at its end. A line ends at CR,
+// LF or CR LF.
 class TStringReader : public TTextReader {
   ORV_CLASS(TStringReader, TTextReader)
+public:
+  explicit TStringReader(const String& S = {}) : FText(S) {}
+  void Close() override { FText.clear(); FPosition = 0; }
+  int Peek() override;
+  int Read() override;
+  String ReadLine() override;
+  String ReadToEnd() override;
+
+private:
+  String FText;
+  qsizetype FPosition = 0;
 };
 
 class TStreamReader : public TTextReader {

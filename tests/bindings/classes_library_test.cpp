@@ -97,6 +97,11 @@ const test::TScriptCase ClassesCases[] = {
      " B.Position := 0; Result := IntToStr(TestStreamFormat(B)) + ':' + Trim(U.DataString); T.Free; B.Free; U.Free;"
      " end.",
      "1:object Form1: TComponent\r\n  Tag = 7\r\nend"},
+    {"StringReaderReadsLines",
+     "uses Classes; var R; begin R := TStringReader.Create('ab'#13#10'c'#10'd');"
+     " Result := R.ReadLine + '|' + Chr(R.Peek) + '|' + R.ReadLine + '|' + R.ReadToEnd + '|'"
+     " + IntToStr(R.Read); R.Free; end.",
+     "ab|c|c|d|-1"},
     {"ComponentsOwnAndFind",
      "uses Classes; var O, C; begin O := TComponent.Create(nil); C := TComponent.Create(O);"
      " C.Name := 'Child'; Result := IntToStr(O.ComponentCount) + O.FindComponent('child').Name;"
@@ -149,6 +154,13 @@ TEST(ClassesLibrary, ConstructorsBuildTheNamedDescendant) {
 TEST(ClassesLibrary, HandleStreamsTakeOnlyScriptFiles) {
   EXPECT_TRUE(ScriptError("uses Classes; var S; begin S := THandleStream.Create(1); end.")
                   .contains(QLatin1String("Invalid file handle: 1")));
+}
+
+TEST(ClassesLibrary, AbstractMembersRaiseAbstractError) {
+  EXPECT_TRUE(ScriptError("uses Classes; var R; begin R := TTextReader.Create; R.Read; end.")
+                  .contains(QLatin1String("Abstract error")));
+  EXPECT_TRUE(ScriptError("uses Classes; var L; begin L := TStrings.Create; end.")
+                  .contains(QLatin1String("Abstract error: TStrings cannot be created")));
 }
 
 TEST(ClassesLibrary, PendingMembersSaySo) {
