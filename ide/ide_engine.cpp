@@ -1,0 +1,712 @@
+// The engine's project and unit model: units, their names and folders, activation and views,
+// removal, and the listeners.
+
+#include "ide/ide_engine.h"
+
+#include "ide/ide_palette.h"
+#include "ide/ide_undo.h"
+#include "languages/basic/basic_script.h"
+#include "languages/pascal/pascal_script.h"
+#include "platform/classes/strings.h"
+#include "platform/rtl/filenames.h"
+#include "source/core/script.h"
+#include "source/core/script_info.h"
+#include "source/core/script_refactor.h"
+#include "source/memo/memo_source.h"
+#include "source/memo/memo_strings.h"
+#include "source/memo/memo_styler.h"
+
+#include <QDir>
+
+namespace orv {
+
+ORV_IMPLEMENT_CLASS(TIDEEngineNotifier, "IDEEngine")
+ORV_IMPLEMENT_CLASS(TIDEEngineOptions, "IDEEngine")
+ORV_IMPLEMENT_CLASS(TIDEProjectFileMemoInfo, "IDEEngine")
+ORV_IMPLEMENT_CLASS(TIDEProjectFile, "IDEEngine")
+ORV_IMPLEMENT_CLASS(TIDEProjectFiles, "IDEEngine")
+ORV_IMPLEMENT_CLASS(TIDEEngine, "IDEEngine")
+
+namespace {
+
+bool SameText(const String& A, const String& B) {
+  return A.compare(B, Qt::CaseInsensitive) == 0;
+}
+
+// Relative: empty, or neither beginning with a delimiter nor carrying a drive ("C:").
+bool IsRelativePath(const String& APath) {
+  if (APath.isEmpty()) return true;
+  if (APath[0] == u'/' || APath[0] == u'\\') return false;
+  return !(APath.size() >= 2 && APath[1] == u':' && APath[0].isLetter());
+}
+
+// Runs AWork with ACounter raised, lowering it again however AWork ends.
+template <class F> void Bracket(int& ACounter, F&& AWork) {
+  ++ACounter;
+  struct TEnd {
+    int& Counter;
+    ~TEnd() { --Counter; }
+  } end{ACounter};
+  AWork();
+}
+
+void SetSourceLines(TatScript* AScript, const QStringList& ALines) {
+  TStringList lines;
+  for (const String& line : ALines) lines.Add(line);
+  AScript->SetSourceCode(&lines);
+}
+
+}  // namespace
+
+// ---- Small classes -----------------------------------------------------------------------------
+
+void TIDEEngineNotifier::Notification(TIDENotificationType) {}
+
+void TIDEEngineOptions::Assign(TPersistent* Source) {
+  if (auto* options = Is<TIDEEngineOptions>(Source)) {
+    FAutoHideTabControl = options->FAutoHideTabControl;
+    return;
+  }
+  TPersistent::Assign(Source);
+}
+
+TIDEProjectFileMemoInfo::TIDEProjectFileMemoInfo()
+    : FSource(std::make_unique<TScrMemoSource>()) {}
+
+TIDEProjectFileMemoInfo::~TIDEProjectFileMemoInfo() = default;
+
+// ---- Units ---------------------------------------------------------------------------------
+
+TIDEProjectFile::TIDEProjectFile(TCollection* Collection)
+    : TCollectionItem(Collection),
+      FMemoInfo(std::make_unique<TIDEProjectFileMemoInfo>()),
+      FUndoStack(std::make_unique<TDesignerUndoStack>(this)) {
+  if (TIDEEngine* engine = Engine()) {
+    FUndoStack->SetUndoLevel(engine->UndoLevel());
+    if (!engine->FMainUnit) engine->FMainUnit = this;
+  }
+}
+
+TIDEProjectFile::~TIDEProjectFile() {
+  FUndoStack.reset();
+  TIDEEngine* engine = Engine();
+  const int index = Index();
+  if (engine && FSaved) engine->SetProjectModified();
+  if (FScript) FScript->OnDestroy = nullptr;
+  SetCollection(nullptr);
+  if (engine) engine->FileRemoving(this, index);
+  delete FForm;
+  FForm = nullptr;
+  if (FScript) {
+    TatScript* script = FScript;
+    FScript = nullptr;
+    if (TatCustomScripter* scripter = script->Scripter())
+      if (scripter->CurrentScript() == script) scripter->SetCurrentScript(nullptr);
+    delete script;
+  }
+  FMemoInfo.reset();
+}
+
+TIDEEngine* TIDEProjectFile::Engine() const {
+  auto* files = Is<TIDEProjectFiles>(Collection());
+  return files ? files->Engine() : nullptr;
+}
+
+void TIDEProjectFile::SetScript(TatScript* Value) {
+  if (FScript == Value) return;
+  if (FScript) FScript->OnDestroy = nullptr;
+  FScript = Value;
+  if (FScript) {
+    // Freed by someone else (the scripter clearing its units), the script is forgotten here.
+    FScript->OnDestroy = [this](TatScript* AScript) { ScriptDestroyed(AScript); };
+    FScript->SetUnitName(FUnitName);
+  }
+}
+
+void TIDEProjectFile::ScriptDestroyed(TatScript* AScript) {
+  if (FScript == AScript) FScript = nullptr;
+}
+
+void TIDEProjectFile::SetForm(TComponent* Value) {
+  FForm = Value;
+  if (TIDEEngine* engine = Engine(); engine && FForm) FForm->FreeNotification(engine);
+  ResetUndo();
+}
+
+void TIDEProjectFile::SetUnitName(const String& Value) {
+  FUnitName = Value;
+  if (FScript) FScript->SetUnitName(Value);
+}
+
+void TIDEProjectFile::SetViewMode(TIDEFileViewMode Value) {
+  if (!FForm) Value = vmUnit;
+  if (Value == FViewMode) return;
+  FViewMode = Value;
+  if (TIDEEngine* engine = Engine()) engine->UpdateFileView(this);
+}
+
+void TIDEProjectFile::SetVisible(bool Value) {
+  if (Value == FVisible) return;
+  FVisible = Value;
+  if (TIDEEngine* engine = Engine()) engine->FileVisibilityChanged(this);
+}
+
+TScriptLanguage TIDEProjectFile::Language() const {
+  if (Is<TatBasicScript>(FScript)) return slBasic;
+  if (Is<TatPascalScript>(FScript)) return slPascal;
+  throw EIDEException(QStringLiteral("Cannot retrieve script language. Unknown script class."));
+}
+
+String TIDEProjectFile::LanguageName() const {
+  return Language() == slBasic ? QStringLiteral("Basic") : QStringLiteral("Pascal");
+}
+
+String TIDEProjectFile::UnitExtension() const {
+  TIDEEngine* engine = Engine();
+  if (!engine) return {};
+  return Language() == slBasic ? engine->FileExtBasicUnit() : engine->FileExtPascalUnit();
+}
+
+String TIDEProjectFile::FormClassName() const {
+  return FForm ? QStringLiteral("T") + FForm->Name() : String();
+}
+
+String TIDEProjectFile::GetScriptFileName(bool ARelative) const {
+  TIDEEngine* engine = Engine();
+  const String base = engine ? engine->BasePath() : String();
+  String folder = FFilePath;
+  if (!IsRelativePath(FFilePath) || ARelative || IsRelativePath(base))
+    folder = FFilePath;
+  else
+    folder = IncludeTrailingPathDelimiter(base) + FFilePath;
+  if (!folder.isEmpty()) folder = IncludeTrailingPathDelimiter(folder);
+  return folder + FUnitName + UnitExtension();
+}
+
+String TIDEProjectFile::GetFormFileName() const {
+  TIDEEngine* engine = Engine();
+  return ChangeFileExt(GetScriptFileName(false), engine ? engine->FileExtForm() : String());
+}
+
+void TIDEProjectFile::ChangeFileName(const String& AFileName, bool NotifyUnitChange) {
+  const String name = NormalizePathDelimiters(AFileName);
+  const String oldName = FUnitName;
+  SetUnitName(ChangeFileExt(ExtractFileName(name), String()));
+  TIDEEngine* engine = Engine();
+  const String base = engine ? engine->BasePath() : String();
+  const String folder = ExcludeTrailingPathDelimiter(ExtractFilePath(ExpandFileName(name)));
+  if (IsRelativePath(base)) {
+    FFilePath = folder;
+  } else {
+    String relative = QDir(ExpandFileName(base)).relativeFilePath(folder);
+    if (relative == QLatin1String(".")) relative.clear();
+    FFilePath = relative;
+  }
+  if (NotifyUnitChange && engine) engine->UnitRenamed(this, oldName, FUnitName);
+}
+
+void TIDEProjectFile::Save() {
+  if (TIDEEngine* engine = Engine()) engine->InternalSaveFile(this);
+}
+
+void TIDEProjectFile::Load() {
+  if (TIDEEngine* engine = Engine()) engine->InternalLoadFile(this, true);
+}
+
+void TIDEProjectFile::ResetUndo() {
+  if (FUndoStack) FUndoStack->Reset();
+}
+
+void TIDEProjectFile::UpdateFormHeader() {
+  TIDEEngine* engine = Engine();
+  if (!engine || !FScript || !FForm || !FScript->Refactor()) return;
+  Bracket(engine->FUpdatingScriptSource, [&] {
+    FScript->Refactor()->UpdateFormHeader(FormClassName(), ExtractFileName(GetFormFileName()));
+  });
+}
+
+void TIDEProjectFile::UpdateUsesClause() {
+  TIDEEngine* engine = Engine();
+  if (!engine || !FScript || !FForm) return;
+  String units = QStringLiteral("Classes,Graphics,Controls,Forms,Dialogs");
+  for (int i = 0; i < FForm->ComponentCount(); ++i) {
+    const TIDERegisteredComp* reg =
+        engine->RegisteredComps()->FindByClass(FForm->Components(i)->ClassType());
+    if (reg && !reg->Units().trimmed().isEmpty()) units += QLatin1Char(',') + reg->Units();
+  }
+  engine->AddUsedUnits(this, units);
+}
+
+String TIDEProjectFile::FormResource() const { return SaveFormToString(dfmText); }
+
+String TIDEProjectFile::SaveFormToString(TDFMFormat ADFMFormat) const {
+  if (!Engine() || !FForm) return {};
+  return orv::SaveFormToString(FForm, ADFMFormat);
+}
+
+void TIDEProjectFile::LoadFormFromString(const String& AString, TDFMFormat ADFMFormat) {
+  if (!Engine() || !FForm) return;
+  orv::LoadFormFromString(FForm, AString, ADFMFormat);
+  FMustUpdateScript = true;
+}
+
+void TIDEProjectFile::SaveFormToStream(TStream* AStream, TDFMFormat ADFMFormat) const {
+  if (!Engine() || !FForm) return;
+  orv::SaveFormToStream(FForm, *AStream, ADFMFormat);
+}
+
+void TIDEProjectFile::LoadFormFromStream(TStream* AStream, TDFMFormat ADFMFormat) {
+  if (!Engine() || !FForm) return;
+  orv::LoadFormFromStream(FForm, *AStream, ADFMFormat);
+  FormLoaded();
+}
+
+void TIDEProjectFile::FormLoaded() {
+  FMustUpdateScript = true;
+  TIDEEngine* engine = Engine();
+  if (engine && engine->ActiveFile() == this) {
+    engine->NotifyAll(ntDesignerChanged);
+    engine->NotifyAll(ntInspectorChanged);
+  }
+}
+
+// ---- Unit collection -----------------------------------------------------------------------
+
+TIDEProjectFiles::TIDEProjectFiles(TIDEEngine* AEngine)
+    : TOwnedCollection(AEngine, TIDEProjectFile::StaticClass()), FEngine(AEngine) {}
+
+TIDEProjectFile* TIDEProjectFiles::FindByUnitName(const String& AUnitName) const {
+  for (int i = 0; i < Count(); ++i)
+    if (SameText(Items(i)->UnitName(), AUnitName)) return Items(i);
+  return nullptr;
+}
+
+TIDEProjectFile* TIDEProjectFiles::FindByFormName(const String& AFormName) const {
+  for (int i = 0; i < Count(); ++i)
+    if (Items(i)->Form() && SameText(Items(i)->Form()->Name(), AFormName)) return Items(i);
+  return nullptr;
+}
+
+TIDEProjectFile* TIDEProjectFiles::FindByScript(const TatScript* AScript) const {
+  if (!AScript) return nullptr;
+  for (int i = 0; i < Count(); ++i)
+    if (Items(i)->Script() == AScript) return Items(i);
+  return nullptr;
+}
+
+TIDEProjectFile* TIDEProjectFiles::FindByForm(const TComponent* AForm) const {
+  if (!AForm) return nullptr;
+  for (int i = 0; i < Count(); ++i)
+    if (Items(i)->Form() == AForm) return Items(i);
+  return nullptr;
+}
+
+// ---- Engine --------------------------------------------------------------------------------
+
+TIDEEngine::TIDEEngine(TComponent* AOwner) : TComponent(AOwner) {
+  RegisterClass(TComponent::StaticClass());
+  // The engine makes units of both languages: make sure both front ends are registered.
+  RegisterPascalScript();
+  RegisterBasicScript();
+  FComponentsFilter = std::make_unique<TStringList>();
+  FPascalStyler = std::make_unique<TScrPascalMemoStyler>();
+  FBasicStyler = std::make_unique<TScrBasicMemoStyler>();
+  FFileExtPascalUnit = QStringLiteral(".psc");
+  FFileExtBasicUnit = QStringLiteral(".bsc");
+  FFileExtForm = QStringLiteral(".sfm");
+  FProjectExt = QStringLiteral(".ssproj");
+  FOptions = std::make_unique<TIDEEngineOptions>(this);
+  FIDEComps = std::make_unique<TIDERegisteredComps>(this);
+  FFiles = std::make_unique<TIDEProjectFiles>(this);
+  RegisterStandardTab();
+  RegisterAdditionalTab();
+  RegisterWin32Tab();
+  RegisterDialogsTab();
+  NewProject();
+}
+
+TIDEEngine::~TIDEEngine() {
+  FDestroying = true;
+  FNotifiers.clear();
+  FFiles->Clear();
+  FFiles.reset();
+  SetScripter(nullptr);
+}
+
+void TIDEEngine::SetScripter(TatBaseScripter* Value) {
+  if (FScripter == Value) return;
+  if (FScripter) FScripter->RemoveFreeNotification(this);
+  FScripter = Value;
+  if (FScripter) FScripter->FreeNotification(this);
+}
+
+void TIDEEngine::Notification(TComponent* AComponent, TOperation Operation) {
+  TComponent::Notification(AComponent, Operation);
+  if (Operation != opRemove) return;
+  if (AComponent == FScripter) FScripter = nullptr;
+  if (FFiles)
+    if (TIDEProjectFile* file = FFiles->FindByForm(AComponent)) {
+      file->FForm = nullptr;
+      file->ResetUndo();
+      // No form view without a form.
+      file->FViewMode = vmUnit;
+      if (file == FActiveFile) UpdateFileView(file);
+    }
+}
+
+TatScript* TIDEEngine::ActiveScript() const {
+  return FActiveFile ? FActiveFile->Script() : nullptr;
+}
+
+void TIDEEngine::SetActiveFile(TIDEProjectFile* Value) {
+  if (Value != FActiveFile) ActivateFile(Value);
+}
+
+void TIDEEngine::UpdateIDE(TIDEProjectFile* AFile) { ActivateFile(AFile); }
+
+void TIDEEngine::ActivateFile(TIDEProjectFile* AFile) {
+  if (FActiveFile && FActiveFile->FMustUpdateScript) UpdateScriptFromEditor();
+  FActiveFile = AFile;
+  if (AFile) {
+    if (FScripter && !FScripter->Running() && AFile->Script())
+      FScripter->SetCurrentScript(AFile->Script());
+    LoadMemoFromScript(false);
+    AFile->FVisible = true;
+  }
+  UpdateFileView(AFile);
+  if (!FDestroying) DoActiveFileChanged();
+}
+
+void TIDEEngine::DoActiveFileChanged() {
+  NotifyAll(ntActiveFileChanged);
+  if (OnActiveFileChanged) OnActiveFileChanged(this);
+}
+
+void TIDEEngine::DoBeforeAddWatchDlg() {
+  if (BeforeAddWatchDlg) BeforeAddWatchDlg(this);
+}
+
+void TIDEEngine::DoComponentPlaced(TComponent* AComponent) {
+  if (OnComponentPlaced) OnComponentPlaced(this, AComponent);
+}
+
+void TIDEEngine::DoDesignerSelectionChanged() {
+  if (OnDesignerSelectionChanged) OnDesignerSelectionChanged(this);
+}
+
+void TIDEEngine::DoViewModeChanged() {
+  if (OnViewModeChanged) OnViewModeChanged(this);
+}
+
+void TIDEEngine::LoadMemoFromScript(bool AKeepSelection) {
+  // Headless, the script's source is the text; an editor bound later reads it from there.
+  (void)AKeepSelection;
+  TatScript* script = ActiveScript();
+  if (!script) return;
+  Bracket(FUpdatingMemo, [&] {
+    TScrMemoSource* source = FActiveFile->MemoInfo()->Source();
+    source->Lines()->SetText(script->SourceCode()->Text());
+    if (FAutoStyler)
+      source->SetSyntaxStyler(FActiveFile->Language() == slBasic ? FBasicStyler.get()
+                                                                 : FPascalStyler.get());
+  });
+}
+
+void TIDEEngine::UpdateScriptFromEditor() {
+  TatScript* script = ActiveScript();
+  if (!script || (FScripter && FScripter->Running())) return;
+  script->SetUnitName(FActiveFile->UnitName());
+  script->SetDesignFormResource(FActiveFile->FormResource());
+  script->SetDesignScriptForm(FActiveFile->Form());
+  script->SetCompiled(false);
+  FActiveFile->FMustUpdateScript = false;
+}
+
+void TIDEEngine::ActiveFileModified() {
+  if (!FActiveFile) return;
+  FActiveFile->FModified = true;
+  FActiveFile->FMustUpdateScript = true;
+}
+
+void TIDEEngine::ToggleViewMode() {
+  if (!FActiveFile) return;
+  FActiveFile->SetViewMode(FActiveFile->ViewMode() == vmUnit ? vmForm : vmUnit);
+}
+
+void TIDEEngine::UpdateFileView(TIDEProjectFile* AFile) {
+  if (!AFile || AFile != FActiveFile || FUpdatingView) return;
+  FUpdatingView = true;
+  struct TEnd {
+    bool& Flag;
+    ~TEnd() { Flag = false; }
+  } end{FUpdatingView};
+  if (AFile->ViewMode() == vmUnit)
+    ShowSourceEditor(-1, -1);
+  else
+    ShowFormDesigner();
+}
+
+void TIDEEngine::ShowSourceEditor(int ACurX, int ACurY) {
+  if (OnShowSourceEditor) {
+    OnShowSourceEditor(this, ACurX, ACurY);
+  } else if (FActiveFile) {
+    FActiveFile->FViewMode = vmUnit;
+  }
+  DoViewModeChanged();
+}
+
+void TIDEEngine::ShowFormDesigner() {
+  if (FActiveFile && FActiveFile->Form()) FActiveFile->FViewMode = vmForm;
+  DoViewModeChanged();
+}
+
+void TIDEEngine::FileVisibilityChanged(TIDEProjectFile* AFile) {
+  if (AFile == FActiveFile && !AFile->Visible()) ActivateNearestVisible(AFile->Index());
+}
+
+void TIDEEngine::ActivateNearestVisible(int AIndex) {
+  TIDEProjectFile* next = nullptr;
+  for (int i = std::min(AIndex, FFiles->Count()) - 1; i >= 0 && !next; --i)
+    if (FFiles->Items(i)->Visible()) next = FFiles->Items(i);
+  for (int i = std::max(AIndex, 0); i < FFiles->Count() && !next; ++i)
+    if (FFiles->Items(i)->Visible()) next = FFiles->Items(i);
+  ActivateFile(next);
+}
+
+void TIDEEngine::FileRemoving(TIDEProjectFile* AFile, int AIndex) {
+  if (!FDestroying) {
+    if (FActiveFile == AFile) FActiveFile = nullptr;
+    ActivateNearestVisible(AIndex);
+  } else if (FActiveFile == AFile) {
+    FActiveFile = nullptr;
+  }
+  if (FMainUnit == AFile) {
+    FMainUnit = nullptr;
+    if (!FDestroying) {
+      for (int i = 0; i < FFiles->Count() && !FMainUnit; ++i)
+        if (!FFiles->Items(i)->IsForm()) FMainUnit = FFiles->Items(i);
+      if (!FMainUnit && FFiles->Count() > 0) FMainUnit = FFiles->Items(0);
+    }
+  }
+}
+
+int TIDEEngine::VisibleFileCount() const {
+  int count = 0;
+  for (int i = 0; i < FFiles->Count(); ++i)
+    if (FFiles->Items(i)->Visible()) ++count;
+  return count;
+}
+
+TIDEProjectFile* TIDEEngine::VisibleFiles(int Index) const {
+  if (Index < 0) return nullptr;
+  for (int i = 0; i < FFiles->Count(); ++i)
+    if (FFiles->Items(i)->Visible() && Index-- == 0) return FFiles->Items(i);
+  return nullptr;
+}
+
+void TIDEEngine::SetBasePath(const String& Value) {
+  if (Value == FBasePath) return;
+  QStringList names;
+  for (int i = 0; i < FFiles->Count(); ++i) names << FFiles->Items(i)->GetScriptFileName(false);
+  FBasePath = Value;
+  for (int i = 0; i < FFiles->Count(); ++i) FFiles->Items(i)->ChangeFileName(names[i], false);
+}
+
+void TIDEEngine::SetProjectName(const String& Value) {
+  if (Value == FProjectName) return;
+  FProjectName = Value;
+  if (OnProjNameChanged) OnProjNameChanged(this);
+}
+
+bool TIDEEngine::NewProject() {
+  FFiles->Clear();
+  SetBasePath(String());
+  FProjectName = QStringLiteral("Project1");
+  FProjectSaved = false;
+  FProjectModified = false;
+  if (OnProjNameChanged) OnProjNameChanged(this);
+  return true;
+}
+
+String TIDEEngine::DefaultUnitName() const {
+  for (int n = 1;; ++n) {
+    const String name = QStringLiteral("Unit%1").arg(n);
+    if (!FFiles->FindByUnitName(name)) return name;
+  }
+}
+
+String TIDEEngine::DefaultFormName(const String& AUnitName) const {
+  int n = 1;
+  const String upper = AUnitName.toUpper();
+  if (upper.startsWith(QLatin1String("UNIT"))) {
+    bool ok = false;
+    const String digits = upper.mid(4);
+    const int number = digits.toInt(&ok);
+    bool allDigits = !digits.isEmpty();
+    for (QChar c : digits) allDigits = allDigits && c >= u'0' && c <= u'9';
+    if (ok && allDigits) n = number;
+  }
+  for (;; ++n) {
+    const String name = QStringLiteral("Form%1").arg(n);
+    if (!FFiles->FindByFormName(name)) return name;
+  }
+}
+
+TIDEProjectFile* TIDEEngine::NewUnit(TScriptLanguage ALanguage, bool AMakeActive) {
+  if (!FScripter) return nullptr;
+  TIDEProjectFile* file = FFiles->Add();
+  file->SetScript(FScripter->AddScript(ALanguage));
+  file->SetUnitName(DefaultUnitName());
+  file->FFilePath.clear();
+  file->FModified = false;
+  file->FMustUpdateScript = true;
+  file->FViewMode = vmUnit;
+  if (AMakeActive) SetActiveFile(file);
+  return file;
+}
+
+TIDEProjectFile* TIDEEngine::NewFormUnit(TScriptLanguage ALanguage) {
+  TIDEProjectFile* file = NewUnit(ALanguage, false);
+  if (!file) return nullptr;
+  TComponent* form = CreateFormComponent();
+  form->SetName(DefaultFormName(file->UnitName()));
+  file->SetForm(form);
+  Bracket(FUpdatingScriptSource, [&] {
+    SetSourceLines(file->Script(), ALanguage == slBasic
+                                       ? QStringList{String()}
+                                       : QStringList{String(), QStringLiteral("begin"),
+                                                     QStringLiteral("end;")});
+  });
+  file->UpdateFormHeader();
+  file->SetViewMode(vmForm);
+  SetActiveFile(file);
+  file->Script()->SetDesignFormResource(file->FormResource());
+  file->Script()->SetDesignScriptForm(form);
+  if (FAutoUsesClauseOnNew) file->UpdateUsesClause();
+  file->ResetUndo();
+  return file;
+}
+
+TComponent* TIDEEngine::CreateFormComponent() {
+  if (FScripter && FScripter->ScriptFormClass())
+    return FScripter->ScriptFormClass()->CreateComponent(nullptr);
+  return new TComponent(nullptr);
+}
+
+void TIDEEngine::SyncFilesFromScripts() {
+  if (!FScripter) return;
+  TatScripts* scripts = FScripter->Scripts();
+  for (int i = FFiles->Count() - 1; i >= 0; --i) {
+    TatScript* script = FFiles->Items(i)->Script();
+    bool found = false;
+    for (int j = 0; j < scripts->Count() && !found; ++j) found = scripts->Items(j) == script;
+    if (!found) delete FFiles->Items(i);
+  }
+  for (int i = 0; i < scripts->Count(); ++i) {
+    TatScript* script = scripts->Items(i);
+    if (FFiles->FindByScript(script)) continue;
+    String base = script->UnitName();
+    if (base.isEmpty()) base = script->ScriptInfo()->UnitName();
+    if (base.isEmpty()) base = QStringLiteral("Script%1").arg(i + 1);
+    auto taken = [&](const String& AName) {
+      for (int j = 0; j < scripts->Count(); ++j)
+        if (scripts->Items(j) != script && SameText(scripts->Items(j)->UnitName(), AName))
+          return true;
+      return FFiles->FindByUnitName(AName) != nullptr;
+    };
+    String name = base;
+    for (int n = 1; taken(name); ++n) name = QStringLiteral("%1_%2").arg(base).arg(n);
+    TIDEProjectFile* file = FFiles->Add();
+    file->SetScript(script);
+    file->SetUnitName(name);
+    file->FModified = false;
+    file->FMustUpdateScript = false;
+    file->FViewMode = vmUnit;
+    file->SetVisible(true);
+  }
+}
+
+void TIDEEngine::UnitRenamed(TIDEProjectFile* AFile, const String& AOldName,
+                             const String& ANewName) {
+  (void)AFile;
+  if (!FMainUnit || !FMainUnit->Script() || AOldName.isEmpty() || ANewName.isEmpty()) return;
+  if (FMainUnit == FActiveFile && FMainUnit->FMustUpdateScript) UpdateScriptFromEditor();
+  TatScript* script = FMainUnit->Script();
+  String text = script->SourceCode()->Text();
+  const qsizetype at = text.indexOf(QLatin1Char(' ') + AOldName, 0, Qt::CaseInsensitive);
+  if (at < 0) return;
+  text.replace(at + 1, AOldName.size(), ANewName);
+  Bracket(FUpdatingScriptSource, [&] { script->SourceCode()->SetText(text); });
+  if (FMainUnit == FActiveFile) LoadMemoFromScript(true);
+}
+
+void TIDEEngine::AddUsedUnits(TIDEProjectFile* AFile, const String& AUnits) {
+  if (!FScripter || FScripter->Running() || !AFile || !AFile->Script()) return;
+  if (AFile == FActiveFile && AFile->FMustUpdateScript) UpdateScriptFromEditor();
+  if (TatScriptRefactor* refactor = AFile->Script()->Refactor())
+    Bracket(FUpdatingScriptSource, [&] { refactor->AddUsedUnit(AUnits); });
+  if (AFile == FActiveFile) LoadMemoFromScript(true);
+}
+
+void TIDEEngine::ComponentPlaced(TComponent* AComponent) {
+  DoComponentPlaced(AComponent);
+  if (FAutoUsesClauseOnPlace && FActiveFile) FActiveFile->UpdateUsesClause();
+  if (FActiveFile) {
+    FActiveFile->FModified = true;
+    FActiveFile->FMustUpdateScript = true;
+  }
+}
+
+// ---- Form undo -------------------------------------------------------------------------------
+
+namespace {
+
+TDesignerUndoStack* FormViewStack(const TIDEProjectFile* AFile) {
+  return AFile && AFile->ViewMode() == vmForm ? AFile->UndoStack() : nullptr;
+}
+
+}  // namespace
+
+void TIDEEngine::UndoDesigner() {
+  if (TDesignerUndoStack* stack = FormViewStack(FActiveFile)) stack->Undo();
+}
+
+void TIDEEngine::RedoDesigner() {
+  if (TDesignerUndoStack* stack = FormViewStack(FActiveFile)) stack->Redo();
+}
+
+bool TIDEEngine::CanUndoDesigner() const { return !NextUndoDesignerAction().isEmpty(); }
+
+bool TIDEEngine::CanRedoDesigner() const { return !NextRedoDesignerAction().isEmpty(); }
+
+String TIDEEngine::NextUndoDesignerAction() const {
+  const TDesignerUndoStack* stack = FormViewStack(FActiveFile);
+  return stack ? stack->NextUndoAction() : String();
+}
+
+String TIDEEngine::NextRedoDesignerAction() const {
+  const TDesignerUndoStack* stack = FormViewStack(FActiveFile);
+  return stack ? stack->NextRedoAction() : String();
+}
+
+void TIDEEngine::PushUndoState(const String& AActionName) {
+  if (FActiveFile && FActiveFile->UndoStack()) FActiveFile->UndoStack()->PushState(AActionName);
+}
+
+// ---- Listeners -----------------------------------------------------------------------------
+
+void TIDEEngine::AddNotifier(TIDEEngineNotifier* ANotifier) {
+  if (ANotifier) FNotifiers.push_back(ANotifier);
+}
+
+void TIDEEngine::RemoveNotifier(TIDEEngineNotifier* ANotifier) {
+  auto it = std::find(FNotifiers.begin(), FNotifiers.end(), ANotifier);
+  if (it != FNotifiers.end()) FNotifiers.erase(it);
+}
+
+void TIDEEngine::NotifyAll(TIDENotificationType AOperation) {
+  for (TIDEEngineNotifier* notifier : std::vector<TIDEEngineNotifier*>(FNotifiers))
+    notifier->Notification(AOperation);
+}
+
+}  // namespace orv

@@ -1,0 +1,444 @@
+#pragma once
+// TIDEEngine: the non-visual centre of the script IDE. It holds one project, an ordered list of
+// units (TIDEProjectFile), each a script with an optional designed form, its own editor document
+// and its own form undo stack; it reads and writes the project, unit and form files, names new
+// units and forms, keeps the palette registry, and offers the file commands with their dialogs.
+//
+// Every file the engine checks, reads or writes goes to a host event first (OnCheckValidFile,
+// OnLoadFile, OnSaveFile) and every dialog to OnOpenDialog, OnSaveDialog or OnConfirmSaveFile;
+// the disk and the platform's dialog provider are used only when no handler takes the call.
+
+#include "platform/classes/collections.h"
+#include "ide/ide_form_stream.h"
+#include "platform/rtl/exceptions.h"
+#include "source/core/scripter.h"  // TScriptLanguage, TatBaseScripter
+
+#include <QStringList>
+
+#include <memory>
+#include <vector>
+
+
+namespace orv {
+
+class TStream;
+class TStrings;
+class TStringList;
+class TMemIniFile;
+class TBitmap;
+class TOpenDialog;
+class TSaveDialog;
+class TatScript;
+class TScrMemoSource;
+class TScrCustomMemoStyler;
+class TDesignerUndoStack;
+class TIDEEngine;
+class TIDEProjectFile;
+class TIDERegisteredComp;
+class TIDERegisteredComps;
+
+ORV_DECLARE_EXCEPTION(EIDEException, Exception)
+
+ORV_ENUM(TIDEFileViewMode, vmUnit, vmForm)
+ORV_ENUM(TIDEFileType, iftScript, iftForm, iftProject)
+ORV_ENUM(TIDECloseFileResult, cfrCanceled, cfrClosed, cfrRemoved)
+ORV_ENUM(TIDEConfirmSaveType, cstSave, cstDontSave, cstCancel)
+ORV_ENUM(TIDENotificationType, ntComponentSelected, ntActiveFileChanged, ntInspectorChanged,
+         ntDesignerChanged)
+
+using TIDEShowSourceEditorEvent = TEvent<void(TObject* Sender, int Col, int Row)>;
+using TRunningChangeEvent = TEvent<void(TObject* Sender, bool ARunning)>;
+using TCheckValidFileEvent = TEvent<void(TObject* Sender, TIDEFileType IDEFileType,
+                                         const String& AFileName, bool& AValid)>;
+using TIDELoadFileEvent =
+    TEvent<void(TObject* Sender, TIDEFileType IDEFileType, const String& AFileName,
+                String& AContent, TIDEProjectFile* AFile, bool& Handled)>;
+using TIDESaveFileEvent =
+    TEvent<void(TObject* Sender, TIDEFileType IDEFileType, const String& AFileName,
+                const String& AContent, TIDEProjectFile* AFile, bool& Handled)>;
+using TIDEOpenDialogEvent = TEvent<void(TObject* Sender, TIDEFileType IDEFileType,
+                                        String& AFileName, bool& ResultOk, bool& Handled)>;
+using TIDESaveDialogEvent =
+    TEvent<void(TObject* Sender, TIDEFileType IDEFileType, String& AFileName,
+                TIDEProjectFile* AFile, bool& ResultOk, bool& Handled)>;
+using TIDEConfirmSaveFileEvent =
+    TEvent<void(TObject* Sender, TIDEFileType IDEFileType, const String& AFileName,
+                TIDEProjectFile* AFile, TIDEConfirmSaveType& Action, bool& Handled)>;
+using TIDEGetComponentImageEvent = TEvent<void(TObject* Sender, TIDERegisteredComp* RegComp,
+                                               TBitmap* ABitmap, bool& AHandled)>;
+using TComponentNotifyEvent = TEvent<void(TObject* Sender, TComponent* TheComponent)>;
+// A choice from a list (the language and main-unit selection forms): AIndex comes in as the
+// preselected entry (-1 for none) and goes out as the chosen one.
+using TIDESelectItemEvent =
+    TEvent<void(TObject* Sender, const String& ACaption, const String& ALabel,
+                const QStringList& AItems, int& AIndex, bool& ResultOk, bool& Handled)>;
+
+// A listener of the engine (the docked menu editor is one).
+class TIDEEngineNotifier : public TObject {
+  ORV_CLASS(TIDEEngineNotifier, TObject)
+public:
+  virtual void Notification(TIDENotificationType AOperation);
+};
+
+class TIDEEngineOptions : public TPersistent {
+  ORV_CLASS(TIDEEngineOptions, TPersistent)
+public:
+  explicit TIDEEngineOptions(TIDEEngine* AEngine = nullptr) : FEngine(AEngine) {}
+  void Assign(TPersistent* Source) override;
+  bool AutoHideTabControl() const { return FAutoHideTabControl; }
+  void SetAutoHideTabControl(bool Value) { FAutoHideTabControl = Value; }
+
+private:
+  TIDEEngine* FEngine;
+  bool FAutoHideTabControl = true;
+};
+
+// A unit's editor document and the selection kept while the unit is not active.
+class TIDEProjectFileMemoInfo : public TPersistent {
+  ORV_CLASS(TIDEProjectFileMemoInfo, TPersistent)
+public:
+  TIDEProjectFileMemoInfo();
+  ~TIDEProjectFileMemoInfo() override;
+  int SelStart = 0;
+  int SelLength = 0;
+  TScrMemoSource* Source() const { return FSource.get(); }
+
+private:
+  std::unique_ptr<TScrMemoSource> FSource;
+};
+
+class TIDEProjectFile : public TCollectionItem {
+  ORV_CLASS(TIDEProjectFile, TCollectionItem)
+public:
+  explicit TIDEProjectFile(TCollection* Collection);
+  ~TIDEProjectFile() override;
+
+  // The engine owning the unit's collection; nil for a unit outside an engine.
+  TIDEEngine* Engine() const;
+
+  TatScript* Script() const { return FScript; }
+  void SetScript(TatScript* Value);
+  TComponent* Form() const { return FForm; }
+  void SetForm(TComponent* Value);
+  bool IsForm() const { return FForm != nullptr; }
+  const String& UnitName() const { return FUnitName; }
+  void SetUnitName(const String& Value);
+  const String& FilePath() const { return FFilePath; }
+  void SetFilePath(const String& Value) { FFilePath = Value; }
+  bool Saved() const { return FSaved; }
+  bool Modified() const { return FModified; }
+  bool MustUpdateScript() const { return FMustUpdateScript; }
+  TIDEFileViewMode ViewMode() const { return FViewMode; }
+  void SetViewMode(TIDEFileViewMode Value);
+  bool Visible() const { return FVisible; }
+  void SetVisible(bool Value);
+  TIDEProjectFileMemoInfo* MemoInfo() const { return FMemoInfo.get(); }
+  TDesignerUndoStack* UndoStack() const { return FUndoStack.get(); }
+
+  // slPascal or slBasic by the script's class; EIDEException for anything else.
+  TScriptLanguage Language() const;
+  String LanguageName() const;
+  String UnitExtension() const;
+  String FormClassName() const;
+  // Folder + unit name + extension; ARelative keeps the stored folder as it is.
+  String GetScriptFileName(bool ARelative = false) const;
+  String GetFormFileName() const;
+  // The unit name becomes AFileName's name; the folder is re-expressed against the base path.
+  void ChangeFileName(const String& AFileName, bool NotifyUnitChange);
+
+  void Save();
+  void Load();
+  void UpdateFormHeader();
+  void UpdateUsesClause();
+  void ResetUndo();
+
+  // The form as form text; empty without form.
+  String FormResource() const;
+  String SaveFormToString(TDFMFormat ADFMFormat) const;
+  void LoadFormFromString(const String& AString, TDFMFormat ADFMFormat);
+  void SaveFormToStream(TStream* AStream, TDFMFormat ADFMFormat) const;
+  void LoadFormFromStream(TStream* AStream, TDFMFormat ADFMFormat);
+
+private:
+  friend class TIDEEngine;
+  friend class TIDEProjectFiles;
+  void ScriptDestroyed(TatScript* AScript);
+  void FormLoaded();
+
+  TScriptLanguage FTempScriptLang = slPascal;
+  TatScript* FScript = nullptr;
+  TComponent* FForm = nullptr;
+  String FUnitName;
+  String FFilePath;
+  bool FSaved = false;
+  bool FModified = false;
+  TIDEFileViewMode FViewMode = vmUnit;
+  bool FVisible = false;
+  bool FMustUpdateScript = false;
+  std::unique_ptr<TIDEProjectFileMemoInfo> FMemoInfo;
+  std::unique_ptr<TDesignerUndoStack> FUndoStack;
+};
+
+class TIDEProjectFiles : public TOwnedCollection {
+  ORV_CLASS(TIDEProjectFiles, TOwnedCollection)
+public:
+  explicit TIDEProjectFiles(TIDEEngine* AEngine);
+  TIDEProjectFile* Add() { return static_cast<TIDEProjectFile*>(TCollection::Add()); }
+  TIDEProjectFile* Items(int Index) const {
+    return static_cast<TIDEProjectFile*>(TCollection::Items(Index));
+  }
+  TIDEProjectFile* operator[](int Index) const { return Items(Index); }
+  TIDEProjectFile* FindByUnitName(const String& AUnitName) const;
+  TIDEProjectFile* FindByFormName(const String& AFormName) const;
+  TIDEProjectFile* FindByScript(const TatScript* AScript) const;
+  TIDEProjectFile* FindByForm(const TComponent* AForm) const;
+  TIDEEngine* Engine() const { return FEngine; }
+
+private:
+  friend class TIDEEngine;
+  TIDEEngine* FEngine;
+};
+
+class TIDEEngine : public TComponent {
+  ORV_CLASS(TIDEEngine, TComponent)
+public:
+  explicit TIDEEngine(TComponent* AOwner = nullptr);
+  ~TIDEEngine() override;
+
+  // ---- Bound parts ----
+  TatBaseScripter* Scripter() const { return FScripter; }
+  void SetScripter(TatBaseScripter* Value);
+
+  // ---- Project and units ----
+  TIDEProjectFiles* Files() const { return FFiles.get(); }
+  TIDEProjectFile* ActiveFile() const { return FActiveFile; }
+  void SetActiveFile(TIDEProjectFile* Value);
+  TatScript* ActiveScript() const;
+  TIDEProjectFile* MainUnit() const { return FMainUnit; }
+  void SetMainUnit(TIDEProjectFile* Value) { FMainUnit = Value; }
+  const String& BasePath() const { return FBasePath; }
+  void SetBasePath(const String& Value);
+  const String& ProjectName() const { return FProjectName; }
+  void SetProjectName(const String& Value);
+  bool ProjectSaved() const { return FProjectSaved; }
+  bool ProjectModified() const { return FProjectModified; }
+  int VisibleFileCount() const;
+  TIDEProjectFile* VisibleFiles(int Index) const;
+  TIDEProjectFile* GetVisibleFile(int Index) const { return VisibleFiles(Index); }
+
+  bool NewProject();
+  TIDEProjectFile* NewUnit(TScriptLanguage ALanguage, bool AMakeActive = true);
+  TIDEProjectFile* NewFormUnit(TScriptLanguage ALanguage);
+  void CreateMainUnits(TScriptLanguage ALanguage);
+  void SyncFilesFromScripts();
+  void UpdateIDE(TIDEProjectFile* AFile);
+  void ToggleViewMode();
+  void ActiveFileModified();
+
+  // ---- Files (ide_project_files.cpp) ----
+  void SaveProject();
+  bool LoadProject();
+  bool OpenProject(const String& AFileName);
+  TIDEProjectFile* OpenFile(const String& AFileName);
+  String GetProjectFileName() const;
+  void SetProjectFileName(const String& AFileName);
+
+  // ---- File commands and dialogs (ide_file_commands.cpp) ----
+  TIDEProjectFile* DlgOpenFile();
+  bool DlgSaveFile(TIDEProjectFile* AFile);
+  bool DlgSaveActiveFile() { return DlgSaveFile(FActiveFile); }
+  bool DlgSaveFileAs(TIDEProjectFile* AFile);
+  bool DlgSaveActiveFileAs() { return DlgSaveFileAs(FActiveFile); }
+  bool DlgSaveAll();
+  TIDECloseFileResult DlgCloseFile(TIDEProjectFile* AFile);
+  TIDECloseFileResult DlgCloseActiveFile() { return DlgCloseFile(FActiveFile); }
+  bool DlgCloseAll();
+  bool DlgNewProject();
+  bool DlgOpenProject();
+  bool DlgSaveProject();
+  bool DlgSaveProjectAs();
+  bool DlgRemoveFile(TIDEProjectFile* AFile);
+  bool DlgRemoveActiveFile() { return DlgRemoveFile(FActiveFile); }
+  TScriptLanguage DlgSelectLanguage(const String& AItemName);
+  bool DlgSelectMainUnit();
+
+  // ---- Form undo (active unit, form view only) ----
+  void UndoDesigner();
+  void RedoDesigner();
+  bool CanUndoDesigner() const;
+  bool CanRedoDesigner() const;
+  String NextUndoDesignerAction() const;
+  String NextRedoDesignerAction() const;
+  void PushUndoState(const String& AActionName);
+
+  // ---- Palette registry (ide_palette.cpp) ----
+  TIDERegisteredComps* RegisteredComps() const { return FIDEComps.get(); }
+  void RegisterComponent(const String& APage, TClass ACompClass, const String& AUsedUnits);
+  // By class name: the class is taken from the platform's class registry once it is there, so
+  // the standard pages do not tie the engine to the control library being linked.
+  void RegisterComponent(const String& APage, const String& AClassName,
+                         const String& AUsedUnits);
+  void UnregisterComponent(TClass ACompClass);
+  void UnregisterComponent(const String& AClassName);
+  void UnregisterTab(const String& APage);
+  void BeginRegisterComponents() { ++FUpdatingComponents; }
+  void EndRegisterComponents() { --FUpdatingComponents; }
+  void RegisterStandardTab();
+  void RegisterAdditionalTab();
+  void RegisterWin32Tab();
+  void RegisterDialogsTab();
+  bool IsComponentAllowed(const TIDERegisteredComp* ARegComp) const;
+  void DoGetComponentImage(TIDERegisteredComp* ARegComp, TBitmap* ABitmap, bool& AHandled);
+  TStringList* ComponentsFilter() const { return FComponentsFilter.get(); }
+  void SetComponentsFilter(const TStrings* Value);
+  // How often the palettes were asked to rebuild (no palette control is bound headless).
+  int PaletteRebuilds() const { return FPaletteRebuilds; }
+
+  // ---- Source upkeep ----
+  void AddUsedUnits(TIDEProjectFile* AFile, const String& AUnits);
+  // A component was placed on the active unit's form.
+  void ComponentPlaced(TComponent* AComponent);
+  void UpdateScriptFromEditor();
+  void LoadMemoFromScript(bool AKeepSelection);
+  void BeginUpdateScriptSource() { ++FUpdatingScriptSource; }
+  void EndUpdateScriptSource() { --FUpdatingScriptSource; }
+  bool UpdatingScriptSource() const { return FUpdatingScriptSource > 0; }
+
+  // ---- Listeners ----
+  void AddNotifier(TIDEEngineNotifier* ANotifier);
+  void RemoveNotifier(TIDEEngineNotifier* ANotifier);
+  void NotifyAll(TIDENotificationType AOperation);
+
+  // ---- Settings ----
+  TIDEEngineOptions* Options() const { return FOptions.get(); }
+  void SetOptions(TIDEEngineOptions* Value) { FOptions->Assign(Value); }
+  const String& FileExtPascalUnit() const { return FFileExtPascalUnit; }
+  void SetFileExtPascalUnit(const String& Value) { FFileExtPascalUnit = Value; }
+  const String& FileExtBasicUnit() const { return FFileExtBasicUnit; }
+  void SetFileExtBasicUnit(const String& Value) { FFileExtBasicUnit = Value; }
+  const String& FileExtForm() const { return FFileExtForm; }
+  void SetFileExtForm(const String& Value) { FFileExtForm = Value; }
+  const String& ProjectExt() const { return FProjectExt; }
+  void SetProjectExt(const String& Value) { FProjectExt = Value; }
+  int UndoLevel() const { return FUndoLevel; }
+  void SetUndoLevel(int Value) { FUndoLevel = Value; }
+  bool AutoStyler() const { return FAutoStyler; }
+  void SetAutoStyler(bool Value) { FAutoStyler = Value; }
+  bool AutoUsesClauseOnSave() const { return FAutoUsesClauseOnSave; }
+  void SetAutoUsesClauseOnSave(bool Value) { FAutoUsesClauseOnSave = Value; }
+  bool AutoUsesClauseOnNew() const { return FAutoUsesClauseOnNew; }
+  void SetAutoUsesClauseOnNew(bool Value) { FAutoUsesClauseOnNew = Value; }
+  bool AutoUsesClauseOnPlace() const { return FAutoUsesClauseOnPlace; }
+  void SetAutoUsesClauseOnPlace(bool Value) { FAutoUsesClauseOnPlace = Value; }
+  bool PreventDefaultEventCreation() const { return FPreventDefaultEventCreation; }
+  void SetPreventDefaultEventCreation(bool Value) { FPreventDefaultEventCreation = Value; }
+  TScrCustomMemoStyler* PascalStyler() const { return FPascalStyler.get(); }
+  TScrCustomMemoStyler* BasicStyler() const { return FBasicStyler.get(); }
+
+  // ---- Events ----
+  TIDEShowSourceEditorEvent OnShowSourceEditor;
+  TNotifyEvent OnProjNameChanged;
+  TNotifyEvent OnViewModeChanged;
+  TNotifyEvent OnActiveFileChanged;
+  TNotifyEvent BeforeAddWatchDlg;
+  TIDEGetComponentImageEvent OnGetComponentImage;
+  TComponentNotifyEvent OnComponentPlaced;
+  TRunningChangeEvent OnRunningChanged;
+  TCheckValidFileEvent OnCheckValidFile;
+  TIDELoadFileEvent OnLoadFile;
+  TIDESaveFileEvent OnSaveFile;
+  TIDESaveDialogEvent OnSaveDialog;
+  TIDEOpenDialogEvent OnOpenDialog;
+  TIDEConfirmSaveFileEvent OnConfirmSaveFile;
+  TIDESelectItemEvent OnSelectItem;
+  TNotifyEvent OnDesignerSelectionChanged;
+
+  // ---- Virtual operations ----
+  virtual TComponent* CreateFormComponent();
+  virtual void SetupSaveFileDialog(TSaveDialog* ADialog, TIDEProjectFile* AFile);
+  virtual void SetupOpenFileDialog(TOpenDialog* ADialog);
+  virtual void SetupOpenProjectDialog(TOpenDialog* ADialog);
+  virtual void SetupSaveProjectDialog(TSaveDialog* ADialog);
+  virtual void DoActiveFileChanged();
+  virtual void DoBeforeAddWatchDlg();
+  virtual bool DoLoadFile(TIDEFileType AFileType, const String& AFileName,
+                          TIDEProjectFile* AFile, String& AContent);
+  virtual bool DoSaveFile(TIDEFileType AFileType, const String& AFileName,
+                          TIDEProjectFile* AFile, const String& AContent);
+  virtual TIDEConfirmSaveType DoConfirmSaveFile(TIDEFileType AFileType, const String& AFileName,
+                                                TIDEProjectFile* AFile);
+  virtual void DoComponentPlaced(TComponent* AComponent);
+  virtual void DoDesignerSelectionChanged();
+  virtual void ShowSourceEditor(int ACurX, int ACurY);
+  virtual void UpdateFileView(TIDEProjectFile* AFile);
+  virtual void DoViewModeChanged();
+  virtual void FileVisibilityChanged(TIDEProjectFile* AFile);
+
+  bool CheckValidFile(TIDEFileType AFileType, const String& AFileName);
+  void InternalSaveFile(TIDEProjectFile* AFile);
+  void InternalLoadFile(TIDEProjectFile* AFile, bool AActivate);
+
+protected:
+  void Notification(TComponent* AComponent, TOperation Operation) override;
+
+private:
+  friend class TIDEProjectFile;
+  friend class TIDEProjectFiles;
+  void ActivateFile(TIDEProjectFile* AFile);
+  void ShowFormDesigner();
+  void FileAdded(TIDEProjectFile* AFile);
+  void FileRemoving(TIDEProjectFile* AFile, int AIndex);
+  void ActivateNearestVisible(int AIndex);
+  void SetProjectModified() { FProjectModified = true; }
+  void UnitRenamed(TIDEProjectFile* AFile, const String& AOldName, const String& ANewName);
+  String DefaultUnitName() const;
+  String DefaultFormName(const String& AUnitName) const;
+  void WriteTextFile(const String& AFileName, const String& AText);
+  String ReadTextFile(const String& AFileName);
+  void RebuildPalettes();
+  void LoadProjectUnits(const TMemIniFile& AIni, int ACount);
+  void AddRegistration(const String& APage, TClass AClass, const String& AClassName,
+                       const String& AUsedUnits);
+
+  bool ExecuteOpenDialog(TOpenDialog* ADialog, TIDEFileType AFileType, String& AFileName);
+  bool ExecuteSaveDialog(TSaveDialog* ADialog, TIDEFileType AFileType, String& AFileName,
+                         TIDEProjectFile* AFile);
+  bool QuerySaveProject();
+  bool InternalSaveProject(bool ASaveAll);
+  bool InternalSaveProjectAs(bool ASaveAll);
+  bool SelectItem(const String& ACaption, const String& ALabel, const QStringList& AItems,
+                  int& AIndex);
+
+  std::unique_ptr<TIDEProjectFiles> FFiles;
+  TatBaseScripter* FScripter = nullptr;
+  TIDEProjectFile* FActiveFile = nullptr;
+  TIDEProjectFile* FMainUnit = nullptr;
+  int FUpdatingMemo = 0;
+  int FUpdatingScriptSource = 0;
+  int FUpdatingComponents = 0;
+  int FPaletteRebuilds = 0;
+  bool FUpdatingView = false;
+  bool FDestroying = false;
+  String FBasePath;
+  String FProjectName;
+  bool FProjectSaved = false;
+  bool FProjectModified = false;
+  String FFileExtBasicUnit;
+  String FFileExtPascalUnit;
+  String FFileExtForm;
+  String FProjectExt;
+  std::unique_ptr<TIDERegisteredComps> FIDEComps;
+  std::unique_ptr<TIDEEngineOptions> FOptions;
+  std::unique_ptr<TScrCustomMemoStyler> FPascalStyler;
+  std::unique_ptr<TScrCustomMemoStyler> FBasicStyler;
+  std::vector<TIDEEngineNotifier*> FNotifiers;
+  std::unique_ptr<TStringList> FComponentsFilter;
+  bool FAutoStyler = true;
+  bool FPreventDefaultEventCreation = false;
+  int FUndoLevel = 10;
+  bool FAutoUsesClauseOnPlace = true;
+  bool FAutoUsesClauseOnSave = true;
+  bool FAutoUsesClauseOnNew = true;
+};
+
+}  // namespace orv

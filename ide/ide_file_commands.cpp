@@ -1,0 +1,342 @@
+// The user-level file commands and their dialogs. Each dialog goes to its host event first and
+// to the platform's dialog provider only when no handler takes it.
+
+#include "ide/ide_engine.h"
+
+#include "platform/classes/strings.h"
+#include "platform/gui/dialogs.h"
+#include "platform/rtl/filenames.h"
+#include "source/core/script.h"
+
+namespace orv {
+
+namespace {
+
+TModalResult AskConfirm(const String& AText, TMsgDlgButtons AButtons) {
+  TMessageRequest request;
+  request.Caption = QStringLiteral("Confirm");
+  request.Text = AText;
+  request.DlgType = mtConfirmation;
+  request.Buttons = AButtons;
+  request.DefaultButton = AButtons.Contains(mbYes) ? mbYes : mbOK;
+  return DialogProvider()->MessageDlg(request);
+}
+
+void ShowPlainMessage(const String& AText) {
+  TMessageRequest request;
+  request.Text = AText;
+  request.DlgType = mtInformation;
+  request.Buttons = TMsgDlgButtons{mbOK};
+  DialogProvider()->MessageDlg(request);
+}
+
+const String AnyFileFilter = QStringLiteral("|Any file (*.*)|*.*");
+
+}  // namespace
+
+// ---- Dialog set-ups ----------------------------------------------------------------------------
+
+void TIDEEngine::SetupSaveFileDialog(TSaveDialog* ADialog, TIDEProjectFile* AFile) {
+  const String ext = AFile->UnitExtension();
+  ADialog->SetTitle(QStringLiteral("Save %1 as").arg(AFile->UnitName()));
+  ADialog->SetDefaultExt(ext);
+  ADialog->SetFilter(QStringLiteral("Veskarn Scripter %1 unit (*%2)|*%2")
+                         .arg(AFile->LanguageName(), ext) +
+                     AnyFileFilter);
+  ADialog->SetFileName(ExtractFileName(AFile->GetScriptFileName(false)));
+  TOpenOptions options = ADialog->Options();
+  options.Include(ofOverwritePrompt);
+  ADialog->SetOptions(options);
+}
+
+void TIDEEngine::SetupSaveProjectDialog(TSaveDialog* ADialog) {
+  ADialog->SetTitle(QStringLiteral("Save %1 as").arg(FProjectName));
+  ADialog->SetDefaultExt(FProjectExt);
+  ADialog->SetFilter(QStringLiteral("Veskarn Scripter project (*%1)|*%1").arg(FProjectExt) +
+                     AnyFileFilter);
+  ADialog->SetFileName(ExtractFileName(GetProjectFileName()));
+  TOpenOptions options = ADialog->Options();
+  options.Include(ofOverwritePrompt);
+  ADialog->SetOptions(options);
+}
+
+void TIDEEngine::SetupOpenFileDialog(TOpenDialog* ADialog) {
+  const String& pas = FFileExtPascalUnit;
+  const String& bas = FFileExtBasicUnit;
+  ADialog->SetTitle(QStringLiteral("Open"));
+  ADialog->SetDefaultExt(pas);
+  ADialog->SetFilter(QStringLiteral("Veskarn Scripter unit (*%1;*%2)|*%1;*%2").arg(pas, bas) +
+                     QStringLiteral("|Veskarn Scripter Pascal unit (*%1)|*%1").arg(pas) +
+                     QStringLiteral("|Veskarn Scripter Basic unit (*%1)|*%1").arg(bas) +
+                     AnyFileFilter);
+}
+
+void TIDEEngine::SetupOpenProjectDialog(TOpenDialog* ADialog) {
+  ADialog->SetTitle(QStringLiteral("Open project"));
+  ADialog->SetDefaultExt(FProjectExt);
+  ADialog->SetFilter(QStringLiteral("Veskarn Scripter project (*%1)|*%1").arg(FProjectExt) +
+                     AnyFileFilter);
+}
+
+// ---- Dialogs through the events ------------------------------------------------------------
+
+bool TIDEEngine::ExecuteOpenDialog(TOpenDialog* ADialog, TIDEFileType AFileType,
+                                   String& AFileName) {
+  bool handled = false;
+  bool ok = false;
+  if (OnOpenDialog) OnOpenDialog(this, AFileType, AFileName, ok, handled);
+  if (!handled && ADialog) {
+    ok = ADialog->Execute();
+    AFileName = ADialog->FileName();
+  }
+  return ok;
+}
+
+bool TIDEEngine::ExecuteSaveDialog(TSaveDialog* ADialog, TIDEFileType AFileType,
+                                   String& AFileName, TIDEProjectFile* AFile) {
+  bool handled = false;
+  bool ok = false;
+  if (OnSaveDialog) {
+    AFileName = AFile ? AFile->UnitName() : FProjectName;
+    OnSaveDialog(this, AFileType, AFileName, AFile, ok, handled);
+  }
+  if (!handled && ADialog) {
+    ok = ADialog->Execute();
+    AFileName = ADialog->FileName();
+  }
+  return ok;
+}
+
+TIDEConfirmSaveType TIDEEngine::DoConfirmSaveFile(TIDEFileType AFileType,
+                                                  const String& AFileName,
+                                                  TIDEProjectFile* AFile) {
+  bool handled = false;
+  TIDEConfirmSaveType action = cstSave;
+  if (OnConfirmSaveFile) OnConfirmSaveFile(this, AFileType, AFileName, AFile, action, handled);
+  if (handled) return action;
+  switch (AskConfirm(QStringLiteral("Save changes to %1?").arg(AFileName), mbYesNoCancel)) {
+    case mrYes:
+      return cstSave;
+    case mrNo:
+      return cstDontSave;
+    default:
+      return cstCancel;
+  }
+}
+
+bool TIDEEngine::SelectItem(const String& ACaption, const String& ALabel,
+                            const QStringList& AItems, int& AIndex) {
+  bool handled = false;
+  bool ok = false;
+  if (OnSelectItem) OnSelectItem(this, ACaption, ALabel, AItems, AIndex, ok, handled);
+  if (handled) return ok;
+  // Without a handler the provider's input box stands in for the list: the preselected entry
+  // is offered and the answer is matched against the entries without regard to case.
+  TInputRequest request;
+  request.Caption = ACaption;
+  request.Prompts = QStringList{ALabel};
+  request.Values = QStringList{AIndex >= 0 && AIndex < AItems.size() ? AItems[AIndex] : String()};
+  if (!DialogProvider()->InputQuery(request)) return false;
+  const String answer = request.Values.value(0).trimmed();
+  AIndex = -1;
+  for (int i = 0; i < AItems.size(); ++i)
+    if (AItems[i].compare(answer, Qt::CaseInsensitive) == 0) AIndex = i;
+  return true;
+}
+
+// ---- Commands --------------------------------------------------------------------------------
+
+TIDEProjectFile* TIDEEngine::DlgOpenFile() {
+  TOpenDialog dialog;
+  SetupOpenFileDialog(&dialog);
+  String name;
+  if (!ExecuteOpenDialog(&dialog, iftScript, name)) return nullptr;
+  return OpenFile(name);
+}
+
+bool TIDEEngine::DlgSaveFile(TIDEProjectFile* AFile) {
+  if (!AFile) return false;
+  if (!AFile->Saved()) return DlgSaveFileAs(AFile);
+  AFile->Save();
+  return true;
+}
+
+bool TIDEEngine::DlgSaveFileAs(TIDEProjectFile* AFile) {
+  if (!AFile) return false;
+  if (FAutoUsesClauseOnSave) AFile->UpdateUsesClause();
+  TSaveDialog dialog;
+  SetupSaveFileDialog(&dialog, AFile);
+  String name;
+  bool ok = false;
+  for (;;) {
+    ok = ExecuteSaveDialog(&dialog, iftScript, name, AFile);
+    if (!ok) break;
+    const String unitName = ChangeFileExt(ExtractFileName(NormalizePathDelimiters(name)), {});
+    TIDEProjectFile* other = FFiles->FindByUnitName(unitName);
+    if (!other || other == AFile) break;
+    ShowPlainMessage(
+        QStringLiteral("A unit name \"%1\" already exists in project.").arg(other->UnitName()));
+  }
+  if (!ok) return false;
+  const String oldName = AFile->GetScriptFileName(false);
+  AFile->ChangeFileName(name, true);
+  try {
+    AFile->UpdateFormHeader();
+    AFile->Save();
+  } catch (...) {
+    AFile->ChangeFileName(oldName, true);
+    AFile->UpdateFormHeader();
+    throw;
+  }
+  if (AFile == FActiveFile) LoadMemoFromScript(true);
+  return true;
+}
+
+bool TIDEEngine::DlgSaveAll() {
+  for (int i = 0; i < FFiles->Count(); ++i) {
+    TIDEProjectFile* file = FFiles->Items(i);
+    if (file->Visible() && file != FMainUnit && !DlgSaveFile(file)) return false;
+  }
+  if (FMainUnit && !DlgSaveFile(FMainUnit)) return false;
+  return InternalSaveProject(false);
+}
+
+bool TIDEEngine::InternalSaveProject(bool ASaveAll) {
+  if (ASaveAll && !DlgSaveAll()) return false;
+  if (!FProjectSaved) return InternalSaveProjectAs(false);
+  SaveProject();
+  return true;
+}
+
+bool TIDEEngine::InternalSaveProjectAs(bool ASaveAll) {
+  if (ASaveAll && !DlgSaveAll()) return false;
+  TSaveDialog dialog;
+  SetupSaveProjectDialog(&dialog);
+  String name;
+  if (!ExecuteSaveDialog(&dialog, iftProject, name, nullptr)) return false;
+  const String oldName = GetProjectFileName();
+  SetProjectFileName(name);
+  try {
+    SaveProject();
+  } catch (...) {
+    SetProjectFileName(oldName);
+    throw;
+  }
+  return true;
+}
+
+bool TIDEEngine::DlgSaveProject() { return InternalSaveProject(true); }
+
+bool TIDEEngine::DlgSaveProjectAs() {
+  return FProjectSaved ? InternalSaveProjectAs(true) : InternalSaveProject(true);
+}
+
+TIDECloseFileResult TIDEEngine::DlgCloseFile(TIDEProjectFile* AFile) {
+  if (!AFile) return cfrCanceled;
+  if (AFile->Modified()) {
+    switch (DoConfirmSaveFile(iftScript, AFile->UnitName(), AFile)) {
+      case cstSave:
+        if (!DlgSaveFile(AFile)) return cfrCanceled;
+        break;
+      case cstDontSave:
+        break;
+      case cstCancel:
+        return cfrCanceled;
+    }
+  }
+  if (!AFile->Saved()) {
+    delete AFile;
+    return cfrRemoved;
+  }
+  AFile->SetVisible(false);
+  InternalLoadFile(AFile, false);
+  return cfrClosed;
+}
+
+bool TIDEEngine::DlgCloseAll() {
+  while (TIDEProjectFile* file = VisibleFiles(0))
+    if (DlgCloseFile(file) == cfrCanceled) return false;
+  if (!FProjectModified) return true;
+  switch (DoConfirmSaveFile(iftProject, FProjectName, nullptr)) {
+    case cstSave:
+      // A save that was cancelled or failed keeps the project open.
+      return DlgSaveProject();
+    case cstDontSave:
+      return true;
+    case cstCancel:
+      return false;
+  }
+  return false;
+}
+
+bool TIDEEngine::QuerySaveProject() {
+  bool changed = FProjectModified;
+  for (int i = 0; i < FFiles->Count() && !changed; ++i) changed = FFiles->Items(i)->Modified();
+  if (!changed) return true;
+  switch (DoConfirmSaveFile(iftProject, FProjectName, nullptr)) {
+    case cstDontSave:
+      return true;
+    case cstCancel:
+      return false;
+    case cstSave:
+      break;
+  }
+  for (int i = 0; i < FFiles->Count(); ++i) {
+    TIDEProjectFile* file = FFiles->Items(i);
+    if ((file->Modified() || !file->Saved()) && !DlgSaveFile(file)) return false;
+  }
+  return DlgSaveProject();
+}
+
+bool TIDEEngine::DlgNewProject() { return QuerySaveProject() && NewProject(); }
+
+bool TIDEEngine::DlgOpenProject() {
+  TOpenDialog dialog;
+  SetupOpenProjectDialog(&dialog);
+  String name;
+  if (!ExecuteOpenDialog(&dialog, iftProject, name) || !QuerySaveProject()) return false;
+  return OpenProject(name);
+}
+
+bool TIDEEngine::DlgRemoveFile(TIDEProjectFile* AFile) {
+  if (!AFile) return false;
+  if (AskConfirm(QStringLiteral("Remove unit \"%1\" from project?").arg(AFile->UnitName()),
+                 mbOKCancel) != mrOk)
+    return false;
+  switch (DlgCloseFile(AFile)) {
+    case cfrClosed:
+      delete AFile;
+      return true;
+    case cfrRemoved:
+      return true;
+    case cfrCanceled:
+      return false;
+  }
+  return false;
+}
+
+TScriptLanguage TIDEEngine::DlgSelectLanguage(const String& AItemName) {
+  const QStringList items{QStringLiteral("Pascal"), QStringLiteral("Basic")};
+  int index = 0;
+  if (!SelectItem(QStringLiteral("Select language"),
+                  QStringLiteral("Select the script language for %1:").arg(AItemName), items,
+                  index))
+    throw EAbort(QStringLiteral("Operation aborted"));
+  return index == 1 ? slBasic : slPascal;
+}
+
+bool TIDEEngine::DlgSelectMainUnit() {
+  if (FFiles->Count() == 0) return false;
+  QStringList names;
+  for (int i = 0; i < FFiles->Count(); ++i) names << FFiles->Items(i)->UnitName();
+  names.sort(Qt::CaseInsensitive);
+  int index = FMainUnit ? int(names.indexOf(FMainUnit->UnitName())) : -1;
+  if (!SelectItem(QStringLiteral("Select unit"), QStringLiteral("Select main unit of the project"),
+                  names, index))
+    return false;
+  // OK without an entry keeps the main unit there is.
+  if (index >= 0 && index < names.size()) FMainUnit = FFiles->FindByUnitName(names[index]);
+  return true;
+}
+
+}  // namespace orv

@@ -1,0 +1,102 @@
+// Whole-form streams: the writer and reader of the platform, with the form's old content kept
+// until the new one is read.
+
+#include "ide/ide_form_stream.h"
+
+#include "platform/classes/component.h"
+#include "platform/classes/filer.h"
+#include "platform/classes/streams.h"
+
+#include <QByteArray>
+
+namespace orv {
+
+namespace {
+
+QByteArray WriteBinary(TComponent* AForm) {
+  TMemoryStream binary;
+  TWriter writer(binary);
+  writer.WriteDescendent(AForm, nullptr);
+  return binary.Bytes();
+}
+
+// Reads a binary form into AForm after freeing what it owned.
+void ReadBinary(TComponent* AForm, const QByteArray& ABinary) {
+  ClearForm(AForm);
+  TMemoryStream binary(ABinary);
+  TReader reader(binary, 2048);
+  // Unknown properties and bad values are skipped, as the designer's reader does: a form
+  // written by a newer version still opens. Structural damage still raises.
+  reader.OnError = [](TReader&, const String&, bool& AHandled) { AHandled = true; };
+  AForm->SetName(String());
+  reader.ReadRootComponent(AForm);
+}
+
+}  // namespace
+
+void SaveFormToStream(TComponent* AForm, TStream& AStream, TDFMFormat AFormat) {
+  if (!AForm) return;
+  const QByteArray binary = WriteBinary(AForm);
+  if (AFormat == dfmBinary) {
+    AStream.WriteBytes(binary);
+    return;
+  }
+  TMemoryStream input(binary);
+  ObjectBinaryToText(input, AStream);
+}
+
+String SaveFormToString(TComponent* AForm, TDFMFormat AFormat) {
+  if (!AForm) return {};
+  if (AFormat == dfmText) return ObjectBinaryToText(WriteBinary(AForm));
+  return String::fromLatin1(WriteBinary(AForm));
+}
+
+void LoadFormFromStream(TComponent* AForm, TStream& AStream, TDFMFormat AFormat) {
+  if (!AForm) return;
+  // Converting first checks the whole text before the form is touched.
+  QByteArray binary;
+  if (AFormat == dfmText) {
+    TMemoryStream converted;
+    ObjectTextToBinary(AStream, converted);
+    binary = converted.Bytes();
+  } else {
+    binary = AStream.ReadBytes(AStream.Size() - AStream.Position());
+  }
+  const QByteArray previous = WriteBinary(AForm);
+  const String previousName = AForm->Name();
+  try {
+    ReadBinary(AForm, binary);
+  } catch (...) {
+    try {
+      ReadBinary(AForm, previous);
+    } catch (...) {
+      // What was written a moment ago reads back; should it not, the first error matters.
+    }
+    if (AForm->Name().isEmpty()) AForm->SetName(previousName);
+    throw;
+  }
+}
+
+void LoadFormFromString(TComponent* AForm, const String& AText, TDFMFormat AFormat) {
+  if (!AForm) return;
+  TMemoryStream stream(AFormat == dfmText ? AText.toUtf8() : AText.toLatin1());
+  LoadFormFromStream(AForm, stream, AFormat);
+}
+
+void ClearForm(TComponent* AForm) {
+  if (!AForm) return;
+  while (AForm->ComponentCount() > 0)
+    delete AForm->Components(AForm->ComponentCount() - 1);
+}
+
+void SetDesignPosition(TComponent* AComponent, int ALeft, int ATop) {
+  AComponent->SetDesignInfo(intptr_t((uint32_t(uint16_t(ATop)) << 16) | uint16_t(ALeft)));
+}
+
+int DesignLeft(const TComponent* AComponent) { return int(AComponent->DesignInfo() & 0xFFFF); }
+
+int DesignTop(const TComponent* AComponent) {
+  return int((AComponent->DesignInfo() >> 16) & 0xFFFF);
+}
+
+}  // namespace orv

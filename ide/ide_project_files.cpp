@@ -1,0 +1,311 @@
+// Project, unit and form files: the host hooks, writing and reading units and the project
+// file, opening single script files, and the main units of a new project.
+
+#include "ide/ide_engine.h"
+
+#include "ide/ide_undo.h"
+#include "platform/classes/inifiles.h"
+#include "platform/classes/strings.h"
+#include "platform/rtl/filenames.h"
+#include "source/core/script.h"
+
+#include <QFileInfo>
+
+namespace orv {
+
+namespace {
+
+// Where a file name leads once links and "." and ".." are resolved; names that do not exist
+// are only made absolute. Names are case-sensitive here.
+String CanonicalFileName(const String& AFileName) {
+  const String expanded = ExpandFileName(NormalizePathDelimiters(AFileName));
+  const String canonical = QFileInfo(expanded).canonicalFilePath();
+  return canonical.isEmpty() ? expanded : canonical;
+}
+
+void SetSourceText(TatScript* AScript, const String& AText) {
+  TStringList lines;
+  lines.SetText(AText);
+  AScript->SetSourceCode(&lines);
+}
+
+template <class F> void SourceBracket(TIDEEngine* AEngine, F&& AWork) {
+  AEngine->BeginUpdateScriptSource();
+  struct TEnd {
+    TIDEEngine* Engine;
+    ~TEnd() { Engine->EndUpdateScriptSource(); }
+  } end{AEngine};
+  AWork();
+}
+
+}  // namespace
+
+// ---- Hooks ---------------------------------------------------------------------------------
+
+bool TIDEEngine::CheckValidFile(TIDEFileType AFileType, const String& AFileName) {
+  if (OnCheckValidFile) {
+    bool valid = false;
+    OnCheckValidFile(this, AFileType, AFileName, valid);
+    return valid;
+  }
+  return FileExists(AFileName);
+}
+
+bool TIDEEngine::DoLoadFile(TIDEFileType AFileType, const String& AFileName,
+                            TIDEProjectFile* AFile, String& AContent) {
+  bool handled = false;
+  if (OnLoadFile) OnLoadFile(this, AFileType, AFileName, AContent, AFile, handled);
+  return handled;
+}
+
+bool TIDEEngine::DoSaveFile(TIDEFileType AFileType, const String& AFileName,
+                            TIDEProjectFile* AFile, const String& AContent) {
+  bool handled = false;
+  if (OnSaveFile) OnSaveFile(this, AFileType, AFileName, AContent, AFile, handled);
+  return handled;
+}
+
+// Lines ended by CR LF, UTF-8 without byte-order mark, the file replaced whole or not at all.
+void TIDEEngine::WriteTextFile(const String& AFileName, const String& AText) {
+  TStringList lines;
+  lines.SetText(AText);
+  lines.SaveToFile(AFileName, teUTF8, false);
+}
+
+// By byte-order mark, else UTF-8, else Windows-1252 for older files.
+String TIDEEngine::ReadTextFile(const String& AFileName) {
+  TStringList lines;
+  lines.LoadFromFile(AFileName);
+  return lines.Text();
+}
+
+// ---- Units ---------------------------------------------------------------------------------
+
+void TIDEEngine::InternalSaveFile(TIDEProjectFile* AFile) {
+  if (AFile && AFile == FActiveFile && AFile->FMustUpdateScript) UpdateScriptFromEditor();
+  if (!AFile || !AFile->Script()) return;
+  if (FAutoUsesClauseOnSave) AFile->UpdateUsesClause();
+  const String text = AFile->Script()->SourceCode()->Text();
+  const String scriptName = AFile->GetScriptFileName(false);
+  // The form text is made before anything is written, so a form that cannot be written leaves
+  // both files as they were.
+  const String formText = AFile->IsForm() ? AFile->FormResource() : String();
+  if (!DoSaveFile(iftScript, scriptName, AFile, text)) WriteTextFile(scriptName, text);
+  if (AFile->IsForm()) {
+    const String formName = AFile->GetFormFileName();
+    if (!DoSaveFile(iftForm, formName, AFile, formText)) WriteTextFile(formName, formText);
+  }
+  if (!AFile->FSaved) FProjectModified = true;
+  AFile->FSaved = true;
+  AFile->FModified = false;
+}
+
+void TIDEEngine::InternalLoadFile(TIDEProjectFile* AFile, bool AActivate) {
+  if (!AFile->Script() && FScripter) AFile->SetScript(FScripter->AddScript(AFile->FTempScriptLang));
+  TatScript* script = AFile->Script();
+  if (script) {
+    String content;
+    const String scriptName = AFile->GetScriptFileName(false);
+    if (!DoLoadFile(iftScript, scriptName, AFile, content)) content = ReadTextFile(scriptName);
+    SourceBracket(this, [&] {
+      SetSourceText(script, content);
+      script->SetUnitName(AFile->UnitName());
+    });
+  }
+  const String formName = AFile->GetFormFileName();
+  if (CheckValidFile(iftForm, formName)) {
+    String content;
+    const bool handled = DoLoadFile(iftForm, formName, AFile, content);
+    if (!handled) content = ReadTextFile(formName);
+    const bool created = !AFile->Form();
+    if (created) AFile->FForm = CreateFormComponent();
+    try {
+      orv::LoadFormFromString(AFile->FForm, content, dfmText);
+    } catch (...) {
+      // A form that could not be read is not kept half-made; a form the unit had stays as it
+      // was.
+      if (created) {
+        delete AFile->FForm;
+        AFile->FForm = nullptr;
+      }
+      throw;
+    }
+    if (created) AFile->FForm->FreeNotification(this);
+    if (AActivate) ActivateFile(AFile);
+    AFile->FMustUpdateScript = true;
+    AFile->SetViewMode(vmForm);
+    if (AFile == FActiveFile) {
+      NotifyAll(ntDesignerChanged);
+      NotifyAll(ntInspectorChanged);
+      AFile->ResetUndo();
+    }
+  }
+  if (AActivate && AFile != FActiveFile) SetActiveFile(AFile);
+  AFile->FSaved = true;
+  AFile->FModified = false;
+  UpdateScriptFromEditor();
+}
+
+// ---- The project file --------------------------------------------------------------------
+
+String TIDEEngine::GetProjectFileName() const {
+  return IncludeTrailingPathDelimiter(FBasePath) + FProjectName + FProjectExt;
+}
+
+void TIDEEngine::SetProjectFileName(const String& AFileName) {
+  const String name = NormalizePathDelimiters(AFileName);
+  FProjectName = ChangeFileExt(ExtractFileName(name), String());
+  SetBasePath(ExcludeTrailingPathDelimiter(ExtractFilePath(ExpandFileName(name))));
+  if (OnProjNameChanged) OnProjNameChanged(this);
+}
+
+void TIDEEngine::SaveProject() {
+  TMemIniFile ini{String()};
+  const String section = QStringLiteral("Files");
+  int n = 0;
+  for (int i = 0; i < FFiles->Count(); ++i) {
+    TIDEProjectFile* file = FFiles->Items(i);
+    if (!file->Saved()) continue;
+    ++n;
+    // Written with "/" whatever the platform, so that a project reads back anywhere.
+    ini.WriteString(section, QStringLiteral("File%1").arg(n),
+                    NormalizePathDelimiters(file->GetScriptFileName(true)));
+    ini.WriteInteger(section, QStringLiteral("Language%1").arg(n),
+                     file->Language() == slBasic ? 1 : 0);
+  }
+  ini.WriteInteger(section, QStringLiteral("FileCount"), n);
+  if (FMainUnit) ini.WriteString(section, QStringLiteral("MainUnit"), FMainUnit->UnitName());
+  TStringList lines;
+  ini.GetStrings(&lines);
+  const String fileName = GetProjectFileName();
+  if (!DoSaveFile(iftProject, fileName, nullptr, lines.Text()))
+    lines.SaveToFile(fileName, teUTF8, false);
+  FProjectSaved = true;
+  FProjectModified = false;
+}
+
+bool TIDEEngine::LoadProject() {
+  String content;
+  const String fileName = GetProjectFileName();
+  if (!DoLoadFile(iftProject, fileName, nullptr, content)) content = ReadTextFile(fileName);
+  TMemIniFile ini{String()};
+  TStringList lines;
+  lines.SetText(content);
+  ini.SetStrings(&lines);
+  const String section = QStringLiteral("Files");
+  const int count = ini.ReadInteger(section, QStringLiteral("FileCount"), 0);
+  const String main = ini.ReadString(section, QStringLiteral("MainUnit"), String());
+  const int before = FFiles->Count();
+  try {
+    LoadProjectUnits(ini, count);
+  } catch (...) {
+    // An entry that cannot be read takes back the units read before it: a project read in
+    // part would lose the rest at the next save.
+    while (FFiles->Count() > before) delete FFiles->Items(FFiles->Count() - 1);
+    throw;
+  }
+  FMainUnit = main.isEmpty() ? nullptr : FFiles->FindByUnitName(main);
+  FProjectSaved = true;
+  FProjectModified = false;
+  return true;
+}
+
+void TIDEEngine::LoadProjectUnits(const TMemIniFile& AIni, int ACount) {
+  const String section = QStringLiteral("Files");
+  const TMemIniFile& ini = AIni;
+  for (int n = 1; n <= ACount; ++n) {
+    const String name = NormalizePathDelimiters(
+        ini.ReadString(section, QStringLiteral("File%1").arg(n), String()));
+    TIDEProjectFile* file = FFiles->Add();
+    switch (ini.ReadInteger(section, QStringLiteral("Language%1").arg(n), -1)) {
+      case 0:
+        file->FTempScriptLang = slPascal;
+        break;
+      case 1:
+        file->FTempScriptLang = slBasic;
+        break;
+      default:
+        file->FTempScriptLang =
+            ExtractFileExt(name).compare(FFileExtBasicUnit, Qt::CaseInsensitive) == 0 ? slBasic
+                                                                                      : slPascal;
+    }
+    const String path = IsPathDelimiter(name, 1) || (name.size() >= 2 && name[1] == u':')
+                            ? name
+                            : IncludeTrailingPathDelimiter(FBasePath) + name;
+    file->ChangeFileName(path, false);
+    InternalLoadFile(file, true);
+  }
+}
+
+bool TIDEEngine::OpenProject(const String& AFileName) {
+  if (!CheckValidFile(iftProject, AFileName)) return false;
+  NewProject();
+  SetProjectFileName(AFileName);
+  bool result = false;
+  try {
+    result = LoadProject();
+  } catch (...) {
+    // The engine must not go on naming a project file it could not read.
+    NewProject();
+    throw;
+  }
+  FProjectModified = false;
+  FProjectSaved = true;
+  return result;
+}
+
+TIDEProjectFile* TIDEEngine::OpenFile(const String& AFileName) {
+  if (!CheckValidFile(iftScript, AFileName) || !FScripter) return nullptr;
+  const String name = NormalizePathDelimiters(AFileName);
+  const String unitName = ChangeFileExt(ExtractFileName(name), String());
+  if (TIDEProjectFile* file = FFiles->FindByUnitName(unitName)) {
+    if (CanonicalFileName(file->GetScriptFileName(false)) != CanonicalFileName(name))
+      throw EIDEException(
+          QStringLiteral("An unit named \"%1\" already exists in project.").arg(unitName));
+    if (file->Visible())
+      UpdateIDE(file);
+    else
+      InternalLoadFile(file, true);
+    return file;
+  }
+  TIDEProjectFile* file = FFiles->Add();
+  file->FTempScriptLang =
+      ExtractFileExt(name).compare(FFileExtBasicUnit, Qt::CaseInsensitive) == 0 ? slBasic
+                                                                                : slPascal;
+  file->ChangeFileName(name, false);
+  try {
+    InternalLoadFile(file, true);
+  } catch (...) {
+    // A file that cannot be read leaves no empty unit behind.
+    delete file;
+    throw;
+  }
+  FProjectModified = true;
+  return file;
+}
+
+void TIDEEngine::CreateMainUnits(TScriptLanguage ALanguage) {
+  FMainUnit = NewUnit(ALanguage, true);
+  TIDEProjectFile* form = NewFormUnit(ALanguage);
+  if (FMainUnit && FMainUnit->Script() && form) {
+    const String unit = form->UnitName();
+    const String cls = form->FormClassName();
+    const String text =
+        ALanguage == slBasic
+            ? QStringLiteral("USES\r\n  Classes, Graphics, Controls, Forms, Dialogs, %1\r\n\r\n"
+                             "DIM MainForm AS %2\r\n\r\nMainForm = %2.Create(Application)\r\n"
+                             "MainForm.Show\r\n")
+                  .arg(unit, cls)
+            : QStringLiteral("uses\r\n  Classes, Graphics, Controls, Forms, Dialogs, %1;\r\n\r\n"
+                             "var\r\n  MainForm: %2;\r\nbegin\r\n"
+                             "  MainForm := %2.Create(Application);\r\n  MainForm.Show;\r\n"
+                             "end;\r\n")
+                  .arg(unit, cls);
+    SourceBracket(this, [&] { SetSourceText(FMainUnit->Script(), text); });
+  }
+  if (FMainUnit) FMainUnit->FModified = false;
+  if (form) form->FModified = false;
+  if (FMainUnit) SetActiveFile(FMainUnit);
+}
+
+}  // namespace orv
