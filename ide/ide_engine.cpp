@@ -198,7 +198,8 @@ void TIDEProjectFile::ChangeFileName(const String& AFileName, bool NotifyUnitCha
   if (IsRelativePath(base)) {
     FFilePath = folder;
   } else {
-    String relative = QDir(ExpandFileName(base)).relativeFilePath(folder);
+    String relative =
+        ExcludeTrailingPathDelimiter(QDir(ExpandFileName(base)).relativeFilePath(folder));
     if (relative == QLatin1String(".")) relative.clear();
     FFilePath = relative;
   }
