@@ -32,6 +32,11 @@ void ShowPlainMessage(const String& AText) {
 
 const String AnyFileFilter = QStringLiteral("|Any file (*.*)|*.*");
 
+// The dialogs add a default extension after a dot of their own.
+String WithoutDot(const String& AExt) {
+  return AExt.startsWith(QLatin1Char('.')) ? AExt.mid(1) : AExt;
+}
+
 }  // namespace
 
 // ---- Dialog set-ups ----------------------------------------------------------------------------
@@ -39,7 +44,7 @@ const String AnyFileFilter = QStringLiteral("|Any file (*.*)|*.*");
 void TIDEEngine::SetupSaveFileDialog(TSaveDialog* ADialog, TIDEProjectFile* AFile) {
   const String ext = AFile->UnitExtension();
   ADialog->SetTitle(QStringLiteral("Save %1 as").arg(AFile->UnitName()));
-  ADialog->SetDefaultExt(ext);
+  ADialog->SetDefaultExt(WithoutDot(ext));
   ADialog->SetFilter(QStringLiteral("Veskarn Scripter %1 unit (*%2)|*%2")
                          .arg(AFile->LanguageName(), ext) +
                      AnyFileFilter);
@@ -51,7 +56,7 @@ void TIDEEngine::SetupSaveFileDialog(TSaveDialog* ADialog, TIDEProjectFile* AFil
 
 void TIDEEngine::SetupSaveProjectDialog(TSaveDialog* ADialog) {
   ADialog->SetTitle(QStringLiteral("Save %1 as").arg(FProjectName));
-  ADialog->SetDefaultExt(FProjectExt);
+  ADialog->SetDefaultExt(WithoutDot(FProjectExt));
   ADialog->SetFilter(QStringLiteral("Veskarn Scripter project (*%1)|*%1").arg(FProjectExt) +
                      AnyFileFilter);
   ADialog->SetFileName(ExtractFileName(GetProjectFileName()));
@@ -64,7 +69,7 @@ void TIDEEngine::SetupOpenFileDialog(TOpenDialog* ADialog) {
   const String& pas = FFileExtPascalUnit;
   const String& bas = FFileExtBasicUnit;
   ADialog->SetTitle(QStringLiteral("Open"));
-  ADialog->SetDefaultExt(pas);
+  ADialog->SetDefaultExt(WithoutDot(pas));
   ADialog->SetFilter(QStringLiteral("Veskarn Scripter unit (*%1;*%2)|*%1;*%2").arg(pas, bas) +
                      QStringLiteral("|Veskarn Scripter Pascal unit (*%1)|*%1").arg(pas) +
                      QStringLiteral("|Veskarn Scripter Basic unit (*%1)|*%1").arg(bas) +
@@ -73,7 +78,7 @@ void TIDEEngine::SetupOpenFileDialog(TOpenDialog* ADialog) {
 
 void TIDEEngine::SetupOpenProjectDialog(TOpenDialog* ADialog) {
   ADialog->SetTitle(QStringLiteral("Open project"));
-  ADialog->SetDefaultExt(FProjectExt);
+  ADialog->SetDefaultExt(WithoutDot(FProjectExt));
   ADialog->SetFilter(QStringLiteral("Veskarn Scripter project (*%1)|*%1").arg(FProjectExt) +
                      AnyFileFilter);
 }

@@ -24,10 +24,9 @@ QByteArray WriteBinary(TComponent* AForm) {
 void ReadBinary(TComponent* AForm, const QByteArray& ABinary) {
   ClearForm(AForm);
   TMemoryStream binary(ABinary);
+  // Read errors (an unknown class or property, a bad value) are not skipped: a form read in
+  // part would lose the rest at its next save.
   TReader reader(binary, 2048);
-  // Unknown properties and bad values are skipped, as the designer's reader does: a form
-  // written by a newer version still opens. Structural damage still raises.
-  reader.OnError = [](TReader&, const String&, bool& AHandled) { AHandled = true; };
   AForm->SetName(String());
   reader.ReadRootComponent(AForm);
 }

@@ -22,7 +22,7 @@ String SaveFormToString(TComponent* AForm, TDFMFormat AFormat);
 // and checked before the form is touched, and when reading into the form fails the form's
 // previous content is read back, so a damaged stream never leaves a half-read or empty form
 // behind; the error is raised after that. Old form texts in Windows-1252 or with a byte-order
-// mark are read. An unknown property is skipped, as newer files may name one.
+// mark are read.
 void LoadFormFromStream(TComponent* AForm, TStream& AStream, TDFMFormat AFormat);
 void LoadFormFromString(TComponent* AForm, const String& AText, TDFMFormat AFormat);
 

@@ -1,0 +1,244 @@
+// The file commands with their dialogs (answered by scripted dialogs), opening files, and form
+// files that cannot be read.
+
+#include "tests/ide/ide_fixture.h"
+
+#include "platform/classes/strings.h"
+#include "platform/rtl/filenames.h"
+#include "source/core/script.h"
+#include "tests/platform/fixtures/error_text.h"
+#include "tests/platform/fixtures/fixture_classes.h"
+
+namespace orv::idetest {
+namespace {
+
+class FileCommands : public IdeFixture {
+protected:
+  std::string Log() const { return FDialogs->Log().join(u'\n').toStdString(); }
+  // A unit with files on disk under the temporary folder.
+  TIDEProjectFile* SavedUnit(const char* AName, const char* ASource) {
+    TIDEProjectFile* unit = FEngine->NewUnit(slPascal);
+    unit->ChangeFileName(Path(AName), false);
+    SetSource(unit, ASource);
+    unit->Save();
+    return unit;
+  }
+};
+
+TEST_F(FileCommands, SavingANewUnitAsksForItsName) {
+  FEngine->SetAutoUsesClauseOnSave(false);
+  TIDEProjectFile* unit = FEngine->NewUnit(slPascal);
+  SetSource(unit, "begin\nend");
+  FDialogs->AnswerFile({Path("Calc")});
+  ASSERT_TRUE(FEngine->DlgSaveActiveFile());
+  const TFileRequest& asked = FDialogs->LastFile();
+  EXPECT_EQ(asked.Title.toStdString(), "Save Unit1 as");
+  EXPECT_EQ(asked.FileNames.join(u';').toStdString(), "Unit1.psc");
+  EXPECT_TRUE(asked.Options.Contains(ofOverwritePrompt));
+  EXPECT_EQ(asked.Filter.toStdString(),
+            "Veskarn Scripter Pascal unit (*.psc)|*.psc|Any file (*.*)|*.*");
+  EXPECT_EQ(unit->UnitName().toStdString(), "Calc");
+  EXPECT_TRUE(unit->Saved());
+  EXPECT_EQ(FileBytes(Path("Calc.psc")).toStdString(), "begin\r\nend\r\n");
+  // Saved once, the unit is written again without a dialog.
+  ASSERT_TRUE(FEngine->DlgSaveActiveFile());
+  EXPECT_EQ(FDialogs->Log().size(), 1);
+}
+
+TEST_F(FileCommands, SaveAsRefusesANameAnotherUnitHas) {
+  SavedUnit("Unit1.psc", "begin end");
+  TIDEProjectFile* second = FEngine->NewUnit(slPascal);
+  FDialogs->AnswerFile({Path("sub/unit1.psc")}).AnswerMessage(mrOk).AnswerFile({}, false);
+  EXPECT_FALSE(FEngine->DlgSaveFileAs(second));
+  EXPECT_EQ(Log(),
+            "file: Save Unit2 as\n"
+            "message: : A unit name \"Unit1\" already exists in project.\n"
+            "file: Save Unit2 as");
+  EXPECT_EQ(second->UnitName().toStdString(), "Unit2");
+  EXPECT_FALSE(second->Saved());
+}
+
+TEST_F(FileCommands, SaveAsOfTheFormUnitRenamesTheFormFileAndTheMainUnitsUses) {
+  FEngine->SetBasePath(Path());
+  FEngine->CreateMainUnits(slPascal);
+  TIDEProjectFile* form = FEngine->Files()->Items(1);
+  FDialogs->AnswerFile({Path("Dialog.psc")});
+  ASSERT_TRUE(FEngine->DlgSaveFileAs(form));
+  EXPECT_TRUE(FileExists(Path("Dialog.sfm")));
+  EXPECT_EQ(Source(form).substr(0, 27), "{$FORM TForm2, Dialog.sfm}|");
+  EXPECT_NE(Source(FEngine->MainUnit()).find("Dialogs, Dialog;"), std::string::npos);
+}
+
+TEST_F(FileCommands, ClosingAModifiedSavedUnitWithNoReloadsAndHidesIt) {
+  TIDEProjectFile* first = SavedUnit("A.psc", "// disk");
+  TIDEProjectFile* second = SavedUnit("B.psc", "// b");
+  FEngine->SetActiveFile(first);
+  SetSource(first, "// edited");
+  FEngine->ActiveFileModified();
+  FDialogs->AnswerMessage(mrNo);
+  EXPECT_EQ(FEngine->DlgCloseActiveFile(), cfrClosed);
+  EXPECT_EQ(Log(), "message: Confirm: Save changes to A?");
+  EXPECT_EQ(Source(first), "// disk");
+  EXPECT_FALSE(first->Modified());
+  EXPECT_EQ(Units(), "A,B*!");
+  EXPECT_EQ(FEngine->ActiveFile(), second);
+}
+
+TEST_F(FileCommands, ClosingANeverSavedUnitFreesIt) {
+  SavedUnit("A.psc", "// a");
+  FEngine->NewUnit(slPascal);
+  FEngine->ActiveFileModified();
+  FDialogs->AnswerMessage(mrNo);
+  EXPECT_EQ(FEngine->DlgCloseActiveFile(), cfrRemoved);
+  EXPECT_EQ(Units(), "A*!");
+  FEngine->ActiveFileModified();
+  FDialogs->AnswerMessage(mrCancel);
+  EXPECT_EQ(FEngine->DlgCloseActiveFile(), cfrCanceled);
+  EXPECT_EQ(Units(), "A*!");
+}
+
+TEST_F(FileCommands, CloseAllAsksAboutTheProjectAndACancelledSaveKeepsIt) {
+  SavedUnit("A.psc", "// a");
+  ASSERT_TRUE(FEngine->ProjectModified());
+  // Yes to saving the project, then the project's save dialog is cancelled.
+  FDialogs->AnswerMessage(mrYes).AnswerFile({}, false);
+  EXPECT_FALSE(FEngine->DlgCloseAll());
+  EXPECT_EQ(Log(), "message: Confirm: Save changes to Project1?\nfile: Save Project1 as");
+  EXPECT_EQ(Units(), "A");
+  FDialogs->AnswerMessage(mrYes).AnswerFile({Path("P.ssproj")});
+  EXPECT_TRUE(FEngine->DlgCloseAll());
+  EXPECT_TRUE(FileExists(Path("P.ssproj")));
+  EXPECT_TRUE(FEngine->DlgCloseAll());  // nothing changed: no question
+  EXPECT_EQ(FDialogs->Pending(), 0);
+}
+
+TEST_F(FileCommands, SaveAllAsksForUnitsThenForTheProject) {
+  FEngine->NewUnit(slPascal);
+  FEngine->NewUnit(slBasic);
+  FDialogs->AnswerFile({Path("Two.bsc")})
+      .AnswerFile({Path("One.psc")})
+      .AnswerFile({Path("All.ssproj")});
+  ASSERT_TRUE(FEngine->DlgSaveAll());
+  EXPECT_EQ(Log(), "file: Save Unit2 as\nfile: Save Unit1 as\nfile: Save Project1 as");
+  EXPECT_EQ(FileBytes(Path("All.ssproj")).toStdString(),
+            "[Files]\r\nFile1=One.psc\r\nLanguage1=0\r\nFile2=Two.bsc\r\nLanguage2=1\r\n"
+            "FileCount=2\r\nMainUnit=One\r\n\r\n");
+  EXPECT_EQ(FEngine->ProjectName().toStdString(), "All");
+}
+
+TEST_F(FileCommands, OpenProjectAsksAboutTheOldProjectOnlyAfterAFileWasChosen) {
+  SavedUnit("A.psc", "// a");
+  FEngine->SetProjectFileName(Path("P.ssproj"));
+  FEngine->SaveProject();
+  FEngine->NewProject();
+  FEngine->NewUnit(slPascal);
+  FEngine->ActiveFileModified();
+  FDialogs->AnswerFile({}, false);
+  EXPECT_FALSE(FEngine->DlgOpenProject());
+  FDialogs->AnswerFile({Path("P.ssproj")}).AnswerMessage(mrNo);
+  EXPECT_TRUE(FEngine->DlgOpenProject());
+  EXPECT_EQ(Log(), "file: Open project\nfile: Open project\n"
+                   "message: Confirm: Save changes to Project1?");
+  EXPECT_EQ(Units(), "A*!");
+  EXPECT_EQ(FEngine->ProjectName().toStdString(), "P");
+}
+
+TEST_F(FileCommands, RemoveAsksFirst) {
+  TIDEProjectFile* a = SavedUnit("A.psc", "// a");
+  SavedUnit("B.psc", "// b");
+  FDialogs->AnswerMessage(mrCancel);
+  EXPECT_FALSE(FEngine->DlgRemoveFile(a));
+  FDialogs->AnswerMessage(mrOk);
+  EXPECT_TRUE(FEngine->DlgRemoveFile(a));
+  EXPECT_EQ(Log(), "message: Confirm: Remove unit \"A\" from project?\n"
+                   "message: Confirm: Remove unit \"A\" from project?");
+  EXPECT_EQ(Units(), "B*!");
+  EXPECT_TRUE(FileExists(Path("A.psc")));
+}
+
+TEST_F(FileCommands, SelectingTheLanguageAndTheMainUnit) {
+  FDialogs->AnswerInput({QStringLiteral("basic")});
+  EXPECT_EQ(FEngine->DlgSelectLanguage(QStringLiteral("unit")), slBasic);
+  EXPECT_EQ(Log(), "input: Select language: Select the script language for unit:");
+  FDialogs->AnswerInput({}, false);
+  EXPECT_EQ(ErrorText([&] { FEngine->DlgSelectLanguage(QStringLiteral("form")); }),
+            "EAbort: Operation aborted");
+  EXPECT_FALSE(FEngine->DlgSelectMainUnit());  // no units
+  FEngine->NewUnit(slPascal);
+  FEngine->NewUnit(slPascal);
+  FDialogs->AnswerInput({QStringLiteral("Unit2")});
+  EXPECT_TRUE(FEngine->DlgSelectMainUnit());
+  EXPECT_EQ(FEngine->MainUnit()->UnitName().toStdString(), "Unit2");
+  // OK with no entry keeps the main unit.
+  FDialogs->AnswerInput({QString()});
+  EXPECT_TRUE(FEngine->DlgSelectMainUnit());
+  EXPECT_EQ(FEngine->MainUnit()->UnitName().toStdString(), "Unit2");
+}
+
+TEST_F(FileCommands, OpeningTheSameFileTwiceAndAClashingName) {
+  WriteFile(Path("A.psc"), "// a\r\n");
+  WriteFile(Path("other/A.psc"), "// other\r\n");
+  TIDEProjectFile* unit = FEngine->OpenFile(Path("A.psc"));
+  ASSERT_NE(unit, nullptr);
+  EXPECT_TRUE(FEngine->ProjectModified());
+  // The same file by a relative name is the same unit.
+  const String cwd = GetCurrentDir();
+  SetCurrentDir(Path("other"));
+  EXPECT_EQ(FEngine->OpenFile(QStringLiteral("../A.psc")), unit);
+  SetCurrentDir(cwd);
+  EXPECT_EQ(ErrorText([&] { FEngine->OpenFile(Path("other/A.psc")); }),
+            "EIDEException: An unit named \"A\" already exists in project.");
+  // A closed unit is read again from its file.
+  unit->SetVisible(false);
+  WriteFile(Path("A.psc"), "// changed\r\n");
+  EXPECT_EQ(FEngine->OpenFile(Path("A.psc")), unit);
+  EXPECT_EQ(Source(unit), "// changed");
+  EXPECT_EQ(Units(), "A*!");
+  EXPECT_EQ(FEngine->OpenFile(Path("missing.psc")), nullptr);
+}
+
+TEST_F(FileCommands, FormUnitRoundTripAndADamagedFormFile) {
+  FEngine->SetBasePath(Path());
+  TIDEProjectFile* unit = FEngine->NewFormUnit(slPascal);
+  auto* button = new fixtures::TFixtureComponent(unit->Form());
+  button->SetName(QStringLiteral("Button1"));
+  button->SetTag(7);
+  unit->ChangeFileName(Path("Dlg.psc"), false);
+  unit->Save();
+  const std::string formText = FileBytes(Path("Dlg.sfm")).toStdString();
+  EXPECT_EQ(formText.substr(0, 27), "object Form1: TFixtureRoot\r");
+  EXPECT_NE(formText.find("Tag = 7"), std::string::npos);
+  // A damaged form file: the error is clear and the unit keeps its form for the next save.
+  WriteFile(Path("Dlg.sfm"), "object Form1: TFixtureRoot\r\n  object Button1: TFixture");
+  const std::string error = ErrorText([&] { FEngine->InternalLoadFile(unit, true); });
+  EXPECT_EQ(error.substr(0, 13), "EParserError:");
+  ASSERT_NE(unit->Form(), nullptr);
+  EXPECT_EQ(unit->Form()->FindComponent(QStringLiteral("Button1")), button);
+  unit->Save();
+  EXPECT_EQ(FileBytes(Path("Dlg.sfm")).toStdString(), formText);
+  // Opened afresh, the unit with a damaged form file is not left behind half-made.
+  Restart();
+  WriteFile(Path("Dlg.sfm"),
+            "object Form1: TFixtureRoot\r\n  object X: TNoSuchThing\r\n  end\r\nend\r\n");
+  EXPECT_EQ(ErrorText([&] { FEngine->OpenFile(Path("Dlg.psc")); }).substr(0, 15),
+            "EClassNotFound:");
+  EXPECT_EQ(FEngine->Files()->Count(), 0);
+}
+
+TEST_F(FileCommands, FormStreamThatFailsHalfWayRestoresTheForm) {
+  TIDEProjectFile* unit = FEngine->NewFormUnit(slPascal);
+  (new fixtures::TFixtureComponent(unit->Form()))->SetName(QStringLiteral("Keep"));
+  const String good = unit->SaveFormToString(dfmText);
+  // Well formed text whose second component's class is unknown: read after the first.
+  const String bad = QStringLiteral(
+      "object Form1: TFixtureRoot\r\n  object New1: TFixtureComponent\r\n  end\r\n"
+      "  object New2: TUnknownThing\r\n  end\r\nend\r\n");
+  EXPECT_NE(ErrorText([&] { unit->LoadFormFromString(bad, dfmText); }), "no error");
+  EXPECT_EQ(unit->SaveFormToString(dfmText), good);
+  EXPECT_EQ(unit->Form()->Name().toStdString(), "Form1");
+  unit->LoadFormFromString(unit->SaveFormToString(dfmBinary), dfmBinary);
+  EXPECT_EQ(unit->SaveFormToString(dfmText), good);
+}
+
+}  // namespace
+}  // namespace orv::idetest
