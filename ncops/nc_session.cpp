@@ -130,6 +130,7 @@ void TNCRunSession::RunFilterOnFile() {
   int line = state.StartAtCurrentLine ? FView->CurY() - 1 : -1;
   // Lines a script appends are not run, and deleting lines never runs a line twice.
   const int lastAtStart = lines.Count() - 1;
+  FResults.SetCapacity(lines.Count());
   state.StopRequested = false;
   while (!state.StopRequested && line < std::min(lastAtStart, lines.Count() - 1)) {
     if (state.LineJumped) {

@@ -6,7 +6,7 @@ packages=(
   qt6-base-dev qt6-base-dev-tools libqt6sql6-sqlite libffi-dev
   libgtest-dev libgmock-dev libbenchmark-dev
   clang libclang-rt-14-dev
-  lua5.4 python3
+  lua5.4 python3 gawk time
   fonts-dejavu-core
 )
 missing=()

@@ -430,7 +430,26 @@ void TatVirtualMachine::InitializeStack() {
   if (FScripter && FScripter->PreventStackInitialization()) return;
   const int globals = FScript && FScript->ScriptInfo() ? FScript->ScriptInfo()->Globals()->Count()
                                                        : FInitialStackTop;
-  for (int i = std::max(0, globals); i < StackSize; ++i) FProcStack[i].SetNull();
+  // Slots above the top only keep what the run left there (every slot is written before it is
+  // read: pushes assign, Prepare clears its locals), so the sweep is about releasing strings
+  // and arrays early. It covers what the machine recorded as used, then goes on until a run of
+  // clean slots, as temporaries can lie a little above the deepest recorded point. Sweeping
+  // the whole stack instead would cost more than a short script's run (scripts run once per NC
+  // line).
+  const int from = std::max(0, globals);
+  const auto dirty = [](const Variant& v) { return !v.IsNull() || v.VInt64() != 0; };
+  int i = from;
+  for (const int end = std::min(StackSize, FStackHighWater); i < end; ++i)
+    if (dirty(FProcStack[i])) FProcStack[i].SetNull();
+  for (int clean = 0; i < StackSize && clean < CleanRunAfterHighWater; ++i) {
+    if (dirty(FProcStack[i])) {
+      FProcStack[i].SetNull();
+      clean = 0;
+    } else {
+      ++clean;
+    }
+  }
+  FStackHighWater = from;
 }
 
 // Steps 1 to 3 of every entry: the before-execute event, the halted check, compile and link.
@@ -583,6 +602,7 @@ void TatVirtualMachine::StartFrame(bool ANested) {
 void TatVirtualMachine::PushArgument(const Variant& AValue) {
   if (FStackTop >= StackSize) StackOverflow();
   FProcStack[FStackTop++] = AValue;
+  NoteStackTop();
 }
 
 Variant TatVirtualMachine::ExecuteSubroutine(const String& ALabel, const Variant& AInput) {

@@ -313,6 +313,12 @@ private:
   TatClass* FCurrentClass = nullptr;
   Variant FCurrentOleObject;
   int FStackTop = 0;
+  // The deepest stack top recorded since the last sweep of the stack (InitializeStack).
+  int FStackHighWater = StackSize;
+  static constexpr int CleanRunAfterHighWater = 64;
+  void NoteStackTop() {
+    if (FStackTop > FStackHighWater) FStackHighWater = FStackTop;
+  }
   int FStackBase = 0;
   int FInputBase = 0;
   int FOutputBase = 0;

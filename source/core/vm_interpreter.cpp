@@ -60,8 +60,9 @@ ORV_DISPATCH_LOOP void TatVirtualMachine::Interpret(TSimplifiedCode* AStart, int
     FCurrentInstruction = pc;            \
     FNextInstruction = next;             \
     FStackTop = int(sp - stack);         \
+    NoteStackTop();                      \
   } while (0)
-#define SYNC_TOP() FStackTop = int(sp - stack)
+#define SYNC_TOP() (FStackTop = int(sp - stack), NoteStackTop())
 #define SYNC_IN()                        \
   do {                                   \
     next = FNextInstruction;             \
@@ -181,6 +182,7 @@ ORV_DISPATCH_LOOP void TatVirtualMachine::Interpret(TSimplifiedCode* AStart, int
     if (ORV_UNLIKELY(n < 0 || n > stackEnd - sp)) goto overflow;
     for (Variant *p = sp, *e = sp + n; p != e; ++p) p->SetNull();
     sp += n;
+    if (int(sp - stack) > FStackHighWater) FStackHighWater = int(sp - stack);
     FPrepareInstruction = pc;
     NEXT();
   }

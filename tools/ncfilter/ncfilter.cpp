@@ -178,9 +178,10 @@ int Run(const TOptions& AOptions) {
   }
 
   TStringList& results = session.Results();
-  String text;
-  for (int i = 0; i < results.Count(); ++i) text += results.Strings(i) + u'\n';
-  Write(stdout, text);
+  for (int i = 0; i < results.Count(); ++i) {
+    Write(stdout, results.Strings(i));
+    std::fputc('\n', stdout);
+  }
   std::fflush(stdout);
 
   if (!AOptions.Out.isEmpty()) {

@@ -1,0 +1,2 @@
+// Moves every X by 10: the edit a filter makes on each line.
+Offset('X', 10);
