@@ -76,9 +76,26 @@ qsizetype EncodedLength(const QByteArray& data) {
   return data.size();
 }
 
+// Images larger than this on either side are refused before they are decoded: a few bytes of
+// header can otherwise ask for millions of rows.
+constexpr int MaxImageSide = 32768;
+
+QImage DecodeAs(const QByteArray& data, const char* format) {
+  QBuffer buffer;
+  buffer.setData(data);
+  buffer.open(QIODevice::ReadOnly);
+  QImageReader reader(&buffer, format);
+  const QSize size = reader.size();
+  if (size.isValid() && (size.width() > MaxImageSide || size.height() > MaxImageSide))
+    throw EInvalidGraphic(QStringLiteral("Image too large (%1 x %2 pixels)")
+                              .arg(size.width())
+                              .arg(size.height()));
+  return reader.read();
+}
+
 QImage Decode(const QByteArray& data, const char* format) {
-  QImage image;
-  if (!image.loadFromData(data, format)) image.loadFromData(data);
+  QImage image = DecodeAs(data, format);
+  if (image.isNull()) image = DecodeAs(data, nullptr);
   return image;
 }
 

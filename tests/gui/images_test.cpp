@@ -120,6 +120,21 @@ TEST(Images, BadInputGivesTheKindsError) {
   EXPECT_EQ(picture.Graphic(), nullptr);
 }
 
+TEST(Images, AHeaderAskingForMillionsOfRowsIsRefusedBeforeDecoding) {
+  // A 2 x 9,699,330 bitmap in 82 bytes.
+  const QByteArray header = QByteArray::fromBase64(
+      "Qk1GAAAAAAAAAMsAAgAoAAAAAgAAAAIAlAABABgAAAAAAAABEACJULa2tra2tra2tra2tra2tk5HDQoaCgAAAAAN"
+      "SQAAAAAAAAAAAAACAAAAAA==");
+  TMemoryStream stream(header);
+  TBitmap bitmap;
+  try {
+    bitmap.LoadFromStream(stream);
+    FAIL() << "no error";
+  } catch (const EInvalidGraphic& e) {
+    EXPECT_EQ(e.Message(), QStringLiteral("Image too large (2 x 9699330 pixels)"));
+  }
+}
+
 TEST(Images, BitmapSizeKeepsThePictureAndWhitensNewPixels) {
   auto bitmap = TwoColorBitmap();
   bitmap->SetSize(20, 10);
