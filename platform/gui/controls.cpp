@@ -24,6 +24,19 @@ ORV_IMPLEMENT_EVENT(TAlignInsertBeforeEvent, "Sender", "C1", "C2")
 ORV_IMPLEMENT_EVENT(TContextPopupEvent, "Sender", "MousePos", "Handled")
 ORV_IMPLEMENT_EVENT(TWndMethod, "Message")
 
+namespace {
+TAnchors AnchorsOfAlign(TAlign Value) {
+  switch (Value) {
+    case alTop: return {akLeft, akTop, akRight};
+    case alBottom: return {akLeft, akRight, akBottom};
+    case alLeft: return {akLeft, akTop, akBottom};
+    case alRight: return {akTop, akRight, akBottom};
+    case alClient: return {akLeft, akTop, akRight, akBottom};
+    default: return {akLeft, akTop};
+  }
+}
+}  // namespace
+
 // ---- Cursors and modal results -------------------------------------------------------------
 
 namespace {
@@ -460,17 +473,14 @@ void TControl::SetAlign(TAlign Value) {
   if (FAlign == Value) return;
   const TAlign old = FAlign;
   FAlign = Value;
-  FAnchors = (Value == alNone || Value == alCustom) ? TAnchors{akLeft, akTop}
-             : Value == alTop    ? TAnchors{akLeft, akTop, akRight}
-             : Value == alBottom ? TAnchors{akLeft, akRight, akBottom}
-             : Value == alLeft   ? TAnchors{akLeft, akTop, akBottom}
-             : Value == alRight  ? TAnchors{akTop, akRight, akBottom}
-                                 : TAnchors{akLeft, akTop, akRight, akBottom};
+  FAnchors = AnchorsOfAlign(Value);
   // Leaving an alignment gives back the bounds the program set.
   if (old != alNone && Value == alNone && !ComponentState().Contains(csLoading))
     SetBounds(FExplicitLeft, FExplicitTop, FExplicitWidth, FExplicitHeight);
   RequestAlign();
 }
+
+bool TControl::IsAnchorsStored() const { return FAnchors != AnchorsOfAlign(FAlign); }
 
 void TControl::SetAnchors(TAnchors Value) {
   if (FAnchors == Value) return;

@@ -336,6 +336,13 @@ public:
   TComponent* PopupMenu() const { return FPopupMenu; }
   void SetPopupMenu(TComponent* Value);
 
+  // What a form file keeps: a font or colour taken from the parent, and anchors that follow
+  // from the alignment, are not stored.
+  bool IsFontStored() const { return !FParentFont; }
+  bool IsColorStored() const { return !FParentColor; }
+  bool IsShowHintStored() const { return !FParentShowHint; }
+  bool IsAnchorsStored() const;
+
   // ---- state ----
   TControlState ControlState() const { return FControlState; }
   void SetControlState(TControlState Value) { FControlState = Value; }

@@ -680,8 +680,10 @@ void SetCursor(QWidget* Widget, TCursor Cursor) {
 void SetToolTip(QWidget* Widget, const String& Text) { Widget->setToolTip(Text); }
 
 void SetFocusPolicy(QWidget* Widget, bool TabStop) {
+  // A window takes the focus from the keyboard when it is a tab stop, and from a click only
+  // when its own handler asks for it (SetFocus).
   if (dynamic_cast<TControlWidget*>(Widget))
-    Widget->setFocusPolicy(TabStop ? Qt::StrongFocus : Qt::ClickFocus);
+    Widget->setFocusPolicy(TabStop ? Qt::StrongFocus : Qt::NoFocus);
   else if (!TabStop)
     Widget->setFocusPolicy(Qt::ClickFocus);
 }

@@ -15,12 +15,12 @@ namespace orv::test {
 
 ORV_IMPLEMENT_PUBLISHED(TTestPanel, "TestControls",
   ORV_PROPERTY(Align, Align, SetAlign).Default(alNone),
-  ORV_PROPERTY(Anchors, Anchors, SetAnchors).Default(TAnchors{akLeft, akTop}),
+  ORV_PROPERTY(Anchors, Anchors, SetAnchors).StoredBy<&TControl::IsAnchorsStored>(),
   ORV_PROPERTY(Caption, Caption, SetCaption),
-  ORV_PROPERTY(Color, Color, SetColor).Default(clBtnFace),
+  ORV_PROPERTY(Color, Color, SetColor).Default(clBtnFace).StoredBy<&TControl::IsColorStored>(),
   ORV_PROPERTY(Constraints, Constraints, SetConstraints),
   ORV_PROPERTY(Enabled, Enabled, SetEnabled).Default(true),
-  ORV_PROPERTY(Font, Font, SetFont),
+  ORV_PROPERTY(Font, Font, SetFont).StoredBy<&TControl::IsFontStored>(),
   ORV_PROPERTY(ParentColor, ParentColor, SetParentColor).Default(false),
   ORV_PROPERTY(ParentFont, ParentFont, SetParentFont).Default(true),
   ORV_PROPERTY(PopupMenu, PopupMenu, SetPopupMenu),
@@ -37,7 +37,6 @@ TTestPanel::TTestPanel(TComponent* AOwner) : TCustomControl(AOwner) {
   InitColor(clBtnFace, false);
   Brush()->SetColor(clBtnFace);
   SetBounds(0, 0, 185, 41);
-  SetTabStop(true);
 }
 
 void TTestPanel::WndProc(TMessage& Message) {
@@ -76,6 +75,23 @@ void TTestShape::Paint() {
   Canvas()->FillRect(ClientRect());
 }
 
+ORV_IMPLEMENT_PUBLISHED(TTestImage, "TestControls",
+  ORV_PROPERTY(Align, Align, SetAlign).Default(alNone),
+  ORV_PROPERTY(Picture, Picture, SetPicture),
+  ORV_PROPERTY(Visible, Visible, SetVisible).Default(true))
+
+TTestImage::TTestImage(TComponent* AOwner) : TGraphicControl(AOwner) {
+  FPicture = new TPicture;
+  FPicture->OnChange = Bind<&TTestImage::PictureChanged>(this);
+  SetBounds(0, 0, 105, 105);
+}
+
+TTestImage::~TTestImage() { delete FPicture; }
+
+void TTestImage::Paint() {
+  if (FPicture->Graphic()) Canvas()->Draw(0, 0, FPicture->Graphic());
+}
+
 std::vector<TMessage> Only(const std::vector<TMessage>& Records, UINT Msg) {
   std::vector<TMessage> result;
   for (const TMessage& m : Records)
@@ -97,7 +113,8 @@ void RegisterTestControls() {
   static bool done = false;
   if (done) return;
   done = true;
-  RegisterClasses({TTestPanel::StaticClass(), TTestShape::StaticClass(), TForm::StaticClass()});
+  RegisterClasses({TTestPanel::StaticClass(), TTestShape::StaticClass(), TTestImage::StaticClass(),
+                   TForm::StaticClass()});
 }
 
 }  // namespace orv::test

@@ -4,6 +4,7 @@
 
 #include "platform/gui/forms.h"
 #include "platform/gui/timer.h"
+#include "platform/gui/images.h"
 #include "platform/classes/strings.h"
 
 #include <QImage>
@@ -43,6 +44,23 @@ public:
 
 protected:
   void Paint() override;
+};
+
+// A non-windowed control showing a picture at its top-left corner.
+class TTestImage : public TGraphicControl {
+  ORV_CLASS(TTestImage, TGraphicControl)
+public:
+  explicit TTestImage(TComponent* AOwner);
+  ~TTestImage() override;
+  TPicture* Picture() const { return FPicture; }
+  void SetPicture(TPicture* Value) { FPicture->Assign(Value); }
+
+protected:
+  void Paint() override;
+
+private:
+  void PictureChanged(TObject*) { Invalidate(); }
+  TPicture* FPicture;
 };
 
 // The messages of one kind (WM_KEYDOWN ...) in a recorded list.
