@@ -64,7 +64,7 @@ TForm* BuildForm() {
 
 void ShowAndWait(TForm* form) {
   form->Show();
-  QTest::qWaitForWindowExposed(form->Widget());
+  if (!QTest::qWaitForWindowExposed(form->Widget())) qWarning("form not exposed");
   QCoreApplication::processEvents();
 }
 

@@ -1,6 +1,7 @@
 #include "platform/gui/hints.h"
 
 #include "platform/gui/forms.h"
+#include "platform/gui/images.h"
 #include "platform/gui/widgetset.h"
 
 #include <QApplication>
@@ -44,8 +45,10 @@ void THintWindow::CreateWnd() {
 TRect THintWindow::CalcHintRect(int MaxWidth, const String& AHint) {
   TRect r = Rect(0, 0, MaxWidth > 0 ? MaxWidth : 600, 0);
   String text = AHint;
-  Canvas()->Font()->Assign(Font());
-  Canvas()->TextRect(r, text, {tfCalcRect, tfWordBreak, tfNoPrefix});
+  // Measured on a bitmap: the window may have no size (and so no canvas) yet.
+  TBitmap measure(1, 1);
+  measure.Canvas()->Font()->Assign(Font());
+  measure.Canvas()->TextRect(r, text, {tfCalcRect, tfWordBreak, tfNoPrefix});
   r.Right += 2 * (HintMargin + 2);
   r.Bottom += 2 * (HintMargin + 1);
   return r;

@@ -1,6 +1,7 @@
 #include "platform/classes/lists.h"
 #include "platform/gui/controls.h"
 #include "platform/gui/forms.h"
+#include "platform/gui/hints.h"
 #include "platform/gui/widgetset.h"
 #include "platform/rtl/exceptions.h"
 
@@ -295,7 +296,7 @@ void TWinControl::CreateWnd() {
     parentWidget = FParent->FWidget;
   } else if (FParentWindow) {
     if (TWinControl* host = FindControl(FParentWindow)) parentWidget = host->Widget();
-  } else if (!Is<TCustomForm>(this)) {
+  } else if (!Is<TCustomForm>(this) && !Is<THintWindow>(this)) {
     throw EInvalidOperation(QStringLiteral("Control '%1' has no parent window").arg(Name()));
   }
   FWidget = CreateWidget(parentWidget);

@@ -5,6 +5,8 @@
 
 #include "platform/gui/forms.h"
 #include "platform/gui/hints.h"
+#include <QMenu>  // before menus.h, which keeps QPointer<QMenu>
+
 #include "platform/gui/menus.h"
 
 namespace {
