@@ -48,7 +48,9 @@ best_time() {
 
 printf '%-14s %10s %10s %8s %12s\n' program ncfilter gawk ratio "peak MB"
 for program in offset read_append; do
-  ours=$(best_time "$ncfilter" --out "$work/edited.nc" "$here/$program.psc" "$work/input.nc")
+  # Only the editing filter writes the NC text back, as only its gawk twin writes a file.
+  out=(); [ "$program" = offset ] && out=(--out "$work/edited.nc")
+  ours=$(best_time "$ncfilter" "${out[@]}" "$here/$program.psc" "$work/input.nc")
   rss=$(cat "$work/rss")
   theirs=$(best_time gawk -v edited="$work/edited-awk.nc" -f "$here/$program.awk" "$work/input.nc")
   ratio=$(awk -v a="$ours" -v b="$theirs" 'BEGIN { printf "%.2f", (b > 0 ? a / b : 0) }')
