@@ -72,6 +72,8 @@ struct TNCHostState {
   ~TNCHostState();
 
   String LastNCFile;
+  String LastScriptFile;
+  String LastProjectFile;
   int FileType = 0;  // 0 nothing open, 1 a project, 2 a script
   String OutputLine;
   bool LineJumped = false;
