@@ -36,10 +36,7 @@ void AssignedProc(void*, TatVirtualMachine* AMachine) {
 }
 
 void InterpretProc(void*, TatVirtualMachine* AMachine) {
-  if (!AMachine->Running()) RaiseInternalError(QStringLiteral("Script is not running for debug"));
-  // Running code in the frame of the calling routine needs the debugger's debug scripts.
-  RaiseRuntimeError(
-      QStringLiteral("Interpret is not available: the engine has no in-process execution"));
+  AMachine->InProcessExecute(AMachine->GetInputArgAsString(0));
 }
 
 void LastExceptionMessageProc(void*, TatVirtualMachine* AMachine) {

@@ -8,6 +8,7 @@
 #include "platform/classes/strings.h"
 #include "source/core/class_registry.h"
 #include "source/core/compiled_file.h"
+#include "source/core/debugger.h"
 #include "source/core/event_broker.h"
 #include "source/core/record_wrapper.h"
 #include "source/core/script_exceptions.h"
@@ -30,7 +31,6 @@ ORV_IMPLEMENT_CLASS(TatUsedUnits, "atScript")
 
 TPrepareExternalRoutineProc PrepareExternalRoutineHook = nullptr;
 TScriptFormLoaderProc ScriptFormLoaderHook = nullptr;
-TRebuildBreaksProc RebuildBreaksHook = nullptr;
 
 namespace {
 
@@ -124,6 +124,7 @@ TatScript::TatScript(TCollection* ACollection) : TCollectionItem(ACollection) {
   FSourceCode = std::make_unique<TStringList>();
   FSourceCode->OnChange = Bind<&TatScript::SourceChangedEvent>(this);
   FRefactor = new TatScriptRefactor(this);
+  FBreaks = new TatScriptBreaks(this);
   if (FScripter && FScripter->MachineClass()) {
     FVirtualMachines = std::make_unique<TatVirtualMachines>(this, FScripter->MachineClass());
     FVirtualMachine = FVirtualMachines->Add();
@@ -141,6 +142,8 @@ TatScript::TatScript(TCollection* ACollection) : TCollectionItem(ACollection) {
 }
 
 TatScript::~TatScript() {
+  delete FBreaks;
+  FBreaks = nullptr;
   SetOriginalScript(nullptr);
   for (TatScript* derived : std::vector<TatScript*>(FDerivedScripts))
     derived->SetOriginalScript(nullptr);
@@ -414,7 +417,7 @@ void TatScript::ExpandDebugInfo(bool ARequiresCompilation) {
 }
 
 void TatScript::ApplyBreaks() {
-  if (RebuildBreaksHook) RebuildBreaksHook(this);
+  if (FBreaks) FBreaks->RebuildAll();
 }
 
 void TatScript::InstructionRowCol(const QStringList* ALines, const TSimplifiedCode* AInstruction,

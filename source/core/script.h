@@ -91,9 +91,6 @@ using TPrepareExternalRoutineProc = void (*)(TatRoutineInfo* ARoutine);
 extern TPrepareExternalRoutineProc PrepareExternalRoutineHook;
 using TScriptFormLoaderProc = void (*)(TatScript* AScript, TComponent* AForm);
 extern TScriptFormLoaderProc ScriptFormLoaderHook;
-// Re-places the line breakpoints of a unit (and of the units derived from it).
-using TRebuildBreaksProc = void (*)(TatScript* AScript);
-extern TRebuildBreaksProc RebuildBreaksHook;
 
 class TatScript : public TCollectionItem {
   ORV_CLASS(TatScript, TCollectionItem)

@@ -4,6 +4,7 @@
 #include "platform/classes/streams.h"
 #include "platform/classes/strings.h"
 #include "platform/rtl/filenames.h"
+#include "source/core/debugger.h"
 #include "source/core/event_broker.h"
 #include "source/core/record_wrapper.h"
 #include "source/core/script.h"
@@ -33,7 +34,6 @@ struct TScripterGlobals {
   QSet<TClass> ScriptBasedFormClasses;
   TScriptFormFactory FormFactory = nullptr;
   TScriptOfFormFunc ScriptOfForm = nullptr;
-  TExpressionEvaluator Evaluator = nullptr;
 };
 
 TScripterGlobals& Globals() {
@@ -87,8 +87,6 @@ void SetScriptFormFactory(TScriptFormFactory AFactory, TScriptOfFormFunc AScript
   Globals().ScriptOfForm = AScriptOfForm;
 }
 
-void SetExpressionEvaluator(TExpressionEvaluator AEvaluator) { Globals().Evaluator = AEvaluator; }
-
 TatScript* ScriptOfScriptForm(TObject* AForm) {
   return Globals().ScriptOfForm && AForm ? Globals().ScriptOfForm(AForm) : nullptr;
 }
@@ -138,6 +136,8 @@ void TatCustomScripter::Construct(const TConstructionDefaults& ADefaults) {
   FEventSetMode = esReplaceEvent;
   FEventUnsetMode = euReplaceNil;
 
+  FWatches = std::make_unique<TatScripterWatches>(this);
+
   RegisterConstructors();
 
   FInternalObject = std::make_unique<TatInternalObject>();
@@ -150,6 +150,7 @@ void TatCustomScripter::Construct(const TConstructionDefaults& ADefaults) {
 }
 
 TatCustomScripter::~TatCustomScripter() {
+  FWatches.reset();
   FLibOptions.reset();
   FLoadedScripts.clear();
   FScripts.reset();
@@ -854,8 +855,46 @@ void TatCustomScripter::RuntimeError(const String& AMsg, TatScript* AScript) {
 
 Variant TatCustomScripter::EvaluateExpression(const String& AExpression) {
   TatVirtualMachine* machine = CurrentMachine();
-  if (!machine || !machine->Running() || !Globals().Evaluator) return Null();
-  return Globals().Evaluator(machine, AExpression);
+  if (!machine || !machine->Running()) return Null();
+  std::unique_ptr<TatDebugWatch> watch(machine->DebugWatches()->Add());
+  watch->SetExpression(AExpression);
+  watch->CompileAndEvaluate();
+  return watch->WatchStatus() == wsEvaluated ? watch->LastResult() : Null();
+}
+
+bool TatCustomScripter::InProcessExecute(const String& AScriptStub) {
+  TatVirtualMachine* machine = CurrentMachine();
+  if (!machine) return false;
+  machine->InProcessExecute(AScriptStub);
+  return true;
+}
+
+TatScriptBreakPoints* TatCustomScripter::BreakPoints() const { return CheckedMachine()->BreakPoints(); }
+TSimplifiedCode* TatCustomScripter::InstructionByLine(int ARow) const {
+  return CheckedMachine()->InstructionByLine(ARow);
+}
+TSimplifiedCode* TatCustomScripter::EntryPoint(const String& ALabel) const {
+  return CheckedMachine()->EntryPoint(ALabel);
+}
+void TatCustomScripter::DebugTraceInto() { CheckedMachine()->DebugTraceInto(); }
+void TatCustomScripter::DebugStepOver() { CheckedMachine()->DebugStepOver(); }
+void TatCustomScripter::DebugTraceIntoLine() { CheckedMachine()->DebugTraceIntoLine(); }
+void TatCustomScripter::DebugStepOverLine() { CheckedMachine()->DebugStepOverLine(); }
+void TatCustomScripter::DebugRunUntilReturn() { CheckedMachine()->DebugRunUntilReturn(); }
+void TatCustomScripter::DebugRunToPoint(TSimplifiedCode* AInstruction) {
+  CheckedMachine()->DebugRunToPoint(AInstruction);
+}
+void TatCustomScripter::DebugRunToLine(int ALine) { CheckedMachine()->DebugRunToLine(ALine); }
+bool TatCustomScripter::DebugToggleBreakPoint(TSimplifiedCode* AInstruction) {
+  return CheckedMachine()->DebugToggleBreakPoint(AInstruction);
+}
+TSimplifiedCode* TatCustomScripter::DebugToggleBreakLine(int ALine) {
+  return CheckedMachine()->DebugToggleBreakLine(ALine);
+}
+int TatCustomScripter::DebugExecutionLine() const { return CheckedMachine()->DebugExecutionLine(); }
+bool TatCustomScripter::CallExecHookEvent() const { return CheckedMachine()->CallExecHookEvent(); }
+void TatCustomScripter::SetCallExecHookEvent(bool AValue) {
+  CheckedMachine()->SetCallExecHookEvent(AValue);
 }
 
 String TatCustomScripter::BuildEventHandlerName(TComponent* Instance, const String& PropName) {

@@ -36,6 +36,7 @@ class TatScripts;
 class TatScriptInfo;
 class TatVirtualMachine;
 class TatScriptBreakPoints;
+class TatScripterWatches;
 class TatScripterEventBroker;
 struct TSimplifiedCode;
 
@@ -84,10 +85,6 @@ using TScriptOfFormFunc = TatScript* (*)(TObject* AForm);
 void SetScriptFormFactory(TScriptFormFactory AFactory, TScriptOfFormFunc AScriptOfForm);
 // The script that runs a script form; nil when the object is none or no adapter is installed.
 TatScript* ScriptOfScriptForm(TObject* AForm);
-
-// Evaluates an expression in a running machine (installed by the debugger's watches).
-using TExpressionEvaluator = Variant (*)(TatVirtualMachine* AMachine, const String& AExpression);
-void SetExpressionEvaluator(TExpressionEvaluator AEvaluator);
 
 // Hooks run when a scripter has been created and when it has been loaded from a stream.
 using TScripterHook = TEvent<void(TatCustomScripter* AScripter)>;
@@ -286,8 +283,30 @@ public:
   // the script's current instruction and raises EatScripterRuntime, or aborts silently.
   [[noreturn]] void RuntimeError(const String& AMsg, TatScript* AScript);
 
-  // ---- Other operations ----
+  // ---- Debugging (the current script's machine; see debugger.h) ----
+  TatScriptBreakPoints* BreakPoints() const;
+  TSimplifiedCode* InstructionByLine(int ARow) const;
+  TSimplifiedCode* EntryPoint(const String& ALabel) const;
+  void DebugTraceInto();
+  void DebugStepOver();
+  void DebugTraceIntoLine();
+  void DebugStepOverLine();
+  void DebugRunUntilReturn();
+  void DebugRunToPoint(TSimplifiedCode* AInstruction);
+  void DebugRunToLine(int ALine);
+  bool DebugToggleBreakPoint(TSimplifiedCode* AInstruction);
+  TSimplifiedCode* DebugToggleBreakLine(int ALine);
+  int DebugExecutionLine() const;
+  bool CallExecHookEvent() const;
+  void SetCallExecHookEvent(bool AValue);
+  // The scripter's watch list (the IDE's).
+  TatScripterWatches* Watches() const { return FWatches.get(); }
+  // Runs script text in the frame of the routine in progress; False without a machine.
+  bool InProcessExecute(const String& AScriptStub);
+  // The value of an expression in the routine in progress; Null when nothing runs or it fails.
   Variant EvaluateExpression(const String& AExpression);
+
+  // ---- Other operations ----
   // "Button1" + "OnClick" gives "Button1Click".
   static String BuildEventHandlerName(TComponent* Instance, const String& PropName);
   int DeclareEventHandler(const String& AProcName);
@@ -428,6 +447,7 @@ private:
   bool FPreventStackInitialization = false;
   bool FAutoLoadClassUsingRTTI = false;
   bool FSettingPaused = false;
+  std::unique_ptr<TatScripterWatches> FWatches;
 };
 
 class TatBaseScripter : public TatCustomScripter {

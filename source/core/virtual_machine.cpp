@@ -7,6 +7,7 @@
 #include "platform/classes/streams.h"
 #include "source/core/class_registry.h"
 #include "source/core/compiled_file.h"
+#include "source/core/debugger.h"
 #include "source/core/script.h"
 #include "source/core/script_exceptions.h"
 #include "source/core/script_values.h"
@@ -28,12 +29,18 @@ ORV_IMPLEMENT_CLASS(TatVirtualMachines, "atScript")
 TatVirtualMachine::TatVirtualMachine(TCollection* ACollection) : TCollectionItem(ACollection) {
   if (auto* machines = dynamic_cast<TatVirtualMachines*>(ACollection)) FScript = machines->Script();
   if (FScript) FScripter = FScript->Scripter();
+  FBreakPoints = new TatScriptBreakPoints(this);
+  FDebugWatches = new TatDebugWatches(this);
 }
 
 TatVirtualMachine::~TatVirtualMachine() {
   // Destruction must not raise; a running machine is not destroyed by a sound host.
   FRunning = false;
   Clear();
+  delete FDebugWatches;
+  FDebugWatches = nullptr;
+  delete FBreakPoints;
+  FBreakPoints = nullptr;
 }
 
 void TatVirtualMachine::ShowMessage(const String& AMsg) {
@@ -49,14 +56,21 @@ int TatVirtualMachine::MessageBox(const String& AText, int, const String& ACapti
 }
 
 void TatVirtualMachine::WaitWhilePaused() {
-  // Nobody can resume a machine without a user interface.
-  FPaused = false;
-  UpdateCheckFlags();
+  CallSingleDebugHook();
+  // A host without a user interface drives the pause through the debug hook; without one
+  // nobody can resume the machine, so it goes on at once.
+  while (FPaused && FNextInstruction && FNextInstruction != FStopInstruction) {
+    if (!CallDebugHook()) {
+      FPaused = false;
+      UpdateCheckFlags();
+    }
+  }
 }
 
 // ---- State -------------------------------------------------------------------------------------
 
 void TatVirtualMachine::Clear() {
+  if (FBreakPoints) FBreakPoints->Clear();
   FDebugStackLevel = 0;
   FRunning = false;
   FInitialized = false;

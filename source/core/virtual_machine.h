@@ -245,6 +245,32 @@ public:
   void StartLineStep(int AMaxPauseStackLevel);
   bool AutoPause() const { return FAutoPause; }
 
+  // ---- Debugger commands (debugger.cpp). The stepping commands act while the machine is
+  // paused (from the pause loop's hooks); each ends with the scripter's single-step hook. ----
+  // Runs the next instruction at once; a routine it calls pauses after its first instruction.
+  void DebugTraceInto();
+  // Runs the next instruction at once, a routine it calls to its end, and pauses again.
+  void DebugStepOver();
+  // Resumes until the next instruction lies on another line: at any call level, at the same or
+  // an outer one, or at an outer one only.
+  void DebugTraceIntoLine();
+  void DebugStepOverLine();
+  void DebugRunUntilReturn();
+  // Resumes (starting a run when none is in progress) until AInstruction, ALine, once.
+  void DebugRunToPoint(TSimplifiedCode* AInstruction);
+  void DebugRunToLine(int ALine);
+  // Removes the breakpoint at AInstruction (True) or places one (False); nil gives False.
+  bool DebugToggleBreakPoint(TSimplifiedCode* AInstruction);
+  TSimplifiedCode* DebugToggleBreakLine(int ALine);
+  // Compiles AScriptStr against the routine in progress and runs it in that routine's frame
+  // ("Script is not running for debug" when nothing runs).
+  void InProcessExecute(const String& AScriptStr);
+  // Debug scripts: compiled against the routine in progress (a silent abort outside one) and
+  // run on this machine, which is left exactly as it was. AResult: where the value of the
+  // watch variable goes; False when the script has no such variable.
+  void CompileDebugScript(TatScript* ADebugScript);
+  bool EvaluateDebugScript(TatScript* ADebugScript, Variant* AResult);
+
 protected:
   // Raises "Stack overflow" (the value stack, the side stack or the nesting of run loops).
   [[noreturn]] void StackOverflow();
@@ -260,6 +286,8 @@ private:
 
   // Run loops.
   int RunInstructions(int AArgCount);
+  // Runs FNextInstruction alone (the trace commands).
+  void RunNextInstruction();
   // Runs instructions from AStart (see TInterpretMode in vm_internal.h). On a normal end the
   // current and next instruction registers both hold where it stopped.
   template <int AMode>

@@ -107,5 +107,23 @@ TEST_F(ScriptRun, InputDialogsTakeTheirAnswersFromAFile) {
   EXPECT_EQ(RunScriptRun({"--input", FDir.filePath("none.txt"), script}).ExitCode, 1);
 }
 
+TEST_F(ScriptRun, UnitsBesideTheScriptAreFound) {
+  Write("HelperUnit.psc", "function Greeting(AName); begin Result := 'Hello ' + AName end;");
+  Write("BasicHelper.bsc", "FUNCTION Triple(X)\n  Triple = X * 3\nEND FUNCTION\n");
+  const String pascal = Write("main.psc", "uses HelperUnit;\nbegin PrintLn(Greeting('unit')) end;");
+  const String basic = Write("main.bsc", "IMPORTS BasicHelper\nPrintLn(Triple(14))\n");
+  // Run from elsewhere: the script's own folder is what counts.
+  const TRunResult run = RunScriptRun({pascal});
+  EXPECT_EQ(run.ExitCode, 0) << run.Err.toStdString();
+  EXPECT_EQ(run.Out, "Hello unit\n");
+  const TRunResult basicRun = RunScriptRun({basic});
+  EXPECT_EQ(basicRun.ExitCode, 0) << basicRun.Err.toStdString();
+  EXPECT_EQ(basicRun.Out, "42\n");
+
+  const TRunResult missing = RunScriptRun({Write("lost.psc", "uses NoSuchUnit;\nbegin end;")});
+  EXPECT_NE(missing.ExitCode, 0);
+  EXPECT_TRUE(missing.Err.contains("NoSuchUnit")) << missing.Err.toStdString();
+}
+
 }  // namespace
 }  // namespace orv::test

@@ -3,10 +3,12 @@
 //   scriptrun [--no-explicit] [--no-short-eval] [--runs N] [--compile-to OUT.pcu]
 //             [--input FILE] [--allow-dll-calls] FILE
 //
-// FILE is a Pascal source (.psc), a Basic source (.bsc) or a compiled script (.pcu). The
-// scripter has its defaults (Option Explicit and short Boolean evaluation on; the flags turn
-// them off) and the automatic libraries; scripts call functions of shared libraries only with
-// --allow-dll-calls. The main block runs N times (default 1).
+// FILE is a Pascal source (.psc), a Basic source (.bsc) or a compiled script (.pcu). Units it
+// uses are looked up in its own folder first (NAME.pcu, then NAME.psc or NAME.bsc), then in the
+// current folder and the program's. The scripter has its defaults (Option Explicit and short
+// Boolean evaluation on; the flags turn them off) and the automatic libraries; scripts call
+// functions of shared libraries only with --allow-dll-calls. The main block runs N times
+// (default 1).
 //
 // Standard output: each text shown by ShowMessage and written by Print(x) (no line break) and
 // PrintLn(x), in order; after each run the main block's Result as text on a line of its own,
@@ -155,6 +157,16 @@ int Run(const TOptions& AOptions) {
     WriteError(QStringLiteral("Cannot read \"%1\"").arg(AOptions.File));
     return ecUsage;
   }
+  // Units the script names in its uses clause are found beside it first, as source or compiled
+  // files of its own language.
+  TScripterLibraryOptions* libraries = scripter.LibOptions();
+  libraries->SearchPath().prepend(info.absolutePath() + u'/');
+  libraries->SetUseScriptFiles(true);
+  libraries->SetSourceFileExt(extension == QLatin1String("bsc") ? QStringLiteral(".bsc")
+                                                                : QStringLiteral(".psc"));
+  libraries->SetCompiledFileExt(QStringLiteral(".pcu"));
+  libraries->SetFormFileExt(QStringLiteral(".sfm"));
+  if (extension == QLatin1String("bsc")) scripter.SetDefaultLanguage(slBasic);
   try {
     if (extension == QLatin1String("pcu")) {
       scripter.LoadCodeFromFile(AOptions.File);
