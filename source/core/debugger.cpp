@@ -527,6 +527,38 @@ void TatDebugScriptHolder::Reset() {
 
 // ---- Watches -------------------------------------------------------------------------------------
 
+namespace {
+
+// Compiles the watch expression against the routine AMachine is in; False when that fails (a
+// compile error, or nothing running).
+bool CompileWatch(TatVirtualMachine* AMachine, TatDebugScriptHolder& AHolder,
+                  const String& AExpression) {
+  try {
+    if (!AMachine || !AMachine->Running() || !AMachine->Script()) SilentAbort();
+    TatScript* script =
+        AHolder.Create(AMachine, AMachine->Script()->BuildWatchScript(ResultName(), AExpression));
+    AMachine->CompileDebugScript(script);
+    return true;
+  } catch (const Exception&) {
+    return false;
+  }
+}
+
+// Runs a compiled watch: wsEvaluated with its value in AResult, else wsRuntimeError.
+TWatchStatus RunWatch(TatVirtualMachine* AMachine, TatScript* AScript, Variant& AResult) {
+  try {
+    if (!AMachine || !AMachine->Running()) SilentAbort();
+    Variant result;
+    if (!AMachine->EvaluateDebugScript(AScript, &result)) return wsRuntimeError;
+    AResult = result;
+    return wsEvaluated;
+  } catch (const Exception&) {
+    return wsRuntimeError;
+  }
+}
+
+}  // namespace
+
 TatDebugWatch::TatDebugWatch(TCollection* ACollection) : TCollectionItem(ACollection) {
   FLastResult = Variant::Null();
 }
@@ -553,13 +585,7 @@ void TatDebugWatch::SetLastResult(const Variant& AValue) {
 
 void TatDebugWatch::CompileAndEvaluate() {
   FWatchStatus = wsNotEvaluated;
-  try {
-    TatVirtualMachine* machine = Machine();
-    if (!machine || !machine->Running() || !machine->Script()) SilentAbort();
-    TatScript* script = FDebugScript.Create(
-        machine, machine->Script()->BuildWatchScript(ResultName(), FExpression));
-    machine->CompileDebugScript(script);
-  } catch (const Exception&) {
+  if (!CompileWatch(Machine(), FDebugScript, FExpression)) {
     FWatchStatus = wsCompileError;
     return;
   }
@@ -568,19 +594,9 @@ void TatDebugWatch::CompileAndEvaluate() {
 
 void TatDebugWatch::Evaluate() {
   FWatchStatus = wsNotEvaluated;
-  try {
-    TatVirtualMachine* machine = Machine();
-    if (!machine || !machine->Running()) SilentAbort();
-    Variant result;
-    if (machine->EvaluateDebugScript(FDebugScript.Script(), &result)) {
-      SetLastResult(result);
-      FWatchStatus = wsEvaluated;
-    } else {
-      FWatchStatus = wsRuntimeError;
-    }
-  } catch (const Exception&) {
-    FWatchStatus = wsRuntimeError;
-  }
+  Variant result;
+  FWatchStatus = RunWatch(Machine(), FDebugScript.Script(), result);
+  if (FWatchStatus == wsEvaluated) SetLastResult(result);
 }
 
 void TatDebugWatch::FullEvaluate() {
@@ -661,25 +677,11 @@ void TatScripterWatch::Evaluate() {
     FWatchStatus = wsProcessNotAvailable;
     return;
   }
-  TatScript* debugScript = nullptr;
-  try {
-    debugScript = FDebugScript.Create(machine, script->BuildWatchScript(ResultName(), FExpression));
-    machine->CompileDebugScript(debugScript);
-  } catch (const Exception&) {
+  if (!CompileWatch(machine, FDebugScript, FExpression)) {
     FWatchStatus = wsCompileError;
     return;
   }
-  try {
-    Variant result;
-    if (machine->EvaluateDebugScript(debugScript, &result)) {
-      FLastResult = result;
-      FWatchStatus = wsEvaluated;
-    } else {
-      FWatchStatus = wsRuntimeError;
-    }
-  } catch (const Exception&) {
-    FWatchStatus = wsRuntimeError;
-  }
+  FWatchStatus = RunWatch(machine, FDebugScript.Script(), FLastResult);
 }
 
 TatScripterWatches::TatScripterWatches(TatCustomScripter* AScripter)

@@ -356,22 +356,14 @@ void TatScripterEventBroker::Detach(TatEventDispatcher* ADispatcher) {
 }
 
 void TatScripterEventBroker::UnsetScriptEvents(TatScript* AScript) {
-  if (!AScript) return;
-  for (int i = FDispatchers->Count() - 1; i >= 0; --i) {
-    if (i >= FDispatchers->Count()) continue;
-    TatEventDispatcher* d = FDispatchers->Items(i);
-    if (d->Script() != AScript) continue;
-    if (!d->Instance()) {
-      // The bound component is gone: nothing refers to the dispatcher any more.
-      delete d;
-      continue;
-    }
-    if (!InternalUnsetEvent(d->Instance(), d->PropInfo(), d->Scripter(), d->RoutineName()))
-      Detach(d);
-  }
+  UnsetBindingsOf(AScript, false);
 }
 
 void TatScripterEventBroker::RebindScriptEvents(TatScript* AScript) {
+  UnsetBindingsOf(AScript, true);
+}
+
+void TatScripterEventBroker::UnsetBindingsOf(TatScript* AScript, bool AKeepExistingRoutines) {
   if (!AScript) return;
   TatScriptInfo* info = AScript->ScriptInfo();
   for (int i = FDispatchers->Count() - 1; i >= 0; --i) {
@@ -383,9 +375,11 @@ void TatScripterEventBroker::RebindScriptEvents(TatScript* AScript) {
       delete d;
       continue;
     }
-    const String routine = d->BareRoutineName();
-    // A binding to no routine (an event cleared by assigning nil) has nothing to lose.
-    if (routine.isEmpty() || (info && info->RoutineByName(routine))) continue;
+    if (AKeepExistingRoutines) {
+      const String routine = d->BareRoutineName();
+      // A binding to no routine (an event cleared by assigning nil) has nothing to lose.
+      if (routine.isEmpty() || (info && info->RoutineByName(routine))) continue;
+    }
     if (!InternalUnsetEvent(d->Instance(), d->PropInfo(), d->Scripter(), d->RoutineName()))
       Detach(d);
   }

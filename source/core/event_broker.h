@@ -427,6 +427,9 @@ private:
   // Removes a dispatcher the event no longer reaches: it stays (someone may still call it) but
   // runs nothing from then on.
   void Detach(TatEventDispatcher* ADispatcher);
+  // Undoes the script's bindings; AKeepExistingRoutines spares those whose routine the script
+  // still has.
+  void UnsetBindingsOf(TatScript* AScript, bool AKeepExistingRoutines);
   bool Matches(const TMethod& ALink, TatCustomScripter* AScripter,
                const String& ARoutineName) const;
 
