@@ -2,6 +2,7 @@
 // issued from the pause loop, watches and expressions evaluated against a paused routine, and
 // script text run inside a running script.
 
+#include "languages/basic/basic_script.h"
 #include "languages/libraries/system_library.h"
 #include "languages/pascal/pascal_script.h"
 #include "platform/classes/strings.h"
@@ -470,6 +471,31 @@ TEST_F(Debugger, InterpretRunsTextInsideTheRunningRoutine) {
   } catch (const EatInternalError& e) {
     EXPECT_EQ(e.Message(), QStringLiteral("INTERNAL ERROR\r\nScript is not running for debug"));
   }
+}
+
+TEST_F(Debugger, BasicScriptsStepAndEvaluateToo) {
+  RegisterBasicScript();
+  TatScript* basic = S->AddScript(slBasic);
+  S->SetCurrentScript(basic);
+  SetSource(basic, QStringLiteral("FUNCTION Square(X)\n"   // 1
+                                  "  DIM Y\n"               // 2
+                                  "  Y = X * X\n"           // 3
+                                  "  Square = Y\n"          // 4
+                                  "END FUNCTION\n"          // 5
+                                  "DIM Total\n"             // 6
+                                  "Total = Square(3)\n"     // 7
+                                  "Total = Total + 1\n"     // 8
+                                  "Main = Total\n"));       // 9
+  basic->Breaks()->ToggleBreak(4);
+  Variant evaluated;
+  Session.Commands.push_back([&] {
+    evaluated = S->EvaluateExpression(QStringLiteral("Y + X"));
+    S->DebugStepOverLine();
+  });
+  EXPECT_EQ(VarToInteger(S->Execute()), 10);
+  EXPECT_EQ(VarToInteger(evaluated), 12);
+  ASSERT_GE(Session.Lines.size(), 2u);
+  EXPECT_EQ(Session.Lines[0], 4);
 }
 
 }  // namespace
