@@ -147,7 +147,15 @@ TatScripterEventBroker* TatEventDispatcher::EventBroker() const {
   return dispatchers ? dispatchers->Broker() : nullptr;
 }
 
+bool TatEventDispatcher::InstanceAlive() const {
+  if (!FInstance) return false;
+  if (FIsComponent)
+    return !static_cast<TComponent*>(FInstance)->ComponentState().Contains(csDestroying);
+  return FInstanceHandle == 0 || HandleToObject(FInstanceHandle) == FInstance;
+}
+
 void TatEventDispatcher::Unset() {
+  if (!InstanceAlive()) return;
   if (TatScripterEventBroker* broker = EventBroker())
     broker->InternalUnsetEvent(FInstance, FPropInfo, FScripter, FRoutineName);
 }
@@ -203,15 +211,6 @@ TMethod ReadEvent(TObject* AInstance, PPropInfo APropInfo) {
 
 void WriteEvent(TObject* AInstance, PPropInfo APropInfo, const TMethod& AValue) {
   if (APropInfo->SetProc) SetMethodProp(AInstance, APropInfo, AValue);
-}
-
-// Nothing is written into an object that is gone or going: a component being destroyed, or a
-// plain object whose handle no longer names it.
-bool InstanceUsable(TObject* AInstance, bool AIsComponent, int AHandle) {
-  if (!AInstance) return false;
-  if (AIsComponent)
-    return !static_cast<TComponent*>(AInstance)->ComponentState().Contains(csDestroying);
-  return AHandle == 0 || HandleToObject(AHandle) == AInstance;
 }
 
 }  // namespace
@@ -277,15 +276,10 @@ String TatScripterEventBroker::GetAssignedRoutineName(TObject* AInstance, const 
 }
 
 void TatScripterEventBroker::UnsetAllEvents() {
-  const bool destroying = ComponentState().Contains(csDestroying);
-  for (int i = FDispatchers->Count() - 1; i >= 0; --i) {
-    if (i >= FDispatchers->Count()) continue;
-    TatEventDispatcher* d = FDispatchers->Items(i);
-    // While the broker goes, an instance that is gone must not be touched.
-    if (destroying && !InstanceUsable(d->FInstance, d->FIsComponent, d->FInstanceHandle))
-      continue;
-    d->Unset();
-  }
+  // Unset leaves alone an instance that is gone, also while the broker itself goes: a plain
+  // object cannot tell the broker it went, so its handle is asked instead.
+  for (int i = FDispatchers->Count() - 1; i >= 0; --i)
+    if (i < FDispatchers->Count()) FDispatchers->Items(i)->Unset();
 }
 
 TatEventDispatcher* TatScripterEventBroker::InternalSetEvent(TObject* AInstance,
@@ -370,8 +364,8 @@ void TatScripterEventBroker::UnsetBindingsOf(TatScript* AScript, bool AKeepExist
     if (i >= FDispatchers->Count()) continue;
     TatEventDispatcher* d = FDispatchers->Items(i);
     if (d->Script() != AScript) continue;
-    if (!d->Instance()) {
-      // The bound component is gone: nothing refers to the dispatcher any more.
+    if (!d->InstanceAlive()) {
+      // The bound object is gone: nothing can call the dispatcher any more.
       delete d;
       continue;
     }

@@ -234,8 +234,12 @@ public:
   TatScript* Script() const { return FScript; }
   void SetScript(TatScript* AValue) { FScript = AValue; }
 
-  // Removes this binding (and frees the dispatcher) when the event's chain still holds it.
+  // Removes this binding (and frees the dispatcher) when the event's chain still holds it;
+  // nothing when the instance is gone.
   void Unset();
+  // The instance is there to be written: not freed (a plain object is checked through its
+  // handle) nor being destroyed.
+  bool InstanceAlive() const;
   TatScripterEventBroker* EventBroker() const;
   // The broker's OnExecuteEvent: False suppresses this firing.
   bool DoExecuteEvent();

@@ -392,5 +392,26 @@ TEST_F(EventBroker, AScripterGoingRestoresTheHostHandlers) {
   EXPECT_EQ(Log.Lines, QStringList({"host"}));
 }
 
+TEST_F(EventBroker, APlainObjectFreedWhileBoundIsNotTouchedAgain) {
+  // Not a component: nothing tells the broker it went; its handle does.
+  struct TPlain : public TObject {
+    TEbNotifyEvent FOnClick;
+  };
+  static TPropInfo info = *GetPropInfo(TEbButton::StaticClass(), QStringLiteral("OnClick"));
+  info.GetProc = [](const TObject* AInstance, const TPropInfo*, void* AValue) {
+    *static_cast<TMethod*>(AValue) = static_cast<const TPlain*>(AInstance)->FOnClick;
+  };
+  info.SetProc = [](TObject* AInstance, const TPropInfo*, const void* AValue) {
+    static_cast<TPlain*>(AInstance)->FOnClick = *static_cast<const TMethod*>(AValue);
+  };
+  auto plain = std::make_unique<TPlain>();
+  Run(QStringLiteral("begin end;"));
+  Broker()->InternalSetEvent(plain.get(), &info, nullptr, epReplaceCall, S.get(),
+                             QStringLiteral("Clicked"));
+  ASSERT_TRUE(plain->FOnClick);
+  plain.reset();
+  S.reset();  // unsets what it can: the plain object is gone
+}
+
 }  // namespace
 }  // namespace orv
