@@ -48,7 +48,7 @@ const String& ResultName() {
 
 }  // namespace
 
-// ---- Instruction breakpoints ---------------------------------------------------------------------
+// ---- Instruction breakpoints --------------------------------------------------------------------
 
 TatScriptBreakPoint::TatScriptBreakPoint(TCollection* ACollection)
     : TCollectionItem(ACollection), FOriginalInst(std::make_unique<TSimplifiedCode>()) {}
@@ -178,7 +178,7 @@ void TatScriptBreakPoints::AutoDestroyHandler(TatVirtualMachine* AMachine) {
     delete item;
 }
 
-// ---- Line breakpoints ----------------------------------------------------------------------------
+// ---- Line breakpoints ---------------------------------------------------------------------------
 
 TatScriptBreak::TatScriptBreak(TCollection* ACollection) : TCollectionItem(ACollection) {}
 
@@ -257,7 +257,7 @@ void TatScriptBreaks::RebuildAll() {
   for (int i = 0; i < Count(); ++i) Items(i)->Rebuild();
 }
 
-// ---- Machine commands ----------------------------------------------------------------------------
+// ---- Machine commands ---------------------------------------------------------------------------
 
 void TatVirtualMachine::RunNextInstruction() {
   TSimplifiedCode* code = FNextInstruction;
@@ -347,7 +347,7 @@ TSimplifiedCode* TatVirtualMachine::DebugToggleBreakLine(int ALine) {
   return code;
 }
 
-// ---- Debug scripts -------------------------------------------------------------------------------
+// ---- Debug scripts ------------------------------------------------------------------------------
 
 void TatVirtualMachine::CompileDebugScript(TatScript* ADebugScript) {
   if (!FPrepareInstruction || !FScript || !FScript->ScriptInfo() || !ADebugScript) SilentAbort();
@@ -525,7 +525,7 @@ void TatDebugScriptHolder::Reset() {
   delete script;
 }
 
-// ---- Watches -------------------------------------------------------------------------------------
+// ---- Watches ------------------------------------------------------------------------------------
 
 namespace {
 

@@ -34,7 +34,7 @@ ORV_ENUM(TWatchStatus, wsNotEvaluated, wsEvaluated, wsCompileError, wsRuntimeErr
 // The name of the variable a watch's debug script stores its expression into.
 inline constexpr const char* WatchResultName = "_TatDebugWatch_expression_";
 
-// ---- Instruction breakpoints ---------------------------------------------------------------------
+// ---- Instruction breakpoints --------------------------------------------------------------------
 
 // One patched instruction. The target takes the opcode inBreakPoint with this item as vPointer
 // and the stop handler as vProc; its Next is a full copy of the replaced instruction, so a run
@@ -114,7 +114,7 @@ private:
   std::vector<std::unique_ptr<TSimplifiedCode>> FRetired;
 };
 
-// ---- Line breakpoints ----------------------------------------------------------------------------
+// ---- Line breakpoints ---------------------------------------------------------------------------
 
 using TBreakPointList = std::vector<TatScriptBreakPoint*>;
 
@@ -167,7 +167,7 @@ private:
   TatScript* FScript;
 };
 
-// ---- Watches -------------------------------------------------------------------------------------
+// ---- Watches ------------------------------------------------------------------------------------
 
 // The debug script of a watch or of an in-process execution: a script of the paused script's
 // language, compiled against the paused routine.

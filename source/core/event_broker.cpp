@@ -18,7 +18,8 @@ ORV_IMPLEMENT_CLASS(TatScripterEventBroker, "atScript")
 namespace {
 
 [[noreturn]] void RaiseNotPublished() {
-  RaiseFatalError(QStringLiteral("Invalid property (event) information or property is not published"));
+  RaiseFatalError(
+      QStringLiteral("Invalid property (event) information or property is not published"));
 }
 
 bool SameText(const String& A, const String& B) { return A.compare(B, Qt::CaseInsensitive) == 0; }

@@ -188,7 +188,7 @@ struct TatEventValue<TSet<E>> {
   }
 };
 
-// ---- Dispatchers ---------------------------------------------------------------------------------
+// ---- Dispatchers --------------------------------------------------------------------------------
 
 // Receives the free notification of a component whose event is bound.
 class TatDispatcherRemoveNotificator : public TComponent {

@@ -869,7 +869,9 @@ bool TatCustomScripter::InProcessExecute(const String& AScriptStub) {
   return true;
 }
 
-TatScriptBreakPoints* TatCustomScripter::BreakPoints() const { return CheckedMachine()->BreakPoints(); }
+TatScriptBreakPoints* TatCustomScripter::BreakPoints() const {
+  return CheckedMachine()->BreakPoints();
+}
 TSimplifiedCode* TatCustomScripter::InstructionByLine(int ARow) const {
   return CheckedMachine()->InstructionByLine(ARow);
 }

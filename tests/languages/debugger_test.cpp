@@ -104,7 +104,7 @@ protected:
   TSession Session;
 };
 
-// ---- Instruction breakpoints ---------------------------------------------------------------------
+// ---- Instruction breakpoints --------------------------------------------------------------------
 
 void ExpectSameInstruction(const TSimplifiedCode& A, const TSimplifiedCode& B,
                            const std::string& AWhat) {
@@ -127,7 +127,8 @@ void ExpectSameInstruction(const TSimplifiedCode& A, const TSimplifiedCode& B,
 
 TEST_F(Debugger, ToggledTwiceEveryInstructionIsAsItWas) {
   String source = QString::fromUtf8(StepSource);
-  source.replace(QStringLiteral("Result := Total;"), QStringLiteral("Result := Total + Length('');"));
+  source.replace(QStringLiteral("Result := Total;"),
+                 QStringLiteral("Result := Total + Length('');"));
   SetSource(Script(), source);
   Prepare();
   int jumps = 0, calls = 0, hostCalls = 0;
@@ -199,7 +200,7 @@ TEST_F(Debugger, ABreakpointOnARoutineEntryMovesToTheNextInstructionOfItsLine) {
   EXPECT_EQ(Machine()->BreakPoints()->Count(), 0);
 }
 
-// ---- Line breakpoints ----------------------------------------------------------------------------
+// ---- Line breakpoints ---------------------------------------------------------------------------
 
 TEST_F(Debugger, LineBreakpointsSurviveARecompileWhereTheirLineHoldsCode) {
   Script()->Breaks()->ToggleBreak(10);
@@ -235,7 +236,7 @@ TEST_F(Debugger, LineBreakpointsSpreadToScriptsDerivedFromTheScript) {
   EXPECT_EQ(Script()->Breaks()->Items(0)->BreakList().size(), 1u);
 }
 
-// ---- Stepping ------------------------------------------------------------------------------------
+// ---- Stepping -----------------------------------------------------------------------------------
 
 struct TStepCase {
   const char* Name;
@@ -351,7 +352,7 @@ TEST_F(Debugger, HaltEndsThePausedRun) {
   EXPECT_EQ(S->Execute(), Variant(int64_t(FinalTotal)));
 }
 
-// ---- Watches -------------------------------------------------------------------------------------
+// ---- Watches ------------------------------------------------------------------------------------
 
 // The machine as a debugger would compare it: registers, the live stack and the output slot.
 struct TMachineState {

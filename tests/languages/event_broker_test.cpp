@@ -220,8 +220,10 @@ TEST_F(EventBroker, ReadingAnEventGivesTheRoutineOrTheHandlerAddresses) {
             Variant(QStringLiteral("[%1]Clicked")
                         .arg(TatCustomScripter::ScriptHandleText(S->CurrentScript()))));
   auto other = NewScripter();
-  const String text = VarToString(Run(*other, QStringLiteral("begin Result := Button1.OnClick; end;")));
-  EXPECT_TRUE(QRegularExpression(QStringLiteral("^@[0-9A-F]{4,}-[0-9A-F]{4,}$")).match(text).hasMatch())
+  const String text =
+      VarToString(Run(*other, QStringLiteral("begin Result := Button1.OnClick; end;")));
+  const QRegularExpression addresses(QStringLiteral("^@[0-9A-F]{4,}-[0-9A-F]{4,}$"));
+  EXPECT_TRUE(addresses.match(text).hasMatch())
       << text.toStdString();
   Log.Lines.clear();
   Button->Click();
@@ -321,7 +323,8 @@ TEST_F(EventBroker, DefineEventAdapterRefusesWhatCannotServe) {
   }
   EXPECT_FALSE(EventAdapters()->FindAdapter(TypeInfo<TXEvent>()));
   const int count = EventAdapters()->Count();
-  EXPECT_EQ(DefineEventAdapter<TEbNotifyEvent>(), EventAdapters()->FindAdapter(TypeInfo<TEbNotifyEvent>()))
+  EXPECT_EQ(DefineEventAdapter<TEbNotifyEvent>(),
+            EventAdapters()->FindAdapter(TypeInfo<TEbNotifyEvent>()))
       << "checked registration reuses the adapter";
   EXPECT_EQ(EventAdapters()->Count(), count);
 }
