@@ -72,6 +72,10 @@ void TatScriptBreakPoint::Patch(TSimplifiedCode* ATarget, const TMachineProc& AH
   Unpatch();
   FBreakInst = ATarget;
   *FOriginalInst = *ATarget;
+  // The copy lies apart from the list, so it cannot head a fused sequence: the machine finds a
+  // sequence's members next to its head.
+  FFused = ATarget->vFused;
+  FOriginalInst->vFused = 0;
   ATarget->OpCode = inBreakPoint;
   // The head of a fused sequence would otherwise be taken for one.
   ATarget->vFused = 0;
@@ -83,6 +87,7 @@ void TatScriptBreakPoint::Patch(TSimplifiedCode* ATarget, const TMachineProc& AH
 void TatScriptBreakPoint::Unpatch() {
   if (!FBreakInst) return;
   *FBreakInst = *FOriginalInst;
+  FBreakInst->vFused = FFused;
   if (TatVirtualMachine* machine = Machine())
     if (machine->NextInstruction() == FOriginalInst.get())
       machine->SetNextInstruction(FBreakInst);

@@ -45,7 +45,7 @@ public:
   explicit TatScriptBreakPoint(TCollection* ACollection);
   ~TatScriptBreakPoint() override;
 
-  // The instruction as it was before patching.
+  // The instruction as it was before patching (run alone: it heads no fused sequence).
   const TSimplifiedCode& OriginalInst() const { return *FOriginalInst; }
   // The patched instruction in the list; nil when not placed.
   TSimplifiedCode* BreakInst() const { return FBreakInst; }
@@ -69,6 +69,7 @@ private:
 
   std::unique_ptr<TSimplifiedCode> FOriginalInst;
   TSimplifiedCode* FBreakInst = nullptr;
+  uint8_t FFused = 0;  // the patched instruction's own vFused
   int FPassCount = 0;
   bool FEnabled = true;
   bool FAutoDestroy = false;

@@ -146,6 +146,7 @@ TEST_F(Debugger, ToggledTwiceEveryInstructionIsAsItWas) {
       continue;
     }
     EXPECT_EQ(code->Next->OpCode, before.OpCode) << "the copy follows the patch";
+    EXPECT_EQ(code->Next->vFused, 0) << "the copy lies apart: it heads no fused sequence";
     EXPECT_TRUE(S->DebugToggleBreakPoint(code)) << what;
     ExpectSameInstruction(*code, before, what);
   }
