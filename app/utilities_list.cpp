@@ -72,3 +72,34 @@ String UtilityCommaWarning(const TUtilityRows& Rows) {
 }
 
 }  // namespace orv
+
+#include "app/host_folders.h"
+
+namespace orv {
+
+TUtilitiesModel::TUtilitiesModel(TChooseFile ChooseFile, TWarn Warn)
+    : FChooseFile(std::move(ChooseFile)), FWarn(std::move(Warn)) {}
+
+void TUtilitiesModel::FormCreate(const String& RegistryUserFilesPath,
+                                 const String& UserFilesFolder) {
+  FFileName = UtilitiesFileName(UtilitiesFolder(RegistryUserFilesPath, UserFilesFolder));
+  Rows = LoadUtilities(FFileName);
+}
+
+void TUtilitiesModel::BrowseButtonClick() {
+  const String chosen = FChooseFile ? FChooseFile() : String();
+  if (chosen.isEmpty() || SelectedRow < 1 || SelectedRow > UtilityCount) return;
+  Rows[SelectedRow - 1].Path = chosen;
+}
+
+bool TUtilitiesModel::BitBtn1Click() {
+  const String warning = UtilityCommaWarning(Rows);
+  if (!warning.isEmpty()) {
+    if (FWarn) FWarn(warning);
+    return false;
+  }
+  SaveUtilities(FFileName, Rows);
+  return true;
+}
+
+}  // namespace orv

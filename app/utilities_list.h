@@ -6,6 +6,7 @@
 #include "platform/rtl/types.h"
 
 #include <array>
+#include <functional>
 
 namespace orv {
 
@@ -35,5 +36,43 @@ void SaveUtilities(const String& FileName, const TUtilityRows& Rows);
 // The warning for rows whose name or path holds a ",", which the file cannot keep apart;
 // "" when every row can be stored as it is.
 String UtilityCommaWarning(const TUtilityRows& Rows);
+
+}  // namespace orv
+
+namespace orv {
+
+// The utilities dialog apart from its grid widget: the rows as the grid holds them, the
+// folder worked out when the dialog is created, Browse and Save.
+class TUtilitiesModel {
+public:
+  // Asks for a compiled script ("" when cancelled); shows a warning.
+  using TChooseFile = std::function<String()>;
+  using TWarn = std::function<void(const String&)>;
+
+  TUtilitiesModel(TChooseFile ChooseFile, TWarn Warn);
+
+  // Grid row n (1 to 9) is Rows[n - 1]; the row holding the grid's selection.
+  TUtilityRows Rows;
+  int SelectedRow = 1;
+
+  const String& FileName() const { return FFileName; }
+  // Reads the file of the folder: the registry's path when it names one, else the user-files
+  // folder.
+  void FormCreate(const String& RegistryUserFilesPath, const String& UserFilesFolder);
+  // Puts the chosen file's path into the selected row.
+  void BrowseButtonClick();
+  // Saves; False (and a warning, nothing written) when a name or path holds a ",".
+  bool BitBtn1Click();
+
+private:
+  TChooseFile FChooseFile;
+  TWarn FWarn;
+  String FFileName;
+};
+
+// Column headers, labels and widths of the grid.
+inline constexpr const char* UtilityColumnHeaders[4] = {"Number", "Name", "Path+File",
+                                                         "Selection"};
+inline constexpr int UtilityColumnWidths[3] = {60, 100, 400};
 
 }  // namespace orv
