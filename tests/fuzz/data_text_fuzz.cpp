@@ -23,7 +23,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
         TBcd sum, product, quotient;
         BcdAdd(bcd, bcd, sum);
         BcdSubtract(sum, bcd, sum);
-        if (BcdCompare(sum, bcd) != 0) std::abort();
+        // Exact while doubling needs no more than the record's 64 digits.
+        if (bcd.Precision < 64 && BcdCompare(sum, bcd) != 0) std::abort();
         BcdMultiply(bcd, bcd, product);
         BcdDivide(product, StrToBcd(QStringLiteral("7")), quotient);
         RoundAt(text, 3);

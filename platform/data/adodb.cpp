@@ -1,0 +1,220 @@
+#include "platform/data/adodb.h"
+
+#include "platform/classes/strings.h"
+#include "platform/data/connectionstring.h"
+#include "platform/data/sqlvalues.h"
+
+#include <QSqlDatabase>
+#include <QSqlDriver>
+#include <QSqlError>
+#include <QSqlQuery>
+#include <QSqlRecord>
+
+#include <atomic>
+
+namespace orv {
+
+ORV_IMPLEMENT_PUBLISHED(TADOConnection, "ADODB",
+  ORV_PROPERTY(CommandTimeout, CommandTimeout, SetCommandTimeout).Default(30),
+  ORV_PROPERTY(ConnectionString, ConnectionString, SetConnectionString),
+  ORV_PROPERTY(ConnectionTimeout, ConnectionTimeout, SetConnectionTimeout).Default(15),
+  ORV_PROPERTY(DefaultDatabase, DefaultDatabase, SetDefaultDatabase),
+  ORV_PROPERTY(IsolationLevel, IsolationLevel, SetIsolationLevel).Default(ilCursorStability),
+  ORV_PROPERTY(KeepConnection, KeepConnection, SetKeepConnection).Default(true),
+  ORV_PROPERTY(Mode, Mode, SetMode).Default(cmUnknown),
+  ORV_PROPERTY(Provider, Provider, SetProvider))
+
+namespace {
+
+// Qt SQL keeps connections in a process-wide registry by name.
+String NewConnectionName() {
+  static std::atomic<int> counter{0};
+  return QStringLiteral("orv-ado-%1").arg(++counter);
+}
+
+QSqlDatabase Database(const String& name) { return QSqlDatabase::database(name, false); }
+
+[[noreturn]] void RaiseSqlError(const QSqlError& error) {
+  String text = error.databaseText();
+  if (text.isEmpty()) text = error.text();
+  throw EADOError(text);
+}
+
+}  // namespace
+
+TADOConnection::TADOConnection(TComponent* AOwner)
+    : TCustomConnection(AOwner), FSqlConnectionName(NewConnectionName()) {}
+
+TADOConnection::~TADOConnection() {
+  if (GetConnected()) DoDisconnect();
+  if (QSqlDatabase::contains(FSqlConnectionName)) QSqlDatabase::removeDatabase(FSqlConnectionName);
+}
+
+void TADOConnection::CheckInactive() {
+  if (GetConnected())
+    throw EDatabaseError(QStringLiteral("Cannot perform this operation on an open connection"));
+}
+
+void TADOConnection::SetConnectionString(const String& Value) {
+  CheckInactive();
+  FConnectionString = Value;
+}
+
+String TADOConnection::Provider() const {
+  return ConnectionStringValue(ReadConnectionString(FConnectionString), QStringLiteral("Provider"));
+}
+
+void TADOConnection::SetProvider(const String& Value) {
+  CheckInactive();
+  QStringList parts;
+  for (const auto& [key, value] : ReadConnectionString(FConnectionString))
+    if (key.compare(QLatin1String("Provider"), Qt::CaseInsensitive) != 0)
+      parts << key + u'=' + value;
+  if (!Value.isEmpty()) parts.prepend(QStringLiteral("Provider=") + Value);
+  FConnectionString = parts.join(u';');
+}
+
+void TADOConnection::SetMode(TConnectMode Value) {
+  CheckInactive();
+  FMode = Value;
+}
+
+bool TADOConnection::GetConnected() const {
+  return QSqlDatabase::contains(FSqlConnectionName) && Database(FSqlConnectionName).isOpen();
+}
+
+void TADOConnection::DoConnect() {
+  const TSqlConnectionSettings settings = MapConnectionString(FConnectionString);
+  if (!QSqlDatabase::isDriverAvailable(settings.DriverName))
+    throw EDatabaseError(
+        QStringLiteral("Provider '%1' needs the Qt SQL driver %2, which is not installed")
+            .arg(settings.Provider, settings.DriverName));
+  if (QSqlDatabase::contains(FSqlConnectionName)) QSqlDatabase::removeDatabase(FSqlConnectionName);
+  QSqlDatabase db = QSqlDatabase::addDatabase(settings.DriverName, FSqlConnectionName);
+  db.setDatabaseName(settings.DatabaseName);
+  if (!settings.HostName.isEmpty()) db.setHostName(settings.HostName);
+  if (settings.Port > 0) db.setPort(settings.Port);
+  db.setUserName(settings.UserName);
+  db.setPassword(settings.Password);
+  QStringList options;
+  const bool readOnly = settings.ReadOnly || FMode == cmRead;
+  if (settings.DriverName == QLatin1String("QSQLITE")) {
+    if (readOnly) options << QStringLiteral("QSQLITE_OPEN_READONLY");
+    if (FConnectionTimeout > 0)
+      options << QStringLiteral("QSQLITE_BUSY_TIMEOUT=%1").arg(FConnectionTimeout * 1000);
+  } else if (settings.DriverName == QLatin1String("QPSQL") && FConnectionTimeout > 0) {
+    options << QStringLiteral("connect_timeout=%1").arg(FConnectionTimeout);
+  }
+  db.setConnectOptions(options.join(u';'));
+  if (!db.open()) {
+    const QSqlError error = db.lastError();
+    db = QSqlDatabase();
+    QSqlDatabase::removeDatabase(FSqlConnectionName);
+    RaiseSqlError(error);
+  }
+  FInTransaction = false;
+}
+
+void TADOConnection::DoDisconnect() {
+  {
+    QSqlDatabase db = Database(FSqlConnectionName);
+    // An open transaction is lost with the connection, as in ADO.
+    if (FInTransaction) db.rollback();
+    db.close();
+  }
+  FInTransaction = false;
+  QSqlDatabase::removeDatabase(FSqlConnectionName);
+}
+
+void TADOConnection::Execute(const String& CommandText, int& RecordsAffected,
+                             TExecuteOptions ExecuteOptions) {
+  (void)ExecuteOptions;  // there is no asynchronous execution here
+  RecordsAffected = ExecuteWithValues(CommandText, {});
+}
+
+int TADOConnection::ExecuteWithValues(const String& CommandText,
+                                      const std::vector<Variant>& Values) {
+  Open();
+  QSqlQuery query(Database(FSqlConnectionName));
+  if (!query.prepare(CommandText)) RaiseSqlError(query.lastError());
+  for (int i = 0; i < int(Values.size()); ++i) query.bindValue(i, VariantToSqlValue(Values[i]));
+  if (!query.exec()) RaiseSqlError(query.lastError());
+  return query.numRowsAffected();
+}
+
+void TADOConnection::CheckTransaction(bool Needed) {
+  if (Needed && !FInTransaction)
+    throw EADOError(QStringLiteral("No transaction is active"));
+  if (!Needed && FInTransaction)
+    throw EADOError(QStringLiteral("Connection is already in a transaction"));
+}
+
+int TADOConnection::BeginTrans() {
+  Open();
+  CheckTransaction(false);
+  QSqlDatabase db = Database(FSqlConnectionName);
+  if (!db.transaction()) RaiseSqlError(db.lastError());
+  FInTransaction = true;
+  return 1;
+}
+
+void TADOConnection::CommitTrans() {
+  CheckTransaction(true);
+  QSqlDatabase db = Database(FSqlConnectionName);
+  if (!db.commit()) RaiseSqlError(db.lastError());
+  FInTransaction = false;
+}
+
+void TADOConnection::RollbackTrans() {
+  CheckTransaction(true);
+  QSqlDatabase db = Database(FSqlConnectionName);
+  // The transaction is over even when the driver reports a failure.
+  FInTransaction = false;
+  if (!db.rollback()) RaiseSqlError(db.lastError());
+}
+
+TObjectStates TADOConnection::State() const {
+  return GetConnected() ? TObjectStates{stOpen} : TObjectStates{stClosed};
+}
+
+String TADOConnection::Version() const {
+  if (!GetConnected()) return MapConnectionString(FConnectionString).DriverName;
+  QSqlDatabase db = Database(FSqlConnectionName);
+  QSqlQuery query(db);
+  if (db.driverName() == QLatin1String("QSQLITE") && query.exec("select sqlite_version()") &&
+      query.next())
+    return QStringLiteral("SQLite ") + query.value(0).toString();
+  if (db.driverName() == QLatin1String("QPSQL") && query.exec("show server_version") &&
+      query.next())
+    return QStringLiteral("PostgreSQL ") + query.value(0).toString();
+  return db.driverName();
+}
+
+void TADOConnection::GetTableNames(TStrings* List, bool SystemTables) {
+  Open();
+  QSqlDatabase db = Database(FSqlConnectionName);
+  List->BeginUpdate();
+  List->Clear();
+  for (const String& name : db.tables(QSql::Tables)) List->Add(name);
+  if (SystemTables)
+    for (const String& name : db.tables(QSql::SystemTables)) List->Add(name);
+  List->EndUpdate();
+}
+
+void TADOConnection::GetFieldNames(const String& TableName, TStrings* List) {
+  Open();
+  const QSqlRecord record = Database(FSqlConnectionName).record(TableName);
+  if (record.isEmpty()) throw EADOError(QStringLiteral("Table '%1' not found").arg(TableName));
+  List->BeginUpdate();
+  List->Clear();
+  for (int i = 0; i < record.count(); ++i) List->Add(record.fieldName(i));
+  List->EndUpdate();
+}
+
+void TADOConnection::GetProcedureNames(TStrings* List) {
+  // Neither SQLite nor Qt's drivers list stored procedures.
+  Open();
+  List->Clear();
+}
+
+}  // namespace orv

@@ -1,0 +1,101 @@
+#pragma once
+// ADO-style connections on Qt SQL: the connection string picks the driver (see
+// connectionstring.h), Execute runs commands, and transactions nest one level as in ADO.
+
+#include "platform/classes/typinfo.h"
+#include "platform/data/db.h"
+#include "platform/rtl/variant.h"
+
+#include <vector>
+
+namespace orv {
+
+class TStrings;
+
+ORV_DECLARE_EXCEPTION(EADOError, EDatabaseError)
+
+ORV_ENUM(TConnectMode, cmUnknown, cmRead, cmWrite, cmReadWrite, cmShareDenyRead,
+         cmShareDenyWrite, cmShareExclusive, cmShareDenyNone)
+ORV_ENUM(TIsolationLevel, ilUnspecified, ilChaos, ilReadUncommitted, ilBrowse,
+         ilCursorStability, ilReadCommitted, ilRepeatableRead, ilSerializable, ilIsolated)
+ORV_ENUM(TExecuteOption, eoAsyncExecute, eoAsyncFetch, eoAsyncFetchNonBlocking,
+         eoExecuteNoRecords)
+using TExecuteOptions = TSet<TExecuteOption>;
+ORV_SET_TYPEINFO(TExecuteOptions, TExecuteOption)
+ORV_ENUM(TObjectState, stClosed, stOpen, stConnecting, stExecuting, stFetching)
+using TObjectStates = TSet<TObjectState>;
+ORV_SET_TYPEINFO(TObjectStates, TObjectState)
+
+class TADOConnection : public TCustomConnection {
+  ORV_CLASS(TADOConnection, TCustomConnection)
+public:
+  explicit TADOConnection(TComponent* AOwner);
+  ~TADOConnection() override;
+
+  // EDatabaseError "Cannot perform this operation on an open connection" while connected.
+  const String& ConnectionString() const { return FConnectionString; }
+  void SetConnectionString(const String& Value);
+  // The provider named in the connection string; setting it rewrites that key.
+  String Provider() const;
+  void SetProvider(const String& Value);
+  TConnectMode Mode() const { return FMode; }
+  void SetMode(TConnectMode Value);
+  int CommandTimeout() const { return FCommandTimeout; }
+  void SetCommandTimeout(int Value) { FCommandTimeout = Value; }
+  int ConnectionTimeout() const { return FConnectionTimeout; }
+  void SetConnectionTimeout(int Value) { FConnectionTimeout = Value; }
+  String DefaultDatabase() const { return FDefaultDatabase; }
+  void SetDefaultDatabase(const String& Value) { FDefaultDatabase = Value; }
+  TIsolationLevel IsolationLevel() const { return FIsolationLevel; }
+  void SetIsolationLevel(TIsolationLevel Value) { FIsolationLevel = Value; }
+  bool KeepConnection() const { return FKeepConnection; }
+  void SetKeepConnection(bool Value) { FKeepConnection = Value; }
+
+  // Runs a command that returns no rows; RecordsAffected gets the driver's count of changed
+  // rows (-1 when it cannot tell). Opens the connection when closed. EADOError with the
+  // driver's message when the command fails.
+  void Execute(const String& CommandText, int& RecordsAffected,
+               TExecuteOptions ExecuteOptions = {eoExecuteNoRecords});
+  // Executes with bound values for the "?" or ":name" placeholders; values are never
+  // spliced into the text.
+  int ExecuteWithValues(const String& CommandText, const std::vector<Variant>& Values);
+
+  // Starts a transaction and returns its level (1). EADOError
+  // "Connection is already in a transaction" when one is open.
+  int BeginTrans();
+  void CommitTrans();
+  void RollbackTrans();
+  bool InTransaction() const { return FInTransaction; }
+
+  TObjectStates State() const;
+  // The driver's name and the server version when known.
+  String Version() const;
+
+  void GetTableNames(TStrings* List, bool SystemTables = false);
+  // EADOError "Table '%s' not found" for a table that does not exist.
+  void GetFieldNames(const String& TableName, TStrings* List);
+  void GetProcedureNames(TStrings* List);
+
+  // The Qt SQL connection name, for the datasets of this connection.
+  const String& SqlConnectionName() const { return FSqlConnectionName; }
+
+protected:
+  bool GetConnected() const override;
+  void DoConnect() override;
+  void DoDisconnect() override;
+
+private:
+  void CheckInactive();
+  void CheckTransaction(bool Needed);
+  String FConnectionString;
+  String FDefaultDatabase;
+  String FSqlConnectionName;
+  TConnectMode FMode = cmUnknown;
+  TIsolationLevel FIsolationLevel = ilCursorStability;
+  int FCommandTimeout = 30;
+  int FConnectionTimeout = 15;
+  bool FKeepConnection = true;
+  bool FInTransaction = false;
+};
+
+}  // namespace orv

@@ -1,0 +1,39 @@
+#pragma once
+// ADO-style connection strings ("Provider=SQLite;Data Source=parts.db") and how they map onto
+// the Qt SQL drivers that stand in for the OLE DB providers.
+
+#include "platform/rtl/types.h"
+
+#include <utility>
+#include <vector>
+
+namespace orv {
+
+// Key and value pairs in their order. Keys and values are trimmed; a value may be quoted with
+// " or ' (the quote doubled inside). Empty parts between semicolons are skipped.
+// EDatabaseError "Invalid connection string: %s" for a key without "=" or an open quote.
+std::vector<std::pair<String, String>> ReadConnectionString(const String& text);
+// The value of a key (without regard to case); the last one wins, as in ADO.
+String ConnectionStringValue(const std::vector<std::pair<String, String>>& pairs,
+                             const String& key);
+
+// What a connection opens on Qt SQL.
+struct TSqlConnectionSettings {
+  String Provider;      // as written in the string
+  String DriverName;    // "QSQLITE", "QPSQL" or "QODBC"
+  String DatabaseName;  // file, database or ODBC connection text
+  String HostName;
+  int Port = -1;
+  String UserName;
+  String Password;
+  bool ReadOnly = false;
+};
+
+// Maps the providers: SQLite (the default when none is named: Data Source is a file, a
+// relative one taken from the current folder), PostgreSQL (Data Source HOST[:PORT], Initial
+// Catalog, User ID, Password), MSDASQL or ODBC (DSN, or the whole string for the driver).
+// "Mode=Read" opens read-only. EDatabaseError "Provider '%s' is not available here" for any
+// other provider.
+TSqlConnectionSettings MapConnectionString(const String& text);
+
+}  // namespace orv

@@ -1,0 +1,62 @@
+#include "platform/data/db.h"
+
+#include <algorithm>
+
+namespace orv {
+
+ORV_IMPLEMENT_PUBLISHED(TCustomConnection, "DB",
+  ORV_PROPERTY(Connected, Connected, SetConnected),
+  ORV_PROPERTY(LoginPrompt, LoginPrompt, SetLoginPrompt).Default(false),
+  ORV_PROPERTY(AfterConnect, FAfterConnect, FAfterConnect),
+  ORV_PROPERTY(BeforeConnect, FBeforeConnect, FBeforeConnect),
+  ORV_PROPERTY(AfterDisconnect, FAfterDisconnect, FAfterDisconnect),
+  ORV_PROPERTY(BeforeDisconnect, FBeforeDisconnect, FBeforeDisconnect))
+
+TCustomConnection::TCustomConnection(TComponent* AOwner) : TComponent(AOwner) {}
+
+// Subclasses close in their own destructors, while their state is still whole.
+TCustomConnection::~TCustomConnection() = default;
+
+void TCustomConnection::Open() { SetConnected(true); }
+
+void TCustomConnection::Close() { SetConnected(false); }
+
+void TCustomConnection::SetConnected(bool Value) {
+  // A stored Connected takes effect once the whole form is read.
+  if (ComponentState().Contains(csLoading)) {
+    FStreamedConnected = Value;
+    return;
+  }
+  if (Value == GetConnected()) return;
+  if (Value) {
+    if (FBeforeConnect) FBeforeConnect(this);
+    DoConnect();
+    if (FAfterConnect) FAfterConnect(this);
+  } else {
+    if (FBeforeDisconnect) FBeforeDisconnect(this);
+    DoDisconnect();
+    if (FAfterDisconnect) FAfterDisconnect(this);
+  }
+}
+
+void TCustomConnection::Loaded() {
+  TComponent::Loaded();
+  if (FStreamedConnected && !ComponentState().Contains(csDesigning)) SetConnected(true);
+}
+
+TDataSet* TCustomConnection::DataSets(int Index) const {
+  if (Index < 0 || Index >= DataSetCount())
+    throw EListError(QStringLiteral("List index out of bounds (%1)").arg(Index));
+  return FDataSets[Index];
+}
+
+void TCustomConnection::RegisterDataSet(TDataSet* DataSet) {
+  if (std::find(FDataSets.begin(), FDataSets.end(), DataSet) == FDataSets.end())
+    FDataSets.push_back(DataSet);
+}
+
+void TCustomConnection::UnregisterDataSet(TDataSet* DataSet) {
+  std::erase(FDataSets, DataSet);
+}
+
+}  // namespace orv

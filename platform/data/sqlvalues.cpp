@@ -1,0 +1,55 @@
+#include "platform/data/sqlvalues.h"
+
+#include "platform/rtl/dateutils.h"
+
+#include <QDateTime>
+
+namespace orv {
+
+QVariant VariantToSqlValue(const Variant& Value) {
+  const Variant& v = const_cast<Variant&>(Value).Deref();
+  switch (VarType(v) & varTypeMask) {
+    case varEmpty:
+    case varNull: return QVariant();
+    case varBoolean: return QVariant(v.VBoolean());
+    case varShortInt:
+    case varByte:
+    case varSmallint:
+    case varWord:
+    case varInteger:
+    case varLongWord:
+    case varInt64: return QVariant(static_cast<qlonglong>(v.AsInt64()));
+    case varUInt64: return QVariant(static_cast<qulonglong>(v.VUInt64()));
+    case varSingle:
+    case varDouble:
+    case varCurrency: return QVariant(v.AsDouble());
+    case varDate: return QVariant(DateTimeToQDateTime(v.VDouble()));
+    default: return QVariant(v.AsString());
+  }
+}
+
+Variant SqlValueToVariant(const QVariant& Value) {
+  if (Value.isNull()) return Variant::Null();
+  switch (Value.typeId()) {
+    case QMetaType::Bool: return Variant(Value.toBool());
+    case QMetaType::Int:
+    case QMetaType::Short:
+    case QMetaType::UShort:
+    case QMetaType::Char:
+    case QMetaType::UChar: return Variant(Value.toInt());
+    case QMetaType::UInt:
+    case QMetaType::Long:
+    case QMetaType::LongLong: return Variant(static_cast<long long>(Value.toLongLong()));
+    case QMetaType::ULong:
+    case QMetaType::ULongLong:
+      return Variant(static_cast<unsigned long long>(Value.toULongLong()));
+    case QMetaType::Float:
+    case QMetaType::Double: return Variant(Value.toDouble());
+    case QMetaType::QDateTime: return Variant::FromDate(QDateTimeToDateTime(Value.toDateTime()));
+    case QMetaType::QDate:
+      return Variant::FromDate(QDateTimeToDateTime(Value.toDate().startOfDay()));
+    default: return Variant(Value.toString());
+  }
+}
+
+}  // namespace orv

@@ -1,0 +1,145 @@
+#include "platform/classes/strings.h"
+#include "platform/data/adodb.h"
+
+#include <QTemporaryDir>
+#include <gtest/gtest.h>
+
+#include <memory>
+
+using namespace orv;
+
+namespace {
+
+struct TEventRecorder : TObject {
+  std::vector<String> Log;
+  void Before(TObject*) { Log.push_back("before"); }
+  void After(TObject*) { Log.push_back("after"); }
+};
+
+// A connection to a fresh SQLite file with a small parts table.
+class ADOConnectionTest : public testing::Test {
+protected:
+  void SetUp() override {
+    ASSERT_TRUE(FFolder.isValid());
+    FFile = FFolder.filePath("parts.db");
+    FConnection = std::make_unique<TADOConnection>(nullptr);
+    FConnection->SetConnectionString("Provider=SQLite;Data Source=" + FFile);
+    int affected = 0;
+    FConnection->Execute("create table parts (id integer primary key, name text, qty integer)",
+                         affected);
+    FConnection->Execute("insert into parts (name, qty) values ('bolt', 5), ('nut', 7)",
+                         affected);
+  }
+
+  int Count() {
+    return FConnection->ExecuteWithValues("update parts set qty = qty", {});
+  }
+
+  QTemporaryDir FFolder;
+  String FFile;
+  std::unique_ptr<TADOConnection> FConnection;
+};
+
+TEST_F(ADOConnectionTest, ExecuteOpensAndReportsAffectedRows) {
+  EXPECT_TRUE(FConnection->Connected());
+  EXPECT_EQ(FConnection->State(), TObjectStates{stOpen});
+  int affected = -5;
+  FConnection->Execute("update parts set qty = qty + 1 where qty > 0", affected);
+  EXPECT_EQ(affected, 2);
+  FConnection->Execute("delete from parts where name = 'nut'", affected);
+  EXPECT_EQ(affected, 1);
+  EXPECT_TRUE(FConnection->Version().startsWith("SQLite 3"));
+}
+
+TEST_F(ADOConnectionTest, ValuesAreBoundNotSpliced) {
+  const String hostile = "x'); drop table parts; --";
+  EXPECT_EQ(FConnection->ExecuteWithValues("insert into parts (name, qty) values (?, ?)",
+                                           {Variant(hostile), Variant(4294967301LL)}),
+            1);
+  EXPECT_EQ(Count(), 3);
+}
+
+TEST_F(ADOConnectionTest, FailuresCarryTheDriverMessage) {
+  int affected = 0;
+  try {
+    FConnection->Execute("insert into nowhere values (1)", affected);
+    FAIL();
+  } catch (const EADOError& e) {
+    EXPECT_TRUE(e.Message().contains("nowhere")) << e.Message().toStdString();
+  }
+  EXPECT_THROW(FConnection->SetConnectionString("Provider=SQLite"), EDatabaseError);
+}
+
+TEST_F(ADOConnectionTest, RolledBackWorkIsGoneAndCommittedWorkStays) {
+  EXPECT_EQ(FConnection->BeginTrans(), 1);
+  EXPECT_TRUE(FConnection->InTransaction());
+  EXPECT_THROW(FConnection->BeginTrans(), EADOError);
+  int affected = 0;
+  FConnection->Execute("delete from parts", affected);
+  EXPECT_EQ(affected, 2);
+  FConnection->RollbackTrans();
+  EXPECT_FALSE(FConnection->InTransaction());
+  EXPECT_EQ(Count(), 2);
+  FConnection->BeginTrans();
+  FConnection->Execute("delete from parts where id = 1", affected);
+  FConnection->CommitTrans();
+  EXPECT_EQ(Count(), 1);
+  EXPECT_THROW(FConnection->CommitTrans(), EADOError);
+  EXPECT_THROW(FConnection->RollbackTrans(), EADOError);
+}
+
+TEST_F(ADOConnectionTest, CloseDropsAnOpenTransactionAndReopens) {
+  FConnection->BeginTrans();
+  int affected = 0;
+  FConnection->Execute("delete from parts", affected);
+  FConnection->Close();
+  EXPECT_FALSE(FConnection->Connected());
+  EXPECT_FALSE(FConnection->InTransaction());
+  EXPECT_EQ(Count(), 2);
+}
+
+TEST_F(ADOConnectionTest, ListsTablesAndFields) {
+  TStringList names;
+  FConnection->GetTableNames(&names);
+  EXPECT_EQ(names.Text().trimmed(), "parts");
+  FConnection->GetFieldNames("parts", &names);
+  EXPECT_EQ(names.Count(), 3);
+  EXPECT_EQ(names.Strings(1), "name");
+  EXPECT_THROW(FConnection->GetFieldNames("nowhere", &names), EADOError);
+}
+
+TEST_F(ADOConnectionTest, ConnectEventsRunAroundOpenAndClose) {
+  FConnection->Close();
+  TEventRecorder recorder;
+  FConnection->FBeforeConnect = Bind<&TEventRecorder::Before>(&recorder);
+  FConnection->FAfterConnect = Bind<&TEventRecorder::After>(&recorder);
+  FConnection->Open();
+  FConnection->Open();
+  EXPECT_EQ(recorder.Log, (std::vector<String>{"before", "after"}));
+}
+
+TEST(ADOConnection, ReadOnlyModeCreatesNoFile) {
+  QTemporaryDir folder;
+  const String file = folder.filePath("missing.db");
+  TADOConnection connection(nullptr);
+  connection.SetConnectionString("Provider=SQLite;Mode=Read;Data Source=" + file);
+  EXPECT_THROW(connection.Open(), EADOError);
+  EXPECT_FALSE(connection.Connected());
+  EXPECT_FALSE(QFile::exists(file));
+  connection.SetMode(cmReadWrite);
+  connection.SetConnectionString("Provider=SQLite;Data Source=" + file);
+  connection.Open();
+  EXPECT_TRUE(QFile::exists(file));
+}
+
+TEST(ADOConnection, ProviderKeyIsReadAndWritten) {
+  TADOConnection connection(nullptr);
+  connection.SetConnectionString("Data Source=x.db");
+  connection.SetProvider("SQLite");
+  EXPECT_EQ(connection.ConnectionString(), "Provider=SQLite;Data Source=x.db");
+  EXPECT_EQ(connection.Provider(), "SQLite");
+  connection.SetConnectionString("Provider=SQLNCLI11;Data Source=srv");
+  EXPECT_THROW(connection.Open(), EDatabaseError);
+}
+
+}  // namespace
