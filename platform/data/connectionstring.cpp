@@ -3,6 +3,7 @@
 #include "platform/data/db.h"
 
 #include <QDir>
+#include <QStringList>
 
 namespace orv {
 

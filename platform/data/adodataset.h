@@ -1,0 +1,97 @@
+#pragma once
+// ADO-style datasets on a TADOConnection: the command's rows are read when the dataset
+// opens, and edits, inserts and deletes are written back to the command's table with bound
+// values.
+
+#include "platform/data/adodb.h"
+#include "platform/data/dataset.h"
+#include "platform/data/params.h"
+
+#include <memory>
+
+namespace orv {
+
+class TStringList;
+
+class TCustomADODataSet : public TDataSet {
+  ORV_CLASS(TCustomADODataSet, TDataSet)
+public:
+  explicit TCustomADODataSet(TComponent* AOwner);
+  ~TCustomADODataSet() override;
+
+  TADOConnection* Connection() const { return FConnection; }
+  void SetConnection(TADOConnection* Value);
+  TParams* Parameters() const { return FParameters.get(); }
+  bool ParamCheck() const { return FParamCheck; }
+  void SetParamCheck(bool Value) { FParamCheck = Value; }
+  // The rows read at most; 0 for all.
+  int MaxRecords() const { return FMaxRecords; }
+  void SetMaxRecords(int Value) { FMaxRecords = Value; }
+  // Rows that the last command changed.
+  int RowsAffected() const { return FRowsAffected; }
+
+protected:
+  // The command text with ":name" placeholders.
+  virtual String CommandSQL() const = 0;
+  // The table that edits go to; empty when the rows cannot be written back.
+  virtual String UpdateTable() const = 0;
+  // Runs the command with the parameters bound and returns the affected-row count.
+  int ExecuteCommand();
+
+  void InternalOpen(std::vector<TColumnInfo>& Columns,
+                    std::vector<TRecordValues>& Records) override;
+  void InternalPost(const TRecordValues* OldValues, TRecordValues& NewValues) override;
+  void InternalDelete(const TRecordValues& Values) override;
+  bool GetCanModify() const override;
+  void Notification(TComponent* AComponent, TOperation Operation) override;
+
+private:
+  struct TWriteTarget;
+  void CheckConnection() const;
+  TADOConnection* FConnection = nullptr;
+  std::unique_ptr<TParams> FParameters;
+  std::unique_ptr<TWriteTarget> FTarget;
+  std::vector<String> FColumnNames;
+  int FMaxRecords = 0;
+  int FRowsAffected = 0;
+  bool FParamCheck = true;
+};
+
+class TADOQuery : public TCustomADODataSet {
+  ORV_CLASS(TADOQuery, TCustomADODataSet)
+public:
+  explicit TADOQuery(TComponent* AOwner);
+  ~TADOQuery() override;
+
+  // Changing the text reads its parameters (keeping the values of those still named).
+  TStringList* SQL() const { return FSQL.get(); }
+  void SetSQL(TStrings* Value);
+  // Runs a command that returns no rows; returns and keeps the affected-row count.
+  int ExecSQL();
+
+protected:
+  String CommandSQL() const override;
+  String UpdateTable() const override;
+
+private:
+  void SQLChanged(TObject* Sender);
+  std::unique_ptr<TStringList> FSQL;
+};
+
+class TADOTable : public TCustomADODataSet {
+  ORV_CLASS(TADOTable, TCustomADODataSet)
+public:
+  explicit TADOTable(TComponent* AOwner);
+
+  const String& TableName() const { return FTableName; }
+  void SetTableName(const String& Value);
+
+protected:
+  String CommandSQL() const override;
+  String UpdateTable() const override { return FTableName; }
+
+private:
+  String FTableName;
+};
+
+}  // namespace orv

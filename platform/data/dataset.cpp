@@ -1,0 +1,516 @@
+#include "platform/data/dataset.h"
+
+#include "platform/classes/strings.h"
+
+#include <QStringList>
+
+#include <algorithm>
+
+namespace orv {
+
+ORV_IMPLEMENT_EVENT(TDataSetNotifyEvent, "DataSet")
+ORV_IMPLEMENT_EVENT(TFilterRecordEvent, "DataSet", "Accept")
+
+ORV_IMPLEMENT_PUBLISHED(TDataSet, "DB",
+  ORV_PROPERTY(Active, Active, SetActive).Default(false),
+  ORV_PROPERTY(Filter, Filter, SetFilter),
+  ORV_PROPERTY(Filtered, Filtered, SetFiltered).Default(false),
+  ORV_PROPERTY(BeforeOpen, BeforeOpen, BeforeOpen),
+  ORV_PROPERTY(AfterOpen, AfterOpen, AfterOpen),
+  ORV_PROPERTY(BeforeClose, BeforeClose, BeforeClose),
+  ORV_PROPERTY(AfterClose, AfterClose, AfterClose),
+  ORV_PROPERTY(BeforeInsert, BeforeInsert, BeforeInsert),
+  ORV_PROPERTY(AfterInsert, AfterInsert, AfterInsert),
+  ORV_PROPERTY(BeforeEdit, BeforeEdit, BeforeEdit),
+  ORV_PROPERTY(AfterEdit, AfterEdit, AfterEdit),
+  ORV_PROPERTY(BeforePost, BeforePost, BeforePost),
+  ORV_PROPERTY(AfterPost, AfterPost, AfterPost),
+  ORV_PROPERTY(BeforeCancel, BeforeCancel, BeforeCancel),
+  ORV_PROPERTY(AfterCancel, AfterCancel, AfterCancel),
+  ORV_PROPERTY(BeforeDelete, BeforeDelete, BeforeDelete),
+  ORV_PROPERTY(AfterDelete, AfterDelete, AfterDelete),
+  ORV_PROPERTY(BeforeScroll, BeforeScroll, BeforeScroll),
+  ORV_PROPERTY(AfterScroll, AfterScroll, AfterScroll),
+  ORV_PROPERTY(OnFilterRecord, OnFilterRecord, OnFilterRecord),
+  ORV_PROPERTY(OnNewRecord, OnNewRecord, OnNewRecord))
+
+namespace {
+
+[[noreturn]] void RaiseDatabaseError(const char* message) {
+  throw EDatabaseError(QString::fromLatin1(message));
+}
+
+bool IsNullValue(const Variant& v) { return VarIsNull(v) || VarIsClear(v); }
+
+}  // namespace
+
+TDataSet::TDataSet(TComponent* AOwner)
+    : TComponent(AOwner), FFields(std::make_unique<TFields>(this)) {}
+
+TDataSet::~TDataSet() {
+  // Subclasses close in their own destructors; this only lets go of the fields.
+  DestroyDefaultFields();
+  for (int i = FFields->Count() - 1; i >= 0; --i) FFields->Fields(i)->FDataSet = nullptr;
+}
+
+void TDataSet::CheckInactive() const {
+  if (Active()) RaiseDatabaseError("Cannot perform this operation on an open dataset");
+}
+
+void TDataSet::CheckActive() const {
+  if (!Active()) RaiseDatabaseError("Cannot perform this operation on a closed dataset");
+}
+
+void TDataSet::Notification(TComponent* AComponent, TOperation Operation) {
+  TComponent::Notification(AComponent, Operation);
+}
+
+void TDataSet::SetActive(bool Value) {
+  if (Value == Active()) return;
+  if (Value) {
+    Fire(BeforeOpen);
+    FState = dsOpening;
+    std::vector<TColumnInfo> columns;
+    std::vector<TRecordValues> records;
+    try {
+      InternalOpen(columns, records);
+      BindFields(columns);
+    } catch (...) {
+      FState = dsInactive;
+      DestroyDefaultFields();
+      throw;
+    }
+    FRecords = std::move(records);
+    FEmpty.assign(columns.size(), Variant::Null());
+    FState = dsBrowse;
+    Rebuild(-1);
+    Fire(AfterOpen);
+  } else {
+    Fire(BeforeClose);
+    FState = dsInactive;
+    InternalClose();
+    FRecords.clear();
+    FVisible.clear();
+    FBuffer.clear();
+    FCursor = -1;
+    FBof = FEof = true;
+    FModified = false;
+    DestroyDefaultFields();
+    Fire(AfterClose);
+  }
+}
+
+void TDataSet::Open() { SetActive(true); }
+
+void TDataSet::Close() { SetActive(false); }
+
+// Persistent data fields take their columns by name; without any, a default field is made
+// for each column. Lookup fields stay as they are.
+void TDataSet::BindFields(const std::vector<TColumnInfo>& Columns) {
+  bool persistentData = false;
+  for (int i = 0; i < FFields->Count(); ++i)
+    if (FFields->Fields(i)->FieldKind() == fkData) persistentData = true;
+  if (persistentData) {
+    for (int i = 0; i < FFields->Count(); ++i) {
+      TField* field = FFields->Fields(i);
+      if (field->FieldKind() != fkData) continue;
+      const auto column = std::find_if(Columns.begin(), Columns.end(), [&](const TColumnInfo& c) {
+        return c.Name.compare(field->FieldName(), Qt::CaseInsensitive) == 0;
+      });
+      if (column == Columns.end())
+        throw EDatabaseError(QStringLiteral("Field '%1' not found").arg(field->FieldName()));
+      field->FFieldNo = int(column - Columns.begin()) + 1;
+    }
+    return;
+  }
+  // Default fields come before any lookup fields, in column order.
+  std::vector<TField*> others;
+  for (int i = 0; i < FFields->Count(); ++i) others.push_back(FFields->Fields(i));
+  FFields->Clear();
+  for (size_t i = 0; i < Columns.size(); ++i) {
+    const TColumnInfo& column = Columns[i];
+    auto* field = static_cast<TField*>(FieldClassOf(column.DataType)->CreateComponent(nullptr));
+    field->SetFieldName(column.Name);
+    field->SetDataType(column.DataType);
+    field->SetSize(column.Size);
+    field->SetRequired(column.Required);
+    field->SetReadOnly(column.ReadOnly);
+    field->FFieldNo = int(i) + 1;
+    field->FDataSet = this;
+    FFields->Add(field);
+    FDefaultFields.push_back(field);
+  }
+  for (TField* field : others) FFields->Add(field);
+}
+
+void TDataSet::DestroyDefaultFields() {
+  for (TField* field : FDefaultFields) {
+    FFields->Remove(field);
+    field->FDataSet = nullptr;
+    delete field;
+  }
+  FDefaultFields.clear();
+}
+
+bool TDataSet::Accepts(int Record) {
+  if (!FFiltered || !OnFilterRecord) return true;
+  bool accept = true;
+  const TDataSetState saved = FState;
+  FMatchRecord = Record;
+  FState = dsFilter;
+  try {
+    OnFilterRecord(this, accept);
+  } catch (...) {
+    FMatchRecord = -1;
+    FState = saved;
+    throw;
+  }
+  FMatchRecord = -1;
+  FState = saved;
+  return accept;
+}
+
+// Rebuilds the list of records that pass the filter and puts the cursor on KeepRecord (an
+// index into FRecords) when it passes, else on the first record.
+void TDataSet::Rebuild(int KeepRecord) {
+  FVisible.clear();
+  for (int i = 0; i < int(FRecords.size()); ++i)
+    if (Accepts(i)) FVisible.push_back(i);
+  const auto kept = std::find(FVisible.begin(), FVisible.end(), KeepRecord);
+  FCursor = kept != FVisible.end() ? int(kept - FVisible.begin()) : (FVisible.empty() ? -1 : 0);
+  FBof = FCursor <= 0;
+  FEof = FVisible.empty();
+}
+
+void TDataSet::SetFiltered(bool Value) {
+  if (FFiltered == Value) return;
+  FFiltered = Value;
+  if (Active()) {
+    CheckBrowseMode();
+    Rebuild(FCursor >= 0 ? FVisible[FCursor] : -1);
+  }
+}
+
+void TDataSet::Scrolled() { Fire(AfterScroll); }
+
+void TDataSet::First() {
+  CheckBrowseMode();
+  Fire(BeforeScroll);
+  FCursor = FVisible.empty() ? -1 : 0;
+  FBof = true;
+  FEof = FVisible.empty();
+  Scrolled();
+}
+
+void TDataSet::Last() {
+  CheckBrowseMode();
+  Fire(BeforeScroll);
+  FCursor = int(FVisible.size()) - 1;
+  FEof = true;
+  FBof = FVisible.empty();
+  Scrolled();
+}
+
+int TDataSet::MoveBy(int Distance) {
+  CheckBrowseMode();
+  FBof = FEof = false;
+  if (FVisible.empty()) {
+    FBof = FEof = true;
+    return 0;
+  }
+  Fire(BeforeScroll);
+  const int target = std::clamp<long long>(static_cast<long long>(FCursor) + Distance, 0,
+                                           static_cast<long long>(FVisible.size()) - 1);
+  const int moved = target - FCursor;
+  if (moved != Distance) (Distance > 0 ? FEof : FBof) = true;
+  FCursor = target;
+  Scrolled();
+  return moved;
+}
+
+void TDataSet::Next() { MoveBy(1); }
+
+void TDataSet::Prior() { MoveBy(-1); }
+
+int TDataSet::RecordCount() const {
+  CheckActive();
+  return int(FVisible.size());
+}
+
+int TDataSet::RecNo() const {
+  if (FState == dsInsert || FCursor < 0) return -1;
+  return FCursor + 1;
+}
+
+void TDataSet::SetRecNo(int Value) {
+  CheckBrowseMode();
+  if (Value >= 1 && Value <= int(FVisible.size())) MoveBy(Value - 1 - FCursor);
+}
+
+TRecordValues& TDataSet::Current() {
+  if (FMatchRecord >= 0) return FRecords[FMatchRecord];
+  if (FState == dsEdit || FState == dsInsert) return FBuffer;
+  if (FCursor >= 0 && FCursor < int(FVisible.size())) return FRecords[FVisible[FCursor]];
+  return FEmpty;
+}
+
+const TRecordValues& TDataSet::Current() const { return const_cast<TDataSet*>(this)->Current(); }
+
+Variant TDataSet::GetFieldValue(const TField* Field) const {
+  CheckActive();
+  const TRecordValues& values = Current();
+  const int column = Field->FieldNo() - 1;
+  if (column < 0 || column >= int(values.size())) return Variant::Null();
+  return values[column];
+}
+
+void TDataSet::CheckEditing(const TField* Field) const {
+  if (FState != dsEdit && FState != dsInsert)
+    RaiseDatabaseError("Dataset not in edit or insert mode");
+  if (Field->ReadOnly() || Field->FieldNo() <= 0)
+    throw EDatabaseError(QStringLiteral("Field '%1' cannot be modified").arg(Field->FieldName()));
+}
+
+void TDataSet::SetFieldValue(TField* Field, const Variant& Value) {
+  CheckActive();
+  CheckEditing(Field);
+  FBuffer[Field->FieldNo() - 1] = Value;
+  FModified = true;
+}
+
+void TDataSet::Edit() {
+  CheckActive();
+  if (FState == dsEdit || FState == dsInsert) return;
+  if (FVisible.empty()) {
+    Insert();
+    return;
+  }
+  if (!CanModify()) RaiseDatabaseError("Cannot modify a read-only dataset");
+  Fire(BeforeEdit);
+  FBuffer = FRecords[FVisible[FCursor]];
+  FState = dsEdit;
+  FModified = false;
+  Fire(AfterEdit);
+}
+
+void TDataSet::Insert() {
+  CheckBrowseMode();
+  if (!CanModify()) RaiseDatabaseError("Cannot modify a read-only dataset");
+  Fire(BeforeInsert);
+  FInsertAt = std::max(FCursor, 0);
+  FBuffer = FEmpty;
+  FState = dsInsert;
+  FModified = false;
+  FBof = FEof = false;
+  Fire(OnNewRecord);
+  Fire(AfterInsert);
+}
+
+void TDataSet::Append() {
+  CheckBrowseMode();
+  if (!CanModify()) RaiseDatabaseError("Cannot modify a read-only dataset");
+  Fire(BeforeInsert);
+  FInsertAt = int(FVisible.size());
+  FBuffer = FEmpty;
+  FState = dsInsert;
+  FModified = false;
+  FBof = FEof = false;
+  Fire(OnNewRecord);
+  Fire(AfterInsert);
+}
+
+void TDataSet::Post() {
+  CheckActive();
+  if (FState != dsEdit && FState != dsInsert)
+    RaiseDatabaseError("Dataset not in edit or insert mode");
+  Fire(BeforePost);
+  for (int i = 0; i < FFields->Count(); ++i) {
+    const TField* field = FFields->Fields(i);
+    if (field->Required() && field->FieldNo() > 0 && field->FieldKind() == fkData &&
+        IsNullValue(FBuffer[field->FieldNo() - 1]) && field->DataType() != ftAutoInc)
+      throw EDatabaseError(QStringLiteral("Field '%1' must have a value").arg(field->FieldName()));
+  }
+  if (FState == dsEdit) {
+    const int record = FVisible[FCursor];
+    InternalPost(&FRecords[record], FBuffer);
+    FRecords[record] = std::move(FBuffer);
+    FState = dsBrowse;
+    Rebuild(record);
+  } else {
+    InternalPost(nullptr, FBuffer);
+    // The record goes before the one the cursor was on, or last when appended.
+    const int record = FInsertAt < int(FVisible.size()) ? FVisible[FInsertAt]
+                                                         : int(FRecords.size());
+    FRecords.insert(FRecords.begin() + record, std::move(FBuffer));
+    FState = dsBrowse;
+    Rebuild(record);
+  }
+  FBuffer.clear();
+  FModified = false;
+  Fire(AfterPost);
+}
+
+void TDataSet::Cancel() {
+  if (FState != dsEdit && FState != dsInsert) return;
+  Fire(BeforeCancel);
+  FState = dsBrowse;
+  FBuffer.clear();
+  FModified = false;
+  FBof = FCursor <= 0;
+  FEof = FVisible.empty();
+  Fire(AfterCancel);
+}
+
+void TDataSet::Delete() {
+  CheckActive();
+  if (FState == dsInsert) {
+    Cancel();
+    return;
+  }
+  if (FVisible.empty()) RaiseDatabaseError("Cannot perform this operation on an empty dataset");
+  if (!CanModify()) RaiseDatabaseError("Cannot modify a read-only dataset");
+  Fire(BeforeDelete);
+  FState = dsBrowse;
+  const int record = FVisible[FCursor];
+  InternalDelete(FRecords[record]);
+  FRecords.erase(FRecords.begin() + record);
+  // The cursor stays at the same position: the next record, or the new last one.
+  const int position = FCursor;
+  Rebuild(-1);
+  if (!FVisible.empty()) FCursor = std::min(position, int(FVisible.size()) - 1);
+  FBof = FCursor <= 0;
+  FEof = FVisible.empty();
+  Fire(AfterDelete);
+}
+
+void TDataSet::CheckBrowseMode() {
+  CheckActive();
+  if (FState == dsEdit || FState == dsInsert) {
+    if (FModified)
+      Post();
+    else
+      Cancel();
+  }
+}
+
+void TDataSet::ClearFields() {
+  CheckActive();
+  if (FState != dsEdit && FState != dsInsert)
+    RaiseDatabaseError("Dataset not in edit or insert mode");
+  for (int i = 0; i < FFields->Count(); ++i) {
+    const TField* field = FFields->Fields(i);
+    if (field->FieldNo() > 0 && !field->ReadOnly()) FBuffer[field->FieldNo() - 1] = Variant::Null();
+  }
+  FModified = true;
+}
+
+void TDataSet::Refresh() {
+  CheckBrowseMode();
+  const int position = FCursor;
+  std::vector<TColumnInfo> columns;
+  std::vector<TRecordValues> records;
+  InternalClose();
+  InternalOpen(columns, records);
+  FRecords = std::move(records);
+  Rebuild(-1);
+  if (!FVisible.empty()) FCursor = std::clamp(position, 0, int(FVisible.size()) - 1);
+}
+
+TUpdateStatus TDataSet::UpdateStatus() const {
+  return FState == dsInsert ? usInserted : (FModified ? usModified : usUnmodified);
+}
+
+void TDataSet::GetFieldNames(TStrings* List) const {
+  List->BeginUpdate();
+  List->Clear();
+  for (int i = 0; i < FFields->Count(); ++i) List->Add(FFields->Fields(i)->FieldName());
+  List->EndUpdate();
+}
+
+std::vector<TField*> TDataSet::FieldList(const String& FieldNames) const {
+  std::vector<TField*> fields;
+  for (const String& name : FieldNames.split(u';', Qt::SkipEmptyParts))
+    fields.push_back(FieldByName(name.trimmed()));
+  return fields;
+}
+
+Variant TDataSet::FieldValues(const String& FieldNames) const {
+  const std::vector<TField*> fields = FieldList(FieldNames);
+  if (fields.size() == 1) return fields[0]->Value();
+  std::vector<Variant> values;
+  for (TField* field : fields) values.push_back(field->Value());
+  return VarArrayOf(std::span<const Variant>(values));
+}
+
+void TDataSet::SetFieldValues(const String& FieldNames, const Variant& Value) {
+  const std::vector<TField*> fields = FieldList(FieldNames);
+  if (fields.size() == 1) {
+    fields[0]->SetValue(Value);
+    return;
+  }
+  for (size_t i = 0; i < fields.size(); ++i)
+    fields[i]->SetValue(Value.GetElement({VarArrayLowBound(Value, 1) + int(i)}));
+}
+
+bool TDataSet::Matches(int Record, const std::vector<TField*>& Keys, const Variant& KeyValues,
+                       TLocateOptions Options) const {
+  const TRecordValues& values = FRecords[Record];
+  for (size_t i = 0; i < Keys.size(); ++i) {
+    const Variant key = Keys.size() == 1 && !VarIsArray(KeyValues)
+                            ? KeyValues
+                            : KeyValues.GetElement({VarArrayLowBound(KeyValues, 1) + int(i)});
+    const int column = Keys[i]->FieldNo() - 1;
+    const Variant value = column >= 0 ? values[column] : Variant::Null();
+    if (IsNullValue(key) || IsNullValue(value)) {
+      if (IsNullValue(key) != IsNullValue(value)) return false;
+      continue;
+    }
+    if (VarIsStr(key) || VarIsStr(value)) {
+      const String a = VarToStr(value);
+      const String b = VarToStr(key);
+      const Qt::CaseSensitivity cs = Options.Contains(loCaseInsensitive) ? Qt::CaseInsensitive
+                                                                         : Qt::CaseSensitive;
+      if (Options.Contains(loPartialKey) ? !a.startsWith(b, cs) : a.compare(b, cs) != 0)
+        return false;
+      continue;
+    }
+    if (VarCompareValue(value, key) != vrEqual) return false;
+  }
+  return true;
+}
+
+bool TDataSet::Locate(const String& KeyFields, const Variant& KeyValues,
+                      TLocateOptions Options) {
+  CheckBrowseMode();
+  const std::vector<TField*> keys = FieldList(KeyFields);
+  for (int position = 0; position < int(FVisible.size()); ++position) {
+    if (!Matches(FVisible[position], keys, KeyValues, Options)) continue;
+    Fire(BeforeScroll);
+    FCursor = position;
+    FBof = FEof = false;
+    Scrolled();
+    return true;
+  }
+  return false;
+}
+
+Variant TDataSet::Lookup(const String& KeyFields, const Variant& KeyValues,
+                         const String& ResultFields) {
+  CheckActive();
+  const std::vector<TField*> keys = FieldList(KeyFields);
+  for (int record : FVisible) {
+    if (!Matches(record, keys, KeyValues, {})) continue;
+    FMatchRecord = record;
+    try {
+      const Variant result = FieldValues(ResultFields);
+      FMatchRecord = -1;
+      return result;
+    } catch (...) {
+      FMatchRecord = -1;
+      throw;
+    }
+  }
+  return Variant::Null();
+}
+
+}  // namespace orv

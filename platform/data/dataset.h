@@ -1,0 +1,165 @@
+#pragma once
+// TDataSet: records held in memory behind a cursor, with fields, navigation, editing,
+// filtering, searching and the Before and After events. Subclasses load the records
+// (InternalOpen) and store changes (InternalPost, InternalDelete).
+
+#include "platform/classes/component.h"
+#include "platform/data/db.h"
+#include "platform/data/fields.h"
+
+#include <memory>
+#include <vector>
+
+namespace orv {
+
+class TStrings;
+
+ORV_ENUM(TDataSetState, dsInactive, dsBrowse, dsEdit, dsInsert, dsSetKey, dsCalcFields,
+         dsFilter, dsNewValue, dsOldValue, dsCurValue, dsBlockRead, dsInternalCalc, dsOpening)
+ORV_ENUM(TLocateOption, loCaseInsensitive, loPartialKey)
+using TLocateOptions = TSet<TLocateOption>;
+ORV_SET_TYPEINFO(TLocateOptions, TLocateOption)
+ORV_ENUM(TUpdateStatus, usUnmodified, usModified, usInserted, usDeleted)
+
+ORV_EVENT(TDataSetNotifyEvent, void(TDataSet* DataSet))
+ORV_EVENT(TFilterRecordEvent, void(TDataSet* DataSet, bool& Accept))
+
+// What a subclass tells about one column when it opens.
+struct TColumnInfo {
+  String Name;
+  TFieldType DataType = ftUnknown;
+  int Size = 0;
+  bool Required = false;
+  bool ReadOnly = false;
+};
+
+using TRecordValues = std::vector<Variant>;
+
+class TDataSet : public TComponent {
+  ORV_CLASS(TDataSet, TComponent)
+public:
+  explicit TDataSet(TComponent* AOwner);
+  ~TDataSet() override;
+
+  void Open();
+  void Close();
+  bool Active() const { return FState != dsInactive; }
+  void SetActive(bool Value);
+  TDataSetState State() const { return FState; }
+
+  TFields* Fields() const { return FFields.get(); }
+  int FieldCount() const { return FFields->Count(); }
+  TField* FindField(const String& FieldName) const { return FFields->FindField(FieldName); }
+  TField* FieldByName(const String& FieldName) const { return FFields->FieldByName(FieldName); }
+  void GetFieldNames(TStrings* List) const;
+
+  void First();
+  void Last();
+  void Next();
+  void Prior();
+  int MoveBy(int Distance);
+  bool Bof() const { return FBof; }
+  bool Eof() const { return FEof; }
+  bool IsEmpty() const { return FVisible.empty() && FState != dsInsert; }
+  // Records that pass the filter.
+  int RecordCount() const;
+  // 1-based position of the current record; -1 while inserting or when empty.
+  int RecNo() const;
+  void SetRecNo(int Value);
+
+  void Edit();
+  void Insert();
+  void Append();
+  // Stores the edited or inserted record through the subclass. EDatabaseError
+  // "Field '%s' must have a value" for an empty required field.
+  void Post();
+  void Cancel();
+  void Delete();
+  void CheckBrowseMode();
+  void ClearFields();
+  void Refresh();
+  bool Modified() const { return FModified; }
+  bool CanModify() const { return Active() && GetCanModify(); }
+  TUpdateStatus UpdateStatus() const;
+
+  // Several names separated by semicolons read and write a Variant array.
+  Variant FieldValues(const String& FieldNames) const;
+  void SetFieldValues(const String& FieldNames, const Variant& Value);
+  // Moves to the first record (of those that pass the filter) whose key fields match.
+  bool Locate(const String& KeyFields, const Variant& KeyValues, TLocateOptions Options);
+  // The result fields of the first matching record, Null when none; the cursor stays.
+  Variant Lookup(const String& KeyFields, const Variant& KeyValues,
+                 const String& ResultFields);
+
+  bool Filtered() const { return FFiltered; }
+  void SetFiltered(bool Value);
+  // Only the OnFilterRecord event filters here; a Filter text is kept for the subclass.
+  const String& Filter() const { return FFilter; }
+  void SetFilter(const String& Value) { FFilter = Value; }
+
+  void DisableControls() { ++FDisableCount; }
+  void EnableControls() { if (FDisableCount > 0) --FDisableCount; }
+  bool ControlsDisabled() const { return FDisableCount > 0; }
+
+  TDataSetNotifyEvent BeforeOpen, AfterOpen, BeforeClose, AfterClose, BeforeInsert,
+      AfterInsert, BeforeEdit, AfterEdit, BeforePost, AfterPost, BeforeCancel, AfterCancel,
+      BeforeDelete, AfterDelete, BeforeScroll, AfterScroll, OnNewRecord;
+  TFilterRecordEvent OnFilterRecord;
+
+  // For fields: the current record's value of a field, and its change.
+  Variant GetFieldValue(const TField* Field) const;
+  void SetFieldValue(TField* Field, const Variant& Value);
+
+protected:
+  // Fills the columns and the records.
+  virtual void InternalOpen(std::vector<TColumnInfo>& Columns,
+                            std::vector<TRecordValues>& Records) = 0;
+  virtual void InternalClose() {}
+  // Stores a changed (OldValues given) or new (OldValues null) record; may fill NewValues
+  // (keys the store gave).
+  virtual void InternalPost(const TRecordValues* OldValues, TRecordValues& NewValues) {
+    (void)OldValues;
+    (void)NewValues;
+  }
+  virtual void InternalDelete(const TRecordValues& Values) { (void)Values; }
+  virtual bool GetCanModify() const { return true; }
+  // EDatabaseError "Cannot perform this operation on an open dataset" when open.
+  void CheckInactive() const;
+  // EDatabaseError "Cannot perform this operation on a closed dataset" when closed.
+  void CheckActive() const;
+  void Notification(TComponent* AComponent, TOperation Operation) override;
+
+private:
+  friend class TField;
+  void BindFields(const std::vector<TColumnInfo>& Columns);
+  void DestroyDefaultFields();
+  void Rebuild(int KeepRecord);
+  bool Accepts(int Record);
+  void Scrolled();
+  void Fire(const TDataSetNotifyEvent& Event) { if (Event) Event(this); }
+  void CheckEditing(const TField* Field) const;
+  TRecordValues& Current();
+  const TRecordValues& Current() const;
+  std::vector<TField*> FieldList(const String& FieldNames) const;
+  bool Matches(int Record, const std::vector<TField*>& Keys, const Variant& KeyValues,
+               TLocateOptions Options) const;
+
+  std::unique_ptr<TFields> FFields;
+  std::vector<TField*> FDefaultFields;
+  std::vector<TRecordValues> FRecords;
+  std::vector<int> FVisible;  // indexes into FRecords, in order
+  int FCursor = -1;           // index into FVisible
+  TRecordValues FBuffer;      // the record being edited or inserted
+  TRecordValues FEmpty;
+  int FInsertAt = -1;         // index into FVisible where an inserted record goes
+  TDataSetState FState = dsInactive;
+  String FFilter;
+  int FDisableCount = 0;
+  int FMatchRecord = -1;      // the record OnFilterRecord and lookups look at, when not -1
+  bool FBof = true;
+  bool FEof = true;
+  bool FModified = false;
+  bool FFiltered = false;
+};
+
+}  // namespace orv

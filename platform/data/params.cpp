@@ -1,0 +1,142 @@
+#include "platform/data/params.h"
+
+#include "platform/data/db.h"
+
+#include <QStringList>
+
+#include <algorithm>
+
+namespace orv {
+
+ORV_IMPLEMENT_PUBLISHED(TParam, "DB",
+  ORV_PROPERTY(DataType, DataType, SetDataType).Default(ftUnknown),
+  ORV_PROPERTY(Name, Name, SetName),
+  ORV_PROPERTY(ParamType, ParamType, SetParamType).Default(ptInput))
+ORV_IMPLEMENT_CLASS(TParams, "DB")
+
+namespace {
+
+TFieldType TypeOfValue(const Variant& V) {
+  switch (VarType(V) & varTypeMask) {
+    case varSmallint:
+    case varShortInt:
+    case varByte: return ftSmallint;
+    case varWord:
+    case varInteger: return ftInteger;
+    case varLongWord:
+    case varInt64:
+    case varUInt64: return ftLargeint;
+    case varSingle:
+    case varDouble: return ftFloat;
+    case varCurrency: return ftCurrency;
+    case varDate: return ftDateTime;
+    case varBoolean: return ftBoolean;
+    case varUString:
+    case varString:
+    case varOleStr: return ftWideString;
+    default: return ftUnknown;
+  }
+}
+
+}  // namespace
+
+TParam::TParam(TCollection* ACollection) : TCollectionItem(ACollection) {}
+
+void TParam::SetValue(const Variant& V) {
+  if (FDataType == ftUnknown) FDataType = TypeOfValue(V);
+  FValue = V;
+}
+
+TParams::TParams(TPersistent* AOwner) : TOwnedCollection(AOwner, TParam::StaticClass()) {}
+
+TParam* TParams::AddParam(const String& Name) {
+  auto* param = static_cast<TParam*>(Add());
+  param->SetName(Name);
+  return param;
+}
+
+TParam* TParams::FindParam(const String& Name) const {
+  for (int i = 0; i < Count(); ++i)
+    if (Items(i)->Name().compare(Name, Qt::CaseInsensitive) == 0) return Items(i);
+  return nullptr;
+}
+
+TParam* TParams::ParamByName(const String& Name) const {
+  TParam* param = FindParam(Name);
+  if (!param) throw EDatabaseError(QStringLiteral("Parameter '%1' not found").arg(Name));
+  return param;
+}
+
+Variant TParams::ParamValues(const String& Names) const {
+  const QStringList names = Names.split(u';', Qt::SkipEmptyParts);
+  if (names.size() == 1) return ParamByName(names[0].trimmed())->Value();
+  std::vector<Variant> values;
+  for (const String& name : names) values.push_back(ParamByName(name.trimmed())->Value());
+  return VarArrayOf(std::span<const Variant>(values));
+}
+
+void TParams::SetParamValues(const String& Names, const Variant& Value) {
+  const QStringList names = Names.split(u';', Qt::SkipEmptyParts);
+  if (names.size() == 1) {
+    ParamByName(names[0].trimmed())->SetValue(Value);
+    return;
+  }
+  for (int i = 0; i < names.size(); ++i)
+    ParamByName(names[i].trimmed())->SetValue(Value.GetElement({VarArrayLowBound(Value, 1) + i}));
+}
+
+String TParams::ParseSQL(const String& SQL, bool CreateParams, std::vector<String>* Names) {
+  String text;
+  std::vector<String> found;
+  const qsizetype n = SQL.size();
+  auto isNameChar = [](QChar c) { return c.isLetterOrNumber() || c == u'_'; };
+  for (qsizetype i = 0; i < n;) {
+    const QChar c = SQL[i];
+    if (c == u'\'' || c == u'"' || c == u'`' || c == u'[') {
+      // Quoted text and quoted names pass unchanged, doubled quotes included.
+      const QChar close = c == u'[' ? QChar(u']') : c;
+      qsizetype j = i + 1;
+      while (j < n && SQL[j] != close) ++j;
+      text += SQL.mid(i, j + 1 - i);
+      i = j + 1;
+    } else if (c == u'-' && i + 1 < n && SQL[i + 1] == u'-') {
+      const qsizetype end = SQL.indexOf(u'\n', i);
+      text += SQL.mid(i, end < 0 ? -1 : end - i);
+      i = end < 0 ? n : end;
+    } else if (c == u'/' && i + 1 < n && SQL[i + 1] == u'*') {
+      const qsizetype end = SQL.indexOf(QStringLiteral("*/"), i + 2);
+      text += SQL.mid(i, end < 0 ? -1 : end + 2 - i);
+      i = end < 0 ? n : end + 2;
+    } else if (c == u':' && i + 1 < n && SQL[i + 1] == u':') {
+      text += QStringLiteral("::");
+      i += 2;
+    } else if (c == u':' && i + 1 < n && isNameChar(SQL[i + 1])) {
+      qsizetype j = i + 1;
+      while (j < n && isNameChar(SQL[j])) ++j;
+      found.push_back(SQL.mid(i + 1, j - i - 1));
+      text += u'?';
+      i = j;
+    } else {
+      text += c;
+      ++i;
+    }
+  }
+  if (CreateParams) {
+    BeginUpdate();
+    // Keep the parameters that are still named, with their values; add the new ones.
+    for (int i = Count() - 1; i >= 0; --i) {
+      const String name = Items(i)->Name();
+      if (std::none_of(found.begin(), found.end(), [&](const String& f) {
+            return f.compare(name, Qt::CaseInsensitive) == 0;
+          }))
+        Delete(i);
+    }
+    for (const String& name : found)
+      if (!FindParam(name)) AddParam(name);
+    EndUpdate();
+  }
+  if (Names) *Names = std::move(found);
+  return text;
+}
+
+}  // namespace orv
