@@ -75,6 +75,7 @@ TCustomADODataSet::TCustomADODataSet(TComponent* AOwner)
     : TDataSet(AOwner), FParameters(std::make_unique<TParams>(this)) {}
 
 TCustomADODataSet::~TCustomADODataSet() {
+  Close();
   SetConnection(nullptr);
 }
 
@@ -283,10 +284,7 @@ TADOQuery::TADOQuery(TComponent* AOwner)
   FSQL->OnChange = Bind<&TADOQuery::SQLChanged>(this);
 }
 
-TADOQuery::~TADOQuery() {
-  FSQL->OnChange = {};
-  Close();
-}
+TADOQuery::~TADOQuery() { FSQL->OnChange = {}; }
 
 void TADOQuery::SetSQL(TStrings* Value) { FSQL->Assign(Value); }
 

@@ -1,0 +1,300 @@
+#include "platform/classes/strings.h"
+#include "platform/data/adodataset.h"
+
+#include <QTemporaryDir>
+#include <gtest/gtest.h>
+
+#include <memory>
+
+using namespace orv;
+
+namespace {
+
+// A fresh SQLite file with parts and their suppliers.
+class ADODataSetTest : public testing::Test {
+protected:
+  void SetUp() override {
+    ASSERT_TRUE(FFolder.isValid());
+    FConnection = std::make_unique<TADOConnection>(nullptr);
+    FConnection->SetConnectionString("Provider=SQLite;Data Source=" +
+                                     FFolder.filePath("parts.db"));
+    Run("create table suppliers (id integer primary key, company text)");
+    Run("insert into suppliers values (1, 'Acme'), (2, 'Brill')");
+    Run("create table parts (id integer primary key, name text not null, qty integer, "
+        "supplier integer)");
+    Run("insert into parts (name, qty, supplier) values ('bolt', 5, 1), ('Nut', 7, 2), "
+        "('washer', null, 1)");
+  }
+
+  void Run(const String& sql) {
+    int affected = 0;
+    FConnection->Execute(sql, affected);
+  }
+
+  std::unique_ptr<TADOQuery> Query(const String& sql) {
+    auto query = std::make_unique<TADOQuery>(nullptr);
+    query->SetConnection(FConnection.get());
+    query->SQL()->SetText(sql);
+    return query;
+  }
+
+  // Names of the records from the current one on.
+  static String Names(TDataSet* dataSet) {
+    QStringList names;
+    for (; !dataSet->Eof(); dataSet->Next()) names << dataSet->FieldByName("name")->AsString();
+    return names.join(u',');
+  }
+
+  QTemporaryDir FFolder;
+  std::unique_ptr<TADOConnection> FConnection;
+};
+
+TEST_F(ADODataSetTest, OpensIteratesAndReadsByNameAndFieldValues) {
+  auto query = Query("select * from parts order by id");
+  query->Open();
+  EXPECT_EQ(query->State(), dsBrowse);
+  EXPECT_EQ(query->RecordCount(), 3);
+  EXPECT_EQ(query->FieldCount(), 4);
+  EXPECT_TRUE(query->Bof());
+  EXPECT_EQ(Names(query.get()), "bolt,Nut,washer");
+  EXPECT_TRUE(query->Eof());
+  query->First();
+  EXPECT_EQ(query->FieldValues("qty").AsInteger(), 5);
+  EXPECT_EQ(query->FieldByName("QTY")->AsInteger(), 5);
+  const Variant pair = query->FieldValues("name;qty");
+  EXPECT_EQ(pair.GetElement({0}).AsString(), "bolt");
+  EXPECT_EQ(pair.GetElement({1}).AsInteger(), 5);
+  query->Last();
+  EXPECT_TRUE(query->FieldByName("qty")->IsNull());
+  EXPECT_EQ(query->FieldByName("qty")->AsInteger(), 0);
+  EXPECT_EQ(query->MoveBy(-5), -2);
+  EXPECT_TRUE(query->Bof());
+  EXPECT_EQ(query->RecNo(), 1);
+  try {
+    query->FieldByName("colour");
+    FAIL();
+  } catch (const EDatabaseError& e) {
+    EXPECT_EQ(e.Message(), "Field 'colour' not found");
+  }
+  query->Close();
+  EXPECT_EQ(query->FieldCount(), 0);
+  EXPECT_THROW(query->RecordCount(), EDatabaseError);
+}
+
+TEST_F(ADODataSetTest, LocateAndLookup) {
+  auto query = Query("select * from parts order by id");
+  query->Open();
+  EXPECT_FALSE(query->Locate("name", Variant("nut"), {}));
+  EXPECT_TRUE(query->Locate("name", Variant("nut"), {loCaseInsensitive}));
+  EXPECT_EQ(query->RecNo(), 2);
+  EXPECT_TRUE(query->Locate("name", Variant("wa"), {loPartialKey}));
+  EXPECT_EQ(query->RecNo(), 3);
+  EXPECT_TRUE(query->Locate("supplier;qty", VarArrayOf({Variant(1), Variant(5)}), {}));
+  EXPECT_EQ(query->RecNo(), 1);
+  EXPECT_TRUE(query->Locate("qty", Variant::Null(), {}));
+  EXPECT_EQ(query->RecNo(), 3);
+  EXPECT_EQ(query->Lookup("qty", Variant(7), "name").AsString(), "Nut");
+  EXPECT_EQ(query->RecNo(), 3);
+  EXPECT_TRUE(VarIsNull(query->Lookup("qty", Variant(99), "name")));
+}
+
+TEST_F(ADODataSetTest, EditPostIsPersistedAndSeenByANewQuery) {
+  auto query = Query("select id, name, qty from parts order by id");
+  query->Open();
+  EXPECT_THROW(query->FieldByName("qty")->SetAsInteger(1), EDatabaseError);
+  query->Next();
+  query->Edit();
+  EXPECT_EQ(query->State(), dsEdit);
+  query->FieldByName("qty")->SetAsInteger(70);
+  query->SetFieldValues("name", Variant("nut"));
+  query->Post();
+  EXPECT_EQ(query->State(), dsBrowse);
+  EXPECT_EQ(query->FieldByName("qty")->AsInteger(), 70);
+  auto check = Query("select qty, name from parts where id = 2");
+  check->Open();
+  EXPECT_EQ(check->FieldByName("qty")->AsInteger(), 70);
+  EXPECT_EQ(check->FieldByName("name")->AsString(), "nut");
+  // Cancel forgets the change.
+  query->Edit();
+  query->FieldByName("qty")->SetAsInteger(1);
+  query->Cancel();
+  EXPECT_EQ(query->FieldByName("qty")->AsInteger(), 70);
+}
+
+TEST_F(ADODataSetTest, InsertAppendAndDeleteArePersisted) {
+  auto query = Query("select * from parts order by id");
+  query->Open();
+  query->Next();
+  query->Insert();
+  EXPECT_EQ(query->State(), dsInsert);
+  query->FieldByName("name")->SetAsString("pin");
+  query->Post();
+  EXPECT_EQ(query->RecNo(), 2);
+  EXPECT_EQ(query->FieldByName("id")->AsInteger(), 4);  // the key the store gave
+  query->Append();
+  query->FieldByName("name")->SetAsString("rivet");
+  query->FieldByName("qty")->SetAsLargeInt(4294967301LL);
+  query->Post();
+  EXPECT_EQ(query->RecNo(), 5);
+  query->First();
+  query->Delete();
+  EXPECT_EQ(query->FieldByName("name")->AsString(), "pin");
+  query->Append();
+  try {
+    query->Post();
+    FAIL();
+  } catch (const EADOError& e) {
+    EXPECT_TRUE(e.Message().contains("NOT NULL", Qt::CaseInsensitive))
+        << e.Message().toStdString();
+  }
+  query->Cancel();
+  auto check = Query("select name, qty from parts order by id");
+  check->Open();
+  EXPECT_EQ(Names(check.get()), "Nut,washer,pin,rivet");
+  check->Last();
+  EXPECT_EQ(check->FieldByName("qty")->AsLargeInt(), 4294967301LL);
+  EXPECT_EQ(check->FieldByName("qty")->DataType(), ftLargeint);
+}
+
+TEST_F(ADODataSetTest, ParametersAreBoundByName) {
+  auto query = Query("select name from parts where qty >= :least and name <> ':least' "
+                     "-- :comment\n order by id");
+  ASSERT_EQ(query->Parameters()->Count(), 1);
+  query->Parameters()->ParamByName("least")->SetAsInteger(6);
+  query->Open();
+  EXPECT_EQ(Names(query.get()), "Nut");
+  query->Close();
+  query->Parameters()->SetParamValues("LEAST", Variant(0));
+  query->Open();
+  EXPECT_EQ(query->RecordCount(), 2);
+  EXPECT_THROW(query->Parameters()->ParamByName("most"), EDatabaseError);
+
+  auto insert = Query("insert into parts (name, qty) values (:name, :qty)");
+  insert->Parameters()->ParamByName("name")->SetAsString("x'); drop table parts; --");
+  insert->Parameters()->ParamByName("qty")->SetAsFMTBCD(StrToBcd("12"));
+  EXPECT_EQ(insert->ExecSQL(), 1);
+  EXPECT_EQ(insert->RowsAffected(), 1);
+  auto check = Query("select count(*) as n from parts");
+  check->Open();
+  EXPECT_EQ(check->FieldByName("n")->AsInteger(), 4);
+}
+
+struct TSqlCase {
+  const char* Name;
+  const char* Input;
+  const char* Text;
+  const char* Params;
+};
+
+class ParseSQLTest : public testing::TestWithParam<TSqlCase> {};
+
+TEST_P(ParseSQLTest, ReplacesPlaceholdersOnly) {
+  TParams params;
+  std::vector<String> names;
+  EXPECT_EQ(params.ParseSQL(QString::fromLatin1(GetParam().Input), true, &names),
+            QString::fromLatin1(GetParam().Text));
+  QStringList found;
+  for (int i = 0; i < params.Count(); ++i) found << params.Items(i)->Name();
+  EXPECT_EQ(found.join(u','), QString::fromLatin1(GetParam().Params));
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Texts, ParseSQLTest,
+    testing::Values(
+        TSqlCase{"Plain", "a = :x and b = :y_2", "a = ? and b = ?", "x,y_2"},
+        TSqlCase{"Repeated", ":x + :X", "? + ?", "x"},
+        TSqlCase{"Quoted", "':x' || \":y\" || :z", "':x' || \":y\" || ?", "z"},
+        TSqlCase{"DoubledQuote", "'it'':s' = :v", "'it'':s' = ?", "v"},
+        TSqlCase{"Comments", "-- :a\n/* :b */ :c", "-- :a\n/* :b */ ?", "c"},
+        TSqlCase{"Cast", "x::int = :n", "x::int = ?", "n"},
+        TSqlCase{"LoneColon", "a : b", "a : b", ""}),
+    [](const testing::TestParamInfo<TSqlCase>& info) { return std::string(info.param.Name); });
+
+struct TQtyFilter : TObject {
+  void Filter(TDataSet* DataSet, bool& Accept) {
+    Accept = DataSet->FieldByName("qty")->AsInteger() > 5;
+  }
+};
+
+TEST_F(ADODataSetTest, FilterEventRejectsRecords) {
+  auto query = Query("select * from parts order by id");
+  TQtyFilter filter;
+  query->OnFilterRecord = Bind<&TQtyFilter::Filter>(&filter);
+  query->SetFiltered(true);
+  query->Open();
+  EXPECT_EQ(query->RecordCount(), 1);
+  EXPECT_EQ(Names(query.get()), "Nut");
+  EXPECT_FALSE(query->Locate("name", Variant("bolt"), {}));
+  query->SetFiltered(false);
+  EXPECT_EQ(query->RecordCount(), 3);
+}
+
+TEST_F(ADODataSetTest, LookupFieldsShowTheLookedUpValue) {
+  auto suppliers = Query("select * from suppliers");
+  suppliers->Open();
+  auto query = Query("select * from parts order by id");
+  TField* company = new TStringField(query.get());
+  company->SetFieldName("company");
+  company->SetFieldKind(fkLookup);
+  company->SetLookupDataSet(suppliers.get());
+  company->KeyFields = "supplier";
+  company->LookupKeyFields = "id";
+  company->LookupResultField = "company";
+  company->SetDataSet(query.get());
+  query->Open();
+  EXPECT_EQ(query->FieldCount(), 5);
+  EXPECT_EQ(query->FieldValues("company").AsString(), "Acme");
+  query->Next();
+  EXPECT_EQ(company->AsString(), "Brill");
+  query->Edit();
+  EXPECT_THROW(company->SetAsString("x"), EDatabaseError);
+  query->Cancel();
+  suppliers.reset();
+  EXPECT_TRUE(company->IsNull());
+}
+
+TEST_F(ADODataSetTest, JoinsAreReadOnlyAndTablesAreWritable) {
+  auto query = Query("select p.name, s.company from parts p join suppliers s on s.id = p.supplier");
+  query->Open();
+  EXPECT_FALSE(query->CanModify());
+  EXPECT_THROW(query->Edit(), EDatabaseError);
+  TADOTable table(nullptr);
+  table.SetConnection(FConnection.get());
+  table.SetTableName("suppliers");
+  table.Open();
+  EXPECT_TRUE(table.CanModify());
+  table.Last();
+  table.Delete();
+  EXPECT_EQ(table.RecordCount(), 1);
+}
+
+TEST_F(ADODataSetTest, RolledBackEditsAreGone) {
+  auto query = Query("select * from parts order by id");
+  query->Open();
+  FConnection->BeginTrans();
+  query->Delete();
+  FConnection->RollbackTrans();
+  auto check = Query("select * from parts");
+  check->Open();
+  EXPECT_EQ(check->RecordCount(), 3);
+}
+
+TEST_F(ADODataSetTest, RequiredFieldsAndStaleRows) {
+  auto query = Query("select * from parts order by id");
+  query->Open();
+  query->FieldByName("name")->SetRequired(true);
+  query->Append();
+  try {
+    query->Post();
+    FAIL();
+  } catch (const EDatabaseError& e) {
+    EXPECT_EQ(e.Message(), "Field 'name' must have a value");
+  }
+  query->Cancel();
+  Run("delete from parts where id = 1");
+  query->Edit();
+  query->FieldByName("qty")->SetAsInteger(1);
+  EXPECT_THROW(query->Post(), EADOError);
+}
+
+}  // namespace
