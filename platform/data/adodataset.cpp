@@ -64,9 +64,47 @@ TFieldType FieldTypeOf(const QSqlField& field, bool sqlite) {
   }
 }
 
-void BindParameters(QSqlQuery& query, const TParams* params, const std::vector<String>& names) {
+// Runs a command with its ":name" placeholders bound to the parameters of those names.
+void RunCommand(QSqlQuery& query, const String& sql, TParams* params, bool paramCheck) {
+  std::vector<String> names;
+  const String text = paramCheck ? params->ParseSQL(sql, false, &names) : sql;
+  if (!query.prepare(text)) RaiseQueryError(query);
   for (int i = 0; i < int(names.size()); ++i)
     query.bindValue(i, VariantToSqlValue(params->ParamByName(names[i])->Value()));
+  if (!query.exec()) RaiseQueryError(query);
+}
+
+// "where" conditions that find a record again by its key values (Null keys by "is null"),
+// adding the values to bind.
+String KeyConditions(QSqlDriver* driver, const std::vector<String>& columnNames,
+                     const std::vector<int>& keys, const TRecordValues& record,
+                     std::vector<Variant>& values) {
+  QStringList conditions;
+  for (int column : keys) {
+    const String name = driver->escapeIdentifier(columnNames[column], QSqlDriver::FieldName);
+    if (VarIsNull(record[column]) || VarIsClear(record[column])) {
+      conditions << name + QStringLiteral(" is null");
+    } else {
+      conditions << name + QStringLiteral(" = ?");
+      values.push_back(record[column]);
+    }
+  }
+  return conditions.join(QStringLiteral(" and "));
+}
+
+// Runs a statement with its values bound; a change or delete that finds no row is an error.
+int RunBound(const QSqlDatabase& db, const String& text, const std::vector<Variant>& values,
+             bool mustFindRow, QVariant* insertId = nullptr) {
+  QSqlQuery query(db);
+  if (!query.prepare(text)) RaiseQueryError(query);
+  for (int i = 0; i < int(values.size()); ++i) query.bindValue(i, VariantToSqlValue(values[i]));
+  if (!query.exec()) RaiseQueryError(query);
+  if (mustFindRow && query.numRowsAffected() == 0)
+    throw EADOError(QStringLiteral(
+        "Row cannot be located for updating. Some values may have been changed since it was "
+        "last read."));
+  if (insertId) *insertId = query.lastInsertId();
+  return query.numRowsAffected();
 }
 
 }  // namespace
@@ -108,13 +146,8 @@ void TCustomADODataSet::CheckConnection() const {
 int TCustomADODataSet::ExecuteCommand() {
   CheckConnection();
   FConnection->Open();
-  std::vector<String> names;
-  const String text = FParamCheck ? FParameters->ParseSQL(CommandSQL(), false, &names)
-                                  : CommandSQL();
   QSqlQuery query(Database(FConnection));
-  if (!query.prepare(text)) RaiseQueryError(query);
-  BindParameters(query, FParameters.get(), names);
-  if (!query.exec()) RaiseQueryError(query);
+  RunCommand(query, CommandSQL(), FParameters.get(), FParamCheck);
   FRowsAffected = query.numRowsAffected();
   return FRowsAffected;
 }
@@ -125,14 +158,9 @@ void TCustomADODataSet::InternalOpen(std::vector<TColumnInfo>& Columns,
   FConnection->Open();
   QSqlDatabase db = Database(FConnection);
   const bool sqlite = db.driverName() == QLatin1String("QSQLITE");
-  std::vector<String> names;
-  const String text = FParamCheck ? FParameters->ParseSQL(CommandSQL(), false, &names)
-                                  : CommandSQL();
   QSqlQuery query(db);
   query.setForwardOnly(true);
-  if (!query.prepare(text)) RaiseQueryError(query);
-  BindParameters(query, FParameters.get(), names);
-  if (!query.exec()) RaiseQueryError(query);
+  RunCommand(query, CommandSQL(), FParameters.get(), FParamCheck);
   const QSqlRecord record = query.record();
   // SQLite tells a column's type only from its declaration; the table's record has it.
   const String table = UpdateTable();
@@ -198,85 +226,50 @@ void TCustomADODataSet::InternalPost(const TRecordValues* OldValues, TRecordValu
     return driver->escapeIdentifier(FColumnNames[column], QSqlDriver::FieldName);
   };
   const String table = driver->escapeIdentifier(FTarget->Table, QSqlDriver::TableName);
-  QStringList assignments;
+  QStringList columns;
   std::vector<Variant> values;
-  String text;
   if (OldValues) {
     for (int column : FTarget->Columns) {
       if (VarCompareValue(NewValues[column], (*OldValues)[column]) == vrEqual &&
           VarType(NewValues[column]) == VarType((*OldValues)[column]))
         continue;
-      assignments << quoted(column) + QStringLiteral(" = ?");
+      columns << quoted(column) + QStringLiteral(" = ?");
       values.push_back(NewValues[column]);
     }
-    if (assignments.isEmpty()) return;
-    QStringList conditions;
-    for (int column : FTarget->Keys) {
-      const Variant& old = (*OldValues)[column];
-      if (VarIsNull(old) || VarIsClear(old)) {
-        conditions << quoted(column) + QStringLiteral(" is null");
-      } else {
-        conditions << quoted(column) + QStringLiteral(" = ?");
-        values.push_back(old);
-      }
-    }
-    text = QStringLiteral("update %1 set %2 where %3")
-               .arg(table, assignments.join(QStringLiteral(", ")),
-                    conditions.join(QStringLiteral(" and ")));
-  } else {
-    QStringList columns;
-    for (int column : FTarget->Columns) {
-      if (VarIsNull(NewValues[column]) || VarIsClear(NewValues[column])) continue;
-      columns << quoted(column);
-      values.push_back(NewValues[column]);
-    }
-    text = columns.isEmpty()
-               ? QStringLiteral("insert into %1 default values").arg(table)
-               : QStringLiteral("insert into %1 (%2) values (%3)")
-                     .arg(table, columns.join(QStringLiteral(", ")),
-                          QStringList(columns.size(), QStringLiteral("?")).join(u','));
+    if (columns.isEmpty()) return;
+    const String where = KeyConditions(driver, FColumnNames, FTarget->Keys, *OldValues, values);
+    RunBound(db,
+             QStringLiteral("update %1 set %2 where %3")
+                 .arg(table, columns.join(QStringLiteral(", ")), where),
+             values, true);
+    return;
   }
-  QSqlQuery query(db);
-  if (!query.prepare(text)) RaiseQueryError(query);
-  for (int i = 0; i < int(values.size()); ++i) query.bindValue(i, VariantToSqlValue(values[i]));
-  if (!query.exec()) RaiseQueryError(query);
-  if (OldValues && query.numRowsAffected() == 0)
-    throw EADOError(QStringLiteral(
-        "Row cannot be located for updating. Some values may have been changed since it was "
-        "last read."));
-  if (!OldValues && FTarget->AutoKey >= 0 && VarIsNull(NewValues[FTarget->AutoKey])) {
-    const QVariant id = query.lastInsertId();
-    if (id.isValid()) NewValues[FTarget->AutoKey] = Variant(static_cast<long long>(id.toLongLong()));
+  for (int column : FTarget->Columns) {
+    if (VarIsNull(NewValues[column]) || VarIsClear(NewValues[column])) continue;
+    columns << quoted(column);
+    values.push_back(NewValues[column]);
   }
+  const String text =
+      columns.isEmpty()
+          ? QStringLiteral("insert into %1 default values").arg(table)
+          : QStringLiteral("insert into %1 (%2) values (%3)")
+                .arg(table, columns.join(QStringLiteral(", ")),
+                     QStringList(columns.size(), QStringLiteral("?")).join(u','));
+  QVariant id;
+  RunBound(db, text, values, false, &id);
+  if (FTarget->AutoKey >= 0 && VarIsNull(NewValues[FTarget->AutoKey]) && id.isValid())
+    NewValues[FTarget->AutoKey] = Variant(static_cast<long long>(id.toLongLong()));
 }
 
 void TCustomADODataSet::InternalDelete(const TRecordValues& Values) {
   if (!FTarget) throw EDatabaseError(QStringLiteral("Cannot modify a read-only dataset"));
   QSqlDatabase db = Database(FConnection);
-  QSqlDriver* driver = db.driver();
-  QStringList conditions;
   std::vector<Variant> values;
-  for (int column : FTarget->Keys) {
-    const String name = driver->escapeIdentifier(FColumnNames[column], QSqlDriver::FieldName);
-    if (VarIsNull(Values[column]) || VarIsClear(Values[column])) {
-      conditions << name + QStringLiteral(" is null");
-    } else {
-      conditions << name + QStringLiteral(" = ?");
-      values.push_back(Values[column]);
-    }
-  }
-  const String text =
-      QStringLiteral("delete from %1 where %2")
-          .arg(driver->escapeIdentifier(FTarget->Table, QSqlDriver::TableName),
-               conditions.join(QStringLiteral(" and ")));
-  QSqlQuery query(db);
-  if (!query.prepare(text)) RaiseQueryError(query);
-  for (int i = 0; i < int(values.size()); ++i) query.bindValue(i, VariantToSqlValue(values[i]));
-  if (!query.exec()) RaiseQueryError(query);
-  if (query.numRowsAffected() == 0)
-    throw EADOError(QStringLiteral(
-        "Row cannot be located for updating. Some values may have been changed since it was "
-        "last read."));
+  const String where = KeyConditions(db.driver(), FColumnNames, FTarget->Keys, Values, values);
+  RunBound(db,
+           QStringLiteral("delete from %1 where %2")
+               .arg(db.driver()->escapeIdentifier(FTarget->Table, QSqlDriver::TableName), where),
+           values, true);
 }
 
 TADOQuery::TADOQuery(TComponent* AOwner)

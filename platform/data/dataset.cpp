@@ -293,24 +293,16 @@ void TDataSet::Edit() {
   Fire(AfterEdit);
 }
 
-void TDataSet::Insert() {
-  CheckBrowseMode();
-  if (!CanModify()) RaiseDatabaseError("Cannot modify a read-only dataset");
-  Fire(BeforeInsert);
-  FInsertAt = std::max(FCursor, 0);
-  FBuffer = FEmpty;
-  FState = dsInsert;
-  FModified = false;
-  FBof = FEof = false;
-  Fire(OnNewRecord);
-  Fire(AfterInsert);
-}
+void TDataSet::Insert() { StartInsert(false); }
 
-void TDataSet::Append() {
+void TDataSet::Append() { StartInsert(true); }
+
+// A new record goes before the current one, or after the last when appended.
+void TDataSet::StartInsert(bool AtEnd) {
   CheckBrowseMode();
   if (!CanModify()) RaiseDatabaseError("Cannot modify a read-only dataset");
   Fire(BeforeInsert);
-  FInsertAt = int(FVisible.size());
+  FInsertAt = AtEnd ? int(FVisible.size()) : std::max(FCursor, 0);
   FBuffer = FEmpty;
   FState = dsInsert;
   FModified = false;

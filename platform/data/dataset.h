@@ -132,6 +132,7 @@ protected:
 private:
   friend class TField;
   void BindFields(const std::vector<TColumnInfo>& Columns);
+  void StartInsert(bool AtEnd);
   void DestroyDefaultFields();
   void Rebuild(int KeepRecord);
   bool Accepts(int Record);

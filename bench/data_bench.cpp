@@ -1,0 +1,89 @@
+// ms per pass over a table of a million rows, reading three fields of every row: once with
+// Qt SQL alone, once through a TADOQuery (the dataset reads every row when it opens).
+
+#include "platform/classes/strings.h"
+#include "platform/data/adodataset.h"
+
+#include <QSqlDatabase>
+#include <QSqlQuery>
+#include <QTemporaryDir>
+#include <benchmark/benchmark.h>
+
+using namespace orv;
+
+namespace {
+
+constexpr int RowCount = 1000000;
+
+// One database for every benchmark of the run.
+struct TBenchData {
+  QTemporaryDir Folder;
+  TADOConnection Connection{nullptr};
+  TBenchData() {
+    Connection.SetConnectionString("Provider=SQLite;Data Source=" + Folder.filePath("rows.db"));
+    int affected = 0;
+    Connection.Execute("create table rows (id integer primary key, name text, qty integer)",
+                       affected);
+    Connection.BeginTrans();
+    QSqlQuery insert(QSqlDatabase::database(Connection.SqlConnectionName()));
+    insert.prepare("insert into rows (name, qty) values (?, ?)");
+    for (int i = 0; i < RowCount; ++i) {
+      insert.bindValue(0, QStringLiteral("part %1").arg(i));
+      insert.bindValue(1, i % 1000);
+      insert.exec();
+    }
+    Connection.CommitTrans();
+  }
+};
+
+TBenchData& Data() {
+  static TBenchData data;
+  return data;
+}
+
+void BM_QtSqlDirect(benchmark::State& state) {
+  TBenchData& data = Data();
+  for (auto _ : state) {
+    QSqlQuery query(QSqlDatabase::database(data.Connection.SqlConnectionName()));
+    query.setForwardOnly(true);
+    query.exec("select id, name, qty from rows");
+    int64_t sum = 0;
+    qsizetype length = 0;
+    while (query.next()) {
+      sum += query.value(0).toLongLong() + query.value(2).toLongLong();
+      length += query.value(1).toString().size();
+    }
+    benchmark::DoNotOptimize(sum);
+    benchmark::DoNotOptimize(length);
+  }
+  state.SetItemsProcessed(state.iterations() * RowCount);
+}
+
+void BM_ADOQueryIterate(benchmark::State& state) {
+  TBenchData& data = Data();
+  for (auto _ : state) {
+    TADOQuery query(nullptr);
+    query.SetConnection(&data.Connection);
+    query.SQL()->SetText("select id, name, qty from rows");
+    query.Open();
+    TField* id = query.FieldByName("id");
+    TField* name = query.FieldByName("name");
+    TField* qty = query.FieldByName("qty");
+    int64_t sum = 0;
+    qsizetype length = 0;
+    for (query.First(); !query.Eof(); query.Next()) {
+      sum += id->AsLargeInt() + qty->AsLargeInt();
+      length += name->AsString().size();
+    }
+    benchmark::DoNotOptimize(sum);
+    benchmark::DoNotOptimize(length);
+  }
+  state.SetItemsProcessed(state.iterations() * RowCount);
+}
+
+BENCHMARK(BM_QtSqlDirect)->Unit(benchmark::kMillisecond)->Iterations(3);
+BENCHMARK(BM_ADOQueryIterate)->Unit(benchmark::kMillisecond)->Iterations(3);
+
+}  // namespace
+
+BENCHMARK_MAIN();
