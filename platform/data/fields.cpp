@@ -108,7 +108,9 @@ void TField::Notification(TComponent* AComponent, TOperation Operation) {
   if (Operation == opRemove && AComponent == FLookupDataSet) FLookupDataSet = nullptr;
 }
 
-int TField::Index() const { return FDataSet ? FDataSet->Fields()->IndexOf(const_cast<TField*>(this)) : -1; }
+int TField::Index() const {
+  return FDataSet ? FDataSet->Fields()->IndexOf(const_cast<TField*>(this)) : -1;
+}
 
 Variant TField::Value() const {
   if (!FDataSet) return Variant::Null();

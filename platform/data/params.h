@@ -29,29 +29,31 @@ public:
   void Clear() { FValue = Variant::Null(); }
 
   String AsString() const { return IsNull() ? String() : VarToStr(FValue); }
-  void SetAsString(const String& V) { Assign(ftWideString, Variant(V)); }
+  void SetAsString(const String& V) { SetTyped(ftWideString, Variant(V)); }
   int32_t AsInteger() const { return IsNull() ? 0 : FValue.AsInteger(); }
-  void SetAsInteger(int32_t V) { Assign(ftInteger, Variant(V)); }
+  void SetAsInteger(int32_t V) { SetTyped(ftInteger, Variant(V)); }
   int64_t AsLargeInt() const { return IsNull() ? 0 : FValue.AsInt64(); }
-  void SetAsLargeInt(int64_t V) { Assign(ftLargeint, Variant(static_cast<long long>(V))); }
+  void SetAsLargeInt(int64_t V) { SetTyped(ftLargeint, Variant(static_cast<long long>(V))); }
   double AsFloat() const { return IsNull() ? 0 : FValue.AsDouble(); }
-  void SetAsFloat(double V) { Assign(ftFloat, Variant(V)); }
+  void SetAsFloat(double V) { SetTyped(ftFloat, Variant(V)); }
   bool AsBoolean() const { return IsNull() ? false : FValue.AsBoolean(); }
-  void SetAsBoolean(bool V) { Assign(ftBoolean, Variant(V)); }
+  void SetAsBoolean(bool V) { SetTyped(ftBoolean, Variant(V)); }
   TDateTime AsDateTime() const { return IsNull() ? 0 : FValue.AsDate(); }
-  void SetAsDateTime(TDateTime V) { Assign(ftDateTime, Variant::FromDate(V)); }
+  void SetAsDateTime(TDateTime V) { SetTyped(ftDateTime, Variant::FromDate(V)); }
   TBcd AsFMTBCD() const { return IsNull() ? NullBcd : StrToBcd(VarToStr(FValue)); }
   // Keeps every digit: the value travels as its decimal text.
-  void SetAsFMTBCD(const TBcd& V) { Assign(ftFMTBcd, Variant(BcdToStr(V, TFormatSettings::Default()))); }
+  void SetAsFMTBCD(const TBcd& V) {
+    SetTyped(ftFMTBcd, Variant(BcdToStr(V, TFormatSettings::Default())));
+  }
   TSQLTimeStamp AsSQLTimeStamp() const {
     return IsNull() ? NullSQLTimeStamp : DateTimeToSQLTimeStamp(AsDateTime());
   }
   void SetAsSQLTimeStamp(const TSQLTimeStamp& V) {
-    Assign(ftTimeStamp, Variant::FromDate(SQLTimeStampToDateTime(V)));
+    SetTyped(ftTimeStamp, Variant::FromDate(SQLTimeStampToDateTime(V)));
   }
 
 private:
-  void Assign(TFieldType Type, const Variant& V) {
+  void SetTyped(TFieldType Type, const Variant& V) {
     FDataType = Type;
     FValue = V;
   }
