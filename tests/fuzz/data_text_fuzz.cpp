@@ -1,6 +1,8 @@
 // Text from scripts and databases through the BCD, time-stamp and connection-string readers.
 // The first byte picks the reader; the rest is the input as UTF-8.
 
+#include "platform/data/connectionstring.h"
+#include "platform/data/db.h"
 #include "platform/data/fmtbcd.h"
 #include "platform/data/sqltimst.h"
 
@@ -10,7 +12,7 @@ using namespace orv;
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   if (size == 0) return 0;
-  const uint8_t mode = data[0] % 3;
+  const uint8_t mode = data[0] % 4;
   const String text =
       String::fromUtf8(reinterpret_cast<const char*>(data + 1), static_cast<qsizetype>(size - 1));
   try {
@@ -42,6 +44,19 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
       case 2: {
         TSQLTimeStampOffset stamp;
         if (TryStrToSQLTimeStampOffset(text, stamp)) CheckSqlTimeStampOffset(stamp);
+        break;
+      }
+      case 3: {
+        try {
+          // The last pair read is found again by its key (a later key wins).
+          const auto pairs = ReadConnectionString(text);
+          if (!pairs.empty() &&
+              ConnectionStringValue(pairs, pairs.back().first) != pairs.back().second)
+            std::abort();
+          MapConnectionString(text);
+        } catch (const EDatabaseError&) {
+          // Malformed strings and unknown providers are refused with a message.
+        }
         break;
       }
     }
