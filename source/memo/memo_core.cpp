@@ -54,6 +54,7 @@ TScrMemoCore::TScrMemoCore(TComponent* AOwner)
   FLines->Add(String());
   AttachLines(FLines.get());
   FUndoList->SetMemo(this);
+  FCodeFolding.OnChange = Bind<&TScrMemoCore::CodeFoldingChanged>(this);
 }
 
 TScrMemoCore::~TScrMemoCore() {

@@ -10,6 +10,7 @@
 // Positions are (column, line), both 0-based; character offsets count a line break as two.
 
 #include "platform/classes/component.h"
+#include "source/memo/memo_folding.h"
 #include "source/memo/memo_markers.h"
 #include "source/memo/memo_strings.h"
 #include "source/memo/memo_style_cache.h"
@@ -342,6 +343,39 @@ public:
   String GetWrappedLine(int Index) const;
   bool IsUndoing() const;
 
+  // ---- code folding: a region runs from a node line to an end line; a collapsed node hides
+  // the lines after it through the end line. Lines are 0-based.
+  TCodeFolding& CodeFolding() { return FCodeFolding; }
+  int CodeFoldingNodeCount() const { return FCodeFoldingNodeCount; }
+  TCodeFoldEvent OnCodeFold;
+  // Rebuilds the regions derived from the text by the active styler's region definitions;
+  // regions added by code stay, nodes keep their expanded state by line number.
+  void AutoCodeFold();
+  bool AddCodeFolding(int StartLineIndex, int EndLineIndex);
+  // False for a region that cannot be: outside the text, empty, or starting at a node.
+  bool AddFoldRegion(int Start, int End, bool ByCode);
+  void RemoveCodeFolding(int StartLineIndex);
+  void RemoveRegionEndingAt(int E);
+  // Drops every region not added by code.
+  void RemoveAllCodeFolding();
+  // The end line of the region starting at S; -1 when S is no node or the region is open.
+  int FindRegionEnd(int S) const;
+  bool IsNode(int LineIndex) const;
+  bool IsLastChild(int LineIndex) const;
+  bool GetExpandNode(int Index) const;
+  void SetExpandNode(int Index, bool Value);
+  void ToggleNode(int LineIndex) { SetExpandNode(LineIndex, !GetExpandNode(LineIndex)); }
+  void ExpandAllNodes();
+  void CollapseAllNodes();
+  // Expands every collapsed region around Line, so that it shows.
+  void ExpandParents(int Line);
+  // Visible row <-> line with collapsed regions skipped; a hidden line maps to its node's row.
+  int VisIndexToLineIndex(int Index) const;
+  int LineIndexToVisIndex(int Index) const;
+  // The one-line text shown for a collapsed node whose region definition shows comments.
+  bool GetFoldSummary(int Line, int& Definition, String& Text) const;
+  bool HasFoldSummary(int Line) const;
+
   // ---- primitives of the undo steps: they record nothing and keep the marks in step
   String LineText(int Y) const;
   void PutLineText(int Y, const String& S);
@@ -401,6 +435,8 @@ private:
   void AttachLines(TScrMemoStrings* List);
   void DetachLines(TScrMemoStrings* List);
   void OnLinesChange(TObject* Sender);
+  void CodeFoldingChanged(TObject* Sender, int ChangeMsg);
+  void SetFoldMark(int Line, bool ByCode);
   String WordAt(int X, int Y, bool (TScrMemoCore::*Delimiter)(QChar) const) const;
   bool IsBlank(QChar Ch) const { return Ch == u' '; }
   bool IsFullWordDelimiter(QChar Ch) const;
@@ -417,6 +453,8 @@ private:
   TAdvMarkerList FMarkerList;
   TIntList FBookmarkList{10, -1};
   TScrMemoStyleCache FStyleCache;
+  TCodeFolding FCodeFolding;
+  int FCodeFoldingNodeCount = 0;
 
   int FTabSize = 4;
   bool FReadOnly = false;
