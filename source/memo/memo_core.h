@@ -295,6 +295,7 @@ public:
 
   // ---- events
   TNotifyEvent OnChange;
+  TNotifyEvent OnCursorChange;
   TNotifyEvent OnSelectionChange;
   TNotifyEvent OnStatusChange;
   TUndoChangeEvent OnUndoChange;
@@ -309,7 +310,8 @@ public:
   virtual void DoSelectionChange();
   virtual void DoStatusChange();
   virtual void DoNotifyChange();
-  virtual void DoCursorChange() {}
+  // Marks the block keywords around the caret, then fires OnCursorChange.
+  virtual void DoCursorChange();
   virtual void NotifyUndoChange();
   virtual void Invalidate() {}
   virtual void SetFocus() {}
@@ -376,6 +378,20 @@ public:
   bool GetFoldSummary(int Line, int& Definition, String& Text) const;
   bool HasFoldSummary(int Line) const;
 
+  // ---- block keywords: after a caret move the block end below the caret and the block start
+  // above it that belong together are marked when both lie in the visible lines.
+  struct TBlockMark {
+    int Line = -1, Col = -1, Len = -1;  // Col 0-based
+    int PrevLine = -1;                  // the line marked before, to repaint
+  };
+  const TBlockMark& ForwardMark() const { return FForwardMark; }
+  const TBlockMark& BackwardMark() const { return FBackwardMark; }
+  void SetForwardMark(int Line, int Col, int Len);
+  void SetBackwardMark(int Line, int Col, int Len);
+  // 1-based position of the first whole-word Keywords entry in Line outside quotes (both
+  // upper-cased), 0 when none; a list is narrowed to the entry found; -1 for an empty list.
+  int FindBlockKeyword(String& Keywords, const String& Line, int& Pos) const;
+
   // ---- primitives of the undo steps: they record nothing and keep the marks in step
   String LineText(int Y) const;
   void PutLineText(int Y, const String& S);
@@ -436,6 +452,8 @@ private:
   void DetachLines(TScrMemoStrings* List);
   void OnLinesChange(TObject* Sender);
   void CodeFoldingChanged(TObject* Sender, int ChangeMsg);
+  bool FindBlockEnd(const String& Starts, String& Ends);
+  bool FindBlockStart(const String& Starts, String& Ends);
   void SetFoldMark(int Line, bool ByCode);
   String WordAt(int X, int Y, bool (TScrMemoCore::*Delimiter)(QChar) const) const;
   bool IsBlank(QChar Ch) const { return Ch == u' '; }
@@ -455,6 +473,7 @@ private:
   TScrMemoStyleCache FStyleCache;
   TCodeFolding FCodeFolding;
   int FCodeFoldingNodeCount = 0;
+  TBlockMark FForwardMark, FBackwardMark;
 
   int FTabSize = 4;
   bool FReadOnly = false;
