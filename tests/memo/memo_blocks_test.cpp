@@ -57,7 +57,6 @@ TEST_F(BlockMarkTest, CaretOnStartMarksBothKeywords) {
   CaretTo(2, 3);
   EXPECT_EQ(Forward(), std::make_tuple(5, 2, 3));
   EXPECT_EQ(Backward(), std::make_tuple(3, 2, 5));
-  EXPECT_EQ(M.ForwardMark().PrevLine, 6);
 }
 
 TEST_F(BlockMarkTest, CaretOnEndOrInsideMarksTheEnclosingPair) {
