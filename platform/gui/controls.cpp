@@ -979,20 +979,7 @@ TGraphicControl::~TGraphicControl() { delete FCanvas; }
 void TGraphicControl::InvalidateBacking() { ws::DropBacking(FCanvas); }
 
 void TGraphicControl::WMPaint(TWMPaint& Message) {
-  auto* painter = TMessageData::Find<QPainter>(Message.DC);
-  if (!painter) return;
-  FCanvas->Lock();
-  FCanvas->AttachPainter(painter);
-  try {
-    Paint();
-  } catch (...) {
-    FCanvas->DetachPainter();
-    FCanvas->Unlock();
-    throw;
-  }
-  FCanvas->DetachPainter();
-  FCanvas->Unlock();
-  ws::FlushBacking(FCanvas, painter);
+  ws::PaintThroughCanvas(FCanvas, Message.DC, [this] { Paint(); });
 }
 
 ORV_IMPLEMENT_CLASS(TCustomControl, "Controls")
@@ -1011,20 +998,7 @@ TCustomControl::~TCustomControl() {
 void TCustomControl::InvalidateBacking() { ws::DropBacking(FCanvas); }
 
 void TCustomControl::PaintWindow(HDC DC) {
-  auto* painter = TMessageData::Find<QPainter>(DC);
-  if (!painter) return;
-  FCanvas->Lock();
-  FCanvas->AttachPainter(painter);
-  try {
-    Paint();
-  } catch (...) {
-    FCanvas->DetachPainter();
-    FCanvas->Unlock();
-    throw;
-  }
-  FCanvas->DetachPainter();
-  FCanvas->Unlock();
-  ws::FlushBacking(FCanvas, painter);
+  ws::PaintThroughCanvas(FCanvas, DC, [this] { Paint(); });
 }
 
 ORV_IMPLEMENT_PUBLISHED(TCustomTransparentControl, "Controls",

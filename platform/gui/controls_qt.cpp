@@ -511,6 +511,23 @@ void FlushBacking(TControlCanvas* Canvas, QPainter* Painter) {
   Painter->drawImage(0, 0, it->second);
 }
 
+void PaintThroughCanvas(TControlCanvas* Canvas, HDC DC, const std::function<void()>& Paint) {
+  auto* painter = TMessageData::Find<QPainter>(DC);
+  if (!painter) return;
+  Canvas->Lock();
+  Canvas->AttachPainter(painter);
+  try {
+    Paint();
+  } catch (...) {
+    Canvas->DetachPainter();
+    Canvas->Unlock();
+    throw;
+  }
+  Canvas->DetachPainter();
+  Canvas->Unlock();
+  FlushBacking(Canvas, painter);
+}
+
 }  // namespace ws
 
 // ---- Handles, sending and posting ----------------------------------------------------------

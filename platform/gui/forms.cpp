@@ -621,20 +621,7 @@ void TCustomForm::WidgetGeometryChanged(const TRect& Bounds) {
 void TCustomForm::InvalidateBacking() { ws::DropBacking(FCanvas); }
 
 void TCustomForm::PaintWindow(HDC DC) {
-  auto* painter = TMessageData::Find<QPainter>(DC);
-  if (!painter) return;
-  FCanvas->Lock();
-  FCanvas->AttachPainter(painter);
-  try {
-    Paint();
-  } catch (...) {
-    FCanvas->DetachPainter();
-    FCanvas->Unlock();
-    throw;
-  }
-  FCanvas->DetachPainter();
-  FCanvas->Unlock();
-  ws::FlushBacking(FCanvas, painter);
+  ws::PaintThroughCanvas(FCanvas, DC, [this] { Paint(); });
   if (FDesigner) FDesigner->PaintGrid();
 }
 

@@ -4,6 +4,8 @@
 
 #include "platform/gui/controls.h"
 
+#include <functional>
+
 class QPainter;
 
 namespace orv {
@@ -66,6 +68,10 @@ QPainter* OpenBacking(TControlCanvas* Canvas, TControl* Control);
 void DropBacking(TControlCanvas* Canvas);
 // Shows what was drawn outside a paint over the paint.
 void FlushBacking(TControlCanvas* Canvas, QPainter* Painter);
+// Lends a paint message's painter to Canvas while Paint draws (locked, and given back also when
+// Paint raises), then shows what was drawn outside paint events over it. Nothing happens when
+// the message carries no painter.
+void PaintThroughCanvas(TControlCanvas* Canvas, HDC DC, const std::function<void()>& Paint);
 
 // The modifiers and buttons of the last input event.
 TShiftState InputShiftState();
