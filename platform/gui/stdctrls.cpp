@@ -1,0 +1,563 @@
+#include "platform/gui/stdctrls.h"
+
+#include "platform/classes/strings.h"
+#include "platform/gui/forms.h"
+#include "platform/gui/images.h"
+
+namespace orv {
+
+// ---- Labels --------------------------------------------------------------------------------
+
+ORV_IMPLEMENT_CLASS(TCustomLabel, "StdCtrls")
+ORV_IMPLEMENT_PUBLISHED(TLabel, "StdCtrls",
+  ORV_PROPERTY(Align, Align, SetAlign).Default(alNone),
+  ORV_PROPERTY(Alignment, Alignment, SetAlignment).Default(taLeftJustify),
+  ORV_PROPERTY(Anchors, Anchors, SetAnchors).StoredBy<&TControl::IsAnchorsStored>(),
+  ORV_PROPERTY(AutoSize, AutoSize, SetAutoSize).Default(true),
+  ORV_PROPERTY(Caption, Caption, SetCaption),
+  ORV_PROPERTY(Color, Color, SetColor).StoredBy<&TControl::IsColorStored>(),
+  ORV_PROPERTY(Constraints, Constraints, SetConstraints),
+  ORV_PROPERTY(EllipsisPosition, EllipsisPosition, SetEllipsisPosition).Default(epNone),
+  ORV_PROPERTY(Enabled, Enabled, SetEnabled).Default(true),
+  ORV_PROPERTY(FocusControl, FocusControl, SetFocusControl),
+  ORV_PROPERTY(Font, Font, SetFont).StoredBy<&TControl::IsFontStored>(),
+  ORV_PROPERTY(GlowSize, GlowSize, SetGlowSize).Default(0),
+  ORV_PROPERTY(Layout, Layout, SetLayout).Default(tlTop),
+  ORV_PROPERTY(ParentColor, ParentColor, SetParentColor).Default(true),
+  ORV_PROPERTY(ParentFont, ParentFont, SetParentFont).Default(true),
+  ORV_PROPERTY(ShowAccelChar, ShowAccelChar, SetShowAccelChar).Default(true),
+  ORV_PROPERTY(Transparent, Transparent, SetTransparent).Default(false),
+  ORV_PROPERTY(Visible, Visible, SetVisible).Default(true),
+  ORV_PROPERTY(WordWrap, WordWrap, SetWordWrap).Default(false),
+  ORV_PROPERTY(OnClick, OnClick, OnClick),
+  ORV_PROPERTY(OnDblClick, OnDblClick, OnDblClick),
+  ORV_PROPERTY(OnMouseDown, OnMouseDown, OnMouseDown),
+  ORV_PROPERTY(OnMouseMove, OnMouseMove, OnMouseMove),
+  ORV_PROPERTY(OnMouseUp, OnMouseUp, OnMouseUp))
+
+ORV_MESSAGE_MAP(TCustomLabel, TGraphicControl,
+  ORV_MESSAGE(CM_FONTCHANGED, CMFontChangedLabel))
+
+TCustomLabel::TCustomLabel(TComponent* AOwner) : TGraphicControl(AOwner) {
+  FControlStyle += TControlStyle{csOpaque, csReplicatable};
+  SetBounds(0, 0, 65, 17);
+}
+
+void TCustomLabel::SetAlignment(TAlignment Value) {
+  if (FAlignment == Value) return;
+  FAlignment = Value;
+  Invalidate();
+}
+
+void TCustomLabel::SetAutoSize(bool Value) {
+  if (FAutoSize == Value) return;
+  FAutoSize = Value;
+  AdjustBounds();
+}
+
+void TCustomLabel::SetLayout(TTextLayout Value) {
+  if (FLayout == Value) return;
+  FLayout = Value;
+  Invalidate();
+}
+
+void TCustomLabel::SetShowAccelChar(bool Value) {
+  if (FShowAccelChar == Value) return;
+  FShowAccelChar = Value;
+  AdjustBounds();
+  Invalidate();
+}
+
+void TCustomLabel::SetTransparent(bool Value) {
+  if (FTransparent == Value) return;
+  FTransparent = Value;
+  if (Value) FControlStyle.Exclude(csOpaque);
+  else FControlStyle.Include(csOpaque);
+  Invalidate();
+}
+
+void TCustomLabel::SetWordWrap(bool Value) {
+  if (FWordWrap == Value) return;
+  FWordWrap = Value;
+  AdjustBounds();
+  Invalidate();
+}
+
+void TCustomLabel::SetEllipsisPosition(TEllipsisPosition Value) {
+  if (FEllipsisPosition == Value) return;
+  FEllipsisPosition = Value;
+  Invalidate();
+}
+
+void TCustomLabel::SetFocusControl(TWinControl* Value) {
+  if (FFocusControl) FFocusControl->RemoveFreeNotification(this);
+  FFocusControl = Value;
+  if (Value) Value->FreeNotification(this);
+}
+
+void TCustomLabel::Notification(TComponent* AComponent, TOperation Operation) {
+  TGraphicControl::Notification(AComponent, Operation);
+  if (Operation == opRemove && AComponent == FFocusControl) FFocusControl = nullptr;
+}
+
+TTextFormat TCustomLabel::TextFormat() const {
+  TTextFormat f;
+  if (FAlignment == taRightJustify) f.Include(tfRight);
+  else if (FAlignment == taCenter) f.Include(tfCenter);
+  if (FWordWrap) f.Include(tfWordBreak);
+  else f.Include(tfSingleLine);
+  if (!FShowAccelChar) f.Include(tfNoPrefix);
+  if (FEllipsisPosition == epEndEllipsis) f.Include(tfEndEllipsis);
+  else if (FEllipsisPosition == epPathEllipsis) f.Include(tfPathEllipsis);
+  else if (FEllipsisPosition == epWordEllipsis) f.Include(tfWordEllipsis);
+  return f;
+}
+
+void TCustomLabel::Paint() {
+  TCanvas* c = Canvas();
+  const TRect client = ClientRect();
+  if (!FTransparent) {
+    c->Brush()->SetColor(Color());
+    c->FillRect(client);
+  }
+  c->Brush()->SetStyle(bsClear);
+  c->Font()->Assign(Font());
+  TRect r = client;
+  if (FLayout != tlTop) {
+    // The text's height first, then the rectangle moved down to the layout's place.
+    TRect calc = client;
+    String text = Caption();
+    TTextFormat f = TextFormat();
+    f.Include(tfCalcRect);
+    c->TextRect(calc, text, f);
+    const int space = client.Height() - calc.Height();
+    r.Top += FLayout == tlBottom ? space : space / 2;
+  }
+  DrawControlText(c, r, Caption(), Enabled(), TextFormat());
+}
+
+void TCustomLabel::AdjustBounds() {
+  if (!FAutoSize || ComponentState().Contains(csLoading)) return;
+  // Measured on a bitmap: a label has no canvas of its own before it is shown.
+  TBitmap measure(1, 1);
+  measure.Canvas()->Font()->Assign(Font());
+  TRect r = Rect(0, 0, FWordWrap ? Width() : 0, 0);
+  String text = Caption();
+  if (text.isEmpty()) text = QStringLiteral(" ");
+  TTextFormat f = TextFormat();
+  f.Include(tfCalcRect);
+  measure.Canvas()->TextRect(r, text, f);
+  int left = Left();
+  if (!FWordWrap && FAlignment == taRightJustify) left += Width() - r.Width();
+  else if (!FWordWrap && FAlignment == taCenter) left += (Width() - r.Width()) / 2;
+  SetBounds(left, Top(), FWordWrap ? Width() : r.Width(), r.Height());
+}
+
+void TCustomLabel::TextChanged() { AdjustBounds(); }
+
+void TCustomLabel::Loaded() {
+  TGraphicControl::Loaded();
+  AdjustBounds();
+}
+
+void TCustomLabel::CMFontChangedLabel(TMessage& Message) {
+  DispatchInherited(TGraphicControl::OrvMessageMap, Message);
+  AdjustBounds();
+}
+
+// ---- Edits ---------------------------------------------------------------------------------
+
+ORV_IMPLEMENT_CLASS(TCustomEdit, "StdCtrls")
+ORV_IMPLEMENT_PUBLISHED(TEdit, "StdCtrls",
+  ORV_PROPERTY(Align, Align, SetAlign).Default(alNone),
+  ORV_PROPERTY(Alignment, Alignment, SetAlignment).Default(taLeftJustify),
+  ORV_PROPERTY(Anchors, Anchors, SetAnchors).StoredBy<&TControl::IsAnchorsStored>(),
+  ORV_PROPERTY(AutoSelect, AutoSelect, SetAutoSelect).Default(true),
+  ORV_PROPERTY(BorderStyle, BorderStyle, SetBorderStyle).Default(bsSingle),
+  ORV_PROPERTY(CharCase, CharCase, SetCharCase).Default(ecNormal),
+  ORV_PROPERTY(Color, Color, SetColor).Default(clWindow),
+  ORV_PROPERTY(Constraints, Constraints, SetConstraints),
+  ORV_PROPERTY(Enabled, Enabled, SetEnabled).Default(true),
+  ORV_PROPERTY(Font, Font, SetFont).StoredBy<&TControl::IsFontStored>(),
+  ORV_PROPERTY(HideSelection, HideSelection, SetHideSelection).Default(true),
+  ORV_PROPERTY(MaxLength, MaxLength, SetMaxLength).Default(0),
+  ORV_PROPERTY(ParentColor, ParentColor, SetParentColor).Default(false),
+  ORV_PROPERTY(ParentFont, ParentFont, SetParentFont).Default(true),
+  ORV_PROPERTY(PasswordChar, PasswordChar, SetPasswordChar).Default(0),
+  ORV_PROPERTY(PopupMenu, PopupMenu, SetPopupMenu),
+  ORV_PROPERTY(ReadOnly, ReadOnly, SetReadOnly).Default(false),
+  ORV_PROPERTY(ShowHint, ShowHint, SetShowHint).StoredBy<&TControl::IsShowHintStored>(),
+  ORV_PROPERTY(TabOrder, TabOrder, SetTabOrder).Default(-1),
+  ORV_PROPERTY(TabStop, TabStop, SetTabStop).Default(true),
+  ORV_PROPERTY(Text, Text, SetText),
+  ORV_PROPERTY(TextHint, TextHint, SetTextHint),
+  ORV_PROPERTY(Visible, Visible, SetVisible).Default(true),
+  ORV_PROPERTY(OnChange, OnChange, OnChange),
+  ORV_PROPERTY(OnClick, OnClick, OnClick),
+  ORV_PROPERTY(OnDblClick, OnDblClick, OnDblClick),
+  ORV_PROPERTY(OnEnter, OnEnter, OnEnter),
+  ORV_PROPERTY(OnExit, OnExit, OnExit),
+  ORV_PROPERTY(OnKeyDown, OnKeyDown, OnKeyDown),
+  ORV_PROPERTY(OnKeyPress, OnKeyPress, OnKeyPress),
+  ORV_PROPERTY(OnKeyUp, OnKeyUp, OnKeyUp))
+
+ORV_MESSAGE_MAP(TCustomEdit, TWinControl, ORV_MESSAGE(WM_GETDLGCODE, WMGetDlgCode))
+
+TCustomEdit::TCustomEdit(TComponent* AOwner) : TWinControl(AOwner) {
+  FControlStyle = TControlStyle{csClickEvents, csSetCaption, csDoubleClicks, csFixedHeight};
+  InitColor(clWindow, false);
+  Brush()->SetColor(clWindow);
+  SetTabStop(true);
+  SetBounds(0, 0, 121, 21);
+}
+
+void TCustomEdit::SetAlignment(TAlignment Value) {
+  if (FAlignment == Value) return;
+  FAlignment = Value;
+  PushOptions();
+}
+
+void TCustomEdit::SetBorderStyle(TBorderStyle Value) {
+  if (FBorderStyle == Value) return;
+  FBorderStyle = Value;
+  PushOptions();
+}
+
+void TCustomEdit::SetMaxLength(int Value) {
+  if (FMaxLength == Value) return;
+  FMaxLength = std::max(Value, 0);
+  PushOptions();
+}
+
+void TCustomEdit::SetPasswordChar(QChar Value) {
+  if (FPasswordChar == Value) return;
+  FPasswordChar = Value;
+  PushOptions();
+}
+
+void TCustomEdit::SetReadOnly(bool Value) {
+  if (FReadOnly == Value) return;
+  FReadOnly = Value;
+  PushOptions();
+}
+
+void TCustomEdit::SetTextHint(const String& Value) {
+  if (FTextHint == Value) return;
+  FTextHint = Value;
+  PushOptions();
+}
+
+void TCustomEdit::SetCharCase(TEditCharCase Value) {
+  if (FCharCase == Value) return;
+  FCharCase = Value;
+  if (Value == ecUpperCase) SetText(Text().toUpper());
+  else if (Value == ecLowerCase) SetText(Text().toLower());
+}
+
+void TCustomEdit::InitializeWidget() {
+  TWinControl::InitializeWidget();
+  PushOptions();
+  PushText();
+}
+
+void TCustomEdit::TextChanged() {
+  FollowText();
+  PushText();
+  Change();
+}
+
+void TCustomEdit::WidgetTextChanged(const String& Value) {
+  String text = Value;
+  if (FCharCase == ecUpperCase) text = text.toUpper();
+  else if (FCharCase == ecLowerCase) text = text.toLower();
+  if (text == FText) return;
+  FText = text;
+  FollowText();
+  if (text != Value) PushText();
+  FModified = true;
+  Change();
+}
+
+void TCustomEdit::Change() {
+  if (ComponentState().Contains(csLoading)) return;
+  Changed();
+  if (OnChange) OnChange(this);
+}
+
+int TCustomEdit::GetSelTextBuf(QChar* Buffer, int BufSize) {
+  if (!Buffer || BufSize <= 0) return 0;
+  const String text = SelText();
+  const int n = std::min<int>(int(text.size()), BufSize - 1);
+  std::copy_n(text.constData(), n, Buffer);
+  Buffer[n] = QChar(0);
+  return n;
+}
+
+void TCustomEdit::SetSelTextBuf(const QChar* Buffer) {
+  int n = 0;
+  while (Buffer && Buffer[n] != QChar(0)) ++n;
+  SetSelText(String(Buffer, n));
+}
+
+void TCustomEdit::WMGetDlgCode(TMessage& Message) {
+  Message.Result = DLGC_WANTARROWS | DLGC_WANTCHARS | DLGC_HASSETSEL;
+}
+
+// ---- Memos ---------------------------------------------------------------------------------
+
+ORV_IMPLEMENT_CLASS(TCustomMemo, "StdCtrls")
+ORV_IMPLEMENT_PUBLISHED(TMemo, "StdCtrls",
+  ORV_PROPERTY(Align, Align, SetAlign).Default(alNone),
+  ORV_PROPERTY(Alignment, Alignment, SetAlignment).Default(taLeftJustify),
+  ORV_PROPERTY(Anchors, Anchors, SetAnchors).StoredBy<&TControl::IsAnchorsStored>(),
+  ORV_PROPERTY(BorderStyle, BorderStyle, SetBorderStyle).Default(bsSingle),
+  ORV_PROPERTY(Color, Color, SetColor).Default(clWindow),
+  ORV_PROPERTY(Constraints, Constraints, SetConstraints),
+  ORV_PROPERTY(Enabled, Enabled, SetEnabled).Default(true),
+  ORV_PROPERTY(Font, Font, SetFont).StoredBy<&TControl::IsFontStored>(),
+  ORV_PROPERTY(HideSelection, HideSelection, SetHideSelection).Default(true),
+  ORV_PROPERTY(Lines, Lines, SetLines),
+  ORV_PROPERTY(MaxLength, MaxLength, SetMaxLength).Default(0),
+  ORV_PROPERTY(ParentColor, ParentColor, SetParentColor).Default(false),
+  ORV_PROPERTY(ParentFont, ParentFont, SetParentFont).Default(true),
+  ORV_PROPERTY(PopupMenu, PopupMenu, SetPopupMenu),
+  ORV_PROPERTY(ReadOnly, ReadOnly, SetReadOnly).Default(false),
+  ORV_PROPERTY(ScrollBars, ScrollBars, SetScrollBars).Default(ssNone),
+  ORV_PROPERTY(ShowHint, ShowHint, SetShowHint).StoredBy<&TControl::IsShowHintStored>(),
+  ORV_PROPERTY(TabOrder, TabOrder, SetTabOrder).Default(-1),
+  ORV_PROPERTY(TabStop, TabStop, SetTabStop).Default(true),
+  ORV_PROPERTY(Visible, Visible, SetVisible).Default(true),
+  ORV_PROPERTY(WantReturns, WantReturns, SetWantReturns).Default(true),
+  ORV_PROPERTY(WantTabs, WantTabs, SetWantTabs).Default(false),
+  ORV_PROPERTY(WordWrap, WordWrap, SetWordWrap).Default(true),
+  ORV_PROPERTY(OnChange, OnChange, OnChange),
+  ORV_PROPERTY(OnClick, OnClick, OnClick),
+  ORV_PROPERTY(OnEnter, OnEnter, OnEnter),
+  ORV_PROPERTY(OnExit, OnExit, OnExit),
+  ORV_PROPERTY(OnKeyDown, OnKeyDown, OnKeyDown),
+  ORV_PROPERTY(OnKeyPress, OnKeyPress, OnKeyPress),
+  ORV_PROPERTY(OnKeyUp, OnKeyUp, OnKeyUp))
+
+ORV_MESSAGE_MAP(TCustomMemo, TCustomEdit, ORV_MESSAGE(WM_GETDLGCODE, WMGetDlgCodeMemo))
+
+TCustomMemo::TCustomMemo(TComponent* AOwner) : TCustomEdit(AOwner), FLines(new TStringList) {
+  FControlStyle.Exclude(csFixedHeight);
+  FLines->OnChange = Bind<&TCustomMemo::LinesChanged>(this);
+  SetBounds(0, 0, 185, 89);
+}
+
+TCustomMemo::~TCustomMemo() {
+  FLines->OnChange = {};
+  delete FLines;
+}
+
+TStrings* TCustomMemo::Lines() const { return FLines; }
+void TCustomMemo::SetLines(TStrings* Value) { FLines->Assign(Value); }
+
+// The memo's text is its lines joined by line breaks, without one after the last line.
+void TCustomMemo::LinesChanged(TObject*) {
+  if (FSyncing) return;
+  String text = FLines->Text();
+  if (text.endsWith(QStringLiteral("\r\n"))) text.chop(2);
+  SetText(text);
+}
+
+void TCustomMemo::FollowText() {
+  if (FSyncing) return;
+  FSyncing = true;
+  FLines->SetText(FText);
+  FSyncing = false;
+}
+
+void TCustomMemo::SetScrollBars(TScrollStyle Value) {
+  if (FScrollBars == Value) return;
+  FScrollBars = Value;
+  PushOptions();
+}
+
+void TCustomMemo::SetWordWrap(bool Value) {
+  if (FWordWrap == Value) return;
+  FWordWrap = Value;
+  PushOptions();
+}
+
+void TCustomMemo::WMGetDlgCodeMemo(TMessage& Message) {
+  Message.Result = DLGC_WANTARROWS | DLGC_WANTCHARS | DLGC_HASSETSEL;
+  if (FWantTabs) Message.Result |= DLGC_WANTTAB;
+  if (FWantReturns) Message.Result |= DLGC_WANTALLKEYS;
+}
+
+// ---- Buttons -------------------------------------------------------------------------------
+
+ORV_IMPLEMENT_CLASS(TButtonControl, "StdCtrls")
+
+TButtonControl::TButtonControl(TComponent* AOwner) : TWinControl(AOwner) {
+  // Clicks come from the widget (mouse and keyboard alike), not from the mouse messages.
+  FControlStyle.Exclude(csClickEvents);
+  FControlStyle.Include(csSetCaption);
+  InitColor(clBtnFace, true);
+  Brush()->SetColor(clBtnFace);
+  SetTabStop(true);
+}
+
+void TButtonControl::SetAlignment(TAlignment Value) {
+  if (FAlignment == Value) return;
+  FAlignment = Value;
+  PushCaption();
+}
+
+void TButtonControl::SetState(TCheckBoxState Value) {
+  if (FState == Value) return;
+  FState = Value;
+  PushState();
+  if (!ComponentState().Contains(csLoading)) Click();
+}
+
+void TButtonControl::InitializeWidget() {
+  TWinControl::InitializeWidget();
+  PushCaption();
+  PushState();
+}
+
+ORV_IMPLEMENT_CLASS(TCustomButton, "StdCtrls")
+ORV_IMPLEMENT_PUBLISHED(TButton, "StdCtrls",
+  ORV_PROPERTY(Align, Align, SetAlign).Default(alNone),
+  ORV_PROPERTY(Anchors, Anchors, SetAnchors).StoredBy<&TControl::IsAnchorsStored>(),
+  ORV_PROPERTY(Cancel, Cancel, SetCancel).Default(false),
+  ORV_PROPERTY(Caption, Caption, SetCaption),
+  ORV_PROPERTY(CommandLinkHint, CommandLinkHint, SetCommandLinkHint),
+  ORV_PROPERTY(Constraints, Constraints, SetConstraints),
+  ORV_PROPERTY(Default, Default, SetDefault).Default(false),
+  ORV_PROPERTY(ElevationRequired, ElevationRequired, SetElevationRequired).Default(false),
+  ORV_PROPERTY(Enabled, Enabled, SetEnabled).Default(true),
+  ORV_PROPERTY(Font, Font, SetFont).StoredBy<&TControl::IsFontStored>(),
+  ORV_PROPERTY(ModalResult, ModalResult, SetModalResult).Default(mrNone),
+  ORV_PROPERTY(ParentFont, ParentFont, SetParentFont).Default(true),
+  ORV_PROPERTY(PopupMenu, PopupMenu, SetPopupMenu),
+  ORV_PROPERTY(ShowHint, ShowHint, SetShowHint).StoredBy<&TControl::IsShowHintStored>(),
+  ORV_PROPERTY(Style, Style, SetStyle).Default(bsPushButton),
+  ORV_PROPERTY(TabOrder, TabOrder, SetTabOrder).Default(-1),
+  ORV_PROPERTY(TabStop, TabStop, SetTabStop).Default(true),
+  ORV_PROPERTY(Visible, Visible, SetVisible).Default(true),
+  ORV_PROPERTY(OnClick, OnClick, OnClick),
+  ORV_PROPERTY(OnEnter, OnEnter, OnEnter),
+  ORV_PROPERTY(OnExit, OnExit, OnExit),
+  ORV_PROPERTY(OnKeyDown, OnKeyDown, OnKeyDown),
+  ORV_PROPERTY(OnMouseDown, OnMouseDown, OnMouseDown),
+  ORV_PROPERTY(OnMouseUp, OnMouseUp, OnMouseUp))
+
+ORV_MESSAGE_MAP(TCustomButton, TWinControl, ORV_MESSAGE(CM_DIALOGKEY, CMDialogKey))
+
+TCustomButton::TCustomButton(TComponent* AOwner) : TButtonControl(AOwner) {
+  SetBounds(0, 0, 75, 25);
+}
+
+void TCustomButton::Click() {
+  if (FModalResult != mrNone)
+    if (TCustomForm* form = GetParentForm(this)) form->SetModalResult(FModalResult);
+  TButtonControl::Click();
+}
+
+void TCustomButton::CMDialogKey(TWMKey& Message) {
+  const bool mine = (FDefault && Message.CharCode == VK_RETURN) ||
+                    (FCancel && Message.CharCode == VK_ESCAPE);
+  if (mine && KeyDataToShiftState(Message.KeyData).Bits() == 0 && IsVisibleForLayout() &&
+      Enabled()) {
+    Click();
+    Message.Result = 1;
+  }
+}
+
+// ---- Check boxes and radio buttons ---------------------------------------------------------
+
+// Check boxes and radio buttons publish the same members but for the check box's third state
+// and the radio button's tab stop (False: the checked button of a group is the tab stop).
+#define ORV_CHECK_PROPERTIES(...)                                                              \
+  ORV_PROPERTY(Align, Align, SetAlign).Default(alNone),                                        \
+  ORV_PROPERTY(Alignment, Alignment, SetAlignment).Default(taRightJustify),                    \
+  ORV_PROPERTY(Anchors, Anchors, SetAnchors).StoredBy<&TControl::IsAnchorsStored>(),           \
+  ORV_PROPERTY(Caption, Caption, SetCaption),                                                  \
+  ORV_PROPERTY(Checked, Checked, SetChecked).Default(false),                                   \
+  ORV_PROPERTY(Color, Color, SetColor).StoredBy<&TControl::IsColorStored>(),                   \
+  ORV_PROPERTY(Constraints, Constraints, SetConstraints),                                      \
+  ORV_PROPERTY(Enabled, Enabled, SetEnabled).Default(true),                                    \
+  ORV_PROPERTY(Font, Font, SetFont).StoredBy<&TControl::IsFontStored>(),                       \
+  ORV_PROPERTY(ParentColor, ParentColor, SetParentColor).Default(true),                        \
+  ORV_PROPERTY(ParentFont, ParentFont, SetParentFont).Default(true),                           \
+  ORV_PROPERTY(PopupMenu, PopupMenu, SetPopupMenu),                                            \
+  ORV_PROPERTY(ShowHint, ShowHint, SetShowHint).StoredBy<&TControl::IsShowHintStored>(),       \
+  __VA_ARGS__,                                                                                 \
+  ORV_PROPERTY(Visible, Visible, SetVisible).Default(true),                                    \
+  ORV_PROPERTY(OnClick, OnClick, OnClick),                                                     \
+  ORV_PROPERTY(OnEnter, OnEnter, OnEnter),                                                     \
+  ORV_PROPERTY(OnExit, OnExit, OnExit),                                                        \
+  ORV_PROPERTY(OnKeyDown, OnKeyDown, OnKeyDown),                                               \
+  ORV_PROPERTY(OnMouseDown, OnMouseDown, OnMouseDown),                                         \
+  ORV_PROPERTY(OnMouseUp, OnMouseUp, OnMouseUp)
+
+ORV_IMPLEMENT_CLASS(TCustomCheckBox, "StdCtrls")
+ORV_IMPLEMENT_PUBLISHED(TCheckBox, "StdCtrls",
+  ORV_PROPERTY(AllowGrayed, AllowGrayed, SetAllowGrayed).Default(false),
+  ORV_CHECK_PROPERTIES(
+    ORV_PROPERTY(State, State, SetState).Default(cbUnchecked),
+    ORV_PROPERTY(TabOrder, TabOrder, SetTabOrder).Default(-1),
+    ORV_PROPERTY(TabStop, TabStop, SetTabStop).Default(true)))
+TCustomCheckBox::TCustomCheckBox(TComponent* AOwner) : TButtonControl(AOwner) {
+  SetBounds(0, 0, 97, 17);
+}
+
+void TCustomCheckBox::SetAllowGrayed(bool Value) {
+  FAllowGrayed = Value;
+  if (!Value && FState == cbGrayed) SetState(cbUnchecked);
+}
+
+// A click moves unchecked -> checked -> grayed (when allowed) -> unchecked.
+void TCustomCheckBox::WidgetClicked() {
+  switch (FState) {
+    case cbUnchecked: SetState(cbChecked); break;
+    case cbChecked: SetState(FAllowGrayed ? cbGrayed : cbUnchecked); break;
+    case cbGrayed: SetState(cbUnchecked); break;
+  }
+}
+
+ORV_IMPLEMENT_PUBLISHED(TRadioButton, "StdCtrls",
+  ORV_CHECK_PROPERTIES(
+    ORV_PROPERTY(TabOrder, TabOrder, SetTabOrder).Default(-1),
+    ORV_PROPERTY(TabStop, TabStop, SetTabStop).Default(false)))
+
+// Only the checked button of a group is a tab stop: Tab enters the group at its choice.
+TRadioButton::TRadioButton(TComponent* AOwner) : TButtonControl(AOwner) {
+  SetTabStop(false);
+  SetBounds(0, 0, 113, 17);
+}
+
+void TRadioButton::SetState(TCheckBoxState Value) {
+  if (Value == cbGrayed) Value = cbUnchecked;
+  if (FState == Value) return;
+  FState = Value;
+  SetTabStop(Value == cbChecked);
+  PushState();
+  if (Value != cbChecked) return;
+  if (TWinControl* parent = Parent())
+    for (int i = 0; i < parent->ControlCount(); ++i)
+      if (auto* other = Is<TRadioButton>(parent->Controls(i)); other && other != this)
+        other->SetChecked(false);
+  if (!ComponentState().Contains(csLoading)) Click();
+}
+
+// Clicking a checked radio button leaves it checked.
+void TRadioButton::WidgetClicked() {
+  if (FState == cbChecked) PushState();
+  else SetChecked(true);
+}
+
+void RegisterStdControls() {
+  static bool done = false;
+  if (done) return;
+  done = true;
+  RegisterClasses({TLabel::StaticClass(), TEdit::StaticClass(), TMemo::StaticClass(),
+                   TButton::StaticClass(), TCheckBox::StaticClass(),
+                   TRadioButton::StaticClass()});
+}
+
+}  // namespace orv

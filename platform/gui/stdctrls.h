@@ -1,0 +1,332 @@
+#pragma once
+// The standard controls: labels (painted by their parent), edits and memos, push buttons,
+// check boxes and radio buttons. The behaviour (text kept in step, change and click events,
+// radio groups, modal results, streaming) is here; the Qt widgets behind the windowed ones are
+// in stdctrls_qt.cpp.
+//
+// Members that mean nothing on this platform: a push button's elevation shield and command-link
+// style draw as a plain push button.
+
+#include "platform/gui/controls.h"
+
+namespace orv {
+
+class TStrings;
+class TStringList;
+
+ORV_ENUM(TTextLayout, tlTop, tlCenter, tlBottom)
+ORV_ENUM(TEllipsisPosition, epNone, epPathEllipsis, epEndEllipsis, epWordEllipsis)
+ORV_ENUM(TEditCharCase, ecNormal, ecUpperCase, ecLowerCase)
+// The platform's ssHorizontal is a shift-state value as well as a scroll style; the scroll
+// styles live in their own namespace, the others are brought in by name.
+namespace scrollstyle {
+ORV_ENUM(TScrollStyle, ssNone, ssHorizontal, ssVertical, ssBoth)
+}
+using scrollstyle::TScrollStyle;
+using scrollstyle::ssNone;
+using scrollstyle::ssVertical;
+using scrollstyle::ssBoth;
+ORV_ENUM(TCheckBoxState, cbUnchecked, cbChecked, cbGrayed)
+ORV_ENUM(TButtonStyle, bsPushButton, bsCommandLink, bsSplitButton)
+
+// ---- Labels --------------------------------------------------------------------------------
+
+class TCustomLabel : public TGraphicControl {
+  ORV_CLASS(TCustomLabel, TGraphicControl)
+public:
+  explicit TCustomLabel(TComponent* AOwner);
+
+  TAlignment Alignment() const { return FAlignment; }
+  void SetAlignment(TAlignment Value);
+  bool AutoSize() const { return FAutoSize; }
+  void SetAutoSize(bool Value);
+  TTextLayout Layout() const { return FLayout; }
+  void SetLayout(TTextLayout Value);
+  bool ShowAccelChar() const { return FShowAccelChar; }
+  void SetShowAccelChar(bool Value);
+  bool Transparent() const { return FTransparent; }
+  void SetTransparent(bool Value);
+  bool WordWrap() const { return FWordWrap; }
+  void SetWordWrap(bool Value);
+  TEllipsisPosition EllipsisPosition() const { return FEllipsisPosition; }
+  void SetEllipsisPosition(TEllipsisPosition Value);
+  // The control the label's accelerator focuses.
+  TWinControl* FocusControl() const { return FFocusControl; }
+  void SetFocusControl(TWinControl* Value);
+  // Glass glow: nothing to draw it on here; kept for scripts.
+  int GlowSize() const { return FGlowSize; }
+  void SetGlowSize(int Value) { FGlowSize = Value; }
+  // Sizes the label to its caption (width too unless it wraps).
+  void AdjustBounds();
+
+protected:
+  void Paint() override;
+  void TextChanged() override;
+  void Loaded() override;
+  void Notification(TComponent* AComponent, TOperation Operation) override;
+  void CMFontChangedLabel(TMessage& Message);
+  TTextFormat TextFormat() const;
+
+private:
+  ORV_MESSAGES
+  TAlignment FAlignment = taLeftJustify;
+  bool FAutoSize = true;
+  TTextLayout FLayout = tlTop;
+  bool FShowAccelChar = true;
+  bool FTransparent = false;
+  bool FWordWrap = false;
+  TEllipsisPosition FEllipsisPosition = epNone;
+  TWinControl* FFocusControl = nullptr;
+  int FGlowSize = 0;
+};
+
+class TLabel : public TCustomLabel {
+  ORV_CLASS(TLabel, TCustomLabel)
+public:
+  using TCustomLabel::TCustomLabel;
+};
+
+// ---- Edits and memos -----------------------------------------------------------------------
+
+class TCustomEdit : public TWinControl {
+  ORV_CLASS(TCustomEdit, TWinControl)
+  ORV_MESSAGES
+public:
+  explicit TCustomEdit(TComponent* AOwner);
+
+  TAlignment Alignment() const { return FAlignment; }
+  void SetAlignment(TAlignment Value);
+  bool AutoSelect() const { return FAutoSelect; }
+  void SetAutoSelect(bool Value) { FAutoSelect = Value; }
+  TBorderStyle BorderStyle() const { return FBorderStyle; }
+  void SetBorderStyle(TBorderStyle Value);
+  TEditCharCase CharCase() const { return FCharCase; }
+  void SetCharCase(TEditCharCase Value);
+  bool HideSelection() const { return FHideSelection; }
+  void SetHideSelection(bool Value) { FHideSelection = Value; }
+  // 0: no limit. Limits typing only; text set by the program is kept whole.
+  int MaxLength() const { return FMaxLength; }
+  void SetMaxLength(int Value);
+  QChar PasswordChar() const { return FPasswordChar; }
+  void SetPasswordChar(QChar Value);
+  bool ReadOnly() const { return FReadOnly; }
+  void SetReadOnly(bool Value);
+  const String& TextHint() const { return FTextHint; }
+  void SetTextHint(const String& Value);
+  bool Modified() const { return FModified; }
+  void SetModified(bool Value) { FModified = Value; }
+
+  // Selection in characters from the start of the text; asks for the window.
+  int SelStart();
+  void SetSelStart(int Value);
+  int SelLength();
+  void SetSelLength(int Value);
+  String SelText();
+  void SetSelText(const String& Value);
+  // Copies at most BufSize - 1 characters of the selection and a terminating null.
+  int GetSelTextBuf(QChar* Buffer, int BufSize);
+  void SetSelTextBuf(const QChar* Buffer);
+  void SelectAll();
+  void ClearSelection() { SetSelText({}); }
+  void Clear() { SetText({}); }
+  void CopyToClipboard();
+  void CutToClipboard();
+  void PasteFromClipboard();
+  bool CanUndo();
+  void Undo();
+  void ClearUndo();
+
+  TNotifyEvent OnChange;
+
+  // Internal to the backend: the user changed the text in the widget.
+  void WidgetTextChanged(const String& Value);
+
+protected:
+  QWidget* CreateWidget(QWidget* ParentWidget) override;
+  void InitializeWidget() override;
+  void TextChanged() override;
+  virtual void Change();
+  // Gives the widget the control's text (the widget then reports no change back).
+  virtual void PushText();
+  // The edit's options as the widget shows them.
+  virtual void PushOptions();
+  // The text is new (from the program or the user): what follows from it follows.
+  virtual void FollowText() {}
+  void WMGetDlgCode(TMessage& Message);
+  String FTextHint;
+  bool FReadOnly = false;
+  int FMaxLength = 0;
+  TAlignment FAlignment = taLeftJustify;
+
+private:
+  bool FAutoSelect = true;
+  TBorderStyle FBorderStyle = bsSingle;
+  TEditCharCase FCharCase = ecNormal;
+  bool FHideSelection = true;
+  QChar FPasswordChar = QChar(0);
+  bool FModified = false;
+};
+
+class TEdit : public TCustomEdit {
+  ORV_CLASS(TEdit, TCustomEdit)
+public:
+  using TCustomEdit::TCustomEdit;
+};
+
+class TCustomMemo : public TCustomEdit {
+  ORV_CLASS(TCustomMemo, TCustomEdit)
+public:
+  explicit TCustomMemo(TComponent* AOwner);
+  ~TCustomMemo() override;
+
+  // The text line by line, kept in step with the text both ways.
+  TStrings* Lines() const;
+  void SetLines(TStrings* Value);
+  TScrollStyle ScrollBars() const { return FScrollBars; }
+  void SetScrollBars(TScrollStyle Value);
+  bool WordWrap() const { return FWordWrap; }
+  void SetWordWrap(bool Value);
+  bool WantReturns() const { return FWantReturns; }
+  void SetWantReturns(bool Value) { FWantReturns = Value; }
+  bool WantTabs() const { return FWantTabs; }
+  void SetWantTabs(bool Value) { FWantTabs = Value; }
+  // Column and line of the caret.
+  TPoint CaretPos();
+  void SetCaretPos(TPoint Value);
+
+protected:
+  QWidget* CreateWidget(QWidget* ParentWidget) override;
+  void FollowText() override;
+  void PushText() override;
+  void PushOptions() override;
+  void WMGetDlgCodeMemo(TMessage& Message);
+
+private:
+  ORV_MESSAGES
+  void LinesChanged(TObject* Sender);
+  TStringList* FLines;
+  bool FSyncing = false;
+  TScrollStyle FScrollBars = ssNone;
+  bool FWordWrap = true;
+  bool FWantReturns = true;
+  bool FWantTabs = false;
+};
+
+class TMemo : public TCustomMemo {
+  ORV_CLASS(TMemo, TCustomMemo)
+public:
+  using TCustomMemo::TCustomMemo;
+};
+
+// ---- Buttons -------------------------------------------------------------------------------
+
+// Push buttons, check boxes and radio buttons. The check state lives here, as on the platform:
+// check boxes and radio buttons publish it; it changes with a click (also when the program
+// changes it, except while loading).
+class TButtonControl : public TWinControl {
+  ORV_CLASS(TButtonControl, TWinControl)
+public:
+  explicit TButtonControl(TComponent* AOwner);
+
+  // Which side of the box the caption is on (taRightJustify: caption right of the box).
+  TAlignment Alignment() const { return FAlignment; }
+  void SetAlignment(TAlignment Value);
+  TAlignment GetControlsAlignment() const { return taRightJustify; }
+  bool Checked() const { return FState == cbChecked; }
+  void SetChecked(bool Value) { SetState(Value ? cbChecked : cbUnchecked); }
+  TCheckBoxState State() const { return FState; }
+  virtual void SetState(TCheckBoxState Value);
+
+  // Internal to the backend: the widget was clicked (mouse or keyboard).
+  virtual void WidgetClicked() { Click(); }
+
+protected:
+  void InitializeWidget() override;
+  void TextChanged() override { PushCaption(); }
+  // The caption and check state as the widget shows them.
+  virtual void PushCaption();
+  virtual void PushState();
+  TCheckBoxState FState = cbUnchecked;
+  TAlignment FAlignment = taRightJustify;
+};
+
+class TCustomButton : public TButtonControl {
+  ORV_CLASS(TCustomButton, TButtonControl)
+  ORV_MESSAGES
+public:
+  explicit TCustomButton(TComponent* AOwner);
+
+  // Enter in the form clicks the default button, Escape the cancel button.
+  bool Default() const { return FDefault; }
+  void SetDefault(bool Value);
+  bool Cancel() const { return FCancel; }
+  void SetCancel(bool Value) { FCancel = Value; }
+  // Given to the parent form when the button is clicked: a modal form closes with it.
+  TModalResult ModalResult() const { return FModalResult; }
+  void SetModalResult(TModalResult Value) { FModalResult = Value; }
+  TButtonStyle Style() const { return FStyle; }
+  void SetStyle(TButtonStyle Value) { FStyle = Value; }
+  const String& CommandLinkHint() const { return FCommandLinkHint; }
+  void SetCommandLinkHint(const String& Value) { FCommandLinkHint = Value; }
+  bool ElevationRequired() const { return FElevationRequired; }
+  void SetElevationRequired(bool Value) { FElevationRequired = Value; }
+  void Click() override;
+
+protected:
+  QWidget* CreateWidget(QWidget* ParentWidget) override;
+  void InitializeWidget() override;
+  void PushCaption() override;
+  void CMDialogKey(TWMKey& Message);
+
+private:
+  bool FDefault = false;
+  bool FCancel = false;
+  TModalResult FModalResult = mrNone;
+  TButtonStyle FStyle = bsPushButton;
+  String FCommandLinkHint;
+  bool FElevationRequired = false;
+};
+
+class TButton : public TCustomButton {
+  ORV_CLASS(TButton, TCustomButton)
+public:
+  using TCustomButton::TCustomButton;
+};
+
+class TCustomCheckBox : public TButtonControl {
+  ORV_CLASS(TCustomCheckBox, TButtonControl)
+public:
+  explicit TCustomCheckBox(TComponent* AOwner);
+  void WidgetClicked() override;
+  // Whether clicking passes through the grayed state.
+  bool AllowGrayed() const { return FAllowGrayed; }
+  void SetAllowGrayed(bool Value);
+
+protected:
+  QWidget* CreateWidget(QWidget* ParentWidget) override;
+
+private:
+  bool FAllowGrayed = false;
+};
+
+class TCheckBox : public TCustomCheckBox {
+  ORV_CLASS(TCheckBox, TCustomCheckBox)
+public:
+  using TCustomCheckBox::TCustomCheckBox;
+};
+
+// Checking one radio button unchecks the other radio buttons of its parent.
+class TRadioButton : public TButtonControl {
+  ORV_CLASS(TRadioButton, TButtonControl)
+public:
+  explicit TRadioButton(TComponent* AOwner);
+  void SetState(TCheckBoxState Value) override;
+  void WidgetClicked() override;
+
+protected:
+  QWidget* CreateWidget(QWidget* ParentWidget) override;
+};
+
+void RegisterStdControls();
+
+}  // namespace orv

@@ -1,0 +1,328 @@
+// The Qt widgets behind the standard controls: a QLineEdit for edits, a QPlainTextEdit for
+// memos, a QPushButton, QCheckBox and QRadioButton for buttons. Each widget reports the user's
+// changes to its control; the control pushes its state to the widget.
+
+#include "platform/gui/stdctrls.h"
+
+#include <QCheckBox>
+#include <QLineEdit>
+#include <QPlainTextEdit>
+#include <QProxyStyle>
+#include <QPointer>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QScrollBar>
+#include <QTextBlock>
+#include <QTextCursor>
+#include <QTextDocumentFragment>
+
+namespace orv {
+
+namespace {
+
+// Qt's radio buttons exclude each other within one parent widget by themselves; ours do it by
+// their parent's controls, so the widgets must not.
+template <class W>
+W* MakeButton(TButtonControl* Control, QWidget* ParentWidget) {
+  auto* w = new W(ParentWidget);
+  w->setAutoExclusive(false);
+  QObject::connect(w, &QAbstractButton::clicked, w, [Control]() {
+    try {
+      Control->WidgetClicked();
+    } catch (...) {
+      HandleMessageException(Control);
+    }
+  });
+  return w;
+}
+
+Qt::Alignment QtAlignment(TAlignment Value) {
+  switch (Value) {
+    case taRightJustify: return Qt::AlignRight | Qt::AlignVCenter;
+    case taCenter: return Qt::AlignHCenter | Qt::AlignVCenter;
+    default: return Qt::AlignLeft | Qt::AlignVCenter;
+  }
+}
+
+// The memo's text uses CR LF; the widget's uses LF.
+String ToWidgetText(const String& Text) {
+  String t = Text;
+  t.replace(QStringLiteral("\r\n"), QStringLiteral("\n"));
+  return t;
+}
+String FromWidgetText(const String& Text) {
+  String t = Text;
+  t.replace(QStringLiteral("\n"), QStringLiteral("\r\n"));
+  return t;
+}
+
+// Qt draws one password character of its style's choosing; the platform lets the edit choose.
+class TPasswordStyle : public QProxyStyle {
+public:
+  static constexpr const char* Property = "orvPasswordChar";
+  int styleHint(StyleHint Hint, const QStyleOption* Option, const QWidget* Widget,
+                QStyleHintReturn* Return) const override {
+    if (Hint == SH_LineEdit_PasswordCharacter && Widget) {
+      const QVariant ch = Widget->property(Property);
+      if (ch.isValid()) return ch.toInt();
+    }
+    return QProxyStyle::styleHint(Hint, Option, Widget, Return);
+  }
+};
+
+QStyle* PasswordStyle() {
+  static QPointer<QStyle> style;
+  if (!style) style = new TPasswordStyle;
+  return style;
+}
+
+}  // namespace
+
+// ---- Edits ---------------------------------------------------------------------------------
+
+QWidget* TCustomEdit::CreateWidget(QWidget* ParentWidget) {
+  auto* w = new QLineEdit(ParentWidget);
+  QObject::connect(w, &QLineEdit::textChanged, w, [this](const QString& text) {
+    try {
+      WidgetTextChanged(text);
+    } catch (...) {
+      HandleMessageException(this);
+    }
+  });
+  return w;
+}
+
+void TCustomEdit::PushText() {
+  if (auto* w = qobject_cast<QLineEdit*>(FWidget))
+    if (w->text() != FText) w->setText(FText);
+}
+
+void TCustomEdit::PushOptions() {
+  auto* w = qobject_cast<QLineEdit*>(FWidget);
+  if (!w) return;
+  w->setReadOnly(FReadOnly);
+  w->setMaxLength(FMaxLength > 0 ? FMaxLength : 32767);
+  if (!FPasswordChar.isNull()) {
+    w->setProperty(TPasswordStyle::Property, int(FPasswordChar.unicode()));
+    if (w->style() != PasswordStyle()) w->setStyle(PasswordStyle());
+  }
+  w->setEchoMode(FPasswordChar.isNull() ? QLineEdit::Normal : QLineEdit::Password);
+  w->setPlaceholderText(FTextHint);
+  w->setAlignment(QtAlignment(FAlignment));
+  w->setFrame(FBorderStyle != bsNone);
+}
+
+namespace {
+// The selection of an edit or memo widget as start and length in characters.
+void WidgetSelection(QWidget* Widget, int& Start, int& Length) {
+  if (auto* line = qobject_cast<QLineEdit*>(Widget)) {
+    Start = line->hasSelectedText() ? line->selectionStart() : line->cursorPosition();
+    Length = line->hasSelectedText() ? line->selectionLength() : 0;
+  } else if (auto* plain = qobject_cast<QPlainTextEdit*>(Widget)) {
+    const QTextCursor c = plain->textCursor();
+    Start = c.selectionStart();
+    Length = c.selectionEnd() - c.selectionStart();
+  }
+}
+
+void SetWidgetSelection(QWidget* Widget, int Start, int Length) {
+  if (auto* line = qobject_cast<QLineEdit*>(Widget)) {
+    const int size = int(line->text().size());
+    Start = std::clamp(Start, 0, size);
+    Length = std::clamp(Length, 0, size - Start);
+    if (Length > 0) line->setSelection(Start, Length);
+    else line->setCursorPosition(Start);
+  } else if (auto* plain = qobject_cast<QPlainTextEdit*>(Widget)) {
+    QTextCursor c = plain->textCursor();
+    const int size = plain->document()->characterCount() - 1;
+    Start = std::clamp(Start, 0, size);
+    c.setPosition(Start);
+    c.setPosition(std::clamp(Start + Length, Start, size), QTextCursor::KeepAnchor);
+    plain->setTextCursor(c);
+  }
+}
+}  // namespace
+
+// Positions in the memo count a line break as two characters, as the platform's do; the
+// widget's count it as one.
+int TCustomEdit::SelStart() {
+  int start = 0, length = 0;
+  WidgetSelection(Widget(), start, length);
+  if (Is<TCustomMemo>(this)) start += int(ToWidgetText(FText).left(start).count(u'\n'));
+  return start;
+}
+
+int TCustomEdit::SelLength() {
+  int start = 0, length = 0;
+  WidgetSelection(Widget(), start, length);
+  if (Is<TCustomMemo>(this))
+    length += int(ToWidgetText(FText).mid(start, length).count(u'\n'));
+  return length;
+}
+
+namespace {
+// A position in the control's text (CR LF) as one in the widget's (LF).
+int WidgetPosition(const String& Text, int Position) {
+  return Position - int(Text.left(Position).count(QStringLiteral("\r\n")));
+}
+}  // namespace
+
+void TCustomEdit::SetSelStart(int Value) {
+  const int p = Is<TCustomMemo>(this) ? WidgetPosition(FText, Value) : Value;
+  SetWidgetSelection(Widget(), p, 0);
+}
+
+void TCustomEdit::SetSelLength(int Value) {
+  const int start = SelStart();
+  if (Is<TCustomMemo>(this)) {
+    const int p = WidgetPosition(FText, start);
+    SetWidgetSelection(Widget(), p, WidgetPosition(FText, start + Value) - p);
+  } else {
+    SetWidgetSelection(Widget(), start, Value);
+  }
+}
+
+String TCustomEdit::SelText() {
+  if (auto* line = qobject_cast<QLineEdit*>(Widget())) return line->selectedText();
+  if (auto* plain = qobject_cast<QPlainTextEdit*>(Widget()))
+    return FromWidgetText(plain->textCursor().selection().toPlainText());
+  return {};
+}
+
+void TCustomEdit::SetSelText(const String& Value) {
+  if (auto* line = qobject_cast<QLineEdit*>(Widget())) line->insert(Value);
+  else if (auto* plain = qobject_cast<QPlainTextEdit*>(Widget()))
+    plain->textCursor().insertText(ToWidgetText(Value));
+}
+
+void TCustomEdit::SelectAll() {
+  if (auto* line = qobject_cast<QLineEdit*>(Widget())) line->selectAll();
+  else if (auto* plain = qobject_cast<QPlainTextEdit*>(Widget())) plain->selectAll();
+}
+
+#define ORV_EDIT_CALL(Call)                                                                    \
+  if (auto* line = qobject_cast<QLineEdit*>(Widget())) line->Call();                          \
+  else if (auto* plain = qobject_cast<QPlainTextEdit*>(Widget())) plain->Call();
+
+void TCustomEdit::CopyToClipboard() { ORV_EDIT_CALL(copy) }
+void TCustomEdit::CutToClipboard() { ORV_EDIT_CALL(cut) }
+void TCustomEdit::PasteFromClipboard() { ORV_EDIT_CALL(paste) }
+void TCustomEdit::Undo() { ORV_EDIT_CALL(undo) }
+
+bool TCustomEdit::CanUndo() {
+  if (auto* line = qobject_cast<QLineEdit*>(Widget())) return line->isUndoAvailable();
+  if (auto* plain = qobject_cast<QPlainTextEdit*>(Widget()))
+    return plain->document()->isUndoAvailable();
+  return false;
+}
+
+void TCustomEdit::ClearUndo() {
+  if (auto* line = qobject_cast<QLineEdit*>(Widget())) {
+    // A line edit forgets its undo history when its text is set.
+    const int pos = line->cursorPosition();
+    line->setText(line->text());
+    line->setCursorPosition(pos);
+  } else if (auto* plain = qobject_cast<QPlainTextEdit*>(Widget())) {
+    plain->document()->clearUndoRedoStacks();
+  }
+}
+
+// ---- Memos ---------------------------------------------------------------------------------
+
+QWidget* TCustomMemo::CreateWidget(QWidget* ParentWidget) {
+  auto* w = new QPlainTextEdit(ParentWidget);
+  QObject::connect(w, &QPlainTextEdit::textChanged, w, [this, w]() {
+    try {
+      WidgetTextChanged(FromWidgetText(w->toPlainText()));
+    } catch (...) {
+      HandleMessageException(this);
+    }
+  });
+  return w;
+}
+
+void TCustomMemo::PushText() {
+  if (auto* w = qobject_cast<QPlainTextEdit*>(FWidget)) {
+    const String text = ToWidgetText(FText);
+    if (w->toPlainText() != text) w->setPlainText(text);
+  }
+}
+
+void TCustomMemo::PushOptions() {
+  auto* w = qobject_cast<QPlainTextEdit*>(FWidget);
+  if (!w) return;
+  w->setReadOnly(ReadOnly());
+  w->setPlaceholderText(FTextHint);
+  w->setFrameShape(BorderStyle() == bsNone ? QFrame::NoFrame : QFrame::StyledPanel);
+  // Only a memo without a horizontal scroll bar wraps.
+  const bool horizontal = FScrollBars == scrollstyle::ssHorizontal || FScrollBars == ssBoth;
+  const bool vertical = FScrollBars == ssVertical || FScrollBars == ssBoth;
+  w->setLineWrapMode(FWordWrap && !horizontal ? QPlainTextEdit::WidgetWidth
+                                              : QPlainTextEdit::NoWrap);
+  w->setHorizontalScrollBarPolicy(horizontal ? Qt::ScrollBarAlwaysOn : Qt::ScrollBarAlwaysOff);
+  w->setVerticalScrollBarPolicy(vertical ? Qt::ScrollBarAlwaysOn : Qt::ScrollBarAlwaysOff);
+}
+
+TPoint TCustomMemo::CaretPos() {
+  auto* w = static_cast<QPlainTextEdit*>(Widget());
+  const QTextCursor c = w->textCursor();
+  return {c.positionInBlock(), c.blockNumber()};
+}
+
+void TCustomMemo::SetCaretPos(TPoint Value) {
+  auto* w = static_cast<QPlainTextEdit*>(Widget());
+  const QTextBlock block =
+      w->document()->findBlockByNumber(std::clamp(Value.Y, 0, w->blockCount() - 1));
+  QTextCursor c(block);
+  c.setPosition(block.position() + std::clamp(Value.X, 0, block.length() - 1));
+  w->setTextCursor(c);
+}
+
+// ---- Buttons -------------------------------------------------------------------------------
+
+void TButtonControl::PushCaption() {
+  if (auto* w = qobject_cast<QAbstractButton*>(FWidget)) {
+    w->setText(Caption());
+    w->setLayoutDirection(FAlignment == taLeftJustify && !Is<TCustomButton>(this)
+                              ? Qt::RightToLeft
+                              : Qt::LeftToRight);
+  }
+}
+
+void TButtonControl::PushState() {
+  if (auto* box = qobject_cast<QCheckBox*>(FWidget)) {
+    box->setCheckState(FState == cbChecked   ? Qt::Checked
+                       : FState == cbGrayed ? Qt::PartiallyChecked
+                                            : Qt::Unchecked);
+  } else if (auto* radio = qobject_cast<QRadioButton*>(FWidget)) {
+    radio->setChecked(FState == cbChecked);
+  }
+}
+
+QWidget* TCustomButton::CreateWidget(QWidget* ParentWidget) {
+  return MakeButton<QPushButton>(this, ParentWidget);
+}
+
+void TCustomButton::InitializeWidget() {
+  TButtonControl::InitializeWidget();
+  static_cast<QPushButton*>(FWidget)->setDefault(FDefault);
+}
+
+void TCustomButton::PushCaption() { TButtonControl::PushCaption(); }
+
+void TCustomButton::SetDefault(bool Value) {
+  FDefault = Value;
+  if (auto* w = qobject_cast<QPushButton*>(FWidget)) w->setDefault(Value);
+}
+
+QWidget* TCustomCheckBox::CreateWidget(QWidget* ParentWidget) {
+  auto* w = MakeButton<QCheckBox>(this, ParentWidget);
+  w->setTristate(true);
+  return w;
+}
+
+QWidget* TRadioButton::CreateWidget(QWidget* ParentWidget) {
+  return MakeButton<QRadioButton>(this, ParentWidget);
+}
+
+}  // namespace orv

@@ -1,0 +1,465 @@
+// The standard controls driven by synthesized input: typing into edits and memos, clicking
+// buttons, check boxes and radio buttons; their events, modal results and form streaming.
+
+#include "tests/gui/control_fixtures.h"
+
+#include "platform/classes/filer.h"
+#include "platform/classes/strings.h"
+#include "platform/gui/stdctrls.h"
+
+#include <QCheckBox>
+#include <QLineEdit>
+#include <QPlainTextEdit>
+#include <QTest>
+#include <QTimer>
+#include <gtest/gtest.h>
+
+using namespace orv;
+using namespace orv::test;
+
+namespace {
+
+// Counts the events a control fires, in order.
+struct TEventLog : TObject {
+  std::vector<String> Events;
+  void Changed(TObject* Sender) { Add(Sender, "change"); }
+  void Clicked(TObject* Sender) { Add(Sender, "click"); }
+  void Add(TObject* Sender, const char* What) {
+    Events.push_back(static_cast<TComponent*>(Sender)->Name() + QLatin1Char(' ') +
+                     QLatin1String(What));
+  }
+  int Count(const String& Event) const { return int(std::count(Events.begin(), Events.end(), Event)); }
+};
+
+// A shown form to put controls on.
+class StdCtrls : public ::testing::Test {
+protected:
+  void SetUp() override {
+    RegisterStdControls();
+    Form = new TForm(nullptr, 0);
+    Form->SetBounds(0, 0, 300, 200);
+  }
+  void TearDown() override { delete Form; }
+
+  template <class T>
+  T* Add(const char* Name, int Left, int Top) {
+    auto* c = new T(Form);
+    c->SetName(QString::fromLatin1(Name));
+    c->SetParent(Form);
+    c->SetLeft(Left);
+    c->SetTop(Top);
+    return c;
+  }
+  void Show() {
+    Form->Show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(Form->Widget()));
+  }
+
+  TForm* Form = nullptr;
+  TEventLog Log;
+};
+
+TEST_F(StdCtrls, TypingIntoAnEditFiresOnChangeOncePerKeyAndKeepsTextInStep) {
+  auto* edit = Add<TEdit>("Edit1", 8, 8);
+  edit->OnChange = Bind<&TEventLog::Changed>(&Log);
+  Show();
+  edit->SetFocus();
+  QTest::keyClicks(edit->Widget(), QStringLiteral("G01"));
+  EXPECT_EQ(edit->Text(), QStringLiteral("G01"));
+  EXPECT_EQ(Log.Count(QStringLiteral("Edit1 change")), 3);
+  EXPECT_TRUE(edit->Modified());
+  QTest::keyClick(edit->Widget(), Qt::Key_Backspace);
+  EXPECT_EQ(edit->Text(), QStringLiteral("G0"));
+  EXPECT_EQ(Log.Count(QStringLiteral("Edit1 change")), 4);
+  // Set by the program: the widget follows, one change; the same text again: none.
+  edit->SetText(QStringLiteral("X10"));
+  EXPECT_EQ(static_cast<QLineEdit*>(edit->Widget())->text(), QStringLiteral("X10"));
+  edit->SetText(QStringLiteral("X10"));
+  EXPECT_EQ(Log.Count(QStringLiteral("Edit1 change")), 5);
+}
+
+TEST_F(StdCtrls, EditOptionsLimitWhatTypingDoes) {
+  auto* limited = Add<TEdit>("Limited", 8, 8);
+  limited->SetMaxLength(3);
+  auto* locked = Add<TEdit>("Locked", 8, 40);
+  locked->SetText(QStringLiteral("fixed"));
+  locked->SetReadOnly(true);
+  locked->OnChange = Bind<&TEventLog::Changed>(&Log);
+  auto* secret = Add<TEdit>("Secret", 8, 72);
+  secret->SetPasswordChar(u'*');
+  auto* upper = Add<TEdit>("Upper", 8, 104);
+  upper->SetCharCase(ecUpperCase);
+  Show();
+  QTest::keyClicks(limited->Widget(), QStringLiteral("N0010"));
+  EXPECT_EQ(limited->Text(), QStringLiteral("N00"));
+  QTest::keyClicks(locked->Widget(), QStringLiteral("abc"));
+  EXPECT_EQ(locked->Text(), QStringLiteral("fixed"));
+  EXPECT_TRUE(Log.Events.empty());
+  QTest::keyClicks(secret->Widget(), QStringLiteral("pw"));
+  EXPECT_EQ(secret->Text(), QStringLiteral("pw"));
+  EXPECT_EQ(static_cast<QLineEdit*>(secret->Widget())->displayText(), QStringLiteral("**"));
+  QTest::keyClicks(upper->Widget(), QStringLiteral("g1x"));
+  EXPECT_EQ(upper->Text(), QStringLiteral("G1X"));
+}
+
+TEST_F(StdCtrls, EditSelectionReadsAndReplaces) {
+  auto* edit = Add<TEdit>("Edit1", 8, 8);
+  edit->SetText(QStringLiteral("G01 X10"));
+  Show();
+  edit->SetSelStart(4);
+  edit->SetSelLength(3);
+  EXPECT_EQ(edit->SelStart(), 4);
+  EXPECT_EQ(edit->SelLength(), 3);
+  EXPECT_EQ(edit->SelText(), QStringLiteral("X10"));
+  QChar buffer[8];
+  EXPECT_EQ(edit->GetSelTextBuf(buffer, 3), 2);
+  EXPECT_EQ(String(buffer), QStringLiteral("X1"));
+  edit->SetSelText(QStringLiteral("Y20"));
+  EXPECT_EQ(edit->Text(), QStringLiteral("G01 Y20"));
+  // A selection past the end is cut to the text.
+  edit->SetSelStart(5);
+  edit->SetSelLength(100);
+  EXPECT_EQ(edit->SelLength(), 2);
+}
+
+TEST_F(StdCtrls, MemoLinesAndTextStayInStepBothWays) {
+  auto* memo = Add<TMemo>("Memo1", 8, 8);
+  memo->OnChange = Bind<&TEventLog::Changed>(&Log);
+  Show();
+  memo->Lines()->Add(QStringLiteral("G00 X0"));
+  memo->Lines()->Add(QStringLiteral("G01 X5"));
+  auto* widget = static_cast<QPlainTextEdit*>(memo->Widget());
+  EXPECT_EQ(widget->toPlainText(), QStringLiteral("G00 X0\nG01 X5"));
+  EXPECT_EQ(memo->Text(), QStringLiteral("G00 X0\r\nG01 X5"));
+  EXPECT_EQ(Log.Count(QStringLiteral("Memo1 change")), 2);
+  // Typed: a new line at the end.
+  widget->moveCursor(QTextCursor::End);
+  QTest::keyClick(widget, Qt::Key_Return);
+  QTest::keyClicks(widget, QStringLiteral("M30"));
+  ASSERT_EQ(memo->Lines()->Count(), 3) << memo->Text().toStdString();
+  EXPECT_EQ(memo->Lines()->Strings(2), QStringLiteral("M30"));
+  // Caret position and selection count a line break as two characters.
+  EXPECT_EQ(memo->CaretPos(), (TPoint{3, 2}));
+  memo->SetCaretPos({1, 1});
+  EXPECT_EQ(memo->SelStart(), 9);
+  // Set as text: the lines follow.
+  memo->SetText(QStringLiteral("A\r\nB"));
+  EXPECT_EQ(memo->Lines()->Count(), 2);
+  EXPECT_EQ(memo->Lines()->Strings(1), QStringLiteral("B"));
+  memo->Lines()->Clear();
+  EXPECT_EQ(widget->toPlainText(), QString());
+}
+
+TEST_F(StdCtrls, MemoOptionsReachTheWidget) {
+  auto* memo = Add<TMemo>("Memo1", 8, 8);
+  Show();
+  auto* widget = static_cast<QPlainTextEdit*>(memo->Widget());
+  EXPECT_EQ(widget->lineWrapMode(), QPlainTextEdit::WidgetWidth);
+  memo->SetScrollBars(ssBoth);
+  EXPECT_EQ(widget->lineWrapMode(), QPlainTextEdit::NoWrap);
+  EXPECT_EQ(widget->verticalScrollBarPolicy(), Qt::ScrollBarAlwaysOn);
+  memo->SetScrollBars(ssVertical);
+  memo->SetWordWrap(false);
+  EXPECT_EQ(widget->lineWrapMode(), QPlainTextEdit::NoWrap);
+  memo->SetReadOnly(true);
+  QTest::keyClicks(widget, QStringLiteral("x"));
+  EXPECT_EQ(memo->Text(), QString());
+}
+
+TEST_F(StdCtrls, ClickingAButtonFiresOnClickOnceAndSetsTheFormsModalResult) {
+  auto* ok = Add<TButton>("Ok", 8, 8);
+  ok->SetModalResult(mrOk);
+  ok->OnClick = Bind<&TEventLog::Clicked>(&Log);
+  auto* plain = Add<TButton>("Plain", 100, 8);
+  Show();
+  QTest::mouseClick(plain->Widget(), Qt::LeftButton);
+  EXPECT_EQ(Form->ModalResult(), mrNone);
+  QTest::mouseClick(ok->Widget(), Qt::LeftButton);
+  EXPECT_EQ(Log.Events, (std::vector<String>{QStringLiteral("Ok click")}));
+  EXPECT_EQ(Form->ModalResult(), mrOk);
+  // The keyboard clicks it too.
+  ok->SetFocus();
+  QTest::keyClick(ok->Widget(), Qt::Key_Space);
+  EXPECT_EQ(Log.Count(QStringLiteral("Ok click")), 2);
+  // A disabled button takes no click.
+  ok->SetEnabled(false);
+  QTest::mouseClick(ok->Widget(), Qt::LeftButton);
+  EXPECT_EQ(Log.Count(QStringLiteral("Ok click")), 2);
+}
+
+TEST_F(StdCtrls, AModalFormClosesWithTheResultOfTheButtonClicked) {
+  auto* cancel = Add<TButton>("Cancel", 8, 8);
+  cancel->SetModalResult(mrCancel);
+  Add<TButton>("Ok", 100, 8)->SetModalResult(mrOk);
+  QTimer::singleShot(0, [cancel]() { QTest::mouseClick(cancel->Widget(), Qt::LeftButton); });
+  EXPECT_EQ(Form->ShowModal(), mrCancel);
+  EXPECT_FALSE(Form->Visible());
+}
+
+TEST_F(StdCtrls, EnterClicksTheDefaultButtonAndEscapeTheCancelButton) {
+  auto* edit = Add<TEdit>("Edit1", 8, 40);
+  auto* ok = Add<TButton>("Ok", 8, 8);
+  ok->SetDefault(true);
+  ok->SetModalResult(mrOk);
+  ok->OnClick = Bind<&TEventLog::Clicked>(&Log);
+  auto* cancel = Add<TButton>("Cancel", 100, 8);
+  cancel->SetCancel(true);
+  cancel->OnClick = Bind<&TEventLog::Clicked>(&Log);
+  Show();
+  edit->SetFocus();
+  QTest::keyClick(edit->Widget(), Qt::Key_Return);
+  QTest::keyClick(edit->Widget(), Qt::Key_Escape);
+  EXPECT_EQ(Log.Events,
+            (std::vector<String>{QStringLiteral("Ok click"), QStringLiteral("Cancel click")}));
+  EXPECT_EQ(Form->ModalResult(), mrOk);
+}
+
+struct TCheckCase {
+  const char* Name;
+  bool AllowGrayed;
+  std::vector<TCheckBoxState> AfterClicks;
+};
+
+class CheckBoxClicks : public StdCtrls, public ::testing::WithParamInterface<TCheckCase> {};
+
+TEST_P(CheckBoxClicks, EachClickMovesToTheNextStateAndFiresOnClickOnce) {
+  auto* box = Add<TCheckBox>("Box", 8, 8);
+  box->SetAllowGrayed(GetParam().AllowGrayed);
+  box->OnClick = Bind<&TEventLog::Clicked>(&Log);
+  Show();
+  auto* widget = static_cast<QCheckBox*>(box->Widget());
+  int clicks = 0;
+  for (TCheckBoxState expected : GetParam().AfterClicks) {
+    QTest::mouseClick(widget, Qt::LeftButton, {}, QPoint(6, 8));
+    ++clicks;
+    EXPECT_EQ(box->State(), expected) << "after click " << clicks;
+    EXPECT_EQ(box->Checked(), expected == cbChecked);
+    EXPECT_EQ(int(widget->checkState()),
+              int(expected == cbChecked ? Qt::Checked
+                  : expected == cbGrayed ? Qt::PartiallyChecked
+                                         : Qt::Unchecked));
+    EXPECT_EQ(Log.Count(QStringLiteral("Box click")), clicks);
+  }
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    States, CheckBoxClicks,
+    ::testing::Values(TCheckCase{"TwoStates", false, {cbChecked, cbUnchecked, cbChecked}},
+                      TCheckCase{"ThreeStates", true,
+                                 {cbChecked, cbGrayed, cbUnchecked, cbChecked}}),
+    [](const ::testing::TestParamInfo<TCheckCase>& Info) { return Info.param.Name; });
+
+TEST_F(StdCtrls, SettingCheckedByProgramClicksOnlyOnAChange) {
+  auto* box = Add<TCheckBox>("Box", 8, 8);
+  box->OnClick = Bind<&TEventLog::Clicked>(&Log);
+  box->SetChecked(true);
+  box->SetChecked(true);
+  EXPECT_EQ(Log.Count(QStringLiteral("Box click")), 1);
+  box->SetState(cbGrayed);
+  box->SetAllowGrayed(false);  // a grayed box that may no longer be grayed is unchecked
+  EXPECT_EQ(box->State(), cbUnchecked);
+}
+
+TEST_F(StdCtrls, RadioButtonsOfOneParentKeepOneChecked) {
+  auto* a = Add<TRadioButton>("A", 8, 8);
+  auto* b = Add<TRadioButton>("B", 8, 30);
+  auto* c = Add<TRadioButton>("C", 8, 52);
+  auto* panel = new TTestPanel(Form);
+  panel->SetParent(Form);
+  panel->SetBounds(150, 8, 120, 60);
+  auto* other = new TRadioButton(Form);
+  other->SetName(QStringLiteral("Other"));
+  other->SetParent(panel);
+  for (TRadioButton* r : {a, b, c, other}) r->OnClick = Bind<&TEventLog::Clicked>(&Log);
+  other->SetChecked(true);
+  Show();
+  QTest::mouseClick(a->Widget(), Qt::LeftButton, {}, QPoint(6, 8));
+  QTest::mouseClick(c->Widget(), Qt::LeftButton, {}, QPoint(6, 8));
+  EXPECT_FALSE(a->Checked());
+  EXPECT_FALSE(b->Checked());
+  EXPECT_TRUE(c->Checked());
+  EXPECT_TRUE(other->Checked()) << "another parent's group is left alone";
+  // Clicking the checked one keeps it checked and fires nothing.
+  QTest::mouseClick(c->Widget(), Qt::LeftButton, {}, QPoint(6, 8));
+  EXPECT_TRUE(c->Checked());
+  EXPECT_TRUE(static_cast<QAbstractButton*>(c->Widget())->isChecked());
+  EXPECT_EQ(Log.Events, (std::vector<String>{QStringLiteral("Other click"),
+                                             QStringLiteral("A click"),
+                                             QStringLiteral("C click")}));
+  b->SetChecked(true);
+  EXPECT_FALSE(c->Checked());
+  EXPECT_FALSE(static_cast<QAbstractButton*>(c->Widget())->isChecked());
+}
+
+TEST_F(StdCtrls, ALabelSizesItselfToItsCaptionAndPaintsIt) {
+  auto* label = Add<TLabel>("Label1", 10, 10);
+  label->SetCaption(QStringLiteral("Feed rate"));
+  const int width = label->Width();
+  EXPECT_GT(width, 20);
+  EXPECT_LT(width, 100);
+  label->SetCaption(QStringLiteral("Feed rate in millimetres per minute"));
+  EXPECT_GT(label->Width(), width);
+  // Right-aligned: the right edge stays.
+  label->SetAlignment(taRightJustify);
+  const int right = label->Left() + label->Width();
+  label->SetCaption(QStringLiteral("Feed"));
+  EXPECT_EQ(label->Left() + label->Width(), right);
+  label->SetAutoSize(false);
+  label->SetCaption(QStringLiteral("Feed rate in millimetres per minute"));
+  EXPECT_EQ(label->Left() + label->Width(), right);
+  label->SetAlignment(taLeftJustify);
+  label->SetCaption(QStringLiteral("Feed"));
+  label->SetAutoSize(true);
+  Show();
+  const QImage image = Snapshot(Form);
+  int dark = 0;
+  for (int y = label->Top(); y < label->Top() + label->Height(); ++y)
+    for (int x = label->Left(); x < label->Left() + label->Width(); ++x)
+      if (qGray(image.pixel(x, y)) < 100) ++dark;
+  EXPECT_GT(dark, 10) << "the caption is drawn";
+  EXPECT_EQ(PixelColor(image, label->Left() + label->Width() + 5, label->Top() + 2),
+            int32_t(ColorToRGB(clBtnFace)));
+}
+
+// ---- Streaming -----------------------------------------------------------------------------
+
+const char StdForm[] =
+    "object Dialog: TForm\r\n"
+    "  Left = 0\r\n"
+    "  Top = 0\r\n"
+    "  Caption = 'Feed'\r\n"
+    "  ClientHeight = 200\r\n"
+    "  ClientWidth = 320\r\n"
+    "  Font.Charset = DEFAULT_CHARSET\r\n"
+    "  Font.Color = clWindowText\r\n"
+    "  Font.Height = -11\r\n"
+    "  Font.Name = 'Tahoma'\r\n"
+    "  Font.Style = []\r\n"
+    "  OldCreateOrder = False\r\n"
+    "  PixelsPerInch = 96\r\n"
+    "  TextHeight = 13\r\n"
+    "  object FeedLabel: TLabel\r\n"
+    "    Left = 8\r\n"
+    "    Top = 8\r\n"
+    "    Width = 40\r\n"
+    "    Height = 13\r\n"
+    "    Alignment = taRightJustify\r\n"
+    "    AutoSize = False\r\n"
+    "    Caption = '&Feed'\r\n"
+    "    FocusControl = FeedEdit\r\n"
+    "  end\r\n"
+    "  object FeedEdit: TEdit\r\n"
+    "    Left = 56\r\n"
+    "    Top = 8\r\n"
+    "    Width = 121\r\n"
+    "    Height = 21\r\n"
+    "    MaxLength = 8\r\n"
+    "    PasswordChar = '*'\r\n"
+    "    ReadOnly = True\r\n"
+    "    TabOrder = 0\r\n"
+    "    Text = 'F100'\r\n"
+    "  end\r\n"
+    "  object Program: TMemo\r\n"
+    "    Left = 8\r\n"
+    "    Top = 40\r\n"
+    "    Width = 185\r\n"
+    "    Height = 89\r\n"
+    "    Lines.Strings = (\r\n"
+    "      'G00 X0'\r\n"
+    "      'M30')\r\n"
+    "    ScrollBars = ssVertical\r\n"
+    "    TabOrder = 1\r\n"
+    "    WordWrap = False\r\n"
+    "  end\r\n"
+    "  object Metric: TCheckBox\r\n"
+    "    Left = 200\r\n"
+    "    Top = 40\r\n"
+    "    Width = 97\r\n"
+    "    Height = 17\r\n"
+    "    AllowGrayed = True\r\n"
+    "    Caption = 'Metric'\r\n"
+    "    State = cbGrayed\r\n"
+    "    TabOrder = 2\r\n"
+    "  end\r\n"
+    "  object Absolute: TRadioButton\r\n"
+    "    Left = 200\r\n"
+    "    Top = 64\r\n"
+    "    Width = 113\r\n"
+    "    Height = 17\r\n"
+    "    Caption = 'Absolute'\r\n"
+    "    Checked = True\r\n"
+    "    TabOrder = 3\r\n"
+    "    TabStop = True\r\n"
+    "  end\r\n"
+    "  object Relative: TRadioButton\r\n"
+    "    Left = 200\r\n"
+    "    Top = 88\r\n"
+    "    Width = 113\r\n"
+    "    Height = 17\r\n"
+    "    Caption = 'Relative'\r\n"
+    "    TabOrder = 4\r\n"
+    "  end\r\n"
+    "  object OkButton: TButton\r\n"
+    "    Left = 8\r\n"
+    "    Top = 160\r\n"
+    "    Width = 75\r\n"
+    "    Height = 25\r\n"
+    "    Caption = 'OK'\r\n"
+    "    Default = True\r\n"
+    "    ModalResult = 1\r\n"
+    "    TabOrder = 5\r\n"
+    "  end\r\n"
+    "end\r\n";
+
+TEST(StdCtrlsStreaming, AFormHoldingEachControlLoadsAndWritesBackByteForByte) {
+  RegisterStdControls();
+  TForm form(nullptr, 0);
+  ReadForm(&form, QByteArray(StdForm));
+  auto* edit = As<TEdit>(form.FindComponent(QStringLiteral("FeedEdit")));
+  auto* memo = As<TMemo>(form.FindComponent(QStringLiteral("Program")));
+  auto* box = As<TCheckBox>(form.FindComponent(QStringLiteral("Metric")));
+  auto* absolute = As<TRadioButton>(form.FindComponent(QStringLiteral("Absolute")));
+  auto* label = As<TLabel>(form.FindComponent(QStringLiteral("FeedLabel")));
+  auto* ok = As<TButton>(form.FindComponent(QStringLiteral("OkButton")));
+  ASSERT_TRUE(edit && memo && box && absolute && label && ok);
+  EXPECT_EQ(edit->Text(), QStringLiteral("F100"));
+  EXPECT_EQ(edit->PasswordChar(), QChar(u'*'));
+  EXPECT_EQ(memo->Lines()->Count(), 2);
+  EXPECT_EQ(memo->Text(), QStringLiteral("G00 X0\r\nM30"));
+  EXPECT_EQ(box->State(), cbGrayed);
+  EXPECT_TRUE(absolute->Checked());
+  EXPECT_EQ(label->FocusControl(), edit);
+  EXPECT_EQ(ok->ModalResult(), mrOk);
+  EXPECT_EQ(WriteFormText(&form).toStdString(), std::string(StdForm));
+  // Shown and written again: the widgets change nothing.
+  form.Show();
+  ASSERT_TRUE(QTest::qWaitForWindowExposed(form.Widget()));
+  EXPECT_EQ(static_cast<QPlainTextEdit*>(memo->Widget())->toPlainText(),
+            QStringLiteral("G00 X0\nM30"));
+  form.SetActiveControl(nullptr);  // showing focused the first control
+  form.Hide();
+  EXPECT_EQ(WriteFormText(&form).toStdString(), std::string(StdForm));
+  TForm again(nullptr, 0);
+  ReadForm(&again, ObjectTextToBinary(String::fromUtf8(StdForm)));
+  EXPECT_EQ(WriteFormText(&again), QByteArray(StdForm));
+}
+
+TEST(StdCtrlsStreaming, ControlsAtTheirDefaultsWriteOnlyTheirBounds) {
+  RegisterStdControls();
+  TForm form(nullptr, 0);
+  form.SetName(QStringLiteral("Form1"));
+  int n = 0;
+  for (TClass cls : {TEdit::StaticClass(), TMemo::StaticClass(), TButton::StaticClass(),
+                     TCheckBox::StaticClass(), TRadioButton::StaticClass()}) {
+    auto* c = static_cast<TWinControl*>(cls->CreateComponent(&form));
+    c->SetName(QStringLiteral("C%1").arg(++n));
+    c->SetParent(&form);
+  }
+  const String text = String::fromUtf8(WriteFormText(&form));
+  for (const char* never : {"Checked", "State", "ModalResult", "ReadOnly", "MaxLength",
+                            "ScrollBars", "WordWrap", "Default", "Cancel", "TabStop",
+                            "Lines", "Alignment"})
+    EXPECT_FALSE(text.contains(QLatin1String(never) + QStringLiteral(" = "))) << never;
+}
+
+}  // namespace
