@@ -24,7 +24,7 @@ namespace orv {
 class TStream;
 class TStrings;
 class TStringList;
-class TMemIniFile;
+struct TIDEProjectEntry;
 class TBitmap;
 class TOpenDialog;
 class TSaveDialog;
@@ -396,7 +396,7 @@ private:
   void WriteTextFile(const String& AFileName, const String& AText);
   String ReadTextFile(const String& AFileName);
   void RebuildPalettes();
-  void LoadProjectUnits(const TMemIniFile& AIni, int ACount);
+  void LoadProjectUnit(const TIDEProjectEntry& AEntry);
   void AddRegistration(const String& APage, TClass AClass, const String& AClassName,
                        const String& AUsedUnits);
 

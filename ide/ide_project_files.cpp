@@ -3,8 +3,8 @@
 
 #include "ide/ide_engine.h"
 
+#include "ide/ide_project_format.h"
 #include "ide/ide_undo.h"
-#include "platform/classes/inifiles.h"
 #include "platform/classes/strings.h"
 #include "platform/rtl/filenames.h"
 #include "source/core/script.h"
@@ -160,81 +160,58 @@ void TIDEEngine::SetProjectFileName(const String& AFileName) {
 }
 
 void TIDEEngine::SaveProject() {
-  TMemIniFile ini{String()};
-  const String section = QStringLiteral("Files");
-  int n = 0;
+  TIDEProjectContent content;
   for (int i = 0; i < FFiles->Count(); ++i) {
     TIDEProjectFile* file = FFiles->Items(i);
-    if (!file->Saved()) continue;
-    ++n;
-    // Written with "/" whatever the platform, so that a project reads back anywhere.
-    ini.WriteString(section, QStringLiteral("File%1").arg(n),
-                    NormalizePathDelimiters(file->GetScriptFileName(true)));
-    ini.WriteInteger(section, QStringLiteral("Language%1").arg(n),
-                     file->Language() == slBasic ? 1 : 0);
+    if (file->Saved())
+      content.Entries.push_back({file->GetScriptFileName(true), file->Language() == slBasic});
   }
-  ini.WriteInteger(section, QStringLiteral("FileCount"), n);
-  if (FMainUnit) ini.WriteString(section, QStringLiteral("MainUnit"), FMainUnit->UnitName());
-  TStringList lines;
-  ini.GetStrings(&lines);
+  if (FMainUnit) content.MainUnit = FMainUnit->UnitName();
+  const String text = FormatProjectFile(content);
   const String fileName = GetProjectFileName();
-  if (!DoSaveFile(iftProject, fileName, nullptr, lines.Text()))
-    lines.SaveToFile(fileName, teUTF8, false);
+  if (!DoSaveFile(iftProject, fileName, nullptr, text)) WriteTextFile(fileName, text);
   FProjectSaved = true;
   FProjectModified = false;
 }
 
 bool TIDEEngine::LoadProject() {
-  String content;
+  String text;
   const String fileName = GetProjectFileName();
-  if (!DoLoadFile(iftProject, fileName, nullptr, content)) content = ReadTextFile(fileName);
-  TMemIniFile ini{String()};
-  TStringList lines;
-  lines.SetText(content);
-  ini.SetStrings(&lines);
-  const String section = QStringLiteral("Files");
-  const int count = ini.ReadInteger(section, QStringLiteral("FileCount"), 0);
-  const String main = ini.ReadString(section, QStringLiteral("MainUnit"), String());
+  if (!DoLoadFile(iftProject, fileName, nullptr, text)) text = ReadTextFile(fileName);
+  const TIDEProjectContent content = ParseProjectFile(text);
   const int before = FFiles->Count();
   try {
-    LoadProjectUnits(ini, count);
+    for (const TIDEProjectEntry& entry : content.Entries) LoadProjectUnit(entry);
   } catch (...) {
     // An entry that cannot be read takes back the units read before it: a project read in
     // part would lose the rest at the next save.
     while (FFiles->Count() > before) delete FFiles->Items(FFiles->Count() - 1);
     throw;
   }
-  FMainUnit = main.isEmpty() ? nullptr : FFiles->FindByUnitName(main);
+  FMainUnit = content.MainUnit.isEmpty() ? nullptr : FFiles->FindByUnitName(content.MainUnit);
   FProjectSaved = true;
   FProjectModified = false;
   return true;
 }
 
-void TIDEEngine::LoadProjectUnits(const TMemIniFile& AIni, int ACount) {
-  const String section = QStringLiteral("Files");
-  const TMemIniFile& ini = AIni;
-  for (int n = 1; n <= ACount; ++n) {
-    const String name = NormalizePathDelimiters(
-        ini.ReadString(section, QStringLiteral("File%1").arg(n), String()));
-    TIDEProjectFile* file = FFiles->Add();
-    switch (ini.ReadInteger(section, QStringLiteral("Language%1").arg(n), -1)) {
-      case 0:
-        file->FTempScriptLang = slPascal;
-        break;
-      case 1:
-        file->FTempScriptLang = slBasic;
-        break;
-      default:
-        file->FTempScriptLang =
-            ExtractFileExt(name).compare(FFileExtBasicUnit, Qt::CaseInsensitive) == 0 ? slBasic
-                                                                                      : slPascal;
-    }
-    const String path = IsPathDelimiter(name, 1) || (name.size() >= 2 && name[1] == u':')
-                            ? name
-                            : IncludeTrailingPathDelimiter(FBasePath) + name;
-    file->ChangeFileName(path, false);
-    InternalLoadFile(file, true);
+void TIDEEngine::LoadProjectUnit(const TIDEProjectEntry& AEntry) {
+  const String& name = AEntry.FileName;
+  TIDEProjectFile* file = FFiles->Add();
+  switch (AEntry.Language) {
+    case 0:
+      file->FTempScriptLang = slPascal;
+      break;
+    case 1:
+      file->FTempScriptLang = slBasic;
+      break;
+    default:
+      file->FTempScriptLang =
+          ExtractFileExt(name).compare(FFileExtBasicUnit, Qt::CaseInsensitive) == 0 ? slBasic
+                                                                                    : slPascal;
   }
+  const bool absolute = IsPathDelimiter(name, 1) || (name.size() >= 2 && name[1] == u':');
+  file->ChangeFileName(absolute ? name : IncludeTrailingPathDelimiter(FBasePath) + name, false);
+  InternalLoadFile(file, true);
 }
 
 bool TIDEEngine::OpenProject(const String& AFileName) {

@@ -106,6 +106,8 @@ const TLoadCase LoadCases[] = {
     {"OlderEncoding", "\xef\xbb\xbf[Files]\r\nFile1=Old.psc\r\nFileCount=1\r\n", "Old(P) -"},
     {"UnreadableEntry", "[Files]\r\nFile1=A.psc\r\nFile2=Gone.psc\r\nFileCount=2\r\n",
      "EFOpenError: Cannot open file /  / Project1"},
+    {"CountBeyondTheEntries", "[Files]\r\nFile1=A.psc\r\nFileCount=99999999\r\n",
+     "EFOpenError: Cannot open file /  / Project1"},
     {"NotAnIniFile", "garbage\x01\x02", "-"},
 };
 
