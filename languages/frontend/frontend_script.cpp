@@ -1138,10 +1138,25 @@ int CountChildren(const TNoTerminalNode* ANode, int ARule) {
   return count;
 }
 
+namespace {
+
+// The grammar counts every character of code 32 or less as a blank (a word end may take one
+// into the token), so trimming must drop control characters as well as white space.
+String TrimmedToken(const String& AText) {
+  auto blank = [](QChar c) { return c.unicode() <= 32 || c.isSpace(); };
+  qsizetype first = 0;
+  qsizetype last = AText.size();
+  while (first < last && blank(AText[first])) ++first;
+  while (last > first && blank(AText[last - 1])) --last;
+  return AText.mid(first, last - first);
+}
+
+}  // namespace
+
 String TokenText(const TNoTerminalNode* ANode) {
   const String token = ANode->InputToken();
   TatSyntaxParser* parser = ANode->atSyntaxParser();
-  if (!parser || parser->Comments().Count() == 0) return token.trimmed();
+  if (!parser || parser->Comments().Count() == 0) return TrimmedToken(token);
   const QChar delimiter = parser->StringDelimitter();
   TSyntaxComments& comments = parser->Comments();
   String text;
@@ -1173,7 +1188,7 @@ String TokenText(const TNoTerminalNode* ANode) {
     text += c;
     ++i;
   }
-  return text.trimmed();
+  return TrimmedToken(text);
 }
 
 }  // namespace orv

@@ -40,3 +40,12 @@ begin
   PrintLn(-a * b);           // expect: -120
   PrintLn(a * -b);           // expect: -120
 end;
+// === a word operator followed by a control character: the grammar reads it as a blank
+var a, n;
+begin
+  a := 7; n := 3;
+  PrintLn(a modn);        // expect: 1
+  PrintLn(a divn);        // expect: 2
+  PrintLn(a shln);        // expect: 56
+  PrintLn((a > n) andn);  // expect: 3
+end;
