@@ -52,6 +52,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
       CheckCode(*script);
     } catch (const EatCompileError&) {
       if (silent) abort();
+    } catch (const EatInternalError&) {
+      abort();
     } catch (const Exception&) {
       if (!formDirective) abort();
     }

@@ -1,16 +1,20 @@
 // Feeds arbitrary text to the Pascal compiler, with Option Explicit on and off and in a silent
-// compile: a compile ends with code or with a compile error (never a crash, a hang or a native
-// stack overflow), whatever the text. The scripter knows a host class with a default indexed
-// property and a method with a var parameter, so that member resolution is reached too.
+// compile: a compile ends with code or with a compile error (never an internal error, a crash,
+// a hang or a native stack overflow), whatever the text. The scripter knows a host class with a
+// default indexed property and a method with a var parameter, so that member resolution is
+// reached too.
 
 #include "languages/pascal/pascal_script.h"
 #include "platform/classes/strings.h"
 #include "platform/rtl/exceptions.h"
 #include "source/core/class_registry.h"
 #include "source/core/script.h"
+#include "source/core/script_exceptions.h"
 #include "source/core/scripter.h"
 
 #include <cstdint>
+#include <cstdio>
+#include <cstdlib>
 
 namespace {
 
@@ -37,24 +41,36 @@ TatScripter* MakeScripter() {
   return scripter;
 }
 
+// A compile error is an answer, and so is an error of a form directive (this host has no form
+// class or form file); anything else, an internal error above all, is a fault of the compiler.
+void CheckFailure(const Exception& AError, bool AFormDirective) {
+  if (dynamic_cast<const EatCompileError*>(&AError)) return;
+  if (AFormDirective && !dynamic_cast<const EatInternalError*>(&AError)) return;
+  std::fprintf(stderr, "%s: %s\n", qPrintable(AError.ClassName()), qPrintable(AError.Message()));
+  std::abort();
+}
+
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   static TatScripter* scripter = MakeScripter();
+  const QString text = QString::fromUtf8(reinterpret_cast<const char*>(data), qsizetype(size));
+  const bool formDirective = text.contains(QLatin1String("{$form"), Qt::CaseInsensitive);
   TStringList lines;
-  lines.SetText(QString::fromUtf8(reinterpret_cast<const char*>(data), qsizetype(size)));
+  lines.SetText(text);
   scripter->SetSourceCode(&lines);
   for (const bool optionExplicit : {true, false}) {
     scripter->SetOptionExplicit(optionExplicit);
     try {
       scripter->Compile();
-    } catch (const Exception&) {
-      // A compile error, or an engine error such as a missing form file: both are answers.
+    } catch (const Exception& e) {
+      CheckFailure(e, formDirective);
     }
   }
   try {
     scripter->CurrentScript()->SilentCompile();
-  } catch (const Exception&) {
+  } catch (const Exception& e) {
+    CheckFailure(e, formDirective);
   }
   return 0;
 }

@@ -1,0 +1,4 @@
+var a, n;
+begin
+  PrintLn(a modn);
+end.
