@@ -208,6 +208,35 @@ void ValidateInstructions(const TSimplifiedCodeList& AList) {
   }
 }
 
+// A file cut after a whole instruction passes every operand check, so the code's shape is
+// checked as well: it ends where a compiler ends it, every routine (the main block included)
+// closed by its return.
+void ValidateRoutineEnds(const TSimplifiedCodeList& AList) {
+  const int count = AList.Count();
+  if (count == 0 || AList[count - 1]->OpCode != inRet)
+    TImageReader::Corrupt(QStringLiteral("code that does not end with a return"));
+  bool inRoutine = false;
+  for (int pos = 0; pos < count; ++pos) {
+    if (AList[pos]->OpCode != inPrepare) continue;
+    if (inRoutine && AList[pos - 1]->OpCode != inRet)
+      TImageReader::Corrupt(
+          QStringLiteral("routine before instruction %1 without its return").arg(pos));
+    inRoutine = true;
+  }
+}
+
+// Every routine of the symbol information has its code, except DLL routines and the prototypes
+// that forward declarations leave behind (named "#" and the routine's name).
+void ValidateRoutineCode(const TatScriptInfo& AInfo) {
+  const TatRoutinesInfo* routines = AInfo.Routines();
+  for (int i = 0; i < routines->Count(); ++i) {
+    const TatRoutineInfo* routine = routines->Items(i);
+    if (!routine->DeclarationInstruction() && routine->ExternalDll().isEmpty() &&
+        !routine->Name().startsWith(u'#'))
+      TImageReader::Corrupt(QStringLiteral("routine %1 without code").arg(routine->Name()));
+  }
+}
+
 // Default-instance operands of host calls: -1 none, -2 and below the unit's own instances,
 // 0 and above the scripter's.
 void ValidateInstances(TatScript& AScript) {
@@ -219,7 +248,7 @@ void ValidateInstances(TatScript& AScript) {
     if (InstructionInfo(code->OpCode).Integer != ioInstance) continue;
     const int32_t index = code->vInteger;
     const bool valid = index == -1 || (index >= 0 && index < shared) ||
-                       (index <= -2 && int64_t(-index) - 2 < own);
+                       (index <= -2 && -int64_t(index) - 2 < own);
     if (!valid)
       TImageReader::Corrupt(
           QStringLiteral("default instance %1 of instruction %2").arg(index).arg(pos));
@@ -399,6 +428,7 @@ void TatCompiledFile::Read(TatScript& AScript, TStream& AStream, bool ARegisterB
       code->vString2 = in.Text(in.Length(string2Length));
     }
     ValidateInstructions(AScript.Instructions());
+    ValidateRoutineEnds(AScript.Instructions());
 
     if (scripter)
       for (int i = 0; i < AScript.UsedUnits()->Count(); ++i) {
@@ -412,6 +442,7 @@ void TatCompiledFile::Read(TatScript& AScript, TStream& AStream, bool ARegisterB
     AScript.FSilentCompiled = true;
     AScript.FExpandedDebugInfo = true;
     AScript.ScriptInfo()->BindRoutinesToCode(AScript.FirstInstruction());
+    ValidateRoutineCode(*AScript.ScriptInfo());
     AScript.PrepareExternalRoutines();
   } catch (const EatInternalError&) {
     clearAfterFailure();

@@ -12,6 +12,7 @@
 
 #include <cstring>
 #include <functional>
+#include <limits>
 #include <random>
 
 namespace orv {
@@ -242,14 +243,32 @@ TEST_F(CompiledFileTest, WithoutSymbolInformationRoutinesComeFromTheCode) {
 
 // ---- Hostile input ---------------------------------------------------------------------------
 
-TEST_F(CompiledFileTest, EveryTruncationIsRejectedOrLoadsCleanly) {
+// Code cut after a whole instruction passes every operand check; it must not load as a shorter
+// program.
+TEST_F(CompiledFileTest, EveryTruncationIsRejected) {
   const QByteArray bytes = Image(S);
-  for (int size = 0; size < bytes.size(); ++size) {
-    const String error = LoadError(bytes.left(size));
-    if (!error.isEmpty()) {
-      EXPECT_TRUE(error.startsWith(QStringLiteral("INTERNAL ERROR\r\n"))) << size;
-    }
-  }
+  for (int size = 0; size < bytes.size(); ++size)
+    EXPECT_TRUE(LoadError(bytes.left(size))
+                    .startsWith(QStringLiteral("INTERNAL ERROR\r\nUnable to read stream (")))
+        << size;
+}
+
+TEST_F(CompiledFileTest, CodeMustCloseEveryRoutine) {
+  const QByteArray good = Image(S);
+  const std::vector<int> at = InstructionOffsets(good);
+  // The main block's return (instruction 14) becomes another instruction: the routine after it
+  // then opens before the main block is closed.
+  QByteArray unclosed = good;
+  unclosed[at[14] + 8] = char(inDuplicate);
+  EXPECT_TRUE(LoadError(unclosed).startsWith(QStringLiteral("INTERNAL ERROR\r\nUnable to read stream (")));
+  // Without its last routine the code still ends with a return, but the symbol information
+  // names a routine that has no code.
+  // (Its call becomes another instruction, which the operand checks would refuse first.)
+  QByteArray shortened = good.left(at[15]);
+  shortened[at[8] + 8] = char(inDuplicate);
+  EXPECT_EQ(LoadError(shortened),
+            QStringLiteral("INTERNAL ERROR\r\nUnable to read stream (Invalid compiled code: "
+                           "routine Add without code)"));
 }
 
 TEST_F(CompiledFileTest, HostileFieldsAreRejected) {
@@ -283,6 +302,13 @@ TEST_F(CompiledFileTest, HostileFieldsAreRejected) {
       {"argument slot below any frame", setInt(at[16] + 16, -1000)},
       {"constant length past the string", setInt(at[5] + 28, 3)},
       {"negative global count", setInt(at[0] + 16, -1)},
+      {"default instance of the lowest integer", [&](QByteArray& ABytes) {
+         ABytes[at[1] + 8] = char(inCallProc);
+         WriteInt32(ABytes, at[1] + 16, std::numeric_limits<int32_t>::min());
+         WriteInt32(ABytes, at[1] + 20, 0);
+         WriteInt32(ABytes, at[1] + 24, 0);
+         WriteInt32(ABytes, at[1] + 28, 3);  // a method bound late
+       }},
       {"jump into nowhere", [&](QByteArray& ABytes) {
          ABytes[at[14] + 8] = char(inJump);
          WriteInt32(ABytes, at[14] + 16, 23);

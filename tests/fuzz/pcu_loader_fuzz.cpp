@@ -1,29 +1,66 @@
 // Feeds arbitrary bytes to the compiled-script loader. Whatever the input, loading either
-// succeeds or raises an engine error that leaves the unit cleared; code that loads is linked
-// too, which must fail cleanly when it names classes or members the registry lacks.
+// succeeds or raises the loader's own error ("Unable to read stream", a bad signature or
+// version) and leaves the unit cleared; code that loads is linked too, which must fail cleanly
+// when it names classes or members the registry lacks. The scripter is set up as scriptrun's,
+// with the routine libraries and Print and PrintLn, so that compiled scripts are the seeds and
+// their calls into the libraries link.
 
+#include "languages/libraries/system_library.h"
 #include "platform/classes/streams.h"
 #include "source/core/script.h"
+#include "source/core/script_exceptions.h"
 #include "source/core/scripter.h"
 #include "source/core/virtual_machine.h"
 
 #include <cstdint>
+#include <cstdio>
 #include <cstdlib>
 
 using namespace orv;
 
+namespace {
+
+void Nothing(void*, TatVirtualMachine*) {}
+
+TatScripter* MakeScripter() {
+  RegisterRoutineLibraries();
+  auto* scripter = new TatScripter(nullptr);
+  for (const char* name : {"Print", "PrintLn"})
+    scripter->DefineMethod(QLatin1String(name), 1, tkNone, nullptr, TMachineProc(Nothing, nullptr));
+  return scripter;
+}
+
+bool IsLoaderError(const Exception& AError) {
+  if (!dynamic_cast<const EatInternalError*>(&AError)) return false;
+  const String& message = AError.Message();
+  for (const char* text : {"Unable to read stream (", "Invalid executable file signature",
+                           "not is a valid executable file version"})
+    if (message.contains(QLatin1String(text))) return true;
+  return false;
+}
+
+[[noreturn]] void Fail(const Exception& AError) {
+  std::fprintf(stderr, "%s: %s\n", qPrintable(AError.ClassName()), qPrintable(AError.Message()));
+  std::abort();
+}
+
+}  // namespace
+
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* AData, size_t ASize) {
-  static TatScripter* scripter = new TatScripter(nullptr);
+  static TatScripter* scripter = MakeScripter();
   static TatScript* script = scripter->Scripts()->Add();
   TMemoryStream stream(QByteArray(reinterpret_cast<const char*>(AData), qsizetype(ASize)));
   try {
     script->LoadCodeFromStream(&stream);
-  } catch (const Exception&) {
+  } catch (const Exception& e) {
+    if (!IsLoaderError(e)) Fail(e);
     if (script->Instructions().Count() != 0 || script->Compiled()) std::abort();
     return 0;
   }
   try {
     script->VirtualMachine()->SolveAbsoluteAddressing();
+  } catch (const EatInternalError& e) {
+    Fail(e);
   } catch (const Exception&) {
   }
   return 0;

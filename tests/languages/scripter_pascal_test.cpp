@@ -4,7 +4,9 @@
 
 #include "languages/pascal/pascal_script.h"
 #include "platform/classes/rtti.h"
+#include "platform/classes/streams.h"
 #include "platform/classes/strings.h"
+#include "source/core/compiled_file.h"
 #include "source/core/record_wrapper.h"
 #include "source/core/script.h"
 #include "source/core/script_exceptions.h"
@@ -14,6 +16,8 @@
 #include "tests/platform/fixtures/qt_printers.h"
 
 #include <gtest/gtest.h>
+
+#include <cstring>
 
 namespace orv {
 namespace {
@@ -195,6 +199,52 @@ TEST_F(ScripterPascal, ObjectsOfAScriptClassKeepTheirOwnUnitVariables) {
                                "  Result := a.GetG * 10 + b.GetG;\n"
                                "end;")),
             Variant(int64_t(57)));
+}
+
+}  // namespace
+}  // namespace orv
+
+namespace orv {
+namespace {
+
+// A compiled script whose routines follow one another, with a forward declaration (which leaves
+// a prototype without code in the symbol information), cut anywhere inside its code: a cut after
+// a whole instruction used to load and run as a shorter program.
+TEST_F(ScripterPascal, CompiledCodeCutAnywhereIsRefused) {
+  SetSource(S->CurrentScript(),
+            "function Later(x): Integer; forward;\n"
+            "function Twice(x): Integer; begin Result := Later(x) * 2; end;\n"
+            "function Later(x): Integer; begin Result := x + 1; end;\n"
+            "procedure Unused; begin end;\n"
+            "var n;\n"
+            "begin\n"
+            "  n := Twice(4);\n"
+            "  Result := n;\n"
+            "end.");
+  S->Compile();
+  TMemoryStream image;
+  S->SaveCodeToStream(&image);
+  const QByteArray bytes = image.Bytes();
+  int32_t infoSize = 0;
+  std::memcpy(&infoSize, bytes.constData() + 60, sizeof infoSize);
+  const int codeStart = CompiledFileHeaderSize + infoSize;
+
+  TatScripter loader(nullptr);
+  auto load = [&](const QByteArray& ABytes) -> String {
+    TMemoryStream stream(ABytes);
+    try {
+      loader.LoadCodeFromStream(&stream);
+    } catch (const EatInternalError& e) {
+      return e.Message();
+    }
+    return {};
+  };
+  ASSERT_EQ(load(bytes), QString());
+  EXPECT_EQ(loader.Execute().AsInteger(), 10);
+  for (int size = codeStart; size < bytes.size(); ++size)
+    EXPECT_TRUE(load(bytes.left(size)).startsWith(
+        QStringLiteral("INTERNAL ERROR\r\nUnable to read stream (")))
+        << size;
 }
 
 }  // namespace
