@@ -5,6 +5,7 @@
 #include <QFile>
 #include <QSaveFile>
 #include <cstring>
+#include <sys/stat.h>
 
 namespace orv {
 
@@ -211,7 +212,33 @@ QByteArray ReadFileBytes(const String& fileName) {
   return bytes;
 }
 
+namespace {
+
+// An existing target that is no regular file (a device, a pipe, a socket). Symbolic links are
+// followed: what counts is the file they name.
+bool IsSpecialFile(const String& fileName) {
+  struct stat info;
+  return ::stat(QFile::encodeName(fileName).constData(), &info) == 0 &&
+         !S_ISREG(info.st_mode) && !S_ISDIR(info.st_mode);
+}
+
+void WriteSpecialFile(const String& fileName, QByteArrayView data) {
+  QFile file(fileName);
+  if (!file.open(QIODevice::WriteOnly | QIODevice::Unbuffered) ||
+      file.write(data.data(), data.size()) != data.size())
+    throw EFCreateError(
+        QStringLiteral("Cannot create file \"%1\". %2").arg(fileName, SystemErrorText(file)));
+  file.close();
+}
+
+}  // namespace
+
+// The one place that decides how the system saves a file. A regular file (or a new one) is
+// replaced through a temporary file and a rename; a device or pipe cannot be, as the rename
+// would put a regular file in its place, so it takes the data directly. QSaveFile follows a
+// symbolic link and replaces the file it names, never the link.
 void WriteFileAtomic(const String& fileName, QByteArrayView data) {
+  if (IsSpecialFile(fileName)) return WriteSpecialFile(fileName, data);
   QSaveFile file(fileName);
   auto fail = [&] {
     const String reason = SystemErrorText(file);

@@ -38,8 +38,9 @@ QStringList SplitLines(QStringView text);
 // EFOpenError "Cannot open file \"%s\". %s" when the file cannot be read.
 QByteArray ReadFileBytes(const String& fileName);
 // Writes a temporary file beside the target and renames it over the target only when every
-// byte is written, so the target is either the old file or the whole new one.
-// EFCreateError "Cannot create file \"%s\". %s" on failure.
+// byte is written, so the target is either the old file or the whole new one. A symbolic link
+// is followed (the file it names is saved, the link stays); a device, pipe or other special file
+// is written directly. EFCreateError "Cannot create file \"%s\". %s" on failure.
 void WriteFileAtomic(const String& fileName, QByteArrayView data);
 
 TDecodedText ReadTextFile(const String& fileName);

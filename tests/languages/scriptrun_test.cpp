@@ -5,6 +5,7 @@
 #include "tests/platform/fixtures/qt_printers.h"
 
 #include <QFile>
+#include <QFileInfo>
 #include <QTemporaryDir>
 
 #include <gtest/gtest.h>
@@ -90,6 +91,20 @@ TEST_F(ScriptRun, CompiledScriptsRunLikeTheirSource) {
   const TRunResult run = RunScriptRun({"--runs", "2", compiled});
   EXPECT_EQ(run.ExitCode, 0) << run.Err.toStdString();
   EXPECT_EQ(run.Out, "42\n1\n42\n2\n");
+}
+
+// Compiling into a device writes into it and reports its failure; the device stays a device.
+TEST_F(ScriptRun, CompilingIntoADeviceNeverReplacesIt) {
+  const String source = Write("d.psc", "PrintLn(1);");
+  if (QFile::exists("/dev/full")) {
+    const TRunResult full = RunScriptRun({"--compile-to", "/dev/full", source});
+    EXPECT_EQ(full.ExitCode, 1);
+    EXPECT_TRUE(full.Err.contains("Unable to save file /dev/full")) << full.Err.toStdString();
+    EXPECT_FALSE(QFileInfo("/dev/full").isFile());
+  }
+  const TRunResult null = RunScriptRun({"--compile-to", "/dev/null", source});
+  EXPECT_EQ(null.ExitCode, 0) << null.Err.toStdString();
+  EXPECT_FALSE(QFileInfo("/dev/null").isFile());
 }
 
 TEST_F(ScriptRun, InputDialogsTakeTheirAnswersFromAFile) {

@@ -7,6 +7,10 @@
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
 
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
 using namespace orv;
 using orv::test::S;
 
@@ -124,6 +128,63 @@ TEST(TextCodec, FilesAreWrittenWholeOrNotAtAll) {
   } catch (const EFOpenError& e) {
     EXPECT_TRUE(e.Message().startsWith(S("Cannot open file \"") + bad + S("\". ")));
   }
+}
+
+// A save never puts a regular file in the place of a device, a pipe or a symbolic link.
+TEST(TextCodec, SavesGoThroughLinksAndIntoSpecialFiles) {
+  QTemporaryDir dir;
+  ASSERT_TRUE(dir.isValid());
+  auto kind = [](const String& AName) {
+    struct stat info;
+    return ::lstat(QFile::encodeName(AName).constData(), &info) == 0 ? info.st_mode & S_IFMT
+                                                                     : mode_t(0);
+  };
+
+  // A link to a file: the file gets the data, the link stays a link.
+  const String target = dir.filePath(S("target.txt"));
+  const String link = dir.filePath(S("link.txt"));
+  WriteFileAtomic(target, B("old"));
+  ASSERT_TRUE(QFile::link(target, link));
+  WriteFileAtomic(link, B("new"));
+  EXPECT_EQ(kind(link), mode_t(S_IFLNK));
+  EXPECT_EQ(ReadFileBytes(target), B("new"));
+  // A link to a file not there yet: the file is made where the link points.
+  const String later = dir.filePath(S("later.txt"));
+  const String dangling = dir.filePath(S("dangling.txt"));
+  ASSERT_TRUE(QFile::link(later, dangling));
+  WriteFileAtomic(dangling, B("made"));
+  EXPECT_EQ(kind(dangling), mode_t(S_IFLNK));
+  EXPECT_EQ(ReadFileBytes(later), B("made"));
+
+  // A pipe takes the data as it comes.
+  const String fifo = dir.filePath(S("pipe"));
+  ASSERT_EQ(::mkfifo(QFile::encodeName(fifo).constData(), 0600), 0);
+  const int reader = ::open(QFile::encodeName(fifo).constData(), O_RDONLY | O_NONBLOCK);
+  ASSERT_GE(reader, 0);
+  WriteFileAtomic(fifo, B("through"));
+  char buffer[16] = {};
+  EXPECT_EQ(::read(reader, buffer, sizeof buffer), 7);
+  EXPECT_EQ(QByteArray(buffer), B("through"));
+  ::close(reader);
+  EXPECT_EQ(kind(fifo), mode_t(S_IFIFO));
+
+  // Devices: one that takes everything, one that is always full (its error is reported).
+  WriteFileAtomic(S("/dev/null"), B("gone"));
+  EXPECT_EQ(kind(S("/dev/null")), mode_t(S_IFCHR));
+  if (QFile::exists(S("/dev/full"))) {
+    try {
+      WriteFileAtomic(S("/dev/full"), B("x"));
+      ADD_FAILURE() << "no error";
+    } catch (const EFCreateError& e) {
+      EXPECT_TRUE(e.Message().startsWith(S("Cannot create file \"/dev/full\". ")))
+          << e.Message().toStdString();
+    }
+    EXPECT_EQ(kind(S("/dev/full")), mode_t(S_IFCHR));
+  }
+  // No temporary files are left behind.
+  EXPECT_EQ(QDir(dir.path()).entryList(QDir::Files | QDir::System),
+            (QStringList{S("dangling.txt"), S("later.txt"), S("link.txt"), S("pipe"),
+                         S("target.txt")}));
 }
 
 TEST(TextCodec, AFailedWriteKeepsTheOldFile) {
