@@ -59,6 +59,7 @@ void TatBasicScript::SetUpParser() {
   });
   parser.NoTerminals()[rId]->SetOnAcceptNode(
       [this](TNoTerminalNode* ANode) { return AcceptIdentifier(ANode); });
+  parser.NoTerminals()[rStep]->SetOnAcceptNode(&AcceptStepValue);
 
   using S = TatBasicScript;
   static constexpr TRuleHandlers<S> handlers[] = {
@@ -176,6 +177,16 @@ bool TatBasicScript::AcceptIdentifier(TNoTerminalNode* ANode) const {
   const TNoTerminalNode* parent = ANode->ParentNode();
   const TNoTerminalNode* grandParent = parent ? parent->ParentNode() : nullptr;
   return parent && grandParent && parent->NoTerminalIndex() == grandParent->NoTerminalIndex();
+}
+
+// A step value stands apart from "Step" or begins with a sign: "Step 2" and "Step-1" are steps,
+// "Step1" on the line after a For is a name.
+bool TatBasicScript::AcceptStepValue(TNoTerminalNode* ANode) {
+  const int first = ANode->InputInitialPos();
+  const String& input = ANode->atSyntaxParser()->Input();
+  if (first < 2 || first > input.size()) return true;
+  const char16_t start = input[first - 1].unicode();
+  return input[first - 2].unicode() <= 32 || start == u'-' || start == u'+';
 }
 
 // "#FORM CLASSNAME, FILENAME" and "#CLASS CLASSNAME" comments.

@@ -38,6 +38,7 @@ private:
   void SetUpParser();
   void ProcessDirective(TatSyntaxParser* AParser, int AStartPos, int AFinalPos);
   bool AcceptIdentifier(TNoTerminalNode* ANode) const;
+  static bool AcceptStepValue(TNoTerminalNode* ANode);
 
   // Program structure and declarations (basic_script.cpp).
   void ProgramBefore(TNoTerminalNode* ANode);

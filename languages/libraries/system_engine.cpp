@@ -63,7 +63,7 @@ void ObjectCreateProc(void*, TatVirtualMachine* AMachine) {
   TatClass* cls = AMachine->CurrentClass();
   if (!cls || !cls->ClassRef())
     RaiseRuntimeError(QStringLiteral("Create needs a class to create an object of"));
-  AMachine->ReturnOutputArg(ObjectToVar(cls->ClassRef()->Create()));
+  AMachine->ReturnOutputArg(ScriptObjectToVar(AMachine, cls->ClassRef()->Create()));
 }
 
 void ObjectFreeProc(void*, TatVirtualMachine* AMachine) {

@@ -7,6 +7,7 @@
 #include "platform/rtl/filenames.h"
 #include "platform/rtl/textcodec.h"
 #include "source/core/script_values.h"
+#include "source/core/scripter.h"
 #include "source/core/virtual_machine.h"
 
 #include <QFile>
@@ -74,6 +75,11 @@ bool FolderMissing(const String& AFileName) {
 }  // namespace
 
 TFileClass::TFileClass(const String& AFileName) { FTextFile.Name = AFileName; }
+
+void TFileClass::SetFileName(const String& AFileName) {
+  if (IsOpen()) Close();
+  FTextFile.Name = AFileName;
+}
 
 TFileClass::~TFileClass() {
   if (!IsOpen()) return;
@@ -244,9 +250,18 @@ void ChdirProc(void*, TatVirtualMachine* AMachine) {
 }
 
 void AssignFileProc(void*, TatVirtualMachine* AMachine) {
-  auto* file = new TFileClass(AMachine->GetInputArgAsString(1));
+  const String name = AMachine->GetInputArgAsString(1);
+  // A file variable keeps its one file object when it is assigned again, as a unit-level one
+  // is on every run of its script; a new object each time would leave the old ones open.
+  const Variant& held = AMachine->InputArg(0).Deref();
+  if (auto* file = held.VType() == varInteger ? Is<TFileClass>(HandleToObject(held.AsInteger()))
+                                              : nullptr) {
+    file->SetFileName(name);
+    return;
+  }
+  auto* file = new TFileClass(name);
   try {
-    AMachine->SetInputArg(0, ObjectToVar(file));
+    AMachine->SetInputArg(0, ScriptObjectToVar(AMachine, file));
   } catch (...) {
     delete file;
     throw;

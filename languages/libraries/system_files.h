@@ -27,6 +27,9 @@ public:
   void BeforeDestruction() override;
 
   const String& FileName() const { return FTextFile.Name; }
+  // Binds the object to another file name, closing the file it has open first (a failed last
+  // write is reported).
+  void SetFileName(const String& AFileName);
   bool IsOpen() const { return FTextFile.Mode != fmClosed; }
 
   // Open the file: for reading from the start, for writing after emptying or creating it, or

@@ -65,7 +65,9 @@ void DeleteProc(void*, TatVirtualMachine* AMachine) {
 
 void InsertProc(void*, TatVirtualMachine* AMachine) {
   String dest = AMachine->GetInputArgAsString(1);
-  Insert(AMachine->GetInputArgAsString(0), dest, AMachine->GetInputArgAsInteger(2));
+  const String source = AMachine->GetInputArgAsString(0);
+  CheckStringLength(dest.size() + source.size());
+  Insert(source, dest, AMachine->GetInputArgAsInteger(2));
   AMachine->SetInputArg(1, dest);
 }
 
@@ -80,7 +82,9 @@ void LengthProc(void*, TatVirtualMachine* AMachine) {
     AMachine->ReturnOutputArg(VarArrayHighBound(value, 1) - VarArrayLowBound(value, 1) + 1);
     return;
   }
-  AMachine->ReturnOutputArg(int(AMachine->GetInputArgAsString(0).size()));
+  const String text = AMachine->GetInputArgAsString(0);
+  CheckStringLength(text.size());
+  AMachine->ReturnOutputArg(int32_t(text.size()));
 }
 
 void ChrProc(void*, TatVirtualMachine* AMachine) {

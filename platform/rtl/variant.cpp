@@ -102,6 +102,13 @@ void VarInvalidOp() { throw EVariantInvalidOpError(QStringLiteral("Invalid varia
 void VarBadIndexError() {
   throw EVariantBadIndexError(QStringLiteral("Variant or safe array index out of bounds"));
 }
+void RaiseStringTooLong(qsizetype Length) {
+  throw EOutOfMemory(QStringLiteral("A string of %1 characters is longer than the %2 a string "
+                                    "can hold")
+                         .arg(Length)
+                         .arg(MaxStringLength));
+}
+
 void VarInvalidArgError() { throw EVariantInvalidArgError(QStringLiteral("Invalid argument")); }
 void VarArrayCreateError() {
   throw EVariantArrayCreateError(QStringLiteral("Error creating variant or safe array"));

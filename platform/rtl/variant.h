@@ -348,6 +348,15 @@ inline Variant Null() noexcept { return Variant::Null(); }
 inline Variant Unassigned() noexcept { return Variant(); }
 inline Variant VarFromDateTime(TDateTime Value) noexcept { return Variant::FromDate(Value); }
 
+// A script string's length is a 32-bit integer: what would build a longer string raises
+// EOutOfMemory instead, before the length could read as negative.
+inline constexpr qsizetype MaxStringLength = 0x7FFFFFFF;
+[[noreturn]] void RaiseStringTooLong(qsizetype Length);
+inline void CheckStringLength(qsizetype Length) {
+  if (Length > MaxStringLength) [[unlikely]]
+    RaiseStringTooLong(Length);
+}
+
 // Type names as the platform writes them in its messages ("Integer", "UnicodeString", ...).
 String VarTypeAsText(TVarType Type);
 

@@ -205,6 +205,7 @@ Variant Concat(const TOperand& L, const TOperand& R) {
     type = l.VType();
   if (L.Class == ocEmpty) return Variant::FromString(r.VString(), type);
   if (R.Class == ocEmpty) return Variant::FromString(l.VString(), type);
+  CheckStringLength(l.VString().size() + r.VString().size());
   String text;
   text.reserve(l.VString().size() + r.VString().size());
   text += l.VString();

@@ -399,7 +399,9 @@ void CallOverload(TatVirtualMachine* AMachine, const TRttiType* AType, void* AIn
       args.push_back(ScrPrepareValue(params[i].ParamType, AMachine->GetInputArg(int(i))));
     const bool onClass = method->IsClassMethod() || method->IsConstructor();
     TValue result = method->Invoke(onClass ? nullptr : AInstance, AClass, args);
-    if (ScrTypeKind(method->ReturnType()) != tkNone || method->IsConstructor())
+    if (method->IsConstructor())
+      AMachine->ReturnOutputArg(ScriptObjectToVar(AMachine, result.AsObject()));
+    else if (ScrTypeKind(method->ReturnType()) != tkNone)
       AMachine->ReturnOutputArg(ScriptValueOf(result));
     for (size_t i = 0; i < params.size(); ++i)
       if (params[i].Flags.Contains(pfVar) || params[i].Flags.Contains(pfOut))

@@ -248,7 +248,10 @@ uint64_t Shifted(const Variant& L, const Variant& R, bool ALeft) {
 }  // namespace
 
 Variant VarOpConcat(const Variant& L, const Variant& R) {
-  return Variant(VarToString(L) + VarToString(R));
+  const String left = VarToString(L);
+  const String right = VarToString(R);
+  CheckStringLength(left.size() + right.size());
+  return Variant(left + right);
 }
 
 int32_t VarOpOr(const Variant& L, const Variant& R) { return int32_t(Rounded(L) | Rounded(R)); }

@@ -150,6 +150,13 @@ void TatCustomScripter::Construct(const TConstructionDefaults& ADefaults) {
 }
 
 TatCustomScripter::~TatCustomScripter() {
+  // Objects of script classes and forms still look at their scripts, so they go first. A
+  // destructor cannot raise: a failure (the last write of a file left open) goes to the log.
+  try {
+    FreeScriptObjects();
+  } catch (const Exception& e) {
+    qCritical("%s", qPrintable(e.Message()));
+  }
   FWatches.reset();
   FLibOptions.reset();
   FLoadedScripts.clear();
@@ -163,6 +170,45 @@ TatCustomScripter::~TatCustomScripter() {
   FInternalInstance = nullptr;
   FInternalObject.reset();
   FClasses.reset();
+}
+
+TObject* TatCustomScripter::AdoptScriptObject(TObject* AObject) {
+  if (!AObject) return nullptr;
+  // Scripts that create and free objects in a loop leave retired handles behind: dropping them
+  // once the list has doubled keeps it proportional to the objects alive.
+  if (FScriptObjects.size() >= FScriptObjectsCompactAt) {
+    std::erase_if(FScriptObjects, [](int AHandle) { return !HandleToObject(AHandle); });
+    FScriptObjectsCompactAt = std::max<size_t>(64, 2 * FScriptObjects.size());
+  }
+  FScriptObjects.push_back(ObjectToHandle(AObject));
+  return AObject;
+}
+
+void TatCustomScripter::FreeScriptObjects() {
+  std::unique_ptr<Exception> firstError;
+  while (!FScriptObjects.empty()) {
+    TObject* object = HandleToObject(FScriptObjects.back());
+    FScriptObjects.pop_back();
+    // Gone already, or the owner's to free.
+    if (!object) continue;
+    if (auto* component = Is<TComponent>(object); component && component->Owner()) continue;
+    if (auto* item = Is<TCollectionItem>(object); item && item->Collection()) continue;
+    try {
+      object->Free();
+    } catch (const Exception& e) {
+      if (!firstError) firstError.reset(e.Clone());
+      // Its clean-up failed, not its destruction: the object still goes.
+      delete object;
+    }
+  }
+  FScriptObjectsCompactAt = 64;
+  if (firstError) firstError->Raise();
+}
+
+Variant ScriptObjectToVar(TatVirtualMachine* AMachine, TObject* AObject) {
+  TatCustomScripter* scripter = AMachine ? AMachine->Scripter() : nullptr;
+  if (scripter) scripter->AdoptScriptObject(AObject);
+  return ObjectToVar(AObject);
 }
 
 void TatCustomScripter::FreeLibraryInstances() {
@@ -195,18 +241,18 @@ void TatCustomScripter::ComponentCreateProc(TatVirtualMachine* AMachine) {
   if (!classRef || !classRef->CanCreateComponent())
     AMachine->RuntimeError(QStringLiteral("Cannot create an object of class '%1'")
                                .arg(cls ? cls->Name() : String()));
-  AMachine->ReturnOutputArg(ObjectToVar(classRef->CreateComponent(owner)));
+  AMachine->ReturnOutputArg(ScriptObjectToVar(AMachine, classRef->CreateComponent(owner)));
 }
 
 void TatCustomScripter::ScriptObjectCreateProc(TatVirtualMachine* AMachine) {
-  AMachine->ReturnOutputArg(
-      ObjectToVar(TScriptBaseObject::CreateFromScript(FScriptBaseObjectClass, AMachine)));
+  AMachine->ReturnOutputArg(ScriptObjectToVar(
+      AMachine, TScriptBaseObject::CreateFromScript(FScriptBaseObjectClass, AMachine)));
 }
 
 void TatCustomScripter::ScriptFormCreateProc(TatVirtualMachine* AMachine) {
   if (!Globals().FormFactory) RaiseNoScriptFormClass();
   auto* owner = As<TComponent>(VarToObject(AMachine->GetInputArg(0)));
-  AMachine->ReturnOutputArg(ObjectToVar(Globals().FormFactory(owner, AMachine)));
+  AMachine->ReturnOutputArg(ScriptObjectToVar(AMachine, Globals().FormFactory(owner, AMachine)));
 }
 
 void TatCustomScripter::RaiseNoScriptFormClass() const { orv::RaiseNoScriptFormClass(); }

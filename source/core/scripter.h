@@ -154,6 +154,15 @@ public:
   void CheckRunningChanged(TatVirtualMachine* AMachine);
   void DoBeforeExecute(TatVirtualMachine* AMachine, const String& ALabel);
 
+  // ---- Objects scripts create ----
+  // Takes charge of an object a script just created: when the script never frees it (nor does
+  // an owner component or collection), FreeScriptObjects frees it, and this scripter's
+  // destruction at the latest. Returns the object.
+  TObject* AdoptScriptObject(TObject* AObject);
+  // Frees the objects scripts created and left alive, newest first, so that a text file left
+  // open is written out and closed. All are freed; the first failure is raised afterwards.
+  void FreeScriptObjects();
+
   // ---- Called by the script unit ----
   // A cleared script loses its event bindings; a recompiled one keeps those whose routine
   // still exists.
@@ -448,7 +457,14 @@ private:
   bool FAutoLoadClassUsingRTTI = false;
   bool FSettingPaused = false;
   std::unique_ptr<TatScripterWatches> FWatches;
+  // Handles of the objects scripts created; freed ones drop out when the list is compacted.
+  std::vector<int> FScriptObjects;
+  size_t FScriptObjectsCompactAt = 64;
 };
+
+// The script value of an object a script just created through AMachine; the machine's scripter
+// frees it if the script never does.
+Variant ScriptObjectToVar(TatVirtualMachine* AMachine, TObject* AObject);
 
 class TatBaseScripter : public TatCustomScripter {
   ORV_CLASS(TatBaseScripter, TatCustomScripter)

@@ -125,12 +125,13 @@ ORV_DISPATCH_LOOP void TatVirtualMachine::Interpret(TSimplifiedCode* AStart, int
   const Variant& l = lslot.Deref()
 #define PUSHED() ++sp
 // Two UnicodeStrings: the left slot's own text is extended when it holds the left operand.
-#define APPEND_STRINGS()                                 \
-  do {                                                   \
-    if (&l == &lslot)                                    \
-      VariantAccess::Str(lslot).append(r.VString());     \
-    else                                                 \
-      lslot = Variant(l.VString() + r.VString());        \
+#define APPEND_STRINGS()                                        \
+  do {                                                          \
+    CheckStringLength(l.VString().size() + r.VString().size()); \
+    if (&l == &lslot)                                           \
+      VariantAccess::Str(lslot).append(r.VString());            \
+    else                                                        \
+      lslot = Variant(l.VString() + r.VString());               \
   } while (0)
 #define COMPARE(op)           \
   {                           \
@@ -835,6 +836,7 @@ ORV_DISPATCH_LOOP void TatVirtualMachine::Interpret(TSimplifiedCode* AStart, int
     if (ORV_UNLIKELY(unsigned(sSlot) >= unsigned(StackSize) ||
                      stack[sSlot].VType() != varUString))
       goto* labels[pc->OpCode];
+    CheckStringLength(stack[sSlot].VString().size() + text->vString.size());
     VariantAccess::Str(stack[sSlot]).append(text->vString);
     next = store->Next;
     pc = next;

@@ -13,6 +13,8 @@
 
 #include <gtest/gtest.h>
 
+#include <memory>
+
 namespace orv {
 namespace {
 
@@ -81,16 +83,53 @@ TEST_F(LibraryScripts, AnAutomationErrorReachesTheScript) {
 }
 
 TEST_F(LibraryScripts, ScriptsCreateAndFreeObjectsOfHostClasses) {
-  EXPECT_EQ(Run("var a, b;\n"
-                "begin\n"
-                "  a := TProbeObject.Create;\n"
-                "  b := TProbeObject.Create;\n"
-                "  a.Free;\n"
-                "  Result := Assigned(b);\n"
-                "end.")
-                .AsBoolean(),
-            true);
+  auto scripter = std::make_unique<TatScripter>(nullptr);
+  scripter->DefineClass(TProbeObject::StaticClass());
+  TStringList lines;
+  lines.SetText(QStringLiteral("var a, b;\n"
+                               "begin\n"
+                               "  a := TProbeObject.Create;\n"
+                               "  b := TProbeObject.Create;\n"
+                               "  a.Free;\n"
+                               "  Result := Assigned(b);\n"
+                               "end."));
+  scripter->SetSourceCode(&lines);
+  EXPECT_EQ(scripter->Execute().AsBoolean(), true);
   EXPECT_EQ(TProbeObject::Live, 1);
+  // What the script left alive goes with its scripter.
+  scripter.reset();
+  EXPECT_EQ(TProbeObject::Live, 0);
+}
+
+// Objects a script creates in a loop and frees leave nothing behind, and objects that belong to
+// an owner are the owner's to free: freeing both would free one twice.
+TEST_F(LibraryScripts, TheScripterFreesOnlyWhatIsLeftAndUnowned) {
+  auto scripter = std::make_unique<TatScripter>(nullptr);
+  scripter->DefineClass(TProbeObject::StaticClass());
+  TComponent hostOwner(nullptr);
+  scripter->AddObject(QStringLiteral("HostOwner"), &hostOwner);
+  TStringList lines;
+  lines.SetText(QStringLiteral("var i, o, owner, kept;\n"
+                               "begin\n"
+                               "  for i := 1 to 1000 do\n"
+                               "  begin\n"
+                               "    o := TProbeObject.Create;\n"
+                               "    o.Free;\n"
+                               "  end;\n"
+                               "  kept := TProbeObject.Create;\n"
+                               "  owner := TComponent.Create(nil);\n"
+                               "  TComponent.Create(owner);\n"
+                               "  TComponent.Create(HostOwner);\n"
+                               "end."));
+  scripter->SetSourceCode(&lines);
+  scripter->Execute();
+  EXPECT_EQ(TProbeObject::Live, 1);
+  EXPECT_EQ(hostOwner.ComponentCount(), 1);
+  scripter->FreeScriptObjects();
+  EXPECT_EQ(TProbeObject::Live, 0);
+  EXPECT_EQ(hostOwner.ComponentCount(), 1);
+  scripter.reset();
+  EXPECT_EQ(hostOwner.ComponentCount(), 1);
 }
 
 }  // namespace

@@ -6,6 +6,7 @@
 
 #include <QFile>
 #include <QFileInfo>
+#include <QProcess>
 #include <QTemporaryDir>
 
 #include <gtest/gtest.h>
@@ -105,6 +106,56 @@ TEST_F(ScriptRun, CompilingIntoADeviceNeverReplacesIt) {
   const TRunResult null = RunScriptRun({"--compile-to", "/dev/null", source});
   EXPECT_EQ(null.ExitCode, 0) << null.Err.toStdString();
   EXPECT_FALSE(QFileInfo("/dev/null").isFile());
+}
+
+// A text file the script leaves open is written out and closed when the script is done: every
+// line reaches the file, a failing last write is a run-time error, and a file variable used on
+// every run keeps one file, not one open file per run.
+TEST_F(ScriptRun, FilesLeftOpenAreWrittenOutAtTheEnd) {
+  const String many = Write("many.psc",
+                            "var F, i;\n"
+                            "begin\n"
+                            "  AssignFile(F, 'many.txt');\n"
+                            "  Rewrite(F);\n"
+                            "  for i := 1 to 200000 do WriteLn(F, i);\n"
+                            "end.");
+  const TRunResult run = RunScriptRun({many}, FDir.path());
+  EXPECT_EQ(run.ExitCode, 0) << run.Err.toStdString();
+  QFile out(FDir.filePath("many.txt"));
+  ASSERT_TRUE(out.open(QIODevice::ReadOnly));
+  const QByteArray text = out.readAll();
+  EXPECT_EQ(text.count('\n'), 200000);
+  EXPECT_TRUE(text.endsWith("\r\n199999\r\n200000\r\n"));
+
+  if (QFile::exists("/dev/full")) {
+    const TRunResult full = RunScriptRun({Write("full.psc",
+                                                "var F;\n"
+                                                "begin\n"
+                                                "  AssignFile(F, '/dev/full');\n"
+                                                "  Rewrite(F);\n"
+                                                "  WriteLn(F, 'lost');\n"
+                                                "end.")});
+    EXPECT_EQ(full.ExitCode, 3);
+    EXPECT_TRUE(full.Err.contains("Disk full")) << full.Err.toStdString();
+  }
+
+  // With few file handles to spare, a hundred runs must not keep a hundred files open.
+  const String again = Write("again.psc",
+                             "var F;\n"
+                             "begin\n"
+                             "  AssignFile(F, 'again.txt');\n"
+                             "  Rewrite(F);\n"
+                             "  WriteLn(F, 'hello');\n"
+                             "end.");
+  QProcess limited;
+  limited.setWorkingDirectory(FDir.path());
+  limited.start("sh", {"-c", "ulimit -n 32 && exec \"$0\" --runs 100 \"$1\"", ScriptRunPath(),
+                       again});
+  ASSERT_TRUE(limited.waitForFinished(60000));
+  EXPECT_EQ(limited.exitCode(), 0) << limited.readAllStandardError().toStdString();
+  QFile againOut(FDir.filePath("again.txt"));
+  ASSERT_TRUE(againOut.open(QIODevice::ReadOnly));
+  EXPECT_EQ(againOut.readAll(), QByteArray("hello\r\n"));
 }
 
 TEST_F(ScriptRun, InputDialogsTakeTheirAnswersFromAFile) {

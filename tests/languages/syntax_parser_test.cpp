@@ -7,6 +7,11 @@
 
 #include <gtest/gtest.h>
 
+#include <cctype>
+#include <cstring>
+#include <ostream>
+#include <string>
+
 namespace orv {
 namespace {
 
@@ -28,6 +33,28 @@ const char* Name(TSyntaxResult r) {
   return "?";
 }
 
+// A parameterized case's name for test listings: its own words, with everything that is not a
+// letter or a digit made an underscore.
+std::string ReadableName(const std::string& AText) {
+  std::string name;
+  for (const char c : AText) {
+    const bool plain = std::isalnum(static_cast<unsigned char>(c));
+    if (plain)
+      name += c;
+    else if (!name.empty() && name.back() != '_')
+      name += '_';
+  }
+  while (!name.empty() && name.back() == '_') name.pop_back();
+  return name.empty() ? "case" : name;
+}
+
+// The case's words and its place in the table (the words alone may repeat, their punctuation
+// gone).
+template <class TCase>
+std::string CaseName(const testing::TestParamInfo<TCase>& AInfo) {
+  return ReadableName(AInfo.param.What) + "_" + std::to_string(AInfo.index);
+}
+
 // ---------------------------------------------------------------------------------------------
 // Meta-elements
 
@@ -38,6 +65,9 @@ struct TElementCase {
   TSyntaxResult Result;
   int MaxInputPos;     // -1: not checked
 };
+
+// Listings and failures show a case by its words, not its bytes.
+void PrintTo(const TElementCase& ACase, std::ostream* AStream) { *AStream << ACase.What; }
 
 class SyntaxElements : public testing::TestWithParam<TElementCase> {};
 
@@ -103,7 +133,8 @@ const TElementCase kElementCases[] = {
     {"remark without end", "<r>:ab", "ab{x", srCorrect, -1},
 };
 
-INSTANTIATE_TEST_SUITE_P(Parser, SyntaxElements, testing::ValuesIn(kElementCases));
+INSTANTIATE_TEST_SUITE_P(Parser, SyntaxElements, testing::ValuesIn(kElementCases),
+                         CaseName<TElementCase>);
 
 TEST(SyntaxParser, UnicodeLettersWhenAllowed) {
   TatSyntaxParser p;
@@ -251,6 +282,8 @@ struct TFaultCase {
   const char* Message;
 };
 
+void PrintTo(const TFaultCase& ACase, std::ostream* AStream) { *AStream << ACase.Grammar; }
+
 class GrammarFaults : public testing::TestWithParam<TFaultCase> {};
 
 TEST_P(GrammarFaults, RaiseWhenReached) {
@@ -278,7 +311,14 @@ const TFaultCase kFaultCases[] = {
     {"<r>:a<nope>", "a", "Incorrect grammar. Rule <nope> is not defined on 'r'"},
 };
 
-INSTANTIATE_TEST_SUITE_P(Parser, GrammarFaults, testing::ValuesIn(kFaultCases));
+// Named by the message and the grammar.
+std::string FaultName(const testing::TestParamInfo<TFaultCase>& AInfo) {
+  return ReadableName(std::string(AInfo.param.Message).substr(std::strlen("Incorrect grammar. ")) +
+                      " " + AInfo.param.Grammar) +
+         "_" + std::to_string(AInfo.index);
+}
+
+INSTANTIATE_TEST_SUITE_P(Parser, GrammarFaults, testing::ValuesIn(kFaultCases), FaultName);
 
 TEST(SyntaxParser, FaultsAreRaisedOnlyWhenReached) {
   TatSyntaxParser p;
@@ -564,6 +604,8 @@ struct TScriptCase {
   int Col;
 };
 
+void PrintTo(const TScriptCase& ACase, std::ostream* AStream) { *AStream << ACase.What; }
+
 void ExpectParse(TatSyntaxParser& p, const TScriptCase& c) {
   const QStringList lines = Lines(QString::fromUtf8(c.Source));
   p.SetStrings(lines);
@@ -661,7 +703,8 @@ end.
     {"unterminated string", "x := 'abc;\ny := 1;\n", 3, 1},
 };
 
-INSTANTIATE_TEST_SUITE_P(Parser, PascalScripts, testing::ValuesIn(kPascalCases));
+INSTANTIATE_TEST_SUITE_P(Parser, PascalScripts, testing::ValuesIn(kPascalCases),
+                         CaseName<TScriptCase>);
 
 class BasicScripts : public testing::TestWithParam<TScriptCase> {};
 
@@ -736,7 +779,8 @@ Exit Function
     {"missing End If", "If x Then\n  y = 1\n", 3, 1},
 };
 
-INSTANTIATE_TEST_SUITE_P(Parser, BasicScripts, testing::ValuesIn(kBasicCases));
+INSTANTIATE_TEST_SUITE_P(Parser, BasicScripts, testing::ValuesIn(kBasicCases),
+                         CaseName<TScriptCase>);
 
 TEST(Grammars, TextsAreLoadedWhole) {
   TatSyntaxParser pascal;

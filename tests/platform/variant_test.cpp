@@ -11,6 +11,8 @@
 #include <functional>
 #include <limits>
 
+#include <sys/mman.h>
+
 using namespace orv;
 
 namespace {
@@ -491,3 +493,29 @@ TEST(VariantTest, Tests) {
 }
 
 }  // namespace
+
+namespace orv {
+namespace {
+
+// Joining strings whose lengths add up past what a 32-bit length holds is refused before any
+// memory is taken. The operands point into address space that is reserved but never readable:
+// building the joined string would fault on the first character copied.
+TEST(VariantTest, StringsLongerThanALengthCanHoldAreRefused) {
+  const size_t half = size_t(1) << 30;
+  void* space = ::mmap(nullptr, half * sizeof(QChar), PROT_NONE,
+                       MAP_PRIVATE | MAP_ANONYMOUS | MAP_NORESERVE, -1, 0);
+  ASSERT_NE(space, MAP_FAILED);
+  const auto* chars = static_cast<const QChar*>(space);
+  const Variant a(QString::fromRawData(chars, qsizetype(half)));
+  const Variant b(QString::fromRawData(chars, qsizetype(half)));
+  EXPECT_EQ(ErrorText([&] { (void)(a + b); }),
+            "EOutOfMemory: A string of 2147483648 characters is longer than the 2147483647 a "
+            "string can hold");
+  EXPECT_EQ(ErrorText([&] { CheckStringLength(MaxStringLength + 1); }).substr(0, 12),
+            "EOutOfMemory");
+  CheckStringLength(MaxStringLength);
+  ::munmap(space, half * sizeof(QChar));
+}
+
+}  // namespace
+}  // namespace orv

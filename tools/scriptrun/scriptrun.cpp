@@ -16,7 +16,8 @@
 // their answers from --input FILE, one per line.
 //
 // Exit codes: 0 done, 1 bad usage or a file that cannot be read or written, 2 compile error,
-// 3 run-time error (the message goes to standard error).
+// 3 run-time error (the message goes to standard error), also when a file the script left open
+// cannot be written out at the end.
 
 #include "languages/basic/basic_script.h"
 #include "languages/libraries/dll_calls.h"
@@ -128,6 +129,34 @@ int ParseArguments(int argc, char** argv, TOptions& AOptions) {
   return -1;
 }
 
+int RunScript(TatScripter& AScripter, int ARuns) {
+  for (int run = 0; run < ARuns; ++run) {
+    try {
+      const Variant result = AScripter.Execute();
+      if (!result.IsNull() && !result.IsEmpty()) Write(stdout, ValueText(result) + u'\n');
+    } catch (const EAbort&) {
+      // The script stopped itself without an error.
+      return ecDone;
+    } catch (const Exception& e) {
+      WriteError(e.Message());
+      return ecRuntimeError;
+    }
+  }
+  return ecDone;
+}
+
+// Objects the script left alive go while their errors can still be reported: a text file left
+// open is written out and closed, and a failing last write is a run-time error.
+int FreeScriptObjects(TatScripter& AScripter, int AExitCode) {
+  try {
+    AScripter.FreeScriptObjects();
+  } catch (const Exception& e) {
+    WriteError(e.Message());
+    return AExitCode == ecDone ? ecRuntimeError : AExitCode;
+  }
+  return AExitCode;
+}
+
 int Run(const TOptions& AOptions) {
   RegisterPascalScript();
   RegisterBasicScript();
@@ -207,19 +236,7 @@ int Run(const TOptions& AOptions) {
     return ecDone;
   }
 
-  for (int run = 0; run < AOptions.Runs; ++run) {
-    try {
-      const Variant result = scripter.Execute();
-      if (!result.IsNull() && !result.IsEmpty()) Write(stdout, ValueText(result) + u'\n');
-    } catch (const EAbort&) {
-      // The script stopped itself without an error.
-      return ecDone;
-    } catch (const Exception& e) {
-      WriteError(e.Message());
-      return ecRuntimeError;
-    }
-  }
-  return ecDone;
+  return FreeScriptObjects(scripter, RunScript(scripter, AOptions.Runs));
 }
 
 }  // namespace
