@@ -3,6 +3,7 @@
 
 #include "bindings/classes_library.h"
 #include "platform/classes/streams.h"
+#include "platform/classes/strings.h"
 #include "tests/bindings/binding_test_support.h"
 #include "tests/platform/fixtures/qt_printers.h"
 
@@ -134,13 +135,17 @@ TEST(ClassesLibrary, FileStreamCreatesTheFile) {
 }
 
 TEST(ClassesLibrary, BinaryWriterWritesFourBytes) {
-  const Variant handle = RunScript(
+  // The stream the script leaves behind lives as long as the scripter that ran it.
+  test::RegisterEverything();
+  TatScripter scripter(nullptr);
+  TStringList lines;
+  lines.SetText(QStringLiteral(
       "uses Classes; var S, W; begin S := TMemoryStream.Create; W := TBinaryWriter.Create(S);"
-      " W.Write(300); W.Free; Result := S; end.");
-  auto* stream = VarToObjectAs<TMemoryStream>(handle);
+      " W.Write(300); W.Free; Result := S; end."));
+  scripter.SetSourceCode(&lines);
+  auto* stream = VarToObjectAs<TMemoryStream>(scripter.Execute());
   ASSERT_NE(stream, nullptr);
   EXPECT_EQ(stream->Bytes(), QByteArray("\x2c\x01\x00\x00", 4));
-  stream->Free();
 }
 
 TEST(ClassesLibrary, ConstructorsBuildTheNamedDescendant) {

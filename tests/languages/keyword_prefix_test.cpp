@@ -91,7 +91,11 @@ const char* const BasicScript =
     "$(16)\n"
     "k = k + 1\n"
     "Loop\n"
-    "If k = 3 Then\n"
+    "While k < 4\n"
+    "$(256)\n"
+    "k = k + 1\n"
+    "End While\n"
+    "If k = 4 Then\n"
     "$(32)\n"
     "Else\n"
     "$(0)\n"
@@ -102,14 +106,14 @@ const char* const BasicScript =
     "$(0)\n"
     "End Try\n"
     "Select Case k\n"
-    "Case 3\n"
+    "Case 4\n"
     "$(128)\n"
     "End Select\n"
     "S\n"
     "F\n"
     "$x = r\n"
     "Main = $x\n";
-const int BasicTotal = 255;
+const int BasicTotal = 511;
 
 void PrintTo(const TKeywordCase& ACase, std::ostream* AStream) {
   *AStream << ACase.Keyword << ACase.Suffix;
