@@ -30,11 +30,14 @@ TatScripter* MakeScripter() {
   return scripter;
 }
 
+// The loader answers bad input with an internal error of its own texts: a stream it cannot read,
+// a wrong signature or version, or classes and libraries the file names that nobody registered.
 bool IsLoaderError(const Exception& AError) {
   if (!dynamic_cast<const EatInternalError*>(&AError)) return false;
   const String& message = AError.Message();
   for (const char* text : {"Unable to read stream (", "Invalid executable file signature",
-                           "not is a valid executable file version"})
+                           "not is a valid executable file version",
+                           "Error loading implicit class reference.", "\nLibrary '"})
     if (message.contains(QLatin1String(text))) return true;
   return false;
 }
