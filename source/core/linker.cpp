@@ -348,6 +348,8 @@ private:
                 .arg(ACode->vString2, ACode->vString));
       ACode->vProc = kind == mkGetter ? property->Getter() : property->Setter();
     }
+    // The class the member was bound to: the machine runs it only on objects of that class.
+    if (AObjectCall && cls) ACode->vPointer2 = const_cast<TMetaClass*>(cls->ClassRef());
   }
 
   TatVirtualMachine& M;

@@ -74,6 +74,16 @@ void TatVirtualMachine::DoCall(TSimplifiedCode* ACode) {
 
 // ---- Host calls --------------------------------------------------------------------------------
 
+namespace {
+
+void CheckMemberClass(TatVirtualMachine& AMachine, const TSimplifiedCode* ACode) {
+  if (!AMachine.CurrentObject()->InheritsFrom(static_cast<TClass>(ACode->vPointer2)))
+    AMachine.RuntimeErrorAtInstruction(
+        QStringLiteral("Object is not of expected class '%1'").arg(ACode->vString2));
+}
+
+}  // namespace
+
 void TatVirtualMachine::DoCallProc(TSimplifiedCode* ACode) {
   int top = FStackTop;
   if (top >= StackSize) StackOverflow();  // the output slot
@@ -126,6 +136,11 @@ void TatVirtualMachine::DoCallProc(TSimplifiedCode* ACode) {
             ? QStringLiteral("Object or Record required to access method: '%1'").arg(ACode->vString)
             : QStringLiteral("Object or Record required to access property: '%1'")
                   .arg(ACode->vString));
+  // A member bound to a class takes its object for one of that class, and would read and write
+  // outside any other: every bound host call on an object passes here. A default instance is
+  // the class's own and needs no check.
+  if (ACode->vPointer2 && FCurrentObject && FCurrentObject != ACode->vPointer)
+    CheckMemberClass(*this, ACode);
   if (!ACode->vProc) MissingProc(ACode);
   CallHostProc(ACode->vProc);
 }
