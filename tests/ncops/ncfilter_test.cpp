@@ -87,6 +87,16 @@ TEST_F(NCFilterExitTest, CompileAndRunTimeErrorsAndBadUsage) {
   EXPECT_EQ(RunFilter({QStringLiteral("--line"), QStringLiteral("0"), nc, nc}).ExitCode, 1);
 }
 
+TEST_F(NCFilterExitTest, ATextFileLeftOpenIsWrittenOut) {
+  const QString nc = Write(QStringLiteral("a.nc"), "X1\n");
+  const QString text = FWork.filePath(QStringLiteral("left-open.txt"));
+  const QString source =
+      QStringLiteral("var F; begin AssignFile(F, '%1'); Rewrite(F); WriteLn(F, 'hello'); end.");
+  const QString script = Write(QStringLiteral("open.psc"), source.arg(text).toUtf8());
+  EXPECT_EQ(RunFilter({QStringLiteral("--button"), script, nc}).ExitCode, 0);
+  EXPECT_EQ(ReadAll(text), "hello\r\n");
+}
+
 TEST_F(NCFilterExitTest, DialogsGoToStandardErrorAndTakeAnswers) {
   const QString nc = Write(QStringLiteral("a.nc"), "X1\nX2\nX3\n");
   const QString answers = Write(QStringLiteral("answers.txt"), "Abort\nIgnore\n");

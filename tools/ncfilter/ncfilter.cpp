@@ -177,6 +177,15 @@ int Run(const TOptions& AOptions) {
     code = ecRuntimeError;
   }
 
+  // Objects the script left alive go while their errors can still be reported: a text file left
+  // open is written out and closed, and a failing last write is a run-time error.
+  try {
+    scripter.FreeScriptObjects();
+  } catch (const Exception& e) {
+    WriteError(e.Message());
+    if (code == ecDone) code = ecRuntimeError;
+  }
+
   TStringList& results = session.Results();
   for (int i = 0; i < results.Count(); ++i) {
     Write(stdout, results.Strings(i));
