@@ -130,9 +130,10 @@ TEST(OpsLibraryRegistryTest, MethodsInRegistrationOrder) {
     EXPECT_FALSE(method.IsClassMethod());
     // The first parameter's name as the editor's hint shows it.
     const String hint = QString::fromLatin1(row.Hint);
-    if (method.ArgCount() > 0 && !hint.isEmpty())
+    if (method.ArgCount() > 0 && !hint.isEmpty()) {
       EXPECT_EQ(method.ArgDefs().Items(0).Name(),
                 hint.section(u';', 0, 0).section(u':', 0, 0).trimmed());
+    }
   }
   const char* const properties[] = {"DefaultSaveDir", "DefaultReadDir", "DefaultExt",
                                     "Global1", "Global2", "Global3", "Global4", "Global5",

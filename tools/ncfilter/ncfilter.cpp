@@ -27,29 +27,17 @@
 #include "source/core/scripter.h"
 #include "source/memo/memo_core.h"
 #include "source/memo/memo_strings.h"
+#include "tools/common/tool_support.h"
 
-#include <QFileInfo>
 #include <cstdio>
 #include <cstring>
 
 using namespace orv;
+using namespace orv::tools;
 
 namespace {
 
-enum TExitCode { ecDone = 0, ecUsage = 1, ecCompileError = 2, ecRuntimeError = 3 };
 enum TRunCommand { rcFilter, rcOnce, rcButton };
-
-void Write(FILE* AStream, const String& AText) {
-  const QByteArray bytes = AText.toUtf8();
-  std::fwrite(bytes.constData(), 1, size_t(bytes.size()), AStream);
-}
-
-void WriteError(const String& AText) {
-  String text = AText;
-  text.replace(QLatin1String("\r\n"), QLatin1String("\n"));
-  Write(stderr, text + u'\n');
-  std::fflush(stderr);
-}
 
 int Usage(const char* AProblem) {
   if (AProblem) std::fprintf(stderr, "ncfilter: %s\n", AProblem);
@@ -99,40 +87,6 @@ int ParseArguments(int argc, char** argv, TOptions& AOptions) {
   return -1;
 }
 
-// Loads SCRIPT into the scripter and compiles it; an exit code on failure, else -1.
-int LoadScript(TatScripter& AScripter, const String& AFile) {
-  const QFileInfo info(AFile);
-  if (!info.isFile() || !info.isReadable()) {
-    WriteError(QStringLiteral("Cannot read \"%1\"").arg(AFile));
-    return ecUsage;
-  }
-  const String extension = info.suffix().toLower();
-  try {
-    if (extension == QLatin1String("pcu")) {
-      AScripter.LoadCodeFromFile(AFile);
-    } else {
-      if (extension == QLatin1String("bsc"))
-        AScripter.SetCurrentScript(AScripter.AddScript(slBasic));
-      TStringList lines;
-      lines.LoadFromFile(AFile);
-      AScripter.SetSourceCode(&lines);
-    }
-  } catch (const Exception& e) {
-    WriteError(e.Message());
-    return ecUsage;
-  }
-  if (AScripter.Compiled()) return -1;
-  try {
-    AScripter.Compile();
-  } catch (const EAbort&) {
-    return ecCompileError;
-  } catch (const Exception& e) {
-    WriteError(e.Message());
-    return ecCompileError;
-  }
-  return -1;
-}
-
 int Run(const TOptions& AOptions) {
   RegisterPascalScript();
   RegisterBasicScript();
@@ -141,12 +95,7 @@ int Run(const TOptions& AOptions) {
   SetDefaultMachineClass(TConsoleMachine::StaticClass());
   SetConsoleMessagesToStandardError(true);
   if (!AOptions.Input.isEmpty()) {
-    try {
-      LoadConsoleAnswers(AOptions.Input);
-    } catch (const Exception& e) {
-      WriteError(e.Message());
-      return ecUsage;
-    }
+    if (const int failed = LoadAnswers(AOptions.Input); failed >= 0) return failed;
   }
 
   TatScripter scripter(nullptr);
@@ -177,14 +126,7 @@ int Run(const TOptions& AOptions) {
     code = ecRuntimeError;
   }
 
-  // Objects the script left alive go while their errors can still be reported: a text file left
-  // open is written out and closed, and a failing last write is a run-time error.
-  try {
-    scripter.FreeScriptObjects();
-  } catch (const Exception& e) {
-    WriteError(e.Message());
-    if (code == ecDone) code = ecRuntimeError;
-  }
+  code = FreeScriptObjects(scripter, code);
 
   TStringList& results = session.Results();
   for (int i = 0; i < results.Count(); ++i) {
@@ -210,10 +152,5 @@ int main(int argc, char** argv) {
   TOptions options;
   const int problem = ParseArguments(argc, argv, options);
   if (problem >= 0) return problem;
-  try {
-    return Run(options);
-  } catch (const std::exception& e) {
-    std::fprintf(stderr, "%s\n", e.what());
-    return ecRuntimeError;
-  }
+  return RunGuarded([&] { return Run(options); });
 }

@@ -31,28 +31,21 @@
 #include "source/core/script_values.h"
 #include "source/core/scripter.h"
 #include "source/core/virtual_machine.h"
+#include "tools/common/tool_support.h"
 
 #include <QFileInfo>
 #include <cstdio>
 #include <cstring>
 
 using namespace orv;
+using namespace orv::tools;
 
 namespace {
 
-enum TExitCode { ecDone = 0, ecUsage = 1, ecCompileError = 2, ecRuntimeError = 3 };
-
-void Write(FILE* AStream, const String& AText) {
-  const QByteArray bytes = AText.toUtf8();
-  std::fwrite(bytes.constData(), 1, size_t(bytes.size()), AStream);
-  std::fflush(AStream);
-}
-
-// Engine messages break lines with CR LF; a terminal wants LF.
-void WriteError(const String& AText) {
-  String text = AText;
-  text.replace(QLatin1String("\r\n"), QLatin1String("\n"));
-  Write(stderr, text + u'\n');
+// Print output is flushed at once so that it interleaves with error messages as it happened.
+void WriteNow(const String& AText) {
+  Write(stdout, AText);
+  std::fflush(stdout);
 }
 
 String ValueText(const Variant& AValue) {
@@ -68,11 +61,11 @@ String ValueText(const Variant& AValue) {
 }
 
 void PrintProc(void*, TatVirtualMachine* AMachine) {
-  Write(stdout, ValueText(AMachine->GetInputArg(0)));
+  WriteNow(ValueText(AMachine->GetInputArg(0)));
 }
 
 void PrintLnProc(void*, TatVirtualMachine* AMachine) {
-  Write(stdout, ValueText(AMachine->GetInputArg(0)) + u'\n');
+  WriteNow(ValueText(AMachine->GetInputArg(0)) + u'\n');
 }
 
 int Usage(const char* AProblem) {
@@ -133,7 +126,7 @@ int RunScript(TatScripter& AScripter, int ARuns) {
   for (int run = 0; run < ARuns; ++run) {
     try {
       const Variant result = AScripter.Execute();
-      if (!result.IsNull() && !result.IsEmpty()) Write(stdout, ValueText(result) + u'\n');
+      if (!result.IsNull() && !result.IsEmpty()) WriteNow(ValueText(result) + u'\n');
     } catch (const EAbort&) {
       // The script stopped itself without an error.
       return ecDone;
@@ -145,30 +138,13 @@ int RunScript(TatScripter& AScripter, int ARuns) {
   return ecDone;
 }
 
-// Objects the script left alive go while their errors can still be reported: a text file left
-// open is written out and closed, and a failing last write is a run-time error.
-int FreeScriptObjects(TatScripter& AScripter, int AExitCode) {
-  try {
-    AScripter.FreeScriptObjects();
-  } catch (const Exception& e) {
-    WriteError(e.Message());
-    return AExitCode == ecDone ? ecRuntimeError : AExitCode;
-  }
-  return AExitCode;
-}
-
 int Run(const TOptions& AOptions) {
   RegisterPascalScript();
   RegisterBasicScript();
   RegisterRoutineLibraries();
   SetDefaultMachineClass(TConsoleMachine::StaticClass());
   if (!AOptions.Input.isEmpty()) {
-    try {
-      LoadConsoleAnswers(AOptions.Input);
-    } catch (const Exception& e) {
-      WriteError(e.Message());
-      return ecUsage;
-    }
+    if (const int failed = LoadAnswers(AOptions.Input); failed >= 0) return failed;
   }
 
   TatScripter scripter(nullptr);
@@ -180,52 +156,18 @@ int Run(const TOptions& AOptions) {
   scripter.DefineMethod(QStringLiteral("PrintLn"), 1, tkNone, nullptr,
                         TMachineProc(PrintLnProc, nullptr));
 
-  const QFileInfo info(AOptions.File);
-  const String extension = info.suffix().toLower();
-  if (!info.isFile() || !info.isReadable()) {
-    WriteError(QStringLiteral("Cannot read \"%1\"").arg(AOptions.File));
-    return ecUsage;
-  }
   // Units the script names in its uses clause are found beside it first, as source or compiled
   // files of its own language.
+  const QFileInfo info(AOptions.File);
+  const bool basic = info.suffix().toLower() == QLatin1String("bsc");
   TScripterLibraryOptions* libraries = scripter.LibOptions();
   libraries->SearchPath().prepend(info.absolutePath() + u'/');
   libraries->SetUseScriptFiles(true);
-  libraries->SetSourceFileExt(extension == QLatin1String("bsc") ? QStringLiteral(".bsc")
-                                                                : QStringLiteral(".psc"));
+  libraries->SetSourceFileExt(basic ? QStringLiteral(".bsc") : QStringLiteral(".psc"));
   libraries->SetCompiledFileExt(QStringLiteral(".pcu"));
   libraries->SetFormFileExt(QStringLiteral(".sfm"));
-  if (extension == QLatin1String("bsc")) scripter.SetDefaultLanguage(slBasic);
-  try {
-    if (extension == QLatin1String("pcu")) {
-      scripter.LoadCodeFromFile(AOptions.File);
-    } else {
-      if (extension == QLatin1String("bsc")) {
-        if (ScriptClassOfLanguage(slBasic) == TatScript::StaticClass()) {
-          WriteError(QStringLiteral("Basic scripts are not available in this build"));
-          return ecUsage;
-        }
-        scripter.SetCurrentScript(scripter.AddScript(slBasic));
-      }
-      TStringList lines;
-      lines.LoadFromFile(AOptions.File);
-      scripter.SetSourceCode(&lines);
-    }
-  } catch (const Exception& e) {
-    WriteError(e.Message());
-    return ecUsage;
-  }
-
-  if (!scripter.Compiled()) {
-    try {
-      scripter.Compile();
-    } catch (const EAbort&) {
-      return ecCompileError;
-    } catch (const Exception& e) {
-      WriteError(e.Message());
-      return ecCompileError;
-    }
-  }
+  if (basic) scripter.SetDefaultLanguage(slBasic);
+  if (const int failed = LoadScript(scripter, AOptions.File); failed >= 0) return failed;
   if (!AOptions.CompileTo.isEmpty()) {
     try {
       scripter.SaveCodeToFile(AOptions.CompileTo);
@@ -245,11 +187,5 @@ int main(int argc, char** argv) {
   TOptions options;
   const int problem = ParseArguments(argc, argv, options);
   if (problem >= 0) return problem;
-  try {
-    return Run(options);
-  } catch (const std::exception& e) {
-    // Whatever the engine did not expect still ends with a message, never a crash.
-    std::fprintf(stderr, "%s\n", e.what());
-    return ecRuntimeError;
-  }
+  return RunGuarded([&] { return Run(options); });
 }

@@ -1,0 +1,40 @@
+// What the command-line tools share: their exit codes, output that survives a crash of the
+// script, loading and compiling a script file, and the last word on objects a script left alive.
+#pragma once
+
+#include "platform/rtl/types.h"
+
+#include <cstdio>
+#include <functional>
+
+namespace orv {
+class TatScripter;
+}
+
+namespace orv::tools {
+
+enum TExitCode { ecDone = 0, ecUsage = 1, ecCompileError = 2, ecRuntimeError = 3 };
+
+// Writes the text as UTF-8, unbuffered by us (the stream's own buffer still applies).
+void Write(FILE* AStream, const String& AText);
+
+// An engine message on standard error: CR LF line breaks become LF, a line break ends it.
+void WriteError(const String& AText);
+
+// Reads the answers that dialogs take from a file; -1 when loaded, else the exit code.
+int LoadAnswers(const String& AFile);
+
+// Loads a Pascal (.psc) or Basic (.bsc) source or a compiled script (.pcu) into the scripter
+// and compiles it unless already compiled. Returns -1 when it is ready to run, else the exit
+// code, its message already written.
+int LoadScript(TatScripter& AScripter, const String& AFile);
+
+// Objects the script left alive go while their errors can still be reported: a text file left
+// open is written out and closed, and a failing last write is a run-time error.
+int FreeScriptObjects(TatScripter& AScripter, int AExitCode);
+
+// Runs the tool's body; whatever the engine did not expect still ends with a message and the
+// run-time exit code, never a crash.
+int RunGuarded(const std::function<int()>& ABody);
+
+}  // namespace orv::tools
