@@ -656,24 +656,25 @@ void TControl::SetText(const String& Value) {
   Perform(CM_TEXTCHANGED);
 }
 
-int TControl::GetTextBuf(QChar* Buffer, int BufSize) const {
+int CopyTextToBuffer(const String& AText, QChar* Buffer, int BufSize) {
   if (!Buffer || BufSize <= 0) return 0;
-  const String text = GetText();
-  const int n = std::min<int>(int(text.size()), BufSize - 1);
-  std::copy_n(text.constData(), n, Buffer);
+  const int n = std::min<int>(int(AText.size()), BufSize - 1);
+  std::copy_n(AText.constData(), n, Buffer);
   Buffer[n] = QChar(0);
   return n;
 }
 
-void TControl::SetTextBuf(const QChar* Buffer) {
-  if (!Buffer) {
-    SetText({});
-    return;
-  }
+String TextFromBuffer(const QChar* Buffer) {
   int n = 0;
-  while (Buffer[n] != QChar(0)) ++n;
-  SetText(String(Buffer, n));
+  while (Buffer && Buffer[n] != QChar(0)) ++n;
+  return String(Buffer, n);
 }
+
+int TControl::GetTextBuf(QChar* Buffer, int BufSize) const {
+  return CopyTextToBuffer(GetText(), Buffer, BufSize);
+}
+
+void TControl::SetTextBuf(const QChar* Buffer) { SetText(TextFromBuffer(Buffer)); }
 
 void TControl::Changed() { Perform(CM_CHANGED, 0, ObjectToHandle(this)); }
 

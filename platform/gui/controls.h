@@ -224,6 +224,12 @@ private:
   TControl* FControl = nullptr;
 };
 
+// Text through zero-terminated buffers, as the text-buffer methods of controls take it: at most
+// BufSize - 1 characters are copied and a terminator always follows; returns the count copied.
+int CopyTextToBuffer(const String& AText, QChar* Buffer, int BufSize);
+// The text up to the buffer's terminator; a null buffer is the empty text.
+String TextFromBuffer(const QChar* Buffer);
+
 // ---- TControl ------------------------------------------------------------------------------
 
 class TControl : public TComponent {

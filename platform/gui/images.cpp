@@ -13,6 +13,7 @@
 #include <QImageWriter>
 #include <QPainter>
 #include <QPicture>
+#include <memory>
 #include <vector>
 
 namespace orv {
@@ -661,17 +662,12 @@ void TPicture::Assign(TPersistent* Source) {
 
 void TPicture::SetGraphic(TGraphic* Value) {
   if (Value == FGraphic) return;
-  TGraphic* copy = nullptr;
+  std::unique_ptr<TGraphic> copy;
   if (Value) {
-    copy = NewGraphic(Value->ClassType());
-    try {
-      copy->Assign(Value);
-    } catch (...) {
-      delete copy;
-      throw;
-    }
+    copy.reset(NewGraphic(Value->ClassType()));
+    copy->Assign(Value);
   }
-  TakeGraphic(copy);
+  TakeGraphic(copy.release());
 }
 
 void TPicture::ForceType(TGraphicClass GraphicClass) {
@@ -703,15 +699,10 @@ void TPicture::LoadFromFile(const String& Filename) {
       break;
     }
   if (!cls) throw EInvalidGraphic(QStringLiteral("Unknown picture file extension (.%1)").arg(ext));
-  TGraphic* graphic = NewGraphic(cls);
-  try {
-    graphic->OnProgress = OnProgress;
-    graphic->LoadFromFile(Filename);
-  } catch (...) {
-    delete graphic;
-    throw;
-  }
-  TakeGraphic(graphic);
+  std::unique_ptr<TGraphic> graphic(NewGraphic(cls));
+  graphic->OnProgress = OnProgress;
+  graphic->LoadFromFile(Filename);
+  TakeGraphic(graphic.release());
 }
 
 void TPicture::SaveToFile(const String& Filename) {
@@ -725,14 +716,9 @@ void TPicture::LoadFromStream(TStream& Stream) {
   Stream.SetPosition(start);
   const TGraphicClass cls = ClassForSignature(head);
   if (!cls) throw EInvalidGraphic(QStringLiteral("Unknown picture format"));
-  TGraphic* graphic = NewGraphic(cls);
-  try {
-    graphic->LoadFromStream(Stream);
-  } catch (...) {
-    delete graphic;
-    throw;
-  }
-  TakeGraphic(graphic);
+  std::unique_ptr<TGraphic> graphic(NewGraphic(cls));
+  graphic->LoadFromStream(Stream);
+  TakeGraphic(graphic.release());
 }
 
 void TPicture::SaveToStream(TStream& Stream) {
@@ -773,14 +759,9 @@ void TPicture::ReadData(TStream& Stream) {
   const TClass cls = GetClass(String::fromLatin1(name));
   if (!cls || !cls->InheritsFrom(TGraphic::StaticClass()))
     throw EInvalidGraphic(QStringLiteral("Invalid graphic format"));
-  TGraphic* graphic = NewGraphic(cls);
-  try {
-    graphic->ReadData(Stream);
-  } catch (...) {
-    delete graphic;
-    throw;
-  }
-  TakeGraphic(graphic);
+  std::unique_ptr<TGraphic> graphic(NewGraphic(cls));
+  graphic->ReadData(Stream);
+  TakeGraphic(graphic.release());
 }
 
 void TPicture::WriteData(TStream& Stream) {

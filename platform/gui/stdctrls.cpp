@@ -285,19 +285,10 @@ void TCustomEdit::Change() {
 }
 
 int TCustomEdit::GetSelTextBuf(QChar* Buffer, int BufSize) {
-  if (!Buffer || BufSize <= 0) return 0;
-  const String text = SelText();
-  const int n = std::min<int>(int(text.size()), BufSize - 1);
-  std::copy_n(text.constData(), n, Buffer);
-  Buffer[n] = QChar(0);
-  return n;
+  return CopyTextToBuffer(SelText(), Buffer, BufSize);
 }
 
-void TCustomEdit::SetSelTextBuf(const QChar* Buffer) {
-  int n = 0;
-  while (Buffer && Buffer[n] != QChar(0)) ++n;
-  SetSelText(String(Buffer, n));
-}
+void TCustomEdit::SetSelTextBuf(const QChar* Buffer) { SetSelText(TextFromBuffer(Buffer)); }
 
 void TCustomEdit::WMGetDlgCode(TMessage& Message) {
   Message.Result = DLGC_WANTARROWS | DLGC_WANTCHARS | DLGC_HASSETSEL;
