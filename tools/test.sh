@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
 # Installs what is needed, builds, and runs every test: the unit and script tests, then a short
-# run of each fuzz target (a separate clang build with libFuzzer).
+# run of each fuzz target (a separate clang build with libFuzzer). The data tests also run
+# against a private PostgreSQL server that this script starts and stops.
 # ORV_SANITIZE=1 runs the unit tests under AddressSanitizer and UndefinedBehaviorSanitizer.
 set -euo pipefail
 source "$(dirname "$0")/env.sh"
@@ -20,6 +21,10 @@ cmake --build "$build" -j "$jobs"
 cmake -S . -B build-fuzz -G Ninja -DORV_FUZZ=ON -DCMAKE_BUILD_TYPE=Release \
   -DCMAKE_CXX_COMPILER=clang++ >/dev/null
 cmake --build build-fuzz -j "$jobs"
+
+source "$root/tools/pg_server.sh"
+trap pg_server_stop EXIT
+pg_server_start
 
 status=0
 (cd build-fuzz && ctest --output-on-failure -j "$jobs") || status=1

@@ -3,6 +3,7 @@
 #include "platform/classes/strings.h"
 #include "platform/data/sqlvalues.h"
 
+#include <QHash>
 #include <QRegularExpression>
 #include <QSqlDatabase>
 #include <QSqlDriver>
@@ -38,11 +39,6 @@ QSqlDatabase Database(const TADOConnection* connection) {
   return QSqlDatabase::database(connection->SqlConnectionName(), false);
 }
 
-[[noreturn]] void RaiseQueryError(const QSqlQuery& query) {
-  String text = query.lastError().databaseText();
-  if (text.isEmpty()) text = query.lastError().text();
-  throw EADOError(text);
-}
 
 TFieldType FieldTypeOf(const QSqlField& field, bool sqlite) {
   switch (field.metaType().id()) {
@@ -64,14 +60,37 @@ TFieldType FieldTypeOf(const QSqlField& field, bool sqlite) {
   }
 }
 
+// The declared column types of a SQLite table by lower-case column name. Qt knows only a few
+// type names and reads the rest (BIGINT, SMALLINT, NUMERIC(10,2)...) as text.
+QHash<String, String> SqliteDeclaredTypes(const QSqlDatabase& db, const String& table) {
+  QHash<String, String> types;
+  QSqlQuery query(db);
+  if (!query.exec(QStringLiteral("pragma table_info(%1)")
+                      .arg(db.driver()->escapeIdentifier(table, QSqlDriver::TableName))))
+    return types;
+  while (query.next()) types.insert(query.value(1).toString().toLower(), query.value(2).toString());
+  return types;
+}
+
+// SQLite's own rules for what a declared type holds: any name with "INT" in it is an integer,
+// "REAL", "FLOA" or "DOUB" a float; other names keep Qt's reading.
+TFieldType SqliteFieldType(const String& declared, const QSqlField& field) {
+  const String type = declared.toUpper();
+  if (type.contains(QLatin1String("INT"))) return ftLargeint;
+  if (type.contains(QLatin1String("REAL")) || type.contains(QLatin1String("FLOA")) ||
+      type.contains(QLatin1String("DOUB")))
+    return ftFloat;
+  return FieldTypeOf(field, true);
+}
+
 // Runs a command with its ":name" placeholders bound to the parameters of those names.
 void RunCommand(QSqlQuery& query, const String& sql, TParams* params, bool paramCheck) {
   std::vector<String> names;
   const String text = paramCheck ? params->ParseSQL(sql, false, &names) : sql;
-  if (!query.prepare(text)) RaiseQueryError(query);
-  for (int i = 0; i < int(names.size()); ++i)
-    query.bindValue(i, VariantToSqlValue(params->ParamByName(names[i])->Value()));
-  if (!query.exec()) RaiseQueryError(query);
+  std::vector<Variant> values;
+  values.reserve(names.size());
+  for (const String& name : names) values.push_back(params->ParamByName(name)->Value());
+  ExecuteBound(query, text, values);
 }
 
 // "where" conditions that find a record again by its key values (Null keys by "is null"),
@@ -96,9 +115,7 @@ String KeyConditions(QSqlDriver* driver, const std::vector<String>& columnNames,
 int RunBound(const QSqlDatabase& db, const String& text, const std::vector<Variant>& values,
              bool mustFindRow, QVariant* insertId = nullptr) {
   QSqlQuery query(db);
-  if (!query.prepare(text)) RaiseQueryError(query);
-  for (int i = 0; i < int(values.size()); ++i) query.bindValue(i, VariantToSqlValue(values[i]));
-  if (!query.exec()) RaiseQueryError(query);
+  ExecuteBound(query, text, values);
   if (mustFindRow && query.numRowsAffected() == 0)
     throw EADOError(QStringLiteral(
         "Row cannot be located for updating. Some values may have been changed since it was "
@@ -158,22 +175,29 @@ void TCustomADODataSet::InternalOpen(std::vector<TColumnInfo>& Columns,
   FConnection->Open();
   QSqlDatabase db = Database(FConnection);
   const bool sqlite = db.driverName() == QLatin1String("QSQLITE");
+  // SQLite tells a column's type only from its declaration; the table's record has it. It is
+  // read first: a catalog query while rows stream in would cut PostgreSQL's result short.
+  const String table = UpdateTable();
+  const QSqlRecord tableRecord = table.isEmpty() ? QSqlRecord() : db.record(table);
+  const QHash<String, String> declared =
+      sqlite && !tableRecord.isEmpty() ? SqliteDeclaredTypes(db, table) : QHash<String, String>();
   QSqlQuery query(db);
   query.setForwardOnly(true);
   RunCommand(query, CommandSQL(), FParameters.get(), FParamCheck);
   const QSqlRecord record = query.record();
-  // SQLite tells a column's type only from its declaration; the table's record has it.
-  const String table = UpdateTable();
-  const QSqlRecord tableRecord = table.isEmpty() ? QSqlRecord() : db.record(table);
   FColumnNames.clear();
   for (int i = 0; i < record.count(); ++i) {
     QSqlField field = record.field(i);
-    if (tableRecord.contains(field.name()) &&
-        field.metaType().id() == QMetaType::UnknownType)
-      field = tableRecord.field(field.name());
+    const bool fromTable = tableRecord.contains(field.name()) &&
+                           field.metaType().id() == QMetaType::UnknownType;
+    if (fromTable) field = tableRecord.field(field.name());
     TColumnInfo column;
     column.Name = field.name();
-    column.DataType = FieldTypeOf(field, sqlite);
+    // Qt read the declared type as text when it did not know its name.
+    const auto type = declared.constFind(field.name().toLower());
+    const bool declaredHere = type != declared.constEnd() &&
+                              (fromTable || field.metaType().id() == QMetaType::QString);
+    column.DataType = declaredHere ? SqliteFieldType(*type, field) : FieldTypeOf(field, sqlite);
     column.Size = column.DataType == ftWideString ? std::max(0, int(field.length())) : 0;
     column.ReadOnly = field.isReadOnly() || field.isAutoValue();
     Columns.push_back(column);

@@ -34,12 +34,6 @@ String NewConnectionName() {
 
 QSqlDatabase Database(const String& name) { return QSqlDatabase::database(name, false); }
 
-[[noreturn]] void RaiseSqlError(const QSqlError& error) {
-  String text = error.databaseText();
-  if (text.isEmpty()) text = error.text();
-  throw EADOError(text);
-}
-
 }  // namespace
 
 TADOConnection::TADOConnection(TComponent* AOwner)
@@ -136,9 +130,7 @@ int TADOConnection::ExecuteWithValues(const String& CommandText,
                                       const std::vector<Variant>& Values) {
   Open();
   QSqlQuery query(Database(FSqlConnectionName));
-  if (!query.prepare(CommandText)) RaiseSqlError(query.lastError());
-  for (int i = 0; i < int(Values.size()); ++i) query.bindValue(i, VariantToSqlValue(Values[i]));
-  if (!query.exec()) RaiseSqlError(query.lastError());
+  ExecuteBound(query, CommandText, Values);
   return query.numRowsAffected();
 }
 

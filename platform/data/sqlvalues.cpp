@@ -1,8 +1,11 @@
 #include "platform/data/sqlvalues.h"
 
+#include "platform/data/adodb.h"
 #include "platform/rtl/dateutils.h"
 
 #include <QDateTime>
+#include <QSqlError>
+#include <QSqlQuery>
 
 namespace orv {
 
@@ -50,6 +53,22 @@ Variant SqlValueToVariant(const QVariant& Value) {
       return Variant::FromDate(QDateTimeToDateTime(Value.toDate().startOfDay()));
     default: return Variant(Value.toString());
   }
+}
+
+void RaiseSqlError(const QSqlError& Error) {
+  String text = Error.databaseText();
+  if (text.isEmpty()) text = Error.text();
+  throw EADOError(text);
+}
+
+void ExecuteBound(QSqlQuery& Query, const String& Text, const std::vector<Variant>& Values) {
+  if (Values.empty()) {
+    if (!Query.exec(Text)) RaiseSqlError(Query.lastError());
+    return;
+  }
+  if (!Query.prepare(Text)) RaiseSqlError(Query.lastError());
+  for (int i = 0; i < int(Values.size()); ++i) Query.bindValue(i, VariantToSqlValue(Values[i]));
+  if (!Query.exec()) RaiseSqlError(Query.lastError());
 }
 
 }  // namespace orv

@@ -5,10 +5,22 @@
 #include "platform/rtl/variant.h"
 
 #include <QVariant>
+#include <vector>
+
+class QSqlError;
+class QSqlQuery;
 
 namespace orv {
 
 QVariant VariantToSqlValue(const Variant& Value);
 Variant SqlValueToVariant(const QVariant& Value);
+
+// EADOError with the database's own text of the error (Qt's when the database gave none).
+[[noreturn]] void RaiseSqlError(const QSqlError& Error);
+
+// Runs a statement with its "?" placeholders bound to the values in order; EADOError on
+// failure. A statement without values is sent as it is: PostgreSQL cannot prepare commands such
+// as create table.
+void ExecuteBound(QSqlQuery& Query, const String& Text, const std::vector<Variant>& Values);
 
 }  // namespace orv

@@ -1,5 +1,6 @@
 #include "platform/classes/strings.h"
 #include "platform/data/adodb.h"
+#include "tests/data/test_databases.h"
 
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
@@ -16,16 +17,16 @@ struct TEventRecorder : TObject {
   void After(TObject*) { Log.push_back("after"); }
 };
 
-// A connection to a fresh SQLite file with a small parts table.
-class ADOConnectionTest : public testing::Test {
+// A connection to a fresh database of each backend with a small parts table.
+class ADOConnectionTest : public testing::TestWithParam<const char*> {
 protected:
   void SetUp() override {
-    ASSERT_TRUE(FFolder.isValid());
-    FFile = FFolder.filePath("parts.db");
+    ORV_REQUIRE_DATABASE(FDatabase);
     FConnection = std::make_unique<TADOConnection>(nullptr);
-    FConnection->SetConnectionString("Provider=SQLite;Data Source=" + FFile);
+    FConnection->SetConnectionString(FDatabase.ConnectionString());
     int affected = 0;
-    FConnection->Execute("create table parts (id integer primary key, name text, qty integer)",
+    FConnection->Execute("create table parts (id " + FDatabase.AutoKey() +
+                             ", name text, qty bigint)",
                          affected);
     FConnection->Execute("insert into parts (name, qty) values ('bolt', 5), ('nut', 7)",
                          affected);
@@ -35,12 +36,14 @@ protected:
     return FConnection->ExecuteWithValues("update parts set qty = qty", {});
   }
 
-  QTemporaryDir FFolder;
-  String FFile;
+  test::TTestDatabase FDatabase{GetParam()};
   std::unique_ptr<TADOConnection> FConnection;
 };
 
-TEST_F(ADOConnectionTest, ExecuteOpensAndReportsAffectedRows) {
+INSTANTIATE_TEST_SUITE_P(Backends, ADOConnectionTest, testing::ValuesIn(test::kBackends),
+                         test::BackendName);
+
+TEST_P(ADOConnectionTest, ExecuteOpensAndReportsAffectedRows) {
   EXPECT_TRUE(FConnection->Connected());
   EXPECT_EQ(FConnection->State(), TObjectStates{stOpen});
   int affected = -5;
@@ -48,10 +51,12 @@ TEST_F(ADOConnectionTest, ExecuteOpensAndReportsAffectedRows) {
   EXPECT_EQ(affected, 2);
   FConnection->Execute("delete from parts where name = 'nut'", affected);
   EXPECT_EQ(affected, 1);
-  EXPECT_TRUE(FConnection->Version().startsWith("SQLite 3"));
+  EXPECT_TRUE(FConnection->Version().startsWith(FDatabase.IsPostgreSQL() ? "PostgreSQL "
+                                                                          : "SQLite 3"))
+      << FConnection->Version().toStdString();
 }
 
-TEST_F(ADOConnectionTest, ValuesAreBoundNotSpliced) {
+TEST_P(ADOConnectionTest, ValuesAreBoundNotSpliced) {
   const String hostile = "x'); drop table parts; --";
   EXPECT_EQ(FConnection->ExecuteWithValues("insert into parts (name, qty) values (?, ?)",
                                            {Variant(hostile), Variant(4294967301LL)}),
@@ -59,7 +64,7 @@ TEST_F(ADOConnectionTest, ValuesAreBoundNotSpliced) {
   EXPECT_EQ(Count(), 3);
 }
 
-TEST_F(ADOConnectionTest, FailuresCarryTheDriverMessage) {
+TEST_P(ADOConnectionTest, FailuresCarryTheDriverMessage) {
   int affected = 0;
   try {
     FConnection->Execute("insert into nowhere values (1)", affected);
@@ -70,7 +75,7 @@ TEST_F(ADOConnectionTest, FailuresCarryTheDriverMessage) {
   EXPECT_THROW(FConnection->SetConnectionString("Provider=SQLite"), EDatabaseError);
 }
 
-TEST_F(ADOConnectionTest, RolledBackWorkIsGoneAndCommittedWorkStays) {
+TEST_P(ADOConnectionTest, RolledBackWorkIsGoneAndCommittedWorkStays) {
   EXPECT_EQ(FConnection->BeginTrans(), 1);
   EXPECT_TRUE(FConnection->InTransaction());
   EXPECT_THROW(FConnection->BeginTrans(), EADOError);
@@ -88,7 +93,7 @@ TEST_F(ADOConnectionTest, RolledBackWorkIsGoneAndCommittedWorkStays) {
   EXPECT_THROW(FConnection->RollbackTrans(), EADOError);
 }
 
-TEST_F(ADOConnectionTest, CloseDropsAnOpenTransactionAndReopens) {
+TEST_P(ADOConnectionTest, CloseDropsAnOpenTransactionAndReopens) {
   FConnection->BeginTrans();
   int affected = 0;
   FConnection->Execute("delete from parts", affected);
@@ -98,7 +103,7 @@ TEST_F(ADOConnectionTest, CloseDropsAnOpenTransactionAndReopens) {
   EXPECT_EQ(Count(), 2);
 }
 
-TEST_F(ADOConnectionTest, ListsTablesAndFields) {
+TEST_P(ADOConnectionTest, ListsTablesAndFields) {
   TStringList names;
   FConnection->GetTableNames(&names);
   EXPECT_EQ(names.Text().trimmed(), "parts");
@@ -108,7 +113,7 @@ TEST_F(ADOConnectionTest, ListsTablesAndFields) {
   EXPECT_THROW(FConnection->GetFieldNames("nowhere", &names), EADOError);
 }
 
-TEST_F(ADOConnectionTest, ConnectEventsRunAroundOpenAndClose) {
+TEST_P(ADOConnectionTest, ConnectEventsRunAroundOpenAndClose) {
   FConnection->Close();
   TEventRecorder recorder;
   FConnection->FBeforeConnect = Bind<&TEventRecorder::Before>(&recorder);

@@ -1,6 +1,8 @@
 #include "platform/classes/strings.h"
 #include "platform/data/adodataset.h"
+#include "tests/data/test_databases.h"
 
+#include <QRegularExpression>
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
 
@@ -10,18 +12,17 @@ using namespace orv;
 
 namespace {
 
-// A fresh SQLite file with parts and their suppliers.
-class ADODataSetTest : public testing::Test {
+// A fresh database of each backend with parts and their suppliers.
+class ADODataSetTest : public testing::TestWithParam<const char*> {
 protected:
   void SetUp() override {
-    ASSERT_TRUE(FFolder.isValid());
+    ORV_REQUIRE_DATABASE(FDatabase);
     FConnection = std::make_unique<TADOConnection>(nullptr);
-    FConnection->SetConnectionString("Provider=SQLite;Data Source=" +
-                                     FFolder.filePath("parts.db"));
+    FConnection->SetConnectionString(FDatabase.ConnectionString());
     Run("create table suppliers (id integer primary key, company text)");
     Run("insert into suppliers values (1, 'Acme'), (2, 'Brill')");
-    Run("create table parts (id integer primary key, name text not null, qty integer, "
-        "supplier integer)");
+    Run("create table parts (id " + FDatabase.AutoKey() +
+        ", name text not null, qty bigint, supplier integer)");
     Run("insert into parts (name, qty, supplier) values ('bolt', 5, 1), ('Nut', 7, 2), "
         "('washer', null, 1)");
   }
@@ -45,11 +46,14 @@ protected:
     return names.join(u',');
   }
 
-  QTemporaryDir FFolder;
+  test::TTestDatabase FDatabase{GetParam()};
   std::unique_ptr<TADOConnection> FConnection;
 };
 
-TEST_F(ADODataSetTest, OpensIteratesAndReadsByNameAndFieldValues) {
+INSTANTIATE_TEST_SUITE_P(Backends, ADODataSetTest, testing::ValuesIn(test::kBackends),
+                         test::BackendName);
+
+TEST_P(ADODataSetTest, OpensIteratesAndReadsByNameAndFieldValues) {
   auto query = Query("select * from parts order by id");
   query->Open();
   EXPECT_EQ(query->State(), dsBrowse);
@@ -81,7 +85,7 @@ TEST_F(ADODataSetTest, OpensIteratesAndReadsByNameAndFieldValues) {
   EXPECT_THROW(query->RecordCount(), EDatabaseError);
 }
 
-TEST_F(ADODataSetTest, LocateAndLookup) {
+TEST_P(ADODataSetTest, LocateAndLookup) {
   auto query = Query("select * from parts order by id");
   query->Open();
   EXPECT_FALSE(query->Locate("name", Variant("nut"), {}));
@@ -98,7 +102,7 @@ TEST_F(ADODataSetTest, LocateAndLookup) {
   EXPECT_TRUE(VarIsNull(query->Lookup("qty", Variant(99), "name")));
 }
 
-TEST_F(ADODataSetTest, EditPostIsPersistedAndSeenByANewQuery) {
+TEST_P(ADODataSetTest, EditPostIsPersistedAndSeenByANewQuery) {
   auto query = Query("select id, name, qty from parts order by id");
   query->Open();
   EXPECT_THROW(query->FieldByName("qty")->SetAsInteger(1), EDatabaseError);
@@ -121,7 +125,7 @@ TEST_F(ADODataSetTest, EditPostIsPersistedAndSeenByANewQuery) {
   EXPECT_EQ(query->FieldByName("qty")->AsInteger(), 70);
 }
 
-TEST_F(ADODataSetTest, InsertAppendAndDeleteArePersisted) {
+TEST_P(ADODataSetTest, InsertAppendAndDeleteArePersisted) {
   auto query = Query("select * from parts order by id");
   query->Open();
   query->Next();
@@ -144,7 +148,9 @@ TEST_F(ADODataSetTest, InsertAppendAndDeleteArePersisted) {
     query->Post();
     FAIL();
   } catch (const EADOError& e) {
-    EXPECT_TRUE(e.Message().contains("NOT NULL", Qt::CaseInsensitive))
+    // SQLite says "NOT NULL constraint failed", PostgreSQL "violates not-null constraint".
+    EXPECT_TRUE(e.Message().contains(
+        QRegularExpression("not.null", QRegularExpression::CaseInsensitiveOption)))
         << e.Message().toStdString();
   }
   query->Cancel();
@@ -156,7 +162,7 @@ TEST_F(ADODataSetTest, InsertAppendAndDeleteArePersisted) {
   EXPECT_EQ(check->FieldByName("qty")->DataType(), ftLargeint);
 }
 
-TEST_F(ADODataSetTest, ParametersAreBoundByName) {
+TEST_P(ADODataSetTest, ParametersAreBoundByName) {
   auto query = Query("select name from parts where qty >= :least and name <> ':least' "
                      "-- :comment\n order by id");
   ASSERT_EQ(query->Parameters()->Count(), 1);
@@ -216,7 +222,7 @@ struct TQtyFilter : TObject {
   }
 };
 
-TEST_F(ADODataSetTest, FilterEventRejectsRecords) {
+TEST_P(ADODataSetTest, FilterEventRejectsRecords) {
   auto query = Query("select * from parts order by id");
   TQtyFilter filter;
   query->OnFilterRecord = Bind<&TQtyFilter::Filter>(&filter);
@@ -229,7 +235,7 @@ TEST_F(ADODataSetTest, FilterEventRejectsRecords) {
   EXPECT_EQ(query->RecordCount(), 3);
 }
 
-TEST_F(ADODataSetTest, LookupFieldsShowTheLookedUpValue) {
+TEST_P(ADODataSetTest, LookupFieldsShowTheLookedUpValue) {
   auto suppliers = Query("select * from suppliers");
   suppliers->Open();
   auto query = Query("select * from parts order by id");
@@ -253,7 +259,7 @@ TEST_F(ADODataSetTest, LookupFieldsShowTheLookedUpValue) {
   EXPECT_TRUE(company->IsNull());
 }
 
-TEST_F(ADODataSetTest, JoinsAreReadOnlyAndTablesAreWritable) {
+TEST_P(ADODataSetTest, JoinsAreReadOnlyAndTablesAreWritable) {
   auto query = Query("select p.name, s.company from parts p join suppliers s on s.id = p.supplier");
   query->Open();
   EXPECT_FALSE(query->CanModify());
@@ -268,7 +274,7 @@ TEST_F(ADODataSetTest, JoinsAreReadOnlyAndTablesAreWritable) {
   EXPECT_EQ(table.RecordCount(), 1);
 }
 
-TEST_F(ADODataSetTest, RolledBackEditsAreGone) {
+TEST_P(ADODataSetTest, RolledBackEditsAreGone) {
   auto query = Query("select * from parts order by id");
   query->Open();
   FConnection->BeginTrans();
@@ -279,7 +285,7 @@ TEST_F(ADODataSetTest, RolledBackEditsAreGone) {
   EXPECT_EQ(check->RecordCount(), 3);
 }
 
-TEST_F(ADODataSetTest, RequiredFieldsAndStaleRows) {
+TEST_P(ADODataSetTest, RequiredFieldsAndStaleRows) {
   auto query = Query("select * from parts order by id");
   query->Open();
   query->FieldByName("name")->SetRequired(true);
@@ -295,6 +301,39 @@ TEST_F(ADODataSetTest, RequiredFieldsAndStaleRows) {
   query->Edit();
   query->FieldByName("qty")->SetAsInteger(1);
   EXPECT_THROW(query->Post(), EADOError);
+}
+
+}  // namespace
+
+namespace {
+
+// A column's declared SQLite type gives its field type by SQLite's own rules, not Qt's short list.
+TEST(ADODataSetSQLite, DeclaredTypesFollowSQLiteRules) {
+  const struct {
+    const char* Declared;
+    TFieldType Expected;
+  } cases[] = {{"bigint", ftLargeint},        {"smallint", ftLargeint},
+               {"unsigned big int", ftLargeint}, {"integer", ftLargeint},
+               {"double precision", ftFloat}, {"real", ftFloat},
+               {"float", ftFloat},            {"varchar(20)", ftWideString},
+               {"text", ftWideString}};
+  test::TTestDatabase database("SQLite");
+  TADOConnection connection(nullptr);
+  connection.SetConnectionString(database.ConnectionString());
+  String columns;
+  for (size_t i = 0; i < std::size(cases); ++i)
+    columns += QStringLiteral(", c%1 %2").arg(i).arg(QLatin1String(cases[i].Declared));
+  int affected = 0;
+  connection.Execute("create table t (id integer primary key" + columns + ")", affected);
+  for (const char* sql : {"select * from t", "select * from t where id = 0"}) {
+    TADOQuery query(nullptr);
+    query.SetConnection(&connection);
+    query.SQL()->SetText(QLatin1String(sql));
+    query.Open();
+    for (size_t i = 0; i < std::size(cases); ++i)
+      EXPECT_EQ(query.FieldByName(QStringLiteral("c%1").arg(i))->DataType(), cases[i].Expected)
+          << cases[i].Declared;
+  }
 }
 
 }  // namespace
