@@ -99,6 +99,8 @@ using TTabOrder = int32_t;
 // Records that event parameters carry.
 inline constexpr TTypeInfo TPoint_OrvTypeInfo{tkRecord, "TPoint", {}};
 inline PTypeInfo TypeInfoFor(std::type_identity<TPoint>) { return &TPoint_OrvTypeInfo; }
+inline constexpr TTypeInfo TRect_OrvTypeInfo{tkRecord, "TRect", {}};
+inline PTypeInfo TypeInfoFor(std::type_identity<TRect>) { return &TRect_OrvTypeInfo; }
 inline constexpr TTypeInfo TMessage_OrvTypeInfo{tkRecord, "TMessage", {}};
 inline PTypeInfo TypeInfoFor(std::type_identity<TMessage>) { return &TMessage_OrvTypeInfo; }
 inline constexpr TTypeInfo TMsg_OrvTypeInfo{tkRecord, "TMsg", {}};
@@ -694,6 +696,7 @@ protected:
   void CMCursorChanged(TMessage& Message);
   void CMShowHintChanged(TMessage& Message);
   void CMInvalidate(TMessage& Message);
+  void CMDialogKeyWin(TMessage& Message);
 
   QWidget* FWidget = nullptr;
   HWND FHandle = 0;

@@ -34,7 +34,8 @@ ORV_MESSAGE_MAP(TWinControl, TControl,
   ORV_MESSAGE(CM_VISIBLECHANGED, CMVisibleChangedWin),
   ORV_MESSAGE(CM_CURSORCHANGED, CMCursorChanged),
   ORV_MESSAGE(CM_SHOWHINTCHANGED, CMShowHintChanged),
-  ORV_MESSAGE(CM_INVALIDATE, CMInvalidate))
+  ORV_MESSAGE(CM_INVALIDATE, CMInvalidate),
+  ORV_MESSAGE(CM_DIALOGKEY, CMDialogKeyWin))
 
 TWinControl::TWinControl(TComponent* AOwner) : TControl(AOwner) {
   FBrush = new TBrush;
@@ -163,6 +164,12 @@ void TWinControl::Broadcast(TMessage& Message) {
     Controls(i)->WindowProc(Message);
     if (Message.Result != 0) return;
   }
+}
+
+// Enter and Escape reach the default and cancel buttons inside panels and group boxes too, but
+// not those of a hidden or disabled container.
+void TWinControl::CMDialogKeyWin(TMessage& Message) {
+  if (IsVisibleForLayout() && Enabled()) Broadcast(Message);
 }
 
 void TWinControl::NotifyControls(UINT Msg) {

@@ -4,6 +4,8 @@
 
 #include <QCoreApplication>
 
+#include <algorithm>
+
 namespace orv {
 void PrintTo(const TRect& R, std::ostream* os) {
   *os << "(" << R.Left << "," << R.Top << ")-(" << R.Right << "," << R.Bottom << ")";
@@ -107,6 +109,15 @@ QImage Snapshot(TWinControl* Control) {
 int32_t PixelColor(const QImage& Image, int X, int Y) {
   const QRgb p = Image.pixel(X, Y);
   return qRed(p) | (qGreen(p) << 8) | (qBlue(p) << 16);
+}
+
+void TEventLog::Add(TObject* Sender, const char* What) {
+  Events.push_back(static_cast<TComponent*>(Sender)->Name() + QLatin1Char(' ') +
+                   QLatin1String(What));
+}
+
+int TEventLog::Count(const String& Event) const {
+  return int(std::count(Events.begin(), Events.end(), Event));
 }
 
 void RegisterTestControls() {

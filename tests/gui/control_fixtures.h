@@ -63,6 +63,19 @@ private:
   TPicture* FPicture;
 };
 
+// Records the events controls fire, in order, as "Name event".
+struct TEventLog : TObject {
+  std::vector<String> Events;
+  void Changed(TObject* Sender) { Add(Sender, "change"); }
+  void Clicked(TObject* Sender) { Add(Sender, "click"); }
+  void DoubleClicked(TObject* Sender) { Add(Sender, "dblclick"); }
+  void Selected(TObject* Sender) { Add(Sender, "select"); }
+  void DroppedDown(TObject* Sender) { Add(Sender, "dropdown"); }
+  void ClosedUp(TObject* Sender) { Add(Sender, "closeup"); }
+  void Add(TObject* Sender, const char* What);
+  int Count(const String& Event) const;
+};
+
 // The messages of one kind (WM_KEYDOWN ...) in a recorded list.
 std::vector<TMessage> Only(const std::vector<TMessage>& Records, UINT Msg);
 

@@ -19,18 +19,6 @@ using namespace orv::test;
 
 namespace {
 
-// Counts the events a control fires, in order.
-struct TEventLog : TObject {
-  std::vector<String> Events;
-  void Changed(TObject* Sender) { Add(Sender, "change"); }
-  void Clicked(TObject* Sender) { Add(Sender, "click"); }
-  void Add(TObject* Sender, const char* What) {
-    Events.push_back(static_cast<TComponent*>(Sender)->Name() + QLatin1Char(' ') +
-                     QLatin1String(What));
-  }
-  int Count(const String& Event) const { return int(std::count(Events.begin(), Events.end(), Event)); }
-};
-
 // A shown form to put controls on.
 class StdCtrls : public ::testing::Test {
 protected:
@@ -212,6 +200,39 @@ TEST_F(StdCtrls, EnterClicksTheDefaultButtonAndEscapeTheCancelButton) {
   EXPECT_EQ(Log.Events,
             (std::vector<String>{QStringLiteral("Ok click"), QStringLiteral("Cancel click")}));
   EXPECT_EQ(Form->ModalResult(), mrOk);
+}
+
+TEST_F(StdCtrls, DefaultAndCancelButtonsInsidePanelsTakeEnterAndEscape) {
+  auto* outer = new TTestPanel(Form);
+  outer->SetParent(Form);
+  outer->SetBounds(0, 0, 300, 120);
+  auto* inner = new TTestPanel(Form);
+  inner->SetParent(outer);
+  inner->SetBounds(10, 10, 200, 80);
+  auto* edit = Add<TEdit>("Edit1", 8, 140);
+  auto* ok = new TButton(Form);
+  ok->SetName(QStringLiteral("Ok"));
+  ok->SetParent(inner);
+  ok->SetDefault(true);
+  ok->OnClick = Bind<&TEventLog::Clicked>(&Log);
+  auto* cancel = new TButton(Form);
+  cancel->SetName(QStringLiteral("Cancel"));
+  cancel->SetParent(outer);
+  cancel->SetLeft(210);
+  cancel->SetCancel(true);
+  cancel->SetModalResult(mrCancel);
+  cancel->OnClick = Bind<&TEventLog::Clicked>(&Log);
+  Show();
+  edit->SetFocus();
+  QTest::keyClick(edit->Widget(), Qt::Key_Return);
+  QTest::keyClick(edit->Widget(), Qt::Key_Escape);
+  EXPECT_EQ(Log.Events,
+            (std::vector<String>{QStringLiteral("Ok click"), QStringLiteral("Cancel click")}));
+  EXPECT_EQ(Form->ModalResult(), mrCancel);
+  // A button in a disabled panel stays out of it.
+  inner->SetEnabled(false);
+  QTest::keyClick(edit->Widget(), Qt::Key_Return);
+  EXPECT_EQ(Log.Count(QStringLiteral("Ok click")), 1);
 }
 
 struct TCheckCase {

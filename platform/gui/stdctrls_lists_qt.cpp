@@ -1,0 +1,478 @@
+// The Qt side of list boxes and combo boxes: one item model that reads a control's items where
+// they are, a delegate that lends owner drawing the painter, a QListView for list boxes and a
+// QComboBox for combo boxes. The widgets report the user's choices to their controls; the
+// controls push their state to the widgets.
+
+#include "platform/gui/stdctrls_lists.h"
+
+#include <QAbstractListModel>
+#include <QComboBox>
+#include <QCompleter>
+#include <QLineEdit>
+#include <QListView>
+#include <QMouseEvent>
+#include <QScrollBar>
+#include <QStyledItemDelegate>
+#include <QStylePainter>
+
+namespace orv {
+
+namespace {
+
+// Runs a report from the widget to its control; an exception goes to the application's
+// handler, never through Qt.
+template <class F>
+void Report(TControl* Control, F&& Call) {
+  try {
+    Call();
+  } catch (...) {
+    HandleMessageException(Control);
+  }
+}
+
+// The control's items as Qt sees them. Changes are announced by the control before and after
+// they happen, so views and selection models see a consistent list.
+class TItemModel : public QAbstractListModel {
+public:
+  TItemModel(TCustomListControl* Control, QObject* Parent)
+      : QAbstractListModel(Parent), FControl(Control) {}
+
+  int rowCount(const QModelIndex& Parent) const override {
+    return Parent.isValid() ? 0 : FControl->GetCount();
+  }
+
+  QVariant data(const QModelIndex& Index, int Role) const override {
+    if (Role != Qt::DisplayRole && Role != Qt::EditRole) return {};
+    String text;
+    Report(FControl, [&]() { text = FControl->ItemText(Index.row()); });
+    return text;
+  }
+
+  void Apply(TCustomListControl::TModelChange Change, int Index, int Count) {
+    switch (Change) {
+      case TCustomListControl::mcBeginInsert:
+        beginInsertRows({}, Index, Index + Count - 1);
+        break;
+      case TCustomListControl::mcEndInsert: endInsertRows(); break;
+      case TCustomListControl::mcBeginRemove:
+        beginRemoveRows({}, Index, Index + Count - 1);
+        break;
+      case TCustomListControl::mcEndRemove: endRemoveRows(); break;
+      case TCustomListControl::mcChanged:
+        emit dataChanged(index(Index), index(Index + Count - 1));
+        break;
+      case TCustomListControl::mcBeginReset: beginResetModel(); break;
+      case TCustomListControl::mcEndReset: endResetModel(); break;
+    }
+  }
+
+private:
+  TCustomListControl* FControl;
+};
+
+TOwnerDrawState DrawState(const QStyleOptionViewItem& Option) {
+  TOwnerDrawState state;
+  if (Option.state & QStyle::State_Selected) state.Include(odSelected);
+  if (Option.state & QStyle::State_HasFocus) state.Include(odFocused);
+  if (!(Option.state & QStyle::State_Enabled)) state.Include(odDisabled);
+  return state;
+}
+
+// Owner-drawn items paint through the control; the others as Qt paints them.
+class TItemDelegate : public QStyledItemDelegate {
+public:
+  TItemDelegate(TCustomListControl* Control, QObject* Parent)
+      : QStyledItemDelegate(Parent), FControl(Control) {}
+
+  void paint(QPainter* Painter, const QStyleOptionViewItem& Option,
+             const QModelIndex& Index) const override {
+    if (!FControl->IsOwnerDraw()) {
+      QStyledItemDelegate::paint(Painter, Option, Index);
+      return;
+    }
+    Painter->save();
+    Report(FControl, [&]() {
+      FControl->PaintItem(Painter, Index.row(), FromQRect(Option.rect), DrawState(Option));
+    });
+    Painter->restore();
+  }
+
+  QSize sizeHint(const QStyleOptionViewItem& Option, const QModelIndex& Index) const override {
+    if (!FControl->IsOwnerDraw()) return QStyledItemDelegate::sizeHint(Option, Index);
+    int height = FControl->ItemHeight();
+    if (FControl->IsVariableHeight())
+      Report(FControl, [&]() { height = FControl->MeasureItemHeight(Index.row()); });
+    return {Option.rect.width() > 0 ? Option.rect.width() : 1, height};
+  }
+
+private:
+  TCustomListControl* FControl;
+};
+
+// A list box: the user's selection changes go to the control once each, after Qt made them.
+class TListBoxView : public QListView {
+public:
+  TListBoxView(TCustomListBox* Control, QWidget* Parent) : QListView(Parent), FControl(Control) {}
+
+protected:
+  void mousePressEvent(QMouseEvent* Event) override {
+    QListView::mousePressEvent(Event);
+    Selected();
+  }
+  void mouseMoveEvent(QMouseEvent* Event) override {
+    QListView::mouseMoveEvent(Event);
+    if (Event->buttons()) Selected();
+  }
+  void mouseReleaseEvent(QMouseEvent* Event) override {
+    QListView::mouseReleaseEvent(Event);
+    Selected();
+  }
+  void mouseDoubleClickEvent(QMouseEvent* Event) override {
+    QListView::mouseDoubleClickEvent(Event);
+    Selected();
+    if (indexAt(Event->position().toPoint()).isValid())
+      Report(FControl, [this]() { FControl->DblClick(); });
+  }
+  void keyPressEvent(QKeyEvent* Event) override {
+    QListView::keyPressEvent(Event);
+    Selected();
+  }
+  // Typing finds an item by its start, unless AutoComplete is off; a virtual list box asks
+  // OnDataFind.
+  void keyboardSearch(const QString& Search) override {
+    if (!FControl->AutoComplete()) return;
+    if (!FControl->IsVirtual()) {
+      QListView::keyboardSearch(Search);
+      return;
+    }
+    Report(FControl, [&]() {
+      const int found = FControl->DoFindData(Search);
+      if (found >= 0 && found < model()->rowCount())
+        setCurrentIndex(model()->index(found, 0));
+    });
+  }
+
+private:
+  void Selected() {
+    Report(FControl, [this]() { FControl->WidgetSelectionChanged(); });
+  }
+  TCustomListBox* FControl;
+};
+
+TItemModel* ModelOf(QWidget* Widget) {
+  if (auto* view = qobject_cast<QAbstractItemView*>(Widget))
+    return static_cast<TItemModel*>(view->model());
+  if (auto* combo = qobject_cast<QComboBox*>(Widget))
+    return static_cast<TItemModel*>(combo->model());
+  return nullptr;
+}
+
+}  // namespace
+
+void TCustomListControl::NotifyModel(TModelChange Change, int Index, int Count) {
+  if (TItemModel* model = ModelOf(WidgetIfAllocated())) model->Apply(Change, Index, Count);
+}
+
+// ---- List boxes ----------------------------------------------------------------------------
+
+QWidget* TCustomListBox::CreateWidget(QWidget* ParentWidget) {
+  auto* view = new TListBoxView(this, ParentWidget);
+  view->setModel(new TItemModel(this, view));
+  view->setItemDelegate(new TItemDelegate(this, view));
+  view->setEditTriggers(QAbstractItemView::NoEditTriggers);
+  view->setSelectionBehavior(QAbstractItemView::SelectRows);
+  return view;
+}
+
+void TCustomListBox::InitializeWidget() {
+  TCustomListControl::InitializeWidget();
+  if (FTopIndex > 0) SetTopIndex(FTopIndex);
+}
+
+void TCustomListBox::PushOptions() {
+  auto* view = qobject_cast<QListView*>(FWidget);
+  if (!view) return;
+  view->setSelectionMode(!FMultiSelect     ? QAbstractItemView::SingleSelection
+                         : FExtendedSelect ? QAbstractItemView::ExtendedSelection
+                                           : QAbstractItemView::MultiSelection);
+  view->setFrameShape(FBorderStyle == bsNone ? QFrame::NoFrame : QFrame::StyledPanel);
+  view->setUniformItemSizes(!IsVariableHeight());
+  // Columns: the items flow down and then into the next column.
+  view->setFlow(QListView::TopToBottom);
+  view->setWrapping(FColumns > 0);
+  view->setResizeMode(FColumns > 0 ? QListView::Adjust : QListView::Fixed);
+  view->setHorizontalScrollBarPolicy(FColumns > 0 || FScrollWidth > 0 ? Qt::ScrollBarAsNeeded
+                                                                     : Qt::ScrollBarAlwaysOff);
+  view->viewport()->update();
+}
+
+void TCustomListBox::PushSelection() {
+  auto* view = qobject_cast<QListView*>(FWidget);
+  if (!view || FPushing || FUpdatingItems) return;
+  FPushing = true;
+  QAbstractItemModel* model = view->model();
+  QItemSelection selection;
+  if (FMultiSelect) {
+    // Runs of selected items as ranges: one call, however many items.
+    const int n = int(FSelection.size());
+    for (int i = 0; i < n;) {
+      if (!FSelection[size_t(i)]) {
+        ++i;
+        continue;
+      }
+      int j = i;
+      while (j + 1 < n && FSelection[size_t(j + 1)]) ++j;
+      selection.select(model->index(i, 0), model->index(j, 0));
+      i = j + 1;
+    }
+  } else if (FItemIndex >= 0) {
+    selection.select(model->index(FItemIndex, 0), model->index(FItemIndex, 0));
+  }
+  QItemSelectionModel* selectionModel = view->selectionModel();
+  selectionModel->select(selection, QItemSelectionModel::ClearAndSelect);
+  const QModelIndex current = FItemIndex >= 0 ? model->index(FItemIndex, 0) : QModelIndex();
+  selectionModel->setCurrentIndex(current, QItemSelectionModel::NoUpdate);
+  if (current.isValid()) view->scrollTo(current);
+  FPushing = false;
+}
+
+void TCustomListBox::WidgetSelectionChanged() {
+  auto* view = qobject_cast<QListView*>(FWidget);
+  if (!view || FPushing) return;
+  QItemSelectionModel* selectionModel = view->selectionModel();
+  const QModelIndex current = selectionModel->currentIndex();
+  bool changed = false;
+  if (FMultiSelect) {
+    std::vector<bool> now(FSelection.size(), false);
+    for (const QItemSelectionRange& range : selectionModel->selection())
+      for (int row = range.top(); row <= range.bottom(); ++row)
+        if (row >= 0 && row < int(now.size())) now[size_t(row)] = true;
+    changed = now != FSelection;
+    FSelection = std::move(now);
+    FItemIndex = current.isValid() ? current.row() : -1;
+  } else {
+    const QModelIndexList rows = selectionModel->selectedRows();
+    const int index = rows.isEmpty() ? -1 : rows.first().row();
+    changed = index != FItemIndex;
+    FItemIndex = index;
+  }
+  if (changed) Click();
+}
+
+int TCustomListBox::TopIndex() {
+  auto* view = qobject_cast<QListView*>(FWidget);
+  if (!view) return FTopIndex;
+  const QModelIndex top = view->indexAt(QPoint(1, 1));
+  return top.isValid() ? top.row() : 0;
+}
+
+void TCustomListBox::SetTopIndex(int Value) {
+  FTopIndex = std::max(Value, 0);
+  auto* view = qobject_cast<QListView*>(FWidget);
+  if (!view || FTopIndex >= GetCount()) return;
+  view->scrollTo(view->model()->index(FTopIndex, 0), QAbstractItemView::PositionAtTop);
+}
+
+namespace {
+// Client points of the control and those of its view's viewport.
+QPoint ToViewport(QAbstractScrollArea* View, TPoint P) {
+  return View->viewport()->mapFrom(View, QPoint(P.X, P.Y));
+}
+TRect FromViewport(QAbstractScrollArea* View, const QRect& R) {
+  return FromQRect(QRect(View->viewport()->mapTo(View, R.topLeft()), R.size()));
+}
+}  // namespace
+
+int TCustomListBox::ItemAtPos(TPoint Pos, bool Existing) {
+  auto* view = static_cast<QListView*>(Widget());
+  const QModelIndex index = view->indexAt(ToViewport(view, Pos));
+  if (index.isValid()) return index.row();
+  return Existing ? -1 : GetCount();
+}
+
+TRect TCustomListBox::ItemRect(int Index) {
+  auto* view = static_cast<QListView*>(Widget());
+  const int count = GetCount();
+  if (Index < 0 || Index > count) return {};
+  if (Index < count) return FromViewport(view, view->visualRect(view->model()->index(Index, 0)));
+  // One past the last: the row below it.
+  if (count == 0)
+    return FromViewport(view, QRect(0, 0, view->viewport()->width(), FItemHeight));
+  QRect last = view->visualRect(view->model()->index(count - 1, 0));
+  last.translate(0, last.height());
+  return FromViewport(view, last);
+}
+
+// ---- Combo boxes ---------------------------------------------------------------------------
+
+namespace {
+
+class TComboWidget : public QComboBox {
+public:
+  TComboWidget(TCustomComboBox* Control, QWidget* Parent) : QComboBox(Parent), FControl(Control) {
+    connect(this, &QComboBox::activated, this, [this](int index) {
+      Report(FControl, [&]() { FControl->WidgetItemChosen(index); });
+    });
+  }
+
+  // The edit of an editable box reports what the user types (not what the program sets).
+  void WatchEdit() {
+    QLineEdit* edit = lineEdit();
+    if (!edit || edit->property("orvWatched").toBool()) return;
+    edit->setProperty("orvWatched", true);
+    connect(edit, &QLineEdit::textEdited, this, [this](const QString& text) {
+      Report(FControl, [&]() { FControl->WidgetTextChanged(text); });
+    });
+  }
+
+  void showPopup() override {
+    Report(FControl, [this]() { FControl->WidgetDroppedDown(true); });
+    QComboBox::showPopup();
+  }
+  // The list closes before Qt reports the item chosen in it; the platform reports the
+  // choice first.
+  void hidePopup() override {
+    const bool wasOpen = view()->isVisible();
+    QComboBox::hidePopup();
+    if (wasOpen)
+      QMetaObject::invokeMethod(this, [this]() {
+        Report(FControl, [this]() { FControl->WidgetDroppedDown(false); });
+      }, Qt::QueuedConnection);
+  }
+
+protected:
+  // An owner-drawn box draws its chosen item in the edit field too.
+  void paintEvent(QPaintEvent* Event) override {
+    if (!FControl->IsOwnerDraw()) {
+      QComboBox::paintEvent(Event);
+      return;
+    }
+    QStylePainter painter(this);
+    QStyleOptionComboBox option;
+    initStyleOption(&option);
+    option.currentText.clear();
+    option.currentIcon = {};
+    painter.drawComplexControl(QStyle::CC_ComboBox, option);
+    const int index = FControl->ItemIndex();
+    if (index < 0) return;
+    const QRect field =
+        style()->subControlRect(QStyle::CC_ComboBox, &option, QStyle::SC_ComboBoxEditField, this);
+    TOwnerDrawState state{odComboBoxEdit};
+    if (hasFocus()) state += TOwnerDrawState{odSelected, odFocused};
+    if (!isEnabled()) state.Include(odDisabled);
+    painter.save();
+    Report(FControl, [&]() { FControl->PaintItem(&painter, index, FromQRect(field), state); });
+    painter.restore();
+  }
+
+private:
+  TCustomComboBox* FControl;
+};
+
+}  // namespace
+
+QWidget* TCustomComboBox::CreateWidget(QWidget* ParentWidget) {
+  auto* combo = new TComboWidget(this, ParentWidget);
+  combo->setModel(new TItemModel(this, combo));
+  combo->setInsertPolicy(QComboBox::NoInsert);
+  return combo;
+}
+
+void TCustomComboBox::PushOptions() {
+  auto* combo = dynamic_cast<TComboWidget*>(FWidget);
+  if (!combo) return;
+  FPushing = true;
+  combo->setEditable(IsEditable());
+  combo->setMaxVisibleItems(FDropDownCount);
+  if (QLineEdit* edit = combo->lineEdit()) {
+    combo->WatchEdit();
+    edit->setMaxLength(FMaxLength > 0 ? FMaxLength : 32767);
+    edit->setPlaceholderText(FTextHint);
+    if (!FAutoComplete) combo->setCompleter(nullptr);
+    else if (!combo->completer()) combo->setCompleter(new QCompleter(combo->model(), combo));
+  }
+  if (IsOwnerDraw() && !dynamic_cast<TItemDelegate*>(combo->itemDelegate()))
+    combo->setItemDelegate(new TItemDelegate(this, combo));
+  else if (!IsOwnerDraw() && dynamic_cast<TItemDelegate*>(combo->itemDelegate()))
+    combo->setItemDelegate(new QStyledItemDelegate(combo));
+  FPushing = false;
+  PushSelection();
+  combo->update();
+}
+
+// The chosen item and then the text: choosing an item in an editable box also sets its edit.
+void TCustomCombo::PushSelection() {
+  auto* combo = qobject_cast<QComboBox*>(FWidget);
+  if (!combo || FPushing || FUpdatingItems) return;
+  FPushing = true;
+  if (combo->currentIndex() != FItemIndex) combo->setCurrentIndex(FItemIndex);
+  if (QLineEdit* edit = combo->lineEdit())
+    if (edit->text() != FText) edit->setText(FText);
+  combo->update();
+  FPushing = false;
+}
+
+void TCustomCombo::PushText() { PushSelection(); }
+
+bool TCustomCombo::DroppedDown() {
+  auto* combo = qobject_cast<QComboBox*>(FWidget);
+  return combo && combo->view()->isVisible();
+}
+
+void TCustomCombo::SetDroppedDown(bool Value) {
+  auto* combo = qobject_cast<QComboBox*>(Widget());
+  if (Value == DroppedDown()) return;
+  if (Value) combo->showPopup();
+  else combo->hidePopup();
+}
+
+namespace {
+QLineEdit* ComboEdit(QWidget* Widget) {
+  auto* combo = qobject_cast<QComboBox*>(Widget);
+  return combo ? combo->lineEdit() : nullptr;
+}
+}  // namespace
+
+int TCustomCombo::SelStart() {
+  QLineEdit* edit = ComboEdit(Widget());
+  if (!edit) return 0;
+  return edit->hasSelectedText() ? edit->selectionStart() : edit->cursorPosition();
+}
+
+void TCustomCombo::SetSelStart(int Value) {
+  if (QLineEdit* edit = ComboEdit(Widget()))
+    edit->setCursorPosition(std::clamp(Value, 0, int(edit->text().size())));
+}
+
+int TCustomCombo::SelLength() {
+  QLineEdit* edit = ComboEdit(Widget());
+  return edit && edit->hasSelectedText() ? edit->selectionLength() : 0;
+}
+
+void TCustomCombo::SetSelLength(int Value) {
+  QLineEdit* edit = ComboEdit(Widget());
+  if (!edit) return;
+  const int start = SelStart();
+  const int length = std::clamp(Value, 0, int(edit->text().size()) - start);
+  if (length > 0) edit->setSelection(start, length);
+  else edit->setCursorPosition(start);
+}
+
+void TCustomCombo::SelectAll() {
+  if (QLineEdit* edit = ComboEdit(Widget())) edit->selectAll();
+}
+
+String TCustomComboBox::SelText() {
+  QLineEdit* edit = ComboEdit(Widget());
+  return edit ? edit->selectedText() : String();
+}
+
+// The typed text replaces the selection as typing would, with OnChange.
+void TCustomComboBox::SetSelText(const String& Value) {
+  QLineEdit* edit = ComboEdit(Widget());
+  if (!edit) return;
+  edit->insert(Value);
+  WidgetTextChanged(edit->text());
+}
+
+}  // namespace orv
