@@ -1,7 +1,10 @@
 // Code insight on a 20,000-line Pascal unit, the caret at the end of its main block. "Typing"
 // requests come one after another on the caret's line with the editor's context, which keeps
-// the last compile of the text above the caret; a "new line" request finds a line above the
-// caret changed and compiles the text again. Reported as milliseconds per request.
+// the last compile of the text above the caret. "After a new line" requests find a line above
+// the caret inserted or taken out again (in a routine's body, or a declaration), so the text is
+// compiled again with the context's last compile at hand; "without a last compile" requests
+// compile it with none, as the first request of an editor does. Reported as milliseconds per
+// request.
 
 #include "bench/generated_pascal.h"
 #include "languages/pascal/pascal_script.h"
@@ -53,7 +56,48 @@ void BM_CompletionWhileTyping(benchmark::State& AState) {
 }
 BENCHMARK(BM_CompletionWhileTyping)->Unit(benchmark::kMillisecond);
 
+// The unit's lines with ALine put in before line AAt.
+String WithLine(const String& AText, int AAt, const String& ALine) {
+  QStringList lines = AText.split(QStringLiteral("\r\n"));
+  lines.insert(AAt, ALine);
+  return lines.join(QStringLiteral("\r\n"));
+}
+
+// Requests that alternate between the rig's text and the same text with ALine put in before
+// line AAt; the caret stays at the end of the same statement.
+void CompletionAfterAChange(benchmark::State& AState, int AAt, const String& ALine) {
+  TInsightRig rig(QStringLiteral("n := Wor"));
+  const String texts[2] = {rig.Text, WithLine(rig.Text, AAt, ALine)};
+  const int positions[2] = {rig.Pos, rig.Pos + int(ALine.size()) + 2};
+  int selected = 0;
+  size_t lines[2] = {0, 0};
+  {
+    TScripterCodeInsight first(rig.Unit, texts[1]);
+    first.SetContext(&rig.Context);
+    first.CreateCodeCompletionList(positions[1], selected);
+  }
+  int turn = 0;
+  for (auto _ : AState) {
+    TScripterCodeInsight insight(rig.Unit, texts[turn]);
+    insight.SetContext(&rig.Context);
+    lines[turn] = insight.CreateCodeCompletionList(positions[turn], selected).size();
+    turn = 1 - turn;
+  }
+  if (lines[0] < 1000) AState.SkipWithError("the list misses the unit's routines");
+}
+
 void BM_CompletionAfterANewLine(benchmark::State& AState) {
+  // A statement put into the body of a routine half-way down the unit.
+  CompletionAfterAChange(AState, 7004, QStringLiteral("  s := s + 1;"));
+}
+BENCHMARK(BM_CompletionAfterANewLine)->Unit(benchmark::kMillisecond);
+
+void BM_CompletionAfterANewDeclaration(benchmark::State& AState) {
+  CompletionAfterAChange(AState, 1, QStringLiteral("var extra: Integer;"));
+}
+BENCHMARK(BM_CompletionAfterANewDeclaration)->Unit(benchmark::kMillisecond);
+
+void BM_CompletionWithoutALastCompile(benchmark::State& AState) {
   TInsightRig rig(QStringLiteral("n := Wor"));
   int selected = 0;
   size_t lines = 0;
@@ -65,20 +109,30 @@ void BM_CompletionAfterANewLine(benchmark::State& AState) {
   }
   if (lines < 1000) AState.SkipWithError("the list misses the unit's routines");
 }
-BENCHMARK(BM_CompletionAfterANewLine)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_CompletionWithoutALastCompile)->Unit(benchmark::kMillisecond);
 
-// A hint request in a call; with AKeepContext the context's last compile serves it.
-void HintRequests(benchmark::State& AState, bool AKeepContext) {
+// A hint request in a call. With AKeepContext the context's last compile serves it; with
+// AChange a line put into a routine's body above comes and goes between requests.
+void HintRequests(benchmark::State& AState, bool AKeepContext, bool AChange = false) {
   TInsightRig rig(QStringLiteral("total := Work7(1, "));
+  const String line = QStringLiteral("  s := s + 1;");
+  const String texts[2] = {rig.Text, WithLine(rig.Text, 7004, line)};
+  const int positions[2] = {rig.Pos, rig.Pos + int(line.size()) + 2};
+  int turn = 0;
   String hint;
-  for (auto _ : AState) {
-    if (!AKeepContext) rig.Context.ClearSymbols();
-    TScripterCodeInsight insight(rig.Unit, rig.Text);
+  auto request = [&] {
+    TScripterCodeInsight insight(rig.Unit, texts[turn]);
     insight.SetContext(&rig.Context);
     String token;
     int index = 0;
-    if (insight.GetParameterHintInfo(rig.Pos, token, index))
-      hint = insight.GetParameterHint(token, rig.Pos);
+    if (insight.GetParameterHintInfo(positions[turn], token, index))
+      hint = insight.GetParameterHint(token, positions[turn]);
+    if (AChange) turn = 1 - turn;
+  };
+  if (AKeepContext) request();
+  for (auto _ : AState) {
+    if (!AKeepContext) rig.Context.ClearSymbols();
+    request();
   }
   if (hint != QStringLiteral("a: Integer; b: Integer; var c: Integer"))
     AState.SkipWithError("wrong hint");
@@ -87,8 +141,11 @@ void HintRequests(benchmark::State& AState, bool AKeepContext) {
 void BM_HintWhileTyping(benchmark::State& AState) { HintRequests(AState, true); }
 BENCHMARK(BM_HintWhileTyping)->Unit(benchmark::kMillisecond);
 
-void BM_HintAfterANewLine(benchmark::State& AState) { HintRequests(AState, false); }
+void BM_HintAfterANewLine(benchmark::State& AState) { HintRequests(AState, true, true); }
 BENCHMARK(BM_HintAfterANewLine)->Unit(benchmark::kMillisecond);
+
+void BM_HintWithoutALastCompile(benchmark::State& AState) { HintRequests(AState, false); }
+BENCHMARK(BM_HintWithoutALastCompile)->Unit(benchmark::kMillisecond);
 
 }  // namespace
 

@@ -116,4 +116,95 @@ std::vector<std::pair<int, int>> TatFrontEndRefactor::WithObjectsAt(int APos) co
   return ranges;
 }
 
+std::vector<std::pair<int, int>> TatFrontEndRefactor::RemovableStatements() const {
+  std::vector<std::pair<int, int>> statements;
+  TatSyntaxParser* parser = Parser();
+  if (!parser || !parser->Node()) return statements;
+  // Pascal keeps statements in a block, Basic right in the routine or the main part; a grammar
+  // without one of these rules has none of them.
+  auto ruleOf = [parser](const char* AName) {
+    try {
+      return parser->NoTerminalByName(QString::fromLatin1(AName))->Index();
+    } catch (const Exception&) {
+      return -1;
+    }
+  };
+  const int blockRule = ruleOf("block");
+  const int statementRule = ruleOf("statement");
+  const int routineRules[] = {ruleOf("subroutine"), ruleOf("function"), ruleOf("main")};
+  const String& input = parser->Input();
+  for (const TNoTerminalNode* routine : parser->Node()->Nodes()) {
+    const int rule = routine->NoTerminalIndex();
+    if (rule < 0 || std::find(std::begin(routineRules), std::end(routineRules), rule) ==
+                        std::end(routineRules))
+      continue;
+    const TNoTerminalNode* body = routine;
+    for (const TNoTerminalNode* child : routine->Nodes())
+      if (child->NoTerminalIndex() == blockRule) body = child;
+    const int bodyEnd = std::min<int>(body->InputFinalPos(), int(input.size()));
+    for (const TNoTerminalNode* child : body->Nodes()) {
+      if (child->NoTerminalIndex() != blockRule && child->NoTerminalIndex() != statementRule)
+        continue;
+      // A statement with nothing after it may be the one its routine must have (a Pascal
+      // routine or main part without begin), or the one the parse cut short at its target.
+      bool followed = false;
+      for (int i = child->InputFinalPos() + 1; i <= bodyEnd && !followed; ++i)
+        followed = input[i - 1].isLetter();
+      if (followed) statements.emplace_back(child->InputInitialPos(), child->InputFinalPos());
+    }
+  }
+  return statements;
+}
+
+String TatFrontEndRefactor::BlankCode(const String& AText) const {
+  TatSyntaxParser* parser = Parser();
+  if (!parser) return TatScriptRefactor::BlankCode(AText);
+  TSyntaxComments& comments = parser->Comments();
+  const QChar quote = parser->StringDelimitter();
+  String blank = AText;
+  QChar* out = blank.data();
+  auto blankOut = [out](qsizetype AFrom, qsizetype ATo) {
+    for (qsizetype k = AFrom; k < ATo; ++k)
+      if (out[k] != u'\r' && out[k] != u'\n') out[k] = u' ';
+  };
+  std::vector<char16_t> starts;
+  for (int k = 0; k < comments.Count(); ++k) {
+    const String& open = comments.Items(k)->OpenString();
+    if (open.isEmpty()) continue;
+    starts.push_back(open[0].toLower().unicode());
+    starts.push_back(open[0].toUpper().unicode());
+  }
+  const qsizetype size = AText.size();
+  qsizetype i = 0;
+  while (i < size) {
+    const char16_t u = AText[i].unicode();
+    if (u != quote.unicode() && std::find(starts.begin(), starts.end(), u) == starts.end()) {
+      if (u != u'\r' && u != u'\n') out[i] = u' ';
+      ++i;
+      continue;
+    }
+    if (AText[i] == quote) {
+      const qsizetype close = AText.indexOf(quote, i + 1);
+      const qsizetype end = close < 0 ? size : close + 1;
+      blankOut(i, end);
+      i = end;
+      continue;
+    }
+    const TSyntaxComment* opened = nullptr;
+    for (int k = 0; k < comments.Count() && !opened; ++k)
+      if (OpensAt(AText, i, *comments.Items(k))) opened = comments.Items(k);
+    if (!opened) {
+      blankOut(i, i + 1);
+      ++i;
+      continue;
+    }
+    const qsizetype from = i + opened->OpenString().size();
+    const qsizetype close = opened->CloseString().isEmpty()
+                                ? -1
+                                : AText.indexOf(opened->CloseString(), from);
+    i = close < 0 ? size : close + opened->CloseString().size();
+  }
+  return blank;
+}
+
 }  // namespace orv

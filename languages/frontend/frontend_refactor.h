@@ -1,8 +1,8 @@
 #pragma once
 // TatFrontEndRefactor: what code insight asks of a language that the unit's grammar parser
 // knows: where a parse for insight ends, which parts of a text are strings and comments (by the
-// parser's own string delimiter and remark kinds), and which with blocks hold a position in the
-// last parse tree. Both languages' refactoring objects derive from it.
+// parser's own string delimiter and remark kinds), and which with blocks and statements the
+// last parse tree holds. Both languages' refactoring objects derive from it.
 
 #include "source/core/script_refactor.h"
 
@@ -18,6 +18,8 @@ public:
   void SetParseTarget(int APos) override;
   bool InStringOrComment(const String& AText, int APos) const override;
   std::vector<std::pair<int, int>> WithObjectsAt(int APos) const override;
+  std::vector<std::pair<int, int>> RemovableStatements() const override;
+  String BlankCode(const String& AText) const override;
 
 private:
   TatSyntaxParser* Parser() const;

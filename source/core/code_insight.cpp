@@ -50,6 +50,20 @@ TatClass* ClassOfMember(TatProperty* AProperty, TatMethod* AMethod) {
 
 }  // namespace
 
+// A statement a compile for insight may leave out: its lines (0-based, first and last) and
+// what it declares. Only declarations answer a request; a statement that declares a global
+// stays, and so does one of the routine at the caret, whose locals show, unless it declared
+// nothing among the same names as now (NamesRead: the names a compile knew when it read the
+// statement; a write to a name nobody declares declares a local).
+struct TInsightStatement {
+  int First;
+  int Last;
+  bool DeclaresGlobal;
+  bool DeclaresLocal;
+  uint64_t NamesRead;
+  bool operator<(const TInsightStatement& AOther) const { return First < AOther.First; }
+};
+
 // ---- Symbols to answer from ------------------------------------------------------------------
 
 // The symbol information a request answers from: a private copy of the unit compiled from the
@@ -104,15 +118,13 @@ public:
 
   // The routine whose declaration stands nearest above the line; nil when none does.
   TatRoutineInfo* RoutineAtLine(int ALine) const {
-    TatRoutineInfo* found = nullptr;
-    int foundLine = -1;
-    const TatRoutinesInfo* routines = Info()->Routines();
-    for (int i = 0; i < routines->Count() && i < int(RoutineLines.size()); ++i)
-      if (RoutineLines[size_t(i)] < ALine && RoutineLines[size_t(i)] > foundLine) {
-        found = routines->Items(i);
-        foundLine = RoutineLines[size_t(i)];
-      }
-    return found;
+    const int index = RoutineIndexAt(ALine);
+    return index < 0 ? nullptr : Info()->Routines()->Items(index);
+  }
+  // That routine's declaration line; -1 without one.
+  int RoutineLineAt(int ALine) const {
+    const int index = RoutineIndexAt(ALine);
+    return index < 0 ? -1 : RoutineLines[size_t(index)];
   }
 
   TatScript* Unit;
@@ -127,6 +139,10 @@ public:
   // Classes of the with objects around the caret, innermost first (copies only).
   std::vector<TatClass*> WithClasses;
   std::vector<int> RoutineLines;
+  // The statements above the caret that a later compile may leave out, in line order: read
+  // without fault by this compile or by the one they were left out after, each alone on its
+  // lines.
+  std::vector<TInsightStatement> Statements;
 
 protected:
   void Notification(TComponent* AComponent, TOperation AOperation) override {
@@ -141,6 +157,18 @@ protected:
   }
 
 private:
+  int RoutineIndexAt(int ALine) const {
+    int found = -1;
+    int foundLine = -1;
+    const int count = std::min(Info()->Routines()->Count(), int(RoutineLines.size()));
+    for (int i = 0; i < count; ++i)
+      if (RoutineLines[size_t(i)] < ALine && RoutineLines[size_t(i)] > foundLine) {
+        found = i;
+        foundLine = RoutineLines[size_t(i)];
+      }
+    return found;
+  }
+
   TatCustomScripter* FScripter = nullptr;
   std::unique_ptr<TatScripts> FUnits;
 };
@@ -187,8 +215,8 @@ TScripterCodeInsight::TScripterCodeInsight(TatScript* AScript, const String& ASo
 
 TScripterCodeInsight::~TScripterCodeInsight() = default;
 
-std::shared_ptr<TCodeInsightSymbols> TScripterCodeInsight::CompileText(int AInputPos,
-                                                                       bool ADropDot) {
+std::shared_ptr<TCodeInsightSymbols> TScripterCodeInsight::CompileText(
+    int AInputPos, bool ADropDot, std::vector<TInsightStatement> ALeaveOut) {
   QStringList lines = FSource;
   const std::vector<int64_t>& starts = FLineStarts;
   const int caretLine = LineOfPosition(starts, AInputPos);
@@ -198,21 +226,60 @@ std::shared_ptr<TCodeInsightSymbols> TScripterCodeInsight::CompileText(int AInpu
     if (column >= 0 && column < lines[caretLine].size()) lines[caretLine].remove(column, 1);
     --AInputPos;
   }
-  std::shared_ptr<TCodeInsightSymbols> symbols = TCodeInsightSymbols::Copy(FIntScript);
-  TatScript* copy = symbols->Source;
-  symbols->Lines = FSource;
-  symbols->CaretLine = caretLine;
-  copy->SetParserLines(lines);
-  copy->Refactor()->SetParseTarget(AInputPos - 1);
-  try {
-    copy->SilentCompile();
-  } catch (const Exception&) {
-    // The front end's walk over a text cut at the caret can stop in the construct being typed;
-    // what was declared before it stands. A text that stops before any code (a form file or a
-    // library that cannot be loaded) answers from the last good symbols below.
+  const QStringList whole = lines;
+  std::shared_ptr<TCodeInsightSymbols> symbols;
+  uint64_t names = 0;
+  for (;;) {
+    // Statements left out are blanked, so that every position stays where it was.
+    lines = whole;
+    for (size_t i = 0; i < ALeaveOut.size();) {
+      const int first = ALeaveOut[i].First;
+      int last = ALeaveOut[i].Last;
+      for (++i; i < ALeaveOut.size() && ALeaveOut[i].First == last + 1; ++i)
+        last = ALeaveOut[i].Last;
+      const QStringList blanked =
+          FIntScript->Refactor()
+              ->BlankCode(whole.mid(first, last - first + 1).join(LineBreak))
+              .split(LineBreak);
+      for (int k = first; k <= last && k - first < blanked.size(); ++k)
+        lines[k] = blanked[k - first];
+    }
+    symbols = TCodeInsightSymbols::Copy(FIntScript);
+    TatScript* copy = symbols->Source;
+    symbols->Lines = FSource;
+    symbols->CaretLine = caretLine;
+    copy->SetParserLines(lines);
+    copy->Refactor()->SetParseTarget(AInputPos - 1);
+    try {
+      copy->SilentCompile();
+    } catch (const Exception&) {
+      // The front end's walk over a text cut at the caret can stop in the construct being
+      // typed; what was declared before it stands. A text that stops before any code (a form
+      // file or a library that cannot be loaded) answers from the last good symbols below.
+    }
+    copy->Refactor()->SetParseTarget(0);
+    if (copy->CodeLine() < 0) {
+      // What the whole text makes of itself decides.
+      if (ALeaveOut.empty()) return nullptr;
+      ALeaveOut.clear();
+      continue;
+    }
+    symbols->FindRoutineLines();
+    names = KnownNames(*symbols, caretLine);
+    // No routine is declared between the caret routine's declaration and the caret: every
+    // statement from that declaration on is the caret routine's own.
+    const int caretRoutineLine = symbols->RoutineLineAt(caretLine);
+    const auto mayDeclare = [&](const TInsightStatement& AStatement) {
+      return caretRoutineLine >= 0 && AStatement.First >= caretRoutineLine &&
+             (AStatement.DeclaresLocal || AStatement.DeclaresGlobal ||
+              AStatement.NamesRead != names);
+    };
+    const auto kept = std::remove_if(ALeaveOut.begin(), ALeaveOut.end(), mayDeclare);
+    if (kept == ALeaveOut.end()) break;
+    ALeaveOut.erase(kept, ALeaveOut.end());
   }
-  copy->Refactor()->SetParseTarget(0);
-  if (copy->CodeLine() < 0) return nullptr;
+  symbols->Statements = std::move(ALeaveOut);
+  AddStatements(*symbols, caretLine, names);
   symbols->TypedTo = AInputPos;
   symbols->TypedFrom = AInputPos;
   const TatScriptRefactor* refactor = FIntScript->Refactor();
@@ -220,9 +287,8 @@ std::shared_ptr<TCodeInsightSymbols> TScripterCodeInsight::CompileText(int AInpu
          FText[symbols->TypedFrom - 2] != u'.' &&
          refactor->IsIdentChar(FText[symbols->TypedFrom - 2]))
     --symbols->TypedFrom;
-  symbols->FindRoutineLines();
   if (TatRoutineInfo* routine = symbols->RoutineAtLine(caretLine)) {
-    for (const auto& [first, last] : copy->Refactor()->WithObjectsAt(AInputPos - 1)) {
+    for (const auto& [first, last] : symbols->Source->Refactor()->WithObjectsAt(AInputPos - 1)) {
       const TatVariablesInfo* variables = routine->Variables();
       for (int i = variables->Count() - 1; i >= 0; --i) {
         const TatVariableInfo* v = variables->Items(i);
@@ -268,7 +334,10 @@ std::shared_ptr<TCodeInsightSymbols> TScripterCodeInsight::Symbols(int AInputPos
   };
   if (cached && sameAbove(cached->Lines, cached->CaretLine)) return cached;
   if (!(FContext && sameAbove(FContext->FFailedLines, FContext->FFailedLine))) {
-    if (std::shared_ptr<TCodeInsightSymbols> compiled = CompileText(AInputPos, ADropDot)) {
+    std::vector<TInsightStatement> leaveOut;
+    if (cached && cached->IsCopy()) leaveOut = StatementsToLeaveOut(*cached, caretLine);
+    if (std::shared_ptr<TCodeInsightSymbols> compiled =
+            CompileText(AInputPos, ADropDot, std::move(leaveOut))) {
       if (FContext) {
         FContext->FSymbols = compiled;
         FContext->FFailedLines.clear();
@@ -282,6 +351,97 @@ std::shared_ptr<TCodeInsightSymbols> TScripterCodeInsight::Symbols(int AInputPos
   }
   if (cached) return cached;
   return own();
+}
+
+uint64_t TScripterCodeInsight::KnownNames(const TCodeInsightSymbols& ASymbols, int ACaretLine) {
+  // FNV-1a over the names in the order they were declared.
+  uint64_t hash = 14695981039346656037ull;
+  auto add = [&hash](const String& AName) {
+    for (const QChar c : AName) hash = (hash ^ c.toCaseFolded().unicode()) * 1099511628211ull;
+    hash = (hash ^ u'|') * 1099511628211ull;
+  };
+  auto addVariables = [&add](const TatVariablesInfo* AVariables) {
+    for (int i = 0; i < AVariables->Count(); ++i)
+      if (!AVariables->Items(i)->Internal()) add(AVariables->Items(i)->VarName());
+  };
+  const TatScriptInfo* info = ASymbols.Info();
+  addVariables(info->Globals());
+  for (int i = 0; i < info->Routines()->Count(); ++i) add(info->Routines()->Items(i)->Name());
+  add(QStringLiteral("|"));
+  if (const TatRoutineInfo* routine = ASymbols.RoutineAtLine(ACaretLine))
+    addVariables(routine->Variables());
+  return hash;
+}
+
+void TScripterCodeInsight::AddStatements(TCodeInsightSymbols& ASymbols, int ACaretLine,
+                                         uint64_t ANames) const {
+  // Where the compile declared a variable, and whether a global.
+  std::vector<std::pair<int, bool>> declared;
+  const TatScriptInfo* info = ASymbols.Info();
+  auto collect = [&declared](const TatVariablesInfo* AVariables, bool AGlobal) {
+    for (int i = 0; i < AVariables->Count(); ++i)
+      if (const int pos = AVariables->Items(i)->DeclarationSourcePos(); pos > 0)
+        declared.emplace_back(pos, AGlobal);
+  };
+  collect(info->Globals(), true);
+  for (int i = 0; i < info->Routines()->Count(); ++i)
+    collect(info->Routines()->Items(i)->Variables(), false);
+  std::sort(declared.begin(), declared.end());
+
+  std::vector<TInsightStatement>& statements = ASymbols.Statements;
+  const size_t carried = statements.size();
+  for (const auto& [from, to] : ASymbols.Source->Refactor()->RemovableStatements()) {
+    // Whole lines only: nothing but blanks before the statement and after it on its lines.
+    int64_t last = std::min<int64_t>(to, FText.size());
+    while (last > from && FText[last - 1].isSpace()) --last;
+    const int firstLine = LineOfPosition(FLineStarts, from);
+    const int lastLine = LineOfPosition(FLineStarts, last);
+    if (lastLine >= ACaretLine) break;
+    const int64_t headLength = from - FLineStarts[size_t(firstLine)];
+    const int64_t tailFrom = last - FLineStarts[size_t(lastLine)] + 1;
+    if (!QStringView(FSource[firstLine]).left(headLength).trimmed().isEmpty() ||
+        !QStringView(FSource[lastLine]).mid(tailFrom).trimmed().isEmpty())
+      continue;
+    TInsightStatement statement{firstLine, lastLine, false, false, ANames};
+    for (auto d = std::lower_bound(declared.begin(), declared.end(), std::make_pair(from, false));
+         d != declared.end() && d->first <= to; ++d)
+      (d->second ? statement.DeclaresGlobal : statement.DeclaresLocal) = true;
+    statements.push_back(statement);
+  }
+  std::inplace_merge(statements.begin(), statements.begin() + std::ptrdiff_t(carried),
+                     statements.end());
+}
+
+std::vector<TInsightStatement> TScripterCodeInsight::StatementsToLeaveOut(
+    const TCodeInsightSymbols& ALast, int ACaretLine) const {
+  // The lines the last compile read and the editor's differ in one stretch: the same lines
+  // before it and after it. Statements outside the stretch read as they did then.
+  const QStringList& old = ALast.Lines;
+  const int common = int(std::min(old.size(), FSource.size()));
+  int same = 0;
+  while (same < common && old[same] == FSource[same]) ++same;
+  int sameEnd = 0;
+  while (sameEnd < common - same &&
+         old[old.size() - 1 - sameEnd] == FSource[FSource.size() - 1 - sameEnd])
+    ++sameEnd;
+  const int changedEnd = int(old.size()) - sameEnd;
+  const int shift = int(FSource.size() - old.size());
+  std::vector<TInsightStatement> leaveOut;
+  leaveOut.reserve(ALast.Statements.size());
+  for (TInsightStatement statement : ALast.Statements) {
+    if (statement.DeclaresGlobal) continue;
+    if (statement.Last >= same && statement.First < changedEnd) continue;
+    if (statement.First >= changedEnd) {
+      statement.First += shift;
+      statement.Last += shift;
+    }
+    if (statement.Last < ACaretLine) leaveOut.push_back(statement);
+  }
+  // The statement right before the caret stays: a body cut short at the caret reads as the
+  // whole text reads only with what stands before the caret in it (an empty Basic routine
+  // cut there could be a forward declaration).
+  if (!leaveOut.empty()) leaveOut.pop_back();
+  return leaveOut;
 }
 
 // ---- Building a list -------------------------------------------------------------------------

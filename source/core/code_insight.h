@@ -38,6 +38,7 @@
 #include <QStringList>
 #include <cstdint>
 #include <memory>
+#include <utility>
 #include <vector>
 
 namespace orv {
@@ -45,6 +46,7 @@ namespace orv {
 class TatScript;
 class TStringList;
 class TCodeInsightSymbols;
+struct TInsightStatement;
 
 // What a completion line stands for. Codes of 16 and above need no object before them: a
 // script symbol or a member of a default instance (or of a with object).
@@ -156,7 +158,19 @@ private:
   void Build(TBuild& ABuild);
   // The symbols to answer from for a request at the position.
   std::shared_ptr<TCodeInsightSymbols> Symbols(int AInputPos, bool ADropDot);
-  std::shared_ptr<TCodeInsightSymbols> CompileText(int AInputPos, bool ADropDot);
+  // A compile of the text up to the caret that leaves out the statements of ALeaveOut where
+  // the answer does not need them.
+  std::shared_ptr<TCodeInsightSymbols> CompileText(int AInputPos, bool ADropDot,
+                                                   std::vector<TInsightStatement> ALeaveOut);
+  // Adds the statements of a compile that a later one may leave out; ANames as KnownNames.
+  void AddStatements(TCodeInsightSymbols& ASymbols, int ACaretLine, uint64_t ANames) const;
+  // A hash of the names a compile declared: globals, routines, and the variables of the
+  // routine at the caret's line.
+  static uint64_t KnownNames(const TCodeInsightSymbols& ASymbols, int ACaretLine);
+  // The statements the last compile could leave out that the editor's text still holds
+  // unchanged above the caret's line, in this text's lines.
+  std::vector<TInsightStatement> StatementsToLeaveOut(const TCodeInsightSymbols& ALast,
+                                                      int ACaretLine) const;
 
   TatScript* FIntScript;
   TCodeInsightContext* FContext = nullptr;

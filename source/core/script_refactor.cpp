@@ -107,6 +107,15 @@ bool TatScriptRefactor::InStringOrComment(const String&, int) const { return fal
 
 std::vector<std::pair<int, int>> TatScriptRefactor::WithObjectsAt(int) const { return {}; }
 
+std::vector<std::pair<int, int>> TatScriptRefactor::RemovableStatements() const { return {}; }
+
+String TatScriptRefactor::BlankCode(const String& AText) const {
+  String blank = AText;
+  for (QChar& c : blank)
+    if (c != u'\r' && c != u'\n') c = u' ';
+  return blank;
+}
+
 // ---- Edits -----------------------------------------------------------------------------------
 
 void TatScriptRefactor::UpdateFormHeader(const String&, const String&) {}

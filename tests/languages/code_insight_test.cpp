@@ -358,6 +358,184 @@ TEST_F(TCodeInsightTest, EveryOverloadGivesItsParameters) {
             QStringList({QStringLiteral("Param0"), QStringLiteral("Param0; Param1")}));
 }
 
+// ---- Edits above the caret -------------------------------------------------------------------
+
+// Requests one after another on one unit with one context, the text edited above the caret
+// between them. The last request's answer must be what a first request on its text gives, and
+// hold the lines expected.
+struct TEditCase {
+  const char* Name;
+  bool Basic;
+  std::vector<const char*> Steps;  // each a text with the caret marked "|"
+  std::vector<const char*> Present;
+  std::vector<const char*> Absent = {};
+  const char* HintToken = nullptr;  // asked at the last step's caret
+  const char* Hint = "";
+};
+
+void PrintTo(const TEditCase& ACase, std::ostream* AOut) { *AOut << ACase.Name; }
+
+// A unit of two routines above a main block.
+#define PASCAL_ROUTINES                                                                     \
+  "var Glob: Integer;\nfunction Twice(N: Integer): Integer;\nvar T: Integer;\nbegin\n"      \
+  "  T := N * 2;\n  Result := T;\nend;\nprocedure Show(S: string);\nbegin\n  { ok }\n"       \
+  "  Form1.Caption := S;\nend;\n"
+#define PASCAL_MAIN "begin\n  Glob := Twice(2);\n  Show('x');\n  |\nend."
+
+const TEditCase EditCases[] = {
+    {"LineInsertedInABodyAbove", false,
+     {PASCAL_ROUTINES PASCAL_MAIN,
+      "var Glob: Integer;\nfunction Twice(N: Integer): Integer;\nvar T: Integer;\nbegin\n"
+      "  T := N * 2;\n  T := T + 1;\n  Result := T;\nend;\nprocedure Show(S: string);\n"
+      "begin\n  { ok }\n  Form1.Caption := S;\nend;\n" PASCAL_MAIN},
+     {"Glob: Integer=16", "Show(S: string)=17", "Twice(N: Integer): Integer=18"},
+     {"T: Integer=16", "N: Integer=16"},
+     "Twice",
+     "N: Integer"},
+    {"LineDeletedFromABodyAbove", false,
+     {PASCAL_ROUTINES PASCAL_MAIN,
+      "var Glob: Integer;\nfunction Twice(N: Integer): Integer;\nvar T: Integer;\nbegin\n"
+      "  Result := T;\nend;\nprocedure Show(S: string);\nbegin\n  { ok }\n"
+      "  Form1.Caption := S;\nend;\n" PASCAL_MAIN},
+     {"Glob: Integer=16", "Show(S: string)=17", "Twice(N: Integer): Integer=18"}},
+    {"BodyChangedTwice", false,
+     {PASCAL_ROUTINES PASCAL_MAIN,
+      "var Glob: Integer;\nfunction Twice(N: Integer): Integer;\nvar T: Integer;\nbegin\n"
+      "  T := N * 3;\n  Result := T;\nend;\nprocedure Show(S: string);\nbegin\n  { ok }\n"
+      "  Form1.Caption := S;\nend;\n" PASCAL_MAIN,
+      "var Glob: Integer;\nfunction Twice(N: Integer): Integer;\nvar T: Integer;\nbegin\n"
+      "  T := N * 3;\n  Result := T;\nend;\nprocedure Show(S: string);\nbegin\n  { ok }\n"
+      "  Form1.Caption := S + S;\nend;\n" PASCAL_MAIN},
+     {"Glob: Integer=16", "Show(S: string)=17", "Twice(N: Integer): Integer=18"}},
+    {"GlobalRenamedAbove", false,
+     {PASCAL_ROUTINES PASCAL_MAIN,
+      "var Total: Integer;\nfunction Twice(N: Integer): Integer;\nvar T: Integer;\nbegin\n"
+      "  T := N * 2;\n  Result := T;\nend;\nprocedure Show(S: string);\nbegin\n  { ok }\n"
+      "  Form1.Caption := S;\nend;\n" PASCAL_MAIN},
+     {"Total: Integer=16", "Twice(N: Integer): Integer=18"},
+     {"Glob: Integer=16"}},
+    {"ParametersChangedAbove", false,
+     {PASCAL_ROUTINES PASCAL_MAIN,
+      "var Glob: Integer;\nfunction Twice(N: Integer; M: string): Integer;\nvar T: Integer;\n"
+      "begin\n  T := N * 2;\n  Result := T;\nend;\nprocedure Show(S: string);\nbegin\n"
+      "  { ok }\n  Form1.Caption := S;\nend;\n" PASCAL_MAIN},
+     {"Twice(N: Integer; M: string): Integer=18"},
+     {"Twice(N: Integer): Integer=18"},
+     "Twice",
+     "N: Integer; M: string"},
+    {"RoutineAddedAbove", false,
+     {PASCAL_ROUTINES PASCAL_MAIN,
+      "var Glob: Integer;\nprocedure Fresh;\nbegin\n  Glob := 1;\nend;\n"
+      "function Twice(N: Integer): Integer;\nvar T: Integer;\nbegin\n  T := N * 2;\n"
+      "  Result := T;\nend;\nprocedure Show(S: string);\nbegin\n  { ok }\n"
+      "  Form1.Caption := S;\nend;\n" PASCAL_MAIN},
+     {"Fresh=17", "Show(S: string)=17", "Twice(N: Integer): Integer=18"},
+     {},
+     "Fresh",
+     "<no parameters expected>"},
+    {"RoutineRemovedAbove", false,
+     {PASCAL_ROUTINES PASCAL_MAIN,
+      "var Glob: Integer;\nprocedure Show(S: string);\nbegin\n  { ok }\n"
+      "  Form1.Caption := S;\nend;\nbegin\n  Glob := 2;\n  Show('x');\n  |\nend."},
+     {"Glob: Integer=16", "Show(S: string)=17"},
+     {"Twice(N: Integer): Integer=18"}},
+    {"ImplicitLocalOfTheCaretRoutineAbove", false,
+     {PASCAL_ROUTINES PASCAL_MAIN,
+      PASCAL_ROUTINES "begin\n  Later := 1;\n  Glob := Twice(2);\n  Show('x');\n  |\nend.",
+      "var Glob: Integer;\nfunction Twice(N: Integer): Integer;\nvar T: Integer;\nbegin\n"
+      "  T := N * 2;\n  Result := T + 1;\nend;\nprocedure Show(S: string);\nbegin\n"
+      "  { ok }\n  Form1.Caption := S;\nend;\nbegin\n  Later := 1;\n  Glob := Twice(2);\n"
+      "  Show('x');\n  |\nend."},
+     {"Later=16"}},
+    {"CaretMovesIntoARoutine", false,
+     {PASCAL_ROUTINES PASCAL_MAIN,
+      "var Glob: Integer;\nfunction Twice(N: Integer): Integer;\nvar T: Integer;\nbegin\n"
+      "  T := N * 2;\n  Inner := T;\n  Result := T;\n  |\nend;\nprocedure Show(S: string);\n"
+      "begin\n  { ok }\n  Form1.Caption := S;\nend;\n" PASCAL_MAIN},
+     {"Inner=16", "N: Integer=16", "T: Integer=16"}},
+    {"CaretMovesBelowARoutine", false,
+     {PASCAL_ROUTINES PASCAL_MAIN,
+      // The routine above the caret's line is the one whose locals show, also from between
+      // two routines.
+      PASCAL_ROUTINES "|\nbegin\n  Glob := Twice(2);\nend."},
+     {"S: string=16"}},
+    {"WithBlockAfterAnEditAbove", false,
+     {PASCAL_ROUTINES "begin\n  with Form1 do\n  begin\n    Ca|\n  end;\nend.",
+      "var Glob: Integer;\nfunction Twice(N: Integer): Integer;\nvar T: Integer;\nbegin\n"
+      "  T := N * 4;\n  Result := T;\nend;\nprocedure Show(S: string);\nbegin\n  { ok }\n"
+      "  Form1.Caption := S;\nend;\nbegin\n  with Form1 do\n  begin\n    Ca|\n  end;\nend."},
+     {"Caption=16"}},
+    {"BrokenBodyAbove", false,
+     {PASCAL_ROUTINES PASCAL_MAIN,
+      "var Glob: Integer;\nfunction Twice(N: Integer): Integer;\nvar T: Integer;\nbegin\n"
+      "  T := (N * 2;\n  Result := T;\nend;\nprocedure Fresh;\nbegin\nend;\n" PASCAL_MAIN},
+     // The last good compile answers: Fresh is not known yet, Show still is.
+     {"Show(S: string)=17", "Twice(N: Integer): Integer=18"},
+     {"Fresh=17"}},
+    {"BasicLineInsertedInASubAbove", true,
+     {"Dim Glob\nSub Greet(Who)\n  Dim Msg\n  Msg = Who\nEnd Sub\nGreet(\"a\")\n|\n",
+      "Dim Glob\nSub Greet(Who)\n  Dim Msg\n  Msg = Who\n  Msg = Msg & \"!\"\nEnd Sub\n"
+      "Greet(\"a\")\n|\n"},
+     {"Glob=16", "Greet(Who)=17"},
+     {"Msg=16", "Who=16"},
+     "Greet",
+     "Who"},
+    {"BasicGlobalDeclaredInTheMainPartAbove", true,
+     {"Dim Glob\nSub Greet(Who)\n  Dim Msg\n  Msg = Who\nEnd Sub\nGreet(\"a\")\n|\n",
+      "Dim Glob\nSub Greet(Who)\n  Dim Msg\n  Msg = Who\nEnd Sub\nDim Late\nGreet(\"a\")\n|\n",
+      "Dim Glob\nSub Greet(Who)\n  Dim Msg\n  Msg = Who & \"?\"\nEnd Sub\nDim Late\n"
+      "Greet(\"a\")\n|\n"},
+     {"Glob=16", "Greet(Who)=17", "Late=16"}},
+    {"BasicCaretMovesIntoASub", true,
+     {"Dim Glob\nSub Greet(Who)\n  Dim Msg\n  Msg = Who\nEnd Sub\nGreet(\"a\")\n|\n",
+      "Dim Glob\nSub Greet(Who)\n  Dim Msg\n  Msg = Who\n  |\nEnd Sub\nGreet(\"a\")\n"},
+     {"Glob=16", "Msg=16", "Who=16"}},
+};
+
+class TEditAbove : public TCodeInsightTest, public ::testing::WithParamInterface<TEditCase> {};
+
+TEST_P(TEditAbove, AnswersAsAFirstRequestWould) {
+  const TEditCase& c = GetParam();
+  TatScript* unit = Unit(c.Basic, QString());
+  int selected = 0;
+  QStringList texts;
+  String hint;
+  for (const char* step : c.Steps) {
+    TCaretSource source(step);
+    TScripterCodeInsight insight(unit, source.Text);
+    insight.SetContext(&Context);
+    texts = Texts(insight.CreateCodeCompletionList(source.Pos, selected));
+    if (c.HintToken) hint = insight.GetParameterHint(QString::fromLatin1(c.HintToken), source.Pos);
+  }
+  for (const char* line : c.Present)
+    EXPECT_TRUE(texts.contains(QString::fromLatin1(line)))
+        << line << " in " << texts.join(u'|').toStdString();
+  for (const char* line : c.Absent) EXPECT_FALSE(texts.contains(QString::fromLatin1(line))) << line;
+  if (c.HintToken) {
+    EXPECT_EQ(hint, QString::fromLatin1(c.Hint));
+  }
+  if (QString::fromLatin1(c.Name).startsWith(QLatin1String("Broken"))) return;
+
+  TCaretSource last(c.Steps.back());
+  TCodeInsightContext fresh;
+  TScripterCodeInsight first(unit, last.Text);
+  first.SetContext(&fresh);
+  const QStringList firstTexts = Texts(first.CreateCodeCompletionList(last.Pos, selected));
+  for (const String& line : firstTexts)
+    EXPECT_TRUE(texts.contains(line)) << line.toStdString() << " missing";
+  for (const String& line : texts)
+    EXPECT_TRUE(firstTexts.contains(line)) << line.toStdString() << " too much";
+  EXPECT_TRUE(texts == firstTexts) << "the order differs";
+  if (c.HintToken) {
+    EXPECT_EQ(hint, first.GetParameterHint(QString::fromLatin1(c.HintToken), last.Pos));
+  }
+}
+
+INSTANTIATE_TEST_SUITE_P(Cases, TEditAbove, ::testing::ValuesIn(EditCases),
+                         [](const ::testing::TestParamInfo<TEditCase>& AInfo) {
+                           return std::string(AInfo.param.Name);
+                         });
+
 // ---- The unit being edited -------------------------------------------------------------------
 
 TEST_F(TCodeInsightTest, ABrokenTextAnswersFromTheLastGoodSymbols) {
