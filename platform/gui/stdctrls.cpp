@@ -542,13 +542,297 @@ void TRadioButton::WidgetClicked() {
   else SetChecked(true);
 }
 
+// ---- Group boxes ---------------------------------------------------------------------------
+
+ORV_IMPLEMENT_CLASS(TCustomGroupBox, "StdCtrls")
+ORV_IMPLEMENT_PUBLISHED(TGroupBox, "StdCtrls",
+  ORV_PROPERTY(Align, Align, SetAlign).Default(alNone),
+  ORV_PROPERTY(Anchors, Anchors, SetAnchors).StoredBy<&TControl::IsAnchorsStored>(),
+  ORV_PROPERTY(Caption, Caption, SetCaption),
+  ORV_PROPERTY(Color, Color, SetColor).StoredBy<&TControl::IsColorStored>(),
+  ORV_PROPERTY(Constraints, Constraints, SetConstraints),
+  ORV_PROPERTY(Enabled, Enabled, SetEnabled).Default(true),
+  ORV_PROPERTY(Font, Font, SetFont).StoredBy<&TControl::IsFontStored>(),
+  ORV_PROPERTY(Padding, Padding, SetPadding),
+  ORV_PROPERTY(ParentColor, ParentColor, SetParentColor).Default(true),
+  ORV_PROPERTY(ParentFont, ParentFont, SetParentFont).Default(true),
+  ORV_PROPERTY(PopupMenu, PopupMenu, SetPopupMenu),
+  ORV_PROPERTY(ShowHint, ShowHint, SetShowHint).StoredBy<&TControl::IsShowHintStored>(),
+  ORV_PROPERTY(TabOrder, TabOrder, SetTabOrder).Default(-1),
+  ORV_PROPERTY(TabStop, TabStop, SetTabStop).Default(false),
+  ORV_PROPERTY(Visible, Visible, SetVisible).Default(true),
+  ORV_PROPERTY(OnClick, OnClick, OnClick),
+  ORV_PROPERTY(OnDblClick, OnDblClick, OnDblClick),
+  ORV_PROPERTY(OnEnter, OnEnter, OnEnter),
+  ORV_PROPERTY(OnExit, OnExit, OnExit),
+  ORV_PROPERTY(OnMouseDown, OnMouseDown, OnMouseDown),
+  ORV_PROPERTY(OnMouseMove, OnMouseMove, OnMouseMove),
+  ORV_PROPERTY(OnMouseUp, OnMouseUp, OnMouseUp))
+
+ORV_MESSAGE_MAP(TCustomGroupBox, TWinControl,
+  ORV_MESSAGE(CM_FONTCHANGED, CMFontChangedGroup))
+
+TCustomGroupBox::TCustomGroupBox(TComponent* AOwner) : TCustomControl(AOwner) {
+  FControlStyle = TControlStyle{csAcceptsControls, csCaptureMouse, csClickEvents, csSetCaption,
+                                csDoubleClicks, csReplicatable, csParentBackground};
+  InitColor(clBtnFace, true);
+  SetBounds(0, 0, 185, 105);
+}
+
+namespace {
+int TextHeightOf(TFont* Font) {
+  TBitmap measure(1, 1);
+  measure.Canvas()->Font()->Assign(Font);
+  return measure.Canvas()->TextHeight(QStringLiteral("0"));
+}
+}  // namespace
+
+// Children align below the caption and inside the frame.
+void TCustomGroupBox::AdjustClientRect(TRect& Rect) {
+  TCustomControl::AdjustClientRect(Rect);
+  Rect.Top += TextHeightOf(Font());
+  Rect.Left += 2;
+  Rect.Top += 2;
+  Rect.Right -= 2;
+  Rect.Bottom -= 2;
+}
+
+void TCustomGroupBox::TextChanged() { PushCaption(); }
+
+void TCustomGroupBox::CMFontChangedGroup(TMessage& Message) {
+  DispatchInherited(TWinControl::OrvMessageMap, Message);
+  Realign();
+}
+
+// ---- Static text ---------------------------------------------------------------------------
+
+ORV_IMPLEMENT_CLASS(TCustomStaticText, "StdCtrls")
+ORV_IMPLEMENT_PUBLISHED(TStaticText, "StdCtrls",
+  ORV_PROPERTY(Align, Align, SetAlign).Default(alNone),
+  ORV_PROPERTY(Alignment, Alignment, SetAlignment).Default(taLeftJustify),
+  ORV_PROPERTY(Anchors, Anchors, SetAnchors).StoredBy<&TControl::IsAnchorsStored>(),
+  ORV_PROPERTY(AutoSize, AutoSize, SetAutoSize).Default(true),
+  ORV_PROPERTY(BorderStyle, BorderStyle, SetBorderStyle).Default(sbsNone),
+  ORV_PROPERTY(Caption, Caption, SetCaption),
+  ORV_PROPERTY(Color, Color, SetColor).StoredBy<&TControl::IsColorStored>(),
+  ORV_PROPERTY(Constraints, Constraints, SetConstraints),
+  ORV_PROPERTY(Enabled, Enabled, SetEnabled).Default(true),
+  ORV_PROPERTY(FocusControl, FocusControl, SetFocusControl),
+  ORV_PROPERTY(Font, Font, SetFont).StoredBy<&TControl::IsFontStored>(),
+  ORV_PROPERTY(ParentColor, ParentColor, SetParentColor).Default(true),
+  ORV_PROPERTY(ParentFont, ParentFont, SetParentFont).Default(true),
+  ORV_PROPERTY(PopupMenu, PopupMenu, SetPopupMenu),
+  ORV_PROPERTY(ShowAccelChar, ShowAccelChar, SetShowAccelChar).Default(true),
+  ORV_PROPERTY(ShowHint, ShowHint, SetShowHint).StoredBy<&TControl::IsShowHintStored>(),
+  ORV_PROPERTY(TabOrder, TabOrder, SetTabOrder).Default(-1),
+  ORV_PROPERTY(TabStop, TabStop, SetTabStop).Default(false),
+  ORV_PROPERTY(Transparent, Transparent, SetTransparent).Default(true),
+  ORV_PROPERTY(Visible, Visible, SetVisible).Default(true),
+  ORV_PROPERTY(OnClick, OnClick, OnClick),
+  ORV_PROPERTY(OnDblClick, OnDblClick, OnDblClick),
+  ORV_PROPERTY(OnMouseDown, OnMouseDown, OnMouseDown),
+  ORV_PROPERTY(OnMouseMove, OnMouseMove, OnMouseMove),
+  ORV_PROPERTY(OnMouseUp, OnMouseUp, OnMouseUp))
+
+ORV_MESSAGE_MAP(TCustomStaticText, TWinControl,
+  ORV_MESSAGE(CM_FONTCHANGED, CMFontChangedStatic))
+
+TCustomStaticText::TCustomStaticText(TComponent* AOwner) : TWinControl(AOwner) {
+  FControlStyle = TControlStyle{csCaptureMouse, csClickEvents, csSetCaption, csDoubleClicks,
+                                csReplicatable, csParentBackground};
+  InitColor(clBtnFace, true);
+  SetBounds(0, 0, 65, 17);
+}
+
+void TCustomStaticText::SetAlignment(TAlignment Value) {
+  if (FAlignment == Value) return;
+  FAlignment = Value;
+  PushOptions();
+}
+
+void TCustomStaticText::SetAutoSize(bool Value) {
+  if (FAutoSize == Value) return;
+  FAutoSize = Value;
+  AdjustBounds();
+}
+
+void TCustomStaticText::SetBorderStyle(TStaticBorderStyle Value) {
+  if (FBorderStyle == Value) return;
+  FBorderStyle = Value;
+  PushOptions();
+  AdjustBounds();
+}
+
+void TCustomStaticText::SetFocusControl(TWinControl* Value) {
+  if (FFocusControl) FFocusControl->RemoveFreeNotification(this);
+  FFocusControl = Value;
+  if (Value) Value->FreeNotification(this);
+}
+
+void TCustomStaticText::Notification(TComponent* AComponent, TOperation Operation) {
+  TWinControl::Notification(AComponent, Operation);
+  if (Operation == opRemove && AComponent == FFocusControl) FFocusControl = nullptr;
+}
+
+void TCustomStaticText::SetShowAccelChar(bool Value) {
+  if (FShowAccelChar == Value) return;
+  FShowAccelChar = Value;
+  PushOptions();
+  AdjustBounds();
+}
+
+void TCustomStaticText::SetTransparent(bool Value) {
+  if (FTransparent == Value) return;
+  FTransparent = Value;
+  PushOptions();
+}
+
+// "&&" shows one ampersand; a single one marks the accelerator and is not shown.
+String TCustomStaticText::DisplayText() const {
+  if (!FShowAccelChar) return FText;
+  String shown;
+  shown.reserve(FText.size());
+  for (qsizetype i = 0; i < FText.size(); ++i) {
+    if (FText[i] == u'&' && i + 1 < FText.size()) ++i;
+    else if (FText[i] == u'&') continue;
+    shown += FText[i];
+  }
+  return shown;
+}
+
+void TCustomStaticText::AdjustBounds() {
+  if (!FAutoSize || ComponentState().Contains(csLoading)) return;
+  TBitmap measure(1, 1);
+  measure.Canvas()->Font()->Assign(Font());
+  String text = DisplayText();
+  if (text.isEmpty()) text = QStringLiteral(" ");
+  const TSize size = measure.Canvas()->TextExtent(text);
+  const int border = FBorderStyle == sbsNone ? 0 : 2;
+  SetBounds(Left(), Top(), size.cx + 2 * border, size.cy + 2 * border);
+}
+
+void TCustomStaticText::TextChanged() {
+  PushOptions();
+  AdjustBounds();
+}
+
+void TCustomStaticText::Loaded() {
+  TWinControl::Loaded();
+  AdjustBounds();
+}
+
+void TCustomStaticText::CMFontChangedStatic(TMessage& Message) {
+  DispatchInherited(TWinControl::OrvMessageMap, Message);
+  AdjustBounds();
+}
+
+// ---- Scroll bars ---------------------------------------------------------------------------
+
+ORV_IMPLEMENT_EVENT(TScrollEvent, "Sender", "ScrollCode", "ScrollPos")
+
+ORV_IMPLEMENT_PUBLISHED(TScrollBar, "StdCtrls",
+  ORV_PROPERTY(Align, Align, SetAlign).Default(alNone),
+  ORV_PROPERTY(Anchors, Anchors, SetAnchors).StoredBy<&TControl::IsAnchorsStored>(),
+  ORV_PROPERTY(Constraints, Constraints, SetConstraints),
+  ORV_PROPERTY(Enabled, Enabled, SetEnabled).Default(true),
+  ORV_PROPERTY(Kind, Kind, SetKind).Default(sbHorizontal),
+  ORV_PROPERTY(LargeChange, LargeChange, SetLargeChange).Default(1),
+  ORV_PROPERTY(Max, Max, SetMax).Default(100),
+  ORV_PROPERTY(Min, Min, SetMin).Default(0),
+  ORV_PROPERTY(PageSize, PageSize, SetPageSize).Default(0),
+  ORV_PROPERTY(ParentShowHint, ParentShowHint, SetParentShowHint).Default(true),
+  ORV_PROPERTY(PopupMenu, PopupMenu, SetPopupMenu),
+  ORV_PROPERTY(Position, Position, SetPosition).Default(0),
+  ORV_PROPERTY(ShowHint, ShowHint, SetShowHint).StoredBy<&TControl::IsShowHintStored>(),
+  ORV_PROPERTY(SmallChange, SmallChange, SetSmallChange).Default(1),
+  ORV_PROPERTY(TabOrder, TabOrder, SetTabOrder).Default(-1),
+  ORV_PROPERTY(TabStop, TabStop, SetTabStop).Default(true),
+  ORV_PROPERTY(Visible, Visible, SetVisible).Default(true),
+  ORV_PROPERTY(OnChange, OnChange, OnChange),
+  ORV_PROPERTY(OnEnter, OnEnter, OnEnter),
+  ORV_PROPERTY(OnExit, OnExit, OnExit),
+  ORV_PROPERTY(OnKeyDown, OnKeyDown, OnKeyDown),
+  ORV_PROPERTY(OnKeyPress, OnKeyPress, OnKeyPress),
+  ORV_PROPERTY(OnKeyUp, OnKeyUp, OnKeyUp),
+  ORV_PROPERTY(OnScroll, OnScroll, OnScroll))
+
+ORV_MESSAGE_MAP(TScrollBar, TWinControl, ORV_MESSAGE(WM_GETDLGCODE, WMGetDlgCode))
+
+TScrollBar::TScrollBar(TComponent* AOwner) : TWinControl(AOwner) {
+  FControlStyle = TControlStyle{csFramed, csDoubleClicks, csOpaque};
+  InitColor(clBtnFace, false);
+  SetTabStop(true);
+  SetBounds(0, 0, 121, 17);
+}
+
+// A vertical bar made from a horizontal one turns its bounds.
+void TScrollBar::SetKind(TScrollBarKind Value) {
+  if (FKind == Value) return;
+  FKind = Value;
+  if (!ComponentState().Contains(csLoading)) SetBounds(Left(), Top(), Height(), Width());
+  PushRange();
+}
+
+void TScrollBar::SetParams(int APosition, int AMin, int AMax) {
+  if (AMax < AMin || (FPageSize > 0 && FPageSize > AMax - AMin + 1 &&
+                      !ComponentState().Contains(csLoading)))
+    throw EInvalidOperation(QStringLiteral("Scrollbar property out of range"));
+  FMin = AMin;
+  FMax = AMax;
+  APosition = std::clamp(APosition, FMin, std::max(FMin, HighestPosition()));
+  const bool moved = APosition != FPosition;
+  FPosition = APosition;
+  PushRange();
+  if (moved) Change();
+}
+
+void TScrollBar::SetPageSize(int Value) {
+  if (FPageSize == Value) return;
+  if (Value < 0 || (Value > FMax - FMin + 1 && !ComponentState().Contains(csLoading)))
+    throw EInvalidOperation(QStringLiteral("Scrollbar property out of range"));
+  FPageSize = Value;
+  SetParams(FPosition, FMin, FMax);
+  PushRange();
+}
+
+void TScrollBar::Change() {
+  if (ComponentState().Contains(csLoading)) return;
+  Changed();
+  if (OnChange) OnChange(this);
+}
+
+void TScrollBar::Scroll(TScrollCode ScrollCode, int& ScrollPos) {
+  if (OnScroll) OnScroll(this, ScrollCode, ScrollPos);
+}
+
+// Where each kind of scroll goes; OnScroll has the last word.
+void TScrollBar::WidgetScrolled(TScrollCode Code, int Pos) {
+  int pos = FPosition;
+  switch (Code) {
+    case scLineUp: pos -= FSmallChange; break;
+    case scLineDown: pos += FSmallChange; break;
+    case scPageUp: pos -= FLargeChange; break;
+    case scPageDown: pos += FLargeChange; break;
+    case scPosition: case scTrack: pos = Pos; break;
+    case scTop: pos = FMin; break;
+    case scBottom: pos = FMax; break;
+    case scEndScroll: break;
+  }
+  pos = std::clamp(pos, FMin, std::max(FMin, HighestPosition()));
+  Scroll(Code, pos);
+  SetPosition(pos);
+}
+
+void TScrollBar::WMGetDlgCode(TMessage& Message) { Message.Result = DLGC_WANTARROWS; }
+
 void RegisterStdControls() {
   static bool done = false;
   if (done) return;
   done = true;
   RegisterClasses({TLabel::StaticClass(), TEdit::StaticClass(), TMemo::StaticClass(),
                    TButton::StaticClass(), TCheckBox::StaticClass(),
-                   TRadioButton::StaticClass()});
+                   TRadioButton::StaticClass(), TGroupBox::StaticClass(),
+                   TStaticText::StaticClass(), TScrollBar::StaticClass()});
 }
 
 }  // namespace orv

@@ -8,6 +8,7 @@
 // style draw as a plain push button.
 
 #include "platform/gui/controls.h"
+#include "platform/gui/forms.h"
 
 namespace orv {
 
@@ -28,6 +29,10 @@ using scrollstyle::ssVertical;
 using scrollstyle::ssBoth;
 ORV_ENUM(TCheckBoxState, cbUnchecked, cbChecked, cbGrayed)
 ORV_ENUM(TButtonStyle, bsPushButton, bsCommandLink, bsSplitButton)
+ORV_ENUM(TStaticBorderStyle, sbsNone, sbsSingle, sbsSunken)
+ORV_ENUM(TScrollCode, scLineUp, scLineDown, scPageUp, scPageDown, scPosition, scTrack, scTop,
+         scBottom, scEndScroll)
+ORV_EVENT(TScrollEvent, void(TObject* Sender, TScrollCode ScrollCode, int& ScrollPos))
 
 // ---- Labels --------------------------------------------------------------------------------
 
@@ -325,6 +330,134 @@ public:
 
 protected:
   QWidget* CreateWidget(QWidget* ParentWidget) override;
+};
+
+// ---- Group boxes ---------------------------------------------------------------------------
+
+// A frame with a caption around its child controls; children align inside the frame, below the
+// caption.
+class TCustomGroupBox : public TCustomControl {
+  ORV_CLASS(TCustomGroupBox, TCustomControl)
+  ORV_MESSAGES
+public:
+  explicit TCustomGroupBox(TComponent* AOwner);
+  void AdjustClientRect(TRect& Rect) override;
+
+protected:
+  QWidget* CreateWidget(QWidget* ParentWidget) override;
+  void InitializeWidget() override;
+  void TextChanged() override;
+  void CMFontChangedGroup(TMessage& Message);
+  // The caption as the widget shows it.
+  void PushCaption();
+};
+
+class TGroupBox : public TCustomGroupBox {
+  ORV_CLASS(TGroupBox, TCustomGroupBox)
+public:
+  using TCustomGroupBox::TCustomGroupBox;
+};
+
+// ---- Static text ---------------------------------------------------------------------------
+
+// A label with a window of its own (it can hold the focus control's accelerator and a border).
+class TCustomStaticText : public TWinControl {
+  ORV_CLASS(TCustomStaticText, TWinControl)
+  ORV_MESSAGES
+public:
+  explicit TCustomStaticText(TComponent* AOwner);
+
+  TAlignment Alignment() const { return FAlignment; }
+  void SetAlignment(TAlignment Value);
+  bool AutoSize() const { return FAutoSize; }
+  void SetAutoSize(bool Value);
+  TStaticBorderStyle BorderStyle() const { return FBorderStyle; }
+  void SetBorderStyle(TStaticBorderStyle Value);
+  TWinControl* FocusControl() const { return FFocusControl; }
+  void SetFocusControl(TWinControl* Value);
+  bool ShowAccelChar() const { return FShowAccelChar; }
+  void SetShowAccelChar(bool Value);
+  bool Transparent() const { return FTransparent; }
+  void SetTransparent(bool Value);
+  // The caption as shown: without accelerator marks when ShowAccelChar.
+  String DisplayText() const;
+  void AdjustBounds();
+
+protected:
+  QWidget* CreateWidget(QWidget* ParentWidget) override;
+  void InitializeWidget() override;
+  void TextChanged() override;
+  void Loaded() override;
+  void Notification(TComponent* AComponent, TOperation Operation) override;
+  void CMFontChangedStatic(TMessage& Message);
+  void PushOptions();
+
+private:
+  TAlignment FAlignment = taLeftJustify;
+  bool FAutoSize = true;
+  TStaticBorderStyle FBorderStyle = sbsNone;
+  TWinControl* FFocusControl = nullptr;
+  bool FShowAccelChar = true;
+  bool FTransparent = true;
+};
+
+class TStaticText : public TCustomStaticText {
+  ORV_CLASS(TStaticText, TCustomStaticText)
+public:
+  using TCustomStaticText::TCustomStaticText;
+};
+
+// ---- Scroll bars ---------------------------------------------------------------------------
+
+// A scroll bar control. Each scroll by the user passes OnScroll (which may change where it
+// goes), then moves Position; a change of Position fires OnChange.
+class TScrollBar : public TWinControl {
+  ORV_CLASS(TScrollBar, TWinControl)
+  ORV_MESSAGES
+public:
+  explicit TScrollBar(TComponent* AOwner);
+
+  TScrollBarKind Kind() const { return FKind; }
+  void SetKind(TScrollBarKind Value);
+  int Min() const { return FMin; }
+  void SetMin(int Value) { SetParams(FPosition, Value, FMax); }
+  int Max() const { return FMax; }
+  void SetMax(int Value) { SetParams(FPosition, FMin, Value); }
+  int Position() const { return FPosition; }
+  void SetPosition(int Value) { SetParams(Value, FMin, FMax); }
+  // The size of the thumb in the range's units (0: a thumb of the system's size). The highest
+  // position is then Max - PageSize + 1.
+  int PageSize() const { return FPageSize; }
+  void SetPageSize(int Value);
+  int SmallChange() const { return FSmallChange; }
+  void SetSmallChange(int Value) { FSmallChange = Value; }
+  int LargeChange() const { return FLargeChange; }
+  void SetLargeChange(int Value) { FLargeChange = Value; }
+  // EInvalidOperation "Scrollbar property out of range" when AMax is below AMin; the position is
+  // kept within the range.
+  void SetParams(int APosition, int AMin, int AMax);
+
+  TNotifyEvent OnChange;
+  TScrollEvent OnScroll;
+
+  // Internal to the backend: the user scrolled (Pos: the thumb's place for scTrack and
+  // scPosition).
+  void WidgetScrolled(TScrollCode Code, int Pos);
+
+protected:
+  QWidget* CreateWidget(QWidget* ParentWidget) override;
+  void InitializeWidget() override;
+  virtual void Change();
+  virtual void Scroll(TScrollCode ScrollCode, int& ScrollPos);
+  void WMGetDlgCode(TMessage& Message);
+  void PushRange();
+
+private:
+  int HighestPosition() const { return FPageSize > 0 ? FMax - FPageSize + 1 : FMax; }
+  TScrollBarKind FKind = sbHorizontal;
+  int FMin = 0, FMax = 100, FPosition = 0, FPageSize = 0;
+  int FSmallChange = 1, FLargeChange = 1;
+  bool FPushing = false;
 };
 
 void RegisterStdControls();

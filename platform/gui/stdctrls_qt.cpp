@@ -4,7 +4,13 @@
 
 #include "platform/gui/stdctrls.h"
 
+#include "platform/gui/controls_qt.h"
+
 #include <QCheckBox>
+#include <QGroupBox>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QPaintEvent>
 #include <QLineEdit>
 #include <QPlainTextEdit>
 #include <QProxyStyle>
@@ -323,6 +329,151 @@ QWidget* TCustomCheckBox::CreateWidget(QWidget* ParentWidget) {
 
 QWidget* TRadioButton::CreateWidget(QWidget* ParentWidget) {
   return MakeButton<QRadioButton>(this, ParentWidget);
+}
+
+// ---- Group boxes ---------------------------------------------------------------------------
+
+namespace {
+// Qt draws the frame and title; the group box's own painting (graphic children, OnPaint) follows.
+class TGroupBoxWidget : public QGroupBox {
+public:
+  TGroupBoxWidget(TWinControl* Control, QWidget* Parent) : QGroupBox(Parent), FControl(Control) {}
+
+protected:
+  void paintEvent(QPaintEvent* Event) override {
+    QGroupBox::paintEvent(Event);
+    DispatchPaint(FControl, this, Event->region(), false);
+  }
+
+private:
+  TWinControl* FControl;
+};
+}  // namespace
+
+QWidget* TCustomGroupBox::CreateWidget(QWidget* ParentWidget) {
+  return new TGroupBoxWidget(this, ParentWidget);
+}
+
+void TCustomGroupBox::InitializeWidget() {
+  TCustomControl::InitializeWidget();
+  PushCaption();
+}
+
+void TCustomGroupBox::PushCaption() {
+  if (auto* w = qobject_cast<QGroupBox*>(FWidget)) w->setTitle(FText);
+}
+
+// ---- Static text ---------------------------------------------------------------------------
+
+QWidget* TCustomStaticText::CreateWidget(QWidget* ParentWidget) {
+  auto* w = new QLabel(ParentWidget);
+  w->setTextFormat(Qt::PlainText);
+  return w;
+}
+
+void TCustomStaticText::InitializeWidget() {
+  TWinControl::InitializeWidget();
+  PushOptions();
+}
+
+void TCustomStaticText::PushOptions() {
+  auto* w = qobject_cast<QLabel*>(FWidget);
+  if (!w) return;
+  w->setText(DisplayText());
+  w->setAlignment((QtAlignment(FAlignment) & ~Qt::AlignVertical_Mask) | Qt::AlignTop);
+  w->setFrameShape(FBorderStyle == sbsNone ? QFrame::NoFrame : QFrame::Box);
+  if (FBorderStyle == sbsSunken) w->setFrameShape(QFrame::Panel);
+  w->setFrameShadow(FBorderStyle == sbsSunken ? QFrame::Sunken : QFrame::Plain);
+  w->setAutoFillBackground(!FTransparent);
+}
+
+// ---- Scroll bars ---------------------------------------------------------------------------
+
+namespace {
+TScrollCode ScrollCodeOf(int Action) {
+  switch (Action) {
+    case QAbstractSlider::SliderSingleStepSub: return scLineUp;
+    case QAbstractSlider::SliderSingleStepAdd: return scLineDown;
+    case QAbstractSlider::SliderPageStepSub: return scPageUp;
+    case QAbstractSlider::SliderPageStepAdd: return scPageDown;
+    case QAbstractSlider::SliderToMinimum: return scTop;
+    case QAbstractSlider::SliderToMaximum: return scBottom;
+    default: return scTrack;
+  }
+}
+
+
+// Qt's scroll bar takes Right and Down as steps back; the platform's keys scroll forward.
+class TScrollBarWidget : public QScrollBar {
+public:
+  TScrollBarWidget(TScrollBar* Control, QWidget* Parent) : QScrollBar(Parent), FControl(Control) {}
+
+protected:
+  void keyPressEvent(QKeyEvent* Event) override {
+    TScrollCode code;
+    switch (Event->key()) {
+      case Qt::Key_Left: case Qt::Key_Up: code = scLineUp; break;
+      case Qt::Key_Right: case Qt::Key_Down: code = scLineDown; break;
+      case Qt::Key_PageUp: code = scPageUp; break;
+      case Qt::Key_PageDown: code = scPageDown; break;
+      case Qt::Key_Home: code = scTop; break;
+      case Qt::Key_End: code = scBottom; break;
+      default: QScrollBar::keyPressEvent(Event); return;
+    }
+    Event->accept();
+    try {
+      FControl->WidgetScrolled(code, FControl->Position());
+      FControl->WidgetScrolled(scEndScroll, FControl->Position());
+    } catch (...) {
+      HandleMessageException(FControl);
+    }
+  }
+
+private:
+  TScrollBar* FControl;
+};
+}  // namespace
+
+// Qt moves the thumb by the action first; the control decides where it ends and puts it there
+// before Qt passes the value on.
+QWidget* TScrollBar::CreateWidget(QWidget* ParentWidget) {
+  auto* w = new TScrollBarWidget(this, ParentWidget);
+  QObject::connect(w, &QAbstractSlider::actionTriggered, w, [this, w](int action) {
+    if (action == QAbstractSlider::SliderNoAction || FPushing) return;
+    try {
+      WidgetScrolled(ScrollCodeOf(action), w->sliderPosition());
+      w->setSliderPosition(FPosition);
+      if (action != QAbstractSlider::SliderMove) WidgetScrolled(scEndScroll, FPosition);
+    } catch (...) {
+      HandleMessageException(this);
+    }
+  });
+  QObject::connect(w, &QAbstractSlider::sliderReleased, w, [this, w]() {
+    try {
+      WidgetScrolled(scPosition, w->sliderPosition());
+      WidgetScrolled(scEndScroll, FPosition);
+    } catch (...) {
+      HandleMessageException(this);
+    }
+  });
+  return w;
+}
+
+void TScrollBar::InitializeWidget() {
+  TWinControl::InitializeWidget();
+  PushRange();
+}
+
+void TScrollBar::PushRange() {
+  auto* w = qobject_cast<QScrollBar*>(FWidget);
+  if (!w) return;
+  FPushing = true;
+  w->setOrientation(FKind == sbHorizontal ? Qt::Horizontal : Qt::Vertical);
+  w->setRange(FMin, std::max(FMin, HighestPosition()));
+  w->setPageStep(FPageSize > 0 ? FPageSize : std::max(FLargeChange, 1));
+  w->setSingleStep(std::max(FSmallChange, 1));
+  w->setValue(FPosition);
+  FPushing = false;
 }
 
 }  // namespace orv

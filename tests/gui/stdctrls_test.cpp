@@ -8,6 +8,9 @@
 #include "platform/gui/stdctrls.h"
 
 #include <QCheckBox>
+#include <QGroupBox>
+#include <QLabel>
+#include <QScrollBar>
 #include <QLineEdit>
 #include <QPlainTextEdit>
 #include <QTest>
@@ -340,6 +343,102 @@ TEST_F(StdCtrls, ALabelSizesItselfToItsCaptionAndPaintsIt) {
   EXPECT_GT(dark, 10) << "the caption is drawn";
   EXPECT_EQ(PixelColor(image, label->Left() + label->Width() + 5, label->Top() + 2),
             int32_t(ColorToRGB(clBtnFace)));
+}
+
+TEST_F(StdCtrls, AGroupBoxHoldsItsControlsInsideItsFrameBelowTheCaption) {
+  auto* group = Add<TGroupBox>("Group", 8, 8);
+  group->SetCaption(QStringLiteral("Spindle"));
+  group->SetBounds(8, 8, 200, 120);
+  auto* memo = new TMemo(Form);
+  memo->SetParent(group);
+  memo->SetAlign(alClient);
+  auto* label = new TLabel(Form);
+  label->SetParent(group);
+  label->SetCaption(QStringLiteral("S1200"));
+  label->SetBounds(100, 100, 40, 13);
+  Show();
+  EXPECT_EQ(static_cast<QGroupBox*>(group->Widget())->title(), QStringLiteral("Spindle"));
+  const TRect inner = memo->BoundsRect();
+  EXPECT_GT(inner.Top, 8) << "below the caption";
+  EXPECT_GE(inner.Left, 2);
+  EXPECT_LE(inner.Right, 198);
+  EXPECT_LE(inner.Bottom, 118);
+  // Font changes move the children with the caption.
+  group->Font()->SetSize(20);
+  EXPECT_GT(memo->Top(), inner.Top);
+  // Non-windowed children are painted over Qt's frame.
+  memo->SetVisible(false);
+  const QImage image = Snapshot(Form);
+  int dark = 0;
+  for (int y = 8 + label->Top(); y < 8 + label->Top() + label->Height(); ++y)
+    for (int x = 8 + label->Left(); x < 8 + label->Left() + label->Width(); ++x)
+      if (qGray(image.pixel(x, y)) < 100) ++dark;
+  EXPECT_GT(dark, 5);
+}
+
+TEST_F(StdCtrls, StaticTextShowsItsCaptionWithoutAcceleratorMarksAndSizesToIt) {
+  auto* text = Add<TStaticText>("Text", 8, 8);
+  text->SetCaption(QStringLiteral("&Feed && speed"));
+  Show();
+  auto* widget = static_cast<QLabel*>(text->Widget());
+  EXPECT_EQ(widget->text(), QStringLiteral("Feed & speed"));
+  const int width = text->Width();
+  EXPECT_GT(width, 40);
+  text->SetBorderStyle(sbsSunken);
+  EXPECT_EQ(text->Width(), width + 4);
+  EXPECT_EQ(widget->frameShadow(), QFrame::Sunken);
+  text->SetShowAccelChar(false);
+  EXPECT_EQ(widget->text(), QStringLiteral("&Feed && speed"));
+  text->SetAutoSize(false);
+  text->SetCaption(QStringLiteral("A much longer caption than before"));
+  EXPECT_EQ(text->Height(), widget->height());
+}
+
+// Moves every scroll three further than asked, and records the codes.
+struct TScrollRecorder : TObject {
+  std::vector<TScrollCode> Codes;
+  int Extra = 0;
+  void Scrolled(TObject*, TScrollCode Code, int& Pos) {
+    Codes.push_back(Code);
+    if (Code != scEndScroll) Pos += Extra;
+  }
+};
+
+TEST_F(StdCtrls, ScrollBarsMoveByKeysThroughOnScrollAndReportChanges) {
+  auto* bar = Add<TScrollBar>("Bar", 8, 8);
+  bar->SetBounds(8, 8, 200, 17);
+  bar->SetLargeChange(10);
+  TScrollRecorder recorder;
+  bar->OnScroll = Bind<&TScrollRecorder::Scrolled>(&recorder);
+  bar->OnChange = Bind<&TEventLog::Changed>(&Log);
+  Show();
+  auto* widget = static_cast<QScrollBar*>(bar->Widget());
+  widget->setFocus();
+  QTest::keyClick(widget, Qt::Key_Right);
+  EXPECT_EQ(bar->Position(), 1);
+  QTest::keyClick(widget, Qt::Key_PageDown);
+  EXPECT_EQ(bar->Position(), 11);
+  EXPECT_EQ(recorder.Codes, (std::vector<TScrollCode>{scLineDown, scEndScroll, scPageDown,
+                                                      scEndScroll}));
+  recorder.Extra = 3;
+  QTest::keyClick(widget, Qt::Key_Left);
+  EXPECT_EQ(bar->Position(), 13) << "OnScroll decides where the scroll goes";
+  EXPECT_EQ(widget->value(), 13);
+  EXPECT_EQ(Log.Count(QStringLiteral("Bar change")), 3);
+  QTest::keyClick(widget, Qt::Key_End);
+  EXPECT_EQ(bar->Position(), 100) << "kept within the range";
+  // Set by the program: the widget follows, one change.
+  bar->SetPageSize(20);
+  EXPECT_EQ(bar->Position(), 81) << "the thumb ends at Max";
+  EXPECT_EQ(widget->maximum(), 81);
+  bar->SetParams(5, 0, 50);
+  EXPECT_EQ(widget->value(), 5);
+  EXPECT_THROW(bar->SetParams(0, 10, 5), EInvalidOperation);
+  EXPECT_THROW(bar->SetPageSize(60), EInvalidOperation);
+  EXPECT_EQ(bar->Max(), 50);
+  bar->SetKind(sbVertical);
+  EXPECT_EQ(bar->Height(), 200);
+  EXPECT_EQ(widget->orientation(), Qt::Vertical);
 }
 
 // ---- Streaming -----------------------------------------------------------------------------
