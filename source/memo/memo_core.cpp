@@ -2,6 +2,7 @@
 
 #include "platform/rtl/exceptions.h"
 #include "source/memo/memo_clipboard.h"
+#include "source/memo/memo_settings.h"
 #include "source/memo/memo_source.h"
 #include "source/memo/memo_styler.h"
 #include "source/memo/memo_undo.h"
@@ -49,7 +50,8 @@ struct TScrMemoCore::TRefreshGuard {
 
 TScrMemoCore::TScrMemoCore(TComponent* AOwner)
     : TComponent(AOwner), FLines(std::make_unique<TScrMemoStrings>()),
-      FUndoList(std::make_unique<TAdvUndoList>()) {
+      FUndoList(std::make_unique<TAdvUndoList>()),
+      FViewSettings(std::make_unique<TScrMemoSettings>()) {
   FLines->SetTrailingLineBreak(false);
   FLines->Add(String());
   AttachLines(FLines.get());
@@ -721,10 +723,6 @@ bool TScrMemoCore::IsEmpty() const {
 
 // ---- clipboard ------------------------------------------------------------------------------
 
-void TScrMemoCore::CopyToClipBoard() {
-  if (FClipboard) FClipboard->SetContent(Selection(), {}, {});
-}
-
 void TScrMemoCore::CutToClipBoard() {
   if (FReadOnly || !CanEdit() || !FClipboard) return;
   FClipboard->SetContent(Selection(), {}, {});
@@ -753,10 +751,16 @@ void TScrMemoCore::PasteFromClipBoard() {
 
 // ---- undo -----------------------------------------------------------------------------------
 
-void TScrMemoCore::Undo() { UndoList()->Undo(); }
+// The text's regions follow the text back: those of lines an undo restores are derived again
+// (regions added by code stay as their lines left them).
+void TScrMemoCore::Undo() {
+  UndoList()->Undo();
+  AutoCodeFold();
+}
 
 void TScrMemoCore::Redo() {
   UndoList()->Redo();
+  AutoCodeFold();
   Invalidate();
 }
 

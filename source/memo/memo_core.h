@@ -24,6 +24,9 @@ class TUndo;
 class TScrMemoSource;
 class TScrCustomMemoStyler;
 class TMemoClipboard;
+class TRTFEngine;
+class TStream;
+struct TScrMemoSettings;
 
 struct TBlockRect {
   int Left = 0, Top = 0, Right = 0, Bottom = 0;  // columns Left..Right-1, lines Top..Bottom
@@ -44,6 +47,9 @@ enum TFindOptionEx : uint16_t {
   freReplaceAll = 1 << 10, freWholeWord = 1 << 11, freSelection = 1 << 13,
   freExpression = 1 << 14, freWrapAtEnd = 1 << 15,
 };
+// The formats a copy writes.
+enum TMemoClipboardFormat : uint8_t { cfText = 1, cfRTF = 2, cfHTML = 4 };
+
 struct TFindOptionsEx {
   uint16_t Bits = freDown;
   bool Has(uint16_t Bit) const { return Bits & Bit; }
@@ -166,6 +172,8 @@ public:
   bool IsEmpty() const;
 
   // ---- clipboard (through Clipboard(); nothing without one)
+  // TMemoClipboardFormat bits. RTF is written only for a selection over more than one line.
+  uint8_t ClipboardFormats = cfText;
   void CopyToClipBoard();
   void CutToClipBoard();
   void PasteFromClipBoard();
@@ -274,6 +282,33 @@ public:
   int FindAndReplace(const String& SearchStr, const String& NewStr, TFindOptionsEx Options);
   TTextFoundEvent OnTextFound;
 
+  // ---- settings: the core's editing settings and the view's stored ones, and the editor
+  // settings file (INI section "Memo Settings")
+  TScrMemoSettings Settings() const;
+  // Stores every value as it is, without the setters' side effects (no rewrap, no caret move).
+  void ApplySettings(const TScrMemoSettings& Value);
+  // The view's settings (colours, fonts, gutter, print options ...). The editing settings
+  // that the core holds itself (TabSize, WordWrap ...) are read from the core, not from here.
+  const TScrMemoSettings& ViewSettings() const { return *FViewSettings; }
+  TScrMemoSettings& ViewSettings() { return *FViewSettings; }
+  void SaveMemoSettingsToFile(const String& FileName) const;
+  // Nothing when the file does not exist.
+  void LoadMemoSettingsFromFile(const String& FileName);
+
+  // ---- exports, coloured by the active styler when UseStyler is set. Lines are display lines
+  // (-1 as FromLine: all); continuation lines are joined to the line they continue.
+  QStringList BuildHtml(bool FixedFonts, int FromLine, bool Fragment, int ToLine) const;
+  // Nothing without an engine.
+  void BuildRtf(TRTFEngine* Engine, bool FixedFonts, int FromLine, int ToLine) const;
+  // True, or False when writing failed (building errors propagate).
+  bool SaveToHTML(const String& FileName, bool FixedFonts) const;
+  bool SaveToHTMLStream(TStream* AStream, bool FixedFonts) const;
+  bool SaveToRTF(const String& FileName, bool FixedFonts) const;
+  // Position 0 before and after writing.
+  bool SaveToRTFStream(TStream* AStream, bool FixedFonts) const;
+  // A full HTML page of all lines as "HTML Format", its markup as the plain text.
+  void CopyHTMLToClipboard();
+
   // ---- syntax state
   // The tokenizer state at the start of Line, from the style cache (kept in step with edits).
   TStyle GetLineStartStyle(int Line);
@@ -358,6 +393,9 @@ public:
   bool AddFoldRegion(int Start, int End, bool ByCode);
   void RemoveCodeFolding(int StartLineIndex);
   void RemoveRegionEndingAt(int E);
+  // Before Line is deleted: the region it starts and the regions ending on it go, so that no
+  // region is left without its node or its end.
+  void RemoveFoldRegionsAt(int Line);
   // Drops every region not added by code.
   void RemoveAllCodeFolding();
   // The end line of the region starting at S; -1 when S is no node or the region is open.
@@ -448,6 +486,9 @@ private:
   int FindTextStd(const String& SearchStr, TFindOptions Options, bool Count);
   int FindTextEx(const String& SearchStr, TFindOptionsEx Options, bool Count);
   void SelectMatch(int X, int Y, int Length);
+  // The column of the first token of Piece that satisfies the filter expression, -1 when none.
+  int MatchExpressionInLine(const String& Piece, const String& Expression, bool MatchCase,
+                            int& Length) const;
   void AttachLines(TScrMemoStrings* List);
   void DetachLines(TScrMemoStrings* List);
   void OnLinesChange(TObject* Sender);
@@ -460,6 +501,9 @@ private:
   bool IsFullWordDelimiter(QChar Ch) const;
   bool IsFullWordCursorDelimiter(QChar Ch) const;
   bool IsTokenCursorDelimiter(QChar Ch) const;
+  // The display lines From..To as logical lines; the first begins at FirstCol, the last ends
+  // at LastCol (-1: its end).
+  QStringList ExportLines(int From, int To, int FirstCol, int LastCol) const;
 
   std::unique_ptr<TScrMemoStrings> FLines;
   std::unique_ptr<TAdvUndoList> FUndoList;
@@ -472,6 +516,7 @@ private:
   TIntList FBookmarkList{10, -1};
   TScrMemoStyleCache FStyleCache;
   TCodeFolding FCodeFolding;
+  std::unique_ptr<TScrMemoSettings> FViewSettings;
   int FCodeFoldingNodeCount = 0;
   TBlockMark FForwardMark, FBackwardMark;
 

@@ -325,6 +325,7 @@ void TScrMemoCore::DeleteLineAt(bool RecordUndo) {
   FCurX = 0;
   FMarkerList.Markers().RemoveMarker(y);
   const bool emptied = lines->Count() == 1;
+  if (!emptied) RemoveFoldRegionsAt(y);
   {
     TBoolScope refresh(FLetRefresh, false);
     if (emptied) {

@@ -147,6 +147,21 @@ void TScrMemoCore::RemoveRegionEndingAt(int E) {
   Invalidate();
 }
 
+void TScrMemoCore::RemoveFoldRegionsAt(int Line) {
+  TLineProp* prop = Lines()->GetLineProp(Line);
+  if (!prop) return;
+  if (prop->HasChildren()) RemoveCodeFolding(Line);
+  // Every region ending here goes: one that stayed would end nowhere. Removing the innermost
+  // clears the line's parent mark, which the next removal needs: the line is still inside
+  // the regions that end on it.
+  while (prop->LastChild()) {
+    const int count = prop->LastChildOfParents();
+    prop->SetHasParent(true);
+    RemoveRegionEndingAt(Line);
+    if (prop->LastChildOfParents() == count) break;  // no node above: nothing more to undo
+  }
+}
+
 void TScrMemoCore::RemoveAllCodeFolding() {
   FCodeFoldingNodeCount = 0;
   TScrMemoStrings* lines = Lines();

@@ -3,6 +3,7 @@
 
 #include "source/memo/memo_core.h"
 
+#include "source/memo/memo_filter.h"
 #include "source/memo/memo_undo.h"
 
 namespace orv {
@@ -54,6 +55,24 @@ int MatchLine(const String& Piece, const String& Search, bool Down, bool MatchCa
 }
 
 }  // namespace
+
+int TScrMemoCore::MatchExpressionInLine(const String& Piece, const String& Expression,
+                                        bool MatchCase, int& Length) const {
+  const qsizetype n = Piece.size();
+  qsizetype i = 0;
+  while (i < n) {
+    while (i < n && IsTokenDelimiter(Piece[i])) ++i;
+    const qsizetype start = i;
+    while (i < n && !IsTokenDelimiter(Piece[i])) ++i;
+    if (i == start) break;
+    const String token = Piece.mid(start, i - start);
+    if (MatchFilterExpression(Expression, token, MatchCase)) {
+      Length = int(token.size());
+      return int(start);
+    }
+  }
+  return -1;
+}
 
 void TScrMemoCore::SelectMatch(int X, int Y, int Length) {
   FCurY = Y;
@@ -147,6 +166,7 @@ int TScrMemoCore::FindTextEx(const String& SearchStr, TFindOptionsEx Options, bo
     }
   }
   const TWholeWord whole = Options.Has(freWholeWord) ? TWholeWord::RejectLine : TWholeWord::Off;
+  const bool expression = Options.Has(freExpression);
   bool first = true;
   while (line >= 0 && line < lines->Count() && (down ? line <= last : line >= last)) {
     const String text = LineText(line);
@@ -168,13 +188,16 @@ int TScrMemoCore::FindTextEx(const String& SearchStr, TFindOptionsEx Options, bo
     // The last line of a selection ends where the selection does.
     if (inSelection && line == ey) to = std::min(to, ex);
     first = false;
+    int length = int(SearchStr.size());
+    const String piece = skip ? String() : text.mid(from, to - from);
     const int m = skip ? -1
-                       : MatchLine(text.mid(from, to - from), SearchStr, down,
-                                   Options.Has(freMatchCase), whole);
+                  : expression
+                      ? MatchExpressionInLine(piece, SearchStr, Options.Has(freMatchCase), length)
+                      : MatchLine(piece, SearchStr, down, Options.Has(freMatchCase), whole);
     if (m >= 0) {
       const int col = from + m;
       if (!Count) {
-        SelectMatch(col, line, int(SearchStr.size()));
+        SelectMatch(col, line, length);
         return TextFromPos(col, line);
       }
       OnTextFound(this, col + 1, line + 1);

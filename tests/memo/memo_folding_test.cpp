@@ -219,3 +219,107 @@ TEST(CodeFoldingSettingsTest, ChangeMessages) {
 
 }  // namespace
 }  // namespace orv
+
+namespace orv {
+namespace {
+
+// Every line with a parent mark lies inside some region, and no region is left without its
+// end: what the row walk and the fold column rely on.
+void ExpectConsistentMarks(const TScrMemoCore& M) {
+  const TScrMemoStrings* lines = M.Lines();
+  std::vector<bool> inside(size_t(lines->Count()), false);
+  int nodes = 0;
+  for (int i = 0; i < lines->Count(); ++i) {
+    if (!M.IsNode(i)) continue;
+    ++nodes;
+    const int end = M.FindRegionEnd(i);
+    ASSERT_GT(end, i) << "region at " << i << " has no end";
+    for (int k = i + 1; k <= end; ++k) inside[size_t(k)] = true;
+  }
+  int ends = 0;
+  for (int i = 0; i < lines->Count(); ++i) {
+    const TLineProp* prop = lines->GetLineProp(i);
+    if (!prop) continue;
+    ends += prop->LastChildOfParents();
+    EXPECT_EQ(prop->HasParent(), bool(inside[size_t(i)])) << "line " << i;
+  }
+  EXPECT_EQ(ends, nodes);
+}
+
+struct TFoldDeleteCase {
+  const char* Name;
+  int Line;  // deleted through the editor's line deletion
+  TRegions Expected;
+};
+
+class FoldDeleteTest : public FoldingTest, public ::testing::WithParamInterface<TFoldDeleteCase> {
+};
+
+// Regions 0..6 and 2..4 added by code over seven plain lines.
+TEST_P(FoldDeleteTest, DeletingALineRemovesTheRegionsItStartsOrEnds) {
+  Fold({"a", "b", "c", "d", "e", "f", "g"});
+  ASSERT_TRUE(M.AddCodeFolding(0, 6));
+  ASSERT_TRUE(M.AddCodeFolding(2, 4));
+  M.Lines()->Delete(GetParam().Line);
+  EXPECT_EQ(Regions(), GetParam().Expected);
+  EXPECT_EQ(M.CodeFoldingNodeCount(), int(GetParam().Expected.size()));
+  ExpectConsistentMarks(M);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    ByCode, FoldDeleteTest,
+    ::testing::Values(TFoldDeleteCase{"InnerNode", 2, {{0, 5}}},
+                      TFoldDeleteCase{"InnerEnd", 4, {{0, 5}}},
+                      TFoldDeleteCase{"InnerMiddle", 3, {{0, 5}, {2, 3}}},
+                      TFoldDeleteCase{"OuterNode", 0, {{1, 3}}},
+                      TFoldDeleteCase{"OuterEnd", 6, {{2, 4}}},
+                      TFoldDeleteCase{"OutsideInner", 1, {{0, 5}, {1, 3}}}),
+    [](const auto& Info) { return std::string(Info.param.Name); });
+
+TEST_F(FoldingTest, ALineEndingTwoRegionsTakesBoth) {
+  Fold({"a", "b", "c", "d"});
+  ASSERT_TRUE(M.AddCodeFolding(0, 3));
+  ASSERT_TRUE(M.AddCodeFolding(1, 3));
+  M.Lines()->Delete(3);
+  EXPECT_TRUE(Regions().empty());
+  EXPECT_EQ(M.CodeFoldingNodeCount(), 0);
+  ExpectConsistentMarks(M);
+}
+
+TEST_F(FoldingTest, DeletedProcedureComesBackWithUndo) {
+  Fold({"x;", "procedure X;", "begin", "  b;", "end;", "y;"});
+  ASSERT_EQ(Regions(), (TRegions{{1, 4}}));
+  M.ToggleNode(1);
+  // The whole procedure selected and deleted: one undo step.
+  M.SelectRange(0, 1, 0, 5);
+  ASSERT_TRUE(M.DeleteSelection());
+  EXPECT_EQ(Text(), QStringList({"x;", "y;"}));
+  EXPECT_TRUE(Regions().empty());
+  EXPECT_EQ(M.CodeFoldingNodeCount(), 0);
+  ExpectConsistentMarks(M);
+  EXPECT_EQ(M.VisIndexToLineIndex(1), 1) << "nothing stays hidden";
+
+  M.Undo();
+  EXPECT_EQ(Text(), QStringList({"x;", "procedure X;", "begin", "  b;", "end;", "y;"}));
+  EXPECT_EQ(Regions(), (TRegions{{1, 4}}));
+  EXPECT_EQ(M.CodeFoldingNodeCount(), 1);
+  ExpectConsistentMarks(M);
+  M.Redo();
+  EXPECT_TRUE(Regions().empty());
+  ExpectConsistentMarks(M);
+}
+
+TEST_F(FoldingTest, DeletingTheNodeLineByTheUserAndUndoingIt) {
+  Fold({"procedure X;", "begin", "end;", "y;"});
+  ASSERT_EQ(Regions(), (TRegions{{0, 2}}));
+  Caret(0, 0);
+  M.DeleteLine();
+  EXPECT_TRUE(Regions().empty());
+  ExpectConsistentMarks(M);
+  M.Undo();
+  EXPECT_EQ(Regions(), (TRegions{{0, 2}}));
+  ExpectConsistentMarks(M);
+}
+
+}  // namespace
+}  // namespace orv
