@@ -1,11 +1,14 @@
 // Figures of the editor's document model on a generated NC program of 1,000,000 lines (about
-// 32 MB). Prints each figure with its goal:
+// 32 MB), and of its language services on a 100,000-line Pascal text. Prints each figure with
+// its goal:
 //   load from file <= 1 s and <= 250 MB resident; save <= 1 s; reading and replacing every
 //   line >= 2 million lines per second; a keystroke at line 900,000 <= 1 ms; offset <-> line
 //   <= 2 us.
 // Usage: memo_bench [LINES]
 
 #include "source/memo/memo_core.h"
+#include "source/memo/memo_export.h"
+#include "source/memo/memo_rtf.h"
 #include "source/memo/memo_source.h"
 #include "source/memo/memo_strings.h"
 #include "source/memo/memo_style_cache.h"
@@ -211,6 +214,18 @@ int main(int argc, char** argv) {
     t = TTimer();
     ed.Undo();
     Report("undo of the replace-all", Seconds(t), "s", "");
+    // The expression search walks every token of every line through the filter matcher.
+    struct TCounter : TObject {
+      int Hits = 0;
+      void Hit(TObject*, int, int) { ++Hits; }
+    } counter;
+    ed.OnTextFound = Bind<&TCounter::Hit>(&counter);
+    ed.SetCursor(0, 0);
+    t = TTimer();
+    ed.FindTextCount(QStringLiteral("N99999?"), TFindOptionsEx{freDown | freExpression});
+    Report("expression count over 1,000,000 lines", Seconds(t), "s", "linear");
+    std::printf("  (%d lines matched)\n", counter.Hits);
+    ed.OnTextFound = {};
     // Every tenth line is longer than 18 columns: wrap at 18, then rewrap at 12.
     ed.RightMargin = 18;
     t = TTimer();
@@ -264,6 +279,22 @@ int main(int argc, char** argv) {
     sink += cache.GetLineStartStyle(pascal, 50100).isComment;
     Report("style cache: 100 lines after an edit", Seconds(t) * 1e3, "ms", "");
     sink += int64_t(runCount);
+
+    QStringList pascalLines;
+    for (int i = 0; i < pascal.Count(); ++i) pascalLines << pascal.Strings(i);
+    TMemoExporter exporter(&styler, TMemoExportStyle());
+    t = TTimer();
+    const QStringList html = exporter.BuildHtml(pascalLines, false, false);
+    Report("HTML export of 100,000 Pascal lines", Seconds(t) * 1e3, "ms", "");
+    t = TTimer();
+    const QByteArray block = HtmlClipboardPage(html.join(u"\r\n"));
+    Report("  ... as an HTML clipboard block", Seconds(t) * 1e3, "ms", "");
+    TRTFEngine engine;
+    t = TTimer();
+    exporter.BuildRtf(engine, pascalLines);
+    const qsizetype rtfSize = engine.GetText().size();
+    Report("RTF export of 100,000 Pascal lines", Seconds(t) * 1e3, "ms", "");
+    sink += block.size() + rtfSize;
   }
   Report("peak resident at the end", PeakResidentMB(), "MB", "");
   return sink == 42 ? 1 : 0;

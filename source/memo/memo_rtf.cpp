@@ -66,22 +66,24 @@ String TRTFEngine::ColorTableText() const {
   return out + u'}';
 }
 
-void TRTFEngine::AppendToken(String Token, int Kind) {
-  if (Kind == 100) {
-    String escaped;
-    escaped.reserve(Token.size() + 8);
-    for (QChar c : Token) {
-      const char16_t u = c.unicode();
-      if (u == u'\\') escaped += QLatin1String("\\\\");
-      else if (u == u'{') escaped += QLatin1String("\\{");
-      else if (u == u'}') escaped += QLatin1String("\\}");
-      else if (u == 13) escaped += QLatin1String("\\par ");
-      else if (u == 10) continue;
-      else if (u >= 256) escaped += QStringLiteral("\\u%1G").arg(unsigned(u));
-      else escaped += c;
-    }
-    Token = escaped;
+String TRTFEngine::EscapedText(const String& Text) {
+  String escaped;
+  escaped.reserve(Text.size() + 8);
+  for (QChar c : Text) {
+    const char16_t u = c.unicode();
+    if (u == u'\\') escaped += QLatin1String("\\\\");
+    else if (u == u'{') escaped += QLatin1String("\\{");
+    else if (u == u'}') escaped += QLatin1String("\\}");
+    else if (u == 13) escaped += QLatin1String("\\par ");
+    else if (u == 10) continue;
+    else if (u >= 256) escaped += QStringLiteral("\\u%1G").arg(unsigned(u));
+    else escaped += c;
   }
+  return escaped;
+}
+
+void TRTFEngine::AppendToken(String Token, int Kind) {
+  if (Kind == 100) Token = EscapedText(Token);
   if (Kind == 2 && FNewLine) Token.prepend(QLatin1String("\\pard"));
   if (Kind == 100 && FIsPreviouseKW) Token.prepend(u' ');
   FText += Token;
@@ -261,12 +263,16 @@ void TRTFEngine::AddHyperLink(const String& Link, const String& Text, const Stri
   FText += QStringLiteral("{\\field{\\*\\fldinst {\\rtlch \\af%1\\afs%2\\ltrch \\f%1\\fs%2")
                .arg(a)
                .arg(s);
-  FText += QStringLiteral("  HYPERLINK \"%1\"").arg(Link);
+  // The link and its text escaped like any text (a brace in a URL would end the field early),
+  // and a quote in the link, which would end its target, written as a URL's %22.
+  String target = EscapedText(Link);
+  target.replace(u'"', QLatin1String("%22"));
+  FText += QStringLiteral("  HYPERLINK \"%1\"").arg(target);
   FText += QStringLiteral(" }}{\\fldrslt {\\rtlch \\af%1\\afs%2 \\ltrch \\f%1\\fs%2\\ul\\cf%3 ")
                .arg(a)
                .arg(s)
                .arg(c) +
-           Text + QLatin1String("}}}");
+           EscapedText(Text) + QLatin1String("}}}");
 }
 
 String TRTFEngine::GetText() const {

@@ -80,6 +80,8 @@ public:
   int32_t HighLightColor() const { return FHighLightColor; }
 
 private:
+  // Backslash and braces escaped, CR as a paragraph, LF dropped, code units above 255 as \u.
+  static String EscapedText(const String& Text);
   void AppendToken(String Token, int Kind);
   int ColorIndex(int32_t Color);
   String FontCode(const String& FaceName);

@@ -98,6 +98,14 @@ TEST(MemoRtf, HyperlinkAndFiles) {
   EXPECT_EQ(body, "{\\field{\\*\\fldinst {\\rtlch \\af0\\afs20\\ltrch \\f0\\fs20  HYPERLINK "
                   "\"http://x\" }}{\\fldrslt {\\rtlch \\af0\\afs20 \\ltrch \\f0\\fs20\\ul\\cf0 "
                   "X}}}");
+  // Braces and backslashes of a URL would otherwise end the field early; a quote its target.
+  TRTFEngine odd;
+  odd.AddHyperLink("http://x/{a}\\\"b", "http://x/{a}", "Arial", 0, 10);
+  odd.GetBuffer(body, fonts, colors);
+  EXPECT_TRUE(body.contains("HYPERLINK \"http://x/\\{a\\}\\\\%22b\" }")) << body.toStdString();
+  EXPECT_TRUE(body.endsWith("\\cf0 http://x/\\{a\\}}}}")) << body.toStdString();
+  EXPECT_EQ(body.count(u'{') - body.count("\\{"), body.count(u'}') - body.count("\\}"));
+
   QTemporaryDir dir;
   e.SaveToFile(dir.filePath("a.rtf"));
   QFile f(dir.filePath("a.rtf"));
