@@ -6,6 +6,8 @@
 #include "source/memo/memo_filter.h"
 #include "source/memo/memo_undo.h"
 
+#include <cstdlib>
+
 namespace orv {
 
 namespace {
@@ -266,18 +268,21 @@ int TScrMemoCore::FindAndReplace(const String& SearchStr, const String& NewStr,
   int endX = FSelEndY > FSelStartY ? FSelEndX : FSelStartX;
   const int endY = FSelEndY > FSelStartY ? FSelEndY : FSelStartY;
   int lastX = -1, lastY = -1;
+  // Returns how much longer the line became (an expression's match has its own length).
   auto replace = [&] {
     lastX = FCurX;
     lastY = FCurY;
+    const int shift = int(NewStr.size()) - std::abs(FSelEndX - FSelStartX);
     SetSelection(NewStr);
     ++count;
     // Within a selection the next search stays inside what is left of it, whose end moves
     // with a replacement on its last line.
     if (inSelection) {
-      if (lastY == endY) endX += int(NewStr.size()) - int(SearchStr.size());
+      if (lastY == endY) endX += shift;
       FSelEndX = endX;
       FSelEndY = endY;
     }
+    return shift;
   };
   UndoList()->BeginGroup();
   try {
@@ -294,13 +299,11 @@ int TScrMemoCore::FindAndReplace(const String& SearchStr, const String& NewStr,
       FCurX = FCurY = 0;
       ClearSelection();
       previous = -2;
-      const int shift = int(NewStr.size()) - int(SearchStr.size());
       for (;;) {
         p = FindText(SearchStr, Options);
         if (p < 0 || p == previous || p >= firstMatch) break;
         previous = p;
-        replace();
-        firstMatch += shift;
+        firstMatch += replace();
       }
     }
   } catch (...) {

@@ -181,5 +181,14 @@ TEST_F(MemoExpressionSearch, CountsLinesWithAMatchingToken) {
   EXPECT_EQ(found, QStringList({"3,2", "3,3"}));
 }
 
+TEST_F(MemoExpressionSearch, ReplaceAllTakesEachMatchedTokenInOneStep) {
+  SetText({"5 50 12", "500 7"});
+  EXPECT_EQ(M.FindAndReplace(">=50", "X", TFindOptionsEx{freDown | freExpression | freReplaceAll}),
+            2);
+  EXPECT_EQ(Text(), QStringList({"5 X 12", "X 7"}));
+  M.Undo();
+  EXPECT_EQ(Text(), QStringList({"5 50 12", "500 7"}));
+}
+
 }  // namespace
 }  // namespace orv
