@@ -39,6 +39,8 @@ using TFilerFlags = uint8_t;
 // Forms nest components, lists and collections; deeper input than this is refused with a clear
 // error instead of exhausting the native stack.
 constexpr int MaxFormNesting = 200;
+// The longest short string (names, identifiers, set elements) in UTF-8 bytes.
+constexpr int MaxShortStringBytes = 255;
 
 using TReaderProc = std::function<void(TReader&)>;
 using TWriterProc = std::function<void(TWriter&)>;
@@ -135,7 +137,8 @@ public:
   void ReadListEnd() { CheckValue(vaNull); }
   void ReadSignature();
   void ReadPrefix(TFilerFlags& flags, int& childPos);
-  // A short string: length byte and UTF-8 bytes (names, identifiers, set elements).
+  // A short string: length byte and UTF-8 bytes (names, identifiers, set elements). One that
+  // would be longer than MaxShortStringBytes written back raises EReadError.
   String ReadStr();
   String ReadIdent();
   int32_t ReadInteger();
@@ -256,7 +259,7 @@ public:
   void WritePrefix(TFilerFlags flags, int childPos);
   void WriteListBegin() { WriteValue(vaList); }
   void WriteListEnd() { WriteValue(vaNull); }
-  // A short string (at most 255 UTF-8 bytes; longer raises EWriteError).
+  // A short string (at most MaxShortStringBytes UTF-8 bytes; longer raises EWriteError).
   void WriteStr(const String& value);
   void WriteUTF8Str(const String& value) { WriteStr(value); }
   // An identifier; False, True, nil and Null get their own value types.

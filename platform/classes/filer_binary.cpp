@@ -191,7 +191,13 @@ String TReader::ReadStr() {
   Read(&length, 1);
   QByteArray bytes(length, Qt::Uninitialized);
   Read(bytes.data(), length);
-  return DecodeSystemText(bytes);
+  String text = DecodeSystemText(bytes);
+  // Bytes that are not UTF-8 come back as Windows-1252 characters, which can take up to three
+  // UTF-8 bytes each: a name the writer could not store again is refused here, so that whatever
+  // was read can be written back.
+  if (length > MaxShortStringBytes / 3 && text.toUtf8().size() > MaxShortStringBytes)
+    ReadError(QStringLiteral("Name too long to be streamed: %1").arg(text.left(40)));
+  return text;
 }
 
 String TReader::ReadIdent() {
@@ -483,7 +489,7 @@ void TWriter::WritePrefix(TFilerFlags flags, int childPos) {
 
 void TWriter::WriteStr(const String& value) {
   const QByteArray bytes = value.toUtf8();
-  if (bytes.size() > 255)
+  if (bytes.size() > MaxShortStringBytes)
     throw EWriteError(QStringLiteral("Name too long to be streamed: %1").arg(value.left(40)));
   const auto length = static_cast<uint8_t>(bytes.size());
   Write(&length, 1);

@@ -347,6 +347,7 @@ void TatCompiledFile::Read(TatScript& AScript, TStream& AStream, bool ARegisterB
   auto clearAfterFailure = [&AScript] {
     try {
       AScript.Clear();
+      AScript.CodeStream()->SetSize(0);
     } catch (const Exception&) {
     }
   };
@@ -444,6 +445,9 @@ void TatCompiledFile::Read(TatScript& AScript, TStream& AStream, bool ARegisterB
     AScript.ScriptInfo()->BindRoutinesToCode(AScript.FirstInstruction());
     ValidateRoutineCode(*AScript.ScriptInfo());
     AScript.PrepareExternalRoutines();
+    // The unit's own image is written from what was loaded; a unit that could not be saved
+    // again must not stay loaded either.
+    Write(AScript, *AScript.CodeStream());
   } catch (const EatInternalError&) {
     clearAfterFailure();
     throw;
@@ -455,8 +459,6 @@ void TatCompiledFile::Read(TatScript& AScript, TStream& AStream, bool ARegisterB
     RaiseInternalError(
         QStringLiteral("Unable to read stream (%1)").arg(QString::fromUtf8(e.what())));
   }
-
-  Write(AScript, *AScript.CodeStream());
   if (TatVirtualMachine* machine = AScript.VirtualMachine()) machine->SetFastSolving(false);
 }
 

@@ -428,6 +428,8 @@ TatScriptInfo::TatScriptInfo(TComponent* AOwner)
 TatScriptInfo::~TatScriptInfo() = default;
 
 void TatScriptInfo::Clear() {
+  // A loaded file may have named the component; the name goes with the rest of what it brought.
+  SetName(String());
   FMainRoutine = nullptr;
   FRoutines->Clear();
   FGlobals->Clear();

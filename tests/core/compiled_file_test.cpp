@@ -7,6 +7,7 @@
 #include "source/core/script_library.h"
 #include "tests/core/script_test_support.h"
 
+#include <QFile>
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
 
@@ -320,6 +321,96 @@ TEST_F(CompiledFileTest, HostileFieldsAreRejected) {
     c.Change(bytes);
     EXPECT_TRUE(LoadError(bytes).startsWith(QStringLiteral("INTERNAL ERROR\r\nUnable to read stream (")));
   }
+}
+
+// The symbol information's own name (its component name) replaced by ANameBytes.
+QByteArray WithInfoName(const QByteArray& AImage, const QByteArray& ANameBytes) {
+  const int classNameAt = CompiledFileHeaderSize + 4;  // after "TPF0"
+  const int nameAt = classNameAt + 1 + uint8_t(AImage[classNameAt]);
+  const int oldSize = 1 + uint8_t(AImage[nameAt]);
+  QByteArray bytes = AImage;
+  bytes.replace(nameAt, oldSize, char(ANameBytes.size()) + ANameBytes);
+  WriteInt32(bytes, 60, ReadInt32(AImage, 60) + int32_t(ANameBytes.size()) + 1 - oldSize);
+  return bytes;
+}
+
+// Names are read as UTF-8 or, where the bytes are not UTF-8, as Windows-1252, whose characters
+// can take more bytes when written again. A file whose names could not be saved again is refused
+// as it is read, and the unit it was read into keeps nothing of it.
+TEST_F(CompiledFileTest, NamesThatCouldNotBeSavedAgainAreRefused) {
+  const QByteArray good = Image(S);
+  struct TCase {
+    const char* Name;
+    QByteArray Bytes;
+    String Loaded;  // the name the unit has after loading; empty when the file is refused
+  };
+  const String y = QString(QChar(0xFF));
+  const TCase cases[] = {
+      {"255 ASCII bytes", QByteArray(255, 'A'), QString(255, u'A')},
+      {"85 Windows-1252 letters", QByteArray(85, '\xFF'), y.repeated(85)},
+      {"128 Windows-1252 letters", QByteArray(128, '\xFF'), {}},
+      {"255 Windows-1252 letters", QByteArray(255, '\xFF'), {}},
+  };
+  for (const TCase& c : cases) {
+    SCOPED_TRACE(c.Name);
+    TTestScript* loaded = nullptr;
+    const String error = LoadError(WithInfoName(good, c.Bytes), &loaded);
+    if (c.Loaded.isEmpty()) {
+      EXPECT_TRUE(error.startsWith(QStringLiteral(
+          "INTERNAL ERROR\r\nUnable to read stream (Name too long to be streamed: ")))
+          << qPrintable(error);
+      EXPECT_EQ(loaded->CodeStream()->Size(), 0);
+      continue;
+    }
+    ASSERT_EQ(error, QString());
+    EXPECT_EQ(loaded->ScriptInfo()->Name(), c.Loaded);
+    // What loaded saves, and the saved image loads again as the same unit.
+    TTestScript* again = nullptr;
+    ASSERT_EQ(LoadError(Image(loaded), &again), QString());
+    EXPECT_EQ(Image(again), Image(loaded));
+  }
+}
+
+// A unit that held code keeps none of it after a file is refused: neither the saved image nor the
+// symbol information's name, which a later file without symbol information would otherwise keep.
+TEST_F(CompiledFileTest, ARefusedFileLeavesNothingBehind) {
+  const QByteArray named = WithInfoName(Image(S), "Kept");
+  TTestScript* unit = nullptr;
+  ASSERT_EQ(LoadError(named, &unit), QString());
+  ASSERT_EQ(unit->ScriptInfo()->Name(), QStringLiteral("Kept"));
+  ASSERT_GT(unit->CodeStream()->Size(), 0);
+  // Named, then cut inside its code.
+  TMemoryStream cut(named.left(named.size() - 3));
+  EXPECT_THROW(unit->LoadCodeFromStream(&cut), EatInternalError);
+  EXPECT_EQ(unit->Instructions().Count(), 0);
+  EXPECT_FALSE(unit->Compiled());
+  EXPECT_EQ(unit->ScriptInfo()->Name(), QString());
+  EXPECT_EQ(unit->CodeStream()->Size(), 0);
+}
+
+QByteArray SeedFile(const char* AName) {
+  QFile file(QStringLiteral(ORV_TEST_DATA_DIR "/fuzz/corpus/pcu_loader_fuzz/") +
+             QLatin1String(AName));
+  EXPECT_TRUE(file.open(QIODevice::ReadOnly)) << AName;
+  return file.readAll();
+}
+
+// The loader fuzz target's finding: a file with a name too long to be written again failed only
+// later, and the next file, code without symbol information, loaded with that name and could
+// not be saved.
+TEST_F(CompiledFileTest, AFileAfterARefusedOneLoadsAndSaves) {
+  const QByteArray seed = SeedFile("name_too_long_to_save.pcu");
+  ASSERT_EQ(ReadInt32(seed, 60), 0);
+  const QByteArray named = WithInfoName(Image(S), QByteArray(255, '\xFF'));
+  TTestScript* unit = F.NewScript();
+  TMemoryStream first(named.left(named.size() - 3));
+  EXPECT_THROW(unit->LoadCodeFromStream(&first), EatInternalError);
+  TMemoryStream second(seed);
+  unit->LoadCodeFromStream(&second);
+  EXPECT_TRUE(unit->Compiled());
+  TTestScript* again = nullptr;
+  ASSERT_EQ(LoadError(Image(unit), &again), QString());
+  EXPECT_EQ(Listing(again), Listing(unit));
 }
 
 TEST_F(CompiledFileTest, RandomCorruptionNeverCrashes) {

@@ -1,9 +1,10 @@
 // Feeds arbitrary bytes to the compiled-script loader. Whatever the input, loading either
 // succeeds or raises the loader's own error ("Unable to read stream", a bad signature or
-// version) and leaves the unit cleared; code that loads is linked too, which must fail cleanly
-// when it names classes or members the registry lacks. The scripter is set up as scriptrun's,
-// with the routine libraries and Print and PrintLn, so that compiled scripts are the seeds and
-// their calls into the libraries link.
+// version) and leaves the unit cleared; the image of code that loads reads back as the same
+// image; code that loads is linked too, which must fail cleanly when it names classes or members
+// the registry lacks. The scripter is set up as scriptrun's, with the routine libraries and
+// Print and PrintLn, so that compiled scripts are the seeds and their calls into the libraries
+// link.
 
 #include "languages/libraries/system_library.h"
 #include "platform/classes/streams.h"
@@ -57,8 +58,23 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* AData, size_t ASize) {
     script->LoadCodeFromStream(&stream);
   } catch (const Exception& e) {
     if (!IsLoaderError(e)) Fail(e);
-    if (script->Instructions().Count() != 0 || script->Compiled()) std::abort();
+    if (script->Instructions().Count() != 0 || script->Compiled() ||
+        script->CodeStream()->Size() != 0)
+      std::abort();
     return 0;
+  }
+  // What the loader accepts it can write, and what it wrote it reads back as the same image:
+  // limits and encodings of the reader and the writer agree.
+  const QByteArray image = script->CodeStream()->Bytes();
+  TMemoryStream again(image);
+  try {
+    script->LoadCodeFromStream(&again);
+  } catch (const Exception& e) {
+    Fail(e);
+  }
+  if (script->CodeStream()->Bytes() != image) {
+    std::fprintf(stderr, "the image written after loading reads back as another image\n");
+    std::abort();
   }
   try {
     script->VirtualMachine()->SolveAbsoluteAddressing();

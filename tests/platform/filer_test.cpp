@@ -365,6 +365,46 @@ TEST_F(Filer, HostileNestingIsRefused) {
   }
 }
 
+// Short strings (names, identifiers) hold at most 255 UTF-8 bytes. Bytes that are not UTF-8 are
+// read as Windows-1252, whose characters may need more bytes: what the reader gives back must
+// always be writable again.
+TEST_F(Filer, ShortStringsReadAreWritableAgain) {
+  struct Case {
+    const char* Name;
+    QByteArray Bytes;
+    String Text;  // empty: refused
+  };
+  const Case cases[] = {
+      {"255 ASCII", QByteArray(255, 'n'), QString(255, u'n')},
+      {"85 UTF-8 letters of two bytes", QByteArray("\xC3\xBF").repeated(85),
+       QString(85, QChar(0xFF))},
+      {"127 UTF-8 letters of two bytes", QByteArray("\xC3\xBF").repeated(127),
+       QString(127, QChar(0xFF))},
+      {"85 Windows-1252 bytes", QByteArray(85, '\x80'), QString(85, QChar(0x20AC))},
+      {"86 Windows-1252 euro signs", QByteArray(86, '\x80'), {}},
+      {"255 Windows-1252 bytes", QByteArray(255, '\xFF'), {}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.Name);
+    TMemoryStream stream(char(c.Bytes.size()) + c.Bytes);
+    TReader reader(stream);
+    if (c.Text.isEmpty()) {
+      try {
+        reader.ReadStr();
+        ADD_FAILURE() << "read";
+      } catch (const EReadError& e) {
+        EXPECT_TRUE(e.Message().startsWith(QStringLiteral("Name too long to be streamed: ")));
+      }
+      continue;
+    }
+    const String text = reader.ReadStr();
+    EXPECT_EQ(text, c.Text);
+    TMemoryStream out;
+    TWriter(out).WriteStr(text);
+    EXPECT_EQ(out.Size(), 1 + text.toUtf8().size());
+  }
+}
+
 TEST_F(Filer, VariantPropertiesKeepTypeAndValue) {
   struct Case {
     Variant Value;
