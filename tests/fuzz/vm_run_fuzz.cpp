@@ -10,10 +10,15 @@
 // exhaust the fuzzer's memory rather than find faults: InitArray becomes ArrayOf, the first
 // run halts once the stack top holds a very long string, and the second (straight-line) run
 // has no string constants and no concatenation.
+// The hooked runs of one input also share a budget of steps and of time: a step can be costly
+// (an error raised under thousands of nested calls unwinds them all, slowly under the
+// sanitizers), so slow but valid programs end within the budget. The budget is checked between
+// instructions only, so an instruction that never returns is still reported as a timeout.
 
 #include "platform/rtl/exceptions.h"
 #include "source/core/virtual_machine.h"
 
+#include <chrono>
 #include <cstdint>
 #include <cstring>
 
@@ -23,6 +28,8 @@ using namespace orv;
 
 constexpr size_t RecordSize = 12;
 constexpr int StepLimit = 20000;
+constexpr auto TimeLimit = std::chrono::milliseconds(250);
+constexpr int StepsPerClockRead = 32;
 
 int16_t Int16(const uint8_t* AData) {
   int16_t value;
@@ -32,13 +39,17 @@ int16_t Int16(const uint8_t* AData) {
 
 struct TStepCounter : TObject {
   int Steps = 0;
+  const std::chrono::steady_clock::time_point Deadline =
+      std::chrono::steady_clock::now() + TimeLimit;
   void Step(TObject* ASender) {
     auto* machine = static_cast<TatVirtualMachine*>(ASender);
     const int top = machine->StackTop();
     const bool huge = top > 0 && top <= TatVirtualMachine::StackSize &&
                       machine->Slot(top - 1).IsString() &&
                       machine->Slot(top - 1).VString().size() > 100000;
-    if (++Steps > StepLimit || huge) machine->Halt();
+    const bool late =
+        ++Steps % StepsPerClockRead == 0 && std::chrono::steady_clock::now() > Deadline;
+    if (Steps > StepLimit || huge || late) machine->Halt();
   }
 };
 
