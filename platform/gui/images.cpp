@@ -13,6 +13,8 @@
 #include <QImageWriter>
 #include <QPainter>
 #include <QPicture>
+#include <cstdint>
+#include <cstdlib>
 #include <memory>
 #include <vector>
 
@@ -86,11 +88,13 @@ QImage DecodeAs(const QByteArray& data, const char* format) {
   buffer.setData(data);
   buffer.open(QIODevice::ReadOnly);
   QImageReader reader(&buffer, format);
+  // A top-down bitmap gives its height as a negative number.
   const QSize size = reader.size();
-  if (size.isValid() && (size.width() > MaxImageSide || size.height() > MaxImageSide))
-    throw EInvalidGraphic(QStringLiteral("Image too large (%1 x %2 pixels)")
-                              .arg(size.width())
-                              .arg(size.height()));
+  const int64_t width = std::abs(int64_t(size.width()));
+  const int64_t height = std::abs(int64_t(size.height()));
+  if (width > MaxImageSide || height > MaxImageSide)
+    throw EInvalidGraphic(
+        QStringLiteral("Image too large (%1 x %2 pixels)").arg(width).arg(height));
   return reader.read();
 }
 

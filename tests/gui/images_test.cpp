@@ -121,17 +121,32 @@ TEST(Images, BadInputGivesTheKindsError) {
 }
 
 TEST(Images, AHeaderAskingForMillionsOfRowsIsRefusedBeforeDecoding) {
-  // A 2 x 9,699,330 bitmap in 82 bytes.
-  const QByteArray header = QByteArray::fromBase64(
-      "Qk1GAAAAAAAAAMsAAgAoAAAAAgAAAAIAlAABABgAAAAAAAABEACJULa2tra2tra2tra2tra2tk5HDQoaCgAAAAAN"
-      "SQAAAAAAAAAAAAACAAAAAA==");
-  TMemoryStream stream(header);
-  TBitmap bitmap;
-  try {
-    bitmap.LoadFromStream(stream);
-    FAIL() << "no error";
-  } catch (const EInvalidGraphic& e) {
-    EXPECT_EQ(e.Message(), QStringLiteral("Image too large (2 x 9699330 pixels)"));
+  struct Case {
+    const char* Name;
+    const char* Base64;
+    const char* Message;
+  };
+  const Case cases[] = {
+      {"bottom-up, 2 x 9,699,330 in 82 bytes",
+       "Qk1GAAAAAAAAAMsAAgAoAAAAAgAAAAIAlAABABgAAAAAAAABEACJULa2tra2tra2tra2tra2tk5HDQoaCgAAAAAN"
+       "SQAAAAAAAAAAAAACAAAAAA==",
+       "Image too large (2 x 9699330 pixels)"},
+      // A negative height is a top-down bitmap of that many rows.
+      {"top-down, 2 x 16,776,958 in 70 bytes",
+       "Qk1GAAAAAAAAADYAAAAoAAAAAgAAAAIBAP8BABgAAAAAABAAAAAAAAAAAAAAAAAAAAAAAAAAAAD//wAAAAAAAP//"
+       "AAAAAA==",
+       "Image too large (2 x 16776958 pixels)"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.Name);
+    TMemoryStream stream(QByteArray::fromBase64(c.Base64));
+    TBitmap bitmap;
+    try {
+      bitmap.LoadFromStream(stream);
+      ADD_FAILURE() << "no error";
+    } catch (const EInvalidGraphic& e) {
+      EXPECT_EQ(e.Message(), QLatin1String(c.Message));
+    }
   }
 }
 
