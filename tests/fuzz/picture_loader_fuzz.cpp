@@ -7,6 +7,8 @@
 #include "platform/gui/images.h"
 #include "platform/rtl/exceptions.h"
 
+#include <QImageReader>
+
 #include <cstddef>
 #include <cstdint>
 
@@ -47,7 +49,17 @@ QByteArray FormWithData(const QByteArray& data) {
 
 }  // namespace
 
+// Pictures within the loader's limits can still be large (a few header bytes may ask for 32768
+// rows), and decoding, encoding and decoding again millions of pixels under the sanitizers takes
+// seconds without showing anything new: the target decodes at most a megapixel or so.
+constexpr int DecodeLimitMegabytes = 4;
+
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
+  static const bool limited = [] {
+    QImageReader::setAllocationLimit(DecodeLimitMegabytes);
+    return true;
+  }();
+  (void)limited;
   const QByteArray bytes(reinterpret_cast<const char*>(data), static_cast<qsizetype>(size));
   try {
     TMemoryStream stream(bytes);
