@@ -368,6 +368,8 @@ void TCustomGroupBox::PushCaption() {
 QWidget* TCustomStaticText::CreateWidget(QWidget* ParentWidget) {
   auto* w = new QLabel(ParentWidget);
   w->setTextFormat(Qt::PlainText);
+  // Qt indents the text of a framed label; the platform's border sits close around it.
+  w->setIndent(0);
   return w;
 }
 
@@ -384,6 +386,7 @@ void TCustomStaticText::PushOptions() {
   w->setFrameShape(FBorderStyle == sbsNone ? QFrame::NoFrame : QFrame::Box);
   if (FBorderStyle == sbsSunken) w->setFrameShape(QFrame::Panel);
   w->setFrameShadow(FBorderStyle == sbsSunken ? QFrame::Sunken : QFrame::Plain);
+  w->setMargin(FBorderStyle == sbsNone ? 0 : 1);
   w->setAutoFillBackground(!FTransparent);
 }
 

@@ -110,6 +110,9 @@ void TWinControl::RemoveControl(TControl* AControl) {
   AControl->Invalidate();
   if (AControl->IsWindowed()) {
     auto* win = static_cast<TWinControl*>(AControl);
+    // A control that leaves (or is freed) must not stay its form's focused or active control,
+    // whoever owns it.
+    if (TCustomForm* form = GetParentForm(this)) form->DefocusControl(win, true);
     win->DestroyHandle();
     std::erase(FWinControls, win);
     std::erase(FTabList, win);

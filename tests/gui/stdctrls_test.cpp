@@ -387,6 +387,7 @@ TEST_F(StdCtrls, StaticTextShowsItsCaptionWithoutAcceleratorMarksAndSizesToIt) {
   text->SetBorderStyle(sbsSunken);
   EXPECT_EQ(text->Width(), width + 4);
   EXPECT_EQ(widget->frameShadow(), QFrame::Sunken);
+  EXPECT_GE(text->Width(), widget->sizeHint().width()) << "the border fits around the text";
   text->SetShowAccelChar(false);
   EXPECT_EQ(widget->text(), QStringLiteral("&Feed && speed"));
   text->SetAutoSize(false);

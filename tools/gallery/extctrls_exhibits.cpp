@@ -1,0 +1,113 @@
+// Exhibits of the extended controls and the boxes of the standard set: panels with their
+// bevels, a splitter between two panels, shapes, bevels, an image, a radio group, a group box,
+// static text with each border and scroll bars.
+
+#include "tools/gallery/gallery.h"
+
+#include "platform/gui/extctrls.h"
+#include "platform/classes/strings.h"
+#include "platform/gui/images.h"
+
+namespace {
+
+using namespace orv;
+
+template <class T>
+T* Place(TWinControl* Parent, int Left, int Top, int Width, int Height) {
+  auto* c = new T(Parent->Owner() ? Parent->Owner() : Parent);
+  c->SetParent(Parent);
+  c->SetBounds(Left, Top, Width, Height);
+  return c;
+}
+
+}  // namespace
+
+ORV_EXHIBIT(extctrls_panels) {
+  auto* form = Scope.Own(new TForm(nullptr, 0));
+  form->SetCaption(QStringLiteral("Panels"));
+  form->SetBounds(0, 0, 520, 300);
+  auto* tools = Place<TPanel>(form, 0, 0, 150, 300);
+  tools->SetAlign(alLeft);
+  tools->SetCaption(QStringLiteral("Tools"));
+  tools->SetVerticalAlignment(taAlignTop);
+  Place<TSplitter>(form, 150, 0, 5, 300)->SetBeveled(true);
+  auto* work = Place<TPanel>(form, 155, 0, 365, 300);
+  work->SetAlign(alClient);
+  work->SetBevelOuter(bvNone);
+  struct TBevelRow {
+    TBevelCut Outer, Inner;
+    int Width;
+    const char* Caption;
+  };
+  int top = 8;
+  for (const TBevelRow& row : {TBevelRow{bvRaised, bvNone, 1, "Raised"},
+                               TBevelRow{bvLowered, bvNone, 1, "Lowered"},
+                               TBevelRow{bvRaised, bvLowered, 2, "Raised, lowered inside"}}) {
+    auto* p = Place<TPanel>(work, 8, top, 180, 36);
+    p->SetBevelOuter(row.Outer);
+    p->SetBevelInner(row.Inner);
+    p->SetBevelWidth(row.Width);
+    p->SetCaption(QString::fromLatin1(row.Caption));
+    top += 44;
+  }
+  auto* plane = Place<TRadioGroup>(work, 200, 8, 155, 124);
+  plane->SetCaption(QStringLiteral("Plane"));
+  for (const char* item : {"G17 XY", "G18 ZX", "G19 YZ"})
+    plane->Items()->Add(QString::fromLatin1(item));
+  plane->SetItemIndex(0);
+  int left = 8;
+  for (TShapeType shape : {stRectangle, stRoundRect, stEllipse, stCircle}) {
+    auto* s = Place<TShape>(work, left, 148, 60, 40);
+    s->SetShape(shape);
+    s->Brush()->SetColor(clSkyBlue);
+    s->Pen()->SetColor(clNavy);
+    left += 68;
+  }
+  auto* image = Place<TImage>(work, 288, 148, 64, 40);
+  TBitmap bitmap(16, 16);
+  bitmap.Canvas()->Brush()->SetColor(clYellow);
+  bitmap.Canvas()->FillRect(Rect(0, 0, 16, 16));
+  bitmap.Canvas()->Brush()->SetColor(clRed);
+  bitmap.Canvas()->Ellipse(2, 2, 14, 14);
+  image->Picture()->SetBitmap(&bitmap);
+  image->SetStretch(true);
+  image->SetProportional(true);
+  image->SetCenter(true);
+  left = 8;
+  for (TBevelShape shape : {bsBox, bsFrame, bsTopLine, bsBottomLine, bsLeftLine, bsRightLine}) {
+    auto* b = Place<TBevel>(work, left, 200, 48, 32);
+    b->SetShape(shape);
+    left += 56;
+  }
+  auto* raised = Place<TBevel>(work, left, 200, 12, 32);
+  raised->SetStyle(bsRaised);
+  return form->Widget();
+}
+
+ORV_EXHIBIT(stdctrls_boxes) {
+  auto* form = Scope.Own(new TForm(nullptr, 0));
+  form->SetCaption(QStringLiteral("Boxes"));
+  form->SetBounds(0, 0, 420, 220);
+  auto* group = Place<TGroupBox>(form, 8, 8, 190, 110);
+  group->SetCaption(QStringLiteral("Coolant"));
+  Place<TRadioButton>(group, 10, 22, 150, 17)->SetCaption(QStringLiteral("Flood (M08)"));
+  auto* mist = Place<TRadioButton>(group, 10, 44, 150, 17);
+  mist->SetCaption(QStringLiteral("Mist (M07)"));
+  mist->SetChecked(true);
+  Place<TCheckBox>(group, 10, 70, 150, 17)->SetCaption(QStringLiteral("Through spindle"));
+  int top = 8;
+  for (TStaticBorderStyle border : {sbsNone, sbsSingle, sbsSunken}) {
+    auto* text = Place<TStaticText>(form, 210, top, 100, 17);
+    text->SetCaption(QStringLiteral("&Static text"));
+    text->SetBorderStyle(border);
+    top += 28;
+  }
+  auto* horizontal = Place<TScrollBar>(form, 8, 130, 190, 17);
+  horizontal->SetPageSize(20);
+  horizontal->SetPosition(30);
+  auto* vertical = Place<TScrollBar>(form, 330, 8, 17, 190);
+  vertical->SetKind(sbVertical);
+  vertical->SetBounds(330, 8, 17, 190);
+  vertical->SetPosition(60);
+  return form->Widget();
+}
