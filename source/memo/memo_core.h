@@ -300,7 +300,7 @@ public:
   QStringList BuildHtml(bool FixedFonts, int FromLine, bool Fragment, int ToLine) const;
   // Nothing without an engine.
   void BuildRtf(TRTFEngine* Engine, bool FixedFonts, int FromLine, int ToLine) const;
-  // True, or False when writing failed (building errors propagate).
+  // True, or False when writing failed or there is no stream (building errors propagate).
   bool SaveToHTML(const String& FileName, bool FixedFonts) const;
   bool SaveToHTMLStream(TStream* AStream, bool FixedFonts) const;
   bool SaveToRTF(const String& FileName, bool FixedFonts) const;

@@ -119,6 +119,7 @@ bool TScrMemoCore::SaveToHTML(const String& FileName, bool FixedFonts) const {
 }
 
 bool TScrMemoCore::SaveToHTMLStream(TStream* AStream, bool FixedFonts) const {
+  if (!AStream) return false;
   const QStringList html = BuildHtml(FixedFonts, -1, false, -1);
   return Saved([&] {
     TStringList list;
@@ -134,6 +135,7 @@ bool TScrMemoCore::SaveToRTF(const String& FileName, bool FixedFonts) const {
 }
 
 bool TScrMemoCore::SaveToRTFStream(TStream* AStream, bool FixedFonts) const {
+  if (!AStream) return false;
   TRTFEngine engine;
   BuildRtf(&engine, FixedFonts, -1, -1);
   return Saved([&] {

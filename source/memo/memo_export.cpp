@@ -149,18 +149,34 @@ QStringList TMemoExporter::BuildHtml(const QStringList& Lines, bool FixedFonts, 
 
 void TMemoExporter::AddHtmlPart(QStringList& Html, const String& Text, const TStyle& State) {
   if (Html.isEmpty() || Text.isEmpty()) return;
-  const TResolvedStyle r = ResolveRunStyle(State, FStyler, FStyle);
-  String text = HtmlEscape(Text);
-  if (State.isURL)
-    text = QStringLiteral("<a href=") + Q + HtmlAttribute(Text) + Q + u'>' + text + "</a>";
-  const String tag = QStringLiteral("<FONT style=") + Q + "background-color: " +
-                     HtmlColor(r.BkColor) + ";color:" + HtmlColor(r.Color) + u';' +
-                     HtmlStyleText(r.FontStyle) + Q + u'>';
+  const String& tag = HtmlTag(ResolveRunStyle(State, FStyler, FStyle));
   String& last = Html.last();
-  if (tag == FHtmlFont) last += text;
-  else if (!FHtmlFont.isEmpty()) last += QStringLiteral("</FONT>") + tag + text;
-  else last += tag + text;
+  if (tag != FHtmlFont) {
+    if (!FHtmlFont.isEmpty()) last += QLatin1String("</FONT>");
+    last += tag;
+  }
+  if (State.isURL) {
+    last += QLatin1String("<a href=\"");
+    last += HtmlAttribute(Text);
+    last += QLatin1String("\">");
+  }
+  last += HtmlEscape(Text);
+  if (State.isURL) last += QLatin1String("</a>");
   FHtmlFont = tag;
+}
+
+// A page has a few styles and many runs: each style's tag is built once.
+const String& TMemoExporter::HtmlTag(const TResolvedStyle& Style) {
+  const uint64_t colours = uint64_t(uint32_t(Style.Color)) << 32 | uint32_t(Style.BkColor);
+  auto& tags = FHtmlTags[Style.FontStyle & 0x0F];
+  auto it = tags.find(colours);
+  if (it == tags.end()) {
+    const String tag = QStringLiteral("<FONT style=") + Q + "background-color: " +
+                       HtmlColor(Style.BkColor) + ";color:" + HtmlColor(Style.Color) + u';' +
+                       HtmlStyleText(Style.FontStyle) + Q + u'>';
+    it = tags.insert(colours, tag);
+  }
+  return *it;
 }
 
 void TMemoExporter::BuildRtf(TRTFEngine& Engine, const QStringList& Lines) {
@@ -237,7 +253,10 @@ QByteArray HtmlClipboardPage(const String& PageText) {
   block += "EndHTML:" + ZeroPadded(endHtml, 8) + "\r\n";
   block += "StartFragment:" + ZeroPadded(startFragment, 8) + "\r\n";
   block += "EndFragment:" + ZeroPadded(endFragment, 8) + "\r\n";
-  block += doctype + opening + page + closing;
+  block += doctype;
+  block += opening;
+  block += page;
+  block += closing;
   return block;
 }
 
@@ -262,7 +281,9 @@ QByteArray HtmlClipboardFragment(const QByteArray& Fragment) {
   block += "EndHTML:" + ZeroPadded(endHtml, digits) + "\r\n";
   block += "StartFragment:" + ZeroPadded(startFragment, digits) + "\r\n";
   block += "EndFragment:" + ZeroPadded(endFragment, digits) + "\r\n";
-  block += before + Fragment + after;
+  block += before;
+  block += Fragment;
+  block += after;
   return block;
 }
 

@@ -8,8 +8,10 @@
 #include "source/memo/memo_tokenizer.h"
 
 #include <QByteArray>
+#include <QHash>
 #include <QStringList>
 
+#include <array>
 #include <vector>
 
 namespace orv {
@@ -71,12 +73,14 @@ public:
 
 private:
   void AddHtmlPart(QStringList& Html, const String& Text, const TStyle& State);
+  const String& HtmlTag(const TResolvedStyle& Style);
   void AddRtfPart(TRTFEngine& Engine, const String& Text, const TStyle& State);
 
   const TScrCustomMemoStyler* FStyler;
   TMemoExportStyle FStyle;
   TScrMemoTokenizer FTokenizer;
   String FHtmlFont;  // the FONT tag open on the output
+  std::array<QHash<uint64_t, String>, 16> FHtmlTags;  // by font style, then colours
   std::vector<TLineRun> FRuns;
 };
 

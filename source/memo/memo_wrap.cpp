@@ -7,44 +7,45 @@ namespace orv {
 
 namespace {
 
-bool IsWrapBreak(const String& S, qsizetype I) {
-  switch (S[I].unicode()) {
+// Before: the character before Ch in the text being cut, none at its start.
+bool IsWrapBreakAt(QChar Ch, QChar Before) {
+  switch (Ch.unicode()) {
     case u' ': case u'*': case u'+': case u'-': return true;
-    case u'/': return I == 0 || S[I - 1] != u':';
+    case u'/': return Before != u':';
     default: return false;
   }
 }
 
-// The display pieces of one logical line at Limit columns.
-QStringList WrapPieces(String Rest, int Limit) {
+// The display pieces of one logical line at Limit columns: each piece takes whole tokens (text
+// up to and including a break character) while they fit; a token longer than a line is cut at
+// the limit. Works on positions in Text, so a long file is rewrapped without a copy of the
+// rest of the line per token.
+QStringList WrapPieces(const String& Text, int Limit) {
   QStringList pieces;
-  while (Rest.size() > Limit) {
-    String piece;
-    while (piece.size() <= Limit) {
-      String token;
-      if (!TScrMemoCore::NextWrapToken(Rest, token)) {
-        if (piece.isEmpty()) {
-          piece = Rest.left(Limit);
-          Rest = Rest.mid(Limit);
-        }
+  const qsizetype n = Text.size();
+  qsizetype pos = 0;
+  while (n - pos > Limit) {
+    qsizetype end = pos;
+    for (;;) {
+      // The next token starts at end; a "/" right there breaks even after ":", as the rest of
+      // the line starts there.
+      qsizetype b = end;
+      while (b < n && !IsWrapBreakAt(Text[b], b == end ? QChar() : Text[b - 1])) ++b;
+      if (b >= n) {
+        if (end == pos) end = pos + Limit;
         break;
       }
-      if (piece.size() + token.size() <= Limit) {
-        piece += token;
+      if (b + 1 - pos <= Limit) {
+        end = b + 1;
         continue;
       }
-      if (!piece.isEmpty()) {
-        Rest = token + Rest;
-      } else {
-        Rest = token + Rest;
-        piece = Rest.left(Limit);
-        Rest = Rest.mid(Limit);
-      }
+      if (end == pos) end = pos + Limit;
       break;
     }
-    pieces << piece;
+    pieces << Text.mid(pos, end - pos);
+    pos = end;
   }
-  pieces << Rest;
+  pieces << Text.mid(pos);
   return pieces;
 }
 
@@ -52,7 +53,7 @@ QStringList WrapPieces(String Rest, int Limit) {
 
 bool TScrMemoCore::NextWrapToken(String& S, String& Token) {
   for (qsizetype i = 0; i < S.size(); ++i) {
-    if (!IsWrapBreak(S, i)) continue;
+    if (!IsWrapBreakAt(S[i], i == 0 ? QChar() : S[i - 1])) continue;
     Token = S.left(i + 1);
     S = S.mid(i + 1);
     return true;

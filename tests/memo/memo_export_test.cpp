@@ -235,6 +235,8 @@ TEST_F(MemoCopy, SavingReportsFailureAndStreamsRewind) {
   QTemporaryDir dir;
   EXPECT_FALSE(M.SaveToHTML(dir.filePath("none/a.html"), false));
   EXPECT_FALSE(M.SaveToRTF(dir.filePath("none/a.rtf"), false));
+  EXPECT_FALSE(M.SaveToHTMLStream(nullptr, false));
+  EXPECT_FALSE(M.SaveToRTFStream(nullptr, false));
   EXPECT_TRUE(M.SaveToHTML(dir.filePath("a.html"), true));
   TMemoryStream stream;
   ASSERT_TRUE(M.SaveToRTFStream(&stream, false));
