@@ -61,19 +61,31 @@ bool ReadPlainFloat(const String& Text, double& Value) {
   return true;
 }
 
-enum class TValueKind : uint8_t { vkText, vkNumber, vkDate };
+}  // namespace
 
-struct TReading {
-  TValueKind Kind = TValueKind::vkText;
+// A value or operand as read: the kinds compare only with their own kind. (Outside the
+// anonymous namespace: the prepared expression, declared in the header, holds them.)
+enum class TFilterValueKind : uint8_t { vkText, vkNumber, vkDate };
+
+struct TFilterReading {
+  TFilterValueKind Kind = TFilterValueKind::vkText;
   double Value = 0;
 };
 
-TReading ReadValue(const String& Text, const TFormatSettings& Settings) {
-  TReading r;
+struct TFilterOperand {
+  String Text;
+  bool Inclusive = false;
+  TFilterReading Reading;
+};
+
+namespace {
+
+TFilterReading ReadValue(const String& Text, const TFormatSettings& Settings) {
+  TFilterReading r;
   if (ParseDateTimeText(Text, r.Value, Settings)) {
-    r.Kind = TValueKind::vkDate;
+    r.Kind = TFilterValueKind::vkDate;
   } else if (ReadPlainFloat(NormalizeNumberText(Text, Settings), r.Value)) {
-    r.Kind = TValueKind::vkNumber;
+    r.Kind = TFilterValueKind::vkNumber;
   }
   return r;
 }
@@ -83,64 +95,39 @@ int CompareShort(QStringView A, QStringView B) {
   return A.left(255).compare(B.left(255), Qt::CaseSensitive);
 }
 
-class TMatcher {
-public:
-  TMatcher(const String& Pattern, const String& Value, const TFormatSettings& Settings)
-      : P(Pattern), S(Value), FSettings(Settings), FPatternLength(int(Pattern.size())),
-        FValueLength(int(Value.size())) {
-    // Next occurrence of each operator at or after every pattern index.
-    for (int k = 0; k < int(std::size(Operators)); ++k) {
-      FNext[k].assign(size_t(FPatternLength) + 1, -1);
-      for (int i = FPatternLength - 1; i >= 0; --i)
-        FNext[k][size_t(i)] = P[i] == QChar(Operators[k]) ? i : FNext[k][size_t(i) + 1];
+constexpr char16_t Operators[] = {u'>', u'<', u'!', u'^', u'&'};
+enum { opGreater, opLess, opNot, opEither, opBoth };
+
+}  // namespace
+
+// What one expression needs for any value: where each operator next occurs, its operands once
+// read, and the tables of a match, kept between values so that matching allocates little.
+struct TFilterExpression::TData {
+  TData(const String& Pattern, const TFormatSettings& ASettings)
+      : P(Pattern), Settings(ASettings), Length(int(Pattern.size())) {
+    for (size_t k = 0; k < std::size(Operators); ++k) {
+      Next[k].assign(size_t(Length) + 1, -1);
+      for (int i = Length - 1; i >= 0; --i)
+        Next[k][size_t(i)] = P[i] == QChar(Operators[k]) ? i : Next[k][size_t(i) + 1];
     }
-    const size_t cells = size_t(FPatternLength + 1) * size_t(FValueLength + 1);
-    FMatch.assign(cells, 0);
-    FStar.assign(cells, 0);
-    FValues.resize(size_t(FValueLength) + 1);
-    FOperands.resize(size_t(FPatternLength));
-  }
-
-  bool Match(int I, int J) {
-    uint8_t& memo = FMatch[Cell(I, J)];
-    if (memo == 0) memo = MatchUncached(I, J) ? 2 : 1;
-    return memo == 2;
-  }
-
-private:
-  static constexpr char16_t Operators[] = {u'>', u'<', u'!', u'^', u'&'};
-  enum { opGreater, opLess, opNot, opEither, opBoth };
-
-  struct TOperand {
-    String Text;
-    bool Inclusive = false;
-    TReading Reading;
-  };
-
-  size_t Cell(int I, int J) const { return size_t(I) * size_t(FValueLength + 1) + size_t(J); }
-  int Next(int Op, int I) const { return FNext[Op][size_t(I)]; }
-
-  const TReading& ValueAt(int J) {
-    std::optional<TReading>& v = FValues[size_t(J)];
-    if (!v) v = ReadValue(S.mid(J), FSettings);
-    return *v;
+    Operands.resize(size_t(Length));
   }
 
   // The operand after the operator at At. Only ">" lets a quoted blank into its operand.
-  const TOperand& OperandAt(int At) {
-    std::optional<TOperand>& cached = FOperands[size_t(At)];
+  const TFilterOperand& OperandAt(int At) {
+    std::optional<TFilterOperand>& cached = Operands[size_t(At)];
     if (cached) return *cached;
-    TOperand op;
+    TFilterOperand op;
     const QChar kind = P[At];
     int i = At + 1;
-    if ((kind == u'>' || kind == u'<') && i < FPatternLength && P[i] == u'=') {
+    if ((kind == u'>' || kind == u'<') && i < Length && P[i] == u'=') {
       op.Inclusive = true;
       ++i;
     }
-    while (i < FPatternLength && P[i] == u' ') ++i;
+    while (i < Length && P[i] == u' ') ++i;
     const int start = i;
     int quotes = 0;
-    for (; i < FPatternLength; ++i) {
+    for (; i < Length; ++i) {
       const QChar c = P[i];
       const bool inQuotes = quotes % 2 == 1;
       if (c == u' ') {
@@ -159,18 +146,56 @@ private:
       op.Text += c;
     }
     if (op.Text.endsWith(u'"')) op.Text.chop(1);
-    op.Reading = ReadValue(op.Text, FSettings);
+    op.Reading = ReadValue(op.Text, Settings);
     cached = std::move(op);
     return *cached;
   }
 
+  const String P;
+  const TFormatSettings Settings;
+  const int Length;
+  std::array<std::vector<int>, std::size(Operators)> Next;
+  std::vector<std::optional<TFilterOperand>> Operands;
+  std::vector<uint8_t> Match, Star;  // per (pattern, value) suffix: 0 unknown, 1 no, 2 yes
+  std::vector<std::optional<TFilterReading>> Values;
+};
+
+namespace {
+
+class TMatcher {
+public:
+  TMatcher(TFilterExpression::TData& Pattern, const String& Value)
+      : D(Pattern), P(Pattern.P), S(Value), FPatternLength(Pattern.Length),
+        FValueLength(int(Value.size())) {
+    const size_t cells = size_t(FPatternLength + 1) * size_t(FValueLength + 1);
+    D.Match.assign(cells, 0);
+    D.Star.assign(cells, 0);
+    D.Values.assign(size_t(FValueLength) + 1, std::nullopt);
+  }
+
+  bool Match(int I, int J) {
+    uint8_t& memo = D.Match[Cell(I, J)];
+    if (memo == 0) memo = MatchUncached(I, J) ? 2 : 1;
+    return memo == 2;
+  }
+
+private:
+  size_t Cell(int I, int J) const { return size_t(I) * size_t(FValueLength + 1) + size_t(J); }
+  int Next(int Op, int I) const { return D.Next[size_t(Op)][size_t(I)]; }
+
+  const TFilterReading& ValueAt(int J) {
+    std::optional<TFilterReading>& v = D.Values[size_t(J)];
+    if (!v) v = ReadValue(S.mid(J), D.Settings);
+    return *v;
+  }
+
   // Value suffix J compared with the operand of the operator at At: Greater asks S > X.
   bool Compare(int At, int J, bool Greater) {
-    const TOperand& x = OperandAt(At);
-    const TReading& s = ValueAt(J);
-    if (x.Reading.Kind == s.Kind && s.Kind != TValueKind::vkText) {
+    const TFilterOperand& x = D.OperandAt(At);
+    const TFilterReading& s = ValueAt(J);
+    if (x.Reading.Kind == s.Kind && s.Kind != TFilterValueKind::vkText) {
       const double a = s.Value, b = x.Reading.Value;
-      if (s.Kind == TValueKind::vkNumber && !Greater)
+      if (s.Kind == TFilterValueKind::vkNumber && !Greater)
         return x.Inclusive ? !(a > b) : !(a >= b);  // unordered values pass
       if (Greater) return x.Inclusive ? a >= b : a > b;
       return x.Inclusive ? a <= b : a < b;
@@ -182,14 +207,13 @@ private:
 
   // Some suffix of the value from J on matches pattern suffix I.
   bool AnySuffix(int I, int J) {
-    uint8_t& memo = FStar[Cell(I, J)];
+    uint8_t& memo = D.Star[Cell(I, J)];
     if (memo != 0) return memo == 2;
     // The empty suffix is tried first, then longer ones; the answer is the same either way,
     // so the walk fills the table from the end upwards without recursion.
     bool found = false;
-    int k = FValueLength;
-    for (; k >= J; --k) {
-      uint8_t& star = FStar[Cell(I, k)];
+    for (int k = FValueLength; k >= J; --k) {
+      uint8_t& star = D.Star[Cell(I, k)];
       if (star != 0) {
         found = star == 2;
       } else {
@@ -254,14 +278,10 @@ private:
     return negate ? !result : result;
   }
 
+  TFilterExpression::TData& D;
   const String& P;
   const String& S;
-  const TFormatSettings& FSettings;
   const int FPatternLength, FValueLength;
-  std::array<std::vector<int>, std::size(Operators)> FNext;
-  std::vector<uint8_t> FMatch, FStar;  // 0 unknown, 1 false, 2 true
-  std::vector<std::optional<TReading>> FValues;
-  std::vector<std::optional<TOperand>> FOperands;
 };
 
 // The order of day, month and year in the short date format: indexes into {day, month, year}.
@@ -340,14 +360,32 @@ bool ParseDateTimeText(const String& Text, TDateTime& Value, const TFormatSettin
   return true;
 }
 
+TFilterExpression::TFilterExpression(const String& Expression, bool CaseSensitive)
+    : TFilterExpression(Expression, CaseSensitive, FormatSettings) {}
+
+TFilterExpression::TFilterExpression(const String& Expression, bool CaseSensitive,
+                                     const TFormatSettings& Settings)
+    : F(std::make_unique<TData>(CaseSensitive ? Expression : AnsiUpperCase(Expression),
+                                Settings)),
+      FCaseSensitive(CaseSensitive) {}
+
+TFilterExpression::~TFilterExpression() = default;
+TFilterExpression::TFilterExpression(TFilterExpression&&) noexcept = default;
+TFilterExpression& TFilterExpression::operator=(TFilterExpression&&) noexcept = default;
+
+bool TFilterExpression::Matches(const String& Value) {
+  if (FCaseSensitive) return TMatcher(*F, Value).Match(0, 0);
+  const String upper = AnsiUpperCase(Value);
+  return TMatcher(*F, upper).Match(0, 0);
+}
+
 bool MatchExpression(const String& Pattern, const String& Value) {
   return MatchExpression(Pattern, Value, FormatSettings);
 }
 
 bool MatchExpression(const String& Pattern, const String& Value,
                      const TFormatSettings& Settings) {
-  TMatcher matcher(Pattern, Value, Settings);
-  return matcher.Match(0, 0);
+  return TFilterExpression(Pattern, true, Settings).Matches(Value);
 }
 
 bool MatchFilterExpression(const String& Expression, const String& Value, bool CaseSensitive) {
@@ -356,8 +394,7 @@ bool MatchFilterExpression(const String& Expression, const String& Value, bool C
 
 bool MatchFilterExpression(const String& Expression, const String& Value, bool CaseSensitive,
                            const TFormatSettings& Settings) {
-  if (CaseSensitive) return MatchExpression(Expression, Value, Settings);
-  return MatchExpression(AnsiUpperCase(Expression), AnsiUpperCase(Value), Settings);
+  return TFilterExpression(Expression, CaseSensitive, Settings).Matches(Value);
 }
 
 }  // namespace orv

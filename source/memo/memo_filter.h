@@ -7,6 +7,8 @@
 
 #include "platform/rtl/types.h"
 
+#include <memory>
+
 namespace orv {
 
 struct TFormatSettings;
@@ -18,6 +20,27 @@ bool MatchFilterExpression(const String& Expression, const String& Value, bool C
                            const TFormatSettings& Settings);
 bool MatchExpression(const String& Pattern, const String& Value);
 bool MatchExpression(const String& Pattern, const String& Value, const TFormatSettings& Settings);
+
+// One expression prepared for matching many values, as the expression search matches every
+// token of a text against it. Without CaseSensitive the values are upper-cased as the
+// expression is.
+class TFilterExpression {
+public:
+  TFilterExpression(const String& Expression, bool CaseSensitive);
+  TFilterExpression(const String& Expression, bool CaseSensitive,
+                    const TFormatSettings& Settings);
+  ~TFilterExpression();
+  TFilterExpression(TFilterExpression&&) noexcept;
+  TFilterExpression& operator=(TFilterExpression&&) noexcept;
+
+  bool Matches(const String& Value);
+
+  struct TData;
+
+private:
+  std::unique_ptr<TData> F;
+  bool FCaseSensitive;
+};
 
 // Decimal separators of the locale become ".", its thousand separators go.
 String NormalizeNumberText(const String& Text, const TFormatSettings& Settings);

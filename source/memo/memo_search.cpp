@@ -7,6 +7,7 @@
 #include "source/memo/memo_undo.h"
 
 #include <cstdlib>
+#include <optional>
 
 namespace orv {
 
@@ -58,8 +59,8 @@ int MatchLine(const String& Piece, const String& Search, bool Down, bool MatchCa
 
 }  // namespace
 
-int TScrMemoCore::MatchExpressionInLine(const String& Piece, const String& Expression,
-                                        bool MatchCase, int& Length) const {
+int TScrMemoCore::MatchExpressionInLine(const String& Piece, TFilterExpression& Expression,
+                                        int& Length) const {
   const qsizetype n = Piece.size();
   qsizetype i = 0;
   while (i < n) {
@@ -68,7 +69,7 @@ int TScrMemoCore::MatchExpressionInLine(const String& Piece, const String& Expre
     while (i < n && !IsTokenDelimiter(Piece[i])) ++i;
     if (i == start) break;
     const String token = Piece.mid(start, i - start);
-    if (MatchFilterExpression(Expression, token, MatchCase)) {
+    if (Expression.Matches(token)) {
       Length = int(token.size());
       return int(start);
     }
@@ -168,7 +169,9 @@ int TScrMemoCore::FindTextEx(const String& SearchStr, TFindOptionsEx Options, bo
     }
   }
   const TWholeWord whole = Options.Has(freWholeWord) ? TWholeWord::RejectLine : TWholeWord::Off;
-  const bool expression = Options.Has(freExpression);
+  // Prepared once: every token of every line is matched against it.
+  std::optional<TFilterExpression> filter;
+  if (Options.Has(freExpression)) filter.emplace(SearchStr, Options.Has(freMatchCase));
   bool first = true;
   while (line >= 0 && line < lines->Count() && (down ? line <= last : line >= last)) {
     const String text = LineText(line);
@@ -193,9 +196,8 @@ int TScrMemoCore::FindTextEx(const String& SearchStr, TFindOptionsEx Options, bo
     int length = int(SearchStr.size());
     const String piece = skip ? String() : text.mid(from, to - from);
     const int m = skip ? -1
-                  : expression
-                      ? MatchExpressionInLine(piece, SearchStr, Options.Has(freMatchCase), length)
-                      : MatchLine(piece, SearchStr, down, Options.Has(freMatchCase), whole);
+                  : filter ? MatchExpressionInLine(piece, *filter, length)
+                           : MatchLine(piece, SearchStr, down, Options.Has(freMatchCase), whole);
     if (m >= 0) {
       const int col = from + m;
       if (!Count) {

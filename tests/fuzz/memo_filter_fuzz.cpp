@@ -1,6 +1,7 @@
 // Filter expressions: the input is a pattern and a value separated by the first newline. Besides
-// not crashing: a lone "*" matches every value, a pattern without operators or wildcards matches
-// itself, and a readable date reads the same twice.
+// not crashing: a prepared expression answers as a fresh one, a lone "*" matches every value, a
+// pattern without operators or wildcards matches itself, and a readable date reads the same
+// twice.
 #include "source/memo/memo_filter.h"
 
 #include "platform/rtl/sysutils.h"
@@ -26,6 +27,11 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   settings.ShortDateFormat = QStringLiteral("dd.mm.yyyy");
   settings.DateSeparator = u'.';
   MatchExpression(pattern, value, settings);
+
+  // A prepared expression answers as a fresh one, whatever it matched before.
+  TFilterExpression prepared(pattern, true, settings);
+  prepared.Matches(value + value);
+  if (prepared.Matches(value) != MatchExpression(pattern, value, settings)) abort();
 
   if (!MatchExpression(QStringLiteral("*"), value, settings)) abort();
   static const QString special = QStringLiteral("><!^&*?\"");

@@ -151,6 +151,27 @@ TEST(FilterExpression, ManyStarsStayPolynomial) {
   EXPECT_TRUE(MatchExpression(QStringLiteral("*a").repeated(60), value));
 }
 
+// A prepared expression answers for value after value as a fresh match would, whatever the
+// values before it left in its tables.
+TEST(FilterExpression, APreparedExpressionMatchesManyValues) {
+  const TFormatSettings settings = DayMonthYear();
+  const char* patterns[] = {">=10", "a*c", "!a*", ">1 & <5", "<01/02/2020", "*?b*", "X1?"};
+  const char* values[] = {"abbbbbbbbbbbbc", "3", "", "x", "12.5", "ac", "31/01/2020", "AC",
+                          "abc", "x1", "X12", "7"};
+  for (bool caseSensitive : {true, false}) {
+    for (const char* pattern : patterns) {
+      TFilterExpression prepared(pattern, caseSensitive, settings);
+      for (const char* value : values)
+        EXPECT_EQ(prepared.Matches(value),
+                  MatchFilterExpression(pattern, value, caseSensitive, settings))
+            << pattern << " against " << value;
+    }
+  }
+  TFilterExpression upper("x1?", false, settings);
+  EXPECT_TRUE(upper.Matches("X12"));
+  EXPECT_FALSE(upper.Matches("X123"));
+}
+
 using MemoExpressionSearch = MemoTest;
 
 TEST_F(MemoExpressionSearch, FindsTheFirstTokenThatSatisfiesTheExpression) {
