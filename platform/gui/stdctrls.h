@@ -460,6 +460,41 @@ private:
   bool FPushing = false;
 };
 
+// The published members of edits; a masked edit adds its mask (after Constraints).
+#define ORV_EDIT_PUBLISHED(...) \
+  ORV_PROPERTY(Align, Align, SetAlign).Default(alNone),                                           \
+  ORV_PROPERTY(Alignment, Alignment, SetAlignment).Default(taLeftJustify),                        \
+  ORV_PROPERTY(Anchors, Anchors, SetAnchors).StoredBy<&TControl::IsAnchorsStored>(),              \
+  ORV_PROPERTY(AutoSelect, AutoSelect, SetAutoSelect).Default(true),                              \
+  ORV_PROPERTY(BorderStyle, BorderStyle, SetBorderStyle).Default(bsSingle),                       \
+  ORV_PROPERTY(CharCase, CharCase, SetCharCase).Default(ecNormal),                                \
+  ORV_PROPERTY(Color, Color, SetColor).Default(clWindow),                                         \
+  ORV_PROPERTY(Constraints, Constraints, SetConstraints),                                         \
+  __VA_OPT__(__VA_ARGS__,)                                                                        \
+  ORV_PROPERTY(Enabled, Enabled, SetEnabled).Default(true),                                       \
+  ORV_PROPERTY(Font, Font, SetFont).StoredBy<&TControl::IsFontStored>(),                          \
+  ORV_PROPERTY(HideSelection, HideSelection, SetHideSelection).Default(true),                     \
+  ORV_PROPERTY(MaxLength, MaxLength, SetMaxLength).Default(0),                                    \
+  ORV_PROPERTY(ParentColor, ParentColor, SetParentColor).Default(false),                          \
+  ORV_PROPERTY(ParentFont, ParentFont, SetParentFont).Default(true),                              \
+  ORV_PROPERTY(PasswordChar, PasswordChar, SetPasswordChar).Default(0),                           \
+  ORV_PROPERTY(PopupMenu, PopupMenu, SetPopupMenu),                                               \
+  ORV_PROPERTY(ReadOnly, ReadOnly, SetReadOnly).Default(false),                                   \
+  ORV_PROPERTY(ShowHint, ShowHint, SetShowHint).StoredBy<&TControl::IsShowHintStored>(),          \
+  ORV_PROPERTY(TabOrder, TabOrder, SetTabOrder).Default(-1),                                      \
+  ORV_PROPERTY(TabStop, TabStop, SetTabStop).Default(true),                                       \
+  ORV_PROPERTY(Text, Text, SetText),                                                              \
+  ORV_PROPERTY(TextHint, TextHint, SetTextHint),                                                  \
+  ORV_PROPERTY(Visible, Visible, SetVisible).Default(true),                                       \
+  ORV_PROPERTY(OnChange, OnChange, OnChange),                                                     \
+  ORV_PROPERTY(OnClick, OnClick, OnClick),                                                        \
+  ORV_PROPERTY(OnDblClick, OnDblClick, OnDblClick),                                               \
+  ORV_PROPERTY(OnEnter, OnEnter, OnEnter),                                                        \
+  ORV_PROPERTY(OnExit, OnExit, OnExit),                                                           \
+  ORV_PROPERTY(OnKeyDown, OnKeyDown, OnKeyDown),                                                  \
+  ORV_PROPERTY(OnKeyPress, OnKeyPress, OnKeyPress),                                               \
+  ORV_PROPERTY(OnKeyUp, OnKeyUp, OnKeyUp)
+
 void RegisterStdControls();
 
 }  // namespace orv

@@ -1,12 +1,13 @@
 // Exhibits of the extended controls and the boxes of the standard set: panels with their
 // bevels, a splitter between two panels, shapes, bevels, an image, a radio group, a group box,
-// static text with each border and scroll bars.
+// static text with each border, masked edits and scroll bars.
 
 #include "tools/gallery/gallery.h"
 
 #include "platform/gui/extctrls.h"
 #include "platform/classes/strings.h"
 #include "platform/gui/images.h"
+#include "platform/gui/mask.h"
 
 namespace {
 
@@ -102,6 +103,12 @@ ORV_EXHIBIT(stdctrls_boxes) {
     text->SetBorderStyle(border);
     top += 28;
   }
+  auto* time = Place<TMaskEdit>(form, 210, 100, 100, 21);
+  time->SetEditMask(QStringLiteral("!90:00;1;_"));
+  time->SetText(QStringLiteral("9"));
+  auto* phone = Place<TMaskEdit>(form, 210, 128, 100, 21);
+  phone->SetEditMask(QStringLiteral("\\(999\\)_000-0000;0;_"));
+  phone->SetText(QStringLiteral("555123"));
   auto* horizontal = Place<TScrollBar>(form, 8, 130, 190, 17);
   horizontal->SetPageSize(20);
   horizontal->SetPosition(30);
