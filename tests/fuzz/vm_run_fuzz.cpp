@@ -28,7 +28,7 @@ using namespace orv;
 
 constexpr size_t RecordSize = 12;
 constexpr int StepLimit = 20000;
-constexpr auto TimeLimit = std::chrono::milliseconds(250);
+constexpr auto TimeLimit = std::chrono::milliseconds(100);
 constexpr int StepsPerClockRead = 32;
 
 int16_t Int16(const uint8_t* AData) {
@@ -37,8 +37,11 @@ int16_t Int16(const uint8_t* AData) {
   return value;
 }
 
+// A halt ends only the run loop in progress: the loops of enclosing calls go on after the call
+// returns. So once the budget is spent, every later step halts again.
 struct TStepCounter : TObject {
   int Steps = 0;
+  bool Spent = false;
   const std::chrono::steady_clock::time_point Deadline =
       std::chrono::steady_clock::now() + TimeLimit;
   void Step(TObject* ASender) {
@@ -47,9 +50,11 @@ struct TStepCounter : TObject {
     const bool huge = top > 0 && top <= TatVirtualMachine::StackSize &&
                       machine->Slot(top - 1).IsString() &&
                       machine->Slot(top - 1).VString().size() > 100000;
-    const bool late =
-        ++Steps % StepsPerClockRead == 0 && std::chrono::steady_clock::now() > Deadline;
-    if (Steps > StepLimit || huge || late) machine->Halt();
+    ++Steps;
+    if (!Spent)
+      Spent = Steps > StepLimit || (Steps % StepsPerClockRead == 0 &&
+                                    std::chrono::steady_clock::now() > Deadline);
+    if (Spent || huge) machine->Halt();
   }
 };
 
