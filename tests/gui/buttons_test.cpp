@@ -1,0 +1,238 @@
+// Speed buttons clicked with the mouse (groups keeping one down, AllowAllUp, glyphs as painted)
+// and bitmap buttons (kinds giving caption and result, Close closing the form, streaming).
+
+#include "tests/gui/control_fixtures.h"
+
+#include "platform/classes/filer.h"
+#include "platform/gui/buttons.h"
+
+#include <QPushButton>
+#include <QTest>
+#include <gtest/gtest.h>
+
+using namespace orv;
+using namespace orv::test;
+
+namespace {
+
+class Buttons : public ::testing::Test {
+protected:
+  void SetUp() override {
+    RegisterButtonControls();
+    Form = new TForm(nullptr, 0);
+    Form->SetBounds(0, 0, 300, 200);
+  }
+  void TearDown() override { delete Form; }
+  TSpeedButton* Speed(const char* Name, int Left, int Group) {
+    auto* b = new TSpeedButton(Form);
+    b->SetName(QString::fromLatin1(Name));
+    b->SetParent(Form);
+    b->SetBounds(Left, 10, 30, 30);
+    b->SetGroupIndex(Group);
+    b->OnClick = Bind<&TEventLog::Clicked>(&Log);
+    return b;
+  }
+  void Show() {
+    Form->Show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(Form->Widget()));
+  }
+  void ClickOn(TControl* Control) {
+    QTest::mouseClick(Form->Widget(), Qt::LeftButton, {},
+                      QPoint(Control->Left() + 15, Control->Top() + 15));
+  }
+  TForm* Form = nullptr;
+  TEventLog Log;
+};
+
+TEST_F(Buttons, ASpeedButtonGroupKeepsOneButtonDown) {
+  auto* a = Speed("A", 10, 1);
+  auto* b = Speed("B", 50, 1);
+  auto* c = Speed("C", 90, 1);
+  auto* other = Speed("Other", 130, 2);
+  other->SetDown(true);
+  Show();
+  ClickOn(a);
+  EXPECT_TRUE(a->Down());
+  ClickOn(b);
+  EXPECT_TRUE(b->Down());
+  EXPECT_FALSE(a->Down()) << "the group's other button came up";
+  EXPECT_FALSE(c->Down());
+  EXPECT_TRUE(other->Down()) << "another group is left alone";
+  ClickOn(b);
+  EXPECT_TRUE(b->Down()) << "without AllowAllUp the one down stays down";
+  EXPECT_EQ(Log.Events, (std::vector<String>{QStringLiteral("A click"),
+                                             QStringLiteral("B click"),
+                                             QStringLiteral("B click")}));
+  c->SetAllowAllUp(true);
+  EXPECT_TRUE(a->AllowAllUp()) << "the group shares AllowAllUp";
+  ClickOn(b);
+  EXPECT_FALSE(b->Down());
+  // Set by program: the others come up too.
+  c->SetDown(true);
+  a->SetDown(true);
+  EXPECT_FALSE(c->Down());
+  EXPECT_EQ(a->State(), bsExclusive);
+}
+
+TEST_F(Buttons, AnUngroupedSpeedButtonClicksAndNeverStaysDown) {
+  auto* plain = Speed("Plain", 10, 0);
+  plain->SetDown(true);
+  EXPECT_FALSE(plain->Down());
+  Show();
+  const QImage up = Snapshot(Form);
+  // Pressed and held: drawn sunken; released outside: no click.
+  QTest::mousePress(Form->Widget(), Qt::LeftButton, {}, QPoint(25, 25));
+  EXPECT_EQ(plain->State(), bsDown);
+  const QImage down = Snapshot(Form);
+  EXPECT_NE(PixelColor(up, 10, 25), PixelColor(down, 10, 25)) << "the left edge turns dark";
+  QTest::mouseRelease(Form->Widget(), Qt::LeftButton, {}, QPoint(200, 150));
+  EXPECT_EQ(plain->State(), bsUp);
+  EXPECT_TRUE(Log.Events.empty());
+  ClickOn(plain);
+  EXPECT_EQ(Log.Count(QStringLiteral("Plain click")), 1);
+}
+
+TEST_F(Buttons, ASpeedButtonDrawsTheGlyphOfItsState) {
+  auto* button = Speed("Glyph", 10, 0);
+  // White around each image: the bottom-left pixel's colour is transparent.
+  TBitmap strip(32, 16);
+  strip.Canvas()->Brush()->SetColor(clWhite);
+  strip.Canvas()->FillRect(Rect(0, 0, 32, 16));
+  strip.Canvas()->Brush()->SetColor(clRed);
+  strip.Canvas()->FillRect(Rect(4, 4, 12, 12));
+  strip.Canvas()->Brush()->SetColor(clBlue);
+  strip.Canvas()->FillRect(Rect(20, 4, 28, 12));
+  button->SetGlyph(&strip);
+  button->SetNumGlyphs(2);
+  Show();
+  const QImage image = Snapshot(Form);
+  EXPECT_EQ(PixelColor(image, 25, 25), int32_t(clRed)) << "the up image, centred";
+  EXPECT_EQ(PixelColor(image, 19, 19), int32_t(ColorToRGB(clBtnFace))) << "white is see-through";
+  button->SetEnabled(false);
+  EXPECT_EQ(PixelColor(Snapshot(Form), 25, 25), int32_t(clBlue)) << "the disabled image";
+}
+
+struct TKindCase {
+  const char* Name;
+  TBitBtnKind Kind;
+  const char* Caption;
+  TModalResult Result;
+  bool Default, Cancel;
+  bool StyleHasIcon;  // Qt's style has no icon for some kinds
+};
+
+class BitBtnKinds : public Buttons, public ::testing::WithParamInterface<TKindCase> {};
+
+TEST_P(BitBtnKinds, GiveCaptionResultAndRole) {
+  const TKindCase& k = GetParam();
+  auto* button = new TBitBtn(Form);
+  button->SetParent(Form);
+  button->SetKind(k.Kind);
+  EXPECT_EQ(button->Caption(), QString::fromLatin1(k.Caption));
+  EXPECT_EQ(button->ModalResult(), k.Result);
+  EXPECT_EQ(button->Default(), k.Default);
+  EXPECT_EQ(button->Cancel(), k.Cancel);
+  Show();
+  if (k.StyleHasIcon)
+    EXPECT_FALSE(static_cast<QPushButton*>(button->Widget())->icon().isNull());
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Kinds, BitBtnKinds,
+    ::testing::Values(TKindCase{"Ok", bkOK, "OK", mrOk, true, false, true},
+                      TKindCase{"Cancel", bkCancel, "Cancel", mrCancel, false, true, true},
+                      TKindCase{"Yes", bkYes, "&Yes", mrYes, true, false, true},
+                      TKindCase{"No", bkNo, "&No", mrNo, false, true, true},
+                      TKindCase{"Retry", bkRetry, "&Retry", mrRetry, false, false, false},
+                      TKindCase{"All", bkAll, "&All", mrAll, false, false, false}),
+    [](const ::testing::TestParamInfo<TKindCase>& Info) { return Info.param.Name; });
+
+TEST_F(Buttons, BitButtonsGiveTheirResultAndACloseButtonClosesTheForm) {
+  auto* ok = new TBitBtn(Form);
+  ok->SetName(QStringLiteral("Ok"));
+  ok->SetParent(Form);
+  ok->SetKind(bkOK);
+  ok->OnClick = Bind<&TEventLog::Clicked>(&Log);
+  auto* close = new TBitBtn(Form);
+  close->SetName(QStringLiteral("Close"));
+  close->SetParent(Form);
+  close->SetLeft(100);
+  close->SetKind(bkClose);
+  close->OnClick = Bind<&TEventLog::Clicked>(&Log);
+  Show();
+  QTest::mouseClick(ok->Widget(), Qt::LeftButton);
+  EXPECT_EQ(Form->ModalResult(), mrOk);
+  QTest::mouseClick(close->Widget(), Qt::LeftButton);
+  EXPECT_FALSE(Form->Visible());
+  EXPECT_EQ(Log.Events, (std::vector<String>{QStringLiteral("Ok click")}));
+}
+
+const char ButtonsForm[] =
+    "object Dialog: TForm\r\n"
+    "  Left = 0\r\n"
+    "  Top = 0\r\n"
+    "  Caption = 'Tools'\r\n"
+    "  ClientHeight = 100\r\n"
+    "  ClientWidth = 200\r\n"
+    "  Font.Charset = DEFAULT_CHARSET\r\n"
+    "  Font.Color = clWindowText\r\n"
+    "  Font.Height = -11\r\n"
+    "  Font.Name = 'Tahoma'\r\n"
+    "  Font.Style = []\r\n"
+    "  OldCreateOrder = False\r\n"
+    "  PixelsPerInch = 96\r\n"
+    "  TextHeight = 13\r\n"
+    "  object Metric: TSpeedButton\r\n"
+    "    Left = 8\r\n"
+    "    Top = 8\r\n"
+    "    Width = 23\r\n"
+    "    Height = 22\r\n"
+    "    GroupIndex = 1\r\n"
+    "    Down = True\r\n"
+    "    Caption = 'mm'\r\n"
+    "    Flat = True\r\n"
+    "  end\r\n"
+    "  object Inch: TSpeedButton\r\n"
+    "    Left = 32\r\n"
+    "    Top = 8\r\n"
+    "    Width = 23\r\n"
+    "    Height = 22\r\n"
+    "    GroupIndex = 1\r\n"
+    "    Caption = 'in'\r\n"
+    "    Flat = True\r\n"
+    "  end\r\n"
+    "  object OkButton: TBitBtn\r\n"
+    "    Left = 8\r\n"
+    "    Top = 64\r\n"
+    "    Width = 75\r\n"
+    "    Height = 25\r\n"
+    "    Kind = bkOK\r\n"
+    "    TabOrder = 0\r\n"
+    "  end\r\n"
+    "  object Apply: TBitBtn\r\n"
+    "    Left = 96\r\n"
+    "    Top = 64\r\n"
+    "    Width = 75\r\n"
+    "    Height = 25\r\n"
+    "    Caption = '&Apply'\r\n"
+    "    Default = True\r\n"
+    "    Layout = blGlyphRight\r\n"
+    "    ModalResult = 6\r\n"
+    "    TabOrder = 1\r\n"
+    "  end\r\n"
+    "end\r\n";
+
+TEST(ButtonsStreaming, AFormWithSpeedAndBitButtonsWritesBackByteForByte) {
+  RegisterButtonControls();
+  TForm form(nullptr, 0);
+  ReadForm(&form, QByteArray(ButtonsForm));
+  auto* metric = As<TSpeedButton>(form.FindComponent(QStringLiteral("Metric")));
+  auto* ok = As<TBitBtn>(form.FindComponent(QStringLiteral("OkButton")));
+  ASSERT_TRUE(metric && ok);
+  EXPECT_TRUE(metric->Down());
+  EXPECT_EQ(ok->Caption(), QStringLiteral("OK"));
+  EXPECT_EQ(ok->ModalResult(), mrOk);
+  EXPECT_EQ(WriteFormText(&form).toStdString(), std::string(ButtonsForm));
+}
+
+}  // namespace
