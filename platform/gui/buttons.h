@@ -79,7 +79,7 @@ protected:
   void CMMouseLeaveSpeed(TMessage& Message);
 
 private:
-  void GlyphChanged(TObject* Sender) { Invalidate(); }
+  void GlyphChanged(TObject*) { Invalidate(); }
   // Tells the other buttons of the group that this one went down (or that AllowAllUp changed).
   void UpdateExclusive();
   bool FAllowAllUp = false;
@@ -143,7 +143,7 @@ protected:
   void PushGlyph();
 
 private:
-  void GlyphChanged(TObject* Sender) { PushGlyph(); }
+  void GlyphChanged(TObject*) { PushGlyph(); }
   TBitBtnKind FKind = bkCustom;
   TBitmap* FGlyph;
   TNumGlyphs FNumGlyphs = 1;
