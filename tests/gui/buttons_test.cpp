@@ -133,8 +133,9 @@ TEST_P(BitBtnKinds, GiveCaptionResultAndRole) {
   EXPECT_EQ(button->Default(), k.Default);
   EXPECT_EQ(button->Cancel(), k.Cancel);
   Show();
-  if (k.StyleHasIcon)
+  if (k.StyleHasIcon) {
     EXPECT_FALSE(static_cast<QPushButton*>(button->Widget())->icon().isNull());
+  }
 }
 
 INSTANTIATE_TEST_SUITE_P(
