@@ -1,0 +1,719 @@
+#include "platform/gui/grids.h"
+
+#include "platform/classes/lists.h"
+
+#include <algorithm>
+
+namespace orv {
+
+ORV_IMPLEMENT_EVENT(TSelectCellEvent, "Sender", "ACol", "ARow", "CanSelect")
+ORV_IMPLEMENT_EVENT(TDrawCellEvent, "Sender", "ACol", "ARow", "Rect", "State")
+ORV_IMPLEMENT_EVENT(TGetEditEvent, "Sender", "ACol", "ARow", "Value")
+ORV_IMPLEMENT_EVENT(TSetEditEvent, "Sender", "ACol", "ARow", "Value")
+ORV_IMPLEMENT_EVENT(TFixedCellClickEvent, "Sender", "ACol", "ARow")
+
+// ---- The in-place editor -------------------------------------------------------------------
+
+ORV_IMPLEMENT_CLASS(TInplaceEdit, "Grids")
+ORV_MESSAGE_MAP(TInplaceEdit, TCustomEdit, ORV_MESSAGE(WM_GETDLGCODE, WMGetDlgCodeInplace))
+
+TInplaceEdit::TInplaceEdit(TComponent* AOwner) : TCustomMaskEdit(AOwner) {
+  SetBorderStyle(bsNone);
+  SetVisible(false);
+  SetTabStop(false);
+}
+
+TCustomGrid* TInplaceEdit::Grid() const { return Is<TCustomGrid>(Parent()); }
+
+void TInplaceEdit::Move(const TRect& Loc) {
+  SetBoundsRect(Loc);
+  SetVisible(true);
+  SelectAll();
+}
+
+void TInplaceEdit::Deselect() { SetSelStart(int(Text().size())); }
+
+// Enter, Escape and the arrow keys belong to the editor (and through it to the grid).
+void TInplaceEdit::WMGetDlgCodeInplace(TMessage& Message) {
+  Message.Result = DLGC_WANTARROWS | DLGC_WANTCHARS | DLGC_WANTALLKEYS;
+}
+
+void TInplaceEdit::KeyDown(uint16_t& Key, TShiftState Shift) {
+  TCustomMaskEdit::KeyDown(Key, Shift);
+  TCustomGrid* grid = Grid();
+  if (!grid || Key == 0) return;
+  switch (Key) {
+    case VK_RETURN: Key = 0; grid->EditorDone(true, 0); break;
+    case VK_ESCAPE: Key = 0; grid->EditorDone(false, 0); break;
+    case VK_UP: Key = 0; grid->EditorDone(true, -1); break;
+    case VK_DOWN: Key = 0; grid->EditorDone(true, 1); break;
+    default: break;
+  }
+}
+
+// ---- Grids ---------------------------------------------------------------------------------
+
+ORV_IMPLEMENT_CLASS(TCustomGrid, "Grids")
+ORV_IMPLEMENT_CLASS(TCustomDrawGrid, "Grids")
+
+// The published members of both grids.
+#define ORV_GRID_PUBLISHED                                                                     \
+  ORV_PROPERTY(Align, Align, SetAlign).Default(alNone),                                        \
+  ORV_PROPERTY(Anchors, Anchors, SetAnchors).StoredBy<&TControl::IsAnchorsStored>(),           \
+  ORV_PROPERTY(BorderStyle, BorderStyle, SetBorderStyle).Default(bsSingle),                    \
+  ORV_PROPERTY(Color, Color, SetColor).Default(clWindow),                                      \
+  ORV_PROPERTY(ColCount, ColCount, SetColCount).Default(5),                                    \
+  ORV_PROPERTY(Constraints, Constraints, SetConstraints),                                      \
+  ORV_PROPERTY(DefaultColWidth, DefaultColWidth, SetDefaultColWidth).Default(64),              \
+  ORV_PROPERTY(DefaultRowHeight, DefaultRowHeight, SetDefaultRowHeight).Default(24),           \
+  ORV_PROPERTY(DefaultDrawing, DefaultDrawing, SetDefaultDrawing).Default(true),               \
+  ORV_PROPERTY(Enabled, Enabled, SetEnabled).Default(true),                                    \
+  ORV_PROPERTY(FixedColor, FixedColor, SetFixedColor).Default(clBtnFace),                      \
+  ORV_PROPERTY(FixedCols, FixedCols, SetFixedCols).Default(1),                                 \
+  ORV_PROPERTY(RowCount, RowCount, SetRowCount).Default(5),                                    \
+  ORV_PROPERTY(FixedRows, FixedRows, SetFixedRows).Default(1),                                 \
+  ORV_PROPERTY(Font, Font, SetFont).StoredBy<&TControl::IsFontStored>(),                       \
+  ORV_PROPERTY(GridLineWidth, GridLineWidth, SetGridLineWidth).Default(1),                     \
+  ORV_PROPERTY(Options, Options, SetOptions)                                                   \
+      .Default(TGridOptions{goFixedVertLine, goFixedHorzLine, goVertLine, goHorzLine,          \
+                            goRangeSelect}),                                                   \
+  ORV_PROPERTY(ParentColor, ParentColor, SetParentColor).Default(false),                       \
+  ORV_PROPERTY(ParentFont, ParentFont, SetParentFont).Default(true),                           \
+  ORV_PROPERTY(PopupMenu, PopupMenu, SetPopupMenu),                                            \
+  ORV_PROPERTY(ScrollBars, ScrollBars, SetScrollBars).Default(ssBoth),                         \
+  ORV_PROPERTY(ShowHint, ShowHint, SetShowHint).StoredBy<&TControl::IsShowHintStored>(),       \
+  ORV_PROPERTY(TabOrder, TabOrder, SetTabOrder).Default(-1),                                   \
+  ORV_PROPERTY(TabStop, TabStop, SetTabStop).Default(true),                                    \
+  ORV_PROPERTY(Visible, Visible, SetVisible).Default(true),                                    \
+  ORV_PROPERTY(OnClick, OnClick, OnClick),                                                     \
+  ORV_PROPERTY(OnDblClick, OnDblClick, OnDblClick),                                            \
+  ORV_PROPERTY(OnDrawCell, OnDrawCell, OnDrawCell),                                            \
+  ORV_PROPERTY(OnEnter, OnEnter, OnEnter),                                                     \
+  ORV_PROPERTY(OnExit, OnExit, OnExit),                                                        \
+  ORV_PROPERTY(OnFixedCellClick, OnFixedCellClick, OnFixedCellClick),                          \
+  ORV_PROPERTY(OnGetEditText, OnGetEditText, OnGetEditText),                                   \
+  ORV_PROPERTY(OnKeyDown, OnKeyDown, OnKeyDown),                                               \
+  ORV_PROPERTY(OnKeyPress, OnKeyPress, OnKeyPress),                                            \
+  ORV_PROPERTY(OnKeyUp, OnKeyUp, OnKeyUp),                                                     \
+  ORV_PROPERTY(OnMouseDown, OnMouseDown, OnMouseDown),                                         \
+  ORV_PROPERTY(OnMouseMove, OnMouseMove, OnMouseMove),                                         \
+  ORV_PROPERTY(OnMouseUp, OnMouseUp, OnMouseUp),                                               \
+  ORV_PROPERTY(OnSelectCell, OnSelectCell, OnSelectCell),                                      \
+  ORV_PROPERTY(OnSetEditText, OnSetEditText, OnSetEditText),                                   \
+  ORV_PROPERTY(OnTopLeftChanged, OnTopLeftChanged, OnTopLeftChanged)
+
+ORV_IMPLEMENT_PUBLISHED(TDrawGrid, "Grids", ORV_GRID_PUBLISHED)
+ORV_IMPLEMENT_PUBLISHED(TStringGrid, "Grids", ORV_GRID_PUBLISHED)
+
+ORV_MESSAGE_MAP(TCustomGrid, TWinControl, ORV_MESSAGE(WM_GETDLGCODE, WMGetDlgCodeGrid))
+
+TCustomGrid::TCustomGrid(TComponent* AOwner)
+    : TCustomControl(AOwner), FColWidths(5, 64), FRowHeights(5, 24) {
+  FControlStyle = TControlStyle{csCaptureMouse, csOpaque, csDoubleClicks, csNeedsBorderPaint};
+  InitColor(clWindow, false);
+  Brush()->SetColor(clWindow);
+  SetTabStop(true);
+  SetBounds(0, 0, 320, 120);
+}
+
+void TCustomGrid::SetColCount(int Value) {
+  Value = std::max(Value, 1);
+  if (Value == ColCount()) return;
+  if (!ComponentState().Contains(csLoading) && Value <= FFixedCols) FFixedCols = Value - 1;
+  const int old = ColCount();
+  FColWidths.resize(size_t(Value), FDefaultColWidth);
+  SizeChanged(old, RowCount());
+}
+
+void TCustomGrid::SetRowCount(int Value) {
+  Value = std::max(Value, 1);
+  if (Value == RowCount()) return;
+  if (!ComponentState().Contains(csLoading) && Value <= FFixedRows) FFixedRows = Value - 1;
+  const int old = RowCount();
+  FRowHeights.resize(size_t(Value), FDefaultRowHeight);
+  SizeChanged(ColCount(), old);
+}
+
+void TCustomGrid::SetFixedCols(int Value) {
+  if (Value < 0 || Value >= ColCount())
+    throw EInvalidGridOperation(
+        QStringLiteral("Fixed column count must be less than column count"));
+  FFixedCols = Value;
+  SizeChanged(ColCount(), RowCount());
+}
+
+void TCustomGrid::SetFixedRows(int Value) {
+  if (Value < 0 || Value >= RowCount())
+    throw EInvalidGridOperation(QStringLiteral("Fixed row count must be less than row count"));
+  FFixedRows = Value;
+  SizeChanged(ColCount(), RowCount());
+}
+
+void TCustomGrid::SizeChanged(int, int) {
+  const int lastCol = ColCount() - 1, lastRow = RowCount() - 1;
+  auto inside = [&](TGridCoord& c) {
+    c.X = std::clamp(c.X, FFixedCols, std::max(FFixedCols, lastCol));
+    c.Y = std::clamp(c.Y, FFixedRows, std::max(FFixedRows, lastRow));
+  };
+  inside(FCurrent);
+  inside(FAnchor);
+  inside(FTopLeft);
+  Invalidate();
+}
+
+void TCustomGrid::SetDefaultColWidth(int Value) {
+  FDefaultColWidth = std::max(Value, 0);
+  std::fill(FColWidths.begin(), FColWidths.end(), FDefaultColWidth);
+  Invalidate();
+}
+
+void TCustomGrid::SetDefaultRowHeight(int Value) {
+  FDefaultRowHeight = std::max(Value, 0);
+  std::fill(FRowHeights.begin(), FRowHeights.end(), FDefaultRowHeight);
+  Invalidate();
+}
+
+int TCustomGrid::ColWidths(int Index) const {
+  if (Index < 0 || Index >= ColCount()) return FDefaultColWidth;
+  return FColWidths[size_t(Index)];
+}
+
+void TCustomGrid::SetColWidths(int Index, int Value) {
+  if (Index < 0 || Index >= ColCount()) ListIndexError(Index);
+  FColWidths[size_t(Index)] = std::max(Value, -1);
+  Invalidate();
+}
+
+int TCustomGrid::RowHeights(int Index) const {
+  if (Index < 0 || Index >= RowCount()) return FDefaultRowHeight;
+  return FRowHeights[size_t(Index)];
+}
+
+void TCustomGrid::SetRowHeights(int Index, int Value) {
+  if (Index < 0 || Index >= RowCount()) ListIndexError(Index);
+  FRowHeights[size_t(Index)] = std::max(Value, -1);
+  Invalidate();
+}
+
+#define ORV_GRID_SETTER(Name, Type, Field)                                                     \
+  void TCustomGrid::Set##Name(Type Value) {                                                    \
+    if (Field == Value) return;                                                                \
+    Field = Value;                                                                             \
+    Invalidate();                                                                              \
+  }
+ORV_GRID_SETTER(GridLineWidth, int, FGridLineWidth)
+ORV_GRID_SETTER(FixedColor, TColor, FFixedColor)
+ORV_GRID_SETTER(BorderStyle, TBorderStyle, FBorderStyle)
+#undef ORV_GRID_SETTER
+
+void TCustomGrid::SetOptions(TGridOptions Value) {
+  if (FOptions == Value) return;
+  FOptions = Value;
+  if (!Value.Contains(goEditing)) HideEditor();
+  else if (Value.Contains(goAlwaysShowEditor) && HandleAllocated()) ShowEditor();
+  Invalidate();
+}
+
+// ---- geometry ----
+
+int TCustomGrid::ColumnLeft(int ACol) const {
+  int x = 0;
+  for (int c = 0; c < FFixedCols && c < ColCount(); ++c) {
+    if (c == ACol) return x;
+    x += FColWidths[size_t(c)] + FGridLineWidth;
+  }
+  if (ACol < FTopLeft.X) return -1;
+  for (int c = FTopLeft.X; c < ColCount(); ++c) {
+    if (c == ACol) return x;
+    x += FColWidths[size_t(c)] + FGridLineWidth;
+  }
+  return -1;
+}
+
+int TCustomGrid::RowTop(int ARow) const {
+  int y = 0;
+  for (int r = 0; r < FFixedRows && r < RowCount(); ++r) {
+    if (r == ARow) return y;
+    y += FRowHeights[size_t(r)] + FGridLineWidth;
+  }
+  if (ARow < FTopLeft.Y) return -1;
+  for (int r = FTopLeft.Y; r < RowCount(); ++r) {
+    if (r == ARow) return y;
+    y += FRowHeights[size_t(r)] + FGridLineWidth;
+  }
+  return -1;
+}
+
+TRect TCustomGrid::CellRect(int ACol, int ARow) const {
+  if (ACol < 0 || ACol >= ColCount() || ARow < 0 || ARow >= RowCount()) return {};
+  const int x = ColumnLeft(ACol), y = RowTop(ARow);
+  if (x < 0 || y < 0 || x >= ClientWidth() || y >= ClientHeight()) return {};
+  return Bounds(x, y, FColWidths[size_t(ACol)], FRowHeights[size_t(ARow)]);
+}
+
+TGridCoord TCustomGrid::MouseCoord(int X, int Y) const {
+  TGridCoord cell{-1, -1};
+  auto find = [&](int Pos, int Fixed, int First, int Count, const std::vector<int>& Sizes) {
+    int start = 0;
+    auto step = [&](int i) {
+      const int end = start + Sizes[size_t(i)] + FGridLineWidth;
+      const bool hit = Pos >= start && Pos < end;
+      start = end;
+      return hit;
+    };
+    for (int i = 0; i < Fixed && i < Count; ++i)
+      if (step(i)) return i;
+    for (int i = First; i < Count; ++i)
+      if (step(i)) return i;
+    return -1;
+  };
+  if (X < 0 || Y < 0 || X >= ClientWidth() || Y >= ClientHeight()) return cell;
+  cell.X = find(X, FFixedCols, FTopLeft.X, ColCount(), FColWidths);
+  cell.Y = find(Y, FFixedRows, FTopLeft.Y, RowCount(), FRowHeights);
+  if (cell.X < 0 || cell.Y < 0) cell = {-1, -1};
+  return cell;
+}
+
+void TCustomGrid::MouseToCell(int X, int Y, int& ACol, int& ARow) const {
+  const TGridCoord cell = MouseCoord(X, Y);
+  ACol = cell.X;
+  ARow = cell.Y;
+}
+
+int TCustomGrid::VisibleColCount() const {
+  int n = 0;
+  for (int c = FTopLeft.X; c < ColCount(); ++c)
+    if (!CellRect(c, FTopLeft.Y).IsEmpty()) ++n;
+  return n;
+}
+
+int TCustomGrid::VisibleRowCount() const {
+  int n = 0;
+  for (int r = FTopLeft.Y; r < RowCount(); ++r)
+    if (!CellRect(FTopLeft.X, r).IsEmpty()) ++n;
+  return n;
+}
+
+TGridRect TCustomGrid::Selection() const {
+  if (FOptions.Contains(goRowSelect))
+    return {FFixedCols, std::min(FAnchor.Y, FCurrent.Y), ColCount() - 1,
+            std::max(FAnchor.Y, FCurrent.Y)};
+  return {std::min(FAnchor.X, FCurrent.X), std::min(FAnchor.Y, FCurrent.Y),
+          std::max(FAnchor.X, FCurrent.X), std::max(FAnchor.Y, FCurrent.Y)};
+}
+
+void TCustomGrid::SetSelection(const TGridRect& Value) {
+  FAnchor = {Value.Left, Value.Top};
+  FCurrent = {Value.Right, Value.Bottom};
+  SizeChanged(ColCount(), RowCount());
+}
+
+void TCustomGrid::SetTopRow(int Value) {
+  Value = std::clamp(Value, FFixedRows, std::max(FFixedRows, RowCount() - 1));
+  if (Value == FTopLeft.Y) return;
+  FTopLeft.Y = Value;
+  Invalidate();
+  if (OnTopLeftChanged) OnTopLeftChanged(this);
+}
+
+void TCustomGrid::SetLeftCol(int Value) {
+  Value = std::clamp(Value, FFixedCols, std::max(FFixedCols, ColCount() - 1));
+  if (Value == FTopLeft.X) return;
+  FTopLeft.X = Value;
+  Invalidate();
+  if (OnTopLeftChanged) OnTopLeftChanged(this);
+}
+
+// Scrolls so that the cell is wholly visible.
+void TCustomGrid::ScrollIntoView(int ACol, int ARow) {
+  if (ARow < FTopLeft.Y) SetTopRow(ARow);
+  if (ACol < FTopLeft.X) SetLeftCol(ACol);
+  auto fits = [this](int c, int r) {
+    const TRect cell = CellRect(c, r);
+    return !cell.IsEmpty() && cell.Right <= ClientWidth() && cell.Bottom <= ClientHeight();
+  };
+  while (ARow > FTopLeft.Y && !fits(FTopLeft.X, ARow)) SetTopRow(FTopLeft.Y + 1);
+  while (ACol > FTopLeft.X && !fits(ACol, FTopLeft.Y)) SetLeftCol(FTopLeft.X + 1);
+}
+
+// ---- choosing and editing cells ----
+
+bool TCustomGrid::SelectCell(int ACol, int ARow) {
+  bool can = true;
+  if (OnSelectCell) OnSelectCell(this, ACol, ARow, can);
+  return can;
+}
+
+void TCustomGrid::FocusCell(int ACol, int ARow) {
+  ACol = std::clamp(ACol, FFixedCols, std::max(FFixedCols, ColCount() - 1));
+  ARow = std::clamp(ARow, FFixedRows, std::max(FFixedRows, RowCount() - 1));
+  if (TGridCoord{ACol, ARow} == FCurrent) return;
+  if (!SelectCell(ACol, ARow)) return;
+  HideEditor();
+  FCurrent = FAnchor = {ACol, ARow};
+  ScrollIntoView(ACol, ARow);
+  Invalidate();
+  if (FOptions.Contains(goAlwaysShowEditor) && FOptions.Contains(goEditing)) ShowEditor();
+  Click();
+}
+
+String TCustomGrid::GetEditText(int ACol, int ARow) {
+  String value;
+  if (OnGetEditText) OnGetEditText(this, ACol, ARow, value);
+  return value;
+}
+
+void TCustomGrid::SetEditText(int ACol, int ARow, const String& Value) {
+  if (OnSetEditText) OnSetEditText(this, ACol, ARow, Value);
+}
+
+void TCustomGrid::SetEditorMode(bool Value) {
+  if (Value) ShowEditor();
+  else HideEditor();
+}
+
+void TCustomGrid::ShowEditor() {
+  if (!FOptions.Contains(goEditing) || FCurrent.X < FFixedCols || FCurrent.Y < FFixedRows)
+    return;
+  const TRect r = CellRect(FCurrent.X, FCurrent.Y);
+  if (r.IsEmpty()) return;
+  if (!FEditor) {
+    FEditor = new TInplaceEdit(this);
+    FEditor->SetParent(this);
+  }
+  FEditor->SetEditMask(GetEditMask(FCurrent.X, FCurrent.Y));
+  FEditOriginal = GetEditText(FCurrent.X, FCurrent.Y);
+  FEditor->SetText(FEditOriginal);
+  FEditor->Move(r);
+  if (Focused() || (GetParentForm(this) && GetParentForm(this)->ActiveControl() == this))
+    FEditor->SetFocus();
+}
+
+void TCustomGrid::HideEditor() {
+  if (!EditorMode()) return;
+  FEditor->SetVisible(false);
+  if (FEditor->Focused()) SetFocus();
+}
+
+// Kept text goes to the cell (through SetEditText); a row step moves on afterwards.
+void TCustomGrid::EditorDone(bool Keep, int RowStep) {
+  if (!EditorMode()) return;
+  const String text = FEditor->Text();
+  if (Keep && text != FEditOriginal) SetEditText(FCurrent.X, FCurrent.Y, text);
+  HideEditor();
+  SetFocus();
+  if (RowStep != 0) FocusCell(FCurrent.X, FCurrent.Y + RowStep);
+  Invalidate();
+}
+
+void TCustomGrid::MouseDown(TMouseButton Button, TShiftState Shift, int X, int Y) {
+  if (CanFocus() && !Focused()) SetFocus();
+  TCustomControl::MouseDown(Button, Shift, X, Y);
+  if (Button != mbLeft) return;
+  const TGridCoord cell = MouseCoord(X, Y);
+  if (cell.X < 0) return;
+  if (cell.X < FFixedCols || cell.Y < FFixedRows) {
+    if (OnFixedCellClick) OnFixedCellClick(this, cell.X, cell.Y);
+    return;
+  }
+  if (cell == FCurrent && FOptions.Contains(goEditing)) {
+    ShowEditor();
+    return;
+  }
+  FocusCell(cell.X, cell.Y);
+}
+
+void TCustomGrid::DblClick() {
+  TCustomControl::DblClick();
+  if (FOptions.Contains(goEditing)) ShowEditor();
+}
+
+void TCustomGrid::WMGetDlgCodeGrid(TMessage& Message) {
+  Message.Result = DLGC_WANTARROWS | DLGC_WANTCHARS;
+  if (FOptions.Contains(goTabs)) Message.Result |= DLGC_WANTTAB;
+}
+
+void TCustomGrid::KeyDown(uint16_t& Key, TShiftState Shift) {
+  TCustomControl::KeyDown(Key, Shift);
+  if (Key == 0) return;
+  const int page = std::max(VisibleRowCount() - 1, 1);
+  int col = FCurrent.X, row = FCurrent.Y;
+  switch (Key) {
+    case VK_UP: --row; break;
+    case VK_DOWN: ++row; break;
+    case VK_LEFT: --col; break;
+    case VK_RIGHT: ++col; break;
+    case VK_PRIOR: row -= page; break;
+    case VK_NEXT: row += page; break;
+    case VK_HOME: col = FFixedCols; if (Shift.Contains(ssCtrl)) row = FFixedRows; break;
+    case VK_END:
+      col = ColCount() - 1;
+      if (Shift.Contains(ssCtrl)) row = RowCount() - 1;
+      break;
+    case VK_TAB:
+      if (!FOptions.Contains(goTabs)) return;
+      col += Shift.Contains(ssShift) ? -1 : 1;
+      break;
+    case VK_F2: Key = 0; ShowEditor(); return;
+    case VK_RETURN:
+      if (FOptions.Contains(goEditing)) {
+        Key = 0;
+        ShowEditor();
+      }
+      return;
+    default: return;
+  }
+  Key = 0;
+  FocusCell(col, row);
+}
+
+// Typing on a cell of an editing grid starts the editor with what was typed.
+void TCustomGrid::KeyPress(QChar& Key) {
+  TCustomControl::KeyPress(Key);
+  if (Key.isNull() || !FOptions.Contains(goEditing) || Key.unicode() < 0x20) return;
+  ShowEditor();
+  if (!EditorMode()) return;
+  FEditor->SetText(String(Key));
+  FEditor->Deselect();
+  Key = QChar();
+}
+
+// ---- painting ----
+
+void TCustomGrid::Paint() {
+  TCanvas* c = Canvas();
+  const TRect client = ClientRect();
+  c->Brush()->SetColor(Color());
+  c->FillRect(client);
+  const TGridRect sel = Selection();
+  const bool focused = Focused() || EditorMode();
+  auto paintCell = [&](int col, int row) {
+    const TRect r = CellRect(col, row);
+    if (r.IsEmpty()) return;
+    TGridDrawState state;
+    const bool fixed = col < FFixedCols || row < FFixedRows;
+    if (fixed) state.Include(gdFixed);
+    else if (col >= sel.Left && col <= sel.Right && row >= sel.Top && row <= sel.Bottom)
+      state.Include(gdSelected);
+    if (!fixed && TGridCoord{col, row} == FCurrent && focused) state.Include(gdFocused);
+    if (FOptions.Contains(goRowSelect) && row == FCurrent.Y && !fixed)
+      state.Include(gdRowSelected);
+    c->Font()->Assign(Font());
+    c->Brush()->SetStyle(bsSolid);
+    if (FDefaultDrawing) {
+      // The current cell shows as selected only with goDrawFocusSelected or row selection.
+      const bool highlight = state.Contains(gdSelected) &&
+                             (!state.Contains(gdFocused) ||
+                              FOptions.Contains(goDrawFocusSelected) ||
+                              FOptions.Contains(goRowSelect));
+      c->Brush()->SetColor(fixed ? FFixedColor : highlight ? TColor(clHighlight) : Color());
+      if (highlight) c->Font()->SetColor(clHighlightText);
+      c->FillRect(r);
+    }
+    DrawCell(col, row, r, state);
+    if (FDefaultDrawing && fixed) {
+      TRect edge = r;
+      Frame3D(c, edge, clBtnHighlight, clBtnShadow, 1);
+    }
+    if (FDefaultDrawing && state.Contains(gdFocused) && !EditorMode() &&
+        !FOptions.Contains(goRowSelect))
+      c->DrawFocusRect(r);
+  };
+  for (int row = 0; row < RowCount(); ++row) {
+    if (row >= FFixedRows && row < FTopLeft.Y) continue;
+    if (RowTop(row) >= client.Height()) break;
+    for (int col = 0; col < ColCount(); ++col) {
+      if (col >= FFixedCols && col < FTopLeft.X) continue;
+      if (ColumnLeft(col) >= client.Width()) break;
+      paintCell(col, row);
+    }
+  }
+  // Lines between the cells, in the gaps left for them.
+  if (FGridLineWidth <= 0) return;
+  c->Brush()->SetColor(clSilver);
+  for (int col = 0; col < ColCount(); ++col) {
+    const int x = ColumnLeft(col);
+    if (x < 0) continue;
+    const bool fixed = col < FFixedCols;
+    if (!(fixed ? FOptions.Contains(goFixedVertLine) : FOptions.Contains(goVertLine))) continue;
+    const int right = x + FColWidths[size_t(col)];
+    if (right >= client.Width()) break;
+    c->FillRect(Rect(right, 0, right + FGridLineWidth, client.Height()));
+  }
+  for (int row = 0; row < RowCount(); ++row) {
+    const int y = RowTop(row);
+    if (y < 0) continue;
+    const bool fixed = row < FFixedRows;
+    if (!(fixed ? FOptions.Contains(goFixedHorzLine) : FOptions.Contains(goHorzLine))) continue;
+    const int bottom = y + FRowHeights[size_t(row)];
+    if (bottom >= client.Height()) break;
+    c->FillRect(Rect(0, bottom, client.Width(), bottom + FGridLineWidth));
+  }
+}
+
+void TCustomGrid::DrawCell(int ACol, int ARow, const TRect& ARect, TGridDrawState AState) {
+  if (OnDrawCell) OnDrawCell(this, ACol, ARow, ARect, AState);
+}
+
+// ---- String grids --------------------------------------------------------------------------
+
+ORV_IMPLEMENT_CLASS(TStringGridStrings, "Grids")
+
+TStringGridStrings::TStringGridStrings(TStringGrid* AGrid, int AIndex)
+    : FGrid(AGrid), FIndex(AIndex) {}
+
+TGridCoord TStringGridStrings::Cell(int Index) const {
+  return FIndex > 0 ? TGridCoord{FIndex - 1, Index} : TGridCoord{Index, -FIndex - 1};
+}
+
+int TStringGridStrings::Count() const {
+  return FIndex > 0 ? FGrid->RowCount() : FGrid->ColCount();
+}
+
+String TStringGridStrings::Get(int Index) const {
+  if (Index < 0 || Index >= Count()) IndexError(Index);
+  const TGridCoord c = Cell(Index);
+  return FGrid->Cells(c.X, c.Y);
+}
+
+void TStringGridStrings::Put(int Index, const String& S) {
+  if (Index < 0 || Index >= Count()) IndexError(Index);
+  const TGridCoord c = Cell(Index);
+  FGrid->SetCells(c.X, c.Y, S);
+}
+
+TObject* TStringGridStrings::GetObject(int Index) const {
+  if (Index < 0 || Index >= Count()) IndexError(Index);
+  const TGridCoord c = Cell(Index);
+  return FGrid->Objects(c.X, c.Y);
+}
+
+void TStringGridStrings::PutObject(int Index, TObject* AObject) {
+  if (Index < 0 || Index >= Count()) IndexError(Index);
+  const TGridCoord c = Cell(Index);
+  FGrid->SetObjects(c.X, c.Y, AObject);
+}
+
+// A row or column has as many strings as the grid has cells along it: adding writes the first
+// empty cell (-1 when none is left), inserting and deleting are not possible.
+int TStringGridStrings::Add(const String& S) { return AddObject(S, nullptr); }
+
+int TStringGridStrings::AddObject(const String& S, TObject* AObject) {
+  for (int i = 0; i < Count(); ++i) {
+    if (!Get(i).isEmpty()) continue;
+    Put(i, S);
+    PutObject(i, AObject);
+    return i;
+  }
+  return -1;
+}
+
+void TStringGridStrings::Insert(int, const String&) {
+  throw EInvalidGridOperation(QStringLiteral("Grid index out of range"));
+}
+
+void TStringGridStrings::Delete(int) {
+  throw EInvalidGridOperation(QStringLiteral("Grid index out of range"));
+}
+
+void TStringGridStrings::Clear() {
+  for (int i = 0; i < Count(); ++i) {
+    Put(i, {});
+    PutObject(i, nullptr);
+  }
+}
+
+TStringGrid::TStringGrid(TComponent* AOwner) : TDrawGrid(AOwner) {
+  FCells.assign(size_t(RowCount()), std::vector<TCell>(size_t(ColCount())));
+}
+
+TStringGrid::~TStringGrid() = default;
+
+void TStringGrid::SizeChanged(int OldColCount, int OldRowCount) {
+  FCells.resize(size_t(RowCount()));
+  for (auto& row : FCells) row.resize(size_t(ColCount()));
+  TDrawGrid::SizeChanged(OldColCount, OldRowCount);
+}
+
+const TStringGrid::TCell* TStringGrid::CellAt(int ACol, int ARow) const {
+  if (ARow < 0 || ARow >= int(FCells.size()) || ACol < 0 ||
+      ACol >= int(FCells[size_t(ARow)].size()))
+    return nullptr;
+  return &FCells[size_t(ARow)][size_t(ACol)];
+}
+
+String TStringGrid::Cells(int ACol, int ARow) const {
+  const TCell* cell = CellAt(ACol, ARow);
+  return cell ? cell->Text : String();
+}
+
+void TStringGrid::SetCells(int ACol, int ARow, const String& Value) {
+  if (!CellAt(ACol, ARow)) return;
+  FCells[size_t(ARow)][size_t(ACol)].Text = Value;
+  const TRect r = CellRect(ACol, ARow);
+  if (!r.IsEmpty()) Invalidate();
+}
+
+TObject* TStringGrid::Objects(int ACol, int ARow) const {
+  const TCell* cell = CellAt(ACol, ARow);
+  return cell ? cell->Object : nullptr;
+}
+
+void TStringGrid::SetObjects(int ACol, int ARow, TObject* Value) {
+  if (CellAt(ACol, ARow)) FCells[size_t(ARow)][size_t(ACol)].Object = Value;
+}
+
+TStrings* TStringGrid::Cols(int Index) {
+  if (Index < 0 || Index >= ColCount()) ListIndexError(Index);
+  FLists.push_back(std::make_unique<TStringGridStrings>(this, Index + 1));
+  return FLists.back().get();
+}
+
+TStrings* TStringGrid::Rows(int Index) {
+  if (Index < 0 || Index >= RowCount()) ListIndexError(Index);
+  FLists.push_back(std::make_unique<TStringGridStrings>(this, -(Index + 1)));
+  return FLists.back().get();
+}
+
+void TStringGrid::SetCols(int Index, TStrings* Value) {
+  TStrings* column = Cols(Index);
+  for (int i = 0; i < column->Count(); ++i)
+    column->SetStrings(i, Value && i < Value->Count() ? Value->Strings(i) : String());
+}
+
+void TStringGrid::SetRows(int Index, TStrings* Value) {
+  TStrings* row = Rows(Index);
+  for (int i = 0; i < row->Count(); ++i)
+    row->SetStrings(i, Value && i < Value->Count() ? Value->Strings(i) : String());
+}
+
+void TStringGrid::DrawCell(int ACol, int ARow, const TRect& ARect, TGridDrawState AState) {
+  if (DefaultDrawing()) {
+    TCanvas* c = Canvas();
+    c->Brush()->SetStyle(bsClear);
+    c->TextRect(ARect, ARect.Left + 2, ARect.Top + 2, Cells(ACol, ARow));
+  }
+  TDrawGrid::DrawCell(ACol, ARow, ARect, AState);
+}
+
+// What the editor starts with and gives back is the cell's text (OnGetEditText may change it).
+String TStringGrid::GetEditText(int ACol, int ARow) {
+  String value = Cells(ACol, ARow);
+  if (OnGetEditText) OnGetEditText(this, ACol, ARow, value);
+  return value;
+}
+
+void TStringGrid::SetEditText(int ACol, int ARow, const String& Value) {
+  SetCells(ACol, ARow, Value);
+  TDrawGrid::SetEditText(ACol, ARow, Value);
+}
+
+void RegisterGridControls() {
+  static bool done = false;
+  if (done) return;
+  done = true;
+  RegisterMaskControls();
+  RegisterClasses({TDrawGrid::StaticClass(), TStringGrid::StaticClass()});
+}
+
+}  // namespace orv

@@ -1,0 +1,224 @@
+// Grids: cell geometry, choosing cells by mouse and keys (OnSelectCell may refuse), editing a
+// string grid's cell, rows and columns as string lists, painting and streaming.
+
+#include "tests/gui/control_fixtures.h"
+
+#include "platform/classes/filer.h"
+#include "platform/gui/grids.h"
+
+#include <QLineEdit>
+#include <QTest>
+#include <gtest/gtest.h>
+
+using namespace orv;
+using namespace orv::test;
+
+namespace {
+
+// Records the grid events and refuses to select the cells in one column.
+struct TGridLog : TObject {
+  std::vector<String> Events;
+  int RefusedCol = -1;
+  void Select(TObject*, int ACol, int ARow, bool& CanSelect) {
+    CanSelect = ACol != RefusedCol;
+    Events.push_back(QStringLiteral("select %1,%2").arg(ACol).arg(ARow));
+  }
+  void SetText(TObject*, int ACol, int ARow, const String& Value) {
+    Events.push_back(QStringLiteral("set %1,%2 %3").arg(ACol).arg(ARow).arg(Value));
+  }
+  void FixedClick(TObject*, int ACol, int ARow) {
+    Events.push_back(QStringLiteral("fixed %1,%2").arg(ACol).arg(ARow));
+  }
+  void Draw(TObject* Sender, int ACol, int ARow, TRect Rect, TGridDrawState) {
+    if (ACol == 2 && ARow == 2) {
+      TCanvas* c = static_cast<TDrawGrid*>(Sender)->Canvas();
+      c->Brush()->SetColor(clLime);
+      c->FillRect(Rect);
+    }
+  }
+};
+
+class Grids : public ::testing::Test {
+protected:
+  void SetUp() override {
+    RegisterGridControls();
+    Form = new TForm(nullptr, 0);
+    Form->SetBounds(0, 0, 400, 300);
+    Grid = new TStringGrid(Form);
+    Grid->SetName(QStringLiteral("Grid"));
+    Grid->SetParent(Form);
+    Grid->SetBounds(10, 10, 330, 130);
+    Grid->OnSelectCell = Bind<&TGridLog::Select>(&Log);
+    Grid->OnSetEditText = Bind<&TGridLog::SetText>(&Log);
+    Grid->OnFixedCellClick = Bind<&TGridLog::FixedClick>(&Log);
+  }
+  void TearDown() override { delete Form; }
+  void Show() {
+    Form->Show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(Form->Widget()));
+  }
+  void ClickCell(int ACol, int ARow) {
+    const TRect r = Grid->CellRect(ACol, ARow);
+    QTest::mouseClick(Grid->Widget(), Qt::LeftButton, {},
+                      QPoint(r.Left + r.Width() / 2, r.Top + r.Height() / 2));
+  }
+  TForm* Form = nullptr;
+  TStringGrid* Grid = nullptr;
+  TGridLog Log;
+};
+
+TEST_F(Grids, CellRectanglesAndMousePositionsAgree) {
+  Grid->SetColWidths(1, 100);
+  EXPECT_EQ(Grid->CellRect(0, 0), Rect(0, 0, 64, 24));
+  EXPECT_EQ(Grid->CellRect(1, 1), Rect(65, 25, 165, 49));
+  EXPECT_EQ(Grid->CellRect(2, 1), Rect(166, 25, 230, 49));
+  for (auto [col, row] : {std::pair{0, 0}, {1, 1}, {2, 3}, {4, 4}}) {
+    const TRect r = Grid->CellRect(col, row);
+    int c = -1, w = -1;
+    Grid->MouseToCell(r.Left + 1, r.Bottom - 1, c, w);
+    EXPECT_EQ(c, col);
+    EXPECT_EQ(w, row);
+  }
+  EXPECT_EQ(Grid->MouseCoord(5, 500), (TGridCoord{-1, -1}));
+  EXPECT_EQ(Grid->CellRect(9, 9), TRect{});
+  EXPECT_THROW(Grid->SetFixedCols(5), EInvalidGridOperation);
+}
+
+TEST_F(Grids, ClicksAndKeysChooseCellsAndOnSelectCellMayRefuse) {
+  Show();
+  ClickCell(2, 1);
+  EXPECT_EQ(Grid->Col(), 2);
+  EXPECT_EQ(Grid->Row(), 1);
+  QTest::keyClick(Grid->Widget(), Qt::Key_Down);
+  EXPECT_EQ(Grid->Row(), 2);
+  QTest::keyClick(Grid->Widget(), Qt::Key_Left);
+  EXPECT_EQ(Grid->Col(), 1);
+  QTest::keyClick(Grid->Widget(), Qt::Key_Left);
+  EXPECT_EQ(Grid->Col(), 1) << "the fixed column cannot be chosen";
+  Log.RefusedCol = 3;
+  ClickCell(3, 2);
+  EXPECT_EQ(Grid->Col(), 1) << "OnSelectCell refused";
+  ClickCell(0, 2);
+  EXPECT_EQ(Log.Events, (std::vector<String>{
+                            QStringLiteral("select 2,1"), QStringLiteral("select 2,2"),
+                            QStringLiteral("select 1,2"), QStringLiteral("select 3,2"),
+                            QStringLiteral("fixed 0,2")}));
+  // Moving past the last visible row scrolls.
+  Grid->SetRowCount(30);
+  for (int i = 0; i < 10; ++i) QTest::keyClick(Grid->Widget(), Qt::Key_Down);
+  EXPECT_EQ(Grid->Row(), 12);
+  EXPECT_GT(Grid->TopRow(), 1);
+  EXPECT_FALSE(Grid->CellRect(1, 12).IsEmpty());
+}
+
+TEST_F(Grids, TypingOnACellEditsItAndEnterKeepsTheText) {
+  Grid->SetOptions(Grid->Options() + TGridOptions{goEditing});
+  Grid->SetCells(1, 1, QStringLiteral("G00"));
+  Show();
+  Grid->SetFocus();
+  QTest::keyClicks(Grid->Widget(), QStringLiteral("G"));
+  ASSERT_TRUE(Grid->EditorMode());
+  auto* line = static_cast<QLineEdit*>(Grid->InplaceEditor()->Widget());
+  QTest::keyClicks(line, QStringLiteral("01"));
+  EXPECT_EQ(Grid->InplaceEditor()->Text(), QStringLiteral("G01"));
+  EXPECT_EQ(Grid->InplaceEditor()->BoundsRect(), Grid->CellRect(1, 1));
+  QTest::keyClick(line, Qt::Key_Return);
+  EXPECT_FALSE(Grid->EditorMode());
+  EXPECT_EQ(Grid->Cells(1, 1), QStringLiteral("G01"));
+  // F2 edits the text there; Escape gives the old text back.
+  QTest::keyClick(Grid->Widget(), Qt::Key_F2);
+  ASSERT_TRUE(Grid->EditorMode());
+  EXPECT_EQ(line->text(), QStringLiteral("G01"));
+  line->selectAll();
+  QTest::keyClicks(line, QStringLiteral("X5"));
+  QTest::keyClick(line, Qt::Key_Escape);
+  EXPECT_EQ(Grid->Cells(1, 1), QStringLiteral("G01"));
+  // Down keeps the text and moves on.
+  QTest::keyClick(Grid->Widget(), Qt::Key_F2);
+  line->selectAll();
+  QTest::keyClicks(line, QStringLiteral("M30"));
+  QTest::keyClick(line, Qt::Key_Down);
+  EXPECT_EQ(Grid->Cells(1, 1), QStringLiteral("M30"));
+  EXPECT_EQ(Grid->Row(), 2);
+  EXPECT_EQ(std::count(Log.Events.begin(), Log.Events.end(), QStringLiteral("set 1,1 G01")), 1);
+}
+
+TEST_F(Grids, RowsAndColumnsAreStringLists) {
+  Grid->Rows(1)->SetCommaText(QStringLiteral("N10,G00,X0"));
+  EXPECT_EQ(Grid->Cells(1, 1), QStringLiteral("G00"));
+  EXPECT_EQ(Grid->Cols(1)->Strings(1), QStringLiteral("G00"));
+  EXPECT_EQ(Grid->Rows(1)->Count(), 5);
+  EXPECT_EQ(Grid->Cols(0)->Count(), 5);
+  EXPECT_THROW(Grid->Rows(1)->Delete(0), EInvalidGridOperation);
+  EXPECT_THROW(Grid->Rows(5), EListError);
+  Grid->SetCells(9, 9, QStringLiteral("ignored"));
+  EXPECT_EQ(Grid->Cells(9, 9), QString());
+  // Shrinking drops the cells outside; growing brings empty ones.
+  Grid->SetColCount(2);
+  Grid->SetColCount(5);
+  EXPECT_EQ(Grid->Cells(2, 1), QString());
+  EXPECT_EQ(Grid->Cells(1, 1), QStringLiteral("G00"));
+}
+
+TEST_F(Grids, CellsPaintTheirTextAndOnDrawCell) {
+  Grid->OnDrawCell = Bind<&TGridLog::Draw>(&Log);
+  Grid->SetCells(1, 1, QStringLiteral("WWW"));
+  Show();
+  const QImage image = Snapshot(Form);
+  const TRect r = Grid->CellRect(2, 2);
+  EXPECT_EQ(PixelColor(image, 10 + r.Left + 5, 10 + r.Top + 5), int32_t(clLime));
+  const TRect text = Grid->CellRect(1, 1);
+  int dark = 0;
+  for (int y = text.Top; y < text.Bottom; ++y)
+    for (int x = text.Left; x < text.Right; ++x)
+      if (qGray(image.pixel(10 + x, 10 + y)) < 100) ++dark;
+  EXPECT_GT(dark, 10);
+  EXPECT_EQ(PixelColor(image, 10 + 30, 10 + 12), int32_t(ColorToRGB(clBtnFace))) << "fixed";
+}
+
+const char GridForm[] =
+    "object Dialog: TForm\r\n"
+    "  Left = 0\r\n"
+    "  Top = 0\r\n"
+    "  Caption = 'Offsets'\r\n"
+    "  ClientHeight = 200\r\n"
+    "  ClientWidth = 300\r\n"
+    "  Font.Charset = DEFAULT_CHARSET\r\n"
+    "  Font.Color = clWindowText\r\n"
+    "  Font.Height = -11\r\n"
+    "  Font.Name = 'Tahoma'\r\n"
+    "  Font.Style = []\r\n"
+    "  OldCreateOrder = False\r\n"
+    "  PixelsPerInch = 96\r\n"
+    "  TextHeight = 13\r\n"
+    "  object Offsets: TStringGrid\r\n"
+    "    Left = 8\r\n"
+    "    Top = 8\r\n"
+    "    Width = 280\r\n"
+    "    Height = 180\r\n"
+    "    ColCount = 4\r\n"
+    "    DefaultRowHeight = 18\r\n"
+    "    FixedCols = 0\r\n"
+    "    RowCount = 7\r\n"
+    "    Options = [goFixedVertLine, goFixedHorzLine, goVertLine, goHorzLine, goEditing]\r\n"
+    "    TabOrder = 0\r\n"
+    "  end\r\n"
+    "end\r\n";
+
+TEST(GridsStreaming, AStringGridLoadsAndWritesBackByteForByte) {
+  RegisterGridControls();
+  TForm form(nullptr, 0);
+  ReadForm(&form, QByteArray(GridForm));
+  auto* grid = As<TStringGrid>(form.FindComponent(QStringLiteral("Offsets")));
+  ASSERT_TRUE(grid);
+  EXPECT_EQ(grid->ColCount(), 4);
+  EXPECT_EQ(grid->RowCount(), 7);
+  EXPECT_EQ(grid->FixedCols(), 0);
+  EXPECT_EQ(grid->RowHeights(3), 18);
+  EXPECT_TRUE(grid->Options().Contains(goEditing));
+  grid->SetCells(3, 6, QStringLiteral("last"));
+  EXPECT_EQ(grid->Cells(3, 6), QStringLiteral("last"));
+  EXPECT_EQ(WriteFormText(&form).toStdString(), std::string(GridForm));
+}
+
+}  // namespace

@@ -1,0 +1,53 @@
+// Exhibit of the grids: a string grid of tool offsets with fixed header row and column, the
+// current cell focused, and a draw grid painting its cells through OnDrawCell.
+
+#include "tools/gallery/gallery.h"
+
+#include "platform/gui/grids.h"
+
+namespace {
+
+using namespace orv;
+
+// Paints each cell of a draw grid in a shade by its position.
+struct TShadePainter : TObject {
+  void Draw(TObject* Sender, int ACol, int ARow, TRect Rect, TGridDrawState State) {
+    if (State.Contains(gdFixed)) return;
+    TCanvas* c = static_cast<TDrawGrid*>(Sender)->Canvas();
+    c->Brush()->SetColor(TColor(RGB(255 - ACol * 30, 230 - ARow * 20, 200)));
+    c->FillRect(Rect);
+  }
+};
+
+}  // namespace
+
+ORV_EXHIBIT(grids) {
+  auto* form = Scope.Own(new TForm(nullptr, 0));
+  static TShadePainter painter;
+  form->SetCaption(QStringLiteral("Grids"));
+  form->SetBounds(0, 0, 560, 220);
+  auto* offsets = new TStringGrid(form);
+  offsets->SetParent(form);
+  offsets->SetBounds(8, 8, 330, 150);
+  offsets->SetColCount(5);
+  offsets->SetRowCount(6);
+  offsets->SetDefaultRowHeight(20);
+  offsets->Rows(0)->SetCommaText(QStringLiteral("Tool,Length,Radius,Wear,Type"));
+  const char* rows[] = {"T1,125.400,25.000,0.012,Face mill", "T2,98.150,4.250,0.000,Drill",
+                        "T3,101.300,5.000,0.004,Tap", "T4,110.020,6.000,0.021,End mill",
+                        "T5,87.500,0.000,0.000,Chamfer"};
+  for (int r = 0; r < 5; ++r) {
+    TStrings* row = offsets->Rows(r + 1);
+    row->SetStrictDelimiter(true);
+    row->SetCommaText(QString::fromLatin1(rows[r]));
+  }
+  offsets->SetCol(2);
+  offsets->SetRow(2);
+  auto* shades = new TDrawGrid(form);
+  shades->SetParent(form);
+  shades->SetBounds(350, 8, 200, 150);
+  shades->SetDefaultColWidth(36);
+  shades->SetDefaultRowHeight(20);
+  shades->OnDrawCell = Bind<&TShadePainter::Draw>(&painter);
+  return form->Widget();
+}
