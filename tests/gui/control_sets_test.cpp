@@ -1,0 +1,123 @@
+// One form holding a control of every standard, extended, button, mask and grid class: written
+// as form text, read into a new form (shown, so every widget exists) and written again, the text
+// is the same.
+
+#include "tests/gui/control_fixtures.h"
+
+#include "platform/classes/filer.h"
+#include "platform/gui/buttons.h"
+#include "platform/gui/extctrls.h"
+#include "platform/gui/grids.h"
+#include "platform/gui/stdctrls_lists.h"
+
+#include <QTest>
+#include <gtest/gtest.h>
+
+using namespace orv;
+using namespace orv::test;
+
+namespace {
+
+void RegisterAll() {
+  RegisterStdListControls();
+  RegisterExtControls();
+  RegisterButtonControls();
+  RegisterGridControls();
+}
+
+// Every class with a property or two away from its default.
+void Fill(TForm* Form) {
+  int n = 0;
+  auto add = [&](TClass Class) {
+    auto* c = static_cast<TControl*>(Class->CreateComponent(Form));
+    c->SetName(QStringLiteral("%1%2").arg(String(Class->ClassName()).mid(1)).arg(++n));
+    c->SetParent(Form);
+    c->SetBounds(8 + (n % 5) * 120, 8 + (n / 5) * 90, 110, 80);
+    return c;
+  };
+  As<TLabel>(add(TLabel::StaticClass()))->SetCaption(QStringLiteral("Feed"));
+  As<TEdit>(add(TEdit::StaticClass()))->SetText(QStringLiteral("F100"));
+  As<TMemo>(add(TMemo::StaticClass()))->Lines()->Add(QStringLiteral("G00 X0"));
+  As<TButton>(add(TButton::StaticClass()))->SetModalResult(mrOk);
+  As<TCheckBox>(add(TCheckBox::StaticClass()))->SetChecked(true);
+  As<TRadioButton>(add(TRadioButton::StaticClass()))->SetCaption(QStringLiteral("Abs"));
+  auto* list = As<TListBox>(add(TListBox::StaticClass()));
+  list->Items()->Add(QStringLiteral("T1"));
+  list->SetMultiSelect(true);
+  auto* combo = As<TComboBox>(add(TComboBox::StaticClass()));
+  combo->SetStyle(csDropDownList);
+  combo->Items()->Add(QStringLiteral("mm"));
+  combo->SetItemIndex(0);
+  As<TGroupBox>(add(TGroupBox::StaticClass()))->SetCaption(QStringLiteral("Group"));
+  As<TStaticText>(add(TStaticText::StaticClass()))->SetBorderStyle(sbsSunken);
+  As<TScrollBar>(add(TScrollBar::StaticClass()))->SetPosition(40);
+  As<TPanel>(add(TPanel::StaticClass()))->SetBevelInner(bvLowered);
+  As<TShape>(add(TShape::StaticClass()))->SetShape(stCircle);
+  add(TPaintBox::StaticClass());
+  As<TImage>(add(TImage::StaticClass()))->SetStretch(true);
+  As<TBevel>(add(TBevel::StaticClass()))->SetShape(bsFrame);
+  auto* splitter = As<TSplitter>(add(TSplitter::StaticClass()));
+  splitter->SetMinSize(50);
+  auto* group = As<TRadioGroup>(add(TRadioGroup::StaticClass()));
+  group->Items()->Add(QStringLiteral("G17"));
+  group->SetItemIndex(0);
+  As<TMaskEdit>(add(TMaskEdit::StaticClass()))->SetEditMask(QStringLiteral("00:00;1;_"));
+  auto* speed = As<TSpeedButton>(add(TSpeedButton::StaticClass()));
+  speed->SetGroupIndex(1);
+  speed->SetDown(true);
+  As<TBitBtn>(add(TBitBtn::StaticClass()))->SetKind(bkCancel);
+  As<TDrawGrid>(add(TDrawGrid::StaticClass()))->SetColCount(3);
+  As<TStringGrid>(add(TStringGrid::StaticClass()))->SetFixedRows(0);
+}
+
+TEST(ControlSets, AFormWithEveryClassStreamsThroughALiveFormUnchanged) {
+  RegisterAll();
+  TForm original(nullptr, 0);
+  original.SetName(QStringLiteral("Everything"));
+  original.SetBounds(0, 0, 640, 480);
+  Fill(&original);
+  const QByteArray text = WriteFormText(&original);
+  TForm live(nullptr, 0);
+  ReadForm(&live, text);
+  live.Show();
+  ASSERT_TRUE(QTest::qWaitForWindowExposed(live.Widget()));
+  Snapshot(&live);
+  live.SetActiveControl(nullptr);
+  live.Hide();
+  EXPECT_EQ(WriteFormText(&live).toStdString(), text.toStdString());
+  // Read back through the binary form format too.
+  TForm binary(nullptr, 0);
+  ReadForm(&binary, ObjectTextToBinary(String::fromUtf8(text)));
+  EXPECT_EQ(WriteFormText(&binary).toStdString(), text.toStdString());
+}
+
+TEST(ControlSets, ControlsAtTheirDefaultsWriteNothingButBoundsAndTabOrder) {
+  RegisterAll();
+  TForm form(nullptr, 0);
+  int n = 0;
+  for (TClass cls : {TListBox::StaticClass(), TComboBox::StaticClass(),
+                     TGroupBox::StaticClass(), TStaticText::StaticClass(),
+                     TScrollBar::StaticClass(), TPanel::StaticClass(), TShape::StaticClass(),
+                     TPaintBox::StaticClass(), TImage::StaticClass(), TBevel::StaticClass(),
+                     TSplitter::StaticClass(), TRadioGroup::StaticClass(),
+                     TMaskEdit::StaticClass(), TSpeedButton::StaticClass(),
+                     TBitBtn::StaticClass(), TDrawGrid::StaticClass(),
+                     TStringGrid::StaticClass()}) {
+    auto* c = static_cast<TControl*>(cls->CreateComponent(&form));
+    c->SetName(QStringLiteral("C%1").arg(++n));
+    c->SetParent(&form);
+  }
+  const QStringList lines = String::fromUtf8(WriteFormText(&form)).split(QStringLiteral("\r\n"));
+  const QStringList allowed{QStringLiteral("Left"), QStringLiteral("Top"),
+                            QStringLiteral("Width"), QStringLiteral("Height"),
+                            QStringLiteral("TabOrder"), QStringLiteral("Align"),
+                            QStringLiteral("Caption")};
+  for (const String& line : lines) {
+    if (!line.startsWith(QStringLiteral("    ")) || line.startsWith(QStringLiteral("     ")))
+      continue;
+    const String name = line.trimmed().section(u' ', 0, 0);
+    EXPECT_TRUE(allowed.contains(name)) << line.toStdString();
+  }
+}
+
+}  // namespace
