@@ -38,6 +38,18 @@ int LineOfPosition(const std::vector<int64_t>& AStarts, int64_t APos) {
   return int(std::upper_bound(AStarts.begin(), AStarts.end(), APos) - AStarts.begin()) - 1;
 }
 
+// Whether ALine holds AName (case-folded) as a whole word.
+bool HasWord(const String& ALine, const String& AName) {
+  auto wordChar = [](QChar AChar) { return AChar.isLetterOrNumber() || AChar == u'_'; };
+  for (qsizetype at = ALine.indexOf(AName, 0, Qt::CaseInsensitive); at >= 0;
+       at = ALine.indexOf(AName, at + 1, Qt::CaseInsensitive)) {
+    const qsizetype end = at + AName.size();
+    if ((at == 0 || !wordChar(ALine[at - 1])) && (end == ALine.size() || !wordChar(ALine[end])))
+      return true;
+  }
+  return false;
+}
+
 // The class a member gives, nil for a value that is no object or whose class is not known.
 TatClass* KnownClass(TatClass* AClass) { return AClass == UndefinedClass() ? nullptr : AClass; }
 
@@ -50,17 +62,21 @@ TatClass* ClassOfMember(TatProperty* AProperty, TatMethod* AMethod) {
 
 }  // namespace
 
+// The names a compile declared (globals, routines, variables of the routine at the caret),
+// case-folded and sorted.
+using TInsightNames = std::vector<String>;
+
 // A statement a compile for insight may leave out: its lines (0-based, first and last) and
 // what it declares. Only declarations answer a request; a statement that declares a global
 // stays, and so does one of the routine at the caret, whose locals show, unless it declared
-// nothing among the same names as now (NamesRead: the names a compile knew when it read the
-// statement; a write to a name nobody declares declares a local).
+// nothing and names nothing declared or undeclared since it was read (NamesRead: what the
+// compile that read it knew; a write to a name nobody declares declares a local).
 struct TInsightStatement {
   int First;
   int Last;
   bool DeclaresGlobal;
   bool DeclaresLocal;
-  uint64_t NamesRead;
+  std::shared_ptr<const TInsightNames> NamesRead;
   bool operator<(const TInsightStatement& AOther) const { return First < AOther.First; }
 };
 
@@ -228,7 +244,7 @@ std::shared_ptr<TCodeInsightSymbols> TScripterCodeInsight::CompileText(
   }
   const QStringList whole = lines;
   std::shared_ptr<TCodeInsightSymbols> symbols;
-  uint64_t names = 0;
+  std::shared_ptr<const TInsightNames> names;
   for (;;) {
     // Statements left out are blanked, so that every position stays where it was.
     lines = whole;
@@ -269,10 +285,25 @@ std::shared_ptr<TCodeInsightSymbols> TScripterCodeInsight::CompileText(
     // No routine is declared between the caret routine's declaration and the caret: every
     // statement from that declaration on is the caret routine's own.
     const int caretRoutineLine = symbols->RoutineLineAt(caretLine);
+    // The names declared or undeclared since each statement was read, by what it read.
+    std::vector<std::pair<const TInsightNames*, QStringList>> changes;
+    const auto changedSince = [&](const TInsightNames* ARead) -> const QStringList& {
+      for (const auto& change : changes)
+        if (change.first == ARead) return change.second;
+      QStringList changed;
+      std::set_symmetric_difference(ARead->begin(), ARead->end(), names->begin(), names->end(),
+                                    std::back_inserter(changed));
+      return changes.emplace_back(ARead, std::move(changed)).second;
+    };
     const auto mayDeclare = [&](const TInsightStatement& AStatement) {
-      return caretRoutineLine >= 0 && AStatement.First >= caretRoutineLine &&
-             (AStatement.DeclaresLocal || AStatement.DeclaresGlobal ||
-              AStatement.NamesRead != names);
+      if (caretRoutineLine < 0 || AStatement.First < caretRoutineLine) return false;
+      if (AStatement.DeclaresLocal || AStatement.DeclaresGlobal) return true;
+      if (AStatement.NamesRead == names) return false;
+      const QStringList& changed = changedSince(AStatement.NamesRead.get());
+      for (int line = AStatement.First; line <= AStatement.Last; ++line)
+        for (const String& name : changed)
+          if (HasWord(whole[line], name)) return true;
+      return false;
     };
     const auto kept = std::remove_if(ALeaveOut.begin(), ALeaveOut.end(), mayDeclare);
     if (kept == ALeaveOut.end()) break;
@@ -353,28 +384,27 @@ std::shared_ptr<TCodeInsightSymbols> TScripterCodeInsight::Symbols(int AInputPos
   return own();
 }
 
-uint64_t TScripterCodeInsight::KnownNames(const TCodeInsightSymbols& ASymbols, int ACaretLine) {
-  // FNV-1a over the names in the order they were declared.
-  uint64_t hash = 14695981039346656037ull;
-  auto add = [&hash](const String& AName) {
-    for (const QChar c : AName) hash = (hash ^ c.toCaseFolded().unicode()) * 1099511628211ull;
-    hash = (hash ^ u'|') * 1099511628211ull;
-  };
-  auto addVariables = [&add](const TatVariablesInfo* AVariables) {
+std::shared_ptr<const TInsightNames> TScripterCodeInsight::KnownNames(
+    const TCodeInsightSymbols& ASymbols, int ACaretLine) {
+  auto names = std::make_shared<TInsightNames>();
+  auto addVariables = [&names](const TatVariablesInfo* AVariables) {
     for (int i = 0; i < AVariables->Count(); ++i)
-      if (!AVariables->Items(i)->Internal()) add(AVariables->Items(i)->VarName());
+      if (!AVariables->Items(i)->Internal())
+        names->push_back(AVariables->Items(i)->VarName().toCaseFolded());
   };
   const TatScriptInfo* info = ASymbols.Info();
   addVariables(info->Globals());
-  for (int i = 0; i < info->Routines()->Count(); ++i) add(info->Routines()->Items(i)->Name());
-  add(QStringLiteral("|"));
+  for (int i = 0; i < info->Routines()->Count(); ++i)
+    names->push_back(info->Routines()->Items(i)->Name().toCaseFolded());
   if (const TatRoutineInfo* routine = ASymbols.RoutineAtLine(ACaretLine))
     addVariables(routine->Variables());
-  return hash;
+  std::sort(names->begin(), names->end());
+  names->erase(std::unique(names->begin(), names->end()), names->end());
+  return names;
 }
 
 void TScripterCodeInsight::AddStatements(TCodeInsightSymbols& ASymbols, int ACaretLine,
-                                         uint64_t ANames) const {
+                                         const std::shared_ptr<const TInsightNames>& ANames) const {
   // Where the compile declared a variable, and whether a global.
   std::vector<std::pair<int, bool>> declared;
   const TatScriptInfo* info = ASymbols.Info();

@@ -163,10 +163,12 @@ private:
   std::shared_ptr<TCodeInsightSymbols> CompileText(int AInputPos, bool ADropDot,
                                                    std::vector<TInsightStatement> ALeaveOut);
   // Adds the statements of a compile that a later one may leave out; ANames as KnownNames.
-  void AddStatements(TCodeInsightSymbols& ASymbols, int ACaretLine, uint64_t ANames) const;
-  // A hash of the names a compile declared: globals, routines, and the variables of the
-  // routine at the caret's line.
-  static uint64_t KnownNames(const TCodeInsightSymbols& ASymbols, int ACaretLine);
+  void AddStatements(TCodeInsightSymbols& ASymbols, int ACaretLine,
+                     const std::shared_ptr<const std::vector<String>>& ANames) const;
+  // The names a compile declared, case-folded and sorted: globals, routines, and the variables
+  // of the routine at the caret's line.
+  static std::shared_ptr<const std::vector<String>> KnownNames(
+      const TCodeInsightSymbols& ASymbols, int ACaretLine);
   // The statements the last compile could leave out that the editor's text still holds
   // unchanged above the caret's line, in this text's lines.
   std::vector<TInsightStatement> StatementsToLeaveOut(const TCodeInsightSymbols& ALast,
