@@ -1159,6 +1159,13 @@ String TokenText(const TNoTerminalNode* ANode) {
   if (!parser || parser->Comments().Count() == 0) return TrimmedToken(token);
   const QChar delimiter = parser->StringDelimitter();
   TSyntaxComments& comments = parser->Comments();
+  // Most tokens hold no character a remark opens with: nothing to take out.
+  bool mayHoldRemark = false;
+  for (int k = 0; k < comments.Count() && !mayHoldRemark; ++k) {
+    const String& open = comments.Items(k)->OpenString();
+    mayHoldRemark = !open.isEmpty() && token.contains(open[0], Qt::CaseInsensitive);
+  }
+  if (!mayHoldRemark) return TrimmedToken(token);
   String text;
   text.reserve(token.size());
   bool quoted = false;
@@ -1172,7 +1179,8 @@ String TokenText(const TNoTerminalNode* ANode) {
       for (int k = 0; k < comments.Count() && closeAt < 0; ++k) {
         const TSyntaxComment* comment = comments.Items(k);
         const String& open = comment->OpenString();
-        if (open.isEmpty() || token.mid(i, open.size()).compare(open, Qt::CaseInsensitive) != 0)
+        if (open.isEmpty() ||
+            QStringView(token).mid(i, open.size()).compare(open, Qt::CaseInsensitive) != 0)
           continue;
         const String& prior = comment->PriorDelims();
         if (!prior.isEmpty() && i > 0 && !prior.contains(token[i - 1])) continue;

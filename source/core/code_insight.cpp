@@ -77,6 +77,9 @@ struct TInsightStatement {
   bool DeclaresGlobal;
   bool DeclaresLocal;
   std::shared_ptr<const TInsightNames> NamesRead;
+  // The first line of its blanked text in the lines the last compile read; -1 when that
+  // compile read the statement.
+  int BlankedAt = -1;
   bool operator<(const TInsightStatement& AOther) const { return First < AOther.First; }
 };
 
@@ -232,7 +235,8 @@ TScripterCodeInsight::TScripterCodeInsight(TatScript* AScript, const String& ASo
 TScripterCodeInsight::~TScripterCodeInsight() = default;
 
 std::shared_ptr<TCodeInsightSymbols> TScripterCodeInsight::CompileText(
-    int AInputPos, bool ADropDot, std::vector<TInsightStatement> ALeaveOut) {
+    int AInputPos, bool ADropDot, std::vector<TInsightStatement> ALeaveOut,
+    const QStringList* ALastLines) {
   QStringList lines = FSource;
   const std::vector<int64_t>& starts = FLineStarts;
   const int caretLine = LineOfPosition(starts, AInputPos);
@@ -246,12 +250,21 @@ std::shared_ptr<TCodeInsightSymbols> TScripterCodeInsight::CompileText(
   std::shared_ptr<TCodeInsightSymbols> symbols;
   std::shared_ptr<const TInsightNames> names;
   for (;;) {
-    // Statements left out are blanked, so that every position stays where it was.
+    // Statements left out are blanked, so that every position stays where it was; what the
+    // last compile blanked is taken from its lines.
     lines = whole;
     for (size_t i = 0; i < ALeaveOut.size();) {
+      if (const int at = ALeaveOut[i].BlankedAt; at >= 0 && ALastLines) {
+        for (int k = ALeaveOut[i].First; k <= ALeaveOut[i].Last; ++k)
+          lines[k] = (*ALastLines)[at + k - ALeaveOut[i].First];
+        ++i;
+        continue;
+      }
       const int first = ALeaveOut[i].First;
       int last = ALeaveOut[i].Last;
-      for (++i; i < ALeaveOut.size() && ALeaveOut[i].First == last + 1; ++i)
+      for (++i; i < ALeaveOut.size() && ALeaveOut[i].BlankedAt < 0 &&
+                ALeaveOut[i].First == last + 1;
+           ++i)
         last = ALeaveOut[i].Last;
       const QStringList blanked =
           FIntScript->Refactor()
@@ -309,6 +322,7 @@ std::shared_ptr<TCodeInsightSymbols> TScripterCodeInsight::CompileText(
     if (kept == ALeaveOut.end()) break;
     ALeaveOut.erase(kept, ALeaveOut.end());
   }
+  for (TInsightStatement& statement : ALeaveOut) statement.BlankedAt = statement.First;
   symbols->Statements = std::move(ALeaveOut);
   AddStatements(*symbols, caretLine, names);
   symbols->TypedTo = AInputPos;
@@ -366,9 +380,13 @@ std::shared_ptr<TCodeInsightSymbols> TScripterCodeInsight::Symbols(int AInputPos
   if (cached && sameAbove(cached->Lines, cached->CaretLine)) return cached;
   if (!(FContext && sameAbove(FContext->FFailedLines, FContext->FFailedLine))) {
     std::vector<TInsightStatement> leaveOut;
-    if (cached && cached->IsCopy()) leaveOut = StatementsToLeaveOut(*cached, caretLine);
+    const QStringList* lastLines = nullptr;
+    if (cached && cached->IsCopy()) {
+      leaveOut = StatementsToLeaveOut(*cached, caretLine);
+      lastLines = &cached->Source->ParserLines();
+    }
     if (std::shared_ptr<TCodeInsightSymbols> compiled =
-            CompileText(AInputPos, ADropDot, std::move(leaveOut))) {
+            CompileText(AInputPos, ADropDot, std::move(leaveOut), lastLines)) {
       if (FContext) {
         FContext->FSymbols = compiled;
         FContext->FFailedLines.clear();
@@ -461,6 +479,7 @@ std::vector<TInsightStatement> TScripterCodeInsight::StatementsToLeaveOut(
   for (TInsightStatement statement : ALast.Statements) {
     if (statement.DeclaresGlobal) continue;
     if (statement.Last >= same && statement.First < changedEnd) continue;
+    if (statement.BlankedAt >= 0) statement.BlankedAt = statement.First;
     if (statement.First >= changedEnd) {
       statement.First += shift;
       statement.Last += shift;

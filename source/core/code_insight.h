@@ -159,9 +159,10 @@ private:
   // The symbols to answer from for a request at the position.
   std::shared_ptr<TCodeInsightSymbols> Symbols(int AInputPos, bool ADropDot);
   // A compile of the text up to the caret that leaves out the statements of ALeaveOut where
-  // the answer does not need them.
+  // the answer does not need them; ALastLines are the lines the last compile read.
   std::shared_ptr<TCodeInsightSymbols> CompileText(int AInputPos, bool ADropDot,
-                                                   std::vector<TInsightStatement> ALeaveOut);
+                                                   std::vector<TInsightStatement> ALeaveOut,
+                                                   const QStringList* ALastLines = nullptr);
   // Adds the statements of a compile that a later one may leave out; ANames as KnownNames.
   void AddStatements(TCodeInsightSymbols& ASymbols, int ACaretLine,
                      const std::shared_ptr<const std::vector<String>>& ANames) const;
