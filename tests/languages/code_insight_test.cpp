@@ -9,6 +9,7 @@
 #include "source/core/script.h"
 #include "source/core/script_info.h"
 #include "source/core/script_library.h"
+#include "source/core/script_refactor.h"
 #include "source/core/scripter.h"
 #include "source/core/virtual_machine.h"
 #include "tests/platform/fixtures/qt_printers.h"
@@ -472,6 +473,21 @@ const TEditCase EditCases[] = {
      // The last good compile answers: Fresh is not known yet, Show still is.
      {"Show(S: string)=17", "Twice(N: Integer): Integer=18"},
      {"Fresh=17"}},
+    {"GlobalDeclaredForAnImplicitLocal", false,
+     {PASCAL_ROUTINES "begin\n  Later := 1;\n  Glob := Later;\n  Show('x');\n  |\nend.",
+      "var Glob: Integer;\nvar Later: string;\nfunction Twice(N: Integer): Integer;\n"
+      "var T: Integer;\nbegin\n  T := N * 2;\n  Result := T;\nend;\n"
+      "procedure Show(S: string);\nbegin\n  { ok }\n  Form1.Caption := S;\nend;\n"
+      "begin\n  Later := 1;\n  Glob := Later;\n  Show('x');\n  |\nend."},
+     {"Later: string=16"},
+     {"Later=16"}},
+    {"GlobalAddedThatNoStatementNames", false,
+     {PASCAL_ROUTINES "begin\n  Later := 1;\n  Glob := Later;\n  Show('x');\n  |\nend.",
+      "var Glob: Integer;\nvar Extra: string;\nfunction Twice(N: Integer): Integer;\n"
+      "var T: Integer;\nbegin\n  T := N * 2;\n  Result := T;\nend;\n"
+      "procedure Show(S: string);\nbegin\n  { ok }\n  Form1.Caption := S;\nend;\n"
+      "begin\n  Later := 1;\n  Glob := Later;\n  Show('x');\n  |\nend."},
+     {"Extra: string=16", "Later=16"}},
     {"BasicLineInsertedInASubAbove", true,
      {"Dim Glob\nSub Greet(Who)\n  Dim Msg\n  Msg = Who\nEnd Sub\nGreet(\"a\")\n|\n",
       "Dim Glob\nSub Greet(Who)\n  Dim Msg\n  Msg = Who\n  Msg = Msg & \"!\"\nEnd Sub\n"
@@ -535,6 +551,74 @@ INSTANTIATE_TEST_SUITE_P(Cases, TEditAbove, ::testing::ValuesIn(EditCases),
                          [](const ::testing::TestParamInfo<TEditCase>& AInfo) {
                            return std::string(AInfo.param.Name);
                          });
+
+// What a compile for insight may leave out of a text, and the text it reads instead.
+struct TLeaveOutCase {
+  const char* Name;
+  bool Basic;
+  const char* Source;
+  std::vector<const char*> Removable;  // the statements' texts, in order
+};
+
+void PrintTo(const TLeaveOutCase& ACase, std::ostream* AOut) { *AOut << ACase.Name; }
+
+const TLeaveOutCase LeaveOutCases[] = {
+    {"RoutineBlockAndMainBlock", false,
+     "procedure P;\nbegin\n  a := 1;\n  if a > 0 then\n    a := 2;\nend;\nbegin\n  P;\n  P;\nend.",
+     {"a := 1;", "if a > 0 then\r\n    a := 2;", "P;", "P;"}},
+    // A statement that is a routine's whole body, or the last of a main part without begin,
+    // must stay.
+    {"BodiesWithoutBegin", false, "procedure P;\n  a := 1;\n  b := 1;\n  c := 1;\n",
+     {"b := 1;"}},
+    {"NestedBlockIsOneStatement", false,
+     "procedure P;\nbegin\n  begin\n    a := 1;\n  end;\nend;\nbegin\nend.",
+     {"begin\r\n    a := 1;\r\n  end;"}},
+    {"BasicRoutinesAndMainPart", true,
+     "Sub S\n  Dim L\n  L = 1\nEnd Sub\nFunction F(A)\n  F = A\nEnd Function\nS\nx = F(1)\n",
+     {"Dim L", "L = 1", "F = A", "S"}},
+};
+
+class TLeaveOut : public TCodeInsightTest,
+                  public ::testing::WithParamInterface<TLeaveOutCase> {};
+
+TEST_P(TLeaveOut, ListsTheStatementsThatMayGo) {
+  const TLeaveOutCase& c = GetParam();
+  const String text = QString::fromLatin1(c.Source).replace(QStringLiteral("\n"),
+                                                            QStringLiteral("\r\n"));
+  TatScript* unit = Unit(c.Basic, text);
+  unit->SilentCompile();
+  QStringList removable;
+  for (const auto& [first, last] : unit->Refactor()->RemovableStatements())
+    removable << text.mid(first - 1, last - first + 1).trimmed();
+  QStringList expected;
+  for (const char* statement : c.Removable) expected << QString::fromLatin1(statement);
+  EXPECT_EQ(removable.join(u'|').toStdString(), expected.join(u'|').toStdString());
+}
+
+INSTANTIATE_TEST_SUITE_P(Cases, TLeaveOut, ::testing::ValuesIn(LeaveOutCases),
+                         [](const ::testing::TestParamInfo<TLeaveOutCase>& AInfo) {
+                           return std::string(AInfo.param.Name);
+                         });
+
+TEST_F(TCodeInsightTest, BlankedCodeKeepsRemarksAndLineBreaks) {
+  struct TBlankCase {
+    bool Basic;
+    const char* Text;
+    const char* Blanked;
+  };
+  const TBlankCase cases[] = {
+      {false, "a := 1; { keep } b := 'x { no';\r\n  c; // note",
+       "        { keep }               \r\n     // note"},
+      {false, "(*$FORM T, f*) s := '}'; {$CLASS X}", "(*$FORM T, f*)           {$CLASS X}"},
+      {true, "x = \"'\" ' rest\r\nREM all\r\ny = 1: REM tail", "        ' rest\r\nREM all\r\n       REM tail"},
+  };
+  for (const TBlankCase& c : cases) {
+    TatScript* unit = Unit(c.Basic, QString());
+    EXPECT_EQ(unit->Refactor()->BlankCode(QString::fromLatin1(c.Text)).toStdString(),
+              std::string(c.Blanked))
+        << c.Text;
+  }
+}
 
 // ---- The unit being edited -------------------------------------------------------------------
 
