@@ -15,6 +15,7 @@
 
 #include <QSet>
 #include <algorithm>
+#include <limits>
 
 namespace orv {
 
@@ -249,6 +250,7 @@ std::shared_ptr<TCodeInsightSymbols> TScripterCodeInsight::CompileText(
   const QStringList whole = lines;
   std::shared_ptr<TCodeInsightSymbols> symbols;
   std::shared_ptr<const TInsightNames> names;
+  int readTo = 0;
   for (;;) {
     // Statements left out are blanked, so that every position stays where it was; what the
     // last compile blanked is taken from its lines.
@@ -279,12 +281,14 @@ std::shared_ptr<TCodeInsightSymbols> TScripterCodeInsight::CompileText(
     symbols->CaretLine = caretLine;
     copy->SetParserLines(lines);
     copy->Refactor()->SetParseTarget(AInputPos - 1);
+    readTo = std::numeric_limits<int>::max();
     try {
       copy->SilentCompile();
     } catch (const Exception&) {
       // The front end's walk over a text cut at the caret can stop in the construct being
       // typed; what was declared before it stands. A text that stops before any code (a form
       // file or a library that cannot be loaded) answers from the last good symbols below.
+      readTo = copy->ScanningInputPos();
     }
     copy->Refactor()->SetParseTarget(0);
     if (copy->CodeLine() < 0) {
@@ -324,7 +328,7 @@ std::shared_ptr<TCodeInsightSymbols> TScripterCodeInsight::CompileText(
   }
   for (TInsightStatement& statement : ALeaveOut) statement.BlankedAt = statement.First;
   symbols->Statements = std::move(ALeaveOut);
-  AddStatements(*symbols, caretLine, names);
+  AddStatements(*symbols, std::min(caretLine, LineOfPosition(starts, readTo)), names);
   symbols->TypedTo = AInputPos;
   symbols->TypedFrom = AInputPos;
   const TatScriptRefactor* refactor = FIntScript->Refactor();
@@ -421,7 +425,7 @@ std::shared_ptr<const TInsightNames> TScripterCodeInsight::KnownNames(
   return names;
 }
 
-void TScripterCodeInsight::AddStatements(TCodeInsightSymbols& ASymbols, int ACaretLine,
+void TScripterCodeInsight::AddStatements(TCodeInsightSymbols& ASymbols, int AReadLine,
                                          const std::shared_ptr<const TInsightNames>& ANames) const {
   // Where the compile declared a variable, and whether a global.
   std::vector<std::pair<int, bool>> declared;
@@ -444,7 +448,7 @@ void TScripterCodeInsight::AddStatements(TCodeInsightSymbols& ASymbols, int ACar
     while (last > from && FText[last - 1].isSpace()) --last;
     const int firstLine = LineOfPosition(FLineStarts, from);
     const int lastLine = LineOfPosition(FLineStarts, last);
-    if (lastLine >= ACaretLine) break;
+    if (lastLine >= AReadLine) break;
     const int64_t headLength = from - FLineStarts[size_t(firstLine)];
     const int64_t tailFrom = last - FLineStarts[size_t(lastLine)] + 1;
     if (!QStringView(FSource[firstLine]).left(headLength).trimmed().isEmpty() ||

@@ -19,6 +19,14 @@
 // information: the context's last good compile of the same unit, else the unit's own. Nothing
 // raises to the editor for a text that does not compile or a name that is unknown.
 //
+// Only declarations answer, so with a context the compile after an edit above the caret reads
+// again only what the edit touched: statements the last compile read, unchanged since, are
+// blanked out of the text (positions stay), except those that declare a global or a local of
+// the routine at the caret, the one right before the caret, and those of the caret's routine
+// that name something declared or undeclared since they were read. A text that does not
+// compile so is compiled whole. Typing on the caret's line with the lines above unchanged
+// compiles nothing.
+//
 // Use, one object per request:
 //   TScripterCodeInsight insight(unit, editorText);
 //   insight.SetContext(&context);            // kept by the editor across requests
@@ -163,8 +171,9 @@ private:
   std::shared_ptr<TCodeInsightSymbols> CompileText(int AInputPos, bool ADropDot,
                                                    std::vector<TInsightStatement> ALeaveOut,
                                                    const QStringList* ALastLines = nullptr);
-  // Adds the statements of a compile that a later one may leave out; ANames as KnownNames.
-  void AddStatements(TCodeInsightSymbols& ASymbols, int ACaretLine,
+  // Adds the statements of a compile that a later one may leave out, those above the line
+  // where its walk stopped (the caret's, or where it raised); ANames as KnownNames.
+  void AddStatements(TCodeInsightSymbols& ASymbols, int AReadLine,
                      const std::shared_ptr<const std::vector<String>>& ANames) const;
   // The names a compile declared, case-folded and sorted: globals, routines, and the variables
   // of the routine at the caret's line.

@@ -1,7 +1,8 @@
 // Feeds arbitrary editor text to code insight: the first two bytes place the caret, the rest
-// is the text, alternately handed to a Pascal and a Basic unit. Every request answers (a list,
-// a hint or nothing) without raising, crashing or hanging, however the text is cut at the
-// caret; the unit itself is never compiled or changed.
+// is the text, alternately handed to a Pascal and a Basic unit, then the text with one line
+// taken out, then the text again. Every request answers (a list, a hint or nothing) without
+// raising, crashing or hanging, however the text is cut at the caret and whatever the last
+// request compiled; the unit itself is never compiled or changed.
 
 #include "languages/basic/basic_script.h"
 #include "languages/pascal/pascal_script.h"
@@ -47,6 +48,22 @@ struct TRig {
 
 }  // namespace
 
+namespace {
+
+void Request(TRig& ARig, TatScript* AUnit, const String& AText, int APos) {
+  TScripterCodeInsight insight(AUnit, AText);
+  insight.SetContext(&ARig.Context);
+  int selected = 0;
+  const std::vector<TCodeCompletionItem> items = insight.CreateCodeCompletionList(APos, selected);
+  if (selected >= int(items.size())) std::abort();
+  String token;
+  int index = 0;
+  if (insight.GetParameterHintInfo(APos, token, index)) insight.GetParameterHint(token, APos);
+  if (AUnit->Compiled() || AUnit->SilentCompiled()) std::abort();
+}
+
+}  // namespace
+
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   static TRig* rig = new TRig;
   static int request = 0;
@@ -54,14 +71,13 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   const String text = QString::fromUtf8(reinterpret_cast<const char*>(data + 2), qsizetype(size - 2));
   const int pos = (data[0] | data[1] << 8) % int(text.size() + 3) - 1;
   TatScript* unit = rig->Units[request++ % 2];
-  TScripterCodeInsight insight(unit, text);
-  insight.SetContext(&rig->Context);
-  int selected = 0;
-  const std::vector<TCodeCompletionItem> items = insight.CreateCodeCompletionList(pos, selected);
-  if (selected >= int(items.size())) std::abort();
-  String token;
-  int index = 0;
-  if (insight.GetParameterHintInfo(pos, token, index)) insight.GetParameterHint(token, pos);
-  if (unit->Compiled() || unit->SilentCompiled()) std::abort();
+  Request(*rig, unit, text, pos);
+  // A line taken out and put back: each request compiles with the last compile of the other
+  // text at hand, which may leave statements out.
+  QStringList lines = text.split(QLatin1Char('\n'));
+  if (lines.size() < 2) return 0;
+  lines.removeAt(data[0] % lines.size());
+  Request(*rig, unit, lines.join(QLatin1Char('\n')), pos);
+  Request(*rig, unit, text, pos);
   return 0;
 }
