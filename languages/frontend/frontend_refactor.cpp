@@ -7,6 +7,7 @@
 #include "source/core/script.h"
 
 #include <algorithm>
+#include <limits>
 
 namespace orv {
 
@@ -116,8 +117,8 @@ std::vector<std::pair<int, int>> TatFrontEndRefactor::WithObjectsAt(int APos) co
   return ranges;
 }
 
-std::vector<std::pair<int, int>> TatFrontEndRefactor::RemovableStatements() const {
-  std::vector<std::pair<int, int>> statements;
+std::vector<TatScriptRefactor::TStatementRange> TatFrontEndRefactor::RemovableStatements() const {
+  std::vector<TStatementRange> statements;
   TatSyntaxParser* parser = Parser();
   if (!parser || !parser->Node()) return statements;
   // Pascal keeps statements in a block, Basic right in the routine or the main part; a grammar
@@ -131,7 +132,8 @@ std::vector<std::pair<int, int>> TatFrontEndRefactor::RemovableStatements() cons
   };
   const int blockRule = ruleOf("block");
   const int statementRule = ruleOf("statement");
-  const int routineRules[] = {ruleOf("subroutine"), ruleOf("function"), ruleOf("main")};
+  const int mainRule = ruleOf("main");
+  const int routineRules[] = {ruleOf("subroutine"), ruleOf("function"), mainRule};
   const String& input = parser->Input();
   for (const TNoTerminalNode* routine : parser->Node()->Nodes()) {
     const int rule = routine->NoTerminalIndex();
@@ -142,6 +144,11 @@ std::vector<std::pair<int, int>> TatFrontEndRefactor::RemovableStatements() cons
     for (const TNoTerminalNode* child : routine->Nodes())
       if (child->NoTerminalIndex() == blockRule) body = child;
     const int bodyEnd = std::min<int>(body->InputFinalPos(), int(input.size()));
+    int ownerLast = std::numeric_limits<int>::max();
+    if (rule != mainRule) {
+      ownerLast = std::min<int>(routine->InputFinalPos(), int(input.size()));
+      while (ownerLast > routine->InputInitialPos() && input[ownerLast - 1].isSpace()) --ownerLast;
+    }
     for (const TNoTerminalNode* child : body->Nodes()) {
       if (child->NoTerminalIndex() != blockRule && child->NoTerminalIndex() != statementRule)
         continue;
@@ -150,7 +157,9 @@ std::vector<std::pair<int, int>> TatFrontEndRefactor::RemovableStatements() cons
       bool followed = false;
       for (int i = child->InputFinalPos() + 1; i <= bodyEnd && !followed; ++i)
         followed = input[i - 1].isLetter();
-      if (followed) statements.emplace_back(child->InputInitialPos(), child->InputFinalPos());
+      if (followed)
+        statements.push_back({child->InputInitialPos(), child->InputFinalPos(),
+                              routine->InputInitialPos(), ownerLast, rule == mainRule});
     }
   }
   return statements;

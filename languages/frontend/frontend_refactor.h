@@ -18,7 +18,7 @@ public:
   void SetParseTarget(int APos) override;
   bool InStringOrComment(const String& AText, int APos) const override;
   std::vector<std::pair<int, int>> WithObjectsAt(int APos) const override;
-  std::vector<std::pair<int, int>> RemovableStatements() const override;
+  std::vector<TStatementRange> RemovableStatements() const override;
   String BlankCode(const String& AText) const override;
 
 private:

@@ -75,6 +75,11 @@ using TInsightNames = std::vector<String>;
 struct TInsightStatement {
   int First;
   int Last;
+  // The lines of the routine or main part it stands in; the main part's last is the largest
+  // int.
+  int OwnerFirst;
+  int OwnerLast;
+  bool InMain;
   bool DeclaresGlobal;
   bool DeclaresLocal;
   std::shared_ptr<const TInsightNames> NamesRead;
@@ -300,8 +305,11 @@ std::shared_ptr<TCodeInsightSymbols> TScripterCodeInsight::CompileText(
     symbols->FindRoutineLines();
     names = KnownNames(*symbols, caretLine);
     // No routine is declared between the caret routine's declaration and the caret: every
-    // statement from that declaration on is the caret routine's own.
+    // statement of a routine from that declaration on is the caret routine's own. The main
+    // part's declaration is its first statement read, which moves when statements go.
     const int caretRoutineLine = symbols->RoutineLineAt(caretLine);
+    const TatRoutineInfo* caretRoutine = symbols->RoutineAtLine(caretLine);
+    const bool caretInMain = caretRoutine && SameText(caretRoutine->Name(), MainRoutineName);
     // The names declared or undeclared since each statement was read, by what it read.
     std::vector<std::pair<const TInsightNames*, QStringList>> changes;
     const auto changedSince = [&](const TInsightNames* ARead) -> const QStringList& {
@@ -313,7 +321,11 @@ std::shared_ptr<TCodeInsightSymbols> TScripterCodeInsight::CompileText(
       return changes.emplace_back(ARead, std::move(changed)).second;
     };
     const auto mayDeclare = [&](const TInsightStatement& AStatement) {
-      if (caretRoutineLine < 0 || AStatement.First < caretRoutineLine) return false;
+      // A main part statement when the caret is in no main part: the text around changed.
+      if (AStatement.InMain && !caretInMain) return true;
+      if (!AStatement.InMain &&
+          (caretInMain || caretRoutineLine < 0 || AStatement.First < caretRoutineLine))
+        return false;
       if (AStatement.DeclaresLocal || AStatement.DeclaresGlobal) return true;
       if (AStatement.NamesRead == names) return false;
       const QStringList& changed = changedSince(AStatement.NamesRead.get());
@@ -442,7 +454,8 @@ void TScripterCodeInsight::AddStatements(TCodeInsightSymbols& ASymbols, int ARea
 
   std::vector<TInsightStatement>& statements = ASymbols.Statements;
   const size_t carried = statements.size();
-  for (const auto& [from, to] : ASymbols.Source->Refactor()->RemovableStatements()) {
+  for (const auto& [from, to, ownerFrom, ownerTo, inMain] :
+       ASymbols.Source->Refactor()->RemovableStatements()) {
     // Whole lines only: nothing but blanks before the statement and after it on its lines.
     int64_t last = std::min<int64_t>(to, FText.size());
     while (last > from && FText[last - 1].isSpace()) --last;
@@ -454,7 +467,11 @@ void TScripterCodeInsight::AddStatements(TCodeInsightSymbols& ASymbols, int ARea
     if (!QStringView(FSource[firstLine]).left(headLength).trimmed().isEmpty() ||
         !QStringView(FSource[lastLine]).mid(tailFrom).trimmed().isEmpty())
       continue;
-    TInsightStatement statement{firstLine, lastLine, false, false, ANames};
+    const int ownerLast =
+        inMain ? std::numeric_limits<int>::max()
+               : LineOfPosition(FLineStarts, std::min<int64_t>(ownerTo, FText.size()));
+    TInsightStatement statement{firstLine, lastLine, LineOfPosition(FLineStarts, ownerFrom),
+                                ownerLast, inMain, false, false, ANames};
     for (auto d = std::lower_bound(declared.begin(), declared.end(), std::make_pair(from, false));
          d != declared.end() && d->first <= to; ++d)
       (d->second ? statement.DeclaresGlobal : statement.DeclaresLocal) = true;
@@ -482,12 +499,21 @@ std::vector<TInsightStatement> TScripterCodeInsight::StatementsToLeaveOut(
   leaveOut.reserve(ALast.Statements.size());
   for (TInsightStatement statement : ALast.Statements) {
     if (statement.DeclaresGlobal) continue;
-    if (statement.Last >= same && statement.First < changedEnd) continue;
+    // What a statement is part of is read as before only when its routine or main part is
+    // unchanged up to it and its routine, if it ends, is unchanged to its end.
+    const bool before = statement.Last < same && statement.OwnerLast < same;
+    const bool after = statement.OwnerFirst >= changedEnd;
+    const bool mainBefore = statement.InMain && statement.Last < same;
+    if (!before && !after && !mainBefore) continue;
     if (statement.BlankedAt >= 0) statement.BlankedAt = statement.First;
-    if (statement.First >= changedEnd) {
+    if (after) {
       statement.First += shift;
       statement.Last += shift;
+      statement.OwnerFirst += shift;
+      if (!statement.InMain) statement.OwnerLast += shift;
     }
+    // A routine the caret is in, or that the caret follows without another declaration in
+    // between, shows its locals: its statements are checked after the compile.
     if (statement.Last < ACaretLine) leaveOut.push_back(statement);
   }
   // The statement right before the caret stays: a body cut short at the caret reads as the

@@ -20,12 +20,12 @@
 // raises to the editor for a text that does not compile or a name that is unknown.
 //
 // Only declarations answer, so with a context the compile after an edit above the caret reads
-// again only what the edit touched: statements the last compile read, unchanged since, are
-// blanked out of the text (positions stay), except those that declare a global or a local of
-// the routine at the caret, the one right before the caret, and those of the caret's routine
-// that name something declared or undeclared since they were read. A text that does not
-// compile so is compiled whole. Typing on the caret's line with the lines above unchanged
-// compiles nothing.
+// again only what the edit touched: statements the last compile read are blanked out of the
+// text (positions stay) when their routine or main part is unchanged around them, unless they
+// declare a global, stand right before the caret, or belong to the routine at the caret and
+// declare a local or name something declared or undeclared since they were read. A text that
+// does not compile so is compiled whole. Typing on the caret's line with the lines above
+// unchanged compiles nothing.
 //
 // Use, one object per request:
 //   TScripterCodeInsight insight(unit, editorText);
@@ -115,7 +115,9 @@ public:
   // The path of the last completion list; the token to record the user's choice under.
   const String& LastUsedToken() const { return FLastUsedToken; }
   void SetLastUsedToken(const String& AValue) { FLastUsedToken = AValue; }
-  // Forgets the last good compile.
+  // Whether a compile of an editor's text answers the next request when its text does not
+  // compile; ClearSymbols forgets it.
+  bool HasSymbols() const { return FSymbols != nullptr; }
   void ClearSymbols();
 
 private:

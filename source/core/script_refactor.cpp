@@ -107,7 +107,9 @@ bool TatScriptRefactor::InStringOrComment(const String&, int) const { return fal
 
 std::vector<std::pair<int, int>> TatScriptRefactor::WithObjectsAt(int) const { return {}; }
 
-std::vector<std::pair<int, int>> TatScriptRefactor::RemovableStatements() const { return {}; }
+std::vector<TatScriptRefactor::TStatementRange> TatScriptRefactor::RemovableStatements() const {
+  return {};
+}
 
 String TatScriptRefactor::BlankCode(const String& AText) const {
   String blank = AText;

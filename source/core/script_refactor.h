@@ -56,10 +56,20 @@ public:
   // The source ranges (first and last 1-based position) of the with objects whose blocks hold
   // the 1-based position in the unit's last parse, innermost first.
   virtual std::vector<std::pair<int, int>> WithObjectsAt(int APos) const;
-  // The source ranges (first and last 1-based position) of the statements of the routines and
-  // the main block in the unit's last parse that may be taken out, in the order they stand:
-  // any of them, or all, leave the rest well formed (more follows each in its body).
-  virtual std::vector<std::pair<int, int>> RemovableStatements() const;
+  // A statement's source range (first and last 1-based position), the range of the routine or
+  // main part it stands in (the main part's last position is the largest int), and whether it
+  // stands in the main part.
+  struct TStatementRange {
+    int First;
+    int Last;
+    int OwnerFirst;
+    int OwnerLast;
+    bool InMain;
+  };
+  // The statements of the routines and the main part in the unit's last parse that may be
+  // taken out, in the order they stand: any of them, or all, leave the rest well formed (more
+  // follows each in its body).
+  virtual std::vector<TStatementRange> RemovableStatements() const;
   // AText with every character of code replaced by a blank, line breaks and remarks kept (a
   // remark may be a directive). A text whose first character stands inside a string literal
   // or a remark is not handled.

@@ -16,6 +16,8 @@
 
 #include <gtest/gtest.h>
 
+#include <random>
+
 namespace orv {
 namespace {
 
@@ -552,6 +554,77 @@ INSTANTIATE_TEST_SUITE_P(Cases, TEditAbove, ::testing::ValuesIn(EditCases),
                            return std::string(AInfo.param.Name);
                          });
 
+// Lines put in, taken out, copied and replaced at random above a caret that moves at random:
+// each answer from the context's last compile is the answer a first request gives, whenever
+// the text compiles.
+TEST_F(TCodeInsightTest, RandomEditsAnswerAsAFirstRequestWould) {
+  struct TLanguage {
+    bool Basic;
+    const char* Unit;
+    const char* Lines;  // lines an edit puts in
+    const char* Typed;  // the caret's line, the caret at its end
+  };
+  const TLanguage languages[] = {
+      {false,
+       "var G1: Integer;\nvar Gs: string;\nfunction GetA(N: Integer): Integer;\n"
+       "var GLoc: Integer;\nbegin\n  GLoc := N;\n  GImp := GLoc;\n  Result := GImp;\nend;\n"
+       "procedure GoB(S: string);\nbegin\n  with Form1 do\n  begin\n    GWith := 1;\n  end;\n"
+       "  GBimp := S;\nend;\nbegin\n  G1 := GetA(1);\n  GMain := 2;\n  GoB('x');\n"
+       "  G1 := GMain;\nend.",
+       "  GNew := 1;\nvar G2: Integer;\n  G1 := 3;\nbegin\nend;\nprocedure GExtra;\n"
+       "  GImp := 5;\nvar GMain: string;\nfunction GFun: string;\n  if G1 > 0 then\n"
+       "    GIf := 1;\n  GoB(GImp);",
+       "  x := G"},
+      {true,
+       "Dim G1\nSub GoA(N)\n  Dim GLoc\n  GLoc = N\n  GImp = GLoc\nEnd Sub\n"
+       "Function GetB(S)\n  GBimp = S\n  GetB = GBimp\nEnd Function\nGoA 1\nDim GMain\n"
+       "GMain = GetB(2)\nGLater = 3",
+       "  GNew = 1\nDim G2\n  Dim GInner\nEnd Sub\nSub GExtra\nGImp = 5\nFunction GFun\n"
+       "  If G1 > 0 Then\n    GIf = 1\n  End If\nEnd Function",
+       "x = G"},
+  };
+  for (const TLanguage& language : languages) {
+    const QStringList unit = QString::fromLatin1(language.Unit).split(u'\n');
+    const QStringList edits = QString::fromLatin1(language.Lines).split(u'\n');
+    TatScript* script = Unit(language.Basic, QString());
+    std::mt19937 random(language.Basic ? 7 : 11);
+    auto pick = [&random](qsizetype ACount) { return int(random() % uint32_t(ACount)); };
+    QStringList lines = unit;
+    int compared = 0;
+    for (int step = 0; step < 1500; ++step) {
+      const int at = pick(lines.size());
+      switch (pick(4)) {
+        case 0: if (lines.size() > 3) lines.removeAt(at); break;
+        case 1: lines.insert(at, edits[pick(edits.size())]); break;
+        case 2: lines.insert(at, lines[pick(lines.size())]); break;
+        default: lines[at] = edits[pick(edits.size())]; break;
+      }
+      // A few edits away from a unit that compiles, most texts compile.
+      if (step % 10 == 0) lines = unit;
+      QStringList withCaret = lines;
+      const int caretLine = pick(lines.size());
+      withCaret.insert(caretLine, QString::fromLatin1(language.Typed));
+      const String text = withCaret.join(QStringLiteral("\r\n"));
+      int pos = 1;
+      for (int i = 0; i <= caretLine; ++i) pos += int(withCaret[i].size()) + 2;
+      pos -= 2;
+      TScripterCodeInsight insight(script, text);
+      insight.SetContext(&Context);
+      int selected = 0;
+      const QStringList texts = Texts(insight.CreateCodeCompletionList(pos, selected));
+      TCodeInsightContext fresh;
+      TScripterCodeInsight first(script, text);
+      first.SetContext(&fresh);
+      const QStringList firstTexts = Texts(first.CreateCodeCompletionList(pos, selected));
+      if (!fresh.HasSymbols()) continue;
+      ++compared;
+      ASSERT_EQ(texts.join(u'|').toStdString(), firstTexts.join(u'|').toStdString())
+          << "step " << step << ":\n" << text.toStdString();
+    }
+    EXPECT_GT(compared, 100);
+  }
+}
+
 // What a compile for insight may leave out of a text, and the text it reads instead.
 struct TLeaveOutCase {
   const char* Name;
@@ -588,8 +661,9 @@ TEST_P(TLeaveOut, ListsTheStatementsThatMayGo) {
   TatScript* unit = Unit(c.Basic, text);
   unit->SilentCompile();
   QStringList removable;
-  for (const auto& [first, last] : unit->Refactor()->RemovableStatements())
-    removable << text.mid(first - 1, last - first + 1).trimmed();
+  for (const TatScriptRefactor::TStatementRange& statement :
+       unit->Refactor()->RemovableStatements())
+    removable << text.mid(statement.First - 1, statement.Last - statement.First + 1).trimmed();
   QStringList expected;
   for (const char* statement : c.Removable) expected << QString::fromLatin1(statement);
   EXPECT_EQ(removable.join(u'|').toStdString(), expected.join(u'|').toStdString());
@@ -610,7 +684,8 @@ TEST_F(TCodeInsightTest, BlankedCodeKeepsRemarksAndLineBreaks) {
       {false, "a := 1; { keep } b := 'x { no';\r\n  c; // note",
        "        { keep }               \r\n     // note"},
       {false, "(*$FORM T, f*) s := '}'; {$CLASS X}", "(*$FORM T, f*)           {$CLASS X}"},
-      {true, "x = \"'\" ' rest\r\nREM all\r\ny = 1: REM tail", "        ' rest\r\nREM all\r\n       REM tail"},
+      {true, "x = \"'\" ' rest\r\nREM all\r\ny = 1: REM tail",
+       "        ' rest\r\nREM all\r\n       REM tail"},
   };
   for (const TBlankCase& c : cases) {
     TatScript* unit = Unit(c.Basic, QString());
