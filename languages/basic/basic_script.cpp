@@ -309,6 +309,8 @@ void TatBasicScript::InputArgsAfter(TNoTerminalNode* ANode) {
     const int rule = child->NoTerminalIndex();
     if (rule != rByRef && rule != rByVal) continue;
     TNoTerminalNode* id = ChildOfRule(child, rId);
+    // An argument a parse for code insight cut short before its name declares nothing.
+    if (!id) continue;
     TatVariableInfo* variable = DeclareVariable(TokenText(id), argIndex++, id->InputInitialPos(),
                                                 false, rule == rByRef ? moVar : moNone);
     TNoTerminalNode* last = LastChild(child);

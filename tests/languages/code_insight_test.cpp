@@ -192,6 +192,7 @@ const TCompletionCase CompletionCases[] = {
     {"BasicMemberOfTheWithObject", true, "With Form1\n  x = Items.Co|\nEnd With\n",
      {"Count=0"}},
     {"BasicNothingInAString", true, "s = \"Form1.|\"\n", {}},
+    {"BasicArgumentListJustOpened", true, "Sub S (|\n", {"S=17"}, false},
     {"BasicNothingInAComment", true, "' Form1.|\n", {}},
 };
 
