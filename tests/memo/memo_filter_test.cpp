@@ -191,15 +191,10 @@ TEST_F(MemoExpressionSearch, FindsTheFirstTokenThatSatisfiesTheExpression) {
 
 TEST_F(MemoExpressionSearch, CountsLinesWithAMatchingToken) {
   SetText({"a 5", "b 50", "c 500", "d"});
-  QStringList found;
-  struct TListener : TObject {
-    QStringList* Found;
-    void Hit(TObject*, int X, int Y) { *Found << QString("%1,%2").arg(X).arg(Y); }
-  } listener;
-  listener.Found = &found;
-  M.OnTextFound = Bind<&TListener::Hit>(&listener);
+  TFoundTexts found;
+  M.OnTextFound = Bind<&TFoundTexts::Hit>(&found);
   EXPECT_EQ(M.FindTextCount(">=50 & <=500", TFindOptionsEx{freDown | freExpression}), 2);
-  EXPECT_EQ(found, QStringList({"3,2", "3,3"}));
+  EXPECT_EQ(found.Found, QStringList({"3,2", "3,3"}));
 }
 
 TEST_F(MemoExpressionSearch, ReplaceAllTakesEachMatchedTokenInOneStep) {

@@ -44,17 +44,12 @@ TEST_F(MemoSearch, CaseAndLinesBelow) {
 
 TEST_F(MemoSearch, Counting) {
   SetText({"a a a"});
-  QStringList found;
-  struct TListener : TObject {
-    QStringList* Found;
-    void Hit(TObject*, int X, int Y) { *Found << QString("%1,%2").arg(X).arg(Y); }
-  } listener;
-  listener.Found = &found;
+  TFoundTexts found;
   EXPECT_EQ(M.FindTextCount("a", TFindOptionsEx{freDown}), -1) << "no handler";
-  M.OnTextFound = Bind<&TListener::Hit>(&listener);
+  M.OnTextFound = Bind<&TFoundTexts::Hit>(&found);
   Caret(0, 0);
   EXPECT_EQ(M.FindTextCount("a", TFindOptions{frDown}), 3);
-  EXPECT_EQ(found, QStringList({"1,1", "3,1", "5,1"}));
+  EXPECT_EQ(found.Found, QStringList({"1,1", "3,1", "5,1"}));
   Caret(0, 0);
   EXPECT_EQ(M.FindTextCount("a", TFindOptionsEx{freDown}), 1);
 }

@@ -47,6 +47,12 @@ public:
   void Changed(TObject*) { ++Changes; }
 };
 
+// Collects what OnTextFound reports, as "column,line".
+struct TFoundTexts : TObject {
+  QStringList Found;
+  void Hit(TObject*, int X, int Y) { Found << QString("%1,%2").arg(X).arg(Y); }
+};
+
 class MemoTest : public ::testing::Test {
 protected:
   TCountingMemo M;
