@@ -131,6 +131,7 @@ void TNCRunSession::RunFilterOnFile() {
   // Lines a script appends are not run, and deleting lines never runs a line twice.
   const int lastAtStart = lines.Count() - 1;
   FResults.SetCapacity(lines.Count());
+  FResults.ReserveText(lines.TextLength());
   state.StopRequested = false;
   while (!state.StopRequested && line < std::min(lastAtStart, lines.Count() - 1)) {
     if (state.LineJumped) {

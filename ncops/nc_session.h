@@ -9,6 +9,7 @@
 // during which the Stop command ran neither moves the NC view nor appends its output line.
 
 #include "ncops/nc_host.h"
+#include "ncops/nc_result_list.h"
 #include "platform/classes/strings.h"
 
 #include <functional>
@@ -47,7 +48,7 @@ public:
   TNCSpreadsheet* SpreadsheetProvider = nullptr;
 
   TatCustomScripter* Scripter() const { return FScripter; }
-  TStringList& Results() { return FResults; }
+  TNCResultList& Results() { return FResults; }
   TStringList& PrintLines() { return FPrint; }
   const String& Status() const { return FStatus; }
   const String& DisplayedFileName() const { return FFileName; }
@@ -74,7 +75,7 @@ private:
 
   TatCustomScripter* FScripter;
   std::unique_ptr<TScrMemoCore> FView;
-  TStringList FResults;
+  TNCResultList FResults;
   TStringList FPrint;
   String FStatus;
   String FFileName;

@@ -1,5 +1,7 @@
 #include "platform/rtl/textcodec.h"
 
+#include "platform/rtl/bulk_memory.h"
+
 #include "platform/rtl/exceptions.h"
 
 #include <QFile>
@@ -205,7 +207,21 @@ QByteArray ReadFileBytes(const String& fileName) {
   if (!file.open(QIODevice::ReadOnly))
     throw EFOpenError(
         QStringLiteral("Cannot open file \"%1\". %2").arg(fileName, SystemErrorText(file)));
-  QByteArray bytes = file.readAll();
+  QByteArray bytes;
+  const qint64 size = file.isSequential() ? 0 : file.size();
+  if (size >= qint64(BulkThreshold) && size < qint64(1) << 40) {
+    // Read straight into a buffer of the file's size backed by huge pages.
+    bytes = QByteArray(qsizetype(size), Qt::Uninitialized);
+    AdviseHugePages(bytes.data(), size_t(size));
+    qint64 done = 0;
+    for (qint64 got; done < size && (got = file.read(bytes.data() + done, size - done)) > 0;)
+      done += got;
+    bytes.truncate(qsizetype(done));
+    // A file that grew meanwhile is read to its end.
+    if (done == size && file.error() == QFileDevice::NoError) bytes += file.readAll();
+  } else {
+    bytes = file.readAll();
+  }
   if (file.error() != QFileDevice::NoError)
     throw EReadError(
         QStringLiteral("Cannot open file \"%1\". %2").arg(fileName, SystemErrorText(file)));

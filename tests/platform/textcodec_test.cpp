@@ -130,6 +130,19 @@ TEST(TextCodec, FilesAreWrittenWholeOrNotAtAll) {
   }
 }
 
+// Large files are read into one buffer of their size; every byte arrives, also the last ones
+// of a size that is no multiple of a page.
+TEST(TextCodec, ReadsLargeFilesWhole) {
+  QTemporaryDir dir;
+  ASSERT_TRUE(dir.isValid());
+  const String name = dir.filePath(S("large.nc"));
+  QByteArray bytes;
+  for (int i = 0; bytes.size() < (5 << 20) + 123; ++i)
+    bytes += "N" + QByteArray::number(i) + " G1 X" + QByteArray::number(i % 977) + "\r\n";
+  WriteFileAtomic(name, bytes);
+  EXPECT_TRUE(ReadFileBytes(name) == bytes);
+}
+
 // A save never puts a regular file in the place of a device, a pipe or a symbolic link.
 TEST(TextCodec, SavesGoThroughLinksAndIntoSpecialFiles) {
   QTemporaryDir dir;

@@ -128,11 +128,20 @@ int Run(const TOptions& AOptions) {
 
   code = FreeScriptObjects(scripter, code);
 
-  TStringList& results = session.Results();
+  // Written in blocks straight from the list's pool: no string per result line.
+  const TNCResultList& results = session.Results();
+  QByteArray block;
+  constexpr qsizetype BlockSize = 1 << 16;
+  block.reserve(BlockSize + 1024);
   for (int i = 0; i < results.Count(); ++i) {
-    Write(stdout, results.Strings(i));
-    std::fputc('\n', stdout);
+    results.AppendUtf8(i, block);
+    block += '\n';
+    if (block.size() >= BlockSize) {
+      std::fwrite(block.constData(), 1, size_t(block.size()), stdout);
+      block.resize(0);
+    }
   }
+  std::fwrite(block.constData(), 1, size_t(block.size()), stdout);
   std::fflush(stdout);
 
   if (!AOptions.Out.isEmpty()) {
