@@ -447,6 +447,7 @@ bool TatVirtualMachine::EvaluateDebugScript(TatScript* ADebugScript, Variant* AR
       for (size_t i = 0; i < Globals.size(); ++i) M.FProcStack[GlobalsFrom + int(i)] = Globals[i];
       if (Registers.OutputBase >= 0 && Registers.OutputBase < StackSize)
         M.FProcStack[Registers.OutputBase] = Output;
+      M.FStackSwept = false;
     }
   } saved{*this,
           SaveRegisters(),

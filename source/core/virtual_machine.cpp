@@ -335,6 +335,7 @@ void TatVirtualMachine::CheckNativeStack() {
 int TatVirtualMachine::RunInstructions(int AArgCount) {
   if (FDebugStackLevel >= MaxRunDepth) StackOverflow();
   CheckNativeStack();
+  FStackSwept = false;
   const int base = FStackTop;
   // Each register is read on its own (the barrier keeps the compiler from merging two into one
   // wider load, which would wait for the narrow stores that just wrote them).
@@ -451,6 +452,7 @@ void TatVirtualMachine::InitializeStack() {
   // the whole stack instead would cost more than a short script's run (scripts run once per NC
   // line).
   const int from = std::max(0, globals);
+  if (FStackSwept && FStackHighWater <= from) return;
   const auto dirty = [](const Variant& v) { return !v.IsNull() || v.VInt64() != 0; };
   int i = from;
   for (const int end = std::min(StackSize, FStackHighWater); i < end; ++i)
@@ -464,6 +466,7 @@ void TatVirtualMachine::InitializeStack() {
     }
   }
   FStackHighWater = from;
+  FStackSwept = true;
 }
 
 // Steps 1 to 3 of every entry: the before-execute event, the halted check, compile and link.
@@ -616,6 +619,7 @@ void TatVirtualMachine::StartFrame(bool ANested) {
 void TatVirtualMachine::PushArgument(const Variant& AValue) {
   if (FStackTop >= StackSize) StackOverflow();
   FProcStack[FStackTop++] = AValue;
+  FStackSwept = false;
   NoteStackTop();
 }
 

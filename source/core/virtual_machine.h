@@ -345,6 +345,9 @@ private:
   // The deepest stack top recorded since the last sweep of the stack (InitializeStack).
   int FStackHighWater = StackSize;
   static constexpr int CleanRunAfterHighWater = 64;
+  // Nothing wrote to the stack since the last sweep: the next one has nothing to do (a filter
+  // run sweeps at the end of one line's run and again at the start of the next).
+  bool FStackSwept = false;
   void NoteStackTop() {
     if (FStackTop > FStackHighWater) FStackHighWater = FStackTop;
   }

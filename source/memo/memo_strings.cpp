@@ -1,5 +1,6 @@
 #include "source/memo/memo_strings.h"
 
+#include "platform/rtl/bulk_memory.h"
 #include "platform/rtl/exceptions.h"
 
 #include <algorithm>
@@ -55,12 +56,21 @@ bool TLineProp::IsDefault() const {
 
 // ---- chunks and the tree ----------------------------------------------------------------------
 
+namespace {
+
+constexpr uint64_t KindMask = 3;
+// A chunk's pools are repacked once their waste outgrows the text in use and this floor.
+constexpr size_t NarrowWasteFloor = 4096;
+constexpr size_t WideFreeFloor = 16;
+
+}  // namespace
+
 void TScrMemoStrings::TChunk::Recount() {
   Chars = 0;
   Wrapped = 0;
   MaxLength = 0;
-  RawCount = int(
-      std::count_if(Lines.begin(), Lines.end(), [](const TLineEntry& e) { return e.Raw; }));
+  RawCount = int(std::count_if(Where.begin(), Where.end(),
+                               [](uint64_t w) { return (w & KindMask) == lkRaw; }));
   if (RawCount == 0) RawBytes.clear();
   for (const uint32_t m : Meta) {
     const int n = int(m >> 1);
@@ -71,9 +81,138 @@ void TScrMemoStrings::TChunk::Recount() {
 }
 
 String TScrMemoStrings::TChunk::LineString(size_t Local) const {
-  const TLineEntry& e = Lines[Local];
-  if (!e.Raw) return e.Text;
-  return String::fromLatin1(RawBytes.constData() + e.RawOffset, qsizetype(Meta[Local] >> 1));
+  const uint64_t where = Where[Local];
+  const size_t at = size_t(where >> 2);
+  switch (where & KindMask) {
+    case lkRaw: return String::fromLatin1(RawBytes.constData() + at, Length(Local));
+    case lkNarrow: return String::fromLatin1(Narrow.data() + at, Length(Local));
+    default: return Wide[at];
+  }
+}
+
+std::unique_ptr<TLineProp>& TScrMemoStrings::TChunk::PropSlot(size_t Local) {
+  if (Props.empty()) Props.resize(Meta.size());
+  return Props[Local];
+}
+
+uint64_t TScrMemoStrings::TChunk::Store(const String& S) {
+  const auto* p = reinterpret_cast<const char16_t*>(S.constData());
+  const size_t n = size_t(S.size());
+  if (IsAscii(p, qsizetype(n))) {
+    // The first edit of a loaded chunk makes room for all of its lines at once.
+    if (Narrow.empty() && RawCount > 0) Narrow.reserve(size_t(Chars) + size_t(Chars) / 4 + n);
+    const size_t at = Narrow.size();
+    Narrow.resize(at + n);
+    char* d = Narrow.data() + at;
+    for (size_t i = 0; i < n; ++i) d[i] = char(p[i]);
+    return uint64_t(at) << 2 | lkNarrow;
+  }
+  Wide.push_back(S);
+  return uint64_t(Wide.size() - 1) << 2 | lkWide;
+}
+
+void TScrMemoStrings::TChunk::Release(size_t Local) {
+  const uint64_t where = Where[Local];
+  const size_t at = size_t(where >> 2);
+  switch (where & KindMask) {
+    case lkRaw:
+      if (--RawCount == 0) RawBytes.clear();
+      break;
+    case lkNarrow:
+      // Text at the end of the pool goes back to it: a line changed again and again (typing)
+      // leaves no waste.
+      if (at + size_t(Length(Local)) == Narrow.size()) Narrow.resize(at);
+      else NarrowWaste += size_t(Length(Local));
+      break;
+    default:
+      Wide[at] = String();
+      ++WideFree;
+      break;
+  }
+}
+
+void TScrMemoStrings::TChunk::InsertLine(size_t Local, const String& S,
+                                         std::unique_ptr<TLineProp> Prop) {
+  const uint64_t where = Store(S);
+  if (Prop && Props.empty()) Props.resize(Meta.size());
+  if (Prop || !Props.empty()) Props.insert(Props.begin() + qsizetype(Local), std::move(Prop));
+  Where.insert(Where.begin() + qsizetype(Local), where);
+  Meta.insert(Meta.begin() + qsizetype(Local), uint32_t(S.size()) << 1);
+}
+
+void TScrMemoStrings::TChunk::EraseLine(size_t Local) {
+  Release(Local);
+  Where.erase(Where.begin() + qsizetype(Local));
+  Meta.erase(Meta.begin() + qsizetype(Local));
+  if (!Props.empty()) Props.erase(Props.begin() + qsizetype(Local));
+  RepackIfWasteful();
+}
+
+void TScrMemoStrings::TChunk::TakeLine(TChunk& Other, size_t Local) {
+  const uint64_t where = Other.Where[Local];
+  const size_t at = size_t(where >> 2);
+  const size_t n = size_t(Other.Length(Local));
+  switch (where & KindMask) {
+    case lkRaw:
+      Where.push_back(where);
+      break;
+    case lkNarrow:
+      Where.push_back(uint64_t(Narrow.size()) << 2 | lkNarrow);
+      Narrow.append(Other.Narrow.data() + at, n);
+      break;
+    default:
+      Where.push_back(uint64_t(Wide.size()) << 2 | lkWide);
+      Wide.push_back(std::move(Other.Wide[at]));
+      break;
+  }
+  Meta.push_back(Other.Meta[Local]);
+  std::unique_ptr<TLineProp> prop =
+      Other.Props.empty() ? nullptr : std::move(Other.Props[Local]);
+  if (prop && Props.empty()) Props.resize(Meta.size() - 1);
+  if (prop || !Props.empty()) Props.push_back(std::move(prop));
+}
+
+void TScrMemoStrings::TChunk::OwnRawLines() {
+  if (RawCount == 0) return;
+  for (size_t k = 0; k < Where.size(); ++k) {
+    if ((Where[k] & KindMask) != lkRaw) continue;
+    const size_t at = Narrow.size();
+    Narrow.append(RawBytes.constData() + (Where[k] >> 2), size_t(Length(k)));
+    Where[k] = uint64_t(at) << 2 | lkNarrow;
+  }
+  RawCount = 0;
+  RawBytes.clear();
+}
+
+void TScrMemoStrings::TChunk::RepackIfWasteful() {
+  if ((NarrowWaste >= NarrowWasteFloor && NarrowWaste * 2 >= Narrow.size()) ||
+      (WideFree >= WideFreeFloor && WideFree * 2 >= Wide.size()))
+    Repack();
+}
+
+void TScrMemoStrings::TChunk::Repack() {
+  std::string narrow;
+  narrow.reserve(Narrow.size() - std::min(NarrowWaste, Narrow.size()));
+  std::vector<String> wide;
+  wide.reserve(Wide.size() - std::min(WideFree, Wide.size()));
+  for (size_t k = 0; k < Where.size(); ++k) {
+    const size_t at = size_t(Where[k] >> 2);
+    switch (Where[k] & KindMask) {
+      case lkNarrow:
+        Where[k] = uint64_t(narrow.size()) << 2 | lkNarrow;
+        narrow.append(Narrow.data() + at, size_t(Length(k)));
+        break;
+      case lkWide:
+        Where[k] = uint64_t(wide.size()) << 2 | lkWide;
+        wide.push_back(std::move(Wide[at]));
+        break;
+      default: break;
+    }
+  }
+  Narrow.swap(narrow);
+  Wide.swap(wide);
+  NarrowWaste = 0;
+  WideFree = 0;
 }
 
 TScrMemoStrings::TScrMemoStrings() { RebuildTree(); }
@@ -87,7 +226,7 @@ void TScrMemoStrings::RebuildTree() {
   FTree.assign(size_t(2 * leaves), TNode{});
   for (size_t c = 0; c < FChunks.size(); ++c) {
     const TChunk& chunk = *FChunks[c];
-    FTree[size_t(leaves) + c] = {int(chunk.Lines.size()), chunk.Chars, chunk.Wrapped,
+    FTree[size_t(leaves) + c] = {chunk.Count(), chunk.Chars, chunk.Wrapped,
                                  chunk.MaxLength};
   }
   for (int n = leaves - 1; n >= 1; --n) {
@@ -102,7 +241,7 @@ void TScrMemoStrings::RebuildTree() {
 void TScrMemoStrings::UpdateNode(int Chunk) {
   const TChunk& chunk = *FChunks[size_t(Chunk)];
   size_t n = size_t(FLeaves + Chunk);
-  FTree[n] = {int(chunk.Lines.size()), chunk.Chars, chunk.Wrapped, chunk.MaxLength};
+  FTree[n] = {chunk.Count(), chunk.Chars, chunk.Wrapped, chunk.MaxLength};
   for (n /= 2; n >= 1; n /= 2) {
     const TNode& l = FTree[2 * n];
     const TNode& r = FTree[2 * n + 1];
@@ -113,7 +252,7 @@ void TScrMemoStrings::UpdateNode(int Chunk) {
 
 void TScrMemoStrings::Locate(int Index, int& Chunk, int& Local) const {
   if (FCacheChunk >= 0 && Index >= FCacheFirst &&
-      Index < FCacheFirst + int(FChunks[size_t(FCacheChunk)]->Lines.size())) {
+      Index < FCacheFirst + FChunks[size_t(FCacheChunk)]->Count()) {
     Chunk = FCacheChunk;
     Local = Index - FCacheFirst;
     return;
@@ -142,16 +281,21 @@ int TScrMemoStrings::FirstLineOf(int Chunk) const {
   return lines;
 }
 
-TScrMemoStrings::TLineEntry& TScrMemoStrings::Entry(int Index) {
-  int c, l;
-  Locate(Index, c, l);
-  return FChunks[size_t(c)]->Lines[size_t(l)];
+TScrMemoStrings::TChunk& TScrMemoStrings::ChunkOf(int Index, int& Local) {
+  int c;
+  Locate(Index, c, Local);
+  return *FChunks[size_t(c)];
 }
 
-const TScrMemoStrings::TLineEntry& TScrMemoStrings::Entry(int Index) const {
-  int c, l;
-  Locate(Index, c, l);
-  return FChunks[size_t(c)]->Lines[size_t(l)];
+const TScrMemoStrings::TChunk& TScrMemoStrings::ChunkOf(int Index, int& Local) const {
+  int c;
+  Locate(Index, c, Local);
+  return *FChunks[size_t(c)];
+}
+
+bool TScrMemoStrings::WrappedAt(int Index) const {
+  int l;
+  return ChunkOf(Index, l).IsWrapped(size_t(l));
 }
 
 void TScrMemoStrings::InsertLine(int Index, String S, std::unique_ptr<TLineProp> Prop) {
@@ -162,19 +306,18 @@ void TScrMemoStrings::InsertLine(int Index, String S, std::unique_ptr<TLineProp>
   int c, l;
   if (Index == FCount) {
     c = int(FChunks.size()) - 1;
-    l = int(FChunks[size_t(c)]->Lines.size());
+    l = FChunks[size_t(c)]->Count();
   } else {
     Locate(Index, c, l);
   }
   TChunk& chunk = *FChunks[size_t(c)];
   const int n = int(S.size());
-  chunk.Lines.insert(chunk.Lines.begin() + l, TLineEntry{std::move(S), std::move(Prop)});
-  chunk.Meta.insert(chunk.Meta.begin() + l, uint32_t(n) << 1);
+  chunk.InsertLine(size_t(l), S, std::move(Prop));
   chunk.Chars += n;
   chunk.MaxLength = std::max(chunk.MaxLength, n);
   ++FCount;
   if (FCacheChunk > c) ++FCacheFirst;
-  if (int(chunk.Lines.size()) >= ChunkMax) SplitChunk(c);
+  if (chunk.Count() >= ChunkMax) SplitChunk(c);
   else UpdateNode(c);
 }
 
@@ -182,20 +325,17 @@ void TScrMemoStrings::RemoveLine(int Index) {
   int c, l;
   Locate(Index, c, l);
   TChunk& chunk = *FChunks[size_t(c)];
-  const TLineEntry& e = chunk.Lines[size_t(l)];
-  const int n = int(chunk.Meta[size_t(l)] >> 1);
-  if (e.Raw && --chunk.RawCount == 0) chunk.RawBytes.clear();
+  const int n = chunk.Length(size_t(l));
   chunk.Chars -= n;
-  chunk.Wrapped -= e.Wrapped;
-  chunk.Lines.erase(chunk.Lines.begin() + l);
-  chunk.Meta.erase(chunk.Meta.begin() + l);
+  chunk.Wrapped -= int(chunk.IsWrapped(size_t(l)));
+  chunk.EraseLine(size_t(l));
   if (n == chunk.MaxLength) {
     chunk.MaxLength = 0;
     for (const uint32_t m : chunk.Meta) chunk.MaxLength = std::max(chunk.MaxLength, int(m >> 1));
   }
   --FCount;
   if (FCacheChunk > c) --FCacheFirst;
-  if (chunk.Lines.empty() || (int(chunk.Lines.size()) < ChunkMin && FChunks.size() > 1))
+  if (chunk.Count() == 0 || (chunk.Count() < ChunkMin && FChunks.size() > 1))
     MergeChunk(c);
   else
     UpdateNode(c);
@@ -204,12 +344,12 @@ void TScrMemoStrings::RemoveLine(int Index) {
 void TScrMemoStrings::SplitChunk(int Chunk) {
   TChunk& chunk = *FChunks[size_t(Chunk)];
   auto tail = std::make_unique<TChunk>();
-  const auto half = chunk.Lines.begin() + ChunkTarget;
-  tail->Lines.assign(std::make_move_iterator(half), std::make_move_iterator(chunk.Lines.end()));
-  chunk.Lines.erase(half, chunk.Lines.end());
-  tail->Meta.assign(chunk.Meta.begin() + ChunkTarget, chunk.Meta.end());
-  chunk.Meta.resize(ChunkTarget);
   tail->RawBytes = chunk.RawBytes;
+  for (size_t k = ChunkTarget; k < size_t(chunk.Count()); ++k) tail->TakeLine(chunk, k);
+  chunk.Where.resize(ChunkTarget);
+  chunk.Meta.resize(ChunkTarget);
+  if (!chunk.Props.empty()) chunk.Props.resize(ChunkTarget);
+  chunk.Repack();
   chunk.Recount();
   tail->Recount();
   FChunks.insert(FChunks.begin() + Chunk + 1, std::move(tail));
@@ -217,7 +357,7 @@ void TScrMemoStrings::SplitChunk(int Chunk) {
 }
 
 void TScrMemoStrings::MergeChunk(int Chunk) {
-  if (FChunks[size_t(Chunk)]->Lines.empty()) {
+  if (FChunks[size_t(Chunk)]->Count() == 0) {
     FChunks.erase(FChunks.begin() + Chunk);
     if (FChunks.empty()) FCount = 0;
     RebuildTree();
@@ -226,34 +366,22 @@ void TScrMemoStrings::MergeChunk(int Chunk) {
   // Into the smaller neighbour, splitting again should the result be too long.
   int other = Chunk + 1;
   if (other >= int(FChunks.size()) ||
-      (Chunk > 0 && FChunks[size_t(Chunk - 1)]->Lines.size() <
-                        FChunks[size_t(other)]->Lines.size()))
+      (Chunk > 0 && FChunks[size_t(Chunk - 1)]->Count() < FChunks[size_t(other)]->Count()))
     other = Chunk - 1;
   const int first = std::min(Chunk, other);
   TChunk& a = *FChunks[size_t(first)];
   TChunk& b = *FChunks[size_t(first + 1)];
   // Raw lines of both must refer to one buffer: the chunk without raw lines takes the other's.
-  auto hasRaw = [](const TChunk& x) {
-    return std::any_of(x.Lines.begin(), x.Lines.end(), [](const TLineEntry& e) { return e.Raw; });
-  };
   if (a.RawBytes.constData() != b.RawBytes.constData()) {
-    TChunk& keep = hasRaw(a) ? a : b;
-    TChunk& other = &keep == &a ? b : a;
-    if (hasRaw(other)) {
-      for (size_t i = 0; i < other.Lines.size(); ++i) {
-        if (!other.Lines[i].Raw) continue;
-        other.Lines[i].Text = other.LineString(i);
-        other.Lines[i].Raw = false;
-      }
-    }
-    other.RawBytes = keep.RawBytes;
+    TChunk& keep = a.RawCount > 0 ? a : b;
+    TChunk& own = &keep == &a ? b : a;
+    own.OwnRawLines();
+    own.RawBytes = keep.RawBytes;
   }
-  a.Lines.insert(a.Lines.end(), std::make_move_iterator(b.Lines.begin()),
-                 std::make_move_iterator(b.Lines.end()));
-  a.Meta.insert(a.Meta.end(), b.Meta.begin(), b.Meta.end());
+  for (size_t k = 0; k < size_t(b.Count()); ++k) a.TakeLine(b, k);
   a.Recount();
   FChunks.erase(FChunks.begin() + first + 1);
-  if (int(a.Lines.size()) >= ChunkMax) SplitChunk(first);
+  if (a.Count() >= ChunkMax) SplitChunk(first);
   else RebuildTree();
 }
 
@@ -306,15 +434,14 @@ void TScrMemoStrings::Put(int Index, const String& S) {
   int c, l;
   Locate(Index, c, l);
   TChunk& chunk = *FChunks[size_t(c)];
-  TLineEntry& e = chunk.Lines[size_t(l)];
-  const int oldLength = int(chunk.Meta[size_t(l)] >> 1);
-  e.Text = FMemo ? ExpandTabs(S, FMemo->LinkTabSize()) : S;
-  if (e.Raw) {
-    e.Raw = false;
-    if (--chunk.RawCount == 0) chunk.RawBytes.clear();
-  }
-  const int newLength = int(e.Text.size());
-  chunk.Meta[size_t(l)] = uint32_t(newLength) << 1 | uint32_t(e.Wrapped);
+  const size_t local = size_t(l);
+  const int oldLength = chunk.Length(local);
+  const String text = FMemo ? ExpandTabs(S, FMemo->LinkTabSize()) : S;
+  chunk.Release(local);
+  chunk.Where[local] = chunk.Store(text);
+  const int newLength = int(text.size());
+  chunk.Meta[local] = uint32_t(newLength) << 1 | (chunk.Meta[local] & 1);
+  chunk.RepackIfWasteful();
   chunk.Chars += newLength - oldLength;
   if (newLength >= chunk.MaxLength) {
     chunk.MaxLength = newLength;
@@ -329,16 +456,18 @@ void TScrMemoStrings::Put(int Index, const String& S) {
 
 TObject* TScrMemoStrings::GetObject(int Index) const {
   if (Index < 0 || Index >= FCount) return nullptr;
-  const TLineProp* prop = Entry(Index).Prop.get();
+  const TLineProp* prop = GetLineProp(Index);
   return prop ? prop->FObject : nullptr;
 }
 
 void TScrMemoStrings::PutObject(int Index, TObject* AObject) {
   if (Index < 0 || Index >= FCount) return;
-  TLineEntry& e = Entry(Index);
-  if (!e.Prop && !AObject) return;
-  if (!e.Prop) e.Prop = std::make_unique<TLineProp>();
-  e.Prop->FObject = AObject;
+  int l;
+  TChunk& chunk = ChunkOf(Index, l);
+  if (!AObject && !chunk.Prop(size_t(l))) return;
+  std::unique_ptr<TLineProp>& prop = chunk.PropSlot(size_t(l));
+  if (!prop) prop = std::make_unique<TLineProp>();
+  prop->FObject = AObject;
 }
 
 void TScrMemoStrings::SetUpdateState(bool Updating) {
@@ -432,8 +561,7 @@ void TScrMemoStrings::Clear() {
 }
 
 void TScrMemoStrings::FreeLineProps() {
-  for (auto& chunk : FChunks)
-    for (TLineEntry& e : chunk->Lines) e.Prop.reset();
+  for (auto& chunk : FChunks) chunk->Props.clear();
 }
 
 void TScrMemoStrings::AddStrings(TStrings* Strings) {
@@ -476,7 +604,8 @@ void TScrMemoStrings::Assign(TPersistent* Source) {
 
 TLineProp* TScrMemoStrings::GetLineProp(int Index) const {
   if (Index < 0 || Index >= FCount) return nullptr;
-  return Entry(Index).Prop.get();
+  int l;
+  return ChunkOf(Index, l).Prop(size_t(l));
 }
 
 void TScrMemoStrings::SetLineProp(int Index, TLineProp* Prop) {
@@ -484,30 +613,33 @@ void TScrMemoStrings::SetLineProp(int Index, TLineProp* Prop) {
     delete Prop;
     return;
   }
-  TLineEntry& e = Entry(Index);
-  if (e.Prop.get() != Prop) e.Prop.reset(Prop);
+  int l;
+  TChunk& chunk = ChunkOf(Index, l);
+  if (!Prop && !chunk.Prop(size_t(l))) return;
+  std::unique_ptr<TLineProp>& slot = chunk.PropSlot(size_t(l));
+  if (slot.get() != Prop) slot.reset(Prop);
 }
 
 TLineProp* TScrMemoStrings::CreateLineProp(int Index) {
   if (Index < 0 || Index >= FCount) IndexError(Index);
-  TLineEntry& e = Entry(Index);
-  if (!e.Prop) e.Prop = std::make_unique<TLineProp>();
-  return e.Prop.get();
+  int l;
+  std::unique_ptr<TLineProp>& slot = ChunkOf(Index, l).PropSlot(size_t(l));
+  if (!slot) slot = std::make_unique<TLineProp>();
+  return slot.get();
 }
 
 bool TScrMemoStrings::IsWrapped(int Index) const {
-  return Index >= 0 && Index < FCount && Entry(Index).Wrapped;
+  return Index >= 0 && Index < FCount && WrappedAt(Index);
 }
 
 void TScrMemoStrings::SetWrapped(int Index, bool Value) {
   if (Index < 0 || Index >= FCount) return;
   int c, l;
   Locate(Index, c, l);
-  TLineEntry& e = FChunks[size_t(c)]->Lines[size_t(l)];
-  if (e.Wrapped == Value) return;
-  e.Wrapped = Value;
-  FChunks[size_t(c)]->Meta[size_t(l)] ^= 1;
-  FChunks[size_t(c)]->Wrapped += Value ? 1 : -1;
+  TChunk& chunk = *FChunks[size_t(c)];
+  if (chunk.IsWrapped(size_t(l)) == Value) return;
+  chunk.Meta[size_t(l)] ^= 1;
+  chunk.Wrapped += Value ? 1 : -1;
   UpdateNode(c);
 }
 
@@ -525,7 +657,7 @@ int TScrMemoStrings::MaxLength() const { return FTree[1].MaxLength; }
 int64_t TScrMemoStrings::TextLength() const {
   if (FCount == 0) return 0;
   // A break before every line but the first, except before continuation lines.
-  const int continuations = FTree[1].Wrapped - (Entry(0).Wrapped ? 1 : 0);
+  const int continuations = FTree[1].Wrapped - (WrappedAt(0) ? 1 : 0);
   return FTree[1].Chars + 2 * int64_t(FCount - 1 - continuations);
 }
 
@@ -542,9 +674,8 @@ int64_t TScrMemoStrings::TextFromPos(int X, int Y) const {
   int64_t chars;
   int wrapped;
   SumsBefore(Y, chars, wrapped);
-  const TLineEntry& line = Entry(Y);
-  const int first = Entry(0).Wrapped ? 1 : 0;
-  const int continuations = wrapped + (line.Wrapped ? 1 : 0) - first;  // among lines 1..Y
+  const int first = WrappedAt(0) ? 1 : 0;
+  const int continuations = wrapped + (WrappedAt(Y) ? 1 : 0) - first;  // among lines 1..Y
   const int length = LineLength(Y);
   return chars + 2 * int64_t(Y - continuations) + std::clamp(X, 0, length);
 }
@@ -563,7 +694,7 @@ void TScrMemoStrings::PosFromText(int64_t TextPos, int& X, int& Y) const {
   // Each line weighs its length plus 2 unless it is a continuation; the weights before line Y
   // exceed its start offset by at most 2, so the last line whose weights fit under
   // TextPos + 2 (less 2 when line 0 is flagged) is the answer or lies just above it.
-  const int64_t limit = TextPos + 2 - (Entry(0).Wrapped ? 2 : 0);
+  const int64_t limit = TextPos + 2 - (WrappedAt(0) ? 2 : 0);
   size_t node = 1;
   int64_t weight = 0;
   int line = 0;
@@ -604,7 +735,7 @@ String TScrMemoStrings::Text() const {
   String out;
   out.reserve(qsizetype(FTree[1].Chars + 2 * int64_t(FCount)));
   for (const auto& chunk : FChunks) {
-    for (size_t i = 0; i < chunk->Lines.size(); ++i) {
+    for (size_t i = 0; i < size_t(chunk->Count()); ++i) {
       out += chunk->LineString(i);
       out += QLatin1String("\r\n");
     }
@@ -636,31 +767,21 @@ void TScrMemoStrings::LoadFromFile(const String& FileName) {
   LoadFromBytes(ReadFileBytes(FileName));
 }
 
-namespace {
-
-// Collects loaded lines into chunks of ChunkTarget lines.
-template <class TChunk, class TLineEntry>
-struct TChunkBuilder {
-  std::vector<std::unique_ptr<TChunk>> Chunks;
-  QByteArray RawBytes;
-  size_t Target;
-  void Add(TLineEntry&& Entry, int Length) {
-    if (Chunks.empty() || Chunks.back()->Lines.size() >= Target) {
-      Chunks.push_back(std::make_unique<TChunk>());
-      Chunks.back()->RawBytes = RawBytes;
-      Chunks.back()->Lines.reserve(Target);
-      Chunks.back()->Meta.reserve(Target);
-    }
-    Chunks.back()->Lines.push_back(std::move(Entry));
-    Chunks.back()->Meta.push_back(uint32_t(Length) << 1);
-  }
-};
-
-}  // namespace
-
 void TScrMemoStrings::LoadFromBytes(const QByteArray& Bytes) {
   TTextFileFormat format;
-  TChunkBuilder<TChunk, TLineEntry> built{{}, {}, size_t(ChunkTarget)};
+  // The loaded lines in chunks of ChunkTarget lines.
+  std::vector<std::unique_ptr<TChunk>> chunks;
+  QByteArray rawBytes;
+  auto current = [&]() -> TChunk& {
+    if (chunks.empty() || chunks.back()->Count() >= ChunkTarget) {
+      auto chunk = std::make_unique<TChunk>();
+      chunk->RawBytes = rawBytes;
+      chunk->Where.reserve(ChunkTarget);
+      chunk->Meta.reserve(ChunkTarget);
+      chunks.push_back(std::move(chunk));
+    }
+    return *chunks.back();
+  };
   String lineBreak;
   bool endsWithBreak = false;
   bool empty = true;
@@ -672,10 +793,8 @@ void TScrMemoStrings::LoadFromBytes(const QByteArray& Bytes) {
   };
   auto addText = [&](String text) {
     if (FMemo && text.contains(u'\t')) text = ExpandTabs(text, tab);
-    const int length = int(text.size());
-    TLineEntry e;
-    e.Text = std::move(text);
-    built.Add(std::move(e), length);
+    TChunk& chunk = current();
+    chunk.InsertLine(size_t(chunk.Count()), text, nullptr);
   };
 
   const bool utf16le = Bytes.size() >= 2 && Bytes[0] == '\xFF' && Bytes[1] == '\xFE';
@@ -714,7 +833,7 @@ void TScrMemoStrings::LoadFromBytes(const QByteArray& Bytes) {
     if (firstHigh < n && !format.WriteBOM &&
         !QByteArrayView(Bytes).sliced(firstHigh).isValidUtf8())
       format.Encoding = teWindows1252;
-    built.RawBytes = Bytes;
+    rawBytes = Bytes;
     qsizetype start = begin;
     uint8_t high = 0;
     bool hasTab = false;
@@ -732,10 +851,9 @@ void TScrMemoStrings::LoadFromBytes(const QByteArray& Bytes) {
       } else if (hasTab && FMemo) {
         addText(String::fromLatin1(s, end - start));
       } else {
-        TLineEntry e;
-        e.Raw = true;
-        e.RawOffset = uint32_t(start);
-        built.Add(std::move(e), int(end - start));
+        TChunk& chunk = current();
+        chunk.Where.push_back(uint64_t(start) << 2 | lkRaw);
+        chunk.Meta.push_back(uint32_t(end - start) << 1);
       }
       high = 0;
       hasTab = false;
@@ -763,11 +881,11 @@ void TScrMemoStrings::LoadFromBytes(const QByteArray& Bytes) {
   if (FMemo) FMemo->LinkBeforeLoad();
   BeginUpdate();
   ClearLines();
-  for (auto& chunk : built.Chunks) {
+  for (auto& chunk : chunks) {
     chunk->Recount();
-    FCount += int(chunk->Lines.size());
+    FCount += chunk->Count();
   }
-  FChunks = std::move(built.Chunks);
+  FChunks = std::move(chunks);
   RebuildTree();
   EndUpdate();
   FFileFormat = format;
@@ -780,27 +898,20 @@ QByteArray TScrMemoStrings::SaveToBytes() const {
   QByteArray out;
   const int unit = f.Encoding == teUTF16LE || f.Encoding == teUTF16BE ? 2 : 1;
   out.reserve(qsizetype((FTree[1].Chars + int64_t(FCount) * f.LineBreak.size()) * unit + 4));
+  AdviseHugePages(out.data(), size_t(out.capacity()));
   if (f.WriteBOM) out += ByteOrderMark(f.Encoding);
   const QByteArray lineBreak = EncodeText(f.LineBreak, f.Encoding);
   int written = 0;
   for (const auto& chunk : FChunks) {
-    for (size_t k = 0; k < chunk->Lines.size(); ++k) {
-      const TLineEntry& e = chunk->Lines[k];
-      if (e.Raw && unit == 1) {
-        out.append(chunk->RawBytes.constData() + e.RawOffset, qsizetype(chunk->Meta[k] >> 1));
-        if (++written < FCount || f.TrailingLineBreak) out += lineBreak;
-        continue;
-      }
-      const String text = chunk->LineString(k);
-      const auto* p = reinterpret_cast<const char16_t*>(text.constData());
-      const qsizetype n = text.size();
-      if (unit == 1 && IsAscii(p, n)) {
-        const qsizetype at = out.size();
-        out.resize(at + n);
-        char* d = out.data() + at;
-        for (qsizetype i = 0; i < n; ++i) d[i] = char(p[i]);
+    for (size_t k = 0; k < size_t(chunk->Count()); ++k) {
+      const uint64_t where = chunk->Where[k];
+      if (unit == 1 && (where & KindMask) != lkWide) {
+        // Plain ASCII: the same bytes in UTF-8 and in the 8-bit code page.
+        const char* pool =
+            (where & KindMask) == lkRaw ? chunk->RawBytes.constData() : chunk->Narrow.data();
+        out.append(pool + (where >> 2), chunk->Length(k));
       } else {
-        out += EncodeText(text, f.Encoding);
+        out += EncodeText(chunk->LineString(k), f.Encoding);
       }
       if (++written < FCount || f.TrailingLineBreak) out += lineBreak;
     }

@@ -26,6 +26,8 @@
 #include "source/memo/memo_types.h"
 
 #include <memory>
+#include <string>
+#include <vector>
 
 namespace orv {
 
@@ -208,27 +210,49 @@ protected:
   void SetUpdateState(bool Updating) override;
 
 private:
-  // A line loaded from a file and not changed since, when it is plain ASCII, stays in the
-  // file's bytes (Raw, at RawOffset of its chunk's RawBytes) and becomes a string only when
-  // read: a million loaded lines cost no million string allocations.
-  struct TLineEntry {
-    String Text;
-    std::unique_ptr<TLineProp> Prop;
-    uint32_t RawOffset = 0;
-    bool Raw = false;
-    bool Wrapped = false;
-  };
+  // Where a line's text lies: Offset << 2 | kind. A line loaded from a file and not changed
+  // since, when it is plain ASCII, stays in the file's bytes (lkRaw, at Offset of its chunk's
+  // RawBytes); a changed or added ASCII line is kept in its chunk's Narrow pool (lkNarrow); a
+  // line with other characters is a string of its chunk's Wide list (lkWide, string number
+  // Offset). Raw and narrow lines become strings only when read: a million loaded lines cost
+  // 12 bytes each and a filter that edits each of them no string apiece.
+  enum TLineKind : uint64_t { lkRaw = 0, lkNarrow = 1, lkWide = 2 };
   struct TChunk {
-    std::vector<TLineEntry> Lines;
-    // Length << 1 | wrapped of each line: the lengths are kept here (also of raw lines), and
-    // the offset scans inside a chunk read only these.
+    std::vector<uint64_t> Where;
+    // Length << 1 | wrapped of each line: the lengths are kept here (of every kind of line),
+    // and the offset scans inside a chunk read only these.
     std::vector<uint32_t> Meta;
+    // Empty while no line of the chunk has properties, else one entry per line.
+    std::vector<std::unique_ptr<TLineProp>> Props;
     QByteArray RawBytes;  // shared with the loaded file's bytes; dropped with the last raw line
+    std::string Narrow;
+    std::vector<String> Wide;
     int RawCount = 0;
-    String LineString(size_t Local) const;
+    size_t NarrowWaste = 0;  // characters of Narrow no line refers to
+    size_t WideFree = 0;     // strings of Wide no line refers to
     int64_t Chars = 0;
     int Wrapped = 0;
     int MaxLength = 0;
+
+    int Count() const { return int(Meta.size()); }
+    int Length(size_t Local) const { return int(Meta[Local] >> 1); }
+    bool IsWrapped(size_t Local) const { return Meta[Local] & 1; }
+    String LineString(size_t Local) const;
+    TLineProp* Prop(size_t Local) const { return Props.empty() ? nullptr : Props[Local].get(); }
+    std::unique_ptr<TLineProp>& PropSlot(size_t Local);
+    // Keeps S as the text of a new or changed line; its Where.
+    uint64_t Store(const String& S);
+    // The text of line Local is given up (before the line is changed or removed).
+    void Release(size_t Local);
+    void InsertLine(size_t Local, const String& S, std::unique_ptr<TLineProp> Prop);
+    void EraseLine(size_t Local);
+    // Appends line Local of Other, text and properties (raw lines must share RawBytes).
+    void TakeLine(TChunk& Other, size_t Local);
+    // Raw lines become narrow ones: the chunk no longer needs RawBytes.
+    void OwnRawLines();
+    // Pools rebuilt with only the text in use, once the waste outgrows it.
+    void RepackIfWasteful();
+    void Repack();
     void Recount();
   };
   struct TNode {
@@ -240,8 +264,9 @@ private:
 
   // Chunk and position of line Index (0 <= Index < Count).
   void Locate(int Index, int& Chunk, int& Local) const;
-  TLineEntry& Entry(int Index);
-  const TLineEntry& Entry(int Index) const;
+  TChunk& ChunkOf(int Index, int& Local);
+  const TChunk& ChunkOf(int Index, int& Local) const;
+  bool WrappedAt(int Index) const;
   int FirstLineOf(int Chunk) const;
   void InsertLine(int Index, String S, std::unique_ptr<TLineProp> Prop);
   void RemoveLine(int Index);
@@ -252,7 +277,6 @@ private:
   // Lines, characters and continuations of the lines before Index.
   void SumsBefore(int Index, int64_t& Chars, int& Wrapped) const;
   void ClearLines();
-  void AppendChunk(std::unique_ptr<TChunk> Chunk);
 
   std::vector<std::unique_ptr<TChunk>> FChunks;
   std::vector<TNode> FTree;  // segment tree over the chunks; leaves from FLeaves

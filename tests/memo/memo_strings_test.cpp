@@ -324,6 +324,82 @@ TEST_F(MemoFiles, LoadedLinesSurviveRandomEditsAndSaveExactly) {
   EXPECT_EQ(Read(Dir.filePath("out")), (plain.join("\n") + "\n").toLatin1());
 }
 
+// Loaded, edited ASCII, non-ASCII and long lines, and the properties of lines, through edits
+// that split and merge chunks and repack the text they keep; then saved in the file's format.
+TEST_F(MemoFiles, LinesOfEveryKindAndTheirPropertiesSurviveRandomEdits) {
+  std::mt19937 rng(23);
+  QByteArray bytes;
+  QStringList plain;
+  for (int i = 0; i < 2000; ++i) {
+    const QString line = i % 7 == 3 ? QString("N%1 (\u00E9)").arg(i) : QString("N%1 X1").arg(i);
+    plain << line;
+    bytes += line.toUtf8() + "\r\n";
+  }
+  TScrMemoStrings list;
+  list.LoadFromFile(Write(bytes));
+  std::vector<intptr_t> tags(size_t(plain.size()), 0);
+  auto randomText = [&]() -> QString {
+    switch (rng() % 4) {
+      case 0: return QString(int(rng() % 400), QChar('a' + int(rng() % 26)));
+      case 1: return QString("G1 X%1").arg(int(rng() % 1000));
+      case 2: return QString(int(rng() % 5), QChar(0x20AC)) + "Y";
+      default: return QString();
+    }
+  };
+  for (int step = 0; step < 20000; ++step) {
+    // Inserts first, then deletes, half of them near the top: chunks split, then merge.
+    const int n = int(plain.size());
+    const int at = n ? int(rng() % (rng() % 2 ? n : std::max(1, n / 8))) : 0;
+    int op = int(rng() % 6);
+    if (op < 2) op = step < 10000 ? 1 : 0;
+    switch (op) {
+      case 0:
+        if (n > 0) {
+          list.Delete(at);
+          plain.removeAt(at);
+          tags.erase(tags.begin() + at);
+        }
+        break;
+      case 1: {
+        const QString s = randomText();
+        list.Insert(at, s);
+        plain.insert(at, s);
+        tags.insert(tags.begin() + at, 0);
+        break;
+      }
+      case 2:
+      case 3:
+        if (n > 0) {
+          const QString s = randomText();
+          list.SetStrings(at, s);
+          plain[at] = s;
+        }
+        break;
+      case 4:
+        if (n > 0) {
+          list.CreateLineProp(at)->SetTag(step + 1);
+          tags[size_t(at)] = step + 1;
+        }
+        break;
+      default:
+        if (n > 0) {
+          list.SetLineProp(at, nullptr);
+          tags[size_t(at)] = 0;
+        }
+        break;
+    }
+    if (step % 500 != 0) continue;
+    ASSERT_EQ(LinesOf(list), plain) << "step " << step;
+    for (int i = 0; i < list.Count(); ++i) {
+      const TLineProp* prop = list.GetLineProp(i);
+      ASSERT_EQ(prop ? prop->Tag() : 0, tags[size_t(i)]) << "line " << i << " step " << step;
+    }
+  }
+  ASSERT_EQ(LinesOf(list), plain);
+  list.SaveToFile(Dir.filePath("out"));
+  EXPECT_EQ(Read(Dir.filePath("out")), (plain.join("\r\n") + "\r\n").toUtf8());
+}
+
 TEST_F(MemoFiles, EditsKeepTheFileFormat) {
   TScrMemoStrings list;
   list.LoadFromFile(Write("\xE9\na\n"));
