@@ -158,7 +158,7 @@ void TScrMemoStrings::TChunk::TakeLine(TChunk& Other, size_t Local) {
       break;
     case lkNarrow:
       Where.push_back(uint64_t(Narrow.size()) << 2 | lkNarrow);
-      Narrow.append(Other.Narrow.data() + at, n);
+      Narrow.insert(Narrow.end(), Other.Narrow.data() + at, Other.Narrow.data() + at + n);
       break;
     default:
       Where.push_back(uint64_t(Wide.size()) << 2 | lkWide);
@@ -177,7 +177,8 @@ void TScrMemoStrings::TChunk::OwnRawLines() {
   for (size_t k = 0; k < Where.size(); ++k) {
     if ((Where[k] & KindMask) != lkRaw) continue;
     const size_t at = Narrow.size();
-    Narrow.append(RawBytes.constData() + (Where[k] >> 2), size_t(Length(k)));
+    const char* from = RawBytes.constData() + (Where[k] >> 2);
+    Narrow.insert(Narrow.end(), from, from + Length(k));
     Where[k] = uint64_t(at) << 2 | lkNarrow;
   }
   RawCount = 0;
@@ -191,7 +192,7 @@ void TScrMemoStrings::TChunk::RepackIfWasteful() {
 }
 
 void TScrMemoStrings::TChunk::Repack() {
-  std::string narrow;
+  TBulkVector<char> narrow;
   narrow.reserve(Narrow.size() - std::min(NarrowWaste, Narrow.size()));
   std::vector<String> wide;
   wide.reserve(Wide.size() - std::min(WideFree, Wide.size()));
@@ -200,7 +201,7 @@ void TScrMemoStrings::TChunk::Repack() {
     switch (Where[k] & KindMask) {
       case lkNarrow:
         Where[k] = uint64_t(narrow.size()) << 2 | lkNarrow;
-        narrow.append(Narrow.data() + at, size_t(Length(k)));
+        narrow.insert(narrow.end(), Narrow.data() + at, Narrow.data() + at + Length(k));
         break;
       case lkWide:
         Where[k] = uint64_t(wide.size()) << 2 | lkWide;

@@ -23,10 +23,10 @@
 // Add, LoadFromFile and SaveToFile; a BeginUpdate/EndUpdate bracket fires no change events at all.
 
 #include "platform/classes/strings.h"
+#include "platform/rtl/bulk_memory.h"
 #include "source/memo/memo_types.h"
 
 #include <memory>
-#include <string>
 #include <vector>
 
 namespace orv {
@@ -225,7 +225,7 @@ private:
     // Empty while no line of the chunk has properties, else one entry per line.
     std::vector<std::unique_ptr<TLineProp>> Props;
     QByteArray RawBytes;  // shared with the loaded file's bytes; dropped with the last raw line
-    std::string Narrow;
+    TBulkVector<char> Narrow;  // grows without being zeroed first
     std::vector<String> Wide;
     int RawCount = 0;
     size_t NarrowWaste = 0;  // characters of Narrow no line refers to
