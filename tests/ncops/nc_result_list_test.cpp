@@ -13,12 +13,6 @@
 namespace orv {
 namespace {
 
-QStringList LinesOf(const TNCResultList& L) {
-  QStringList out;
-  for (int i = 0; i < L.Count(); ++i) out << L.Strings(i);
-  return out;
-}
-
 QByteArray Utf8Of(const TNCResultList& L) {
   QByteArray out;
   for (int i = 0; i < L.Count(); ++i) {
@@ -40,7 +34,7 @@ TEST(NCResultList, KeepsEveryKindOfText) {
                              QString(1, QChar(0xFF)), QString(1, QChar(0x100))};
   TNCResultList list;
   for (const QString& s : texts) list.Add(s);
-  EXPECT_EQ(LinesOf(list), texts);
+  EXPECT_EQ(list.ToStringList(), texts);
   EXPECT_EQ(Utf8Of(list), Utf8Of(texts));
 }
 
@@ -84,15 +78,15 @@ TEST(NCResultList, AgreesWithAPlainListThroughRandomEdits) {
       plain[n - 1] = s;
     }
     if (step % 250 == 0) {
-      ASSERT_EQ(LinesOf(list), plain) << "step " << step;
+      ASSERT_EQ(list.ToStringList(), plain) << "step " << step;
     }
   }
-  EXPECT_EQ(LinesOf(list), plain);
+  EXPECT_EQ(list.ToStringList(), plain);
   EXPECT_EQ(Utf8Of(list), Utf8Of(plain));
   list.Clear();
   EXPECT_EQ(list.Count(), 0);
   list.Add("after");
-  EXPECT_EQ(LinesOf(list), QStringList{"after"});
+  EXPECT_EQ(list.ToStringList(), QStringList{"after"});
 }
 
 TEST(NCResultList, ObjectsRideWithTheirLines) {
@@ -124,7 +118,7 @@ TEST(NCResultList, IndexErrorsAndCapacity) {
   EXPECT_THROW(list.SetCapacity(0), EStringListError);
   list.SetCapacity(100);
   EXPECT_GE(list.Capacity(), 100);
-  EXPECT_EQ(LinesOf(list), QStringList{"a"});
+  EXPECT_EQ(list.ToStringList(), QStringList{"a"});
 }
 
 TEST(NCResultList, ChangesAreReportedOutsideAnUpdate) {
