@@ -1,7 +1,11 @@
 #include "bindings/libraries/binding_libraries.h"
 
+#include "bindings/adodb_library.h"
 #include "bindings/classes_library.h"
+#include "bindings/db_library.h"
+#include "bindings/fmtbcd_library.h"
 #include "bindings/messages_library.h"
+#include "bindings/sqltimst_library.h"
 #include "bindings/sysutils_library.h"
 #include "bindings/system_library.h"
 #include "bindings/types_library.h"
@@ -17,6 +21,10 @@ void RegisterBindingLibraries() {
     RegisterScripterLibrary<TatWindowsLibrary>(true);
     RegisterScripterLibrary<TatMessagesLibrary>(true);
     RegisterScripterLibrary<TatRuntimeSystemLibrary>(true);
+    RegisterScripterLibrary<TatFMTBcdLibrary>(true);
+    RegisterScripterLibrary<TatSqlTimStLibrary>(true);
+    RegisterScripterLibrary<TatDBLibrary>(true);
+    RegisterScripterLibrary<TatADODBLibrary>(true);
     return true;
   }();
   (void)registered;

@@ -1,0 +1,25 @@
+#pragma once
+// What the data-access binding libraries need beside the data layer: the script exception
+// classes of the BCD unit and the conversions of any script value to a BCD or a time stamp.
+
+#include "bindings/libraries/sysutils_platform.h"
+#include "platform/data/fmtbcd.h"
+#include "platform/data/sqltimst.h"
+
+namespace orv {
+
+// A number keeps its digits as far as its kind holds them exactly (integers and Currency
+// exactly, floats by their shortest text); a text is read as StrToBcd reads it. Null and
+// Empty give NullBcd.
+TBcd VarToBcd(const Variant& AValue);
+// A text is read as StrToSQLTimeStamp reads it; any other value as a date and time. Null and
+// Empty give NullSQLTimeStamp.
+TSQLTimeStamp VarToSQLTimeStamp(const Variant& AValue);
+TSQLTimeStampOffset VarToSQLTimeStampOffset(const Variant& AValue);
+
+namespace sysobj {
+ORV_SCRIPT_EXCEPTION(EBcdException, Exception)
+ORV_SCRIPT_EXCEPTION(EBcdOverflowException, EBcdException)
+}  // namespace sysobj
+
+}  // namespace orv

@@ -1,0 +1,173 @@
+// Scripts that use DB and ADODB against every backend: commands with their affected-row
+// count, queries read by name and by FieldValues, edits persisted, transactions, bound
+// parameters and 64-bit integers. Each case gets a fresh database holding a parts table.
+
+#include "bindings/adodb_library.h"
+#include "bindings/db_library.h"
+#include "platform/data/adodb.h"
+#include "tests/bindings/binding_test_support.h"
+#include "tests/data/test_databases.h"
+
+#include <gtest/gtest.h>
+
+#include <tuple>
+
+namespace orv {
+namespace {
+
+struct TDataCase {
+  const char* Name;
+  TScriptLanguage Language;
+  const char* Source;  // $CS stands for the connection string
+  const char* Expected;
+};
+
+// The parts table every case starts from, with a key the database numbers itself.
+const char* const PascalPrelude =
+    "uses DB, ADODB;\n"
+    "var C, Q, N;\n"
+    "function Query(const S: string): Variant;\n"
+    "begin\n"
+    "  Result := TADOQuery.Create(nil); Result.Connection := C;\n"
+    "  Result.SQL.Text := S; Result.Open;\n"
+    "end;\n";
+
+const TDataCase DataCases[] = {
+    {"ExecuteWritesTheAffectedCount", slPascal,
+     "begin C.Execute('update parts set qty = qty + 1 where qty < 10', N); Result := N; end.",
+     "2"},
+    {"QueryIteratedAndReadByName", slPascal,
+     "var S; begin Q := Query('select name, qty from parts order by id'); S := '';\n"
+     " while not Q.Eof do begin S := S + Q.FieldByName('name').AsString + '='\n"
+     " + IntToStr(Q.FieldValues['qty']) + ';'; Q.Next; end; Result := S; end.",
+     "bolt=5;nut=7;washer=12;"},
+    {"DefaultPropertyReadsFieldValues", slPascal,
+     "begin Q := Query('select name from parts order by id'); Q.Last; Result := Q['name']; end.",
+     "washer"},
+    {"LocateFindsTheRecord", slPascal,
+     "begin Q := Query('select * from parts');"
+     " Result := IntToStr(Ord(Q.Locate('name', 'NUT', 1))) + Q.FieldByName('qty').AsString"
+     " + IntToStr(Ord(Q.Locate('name', 'rivet', 0))); end.",
+     "170"},
+    {"EditPostSeenByANewQuery", slPascal,
+     "begin Q := Query('select * from parts where name = ''bolt''');"
+     " Q.Edit; Q.FieldByName('qty').AsInteger := 99; Q.Post;"
+     " Result := Query('select qty from parts where name = ''bolt''').Fields[0].AsInteger;"
+     " end.",
+     "99"},
+    {"InsertAppendDelete", slPascal,
+     "begin Q := Query('select * from parts order by id');"
+     " Q.Append; Q['name'] := 'pin'; Q['qty'] := 1; Q.Post;"
+     " Q.Insert; Q['name'] := 'clip'; Q['qty'] := 2; Q.Post;"
+     " Q.First; Q.Delete;"
+     " Result := Query('select count(*) as n, sum(qty) as s from parts').FieldValues['n']"
+     " + ':' + VarToStr(Query('select sum(qty) as s from parts')['s']); end.",
+     "4:22"},
+    {"RolledBackTransactionLeavesNothing", slPascal,
+     "begin C.BeginTrans; C.Execute('delete from parts', N); C.RollbackTrans;"
+     " Result := IntToStr(N) + ':' + VarToStr(Query('select count(*) as n from parts')['n']);"
+     " end.",
+     "3:3"},
+    {"ParametersByNameAreBound", slPascal,
+     "begin Q := TADOQuery.Create(nil); Q.Connection := C;"
+     " Q.SQL.Text := 'select qty from parts where name = :name';"
+     " Q.Parameters.ParamByName('name').Value := 'nut''; drop table parts; --';"
+     " Q.Open; Result := IntToStr(Ord(Q.Eof)); Q.Close;"
+     " Q.Parameters.ParamByName('name').Value := 'nut'; Q.Open;"
+     " Result := Result + Q.Fields[0].AsString"
+     " + VarToStr(Query('select count(*) as n from parts')['n']); end.",
+     "173"},
+    {"LargeIntegersKeep64Bits", slPascal,
+     "begin Q := TADOQuery.Create(nil); Q.Connection := C;"
+     " Q.SQL.Text := 'update parts set big = :v where name = ''nut''';"
+     " Q.Parameters.ParamByName('v').AsLargeInt := 4294967301; Q.ExecSQL;"
+     " Q := Query('select big from parts where name = ''nut''');"
+     " Result := IntToStr(Q.FieldByName('big').AsLargeInt) + ' ' + VarToStr(Q['big']); end.",
+     "4294967301 4294967301"},
+    {"BasicReachesTheSameLibraries", slBasic,
+     "Q = TADOQuery.Create(Nothing)\n"
+     "Q.Connection = C\n"
+     "Q.SQL.Text = \"select sum(qty) as s from parts\"\n"
+     "Q.Open\n"
+     "C.Execute \"delete from parts where qty > 6\", N\n"
+     "Main = CStr(Q.FieldByName(\"s\").AsInteger) & \":\" & CStr(N)\n",
+     "24:2"},
+};
+
+using TDataParam = std::tuple<const char*, TDataCase>;
+
+class DataScripts : public testing::TestWithParam<TDataParam> {
+protected:
+  test::TTestDatabase FDatabase{std::get<0>(GetParam())};
+};
+
+String ScriptFor(const TDataCase& ACase, const String& AConnectionString) {
+  String quoted = AConnectionString;
+  quoted.replace(QLatin1String("'"), QLatin1String("''"));
+  if (ACase.Language == slBasic) {
+    quoted = AConnectionString;
+    quoted.replace(QLatin1String("\""), QLatin1String("\"\""));
+    return "uses DB, ADODB\nDim C, Q, N\nC = TADOConnection.Create(Nothing)\n"
+           "C.ConnectionString = \"" + quoted + "\"\n" + QString::fromUtf8(ACase.Source);
+  }
+  String source = QString::fromUtf8(PascalPrelude) + QString::fromUtf8(ACase.Source);
+  // The connection is made and filled in the main block, before the case's own statements.
+  const qsizetype begin = source.lastIndexOf(QLatin1String("begin "));
+  source.insert(begin + 6, "C := TADOConnection.Create(nil); C.ConnectionString := '" + quoted +
+                               "'; ");
+  return source;
+}
+
+TEST_P(DataScripts, GiveTheExpectedResult) {
+  ORV_REQUIRE_DATABASE(FDatabase);
+  {
+    TADOConnection setup(nullptr);
+    setup.SetConnectionString(FDatabase.ConnectionString());
+    int affected = 0;
+    setup.Execute("create table parts (id " + FDatabase.AutoKey() +
+                      ", name varchar(20), qty integer, big bigint)",
+                  affected);
+    setup.Execute("insert into parts (name, qty) values ('bolt', 5), ('nut', 7), ('washer', 12)",
+                  affected);
+  }
+  const TDataCase& c = std::get<1>(GetParam());
+  const QByteArray source = ScriptFor(c, FDatabase.ConnectionString()).toUtf8();
+  EXPECT_EQ(VarToStr(test::RunScript(source.constData(), c.Language)),
+            QString::fromUtf8(c.Expected));
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Backends, DataScripts,
+    testing::Combine(testing::ValuesIn(test::kBackends), testing::ValuesIn(DataCases)),
+    [](const testing::TestParamInfo<TDataParam>& AInfo) {
+      return std::string(std::get<1>(AInfo.param).Name) + "_" + std::get<0>(AInfo.param);
+    });
+
+TEST(DataScripts, LiteralRowCountFailsAfterTheCommandRan) {
+  test::TTestDatabase database("SQLite");
+  String cs = database.ConnectionString();
+  cs.replace(QLatin1String("'"), QLatin1String("''"));
+  const QByteArray source =
+      ("uses DB, ADODB; var C, Q; begin C := TADOConnection.Create(nil);"
+       " C.ConnectionString := '" + cs + "';"
+       " C.Execute('create table t (a integer)', 5); end.").toUtf8();
+  const String error = test::ScriptError(source.constData());
+  EXPECT_TRUE(error.contains(QLatin1String("variable reference"))) << error.toStdString();
+  TADOConnection check(nullptr);
+  check.SetConnectionString(database.ConnectionString());
+  EXPECT_EQ(check.ExecuteWithValues("insert into t values (1)", {}), 1);
+}
+
+TEST(DBLibrary, RegistersEveryConstantAndTheRoutinesItOffers) {
+  const test::TBindingCounts counts = test::LoadAndCount("DB", TatDBLibrary::Registrations());
+  EXPECT_EQ(counts.Constants, 168);
+  EXPECT_EQ(test::RunScript("uses DB; begin Result := IntToStr(ftSingle) + ','"
+                            " + IntToStr(ObjectFieldTypes) + ',' + IntToStr(dsMaxStringSize);"
+                            " end.")
+                .AsString(),
+            QStringLiteral("51,1006632960,8192"));
+  test::LoadAndCount("ADODB", TatADODBLibrary::Registrations());
+}
+
+}  // namespace
+}  // namespace orv

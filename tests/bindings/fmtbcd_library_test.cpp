@@ -1,0 +1,167 @@
+// The FMTBcd and SqlTimSt libraries from scripts: BCD values keep every digit through record
+// wrappers and by-reference arguments, time stamps cross member by member, and the Try routines
+// write their by-reference record back whether the text was read or not.
+
+#include "bindings/fmtbcd_library.h"
+#include "bindings/sqltimst_library.h"
+#include "tests/bindings/binding_test_support.h"
+
+#include <gtest/gtest.h>
+
+namespace orv {
+namespace {
+
+using test::RunScript;
+using test::ScriptCases;
+using test::ScriptError;
+
+TEST(FMTBcdLibrary, RegistersWhatItsTableLists) {
+  const test::TBindingCounts counts =
+      test::LoadAndCount("FMTBcd", TatFMTBcdLibrary::Registrations());
+  EXPECT_EQ(counts.Classes, 3);  // the two exceptions and the library class
+  EXPECT_EQ(counts.Methods, 25);
+  EXPECT_EQ(counts.Properties, 1);
+  EXPECT_EQ(counts.Constants, 10);
+}
+
+TEST(SqlTimStLibrary, RegistersWhatItsTableLists) {
+  const test::TBindingCounts counts =
+      test::LoadAndCount("SqlTimSt", TatSqlTimStLibrary::Registrations());
+  EXPECT_EQ(counts.Classes, 1);
+  EXPECT_EQ(counts.Methods, 23);
+  EXPECT_EQ(counts.Properties, 2);
+  EXPECT_EQ(counts.Constants, 0);
+}
+
+const test::TScriptCase BcdCases[] = {
+    {"DigitsSurviveTheWrapper", "uses FMTBcd; begin Result := BcdToStr(StrToBcd('12.5')); end.",
+     "12.5"},
+    {"WrapperShowsPrecisionAndScale",
+     "uses FMTBcd; var B; begin B := StrToBcd('-12.5');"
+     " Result := IntToStr(B.Precision) + ',' + IntToStr(B.SignSpecialPlaces and 63) + ','"
+     " + IntToStr(Ord(IsBcdNegative(B))); end.",
+     "3,1,1"},
+    {"ManyDigitsExactly",
+     "uses FMTBcd; begin Result := BcdToStr(StrToBcd('123456789012345678901234.000000001'));"
+     " end.",
+     "123456789012345678901234.000000001"},
+    {"AddWritesANewWrapper",
+     "uses FMTBcd; var R, First; begin BcdAdd(StrToBcd('0.1'), StrToBcd('0.2'), R); First := R;"
+     " BcdAdd(R, StrToBcd('1'), R);"
+     " Result := BcdToStr(First) + ' ' + BcdToStr(R); end.",
+     "0.3 1.3"},
+    {"SubtractMultiplyDivide",
+     "uses FMTBcd; var S, P, Q; begin BcdSubtract(StrToBcd('1'), StrToBcd('1.25'), S);"
+     " BcdMultiply(StrToBcd('2.5'), StrToBcd('-4'), P); BcdDivide('1', '8', Q);"
+     " Result := BcdToStr(S) + ' ' + BcdToStr(P) + ' ' + BcdToStr(Q); end.",
+     "-0.25 -10 0.125"},
+    {"NormalizeRounds",
+     "uses FMTBcd; var N; begin NormalizeBcd(StrToBcd('2.345'), N, 10, 2);"
+     " Result := BcdToStr(N); end.",
+     "2.35"},
+    {"TryStrToBcdReportsBadText",
+     "uses FMTBcd; var B; begin Result := IntToStr(Ord(TryStrToBcd('7.25', B))) + BcdToStr(B)"
+     " + IntToStr(Ord(TryStrToBcd('x', B))); end.",
+     "17.250"},
+    {"CurrencyBothWays",
+     "uses FMTBcd; var B; C: Currency; begin CurrToBCD(12.3456, B); BCDToCurr(B, C);"
+     " Result := BcdToStr(B) + ' ' + CurrToStr(C); end.",
+     "12.3456 12.3456"},
+    {"IntegerRoundsUnlessTruncated",
+     "uses FMTBcd; begin Result := IntToStr(BcdToInteger(StrToBcd('2.5'))) + ','"
+     " + IntToStr(BcdToInteger(StrToBcd('2.5'), True)); end.",
+     "3,2"},
+    {"CompareAndVarToBcd",
+     "uses FMTBcd; begin Result := IntToStr(BcdCompare(VarToBcd('1.50'), IntegerToBcd(2))) +"
+     " BcdToStr(VarToBcd(4294967301)); end.",
+     "-14294967301"},
+    {"NullBcdIsANewZero",
+     "uses FMTBcd; var A, B; begin A := NullBcd; B := NullBcd;"
+     " Result := IntToStr(Ord(A = B)) + BcdToStr(A) + IntToStr(A.Precision); end.",
+     "000"},
+    {"PrecisionOfAShapedWrapper",
+     "uses FMTBcd; var B; begin B := NullBcd; B.Precision := 1; B.SignSpecialPlaces := 2;"
+     " Result := BcdPrecision(B); end.",
+     "65535"},
+    {"RoundAtAndFormat",
+     "uses FMTBcd; begin Result := RoundAt('2.345', 2) + ' ' + BcdToStrF(StrToBcd('3.14159'), 2,"
+     " 15, 2); end.",
+     "2.35 3.14"},
+    {"ConstantsKeepTheirValues",
+     "uses FMTBcd; begin Result := IntToStr(_NoDecimal) + ',' + IntToStr(SizeOfTBCD); end.",
+     "-255,34"},
+};
+INSTANTIATE_TEST_SUITE_P(FMTBcd, ScriptCases, ::testing::ValuesIn(BcdCases), test::CaseName);
+
+const test::TScriptCase TimeStampCases[] = {
+    {"TextRoundTrip",
+     "uses SqlTimSt; begin Result := SQLTimeStampToStr('yyyy-mm-dd hh:nn:ss.zzz',"
+     " StrToSQLTimeStamp('2024-02-29 13:45:07.125')); end.",
+     "2024-02-29 13:45:07.125"},
+    {"MembersAreProperties",
+     "uses SqlTimSt; var T; begin T := StrToSQLTimeStamp('1999-12-31 23:59:58');"
+     " T.Second := 59; Result := SQLTimeStampToStr('yyyy/mm/dd hh:nn:ss', T) + ' '"
+     " + IntToStr(SQLDayOfWeek(T)); end.",
+     "1999/12/31 23:59:59 6"},
+    {"DateTimeBothWays",
+     "uses SqlTimSt; begin Result := FormatDateTime('yyyy-mm-dd hh:nn',"
+     " SQLTimeStampToDateTime(DateTimeToSQLTimeStamp(EncodeDate(2020, 5, 6) +"
+     " EncodeTime(7, 8, 0, 0)))); end.",
+     "2020-05-06 07:08"},
+    {"NegativeOffsetsSurvive",
+     "uses SqlTimSt; var T; begin T := StrToSQLTimeStampOffset('2021-03-04 05:06:07-05:30');"
+     " Result := IntToStr(T.TimeZoneHour) + ',' + IntToStr(T.TimeZoneMinute); end.",
+     "-5,-30"},
+    {"TryWritesBackEvenOnBadText",
+     "uses SqlTimSt; var T; begin T := 0; Result := IntToStr(Ord(TryStrToSQLTimeStamp('x', T)))"
+     " + IntToStr(Ord(T <> 0)) + IntToStr(T.Year); end.",
+     "010"},
+    {"LocalToUTCWritesAnotherWrapper",
+     "uses SqlTimSt; var T, Old, U; begin T := StrToSQLTimeStamp('2020-01-01 12:00'); Old := T;"
+     " U := LocalToUTC(T); Result := IntToStr(Ord(T <> Old)) + IntToStr(Ord(U <> T))"
+     " + IntToStr(Ord(SQLTimeStampToDateTime(UTCToLocal(U)) ="
+     " SQLTimeStampToDateTime(Old))); end.",
+     "111"},
+    {"NullStampsAreNewObjects",
+     "uses SqlTimSt; begin Result := IntToStr(Ord(NullSQLTimeStamp = NullSQLTimeStamp))"
+     " + IntToStr(NullSQLTimeStampOffset.Year); end.",
+     "00"},
+    {"VarToSQLTimeStampReadsTextAndDates",
+     "uses SqlTimSt; begin Result := IntToStr(VarToSQLTimeStamp('2001-02-03').Day) +"
+     " IntToStr(VarToSQLTimeStamp(EncodeDate(2001, 2, 4)).Day); end.",
+     "34"},
+};
+INSTANTIATE_TEST_SUITE_P(SqlTimSt, ScriptCases, ::testing::ValuesIn(TimeStampCases),
+                         test::CaseName);
+
+TEST(FMTBcdLibrary, ErrorsReachTheScript) {
+  EXPECT_TRUE(ScriptError("uses FMTBcd; begin StrToBcd('1x'); end.")
+                  .contains(QLatin1String("is not a valid BCD value")));
+  EXPECT_TRUE(ScriptError("uses FMTBcd; var Q; begin BcdDivide('1', '0', Q); end.")
+                  .contains(QLatin1String("division by zero")));
+  EXPECT_TRUE(ScriptError("uses SqlTimSt; begin CheckSqlTimeStamp("
+                          "StrToSQLTimeStamp('2020-01-01')); StrToSQLTimeStamp('2020-13-01'); end.")
+                  .contains(QLatin1String("not a valid date and time")));
+  // The by-reference output must be a variable; the routine has run when that is found.
+  const String error = ScriptError(
+      "uses FMTBcd; var L; begin L := FMTBcd; L.BcdAdd(StrToBcd('1'), StrToBcd('2'), 5); end.");
+  EXPECT_TRUE(error.contains(QLatin1String("variable reference"))) << error.toStdString();
+}
+
+TEST(FMTBcdLibrary, VariantKindsAreNotAvailableYet) {
+  EXPECT_TRUE(ScriptError("uses FMTBcd; begin VarFMTBcd; end.")
+                  .contains(QLatin1String("is not available on this platform")));
+}
+
+TEST(FMTBcdLibrary, BasicKeepsDigitsThroughByReferenceOutput) {
+  EXPECT_EQ(RunScript("uses FMTBcd\n"
+                      "Dim R\n"
+                      "BcdMultiply StrToBcd(\"1.5\"), StrToBcd(\"1.5\"), R\n"
+                      "Main = BcdToStr(R)\n",
+                      slBasic)
+                .AsString(),
+            QStringLiteral("2.25"));
+}
+
+}  // namespace
+}  // namespace orv
