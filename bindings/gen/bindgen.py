@@ -10,6 +10,8 @@ A table is read line by line; '#' starts a remark. Header lines:
   library TatTypesLibrary "Types"        the library class and the name a uses clause gives
   include platform/rtl/geometry.h        a header the generated source needs
   using types                            record wrappers and types of another table
+  load Classes                           a library that Init loads first (whose classes the
+                                         members of this one take and give)
   enum TDuplicates                       a platform enumeration (read and given as Integer)
   type TColor int32_t                    a platform type read like an integer of that C++ type
   object TStrings                        a platform class that no row of this table registers
@@ -232,6 +234,7 @@ class Table:
         self.libname = None
         self.includes = []
         self.uses = []
+        self.loads = []
         self.records = []   # (wrapper, record type, fields)
         self.rows = []
         self.current = None
@@ -253,6 +256,8 @@ class Table:
                 self.libname = name.strip('"')
             elif word == 'include':
                 self.includes.append(rest)
+            elif word == 'load':
+                self.loads.append(rest)
             elif word == 'using':
                 self.uses.append(rest)
             elif word == 'enum':
@@ -519,6 +524,8 @@ def generate(table, types, outdir):
     c.append('}')
     c.append('')
     c.append('void %s::Init() {' % lib)
+    for name in table.loads:
+        c.append('  Scripter()->LoadLibrary(%s, true, false);' % cxx_string(name))
     c.append('  TatClass* k = nullptr;')
     for r in table.rows:
         if r.sort == 'class':

@@ -10,6 +10,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cstring>
 #include <tuple>
 
 namespace orv {
@@ -26,7 +27,7 @@ struct TDataCase {
 const char* const PascalPrelude =
     "uses DB, ADODB;\n"
     "var C, Q, N;\n"
-    "function Query(const S: string): Variant;\n"
+    "function Query(S: string): Variant;\n"
     "begin\n"
     "  Result := TADOQuery.Create(nil); Result.Connection := C;\n"
     "  Result.SQL.Text := S; Result.Open;\n"
@@ -52,21 +53,21 @@ const TDataCase DataCases[] = {
     {"EditPostSeenByANewQuery", slPascal,
      "begin Q := Query('select * from parts where name = ''bolt''');"
      " Q.Edit; Q.FieldByName('qty').AsInteger := 99; Q.Post;"
-     " Result := Query('select qty from parts where name = ''bolt''').Fields[0].AsInteger;"
-     " end.",
+     " Q := Query('select qty from parts where name = ''bolt''');"
+     " Result := Q.Fields.Fields[0].AsInteger; end.",
      "99"},
     {"InsertAppendDelete", slPascal,
      "begin Q := Query('select * from parts order by id');"
      " Q.Append; Q['name'] := 'pin'; Q['qty'] := 1; Q.Post;"
      " Q.Insert; Q['name'] := 'clip'; Q['qty'] := 2; Q.Post;"
      " Q.First; Q.Delete;"
-     " Result := Query('select count(*) as n, sum(qty) as s from parts').FieldValues['n']"
-     " + ':' + VarToStr(Query('select sum(qty) as s from parts')['s']); end.",
+     " Q := Query('select count(*) as n, sum(qty) as s from parts');"
+     " Result := VarToStr(Q.FieldValues['n']) + ':' + VarToStr(Q['s']); end.",
      "4:22"},
     {"RolledBackTransactionLeavesNothing", slPascal,
      "begin C.BeginTrans; C.Execute('delete from parts', N); C.RollbackTrans;"
-     " Result := IntToStr(N) + ':' + VarToStr(Query('select count(*) as n from parts')['n']);"
-     " end.",
+     " Q := Query('select count(*) as n from parts');"
+     " Result := IntToStr(N) + ':' + VarToStr(Q['n']); end.",
      "3:3"},
     {"ParametersByNameAreBound", slPascal,
      "begin Q := TADOQuery.Create(nil); Q.Connection := C;"
@@ -74,8 +75,8 @@ const TDataCase DataCases[] = {
      " Q.Parameters.ParamByName('name').Value := 'nut''; drop table parts; --';"
      " Q.Open; Result := IntToStr(Ord(Q.Eof)); Q.Close;"
      " Q.Parameters.ParamByName('name').Value := 'nut'; Q.Open;"
-     " Result := Result + Q.Fields[0].AsString"
-     " + VarToStr(Query('select count(*) as n from parts')['n']); end.",
+     " Result := Result + Q.Fields.Fields[0].AsString;"
+     " Q := Query('select count(*) as n from parts'); Result := Result + VarToStr(Q['n']); end.",
      "173"},
     {"LargeIntegersKeep64Bits", slPascal,
      "begin Q := TADOQuery.Create(nil); Q.Connection := C;"
@@ -89,8 +90,8 @@ const TDataCase DataCases[] = {
      "Q.Connection = C\n"
      "Q.SQL.Text = \"select sum(qty) as s from parts\"\n"
      "Q.Open\n"
-     "C.Execute \"delete from parts where qty > 6\", N\n"
-     "Main = CStr(Q.FieldByName(\"s\").AsInteger) & \":\" & CStr(N)\n",
+     "C.Execute(\"delete from parts where qty > 6\", N)\n"
+     "Main = Q.FieldByName(\"s\").AsString & \":\" & N\n",
      "24:2"},
 };
 
@@ -112,7 +113,8 @@ String ScriptFor(const TDataCase& ACase, const String& AConnectionString) {
   }
   String source = QString::fromUtf8(PascalPrelude) + QString::fromUtf8(ACase.Source);
   // The connection is made and filled in the main block, before the case's own statements.
-  const qsizetype begin = source.lastIndexOf(QLatin1String("begin "));
+  const qsizetype begin =
+      source.indexOf(QLatin1String("begin "), qsizetype(strlen(PascalPrelude)));
   source.insert(begin + 6, "C := TADOConnection.Create(nil); C.ConnectionString := '" + quoted +
                                "'; ");
   return source;

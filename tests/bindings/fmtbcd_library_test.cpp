@@ -64,7 +64,7 @@ const test::TScriptCase BcdCases[] = {
      " + IntToStr(Ord(TryStrToBcd('x', B))); end.",
      "17.250"},
     {"CurrencyBothWays",
-     "uses FMTBcd; var B; C: Currency; begin CurrToBCD(12.3456, B); BCDToCurr(B, C);"
+     "uses FMTBcd, SysUtils; var B; C: Currency; begin C := 0; CurrToBCD(12.3456, B); BCDToCurr(B, C);"
      " Result := BcdToStr(B) + ' ' + CurrToStr(C); end.",
      "12.3456 12.3456"},
     {"IntegerRoundsUnlessTruncated",
@@ -156,7 +156,7 @@ TEST(FMTBcdLibrary, VariantKindsAreNotAvailableYet) {
 TEST(FMTBcdLibrary, BasicKeepsDigitsThroughByReferenceOutput) {
   EXPECT_EQ(RunScript("uses FMTBcd\n"
                       "Dim R\n"
-                      "BcdMultiply StrToBcd(\"1.5\"), StrToBcd(\"1.5\"), R\n"
+                      "BcdMultiply(StrToBcd(\"1.5\"), StrToBcd(\"1.5\"), R)\n"
                       "Main = BcdToStr(R)\n",
                       slBasic)
                 .AsString(),
