@@ -144,7 +144,8 @@ TEST(FMTBcdLibrary, ErrorsReachTheScript) {
                   .contains(QLatin1String("not a valid date and time")));
   // The by-reference output must be a variable; the routine has run when that is found.
   const String error = ScriptError(
-      "uses FMTBcd; var L; begin L := FMTBcd; L.BcdAdd(StrToBcd('1'), StrToBcd('2'), 5); end.");
+      "uses FMTBcd; var L; begin L := FMTBcd;"
+      " L.BcdAdd(StrToBcd('1'), StrToBcd('2'), NullBcd); end.");
   EXPECT_TRUE(error.contains(QLatin1String("variable reference"))) << error.toStdString();
 }
 
