@@ -6,6 +6,7 @@
 
 #include "platform/classes/filer.h"
 #include "platform/gui/buttons.h"
+#include "platform/gui/comctrls.h"
 #include "platform/gui/extctrls.h"
 #include "platform/gui/grids.h"
 #include "platform/gui/stdctrls_lists.h"
@@ -23,6 +24,7 @@ void RegisterAll() {
   RegisterExtControls();
   RegisterButtonControls();
   RegisterGridControls();
+  RegisterComControls();
 }
 
 // Every class with a property or two away from its default.
@@ -68,13 +70,16 @@ void Fill(TForm* Form) {
   As<TBitBtn>(add(TBitBtn::StaticClass()))->SetKind(bkCancel);
   As<TDrawGrid>(add(TDrawGrid::StaticClass()))->SetColCount(3);
   As<TStringGrid>(add(TStringGrid::StaticClass()))->SetFixedRows(0);
+  As<TProgressBar>(add(TProgressBar::StaticClass()))->SetPosition(30);
+  As<TTrackBar>(add(TTrackBar::StaticClass()))->SetPosition(4);
+  As<TUpDown>(add(TUpDown::StaticClass()))->SetWrap(true);
 }
 
 TEST(ControlSets, AFormWithEveryClassStreamsThroughALiveFormUnchanged) {
   RegisterAll();
   TForm original(nullptr, 0);
   original.SetName(QStringLiteral("Everything"));
-  original.SetBounds(0, 0, 640, 480);
+  original.SetBounds(0, 0, 640, 600);
   Fill(&original);
   const QByteArray text = WriteFormText(&original);
   TForm live(nullptr, 0);
@@ -102,7 +107,8 @@ TEST(ControlSets, ControlsAtTheirDefaultsWriteNothingButBoundsAndTabOrder) {
                      TSplitter::StaticClass(), TRadioGroup::StaticClass(),
                      TMaskEdit::StaticClass(), TSpeedButton::StaticClass(),
                      TBitBtn::StaticClass(), TDrawGrid::StaticClass(),
-                     TStringGrid::StaticClass()}) {
+                     TStringGrid::StaticClass(), TProgressBar::StaticClass(),
+                     TTrackBar::StaticClass(), TUpDown::StaticClass()}) {
     auto* c = static_cast<TControl*>(cls->CreateComponent(&form));
     c->SetName(QStringLiteral("C%1").arg(++n));
     c->SetParent(&form);

@@ -1,0 +1,367 @@
+#include "platform/gui/comctrls.h"
+
+#include "platform/rtl/sysutils.h"
+
+#include <array>
+
+namespace orv {
+
+ORV_IMPLEMENT_EVENT(TUDClickEvent, "Sender", "Button")
+ORV_IMPLEMENT_EVENT(TUDChangingEvent, "Sender", "AllowChange")
+
+// ---- Progress bars -------------------------------------------------------------------------
+
+ORV_IMPLEMENT_PUBLISHED(TProgressBar, "ComCtrls",
+  ORV_PROPERTY(Align, Align, SetAlign).Default(alNone),
+  ORV_PROPERTY(Anchors, Anchors, SetAnchors).StoredBy<&TControl::IsAnchorsStored>(),
+  ORV_PROPERTY(BackgroundColor, BackgroundColor, SetBackgroundColor).Default(clDefault),
+  ORV_PROPERTY(BarColor, BarColor, SetBarColor).Default(clDefault),
+  ORV_PROPERTY(Constraints, Constraints, SetConstraints),
+  ORV_PROPERTY(Enabled, Enabled, SetEnabled).Default(true),
+  ORV_PROPERTY(MarqueeInterval, MarqueeInterval, SetMarqueeInterval).Default(10),
+  ORV_PROPERTY(Max, Max, SetMax).Default(100),
+  ORV_PROPERTY(Min, Min, SetMin).Default(0),
+  ORV_PROPERTY(Orientation, Orientation, SetOrientation).Default(pbHorizontal),
+  ORV_PROPERTY(ParentShowHint, ParentShowHint, SetParentShowHint).Default(true),
+  ORV_PROPERTY(PopupMenu, PopupMenu, SetPopupMenu),
+  ORV_PROPERTY(Position, Position, SetPosition).Default(0),
+  ORV_PROPERTY(ShowHint, ShowHint, SetShowHint).StoredBy<&TControl::IsShowHintStored>(),
+  ORV_PROPERTY(Smooth, Smooth, SetSmooth).Default(false),
+  ORV_PROPERTY(State, State, SetState).Default(pbsNormal),
+  ORV_PROPERTY(Step, Step, SetStep).Default(10),
+  ORV_PROPERTY(Style, Style, SetStyle).Default(pbstNormal),
+  ORV_PROPERTY(TabOrder, TabOrder, SetTabOrder).Default(-1),
+  ORV_PROPERTY(Visible, Visible, SetVisible).Default(true),
+  ORV_PROPERTY(OnMouseDown, OnMouseDown, OnMouseDown),
+  ORV_PROPERTY(OnMouseMove, OnMouseMove, OnMouseMove),
+  ORV_PROPERTY(OnMouseUp, OnMouseUp, OnMouseUp))
+
+TProgressBar::TProgressBar(TComponent* AOwner) : TWinControl(AOwner) {
+  FControlStyle.Exclude(csSetCaption);
+  InitColor(clBtnFace, true);
+  SetBounds(0, 0, 150, 17);
+}
+
+// While loading, Min and Max arrive one at a time: the range is checked once both are there.
+void TProgressBar::SetMin(int Value) {
+  FMin = Value;
+  if (FMax < FMin && !ComponentState().Contains(csLoading)) FMax = FMin;
+  SetPosition(FPosition);
+  PushState();
+}
+
+void TProgressBar::SetMax(int Value) {
+  FMax = Value;
+  if (FMax < FMin && !ComponentState().Contains(csLoading)) FMin = FMax;
+  SetPosition(FPosition);
+  PushState();
+}
+
+void TProgressBar::SetPosition(int Value) {
+  if (!ComponentState().Contains(csLoading)) Value = std::clamp(Value, FMin, std::max(FMin, FMax));
+  FPosition = Value;
+  PushState();
+}
+
+void TProgressBar::StepIt() {
+  int next = FPosition + FStep;
+  if (next > FMax) next = FMin + (next - FMax - 1) % std::max(FMax - FMin + 1, 1);
+  if (next < FMin) next = FMin;
+  SetPosition(next);
+}
+
+void TProgressBar::SetOrientation(TProgressBarOrientation Value) {
+  if (FOrientation == Value) return;
+  FOrientation = Value;
+  if (!ComponentState().Contains(csLoading)) SetBounds(Left(), Top(), Height(), Width());
+  PushState();
+}
+
+void TProgressBar::SetStyle(TProgressBarStyle Value) {
+  if (FStyle == Value) return;
+  FStyle = Value;
+  PushState();
+}
+
+// ---- Track bars ----------------------------------------------------------------------------
+
+ORV_IMPLEMENT_PUBLISHED(TTrackBar, "ComCtrls",
+  ORV_PROPERTY(Align, Align, SetAlign).Default(alNone),
+  ORV_PROPERTY(Anchors, Anchors, SetAnchors).StoredBy<&TControl::IsAnchorsStored>(),
+  ORV_PROPERTY(Constraints, Constraints, SetConstraints),
+  ORV_PROPERTY(Enabled, Enabled, SetEnabled).Default(true),
+  ORV_PROPERTY(Frequency, Frequency, SetFrequency).Default(1),
+  ORV_PROPERTY(LineSize, LineSize, SetLineSize).Default(1),
+  ORV_PROPERTY(Max, Max, SetMax).Default(10),
+  ORV_PROPERTY(Min, Min, SetMin).Default(0),
+  ORV_PROPERTY(Orientation, Orientation, SetOrientation).Default(trHorizontal),
+  ORV_PROPERTY(PageSize, PageSize, SetPageSize).Default(2),
+  ORV_PROPERTY(ParentShowHint, ParentShowHint, SetParentShowHint).Default(true),
+  ORV_PROPERTY(PopupMenu, PopupMenu, SetPopupMenu),
+  ORV_PROPERTY(Position, Position, SetPosition).Default(0),
+  ORV_PROPERTY(SelEnd, SelEnd, SetSelEnd).Default(0),
+  ORV_PROPERTY(SelStart, SelStart, SetSelStart).Default(0),
+  ORV_PROPERTY(ShowHint, ShowHint, SetShowHint).StoredBy<&TControl::IsShowHintStored>(),
+  ORV_PROPERTY(SliderVisible, SliderVisible, SetSliderVisible).Default(true),
+  ORV_PROPERTY(TabOrder, TabOrder, SetTabOrder).Default(-1),
+  ORV_PROPERTY(TabStop, TabStop, SetTabStop).Default(true),
+  ORV_PROPERTY(ThumbLength, ThumbLength, SetThumbLength).Default(20),
+  ORV_PROPERTY(TickMarks, TickMarks, SetTickMarks).Default(tmBottomRight),
+  ORV_PROPERTY(TickStyle, TickStyle, SetTickStyle).Default(tsAuto),
+  ORV_PROPERTY(Visible, Visible, SetVisible).Default(true),
+  ORV_PROPERTY(OnChange, OnChange, OnChange),
+  ORV_PROPERTY(OnEnter, OnEnter, OnEnter),
+  ORV_PROPERTY(OnExit, OnExit, OnExit),
+  ORV_PROPERTY(OnKeyDown, OnKeyDown, OnKeyDown),
+  ORV_PROPERTY(OnKeyUp, OnKeyUp, OnKeyUp))
+
+ORV_MESSAGE_MAP(TTrackBar, TWinControl, ORV_MESSAGE(WM_GETDLGCODE, WMGetDlgCode))
+
+TTrackBar::TTrackBar(TComponent* AOwner) : TWinControl(AOwner) {
+  FControlStyle.Exclude(csSetCaption);
+  FControlStyle.Exclude(csClickEvents);
+  InitColor(clBtnFace, true);
+  SetTabStop(true);
+  SetBounds(0, 0, 150, 45);
+}
+
+void TTrackBar::SetMin(int Value) {
+  FMin = Value;
+  if (FMax < FMin && !ComponentState().Contains(csLoading)) FMax = FMin;
+  SetPosition(FPosition);
+  PushRange();
+}
+
+void TTrackBar::SetMax(int Value) {
+  FMax = Value;
+  if (FMax < FMin && !ComponentState().Contains(csLoading)) FMin = FMax;
+  SetPosition(FPosition);
+  PushRange();
+}
+
+void TTrackBar::SetPosition(int Value) {
+  if (!ComponentState().Contains(csLoading)) Value = std::clamp(Value, FMin, std::max(FMin, FMax));
+  if (Value == FPosition) return;
+  FPosition = Value;
+  PushRange();
+  Changed();
+}
+
+void TTrackBar::Changed() {
+  if (ComponentState().Contains(csLoading)) return;
+  TWinControl::Changed();
+  if (OnChange) OnChange(this);
+}
+
+void TTrackBar::SetFrequency(int Value) {
+  FFrequency = Value;
+  PushRange();
+}
+
+void TTrackBar::SetOrientation(TTrackBarOrientation Value) {
+  if (FOrientation == Value) return;
+  FOrientation = Value;
+  if (!ComponentState().Contains(csLoading)) SetBounds(Left(), Top(), Height(), Width());
+  PushRange();
+}
+
+void TTrackBar::SetTickMarks(TTickMark Value) {
+  FTickMarks = Value;
+  PushRange();
+}
+
+void TTrackBar::SetTickStyle(TTickStyle Value) {
+  FTickStyle = Value;
+  PushRange();
+}
+
+void TTrackBar::KeyDown(uint16_t& Key, TShiftState Shift) {
+  TWinControl::KeyDown(Key, Shift);
+  int pos = FPosition;
+  switch (Key) {
+    case VK_LEFT: case VK_UP: pos -= FLineSize; break;
+    case VK_RIGHT: case VK_DOWN: pos += FLineSize; break;
+    case VK_PRIOR: pos -= FPageSize; break;
+    case VK_NEXT: pos += FPageSize; break;
+    case VK_HOME: pos = FMin; break;
+    case VK_END: pos = FMax; break;
+    default: return;
+  }
+  Key = 0;
+  SetPosition(pos);
+}
+
+void TTrackBar::WMGetDlgCode(TMessage& Message) { Message.Result = DLGC_WANTARROWS; }
+
+// ---- Up-down buttons -----------------------------------------------------------------------
+
+ORV_IMPLEMENT_CLASS(TCustomUpDown, "ComCtrls")
+ORV_IMPLEMENT_PUBLISHED(TUpDown, "ComCtrls",
+  ORV_PROPERTY(AlignButton, AlignButton, SetAlignButton).Default(udRight),
+  ORV_PROPERTY(Anchors, Anchors, SetAnchors).StoredBy<&TControl::IsAnchorsStored>(),
+  ORV_PROPERTY(ArrowKeys, ArrowKeys, SetArrowKeys).Default(true),
+  ORV_PROPERTY(Associate, Associate, SetAssociate),
+  ORV_PROPERTY(Enabled, Enabled, SetEnabled).Default(true),
+  ORV_PROPERTY(Increment, Increment, SetIncrement).Default(1),
+  ORV_PROPERTY(Max, Max, SetMax).Default(100),
+  ORV_PROPERTY(Min, Min, SetMin).Default(0),
+  ORV_PROPERTY(Orientation, Orientation, SetOrientation).Default(udVertical),
+  ORV_PROPERTY(ParentShowHint, ParentShowHint, SetParentShowHint).Default(true),
+  ORV_PROPERTY(PopupMenu, PopupMenu, SetPopupMenu),
+  ORV_PROPERTY(Position, Position, SetPosition).Default(0),
+  ORV_PROPERTY(ShowHint, ShowHint, SetShowHint).StoredBy<&TControl::IsShowHintStored>(),
+  ORV_PROPERTY(TabOrder, TabOrder, SetTabOrder).Default(-1),
+  ORV_PROPERTY(TabStop, TabStop, SetTabStop).Default(false),
+  ORV_PROPERTY(Thousands, Thousands, SetThousands).Default(true),
+  ORV_PROPERTY(Visible, Visible, SetVisible).Default(true),
+  ORV_PROPERTY(Wrap, Wrap, SetWrap).Default(false),
+  ORV_PROPERTY(OnChanging, OnChanging, OnChanging),
+  ORV_PROPERTY(OnClick, OnClick, OnClick),
+  ORV_PROPERTY(OnEnter, OnEnter, OnEnter),
+  ORV_PROPERTY(OnExit, OnExit, OnExit),
+  ORV_PROPERTY(OnMouseDown, OnMouseDown, OnMouseDown),
+  ORV_PROPERTY(OnMouseMove, OnMouseMove, OnMouseMove),
+  ORV_PROPERTY(OnMouseUp, OnMouseUp, OnMouseUp))
+
+ORV_MESSAGE_MAP(TCustomUpDown, TWinControl, ORV_MESSAGE(WM_GETDLGCODE, WMGetDlgCode))
+
+TCustomUpDown::TCustomUpDown(TComponent* AOwner) : TCustomControl(AOwner) {
+  FControlStyle = TControlStyle{csCaptureMouse, csOpaque};
+  InitColor(clBtnFace, true);
+  SetBounds(0, 0, 17, 25);
+}
+
+void TCustomUpDown::SetMin(int Value) {
+  FMin = Value;
+  SetPosition(FPosition);
+}
+
+void TCustomUpDown::SetMax(int Value) {
+  FMax = Value;
+  SetPosition(FPosition);
+}
+
+void TCustomUpDown::SetPosition(int Value) {
+  if (!ComponentState().Contains(csLoading))
+    Value = std::clamp(Value, std::min(FMin, FMax), std::max(FMin, FMax));
+  FPosition = Value;
+  UpdateAssociate();
+}
+
+void TCustomUpDown::SetThousands(bool Value) {
+  FThousands = Value;
+  UpdateAssociate();
+}
+
+void TCustomUpDown::SetOrientation(TUDOrientation Value) {
+  if (FOrientation == Value) return;
+  FOrientation = Value;
+  if (!ComponentState().Contains(csLoading)) SetBounds(Left(), Top(), Height(), Width());
+  Invalidate();
+}
+
+void TCustomUpDown::SetAssociate(TWinControl* Value) {
+  if (FAssociate) FAssociate->RemoveFreeNotification(this);
+  FAssociate = Value;
+  if (Value) {
+    Value->FreeNotification(this);
+    UpdateAssociate();
+  }
+}
+
+void TCustomUpDown::Notification(TComponent* AComponent, TOperation Operation) {
+  TCustomControl::Notification(AComponent, Operation);
+  if (Operation == opRemove && AComponent == FAssociate) FAssociate = nullptr;
+}
+
+void TCustomUpDown::UpdateAssociate() {
+  if (!FAssociate || ComponentState().Contains(csLoading)) return;
+  String text = QString::number(FPosition);
+  if (FThousands) text = FormatFloat(QStringLiteral("#,##0"), FPosition);
+  FAssociate->SetText(text);
+}
+
+bool TCustomUpDown::CanChange() {
+  bool allow = true;
+  if (OnChanging) OnChanging(this, allow);
+  return allow;
+}
+
+void TCustomUpDown::Click(TUDBtnType Button) {
+  if (OnClick) OnClick(this, Button);
+}
+
+// A step past an end stops there, or with Wrap goes round to the other end.
+void TCustomUpDown::Step(TUDBtnType Button) {
+  const int low = std::min(FMin, FMax), high = std::max(FMin, FMax);
+  int next = FPosition + (Button == btNext ? FIncrement : -FIncrement);
+  if (next > high) next = FWrap ? low : high;
+  if (next < low) next = FWrap ? high : low;
+  if (!CanChange()) return;
+  SetPosition(next);
+  Click(Button);
+}
+
+void TCustomUpDown::WMGetDlgCode(TMessage& Message) { Message.Result = DLGC_WANTARROWS; }
+
+void TCustomUpDown::KeyDown(uint16_t& Key, TShiftState Shift) {
+  TCustomControl::KeyDown(Key, Shift);
+  if (!FArrowKeys) return;
+  if (Key == VK_UP || Key == VK_RIGHT) Step(btNext);
+  else if (Key == VK_DOWN || Key == VK_LEFT) Step(btPrev);
+  else return;
+  Key = 0;
+}
+
+// The button under the mouse: the upper (or right) half steps up.
+void TCustomUpDown::MouseDown(TMouseButton Button, TShiftState Shift, int X, int Y) {
+  TCustomControl::MouseDown(Button, Shift, X, Y);
+  if (Button != mbLeft || !Enabled()) return;
+  const bool next = FOrientation == udVertical ? Y < Height() / 2 : X >= Width() / 2;
+  FPressed = next ? 0 : 1;
+  Invalidate();
+  Step(next ? btNext : btPrev);
+}
+
+void TCustomUpDown::MouseUp(TMouseButton Button, TShiftState Shift, int X, int Y) {
+  TCustomControl::MouseUp(Button, Shift, X, Y);
+  FPressed = -1;
+  Invalidate();
+}
+
+void TCustomUpDown::Paint() {
+  TCanvas* c = Canvas();
+  const bool vertical = FOrientation == udVertical;
+  const int w = Width(), h = Height();
+  const std::array<TRect, 2> halves{vertical ? Rect(0, 0, w, h / 2) : Rect(w / 2, 0, w, h),
+                                    vertical ? Rect(0, h / 2, w, h) : Rect(0, 0, w / 2, h)};
+  for (int i = 0; i < 2; ++i) {
+    TRect r = halves[size_t(i)];
+    const bool down = FPressed == i;
+    Frame3D(c, r, down ? clBtnShadow : clBtnHighlight, down ? clBtnHighlight : clBtnShadow, 1);
+    c->Brush()->SetColor(clBtnFace);
+    c->FillRect(r);
+    // The arrow: a small triangle pointing away from the middle.
+    const int cx = (r.Left + r.Right) / 2, cy = (r.Top + r.Bottom) / 2;
+    const int s = std::max(std::min(r.Width(), r.Height()) / 4, 2);
+    std::array<TPoint, 3> arrow;
+    if (vertical && i == 0) arrow = {TPoint{cx - s, cy + s / 2}, {cx + s, cy + s / 2}, {cx, cy - s / 2}};
+    else if (vertical) arrow = {TPoint{cx - s, cy - s / 2}, {cx + s, cy - s / 2}, {cx, cy + s / 2}};
+    else if (i == 0) arrow = {TPoint{cx - s / 2, cy - s}, {cx - s / 2, cy + s}, {cx + s / 2, cy}};
+    else arrow = {TPoint{cx + s / 2, cy - s}, {cx + s / 2, cy + s}, {cx - s / 2, cy}};
+    c->Brush()->SetColor(Enabled() ? TColor(clBtnText) : TColor(clGrayText));
+    c->Pen()->SetColor(Enabled() ? TColor(clBtnText) : TColor(clGrayText));
+    c->Polygon(arrow);
+  }
+}
+
+void RegisterComControls() {
+  static bool done = false;
+  if (done) return;
+  done = true;
+  RegisterStdControls();
+  RegisterClasses({TProgressBar::StaticClass(), TTrackBar::StaticClass(),
+                   TUpDown::StaticClass()});
+}
+
+}  // namespace orv

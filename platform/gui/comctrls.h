@@ -1,0 +1,209 @@
+#pragma once
+// The first common controls: progress bars (Qt's progress bar), track bars (Qt's slider, moved
+// by keys as the platform's are) and up-down buttons (painted here) that step a number shown
+// in an associated control.
+//
+// Members that mean nothing here: a progress bar's BarColor and BackgroundColor (the style
+// draws the bar) and a track bar's ThumbLength; they are kept for scripts.
+
+#include "platform/gui/stdctrls.h"
+
+namespace orv {
+
+ORV_ENUM(TProgressBarOrientation, pbHorizontal, pbVertical)
+ORV_ENUM(TProgressBarStyle, pbstNormal, pbstMarquee)
+ORV_ENUM(TProgressBarState, pbsNormal, pbsError, pbsPaused)
+ORV_ENUM(TTrackBarOrientation, trHorizontal, trVertical)
+ORV_ENUM(TTickMark, tmBottomRight, tmTopLeft, tmBoth)
+ORV_ENUM(TTickStyle, tsNone, tsAuto, tsManual)
+ORV_ENUM(TUDAlignButton, udLeft, udRight)
+ORV_ENUM(TUDOrientation, udHorizontal, udVertical)
+ORV_ENUM(TUDBtnType, btNext, btPrev)
+
+ORV_EVENT(TUDClickEvent, void(TObject* Sender, TUDBtnType Button))
+ORV_EVENT(TUDChangingEvent, void(TObject* Sender, bool& AllowChange))
+
+// ---- Progress bars -------------------------------------------------------------------------
+
+class TProgressBar : public TWinControl {
+  ORV_CLASS(TProgressBar, TWinControl)
+public:
+  explicit TProgressBar(TComponent* AOwner);
+
+  int Min() const { return FMin; }
+  void SetMin(int Value);
+  int Max() const { return FMax; }
+  void SetMax(int Value);
+  // Kept within Min and Max.
+  int Position() const { return FPosition; }
+  void SetPosition(int Value);
+  int Step() const { return FStep; }
+  void SetStep(int Value) { FStep = Value; }
+  // Steps by Step; past Max it starts again from Min, as the platform's bar does.
+  void StepIt();
+  // Moves by Delta, kept within the range.
+  void StepBy(int Delta) { SetPosition(FPosition + Delta); }
+  TProgressBarOrientation Orientation() const { return FOrientation; }
+  void SetOrientation(TProgressBarOrientation Value);
+  bool Smooth() const { return FSmooth; }
+  void SetSmooth(bool Value) { FSmooth = Value; }
+  TProgressBarStyle Style() const { return FStyle; }
+  void SetStyle(TProgressBarStyle Value);
+  TProgressBarState State() const { return FState; }
+  void SetState(TProgressBarState Value) { FState = Value; }
+  int MarqueeInterval() const { return FMarqueeInterval; }
+  void SetMarqueeInterval(int Value) { FMarqueeInterval = Value; }
+  TColor BarColor() const { return FBarColor; }
+  void SetBarColor(TColor Value) { FBarColor = Value; }
+  TColor BackgroundColor() const { return FBackgroundColor; }
+  void SetBackgroundColor(TColor Value) { FBackgroundColor = Value; }
+
+protected:
+  QWidget* CreateWidget(QWidget* ParentWidget) override;
+  void InitializeWidget() override;
+  void PushState();
+
+private:
+  int FMin = 0, FMax = 100, FPosition = 0, FStep = 10;
+  TProgressBarOrientation FOrientation = pbHorizontal;
+  bool FSmooth = false;
+  TProgressBarStyle FStyle = pbstNormal;
+  TProgressBarState FState = pbsNormal;
+  int FMarqueeInterval = 10;
+  TColor FBarColor = clDefault;
+  TColor FBackgroundColor = clDefault;
+};
+
+// ---- Track bars ----------------------------------------------------------------------------
+
+// Left and Up move the thumb towards Min, Right and Down towards Max, by LineSize; Page Up
+// and Page Down by PageSize; Home and End to the ends. A change of Position fires OnChange.
+class TTrackBar : public TWinControl {
+  ORV_CLASS(TTrackBar, TWinControl)
+  ORV_MESSAGES
+public:
+  explicit TTrackBar(TComponent* AOwner);
+
+  int Min() const { return FMin; }
+  void SetMin(int Value);
+  int Max() const { return FMax; }
+  void SetMax(int Value);
+  int Position() const { return FPosition; }
+  void SetPosition(int Value);
+  int Frequency() const { return FFrequency; }
+  void SetFrequency(int Value);
+  int LineSize() const { return FLineSize; }
+  void SetLineSize(int Value) { FLineSize = Value; }
+  int PageSize() const { return FPageSize; }
+  void SetPageSize(int Value) { FPageSize = Value; }
+  TTrackBarOrientation Orientation() const { return FOrientation; }
+  void SetOrientation(TTrackBarOrientation Value);
+  TTickMark TickMarks() const { return FTickMarks; }
+  void SetTickMarks(TTickMark Value);
+  TTickStyle TickStyle() const { return FTickStyle; }
+  void SetTickStyle(TTickStyle Value);
+  int SelStart() const { return FSelStart; }
+  void SetSelStart(int Value) { FSelStart = Value; }
+  int SelEnd() const { return FSelEnd; }
+  void SetSelEnd(int Value) { FSelEnd = Value; }
+  bool SliderVisible() const { return FSliderVisible; }
+  void SetSliderVisible(bool Value) { FSliderVisible = Value; }
+  int ThumbLength() const { return FThumbLength; }
+  void SetThumbLength(int Value) { FThumbLength = Value; }
+  // Manual ticks: kept, drawn as automatic ones.
+  void SetTick(int Value) { (void)Value; }
+
+  TNotifyEvent OnChange;
+
+protected:
+  QWidget* CreateWidget(QWidget* ParentWidget) override;
+  void InitializeWidget() override;
+  void KeyDown(uint16_t& Key, TShiftState Shift) override;
+  virtual void Changed();
+  void WMGetDlgCode(TMessage& Message);
+  void PushRange();
+
+public:
+  // Internal to the backend: the user dragged the thumb.
+  void WidgetMoved(int Value) { SetPosition(Value); }
+
+private:
+  int FMin = 0, FMax = 10, FPosition = 0, FFrequency = 1, FLineSize = 1, FPageSize = 2;
+  TTrackBarOrientation FOrientation = trHorizontal;
+  TTickMark FTickMarks = tmBottomRight;
+  TTickStyle FTickStyle = tsAuto;
+  int FSelStart = 0, FSelEnd = 0;
+  bool FSliderVisible = true;
+  int FThumbLength = 20;
+  bool FPushing = false;
+};
+
+// ---- Up-down buttons -----------------------------------------------------------------------
+
+// Two arrow buttons that step Position between Min and Max by Increment (with Wrap, past one
+// end to the other). The mouse and the arrow keys step it; OnChanging may refuse a step, and
+// OnClick tells which button stepped. An associated control shows the position as its text.
+class TCustomUpDown : public TCustomControl {
+  ORV_CLASS(TCustomUpDown, TCustomControl)
+  ORV_MESSAGES
+public:
+  explicit TCustomUpDown(TComponent* AOwner);
+
+  int Min() const { return FMin; }
+  void SetMin(int Value);
+  int Max() const { return FMax; }
+  void SetMax(int Value);
+  int Position() const { return FPosition; }
+  void SetPosition(int Value);
+  int Increment() const { return FIncrement; }
+  void SetIncrement(int Value) { FIncrement = Value; }
+  bool Wrap() const { return FWrap; }
+  void SetWrap(bool Value) { FWrap = Value; }
+  bool ArrowKeys() const { return FArrowKeys; }
+  void SetArrowKeys(bool Value) { FArrowKeys = Value; }
+  // Thousands separators in the associated control's text.
+  bool Thousands() const { return FThousands; }
+  void SetThousands(bool Value);
+  TUDOrientation Orientation() const { return FOrientation; }
+  void SetOrientation(TUDOrientation Value);
+  TUDAlignButton AlignButton() const { return FAlignButton; }
+  void SetAlignButton(TUDAlignButton Value) { FAlignButton = Value; }
+  TWinControl* Associate() const { return FAssociate; }
+  void SetAssociate(TWinControl* Value);
+  // Steps as a click of the button does (OnChanging, then OnClick).
+  void Step(TUDBtnType Button);
+
+  TUDClickEvent OnClick;
+  TUDChangingEvent OnChanging;
+
+protected:
+  void Paint() override;
+  void MouseDown(TMouseButton Button, TShiftState Shift, int X, int Y) override;
+  void MouseUp(TMouseButton Button, TShiftState Shift, int X, int Y) override;
+  void KeyDown(uint16_t& Key, TShiftState Shift) override;
+  void Notification(TComponent* AComponent, TOperation Operation) override;
+  void WMGetDlgCode(TMessage& Message);
+  virtual bool CanChange();
+  virtual void Click(TUDBtnType Button);
+  void UpdateAssociate();
+
+private:
+  int FMin = 0, FMax = 100, FPosition = 0, FIncrement = 1;
+  bool FWrap = false;
+  bool FArrowKeys = true;
+  bool FThousands = true;
+  TUDOrientation FOrientation = udVertical;
+  TUDAlignButton FAlignButton = udRight;
+  TWinControl* FAssociate = nullptr;
+  int FPressed = -1;
+};
+
+class TUpDown : public TCustomUpDown {
+  ORV_CLASS(TUpDown, TCustomUpDown)
+public:
+  using TCustomUpDown::TCustomUpDown;
+};
+
+void RegisterComControls();
+
+}  // namespace orv

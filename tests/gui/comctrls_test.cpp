@@ -1,0 +1,197 @@
+// Progress bars stepping, track bars and up-down buttons moved by keys and the mouse, an
+// up-down's associated edit following it, and streaming.
+
+#include "tests/gui/control_fixtures.h"
+
+#include "platform/classes/filer.h"
+#include "platform/gui/comctrls.h"
+
+#include <QProgressBar>
+#include <QSlider>
+#include <QTest>
+#include <gtest/gtest.h>
+
+using namespace orv;
+using namespace orv::test;
+
+namespace {
+
+struct TUpDownLog : TObject {
+  std::vector<TUDBtnType> Clicks;
+  bool Allow = true;
+  void Clicked(TObject*, TUDBtnType Button) { Clicks.push_back(Button); }
+  void Changing(TObject*, bool& AllowChange) { AllowChange = Allow; }
+};
+
+class ComCtrls : public ::testing::Test {
+protected:
+  void SetUp() override {
+    RegisterComControls();
+    Form = new TForm(nullptr, 0);
+    Form->SetBounds(0, 0, 300, 200);
+  }
+  void TearDown() override { delete Form; }
+  template <class T>
+  T* Add(const char* Name, int Left, int Top) {
+    auto* c = new T(Form);
+    c->SetName(QString::fromLatin1(Name));
+    c->SetParent(Form);
+    c->SetLeft(Left);
+    c->SetTop(Top);
+    return c;
+  }
+  void Show() {
+    Form->Show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(Form->Widget()));
+  }
+  TForm* Form = nullptr;
+  TEventLog Log;
+};
+
+TEST_F(ComCtrls, ATrackBarMovesByKeysAndReportsEachChange) {
+  auto* bar = Add<TTrackBar>("Feed", 8, 8);
+  bar->OnChange = Bind<&TEventLog::Changed>(&Log);
+  Show();
+  bar->SetFocus();
+  auto* slider = static_cast<QSlider*>(bar->Widget());
+  struct TStep {
+    Qt::Key Key;
+    int Position;
+  };
+  for (const TStep& s : {TStep{Qt::Key_Right, 1}, {Qt::Key_Down, 2}, {Qt::Key_PageDown, 4},
+                         {Qt::Key_Left, 3}, {Qt::Key_Up, 2}, {Qt::Key_End, 10},
+                         {Qt::Key_Right, 10}, {Qt::Key_Home, 0}}) {
+    QTest::keyClick(slider, s.Key);
+    EXPECT_EQ(bar->Position(), s.Position) << "after key " << s.Key;
+    EXPECT_EQ(slider->value(), s.Position);
+  }
+  EXPECT_EQ(Log.Count(QStringLiteral("Feed change")), 7) << "End at the end changes nothing";
+  bar->SetMax(5);
+  bar->SetPosition(9);
+  EXPECT_EQ(bar->Position(), 5);
+}
+
+TEST_F(ComCtrls, AnUpDownStepsItsAssociateByKeysAndClicks) {
+  auto* edit = Add<TEdit>("Count", 8, 8);
+  auto* updown = Add<TUpDown>("Spin", 130, 8);
+  TUpDownLog log;
+  updown->OnClick = Bind<&TUpDownLog::Clicked>(&log);
+  updown->OnChanging = Bind<&TUpDownLog::Changing>(&log);
+  updown->SetMax(2000);
+  updown->SetIncrement(500);
+  updown->SetAssociate(edit);
+  updown->SetPosition(1000);
+  EXPECT_EQ(edit->Text(), QStringLiteral("1,000"));
+  Show();
+  updown->SetFocus();
+  QTest::keyClick(updown->Widget(), Qt::Key_Up);
+  EXPECT_EQ(updown->Position(), 1500);
+  QTest::keyClick(updown->Widget(), Qt::Key_Up);
+  QTest::keyClick(updown->Widget(), Qt::Key_Up);
+  EXPECT_EQ(updown->Position(), 2000) << "stops at Max";
+  EXPECT_EQ(edit->Text(), QStringLiteral("2,000"));
+  // The lower button steps down.
+  QTest::mouseClick(updown->Widget(), Qt::LeftButton, {}, QPoint(8, updown->Height() - 4));
+  EXPECT_EQ(updown->Position(), 1500);
+  EXPECT_EQ(log.Clicks, (std::vector<TUDBtnType>{btNext, btNext, btNext, btPrev}));
+  log.Allow = false;
+  QTest::mouseClick(updown->Widget(), Qt::LeftButton, {}, QPoint(8, 3));
+  EXPECT_EQ(updown->Position(), 1500) << "OnChanging refused";
+  log.Allow = true;
+  updown->SetWrap(true);
+  updown->SetThousands(false);
+  updown->SetPosition(2000);
+  QTest::keyClick(updown->Widget(), Qt::Key_Up);
+  EXPECT_EQ(updown->Position(), 0) << "wrapped round";
+  EXPECT_EQ(edit->Text(), QStringLiteral("0"));
+}
+
+TEST_F(ComCtrls, AProgressBarStepsAndStartsOverPastItsEnd) {
+  auto* bar = Add<TProgressBar>("Progress", 8, 8);
+  bar->SetMax(30);
+  Show();
+  auto* widget = static_cast<QProgressBar*>(bar->Widget());
+  bar->StepIt();
+  bar->StepIt();
+  EXPECT_EQ(bar->Position(), 20);
+  EXPECT_EQ(widget->value(), 20);
+  bar->StepIt();
+  bar->StepIt();
+  EXPECT_EQ(bar->Position(), 9) << "past Max it goes round from Min";
+  bar->StepBy(100);
+  EXPECT_EQ(bar->Position(), 30);
+  bar->StepBy(-100);
+  EXPECT_EQ(bar->Position(), 0);
+  bar->SetStyle(pbstMarquee);
+  EXPECT_EQ(widget->maximum(), 0);
+}
+
+const char ComForm[] =
+    "object Dialog: TForm\r\n"
+    "  Left = 0\r\n"
+    "  Top = 0\r\n"
+    "  Caption = 'Feed'\r\n"
+    "  ClientHeight = 100\r\n"
+    "  ClientWidth = 240\r\n"
+    "  Font.Charset = DEFAULT_CHARSET\r\n"
+    "  Font.Color = clWindowText\r\n"
+    "  Font.Height = -11\r\n"
+    "  Font.Name = 'Tahoma'\r\n"
+    "  Font.Style = []\r\n"
+    "  OldCreateOrder = False\r\n"
+    "  PixelsPerInch = 96\r\n"
+    "  TextHeight = 13\r\n"
+    "  object Override: TTrackBar\r\n"
+    "    Left = 8\r\n"
+    "    Top = 8\r\n"
+    "    Width = 150\r\n"
+    "    Height = 45\r\n"
+    "    Max = 150\r\n"
+    "    Min = 50\r\n"
+    "    PageSize = 10\r\n"
+    "    Position = 100\r\n"
+    "    TabOrder = 0\r\n"
+    "    TickStyle = tsNone\r\n"
+    "  end\r\n"
+    "  object Done: TProgressBar\r\n"
+    "    Left = 8\r\n"
+    "    Top = 60\r\n"
+    "    Width = 150\r\n"
+    "    Height = 17\r\n"
+    "    Position = 40\r\n"
+    "    TabOrder = 1\r\n"
+    "  end\r\n"
+    "  object Count: TEdit\r\n"
+    "    Left = 160\r\n"
+    "    Top = 8\r\n"
+    "    Width = 50\r\n"
+    "    Height = 21\r\n"
+    "    TabOrder = 2\r\n"
+    "    Text = '3'\r\n"
+    "  end\r\n"
+    "  object Spin: TUpDown\r\n"
+    "    Left = 210\r\n"
+    "    Top = 8\r\n"
+    "    Width = 17\r\n"
+    "    Height = 21\r\n"
+    "    Associate = Count\r\n"
+    "    Max = 9\r\n"
+    "    Position = 3\r\n"
+    "    TabOrder = 3\r\n"
+    "    Wrap = True\r\n"
+    "  end\r\n"
+    "end\r\n";
+
+TEST(ComCtrlsStreaming, AFormWithCommonControlsWritesBackByteForByte) {
+  RegisterComControls();
+  TForm form(nullptr, 0);
+  ReadForm(&form, QByteArray(ComForm));
+  auto* track = As<TTrackBar>(form.FindComponent(QStringLiteral("Override")));
+  auto* spin = As<TUpDown>(form.FindComponent(QStringLiteral("Spin")));
+  ASSERT_TRUE(track && spin);
+  EXPECT_EQ(track->Position(), 100) << "set before Min and Max were all read";
+  EXPECT_EQ(spin->Associate(), form.FindComponent(QStringLiteral("Count")));
+  EXPECT_EQ(WriteFormText(&form).toStdString(), std::string(ComForm));
+}
+
+}  // namespace
