@@ -15,33 +15,23 @@ using namespace orv::test;
 
 namespace {
 
-class Buttons : public ::testing::Test {
+class Buttons : public FormFixture {
 protected:
+  Buttons() : FormFixture(300, 200) {}
   void SetUp() override {
+    FormFixture::SetUp();
     RegisterButtonControls();
-    Form = new TForm(nullptr, 0);
-    Form->SetBounds(0, 0, 300, 200);
   }
-  void TearDown() override { delete Form; }
   TSpeedButton* Speed(const char* Name, int Left, int Group) {
-    auto* b = new TSpeedButton(Form);
-    b->SetName(QString::fromLatin1(Name));
-    b->SetParent(Form);
-    b->SetBounds(Left, 10, 30, 30);
+    auto* b = Add<TSpeedButton>(Name, Left, 10, 30, 30);
     b->SetGroupIndex(Group);
     b->OnClick = Bind<&TEventLog::Clicked>(&Log);
     return b;
-  }
-  void Show() {
-    Form->Show();
-    ASSERT_TRUE(QTest::qWaitForWindowExposed(Form->Widget()));
   }
   void ClickOn(TControl* Control) {
     QTest::mouseClick(Form->Widget(), Qt::LeftButton, {},
                       QPoint(Control->Left() + 15, Control->Top() + 15));
   }
-  TForm* Form = nullptr;
-  TEventLog Log;
 };
 
 TEST_F(Buttons, ASpeedButtonGroupKeepsOneButtonDown) {
@@ -168,21 +158,7 @@ TEST_F(Buttons, BitButtonsGiveTheirResultAndACloseButtonClosesTheForm) {
   EXPECT_EQ(Log.Events, (std::vector<String>{QStringLiteral("Ok click")}));
 }
 
-const char ButtonsForm[] =
-    "object Dialog: TForm\r\n"
-    "  Left = 0\r\n"
-    "  Top = 0\r\n"
-    "  Caption = 'Tools'\r\n"
-    "  ClientHeight = 100\r\n"
-    "  ClientWidth = 200\r\n"
-    "  Font.Charset = DEFAULT_CHARSET\r\n"
-    "  Font.Color = clWindowText\r\n"
-    "  Font.Height = -11\r\n"
-    "  Font.Name = 'Tahoma'\r\n"
-    "  Font.Style = []\r\n"
-    "  OldCreateOrder = False\r\n"
-    "  PixelsPerInch = 96\r\n"
-    "  TextHeight = 13\r\n"
+const std::string ButtonsForm = DialogText("Tools", 100, 200,
     "  object Metric: TSpeedButton\r\n"
     "    Left = 8\r\n"
     "    Top = 8\r\n"
@@ -220,20 +196,19 @@ const char ButtonsForm[] =
     "    Layout = blGlyphRight\r\n"
     "    ModalResult = 6\r\n"
     "    TabOrder = 1\r\n"
-    "  end\r\n"
-    "end\r\n";
+    "  end\r\n");
 
 TEST(ButtonsStreaming, AFormWithSpeedAndBitButtonsWritesBackByteForByte) {
   RegisterButtonControls();
   TForm form(nullptr, 0);
-  ReadForm(&form, QByteArray(ButtonsForm));
+  ReadForm(&form, QByteArray::fromStdString(ButtonsForm));
   auto* metric = As<TSpeedButton>(form.FindComponent(QStringLiteral("Metric")));
   auto* ok = As<TBitBtn>(form.FindComponent(QStringLiteral("OkButton")));
   ASSERT_TRUE(metric && ok);
   EXPECT_TRUE(metric->Down());
   EXPECT_EQ(ok->Caption(), QStringLiteral("OK"));
   EXPECT_EQ(ok->ModalResult(), mrOk);
-  EXPECT_EQ(WriteFormText(&form).toStdString(), std::string(ButtonsForm));
+  EXPECT_EQ(WriteFormText(&form).toStdString(), ButtonsForm);
 }
 
 }  // namespace

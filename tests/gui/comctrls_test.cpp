@@ -23,29 +23,13 @@ struct TUpDownLog : TObject {
   void Changing(TObject*, bool& AllowChange) { AllowChange = Allow; }
 };
 
-class ComCtrls : public ::testing::Test {
+class ComCtrls : public FormFixture {
 protected:
+  ComCtrls() : FormFixture(300, 200) {}
   void SetUp() override {
+    FormFixture::SetUp();
     RegisterComControls();
-    Form = new TForm(nullptr, 0);
-    Form->SetBounds(0, 0, 300, 200);
   }
-  void TearDown() override { delete Form; }
-  template <class T>
-  T* Add(const char* Name, int Left, int Top) {
-    auto* c = new T(Form);
-    c->SetName(QString::fromLatin1(Name));
-    c->SetParent(Form);
-    c->SetLeft(Left);
-    c->SetTop(Top);
-    return c;
-  }
-  void Show() {
-    Form->Show();
-    ASSERT_TRUE(QTest::qWaitForWindowExposed(Form->Widget()));
-  }
-  TForm* Form = nullptr;
-  TEventLog Log;
 };
 
 TEST_F(ComCtrls, ATrackBarMovesByKeysAndReportsEachChange) {
@@ -126,21 +110,7 @@ TEST_F(ComCtrls, AProgressBarStepsAndStartsOverPastItsEnd) {
   EXPECT_EQ(widget->maximum(), 0);
 }
 
-const char ComForm[] =
-    "object Dialog: TForm\r\n"
-    "  Left = 0\r\n"
-    "  Top = 0\r\n"
-    "  Caption = 'Feed'\r\n"
-    "  ClientHeight = 100\r\n"
-    "  ClientWidth = 240\r\n"
-    "  Font.Charset = DEFAULT_CHARSET\r\n"
-    "  Font.Color = clWindowText\r\n"
-    "  Font.Height = -11\r\n"
-    "  Font.Name = 'Tahoma'\r\n"
-    "  Font.Style = []\r\n"
-    "  OldCreateOrder = False\r\n"
-    "  PixelsPerInch = 96\r\n"
-    "  TextHeight = 13\r\n"
+const std::string ComForm = DialogText("Feed", 100, 240,
     "  object Override: TTrackBar\r\n"
     "    Left = 8\r\n"
     "    Top = 8\r\n"
@@ -179,19 +149,18 @@ const char ComForm[] =
     "    Position = 3\r\n"
     "    TabOrder = 3\r\n"
     "    Wrap = True\r\n"
-    "  end\r\n"
-    "end\r\n";
+    "  end\r\n");
 
 TEST(ComCtrlsStreaming, AFormWithCommonControlsWritesBackByteForByte) {
   RegisterComControls();
   TForm form(nullptr, 0);
-  ReadForm(&form, QByteArray(ComForm));
+  ReadForm(&form, QByteArray::fromStdString(ComForm));
   auto* track = As<TTrackBar>(form.FindComponent(QStringLiteral("Override")));
   auto* spin = As<TUpDown>(form.FindComponent(QStringLiteral("Spin")));
   ASSERT_TRUE(track && spin);
   EXPECT_EQ(track->Position(), 100) << "set before Min and Max were all read";
   EXPECT_EQ(spin->Associate(), form.FindComponent(QStringLiteral("Count")));
-  EXPECT_EQ(WriteFormText(&form).toStdString(), std::string(ComForm));
+  EXPECT_EQ(WriteFormText(&form).toStdString(), ComForm);
 }
 
 }  // namespace

@@ -3,6 +3,7 @@
 #include "platform/classes/object.h"
 
 #include <QCoreApplication>
+#include <QTest>
 
 #include <algorithm>
 
@@ -118,6 +119,36 @@ void TEventLog::Add(TObject* Sender, const char* What) {
 
 int TEventLog::Count(const String& Event) const {
   return int(std::count(Events.begin(), Events.end(), Event));
+}
+
+void FormFixture::SetUp() {
+  Form = new TForm(nullptr, 0);
+  Form->SetBounds(0, 0, FWidth, FHeight);
+}
+
+void FormFixture::TearDown() { delete Form; }
+
+void FormFixture::Show() {
+  Form->Show();
+  ASSERT_TRUE(QTest::qWaitForWindowExposed(Form->Widget()));
+}
+
+std::string DialogText(const char* Caption, int ClientHeight, int ClientWidth, const char* Body) {
+  std::string text = "object Dialog: TForm\r\n"
+                     "  Left = 0\r\n"
+                     "  Top = 0\r\n";
+  text += std::string("  Caption = '") + Caption + "'\r\n";
+  text += "  ClientHeight = " + std::to_string(ClientHeight) + "\r\n";
+  text += "  ClientWidth = " + std::to_string(ClientWidth) + "\r\n";
+  text += "  Font.Charset = DEFAULT_CHARSET\r\n"
+          "  Font.Color = clWindowText\r\n"
+          "  Font.Height = -11\r\n"
+          "  Font.Name = 'Tahoma'\r\n"
+          "  Font.Style = []\r\n"
+          "  OldCreateOrder = False\r\n"
+          "  PixelsPerInch = 96\r\n"
+          "  TextHeight = 13\r\n";
+  return text + Body + "end\r\n";
 }
 
 void RegisterTestControls() {

@@ -8,7 +8,9 @@
 #include "platform/classes/strings.h"
 
 #include <QImage>
+#include <gtest/gtest.h>
 #include <ostream>
+#include <string>
 #include <vector>
 
 namespace orv {
@@ -75,6 +77,34 @@ struct TEventLog : TObject {
   void Add(TObject* Sender, const char* What);
   int Count(const String& Event) const;
 };
+
+// A form of a given size to put controls on (freed after the test); Show waits until it shows.
+class FormFixture : public ::testing::Test {
+protected:
+  FormFixture(int Width, int Height) : FWidth(Width), FHeight(Height) {}
+  void SetUp() override;
+  void TearDown() override;
+  // A control of class T named Name on the form, at Left, Top (and of a size when given).
+  template <class T>
+  T* Add(const char* Name, int Left, int Top, int Width = -1, int Height = -1) {
+    auto* c = new T(Form);
+    c->SetName(QString::fromLatin1(Name));
+    c->SetParent(Form);
+    c->SetBounds(Left, Top, Width < 0 ? c->Width() : Width, Height < 0 ? c->Height() : Height);
+    return c;
+  }
+  void Show();
+
+  TForm* Form = nullptr;
+  TEventLog Log;
+
+private:
+  int FWidth, FHeight;
+};
+
+// The text of a form "Dialog" with the standard font, a caption and a client size, holding the
+// objects of Body (each line ended by CR LF and indented by two).
+std::string DialogText(const char* Caption, int ClientHeight, int ClientWidth, const char* Body);
 
 // The messages of one kind (WM_KEYDOWN ...) in a recorded list.
 std::vector<TMessage> Only(const std::vector<TMessage>& Records, UINT Msg);

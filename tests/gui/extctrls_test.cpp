@@ -17,31 +17,15 @@ using namespace orv::test;
 
 namespace {
 
-class ExtCtrls : public ::testing::Test {
+class ExtCtrls : public FormFixture {
 protected:
+  ExtCtrls() : FormFixture(400, 300) {}
   void SetUp() override {
+    FormFixture::SetUp();
     RegisterExtControls();
-    Form = new TForm(nullptr, 0);
-    Form->SetBounds(0, 0, 400, 300);
   }
-  void TearDown() override { delete Form; }
 
-  template <class T>
-  T* Add(const char* Name, int Left, int Top, int Width, int Height) {
-    auto* c = new T(Form);
-    c->SetName(QString::fromLatin1(Name));
-    c->SetParent(Form);
-    c->SetBounds(Left, Top, Width, Height);
-    return c;
-  }
-  void Show() {
-    Form->Show();
-    ASSERT_TRUE(QTest::qWaitForWindowExposed(Form->Widget()));
-  }
   int32_t Pixel(int X, int Y) { return PixelColor(Snapshot(Form), X, Y); }
-
-  TForm* Form = nullptr;
-  TEventLog Log;
 };
 
 TEST_F(ExtCtrls, APanelPaintsItsBevelsAndCaptionAndAlignsChildrenInsideThem) {
@@ -304,21 +288,7 @@ TEST_F(ExtCtrls, RadioGroupsKeepOneButtonPerItemAndReportTheChoice) {
 
 // ---- Streaming -----------------------------------------------------------------------------
 
-const char ExtForm[] =
-    "object Dialog: TForm\r\n"
-    "  Left = 0\r\n"
-    "  Top = 0\r\n"
-    "  Caption = 'Setup'\r\n"
-    "  ClientHeight = 240\r\n"
-    "  ClientWidth = 360\r\n"
-    "  Font.Charset = DEFAULT_CHARSET\r\n"
-    "  Font.Color = clWindowText\r\n"
-    "  Font.Height = -11\r\n"
-    "  Font.Name = 'Tahoma'\r\n"
-    "  Font.Style = []\r\n"
-    "  OldCreateOrder = False\r\n"
-    "  PixelsPerInch = 96\r\n"
-    "  TextHeight = 13\r\n"
+const std::string ExtForm = DialogText("Setup", 240, 360,
     "  object Divider: TSplitter\r\n"
     "    Left = 120\r\n"
     "    Top = 0\r\n"
@@ -380,13 +350,12 @@ const char ExtForm[] =
     "      'G18'\r\n"
     "      'G19')\r\n"
     "    TabOrder = 1\r\n"
-    "  end\r\n"
-    "end\r\n";
+    "  end\r\n");
 
 TEST(ExtCtrlsStreaming, AFormWithEachControlLoadsAndWritesBackByteForByte) {
   RegisterExtControls();
   TForm form(nullptr, 0);
-  ReadForm(&form, QByteArray(ExtForm));
+  ReadForm(&form, QByteArray::fromStdString(ExtForm));
   auto* plane = As<TRadioGroup>(form.FindComponent(QStringLiteral("Plane")));
   auto* side = As<TPanel>(form.FindComponent(QStringLiteral("Side")));
   ASSERT_TRUE(plane && side);
@@ -394,12 +363,12 @@ TEST(ExtCtrlsStreaming, AFormWithEachControlLoadsAndWritesBackByteForByte) {
   EXPECT_EQ(plane->ItemIndex(), 1);
   EXPECT_TRUE(plane->Buttons(1)->Checked());
   EXPECT_EQ(side->BevelInner(), bvLowered);
-  EXPECT_EQ(WriteFormText(&form).toStdString(), std::string(ExtForm));
+  EXPECT_EQ(WriteFormText(&form).toStdString(), ExtForm);
   form.Show();
   ASSERT_TRUE(QTest::qWaitForWindowExposed(form.Widget()));
   form.SetActiveControl(nullptr);
   form.Hide();
-  EXPECT_EQ(WriteFormText(&form).toStdString(), std::string(ExtForm));
+  EXPECT_EQ(WriteFormText(&form).toStdString(), ExtForm);
 }
 
 }  // namespace

@@ -38,12 +38,12 @@ struct TGridLog : TObject {
   }
 };
 
-class Grids : public ::testing::Test {
+class Grids : public FormFixture {
 protected:
+  Grids() : FormFixture(400, 300) {}
   void SetUp() override {
+    FormFixture::SetUp();
     RegisterGridControls();
-    Form = new TForm(nullptr, 0);
-    Form->SetBounds(0, 0, 400, 300);
     Grid = new TStringGrid(Form);
     Grid->SetName(QStringLiteral("Grid"));
     Grid->SetParent(Form);
@@ -52,17 +52,11 @@ protected:
     Grid->OnSetEditText = Bind<&TGridLog::SetText>(&Log);
     Grid->OnFixedCellClick = Bind<&TGridLog::FixedClick>(&Log);
   }
-  void TearDown() override { delete Form; }
-  void Show() {
-    Form->Show();
-    ASSERT_TRUE(QTest::qWaitForWindowExposed(Form->Widget()));
-  }
   void ClickCell(int ACol, int ARow) {
     const TRect r = Grid->CellRect(ACol, ARow);
     QTest::mouseClick(Grid->Widget(), Qt::LeftButton, {},
                       QPoint(r.Left + r.Width() / 2, r.Top + r.Height() / 2));
   }
-  TForm* Form = nullptr;
   TStringGrid* Grid = nullptr;
   TGridLog Log;
 };
@@ -176,21 +170,7 @@ TEST_F(Grids, CellsPaintTheirTextAndOnDrawCell) {
   EXPECT_EQ(PixelColor(image, 10 + 30, 10 + 12), int32_t(ColorToRGB(clBtnFace))) << "fixed";
 }
 
-const char GridForm[] =
-    "object Dialog: TForm\r\n"
-    "  Left = 0\r\n"
-    "  Top = 0\r\n"
-    "  Caption = 'Offsets'\r\n"
-    "  ClientHeight = 200\r\n"
-    "  ClientWidth = 300\r\n"
-    "  Font.Charset = DEFAULT_CHARSET\r\n"
-    "  Font.Color = clWindowText\r\n"
-    "  Font.Height = -11\r\n"
-    "  Font.Name = 'Tahoma'\r\n"
-    "  Font.Style = []\r\n"
-    "  OldCreateOrder = False\r\n"
-    "  PixelsPerInch = 96\r\n"
-    "  TextHeight = 13\r\n"
+const std::string GridForm = DialogText("Offsets", 200, 300,
     "  object Offsets: TStringGrid\r\n"
     "    Left = 8\r\n"
     "    Top = 8\r\n"
@@ -202,13 +182,12 @@ const char GridForm[] =
     "    RowCount = 7\r\n"
     "    Options = [goFixedVertLine, goFixedHorzLine, goVertLine, goHorzLine, goEditing]\r\n"
     "    TabOrder = 0\r\n"
-    "  end\r\n"
-    "end\r\n";
+    "  end\r\n");
 
 TEST(GridsStreaming, AStringGridLoadsAndWritesBackByteForByte) {
   RegisterGridControls();
   TForm form(nullptr, 0);
-  ReadForm(&form, QByteArray(GridForm));
+  ReadForm(&form, QByteArray::fromStdString(GridForm));
   auto* grid = As<TStringGrid>(form.FindComponent(QStringLiteral("Offsets")));
   ASSERT_TRUE(grid);
   EXPECT_EQ(grid->ColCount(), 4);
@@ -218,7 +197,7 @@ TEST(GridsStreaming, AStringGridLoadsAndWritesBackByteForByte) {
   EXPECT_TRUE(grid->Options().Contains(goEditing));
   grid->SetCells(3, 6, QStringLiteral("last"));
   EXPECT_EQ(grid->Cells(3, 6), QStringLiteral("last"));
-  EXPECT_EQ(WriteFormText(&form).toStdString(), std::string(GridForm));
+  EXPECT_EQ(WriteFormText(&form).toStdString(), GridForm);
 }
 
 }  // namespace

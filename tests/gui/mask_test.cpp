@@ -57,27 +57,18 @@ INSTANTIATE_TEST_SUITE_P(
         TMaskCase{"Unmasked", "", "free text", "", "", -1, ""}),
     [](const ::testing::TestParamInfo<TMaskCase>& Info) { return Info.param.Name; });
 
-class MaskEdits : public ::testing::Test {
+class MaskEdits : public FormFixture {
 protected:
+  MaskEdits() : FormFixture(300, 200) {}
   void SetUp() override {
+    FormFixture::SetUp();
     RegisterMaskControls();
-    Form = new TForm(nullptr, 0);
-    Form->SetBounds(0, 0, 300, 200);
-    Edit = new TMaskEdit(Form);
-    Edit->SetName(QStringLiteral("Time"));
-    Edit->SetParent(Form);
+    Edit = Add<TMaskEdit>("Time", 0, 0);
     Edit->OnChange = Bind<&TEventLog::Changed>(&Log);
-  }
-  void TearDown() override { delete Form; }
-  void Show() {
-    Form->Show();
-    ASSERT_TRUE(QTest::qWaitForWindowExposed(Form->Widget()));
   }
   QLineEdit* Line() { return static_cast<QLineEdit*>(Edit->Widget()); }
 
-  TForm* Form = nullptr;
   TMaskEdit* Edit = nullptr;
-  TEventLog Log;
 };
 
 TEST_F(MaskEdits, TypingAWrongCharacterIsRejectedAndLiteralsAreSkipped) {
@@ -126,21 +117,7 @@ TEST_F(MaskEdits, ValidateEditRefusesARequiredBlankAndPutsTheCaretThere) {
   EXPECT_EQ(Edit->Text(), QStringLiteral("1235"));
 }
 
-const char MaskForm[] =
-    "object Dialog: TForm\r\n"
-    "  Left = 0\r\n"
-    "  Top = 0\r\n"
-    "  Caption = 'Time'\r\n"
-    "  ClientHeight = 100\r\n"
-    "  ClientWidth = 200\r\n"
-    "  Font.Charset = DEFAULT_CHARSET\r\n"
-    "  Font.Color = clWindowText\r\n"
-    "  Font.Height = -11\r\n"
-    "  Font.Name = 'Tahoma'\r\n"
-    "  Font.Style = []\r\n"
-    "  OldCreateOrder = False\r\n"
-    "  PixelsPerInch = 96\r\n"
-    "  TextHeight = 13\r\n"
+const std::string MaskForm = DialogText("Time", 100, 200,
     "  object Start: TMaskEdit\r\n"
     "    Left = 8\r\n"
     "    Top = 8\r\n"
@@ -150,23 +127,22 @@ const char MaskForm[] =
     "    MaxLength = 5\r\n"
     "    TabOrder = 0\r\n"
     "    Text = '12:30'\r\n"
-    "  end\r\n"
-    "end\r\n";
+    "  end\r\n");
 
 TEST(MaskStreaming, AMaskedEditLoadsAndWritesBackByteForByte) {
   RegisterMaskControls();
   TForm form(nullptr, 0);
-  ReadForm(&form, QByteArray(MaskForm));
+  ReadForm(&form, QByteArray::fromStdString(MaskForm));
   auto* edit = As<TMaskEdit>(form.FindComponent(QStringLiteral("Start")));
   ASSERT_TRUE(edit);
   EXPECT_EQ(edit->EditText(), QStringLiteral("12:30"));
-  EXPECT_EQ(WriteFormText(&form).toStdString(), std::string(MaskForm));
+  EXPECT_EQ(WriteFormText(&form).toStdString(), MaskForm);
   form.Show();
   ASSERT_TRUE(QTest::qWaitForWindowExposed(form.Widget()));
   EXPECT_EQ(static_cast<QLineEdit*>(edit->Widget())->displayText(), QStringLiteral("12:30"));
   form.SetActiveControl(nullptr);
   form.Hide();
-  EXPECT_EQ(WriteFormText(&form).toStdString(), std::string(MaskForm));
+  EXPECT_EQ(WriteFormText(&form).toStdString(), MaskForm);
 }
 
 }  // namespace

@@ -20,28 +20,14 @@ using namespace orv::test;
 
 namespace {
 
-class ListControls : public ::testing::Test {
+class ListControls : public FormFixture {
 protected:
+  ListControls() : FormFixture(360, 260) {}
   void SetUp() override {
+    FormFixture::SetUp();
     RegisterStdListControls();
-    Form = new TForm(nullptr, 0);
-    Form->SetBounds(0, 0, 360, 260);
   }
-  void TearDown() override { delete Form; }
 
-  template <class T>
-  T* Add(const char* Name, int Left, int Top) {
-    auto* c = new T(Form);
-    c->SetName(QString::fromLatin1(Name));
-    c->SetParent(Form);
-    c->SetLeft(Left);
-    c->SetTop(Top);
-    return c;
-  }
-  void Show() {
-    Form->Show();
-    ASSERT_TRUE(QTest::qWaitForWindowExposed(Form->Widget()));
-  }
   static QListView* View(TListBox* Box) { return static_cast<QListView*>(Box->Widget()); }
   // Clicks the item's row in the list box's widget.
   static void ClickItem(TListBox* Box, int Index, Qt::KeyboardModifiers Keys = {}) {
@@ -53,8 +39,6 @@ protected:
     for (const char* line : Lines) Items->Add(QString::fromLatin1(line));
   }
 
-  TForm* Form = nullptr;
-  TEventLog Log;
 };
 
 // ---- List boxes ----------------------------------------------------------------------------
@@ -410,21 +394,7 @@ TEST_F(ListControls, AnOwnerDrawnComboDrawsItsChosenItemThroughOnDrawItem) {
 
 // ---- Streaming -----------------------------------------------------------------------------
 
-const char ListForm[] =
-    "object Dialog: TForm\r\n"
-    "  Left = 0\r\n"
-    "  Top = 0\r\n"
-    "  Caption = 'Tools'\r\n"
-    "  ClientHeight = 200\r\n"
-    "  ClientWidth = 320\r\n"
-    "  Font.Charset = DEFAULT_CHARSET\r\n"
-    "  Font.Color = clWindowText\r\n"
-    "  Font.Height = -11\r\n"
-    "  Font.Name = 'Tahoma'\r\n"
-    "  Font.Style = []\r\n"
-    "  OldCreateOrder = False\r\n"
-    "  PixelsPerInch = 96\r\n"
-    "  TextHeight = 13\r\n"
+const std::string ListForm = DialogText("Tools", 200, 320,
     "  object Tools: TListBox\r\n"
     "    Left = 8\r\n"
     "    Top = 8\r\n"
@@ -463,13 +433,12 @@ const char ListForm[] =
     "    Items.Strings = (\r\n"
     "      '100'\r\n"
     "      '200')\r\n"
-    "  end\r\n"
-    "end\r\n";
+    "  end\r\n");
 
 TEST(ListControlsStreaming, AFormWithListAndComboBoxesLoadsAndWritesBackByteForByte) {
   RegisterStdListControls();
   TForm form(nullptr, 0);
-  ReadForm(&form, QByteArray(ListForm));
+  ReadForm(&form, QByteArray::fromStdString(ListForm));
   auto* tools = As<TListBox>(form.FindComponent(QStringLiteral("Tools")));
   auto* units = As<TComboBox>(form.FindComponent(QStringLiteral("Units")));
   auto* feed = As<TComboBox>(form.FindComponent(QStringLiteral("Feed")));
@@ -480,14 +449,14 @@ TEST(ListControlsStreaming, AFormWithListAndComboBoxesLoadsAndWritesBackByteForB
   EXPECT_EQ(units->Text(), QStringLiteral("Inch"));
   EXPECT_EQ(feed->ItemIndex(), -1);
   EXPECT_EQ(feed->Text(), QStringLiteral("250"));
-  EXPECT_EQ(WriteFormText(&form).toStdString(), std::string(ListForm));
+  EXPECT_EQ(WriteFormText(&form).toStdString(), ListForm);
   form.Show();
   ASSERT_TRUE(QTest::qWaitForWindowExposed(form.Widget()));
   EXPECT_EQ(static_cast<QComboBox*>(units->Widget())->currentText(), QStringLiteral("Inch"));
   EXPECT_EQ(static_cast<QComboBox*>(feed->Widget())->currentText(), QStringLiteral("250"));
   form.SetActiveControl(nullptr);
   form.Hide();
-  EXPECT_EQ(WriteFormText(&form).toStdString(), std::string(ListForm));
+  EXPECT_EQ(WriteFormText(&form).toStdString(), ListForm);
 }
 
 TEST(ListControlsStreaming, ListControlsAtTheirDefaultsWriteOnlyTheirBounds) {

@@ -23,31 +23,13 @@ using namespace orv::test;
 namespace {
 
 // A shown form to put controls on.
-class StdCtrls : public ::testing::Test {
+class StdCtrls : public FormFixture {
 protected:
+  StdCtrls() : FormFixture(300, 200) {}
   void SetUp() override {
+    FormFixture::SetUp();
     RegisterStdControls();
-    Form = new TForm(nullptr, 0);
-    Form->SetBounds(0, 0, 300, 200);
   }
-  void TearDown() override { delete Form; }
-
-  template <class T>
-  T* Add(const char* Name, int Left, int Top) {
-    auto* c = new T(Form);
-    c->SetName(QString::fromLatin1(Name));
-    c->SetParent(Form);
-    c->SetLeft(Left);
-    c->SetTop(Top);
-    return c;
-  }
-  void Show() {
-    Form->Show();
-    ASSERT_TRUE(QTest::qWaitForWindowExposed(Form->Widget()));
-  }
-
-  TForm* Form = nullptr;
-  TEventLog Log;
 };
 
 TEST_F(StdCtrls, TypingIntoAnEditFiresOnChangeOncePerKeyAndKeepsTextInStep) {
@@ -444,21 +426,7 @@ TEST_F(StdCtrls, ScrollBarsMoveByKeysThroughOnScrollAndReportChanges) {
 
 // ---- Streaming -----------------------------------------------------------------------------
 
-const char StdForm[] =
-    "object Dialog: TForm\r\n"
-    "  Left = 0\r\n"
-    "  Top = 0\r\n"
-    "  Caption = 'Feed'\r\n"
-    "  ClientHeight = 200\r\n"
-    "  ClientWidth = 320\r\n"
-    "  Font.Charset = DEFAULT_CHARSET\r\n"
-    "  Font.Color = clWindowText\r\n"
-    "  Font.Height = -11\r\n"
-    "  Font.Name = 'Tahoma'\r\n"
-    "  Font.Style = []\r\n"
-    "  OldCreateOrder = False\r\n"
-    "  PixelsPerInch = 96\r\n"
-    "  TextHeight = 13\r\n"
+const std::string StdForm = DialogText("Feed", 200, 320,
     "  object FeedLabel: TLabel\r\n"
     "    Left = 8\r\n"
     "    Top = 8\r\n"
@@ -529,13 +497,12 @@ const char StdForm[] =
     "    Default = True\r\n"
     "    ModalResult = 1\r\n"
     "    TabOrder = 5\r\n"
-    "  end\r\n"
-    "end\r\n";
+    "  end\r\n");
 
 TEST(StdCtrlsStreaming, AFormHoldingEachControlLoadsAndWritesBackByteForByte) {
   RegisterStdControls();
   TForm form(nullptr, 0);
-  ReadForm(&form, QByteArray(StdForm));
+  ReadForm(&form, QByteArray::fromStdString(StdForm));
   auto* edit = As<TEdit>(form.FindComponent(QStringLiteral("FeedEdit")));
   auto* memo = As<TMemo>(form.FindComponent(QStringLiteral("Program")));
   auto* box = As<TCheckBox>(form.FindComponent(QStringLiteral("Metric")));
@@ -551,7 +518,7 @@ TEST(StdCtrlsStreaming, AFormHoldingEachControlLoadsAndWritesBackByteForByte) {
   EXPECT_TRUE(absolute->Checked());
   EXPECT_EQ(label->FocusControl(), edit);
   EXPECT_EQ(ok->ModalResult(), mrOk);
-  EXPECT_EQ(WriteFormText(&form).toStdString(), std::string(StdForm));
+  EXPECT_EQ(WriteFormText(&form).toStdString(), StdForm);
   // Shown and written again: the widgets change nothing.
   form.Show();
   ASSERT_TRUE(QTest::qWaitForWindowExposed(form.Widget()));
@@ -559,10 +526,10 @@ TEST(StdCtrlsStreaming, AFormHoldingEachControlLoadsAndWritesBackByteForByte) {
             QStringLiteral("G00 X0\nM30"));
   form.SetActiveControl(nullptr);  // showing focused the first control
   form.Hide();
-  EXPECT_EQ(WriteFormText(&form).toStdString(), std::string(StdForm));
+  EXPECT_EQ(WriteFormText(&form).toStdString(), StdForm);
   TForm again(nullptr, 0);
-  ReadForm(&again, ObjectTextToBinary(String::fromUtf8(StdForm)));
-  EXPECT_EQ(WriteFormText(&again), QByteArray(StdForm));
+  ReadForm(&again, ObjectTextToBinary(String::fromStdString(StdForm)));
+  EXPECT_EQ(WriteFormText(&again), QByteArray::fromStdString(StdForm));
 }
 
 TEST(StdCtrlsStreaming, ControlsAtTheirDefaultsWriteOnlyTheirBounds) {
