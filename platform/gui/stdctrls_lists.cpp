@@ -101,9 +101,13 @@ void TListControlStrings::Exchange(int Index1, int Index2) {
 
 void TListControlStrings::SortItems() {
   if (FControl) FControl->ItemsChanging(TCustomListControl::mcBeginReset);
-  std::stable_sort(FItems.begin(), FItems.end(), [](const TItem& a, const TItem& b) {
-    return AnsiCompareText(a.Text, b.Text) < 0;
-  });
+  // Each text folded once, not at every comparison: the order AnsiCompareText gives.
+  std::vector<std::pair<String, TItem>> keyed;
+  keyed.reserve(FItems.size());
+  for (TItem& item : FItems) keyed.emplace_back(item.Text.toCaseFolded(), std::move(item));
+  std::stable_sort(keyed.begin(), keyed.end(),
+                   [](const auto& a, const auto& b) { return a.first.compare(b.first) < 0; });
+  for (size_t i = 0; i < keyed.size(); ++i) FItems[i] = std::move(keyed[i].second);
   if (FControl) FControl->ItemsReset();
 }
 
