@@ -3,6 +3,7 @@
 
 #include "ide/ide_engine.h"
 
+#include "ide/event_bindings.h"
 #include "ide/ide_palette.h"
 #include "ide/ide_undo.h"
 #include "languages/basic/basic_script.h"
@@ -306,6 +307,9 @@ TIDEProjectFile* TIDEProjectFiles::FindByForm(const TComponent* AForm) const {
 
 TIDEEngine::TIDEEngine(TComponent* AOwner) : TComponent(AOwner) {
   RegisterClass(TComponent::StaticClass());
+  // Copied components carry their event bindings in form text.
+  RegisterClass(TCompEvents::StaticClass());
+  RegisterCustomFormProperties(DefaultScriptFormClass());
   // The engine makes units of both languages: make sure both front ends are registered.
   RegisterPascalScript();
   RegisterBasicScript();
@@ -339,6 +343,7 @@ void TIDEEngine::SetScripter(TatBaseScripter* Value) {
   if (FScripter) FScripter->RemoveFreeNotification(this);
   FScripter = Value;
   if (FScripter) FScripter->FreeNotification(this);
+  if (FScripter) RegisterCustomFormProperties(FScripter->ScriptFormClass());
 }
 
 void TIDEEngine::Notification(TComponent* AComponent, TOperation Operation) {

@@ -82,6 +82,9 @@ String CursorToString(TCursor Cursor);
 TCursor StringToCursor(const String& S);
 
 using TModalResult = int32_t;
+// Its own type record, so that editors know a modal result from any other Integer.
+inline constexpr TTypeInfo TModalResult_OrvTypeInfo{
+    tkInteger, "TModalResult", {.OrdType = otSLong, .MinValue = INT32_MIN, .MaxValue = INT32_MAX}};
 inline constexpr TModalResult mrNone = 0, mrOk = 1, mrCancel = 2, mrAbort = 3, mrRetry = 4,
                               mrIgnore = 5, mrYes = 6, mrNo = 7, mrClose = 8, mrHelp = 9,
                               mrTryAgain = 10, mrContinue = 11, mrAll = 12, mrNoToAll = 13,

@@ -92,6 +92,10 @@ inline constexpr int WebColorsCount = 140;
 QColor ColorToQColor(TColor Color);
 TColor QColorToColor(const QColor& Color);
 
+// Font family names: strings with their own type record, so that editors offer the fonts.
+using TFontName = String;
+inline constexpr TTypeInfo TFontName_OrvTypeInfo{tkUString, "TFontName", {}};
+
 // ---- Character sets ------------------------------------------------------------------------
 
 enum TFontCharset : uint8_t {};

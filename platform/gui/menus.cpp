@@ -36,7 +36,7 @@ ORV_IMPLEMENT_PUBLISHED(TMenuItem, "Menus",
     ORV_PROPERTY(ImageIndex, ImageIndex, SetImageIndex).Default(-1)
         .StoredBy<&TMenuItem::IsLinkedPropertyStored>(),
     ORV_PROPERTY(RadioItem, RadioItem, SetRadioItem).Default(false),
-    ORV_PROPERTY(ShortCut, ShortCut, SetShortCut).Default(0)
+    ORV_PROPERTY(ShortCut, ShortCut, SetShortCut).Type(&TShortCut_OrvTypeInfo).Default(0)
         .StoredBy<&TMenuItem::IsLinkedPropertyStored>(),
     ORV_PROPERTY(Visible, Visible, SetVisible).Default(true)
         .StoredBy<&TMenuItem::IsLinkedPropertyStored>(),

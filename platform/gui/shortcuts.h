@@ -9,6 +9,9 @@ class QKeySequence;
 namespace orv {
 
 using TShortCut = uint16_t;
+// Its own type record, so that editors know a shortcut from any other Word.
+inline constexpr TTypeInfo TShortCut_OrvTypeInfo{
+    tkInteger, "TShortCut", {.OrdType = otUWord, .MinValue = 0, .MaxValue = 65535}};
 inline constexpr TShortCut scCommand = 0x1000, scShift = 0x2000, scCtrl = 0x4000,
                            scAlt = 0x8000, scNone = 0;
 

@@ -391,7 +391,9 @@ ORV_IMPLEMENT_PUBLISHED(TButton, "StdCtrls",
   ORV_PROPERTY(ElevationRequired, ElevationRequired, SetElevationRequired).Default(false),
   ORV_PROPERTY(Enabled, Enabled, SetEnabled).Default(true),
   ORV_PROPERTY(Font, Font, SetFont).StoredBy<&TControl::IsFontStored>(),
-  ORV_PROPERTY(ModalResult, ModalResult, SetModalResult).Default(mrNone),
+  ORV_PROPERTY(ModalResult, ModalResult, SetModalResult)
+      .Type(&TModalResult_OrvTypeInfo)
+      .Default(mrNone),
   ORV_PROPERTY(ParentFont, ParentFont, SetParentFont).Default(true),
   ORV_PROPERTY(PopupMenu, PopupMenu, SetPopupMenu),
   ORV_PROPERTY(ShowHint, ShowHint, SetShowHint).StoredBy<&TControl::IsShowHintStored>(),
