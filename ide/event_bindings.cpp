@@ -69,6 +69,11 @@ void PurgeStaleEvents(IScriptBasedForm* AForm) {
   }
 }
 
+void TIDEEngine::PurgeStaleEvents() {
+  if (FActiveFile && FActiveFile->Form())
+    orv::PurgeStaleEvents(SupportsScriptBasedForm(FActiveFile->Form()));
+}
+
 // ---- Component events ----------------------------------------------------------------------
 
 TCompEvents::TCompEvents(TComponent* AOwner) : TComponent(AOwner), FEvents(new TStringList) {}

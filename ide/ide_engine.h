@@ -298,6 +298,8 @@ public:
   void AddUsedUnits(TIDEProjectFile* AFile, const String& AUnits);
   // A component was placed on the active unit's form.
   void ComponentPlaced(TComponent* AComponent);
+  // Drops the active form's event bindings of components it no longer owns (event_bindings.cpp).
+  void PurgeStaleEvents();
   void UpdateScriptFromEditor();
   void LoadMemoFromScript(bool AKeepSelection);
   void BeginUpdateScriptSource() { ++FUpdatingScriptSource; }

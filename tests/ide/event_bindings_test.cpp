@@ -5,10 +5,12 @@
 
 #include "ide/ide_engine.h"
 #include "ide/property_model.h"
+#include "source/core/scripter.h"
 #include "platform/classes/filer.h"
 #include "platform/classes/streams.h"
 #include "platform/classes/strings.h"
 #include "platform/gui/stdctrls.h"
+#include "tests/ide/ide_fixture.h"
 #include "tests/ide/property_fixtures.h"
 #include "tests/platform/fixtures/error_text.h"
 
@@ -266,6 +268,39 @@ TEST_F(EventBindings, FormPropertiesOfOtherComponentsArePublished) {
   // A plain form class has no custom properties at all.
   TForm plain(nullptr, 0);
   EXPECT_FALSE(Prop(&plain, "Left")->Custom());
+}
+
+}  // namespace
+}  // namespace orv::idetest
+
+namespace orv::idetest {
+namespace {
+
+// The engine purges the active form's bindings; its forms are script forms here.
+class EngineBindings : public IdeFixture {
+protected:
+  EngineBindings() {
+    RegisterScriptBasedFormClass(TTestScriptForm::StaticClass());
+    FScripter->SetScriptFormClass(TTestScriptForm::StaticClass());
+  }
+};
+
+TEST_F(EngineBindings, PurgeOnTheActiveForm) {
+  FEngine->NewProject();
+  TIDEProjectFile* unit = FEngine->NewFormUnit(slPascal);
+  auto* form = dynamic_cast<TTestScriptForm*>(unit->Form());
+  ASSERT_NE(form, nullptr);
+  auto* button = new TButton(form);
+  button->SetName(QStringLiteral("Button1"));
+  form->GetSaveEvents()->SetText(
+      QStringLiteral("Button1.OnClick=Button1Click\r\nButton2.OnClick=Gone\r\n"
+                     "Self.OnCreate=FormCreate\r\n"));
+  FEngine->PurgeStaleEvents();
+  EXPECT_EQ(Lines(form->GetSaveEvents()), "Button1.OnClick=Button1Click|Self.OnCreate=FormCreate");
+  // The engine registers the custom form properties for its scripter's form class.
+  FEngine->SetScripter(nullptr);
+  FEngine->SetScripter(FScripter.get());
+  EXPECT_TRUE(HasCustomProperty(TTestScriptForm::StaticClass(), QStringLiteral("BorderStyle")));
 }
 
 }  // namespace
