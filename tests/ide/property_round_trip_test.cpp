@@ -10,6 +10,7 @@
 #include "platform/classes/streams.h"
 #include "platform/gui/forms.h"
 #include "platform/gui/stdctrls.h"
+#include "platform/gui/stdctrls_lists.h"
 #include "tests/platform/fixtures/error_text.h"
 
 #include <gtest/gtest.h>
@@ -22,7 +23,9 @@ namespace {
 
 // The classes the palette registers that exist in this build, by name.
 std::vector<std::string> PaletteClassNames() {
+  // Each control set registers its classes for streaming when asked.
   RegisterStdControls();
+  RegisterStdListControls();
   TIDEEngine engine(nullptr);
   std::vector<std::string> names{"TForm"};
   TIDERegisteredComps* comps = engine.RegisteredComps();
