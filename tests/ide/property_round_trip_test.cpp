@@ -8,6 +8,7 @@
 #include "ide/property_model.h"
 #include "platform/classes/filer.h"
 #include "platform/classes/streams.h"
+#include "platform/gui/extctrls.h"
 #include "platform/gui/forms.h"
 #include "platform/gui/stdctrls.h"
 #include "platform/gui/stdctrls_lists.h"
@@ -26,6 +27,7 @@ std::vector<std::string> PaletteClassNames() {
   // Each control set registers its classes for streaming when asked.
   RegisterStdControls();
   RegisterStdListControls();
+  RegisterExtControls();
   TIDEEngine engine(nullptr);
   std::vector<std::string> names{"TForm"};
   TIDERegisteredComps* comps = engine.RegisteredComps();
