@@ -27,8 +27,8 @@ static TComponent* PropertyComponent(const TProperty* AProperty) {
 IScriptBasedForm* FindScriptBasedForm(const TProperty* AProperty) {
   TComponent* component = PropertyComponent(AProperty);
   if (!component) return nullptr;
-  if (IScriptBasedForm* form = SupportsScriptBasedForm(component)) return form;
-  return SupportsScriptBasedForm(component->Owner());
+  if (IScriptBasedForm* form = AsScriptBasedForm(component)) return form;
+  return AsScriptBasedForm(component->Owner());
 }
 
 String EventBindingKey(const TProperty* AProperty) {
@@ -71,7 +71,7 @@ void PurgeStaleEvents(IScriptBasedForm* AForm) {
 
 void TIDEEngine::PurgeStaleEvents() {
   if (FActiveFile && FActiveFile->Form())
-    orv::PurgeStaleEvents(SupportsScriptBasedForm(FActiveFile->Form()));
+    orv::PurgeStaleEvents(AsScriptBasedForm(FActiveFile->Form()));
 }
 
 // ---- Component events ----------------------------------------------------------------------
@@ -183,7 +183,7 @@ void CheckFormPropertyText(TComponent* AForm, TProperty* Prop, const String& Val
 }
 
 String GetFormProperty(TPersistent* AInstance, TProperty* Prop) {
-  IScriptBasedForm* form = SupportsScriptBasedForm(AInstance);
+  IScriptBasedForm* form = AsScriptBasedForm(AInstance);
   if (!form) return {};
   TStrings* saved = form->GetSaveProps();
   const String key = Prop->FullName();
@@ -194,7 +194,7 @@ String GetFormProperty(TPersistent* AInstance, TProperty* Prop) {
 }
 
 void SetFormProperty(TPersistent* AInstance, TProperty* Prop, const String& Value) {
-  IScriptBasedForm* form = SupportsScriptBasedForm(AInstance);
+  IScriptBasedForm* form = AsScriptBasedForm(AInstance);
   if (!form) return;
   CheckFormPropertyText(form->GetForm(), Prop, Value);
   form->GetSaveProps()->SetValues(Prop->FullName(), Value);

@@ -4,7 +4,7 @@
 // saved properties (Name=Value lines applied when the form runs, kept off the form while it is
 // designed) and the event bindings (Component.Event=Handler lines, "Self" for the form itself).
 //
-// A form class derives from TForm (or any component) and from this class; SupportsScriptBasedForm
+// A form class derives from TForm (or any component) and from this class; AsScriptBasedForm
 // finds the interface of an object without knowing the form class.
 
 #include "platform/classes/object.h"
@@ -19,23 +19,25 @@ class IScriptBasedObject {
 public:
   virtual ~IScriptBasedObject() = default;
   // The script that runs the object.
-  virtual TatScript* GetScript() const = 0;
+  virtual TatScript* GetScript() = 0;
 };
 
 class IScriptBasedForm : public IScriptBasedObject {
 public:
-  virtual TStrings* GetSaveProps() const = 0;
-  virtual TStrings* GetSaveEvents() const = 0;
+  // "Name=Value" lines of form properties applied once the form text has been read.
+  virtual TStrings* GetSaveProps() = 0;
+  // "Component.Event=Handler" lines, "Self" naming the form itself.
+  virtual TStrings* GetSaveEvents() = 0;
   // The form object itself.
   virtual TComponent* GetForm() = 0;
-  virtual TatScript* GetRunScript() const = 0;
+  virtual TatScript* GetRunScript() = 0;
   virtual void SetRunScript(TatScript* AScript) = 0;
   // The handler the form calls when its state has been read.
   virtual void SetOnReadState(const TNotifyEvent& AHandler) = 0;
 };
 
-// The object's script form interface; nullptr when it has none.
-inline IScriptBasedForm* SupportsScriptBasedForm(TObject* AObject) {
+// The script form interface of an object; nil when it offers none.
+inline IScriptBasedForm* AsScriptBasedForm(TObject* AObject) {
   return dynamic_cast<IScriptBasedForm*>(AObject);
 }
 

@@ -49,8 +49,8 @@ TTestScriptForm::~TTestScriptForm() {
   delete FSaveEvents;
 }
 
-TStrings* TTestScriptForm::GetSaveProps() const { return FSaveProps; }
-TStrings* TTestScriptForm::GetSaveEvents() const { return FSaveEvents; }
+TStrings* TTestScriptForm::GetSaveProps() { return FSaveProps; }
+TStrings* TTestScriptForm::GetSaveEvents() { return FSaveEvents; }
 
 namespace {
 

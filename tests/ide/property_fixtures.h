@@ -60,11 +60,11 @@ public:
   explicit TTestScriptForm(TComponent* AOwner = nullptr);
   ~TTestScriptForm() override;
 
-  TatScript* GetScript() const override { return nullptr; }
-  TStrings* GetSaveProps() const override;
-  TStrings* GetSaveEvents() const override;
+  TatScript* GetScript() override { return nullptr; }
+  TStrings* GetSaveProps() override;
+  TStrings* GetSaveEvents() override;
   TComponent* GetForm() override { return this; }
-  TatScript* GetRunScript() const override { return nullptr; }
+  TatScript* GetRunScript() override { return nullptr; }
   void SetRunScript(TatScript*) override {}
   void SetOnReadState(const TNotifyEvent&) override {}
 
