@@ -5,6 +5,7 @@
 
 #include "platform/classes/component.h"
 #include "platform/classes/typinfo_variant.h"
+#include "platform/gui/graphics.h"
 #include "platform/rtl/sysutils.h"
 
 #include <QStringList>
@@ -74,19 +75,19 @@ bool HasCustomProperty(TClass AInstanceType, const String& APropName) {
 
 // ---- Identifier tables ---------------------------------------------------------------------
 
-static constexpr TPropertyIdent VariantTypeTable[] = {
+static constexpr TIdentMapEntry VariantTypeTable[] = {
     {0, "Unassigned"}, {1, "Null"},     {2, "Smallint"}, {3, "Integer"}, {4, "Single"},
     {5, "Double"},     {6, "Currency"}, {7, "Date"},     {8, "OleStr"},  {11, "Boolean"},
     {13, "Unknown"},   {17, "Byte"},    {256, "String"}};
 
-static constexpr TPropertyIdent ModalResultTable[] = {
+static constexpr TIdentMapEntry ModalResultTable[] = {
     {0, "mrNone"},   {1, "mrOk"},        {2, "mrCancel"},   {3, "mrAbort"},
     {4, "mrRetry"},  {5, "mrIgnore"},    {6, "mrYes"},      {7, "mrNo"},
     {8, "mrClose"},  {9, "mrHelp"},      {10, "mrTryAgain"}, {11, "mrContinue"},
     {12, "mrAll"},   {13, "mrNoToAll"},  {14, "mrYesToAll"}};
 
-std::span<const TPropertyIdent> VariantTypeIdents() { return VariantTypeTable; }
-std::span<const TPropertyIdent> ModalResultIdents() { return ModalResultTable; }
+std::span<const TIdentMapEntry> VariantTypeIdents() { return VariantTypeTable; }
+std::span<const TIdentMapEntry> ModalResultIdents() { return ModalResultTable; }
 
 // ---- TProperty: structure ------------------------------------------------------------------
 
@@ -211,31 +212,25 @@ TOrdType TProperty::OrdType() const {
   }
 }
 
-int TProperty::MinValue() const {
-  if (IsSetElement()) return 0;
-  if (!FTypeData) return 0;
+// The ordinal range: the type's for ordinals, the element type's for sets, 0 and 1 for a set's
+// element, nothing for the other kinds.
+std::pair<int, int> TProperty::Range() const {
+  if (IsSetElement()) return {0, 1};
+  if (!FTypeData) return {0, 0};
   switch (TypeKind()) {
     case tkInteger: case tkChar: case tkEnumeration:
-      return FTypeData->MinValue;
+      return {FTypeData->MinValue, FTypeData->MaxValue};
     case tkSet:
-      return FTypeData->CompType ? FTypeData->CompType->Data.MinValue : 0;
+      if (PTypeInfo comp = FTypeData->CompType) return {comp->Data.MinValue, comp->Data.MaxValue};
+      return {0, 0};
     default:
-      return 0;
+      return {0, 0};
   }
 }
 
-int TProperty::MaxValue() const {
-  if (IsSetElement()) return 1;
-  if (!FTypeData) return 0;
-  switch (TypeKind()) {
-    case tkInteger: case tkChar: case tkEnumeration:
-      return FTypeData->MaxValue;
-    case tkSet:
-      return FTypeData->CompType ? FTypeData->CompType->Data.MaxValue : 0;
-    default:
-      return 0;
-  }
-}
+int TProperty::MinValue() const { return Range().first; }
+
+int TProperty::MaxValue() const { return Range().second; }
 
 PTypeInfo TProperty::BaseType() const {
   if (TypeKind() != tkEnumeration) return nullptr;

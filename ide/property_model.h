@@ -15,6 +15,7 @@
 #include "platform/rtl/variant.h"
 
 #include <span>
+#include <utility>
 #include <vector>
 
 namespace orv {
@@ -24,6 +25,7 @@ class TComponent;
 class TStrings;
 class TProperty;
 class TPropertyList;
+struct TIdentMapEntry;
 
 ORV_DECLARE_EXCEPTION(EPropertyException, Exception)
 
@@ -70,13 +72,9 @@ void RegisterCustomProperty(TClass AInstanceType, const String& APropName, PType
                             TSetPropertyValue ASetProc);
 bool HasCustomProperty(TClass AInstanceType, const String& APropName);
 
-// Identifier tables of the model ({value, identifier}).
-struct TPropertyIdent {
-  int32_t Value;
-  const char* Name;
-};
-std::span<const TPropertyIdent> VariantTypeIdents();
-std::span<const TPropertyIdent> ModalResultIdents();
+// Identifier tables of the model ({value, identifier}), looked up in table order.
+std::span<const TIdentMapEntry> VariantTypeIdents();
+std::span<const TIdentMapEntry> ModalResultIdents();
 
 // One property of one object: published (a property record), custom (a registration) or an
 // element the model made itself (a set's member, a variant's "Type").
@@ -202,6 +200,7 @@ protected:
 private:
   bool IsSetElement() const;
   bool IsVariantElement() const;
+  std::pair<int, int> Range() const;
   int ElementIndex() const;
   const TParamInfo* Param(int Index) const;
   bool Readable() const;

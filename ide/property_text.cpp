@@ -33,21 +33,6 @@ bool TypeIs(PTypeInfo AType, const char* AName) {
 
 const String NoneText = QStringLiteral("(None)");
 
-const char* IdentOf(std::span<const TPropertyIdent> ATable, int32_t AValue) {
-  for (const TPropertyIdent& e : ATable)
-    if (e.Value == AValue) return e.Name;
-  return nullptr;
-}
-
-bool ValueOf(std::span<const TPropertyIdent> ATable, const String& AName, int32_t& AValue) {
-  for (const TPropertyIdent& e : ATable)
-    if (AName.compare(QLatin1String(e.Name), Qt::CaseInsensitive) == 0) {
-      AValue = e.Value;
-      return true;
-    }
-  return false;
-}
-
 // The platform's strings are UTF-16 variants of their own code; they read as "String".
 int32_t VariantTypeCode(TVarType AType) {
   return AType == varUString ? int32_t(varString) : int32_t(AType);
@@ -136,8 +121,9 @@ String TProperty::GetStringValue() const {
     if (IsSetElement()) return AsBoolean() ? QStringLiteral("True") : QStringLiteral("False");
     if (IsVariantElement()) {
       const Variant value = OwnerProperty()->AsVariant();
-      const char* ident = IdentOf(VariantTypeIdents(), VariantTypeCode(value.VType()));
-      return ident ? QString::fromLatin1(ident) : String();
+      String ident;
+      MapToIdent(VariantTypeIdents(), VariantTypeCode(value.VType()), ident);
+      return ident;
     }
     return {};
   }
@@ -152,9 +138,9 @@ String TProperty::GetStringValue() const {
         const String text = ShortCutToText(TShortCut(value));
         return text.isEmpty() ? NoneText : text;
       }
-      if (TypeIs(type, "TModalResult"))
-        if (const char* ident = IdentOf(ModalResultIdents(), int32_t(value)))
-          return QString::fromLatin1(ident);
+      if (String ident; TypeIs(type, "TModalResult") &&
+                        MapToIdent(ModalResultIdents(), int32_t(value), ident))
+        return ident;
       return String::number(value);
     }
     case tkChar:
@@ -220,7 +206,7 @@ void TProperty::InternalSetStringValue(const String& Value) {
     }
     if (IsVariantElement()) {
       int32_t code = 0;
-      if (!ValueOf(VariantTypeIdents(), Value, code))
+      if (!MapToInt(VariantTypeIdents(), Value, code))
         throw EConvertError(QStringLiteral("'%1' is not a variant type").arg(Value));
       TProperty* owner = OwnerProperty();
       const Variant value = owner->AsVariant();
@@ -241,7 +227,7 @@ void TProperty::InternalSetStringValue(const String& Value) {
         value = StringToColor(Value);
       } else if (TypeIs(type, "TModalResult")) {
         int32_t result = 0;
-        value = ValueOf(ModalResultIdents(), Value, result) ? result : StrToInt64(Value);
+        value = MapToInt(ModalResultIdents(), Value, result) ? result : StrToInt64(Value);
       } else if (TypeIs(type, "TShortCut")) {
         // A text that names no keys would silently clear the shortcut.
         value = TextToShortCut(Value);
@@ -353,7 +339,7 @@ static void AddIntegerValues(PTypeInfo AType, TStrings* AValues) {
     add(VK_BACK, {ssAlt});
     add(VK_BACK, {ssShift, ssAlt});
   } else if (TypeIs(AType, "TModalResult")) {
-    for (const TPropertyIdent& e : ModalResultIdents()) AValues->Add(QString::fromLatin1(e.Name));
+    for (const TIdentMapEntry& e : ModalResultIdents()) AValues->Add(QString::fromLatin1(e.Name));
   }
 }
 
@@ -361,7 +347,7 @@ void TProperty::ValuesList(TStrings* AValues) const {
   if (!AValues) return;
   AValues->Clear();
   if (IsVariantElement()) {
-    for (const TPropertyIdent& e : VariantTypeIdents()) AValues->Add(QString::fromLatin1(e.Name));
+    for (const TIdentMapEntry& e : VariantTypeIdents()) AValues->Add(QString::fromLatin1(e.Name));
     return;
   }
   PTypeInfo type = PropType();

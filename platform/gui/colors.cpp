@@ -130,6 +130,8 @@ constexpr TIdentMapEntry CharsetMap[] = {
     {178, "ARABIC_CHARSET"}, {186, "BALTIC_CHARSET"}, {204, "RUSSIAN_CHARSET"},
     {222, "THAI_CHARSET"}, {238, "EASTEUROPE_CHARSET"}, {255, "OEM_CHARSET"}};
 
+}  // namespace
+
 bool MapToIdent(std::span<const TIdentMapEntry> map, int32_t value, String& ident) {
   for (const TIdentMapEntry& e : map)
     if (e.Value == value) {
@@ -147,6 +149,8 @@ bool MapToInt(std::span<const TIdentMapEntry> map, const String& ident, int32_t&
     }
   return false;
 }
+
+namespace {
 
 // Colour and character-set properties stream by name when their value has one.
 const bool IdentsRegistered = [] {

@@ -82,6 +82,10 @@ struct TIdentMapEntry {
   int32_t Value;
   const char* Name;
 };
+// A map's name of a value, and the value of a name (without regard to case); false when the
+// map has none.
+bool MapToIdent(std::span<const TIdentMapEntry> map, int32_t value, String& ident);
+bool MapToInt(std::span<const TIdentMapEntry> map, const String& ident, int32_t& value);
 // The named colours of the platform's colour map, in its order (what the colour pickers list).
 std::span<const TIdentMapEntry> ColorIdents();
 // The 140 web colours (clWebSnow ... clWebBlack), in the platform's order.
