@@ -1,10 +1,6 @@
 #include "tests/ide/property_fixtures.h"
 
 #include "platform/classes/strings.h"
-#include "platform/gui/dialogs.h"
-
-#include <QApplication>
-#include <gtest/gtest.h>
 
 namespace orv::idetest {
 
@@ -13,6 +9,8 @@ ORV_IMPLEMENT_PUBLISHED(TPropKinds, "PropTests",
   ORV_PROPERTY(Byte, FByte, FByte),
   ORV_PROPERTY(Big, FInt64, FInt64),
   ORV_PROPERTY(Ratio, FDouble, FDouble),
+  ORV_PROPERTY(Small, FSingle, FSingle),
+  ORV_PROPERTY(Money, FCurrency, FCurrency),
   ORV_PROPERTY(Stamp, FDateTime, FDateTime).Type(&typeinfo::TDateTime),
   ORV_PROPERTY(Day, FDate, FDate).Type(&typeinfo::TDate),
   ORV_PROPERTY(Clock, FTime, FTime).Type(&typeinfo::TTime),
@@ -51,28 +49,5 @@ TTestScriptForm::~TTestScriptForm() {
 
 TStrings* TTestScriptForm::GetSaveProps() { return FSaveProps; }
 TStrings* TTestScriptForm::GetSaveEvents() { return FSaveEvents; }
-
-namespace {
-
-// Forms, fonts and the screen need a GUI application; dialogs never wait for a click.
-class GuiEnvironment : public testing::Environment {
-public:
-  void SetUp() override {
-    if (QApplication::instance()) return;
-    static int argc = 1;
-    static char name[] = "orv_ide_tests";
-    static char* argv[] = {name, nullptr};
-    FApp = new QApplication(argc, argv);
-  }
-  void TearDown() override {}
-
-private:
-  QApplication* FApp = nullptr;
-};
-
-[[maybe_unused]] testing::Environment* const GuiEnv =
-    testing::AddGlobalTestEnvironment(new GuiEnvironment);
-
-}  // namespace
 
 }  // namespace orv::idetest

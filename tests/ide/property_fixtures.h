@@ -1,8 +1,8 @@
 #pragma once
 // Objects for the property model and event binding tests: a component with a published
 // property of every kind the inspector edits, and a script form (a form carrying saved
-// properties and event bindings) with published handlers. The ide tests get one QApplication,
-// which fonts and forms need.
+// properties and event bindings) with published handlers. The inspector-text fuzz target
+// writes into the same component.
 
 #include "platform/classes/rtti.h"
 #include "platform/gui/controls.h"
@@ -30,6 +30,8 @@ public:
   uint8_t FByte = 0;
   int64_t FInt64 = 0;
   double FDouble = 0;
+  float FSingle = 0;
+  Currency FCurrency;
   double FDateTime = 0;
   double FDate = 0;
   double FTime = 0;

@@ -85,6 +85,9 @@ const TextCase TextCases[] = {
     {"Float", "Ratio", "1.25", "1.25"},
     {"FloatBad", "Ratio", "1,2.5",
      "EPropertyException: Invalid property value. '1,2.5' is not a valid floating point value"},
+    {"Single", "Small", "0.5", "0.5"},
+    {"Currency", "Money", "12.3456", "12.3456"},
+    {"CurrencyRounded", "Money", "0.00005", "0.0001"},
     {"DateTime", "Stamp", "3/5/2024 2:07:09 PM", "3/5/2024 2:07:09 PM"},
     {"DateTimeEmpty", "Stamp", "",
      "EPropertyException: Invalid property value. '' is not a valid date and time"},
@@ -237,9 +240,9 @@ TEST_F(PropertyModel, VariantTypeElement) {
 TEST_F(PropertyModel, ListIsSortedByNameAndFoundByPath) {
   EXPECT_EQ(Names(&FList),
             "Align,Big,Byte,Charset,Clock,Color,Cursor,Day,Flag,Font,Int,Letter,Link,"
-            "ModalResult,Name,OnClick,OnQuery,Plain,Ratio,ShortCut,Stamp,Styles,Tag,Text,"
-            "Value");
-  EXPECT_EQ(FList.IndexOfName(QStringLiteral("Text")), 23);
+            "ModalResult,Money,Name,OnClick,OnQuery,Plain,Ratio,ShortCut,Small,Stamp,Styles,"
+            "Tag,Text,Value");
+  EXPECT_EQ(FList.IndexOfName(QStringLiteral("Text")), 25);
   EXPECT_EQ(FList.IndexOfName(QStringLiteral("text")), -1);
   EXPECT_EQ(FList.FindProperty(QStringLiteral("Font.Name"))->FullName().toStdString(),
             "Font.Name");
