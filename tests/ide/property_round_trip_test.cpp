@@ -8,7 +8,10 @@
 #include "ide/property_model.h"
 #include "platform/classes/filer.h"
 #include "platform/classes/streams.h"
+#include "platform/gui/buttons.h"
 #include "platform/gui/extctrls.h"
+#include "platform/gui/grids.h"
+#include "platform/gui/mask.h"
 #include "platform/gui/forms.h"
 #include "platform/gui/stdctrls.h"
 #include "platform/gui/stdctrls_lists.h"
@@ -28,6 +31,9 @@ std::vector<std::string> PaletteClassNames() {
   RegisterStdControls();
   RegisterStdListControls();
   RegisterExtControls();
+  RegisterButtonControls();
+  RegisterGridControls();
+  RegisterMaskControls();
   TIDEEngine engine(nullptr);
   std::vector<std::string> names{"TForm"};
   TIDERegisteredComps* comps = engine.RegisteredComps();
