@@ -9,6 +9,7 @@
 #include "platform/classes/filer.h"
 #include "platform/classes/streams.h"
 #include "platform/gui/buttons.h"
+#include "platform/gui/comctrls.h"
 #include "platform/gui/extctrls.h"
 #include "platform/gui/grids.h"
 #include "platform/gui/mask.h"
@@ -34,6 +35,7 @@ std::vector<std::string> PaletteClassNames() {
   RegisterButtonControls();
   RegisterGridControls();
   RegisterMaskControls();
+  RegisterComControls();
   TIDEEngine engine(nullptr);
   std::vector<std::string> names{"TForm"};
   TIDERegisteredComps* comps = engine.RegisteredComps();
