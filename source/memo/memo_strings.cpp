@@ -192,8 +192,11 @@ void TScrMemoStrings::TChunk::RepackIfWasteful() {
 }
 
 void TScrMemoStrings::TChunk::Repack() {
+  // Room to spare: a chunk whose lines are all being replaced in turn repacks again only after
+  // as much text again, not after every few lines.
+  const size_t inUse = Narrow.size() - std::min(NarrowWaste, Narrow.size());
   TBulkVector<char> narrow;
-  narrow.reserve(Narrow.size() - std::min(NarrowWaste, Narrow.size()));
+  narrow.reserve(inUse + inUse / 2);
   std::vector<String> wide;
   wide.reserve(Wide.size() - std::min(WideFree, Wide.size()));
   for (size_t k = 0; k < Where.size(); ++k) {
