@@ -64,8 +64,8 @@ const test::TScriptCase BcdCases[] = {
      " + IntToStr(Ord(TryStrToBcd('x', B))); end.",
      "17.250"},
     {"CurrencyBothWays",
-     "uses FMTBcd, SysUtils; var B; C: Currency; begin C := 0; CurrToBCD(12.3456, B); BCDToCurr(B, C);"
-     " Result := BcdToStr(B) + ' ' + CurrToStr(C); end.",
+     "uses FMTBcd, SysUtils; var B; C: Currency; begin C := 0; CurrToBCD(12.3456, B);"
+     " BCDToCurr(B, C); Result := BcdToStr(B) + ' ' + CurrToStr(C); end.",
      "12.3456 12.3456"},
     {"IntegerRoundsUnlessTruncated",
      "uses FMTBcd; begin Result := IntToStr(BcdToInteger(StrToBcd('2.5'))) + ','"
