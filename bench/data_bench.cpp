@@ -1,8 +1,16 @@
 // ms per pass over a table of a million rows, reading three fields of every row: once with
-// Qt SQL alone, once through a TADOQuery (the dataset reads every row when it opens).
+// Qt SQL alone, once through a TADOQuery (the dataset reads every row when it opens), and once
+// from a Pascal script walking a TADOQuery.
 
 #include "platform/classes/strings.h"
 #include "platform/data/adodataset.h"
+
+#ifdef ORV_BENCH_SCRIPTS
+#include "bindings/libraries/binding_libraries.h"
+#include "languages/libraries/system_library.h"
+#include "languages/pascal/pascal_script.h"
+#include "source/core/scripter.h"
+#endif
 
 #include <QSqlDatabase>
 #include <QSqlQuery>
@@ -80,6 +88,42 @@ void BM_ADOQueryIterate(benchmark::State& state) {
   }
   state.SetItemsProcessed(state.iterations() * RowCount);
 }
+
+#ifdef ORV_BENCH_SCRIPTS
+void BM_ScriptIterate(benchmark::State& state) {
+  TBenchData& data = Data();
+  RegisterPascalScript();
+  RegisterRoutineLibraries();
+  RegisterBindingLibraries();
+  TatScripter scripter(nullptr);
+  TStringList lines;
+  String connection = data.Connection.ConnectionString();
+  connection.replace(QLatin1String("'"), QLatin1String("''"));
+  lines.SetText(
+      "uses DB, ADODB;\n"
+      "var C, Q, Id, Name, Qty, Sum, Len;\n"
+      "begin\n"
+      "  C := TADOConnection.Create(nil); C.ConnectionString := '" + connection + "';\n"
+      "  Q := TADOQuery.Create(nil); Q.Connection := C;\n"
+      "  Q.SQL.Text := 'select id, name, qty from rows'; Q.Open;\n"
+      "  Id := Q.FieldByName('id'); Name := Q.FieldByName('name');"
+      "  Qty := Q.FieldByName('qty');\n"
+      "  Sum := 0; Len := 0; Q.First;\n"
+      "  while not Q.Eof do begin\n"
+      "    Sum := Sum + Id.AsLargeInt + Qty.AsLargeInt;\n"
+      "    Len := Len + Length(Name.AsString);\n"
+      "    Q.Next;\n"
+      "  end;\n"
+      "  Q.Free; C.Free;\n"
+      "  Result := Sum + Len;\n"
+      "end.");
+  scripter.CurrentScript()->SetSourceCode(&lines);
+  scripter.Compile();
+  for (auto _ : state) benchmark::DoNotOptimize(scripter.Execute());
+  state.SetItemsProcessed(state.iterations() * RowCount);
+}
+BENCHMARK(BM_ScriptIterate)->Unit(benchmark::kMillisecond)->Iterations(3);
+#endif
 
 BENCHMARK(BM_QtSqlDirect)->Unit(benchmark::kMillisecond)->Iterations(3);
 BENCHMARK(BM_ADOQueryIterate)->Unit(benchmark::kMillisecond)->Iterations(3);
