@@ -101,7 +101,7 @@ void BM_ScriptIterate(benchmark::State& state) {
   connection.replace(QLatin1String("'"), QLatin1String("''"));
   lines.SetText(
       "uses DB, ADODB;\n"
-      "var C, Q, Id, Name, Qty, Sum, Len;\n"
+      "var C: TADOConnection; Q: TADOQuery; Id, Name, Qty: TField; Sum, Len: Int64;\n"
       "begin\n"
       "  C := TADOConnection.Create(nil); C.ConnectionString := '" + connection + "';\n"
       "  Q := TADOQuery.Create(nil); Q.Connection := C;\n"
