@@ -4,6 +4,21 @@
 
 namespace orv {
 
+String ExtractFieldName(const String& Fields, int& Pos) {
+  const qsizetype start = std::max(Pos - 1, 0);
+  qsizetype end = start;
+  while (end < Fields.size() && Fields[end] != QLatin1Char(';')) ++end;
+  const String name = Fields.mid(start, end - start).trimmed();
+  Pos = int(end < Fields.size() ? end + 2 : end + 1);
+  return name;
+}
+
+void DatabaseError(const String& Message, TComponent* Component) {
+  if (Component && !Component->Name().isEmpty())
+    throw EDatabaseError(Component->Name() + QStringLiteral(": ") + Message);
+  throw EDatabaseError(Message);
+}
+
 ORV_IMPLEMENT_PUBLISHED(TCustomConnection, "DB",
   ORV_PROPERTY(Connected, Connected, SetConnected),
   ORV_PROPERTY(LoginPrompt, LoginPrompt, SetLoginPrompt).Default(false),

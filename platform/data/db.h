@@ -13,6 +13,12 @@ ORV_DECLARE_EXCEPTION(EDatabaseError, Exception)
 
 class TDataSet;
 
+// The field name at 1-based Pos of a ";"-separated list; Pos moves past the separator (one
+// past the end after the last name).
+String ExtractFieldName(const String& Fields, int& Pos);
+// Raises EDatabaseError; a named component's name and ": " go in front of the message.
+[[noreturn]] void DatabaseError(const String& Message, TComponent* Component = nullptr);
+
 // A connection to a data store. Subclasses open and close it in DoConnect and DoDisconnect;
 // Open and Close run the Before and After events around them.
 class TCustomConnection : public TComponent {

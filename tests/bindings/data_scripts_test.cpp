@@ -171,5 +171,20 @@ TEST(DBLibrary, RegistersEveryConstantAndTheRoutinesItOffers) {
   test::LoadAndCount("ADODB", TatADODBLibrary::Registrations());
 }
 
+TEST(DBLibrary, GlobalRoutines) {
+  EXPECT_EQ(test::RunScript("uses DB; var P, A; begin P := 1;"
+                            " A := ExtractFieldName('Name;City', P); Result := A + IntToStr(P);"
+                            " A := ExtractFieldName('Name;City', P);"
+                            " Result := Result + A + IntToStr(P); end.")
+                .AsString(),
+            QStringLiteral("Name6City10"));
+  EXPECT_TRUE(test::ScriptError("uses DB; begin DatabaseError('no parts'); end.")
+                  .contains(QLatin1String("\nno parts when")));
+  const String error = test::ScriptError(
+      "uses DB, ADODB; var C; begin C := TADOConnection.Create(nil); C.Name := 'Parts';"
+      " DatabaseError('closed', C); end.");
+  EXPECT_TRUE(error.contains(QLatin1String("\nParts: closed when"))) << error.toStdString();
+}
+
 }  // namespace
 }  // namespace orv
