@@ -1,4 +1,5 @@
 #include "app/settings_file.h"
+#include "tests/app/recording_settings_target.h"
 #include "ncops/nc_host.h"
 #include "platform/rtl/exceptions.h"
 #include "platform/rtl/filenames.h"
@@ -9,21 +10,6 @@
 
 namespace orv {
 namespace {
-
-// The scripter and main window the settings act on, recording what they were told.
-struct TRecordingTarget : TSettingsTarget {
-  bool Basic = true;
-  bool Explicit = false;
-  QStringList Calls;
-  bool DefaultLanguageIsBasic() const override { return Basic; }
-  void SetDefaultLanguageBasic(bool Value) override { Basic = Value; }
-  bool OptionExplicit() const override { return Explicit; }
-  void SetOptionExplicit(bool Value) override { Explicit = Value; }
-  void LoadNCFile(const String& FileName) override { Calls << QStringLiteral("load ") + FileName; }
-  void DisplayFileName(const String& Text) override { Calls << QStringLiteral("name ") + Text; }
-  void SetTitle() override { Calls << QStringLiteral("title"); }
-  void ReportError(const String& Message) override { Calls << QStringLiteral("error ") + Message; }
-};
 
 class SettingsFileTest : public testing::Test {
 protected:

@@ -1,28 +1,10 @@
 #include "app/gui/host_message_box.h"
-#include "platform/gui/dialogs.h"
+#include "tests/app/gui/scripted_dialogs_test.h"
 
 #include <gtest/gtest.h>
 
 namespace orv {
 namespace {
-
-// Installs scripted answers for one test and gives the test's provider back afterwards.
-class HostDialogsTest : public testing::Test {
-protected:
-  void SetUp() override {
-    auto scripted = std::make_unique<TScriptedDialogs>();
-    Dialogs = scripted.get();
-    FPrevious = SetDialogProvider(std::move(scripted));
-  }
-  void TearDown() override {
-    EXPECT_EQ(Dialogs->Pending(), 0);
-    SetDialogProvider(std::move(FPrevious));
-  }
-  TScriptedDialogs* Dialogs = nullptr;
-
-private:
-  std::unique_ptr<TDialogProvider> FPrevious;
-};
 
 struct TBoxCase {
   const char* Name;

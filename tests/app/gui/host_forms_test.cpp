@@ -1,0 +1,372 @@
+// The settings, utilities, About and message forms driven as a user would: clicks and typing
+// on the live widgets, with the results read back from the models and files.
+
+#include "app/gui/about_form.h"
+#include "app/gui/message_form.h"
+#include "app/gui/settings_form.h"
+#include "app/gui/utilities_form.h"
+#include "app/product_info.h"
+#include "app/utilities_list.h"
+#include "ncops/nc_host.h"
+#include "platform/gui/buttons.h"
+#include "platform/gui/extctrls.h"
+#include "platform/gui/grids.h"
+#include "platform/gui/images.h"
+#include "platform/gui/stdctrls.h"
+#include "platform/rtl/textcodec.h"
+#include "tests/app/gui/scripted_dialogs_test.h"
+#include "tests/app/recording_settings_target.h"
+
+#include <QLineEdit>
+#include <QTemporaryDir>
+#include <QTest>
+#include <QTimer>
+#include <gtest/gtest.h>
+
+namespace orv {
+namespace {
+
+// Shows Form modally and runs Script once it is up; a dialog the script leaves open is closed
+// after a while (and fails the test) rather than waiting for a human.
+TModalResult Drive(TCustomForm* Form, const std::function<TModalResult()>& Show,
+                   const std::function<void()>& Script) {
+  QTimer::singleShot(0, [Form, Script] {
+    EXPECT_TRUE(QTest::qWaitForWindowExposed(Form->Widget()));
+    Script();
+  });
+  QTimer guard;
+  guard.setSingleShot(true);
+  QObject::connect(&guard, &QTimer::timeout, [Form] {
+    ADD_FAILURE() << "the dialog was left open";
+    Form->Close();
+  });
+  guard.start(10000);
+  return Show();
+}
+
+void Click(TWinControl* Control) {
+  QTest::mouseClick(Control->Widget(), Qt::LeftButton, {},
+                    QPoint(8, Control->Height() / 2));
+}
+
+String Text(const String& FileName) { return String::fromUtf8(ReadFileBytes(FileName)); }
+
+// ---- settings --------------------------------------------------------------------------------
+
+class SettingsFormTest : public testing::Test {
+protected:
+  void SetUp() override {
+    ASSERT_TRUE(Dir.isValid());
+    ClearLastFiles();
+    Model.FormCreate();
+    Form = new TSettingsForm(nullptr, &Model);
+  }
+  void TearDown() override {
+    delete Form;
+    ClearLastFiles();
+  }
+  static void ClearLastFiles() {
+    TNCHostState& host = HostState();
+    host.LastNCFile.clear();
+    host.LastScriptFile.clear();
+    host.LastProjectFile.clear();
+    host.FileType = 0;
+  }
+  QTemporaryDir Dir;
+  TRecordingTarget Target;
+  TSettingsModel Model{&Target, SettingsFileName(Dir.path())};
+  TSettingsForm* Form = nullptr;
+};
+
+TEST_F(SettingsFormTest, CaptionsKindsAndTabOrder) {
+  EXPECT_EQ(Form->Caption(), QStringLiteral("Script Language"));
+  EXPECT_EQ(Form->GroupBox1->Caption(), QStringLiteral("Select Script Language"));
+  EXPECT_EQ(Form->BasicRadio->Caption(), QStringLiteral("Basic"));
+  EXPECT_EQ(Form->PascalRadio->Caption(), QStringLiteral("Pascal"));
+  EXPECT_EQ(Form->OptionExplicit->Caption(), QStringLiteral("Option Explicit"));
+  EXPECT_FALSE(Form->OptionExplicit->Visible());
+  EXPECT_EQ(Form->LoadLastFiles->Caption(), QStringLiteral("Load Last Files"));
+  EXPECT_EQ(Form->BitBtn1->Kind(), bkOK);
+  EXPECT_EQ(Form->BitBtn2->Kind(), bkCancel);
+  EXPECT_EQ(Form->BasicRadio->Parent(), Form->GroupBox1);
+  EXPECT_EQ(Form->PascalRadio->Parent(), Form->GroupBox1);
+  const std::vector<TWinControl*> order{Form->GroupBox1, Form->LoadLastFiles, Form->BitBtn1,
+                                        Form->BitBtn2};
+  for (size_t i = 0; i < order.size(); ++i)
+    EXPECT_EQ(order[i]->TabOrder(), int(i)) << order[i]->Name().toStdString();
+  // A fresh start: Basic, nothing reopened.
+  EXPECT_TRUE(Form->BasicRadio->Checked());
+  EXPECT_FALSE(Form->PascalRadio->Checked());
+  EXPECT_FALSE(Form->LoadLastFiles->Checked());
+}
+
+TEST_F(SettingsFormTest, OkAppliesTheClickedChoicesAndWritesTheFile) {
+  Target.Calls.clear();
+  const TModalResult result = Drive(Form, [&] { return Form->Execute(); }, [&] {
+    Click(Form->PascalRadio);
+    Click(Form->LoadLastFiles);
+    EXPECT_TRUE(Form->PascalRadio->Checked());
+    EXPECT_FALSE(Form->BasicRadio->Checked());
+    Click(Form->BitBtn1);
+  });
+  EXPECT_EQ(result, mrOk);
+  EXPECT_FALSE(Target.Basic);
+  EXPECT_TRUE(Model.PascalRadio);
+  EXPECT_TRUE(Model.LoadLastFilesBox);
+  EXPECT_EQ(Target.Calls, QStringList{QStringLiteral("title")});
+  const String text = Text(Model.FileName());
+  EXPECT_TRUE(text.contains(QStringLiteral("LanguageType=0\r\n"))) << text.toStdString();
+  EXPECT_TRUE(text.contains(QStringLiteral("LoadLastFiles=1\r\n"))) << text.toStdString();
+}
+
+TEST_F(SettingsFormTest, CancelChangesNothingAndTheNextShowingShowsTheModel) {
+  const TModalResult result = Drive(Form, [&] { return Form->Execute(); }, [&] {
+    Click(Form->PascalRadio);
+    Click(Form->LoadLastFiles);
+    Click(Form->BitBtn2);
+  });
+  EXPECT_EQ(result, mrCancel);
+  EXPECT_TRUE(Target.Basic);
+  EXPECT_TRUE(Model.BasicRadio);
+  EXPECT_FALSE(Model.LoadLastFilesBox);
+  EXPECT_FALSE(QFileInfo::exists(Model.FileName()));
+  // Escape closes it as Cancel; the boxes show the model again.
+  const TModalResult escaped = Drive(Form, [&] { return Form->Execute(); }, [&] {
+    EXPECT_TRUE(Form->BasicRadio->Checked());
+    EXPECT_FALSE(Form->LoadLastFiles->Checked());
+    QTest::keyClick(Form->BitBtn1->Widget(), Qt::Key_Escape);
+  });
+  EXPECT_EQ(escaped, mrCancel);
+}
+
+// ---- utilities -------------------------------------------------------------------------------
+
+class UtilitiesFormTest : public HostDialogsTest {
+protected:
+  void SetUp() override {
+    HostDialogsTest::SetUp();
+    ASSERT_TRUE(Dir.isValid());
+    WriteFileAtomic(UtilitiesFileName(Dir.path()),
+                    "[Utilities]\r\nUtility1=Drill,/u/drill.pcu\r\n"
+                    "Utility2=Tap,/u/tap.pcu,X\r\n");
+    Model.FormCreate(String(), Dir.path());
+    Form = new TUtilitiesForm(nullptr, &Model);
+  }
+  void TearDown() override {
+    delete Form;
+    HostDialogsTest::TearDown();
+  }
+  String Cell(int ACol, int ARow) const { return Form->StringGrid1->Cells(ACol, ARow); }
+  void SelectCell(int ACol, int ARow) {
+    TStringGrid* grid = Form->StringGrid1;
+    const TRect r = grid->CellRect(ACol, ARow);
+    QTest::mouseClick(grid->Widget(), Qt::LeftButton, {},
+                      QPoint(r.Left + r.Width() / 2, r.Top + r.Height() / 2));
+  }
+  // Replaces the cell's text through the grid's editor, as typing does.
+  void TypeIntoCell(int ACol, int ARow, const String& Value) {
+    TStringGrid* grid = Form->StringGrid1;
+    SelectCell(ACol, ARow);
+    QTest::keyClick(grid->Widget(), Qt::Key_F2);
+    ASSERT_TRUE(grid->EditorMode());
+    auto* line = static_cast<QLineEdit*>(grid->InplaceEditor()->Widget());
+    QTest::keyClick(line, Qt::Key_A, Qt::ControlModifier);
+    QTest::keyClick(line, Qt::Key_Backspace);
+    QTest::keyClicks(line, Value);
+    QTest::keyClick(line, Qt::Key_Return);
+  }
+  TModalResult Run(const std::function<void()>& Script) {
+    return Drive(Form, [&] { return Form->Execute(); }, Script);
+  }
+
+  QTemporaryDir Dir;
+  QStringList Warnings;
+  TUtilitiesModel Model{&TUtilitiesForm::BrowseCompiledScript,
+                        [this](const String& Message) { Warnings << Message; }};
+  TUtilitiesForm* Form = nullptr;
+};
+
+TEST_F(UtilitiesFormTest, GridLayoutAndLoadedRows) {
+  TStringGrid* grid = Form->StringGrid1;
+  EXPECT_EQ(Form->Caption(), QStringLiteral("DNC Utilities"));
+  EXPECT_EQ(grid->ColCount(), 4);
+  EXPECT_EQ(grid->RowCount(), 10);
+  EXPECT_EQ(grid->FixedCols(), 1);
+  EXPECT_EQ(grid->FixedRows(), 1);
+  EXPECT_TRUE(grid->Options().Contains(goEditing));
+  EXPECT_TRUE(grid->Options().Contains(goColSizing));
+  const char* headers[] = {"Number", "Name", "Path+File", "Selection"};
+  for (int col = 0; col < 4; ++col) EXPECT_EQ(Cell(col, 0), QString::fromLatin1(headers[col]));
+  for (int row = 1; row <= 9; ++row) EXPECT_EQ(Cell(0, row), QStringLiteral("Utility%1").arg(row));
+  EXPECT_EQ(grid->ColWidths(0), 60);
+  EXPECT_EQ(grid->ColWidths(1), 100);
+  EXPECT_EQ(grid->ColWidths(2), 400);
+  EXPECT_EQ(grid->ColWidths(3), grid->DefaultColWidth());
+  EXPECT_EQ(Form->BrowseButton->Caption(), QStringLiteral("Browse"));
+  EXPECT_EQ(Form->BitBtn1->Caption(), QStringLiteral("Save"));
+  EXPECT_EQ(Form->BitBtn1->ModalResult(), mrOk);
+  EXPECT_EQ(Form->BitBtn2->Kind(), bkCancel);
+  EXPECT_GE(Form->Width(), 500);
+  EXPECT_EQ(Form->Constraints()->MinWidth(), 500);
+  EXPECT_EQ(Form->Constraints()->MinHeight(), Form->Constraints()->MaxHeight());
+
+  EXPECT_EQ(Cell(1, 1), QStringLiteral("Drill"));
+  EXPECT_EQ(Cell(2, 1), QStringLiteral("/u/drill.pcu"));
+  EXPECT_EQ(Cell(3, 1), String());
+  EXPECT_EQ(Cell(1, 2), QStringLiteral("Tap"));
+  EXPECT_EQ(Cell(3, 2), QStringLiteral("X"));
+}
+
+TEST_F(UtilitiesFormTest, TypedRowsAreSavedAndAnEmptiedRowLosesItsKey) {
+  const TModalResult result = Run([&] {
+    TypeIntoCell(1, 1, String());
+    TypeIntoCell(2, 1, String());
+    TypeIntoCell(1, 4, QStringLiteral("Face"));
+    TypeIntoCell(2, 4, QStringLiteral("/u/face.pcu"));
+    TypeIntoCell(3, 6, QStringLiteral("G0"));
+    EXPECT_EQ(Cell(1, 4), QStringLiteral("Face"));
+    Click(Form->BitBtn1);
+  });
+  EXPECT_EQ(result, mrOk);
+  EXPECT_TRUE(Warnings.isEmpty());
+  EXPECT_EQ(Text(Model.FileName()),
+            QStringLiteral("[Utilities]\r\nUtility2=Tap,/u/tap.pcu,X\r\n"
+                           "Utility4=Face,/u/face.pcu\r\nUtility6=,,G0\r\n\r\n"));
+  EXPECT_TRUE(Model.Rows[0].IsEmpty());
+}
+
+TEST_F(UtilitiesFormTest, CommaInANameWarnsAndKeepsTheDialogOpen) {
+  const String before = Text(Model.FileName());
+  const TModalResult result = Run([&] {
+    TypeIntoCell(1, 3, QStringLiteral("Drill, deep"));
+    TypeIntoCell(2, 3, QStringLiteral("/u/deep.pcu"));
+    Click(Form->BitBtn1);
+    EXPECT_EQ(Warnings.size(), 1);
+    EXPECT_TRUE(Form->Visible());
+    EXPECT_EQ(Form->ModalResult(), mrNone);
+    Click(Form->BitBtn2);
+  });
+  EXPECT_EQ(result, mrCancel);
+  ASSERT_EQ(Warnings.size(), 1);
+  EXPECT_TRUE(Warnings[0].contains(QStringLiteral("Utility3"))) << Warnings[0].toStdString();
+  EXPECT_EQ(Text(Model.FileName()), before);
+  // Cancel keeps the model's rows; the next showing shows them again.
+  EXPECT_TRUE(Model.Rows[2].IsEmpty());
+  EXPECT_EQ(Run([&] {
+              EXPECT_EQ(Cell(1, 3), String());
+              Click(Form->BitBtn2);
+            }),
+            mrCancel);
+}
+
+TEST_F(UtilitiesFormTest, BrowsePutsTheChosenFileIntoTheSelectedRow) {
+  Dialogs->AnswerFile({QStringLiteral("/scripts/bore")});
+  Dialogs->AnswerFile({}, false);
+  const TModalResult result = Run([&] {
+    SelectCell(1, 5);
+    Click(Form->BrowseButton);
+    EXPECT_EQ(Cell(2, 5), QStringLiteral("/scripts/bore.pcu"));
+    SelectCell(3, 2);
+    Click(Form->BrowseButton);  // cancelled: the row keeps its path
+    EXPECT_EQ(Cell(2, 2), QStringLiteral("/u/tap.pcu"));
+    Click(Form->BitBtn2);
+  });
+  EXPECT_EQ(result, mrCancel);
+  EXPECT_EQ(Dialogs->LastFile().Filter,
+            QStringLiteral("Compiled Files (*.pcu)|*.pcu|All Files (*.*)|*.*"));
+  EXPECT_EQ(Dialogs->LastFile().InitialDir, String());
+  EXPECT_TRUE(Model.Rows[4].IsEmpty());
+}
+
+// ---- About -----------------------------------------------------------------------------------
+
+TEST(AboutForm, TextsColoursAndLinks) {
+  QStringList opened;
+  TAboutBoxWL form(nullptr, [&](const String& Address, bool Maximised) {
+    opened << Address + (Maximised ? QStringLiteral(" max") : QStringLiteral(" normal"));
+  });
+  EXPECT_EQ(form.Caption(), QStringLiteral("About"));
+  EXPECT_EQ(form.Label1->Caption(), QStringLiteral("Quandor Orvantis"));
+  EXPECT_EQ(form.Label1->Alignment(), taCenter);
+  EXPECT_EQ(form.Label4->Caption(), QStringLiteral("Ver. ") + ProductInfo().FileVersion);
+  EXPECT_EQ(form.Color(), clBlack);
+  EXPECT_EQ(form.Panel1->Color(), clBlack);
+  EXPECT_EQ(form.Panel1->Height(), 30);
+  EXPECT_EQ(form.Panel1->Width(), form.ClientWidth());
+  EXPECT_EQ(form.Label1->Width(), form.ClientWidth());
+  EXPECT_FALSE(form.Image2->Visible());
+  EXPECT_GT(form.Image1->Picture()->Width(), 0);
+  EXPECT_EQ(form.BitBtn1->Kind(), bkOK);
+  for (TLabel* link : {form.EmailLink, form.BuyAnchor}) {
+    EXPECT_EQ(link->Cursor(), crHandPoint);
+    EXPECT_FALSE(link->Caption().isEmpty());
+  }
+  form.Show();
+  ASSERT_TRUE(QTest::qWaitForWindowExposed(form.Widget()));
+  for (TLabel* link : {form.EmailLink, form.BuyAnchor}) {
+    const TRect r = link->BoundsRect();
+    QTest::mouseClick(form.Widget(), Qt::LeftButton, {}, QPoint(r.Left + 10, r.Top + 8));
+  }
+  EXPECT_EQ(opened, (QStringList{QStringLiteral("mailto:") + form.EmailLink->Caption() +
+                                     QStringLiteral("?subject=Quandor normal"),
+                                 QStringLiteral("https://") + form.BuyAnchor->Caption() +
+                                     QStringLiteral(" max")}));
+}
+
+// ---- message form ----------------------------------------------------------------------------
+
+struct TMessFormCase {
+  const char* Name;
+  int MessageType;
+  const char* Captions[3];  // left, middle, right; "" hidden
+  int Picture;              // 0 warning, 1 stop, 2 question
+  int Press;                // the button clicked, -1 to close the window
+  int Expected;
+};
+
+class MessageFormTest : public testing::TestWithParam<TMessFormCase> {};
+
+TEST_P(MessageFormTest, ShowsTheSetAndAnswersTheButtonPressed) {
+  const TMessFormCase& c = GetParam();
+  TMy form(nullptr);
+  TButton* buttons[3] = {form.Button1, form.Button2, form.Button3};
+  TImage* pictures[3] = {form.ImageWarning, form.ImageStop, form.ImageQuestion};
+  const int result = Drive(
+      &form, [&] { return TModalResult(form.Mess(QStringLiteral("Title"),
+                                                 QStringLiteral("C:\\a\\b.nc"), c.MessageType)); },
+      [&] {
+        EXPECT_EQ(form.Caption(), String());
+        EXPECT_EQ(form.TitleLabel->Caption(), QStringLiteral("Title"));
+        EXPECT_EQ(form.BodyLabel->Caption(), QStringLiteral("C: \\a \\b.nc"));
+        for (int i = 0; i < 3; ++i) {
+          const String caption = QString::fromLatin1(c.Captions[i]);
+          EXPECT_EQ(buttons[i]->Visible(), !caption.isEmpty()) << i;
+          if (!caption.isEmpty()) {
+            EXPECT_EQ(buttons[i]->Caption(), caption);
+          }
+          EXPECT_EQ(pictures[i]->Visible(), i == c.Picture) << i;
+        }
+        if (c.Press < 0) {
+          form.Close();
+        } else {
+          QTest::mouseClick(buttons[c.Press]->Widget(), Qt::LeftButton);
+        }
+      });
+  EXPECT_EQ(result, c.Expected);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Types, MessageFormTest,
+    testing::Values(TMessFormCase{"OkPressed", 0, {"", "", "OK"}, 0, 2, mrOk},
+                    TMessFormCase{"OkClosed", 0, {"", "", "OK"}, 0, -1, mrCancel},
+                    TMessFormCase{"YesNoNo", 1, {"", "Yes", "No"}, 2, 2, mrNo},
+                    TMessFormCase{"YesNoCancelYes", 2, {"Yes", "No", "Cancel"}, 2, 0, mrYes},
+                    TMessFormCase{"YesCancelYes", 3, {"", "Yes", "Cancel"}, 1, 1, mrYes},
+                    TMessFormCase{"OkCancelCancel", 4, {"", "OK", "Cancel"}, 1, 2, mrCancel},
+                    TMessFormCase{"UnknownTypeIsOk", 7, {"", "", "OK"}, 0, 2, mrOk}),
+    [](const testing::TestParamInfo<TMessFormCase>& info) {
+      return std::string(info.param.Name);
+    });
+
+}  // namespace
+}  // namespace orv
