@@ -31,6 +31,7 @@ TSettingsForm::TSettingsForm(TComponent* AOwner, TSettingsModel* Model)
 
   LoadLastFiles = PlaceControl<TCheckBox>(this, this, "LoadLastFiles", 28, 100, 200, 22);
   LoadLastFiles->SetCaption(QStringLiteral("Load Last Files"));
+  LoadLastFiles->OnClick = Bind<&TSettingsForm::LoadLastFilesClick>(this);
 
   BitBtn1 = PlaceControl<TBitBtn>(this, this, "BitBtn1", 42, 132, 84, 28);
   BitBtn1->SetKind(bkOK);
@@ -52,9 +53,10 @@ void TSettingsForm::ShowModelState() {
   LoadLastFiles->SetChecked(FModel->LoadLastFilesBox);
 }
 
-TModalResult TSettingsForm::Execute() {
-  ShowModelState();
-  return ShowModal();
+TModalResult TSettingsForm::Execute() { return ShowModal(); }
+
+void TSettingsForm::LoadLastFilesClick(TObject* /*Sender*/) {
+  FModel->LoadLastFilesBox = LoadLastFiles->Checked();
 }
 
 void TSettingsForm::BitBtn1Click(TObject* /*Sender*/) {

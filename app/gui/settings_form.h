@@ -25,13 +25,15 @@ public:
   TBitBtn* BitBtn1;  // OK
   TBitBtn* BitBtn2;  // Cancel
 
-  // The boxes show the model's state.
+  // The boxes show the model's state (at creation, and when the settings are read again).
   void ShowModelState();
-  // Shows the model's state and the dialog modally; only OK changes the model.
+  // Shows the dialog modally. Only OK applies the language; Cancel leaves the boxes as the user
+  // clicked them, and the "Load Last Files" box's state is what is saved at exit either way.
   TModalResult Execute();
 
 private:
   void BitBtn1Click(TObject* Sender);
+  void LoadLastFilesClick(TObject* Sender);
   TSettingsModel* FModel;
 };
 

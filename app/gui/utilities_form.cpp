@@ -98,10 +98,7 @@ void TUtilitiesForm::TakeGridRows() {
   FModel->SelectedRow = StringGrid1->Row();
 }
 
-TModalResult TUtilitiesForm::Execute() {
-  ShowModelRows();
-  return ShowModal();
-}
+TModalResult TUtilitiesForm::Execute() { return ShowModal(); }
 
 void TUtilitiesForm::BitBtn1Click(TObject* /*Sender*/) {
   const TUtilityRows saved = FModel->Rows;

@@ -29,7 +29,8 @@ public:
   // The grid shows the model's rows; the model takes the grid's rows and selected row.
   void ShowModelRows();
   void TakeGridRows();
-  // Shows the model's rows and the dialog modally; only Save changes the model.
+  // Shows the dialog modally; only Save changes the model. The grid keeps what was typed, saved
+  // or not, from one showing to the next: the dialog lives from start-up to exit.
   TModalResult Execute();
 
 private:

@@ -119,24 +119,30 @@ TEST_F(SettingsFormTest, OkAppliesTheClickedChoicesAndWritesTheFile) {
   EXPECT_TRUE(text.contains(QStringLiteral("LoadLastFiles=1\r\n"))) << text.toStdString();
 }
 
-TEST_F(SettingsFormTest, CancelChangesNothingAndTheNextShowingShowsTheModel) {
+TEST_F(SettingsFormTest, CancelKeepsTheClickedBoxesAndTheLoadLastFilesStateIsSavedAtExit) {
   const TModalResult result = Drive(Form, [&] { return Form->Execute(); }, [&] {
     Click(Form->PascalRadio);
     Click(Form->LoadLastFiles);
     Click(Form->BitBtn2);
   });
   EXPECT_EQ(result, mrCancel);
+  // The language is not applied and nothing is written now.
   EXPECT_TRUE(Target.Basic);
   EXPECT_TRUE(Model.BasicRadio);
-  EXPECT_FALSE(Model.LoadLastFilesBox);
   EXPECT_FALSE(QFileInfo::exists(Model.FileName()));
-  // Escape closes it as Cancel; the boxes show the model again.
+  // Escape closes it as Cancel; the boxes still show what the user clicked.
   const TModalResult escaped = Drive(Form, [&] { return Form->Execute(); }, [&] {
-    EXPECT_TRUE(Form->BasicRadio->Checked());
-    EXPECT_FALSE(Form->LoadLastFiles->Checked());
+    EXPECT_TRUE(Form->PascalRadio->Checked());
+    EXPECT_TRUE(Form->LoadLastFiles->Checked());
     QTest::keyClick(Form->BitBtn1->Widget(), Qt::Key_Escape);
   });
   EXPECT_EQ(escaped, mrCancel);
+  Model.SaveAtExit();
+  QFile file(Model.FileName());
+  ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+  const QByteArray text = file.readAll();
+  EXPECT_TRUE(text.contains("LoadLastFiles=1")) << text.toStdString();
+  EXPECT_TRUE(text.contains("LanguageType=1")) << text.toStdString();
 }
 
 // ---- utilities -------------------------------------------------------------------------------
@@ -235,7 +241,7 @@ TEST_F(UtilitiesFormTest, TypedRowsAreSavedAndAnEmptiedRowLosesItsKey) {
   EXPECT_TRUE(Model.Rows[0].IsEmpty());
 }
 
-TEST_F(UtilitiesFormTest, CommaInANameWarnsAndKeepsTheDialogOpen) {
+TEST_F(UtilitiesFormTest, CommaInANameWarnsAndKeepsTheDialogOpenAndTheGridAsLeft) {
   const String before = Text(Model.FileName());
   const TModalResult result = Run([&] {
     TypeIntoCell(1, 3, QStringLiteral("Drill, deep"));
@@ -250,10 +256,10 @@ TEST_F(UtilitiesFormTest, CommaInANameWarnsAndKeepsTheDialogOpen) {
   ASSERT_EQ(Warnings.size(), 1);
   EXPECT_TRUE(Warnings[0].contains(QStringLiteral("Utility3"))) << Warnings[0].toStdString();
   EXPECT_EQ(Text(Model.FileName()), before);
-  // Cancel keeps the model's rows; the next showing shows them again.
+  // Cancel keeps the model's rows; the next showing shows the grid as it was left.
   EXPECT_TRUE(Model.Rows[2].IsEmpty());
   EXPECT_EQ(Run([&] {
-              EXPECT_EQ(Cell(1, 3), String());
+              EXPECT_EQ(Cell(1, 3), QStringLiteral("Drill, deep"));
               Click(Form->BitBtn2);
             }),
             mrCancel);
