@@ -3,6 +3,7 @@
 #include "platform/classes/component.h"
 #include "platform/rtl/exceptions.h"
 #include "source/core/class_registry.h"
+#include "source/core/event_broker.h"
 #include "source/core/script_exceptions.h"
 #include "source/core/scripter.h"
 
@@ -122,20 +123,23 @@ TObject* ConstructFor(TatVirtualMachine* M, TClass AClass, bool APlain, TCompone
 
 void DestroySelf(TatVirtualMachine* M) { SelfOf(M, TObject::StaticClass())->Free(); }
 
-namespace {
-QStringList& EventAdapters() {
-  static QStringList adapters;
-  return adapters;
-}
-}  // namespace
-
-void RegisterEventAdapter(const char* AEventType) {
-  const String name = QLatin1String(AEventType);
-  if (!EventAdapters().contains(name)) EventAdapters().append(name);
+void RegisterEventAdapter(const char* AEventType, PTypeInfo ARttiInfo,
+                          TClass ADispatcherClass, TMethodCode AHandler) {
+  TatEventAdapter* adapter = DefineEventAdapter(ARttiInfo, ADispatcherClass, AHandler, true);
+  // The table's name and the type record's must agree, or the counts would lie.
+  if (QLatin1String(AEventType) != String::fromLatin1(adapter->RttiInfo()->Name))
+    throw EatScripterFatal(QStringLiteral("Event adapter '%1' registered for type '%2'")
+                               .arg(QLatin1String(AEventType),
+                                    String::fromLatin1(adapter->RttiInfo()->Name)));
 }
 
 bool IsEventAdapterRegistered(const String& AEventType) {
-  return EventAdapters().contains(AEventType, Qt::CaseInsensitive);
+  const TatEventAdapters* adapters = EventAdapters();
+  for (int i = 0; i < adapters->Count(); ++i)
+    if (String::fromLatin1(adapters->Items(i)->RttiInfo()->Name)
+            .compare(AEventType, Qt::CaseInsensitive) == 0)
+      return true;
+  return false;
 }
 
 void NotAvailable(const char* AName) {

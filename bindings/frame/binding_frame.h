@@ -127,9 +127,11 @@ void DestroySelf(TatVirtualMachine* M);
 
 // ---- Event adapters ------------------------------------------------------------------------
 
-// Notes an event type whose adapter a library registers. The engine's event broker takes the
-// adapters over once it offers them; until then a script cannot bind a routine to the event.
-void RegisterEventAdapter(const char* AEventType);
+// Puts the adapter of an event type into the engine's shared adapter list (replacing one of the
+// same type), so that scripts can bind routines to events of that type on any host object.
+void RegisterEventAdapter(const char* AEventType, PTypeInfo ARttiInfo,
+                          TClass ADispatcherClass, TMethodCode AHandler);
+// The event type has an adapter in the engine's list.
 bool IsEventAdapterRegistered(const String& AEventType);
 
 // ---- Registration bookkeeping ----------------------------------------------------------------

@@ -17,6 +17,8 @@ A table is read line by line; '#' starts a remark. Header lines:
   object TStrings                        a platform class that no row of this table registers
   record TRectWrapper TRect (Left: Integer; Top: Integer; Right: Integer; Bottom: Integer)
   wrapper TMessageWrapper TMessage       a record wrapper written by hand (its header included)
+  dispatcher TatClassesDispatcher        the event dispatcher class whose handlers the
+                                         adapters install (__ + event type name)
 
 Registration rows, in the order Init runs them:
 
@@ -24,7 +26,8 @@ Registration rows, in the order Init runs them:
   routine|method|classmethod|ctor NAME (HINT) [-> KIND [TYPE]] [; OPTION]...
   prop NAME -> KIND TYPE [; OPTION]...
   const NAME = TYPE VALUE                AddConstant with a Variant of that type
-  adapter TNotifyEvent                   DefineEventAdapter
+  adapter TNotifyEvent                   DefineEventAdapter (adapter ns::TGetStrProc: a type
+                                         of another namespace, registered by its bare name)
 
 KIND is none, int, enum, var or class (class TYPE is the result class). Options:
 
@@ -236,6 +239,7 @@ class Table:
         self.uses = []
         self.loads = []
         self.records = []   # (wrapper, record type, fields)
+        self.dispatcher = None
         self.rows = []
         self.current = None
 
@@ -256,6 +260,8 @@ class Table:
                 self.libname = name.strip('"')
             elif word == 'include':
                 self.includes.append(rest)
+            elif word == 'dispatcher':
+                self.dispatcher = rest
             elif word == 'load':
                 self.loads.append(rest)
             elif word == 'using':
@@ -294,6 +300,8 @@ class Table:
                         self.current, number)
                 self.rows.append(r)
             elif word == 'adapter':
+                if not self.dispatcher:
+                    self.error(number, 'adapter before a dispatcher line')
                 self.rows.append(Row('adapter', rest, '', None, None, {}, self.current, number))
             elif word in ('routine', 'method', 'classmethod', 'ctor', 'prop'):
                 m = ROW.match(line)
@@ -542,7 +550,10 @@ def generate(table, types, outdir):
                 table.error(r.line, 'unknown constant type ' + vt)
             c.append('  k->AddConstant(QStringLiteral("%s"), %s);' % (r.name, expr))
         elif r.sort == 'adapter':
-            c.append('  binding::RegisterEventAdapter("%s");' % r.name)
+            c.append('  binding::RegisterEventAdapter("%s", TypeInfo<%s>(), %s::StaticClass(),'
+                     % (script_name(r.name), r.name, table.dispatcher))
+            c.append('                                MethodCodeOf<&%s::__%s>());'
+                     % (table.dispatcher, script_name(r.name)))
         elif r.sort == 'prop':
             get = 'MachineProc<&%s::%s>(this)' % (lib, r.wrapper[0])
             setp = 'TMachineProc()' if 'ro' in r.options else \

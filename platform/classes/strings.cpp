@@ -9,7 +9,9 @@
 namespace orv {
 
 ORV_IMPLEMENT_CLASS(TStrings, "Classes")
-ORV_IMPLEMENT_CLASS(TStringList, "Classes")
+// The change events are published so that scripts can bind routines to them.
+ORV_IMPLEMENT_PUBLISHED(TStringList, "Classes", ORV_PROPERTY(OnChange, OnChange, OnChange),
+                        ORV_PROPERTY(OnChanging, OnChanging, OnChanging))
 
 // ---- TStrings ------------------------------------------------------------------------------
 
