@@ -1,5 +1,7 @@
 #include "bindings/libraries/sysutils_platform.h"
 
+#include "bindings/libraries/windows_platform.h"
+
 #include "platform/rtl/dateutils.h"
 #include "platform/rtl/filenames.h"
 #include "source/core/class_registry.h"
@@ -486,6 +488,8 @@ int LoadPackage(const String& Name) {
 }
 
 void FinalizePackage(int) { throw EPackageError(QStringLiteral("Invalid package handle")); }
+void UnloadPackage(int Module) { FinalizePackage(Module); }
+void InitializePackage(int Module) { FinalizePackage(Module); }
 
 String GetPackageDescription(const String& ModuleName) { return LoadPackage(ModuleName), String(); }
 
@@ -525,6 +529,9 @@ bool Win32Check(bool RetVal) {
 bool CallTerminateProcs() { return true; }
 void RCS() {}
 void RPR() {}
+uint32_t GDAL() { return 0; }
+
+int SafeLoadLibrary(const String&, uint32_t) { return win::NotImplemented(0); }
 
 String GetEnvironmentVariable(const String& Name) { return qEnvironmentVariable(qPrintable(Name)); }
 

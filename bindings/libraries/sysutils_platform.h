@@ -197,6 +197,9 @@ String GUIDToString(const TGUID& GUID);
 bool IsEqualGUID(const TGUID& guid1, const TGUID& guid2);
 int LoadPackage(const String& Name);
 void FinalizePackage(int Module);
+// No package is ever loaded here, so every module handle is invalid.
+void UnloadPackage(int Module);
+void InitializePackage(int Module);
 String GetPackageDescription(const String& ModuleName);
 bool CheckWin32Version(int AMajor, int AMinor = 0);
 int GetFileVersion(const String& AFileName);
@@ -211,6 +214,11 @@ void Beep();
 bool Win32Check(bool RetVal);
 bool CallTerminateProcs();
 void RCS();
+// No licence limit applies: 0.
+uint32_t GDAL();
+// Native libraries are not loaded into the scripting process: 0 with the last error set to
+// ERROR_CALL_NOT_IMPLEMENTED.
+int SafeLoadLibrary(const String& FileName, uint32_t ErrorMode = 0x8000);
 void RPR();
 String GetEnvironmentVariable(const String& Name);
 // Chars holds the switch characters (a text of members, or characters 0 to 31 by mask).
