@@ -97,6 +97,16 @@ const test::TScriptCase SysUtilsCases[] = {
      "uses SysUtils; begin try ForceDirectories(''); Result := 'created'; except"
      " Result := LastExceptionClassName; end; end.",
      "EInOutError"},
+    {"PackageHandlesAreAllInvalid",
+     "uses SysUtils; begin Result := ''; try UnloadPackage(1); except Result :="
+     " LastExceptionClassName + ': ' + LastExceptionMessage; end; try InitializePackage(0);"
+     " except Result := Result + '|' + LastExceptionMessage; end; end.",
+     "EPackageError: Invalid package handle|Invalid package handle"},
+    {"SafeLoadLibraryFailsAsNotImplemented",
+     "uses System, SysUtils; begin Result := IntToStr(SafeLoadLibrary('libm.so.6')) + ','"
+     " + IntToStr(GetLastError) + ',' + IntToStr(SafeLoadLibrary('x', 0)) + ',' +"
+     " IntToStr(GDAL); end.",
+     "0,120,0,0"},
 };
 
 INSTANTIATE_TEST_SUITE_P(SysUtils, ScriptCases, ::testing::ValuesIn(SysUtilsCases),
