@@ -23,66 +23,64 @@ ORV_IMPLEMENT_EVENT(TGetChildProc, "Child")
 
 ORV_IMPLEMENT_CLASS(TatClassesDispatcher, "Classes")
 
-using namespace classesevt;
-
 void TatClassesDispatcher::__TNotifyEvent(TObject* Sender) { Fire<TNotifyEvent>(Sender); }
 
-void TatClassesDispatcher::__TGetStrProc(const String& S) { Fire<TGetStrProc>(S); }
+void TatClassesDispatcher::__TGetStrProc(const String& S) { Fire<classesevt::TGetStrProc>(S); }
 
 void TatClassesDispatcher::__TGetModuleProc(const String& FileName, const String& UnitName,
                                             const String& FormName, const String& DesignClass,
                                             TStrings* CoClasses) {
-  Fire<TGetModuleProc>(FileName, UnitName, FormName, DesignClass, CoClasses);
+  Fire<classesevt::TGetModuleProc>(FileName, UnitName, FormName, DesignClass, CoClasses);
 }
 
 void TatClassesDispatcher::__TReaderProc(classesobj::TReader* Reader) {
-  Fire<TReaderProc>(Reader);
+  Fire<classesevt::TReaderProc>(Reader);
 }
 
 void TatClassesDispatcher::__TWriterProc(classesobj::TWriter* Writer) {
-  Fire<TWriterProc>(Writer);
+  Fire<classesevt::TWriterProc>(Writer);
 }
 
-void TatClassesDispatcher::__TStreamProc(TStream* Stream) { Fire<TStreamProc>(Stream); }
+void TatClassesDispatcher::__TStreamProc(TStream* Stream) { Fire<classesevt::TStreamProc>(Stream); }
 
 void TatClassesDispatcher::__TSetNameEvent(classesobj::TReader* Reader, TComponent* Component,
                                            String& Name) {
-  Fire<TSetNameEvent>(Reader, Component, Name);
+  Fire<classesevt::TSetNameEvent>(Reader, Component, Name);
 }
 
 void TatClassesDispatcher::__TReferenceNameEvent(classesobj::TReader* Reader, String& Name) {
-  Fire<TReferenceNameEvent>(Reader, Name);
+  Fire<classesevt::TReferenceNameEvent>(Reader, Name);
 }
 
 void TatClassesDispatcher::__TReadComponentsProc(TComponent* Component) {
-  Fire<TReadComponentsProc>(Component);
+  Fire<classesevt::TReadComponentsProc>(Component);
 }
 
 void TatClassesDispatcher::__TReaderError(classesobj::TReader* Reader, const String& Message,
                                           bool& Handled) {
-  Fire<TReaderError>(Reader, Message, Handled);
+  Fire<classesevt::TReaderError>(Reader, Message, Handled);
 }
 
 void TatClassesDispatcher::__TFindAncestorEvent(classesobj::TWriter* Writer,
                                                 TComponent* Component, const String& Name,
                                                 TComponent*& Ancestor,
                                                 TComponent*& RootAncestor) {
-  Fire<TFindAncestorEvent>(Writer, Component, Name, Ancestor, RootAncestor);
+  Fire<classesevt::TFindAncestorEvent>(Writer, Component, Name, Ancestor, RootAncestor);
 }
 
 void TatClassesDispatcher::__TGetLookupInfoEvent(TPersistent*& Ancestor, TComponent*& Root,
                                                  TComponent*& LookupRoot,
                                                  TComponent*& RootAncestor) {
-  Fire<TGetLookupInfoEvent>(Ancestor, Root, LookupRoot, RootAncestor);
+  Fire<classesevt::TGetLookupInfoEvent>(Ancestor, Root, LookupRoot, RootAncestor);
 }
 
 void TatClassesDispatcher::__TParserErrorEvent(TObject* Sender, const String& Message,
                                                bool& Handled) {
-  Fire<TParserErrorEvent>(Sender, Message, Handled);
+  Fire<classesevt::TParserErrorEvent>(Sender, Message, Handled);
 }
 
-void TatClassesDispatcher::__TThreadMethod() { Fire<TThreadMethod>(); }
+void TatClassesDispatcher::__TThreadMethod() { Fire<classesevt::TThreadMethod>(); }
 
-void TatClassesDispatcher::__TGetChildProc(TComponent* Child) { Fire<TGetChildProc>(Child); }
+void TatClassesDispatcher::__TGetChildProc(TComponent* Child) { Fire<classesevt::TGetChildProc>(Child); }
 
 }  // namespace orv

@@ -68,4 +68,22 @@ void TatClassesLibrary::__TMemoryStreamWrite(TatVirtualMachine* M) {
   M->ReturnOutputArg(Variant(WriteFrom(M, *binding::Self<TMemoryStream>(M), false)));
 }
 
+// TReader and TWriter have no constructor of their own: TFiler.Create builds whichever of the
+// two the script called it through. A plain filer reads and writes nothing.
+void TatClassesLibrary::__TFilerCreate(TatVirtualMachine* M) {
+  TStream* stream = binding::ArgObject<TStream>(M, 0);
+  const int32_t size = binding::ArgInteger(M, 1);
+  const TatClass* current = M->CurrentClass();
+  const TClass ref = current ? current->ClassRef() : nullptr;
+  TObject* filer = nullptr;
+  if (ref && ref->InheritsFrom(classesobj::TReader::StaticClass()))
+    filer = new classesobj::TReader(stream, size);
+  else if (ref && ref->InheritsFrom(classesobj::TWriter::StaticClass()))
+    filer = new classesobj::TWriter(stream);
+  else
+    throw EAbstractError(QStringLiteral("Abstract error: a plain TFiler cannot be created"));
+  filer->AfterConstruction();
+  M->ReturnOutputArg(ObjectToVar(filer));
+}
+
 }  // namespace orv

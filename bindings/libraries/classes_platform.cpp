@@ -2,6 +2,7 @@
 
 #include "bindings/frame/script_files.h"
 #include "platform/classes/filer.h"
+#include "platform/rtl/variant.h"
 
 #include <QFile>
 
@@ -190,6 +191,54 @@ ORV_IMPLEMENT_CLASS(EOutOfResources, "Classes")
 ORV_IMPLEMENT_CLASS(EInvalidOperation, "Classes")
 ORV_IMPLEMENT_CLASS(EThread, "Classes")
 ORV_IMPLEMENT_CLASS(EThreadExternalException, "Classes")
+
+TFiler::~TFiler() {
+  // A reader puts its stream back when it goes; with the stream freed there is nothing to put
+  // back, and the platform filer must not reach it.
+  if (FFiler && FStreamHandle && HandleToObject(FStreamHandle) != FStream)
+    static_cast<void>(FFiler.release());
+}
+
+void TFiler::Attach(TStream* AStream, std::unique_ptr<orv::TFiler> AFiler) {
+  FStream = AStream;
+  FStreamHandle = ObjectToHandle(AStream);
+  FFiler = std::move(AFiler);
+}
+
+orv::TFiler& TFiler::Filer() const {
+  if (!FFiler) throw orv::EInvalidOperation(QStringLiteral("%1 has no stream").arg(ClassName()));
+  if (HandleToObject(FStreamHandle) != FStream)
+    throw orv::EInvalidOperation(QStringLiteral("The stream of this %1 has been freed").arg(ClassName()));
+  return *FFiler;
+}
+
+static TStream& FilerStream(TStream* AStream) {
+  if (!AStream) throw orv::EInvalidOperation(QStringLiteral("A filer needs a stream"));
+  return *AStream;
+}
+
+TReader::TReader(TStream* AStream, int ABufSize) {
+  // The platform reader reads ahead in blocks of this size; a script's odd size gets a sane one.
+  const int size = ABufSize > 0 && ABufSize <= (1 << 20) ? ABufSize : 4096;
+  Attach(AStream, std::make_unique<orv::TReader>(FilerStream(AStream), size));
+}
+
+TValueType TReader::ValueType(int32_t AValue) {
+  if (AValue < vaNull || AValue > vaDouble) orv::TReader::ReadError(QStringLiteral("Invalid property value"));
+  return TValueType(AValue);
+}
+
+void TReader::ReadCollection(TCollection* Collection) {
+  if (!Collection) throw orv::EInvalidOperation(QStringLiteral("ReadCollection needs a collection"));
+  Reader().ReadCollection(Collection);
+}
+
+Variant TReader::ReadVariant() { return Reader().ReadVariant(); }
+
+TWriter::TWriter(TStream* AStream) {
+  Attach(AStream, std::make_unique<orv::TWriter>(FilerStream(AStream)));
+}
+
 }  // namespace classesobj
 
 namespace classes {

@@ -8,6 +8,7 @@
 #include "bindings/libraries/sysutils_platform.h"
 #include "platform/classes/collections.h"
 #include "platform/classes/component.h"
+#include "platform/classes/filer.h"
 #include "platform/classes/lists.h"
 #include "platform/classes/persistent.h"
 #include "platform/classes/streams.h"
@@ -17,6 +18,7 @@
 #include "platform/rtl/geometry.h"
 
 #include <QByteArray>
+#include <memory>
 #include <vector>
 
 namespace orv {
@@ -269,14 +271,111 @@ private:
 // are not objects that scripts can hold, so these stand for them.
 namespace classesobj {
 
+// A script's reader or writer: the platform filer over a stream that the script holds. The
+// stream is watched by its handle, so a filer whose stream was freed first raises instead of
+// touching it.
 class TFiler : public TObject {
   ORV_CLASS(TFiler, TObject)
+public:
+  TFiler() = default;
+  ~TFiler() override;
+  TComponent* Root() const { return Filer().Root(); }
+  void SetRoot(TComponent* AValue) { Filer().SetRoot(AValue); }
+  TComponent* LookupRoot() const { return Filer().LookupRoot(); }
+  TPersistent* Ancestor() const { return Filer().Ancestor(); }
+  void SetAncestor(TPersistent* AValue) { Filer().SetAncestor(AValue); }
+  bool IgnoreChildren() const { return Filer().IgnoreChildren(); }
+  void SetIgnoreChildren(bool AValue) { Filer().SetIgnoreChildren(AValue); }
+
+protected:
+  void Attach(TStream* AStream, std::unique_ptr<orv::TFiler> AFiler);
+  orv::TFiler& Filer() const;
+
+private:
+  std::unique_ptr<orv::TFiler> FFiler;
+  TStream* FStream = nullptr;
+  int FStreamHandle = 0;
 };
+
 class TReader : public TFiler {
   ORV_CLASS(TReader, TFiler)
+public:
+  TReader() = default;
+  TReader(TStream* AStream, int ABufSize);
+  void CheckValue(int32_t Value) { Reader().CheckValue(ValueType(Value)); }
+  bool EndOfList() { return Reader().EndOfList(); }
+  int32_t NextValue() { return Reader().NextValue(); }
+  int32_t ReadValue() { return Reader().ReadValue(); }
+  bool ReadBoolean() { return Reader().ReadBoolean(); }
+  char16_t ReadChar() { return Reader().ReadChar().unicode(); }
+  char16_t ReadWideChar() { return Reader().ReadChar().unicode(); }
+  void ReadCollection(TCollection* Collection);
+  TComponent* ReadComponent(TComponent* Component) { return Reader().ReadComponent(Component); }
+  TComponent* ReadRootComponent(TComponent* Root) { return Reader().ReadRootComponent(Root); }
+  double ReadFloat() { return Reader().ReadFloat(); }
+  double ReadSingle() { return Reader().ReadSingle(); }
+  double ReadDouble() { return Reader().ReadDouble(); }
+  Currency ReadCurrency() { return Reader().ReadCurrency(); }
+  TDateTime ReadDate() { return Reader().ReadDate(); }
+  String ReadIdent() { return Reader().ReadIdent(); }
+  int32_t ReadInteger() { return Reader().ReadInteger(); }
+  int64_t ReadInt64() { return Reader().ReadInt64(); }
+  void ReadListBegin() { Reader().ReadListBegin(); }
+  void ReadListEnd() { Reader().ReadListEnd(); }
+  void ReadSignature() { Reader().ReadSignature(); }
+  String ReadStr() { return Reader().ReadStr(); }
+  String ReadString() { return Reader().ReadString(); }
+  String ReadWideString() { return Reader().ReadString(); }
+  Variant ReadVariant();
+  void SkipValue() { Reader().SkipValue(); }
+  TComponent* Owner() const { return Reader().Owner(); }
+  void SetOwner(TComponent* AValue) { Reader().SetOwner(AValue); }
+  TComponent* Parent() const { return Reader().Parent(); }
+  void SetParent(TComponent* AValue) { Reader().SetParent(AValue); }
+
+private:
+  orv::TReader& Reader() const { return static_cast<orv::TReader&>(Filer()); }
+  // A value type the format knows; any other is a read error, not an out-of-range enum.
+  static TValueType ValueType(int32_t AValue);
 };
+
 class TWriter : public TFiler {
   ORV_CLASS(TWriter, TFiler)
+public:
+  TWriter() = default;
+  explicit TWriter(TStream* AStream);
+  // The platform writer writes straight through: nothing is held back.
+  void FlushBuffer() { Writer(); }
+  void WriteBoolean(bool Value) { Writer().WriteBoolean(Value); }
+  void WriteCollection(TCollection* Value) { Writer().WriteCollection(Value); }
+  void WriteComponent(TComponent* Component) { Writer().WriteComponent(Component); }
+  void WriteChar(char16_t Value) { Writer().WriteChar(QChar(Value)); }
+  void WriteWideChar(char16_t Value) { Writer().WriteChar(QChar(Value)); }
+  void WriteDescendent(TComponent* Root, TComponent* AAncestor) {
+    Writer().WriteDescendent(Root, AAncestor);
+  }
+  void WriteFloat(double Value) { Writer().WriteFloat(Value); }
+  void WriteSingle(double Value) { Writer().WriteSingle(float(Value)); }
+  void WriteDouble(double Value) { Writer().WriteDouble(Value); }
+  void WriteCurrency(Currency Value) { Writer().WriteCurrency(Value); }
+  void WriteDate(TDateTime Value) { Writer().WriteDate(Value); }
+  void WriteIdent(const String& Ident) { Writer().WriteIdent(Ident); }
+  void WriteInteger(int32_t Value) { Writer().WriteInteger(Value); }
+  void WriteListBegin() { Writer().WriteListBegin(); }
+  void WriteListEnd() { Writer().WriteListEnd(); }
+  void WriteProperties(TPersistent* Instance) { Writer().WriteProperties(Instance); }
+  void WriteRootComponent(TComponent* Root) { Writer().WriteRootComponent(Root); }
+  void WriteSignature() { Writer().WriteSignature(); }
+  void WriteStr(const String& Value) { Writer().WriteStr(Value); }
+  void WriteUTF8Str(const String& Value) { Writer().WriteUTF8Str(Value); }
+  void WriteString(const String& Value) { Writer().WriteString(Value); }
+  void WriteWideString(const String& Value) { Writer().WriteWideString(Value); }
+  void WriteVariant(const Variant& Value) { Writer().WriteVariant(Value); }
+  int64_t Position() const { return Writer().Position(); }
+  void SetPosition(int64_t AValue) { Writer().SetPosition(AValue); }
+
+private:
+  orv::TWriter& Writer() const { return static_cast<orv::TWriter&>(Filer()); }
 };
 class TParser : public TObject {
   ORV_CLASS(TParser, TObject)

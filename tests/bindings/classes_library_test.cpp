@@ -103,6 +103,31 @@ const test::TScriptCase ClassesCases[] = {
      " Result := R.ReadLine + '|' + Chr(R.Peek) + '|' + R.ReadLine + '|' + R.ReadToEnd + '|'"
      " + IntToStr(R.Read); R.Free; end.",
      "ab|c|c|d|-1"},
+    {"WriterAndReaderRoundTrip",
+     "uses Classes; var S, W, R; begin S := TMemoryStream.Create; W := TWriter.Create(S, 4096);"
+     " W.WriteInteger(300); W.WriteString('abc'); W.WriteBoolean(True); W.WriteListBegin;"
+     " W.WriteIdent('x'); W.WriteListEnd; W.WriteFloat(1.5); W.WriteChar(''); W.Free;"
+     " S.Position := 0; R := TReader.Create(S, 1024); Result := IntToStr(R.ReadInteger) +"
+     " R.ReadString + IntToStr(Ord(R.ReadBoolean)); R.ReadListBegin; Result := Result +"
+     " R.ReadIdent + IntToStr(Ord(R.EndOfList)); R.ReadListEnd;"
+     " Result := Result + IntToStr(Round(R.ReadFloat * 2)) + IntToStr(Ord(R.ReadChar));"
+     " R.Free; S.Free; end.",
+     "300abc1x130"},
+    {"ReaderValueTypesAndSkips",
+     "uses Classes; var S, W, R; begin S := TMemoryStream.Create; W := TWriter.Create(S, 0);"
+     " W.WriteString('skipped'); W.WriteInteger(7); W.Free; S.Position := 0;"
+     " R := TReader.Create(S, 0); Result := IntToStr(R.NextValue); R.SkipValue;"
+     " Result := Result + ',' + IntToStr(R.ReadValue); R.Free; S.Free; end.",
+     "6,2"},
+    {"FilersOfAFreedStreamRaise",
+     "uses Classes; var S, W, R; begin S := TMemoryStream.Create; W := TWriter.Create(S, 0);"
+     " R := TReader.Create(S, 0); S.Free; try W.WriteInteger(1); except"
+     " Result := LastExceptionMessage; end; W.Free; R.Free; end.",
+     "The stream of this TWriter has been freed"},
+    {"APlainFilerIsAbstract",
+     "uses Classes; var S; begin S := TMemoryStream.Create; try TFiler.Create(S, 0); except"
+     " Result := LastExceptionClassName; end; S.Free; end.",
+     "EAbstractError"},
     {"ComponentsOwnAndFind",
      "uses Classes; var O, C; begin O := TComponent.Create(nil); C := TComponent.Create(O);"
      " C.Name := 'Child'; Result := IntToStr(O.ComponentCount) + O.FindComponent('child').Name;"
