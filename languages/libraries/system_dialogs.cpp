@@ -5,9 +5,6 @@
 
 #include "source/core/virtual_machine.h"
 
-#include <cstdio>
-#include <unistd.h>
-
 namespace orv {
 
 void ShowMessageProc(void*, TatVirtualMachine* AMachine) {
@@ -22,12 +19,6 @@ void InputQueryProc(void*, TatVirtualMachine* AMachine) {
   AMachine->ReturnOutputArg(confirmed);
 }
 
-void BeepProc(void*, TatVirtualMachine*) {
-  // The terminal's bell stands for the system's beep; nothing rings without a terminal.
-  if (isatty(STDERR_FILENO)) {
-    std::fputc('\a', stderr);
-    std::fflush(stderr);
-  }
-}
+void BeepProc(void*, TatVirtualMachine* AMachine) { AMachine->Beep(); }
 
 }  // namespace orv

@@ -6,7 +6,7 @@
 #include "platform/rtl/filenames.h"
 #include "platform/rtl/sysutils.h"
 
-#include <QCoreApplication>
+#include <QApplication>
 
 namespace orv {
 
@@ -132,6 +132,8 @@ TDialogProvider* DialogProvider() {
   if (!ProviderSlot()) UseQtDialogs();
   return ProviderSlot().get();
 }
+
+void TDialogProvider::Beep() { QApplication::beep(); }
 
 std::unique_ptr<TDialogProvider> SetDialogProvider(std::unique_ptr<TDialogProvider> Provider) {
   std::unique_ptr<TDialogProvider> old = std::move(ProviderSlot());
@@ -261,6 +263,8 @@ void TScriptedDialogs::CloseFind(TFindDialog* Dialog) {
   FLog << QStringLiteral("close find: %1").arg(Dialog->FindText());
 }
 
+void TScriptedDialogs::Beep() { FLog << QStringLiteral("beep"); }
+
 // ---- message boxes and input ----
 
 TModalResult MessageDlg(const String& Msg, TMsgDlgType DlgType, TMsgDlgButtons Buttons,
@@ -319,6 +323,8 @@ int MessageBox(const String& Text, const String& Caption, uint32_t Flags) {
   request.DefaultButton = position < order.size() ? order[position] : order.front();
   return DialogProvider()->MessageDlg(request);
 }
+
+void MessageBeep(uint32_t) { DialogProvider()->Beep(); }
 
 bool InputQuery(const String& ACaption, const QStringList& APrompts, QStringList& AValues) {
   TInputRequest request;

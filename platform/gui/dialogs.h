@@ -119,6 +119,8 @@ public:
   // and OnClose later (or at once, when scripted). False when it could not be shown.
   virtual bool ShowFind(TFindDialog* Dialog) = 0;
   virtual void CloseFind(TFindDialog* Dialog) = 0;
+  // The system's beep (MessageBeep); the running program's rings the desktop's bell.
+  virtual void Beep();
 };
 
 // The provider in use; installing one gives the previous back.
@@ -169,6 +171,8 @@ public:
   bool PrinterSetup() override;
   bool ShowFind(TFindDialog* Dialog) override;
   void CloseFind(TFindDialog* Dialog) override;
+  // Logged as "beep"; needs no answer.
+  void Beep() override;
 
 private:
   TAnswer& Queue(const char* Kind, bool Accept);
@@ -204,6 +208,8 @@ inline constexpr uint32_t MB_OK = 0, MB_OKCANCEL = 1, MB_ABORTRETRYIGNORE = 2,
 inline constexpr int IDOK = 1, IDCANCEL = 2, IDABORT = 3, IDRETRY = 4, IDIGNORE = 5, IDYES = 6,
                      IDNO = 7;
 int MessageBox(const String& Text, const String& Caption, uint32_t Flags);
+// The system's beep, through the dialog provider (the type, MB_ICON..., picks no other sound).
+void MessageBeep(uint32_t Type = 0);
 
 bool InputQuery(const String& ACaption, const String& APrompt, String& Value);
 bool InputQuery(const String& ACaption, const QStringList& APrompts, QStringList& AValues);

@@ -427,6 +427,12 @@ void TCustomForm::AfterConstruction() {
   DoCreate();
 }
 
+bool TCustomForm::IsShortCut(TWMKey& Message) {
+  const TShiftState shift = KeyDataToShiftState(Message.KeyData);
+  if (FMenu && FMenu->IsShortCut(Message.CharCode, shift)) return true;
+  return IsActionShortCut(this, Message.CharCode, shift);
+}
+
 void TCustomForm::BeforeDestruction() {
   if (!ComponentState().Contains(csDestroying)) DoDestroy();
   TScrollingWinControl::BeforeDestruction();

@@ -213,6 +213,9 @@ public:
   bool DoKeyPress(TWMKey& Message) { return TWinControl::DoKeyPress(Message); }
   void MouseWheelHandler(TMessage& Message);
   bool WantChildKey(TControl* Child, TMessage& Message);
+  // A key down the form takes as a shortcut (of its menu, of its action lists) before the
+  // focused control sees it; True when taken.
+  virtual bool IsShortCut(TWMKey& Message);
 
   // ---- appearance ----
   TFormBorderStyle BorderStyle() const { return FBorderStyle; }

@@ -18,6 +18,7 @@
 
 #include <algorithm>
 #include <cstdio>
+#include <unistd.h>
 
 namespace orv {
 
@@ -53,6 +54,13 @@ int TatVirtualMachine::MessageBox(const String& AText, int, const String& ACapti
   std::fprintf(stderr, "%s: %s\n", ACaption.toLocal8Bit().constData(),
                AText.toLocal8Bit().constData());
   return 1;
+}
+
+void TatVirtualMachine::Beep() {
+  if (isatty(STDERR_FILENO)) {
+    std::fputc('\a', stderr);
+    std::fflush(stderr);
+  }
 }
 
 void TatVirtualMachine::WaitWhilePaused() {

@@ -62,11 +62,13 @@ public:
 
   // ---- User-interface operations. The GUI adapter overrides them; the defaults suit a
   // machine without a user interface: messages go to standard error, queries answer as if
-  // cancelled, message boxes answer 1 (OK), and a pause calls the scripter's OnDebugHook until
-  // the pause ends (a host without one sees the pause end at once).
+  // cancelled, message boxes answer 1 (OK), a beep rings the terminal's bell (nothing without a
+  // terminal), and a pause calls the scripter's OnDebugHook until the pause ends (a host
+  // without one sees the pause end at once).
   virtual void ShowMessage(const String& AMsg);
   virtual bool InputQuery(const String& ACaption, const String& APrompt, String& AValue);
   virtual int MessageBox(const String& AText, int AFlags, const String& ACaption);
+  virtual void Beep();
   virtual void WaitWhilePaused();
 
   virtual void DoRunningChanged();
