@@ -8,6 +8,7 @@
 #include "source/core/script_form_loader.h"
 #include "source/core/scripter.h"
 #include "source/vcl/script_form.h"
+#include "source/vcl/script_form_library.h"
 #include "source/vcl/scripter_machine.h"
 
 #include <memory>
@@ -38,10 +39,23 @@ void DefineCommonEventAdapters() {
   DefineEventAdapter<TMouseMoveEvent>();
 }
 
+// What is registered once for the process, however often the adapter is installed.
+void RegisterOnce() {
+  static const bool registered = [] {
+    DefineCommonEventAdapters();
+    // Form text names the standard controls by class.
+    RegisterStdControls();
+    RegisterScripterLibrary<TatScriptFormsLibrary>(false);
+    return true;
+  }();
+  (void)registered;
+}
+
 }  // namespace
 
 void InitializeScripterGUI() {
   if (InitCount++ > 0) return;
+  RegisterOnce();
   SetDefaultMachineClass(TScripterMachine::StaticClass());
   RegisterScriptBasedFormClass(TScriptForm::StaticClass());
   SetDefaultScriptFormClass(TScriptForm::StaticClass());
@@ -49,9 +63,6 @@ void InitializeScripterGUI() {
   Factory = std::make_unique<TVCLScriptFormFactory>();
   SetScriptFormFactory(&CreateScriptForm, &ScriptOfForm);
   ScriptFormLoaderHook = &LoadScriptFormResource;
-  DefineCommonEventAdapters();
-  // Form text names the standard controls by class.
-  RegisterStdControls();
 }
 
 void FinalizeScripterGUI() {

@@ -4,7 +4,8 @@
 // TScripterMachine, make TScriptForm forms through the adapter's factory and load form units'
 // form text into their forms. The calls are counted; the last finalization uninstalls.
 //
-// It also registers the event adapters of the class library's common event types (notify,
+// It also registers the script forms library (Show, ShowModal, Close ... of forms; loaded
+// automatically) and the event adapters of the class library's common event types (notify,
 // close, key, mouse ...), so that form text and scripts can bind script routines to them.
 
 namespace orv {

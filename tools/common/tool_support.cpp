@@ -4,11 +4,31 @@
 #include "platform/classes/strings.h"
 #include "platform/rtl/exceptions.h"
 #include "source/core/script.h"
+#include "source/core/script_values.h"
 #include "source/core/scripter.h"
+#include "source/core/virtual_machine.h"
 
 #include <QFileInfo>
+#include <span>
 
 namespace orv::tools {
+
+namespace {
+
+void WriteNow(const String& AText) {
+  Write(stdout, AText);
+  std::fflush(stdout);
+}
+
+void PrintProc(void*, TatVirtualMachine* AMachine) {
+  WriteNow(ValueText(AMachine->GetInputArg(0)));
+}
+
+void PrintLnProc(void*, TatVirtualMachine* AMachine) {
+  WriteNow(ValueText(AMachine->GetInputArg(0)) + u'\n');
+}
+
+}  // namespace
 
 void Write(FILE* AStream, const String& AText) {
   const QByteArray bytes = AText.toUtf8();
@@ -20,6 +40,37 @@ void WriteError(const String& AText) {
   text.replace(QLatin1String("\r\n"), QLatin1String("\n"));
   Write(stderr, text + u'\n');
   std::fflush(stderr);
+}
+
+String ValueText(const Variant& AValue) {
+  const Variant& value = AValue.Deref();
+  if (!value.IsArray()) return VarToString(value);
+  String text = QStringLiteral("[");
+  const std::span<const Variant> items = value.ArrayElements();
+  for (size_t i = 0; i < items.size(); ++i) {
+    if (i > 0) text += QLatin1String(", ");
+    text += ValueText(items[i]);
+  }
+  return text + u']';
+}
+
+void DefinePrintRoutines(TatScripter& AScripter) {
+  AScripter.DefineMethod(QStringLiteral("Print"), 1, tkNone, nullptr,
+                         TMachineProc(PrintProc, nullptr));
+  AScripter.DefineMethod(QStringLiteral("PrintLn"), 1, tkNone, nullptr,
+                         TMachineProc(PrintLnProc, nullptr));
+}
+
+void SearchBesideScript(TatScripter& AScripter, const String& AFile) {
+  const QFileInfo info(AFile);
+  const bool basic = info.suffix().toLower() == QLatin1String("bsc");
+  TScripterLibraryOptions* libraries = AScripter.LibOptions();
+  libraries->SearchPath().prepend(info.absolutePath() + u'/');
+  libraries->SetUseScriptFiles(true);
+  libraries->SetSourceFileExt(basic ? QStringLiteral(".bsc") : QStringLiteral(".psc"));
+  libraries->SetCompiledFileExt(QStringLiteral(".pcu"));
+  libraries->SetFormFileExt(QStringLiteral(".sfm"));
+  if (basic) AScripter.SetDefaultLanguage(slBasic);
 }
 
 int LoadAnswers(const String& AFile) {

@@ -3,6 +3,7 @@
 #pragma once
 
 #include "platform/rtl/types.h"
+#include "platform/rtl/variant.h"
 
 #include <cstdio>
 #include <functional>
@@ -23,6 +24,17 @@ void WriteError(const String& AText);
 
 // Reads the answers that dialogs take from a file; -1 when loaded, else the exit code.
 int LoadAnswers(const String& AFile);
+
+// A value as the runners print it; arrays as "[a, b]".
+String ValueText(const Variant& AValue);
+
+// Print(x) (no line break) and PrintLn(x) on standard output, flushed at once so that they
+// interleave with error messages as it happened.
+void DefinePrintRoutines(TatScripter& AScripter);
+
+// Units the script names in its uses clause, and its form file, are found beside it first, as
+// source or compiled files of its own language; a Basic script makes Basic the default.
+void SearchBesideScript(TatScripter& AScripter, const String& AFile);
 
 // Loads a Pascal (.psc) or Basic (.bsc) source or a compiled script (.pcu) into the scripter
 // and compiles it unless already compiled. Returns -1 when it is ready to run, else the exit

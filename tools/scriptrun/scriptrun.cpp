@@ -33,7 +33,6 @@
 #include "source/core/virtual_machine.h"
 #include "tools/common/tool_support.h"
 
-#include <QFileInfo>
 #include <cstdio>
 #include <cstring>
 
@@ -41,32 +40,6 @@ using namespace orv;
 using namespace orv::tools;
 
 namespace {
-
-// Print output is flushed at once so that it interleaves with error messages as it happened.
-void WriteNow(const String& AText) {
-  Write(stdout, AText);
-  std::fflush(stdout);
-}
-
-String ValueText(const Variant& AValue) {
-  const Variant& value = AValue.Deref();
-  if (!value.IsArray()) return VarToString(value);
-  String text = QStringLiteral("[");
-  const std::span<const Variant> items = value.ArrayElements();
-  for (size_t i = 0; i < items.size(); ++i) {
-    if (i > 0) text += QLatin1String(", ");
-    text += ValueText(items[i]);
-  }
-  return text + u']';
-}
-
-void PrintProc(void*, TatVirtualMachine* AMachine) {
-  WriteNow(ValueText(AMachine->GetInputArg(0)));
-}
-
-void PrintLnProc(void*, TatVirtualMachine* AMachine) {
-  WriteNow(ValueText(AMachine->GetInputArg(0)) + u'\n');
-}
 
 int Usage(const char* AProblem) {
   if (AProblem) std::fprintf(stderr, "scriptrun: %s\n", AProblem);
@@ -126,7 +99,10 @@ int RunScript(TatScripter& AScripter, int ARuns) {
   for (int run = 0; run < ARuns; ++run) {
     try {
       const Variant result = AScripter.Execute();
-      if (!result.IsNull() && !result.IsEmpty()) WriteNow(ValueText(result) + u'\n');
+      if (!result.IsNull() && !result.IsEmpty()) {
+        Write(stdout, ValueText(result) + u'\n');
+        std::fflush(stdout);
+      }
     } catch (const EAbort&) {
       // The script stopped itself without an error.
       return ecDone;
@@ -151,22 +127,8 @@ int Run(const TOptions& AOptions) {
   scripter.SetOptionExplicit(AOptions.OptionExplicit);
   scripter.SetShortBooleanEval(AOptions.ShortBooleanEval);
   scripter.SetAllowDLLCalls(AOptions.AllowDLLCalls);
-  scripter.DefineMethod(QStringLiteral("Print"), 1, tkNone, nullptr,
-                        TMachineProc(PrintProc, nullptr));
-  scripter.DefineMethod(QStringLiteral("PrintLn"), 1, tkNone, nullptr,
-                        TMachineProc(PrintLnProc, nullptr));
-
-  // Units the script names in its uses clause are found beside it first, as source or compiled
-  // files of its own language.
-  const QFileInfo info(AOptions.File);
-  const bool basic = info.suffix().toLower() == QLatin1String("bsc");
-  TScripterLibraryOptions* libraries = scripter.LibOptions();
-  libraries->SearchPath().prepend(info.absolutePath() + u'/');
-  libraries->SetUseScriptFiles(true);
-  libraries->SetSourceFileExt(basic ? QStringLiteral(".bsc") : QStringLiteral(".psc"));
-  libraries->SetCompiledFileExt(QStringLiteral(".pcu"));
-  libraries->SetFormFileExt(QStringLiteral(".sfm"));
-  if (basic) scripter.SetDefaultLanguage(slBasic);
+  DefinePrintRoutines(scripter);
+  SearchBesideScript(scripter, AOptions.File);
   if (const int failed = LoadScript(scripter, AOptions.File); failed >= 0) return failed;
   if (!AOptions.CompileTo.isEmpty()) {
     try {

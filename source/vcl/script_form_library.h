@@ -1,0 +1,28 @@
+#pragma once
+// TatScriptFormsLibrary: what a form script needs of its form before the forms binding library
+// exists, loaded automatically: Show, ShowModal, Close, Hide and Release, and ModalResult, on
+// every form class. A binding library that defines them too replaces these by name.
+
+#include "source/core/script_library.h"
+
+namespace orv {
+
+class TatScriptFormsLibrary : public TatScripterLibrary {
+  ORV_LIBRARY_CLASS(TatScriptFormsLibrary, TatScripterLibrary)
+public:
+  using TatScripterLibrary::TatScripterLibrary;
+  static String LibraryName() { return QStringLiteral("ScriptForms"); }
+
+  void Init() override;
+
+private:
+  void __Show(TatVirtualMachine* AMachine);
+  void __ShowModal(TatVirtualMachine* AMachine);
+  void __Close(TatVirtualMachine* AMachine);
+  void __Hide(TatVirtualMachine* AMachine);
+  void __Release(TatVirtualMachine* AMachine);
+  void __GetModalResult(TatVirtualMachine* AMachine);
+  void __SetModalResult(TatVirtualMachine* AMachine);
+};
+
+}  // namespace orv

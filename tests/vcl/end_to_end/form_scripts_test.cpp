@@ -1,0 +1,116 @@
+// Form scripts end to end: a Pascal and a Basic form unit with their form file run by the GUI
+// runner, offscreen. A synthesized click on the form's button runs the script's handler, which
+// reads the edit and adds to the list; and the formrun program runs the same scripts.
+
+#include "platform/classes/strings.h"
+#include "platform/gui/forms.h"
+#include "platform/gui/stdctrls.h"
+#include "source/vcl/script_form.h"
+#include "tools/formrun/form_runner.h"
+
+#include <QApplication>
+#include <QProcess>
+#include <QTest>
+#include <gtest/gtest.h>
+
+namespace orv::test {
+namespace {
+
+String ScriptPath(const char* AName) {
+  return QStringLiteral(ORV_TEST_DATA_DIR "/scripts/") + QString::fromLatin1(AName);
+}
+
+class FormScripts : public ::testing::TestWithParam<const char*> {};
+
+TEST_P(FormScripts, AClickRunsTheHandlerThatAddsTheEditsTextToTheList) {
+  TFormRunOptions options;
+  options.File = ScriptPath(GetParam());
+  TFormRunner runner(options);
+  ASSERT_EQ(runner.Load(), -1);
+  ASSERT_EQ(runner.RunMainBlock(), -1);
+  ASSERT_EQ(runner.Forms().size(), 1);
+  TScriptForm* form = runner.Forms().first();
+  EXPECT_TRUE(form->Visible());
+  EXPECT_EQ(form->Caption(), "Notes");
+  EXPECT_EQ(form->BorderStyle(), bsDialog) << "held back, then applied";
+  ASSERT_TRUE(QTest::qWaitForWindowExposed(form->Widget()));
+
+  auto* edit = Is<TEdit>(form->FindComponent(QStringLiteral("Edit1")));
+  auto* button = Is<TButton>(form->FindComponent(QStringLiteral("AddButton")));
+  auto* memo = Is<TMemo>(form->FindComponent(QStringLiteral("Memo1")));
+  ASSERT_TRUE(edit && button && memo);
+  QTest::mouseClick(button->Widget(), Qt::LeftButton);
+  edit->SetText(QString());
+  QTest::keyClicks(edit->Widget(), QStringLiteral("M30"));
+  QTest::mouseClick(button->Widget(), Qt::LeftButton);
+  EXPECT_EQ(memo->Lines()->Text(), "N10 G01 X5\r\nM30\r\n");
+
+  runner.CloseForms();
+  runner.WaitWhileFormsOpen();
+  EXPECT_EQ(runner.Finish(), 0);
+}
+
+INSTANTIATE_TEST_SUITE_P(EndToEnd, FormScripts, ::testing::Values("notes.psc", "notes.bsc"),
+                         [](const ::testing::TestParamInfo<const char*>& AInfo) {
+                           return QString::fromLatin1(AInfo.param).endsWith(u"psc")
+                                      ? std::string("Pascal")
+                                      : std::string("Basic");
+                         });
+
+TEST(FormRunProgram, RunsAFormScriptUntilItsFormsClose) {
+  for (const char* script : {"notes.psc", "notes.bsc"}) {
+    QProcess process;
+    process.start(QStringLiteral(ORV_FORMRUN),
+                  {QStringLiteral("--quit-after"), QStringLiteral("200"), ScriptPath(script)});
+    ASSERT_TRUE(process.waitForFinished(30000)) << script;
+    EXPECT_EQ(process.exitCode(), 0)
+        << script << ": " << process.readAllStandardError().toStdString();
+  }
+}
+
+TEST(FormRunProgram, ExitCodesAreScriptrunsOnes) {
+  QTemporaryDir dir;
+  auto write = [&](const char* AName, const char* AText) {
+    QFile file(dir.filePath(QString::fromLatin1(AName)));
+    file.open(QIODevice::WriteOnly);
+    file.write(AText);
+    return file.fileName();
+  };
+  struct TCase {
+    const char* Name;
+    const char* Text;
+    int Code;
+    const char* Output;
+  } cases[] = {
+      {"done.psc", "begin ShowMessage('shown'); PrintLn('printed'); end.", 0,
+       "shown\nprinted\n"},
+      {"broken.psc", "begin x := ; end.", 2, ""},
+      {"fails.psc", "var Zero: Integer; begin Zero := 0; PrintLn(1 div Zero); end.", 3, ""},
+      {"asks.psc",
+       "var S: string; begin if InputQuery('C', 'P', S) then PrintLn(S); end.", 0, "typed\n"},
+  };
+  const String answers = write("answers.txt", "typed\n");
+  for (const TCase& c : cases) {
+    QProcess process;
+    process.start(QStringLiteral(ORV_FORMRUN),
+                  {QStringLiteral("--input"), answers, write(c.Name, c.Text)});
+    ASSERT_TRUE(process.waitForFinished(30000)) << c.Name;
+    EXPECT_EQ(process.exitCode(), c.Code) << c.Name;
+    EXPECT_EQ(QString::fromUtf8(process.readAllStandardOutput()), QString::fromLatin1(c.Output))
+        << c.Name;
+  }
+  QProcess process;
+  process.start(QStringLiteral(ORV_FORMRUN), {QStringLiteral("--quit-after")});
+  ASSERT_TRUE(process.waitForFinished(30000));
+  EXPECT_EQ(process.exitCode(), 1);
+}
+
+}  // namespace
+}  // namespace orv::test
+
+int main(int argc, char** argv) {
+  if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
+  QApplication app(argc, argv);
+  testing::InitGoogleTest(&argc, argv);
+  return RUN_ALL_TESTS();
+}

@@ -1,0 +1,68 @@
+#pragma once
+// TFormRunner: runs a script (.psc, .bsc, .pcu) on the GUI machine as formrun does, for the tool
+// and for tests that drive its forms in their own process.
+//
+//   TFormRunner runner(options);
+//   int code = runner.Run();  // load, main block, then handle messages until no form is open
+//
+// Step by step (tests): Load, RunMainBlock, then work with Forms(), WaitWhileFormsOpen, Finish.
+// The scripter has the runner's defaults (Option Explicit and short Boolean evaluation on, form
+// events loaded, classes of form components defined from their published properties), the
+// automatic libraries and the binding libraries, Print and PrintLn, and "Application". The
+// dialogs answer from the answer file (TConsoleDialogs). An exception that a script's event
+// handler raises is written to standard error and makes the exit code ecRuntimeError; the
+// forms stay open.
+
+#include "platform/rtl/types.h"
+
+#include <QList>
+#include <memory>
+
+class QTimer;
+
+namespace orv {
+
+class TatScripter;
+class TScriptForm;
+class TDialogProvider;
+class TRunnerExceptionSink;
+
+struct TFormRunOptions {
+  String File;
+  String Input;        // answer file; empty: no answers
+  int QuitAfter = -1;  // milliseconds after which every form is closed; -1: never
+};
+
+class TFormRunner {
+public:
+  explicit TFormRunner(const TFormRunOptions& AOptions);
+  ~TFormRunner();
+
+  // Load, RunMainBlock, WaitWhileFormsOpen and Finish in turn; the exit code.
+  int Run();
+
+  // Each gives -1 when all went well, else the exit code.
+  int Load();
+  int RunMainBlock();
+  // Handles messages while a form of the scripts is visible.
+  void WaitWhileFormsOpen();
+  // Closes and frees the scripts' forms, frees what the scripts left alive; the exit code.
+  int Finish();
+
+  TatScripter* Scripter() const { return FScripter.get(); }
+  // The forms the scripts made (not the form units' templates), oldest first.
+  QList<TScriptForm*> Forms() const;
+  // Closes every visible form of the scripts (a modal one with mrCancel).
+  void CloseForms();
+
+private:
+  TFormRunOptions FOptions;
+  std::unique_ptr<TatScripter> FScripter;
+  std::unique_ptr<TDialogProvider> FPreviousDialogs;
+  std::unique_ptr<QTimer> FQuitTimer;
+  std::unique_ptr<TRunnerExceptionSink> FExceptionSink;
+  int FExitCode = 0;
+  bool FLoaded = false;
+};
+
+}  // namespace orv
