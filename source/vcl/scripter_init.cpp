@@ -2,7 +2,7 @@
 
 #include "platform/gui/controls.h"
 #include "platform/gui/forms.h"
-#include "platform/gui/stdctrls.h"
+#include "platform/gui/stdctrls_lists.h"
 #include "source/core/event_broker.h"
 #include "source/core/script.h"
 #include "source/core/script_form_loader.h"
@@ -43,8 +43,8 @@ void DefineCommonEventAdapters() {
 void RegisterOnce() {
   static const bool registered = [] {
     DefineCommonEventAdapters();
-    // Form text names the standard controls by class.
-    RegisterStdControls();
+    // Form text names the standard controls (lists too) by class.
+    RegisterStdListControls();
     RegisterScripterLibrary<TatScriptFormsLibrary>(false);
     return true;
   }();

@@ -1,5 +1,5 @@
 // Exhibits of the engine's GUI adapter: a form script's form, made by its script from the form
-// text, after a click on its button ran the script's handler.
+// text, after two clicks on its button ran the script's handler (the edit's text into the list).
 
 #include "tools/gallery/gallery.h"
 
@@ -42,11 +42,12 @@ const char* const NotesFormText = R"(object NotesForm: TNotesForm
     Caption = 'Add'
     OnClick = AddButtonClick
   end
-  object Memo1: TMemo
+  object ListBox1: TListBox
     Left = 8
     Top = 40
     Width = 304
     Height = 152
+    ItemHeight = 15
   end
 end
 )";
@@ -57,7 +58,7 @@ uses
 
 procedure AddButtonClick(Sender: TObject);
 begin
-  Memo1.Lines.Add(IntToStr(Memo1.Lines.Count + 1) + ': ' + Edit1.Text);
+  ListBox1.Items.Add(IntToStr(ListBox1.Items.Count + 1) + ': ' + Edit1.Text);
 end;
 
 begin

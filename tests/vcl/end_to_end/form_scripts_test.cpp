@@ -5,6 +5,7 @@
 #include "platform/classes/strings.h"
 #include "platform/gui/forms.h"
 #include "platform/gui/stdctrls.h"
+#include "platform/gui/stdctrls_lists.h"
 #include "source/vcl/script_form.h"
 #include "tools/formrun/form_runner.h"
 
@@ -37,13 +38,15 @@ TEST_P(FormScripts, AClickRunsTheHandlerThatAddsTheEditsTextToTheList) {
 
   auto* edit = Is<TEdit>(form->FindComponent(QStringLiteral("Edit1")));
   auto* button = Is<TButton>(form->FindComponent(QStringLiteral("AddButton")));
-  auto* memo = Is<TMemo>(form->FindComponent(QStringLiteral("Memo1")));
-  ASSERT_TRUE(edit && button && memo);
+  auto* list = Is<TListBox>(form->FindComponent(QStringLiteral("ListBox1")));
+  ASSERT_TRUE(edit && button && list);
   QTest::mouseClick(button->Widget(), Qt::LeftButton);
   edit->SetText(QString());
   QTest::keyClicks(edit->Widget(), QStringLiteral("M30"));
   QTest::mouseClick(button->Widget(), Qt::LeftButton);
-  EXPECT_EQ(memo->Lines()->Text(), "N10 G01 X5\r\nM30\r\n");
+  ASSERT_EQ(list->Items()->Count(), 2);
+  EXPECT_EQ(list->Items()->Strings(0), "N10 G01 X5");
+  EXPECT_EQ(list->Items()->Strings(1), "M30");
 
   runner.CloseForms();
   runner.WaitWhileFormsOpen();

@@ -4,7 +4,7 @@ uses
 
 procedure AddButtonClick(Sender: TObject);
 begin
-  Memo1.Lines.Add(Edit1.Text);
+  ListBox1.Items.Add(Edit1.Text);
   PrintLn('added ' + Edit1.Text);
 end;
 
