@@ -16,8 +16,7 @@
 namespace orv::test {
 namespace {
 
-const char* const ClickScript = R"({$FORM TForm1, unit1.sfm}
-procedure Button1Click(Sender: TObject);
+const String ClickScript = FormUnit(R"(procedure Button1Click(Sender: TObject);
 begin
   Label1.Caption := Edit1.Text;
   Log('clicked ' + Edit1.Text);
@@ -26,15 +25,7 @@ end;
 procedure FormShow(Sender: TObject);
 begin
   Log('shown ' + Caption);
-end;
-
-var
-  F: TForm1;
-begin
-  F := TForm1.Create(nil);
-  Keep(F);
-end.
-)";
+end;)");
 
 using ScriptForms = VclScripter;
 
@@ -42,7 +33,7 @@ TEST_F(ScriptForms, TheFormUnitsTemplateStaysInvisibleAndBindsNothing) {
   String text = QString::fromLatin1(EditButtonLabelForm);
   text.replace(QLatin1String("  Caption = 'Designed'\n"),
                QLatin1String("  Caption = 'Designed'\n  Visible = True\n"));
-  Load(QString::fromLatin1(ClickScript), text);
+  Load(ClickScript, text);
   auto* form = Is<TScriptForm>(Scripter->CurrentScript()->ScriptForm());
   ASSERT_NE(form, nullptr);
   EXPECT_TRUE(form->TemplateForm());
@@ -55,7 +46,7 @@ TEST_F(ScriptForms, TheFormUnitsTemplateStaysInvisibleAndBindsNothing) {
 }
 
 TEST_F(ScriptForms, AClickOnAScriptMadeFormRunsItsScriptRoutine) {
-  Load(QString::fromLatin1(ClickScript), QString::fromLatin1(EditButtonLabelForm));
+  Load(ClickScript, QString::fromLatin1(EditButtonLabelForm));
   Run();
   TScriptForm* form = KeptForm();
   ASSERT_NE(form, nullptr);
@@ -82,7 +73,7 @@ TEST_F(ScriptForms, ASavedSelfEventBindsTheFormsOwnEvent) {
   text.replace(QLatin1String("  Caption = 'Designed'\n"),
                QLatin1String("  Caption = 'Designed'\n"
                              "  SaveEvents.Strings = (\n    'Self.OnShow=FormShow')\n"));
-  Load(QString::fromLatin1(ClickScript), text);
+  Load(ClickScript, text);
   Run();
   TScriptForm* form = KeptForm();
   ASSERT_NE(form, nullptr);
@@ -95,7 +86,7 @@ TEST_F(ScriptForms, AFormEventInTheTextIsBoundByTheFormsName) {
   String text = QString::fromLatin1(EditButtonLabelForm);
   text.replace(QLatin1String("  Caption = 'Designed'\n"),
                QLatin1String("  Caption = 'Designed'\n  OnShow = FormShow\n"));
-  Load(QString::fromLatin1(ClickScript), text);
+  Load(ClickScript, text);
   Run();
   TScriptForm* form = KeptForm();
   ASSERT_NE(form, nullptr);
@@ -106,7 +97,7 @@ TEST_F(ScriptForms, AFormEventInTheTextIsBoundByTheFormsName) {
 
 TEST_F(ScriptForms, WithoutLoadFormEventsAHandlerNameIsAReadingError) {
   Scripter->SetLoadFormEvents(false);
-  EXPECT_THROW(Load(QString::fromLatin1(ClickScript), QString::fromLatin1(EditButtonLabelForm)),
+  EXPECT_THROW(Load(ClickScript, QString::fromLatin1(EditButtonLabelForm)),
                EReadError);
 }
 

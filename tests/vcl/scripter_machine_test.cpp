@@ -149,24 +149,15 @@ TEST_F(GuiMachine, AnExceptionOfAButtonHandlerEndsThePauseInsideTheScript) {
   EXPECT_EQ(Application->OnException, before) << "the application's handler is back";
 }
 
-const char* const ModalPauseScript = R"({$FORM TForm1, unit1.sfm}
-procedure Button1Click(Sender: TObject);
+const String ModalPauseScript = FormUnit(R"(procedure Button1Click(Sender: TObject);
 begin
   Log('click');
   PauseHere;
   Log('resumed');
-end;
-
-var
-  F: TForm1;
-begin
-  F := TForm1.Create(nil);
-  Keep(F);
-end.
-)";
+end;)");
 
 TEST_F(GuiMachine, F9InAModalScriptFormResumesThePausedScript) {
-  Load(QString::fromLatin1(ModalPauseScript), QString::fromLatin1(EditButtonLabelForm));
+  Load(ModalPauseScript, QString::fromLatin1(EditButtonLabelForm));
   Run();
   TScriptForm* form = KeptForm();
   ASSERT_NE(form, nullptr);

@@ -40,6 +40,12 @@ const char* const EditButtonLabelForm = R"(object Form1: TForm1
 end
 )";
 
+String FormUnit(const char* ARoutines) {
+  return QStringLiteral("{$FORM TForm1, unit1.sfm}\n") + QString::fromLatin1(ARoutines) +
+         QStringLiteral("\nvar\n  F: TForm1;\n"
+                        "begin\n  F := TForm1.Create(nil);\n  Keep(F);\nend.\n");
+}
+
 void VclScripter::SetUp() {
   RegisterPascalScript();
   RegisterBasicScript();

@@ -49,4 +49,8 @@ private:
 // A form text with an edit, a button whose click names Button1Click, and a label.
 extern const char* const EditButtonLabelForm;
 
+// A Pascal form unit of class TForm1 with the routines given, whose main block makes a form of
+// its class and keeps it.
+String FormUnit(const char* ARoutines);
+
 }  // namespace orv::test

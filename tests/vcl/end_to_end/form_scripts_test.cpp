@@ -60,6 +60,24 @@ INSTANTIATE_TEST_SUITE_P(EndToEnd, FormScripts, ::testing::Values("notes.psc", "
                                       : std::string("Basic");
                          });
 
+TEST(FormRunner, AnErrorInAnEventHandlerLeavesTheFormOpenAndEndsWithTheRunTimeCode) {
+  TFormRunOptions options;
+  options.File = ScriptPath("faulty.psc");
+  TFormRunner runner(options);
+  ASSERT_EQ(runner.Load(), -1);
+  ASSERT_EQ(runner.RunMainBlock(), -1);
+  ASSERT_EQ(runner.Forms().size(), 1);
+  TScriptForm* form = runner.Forms().first();
+  ASSERT_TRUE(QTest::qWaitForWindowExposed(form->Widget()));
+  auto* button = Is<TButton>(form->FindComponent(QStringLiteral("AddButton")));
+  ASSERT_NE(button, nullptr);
+  QTest::mouseClick(button->Widget(), Qt::LeftButton);
+  EXPECT_TRUE(form->Visible());
+  runner.CloseForms();
+  runner.WaitWhileFormsOpen();
+  EXPECT_EQ(runner.Finish(), 3);
+}
+
 TEST(FormRunProgram, RunsAFormScriptUntilItsFormsClose) {
   for (const char* script : {"notes.psc", "notes.bsc"}) {
     QProcess process;
