@@ -46,10 +46,6 @@ void SplitFailingProperty(const String& AMessage, String& AComponent, String& AE
 
 }  // namespace
 
-IScriptBasedForm* AsScriptBasedForm(TObject* AObject) {
-  return dynamic_cast<IScriptBasedForm*>(AObject);
-}
-
 TScriptFormLoader::TScriptFormLoader(IScriptBasedForm* AForm) : FForm(AForm) {
   FForm->SetOnReadState(Bind<&TScriptFormLoader::ReadStateHandler>(this));
 }

@@ -15,36 +15,13 @@
 #include "platform/classes/component.h"
 #include "platform/classes/object.h"
 #include "platform/rtl/types.h"
+#include "source/core/script_based_form.h"
 
 namespace orv {
 
 class TStrings;
 class TReader;
 class TatScript;
-
-class IScriptBasedObject {
-public:
-  virtual ~IScriptBasedObject() = default;
-  // The script that runs the object.
-  virtual TatScript* GetScript() = 0;
-};
-
-// What a script form class offers the engine (the scripter accepts no other form class).
-class IScriptBasedForm : public IScriptBasedObject {
-public:
-  // "Name=Value" lines of form properties applied once the form text has been read.
-  virtual TStrings* GetSaveProps() = 0;
-  // "Component.Event=Handler" lines, "Self" naming the form itself.
-  virtual TStrings* GetSaveEvents() = 0;
-  virtual TComponent* GetForm() = 0;
-  virtual TatScript* GetRunScript() = 0;
-  virtual void SetRunScript(TatScript* AScript) = 0;
-  // The handler the form calls when its state has been read (empty: none).
-  virtual void SetOnReadState(const TNotifyEvent& AHandler) = 0;
-};
-
-// The script form interface of an object; nil when it offers none.
-IScriptBasedForm* AsScriptBasedForm(TObject* AObject);
 
 class TScriptFormLoader : public TObject {
   ORV_CLASS(TScriptFormLoader, TObject)
