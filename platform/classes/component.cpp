@@ -1,5 +1,6 @@
 #include "platform/classes/component.h"
 
+#include "platform/classes/filer.h"
 #include "platform/classes/lists.h"
 
 #include "platform/rtl/exceptions.h"
@@ -219,5 +220,23 @@ TComponent* TComponent::GetChildParent() { return this; }
 void TComponent::SetChildOrder(TComponent*, int) {}
 void TComponent::SetParentComponent(TComponent*) {}
 void TComponent::Loaded() { FComponentState.Exclude(csLoading); }
+
+void TComponent::DefineProperties(TFiler* Filer) {
+  TPersistent::DefineProperties(Filer);
+  // Controls publish a position of their own.
+  if (GetPropInfo(this, QStringLiteral("Left"))) return;
+  const bool hasData = FDesignInfo != 0;
+  auto word = [this](int shift) { return int((uint32_t(FDesignInfo) >> shift) & 0xFFFF); };
+  auto setWord = [this](int shift, int32_t value) {
+    const uint32_t info = uint32_t(FDesignInfo) & ~(uint32_t(0xFFFF) << shift);
+    FDesignInfo = intptr_t(info | (uint32_t(uint16_t(value)) << shift));
+  };
+  Filer->DefineProperty(
+      QStringLiteral("Left"), [setWord](TReader& R) { setWord(0, R.ReadInteger()); },
+      [word](TWriter& W) { W.WriteInteger(word(0)); }, hasData);
+  Filer->DefineProperty(
+      QStringLiteral("Top"), [setWord](TReader& R) { setWord(16, R.ReadInteger()); },
+      [word](TWriter& W) { W.WriteInteger(word(16)); }, hasData);
+}
 
 }  // namespace orv

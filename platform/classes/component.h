@@ -93,6 +93,10 @@ public:
   // (bodies with the filer); controls take their parent from the reader here.
   virtual void ReadState(TReader* Reader);
   virtual void WriteState(TWriter* Writer);
+  // A component without a position of its own streams its design position (where a designer
+  // shows its icon) as "Left" and "Top", kept in DesignInfo (left in the low word, top in the
+  // high word).
+  void DefineProperties(TFiler* Filer) override;
 
   // Component-state changes the streaming makes while reading and writing.
   void IncludeState(TComponentStateItem Item) { FComponentState.Include(Item); }
