@@ -96,8 +96,7 @@ TIDEProjectFile::~TIDEProjectFile() {
   if (FScript) FScript->OnDestroy = nullptr;
   SetCollection(nullptr);
   if (engine) engine->FileRemoving(this, index);
-  delete FForm;
-  FForm = nullptr;
+  FreeAndNil(FForm);
   if (FScript) {
     TatScript* script = FScript;
     FScript = nullptr;

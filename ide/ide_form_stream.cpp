@@ -84,8 +84,9 @@ void LoadFormFromString(TComponent* AForm, const String& AText, TDFMFormat AForm
 
 void ClearForm(TComponent* AForm) {
   if (!AForm) return;
+  // Free, not delete: a windowed control leaves its parent's lists on the way out only then.
   while (AForm->ComponentCount() > 0)
-    delete AForm->Components(AForm->ComponentCount() - 1);
+    AForm->Components(AForm->ComponentCount() - 1)->Free();
 }
 
 void SetDesignPosition(TComponent* AComponent, int ALeft, int ATop) {

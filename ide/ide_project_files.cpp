@@ -125,8 +125,7 @@ void TIDEEngine::InternalLoadFile(TIDEProjectFile* AFile, bool AActivate) {
       // A form that could not be read is not kept half-made; a form the unit had stays as it
       // was.
       if (created) {
-        delete AFile->FForm;
-        AFile->FForm = nullptr;
+        FreeAndNil(AFile->FForm);
       }
       throw;
     }

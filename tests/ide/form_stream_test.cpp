@@ -3,6 +3,8 @@
 #include "ide/ide_form_stream.h"
 
 #include "platform/classes/streams.h"
+#include "platform/gui/forms.h"
+#include "platform/gui/stdctrls.h"
 #include "tests/platform/fixtures/error_text.h"
 #include "tests/platform/fixtures/fixture_classes.h"
 
@@ -54,6 +56,28 @@ TEST_F(FormStream, LoadingReplacesTheFormsComponents) {
   EXPECT_EQ(FForm.Name().toStdString(), "Form2");
   ClearForm(&FForm);
   EXPECT_EQ(FForm.ComponentCount(), 0);
+}
+
+TEST_F(FormStream, ClearingAFormFreesControlsInsideControls) {
+  RegisterStdControls();
+  RegisterClass(TScrollBox::StaticClass());
+  TForm form(nullptr, 0);
+  form.SetName(QStringLiteral("Form1"));
+  auto* box = new TScrollBox(&form);
+  box->SetName(QStringLiteral("Box1"));
+  box->SetParent(&form);
+  auto* button = new TButton(&form);
+  button->SetName(QStringLiteral("Button1"));
+  button->SetParent(box);
+  const String text = SaveFormToString(&form, dfmText);
+  ClearForm(&form);
+  EXPECT_EQ(form.ComponentCount(), 0);
+  EXPECT_EQ(form.ControlCount(), 0);
+  LoadFormFromString(&form, text, dfmText);
+  LoadFormFromString(&form, text, dfmText);
+  ASSERT_EQ(form.ComponentCount(), 2);
+  EXPECT_EQ(static_cast<TControl*>(form.FindComponent(QStringLiteral("Button1")))->Parent(),
+            form.FindComponent(QStringLiteral("Box1")));
 }
 
 TEST_F(FormStream, OlderTextsInWindows1252AreRead) {
