@@ -1,0 +1,119 @@
+// Copy and paste of a designed form's components as form text.
+
+#include "ide/ide_form_clipboard.h"
+
+#include "platform/classes/component.h"
+#include "platform/classes/filer_parser.h"
+#include "platform/classes/strings.h"
+#include "platform/rtl/exceptions.h"
+
+namespace orv {
+
+namespace {
+
+// Names references relative to the form the copied components belong to, as the form's own
+// writer does.
+class TComponentTextWriter : public TWriter {
+public:
+  TComponentTextWriter(TStream& AStream, TComponent* AForm) : TWriter(AStream) {
+    SetRoot(AForm);
+    FLookupRoot = AForm;
+  }
+};
+
+}  // namespace
+
+TFDReader::TFDReader(TStream& AStream, TReaderError AOnReadError)
+    : TReader(AStream, 2048),
+      FChangedNames(std::make_unique<TStringList>()),
+      FOnReadError(std::move(AOnReadError)) {
+  OnError = [this](TReader& Reader, const String& Message, bool& Handled) {
+    Handled = true;
+    if (FOnReadError) FOnReadError(Reader, Message, Handled);
+  };
+  OnSetName = [this](TReader&, TComponent* Component, String& Name) {
+    NameComponent(Component, Name);
+  };
+  OnReferenceName = [this](TReader&, String& Name) { FollowRename(Name); };
+}
+
+TFDReader::~TFDReader() = default;
+
+void TFDReader::NameComponent(TComponent* AComponent, String& AName) {
+  TComponent* owner = AComponent->Owner();
+  if (!owner || AName.isEmpty()) return;
+  const String oldName = AName;
+  String newName = AName;
+  // The class name without its "T", numbered from 2: a second Button1 becomes Button2.
+  const String base = AComponent->ClassName().mid(1);
+  for (int n = 2; owner->FindComponent(newName); ++n) newName = base + String::number(n);
+  try {
+    AComponent->SetName(newName);
+    if (newName != oldName) FChangedNames->SetValues(oldName, newName);
+  } catch (const Exception&) {
+    // A name the component cannot take (not an identifier) leaves it unnamed.
+    AComponent->SetName(String());
+    newName.clear();
+  }
+  AName = newName;
+}
+
+void TFDReader::FollowRename(String& AName) const {
+  if (FChangedNames->Count() == 0) return;
+  const qsizetype dot = AName.indexOf(u'.');
+  if (dot < 0) {
+    if (FChangedNames->IndexOfName(AName) >= 0) AName = FChangedNames->Values(AName);
+    return;
+  }
+  // "Form1.Button1": a component of the form the components are read into.
+  TComponent* root = Root();
+  const String tail = AName.mid(dot + 1);
+  if (root && AName.left(dot).compare(root->Name(), Qt::CaseInsensitive) == 0 &&
+      FChangedNames->IndexOfName(tail) >= 0)
+    AName = FChangedNames->Values(tail);
+}
+
+bool CanPasteComponents(const String& AText) {
+  return AText.startsWith(QLatin1String("object "));
+}
+
+String ComponentsToText(TComponent* AForm, const std::vector<TComponent*>& AComponents) {
+  String text;
+  for (TComponent* component : AComponents) {
+    if (!component) continue;
+    TMemoryStream binary;
+    TComponentTextWriter writer(binary, AForm);
+    writer.WriteSignature();
+    writer.WriteComponent(component);
+    text += ObjectBinaryToText(binary.Bytes());
+  }
+  return text;
+}
+
+std::vector<TComponent*> PasteComponents(TComponent* AForm, TComponent* AParent,
+                                         const String& AText, TStrings* AChangedNames,
+                                         TReader::TReaderError AOnReadError) {
+  std::vector<TComponent*> pasted;
+  if (!AForm) return pasted;
+  // Every object is converted first; the components are then read in one pass, so a reference
+  // to a component pasted later in the text is resolved as well as one to an earlier one.
+  QByteArray binary;
+  TParser parser(AText);
+  while (parser.Token() != toEOF) binary += ObjectTextToBinary(parser);
+  if (binary.isEmpty()) return pasted;
+  binary += char(vaNull);
+  TMemoryStream stream(binary);
+  TFDReader reader(stream, std::move(AOnReadError));
+  try {
+    reader.ReadComponents(AForm, AParent ? AParent : AForm,
+                          [&pasted](TComponent* Component) { pasted.push_back(Component); });
+  } catch (...) {
+    // A paste that stops on an error takes back what it had placed: none or all of the text.
+    for (auto it = pasted.rbegin(); it != pasted.rend(); ++it) (*it)->Free();
+    throw;
+  }
+  if (AChangedNames) AChangedNames->AddStrings(reader.ChangedNames());
+  return pasted;
+}
+
+}  // namespace orv
