@@ -104,12 +104,15 @@ std::vector<TComponent*> PasteComponents(TComponent* AForm, TComponent* AParent,
   binary += char(vaNull);
   TMemoryStream stream(binary);
   TFDReader reader(stream, std::move(AOnReadError));
+  const int before = AForm->ComponentCount();
   try {
     reader.ReadComponents(AForm, AParent ? AParent : AForm,
                           [&pasted](TComponent* Component) { pasted.push_back(Component); });
   } catch (...) {
-    // A paste that stops on an error takes back what it had placed: none or all of the text.
-    for (auto it = pasted.rbegin(); it != pasted.rend(); ++it) (*it)->Free();
+    // A paste that stops on an error takes back everything it had placed, the components read
+    // inside others included (the form owns them too): none or all of the text.
+    while (AForm->ComponentCount() > before)
+      AForm->Components(AForm->ComponentCount() - 1)->Free();
     throw;
   }
   if (AChangedNames) AChangedNames->AddStrings(reader.ChangedNames());

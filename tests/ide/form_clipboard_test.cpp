@@ -145,7 +145,9 @@ TEST_F(FormClipboard, ReadErrorsAreSkippedUnlessTheHostObjects) {
     reported << AMessage;
     AHandled = false;
   };
-  EXPECT_EQ(ErrorText([&] { PasteComponents(&FForm, nullptr, Object("D") + text, nullptr, refuse); }),
+  const String nested = QStringLiteral("object D: TFixtureComponent\r\n") + Object("E") +
+                        QStringLiteral("end\r\n");
+  EXPECT_EQ(ErrorText([&] { PasteComponents(&FForm, nullptr, nested + text, nullptr, refuse); }),
             "EReadError: Error reading FixtureComponent2.Bogus: Property Bogus does not exist");
   EXPECT_EQ(reported.join(u'|').toStdString(),
             "Error reading FixtureComponent2.Bogus: Property Bogus does not exist");

@@ -81,7 +81,8 @@ TEST_F(FormStream, ClearingAFormFreesControlsInsideControls) {
 }
 
 TEST_F(FormStream, OlderTextsInWindows1252AreRead) {
-  TMemoryStream stream(QByteArray("object Form1: TFixtureRoot\r\n  StringProp = 'caf\xe9'\r\nend\r\n"));
+  TMemoryStream stream(
+      QByteArray("object Form1: TFixtureRoot\r\n  StringProp = 'caf\xe9'\r\nend\r\n"));
   LoadFormFromStream(&FForm, stream, dfmText);
   EXPECT_EQ(FForm.FString.toStdString(), "caf\xc3\xa9");
 }
