@@ -36,6 +36,7 @@ class TIDEEngine;
 class TIDEProjectFile;
 class TIDERegisteredComp;
 class TIDERegisteredComps;
+class TfmSelectItem;
 
 ORV_DECLARE_EXCEPTION(EIDEException, Exception)
 
@@ -67,8 +68,8 @@ using TIDEConfirmSaveFileEvent =
 using TIDEGetComponentImageEvent = TEvent<void(TObject* Sender, TIDERegisteredComp* RegComp,
                                                TBitmap* ABitmap, bool& AHandled)>;
 using TComponentNotifyEvent = TEvent<void(TObject* Sender, TComponent* TheComponent)>;
-// A choice from a list (the language and main-unit selection forms): AIndex comes in as the
-// preselected entry (-1 for none) and goes out as the chosen one.
+// A choice from a list, answered in place of the language and main-unit selection forms: AIndex
+// comes in as the preselected entry (-1 for none) and goes out as the chosen one.
 using TIDESelectItemEvent =
     TEvent<void(TObject* Sender, const String& ACaption, const String& ALabel,
                 const QStringList& AItems, int& AIndex, bool& ResultOk, bool& Handled)>;
@@ -408,8 +409,8 @@ private:
   bool QuerySaveProject();
   bool InternalSaveProject(bool ASaveAll);
   bool InternalSaveProjectAs(bool ASaveAll);
-  bool SelectItem(const String& ACaption, const String& ALabel, const QStringList& AItems,
-                  int& AIndex);
+  // Shows the selection form (OnSelectItem may answer instead) and frees it.
+  bool SelectItem(TfmSelectItem* AForm, int& AIndex);
 
   std::unique_ptr<TIDEProjectFiles> FFiles;
   TatBaseScripter* FScripter = nullptr;

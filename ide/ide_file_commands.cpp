@@ -4,7 +4,9 @@
 #include "ide/ide_engine.h"
 
 #include "platform/classes/strings.h"
+#include "ide/ide_select_forms.h"
 #include "platform/gui/dialogs.h"
+#include "platform/gui/stdctrls.h"
 #include "platform/rtl/filenames.h"
 #include "source/core/script.h"
 
@@ -129,24 +131,22 @@ TIDEConfirmSaveType TIDEEngine::DoConfirmSaveFile(TIDEFileType AFileType,
   }
 }
 
-bool TIDEEngine::SelectItem(const String& ACaption, const String& ALabel,
-                            const QStringList& AItems, int& AIndex) {
+bool TIDEEngine::SelectItem(TfmSelectItem* AForm, int& AIndex) {
+  // The form goes in every case, also when showing it fails.
+  struct TFreeForm {
+    TfmSelectItem* Form;
+    ~TFreeForm() { Form->Free(); }
+  } freeForm{AForm};
+  AForm->SetItemIndex(AIndex);
   bool handled = false;
   bool ok = false;
-  if (OnSelectItem) OnSelectItem(this, ACaption, ALabel, AItems, AIndex, ok, handled);
+  if (OnSelectItem)
+    OnSelectItem(this, AForm->Caption(), AForm->lbSelect()->Caption(), AForm->Items(), AIndex,
+                 ok, handled);
   if (handled) return ok;
-  // Without a handler the provider's input box stands in for the list: the preselected entry
-  // is offered and the answer is matched against the entries without regard to case.
-  TInputRequest request;
-  request.Caption = ACaption;
-  request.Prompts = QStringList{ALabel};
-  request.Values = QStringList{AIndex >= 0 && AIndex < AItems.size() ? AItems[AIndex] : String()};
-  if (!DialogProvider()->InputQuery(request)) return false;
-  const String answer = request.Values.value(0).trimmed();
-  AIndex = -1;
-  for (int i = 0; i < AItems.size(); ++i)
-    if (AItems[i].compare(answer, Qt::CaseInsensitive) == 0) AIndex = i;
-  return true;
+  ok = AForm->ShowModal() == mrOk;
+  AIndex = AForm->ItemIndex();
+  return ok;
 }
 
 // ---- Commands --------------------------------------------------------------------------------
@@ -321,12 +321,10 @@ bool TIDEEngine::DlgRemoveFile(TIDEProjectFile* AFile) {
 }
 
 TScriptLanguage TIDEEngine::DlgSelectLanguage(const String& AItemName) {
-  const QStringList items{QStringLiteral("Pascal"), QStringLiteral("Basic")};
+  auto* form = new TfmSelectLanguage(nullptr);
+  form->SetItemName(AItemName);
   int index = 0;
-  if (!SelectItem(QStringLiteral("Select language"),
-                  QStringLiteral("Select the script language for %1:").arg(AItemName), items,
-                  index))
-    throw EAbort(QStringLiteral("Operation aborted"));
+  if (!SelectItem(form, index)) throw EAbort(QStringLiteral("Operation aborted"));
   return index == 1 ? slBasic : slPascal;
 }
 
@@ -335,10 +333,11 @@ bool TIDEEngine::DlgSelectMainUnit() {
   QStringList names;
   for (int i = 0; i < FFiles->Count(); ++i) names << FFiles->Items(i)->UnitName();
   names.sort(Qt::CaseInsensitive);
+  auto* form = new TfmSelectUnit(nullptr);
+  form->lbSelect()->SetCaption(QStringLiteral("Select main unit of the project"));
+  form->SetItems(names);
   int index = FMainUnit ? int(names.indexOf(FMainUnit->UnitName())) : -1;
-  if (!SelectItem(QStringLiteral("Select unit"), QStringLiteral("Select main unit of the project"),
-                  names, index))
-    return false;
+  if (!SelectItem(form, index)) return false;
   // OK without an entry keeps the main unit there is.
   if (index >= 0 && index < names.size()) FMainUnit = FFiles->FindByUnitName(names[index]);
   return true;

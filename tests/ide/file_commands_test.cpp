@@ -3,7 +3,10 @@
 
 #include "tests/ide/ide_fixture.h"
 
+#include "ide/ide_select_forms.h"
 #include "platform/classes/strings.h"
+#include "platform/gui/stdctrls.h"
+#include "platform/gui/stdctrls_lists.h"
 #include "platform/rtl/filenames.h"
 #include "source/core/script.h"
 #include "tests/platform/fixtures/error_text.h"
@@ -157,22 +160,57 @@ TEST_F(FileCommands, RemoveAsksFirst) {
 }
 
 TEST_F(FileCommands, SelectingTheLanguageAndTheMainUnit) {
-  FDialogs->AnswerInput({QStringLiteral("basic")});
+  std::string shown;
+  WhenSelectFormShows([&](TfmSelectItem* AForm) {
+    shown = (AForm->Caption() + u'|' + AForm->lbSelect()->Caption()).toStdString();
+    PressKey(AForm->cbItems(), Qt::Key_Down);
+    Click(AForm->btOk());
+  });
   EXPECT_EQ(FEngine->DlgSelectLanguage(QStringLiteral("unit")), slBasic);
-  EXPECT_EQ(Log(), "input: Select language: Select the script language for unit:");
-  FDialogs->AnswerInput({}, false);
+  EXPECT_EQ(shown, "Select language|Select the script language for unit:");
+  WhenSelectFormShows([](TfmSelectItem* AForm) { Click(AForm->btCancel()); });
   EXPECT_EQ(ErrorText([&] { FEngine->DlgSelectLanguage(QStringLiteral("form")); }),
             "EAbort: Operation aborted");
   EXPECT_FALSE(FEngine->DlgSelectMainUnit());  // no units
   FEngine->NewUnit(slPascal);
   FEngine->NewUnit(slPascal);
-  FDialogs->AnswerInput({QStringLiteral("Unit2")});
+  WhenSelectFormShows([&](TfmSelectItem* AForm) {
+    shown = (AForm->Caption() + u'|' + AForm->lbSelect()->Caption() + u'|' +
+             AForm->Items().join(u',') + u'|' + String::number(AForm->ItemIndex()))
+                .toStdString();
+    PressKey(AForm->cbItems(), Qt::Key_Down);
+    Click(AForm->btOk());
+  });
+  EXPECT_TRUE(FEngine->DlgSelectMainUnit());
+  EXPECT_EQ(shown, "Select unit|Select main unit of the project|Unit1,Unit2|0");
+  EXPECT_EQ(FEngine->MainUnit()->UnitName().toStdString(), "Unit2");
+  // Cancel keeps the main unit, and so does OK with no entry chosen.
+  WhenSelectFormShows([](TfmSelectItem* AForm) {
+    PressKey(AForm->cbItems(), Qt::Key_Up);
+    Click(AForm->btCancel());
+  });
+  EXPECT_FALSE(FEngine->DlgSelectMainUnit());
+  EXPECT_EQ(FEngine->MainUnit()->UnitName().toStdString(), "Unit2");
+  WhenSelectFormShows([](TfmSelectItem* AForm) {
+    AForm->SetItemIndex(-1);
+    Click(AForm->btOk());
+  });
   EXPECT_TRUE(FEngine->DlgSelectMainUnit());
   EXPECT_EQ(FEngine->MainUnit()->UnitName().toStdString(), "Unit2");
-  // OK with no entry keeps the main unit.
-  FDialogs->AnswerInput({QString()});
+  // A host answering OnSelectItem takes the place of the forms.
+  struct THost : TObject {
+    void Select(TObject*, const String& ACaption, const String&, const QStringList& AItems,
+                int& AIndex, bool& AOk, bool& AHandled) {
+      AIndex = ACaption == QStringLiteral("Select language") ? 1 : int(AItems.indexOf("Unit1"));
+      AOk = true;
+      AHandled = true;
+    }
+  } host;
+  FEngine->OnSelectItem = Bind<&THost::Select>(&host);
+  EXPECT_EQ(FEngine->DlgSelectLanguage(QStringLiteral("project")), slBasic);
   EXPECT_TRUE(FEngine->DlgSelectMainUnit());
-  EXPECT_EQ(FEngine->MainUnit()->UnitName().toStdString(), "Unit2");
+  EXPECT_EQ(FEngine->MainUnit()->UnitName().toStdString(), "Unit1");
+  EXPECT_EQ(Log(), "");
 }
 
 TEST_F(FileCommands, OpeningTheSameFileTwiceAndAClashingName) {

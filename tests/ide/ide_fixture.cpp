@@ -1,12 +1,40 @@
 #include "tests/ide/ide_fixture.h"
 
+#include "ide/ide_select_forms.h"
 #include "platform/classes/strings.h"
+#include "platform/gui/controls_qt.h"
 #include "platform/rtl/filenames.h"
 #include "platform/rtl/textcodec.h"
 #include "source/core/script.h"
 #include "tests/platform/fixtures/fixture_classes.h"
 
+#include <QApplication>
+#include <QTest>
+#include <QTimer>
+
 namespace orv::idetest {
+
+void WhenSelectFormShows(std::function<void(TfmSelectItem*)> AInput) {
+  QTimer::singleShot(0, [AInput = std::move(AInput)] {
+    auto* form = Is<TfmSelectItem>(ControlOfWidget(QApplication::activeModalWidget()));
+    if (!form) {
+      ADD_FAILURE() << "no selection form is showing";
+      return;
+    }
+    const int handle = ObjectToHandle(form);
+    AInput(form);
+    if (HandleToObject(handle) == form && form->ModalResult() == mrNone) {
+      ADD_FAILURE() << "the selection form is still open";
+      form->SetModalResult(mrCancel);
+    }
+  });
+}
+
+void PressKey(TWinControl* AControl, int AKey) {
+  QTest::keyClick(AControl->Widget(), Qt::Key(AKey));
+}
+
+void Click(TWinControl* AControl) { QTest::mouseClick(AControl->Widget(), Qt::LeftButton); }
 
 IdeFixture::IdeFixture() {
   fixtures::RegisterFixtureClasses();

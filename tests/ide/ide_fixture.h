@@ -11,9 +11,23 @@
 #include <QByteArray>
 #include <QTemporaryDir>
 
+#include <functional>
 #include <memory>
 
+namespace orv {
+class TfmSelectItem;
+class TWinControl;
+}
+
 namespace orv::idetest {
+
+// Runs AInput on the selection form once it shows modally, as a user would answer it through
+// synthesized input. A form still open afterwards fails the test and is cancelled, so no test
+// waits on it.
+void WhenSelectFormShows(std::function<void(TfmSelectItem*)> AInput);
+// Keys and clicks on a control's widget.
+void PressKey(TWinControl* AControl, int AKey);
+void Click(TWinControl* AControl);
 
 class IdeFixture : public testing::Test {
 protected:
