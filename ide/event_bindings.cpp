@@ -4,7 +4,7 @@
 #include "ide/event_bindings.h"
 
 #include "ide/ide_engine.h"
-#include "ide/property_model.h"
+#include "designer/property_model.h"
 #include "platform/classes/strings.h"
 #include "platform/gui/controls.h"
 #include "platform/gui/forms.h"

@@ -5,4 +5,4 @@ file(GLOB form_paste_fixtures CONFIGURE_DEPENDS
 orv_fuzzer(form_paste_fuzz SOURCE ${CMAKE_CURRENT_SOURCE_DIR}/form_paste_fuzz.cpp
   DEPS orv_classes)
 target_sources(form_paste_fuzz PRIVATE ${form_paste_fixtures}
-  ${PROJECT_SOURCE_DIR}/ide/ide_form_clipboard.cpp)
+  ${PROJECT_SOURCE_DIR}/designer/form_clipboard.cpp)

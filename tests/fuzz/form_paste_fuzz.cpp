@@ -2,7 +2,7 @@
 // names, then copied out and pasted again. Bad input must end in one of the platform's
 // exceptions with the form as it was, never in a crash, a hang or a form left half-pasted.
 
-#include "ide/ide_form_clipboard.h"
+#include "designer/form_clipboard.h"
 #include "platform/classes/strings.h"
 #include "platform/rtl/exceptions.h"
 #include "tests/platform/fixtures/fixture_classes.h"

@@ -7,7 +7,7 @@ if(Qt6Widgets_FOUND AND Qt6PrintSupport_FOUND)
   orv_fuzzer(property_text_fuzz SOURCE ${CMAKE_CURRENT_SOURCE_DIR}/property_text_fuzz.cpp
     DEPS orv_classes Qt6::Gui Qt6::Widgets Qt6::PrintSupport)
   target_sources(property_text_fuzz PRIVATE ${property_text_gui_sources}
-    ${PROJECT_SOURCE_DIR}/ide/property_model.cpp ${PROJECT_SOURCE_DIR}/ide/property_text.cpp
+    ${PROJECT_SOURCE_DIR}/designer/property_model.cpp ${PROJECT_SOURCE_DIR}/designer/property_text.cpp
     ${PROJECT_SOURCE_DIR}/tests/ide/property_fixtures.cpp
     ${PROJECT_SOURCE_DIR}/tests/platform/fixtures/fixture_classes.cpp)
 endif()

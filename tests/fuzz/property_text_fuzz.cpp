@@ -4,7 +4,7 @@
 //
 // Input: the first byte picks the property (sub-properties included), the rest is UTF-8 text.
 
-#include "ide/property_model.h"
+#include "designer/property_model.h"
 #include "tests/ide/property_fixtures.h"
 
 #include <cstddef>

@@ -4,7 +4,7 @@
 #include "ide/event_bindings.h"
 
 #include "ide/ide_engine.h"
-#include "ide/property_model.h"
+#include "designer/property_model.h"
 #include "source/core/scripter.h"
 #include "platform/classes/filer.h"
 #include "platform/classes/streams.h"

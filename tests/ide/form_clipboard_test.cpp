@@ -1,7 +1,7 @@
 // Components copied and pasted as form text: clashing names renamed after the class, references
 // among the pasted components following the new names, and text that pastes nothing.
 
-#include "ide/ide_form_clipboard.h"
+#include "designer/form_clipboard.h"
 
 #include "platform/classes/strings.h"
 #include "tests/platform/fixtures/error_text.h"

@@ -1,7 +1,7 @@
 // The layout file of a designed form: what is written for which control, what loading makes of
 // a file, and files that would leave the form half-made.
 
-#include "ide/ide_form_layout.h"
+#include "designer/form_layout.h"
 
 #include "platform/classes/inifiles.h"
 #include "platform/gui/forms.h"

@@ -1,7 +1,7 @@
 // The property model: the list of an object's properties, the text form of every kind (read
 // and written), sub-properties, drop-down values, method types and custom registrations.
 
-#include "ide/property_model.h"
+#include "designer/property_model.h"
 
 #include "platform/classes/strings.h"
 #include "platform/gui/forms.h"

@@ -5,7 +5,7 @@
 
 #include "ide/ide_engine.h"
 #include "ide/ide_palette.h"
-#include "ide/property_model.h"
+#include "designer/property_model.h"
 #include "platform/classes/filer.h"
 #include "platform/classes/streams.h"
 #include "platform/gui/buttons.h"

@@ -1,6 +1,6 @@
 // Copy and paste of a designed form's components as form text.
 
-#include "ide/ide_form_clipboard.h"
+#include "designer/form_clipboard.h"
 
 #include "platform/classes/component.h"
 #include "platform/classes/filer_parser.h"

@@ -1,7 +1,7 @@
 // The text forms of properties: what the inspector shows and accepts for each kind, the
 // drop-down values, and the display text of object properties.
 
-#include "ide/property_model.h"
+#include "designer/property_model.h"
 
 #include "platform/classes/component.h"
 #include "platform/classes/strings.h"

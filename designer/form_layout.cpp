@@ -1,6 +1,6 @@
 // The INI layout file of a designed form.
 
-#include "ide/ide_form_layout.h"
+#include "designer/form_layout.h"
 
 #include "platform/classes/inifiles.h"
 #include "platform/gui/controls.h"

@@ -1,7 +1,7 @@
 // The property model: the registry of custom properties, the structure of property lists and
 // the typed values of a property. The text forms are in property_text.cpp.
 
-#include "ide/property_model.h"
+#include "designer/property_model.h"
 
 #include "platform/classes/component.h"
 #include "platform/classes/typinfo_variant.h"
