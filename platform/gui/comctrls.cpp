@@ -1,5 +1,6 @@
 #include "platform/gui/comctrls.h"
 
+#include "platform/gui/imglist.h"
 #include "platform/rtl/sysutils.h"
 
 #include <array>
@@ -360,6 +361,7 @@ void RegisterComControls() {
   if (done) return;
   done = true;
   RegisterStdControls();
+  RegisterImageLists();
   RegisterClasses({TProgressBar::StaticClass(), TTrackBar::StaticClass(),
                    TUpDown::StaticClass()});
 }

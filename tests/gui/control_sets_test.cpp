@@ -9,6 +9,7 @@
 #include "platform/gui/comctrls.h"
 #include "platform/gui/extctrls.h"
 #include "platform/gui/grids.h"
+#include "platform/gui/imglist.h"
 #include "platform/gui/stdctrls_lists.h"
 
 #include <QTest>
@@ -73,6 +74,13 @@ void Fill(TForm* Form) {
   As<TProgressBar>(add(TProgressBar::StaticClass()))->SetPosition(30);
   As<TTrackBar>(add(TTrackBar::StaticClass()))->SetPosition(4);
   As<TUpDown>(add(TUpDown::StaticClass()))->SetWrap(true);
+  auto* images = new TImageList(Form);
+  images->SetName(QStringLiteral("ImageList%1").arg(++n));
+  images->SetSize(8, 8);
+  TBitmap bitmap(16, 8);
+  bitmap.Canvas()->Brush()->SetColor(clRed);
+  bitmap.Canvas()->FillRect(Rect(0, 0, 8, 8));
+  images->AddMasked(&bitmap, clWhite);
 }
 
 TEST(ControlSets, AFormWithEveryClassStreamsThroughALiveFormUnchanged) {
