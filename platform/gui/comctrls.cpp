@@ -1,5 +1,6 @@
 #include "platform/gui/comctrls.h"
 
+#include "platform/gui/comctrls_tabs.h"
 #include "platform/gui/imglist.h"
 #include "platform/rtl/sysutils.h"
 
@@ -362,6 +363,7 @@ void RegisterComControls() {
   done = true;
   RegisterStdControls();
   RegisterImageLists();
+  RegisterTabControls();
   RegisterClasses({TProgressBar::StaticClass(), TTrackBar::StaticClass(),
                    TUpDown::StaticClass()});
 }

@@ -7,6 +7,7 @@
 #include "platform/classes/filer.h"
 #include "platform/gui/buttons.h"
 #include "platform/gui/comctrls.h"
+#include "platform/gui/comctrls_tabs.h"
 #include "platform/gui/extctrls.h"
 #include "platform/gui/grids.h"
 #include "platform/gui/imglist.h"
@@ -74,6 +75,17 @@ void Fill(TForm* Form) {
   As<TProgressBar>(add(TProgressBar::StaticClass()))->SetPosition(30);
   As<TTrackBar>(add(TTrackBar::StaticClass()))->SetPosition(4);
   As<TUpDown>(add(TUpDown::StaticClass()))->SetWrap(true);
+  auto* pages = As<TPageControl>(add(TPageControl::StaticClass()));
+  auto* sheet = new TTabSheet(Form);
+  sheet->SetName(QStringLiteral("TabSheet%1").arg(++n));
+  sheet->SetCaption(QStringLiteral("Feed"));
+  sheet->SetPageControl(pages);
+  pages->SetActivePage(sheet);
+  auto* tabs = As<TTabControl>(add(TTabControl::StaticClass()));
+  tabs->Tabs()->Add(QStringLiteral("X"));
+  tabs->SetTabIndex(0);
+  As<TStatusBar>(add(TStatusBar::StaticClass()))->Panels()->Add()->SetText(QStringLiteral("Ln"));
+  As<THeaderControl>(add(THeaderControl::StaticClass()))->Sections()->Add()->SetWidth(60);
   auto* images = new TImageList(Form);
   images->SetName(QStringLiteral("ImageList%1").arg(++n));
   images->SetSize(8, 8);

@@ -4,6 +4,8 @@
 #include "tools/gallery/gallery.h"
 
 #include "platform/gui/comctrls.h"
+#include "platform/gui/comctrls_tabs.h"
+#include "platform/classes/strings.h"
 #include "platform/gui/imglist.h"
 #include "platform/gui/images.h"
 
@@ -82,4 +84,54 @@ ORV_EXHIBIT(comctrls_image_list) {
     images->Draw(out, 164, y, i, dsNormal, itMask);
   }
   return Scope.Show(bitmap);
+}
+
+// A page control with three pages (the second active, an edit on it), a tab control with its
+// tabs below, a header with sections and a status bar with panels.
+ORV_EXHIBIT(comctrls_tabs) {
+  using namespace orv;
+  auto* form = Scope.Own(new TForm(nullptr, 0));
+  form->SetCaption(QStringLiteral("Tabs"));
+  form->SetBounds(0, 0, 420, 330);
+  auto* header = new THeaderControl(form);
+  header->SetParent(form);
+  for (const char* text : {"Name", "Size", "Modified"}) {
+    THeaderSection* s = header->Sections()->Add();
+    s->SetText(QString::fromLatin1(text));
+    s->SetWidth(110);
+  }
+  auto* pages = new TPageControl(form);
+  pages->SetParent(form);
+  pages->SetBounds(8, 28, 250, 160);
+  for (const char* caption : {"Feed", "Speed", "Tool"}) {
+    auto* sheet = new TTabSheet(form);
+    sheet->SetCaption(QString::fromLatin1(caption));
+    sheet->SetPageControl(pages);
+  }
+  pages->SetActivePageIndex(1);
+  auto* edit = new TEdit(form);
+  edit->SetParent(pages->Pages(1));
+  edit->SetBounds(8, 8, 120, 21);
+  edit->SetText(QStringLiteral("1200"));
+  auto* tabs = new TTabControl(form);
+  tabs->SetParent(form);
+  tabs->SetBounds(8, 196, 250, 80);
+  tabs->SetTabPosition(tpBottom);
+  for (const char* axis : {"X axis", "Y axis", "Z axis"}) tabs->Tabs()->Add(QString::fromLatin1(axis));
+  tabs->SetTabIndex(2);
+  auto* buttons = new TTabControl(form);
+  buttons->SetParent(form);
+  buttons->SetBounds(266, 28, 140, 80);
+  buttons->SetStyle(tsButtons);
+  buttons->SetMultiLine(true);
+  for (const char* t : {"G0", "G1", "G2", "G3"}) buttons->Tabs()->Add(QString::fromLatin1(t));
+  buttons->SetTabIndex(1);
+  auto* status = new TStatusBar(form);
+  status->SetParent(form);
+  status->Panels()->Add()->SetText(QStringLiteral("Line 12"));
+  TStatusPanel* mode = status->Panels()->Add();
+  mode->SetText(QStringLiteral("INS"));
+  mode->SetAlignment(taCenter);
+  status->Panels()->Add()->SetText(QStringLiteral("Ready"));
+  return form->Widget();
 }
