@@ -1,6 +1,8 @@
 #include "platform/gui/comctrls.h"
 
+#include "platform/gui/comctrls_listview.h"
 #include "platform/gui/comctrls_tabs.h"
+#include "platform/gui/comctrls_tree.h"
 #include "platform/gui/imglist.h"
 #include "platform/rtl/sysutils.h"
 
@@ -364,6 +366,8 @@ void RegisterComControls() {
   RegisterStdControls();
   RegisterImageLists();
   RegisterTabControls();
+  RegisterTreeViews();
+  RegisterListViews();
   RegisterClasses({TProgressBar::StaticClass(), TTrackBar::StaticClass(),
                    TUpDown::StaticClass()});
 }

@@ -292,6 +292,7 @@ const std::string TabsForm = DialogText("Tabs", 200, 300,
     "        Bevel = pbRaised\r\n"
     "        Width = 80\r\n"
     "      end>\r\n"
+    "    TabOrder = 1\r\n"
     "  end\r\n");
 
 TEST(TabControlsStreaming, PagesPanelsAndTheActivePageReadAndWriteBackByteForByte) {

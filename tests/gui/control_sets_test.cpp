@@ -7,6 +7,7 @@
 #include "platform/classes/filer.h"
 #include "platform/gui/buttons.h"
 #include "platform/gui/comctrls.h"
+#include "platform/gui/comctrls_listview.h"
 #include "platform/gui/comctrls_tabs.h"
 #include "platform/gui/extctrls.h"
 #include "platform/gui/grids.h"
@@ -86,6 +87,15 @@ void Fill(TForm* Form) {
   tabs->SetTabIndex(0);
   As<TStatusBar>(add(TStatusBar::StaticClass()))->Panels()->Add()->SetText(QStringLiteral("Ln"));
   As<THeaderControl>(add(THeaderControl::StaticClass()))->Sections()->Add()->SetWidth(60);
+  auto* tree = As<TTreeView>(add(TTreeView::StaticClass()));
+  tree->Items()->AddChild(tree->Items()->Add(nullptr, QStringLiteral("Program")),
+                          QStringLiteral("Tools"));
+  tree->SetShowLines(false);
+  auto* view = As<TListView>(add(TListView::StaticClass()));
+  view->SetViewStyle(vsReport);
+  view->Columns()->Add()->SetCaption(QStringLiteral("Name"));
+  view->Items()->Add()->SetCaption(QStringLiteral("Feed"));
+  view->Items()->Item(0)->SubItems()->Add(QStringLiteral("250"));
   auto* images = new TImageList(Form);
   images->SetName(QStringLiteral("ImageList%1").arg(++n));
   images->SetSize(8, 8);
@@ -99,7 +109,7 @@ TEST(ControlSets, AFormWithEveryClassStreamsThroughALiveFormUnchanged) {
   RegisterAll();
   TForm original(nullptr, 0);
   original.SetName(QStringLiteral("Everything"));
-  original.SetBounds(0, 0, 640, 600);
+  original.SetBounds(0, 0, 640, 720);
   Fill(&original);
   const QByteArray text = WriteFormText(&original);
   TForm live(nullptr, 0);

@@ -4,6 +4,7 @@
 #include "tools/gallery/gallery.h"
 
 #include "platform/gui/comctrls.h"
+#include "platform/gui/comctrls_listview.h"
 #include "platform/gui/comctrls_tabs.h"
 #include "platform/classes/strings.h"
 #include "platform/gui/imglist.h"
@@ -133,5 +134,82 @@ ORV_EXHIBIT(comctrls_tabs) {
   mode->SetText(QStringLiteral("INS"));
   mode->SetAlignment(taCenter);
   status->Panels()->Add()->SetText(QStringLiteral("Ready"));
+  return form->Widget();
+}
+
+namespace {
+// Small coloured squares for the views' images.
+orv::TImageList* SquareImages(orv::gallery::TScope& Scope, int Size) {
+  using namespace orv;
+  auto* images = Scope.Own(new TImageList(nullptr));
+  images->SetSize(Size, Size);
+  auto* strip = Scope.Own(new TBitmap(Size * 4, Size));
+  const TColor colors[] = {clNavy, clTeal, clMaroon, clOlive};
+  for (int i = 0; i < 4; ++i) {
+    strip->Canvas()->Brush()->SetColor(colors[i]);
+    strip->Canvas()->FillRect(Rect(i * Size + 2, 2, i * Size + Size - 2, Size - 2));
+  }
+  images->AddMasked(strip, clBlack);
+  return images;
+}
+}  // namespace
+
+// A tree view with images, lines and buttons, one node selected; list views in report view
+// with columns, check boxes and grid lines, and in icon view.
+ORV_EXHIBIT(comctrls_views) {
+  using namespace orv;
+  auto* form = Scope.Own(new TForm(nullptr, 0));
+  form->SetCaption(QStringLiteral("Views"));
+  form->SetBounds(0, 0, 620, 330);
+  auto* tree = new TTreeView(form);
+  tree->SetParent(form);
+  tree->SetBounds(8, 8, 180, 280);
+  tree->SetImages(SquareImages(Scope, 16));
+  TTreeNodes* n = tree->Items();
+  TTreeNode* program = n->Add(nullptr, QStringLiteral("Program"));
+  TTreeNode* tools = n->AddChild(program, QStringLiteral("Tools"));
+  for (const char* t : {"T1 Drill 6", "T2 Mill 10", "T3 Tap M8"})
+    n->AddChild(tools, QString::fromLatin1(t))->SetImageIndex(2);
+  n->AddChild(program, QStringLiteral("Offsets"))->SetImageIndex(1);
+  TTreeNode* setup = n->Add(nullptr, QStringLiteral("Setup"));
+  n->AddChild(setup, QStringLiteral("Fixture"));
+  n->Add(nullptr, QStringLiteral("Notes"))->SetImageIndex(3);
+  program->Expand(true);
+  tree->SetHideSelection(false);
+  tree->SetSelected(tools->Item(1));
+  auto* report = new TListView(form);
+  report->SetParent(form);
+  report->SetBounds(196, 8, 410, 150);
+  report->SetViewStyle(vsReport);
+  report->SetCheckboxes(true);
+  report->SetGridLines(true);
+  report->SetRowSelect(true);
+  report->SetHideSelection(false);
+  report->SetSmallImages(SquareImages(Scope, 16));
+  for (auto [caption, width] : {std::pair{"Word", 120}, {"Value", 80}, {"Unit", 80}}) {
+    TListColumn* c = report->Columns()->Add();
+    c->SetCaption(QString::fromLatin1(caption));
+    c->SetWidth(width);
+  }
+  report->Columns()->Items(1)->SetAlignment(taRightJustify);
+  for (auto [w, v, u] : {std::tuple{"Feed", "250", "mm/min"}, {"Speed", "1200", "rpm"},
+                         {"Tool", "7", ""}, {"Depth", "2.5", "mm"}}) {
+    TListItem* item = report->Items()->Add();
+    item->SetCaption(QString::fromLatin1(w));
+    item->SubItems()->Add(QString::fromLatin1(v));
+    item->SubItems()->Add(QString::fromLatin1(u));
+    item->SetImageIndex(report->Items()->Count() % 4);
+  }
+  report->Items()->Item(1)->SetChecked(true);
+  report->SetItemIndex(2);
+  auto* icons = new TListView(form);
+  icons->SetParent(form);
+  icons->SetBounds(196, 166, 410, 122);
+  icons->SetLargeImages(SquareImages(Scope, 32));
+  for (const char* caption : {"Drill", "Mill", "Tap", "Probe", "Chamfer cutter"}) {
+    TListItem* item = icons->Items()->Add();
+    item->SetCaption(QString::fromLatin1(caption));
+    item->SetImageIndex(icons->Items()->Count() % 4);
+  }
   return form->Widget();
 }
