@@ -1,6 +1,7 @@
 #include "platform/gui/comctrls.h"
 
 #include "platform/gui/comctrls_listview.h"
+#include "platform/gui/comctrls_richedit.h"
 #include "platform/gui/comctrls_tabs.h"
 #include "platform/gui/comctrls_tree.h"
 #include "platform/gui/imglist.h"
@@ -368,6 +369,7 @@ void RegisterComControls() {
   RegisterTabControls();
   RegisterTreeViews();
   RegisterListViews();
+  RegisterRichEdits();
   RegisterClasses({TProgressBar::StaticClass(), TTrackBar::StaticClass(),
                    TUpDown::StaticClass()});
 }

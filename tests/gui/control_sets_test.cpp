@@ -8,6 +8,7 @@
 #include "platform/gui/buttons.h"
 #include "platform/gui/comctrls.h"
 #include "platform/gui/comctrls_listview.h"
+#include "platform/gui/comctrls_richedit.h"
 #include "platform/gui/comctrls_tabs.h"
 #include "platform/gui/extctrls.h"
 #include "platform/gui/grids.h"
@@ -96,6 +97,9 @@ void Fill(TForm* Form) {
   view->Columns()->Add()->SetCaption(QStringLiteral("Name"));
   view->Items()->Add()->SetCaption(QStringLiteral("Feed"));
   view->Items()->Item(0)->SubItems()->Add(QStringLiteral("250"));
+  auto* rich = As<TRichEdit>(add(TRichEdit::StaticClass()));
+  rich->Lines()->Add(QStringLiteral("Notes"));
+  rich->SetPlainText(true);
   auto* images = new TImageList(Form);
   images->SetName(QStringLiteral("ImageList%1").arg(++n));
   images->SetSize(8, 8);

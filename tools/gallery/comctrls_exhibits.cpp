@@ -5,6 +5,7 @@
 
 #include "platform/gui/comctrls.h"
 #include "platform/gui/comctrls_listview.h"
+#include "platform/gui/comctrls_richedit.h"
 #include "platform/gui/comctrls_tabs.h"
 #include "platform/classes/strings.h"
 #include "platform/gui/imglist.h"
@@ -211,5 +212,39 @@ ORV_EXHIBIT(comctrls_views) {
     item->SetCaption(QString::fromLatin1(caption));
     item->SetImageIndex(icons->Items()->Count() % 4);
   }
+  return form->Widget();
+}
+
+// A rich edit with bold, coloured, larger and underlined text, a centred heading and a
+// bulleted paragraph.
+ORV_EXHIBIT(comctrls_rich_edit) {
+  using namespace orv;
+  auto* form = Scope.Own(new TForm(nullptr, 0));
+  form->SetCaption(QStringLiteral("Rich edit"));
+  form->SetBounds(0, 0, 360, 220);
+  auto* edit = new TRichEdit(form);
+  edit->SetParent(form);
+  edit->SetAlign(alClient);
+  edit->Lines()->Add(QStringLiteral("Setup sheet"));
+  edit->Lines()->Add(QStringLiteral("Clamp the part, then probe X and Y."));
+  edit->Lines()->Add(QStringLiteral("Tool T7 needs coolant."));
+  edit->Lines()->Add(QStringLiteral("Feed F250, speed S1200."));
+  auto select = [edit](int Start, int Length) {
+    edit->SetSelStart(Start);
+    edit->SetSelLength(Length);
+  };
+  select(0, 11);
+  edit->SelAttributes()->SetSize(16);
+  edit->SelAttributes()->SetStyle(TFontStyles{fsBold});
+  edit->Paragraph()->SetAlignment(taCenter);
+  select(34, 5);
+  edit->SelAttributes()->SetColor(clRed);
+  edit->SelAttributes()->SetStyle(TFontStyles{fsUnderline});
+  select(50, 4);
+  edit->Paragraph()->SetNumbering(nsBullet);
+  edit->SelAttributes()->SetStyle(TFontStyles{fsBold, fsItalic});
+  select(79, 4);
+  edit->SelAttributes()->SetColor(clBlue);
+  select(0, 0);
   return form->Widget();
 }
