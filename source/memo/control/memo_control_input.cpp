@@ -502,6 +502,8 @@ void TScrCustomMemo::MouseDown(TMouseButton Button, TShiftState Shift, int X, in
   }
   if (Button != mbLeft) return;
   if (Shift.Contains(ssDouble)) {
+    FSelButtonDown = false;
+    PlaceCaretAtPoint(X, Y, Button, {}, false);
     SelectWordAtCaret();
     FLeftButtonDown = false;
     return;
