@@ -68,7 +68,6 @@ TScrCustomMemo::TScrCustomMemo(TComponent* AOwner)
   SetTabStop(true);
   TControl::SetCursor(crIBeam);
   FCore->SetClipboard(&SystemMemoClipboard());
-  FCore->ClipboardFormats = cfText | cfRTF | cfHTML;
   FCompletionTimer = new TTimer(this);
   FCompletionTimer->SetEnabled(false);
   FCompletionTimer->SetInterval(Settings().AutoCompletion.Delay);

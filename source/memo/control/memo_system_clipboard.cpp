@@ -25,7 +25,7 @@ void TMemoSystemClipboard::SetContent(const String& Text, const QByteArray& Rtf,
   TClipboard* clipboard = Clipboard();
   clipboard->Open();
   try {
-    clipboard->SetAsText(Text);
+    if (!Text.isEmpty() || (Rtf.isEmpty() && Html.isEmpty())) clipboard->SetAsText(Text);
     // The receivers read the formats as zero-terminated data.
     if (!Rtf.isEmpty()) clipboard->SetAsBytes(RtfFormat(), Rtf + '\0');
     if (!Html.isEmpty()) clipboard->SetAsBytes(HtmlFormat(), Html + '\0');
