@@ -182,11 +182,14 @@ void TScrCustomMemo::EndKey(TShiftState Shift) {
 // ---- keys ------------------------------------------------------------------------------------
 
 void TScrCustomMemo::KeyDown(uint16_t& Key, TShiftState Shift) {
+  FSwallowChar = false;
+  FDropNextChar = false;
   TCustomControl::KeyDown(Key, Shift);
   if (Key == 0) return;
   FCompletionTimer->SetEnabled(false);
   if (CompletionListVisible() && FCompletion->HandleKey(Key, Shift)) {
     Key = 0;
+    FSwallowChar = true;
     return;
   }
   const bool ctrl = Shift.Contains(ssCtrl), alt = Shift.Contains(ssAlt);
@@ -381,8 +384,7 @@ void TScrCustomMemo::KeyPress(QChar& Key) {
     FDropNextChar = false;
     if (ch == u' ') return;
   }
-  if (FSwallowChar && ch.unicode() < 0x20 && ch.unicode() != 1 && ch.unicode() != 22 &&
-      ch.unicode() != 24 && ch != u'\r') {
+  if (FSwallowChar && ch.unicode() < 0x20) {
     FSwallowChar = false;
     return;
   }
