@@ -71,3 +71,50 @@ bool MemoFixture::HasColor(const QImage& Image, const TRect& R, int32_t Color) {
 }
 
 }  // namespace orv::test
+
+// ---- the find tests' view of the editor --------------------------------------------------------
+
+#include "tests/memo_control/memo_find_fixture.h"
+
+namespace orv::test::find {
+
+TScrCustomMemo* CreateMemo(TForm*& Form, const QStringList& Lines) {
+  Form = new TForm(nullptr, 0);
+  Form->SetBounds(0, 0, 500, 300);
+  auto* memo = new TScrMemo(Form);
+  memo->SetParent(Form);
+  memo->SetAlign(alClient);
+  memo->Lines()->SetText(Lines.join(QStringLiteral("\r\n")));
+  Form->Show();
+  memo->SetCursor(0, 0);
+  QCoreApplication::processEvents();
+  return memo;
+}
+
+void FreeForm(TForm* Form) { delete Form; }
+
+String Text(TScrCustomMemo* Memo) {
+  QStringList lines;
+  for (int i = 0; i < Memo->Lines()->Count(); ++i) lines << Memo->Lines()->Strings(i);
+  return lines.join(u'|');
+}
+
+String Selection(TScrCustomMemo* Memo) { return Memo->Selection(); }
+void SetCaret(TScrCustomMemo* Memo, int X, int Y) { Memo->SetCursor(X, Y); }
+void Caret(TScrCustomMemo* Memo, int& X, int& Y) {
+  X = Memo->CurX();
+  Y = Memo->CurY();
+}
+void Select(TScrCustomMemo* Memo, int X0, int Y0, int X1, int Y1) {
+  Memo->Core()->SelectRange(X0, Y0, X1, Y1);
+}
+void Find(TScrCustomMemo* Memo) { Memo->Find(); }
+void Replace(TScrCustomMemo* Memo) { Memo->Replace(); }
+void FindNext(TScrCustomMemo* Memo) { Memo->FindNext(); }
+TScrMemoFindDialog* FindDialog(TScrCustomMemo* Memo) { return Memo->FindDialog(); }
+TScrMemoFindReplaceDialog* ReplaceDialog(TScrCustomMemo* Memo) {
+  return Memo->ReplaceDialog();
+}
+void SetReadOnly(TScrCustomMemo* Memo, bool Value) { Memo->SetReadOnly(Value); }
+
+}  // namespace orv::test::find

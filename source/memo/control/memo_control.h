@@ -26,6 +26,8 @@ class TTimer;
 class TMemoViewCore;
 class TMemoCompletion;
 class TMemoParameterHint;
+class TScrMemoFindDialog;
+class TScrMemoFindReplaceDialog;
 
 enum TMemoBorderStyle : uint8_t { mbsNone, mbsSingle };
 enum TMemoScrollBars : uint8_t { ssNoBars, ssHorizontalBar, ssVerticalBar, ssBothBars };
@@ -164,13 +166,14 @@ public:
   void UpdateContextMenu();
   void ShowContextMenu(int X, int Y);
 
-  // ---- find and replace through the class library's dialogs (the dialog provider)
+  // ---- find and replace through the class library's dialogs (the dialog provider). The
+  // dialogs start with the selected text or the word at the caret.
   void Find();
   void Replace();
-  // What the dialogs last searched for (the F3 key repeats it).
-  String LastFindText;
-  // The messages the dialogs show: not found, end reached, and the replace count.
+  // The find dialog's search again (F3); nothing before a first Find.
   void FindNext();
+  TScrMemoFindDialog* FindDialog() const { return FFindDialog; }
+  TScrMemoFindReplaceDialog* ReplaceDialog() const { return FReplaceDialog; }
 
   // ---- printing to the class library's printer (the PDF printer in this platform)
   TPrintOptions& PrintOptions() { return Settings().PrintOptions; }
@@ -239,8 +242,6 @@ private:
   void CheckPopupTriggers(QChar Ch);
   void CompletionTimerFired(TObject* Sender);
   void ContextMenuClick(TObject* Sender);
-  void DialogFind(TObject* Sender);
-  void DialogReplace(TObject* Sender);
   bool IsCompletionWordChar(QChar Ch) const;
 
   std::unique_ptr<TScrMemoCore> FCore;  // a TMemoViewCore
@@ -248,9 +249,8 @@ private:
   TMemoCompletion* FCompletion = nullptr;
   TMemoParameterHint* FParamHint = nullptr;
   TPopupMenu* FContextMenu = nullptr;
-  TComponent* FFindDialog = nullptr;
-  TComponent* FReplaceDialog = nullptr;
-  uint16_t FFindOptions = 1;  // frDown
+  TScrMemoFindDialog* FFindDialog = nullptr;
+  TScrMemoFindReplaceDialog* FReplaceDialog = nullptr;
   TTimer* FCompletionTimer = nullptr;
 
   int FCellW = 0, FCellH = 0;
