@@ -175,10 +175,17 @@ public:
   TScrMemoFindDialog* FindDialog() const { return FFindDialog; }
   TScrMemoFindReplaceDialog* ReplaceDialog() const { return FReplaceDialog; }
 
-  // ---- printing to the class library's printer (the PDF printer in this platform)
+  // ---- printing through the class library's printer (Printer(); the PDF printer here).
+  // Pages have the print options' margins, title band and page-number band; lines are drawn
+  // styled as on screen.
   TPrintOptions& PrintOptions() { return Settings().PrintOptions; }
-  void Print(TPrinter* Printer, int FromPage = 1, int ToPage = -1);
-  int PrintPageCount(TPrinter* Printer);
+  // EDivByZero for a page too small for one line.
+  int NumberOfPages(TCanvas* ACanvas, int PageWidth, int PageHeight);
+  void PrintToCanvas(TCanvas* ACanvas, int PageWidth, int PageHeight, int PageNr);
+  void Print();
+  // Nothing for FromPage or ToPage below 1 or ToPage < FromPage; clamped to the text's pages.
+  void PrintPages(int FromPage, int ToPage);
+  void PrintSelection();
 
   // ---- events
   TGutterClickEvent OnGutterClick;
@@ -230,6 +237,12 @@ private:
   void PaintGutter(TCanvas* C, const TRect& ClientArea);
   void PaintFoldColumn(TCanvas* C, int Row, int Line);
   void PaintRow(TRowPainter& P, int Row, int Line);
+  // The colours and font style a run of the styler takes (the line's own colours aside).
+  void RunColors(const TStyle& State, const TScrCustomMemoStyler* Styler, int32_t& Fg,
+                 int32_t& Bg, uint8_t& Style) const;
+  void PrintLine(TCanvas* C, int Line, const TRect& R, class TScrMemoTokenizer* Tokenizer,
+                 TStyle& State);
+  void PrintJob(int FromPage, int ToPage);
   void PlaceCaret();
   void ScheduleScrollBars();
   void CaretMoved(int OldY);

@@ -200,36 +200,7 @@ void TScrCustomMemo::PaintRow(TRowPainter& P, int Row, int Line) {
     if (n == 0 || col <= P.FirstCol || start > P.LastCol) continue;
     int32_t fg = s.Font.Color, bg = s.BkColor;
     uint8_t style = s.Font.Style;
-    const TStyle& st = run.State;
-    auto element = [&] {
-      if (P.Styler && st.index >= 0 && st.index < int(P.Styler->AllStyles().size())) {
-        const TElementStyle& e = P.Styler->AllStyles()[size_t(st.index)];
-        fg = e.FontColor;
-        style = e.FontStyle;
-        bg = IsNone(e.BGColor) ? s.BkColor : e.BGColor;
-      }
-    };
-    auto charStyle = [&](const TCharStyle& cs) {
-      fg = cs.TextColor;
-      style = cs.Style;
-      bg = IsNone(cs.BkColor) ? s.BkColor : cs.BkColor;
-    };
-    if (P.Styler && !hasSummary) {
-      if (st.isHighlight) charStyle(P.Styler->HighlightStyle);
-      else if (st.isComment <= 0 || st.isURL) {
-        if (!st.isBracket || st.isURL) {
-          if (st.isnumber) charStyle(P.Styler->NumberStyle);
-          else if (st.isdelimiter || st.iskeyWord) element();
-          else if (st.isURL) charStyle(s.UrlStyle);
-        } else {
-          element();
-        }
-      } else if (st.index == -1) {
-        charStyle(P.Styler->CommentStyle);
-      } else {
-        element();
-      }
-    }
+    if (P.Styler && !hasSummary) RunColors(run.State, P.Styler, fg, bg, style);
     if (!IsNone(band)) bg = band;
     if (active) {
       if (!IsNone(s.ActiveLineSettings.ActiveLineTextColor))
@@ -328,6 +299,39 @@ void TScrCustomMemo::PaintRow(TRowPainter& P, int Row, int Line) {
                             P.Left + (mark->Col + mark->Len) * FCellW, rr.Bottom - 1),
                    s.BlockLineColor);
     }
+  }
+}
+
+void TScrCustomMemo::RunColors(const TStyle& St, const TScrCustomMemoStyler* Styler,
+                               int32_t& Fg, int32_t& Bg, uint8_t& Style) const {
+  const TScrMemoSettings& s = Settings();
+  auto element = [&] {
+    if (St.index >= 0 && St.index < int(Styler->AllStyles().size())) {
+      const TElementStyle& e = Styler->AllStyles()[size_t(St.index)];
+      Fg = e.FontColor;
+      Style = e.FontStyle;
+      Bg = IsNone(e.BGColor) ? s.BkColor : e.BGColor;
+    }
+  };
+  auto charStyle = [&](const TCharStyle& Cs) {
+    Fg = Cs.TextColor;
+    Style = Cs.Style;
+    Bg = IsNone(Cs.BkColor) ? s.BkColor : Cs.BkColor;
+  };
+  if (St.isHighlight) charStyle(Styler->HighlightStyle);
+  else if (St.isComment <= 0 || St.isURL) {
+    // Inside a string only the element's colours count, URLs aside.
+    if (!St.isBracket || St.isURL) {
+      if (St.isnumber) charStyle(Styler->NumberStyle);
+      else if (St.isdelimiter || St.iskeyWord) element();
+      else if (St.isURL) charStyle(s.UrlStyle);
+    } else {
+      element();
+    }
+  } else if (St.index == -1) {
+    charStyle(Styler->CommentStyle);
+  } else {
+    element();
   }
 }
 
