@@ -232,8 +232,9 @@ void TScrCustomMemo::PaintRow(TRowPainter& P, int Row, int Line) {
 
   // Backgrounds, the right margin over them, then the text.
   for (const TPart& part : parts)
-    FillRectWith(c, TRect(P.Left + part.Col * FCellW, rr.Top,
-                          P.Left + (part.Col + part.Len) * FCellW, rr.Bottom), part.Bg);
+    if (part.Bg != rowBk)
+      FillRectWith(c, TRect(P.Left + part.Col * FCellW, rr.Top,
+                            P.Left + (part.Col + part.Len) * FCellW, rr.Bottom), part.Bg);
   if (s.RightMargin > 0 && s.ShowRightMargin) {
     const int x = P.Left + s.RightMargin * FCellW;
     if (x >= P.Text.Left && x < P.Text.Right)
@@ -259,7 +260,7 @@ void TScrCustomMemo::PaintRow(TRowPainter& P, int Row, int Line) {
       c->Font()->SetStyle(FontStylesOf(part.Style));
       P.CurrentStyle = part.Style;
     }
-    c->Font()->SetColor(TColor(part.Fg));
+    if (c->Font()->Color() != TColor(part.Fg)) c->Font()->SetColor(TColor(part.Fg));
     c->TextOut(P.Left + from * FCellW, rr.Top, piece);
   }
 
