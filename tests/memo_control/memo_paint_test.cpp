@@ -161,3 +161,62 @@ TEST_F(MemoPaint, PastTheTextOnlyBackground) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST_F(MemoPaint, OfficeStylesColourTheGutterAndCustomKeepsThem) {
+  SetText({"x"});
+  const TRect g = Memo->GetGutterRect();
+  Memo->SetComponentStyle(tsOffice2019Black);
+  QImage image = Shot();
+  EXPECT_EQ(Pixel(image, g.Left + 2, Memo->RowRect(4).Top), 0x444444);
+  EXPECT_EQ(Pixel(image, g.Right - 1, Memo->RowRect(4).Top), 0x686868);  // the border
+  Memo->SetComponentStyle(tsCustom);
+  image = Shot();
+  EXPECT_EQ(Pixel(image, g.Left + 2, Memo->RowRect(4).Top), 0x444444);
+  EXPECT_EQ(Memo->UIStyle(), tsCustom);
+  TColorTones tones = CreateDefaultTones();
+  tones.Background.BrushColor = TColor(0x202020);
+  tones.Background.TextColor = clWhite;
+  Memo->SetColorTones(tones);
+  image = Shot();
+  EXPECT_EQ(Pixel(image, Memo->RowRect(4).Right - 3, Memo->RowRect(4).Top), 0x202020);
+}
+
+TEST_F(MemoPaint, TheDropPointShowsWhileASelectionIsDragged) {
+  SetText({"one two three"});
+  Memo->Core()->SelectRange(0, 0, 3, 0);
+  QWidget* w = Memo->Widget();
+  QTest::mousePress(w, Qt::LeftButton, {}, CellPoint(1, 0));
+  QTest::mouseMove(w, CellPoint(1, 0) + QPoint(4, 0));
+  QTest::mouseMove(w, CellPoint(8, 0));
+  const QImage image = Shot();
+  const TRect r = Memo->RowRect(0);
+  const int x = r.Left + 2 + 8 * Memo->CellWidth();
+  EXPECT_EQ(Pixel(image, x, r.Top + 1), int32_t(clBlack));
+  EXPECT_EQ(Pixel(image, x + 1, r.Bottom - 2), int32_t(clBlack));
+  QTest::mouseRelease(w, Qt::LeftButton, {}, CellPoint(8, 0));
+  EXPECT_EQ(Text(), QStringLiteral(" two onethree"));
+}
+
+TEST_F(MemoPaint, WrappedRowsShareTheirLinesNumber) {
+  SetText({"short", "a much longer line that wraps at the margin of twenty", "last"});
+  Memo->Core()->RightMargin = 20;
+  Memo->Core()->SetWordWrap(wwRightMargin);
+  ASSERT_GT(Memo->Lines()->Count(), 3);
+  ASSERT_TRUE(Memo->Lines()->IsWrapped(2));
+  const QImage image = Shot();
+  const TRect g = Memo->GetGutterRect();
+  auto inked = [&](int Row) {
+    const TRect r = Memo->RowRect(Row);
+    for (int y = r.Top; y < r.Bottom; ++y)
+      for (int x = g.Left; x < g.Right - 2; ++x)
+        if (qGray(image.pixel(x, y)) < 128) return true;
+    return false;
+  };
+  EXPECT_TRUE(inked(1));
+  EXPECT_FALSE(inked(2));  // a continuation
+  Memo->Core()->SetWordWrap(wwNone);
+}
+
+}  // namespace

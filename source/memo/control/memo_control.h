@@ -12,6 +12,7 @@
 
 #include "platform/gui/controls.h"
 #include "platform/gui/stdctrls.h"
+#include "source/memo/control/memo_styles.h"
 #include "source/memo/memo_core.h"
 #include "source/memo/memo_settings.h"
 
@@ -117,6 +118,11 @@ public:
   int CellHeight() const { return FCellH; }
   // Repaints after a change made straight on Settings().
   void SettingsChanged();
+  // The gutter's colours and the border from an office or desktop style (tsCustom keeps
+  // them); the colours from a set of tones.
+  void SetComponentStyle(TVeskarnStyle Style);
+  void SetColorTones(const TColorTones& Tones);
+  TVeskarnStyle UIStyle() const { return FUIStyle; }
 
   // ---- geometry
   // The client area less the border, the gutter and the fold column.
@@ -268,6 +274,7 @@ private:
 
   int FCellW = 0, FCellH = 0;
   TMemoBorderStyle FBorderStyle = mbsSingle;
+  TVeskarnStyle FUIStyle = tsCustom;
   TMemoScrollBars FScrollBars = ssBothBars;
   bool FActiveLineAtCursor = false;
   bool FScrollBarsPending = false;

@@ -544,6 +544,9 @@ void TScrCustomMemo::MouseMove(TShiftState Shift, int X, int Y) {
   }
   if (FSelDrag) {
     FDragPoint = MouseToCursor(X, Y);
+    if (!FCore->AutoExpand)
+      FDragPoint.X = std::min(FDragPoint.X, TrimmedLength(FCore->LineText(FDragPoint.Y)));
+    FDragPoint.X = std::min(FDragPoint.X, int(FCore->LineText(FDragPoint.Y).size()));
     Invalidate();
     return;
   }
@@ -584,6 +587,7 @@ void TScrCustomMemo::MouseUp(TMouseButton Button, TShiftState Shift, int X, int 
   FSelClick = false;
   if (Button == mbLeft && FSelDrag) {
     FSelDrag = false;
+    FDragPoint = TPoint(-1, -1);
     DragSelectionTo(X, Y, Shift.Contains(ssCtrl));
     return;
   }

@@ -124,6 +124,15 @@ void TScrCustomMemo::Paint() {
         VerticalLine(c, x, top, p.Text.Bottom, s.RightMarginColor, 2);
     }
   }
+  // The drop point of a selection being dragged.
+  if (FSelDrag && DragCaret && FDragPoint.Y >= 0) {
+    const int row = LineToRow(FDragPoint.Y);
+    if (row >= 0 && row <= VisibleRowCount()) {
+      const TRect rr = RowRect(row);
+      const int x = p.Left + FDragPoint.X * FCellW;
+      FillRectWith(c, TRect(x, rr.Top, x + 2, rr.Bottom), s.Font.Color);
+    }
+  }
   c->ResetClip();
   if (FoldColumnShown()) {
     for (int r = 0; r < rows; ++r) PaintFoldColumn(c, r, RowToLine(r));
@@ -388,7 +397,8 @@ void TScrCustomMemo::DrawGutterLine(TCanvas* C, int LineNo, const TRect& R) {
     }
   }
   if (g.ShowLineNumbers) {
-    const int n = LineNo + g.LineNumberStart;
+    // Continuation rows of a wrapped line have no number of their own.
+    const int n = LineNo - Lines()->WrappedBefore(LineNo) + g.LineNumberStart;
     String text = QString::number(n);
     if (g.ShowLeadingZeros) text = text.rightJustified(g.DigitCount, u'0');
     text += g.NumberSuffix;
