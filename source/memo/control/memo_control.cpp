@@ -364,6 +364,9 @@ void TScrCustomMemo::Resize() {
 
 void TScrCustomMemo::CreateWnd() {
   TCustomControl::CreateWnd();
+  // A new widget: the drop filter went with the old one.
+  FDropFilter = nullptr;
+  if (FOleDropTarget || FAcceptFiles) UpdateDropTarget();
   UpdateFontMetrics();
   ScheduleScrollBars();
 }

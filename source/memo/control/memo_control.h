@@ -18,12 +18,15 @@
 
 #include <memory>
 
+class QObject;
+
 namespace orv {
 
 class TPopupMenu;
 class TMenuItem;
 class TPrinter;
 class TTimer;
+class TMemoDropFilter;
 class TMemoViewCore;
 class TMemoCompletion;
 class TMemoParameterHint;
@@ -37,6 +40,8 @@ ORV_EVENT(TGutterClickEvent, void(TObject* Sender, int LineNo))
 ORV_EVENT(TGutterDrawEvent, void(TObject* Sender, TCanvas* ACanvas, int LineNo, TRect Rect))
 ORV_EVENT(TLineBkColorEvent, void(TObject* Sender, int LineIndex, TColor& BkColor))
 ORV_EVENT(TOverwriteToggleEvent, void(TObject* Sender, bool& Allow))
+// A file dropped on the editor; DefaultHandler True (as given) loads it into the lines.
+ORV_EVENT(TFileDropEvent, void(TObject* Sender, const String& FileName, bool& DefaultHandler))
 ORV_EVENT(TMemoCodeFoldEvent, void(TObject* Sender, int LineIndex, bool Expanded))
 // The completion list asked for at the caret: fill Items (shown) and InsertList (inserted,
 // "()" appended by the IDE for a routine with arguments); Handled False shows the styler's.
@@ -107,6 +112,13 @@ public:
   int ActiveLine() const;
   void SetActiveLine(int Value);
   bool WantTab = true;
+  // What drops from other programs the editor takes: text (odtText) and files (odtFile).
+  enum TOleDropTargetItem : uint8_t { odtText = 1, odtFile = 2 };
+  uint8_t OleDropTarget() const { return FOleDropTarget; }
+  void SetOleDropTarget(uint8_t Value);
+  // Files dropped from the desktop's file manager are loaded (or given to OnFileDrop).
+  bool AcceptFiles() const { return FAcceptFiles; }
+  void SetAcceptFiles(bool Value);
   TEditCharCase CharCase = ecNormal;
   bool DragCaret = true;
   bool AutoCompletionActive = true;
@@ -200,6 +212,7 @@ public:
   TLineBkColorEvent OnLineBkColor;
   TOverwriteToggleEvent OnOverwriteToggle;
   TMemoCodeFoldEvent OnCodeFold;
+  TFileDropEvent OnFileDrop;
   TNotifyEvent OnFind;
   TNotifyEvent OnReplace;
   TNotifyEvent OnSave;
@@ -255,6 +268,8 @@ private:
   void EndMove(bool Extend, int OldY);
   void KeyAction(uint16_t Key, TShiftState Shift);
   void PlaceCaretAtPoint(int X, int Y, TMouseButton Button, TShiftState Shift, bool IsMouseDown);
+  void UpdateDropTarget();
+  friend class TMemoDropFilter;
   void ToggleOverwriteKey();
   void SelectWordAtCaret();
   void BlockIndentKey(bool Shift);
@@ -275,6 +290,9 @@ private:
   int FCellW = 0, FCellH = 0;
   TMemoBorderStyle FBorderStyle = mbsSingle;
   TVeskarnStyle FUIStyle = tsCustom;
+  uint8_t FOleDropTarget = 0;
+  bool FAcceptFiles = false;
+  QObject* FDropFilter = nullptr;  // takes the widget's drag and drop events
   TMemoScrollBars FScrollBars = ssBothBars;
   bool FActiveLineAtCursor = false;
   bool FScrollBarsPending = false;
@@ -287,6 +305,7 @@ private:
   bool FDropNextChar = false;  // the blank Ctrl+Space types
   bool FSwallowChar = false;   // the control character of a key taken by KeyDown
   TPoint FDragPoint{-1, -1};
+  bool FExternalDrag = false;  // text from another program is dragged over the editor
   TPoint FPressPoint;
   int FPaintCount = 0;
   int FBackupTopLine = -1;

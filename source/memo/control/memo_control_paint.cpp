@@ -125,7 +125,7 @@ void TScrCustomMemo::Paint() {
     }
   }
   // The drop point of a selection being dragged.
-  if (FSelDrag && DragCaret && FDragPoint.Y >= 0) {
+  if ((FSelDrag || FExternalDrag) && DragCaret && FDragPoint.Y >= 0) {
     const int row = LineToRow(FDragPoint.Y);
     if (row >= 0 && row <= VisibleRowCount()) {
       const TRect rr = RowRect(row);
