@@ -9,6 +9,7 @@ packages=(
   clang libclang-rt-14-dev
   lua5.4 python3 gawk time
   fonts-dejavu-core
+  poppler-utils
 )
 missing=()
 for p in "${packages[@]}"; do
