@@ -499,14 +499,18 @@ void TAdvCustomFormDesigner::Notification(TComponent* AComponent, TOperation Ope
   if (AComponent == FMenuControl) FMenuControl = nullptr;
   if (AComponent == FSelectControl) FSelectControl = nullptr;
   if (AComponent == FPlacingParent) FPlacingParent = nullptr;
-  if (auto* control = dynamic_cast<TControl*>(AComponent)) {
-    auto it = std::find(FControls.begin(), FControls.end(), control);
-    if (it != FControls.end()) {
-      FControls.erase(it);
-      if (FGrabHandles && FGrabHandles->Control() == control) FGrabHandles->SetControl(Control());
-      ControlDeleted(control);
-      SelectionChange();
-    }
+  // By identity: the notification may come from the component's base destructor, where its
+  // own class is gone already.
+  auto selected = std::find_if(FControls.begin(), FControls.end(), [AComponent](TControl* c) {
+    return static_cast<TComponent*>(c) == AComponent;
+  });
+  if (selected != FControls.end()) {
+    TControl* control = *selected;
+    FControls.erase(selected);
+    if (FGrabHandles && FGrabHandles->Control() == control) FGrabHandles->SetControl(Control());
+    ControlDeleted(control);
+    SelectionChange();
+    DrawMultiGrabs();
   }
   if (FActive && form && AComponent->Owner() == form) {
     if (TComponentContainer* container = FindComponentContainer(AComponent)) {
