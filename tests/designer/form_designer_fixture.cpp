@@ -73,6 +73,9 @@ int TDesignerLog::Count(const std::string& AEvent) const {
 }
 
 void DesignerFixture::SetUp() {
+  RegisterStdControls();
+  RegisterExtControls();
+  RegisterClasses({TTimer::StaticClass()});
   Form = new TForm(nullptr, 0);
   Form->SetName(QStringLiteral("Form1"));
   Form->SetBounds(50, 50, 400, 300);
