@@ -4,6 +4,7 @@
 
 #include "platform/gui/controls.h"
 
+#include <QApplication>
 #include <QEvent>
 #include <QPainter>
 #include <QPointer>
@@ -127,6 +128,12 @@ void SetWindowVisible(TWinControl* Control, bool Value) {
 
 void SetWindowEnabled(TWinControl* Control, bool Value) {
   if (QWidget* widget = Control->WidgetIfAllocated()) widget->setEnabled(Value);
+}
+
+void ClearChildFocus(TWinControl* Form) {
+  QWidget* host = Form->WidgetIfAllocated();
+  QWidget* focus = QApplication::focusWidget();
+  if (host && focus && focus != host && host->isAncestorOf(focus)) focus->clearFocus();
 }
 
 }  // namespace orv

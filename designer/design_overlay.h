@@ -61,5 +61,7 @@ private:
 // A designed control's window shown or enabled for design, whatever the control says.
 void SetWindowVisible(TWinControl* Control, bool Value);
 void SetWindowEnabled(TWinControl* Control, bool Value);
+// Takes the keyboard focus away from the form's controls (a designed edit shows no caret).
+void ClearChildFocus(TWinControl* Form);
 
 }  // namespace orv

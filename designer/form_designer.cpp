@@ -264,6 +264,7 @@ void TAdvCustomFormDesigner::SetActive(bool Value) {
       form->WindowProc = FWinProc;
     }
     FModified = false;
+    if (form) ClearChildFocus(form);
     if (Screen) Screen->SetCursor(crDefault);
     if (form) form->Invalidate();
     if (OnActivate) OnActivate(this);
