@@ -489,13 +489,24 @@ void TAdvCustomFormDesigner::Notification(TComponent* AComponent, TOperation Ope
     }
     return;
   }
+  // Whatever the designer's own state, it never keeps a reference to a component that goes.
+  FPopupItems.erase(std::remove(FPopupItems.begin(), FPopupItems.end(), AComponent),
+                    FPopupItems.end());
   if (ComponentState().Contains(csDestroying)) {
+    FControls.erase(std::remove_if(FControls.begin(), FControls.end(),
+                                   [AComponent](TControl* c) {
+                                     return static_cast<TComponent*>(c) == AComponent;
+                                   }),
+                    FControls.end());
     if (AComponent == FForm) FForm = nullptr;
+    if (AComponent == FPopupMenu) FPopupMenu = nullptr;
+    if (AComponent == FDesignControl) FDesignControl = nullptr;
+    if (AComponent == FAncestor) FAncestor = nullptr;
+    if (AComponent == FHintControl) FHintControl = nullptr;
+    if (AComponent == FMenuControl) FMenuControl = nullptr;
     return;
   }
   if (FHintTimer) FHintTimer->SetEnabled(false);
-  FPopupItems.erase(std::remove(FPopupItems.begin(), FPopupItems.end(), AComponent),
-                    FPopupItems.end());
   if (AComponent == FHintControl) FHintControl = nullptr;
   if (AComponent == FMenuControl) FMenuControl = nullptr;
   if (AComponent == FSelectControl) FSelectControl = nullptr;
