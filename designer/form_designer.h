@@ -8,6 +8,7 @@
 // What the platform drew straight on the screen (XOR frames, rubber bands, selection marks) is
 // painted by an overlay widget over the form (design_overlay.h).
 
+#include "designer/form_layout.h"
 #include "designer/form_stream_format.h"
 #include "platform/classes/rtti.h"
 #include "platform/gui/controls.h"
@@ -215,6 +216,9 @@ public:
   void CopyToClipboard();
   void CutToClipboard();
   void PasteFromClipboard();
+  // The layout file (designer/form_layout.h): one INI section per control.
+  void SaveToFile(const String& FileName);
+  void LoadFromFile(const String& FileName);
   // OldName=NewName of every component the last paste renamed.
   TStringList* ChangedNames() const { return FChangedNames; }
 
@@ -334,6 +338,8 @@ public:
   TRectEvent OnEndPlacing;
   TRectEvent OnEndSelecting;
   TCreateComponentClassEvent OnCreateComponentClass;
+  TLoadSaveEvent OnLoadControl;
+  TLoadSaveEvent OnSaveControl;
 
   // Internal: the message delivery of every active designer (the application's OnMessage).
   void DesignAppMessage(TMsg& Msg, bool& Handled);

@@ -392,6 +392,33 @@ void TAdvCustomFormDesigner::ClearForm() {
   SetActive(wasActive);
 }
 
+// ---- Layout file -------------------------------------------------------------------------
+
+void TAdvCustomFormDesigner::SaveToFile(const String& FileName) {
+  TCustomForm* form = ParentForm();
+  if (!form) return;
+  TFormLayout layout(form, this);
+  layout.OnSaveControl = OnSaveControl;
+  layout.SaveToFile(FileName);
+}
+
+void TAdvCustomFormDesigner::LoadFromFile(const String& FileName) {
+  TCustomForm* form = ParentForm();
+  if (!form) return;
+  // The icons and grab handles go and come back around the new controls.
+  const bool wasActive = FActive;
+  SetActive(false);
+  try {
+    TFormLayout layout(form, this);
+    layout.OnLoadControl = OnLoadControl;
+    layout.LoadFromFile(FileName);
+  } catch (...) {
+    SetActive(wasActive);
+    throw;
+  }
+  SetActive(wasActive);
+}
+
 // ---- Clipboard ---------------------------------------------------------------------------
 
 bool TAdvCustomFormDesigner::CanPaste() const {

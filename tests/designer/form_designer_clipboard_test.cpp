@@ -9,6 +9,8 @@
 #include "platform/gui/clipboard.h"
 
 #include <QApplication>
+#include <QDir>
+#include <QFile>
 
 namespace orv::test {
 
@@ -172,6 +174,25 @@ TEST_F(Clipboarding, AFormTextThatFailsLeavesTheFormAlone) {
   EXPECT_THROW(Designer->SetFormData(QStringLiteral("object Form1: TForm\n  Left = \nend")),
                EParserError);
   EXPECT_EQ(Form->ComponentCount(), before);
+}
+
+}  // namespace orv::test
+
+namespace orv::test {
+
+TEST_F(Clipboarding, TheLayoutFileRoundTripsTheControls) {
+  const String file = QDir::temp().filePath(QStringLiteral("orv_designer_layout.ini"));
+  Button3->SetBounds(20, 30, 90, 40);
+  Designer->SaveToFile(file);
+  Button3->SetLeft(0);
+  Designer->LoadFromFile(file);
+  auto* button = dynamic_cast<TControl*>(Form->FindComponent(QStringLiteral("Button3")));
+  ASSERT_NE(button, nullptr);
+  EXPECT_EQ(button->BoundsRect(), Bounds(20, 30, 90, 40));
+  EXPECT_EQ(button->Parent()->Name(), "Panel1");
+  EXPECT_TRUE(Designer->Active());
+  EXPECT_TRUE(button->ComponentState().Contains(csDesigning));
+  QFile::remove(file);
 }
 
 }  // namespace orv::test
