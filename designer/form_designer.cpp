@@ -257,6 +257,7 @@ void TAdvCustomFormDesigner::SetActive(bool Value) {
     Update();
     FActive = true;
     CreateContainers();
+    if (FAlignmentPalette.Contains(apAutoShow)) ShowAlignmentPalette();
     UpdateDesignState();
     if (form) {
       FDefaultProc = form->WindowProc;
@@ -288,6 +289,7 @@ void TAdvCustomFormDesigner::SetActive(bool Value) {
     Application->OnMessage = Bind<&TAdvCustomFormDesigner::DesignAppMessage>(g.List.front());
   }
   if (!ComponentState().Contains(csDestroying)) {
+    HideAlignmentPalette();
     LeaveMouseAction();
     SetControl(nullptr);
   }
@@ -502,6 +504,7 @@ void TAdvCustomFormDesigner::Notification(TComponent* AComponent, TOperation Ope
     if (AComponent == FPopupMenu) FPopupMenu = nullptr;
     if (AComponent == FDesignControl) FDesignControl = nullptr;
     if (AComponent == FAncestor) FAncestor = nullptr;
+    if (AComponent == FAPForm) FAPForm = nullptr;
     if (AComponent == FHintControl) FHintControl = nullptr;
     if (AComponent == FMenuControl) FMenuControl = nullptr;
     return;
@@ -545,6 +548,7 @@ void TAdvCustomFormDesigner::Notification(TComponent* AComponent, TOperation Ope
   if (AComponent == FPopupMenu) FPopupMenu = nullptr;
   if (AComponent == FDesignControl) FDesignControl = nullptr;
   if (AComponent == FAncestor) FAncestor = nullptr;
+  if (AComponent == FAPForm) FAPForm = nullptr;
   if (AComponent == ParentForm()) {
     // The designed form goes: forget it without touching it again.
     LeaveMouseAction();

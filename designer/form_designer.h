@@ -197,6 +197,12 @@ public:
   bool AlignDialog();
   bool SizeDialog();
   bool TabOrderDialog();
+  bool OptionsDialog();
+  bool EditControlLists(TListType DefaultList);
+  void ShowAlignmentPalette();
+  void HideAlignmentPalette();
+  // The floating alignment palette, made on first use.
+  TForm* AlignmentPaletteForm();
   // The container whose windowed children the tab-order dialog lists, and those children.
   TWinControl* TabOrderContainer();
   std::vector<TWinControl*> TabOrderControls(TWinControl* Container);
@@ -288,7 +294,7 @@ public:
   TMoveLimitMode MoveLimitMode() const { return FMoveLimitMode; }
   void SetMoveLimitMode(TMoveLimitMode Value) { FMoveLimitMode = Value; }
   TAlignmentPaletteOptions AlignmentPalette() const { return FAlignmentPalette; }
-  void SetAlignmentPalette(TAlignmentPaletteOptions Value) { FAlignmentPalette = Value; }
+  void SetAlignmentPalette(TAlignmentPaletteOptions Value);
   TComponent* Ancestor() const { return FAncestor; }
   void SetAncestor(TComponent* Value);
   // Draws a grab square in the colours of its type.
@@ -338,6 +344,7 @@ public:
   TRectEvent OnEndPlacing;
   TRectEvent OnEndSelecting;
   TCreateComponentClassEvent OnCreateComponentClass;
+  TFormEvent OnShowAlignmentPalette;
   TLoadSaveEvent OnLoadControl;
   TLoadSaveEvent OnSaveControl;
 
@@ -403,6 +410,7 @@ private:
   void VerbItemClick(TObject* Sender);
 
   TCustomForm* FForm = nullptr;
+  TForm* FAPForm = nullptr;
   TWndMethod FDefaultProc;
   TWndMethod FWinProc;
   TDesignOverlay* FOverlay = nullptr;

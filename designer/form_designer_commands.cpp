@@ -3,6 +3,7 @@
 
 #include "designer/design_overlay.h"
 #include "designer/designer_dialogs.h"
+#include "designer/designer_option_dialogs.h"
 #include "designer/form_clipboard.h"
 #include "designer/form_designer.h"
 #include "designer/nonvisual_icons.h"
@@ -259,6 +260,46 @@ bool TAdvCustomFormDesigner::TabOrderDialog() {
     static_cast<TWinControl*>(items->Objects(i))->SetTabOrder(i);
   NotifyChange(QStringLiteral("Tab Order"));
   return true;
+}
+
+bool TAdvCustomFormDesigner::OptionsDialog() {
+  std::unique_ptr<TfrmDesignerOptions> dialog(new TfrmDesignerOptions(nullptr));
+  dialog->SetDesigner(this);
+  if (dialog->ShowModal() != mrOk) return false;
+  dialog->Apply();
+  return true;
+}
+
+bool TAdvCustomFormDesigner::EditControlLists(TListType DefaultList) {
+  return EditDesignerControlLists(this, DefaultList);
+}
+
+TForm* TAdvCustomFormDesigner::AlignmentPaletteForm() {
+  if (!FAPForm) {
+    FAPForm = new TfrmAlignmentPalette(this);
+    SetAlignmentPalette(FAlignmentPalette);
+  }
+  return FAPForm;
+}
+
+void TAdvCustomFormDesigner::SetAlignmentPalette(TAlignmentPaletteOptions Value) {
+  FAlignmentPalette = Value;
+  auto* palette = static_cast<TfrmAlignmentPalette*>(FAPForm);
+  if (!palette) return;
+  palette->SetFormStyle(Value.Contains(apStayOnTop) ? fsStayOnTop : fsNormal);
+  palette->SetShowHint(Value.Contains(apShowHints));
+  palette->SetFlatButtons(Value.Contains(apFlatButtons));
+}
+
+void TAdvCustomFormDesigner::ShowAlignmentPalette() {
+  TForm* palette = AlignmentPaletteForm();
+  palette->SetFormStyle(FAlignmentPalette.Contains(apStayOnTop) ? fsStayOnTop : fsNormal);
+  if (OnShowAlignmentPalette) OnShowAlignmentPalette(this, palette);
+  palette->Show();
+}
+
+void TAdvCustomFormDesigner::HideAlignmentPalette() {
+  if (FAPForm) FAPForm->Hide();
 }
 
 // ---- Whole-form streams ------------------------------------------------------------------

@@ -5,6 +5,7 @@
 
 #include "designer/design_surface.h"
 #include "designer/designer_dialogs.h"
+#include "designer/designer_option_dialogs.h"
 #include "designer/form_designer.h"
 #include "designer/nonvisual_icons.h"
 #include "platform/classes/strings.h"
@@ -99,4 +100,28 @@ ORV_EXHIBIT(designer_tab_order_dialog) {
     dialog->lsbControls->Items()->Add(QString::fromLatin1(item));
   dialog->lsbControls->SetItemIndex(1);
   return dialog->Widget();
+}
+
+ORV_EXHIBIT(designer_options_dialog) {
+  auto* designer = Scope.Own(new TBaseAdvFormDesigner(nullptr));
+  auto* dialog = Scope.Own(new TfrmDesignerOptions(nullptr));
+  dialog->SetDesigner(designer);
+  return dialog->Widget();
+}
+
+ORV_EXHIBIT(designer_alignment_palette) {
+  auto* designer = Scope.Own(new TBaseAdvFormDesigner(nullptr));
+  return designer->AlignmentPaletteForm()->Widget();
+}
+
+ORV_EXHIBIT(designer_control_lists) {
+  auto* editor = Scope.Own(new TfrmDesignerControlsEditor(nullptr));
+  editor->SetCaption(QStringLiteral("OrderForm.FormDesigner1"));
+  editor->rgrControls->SetItemIndex(1);
+  editor->lsbProtected->Items()->Add(QStringLiteral("edtPart"));
+  editor->lsbProtected->Items()->Add(QStringLiteral("pnlButtons"));
+  editor->lsbLocked->SetVisible(false);
+  editor->lsbTransparent->SetVisible(false);
+  editor->lsbProtected->SetItemIndex(0);
+  return editor->Widget();
 }
