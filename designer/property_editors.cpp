@@ -170,7 +170,9 @@ TfrmPicture::TfrmPicture(TComponent* AOwner)
   SetClientHeight(251);
   FImagePanel = Place<TPanel>(this, this, "pnlImage", 8, 8, 237, 237);
   FImagePanel->SetBevelOuter(bvNone);
-  FImagePanel->SetBorderWidth(5);
+  // The platform's single border is one pixel where the original's sunken one took two: one
+  // more pixel of border keeps the paint area at 223 by 223.
+  FImagePanel->SetBorderWidth(6);
   FImagePanel->SetBorderStyle(bsSingle);
   FImagePanel->SetParentColor(false);
   FImagePanel->SetColor(clWindow);
