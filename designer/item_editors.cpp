@@ -405,8 +405,11 @@ bool TMenuPropertyEditor::Execute() {
   TMenuItem* items = MenuItems();
   if (!items) return false;
   auto form = HoldForm(new TfrmMenuEditor(Application));
+  // The items' owner, or the owner of their menu (a menu's root item has no owner here).
   TComponent* owner = items->Owner();
-  if (auto* menu = Is<TMenu>(owner); menu && menu->Owner()) owner = menu->Owner();
+  TMenu* menu = Is<TMenu>(owner);
+  if (!owner) menu = items->GetParentMenu();
+  if (menu && menu->Owner()) owner = menu->Owner();
   form->SetItemsOwner(owner);
   form->SetOwningInspector(OwningInspector(FProp));
   for (int i = 0; i < items->Count(); ++i) form->CopyItems(items->Items(i), form->Copies());
@@ -512,6 +515,9 @@ void TfrmMenuEditor::btnDeleteItemClick(TObject*) {
   TMenuItem* selected = SelectedCopy();
   if (!selected) return;
   FInspector->SetInstance(nullptr);
+  // The rows point at the copies: they go before the copy does.
+  FItems->SetItemIndex(-1);
+  FItems->Items()->Clear();
   delete selected;
   FillTree();
 }
