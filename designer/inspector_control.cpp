@@ -115,7 +115,9 @@ void TInspectorEdit::Change() {
 void TInspectorEdit::DoExit() {
   TCustomMaskEdit::DoExit();
   TAdvCustomInspector* inspector = Inspector();
-  if (!inspector || ComponentState().Contains(csDestroying)) return;
+  if (!inspector || ComponentState().Contains(csDestroying) ||
+      inspector->ComponentState().Contains(csDestroying))
+    return;
   inspector->ApplyChanges();
   inspector->Update();
   SetModified(false);
@@ -890,6 +892,12 @@ void TAdvCustomInspector::Paint() {
   const int last = std::min(FItems->Count(), FTopIndex + VisibleRowCount() + 1);
   for (int i = FTopIndex; i < last; ++i) DrawRow(c, i, ItemRect(i));
   if (FIndex >= FTopIndex && FIndex < last) DrawSelection(c, FIndex, ItemRect(FIndex));
+  if (FDragKind == dkSplitter) {
+    // The line the splitter would move to while it is dragged.
+    c->Pen()->SetColor(clSilver);
+    c->MoveTo(FDragSplitter, all.Top);
+    c->LineTo(FDragSplitter, all.Bottom);
+  }
 }
 
 void TAdvCustomInspector::DrawRow(TCanvas* ACanvas, int TheIndex, const TRect& R) {
@@ -1227,6 +1235,7 @@ void TAdvCustomInspector::MouseMove(TShiftState Shift, int X, int Y) {
     FDragSplitter = std::clamp(X, SplitterMinLeft, std::max(ClientWidth() - SplitterMinRight,
                                                             SplitterMinLeft));
     SetCursor(crHSplit);
+    Invalidate();
     return;
   }
   if (FDragKind == dkItem) {
@@ -1246,6 +1255,7 @@ void TAdvCustomInspector::MouseUp(TMouseButton Button, TShiftState Shift, int X,
   FDragKind = dkNone;
   if (kind == dkSplitter) {
     SetSplitter(FDragSplitter);
+    Invalidate();
     return;
   }
   // A click on the place of a visible editor goes on to the editor.

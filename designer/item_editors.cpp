@@ -27,27 +27,12 @@ namespace {
 constexpr int ButtonWidth = 75;
 constexpr int ButtonGap = 6;
 
-template <class T>
-T* Make(TWinControl* AParent, TComponent* AOwner, const char* AName) {
-  auto* control = new T(AOwner);
-  control->SetName(QString::fromLatin1(AName));
-  control->SetParent(AParent);
-  return control;
-}
-
 template <class Expected>
 Expected* ValueAs(TProperty* AProp) {
   TObject* value = AProp->AsObject();
   auto* result = Is<Expected>(value);
   if (value && !result) throw EInvalidCast(QStringLiteral("Invalid class typecast"));
   return result;
-}
-
-template <class T>
-using TFormHolder = std::unique_ptr<T, void (*)(T*)>;
-template <class T>
-TFormHolder<T> HoldForm(T* AForm) {
-  return TFormHolder<T>(AForm, [](T* AFormToFree) { AFormToFree->Free(); });
 }
 
 }  // namespace
@@ -93,26 +78,26 @@ TItemEditorForm::TItemEditorForm(TComponent* AOwner, const String& ACaption, int
   SetPosition(poScreenCenter);
   SetBorderIcons(TBorderIcons{biSystemMenu, biMaximize});
   SetBounds(0, 0, AWidth, 359);
-  FButtons = Make<TPanel>(this, this, "pnlButtons");
+  FButtons = MakeControl<TPanel>(this, this, "pnlButtons");
   FButtons->SetHeight(31);
   FButtons->SetAlign(alBottom);
   FButtons->SetBevelOuter(bvNone);
   FButtons->SetCaption(String());
-  FSysButtons = Make<TPanel>(FButtons, this, "pnlSysButtons");
+  FSysButtons = MakeControl<TPanel>(FButtons, this, "pnlSysButtons");
   FSysButtons->SetAlign(alRight);
   FSysButtons->SetWidth(2 * (ButtonWidth + ButtonGap) + ButtonGap);
   FSysButtons->SetBevelOuter(bvNone);
   FSysButtons->SetCaption(String());
   FCloseLeft = FSysButtons->Width() - ButtonWidth - ButtonGap;
-  FInspectorSide = Make<TPanel>(this, this, "pnlInspector");
+  FInspectorSide = MakeControl<TPanel>(this, this, "pnlInspector");
   FInspectorSide->SetAlign(alClient);
   FInspectorSide->SetBevelOuter(bvNone);
   FInspectorSide->SetCaption(String());
-  FInspector = Make<TAdvComponentInspector>(FInspectorSide, this, "cinItemProperties");
+  FInspector = MakeControl<TAdvComponentInspector>(FInspectorSide, this, "cinItemProperties");
   FInspector->SetColor(clBtnFace);
   FInspector->SetAlign(alClient);
   FInspector->OnExit = Bind<&TItemEditorForm::inspectorExit>(this);
-  FSplitter = Make<TSplitter>(this, this, "splMain");
+  FSplitter = MakeControl<TSplitter>(this, this, "splMain");
   FSplitter->SetWidth(5);
   FSplitter->SetAlign(alLeft);
 }
@@ -127,7 +112,7 @@ void TItemEditorForm::PlaceItemView(TWinControl* AView, int ItemWidth) {
 }
 
 TButton* TItemEditorForm::AddActionButton(const char* AName, const char* ACaption, int ATag) {
-  auto* button = Make<TButton>(FButtons, this, AName);
+  auto* button = MakeControl<TButton>(FButtons, this, AName);
   button->SetCaption(QString::fromUtf8(ACaption));
   button->SetTag(ATag);
   button->SetBounds(FActionLeft, 3, ButtonWidth, 25);
@@ -137,7 +122,7 @@ TButton* TItemEditorForm::AddActionButton(const char* AName, const char* ACaptio
 
 TButton* TItemEditorForm::AddCloseButton(const char* AName, const char* ACaption,
                                          TModalResult AResult) {
-  auto* button = Make<TButton>(FSysButtons, this, AName);
+  auto* button = MakeControl<TButton>(FSysButtons, this, AName);
   button->SetCaption(QString::fromUtf8(ACaption));
   button->SetModalResult(AResult);
   button->SetBounds(FCloseLeft, 3, ButtonWidth, 25);
@@ -175,7 +160,7 @@ bool TCollectionPropertyEditor::Execute() {
 
 TfrmCollectionEditor::TfrmCollectionEditor(TComponent* AOwner)
     : TItemEditorForm(AOwner, QStringLiteral("Collection Editor"), 445) {
-  FItems = Make<TListBox>(this, this, "lsbItems");
+  FItems = MakeControl<TListBox>(this, this, "lsbItems");
   PlaceItemView(FItems, 181);
   FItems->SetMultiSelect(true);
   FItems->SetDragMode(dmAutomatic);
@@ -428,10 +413,10 @@ TfrmMenuEditor::TfrmMenuEditor(TComponent* AOwner)
     : TItemEditorForm(AOwner, QStringLiteral("Menu Editor"), 508) {
   FCopyOwner = new TComponent(this);
   FCopies = new TMenuItem(FCopyOwner);
-  FItems = Make<TListBox>(this, this, "trvItems");
+  FItems = MakeControl<TListBox>(this, this, "trvItems");
   PlaceItemView(FItems, 277);
   FItems->OnClick = Bind<&TfrmMenuEditor::trvItemsClick>(this);
-  FTabs = Make<TComboBox>(FInspectorSide, this, "tbcInspector");
+  FTabs = MakeControl<TComboBox>(FInspectorSide, this, "tbcInspector");
   FTabs->SetAlign(alTop);
   FTabs->SetStyle(csDropDownList);
   FTabs->Items()->Add(QStringLiteral("Properties"));

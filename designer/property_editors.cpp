@@ -10,8 +10,6 @@
 #include "platform/gui/images.h"
 #include "platform/gui/stdctrls.h"
 
-#include <memory>
-
 namespace orv {
 
 ORV_IMPLEMENT_CLASS(TPropertyEditor, "PropertyEditors")
@@ -27,9 +25,7 @@ namespace {
 template <class T>
 T* Place(TWinControl* AParent, TComponent* AOwner, const char* AName, int ALeft, int ATop,
          int AWidth, int AHeight) {
-  auto* control = new T(AOwner);
-  control->SetName(QString::fromLatin1(AName));
-  control->SetParent(AParent);
+  T* control = MakeControl<T>(AParent, AOwner, AName);
   control->SetBounds(ALeft, ATop, AWidth, AHeight);
   return control;
 }
@@ -47,14 +43,6 @@ void DialogFont(TForm* AForm) {
   AForm->Font()->SetHeight(-11);
   AForm->SetBorderStyle(bsDialog);
   AForm->SetPosition(poScreenCenter);
-}
-
-// Frees a form when the editor's Execute ends, also on errors.
-template <class T>
-using TFormHolder = std::unique_ptr<T, void (*)(T*)>;
-template <class T>
-TFormHolder<T> HoldForm(T* AForm) {
-  return TFormHolder<T>(AForm, [](T* AFormToFree) { AFormToFree->Free(); });
 }
 
 const char* const AllPicturesOpen =

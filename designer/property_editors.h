@@ -7,6 +7,8 @@
 #include "platform/gui/forms.h"
 #include "platform/rtl/exceptions.h"
 
+#include <memory>
+
 namespace orv {
 
 class TProperty;
@@ -34,6 +36,23 @@ TPropertyEditor* ConstructPropertyEditor(TProperty* AProp) {
 template <class Editor>
 constexpr TPropertyEditorClass PropertyEditorClass() {
   return &ConstructPropertyEditor<Editor>;
+}
+
+// A dialog form an editor's Execute frees when it ends, also on errors.
+template <class T>
+using TFormHolder = std::unique_ptr<T, void (*)(T*)>;
+template <class T>
+TFormHolder<T> HoldForm(T* AForm) {
+  return TFormHolder<T>(AForm, [](T* AFormToFree) { AFormToFree->Free(); });
+}
+
+// A control of an editor's form: named, owned by AOwner, shown in AParent.
+template <class T>
+T* MakeControl(TWinControl* AParent, TComponent* AOwner, const char* AName) {
+  auto* control = new T(AOwner);
+  control->SetName(QString::fromLatin1(AName));
+  control->SetParent(AParent);
+  return control;
 }
 
 class TPropertyEditor : public TObject {
