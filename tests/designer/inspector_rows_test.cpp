@@ -33,7 +33,8 @@ TEST_F(InspectorRows, EventsModeShowsOnlyEvents) {
   Inspector()->SetMode(imEvents);
   ASSERT_GT(Inspector()->PropertyCount(), 0);
   for (int i = 0; i < Inspector()->PropertyCount(); ++i)
-    EXPECT_EQ(Inspector()->GetProperty(i)->TypeKind(), tkMethod) << Inspector()->Names(i).toStdString();
+    EXPECT_EQ(Inspector()->GetProperty(i)->TypeKind(), tkMethod)
+        << Inspector()->Names(i).toStdString();
   EXPECT_GE(Row("OnClick"), 0);
   EXPECT_EQ(Inspector()->ButtonType(Row("OnClick")), btDropDown);
 }
