@@ -121,8 +121,24 @@ ORV_EVENT(TConstrainedResizeEvent, void(TObject* Sender, int& MinWidth, int& Min
                                         int& MaxWidth, int& MaxHeight))
 ORV_EVENT(TAlignInsertBeforeEvent, bool(TWinControl* Sender, TControl* C1, TControl* C2))
 ORV_EVENT(TContextPopupEvent, void(TObject* Sender, TPoint MousePos, bool& Handled))
+class TDragObject;
+ORV_EVENT(TDragOverEvent, void(TObject* Sender, TObject* Source, int X, int Y, TDragState State,
+                               bool& Accept))
+ORV_EVENT(TDragDropEvent, void(TObject* Sender, TObject* Source, int X, int Y))
+ORV_EVENT(TStartDragEvent, void(TObject* Sender, TDragObject*& DragObject))
+ORV_EVENT(TEndDragEvent, void(TObject* Sender, TObject* Target, int X, int Y))
 // A window procedure: what WindowProc holds.
 ORV_EVENT(TWndMethod, void(TMessage& Message))
+
+// The drag members most controls publish (after their own), in the platform's order.
+#define ORV_DRAG_PROPERTIES                                                                    \
+  ORV_PROPERTY(DragCursor, DragCursor, SetDragCursor).Default(crDrag),                         \
+  ORV_PROPERTY(DragKind, DragKind, SetDragKind).Default(dkDrag),                               \
+  ORV_PROPERTY(DragMode, DragMode, SetDragMode).Default(dmManual),                             \
+  ORV_PROPERTY(OnDragDrop, OnDragDrop, OnDragDrop),                                            \
+  ORV_PROPERTY(OnDragOver, OnDragOver, OnDragOver),                                            \
+  ORV_PROPERTY(OnEndDrag, OnEndDrag, OnEndDrag),                                               \
+  ORV_PROPERTY(OnStartDrag, OnStartDrag, OnStartDrag)
 
 // ---- Size constraints and margins ----------------------------------------------------------
 
@@ -393,10 +409,21 @@ public:
   virtual void Click();
   virtual void DblClick();
   void InitiateAction() {}
-  bool Dragging() const { return false; }
+  // ---- dragging (see drag.h) ----
+  bool Dragging() const;
+  // Starts a drag from this control: at once, or once the mouse has moved Threshold pixels (the
+  // mouse object's threshold when negative).
   void BeginDrag(bool Immediate, int Threshold = -1);
+  // Ends this control's drag, dropping when Drop is set.
   void EndDrag(bool Drop);
-  void DragDrop(TObject* Source, int X, int Y);
+  // A drop on this control: OnDragDrop.
+  virtual void DragDrop(TObject* Source, int X, int Y);
+  // Asked while a drag passes over this control: whether it takes a drop (OnDragOver).
+  virtual void DragOver(TObject* Source, int X, int Y, TDragState State, bool& Accept);
+  TCursor DragCursor() const { return FDragCursor; }
+  void SetDragCursor(TCursor Value) { FDragCursor = Value; }
+  TDragKind DragKind() const { return FDragKind; }
+  void SetDragKind(TDragKind Value) { FDragKind = Value; }
 
   // ---- events ----
   TNotifyEvent OnClick;
@@ -411,6 +438,10 @@ public:
   TCanResizeEvent OnCanResize;
   TConstrainedResizeEvent OnConstrainedResize;
   TContextPopupEvent OnContextPopup;
+  TDragOverEvent OnDragOver;
+  TDragDropEvent OnDragDrop;
+  TStartDragEvent OnStartDrag;
+  TEndDragEvent OnEndDrag;
 
   // The windowed control that paints this one (itself when windowed).
   TWinControl* WindowedOwner();
@@ -434,6 +465,13 @@ protected:
   virtual void MouseMove(TShiftState Shift, int X, int Y);
   virtual void MouseUp(TMouseButton Button, TShiftState Shift, int X, int Y);
   virtual bool DoMouseWheel(TShiftState Shift, int WheelDelta, TPoint MousePos);
+  friend class TDragOperation;
+  friend class TBaseDragControlObject;
+  // The start and end of a drag from this control: OnStartDrag may supply the drag object.
+  virtual void DoStartDrag(TDragObject*& DragObject);
+  virtual void DoEndDrag(TObject* Target, int X, int Y);
+  // A drag from this control ended without a drop.
+  virtual void DragCanceled() {}
   virtual bool CanResize(int& NewWidth, int& NewHeight);
   virtual bool CanAutoSize(int& NewWidth, int& NewHeight);
   virtual void ConstrainedResize(int& MinWidth, int& MinHeight, int& MaxWidth, int& MaxHeight);
@@ -468,6 +506,7 @@ protected:
   void WMMouseWheel(TWMMouseWheel& Message);
   void WMContextMenu(TWMContextMenu& Message);
   void WMCancelMode(TWMCancelMode& Message);
+  void CMDrag(TMessage& Message);
   void WMSetText(TWMSetText& Message);
   void WMGetText(TWMGetText& Message);
   void WMGetTextLength(TWMNoParams& Message);
@@ -513,6 +552,8 @@ private:
   String FHint;
   TCursor FCursor = crDefault;
   TDragMode FDragMode = dmManual;
+  TCursor FDragCursor = crDrag;
+  TDragKind FDragKind = dkDrag;
   TBiDiMode FBiDiMode = bdLeftToRight;
   TComponent* FPopupMenu = nullptr;
   TRect FAnchorOrigin;

@@ -238,7 +238,8 @@ ORV_IMPLEMENT_PUBLISHED(TScrollBox, "Forms",
   ORV_PROPERTY(VertScrollBar, VertScrollBar, SetVertScrollBar),
   ORV_PROPERTY(Visible, Visible, SetVisible).Default(true),
   ORV_PROPERTY(OnClick, OnClick, OnClick),
-  ORV_PROPERTY(OnResize, OnResize, OnResize))
+  ORV_PROPERTY(OnResize, OnResize, OnResize),
+  ORV_DRAG_PROPERTIES)
 
 TScrollBox::TScrollBox(TComponent* AOwner) : TScrollingWinControl(AOwner) {
   FControlStyle += TControlStyle{csAcceptsControls};
