@@ -209,7 +209,8 @@ public:
   void SetSelectFirstMatchMode(TSelectFirstMatchMode Value) { FSelectFirstMatchMode = Value; }
   TPopupOrientation PopupOrientation() const { return FPopupOrientation; }
   void SetPopupOrientation(TPopupOrientation Value) { FPopupOrientation = Value; }
-  TInspectorDragKind DragKind() const { return FDragKind; }
+  // What the captured mouse drags now (the control's DragKind is the platform's drag kind).
+  TInspectorDragKind InspectorDragKind() const { return FDragKind; }
   // The next Update repaints everything.
   void RequestFullUpdate() { FFullUpdate = true; }
 

@@ -165,6 +165,9 @@ TfrmCollectionEditor::TfrmCollectionEditor(TComponent* AOwner)
   FItems->SetMultiSelect(true);
   FItems->SetDragMode(dmAutomatic);
   FItems->OnClick = Bind<&TfrmCollectionEditor::lsbItemsClick>(this);
+  FItems->OnMouseDown = Bind<&TfrmCollectionEditor::lsbItemsMouseDown>(this);
+  FItems->OnDragOver = Bind<&TfrmCollectionEditor::lsbItemsDragOver>(this);
+  FItems->OnDragDrop = Bind<&TfrmCollectionEditor::lsbItemsDragDrop>(this);
   FAdd = AddActionButton("btnAdd", "Add", 1);
   FAdd->OnClick = Bind<&TfrmCollectionEditor::btnAddClick>(this);
   FDelete = AddActionButton("btnDelete", "Delete", 0);
@@ -378,6 +381,25 @@ void TfrmCollectionEditor::btnDeleteClick(TObject*) {
 void TfrmCollectionEditor::lsbItemsClick(TObject*) {
   SyncInspector();
   UpdateDeleteButton();
+}
+
+void TfrmCollectionEditor::lsbItemsMouseDown(TObject*, TMouseButton, TShiftState, int X,
+                                             int Y) {
+  FDragIndex = FItems->ItemAtPos({X, Y}, true);
+}
+
+void TfrmCollectionEditor::lsbItemsDragOver(TObject*, TObject* Source, int X, int Y,
+                                            TDragState, bool& Accept) {
+  const int row = FItems->ItemAtPos({X, Y}, true);
+  Accept = Source == FItems && row >= 0 && !FItems->Selected(row);
+}
+
+// The selected rows move to the row they are dropped on.
+void TfrmCollectionEditor::lsbItemsDragDrop(TObject*, TObject*, int X, int Y) {
+  const int target = FItems->ItemAtPos({X, Y}, true);
+  if (target < 0 || FDragIndex < 0) return;
+  if (target < FDragIndex) MoveUpTo(target);
+  else MoveDownTo(target);
 }
 
 void TfrmCollectionEditor::inspectorChange(TObject*, int) { RefreshRows(); }

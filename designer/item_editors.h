@@ -99,7 +99,12 @@ public:
   void btnUpClick(TObject* Sender);
   void btnDownClick(TObject* Sender);
   void lsbItemsClick(TObject* Sender);
+  void lsbItemsMouseDown(TObject* Sender, TMouseButton Button, TShiftState Shift, int X, int Y);
+  void lsbItemsDragOver(TObject* Sender, TObject* Source, int X, int Y, TDragState State,
+                        bool& Accept);
+  void lsbItemsDragDrop(TObject* Sender, TObject* Source, int X, int Y);
   void inspectorChange(TObject* Sender, int TheIndex);
+  int DragIndex() const { return FDragIndex; }
 
 protected:
   void DoShow() override;
@@ -112,6 +117,7 @@ private:
   TButton* FDown;
   TButton* FClose;
   TCollection* FCollection = nullptr;
+  int FDragIndex = -1;
 };
 
 // "Menu Editor": copies of the menu's items, shown as an indented list, edited in the nested

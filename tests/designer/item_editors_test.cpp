@@ -110,6 +110,33 @@ TEST_F(CollectionEditor, MovesRenumberAndKeepTheSelection) {
   EXPECT_EQ(Captions().join(u'|').toStdString(), "b|a|c|d");
 }
 
+TEST_F(CollectionEditor, DroppedRowsMoveToTheRowTheyAreDroppedOn) {
+  Edit([](TfrmCollectionEditor* AForm) {
+    TListBox* list = AForm->lsbItems();
+    auto rowPoint = [&](int ARow) {
+      const TRect r = list->ItemRect(ARow);
+      return TPoint{r.Left + 4, r.Top + r.Height() / 2};
+    };
+    // Row 0 is selected: it moves down onto row 2.
+    const TPoint from = rowPoint(0), onto = rowPoint(2);
+    AForm->lsbItemsMouseDown(list, mbLeft, {}, from.X, from.Y);
+    EXPECT_EQ(AForm->DragIndex(), 0);
+    bool accept = false;
+    AForm->lsbItemsDragOver(list, list, onto.X, onto.Y, dsDragMove, accept);
+    EXPECT_TRUE(accept);
+    AForm->lsbItemsDragOver(list, list, from.X, from.Y, dsDragMove, accept);
+    EXPECT_FALSE(accept);
+    AForm->lsbItemsDragDrop(list, list, onto.X, onto.Y);
+    EXPECT_EQ(Rows(list).join(u'|').toStdString(), "0 - b|1 - c|2 - a|3 - d");
+    EXPECT_EQ(Selection(list).join(u'|').toStdString(), "2 - a");
+    // And back up onto row 0.
+    const TPoint top = rowPoint(0), moved = rowPoint(2);
+    AForm->lsbItemsMouseDown(list, mbLeft, {}, moved.X, moved.Y);
+    AForm->lsbItemsDragDrop(list, list, top.X, top.Y);
+    EXPECT_EQ(Rows(list).join(u'|').toStdString(), "0 - a|1 - b|2 - c|3 - d");
+  });
+}
+
 TEST_F(CollectionEditor, AddAndDeleteChangeTheCollectionAtOnce) {
   Edit([](TfrmCollectionEditor* AForm) {
     TListBox* list = AForm->lsbItems();
