@@ -179,6 +179,18 @@ TEST_F(InspectorControl, LeavingARowAppliesItsTextWhenItAutoApplies) {
   EXPECT_EQ(Inspector()->Index(), Row("Caption") + 1);
 }
 
+TEST_F(InspectorControl, ARefusedCharacterBeepsAndIsDropped) {
+  Inspector()->OnValidateChar = TValidateCharEvent(
+      [](TObject*, TObject*, int, QChar& Key) { return !Key.isDigit(); }, nullptr);
+  Select("Caption");
+  TInspectorEdit* edit = Inspector()->InplaceEdit();
+  edit->SetFocus();
+  QTest::keyClick(edit->Widget(), Qt::Key_A, Qt::ControlModifier);
+  TypeText(edit, QStringLiteral("a1b"));
+  EXPECT_EQ(edit->Text().toStdString(), "ab");
+  EXPECT_TRUE(Dialogs()->Log().contains(QStringLiteral("beep")));
+}
+
 TEST_F(InspectorControl, TheCheckBoxWritesTheBoolean) {
   Inspector()->SetCheckBoxes(true);
   Select("Visible");

@@ -115,6 +115,19 @@ TEST_F(InspectorRows, AValueGoesToEveryInstanceWithOneChangeEvent) {
   EXPECT_EQ(changes.Last, Row("Caption"));
 }
 
+TEST_F(InspectorRows, ALockedInspectorRebuildsOnlyWhenAsked) {
+  Inspector()->SetInstance(Button1());
+  const int rows = Inspector()->PropertyCount();
+  Inspector()->Lock();
+  Inspector()->AddInstance(Label1());
+  EXPECT_EQ(Inspector()->InstanceCount(), 2);
+  EXPECT_EQ(Inspector()->Items()->Count(), rows);
+  Inspector()->Unlock();
+  Inspector()->Rebuild();
+  EXPECT_LT(Inspector()->PropertyCount(), rows);
+  EXPECT_EQ(Inspector()->Items()->Count(), Inspector()->PropertyCount());
+}
+
 TEST_F(InspectorRows, ARefusedValueChangesNothingButStillReportsTheChange) {
   TCounter changes;
   Inspector()->OnChange = TIndexNotifyEvent(&TCounter::Notify, &changes);
