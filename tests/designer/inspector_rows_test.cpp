@@ -39,6 +39,20 @@ TEST_F(InspectorRows, EventsModeShowsOnlyEvents) {
   EXPECT_EQ(Inspector()->ButtonType(Row("OnClick")), btDropDown);
 }
 
+TEST_F(InspectorRows, AnInspectorPublishesItsSettingsAndEvents) {
+  auto* other = new TAdvComponentInspector(Designed());
+  other->SetName(QStringLiteral("Inspector2"));
+  Inspector()->SetInstance(other);
+  EXPECT_EQ(Inspector()->Values(Row("Splitter")).toStdString(), "100");
+  EXPECT_EQ(Inspector()->Values(Row("PaintStyle")).toStdString(), "psClassic");
+  EXPECT_EQ(Inspector()->Values(Row("MultiSelect")).toStdString(), "True");
+  Inspector()->SetValue(Row("PaintStyle"), QStringLiteral("psTree"));
+  EXPECT_EQ(other->PaintStyle(), psTree);
+  Inspector()->SetMode(imEvents);
+  for (const char* event : {"OnGetValue", "OnSetValue", "OnChange", "OnCustomizeInspector"})
+    EXPECT_GE(Row(event), 0) << event;
+}
+
 TEST_F(InspectorRows, ExpansionIsRememberedAcrossInstancesUntilCleared) {
   Inspector()->SetInstance(Button1());
   const int font = Select("Font");
