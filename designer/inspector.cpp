@@ -214,6 +214,7 @@ void TCompInspList::SetMode(TCompInspMode Value) {
 void TCompInspList::SetInstance(TPersistent* Value) {
   if (FOwner->MultiSelect()) {
     AddInstance(Value);
+    FProperties.clear();
     for (int i = InstanceCount() - 1; i >= 0; --i)
       if (FPropertyLists[size_t(i)]->Instance() != Value || !Value) {
         delete FPropertyLists[size_t(i)];
@@ -237,6 +238,11 @@ void TCompInspList::AddInstance(TPersistent* AInstance) {
     return;
   }
   if (!AInstance) return;
+  // An instance already inspected keeps its one list.
+  if (IndexOfInstance(AInstance) >= 0) {
+    Update();
+    return;
+  }
   // The rows are cleared first: they point into the lists.
   FProperties.clear();
   auto* list = new TCompInspPropertyList(nullptr, this);

@@ -28,6 +28,23 @@ TEST_F(InspectorRows, OneButtonShowsItsPropertiesSortedWithoutReadOnlyOnes) {
   EXPECT_EQ(Inspector()->Items()->Count(), Inspector()->PropertyCount());
 }
 
+TEST_F(InspectorRows, AComponentIsInspectedOnceHoweverOftenItIsAdded) {
+  Inspector()->SetInstance(Button1());
+  Inspector()->SetInstance(Button1());
+  Inspector()->AddInstance(Button1());
+  EXPECT_EQ(Inspector()->InstanceCount(), 1);
+  EXPECT_GE(Row("Name"), 0);
+  Inspector()->SetInstance(nullptr);
+  EXPECT_EQ(Inspector()->InstanceCount(), 0);
+  EXPECT_EQ(Inspector()->PropertyCount(), 0);
+  EXPECT_EQ(Inspector()->Items()->Count(), 0);
+  // Without MultiSelect one empty list stays.
+  Inspector()->SetMultiSelect(false);
+  Inspector()->SetInstance(nullptr);
+  EXPECT_EQ(Inspector()->InstanceCount(), 1);
+  EXPECT_EQ(Inspector()->PropertyCount(), 0);
+}
+
 TEST_F(InspectorRows, EventsModeShowsOnlyEvents) {
   Inspector()->SetInstance(Button1());
   Inspector()->SetMode(imEvents);
