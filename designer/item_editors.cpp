@@ -462,6 +462,9 @@ TfrmMenuEditor::TfrmMenuEditor(TComponent* AOwner)
       Bind<&TfrmMenuEditor::inspectorGetValuesList>(this);
 }
 
+// The inspector lets go of the copies before they go with the form.
+TfrmMenuEditor::~TfrmMenuEditor() { FInspector->SetInstance(nullptr); }
+
 void TfrmMenuEditor::CopyItems(TMenuItem* AItem, TMenuItem* AParent) {
   auto* copy = new TMenuItem(FCopyOwner);
   CopyPublishedProperties(AItem, copy);

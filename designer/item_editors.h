@@ -126,6 +126,7 @@ class TfrmMenuEditor : public TItemEditorForm {
   ORV_CLASS(TfrmMenuEditor, TItemEditorForm)
 public:
   explicit TfrmMenuEditor(TComponent* AOwner);
+  ~TfrmMenuEditor() override;
   TListBox* trvItems() const { return FItems; }
   TComboBox* tbcInspector() const { return FTabs; }
   TButton* btnNewItem() const { return FNewItem; }
