@@ -77,11 +77,13 @@ ORV_EXHIBIT(designer_inspector_font_dropdown) {
   return WithPopup(host, inspector);
 }
 
-ORV_EXHIBIT(designer_inspector_tree_style) {
+namespace {
+// Font and its Style open, the Visible row selected, in a paint style with check boxes.
+QWidget* StyledInspector(gallery::TScope& Scope, TPaintStyle AStyle) {
   TForm* host = nullptr;
   TButton* button = nullptr;
   TAdvComponentInspector* inspector = InspectorForm(Scope, host, button);
-  inspector->SetPaintStyle(psTree);
+  inspector->SetPaintStyle(AStyle);
   inspector->SetCheckBoxes(true);
   inspector->SetInstance(button);
   inspector->SelectProperty(QStringLiteral("Font"));
@@ -91,6 +93,11 @@ ORV_EXHIBIT(designer_inspector_tree_style) {
   inspector->SelectProperty(QStringLiteral("Visible"));
   return WithPopup(host, inspector);
 }
+}  // namespace
+
+ORV_EXHIBIT(designer_inspector_tree_style) { return StyledInspector(Scope, psTree); }
+
+ORV_EXHIBIT(designer_inspector_veskarn_style) { return StyledInspector(Scope, psVeskarn); }
 
 ORV_EXHIBIT(designer_string_list_editor) {
   auto* form = Scope.Own(new TfrmStrings(nullptr));
