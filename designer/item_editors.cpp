@@ -37,6 +37,14 @@ Expected* ValueAs(TProperty* AProp) {
 
 }  // namespace
 
+TTargetPosition TargetPositionAt(const TRect& TextRect, int Y) {
+  const int h = TextRect.Bottom - TextRect.Top;
+  if (h <= 0) return tpNone;
+  if (Y < TextRect.Top + h / 3) return tpTop;
+  if (Y > TextRect.Top + 2 * h / 3) return tpBottom;
+  return tpItem;
+}
+
 TAdvCustomComponentInspector* OwningInspector(TProperty* AProp) {
   for (TPropertyList* list = AProp ? AProp->Owner() : nullptr; list; list = list->OwnerList())
     if (auto* own = Is<TCompInspPropertyList>(list)) return own->CompInspList()->Owner();
@@ -438,6 +446,9 @@ TfrmMenuEditor::TfrmMenuEditor(TComponent* AOwner)
   FItems = MakeControl<TListBox>(this, this, "trvItems");
   PlaceItemView(FItems, 277);
   FItems->OnClick = Bind<&TfrmMenuEditor::trvItemsClick>(this);
+  FItems->SetDragMode(dmAutomatic);
+  FItems->OnDragOver = Bind<&TfrmMenuEditor::trvItemsDragOver>(this);
+  FItems->OnDragDrop = Bind<&TfrmMenuEditor::trvItemsDragDrop>(this);
   FTabs = MakeControl<TComboBox>(FInspectorSide, this, "tbcInspector");
   FTabs->SetAlign(alTop);
   FTabs->SetStyle(csDropDownList);
@@ -558,6 +569,39 @@ void TfrmMenuEditor::inspectorGetValuesList(TObject*, int TheIndex, TStrings* St
   if (FInspector->Mode() != imEvents || !FOwningInspector) return;
   if (TProperty* p = FInspector->GetProperty(TheIndex))
     FOwningInspector->FillEventList(p->PropType(), Strings);
+}
+
+void TfrmMenuEditor::trvItemsDragOver(TObject*, TObject* Source, int X, int Y, TDragState,
+                                      bool& Accept) {
+  Accept = Source == FItems;
+  if (!Accept) return;
+  const int row = FItems->ItemAtPos({X, Y}, true);
+  FDragNode = row >= 0 ? Is<TMenuItem>(FItems->Items()->Objects(row)) : nullptr;
+  FTargetPosition = FDragNode ? TargetPositionAt(FItems->ItemRect(row), Y) : tpNone;
+}
+
+void TfrmMenuEditor::trvItemsDragDrop(TObject* Sender, TObject* Source, int X, int Y) {
+  bool accept = false;
+  trvItemsDragOver(Sender, Source, X, Y, dsDragMove, accept);
+  if (accept && FDragNode) MoveSelected(FDragNode, FTargetPosition);
+  FDragNode = nullptr;
+  FTargetPosition = tpNone;
+}
+
+// A copy never moves into its own sub-items: that would cut it and them off the menu.
+bool TfrmMenuEditor::MoveSelected(TMenuItem* Target, TTargetPosition Position) {
+  TMenuItem* moved = SelectedCopy();
+  if (!moved || !Target || moved == Target || Position == tpNone) return false;
+  for (TMenuItem* parent = Target->Parent(); parent; parent = parent->Parent())
+    if (parent == moved) return false;
+  moved->Parent()->Remove(moved);
+  TMenuItem* parent = Position == tpItem ? Target : Target->Parent();
+  if (Position == tpItem) parent->Add(moved);
+  else parent->Insert(parent->IndexOf(Target) + (Position == tpBottom ? 1 : 0), moved);
+  FItems->SetItemIndex(-1);
+  FillTree();
+  SelectCopy(moved);
+  return true;
 }
 
 // The new items are made first and their names settled (each copy's own unless another

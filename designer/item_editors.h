@@ -21,6 +21,12 @@ class TPanel;
 class TSplitter;
 class TComboBox;
 
+// Where a dragged node lands relative to the node under the mouse.
+ORV_ENUM(TTargetPosition, tpNone, tpTop, tpItem, tpBottom)
+// The upper third of a node's text rectangle is before it, the lower third after it, the
+// middle inside it.
+TTargetPosition TargetPositionAt(const TRect& TextRect, int Y);
+
 // The inspector whose property an item editor edits, reached through the property's list.
 TAdvCustomComponentInspector* OwningInspector(TProperty* AProp);
 
@@ -152,6 +158,14 @@ public:
   void trvItemsClick(TObject* Sender);
   void tbcInspectorChange(TObject* Sender);
   void inspectorSetValue(TObject* Sender, int TheIndex, String& Value, bool& EnableDefault);
+  void trvItemsDragOver(TObject* Sender, TObject* Source, int X, int Y, TDragState State,
+                        bool& Accept);
+  void trvItemsDragDrop(TObject* Sender, TObject* Source, int X, int Y);
+  // Moves the selected copy relative to Target; False when it cannot go there (onto itself
+  // or into its own sub-items).
+  bool MoveSelected(TMenuItem* Target, TTargetPosition Position);
+  TTargetPosition TargetPosition() const { return FTargetPosition; }
+  TMenuItem* DragNode() const { return FDragNode; }
   void inspectorGetValuesList(TObject* Sender, int TheIndex, TStrings* Strings);
 
 private:
@@ -167,6 +181,8 @@ private:
   TMenuItem* FCopies;
   TComponent* FItemsOwner = nullptr;
   TAdvCustomComponentInspector* FOwningInspector = nullptr;
+  TTargetPosition FTargetPosition = tpNone;
+  TMenuItem* FDragNode = nullptr;
 
 public:
   void SetOwningInspector(TAdvCustomComponentInspector* Value) { FOwningInspector = Value; }

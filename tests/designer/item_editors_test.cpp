@@ -294,6 +294,43 @@ TEST_F(MenuEditor, EditsInTheNestedInspectorReachTheMenuOnOk) {
   EXPECT_EQ(Designed()->FindComponent(QStringLiteral("Open1")), nullptr);
 }
 
+TEST(TargetPosition, ThirdsOfTheTextRectangle) {
+  const TRect r(10, 30, 80, 48);
+  EXPECT_EQ(TargetPositionAt(r, 30), tpTop);
+  EXPECT_EQ(TargetPositionAt(r, 35), tpTop);
+  EXPECT_EQ(TargetPositionAt(r, 36), tpItem);
+  EXPECT_EQ(TargetPositionAt(r, 42), tpItem);
+  EXPECT_EQ(TargetPositionAt(r, 43), tpBottom);
+  EXPECT_EQ(TargetPositionAt(TRect(0, 5, 10, 5), 5), tpNone);
+}
+
+TEST_F(MenuEditor, DroppedItemsGoBeforeIntoOrAfterTheTarget) {
+  EXPECT_TRUE(Edit([](TfrmMenuEditor* AForm) {
+    TListBox* view = AForm->trvItems();
+    auto drop = [&](int AFrom, int ATo, int AOffset) {
+      view->SetItemIndex(AFrom);
+      const TRect r = view->ItemRect(ATo);
+      AForm->trvItemsDragDrop(view, view, r.Left + 4, r.Top + AOffset);
+    };
+    const int third = view->ItemRect(0).Height() / 3;
+    // Edit onto the upper third of File: before it.
+    drop(3, 0, 1);
+    EXPECT_EQ(Rows(view).join(u'|').toStdString(), "&Edit|&File|    &Open|    E&xit");
+    // Edit onto the middle of Exit: Exit's last child.
+    drop(0, 3, third + 1);
+    EXPECT_EQ(Rows(view).join(u'|').toStdString(), "&File|    &Open|    E&xit|        &Edit");
+    // Open onto the lower third of File: after File.
+    drop(1, 0, view->ItemRect(0).Height() - 1);
+    EXPECT_EQ(Rows(view).join(u'|').toStdString(), "&File|    E&xit|        &Edit|&Open");
+    // File into its own sub-item is refused.
+    view->SetItemIndex(0);
+    EXPECT_FALSE(AForm->MoveSelected(Is<TMenuItem>(view->Items()->Objects(2)), tpItem));
+    Click(AForm->btnOK());
+  }));
+  EXPECT_EQ(Shape(FMenu->Items()).toStdString(),
+            "File1:&File[Exit1:E&xit[Edit1:&Edit]],Open1:&Open");
+}
+
 TEST_F(MenuEditor, TheEventsPageOffersTheOwningInspectorsHandlers) {
   Inspector()->OnFillEventList = TFillEventListEvent(
       [](TObject*, TObject*, PTypeInfo, TStrings* Strings) {
