@@ -106,6 +106,16 @@ TEST_F(InspectorRows, ExpansionIsRememberedAcrossInstancesUntilCleared) {
   EXPECT_EQ(Inspector()->PropertyCount(), before);
 }
 
+TEST_F(InspectorRows, FullExpandOpensTheWholeTree) {
+  Inspector()->SetInstance(Button1());
+  Inspector()->FullExpand();
+  EXPECT_GE(Row("Font.Style.fsBold"), 0);
+  EXPECT_GE(Row("Anchors.akLeft"), 0);
+  for (int i = 0; i < Inspector()->PropertyCount(); ++i)
+    EXPECT_NE(Inspector()->ExpandState(i), esExpand) << Inspector()->Names(i).toStdString();
+  EXPECT_EQ(Inspector()->Items()->Count(), Inspector()->PropertyCount());
+}
+
 TEST_F(InspectorRows, TheExpandGlyphTakesAClick) {
   Inspector()->SetInstance(Button1());
   const int font = Row("Font");
