@@ -8,7 +8,6 @@
 #include "source/memo/memo_strings.h"
 
 #include <QDir>
-#include <QProcess>
 
 #include <algorithm>
 
@@ -76,16 +75,6 @@ void TNCRunSession::FinishedSending() {
   DebugReset();
   FView->SetActiveLine(0);
   if (FView->Lines()->Count() > 0) FView->SetCurY(0);
-}
-
-void TNCRunSession::ShellOpen(const String& FileName, const String& Parameter) {
-  if (OnShellOpen) {
-    OnShellOpen(FileName, Parameter);
-    return;
-  }
-  QStringList arguments;
-  if (!Parameter.isEmpty()) arguments << Parameter;
-  QProcess::startDetached(FileName, arguments);
 }
 
 void TNCRunSession::SetCurrentLine(int Index) {
