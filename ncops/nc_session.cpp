@@ -47,7 +47,10 @@ TNCRunSession::TNCRunSession(TatCustomScripter* AScripter)
 }
 
 TNCRunSession::~TNCRunSession() {
-  if (OpsMainForm() == this) SetOpsMainForm(nullptr);
+  if (OpsMainForm() != this) return;
+  SetOpsMainForm(nullptr);
+  // The sheet the scripts connected to belonged to this host's spreadsheet.
+  HostState().SpreadsheetConnection = TNCSpreadsheet::scNoApplication;
 }
 
 void TNCRunSession::PrepareScripter() {
