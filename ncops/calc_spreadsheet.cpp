@@ -57,7 +57,8 @@ void TCalcSpreadsheet::StartHelper() {
     const String problem = FHelper->errorString();
     FHelper.reset();
     throw EOleSysError(
-        QStringLiteral("Cannot start the spreadsheet helper (%1): %2").arg(PythonForUno(), problem));
+        QStringLiteral("Cannot start the spreadsheet helper (%1): %2")
+            .arg(PythonForUno(), problem));
   }
 }
 
@@ -91,7 +92,8 @@ QJsonObject TCalcSpreadsheet::CellRequest(const char* Operation, int Row, int Co
 
 TNCSpreadsheet::TConnection TCalcSpreadsheet::Connect() {
   const QJsonObject reply =
-      Request({{QStringLiteral("op"), QStringLiteral("connect")}, {QStringLiteral("pipe"), FPipeName}});
+      Request({{QStringLiteral("op"), QStringLiteral("connect")},
+               {QStringLiteral("pipe"), FPipeName}});
   const String state = reply.value(QLatin1String("state")).toString();
   if (state == QLatin1String("connected")) return scConnected;
   if (state == QLatin1String("no-sheet")) return scNoSheet;

@@ -54,7 +54,8 @@ const TFilterCase FilterCases[] = {
     {"a.tap", "*.nc; *.tap", true}, {"a.tap", "*.nc;;", false},    {"README", "*.*", true},
     {"README", "*", true},          {"README", "", true},          {"README", " ; ", true},
     {"p1.nc", "p?.nc", true},       {"p12.nc", "p?.nc", false},    {"abc", "a*b*c", true},
-    {"abd", "a*b*c", false},        {"x.nc.bak", "*.nc", false},   {"aaaaaaaaaaaaaaaaaaab", "*a*a*a*a*a*a*a*c", false},
+    {"abd", "a*b*c", false},        {"x.nc.bak", "*.nc", false},
+    {"aaaaaaaaaaaaaaaaaaab", "*a*a*a*a*a*a*a*c", false},
 };
 
 INSTANTIATE_TEST_SUITE_P(Wildcards, FileFilterTest, testing::ValuesIn(FilterCases),

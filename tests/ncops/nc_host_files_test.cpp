@@ -391,7 +391,8 @@ TEST_F(NCSpreadsheetTest, ColourIndexesGoThroughThePalette) {
   EXPECT_EQ(FSheet.ColorIndex(1, 2), 56);
   EXPECT_EQ(FSheet.ColorIndex(1, 3), ColorIndexNone);
   const String error = RunError(QStringLiteral("ExcelColor(2, 2, 57);"));
-  EXPECT_TRUE(error.contains("Colour index 57 is not in the spreadsheet palette")) << error.toStdString();
+  EXPECT_TRUE(error.contains("Colour index 57 is not in the spreadsheet palette"))
+      << error.toStdString();
   EXPECT_EQ(FSheet.ColorIndex(2, 2), 0);
 }
 

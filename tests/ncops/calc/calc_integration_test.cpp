@@ -180,7 +180,8 @@ TEST_F(CalcIntegrationTest, ScriptsWriteReadAndColourCellsOfTheSavedWorkbook) {
       "ExcelAdd(3, 2, 'TRUE'); ExcelAdd(4, 1, '''007'); ExcelAdd(0, 1, 'never');"
       "ExcelColor(2, 1, 3); ExcelColor(1, 2, 6); ExcelColor(1, 1, 44);"
       "SetIOLine(ExcelGet(1, 1) + '|' + ExcelGet(1, 2) + '|' + ExcelGet(2, 2) + '|' +"
-      "ExcelGet(3, 1) + '|' + ExcelGet(3, 2) + '|' + ExcelGet(4, 1) + '|' + ExcelGet(9, 9) + '|');"));
+      "ExcelGet(3, 1) + '|' + ExcelGet(3, 2) + '|' + ExcelGet(4, 1) + '|' +"
+      "ExcelGet(9, 9) + '|');"));
   scripter.Compile();
   session.RunOnButton();
   EXPECT_EQ(session.Status(), "Excel Start");
@@ -202,7 +203,8 @@ TEST_F(CalcIntegrationTest, ScriptsWriteReadAndColourCellsOfTheSavedWorkbook) {
   QFile(nc).open(QIODevice::WriteOnly);
   QFile scriptFile(script);
   ASSERT_TRUE(scriptFile.open(QIODevice::WriteOnly));
-  scriptFile.write("SetIOLine(ExcelGet(2, 1) + ' ' + ExcelGet(2, 2)); ExcelAdd(5, 1, 'from ncfilter');");
+  scriptFile.write(
+      "SetIOLine(ExcelGet(2, 1) + ' ' + ExcelGet(2, 2)); ExcelAdd(5, 1, 'from ncfilter');");
   scriptFile.close();
   QProcess filter;
   filter.start(QStringLiteral(ORV_NCFILTER),
@@ -251,7 +253,8 @@ TEST(CalcConnectionTest, AHelperThatCannotStartIsAClearError) {
     calc.Connect();
     ADD_FAILURE() << "connected without a helper";
   } catch (const EOleSysError& e) {
-    EXPECT_TRUE(e.Message().contains("Cannot start the spreadsheet helper")) << e.Message().toStdString();
+    EXPECT_TRUE(e.Message().contains("Cannot start the spreadsheet helper"))
+        << e.Message().toStdString();
   }
   qunsetenv("ORVANTIS_CALC_PYTHON");
 }
