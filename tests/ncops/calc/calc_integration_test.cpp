@@ -228,6 +228,27 @@ TEST_F(CalcIntegrationTest, ScriptsWriteReadAndColourCellsOfTheSavedWorkbook) {
   EXPECT_EQ(Cell(cells, 3, 1).Value, "25");
   EXPECT_EQ(Cell(cells, 4, 1).Text, "007");
   EXPECT_EQ(Cell(cells, 5, 1).Text, "from ncfilter");
+
+  // Calc closed after connecting: calls fail with the automation error, also the next time,
+  // until release_excel; then the application is looked for again.
+  StopCalc();
+  scripter.SourceCode()->SetText(QStringLiteral("SetIOLine(ExcelGet(1, 1));"));
+  scripter.Compile();
+  for (int attempt = 0; attempt < 2; ++attempt) {
+    try {
+      session.RunOnButton();
+      ADD_FAILURE() << "a closed Calc answered";
+    } catch (const Exception& e) {
+      EXPECT_TRUE(e.Message().contains(QStringLiteral("DisposedException")))
+          << e.ClassName().toStdString() << ": " << e.Message().toStdString();
+    }
+  }
+  scripter.SourceCode()->SetText(
+      QStringLiteral("release_excel; SetIOLine('[' + ExcelGet(1, 1) + ']');"));
+  scripter.Compile();
+  session.RunOnButton();
+  EXPECT_EQ(HostState().OutputLine, "[]");
+  EXPECT_EQ(session.Status(), "Cannot Find Excel");
 }
 
 TEST(CalcConnectionTest, NoCalcOnThePipeIsNoApplication) {
