@@ -9,6 +9,7 @@
 #include <QStringList>
 
 #include <memory>
+#include <vector>
 
 namespace orv {
 
@@ -30,6 +31,26 @@ public:
 // gives the previous back.
 TShellProvider* ShellProvider();
 std::unique_ptr<TShellProvider> SetShellProvider(std::unique_ptr<TShellProvider> Provider);
+
+// Keeps the requests instead of opening anything: for tests and dry runs.
+class TRecordingShell : public TShellProvider {
+public:
+  void Open(const TShellRequest& Request) override { Requests.push_back(Request); }
+  std::vector<TShellRequest> Requests;
+};
+
+// Installs Provider for as long as the guard lives, then the one before it again.
+class TShellProviderScope {
+public:
+  explicit TShellProviderScope(std::unique_ptr<TShellProvider> Provider)
+      : FPrevious(SetShellProvider(std::move(Provider))) {}
+  ~TShellProviderScope() { SetShellProvider(std::move(FPrevious)); }
+  TShellProviderScope(const TShellProviderScope&) = delete;
+  TShellProviderScope& operator=(const TShellProviderScope&) = delete;
+
+private:
+  std::unique_ptr<TShellProvider> FPrevious;
+};
 
 // True when FileName (relative to Directory, or found along PATH) names an executable file
 // rather than a document, folder or address.

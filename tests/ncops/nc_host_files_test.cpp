@@ -156,21 +156,12 @@ TEST_F(NCHostFilesTest, SendFileOnlyShowsTheName) {
 
 // ---- Shell ----------------------------------------------------------------------------------
 
-class TRecordingShell : public TShellProvider {
-public:
-  explicit TRecordingShell(std::vector<TShellRequest>& ALog) : FLog(ALog) {}
-  void Open(const TShellRequest& Request) override { FLog.push_back(Request); }
-
-private:
-  std::vector<TShellRequest>& FLog;
-};
-
 TEST_F(NCHostFilesTest, ExecuteFilePassesTheParameterAsOneArgumentAndAnEmptyOneAsNone) {
-  std::vector<TShellRequest> log;
-  auto previous = SetShellProvider(std::make_unique<TRecordingShell>(log));
+  auto recorder = std::make_unique<TRecordingShell>();
+  const std::vector<TShellRequest>& log = recorder->Requests;
+  TShellProviderScope scope(std::move(recorder));
   Run(QStringLiteral("ExecuteFile('notepad.exe', ''); ExecuteFile('/usr/bin/prog', 'a \"b\" c');"
                      "ExecuteFile('%1/part.pdf', ' ');"));
-  SetShellProvider(std::move(previous));
   ASSERT_EQ(log.size(), 3u);
   EXPECT_EQ(log[0].FileName, "notepad.exe");
   EXPECT_EQ(log[0].Arguments, QStringList());
