@@ -8,6 +8,7 @@ packages=(
   libgtest-dev libgmock-dev libbenchmark-dev
   clang libclang-rt-14-dev
   lua5.4 python3 gawk time
+  libreoffice-calc-nogui python3-uno
   fonts-dejavu-core
   poppler-utils
 )
