@@ -4,8 +4,12 @@
 #include "bindings/classes_library.h"
 #include "bindings/db_library.h"
 #include "bindings/fmtbcd_library.h"
+#include "bindings/controls_library.h"
+#include "bindings/forms_library.h"
+#include "bindings/graphics_library.h"
 #include "bindings/messages_library.h"
 #include "bindings/sqltimst_library.h"
+#include "bindings/stdctrls_library.h"
 #include "bindings/sysutils_library.h"
 #include "bindings/system_library.h"
 #include "bindings/types_library.h"
@@ -25,6 +29,10 @@ void RegisterBindingLibraries() {
     RegisterScripterLibrary<TatSqlTimStLibrary>(true);
     RegisterScripterLibrary<TatDBLibrary>(true);
     RegisterScripterLibrary<TatADODBLibrary>(true);
+    RegisterScripterLibrary<TatGraphicsLibrary>(true);
+    RegisterScripterLibrary<TatControlsLibrary>(true);
+    RegisterScripterLibrary<TatFormsLibrary>(true);
+    RegisterScripterLibrary<TatStdCtrlsLibrary>(true);
     return true;
   }();
   (void)registered;
