@@ -33,6 +33,7 @@ Registration rows, in the order Init runs them:
   missing SORT NAME...                   members (method, prop, const, adapter, class) this
                                          platform cannot offer yet: not registered, but listed
   missing class NAME methods N props M   a whole class missing, with its member counts
+  missing members NAME methods N props M members counted together under one name
   routine|method|classmethod|ctor NAME (HINT) [-> KIND [TYPE]] [; OPTION]...
   prop NAME -> KIND TYPE [; OPTION]...
   const NAME = TYPE VALUE                AddConstant with a Variant of that type
@@ -292,7 +293,14 @@ class Table:
                 self.totals = dict(zip(parts[0::2], (int(x) for x in parts[1::2])))
             elif word == 'missing':
                 parts = rest.split()
-                if parts[0] == 'class' and len(parts) > 2:
+                if parts[0] == 'members':
+                    # Members of classes listed as missing, counted without their names.
+                    counts = dict(zip(parts[2::2], (int(x) for x in parts[3::2])))
+                    for sort, n in counts.items():
+                        for k in range(n):
+                            self.missing.append((sort.rstrip('s'), parts[1],
+                                                 '%s #%d' % (sort.rstrip('s'), k + 1)))
+                elif parts[0] == 'class' and len(parts) > 2:
                     counts = dict(zip(parts[2::2], (int(x) for x in parts[3::2])))
                     self.missing.append(('class', parts[1], parts[1]))
                     for sort, n in counts.items():
