@@ -40,7 +40,11 @@ TGuiScriptRun RunGuiScript(const char* ASource, const char* AAnswers,
     run.ExitCode = code >= 0 ? code : finished;
   }
   run.Output = QString::fromStdString(testing::internal::GetCapturedStdout());
-  run.Error = QString::fromStdString(testing::internal::GetCapturedStderr());
+  // The offscreen platform's notes on window raising are not the script's.
+  const QStringList lines = QString::fromStdString(testing::internal::GetCapturedStderr())
+                                .split(u'\n', Qt::SkipEmptyParts);
+  for (const String& line : lines)
+    if (!line.startsWith(QLatin1String("This plugin does not support"))) run.Error += line + u'\n';
   return run;
 }
 
