@@ -163,5 +163,55 @@ TEST(GuiScriptEvents, SelectCellVetoesAClick) {
   EXPECT_EQ(run.Output.toStdString(), "3,2\n2,2\n");
 }
 
+// Key down swallows "a" by setting Key to 0; key press turns "c" into "X".
+TEST(GuiScriptEvents, KeyHandlersWriteTheKeyBack) {
+  String typed;
+  const TGuiScriptRun run = RunGuiScript(
+      "uses Forms, StdCtrls;\n"
+      "var F, E;\n"
+      "procedure KeyDown(Sender: TObject; var Key: Word; Shift: TShiftState);\n"
+      "begin if Key = 65 then Key := 0; end;\n"
+      "procedure KeyPress(Sender: TObject; var Key: Char);\n"
+      "begin if Key = 'c' then Key := 'X'; end;\n"
+      "begin F := TForm.Create(Application); F.Name := 'KeyForm';\n"
+      "  E := TEdit.Create(F); E.Name := 'Edit'; E.Parent := F;\n"
+      "  E.OnKeyDown := 'KeyDown'; E.OnKeyPress := 'KeyPress'; F.Show; end.",
+      "", [&](TFormRunner&) {
+        auto* form = Is<TForm>(Application->FindComponent(QStringLiteral("KeyForm")));
+        ASSERT_NE(form, nullptr);
+        auto* edit = Is<TEdit>(form->FindComponent(QStringLiteral("Edit")));
+        ASSERT_NE(edit, nullptr);
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(form->Widget()));
+        edit->SetFocus();
+        QTest::keyClicks(edit->Widget(), QStringLiteral("abcd"));
+        typed = edit->Text();
+        form->Free();
+      });
+  EXPECT_EQ(run.Error.toStdString(), "");
+  EXPECT_EQ(typed.toStdString(), "bXd");
+}
+
+// ShowModal runs until a click on a button whose ModalResult is mrOk ends it, and returns 1.
+TEST(GuiScriptEvents, ShowModalReturnsTheClickedButtonsResult) {
+  QTimer clicker;
+  QObject::connect(&clicker, &QTimer::timeout, [&] {
+    auto* form = Is<TForm>(Application->FindComponent(QStringLiteral("Ask")));
+    if (!form || !form->Visible()) return;
+    auto* button = Is<TButton>(form->FindComponent(QStringLiteral("OkButton")));
+    if (!button) return;
+    clicker.stop();
+    QTest::mouseClick(button->Widget(), Qt::LeftButton);
+  });
+  clicker.start(10);
+  const TGuiScriptRun run = RunGuiScript(
+      "uses Forms, StdCtrls;\n"
+      "var F, B;\n"
+      "begin F := TForm.Create(Application); F.Name := 'Ask';\n"
+      "  B := TButton.Create(F); B.Name := 'OkButton'; B.Parent := F; B.Caption := 'OK';\n"
+      "  B.ModalResult := mrOk; PrintLn(F.ShowModal); PrintLn(F.ModalResult); F.Free; end.");
+  EXPECT_EQ(run.Error.toStdString(), "");
+  EXPECT_EQ(run.Output.toStdString(), "1\n1\n");
+}
+
 }  // namespace
 }  // namespace orv::test
