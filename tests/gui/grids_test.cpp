@@ -78,6 +78,20 @@ TEST_F(Grids, CellRectanglesAndMousePositionsAgree) {
   EXPECT_THROW(Grid->SetFixedCols(5), EInvalidGridOperation);
 }
 
+// Taking the fixed column and row away uncovers column 0 and row 0 of a grid not scrolled; a
+// grid scrolled sideways keeps its first visible column.
+TEST_F(Grids, FewerFixedColumnsAndRowsShowWhatTheyUncover) {
+  Grid->SetFixedCols(0);
+  Grid->SetFixedRows(0);
+  EXPECT_EQ(Grid->LeftCol(), 0);
+  EXPECT_EQ(Grid->TopRow(), 0);
+  EXPECT_EQ(Grid->CellRect(0, 0), Rect(0, 0, 64, 24));
+  Grid->SetFixedCols(1);
+  Grid->SetLeftCol(2);
+  Grid->SetFixedCols(0);
+  EXPECT_EQ(Grid->LeftCol(), 2);
+}
+
 TEST_F(Grids, ClicksAndKeysChooseCellsAndOnSelectCellMayRefuse) {
   Show();
   ClickCell(2, 1);
