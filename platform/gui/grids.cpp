@@ -419,6 +419,12 @@ void TCustomGrid::MouseDown(TMouseButton Button, TShiftState Shift, int X, int Y
     if (OnFixedCellClick) OnFixedCellClick(this, cell.X, cell.Y);
     return;
   }
+  // The grid's style has no click events, so a double click reaches OnDblClick from here.
+  if (Shift.Contains(ssDouble) && !ControlStyle().Contains(csClickEvents)) {
+    FocusCell(cell.X, cell.Y);
+    DblClick();
+    return;
+  }
   if (cell == FCurrent && FOptions.Contains(goEditing)) {
     ShowEditor();
     return;

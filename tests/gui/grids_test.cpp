@@ -29,6 +29,8 @@ struct TGridLog : TObject {
   void FixedClick(TObject*, int ACol, int ARow) {
     Events.push_back(QStringLiteral("fixed %1,%2").arg(ACol).arg(ARow));
   }
+  int DblClicks = 0;
+  void DblClick(TObject*) { ++DblClicks; }
   void Draw(TObject* Sender, int ACol, int ARow, TRect Rect, TGridDrawState) {
     if (ACol == 2 && ARow == 2) {
       TCanvas* c = static_cast<TDrawGrid*>(Sender)->Canvas();
@@ -90,6 +92,17 @@ TEST_F(Grids, FewerFixedColumnsAndRowsShowWhatTheyUncover) {
   Grid->SetLeftCol(2);
   Grid->SetFixedCols(0);
   EXPECT_EQ(Grid->LeftCol(), 2);
+}
+
+// A double click on a cell chooses it and fires OnDblClick once.
+TEST_F(Grids, ADoubleClickFiresOnDblClick) {
+  Grid->OnDblClick = Bind<&TGridLog::DblClick>(&Log);
+  Show();
+  const TRect r = Grid->CellRect(2, 3);
+  QTest::mouseDClick(Grid->Widget(), Qt::LeftButton, {}, QPoint(r.Left + 4, r.Top + 4));
+  EXPECT_EQ(Grid->Col(), 2);
+  EXPECT_EQ(Grid->Row(), 3);
+  EXPECT_EQ(Log.DblClicks, 1);
 }
 
 TEST_F(Grids, ClicksAndKeysChooseCellsAndOnSelectCellMayRefuse) {
