@@ -13,6 +13,8 @@
 #include "bindings/mask_library.h"
 #include "bindings/menus_library.h"
 #include "bindings/stdctrls_library.h"
+#include "platform/classes/strings.h"
+#include "source/core/script.h"
 #include "tests/bindings/binding_test_support.h"
 
 #include <gtest/gtest.h>
@@ -78,6 +80,20 @@ TEST(GuiLibraries, ButtonsMaskAndImgListAddUpToTheirTotals) {
   EXPECT_EQ(test::CountAgainstTotals<TatButtonsLibrary>("Buttons").Constants, 22);
   EXPECT_EQ(test::CountAgainstTotals<TatMaskLibrary>("Mask").Methods, 4);
   EXPECT_EQ(test::CountAgainstTotals<TatImgListLibrary>("ImgList").Constants, 22);
+}
+
+// A library that another loaded without its names (as the form scripts' own library loads
+// Forms) gives them to a later uses clause; the libraries a library stands on come with it.
+TEST(GuiLibraries, AUsesClauseSeesALibraryLoadedEarlierWithoutItsNames) {
+  test::RegisterEverything();
+  TatScripter scripter(nullptr);
+  scripter.LoadLibrary(QStringLiteral("Forms"), false, false);
+  TStringList lines;
+  lines.SetText(QStringLiteral("uses Forms; begin Result := IntToStr(bsDialog) + ','"
+                               " + IntToStr(mrOk) + ',' + IntToStr(clRed); end."));
+  scripter.CurrentScript()->SetSourceCode(&lines);
+  scripter.Compile();
+  EXPECT_EQ(scripter.Execute().AsString(), QStringLiteral("3,1,255"));
 }
 
 }  // namespace
