@@ -113,7 +113,7 @@ void MarkFusedSequences(const std::vector<TSimplifiedCode*>& APositions) {
     const int at = AFrom + AOffset;
     if (at >= count || target[size_t(at)] || !adjacent(AFrom, AOffset + 1)) return 0;
     const TInstruction after = APositions[size_t(at)]->OpCode;
-    if (after == inStoreVar) return 1;
+    if (IsStoreVariable(after)) return 1;
     if ((after == inJumpIfFalse || after == inJumpIfTrue) && IsComparison(AOp)) return 2;
     return 0;
   };
@@ -126,15 +126,16 @@ void MarkFusedSequences(const std::vector<TSimplifiedCode*>& APositions) {
     TSimplifiedCode* const var = APositions[size_t(i + 1)];
     TSimplifiedCode* const add = APositions[size_t(i + 2)];
     TSimplifiedCode* const jump = APositions[size_t(i + 3)];
-    if (var->OpCode != inPushVar || add->OpCode != inOperAdd || jump->OpCode != inJump) continue;
+    if (!IsPushVariable(var->OpCode) || add->OpCode != inOperAdd || jump->OpCode != inJump)
+      continue;
     const int loop = jump->vInteger;
     if (loop < 0 || loop + 4 >= count || !adjacent(i, 4) || !adjacent(loop, 5)) continue;
     TSimplifiedCode* const* test = &APositions[size_t(loop)];
     bool plain = true;
     for (int k = 1; k <= 4; ++k) plain = plain && !target[size_t(loop + k)];
-    if (plain && test[0]->OpCode == inStoreVar && test[0]->vInteger == var->vInteger &&
-        test[1]->OpCode == inPushVar && test[1]->vInteger == var->vInteger &&
-        test[2]->OpCode == inPushVar &&
+    if (plain && IsStoreVariable(test[0]->OpCode) && SameVariable(*test[0], *var) &&
+        IsPushVariable(test[1]->OpCode) && SameVariable(*test[1], *var) &&
+        IsPushVariable(test[2]->OpCode) &&
         test[3]->OpCode == (step->valueInt64 >= 0 ? inOperLE : inOperGE) &&
         test[4]->OpCode == inJumpIfFalse)
       step->vFused = FusedForStep;
@@ -143,11 +144,11 @@ void MarkFusedSequences(const std::vector<TSimplifiedCode*>& APositions) {
     TSimplifiedCode* head = APositions[size_t(i)];
     TSimplifiedCode* second = APositions[size_t(i + 1)];
     TSimplifiedCode* op = APositions[size_t(i + 2)];
-    if (head->OpCode != inPushVar || target[size_t(i + 1)] || target[size_t(i + 2)] ||
+    if (!IsPushVariable(head->OpCode) || target[size_t(i + 1)] || target[size_t(i + 2)] ||
         !adjacent(i, 3))
       continue;
     bool constant;
-    if (second->OpCode == inPushVar)
+    if (IsPushVariable(second->OpCode))
       constant = false;
     else if (second->OpCode == inPushInteger && second->vByte == 0)
       constant = true;
@@ -159,9 +160,9 @@ void MarkFusedSequences(const std::vector<TSimplifiedCode*>& APositions) {
   }
   for (int i = 0; i + 3 < count; ++i) {
     TSimplifiedCode* const* run = &APositions[size_t(i)];
-    if (run[0]->OpCode == inPushVar && run[1]->OpCode == inPushString &&
+    if (IsPushVariable(run[0]->OpCode) && run[1]->OpCode == inPushString &&
         (run[2]->OpCode == inOperAdd || run[2]->OpCode == inOperConcat) &&
-        run[3]->OpCode == inStoreVar && run[3]->vInteger == run[0]->vInteger &&
+        IsStoreVariable(run[3]->OpCode) && SameVariable(*run[3], *run[0]) &&
         !target[size_t(i + 1)] && !target[size_t(i + 2)] && !target[size_t(i + 3)] &&
         adjacent(i, 4))
       run[0]->vFused = FusedAppend;
@@ -170,7 +171,7 @@ void MarkFusedSequences(const std::vector<TSimplifiedCode*>& APositions) {
     TSimplifiedCode* const head = APositions[size_t(i)];
     TSimplifiedCode* const op = APositions[size_t(i + 1)];
     if (head->vFused || target[size_t(i + 1)] || !adjacent(i, 2) ||
-        !(head->OpCode == inPushVar || (head->OpCode == inPushInteger && head->vByte == 0)) ||
+        !(IsPushVariable(head->OpCode) || (head->OpCode == inPushInteger && head->vByte == 0)) ||
         !(FusedOperatorIndex(op->OpCode) >= 0 || op->OpCode == inOperDiv ||
           op->OpCode == inOperMod))
       continue;
@@ -180,7 +181,7 @@ void MarkFusedSequences(const std::vector<TSimplifiedCode*>& APositions) {
     TSimplifiedCode* const head = APositions[size_t(i)];
     TSimplifiedCode* const op = APositions[size_t(i + 1)];
     const TInstruction access = op->OpCode;
-    if (!head->vFused && head->OpCode == inPushVar && !target[size_t(i + 1)] &&
+    if (!head->vFused && IsPushVariable(head->OpCode) && !target[size_t(i + 1)] &&
         adjacent(i, 2) && op->vByte == 1 &&
         (access == inPushIdxVar || access == inPushGlobalIdxVar || access == inStoreIdxVar ||
          access == inStoreIdxVarRef || access == inStoreGlobalIdxVar))
