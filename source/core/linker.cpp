@@ -12,6 +12,7 @@
 #include "source/core/scripter.h"
 #include "source/core/vm_internal.h"
 
+#include <algorithm>
 #include <vector>
 
 namespace orv {
@@ -84,6 +85,40 @@ int FusedOperatorIndex(TInstruction AOp) {
 }
 
 bool IsComparison(TInstruction AOp) { return AOp >= inOperNE && AOp <= inOperLess; }
+
+bool IsCall(TInstruction AOp) {
+  return AOp == inCall || AOp == inCallProc || AOp == inCallClassProc;
+}
+
+// Whether no path from position AFrom reaches a PushOutput before a call or the end of the
+// routine. Walks at most a few dozen instructions; anything unclear (protected blocks, a long
+// way) counts as a second read.
+bool NoLaterOutputRead(const std::vector<TSimplifiedCode*>& APositions, int AFrom) {
+  const int count = int(APositions.size());
+  std::vector<int> pending{AFrom};
+  std::vector<int> seen;
+  int budget = 64;
+  while (!pending.empty()) {
+    const int at = pending.back();
+    pending.pop_back();
+    if (at < 0 || at >= count) continue;  // the run ends there
+    if (std::find(seen.begin(), seen.end(), at) != seen.end()) continue;
+    if (--budget < 0) return false;
+    seen.push_back(at);
+    const TSimplifiedCode* code = APositions[size_t(at)];
+    const TInstruction op = code->OpCode;
+    if (op == inPushOutput || op == inTryFinally || op == inTryExcept || !IsValidOpCode(op))
+      return false;
+    if (IsCall(op) || op == inRet) continue;
+    if (op == inJump) {
+      pending.push_back(code->vInteger);
+      continue;
+    }
+    if (InstructionInfo(op).Integer == ioTarget) pending.push_back(code->vInteger);
+    pending.push_back(at + 1);
+  }
+  return true;
+}
 
 }  // namespace
 
@@ -186,6 +221,12 @@ void MarkFusedSequences(const std::vector<TSimplifiedCode*>& APositions) {
         (access == inPushIdxVar || access == inPushGlobalIdxVar || access == inStoreIdxVar ||
          access == inStoreIdxVarRef || access == inStoreGlobalIdxVar))
       head->vFused = FusedIndexed;
+  }
+  for (int i = 1; i < count; ++i) {
+    TSimplifiedCode* const read = APositions[size_t(i)];
+    if (read->OpCode == inPushOutput && !target[size_t(i)] &&
+        IsCall(APositions[size_t(i - 1)]->OpCode) && NoLaterOutputRead(APositions, i + 1))
+      read->vFused = FusedMoveOutput;
   }
 }
 

@@ -63,6 +63,11 @@ inline constexpr uint8_t FusedOperand = FusedAppend + 1;
 //    StoreGlobalIdxVar a]  (one index)
 // taken in one step where the array fast paths apply (FastArrayElement).
 inline constexpr uint8_t FusedIndexed = FusedOperand + 3;
+// A PushOutput right after a call whose result nothing reads again (no path from it reaches
+// another PushOutput before the next call): the result moves onto the stack instead of being
+// copied, so no second reference is left above the stack top (a fresh array would otherwise be
+// copied by its first element store).
+inline constexpr uint8_t FusedMoveOutput = FusedIndexed + 1;
 
 // The variable operands of fused sequences: a local (PushVar, StoreVar) or a unit-level variable
 // (PushGlobalVar, StoreGlobalVar), which the sequences take alike.

@@ -39,11 +39,12 @@ ORV_DISPATCH_LOOP void TatVirtualMachine::Interpret(TSimplifiedCode* AStart, int
   // where none is specialised.
 #define ORV_FUSED_LABELS(Op) \
   &&F_##Op##_0_0, &&F_##Op##_1_0, &&F_##Op##_0_1, &&F_##Op##_1_1, &&F_##Op##_0_2, &&F_##Op##_1_2,
-  static void* const fusedLabels[FusedIndexed + 1] = {
+  static void* const fusedLabels[FusedMoveOutput + 1] = {
       &&fused, ORV_FUSED_LABELS(OperAdd) ORV_FUSED_LABELS(OperSub) ORV_FUSED_LABELS(OperMul)
           ORV_FUSED_LABELS(OperNE) ORV_FUSED_LABELS(OperGE) ORV_FUSED_LABELS(OperLE)
               ORV_FUSED_LABELS(OperEqual) ORV_FUSED_LABELS(OperGreater)
-                  ORV_FUSED_LABELS(OperLess) &&for_step, &&append, &&operand, &&operand, &&operand, &&indexed};
+                  ORV_FUSED_LABELS(OperLess) &&for_step, &&append, &&operand, &&operand, &&operand, &&indexed,
+                  &&move_output};
 #undef ORV_FUSED_LABELS
 
   Variant* const stack = FProcStack;
@@ -883,6 +884,19 @@ ORV_DISPATCH_LOOP void TatVirtualMachine::Interpret(TSimplifiedCode* AStart, int
     next = op->Next;
     pc = next;
     DISPATCH();
+  }
+
+  // A call's result read once (FusedMoveOutput).
+  move_output: {
+    if (ORV_UNLIKELY(FCheckFlags)) goto* labels[pc->OpCode];
+    NEED_PUSH(1);
+    GLOBAL(out, FOutputBase + pc->vInteger);
+    if (&out != sp) {
+      *sp = std::move(out);
+      out.SetNull();
+    }
+    ++sp;
+    NEXT();
   }
 
   // An operator with its right operand pushed just before it (FusedOperand).

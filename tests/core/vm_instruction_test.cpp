@@ -864,6 +864,70 @@ TEST(MachineFusedSequences, ForLoopStepsLikeTheSingleInstructions) {
   }
 }
 
+// A call's result read once moves onto the stack: the fresh array a host routine returns is
+// written in place by its first element store (no copy for a leftover second reference). A
+// result read twice keeps its value for the second read.
+TEST(MachineFusedSequences, CallResultReadOnceMovesOntoTheStack) {
+  const void* made = nullptr;
+  auto makeArray = [&made](TatVirtualMachine* M) {
+    Variant a = VarArrayCreate({0, 2}, varVariant);
+    made = VariantAccess::Array(a);
+    M->ReturnOutputArg(a);
+  };
+  const char* once = R"(
+        Prepare 1 'main'
+        PushInteger 1
+        PushInteger 2
+        CallClassProc 'Make' b=2
+        PushOutput 0
+        StoreVar 0
+        PushInteger 7
+        PushInteger 1
+        StoreIdxVar 0 b=1
+        PushVar 0
+        Ret)";
+  TTestMachine t;
+  t.Bind("Make", makeArray);
+  const Variant r = t.Run(once);
+  EXPECT_EQ(t.Code[4]->vFused, FusedMoveOutput);
+  EXPECT_EQ(VariantAccess::Array(r), made);
+  EXPECT_EQ(r.GetElement({1}), I64(7));
+
+  // Read again on one path, or from a loop without a call in between: copied, as always.
+  const char* twice[] = {R"(
+        Prepare 0 'main'
+        PushInteger 1
+        PushInteger 2
+        CallClassProc 'Make' b=2
+        PushOutput 0
+        Drop 1
+        PushOutput 0
+        Ret)", R"(
+        Prepare 1 'main'
+        StoreVarInteger 0 0
+        PushInteger 1
+        CallClassProc 'Make' b=1
+ @loop: PushOutput 0
+        Drop 1
+        PushVar 0
+        PushInteger 1
+        OperAdd
+        StoreVar 0
+        PushVar 0
+        PushInteger 3
+        OperLess
+        JumpIfTrue @loop
+        PushOutput 0
+        Ret)"};
+  for (const char* code : twice) {
+    TTestMachine m;
+    m.Bind("Make", makeArray);
+    const Variant second = m.Run(code);
+    EXPECT_TRUE(second.IsArray()) << code;
+    for (const TSimplifiedCode* c : m.Code) EXPECT_NE(c->vFused, FusedMoveOutput) << code;
+  }
+}
+
 TEST(MachineFusedSequences, ConditionalJumpAndAPatchedMember) {
   TTestMachine t;
   t.Load(R"(
