@@ -1,5 +1,4 @@
-// String building: appending short pieces, then reading the length.
-procedure Run;
+// String building: appending short pieces, then reading the length; main-block variables.
 var i, s, total;
 begin
   total := 0;
@@ -10,8 +9,4 @@ begin
     total := total + Length(s);
   end;
   PrintLn(total);
-end;
-
-begin
-  Run;
 end;

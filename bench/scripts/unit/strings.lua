@@ -1,4 +1,4 @@
--- String building: appending short pieces, then reading the length.
+-- String building: appending short pieces, then reading the length; main-chunk variables.
 local total = 0
 for i = 1, 60000 do
   local s = ''
