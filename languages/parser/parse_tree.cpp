@@ -5,6 +5,7 @@
 #include "platform/rtl/exceptions.h"
 
 #include <algorithm>
+#include <memory>
 
 namespace orv {
 
@@ -56,6 +57,56 @@ void TNoTerminalNodes::Clear() {
 
 // ---------------------------------------------------------------------------------------------
 // TNoTerminalNode
+
+namespace {
+
+// Free node blocks of this thread, linked through their first bytes. Blocks come in slabs
+// that live as long as the thread; a thread keeps no more slabs than its largest trees needed.
+struct TNodeFreeList {
+  union TBlock {
+    TBlock* Next;
+    alignas(TNoTerminalNode) unsigned char Bytes[sizeof(TNoTerminalNode)];
+  };
+  static constexpr size_t SlabBlocks = 4096;
+  TBlock* Free = nullptr;
+  std::vector<std::unique_ptr<TBlock[]>> Slabs;
+
+  void* Take() {
+    if (!Free) {
+      Slabs.push_back(std::make_unique<TBlock[]>(SlabBlocks));
+      TBlock* slab = Slabs.back().get();
+      for (size_t i = 0; i < SlabBlocks; ++i)
+        slab[i].Next = i + 1 < SlabBlocks ? &slab[i + 1] : nullptr;
+      Free = slab;
+    }
+    TBlock* block = Free;
+    Free = block->Next;
+    return block;
+  }
+  void Give(void* APointer) {
+    auto* block = static_cast<TBlock*>(APointer);
+    block->Next = Free;
+    Free = block;
+  }
+};
+
+TNodeFreeList& NodeFreeList() {
+  thread_local TNodeFreeList list;
+  return list;
+}
+
+}  // namespace
+
+void* TNoTerminalNode::operator new(size_t ASize) {
+  if (ASize != sizeof(TNoTerminalNode)) return ::operator new(ASize);
+  return NodeFreeList().Take();
+}
+
+void TNoTerminalNode::operator delete(void* APointer, size_t ASize) noexcept {
+  if (!APointer) return;
+  if (ASize != sizeof(TNoTerminalNode)) return ::operator delete(APointer);
+  NodeFreeList().Give(APointer);
+}
 
 TNoTerminalNode::TNoTerminalNode(TatSyntaxParser* AParser, int ANoTerminalIndex)
     : FNoTerminalIndex(ANoTerminalIndex), FNodes(this), FatSyntaxParser(AParser) {}

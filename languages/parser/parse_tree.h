@@ -57,6 +57,10 @@ class TNoTerminalNode {
 public:
   TNoTerminalNode(TatSyntaxParser* AParser, int ANoTerminalIndex);
   ~TNoTerminalNode();
+  // Nodes come from a free list of the thread: a parse makes and frees them by the hundred
+  // thousand, which the general allocator serves several times slower.
+  static void* operator new(size_t ASize);
+  static void operator delete(void* APointer, size_t ASize) noexcept;
   TNoTerminalNode(const TNoTerminalNode&) = delete;
   TNoTerminalNode& operator=(const TNoTerminalNode&) = delete;
 
