@@ -199,6 +199,11 @@ TEST_F(MemoCompletionList, HintBoldsTheArgumentUnderTheCaret) {
   c->Font()->SetStyle({});
   const int plain = c->TextWidth(hint->Part1() + hint->Part2() + hint->Part3());
   EXPECT_GT(hint->Width(), plain + 6);
+  Key(Qt::Key_Left);
+  Key(Qt::Key_Left);
+  Key(Qt::Key_Left);  // back into the second argument
+  EXPECT_EQ(hint->Part2(), QStringLiteral(" Index: Integer;"));
+  Key(Qt::Key_End);
   Type(")");
   EXPECT_FALSE(Memo->ParameterHintVisible());
 }

@@ -190,6 +190,8 @@ void TScrCustomMemo::CaretMoved(int OldY) {
   if (FCore->CurY() != OldY) FCore->DoCursorChange();
   MakeCaretVisible();
   PlaceCaret();
+  // An open hint follows the caret: another argument, or gone outside the brackets.
+  if (ParameterHintVisible()) UpdateParameterHint();
 }
 
 int TScrCustomMemo::TopLine() const { return FCore->TopLine(); }
