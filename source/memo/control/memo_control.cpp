@@ -455,12 +455,7 @@ void TScrCustomMemo::UpdateFontMetrics() {
   c->Font()->SetName(f.Name);
   c->Font()->SetSize(f.Size);
   c->Font()->SetColor(TColor(f.Color));
-  TFontStyles style;
-  if (f.Style & mfsBold) style.Include(fsBold);
-  if (f.Style & mfsItalic) style.Include(fsItalic);
-  if (f.Style & mfsUnderline) style.Include(fsUnderline);
-  if (f.Style & mfsStrikeOut) style.Include(fsStrikeOut);
-  c->Font()->SetStyle(style);
+  c->Font()->SetStyle(FontStylesOf(f.Style));
   const TSize s = c->TextExtent(QStringLiteral("W"));
   FCellW = std::max(1, s.cx);
   FCellH = std::max(1, s.cy);

@@ -15,15 +15,6 @@ namespace orv {
 
 namespace {
 
-TFontStyles FontStylesOf(uint8_t Style) {
-  TFontStyles s;
-  if (Style & mfsBold) s.Include(fsBold);
-  if (Style & mfsItalic) s.Include(fsItalic);
-  if (Style & mfsUnderline) s.Include(fsUnderline);
-  if (Style & mfsStrikeOut) s.Include(fsStrikeOut);
-  return s;
-}
-
 bool IsNone(int32_t Color) { return Color == clNone; }
 
 void FillRectWith(TCanvas* C, const TRect& R, int32_t Color) {

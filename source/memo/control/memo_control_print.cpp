@@ -14,20 +14,11 @@ namespace orv {
 
 namespace {
 
-TFontStyles StylesOf(uint8_t Style) {
-  TFontStyles s;
-  if (Style & mfsBold) s.Include(fsBold);
-  if (Style & mfsItalic) s.Include(fsItalic);
-  if (Style & mfsUnderline) s.Include(fsUnderline);
-  if (Style & mfsStrikeOut) s.Include(fsStrikeOut);
-  return s;
-}
-
 void UseEditorFont(TCanvas* C, const TMemoFontSettings& F) {
   C->Font()->SetName(F.Name);
   C->Font()->SetSize(F.Size);
   C->Font()->SetColor(TColor(F.Color));
-  C->Font()->SetStyle(StylesOf(F.Style));
+  C->Font()->SetStyle(FontStylesOf(F.Style));
 }
 
 TMemoPageLayout LayoutOf(TCanvas* C, const TScrMemoSettings& S, int PageWidth, int PageHeight) {
@@ -82,7 +73,7 @@ void TScrCustomMemo::PrintLine(TCanvas* C, int Line, const TRect& R,
     }
     C->Brush()->SetStyle(bsClear);
     C->Font()->SetColor(TColor(fg));
-    C->Font()->SetStyle(StylesOf(style));
+    C->Font()->SetStyle(FontStylesOf(style));
     C->TextOut(x, R.Top, run.Text);
     x += width;
   }
