@@ -54,6 +54,9 @@ TEST_F(MemoCompletionList, NarrowsAsTheUserTypesAndInsertsBrackets) {
                                   "function Sqrt(X: Double): Double"}));
   Type("q");
   EXPECT_EQ(Shown(), (QStringList{"function Sqrt(X: Double): Double"}));
+  Key(Qt::Key_Backspace);  // widens again
+  EXPECT_EQ(Shown().size(), 2);
+  Type("q");
   Key(Qt::Key_Return);
   EXPECT_FALSE(Memo->CompletionListVisible());
   EXPECT_EQ(Text(), QStringLiteral("x := Sqrt()"));
@@ -85,10 +88,17 @@ TEST_F(MemoCompletionList, KeysChooseEscapeClosesNothingLeftCloses) {
   EXPECT_EQ(Memo->Completion()->ItemIndex(), 1);
   Key(Qt::Key_Escape);
   EXPECT_FALSE(Memo->CompletionListVisible());
+  Type("x ");
+  Key(Qt::Key_Space, Qt::ControlModifier);
+  Type("S");
+  Key(Qt::Key_Backspace);
+  EXPECT_EQ(Shown().size(), 4);
+  Key(Qt::Key_Backspace);  // past the word's start: closed
+  EXPECT_FALSE(Memo->CompletionListVisible());
   Key(Qt::Key_Space, Qt::ControlModifier);
   Type("zz");
   EXPECT_FALSE(Memo->CompletionListVisible());
-  EXPECT_EQ(Text(), QStringLiteral("zz"));
+  EXPECT_EQ(Text(), QStringLiteral("xzz"));
 }
 
 TEST_F(MemoCompletionList, SpaceInsertsTheChosenEntry) {

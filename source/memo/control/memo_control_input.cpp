@@ -215,6 +215,8 @@ void TScrCustomMemo::KeyDown(uint16_t& Key, TShiftState Shift) {
         else Undo();
       } else {
         KeyAction(VK_BACK, Shift);
+        // An open list narrows again (or closes past the word's start).
+        if (CompletionListVisible()) FCompletion->Refilter();
       }
       break;
     case VK_TAB:
