@@ -98,7 +98,7 @@ int main(int argc, char** argv) {
   memo->SetActiveLineAtCursor(true);
   memo->Settings().ActiveLineSettings.ShowActiveLine = true;
   form->Show();
-  QTest::qWaitForWindowExposed(form->Widget());
+  if (!QTest::qWaitForWindowExposed(form->Widget())) std::printf("the window never showed\n");
   memo->SetFocus();
   Frame(memo);
 

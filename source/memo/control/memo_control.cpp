@@ -197,13 +197,9 @@ void TScrCustomMemo::CaretMoved(int OldY) {
 int TScrCustomMemo::TopLine() const { return FCore->TopLine(); }
 
 void TScrCustomMemo::SetTopLine(int Value) {
-  const int count = Lines()->Count();
-  const int rows = VisibleRowCount();
-  // Folding counts visible rows; the top line is always a shown line.
-  Value = std::clamp(Value, 0, std::max(0, count - 1));
+  Value = std::clamp(Value, 0, std::max(0, Lines()->Count() - 1));
   if (Value == FCore->TopLine()) return;
   FCore->SetTopLine(Value);
-  (void)rows;
   ScheduleScrollBars();
   PlaceCaret();
 }
@@ -305,9 +301,9 @@ void TScrCustomMemo::WMVScroll(TMessage& Message) {
     case SB_THUMBPOSITION: {
       // The message carries 16 bits only: the position comes from the bar.
       TScrollInfo info;
-      info.fMask = SIF_TRACKPOS | SIF_POS;
+      info.fMask = SIF_TRACKPOS;
       GetScrollInfo(Handle(), SB_VERT, info);
-      row = code == SB_THUMBTRACK ? info.nTrackPos : info.nTrackPos;
+      row = info.nTrackPos;
       break;
     }
     default: return;

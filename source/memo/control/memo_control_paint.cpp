@@ -63,7 +63,7 @@ void TScrCustomMemo::Paint() {
   const TScrMemoSettings& s = Settings();
   if (FCellH <= 0) UpdateFontMetrics();
   const TRect cr = ClientRect();
-  PaintGutter(c, cr);
+  PaintGutter(c);
 
   TRowPainter p;
   p.C = c;
@@ -336,8 +336,7 @@ void TScrCustomMemo::RunColors(const TStyle& St, const TScrCustomMemoStyler* Sty
   }
 }
 
-void TScrCustomMemo::PaintGutter(TCanvas* C, const TRect& ClientArea) {
-  (void)ClientArea;
+void TScrCustomMemo::PaintGutter(TCanvas* C) {
   const TScrMemoSettings& s = Settings();
   const TRect g = GetGutterRect();
   if (!s.Gutter.ShowGutter || g.Width() <= 1) return;
