@@ -233,6 +233,11 @@ TEST_F(MemoCompletionList, CtrlShiftSpaceAsksTheEventForTheHint) {
   ASSERT_TRUE(Memo->ParameterHintVisible());
   EXPECT_EQ(Memo->ParameterHint()->Part2(), QStringLiteral(" Y: Double"));
   EXPECT_EQ(Text(), QStringLiteral("Move(1, 2"));
+  // Gone after AutoHintParameterDelay.
+  Memo->Settings().AutoHintParameterDelay = 1;
+  Memo->UpdateParameterHint();
+  QTest::qWait(40);
+  EXPECT_FALSE(Memo->ParameterHintVisible());
 }
 
 }  // namespace

@@ -66,12 +66,15 @@ TScrCustomMemo::TScrCustomMemo(TComponent* AOwner)
     : TCustomControl(AOwner), FCore(std::make_unique<TMemoViewCore>(this)) {
   FControlStyle = TControlStyle{csCaptureMouse, csClickEvents, csDoubleClicks, csOpaque};
   SetTabStop(true);
-  TControl::SetCursor(crIBeam);
+  SetCursor(crIBeam);
   FCore->SetClipboard(&SystemMemoClipboard());
   FCompletionTimer = new TTimer(this);
   FCompletionTimer->SetEnabled(false);
   FCompletionTimer->SetInterval(Settings().AutoCompletion.Delay);
   FCompletionTimer->SetOnTimer(Bind<&TScrCustomMemo::CompletionTimerFired>(this));
+  FHintTimer = new TTimer(this);
+  FHintTimer->SetEnabled(false);
+  FHintTimer->SetOnTimer(Bind<&TScrCustomMemo::HintTimerFired>(this));
   SetBounds(0, 0, 250, 350);
   UpdateFontMetrics();
 }

@@ -75,6 +75,7 @@ public:
   void SetCurX(int Value);
   void SetCurY(int Value);
   void SetCursor(int X, int Y);
+  using TControl::SetCursor;  // the mouse cursor
   int TopLine() const;
   void SetTopLine(int Value);
   int LeftCol() const;
@@ -274,6 +275,7 @@ private:
   void BlockIndentKey(bool Shift);
   void CheckPopupTriggers(QChar Ch);
   void CompletionTimerFired(TObject* Sender);
+  void HintTimerFired(TObject* Sender);
   void ContextMenuClick(TObject* Sender);
 
   std::unique_ptr<TScrMemoCore> FCore;  // a TMemoViewCore
@@ -284,6 +286,7 @@ private:
   TScrMemoFindDialog* FFindDialog = nullptr;
   TScrMemoFindReplaceDialog* FReplaceDialog = nullptr;
   TTimer* FCompletionTimer = nullptr;
+  TTimer* FHintTimer = nullptr;  // hides the parameter hint after AutoHintParameterDelay
 
   int FCellW = 0, FCellH = 0;
   TMemoBorderStyle FBorderStyle = mbsSingle;
