@@ -191,7 +191,7 @@ int main(int argc, char** argv) {
   Frame(memo);
   const double frameMs = MsSince(t);
   Report("100,000 line replacements while shown", replaceMs, "ms", "no paint per change");
-  std::printf("  paints during the replacements: %d; the one frame after them: %.3f ms (%d paint)\n",
+  std::printf("  paints during the replacements: %d; the frame after them: %.3f ms (%d paint)\n",
               paintsDuring, frameMs, memo->PaintCount() - paintsBefore - paintsDuring);
   delete form;
   return 0;

@@ -84,7 +84,8 @@ void TScrCustomMemo::PrintToCanvas(TCanvas* ACanvas, int PageWidth, int PageHeig
                                    int PageNr) {
   const TScrMemoSettings& s = Settings();
   const TMemoPageLayout layout = LayoutOf(ACanvas, s, PageWidth, PageHeight);
-  if (!s.PrintOptions.Title.isEmpty()) DrawCentred(ACanvas, layout.TitleBand(), s.PrintOptions.Title);
+  if (!s.PrintOptions.Title.isEmpty())
+    DrawCentred(ACanvas, layout.TitleBand(), s.PrintOptions.Title);
   int first = 0, last = 0;
   if (!layout.PageLines(PageNr, Lines()->Count(), first, last)) return;
   const TScrCustomMemoStyler* styler = s.UseStyler ? FCore->ActiveStyler() : nullptr;
@@ -132,7 +133,9 @@ void TScrCustomMemo::PrintSelection() {
   copy.Core()->ViewSettings() = Settings();
   copy.SetSyntaxStyles(SyntaxStyles());
   copy.Lines()->SetText(FCore->Selection());
-  copy.Settings().Gutter.LineNumberStart = y0;
+  // The selection's first line keeps its own number (the line index alone would print the
+  // number of the line above it).
+  copy.Settings().Gutter.LineNumberStart = y0 + Settings().Gutter.LineNumberStart;
   copy.Print();
   copy.SetSyntaxStyles(nullptr);
 }
