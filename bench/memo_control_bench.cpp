@@ -166,15 +166,19 @@ int main(int argc, char** argv) {
   memo->SetCursor(5, deep);
   Frame(memo);
   TStats typing, handling;
+  int paintsPerKey = 0;
   for (int i = 0; i < 200; ++i) {
     t = Clock::now();
     QTest::keyClick(memo->Widget(), Qt::Key_A);
     handling.Add(MsSince(t));
+    const int before = memo->PaintCount();
     Frame(memo);
     typing.Add(MsSince(t));
+    paintsPerKey += memo->PaintCount() - before;
   }
   ReportFrames("typing at line 900,000, key to painted frame", typing);
   ReportFrames("  of which the key's handling", handling);
+  std::printf("  paints per key: %.2f\n", paintsPerKey / 200.0);
 
   // A filter replacing 100,000 lines while the text shows: repaints coalesce.
   Frame(memo);
