@@ -5,6 +5,7 @@
 //   step < 16 ms a frame; 100,000 line replacements while shown cause no paint per change.
 // Usage: memo_control_bench [LINES]
 
+#include "bench/generated_nc.h"
 #include "platform/gui/forms.h"
 #include "source/memo/control/memo_control.h"
 #include "source/memo/memo_strings.h"
@@ -17,7 +18,6 @@
 #include <algorithm>
 #include <chrono>
 #include <cstdio>
-#include <random>
 #include <vector>
 
 using namespace orv;
@@ -28,20 +28,6 @@ using Clock = std::chrono::steady_clock;
 
 double MsSince(Clock::time_point From) {
   return std::chrono::duration<double, std::milli>(Clock::now() - From).count();
-}
-
-QByteArray GenerateNcText(int Lines) {
-  QByteArray text;
-  text.reserve(qsizetype(Lines) * 33);
-  std::mt19937 rng(7);
-  char buf[96];
-  for (int i = 0; i < Lines; ++i) {
-    const int n = std::snprintf(buf, sizeof buf, "N%d G01 X%.3f Y%.3f Z%.2f\r\n", i * 10,
-                                (rng() % 200000) / 1000.0 - 100, (rng() % 200000) / 1000.0 - 100,
-                                (rng() % 2000) / 100.0 - 10);
-    text.append(buf, n);
-  }
-  return text;
 }
 
 struct TStats {
@@ -107,7 +93,7 @@ int main(int argc, char** argv) {
   memo->Lines()->LoadFromBytes(text);
   memo->SetCursor(0, 0);
   Frame(memo);
-  Report("open 1,000,000 lines and paint the first frame", MsSince(t), "ms", "< 1000 ms");
+  Report("open the text and paint the first frame", MsSince(t), "ms", "< 1000 ms");
 
   // PageDown to the end, a frame per key.
   TStats pageDown;
@@ -176,7 +162,7 @@ int main(int argc, char** argv) {
     typing.Add(MsSince(t));
     paintsPerKey += memo->PaintCount() - before;
   }
-  ReportFrames("typing at line 900,000, key to painted frame", typing);
+  ReportFrames("typing deep in the text (line 900,000), key to frame", typing);
   ReportFrames("  of which the key's handling", handling);
   std::printf("  paints per key: %.2f\n", paintsPerKey / 200.0);
 
