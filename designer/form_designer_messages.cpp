@@ -142,6 +142,19 @@ TControl* TAdvCustomFormDesigner::FindTargetControl(HWND Wnd, LPARAM LParam) {
     if (graphic && IsValidControl(graphic) && !IsTransparent(graphic) &&
         BelongsToFormOrFrame(graphic, form))
       candidate = graphic;
+    // A point over a window of the form reaches the form too (an event its window passed on).
+    for (int i = form->ComponentCount() - 1; i >= 0 && !candidate; --i) {
+      auto* c = dynamic_cast<TControl*>(form->Components(i));
+      if (!c || !c->Parent() || !IsValidControl(c) || !c->Visible() || IsTransparent(c) ||
+          (FGrabHandles && FGrabHandles->IsGrabHandle(c)) || !BelongsToFormOrFrame(c, form))
+        continue;
+      const TPoint origin = c->Parent() == form ? TPoint{0, 0}
+                                                : c->Parent()->ClientToParent({0, 0}, form);
+      const TRect b = c->BoundsRect();
+      if (client.X >= b.Left + origin.X && client.X < b.Right + origin.X &&
+          client.Y >= b.Top + origin.Y && client.Y < b.Bottom + origin.Y)
+        candidate = c;
+    }
   }
   if (!candidate) return nullptr;
   while (candidate && candidate != form && !BelongsToFormOrFrame(candidate, form))
