@@ -3,6 +3,8 @@
 #include "designer/component_editors.h"
 
 #include "designer/form_designer.h"
+#include "platform/classes/typinfo.h"
+#include "platform/gui/controls.h"
 
 #include <memory>
 #include <vector>
@@ -10,6 +12,8 @@
 namespace orv {
 
 ORV_IMPLEMENT_CLASS(TIDEComponentEditor, "ComponentEditors")
+ORV_IMPLEMENT_CLASS(TPageControlIDEEditor, "ComponentEditors")
+ORV_IMPLEMENT_CLASS(TTabSheetIDEEditor, "ComponentEditors")
 
 namespace {
 
@@ -88,6 +92,71 @@ TIDEComponentEditor* TAdvCustomFormDesigner::FindComponentEditor(TComponent* Com
   return orv::FindComponentEditor(Component, this);
 }
 
-void RegisterBuiltInComponentEditors() {}
+// ---- Page control and sheet --------------------------------------------------------------
+
+namespace {
+
+// Frees a windowed control's children first, depth first, then the control.
+void FreeWithChildren(TControl* AControl) {
+  if (auto* windowed = dynamic_cast<TWinControl*>(AControl))
+    while (windowed->ControlCount() > 0) FreeWithChildren(windowed->Controls(0));
+  AControl->Free();
+}
+
+}  // namespace
+
+String TPageControlIDEEditor::GetVerb(int) { return QStringLiteral("New Page"); }
+
+void TPageControlIDEEditor::ExecuteVerb(int) { NewPage(Component()); }
+
+TComponent* TPageControlIDEEditor::NewPage(TComponent* APageControl) {
+  TClass sheetClass = GetClass(SheetClassName());
+  if (!APageControl || !sheetClass) return nullptr;
+  TComponent* owner = APageControl->Owner();
+  TComponent* sheet = sheetClass->CreateComponent(owner);
+  try {
+    SetObjectProp(sheet, QStringLiteral("PageControl"), APageControl);
+    String name;
+    for (int n = 1;; ++n) {
+      name = QStringLiteral("TabSheet%1").arg(n);
+      if (!owner || !owner->FindComponent(name)) break;
+    }
+    sheet->SetName(name);
+    if (IsPublishedProp(sheet, QStringLiteral("Caption")))
+      SetStrProp(sheet, QStringLiteral("Caption"), name);
+    if (IsPublishedProp(APageControl, QStringLiteral("ActivePage")))
+      SetObjectProp(APageControl, QStringLiteral("ActivePage"), sheet);
+  } catch (...) {
+    sheet->Free();
+    throw;
+  }
+  if (auto* control = dynamic_cast<TWinControl*>(sheet)) control->HandleNeeded();
+  if (Designer()) Designer()->SetComponent(sheet);
+  return sheet;
+}
+
+String TTabSheetIDEEditor::GetVerb(int Index) {
+  return Index == 1 ? QStringLiteral("Delete Page") : QStringLiteral("New Page");
+}
+
+void TTabSheetIDEEditor::ExecuteVerb(int Index) {
+  TComponent* sheet = Component();
+  if (!sheet) return;
+  auto* pageControl =
+      dynamic_cast<TComponent*>(GetObjectProp(sheet, QStringLiteral("PageControl")));
+  if (Index == 0) {
+    NewPage(pageControl);
+    return;
+  }
+  if (Index != 1) return;
+  if (Designer()) Designer()->SetComponent(pageControl);
+  if (auto* control = dynamic_cast<TControl*>(sheet)) FreeWithChildren(control);
+  else sheet->Free();
+}
+
+void RegisterBuiltInComponentEditors() {
+  RegisterComponentEditor(QStringLiteral("TPageControl"), TPageControlIDEEditor::StaticClass());
+  RegisterComponentEditor(QStringLiteral("TTabSheet"), TTabSheetIDEEditor::StaticClass());
+}
 
 }  // namespace orv

@@ -33,6 +33,33 @@ private:
   TAdvCustomFormDesigner* FDesigner = nullptr;
 };
 
+// "New Page" on a page control: a sheet named TabSheet1, TabSheet2 ... (the first free number)
+// becomes its active page and the designer's selection. Works through the published
+// properties "PageControl", "ActivePage" and "Caption", so it stands on no page control class.
+class TPageControlIDEEditor : public TIDEComponentEditor {
+  ORV_CLASS(TPageControlIDEEditor, TIDEComponentEditor)
+public:
+  explicit TPageControlIDEEditor(TComponent* AOwner) : TIDEComponentEditor(AOwner) {}
+  void ExecuteVerb(int Index) override;
+  String GetVerb(int Index) override;
+  int GetVerbCount() override { return 1; }
+  // The class of new sheets, by name.
+  virtual String SheetClassName() const { return QStringLiteral("TTabSheet"); }
+  // Adds a sheet to APageControl and selects it.
+  TComponent* NewPage(TComponent* APageControl);
+};
+
+// "New Page" and "Delete Page" on a sheet: deleting selects the page control and frees the
+// sheet with every control on it.
+class TTabSheetIDEEditor : public TPageControlIDEEditor {
+  ORV_CLASS(TTabSheetIDEEditor, TPageControlIDEEditor)
+public:
+  explicit TTabSheetIDEEditor(TComponent* AOwner) : TPageControlIDEEditor(AOwner) {}
+  void ExecuteVerb(int Index) override;
+  String GetVerb(int Index) override;
+  int GetVerbCount() override { return 2; }
+};
+
 // The editor class of components of CompClass (and, failing their own, of its descendants).
 // Registering a class again replaces its editor class. EditorClass must descend from
 // TIDEComponentEditor.
