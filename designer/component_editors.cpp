@@ -75,7 +75,9 @@ TIDEComponentEditor* FindComponentEditor(TComponent* Component,
     for (TIDECompEditorItem& item : ComponentEditorList().Items) {
       if (!cls->ClassNameIs(item.CompClassName) || !item.EditorClass) continue;
       if (!item.Editor) {
-        item.Editor = dynamic_cast<TIDEComponentEditor*>(item.EditorClass->CreateComponent(nullptr));
+        TComponent* made = item.EditorClass->CreateComponent(nullptr);
+        item.Editor = dynamic_cast<TIDEComponentEditor*>(made);
+        if (!item.Editor && made) made->Free();
         if (!item.Editor) continue;
       }
       candidate = item.Editor;

@@ -577,7 +577,8 @@ void TAdvCustomFormDesigner::ProcessRightUp(TMsg& Msg) {
   bool handled = false;
   if (OnContextPopup) OnContextPopup(this, handled);
   TControl* target = FindTargetControl(Msg.hwnd, Msg.lParam);
-  if (!handled && IsValidControl(FMenuControl) && (target == FMenuControl || FMenuControl == form)) {
+  if (!handled && IsValidControl(FMenuControl) &&
+      (target == FMenuControl || FMenuControl == form)) {
     if (FPopupMenu) {
       const TPoint screen = MessageScreenPoint(Msg);
       Lock();
