@@ -477,9 +477,9 @@ void TAdvCustomFormDesigner::ProcessLeftDown(TMsg& Msg) {
     SetControl(nullptr);
     form->SetActiveControl(nullptr);
   }
+  // Nothing to drag: a press beside the controls, or on a locked one, without a handle.
   if ((!IsValidControl(target) || IsLocked(target)) &&
-      (!IsValidControl(Control()) || IsLocked(Control()) || FDragHandle == gpNone) &&
-      !IsValidControl(target)) {
+      (!IsValidControl(Control()) || IsLocked(Control()) || FDragHandle == gpNone)) {
     if (FGrabHandles) FGrabHandles->SetEnabled(IsValidControl(Control()));
     if (FGrabHandles) FGrabHandles->SetControl(Control());
     PostDesignerClick();
