@@ -3,7 +3,7 @@
 #include "designer/component_editors.h"
 
 #include "designer/form_designer.h"
-#include "platform/classes/typinfo.h"
+#include "platform/gui/comctrls_tabs.h"
 #include "platform/gui/controls.h"
 
 #include <memory>
@@ -111,28 +111,21 @@ String TPageControlIDEEditor::GetVerb(int) { return QStringLiteral("New Page"); 
 
 void TPageControlIDEEditor::ExecuteVerb(int) { NewPage(Component()); }
 
-TComponent* TPageControlIDEEditor::NewPage(TComponent* APageControl) {
-  TClass sheetClass = GetClass(SheetClassName());
-  if (!APageControl || !sheetClass) return nullptr;
-  TComponent* owner = APageControl->Owner();
-  TComponent* sheet = sheetClass->CreateComponent(owner);
-  try {
-    SetObjectProp(sheet, QStringLiteral("PageControl"), APageControl);
-    String name;
-    for (int n = 1;; ++n) {
-      name = QStringLiteral("TabSheet%1").arg(n);
-      if (!owner || !owner->FindComponent(name)) break;
-    }
-    sheet->SetName(name);
-    if (IsPublishedProp(sheet, QStringLiteral("Caption")))
-      SetStrProp(sheet, QStringLiteral("Caption"), name);
-    if (IsPublishedProp(APageControl, QStringLiteral("ActivePage")))
-      SetObjectProp(APageControl, QStringLiteral("ActivePage"), sheet);
-  } catch (...) {
-    sheet->Free();
-    throw;
+TTabSheet* TPageControlIDEEditor::NewPage(TComponent* APageControl) {
+  auto* pageControl = dynamic_cast<TPageControl*>(APageControl);
+  if (!pageControl) return nullptr;
+  TComponent* owner = pageControl->Owner();
+  auto* sheet = new TTabSheet(owner);
+  sheet->SetPageControl(pageControl);
+  String name;
+  for (int n = 1;; ++n) {
+    name = QStringLiteral("TabSheet%1").arg(n);
+    if (!owner || !owner->FindComponent(name)) break;
   }
-  if (auto* control = dynamic_cast<TWinControl*>(sheet)) control->HandleNeeded();
+  sheet->SetName(name);
+  sheet->SetCaption(name);
+  pageControl->SetActivePage(sheet);
+  sheet->HandleNeeded();
   if (Designer()) Designer()->SetComponent(sheet);
   return sheet;
 }
@@ -142,23 +135,20 @@ String TTabSheetIDEEditor::GetVerb(int Index) {
 }
 
 void TTabSheetIDEEditor::ExecuteVerb(int Index) {
-  TComponent* sheet = Component();
+  auto* sheet = dynamic_cast<TTabSheet*>(Component());
   if (!sheet) return;
-  auto* pageControl =
-      dynamic_cast<TComponent*>(GetObjectProp(sheet, QStringLiteral("PageControl")));
   if (Index == 0) {
-    NewPage(pageControl);
+    NewPage(sheet->PageControl());
     return;
   }
   if (Index != 1) return;
-  if (Designer()) Designer()->SetComponent(pageControl);
-  if (auto* control = dynamic_cast<TControl*>(sheet)) FreeWithChildren(control);
-  else sheet->Free();
+  if (Designer()) Designer()->SetComponent(sheet->PageControl());
+  FreeWithChildren(sheet);
 }
 
 void RegisterBuiltInComponentEditors() {
-  RegisterComponentEditor(QStringLiteral("TPageControl"), TPageControlIDEEditor::StaticClass());
-  RegisterComponentEditor(QStringLiteral("TTabSheet"), TTabSheetIDEEditor::StaticClass());
+  RegisterComponentEditor(TPageControl::StaticClass(), TPageControlIDEEditor::StaticClass());
+  RegisterComponentEditor(TTabSheet::StaticClass(), TTabSheetIDEEditor::StaticClass());
 }
 
 }  // namespace orv

@@ -33,9 +33,10 @@ private:
   TAdvCustomFormDesigner* FDesigner = nullptr;
 };
 
+class TTabSheet;
+
 // "New Page" on a page control: a sheet named TabSheet1, TabSheet2 ... (the first free number)
-// becomes its active page and the designer's selection. Works through the published
-// properties "PageControl", "ActivePage" and "Caption", so it stands on no page control class.
+// becomes its active page and the designer's selection.
 class TPageControlIDEEditor : public TIDEComponentEditor {
   ORV_CLASS(TPageControlIDEEditor, TIDEComponentEditor)
 public:
@@ -43,10 +44,8 @@ public:
   void ExecuteVerb(int Index) override;
   String GetVerb(int Index) override;
   int GetVerbCount() override { return 1; }
-  // The class of new sheets, by name.
-  virtual String SheetClassName() const { return QStringLiteral("TTabSheet"); }
-  // Adds a sheet to APageControl and selects it.
-  TComponent* NewPage(TComponent* APageControl);
+  // Adds a sheet to APageControl (a TPageControl) and selects it.
+  TTabSheet* NewPage(TComponent* APageControl);
 };
 
 // "New Page" and "Delete Page" on a sheet: deleting selects the page control and frees the

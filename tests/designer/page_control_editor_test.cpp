@@ -1,98 +1,32 @@
-// The page control and sheet editors, on small stand-ins that publish what they use.
+// The page control and sheet editors.
 
 #include "form_designer_fixture.h"
 
 #include "designer/component_editors.h"
-#include "platform/classes/typinfo.h"
+#include "platform/gui/comctrls_tabs.h"
+#include "platform/gui/menus.h"
+
+#include <QMenu>
 
 #include <QApplication>
 
 namespace orv::test {
 
-namespace {
-
-class TFakePageControl : public TWinControl {
-  ORV_CLASS(TFakePageControl, TWinControl)
-public:
-  explicit TFakePageControl(TComponent* AOwner) : TWinControl(AOwner) {}
-  TWinControl* ActivePage() const { return FActivePage; }
-  void SetActivePage(TWinControl* Value) {
-    if (FActivePage) FActivePage->RemoveFreeNotification(this);
-    FActivePage = Value;
-    if (Value) Value->FreeNotification(this);
-  }
-
-protected:
-  void Notification(TComponent* AComponent, TOperation Operation) override {
-    TWinControl::Notification(AComponent, Operation);
-    if (Operation == opRemove && AComponent == FActivePage) FActivePage = nullptr;
-  }
-
-private:
-  TWinControl* FActivePage = nullptr;
-};
-
-class TFakeTabSheet : public TWinControl {
-  ORV_CLASS(TFakeTabSheet, TWinControl)
-public:
-  explicit TFakeTabSheet(TComponent* AOwner) : TWinControl(AOwner) {
-    TControlStyle style = ControlStyle();
-    style.Include(csAcceptsControls);
-    SetControlStyle(style);
-  }
-  TWinControl* PageControl() const { return FPageControl; }
-  void SetPageControl(TWinControl* Value) {
-    FPageControl = Value;
-    SetParent(Value);
-  }
-
-private:
-  TWinControl* FPageControl = nullptr;
-};
-
-// The editors as registered for the real classes, creating stand-in sheets.
-class TFakePagesEditor : public TPageControlIDEEditor {
-  ORV_CLASS(TFakePagesEditor, TPageControlIDEEditor)
-public:
-  explicit TFakePagesEditor(TComponent* AOwner) : TPageControlIDEEditor(AOwner) {}
-  String SheetClassName() const override { return QStringLiteral("TFakeTabSheet"); }
-};
-
-class TFakeSheetEditor : public TTabSheetIDEEditor {
-  ORV_CLASS(TFakeSheetEditor, TTabSheetIDEEditor)
-public:
-  explicit TFakeSheetEditor(TComponent* AOwner) : TTabSheetIDEEditor(AOwner) {}
-  String SheetClassName() const override { return QStringLiteral("TFakeTabSheet"); }
-};
-
-}  // namespace
-
-ORV_IMPLEMENT_PUBLISHED(TFakePageControl, "DesignerTests",
-                        ORV_PROPERTY(ActivePage, ActivePage, SetActivePage))
-ORV_IMPLEMENT_PUBLISHED(TFakeTabSheet, "DesignerTests",
-                        ORV_PROPERTY(PageControl, PageControl, SetPageControl),
-                        ORV_PROPERTY(Caption, Caption, SetCaption))
-ORV_IMPLEMENT_CLASS(TFakePagesEditor, "DesignerTests")
-ORV_IMPLEMENT_CLASS(TFakeSheetEditor, "DesignerTests")
-
 class PageEditors : public DesignerFixture {
 protected:
   void SetUp() override {
     DesignerFixture::SetUp();
-    RegisterClasses({TFakePageControl::StaticClass(), TFakeTabSheet::StaticClass()});
-    RegisterComponentEditor(TFakePageControl::StaticClass(), TFakePagesEditor::StaticClass());
-    RegisterComponentEditor(TFakeTabSheet::StaticClass(), TFakeSheetEditor::StaticClass());
-    Pages = Add<TFakePageControl>("PageControl1", Form, 220, 60, 170, 150);
+    Pages = Add<TPageControl>("PageControl1", Form, 220, 60, 170, 150);
     Pages->HandleNeeded();
   }
-  TFakeTabSheet* AddSheet(const char* AName) {
-    auto* sheet = new TFakeTabSheet(Form);
+  TTabSheet* AddSheet(const char* AName) {
+    auto* sheet = new TTabSheet(Form);
     sheet->SetName(QString::fromLatin1(AName));
     sheet->SetPageControl(Pages);
     sheet->HandleNeeded();
     return sheet;
   }
-  TFakePageControl* Pages = nullptr;
+  TPageControl* Pages = nullptr;
 };
 
 TEST_F(PageEditors, NewPageFillsTheFirstGap) {
@@ -103,7 +37,7 @@ TEST_F(PageEditors, NewPageFillsTheFirstGap) {
   ASSERT_EQ(editor->GetVerbCount(), 1);
   EXPECT_EQ(editor->GetVerb(0), "New Page");
   editor->ExecuteVerb(0);
-  auto* sheet = dynamic_cast<TFakeTabSheet*>(Form->FindComponent(QStringLiteral("TabSheet2")));
+  auto* sheet = dynamic_cast<TTabSheet*>(Form->FindComponent(QStringLiteral("TabSheet2")));
   ASSERT_NE(sheet, nullptr);
   EXPECT_EQ(sheet->Caption(), "TabSheet2");
   EXPECT_EQ(sheet->PageControl(), Pages);
@@ -112,7 +46,7 @@ TEST_F(PageEditors, NewPageFillsTheFirstGap) {
 }
 
 TEST_F(PageEditors, DeletePageSelectsThePageControlAndFreesTheSheetWithItsControls) {
-  TFakeTabSheet* sheet = AddSheet("TabSheet1");
+  TTabSheet* sheet = AddSheet("TabSheet1");
   auto* inner = Add<TPanel>("Panel9", sheet, 5, 5, 50, 50);
   Add<TButton>("Button9", inner, 5, 5, 30, 20);
   TIDEComponentEditor* editor = Designer->FindComponentEditor(sheet);
@@ -126,19 +60,30 @@ TEST_F(PageEditors, DeletePageSelectsThePageControlAndFreesTheSheetWithItsContro
 }
 
 TEST_F(PageEditors, NewPageFromASheetAddsToItsPageControl) {
-  TFakeTabSheet* sheet = AddSheet("TabSheet1");
+  TTabSheet* sheet = AddSheet("TabSheet1");
   Designer->FindComponentEditor(sheet)->ExecuteVerb(0);
-  auto* added = dynamic_cast<TFakeTabSheet*>(Form->FindComponent(QStringLiteral("TabSheet2")));
+  auto* added = dynamic_cast<TTabSheet*>(Form->FindComponent(QStringLiteral("TabSheet2")));
   ASSERT_NE(added, nullptr);
   EXPECT_EQ(added->PageControl(), Pages);
 }
 
-TEST(BuiltInEditors, CoverPageControlsAndSheetsByName) {
-  RegisterBuiltInComponentEditors();
-  // No page control class is linked here: the registry knows the names alone.
-  auto* owner = new TComponent(nullptr);
-  EXPECT_EQ(FindComponentEditor(owner, nullptr), nullptr);
-  owner->Free();
+TEST_F(PageEditors, RightClickingASheetTwiceShowsItsVerbsOnce) {
+  TTabSheet* sheet = AddSheet("TabSheet1");
+  QApplication::processEvents();
+  auto* menu = new TPopupMenu(Form);
+  auto* own = new TMenuItem(menu);
+  own->SetCaption(QStringLiteral("Align..."));
+  menu->Items()->Add(own);
+  Designer->SetPopupMenu(menu);
+  for (int round = 0; round < 2; ++round) {
+    Click(sheet, {20, 20}, {}, Qt::RightButton);
+    menu->CloseMenu();
+  }
+  std::vector<std::string> captions;
+  for (int i = 0; i < menu->Items()->Count(); ++i)
+    captions.push_back(menu->Items()->Items(i)->Caption().toStdString());
+  EXPECT_EQ(captions, (std::vector<std::string>{"New Page", "Delete Page", "Align..."}));
+  EXPECT_EQ(Designer->Control(), sheet);
 }
 
 }  // namespace orv::test
