@@ -3,7 +3,9 @@
 #include "designer/component_editors.h"
 
 #include "designer/form_designer.h"
+#include "designer/image_list_editor.h"
 #include "platform/gui/comctrls_tabs.h"
+#include "platform/gui/imglist.h"
 #include "platform/gui/controls.h"
 
 #include <memory>
@@ -14,6 +16,7 @@ namespace orv {
 ORV_IMPLEMENT_CLASS(TIDEComponentEditor, "ComponentEditors")
 ORV_IMPLEMENT_CLASS(TPageControlIDEEditor, "ComponentEditors")
 ORV_IMPLEMENT_CLASS(TTabSheetIDEEditor, "ComponentEditors")
+ORV_IMPLEMENT_CLASS(TImageListIDEEditor, "ComponentEditors")
 
 namespace {
 
@@ -146,7 +149,12 @@ void TTabSheetIDEEditor::ExecuteVerb(int Index) {
   FreeWithChildren(sheet);
 }
 
+void TImageListIDEEditor::Edit() {
+  if (auto* list = dynamic_cast<TImageList*>(Component())) ShowImageListEditor(list);
+}
+
 void RegisterBuiltInComponentEditors() {
+  RegisterComponentEditor(TImageList::StaticClass(), TImageListIDEEditor::StaticClass());
   RegisterComponentEditor(TPageControl::StaticClass(), TPageControlIDEEditor::StaticClass());
   RegisterComponentEditor(TTabSheet::StaticClass(), TTabSheetIDEEditor::StaticClass());
 }

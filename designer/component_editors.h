@@ -59,6 +59,15 @@ public:
   int GetVerbCount() override { return 2; }
 };
 
+// Double-clicking an image list opens the image list editor.
+class TImageListIDEEditor : public TIDEComponentEditor {
+  ORV_CLASS(TImageListIDEEditor, TIDEComponentEditor)
+public:
+  explicit TImageListIDEEditor(TComponent* AOwner) : TIDEComponentEditor(AOwner) {}
+  bool HasEditor() override { return true; }
+  void Edit() override;
+};
+
 // The editor class of components of CompClass (and, failing their own, of its descendants).
 // Registering a class again replaces its editor class. EditorClass must descend from
 // TIDEComponentEditor.

@@ -7,9 +7,12 @@
 #include "designer/designer_dialogs.h"
 #include "designer/designer_option_dialogs.h"
 #include "designer/form_designer.h"
+#include "designer/image_list_editor.h"
 #include "designer/nonvisual_icons.h"
 #include "platform/classes/strings.h"
 #include "platform/gui/extctrls.h"
+#include "platform/gui/images.h"
+#include "platform/gui/imglist.h"
 #include "platform/gui/stdctrls.h"
 #include "platform/gui/stdctrls_lists.h"
 #include "platform/gui/timer.h"
@@ -123,5 +126,25 @@ ORV_EXHIBIT(designer_control_lists) {
   editor->lsbLocked->SetVisible(false);
   editor->lsbTransparent->SetVisible(false);
   editor->lsbProtected->SetItemIndex(0);
+  return editor->Widget();
+}
+
+ORV_EXHIBIT(designer_image_list_editor) {
+  auto* list = Scope.Own(new TImageList(nullptr));
+  list->SetName(QStringLiteral("ImageList1"));
+  const QColor colors[] = {QColor(200, 40, 40), QColor(40, 160, 60), QColor(40, 80, 200),
+                           QColor(230, 180, 30)};
+  for (const QColor& color : colors) {
+    QImage image(16, 16, QImage::Format_RGB32);
+    image.fill(Qt::white);
+    for (int i = 2; i < 14; ++i)
+      for (int j = 2; j < 14; ++j)
+        if ((i - 8) * (i - 8) + (j - 8) * (j - 8) < 30) image.setPixelColor(i, j, color);
+    TBitmap bitmap;
+    bitmap.SetImage(image);
+    list->AddMasked(&bitmap, clNone);
+  }
+  auto* editor = Scope.Own(new TfmImageListEditor(nullptr));
+  editor->SetEditedImageList(list);
   return editor->Widget();
 }
