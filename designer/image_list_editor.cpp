@@ -61,7 +61,8 @@ TfmImageListEditor::TfmImageListEditor(TComponent* AOwner) : TForm(AOwner, 0) {
     auto* label = Place<TLabel>(gbSelected, this, "", 100, ATop + 3, 110, 15);
     label->SetCaption(QString::fromUtf8(ALabel));
     auto* box = Place<TComboBox>(gbSelected, this, AName, 212, ATop, 90, 23);
-    box->SetStyle(csDropDownList);
+    box->SetStyle(csOwnerDrawFixed);
+    box->OnDrawItem = Bind<&TfmImageListEditor::ColorDrawItem>(this);
     box->SetSorted(true);
     box->OnChange = Bind<&TfmImageListEditor::ColorChange>(this);
     label->SetFocusControl(box);
@@ -364,6 +365,23 @@ void TfmImageListEditor::ColorChange(TObject* Sender) {
   const TColor color = TColor(box->Items()->Strings(box->ItemIndex()).toInt());
   if (box == cbTransparentColor) SetTransparentColor(color);
   else SetFillColor(color);
+}
+
+void TfmImageListEditor::ColorDrawItem(TWinControl* Control, int Index, TRect Rect,
+                                       TOwnerDrawState State) {
+  auto* box = static_cast<TComboBox*>(Control);
+  if (Index < 0 || Index >= box->Items()->Count()) return;
+  TCanvas* canvas = box->Canvas();
+  canvas->Brush()->SetStyle(bsSolid);
+  canvas->Brush()->SetColor(TColor(box->Items()->Strings(Index).toInt()));
+  canvas->FillRect(Rect);
+  if (!State.Contains(odSelected)) return;
+  canvas->Brush()->SetStyle(bsClear);
+  canvas->Pen()->SetStyle(psDot);
+  canvas->Pen()->SetColor(clWhite);
+  canvas->Rectangle(Rect);
+  canvas->Pen()->SetColor(clBlack);
+  canvas->Rectangle(TRect{Rect.Left + 1, Rect.Top + 1, Rect.Right - 1, Rect.Bottom - 1});
 }
 
 void TfmImageListEditor::OptionClick(TObject*) {

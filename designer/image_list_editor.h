@@ -8,6 +8,7 @@
 #include "designer/image_list_editing.h"
 #include "platform/gui/comctrls_listview.h"
 #include "platform/gui/forms.h"
+#include "platform/gui/stdctrls_lists.h"
 
 namespace orv {
 
@@ -83,6 +84,8 @@ private:
   void ListChange(TObject* Sender, TListItem* Item, TItemChange Change);
   void OptionClick(TObject*);
   void ColorChange(TObject* Sender);
+  // A colour item is a rectangle of its colour, framed when selected.
+  void ColorDrawItem(TWinControl* Control, int Index, TRect Rect, TOwnerDrawState State);
 
   TImageList* FEditedImageList = nullptr;
   TEditingImages FEditingImages;

@@ -146,5 +146,10 @@ ORV_EXHIBIT(designer_image_list_editor) {
   }
   auto* editor = Scope.Own(new TfmImageListEditor(nullptr));
   editor->SetEditedImageList(list);
+  // The first image as if it came from a 24 x 16 bitmap file: its colours can be chosen.
+  TEditingImage& record = editor->EditingImages().Items(0);
+  record.Bitmap = std::make_shared<QImage>(list->Image(0).scaled(24, 16));
+  record.TransparentColor = clWhite;
+  editor->ShowImage(0);
   return editor->Widget();
 }
