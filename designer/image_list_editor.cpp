@@ -83,6 +83,9 @@ TfmImageListEditor::TfmImageListEditor(TComponent* AOwner) : TForm(AOwner, 0) {
   lvImages->SetMultiSelect(true);
   lvImages->SetLargeImages(ImageList);
   lvImages->OnChange = Bind<&TfmImageListEditor::ListChange>(this);
+  lvImages->SetDragMode(dmAutomatic);
+  lvImages->OnDragOver = Bind<&TfmImageListEditor::ListDragOver>(this);
+  lvImages->OnDragDrop = Bind<&TfmImageListEditor::ListDragDrop>(this);
   auto button = [this](const char* AName, const char* ACaption, int ALeft, bool AEnabled) {
     auto* b = Place<TButton>(gbImages, this, AName, ALeft, 138, 75, 25);
     b->SetCaption(QString::fromUtf8(ACaption));
@@ -314,6 +317,23 @@ void TfmImageListEditor::MoveImage(int AFrom, int ATo) {
   FEditingImages.Move(AFrom, ATo);
   RefreshView(ATo);
   btApply->SetEnabled(true);
+}
+
+void TfmImageListEditor::ListDragOver(TObject*, TObject* Source, int, int, TDragState,
+                                      bool& Accept) {
+  // Only the list's own images are reordered.
+  Accept = Source == lvImages;
+}
+
+void TfmImageListEditor::ListDragDrop(TObject*, TObject* Source, int X, int Y) {
+  if (Source != lvImages) return;
+  TListItem* selected = lvImages->Selected();
+  TListItem* target = lvImages->GetItemAt(X, Y);
+  if (!selected || !target || selected == target) return;
+  const int to = target->Index();
+  MoveImage(selected->Index(), to);
+  lvImages->ClearSelection();
+  lvImages->SetItemFocused(lvImages->Items()->Item(to));
 }
 
 void TfmImageListEditor::ExportTo(const String& AFileName) {

@@ -37,6 +37,8 @@ public:
   void AddFiles(const QStringList& AFileNames, bool AReplace);
   void DeleteSelected();
   void ClearImages();
+  // A drop of the list view's selected image on another image moves it there.
+  void ListDragDrop(TObject* Sender, TObject* Source, int X, int Y);
   // Moves image AFrom to ATo, its record with it (what a drop in the list view does).
   void MoveImage(int AFrom, int ATo);
   void ExportTo(const String& AFileName);
@@ -82,6 +84,8 @@ private:
   void ApplyClick(TObject*);
   void SelectionChanged(TObject*);
   void ListChange(TObject* Sender, TListItem* Item, TItemChange Change);
+  void ListDragOver(TObject* Sender, TObject* Source, int X, int Y, TDragState State,
+                    bool& Accept);
   void OptionClick(TObject*);
   void ColorChange(TObject* Sender);
   // A colour item is a rectangle of its colour, framed when selected.

@@ -218,3 +218,28 @@ TEST_F(ImageListDesign, DoubleClickingAnImageListOpensItsEditor) {
 }
 
 }  // namespace orv::test
+
+namespace orv::test {
+
+TEST_F(ImageListEditor, ADropOnAnotherImageMovesTheSelectedOne) {
+  ScopedDialogs dialogs;
+  dialogs->AnswerMessage(mrYes);
+  Editor->AddFiles({WriteStriped(Dir, "strip.bmp", 64, 16)}, false);
+  Editor->Show();
+  QApplication::processEvents();
+  TListItems* items = Editor->lvImages->Items();
+  for (int i = 0; i < 4; ++i) items->Item(i)->SetSelected(i == 0);
+  const TRect target = items->Item(2)->DisplayRect(drIcon);
+  bool accept = false;
+  Editor->lvImages->OnDragOver(Editor->lvImages, Editor->lvImages, target.Left + 2,
+                               target.Top + 2, dsDragMove, accept);
+  EXPECT_TRUE(accept);
+  Editor->lvImages->OnDragDrop(Editor->lvImages, Editor->lvImages, target.Left + 2,
+                               target.Top + 2);
+  std::vector<int> reds;
+  for (int i = 0; i < 4; ++i) reds.push_back(RedAt(Editor->ImageList, i));
+  EXPECT_EQ(reds, (std::vector<int>{20, 30, 10, 40}));
+  EXPECT_TRUE(Editor->btApply->Enabled());
+}
+
+}  // namespace orv::test
