@@ -2,6 +2,8 @@
 
 #include "designer/image_list_editor.h"
 
+#include "designer/designer_form_building.h"
+
 #include "platform/classes/strings.h"
 #include "platform/gui/comctrls_listview.h"
 #include "platform/gui/dialogs.h"
@@ -20,15 +22,7 @@ ORV_IMPLEMENT_CLASS(TfmImageListEditor, "ImageListEditor")
 
 namespace {
 
-template <class T>
-T* Place(TWinControl* AParent, TComponent* AOwner, const char* AName, int ALeft, int ATop,
-         int AWidth, int AHeight) {
-  auto* control = new T(AOwner);
-  control->SetName(QString::fromLatin1(AName));
-  control->SetParent(AParent);
-  control->SetBounds(ALeft, ATop, AWidth, AHeight);
-  return control;
-}
+using designer_forms::Place;
 
 // A colour as the colour boxes hold it: ten decimal digits.
 String ColorItem(TColor AColor) { return QString::asprintf("%.10d", int(AColor)); }

@@ -4,6 +4,7 @@
 #include "tools/gallery/gallery.h"
 
 #include "designer/design_surface.h"
+#include "designer/designer_form_building.h"
 #include "designer/designer_dialogs.h"
 #include "designer/designer_option_dialogs.h"
 #include "designer/form_designer.h"
@@ -26,11 +27,7 @@ using namespace orv;
 template <class T>
 T* Put(TComponent* AOwner, TWinControl* AParent, const char* AName, int ALeft, int ATop,
        int AWidth, int AHeight) {
-  auto* control = new T(AOwner);
-  control->SetName(QString::fromLatin1(AName));
-  control->SetParent(AParent);
-  control->SetBounds(ALeft, ATop, AWidth, AHeight);
-  return control;
+  return designer_forms::Place<T>(AParent, AOwner, AName, ALeft, ATop, AWidth, AHeight);
 }
 
 // A small order form: labels, edits, a panel with buttons, and a timer's icon.
