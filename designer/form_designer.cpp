@@ -469,6 +469,9 @@ void TAdvCustomFormDesigner::DesignIdle(TObject* Sender, bool& Done) {
     }
     if (form && form->ActiveControl() && !designer->IsProtected(form->ActiveControl()))
       form->SetActiveControl(nullptr);
+    // A designed control with the keyboard focus would show a caret; a protected one keeps it.
+    TWinControl* focused = Screen ? Screen->ActiveControl() : nullptr;
+    if (form && !(focused && designer->IsProtected(focused))) ClearChildFocus(form);
   }
   Done = true;
   if (Globals().SavedOnIdle) Globals().SavedOnIdle(Sender, Done);

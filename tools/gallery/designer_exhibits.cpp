@@ -68,6 +68,7 @@ ORV_EXHIBIT(designer_two_selected) {
   designer->SetControl(static_cast<TControl*>(form->FindComponent(QStringLiteral("edtPart"))));
   designer->AddControl(static_cast<TControl*>(form->FindComponent(QStringLiteral("edtCount"))));
   QApplication::processEvents();
+  Application->Idle();  // the designer's idle step takes the focus from the designed edit
   return host->Widget();
 }
 
