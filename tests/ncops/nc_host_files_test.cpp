@@ -311,7 +311,9 @@ const TTypingCase TypingCases[] = {
     {"1e3", "1000", varDouble},  {"50%", "0.5", varDouble},     {"-0.25", "-0.25", varDouble},
     {"TRUE", "True", varBoolean}, {"false", "False", varBoolean}, {"'007", "007", varUString},
     {"G01 X1", "G01 X1", varUString}, {"1,23", "1,23", varUString}, {"", "", varEmpty},
-    {"%", "%", varUString},
+    {"%", "%", varUString},          {"1/2/2024", "1/2/2024", varDate},
+    {"13:30", "12/30/1899 1:30:00 PM", varDate}, {"G1/2", "G1/2", varUString},
+    {"a:b", "a:b", varUString},
 };
 
 INSTANTIATE_TEST_SUITE_P(Texts, CellTypingTest, testing::ValuesIn(TypingCases),
