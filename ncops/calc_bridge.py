@@ -60,6 +60,8 @@ def active_workbook(desktop):
 
 def connect(request):
     global application, workbook, sheet
+    # What an earlier connection found is forgotten: only this one's answer counts.
+    application = workbook = sheet = None
     local = uno.getComponentContext()
     resolver = local.ServiceManager.createInstanceWithContext(
         "com.sun.star.bridge.UnoUrlResolver", local)
@@ -128,9 +130,9 @@ def get_cell(request):
     kind = target.getType().value
     if kind == "EMPTY":
         return {"type": "empty", "value": None}
-    if kind == "TEXT" or (kind == "FORMULA" and target.getPropertyValue("FormulaResultType2") == 2):
-        return {"type": "text", "value": target.getString()}
-    if kind == "FORMULA" and target.getError() != 0:
+    text_result = kind == "FORMULA" and (
+        target.getPropertyValue("FormulaResultType2") == 2 or target.getError() != 0)
+    if kind == "TEXT" or text_result:
         return {"type": "text", "value": target.getString()}
     value = target.getValue()
     shown = format_type(target)
