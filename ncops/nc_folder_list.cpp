@@ -27,7 +27,8 @@ int CompareDigitRuns(QStringView Left, QStringView Right) {
   };
   const QStringView left = stripZeros(Left), right = stripZeros(Right);
   if (left.size() != right.size()) return left.size() < right.size() ? -1 : 1;
-  return left.compare(right);
+  const int byDigits = left.compare(right);
+  return byDigits < 0 ? -1 : byDigits > 0 ? 1 : 0;
 }
 
 // "*" matches any run and "?" one character, without regard to case; iterative, so a pattern
