@@ -155,6 +155,8 @@ struct TBindingRow {
   TBindingSort Sort;
   const char* ClassName;  // the script class the member is registered on
   const char* Name;
+  // Registered although the library's own list has no such row (see the table).
+  bool Extra = false;
 };
 // What a library has in full, by sort; -1 where its table states no total.
 struct TBindingTotals {

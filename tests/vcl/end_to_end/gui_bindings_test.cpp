@@ -123,6 +123,130 @@ const TPrintCase Cases[] = {
      "begin F := TForm.Create(nil); L := TListBox.Create(F);\n"
      "  try L.OnDrawItem := 'Draw'; except PrintLn(LastExceptionMessage); end; F.Free; end.",
      "", "Event adapter not defined for 'OnDrawItem' property (TDrawItemEvent)\n"},
+    {"TextRectWritesANewRectangleAndTheTextBack",
+     "uses Graphics;\n"
+     "var B, R, Old, S;\n"
+     "begin B := TBitmap.Create; B.SetSize(200, 50); R := Rect(0, 0, 10, 10); Old := R;\n"
+     "  S := 'a wide text'; B.Canvas.TextRect(R, S, 2);\n"
+     "  PrintLn(R.Right > 10); PrintLn(Old.Right); PrintLn(S);\n"
+     "  R := nil; B.Canvas.TextRect(R, S); PrintLn(R.Right); B.Free; end.",
+     "", "True\n10\na wide text\n0\n"},
+    {"ClipRectAndPenPosAreNewRecordsEachTime",
+     "uses Graphics;\n"
+     "var B, A, C, P;\n"
+     "begin B := TBitmap.Create; B.SetSize(30, 20); A := B.Canvas.ClipRect;\n"
+     "  C := B.Canvas.ClipRect; PrintLn(A <> C); PrintLn(A.Right = C.Right); A.Right := 5;\n"
+     "  PrintLn(B.Canvas.ClipRect.Right); B.Canvas.PenPos := Point(7, 9);\n"
+     "  P := B.Canvas.PenPos; PrintLn(IntToStr(P.X) + ',' + IntToStr(P.Y)); B.Free; end.",
+     "", "True\nTrue\n30\n7,9\n"},
+    {"ColourNamesBothWays",
+     "uses Graphics;\n"
+     "var C, S;\n"
+     "begin C := 7; PrintLn(IdentToColor('clRed', C)); PrintLn(C);\n"
+     "  C := 7; PrintLn(IdentToColor('clNoSuchColour', C)); PrintLn(C);\n"
+     "  S := 'keep'; PrintLn(ColorToIdent(255, S)); PrintLn(S);\n"
+     "  S := 'keep'; PrintLn(ColorToIdent(123456, S)); PrintLn(S);\n"
+     "  PrintLn(ColorToString(clBlue) + ' ' + IntToStr(StringToColor('clLime'))); end.",
+     "", "True\n255\nFalse\n7\nTrue\nclRed\nFalse\nkeep\nclBlue 65280\n"},
+    {"ColourAndCopyModeConstantsKeepTheirTypes",
+     "uses Graphics;\n"
+     "begin PrintLn(clSystemColor); PrintLn(clScrollBar); PrintLn(clMenuBar);\n"
+     "  PrintLn(cmBlackness); PrintLn(cmSrcCopy); PrintLn(clWebOrange = $00A5FF);\n"
+     "  PrintLn(clWebAqua = clWebCyan); PrintLn(WebColorsCount); end.",
+     "", "4278190080\n-16777216\n-16777186\n66\n13369376\nTrue\nTrue\n140\n"},
+    {"DefFontDataIsANewRecordEachRead",
+     "uses Graphics;\n"
+     "var A, B, H;\n"
+     "begin A := DefFontData; B := DefFontData; H := A.Height; A.Height := -30;\n"
+     "  PrintLn(A <> B); PrintLn(DefFontData.Height = H); DefFontData := A;\n"
+     "  PrintLn(DefFontData.Height); B.Height := H; DefFontData := B; end.",
+     "", "True\nTrue\n-30\n"},
+    {"BoundsRectTravelsAsNewRectangles",
+     "uses Forms, StdCtrls;\n"
+     "var F, B, R1, R2;\n"
+     "begin F := TForm.Create(nil); B := TButton.Create(F); B.Parent := F;\n"
+     "  B.SetBounds(10, 20, 80, 25); R1 := B.BoundsRect; R2 := B.BoundsRect;\n"
+     "  PrintLn(R1 <> R2); R1.Left := 40; PrintLn(B.Left); R1.Right := 120; B.BoundsRect := R1;\n"
+     "  PrintLn(IntToStr(B.Left) + ',' + IntToStr(B.Width));\n"
+     "  R1 := B.ClientToParent(Point(1, 2)); PrintLn(IntToStr(R1.X) + ',' + IntToStr(R1.Y));\n"
+     "  PrintLn(F.ControlAtPos(Point(45, 25), True, True).Caption = B.Caption); F.Free; end.",
+     "", "True\n10\n40,80\n41,22\nTrue\n"},
+    {"TextBuffersLeaveTheScriptsTextAlone",
+     "uses Forms, StdCtrls;\n"
+     "var F, E, S;\n"
+     "begin F := TForm.Create(nil); E := TEdit.Create(F); E.Parent := F; E.Text := 'abcdefgh';\n"
+     "  S := 'xxxxxxxx'; PrintLn(E.GetTextBuf(S, 5)); PrintLn(S); PrintLn(E.GetTextLen);\n"
+     "  E.SelStart := 1; E.SelLength := 5; PrintLn(E.GetSelTextBuf(S, 4));\n"
+     "  PrintLn(E.GetSelTextBuf(S, 9)); E.SetSelTextBuf('Z'); PrintLn(E.Text); F.Free; end.",
+     "", "4\nxxxxxxxx\n8\n3\n5\naZgh\n"},
+    {"ControlsOutOfRangeIsTheListError",
+     "uses Forms, StdCtrls;\n"
+     "var F, B;\n"
+     "begin F := TForm.Create(nil); B := TButton.Create(F); B.Parent := F;\n"
+     "  try PrintLn(F.Controls[F.ControlCount].Name); except PrintLn(LastExceptionMessage); end;\n"
+     "  F.Free; end.",
+     "", "List index out of bounds (1)\n"},
+    {"MessageRecordsComeBackAsNewWrappers",
+     "uses Forms, Messages;\n"
+     "var F, M;\n"
+     "begin F := TForm.Create(nil); M := 0; F.MouseWheelHandler(M); PrintLn(M.Msg);\n"
+     "  M := 0; PrintLn(F.IsShortCut(M)); PrintLn(M.CharCode); F.Free; end.",
+     "", "0\nFalse\n0\n"},
+    {"FormRoutinesAndScreen",
+     "uses Forms, StdCtrls;\n"
+     "var F, G, B, A, C;\n"
+     "begin F := TForm.CreateNew(nil); G := TForm.CreateNew(nil, 0); B := TButton.Create(F);\n"
+     "  B.Parent := F; PrintLn(GetParentForm(B) = F); PrintLn(GetParentForm(B, False) = F);\n"
+     "  PrintLn(KeysToShiftState(4 + 8)); A := Screen.DesktopRect; C := Screen.DesktopRect;\n"
+     "  PrintLn(A <> C); PrintLn(A.Right = C.Right); PrintLn(Application.Terminated);\n"
+     "  PrintLn(IsPositiveResult(mrOk)); PrintLn(StringToCursor('crHandPoint'));\n"
+     "  G.Free; F.Free; end.",
+     "", "True\nTrue\n5\nTrue\nTrue\nFalse\nTrue\n-21\n"},
+    {"CursorNamesBothWays",
+     "uses Controls;\n"
+     "var C, S;\n"
+     "begin C := 0; PrintLn(IdentToCursor('crArrow', C)); PrintLn(C);\n"
+     "  S := ''; PrintLn(CursorToIdent(-2, S)); PrintLn(S); PrintLn(crSize = crSizeAll);\n"
+     "  PrintLn(crNone = crDefault); PrintLn(mrClose); end.",
+     "", "True\n-2\nTrue\ncrArrow\nTrue\nTrue\n8\n"},
+    {"ListBoxSelectionAndMemoCaret",
+     "uses Forms, StdCtrls;\n"
+     "var F, L, M, P;\n"
+     "begin F := TForm.Create(nil); L := TListBox.Create(F); L.Parent := F;\n"
+     "  L.MultiSelect := True; L.Items.Add('a'); L.Items.Add('b'); L.Items.Add('c');\n"
+     "  L.Items.Add('d'); L.Selected[3] := True; PrintLn(L.Selected[3]); PrintLn(L.SelCount);\n"
+     "  M := TMemo.Create(F); M.Parent := F; M.Lines.Add('first'); M.Lines.Add('second line');\n"
+     "  M.CaretPos := Point(2, 1); P := M.CaretPos; PrintLn(IntToStr(P.X) + ',' + IntToStr(P.Y));\n"
+     "  F.Free; end.",
+     "", "True\n1\n2,1\n"},
+    {"MaskEditsAndButtons",
+     "uses Forms, Mask, Buttons;\n"
+     "var F, E, B, Clicks;\n"
+     "procedure Clicked(Sender); begin Clicks := Clicks + 1; end;\n"
+     "begin F := TForm.Create(nil); E := TMaskEdit.Create(F); E.Parent := F;\n"
+     "  PrintLn(E.IsMasked); E.Text := Null; PrintLn(Length(E.Text)); E.Text := 5;\n"
+     "  PrintLn(E.Text + ' ' + IntToStr(E.GetTextLen)); Clicks := 0; B := TBitBtn.Create(F);\n"
+     "  B.Parent := F; B.OnClick := 'Clicked'; B.Click; B.Click; PrintLn(Clicks);\n"
+     "  PrintLn(bsUp = bsAutoDetect); F.Free; end.",
+     "", "False\n0\n5 1\n2\nTrue\n"},
+    {"MenuItemsByDefaultPropertyAndNewLine",
+     "uses Forms, Menus;\n"
+     "var F, M, I, L;\n"
+     "begin F := TForm.Create(nil); M := TMainMenu.Create(F); I := TMenuItem.Create(F);\n"
+     "  I.Caption := '&File'; M.Items.Add(I); L := NewLine; I.Add(L);\n"
+     "  PrintLn(M.Items.Count); PrintLn(M.Items.Items[0].Caption); PrintLn(I[0].IsLine);\n"
+     "  PrintLn(StripHotkey('&File') + ' ' + GetHotkey('E&xit'));\n"
+     "  PrintLn(SameCaption('&Open', 'open')); PrintLn(cHotkeyPrefix + cLineCaption); F.Free; end.",
+     "", "1\n&File\nTrue\nFile x\nTrue\n&-\n"},
+    {"RadioGroupButtonsAndFrame3D",
+     "uses Forms, ExtCtrls, Graphics;\n"
+     "var F, G, B, R;\n"
+     "begin F := TForm.Create(nil); G := TRadioGroup.Create(F); G.Parent := F;\n"
+     "  G.Items.Add('mm'); G.Items.Add('inch'); PrintLn(G.Buttons[1].Caption);\n"
+     "  B := TBitmap.Create; B.SetSize(20, 20); R := Rect(0, 0, 20, 20);\n"
+     "  Frame3D(B.Canvas, R, clWhite, clGray, 2); PrintLn(IntToStr(R.Left) + ',' + IntToStr(R.Right));\n"
+     "  B.Free; F.Free; end.",
+     "", "inch\n2,18\n"},
 };
 
 INSTANTIATE_TEST_SUITE_P(EndToEnd, GuiScripts, ::testing::ValuesIn(Cases),
