@@ -340,7 +340,8 @@ ORV_IMPLEMENT_PUBLISHED(TBitBtn, "Buttons",
   ORV_PROPERTY(OnExit, OnExit, OnExit),
   ORV_PROPERTY(OnKeyDown, OnKeyDown, OnKeyDown),
   ORV_PROPERTY(OnMouseDown, OnMouseDown, OnMouseDown),
-  ORV_PROPERTY(OnMouseUp, OnMouseUp, OnMouseUp))
+  ORV_PROPERTY(OnMouseUp, OnMouseUp, OnMouseUp),
+  ORV_DRAG_PROPERTIES)
 
 TBitBtn::TBitBtn(TComponent* AOwner) : TCustomButton(AOwner), FGlyph(new TBitmap) {
   FGlyph->OnChange = Bind<&TBitBtn::GlyphChanged>(this);

@@ -1,6 +1,7 @@
 #include "platform/gui/controls.h"
 
 #include "platform/classes/filer.h"
+#include "platform/gui/drag.h"
 #include "platform/gui/forms.h"
 #include "platform/gui/widgetset.h"
 #include "platform/rtl/exceptions.h"
@@ -288,7 +289,8 @@ ORV_MESSAGE_MAP(TControl, TNoMessages,
   ORV_MESSAGE(CM_MOUSEENTER, CMMouseEnter),
   ORV_MESSAGE(CM_MOUSELEAVE, CMMouseLeave),
   ORV_MESSAGE(CM_HITTEST, CMHitTest),
-  ORV_MESSAGE(CM_TEXTCHANGED, CMTextChanged))
+  ORV_MESSAGE(CM_TEXTCHANGED, CMTextChanged),
+  ORV_MESSAGE(CM_DRAG, CMDrag))
 
 TControl::TControl(TComponent* AOwner) : TComponent(AOwner) {
   WindowProc = Bind<&TControl::WndProc>(this);
@@ -302,6 +304,8 @@ TControl::TControl(TComponent* AOwner) : TComponent(AOwner) {
 
 TControl::~TControl() {
   if (GCaptureControl == this) GCaptureControl = nullptr;
+  detail::ForgetDragControl(this);
+  ForgetDocking();
   if (FParent) FParent->RemoveControl(this);
   delete FMargins;
   delete FConstraints;
@@ -311,6 +315,8 @@ TControl::~TControl() {
 void TControl::BeforeDestruction() {
   TComponent::BeforeDestruction();
   if (GCaptureControl == this) SetCaptureControl(nullptr);
+  detail::ForgetDragControl(this);
+  ForgetDocking();
 }
 
 void TControl::InitColor(TColor Value, bool AParentColor) {
@@ -742,6 +748,13 @@ void TControl::WndProc(TMessage& Message) {
     if (TCustomForm* form = GetParentForm(this, false))
       if (IDesignerHook* designer = form->Designer())
         if (designer->IsDesignMsg(this, Message)) return;
+  } else if (detail::DragMessage(this, Message)) {
+    return;
+  } else if (FDragMode == dmAutomatic &&
+             (Message.Msg == WM_LBUTTONDOWN || Message.Msg == WM_LBUTTONDBLCLK)) {
+    // An automatic drag takes the click: the control never sees it as a press.
+    BeginDrag(Mouse->DragImmediate(), Mouse->DragThreshold());
+    return;
   }
   Dispatch(Message);
 }
@@ -885,9 +898,37 @@ void TControl::WMCancelMode(TWMCancelMode&) {
   FControlState.Exclude(csClicked);
 }
 
-void TControl::BeginDrag(bool, int) {}
-void TControl::EndDrag(bool) {}
-void TControl::DragDrop(TObject*, int, int) {}
+bool TControl::Dragging() const { return detail::IsDragSource(this); }
+
+void TControl::BeginDrag(bool Immediate, int Threshold) {
+  if (Is<TCustomForm>(this) && FDragKind != dkDock)
+    throw EInvalidOperation(QStringLiteral("Cannot drag a form"));
+  // The press that started the drag must not end as a click.
+  FControlState.Exclude(csClicked);
+  if (GCaptureControl == this) SetCaptureControl(nullptr);
+  detail::StartDrag(this, Immediate, Threshold < 0 ? Mouse->DragThreshold() : Threshold);
+}
+
+void TControl::EndDrag(bool Drop) {
+  if (Dragging()) DragDone(Drop);
+}
+
+void TControl::DragDrop(TObject* Source, int X, int Y) {
+  if (OnDragDrop) OnDragDrop(this, Source, X, Y);
+}
+
+void TControl::DragOver(TObject* Source, int X, int Y, TDragState State, bool& Accept) {
+  Accept = bool(OnDragOver);
+  if (OnDragOver) OnDragOver(this, Source, X, Y, State, Accept);
+}
+
+void TControl::DoStartDrag(TDragObject*& DragObject) {
+  if (OnStartDrag) OnStartDrag(this, DragObject);
+}
+
+void TControl::DoEndDrag(TObject* Target, int X, int Y) {
+  if (OnEndDrag) OnEndDrag(this, Target, X, Y);
+}
 
 // ---- text, hit test, enter and leave ----
 

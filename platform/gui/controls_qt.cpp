@@ -371,7 +371,14 @@ bool TMessageFilter::Translate(TWinControl* control, QWidget* widget, QEvent* ev
           QCoreApplication::sendEvent(widget, &typed);
           GReplacedKey = nullptr;
         }
-        return !wantsDefault || takenAway;
+        if (!wantsDefault || takenAway) return true;
+        // Keys belong to the focused control alone, as on the platform. Qt would offer a key
+        // the widget ignores to every parent widget in turn, and a parent control would take it
+        // as its own key (the form's OnKeyDown firing twice with KeyPreview on): let the widget
+        // do its own work here and end the key's journey.
+        static_cast<QObject*>(widget)->event(event);
+        event->accept();
+        return true;
       }
       case QEvent::FocusIn: {
         TMessage m{WM_SETFOCUS, 0, 0, 0};

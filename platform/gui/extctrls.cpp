@@ -34,7 +34,8 @@ ORV_IMPLEMENT_PUBLISHED(TShape, "ExtCtrls",
   ORV_PROPERTY(Visible, Visible, SetVisible).Default(true),
   ORV_PROPERTY(OnMouseDown, OnMouseDown, OnMouseDown),
   ORV_PROPERTY(OnMouseMove, OnMouseMove, OnMouseMove),
-  ORV_PROPERTY(OnMouseUp, OnMouseUp, OnMouseUp))
+  ORV_PROPERTY(OnMouseUp, OnMouseUp, OnMouseUp),
+  ORV_DRAG_PROPERTIES)
 
 TShape::TShape(TComponent* AOwner)
     : TGraphicControl(AOwner), FBrush(new TBrush), FPen(new TPen) {
@@ -99,7 +100,8 @@ ORV_IMPLEMENT_PUBLISHED(TPaintBox, "ExtCtrls",
   ORV_PROPERTY(ShowHint, ShowHint, SetShowHint).StoredBy<&TControl::IsShowHintStored>(),
   ORV_PROPERTY(Visible, Visible, SetVisible).Default(true),
   ORV_GRAPHIC_EVENTS,
-  ORV_PROPERTY(OnPaint, OnPaint, OnPaint))
+  ORV_PROPERTY(OnPaint, OnPaint, OnPaint),
+  ORV_DRAG_PROPERTIES)
 
 TPaintBox::TPaintBox(TComponent* AOwner) : TGraphicControl(AOwner) {
   FControlStyle.Include(csReplicatable);
@@ -137,7 +139,8 @@ ORV_IMPLEMENT_PUBLISHED(TImage, "ExtCtrls",
   ORV_PROPERTY(Stretch, Stretch, SetStretch).Default(false),
   ORV_PROPERTY(Transparent, Transparent, SetTransparent).Default(false),
   ORV_PROPERTY(Visible, Visible, SetVisible).Default(true),
-  ORV_GRAPHIC_EVENTS)
+  ORV_GRAPHIC_EVENTS,
+  ORV_DRAG_PROPERTIES)
 
 TImage::TImage(TComponent* AOwner) : TGraphicControl(AOwner), FPicture(new TPicture) {
   FControlStyle.Include(csReplicatable);
@@ -330,7 +333,9 @@ ORV_IMPLEMENT_PUBLISHED(TPanel, "ExtCtrls",
   ORV_GRAPHIC_EVENTS,
   ORV_PROPERTY(OnEnter, OnEnter, OnEnter),
   ORV_PROPERTY(OnExit, OnExit, OnExit),
-  ORV_PROPERTY(OnResize, OnResize, OnResize))
+  ORV_PROPERTY(OnResize, OnResize, OnResize),
+  ORV_DRAG_PROPERTIES,
+  ORV_DOCK_SITE_PROPERTIES)
 
 TCustomPanel::TCustomPanel(TComponent* AOwner) : TCustomControl(AOwner) {
   FControlStyle = TControlStyle{csAcceptsControls, csCaptureMouse, csClickEvents, csSetCaption,
@@ -607,7 +612,8 @@ ORV_IMPLEMENT_PUBLISHED(TRadioGroup, "ExtCtrls",
   ORV_PROPERTY(WordWrap, WordWrap, SetWordWrap).Default(false),
   ORV_PROPERTY(OnClick, OnClick, OnClick),
   ORV_PROPERTY(OnEnter, OnEnter, OnEnter),
-  ORV_PROPERTY(OnExit, OnExit, OnExit))
+  ORV_PROPERTY(OnExit, OnExit, OnExit),
+  ORV_DRAG_PROPERTIES)
 
 ORV_MESSAGE_MAP(TCustomRadioGroup, TCustomGroupBox,
   ORV_MESSAGE(CM_FONTCHANGED, CMFontChangedRadio))

@@ -4,7 +4,8 @@ namespace orv {
 
 ORV_IMPLEMENT_CLASS(TCustomMaskEdit, "Mask")
 ORV_IMPLEMENT_PUBLISHED(TMaskEdit, "Mask",
-  ORV_EDIT_PUBLISHED(ORV_PROPERTY(EditMask, EditMask, SetEditMask)))
+  ORV_EDIT_PUBLISHED(ORV_PROPERTY(EditMask, EditMask, SetEditMask)),
+  ORV_DRAG_PROPERTIES)
 
 TCustomMaskEdit::TCustomMaskEdit(TComponent* AOwner) : TCustomEdit(AOwner) {}
 

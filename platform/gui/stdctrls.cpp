@@ -33,7 +33,8 @@ ORV_IMPLEMENT_PUBLISHED(TLabel, "StdCtrls",
   ORV_PROPERTY(OnDblClick, OnDblClick, OnDblClick),
   ORV_PROPERTY(OnMouseDown, OnMouseDown, OnMouseDown),
   ORV_PROPERTY(OnMouseMove, OnMouseMove, OnMouseMove),
-  ORV_PROPERTY(OnMouseUp, OnMouseUp, OnMouseUp))
+  ORV_PROPERTY(OnMouseUp, OnMouseUp, OnMouseUp),
+  ORV_DRAG_PROPERTIES)
 
 ORV_MESSAGE_MAP(TCustomLabel, TGraphicControl,
   ORV_MESSAGE(CM_FONTCHANGED, CMFontChangedLabel))
@@ -168,7 +169,7 @@ void TCustomLabel::CMFontChangedLabel(TMessage& Message) {
 // ---- Edits ---------------------------------------------------------------------------------
 
 ORV_IMPLEMENT_CLASS(TCustomEdit, "StdCtrls")
-ORV_IMPLEMENT_PUBLISHED(TEdit, "StdCtrls", ORV_EDIT_PUBLISHED())
+ORV_IMPLEMENT_PUBLISHED(TEdit, "StdCtrls", ORV_EDIT_PUBLISHED(), ORV_DRAG_PROPERTIES)
 
 ORV_MESSAGE_MAP(TCustomEdit, TWinControl, ORV_MESSAGE(WM_GETDLGCODE, WMGetDlgCode))
 
@@ -296,7 +297,8 @@ ORV_IMPLEMENT_PUBLISHED(TMemo, "StdCtrls",
   ORV_PROPERTY(OnExit, OnExit, OnExit),
   ORV_PROPERTY(OnKeyDown, OnKeyDown, OnKeyDown),
   ORV_PROPERTY(OnKeyPress, OnKeyPress, OnKeyPress),
-  ORV_PROPERTY(OnKeyUp, OnKeyUp, OnKeyUp))
+  ORV_PROPERTY(OnKeyUp, OnKeyUp, OnKeyUp),
+  ORV_DRAG_PROPERTIES)
 
 ORV_MESSAGE_MAP(TCustomMemo, TCustomEdit, ORV_MESSAGE(WM_GETDLGCODE, WMGetDlgCodeMemo))
 
@@ -406,7 +408,8 @@ ORV_IMPLEMENT_PUBLISHED(TButton, "StdCtrls",
   ORV_PROPERTY(OnExit, OnExit, OnExit),
   ORV_PROPERTY(OnKeyDown, OnKeyDown, OnKeyDown),
   ORV_PROPERTY(OnMouseDown, OnMouseDown, OnMouseDown),
-  ORV_PROPERTY(OnMouseUp, OnMouseUp, OnMouseUp))
+  ORV_PROPERTY(OnMouseUp, OnMouseUp, OnMouseUp),
+  ORV_DRAG_PROPERTIES)
 
 ORV_MESSAGE_MAP(TCustomButton, TWinControl, ORV_MESSAGE(CM_DIALOGKEY, CMDialogKey))
 
@@ -463,7 +466,8 @@ ORV_IMPLEMENT_PUBLISHED(TCheckBox, "StdCtrls",
   ORV_CHECK_PROPERTIES(
     ORV_PROPERTY(State, State, SetState).Default(cbUnchecked),
     ORV_PROPERTY(TabOrder, TabOrder, SetTabOrder).Default(-1),
-    ORV_PROPERTY(TabStop, TabStop, SetTabStop).Default(true)))
+    ORV_PROPERTY(TabStop, TabStop, SetTabStop).Default(true)),
+  ORV_DRAG_PROPERTIES)
 TCustomCheckBox::TCustomCheckBox(TComponent* AOwner) : TButtonControl(AOwner) {
   SetBounds(0, 0, 97, 17);
 }
@@ -485,7 +489,8 @@ void TCustomCheckBox::WidgetClicked() {
 ORV_IMPLEMENT_PUBLISHED(TRadioButton, "StdCtrls",
   ORV_CHECK_PROPERTIES(
     ORV_PROPERTY(TabOrder, TabOrder, SetTabOrder).Default(-1),
-    ORV_PROPERTY(TabStop, TabStop, SetTabStop).Default(false)))
+    ORV_PROPERTY(TabStop, TabStop, SetTabStop).Default(false)),
+  ORV_DRAG_PROPERTIES)
 
 // Only the checked button of a group is a tab stop: Tab enters the group at its choice.
 TRadioButton::TRadioButton(TComponent* AOwner) : TButtonControl(AOwner) {
@@ -537,7 +542,8 @@ ORV_IMPLEMENT_PUBLISHED(TGroupBox, "StdCtrls",
   ORV_PROPERTY(OnExit, OnExit, OnExit),
   ORV_PROPERTY(OnMouseDown, OnMouseDown, OnMouseDown),
   ORV_PROPERTY(OnMouseMove, OnMouseMove, OnMouseMove),
-  ORV_PROPERTY(OnMouseUp, OnMouseUp, OnMouseUp))
+  ORV_PROPERTY(OnMouseUp, OnMouseUp, OnMouseUp),
+  ORV_DRAG_PROPERTIES)
 
 ORV_MESSAGE_MAP(TCustomGroupBox, TWinControl,
   ORV_MESSAGE(CM_FONTCHANGED, CMFontChangedGroup))
@@ -602,7 +608,8 @@ ORV_IMPLEMENT_PUBLISHED(TStaticText, "StdCtrls",
   ORV_PROPERTY(OnDblClick, OnDblClick, OnDblClick),
   ORV_PROPERTY(OnMouseDown, OnMouseDown, OnMouseDown),
   ORV_PROPERTY(OnMouseMove, OnMouseMove, OnMouseMove),
-  ORV_PROPERTY(OnMouseUp, OnMouseUp, OnMouseUp))
+  ORV_PROPERTY(OnMouseUp, OnMouseUp, OnMouseUp),
+  ORV_DRAG_PROPERTIES)
 
 ORV_MESSAGE_MAP(TCustomStaticText, TWinControl,
   ORV_MESSAGE(CM_FONTCHANGED, CMFontChangedStatic))
@@ -724,7 +731,8 @@ ORV_IMPLEMENT_PUBLISHED(TScrollBar, "StdCtrls",
   ORV_PROPERTY(OnKeyDown, OnKeyDown, OnKeyDown),
   ORV_PROPERTY(OnKeyPress, OnKeyPress, OnKeyPress),
   ORV_PROPERTY(OnKeyUp, OnKeyUp, OnKeyUp),
-  ORV_PROPERTY(OnScroll, OnScroll, OnScroll))
+  ORV_PROPERTY(OnScroll, OnScroll, OnScroll),
+  ORV_DRAG_PROPERTIES)
 
 ORV_MESSAGE_MAP(TScrollBar, TWinControl, ORV_MESSAGE(WM_GETDLGCODE, WMGetDlgCode))
 

@@ -357,7 +357,8 @@ ORV_IMPLEMENT_PUBLISHED(TListBox, "StdCtrls",
   ORV_PROPERTY(OnMeasureItem, OnMeasureItem, OnMeasureItem),
   ORV_PROPERTY(OnMouseDown, OnMouseDown, OnMouseDown),
   ORV_PROPERTY(OnMouseMove, OnMouseMove, OnMouseMove),
-  ORV_PROPERTY(OnMouseUp, OnMouseUp, OnMouseUp))
+  ORV_PROPERTY(OnMouseUp, OnMouseUp, OnMouseUp),
+  ORV_DRAG_PROPERTIES)
 
 ORV_MESSAGE_MAP(TCustomListBox, TWinControl, ORV_MESSAGE(WM_GETDLGCODE, WMGetDlgCode))
 
@@ -758,7 +759,8 @@ ORV_IMPLEMENT_PUBLISHED(TComboBox, "StdCtrls",
   ORV_PROPERTY(OnMeasureItem, OnMeasureItem, OnMeasureItem),
   ORV_PROPERTY(OnSelect, OnSelect, OnSelect),
   // The items after the events, as the platform writes them.
-  ORV_PROPERTY(Items, Items, SetItems))
+  ORV_PROPERTY(Items, Items, SetItems),
+  ORV_DRAG_PROPERTIES)
 
 TCustomComboBox::TCustomComboBox(TComponent* AOwner) : TCustomCombo(AOwner) {}
 

@@ -4,6 +4,7 @@
 
 #include "tests/gui/control_fixtures.h"
 
+#include "platform/gui/stdctrls.h"
 #include "platform/rtl/exceptions.h"
 
 #include <QApplication>
@@ -48,6 +49,7 @@ struct TEvents : TObject {
   TShiftState Shift;
   TPoint Pos;
   uint16_t Key = 0;
+  int KeyDowns = 0;
   int WheelDelta = 0;
   void Click(TObject* Sender) { Log.push_back(static_cast<TComponent*>(Sender)->Name() + " click"); }
   void MouseDown(TObject*, TMouseButton B, TShiftState S, int X, int Y) {
@@ -59,6 +61,7 @@ struct TEvents : TObject {
   void KeyDown(TObject*, uint16_t& K, TShiftState S) {
     Key = K;
     Shift = S;
+    ++KeyDowns;
   }
   void Wheel(TObject*, TShiftState, int Delta, TPoint, bool& Handled) {
     WheelDelta = Delta;
@@ -297,6 +300,31 @@ TEST_F(Input, KeyPreviewGivesTheFormTheKeyFirst) {
   QTest::keyClick(panel->Widget(), Qt::Key_D);
   EXPECT_EQ(formEvents.Key, 'D');
   EXPECT_EQ(panelEvents.Key, 'D');
+  // The panel leaves the key to Qt, which passes it on to the parent widget: the form has
+  // seen it already and must not see it again.
+  EXPECT_EQ(formEvents.KeyDowns, 1);
+  EXPECT_EQ(panelEvents.KeyDowns, 2);
+}
+
+TEST_F(Input, APreviewedKeyTheFocusedControlIgnoresReachesTheFormOnce) {
+  // A push button takes no letters: Qt offers the key to the parent widgets next, and the form
+  // must not take it a second time.
+  auto* button = new TButton(Form);
+  button->SetParent(Form);
+  button->SetBounds(10, 10, 80, 25);
+  TEvents formEvents, buttonEvents;
+  Form->OnKeyDown = Bind<&TEvents::KeyDown>(&formEvents);
+  button->OnKeyDown = Bind<&TEvents::KeyDown>(&buttonEvents);
+  Form->SetKeyPreview(true);
+  ShowForm();
+  button->SetFocus();
+  QTest::keyClick(button->Widget(), Qt::Key_D);
+  EXPECT_EQ(buttonEvents.KeyDowns, 1);
+  EXPECT_EQ(formEvents.KeyDowns, 1);
+  Form->SetKeyPreview(false);
+  QTest::keyClick(button->Widget(), Qt::Key_E);
+  EXPECT_EQ(buttonEvents.KeyDowns, 2);
+  EXPECT_EQ(formEvents.KeyDowns, 1);
 }
 
 TEST_F(Input, WheelFocusEnterAndExit) {

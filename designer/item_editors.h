@@ -1,0 +1,194 @@
+#pragma once
+// The item editors the object inspector opens for menus, collections, tree view nodes and list
+// view items: each a property editor and a modal dialog with the items on the left and a
+// nested inspector on the right for the current item's properties.
+//
+// The menu dialog works on copies and rebuilds the menu only on OK: the new items are made
+// first (named uniquely against the items' owner, every published property copied), and the
+// old ones are freed only once the new ones exist. The collection dialog edits the collection
+// in place.
+
+#include "designer/property_editors.h"
+
+namespace orv {
+
+class TAdvComponentInspector;
+class TAdvCustomComponentInspector;
+class TCollection;
+class TMenuItem;
+class TListBox;
+class TPanel;
+class TSplitter;
+class TComboBox;
+
+// Where a dragged node lands relative to the node under the mouse.
+ORV_ENUM(TTargetPosition, tpNone, tpTop, tpItem, tpBottom)
+// The upper third of a node's text rectangle is before it, the lower third after it, the
+// middle inside it.
+TTargetPosition TargetPositionAt(const TRect& TextRect, int Y);
+
+// The inspector whose property an item editor edits, reached through the property's list.
+TAdvCustomComponentInspector* OwningInspector(TProperty* AProp);
+
+class TCollectionPropertyEditor : public TPropertyEditor {
+  ORV_CLASS(TCollectionPropertyEditor, TPropertyEditor)
+public:
+  using TPropertyEditor::TPropertyEditor;
+  // EInvalidCast for a value that is not a collection.
+  TCollection* Collection() const;
+  bool Execute() override;
+};
+
+class TMenuPropertyEditor : public TPropertyEditor {
+  ORV_CLASS(TMenuPropertyEditor, TPropertyEditor)
+public:
+  using TPropertyEditor::TPropertyEditor;
+  TMenuItem* MenuItems() const;
+  bool Execute() override;
+};
+
+// The editors of tree nodes and list items, once the platform has tree and list views (nil
+// until then).
+TPropertyEditorClass ItemEditorForTreeNodes();
+TPropertyEditorClass ItemEditorForListItems();
+
+// The frame every item dialog shares: the item view on the left, a splitter, the nested
+// inspector on the right and the button panel at the bottom.
+class TItemEditorForm : public TForm {
+  ORV_CLASS(TItemEditorForm, TForm)
+public:
+  TItemEditorForm(TComponent* AOwner, const String& ACaption, int AWidth);
+  TAdvComponentInspector* cinItemProperties() const { return FInspector; }
+  TPanel* pnlButtons() const { return FButtons; }
+  TPanel* pnlSysButtons() const { return FSysButtons; }
+  TSplitter* splMain() const { return FSplitter; }
+  TButton* AddActionButton(const char* AName, const char* ACaption, int ATag);
+  TButton* AddCloseButton(const char* AName, const char* ACaption, TModalResult AResult);
+  // Places the item view on the left, ItemWidth wide.
+  void PlaceItemView(TWinControl* AView, int ItemWidth);
+  // The owning inspector's paint style and customisation reach the nested one.
+  void PrepareInspector(TPropertyEditor* AEditor);
+  void inspectorExit(TObject* Sender);
+
+protected:
+  TAdvComponentInspector* FInspector;
+  TPanel* FButtons;
+  TPanel* FSysButtons;
+  TSplitter* FSplitter;
+  TPanel* FInspectorSide;
+  int FActionLeft = 4;
+  int FCloseLeft;
+};
+
+// "Collection Editor": the collection's items as "%d - %s" rows.
+class TfrmCollectionEditor : public TItemEditorForm {
+  ORV_CLASS(TfrmCollectionEditor, TItemEditorForm)
+public:
+  explicit TfrmCollectionEditor(TComponent* AOwner);
+  TListBox* lsbItems() const { return FItems; }
+  TButton* btnAdd() const { return FAdd; }
+  TButton* btnDelete() const { return FDelete; }
+  TButton* btnUp() const { return FUp; }
+  TButton* btnDown() const { return FDown; }
+  TButton* btnClose() const { return FClose; }
+  TCollection* Collection() const { return FCollection; }
+  void SetCollection(TCollection* Value);
+
+  void FillList();
+  void RefreshRows();
+  void SyncInspector();
+  void MoveUpTo(int Target);
+  void MoveDownTo(int Target);
+  void UpdateDeleteButton();
+  void btnAddClick(TObject* Sender);
+  void btnDeleteClick(TObject* Sender);
+  void btnUpClick(TObject* Sender);
+  void btnDownClick(TObject* Sender);
+  void lsbItemsClick(TObject* Sender);
+  void lsbItemsMouseDown(TObject* Sender, TMouseButton Button, TShiftState Shift, int X, int Y);
+  void lsbItemsDragOver(TObject* Sender, TObject* Source, int X, int Y, TDragState State,
+                        bool& Accept);
+  void lsbItemsDragDrop(TObject* Sender, TObject* Source, int X, int Y);
+  void inspectorChange(TObject* Sender, int TheIndex);
+  int DragIndex() const { return FDragIndex; }
+
+protected:
+  void DoShow() override;
+
+private:
+  TListBox* FItems;
+  TButton* FAdd;
+  TButton* FDelete;
+  TButton* FUp;
+  TButton* FDown;
+  TButton* FClose;
+  TCollection* FCollection = nullptr;
+  int FDragIndex = -1;
+};
+
+// "Menu Editor": copies of the menu's items, shown as an indented list, edited in the nested
+// inspector (properties and events) and written back to the menu on OK.
+class TfrmMenuEditor : public TItemEditorForm {
+  ORV_CLASS(TfrmMenuEditor, TItemEditorForm)
+public:
+  explicit TfrmMenuEditor(TComponent* AOwner);
+  ~TfrmMenuEditor() override;
+  TListBox* trvItems() const { return FItems; }
+  TComboBox* tbcInspector() const { return FTabs; }
+  TButton* btnNewItem() const { return FNewItem; }
+  TButton* btnNewSubitem() const { return FNewSubitem; }
+  TButton* btnDeleteItem() const { return FDeleteItem; }
+  TButton* btnOK() const { return FOK; }
+  TButton* btnCancel() const { return FCancel; }
+  // The copies: children of this item, in menu order.
+  TMenuItem* Copies() const { return FCopies; }
+  // The copy of the selected row (nil when none).
+  TMenuItem* SelectedCopy() const;
+  void SelectCopy(TMenuItem* ACopy);
+  TComponent* ItemsOwner() const { return FItemsOwner; }
+  void SetItemsOwner(TComponent* Value) { FItemsOwner = Value; }
+  // A copy of AItem and its sub-items under AParent.
+  void CopyItems(TMenuItem* AItem, TMenuItem* AParent);
+  // Rebuilds Target's items from the copies (see the class comment).
+  void WriteBack(TMenuItem* Target);
+  void FillTree();
+
+  void btnNewItemClick(TObject* Sender);
+  void btnDeleteItemClick(TObject* Sender);
+  void trvItemsClick(TObject* Sender);
+  void tbcInspectorChange(TObject* Sender);
+  void inspectorSetValue(TObject* Sender, int TheIndex, String& Value, bool& EnableDefault);
+  void trvItemsDragOver(TObject* Sender, TObject* Source, int X, int Y, TDragState State,
+                        bool& Accept);
+  void trvItemsDragDrop(TObject* Sender, TObject* Source, int X, int Y);
+  // Moves the selected copy relative to Target; False when it cannot go there (onto itself
+  // or into its own sub-items).
+  bool MoveSelected(TMenuItem* Target, TTargetPosition Position);
+  TTargetPosition TargetPosition() const { return FTargetPosition; }
+  TMenuItem* DragNode() const { return FDragNode; }
+  void inspectorGetValuesList(TObject* Sender, int TheIndex, TStrings* Strings);
+
+private:
+  String UniqueItemName() const;
+  TListBox* FItems;
+  TComboBox* FTabs;
+  TButton* FNewItem;
+  TButton* FNewSubitem;
+  TButton* FDeleteItem;
+  TButton* FOK;
+  TButton* FCancel;
+  TComponent* FCopyOwner;
+  TMenuItem* FCopies;
+  TComponent* FItemsOwner = nullptr;
+  TAdvCustomComponentInspector* FOwningInspector = nullptr;
+  TTargetPosition FTargetPosition = tpNone;
+  TMenuItem* FDragNode = nullptr;
+
+public:
+  void SetOwningInspector(TAdvCustomComponentInspector* Value) { FOwningInspector = Value; }
+};
+
+// Copies every published property but Name from Source to Dest (same class or a descendant).
+void CopyPublishedProperties(TObject* Source, TObject* Dest);
+
+}  // namespace orv

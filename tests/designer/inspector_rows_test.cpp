@@ -1,0 +1,258 @@
+// The object inspector's rows over the property model: one or several instances, expansion
+// kept across rebuilds, values written to every instance, editors and buttons by kind.
+
+#include "platform/gui/menus.h"
+#include "tests/designer/inspector_fixture.h"
+
+#include <QMenu>
+#include <gtest/gtest.h>
+
+namespace orv::inspectortest {
+namespace {
+
+class InspectorRows : public testing::Test, public InspectorFixture {};
+
+TEST_F(InspectorRows, OneButtonShowsItsPropertiesSortedWithoutReadOnlyOnes) {
+  Inspector()->SetInstance(Button1());
+  ASSERT_GT(Inspector()->PropertyCount(), 10);
+  QStringList names;
+  for (int i = 0; i < Inspector()->PropertyCount(); ++i) names << Inspector()->Names(i);
+  QStringList sorted = names;
+  sorted.sort(Qt::CaseSensitive);
+  EXPECT_EQ(names, sorted);
+  for (const char* name : {"Caption", "Font", "Left", "Name", "Visible", "ModalResult"})
+    EXPECT_TRUE(names.contains(QLatin1String(name))) << name;
+  EXPECT_FALSE(names.contains(QLatin1String("OnClick")));
+  EXPECT_EQ(Inspector()->Values(Row("Caption")).toStdString(), "OK");
+  EXPECT_EQ(Inspector()->Values(Row("Left")).toStdString(), "8");
+  EXPECT_EQ(Inspector()->Items()->Count(), Inspector()->PropertyCount());
+}
+
+TEST_F(InspectorRows, AComponentIsInspectedOnceHoweverOftenItIsAdded) {
+  Inspector()->SetInstance(Button1());
+  Inspector()->SetInstance(Button1());
+  Inspector()->AddInstance(Button1());
+  EXPECT_EQ(Inspector()->InstanceCount(), 1);
+  EXPECT_GE(Row("Name"), 0);
+  Inspector()->SetInstance(nullptr);
+  EXPECT_EQ(Inspector()->InstanceCount(), 0);
+  EXPECT_EQ(Inspector()->PropertyCount(), 0);
+  EXPECT_EQ(Inspector()->Items()->Count(), 0);
+  // Without MultiSelect one empty list stays.
+  Inspector()->SetMultiSelect(false);
+  Inspector()->SetInstance(nullptr);
+  EXPECT_EQ(Inspector()->InstanceCount(), 1);
+  EXPECT_EQ(Inspector()->PropertyCount(), 0);
+}
+
+TEST_F(InspectorRows, EventsModeShowsOnlyEvents) {
+  Inspector()->SetInstance(Button1());
+  Inspector()->SetMode(imEvents);
+  ASSERT_GT(Inspector()->PropertyCount(), 0);
+  for (int i = 0; i < Inspector()->PropertyCount(); ++i)
+    EXPECT_EQ(Inspector()->GetProperty(i)->TypeKind(), tkMethod)
+        << Inspector()->Names(i).toStdString();
+  EXPECT_GE(Row("OnClick"), 0);
+  EXPECT_EQ(Inspector()->ButtonType(Row("OnClick")), btDropDown);
+}
+
+TEST_F(InspectorRows, AnInspectorPublishesItsSettingsAndEvents) {
+  auto* other = new TAdvComponentInspector(Designed());
+  other->SetName(QStringLiteral("Inspector2"));
+  Inspector()->SetInstance(other);
+  EXPECT_EQ(Inspector()->Values(Row("Splitter")).toStdString(), "100");
+  EXPECT_EQ(Inspector()->Values(Row("PaintStyle")).toStdString(), "psClassic");
+  EXPECT_EQ(Inspector()->Values(Row("MultiSelect")).toStdString(), "True");
+  Inspector()->SetValue(Row("PaintStyle"), QStringLiteral("psTree"));
+  EXPECT_EQ(other->PaintStyle(), psTree);
+  Inspector()->SetMode(imEvents);
+  for (const char* event : {"OnGetValue", "OnSetValue", "OnChange", "OnCustomizeInspector"})
+    EXPECT_GE(Row(event), 0) << event;
+}
+
+TEST_F(InspectorRows, ExpansionIsRememberedAcrossInstancesUntilCleared) {
+  Inspector()->SetInstance(Button1());
+  const int font = Select("Font");
+  EXPECT_EQ(Inspector()->ExpandState(font), esExpand);
+  const int before = Inspector()->PropertyCount();
+  Inspector()->ToggleExpand();
+  EXPECT_EQ(Inspector()->ExpandState(font), esCollapse);
+  EXPECT_GT(Inspector()->PropertyCount(), before);
+  EXPECT_EQ(Inspector()->Items()->Count(), Inspector()->PropertyCount());
+  const int style = Row("Font.Style");
+  EXPECT_EQ(Inspector()->GetProperty(style)->Level(), 1);
+  EXPECT_EQ(Inspector()->Names(style).toStdString(), "Style");
+
+  // Another instance of the class shows Font open again.
+  Inspector()->SetInstance(Button2());
+  EXPECT_GE(Row("Font.Name"), 0);
+  // Collapsing by a click on the glyph closes it; a deeper expansion stays remembered.
+  Inspector()->SetIndex(Row("Font.Style"));
+  Inspector()->ToggleExpand();
+  EXPECT_GE(Row("Font.Style.fsBold"), 0);
+  Inspector()->SetIndex(Row("Font"));
+  Inspector()->ToggleExpand();
+  EXPECT_EQ(Inspector()->IndexOfPropertyName(QStringLiteral("Font.Name")), -1);
+  EXPECT_EQ(Inspector()->PropertyCount(), before);
+  Inspector()->SetIndex(Row("Font"));
+  Inspector()->ToggleExpand();
+  EXPECT_EQ(Inspector()->IndexOfPropertyName(QStringLiteral("Font.Style.fsBold")), -1);
+  // The next rebuild opens it again.
+  Inspector()->SetInstance(Button1());
+  EXPECT_GE(Row("Font.Style.fsBold"), 0);
+
+  Inspector()->ClearExpanded();
+  EXPECT_EQ(Inspector()->IndexOfPropertyName(QStringLiteral("Font.Name")), -1);
+  EXPECT_EQ(Inspector()->PropertyCount(), before);
+}
+
+TEST_F(InspectorRows, FullExpandOpensTheWholeTree) {
+  Inspector()->SetInstance(Button1());
+  Inspector()->FullExpand();
+  EXPECT_GE(Row("Font.Style.fsBold"), 0);
+  EXPECT_GE(Row("Anchors.akLeft"), 0);
+  for (int i = 0; i < Inspector()->PropertyCount(); ++i)
+    EXPECT_NE(Inspector()->ExpandState(i), esExpand) << Inspector()->Names(i).toStdString();
+  EXPECT_EQ(Inspector()->Items()->Count(), Inspector()->PropertyCount());
+}
+
+TEST_F(InspectorRows, TheExpandGlyphTakesAClick) {
+  Inspector()->SetInstance(Button1());
+  const int font = Row("Font");
+  Inspector()->SetTopIndex(font);
+  const TRect r = Inspector()->ItemRect(font);
+  Click(Inspector(), {3, r.Top + r.Height() / 2});
+  EXPECT_GE(Inspector()->IndexOfPropertyName(QStringLiteral("Font.Name")), 0);
+}
+
+TEST_F(InspectorRows, SeveralInstancesShowTheirSharedPropertiesAndBlankDifferences) {
+  Inspector()->SetInstance(Button1());
+  Inspector()->AddInstance(Label1());
+  EXPECT_EQ(Inspector()->InstanceCount(), 2);
+  EXPECT_EQ(Inspector()->IndexOfPropertyName(QStringLiteral("Name")), -1);
+  // Buttons have a modal result, labels do not; both have a caption and a left.
+  EXPECT_EQ(Inspector()->IndexOfPropertyName(QStringLiteral("ModalResult")), -1);
+  const int caption = Row("Caption");
+  const int left = Row("Left");
+  Inspector()->SetIndex(left);
+  EXPECT_EQ(Inspector()->Values(caption).toStdString(), "");
+  // The selected row shows the first instance's value; equal values show everywhere.
+  EXPECT_EQ(Inspector()->Values(left).toStdString(), "8");
+  Inspector()->SetIndex(caption);
+  EXPECT_EQ(Inspector()->Values(caption).toStdString(), "OK");
+}
+
+TEST_F(InspectorRows, AValueGoesToEveryInstanceWithOneChangeEvent) {
+  TCounter changes;
+  Inspector()->OnChange = TIndexNotifyEvent(&TCounter::Notify, &changes);
+  Inspector()->SetInstance(Button1());
+  Inspector()->AddInstance(Button2());
+  Inspector()->AddInstance(Label1());
+  Enter("Caption", QStringLiteral("Same"));
+  EXPECT_EQ(Button1()->Caption().toStdString(), "Same");
+  EXPECT_EQ(Button2()->Caption().toStdString(), "Same");
+  EXPECT_EQ(Label1()->Caption().toStdString(), "Same");
+  EXPECT_EQ(changes.Count, 1);
+  EXPECT_EQ(changes.Last, Row("Caption"));
+}
+
+TEST_F(InspectorRows, ALockedInspectorRebuildsOnlyWhenAsked) {
+  Inspector()->SetInstance(Button1());
+  const int rows = Inspector()->PropertyCount();
+  Inspector()->Lock();
+  Inspector()->AddInstance(Label1());
+  EXPECT_EQ(Inspector()->InstanceCount(), 2);
+  EXPECT_EQ(Inspector()->Items()->Count(), rows);
+  Inspector()->Unlock();
+  Inspector()->Rebuild();
+  EXPECT_LT(Inspector()->PropertyCount(), rows);
+  EXPECT_EQ(Inspector()->Items()->Count(), Inspector()->PropertyCount());
+}
+
+TEST_F(InspectorRows, ARefusedValueChangesNothingButStillReportsTheChange) {
+  TCounter changes;
+  Inspector()->OnChange = TIndexNotifyEvent(&TCounter::Notify, &changes);
+  Inspector()->OnSetValue = TSetStringEnableEvent(
+      [](TObject*, TObject*, int, String&, bool& Enable) { Enable = false; }, nullptr);
+  Inspector()->SetInstance(Button1());
+  Inspector()->SetValue(Row("Caption"), QStringLiteral("Refused"));
+  EXPECT_EQ(Button1()->Caption().toStdString(), "OK");
+  EXPECT_EQ(changes.Count, 1);
+}
+
+TEST_F(InspectorRows, ABadValueRaisesAndKeepsTheOldOne) {
+  Inspector()->SetInstance(Button1());
+  EXPECT_THROW(Inspector()->SetValue(Row("Left"), QStringLiteral("wide")), EPropertyException);
+  EXPECT_EQ(Button1()->Left(), 8);
+}
+
+TEST_F(InspectorRows, AFreedInstanceOrRootIsDropped) {
+  Inspector()->SetInstance(Button1());
+  Inspector()->AddInstance(Button2());
+  Button2()->Free();
+  EXPECT_EQ(Inspector()->InstanceCount(), 1);
+  EXPECT_EQ(Inspector()->Instance(), Button1());
+  FreeDesigned();
+  EXPECT_EQ(Inspector()->InstanceCount(), 0);
+  EXPECT_EQ(Inspector()->Root(), nullptr);
+  EXPECT_EQ(Inspector()->PropertyCount(), 0);
+}
+
+struct TKindCase {
+  const char* Name;
+  const char* Property;
+  bool CheckBoxes;
+  TButtonType Button;
+  TInplaceEditorType Editor;
+  bool External;
+};
+
+class EditorAndButton : public testing::TestWithParam<TKindCase>, public InspectorFixture {};
+
+TEST_P(EditorAndButton, FollowThePropertyKind) {
+  const TKindCase& c = GetParam();
+  Inspector()->SetCheckBoxes(c.CheckBoxes);
+  Inspector()->SetInstance(Button1());
+  Inspector()->SelectProperty(QStringLiteral("Font"));
+  Inspector()->ToggleExpand();
+  Inspector()->SelectProperty(QStringLiteral("Font.Style"));
+  Inspector()->ToggleExpand();
+  const int row = Row(c.Property);
+  EXPECT_EQ(Inspector()->ButtonType(row), c.Button);
+  EXPECT_EQ(Inspector()->InplaceEditorType(row), c.Editor);
+  EXPECT_EQ(Inspector()->EnableExternalEditor(row), c.External);
+  Inspector()->SetIndex(row);
+  EXPECT_EQ(Inspector()->InplaceButton()->Visible(), c.Button != btNone);
+  EXPECT_EQ(Inspector()->InplaceEdit()->Visible(), c.Editor == ieEdit);
+  EXPECT_EQ(Inspector()->InplaceCheckBox()->Visible(), c.Editor == ieCheckBox);
+}
+
+const TKindCase KindCases[] = {
+    {"AStringHasNone", "Caption", false, btNone, ieEdit, false},
+    {"AnIntegerHasTheUpDown", "Left", false, btUpDown, ieEdit, false},
+    {"AnEnumerationDropsDown", "Font.Pitch", false, btDropDown, ieEdit, false},
+    {"AModalResultDropsDown", "ModalResult", false, btDropDown, ieEdit, false},
+    {"ABooleanDropsDown", "Visible", false, btDropDown, ieEdit, false},
+    {"ABooleanWithCheckBoxes", "Visible", true, btNone, ieCheckBox, false},
+    {"AFontOpensItsEditor", "Font", false, btDialog, ieEdit, true},
+    {"AColourDropsDownAndHasAnEditor", "Font.Color", false, btDropDown, ieEdit, true},
+    {"AFontNameDropsDown", "Font.Name", false, btDropDown, ieEdit, false},
+    {"ASetElementDropsDown", "Font.Style.fsBold", false, btDropDown, ieEdit, false},
+    {"AComponentDropsDown", "PopupMenu", false, btDropDown, ieEdit, false},
+};
+
+INSTANTIATE_TEST_SUITE_P(Cases, EditorAndButton, testing::ValuesIn(KindCases),
+                         [](const auto& AInfo) { return std::string(AInfo.param.Name); });
+
+TEST_F(InspectorRows, TheNextValueStepsThroughTheList) {
+  Inspector()->SetInstance(Button1());
+  const int visible = Select("Visible");
+  EXPECT_EQ(Inspector()->GetNextValue(visible).toStdString(), "False");
+  EXPECT_TRUE(Inspector()->ValueAction());
+  EXPECT_FALSE(Button1()->Visible());
+  EXPECT_TRUE(Inspector()->ValueAction());
+  EXPECT_TRUE(Button1()->Visible());
+}
+
+}  // namespace
+}  // namespace orv::inspectortest

@@ -1,0 +1,240 @@
+// Dragging with the mouse: a source control, targets that accept or refuse the drop, and the
+// events each side sees, driven by synthesized presses, moves and releases.
+
+#include "tests/gui/control_fixtures.h"
+
+#include "platform/gui/drag.h"
+#include "platform/gui/extctrls.h"
+#include "platform/gui/stdctrls.h"
+
+#include <QApplication>
+#include <QMouseEvent>
+#include <QTest>
+#include <gtest/gtest.h>
+
+namespace orv::test {
+namespace {
+
+String NameOf(TObject* Object) {
+  if (!Object) return QStringLiteral("nil");
+  if (auto* component = Is<TComponent>(Object)) return component->Name();
+  return Object->ClassName();
+}
+
+// Records the drag events of every control it is bound to, as "Name event details".
+struct TDragLog : TObject {
+  std::vector<std::string> Events;
+  TDragObject* Supplied = nullptr;
+  void Over(TObject* Sender, TObject* Source, int X, int Y, TDragState State, bool& Accept) {
+    static const char* const states[] = {"enter", "leave", "move"};
+    Push(QStringLiteral("%1 over %2 from %3 at %4,%5")
+                         .arg(NameOf(Sender), QString::fromLatin1(states[State]), NameOf(Source))
+                         .arg(X)
+                         .arg(Y));
+    Accept = true;
+  }
+  void Drop(TObject* Sender, TObject* Source, int X, int Y) {
+    Push(
+        QStringLiteral("%1 drop from %2 at %3,%4").arg(NameOf(Sender), NameOf(Source)).arg(X).arg(Y));
+  }
+  void Start(TObject* Sender, TDragObject*& DragObject) {
+    Push(NameOf(Sender) + QStringLiteral(" start"));
+    if (Supplied) DragObject = Supplied;
+  }
+  void End(TObject* Sender, TObject* Target, int X, int Y) {
+    Push(
+        QStringLiteral("%1 end on %2 at %3,%4").arg(NameOf(Sender), NameOf(Target)).arg(X).arg(Y));
+  }
+  void Push(const String& Event) { Events.push_back(Event.toStdString()); }
+  bool Has(const std::string& Event) const {
+    return std::find(Events.begin(), Events.end(), Event) != Events.end();
+  }
+};
+
+class Dragging : public FormFixture {
+protected:
+  Dragging() : FormFixture(400, 300) {}
+  void SetUp() override {
+    FormFixture::SetUp();
+    Source = Add<TPanel>("Source", 10, 10, 80, 80);
+    Target = Add<TPanel>("Target", 150, 10, 100, 100);
+    Refuser = Add<TPanel>("Refuser", 10, 150, 80, 80);
+    Source->OnStartDrag = Bind<&TDragLog::Start>(&Events);
+    Source->OnEndDrag = Bind<&TDragLog::End>(&Events);
+    Target->OnDragOver = Bind<&TDragLog::Over>(&Events);
+    Target->OnDragDrop = Bind<&TDragLog::Drop>(&Events);
+  }
+  // The mouse moves as the source's window sees it while the button is held (Qt gives the
+  // pressed widget every move until the release): form coordinates are turned into the source's.
+  void Press(int X, int Y) {
+    QTest::mousePress(Source->Widget(), Qt::LeftButton, {}, Local(X, Y));
+  }
+  void MoveTo(int X, int Y, Qt::MouseButtons Buttons = Qt::LeftButton) {
+    QWidget* w = Source->Widget();
+    const QPoint p = Local(X, Y);
+    QMouseEvent move(QEvent::MouseMove, QPointF(p), w->mapToGlobal(QPointF(p)), Qt::NoButton,
+                     Buttons, Qt::NoModifier);
+    QApplication::sendEvent(w, &move);
+  }
+  void Release(int X, int Y) {
+    QTest::mouseRelease(Source->Widget(), Qt::LeftButton, {}, Local(X, Y));
+  }
+  QPoint Local(int X, int Y) const { return QPoint(X - Source->Left(), Y - Source->Top()); }
+
+  TPanel* Source = nullptr;
+  TPanel* Target = nullptr;
+  TPanel* Refuser = nullptr;
+  TDragLog Events;
+};
+
+TEST_F(Dragging, AnAutomaticDragDropsOnATargetThatAccepts) {
+  Source->SetDragMode(dmAutomatic);
+  Show();
+  Press(30, 30);
+  EXPECT_TRUE(Source->Dragging());
+  EXPECT_TRUE(Mouse->IsDragging());
+  MoveTo(160, 20);
+  MoveTo(170, 40);
+  Release(170, 40);
+  EXPECT_FALSE(Source->Dragging());
+  EXPECT_FALSE(Mouse->IsDragging());
+  // Targets see the source control itself, at their own client coordinates.
+  EXPECT_EQ(Events.Events,
+            (std::vector<std::string>{"Source start", "Target over enter from Source at 10,10",
+                                 "Target over move from Source at 10,10",
+                                 "Target over move from Source at 20,30",
+                                 "Target over leave from Source at 20,30",
+                                 "Target drop from Source at 20,30",
+                                 "Source end on Target at 20,30"}));
+}
+
+TEST_F(Dragging, ADropWhereNothingAcceptsEndsWithoutATarget) {
+  Source->SetDragMode(dmAutomatic);
+  Show();
+  Press(30, 30);
+  MoveTo(20, 170);  // over the panel that has no OnDragOver
+  Release(20, 170);
+  // The panel under the mouse took no drop: the position is still told in its coordinates.
+  EXPECT_EQ(Events.Events.back(), "Source end on nil at 10,20");
+  for (const std::string& e : Events.Events) EXPECT_EQ(e.find("drop"), std::string::npos);
+}
+
+TEST_F(Dragging, LeavingATargetTellsIt) {
+  Source->SetDragMode(dmAutomatic);
+  Show();
+  Press(30, 30);
+  MoveTo(160, 20);
+  MoveTo(20, 170);
+  Release(20, 170);
+  EXPECT_TRUE(Events.Has("Target over leave from Source at -130,160"));
+  EXPECT_EQ(Events.Events.back(), "Source end on nil at 10,20");
+}
+
+TEST_F(Dragging, EscapeAndTheRightButtonCancel) {
+  Source->SetDragMode(dmAutomatic);
+  Show();
+  Press(30, 30);
+  MoveTo(160, 20);
+  Source->SetFocus();
+  QTest::keyClick(Source->Widget(), Qt::Key_Escape);
+  EXPECT_FALSE(Source->Dragging());
+  EXPECT_EQ(Events.Events.back(), "Source end on nil at 10,10");
+  Release(160, 20);  // the release after a cancel is an ordinary one
+
+  Events.Events.clear();
+  Press(30, 30);
+  MoveTo(160, 20);
+  QTest::mousePress(Source->Widget(), Qt::RightButton, {}, Local(160, 20));
+  EXPECT_FALSE(Source->Dragging());
+  EXPECT_FALSE(Events.Has("Target drop from Source at 10,10"));
+}
+
+TEST_F(Dragging, AManualDragWaitsForTheThreshold) {
+  struct TStarter : TObject {
+    TControl* Control = nullptr;
+    void Down(TObject*, TMouseButton, TShiftState, int, int) { Control->BeginDrag(false, 8); }
+  } starter;
+  starter.Control = Source;
+  Source->OnMouseDown = Bind<&TStarter::Down>(&starter);
+  Show();
+  Press(30, 30);
+  EXPECT_TRUE(Source->Dragging());
+  MoveTo(35, 34);  // under 8 pixels either way: nothing is dragged yet
+  EXPECT_EQ(Events.Events, std::vector<std::string>{"Source start"});
+  MoveTo(160, 20);
+  EXPECT_TRUE(Events.Has("Target over enter from Source at 10,10"));
+  Source->EndDrag(false);
+  EXPECT_FALSE(Source->Dragging());
+  EXPECT_EQ(Events.Events.back(), "Source end on nil at 10,10");
+}
+
+TEST_F(Dragging, ADragObjectFromOnStartDragReachesTheTargetsAndStaysTheHandlers) {
+  TDragControlObject own(Source);
+  Events.Supplied = &own;
+  Source->SetDragMode(dmAutomatic);
+  Show();
+  Press(30, 30);
+  MoveTo(160, 20);
+  EXPECT_EQ(own.DragTarget(), Target);
+  EXPECT_EQ(own.DragTargetPos(), (TPoint{10, 10}));
+  Release(160, 20);
+  EXPECT_TRUE(Events.Has("Target drop from TDragControlObject at 10,10"));
+  EXPECT_TRUE(own.Dropped());
+  // Still alive and usable: the drag did not free a handler's object.
+  EXPECT_EQ(own.Control(), Source);
+}
+
+TEST_F(Dragging, ATargetFreedDuringTheDragIsForgotten) {
+  Source->SetDragMode(dmAutomatic);
+  Show();
+  Press(30, 30);
+  MoveTo(160, 20);
+  Target->Free();
+  Target = nullptr;
+  Release(160, 20);
+  EXPECT_EQ(Events.Events.back(), "Source end on nil at 0,0");
+}
+
+TEST_F(Dragging, AFreedSourceEndsTheDrag) {
+  Source->SetDragMode(dmAutomatic);
+  Show();
+  Press(30, 30);
+  MoveTo(160, 20);
+  Source->Free();
+  Source = nullptr;
+  EXPECT_FALSE(Mouse->IsDragging());
+}
+
+TEST_F(Dragging, FormsCannotBeDragged) {
+  Show();
+  EXPECT_THROW(Form->BeginDrag(true), EInvalidOperation);
+}
+
+TEST(DragObjects, CursorsAndNames) {
+  TDragObject plain;
+  EXPECT_EQ(plain.GetName(), "TDragObject");
+  EXPECT_EQ(plain.GetDragCursor(true, 0, 0), crDrag);
+  EXPECT_EQ(plain.GetDragCursor(false, 0, 0), crNoDrop);
+  TPanel panel(nullptr);
+  panel.SetDragCursor(crMultiDrag);
+  TDragControlObject forPanel(&panel);
+  EXPECT_EQ(forPanel.GetDragCursor(true, 0, 0), crMultiDrag);
+  EXPECT_EQ(forPanel.GetDragCursor(false, 0, 0), crNoDrop);
+  TDragDockObject dock(&panel);
+  dock.Assign(&forPanel);
+  EXPECT_EQ(dock.Control(), &panel);
+  EXPECT_TRUE(IsDragObject(&dock));
+  EXPECT_FALSE(IsDragObject(&panel));
+}
+
+TEST(DragObjects, TheMouseObject) {
+  ASSERT_NE(Mouse, nullptr);
+  EXPECT_TRUE(Mouse->MousePresent());
+  EXPECT_TRUE(Mouse->DragImmediate());
+  EXPECT_EQ(Mouse->DragThreshold(), 5);
+  EXPECT_GT(Mouse->WheelScrollLines(), 0);
+  EXPECT_FALSE(Mouse->IsDragging());
+}
+
+}  // namespace
+}  // namespace orv::test
