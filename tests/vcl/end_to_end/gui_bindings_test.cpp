@@ -6,6 +6,7 @@
 #include "tests/vcl/end_to_end/gui_script_run.h"
 
 #include "platform/gui/forms.h"
+#include "platform/gui/comctrls_tabs.h"
 #include "platform/gui/grids.h"
 #include "platform/gui/stdctrls.h"
 #include "tools/formrun/form_runner.h"
@@ -247,6 +248,52 @@ const TPrintCase Cases[] = {
      "  Frame3D(B.Canvas, R, clWhite, clGray, 2); PrintLn(IntToStr(R.Left) + ',' + IntToStr(R.Right));\n"
      "  B.Free; F.Free; end.",
      "", "inch\n2,18\n"},
+    {"TreeViewBuiltWithAddChild",
+     "uses Forms, ComCtrls;\n"
+     "var F, T, A, B;\n"
+     "begin F := TForm.Create(nil); T := TTreeView.Create(F); T.Parent := F;\n"
+     "  A := T.Items.AddChild(nil, 'a'); B := T.Items.AddChild(A, 'b'); T.Items.AddChild(A, 'c');\n"
+     "  PrintLn(T.Items.Count); PrintLn(A.Text + ' ' + IntToStr(A.Count) + ' ' + B.Parent.Text);\n"
+     "  PrintLn(A.Item[1].Text + ' ' + IntToStr(B.Level) + ' ' + A.getFirstChild.Text);\n"
+     "  B.MoveTo(A, 2); PrintLn(A.GetLastChild.Text); F.Free; end.",
+     "", "3\na 2 a\nc 1 b\nb\n"},
+    {"ListViewItemsSubItemsAndColumns",
+     "uses Forms, ComCtrls;\n"
+     "var F, L, I, C;\n"
+     "begin F := TForm.Create(nil); L := TListView.Create(F); L.Parent := F;\n"
+     "  L.ViewStyle := vsReport; C := L.Columns.Add; C.Caption := 'Name';\n"
+     "  C := L.Columns.Add; C.Caption := 'Size'; I := L.Items.Add; I.Caption := 'part1.nc';\n"
+     "  I.SubItems.Add('1440'); I := L.Items.Add; I.Caption := 'part2.nc';\n"
+     "  I.SubItems.Add('57600'); PrintLn(L.Items.Count); PrintLn(L.Columns.Count);\n"
+     "  PrintLn(L.Items.Item[1].Caption + ' ' + L.Items.Item[1].SubItems.Strings[0]);\n"
+     "  PrintLn(L.Column[1].Caption); PrintLn(L.Items.Item[1].Index);\n"
+     "  PrintLn(L.FindCaption(0, 'part2', True, True, False).Caption); F.Free; end.",
+     "", "2\n2\npart2.nc 57600\nSize\n1\npart2.nc\n"},
+    {"StatusBarPanels",
+     "uses Forms, ComCtrls;\n"
+     "var F: TForm; S: TStatusBar; P: TStatusPanel;\n"
+     "begin F := TForm.Create(nil); S := TStatusBar.Create(F); S.Parent := F;\n"
+     "  P := S.Panels.Add; P.Text := 'Ready'; P.Width := 120; S.Panels.Add.Text := 'Line 1';\n"
+     "  PrintLn(S.Panels.Count); PrintLn(S.Panels[0].Text + ' ' + S.Panels.Items[1].Text);\n"
+     "  S.SimplePanel := True; S.SimpleText := 'Busy'; PrintLn(S.SimpleText); F.Free; end.",
+     "", "2\nReady Line 1\nBusy\n"},
+    {"RichEditSelectionAttributes",
+     "uses Forms, ComCtrls, Graphics;\n"
+     "var F, R;\n"
+     "begin F := TForm.Create(nil); R := TRichEdit.Create(F); R.Parent := F;\n"
+     "  R.Lines.Add('plain bold'); R.SelStart := 6; R.SelLength := 4;\n"
+     "  R.SelAttributes.Style := 1; PrintLn(R.SelAttributes.Style); R.SelStart := 0;\n"
+     "  R.SelLength := 5; PrintLn(R.SelAttributes.Style); R.SelAttributes.Color := clRed;\n"
+     "  PrintLn(R.SelAttributes.Color); PrintLn(R.FindText('bold', 0, 10, 0)); F.Free; end.",
+     "", "1\n0\n255\n6\n"},
+    {"ImageListHoldsImages",
+     "uses ImgList, Graphics;\n"
+     "var L, B;\n"
+     "begin L := TCustomImageList.CreateSize(16, 16); B := TBitmap.Create; B.SetSize(16, 16);\n"
+     "  PrintLn(L.Add(B, nil)); PrintLn(L.Add(B, nil)); PrintLn(L.Count);\n"
+     "  L.Delete(0); PrintLn(L.Count); PrintLn(IntToStr(L.Width) + 'x' + IntToStr(L.Height));\n"
+     "  B.Free; L.Free; end.",
+     "", "0\n1\n2\n1\n16x16\n"},
 };
 
 INSTANTIATE_TEST_SUITE_P(EndToEnd, GuiScripts, ::testing::ValuesIn(Cases),
@@ -335,6 +382,41 @@ TEST(GuiScriptEvents, ShowModalReturnsTheClickedButtonsResult) {
       "  B.ModalResult := mrOk; PrintLn(F.ShowModal); PrintLn(F.ModalResult); F.Free; end.");
   EXPECT_EQ(run.Error.toStdString(), "");
   EXPECT_EQ(run.Output.toStdString(), "1\n1\n");
+}
+
+// A click on the second tab asks the script's OnChanging, which refuses the first time.
+TEST(GuiScriptEvents, OnChangingVetoesAPageChange) {
+  int before = -1, refused = -1, allowed = -1;
+  const TGuiScriptRun run = RunGuiScript(
+      "uses Forms, ComCtrls;\n"
+      "var F, P, A, B, Asked;\n"
+      "procedure Changing(Sender: TObject; var AllowChange: Boolean);\n"
+      "begin Asked := Asked + 1; AllowChange := Asked > 1; PrintLn('asked'); end;\n"
+      "begin F := TForm.Create(Application); F.Name := 'Pages';\n"
+      "  P := TPageControl.Create(F); P.Name := 'PageControl'; P.Parent := F;\n"
+      "  P.SetBounds(0, 0, 300, 200); A := TTabSheet.Create(F); A.Caption := 'One';\n"
+      "  A.PageControl := P; B := TTabSheet.Create(F); B.Caption := 'Two'; B.PageControl := P;\n"
+      "  P.ActivePageIndex := 0; Asked := 0; P.OnChanging := 'Changing'; F.Show; end.",
+      "", [&](TFormRunner&) {
+        auto* form = Is<TForm>(Application->FindComponent(QStringLiteral("Pages")));
+        ASSERT_NE(form, nullptr);
+        auto* pages = Is<TPageControl>(form->FindComponent(QStringLiteral("PageControl")));
+        ASSERT_NE(pages, nullptr);
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(form->Widget()));
+        before = pages->ActivePageIndex();
+        const TRect tab = pages->TabRect(1);
+        const QPoint at(tab.Left + tab.Width() / 2, tab.Top + tab.Height() / 2);
+        QTest::mouseClick(pages->Widget(), Qt::LeftButton, {}, at);
+        refused = pages->ActivePageIndex();
+        QTest::mouseClick(pages->Widget(), Qt::LeftButton, {}, at);
+        allowed = pages->ActivePageIndex();
+        form->Free();
+      });
+  EXPECT_EQ(run.Error.toStdString(), "");
+  EXPECT_EQ(run.Output.toStdString(), "asked\nasked\n") << "(failures inside the drive print here)";
+  EXPECT_EQ(before, 0);
+  EXPECT_EQ(refused, 0);
+  EXPECT_EQ(allowed, 1);
 }
 
 }  // namespace
