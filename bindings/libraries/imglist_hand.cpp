@@ -6,10 +6,7 @@ namespace orv {
 
 // CreateSize builds the class the script named, of that image size.
 void TatImgListLibrary::__TCustomImageListCreateSize(TatVirtualMachine* M) {
-  const TatClass* current = M->CurrentClass();
-  TClass ref = current ? current->ClassRef() : nullptr;
-  if (!ref || !ref->InheritsFrom(TCustomImageList::StaticClass()))
-    ref = TCustomImageList::StaticClass();
+  const TClass ref = binding::ClassToBuild(M, TCustomImageList::StaticClass());
   M->ReturnOutputArg(ObjectToVar(
       TCustomImageList::CreateSize(ref, binding::ArgInteger(M, 0), binding::ArgInteger(M, 1))));
 }

@@ -245,7 +245,8 @@ const TPrintCase Cases[] = {
      "begin F := TForm.Create(nil); G := TRadioGroup.Create(F); G.Parent := F;\n"
      "  G.Items.Add('mm'); G.Items.Add('inch'); PrintLn(G.Buttons[1].Caption);\n"
      "  B := TBitmap.Create; B.SetSize(20, 20); R := Rect(0, 0, 20, 20);\n"
-     "  Frame3D(B.Canvas, R, clWhite, clGray, 2); PrintLn(IntToStr(R.Left) + ',' + IntToStr(R.Right));\n"
+     "  Frame3D(B.Canvas, R, clWhite, clGray, 2);\n"
+     "  PrintLn(IntToStr(R.Left) + ',' + IntToStr(R.Right));\n"
      "  B.Free; F.Free; end.",
      "", "inch\n2,18\n"},
     {"TreeViewBuiltWithAddChild",
@@ -301,6 +302,20 @@ INSTANTIATE_TEST_SUITE_P(EndToEnd, GuiScripts, ::testing::ValuesIn(Cases),
                            return std::string(AInfo.param.Name);
                          });
 
+// The control AChild of the form AForm that the script built and showed, once the form is on
+// the screen; nullptr, and a failure, when either is missing.
+template <class C>
+C* ShownControl(const char* AForm, const char* AChild) {
+  auto* form = Is<TForm>(Application->FindComponent(QString::fromLatin1(AForm)));
+  if (!form || !QTest::qWaitForWindowExposed(form->Widget())) {
+    ADD_FAILURE() << "no form " << AForm << " on the screen";
+    return nullptr;
+  }
+  auto* child = Is<C>(form->FindComponent(QString::fromLatin1(AChild)));
+  if (!child) ADD_FAILURE() << "no control " << AChild;
+  return child;
+}
+
 // The script's OnSelectCell refuses column 3: a click there leaves the current cell where it
 // was, a click in column 2 moves it.
 TEST(GuiScriptEvents, SelectCellVetoesAClick) {
@@ -314,11 +329,8 @@ TEST(GuiScriptEvents, SelectCellVetoesAClick) {
       "  G := TStringGrid.Create(F); G.Name := 'Grid'; G.Parent := F;\n"
       "  G.SetBounds(0, 0, 400, 200); G.OnSelectCell := 'Selecting'; F.Show; end.",
       "", [&](TFormRunner&) {
-        auto* form = Is<TForm>(Application->FindComponent(QStringLiteral("GridForm")));
-        ASSERT_NE(form, nullptr);
-        grid = Is<TStringGrid>(form->FindComponent(QStringLiteral("Grid")));
-        ASSERT_NE(grid, nullptr);
-        ASSERT_TRUE(QTest::qWaitForWindowExposed(form->Widget()));
+        grid = ShownControl<TStringGrid>("GridForm", "Grid");
+        if (!grid) return;
         const TRect vetoed = grid->CellRect(3, 2);
         QTest::mouseClick(grid->Widget(), Qt::LeftButton, {},
                           QPoint(vetoed.Left + 3, vetoed.Top + 3));
@@ -328,7 +340,7 @@ TEST(GuiScriptEvents, SelectCellVetoesAClick) {
                           QPoint(allowed.Left + 3, allowed.Top + 3));
         EXPECT_EQ(grid->Col(), 2);
         EXPECT_EQ(grid->Row(), 2);
-        form->Free();
+        GetParentForm(grid)->Free();
       });
   EXPECT_EQ(run.Error.toStdString(), "");
   EXPECT_EQ(run.Output.toStdString(), "3,2\n2,2\n");
@@ -348,15 +360,12 @@ TEST(GuiScriptEvents, KeyHandlersWriteTheKeyBack) {
       "  E := TEdit.Create(F); E.Name := 'Edit'; E.Parent := F;\n"
       "  E.OnKeyDown := 'KeyDown'; E.OnKeyPress := 'KeyPress'; F.Show; end.",
       "", [&](TFormRunner&) {
-        auto* form = Is<TForm>(Application->FindComponent(QStringLiteral("KeyForm")));
-        ASSERT_NE(form, nullptr);
-        auto* edit = Is<TEdit>(form->FindComponent(QStringLiteral("Edit")));
-        ASSERT_NE(edit, nullptr);
-        ASSERT_TRUE(QTest::qWaitForWindowExposed(form->Widget()));
+        auto* edit = ShownControl<TEdit>("KeyForm", "Edit");
+        if (!edit) return;
         edit->SetFocus();
         QTest::keyClicks(edit->Widget(), QStringLiteral("abcd"));
         typed = edit->Text();
-        form->Free();
+        GetParentForm(edit)->Free();
       });
   EXPECT_EQ(run.Error.toStdString(), "");
   EXPECT_EQ(typed.toStdString(), "bXd");
@@ -398,11 +407,8 @@ TEST(GuiScriptEvents, OnChangingVetoesAPageChange) {
       "  A.PageControl := P; B := TTabSheet.Create(F); B.Caption := 'Two'; B.PageControl := P;\n"
       "  P.ActivePageIndex := 0; Asked := 0; P.OnChanging := 'Changing'; F.Show; end.",
       "", [&](TFormRunner&) {
-        auto* form = Is<TForm>(Application->FindComponent(QStringLiteral("Pages")));
-        ASSERT_NE(form, nullptr);
-        auto* pages = Is<TPageControl>(form->FindComponent(QStringLiteral("PageControl")));
-        ASSERT_NE(pages, nullptr);
-        ASSERT_TRUE(QTest::qWaitForWindowExposed(form->Widget()));
+        auto* pages = ShownControl<TPageControl>("Pages", "PageControl");
+        if (!pages) return;
         before = pages->ActivePageIndex();
         const TRect tab = pages->TabRect(1);
         const QPoint at(tab.Left + tab.Width() / 2, tab.Top + tab.Height() / 2);
@@ -410,7 +416,7 @@ TEST(GuiScriptEvents, OnChangingVetoesAPageChange) {
         refused = pages->ActivePageIndex();
         QTest::mouseClick(pages->Widget(), Qt::LeftButton, {}, at);
         allowed = pages->ActivePageIndex();
-        form->Free();
+        GetParentForm(pages)->Free();
       });
   EXPECT_EQ(run.Error.toStdString(), "");
   EXPECT_EQ(run.Output.toStdString(), "asked\nasked\n") << "(failures inside the drive print here)";

@@ -1,7 +1,7 @@
 // The sample scripts under samples/, run by the form runner offscreen and driven as a user
 // would: the dialog refuses a bad feed rate and closes with a good one, the file browser's list
-// view shows a folder (a file over 4 GiB with its whole size) and opens a subfolder by Enter, the drawing's
-// pixels are where the script put them.
+// view shows a folder (a file over 4 GiB with its whole size) and opens a subfolder by Enter,
+// the drawing's pixels are where the script put them.
 
 #include "tests/vcl/end_to_end/gui_script_run.h"
 
