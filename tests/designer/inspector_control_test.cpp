@@ -134,6 +134,24 @@ TEST_F(InspectorControl, AClickInTheListTakesTheEntry) {
   EXPECT_EQ(Button1()->ModalResult(), mrCancel);
 }
 
+TEST_F(InspectorControl, ScrollingMovesTheRowsAndTheEditorsWithThem) {
+  Inspector()->SetHeight(5 * Inspector()->ItemHeight());
+  Select("Caption");
+  const int editTop = Inspector()->InplaceEdit()->Top();
+  Inspector()->Perform(WM_VSCROLL, SB_LINEDOWN, 0);
+  EXPECT_EQ(Inspector()->TopIndex(), 1);
+  EXPECT_EQ(Inspector()->InplaceEdit()->Top(), editTop - Inspector()->ItemHeight());
+  Inspector()->Perform(WM_VSCROLL, SB_BOTTOM, 0);
+  EXPECT_EQ(Inspector()->TopIndex(), Inspector()->ItemCount() - Inspector()->VisibleRowCount());
+  Inspector()->Perform(WM_VSCROLL, SB_TOP, 0);
+  EXPECT_EQ(Inspector()->TopIndex(), 0);
+  // Selecting a row out of view brings it in.
+  Inspector()->SetIndex(Inspector()->ItemCount() - 1);
+  EXPECT_GE(Inspector()->ItemCount() - 1, Inspector()->TopIndex());
+  EXPECT_LT(Inspector()->ItemCount() - 1,
+            Inspector()->TopIndex() + Inspector()->VisibleRowCount());
+}
+
 TEST_F(InspectorControl, TheSplitterKeepsWithinItsLimits) {
   EXPECT_EQ(Inspector()->Splitter(), 100);
   const int y = Inspector()->ItemRect(0).Top + 4;
