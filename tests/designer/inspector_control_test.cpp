@@ -6,6 +6,7 @@
 #include "tests/designer/inspector_fixture.h"
 
 #include <QDir>
+#include <QImage>
 #include <QTemporaryDir>
 #include <QTest>
 #include <gtest/gtest.h>
@@ -150,6 +151,32 @@ TEST_F(InspectorControl, ScrollingMovesTheRowsAndTheEditorsWithThem) {
   EXPECT_GE(Inspector()->ItemCount() - 1, Inspector()->TopIndex());
   EXPECT_LT(Inspector()->ItemCount() - 1,
             Inspector()->TopIndex() + Inspector()->VisibleRowCount());
+}
+
+TEST_F(InspectorControl, AColourRowShowsItsSwatchAndTheSplitterItsLines) {
+  Label1()->SetColor(clRed);
+  Inspector()->SetInstance(Label1());
+  const int color = Row("Color");
+  Inspector()->SetIndex(Row("Caption"));
+  Inspector()->SetTopIndex(color);
+  const QImage picture = Inspector()->GrabImage();
+  const TRect r = Inspector()->ItemRect(color);
+  // The swatch: a square from 2 pixels into the value cell, outlined, filled with the colour.
+  const int middle = r.Top + r.Height() / 2;
+  const QColor swatch = picture.pixelColor(Inspector()->Splitter() + 1 + 2 + 4, middle);
+  EXPECT_EQ(swatch, QColor(Qt::red));
+  // The classic splitter: a shadow line left of a highlight line.
+  const QColor shadow = picture.pixelColor(Inspector()->Splitter() - 1, middle);
+  const QColor light = picture.pixelColor(Inspector()->Splitter(), middle);
+  EXPECT_LT(shadow.lightness(), light.lightness());
+  // The value's text is drawn in navy somewhere in the cell.
+  bool navy = false;
+  for (int x = Inspector()->Splitter() + r.Height(); x < r.Right && !navy; ++x)
+    for (int y = r.Top; y < r.Bottom && !navy; ++y) {
+      const QColor c = picture.pixelColor(x, y);
+      navy = c.blue() > 80 && c.red() < 60 && c.green() < 60;
+    }
+  EXPECT_TRUE(navy);
 }
 
 TEST_F(InspectorControl, TheSplitterKeepsWithinItsLimits) {
