@@ -3,7 +3,8 @@
 // the last compile of the text above the caret. "After a new line" requests find a line above
 // the caret inserted or taken out again (in a routine's body, or a declaration), so the text is
 // compiled again with the context's last compile at hand; "without a last compile" requests
-// compile it with none, as the first request of an editor does. Reported as milliseconds per
+// compile it with none, as the first request of an editor does; "after preparation" requests
+// come first after the editor prepared the text it opened. Reported as milliseconds per
 // request.
 
 #include "bench/generated_pascal.h"
@@ -110,6 +111,56 @@ void BM_CompletionWithoutALastCompile(benchmark::State& AState) {
   if (lines < 1000) AState.SkipWithError("the list misses the unit's routines");
 }
 BENCHMARK(BM_CompletionWithoutALastCompile)->Unit(benchmark::kMillisecond);
+
+// An editor that prepares the unit when it opens it: the preparation, and the first request
+// after it, typed on a new line (the caret's), are timed apart.
+void PreparedRequests(benchmark::State& AState, bool ATimePreparation, bool AHint) {
+  TInsightRig rig(AHint ? QStringLiteral("total := Work7(1, ") : QStringLiteral("n := Wor"));
+  // The text the editor opened: the caret's line not typed yet.
+  QStringList opened = rig.Text.split(QStringLiteral("\r\n"));
+  const int caretLine = int(rig.Text.left(rig.Pos - 1).count(QStringLiteral("\r\n")));
+  opened.removeAt(caretLine);
+  const String openedText = opened.join(QStringLiteral("\r\n"));
+  size_t lines = 0;
+  String hint;
+  for (auto _ : AState) {
+    if (!ATimePreparation) AState.PauseTiming();
+    rig.Context.ClearSymbols();
+    {
+      TScripterCodeInsight opening(rig.Unit, openedText);
+      opening.SetContext(&rig.Context);
+      opening.Prepare();
+    }
+    if (ATimePreparation) continue;
+    AState.ResumeTiming();
+    TScripterCodeInsight insight(rig.Unit, rig.Text);
+    insight.SetContext(&rig.Context);
+    if (AHint) {
+      String token;
+      int index = 0;
+      if (insight.GetParameterHintInfo(rig.Pos, token, index))
+        hint = insight.GetParameterHint(token, rig.Pos);
+    } else {
+      int selected = 0;
+      lines = insight.CreateCodeCompletionList(rig.Pos, selected).size();
+    }
+  }
+  if (ATimePreparation) return;
+  if (AHint && hint != QStringLiteral("a: Integer; b: Integer; var c: Integer"))
+    AState.SkipWithError("wrong hint");
+  if (!AHint && lines < 1000) AState.SkipWithError("the list misses the unit's routines");
+}
+
+void BM_Preparation(benchmark::State& AState) { PreparedRequests(AState, true, false); }
+BENCHMARK(BM_Preparation)->Unit(benchmark::kMillisecond);
+
+void BM_CompletionAfterPreparation(benchmark::State& AState) {
+  PreparedRequests(AState, false, false);
+}
+BENCHMARK(BM_CompletionAfterPreparation)->Unit(benchmark::kMillisecond);
+
+void BM_HintAfterPreparation(benchmark::State& AState) { PreparedRequests(AState, false, true); }
+BENCHMARK(BM_HintAfterPreparation)->Unit(benchmark::kMillisecond);
 
 // A hint request in a call. With AKeepContext the context's last compile serves it; with
 // AChange a line put into a routine's body above comes and goes between requests.

@@ -1,61 +1,143 @@
 #!/usr/bin/env bash
-# Runs the Pascal and Basic programs of bench/scripts through scriptrun and the same programs in
-# Lua 5.4, side by side, and prints each time and the ratio (scriptrun time / Lua time; below 1.0 means
-# faster than Lua). Each program runs RUNS times (default 3) and the best time counts; the two
-# programs of a pair must print the same.
+# Compares the script engine with Lua 5.4 in one run:
+#  - every program of bench/scripts in Pascal and in Basic against the same program in Lua, in two
+#    forms: unit/ (variables at unit level, in the main block) and routine/ (variables local to a
+#    routine). Runs are paired (ours, then Lua's, RUNS pairs, default 5); the table gives the
+#    median times and the median of the per-pair ratios (ours / Lua; below 1.0 is faster than Lua)
+#    of CPU time (user + system) and of wall time. The two programs of a pair must print the same.
+#  - compiling a generated script of COMPILE_LINES lines (default 1,000,000): lines per minute and
+#    peak memory (COMPILE_LINES=0 skips it);
+#  - starting an empty script against `lua5.4 -e ''`: median times and their difference.
 #   bench/run_scripts.sh [program ...]        e.g. bench/run_scripts.sh fib loops
-# SCRIPTRUN=path uses that scriptrun instead of building build/bin/scriptrun.
+# SCRIPTRUN=path uses that scriptrun instead of building build/bin/scriptrun; FORMS="unit" runs one
+# form only.
 set -euo pipefail
 source "$(dirname "$0")/../tools/env.sh"
 cd "$root"
 
 if ! command -v lua5.4 >/dev/null; then
   echo "installing lua5.4"
-  sudo=""; [ "$(id -u)" = 0 ] || sudo=sudo
-  $sudo apt-get install -y lua5.4 >/dev/null
+  "$root/tools/deps.sh" >/dev/null
 fi
 scriptrun=${SCRIPTRUN:-$root/build/bin/scriptrun}
 if [ -z "${SCRIPTRUN:-}" ]; then
   cmake -S . -B build -G Ninja -DCMAKE_BUILD_TYPE=Release >/dev/null
   cmake --build build -j "$jobs" --target scriptrun >/dev/null
 fi
-runs=${RUNS:-3}
+runs=${RUNS:-5}
+forms=(${FORMS:-unit routine})
+compile_lines=${COMPILE_LINES:-1000000}
+scripts=$root/bench/scripts
 work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
 
-now() { date +%s.%N; }
+# The NC filter programs read this file from the current folder: G0/G1/G2 moves with X, Y, Z, I,
+# J and F words and a comment every 50 lines.
+gawk -v n=1000000 'BEGIN {
+  srand(1)
+  for (i = 1; i <= n; i++) {
+    if (i % 50 == 0) { printf "(COMMENT %d)\n", i; continue }
+    m = i % 3
+    if (m == 0) printf "G0 X%.3f Y%.3f Z%.1f\n", rand() * 500, rand() * 300, rand() * 50
+    else if (m == 1) printf "G1 X%.3f Y%.3f F%d\n", rand() * 500, rand() * 300, 100 + i % 900
+    else printf "G2 X%.3f Y%.3f I%.3f J%.3f\n", rand() * 500, rand() * 300, rand() * 10, rand() * 10
+  }
+}' >"$work/nclines.txt"
+cd "$work"
 
-# Best wall time of $runs runs of a command, in seconds; its output goes to file $1.
-best_time() {
-  local output=$1 best="" start end t
+# Runs a command once with its output to file $1 and prints "WALL CPU" in seconds.
+timed() {
+  local output=$1 t
   shift
-  for _ in $(seq "$runs"); do
-    start=$(now)
-    "$@" >"$output"
-    end=$(now)
-    t=$(awk -v a="$start" -v b="$end" 'BEGIN { printf "%.3f", b - a }')
-    if [ -z "$best" ] || awk -v a="$t" -v b="$best" 'BEGIN { exit !(a < b) }'; then best=$t; fi
-  done
-  echo "$best"
+  t=$( { TIMEFORMAT='%3R %3U %3S'; time "$@" >"$output" 2>"$output.err"; } 2>&1 ) || {
+    echo "failed: $*" >&2; cat "$output.err" >&2; exit 1; }
+  awk '{ printf "%.3f %.3f\n", $1, $2 + $3 }' <<<"$t"
+}
+
+# Median of the numbers on standard input.
+median() {
+  sort -g | awk '{ v[NR] = $1 } END { print (NR % 2 ? v[(NR + 1) / 2] : (v[NR / 2] + v[NR / 2 + 1]) / 2) }'
 }
 
 programs=("$@")
 if [ ${#programs[@]} = 0 ]; then
-  for f in bench/scripts/*.psc; do programs+=("$(basename "$f" .psc)"); done
+  for f in "$scripts"/unit/*.lua; do programs+=("$(basename "$f" .lua)"); done
 fi
-printf '%-12s %10s %10s %8s\n' program scriptrun lua5.4 ratio
+echo "load: $(uptime | sed 's/.*load average: //')"
+printf '%-10s %-8s %-7s %10s %10s %10s %10s\n' program form lang "ours ms" "lua ms" "cpu ratio" \
+  "wall ratio"
 status=0
-for p in "${programs[@]}"; do
-  theirs=$(best_time "$work/theirs" lua5.4 "bench/scripts/$p.lua")
-  for ext in psc bsc; do
-    [ -f "bench/scripts/$p.$ext" ] || continue
-    ours=$(best_time "$work/ours" "$scriptrun" "bench/scripts/$p.$ext")
-    if ! cmp -s "$work/ours" "$work/theirs"; then
-      echo "$p.$ext: prints a different result than $p.lua" >&2
-      status=1
-    fi
-    printf '%-12s %9ss %9ss %8.2f\n' "$p.$ext" "$ours" "$theirs" \
-      "$(awk -v a="$ours" -v b="$theirs" 'BEGIN { print a / b }')"
+for form in "${forms[@]}"; do
+  for p in "${programs[@]}"; do
+    for ext in psc bsc; do
+      ours_file=$scripts/$form/$p.$ext
+      [ -f "$ours_file" ] || continue
+      : >"$work/pairs"
+      for _ in $(seq "$runs"); do
+        read -r ow oc < <(timed "$work/ours" "$scriptrun" "$ours_file")
+        read -r tw tc < <(timed "$work/theirs" lua5.4 "$scripts/$form/$p.lua")
+        if ! cmp -s "$work/ours" "$work/theirs"; then
+          echo "$form/$p.$ext: prints a different result than $p.lua" >&2
+          status=1
+        fi
+        echo "$ow $oc $tw $tc" >>"$work/pairs"
+      done
+      ours_ms=$(awk '{ print $2 * 1000 }' "$work/pairs" | median)
+      theirs_ms=$(awk '{ print $4 * 1000 }' "$work/pairs" | median)
+      cpu_ratio=$(awk '{ print ($4 > 0 ? $2 / $4 : 0) }' "$work/pairs" | median)
+      wall_ratio=$(awk '{ print ($3 > 0 ? $1 / $3 : 0) }' "$work/pairs" | median)
+      printf '%-10s %-8s %-7s %10.0f %10.0f %10.2f %10.2f\n' "$p" "$form" \
+        "$([ $ext = psc ] && echo Pascal || echo Basic)" "$ours_ms" "$theirs_ms" "$cpu_ratio" \
+        "$wall_ratio"
+    done
   done
 done
+
+if [ "$compile_lines" -gt 0 ]; then
+  # A generated program of routines with parameters and locals, loops, conditions, case
+  # statements, string building and calls; the main block calls none of them.
+  gawk -v n="$compile_lines" 'BEGIN {
+    print "var total, text: Variant;"
+    lines = 1
+    for (r = 0; lines + 14 < n; r++) {
+      printf "function Work%d(a, b: Integer; var c: Integer): Integer;\n", r
+      print "var i, s: Integer;"
+      print "begin"
+      print "  s := 0;"
+      print "  for i := 1 to a do"
+      print "  begin"
+      print "    if (i mod 3 = 0) and (b > i) then s := s + i * 2 else s := s - 1;"
+      print "    case i of 1: s := s + 1; 2, 3: s := s + 2; else s := s + 3; end;"
+      print "  end;"
+      print "  while s > 100 do s := s div 2;"
+      print "  c := c + s;"
+      print "  text := \"Work\";"
+      print "  Result := s;"
+      print "end;"
+      lines += 14
+    }
+    for (; lines < n - 2; lines++) print "// padding"
+    print "begin"
+    print "end."
+  }' | tr '"' "'" >"$work/big.psc"
+  /usr/bin/time -f "%e %M" -o "$work/compile_time" "$scriptrun" "$work/big.psc" >/dev/null
+  read -r seconds kb <"$work/compile_time"
+  lines=$(wc -l <"$work/big.psc")
+  echo
+  printf 'compile %d lines: %.2f s, %.2f million lines/minute, peak %d MB\n' "$lines" "$seconds" \
+    "$(awk -v l="$lines" -v s="$seconds" 'BEGIN { print (s > 0 ? l / s * 60 / 1e6 : 0) }')" \
+    $((kb / 1024))
+fi
+
+echo 'begin end.' >"$work/empty.psc"
+: >"$work/start"
+for _ in $(seq $((runs * 4))); do
+  read -r ow _ < <(timed "$work/ours" "$scriptrun" "$work/empty.psc")
+  read -r tw _ < <(timed "$work/theirs" lua5.4 -e '')
+  echo "$ow $tw" >>"$work/start"
+done
+ours_ms=$(awk '{ print $1 * 1000 }' "$work/start" | median)
+theirs_ms=$(awk '{ print $2 * 1000 }' "$work/start" | median)
+printf 'empty script start-up (wall): %.1f ms, lua5.4 -e %s: %.1f ms, difference %.1f ms\n' \
+  "$ours_ms" "''" "$theirs_ms" "$(awk -v a="$ours_ms" -v b="$theirs_ms" 'BEGIN { print a - b }')"
 exit $status

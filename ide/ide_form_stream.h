@@ -3,16 +3,13 @@
 // stream or its text form ("object Form1: TForm1 ... end"). Unit form files, the form text a
 // script compiles against and the form undo snapshots all go through here.
 
-#include "platform/classes/typinfo.h"
+#include "designer/form_stream_format.h"
 #include "platform/rtl/types.h"
 
 namespace orv {
 
 class TComponent;
 class TStream;
-
-// The encoding of a form stream.
-ORV_ENUM(TDFMFormat, dfmBinary, dfmText)
 
 // Writes the form with everything it owns, from the stream's position.
 void SaveFormToStream(TComponent* AForm, TStream& AStream, TDFMFormat AFormat);

@@ -37,14 +37,22 @@ public:
 };
 
 // The spreadsheet a script reads and writes: the active sheet of the active workbook of a
-// running spreadsheet application; the system never starts one of its own.
+// running spreadsheet application; the system never starts one of its own. Calls on a sheet
+// that went away raise EOleException.
 class TNCSpreadsheet {
 public:
   enum TConnection { scNoApplication, scNoWorkbook, scNoSheet, scConnected };
   virtual ~TNCSpreadsheet() = default;
+  // Looks up the application, its active workbook and that workbook's active sheet, keeping
+  // what it found until Release.
   virtual TConnection Connect() = 0;
-  virtual void SetCell(int Row, int Col, const String& Value) = 0;
+  // Cell (Row, Col), both from 1, := Text as typing it would set it: numbers, TRUE and FALSE,
+  // dates, percentages and formulas are recognised; a leading "'" keeps the rest as text.
+  virtual void SetCell(int Row, int Col, const String& Text) = 0;
+  // The cell's value: Empty for an empty cell, a number, Boolean, date or string otherwise.
   virtual Variant Cell(int Row, int Col) = 0;
+  // ColorIndex is 1 to 56 of the standard palette, or one of the "none" and "automatic"
+  // indexes (nc_spreadsheet.h), already checked.
   virtual void SetColorIndex(int Row, int Col, int ColorIndex) = 0;
   virtual void Release() = 0;
 };
@@ -85,8 +93,8 @@ struct TNCHostState {
   String DefaultReadDir;
   String DefaultExt = QStringLiteral(".nc");
   TNCOutputFile OutputFile;
-  // A sheet once connected is used until release_excel.
-  bool SpreadsheetConnected = false;
+  // How far the last connection got; a sheet once connected is used until release_excel.
+  TNCSpreadsheet::TConnection SpreadsheetConnection = TNCSpreadsheet::scNoApplication;
 
   // Global1 to Global9 := 0 and the batch list emptied (each filter run and the Stop command).
   void ClearScriptVars();
@@ -111,8 +119,6 @@ public:
   virtual void DebugReset() = 0;
   // FinishedSending: the run ends and the filter loop stops after it.
   virtual void FinishedSending() = 0;
-  // Opens a file or program through the desktop; an empty parameter passes no argument.
-  virtual void ShellOpen(const String& FileName, const String& Parameter) = 0;
   virtual TNCFileList* FileList() { return nullptr; }
   virtual TNCSpreadsheet* Spreadsheet() { return nullptr; }
 };

@@ -1,9 +1,11 @@
 #include "ncops/nc_operations.h"
 
 #include "ncops/nc_host.h"
+#include "ncops/nc_spreadsheet.h"
 #include "platform/classes/strings.h"
 #include "platform/rtl/exceptions.h"
 #include "platform/rtl/filenames.h"
+#include "platform/rtl/shell.h"
 #include "platform/rtl/textcodec.h"
 #include "source/core/script_exceptions.h"
 #include "source/memo/memo_core.h"
@@ -191,7 +193,9 @@ void WriteToFile(const String& S) { HostState().OutputFile.WriteLine(S); }
 void CloseOutputFile() { HostState().OutputFile.Close(); }
 
 void ExecuteFile(const String& FileName, const String& Parameter) {
-  Host().ShellOpen(FileName, Parameter);
+  // The parameter is one argument, as the quotes around it make it on the platform's command
+  // line; an empty one is no argument at all.
+  ShellExecuteOpen({FileName, Parameter.isEmpty() ? QStringList() : QStringList{Parameter}, {}});
 }
 
 void LoadFile(const String& FileName) {
@@ -301,47 +305,45 @@ String GetSelectedFilename(int Index) {
 
 namespace {
 
-// The active sheet, connected on first use; nil when none is available.
+// The active sheet; connects when none is connected yet. A sheet once connected is used as it
+// is, without asking whether the application is still there. Nil when none is available.
 TNCSpreadsheet* Sheet() {
   TNCHostState& state = HostState();
   TNCSpreadsheet* sheet = Host().Spreadsheet();
-  if (state.SpreadsheetConnected && sheet) return sheet;
-  TNCSpreadsheet::TConnection connection =
-      sheet ? sheet->Connect() : TNCSpreadsheet::scNoApplication;
+  if (state.SpreadsheetConnection == TNCSpreadsheet::scConnected && sheet) return sheet;
+  state.SpreadsheetConnection = sheet ? sheet->Connect() : TNCSpreadsheet::scNoApplication;
   static const char* const Status[] = {"Cannot Find Excel", "Excel Workbook Not Found",
                                        "No Excel Sheet", "Excel Start"};
-  Host().DisplayStatus(QLatin1String(Status[connection]));
-  state.SpreadsheetConnected = connection == TNCSpreadsheet::scConnected;
-  return state.SpreadsheetConnected ? sheet : nullptr;
+  Host().DisplayStatus(QLatin1String(Status[state.SpreadsheetConnection]));
+  return state.SpreadsheetConnection == TNCSpreadsheet::scConnected ? sheet : nullptr;
 }
+
+bool IsCell(int Row, int Col) { return Row >= 1 && Col >= 1; }
 
 }  // namespace
 
 void ExcelAdd(int Row, int Col, const String& S) {
-  if (Row < 1 || Col < 1) return;
-  if (TNCSpreadsheet* sheet = Sheet()) sheet->SetCell(Row, Col, S);
+  TNCSpreadsheet* sheet = Sheet();
+  if (sheet && IsCell(Row, Col)) sheet->SetCell(Row, Col, S);
 }
 
 String ExcelGet(int Row, int Col) {
-  if (Row < 1 || Col < 1) return {};
   TNCSpreadsheet* sheet = Sheet();
-  return sheet ? VarToStr(sheet->Cell(Row, Col)) : String();
+  return sheet && IsCell(Row, Col) ? VarToStr(sheet->Cell(Row, Col)) : String();
 }
 
 void ExcelColor(int Row, int Col, int Color) {
-  if (Row < 1 || Col < 1) return;
-  // The spreadsheet palette has 56 colours; "none" and "automatic" are indexes too.
-  constexpr int ColorIndexNone = -4142, ColorIndexAutomatic = -4105;
-  if ((Color < 1 || Color > 56) && Color != ColorIndexNone && Color != ColorIndexAutomatic)
-    throw EatRuntimeError(
-        QStringLiteral("Colour index %1 is outside the spreadsheet palette (1 to 56)").arg(Color));
-  if (TNCSpreadsheet* sheet = Sheet()) sheet->SetColorIndex(Row, Col, Color);
+  TNCSpreadsheet* sheet = Sheet();
+  if (!sheet || !IsCell(Row, Col)) return;
+  SpreadsheetPaletteRGB(Color);  // an index outside the palette is a clear run-time error
+  sheet->SetColorIndex(Row, Col, Color);
 }
 
 void ReleaseExcel() {
   TNCHostState& state = HostState();
-  if (!state.SpreadsheetConnected) return;
-  state.SpreadsheetConnected = false;
+  // Only a connection that found the application holds references.
+  if (state.SpreadsheetConnection == TNCSpreadsheet::scNoApplication) return;
+  state.SpreadsheetConnection = TNCSpreadsheet::scNoApplication;
   if (TNCSpreadsheet* sheet = Host().Spreadsheet()) sheet->Release();
 }
 

@@ -8,7 +8,6 @@
 #include "source/memo/memo_strings.h"
 
 #include <QDir>
-#include <QProcess>
 
 #include <algorithm>
 
@@ -48,7 +47,10 @@ TNCRunSession::TNCRunSession(TatCustomScripter* AScripter)
 }
 
 TNCRunSession::~TNCRunSession() {
-  if (OpsMainForm() == this) SetOpsMainForm(nullptr);
+  if (OpsMainForm() != this) return;
+  SetOpsMainForm(nullptr);
+  // The sheet the scripts connected to belonged to this host's spreadsheet.
+  HostState().SpreadsheetConnection = TNCSpreadsheet::scNoApplication;
 }
 
 void TNCRunSession::PrepareScripter() {
@@ -76,16 +78,6 @@ void TNCRunSession::FinishedSending() {
   DebugReset();
   FView->SetActiveLine(0);
   if (FView->Lines()->Count() > 0) FView->SetCurY(0);
-}
-
-void TNCRunSession::ShellOpen(const String& FileName, const String& Parameter) {
-  if (OnShellOpen) {
-    OnShellOpen(FileName, Parameter);
-    return;
-  }
-  QStringList arguments;
-  if (!Parameter.isEmpty()) arguments << Parameter;
-  QProcess::startDetached(FileName, arguments);
 }
 
 void TNCRunSession::SetCurrentLine(int Index) {

@@ -43,7 +43,6 @@ public:
   // The Stop routine's question; by default the machine's message box with Abort, Retry and
   // Ignore, where Abort answers True.
   std::function<bool(const String&)> AbortQuestion;
-  std::function<void(const String&, const String&)> OnShellOpen;
   TNCFileList* FileListProvider = nullptr;
   TNCSpreadsheet* SpreadsheetProvider = nullptr;
 
@@ -64,7 +63,6 @@ public:
   bool AskAbort(const String& Text) override;
   void DebugReset() override;
   void FinishedSending() override;
-  void ShellOpen(const String& FileName, const String& Parameter) override;
   TNCFileList* FileList() override { return FileListProvider; }
   TNCSpreadsheet* Spreadsheet() override { return SpreadsheetProvider; }
 

@@ -2,6 +2,7 @@
 
 #include "app/host_dialogs.h"
 #include "platform/gui/dialogs.h"
+#include "platform/rtl/shell.h"
 
 #include <QDesktopServices>
 #include <QProcess>
@@ -73,11 +74,21 @@ void SelectSaveFileName(const String& Name, const String& Ext, const String& Ini
 
 void ShellOpen(const String& FileName, const String& Parameters, const String& Directory,
                int /*ShowCmd*/) {
-  if (Parameters.isEmpty()) {
-    const QUrl url = QUrl::fromUserInput(FileName, Directory, QUrl::AssumeLocalFile);
-    if (QDesktopServices::openUrl(url)) return;
-  }
-  QProcess::startDetached(FileName, QProcess::splitCommand(Parameters), Directory);
+  // The parameter text is a command line, as the platform's shell takes it.
+  ShellExecuteOpen({FileName, QProcess::splitCommand(Parameters), Directory});
+}
+
+void UseDesktopShell() {
+  class TDesktopShell : public TShellProvider {
+  public:
+    void Open(const TShellRequest& Request) override {
+      OpenThroughDesktop(Request, [](const String& Target, const String& Directory) {
+        return QDesktopServices::openUrl(
+            QUrl::fromUserInput(Target, Directory, QUrl::AssumeLocalFile));
+      });
+    }
+  };
+  SetShellProvider(std::make_unique<TDesktopShell>());
 }
 
 }  // namespace orv

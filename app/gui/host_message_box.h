@@ -18,8 +18,12 @@ void SelectSaveFileName(const String& Name, const String& Ext, const String& Ini
                         String& FileName, bool PromptOverwrite, const String& InitialName);
 
 // Opens FileName through the desktop (a document or address) or starts it as a program with
-// Parameters in Directory; the answer is not checked. ShowCmd has no meaning here.
+// Parameters, a command line, in Directory; the answer is not checked. ShowCmd has no meaning
+// here. Goes through the shell provider (platform/rtl/shell.h), which tests replace.
 void ShellOpen(const String& FileName, const String& Parameters, const String& Directory,
                int ShowCmd);
+// Installs the shell provider of the running program: documents and addresses go to
+// QDesktopServices.
+void UseDesktopShell();
 
 }  // namespace orv

@@ -85,6 +85,12 @@ typename W::TRecord ArgRecord(TatVirtualMachine* M, int I, bool AByRef = false) 
   return typename W::TRecord{};
 }
 
+// A set argument: an integer mask whose bit n stands for member n; members 0 to 31 only.
+template <class S>
+S ArgSet(TatVirtualMachine* M, int I) {
+  return S::FromBits(uint64_t(uint32_t(VarToInteger(M->InputArg(I)))));
+}
+
 // An indexed property's index d.
 inline int32_t IndexInteger(TatVirtualMachine* M, int D) { return VarToInteger(M->ArrayIndex(D)); }
 inline String IndexString(TatVirtualMachine* M, int D) { return VarToString(M->ArrayIndex(D)); }
@@ -92,6 +98,11 @@ inline String IndexString(TatVirtualMachine* M, int D) { return VarToString(M->A
 // ---- Results ---------------------------------------------------------------------------------
 
 inline Variant CharResult(char16_t C) { return Variant(String(QChar(C))); }
+// A set as the mask of its members 0 to 31.
+template <class S>
+Variant SetResult(const S& ASet) {
+  return Variant(int32_t(uint32_t(ASet.Bits())));
+}
 inline Variant DateResult(TDateTime D) { return Variant::FromDate(D); }
 // A new record wrapper for the record. The script owns it; what it still holds when its
 // scripter goes is freed then.
@@ -144,6 +155,10 @@ struct TBindingRow {
   TBindingSort Sort;
   const char* ClassName;  // the script class the member is registered on
   const char* Name;
+};
+// What a library has in full, by sort; -1 where its table states no total.
+struct TBindingTotals {
+  int Classes, Methods, Properties, Constants, Adapters;
 };
 
 }  // namespace binding

@@ -19,10 +19,21 @@ A table is read line by line; '#' starts a remark. Header lines:
   wrapper TMessageWrapper TMessage       a record wrapper written by hand (its header included)
   dispatcher TatClassesDispatcher        the event dispatcher class whose handlers the
                                          adapters install (__ + event type name)
+  dispatcher TatGridsDispatcher generic  a dispatcher class the generator declares itself; each
+                                         adapter installs the event type's generic handler
+  set TAnchors                           a platform set, given and taken as a 32-bit mask
+  total classes 22 methods 146 props 47 consts 310 adapters 0
+                                         what the library has in full; the rows below plus the
+                                         missing ones must add up to it
 
 Registration rows, in the order Init runs them:
 
   class TStringList                      DefineClass; members below belong to it
+  class TCustomCanvas as TCanvas         ...whose wrappers reach the object as that C++ class
+  missing SORT NAME...                   members (method, prop, const, adapter, class) this
+                                         platform cannot offer yet: not registered, but listed
+  missing class NAME methods N props M   a whole class missing, with its member counts
+  missing members NAME methods N props M members counted together under one name
   routine|method|classmethod|ctor NAME (HINT) [-> KIND [TYPE]] [; OPTION]...
   prop NAME -> KIND TYPE [; OPTION]...
   const NAME = TYPE VALUE                AddConstant with a Variant of that type
@@ -82,6 +93,7 @@ class Types:
         self.aliases = {}   # type -> C++ integer type
         self.objects = set()
         self.cpp = {}       # script class name -> C++ class name, where they differ
+        self.sets = set()
 
     def cname(self, t):
         return self.cpp.get(t, t)
@@ -117,6 +129,8 @@ class Types:
             return 'charset'
         if t in self.records:
             return 'record'
+        if t in self.sets:
+            return 'set'
         if t in self.enums:
             return 'enum'
         if t in self.objects or t == 'TObject':
@@ -132,7 +146,7 @@ class Types:
             'uint64': 'uint64_t', 'bool': 'bool', 'float': 'double', 'date': 'TDateTime',
             'currency': 'Currency', 'string': 'String', 'strictstring': 'String',
             'char': 'char16_t', 'ansichar': 'char', 'variant': 'Variant',
-            'record': t, 'enum': t, 'object': self.cname(t) + '*',
+            'record': t, 'enum': t, 'set': t, 'object': self.cname(t) + '*',
         }[k]
 
     def read(self, t, src):
@@ -151,6 +165,8 @@ class Types:
             return 'static_cast<%s>(binding::ArgInteger(M, %s))' % (ct, i)
         if k == 'enum':
             return 'static_cast<%s>(binding::ArgInteger(M, %s))' % (t, i)
+        if k == 'set':
+            return 'binding::ArgSet<%s>(M, %s)' % (t, i)
         return {
             'int64': 'binding::ArgInt64(M, %s)', 'uint64': 'binding::ArgUInt64(M, %s)',
             'comp': 'binding::ArgComp(M, %s)',
@@ -170,6 +186,8 @@ class Types:
         k = self.kind(t)
         if k in ('int', 'enum'):
             return 'Variant(int32_t(%s))' % expr
+        if k == 'set':
+            return 'binding::SetResult(%s)' % expr
         return {
             'int64': 'Variant(int64_t(%s))', 'uint64': 'Variant(uint64_t(%s))',
             'comp': 'Variant(double(%s))',
@@ -240,6 +258,10 @@ class Table:
         self.loads = []
         self.records = []   # (wrapper, record type, fields)
         self.dispatcher = None
+        self.generic_dispatcher = False
+        self.totals = None
+        self.missing = []   # (sort, class, name)
+        self.selfas = {}    # script class -> C++ class its wrappers reach the object as
         self.rows = []
         self.current = None
 
@@ -261,7 +283,33 @@ class Table:
             elif word == 'include':
                 self.includes.append(rest)
             elif word == 'dispatcher':
-                self.dispatcher = rest
+                parts = rest.split()
+                self.dispatcher = parts[0]
+                self.generic_dispatcher = parts[1:] == ['generic']
+            elif word == 'set':
+                self.types.sets.update(rest.split())
+            elif word == 'total':
+                parts = rest.split()
+                self.totals = dict(zip(parts[0::2], (int(x) for x in parts[1::2])))
+            elif word == 'missing':
+                parts = rest.split()
+                if parts[0] == 'members':
+                    # Members of classes listed as missing, counted without their names.
+                    counts = dict(zip(parts[2::2], (int(x) for x in parts[3::2])))
+                    for sort, n in counts.items():
+                        for k in range(n):
+                            self.missing.append((sort.rstrip('s'), parts[1],
+                                                 '%s #%d' % (sort.rstrip('s'), k + 1)))
+                elif parts[0] == 'class' and len(parts) > 2:
+                    counts = dict(zip(parts[2::2], (int(x) for x in parts[3::2])))
+                    self.missing.append(('class', parts[1], parts[1]))
+                    for sort, n in counts.items():
+                        for k in range(n):
+                            self.missing.append((sort.rstrip('s'), parts[1],
+                                                 '%s #%d' % (sort.rstrip('s'), k + 1)))
+                else:
+                    for name in parts[1:]:
+                        self.missing.append((parts[0], self.current or '', name))
             elif word == 'load':
                 self.loads.append(rest)
             elif word == 'using':
@@ -285,6 +333,10 @@ class Table:
                 wrapper, rec = rest.split()
                 self.types.records[rec] = wrapper
             elif word == 'class':
+                if ' as ' in rest:
+                    rest, _, alias = rest.partition(' as ')
+                    rest = rest.strip()
+                    self.selfas[rest] = alias.strip()
                 self.current = rest
                 if rest != self.library:
                     self.types.objects.add(rest)
@@ -361,7 +413,8 @@ def emit_call_body(table, row, types, out):
     is_lib = cls == table.library
     lines = []
     if not is_lib and row.sort in ('method',):
-        lines.append('  %s* O = binding::Self<%s>(M);' % (types.cname(cls), types.cname(cls)))
+        cc = table.selfas.get(cls, types.cname(cls))
+        lines.append('  %s* O = binding::Self<%s>(M);' % (cc, cc))
         lines.append('  (void)O;')
     counts = range(nargs - ndef, nargs + 1) if ndef else [nargs]
     for count in counts:
@@ -436,6 +489,8 @@ def generate(table, types, outdir):
     h.append('')
     h.append('#include "bindings/frame/binding_frame.h"')
     h.append('#include "source/core/script_library.h"')
+    if table.generic_dispatcher:
+        h.append('#include "source/core/event_broker.h"')
     for u in table.uses:
         h.append('#include "bindings/%s_library.h"' % u)
     for inc in table.includes:
@@ -461,6 +516,14 @@ def generate(table, types, outdir):
             h.append('  decltype(TRecord::%s) %s{};' % (name, name))
         h.append('};')
         h.append('')
+    if table.dispatcher and table.generic_dispatcher:
+        h.append('// Its handlers are the generic ones of each adapted event type.')
+        h.append('class %s : public TatEventDispatcher {' % table.dispatcher)
+        h.append('  ORV_CLASS(%s, TatEventDispatcher)' % table.dispatcher)
+        h.append('public:')
+        h.append('  using TatEventDispatcher::TatEventDispatcher;')
+        h.append('};')
+        h.append('')
     h.append('class %s : public TatScripterLibrary {' % lib)
     h.append('  ORV_LIBRARY_CLASS(%s, TatScripterLibrary)' % lib)
     h.append('public:')
@@ -469,6 +532,9 @@ def generate(table, types, outdir):
     h.append('  void Init() override;')
     h.append('  // Every registration of Init, in order.')
     h.append('  static std::span<const binding::TBindingRow> Registrations();')
+    h.append('  // What the platform cannot offer yet, and what the library has in full.')
+    h.append('  static std::span<const binding::TBindingRow> Missing();')
+    h.append('  static binding::TBindingTotals Totals();')
     h.append('')
     for r in table.rows:
         if r.wrapper:
@@ -493,6 +559,8 @@ def generate(table, types, outdir):
     c.append('namespace orv {')
     c.append('')
     c.append('ORV_IMPLEMENT_CLASS(%s, "Bindings")' % lib)
+    if table.dispatcher and table.generic_dispatcher:
+        c.append('ORV_IMPLEMENT_CLASS(%s, "Bindings")' % table.dispatcher)
     for wrapper, rec, fields, kept in table.records:
         if fields:
             c.append('ORV_IMPLEMENT_PUBLISHED(%s, "Bindings",' % wrapper)
@@ -531,6 +599,28 @@ def generate(table, types, outdir):
     c.append('  return rows;')
     c.append('}')
     c.append('')
+    msorts = {'class': 'bsClass', 'method': 'bsMethod', 'prop': 'bsProperty',
+              'const': 'bsConstant', 'adapter': 'bsAdapter'}
+    c.append('std::span<const binding::TBindingRow> %s::Missing() {' % lib)
+    if table.missing:
+        c.append('  static const binding::TBindingRow rows[] = {')
+        for sort, cls, name in table.missing:
+            if sort not in msorts:
+                raise TableError('%s: unknown missing sort %s' % (table.path, sort))
+            c.append('      {binding::%s, "%s", "%s"},' % (msorts[sort], script_name(cls),
+                                                     script_name(name)))
+        c.append('  };')
+        c.append('  return rows;')
+    else:
+        c.append('  return {};')
+    c.append('}')
+    c.append('')
+    t = table.totals or {}
+    c.append('binding::TBindingTotals %s::Totals() {' % lib)
+    c.append('  return {%s};' % ', '.join(str(t.get(k, -1)) for k in
+                                          ('classes', 'methods', 'props', 'consts', 'adapters')))
+    c.append('}')
+    c.append('')
     c.append('void %s::Init() {' % lib)
     for name in table.loads:
         c.append('  Scripter()->LoadLibrary(%s, true, false);' % cxx_string(name))
@@ -552,8 +642,11 @@ def generate(table, types, outdir):
         elif r.sort == 'adapter':
             c.append('  binding::RegisterEventAdapter("%s", TypeInfo<%s>(), %s::StaticClass(),'
                      % (script_name(r.name), r.name, table.dispatcher))
-            c.append('                                MethodCodeOf<&%s::__%s>());'
-                     % (table.dispatcher, script_name(r.name)))
+            if table.generic_dispatcher:
+                c.append('                                EventHandlerCode<%s>());' % r.name)
+            else:
+                c.append('                                MethodCodeOf<&%s::__%s>());'
+                         % (table.dispatcher, script_name(r.name)))
         elif r.sort == 'prop':
             get = 'MachineProc<&%s::%s>(this)' % (lib, r.wrapper[0])
             setp = 'TMachineProc()' if 'ro' in r.options else \
@@ -630,7 +723,8 @@ def emit_property(table, r, types, c):
             c.append('')
             continue
         if not is_lib:
-            c.append('  %s* O = binding::Self<%s>(M);' % (types.cname(cls), types.cname(cls)))
+            cc = table.selfas.get(cls, types.cname(cls))
+            c.append('  %s* O = binding::Self<%s>(M);' % (cc, cc))
             c.append('  (void)O;')
         for d, (_, it, _) in enumerate(idx):
             c.append('  %s const i%d = %s;' % (types.ctype(it), d, types.read(it, 'index:%d' % d)))

@@ -30,6 +30,10 @@ TatSyntaxParser* TatFrontEndRefactor::Parser() const {
   return Script() ? Script()->Parser() : nullptr;
 }
 
+void TatFrontEndRefactor::ReleaseParseTree() {
+  if (TatSyntaxParser* parser = Parser(); parser && !parser->Parsing()) parser->Clear();
+}
+
 void TatFrontEndRefactor::SetParseTarget(int APos) {
   if (TatSyntaxParser* parser = Parser()) parser->SetTargetPos(APos);
 }

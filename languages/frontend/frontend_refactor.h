@@ -20,6 +20,7 @@ public:
   std::vector<std::pair<int, int>> WithObjectsAt(int APos) const override;
   std::vector<TStatementRange> RemovableStatements() const override;
   String BlankCode(const String& AText) const override;
+  void ReleaseParseTree() override;
 
 private:
   TatSyntaxParser* Parser() const;

@@ -59,6 +59,9 @@ public:
   ~TNoTerminalNode();
   TNoTerminalNode(const TNoTerminalNode&) = delete;
   TNoTerminalNode& operator=(const TNoTerminalNode&) = delete;
+  // Nodes come from a shared pool of large blocks (a large compile makes millions of them).
+  static void* operator new(size_t ASize);
+  static void operator delete(void* APointer, size_t ASize);
 
   int NoTerminalIndex() const { return FNoTerminalIndex; }
   void SetNoTerminalIndex(int AValue) { FNoTerminalIndex = AValue; }

@@ -169,8 +169,7 @@ int TCustomADODataSet::ExecuteCommand() {
   return FRowsAffected;
 }
 
-void TCustomADODataSet::InternalOpen(std::vector<TColumnInfo>& Columns,
-                                     std::vector<TRecordValues>& Records) {
+void TCustomADODataSet::InternalOpen(std::vector<TColumnInfo>& Columns, TRecordStore& Records) {
   CheckConnection();
   FConnection->Open();
   QSqlDatabase db = Database(FConnection);
@@ -204,12 +203,12 @@ void TCustomADODataSet::InternalOpen(std::vector<TColumnInfo>& Columns,
     FColumnNames.push_back(column.Name);
   }
   const int count = record.count();
+  Records.Reset(count);
   while (query.next()) {
-    TRecordValues values(count);
+    Variant* values = Records.Append();
     for (int i = 0; i < count; ++i)
       values[i] = ConvertToFieldType(SqlValueToVariant(query.value(i)), Columns[i].DataType);
-    Records.push_back(std::move(values));
-    if (FMaxRecords > 0 && int(Records.size()) >= FMaxRecords) break;
+    if (FMaxRecords > 0 && Records.Count() >= FMaxRecords) break;
   }
   // Rows can be written back when the command reads one table whose key it carries (or,
   // without a key, all of whose columns it carries).

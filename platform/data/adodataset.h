@@ -38,8 +38,7 @@ protected:
   // Runs the command with the parameters bound and returns the affected-row count.
   int ExecuteCommand();
 
-  void InternalOpen(std::vector<TColumnInfo>& Columns,
-                    std::vector<TRecordValues>& Records) override;
+  void InternalOpen(std::vector<TColumnInfo>& Columns, TRecordStore& Records) override;
   void InternalPost(const TRecordValues* OldValues, TRecordValues& NewValues) override;
   void InternalDelete(const TRecordValues& Values) override;
   bool GetCanModify() const override;

@@ -71,16 +71,15 @@ void TDataSet::SetActive(bool Value) {
     Fire(BeforeOpen);
     FState = dsOpening;
     std::vector<TColumnInfo> columns;
-    std::vector<TRecordValues> records;
     try {
-      InternalOpen(columns, records);
+      InternalOpen(columns, FRecords);
       BindFields(columns);
     } catch (...) {
       FState = dsInactive;
+      FRecords.Reset(0);
       DestroyDefaultFields();
       throw;
     }
-    FRecords = std::move(records);
     FEmpty.assign(columns.size(), Variant::Null());
     FState = dsBrowse;
     Rebuild(-1);
@@ -89,7 +88,7 @@ void TDataSet::SetActive(bool Value) {
     Fire(BeforeClose);
     FState = dsInactive;
     InternalClose();
-    FRecords.clear();
+    FRecords.Reset(0);
     FVisible.clear();
     FBuffer.clear();
     FCursor = -1;
@@ -174,8 +173,14 @@ bool TDataSet::Accepts(int Record) {
 // index into FRecords) when it passes, else on the first record.
 void TDataSet::Rebuild(int KeepRecord) {
   FVisible.clear();
-  for (int i = 0; i < int(FRecords.size()); ++i)
-    if (Accepts(i)) FVisible.push_back(i);
+  const int count = FRecords.Count();
+  if (!FFiltered || !OnFilterRecord) {
+    FVisible.resize(size_t(count));
+    for (int i = 0; i < count; ++i) FVisible[size_t(i)] = i;
+  } else {
+    for (int i = 0; i < count; ++i)
+      if (Accepts(i)) FVisible.push_back(i);
+  }
   const auto kept = std::find(FVisible.begin(), FVisible.end(), KeepRecord);
   FCursor = kept != FVisible.end() ? int(kept - FVisible.begin()) : (FVisible.empty() ? -1 : 0);
   FBof = FCursor <= 0;
@@ -247,21 +252,18 @@ void TDataSet::SetRecNo(int Value) {
   if (Value >= 1 && Value <= int(FVisible.size())) MoveBy(Value - 1 - FCursor);
 }
 
-TRecordValues& TDataSet::Current() {
-  if (FMatchRecord >= 0) return FRecords[FMatchRecord];
-  if (FState == dsEdit || FState == dsInsert) return FBuffer;
-  if (FCursor >= 0 && FCursor < int(FVisible.size())) return FRecords[FVisible[FCursor]];
-  return FEmpty;
+const Variant* TDataSet::Current() const {
+  if (FMatchRecord >= 0) return FRecords.Values(FMatchRecord);
+  if (FState == dsEdit || FState == dsInsert) return FBuffer.data();
+  if (FCursor >= 0 && FCursor < int(FVisible.size())) return FRecords.Values(FVisible[FCursor]);
+  return FEmpty.data();
 }
-
-const TRecordValues& TDataSet::Current() const { return const_cast<TDataSet*>(this)->Current(); }
 
 Variant TDataSet::GetFieldValue(const TField* Field) const {
   CheckActive();
-  const TRecordValues& values = Current();
   const int column = Field->FieldNo() - 1;
-  if (column < 0 || column >= int(values.size())) return Variant::Null();
-  return values[column];
+  if (column < 0 || column >= int(FEmpty.size())) return Variant::Null();
+  return Current()[column];
 }
 
 void TDataSet::CheckEditing(const TField* Field) const {
@@ -287,7 +289,7 @@ void TDataSet::Edit() {
   }
   if (!CanModify()) RaiseDatabaseError("Cannot modify a read-only dataset");
   Fire(BeforeEdit);
-  FBuffer = FRecords[FVisible[FCursor]];
+  FBuffer = FRecords.Copy(FVisible[FCursor]);
   FState = dsEdit;
   FModified = false;
   Fire(AfterEdit);
@@ -324,16 +326,17 @@ void TDataSet::Post() {
   }
   if (FState == dsEdit) {
     const int record = FVisible[FCursor];
-    InternalPost(&FRecords[record], FBuffer);
-    FRecords[record] = std::move(FBuffer);
+    const TRecordValues old = FRecords.Copy(record);
+    InternalPost(&old, FBuffer);
+    FRecords.Assign(record, std::move(FBuffer));
     FState = dsBrowse;
     Rebuild(record);
   } else {
     InternalPost(nullptr, FBuffer);
     // The record goes before the one the cursor was on, or last when appended.
     const int record = FInsertAt < int(FVisible.size()) ? FVisible[FInsertAt]
-                                                         : int(FRecords.size());
-    FRecords.insert(FRecords.begin() + record, std::move(FBuffer));
+                                                         : FRecords.Count();
+    FRecords.Insert(record, std::move(FBuffer));
     FState = dsBrowse;
     Rebuild(record);
   }
@@ -364,8 +367,8 @@ void TDataSet::Delete() {
   Fire(BeforeDelete);
   FState = dsBrowse;
   const int record = FVisible[FCursor];
-  InternalDelete(FRecords[record]);
-  FRecords.erase(FRecords.begin() + record);
+  InternalDelete(FRecords.Copy(record));
+  FRecords.Erase(record);
   // The cursor stays at the same position: the next record, or the new last one.
   const int position = FCursor;
   Rebuild(-1);
@@ -400,7 +403,7 @@ void TDataSet::Refresh() {
   CheckBrowseMode();
   const int position = FCursor;
   std::vector<TColumnInfo> columns;
-  std::vector<TRecordValues> records;
+  TRecordStore records;
   InternalClose();
   InternalOpen(columns, records);
   FRecords = std::move(records);
@@ -446,7 +449,7 @@ void TDataSet::SetFieldValues(const String& FieldNames, const Variant& Value) {
 
 bool TDataSet::Matches(int Record, const std::vector<TField*>& Keys, const Variant& KeyValues,
                        TLocateOptions Options) const {
-  const TRecordValues& values = FRecords[Record];
+  const Variant* values = FRecords.Values(Record);
   for (size_t i = 0; i < Keys.size(); ++i) {
     const Variant key = Keys.size() == 1 && !VarIsArray(KeyValues)
                             ? KeyValues

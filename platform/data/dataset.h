@@ -6,6 +6,7 @@
 #include "platform/classes/component.h"
 #include "platform/data/db.h"
 #include "platform/data/fields.h"
+#include "platform/data/record_store.h"
 
 #include <memory>
 #include <vector>
@@ -32,8 +33,6 @@ struct TColumnInfo {
   bool Required = false;
   bool ReadOnly = false;
 };
-
-using TRecordValues = std::vector<Variant>;
 
 class TDataSet : public TComponent {
   ORV_CLASS(TDataSet, TComponent)
@@ -111,9 +110,8 @@ public:
   void SetFieldValue(TField* Field, const Variant& Value);
 
 protected:
-  // Fills the columns and the records.
-  virtual void InternalOpen(std::vector<TColumnInfo>& Columns,
-                            std::vector<TRecordValues>& Records) = 0;
+  // Fills the columns, then the records (Reset to the column count first).
+  virtual void InternalOpen(std::vector<TColumnInfo>& Columns, TRecordStore& Records) = 0;
   virtual void InternalClose() {}
   // Stores a changed (OldValues given) or new (OldValues null) record; may fill NewValues
   // (keys the store gave).
@@ -139,16 +137,16 @@ private:
   void Scrolled();
   void Fire(const TDataSetNotifyEvent& Event) { if (Event) Event(this); }
   void CheckEditing(const TField* Field) const;
-  TRecordValues& Current();
-  const TRecordValues& Current() const;
+  // The values of the record fields read (Columns() of them).
+  const Variant* Current() const;
   std::vector<TField*> FieldList(const String& FieldNames) const;
   bool Matches(int Record, const std::vector<TField*>& Keys, const Variant& KeyValues,
                TLocateOptions Options) const;
 
   std::unique_ptr<TFields> FFields;
   std::vector<TField*> FDefaultFields;
-  std::vector<TRecordValues> FRecords;
-  std::vector<int> FVisible;  // indexes into FRecords, in order
+  TRecordStore FRecords;
+  std::vector<int> FVisible;  // positions in FRecords, in order
   int FCursor = -1;           // index into FVisible
   TRecordValues FBuffer;      // the record being edited or inserted
   TRecordValues FEmpty;

@@ -1,5 +1,10 @@
 #include "platform/gui/comctrls.h"
 
+#include "platform/gui/comctrls_listview.h"
+#include "platform/gui/comctrls_richedit.h"
+#include "platform/gui/comctrls_tabs.h"
+#include "platform/gui/comctrls_tree.h"
+#include "platform/gui/imglist.h"
 #include "platform/rtl/sysutils.h"
 
 #include <array>
@@ -360,6 +365,11 @@ void RegisterComControls() {
   if (done) return;
   done = true;
   RegisterStdControls();
+  RegisterImageLists();
+  RegisterTabControls();
+  RegisterTreeViews();
+  RegisterListViews();
+  RegisterRichEdits();
   RegisterClasses({TProgressBar::StaticClass(), TTrackBar::StaticClass(),
                    TUpDown::StaticClass()});
 }

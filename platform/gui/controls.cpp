@@ -305,6 +305,7 @@ TControl::TControl(TComponent* AOwner) : TComponent(AOwner) {
 TControl::~TControl() {
   if (GCaptureControl == this) GCaptureControl = nullptr;
   detail::ForgetDragControl(this);
+  ForgetDocking();
   if (FParent) FParent->RemoveControl(this);
   delete FMargins;
   delete FConstraints;
@@ -315,6 +316,7 @@ void TControl::BeforeDestruction() {
   TComponent::BeforeDestruction();
   if (GCaptureControl == this) SetCaptureControl(nullptr);
   detail::ForgetDragControl(this);
+  ForgetDocking();
 }
 
 void TControl::InitColor(TColor Value, bool AParentColor) {

@@ -40,6 +40,7 @@ ORV_ENUM(TMouseActivate, maDefault, maActivate, maActivateAndEat, maNoActivate,
 ORV_ENUM(TDragMode, dmManual, dmAutomatic)
 ORV_ENUM(TDragState, dsDragEnter, dsDragLeave, dsDragMove)
 ORV_ENUM(TDragKind, dkDrag, dkDock)
+ORV_ENUM(TDockOrientation, doNoOrient, doHorizontal, doVertical)
 ORV_ENUM(TBevelCut, bvNone, bvLowered, bvRaised, bvSpace)
 ORV_ENUM(TFormBorderStyle, bsNone, bsSingle, bsSizeable, bsDialog, bsToolWindow, bsSizeToolWin)
 // The border of a control other than a form: bsNone or bsSingle.
@@ -127,6 +128,13 @@ ORV_EVENT(TDragOverEvent, void(TObject* Sender, TObject* Source, int X, int Y, T
 ORV_EVENT(TDragDropEvent, void(TObject* Sender, TObject* Source, int X, int Y))
 ORV_EVENT(TStartDragEvent, void(TObject* Sender, TDragObject*& DragObject))
 ORV_EVENT(TEndDragEvent, void(TObject* Sender, TObject* Target, int X, int Y))
+class TDragDockObject;
+ORV_EVENT(TDockDropEvent, void(TObject* Sender, TDragDockObject* Source, int X, int Y))
+ORV_EVENT(TDockOverEvent, void(TObject* Sender, TDragDockObject* Source, int X, int Y,
+                               TDragState State, bool& Accept))
+ORV_EVENT(TUnDockEvent, void(TObject* Sender, TControl* Client, TWinControl* NewTarget,
+                             bool& Allow))
+ORV_EVENT(TStartDockEvent, void(TObject* Sender, TDragDockObject*& DragObject))
 // A window procedure: what WindowProc holds.
 ORV_EVENT(TWndMethod, void(TMessage& Message))
 
@@ -137,8 +145,18 @@ ORV_EVENT(TWndMethod, void(TMessage& Message))
   ORV_PROPERTY(DragMode, DragMode, SetDragMode).Default(dmManual),                             \
   ORV_PROPERTY(OnDragDrop, OnDragDrop, OnDragDrop),                                            \
   ORV_PROPERTY(OnDragOver, OnDragOver, OnDragOver),                                            \
+  ORV_PROPERTY(OnEndDock, OnEndDock, OnEndDock),                                               \
   ORV_PROPERTY(OnEndDrag, OnEndDrag, OnEndDrag),                                               \
+  ORV_PROPERTY(OnStartDock, OnStartDock, OnStartDock),                                         \
   ORV_PROPERTY(OnStartDrag, OnStartDrag, OnStartDrag)
+
+// What dock sites (panels, scroll boxes, forms) publish besides.
+#define ORV_DOCK_SITE_PROPERTIES                                                               \
+  ORV_PROPERTY(DockSite, DockSite, SetDockSite).Default(false),                                \
+  ORV_PROPERTY(UseDockManager, UseDockManager, SetUseDockManager).Default(false),              \
+  ORV_PROPERTY(OnDockDrop, OnDockDrop, OnDockDrop),                                            \
+  ORV_PROPERTY(OnDockOver, OnDockOver, OnDockOver),                                            \
+  ORV_PROPERTY(OnUnDock, OnUnDock, OnUnDock)
 
 // ---- Size constraints and margins ----------------------------------------------------------
 
@@ -425,6 +443,34 @@ public:
   TDragKind DragKind() const { return FDragKind; }
   void SetDragKind(TDragKind Value) { FDragKind = Value; }
 
+  // ---- docking (see dock.cpp) ----
+  // The dock site the control is docked in (nil when it is not docked).
+  TWinControl* HostDockSite() const { return FHostDockSite; }
+  void SetHostDockSite(TWinControl* Value);
+  // Docked alone in a floating dock window (or a form of its own that is undocked).
+  bool Floating() const;
+  // Docks the control in NewDockSite as a drop there would (the site's OnDockDrop fires); a
+  // nil site floats it. False when the old site's OnUnDock refuses.
+  bool ManualDock(TWinControl* NewDockSite, TControl* DropControl = nullptr,
+                  TAlign ControlSide = alNone);
+  // Takes the control out of its dock site into a floating window at ScreenPos.
+  bool ManualFloat(const TRect& ScreenPos);
+  // Puts the control in NewDockSite at ARect (site coordinates): the last step of a dock.
+  virtual void Dock(TWinControl* NewDockSite, const TRect& ARect);
+  // Docks this control where Control is, and Control into NewDockSite.
+  bool ReplaceDockedControl(TControl* Control, TWinControl* NewDockSite, TControl* DropControl,
+                            TAlign ControlSide);
+  TDockOrientation DockOrientation() const { return FDockOrientation; }
+  void SetDockOrientation(TDockOrientation Value) { FDockOrientation = Value; }
+  int UndockWidth() const { return FUndockWidth > 0 ? FUndockWidth : FWidth; }
+  void SetUndockWidth(int Value) { FUndockWidth = Value; }
+  int UndockHeight() const { return FUndockHeight > 0 ? FUndockHeight : FHeight; }
+  void SetUndockHeight(int Value) { FUndockHeight = Value; }
+  int LRDockWidth() const { return FLRDockWidth > 0 ? FLRDockWidth : FWidth; }
+  void SetLRDockWidth(int Value) { FLRDockWidth = Value; }
+  int TBDockHeight() const { return FTBDockHeight > 0 ? FTBDockHeight : FHeight; }
+  void SetTBDockHeight(int Value) { FTBDockHeight = Value; }
+
   // ---- events ----
   TNotifyEvent OnClick;
   TNotifyEvent OnDblClick;
@@ -442,6 +488,8 @@ public:
   TDragDropEvent OnDragDrop;
   TStartDragEvent OnStartDrag;
   TEndDragEvent OnEndDrag;
+  TStartDockEvent OnStartDock;
+  TEndDragEvent OnEndDock;
 
   // The windowed control that paints this one (itself when windowed).
   TWinControl* WindowedOwner();
@@ -467,11 +515,16 @@ protected:
   virtual bool DoMouseWheel(TShiftState Shift, int WheelDelta, TPoint MousePos);
   friend class TDragOperation;
   friend class TBaseDragControlObject;
+  friend class TDragDockObject;
   // The start and end of a drag from this control: OnStartDrag may supply the drag object.
   virtual void DoStartDrag(TDragObject*& DragObject);
   virtual void DoEndDrag(TObject* Target, int X, int Y);
   // A drag from this control ended without a drop.
   virtual void DragCanceled() {}
+  virtual void DoStartDock(TDragDockObject*& DragObject);
+  // A control that goes leaves its dock site, and a site that goes lets its clients go.
+  void ForgetDocking();
+  virtual void DoEndDock(TObject* Target, int X, int Y);
   virtual bool CanResize(int& NewWidth, int& NewHeight);
   virtual bool CanAutoSize(int& NewWidth, int& NewHeight);
   virtual void ConstrainedResize(int& MinWidth, int& MinHeight, int& MaxWidth, int& MaxHeight);
@@ -554,6 +607,12 @@ private:
   TDragMode FDragMode = dmManual;
   TCursor FDragCursor = crDrag;
   TDragKind FDragKind = dkDrag;
+  TWinControl* FHostDockSite = nullptr;
+  TDockOrientation FDockOrientation = doNoOrient;
+  int FUndockWidth = 0;
+  int FUndockHeight = 0;
+  int FLRDockWidth = 0;
+  int FTBDockHeight = 0;
   TBiDiMode FBiDiMode = bdLeftToRight;
   TComponent* FPopupMenu = nullptr;
   TRect FAnchorOrigin;
@@ -627,13 +686,25 @@ public:
   void SetParentDoubleBuffered(bool Value) { FParentDoubleBuffered = Value; }
   bool ParentBackground() const { return FControlStyle.Contains(csParentBackground); }
   void SetParentBackground(bool Value) override;
-  bool DockSite() const { return false; }
-  void SetDockSite(bool) {}
-  bool UseDockManager() const { return false; }
-  void SetUseDockManager(bool) {}
-  int DockClientCount() const { return 0; }
-  int VisibleDockClientCount() const { return 0; }
+  // ---- docking (see dock.cpp) ----
+  // Whether controls may be docked here (by ManualDock or a dock drag).
+  bool DockSite() const { return FDockSite; }
+  void SetDockSite(bool Value) { FDockSite = Value; }
+  // There is no dock manager here: the flag is kept and docked controls place themselves.
+  bool UseDockManager() const { return FUseDockManager; }
+  void SetUseDockManager(bool Value) { FUseDockManager = Value; }
+  int DockClientCount() const { return int(FDockClients.size()); }
+  int VisibleDockClientCount() const;
   TControl* DockClients(int Index) const;
+  // A dock drag over this site: OnDockOver (a site accepts unless the handler refuses).
+  virtual void DockOver(TDragDockObject* Source, int X, int Y, TDragState State, bool& Accept);
+  // The drop of a dock drag (or ManualDock): the control docks here, then OnDockDrop.
+  virtual void DockDrop(TDragDockObject* Source, int X, int Y);
+  // A client asks to leave for NewTarget (nil: floating): OnUnDock may refuse.
+  virtual bool DoUnDock(TWinControl* NewTarget, TControl* Client);
+  TDockDropEvent OnDockDrop;
+  TDockOverEvent OnDockOver;
+  TUnDockEvent OnUnDock;
   bool MouseInClient() const;
   TRect ClientRect() const override;
   TPoint ClientOrigin() const override;
@@ -676,7 +747,6 @@ public:
   // Paints the non-windowed children (the part of a paint after the control's own).
   void PaintControls(HDC DC, TControl* First);
   void UpdateControlState();
-  void DockDrop(TObject* Source, int X, int Y) { (void)Source; (void)X; (void)Y; }
   // The control and its children rendered into an image, for tests and the gallery.
   QImage GrabImage();
 
@@ -760,6 +830,9 @@ private:
   int FAlignLevel = 0;
   bool FTabStop = false;
   bool FDoubleBuffered = false;
+  bool FDockSite = false;
+  bool FUseDockManager = false;
+  std::vector<TControl*> FDockClients;
   bool FParentDoubleBuffered = true;
   bool FSettingGeometry = false;
   int FTabOrderWanted = -1;

@@ -243,7 +243,12 @@ TMessageFilter& Filter() {
   return *filter;
 }
 
-bool SendKey(TWinControl* control, QKeyEvent* e, bool& takenAway) {
+// A key event whose characters an OnKeyPress handler replaced, on its way to the widget.
+QKeyEvent* GReplacedKey = nullptr;
+
+// takenAway: a handler changed a character; replaced holds the characters that stand instead
+// (a character changed to #0 is dropped).
+bool SendKey(TWinControl* control, QKeyEvent* e, bool& takenAway, String& replaced) {
   const bool press = e->type() == QEvent::KeyPress;
   const Qt::KeyboardModifiers mods = e->modifiers();
   GInputShift = ShiftOf(mods, QGuiApplication::mouseButtons());
@@ -273,6 +278,7 @@ bool SendKey(TWinControl* control, QKeyEvent* e, bool& takenAway) {
     TMessage m{UINT(sys ? WM_SYSCHAR : WM_CHAR), ch.unicode(), keyData, 0};
     charDefault = Deliver(control, m, true) && charDefault;
     if (m.WParam != ch.unicode()) takenAway = true;
+    if (m.WParam != 0) replaced += QChar(char16_t(m.WParam));
   }
   return wantsDefault && charDefault;
 }
@@ -324,7 +330,7 @@ TWinControl* ControlOfWidget(const QObject* widget) { return WidgetControls().va
 
 bool TMessageFilter::eventFilter(QObject* watched, QEvent* event) {
   TWinControl* control = WidgetControls().value(watched);
-  if (!control) return false;
+  if (!control || event == GReplacedKey) return false;
   return Translate(control, static_cast<QWidget*>(watched), event);
 }
 
@@ -355,7 +361,16 @@ bool TMessageFilter::Translate(TWinControl* control, QWidget* widget, QEvent* ev
       case QEvent::KeyPress:
       case QEvent::KeyRelease: {
         bool takenAway = false;
-        const bool wantsDefault = SendKey(control, static_cast<QKeyEvent*>(event), takenAway);
+        String replaced;
+        auto* key = static_cast<QKeyEvent*>(event);
+        const bool wantsDefault = SendKey(control, key, takenAway, replaced);
+        // The widget types what the handlers left, as the platform's edit controls do.
+        if (wantsDefault && takenAway && !replaced.isEmpty()) {
+          QKeyEvent typed(QEvent::KeyPress, Qt::Key_unknown, key->modifiers(), replaced);
+          GReplacedKey = &typed;
+          QCoreApplication::sendEvent(widget, &typed);
+          GReplacedKey = nullptr;
+        }
         if (!wantsDefault || takenAway) return true;
         // Keys belong to the focused control alone, as on the platform. Qt would offer a key
         // the widget ignores to every parent widget in turn, and a parent control would take it

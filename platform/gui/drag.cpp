@@ -50,9 +50,24 @@ public:
     return Object;
   }
 
+  TDragDockObject* Docking() const { return Is<TDragDockObject>(Object); }
+
+  // The dock site under the mouse: the nearest control there (or a parent) that is a site,
+  // neither the dragged control nor inside it.
+  TControl* FindDockSite(TPoint Pos) const {
+    for (TControl* c = FindDragTarget(Pos, false); c; c = c->Parent()) {
+      auto* site = Is<TWinControl>(c);
+      if (!site || !site->DockSite()) continue;
+      bool inside = false;
+      for (TControl* p = site; p; p = p->Parent()) inside = inside || p == Source;
+      if (!inside) return site;
+    }
+    return nullptr;
+  }
+
   bool Send(TControl* Target, TDragMessage Kind, TPoint Pos) {
     if (!Target) return false;
-    TDragRec rec{Pos, Object, Target, false, SourceSeenByTargets()};
+    TDragRec rec{Pos, Object, Target, Docking() != nullptr, SourceSeenByTargets()};
     TMessageData data(&rec);
     return Target->Perform(CM_DRAG, int32_t(Kind), data.Param()) != 0;
   }
@@ -83,7 +98,14 @@ void TDragOperation::MoveTo(TPoint Pos) {
       return;
     Active = true;
   }
-  TControl* target = FindDragTarget(Pos, false);
+  TDragDockObject* dock = Docking();
+  TControl* target = dock ? FindDockSite(Pos) : FindDragTarget(Pos, false);
+  if (dock) {
+    // The control would land where it is held: the grip keeps its place under the mouse.
+    const int w = Source->UndockWidth(), h = Source->UndockHeight();
+    dock->SetDockRect(Bounds(Pos.X - int(Object->FMouseDeltaX * Source->Width()),
+                             Pos.Y - int(Object->FMouseDeltaY * Source->Height()), w, h));
+  }
   if (target != Object->FDragTarget) {
     Send(Object->FDragTarget, dmDragLeave, Pos);
     if (GDrag != this) return;  // a handler ended the drag
@@ -113,12 +135,22 @@ void StartDrag(TControl* Source, bool Immediate, int Threshold) {
 
 void TDragOperation::Start(TControl* Source, bool Immediate, int Threshold) {
   if (GDrag) return;
+  // A handler may supply the drag object (and keeps it); otherwise the drag makes its own.
   TDragObject* object = nullptr;
-  Source->DoStartDrag(object);
+  if (Source->DragKind() == dkDock) {
+    TDragDockObject* dock = nullptr;
+    Source->DoStartDock(dock);
+    object = dock;
+  } else {
+    Source->DoStartDrag(object);
+  }
   auto op = std::make_unique<TDragOperation>();
   op->Source = Source;
   op->OwnsObject = object == nullptr;
-  op->Object = object ? object : new TDragControlObject(Source);
+  if (!object)
+    object = Source->DragKind() == dkDock ? static_cast<TDragObject*>(new TDragDockObject(Source))
+                                          : new TDragControlObject(Source);
+  op->Object = object;
   op->Threshold = Threshold;
   op->StartPos = GLastMousePos;
   const TPoint local = Source->ScreenToClient(GLastMousePos);
@@ -195,6 +227,9 @@ void TDragOperation::Done(bool Drop) {
   object->FDropped = accepted;
   const TPoint at = target ? target->ScreenToClient(object->FDragPos) : TPoint{};
   if (accepted) op->Send(target, dmDragDrop, object->FDragPos);
+  // A dock drag let go away from any site floats the control where it was dropped.
+  if (TDragDockObject* dock = op->Docking(); dock && Drop && op->Active && !accepted)
+    if (TControl* control = dock->Control()) control->ManualFloat(dock->DockRect());
   object->Finished(accepted ? target : nullptr, at.X, at.Y, accepted);
 }
 
@@ -209,6 +244,19 @@ void TControl::CMDrag(TMessage& Message) {
   if (!rec || !rec->Source || rec->Target != this) return;
   TObject* source = rec->SourceSeen ? rec->SourceSeen : rec->Source;
   const TPoint at = ScreenToClient(rec->Pos);
+  if (rec->Docking) {
+    auto* site = Is<TWinControl>(this);
+    auto* dock = Is<TDragDockObject>(rec->Source);
+    if (!site || !dock) return;
+    if (TDragMessage(Message.WParam) == dmDragDrop) {
+      site->DockDrop(dock, at.X, at.Y);
+    } else if (TDragMessage(Message.WParam) <= dmDragMove) {
+      bool accept = true;
+      site->DockOver(dock, at.X, at.Y, TDragState(Message.WParam), accept);
+      Message.Result = accept ? 1 : 0;
+    }
+    return;
+  }
   switch (TDragMessage(Message.WParam)) {
     case dmDragEnter:
     case dmDragLeave:
@@ -276,6 +324,10 @@ TDragDockObject::TDragDockObject(TControl* AControl)
 }
 
 TDragDockObject::~TDragDockObject() { delete FBrush; }
+
+void TDragDockObject::EndDrag(TObject* Target, int X, int Y) {
+  if (Control()) Control()->DoEndDock(Target, X, Y);
+}
 
 void TDragDockObject::Assign(TDragObject* Source) {
   TBaseDragControlObject::Assign(Source);

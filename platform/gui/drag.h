@@ -4,8 +4,9 @@
 // the one under the mouse at the release gets the drop (OnDragDrop), and the source hears how it
 // ended (OnEndDrag). The mouse object answers what the platform knows about the mouse.
 //
-// Docking is not built here: a dock drag object carries its data, but dragging a control onto a
-// dock site with the mouse does nothing more than an ordinary drag.
+// A control whose DragKind is dkDock drags as a dock drag: dock sites under the mouse are asked
+// (OnDockOver), a drop on one docks the control there (OnDockDrop), a drop anywhere else floats
+// it in a dock window. There is no dock manager: a docked control keeps the bounds it is given.
 
 #include "platform/gui/controls.h"
 
@@ -111,7 +112,12 @@ public:
   void SetFloating(bool Value) { FFloating = Value; }
   int FrameWidth() const { return 4; }
 
+protected:
+  void EndDrag(TObject* Target, int X, int Y) override;
+
 private:
+  friend class TControl;
+  friend class TDragOperation;
   TBrush* FBrush;
   TRect FDockRect{};
   TAlign FDropAlign = alNone;

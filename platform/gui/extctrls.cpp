@@ -334,7 +334,8 @@ ORV_IMPLEMENT_PUBLISHED(TPanel, "ExtCtrls",
   ORV_PROPERTY(OnEnter, OnEnter, OnEnter),
   ORV_PROPERTY(OnExit, OnExit, OnExit),
   ORV_PROPERTY(OnResize, OnResize, OnResize),
-  ORV_DRAG_PROPERTIES)
+  ORV_DRAG_PROPERTIES,
+  ORV_DOCK_SITE_PROPERTIES)
 
 TCustomPanel::TCustomPanel(TComponent* AOwner) : TCustomControl(AOwner) {
   FControlStyle = TControlStyle{csAcceptsControls, csCaptureMouse, csClickEvents, csSetCaption,

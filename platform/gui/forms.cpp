@@ -239,7 +239,8 @@ ORV_IMPLEMENT_PUBLISHED(TScrollBox, "Forms",
   ORV_PROPERTY(Visible, Visible, SetVisible).Default(true),
   ORV_PROPERTY(OnClick, OnClick, OnClick),
   ORV_PROPERTY(OnResize, OnResize, OnResize),
-  ORV_DRAG_PROPERTIES)
+  ORV_DRAG_PROPERTIES,
+  ORV_DOCK_SITE_PROPERTIES)
 
 TScrollBox::TScrollBox(TComponent* AOwner) : TScrollingWinControl(AOwner) {
   FControlStyle += TControlStyle{csAcceptsControls};
@@ -380,7 +381,9 @@ ORV_IMPLEMENT_PUBLISHED(TCustomForm, "Forms",
   ORV_PROPERTY(OnResize, OnResize, OnResize),
   ORV_PROPERTY(OnShow, OnShow, OnShow),
   ORV_PROPERTY(PixelsPerInch, PixelsPerInch, SetPixelsPerInch),
-  ORV_PROPERTY(TextHeight, TextHeight, SetTextHeight))
+  ORV_PROPERTY(TextHeight, TextHeight, SetTextHeight),
+  ORV_DRAG_PROPERTIES,
+  ORV_DOCK_SITE_PROPERTIES)
 ORV_IMPLEMENT_CLASS(TForm, "Forms")
 
 ORV_MESSAGE_MAP(TCustomForm, TScrollingWinControl,

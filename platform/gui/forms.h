@@ -353,6 +353,14 @@ public:
   void Tile() {}
 };
 
+// The window a control floats in once it is undocked (ManualFloat or a dock drag dropped away
+// from any dock site). It is a dock site itself and goes when its last client leaves.
+class TCustomDockForm : public TCustomForm {
+  ORV_CLASS(TCustomDockForm, TCustomForm)
+public:
+  explicit TCustomDockForm(TComponent* AOwner);
+};
+
 // The form file a form class reads when it is created (what the platform keeps as a resource).
 void RegisterFormResource(TClass FormClass, const QByteArray& FormData);
 // Reads a form file (binary or text) into an existing form; EReadError / EParserError name the

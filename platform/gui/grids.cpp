@@ -138,6 +138,8 @@ void TCustomGrid::SetFixedCols(int Value) {
   if (Value < 0 || Value >= ColCount())
     throw EInvalidGridOperation(
         QStringLiteral("Fixed column count must be less than column count"));
+  // A grid not scrolled sideways stays so: fewer fixed columns show the ones they uncover.
+  if (FTopLeft.X == FFixedCols) FTopLeft.X = Value;
   FFixedCols = Value;
   SizeChanged(ColCount(), RowCount());
 }
@@ -145,6 +147,7 @@ void TCustomGrid::SetFixedCols(int Value) {
 void TCustomGrid::SetFixedRows(int Value) {
   if (Value < 0 || Value >= RowCount())
     throw EInvalidGridOperation(QStringLiteral("Fixed row count must be less than row count"));
+  if (FTopLeft.Y == FFixedRows) FTopLeft.Y = Value;
   FFixedRows = Value;
   SizeChanged(ColCount(), RowCount());
 }
@@ -414,6 +417,12 @@ void TCustomGrid::MouseDown(TMouseButton Button, TShiftState Shift, int X, int Y
   if (cell.X < 0) return;
   if (cell.X < FFixedCols || cell.Y < FFixedRows) {
     if (OnFixedCellClick) OnFixedCellClick(this, cell.X, cell.Y);
+    return;
+  }
+  // The grid's style has no click events, so a double click reaches OnDblClick from here.
+  if (Shift.Contains(ssDouble) && !ControlStyle().Contains(csClickEvents)) {
+    FocusCell(cell.X, cell.Y);
+    DblClick();
     return;
   }
   if (cell == FCurrent && FOptions.Contains(goEditing)) {

@@ -12,6 +12,8 @@
 #include <QLabel>
 #include <QPaintEvent>
 #include <QLineEdit>
+#include "platform/gui/text_edit_qt.h"
+
 #include <QPlainTextEdit>
 #include <QProxyStyle>
 #include <QPointer>
@@ -48,18 +50,6 @@ Qt::Alignment QtAlignment(TAlignment Value) {
     case taCenter: return Qt::AlignHCenter | Qt::AlignVCenter;
     default: return Qt::AlignLeft | Qt::AlignVCenter;
   }
-}
-
-// The memo's text uses CR LF; the widget's uses LF.
-String ToWidgetText(const String& Text) {
-  String t = Text;
-  t.replace(QStringLiteral("\r\n"), QStringLiteral("\n"));
-  return t;
-}
-String FromWidgetText(const String& Text) {
-  String t = Text;
-  t.replace(QStringLiteral("\n"), QStringLiteral("\r\n"));
-  return t;
 }
 
 // Qt draws one password character of its style's choosing; the platform lets the edit choose.
@@ -124,10 +114,12 @@ void WidgetSelection(QWidget* Widget, int& Start, int& Length) {
   if (auto* line = qobject_cast<QLineEdit*>(Widget)) {
     Start = line->hasSelectedText() ? line->selectionStart() : line->cursorPosition();
     Length = line->hasSelectedText() ? line->selectionLength() : 0;
-  } else if (auto* plain = qobject_cast<QPlainTextEdit*>(Widget)) {
-    const QTextCursor c = plain->textCursor();
-    Start = c.selectionStart();
-    Length = c.selectionEnd() - c.selectionStart();
+  } else {
+    WithTextEdit(Widget, [&](auto* edit) {
+      const QTextCursor c = edit->textCursor();
+      Start = c.selectionStart();
+      Length = c.selectionEnd() - c.selectionStart();
+    });
   }
 }
 
@@ -138,13 +130,15 @@ void SetWidgetSelection(QWidget* Widget, int Start, int Length) {
     Length = std::clamp(Length, 0, size - Start);
     if (Length > 0) line->setSelection(Start, Length);
     else line->setCursorPosition(Start);
-  } else if (auto* plain = qobject_cast<QPlainTextEdit*>(Widget)) {
-    QTextCursor c = plain->textCursor();
-    const int size = plain->document()->characterCount() - 1;
-    Start = std::clamp(Start, 0, size);
-    c.setPosition(Start);
-    c.setPosition(std::clamp(Start + Length, Start, size), QTextCursor::KeepAnchor);
-    plain->setTextCursor(c);
+  } else {
+    WithTextEdit(Widget, [&](auto* edit) {
+      QTextCursor c = edit->textCursor();
+      const int size = edit->document()->characterCount() - 1;
+      Start = std::clamp(Start, 0, size);
+      c.setPosition(Start);
+      c.setPosition(std::clamp(Start + Length, Start, size), QTextCursor::KeepAnchor);
+      edit->setTextCursor(c);
+    });
   }
 }
 }  // namespace
@@ -190,25 +184,26 @@ void TCustomEdit::SetSelLength(int Value) {
 
 String TCustomEdit::SelText() {
   if (auto* line = qobject_cast<QLineEdit*>(Widget())) return line->selectedText();
-  if (auto* plain = qobject_cast<QPlainTextEdit*>(Widget()))
-    return FromWidgetText(plain->textCursor().selection().toPlainText());
-  return {};
+  String text;
+  WithTextEdit(Widget(), [&](auto* edit) {
+    text = FromWidgetText(edit->textCursor().selection().toPlainText());
+  });
+  return text;
 }
 
 void TCustomEdit::SetSelText(const String& Value) {
   if (auto* line = qobject_cast<QLineEdit*>(Widget())) line->insert(Value);
-  else if (auto* plain = qobject_cast<QPlainTextEdit*>(Widget()))
-    plain->textCursor().insertText(ToWidgetText(Value));
+  else WithTextEdit(Widget(), [&](auto* edit) { edit->textCursor().insertText(ToWidgetText(Value)); });
 }
 
 void TCustomEdit::SelectAll() {
   if (auto* line = qobject_cast<QLineEdit*>(Widget())) line->selectAll();
-  else if (auto* plain = qobject_cast<QPlainTextEdit*>(Widget())) plain->selectAll();
+  else WithTextEdit(Widget(), [](auto* edit) { edit->selectAll(); });
 }
 
 #define ORV_EDIT_CALL(Call)                                                                    \
   if (auto* line = qobject_cast<QLineEdit*>(Widget())) line->Call();                          \
-  else if (auto* plain = qobject_cast<QPlainTextEdit*>(Widget())) plain->Call();
+  else WithTextEdit(Widget(), [](auto* edit) { edit->Call(); });
 
 void TCustomEdit::CopyToClipboard() { ORV_EDIT_CALL(copy) }
 void TCustomEdit::CutToClipboard() { ORV_EDIT_CALL(cut) }
@@ -217,9 +212,9 @@ void TCustomEdit::Undo() { ORV_EDIT_CALL(undo) }
 
 bool TCustomEdit::CanUndo() {
   if (auto* line = qobject_cast<QLineEdit*>(Widget())) return line->isUndoAvailable();
-  if (auto* plain = qobject_cast<QPlainTextEdit*>(Widget()))
-    return plain->document()->isUndoAvailable();
-  return false;
+  bool available = false;
+  WithTextEdit(Widget(), [&](auto* edit) { available = edit->document()->isUndoAvailable(); });
+  return available;
 }
 
 void TCustomEdit::ClearUndo() {
@@ -228,8 +223,8 @@ void TCustomEdit::ClearUndo() {
     const int pos = line->cursorPosition();
     line->setText(line->text());
     line->setCursorPosition(pos);
-  } else if (auto* plain = qobject_cast<QPlainTextEdit*>(Widget())) {
-    plain->document()->clearUndoRedoStacks();
+  } else {
+    WithTextEdit(Widget(), [](auto* edit) { edit->document()->clearUndoRedoStacks(); });
   }
 }
 
@@ -270,18 +265,23 @@ void TCustomMemo::PushOptions() {
 }
 
 TPoint TCustomMemo::CaretPos() {
-  auto* w = static_cast<QPlainTextEdit*>(Widget());
-  const QTextCursor c = w->textCursor();
-  return {c.positionInBlock(), c.blockNumber()};
+  TPoint pos;
+  WithTextEdit(Widget(), [&](auto* edit) {
+    const QTextCursor c = edit->textCursor();
+    pos = {c.positionInBlock(), c.blockNumber()};
+  });
+  return pos;
 }
 
 void TCustomMemo::SetCaretPos(TPoint Value) {
-  auto* w = static_cast<QPlainTextEdit*>(Widget());
-  const QTextBlock block =
-      w->document()->findBlockByNumber(std::clamp(Value.Y, 0, w->blockCount() - 1));
-  QTextCursor c(block);
-  c.setPosition(block.position() + std::clamp(Value.X, 0, block.length() - 1));
-  w->setTextCursor(c);
+  WithTextEdit(Widget(), [&](auto* edit) {
+    QTextDocument* doc = edit->document();
+    const QTextBlock block =
+        doc->findBlockByNumber(std::clamp(Value.Y, 0, doc->blockCount() - 1));
+    QTextCursor c(block);
+    c.setPosition(block.position() + std::clamp(Value.X, 0, block.length() - 1));
+    edit->setTextCursor(c);
+  });
 }
 
 // ---- Buttons -------------------------------------------------------------------------------

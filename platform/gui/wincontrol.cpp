@@ -393,10 +393,6 @@ void TWinControl::SetParentBackground(bool Value) {
   Invalidate();
 }
 
-TControl* TWinControl::DockClients(int Index) const {
-  throw EListError(QStringLiteral("List index out of bounds (%1)").arg(Index));
-}
-
 bool TWinControl::MouseInClient() const { return FWidget && ws::IsUnderMouse(FWidget); }
 
 TRect TWinControl::ClientRect() const {

@@ -240,6 +240,34 @@ TScripterCodeInsight::TScripterCodeInsight(TatScript* AScript, const String& ASo
 
 TScripterCodeInsight::~TScripterCodeInsight() = default;
 
+QStringList TScripterCodeInsight::BlankStatements(const QStringList& ALines,
+                                                  const std::vector<TInsightStatement>& AStatements,
+                                                  const QStringList* ALastLines) const {
+  QStringList lines = ALines;
+  for (size_t i = 0; i < AStatements.size();) {
+    if (const int at = AStatements[i].BlankedAt; at >= 0 && ALastLines) {
+      for (int k = AStatements[i].First; k <= AStatements[i].Last; ++k)
+        lines[k] = (*ALastLines)[at + k - AStatements[i].First];
+      ++i;
+      continue;
+    }
+    // Neighbouring statements are blanked as one text.
+    const int first = AStatements[i].First;
+    int last = AStatements[i].Last;
+    for (++i; i < AStatements.size() && AStatements[i].BlankedAt < 0 &&
+              AStatements[i].First == last + 1;
+         ++i)
+      last = AStatements[i].Last;
+    const QStringList blanked =
+        FIntScript->Refactor()
+            ->BlankCode(ALines.mid(first, last - first + 1).join(LineBreak))
+            .split(LineBreak);
+    for (int k = first; k <= last && k - first < blanked.size(); ++k)
+      lines[k] = blanked[k - first];
+  }
+  return lines;
+}
+
 std::shared_ptr<TCodeInsightSymbols> TScripterCodeInsight::CompileText(
     int AInputPos, bool ADropDot, std::vector<TInsightStatement> ALeaveOut,
     const QStringList* ALastLines) {
@@ -259,27 +287,7 @@ std::shared_ptr<TCodeInsightSymbols> TScripterCodeInsight::CompileText(
   for (;;) {
     // Statements left out are blanked, so that every position stays where it was; what the
     // last compile blanked is taken from its lines.
-    lines = whole;
-    for (size_t i = 0; i < ALeaveOut.size();) {
-      if (const int at = ALeaveOut[i].BlankedAt; at >= 0 && ALastLines) {
-        for (int k = ALeaveOut[i].First; k <= ALeaveOut[i].Last; ++k)
-          lines[k] = (*ALastLines)[at + k - ALeaveOut[i].First];
-        ++i;
-        continue;
-      }
-      const int first = ALeaveOut[i].First;
-      int last = ALeaveOut[i].Last;
-      for (++i; i < ALeaveOut.size() && ALeaveOut[i].BlankedAt < 0 &&
-                ALeaveOut[i].First == last + 1;
-           ++i)
-        last = ALeaveOut[i].Last;
-      const QStringList blanked =
-          FIntScript->Refactor()
-              ->BlankCode(whole.mid(first, last - first + 1).join(LineBreak))
-              .split(LineBreak);
-      for (int k = first; k <= last && k - first < blanked.size(); ++k)
-        lines[k] = blanked[k - first];
-    }
+    lines = BlankStatements(whole, ALeaveOut, ALastLines);
     symbols = TCodeInsightSymbols::Copy(FIntScript);
     TatScript* copy = symbols->Source;
     symbols->Lines = FSource;
@@ -361,6 +369,10 @@ std::shared_ptr<TCodeInsightSymbols> TScripterCodeInsight::CompileText(
       }
     }
   }
+  // Only the symbols are kept: the tree and the labels would be freed by the request that
+  // replaces this compile, in its own time.
+  symbols->Source->Refactor()->ReleaseParseTree();
+  symbols->Source->FreeLabels();
   return symbols;
 }
 
@@ -416,6 +428,26 @@ std::shared_ptr<TCodeInsightSymbols> TScripterCodeInsight::Symbols(int AInputPos
   }
   if (cached) return cached;
   return own();
+}
+
+bool TScripterCodeInsight::Prepare() {
+  if (!FIntScript || !FContext || FAvoidRecompilation) return false;
+  if (FIntScript->Scripter() && FIntScript->Scripter()->Running()) return false;
+  const int end = int(FText.size()) + 1;
+  std::shared_ptr<TCodeInsightSymbols> compiled = CompileText(end, false, {});
+  if (!compiled) return false;
+  // The first request replaces what is kept here: kept is a compile that left out what it
+  // could, whose lines hold it blanked already and which frees fast.
+  if (std::shared_ptr<TCodeInsightSymbols> lighter =
+          CompileText(end, false, StatementsToLeaveOut(*compiled, compiled->CaretLine),
+                      &compiled->Source->ParserLines()))
+    compiled = std::move(lighter);
+  // Its caret stood at the end of the text: no request answers from it without a compile,
+  // since the word a request types is left out of the list by where it stands.
+  compiled->CaretLine = -1;
+  FContext->FSymbols = std::move(compiled);
+  FContext->FFailedLines.clear();
+  return true;
 }
 
 std::shared_ptr<const TInsightNames> TScripterCodeInsight::KnownNames(

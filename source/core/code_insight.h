@@ -30,6 +30,7 @@
 // Use, one object per request:
 //   TScripterCodeInsight insight(unit, editorText);
 //   insight.SetContext(&context);            // kept by the editor across requests
+//   insight.Prepare();                       // optional, when the editor opens the unit
 //   int selected = -1;
 //   std::vector<TCodeCompletionItem> list = insight.CreateCodeCompletionList(pos, selected);
 //   ... the user picks list[i]:
@@ -143,6 +144,11 @@ public:
   bool AvoidRecompilation() const { return FAvoidRecompilation; }
   void SetAvoidRecompilation(bool AValue) { FAvoidRecompilation = AValue; }
 
+  // Compiles the whole text into the context, as an editor does when it opens a unit, so that
+  // its first request reads again only what changed since (answers are as without it). False
+  // when there is no context, the scripter runs, or the text yields no symbols.
+  bool Prepare();
+
   // The completion list for the position with each line's kind; ADefaultIndex receives the
   // preselected line or -1.
   std::vector<TCodeCompletionItem> CreateCodeCompletionList(int AInputPos, int& ADefaultIndex);
@@ -168,6 +174,11 @@ private:
   void Build(TBuild& ABuild);
   // The symbols to answer from for a request at the position.
   std::shared_ptr<TCodeInsightSymbols> Symbols(int AInputPos, bool ADropDot);
+  // ALines with each statement blanked, or given the blanked lines of ALastLines where it says
+  // they stand.
+  QStringList BlankStatements(const QStringList& ALines,
+                              const std::vector<TInsightStatement>& AStatements,
+                              const QStringList* ALastLines) const;
   // A compile of the text up to the caret that leaves out the statements of ALeaveOut where
   // the answer does not need them; ALastLines are the lines the last compile read.
   std::shared_ptr<TCodeInsightSymbols> CompileText(int AInputPos, bool ADropDot,

@@ -12,6 +12,7 @@
 #include "source/core/scripter.h"
 #include "source/core/vm_internal.h"
 
+#include <algorithm>
 #include <vector>
 
 namespace orv {
@@ -85,6 +86,40 @@ int FusedOperatorIndex(TInstruction AOp) {
 
 bool IsComparison(TInstruction AOp) { return AOp >= inOperNE && AOp <= inOperLess; }
 
+bool IsCall(TInstruction AOp) {
+  return AOp == inCall || AOp == inCallProc || AOp == inCallClassProc;
+}
+
+// Whether no path from position AFrom reaches a PushOutput before a call or the end of the
+// routine. Walks at most a few dozen instructions; anything unclear (protected blocks, a long
+// way) counts as a second read.
+bool NoLaterOutputRead(const std::vector<TSimplifiedCode*>& APositions, int AFrom) {
+  const int count = int(APositions.size());
+  std::vector<int> pending{AFrom};
+  std::vector<int> seen;
+  int budget = 64;
+  while (!pending.empty()) {
+    const int at = pending.back();
+    pending.pop_back();
+    if (at < 0 || at >= count) continue;  // the run ends there
+    if (std::find(seen.begin(), seen.end(), at) != seen.end()) continue;
+    if (--budget < 0) return false;
+    seen.push_back(at);
+    const TSimplifiedCode* code = APositions[size_t(at)];
+    const TInstruction op = code->OpCode;
+    if (op == inPushOutput || op == inTryFinally || op == inTryExcept || !IsValidOpCode(op))
+      return false;
+    if (IsCall(op) || op == inRet) continue;
+    if (op == inJump) {
+      pending.push_back(code->vInteger);
+      continue;
+    }
+    if (InstructionInfo(op).Integer == ioTarget) pending.push_back(code->vInteger);
+    pending.push_back(at + 1);
+  }
+  return true;
+}
+
 }  // namespace
 
 void MarkFusedSequences(const std::vector<TSimplifiedCode*>& APositions) {
@@ -113,7 +148,7 @@ void MarkFusedSequences(const std::vector<TSimplifiedCode*>& APositions) {
     const int at = AFrom + AOffset;
     if (at >= count || target[size_t(at)] || !adjacent(AFrom, AOffset + 1)) return 0;
     const TInstruction after = APositions[size_t(at)]->OpCode;
-    if (after == inStoreVar) return 1;
+    if (IsStoreVariable(after)) return 1;
     if ((after == inJumpIfFalse || after == inJumpIfTrue) && IsComparison(AOp)) return 2;
     return 0;
   };
@@ -126,15 +161,16 @@ void MarkFusedSequences(const std::vector<TSimplifiedCode*>& APositions) {
     TSimplifiedCode* const var = APositions[size_t(i + 1)];
     TSimplifiedCode* const add = APositions[size_t(i + 2)];
     TSimplifiedCode* const jump = APositions[size_t(i + 3)];
-    if (var->OpCode != inPushVar || add->OpCode != inOperAdd || jump->OpCode != inJump) continue;
+    if (!IsPushVariable(var->OpCode) || add->OpCode != inOperAdd || jump->OpCode != inJump)
+      continue;
     const int loop = jump->vInteger;
     if (loop < 0 || loop + 4 >= count || !adjacent(i, 4) || !adjacent(loop, 5)) continue;
     TSimplifiedCode* const* test = &APositions[size_t(loop)];
     bool plain = true;
     for (int k = 1; k <= 4; ++k) plain = plain && !target[size_t(loop + k)];
-    if (plain && test[0]->OpCode == inStoreVar && test[0]->vInteger == var->vInteger &&
-        test[1]->OpCode == inPushVar && test[1]->vInteger == var->vInteger &&
-        test[2]->OpCode == inPushVar &&
+    if (plain && IsStoreVariable(test[0]->OpCode) && SameVariable(*test[0], *var) &&
+        IsPushVariable(test[1]->OpCode) && SameVariable(*test[1], *var) &&
+        IsPushVariable(test[2]->OpCode) &&
         test[3]->OpCode == (step->valueInt64 >= 0 ? inOperLE : inOperGE) &&
         test[4]->OpCode == inJumpIfFalse)
       step->vFused = FusedForStep;
@@ -143,11 +179,11 @@ void MarkFusedSequences(const std::vector<TSimplifiedCode*>& APositions) {
     TSimplifiedCode* head = APositions[size_t(i)];
     TSimplifiedCode* second = APositions[size_t(i + 1)];
     TSimplifiedCode* op = APositions[size_t(i + 2)];
-    if (head->OpCode != inPushVar || target[size_t(i + 1)] || target[size_t(i + 2)] ||
+    if (!IsPushVariable(head->OpCode) || target[size_t(i + 1)] || target[size_t(i + 2)] ||
         !adjacent(i, 3))
       continue;
     bool constant;
-    if (second->OpCode == inPushVar)
+    if (IsPushVariable(second->OpCode))
       constant = false;
     else if (second->OpCode == inPushInteger && second->vByte == 0)
       constant = true;
@@ -159,9 +195,9 @@ void MarkFusedSequences(const std::vector<TSimplifiedCode*>& APositions) {
   }
   for (int i = 0; i + 3 < count; ++i) {
     TSimplifiedCode* const* run = &APositions[size_t(i)];
-    if (run[0]->OpCode == inPushVar && run[1]->OpCode == inPushString &&
+    if (IsPushVariable(run[0]->OpCode) && run[1]->OpCode == inPushString &&
         (run[2]->OpCode == inOperAdd || run[2]->OpCode == inOperConcat) &&
-        run[3]->OpCode == inStoreVar && run[3]->vInteger == run[0]->vInteger &&
+        IsStoreVariable(run[3]->OpCode) && SameVariable(*run[3], *run[0]) &&
         !target[size_t(i + 1)] && !target[size_t(i + 2)] && !target[size_t(i + 3)] &&
         adjacent(i, 4))
       run[0]->vFused = FusedAppend;
@@ -170,7 +206,7 @@ void MarkFusedSequences(const std::vector<TSimplifiedCode*>& APositions) {
     TSimplifiedCode* const head = APositions[size_t(i)];
     TSimplifiedCode* const op = APositions[size_t(i + 1)];
     if (head->vFused || target[size_t(i + 1)] || !adjacent(i, 2) ||
-        !(head->OpCode == inPushVar || (head->OpCode == inPushInteger && head->vByte == 0)) ||
+        !(IsPushVariable(head->OpCode) || (head->OpCode == inPushInteger && head->vByte == 0)) ||
         !(FusedOperatorIndex(op->OpCode) >= 0 || op->OpCode == inOperDiv ||
           op->OpCode == inOperMod))
       continue;
@@ -180,11 +216,17 @@ void MarkFusedSequences(const std::vector<TSimplifiedCode*>& APositions) {
     TSimplifiedCode* const head = APositions[size_t(i)];
     TSimplifiedCode* const op = APositions[size_t(i + 1)];
     const TInstruction access = op->OpCode;
-    if (!head->vFused && head->OpCode == inPushVar && !target[size_t(i + 1)] &&
+    if (!head->vFused && IsPushVariable(head->OpCode) && !target[size_t(i + 1)] &&
         adjacent(i, 2) && op->vByte == 1 &&
         (access == inPushIdxVar || access == inPushGlobalIdxVar || access == inStoreIdxVar ||
          access == inStoreIdxVarRef || access == inStoreGlobalIdxVar))
       head->vFused = FusedIndexed;
+  }
+  for (int i = 1; i < count; ++i) {
+    TSimplifiedCode* const read = APositions[size_t(i)];
+    if (read->OpCode == inPushOutput && !target[size_t(i)] &&
+        IsCall(APositions[size_t(i - 1)]->OpCode) && NoLaterOutputRead(APositions, i + 1))
+      read->vFused = FusedMoveOutput;
   }
 }
 

@@ -118,6 +118,8 @@ String TatScriptRefactor::BlankCode(const String& AText) const {
   return blank;
 }
 
+void TatScriptRefactor::ReleaseParseTree() {}
+
 // ---- Edits -----------------------------------------------------------------------------------
 
 void TatScriptRefactor::UpdateFormHeader(const String&, const String&) {}

@@ -74,6 +74,9 @@ public:
   // remark may be a directive). A text whose first character stands inside a string literal
   // or a remark is not handled.
   virtual String BlankCode(const String& AText) const;
+  // Frees the tree of the unit's last parse: a compile kept only for its symbols needs none,
+  // and a large unit's tree is tens of megabytes. The questions above then find nothing.
+  virtual void ReleaseParseTree();
 
   // ---- Edits ----
   // Writes the form directive, replacing the one there is; an empty form class removes it.

@@ -708,7 +708,12 @@ TatScripterLibrary* TatCustomScripter::FindLibraryByClass(
 
 TatScripterLibrary* TatCustomScripter::AddLibrary(TatScripterLibraryClass ALibraryClass,
                                                   bool ADefault) {
-  if (TatScripterLibrary* existing = FindLibraryByClass(ALibraryClass)) return existing;
+  if (TatScripterLibrary* existing = FindLibraryByClass(ALibraryClass)) {
+    // A library another one loaded without its names gets them when a uses clause names it.
+    const String name = existing->DefaultInstanceName();
+    if (ADefault) UsesObject(existing, name, name);
+    return existing;
+  }
   if (!ALibraryClass->Create)
     RaiseInternalError(QStringLiteral("Library class %1 cannot be created")
                            .arg(ALibraryClass->ClassRef->ClassName()));

@@ -37,6 +37,8 @@ enum TInterpretMode : int {
 inline constexpr TInstruction FusedOperators[] = {inOperAdd, inOperSub,   inOperMul,
                                                   inOperNE,  inOperGE,    inOperLE,
                                                   inOperEqual, inOperGreater, inOperLess};
+// Wherever a sequence below names PushVar or StoreVar, PushGlobalVar and StoreGlobalVar may stand
+// instead (IsPushVariable, IsStoreVariable): unit-level variables take the same steps.
 inline constexpr int FusedFormCount = 6;
 inline constexpr uint8_t FusedKind(int AOperatorIndex, bool AConstant, int ATail) {
   return uint8_t(1 + AOperatorIndex * FusedFormCount + (AConstant ? 1 : 0) + 2 * ATail);
@@ -61,6 +63,27 @@ inline constexpr uint8_t FusedOperand = FusedAppend + 1;
 //    StoreGlobalIdxVar a]  (one index)
 // taken in one step where the array fast paths apply (FastArrayElement).
 inline constexpr uint8_t FusedIndexed = FusedOperand + 3;
+// A PushOutput right after a call whose result nothing reads again (no path from it reaches
+// another PushOutput before the next call): the result moves onto the stack instead of being
+// copied, so no second reference is left above the stack top (a fresh array would otherwise be
+// copied by its first element store).
+inline constexpr uint8_t FusedMoveOutput = FusedIndexed + 1;
+
+// The variable operands of fused sequences: a local (PushVar, StoreVar) or a unit-level variable
+// (PushGlobalVar, StoreGlobalVar), which the sequences take alike.
+inline constexpr bool IsPushVariable(TInstruction AOp) {
+  return AOp == inPushVar || AOp == inPushGlobalVar;
+}
+inline constexpr bool IsStoreVariable(TInstruction AOp) {
+  return AOp == inStoreVar || AOp == inStoreGlobalVar;
+}
+inline constexpr bool IsGlobalVariable(TInstruction AOp) {
+  return AOp == inPushGlobalVar || AOp == inStoreGlobalVar;
+}
+// Whether two variable operands name the same variable.
+inline bool SameVariable(const TSimplifiedCode& A, const TSimplifiedCode& B) {
+  return A.vInteger == B.vInteger && IsGlobalVariable(A.OpCode) == IsGlobalVariable(B.OpCode);
+}
 
 inline constexpr bool FusedWithConstant(uint8_t AKind) { return ((AKind - 1) % FusedFormCount) & 1; }
 inline constexpr int FusedTail(uint8_t AKind) { return ((AKind - 1) % FusedFormCount) >> 1; }

@@ -39,11 +39,12 @@ ORV_DISPATCH_LOOP void TatVirtualMachine::Interpret(TSimplifiedCode* AStart, int
   // where none is specialised.
 #define ORV_FUSED_LABELS(Op) \
   &&F_##Op##_0_0, &&F_##Op##_1_0, &&F_##Op##_0_1, &&F_##Op##_1_1, &&F_##Op##_0_2, &&F_##Op##_1_2,
-  static void* const fusedLabels[FusedIndexed + 1] = {
+  static void* const fusedLabels[FusedMoveOutput + 1] = {
       &&fused, ORV_FUSED_LABELS(OperAdd) ORV_FUSED_LABELS(OperSub) ORV_FUSED_LABELS(OperMul)
           ORV_FUSED_LABELS(OperNE) ORV_FUSED_LABELS(OperGE) ORV_FUSED_LABELS(OperLE)
               ORV_FUSED_LABELS(OperEqual) ORV_FUSED_LABELS(OperGreater)
-                  ORV_FUSED_LABELS(OperLess) &&for_step, &&append, &&operand, &&operand, &&operand, &&indexed};
+                  ORV_FUSED_LABELS(OperLess) &&for_step, &&append, &&operand, &&operand, &&operand, &&indexed,
+                  &&move_output};
 #undef ORV_FUSED_LABELS
 
   Variant* const stack = FProcStack;
@@ -112,6 +113,9 @@ ORV_DISPATCH_LOOP void TatVirtualMachine::Interpret(TSimplifiedCode* AStart, int
   }                                                               \
   Variant& var = stack[var##Slot]
 // A store that writes the final target when the destination holds a reference.
+// The slot of a fused step's variable operand: locals lie relative to the frame, unit-level
+// variables at their own slot.
+#define VAR_SLOT(code) ((code)->vInteger + (IsGlobalVariable((code)->OpCode) ? 0 : base))
 #define REF_AWARE(dst) ((dst).IsByRef() ? (dst).Deref() : (dst))
 // Binary operators pop the right operand, then the left one, and push the result. The stack top
 // register follows before the operation, which may raise: the error shows the stack as the
@@ -503,7 +507,6 @@ ORV_DISPATCH_LOOP void TatVirtualMachine::Interpret(TSimplifiedCode* AStart, int
     NEXT();
   }
   L_inPushVar: {
-  unfused:
     NEED_PUSH(1);
     LOCAL(src, pc->vInteger);
     PUSH_VALUE_OF(src)
@@ -694,8 +697,9 @@ ORV_DISPATCH_LOOP void TatVirtualMachine::Interpret(TSimplifiedCode* AStart, int
     TSimplifiedCode* const op = pc + 2;                                                     \
     if (ORV_UNLIKELY(op->OpCode != in##Op || stackEnd - sp < 2)) goto fused;                \
     /* a saved copy of a patched head lies elsewhere: its neighbours are no members */      \
-    if (ORV_UNLIKELY(pc->OpCode != inPushVar || FCheckFlags || next != pc + 1)) goto fused; \
-    const int aSlot = base + pc->vInteger;                                                  \
+    if (ORV_UNLIKELY(!IsPushVariable(pc->OpCode) || FCheckFlags || next != pc + 1))       \
+      goto fused;                                                                           \
+    const int aSlot = VAR_SLOT(pc);                                                         \
     if (ORV_UNLIKELY(unsigned(aSlot) >= unsigned(StackSize))) goto fused;                   \
     const Variant& a = stack[aSlot].Deref();                                                \
     if (ORV_UNLIKELY(!VariantAccess::Int(a.VType()))) goto fused;                           \
@@ -706,8 +710,8 @@ ORV_DISPATCH_LOOP void TatVirtualMachine::Interpret(TSimplifiedCode* AStart, int
       bi = second->valueInt64;                                                              \
       both32 = false;                                                                       \
     } else {                                                                                \
-      if (ORV_UNLIKELY(second->OpCode != inPushVar)) goto fused;                            \
-      const int bSlot = base + second->vInteger;                                            \
+      if (ORV_UNLIKELY(!IsPushVariable(second->OpCode))) goto fused;                        \
+      const int bSlot = VAR_SLOT(second);                                                   \
       if (ORV_UNLIKELY(unsigned(bSlot) >= unsigned(StackSize))) goto fused;                 \
       const Variant& b = stack[bSlot].Deref();                                              \
       if (ORV_UNLIKELY(!VariantAccess::Int(b.VType()))) goto fused;                         \
@@ -731,8 +735,8 @@ ORV_DISPATCH_LOOP void TatVirtualMachine::Interpret(TSimplifiedCode* AStart, int
       next = op->Next;                                                                      \
     } else if (Tail == 1) {                                                                 \
       TSimplifiedCode* const store = pc + 3;                                                \
-      if (ORV_UNLIKELY(store->OpCode != inStoreVar)) goto fused;                            \
-      const int cSlot = base + store->vInteger;                                             \
+      if (ORV_UNLIKELY(!IsStoreVariable(store->OpCode))) goto fused;                        \
+      const int cSlot = VAR_SLOT(store);                                                    \
       if (ORV_UNLIKELY(unsigned(cSlot) >= unsigned(StackSize))) goto fused;                 \
       if (IsCompare)                                                                        \
         stack[cSlot].SetBoolean(truth);                                                     \
@@ -787,7 +791,7 @@ ORV_DISPATCH_LOOP void TatVirtualMachine::Interpret(TSimplifiedCode* AStart, int
     TSimplifiedCode* const add = pc + 2;
     TSimplifiedCode* const jump = pc + 3;
     if (ORV_UNLIKELY(pc->OpCode != inPushInteger || FCheckFlags || next != var ||
-                     var->OpCode != inPushVar ||
+                     !IsPushVariable(var->OpCode) ||
                      add->OpCode != inOperAdd || jump->OpCode != inJump || stackEnd - sp < 2))
       goto* labels[pc->OpCode];
     TSimplifiedCode* const store = jump->Target();
@@ -797,14 +801,14 @@ ORV_DISPATCH_LOOP void TatVirtualMachine::Interpret(TSimplifiedCode* AStart, int
     TSimplifiedCode* const compare = store + 3;
     TSimplifiedCode* const test = store + 4;
     const int64_t k = pc->valueInt64;
-    if (ORV_UNLIKELY(store->OpCode != inStoreVar || reload->OpCode != inPushVar ||
-                     stop->OpCode != inPushVar ||
+    if (ORV_UNLIKELY(!IsStoreVariable(store->OpCode) || !IsPushVariable(reload->OpCode) ||
+                     !IsPushVariable(stop->OpCode) ||
                      compare->OpCode != (k >= 0 ? inOperLE : inOperGE) ||
-                     test->OpCode != inJumpIfFalse || store->vInteger != var->vInteger ||
-                     reload->vInteger != var->vInteger))
+                     test->OpCode != inJumpIfFalse || !SameVariable(*store, *var) ||
+                     !SameVariable(*reload, *var)))
       goto* labels[pc->OpCode];
-    const int iSlot = base + var->vInteger;
-    const int stopSlot = base + stop->vInteger;
+    const int iSlot = VAR_SLOT(var);
+    const int stopSlot = VAR_SLOT(stop);
     if (ORV_UNLIKELY(unsigned(iSlot) >= unsigned(StackSize) ||
                      unsigned(stopSlot) >= unsigned(StackSize)))
       goto* labels[pc->OpCode];
@@ -826,13 +830,13 @@ ORV_DISPATCH_LOOP void TatVirtualMachine::Interpret(TSimplifiedCode* AStart, int
     TSimplifiedCode* const text = pc + 1;
     TSimplifiedCode* const op = pc + 2;
     TSimplifiedCode* const store = pc + 3;
-    if (ORV_UNLIKELY(pc->OpCode != inPushVar || FCheckFlags || next != text ||
+    if (ORV_UNLIKELY(!IsPushVariable(pc->OpCode) || FCheckFlags || next != text ||
                      text->OpCode != inPushString ||
                      (op->OpCode != inOperAdd && op->OpCode != inOperConcat) ||
-                     store->OpCode != inStoreVar || store->vInteger != pc->vInteger ||
+                     !IsStoreVariable(store->OpCode) || !SameVariable(*store, *pc) ||
                      stackEnd - sp < 2))
       goto* labels[pc->OpCode];
-    const int sSlot = base + pc->vInteger;
+    const int sSlot = VAR_SLOT(pc);
     if (ORV_UNLIKELY(unsigned(sSlot) >= unsigned(StackSize) ||
                      stack[sSlot].VType() != varUString))
       goto* labels[pc->OpCode];
@@ -846,8 +850,8 @@ ORV_DISPATCH_LOOP void TatVirtualMachine::Interpret(TSimplifiedCode* AStart, int
   // An element access with the index in a local (FusedIndexed).
   indexed: {
     TSimplifiedCode* const op = pc + 1;
-    const int iSlot = base + pc->vInteger;
-    if (ORV_UNLIKELY(pc->OpCode != inPushVar || FCheckFlags || next != op || op->vByte != 1 ||
+    const int iSlot = VAR_SLOT(pc);
+    if (ORV_UNLIKELY(!IsPushVariable(pc->OpCode) || FCheckFlags || next != op || op->vByte != 1 ||
                      stackEnd - sp < 1 || unsigned(iSlot) >= unsigned(StackSize)))
       goto* labels[pc->OpCode];
     const Variant& index = stack[iSlot].Deref();
@@ -882,6 +886,19 @@ ORV_DISPATCH_LOOP void TatVirtualMachine::Interpret(TSimplifiedCode* AStart, int
     DISPATCH();
   }
 
+  // A call's result read once (FusedMoveOutput).
+  move_output: {
+    if (ORV_UNLIKELY(FCheckFlags)) goto* labels[pc->OpCode];
+    NEED_PUSH(1);
+    GLOBAL(out, FOutputBase + pc->vInteger);
+    if (&out != sp) {
+      *sp = std::move(out);
+      out.SetNull();
+    }
+    ++sp;
+    NEXT();
+  }
+
   // An operator with its right operand pushed just before it (FusedOperand).
   operand: {
     TSimplifiedCode* const op = pc + 1;
@@ -893,8 +910,8 @@ ORV_DISPATCH_LOOP void TatVirtualMachine::Interpret(TSimplifiedCode* AStart, int
     bool both32 = false;
     if (pc->OpCode == inPushInteger && !pc->vByte) {
       bi = pc->valueInt64;
-    } else if (pc->OpCode == inPushVar) {
-      const int bSlot = base + pc->vInteger;
+    } else if (IsPushVariable(pc->OpCode)) {
+      const int bSlot = VAR_SLOT(pc);
       if (ORV_UNLIKELY(unsigned(bSlot) >= unsigned(StackSize))) goto* labels[pc->OpCode];
       const Variant& b = stack[bSlot].Deref();
       if (ORV_UNLIKELY(!VariantAccess::Int(b.VType()))) goto* labels[pc->OpCode];
@@ -942,8 +959,9 @@ ORV_DISPATCH_LOOP void TatVirtualMachine::Interpret(TSimplifiedCode* AStart, int
         break;
       case 1: {
         TSimplifiedCode* const store = pc + 2;
-        const int cSlot = base + store->vInteger;
-        if (ORV_UNLIKELY(store->OpCode != inStoreVar || unsigned(cSlot) >= unsigned(StackSize)))
+        const int cSlot = VAR_SLOT(store);
+        if (ORV_UNLIKELY(!IsStoreVariable(store->OpCode) ||
+                         unsigned(cSlot) >= unsigned(StackSize)))
           goto* labels[pc->OpCode];
         dest = &stack[cSlot];
         --sp;
@@ -971,18 +989,22 @@ ORV_DISPATCH_LOOP void TatVirtualMachine::Interpret(TSimplifiedCode* AStart, int
     DISPATCH();
   }
 
+  // The head of a sequence that is not taken runs on its own.
+  unfused:
+    goto* labels[pc->OpCode];
+
   // A fused sequence (TFusedKind): [PushVar a] [PushVar b | PushInteger k] [operator] and its
   // tail, taken in one step when the numbers allow it, else left to the single instructions.
   fused: {
     // A breakpoint on the first instruction, or anything that watches single instructions,
     // runs the instruction on its own.
-    if (ORV_UNLIKELY(pc->OpCode != inPushVar || FCheckFlags || next != pc + 1))
+    if (ORV_UNLIKELY(!IsPushVariable(pc->OpCode) || FCheckFlags || next != pc + 1))
       goto* labels[pc->OpCode];
     const uint8_t kind = pc->vFused;
     TSimplifiedCode* const second = pc + 1;
     TSimplifiedCode* const op = pc + 2;
     if (ORV_UNLIKELY(stackEnd - sp < 2)) goto unfused;
-    const int aSlot = base + pc->vInteger;
+    const int aSlot = VAR_SLOT(pc);
     if (ORV_UNLIKELY(unsigned(aSlot) >= unsigned(StackSize))) goto unfused;
     TFusedNumber a, b;
     if (!ReadFusedNumber(stack[aSlot].Deref(), a)) goto unfused;
@@ -990,8 +1012,8 @@ ORV_DISPATCH_LOOP void TatVirtualMachine::Interpret(TSimplifiedCode* AStart, int
       if (ORV_UNLIKELY(second->OpCode != inPushInteger || second->vByte)) goto unfused;
       b = {true, false, second->valueInt64, 0};
     } else {
-      if (ORV_UNLIKELY(second->OpCode != inPushVar)) goto unfused;
-      const int bSlot = base + second->vInteger;
+      if (ORV_UNLIKELY(!IsPushVariable(second->OpCode))) goto unfused;
+      const int bSlot = VAR_SLOT(second);
       if (ORV_UNLIKELY(unsigned(bSlot) >= unsigned(StackSize))) goto unfused;
       if (!ReadFusedNumber(stack[bSlot].Deref(), b)) goto unfused;
     }
@@ -1006,8 +1028,8 @@ ORV_DISPATCH_LOOP void TatVirtualMachine::Interpret(TSimplifiedCode* AStart, int
         break;
       case 1: {
         TSimplifiedCode* const store = pc + 3;
-        if (ORV_UNLIKELY(store->OpCode != inStoreVar)) goto unfused;
-        const int cSlot = base + store->vInteger;
+        if (ORV_UNLIKELY(!IsStoreVariable(store->OpCode))) goto unfused;
+        const int cSlot = VAR_SLOT(store);
         if (ORV_UNLIKELY(unsigned(cSlot) >= unsigned(StackSize))) goto unfused;
         WriteFusedResult(stack[cSlot], r);
         next = store->Next;
@@ -1077,6 +1099,7 @@ ORV_DISPATCH_LOOP void TatVirtualMachine::Interpret(TSimplifiedCode* AStart, int
 #undef LOCAL
 #undef GLOBAL
 #undef REF_AWARE
+#undef VAR_SLOT
 #undef BINARY
 #undef COMPARE
 #undef JUMP_IF

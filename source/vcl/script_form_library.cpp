@@ -21,6 +21,12 @@ TCustomForm* FormOf(TatVirtualMachine* AMachine) {
 }  // namespace
 
 void TatScriptFormsLibrary::Init() {
+  // Where the Forms binding library is registered it serves these members, and the rest of a
+  // form's; it is loaded for the form script as if named in a uses clause.
+  if (LibraryList().FindByLibraryName(QStringLiteral("Forms"))) {
+    Scripter()->LoadLibrary(QStringLiteral("Forms"), false, true);
+    return;
+  }
   TatClass* cls = Scripter()->DefineClass(TCustomForm::StaticClass());
   cls->DefineMethod(QStringLiteral("Show"), 0, tkNone, nullptr,
                     MachineProc<&TatScriptFormsLibrary::__Show>(this));

@@ -1,7 +1,8 @@
 #pragma once
-// TatScriptFormsLibrary: what a form script needs of its form before the forms binding library
-// exists, loaded automatically: Show, ShowModal, Close, Hide and Release, and ModalResult, on
-// every form class. A binding library that defines them too replaces these by name.
+// TatScriptFormsLibrary: what a form script needs of its form, loaded automatically: Show,
+// ShowModal, Close, Hide and Release, and ModalResult, on every form class. Where the Forms
+// binding library is registered (programs that link the bindings) it loads that library instead,
+// which offers these members and the rest of the form classes'.
 
 #include "source/core/script_library.h"
 

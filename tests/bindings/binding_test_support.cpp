@@ -9,6 +9,8 @@
 #include "platform/rtl/sysutils.h"
 #include "source/core/class_registry.h"
 
+#include <cstdio>
+
 namespace orv::test {
 
 void RegisterEverything() {
@@ -70,6 +72,26 @@ TBindingCounts CountRows(std::span<const binding::TBindingRow> ARows) {
     }
   }
   return counts;
+}
+
+String RowList(std::span<const binding::TBindingRow> ARows) {
+  String list;
+  for (const binding::TBindingRow& row : ARows)
+    list += QLatin1String(row.ClassName) + QLatin1Char('.') + QLatin1String(row.Name) + u'\n';
+  return list;
+}
+
+void ExpectTotals(const char* ALibraryName, const TBindingCounts& ARegistered,
+                  const TBindingCounts& AMissing, const binding::TBindingTotals& ATotals,
+                  std::span<const binding::TBindingRow> AMissingRows) {
+  EXPECT_EQ(ARegistered.Classes + AMissing.Classes, ATotals.Classes) << ALibraryName;
+  EXPECT_EQ(ARegistered.Methods + AMissing.Methods, ATotals.Methods) << ALibraryName;
+  EXPECT_EQ(ARegistered.Properties + AMissing.Properties, ATotals.Properties) << ALibraryName;
+  EXPECT_EQ(ARegistered.Constants + AMissing.Constants, ATotals.Constants) << ALibraryName;
+  EXPECT_EQ(ARegistered.Adapters + AMissing.Adapters, ATotals.Adapters) << ALibraryName;
+  if (!AMissingRows.empty())
+    std::printf("%s: %d rows not offered on this platform yet:\n%s", ALibraryName,
+                int(AMissingRows.size()), qPrintable(RowList(AMissingRows)));
 }
 
 String MissingRows(TatCustomScripter& AScripter, std::span<const binding::TBindingRow> ARows) {

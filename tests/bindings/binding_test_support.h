@@ -52,9 +52,26 @@ struct TBindingCounts {
 TBindingCounts CountRows(std::span<const binding::TBindingRow> ARows);
 // The rows that a scripter holds no member for after loading the library (empty: all there).
 String MissingRows(TatCustomScripter& AScripter, std::span<const binding::TBindingRow> ARows);
+// The rows of a list as "Class.Name" texts, one per line (what a library cannot offer yet).
+String RowList(std::span<const binding::TBindingRow> ARows);
+// Loads the library by name, checks that every row of its table is there, and that the rows
+// registered and the rows listed as missing add up to the library's stated totals, sort by sort.
+// The missing rows are printed, so that the shortfall stands in the test's output.
+template <class L>
+TBindingCounts CountAgainstTotals(const char* ALibraryName);
+void ExpectTotals(const char* ALibraryName, const TBindingCounts& ARegistered,
+                  const TBindingCounts& AMissing, const binding::TBindingTotals& ATotals,
+                  std::span<const binding::TBindingRow> AMissingRows);
 // Loads the library by name into a fresh scripter, checks that every row of its table is there
 // and gives the table's tallies.
 TBindingCounts LoadAndCount(const char* ALibraryName,
                             std::span<const binding::TBindingRow> ARows);
+
+template <class L>
+TBindingCounts CountAgainstTotals(const char* ALibraryName) {
+  const TBindingCounts registered = LoadAndCount(ALibraryName, L::Registrations());
+  ExpectTotals(ALibraryName, registered, CountRows(L::Missing()), L::Totals(), L::Missing());
+  return registered;
+}
 
 }  // namespace orv::test

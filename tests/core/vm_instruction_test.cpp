@@ -704,8 +704,47 @@ TEST(MachineHostCalls, MemberOfANilObjectIsARuntimeError) {
 namespace orv {
 namespace {
 
-// Sequences the machine may take as one step give what the single instructions give: run each
-// program once as linked, once with the exec hook on (every instruction on its own).
+// Runs a program once as linked and once with the exec hook on (every instruction on its own)
+// and expects the same result or the same error.
+void ExpectSameAsSingleInstructions(const String& ACode, const Variant& AInput) {
+  SCOPED_TRACE(ACode.toStdString() + " input=" + VarDebugText(AInput).toStdString());
+  TTestMachine fused, single;
+  Variant r1, r2;
+  String e1, e2;
+  try { r1 = fused.Run(ACode, AInput); } catch (const Exception& E) { e1 = E.ClassName(); }
+  single.Load(ACode);
+  single.M->SetCallExecHookEvent(true);
+  try { r2 = single.M->Execute(AInput); } catch (const Exception& E) { e2 = E.ClassName(); }
+  EXPECT_EQ(e1, e2);
+  EXPECT_EQ(VarType(r1), VarType(r2));
+  if (e1.isEmpty()) {
+    EXPECT_EQ(VarDebugText(r1), VarDebugText(r2));
+  }
+}
+
+// Where the variables of a fused sequence live: all in the routine's frame, all at unit level,
+// or mixed (the left operand at unit level, the right one and the result local).
+enum TVariableScope { vsLocal, vsGlobal, vsMixed };
+
+// The head of a program whose variables 0 and 1 hold the two inputs in AScope; variable 2 is
+// free for a result.
+String ScopedProgramHead(TVariableScope AScope) {
+  if (AScope == vsLocal) return QStringLiteral("Prepare 3 'main'\n StoreInput 0\n StoreInput 1\n");
+  return QStringLiteral("GlobalPrepare 3\n Jump @main\n @main: Prepare 3 'main'\n StoreInput 0\n"
+                        " StoreInput 1\n PushVar 0\n StoreGlobalVar 0\n PushVar 1\n"
+                        " StoreGlobalVar 1\n");
+}
+// The instruction that pushes (or stores) variable ASlot of a program made by ScopedProgramHead:
+// AInstruction is the local form, its global form names "Global" after Push or Store.
+String ScopedVar(TVariableScope AScope, const char* AInstruction, int ASlot) {
+  const bool global = AScope == vsGlobal || (AScope == vsMixed && ASlot == 0);
+  String name = QLatin1String(AInstruction);
+  if (global) name.replace(QStringLiteral("Push"), QStringLiteral("PushGlobal"))
+                  .replace(QStringLiteral("Store"), QStringLiteral("StoreGlobal"));
+  return QStringLiteral(" %1 %2\n").arg(name).arg(ASlot);
+}
+
+// Sequences the machine may take as one step give what the single instructions give.
 TEST(MachineFusedSequences, SameResultsAsSingleInstructions) {
   const char* ops[] = {"OperAdd", "OperSub",   "OperMul", "OperLess", "OperGE",
                        "OperEqual", "OperNE", "OperDiv", "OperMod"};
@@ -715,33 +754,51 @@ TEST(MachineFusedSequences, SameResultsAsSingleInstructions) {
       for (const Variant& b : values) {
         // Forms: the left operand pushed by PushVar (a three-instruction sequence) or already on
         // the stack (two instructions); the right one a variable or a constant; the result
-        // pushed, stored, or (comparisons) jumped on.
-        for (int form = 0; form < 12; ++form) {
+        // pushed, stored, or (comparisons) jumped on; the variables local, global or mixed.
+        for (int form = 0; form < 36; ++form) {
           const bool onStack = form & 1;
           const bool constant = form & 2;
-          const int tail = form >> 2;
+          const int tail = (form >> 2) % 3;
+          const auto scope = TVariableScope(form / 12);
           if (tail == 2 && QByteArray(op).startsWith("OperD")) continue;
-          String code = QStringLiteral("Prepare 3 'main'\n StoreInput 0\n StoreInput 1\n");
-          code += onStack ? QStringLiteral(" PushVar 0\n Duplicate\n Drop 1\n") : QStringLiteral(" PushVar 0\n");
-          code += constant ? QStringLiteral(" PushInteger 5\n") : QStringLiteral(" PushVar 1\n");
+          String code = ScopedProgramHead(scope) + ScopedVar(scope, "PushVar", 0);
+          if (onStack) code += QStringLiteral(" Duplicate\n Drop 1\n");
+          code += constant ? QStringLiteral(" PushInteger 5\n") : ScopedVar(scope, "PushVar", 1);
           code += QStringLiteral(" %1\n").arg(QLatin1String(op));
-          if (tail == 1) code += QStringLiteral(" StoreVar 2\n PushVar 2\n");
+          if (tail == 1) code += ScopedVar(scope, "StoreVar", 2) + ScopedVar(scope, "PushVar", 2);
           if (tail == 2) code += QStringLiteral(" JumpIfFalse @no\n PushString 'yes'\n Ret\n @no: PushString 'no'\n");
           code += QStringLiteral(" Ret");
-          TTestMachine fused, single;
-          Variant r1, r2;
-          String e1, e2;
-          try { r1 = fused.Run(code, Args({a, b})); } catch (const Exception& E) { e1 = E.ClassName(); }
-          single.Load(code);
-          single.M->SetCallExecHookEvent(true);
-          try { r2 = single.M->Execute(Args({a, b})); } catch (const Exception& E) { e2 = E.ClassName(); }
-          SCOPED_TRACE(code.toStdString() + " a=" + VarDebugText(a).toStdString() + " b=" + VarDebugText(b).toStdString());
-          EXPECT_EQ(e1, e2);
-          EXPECT_EQ(VarType(r1), VarType(r2));
-          if (e1.isEmpty()) {
-            EXPECT_EQ(VarDebugText(r1), VarDebugText(r2));
-          }
+          ExpectSameAsSingleInstructions(code, Args({a, b}));
         }
+      }
+    }
+  }
+}
+
+// Appends to a string variable and element reads and writes with the index in a variable, local
+// and global, over values the fast paths take and values they leave alone.
+TEST(MachineFusedSequences, AppendsAndElementAccessLikeTheSingleInstructions) {
+  const Variant values[] = {V("ab"), V(3), V(2.5), Variant::Null(), V(""), I64(1), V(0)};
+  for (const auto scope : {vsLocal, vsGlobal, vsMixed}) {
+    for (const Variant& a : values) {
+      for (const Variant& b : values) {
+        // s := s + 'xy' twice, then s := s & 'z'.
+        String code = ScopedProgramHead(scope);
+        for (const char* op : {"OperAdd", "OperAdd", "OperConcat"})
+          code += ScopedVar(scope, "PushVar", 0) + QStringLiteral(" PushString 'xy'\n %1\n")
+                      .arg(QLatin1String(op)) + ScopedVar(scope, "StoreVar", 0);
+        code += ScopedVar(scope, "PushVar", 0) + QStringLiteral(" Ret");
+        ExpectSameAsSingleInstructions(code, Args({a, b}));
+
+        // v := [10, 20, 30]; v[i] := v[i] + 1 with i the second input; the result is v.
+        String access = ScopedProgramHead(scope);
+        access += QStringLiteral(" PushInteger 10\n PushInteger 20\n PushInteger 30\n ArrayOf 3\n") +
+                  ScopedVar(scope, "StoreVar", 0);
+        access += ScopedVar(scope, "PushVar", 1) + ScopedVar(scope, "PushIdxVar", 0);
+        access += QStringLiteral(" PushInteger 1\n OperAdd\n") + ScopedVar(scope, "PushVar", 1) +
+                  ScopedVar(scope, "StoreIdxVar", 0);
+        access += ScopedVar(scope, "PushVar", 0) + QStringLiteral(" Ret");
+        ExpectSameAsSingleInstructions(access, Args({a, b}));
       }
     }
   }
@@ -755,8 +812,9 @@ TEST(MachineFusedSequences, ForLoopStepsLikeTheSingleInstructions) {
   } cases[] = {{V(1), V(10), 1},          {V(10), V(1), -2},      {V(1), V(0), 1},
                {V(1.5), V(4), 1},         {V(1), V(4.5), 1},      {I64(INT64_MAX - 2), I64(INT64_MAX), 1},
                {V(-3), V(3), 2}};
-  for (const auto& c : cases) {
-    const String code = QStringLiteral(R"(
+  // The loop variable local, or at unit level as in a main block.
+  for (const auto& c : cases) for (const bool global : {false, true}) {
+    String code = QStringLiteral(R"(
         Prepare 4 'main'
         StoreInput 3
         StoreInput 2
@@ -783,6 +841,11 @@ TEST(MachineFusedSequences, ForLoopStepsLikeTheSingleInstructions) {
         Ret)")
                             .arg(QLatin1String(c.Step >= 0 ? "OperLE" : "OperGE"))
                             .arg(c.Step);
+    if (global) {
+      code.replace(QStringLiteral("PushVar 0\n"), QStringLiteral("PushGlobalVar 0\n"))
+          .replace(QStringLiteral("StoreVar 0\n"), QStringLiteral("StoreGlobalVar 0\n"))
+          .prepend(QStringLiteral("GlobalPrepare 1\n Jump @main\n @main:"));
+    }
     SCOPED_TRACE(code.toStdString() + VarDebugText(c.From).toStdString());
     TTestMachine fused, single;
     fused.Load(code);
@@ -797,7 +860,71 @@ TEST(MachineFusedSequences, ForLoopStepsLikeTheSingleInstructions) {
       EXPECT_EQ(VarDebugText(r1.GetElement({0})), VarDebugText(r2.GetElement({0})));
       EXPECT_EQ(VarDebugText(r1.GetElement({1})), VarDebugText(r2.GetElement({1})));
     }
-    EXPECT_EQ(fused.Code[16]->vFused, FusedForStep);
+    EXPECT_EQ(fused.Code[global ? 18 : 16]->vFused, FusedForStep);
+  }
+}
+
+// A call's result read once moves onto the stack: the fresh array a host routine returns is
+// written in place by its first element store (no copy for a leftover second reference). A
+// result read twice keeps its value for the second read.
+TEST(MachineFusedSequences, CallResultReadOnceMovesOntoTheStack) {
+  const void* made = nullptr;
+  auto makeArray = [&made](TatVirtualMachine* M) {
+    Variant a = VarArrayCreate({0, 2}, varVariant);
+    made = VariantAccess::Array(a);
+    M->ReturnOutputArg(a);
+  };
+  const char* once = R"(
+        Prepare 1 'main'
+        PushInteger 1
+        PushInteger 2
+        CallClassProc 'Make' b=2
+        PushOutput 0
+        StoreVar 0
+        PushInteger 7
+        PushInteger 1
+        StoreIdxVar 0 b=1
+        PushVar 0
+        Ret)";
+  TTestMachine t;
+  t.Bind("Make", makeArray);
+  const Variant r = t.Run(once);
+  EXPECT_EQ(t.Code[4]->vFused, FusedMoveOutput);
+  EXPECT_EQ(VariantAccess::Array(r), made);
+  EXPECT_EQ(r.GetElement({1}), I64(7));
+
+  // Read again on one path, or from a loop without a call in between: copied, as always.
+  const char* twice[] = {R"(
+        Prepare 0 'main'
+        PushInteger 1
+        PushInteger 2
+        CallClassProc 'Make' b=2
+        PushOutput 0
+        Drop 1
+        PushOutput 0
+        Ret)", R"(
+        Prepare 1 'main'
+        StoreVarInteger 0 0
+        PushInteger 1
+        CallClassProc 'Make' b=1
+ @loop: PushOutput 0
+        Drop 1
+        PushVar 0
+        PushInteger 1
+        OperAdd
+        StoreVar 0
+        PushVar 0
+        PushInteger 3
+        OperLess
+        JumpIfTrue @loop
+        PushOutput 0
+        Ret)"};
+  for (const char* code : twice) {
+    TTestMachine m;
+    m.Bind("Make", makeArray);
+    const Variant second = m.Run(code);
+    EXPECT_TRUE(second.IsArray()) << code;
+    for (const TSimplifiedCode* c : m.Code) EXPECT_NE(c->vFused, FusedMoveOutput) << code;
   }
 }
 

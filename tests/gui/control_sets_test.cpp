@@ -7,8 +7,12 @@
 #include "platform/classes/filer.h"
 #include "platform/gui/buttons.h"
 #include "platform/gui/comctrls.h"
+#include "platform/gui/comctrls_listview.h"
+#include "platform/gui/comctrls_richedit.h"
+#include "platform/gui/comctrls_tabs.h"
 #include "platform/gui/extctrls.h"
 #include "platform/gui/grids.h"
+#include "platform/gui/imglist.h"
 #include "platform/gui/stdctrls_lists.h"
 
 #include <QTest>
@@ -73,13 +77,43 @@ void Fill(TForm* Form) {
   As<TProgressBar>(add(TProgressBar::StaticClass()))->SetPosition(30);
   As<TTrackBar>(add(TTrackBar::StaticClass()))->SetPosition(4);
   As<TUpDown>(add(TUpDown::StaticClass()))->SetWrap(true);
+  auto* pages = As<TPageControl>(add(TPageControl::StaticClass()));
+  auto* sheet = new TTabSheet(Form);
+  sheet->SetName(QStringLiteral("TabSheet%1").arg(++n));
+  sheet->SetCaption(QStringLiteral("Feed"));
+  sheet->SetPageControl(pages);
+  pages->SetActivePage(sheet);
+  auto* tabs = As<TTabControl>(add(TTabControl::StaticClass()));
+  tabs->Tabs()->Add(QStringLiteral("X"));
+  tabs->SetTabIndex(0);
+  As<TStatusBar>(add(TStatusBar::StaticClass()))->Panels()->Add()->SetText(QStringLiteral("Ln"));
+  As<THeaderControl>(add(THeaderControl::StaticClass()))->Sections()->Add()->SetWidth(60);
+  auto* tree = As<TTreeView>(add(TTreeView::StaticClass()));
+  tree->Items()->AddChild(tree->Items()->Add(nullptr, QStringLiteral("Program")),
+                          QStringLiteral("Tools"));
+  tree->SetShowLines(false);
+  auto* view = As<TListView>(add(TListView::StaticClass()));
+  view->SetViewStyle(vsReport);
+  view->Columns()->Add()->SetCaption(QStringLiteral("Name"));
+  view->Items()->Add()->SetCaption(QStringLiteral("Feed"));
+  view->Items()->Item(0)->SubItems()->Add(QStringLiteral("250"));
+  auto* rich = As<TRichEdit>(add(TRichEdit::StaticClass()));
+  rich->Lines()->Add(QStringLiteral("Notes"));
+  rich->SetPlainText(true);
+  auto* images = new TImageList(Form);
+  images->SetName(QStringLiteral("ImageList%1").arg(++n));
+  images->SetSize(8, 8);
+  TBitmap bitmap(16, 8);
+  bitmap.Canvas()->Brush()->SetColor(clRed);
+  bitmap.Canvas()->FillRect(Rect(0, 0, 8, 8));
+  images->AddMasked(&bitmap, clWhite);
 }
 
 TEST(ControlSets, AFormWithEveryClassStreamsThroughALiveFormUnchanged) {
   RegisterAll();
   TForm original(nullptr, 0);
   original.SetName(QStringLiteral("Everything"));
-  original.SetBounds(0, 0, 640, 600);
+  original.SetBounds(0, 0, 640, 720);
   Fill(&original);
   const QByteArray text = WriteFormText(&original);
   TForm live(nullptr, 0);

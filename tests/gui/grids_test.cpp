@@ -29,6 +29,8 @@ struct TGridLog : TObject {
   void FixedClick(TObject*, int ACol, int ARow) {
     Events.push_back(QStringLiteral("fixed %1,%2").arg(ACol).arg(ARow));
   }
+  int DblClicks = 0;
+  void DblClick(TObject*) { ++DblClicks; }
   void Draw(TObject* Sender, int ACol, int ARow, TRect Rect, TGridDrawState) {
     if (ACol == 2 && ARow == 2) {
       TCanvas* c = static_cast<TDrawGrid*>(Sender)->Canvas();
@@ -76,6 +78,31 @@ TEST_F(Grids, CellRectanglesAndMousePositionsAgree) {
   EXPECT_EQ(Grid->MouseCoord(5, 500), (TGridCoord{-1, -1}));
   EXPECT_EQ(Grid->CellRect(9, 9), TRect{});
   EXPECT_THROW(Grid->SetFixedCols(5), EInvalidGridOperation);
+}
+
+// Taking the fixed column and row away uncovers column 0 and row 0 of a grid not scrolled; a
+// grid scrolled sideways keeps its first visible column.
+TEST_F(Grids, FewerFixedColumnsAndRowsShowWhatTheyUncover) {
+  Grid->SetFixedCols(0);
+  Grid->SetFixedRows(0);
+  EXPECT_EQ(Grid->LeftCol(), 0);
+  EXPECT_EQ(Grid->TopRow(), 0);
+  EXPECT_EQ(Grid->CellRect(0, 0), Rect(0, 0, 64, 24));
+  Grid->SetFixedCols(1);
+  Grid->SetLeftCol(2);
+  Grid->SetFixedCols(0);
+  EXPECT_EQ(Grid->LeftCol(), 2);
+}
+
+// A double click on a cell chooses it and fires OnDblClick once.
+TEST_F(Grids, ADoubleClickFiresOnDblClick) {
+  Grid->OnDblClick = Bind<&TGridLog::DblClick>(&Log);
+  Show();
+  const TRect r = Grid->CellRect(2, 3);
+  QTest::mouseDClick(Grid->Widget(), Qt::LeftButton, {}, QPoint(r.Left + 4, r.Top + 4));
+  EXPECT_EQ(Grid->Col(), 2);
+  EXPECT_EQ(Grid->Row(), 3);
+  EXPECT_EQ(Log.DblClicks, 1);
 }
 
 TEST_F(Grids, ClicksAndKeysChooseCellsAndOnSelectCellMayRefuse) {

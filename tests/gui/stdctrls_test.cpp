@@ -75,6 +75,28 @@ TEST_F(StdCtrls, EditOptionsLimitWhatTypingDoes) {
   EXPECT_EQ(upper->Text(), QStringLiteral("G1X"));
 }
 
+// A key-press handler that changes the character makes the edit type the new one; one that
+// clears it swallows the key.
+class KeyReplacer : public TObject {
+  ORV_CLASS(KeyReplacer, TObject)
+public:
+  void KeyPress(TObject*, QChar& Key) {
+    if (Key == u'c') Key = u'X';
+    if (Key == u'z') Key = QChar();
+  }
+};
+ORV_IMPLEMENT_CLASS(KeyReplacer, "Tests")
+
+TEST_F(StdCtrls, AKeyPressHandlersReplacementIsWhatTheEditTypes) {
+  auto* edit = Add<TEdit>("Edit1", 8, 8);
+  KeyReplacer replacer;
+  edit->OnKeyPress = Bind<&KeyReplacer::KeyPress>(&replacer);
+  Show();
+  edit->SetFocus();
+  QTest::keyClicks(edit->Widget(), QStringLiteral("abczd"));
+  EXPECT_EQ(edit->Text(), QStringLiteral("abXd"));
+}
+
 TEST_F(StdCtrls, EditSelectionReadsAndReplaces) {
   auto* edit = Add<TEdit>("Edit1", 8, 8);
   edit->SetText(QStringLiteral("G01 X10"));

@@ -555,36 +555,39 @@ INSTANTIATE_TEST_SUITE_P(Cases, TEditAbove, ::testing::ValuesIn(EditCases),
                            return std::string(AInfo.param.Name);
                          });
 
+// Units of both languages, lines an edit puts in, and the caret's line (the caret at its end).
+struct TRandomEditLanguage {
+  bool Basic;
+  const char* Unit;
+  const char* Lines;
+  const char* Typed;
+};
+
+const TRandomEditLanguage RandomEditLanguages[] = {
+    {false,
+     "var G1: Integer;\nvar Gs: string;\nfunction GetA(N: Integer): Integer;\n"
+     "var GLoc: Integer;\nbegin\n  GLoc := N;\n  GImp := GLoc;\n  Result := GImp;\nend;\n"
+     "procedure GoB(S: string);\nbegin\n  with Form1 do\n  begin\n    GWith := 1;\n  end;\n"
+     "  GBimp := S;\nend;\nbegin\n  G1 := GetA(1);\n  GMain := 2;\n  GoB('x');\n"
+     "  G1 := GMain;\nend.",
+     "  GNew := 1;\nvar G2: Integer;\n  G1 := 3;\nbegin\nend;\nprocedure GExtra;\n"
+     "  GImp := 5;\nvar GMain: string;\nfunction GFun: string;\n  if G1 > 0 then\n"
+     "    GIf := 1;\n  GoB(GImp);",
+     "  x := G"},
+    {true,
+     "Dim G1\nSub GoA(N)\n  Dim GLoc\n  GLoc = N\n  GImp = GLoc\nEnd Sub\n"
+     "Function GetB(S)\n  GBimp = S\n  GetB = GBimp\nEnd Function\nGoA 1\nDim GMain\n"
+     "GMain = GetB(2)\nGLater = 3",
+     "  GNew = 1\nDim G2\n  Dim GInner\nEnd Sub\nSub GExtra\nGImp = 5\nFunction GFun\n"
+     "  If G1 > 0 Then\n    GIf = 1\n  End If\nEnd Function",
+     "x = G"},
+};
+
 // Lines put in, taken out, copied and replaced at random above a caret that moves at random:
 // each answer from the context's last compile is the answer a first request gives, whenever
 // the text compiles.
 TEST_F(TCodeInsightTest, RandomEditsAnswerAsAFirstRequestWould) {
-  struct TLanguage {
-    bool Basic;
-    const char* Unit;
-    const char* Lines;  // lines an edit puts in
-    const char* Typed;  // the caret's line, the caret at its end
-  };
-  const TLanguage languages[] = {
-      {false,
-       "var G1: Integer;\nvar Gs: string;\nfunction GetA(N: Integer): Integer;\n"
-       "var GLoc: Integer;\nbegin\n  GLoc := N;\n  GImp := GLoc;\n  Result := GImp;\nend;\n"
-       "procedure GoB(S: string);\nbegin\n  with Form1 do\n  begin\n    GWith := 1;\n  end;\n"
-       "  GBimp := S;\nend;\nbegin\n  G1 := GetA(1);\n  GMain := 2;\n  GoB('x');\n"
-       "  G1 := GMain;\nend.",
-       "  GNew := 1;\nvar G2: Integer;\n  G1 := 3;\nbegin\nend;\nprocedure GExtra;\n"
-       "  GImp := 5;\nvar GMain: string;\nfunction GFun: string;\n  if G1 > 0 then\n"
-       "    GIf := 1;\n  GoB(GImp);",
-       "  x := G"},
-      {true,
-       "Dim G1\nSub GoA(N)\n  Dim GLoc\n  GLoc = N\n  GImp = GLoc\nEnd Sub\n"
-       "Function GetB(S)\n  GBimp = S\n  GetB = GBimp\nEnd Function\nGoA 1\nDim GMain\n"
-       "GMain = GetB(2)\nGLater = 3",
-       "  GNew = 1\nDim G2\n  Dim GInner\nEnd Sub\nSub GExtra\nGImp = 5\nFunction GFun\n"
-       "  If G1 > 0 Then\n    GIf = 1\n  End If\nEnd Function",
-       "x = G"},
-  };
-  for (const TLanguage& language : languages) {
+  for (const TRandomEditLanguage& language : RandomEditLanguages) {
     const QStringList unit = QString::fromLatin1(language.Unit).split(u'\n');
     const QStringList edits = QString::fromLatin1(language.Lines).split(u'\n');
     TatScript* script = Unit(language.Basic, QString());
@@ -624,6 +627,66 @@ TEST_F(TCodeInsightTest, RandomEditsAnswerAsAFirstRequestWould) {
     }
     EXPECT_GT(compared, 100);
   }
+}
+
+// An editor prepares the unit's text when it opens it; the first request, typed on a line put
+// in anywhere, answers as a first request without preparation does.
+TEST_F(TCodeInsightTest, APreparedTextAnswersAsAFirstRequestWould) {
+  for (const TRandomEditLanguage& language : RandomEditLanguages) {
+    const QStringList unit = QString::fromLatin1(language.Unit).split(u'\n');
+    const QStringList edits = QString::fromLatin1(language.Lines).split(u'\n');
+    TatScript* script = Unit(language.Basic, QString());
+    std::mt19937 random(language.Basic ? 3 : 5);
+    auto pick = [&random](qsizetype ACount) { return int(random() % uint32_t(ACount)); };
+    int compared = 0;
+    for (int step = 0; step < 300; ++step) {
+      QStringList lines = unit;
+      for (int edit = pick(3); edit > 0; --edit)
+        lines.insert(pick(lines.size()), edits[pick(edits.size())]);
+      QStringList withCaret = lines;
+      const int caretLine = pick(lines.size() + 1);
+      withCaret.insert(caretLine, QString::fromLatin1(language.Typed));
+      const String text = withCaret.join(QStringLiteral("\r\n"));
+      int pos = 1;
+      for (int i = 0; i <= caretLine; ++i) pos += int(withCaret[i].size()) + 2;
+      pos -= 2;
+      TCodeInsightContext prepared;
+      {
+        TScripterCodeInsight opening(script, lines.join(QStringLiteral("\r\n")));
+        opening.SetContext(&prepared);
+        opening.Prepare();
+      }
+      TScripterCodeInsight insight(script, text);
+      insight.SetContext(&prepared);
+      int selected = 0;
+      const QStringList texts = Texts(insight.CreateCodeCompletionList(pos, selected));
+      TCodeInsightContext fresh;
+      TScripterCodeInsight first(script, text);
+      first.SetContext(&fresh);
+      const QStringList firstTexts = Texts(first.CreateCodeCompletionList(pos, selected));
+      if (!fresh.HasSymbols()) continue;
+      ++compared;
+      ASSERT_EQ(texts.join(u'|').toStdString(), firstTexts.join(u'|').toStdString())
+          << "step " << step << ":\n" << text.toStdString();
+    }
+    EXPECT_GT(compared, 100);
+  }
+}
+
+TEST_F(TCodeInsightTest, PreparingNeedsAContextAndAStillScripter) {
+  TCaretSource source(PASCAL_ROUTINES PASCAL_MAIN);
+  TatScript* unit = Unit(false, source.Text);
+  TScripterCodeInsight insight(unit, source.Text);
+  EXPECT_FALSE(insight.Prepare());
+  insight.SetContext(&Context);
+  insight.SetAvoidRecompilation(true);
+  EXPECT_FALSE(insight.Prepare());
+  EXPECT_FALSE(Context.HasSymbols());
+  insight.SetAvoidRecompilation(false);
+  EXPECT_TRUE(insight.Prepare());
+  EXPECT_TRUE(Context.HasSymbols());
+  // The unit itself stays uncompiled.
+  EXPECT_FALSE(unit->Compiled());
 }
 
 // What a compile for insight may leave out of a text, and the text it reads instead.

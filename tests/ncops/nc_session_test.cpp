@@ -1,93 +1,17 @@
 // The run commands of the NC session and the line operations, driven by small Pascal and Basic
 // scripts over small NC texts.
 
-#include "languages/basic/basic_script.h"
-#include "languages/libraries/console_machine.h"
-#include "languages/libraries/system_library.h"
-#include "languages/libraries/vbscript_library.h"
-#include "languages/pascal/pascal_script.h"
-#include "ncops/nc_host.h"
-#include "ncops/nc_session.h"
-#include "ncops/ops_library.h"
+#include "tests/ncops/nc_session_fixture.h"
+
 #include "platform/rtl/exceptions.h"
-#include "source/core/machine_proc.h"
-#include "source/core/scripter.h"
 #include "source/core/script.h"
-#include "source/memo/memo_core.h"
-#include "source/memo/memo_strings.h"
-#include "tests/platform/fixtures/qt_printers.h"
 
 #include <QDir>
 #include <QFile>
-#include <QTemporaryDir>
 #include <gtest/gtest.h>
 
 namespace orv {
 namespace {
-
-class NCSessionTest : public testing::Test {
-protected:
-  static void SetUpTestSuite() {
-    RegisterPascalScript();
-    RegisterBasicScript();
-    RegisterRoutineLibraries();
-    RegisterOrvantisOpsLibrary();
-    SetDefaultMachineClass(TConsoleMachine::StaticClass());
-  }
-
-  void SetUp() override {
-    TNCHostState& state = HostState();
-    state.LineJumped = state.StartAtCurrentLine = state.StopRequested = false;
-    state.OutputLine.clear();
-    state.BatchList.reset();
-    state.SpreadsheetConnected = false;
-    if (state.OutputFile.IsOpen()) state.OutputFile.Close();
-    FScripter = std::make_unique<TatScripter>(nullptr);
-    FScripter->SetOptionExplicit(false);
-    FSession = std::make_unique<TNCRunSession>(FScripter.get());
-    FSession->SetUserFilesFolder(FFolder.path() + u'/');
-  }
-
-  void LoadNC(const QStringList& ALines) {
-    TScrMemoStrings& lines = *View().Lines();
-    lines.Clear();
-    for (const String& line : ALines) lines.Add(line);
-  }
-
-  void UseScript(const char* ASource, TScriptLanguage ALanguage = slPascal) {
-    if (ALanguage == slBasic) FScripter->SetCurrentScript(FScripter->AddScript(slBasic));
-    FScripter->SourceCode()->SetText(QString::fromUtf8(ASource));
-    FScripter->Compile();
-  }
-
-  // A script routine that runs a host action from inside the run.
-  void DefineHostAction(const char* AName, std::function<void()> AAction) {
-    FActions.push_back(std::move(AAction));
-    FScripter->DefineMethod(QLatin1String(AName), 0, tkNone, nullptr,
-                            TMachineProc(
-                                [](void* AData, TatVirtualMachine*) {
-                                  (*static_cast<std::function<void()>*>(AData))();
-                                },
-                                &FActions.back()));
-  }
-
-  TScrMemoCore& View() { return *FSession->NCView(); }
-  QStringList NCText() {
-    QStringList text;
-    for (int i = 0; i < View().Lines()->Count(); ++i) text << View().Lines()->Strings(i);
-    return text;
-  }
-  QStringList Results() {
-    QStringList text;
-    for (int i = 0; i < FSession->Results().Count(); ++i) text << FSession->Results().Strings(i);
-    return text;
-  }
-
-  QTemporaryDir FFolder;
-  std::unique_ptr<TatScripter> FScripter;
-  std::unique_ptr<TNCRunSession> FSession;
-  std::list<std::function<void()>> FActions;
-};
 
 const QStringList ThreeLines = {"G00 X0", "G01 X1", "G01 X2"};
 
@@ -297,11 +221,6 @@ TEST_F(NCSessionTest, ASelectionEndingAtColumnZeroLeavesThatLineOut) {
   FSession->RunOnButton();
   FSession->RunScriptOnce();
   EXPECT_EQ(Results(), (QStringList{"1-2"}));
-}
-
-QByteArray FileBytes(const String& AName) {
-  QFile file(AName);
-  return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray("<missing>");
 }
 
 TEST_F(NCSessionTest, SavePrintPutsABareNameIntoTheUserFilesFolder) {

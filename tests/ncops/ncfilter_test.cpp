@@ -3,10 +3,12 @@
 // (expected.out), optionally the edited NC file expected byte for byte (expected.nc; without
 // it the file must come back unchanged) and extra arguments, one per line (args).
 
+#include <QDeadlineTimer>
 #include <QDir>
 #include <QFile>
 #include <QProcess>
 #include <QTemporaryDir>
+#include <QThread>
 #include <gtest/gtest.h>
 
 namespace {
@@ -107,6 +109,85 @@ TEST_F(NCFilterExitTest, DialogsGoToStandardErrorAndTakeAnswers) {
   EXPECT_EQ(run.ExitCode, 0) << run.Err.toStdString();
   EXPECT_EQ(run.Out, "X1\nafter\nafter\n");
   EXPECT_EQ(run.Err.count("Halt?"), 2);
+}
+
+}  // namespace
+
+namespace {
+
+class NCFilterFileListTest : public NCFilterExitTest {
+protected:
+  void SetUp() override {
+    QDir(FWork.path()).mkpath(QStringLiteral("parts/old"));
+    for (const char* name : {"parts/P10.nc", "parts/p2.NC", "parts/list.txt"})
+      Write(QString::fromUtf8(name), "");
+    FNC = Write(QStringLiteral("a.nc"), "X1\n");
+    FFolder = QDir(FWork.filePath(QStringLiteral("parts"))).absolutePath() + u'/';
+  }
+  TRun Filter(QStringList AArguments, const QByteArray& AScript) {
+    AArguments << Write(QStringLiteral("list.psc"), AScript) << FNC;
+    return RunFilter(AArguments);
+  }
+  QString FNC;
+  QString FFolder;
+};
+
+TEST_F(NCFilterFileListTest, ScriptsWalkTheFolderShownWithFolder) {
+  const TRun run = Filter({QStringLiteral("--once"), QStringLiteral("--folder"), FFolder},
+                          "var s; begin s := IntToStr(ListFileCount); FirstListFile;"
+                          "while not IsLastListFile do begin s := s + ' ' + FileNameFromList;"
+                          "NextListFile; end; SetIOLine(s + ' ' + FileNameFromList); end.");
+  EXPECT_EQ(run.ExitCode, 0) << run.Err.toStdString();
+  EXPECT_EQ(QString::fromUtf8(run.Out).replace(FFolder, QString()).toStdString(),
+            "4 list.txt p2.NC P10.nc\n");
+}
+
+TEST_F(NCFilterFileListTest, SetListFolderFilterAndTheSelectedFiles) {
+  const TRun run = Filter(
+      {QStringLiteral("--once"), QStringLiteral("--folder"), FFolder, QStringLiteral("--select"),
+       QStringLiteral("old"), QStringLiteral("--select"), QStringLiteral("list.txt"),
+       QStringLiteral("--select"), QStringLiteral("P10.nc")},
+      "var s, n; begin n := GetSelectedFileCount; s := IntToStr(n) + ' ' + GetSelectedFilename(0) +"
+      "' ' + GetSelectedFilename(1) + ' [' + GetSelectedFilename(2) + ']';"
+      "ListFileFilter('*.nc'); s := s + ' ' + IntToStr(ListFileCount);"
+      "s := s + ' ' + CStr(SetListFolder(FileNameFromList + 'none'));"
+      "s := s + ' ' + IntToStr(ListFileCount);"
+      "SetListFolder('" + FFolder.toUtf8() + "old'); s := s + ' ' + IntToStr(ListFileCount) + ' ' +"
+      "CStr(IsLastListFile); SetIOLine(s); end.");
+  EXPECT_EQ(run.ExitCode, 0) << run.Err.toStdString();
+  EXPECT_EQ(QString::fromUtf8(run.Out).replace(FFolder, QString()).toStdString(),
+            "2 list.txt P10.nc [] 3 False 3 0 True\n");
+}
+
+TEST_F(NCFilterFileListTest, BadFolderAndSelectionArguments) {
+  const QByteArray script = "Output('ran');";
+  EXPECT_EQ(Filter({QStringLiteral("--folder"), FWork.filePath("none")}, script).ExitCode, 1);
+  EXPECT_EQ(Filter({QStringLiteral("--select"), QStringLiteral("a.nc")}, script).ExitCode, 1);
+  const TRun missing = Filter({QStringLiteral("--folder"), FFolder, QStringLiteral("--select"),
+                               QStringLiteral("nothing.nc")},
+                              script);
+  EXPECT_EQ(missing.ExitCode, 1);
+  EXPECT_TRUE(missing.Err.contains("Not in the file list: nothing.nc"))
+      << missing.Err.toStdString();
+}
+
+// ExecuteFile starts a program with the parameter as one argument, and with none when empty.
+TEST_F(NCFilterFileListTest, ExecuteFileStartsAProgram) {
+  const QString program = Write(QStringLiteral("args.sh"),
+                                "#!/bin/sh\nprintf '%s:%s' \"$#\" \"$1\" > \"$0.$#\"\n");
+  QFile(program).setPermissions(QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+  const TRun run = Filter({QStringLiteral("--button")},
+                          "ExecuteFile('" + program.toUtf8() + "', '');"
+                          "ExecuteFile('" + program.toUtf8() + "', 'a b \"c\"');");
+  EXPECT_EQ(run.ExitCode, 0) << run.Err.toStdString();
+  // The programs run detached: wait for what they write.
+  QDeadlineTimer deadline(20000);
+  const auto written = [&] {
+    return QFile::exists(program + ".0") && QFile::exists(program + ".1");
+  };
+  while (!written() && !deadline.hasExpired()) QThread::msleep(20);
+  EXPECT_EQ(ReadAll(program + ".0"), "0:");
+  EXPECT_EQ(ReadAll(program + ".1"), "1:a b \"c\"");
 }
 
 }  // namespace

@@ -104,18 +104,26 @@ QList<TScriptForm*> TFormRunner::Forms() const {
   return forms;
 }
 
+QList<TCustomForm*> TFormRunner::VisibleForms() const {
+  QList<TCustomForm*> forms;
+  if (!FScripter || !Screen) return forms;
+  for (int i = 0; i < Screen->CustomFormCount(); ++i) {
+    TCustomForm* form = Screen->CustomForms(i);
+    auto* scriptForm = Is<TScriptForm>(form);
+    if (scriptForm && (scriptForm->TemplateForm() || !scriptForm->RunScript() ||
+                       scriptForm->RunScript()->Scripter() != FScripter.get()))
+      continue;
+    if (form->Visible()) forms << form;
+  }
+  return forms;
+}
+
 void TFormRunner::WaitWhileFormsOpen() {
-  auto anyVisible = [this] {
-    for (TScriptForm* form : Forms())
-      if (form->Visible()) return true;
-    return false;
-  };
-  while (anyVisible()) Application->HandleMessage();
+  while (!VisibleForms().isEmpty()) Application->HandleMessage();
 }
 
 void TFormRunner::CloseForms() {
-  for (TScriptForm* form : Forms())
-    if (form->Visible()) form->Close();
+  for (TCustomForm* form : VisibleForms()) form->Close();
 }
 
 int TFormRunner::Finish() {

@@ -23,6 +23,7 @@ class QTimer;
 namespace orv {
 
 class TatScripter;
+class TCustomForm;
 class TScriptForm;
 class TDialogProvider;
 class TRunnerExceptionSink;
@@ -44,7 +45,7 @@ public:
   // Each gives -1 when all went well, else the exit code.
   int Load();
   int RunMainBlock();
-  // Handles messages while a form of the scripts is visible.
+  // Handles messages while a form of the scripts is visible (a form unit's or a built one).
   void WaitWhileFormsOpen();
   // Closes and frees the scripts' forms, frees what the scripts left alive; the exit code.
   int Finish();
@@ -52,6 +53,9 @@ public:
   TatScripter* Scripter() const { return FScripter.get(); }
   // The forms the scripts made (not the form units' templates), oldest first.
   QList<TScriptForm*> Forms() const;
+  // The visible windows: the scripts' form units' forms and the forms scripts built at run
+  // time through the Forms library.
+  QList<TCustomForm*> VisibleForms() const;
   // Closes every visible form of the scripts (a modal one with mrCancel).
   void CloseForms();
 

@@ -4,6 +4,12 @@
 #include "tools/gallery/gallery.h"
 
 #include "platform/gui/comctrls.h"
+#include "platform/gui/comctrls_listview.h"
+#include "platform/gui/comctrls_richedit.h"
+#include "platform/gui/comctrls_tabs.h"
+#include "platform/classes/strings.h"
+#include "platform/gui/imglist.h"
+#include "platform/gui/images.h"
 
 ORV_EXHIBIT(comctrls_bars) {
   using namespace orv;
@@ -39,5 +45,206 @@ ORV_EXHIBIT(comctrls_bars) {
   updown->SetMax(5000);
   updown->SetAssociate(edit);
   updown->SetPosition(1200);
+  return form->Widget();
+}
+
+// An image list of four painted images drawn normal, disabled, focused, selected, with an
+// overlay and as its mask.
+ORV_EXHIBIT(comctrls_image_list) {
+  using namespace orv;
+  auto* images = Scope.Own(new TImageList(nullptr));
+  images->SetSize(24, 24);
+  auto* strip = Scope.Own(new TBitmap(96, 24));
+  TCanvas* c = strip->Canvas();
+  c->Brush()->SetColor(clFuchsia);
+  c->FillRect(Rect(0, 0, 96, 24));
+  const TColor colors[] = {clRed, clGreen, clBlue, clOlive};
+  for (int i = 0; i < 4; ++i) {
+    c->Brush()->SetColor(colors[i]);
+    c->Pen()->SetColor(clBlack);
+    if (i % 2 == 0) c->Ellipse(i * 24 + 2, 2, i * 24 + 22, 22);
+    else c->Rectangle(i * 24 + 4, 4, i * 24 + 20, 20);
+  }
+  images->AddMasked(strip, clFuchsia);
+  auto* overlay = Scope.Own(new TBitmap(24, 24));
+  overlay->Canvas()->Brush()->SetColor(clFuchsia);
+  overlay->Canvas()->FillRect(Rect(0, 0, 24, 24));
+  overlay->Canvas()->Brush()->SetColor(clYellow);
+  overlay->Canvas()->Rectangle(0, 14, 10, 24);
+  images->Overlay(images->AddMasked(overlay, clFuchsia), 0);
+  auto* bitmap = Scope.Own(new TBitmap(6 * 32 + 8, 4 * 32 + 8));
+  TCanvas* out = bitmap->Canvas();
+  out->Brush()->SetColor(clBtnFace);
+  out->FillRect(Rect(0, 0, bitmap->Width(), bitmap->Height()));
+  for (int i = 0; i < 4; ++i) {
+    const int y = 4 + i * 32;
+    images->Draw(out, 4, y, i);
+    images->Draw(out, 36, y, i, false);
+    images->Draw(out, 68, y, i, dsFocus, itImage);
+    images->Draw(out, 100, y, i, dsSelected, itImage);
+    images->DrawOverlay(out, 132, y, i, 0);
+    images->Draw(out, 164, y, i, dsNormal, itMask);
+  }
+  return Scope.Show(bitmap);
+}
+
+// A page control with three pages (the second active, an edit on it), a tab control with its
+// tabs below, a header with sections and a status bar with panels.
+ORV_EXHIBIT(comctrls_tabs) {
+  using namespace orv;
+  auto* form = Scope.Own(new TForm(nullptr, 0));
+  form->SetCaption(QStringLiteral("Tabs"));
+  form->SetBounds(0, 0, 420, 330);
+  auto* header = new THeaderControl(form);
+  header->SetParent(form);
+  for (const char* text : {"Name", "Size", "Modified"}) {
+    THeaderSection* s = header->Sections()->Add();
+    s->SetText(QString::fromLatin1(text));
+    s->SetWidth(110);
+  }
+  auto* pages = new TPageControl(form);
+  pages->SetParent(form);
+  pages->SetBounds(8, 28, 250, 160);
+  for (const char* caption : {"Feed", "Speed", "Tool"}) {
+    auto* sheet = new TTabSheet(form);
+    sheet->SetCaption(QString::fromLatin1(caption));
+    sheet->SetPageControl(pages);
+  }
+  pages->SetActivePageIndex(1);
+  auto* edit = new TEdit(form);
+  edit->SetParent(pages->Pages(1));
+  edit->SetBounds(8, 8, 120, 21);
+  edit->SetText(QStringLiteral("1200"));
+  auto* tabs = new TTabControl(form);
+  tabs->SetParent(form);
+  tabs->SetBounds(8, 196, 250, 80);
+  tabs->SetTabPosition(tpBottom);
+  for (const char* axis : {"X axis", "Y axis", "Z axis"}) tabs->Tabs()->Add(QString::fromLatin1(axis));
+  tabs->SetTabIndex(2);
+  auto* buttons = new TTabControl(form);
+  buttons->SetParent(form);
+  buttons->SetBounds(266, 28, 140, 80);
+  buttons->SetStyle(tsButtons);
+  buttons->SetMultiLine(true);
+  for (const char* t : {"G0", "G1", "G2", "G3"}) buttons->Tabs()->Add(QString::fromLatin1(t));
+  buttons->SetTabIndex(1);
+  auto* status = new TStatusBar(form);
+  status->SetParent(form);
+  status->Panels()->Add()->SetText(QStringLiteral("Line 12"));
+  TStatusPanel* mode = status->Panels()->Add();
+  mode->SetText(QStringLiteral("INS"));
+  mode->SetAlignment(taCenter);
+  status->Panels()->Add()->SetText(QStringLiteral("Ready"));
+  return form->Widget();
+}
+
+namespace {
+// Small coloured squares for the views' images.
+orv::TImageList* SquareImages(orv::gallery::TScope& Scope, int Size) {
+  using namespace orv;
+  auto* images = Scope.Own(new TImageList(nullptr));
+  images->SetSize(Size, Size);
+  auto* strip = Scope.Own(new TBitmap(Size * 4, Size));
+  const TColor colors[] = {clNavy, clTeal, clMaroon, clOlive};
+  for (int i = 0; i < 4; ++i) {
+    strip->Canvas()->Brush()->SetColor(colors[i]);
+    strip->Canvas()->FillRect(Rect(i * Size + 2, 2, i * Size + Size - 2, Size - 2));
+  }
+  images->AddMasked(strip, clBlack);
+  return images;
+}
+}  // namespace
+
+// A tree view with images, lines and buttons, one node selected; list views in report view
+// with columns, check boxes and grid lines, and in icon view.
+ORV_EXHIBIT(comctrls_views) {
+  using namespace orv;
+  auto* form = Scope.Own(new TForm(nullptr, 0));
+  form->SetCaption(QStringLiteral("Views"));
+  form->SetBounds(0, 0, 620, 330);
+  auto* tree = new TTreeView(form);
+  tree->SetParent(form);
+  tree->SetBounds(8, 8, 180, 280);
+  tree->SetImages(SquareImages(Scope, 16));
+  TTreeNodes* n = tree->Items();
+  TTreeNode* program = n->Add(nullptr, QStringLiteral("Program"));
+  TTreeNode* tools = n->AddChild(program, QStringLiteral("Tools"));
+  for (const char* t : {"T1 Drill 6", "T2 Mill 10", "T3 Tap M8"})
+    n->AddChild(tools, QString::fromLatin1(t))->SetImageIndex(2);
+  n->AddChild(program, QStringLiteral("Offsets"))->SetImageIndex(1);
+  TTreeNode* setup = n->Add(nullptr, QStringLiteral("Setup"));
+  n->AddChild(setup, QStringLiteral("Fixture"));
+  n->Add(nullptr, QStringLiteral("Notes"))->SetImageIndex(3);
+  program->Expand(true);
+  tree->SetHideSelection(false);
+  tree->SetSelected(tools->Item(1));
+  auto* report = new TListView(form);
+  report->SetParent(form);
+  report->SetBounds(196, 8, 410, 150);
+  report->SetViewStyle(vsReport);
+  report->SetCheckboxes(true);
+  report->SetGridLines(true);
+  report->SetRowSelect(true);
+  report->SetHideSelection(false);
+  report->SetSmallImages(SquareImages(Scope, 16));
+  for (auto [caption, width] : {std::pair{"Word", 120}, {"Value", 80}, {"Unit", 80}}) {
+    TListColumn* c = report->Columns()->Add();
+    c->SetCaption(QString::fromLatin1(caption));
+    c->SetWidth(width);
+  }
+  report->Columns()->Items(1)->SetAlignment(taRightJustify);
+  for (auto [w, v, u] : {std::tuple{"Feed", "250", "mm/min"}, {"Speed", "1200", "rpm"},
+                         {"Tool", "7", ""}, {"Depth", "2.5", "mm"}}) {
+    TListItem* item = report->Items()->Add();
+    item->SetCaption(QString::fromLatin1(w));
+    item->SubItems()->Add(QString::fromLatin1(v));
+    item->SubItems()->Add(QString::fromLatin1(u));
+    item->SetImageIndex(report->Items()->Count() % 4);
+  }
+  report->Items()->Item(1)->SetChecked(true);
+  report->SetItemIndex(2);
+  auto* icons = new TListView(form);
+  icons->SetParent(form);
+  icons->SetBounds(196, 166, 410, 122);
+  icons->SetLargeImages(SquareImages(Scope, 32));
+  for (const char* caption : {"Drill", "Mill", "Tap", "Probe", "Chamfer cutter"}) {
+    TListItem* item = icons->Items()->Add();
+    item->SetCaption(QString::fromLatin1(caption));
+    item->SetImageIndex(icons->Items()->Count() % 4);
+  }
+  return form->Widget();
+}
+
+// A rich edit with bold, coloured, larger and underlined text, a centred heading and a
+// bulleted paragraph.
+ORV_EXHIBIT(comctrls_rich_edit) {
+  using namespace orv;
+  auto* form = Scope.Own(new TForm(nullptr, 0));
+  form->SetCaption(QStringLiteral("Rich edit"));
+  form->SetBounds(0, 0, 360, 220);
+  auto* edit = new TRichEdit(form);
+  edit->SetParent(form);
+  edit->SetAlign(alClient);
+  edit->Lines()->Add(QStringLiteral("Setup sheet"));
+  edit->Lines()->Add(QStringLiteral("Clamp the part, then probe X and Y."));
+  edit->Lines()->Add(QStringLiteral("Tool T7 needs coolant."));
+  edit->Lines()->Add(QStringLiteral("Feed F250, speed S1200."));
+  auto select = [edit](int Start, int Length) {
+    edit->SetSelStart(Start);
+    edit->SetSelLength(Length);
+  };
+  select(0, 11);
+  edit->SelAttributes()->SetSize(16);
+  edit->SelAttributes()->SetStyle(TFontStyles{fsBold});
+  edit->Paragraph()->SetAlignment(taCenter);
+  select(34, 5);
+  edit->SelAttributes()->SetColor(clRed);
+  edit->SelAttributes()->SetStyle(TFontStyles{fsUnderline});
+  select(50, 4);
+  edit->Paragraph()->SetNumbering(nsBullet);
+  edit->SelAttributes()->SetStyle(TFontStyles{fsBold, fsItalic});
+  select(79, 4);
+  edit->SelAttributes()->SetColor(clBlue);
+  select(0, 0);
   return form->Widget();
 }

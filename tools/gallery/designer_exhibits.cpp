@@ -1,129 +1,127 @@
-// Exhibits of the object inspector and its editors: the inspector on a button with Font open
-// and a drop-down list showing, the string list editor and the collection and menu editors.
+// Exhibits of the form designer: a form in design mode on the design surface with a selection
+// of two controls, one control with its grab handles, and the designer's dialogs.
 
 #include "tools/gallery/gallery.h"
 
-#include "designer/component_picker.h"
-#include "designer/inspector.h"
-#include "designer/item_editors.h"
-#include "designer/property_editors.h"
+#include "designer/design_surface.h"
+#include "designer/designer_dialogs.h"
+#include "designer/designer_option_dialogs.h"
+#include "designer/form_designer.h"
+#include "designer/nonvisual_icons.h"
 #include "platform/classes/strings.h"
-#include "platform/gui/forms.h"
-#include "platform/gui/menus.h"
+#include "platform/gui/extctrls.h"
 #include "platform/gui/stdctrls.h"
 #include "platform/gui/stdctrls_lists.h"
+#include "platform/gui/timer.h"
 
 #include <QApplication>
-#include <QLabel>
-#include <QMenu>
-#include <QPainter>
 
 namespace {
 
 using namespace orv;
 
-// The inspector beside its picker, on a form of its own, inspecting a button.
-TAdvComponentInspector* InspectorForm(gallery::TScope& Scope, TForm*& AHost, TButton*& AButton) {
-  auto* designed = Scope.Own(new TForm(nullptr, 0));
-  designed->SetName(QStringLiteral("Form1"));
-  AButton = new TButton(designed);
-  AButton->SetName(QStringLiteral("Button1"));
-  AButton->SetParent(designed);
-  AButton->SetCaption(QStringLiteral("OK"));
-  AHost = Scope.Own(new TForm(nullptr, 0));
-  AHost->SetCaption(QStringLiteral("Object Inspector"));
-  AHost->SetBounds(40, 40, 260, 480);
-  auto* picker = new TAdvComponentComboBox(AHost);
-  picker->SetParent(AHost);
-  picker->SetAlign(alTop);
-  auto* inspector = new TAdvComponentInspector(AHost);
-  inspector->SetParent(AHost);
-  inspector->SetAlign(alClient);
-  picker->SetComponentInspector(inspector);
-  picker->SetRoot(designed);
-  inspector->SetRoot(designed);
-  AHost->Show();
-  return inspector;
+template <class T>
+T* Put(TComponent* AOwner, TWinControl* AParent, const char* AName, int ALeft, int ATop,
+       int AWidth, int AHeight) {
+  auto* control = new T(AOwner);
+  control->SetName(QString::fromLatin1(AName));
+  control->SetParent(AParent);
+  control->SetBounds(ALeft, ATop, AWidth, AHeight);
+  return control;
 }
 
-// The form with its drop-down window drawn over it where it shows on the screen.
-QWidget* WithPopup(TForm* AHost, TAdvCustomInspector* AInspector) {
+// A small order form: labels, edits, a panel with buttons, and a timer's icon.
+TForm* SampleForm() {
+  auto* form = new TForm(nullptr, 0);
+  form->SetName(QStringLiteral("OrderForm"));
+  form->SetCaption(QStringLiteral("Order"));
+  form->SetBounds(0, 0, 340, 220);
+  form->SetClientWidth(320);
+  form->SetClientHeight(190);
+  Put<TLabel>(form, form, "lblPart", 16, 20, 60, 15)->SetCaption(QStringLiteral("Part:"));
+  Put<TEdit>(form, form, "edtPart", 88, 16, 140, 23)->SetText(QStringLiteral("Flange 40"));
+  Put<TLabel>(form, form, "lblCount", 16, 52, 60, 15)->SetCaption(QStringLiteral("Count:"));
+  Put<TEdit>(form, form, "edtCount", 88, 48, 64, 23)->SetText(QStringLiteral("12"));
+  auto* panel = Put<TPanel>(form, form, "pnlButtons", 16, 96, 216, 48);
+  Put<TButton>(form, panel, "btnOK", 16, 12, 88, 25)->SetCaption(QStringLiteral("OK"));
+  Put<TButton>(form, panel, "btnCancel", 112, 12, 88, 25)->SetCaption(QStringLiteral("Cancel"));
+  auto* timer = new TTimer(form);
+  timer->SetName(QStringLiteral("tmrRefresh"));
+  timer->SetEnabled(false);
+  SetDesignPositionOf(timer, 264, 24);
+  return form;
+}
+
+}  // namespace
+
+ORV_EXHIBIT(designer_two_selected) {
+  auto* host = Scope.Own(new TForm(nullptr, 0));
+  host->SetCaption(QStringLiteral("Form designer"));
+  host->SetBounds(0, 0, 380, 270);
+  auto* surface = new TIDEFormDesignControl(host);
+  surface->SetParent(host);
+  surface->SetAlign(alClient);
+  TForm* form = Scope.Own(SampleForm());
+  host->Show();
+  surface->SetEditForm(form);
+  TAdvCustomFormDesigner* designer = surface->Designer();
+  designer->SetControl(static_cast<TControl*>(form->FindComponent(QStringLiteral("edtPart"))));
+  designer->AddControl(static_cast<TControl*>(form->FindComponent(QStringLiteral("edtCount"))));
   QApplication::processEvents();
-  QImage picture = AHost->Widget()->grab().toImage();
-  if (AInspector->DroppedDown()) {
-    TInspectorPopup* popup = AInspector->Popup();
-    const QImage list = popup->Widget()->grab().toImage();
-    const QPoint origin = AHost->Widget()->mapToGlobal(QPoint(0, 0));
-    QPainter painter(&picture);
-    painter.drawImage(QPoint(popup->Left(), popup->Top()) - origin, list);
-  }
-  auto* label = new QLabel;
-  label->setPixmap(QPixmap::fromImage(picture));
-  label->resize(picture.size());
-  return label;
+  return host->Widget();
 }
 
-}  // namespace
-
-ORV_EXHIBIT(designer_inspector_font_dropdown) {
-  TForm* host = nullptr;
-  TButton* button = nullptr;
-  TAdvComponentInspector* inspector = InspectorForm(Scope, host, button);
-  inspector->SetInstance(button);
-  inspector->SelectProperty(QStringLiteral("Font"));
-  inspector->ToggleExpand();
-  inspector->SelectProperty(QStringLiteral("Font.Pitch"));
-  inspector->OpenDropDown();
-  return WithPopup(host, inspector);
-}
-
-namespace {
-// Font and its Style open, the Visible row selected, in a paint style with check boxes.
-QWidget* StyledInspector(gallery::TScope& Scope, TPaintStyle AStyle) {
-  TForm* host = nullptr;
-  TButton* button = nullptr;
-  TAdvComponentInspector* inspector = InspectorForm(Scope, host, button);
-  inspector->SetPaintStyle(AStyle);
-  inspector->SetCheckBoxes(true);
-  inspector->SetInstance(button);
-  inspector->SelectProperty(QStringLiteral("Font"));
-  inspector->ToggleExpand();
-  inspector->SelectProperty(QStringLiteral("Font.Style"));
-  inspector->ToggleExpand();
-  inspector->SelectProperty(QStringLiteral("Visible"));
-  return WithPopup(host, inspector);
-}
-}  // namespace
-
-ORV_EXHIBIT(designer_inspector_tree_style) { return StyledInspector(Scope, psTree); }
-
-ORV_EXHIBIT(designer_inspector_veskarn_style) { return StyledInspector(Scope, psVeskarn); }
-
-ORV_EXHIBIT(designer_string_list_editor) {
-  auto* form = Scope.Own(new TfrmStrings(nullptr));
-  form->Strings()->SetText(QStringLiteral("G90 G54\r\nG0 X10 Y20\r\nM30"));
-  form->redStringsChange(nullptr);
+ORV_EXHIBIT(designer_grab_handles) {
+  TForm* form = Scope.Own(SampleForm());
+  form->Show();
+  auto* designer = new TBaseAdvFormDesigner(form);
+  designer->SetActive(true);
+  designer->SetControl(static_cast<TControl*>(form->FindComponent(QStringLiteral("pnlButtons"))));
+  QApplication::processEvents();
   return form->Widget();
 }
 
-ORV_EXHIBIT(designer_menu_editor) {
-  auto* owner = Scope.Own(new TForm(nullptr, 0));
-  auto* form = Scope.Own(new TfrmMenuEditor(nullptr));
-  form->SetItemsOwner(owner);
-  auto* file = new TMenuItem(owner);
-  file->SetName(QStringLiteral("File1"));
-  file->SetCaption(QStringLiteral("&File"));
-  for (const char* caption : {"&Open", "&Save", "E&xit"}) {
-    auto* item = new TMenuItem(owner);
-    item->SetCaption(QString::fromLatin1(caption));
-    file->Add(item);
-  }
-  form->CopyItems(file, form->Copies());
-  form->FillTree();
-  form->trvItems()->SetItemIndex(1);
-  form->trvItemsClick(nullptr);
-  form->Show();
-  QWidget* widget = form->Widget();
-  file->Free();
-  return widget;
+ORV_EXHIBIT(designer_align_dialog) {
+  auto* dialog = Scope.Own(new TfrmAlign(nullptr));
+  dialog->rgrHorizontal->SetItemIndex(amCenters);
+  return dialog->Widget();
+}
+
+ORV_EXHIBIT(designer_size_dialog) {
+  auto* dialog = Scope.Own(new TfrmSize(nullptr));
+  dialog->rbtWidth->SetChecked(true);
+  dialog->edtWidth->SetText(QStringLiteral("120"));
+  return dialog->Widget();
+}
+
+ORV_EXHIBIT(designer_tab_order_dialog) {
+  auto* dialog = Scope.Own(new TfrmTabOrder(nullptr));
+  for (const char* item : {"edtPart: TEdit", "edtCount: TEdit", "pnlButtons: TPanel"})
+    dialog->lsbControls->Items()->Add(QString::fromLatin1(item));
+  dialog->lsbControls->SetItemIndex(1);
+  return dialog->Widget();
+}
+
+ORV_EXHIBIT(designer_options_dialog) {
+  auto* designer = Scope.Own(new TBaseAdvFormDesigner(nullptr));
+  auto* dialog = Scope.Own(new TfrmDesignerOptions(nullptr));
+  dialog->SetDesigner(designer);
+  return dialog->Widget();
+}
+
+ORV_EXHIBIT(designer_alignment_palette) {
+  auto* designer = Scope.Own(new TBaseAdvFormDesigner(nullptr));
+  return designer->AlignmentPaletteForm()->Widget();
+}
+
+ORV_EXHIBIT(designer_control_lists) {
+  auto* editor = Scope.Own(new TfrmDesignerControlsEditor(nullptr));
+  editor->SetCaption(QStringLiteral("OrderForm.FormDesigner1"));
+  editor->rgrControls->SetItemIndex(1);
+  editor->lsbProtected->Items()->Add(QStringLiteral("edtPart"));
+  editor->lsbProtected->Items()->Add(QStringLiteral("pnlButtons"));
+  editor->lsbLocked->SetVisible(false);
+  editor->lsbTransparent->SetVisible(false);
+  editor->lsbProtected->SetItemIndex(0);
+  return editor->Widget();
 }

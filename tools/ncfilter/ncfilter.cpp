@@ -1,13 +1,22 @@
 // ncfilter: runs a script over an NC file as the main window's run commands do, without the
 // window: for tests, benchmarks and batch work at a terminal.
 //
-//   ncfilter [--once | --button] [--line N] [--input ANSWERS] [--out EDITED] SCRIPT NCFILE
+//   ncfilter [--once | --button] [--line N] [--input ANSWERS] [--out EDITED]
+//            [--folder DIR [--select NAME]...] [--calc | --calc-pipe PIPE] SCRIPT NCFILE
 //
 // SCRIPT is a Pascal source (.psc), a Basic source (.bsc) or a compiled script (.pcu). By
 // default the script runs once per NC line from the top ("Run Filter On File"); --once runs it
 // once on the current line ("Run Script Once"), --button once without touching the NC view
 // ("Run On Button"). --line sets the current line (1-based) first. As in the main window,
 // Option Explicit is off and the VBScript-style routines need no uses clause.
+//
+// The file list of the scripts (ListFileCount, FirstListFile ...) shows DIR with --folder, or
+// nothing until a script calls SetListFolder; --select selects the entry NAME of DIR, as a user
+// would in the window (repeat it for a multi-selection). --calc lets the spreadsheet operations
+// reach a running LibreOffice Calc on the pipe $ORVANTIS_CALC_PIPE, else "orvantis-calc-" +
+// the login name (start it with tools/calc/orvantis-calc), --calc-pipe on PIPE; without either
+// a script finds no spreadsheet application. ExecuteFile starts programs and opens documents
+// through the desktop.
 //
 // Standard output: the result list, one line each. The texts of message boxes and other
 // dialogs go to standard error; their answers come from ANSWERS, one per line. --out writes the
@@ -20,6 +29,8 @@
 #include "languages/libraries/console_machine.h"
 #include "languages/libraries/system_library.h"
 #include "languages/pascal/pascal_script.h"
+#include "ncops/calc_spreadsheet.h"
+#include "ncops/nc_folder_list.h"
 #include "ncops/nc_session.h"
 #include "ncops/ops_library.h"
 #include "platform/rtl/exceptions.h"
@@ -42,6 +53,7 @@ enum TRunCommand { rcFilter, rcOnce, rcButton };
 int Usage(const char* AProblem) {
   if (AProblem) std::fprintf(stderr, "ncfilter: %s\n", AProblem);
   std::fputs("usage: ncfilter [--once | --button] [--line N] [--input ANSWERS] [--out EDITED]\n"
+             "                [--folder DIR [--select NAME]...] [--calc | --calc-pipe PIPE]\n"
              "                SCRIPT NCFILE\n",
              stderr);
   return ecUsage;
@@ -52,6 +64,10 @@ struct TOptions {
   int Line = 0;
   String Input;
   String Out;
+  String Folder;
+  QStringList Selected;
+  bool Calc = false;
+  String CalcPipe;
   String Script;
   String NCFile;
 };
@@ -73,6 +89,20 @@ int ParseArguments(int argc, char** argv, TOptions& AOptions) {
       const char* text = value();
       if (!text) return Usage("--input and --out take a file name");
       (arg[2] == 'i' ? AOptions.Input : AOptions.Out) = QString::fromUtf8(text);
+    } else if (std::strcmp(arg, "--folder") == 0 || std::strcmp(arg, "--select") == 0) {
+      const char* text = value();
+      if (!text) return Usage("--folder and --select take a name");
+      if (arg[2] == 'f')
+        AOptions.Folder = QString::fromUtf8(text);
+      else
+        AOptions.Selected << QString::fromUtf8(text);
+    } else if (std::strcmp(arg, "--calc") == 0) {
+      AOptions.Calc = true;
+    } else if (std::strcmp(arg, "--calc-pipe") == 0) {
+      const char* text = value();
+      if (!text) return Usage("--calc-pipe takes a pipe name");
+      AOptions.Calc = true;
+      AOptions.CalcPipe = QString::fromUtf8(text);
     } else if (arg[0] == '-' && arg[1] != 0) {
       return Usage((QByteArray("unknown option ") + arg).constData());
     } else if (AOptions.Script.isEmpty()) {
@@ -84,6 +114,8 @@ int ParseArguments(int argc, char** argv, TOptions& AOptions) {
     }
   }
   if (AOptions.NCFile.isEmpty()) return Usage(nullptr);
+  if (!AOptions.Selected.isEmpty() && AOptions.Folder.isEmpty())
+    return Usage("--select needs --folder");
   return -1;
 }
 
@@ -109,6 +141,30 @@ int Run(const TOptions& AOptions) {
     return ecUsage;
   }
   if (AOptions.Line > 0 && view.Lines()->Count() > 0) view.SetCurY(AOptions.Line - 1);
+
+  TNCFolderList fileList;
+  session.FileListProvider = &fileList;
+  if (!AOptions.Folder.isEmpty()) {
+    if (!fileList.SetFolder(AOptions.Folder)) {
+      WriteError(QStringLiteral("Not a folder: ") + AOptions.Folder);
+      return ecUsage;
+    }
+    for (const String& name : AOptions.Selected) {
+      int index = 0;
+      while (index < fileList.Count() && fileList.Entry(index).Name != name) ++index;
+      if (index == fileList.Count()) {
+        WriteError(QStringLiteral("Not in the file list: ") + name);
+        return ecUsage;
+      }
+      fileList.SetItemSelected(index, true);
+    }
+  }
+  std::unique_ptr<TCalcSpreadsheet> calc;
+  if (AOptions.Calc) {
+    calc = AOptions.CalcPipe.isEmpty() ? std::make_unique<TCalcSpreadsheet>()
+                                       : std::make_unique<TCalcSpreadsheet>(AOptions.CalcPipe);
+    session.SpreadsheetProvider = calc.get();
+  }
 
   if (const int failed = LoadScript(scripter, AOptions.Script); failed >= 0) return failed;
 

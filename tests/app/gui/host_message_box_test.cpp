@@ -1,4 +1,5 @@
 #include "app/gui/host_message_box.h"
+#include "platform/rtl/shell.h"
 #include "tests/app/gui/scripted_dialogs_test.h"
 
 #include <gtest/gtest.h>
@@ -85,6 +86,21 @@ TEST_F(HostDialogsTest, SaveDialogTitleOverwriteAndInitialName) {
   EXPECT_FALSE(Dialogs->LastFile().Options.Contains(ofOverwritePrompt));
   EXPECT_EQ(QtFileFilter(Dialogs->LastFile().Filter),
             QStringLiteral("Text Files (*.txt);;All Files (*.*)"));
+}
+
+// The parameter text is a command line: quoted parts stay one argument, an empty text is none.
+TEST(HostShellOpenTest, SplitsTheParametersAsACommandLine) {
+  auto recorder = std::make_unique<TRecordingShell>();
+  const std::vector<TShellRequest>& requests = recorder->Requests;
+  TShellProviderScope scope(std::move(recorder));
+  ShellOpen(QStringLiteral("editor"), QStringLiteral("-n \"C:\\My Parts\\a.nc\""),
+            QStringLiteral("/tmp"), 1);
+  ShellOpen(QStringLiteral("mailto:someone@example.org"), QString(), QString(), 1);
+  ASSERT_EQ(requests.size(), 2u);
+  EXPECT_EQ(requests[0].Arguments, (QStringList{"-n", "C:\\My Parts\\a.nc"}));
+  EXPECT_EQ(requests[0].Directory, "/tmp");
+  EXPECT_EQ(requests[1].FileName, "mailto:someone@example.org");
+  EXPECT_EQ(requests[1].Arguments, QStringList());
 }
 
 }  // namespace

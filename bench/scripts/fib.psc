@@ -1,9 +1,0 @@
-// Recursive calls: fib(34).
-function Fib(n);
-begin
-  if n < 2 then Result := n else Result := Fib(n - 1) + Fib(n - 2);
-end;
-
-begin
-  PrintLn(Fib(34));
-end;

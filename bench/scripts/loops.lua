@@ -1,8 +1,0 @@
--- Nested arithmetic loops.
-local sum = 0
-for i = 1, 60000 do
-  for j = 1, 1000 do
-    sum = (sum + i * j - j) % 1000003
-  end
-end
-print(sum)

@@ -1,0 +1,47 @@
+// The Controls wrappers that are not mechanical.
+
+#include "bindings/controls_library.h"
+
+#include <algorithm>
+#include <vector>
+
+namespace orv {
+
+namespace binding {
+
+TWinControl* CreationControl = nullptr;
+bool NewStyleControls = true;
+
+int32_t ControlTextBuf(TControl* AControl, const String& ABuffer, int32_t ABufSize) {
+  if (ABufSize <= 0) return 0;
+  const size_t size = std::max<size_t>(size_t(ABufSize), size_t(AControl->GetTextLen()) + 1);
+  std::vector<QChar> scratch(std::max<size_t>(size, size_t(ABuffer.size()) + 1));
+  std::copy(ABuffer.begin(), ABuffer.end(), scratch.begin());
+  return AControl->GetTextBuf(scratch.data(), ABufSize);
+}
+
+}  // namespace binding
+
+namespace {
+
+TClass WinControlClassOf(TatVirtualMachine* M) {
+  const TatClass* current = M->CurrentClass();
+  const TClass ref = current ? current->ClassRef() : nullptr;
+  return ref && ref->InheritsFrom(TWinControl::StaticClass()) ? ref
+                                                              : TWinControl::StaticClass();
+}
+
+}  // namespace
+
+// Both build the class the script named, placed in a foreign parent window.
+void TatControlsLibrary::__TWinControlCreateParented(TatVirtualMachine* M) {
+  M->ReturnOutputArg(ObjectToVar(
+      TWinControl::CreateParentedControl(WinControlClassOf(M), binding::ArgInteger(M, 0))));
+}
+
+void TatControlsLibrary::__TWinControlCreateParentedControl(TatVirtualMachine* M) {
+  M->ReturnOutputArg(ObjectToVar(
+      TWinControl::CreateParentedControl(WinControlClassOf(M), binding::ArgInteger(M, 0))));
+}
+
+}  // namespace orv

@@ -1,0 +1,90 @@
+// The Graphics wrappers that are not mechanical, and the default-font record's wrapper.
+
+#include "bindings/graphics_library.h"
+#include "platform/rtl/exceptions.h"
+
+namespace orv {
+
+ORV_IMPLEMENT_PUBLISHED(TFontDataWrapper, "Bindings", ORV_PROPERTY(Handle, Handle, Handle),
+                        ORV_PROPERTY(Height, Height, Height),
+                        ORV_PROPERTY(Orientation, Orientation, Orientation),
+                        ORV_PROPERTY(Pitch, Pitch, Pitch), ORV_PROPERTY(Charset, Charset, Charset),
+                        ORV_PROPERTY(Quality, Quality, Quality))
+
+TFontDataWrapper::TFontDataWrapper(const TFontData& ARecord)
+    : Handle(ARecord.Handle),
+      Height(ARecord.Height),
+      Orientation(ARecord.Orientation),
+      Pitch(uint8_t(ARecord.Pitch)),
+      Charset(uint8_t(ARecord.Charset)),
+      Quality(uint8_t(ARecord.Quality)) {}
+
+TFontData TFontDataWrapper::ObjToRec(TFontData ARecord) const {
+  ARecord.Handle = Handle;
+  ARecord.Height = Height;
+  ARecord.Orientation = Orientation;
+  ARecord.Pitch = TFontPitch(Pitch);
+  ARecord.Charset = TFontCharset(Charset);
+  ARecord.Quality = TFontQuality(Quality);
+  return ARecord;
+}
+
+namespace graphicsobj {
+ORV_IMPLEMENT_CLASS(EInvalidGraphic, "Graphics")
+ORV_IMPLEMENT_CLASS(EInvalidGraphicOperation, "Graphics")
+}  // namespace graphicsobj
+
+namespace binding {
+
+void StoreFontData(const TFontData& AData) {
+  TFontDataWrapper carried(AData);
+  DefFontData() = carried.ObjToRec(DefFontData());
+}
+
+// An alignment that is no power of two would pad nonsensically, so it is refused.
+int32_t BytesPerScanline(int32_t PixelsPerScanline, int32_t BitsPerPixel, int32_t Alignment) {
+  if (Alignment <= 0 || Alignment > 64 || (Alignment & (Alignment - 1)))
+    throw EInvalidOperation(QStringLiteral("Invalid scan line alignment: %1").arg(Alignment));
+  const int64_t bits = int64_t(PixelsPerScanline) * BitsPerPixel;
+  return int32_t(((bits + Alignment - 1) & ~int64_t(Alignment - 1)) / 8);
+}
+
+}  // namespace binding
+
+namespace {
+
+// TextRect with its rectangle and text written back as the platform left them: the rectangle
+// first, as a new record object, then the text.
+void CanvasTextRect(TatVirtualMachine* M, TCanvas* ACanvas) {
+  TRect rect = binding::ArgRecord<TRectWrapper>(M, 0, true);
+  String text = binding::ArgString(M, 1);
+  TTextFormat format;
+  if (M->InputArgCount() > 2) format = binding::ArgSet<TTextFormat>(M, 2);
+  ACanvas->TextRect(rect, text, format);
+  M->SetInputArg(0, binding::RecordResult<TRectWrapper>(M->Scripter(), rect));
+  M->SetInputArg(1, Variant(text));
+}
+
+}  // namespace
+
+void TatGraphicsLibrary::__TCustomCanvasTextRect(TatVirtualMachine* M) {
+  CanvasTextRect(M, binding::Self<TCanvas>(M));
+}
+
+void TatGraphicsLibrary::__TCanvasTextRect(TatVirtualMachine* M) {
+  CanvasTextRect(M, binding::Self<TCanvas>(M));
+}
+
+// A graphic is made of the class the script named; TGraphic itself is abstract.
+void TatGraphicsLibrary::__TGraphicCreate(TatVirtualMachine* M) {
+  const TatClass* current = M->CurrentClass();
+  const TClass ref = current ? current->ClassRef() : nullptr;
+  if (!ref || !ref->InheritsFrom(TGraphic::StaticClass()) || !ref->CanCreate())
+    throw EAbstractError(QStringLiteral("Abstract error: %1 cannot be created")
+                             .arg(ref ? ref->ClassName() : QStringLiteral("TGraphic")));
+  TObject* object = ref->Create();
+  object->AfterConstruction();
+  M->ReturnOutputArg(ObjectToVar(object));
+}
+
+}  // namespace orv

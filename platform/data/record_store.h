@@ -1,0 +1,51 @@
+#pragma once
+// TRecordStore: the records of an open dataset as rows of one column count in large blocks of
+// values, so that reading a million rows makes a few hundred allocations, not a million. A
+// record keeps its row while others come and go; an order list gives the records' order.
+
+#include "platform/rtl/variant.h"
+
+#include <memory>
+#include <vector>
+
+namespace orv {
+
+using TRecordValues = std::vector<Variant>;
+
+class TRecordStore {
+public:
+  // Empties the store for records of AColumns values.
+  void Reset(int AColumns);
+  int Columns() const { return FColumns; }
+  int Count() const { return int(FOrder.size()); }
+
+  // The values of the record at the position in order (Columns() of them).
+  Variant* Values(int ARecord) { return RowValues(FOrder[size_t(ARecord)]); }
+  const Variant* Values(int ARecord) const {
+    return const_cast<TRecordStore*>(this)->Values(ARecord);
+  }
+  TRecordValues Copy(int ARecord) const;
+
+  // A new last record of empty values; its values to fill in.
+  Variant* Append();
+  // Puts a record at the position (Count() for last).
+  void Insert(int ARecord, TRecordValues&& AValues);
+  void Assign(int ARecord, TRecordValues&& AValues);
+  void Erase(int ARecord);
+
+private:
+  static constexpr int BlockRows = 4096;
+  Variant* RowValues(int ARow) {
+    return FBlocks[size_t(ARow / BlockRows)].get() + size_t(ARow % BlockRows) * FColumns;
+  }
+  int NewRow();
+
+  int FColumns = 0;
+  int FRows = 0;
+  std::vector<std::unique_ptr<Variant[]>> FBlocks;
+  std::vector<int> FOrder;
+  // Rows of erased records, taken again first.
+  std::vector<int> FFreeRows;
+};
+
+}  // namespace orv

@@ -1,0 +1,1415 @@
+#include "platform/gui/comctrls_listview.h"
+
+#include "platform/classes/filer.h"
+#include "platform/classes/streams.h"
+#include "platform/classes/strings.h"
+#include "platform/gui/imglist.h"
+
+#include <QFontMetrics>
+#include <algorithm>
+
+namespace orv {
+
+ORV_IMPLEMENT_EVENT(TLVChangeEvent, "Sender", "Item", "Change")
+ORV_IMPLEMENT_EVENT(TLVChangingEvent, "Sender", "Item", "Change", "AllowChange")
+ORV_IMPLEMENT_EVENT(TLVSelectItemEvent, "Sender", "Item", "Selected")
+ORV_IMPLEMENT_EVENT(TLVColumnClickEvent, "Sender", "Column")
+ORV_IMPLEMENT_EVENT(TLVCompareEvent, "Sender", "Item1", "Item2", "Data", "Compare")
+ORV_IMPLEMENT_EVENT(TLVDeletedEvent, "Sender", "Item")
+ORV_IMPLEMENT_EVENT(TLVEditingEvent, "Sender", "Item", "AllowEdit")
+ORV_IMPLEMENT_EVENT(TLVEditedEvent, "Sender", "Item", "S")
+ORV_IMPLEMENT_EVENT(TLVCheckedItemEvent, "Sender", "Item")
+ORV_IMPLEMENT_EVENT(TLVOwnerDataEvent, "Sender", "Item")
+ORV_IMPLEMENT_EVENT(TLVCustomDrawEvent, "Sender", "ARect", "DefaultDraw")
+ORV_IMPLEMENT_EVENT(TLVCustomDrawItemEvent, "Sender", "Item", "State", "DefaultDraw")
+ORV_IMPLEMENT_EVENT(TLVCustomDrawSubItemEvent, "Sender", "Item", "SubItem", "State",
+                    "DefaultDraw")
+
+namespace {
+constexpr int kIconCellWidth = 76;
+constexpr int kCheckWidth = 16;
+
+[[noreturn]] void IndexError(int Index) {
+  throw EListError(QStringLiteral("List index out of bounds (%1)").arg(Index));
+}
+
+void WriteString(TStream& Stream, const String& S) {
+  Stream.WriteInt32(int32_t(S.size()));
+  Stream.WriteBuffer(S.constData(), S.size() * 2);
+}
+
+String ReadString(TStream& Stream) {
+  const int32_t length = Stream.ReadInt32();
+  if (length < 0 || int64_t(length) * 2 > Stream.Remaining())
+    throw EReadError(QStringLiteral("Invalid list item data"));
+  String s(length, Qt::Uninitialized);
+  Stream.ReadBuffer(s.data(), int64_t(length) * 2);
+  return s;
+}
+}  // namespace
+
+// ---- Columns -------------------------------------------------------------------------------
+
+ORV_IMPLEMENT_PUBLISHED(TListColumn, "ComCtrls",
+  ORV_PROPERTY(Alignment, Alignment, SetAlignment).Default(taLeftJustify),
+  ORV_PROPERTY(AutoSize, AutoSize, SetAutoSize).Default(false),
+  ORV_PROPERTY(Caption, Caption, SetCaption),
+  ORV_PROPERTY(ImageIndex, ImageIndex, SetImageIndex).Default(-1),
+  ORV_PROPERTY(MaxWidth, MaxWidth, SetMaxWidth).Default(0),
+  ORV_PROPERTY(MinWidth, MinWidth, SetMinWidth).Default(0),
+  ORV_PROPERTY(Tag, Tag, SetTag).Default(0),
+  ORV_PROPERTY(Width, Width, SetWidth).Default(50))
+
+TListColumn::TListColumn(TCollection* Collection) : TCollectionItem(Collection) {}
+
+void TListColumn::Assign(TPersistent* Source) {
+  auto* other = Is<TListColumn>(Source);
+  if (!other) {
+    TCollectionItem::Assign(Source);
+    return;
+  }
+  FAlignment = other->FAlignment;
+  FAutoSize = other->FAutoSize;
+  FCaption = other->FCaption;
+  FImageIndex = other->FImageIndex;
+  FMaxWidth = other->FMaxWidth;
+  FMinWidth = other->FMinWidth;
+  FTag = other->FTag;
+  FWidth = other->FWidth;
+  Changed(true);
+}
+
+void TListColumn::SetAlignment(TAlignment Value) {
+  FAlignment = Value;
+  Changed(false);
+}
+
+void TListColumn::SetAutoSize(bool Value) {
+  FAutoSize = Value;
+  Changed(true);
+}
+
+void TListColumn::SetCaption(const String& Value) {
+  FCaption = Value;
+  Changed(false);
+}
+
+void TListColumn::SetImageIndex(int Value) {
+  FImageIndex = Value;
+  Changed(false);
+}
+
+void TListColumn::SetMaxWidth(int Value) {
+  FMaxWidth = std::max(Value, 0);
+  SetWidth(FWidth);
+}
+
+void TListColumn::SetMinWidth(int Value) {
+  FMinWidth = std::max(Value, 0);
+  SetWidth(FWidth);
+}
+
+void TListColumn::SetWidth(int Value) {
+  if (FMinWidth > 0) Value = std::max(Value, FMinWidth);
+  if (FMaxWidth > 0) Value = std::min(Value, FMaxWidth);
+  FWidth = Value;
+  Changed(true);
+}
+
+String TListColumn::GetDisplayName() const {
+  return FCaption.isEmpty() ? TCollectionItem::GetDisplayName() : FCaption;
+}
+
+ORV_IMPLEMENT_CLASS(TListColumns, "ComCtrls")
+
+TListColumns::TListColumns(TCustomListView* AOwner)
+    : TCollection(TListColumn::StaticClass()), FOwner(AOwner) {}
+
+TPersistent* TListColumns::GetOwner() const { return FOwner; }
+
+void TListColumns::Update(TCollectionItem*) {
+  if (FOwner) FOwner->Invalidate();
+}
+
+// ---- Items ---------------------------------------------------------------------------------
+
+ORV_IMPLEMENT_CLASS(TListItem, "ComCtrls")
+
+TListItem::TListItem(TListItems* AOwner) : FOwner(AOwner) {}
+
+TListItem::~TListItem() = default;
+
+TCustomListView* TListItem::ListView() const { return FOwner ? FOwner->Owner() : nullptr; }
+
+void TListItem::SetCaption(const String& Value) {
+  if (FCaption == Value) return;
+  FCaption = Value;
+  if (TCustomListView* view = ListView()) {
+    if (view->SortType() == stText || view->SortType() == stBoth) view->InsertSorted(this);
+    view->ItemChanged(this, ctText);
+  }
+}
+
+TStrings* TListItem::SubItems() const {
+  if (!FSubItems) {
+    FSubItems = std::make_unique<TStringList>();
+    FSubItems->OnChange = Bind<&TListItem::SubItemsChanged>(const_cast<TListItem*>(this));
+  }
+  return FSubItems.get();
+}
+
+void TListItem::SetSubItems(TStrings* Value) { SubItems()->Assign(Value); }
+
+void TListItem::SubItemsChanged(TObject*) {
+  if (TCustomListView* view = ListView()) view->ItemChanged(this, ctText);
+}
+
+int TListItem::SubItemImages(int Index) const {
+  if (Index < 0 || Index >= SubItems()->Count()) IndexError(Index);
+  return size_t(Index) < FSubItemImages.size() ? FSubItemImages[size_t(Index)] : -1;
+}
+
+void TListItem::SetSubItemImages(int Index, int Value) {
+  if (Index < 0 || Index >= SubItems()->Count()) IndexError(Index);
+  if (FSubItemImages.size() <= size_t(Index)) FSubItemImages.resize(size_t(Index) + 1, -1);
+  FSubItemImages[size_t(Index)] = Value;
+  if (TCustomListView* view = ListView()) view->ItemChanged(this, ctImage);
+}
+
+void TListItem::SetImageIndex(int Value) {
+  FImageIndex = Value;
+  if (TCustomListView* view = ListView()) view->ItemChanged(this, ctImage);
+}
+
+void TListItem::SetStateIndex(int Value) {
+  FStateIndex = Value;
+  if (TCustomListView* view = ListView()) view->ItemChanged(this, ctState);
+}
+
+void TListItem::SetOverlayIndex(int Value) {
+  FOverlayIndex = Value;
+  if (TCustomListView* view = ListView()) view->ItemChanged(this, ctImage);
+}
+
+void TListItem::SetIndent(int Value) {
+  FIndent = Value;
+  if (TCustomListView* view = ListView()) view->ItemChanged(this, ctState);
+}
+
+void TListItem::SetChecked(bool Value) {
+  if (FChecked == Value) return;
+  FChecked = Value;
+  if (TCustomListView* view = ListView()) {
+    view->ItemChanged(this, ctState);
+    if (view->OnItemChecked) view->OnItemChecked(view, this);
+  }
+}
+
+void TListItem::SetCut(bool Value) {
+  FCut = Value;
+  if (TCustomListView* view = ListView()) view->ItemChanged(this, ctState);
+}
+
+void TListItem::SetSelected(bool Value) {
+  if (TCustomListView* view = ListView()) view->SetItemSelected(this, Value);
+  else FSelected = Value;
+}
+
+bool TListItem::Focused() const {
+  TCustomListView* view = ListView();
+  return view && view->FFocusedIndex == FIndex && FIndex >= 0;
+}
+
+void TListItem::SetFocused(bool Value) {
+  TCustomListView* view = ListView();
+  if (!view) return;
+  if (Value) view->FFocusedIndex = FIndex;
+  else if (view->FFocusedIndex == FIndex) view->FFocusedIndex = -1;
+  view->Invalidate();
+}
+
+bool TListItem::DropTarget() const {
+  TCustomListView* view = ListView();
+  return view && view->DropTarget() == this;
+}
+
+void TListItem::SetDropTarget(bool Value) {
+  if (TCustomListView* view = ListView())
+    view->SetDropTarget(Value ? this : (view->DropTarget() == this ? nullptr : view->DropTarget()));
+}
+
+TPoint TListItem::Position() const {
+  TCustomListView* view = ListView();
+  if (!view) return {};
+  const TRect r = view->ItemRect(FIndex);
+  return {r.Left, r.Top};
+}
+
+TRect TListItem::DisplayRect(TDisplayCode Code) const {
+  TCustomListView* view = ListView();
+  if (!view) return {};
+  TRect r = view->ItemRect(FIndex);
+  if (Code == drIcon || Code == drLabel) {
+    TCustomImageList* images = view->ViewImages();
+    const int imageWidth = images ? images->Width() + 2 : 0;
+    if (view->ViewStyle() == vsIcon) {
+      const int imageBottom = r.Top + (images ? images->Height() + 4 : 0);
+      if (Code == drIcon) r.Bottom = imageBottom;
+      else r.Top = imageBottom;
+    } else {
+      const int left = r.Left + (view->Checkboxes() ? kCheckWidth : 0) + FIndent * imageWidth;
+      if (Code == drIcon) {
+        r.Left = left;
+        r.Right = left + imageWidth;
+      } else {
+        r.Left = left + imageWidth;
+        if (view->ViewStyle() == vsReport && view->Columns()->Count() > 0)
+          r.Right = view->Columns()->Items(0)->Width();
+      }
+    }
+  }
+  return r;
+}
+
+void TListItem::MakeVisible(bool PartialOK) {
+  (void)PartialOK;
+  if (TCustomListView* view = ListView()) view->ScrollIntoView(FIndex);
+}
+
+void TListItem::Update() {
+  if (TCustomListView* view = ListView()) view->Invalidate();
+}
+
+void TListItem::Delete() {
+  if (FOwner && FIndex >= 0) FOwner->Delete(FIndex);
+  else delete this;
+}
+
+bool TListItem::EditCaption() {
+  TCustomListView* view = ListView();
+  if (!view || view->ReadOnly()) return false;
+  bool allow = true;
+  if (view->OnEditing) view->OnEditing(view, this, allow);
+  return false;
+}
+
+void TListItem::Assign(TPersistent* Source) {
+  auto* other = Is<TListItem>(Source);
+  if (!other) {
+    TPersistent::Assign(Source);
+    return;
+  }
+  FCaption = other->FCaption;
+  if (other->FSubItems) SubItems()->Assign(other->FSubItems.get());
+  else if (FSubItems) FSubItems->Clear();
+  FSubItemImages = other->FSubItemImages;
+  FData = other->FData;
+  FImageIndex = other->FImageIndex;
+  FStateIndex = other->FStateIndex;
+  FOverlayIndex = other->FOverlayIndex;
+  FIndent = other->FIndent;
+  FGroupID = other->FGroupID;
+  FChecked = other->FChecked;
+  if (TCustomListView* view = ListView()) view->ItemChanged(this, ctText);
+}
+
+ORV_IMPLEMENT_CLASS(TListItemsEnumerator, "ComCtrls")
+
+TListItem* TListItemsEnumerator::GetCurrent() const { return FItems->Item(FIndex); }
+
+bool TListItemsEnumerator::MoveNext() {
+  if (FIndex + 1 >= FItems->Count()) return false;
+  ++FIndex;
+  return true;
+}
+
+// ---- Item lists ----------------------------------------------------------------------------
+
+ORV_IMPLEMENT_CLASS(TListItems, "ComCtrls")
+
+TListItems::TListItems(TCustomListView* AOwner) : FOwner(AOwner) {}
+
+TListItems::~TListItems() {
+  FOwner = nullptr;
+  for (TListItem* item : FItems) delete item;
+}
+
+TPersistent* TListItems::GetOwner() const { return FOwner; }
+
+int TListItems::Handle() const { return FOwner ? FOwner->Handle() : 0; }
+
+int TListItems::Count() const {
+  return FOwner && FOwner->OwnerData() ? FVirtualCount : int(FItems.size());
+}
+
+void TListItems::SetCount(int Value) {
+  if (!FOwner || !FOwner->OwnerData()) return;
+  FVirtualCount = std::max(Value, 0);
+  FOwner->FVirtualSelected.assign(size_t(FVirtualCount), false);
+  FOwner->FSelCount = 0;
+  FOwner->FFocusedIndex = -1;
+  Changed();
+}
+
+TListItem* TListItems::Item(int Index) const {
+  if (Index < 0 || Index >= Count()) IndexError(Index);
+  if (!FOwner || !FOwner->OwnerData()) return FItems[size_t(Index)];
+  // One scratch item, refilled for each index asked.
+  if (!FVirtualItem) FVirtualItem = std::make_unique<TListItem>(const_cast<TListItems*>(this));
+  TListItem* item = FVirtualItem.get();
+  item->FIndex = Index;
+  item->FCaption.clear();
+  if (item->FSubItems) item->FSubItems->Clear();
+  item->FImageIndex = -1;
+  item->FSelected = FOwner->FVirtualSelected[size_t(Index)];
+  if (FOwner->OnData) FOwner->OnData(FOwner, item);
+  return item;
+}
+
+void TListItems::SetItem(int Index, TListItem* Value) { Item(Index)->Assign(Value); }
+
+void TListItems::Renumber(int From) {
+  for (size_t i = size_t(std::max(From, 0)); i < FItems.size(); ++i) FItems[i]->FIndex = int(i);
+}
+
+TListItem* TListItems::Add() { return Insert(int(FItems.size())); }
+
+TListItem* TListItems::AddItem(TListItem* Item, int Index) {
+  TListItem* item = Insert(Index < 0 || Index > int(FItems.size()) ? int(FItems.size()) : Index);
+  if (Item) item->Assign(Item);
+  return item;
+}
+
+TListItem* TListItems::Insert(int Index) {
+  if (FOwner && FOwner->OwnerData())
+    throw EListError(QStringLiteral("Items cannot be added to a list view with OwnerData"));
+  if (Index < 0 || Index > int(FItems.size())) IndexError(Index);
+  if (FOwner && FOwner->AllocBy() > 0 && FItems.capacity() == FItems.size())
+    FItems.reserve(FItems.size() + size_t(FOwner->AllocBy()));
+  auto* item = new TListItem(this);
+  FItems.insert(FItems.begin() + Index, item);
+  Renumber(Index);
+  if (FOwner) {
+    if (FOwner->FFocusedIndex >= Index) ++FOwner->FFocusedIndex;
+    if (FOwner->FAnchor >= Index) ++FOwner->FAnchor;
+    if (FOwner->OnInsert) FOwner->OnInsert(FOwner, item);
+  }
+  Changed();
+  return item;
+}
+
+void TListItems::Delete(int Index) {
+  if (Index < 0 || Index >= int(FItems.size())) IndexError(Index);
+  TListItem* item = FItems[size_t(Index)];
+  item->FDeleting = true;
+  if (FOwner) FOwner->ItemRemoving(item);
+  FItems.erase(FItems.begin() + Index);
+  Renumber(Index);
+  delete item;
+  Changed();
+}
+
+void TListItems::Clear() {
+  BeginUpdate();
+  if (FOwner && FOwner->OwnerData()) SetCount(0);
+  while (!FItems.empty()) Delete(int(FItems.size()) - 1);
+  EndUpdate();
+}
+
+int TListItems::IndexOf(TListItem* Value) const {
+  return Value && Value->FOwner == this && Value->FIndex >= 0 ? Value->FIndex : -1;
+}
+
+void TListItems::BeginUpdate() { ++FUpdateCount; }
+
+void TListItems::EndUpdate() {
+  if (FUpdateCount > 0 && --FUpdateCount == 0 && FOwner) FOwner->ItemsChanged();
+}
+
+void TListItems::Changed() {
+  if (FOwner && FUpdateCount == 0) FOwner->ItemsChanged();
+}
+
+void TListItems::Assign(TPersistent* Source) {
+  auto* other = Is<TListItems>(Source);
+  if (!other) {
+    TPersistent::Assign(Source);
+    return;
+  }
+  TMemoryStream stream;
+  other->WriteData(stream);
+  stream.SetPosition(0);
+  ReadData(stream);
+}
+
+void TListItems::DefineProperties(TFiler* Filer) {
+  TPersistent::DefineProperties(Filer);
+  const bool hasItems = !FItems.empty() && !(FOwner && FOwner->OwnerData());
+  Filer->DefineBinaryProperty(
+      QStringLiteral("Data"), [this](TStream& s) { ReadData(s); },
+      [this](TStream& s) { WriteData(s); }, hasItems);
+}
+
+void TListItems::WriteData(TStream& Stream) const {
+  Stream.WriteInt32(int32_t(FItems.size()));
+  for (const TListItem* item : FItems) {
+    WriteString(Stream, item->FCaption);
+    for (int v : {item->FImageIndex, item->FStateIndex, item->FOverlayIndex, item->FIndent,
+                  item->FGroupID, int(item->FChecked)})
+      Stream.WriteInt32(v);
+    const int subitems = item->FSubItems ? item->FSubItems->Count() : 0;
+    Stream.WriteInt32(subitems);
+    for (int i = 0; i < subitems; ++i) {
+      WriteString(Stream, item->FSubItems->Strings(i));
+      Stream.WriteInt32(item->SubItemImages(i));
+    }
+  }
+}
+
+// Read whole first: bad data leaves the items as they were.
+void TListItems::ReadData(TStream& Stream) {
+  const auto bad = [] { return EReadError(QStringLiteral("Invalid list item data")); };
+  const int32_t count = Stream.ReadInt32();
+  // An item takes at least 32 bytes.
+  if (count < 0 || count > Stream.Remaining() / 32) throw bad();
+  std::vector<std::unique_ptr<TListItem>> items;
+  items.reserve(size_t(count));
+  for (int32_t i = 0; i < count; ++i) {
+    auto item = std::make_unique<TListItem>(this);
+    item->FCaption = ReadString(Stream);
+    int32_t values[6];
+    for (int32_t& v : values) v = Stream.ReadInt32();
+    item->FImageIndex = values[0];
+    item->FStateIndex = values[1];
+    item->FOverlayIndex = values[2];
+    item->FIndent = values[3];
+    item->FGroupID = values[4];
+    item->FChecked = values[5] != 0;
+    const int32_t subitems = Stream.ReadInt32();
+    if (subitems < 0 || subitems > Stream.Remaining() / 8) throw bad();
+    for (int32_t s = 0; s < subitems; ++s) {
+      const String text = ReadString(Stream);
+      const int32_t image = Stream.ReadInt32();
+      item->SubItems()->Add(text);
+      if (image != -1) {
+        item->FSubItemImages.resize(size_t(s) + 1, -1);
+        item->FSubItemImages[size_t(s)] = image;
+      }
+    }
+    items.push_back(std::move(item));
+  }
+  BeginUpdate();
+  Clear();
+  for (auto& item : items) {
+    item->FIndex = int(FItems.size());
+    FItems.push_back(item.release());
+  }
+  EndUpdate();
+}
+
+// ---- Icon options --------------------------------------------------------------------------
+
+ORV_IMPLEMENT_PUBLISHED(TIconOptions, "ComCtrls",
+  ORV_PROPERTY(Arrangement, Arrangement, SetArrangement).Default(iaTop),
+  ORV_PROPERTY(AutoArrange, AutoArrange, SetAutoArrange).Default(false),
+  ORV_PROPERTY(WrapText, WrapText, SetWrapText).Default(true))
+
+void TIconOptions::Assign(TPersistent* Source) {
+  auto* other = Is<TIconOptions>(Source);
+  if (!other) {
+    TPersistent::Assign(Source);
+    return;
+  }
+  FArrangement = other->FArrangement;
+  FAutoArrange = other->FAutoArrange;
+  FWrapText = other->FWrapText;
+}
+
+TPersistent* TIconOptions::GetOwner() const { return FOwner; }
+
+// ---- List views ----------------------------------------------------------------------------
+
+ORV_IMPLEMENT_CLASS(TCustomListView, "ComCtrls")
+ORV_IMPLEMENT_PUBLISHED(TListView, "ComCtrls",
+  ORV_PROPERTY(Align, Align, SetAlign).Default(alNone),
+  ORV_PROPERTY(AllocBy, AllocBy, SetAllocBy).Default(0),
+  ORV_PROPERTY(Anchors, Anchors, SetAnchors).StoredBy<&TControl::IsAnchorsStored>(),
+  ORV_PROPERTY(BorderStyle, BorderStyle, SetBorderStyle).Default(bsSingle),
+  ORV_PROPERTY(Checkboxes, Checkboxes, SetCheckboxes).Default(false),
+  ORV_PROPERTY(Color, Color, SetColor).Default(clWindow),
+  ORV_PROPERTY(Columns, Columns, SetColumns),
+  ORV_PROPERTY(ColumnClick, ColumnClick, SetColumnClick).Default(true),
+  ORV_PROPERTY(Constraints, Constraints, SetConstraints),
+  ORV_PROPERTY(Enabled, Enabled, SetEnabled).Default(true),
+  ORV_PROPERTY(FlatScrollBars, FlatScrollBars, SetFlatScrollBars).Default(false),
+  ORV_PROPERTY(Font, Font, SetFont).StoredBy<&TControl::IsFontStored>(),
+  ORV_PROPERTY(FullDrag, FullDrag, SetFullDrag).Default(false),
+  ORV_PROPERTY(GridLines, GridLines, SetGridLines).Default(false),
+  ORV_PROPERTY(HideSelection, HideSelection, SetHideSelection).Default(true),
+  ORV_PROPERTY(HotTrack, HotTrack, SetHotTrack).Default(false),
+  ORV_PROPERTY(HotTrackStyles, HotTrackStyles, SetHotTrackStyles)
+      .Default(TListHotTrackStyles{}),
+  ORV_PROPERTY(IconOptions, IconOptions, SetIconOptions),
+  ORV_PROPERTY(Items, Items, SetItems),
+  ORV_PROPERTY(LargeImages, LargeImages, SetLargeImages),
+  ORV_PROPERTY(MultiSelect, MultiSelect, SetMultiSelect).Default(false),
+  ORV_PROPERTY(OwnerData, OwnerData, SetOwnerData).Default(false),
+  ORV_PROPERTY(OwnerDraw, OwnerDraw, SetOwnerDraw).Default(false),
+  ORV_PROPERTY(ParentColor, ParentColor, SetParentColor).Default(false),
+  ORV_PROPERTY(ParentFont, ParentFont, SetParentFont).Default(true),
+  ORV_PROPERTY(ParentShowHint, ParentShowHint, SetParentShowHint).Default(true),
+  ORV_PROPERTY(PopupMenu, PopupMenu, SetPopupMenu),
+  ORV_PROPERTY(ReadOnly, ReadOnly, SetReadOnly).Default(false),
+  ORV_PROPERTY(RowSelect, RowSelect, SetRowSelect).Default(false),
+  ORV_PROPERTY(ShowColumnHeaders, ShowColumnHeaders, SetShowColumnHeaders).Default(true),
+  ORV_PROPERTY(ShowHint, ShowHint, SetShowHint).StoredBy<&TControl::IsShowHintStored>(),
+  ORV_PROPERTY(ShowWorkAreas, ShowWorkAreas, SetShowWorkAreas).Default(false),
+  ORV_PROPERTY(SmallImages, SmallImages, SetSmallImages),
+  ORV_PROPERTY(SortType, SortType, SetSortType).Default(stNone),
+  ORV_PROPERTY(StateImages, StateImages, SetStateImages),
+  ORV_PROPERTY(TabOrder, TabOrder, SetTabOrder).Default(-1),
+  ORV_PROPERTY(TabStop, TabStop, SetTabStop).Default(true),
+  ORV_PROPERTY(ViewStyle, ViewStyle, SetViewStyle).Default(vsIcon),
+  ORV_PROPERTY(Visible, Visible, SetVisible).Default(true),
+  ORV_PROPERTY(OnChange, OnChange, OnChange),
+  ORV_PROPERTY(OnChanging, OnChanging, OnChanging),
+  ORV_PROPERTY(OnClick, OnClick, OnClick),
+  ORV_PROPERTY(OnColumnClick, OnColumnClick, OnColumnClick),
+  ORV_PROPERTY(OnCompare, OnCompare, OnCompare),
+  ORV_PROPERTY(OnCustomDraw, OnCustomDraw, OnCustomDraw),
+  ORV_PROPERTY(OnCustomDrawItem, OnCustomDrawItem, OnCustomDrawItem),
+  ORV_PROPERTY(OnCustomDrawSubItem, OnCustomDrawSubItem, OnCustomDrawSubItem),
+  ORV_PROPERTY(OnData, OnData, OnData),
+  ORV_PROPERTY(OnDblClick, OnDblClick, OnDblClick),
+  ORV_PROPERTY(OnDeletion, OnDeletion, OnDeletion),
+  ORV_PROPERTY(OnEdited, OnEdited, OnEdited),
+  ORV_PROPERTY(OnEditing, OnEditing, OnEditing),
+  ORV_PROPERTY(OnEnter, OnEnter, OnEnter),
+  ORV_PROPERTY(OnExit, OnExit, OnExit),
+  ORV_PROPERTY(OnInsert, OnInsert, OnInsert),
+  ORV_PROPERTY(OnItemChecked, OnItemChecked, OnItemChecked),
+  ORV_PROPERTY(OnKeyDown, OnKeyDown, OnKeyDown),
+  ORV_PROPERTY(OnKeyPress, OnKeyPress, OnKeyPress),
+  ORV_PROPERTY(OnKeyUp, OnKeyUp, OnKeyUp),
+  ORV_PROPERTY(OnMouseDown, OnMouseDown, OnMouseDown),
+  ORV_PROPERTY(OnMouseMove, OnMouseMove, OnMouseMove),
+  ORV_PROPERTY(OnMouseUp, OnMouseUp, OnMouseUp),
+  ORV_PROPERTY(OnResize, OnResize, OnResize),
+  ORV_PROPERTY(OnSelectItem, OnSelectItem, OnSelectItem))
+
+ORV_MESSAGE_MAP(TCustomListView, TCustomControl,
+  ORV_MESSAGE(WM_GETDLGCODE, WMGetDlgCode),
+  ORV_MESSAGE(WM_VSCROLL, WMVScroll))
+
+TCustomListView::TCustomListView(TComponent* AOwner)
+    : TCustomControl(AOwner), FItems(new TListItems(this)), FColumns(new TListColumns(this)),
+      FIconOptions(new TIconOptions(this)) {
+  FControlStyle = TControlStyle{csCaptureMouse, csClickEvents, csDoubleClicks, csOpaque};
+  InitColor(clWindow, false);
+  SetTabStop(true);
+  SetBounds(0, 0, 250, 150);
+}
+
+TCustomListView::~TCustomListView() {
+  delete FItems;
+  FItems = nullptr;
+  FColumns->Clear();
+  delete FColumns;
+  delete FIconOptions;
+}
+
+void TCustomListView::SetItems(TListItems* Value) { FItems->Assign(Value); }
+void TCustomListView::SetColumns(TListColumns* Value) { FColumns->Assign(Value); }
+void TCustomListView::SetIconOptions(TIconOptions* Value) { FIconOptions->Assign(Value); }
+
+void TCustomListView::SetViewStyle(TViewStyle Value) {
+  if (FViewStyle == Value) return;
+  FViewStyle = Value;
+  ItemsChanged();
+}
+
+void TCustomListView::SetBorderStyle(TBorderStyle Value) {
+  FBorderStyle = Value;
+  ItemsChanged();
+}
+
+void TCustomListView::SetCheckboxes(bool Value) {
+  FCheckboxes = Value;
+  Invalidate();
+}
+
+void TCustomListView::SetGridLines(bool Value) {
+  FGridLines = Value;
+  Invalidate();
+}
+
+void TCustomListView::SetHideSelection(bool Value) {
+  FHideSelection = Value;
+  Invalidate();
+}
+
+void TCustomListView::SetRowSelect(bool Value) {
+  FRowSelect = Value;
+  Invalidate();
+}
+
+void TCustomListView::SetShowColumnHeaders(bool Value) {
+  FShowColumnHeaders = Value;
+  ItemsChanged();
+}
+
+#define ORV_IMAGES_SETTER(Name, Field)                                                         \
+  void TCustomListView::Set##Name(TCustomImageList* Value) {                                   \
+    if (Field) Field->RemoveFreeNotification(this);                                            \
+    Field = Value;                                                                             \
+    if (Value) Value->FreeNotification(this);                                                  \
+    ItemsChanged();                                                                            \
+  }
+ORV_IMAGES_SETTER(LargeImages, FLargeImages)
+ORV_IMAGES_SETTER(SmallImages, FSmallImages)
+ORV_IMAGES_SETTER(StateImages, FStateImages)
+#undef ORV_IMAGES_SETTER
+
+void TCustomListView::Notification(TComponent* AComponent, TOperation Operation) {
+  TCustomControl::Notification(AComponent, Operation);
+  if (Operation != opRemove) return;
+  if (AComponent == FLargeImages) FLargeImages = nullptr;
+  if (AComponent == FSmallImages) FSmallImages = nullptr;
+  if (AComponent == FStateImages) FStateImages = nullptr;
+}
+
+void TCustomListView::SetMultiSelect(bool Value) {
+  if (FMultiSelect == Value) return;
+  FMultiSelect = Value;
+  if (!Value && FSelCount > 1) {
+    TListItem* keep = Selected();
+    ClearSelection();
+    if (keep) SetItemSelected(keep, true);
+  }
+}
+
+void TCustomListView::SetOwnerData(bool Value) {
+  if (FOwnerData == Value) return;
+  FItems->Clear();
+  FOwnerData = Value;
+  FVirtualSelected.clear();
+  ItemsChanged();
+}
+
+void TCustomListView::SetSortType(TSortType Value) {
+  if (FSortType == Value) return;
+  FSortType = Value;
+  if (Value != stNone && !ComponentState().Contains(csLoading)) AlphaSort();
+}
+
+TCustomImageList* TCustomListView::ViewImages() const {
+  return FViewStyle == vsIcon ? FLargeImages : FSmallImages;
+}
+
+// ---- geometry ----
+
+TRect TCustomListView::ClientArea() const {
+  TRect r = ClientRect();
+  if (FBorderStyle == bsSingle) r.Inflate(-2, -2);
+  return r;
+}
+
+int TCustomListView::HeaderHeight() const {
+  if (FViewStyle != vsReport || !FShowColumnHeaders) return 0;
+  return QFontMetrics(Font()->QtFont()).height() + 6;
+}
+
+int TCustomListView::RowHeight() const {
+  const int text = QFontMetrics(Font()->QtFont()).height();
+  TCustomImageList* images = ViewImages();
+  if (FViewStyle == vsIcon) return (images ? images->Height() + 4 : 0) + text + 8;
+  int h = text + 3;
+  if (images) h = std::max(h, images->Height() + 1);
+  if (FCheckboxes) h = std::max(h, kCheckWidth);
+  return h;
+}
+
+int TCustomListView::ItemsPerRow() const {
+  if (FViewStyle != vsIcon) return 1;
+  return std::max(ClientArea().Width() / kIconCellWidth, 1);
+}
+
+int TCustomListView::RowCount() const {
+  const int perRow = ItemsPerRow();
+  return (FItems->Count() + perRow - 1) / perRow;
+}
+
+int TCustomListView::VisibleRowCount() const {
+  return std::max((ClientArea().Height() - HeaderHeight()) / RowHeight(), 1);
+}
+
+TRect TCustomListView::ItemRect(int Index) const {
+  if (Index < 0 || Index >= FItems->Count()) return {};
+  const TRect area = ClientArea();
+  const int perRow = ItemsPerRow();
+  const int row = Index / perRow, col = Index % perRow;
+  const int top = area.Top + HeaderHeight() + (row - FTopRow) * RowHeight();
+  if (FViewStyle == vsIcon) {
+    const int left = area.Left + col * kIconCellWidth;
+    return Rect(left, top, left + kIconCellWidth, top + RowHeight());
+  }
+  int right = area.Right;
+  if (FViewStyle == vsReport) {
+    int width = 0;
+    for (int i = 0; i < FColumns->Count(); ++i) width += FColumns->Items(i)->Width();
+    if (FColumns->Count() > 0) right = area.Left + width;
+  }
+  return Rect(area.Left, top, right, top + RowHeight());
+}
+
+int TCustomListView::ItemAt(int X, int Y) const {
+  const TRect area = ClientArea();
+  const int y = Y - area.Top - HeaderHeight();
+  if (y < 0 || X < area.Left || X >= area.Right || Y >= area.Bottom) return -1;
+  const int row = FTopRow + y / RowHeight();
+  const int col = FViewStyle == vsIcon ? (X - area.Left) / kIconCellWidth : 0;
+  if (col >= ItemsPerRow()) return -1;
+  const int index = row * ItemsPerRow() + col;
+  if (index >= FItems->Count()) return -1;
+  return PtInRect(ItemRect(index), Point(X, Y)) ? index : -1;
+}
+
+TListItem* TCustomListView::GetItemAt(int X, int Y) const {
+  const int index = ItemAt(X, Y);
+  return index < 0 ? nullptr : FItems->Item(index);
+}
+
+THitTests TCustomListView::GetHitTestInfoAt(int X, int Y) const {
+  THitTests result;
+  if (X < 0) result.Include(htToLeft);
+  if (X >= ClientWidth()) result.Include(htToRight);
+  if (Y < 0) result.Include(htAbove);
+  if (Y >= ClientHeight()) result.Include(htBelow);
+  if (!result.Empty()) return result;
+  const int index = ItemAt(X, Y);
+  if (index < 0) return THitTests{htNowhere};
+  TListItem* item = FItems->Item(index);
+  if (PtInRect(item->DisplayRect(drIcon), Point(X, Y))) result.Include(htOnIcon);
+  else if (FCheckboxes && FViewStyle != vsIcon && X < ItemRect(index).Left + kCheckWidth)
+    result.Include(htOnStateIcon);
+  else result.Include(htOnLabel);
+  result.Include(htOnItem);
+  return result;
+}
+
+TPoint TCustomListView::ViewOrigin() const { return {0, FTopRow * RowHeight()}; }
+
+TRect TCustomListView::BoundingRect() const {
+  const TRect area = ClientArea();
+  return Rect(area.Left, area.Top, area.Right, area.Top + HeaderHeight() + RowCount() * RowHeight());
+}
+
+int TCustomListView::StringWidth(const String& S) const {
+  return QFontMetrics(Font()->QtFont()).horizontalAdvance(S);
+}
+
+// ---- scrolling ----
+
+void TCustomListView::ItemsChanged() {
+  if (!FItems || FItems->UpdateCount() > 0) return;
+  FTopRow = std::clamp(FTopRow, 0, std::max(RowCount() - VisibleRowCount(), 0));
+  if (FFocusedIndex >= FItems->Count()) FFocusedIndex = -1;
+  UpdateScrollBar();
+  Invalidate();
+}
+
+void TCustomListView::ItemChanged(TListItem* Item, TItemChange Change) {
+  if (!FItems || FItems->UpdateCount() > 0) return;
+  Invalidate();
+  if (Item && Item->FIndex >= 0) this->Change(Item, Change);
+}
+
+void TCustomListView::UpdateItems(int FirstIndex, int LastIndex) {
+  (void)FirstIndex;
+  (void)LastIndex;
+  Invalidate();
+}
+
+void TCustomListView::UpdateScrollBar() {
+  if (!HandleAllocated()) return;
+  const int rows = RowCount();
+  const int page = VisibleRowCount();
+  TScrollInfo info;
+  info.fMask = SIF_ALL;
+  info.nMax = std::max(rows - 1, 0);
+  info.nPage = uint32_t(page);
+  info.nPos = FTopRow;
+  SetScrollInfo(Handle(), SB_VERT, info, true);
+  ShowScrollBar(Handle(), SB_VERT, rows > page);
+}
+
+void TCustomListView::CreateWnd() {
+  TCustomControl::CreateWnd();
+  UpdateScrollBar();
+}
+
+void TCustomListView::Resize() {
+  TCustomControl::Resize();
+  ItemsChanged();
+}
+
+void TCustomListView::SetTopRow(int Value) {
+  Value = std::clamp(Value, 0, std::max(RowCount() - VisibleRowCount(), 0));
+  if (Value == FTopRow) return;
+  FTopRow = Value;
+  if (HandleAllocated()) SetScrollPos(Handle(), SB_VERT, FTopRow, true);
+  Invalidate();
+}
+
+void TCustomListView::Scroll(int DX, int DY) {
+  (void)DX;
+  SetTopRow(FTopRow + DY / RowHeight());
+}
+
+void TCustomListView::ScrollIntoView(int Index) {
+  if (Index < 0) return;
+  const int row = Index / ItemsPerRow();
+  const int page = VisibleRowCount();
+  if (row < FTopRow) SetTopRow(row);
+  else if (row >= FTopRow + page) SetTopRow(row - page + 1);
+}
+
+TListItem* TCustomListView::TopItem() const {
+  const int index = FTopRow * ItemsPerRow();
+  return index < FItems->Count() ? FItems->Item(index) : nullptr;
+}
+
+void TCustomListView::WMVScroll(TMessage& Message) {
+  const auto code = int16_t(Message.WParam & 0xFFFF);
+  const int page = VisibleRowCount();
+  switch (code) {
+    case SB_LINEUP: SetTopRow(FTopRow - 1); break;
+    case SB_LINEDOWN: SetTopRow(FTopRow + 1); break;
+    case SB_PAGEUP: SetTopRow(FTopRow - page); break;
+    case SB_PAGEDOWN: SetTopRow(FTopRow + page); break;
+    case SB_THUMBPOSITION:
+    case SB_THUMBTRACK: {
+      TScrollInfo info;
+      info.fMask = SIF_TRACKPOS;
+      GetScrollInfo(Handle(), SB_VERT, info);
+      SetTopRow(info.nTrackPos);
+      break;
+    }
+    case SB_TOP: SetTopRow(0); break;
+    case SB_BOTTOM: SetTopRow(INT32_MAX); break;
+    default: break;
+  }
+}
+
+bool TCustomListView::DoMouseWheel(TShiftState Shift, int WheelDelta, TPoint MousePos) {
+  if (TCustomControl::DoMouseWheel(Shift, WheelDelta, MousePos)) return true;
+  SetTopRow(FTopRow - WheelDelta / 120 * 3);
+  return true;
+}
+
+void TCustomListView::WMGetDlgCode(TMessage& Message) {
+  Message.Result = DLGC_WANTARROWS | DLGC_WANTCHARS;
+}
+
+// ---- selection ----
+
+bool TCustomListView::CanChange(TListItem* Item, TItemChange Change) {
+  bool allow = true;
+  if (OnChanging) OnChanging(this, Item, Change, allow);
+  return allow;
+}
+
+void TCustomListView::Change(TListItem* Item, TItemChange Change) {
+  if (OnChange) OnChange(this, Item, Change);
+}
+
+void TCustomListView::SelectItem(TListItem* Item, bool Selected) {
+  if (OnSelectItem) OnSelectItem(this, Item, Selected);
+}
+
+void TCustomListView::SetItemSelected(TListItem* Item, bool Value) {
+  if (!Item || Item->FIndex < 0) return;
+  bool& flag = FOwnerData ? Item->FSelected : Item->FSelected;
+  const bool was = FOwnerData ? bool(FVirtualSelected[size_t(Item->FIndex)]) : flag;
+  if (was == Value) return;
+  if (Value && !FMultiSelect && FSelCount > 0) {
+    // One selected item at most: the old one goes first.
+    if (TListItem* old = Selected()) SetItemSelected(old, false);
+  }
+  flag = Value;
+  if (FOwnerData) FVirtualSelected[size_t(Item->FIndex)] = Value;
+  FSelCount += Value ? 1 : -1;
+  if (Value) FFocusedIndex = Item->FIndex;
+  Invalidate();
+  Change(Item, ctState);
+  SelectItem(Item, Value);
+}
+
+TListItem* TCustomListView::Selected() const {
+  if (FSelCount == 0) return nullptr;
+  if (FFocusedIndex >= 0 && FFocusedIndex < FItems->Count()) {
+    const bool focusedSelected = FOwnerData ? bool(FVirtualSelected[size_t(FFocusedIndex)])
+                                            : FItems->FItems[size_t(FFocusedIndex)]->FSelected;
+    if (focusedSelected && !FMultiSelect) return FItems->Item(FFocusedIndex);
+  }
+  return GetNextItem(nullptr, sdAll, TItemStates{isSelected});
+}
+
+// Selecting by program or by the user: OnChanging asks first; the old selection goes.
+void TCustomListView::SetSelected(TListItem* Value) {
+  if (Value && Value->FOwner != FItems) return;
+  if (Value && !CanChange(Value, ctState)) return;
+  if (Value) SelectOnly(Value->FIndex);
+  else ClearSelection();
+}
+
+void TCustomListView::SelectOnly(int Index) {
+  for (int i = 0; i < FItems->Count() && FSelCount > 0; ++i)
+    if (i != Index && (FOwnerData ? bool(FVirtualSelected[size_t(i)])
+                                  : FItems->FItems[size_t(i)]->FSelected))
+      SetItemSelected(FItems->Item(i), false);
+  if (Index >= 0) SetItemSelected(FItems->Item(Index), true);
+  FFocusedIndex = Index;
+  FAnchor = Index;
+  ScrollIntoView(Index);
+}
+
+void TCustomListView::SelectRange(int From, int To) {
+  if (From > To) std::swap(From, To);
+  for (int i = 0; i < FItems->Count(); ++i) {
+    const bool inRange = i >= From && i <= To;
+    const bool selected = FOwnerData ? bool(FVirtualSelected[size_t(i)])
+                                     : FItems->FItems[size_t(i)]->FSelected;
+    if (selected != inRange) SetItemSelected(FItems->Item(i), inRange);
+  }
+}
+
+TListItem* TCustomListView::ItemFocused() const {
+  return FFocusedIndex >= 0 && FFocusedIndex < FItems->Count() ? FItems->Item(FFocusedIndex)
+                                                              : nullptr;
+}
+
+void TCustomListView::SetItemFocused(TListItem* Value) {
+  FFocusedIndex = Value ? Value->FIndex : -1;
+  Invalidate();
+}
+
+int TCustomListView::ItemIndex() const {
+  TListItem* item = Selected();
+  return item ? item->FIndex : -1;
+}
+
+void TCustomListView::SetItemIndex(int Value) {
+  if (Value < 0 || Value >= FItems->Count()) ClearSelection();
+  else SelectOnly(Value);
+}
+
+void TCustomListView::SetDropTarget(TListItem* Value) {
+  FDropTarget = Value;
+  Invalidate();
+}
+
+void TCustomListView::ClearSelection() {
+  for (int i = 0; i < FItems->Count() && FSelCount > 0; ++i)
+    if (FOwnerData ? bool(FVirtualSelected[size_t(i)]) : FItems->FItems[size_t(i)]->FSelected)
+      SetItemSelected(FItems->Item(i), false);
+}
+
+void TCustomListView::SelectAll() {
+  if (!FMultiSelect) return;
+  for (int i = 0; i < FItems->Count(); ++i) SetItemSelected(FItems->Item(i), true);
+}
+
+void TCustomListView::DeleteSelected() {
+  if (FOwnerData) return;
+  FItems->BeginUpdate();
+  for (int i = FItems->Count() - 1; i >= 0; --i)
+    if (FItems->FItems[size_t(i)]->FSelected) FItems->Delete(i);
+  FItems->EndUpdate();
+}
+
+void TCustomListView::CopySelection(TCustomListView* Destination) {
+  if (!Destination) return;
+  for (int i = 0; i < FItems->Count(); ++i) {
+    TListItem* item = FItems->Item(i);
+    if (item->FSelected) Destination->Items()->Add()->Assign(item);
+  }
+}
+
+void TCustomListView::AddItem(const String& Item, TObject* AObject) {
+  TListItem* item = FItems->Add();
+  item->SetCaption(Item);
+  item->SetData(intptr_t(AObject));
+}
+
+void TCustomListView::ItemRemoving(TListItem* Item) {
+  if (Item == FDropTarget) FDropTarget = nullptr;
+  if (Item->FSelected) {
+    Item->FSelected = false;
+    --FSelCount;
+  }
+  if (FFocusedIndex == Item->FIndex) FFocusedIndex = -1;
+  else if (FFocusedIndex > Item->FIndex) --FFocusedIndex;
+  if (FAnchor >= Item->FIndex) FAnchor = -1;
+  if (OnDeletion && !ComponentState().Contains(csDestroying)) OnDeletion(this, Item);
+}
+
+// ---- searching and sorting ----
+
+TListItem* TCustomListView::FindCaption(int StartIndex, const String& Value, bool Partial,
+                                        bool Inclusive, bool Wrap) {
+  const int count = FItems->Count();
+  if (count == 0) return nullptr;
+  int i = std::clamp(StartIndex, 0, count - 1);
+  if (!Inclusive) ++i;
+  for (int n = 0; n < count; ++n, ++i) {
+    if (i >= count) {
+      if (!Wrap) return nullptr;
+      i = 0;
+    }
+    TListItem* item = FItems->Item(i);
+    const String& c = item->Caption();
+    if (Partial ? c.startsWith(Value, Qt::CaseInsensitive)
+                : c.compare(Value, Qt::CaseInsensitive) == 0)
+      return item;
+  }
+  return nullptr;
+}
+
+TListItem* TCustomListView::FindData(int StartIndex, intptr_t Value, bool Inclusive, bool Wrap) {
+  const int count = FItems->Count();
+  if (count == 0) return nullptr;
+  int i = std::clamp(StartIndex, 0, count - 1);
+  if (!Inclusive) ++i;
+  for (int n = 0; n < count; ++n, ++i) {
+    if (i >= count) {
+      if (!Wrap) return nullptr;
+      i = 0;
+    }
+    if (FItems->Item(i)->Data() == Value) return FItems->Item(i);
+  }
+  return nullptr;
+}
+
+TListItem* TCustomListView::GetNextItem(TListItem* StartItem, TSearchDirection Direction,
+                                        TItemStates States) const {
+  const int count = FItems->Count();
+  const int step = Direction == sdAbove || Direction == sdLeft ? -1 : 1;
+  int i = StartItem ? StartItem->FIndex + step : (step > 0 ? 0 : count - 1);
+  for (; i >= 0 && i < count; i += step) {
+    const bool selected = FOwnerData ? bool(FVirtualSelected[size_t(i)])
+                                     : FItems->FItems[size_t(i)]->FSelected;
+    if (States.Contains(isSelected) && !selected) continue;
+    if (States.Contains(isFocused) && i != FFocusedIndex) continue;
+    if (States.Contains(isCut) && !FItems->Item(i)->Cut()) continue;
+    if (States.Contains(isDropHilited) && FItems->Item(i) != FDropTarget) continue;
+    return FItems->Item(i);
+  }
+  return nullptr;
+}
+
+TListItem* TCustomListView::GetNearestItem(TPoint Point, TSearchDirection Direction) const {
+  (void)Direction;
+  const int index = ItemAt(Point.X, Point.Y);
+  if (index >= 0) return FItems->Item(index);
+  return TopItem();
+}
+
+int TCustomListView::Compare(TListItem* Item1, TListItem* Item2) {
+  if (OnCompare) {
+    int result = 0;
+    OnCompare(this, Item1, Item2, 0, result);
+    return result;
+  }
+  if (FSortType == stData && Item1->Data() != Item2->Data())
+    return Item1->Data() < Item2->Data() ? -1 : 1;
+  return Item1->Caption().compare(Item2->Caption(), Qt::CaseInsensitive);
+}
+
+bool TCustomListView::AlphaSort() { return CustomSort(nullptr, 0); }
+
+bool TCustomListView::CustomSort(TLVCompare SortProc, intptr_t Data) {
+  if (FOwnerData) return false;
+  auto& items = FItems->FItems;
+  TListItem* focused = ItemFocused();
+  std::stable_sort(items.begin(), items.end(), [&](TListItem* a, TListItem* b) {
+    return SortProc ? SortProc(a, b, Data) < 0 : Compare(a, b) < 0;
+  });
+  FItems->Renumber(0);
+  FFocusedIndex = focused ? focused->FIndex : -1;
+  FAnchor = FFocusedIndex;
+  FItems->Changed();
+  return true;
+}
+
+void TCustomListView::InsertSorted(TListItem* Item) {
+  if (FOwnerData || Item->FIndex < 0 || FItems->UpdateCount() > 0) return;
+  auto& items = FItems->FItems;
+  items.erase(items.begin() + Item->FIndex);
+  auto at = std::upper_bound(items.begin(), items.end(), Item,
+                             [this](TListItem* a, TListItem* b) { return Compare(a, b) < 0; });
+  const int from = std::min(Item->FIndex, int(at - items.begin()));
+  items.insert(at, Item);
+  FItems->Renumber(from);
+}
+
+// ---- mouse and keys ----
+
+void TCustomListView::ColClick(TListColumn* Column) {
+  if (OnColumnClick) OnColumnClick(this, Column);
+}
+
+void TCustomListView::MouseDown(TMouseButton Button, TShiftState Shift, int X, int Y) {
+  TCustomControl::MouseDown(Button, Shift, X, Y);
+  if (CanFocus() && !Focused()) SetFocus();
+  const TRect area = ClientArea();
+  if (FViewStyle == vsReport && Y >= area.Top && Y < area.Top + HeaderHeight()) {
+    int left = area.Left;
+    for (int i = 0; i < FColumns->Count(); ++i) {
+      const int right = left + FColumns->Items(i)->Width();
+      if (X >= left && X < right && FColumnClick && Button == mbLeft) {
+        ColClick(FColumns->Items(i));
+        return;
+      }
+      left = right;
+    }
+    return;
+  }
+  if (Button != mbLeft) return;
+  const int index = ItemAt(X, Y);
+  if (index < 0) {
+    if (!Shift.Contains(ssCtrl) && !Shift.Contains(ssShift)) ClearSelection();
+    return;
+  }
+  TListItem* item = FItems->Item(index);
+  if (GetHitTestInfoAt(X, Y).Contains(htOnStateIcon)) {
+    item->SetChecked(!item->Checked());
+    return;
+  }
+  if (!CanChange(item, ctState)) return;
+  if (FMultiSelect && Shift.Contains(ssCtrl)) {
+    SetItemSelected(item, !item->Selected());
+    FFocusedIndex = FAnchor = index;
+  } else if (FMultiSelect && Shift.Contains(ssShift) && FAnchor >= 0) {
+    SelectRange(FAnchor, index);
+    FFocusedIndex = index;
+  } else {
+    SelectOnly(index);
+  }
+}
+
+void TCustomListView::KeyDown(uint16_t& Key, TShiftState Shift) {
+  TCustomControl::KeyDown(Key, Shift);
+  const int count = FItems->Count();
+  if (count == 0 || Key == 0) return;
+  const int perRow = ItemsPerRow();
+  const int at = FFocusedIndex;
+  int next;
+  switch (Key) {
+    case VK_UP: next = at - perRow; break;
+    case VK_DOWN: next = at < 0 ? 0 : at + perRow; break;
+    case VK_LEFT: next = FViewStyle == vsIcon ? at - 1 : at; break;
+    case VK_RIGHT: next = FViewStyle == vsIcon ? at + 1 : at; break;
+    case VK_HOME: next = 0; break;
+    case VK_END: next = count - 1; break;
+    case VK_PRIOR: next = at - VisibleRowCount() * perRow; break;
+    case VK_NEXT: next = std::max(at, 0) + VisibleRowCount() * perRow; break;
+    case VK_SPACE:
+      if (FCheckboxes && at >= 0) FItems->Item(at)->SetChecked(!FItems->Item(at)->Checked());
+      Key = 0;
+      return;
+    default: return;
+  }
+  Key = 0;
+  next = std::clamp(next, 0, count - 1);
+  if (next == at) return;
+  TListItem* item = FItems->Item(next);
+  if (!CanChange(item, ctState)) return;
+  if (FMultiSelect && Shift.Contains(ssShift) && FAnchor >= 0) {
+    SelectRange(FAnchor, next);
+    FFocusedIndex = next;
+    ScrollIntoView(next);
+  } else {
+    SelectOnly(next);
+  }
+}
+
+// ---- painting ----
+
+void TCustomListView::DrawHeader() {
+  TCanvas* c = Canvas();
+  const TRect area = ClientArea();
+  int left = area.Left;
+  const int bottom = area.Top + HeaderHeight();
+  for (int i = 0; i <= FColumns->Count(); ++i) {
+    const bool filler = i == FColumns->Count();
+    TRect r = Rect(left, area.Top, filler ? area.Right + 2 : left + FColumns->Items(i)->Width(),
+                   bottom);
+    if (r.Left >= area.Right) break;
+    c->Brush()->SetColor(clBtnFace);
+    c->FillRect(r);
+    Frame3D(c, r, clBtnHighlight, clBtnShadow, 1);
+    if (!filler) {
+      TListColumn* column = FColumns->Items(i);
+      r.Inflate(-4, 0);
+      String text = column->Caption();
+      TTextFormat format{tfSingleLine, tfVerticalCenter, tfEndEllipsis};
+      if (column->Alignment() == taCenter) format.Include(tfCenter);
+      else if (column->Alignment() == taRightJustify) format.Include(tfRight);
+      c->Brush()->SetStyle(bsClear);
+      c->Font()->SetColor(clBtnText);
+      c->TextRect(r, text, format);
+      c->Brush()->SetStyle(bsSolid);
+      left += column->Width();
+    }
+  }
+}
+
+void TCustomListView::DrawItem(int Index) {
+  TCanvas* c = Canvas();
+  TListItem* item = FItems->Item(Index);
+  const TRect cell = ItemRect(Index);
+  const bool selected = FOwnerData ? bool(FVirtualSelected[size_t(Index)]) : item->FSelected;
+  const bool shown = (selected || item == FDropTarget) && (Focused() || !FHideSelection);
+  TCustomDrawState state;
+  if (selected) state.Include(cdsSelected);
+  if (Index == FFocusedIndex && Focused()) state.Include(cdsFocused);
+  if (!Enabled()) state.Include(cdsDisabled);
+  if (item->Checked()) state.Include(cdsChecked);
+  c->Font()->Assign(Font());
+  c->Brush()->SetColor(Color());
+  const TColor selectedBack = Focused() ? TColor(clHighlight) : TColor(clBtnFace);
+  const TColor selectedText = Focused() ? TColor(clHighlightText) : TColor(clWindowText);
+  if (shown) {
+    c->Brush()->SetColor(selectedBack);
+    c->Font()->SetColor(selectedText);
+  }
+  bool defaultDraw = true;
+  if (OnCustomDrawItem) OnCustomDrawItem(this, item, state, defaultDraw);
+  if (!defaultDraw) return;
+  TCustomImageList* images = ViewImages();
+  if (FViewStyle == vsIcon) {
+    if (images) {
+      const int x = (cell.Left + cell.Right - images->Width()) / 2;
+      images->Draw(c, x, cell.Top + 2, item->ImageIndex(), Enabled() && !item->Cut());
+    }
+    TRect label = item->DisplayRect(drLabel);
+    String text = item->Caption();
+    if (shown) c->FillRect(label);
+    c->Brush()->SetStyle(bsClear);
+    c->TextRect(label, text, TTextFormat{tfCenter, tfTop, tfEndEllipsis, tfSingleLine});
+    c->Brush()->SetStyle(bsSolid);
+    if (Index == FFocusedIndex && Focused()) c->DrawFocusRect(label);
+    return;
+  }
+  int x = cell.Left;
+  if (FCheckboxes) {
+    const int mid = (cell.Top + cell.Bottom) / 2;
+    const TRect box = Rect(x + 2, mid - 6, x + 14, mid + 6);
+    c->Brush()->SetColor(clWindow);
+    c->Pen()->SetColor(clBtnShadow);
+    c->Rectangle(box);
+    if (item->Checked()) {
+      c->Pen()->SetColor(clWindowText);
+      c->Pen()->SetWidth(2);
+      c->MoveTo(box.Left + 3, mid);
+      c->LineTo(box.Left + 5, mid + 3);
+      c->LineTo(box.Right - 3, mid - 3);
+      c->Pen()->SetWidth(1);
+    }
+    x += kCheckWidth;
+  }
+  if (images) {
+    x += item->Indent() * (images->Width() + 2);
+    const int y = (cell.Top + cell.Bottom - images->Height()) / 2;
+    if (item->OverlayIndex() >= 0)
+      images->DrawOverlay(c, x, y, item->ImageIndex(), TOverlay(item->OverlayIndex()), Enabled());
+    else images->Draw(c, x, y, item->ImageIndex(), Enabled() && !item->Cut());
+    x += images->Width() + 2;
+  }
+  const int firstWidth = FViewStyle == vsReport && FColumns->Count() > 0
+                             ? FColumns->Items(0)->Width() : cell.Width();
+  TRect label = Rect(x, cell.Top, cell.Left + firstWidth, cell.Bottom);
+  String caption = item->Caption();
+  TRect selection = label;
+  if (!FRowSelect) selection.Right = std::min(label.Right, x + c->TextWidth(caption) + 4);
+  else selection.Right = cell.Right;
+  c->Brush()->SetColor(shown ? selectedBack : Color());
+  if (shown) c->FillRect(selection);
+  c->Brush()->SetStyle(bsClear);
+  TRect text = label;
+  text.Left += 2;
+  c->TextRect(text, caption, TTextFormat{tfSingleLine, tfVerticalCenter, tfEndEllipsis});
+  if (FViewStyle == vsReport) {
+    int left = cell.Left + firstWidth;
+    for (int col = 1; col < FColumns->Count(); ++col) {
+      TListColumn* column = FColumns->Items(col);
+      TRect r = Rect(left, cell.Top, left + column->Width(), cell.Bottom);
+      left = r.Right;
+      const int sub = col - 1;
+      if (!item->FSubItems || sub >= item->FSubItems->Count()) continue;
+      bool drawSub = true;
+      if (OnCustomDrawSubItem) {
+        c->Brush()->SetStyle(bsSolid);
+        OnCustomDrawSubItem(this, item, col, state, drawSub);
+        c->Brush()->SetStyle(bsClear);
+      }
+      if (!drawSub) continue;
+      if (!FRowSelect || !shown) c->Font()->SetColor(state.Contains(cdsDisabled) ? TColor(clGrayText)
+                                                       : (shown && FRowSelect ? selectedText
+                                                                              : TColor(clWindowText)));
+      r.Inflate(-4, 0);
+      String s = item->FSubItems->Strings(sub);
+      TTextFormat format{tfSingleLine, tfVerticalCenter, tfEndEllipsis};
+      if (column->Alignment() == taCenter) format.Include(tfCenter);
+      else if (column->Alignment() == taRightJustify) format.Include(tfRight);
+      c->TextRect(r, s, format);
+    }
+  }
+  c->Brush()->SetStyle(bsSolid);
+  if (FGridLines && FViewStyle == vsReport) {
+    c->Pen()->SetColor(clBtnFace);
+    c->MoveTo(cell.Left, cell.Bottom - 1);
+    c->LineTo(cell.Right, cell.Bottom - 1);
+    int left = cell.Left;
+    for (int col = 0; col < FColumns->Count(); ++col) {
+      left += FColumns->Items(col)->Width();
+      c->MoveTo(left - 1, cell.Top);
+      c->LineTo(left - 1, cell.Bottom);
+    }
+  }
+  if (Index == FFocusedIndex && Focused()) c->DrawFocusRect(selection);
+}
+
+void TCustomListView::Paint() {
+  TCanvas* c = Canvas();
+  TRect client = ClientRect();
+  c->Brush()->SetColor(Color());
+  c->FillRect(client);
+  bool defaultDraw = true;
+  if (OnCustomDraw) OnCustomDraw(this, client, defaultDraw);
+  if (defaultDraw) {
+    const int perRow = ItemsPerRow();
+    const int first = FTopRow * perRow;
+    const int last = std::min(FItems->Count(), (FTopRow + VisibleRowCount() + 1) * perRow);
+    const TRect area = ClientArea();
+    c->SetClipRect(Rect(area.Left, area.Top + HeaderHeight(), area.Right, area.Bottom));
+    for (int i = first; i < last; ++i) DrawItem(i);
+    c->ResetClip();
+    if (HeaderHeight() > 0) DrawHeader();
+  }
+  if (FBorderStyle == bsSingle) {
+    Frame3D(c, client, clBtnShadow, clBtnHighlight, 1);
+    Frame3D(c, client, cl3DDkShadow, cl3DLight, 1);
+  }
+}
+
+void RegisterListViews() {
+  static bool done = false;
+  if (done) return;
+  done = true;
+  RegisterImageLists();
+  RegisterClasses({TListView::StaticClass()});
+}
+
+}  // namespace orv

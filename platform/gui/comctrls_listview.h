@@ -1,0 +1,463 @@
+#pragma once
+// List views: items with a caption, sub-items and images, shown as icons, small icons, a list
+// or a report with columns under a header; painted here and scrolled through the window's own
+// scroll bar. Built for large lists: items know their index, painting touches only the rows in
+// view, and with OwnerData the view holds no items at all and asks OnData for the ones it shows.
+//
+// Here the list view stands on TCustomControl rather than on the list-box base (whose items are
+// strings shown by a Qt list); it offers that base's members (ItemIndex, SelCount, SelectAll,
+// DeleteSelected, CopySelection, AddItem, Clear, ClearSelection) itself.
+//
+// Members that mean nothing here: work areas, groups, hot-track styles, FlatScrollBars and
+// FullDrag are kept for scripts and change nothing drawn; an item's Handle is a number
+// standing for it; GetDragImages gives none. Editing captions in place is not built:
+// EditCaption asks OnEditing and answers False.
+
+#include "platform/classes/collections.h"
+#include "platform/gui/comctrls_tree.h"
+
+#include <memory>
+#include <vector>
+
+namespace orv {
+
+class TCustomListView;
+class TListItems;
+class TListItem;
+class TListColumn;
+class TStrings;
+class TStringList;
+
+ORV_ENUM(TViewStyle, vsIcon, vsSmallIcon, vsList, vsReport)
+ORV_ENUM(TItemChange, ctText, ctImage, ctState)
+ORV_ENUM(TItemState, isNone, isCut, isDropHilited, isFocused, isSelected, isActivating)
+using TItemStates = TSet<TItemState>;
+ORV_SET_TYPEINFO(TItemStates, TItemState)
+ORV_ENUM(TSearchDirection, sdLeft, sdRight, sdAbove, sdBelow, sdAll)
+ORV_ENUM(TDisplayCode, drBounds, drIcon, drLabel, drSelectBounds)
+ORV_ENUM(TListArrangement, arAlignBottom, arAlignLeft, arAlignRight, arAlignTop, arDefault,
+         arSnapToGrid)
+ORV_ENUM(TWidthType, wtNormal)
+ORV_ENUM(TIconArrangement, iaTop, iaLeft)
+ORV_ENUM(TListHotTrackStyle, htHandPoint, htUnderlineCold, htUnderlineHot)
+using TListHotTrackStyles = TSet<TListHotTrackStyle>;
+ORV_SET_TYPEINFO(TListHotTrackStyles, TListHotTrackStyle)
+
+ORV_EVENT(TLVChangeEvent, void(TObject* Sender, TListItem* Item, TItemChange Change))
+ORV_EVENT(TLVChangingEvent,
+          void(TObject* Sender, TListItem* Item, TItemChange Change, bool& AllowChange))
+ORV_EVENT(TLVSelectItemEvent, void(TObject* Sender, TListItem* Item, bool Selected))
+ORV_EVENT(TLVColumnClickEvent, void(TObject* Sender, TListColumn* Column))
+ORV_EVENT(TLVCompareEvent,
+          void(TObject* Sender, TListItem* Item1, TListItem* Item2, int Data, int& Compare))
+ORV_EVENT(TLVDeletedEvent, void(TObject* Sender, TListItem* Item))
+ORV_EVENT(TLVEditingEvent, void(TObject* Sender, TListItem* Item, bool& AllowEdit))
+ORV_EVENT(TLVEditedEvent, void(TObject* Sender, TListItem* Item, String& S))
+ORV_EVENT(TLVCheckedItemEvent, void(TObject* Sender, TListItem* Item))
+ORV_EVENT(TLVOwnerDataEvent, void(TObject* Sender, TListItem* Item))
+ORV_EVENT(TLVCustomDrawEvent,
+          void(TCustomListView* Sender, const TRect& ARect, bool& DefaultDraw))
+ORV_EVENT(TLVCustomDrawItemEvent, void(TCustomListView* Sender, TListItem* Item,
+                                       TCustomDrawState State, bool& DefaultDraw))
+ORV_EVENT(TLVCustomDrawSubItemEvent,
+          void(TCustomListView* Sender, TListItem* Item, int SubItem, TCustomDrawState State,
+               bool& DefaultDraw))
+
+using TLVCompare = int (*)(TListItem* Item1, TListItem* Item2, intptr_t Data);
+
+class TListColumn : public TCollectionItem {
+  ORV_CLASS(TListColumn, TCollectionItem)
+public:
+  explicit TListColumn(TCollection* Collection);
+  void Assign(TPersistent* Source) override;
+
+  TAlignment Alignment() const { return FAlignment; }
+  void SetAlignment(TAlignment Value);
+  bool AutoSize() const { return FAutoSize; }
+  void SetAutoSize(bool Value);
+  String Caption() const { return FCaption; }
+  void SetCaption(const String& Value);
+  int ImageIndex() const { return FImageIndex; }
+  void SetImageIndex(int Value);
+  int MaxWidth() const { return FMaxWidth; }
+  void SetMaxWidth(int Value);
+  int MinWidth() const { return FMinWidth; }
+  void SetMinWidth(int Value);
+  int Tag() const { return FTag; }
+  void SetTag(int Value) { FTag = Value; }
+  // Kept within MinWidth and MaxWidth (0: no limit).
+  int Width() const { return FWidth; }
+  void SetWidth(int Value);
+  TWidthType WidthType() const { return wtNormal; }
+
+protected:
+  String GetDisplayName() const override;
+
+private:
+  TAlignment FAlignment = taLeftJustify;
+  bool FAutoSize = false;
+  String FCaption;
+  int FImageIndex = -1, FMaxWidth = 0, FMinWidth = 0, FTag = 0, FWidth = 50;
+};
+
+class TListColumns : public TCollection {
+  ORV_CLASS(TListColumns, TCollection)
+public:
+  explicit TListColumns(TCustomListView* AOwner);
+  TListColumn* Add() { return static_cast<TListColumn*>(TCollection::Add()); }
+  TListColumn* Items(int Index) const {
+    return static_cast<TListColumn*>(TCollection::Items(Index));
+  }
+  void SetItems(int Index, TListColumn* Value) { TCollection::SetItems(Index, Value); }
+  TCustomListView* Owner() const { return FOwner; }
+  TPersistent* GetOwner() const override;
+
+protected:
+  void Update(TCollectionItem* Item) override;
+
+private:
+  TCustomListView* FOwner;
+};
+
+class TListItem : public TPersistent {
+  ORV_CLASS(TListItem, TPersistent)
+public:
+  explicit TListItem(TListItems* AOwner);
+  ~TListItem() override;
+
+  TListItems* Owner() const { return FOwner; }
+  TCustomListView* ListView() const;
+  String Caption() const { return FCaption; }
+  void SetCaption(const String& Value);
+  TStrings* SubItems() const;
+  void SetSubItems(TStrings* Value);
+  int SubItemImages(int Index) const;
+  void SetSubItemImages(int Index, int Value);
+  intptr_t Data() const { return FData; }
+  void SetData(intptr_t Value) { FData = Value; }
+  int ImageIndex() const { return FImageIndex; }
+  void SetImageIndex(int Value);
+  int StateIndex() const { return FStateIndex; }
+  void SetStateIndex(int Value);
+  int OverlayIndex() const { return FOverlayIndex; }
+  void SetOverlayIndex(int Value);
+  int Indent() const { return FIndent; }
+  void SetIndent(int Value);
+  int GroupID() const { return FGroupID; }
+  void SetGroupID(int Value) { FGroupID = Value; }
+  bool Checked() const { return FChecked; }
+  void SetChecked(bool Value);
+  bool Cut() const { return FCut; }
+  void SetCut(bool Value);
+  bool Selected() const { return FSelected; }
+  // As the program selects: OnSelectItem reports it, no OnChanging is asked.
+  void SetSelected(bool Value);
+  bool Focused() const;
+  void SetFocused(bool Value);
+  bool DropTarget() const;
+  void SetDropTarget(bool Value);
+  bool Deleting() const { return FDeleting; }
+  int Index() const { return FIndex; }
+  int Handle() const { return ObjectToHandle(const_cast<TListItem*>(this)); }
+  // Icon views: where the item sits.
+  TPoint Position() const;
+  void SetPosition(TPoint Value) { (void)Value; }
+  TPoint GetPosition() const { return Position(); }
+  int Left() const { return Position().X; }
+  void SetLeft(int Value) { (void)Value; }
+  int Top() const { return Position().Y; }
+  void SetTop(int Value) { (void)Value; }
+  int WorkArea() const { return -1; }
+
+  TRect DisplayRect(TDisplayCode Code) const;
+  void MakeVisible(bool PartialOK);
+  void Update();
+  void Delete();
+  bool EditCaption();
+  void CancelEdit() {}
+  void Assign(TPersistent* Source) override;
+
+private:
+  friend class TListItems;
+  friend class TCustomListView;
+  void SubItemsChanged(TObject* Sender);
+  TListItems* FOwner;
+  String FCaption;
+  mutable std::unique_ptr<TStringList> FSubItems;
+  std::vector<int> FSubItemImages;
+  intptr_t FData = 0;
+  int FIndex = -1;
+  int FImageIndex = -1, FStateIndex = -1, FOverlayIndex = -1, FIndent = 0, FGroupID = -1;
+  bool FChecked = false, FCut = false, FSelected = false, FDeleting = false;
+};
+
+class TListItemsEnumerator : public TObject {
+  ORV_CLASS(TListItemsEnumerator, TObject)
+public:
+  explicit TListItemsEnumerator(TListItems* AListItems) : FItems(AListItems) {}
+  TListItem* GetCurrent() const;
+  TListItem* Current() const { return GetCurrent(); }
+  bool MoveNext();
+
+private:
+  TListItems* FItems;
+  int FIndex = -1;
+};
+
+class TListItems : public TPersistent {
+  ORV_CLASS(TListItems, TPersistent)
+public:
+  explicit TListItems(TCustomListView* AOwner);
+  ~TListItems() override;
+
+  TCustomListView* Owner() const { return FOwner; }
+  // With OwnerData the count is set, not made by adding.
+  int Count() const;
+  void SetCount(int Value);
+  // EListError "List index out of bounds (%d)" outside the items. With OwnerData the item is
+  // filled by OnData and lives until the next call.
+  TListItem* Item(int Index) const;
+  void SetItem(int Index, TListItem* Value);
+  int Handle() const;
+  TListItem* Add();
+  TListItem* AddItem(TListItem* Item, int Index = -1);
+  TListItem* Insert(int Index);
+  void Delete(int Index);
+  void Clear();
+  int IndexOf(TListItem* Value) const;
+  void BeginUpdate();
+  void EndUpdate();
+  int UpdateCount() const { return FUpdateCount; }
+  TListItemsEnumerator* GetEnumerator() { return new TListItemsEnumerator(this); }
+  void Assign(TPersistent* Source) override;
+
+  // The form-file data: per item caption, images, indent and sub-items.
+  void ReadData(TStream& Stream);
+  void WriteData(TStream& Stream) const;
+
+protected:
+  void DefineProperties(TFiler* Filer) override;
+  TPersistent* GetOwner() const override;
+
+private:
+  friend class TListItem;
+  friend class TCustomListView;
+  void Renumber(int From);
+  void Changed();
+
+  TCustomListView* FOwner;
+  std::vector<TListItem*> FItems;
+  int FVirtualCount = 0;
+  int FUpdateCount = 0;
+  mutable std::unique_ptr<TListItem> FVirtualItem;
+};
+
+class TIconOptions : public TPersistent {
+  ORV_CLASS(TIconOptions, TPersistent)
+public:
+  explicit TIconOptions(TCustomListView* AOwner) : FOwner(AOwner) {}
+  TIconArrangement Arrangement() const { return FArrangement; }
+  void SetArrangement(TIconArrangement Value) { FArrangement = Value; }
+  bool AutoArrange() const { return FAutoArrange; }
+  void SetAutoArrange(bool Value) { FAutoArrange = Value; }
+  bool WrapText() const { return FWrapText; }
+  void SetWrapText(bool Value) { FWrapText = Value; }
+  void Assign(TPersistent* Source) override;
+
+protected:
+  TPersistent* GetOwner() const override;
+
+private:
+  TCustomListView* FOwner;
+  TIconArrangement FArrangement = iaTop;
+  bool FAutoArrange = false, FWrapText = true;
+};
+
+class TCustomListView : public TCustomControl {
+  ORV_CLASS(TCustomListView, TCustomControl)
+  ORV_MESSAGES
+public:
+  explicit TCustomListView(TComponent* AOwner);
+  ~TCustomListView() override;
+
+  TListItems* Items() const { return FItems; }
+  void SetItems(TListItems* Value);
+  TListColumns* Columns() const { return FColumns; }
+  void SetColumns(TListColumns* Value);
+  TListColumn* Column(int Index) const { return FColumns->Items(Index); }
+  TIconOptions* IconOptions() const { return FIconOptions; }
+  void SetIconOptions(TIconOptions* Value);
+  TViewStyle ViewStyle() const { return FViewStyle; }
+  void SetViewStyle(TViewStyle Value);
+  int AllocBy() const { return FAllocBy; }
+  void SetAllocBy(int Value) { FAllocBy = Value; }
+  TBorderStyle BorderStyle() const { return FBorderStyle; }
+  void SetBorderStyle(TBorderStyle Value);
+  bool Checkboxes() const { return FCheckboxes; }
+  void SetCheckboxes(bool Value);
+  bool ColumnClick() const { return FColumnClick; }
+  void SetColumnClick(bool Value) { FColumnClick = Value; }
+  bool FlatScrollBars() const { return FFlatScrollBars; }
+  void SetFlatScrollBars(bool Value) { FFlatScrollBars = Value; }
+  bool FullDrag() const { return FFullDrag; }
+  void SetFullDrag(bool Value) { FFullDrag = Value; }
+  bool GridLines() const { return FGridLines; }
+  void SetGridLines(bool Value);
+  bool HideSelection() const { return FHideSelection; }
+  void SetHideSelection(bool Value);
+  bool HotTrack() const { return FHotTrack; }
+  void SetHotTrack(bool Value) { FHotTrack = Value; }
+  TListHotTrackStyles HotTrackStyles() const { return FHotTrackStyles; }
+  void SetHotTrackStyles(TListHotTrackStyles Value) { FHotTrackStyles = Value; }
+  TCustomImageList* LargeImages() const { return FLargeImages; }
+  void SetLargeImages(TCustomImageList* Value);
+  TCustomImageList* SmallImages() const { return FSmallImages; }
+  void SetSmallImages(TCustomImageList* Value);
+  TCustomImageList* StateImages() const { return FStateImages; }
+  void SetStateImages(TCustomImageList* Value);
+  bool MultiSelect() const { return FMultiSelect; }
+  void SetMultiSelect(bool Value);
+  bool OwnerData() const { return FOwnerData; }
+  void SetOwnerData(bool Value);
+  bool OwnerDraw() const { return FOwnerDraw; }
+  void SetOwnerDraw(bool Value) { FOwnerDraw = Value; }
+  bool ReadOnly() const { return FReadOnly; }
+  void SetReadOnly(bool Value) { FReadOnly = Value; }
+  bool RowSelect() const { return FRowSelect; }
+  void SetRowSelect(bool Value);
+  bool ShowColumnHeaders() const { return FShowColumnHeaders; }
+  void SetShowColumnHeaders(bool Value);
+  bool ShowWorkAreas() const { return FShowWorkAreas; }
+  void SetShowWorkAreas(bool Value) { FShowWorkAreas = Value; }
+  TSortType SortType() const { return FSortType; }
+  // Sorting by text sorts what is there now and keeps new items in order.
+  void SetSortType(TSortType Value);
+
+  TListItem* Selected() const;
+  // As the user selects one item: OnChanging may refuse.
+  void SetSelected(TListItem* Value);
+  TListItem* ItemFocused() const;
+  void SetItemFocused(TListItem* Value);
+  int ItemIndex() const;
+  void SetItemIndex(int Value);
+  TListItem* DropTarget() const { return FDropTarget; }
+  void SetDropTarget(TListItem* Value);
+  TListItem* TopItem() const;
+  int SelCount() const { return FSelCount; }
+  int GetCount() const { return FItems->Count(); }
+  int VisibleRowCount() const;
+  TPoint ViewOrigin() const;
+  TRect BoundingRect() const;
+
+  void AddItem(const String& Item, TObject* AObject);
+  bool AlphaSort();
+  bool CustomSort(TLVCompare SortProc, intptr_t Data);
+  void Arrange(TListArrangement Code) { (void)Code; Invalidate(); }
+  void Clear() { FItems->Clear(); }
+  void ClearSelection();
+  void CopySelection(TCustomListView* Destination);
+  void DeleteSelected();
+  void SelectAll();
+  TListItem* FindCaption(int StartIndex, const String& Value, bool Partial, bool Inclusive,
+                         bool Wrap);
+  TListItem* FindData(int StartIndex, intptr_t Value, bool Inclusive, bool Wrap);
+  TListItem* GetItemAt(int X, int Y) const;
+  THitTests GetHitTestInfoAt(int X, int Y) const;
+  TListItem* GetNearestItem(TPoint Point, TSearchDirection Direction) const;
+  TListItem* GetNextItem(TListItem* StartItem, TSearchDirection Direction,
+                         TItemStates States) const;
+  String GetSearchString() const { return {}; }
+  bool IsEditing() const { return false; }
+  TCustomImageList* GetDragImages() const { return nullptr; }
+  void Scroll(int DX, int DY);
+  int StringWidth(const String& S) const;
+  void UpdateItems(int FirstIndex, int LastIndex);
+
+  // Layout: rows of the view (report and list: one item a row; icons: several a row).
+  int RowHeight() const;
+  int HeaderHeight() const;
+  int ItemsPerRow() const;
+  int TopRow() const { return FTopRow; }
+  void SetTopRow(int Value);
+  int ItemAt(int X, int Y) const;
+  TRect ItemRect(int Index) const;
+
+  TLVChangeEvent OnChange;
+  TLVChangingEvent OnChanging;
+  TLVSelectItemEvent OnSelectItem;
+  TLVColumnClickEvent OnColumnClick;
+  TLVCompareEvent OnCompare;
+  TLVDeletedEvent OnDeletion;
+  TLVDeletedEvent OnInsert;
+  TLVEditingEvent OnEditing;
+  TLVEditedEvent OnEdited;
+  TLVCheckedItemEvent OnItemChecked;
+  TLVOwnerDataEvent OnData;
+  TLVCustomDrawEvent OnCustomDraw;
+  TLVCustomDrawItemEvent OnCustomDrawItem;
+  TLVCustomDrawSubItemEvent OnCustomDrawSubItem;
+
+protected:
+  virtual bool CanChange(TListItem* Item, TItemChange Change);
+  virtual void Change(TListItem* Item, TItemChange Change);
+  virtual void SelectItem(TListItem* Item, bool Selected);
+  virtual int Compare(TListItem* Item1, TListItem* Item2);
+  virtual void ColClick(TListColumn* Column);
+  void Paint() override;
+  void MouseDown(TMouseButton Button, TShiftState Shift, int X, int Y) override;
+  void KeyDown(uint16_t& Key, TShiftState Shift) override;
+  bool DoMouseWheel(TShiftState Shift, int WheelDelta, TPoint MousePos) override;
+  void Notification(TComponent* AComponent, TOperation Operation) override;
+  void Resize() override;
+  void CreateWnd() override;
+  void WMGetDlgCode(TMessage& Message);
+  void WMVScroll(TMessage& Message);
+
+private:
+  friend class TListItems;
+  friend class TListItem;
+  friend class TListColumns;
+  void ItemsChanged();
+  void ItemChanged(TListItem* Item, TItemChange Change);
+  void ItemRemoving(TListItem* Item);
+  void SetItemSelected(TListItem* Item, bool Value);
+  void SelectOnly(int Index);
+  void SelectRange(int From, int To);
+  void UpdateScrollBar();
+  void ScrollIntoView(int Index);
+  int RowCount() const;
+  TRect ClientArea() const;
+  TCustomImageList* ViewImages() const;
+  void DrawHeader();
+  void DrawItem(int Index);
+  void InsertSorted(TListItem* Item);
+
+  TListItems* FItems;
+  TListColumns* FColumns;
+  TIconOptions* FIconOptions;
+  TViewStyle FViewStyle = vsIcon;
+  TBorderStyle FBorderStyle = bsSingle;
+  int FAllocBy = 0, FTopRow = 0, FSelCount = 0, FFocusedIndex = -1, FAnchor = -1;
+  bool FCheckboxes = false, FColumnClick = true, FFlatScrollBars = false, FFullDrag = false;
+  bool FGridLines = false, FHideSelection = true, FHotTrack = false, FMultiSelect = false;
+  bool FOwnerData = false, FOwnerDraw = false, FReadOnly = false, FRowSelect = false;
+  bool FShowColumnHeaders = true, FShowWorkAreas = false;
+  TListHotTrackStyles FHotTrackStyles;
+  TSortType FSortType = stNone;
+  TCustomImageList* FLargeImages = nullptr;
+  TCustomImageList* FSmallImages = nullptr;
+  TCustomImageList* FStateImages = nullptr;
+  TListItem* FDropTarget = nullptr;
+  // OwnerData: selection by index, as there are no items to carry it.
+  std::vector<bool> FVirtualSelected;
+};
+
+class TListView : public TCustomListView {
+  ORV_CLASS(TListView, TCustomListView)
+public:
+  using TCustomListView::TCustomListView;
+};
+
+void RegisterListViews();
+
+}  // namespace orv

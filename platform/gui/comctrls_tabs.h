@@ -1,0 +1,482 @@
+#pragma once
+// Tab controls, page controls with their tab sheets, status bars with panels, and header
+// controls with sections. All are painted here: the tabs, panels and sections are laid out by
+// the control itself, so hit tests (IndexOfTabAt, TabRect, a section's Left and Right) answer
+// exactly what is drawn.
+//
+// Members that mean nothing here: a tab control's MultiSelect and ScrollOpposite, a status
+// panel's BiDiMode, a header's FullDrag (sections always follow the mouse); they are kept for
+// scripts.
+
+#include "platform/classes/collections.h"
+#include "platform/gui/controls.h"
+
+#include <vector>
+
+namespace orv {
+
+class TCustomImageList;
+class TChangeLink;
+class TStrings;
+class TPageControl;
+class TCustomTabControl;
+class TCustomStatusBar;
+class TStatusPanel;
+class TCustomHeaderControl;
+class THeaderSection;
+
+ORV_ENUM(TTabPosition, tpTop, tpBottom, tpLeft, tpRight)
+ORV_ENUM(TTabStyle, tsTabs, tsButtons, tsFlatButtons)
+ORV_ENUM(THitTest, htAbove, htBelow, htNowhere, htOnItem, htOnButton, htOnIcon, htOnIndent,
+         htOnLabel, htOnRight, htOnStateIcon, htToLeft, htToRight)
+using THitTests = TSet<THitTest>;
+ORV_SET_TYPEINFO(THitTests, THitTest)
+ORV_ENUM(TStatusPanelStyle, psText, psOwnerDraw)
+ORV_ENUM(TStatusPanelBevel, pbNone, pbLowered, pbRaised)
+ORV_ENUM(THeaderSectionStyle, hsText, hsOwnerDraw)
+ORV_ENUM(THeaderStyle, hsButtons, hsFlat)
+ORV_ENUM(TSectionTrackState, tsTrackBegin, tsTrackMove, tsTrackEnd)
+
+ORV_EVENT(TTabChangingEvent, void(TObject* Sender, bool& AllowChange))
+ORV_EVENT(TTabGetImageEvent, void(TObject* Sender, int TabIndex, int& ImageIndex))
+ORV_EVENT(TDrawTabEvent,
+          void(TCustomTabControl* Control, int TabIndex, const TRect& Rect, bool Active))
+ORV_EVENT(TDrawPanelEvent,
+          void(TCustomStatusBar* StatusBar, TStatusPanel* Panel, const TRect& Rect))
+ORV_EVENT(TSectionNotifyEvent, void(TCustomHeaderControl* HeaderControl, THeaderSection* Section))
+ORV_EVENT(TSectionTrackEvent, void(TCustomHeaderControl* HeaderControl, THeaderSection* Section,
+                                   int& Width, TSectionTrackState State))
+ORV_EVENT(TDrawSectionEvent, void(TCustomHeaderControl* HeaderControl, THeaderSection* Section,
+                                  const TRect& Rect, bool Pressed))
+ORV_EVENT(TSectionDragEvent,
+          void(TObject* Sender, THeaderSection* FromSection, THeaderSection* ToSection,
+               bool& AllowDrag))
+
+// ---- Tab controls --------------------------------------------------------------------------
+
+// A row (or, with MultiLine, rows) of tabs above, below or beside a framed display area.
+// Clicking a tab or pressing Left/Right (Ctrl+Tab anywhere on the form's focus) asks
+// OnChanging, which may refuse, then selects the tab and fires OnChange.
+class TCustomTabControl : public TCustomControl {
+  ORV_CLASS(TCustomTabControl, TCustomControl)
+  ORV_MESSAGES
+public:
+  explicit TCustomTabControl(TComponent* AOwner);
+  ~TCustomTabControl() override;
+
+  bool HotTrack() const { return FHotTrack; }
+  void SetHotTrack(bool Value) { FHotTrack = Value; }
+  TCustomImageList* Images() const { return FImages; }
+  void SetImages(TCustomImageList* Value);
+  bool MultiLine() const { return FMultiLine; }
+  void SetMultiLine(bool Value);
+  bool MultiSelect() const { return FMultiSelect; }
+  void SetMultiSelect(bool Value) { FMultiSelect = Value; }
+  bool OwnerDraw() const { return FOwnerDraw; }
+  void SetOwnerDraw(bool Value);
+  bool RaggedRight() const { return FRaggedRight; }
+  void SetRaggedRight(bool Value);
+  bool ScrollOpposite() const { return FScrollOpposite; }
+  void SetScrollOpposite(bool Value) { FScrollOpposite = Value; }
+  TTabStyle Style() const { return FStyle; }
+  void SetStyle(TTabStyle Value);
+  int TabHeight() const { return FTabHeight; }
+  void SetTabHeight(int Value);
+  int TabWidth() const { return FTabWidth; }
+  void SetTabWidth(int Value);
+  TTabPosition TabPosition() const { return FTabPosition; }
+  void SetTabPosition(TTabPosition Value);
+
+  // Tabs shown, by index; -1 for none.
+  int TabCount() const;
+  String TabCaption(int Index) const;
+  int TabIndex() const { return FTabIndex; }
+  void SetTabIndex(int Value);
+
+  int IndexOfTabAt(int X, int Y) const;
+  THitTests GetHitTestInfoAt(int X, int Y) const;
+  // EListError "List index out of bounds (%d)" outside the tabs.
+  TRect TabRect(int Index) const;
+  int RowCount() const;
+  // Shifts the first tab shown in a single row by Delta tabs.
+  void ScrollTabs(int Delta);
+  // The area inside the frame, where pages and children go.
+  TRect DisplayRect() const;
+  void AdjustClientRect(TRect& Rect) override;
+
+  TNotifyEvent OnChange;
+  TTabChangingEvent OnChanging;
+  TDrawTabEvent OnDrawTab;
+  TTabGetImageEvent OnGetImageIndex;
+
+protected:
+  // Tab texts come from the subclass: a tab control's Tabs, a page control's visible pages.
+  // (Not pure: the base constructor and destructor lay tabs out too.)
+  virtual int GetTabCount() const { return 0; }
+  virtual String GetTabText(int Index) const { return QString::number(Index); }
+  virtual int GetImageIndex(int TabIndex);
+  virtual bool CanChange();
+  virtual void Change();
+  // Moves the selection to Index as the user does: asks OnChanging first.
+  bool SelectTab(int Index);
+  virtual void TabsChanged();
+  virtual void DrawTab(int TabIndex, const TRect& Rect, bool Active);
+  void Paint() override;
+  void MouseDown(TMouseButton Button, TShiftState Shift, int X, int Y) override;
+  void KeyDown(uint16_t& Key, TShiftState Shift) override;
+  void Notification(TComponent* AComponent, TOperation Operation) override;
+  void Resize() override;
+  void WMGetDlgCode(TMessage& Message);
+  void CMFontChangedTabs(TMessage& Message);
+  void ImageListChange(TObject* Sender);
+
+  int FTabIndex = -1;
+
+private:
+  struct TTabLayout {
+    std::vector<TRect> Rects;
+    int Rows = 1;
+    int StripSize = 0;
+  };
+  const TTabLayout& Layout() const;
+  int TabExtent(int Index) const;
+  int RowHeight() const;
+
+  bool FHotTrack = false, FMultiLine = false, FMultiSelect = false, FOwnerDraw = false;
+  bool FRaggedRight = false, FScrollOpposite = false;
+  TTabStyle FStyle = tsTabs;
+  int FTabHeight = 0, FTabWidth = 0;
+  TTabPosition FTabPosition = tpTop;
+  TCustomImageList* FImages = nullptr;
+  TChangeLink* FImageLink;
+  int FFirstTab = 0;
+  mutable TTabLayout FLayout;
+  mutable bool FLayoutValid = false;
+};
+
+class TTabControl : public TCustomTabControl {
+  ORV_CLASS(TTabControl, TCustomTabControl)
+public:
+  explicit TTabControl(TComponent* AOwner);
+  ~TTabControl() override;
+
+  TStrings* Tabs() const { return FTabs; }
+  void SetTabs(TStrings* Value);
+
+protected:
+  int GetTabCount() const override;
+  String GetTabText(int Index) const override;
+  void Loaded() override;
+
+private:
+  void TabsListChanged(TObject* Sender);
+  TStrings* FTabs;
+};
+
+// ---- Page controls -------------------------------------------------------------------------
+
+// A page of a page control: a child of it that shows while its tab is selected.
+class TTabSheet : public TWinControl {
+  ORV_CLASS(TTabSheet, TWinControl)
+public:
+  explicit TTabSheet(TComponent* AOwner);
+  ~TTabSheet() override;
+
+  TPageControl* PageControl() const { return FPageControl; }
+  void SetPageControl(TPageControl* Value);
+  // Position among the pages; setting moves the page.
+  int PageIndex() const;
+  void SetPageIndex(int Value);
+  // Position among the shown tabs; -1 when the tab is hidden.
+  int TabIndex() const;
+  bool TabVisible() const { return FTabVisible; }
+  void SetTabVisible(bool Value);
+  int ImageIndex() const { return FImageIndex; }
+  void SetImageIndex(int Value);
+  bool Highlighted() const { return FHighlighted; }
+  void SetHighlighted(bool Value);
+  void SetParent(TWinControl* AParent) override;
+
+  TNotifyEvent OnShow;
+  TNotifyEvent OnHide;
+
+protected:
+  void TextChanged() override;
+
+private:
+  friend class TPageControl;
+  TPageControl* FPageControl = nullptr;
+  bool FTabVisible = true;
+  bool FHighlighted = false;
+  int FImageIndex = 0;
+};
+
+class TPageControl : public TCustomTabControl {
+  ORV_CLASS(TPageControl, TCustomTabControl)
+public:
+  explicit TPageControl(TComponent* AOwner);
+  ~TPageControl() override;
+
+  int PageCount() const { return int(FPages.size()); }
+  // EListError "List index out of bounds (%d)" outside the pages.
+  TTabSheet* Pages(int Index) const;
+  TTabSheet* ActivePage() const { return FActivePage; }
+  void SetActivePage(TTabSheet* Value);
+  int ActivePageIndex() const;
+  void SetActivePageIndex(int Value);
+  // The page after (or before) CurPage, round the ends; nil CurPage starts at an end.
+  TTabSheet* FindNextPage(TTabSheet* CurPage, bool GoForward, bool CheckTabVisible) const;
+  void SelectNextPage(bool GoForward, bool CheckTabVisible = true);
+  // The page whose tab is shown at TabIndex.
+  TTabSheet* PageForTab(int TabIndex) const;
+
+  void GetChildren(const TGetChildProc& Proc, TComponent* Root) override;
+
+protected:
+  int GetTabCount() const override;
+  String GetTabText(int Index) const override;
+  int GetImageIndex(int TabIndex) override;
+  void Change() override;
+  void ShowControl(TControl* AControl);
+  void Loaded() override;
+
+private:
+  friend class TTabSheet;
+  void InsertPage(TTabSheet* Page);
+  void RemovePage(TTabSheet* Page);
+  void MovePage(TTabSheet* Page, int Index);
+  void PagesChanged();
+  void ChangeActivePage(TTabSheet* Page);
+  std::vector<TTabSheet*> FPages;
+  TTabSheet* FActivePage = nullptr;
+};
+
+// ---- Status bars ---------------------------------------------------------------------------
+
+class TStatusPanel : public TCollectionItem {
+  ORV_CLASS(TStatusPanel, TCollectionItem)
+public:
+  explicit TStatusPanel(TCollection* Collection);
+
+  void Assign(TPersistent* Source) override;
+  TAlignment Alignment() const { return FAlignment; }
+  void SetAlignment(TAlignment Value);
+  TStatusPanelBevel Bevel() const { return FBevel; }
+  void SetBevel(TStatusPanelBevel Value);
+  TStatusPanelStyle Style() const { return FStyle; }
+  void SetStyle(TStatusPanelStyle Value);
+  String Text() const { return FText; }
+  void SetText(const String& Value);
+  int Width() const { return FWidth; }
+  void SetWidth(int Value);
+  void ParentBiDiModeChanged() {}
+  bool UseRightToLeftAlignment() const { return false; }
+  bool UseRightToLeftReading() const { return false; }
+
+protected:
+  String GetDisplayName() const override;
+
+private:
+  TAlignment FAlignment = taLeftJustify;
+  TStatusPanelBevel FBevel = pbLowered;
+  TStatusPanelStyle FStyle = psText;
+  String FText;
+  int FWidth = 50;
+};
+
+class TStatusPanels : public TCollection {
+  ORV_CLASS(TStatusPanels, TCollection)
+public:
+  explicit TStatusPanels(TCustomStatusBar* StatusBar);
+  TStatusPanel* Add() { return static_cast<TStatusPanel*>(TCollection::Add()); }
+  TStatusPanel* AddItem(TStatusPanel* Item, int Index);
+  TStatusPanel* Insert(int Index) { return static_cast<TStatusPanel*>(TCollection::Insert(Index)); }
+  TStatusPanel* Items(int Index) const { return static_cast<TStatusPanel*>(TCollection::Items(Index)); }
+  void SetItems(int Index, TStatusPanel* Value) { TCollection::SetItems(Index, Value); }
+  TPersistent* GetOwner() const override;
+
+protected:
+  void Update(TCollectionItem* Item) override;
+
+private:
+  TCustomStatusBar* FStatusBar;
+};
+
+// Panels side by side, each Width wide (the last takes the rest); with SimplePanel one text
+// across the bar instead. AutoHint shows the application's hints in it.
+class TCustomStatusBar : public TCustomControl {
+  ORV_CLASS(TCustomStatusBar, TCustomControl)
+public:
+  explicit TCustomStatusBar(TComponent* AOwner);
+  ~TCustomStatusBar() override;
+
+  TStatusPanels* Panels() const { return FPanels; }
+  void SetPanels(TStatusPanels* Value);
+  bool SimplePanel() const { return FSimplePanel; }
+  void SetSimplePanel(bool Value);
+  String SimpleText() const { return FSimpleText; }
+  void SetSimpleText(const String& Value);
+  bool SizeGrip() const { return FSizeGrip; }
+  void SetSizeGrip(bool Value);
+  bool AutoHint() const { return FAutoHint; }
+  void SetAutoHint(bool Value) { FAutoHint = Value; }
+  bool UseSystemFont() const { return FUseSystemFont; }
+  void SetUseSystemFont(bool Value) { FUseSystemFont = Value; }
+  // The system's status font is not written.
+  bool IsFontStored() const { return !FUseSystemFont && !ParentFont(); }
+  // The rectangle of the panel at Index.
+  TRect PanelRect(int Index) const;
+  // Shows Action's hint when AutoHint is on (the platform's hint action).
+  bool ExecuteAction(TObject* Action);
+  void FlipChildren(bool AllLevels) { (void)AllLevels; }
+
+  TDrawPanelEvent OnDrawPanel;
+  TNotifyEvent OnHint;
+
+protected:
+  void Paint() override;
+  virtual void DrawPanel(TStatusPanel* Panel, const TRect& Rect);
+
+private:
+  friend class TStatusPanels;
+  TStatusPanels* FPanels;
+  bool FSimplePanel = false, FSizeGrip = true, FAutoHint = false, FUseSystemFont = true;
+  String FSimpleText;
+};
+
+class TStatusBar : public TCustomStatusBar {
+  ORV_CLASS(TStatusBar, TCustomStatusBar)
+public:
+  using TCustomStatusBar::TCustomStatusBar;
+};
+
+// ---- Header controls -----------------------------------------------------------------------
+
+class THeaderSection : public TCollectionItem {
+  ORV_CLASS(THeaderSection, TCollectionItem)
+public:
+  explicit THeaderSection(TCollection* Collection);
+
+  void Assign(TPersistent* Source) override;
+  TAlignment Alignment() const { return FAlignment; }
+  void SetAlignment(TAlignment Value);
+  bool AllowClick() const { return FAllowClick; }
+  void SetAllowClick(bool Value) { FAllowClick = Value; }
+  bool AutoSize() const { return FAutoSize; }
+  void SetAutoSize(bool Value);
+  int ImageIndex() const { return FImageIndex; }
+  void SetImageIndex(int Value);
+  int MaxWidth() const { return FMaxWidth; }
+  void SetMaxWidth(int Value);
+  int MinWidth() const { return FMinWidth; }
+  void SetMinWidth(int Value);
+  THeaderSectionStyle Style() const { return FStyle; }
+  void SetStyle(THeaderSectionStyle Value);
+  String Text() const { return FText; }
+  void SetText(const String& Value);
+  int Width() const { return FWidth; }
+  // Kept within MinWidth and MaxWidth.
+  void SetWidth(int Value);
+  // Edges within the control.
+  int Left() const;
+  int Right() const { return Left() + FWidth; }
+  void ParentBiDiModeChanged() {}
+  bool UseRightToLeftAlignment() const { return false; }
+  bool UseRightToLeftReading() const { return false; }
+
+protected:
+  String GetDisplayName() const override;
+
+private:
+  TAlignment FAlignment = taLeftJustify;
+  bool FAllowClick = true, FAutoSize = false;
+  int FImageIndex = -1, FMaxWidth = 10000, FMinWidth = 0, FWidth = 50;
+  THeaderSectionStyle FStyle = hsText;
+  String FText;
+};
+
+class THeaderSections : public TCollection {
+  ORV_CLASS(THeaderSections, TCollection)
+public:
+  explicit THeaderSections(TCustomHeaderControl* HeaderControl);
+  THeaderSection* Add() { return static_cast<THeaderSection*>(TCollection::Add()); }
+  THeaderSection* AddItem(THeaderSection* Item, int Index);
+  THeaderSection* Insert(int Index) {
+    return static_cast<THeaderSection*>(TCollection::Insert(Index));
+  }
+  THeaderSection* Items(int Index) const {
+    return static_cast<THeaderSection*>(TCollection::Items(Index));
+  }
+  void SetItems(int Index, THeaderSection* Value) { TCollection::SetItems(Index, Value); }
+  TPersistent* GetOwner() const override;
+  TCustomHeaderControl* HeaderControl() const { return FHeaderControl; }
+
+protected:
+  void Update(TCollectionItem* Item) override;
+
+private:
+  TCustomHeaderControl* FHeaderControl;
+};
+
+// Sections side by side. A click on a section fires OnSectionClick (when AllowClick); dragging
+// within a few pixels of a section's right edge resizes it: OnSectionTrack on the way (it may
+// change the width), OnSectionResize at the end.
+class TCustomHeaderControl : public TCustomControl {
+  ORV_CLASS(TCustomHeaderControl, TCustomControl)
+public:
+  explicit TCustomHeaderControl(TComponent* AOwner);
+  ~TCustomHeaderControl() override;
+
+  THeaderSections* Sections() const { return FSections; }
+  void SetSections(THeaderSections* Value);
+  THeaderStyle Style() const { return FStyle; }
+  void SetStyle(THeaderStyle Value);
+  bool HotTrack() const { return FHotTrack; }
+  void SetHotTrack(bool Value) { FHotTrack = Value; }
+  bool DragReorder() const { return FDragReorder; }
+  void SetDragReorder(bool Value) { FDragReorder = Value; }
+  bool FullDrag() const { return FFullDrag; }
+  void SetFullDrag(bool Value) { FFullDrag = Value; }
+  TCustomImageList* Images() const { return FImages; }
+  void SetImages(TCustomImageList* Value);
+  // The section under X, or -1.
+  int SectionAt(int X) const;
+  void FlipChildren(bool AllLevels) { (void)AllLevels; }
+
+  TSectionNotifyEvent OnSectionClick;
+  TSectionNotifyEvent OnSectionResize;
+  TSectionTrackEvent OnSectionTrack;
+  TDrawSectionEvent OnDrawSection;
+  TSectionDragEvent OnSectionDrag;
+  TNotifyEvent OnSectionEndDrag;
+
+protected:
+  void Paint() override;
+  void MouseDown(TMouseButton Button, TShiftState Shift, int X, int Y) override;
+  void MouseMove(TShiftState Shift, int X, int Y) override;
+  void MouseUp(TMouseButton Button, TShiftState Shift, int X, int Y) override;
+  void Notification(TComponent* AComponent, TOperation Operation) override;
+  virtual void DrawSection(THeaderSection* Section, const TRect& Rect, bool Pressed);
+  virtual void SectionClick(THeaderSection* Section);
+  virtual void SectionResize(THeaderSection* Section);
+  virtual void SectionTrack(THeaderSection* Section, int& Width, TSectionTrackState State);
+
+private:
+  // The section whose right edge is near X, or -1.
+  int DividerAt(int X) const;
+  THeaderSections* FSections;
+  THeaderStyle FStyle = hsButtons;
+  bool FHotTrack = false, FDragReorder = false, FFullDrag = true;
+  TCustomImageList* FImages = nullptr;
+  int FTracking = -1, FPressed = -1;
+};
+
+class THeaderControl : public TCustomHeaderControl {
+  ORV_CLASS(THeaderControl, TCustomHeaderControl)
+public:
+  using TCustomHeaderControl::TCustomHeaderControl;
+};
+
+void RegisterTabControls();
+
+}  // namespace orv

@@ -1,0 +1,179 @@
+#pragma once
+// Image lists: equally sized images (a mask folded into each image's alpha) for menus, buttons,
+// tool bars and the list controls, drawn normal, disabled, blended or with an overlay. Other
+// objects learn of changes through change links.
+//
+// Members that mean nothing here: Handle, GetImageBitmap and GetMaskBitmap give small numbers
+// standing for the list (no system image list exists); setting Handle is ignored. ColorDepth
+// and ShareImages are kept for scripts; images are always 32-bit. There are no program
+// resources: GetResource, ResourceLoad and ResInstLoad answer False.
+
+#include "platform/gui/graphics.h"
+
+#include <QImage>
+#include <vector>
+
+namespace orv {
+
+class TBitmap;
+class TStream;
+class TIcon;
+class TCustomImageList;
+
+ORV_ENUM(TDrawingStyle, dsFocus, dsSelected, dsNormal, dsTransparent)
+ORV_ENUM(TImageType, itImage, itMask)
+ORV_ENUM(TResType, rtBitmap, rtCursor, rtIcon)
+ORV_ENUM(TLoadResource, lrDefaultColor, lrDefaultSize, lrFromFile, lrMap3DColors, lrTransparent,
+         lrMonoChrome)
+using TLoadResources = TSet<TLoadResource>;
+ORV_ENUM(TColorDepth, cdDefault, cdDeviceDependent, cd4Bit, cd8Bit, cd16Bit, cd24Bit, cd32Bit)
+// An overlay slot (0 .. 14).
+using TOverlay = uint8_t;
+
+// Told of every change of the image list it is registered with.
+class TChangeLink : public TObject {
+  ORV_CLASS(TChangeLink, TObject)
+public:
+  TChangeLink() = default;
+  ~TChangeLink() override;
+
+  TCustomImageList* Sender() const { return FSender; }
+  void SetSender(TCustomImageList* Value) { FSender = Value; }
+  virtual void Change();
+
+  TNotifyEvent OnChange;
+
+private:
+  TCustomImageList* FSender = nullptr;
+};
+
+class TBaseImageList : public TComponent {
+  ORV_CLASS(TBaseImageList, TComponent)
+public:
+  using TComponent::TComponent;
+};
+
+class TCustomImageList : public TBaseImageList {
+  ORV_CLASS(TCustomImageList, TBaseImageList)
+public:
+  explicit TCustomImageList(TComponent* AOwner);
+  ~TCustomImageList() override;
+  // A list of the class Class without owner, with images of the given size.
+  static TCustomImageList* CreateSize(TClass Class, int AWidth, int AHeight);
+
+  void Assign(TPersistent* Source) override;
+
+  int Count() const { return int(FImages.size()); }
+  int Width() const { return FWidth; }
+  void SetWidth(int Value) { SetSize(Value, FHeight); }
+  int Height() const { return FHeight; }
+  void SetHeight(int Value) { SetSize(FWidth, Value); }
+  // A new size empties the list, as the images no longer fit.
+  void SetSize(int AWidth, int AHeight);
+  int AllocBy() const { return FAllocBy; }
+  void SetAllocBy(int Value) { FAllocBy = Value; }
+  TColor BkColor() const { return FBkColor; }
+  void SetBkColor(TColor Value);
+  TColor BlendColor() const { return FBlendColor; }
+  void SetBlendColor(TColor Value);
+  TColorDepth ColorDepth() const { return FColorDepth; }
+  void SetColorDepth(TColorDepth Value) { FColorDepth = Value; }
+  TDrawingStyle DrawingStyle() const { return FDrawingStyle; }
+  void SetDrawingStyle(TDrawingStyle Value);
+  TImageType ImageType() const { return FImageType; }
+  void SetImageType(TImageType Value);
+  bool Masked() const { return FMasked; }
+  void SetMasked(bool Value);
+  bool ShareImages() const { return FShareImages; }
+  void SetShareImages(bool Value) { FShareImages = Value; }
+  int Handle() const;
+  void SetHandle(int) {}
+  bool HandleAllocated() const { return true; }
+  int GetImageBitmap() const { return Count() ? Handle() : 0; }
+  int GetMaskBitmap() const { return Count() && FMasked ? Handle() : 0; }
+  TPoint GetHotSpot() const { return {0, 0}; }
+
+  // Adding cuts a bitmap wider than Width into as many images as fit and answers the index of
+  // the first. Mask: white pixels are transparent. MaskColor: pixels of that colour are
+  // (clDefault: the bitmap's bottom-left pixel).
+  int Add(TBitmap* Image, TBitmap* Mask);
+  int AddMasked(TBitmap* Image, TColor MaskColor);
+  int AddIcon(TIcon* Image);
+  int AddImage(TCustomImageList* Value, int Index);
+  void AddImages(TCustomImageList* Value);
+  void Insert(int Index, TBitmap* Image, TBitmap* Mask);
+  void InsertMasked(int Index, TBitmap* Image, TColor MaskColor);
+  void InsertIcon(int Index, TIcon* Image);
+  void Replace(int Index, TBitmap* Image, TBitmap* Mask);
+  void ReplaceMasked(int Index, TBitmap* NewImage, TColor MaskColor);
+  void ReplaceIcon(int Index, TIcon* Image);
+  // EInvalidOperation "Invalid ImageList Index" outside 0 .. Count-1.
+  void Delete(int Index);
+  void Move(int CurIndex, int NewIndex);
+  void Clear();
+  // Makes the image an overlay that DrawOverlay lays over another.
+  bool Overlay(int ImageIndex, TOverlay Overlay);
+
+  void Draw(TCanvas* Canvas, int X, int Y, int Index, bool Enabled = true);
+  void Draw(TCanvas* Canvas, int X, int Y, int Index, TDrawingStyle ADrawingStyle,
+            TImageType AImageType, bool Enabled = true);
+  void DrawOverlay(TCanvas* Canvas, int X, int Y, int ImageIndex, TOverlay Overlay,
+                   bool Enabled = true);
+  // Fills Image with the image at Index on BkColor (white when clNone); False for a bad index.
+  bool GetBitmap(int Index, TBitmap* Image) const;
+  void GetIcon(int Index, TIcon* Image) const;
+  // The image as it is held: premultiplied ARGB, transparent where masked.
+  QImage Image(int Index) const;
+
+  bool FileLoad(TResType ResType, const String& Name, TColor MaskColor);
+  bool GetResource(TResType ResType, const String& Name, int Width, TLoadResources LoadFlags,
+                   TColor MaskColor);
+  bool ResourceLoad(TResType ResType, const String& Name, TColor MaskColor);
+  bool ResInstLoad(int Instance, TResType ResType, const String& Name, TColor MaskColor);
+
+  void RegisterChanges(TChangeLink* Value);
+  void UnRegisterChanges(TChangeLink* Value);
+  void BeginUpdate();
+  void EndUpdate();
+
+  // The form-file data of the images: "OIL1", count, width, height, then a PNG strip.
+  void ReadData(TStream& Stream);
+  void WriteData(TStream& Stream) const;
+
+  TNotifyEvent OnChange;
+
+protected:
+  void DefineProperties(TFiler* Filer) override;
+  virtual void Change();
+
+private:
+  std::vector<QImage> Cut(const QImage& Source) const;
+  int InsertImages(int Index, std::vector<QImage> Images);
+  void CheckIndex(int Index) const;
+  QImage Styled(int Index, TDrawingStyle Style, TImageType Type, bool Enabled) const;
+
+  std::vector<QImage> FImages;
+  std::vector<TChangeLink*> FLinks;
+  int FOverlays[15];
+  int FWidth = 16, FHeight = 16, FAllocBy = 4;
+  TColor FBkColor = clNone, FBlendColor = clNone;
+  TColorDepth FColorDepth = cdDeviceDependent;
+  TDrawingStyle FDrawingStyle = dsNormal;
+  TImageType FImageType = itImage;
+  bool FMasked = true, FShareImages = false;
+  int FUpdateCount = 0;
+  bool FChanged = false;
+};
+
+class TImageList : public TCustomImageList {
+  ORV_CLASS(TImageList, TCustomImageList)
+public:
+  using TCustomImageList::TCustomImageList;
+};
+
+// Disabled look of an image: grey, lightened, alpha kept.
+QImage DisabledImage(const QImage& Image);
+
+void RegisterImageLists();
+
+}  // namespace orv

@@ -1,0 +1,68 @@
+#pragma once
+// Opening documents, addresses and programs through the desktop: the stand-in for the
+// platform's ShellExecute with the verb "Open". A program is started with its arguments; a
+// document or address goes to the desktop's opener. Nothing waits for what was started, and the
+// answer is not checked. Tests install a provider that records the requests instead.
+
+#include "platform/rtl/types.h"
+
+#include <QStringList>
+
+#include <memory>
+#include <vector>
+
+namespace orv {
+
+struct TShellRequest {
+  String FileName;
+  // Passed to a program as they stand, one argument each (no quoting, no splitting).
+  QStringList Arguments;
+  // The program's working folder; empty keeps the current one.
+  String Directory;
+};
+
+class TShellProvider {
+public:
+  virtual ~TShellProvider() = default;
+  virtual void Open(const TShellRequest& Request) = 0;
+};
+
+// The provider in use (by default one on QProcess and the desktop's xdg-open); installing one
+// gives the previous back.
+TShellProvider* ShellProvider();
+std::unique_ptr<TShellProvider> SetShellProvider(std::unique_ptr<TShellProvider> Provider);
+
+// Keeps the requests instead of opening anything: for tests and dry runs.
+class TRecordingShell : public TShellProvider {
+public:
+  void Open(const TShellRequest& Request) override { Requests.push_back(Request); }
+  std::vector<TShellRequest> Requests;
+};
+
+// Installs Provider for as long as the guard lives, then the one before it again.
+class TShellProviderScope {
+public:
+  explicit TShellProviderScope(std::unique_ptr<TShellProvider> Provider)
+      : FPrevious(SetShellProvider(std::move(Provider))) {}
+  ~TShellProviderScope() { SetShellProvider(std::move(FPrevious)); }
+  TShellProviderScope(const TShellProviderScope&) = delete;
+  TShellProviderScope& operator=(const TShellProviderScope&) = delete;
+
+private:
+  std::unique_ptr<TShellProvider> FPrevious;
+};
+
+// True when FileName (relative to Directory, or found along PATH) names an executable file
+// rather than a document, folder or address.
+bool IsShellProgram(const String& FileName, const String& Directory);
+
+// Starts a program detached; a document or address goes to Opener (e.g. the desktop's
+// QDesktopServices::openUrl), which gives False when it could not open it, and then to
+// xdg-open.
+void OpenThroughDesktop(const TShellRequest& Request,
+                        bool (*Opener)(const String& Target, const String& Directory) = nullptr);
+
+// ShellProvider()->Open(Request).
+void ShellExecuteOpen(const TShellRequest& Request);
+
+}  // namespace orv

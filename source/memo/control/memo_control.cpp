@@ -1,0 +1,546 @@
+// The editor control's life cycle, geometry, scrolling and the bridge to its editing core.
+
+#include "source/memo/control/memo_control.h"
+
+#include "source/memo/control/memo_popups.h"
+#include "source/memo/control/memo_system_clipboard.h"
+#include "platform/gui/timer.h"
+#include "source/memo/memo_undo.h"
+
+#include <QTimer>
+#include <QWidget>
+
+#include <algorithm>
+
+namespace orv {
+
+// The core as the control's view: its repaint, extent and focus hooks reach the control.
+class TMemoViewCore : public TScrMemoCore {
+public:
+  explicit TMemoViewCore(TScrCustomMemo* Memo) : FMemo(Memo) {}
+
+  void Invalidate() override {
+    if (FMemo->HandleAllocated()) FMemo->Invalidate();
+  }
+  void SetFocus() override {
+    if (FMemo->CanFocus()) FMemo->SetFocus();
+  }
+  int VisibleColCount() const override { return std::max(1, FMemo->VisibleColCount()); }
+  int VisibleRowCount() const override { return std::max(1, FMemo->VisibleRowCount()); }
+  void LinesChanged() override {
+    TScrMemoCore::LinesChanged();
+    FMemo->ScheduleScrollBars();
+  }
+  void DoCursorChange() override {
+    if (FMemo->FActiveLineAtCursor && ActiveLine() != CurY()) {
+      SetActiveLine(CurY());
+      if (FMemo->OnActiveLineChange) FMemo->OnActiveLineChange(FMemo);
+    }
+    TScrMemoCore::DoCursorChange();
+  }
+  void DocumentAttached() override {
+    TScrMemoCore::DocumentAttached();
+    FMemo->FBackupTopLine = -1;
+    FMemo->ScheduleScrollBars();
+    Invalidate();
+  }
+
+private:
+  TScrCustomMemo* FMemo;
+};
+
+ORV_IMPLEMENT_CLASS(TScrCustomMemo, "ScrMemo")
+ORV_IMPLEMENT_CLASS(TScrMemo, "ScrMemo")
+
+ORV_MESSAGE_MAP(TScrCustomMemo, TCustomControl,
+  ORV_MESSAGE(WM_GETDLGCODE, WMGetDlgCode),
+  ORV_MESSAGE(WM_ERASEBKGND, WMEraseBkgnd),
+  ORV_MESSAGE(WM_SETFOCUS, WMSetFocus),
+  ORV_MESSAGE(WM_KILLFOCUS, WMKillFocus),
+  ORV_MESSAGE(WM_VSCROLL, WMVScroll),
+  ORV_MESSAGE(WM_HSCROLL, WMHScroll),
+  ORV_MESSAGE(WM_CONTEXTMENU, WMContextMenu),
+  ORV_MESSAGE(WM_USER + 1, WMParamHint))
+
+TScrCustomMemo::TScrCustomMemo(TComponent* AOwner)
+    : TCustomControl(AOwner), FCore(std::make_unique<TMemoViewCore>(this)) {
+  FControlStyle = TControlStyle{csCaptureMouse, csClickEvents, csDoubleClicks, csOpaque};
+  SetTabStop(true);
+  TControl::SetCursor(crIBeam);
+  FCore->SetClipboard(&SystemMemoClipboard());
+  FCompletionTimer = new TTimer(this);
+  FCompletionTimer->SetEnabled(false);
+  FCompletionTimer->SetInterval(Settings().AutoCompletion.Delay);
+  FCompletionTimer->SetOnTimer(Bind<&TScrCustomMemo::CompletionTimerFired>(this));
+  SetBounds(0, 0, 250, 350);
+  UpdateFontMetrics();
+}
+
+TScrCustomMemo::~TScrCustomMemo() = default;
+
+void TScrCustomMemo::BeforeDestruction() {
+  HideCompletionList();
+  HideParameterHint();
+  if (FCaretCreated) DestroyCaret();
+  FCaretCreated = false;
+  TCustomControl::BeforeDestruction();
+}
+
+TScrMemo::TScrMemo(TComponent* AOwner) : TScrCustomMemo(AOwner) {}
+
+// ---- the document ---------------------------------------------------------------------------
+
+TScrMemoCore* TScrCustomMemo::Core() const { return FCore.get(); }
+TScrMemoStrings* TScrCustomMemo::Lines() const { return FCore->Lines(); }
+
+void TScrCustomMemo::SetLines(TStrings* Value) {
+  FCore->SetLines(Value);
+  FBackupTopLine = -1;
+  ScheduleScrollBars();
+  Invalidate();
+}
+
+TScrCustomMemoStyler* TScrCustomMemo::SyntaxStyles() const { return FCore->SyntaxStyles(); }
+
+void TScrCustomMemo::SetSyntaxStyles(TScrCustomMemoStyler* Value) {
+  FCore->SetSyntaxStyles(Value);
+  FBackupTopLine = -1;
+  Invalidate();
+}
+
+TScrMemoSource* TScrCustomMemo::MemoSource() const { return FCore->MemoSource(); }
+
+void TScrCustomMemo::SetMemoSource(TScrMemoSource* Value) {
+  FCore->SetMemoSource(Value);
+  FBackupTopLine = -1;
+  ScheduleScrollBars();
+  Invalidate();
+}
+
+TScrMemoSettings& TScrCustomMemo::Settings() const { return FCore->ViewSettings(); }
+
+void TScrCustomMemo::SetUseStyler(bool Value) {
+  Settings().UseStyler = Value;
+  FBackupTopLine = -1;
+  Invalidate();
+}
+
+void TScrCustomMemo::SettingsChanged() {
+  UpdateFontMetrics();
+  FBackupTopLine = -1;
+  ScheduleScrollBars();
+  Invalidate();
+}
+
+void TScrCustomMemo::SetBorderStyle(TMemoBorderStyle Value) {
+  FBorderStyle = Value;
+  Invalidate();
+}
+
+void TScrCustomMemo::SetScrollBars(TMemoScrollBars Value) {
+  if (Value == FScrollBars) return;
+  FScrollBars = Value;
+  UpdateScrollBars();
+  Invalidate();
+}
+
+void TScrCustomMemo::SetActiveLineAtCursor(bool Value) {
+  if (Value == FActiveLineAtCursor) return;
+  FActiveLineAtCursor = Value;
+  FCore->SetActiveLine(Value ? FCore->CurY() : -1);
+  Invalidate();
+}
+
+int TScrCustomMemo::ActiveLine() const { return FCore->ActiveLine(); }
+
+void TScrCustomMemo::SetActiveLine(int Value) {
+  if (Value == FCore->ActiveLine()) return;
+  FCore->SetActiveLine(Value);
+  Invalidate();
+}
+
+bool TScrCustomMemo::ReadOnly() const { return FCore->ReadOnly(); }
+void TScrCustomMemo::SetReadOnly(bool Value) { FCore->SetReadOnly(Value); }
+
+// ---- caret and scrolling --------------------------------------------------------------------
+
+int TScrCustomMemo::CurX() const { return FCore->CurX(); }
+int TScrCustomMemo::CurY() const { return FCore->CurY(); }
+
+void TScrCustomMemo::SetCurX(int Value) {
+  FCore->SetCurX(Value);
+  MakeCaretVisible();
+  PlaceCaret();
+}
+
+void TScrCustomMemo::SetCurY(int Value) {
+  const int old = FCore->CurY();
+  FCore->SetCurY(Value);
+  CaretMoved(old);
+}
+
+void TScrCustomMemo::SetCursor(int X, int Y) {
+  const int old = FCore->CurY();
+  FCore->SetCursor(X, Y);
+  CaretMoved(old);
+  Invalidate();
+}
+
+void TScrCustomMemo::CaretMoved(int OldY) {
+  if (FCore->CurY() != OldY) FCore->DoCursorChange();
+  MakeCaretVisible();
+  PlaceCaret();
+}
+
+int TScrCustomMemo::TopLine() const { return FCore->TopLine(); }
+
+void TScrCustomMemo::SetTopLine(int Value) {
+  const int count = Lines()->Count();
+  const int rows = VisibleRowCount();
+  // Folding counts visible rows; the top line is always a shown line.
+  Value = std::clamp(Value, 0, std::max(0, count - 1));
+  if (Value == FCore->TopLine()) return;
+  FCore->SetTopLine(Value);
+  (void)rows;
+  ScheduleScrollBars();
+  PlaceCaret();
+}
+
+int TScrCustomMemo::LeftCol() const { return FCore->LeftCol(); }
+
+void TScrCustomMemo::SetLeftCol(int Value) {
+  FCore->SetLeftCol(std::max(0, Value));
+  ScheduleScrollBars();
+  PlaceCaret();
+}
+
+void TScrCustomMemo::MakeCaretVisible() {
+  const int top = FCore->TopLine(), left = FCore->LeftCol();
+  if (FoldColumnShown()) {
+    // Rows count shown lines: the top line moves by rows, not lines.
+    const int caretRow = FCore->LineIndexToVisIndex(FCore->CurY());
+    const int topRow = FCore->LineIndexToVisIndex(top);
+    const int rows = std::max(1, VisibleRowCount());
+    if (caretRow < topRow) FCore->SetTopLine(FCore->VisIndexToLineIndex(caretRow));
+    else if (caretRow > topRow + rows - 1)
+      FCore->SetTopLine(FCore->VisIndexToLineIndex(caretRow - rows + 1));
+    const int cols = std::max(1, VisibleColCount());
+    if (FCore->CurX() < left) FCore->SetLeftCol(std::max(0, FCore->CurX() - 2));
+    else if (FCore->CurX() > left + cols) FCore->SetLeftCol(FCore->CurX() - cols + 2);
+  } else {
+    FCore->MakeCaretVisible();
+  }
+  if (top != FCore->TopLine() || left != FCore->LeftCol()) {
+    ScheduleScrollBars();
+    Invalidate();
+  }
+}
+
+void TScrCustomMemo::ScheduleScrollBars() {
+  if (FScrollBarsPending || !HandleAllocated()) return;
+  FScrollBarsPending = true;
+  QTimer::singleShot(0, WidgetIfAllocated(), [this] {
+    if (FScrollBarsPending) UpdateScrollBars();
+  });
+}
+
+void TScrCustomMemo::UpdateScrollBars() {
+  FScrollBarsPending = false;
+  if (!HandleAllocated() || FInScrollBarUpdate) return;
+  FInScrollBarUpdate = true;
+  const HWND h = Handle();
+  const int rows = VisibleRowCount();
+  const int lastRow = FoldColumnShown() ? FCore->LineIndexToVisIndex(Lines()->Count() - 1) + 1
+                                        : Lines()->Count();
+  const bool wantV = (FScrollBars == ssVerticalBar || FScrollBars == ssBothBars);
+  if (wantV && rows > 0 && lastRow > rows) {
+    TScrollInfo info;
+    info.fMask = SIF_ALL;
+    info.nMin = 0;
+    info.nMax = lastRow - 1;
+    info.nPage = uint32_t(rows);
+    info.nPos = FoldColumnShown() ? FCore->LineIndexToVisIndex(FCore->TopLine())
+                                  : FCore->TopLine();
+    ShowScrollBar(h, SB_VERT, true);
+    SetScrollInfo(h, SB_VERT, info, true);
+  } else {
+    ShowScrollBar(h, SB_VERT, false);
+    if (FCore->TopLine() != 0 && (!wantV || lastRow <= rows)) FCore->SetTopLine(0);
+  }
+  const int cols = VisibleColCount();
+  const int longest = std::max(Lines()->MaxLength(), FCore->CurX()) + 1;
+  const bool wantH = (FScrollBars == ssHorizontalBar || FScrollBars == ssBothBars) &&
+                     FCore->WordWrap() != wwClientWidth;
+  if (wantH && cols > 0 && cols < longest) {
+    TScrollInfo info;
+    info.fMask = SIF_ALL;
+    info.nMin = 0;
+    info.nMax = longest;
+    info.nPage = uint32_t(cols + 1);
+    info.nPos = FCore->LeftCol();
+    ShowScrollBar(h, SB_HORZ, true);
+    SetScrollInfo(h, SB_HORZ, info, true);
+  } else {
+    ShowScrollBar(h, SB_HORZ, false);
+    if (FCore->LeftCol() != 0 && FCore->CurX() < cols) FCore->SetLeftCol(0);
+  }
+  FInScrollBarUpdate = false;
+}
+
+void TScrCustomMemo::WMVScroll(TMessage& Message) {
+  const int code = LoWord(uint32_t(Message.WParam));
+  const int rows = std::max(1, VisibleRowCount());
+  const bool folding = FoldColumnShown();
+  int row = folding ? FCore->LineIndexToVisIndex(FCore->TopLine()) : FCore->TopLine();
+  switch (code) {
+    case SB_LINEUP: --row; break;
+    case SB_LINEDOWN: ++row; break;
+    case SB_PAGEUP: row -= rows; break;
+    case SB_PAGEDOWN: row += rows; break;
+    case SB_TOP: row = 0; break;
+    case SB_BOTTOM: row = INT32_MAX / 2; break;
+    case SB_THUMBTRACK:
+    case SB_THUMBPOSITION: {
+      // The message carries 16 bits only: the position comes from the bar.
+      TScrollInfo info;
+      info.fMask = SIF_TRACKPOS | SIF_POS;
+      GetScrollInfo(Handle(), SB_VERT, info);
+      row = code == SB_THUMBTRACK ? info.nTrackPos : info.nTrackPos;
+      break;
+    }
+    default: return;
+  }
+  const int lastRow = folding ? FCore->LineIndexToVisIndex(Lines()->Count() - 1)
+                              : Lines()->Count() - 1;
+  row = std::clamp(row, 0, std::max(0, lastRow - rows + 1));
+  SetTopLine(folding ? FCore->VisIndexToLineIndex(row) : row);
+  SetScrollPos(Handle(), SB_VERT, row, true);
+}
+
+void TScrCustomMemo::WMHScroll(TMessage& Message) {
+  const int code = LoWord(uint32_t(Message.WParam));
+  const int cols = std::max(1, VisibleColCount());
+  int col = FCore->LeftCol();
+  switch (code) {
+    case SB_LINEUP: --col; break;
+    case SB_LINEDOWN: ++col; break;
+    case SB_PAGEUP: col -= 10; break;
+    case SB_PAGEDOWN: col += 10; break;
+    case SB_TOP: col = 0; break;
+    case SB_BOTTOM: col = Lines()->MaxLength() - cols + 1; break;
+    case SB_THUMBTRACK:
+    case SB_THUMBPOSITION: {
+      TScrollInfo info;
+      info.fMask = SIF_TRACKPOS;
+      GetScrollInfo(Handle(), SB_HORZ, info);
+      col = info.nTrackPos;
+      break;
+    }
+    default: return;
+  }
+  col = std::clamp(col, 0, std::max(0, Lines()->MaxLength() - cols + 2));
+  SetLeftCol(col);
+  SetScrollPos(Handle(), SB_HORZ, col, true);
+}
+
+bool TScrCustomMemo::DoMouseWheel(TShiftState Shift, int WheelDelta, TPoint MousePos) {
+  if (TCustomControl::DoMouseWheel(Shift, WheelDelta, MousePos)) return true;
+  const int steps = -WheelDelta / 120 * 3;
+  TMessage m{WM_VSCROLL, 0, 0, 0};
+  for (int i = 0; i < std::abs(steps); ++i) {
+    m.WParam = steps > 0 ? SB_LINEDOWN : SB_LINEUP;
+    WMVScroll(m);
+  }
+  return true;
+}
+
+void TScrCustomMemo::Resize() {
+  TCustomControl::Resize();
+  if (FCore->WordWrap() == wwClientWidth) FCore->WrapLines();
+  UpdateScrollBars();
+  MakeCaretVisible();
+  PlaceCaret();
+}
+
+void TScrCustomMemo::CreateWnd() {
+  TCustomControl::CreateWnd();
+  // A new widget: the drop filter went with the old one.
+  FDropFilter = nullptr;
+  if (FOleDropTarget || FAcceptFiles) UpdateDropTarget();
+  UpdateFontMetrics();
+  ScheduleScrollBars();
+}
+
+// ---- geometry --------------------------------------------------------------------------------
+
+bool TScrCustomMemo::FoldColumnShown() const {
+  return FCore->CodeFolding().Enabled() && FCore->CodeFoldingNodeCount() > 0;
+}
+
+TRect TScrCustomMemo::GetGutterRect() const {
+  const TRect cr = ClientRect();
+  const int b = FBorderStyle == mbsSingle ? 1 : 0;
+  const int w = Settings().Gutter.ShowGutter ? Settings().Gutter.GutterWidth : 0;
+  return TRect(cr.Left + b, cr.Top + b, cr.Left + b + w, cr.Bottom - b);
+}
+
+TRect TScrCustomMemo::GetFoldRect() const {
+  const TRect g = GetGutterRect();
+  return TRect(g.Right, g.Top, g.Right + (FoldColumnShown() ? 16 : 0), g.Bottom);
+}
+
+TRect TScrCustomMemo::GetTextRect() const {
+  const TRect cr = ClientRect();
+  const TRect f = GetFoldRect();
+  const int b = FBorderStyle == mbsSingle ? 1 : 0;
+  return TRect(f.Right, cr.Top + b, std::max(f.Right, cr.Right - b), cr.Bottom - b);
+}
+
+int TScrCustomMemo::VisibleRowCount() const {
+  if (FCellH <= 0) return 0;
+  return std::max(0, (GetTextRect().Height() - 2) / FCellH);
+}
+
+int TScrCustomMemo::VisibleColCount() const {
+  if (FCellW <= 0) return 0;
+  return std::max(0, (GetTextRect().Width() - 2) / FCellW);
+}
+
+TPoint TScrCustomMemo::PixelToCell(int X, int Y) const {
+  const TRect r = GetTextRect();
+  const int dx = X - r.Left - 2, dy = Y - r.Top - 2;
+  auto divFloor = [](int a, int b) { return a >= 0 ? a / b : -((-a + b - 1) / b); };
+  // A click in the right half of a cell puts the caret after it.
+  const int col = FCellW > 0 ? divFloor(dx + FCellW / 2, FCellW) : 0;
+  const int row = FCellH > 0 ? divFloor(dy, FCellH) : 0;
+  return TPoint(col, row);
+}
+
+TRect TScrCustomMemo::RowRect(int Row) const {
+  const TRect r = GetTextRect();
+  const int top = r.Top + 2 + Row * FCellH;
+  return TRect(r.Left, top, r.Right, top + FCellH);
+}
+
+int TScrCustomMemo::RowToLine(int Row) const {
+  const int count = Lines()->Count();
+  if (Row < 0) return -1;
+  if (!FoldColumnShown()) {
+    const int64_t line = int64_t(FCore->TopLine()) + Row;
+    return line < count ? int(line) : -1;
+  }
+  const int vis = FCore->LineIndexToVisIndex(FCore->TopLine()) + Row;
+  const int last = FCore->LineIndexToVisIndex(count - 1);
+  return vis <= last ? FCore->VisIndexToLineIndex(vis) : -1;
+}
+
+int TScrCustomMemo::LineToRow(int Line) const {
+  if (!FoldColumnShown()) return Line - FCore->TopLine();
+  return FCore->LineIndexToVisIndex(Line) - FCore->LineIndexToVisIndex(FCore->TopLine());
+}
+
+TPoint TScrCustomMemo::MouseToCursor(int X, int Y) const {
+  const TPoint cell = PixelToCell(X, Y);
+  const int count = Lines()->Count();
+  int line = RowToLine(std::max(0, cell.Y));
+  if (line < 0) line = std::max(0, count - 1);
+  return TPoint(std::max(0, FCore->LeftCol() + cell.X), line);
+}
+
+void TScrCustomMemo::UpdateFontMetrics() {
+  TCanvas* c = Canvas();
+  const TMemoFontSettings& f = Settings().Font;
+  c->Font()->SetName(f.Name);
+  c->Font()->SetSize(f.Size);
+  c->Font()->SetColor(TColor(f.Color));
+  TFontStyles style;
+  if (f.Style & mfsBold) style.Include(fsBold);
+  if (f.Style & mfsItalic) style.Include(fsItalic);
+  if (f.Style & mfsUnderline) style.Include(fsUnderline);
+  if (f.Style & mfsStrikeOut) style.Include(fsStrikeOut);
+  c->Font()->SetStyle(style);
+  const TSize s = c->TextExtent(QStringLiteral("W"));
+  FCellW = std::max(1, s.cx);
+  FCellH = std::max(1, s.cy);
+}
+
+// ---- undo, clipboard, selection -------------------------------------------------------------
+
+void TScrCustomMemo::SelectAll() {
+  FCore->SelectAll();
+  Invalidate();
+}
+String TScrCustomMemo::Selection() const { return FCore->Selection(); }
+bool TScrCustomMemo::HasSelection() const { return FCore->HasSelection(); }
+
+void TScrCustomMemo::Undo() {
+  const int old = FCore->CurY();
+  FCore->Undo();
+  CaretMoved(old);
+  Invalidate();
+}
+
+void TScrCustomMemo::Redo() {
+  const int old = FCore->CurY();
+  FCore->Redo();
+  CaretMoved(old);
+  Invalidate();
+}
+
+bool TScrCustomMemo::CanUndo() const { return FCore->CanUndo(); }
+bool TScrCustomMemo::CanRedo() const { return FCore->CanRedo(); }
+
+void TScrCustomMemo::ClipboardCopy() { FCore->CopyToClipBoard(); }
+
+void TScrCustomMemo::ClipboardCut() {
+  if (FCore->ReadOnly() || !FCore->CanEdit()) return;
+  const int old = FCore->CurY();
+  FCore->CutToClipBoard();
+  CaretMoved(old);
+  Invalidate();
+}
+
+void TScrCustomMemo::ClipboardPaste() {
+  if (FCore->ReadOnly() || !FCore->CanEdit()) return;
+  const int old = FCore->CurY();
+  FCore->PasteFromClipBoard();
+  CaretMoved(old);
+  Invalidate();
+}
+
+// ---- focus and caret ------------------------------------------------------------------------
+
+void TScrCustomMemo::WMGetDlgCode(TMessage& Message) {
+  Message.Result = DLGC_WANTARROWS | DLGC_WANTCHARS;
+  if (WantTab && !(GetKeyState(VK_CONTROL) & 0x8000)) Message.Result |= DLGC_WANTTAB;
+}
+
+void TScrCustomMemo::WMEraseBkgnd(TMessage& Message) { Message.Result = 1; }
+
+void TScrCustomMemo::WMSetFocus(TMessage& Message) {
+  DispatchInherited(TWinControl::OrvMessageMap, Message);
+  CreateCaret(Handle(), 2, std::max(1, FCellH - 2));
+  FCaretCreated = true;
+  PlaceCaret();
+  if (!Settings().HiddenCaret) ShowCaret(Handle());
+  Invalidate();
+}
+
+void TScrCustomMemo::WMKillFocus(TMessage& Message) {
+  DispatchInherited(TWinControl::OrvMessageMap, Message);
+  if (FCaretCreated) DestroyCaret();
+  FCaretCreated = false;
+  Invalidate();
+}
+
+void TScrCustomMemo::PlaceCaret() {
+  if (!FCaretCreated || !HandleAllocated()) return;
+  const int row = LineToRow(FCore->CurY());
+  const TRect r = GetTextRect();
+  const int x = r.Left + 2 + (FCore->CurX() - FCore->LeftCol()) * FCellW;
+  const int y = r.Top + 2 + row * FCellH + 1;
+  if (row < 0 || row >= VisibleRowCount() + 1 || x < r.Left) SetCaretPos(-100, -100);
+  else SetCaretPos(x, y);
+}
+
+}  // namespace orv

@@ -1,0 +1,486 @@
+// Painting the editor: the gutter, the fold column and the rows on screen. Only the rows that
+// show are read, tokenized and drawn; the tokenizer state at the top row comes from the style
+// cache and is kept while the top line stays.
+
+#include "source/memo/control/memo_control.h"
+
+#include "platform/gui/graphics.h"
+#include "source/memo/memo_strings.h"
+#include "source/memo/memo_styler.h"
+#include "source/memo/memo_tokenizer.h"
+
+#include <algorithm>
+
+namespace orv {
+
+namespace {
+
+TFontStyles FontStylesOf(uint8_t Style) {
+  TFontStyles s;
+  if (Style & mfsBold) s.Include(fsBold);
+  if (Style & mfsItalic) s.Include(fsItalic);
+  if (Style & mfsUnderline) s.Include(fsUnderline);
+  if (Style & mfsStrikeOut) s.Include(fsStrikeOut);
+  return s;
+}
+
+bool IsNone(int32_t Color) { return Color == clNone; }
+
+void FillRectWith(TCanvas* C, const TRect& R, int32_t Color) {
+  C->Brush()->SetStyle(bsSolid);
+  C->Brush()->SetColor(TColor(Color));
+  C->FillRect(R);
+}
+
+void VerticalLine(TCanvas* C, int X, int Top, int Bottom, int32_t Color, int Width) {
+  FillRectWith(C, TRect(X, Top, X + Width, Bottom), Color);
+}
+
+// Text without tabs: a tab shows as one blank, so columns stay characters.
+String Displayable(const String& S) {
+  if (!S.contains(u'\t')) return S;
+  String t = S;
+  t.replace(u'\t', u' ');
+  return t;
+}
+
+}  // namespace
+
+// What one paint shares between its rows.
+struct TScrCustomMemo::TRowPainter {
+  TCanvas* C = nullptr;
+  TRect Text;  // the text rectangle
+  int Left = 0;  // x of column LeftCol
+  int FirstCol = 0, LastCol = 0;  // the columns that show
+  const TScrCustomMemoStyler* Styler = nullptr;
+  std::unique_ptr<TScrMemoTokenizer> Tokenizer;
+  std::vector<TLineRun> Runs;
+  TStyle State;
+  int SelX0 = 0, SelY0 = 0, SelX1 = 0, SelY1 = 0;
+  bool ShowSelection = false;
+  bool BlockMode = false;
+  TBlockRect Block;
+  const TScrMemoSettings* S = nullptr;
+  int32_t FontColor = 0;
+  uint8_t FontStyle = 0;
+  uint8_t CurrentStyle = 0xFF;
+};
+
+void TScrCustomMemo::Paint() {
+  ++FPaintCount;
+  TCanvas* c = Canvas();
+  const TScrMemoSettings& s = Settings();
+  if (FCellH <= 0) UpdateFontMetrics();
+  const TRect cr = ClientRect();
+  PaintGutter(c, cr);
+
+  TRowPainter p;
+  p.C = c;
+  p.S = &s;
+  p.Text = GetTextRect();
+  p.Left = p.Text.Left + 2 - FCore->LeftCol() * FCellW;
+  p.FirstCol = FCore->LeftCol();
+  p.LastCol = FCore->LeftCol() + (p.Text.Width() + FCellW - 1) / FCellW + 1;
+  p.FontColor = s.Font.Color;
+  p.FontStyle = s.Font.Style;
+  p.Styler = s.UseStyler ? FCore->ActiveStyler() : nullptr;
+  if (p.Styler) {
+    TTokenizerOptions options;
+    options.CaseSensitive = s.CaseSensitive;
+    options.UrlAware = s.UrlAware;
+    p.Tokenizer = std::make_unique<TScrMemoTokenizer>(p.Styler, options);
+    if (FBackupTopLine != FCore->TopLine()) {
+      FBackupTopStyle = FCore->GetLineStartStyle(FCore->TopLine());
+      FBackupTopLine = FCore->TopLine();
+    }
+    p.State = FBackupTopStyle;
+  }
+  FCore->NormalizeSelection(p.SelX0, p.SelY0, p.SelX1, p.SelY1);
+  p.ShowSelection = !s.HideSelection || Focused();
+  p.BlockMode = FCore->SelectionMode() == smBlock;
+  p.Block = FCore->BlockSelection();
+
+  c->SetClipRect(TRect(p.Text.Left, p.Text.Top, p.Text.Right, p.Text.Bottom));
+  FillRectWith(c, TRect(p.Text.Left, p.Text.Top, p.Text.Right, p.Text.Top + 2), s.BkColor);
+  const int rows = VisibleRowCount() + 1;
+  int row = 0;
+  int lastLine = -1;
+  for (; row < rows; ++row) {
+    const int line = RowToLine(row);
+    if (line < 0) break;
+    // Folding skips lines: the tokenizer state must still pass over them.
+    if (p.Tokenizer && lastLine >= 0 && line != lastLine + 1)
+      p.State = FCore->GetLineStartStyle(line);
+    PaintRow(p, row, line);
+    lastLine = line;
+  }
+  // Below the text.
+  const int top = p.Text.Top + 2 + row * FCellH;
+  if (top < p.Text.Bottom) {
+    FillRectWith(c, TRect(p.Text.Left, top, p.Text.Right, p.Text.Bottom), s.BkColor);
+    if (s.RightMargin > 0 && s.ShowRightMargin) {
+      const int x = p.Left + s.RightMargin * FCellW;
+      if (x >= p.Text.Left && x < p.Text.Right)
+        VerticalLine(c, x, top, p.Text.Bottom, s.RightMarginColor, 2);
+    }
+  }
+  // The drop point of a selection being dragged.
+  if ((FSelDrag || FExternalDrag) && DragCaret && FDragPoint.Y >= 0) {
+    const int row = LineToRow(FDragPoint.Y);
+    if (row >= 0 && row <= VisibleRowCount()) {
+      const TRect rr = RowRect(row);
+      const int x = p.Left + FDragPoint.X * FCellW;
+      FillRectWith(c, TRect(x, rr.Top, x + 2, rr.Bottom), s.Font.Color);
+    }
+  }
+  c->ResetClip();
+  if (FoldColumnShown()) {
+    for (int r = 0; r < rows; ++r) PaintFoldColumn(c, r, RowToLine(r));
+  }
+  if (FBorderStyle == mbsSingle) {
+    c->Brush()->SetStyle(bsClear);
+    c->Pen()->SetStyle(psSolid);
+    c->Pen()->SetWidth(1);
+    c->Pen()->SetColor(BorderColor);
+    c->Rectangle(cr);
+  }
+}
+
+void TScrCustomMemo::PaintRow(TRowPainter& P, int Row, int Line) {
+  TCanvas* c = P.C;
+  const TScrMemoSettings& s = *P.S;
+  const TRect rr = RowRect(Row);
+  const TLineProp* prop = Lines()->GetLineProp(Line);
+  const bool breakpoint = prop && prop->BreakPoint;
+  const bool active = s.ActiveLineSettings.ShowActiveLine && Line == FCore->ActiveLine();
+
+  TColor band = clNone;
+  if (!IsNone(BandColor) && (Line & 1)) band = BandColor;
+  DoLineBkColor(Line, band);
+  int32_t rowBk = s.BkColor;
+  if (breakpoint) rowBk = s.BreakpointColor;
+  else if (active) rowBk = s.ActiveLineSettings.ActiveLineColor;
+  else if (!IsNone(band)) rowBk = band;
+  FillRectWith(c, rr, rowBk);
+
+  // The runs of the line with their colours.
+  String text = Displayable(Lines()->Strings(Line));
+  const bool inSelection = P.ShowSelection && !P.BlockMode && Line >= P.SelY0 &&
+                           Line <= P.SelY1 && (P.SelY0 != P.SelY1 || P.SelX0 != P.SelX1);
+  if (inSelection && text.trimmed().isEmpty() && Line < P.SelY1) text = QStringLiteral(" ");
+  if (P.BlockMode && Line >= P.Block.Top && Line <= P.Block.Bottom &&
+      P.Block.Right > text.size())
+    text += String(P.Block.Right - text.size(), u' ');
+
+  String summary;
+  int definition = 0;
+  const bool collapsed = FoldColumnShown() && FCore->IsNode(Line) && !FCore->GetExpandNode(Line);
+  const bool hasSummary = collapsed && FCore->GetFoldSummary(Line, definition, summary);
+
+  P.Runs.clear();
+  if (hasSummary) {
+    TLineRun run;
+    run.Text = summary;
+    P.Runs.push_back(run);
+    if (P.Tokenizer) {
+      // The state still passes over the hidden text.
+      std::vector<TLineRun> scratch;
+      P.Tokenizer->TokenizeLine(Lines()->Strings(Line), P.State, scratch);
+    }
+  } else if (P.Tokenizer) {
+    P.Tokenizer->TokenizeLine(text, P.State, P.Runs);
+  } else {
+    TLineRun run;
+    run.Text = text;
+    P.Runs.push_back(std::move(run));
+  }
+
+  struct TPart {
+    int Col, Len;
+    int32_t Fg, Bg;
+    uint8_t Style;
+  };
+  std::vector<TPart> parts;
+  int col = 0;
+  for (const TLineRun& run : P.Runs) {
+    const int n = int(run.Text.size());
+    const int start = col;
+    col += n;
+    if (n == 0 || col <= P.FirstCol || start > P.LastCol) continue;
+    int32_t fg = s.Font.Color, bg = s.BkColor;
+    uint8_t style = s.Font.Style;
+    if (P.Styler && !hasSummary) RunColors(run.State, P.Styler, fg, bg, style);
+    if (!IsNone(band)) bg = band;
+    if (active) {
+      if (!IsNone(s.ActiveLineSettings.ActiveLineTextColor))
+        fg = s.ActiveLineSettings.ActiveLineTextColor;
+      if (!IsNone(s.ActiveLineSettings.ActiveLineColor)) bg = s.ActiveLineSettings.ActiveLineColor;
+    }
+    if (breakpoint) {
+      fg = s.BreakpointTextColor;
+      bg = s.BreakpointColor;
+    }
+    if (hasSummary) fg = FCore->CodeFolding().LineColor();
+    // Split by the selection.
+    int selFrom = 0, selTo = 0;
+    if (P.BlockMode) {
+      if (P.Block.Left != P.Block.Right && Line >= P.Block.Top && Line <= P.Block.Bottom) {
+        selFrom = P.Block.Left;
+        selTo = P.Block.Right;
+      }
+    } else if (inSelection) {
+      selFrom = Line == P.SelY0 ? P.SelX0 : 0;
+      selTo = Line == P.SelY1 ? P.SelX1 : INT32_MAX;
+    }
+    const int a = std::clamp(selFrom, start, col), b = std::clamp(selTo, start, col);
+    const int32_t selFg = breakpoint ? s.BreakpointTextColor : int32_t(SelColor);
+    if (a > start) parts.push_back({start, a - start, fg, bg, style});
+    if (b > a) parts.push_back({a, b - a, selFg, SelBkColor, style});
+    if (col > b) parts.push_back({b, col - b, fg, bg, style});
+  }
+
+  // Backgrounds, the right margin over them, then the text.
+  for (const TPart& part : parts)
+    if (part.Bg != rowBk)
+      FillRectWith(c, TRect(P.Left + part.Col * FCellW, rr.Top,
+                            P.Left + (part.Col + part.Len) * FCellW, rr.Bottom), part.Bg);
+  if (s.RightMargin > 0 && s.ShowRightMargin) {
+    const int x = P.Left + s.RightMargin * FCellW;
+    if (x >= P.Text.Left && x < P.Text.Right)
+      VerticalLine(c, x, rr.Top, rr.Bottom, s.RightMarginColor, 2);
+  }
+  c->Brush()->SetStyle(bsClear);
+  int runStart = 0;
+  size_t runIndex = 0;
+  for (const TPart& part : parts) {
+    // The run's text holds the part; find it by column.
+    while (runIndex < P.Runs.size() &&
+           runStart + int(P.Runs[runIndex].Text.size()) <= part.Col) {
+      runStart += int(P.Runs[runIndex].Text.size());
+      ++runIndex;
+    }
+    if (runIndex >= P.Runs.size()) break;
+    // Only the columns on screen are drawn: long lines cost their visible part.
+    const int from = std::max(part.Col, P.FirstCol - 1);
+    const int to = std::min(part.Col + part.Len, P.LastCol + 1);
+    if (to <= from) continue;
+    const String piece = P.Runs[runIndex].Text.mid(from - runStart, to - from);
+    if (P.CurrentStyle != part.Style) {
+      c->Font()->SetStyle(FontStylesOf(part.Style));
+      P.CurrentStyle = part.Style;
+    }
+    if (c->Font()->Color() != TColor(part.Fg)) c->Font()->SetColor(TColor(part.Fg));
+    c->TextOut(P.Left + from * FCellW, rr.Top, piece);
+  }
+
+  // A collapsed region without a summary gets a box of three dots after its text.
+  if (collapsed && !hasSummary) {
+    const int x = P.Left + col * FCellW;
+    c->Brush()->SetStyle(bsSolid);
+    c->Brush()->SetColor(TColor(s.BkColor));
+    c->Pen()->SetColor(TColor(FCore->CodeFolding().LineColor()));
+    c->Pen()->SetWidth(1);
+    c->Rectangle(x + 5, rr.Top, x + 30, rr.Bottom);
+    for (int dx : {9, 17, 25})
+      FillRectWith(c, TRect(x + dx, rr.Bottom - 6, x + dx + 2, rr.Bottom - 4),
+                   FCore->CodeFolding().LineColor());
+  }
+  // Error marks: a red wavy underline.
+  if (prop && prop->HasErrorInfo()) {
+    c->Pen()->SetColor(clRed);
+    c->Pen()->SetWidth(1);
+    for (int i = 0; i < prop->ErrStart()->Count() && i < prop->ErrLen()->Count(); ++i) {
+      const int a = prop->ErrStart()->Items(i), b = a + prop->ErrLen()->Items(i);
+      int x = P.Left + a * FCellW;
+      x -= x & 1;
+      const int xe = P.Left + b * FCellW, y = rr.Bottom - 2;
+      c->MoveTo(x, y + 1);
+      for (bool up = true; x < xe; up = !up) {
+        x += 2;
+        c->LineTo(x, up ? y - 1 : y + 1);
+      }
+    }
+  }
+  // The matched block keywords.
+  if (s.BlockShow && !IsNone(s.BlockLineColor)) {
+    for (const auto* mark : {&FCore->ForwardMark(), &FCore->BackwardMark()}) {
+      if (mark->Line != Line || mark->Col < 0) continue;
+      FillRectWith(c, TRect(P.Left + mark->Col * FCellW, rr.Bottom - 2,
+                            P.Left + (mark->Col + mark->Len) * FCellW, rr.Bottom - 1),
+                   s.BlockLineColor);
+    }
+  }
+}
+
+void TScrCustomMemo::RunColors(const TStyle& St, const TScrCustomMemoStyler* Styler,
+                               int32_t& Fg, int32_t& Bg, uint8_t& Style) const {
+  const TScrMemoSettings& s = Settings();
+  auto element = [&] {
+    if (St.index >= 0 && St.index < int(Styler->AllStyles().size())) {
+      const TElementStyle& e = Styler->AllStyles()[size_t(St.index)];
+      Fg = e.FontColor;
+      Style = e.FontStyle;
+      Bg = IsNone(e.BGColor) ? s.BkColor : e.BGColor;
+    }
+  };
+  auto charStyle = [&](const TCharStyle& Cs) {
+    Fg = Cs.TextColor;
+    Style = Cs.Style;
+    Bg = IsNone(Cs.BkColor) ? s.BkColor : Cs.BkColor;
+  };
+  if (St.isHighlight) charStyle(Styler->HighlightStyle);
+  else if (St.isComment <= 0 || St.isURL) {
+    // Inside a string only the element's colours count, URLs aside.
+    if (!St.isBracket || St.isURL) {
+      if (St.isnumber) charStyle(Styler->NumberStyle);
+      else if (St.isdelimiter || St.iskeyWord) element();
+      else if (St.isURL) charStyle(s.UrlStyle);
+    } else {
+      element();
+    }
+  } else if (St.index == -1) {
+    charStyle(Styler->CommentStyle);
+  } else {
+    element();
+  }
+}
+
+void TScrCustomMemo::PaintGutter(TCanvas* C, const TRect& ClientArea) {
+  (void)ClientArea;
+  const TScrMemoSettings& s = Settings();
+  const TRect g = GetGutterRect();
+  if (!s.Gutter.ShowGutter || g.Width() <= 1) return;
+  // The background: 48 bands from GutterColor to GutterColorTo.
+  const int32_t from = ColorToRGB(TColor(s.Gutter.GutterColor));
+  if (IsNone(s.Gutter.GutterColorTo)) {
+    FillRectWith(C, g, from);
+  } else {
+    const int32_t to = ColorToRGB(TColor(s.Gutter.GutterColorTo));
+    const int bands = 48;
+    for (int i = 0; i < bands; ++i) {
+      auto mix = [&](int shift) {
+        const int a = (from >> shift) & 0xFF, b = (to >> shift) & 0xFF;
+        return (a + (b - a) * i / (bands - 1)) << shift;
+      };
+      const int x0 = g.Left + g.Width() * i / bands, x1 = g.Left + g.Width() * (i + 1) / bands;
+      if (x1 > x0) FillRectWith(C, TRect(x0, g.Top, x1, g.Bottom), mix(0) | mix(8) | mix(16));
+    }
+  }
+  VerticalLine(C, g.Right - 1, g.Top, g.Bottom, BorderColor, 1);
+  C->SetClipRect(TRect(g.Left, g.Top, g.Right - 1, g.Bottom));
+  const int rows = VisibleRowCount() + 1;
+  for (int row = 0; row < rows; ++row) {
+    const int line = RowToLine(row);
+    if (line < 0) break;
+    if (Lines()->IsWrapped(line)) continue;
+    const TRect rr = RowRect(row);
+    const TRect r(g.Left, rr.Top, g.Right - 1, rr.Bottom);
+    if (OnGutterDraw) OnGutterDraw(this, C, line, r);
+    else DrawGutterLine(C, line, r);
+  }
+  C->ResetClip();
+}
+
+void TScrCustomMemo::DrawGutterLine(TCanvas* C, int LineNo, const TRect& R) {
+  const TScrMemoSettings& s = Settings();
+  const TMemoGutterSettings& g = s.Gutter;
+  int L = R.Left;
+  const int T = R.Top;
+  const TLineProp* prop = Lines()->GetLineProp(LineNo);
+  if (FCore->MarkerAtLine(LineNo)) L += 16;
+  if (prop && prop->Bookmark) {
+    FillRectWith(C, TRect(L + 1, T + 1, L + 11, T + FCellH - 1), clNavy);
+    if (prop->BookmarkIndex >= 0) {
+      C->Brush()->SetStyle(bsClear);
+      C->Font()->SetColor(clWhite);
+      C->TextOut(L + 2, T, QString::number(prop->BookmarkIndex));
+    }
+  }
+  if (g.ShowLineNumbers) {
+    // Continuation rows of a wrapped line have no number of their own.
+    const int n = LineNo - Lines()->WrappedBefore(LineNo) + g.LineNumberStart;
+    String text = QString::number(n);
+    if (g.ShowLeadingZeros) text = text.rightJustified(g.DigitCount, u'0');
+    text += g.NumberSuffix;
+    C->Font()->SetStyle(FontStylesOf(g.Font.Style));
+    C->Font()->SetColor(TColor(g.LineNumberTextColor));
+    const int w = FCellW;
+    int x = g.GutterWidth - g.GutterMargin;
+    const int digits = int(QString::number(n).size());
+    if (digits == 1) x += 3 * w;
+    else if (digits == 2) x += 2 * w;
+    else if (digits == 3) x += w;
+    if (x + w * int(text.size()) > g.GutterWidth) x = g.GutterWidth - w * int(text.size()) - 2;
+    C->Brush()->SetStyle(bsClear);
+    C->TextOut(R.Left + x, T, text);
+    C->Font()->SetStyle(FontStylesOf(s.Font.Style));
+  }
+  if (LineNo >= Lines()->Count() && !(LineNo == 0 && Lines()->Count() == 0)) return;
+  if (g.ShowGutter && FCore->ShowModified && prop && prop->Modified != lmUnmodified)
+    FillRectWith(C, TRect(R.Right - 5, T, R.Right - 1, R.Bottom),
+                 prop->Modified == lmModified ? clYellow : clLime);
+  C->Pen()->SetWidth(1);
+  C->Pen()->SetStyle(psSolid);
+  C->Brush()->SetStyle(bsSolid);
+  if (prop && prop->Executable) {
+    C->Brush()->SetColor(clBlue);
+    C->Pen()->SetColor(clNavy);
+    C->Ellipse(L + 5, T + 8, L + 9, T + 12);
+    C->Pen()->SetColor(clAqua);
+    C->MoveTo(L + 6, T + 8);
+    C->LineTo(L + 4, T + 10);
+  }
+  if (prop && prop->BreakPoint) {
+    C->Brush()->SetColor(TColor(s.BreakpointColor));
+    C->Pen()->SetColor(clBlack);
+    C->Ellipse(L + 2, T + 4, L + 12, T + 14);
+  }
+  if (LineNo == FCore->ActiveLine() && s.ActiveLineSettings.ShowActiveLineIndicator) {
+    C->Brush()->SetColor(TColor(s.ActiveLineSettings.ActiveLineColor));
+    C->Pen()->SetColor(clGray);
+    const TPoint arrow[] = {{L + 13, T + 7},  {L + 13, T + 11}, {L + 16, T + 11},
+                            {L + 16, T + 14}, {L + 21, T + 9},  {L + 16, T + 4},
+                            {L + 16, T + 7}};
+    C->Polygon(arrow);
+  }
+}
+
+void TScrCustomMemo::PaintFoldColumn(TCanvas* C, int Row, int Line) {
+  const TRect f = GetFoldRect();
+  const TRect rr = RowRect(Row);
+  const TRect cell(f.Left, rr.Top, f.Right, std::min(rr.Bottom, f.Bottom));
+  if (cell.Top >= f.Bottom) return;
+  FillRectWith(C, cell, Settings().BkColor);
+  if (Line < 0) return;
+  const int32_t color = FCore->CodeFolding().LineColor();
+  const int cx = f.Left + 7, cy = rr.Top + FCellH / 2;
+  const TLineProp* prop = Lines()->GetLineProp(Line);
+  if (FCore->IsNode(Line)) {
+    const bool expanded = FCore->GetExpandNode(Line);
+    if (prop && prop->HasParent()) VerticalLine(C, cx, rr.Top, cy - 4, color, 1);
+    if (expanded) VerticalLine(C, cx, cy + 5, rr.Bottom, color, 1);
+    else if (prop && prop->HasParent() && !FCore->IsLastChild(Line))
+      VerticalLine(C, cx, cy + 5, rr.Bottom, color, 1);
+    C->Brush()->SetStyle(bsSolid);
+    C->Brush()->SetColor(TColor(Settings().BkColor));
+    C->Pen()->SetColor(TColor(color));
+    C->Pen()->SetWidth(1);
+    C->Rectangle(cx - 4, cy - 4, cx + 5, cy + 5);
+    FillRectWith(C, TRect(cx - 2, cy, cx + 3, cy + 1), color);
+    if (!expanded) FillRectWith(C, TRect(cx, cy - 2, cx + 1, cy + 3), color);
+  } else if (prop && prop->HasParent()) {
+    if (FCore->IsLastChild(Line)) {
+      VerticalLine(C, cx, rr.Top, cy, color, 1);
+      FillRectWith(C, TRect(cx, cy, cx + 5, cy + 1), color);
+      if (prop->LastChildOfParents() > 1) VerticalLine(C, cx, cy, rr.Bottom, color, 1);
+    } else {
+      VerticalLine(C, cx, rr.Top, rr.Bottom, color, 1);
+    }
+  }
+}
+
+void TScrCustomMemo::DoLineBkColor(int LineIndex, TColor& BkColor) {
+  if (OnLineBkColor) OnLineBkColor(this, LineIndex, BkColor);
+}
+
+}  // namespace orv

@@ -1,0 +1,100 @@
+// The GUI binding libraries' registrations: what each registers, what this platform cannot offer
+// yet (listed, and printed by the test), and that the two add up to each library's totals.
+
+#include "bindings/buttons_library.h"
+#include "bindings/comctrls_library.h"
+#include "bindings/controls_library.h"
+#include "bindings/dialogs_library.h"
+#include "bindings/extctrls_library.h"
+#include "bindings/forms_library.h"
+#include "bindings/graphics_library.h"
+#include "bindings/grids_library.h"
+#include "bindings/imglist_library.h"
+#include "bindings/mask_library.h"
+#include "bindings/menus_library.h"
+#include "bindings/stdctrls_library.h"
+#include "platform/classes/strings.h"
+#include "source/core/script.h"
+#include "tests/bindings/binding_test_support.h"
+
+#include <gtest/gtest.h>
+
+namespace orv {
+namespace {
+
+TEST(GuiLibraries, GraphicsAddsUpToItsTotals) {
+  const test::TBindingCounts counts =
+      test::CountAgainstTotals<TatGraphicsLibrary>("Graphics");
+  EXPECT_EQ(counts.Constants, 310);
+}
+
+TEST(GuiLibraries, ControlsAddsUpToItsTotals) {
+  const test::TBindingCounts counts =
+      test::CountAgainstTotals<TatControlsLibrary>("Controls");
+  EXPECT_EQ(counts.Constants, 335);
+  EXPECT_TRUE(binding::IsEventAdapterRegistered(QStringLiteral("TKeyEvent")));
+}
+
+TEST(GuiLibraries, FormsAddsUpToItsTotals) {
+  const test::TBindingCounts counts = test::CountAgainstTotals<TatFormsLibrary>("Forms");
+  EXPECT_EQ(counts.Constants, 59);
+  EXPECT_TRUE(binding::IsEventAdapterRegistered(QStringLiteral("TCloseQueryEvent")));
+}
+
+TEST(GuiLibraries, StdCtrlsAddsUpToItsTotals) {
+  const test::TBindingCounts counts =
+      test::CountAgainstTotals<TatStdCtrlsLibrary>("StdCtrls");
+  EXPECT_EQ(counts.Constants, 47);
+  EXPECT_EQ(counts.Adapters, 5);
+}
+
+TEST(GuiLibraries, DialogsAddsUpToItsTotals) {
+  const test::TBindingCounts counts = test::CountAgainstTotals<TatDialogsLibrary>("Dialogs");
+  EXPECT_EQ(counts.Constants, 167);
+}
+
+TEST(GuiLibraries, MenusAddsUpToItsTotals) {
+  const test::TBindingCounts counts = test::CountAgainstTotals<TatMenusLibrary>("Menus");
+  EXPECT_EQ(counts.Constants, 22);
+}
+
+TEST(GuiLibraries, GridsAddsUpToItsTotals) {
+  const test::TBindingCounts counts = test::CountAgainstTotals<TatGridsLibrary>("Grids");
+  EXPECT_EQ(counts.Constants, 31);
+  EXPECT_TRUE(binding::IsEventAdapterRegistered(QStringLiteral("TSelectCellEvent")));
+}
+
+TEST(GuiLibraries, ExtCtrlsAddsUpToItsTotals) {
+  const test::TBindingCounts counts =
+      test::CountAgainstTotals<TatExtCtrlsLibrary>("ExtCtrls");
+  EXPECT_EQ(counts.Constants, 64);
+}
+
+TEST(GuiLibraries, ComCtrlsAddsUpToItsTotals) {
+  const test::TBindingCounts counts =
+      test::CountAgainstTotals<TatComCtrlsLibrary>("ComCtrls");
+  EXPECT_EQ(counts.Constants, 251);
+}
+
+TEST(GuiLibraries, ButtonsMaskAndImgListAddUpToTheirTotals) {
+  EXPECT_EQ(test::CountAgainstTotals<TatButtonsLibrary>("Buttons").Constants, 22);
+  EXPECT_EQ(test::CountAgainstTotals<TatMaskLibrary>("Mask").Methods, 4);
+  EXPECT_EQ(test::CountAgainstTotals<TatImgListLibrary>("ImgList").Constants, 22);
+}
+
+// A library that another loaded without its names (as the form scripts' own library loads
+// Forms) gives them to a later uses clause; the libraries a library stands on come with it.
+TEST(GuiLibraries, AUsesClauseSeesALibraryLoadedEarlierWithoutItsNames) {
+  test::RegisterEverything();
+  TatScripter scripter(nullptr);
+  scripter.LoadLibrary(QStringLiteral("Forms"), false, false);
+  TStringList lines;
+  lines.SetText(QStringLiteral("uses Forms; begin Result := IntToStr(bsDialog) + ','"
+                               " + IntToStr(mrOk) + ',' + IntToStr(clRed); end."));
+  scripter.CurrentScript()->SetSourceCode(&lines);
+  scripter.Compile();
+  EXPECT_EQ(scripter.Execute().AsString(), QStringLiteral("3,1,255"));
+}
+
+}  // namespace
+}  // namespace orv

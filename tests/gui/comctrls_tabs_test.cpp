@@ -1,0 +1,315 @@
+// Page controls switched by clicks and keys with OnChanging able to refuse, tab controls, status
+// bars with panels, header sections clicked and resized by the mouse, and their form text.
+
+#include "tests/gui/control_fixtures.h"
+
+#include "platform/classes/filer.h"
+#include "platform/gui/comctrls.h"
+#include "platform/gui/comctrls_tabs.h"
+
+#include <QTest>
+#include <gtest/gtest.h>
+
+using namespace orv;
+using namespace orv::test;
+
+namespace {
+
+struct TTabLog : TObject {
+  std::vector<String> Events;
+  bool Allow = true;
+  void Changing(TObject* Sender, bool& AllowChange) {
+    Events.push_back(static_cast<TComponent*>(Sender)->Name() + QStringLiteral(" changing"));
+    AllowChange = Allow;
+  }
+  void Changed(TObject* Sender) {
+    Events.push_back(static_cast<TComponent*>(Sender)->Name() + QStringLiteral(" change"));
+  }
+  void Shown(TObject* Sender) {
+    Events.push_back(static_cast<TComponent*>(Sender)->Name() + QStringLiteral(" show"));
+  }
+  void Hidden(TObject* Sender) {
+    Events.push_back(static_cast<TComponent*>(Sender)->Name() + QStringLiteral(" hide"));
+  }
+  void SectionClicked(TCustomHeaderControl*, THeaderSection* Section) {
+    Events.push_back(Section->Text() + QStringLiteral(" click"));
+  }
+  void SectionResized(TCustomHeaderControl*, THeaderSection* Section) {
+    Events.push_back(Section->Text() + QStringLiteral(" resize %1").arg(Section->Width()));
+  }
+  void SectionTracked(TCustomHeaderControl*, THeaderSection* Section, int& Width,
+                      TSectionTrackState State) {
+    Events.push_back(Section->Text() + QStringLiteral(" track %1 %2").arg(int(State)).arg(Width));
+  }
+};
+
+class TabControls : public FormFixture {
+protected:
+  TabControls() : FormFixture(400, 300) {}
+  void SetUp() override {
+    FormFixture::SetUp();
+    RegisterComControls();
+  }
+  // A page control with pages "Feed", "Speed" and "Tool".
+  TPageControl* ThreePages() {
+    auto* pages = Add<TPageControl>("Pages", 8, 8, 300, 200);
+    for (const char* name : {"Feed", "Speed", "Tool"}) {
+      auto* sheet = new TTabSheet(Form);
+      sheet->SetName(QString::fromLatin1(name));
+      sheet->SetCaption(QString::fromLatin1(name));
+      sheet->SetPageControl(pages);
+      sheet->OnShow = Bind<&TTabLog::Shown>(&log);
+      sheet->OnHide = Bind<&TTabLog::Hidden>(&log);
+    }
+    pages->OnChanging = Bind<&TTabLog::Changing>(&log);
+    pages->OnChange = Bind<&TTabLog::Changed>(&log);
+    return pages;
+  }
+  void Click(TWinControl* Control, const TRect& R) {
+    QTest::mouseClick(Control->Widget(), Qt::LeftButton, {},
+                      QPoint((R.Left + R.Right) / 2, (R.Top + R.Bottom) / 2));
+  }
+  TTabLog log;
+};
+
+TEST_F(TabControls, ClickingATabSwitchesPagesAfterOnChangingAllowsIt) {
+  TPageControl* pages = ThreePages();
+  pages->SetActivePageIndex(0);
+  Show();
+  log.Events.clear();
+  Click(pages, pages->TabRect(2));
+  EXPECT_EQ(pages->ActivePage()->Name(), QStringLiteral("Tool"));
+  EXPECT_EQ(log.Events, (std::vector<String>{QStringLiteral("Pages changing"),
+                                              QStringLiteral("Tool show"),
+                                              QStringLiteral("Feed hide"),
+                                              QStringLiteral("Pages change")}));
+  EXPECT_TRUE(pages->Pages(2)->Visible());
+  EXPECT_FALSE(pages->Pages(0)->Visible());
+  // The page fills the display area.
+  const TRect display = pages->DisplayRect();
+  EXPECT_EQ(pages->Pages(2)->BoundsRect(), display);
+  // Refused: nothing changes and no OnChange.
+  log.Allow = false;
+  log.Events.clear();
+  Click(pages, pages->TabRect(1));
+  EXPECT_EQ(pages->ActivePageIndex(), 2);
+  EXPECT_EQ(pages->TabIndex(), 2);
+  EXPECT_EQ(log.Events, std::vector<String>{QStringLiteral("Pages changing")});
+  // A click on the active tab asks nothing.
+  log.Events.clear();
+  Click(pages, pages->TabRect(2));
+  EXPECT_TRUE(log.Events.empty());
+}
+
+TEST_F(TabControls, ArrowKeysAndCtrlTabMoveBetweenPages) {
+  TPageControl* pages = ThreePages();
+  pages->SetActivePageIndex(0);
+  Show();
+  pages->SetFocus();
+  QTest::keyClick(pages->Widget(), Qt::Key_Right);
+  EXPECT_EQ(pages->ActivePageIndex(), 1);
+  QTest::keyClick(pages->Widget(), Qt::Key_End);
+  EXPECT_EQ(pages->ActivePageIndex(), 2);
+  QTest::keyClick(pages->Widget(), Qt::Key_Tab, Qt::ControlModifier);
+  EXPECT_EQ(pages->ActivePageIndex(), 0) << "round the end";
+  pages->SelectNextPage(false);
+  EXPECT_EQ(pages->ActivePageIndex(), 2);
+}
+
+TEST_F(TabControls, HiddenTabsAreSkippedAndTabIndexesCountOnlyShownTabs) {
+  TPageControl* pages = ThreePages();
+  pages->Pages(1)->SetTabVisible(false);
+  EXPECT_EQ(pages->TabCount(), 2);
+  EXPECT_EQ(pages->Pages(1)->TabIndex(), -1);
+  EXPECT_EQ(pages->Pages(2)->TabIndex(), 1);
+  EXPECT_EQ(pages->FindNextPage(pages->Pages(0), true, true), pages->Pages(2));
+  EXPECT_EQ(pages->FindNextPage(pages->Pages(0), true, false), pages->Pages(1));
+  EXPECT_EQ(pages->FindNextPage(nullptr, true, true), pages->Pages(0));
+  EXPECT_EQ(pages->TabCaption(1), QStringLiteral("Tool"));
+  EXPECT_THROW(pages->Pages(3), EListError);
+  EXPECT_THROW(pages->TabRect(2), EListError);
+}
+
+TEST_F(TabControls, TabRectsAndHitTestsAgree) {
+  TPageControl* pages = ThreePages();
+  pages->SetActivePageIndex(1);
+  for (int i = 0; i < pages->TabCount(); ++i) {
+    const TRect r = pages->TabRect(i);
+    EXPECT_EQ(pages->IndexOfTabAt(r.Left + 3, r.Top + 3), i);
+    EXPECT_TRUE(pages->GetHitTestInfoAt(r.Left + 3, r.Top + 3).Contains(htOnItem));
+  }
+  EXPECT_EQ(pages->TabRect(0).Right, pages->TabRect(1).Left);
+  EXPECT_EQ(pages->IndexOfTabAt(150, 150), -1);
+  EXPECT_EQ(pages->GetHitTestInfoAt(150, 150), THitTests{htNowhere});
+  EXPECT_EQ(pages->RowCount(), 1);
+  // Tabs below: the strip moves to the bottom, the display area to the top.
+  pages->SetTabPosition(tpBottom);
+  EXPECT_GT(pages->TabRect(0).Top, pages->DisplayRect().Bottom);
+  // Many tabs on narrow control: MultiLine makes rows.
+  pages->SetTabPosition(tpTop);
+  pages->SetWidth(90);
+  pages->SetMultiLine(true);
+  EXPECT_GT(pages->RowCount(), 1);
+}
+
+TEST_F(TabControls, FreeingTheActivePageActivatesTheNext) {
+  TPageControl* pages = ThreePages();
+  pages->SetActivePageIndex(1);
+  pages->Pages(1)->Free();
+  EXPECT_EQ(pages->PageCount(), 2);
+  EXPECT_EQ(pages->ActivePage()->Name(), QStringLiteral("Tool"));
+  EXPECT_EQ(pages->TabIndex(), 1);
+  // A page moved to another position keeps being the active one.
+  pages->ActivePage()->SetPageIndex(0);
+  EXPECT_EQ(pages->ActivePageIndex(), 0);
+  EXPECT_EQ(pages->TabIndex(), 0);
+}
+
+TEST_F(TabControls, ATabControlSelectsItsTabsAndMayBeRefused) {
+  auto* tabs = Add<TTabControl>("Axes", 8, 8, 200, 100);
+  tabs->Tabs()->Add(QStringLiteral("X"));
+  tabs->Tabs()->Add(QStringLiteral("Y"));
+  tabs->Tabs()->Add(QStringLiteral("Z"));
+  tabs->SetTabIndex(0);
+  tabs->OnChanging = Bind<&TTabLog::Changing>(&log);
+  tabs->OnChange = Bind<&TTabLog::Changed>(&log);
+  Show();
+  Click(tabs, tabs->TabRect(1));
+  EXPECT_EQ(tabs->TabIndex(), 1);
+  log.Allow = false;
+  Click(tabs, tabs->TabRect(2));
+  EXPECT_EQ(tabs->TabIndex(), 1);
+  EXPECT_EQ(log.Events,
+            (std::vector<String>{QStringLiteral("Axes changing"), QStringLiteral("Axes change"),
+                                 QStringLiteral("Axes changing")}));
+  // Tabs going away take the selection with them.
+  tabs->Tabs()->Delete(2);
+  tabs->Tabs()->Delete(1);
+  EXPECT_EQ(tabs->TabIndex(), 0);
+  tabs->SetTabIndex(7);
+  EXPECT_EQ(tabs->TabIndex(), -1);
+}
+
+TEST_F(TabControls, StatusPanelsSitSideBySideAndTheLastTakesTheRest) {
+  auto* bar = Add<TStatusBar>("Status", 0, 0);
+  EXPECT_EQ(bar->Align(), alBottom);
+  bar->Panels()->Add()->SetText(QStringLiteral("Line 1"));
+  TStatusPanel* second = bar->Panels()->Add();
+  second->SetWidth(80);
+  second->SetText(QStringLiteral("INS"));
+  Show();
+  EXPECT_EQ(bar->Width(), Form->ClientWidth());
+  EXPECT_EQ(bar->PanelRect(0), Rect(0, 0, 50, bar->Height()));
+  EXPECT_EQ(bar->PanelRect(1), Rect(50, 0, Form->ClientWidth(), bar->Height()));
+  EXPECT_THROW(bar->PanelRect(2), EListError);
+  TStatusPanel* inserted = bar->Panels()->AddItem(second, 0);
+  EXPECT_EQ(inserted->Index(), 0);
+  EXPECT_EQ(inserted->Text(), QStringLiteral("INS"));
+  bar->SetSimplePanel(true);
+  bar->SetSimpleText(QStringLiteral("Ready"));
+  EXPECT_EQ(bar->SimpleText(), QStringLiteral("Ready"));
+}
+
+TEST_F(TabControls, HeaderSectionsAreClickedAndResizedByTheMouse) {
+  auto* header = Add<THeaderControl>("Header", 0, 0);
+  for (const char* text : {"Name", "Size"}) {
+    THeaderSection* s = header->Sections()->Add();
+    s->SetText(QString::fromLatin1(text));
+    s->SetWidth(100);
+  }
+  header->Sections()->Items(0)->SetMinWidth(40);
+  header->OnSectionClick = Bind<&TTabLog::SectionClicked>(&log);
+  header->OnSectionResize = Bind<&TTabLog::SectionResized>(&log);
+  header->OnSectionTrack = Bind<&TTabLog::SectionTracked>(&log);
+  Show();
+  QWidget* w = header->Widget();
+  QTest::mouseClick(w, Qt::LeftButton, {}, QPoint(150, 8));
+  // Drag the first section's right edge from 100 to 20: MinWidth stops it at 40.
+  QTest::mousePress(w, Qt::LeftButton, {}, QPoint(100, 8));
+  QTest::mouseMove(w, QPoint(130, 8));
+  QTest::mouseRelease(w, Qt::LeftButton, {}, QPoint(20, 8));
+  EXPECT_EQ(header->Sections()->Items(0)->Width(), 40);
+  EXPECT_EQ(header->Sections()->Items(1)->Left(), 40);
+  EXPECT_EQ(header->Sections()->Items(1)->Right(), 140);
+  EXPECT_EQ(log.Events,
+            (std::vector<String>{QStringLiteral("Size click"), QStringLiteral("Name track 0 100"),
+                                 QStringLiteral("Name track 1 130"),
+                                 QStringLiteral("Name track 2 40"),
+                                 QStringLiteral("Name resize 40")}));
+  // A section that allows no click reports none.
+  header->Sections()->Items(1)->SetAllowClick(false);
+  log.Events.clear();
+  QTest::mouseClick(w, Qt::LeftButton, {}, QPoint(100, 8));
+  EXPECT_TRUE(log.Events.empty());
+  EXPECT_EQ(header->SectionAt(39), 0);
+  EXPECT_EQ(header->SectionAt(500), -1);
+}
+
+const std::string TabsForm = DialogText("Tabs", 200, 300,
+    "  object Pages: TPageControl\r\n"
+    "    Left = 8\r\n"
+    "    Top = 8\r\n"
+    "    Width = 280\r\n"
+    "    Height = 150\r\n"
+    "    ActivePage = Speed\r\n"
+    "    TabOrder = 0\r\n"
+    "    object Feed: TTabSheet\r\n"
+    "      Left = 4\r\n"
+    "      Top = 25\r\n"
+    "      Width = 272\r\n"
+    "      Height = 121\r\n"
+    "      Caption = 'Feed'\r\n"
+    "    end\r\n"
+    "    object Speed: TTabSheet\r\n"
+    "      Left = 4\r\n"
+    "      Top = 25\r\n"
+    "      Width = 272\r\n"
+    "      Height = 121\r\n"
+    "      Caption = 'Speed'\r\n"
+    "      ImageIndex = 1\r\n"
+    "      object Rpm: TEdit\r\n"
+    "        Left = 8\r\n"
+    "        Top = 8\r\n"
+    "        Width = 121\r\n"
+    "        Height = 21\r\n"
+    "        TabOrder = 0\r\n"
+    "        Text = '1200'\r\n"
+    "      end\r\n"
+    "    end\r\n"
+    "  end\r\n"
+    "  object Status: TStatusBar\r\n"
+    "    Left = 0\r\n"
+    "    Top = 181\r\n"
+    "    Width = 300\r\n"
+    "    Height = 19\r\n"
+    "    Panels = <\r\n"
+    "      item\r\n"
+    "        Text = 'Line 1'\r\n"
+    "        Width = 50\r\n"
+    "      end\r\n"
+    "      item\r\n"
+    "        Alignment = taCenter\r\n"
+    "        Bevel = pbRaised\r\n"
+    "        Width = 80\r\n"
+    "      end>\r\n"
+    "    TabOrder = 1\r\n"
+    "  end\r\n");
+
+TEST(TabControlsStreaming, PagesPanelsAndTheActivePageReadAndWriteBackByteForByte) {
+  RegisterComControls();
+  RegisterStdControls();
+  TForm form(nullptr, 0);
+  ReadForm(&form, QByteArray::fromStdString(TabsForm));
+  auto* pages = As<TPageControl>(form.FindComponent(QStringLiteral("Pages")));
+  auto* status = As<TStatusBar>(form.FindComponent(QStringLiteral("Status")));
+  ASSERT_TRUE(pages && status);
+  EXPECT_EQ(pages->PageCount(), 2);
+  EXPECT_EQ(pages->ActivePage()->Name(), QStringLiteral("Speed"));
+  EXPECT_EQ(pages->TabIndex(), 1);
+  EXPECT_FALSE(pages->Pages(0)->Visible());
+  EXPECT_EQ(status->Panels()->Count(), 2);
+  EXPECT_EQ(status->Panels()->Items(1)->Bevel(), pbRaised);
+  EXPECT_EQ(WriteFormText(&form).toStdString(), TabsForm);
+}
+
+}  // namespace

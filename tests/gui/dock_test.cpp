@@ -1,0 +1,167 @@
+// Docking: controls docked into dock sites by ManualDock and by a dock drag with the mouse,
+// floated in dock windows, and the sites' events.
+
+#include "tests/gui/control_fixtures.h"
+
+#include "platform/gui/drag.h"
+#include "platform/gui/extctrls.h"
+
+#include <QApplication>
+#include <QMouseEvent>
+#include <QTest>
+#include <gtest/gtest.h>
+
+namespace orv::test {
+namespace {
+
+struct TDockLog : TObject {
+  std::vector<std::string> Events;
+  bool AllowUndock = true;
+  static std::string Name(TObject* Object) {
+    if (!Object) return "nil";
+    if (auto* c = Is<TComponent>(Object); c && !c->Name().isEmpty()) return c->Name().toStdString();
+    return Object->ClassName().toStdString();
+  }
+  void Drop(TObject* Sender, TDragDockObject* Source, int, int) {
+    Events.push_back(Name(Sender) + " dock drop of " + Name(Source->Control()));
+  }
+  void Over(TObject* Sender, TDragDockObject* Source, int, int, TDragState State, bool&) {
+    static const char* const states[] = {"enter", "leave", "move"};
+    Events.push_back(Name(Sender) + " dock over " + states[State] + " by " +
+                     Name(Source->Control()));
+  }
+  void UnDock(TObject* Sender, TControl* Client, TWinControl* NewTarget, bool& Allow) {
+    Events.push_back(Name(Sender) + " undock " + Name(Client) + " to " + Name(NewTarget));
+    Allow = AllowUndock;
+  }
+  void EndDock(TObject* Sender, TObject* Target, int, int) {
+    Events.push_back(Name(Sender) + " end dock on " + Name(Target));
+  }
+};
+
+class Docking : public FormFixture {
+protected:
+  Docking() : FormFixture(400, 300) {}
+  void SetUp() override {
+    FormFixture::SetUp();
+    Site = Add<TPanel>("Site", 200, 10, 150, 150);
+    Site->SetDockSite(true);
+    Other = Add<TPanel>("Other", 200, 170, 150, 100);
+    Other->SetDockSite(true);
+    Tool = Add<TPanel>("Tool", 10, 10, 60, 40);
+    for (TWinControl* site : {static_cast<TWinControl*>(Site), static_cast<TWinControl*>(Other)}) {
+      site->OnDockDrop = Bind<&TDockLog::Drop>(&Log);
+      site->OnDockOver = Bind<&TDockLog::Over>(&Log);
+      site->OnUnDock = Bind<&TDockLog::UnDock>(&Log);
+    }
+    Tool->OnEndDock = Bind<&TDockLog::EndDock>(&Log);
+  }
+  void DragTool(std::initializer_list<QPoint> FormPoints) {
+    QWidget* w = Tool->Widget();
+    const QPoint origin(Tool->Left(), Tool->Top());
+    QTest::mousePress(w, Qt::LeftButton, {}, QPoint(5, 5));
+    QPoint last;
+    for (QPoint p : FormPoints) {
+      last = p - origin;
+      QMouseEvent move(QEvent::MouseMove, QPointF(last), w->mapToGlobal(QPointF(last)),
+                       Qt::NoButton, Qt::LeftButton, Qt::NoModifier);
+      QApplication::sendEvent(w, &move);
+    }
+    QTest::mouseRelease(w, Qt::LeftButton, {}, last);
+  }
+  TPanel* Site = nullptr;
+  TPanel* Other = nullptr;
+  TPanel* Tool = nullptr;
+  TDockLog Log;
+};
+
+TEST_F(Docking, ManualDockPutsTheControlInTheSite) {
+  Show();
+  EXPECT_TRUE(Tool->ManualDock(Site));
+  EXPECT_EQ(Tool->HostDockSite(), Site);
+  EXPECT_EQ(Tool->Parent(), Site);
+  ASSERT_EQ(Site->DockClientCount(), 1);
+  EXPECT_EQ(Site->DockClients(0), Tool);
+  EXPECT_EQ(Site->VisibleDockClientCount(), 1);
+  EXPECT_EQ(Log.Events, (std::vector<std::string>{"Site dock drop of Tool"}));
+  // Docking elsewhere asks the old site first and moves the client between the lists.
+  EXPECT_TRUE(Tool->ManualDock(Other));
+  EXPECT_EQ(Site->DockClientCount(), 0);
+  EXPECT_EQ(Other->DockClientCount(), 1);
+  EXPECT_EQ(Log.Events.back(), "Other dock drop of Tool");
+  EXPECT_EQ(Log.Events[1], "Site undock Tool to Other");
+  EXPECT_THROW(Site->DockClients(0), EListError);
+}
+
+TEST_F(Docking, ASiteCanRefuseToLetAClientGo) {
+  Show();
+  Tool->ManualDock(Site);
+  Log.AllowUndock = false;
+  EXPECT_FALSE(Tool->ManualDock(Other));
+  EXPECT_EQ(Tool->HostDockSite(), Site);
+  EXPECT_FALSE(Tool->ManualFloat(Bounds(50, 50, 60, 40)));
+  EXPECT_FALSE(Tool->Floating());
+}
+
+TEST_F(Docking, AFloatedControlLivesInADockWindowThatGoesWithItsLastClient) {
+  Show();
+  Tool->ManualDock(Site);
+  const int forms = Screen->FormCount();
+  ASSERT_TRUE(Tool->ManualFloat(Bounds(40, 40, 60, 40)));
+  EXPECT_TRUE(Tool->Floating());
+  auto* host = Is<TCustomDockForm>(Tool->HostDockSite());
+  ASSERT_NE(host, nullptr);
+  EXPECT_TRUE(host->DockSite());
+  EXPECT_EQ(host->ClientWidth(), 60);
+  EXPECT_EQ(host->ClientHeight(), 40);
+  EXPECT_EQ(Screen->FormCount(), forms + 1);
+  Tool->ManualDock(Other);
+  EXPECT_FALSE(Tool->Floating());
+  QCoreApplication::sendPostedEvents();
+  QCoreApplication::processEvents();
+  EXPECT_EQ(Screen->FormCount(), forms);
+}
+
+TEST_F(Docking, ADockDragDocksOnTheSiteUnderTheMouse) {
+  Tool->SetDragKind(dkDock);
+  Tool->SetDragMode(dmAutomatic);
+  Show();
+  DragTool({QPoint(220, 30), QPoint(230, 40)});
+  EXPECT_EQ(Tool->HostDockSite(), Site);
+  EXPECT_EQ(Log.Events.front(), "Site dock over enter by Tool");
+  EXPECT_EQ(Log.Events.back(), "Tool end dock on Site");
+  EXPECT_NE(std::find(Log.Events.begin(), Log.Events.end(), "Site dock drop of Tool"),
+            Log.Events.end());
+  // The control lands where it was held: the grip (5, 5) stays under the mouse.
+  EXPECT_EQ(Tool->Left(), 230 - 5 - Site->Left());
+  EXPECT_EQ(Tool->Top(), 40 - 5 - Site->Top());
+}
+
+TEST_F(Docking, ADockDragLetGoAwayFromTheSitesFloats) {
+  Tool->SetDragKind(dkDock);
+  Tool->SetDragMode(dmAutomatic);
+  Show();
+  DragTool({QPoint(100, 200), QPoint(110, 210)});
+  EXPECT_TRUE(Tool->Floating());
+  EXPECT_EQ(Log.Events.back(), "Tool end dock on nil");
+}
+
+TEST_F(Docking, FreeingASiteOrAClientLeavesNoStaleLinks) {
+  Show();
+  Tool->ManualDock(Site);
+  Tool->Free();
+  Tool = nullptr;
+  EXPECT_EQ(Site->DockClientCount(), 0);
+  auto* second = Add<TPanel>("Second", 10, 10, 50, 50);
+  second->ManualDock(Other);
+  // Moved out by its parent alone, the control still names the site it was docked in (a site
+  // frees its docked children with itself).
+  second->SetParent(Form);
+  EXPECT_EQ(second->HostDockSite(), Other);
+  Other->Free();
+  Other = nullptr;
+  EXPECT_EQ(second->HostDockSite(), nullptr);
+}
+
+}  // namespace
+}  // namespace orv::test

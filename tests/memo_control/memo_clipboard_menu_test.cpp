@@ -1,0 +1,135 @@
+// The clipboard through the class library (text, RTF and HTML together) and the built-in
+// context menu's items, captions, enabled states and commands.
+
+#include "tests/memo_control/memo_fixture.h"
+
+#include "platform/gui/clipboard.h"
+#include "platform/gui/menus.h"
+#include "source/memo/control/memo_system_clipboard.h"
+#include "source/memo/memo_strings.h"
+#include "source/memo/memo_styler.h"
+
+#include <QContextMenuEvent>
+#include <QCoreApplication>
+#include <QMenu>
+
+using namespace orv;
+using namespace orv::test;
+
+namespace {
+
+class MemoClipboard : public MemoFixture {};
+
+TEST_F(MemoClipboard, CopyPutsTextRtfAndHtmlThatPasteBack) {
+  TScrPascalMemoStyler styler;
+  Memo->SetSyntaxStyles(&styler);
+  SetText({"begin", "  x := 'a<b';", "end."});
+  Memo->Core()->ClipboardFormats = cfText | cfRTF | cfHTML;
+  Memo->Core()->SelectRange(0, 0, 4, 2);
+  Memo->ClipboardCopy();
+  TClipboard* clipboard = Clipboard();
+  EXPECT_EQ(clipboard->AsText(), QStringLiteral("begin\r\n  x := 'a<b';\r\nend."));
+  const QByteArray rtf = clipboard->AsBytes(TMemoSystemClipboard::RtfFormat());
+  EXPECT_TRUE(rtf.startsWith("{\\rtf")) << rtf.left(40).toStdString();
+  EXPECT_TRUE(rtf.contains("begin"));
+  const QByteArray html = clipboard->AsBytes(TMemoSystemClipboard::HtmlFormat());
+  EXPECT_TRUE(html.startsWith("Version:"));
+  EXPECT_TRUE(html.contains("StartFragment:"));
+  EXPECT_TRUE(html.contains("a&lt;b"));
+  // Back in at the end of the text.
+  Key(Qt::Key_End, Qt::ControlModifier);
+  Key(Qt::Key_Return);
+  Key(Qt::Key_V, Qt::ControlModifier);
+  EXPECT_EQ(Text(), QStringLiteral("begin|  x := 'a<b';|end.|begin|  x := 'a<b';|end."));
+  Memo->SetSyntaxStyles(nullptr);
+}
+
+TEST_F(MemoClipboard, TextOnlyByDefaultAndOneLineGivesNoRtf) {
+  SetText({"alpha"});
+  Memo->Core()->SelectRange(0, 0, 3, 0);
+  Memo->ClipboardCopy();
+  EXPECT_EQ(Clipboard()->AsText(), QStringLiteral("alp"));
+  EXPECT_TRUE(Clipboard()->AsBytes(TMemoSystemClipboard::HtmlFormat()).isEmpty());
+  Memo->Core()->ClipboardFormats = cfText | cfRTF;
+  Memo->ClipboardCopy();
+  EXPECT_TRUE(Clipboard()->AsBytes(TMemoSystemClipboard::RtfFormat()).isEmpty());
+}
+
+TEST_F(MemoClipboard, CutIsOneUndoStep) {
+  SetText({"alpha beta"});
+  Memo->Core()->SelectRange(0, 0, 6, 0);
+  Memo->ClipboardCut();
+  EXPECT_EQ(Text(), QStringLiteral("beta"));
+  EXPECT_EQ(Clipboard()->AsText(), QStringLiteral("alpha "));
+  Memo->Undo();
+  EXPECT_EQ(Text(), QStringLiteral("alpha beta"));
+}
+
+// ---- the context menu -----------------------------------------------------------------------
+
+class MemoContextMenu : public MemoFixture {
+protected:
+  std::vector<std::pair<String, bool>> Items() {
+    Memo->UpdateContextMenu();
+    std::vector<std::pair<String, bool>> items;
+    TMenuItem* root = Memo->ContextMenu()->Items();
+    for (int i = 0; i < root->Count(); ++i)
+      items.emplace_back(root->Items(i)->Caption(), root->Items(i)->Enabled());
+    return items;
+  }
+};
+
+TEST_F(MemoContextMenu, CaptionsAndEnabledStatesFollowTheEditor) {
+  SetText({"alpha"});
+  Clipboard()->SetAsText(QStringLiteral("x"));
+  using E = std::vector<std::pair<String, bool>>;
+  EXPECT_EQ(Items(), (E{{"Undo\tCtrl+Z", false}, {"Redo\tCtrl+Y", false}, {"-", true},
+                        {"Copy\tCtrl+C", false}, {"Cut\tCtrl+X", false},
+                        {"Paste\tCtrl+V", true}, {"-", true}, {"Select All\tCtrl+A", true}}));
+  Type("q");
+  Memo->Core()->SelectRange(0, 0, 2, 0);
+  auto items = Items();
+  EXPECT_TRUE(items[0].second);   // Undo
+  EXPECT_TRUE(items[3].second);   // Copy
+  EXPECT_TRUE(items[4].second);   // Cut
+  // Read-only: Undo, Redo, Cut and Paste off; Copy follows the selection; Select All stays.
+  Memo->SetReadOnly(true);
+  items = Items();
+  EXPECT_FALSE(items[0].second);
+  EXPECT_TRUE(items[3].second);
+  EXPECT_FALSE(items[4].second);
+  EXPECT_FALSE(items[5].second);
+  EXPECT_TRUE(items[7].second);
+}
+
+TEST_F(MemoContextMenu, ItemsRunTheirCommands) {
+  SetText({"alpha beta"});
+  Memo->Core()->SelectRange(0, 0, 5, 0);
+  TMenuItem* root = Memo->ContextMenu()->Items();
+  Memo->UpdateContextMenu();
+  root->Items(4)->Click();  // Cut
+  EXPECT_EQ(Text(), QStringLiteral(" beta"));
+  Memo->UpdateContextMenu();  // as before every popup
+  root->Items(0)->Click();    // Undo
+  EXPECT_EQ(Text(), QStringLiteral("alpha beta"));
+  root->Items(7)->Click();  // Select All
+  EXPECT_EQ(Memo->Selection(), QStringLiteral("alpha beta"));
+}
+
+TEST_F(MemoContextMenu, RightClickOnTheTextShowsItButNotOnTheGutter) {
+  SetText({"alpha"});
+  QWidget* w = Memo->Widget();
+  const QPoint text = CellPoint(2, 0);
+  QContextMenuEvent onText(QContextMenuEvent::Mouse, text, w->mapToGlobal(text));
+  QCoreApplication::sendEvent(w, &onText);
+  ASSERT_NE(Memo->ContextMenu()->QtMenu(), nullptr);
+  EXPECT_EQ(Memo->ContextMenu()->QtMenu()->actions().size(), 8);
+  Memo->ContextMenu()->CloseMenu();
+  QCoreApplication::processEvents();
+  const QPoint gutter(5, text.y());
+  QContextMenuEvent onGutter(QContextMenuEvent::Mouse, gutter, w->mapToGlobal(gutter));
+  QCoreApplication::sendEvent(w, &onGutter);
+  EXPECT_EQ(Memo->ContextMenu()->QtMenu(), nullptr);
+}
+
+}  // namespace

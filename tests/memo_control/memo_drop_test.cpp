@@ -1,0 +1,83 @@
+// Drops from other programs: text at the drop point, files loaded or handed to OnFileDrop.
+
+#include "tests/memo_control/memo_fixture.h"
+
+#include "source/memo/memo_strings.h"
+
+#include <QCoreApplication>
+#include <QFile>
+#include <QMimeData>
+#include <QTemporaryDir>
+#include <QUrl>
+
+using namespace orv;
+using namespace orv::test;
+
+namespace {
+
+class MemoDrop : public MemoFixture {
+protected:
+  // Drags Data over the editor to P and drops it; True when the editor took it.
+  bool DropAt(QMimeData* Data, QPoint P) {
+    QWidget* w = Memo->Widget();
+    QDragEnterEvent enter(P, Qt::CopyAction, Data, Qt::LeftButton, Qt::NoModifier);
+    QCoreApplication::sendEvent(w, &enter);
+    QDragMoveEvent move(P, Qt::CopyAction, Data, Qt::LeftButton, Qt::NoModifier);
+    QCoreApplication::sendEvent(w, &move);
+    QDropEvent drop(QPointF(P), Qt::CopyAction, Data, Qt::LeftButton, Qt::NoModifier);
+    QCoreApplication::sendEvent(w, &drop);
+    return drop.isAccepted();
+  }
+  static String WriteFile(const QTemporaryDir& Dir, const char* Name, const char* Text) {
+    const String path = Dir.filePath(QString::fromLatin1(Name));
+    QFile f(path);
+    f.open(QIODevice::WriteOnly);
+    f.write(Text);
+    return path;
+  }
+};
+
+struct TDropLog : TObject {
+  QStringList Files;
+  bool Load = true;
+  void Dropped(TObject*, const String& Name, bool& Default) {
+    Files << Name;
+    Default = Load;
+  }
+};
+
+TEST_F(MemoDrop, TextGoesInAtTheDropPointOnlyWhenWanted) {
+  SetText({"one three"});
+  QMimeData data;
+  data.setText(QStringLiteral("two "));
+  EXPECT_FALSE(DropAt(&data, CellPoint(4, 0)));
+  EXPECT_EQ(Text(), QStringLiteral("one three"));
+  Memo->SetOleDropTarget(TScrCustomMemo::odtText);
+  EXPECT_TRUE(DropAt(&data, CellPoint(4, 0)));
+  EXPECT_EQ(Text(), QStringLiteral("one two three"));
+  Memo->SetReadOnly(true);
+  EXPECT_FALSE(DropAt(&data, CellPoint(0, 0)));
+  EXPECT_EQ(Text(), QStringLiteral("one two three"));
+}
+
+TEST_F(MemoDrop, DroppedFilesLoadInTurnTheLastOneStays) {
+  QTemporaryDir dir;
+  const String a = WriteFile(dir, "a.nc", "N10 G00\r\n");
+  const String b = WriteFile(dir, "b.nc", "N20 G01\r\nN30 M30\r\n");
+  Memo->SetAcceptFiles(true);
+  TDropLog log;
+  Memo->OnFileDrop = Bind<&TDropLog::Dropped>(&log);
+  QMimeData data;
+  data.setUrls({QUrl::fromLocalFile(a), QUrl::fromLocalFile(b)});
+  EXPECT_TRUE(DropAt(&data, CellPoint(0, 0)));
+  EXPECT_EQ(log.Files, (QStringList{a, b}));
+  EXPECT_EQ(Text(), QStringLiteral("N20 G01|N30 M30"));
+  // A handler that answers False keeps the text.
+  log.Load = false;
+  QMimeData first;
+  first.setUrls({QUrl::fromLocalFile(a)});
+  EXPECT_TRUE(DropAt(&first, CellPoint(0, 0)));
+  EXPECT_EQ(Text(), QStringLiteral("N20 G01|N30 M30"));
+}
+
+}  // namespace

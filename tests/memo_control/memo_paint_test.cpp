@@ -1,0 +1,222 @@
+// What the editor paints, read back at chosen pixels: the selection, the active line, a
+// breakpoint line and the execution point, a keyword's colour, the right margin, the gutter
+// numbers, fold boxes and a collapsed region.
+
+#include "tests/memo_control/memo_fixture.h"
+
+#include "source/memo/memo_strings.h"
+#include "source/memo/memo_styler.h"
+
+#include <string>
+
+using namespace orv;
+using namespace orv::test;
+
+namespace {
+
+class MemoPaint : public MemoFixture {
+protected:
+  // The cell of (Col, Line) on screen; its first pixel row lies above every glyph.
+  TRect Cell(int Col, int Line) const {
+    const TRect r = Memo->RowRect(Memo->LineToRow(Line));
+    const int x = r.Left + 2 + (Col - Memo->LeftCol()) * Memo->CellWidth();
+    return TRect(x, r.Top, x + Memo->CellWidth(), r.Bottom);
+  }
+  // A background pixel of a row, right of its text.
+  int32_t RowBackground(const QImage& Image, int Line) {
+    const TRect r = Memo->RowRect(Memo->LineToRow(Line));
+    return Pixel(Image, r.Right - 4, r.Top + 1);
+  }
+};
+
+TEST_F(MemoPaint, SelectionTakesItsColoursOnEveryLineItCovers) {
+  SetText({"alpha beta", "", "gamma"});
+  Memo->Core()->SelectRange(2, 0, 3, 2);
+  const QImage image = Shot();
+  EXPECT_EQ(Pixel(image, Cell(3, 0).Left + 1, Cell(3, 0).Top), int32_t(Memo->SelBkColor));
+  EXPECT_EQ(Pixel(image, Cell(1, 0).Left + 1, Cell(1, 0).Top), int32_t(clWhite));
+  // An empty line inside the selection shows one selected blank.
+  EXPECT_EQ(Pixel(image, Cell(0, 1).Left + 1, Cell(0, 1).Top), int32_t(Memo->SelBkColor));
+  EXPECT_EQ(Pixel(image, Cell(1, 1).Left + 1, Cell(1, 1).Top), int32_t(clWhite));
+  EXPECT_EQ(Pixel(image, Cell(2, 2).Left + 1, Cell(2, 2).Top), int32_t(Memo->SelBkColor));
+  EXPECT_EQ(Pixel(image, Cell(3, 2).Left + 1, Cell(3, 2).Top), int32_t(clWhite));
+  // The selected text is drawn in SelColor.
+  EXPECT_TRUE(HasColor(image, Cell(3, 0), int32_t(Memo->SelColor)));
+}
+
+TEST_F(MemoPaint, ActiveLineBreakpointLineAndExecutionPoint) {
+  SetText({"a := 1;", "b := 2;", "c := 3;", "d := 4;"});
+  Memo->Settings().ActiveLineSettings.ShowActiveLine = true;
+  Memo->Settings().ActiveLineSettings.ShowActiveLineIndicator = true;
+  Memo->Settings().ActiveLineSettings.ActiveLineColor = clYellow;
+  Memo->SetActiveLine(2);
+  Memo->Core()->SetBreakPoint(1, true);
+  const QImage image = Shot();
+  EXPECT_EQ(RowBackground(image, 0), int32_t(clWhite));
+  EXPECT_EQ(RowBackground(image, 1), int32_t(Memo->Settings().BreakpointColor));
+  EXPECT_EQ(RowBackground(image, 2), int32_t(clYellow));
+  const TRect g = Memo->GetGutterRect();
+  const TRect bp = Memo->RowRect(1), ex = Memo->RowRect(2);
+  // The breakpoint's dot and the execution point's arrow in the gutter.
+  EXPECT_EQ(Pixel(image, g.Left + 7, bp.Top + 9), int32_t(Memo->Settings().BreakpointColor));
+  EXPECT_EQ(Pixel(image, g.Left + 17, ex.Top + 9), int32_t(clYellow));
+  EXPECT_NE(Pixel(image, g.Left + 17, bp.Top + 9), int32_t(clYellow));
+}
+
+TEST_F(MemoPaint, KeywordsTakeTheirStyleColour) {
+  TScrPascalMemoStyler styler;
+  Memo->SetSyntaxStyles(&styler);
+  SetText({"begin", "  x := 'text';", "end."});
+  int32_t keywordColor = -1;
+  for (const TElementStyle& e : styler.AllStyles())
+    if (e.StyleType == stKeyword && e.KeyWords()->IndexOf(QStringLiteral("BEGIN")) >= 0)
+      keywordColor = e.FontColor;
+  ASSERT_NE(keywordColor, -1);
+  ASSERT_NE(keywordColor, int32_t(clBlack));
+  const QImage image = Shot();
+  const TRect word(Cell(0, 0).Left, Cell(0, 0).Top, Cell(4, 0).Right, Cell(0, 0).Bottom);
+  EXPECT_TRUE(HasColor(image, word, keywordColor));
+  // The identifier is in the editor font's colour, not the keyword's.
+  EXPECT_FALSE(HasColor(image, Cell(2, 1), keywordColor));
+  Memo->SetSyntaxStyles(nullptr);
+}
+
+TEST_F(MemoPaint, RightMarginStandsAtItsColumn) {
+  SetText({"x", std::string(200, 'y').c_str()});  // wide enough to scroll sideways
+  Memo->Settings().RightMargin = 10;
+  Memo->Settings().RightMarginColor = clLime;
+  Memo->Invalidate();
+  const QImage image = Shot();
+  const int x = Cell(10, 0).Left;
+  const int y = Memo->RowRect(5).Top + 3;  // below the text
+  EXPECT_EQ(Pixel(image, x, y), int32_t(clLime));
+  EXPECT_EQ(Pixel(image, x + 1, Cell(0, 0).Top), int32_t(clLime));
+  EXPECT_EQ(Pixel(image, x - 2, y), int32_t(clWhite));
+  Memo->SetLeftCol(4);
+  const QImage scrolled = Shot();
+  EXPECT_EQ(Pixel(scrolled, Cell(10, 0).Left, y), int32_t(clLime));
+  EXPECT_EQ(Cell(10, 0).Left, x - 4 * Memo->CellWidth());
+}
+
+TEST_F(MemoPaint, GutterNumbersEndInOneColumn) {
+  QStringList text;
+  for (int i = 0; i < 14; ++i) text << QStringLiteral("line");
+  Memo->Lines()->SetText(text.join(QStringLiteral("\r\n")));
+  Memo->Settings().Gutter.LineNumberTextColor = clBlack;
+  const QImage image = Shot();
+  const TRect g = Memo->GetGutterRect();
+  const int w = Memo->CellWidth();
+  auto inked = [&](int Line, int From, int To) {
+    const TRect r = Memo->RowRect(Line);
+    for (int y = r.Top; y < r.Bottom; ++y)
+      for (int x = g.Left + From; x < g.Left + To; ++x)
+        if (qGray(image.pixel(x, y)) < 128) return true;
+    return false;
+  };
+  // "7": one digit at 3w; "12": two digits from 2w; nothing left of them.
+  EXPECT_TRUE(inked(6, 3 * w, 4 * w));
+  EXPECT_FALSE(inked(6, 0, 3 * w - 1));
+  EXPECT_TRUE(inked(11, 2 * w, 3 * w));
+  EXPECT_TRUE(inked(11, 3 * w, 4 * w));
+  EXPECT_FALSE(inked(11, 0, 2 * w - 1));
+}
+
+TEST_F(MemoPaint, FoldBoxesAndACollapsedRegion) {
+  TScrPascalMemoStyler styler;
+  Memo->SetSyntaxStyles(&styler);
+  SetText({"procedure A;", "begin", "  x := 1;", "end;", "", "procedure B;", "begin",
+           "  y := 2;", "end;", "z"});
+  Memo->Core()->CodeFolding().SetEnabled(true);
+  ASSERT_TRUE(Memo->FoldColumnShown());
+  ASSERT_TRUE(Memo->Core()->IsNode(0));
+  Memo->Core()->SetExpandNode(5, false);
+  Memo->Invalidate();
+  const QImage image = Shot();
+  const TRect f = Memo->GetFoldRect();
+  const int32_t line = Memo->Core()->CodeFolding().LineColor();
+  const TRect r0 = Memo->RowRect(0);
+  const int cy = r0.Top + Memo->CellHeight() / 2;
+  // The box's left edge and its minus sign (expanded); no plus stroke above the centre.
+  EXPECT_EQ(Pixel(image, f.Left + 3, cy), line);
+  EXPECT_EQ(Pixel(image, f.Left + 6, cy), line);
+  EXPECT_EQ(Pixel(image, f.Left + 7, cy - 2), int32_t(clWhite));
+  // The collapsed node: a plus, the hidden lines gone, the next line right below it.
+  const int row5 = Memo->LineToRow(5);
+  const TRect r5 = Memo->RowRect(row5);
+  EXPECT_EQ(Pixel(image, f.Left + 7, r5.Top + Memo->CellHeight() / 2 - 2), line);
+  EXPECT_EQ(Memo->RowToLine(row5 + 1), 9);
+  // Its marker box after the text.
+  const int x = Cell(12, 5).Left;
+  EXPECT_EQ(Pixel(image, x + 5, r5.Top + Memo->CellHeight() / 2), line);
+  EXPECT_EQ(Pixel(image, x + 10, r5.Bottom - 5), line);
+  Memo->SetSyntaxStyles(nullptr);
+}
+
+TEST_F(MemoPaint, PastTheTextOnlyBackground) {
+  SetText({"one"});
+  const QImage image = Shot();
+  const TRect r = Memo->RowRect(3);
+  for (int x = r.Left + 1; x < r.Right - 1; x += 7)
+    EXPECT_EQ(Pixel(image, x, r.Top + r.Height() / 2), int32_t(clWhite)) << x;
+}
+
+}  // namespace
+
+namespace {
+
+TEST_F(MemoPaint, OfficeStylesColourTheGutterAndCustomKeepsThem) {
+  SetText({"x"});
+  const TRect g = Memo->GetGutterRect();
+  Memo->SetComponentStyle(tsOffice2019Black);
+  QImage image = Shot();
+  EXPECT_EQ(Pixel(image, g.Left + 2, Memo->RowRect(4).Top), 0x444444);
+  EXPECT_EQ(Pixel(image, g.Right - 1, Memo->RowRect(4).Top), 0x686868);  // the border
+  Memo->SetComponentStyle(tsCustom);
+  image = Shot();
+  EXPECT_EQ(Pixel(image, g.Left + 2, Memo->RowRect(4).Top), 0x444444);
+  EXPECT_EQ(Memo->UIStyle(), tsCustom);
+  TColorTones tones = CreateDefaultTones();
+  tones.Background.BrushColor = TColor(0x202020);
+  tones.Background.TextColor = clWhite;
+  Memo->SetColorTones(tones);
+  image = Shot();
+  EXPECT_EQ(Pixel(image, Memo->RowRect(4).Right - 3, Memo->RowRect(4).Top), 0x202020);
+}
+
+TEST_F(MemoPaint, TheDropPointShowsWhileASelectionIsDragged) {
+  SetText({"one two three"});
+  Memo->Core()->SelectRange(0, 0, 3, 0);
+  QWidget* w = Memo->Widget();
+  QTest::mousePress(w, Qt::LeftButton, {}, CellPoint(1, 0));
+  QTest::mouseMove(w, CellPoint(1, 0) + QPoint(4, 0));
+  QTest::mouseMove(w, CellPoint(8, 0));
+  const QImage image = Shot();
+  const TRect r = Memo->RowRect(0);
+  const int x = r.Left + 2 + 8 * Memo->CellWidth();
+  EXPECT_EQ(Pixel(image, x, r.Top + 1), int32_t(clBlack));
+  EXPECT_EQ(Pixel(image, x + 1, r.Bottom - 2), int32_t(clBlack));
+  QTest::mouseRelease(w, Qt::LeftButton, {}, CellPoint(8, 0));
+  EXPECT_EQ(Text(), QStringLiteral(" two onethree"));
+}
+
+TEST_F(MemoPaint, WrappedRowsShareTheirLinesNumber) {
+  SetText({"short", "a much longer line that wraps at the margin of twenty", "last"});
+  Memo->Core()->RightMargin = 20;
+  Memo->Core()->SetWordWrap(wwRightMargin);
+  ASSERT_GT(Memo->Lines()->Count(), 3);
+  ASSERT_TRUE(Memo->Lines()->IsWrapped(2));
+  const QImage image = Shot();
+  const TRect g = Memo->GetGutterRect();
+  auto inked = [&](int Row) {
+    const TRect r = Memo->RowRect(Row);
+    for (int y = r.Top; y < r.Bottom; ++y)
+      for (int x = g.Left; x < g.Right - 2; ++x)
+        if (qGray(image.pixel(x, y)) < 128) return true;
+    return false;
+  };
+  EXPECT_TRUE(inked(1));
+  EXPECT_FALSE(inked(2));  // a continuation
+  Memo->Core()->SetWordWrap(wwNone);
+}
+
+}  // namespace

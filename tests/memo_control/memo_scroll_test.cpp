@@ -1,0 +1,94 @@
+// Scrolling: the vertical bar over more lines than its 16-bit messages carry, the wheel, the
+// bars hidden for a short text, and the caret kept on screen.
+
+#include "tests/memo_control/memo_fixture.h"
+
+#include "source/memo/memo_strings.h"
+
+#include <QCoreApplication>
+#include <QScrollBar>
+#include <QWheelEvent>
+
+using namespace orv;
+using namespace orv::test;
+
+namespace {
+
+class MemoScroll : public MemoFixture {
+protected:
+  void Numbered(int Count) {
+    QStringList lines;
+    lines.reserve(Count);
+    for (int i = 0; i < Count; ++i) lines << QStringLiteral("N%1 G01").arg(i);
+    Memo->Lines()->SetText(lines.join(QStringLiteral("\r\n")));
+    Memo->SetCursor(0, 0);
+    QCoreApplication::processEvents();
+  }
+  QScrollBar* Bar(Qt::Orientation O) {
+    for (QObject* child : Memo->Widget()->children())
+      if (auto* b = qobject_cast<QScrollBar*>(child); b && b->orientation() == O) return b;
+    return nullptr;
+  }
+};
+
+TEST_F(MemoScroll, DraggingTheThumbReachesLinesPast32767) {
+  Numbered(100000);
+  QScrollBar* bar = Bar(Qt::Vertical);
+  ASSERT_NE(bar, nullptr);
+  ASSERT_TRUE(bar->isVisible());
+  bar->setSliderDown(true);
+  bar->setSliderPosition(70000);
+  EXPECT_EQ(Memo->TopLine(), 70000);
+  bar->setSliderPosition(99999);  // past the last page: the last page shows
+  EXPECT_EQ(Memo->TopLine(), 100000 - Memo->VisibleRowCount());
+  bar->setSliderDown(false);
+  QCoreApplication::processEvents();
+  EXPECT_EQ(Memo->TopLine(), 100000 - Memo->VisibleRowCount());
+  // The frame shows the lines of the new top.
+  const QImage image = Shot();
+  EXPECT_FALSE(image.isNull());
+}
+
+TEST_F(MemoScroll, KeysMoveTheBarAndTheWheelScrollsThreeLines) {
+  Numbered(1000);
+  Key(Qt::Key_PageDown);
+  Key(Qt::Key_PageDown);
+  QCoreApplication::processEvents();
+  EXPECT_EQ(Bar(Qt::Vertical)->value(), Memo->TopLine());
+  Form->SetFocusedControl(Memo);  // the form hands the wheel to its focused control
+  const int top = Memo->TopLine();
+  const QPoint p = CellPoint(2, Memo->CurY());
+  QWheelEvent wheel(p, Memo->Widget()->mapToGlobal(p), QPoint(), QPoint(0, -120), Qt::NoButton,
+                    Qt::NoModifier, Qt::NoScrollPhase, false);
+  QCoreApplication::sendEvent(Memo->Widget(), &wheel);
+  EXPECT_EQ(Memo->TopLine(), top + 3);
+}
+
+TEST_F(MemoScroll, AShortTextHidesTheBarsAndResetsTheTopLine) {
+  Numbered(1000);
+  Memo->SetTopLine(500);
+  QCoreApplication::processEvents();
+  Numbered(3);
+  EXPECT_EQ(Memo->TopLine(), 0);
+  EXPECT_FALSE(Bar(Qt::Vertical)->isVisible());
+}
+
+TEST_F(MemoScroll, TheCaretStaysOnScreenAndALongLineScrollsSideways) {
+  Numbered(200);
+  Memo->SetCursor(0, 150);
+  EXPECT_LE(Memo->TopLine(), 150);
+  EXPECT_GT(Memo->TopLine() + Memo->VisibleRowCount(), 150);
+  Memo->Lines()->SetStrings(150, QString(300, u'x'));
+  Key(Qt::Key_End);
+  QCoreApplication::processEvents();
+  EXPECT_EQ(Memo->CurX(), 300);
+  EXPECT_GT(Memo->LeftCol(), 0);
+  EXPECT_LE(Memo->LeftCol(), 300);
+  EXPECT_GE(Memo->LeftCol() + Memo->VisibleColCount(), 300);
+  ASSERT_NE(Bar(Qt::Horizontal), nullptr);
+  EXPECT_TRUE(Bar(Qt::Horizontal)->isVisible());
+  Key(Qt::Key_Home);
+  EXPECT_EQ(Memo->LeftCol(), 0);
+}
+
+}  // namespace

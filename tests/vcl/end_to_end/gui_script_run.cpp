@@ -1,0 +1,51 @@
+#include "tests/vcl/end_to_end/gui_script_run.h"
+
+#include "tools/formrun/form_runner.h"
+
+#include <QFile>
+#include <QTemporaryDir>
+#include <gtest/gtest.h>
+
+namespace orv::test {
+
+namespace {
+
+String WriteFile(const QTemporaryDir& ADir, const char* AName, const char* AText) {
+  const String path = ADir.filePath(QString::fromLatin1(AName));
+  QFile file(path);
+  EXPECT_TRUE(file.open(QIODevice::WriteOnly));
+  file.write(AText);
+  return path;
+}
+
+}  // namespace
+
+TGuiScriptRun RunGuiScript(const char* ASource, const char* AAnswers,
+                           const std::function<void(TFormRunner&)>& ADrive) {
+  QTemporaryDir dir;
+  TFormRunOptions options;
+  options.File = WriteFile(dir, "script.psc", ASource);
+  if (AAnswers && *AAnswers) options.Input = WriteFile(dir, "answers.txt", AAnswers);
+  TGuiScriptRun run;
+  testing::internal::CaptureStdout();
+  testing::internal::CaptureStderr();
+  {
+    TFormRunner runner(options);
+    int code = runner.Load();
+    if (code < 0) code = runner.RunMainBlock();
+    if (code < 0 && ADrive) ADrive(runner);
+    runner.CloseForms();
+    runner.WaitWhileFormsOpen();
+    const int finished = runner.Finish();
+    run.ExitCode = code >= 0 ? code : finished;
+  }
+  run.Output = QString::fromStdString(testing::internal::GetCapturedStdout());
+  // The offscreen platform's notes on window raising are not the script's.
+  const QStringList lines = QString::fromStdString(testing::internal::GetCapturedStderr())
+                                .split(u'\n', Qt::SkipEmptyParts);
+  for (const String& line : lines)
+    if (!line.startsWith(QLatin1String("This plugin does not support"))) run.Error += line + u'\n';
+  return run;
+}
+
+}  // namespace orv::test

@@ -1,0 +1,124 @@
+// The sample scripts under samples/, run by the form runner offscreen and driven as a user
+// would: the dialog refuses a bad feed rate and closes with a good one, the file browser lists a
+// folder (a file over 4 GiB with its whole size) and opens a subfolder, the drawing's pixels are
+// where the script put them.
+
+#include "tests/vcl/end_to_end/gui_script_run.h"
+
+#include "platform/gui/extctrls.h"
+#include "platform/gui/forms.h"
+#include "platform/gui/graphics.h"
+#include "platform/gui/grids.h"
+#include "platform/gui/images.h"
+#include "platform/gui/stdctrls.h"
+#include "tools/formrun/form_runner.h"
+
+#include <QDir>
+#include <QFile>
+#include <QTemporaryDir>
+#include <QTest>
+#include <QTimer>
+#include <gtest/gtest.h>
+
+namespace orv::test {
+namespace {
+
+QByteArray Sample(const char* AName) {
+  QFile file(QStringLiteral(ORV_SAMPLES_DIR "/") + QString::fromLatin1(AName));
+  EXPECT_TRUE(file.open(QIODevice::ReadOnly)) << AName;
+  return file.readAll();
+}
+
+template <class C>
+C* Child(TComponent* AOwner, const char* AName) {
+  return Is<C>(AOwner ? AOwner->FindComponent(QString::fromLatin1(AName)) : nullptr);
+}
+
+TEST(Samples, FeedDialogRefusesABadFeedAndClosesWithAGoodOne) {
+  int step = 0;
+  QTimer driver;
+  QObject::connect(&driver, &QTimer::timeout, [&] {
+    auto* dialog = Child<TForm>(Application, "FeedDialog");
+    if (!dialog || !dialog->Visible()) return;
+    auto* feed = Child<TEdit>(dialog, "FeedEdit");
+    auto* ok = Child<TButton>(dialog, "OkButton");
+    ASSERT_TRUE(feed && ok);
+    if (step == 0) {
+      feed->SetText(QStringLiteral("fast"));
+      QTest::mouseClick(ok->Widget(), Qt::LeftButton);
+      step = dialog->Visible() ? 1 : -1;
+    } else if (step == 1) {
+      feed->SetText(QStringLiteral("900"));
+      driver.stop();
+      QTest::mouseClick(ok->Widget(), Qt::LeftButton);
+    }
+  });
+  driver.start(10);
+  const TGuiScriptRun run = RunGuiScript(Sample("feed_dialog.psc").constData(), "OK\n");
+  EXPECT_EQ(step, 1) << "the bad feed rate kept the dialog open";
+  EXPECT_EQ(run.Error.toStdString(), "");
+  EXPECT_EQ(run.Output.toStdString(),
+            "The feed rate must lie between 1 and 20000 mm/min.\nT4 F900\n");
+}
+
+TEST(Samples, FileBrowserListsSizesOfSixtyFourBitsAndOpensAFolder) {
+  QTemporaryDir dir;
+  QFile big(dir.filePath(QStringLiteral("big.bin")));
+  ASSERT_TRUE(big.open(QIODevice::WriteOnly));
+  // A sparse file: 5 GiB long, no blocks written.
+  if (!big.resize(qint64(5) << 30)) GTEST_SKIP() << "the file system holds no sparse files";
+  big.close();
+  ASSERT_TRUE(QDir(dir.path()).mkdir(QStringLiteral("programs")));
+  QFile inner(dir.filePath(QStringLiteral("programs/part7.nc")));
+  ASSERT_TRUE(inner.open(QIODevice::WriteOnly));
+  inner.write("G00 X0\n");
+  inner.close();
+  qputenv("ORVANTIS_BROWSE", dir.path().toUtf8());
+  QStringList first, opened;
+  String caption;
+  const TGuiScriptRun run = RunGuiScript(Sample("file_browser.psc").constData(), "",
+                                         [&](TFormRunner&) {
+    auto* browser = Child<TForm>(Application, "Browser");
+    auto* grid = Child<TStringGrid>(browser, "Grid");
+    if (!grid) return;
+    for (int row = 1; row < grid->RowCount(); ++row)
+      first << grid->Cells(0, row) + u' ' + grid->Cells(1, row) + u' ' + grid->Cells(2, row);
+    int folderRow = 1;
+    while (folderRow < grid->RowCount() && grid->Cells(2, folderRow) != u"folder") ++folderRow;
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(browser->Widget()));
+    const TRect cell = grid->CellRect(0, folderRow);
+    QTest::mouseDClick(grid->Widget(), Qt::LeftButton, {}, QPoint(cell.Left + 4, cell.Top + 4));
+    for (int row = 1; row < grid->RowCount(); ++row) opened << grid->Cells(0, row);
+    caption = browser->Caption();
+    browser->Free();
+  });
+  qunsetenv("ORVANTIS_BROWSE");
+  EXPECT_EQ(run.Error.toStdString(), "");
+  first.sort();
+  EXPECT_EQ(first.join(u'|').toStdString(), "big.bin 5368709120 file|programs  folder");
+  EXPECT_EQ(opened.join(u'|').toStdString(), "part7.nc");
+  EXPECT_EQ(caption.toStdString(), "Files - 1 entries");
+}
+
+TEST(Samples, CanvasDrawingPutsThePartWhereTheScriptSays) {
+  QRgb centre = 0, hole = 0, path = 0;
+  const TGuiScriptRun run = RunGuiScript(Sample("canvas_drawing.psc").constData(), "",
+                                         [&](TFormRunner&) {
+    auto* window = Child<TForm>(Application, "DrawingWindow");
+    auto* view = Child<TImage>(window, "View");
+    if (!view) return;
+    const QImage image = view->Picture()->Bitmap()->Image();
+    centre = image.pixel(180, 60);
+    hole = image.pixel(110, 100);
+    path = image.pixel(30, 120);
+    window->Free();
+  });
+  EXPECT_EQ(run.Error.toStdString(), "");
+  EXPECT_EQ(run.Output.toStdString(), "pixel at the part's centre: 15780518\n");
+  EXPECT_EQ(centre & 0xFFFFFF, 0xA6CAF0u) << "sky blue plate";
+  EXPECT_EQ(hole & 0xFFFFFF, 0xFFFFFFu) << "white hole";
+  EXPECT_EQ(path & 0xFFFFFF, 0xFF0000u) << "red tool path";
+}
+
+}  // namespace
+}  // namespace orv::test
