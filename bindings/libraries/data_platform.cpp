@@ -35,6 +35,8 @@ TSQLTimeStampOffset VarToSQLTimeStampOffset(const Variant& AValue) {
 namespace sysobj {
 ORV_IMPLEMENT_CLASS(EBcdException, "FMTBcd")
 ORV_IMPLEMENT_CLASS(EBcdOverflowException, "FMTBcd")
+ORV_IMPLEMENT_CLASS(EDatabaseError, "DB")
+ORV_IMPLEMENT_CLASS(EADOError, "ADODB")
 }  // namespace sysobj
 
 }  // namespace orv

@@ -1,6 +1,7 @@
 #pragma once
 // What the data-access binding libraries need beside the data layer: the script exception
-// classes of the BCD unit and the conversions of any script value to a BCD or a time stamp.
+// classes of the BCD and database units and the conversions of any script value to a BCD or a
+// time stamp.
 
 #include "bindings/libraries/sysutils_platform.h"
 #include "platform/data/fmtbcd.h"
@@ -20,6 +21,9 @@ TSQLTimeStampOffset VarToSQLTimeStampOffset(const Variant& AValue);
 namespace sysobj {
 ORV_SCRIPT_EXCEPTION(EBcdException, Exception)
 ORV_SCRIPT_EXCEPTION(EBcdOverflowException, EBcdException)
+// The database errors as scripts create and catch them.
+ORV_SCRIPT_EXCEPTION(EDatabaseError, Exception)
+ORV_SCRIPT_EXCEPTION(EADOError, EDatabaseError)
 }  // namespace sysobj
 
 }  // namespace orv

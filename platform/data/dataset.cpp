@@ -10,6 +10,15 @@ namespace orv {
 
 ORV_IMPLEMENT_EVENT(TDataSetNotifyEvent, "DataSet")
 ORV_IMPLEMENT_EVENT(TFilterRecordEvent, "DataSet", "Accept")
+ORV_IMPLEMENT_EVENT(TUpdateErrorEvent, "DataSet", "E", "UpdateKind", "UpdateAction")
+ORV_IMPLEMENT_EVENT(TUpdateRecordEvent, "DataSet", "UpdateKind", "UpdateAction")
+ORV_IMPLEMENT_EVENT(TConnectChangeEvent, "Sender", "Connecting")
+ORV_IMPLEMENT_EVENT(TDefUpdateMethod)
+ORV_IMPLEMENT_EVENT(TFieldNotifyEvent, "Sender")
+ORV_IMPLEMENT_EVENT(TFieldGetTextEvent, "Sender", "Text", "DisplayText")
+ORV_IMPLEMENT_EVENT(TFieldSetTextEvent, "Sender", "Text")
+ORV_IMPLEMENT_EVENT(TDataChangeEvent, "Sender", "Field")
+ORV_IMPLEMENT_EVENT(TDataSetErrorEvent, "DataSet", "E", "Action")
 
 ORV_IMPLEMENT_PUBLISHED(TDataSet, "DB",
   ORV_PROPERTY(Active, Active, SetActive).Default(false),
@@ -31,7 +40,10 @@ ORV_IMPLEMENT_PUBLISHED(TDataSet, "DB",
   ORV_PROPERTY(AfterDelete, AfterDelete, AfterDelete),
   ORV_PROPERTY(BeforeScroll, BeforeScroll, BeforeScroll),
   ORV_PROPERTY(AfterScroll, AfterScroll, AfterScroll),
+  ORV_PROPERTY(OnDeleteError, OnDeleteError, OnDeleteError),
+  ORV_PROPERTY(OnEditError, OnEditError, OnEditError),
   ORV_PROPERTY(OnFilterRecord, OnFilterRecord, OnFilterRecord),
+  ORV_PROPERTY(OnPostError, OnPostError, OnPostError),
   ORV_PROPERTY(OnNewRecord, OnNewRecord, OnNewRecord))
 
 namespace {
@@ -280,6 +292,22 @@ void TDataSet::SetFieldValue(TField* Field, const Variant& Value) {
   FModified = true;
 }
 
+template <class TOperation>
+void TDataSet::Attempt(const TDataSetErrorEvent& Event, TOperation&& Operation) {
+  for (;;) {
+    try {
+      Operation();
+      return;
+    } catch (EDatabaseError& E) {
+      if (!Event) throw;
+      TDataAction action = daFail;
+      Event(this, &E, action);
+      if (action == daAbort) throw EAbort(QStringLiteral("Operation aborted"));
+      if (action != daRetry) throw;
+    }
+  }
+}
+
 void TDataSet::Edit() {
   CheckActive();
   if (FState == dsEdit || FState == dsInsert) return;
@@ -289,7 +317,7 @@ void TDataSet::Edit() {
   }
   if (!CanModify()) RaiseDatabaseError("Cannot modify a read-only dataset");
   Fire(BeforeEdit);
-  FBuffer = FRecords.Copy(FVisible[FCursor]);
+  Attempt(OnEditError, [this] { FBuffer = FRecords.Copy(FVisible[FCursor]); });
   FState = dsEdit;
   FModified = false;
   Fire(AfterEdit);
@@ -318,21 +346,28 @@ void TDataSet::Post() {
   if (FState != dsEdit && FState != dsInsert)
     RaiseDatabaseError("Dataset not in edit or insert mode");
   Fire(BeforePost);
-  for (int i = 0; i < FFields->Count(); ++i) {
-    const TField* field = FFields->Fields(i);
-    if (field->Required() && field->FieldNo() > 0 && field->FieldKind() == fkData &&
-        IsNullValue(FBuffer[field->FieldNo() - 1]) && field->DataType() != ftAutoInc)
-      throw EDatabaseError(QStringLiteral("Field '%1' must have a value").arg(field->FieldName()));
-  }
-  if (FState == dsEdit) {
-    const int record = FVisible[FCursor];
-    const TRecordValues old = FRecords.Copy(record);
-    InternalPost(&old, FBuffer);
-    FRecords.Assign(record, std::move(FBuffer));
+  const bool editing = FState == dsEdit;
+  const int edited = editing ? FVisible[FCursor] : -1;
+  Attempt(OnPostError, [&] {
+    for (int i = 0; i < FFields->Count(); ++i) {
+      const TField* field = FFields->Fields(i);
+      if (field->Required() && field->FieldNo() > 0 && field->FieldKind() == fkData &&
+          IsNullValue(FBuffer[field->FieldNo() - 1]) && field->DataType() != ftAutoInc)
+        throw EDatabaseError(
+            QStringLiteral("Field '%1' must have a value").arg(field->FieldName()));
+    }
+    if (editing) {
+      const TRecordValues old = FRecords.Copy(edited);
+      InternalPost(&old, FBuffer);
+    } else {
+      InternalPost(nullptr, FBuffer);
+    }
+  });
+  if (editing) {
+    FRecords.Assign(edited, std::move(FBuffer));
     FState = dsBrowse;
-    Rebuild(record);
+    Rebuild(edited);
   } else {
-    InternalPost(nullptr, FBuffer);
     // The record goes before the one the cursor was on, or last when appended.
     const int record = FInsertAt < int(FVisible.size()) ? FVisible[FInsertAt]
                                                          : FRecords.Count();
@@ -367,7 +402,7 @@ void TDataSet::Delete() {
   Fire(BeforeDelete);
   FState = dsBrowse;
   const int record = FVisible[FCursor];
-  InternalDelete(FRecords.Copy(record));
+  Attempt(OnDeleteError, [&] { InternalDelete(FRecords.Copy(record)); });
   FRecords.Erase(record);
   // The cursor stays at the same position: the next record, or the new last one.
   const int position = FCursor;

@@ -104,6 +104,9 @@ public:
       AfterInsert, BeforeEdit, AfterEdit, BeforePost, AfterPost, BeforeCancel, AfterCancel,
       BeforeDelete, AfterDelete, BeforeScroll, AfterScroll, OnNewRecord;
   TFilterRecordEvent OnFilterRecord;
+  // A database error in Edit, Post or Delete: daFail raises it, daAbort ends the operation
+  // silently (EAbort), daRetry runs the operation again.
+  TDataSetErrorEvent OnEditError, OnPostError, OnDeleteError;
 
   // For fields: the current record's value of a field, and its change.
   Variant GetFieldValue(const TField* Field) const;
@@ -136,6 +139,9 @@ private:
   bool Accepts(int Record);
   void Scrolled();
   void Fire(const TDataSetNotifyEvent& Event) { if (Event) Event(this); }
+  // Runs the operation, handing a database error it raises to the error event.
+  template <class TOperation>
+  void Attempt(const TDataSetErrorEvent& Event, TOperation&& Operation);
   void CheckEditing(const TField* Field) const;
   // The values of the record fields read (Columns() of them).
   const Variant* Current() const;

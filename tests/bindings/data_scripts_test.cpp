@@ -4,6 +4,7 @@
 
 #include "bindings/adodb_library.h"
 #include "bindings/db_library.h"
+#include "bindings/libraries/data_events.h"
 #include "platform/data/adodb.h"
 #include "tests/bindings/binding_test_support.h"
 #include "tests/data/test_databases.h"
@@ -85,6 +86,40 @@ const TDataCase DataCases[] = {
      " Q := Query('select big from parts where name = ''nut''');"
      " Result := IntToStr(Q.FieldByName('big').AsLargeInt) + ' ' + VarToStr(Q['big']); end.",
      "4294967301 4294967301"},
+    {"FilterEventRejectsRecords", slPascal,
+     "procedure Big(DataSet: TDataSet; var Accept: Boolean);\nbegin\n"
+     "  Accept := DataSet.FieldByName('qty').AsInteger > 6;\nend;\n"
+     "begin Q := Query('select * from parts order by id'); Q.OnFilterRecord := 'Big';"
+     " Q.Filtered := True; Result := IntToStr(Q.RecordCount) + Q.FieldByName('name').AsString;"
+     " Q.Filtered := False; Result := Result + IntToStr(Q.RecordCount); end.",
+     "2nut3"},
+    {"PostErrorRetriedByTheRoutine", slPascal,
+     "procedure PostFailed(DataSet: TDataSet; E: EDatabaseError; var Action: Integer);\n"
+     "begin\n  if E is EADOError then N := N + 'ado;';\n"
+     "  DataSet.FieldByName('id').AsInteger := 100; Action := daRetry;\nend;\n"
+     "begin N := ''; Q := Query('select * from parts order by id');"
+     " Q.OnPostError := 'PostFailed';"
+     " Q.Append; Q['id'] := 1; Q['name'] := 'pin'; Q.Post;"
+     " Q := Query('select name from parts where id = 100'); Result := N + Q['name']; end.",
+     "ado;pin"},
+    {"FieldTextFromTheRoutine", slPascal,
+     "procedure QtyText(Sender: TField; var Text: string; DisplayText: Boolean);\nbegin\n"
+     "  if DisplayText then Text := Text + ' pcs';\nend;\n"
+     "begin Q := Query('select qty from parts order by id');"
+     " Q.Fields.Fields[0].OnGetText := 'QtyText';"
+     " Result := Q.Fields.Fields[0].DisplayText + '|' + Q.Fields.Fields[0].Text; end.",
+     "5 pcs|5"},
+    {"FieldValidateRefusesAValue", slPascal,
+     "procedure NoNegative(Sender: TField);\nbegin\n"
+     "  if Sender.AsInteger < 0 then DatabaseError('negative');\nend;\n"
+     "procedure Changed(Sender: TField);\nbegin\n  N := N + 1;\nend;\n"
+     "begin N := 0; Q := Query('select * from parts order by id');"
+     " Q.FieldByName('qty').OnValidate := 'NoNegative';"
+     " Q.FieldByName('qty').OnChange := 'Changed'; Q.Edit;"
+     " try Q['qty'] := -1; except Result := 'refused '; end;"
+     " Q['qty'] := 6; Result := Result + VarToStr(Q['qty']) + ' ' + IntToStr(N);"
+     " Q.Cancel; end.",
+     "refused 6 1"},
     {"BasicReachesTheSameLibraries", slBasic,
      "Q = TADOQuery.Create(Nothing)\n"
      "Q.Connection = C\n"
@@ -169,6 +204,22 @@ TEST(DBLibrary, RegistersEveryConstantAndTheRoutinesItOffers) {
                 .AsString(),
             QStringLiteral("51,1006632960,8192"));
   test::LoadAndCount("ADODB", TatADODBLibrary::Registrations());
+}
+
+TEST(DBLibrary, EveryEventAdapterIsInTheEnginesListWithTheDBDispatcher) {
+  test::LoadAndCount("DB", TatDBLibrary::Registrations());
+  int adapters = 0;
+  for (const binding::TBindingRow& row : TatDBLibrary::Registrations()) {
+    if (row.Sort != binding::bsAdapter) continue;
+    ++adapters;
+    const TatEventAdapter* adapter = nullptr;
+    for (int i = 0; i < EventAdapters()->Count(); ++i)
+      if (qstrcmp(EventAdapters()->Items(i)->RttiInfo()->Name, row.Name) == 0)
+        adapter = EventAdapters()->Items(i);
+    ASSERT_NE(adapter, nullptr) << row.Name;
+    EXPECT_EQ(adapter->DispatcherClass(), TatDBDispatcher::StaticClass()) << row.Name;
+  }
+  EXPECT_EQ(adapters, 11);
 }
 
 TEST(DBLibrary, GlobalRoutines) {

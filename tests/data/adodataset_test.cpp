@@ -6,6 +6,7 @@
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <memory>
 
 using namespace orv;
@@ -334,6 +335,109 @@ TEST(ADODataSetSQLite, DeclaredTypesFollowSQLiteRules) {
       EXPECT_EQ(query.FieldByName(QStringLiteral("c%1").arg(i))->DataType(), cases[i].Expected)
           << cases[i].Declared;
   }
+}
+
+}  // namespace
+
+namespace {
+
+// Event handlers that hand each event to a callable of the test.
+struct TEventRecorder : TObject {
+  std::function<void(TDataSet*, EDatabaseError*, TDataAction&)> Error;
+  std::function<void(TField*)> Validate, Change;
+  std::function<void(TField*, String&, bool)> GetText;
+  std::function<void(TField*, const String&)> SetText;
+  void OnError(TDataSet* D, EDatabaseError* E, TDataAction& A) { Error(D, E, A); }
+  void OnValidate(TField* F) { Validate(F); }
+  void OnChange(TField* F) { Change(F); }
+  void OnGetText(TField* F, String& T, bool D) { GetText(F, T, D); }
+  void OnSetText(TField* F, const String& T) { SetText(F, T); }
+};
+
+// A post that breaks the key: the error event decides what becomes of it.
+TEST_P(ADODataSetTest, PostErrorEventFailsAbortsOrRetries) {
+  auto query = Query("select id, name from parts order by id");
+  query->Open();
+  TDataAction answer = daFail;
+  int calls = 0;
+  String message;
+  TEventRecorder recorder;
+  recorder.Error = [&](TDataSet* DataSet, EDatabaseError* E, TDataAction& Action) {
+    EXPECT_EQ(Action, daFail);
+    message = E->Message();
+    ++calls;
+    Action = answer;
+    if (Action == daRetry) DataSet->FieldByName("id")->SetAsInteger(40);
+  };
+  query->OnPostError = Bind<&TEventRecorder::OnError>(&recorder);
+  auto append = [&] {
+    query->Append();
+    query->FieldByName("id")->SetAsInteger(1);
+    query->FieldByName("name")->SetAsString("pin");
+    query->Post();
+  };
+  answer = daFail;
+  EXPECT_THROW(append(), EADOError);
+  EXPECT_FALSE(message.isEmpty());
+  EXPECT_EQ(query->State(), dsInsert);
+  query->Cancel();
+  answer = daAbort;
+  EXPECT_THROW(append(), EAbort);
+  query->Cancel();
+  answer = daRetry;
+  append();
+  EXPECT_EQ(calls, 3);
+  EXPECT_EQ(query->State(), dsBrowse);
+  auto check = Query("select name from parts where id = 40");
+  check->Open();
+  EXPECT_EQ(check->FieldByName("name")->AsString(), QStringLiteral("pin"));
+}
+
+// A required field left empty is a post error too.
+TEST_P(ADODataSetTest, MissingRequiredValueGoesToThePostErrorEvent) {
+  auto query = Query("select id, name from parts order by id");
+  query->Open();
+  String message;
+  TEventRecorder recorder;
+  recorder.Error = [&](TDataSet*, EDatabaseError* E, TDataAction&) { message = E->Message(); };
+  query->OnPostError = Bind<&TEventRecorder::OnError>(&recorder);
+  query->FieldByName("name")->SetRequired(true);
+  query->Append();
+  EXPECT_THROW(query->Post(), EDatabaseError);
+  EXPECT_EQ(message, QStringLiteral("Field 'name' must have a value"));
+}
+
+TEST_P(ADODataSetTest, FieldEventsValidateChangeAndGiveText) {
+  auto query = Query("select id, name, qty from parts order by id");
+  query->Open();
+  TField* qty = query->FieldByName("qty");
+  TField* name = query->FieldByName("name");
+  int changes = 0;
+  String set;
+  TEventRecorder recorder;
+  recorder.Validate = [](TField* Sender) {
+    if (Sender->AsInteger() < 0) DatabaseError("negative");
+  };
+  recorder.Change = [&](TField*) { ++changes; };
+  recorder.GetText = [](TField*, String& Text, bool DisplayText) {
+    if (DisplayText) Text += QStringLiteral(" pcs");
+  };
+  recorder.SetText = [&](TField*, const String& Text) { set = Text; };
+  qty->OnValidate = Bind<&TEventRecorder::OnValidate>(&recorder);
+  qty->OnChange = Bind<&TEventRecorder::OnChange>(&recorder);
+  qty->OnGetText = Bind<&TEventRecorder::OnGetText>(&recorder);
+  name->OnSetText = Bind<&TEventRecorder::OnSetText>(&recorder);
+  query->Edit();
+  EXPECT_THROW(qty->SetAsInteger(-1), EDatabaseError);
+  EXPECT_EQ(qty->AsInteger(), 5);
+  qty->SetAsInteger(6);
+  EXPECT_EQ(changes, 1);
+  EXPECT_EQ(qty->DisplayText(), QStringLiteral("6 pcs"));
+  EXPECT_EQ(qty->Text(), QStringLiteral("6"));
+  name->SetText("screw");
+  EXPECT_EQ(set, QStringLiteral("screw"));
+  EXPECT_EQ(name->AsString(), QStringLiteral("bolt"));
+  query->Cancel();
 }
 
 }  // namespace
