@@ -1,5 +1,7 @@
 #include "platform/data/dataset.h"
 
+#include "platform/data/datasource.h"
+
 #include "platform/classes/strings.h"
 
 #include <QStringList>
@@ -60,6 +62,7 @@ TDataSet::TDataSet(TComponent* AOwner)
     : TComponent(AOwner), FFields(std::make_unique<TFields>(this)) {}
 
 TDataSet::~TDataSet() {
+  while (!FDataSources.empty()) FDataSources.back()->SetDataSet(nullptr);
   // Subclasses close in their own destructors; this only lets go of the fields.
   DestroyDefaultFields();
   for (int i = FFields->Count() - 1; i >= 0; --i) FFields->Fields(i)->FDataSet = nullptr;
@@ -95,6 +98,7 @@ void TDataSet::SetActive(bool Value) {
     FEmpty.assign(columns.size(), Variant::Null());
     FState = dsBrowse;
     Rebuild(-1);
+    Notify(deUpdateState);
     Fire(AfterOpen);
   } else {
     Fire(BeforeClose);
@@ -106,6 +110,7 @@ void TDataSet::SetActive(bool Value) {
     FCursor = -1;
     FBof = FEof = true;
     FModified = false;
+    Notify(deUpdateState);
     DestroyDefaultFields();
     Fire(AfterClose);
   }
@@ -205,10 +210,38 @@ void TDataSet::SetFiltered(bool Value) {
   if (Active()) {
     CheckBrowseMode();
     Rebuild(FCursor >= 0 ? FVisible[FCursor] : -1);
+    Notify(deDataSetChange);
   }
 }
 
-void TDataSet::Scrolled() { Fire(AfterScroll); }
+void TDataSet::EnableControls() {
+  if (FDisableCount == 0) return;
+  if (--FDisableCount == 0 && Active()) Notify(deDataSetChange);
+}
+
+void TDataSet::Scrolled() {
+  Notify(deDataSetScroll);
+  Fire(AfterScroll);
+}
+
+void TDataSet::AddDataSource(TDataSource* Source) {
+  if (std::find(FDataSources.begin(), FDataSources.end(), Source) == FDataSources.end())
+    FDataSources.push_back(Source);
+}
+
+void TDataSet::RemoveDataSource(TDataSource* Source) {
+  FDataSources.erase(std::remove(FDataSources.begin(), FDataSources.end(), Source),
+                     FDataSources.end());
+}
+
+void TDataSet::Notify(int Event, intptr_t Info) {
+  // While controls are disabled only state changes go out; enabling them tells the rest.
+  if (FDataSources.empty() || (ControlsDisabled() && Event != deUpdateState)) return;
+  const std::vector<TDataSource*> sources = FDataSources;
+  for (TDataSource* source : sources)
+    if (std::find(FDataSources.begin(), FDataSources.end(), source) != FDataSources.end())
+      source->DataEvent(TDataEvent(Event), Info);
+}
 
 void TDataSet::First() {
   CheckBrowseMode();
@@ -290,6 +323,7 @@ void TDataSet::SetFieldValue(TField* Field, const Variant& Value) {
   CheckEditing(Field);
   FBuffer[Field->FieldNo() - 1] = Value;
   FModified = true;
+  Notify(deFieldChange, reinterpret_cast<intptr_t>(Field));
 }
 
 template <class TOperation>
@@ -320,6 +354,7 @@ void TDataSet::Edit() {
   Attempt(OnEditError, [this] { FBuffer = FRecords.Copy(FVisible[FCursor]); });
   FState = dsEdit;
   FModified = false;
+  Notify(deUpdateState);
   Fire(AfterEdit);
 }
 
@@ -337,6 +372,7 @@ void TDataSet::StartInsert(bool AtEnd) {
   FState = dsInsert;
   FModified = false;
   FBof = FEof = false;
+  Notify(deUpdateState);
   Fire(OnNewRecord);
   Fire(AfterInsert);
 }
@@ -345,6 +381,7 @@ void TDataSet::Post() {
   CheckActive();
   if (FState != dsEdit && FState != dsInsert)
     RaiseDatabaseError("Dataset not in edit or insert mode");
+  Notify(deUpdateRecord);
   Fire(BeforePost);
   const bool editing = FState == dsEdit;
   const int edited = editing ? FVisible[FCursor] : -1;
@@ -377,6 +414,8 @@ void TDataSet::Post() {
   }
   FBuffer.clear();
   FModified = false;
+  Notify(deUpdateState);
+  Notify(deDataSetChange);
   Fire(AfterPost);
 }
 
@@ -388,6 +427,8 @@ void TDataSet::Cancel() {
   FModified = false;
   FBof = FCursor <= 0;
   FEof = FVisible.empty();
+  Notify(deUpdateState);
+  Notify(deDataSetChange);
   Fire(AfterCancel);
 }
 
@@ -410,6 +451,7 @@ void TDataSet::Delete() {
   if (!FVisible.empty()) FCursor = std::min(position, int(FVisible.size()) - 1);
   FBof = FCursor <= 0;
   FEof = FVisible.empty();
+  Notify(deDataSetChange);
   Fire(AfterDelete);
 }
 
@@ -444,6 +486,7 @@ void TDataSet::Refresh() {
   FRecords = std::move(records);
   Rebuild(-1);
   if (!FVisible.empty()) FCursor = std::clamp(position, 0, int(FVisible.size()) - 1);
+  Notify(deDataSetChange);
 }
 
 TUpdateStatus TDataSet::UpdateStatus() const {

@@ -120,6 +120,21 @@ const TDataCase DataCases[] = {
      " Q['qty'] := 6; Result := Result + VarToStr(Q['qty']) + ' ' + IntToStr(N);"
      " Q.Cancel; end.",
      "refused 6 1"},
+    {"DataSourceFollowsTheDataSet", slPascal,
+     "procedure Changed(Sender: TObject; Field: TField);\nbegin\n"
+     "  if Field = nil then N := N + 'r' else N := N + Field.FieldName;\nend;\n"
+     "procedure StateChanged(Sender: TObject);\nbegin\n"
+     "  N := N + IntToStr(Q.State);\nend;\n"
+     "procedure Follow;\nvar S, L;\nbegin\n  S := TDataSource.Create(nil);\n"
+     "  S.OnStateChange := 'StateChanged'; S.OnDataChange := 'Changed';\n"
+     "  Q := Query('select * from parts order by id'); S.DataSet := Q;\n"
+     "  L := TDataLink.Create; L.DataSource := S;\n"
+     "  Q.Next; Q.Edit; Q['qty'] := 1; Q.Cancel;\n"
+     "  N := N + ':' + IntToStr(Ord(L.Active)) + IntToStr(Ord(S.IsLinkedTo(Q)));\n"
+     "  S.OnStateChange := ''; Q.Close;\n"
+     "  N := N + IntToStr(Ord(L.Active)) + IntToStr(S.State);\nend;\n"
+     "begin N := ''; Follow; Result := N; end.",
+     "1r2qty1r:1100"},
     {"BasicReachesTheSameLibraries", slBasic,
      "Q = TADOQuery.Create(Nothing)\n"
      "Q.Connection = C\n"

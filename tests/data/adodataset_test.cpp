@@ -1,5 +1,6 @@
 #include "platform/classes/strings.h"
 #include "platform/data/adodataset.h"
+#include "platform/data/datasource.h"
 #include "tests/data/test_databases.h"
 
 #include <QRegularExpression>
@@ -438,6 +439,76 @@ TEST_P(ADODataSetTest, FieldEventsValidateChangeAndGiveText) {
   EXPECT_EQ(set, QStringLiteral("screw"));
   EXPECT_EQ(name->AsString(), QStringLiteral("bolt"));
   query->Cancel();
+}
+
+}  // namespace
+
+namespace {
+
+// A link that writes down what its source tells it.
+class TRecordingLink : public TDataLink {
+public:
+  QStringList Log;
+  String Update;  // given to the record by UpdateData
+
+protected:
+  void ActiveChanged() override { Log << (Active() ? "active" : "inactive"); }
+  void EditingChanged() override { Log << (Editing() ? "editing" : "browsing"); }
+  void DataSetChanged() override { Log << "changed"; }
+  void DataSetScrolled(int) override { Log << "scrolled"; }
+  void RecordChanged(TField* Field) override { Log << "record " + Field->FieldName(); }
+  void UpdateData() override {
+    if (!Update.isEmpty()) DataSet()->FieldByName("name")->SetAsString(Update);
+  }
+};
+
+TEST_P(ADODataSetTest, DataLinksFollowTheDataSetThroughTheirSource) {
+  auto query = Query("select id, name from parts order by id");
+  TDataSource source(nullptr);
+  TRecordingLink link;
+  link.SetDataSource(&source);
+  source.SetDataSet(query.get());
+  EXPECT_FALSE(link.Active());
+  query->Open();
+  query->Next();
+  query->Edit();
+  query->FieldByName("name")->SetAsString("pin");
+  link.Update = "peg";
+  query->Post();
+  EXPECT_EQ(link.Log.join(u','),
+            QStringLiteral("active,scrolled,editing,record name,browsing,changed"));
+  EXPECT_EQ(query->FieldByName("name")->AsString(), QStringLiteral("peg"));
+
+  // Disabled controls hear nothing until they are enabled again.
+  link.Log.clear();
+  query->DisableControls();
+  query->First();
+  query->Next();
+  query->EnableControls();
+  EXPECT_EQ(link.Log.join(u','), QStringLiteral("changed"));
+
+  link.Log.clear();
+  source.SetEnabled(false);
+  query->Next();
+  source.SetEnabled(true);
+  query->Close();
+  EXPECT_EQ(link.Log.join(u','), QStringLiteral("inactive,active,inactive"));
+  EXPECT_EQ(link.RecordCount(), 0);
+}
+
+// A dataset freed before its source leaves the source and its links inactive.
+TEST_P(ADODataSetTest, AFreedDataSetLeavesItsSource) {
+  auto query = Query("select id from parts");
+  TDataSource source(nullptr);
+  TRecordingLink link;
+  link.SetDataSource(&source);
+  source.SetDataSet(query.get());
+  query->Open();
+  EXPECT_TRUE(link.Active());
+  query.reset();
+  EXPECT_EQ(source.DataSet(), nullptr);
+  EXPECT_FALSE(link.Active());
+  EXPECT_EQ(source.State(), dsInactive);
 }
 
 }  // namespace
