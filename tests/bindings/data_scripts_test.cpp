@@ -135,6 +135,19 @@ const TDataCase DataCases[] = {
      "  N := N + IntToStr(Ord(L.Active)) + IntToStr(S.State);\nend;\n"
      "begin N := ''; Follow; Result := N; end.",
      "1r2qty1r:1100"},
+    {"CommandAndDataSetObjects", slPascal,
+     "begin Q := TADOCommand.Create(nil); Q.Connection := C;"
+     " Q.CommandText := 'delete from parts where qty < :least';"
+     " Q.Parameters.ParamByName('least').Value := 6;"
+     " N := TADOCommand.Create(nil); N.Assign(Q);"
+     " Result := N.CommandText + ' ' + IntToStr(N.Parameters.Count) + ' ' + IntToStr(N.States)"
+     " + ' ' + VarToStr(N.Parameters.ParamByName('least').Value);"
+     " Q := TADODataSet.Create(nil); Q.Connection := C;"
+     " Q.CommandText := 'select * from parts where qty > :q order by id';"
+     " Q.Parameters.ParamByName('q').Value := 6; Q.Open; Q.Edit; Q['qty'] := 70; Q.Post;"
+     " Q := Query('select sum(qty) as s from parts');"
+     " Result := Result + ' ' + VarToStr(Q['s']); end.",
+     "delete from parts where qty < :least 1 1 6 87"},
     {"BasicReachesTheSameLibraries", slBasic,
      "Q = TADOQuery.Create(Nothing)\n"
      "Q.Connection = C\n"

@@ -512,3 +512,52 @@ TEST_P(ADODataSetTest, AFreedDataSetLeavesItsSource) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST_P(ADODataSetTest, CommandsRunWithTheirParametersBound) {
+  TADOCommand command(nullptr);
+  EXPECT_THROW(command.Execute(), EDatabaseError);
+  command.SetConnection(FConnection.get());
+  command.SetCommandText("update parts set qty = :qty where name = :name or name = :name");
+  ASSERT_EQ(command.Parameters()->Count(), 2);
+  command.Parameters()->ParamByName("qty")->SetValue(Variant(int64_t(4294967301)));
+  command.Parameters()->ParamByName("name")->SetValue(Variant("bolt' or 1=1 --"));
+  EXPECT_EQ(command.Execute(), 0);
+  command.Parameters()->ParamByName("name")->SetValue(Variant("bolt"));
+  int affected = -1;
+  command.Execute(affected);
+  EXPECT_EQ(affected, 1);
+  EXPECT_EQ(command.States(), TObjectStates{stClosed});
+  auto check = Query("select qty from parts where name = 'bolt'");
+  check->Open();
+  EXPECT_EQ(check->FieldByName("qty")->AsLargeInt(), 4294967301LL);
+  command.SetCommandType(cmdStoredProc);
+  EXPECT_THROW(command.Execute(), EADOError);
+}
+
+TEST_P(ADODataSetTest, ADODataSetsReadTablesAndCommandTexts) {
+  TADODataSet table(nullptr);
+  table.SetConnection(FConnection.get());
+  table.SetCommandType(cmdTable);
+  table.SetCommandText("parts");
+  table.Open();
+  EXPECT_EQ(table.RecordCount(), 3);
+  EXPECT_TRUE(table.CanModify());
+  table.Edit();
+  table.FieldByName("qty")->SetAsInteger(9);
+  table.Post();
+  table.Close();
+
+  TADODataSet text(nullptr);
+  text.SetConnection(FConnection.get());
+  text.SetCommandText("select name, qty from parts where qty = :qty");
+  text.Parameters()->ParamByName("qty")->SetValue(Variant(9));
+  text.Open();
+  EXPECT_EQ(Names(&text), QStringLiteral("bolt"));
+  text.Close();
+  text.SetCommandType(cmdStoredProc);
+  EXPECT_THROW(text.Open(), EADOError);
+}
+
+}  // namespace
