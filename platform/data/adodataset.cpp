@@ -160,6 +160,19 @@ String SelectAllFrom(const TADOConnection* connection, const String& table) {
          Database(connection).driver()->escapeIdentifier(table, QSqlDriver::TableName);
 }
 
+// The SQL a command of the type runs: the text itself, or all of the table it names.
+String CommandTypeSQL(const TADOConnection* connection, TCommandType type, const String& text) {
+  switch (type) {
+    case cmdTable:
+    case cmdTableDirect:
+      return SelectAllFrom(connection, text);
+    case cmdStoredProc:
+      throw EADOError(QStringLiteral("Stored procedures are not available here"));
+    default:
+      return text;
+  }
+}
+
 }  // namespace
 
 TCustomADODataSet::TCustomADODataSet(TComponent* AOwner)
@@ -374,15 +387,7 @@ void TADODataSet::SetCommandType(TCommandType Value) {
 }
 
 String TADODataSet::CommandSQL() const {
-  switch (FCommandType) {
-    case cmdTable:
-    case cmdTableDirect:
-      return SelectAllFrom(Connection(), FCommandText);
-    case cmdStoredProc:
-      throw EADOError(QStringLiteral("Stored procedures are not available here"));
-    default:
-      return FCommandText;
-  }
+  return CommandTypeSQL(Connection(), FCommandType, FCommandText);
 }
 
 String TADODataSet::UpdateTable() const {
@@ -418,11 +423,7 @@ TObjectStates TADOCommand::States() const {
 
 int TADOCommand::Execute() {
   if (!FConnection) throw EDatabaseError(QStringLiteral("Missing Connection or ConnectionString"));
-  String sql = FCommandText;
-  if (FCommandType == cmdTable || FCommandType == cmdTableDirect)
-    sql = SelectAllFrom(FConnection, FCommandText);
-  else if (FCommandType == cmdStoredProc)
-    throw EADOError(QStringLiteral("Stored procedures are not available here"));
+  const String sql = CommandTypeSQL(FConnection, FCommandType, FCommandText);
   FConnection->Open();
   QSqlQuery query(Database(FConnection));
   FExecuting = true;

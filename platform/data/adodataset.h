@@ -145,9 +145,8 @@ public:
   // stExecuting while a command runs, else stClosed: commands run to their end here.
   TObjectStates States() const;
 
-  // Runs the command; returns the affected-row count. EDatabaseError "Missing Connection or
-  // ConnectionString" without a connection; EADOError "CommandText does not return a result
-  // set" is not raised: rows a command returns are left unread.
+  // Runs the command; returns the affected-row count (rows it returns are not read).
+  // EDatabaseError "Missing Connection or ConnectionString" without a connection.
   int Execute();
   void Execute(int& RecordsAffected) { RecordsAffected = Execute(); }
   // Nothing runs in the background to cancel.
