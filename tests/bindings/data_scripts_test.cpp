@@ -231,7 +231,17 @@ TEST(DBLibrary, RegistersEveryConstantAndTheRoutinesItOffers) {
                             " end.")
                 .AsString(),
             QStringLiteral("51,1006632960,8192"));
-  test::LoadAndCount("ADODB", TatADODBLibrary::Registrations());
+}
+
+TEST(ADODBLibrary, RegistersEveryConstant) {
+  const test::TBindingCounts counts =
+      test::LoadAndCount("ADODB", TatADODBLibrary::Registrations());
+  EXPECT_EQ(counts.Constants, 168);
+  EXPECT_EQ(test::RunScript("uses ADODB; begin Result := IntToStr(cmShareDenyNone) + ','"
+                            " + IntToStr(siProviderSpecific) + ',' + IntToStr(rsDBDeleted) + ','"
+                            " + IntToStr(soBefore); end.")
+                .AsString(),
+            QStringLiteral("7,39,17,5"));
 }
 
 TEST(DBLibrary, EveryEventAdapterIsInTheEnginesListWithTheDBDispatcher) {
