@@ -7,6 +7,9 @@
 #include "platform/data/fmtbcd.h"
 #include "platform/data/sqltimst.h"
 
+#include <utility>
+#include <vector>
+
 namespace orv {
 
 // A number keeps its digits as far as its kind holds them exactly (integers and Currency
@@ -17,6 +20,29 @@ TBcd VarToBcd(const Variant& AValue);
 // Empty give NullSQLTimeStamp.
 TSQLTimeStamp VarToSQLTimeStamp(const Variant& AValue);
 TSQLTimeStampOffset VarToSQLTimeStampOffset(const Variant& AValue);
+
+// A list of key and value pairs: its three methods are abstract (EAbstractError);
+// TDefaultLookupList keeps the pairs.
+class TLookupList : public TObject {
+  ORV_CLASS(TLookupList, TObject)
+public:
+  virtual void Add(const Variant& AKey, const Variant& AValue);
+  virtual void Clear();
+  virtual Variant ValueOfKey(const Variant& AKey);
+};
+
+class TDefaultLookupList : public TLookupList {
+  ORV_CLASS(TDefaultLookupList, TLookupList)
+public:
+  void Add(const Variant& AKey, const Variant& AValue) override;
+  void Clear() override { FPairs.clear(); }
+  // The value of the first pair whose key equals AKey (Null and Empty match only themselves,
+  // a text key only a text); Null when none does.
+  Variant ValueOfKey(const Variant& AKey) override;
+
+private:
+  std::vector<std::pair<Variant, Variant>> FPairs;
+};
 
 namespace sysobj {
 ORV_SCRIPT_EXCEPTION(EBcdException, Exception)

@@ -260,6 +260,19 @@ TEST(DBLibrary, EveryEventAdapterIsInTheEnginesListWithTheDBDispatcher) {
   EXPECT_EQ(adapters, 11);
 }
 
+TEST(DBLibrary, LookupListsKeepPairsAndThePlainOneIsAbstract) {
+  EXPECT_EQ(test::RunScript("uses DB; var L; begin L := TDefaultLookupList.Create;"
+                            " L.Add(1, 'one'); L.Add('k', 2); L.Add(Null, 'none');"
+                            " Result := L.ValueOfKey(1) + IntToStr(L.ValueOfKey('k'))"
+                            " + L.ValueOfKey(Null) + VarToStr(L.ValueOfKey(3));"
+                            " L.Clear; Result := Result + VarToStr(L.ValueOfKey(1)); L.Free; end.")
+                .AsString(),
+            QStringLiteral("one2none"));
+  const String error = test::ScriptError(
+      "uses DB; var L; begin L := TLookupList.Create; L.Add(1, 2); end.");
+  EXPECT_TRUE(error.contains(QLatin1String("Abstract error"))) << error.toStdString();
+}
+
 TEST(DBLibrary, GlobalRoutines) {
   EXPECT_EQ(test::RunScript("uses DB; var P, A; begin P := 1;"
                             " A := ExtractFieldName('Name;City', P); Result := A + IntToStr(P);"
