@@ -7,6 +7,8 @@
 #include "platform/classes/filer.h"
 #include "platform/gui/buttons.h"
 #include "platform/gui/comctrls.h"
+#include "platform/gui/comctrls_bars.h"
+#include "platform/gui/comctrls_dates.h"
 #include "platform/gui/comctrls_listview.h"
 #include "platform/gui/comctrls_richedit.h"
 #include "platform/gui/comctrls_tabs.h"
@@ -100,6 +102,20 @@ void Fill(TForm* Form) {
   auto* rich = As<TRichEdit>(add(TRichEdit::StaticClass()));
   rich->Lines()->Add(QStringLiteral("Notes"));
   rich->SetPlainText(true);
+  auto* bar = As<TToolBar>(add(TToolBar::StaticClass()));
+  for (int i = 0; i < 2; ++i) {
+    auto* b = new TToolButton(Form);
+    b->SetName(QStringLiteral("ToolButton%1").arg(++n));
+    b->SetLeft(i * 50);
+    b->SetParent(bar);
+    b->SetStyle(i ? tbsCheck : tbsButton);
+  }
+  auto* cool = As<TCoolBar>(add(TCoolBar::StaticClass()));
+  cool->Bands()->Add()->SetText(QStringLiteral("Go"));
+  As<TDateTimePicker>(add(TDateTimePicker::StaticClass()))->SetKind(dtkTime);
+  As<TMonthCalendar>(add(TMonthCalendar::StaticClass()))->SetWeekNumbers(true);
+  As<THotKey>(add(THotKey::StaticClass()))->SetHotKey(scCtrl | 'K');
+  As<TAnimate>(add(TAnimate::StaticClass()))->SetRepetitions(2);
   auto* images = new TImageList(Form);
   images->SetName(QStringLiteral("ImageList%1").arg(++n));
   images->SetSize(8, 8);
@@ -113,7 +129,7 @@ TEST(ControlSets, AFormWithEveryClassStreamsThroughALiveFormUnchanged) {
   RegisterAll();
   TForm original(nullptr, 0);
   original.SetName(QStringLiteral("Everything"));
-  original.SetBounds(0, 0, 640, 720);
+  original.SetBounds(0, 0, 640, 900);
   Fill(&original);
   const QByteArray text = WriteFormText(&original);
   TForm live(nullptr, 0);
