@@ -12,6 +12,7 @@
 #include "platform/gui/comctrls_listview.h"
 #include "platform/gui/comctrls_richedit.h"
 #include "platform/gui/comctrls_tabs.h"
+#include "platform/gui/dialogs_task.h"
 #include "platform/gui/extctrls.h"
 #include "platform/gui/grids.h"
 #include "platform/gui/imglist.h"
@@ -116,6 +117,16 @@ void Fill(TForm* Form) {
   As<TMonthCalendar>(add(TMonthCalendar::StaticClass()))->SetWeekNumbers(true);
   As<THotKey>(add(THotKey::StaticClass()))->SetHotKey(scCtrl | 'K');
   As<TAnimate>(add(TAnimate::StaticClass()))->SetRepetitions(2);
+  auto* pageSetup = new TPageSetupDialog(Form);
+  pageSetup->SetName(QStringLiteral("PageSetupDialog%1").arg(++n));
+  pageSetup->SetMarginLeft(25000);
+  auto* task = new TTaskDialog(Form);
+  task->SetName(QStringLiteral("TaskDialog%1").arg(++n));
+  task->SetTitle(QStringLiteral("Overwrite?"));
+  task->Buttons()->Add()->SetCaption(QStringLiteral("Keep"));
+  auto* open = new TFileOpenDialog(Form);
+  open->SetName(QStringLiteral("FileOpenDialog%1").arg(++n));
+  open->FileTypes()->Add()->SetFileMask(QStringLiteral("*.nc"));
   auto* images = new TImageList(Form);
   images->SetName(QStringLiteral("ImageList%1").arg(++n));
   images->SetSize(8, 8);
