@@ -14,6 +14,7 @@
 #include "platform/gui/comctrls_tabs.h"
 #include "platform/gui/dialogs_task.h"
 #include "platform/gui/extctrls.h"
+#include "platform/gui/extctrls_more.h"
 #include "platform/gui/grids.h"
 #include "platform/gui/imglist.h"
 #include "platform/gui/stdctrls_lists.h"
@@ -127,6 +128,16 @@ void Fill(TForm* Form) {
   auto* open = new TFileOpenDialog(Form);
   open->SetName(QStringLiteral("FileOpenDialog%1").arg(++n));
   open->FileTypes()->Add()->SetFileMask(QStringLiteral("*.nc"));
+  As<TFlowPanel>(add(TFlowPanel::StaticClass()))->SetFlowStyle(fsTopBottomLeftRight);
+  auto* labeled = As<TLabeledEdit>(add(TLabeledEdit::StaticClass()));
+  labeled->EditLabel()->SetCaption(QStringLiteral("Feed"));
+  labeled->SetLabelPosition(lpLeft);
+  As<TColorBox>(add(TColorBox::StaticClass()))->SetSelected(clRed);
+  As<TLinkLabel>(add(TLinkLabel::StaticClass()))
+      ->SetCaption(QStringLiteral("<a href=\"x\">Help</a>"));
+  auto* tray = new TTrayIcon(Form);
+  tray->SetName(QStringLiteral("TrayIcon%1").arg(++n));
+  tray->SetHint(QStringLiteral("Running"));
   auto* images = new TImageList(Form);
   images->SetName(QStringLiteral("ImageList%1").arg(++n));
   images->SetSize(8, 8);

@@ -1,0 +1,647 @@
+#include "platform/gui/extctrls_more.h"
+
+#include "platform/classes/strings.h"
+#include "platform/gui/dialogs.h"
+#include "platform/gui/images.h"
+#include "platform/gui/menus.h"
+
+#include <QFontMetrics>
+#include <QLabel>
+#include <QMenu>
+#include <QRegularExpression>
+#include <QSystemTrayIcon>
+#include <algorithm>
+
+namespace orv {
+
+ORV_IMPLEMENT_EVENT(TSysLinkEvent, "Sender", "Link", "LinkType")
+
+// ---- Flow panels ---------------------------------------------------------------------------
+
+ORV_IMPLEMENT_CLASS(TCustomFlowPanel, "ExtCtrls")
+ORV_IMPLEMENT_PUBLISHED(TFlowPanel, "ExtCtrls",
+  ORV_PROPERTY(Align, Align, SetAlign).Default(alNone),
+  ORV_PROPERTY(Anchors, Anchors, SetAnchors).StoredBy<&TControl::IsAnchorsStored>(),
+  ORV_PROPERTY(AutoWrap, AutoWrap, SetAutoWrap).Default(true),
+  ORV_PROPERTY(BevelInner, BevelInner, SetBevelInner).Default(bvNone),
+  ORV_PROPERTY(BevelOuter, BevelOuter, SetBevelOuter).Default(bvRaised),
+  ORV_PROPERTY(BorderWidth, BorderWidth, SetBorderWidth).Default(0),
+  ORV_PROPERTY(Caption, Caption, SetCaption),
+  ORV_PROPERTY(Color, Color, SetColor).Default(clBtnFace),
+  ORV_PROPERTY(Enabled, Enabled, SetEnabled).Default(true),
+  ORV_PROPERTY(FlowStyle, FlowStyle, SetFlowStyle).Default(fsLeftRightTopBottom),
+  ORV_PROPERTY(Font, Font, SetFont).StoredBy<&TControl::IsFontStored>(),
+  ORV_PROPERTY(ParentColor, ParentColor, SetParentColor).Default(false),
+  ORV_PROPERTY(ParentFont, ParentFont, SetParentFont).Default(true),
+  ORV_PROPERTY(ShowCaption, ShowCaption, SetShowCaption).Default(true),
+  ORV_PROPERTY(TabOrder, TabOrder, SetTabOrder).Default(-1),
+  ORV_PROPERTY(Visible, Visible, SetVisible).Default(true),
+  ORV_PROPERTY(OnClick, OnClick, OnClick),
+  ORV_PROPERTY(OnResize, OnResize, OnResize))
+
+TCustomFlowPanel::TCustomFlowPanel(TComponent* AOwner) : TCustomPanel(AOwner) {}
+
+void TCustomFlowPanel::SetAutoWrap(bool Value) {
+  FAutoWrap = Value;
+  Realign();
+}
+
+void TCustomFlowPanel::SetFlowStyle(TFlowStyle Value) {
+  FFlowStyle = Value;
+  Realign();
+}
+
+// The children in flow order: the order given by SetControlIndex, then the others.
+std::vector<TControl*> TCustomFlowPanel::Flow() const {
+  std::vector<TControl*> children;
+  for (int i = 0; i < ControlCount(); ++i) children.push_back(Controls(i));
+  std::erase_if(FOrder, [&](TControl* c) {
+    return std::find(children.begin(), children.end(), c) == children.end();
+  });
+  std::vector<TControl*> flow = FOrder;
+  for (TControl* c : children)
+    if (std::find(flow.begin(), flow.end(), c) == flow.end()) flow.push_back(c);
+  return flow;
+}
+
+int TCustomFlowPanel::GetControlIndex(TControl* AControl) const {
+  const std::vector<TControl*> flow = Flow();
+  auto it = std::find(flow.begin(), flow.end(), AControl);
+  return it == flow.end() ? -1 : int(it - flow.begin());
+}
+
+void TCustomFlowPanel::SetControlIndex(TControl* AControl, int Index) {
+  std::vector<TControl*> flow = Flow();
+  auto it = std::find(flow.begin(), flow.end(), AControl);
+  if (it == flow.end()) return;
+  flow.erase(it);
+  flow.insert(flow.begin() + std::clamp(Index, 0, int(flow.size())), AControl);
+  FOrder = flow;
+  Realign();
+}
+
+// Laid out as left-to-right, top-to-bottom in a frame of the flow's own axes, then mirrored
+// or transposed into the panel.
+void TCustomFlowPanel::AlignControls(TControl* AControl, TRect& Rect) {
+  (void)AControl;
+  TRect area = ClientRect();
+  AdjustClientRect(area);
+  const bool vertical = FFlowStyle >= fsTopBottomLeftRight;
+  const bool mirrorMain = FFlowStyle == fsRightLeftTopBottom ||
+                          FFlowStyle == fsRightLeftBottomTop ||
+                          FFlowStyle == fsBottomTopLeftRight || FFlowStyle == fsBottomTopRightLeft;
+  const bool mirrorCross = FFlowStyle == fsLeftRightBottomTop ||
+                           FFlowStyle == fsRightLeftBottomTop ||
+                           FFlowStyle == fsTopBottomRightLeft || FFlowStyle == fsBottomTopRightLeft;
+  const int mainExtent = vertical ? area.Height() : area.Width();
+  const int crossExtent = vertical ? area.Width() : area.Height();
+  int main = 0, cross = 0, line = 0;
+  for (TControl* c : Flow()) {
+    if (!c->Visible() && !ComponentState().Contains(csDesigning)) continue;
+    const TMargins* m = c->AlignWithMargins() ? c->Margins() : nullptr;
+    const int ml = m ? m->Left() : 0, mt = m ? m->Top() : 0;
+    const int mr = m ? m->Right() : 0, mb = m ? m->Bottom() : 0;
+    const int w = c->Width() + ml + mr, h = c->Height() + mt + mb;
+    const int size = vertical ? h : w, thick = vertical ? w : h;
+    if (FAutoWrap && main > 0 && main + size > mainExtent) {
+      main = 0;
+      cross += line;
+      line = 0;
+    }
+    int x = vertical ? cross : main, y = vertical ? main : cross;
+    if (vertical ? mirrorCross : mirrorMain) x = area.Width() - x - w;
+    if (vertical ? mirrorMain : mirrorCross) y = area.Height() - y - h;
+    c->SetBounds(area.Left + x + ml, area.Top + y + mt, c->Width(), c->Height());
+    main += size;
+    line = std::max(line, thick);
+  }
+  (void)crossExtent;
+  Rect = area;
+}
+
+// ---- Labeled edits -------------------------------------------------------------------------
+
+ORV_IMPLEMENT_PUBLISHED(TBoundLabel, "ExtCtrls",
+  ORV_PROPERTY(Caption, Caption, SetCaption),
+  ORV_PROPERTY(Font, Font, SetFont).StoredBy<&TControl::IsFontStored>(),
+  ORV_PROPERTY(Height, Height, SetHeight),
+  ORV_PROPERTY(ParentFont, ParentFont, SetParentFont).Default(true),
+  ORV_PROPERTY(Width, Width, SetWidth))
+
+TBoundLabel::TBoundLabel(TComponent* AOwner) : TCustomLabel(AOwner) {
+  SetName(QStringLiteral("SubLabel"));
+  SetSubComponent(true);
+}
+
+ORV_IMPLEMENT_CLASS(TCustomLabeledEdit, "ExtCtrls")
+ORV_IMPLEMENT_PUBLISHED(TLabeledEdit, "ExtCtrls",
+  ORV_PROPERTY(Align, Align, SetAlign).Default(alNone),
+  ORV_PROPERTY(Anchors, Anchors, SetAnchors).StoredBy<&TControl::IsAnchorsStored>(),
+  ORV_PROPERTY(Color, Color, SetColor).Default(clWindow),
+  ORV_READONLY(EditLabel, EditLabel),
+  ORV_PROPERTY(EditMask, EditMask, SetEditMask),
+  ORV_PROPERTY(Enabled, Enabled, SetEnabled).Default(true),
+  ORV_PROPERTY(Font, Font, SetFont).StoredBy<&TControl::IsFontStored>(),
+  ORV_PROPERTY(LabelPosition, LabelPosition, SetLabelPosition).Default(lpAbove),
+  ORV_PROPERTY(LabelSpacing, LabelSpacing, SetLabelSpacing).Default(3),
+  ORV_PROPERTY(MaxLength, MaxLength, SetMaxLength).Default(0),
+  ORV_PROPERTY(ParentColor, ParentColor, SetParentColor).Default(false),
+  ORV_PROPERTY(ParentFont, ParentFont, SetParentFont).Default(true),
+  ORV_PROPERTY(ReadOnly, ReadOnly, SetReadOnly).Default(false),
+  ORV_PROPERTY(TabOrder, TabOrder, SetTabOrder).Default(-1),
+  ORV_PROPERTY(TabStop, TabStop, SetTabStop).Default(true),
+  ORV_PROPERTY(Text, Text, SetText),
+  ORV_PROPERTY(Visible, Visible, SetVisible).Default(true),
+  ORV_PROPERTY(OnChange, OnChange, OnChange),
+  ORV_PROPERTY(OnClick, OnClick, OnClick),
+  ORV_PROPERTY(OnEnter, OnEnter, OnEnter),
+  ORV_PROPERTY(OnExit, OnExit, OnExit),
+  ORV_PROPERTY(OnKeyDown, OnKeyDown, OnKeyDown),
+  ORV_PROPERTY(OnKeyPress, OnKeyPress, OnKeyPress))
+
+TCustomLabeledEdit::TCustomLabeledEdit(TComponent* AOwner)
+    : TCustomMaskEdit(AOwner), FEditLabel(new TBoundLabel(this)) {
+  FEditLabel->FreeNotification(this);
+  FEditLabel->SetFocusControl(this);
+}
+
+TCustomLabeledEdit::~TCustomLabeledEdit() {
+  if (FEditLabel) FEditLabel->RemoveFreeNotification(this);
+}
+
+void TCustomLabeledEdit::Notification(TComponent* AComponent, TOperation Operation) {
+  TCustomMaskEdit::Notification(AComponent, Operation);
+  if (Operation == opRemove && AComponent == FEditLabel) FEditLabel = nullptr;
+}
+
+void TCustomLabeledEdit::SetLabelPosition(TLabelPosition Value) {
+  FLabelPosition = Value;
+  SetupInternalLabel();
+}
+
+void TCustomLabeledEdit::SetLabelSpacing(int Value) {
+  FLabelSpacing = Value;
+  SetupInternalLabel();
+}
+
+void TCustomLabeledEdit::SetBounds(int ALeft, int ATop, int AWidth, int AHeight) {
+  TCustomMaskEdit::SetBounds(ALeft, ATop, AWidth, AHeight);
+  SetupInternalLabel();
+}
+
+void TCustomLabeledEdit::SetParent(TWinControl* AParent) {
+  TCustomMaskEdit::SetParent(AParent);
+  if (FEditLabel) {
+    FEditLabel->SetParent(AParent);
+    SetupInternalLabel();
+  }
+}
+
+void TCustomLabeledEdit::VisibleChanging() {
+  TCustomMaskEdit::VisibleChanging();
+  if (FEditLabel) FEditLabel->SetVisible(!Visible());
+}
+
+void TCustomLabeledEdit::Loaded() {
+  TCustomMaskEdit::Loaded();
+  SetupInternalLabel();
+}
+
+void TCustomLabeledEdit::SetupInternalLabel() {
+  if (!FEditLabel || !FEditLabel->Parent()) return;
+  const TBoundLabel* l = FEditLabel;
+  int x = Left(), y = Top();
+  switch (FLabelPosition) {
+    case lpAbove: y = Top() - l->Height() - FLabelSpacing; break;
+    case lpBelow: y = Top() + Height() + FLabelSpacing; break;
+    case lpLeft:
+      x = Left() - l->Width() - FLabelSpacing;
+      y = Top() + (Height() - l->Height()) / 2;
+      break;
+    case lpRight:
+      x = Left() + Width() + FLabelSpacing;
+      y = Top() + (Height() - l->Height()) / 2;
+      break;
+  }
+  FEditLabel->SetBounds(x, y, l->Width(), l->Height());
+}
+
+// ---- Colour boxes --------------------------------------------------------------------------
+
+namespace {
+constexpr TColor kStandardColors[] = {clBlack, clMaroon, clGreen, clOlive, clNavy, clPurple,
+                                      clTeal, clGray, clSilver, clRed, clLime, clYellow,
+                                      clBlue, clFuchsia, clAqua, clWhite};
+constexpr TColor kExtendedColors[] = {clMoneyGreen, clSkyBlue, clCream, clMedGray};
+constexpr int kSystemColorCount = 31;
+
+// "clBtnFace" as "Btn Face" with cbPrettyNames, as it stands otherwise.
+String ColorName(TColor Color, bool Pretty) {
+  String name = ColorToString(Color);
+  if (!Pretty || !name.startsWith(QStringLiteral("cl"))) return name;
+  name = name.mid(2);
+  static const QRegularExpression words(QStringLiteral("(?<=[a-z])(?=[A-Z0-9])"));
+  return name.split(words).join(u' ');
+}
+}  // namespace
+
+ORV_IMPLEMENT_CLASS(TCustomColorBox, "ExtCtrls")
+ORV_IMPLEMENT_PUBLISHED(TColorBox, "ExtCtrls",
+  ORV_PROPERTY(Align, Align, SetAlign).Default(alNone),
+  ORV_PROPERTY(Anchors, Anchors, SetAnchors).StoredBy<&TControl::IsAnchorsStored>(),
+  ORV_PROPERTY(Color, Color, SetColor).Default(clWindow),
+  ORV_PROPERTY(DefaultColorColor, DefaultColorColor, SetDefaultColorColor).Default(clBlack),
+  ORV_PROPERTY(DropDownCount, DropDownCount, SetDropDownCount).Default(8),
+  ORV_PROPERTY(Enabled, Enabled, SetEnabled).Default(true),
+  ORV_PROPERTY(Font, Font, SetFont).StoredBy<&TControl::IsFontStored>(),
+  ORV_PROPERTY(ItemHeight, ItemHeight, SetItemHeight).Default(16),
+  ORV_PROPERTY(NoneColorColor, NoneColorColor, SetNoneColorColor).Default(clBlack),
+  ORV_PROPERTY(ParentColor, ParentColor, SetParentColor).Default(false),
+  ORV_PROPERTY(ParentFont, ParentFont, SetParentFont).Default(true),
+  ORV_PROPERTY(Selected, Selected, SetSelected).Default(clBlack),
+  ORV_PROPERTY(Style, Style, SetStyle)
+      .Default(TColorBoxStyle{cbStandardColors, cbExtendedColors, cbSystemColors}),
+  ORV_PROPERTY(TabOrder, TabOrder, SetTabOrder).Default(-1),
+  ORV_PROPERTY(TabStop, TabStop, SetTabStop).Default(true),
+  ORV_PROPERTY(Visible, Visible, SetVisible).Default(true),
+  ORV_PROPERTY(OnChange, OnChange, OnChange),
+  ORV_PROPERTY(OnClick, OnClick, OnClick),
+  ORV_PROPERTY(OnCloseUp, OnCloseUp, OnCloseUp),
+  ORV_PROPERTY(OnDropDown, OnDropDown, OnDropDown),
+  ORV_PROPERTY(OnEnter, OnEnter, OnEnter),
+  ORV_PROPERTY(OnExit, OnExit, OnExit),
+  ORV_PROPERTY(OnSelect, OnSelect, OnSelect))
+
+TCustomColorBox::TCustomColorBox(TComponent* AOwner) : TCustomComboBox(AOwner) {
+  TCustomComboBox::SetStyle(csOwnerDrawFixed);
+  PopulateList();
+  SetSelected(clBlack);
+}
+
+void TCustomColorBox::SetStyle(TColorBoxStyle Value) {
+  if (FStyle == Value) return;
+  FStyle = Value;
+  PopulateList();
+}
+
+void TCustomColorBox::SetDefaultColorColor(TColor Value) {
+  FDefaultColorColor = Value;
+  Invalidate();
+}
+
+void TCustomColorBox::SetNoneColorColor(TColor Value) {
+  FNoneColorColor = Value;
+  Invalidate();
+}
+
+// Each item's object is its colour.
+void TCustomColorBox::PopulateList() {
+  TStrings* items = Items();
+  items->BeginUpdate();
+  items->Clear();
+  const bool pretty = FStyle.Contains(cbPrettyNames);
+  auto add = [&](TColor c, const String& name) {
+    items->AddObject(name, reinterpret_cast<TObject*>(intptr_t(c)));
+  };
+  if (FStyle.Contains(cbCustomColor)) add(clBlack, QStringLiteral("Custom..."));
+  if (FStyle.Contains(cbIncludeNone)) add(clNone, pretty ? QStringLiteral("None") : QStringLiteral("clNone"));
+  if (FStyle.Contains(cbIncludeDefault))
+    add(clDefault, pretty ? QStringLiteral("Default") : QStringLiteral("clDefault"));
+  if (FStyle.Contains(cbStandardColors))
+    for (TColor c : kStandardColors) add(c, ColorName(c, pretty));
+  if (FStyle.Contains(cbExtendedColors))
+    for (TColor c : kExtendedColors) add(c, ColorName(c, pretty));
+  if (FStyle.Contains(cbSystemColors))
+    for (int i = 0; i < kSystemColorCount; ++i) {
+      const TColor c = TColor(int32_t(0xFF000000u | uint32_t(i)));
+      add(c, ColorName(c, pretty));
+    }
+  items->EndUpdate();
+  SetSelected(FSelected);
+}
+
+TColor TCustomColorBox::Colors(int Index) const {
+  if (Index < 0 || Index >= Items()->Count())
+    throw EListError(QStringLiteral("List index out of bounds (%1)").arg(Index));
+  return TColor(int32_t(reinterpret_cast<intptr_t>(Items()->Objects(Index))));
+}
+
+String TCustomColorBox::ColorNames(int Index) const {
+  if (Index < 0 || Index >= Items()->Count())
+    throw EListError(QStringLiteral("List index out of bounds (%1)").arg(Index));
+  return Items()->Strings(Index);
+}
+
+TColor TCustomColorBox::Selected() const {
+  const int i = ItemIndex();
+  return i >= 0 ? Colors(i) : FSelected;
+}
+
+void TCustomColorBox::SetSelected(TColor Value) {
+  FSelected = Value;
+  const int first = FStyle.Contains(cbCustomColor) ? 1 : 0;
+  for (int i = first; i < Items()->Count(); ++i)
+    if (Colors(i) == Value) {
+      SetItemIndex(i);
+      return;
+    }
+  // A colour the list lacks joins it (after "Custom..." when there is one).
+  if (!ComponentState().Contains(csLoading) && Items()->Count() > 0) {
+    Items()->InsertObject(first, ColorToString(Value),
+                          reinterpret_cast<TObject*>(intptr_t(Value)));
+    SetItemIndex(first);
+  }
+}
+
+void TCustomColorBox::Loaded() {
+  TCustomComboBox::Loaded();
+  SetSelected(FSelected);
+}
+
+// "Custom..." asks the colour dialog; the colour chosen takes the entry.
+void TCustomColorBox::Select() {
+  if (FStyle.Contains(cbCustomColor) && ItemIndex() == 0) {
+    TColor color = FSelected;
+    QStringList custom;
+    if (DialogProvider()->SelectColor(color, custom, {})) {
+      Items()->SetObjects(0, reinterpret_cast<TObject*>(intptr_t(color)));
+      FSelected = color;
+    }
+  } else if (ItemIndex() >= 0) {
+    FSelected = Colors(ItemIndex());
+  }
+  TCustomComboBox::Select();
+}
+
+void TCustomColorBox::DrawItem(int Index, const TRect& Rect, TOwnerDrawState State) {
+  if (OnDrawItem) {
+    TCustomComboBox::DrawItem(Index, Rect, State);
+    return;
+  }
+  TCanvas* c = Canvas();
+  const bool selected = State.Contains(odSelected);
+  c->Brush()->SetColor(selected ? TColor(clHighlight) : Color());
+  c->FillRect(Rect);
+  TColor swatch = Colors(Index);
+  if (swatch == clDefault) swatch = FDefaultColorColor;
+  else if (swatch == clNone) swatch = FNoneColorColor;
+  const TRect box = orv::Rect(Rect.Left + 2, Rect.Top + 2, Rect.Left + 2 + Rect.Height() - 4,
+                              Rect.Bottom - 2);
+  c->Brush()->SetColor(swatch);
+  c->Pen()->SetColor(clBlack);
+  c->Rectangle(box);
+  c->Brush()->SetStyle(bsClear);
+  c->Font()->SetColor(selected ? TColor(clHighlightText) : TColor(clWindowText));
+  c->TextOut(box.Right + 4, Rect.Top + (Rect.Height() - c->TextHeight(QStringLiteral("Ag"))) / 2,
+             Items()->Strings(Index));
+  c->Brush()->SetStyle(bsSolid);
+}
+
+// ---- Link labels ---------------------------------------------------------------------------
+
+ORV_IMPLEMENT_CLASS(TCustomLinkLabel, "ExtCtrls")
+ORV_IMPLEMENT_PUBLISHED(TLinkLabel, "ExtCtrls",
+  ORV_PROPERTY(Align, Align, SetAlign).Default(alNone),
+  ORV_PROPERTY(Alignment, Alignment, SetAlignment).Default(taLeftJustify),
+  ORV_PROPERTY(Anchors, Anchors, SetAnchors).StoredBy<&TControl::IsAnchorsStored>(),
+  ORV_PROPERTY(AutoSize, AutoSize, SetAutoSize).Default(true),
+  ORV_PROPERTY(Caption, Caption, SetCaption),
+  ORV_PROPERTY(Color, Color, SetColor).Default(clBtnFace),
+  ORV_PROPERTY(Enabled, Enabled, SetEnabled).Default(true),
+  ORV_PROPERTY(Font, Font, SetFont).StoredBy<&TControl::IsFontStored>(),
+  ORV_PROPERTY(ParentColor, ParentColor, SetParentColor).Default(true),
+  ORV_PROPERTY(ParentFont, ParentFont, SetParentFont).Default(true),
+  ORV_PROPERTY(TabOrder, TabOrder, SetTabOrder).Default(-1),
+  ORV_PROPERTY(TabStop, TabStop, SetTabStop).Default(false),
+  ORV_PROPERTY(UseVisualStyle, UseVisualStyle, SetUseVisualStyle).Default(false),
+  ORV_PROPERTY(Visible, Visible, SetVisible).Default(true),
+  ORV_PROPERTY(OnClick, OnClick, OnClick),
+  ORV_PROPERTY(OnLinkClick, OnLinkClick, OnLinkClick))
+
+TCustomLinkLabel::TCustomLinkLabel(TComponent* AOwner) : TWinControl(AOwner) {
+  InitColor(clBtnFace, true);
+  SetBounds(0, 0, 53, 17);
+}
+
+std::vector<TCustomLinkLabel::TLink> TCustomLinkLabel::ParseLinks() const {
+  static const QRegularExpression link(
+      QStringLiteral("<a(?:\\s+href\\s*=\\s*\"([^\"]*)\")?\\s*>(.*?)</a>"),
+      QRegularExpression::CaseInsensitiveOption | QRegularExpression::DotMatchesEverythingOption);
+  std::vector<TLink> links;
+  for (auto it = link.globalMatch(Caption()); it.hasNext();) {
+    const QRegularExpressionMatch m = it.next();
+    links.push_back({m.captured(1), m.captured(2)});
+  }
+  return links;
+}
+
+String TCustomLinkLabel::PlainText() const {
+  String text = Caption();
+  static const QRegularExpression tags(QStringLiteral("</?a[^>]*>"),
+                                       QRegularExpression::CaseInsensitiveOption);
+  text.remove(tags);
+  return text;
+}
+
+int TCustomLinkLabel::LinkCount() const { return int(ParseLinks().size()); }
+
+String TCustomLinkLabel::Links(int Index) const {
+  const std::vector<TLink> links = ParseLinks();
+  if (Index < 0 || Index >= int(links.size()))
+    throw EListError(QStringLiteral("List index out of bounds (%1)").arg(Index));
+  return links[size_t(Index)].Href.isEmpty() ? links[size_t(Index)].Text
+                                             : links[size_t(Index)].Href;
+}
+
+// A link with an href is a URL; one without names an ID, as the platform's link labels do.
+void TCustomLinkLabel::ClickLink(int Index) {
+  const std::vector<TLink> links = ParseLinks();
+  if (Index < 0 || Index >= int(links.size())) return;
+  const TLink& l = links[size_t(Index)];
+  if (OnLinkClick) OnLinkClick(this, l.Href.isEmpty() ? l.Text : l.Href,
+                               l.Href.isEmpty() ? sltID : sltURL);
+}
+
+QWidget* TCustomLinkLabel::CreateWidget(QWidget* ParentWidget) {
+  auto* w = new QLabel(ParentWidget);
+  w->setTextFormat(Qt::RichText);
+  w->setTextInteractionFlags(Qt::LinksAccessibleByMouse | Qt::LinksAccessibleByKeyboard);
+  QObject::connect(w, &QLabel::linkActivated, w, [this](const QString& href) {
+    try {
+      const std::vector<TLink> links = ParseLinks();
+      for (int i = 0; i < int(links.size()); ++i)
+        if (links[size_t(i)].Href == href || QStringLiteral("#%1").arg(i) == href) {
+          ClickLink(i);
+          return;
+        }
+    } catch (...) {
+      HandleMessageException(this);
+    }
+  });
+  return w;
+}
+
+void TCustomLinkLabel::InitializeWidget() {
+  TWinControl::InitializeWidget();
+  PushCaption();
+}
+
+void TCustomLinkLabel::TextChanged() {
+  TWinControl::TextChanged();
+  PushCaption();
+  AdjustSize();
+}
+
+void TCustomLinkLabel::SetAlignment(TAlignment Value) {
+  FAlignment = Value;
+  PushCaption();
+}
+
+void TCustomLinkLabel::SetAutoSize(bool Value) {
+  FAutoSize = Value;
+  AdjustSize();
+}
+
+// Links without an href get "#index" so that a click still tells which one it was.
+void TCustomLinkLabel::PushCaption() {
+  auto* w = qobject_cast<QLabel*>(WidgetIfAllocated());
+  if (!w) return;
+  String html = Caption().toHtmlEscaped();
+  static const QRegularExpression open(QStringLiteral("&lt;a(?:\\s+href\\s*=\\s*&quot;([^&]*)&quot;)?\\s*&gt;"),
+                                       QRegularExpression::CaseInsensitiveOption);
+  int index = 0;
+  String out;
+  qsizetype last = 0;
+  for (auto it = open.globalMatch(html); it.hasNext();) {
+    const QRegularExpressionMatch m = it.next();
+    out += html.mid(last, m.capturedStart() - last);
+    const String href = m.captured(1).isEmpty() ? QStringLiteral("#%1").arg(index)
+                                                : m.captured(1);
+    out += QStringLiteral("<a href=\"%1\">").arg(href);
+    last = m.capturedEnd();
+    ++index;
+  }
+  out += html.mid(last);
+  out.replace(QStringLiteral("&lt;/a&gt;"), QStringLiteral("</a>"), Qt::CaseInsensitive);
+  w->setText(out);
+  w->setAlignment(FAlignment == taCenter ? Qt::AlignHCenter
+                  : FAlignment == taRightJustify ? Qt::AlignRight : Qt::AlignLeft);
+}
+
+// The size of the plain text, with or without a widget, so that a label sizes alike before and
+// after it shows.
+void TCustomLinkLabel::AdjustSize() {
+  if (!FAutoSize || ComponentState().Contains(csLoading)) return;
+  const QFontMetrics metrics(Font()->QtFont());
+  SetBounds(Left(), Top(), metrics.horizontalAdvance(PlainText()) + 2, metrics.height());
+}
+
+// ---- Tray icons ----------------------------------------------------------------------------
+
+struct TCustomTrayIcon::TTray {
+  QSystemTrayIcon Icon;
+};
+
+ORV_IMPLEMENT_CLASS(TCustomTrayIcon, "ExtCtrls")
+ORV_IMPLEMENT_PUBLISHED(TTrayIcon, "ExtCtrls",
+  ORV_PROPERTY(Animate, Animate, SetAnimate).Default(false),
+  ORV_PROPERTY(AnimateInterval, AnimateInterval, SetAnimateInterval).Default(1000),
+  ORV_PROPERTY(BalloonFlags, BalloonFlags, SetBalloonFlags).Default(bfNone),
+  ORV_PROPERTY(BalloonHint, BalloonHint, SetBalloonHint),
+  ORV_PROPERTY(BalloonTimeout, BalloonTimeout, SetBalloonTimeout).Default(10000),
+  ORV_PROPERTY(BalloonTitle, BalloonTitle, SetBalloonTitle),
+  ORV_PROPERTY(Hint, Hint, SetHint),
+  ORV_PROPERTY(Icon, Icon, SetIcon),
+  ORV_PROPERTY(IconIndex, IconIndex, SetIconIndex).Default(0),
+  ORV_PROPERTY(PopupMenu, PopupMenu, SetPopupMenu),
+  ORV_PROPERTY(Visible, Visible, SetVisible).Default(false),
+  ORV_PROPERTY(OnBalloonClick, OnBalloonClick, OnBalloonClick),
+  ORV_PROPERTY(OnClick, OnClick, OnClick),
+  ORV_PROPERTY(OnDblClick, OnDblClick, OnDblClick))
+
+TCustomTrayIcon::TCustomTrayIcon(TComponent* AOwner) : TComponent(AOwner), FIcon(new TIcon) {}
+
+TCustomTrayIcon::~TCustomTrayIcon() { delete FIcon; }
+
+bool TCustomTrayIcon::TrayAvailable() { return QSystemTrayIcon::isSystemTrayAvailable(); }
+
+void TCustomTrayIcon::SetHint(const String& Value) {
+  FHint = Value;
+  PushState();
+}
+
+void TCustomTrayIcon::SetIcon(TIcon* Value) {
+  FIcon->Assign(Value);
+  PushState();
+}
+
+void TCustomTrayIcon::SetPopupMenu(TPopupMenu* Value) {
+  if (FPopupMenu) FPopupMenu->RemoveFreeNotification(this);
+  FPopupMenu = Value;
+  if (Value) Value->FreeNotification(this);
+}
+
+void TCustomTrayIcon::Notification(TComponent* AComponent, TOperation Operation) {
+  TComponent::Notification(AComponent, Operation);
+  if (Operation == opRemove && AComponent == FPopupMenu) FPopupMenu = nullptr;
+}
+
+void TCustomTrayIcon::SetVisible(bool Value) {
+  FVisible = Value;
+  PushState();
+}
+
+// The tray icon exists only while shown, and only where there is a tray.
+void TCustomTrayIcon::PushState() {
+  if (ComponentState().Contains(csDesigning) || ComponentState().Contains(csLoading)) return;
+  if (!FVisible || !TrayAvailable()) {
+    FTray.reset();
+    return;
+  }
+  if (!FTray) {
+    FTray = std::make_unique<TTray>();
+    QObject::connect(&FTray->Icon, &QSystemTrayIcon::activated, &FTray->Icon,
+                     [this](QSystemTrayIcon::ActivationReason reason) {
+                       try {
+                         TrayActivated(int(reason));
+                       } catch (...) {
+                         HandleMessageException(this);
+                       }
+                     });
+    QObject::connect(&FTray->Icon, &QSystemTrayIcon::messageClicked, &FTray->Icon, [this]() {
+      if (OnBalloonClick) OnBalloonClick(this);
+    });
+  }
+  FTray->Icon.setToolTip(FHint);
+  if (!FIcon->Empty()) FTray->Icon.setIcon(QIcon(QPixmap::fromImage(FIcon->Image())));
+  FTray->Icon.show();
+}
+
+void TCustomTrayIcon::TrayActivated(int Reason) {
+  if (Reason == QSystemTrayIcon::Trigger && OnClick) OnClick(this);
+  else if (Reason == QSystemTrayIcon::DoubleClick && OnDblClick) OnDblClick(this);
+  else if (Reason == QSystemTrayIcon::Context && FPopupMenu) {
+    const QPoint p = QCursor::pos();
+    FPopupMenu->Popup(p.x(), p.y());
+  }
+}
+
+bool TCustomTrayIcon::ShowBalloonHint() {
+  if (!FTray) return false;
+  static constexpr QSystemTrayIcon::MessageIcon kIcons[] = {
+      QSystemTrayIcon::NoIcon, QSystemTrayIcon::Information, QSystemTrayIcon::Warning,
+      QSystemTrayIcon::Critical};
+  FTray->Icon.showMessage(FBalloonTitle, FBalloonHint, kIcons[FBalloonFlags], FBalloonTimeout);
+  return true;
+}
+
+void RegisterMoreExtControls() {
+  static bool done = false;
+  if (done) return;
+  done = true;
+  RegisterClasses({TFlowPanel::StaticClass(), TLabeledEdit::StaticClass(),
+                   TColorBox::StaticClass(), TLinkLabel::StaticClass(),
+                   TTrayIcon::StaticClass()});
+}
+
+}  // namespace orv

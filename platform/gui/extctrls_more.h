@@ -1,0 +1,258 @@
+#pragma once
+// More of the extended controls: flow panels (children placed one after another, wrapping),
+// labeled edits (a masked edit with a label that follows it), colour boxes (a drop-down list of
+// named colours), link labels (text with <a> links) and tray icons.
+//
+// Members that mean nothing here: a tray icon is shown only where the desktop has a tray
+// (QSystemTrayIcon); elsewhere Visible and the balloon hint are kept and nothing shows.
+
+#include "platform/gui/extctrls.h"
+#include "platform/gui/mask.h"
+#include "platform/gui/stdctrls_lists.h"
+
+#include <memory>
+#include <vector>
+
+namespace orv {
+
+class TIcon;
+class TPopupMenu;
+
+ORV_ENUM(TFlowStyle, fsLeftRightTopBottom, fsRightLeftTopBottom, fsLeftRightBottomTop,
+         fsRightLeftBottomTop, fsTopBottomLeftRight, fsBottomTopLeftRight,
+         fsTopBottomRightLeft, fsBottomTopRightLeft)
+ORV_ENUM(TLabelPosition, lpAbove, lpBelow, lpLeft, lpRight)
+ORV_ENUM(TColorBoxStyleItem, cbStandardColors, cbExtendedColors, cbSystemColors,
+         cbIncludeNone, cbIncludeDefault, cbCustomColor, cbPrettyNames, cbCustomColors)
+using TColorBoxStyle = TSet<TColorBoxStyleItem>;
+ORV_SET_TYPEINFO(TColorBoxStyle, TColorBoxStyleItem)
+ORV_ENUM(TSysLinkType, sltURL, sltID)
+ORV_ENUM(TBalloonFlags, bfNone, bfInfo, bfWarning, bfError)
+
+ORV_EVENT(TSysLinkEvent, void(TObject* Sender, const String& Link, TSysLinkType LinkType))
+
+// ---- Flow panels ---------------------------------------------------------------------------
+
+class TCustomFlowPanel : public TCustomPanel {
+  ORV_CLASS(TCustomFlowPanel, TCustomPanel)
+public:
+  explicit TCustomFlowPanel(TComponent* AOwner);
+
+  bool AutoWrap() const { return FAutoWrap; }
+  void SetAutoWrap(bool Value);
+  TFlowStyle FlowStyle() const { return FFlowStyle; }
+  void SetFlowStyle(TFlowStyle Value);
+  // Order of the children in the flow (-1 for a control that is no child).
+  int GetControlIndex(TControl* AControl) const;
+  void SetControlIndex(TControl* AControl, int Index);
+
+protected:
+  void AlignControls(TControl* AControl, TRect& Rect) override;
+
+private:
+  std::vector<TControl*> Flow() const;
+  bool FAutoWrap = true;
+  TFlowStyle FFlowStyle = fsLeftRightTopBottom;
+  // Children moved by SetControlIndex; the rest follow in child order.
+  mutable std::vector<TControl*> FOrder;
+};
+
+class TFlowPanel : public TCustomFlowPanel {
+  ORV_CLASS(TFlowPanel, TCustomFlowPanel)
+public:
+  using TCustomFlowPanel::TCustomFlowPanel;
+};
+
+// ---- Labeled edits -------------------------------------------------------------------------
+
+// The label of a labeled edit: a sub-component written with the edit.
+class TBoundLabel : public TCustomLabel {
+  ORV_CLASS(TBoundLabel, TCustomLabel)
+public:
+  explicit TBoundLabel(TComponent* AOwner);
+};
+
+class TCustomLabeledEdit : public TCustomMaskEdit {
+  ORV_CLASS(TCustomLabeledEdit, TCustomMaskEdit)
+public:
+  explicit TCustomLabeledEdit(TComponent* AOwner);
+  ~TCustomLabeledEdit() override;
+
+  TBoundLabel* EditLabel() const { return FEditLabel; }
+  TLabelPosition LabelPosition() const { return FLabelPosition; }
+  void SetLabelPosition(TLabelPosition Value);
+  int LabelSpacing() const { return FLabelSpacing; }
+  void SetLabelSpacing(int Value);
+  void SetBounds(int ALeft, int ATop, int AWidth, int AHeight) override;
+  void SetParent(TWinControl* AParent) override;
+  // Puts the label beside the edit as LabelPosition and LabelSpacing say.
+  void SetupInternalLabel();
+  void Notification(TComponent* AComponent, TOperation Operation) override;
+
+protected:
+  void VisibleChanging() override;
+  void Loaded() override;
+
+private:
+  TBoundLabel* FEditLabel;
+  TLabelPosition FLabelPosition = lpAbove;
+  int FLabelSpacing = 3;
+};
+
+class TLabeledEdit : public TCustomLabeledEdit {
+  ORV_CLASS(TLabeledEdit, TCustomLabeledEdit)
+public:
+  using TCustomLabeledEdit::TCustomLabeledEdit;
+};
+
+// ---- Colour boxes --------------------------------------------------------------------------
+
+// A drop-down list of colours, each drawn as a swatch with its name. The list follows Style;
+// with cbCustomColor the first entry ("Custom...") asks the colour dialog.
+class TCustomColorBox : public TCustomComboBox {
+  ORV_CLASS(TCustomColorBox, TCustomComboBox)
+public:
+  explicit TCustomColorBox(TComponent* AOwner);
+
+  TColorBoxStyle Style() const { return FStyle; }
+  void SetStyle(TColorBoxStyle Value);
+  int ColorCount() const { return Items()->Count(); }
+  // EListError outside the list.
+  TColor Colors(int Index) const;
+  String ColorNames(int Index) const;
+  // The colour chosen; setting a colour the list lacks adds it as a custom one.
+  TColor Selected() const;
+  void SetSelected(TColor Value);
+  TColor DefaultColorColor() const { return FDefaultColorColor; }
+  void SetDefaultColorColor(TColor Value);
+  TColor NoneColorColor() const { return FNoneColorColor; }
+  void SetNoneColorColor(TColor Value);
+
+protected:
+  void DrawItem(int Index, const TRect& Rect, TOwnerDrawState State) override;
+  void Loaded() override;
+  void Select() override;
+
+private:
+  void PopulateList();
+  TColorBoxStyle FStyle{cbStandardColors, cbExtendedColors, cbSystemColors};
+  TColor FDefaultColorColor = clBlack, FNoneColorColor = clBlack;
+  TColor FSelected = clBlack;
+};
+
+class TColorBox : public TCustomColorBox {
+  ORV_CLASS(TColorBox, TCustomColorBox)
+public:
+  using TCustomColorBox::TCustomColorBox;
+};
+
+// ---- Link labels ---------------------------------------------------------------------------
+
+// A caption whose <a href="...">parts</a> are links: they show underlined in the link colour
+// and a click on one fires OnLinkClick with its href (or its text when it has none).
+class TCustomLinkLabel : public TWinControl {
+  ORV_CLASS(TCustomLinkLabel, TWinControl)
+public:
+  explicit TCustomLinkLabel(TComponent* AOwner);
+
+  TAlignment Alignment() const { return FAlignment; }
+  void SetAlignment(TAlignment Value);
+  bool AutoSize() const { return FAutoSize; }
+  void SetAutoSize(bool Value);
+  bool UseVisualStyle() const { return FUseVisualStyle; }
+  void SetUseVisualStyle(bool Value) { FUseVisualStyle = Value; }
+  // The caption without its tags, and the links in it.
+  String PlainText() const;
+  int LinkCount() const;
+  String Links(int Index) const;
+  // As a click on the link at Index does.
+  void ClickLink(int Index);
+
+  TSysLinkEvent OnLinkClick;
+
+protected:
+  QWidget* CreateWidget(QWidget* ParentWidget) override;
+  void InitializeWidget() override;
+  void TextChanged() override;
+  void PushCaption();
+  void AdjustSize();
+
+private:
+  struct TLink {
+    String Href, Text;
+  };
+  std::vector<TLink> ParseLinks() const;
+  TAlignment FAlignment = taLeftJustify;
+  bool FAutoSize = true, FUseVisualStyle = false;
+};
+
+class TLinkLabel : public TCustomLinkLabel {
+  ORV_CLASS(TLinkLabel, TCustomLinkLabel)
+public:
+  using TCustomLinkLabel::TCustomLinkLabel;
+};
+
+// ---- Tray icons ----------------------------------------------------------------------------
+
+class TCustomTrayIcon : public TComponent {
+  ORV_CLASS(TCustomTrayIcon, TComponent)
+public:
+  explicit TCustomTrayIcon(TComponent* AOwner);
+  ~TCustomTrayIcon() override;
+
+  bool Animate() const { return FAnimate; }
+  void SetAnimate(bool Value) { FAnimate = Value; }
+  int AnimateInterval() const { return FAnimateInterval; }
+  void SetAnimateInterval(int Value) { FAnimateInterval = Value; }
+  String BalloonHint() const { return FBalloonHint; }
+  void SetBalloonHint(const String& Value) { FBalloonHint = Value; }
+  String BalloonTitle() const { return FBalloonTitle; }
+  void SetBalloonTitle(const String& Value) { FBalloonTitle = Value; }
+  int BalloonTimeout() const { return FBalloonTimeout; }
+  void SetBalloonTimeout(int Value) { FBalloonTimeout = Value; }
+  TBalloonFlags BalloonFlags() const { return FBalloonFlags; }
+  void SetBalloonFlags(TBalloonFlags Value) { FBalloonFlags = Value; }
+  String Hint() const { return FHint; }
+  void SetHint(const String& Value);
+  TIcon* Icon() const { return FIcon; }
+  void SetIcon(TIcon* Value);
+  int IconIndex() const { return FIconIndex; }
+  void SetIconIndex(int Value) { FIconIndex = Value; }
+  TPopupMenu* PopupMenu() const { return FPopupMenu; }
+  void SetPopupMenu(TPopupMenu* Value);
+  bool Visible() const { return FVisible; }
+  void SetVisible(bool Value);
+  // Shows BalloonTitle and BalloonHint; false where there is no tray to show it in.
+  bool ShowBalloonHint();
+  // Whether the desktop offers a tray at all.
+  static bool TrayAvailable();
+  void Notification(TComponent* AComponent, TOperation Operation) override;
+
+  TNotifyEvent OnClick;
+  TNotifyEvent OnDblClick;
+  TNotifyEvent OnBalloonClick;
+
+  // Internal to the backend.
+  void TrayActivated(int Reason);
+
+private:
+  void PushState();
+  bool FAnimate = false, FVisible = false;
+  int FAnimateInterval = 1000, FBalloonTimeout = 10000, FIconIndex = 0;
+  TBalloonFlags FBalloonFlags = bfNone;
+  String FBalloonHint, FBalloonTitle, FHint;
+  TIcon* FIcon;
+  TPopupMenu* FPopupMenu = nullptr;
+  struct TTray;
+  std::unique_ptr<TTray> FTray;
+};
+
+class TTrayIcon : public TCustomTrayIcon {
+  ORV_CLASS(TTrayIcon, TCustomTrayIcon)
+public:
+  using TCustomTrayIcon::TCustomTrayIcon;
+};
+
+void RegisterMoreExtControls();
+
+}  // namespace orv

@@ -1,0 +1,150 @@
+// Flow panels placing their children, labeled edits keeping their label beside them, colour
+// boxes choosing colours, link labels and tray icons.
+
+#include "tests/gui/control_fixtures.h"
+
+#include "platform/classes/filer.h"
+#include "platform/classes/streams.h"
+#include "platform/gui/extctrls_more.h"
+
+#include <gtest/gtest.h>
+
+using namespace orv;
+using namespace orv::test;
+
+namespace {
+
+class MoreExtControls : public FormFixture {
+protected:
+  MoreExtControls() : FormFixture(400, 300) {}
+  void SetUp() override {
+    FormFixture::SetUp();
+    RegisterExtControls();
+  }
+};
+
+struct TFlowCase {
+  const char* Name;
+  TFlowStyle Style;
+  TPoint First, Second, Third;
+};
+
+class FlowPanels : public MoreExtControls, public testing::WithParamInterface<TFlowCase> {};
+
+// Three 40 x 30 children in a 100 x 100 panel without bevels: two fit across, the third wraps.
+TEST_P(FlowPanels, PlaceChildrenInTheirFlowAndWrap) {
+  auto* panel = Add<TFlowPanel>("Flow", 0, 0, 100, 100);
+  panel->SetBevelOuter(bvNone);
+  std::vector<TPanel*> children;
+  for (const char* name : {"A", "B", "C"}) {
+    auto* c = new TPanel(Form);
+    c->SetName(QString::fromLatin1(name));
+    c->SetBounds(0, 0, 40, 30);
+    c->SetParent(panel);
+    children.push_back(c);
+  }
+  panel->SetFlowStyle(GetParam().Style);
+  EXPECT_EQ(children[0]->BoundsRect().TopLeft(), GetParam().First);
+  EXPECT_EQ(children[1]->BoundsRect().TopLeft(), GetParam().Second);
+  EXPECT_EQ(children[2]->BoundsRect().TopLeft(), GetParam().Third);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, FlowPanels,
+    testing::Values(
+        TFlowCase{"LeftRightTopBottom", fsLeftRightTopBottom, {0, 0}, {40, 0}, {0, 30}},
+        TFlowCase{"RightLeftTopBottom", fsRightLeftTopBottom, {60, 0}, {20, 0}, {60, 30}},
+        TFlowCase{"LeftRightBottomTop", fsLeftRightBottomTop, {0, 70}, {40, 70}, {0, 40}},
+        TFlowCase{"TopBottomLeftRight", fsTopBottomLeftRight, {0, 0}, {0, 30}, {0, 60}},
+        TFlowCase{"BottomTopRightLeft", fsBottomTopRightLeft, {60, 70}, {60, 40}, {60, 10}}),
+    [](const testing::TestParamInfo<TFlowCase>& info) { return std::string(info.param.Name); });
+
+TEST_F(MoreExtControls, AFlowPanelTakesAControlIndex) {
+  auto* panel = Add<TFlowPanel>("Flow", 0, 0, 200, 100);
+  panel->SetBevelOuter(bvNone);
+  auto* a = new TPanel(Form);
+  a->SetBounds(0, 0, 40, 30);
+  a->SetParent(panel);
+  auto* b = new TPanel(Form);
+  b->SetBounds(0, 0, 40, 30);
+  b->SetParent(panel);
+  panel->SetControlIndex(b, 0);
+  EXPECT_EQ(panel->GetControlIndex(b), 0);
+  EXPECT_EQ(b->Left(), 0);
+  EXPECT_EQ(a->Left(), 40);
+}
+
+TEST_F(MoreExtControls, ALabeledEditsLabelFollowsIt) {
+  auto* edit = Add<TLabeledEdit>("Feed", 100, 50, 120, 21);
+  edit->EditLabel()->SetCaption(QStringLiteral("Feed rate"));
+  edit->SetupInternalLabel();
+  TBoundLabel* label = edit->EditLabel();
+  EXPECT_EQ(label->Parent(), Form);
+  EXPECT_EQ(label->Left(), 100);
+  EXPECT_EQ(label->Top() + label->Height() + 3, 50);
+  edit->SetLabelPosition(lpLeft);
+  EXPECT_EQ(label->Left() + label->Width() + 3, 100);
+  edit->SetLeft(200);
+  EXPECT_EQ(label->Left() + label->Width() + 3, 200);
+  // The label goes into the form text with the edit.
+  const String text = String::fromUtf8(WriteFormText(Form));
+  EXPECT_TRUE(text.contains(QStringLiteral("EditLabel.Caption = 'Feed rate'")))
+      << text.toStdString();
+  TForm copy(nullptr, 0);
+  ReadForm(&copy, text.toUtf8());
+  auto* read = As<TLabeledEdit>(copy.FindComponent(QStringLiteral("Feed")));
+  ASSERT_NE(read, nullptr);
+  EXPECT_EQ(read->EditLabel()->Caption(), QStringLiteral("Feed rate"));
+  EXPECT_EQ(read->LabelPosition(), lpLeft);
+}
+
+TEST_F(MoreExtControls, AColourBoxListsItsColoursAndTakesNewOnes) {
+  auto* box = Add<TColorBox>("Pen", 8, 8);
+  EXPECT_EQ(box->ColorCount(), 16 + 4 + 31);
+  EXPECT_EQ(box->Colors(9), TColor(clRed));
+  EXPECT_EQ(box->ColorNames(9), QStringLiteral("clRed"));
+  box->SetSelected(clBlue);
+  EXPECT_EQ(box->Selected(), TColor(clBlue));
+  EXPECT_EQ(box->ItemIndex(), 12);
+  box->SetSelected(TColor(0x123456));
+  EXPECT_EQ(box->Selected(), TColor(0x123456));
+  EXPECT_EQ(box->ColorCount(), 52);
+  box->SetSelected(clRed);
+  box->SetStyle(TColorBoxStyle{cbStandardColors, cbIncludeNone, cbPrettyNames});
+  EXPECT_EQ(box->Selected(), TColor(clRed));
+  EXPECT_EQ(box->ColorNames(0), QStringLiteral("None"));
+  EXPECT_EQ(box->ColorNames(1 + 8), QStringLiteral("Silver"));
+  EXPECT_THROW(box->Colors(100), EListError);
+}
+
+struct TLinkLog : TObject {
+  std::vector<String> Clicks;
+  void Clicked(TObject*, const String& Link, TSysLinkType Type) {
+    Clicks.push_back(Link + (Type == sltURL ? QStringLiteral(" url") : QStringLiteral(" id")));
+  }
+};
+
+TEST_F(MoreExtControls, ALinkLabelFindsItsLinks) {
+  auto* link = Add<TLinkLabel>("Help", 8, 8);
+  link->SetCaption(QStringLiteral("See <a href=\"https://example.org/nc\">the manual</a> or "
+                                  "<a>settings</a>."));
+  EXPECT_EQ(link->PlainText(), QStringLiteral("See the manual or settings."));
+  ASSERT_EQ(link->LinkCount(), 2);
+  EXPECT_EQ(link->Links(0), QStringLiteral("https://example.org/nc"));
+  TLinkLog log;
+  link->OnLinkClick = Bind<&TLinkLog::Clicked>(&log);
+  link->ClickLink(0);
+  link->ClickLink(1);
+  EXPECT_EQ(log.Clicks, (std::vector<String>{"https://example.org/nc url", "settings id"}));
+}
+
+TEST_F(MoreExtControls, ATrayIconKeepsItsStateWithoutATray) {
+  TTrayIcon tray(Form);
+  tray.SetHint(QStringLiteral("Filter running"));
+  tray.SetVisible(true);
+  EXPECT_TRUE(tray.Visible());
+  // Offscreen there is no tray: nothing shows and the balloon says so.
+  if (!TTrayIcon::TrayAvailable()) EXPECT_FALSE(tray.ShowBalloonHint());
+}
+
+}  // namespace
