@@ -3,6 +3,7 @@
 
 #include "platform/classes/strings.h"
 #include "platform/gui/dialogs_task.h"
+#include "tests/gui/scripted_dialogs_fixture.h"
 
 #include <gtest/gtest.h>
 
@@ -10,23 +11,7 @@ using namespace orv;
 
 namespace {
 
-class TaskDialogs : public testing::Test {
-protected:
-  void SetUp() override {
-    auto scripted = std::make_unique<TScriptedDialogs>();
-    FScript = scripted.get();
-    FPrevious = SetDialogProvider(std::move(scripted));
-  }
-  void TearDown() override {
-    EXPECT_EQ(FScript->Pending(), 0) << "scripted answers left over";
-    SetDialogProvider(std::move(FPrevious));
-  }
-  TScriptedDialogs& Script() { return *FScript; }
-
-private:
-  TScriptedDialogs* FScript = nullptr;
-  std::unique_ptr<TDialogProvider> FPrevious;
-};
+class TaskDialogs : public test::ScriptedDialogsFixture {};
 
 struct TClickLog : TObject {
   std::vector<TModalResult> Clicked;
