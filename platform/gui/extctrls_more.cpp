@@ -3,10 +3,13 @@
 #include "platform/classes/strings.h"
 #include "platform/gui/dialogs.h"
 #include "platform/gui/images.h"
+#include "platform/gui/imglist.h"
 #include "platform/gui/menus.h"
 
 #include <QFontMetrics>
+#include <QAction>
 #include <QLabel>
+#include <QLineEdit>
 #include <QMenu>
 #include <QRegularExpression>
 #include <QSystemTrayIcon>
@@ -243,6 +246,68 @@ String ColorName(TColor Color, bool Pretty) {
   static const QRegularExpression words(QStringLiteral("(?<=[a-z])(?=[A-Z0-9])"));
   return name.split(words).join(u' ');
 }
+
+// The colours Style names, each item's object its colour.
+void FillColorItems(TStrings* Items, TColorBoxStyle Style) {
+  Items->BeginUpdate();
+  Items->Clear();
+  const bool pretty = Style.Contains(cbPrettyNames);
+  auto add = [&](TColor c, const String& name) {
+    Items->AddObject(name, reinterpret_cast<TObject*>(intptr_t(c)));
+  };
+  if (Style.Contains(cbCustomColor)) add(clBlack, QStringLiteral("Custom..."));
+  if (Style.Contains(cbIncludeNone))
+    add(clNone, pretty ? QStringLiteral("None") : QStringLiteral("clNone"));
+  if (Style.Contains(cbIncludeDefault))
+    add(clDefault, pretty ? QStringLiteral("Default") : QStringLiteral("clDefault"));
+  if (Style.Contains(cbStandardColors))
+    for (TColor c : kStandardColors) add(c, ColorName(c, pretty));
+  if (Style.Contains(cbExtendedColors))
+    for (TColor c : kExtendedColors) add(c, ColorName(c, pretty));
+  if (Style.Contains(cbSystemColors))
+    for (int i = 0; i < kSystemColorCount; ++i) {
+      const TColor c = TColor(int32_t(0xFF000000u | uint32_t(i)));
+      add(c, ColorName(c, pretty));
+    }
+  Items->EndUpdate();
+}
+
+TColor ColorOfItem(const TStrings* Items, int Index) {
+  if (Index < 0 || Index >= Items->Count())
+    throw EListError(QStringLiteral("List index out of bounds (%1)").arg(Index));
+  return TColor(int32_t(reinterpret_cast<intptr_t>(Items->Objects(Index))));
+}
+
+String NameOfItem(const TStrings* Items, int Index) {
+  ColorOfItem(Items, Index);
+  return Items->Strings(Index);
+}
+
+// The item of Value (from First on), added there as a custom colour when the list lacks it.
+int SelectColorItem(TStrings* Items, TColor Value, int First, bool Add) {
+  for (int i = First; i < Items->Count(); ++i)
+    if (ColorOfItem(Items, i) == Value) return i;
+  if (!Add) return -1;
+  Items->InsertObject(First, ColorToString(Value), reinterpret_cast<TObject*>(intptr_t(Value)));
+  return First;
+}
+
+// A swatch and the colour's name; clDefault and clNone show as the colours given for them.
+void DrawColorItem(TCanvas* Canvas, const TRect& Rect, TColor Swatch, const String& Name,
+                   bool Selected, TColor Back) {
+  Canvas->Brush()->SetColor(Selected ? TColor(clHighlight) : Back);
+  Canvas->FillRect(Rect);
+  const TRect box = orv::Rect(Rect.Left + 2, Rect.Top + 2, Rect.Left + 2 + Rect.Height() - 4,
+                              Rect.Bottom - 2);
+  Canvas->Brush()->SetColor(Swatch);
+  Canvas->Pen()->SetColor(clBlack);
+  Canvas->Rectangle(box);
+  Canvas->Brush()->SetStyle(bsClear);
+  Canvas->Font()->SetColor(Selected ? TColor(clHighlightText) : TColor(clWindowText));
+  Canvas->TextOut(box.Right + 4,
+                  Rect.Top + (Rect.Height() - Canvas->TextHeight(QStringLiteral("Ag"))) / 2, Name);
+  Canvas->Brush()->SetStyle(bsSolid);
+}
 }  // namespace
 
 ORV_IMPLEMENT_CLASS(TCustomColorBox, "ExtCtrls")
@@ -294,43 +359,14 @@ void TCustomColorBox::SetNoneColorColor(TColor Value) {
   Invalidate();
 }
 
-// Each item's object is its colour.
 void TCustomColorBox::PopulateList() {
-  TStrings* items = Items();
-  items->BeginUpdate();
-  items->Clear();
-  const bool pretty = FStyle.Contains(cbPrettyNames);
-  auto add = [&](TColor c, const String& name) {
-    items->AddObject(name, reinterpret_cast<TObject*>(intptr_t(c)));
-  };
-  if (FStyle.Contains(cbCustomColor)) add(clBlack, QStringLiteral("Custom..."));
-  if (FStyle.Contains(cbIncludeNone)) add(clNone, pretty ? QStringLiteral("None") : QStringLiteral("clNone"));
-  if (FStyle.Contains(cbIncludeDefault))
-    add(clDefault, pretty ? QStringLiteral("Default") : QStringLiteral("clDefault"));
-  if (FStyle.Contains(cbStandardColors))
-    for (TColor c : kStandardColors) add(c, ColorName(c, pretty));
-  if (FStyle.Contains(cbExtendedColors))
-    for (TColor c : kExtendedColors) add(c, ColorName(c, pretty));
-  if (FStyle.Contains(cbSystemColors))
-    for (int i = 0; i < kSystemColorCount; ++i) {
-      const TColor c = TColor(int32_t(0xFF000000u | uint32_t(i)));
-      add(c, ColorName(c, pretty));
-    }
-  items->EndUpdate();
+  FillColorItems(Items(), FStyle);
   SetSelected(FSelected);
 }
 
-TColor TCustomColorBox::Colors(int Index) const {
-  if (Index < 0 || Index >= Items()->Count())
-    throw EListError(QStringLiteral("List index out of bounds (%1)").arg(Index));
-  return TColor(int32_t(reinterpret_cast<intptr_t>(Items()->Objects(Index))));
-}
+TColor TCustomColorBox::Colors(int Index) const { return ColorOfItem(Items(), Index); }
 
-String TCustomColorBox::ColorNames(int Index) const {
-  if (Index < 0 || Index >= Items()->Count())
-    throw EListError(QStringLiteral("List index out of bounds (%1)").arg(Index));
-  return Items()->Strings(Index);
-}
+String TCustomColorBox::ColorNames(int Index) const { return NameOfItem(Items(), Index); }
 
 TColor TCustomColorBox::Selected() const {
   const int i = ItemIndex();
@@ -339,18 +375,9 @@ TColor TCustomColorBox::Selected() const {
 
 void TCustomColorBox::SetSelected(TColor Value) {
   FSelected = Value;
-  const int first = FStyle.Contains(cbCustomColor) ? 1 : 0;
-  for (int i = first; i < Items()->Count(); ++i)
-    if (Colors(i) == Value) {
-      SetItemIndex(i);
-      return;
-    }
-  // A colour the list lacks joins it (after "Custom..." when there is one).
-  if (!ComponentState().Contains(csLoading) && Items()->Count() > 0) {
-    Items()->InsertObject(first, ColorToString(Value),
-                          reinterpret_cast<TObject*>(intptr_t(Value)));
-    SetItemIndex(first);
-  }
+  const bool add = !ComponentState().Contains(csLoading) && Items()->Count() > 0;
+  const int i = SelectColorItem(Items(), Value, FStyle.Contains(cbCustomColor) ? 1 : 0, add);
+  if (i >= 0) SetItemIndex(i);
 }
 
 void TCustomColorBox::Loaded() {
@@ -378,23 +405,252 @@ void TCustomColorBox::DrawItem(int Index, const TRect& Rect, TOwnerDrawState Sta
     TCustomComboBox::DrawItem(Index, Rect, State);
     return;
   }
-  TCanvas* c = Canvas();
-  const bool selected = State.Contains(odSelected);
-  c->Brush()->SetColor(selected ? TColor(clHighlight) : Color());
-  c->FillRect(Rect);
   TColor swatch = Colors(Index);
   if (swatch == clDefault) swatch = FDefaultColorColor;
   else if (swatch == clNone) swatch = FNoneColorColor;
-  const TRect box = orv::Rect(Rect.Left + 2, Rect.Top + 2, Rect.Left + 2 + Rect.Height() - 4,
-                              Rect.Bottom - 2);
-  c->Brush()->SetColor(swatch);
-  c->Pen()->SetColor(clBlack);
-  c->Rectangle(box);
-  c->Brush()->SetStyle(bsClear);
-  c->Font()->SetColor(selected ? TColor(clHighlightText) : TColor(clWindowText));
-  c->TextOut(box.Right + 4, Rect.Top + (Rect.Height() - c->TextHeight(QStringLiteral("Ag"))) / 2,
-             Items()->Strings(Index));
-  c->Brush()->SetStyle(bsSolid);
+  DrawColorItem(Canvas(), Rect, swatch, Items()->Strings(Index), State.Contains(odSelected),
+                Color());
+}
+
+// ---- Colour list boxes ---------------------------------------------------------------------
+
+ORV_IMPLEMENT_CLASS(TCustomColorListBox, "ExtCtrls")
+ORV_IMPLEMENT_PUBLISHED(TColorListBox, "ExtCtrls",
+  ORV_PROPERTY(Align, Align, SetAlign).Default(alNone),
+  ORV_PROPERTY(Anchors, Anchors, SetAnchors).StoredBy<&TControl::IsAnchorsStored>(),
+  ORV_PROPERTY(Color, Color, SetColor).Default(clWindow),
+  ORV_PROPERTY(DefaultColorColor, DefaultColorColor, SetDefaultColorColor).Default(clBlack),
+  ORV_PROPERTY(Enabled, Enabled, SetEnabled).Default(true),
+  ORV_PROPERTY(Font, Font, SetFont).StoredBy<&TControl::IsFontStored>(),
+  ORV_PROPERTY(ItemHeight, ItemHeight, SetItemHeight).Default(16),
+  ORV_PROPERTY(NoneColorColor, NoneColorColor, SetNoneColorColor).Default(clBlack),
+  ORV_PROPERTY(ParentColor, ParentColor, SetParentColor).Default(false),
+  ORV_PROPERTY(ParentFont, ParentFont, SetParentFont).Default(true),
+  ORV_PROPERTY(Selected, Selected, SetSelected).Default(clBlack),
+  ORV_PROPERTY(Style, Style, SetStyle)
+      .Default(TColorBoxStyle{cbStandardColors, cbExtendedColors, cbSystemColors}),
+  ORV_PROPERTY(TabOrder, TabOrder, SetTabOrder).Default(-1),
+  ORV_PROPERTY(TabStop, TabStop, SetTabStop).Default(true),
+  ORV_PROPERTY(Visible, Visible, SetVisible).Default(true),
+  ORV_PROPERTY(OnClick, OnClick, OnClick),
+  ORV_PROPERTY(OnDblClick, OnDblClick, OnDblClick),
+  ORV_PROPERTY(OnEnter, OnEnter, OnEnter),
+  ORV_PROPERTY(OnExit, OnExit, OnExit))
+
+TCustomColorListBox::TCustomColorListBox(TComponent* AOwner) : TCustomListBox(AOwner) {
+  TCustomListBox::SetStyle(lbOwnerDrawFixed);
+  FillColorItems(Items(), FStyle);
+  SetSelected(clBlack);
+}
+
+void TCustomColorListBox::SetStyle(TColorBoxStyle Value) {
+  if (FStyle == Value) return;
+  FStyle = Value;
+  FillColorItems(Items(), FStyle);
+  SetSelected(FSelected);
+}
+
+TColor TCustomColorListBox::Colors(int Index) const { return ColorOfItem(Items(), Index); }
+
+String TCustomColorListBox::ColorNames(int Index) const { return NameOfItem(Items(), Index); }
+
+TColor TCustomColorListBox::Selected() const {
+  const int i = ItemIndex();
+  return i >= 0 ? Colors(i) : FSelected;
+}
+
+void TCustomColorListBox::SetSelected(TColor Value) {
+  FSelected = Value;
+  const bool add = !ComponentState().Contains(csLoading) && Items()->Count() > 0;
+  const int i = SelectColorItem(Items(), Value, FStyle.Contains(cbCustomColor) ? 1 : 0, add);
+  if (i >= 0) SetItemIndex(i);
+}
+
+void TCustomColorListBox::Loaded() {
+  TCustomListBox::Loaded();
+  SetSelected(FSelected);
+}
+
+void TCustomColorListBox::DrawItem(int Index, const TRect& Rect, TOwnerDrawState State) {
+  if (OnDrawItem) {
+    TCustomListBox::DrawItem(Index, Rect, State);
+    return;
+  }
+  TColor swatch = Colors(Index);
+  if (swatch == clDefault) swatch = FDefaultColorColor;
+  else if (swatch == clNone) swatch = FNoneColorColor;
+  DrawColorItem(Canvas(), Rect, swatch, Items()->Strings(Index), State.Contains(odSelected),
+                Color());
+}
+
+// ---- Buttoned edits ------------------------------------------------------------------------
+
+ORV_IMPLEMENT_PUBLISHED(TEditButton, "ExtCtrls",
+  ORV_PROPERTY(DisabledImageIndex, DisabledImageIndex, SetDisabledImageIndex).Default(-1),
+  ORV_PROPERTY(DropDownMenu, DropDownMenu, SetDropDownMenu),
+  ORV_PROPERTY(Enabled, Enabled, SetEnabled).Default(true),
+  ORV_PROPERTY(Hint, Hint, SetHint),
+  ORV_PROPERTY(HotImageIndex, HotImageIndex, SetHotImageIndex).Default(-1),
+  ORV_PROPERTY(ImageIndex, ImageIndex, SetImageIndex).Default(-1),
+  ORV_PROPERTY(PressedImageIndex, PressedImageIndex, SetPressedImageIndex).Default(-1),
+  ORV_PROPERTY(Visible, Visible, SetVisible).Default(false))
+
+TEditButton::TEditButton(TCustomButtonedEdit* EditControl, TButtonPosition APosition)
+    : FEditControl(EditControl), FPosition(APosition) {}
+
+TPersistent* TEditButton::GetOwner() const { return FEditControl; }
+
+void TEditButton::Assign(TPersistent* Source) {
+  auto* other = Is<TEditButton>(Source);
+  if (!other) {
+    TPersistent::Assign(Source);
+    return;
+  }
+  FDropDownMenu = other->FDropDownMenu;
+  FEnabled = other->FEnabled;
+  FHint = other->FHint;
+  FImageIndex = other->FImageIndex;
+  FDisabledImageIndex = other->FDisabledImageIndex;
+  FHotImageIndex = other->FHotImageIndex;
+  FPressedImageIndex = other->FPressedImageIndex;
+  FVisible = other->FVisible;
+  Changed();
+}
+
+void TEditButton::Changed() {
+  if (FEditControl) FEditControl->PushButtons();
+}
+
+void TEditButton::SetEnabled(bool Value) {
+  FEnabled = Value;
+  Changed();
+}
+
+void TEditButton::SetHint(const String& Value) {
+  FHint = Value;
+  Changed();
+}
+
+void TEditButton::SetImageIndex(int Value) {
+  FImageIndex = Value;
+  Changed();
+}
+
+void TEditButton::SetDisabledImageIndex(int Value) {
+  FDisabledImageIndex = Value;
+  Changed();
+}
+
+void TEditButton::SetVisible(bool Value) {
+  FVisible = Value;
+  Changed();
+}
+
+void TEditButton::Click() {
+  if (!FEnabled || !FEditControl) return;
+  if (FDropDownMenu) {
+    const TPoint p = FEditControl->ClientToScreen(
+        Point(FPosition == bpLeft ? 0 : FEditControl->Width(), FEditControl->Height()));
+    FDropDownMenu->Popup(p.X, p.Y);
+    return;
+  }
+  const TNotifyEvent& event = FPosition == bpLeft ? FEditControl->OnLeftButtonClick
+                                                  : FEditControl->OnRightButtonClick;
+  if (event) event(FEditControl);
+}
+
+ORV_IMPLEMENT_CLASS(TCustomButtonedEdit, "ExtCtrls")
+ORV_IMPLEMENT_PUBLISHED(TButtonedEdit, "ExtCtrls",
+  ORV_PROPERTY(Align, Align, SetAlign).Default(alNone),
+  ORV_PROPERTY(Anchors, Anchors, SetAnchors).StoredBy<&TControl::IsAnchorsStored>(),
+  ORV_PROPERTY(Color, Color, SetColor).Default(clWindow),
+  ORV_PROPERTY(Enabled, Enabled, SetEnabled).Default(true),
+  ORV_PROPERTY(Font, Font, SetFont).StoredBy<&TControl::IsFontStored>(),
+  ORV_PROPERTY(Images, Images, SetImages),
+  ORV_PROPERTY(LeftButton, LeftButton, SetLeftButton),
+  ORV_PROPERTY(MaxLength, MaxLength, SetMaxLength).Default(0),
+  ORV_PROPERTY(ParentColor, ParentColor, SetParentColor).Default(false),
+  ORV_PROPERTY(ParentFont, ParentFont, SetParentFont).Default(true),
+  ORV_PROPERTY(ReadOnly, ReadOnly, SetReadOnly).Default(false),
+  ORV_PROPERTY(RightButton, RightButton, SetRightButton),
+  ORV_PROPERTY(TabOrder, TabOrder, SetTabOrder).Default(-1),
+  ORV_PROPERTY(TabStop, TabStop, SetTabStop).Default(true),
+  ORV_PROPERTY(Text, Text, SetText),
+  ORV_PROPERTY(TextHint, TextHint, SetTextHint),
+  ORV_PROPERTY(Visible, Visible, SetVisible).Default(true),
+  ORV_PROPERTY(OnChange, OnChange, OnChange),
+  ORV_PROPERTY(OnClick, OnClick, OnClick),
+  ORV_PROPERTY(OnEnter, OnEnter, OnEnter),
+  ORV_PROPERTY(OnExit, OnExit, OnExit),
+  ORV_PROPERTY(OnKeyDown, OnKeyDown, OnKeyDown),
+  ORV_PROPERTY(OnKeyPress, OnKeyPress, OnKeyPress),
+  ORV_PROPERTY(OnLeftButtonClick, OnLeftButtonClick, OnLeftButtonClick),
+  ORV_PROPERTY(OnRightButtonClick, OnRightButtonClick, OnRightButtonClick))
+
+TCustomButtonedEdit::TCustomButtonedEdit(TComponent* AOwner)
+    : TCustomEdit(AOwner), FLeftButton(new TEditButton(this, bpLeft)),
+      FRightButton(new TEditButton(this, bpRight)) {}
+
+TCustomButtonedEdit::~TCustomButtonedEdit() {
+  FLeftButton->FEditControl = nullptr;
+  FRightButton->FEditControl = nullptr;
+  delete FLeftButton;
+  delete FRightButton;
+}
+
+void TCustomButtonedEdit::SetImages(TCustomImageList* Value) {
+  if (FImages) FImages->RemoveFreeNotification(this);
+  FImages = Value;
+  if (Value) Value->FreeNotification(this);
+  PushButtons();
+}
+
+void TCustomButtonedEdit::Notification(TComponent* AComponent, TOperation Operation) {
+  TCustomEdit::Notification(AComponent, Operation);
+  if (Operation != opRemove) return;
+  if (AComponent == FImages) {
+    FImages = nullptr;
+    PushButtons();
+  }
+  for (TEditButton* b : {FLeftButton, FRightButton})
+    if (b && AComponent == b->FDropDownMenu) b->FDropDownMenu = nullptr;
+}
+
+void TCustomButtonedEdit::InitializeWidget() {
+  TCustomEdit::InitializeWidget();
+  PushButtons();
+}
+
+// Each visible button is an action of the line edit, showing its image (the disabled one when
+// it is disabled).
+void TCustomButtonedEdit::PushButtons() {
+  auto* w = qobject_cast<QLineEdit*>(WidgetIfAllocated());
+  if (!w) return;
+  for (TEditButton* b : {FLeftButton, FRightButton}) {
+    if (!b->FAction) {
+      b->FAction = new QAction(w);
+      QObject::connect(b->FAction, &QAction::triggered, w, [this, b]() {
+        try {
+          b->Click();
+        } catch (...) {
+          HandleMessageException(this);
+        }
+      });
+    }
+    QAction* action = b->FAction;
+    w->removeAction(action);
+    if (!b->Visible()) continue;
+    const int index = !b->Enabled() && b->DisabledImageIndex() >= 0 ? b->DisabledImageIndex()
+                                                                     : b->ImageIndex();
+    QIcon icon;
+    if (FImages && index >= 0 && index < FImages->Count())
+      icon = QIcon(QPixmap::fromImage(FImages->Image(index)));
+    action->setIcon(icon);
+    action->setToolTip(b->Hint());
+    action->setEnabled(b->Enabled());
+    w->addAction(action, b->Position() == bpLeft ? QLineEdit::LeadingPosition
+                                                 : QLineEdit::TrailingPosition);
+  }
 }
 
 // ---- Link labels ---------------------------------------------------------------------------
@@ -640,7 +896,8 @@ void RegisterMoreExtControls() {
   if (done) return;
   done = true;
   RegisterClasses({TFlowPanel::StaticClass(), TLabeledEdit::StaticClass(),
-                   TColorBox::StaticClass(), TLinkLabel::StaticClass(),
+                   TColorBox::StaticClass(), TColorListBox::StaticClass(),
+                   TButtonedEdit::StaticClass(), TLinkLabel::StaticClass(),
                    TTrayIcon::StaticClass()});
 }
 

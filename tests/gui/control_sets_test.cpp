@@ -133,6 +133,8 @@ void Fill(TForm* Form) {
   labeled->EditLabel()->SetCaption(QStringLiteral("Feed"));
   labeled->SetLabelPosition(lpLeft);
   As<TColorBox>(add(TColorBox::StaticClass()))->SetSelected(clRed);
+  As<TColorListBox>(add(TColorListBox::StaticClass()))->SetSelected(clBlue);
+  As<TButtonedEdit>(add(TButtonedEdit::StaticClass()))->RightButton()->SetVisible(true);
   As<TLinkLabel>(add(TLinkLabel::StaticClass()))
       ->SetCaption(QStringLiteral("<a href=\"x\">Help</a>"));
   auto* tray = new TTrayIcon(Form);
@@ -151,7 +153,7 @@ TEST(ControlSets, AFormWithEveryClassStreamsThroughALiveFormUnchanged) {
   RegisterAll();
   TForm original(nullptr, 0);
   original.SetName(QStringLiteral("Everything"));
-  original.SetBounds(0, 0, 640, 900);
+  original.SetBounds(0, 0, 640, 1000);
   Fill(&original);
   const QByteArray text = WriteFormText(&original);
   TForm live(nullptr, 0);

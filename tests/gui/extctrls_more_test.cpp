@@ -6,6 +6,10 @@
 #include "platform/classes/filer.h"
 #include "platform/classes/streams.h"
 #include "platform/gui/extctrls_more.h"
+#include "platform/gui/imglist.h"
+
+#include <QAction>
+#include <QLineEdit>
 
 #include <gtest/gtest.h>
 
@@ -115,6 +119,41 @@ TEST_F(MoreExtControls, AColourBoxListsItsColoursAndTakesNewOnes) {
   EXPECT_EQ(box->ColorNames(0), QStringLiteral("None"));
   EXPECT_EQ(box->ColorNames(1 + 8), QStringLiteral("Silver"));
   EXPECT_THROW(box->Colors(100), EListError);
+}
+
+TEST_F(MoreExtControls, AColourListBoxSharesTheColourBoxesList) {
+  auto* list = Add<TColorListBox>("Colours", 8, 8, 150, 200);
+  EXPECT_EQ(list->ColorCount(), 16 + 4 + 31);
+  list->SetSelected(clLime);
+  EXPECT_EQ(list->ItemIndex(), 10);
+  list->SetStyle(TColorBoxStyle{cbIncludeDefault, cbStandardColors});
+  EXPECT_EQ(list->ColorNames(0), QStringLiteral("clDefault"));
+  EXPECT_EQ(list->Selected(), TColor(clLime));
+  Show();
+}
+
+TEST_F(MoreExtControls, ButtonedEditButtonsAreActionsOfTheEdit) {
+  auto* edit = Add<TButtonedEdit>("Search", 8, 8, 160, 21);
+  TImageList images(Form);
+  TBitmap strip(32, 16);
+  strip.Canvas()->Brush()->SetColor(clNavy);
+  strip.Canvas()->FillRect(Rect(0, 0, 32, 16));
+  images.Add(&strip, nullptr);
+  edit->SetImages(&images);
+  edit->RightButton()->SetImageIndex(1);
+  edit->RightButton()->SetVisible(true);
+  edit->OnRightButtonClick = Bind<&TEventLog::Clicked>(&Log);
+  Show();
+  auto* w = static_cast<QLineEdit*>(edit->Widget());
+  ASSERT_EQ(w->actions().size(), 1);
+  QAction* action = w->actions().front();
+  EXPECT_FALSE(action->icon().isNull());
+  action->trigger();
+  EXPECT_EQ(Log.Count(QStringLiteral("Search click")), 1);
+  edit->RightButton()->SetEnabled(false);
+  EXPECT_FALSE(action->isEnabled());
+  edit->RightButton()->SetVisible(false);
+  EXPECT_TRUE(w->actions().isEmpty());
 }
 
 struct TLinkLog : TObject {
