@@ -135,6 +135,7 @@ void Fill(TForm* Form) {
   As<TColorBox>(add(TColorBox::StaticClass()))->SetSelected(clRed);
   As<TColorListBox>(add(TColorListBox::StaticClass()))->SetSelected(clBlue);
   As<TButtonedEdit>(add(TButtonedEdit::StaticClass()))->RightButton()->SetVisible(true);
+  As<TControlBar>(add(TControlBar::StaticClass()))->SetRowSize(30);
   As<TLinkLabel>(add(TLinkLabel::StaticClass()))
       ->SetCaption(QStringLiteral("<a href=\"x\">Help</a>"));
   auto* tray = new TTrayIcon(Form);

@@ -11,6 +11,7 @@
 #include <QAction>
 #include <QLineEdit>
 
+#include <QTest>
 #include <gtest/gtest.h>
 
 using namespace orv;
@@ -154,6 +155,48 @@ TEST_F(MoreExtControls, ButtonedEditButtonsAreActionsOfTheEdit) {
   EXPECT_FALSE(action->isEnabled());
   edit->RightButton()->SetVisible(false);
   EXPECT_TRUE(w->actions().isEmpty());
+}
+
+struct TBandLog : TObject {
+  std::vector<String> Events;
+  bool Allow = true;
+  void Begin(TObject*, TControl* Control, bool& AllowMove) {
+    Events.push_back(QStringLiteral("begin ") + Control->Name());
+    AllowMove = Allow;
+  }
+  void End(TObject*, TControl* Control) { Events.push_back(QStringLiteral("end ") + Control->Name()); }
+};
+
+TEST_F(MoreExtControls, AControlBarPutsItsBandsInRowsAndMovesThemByTheGrip) {
+  auto* bar = Add<TControlBar>("Bar", 0, 0, 300, 60);
+  auto* a = new TEdit(Form);
+  a->SetName(QStringLiteral("A"));
+  a->SetBounds(0, 0, 80, 21);
+  a->SetParent(bar);
+  auto* b = new TEdit(Form);
+  b->SetName(QStringLiteral("B"));
+  b->SetBounds(50, 0, 80, 21);
+  b->SetParent(bar);
+  EXPECT_EQ(a->Left(), 11) << "after its grip";
+  EXPECT_GE(b->Left(), a->Left() + a->Width() + 11);
+  EXPECT_EQ(a->Top(), (26 - 21) / 2);
+  TBandLog log;
+  bar->OnBeginBandMove = Bind<&TBandLog::Begin>(&log);
+  bar->OnEndBandMove = Bind<&TBandLog::End>(&log);
+  Show();
+  // Drag B's grip down into the second row.
+  QWidget* w = bar->Widget();
+  const QPoint grip(b->Left() - 5, b->Top() + 5);
+  QTest::mousePress(w, Qt::LeftButton, {}, grip);
+  QTest::mouseMove(w, QPoint(40, 35));
+  QTest::mouseRelease(w, Qt::LeftButton, {}, QPoint(40, 35));
+  EXPECT_EQ(b->Top() / 26, 1);
+  EXPECT_EQ(log.Events, (std::vector<String>{"begin B", "end B"}));
+  log.Allow = false;
+  QTest::mousePress(w, Qt::LeftButton, {}, QPoint(a->Left() - 5, a->Top() + 5));
+  QTest::mouseMove(w, QPoint(40, 35));
+  QTest::mouseRelease(w, Qt::LeftButton, {}, QPoint(40, 35));
+  EXPECT_EQ(a->Top() / 26, 0) << "refused";
 }
 
 struct TLinkLog : TObject {

@@ -126,7 +126,7 @@ ORV_EXHIBIT(extctrls_more) {
   using namespace orv;
   auto* form = Scope.Own(new TForm(nullptr, 0));
   form->SetCaption(QStringLiteral("More extended controls"));
-  form->SetBounds(0, 0, 420, 230);
+  form->SetBounds(0, 0, 420, 240);
   auto* flow = new TFlowPanel(form);
   flow->SetParent(form);
   flow->SetBounds(8, 8, 180, 90);
@@ -158,5 +158,22 @@ ORV_EXHIBIT(extctrls_more) {
   link->SetTop(150);
   link->SetCaption(QStringLiteral("Open the <a href=\"https://example.org\">manual</a> or the "
                                   "<a>settings</a>."));
+  auto* search = new TButtonedEdit(form);
+  search->SetParent(form);
+  search->SetBounds(200, 100, 200, 22);
+  search->SetTextHint(QStringLiteral("Search blocks"));
+  auto* bar = new TControlBar(form);
+  bar->SetParent(form);
+  bar->SetBounds(8, 175, 280, 52);
+  for (const char* text : {"X0", "Y0", "Z5"}) {
+    auto* e = new TEdit(form);
+    e->SetText(QString::fromLatin1(text));
+    e->SetBounds(bar->ControlCount() * 100, 0, 70, 21);
+    e->SetParent(bar);
+  }
+  auto* colours = new TColorListBox(form);
+  colours->SetParent(form);
+  colours->SetBounds(300, 130, 110, 95);
+  colours->SetSelected(clNavy);
   return form->Widget();
 }
