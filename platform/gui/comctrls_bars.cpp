@@ -275,11 +275,9 @@ void TToolButton::MouseDown(TMouseButton Button, TShiftState Shift, int X, int Y
 }
 
 void TToolButton::MouseUp(TMouseButton Button, TShiftState Shift, int X, int Y) {
-  const bool pressed = FPressed;
   FPressed = false;
   Invalidate();
   TGraphicControl::MouseUp(Button, Shift, X, Y);
-  (void)pressed;
 }
 
 void TToolButton::CMMouseEnterTool(TMessage& Message) {

@@ -183,7 +183,16 @@ TEST(ControlSets, ControlsAtTheirDefaultsWriteNothingButBoundsAndTabOrder) {
                      TMaskEdit::StaticClass(), TSpeedButton::StaticClass(),
                      TBitBtn::StaticClass(), TDrawGrid::StaticClass(),
                      TStringGrid::StaticClass(), TProgressBar::StaticClass(),
-                     TTrackBar::StaticClass(), TUpDown::StaticClass()}) {
+                     TTrackBar::StaticClass(), TUpDown::StaticClass(),
+                     TPageControl::StaticClass(), TTabControl::StaticClass(),
+                     TStatusBar::StaticClass(), THeaderControl::StaticClass(),
+                     TTreeView::StaticClass(), TListView::StaticClass(),
+                     TRichEdit::StaticClass(), TToolBar::StaticClass(),
+                     TCoolBar::StaticClass(), THotKey::StaticClass(),
+                     TAnimate::StaticClass(), TFlowPanel::StaticClass(),
+                     TLabeledEdit::StaticClass(), TColorBox::StaticClass(),
+                     TColorListBox::StaticClass(), TButtonedEdit::StaticClass(),
+                     TControlBar::StaticClass(), TLinkLabel::StaticClass()}) {
     auto* c = static_cast<TControl*>(cls->CreateComponent(&form));
     c->SetName(QStringLiteral("C%1").arg(++n));
     c->SetParent(&form);
@@ -197,6 +206,12 @@ TEST(ControlSets, ControlsAtTheirDefaultsWriteNothingButBoundsAndTabOrder) {
     if (!line.startsWith(QStringLiteral("    ")) || line.startsWith(QStringLiteral("     ")))
       continue;
     const String name = line.trimmed().section(u' ', 0, 0);
+    // Collections are written even when empty, as the platform writes them, and a labeled
+    // edit's label with its bounds.
+    if (line.endsWith(QStringLiteral(" = <>"))) continue;
+    if (name.startsWith(QStringLiteral("EditLabel.")) &&
+        allowed.contains(name.section(u'.', 1)))
+      continue;
     EXPECT_TRUE(allowed.contains(name)) << line.toStdString();
   }
 }
