@@ -136,6 +136,11 @@ void Fill(TForm* Form) {
   As<TColorListBox>(add(TColorListBox::StaticClass()))->SetSelected(clBlue);
   As<TButtonedEdit>(add(TButtonedEdit::StaticClass()))->RightButton()->SetVisible(true);
   As<TControlBar>(add(TControlBar::StaticClass()))->SetRowSize(30);
+  auto* grid = As<TGridPanel>(add(TGridPanel::StaticClass()));
+  auto* cell = new TEdit(Form);
+  cell->SetName(QStringLiteral("GridEdit%1").arg(++n));
+  cell->SetBounds(0, 0, 40, 21);
+  cell->SetParent(grid);
   As<TLinkLabel>(add(TLinkLabel::StaticClass()))
       ->SetCaption(QStringLiteral("<a href=\"x\">Help</a>"));
   auto* tray = new TTrayIcon(Form);

@@ -199,6 +199,37 @@ TEST_F(MoreExtControls, AControlBarPutsItsBandsInRowsAndMovesThemByTheGrip) {
   EXPECT_EQ(a->Top() / 26, 0) << "refused";
 }
 
+TEST_F(MoreExtControls, AGridPanelPutsChildrenInFreeCellsAndGrows) {
+  auto* grid = Add<TGridPanel>("Grid", 0, 0, 202, 102);
+  grid->SetBevelOuter(bvNone);
+  std::vector<TEdit*> edits;
+  for (int i = 0; i < 5; ++i) {
+    auto* e = new TEdit(Form);
+    e->SetName(QStringLiteral("E%1").arg(i));
+    e->SetBounds(0, 0, 40, 21);
+    e->SetParent(grid);
+    edits.push_back(e);
+  }
+  EXPECT_EQ(grid->RowCollection()->Count(), 3) << "a fifth control adds a row";
+  EXPECT_EQ(grid->ControlCollection()->Controls(1, 0), edits[1]);
+  EXPECT_EQ(grid->ControlCollection()->Controls(0, 2), edits[4]);
+  // Three rows of percents 50, 50 and 0: the new row takes nothing until given a size.
+  grid->RowCollection()->Items(2)->SetSizeStyle(ssAbsolute);
+  grid->RowCollection()->Items(2)->SetValue(22);
+  EXPECT_EQ(grid->CellRect(1, 0), Rect(101, 0, 202, 40));
+  EXPECT_EQ(grid->CellRect(0, 2), Rect(0, 80, 101, 102));
+  EXPECT_EQ(edits[3]->BoundsRect().TopLeft(), TPoint(101, 40));
+  EXPECT_FALSE(grid->IsRowEmpty(2));
+  EXPECT_TRUE(grid->IsColumnEmpty(1) == false);
+  grid->ControlCollection()->Items(0)->SetColumnSpan(2);
+  edits[4]->Free();
+  EXPECT_EQ(grid->ControlCollection()->IndexOf(edits[0]), 0);
+  EXPECT_EQ(grid->ControlCollection()->Count(), 4);
+  EXPECT_THROW(grid->ControlCollection()->Items(1)->SetLocation(0, 1), EGridPanelException);
+  grid->SetExpandStyle(emFixedSize);
+  EXPECT_THROW(grid->CellRect(2, 0), EGridPanelException);
+}
+
 struct TLinkLog : TObject {
   std::vector<String> Clicks;
   void Clicked(TObject*, const String& Link, TSysLinkType Type) {
