@@ -748,13 +748,17 @@ void TControl::WndProc(TMessage& Message) {
     if (TCustomForm* form = GetParentForm(this, false))
       if (IDesignerHook* designer = form->Designer())
         if (designer->IsDesignMsg(this, Message)) return;
-  } else if (detail::DragMessage(this, Message)) {
-    return;
-  } else if (FDragMode == dmAutomatic &&
-             (Message.Msg == WM_LBUTTONDOWN || Message.Msg == WM_LBUTTONDBLCLK)) {
-    // An automatic drag takes the click: the control never sees it as a press.
-    BeginDrag(Mouse->DragImmediate(), Mouse->DragThreshold());
-    return;
+  } else {
+    if (detail::DragMessage(this, Message)) return;
+    const bool mouse = Message.Msg >= WM_MOUSEMOVE && Message.Msg <= WM_MBUTTONDBLCLK;
+    if (Application && (mouse || Message.Msg == WM_KEYDOWN))
+      Application->HintMouseMessage(this, Message);
+    if (FDragMode == dmAutomatic &&
+        (Message.Msg == WM_LBUTTONDOWN || Message.Msg == WM_LBUTTONDBLCLK)) {
+      // An automatic drag takes the click: the control never sees it as a press.
+      BeginDrag(Mouse->DragImmediate(), Mouse->DragThreshold());
+      return;
+    }
   }
   Dispatch(Message);
 }

@@ -645,6 +645,9 @@ HWND AttachWidget(TWinControl* Control, QWidget* Widget) {
   const HWND handle = Handles().Allocate(Control);
   WidgetControls().insert(Widget, Control);
   Widget->installEventFilter(&Filter());
+  // Windows get WM_MOUSEMOVE whether or not a button is down; Qt sends button-less moves only
+  // to widgets that track the mouse.
+  Widget->setMouseTracking(true);
   QObject::connect(Widget, &QObject::destroyed, &Filter(), [Widget, Control, handle]() {
     // Qt deleted the widget with a parent window before the control let it go.
     if (WidgetControls().value(Widget) == Control) {

@@ -577,6 +577,10 @@ public:
   THintWindow* HintWindow() const { return FHintWindow; }
   // Internal: the hint asked for by Qt for Control at a screen point; True when shown.
   bool ShowHintFor(TControl* Control, TPoint CursorPos);
+  // Mouse messages of every control pass here: a showing hint goes when the mouse leaves the
+  // part of the control it belongs to (or a button or key goes down), and the hint of the
+  // control the mouse moved onto follows after HintShortPause.
+  void HintMouseMessage(TControl* Control, const TMessage& Message);
 
   // Internal: the message loop's look at a message (OnMessage); True takes it away.
   bool DoMessage(TMsg& Msg);
@@ -598,6 +602,9 @@ public:
 private:
   TForm* FMainForm = nullptr;
   THintWindow* FHintWindow = nullptr;
+  // The control whose hint shows and the screen rectangle the hint belongs to.
+  TControl* FHintControl = nullptr;
+  TRect FHintCursorRect{};
   TFont* FDefaultFont;
   String FTitle;
   String FHint;

@@ -26,6 +26,22 @@ QTimer* HideTimer() {
   }
   return timer;
 }
+
+// Shows the hint of the control under a point after the short pause, unless the mouse moved on.
+QTimer* ReshowTimer(TPoint** Pos) {
+  static TPoint pending{};
+  static TPoint* slot = &pending;
+  static QTimer* timer = nullptr;
+  if (!timer && qApp) {
+    timer = new QTimer(qApp);
+    timer->setSingleShot(true);
+    QObject::connect(timer, &QTimer::timeout, [] {
+      if (Application) Application->ActivateHint(pending);
+    });
+  }
+  *Pos = slot;
+  return timer;
+}
 }  // namespace
 
 THintWindow::THintWindow(TComponent* AOwner) : TCustomControl(AOwner) {
@@ -137,8 +153,28 @@ bool TApplication::ShowHintFor(TControl* Control, TPoint CursorPos) {
   TRect r = FHintWindow->CalcHintRect(info.HintMaxWidth, info.HintStr);
   r.Offset(info.HintPos.X, info.HintPos.Y);
   FHintWindow->ActivateHint(r, info.HintStr);
+  FHintControl = target;
+  const TPoint origin = target->ClientToScreen({info.CursorRect.Left, info.CursorRect.Top});
+  FHintCursorRect = Bounds(origin.X, origin.Y, info.CursorRect.Width(), info.CursorRect.Height());
   if (QTimer* t = HideTimer(); t && info.HideTimeout > 0) t->start(info.HideTimeout);
   return true;
+}
+
+void TApplication::HintMouseMessage(TControl* Control, const TMessage& Message) {
+  if (!FHintWindow || !FHintWindow->Active()) return;
+  if (Message.Msg != WM_MOUSEMOVE) {
+    HideHint();
+    return;
+  }
+  const TPoint pos =
+      Control->ClientToScreen({int16_t(Message.LParamLo()), int16_t(Message.LParamHi())});
+  if (FHintCursorRect.Contains(pos)) return;
+  HideHint();
+  TPoint* pending = nullptr;
+  if (QTimer* t = ReshowTimer(&pending)) {
+    *pending = pos;
+    t->start(std::max(FHintShortPause, 0));
+  }
 }
 
 void TApplication::ActivateHint(TPoint CursorPos) {
@@ -148,6 +184,7 @@ void TApplication::ActivateHint(TPoint CursorPos) {
 void TApplication::CancelHint() { HideHint(); }
 
 void TApplication::HideHint() {
+  FHintControl = nullptr;
   if (FHintWindow && FHintWindow->Active()) {
     FHintWindow->ReleaseHandle();
   }

@@ -327,6 +327,18 @@ TEST_F(Input, APreviewedKeyTheFocusedControlIgnoresReachesTheFormOnce) {
   EXPECT_EQ(formEvents.KeyDowns, 1);
 }
 
+TEST_F(Input, AMoveWithNoButtonDownStillArrives) {
+  // As on the platform, hovering gives WM_MOUSEMOVE (and OnMouseMove) without a press.
+  auto* panel = Add<TTestPanel>(Form, alClient, {}, clBtnFace);
+  ShowForm();
+  QMouseEvent move(QEvent::MouseMove, QPointF(12, 7), panel->Widget()->mapToGlobal(QPointF(12, 7)),
+                   Qt::NoButton, Qt::NoButton, Qt::NoModifier);
+  QApplication::sendEvent(panel->Widget(), &move);
+  const auto moves = Only(panel->Records, WM_MOUSEMOVE);
+  ASSERT_EQ(moves.size(), 1u);
+  EXPECT_EQ(moves[0].LParam, PointToLParam(12, 7));
+}
+
 TEST_F(Input, WheelFocusEnterAndExit) {
   auto* a = Add<TTestPanel>(Form, alLeft, Bounds(0, 0, 100, 10), clBtnFace);
   auto* b = Add<TTestPanel>(Form, alClient, {}, clBtnFace);

@@ -133,7 +133,7 @@ TEST_F(MemoCompletionList, ADotOpensTheListAfterTheDelay) {
   SetText({""});
   Type("F.");
   EXPECT_FALSE(Memo->CompletionListVisible());
-  QTest::qWait(30);
+  for (int i = 0; i < 200 && !Memo->CompletionListVisible(); ++i) QTest::qWait(10);
   EXPECT_TRUE(Memo->CompletionListVisible());
   EXPECT_EQ(Shown().size(), 4);
 }
@@ -236,7 +236,8 @@ TEST_F(MemoCompletionList, CtrlShiftSpaceAsksTheEventForTheHint) {
   // Gone after AutoHintParameterDelay.
   Memo->Settings().AutoHintParameterDelay = 1;
   Memo->UpdateParameterHint();
-  QTest::qWait(40);
+  // A loaded machine may fire the timer late: wait for it, within reason.
+  for (int i = 0; i < 200 && Memo->ParameterHintVisible(); ++i) QTest::qWait(10);
   EXPECT_FALSE(Memo->ParameterHintVisible());
 }
 

@@ -1,0 +1,84 @@
+// The application's hint: it follows the mouse from one control to the next, and goes when the
+// mouse leaves its control or a button goes down.
+
+#include "tests/gui/control_fixtures.h"
+
+#include "platform/gui/extctrls.h"
+#include "platform/gui/hints.h"
+
+#include <QApplication>
+#include <QMouseEvent>
+#include <QTest>
+#include <gtest/gtest.h>
+
+namespace orv::test {
+namespace {
+
+class Hints : public FormFixture {
+protected:
+  Hints() : FormFixture(300, 200) {}
+  void SetUp() override {
+    FormFixture::SetUp();
+    First = Add<TPanel>("First", 10, 10, 100, 100);
+    First->SetHint(QStringLiteral("First panel"));
+    First->SetShowHint(true);
+    Second = Add<TPanel>("Second", 150, 10, 100, 100);
+    Second->SetHint(QStringLiteral("Second panel|Where the second part goes"));
+    Second->SetShowHint(true);
+    Application->SetHintShortPause(0);
+  }
+  void TearDown() override {
+    Application->HideHint();
+    FormFixture::TearDown();
+  }
+  // A move over the form as the widget under the mouse sees it.
+  void MoveTo(TWinControl* Over, int X, int Y) {
+    QWidget* w = Over->Widget();
+    const QPoint p(X - Over->Left(), Y - Over->Top());
+    QMouseEvent move(QEvent::MouseMove, QPointF(p), w->mapToGlobal(QPointF(p)), Qt::NoButton,
+                     Qt::NoButton, Qt::NoModifier);
+    QApplication::sendEvent(w, &move);
+  }
+  bool Showing() const {
+    return Application->HintWindow() && Application->HintWindow()->Active();
+  }
+  String Shown() const { return Application->HintWindow()->Caption(); }
+
+  TPanel* First = nullptr;
+  TPanel* Second = nullptr;
+};
+
+TEST_F(Hints, TheHintFollowsTheMouseToTheNextControl) {
+  Show();
+  ASSERT_TRUE(Application->ShowHintFor(First, First->ClientToScreen({20, 20})));
+  ASSERT_TRUE(Showing());
+  EXPECT_EQ(Shown(), "First panel");
+  MoveTo(First, 60, 60);  // still inside: the hint stays
+  EXPECT_TRUE(Showing());
+  MoveTo(Second, 170, 40);
+  EXPECT_FALSE(Showing());
+  for (int i = 0; i < 200 && !Showing(); ++i) QTest::qWait(10);
+  ASSERT_TRUE(Showing());
+  EXPECT_EQ(Shown(), "Second panel");
+  EXPECT_EQ(Application->Hint(), "Where the second part goes");
+}
+
+TEST_F(Hints, AButtonGoingDownHidesTheHint) {
+  Show();
+  ASSERT_TRUE(Application->ShowHintFor(First, First->ClientToScreen({20, 20})));
+  QTest::mousePress(First->Widget(), Qt::LeftButton, {}, QPoint(20, 20));
+  EXPECT_FALSE(Showing());
+  QTest::mouseRelease(First->Widget(), Qt::LeftButton, {}, QPoint(20, 20));
+}
+
+TEST_F(Hints, LeavingForAPlaceWithoutAHintLeavesNone) {
+  Show();
+  ASSERT_TRUE(Application->ShowHintFor(First, First->ClientToScreen({20, 20})));
+  Second->SetShowHint(false);
+  MoveTo(Second, 170, 40);
+  QTest::qWait(20);
+  EXPECT_FALSE(Showing());
+}
+
+}  // namespace
+}  // namespace orv::test
