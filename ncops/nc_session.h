@@ -24,6 +24,8 @@ public:
   // The scripter runs the scripts. It gets the VBScript-style routines as a default library and
   // the NC operations last, so that their names win.
   explicit TNCRunSession(TatCustomScripter* AScripter);
+  // With AView the session runs over a view it does not own (the main window's NC view).
+  TNCRunSession(TatCustomScripter* AScripter, TScrMemoCore* AView);
   ~TNCRunSession() override;
   TNCRunSession(const TNCRunSession&) = delete;
   TNCRunSession& operator=(const TNCRunSession&) = delete;
@@ -54,7 +56,7 @@ public:
   void SetUserFilesFolder(const String& Folder) { FUserFilesFolder = Folder; }
 
   // ---- TNCOpsHost
-  TScrMemoCore* NCView() override { return FView.get(); }
+  TScrMemoCore* NCView() override { return FView; }
   TStrings* ResultList() override { return &FResults; }
   TStrings* PrintList() override { return &FPrint; }
   void DisplayStatus(const String& Text) override { FStatus = Text; }
@@ -72,7 +74,8 @@ private:
   void SetCurrentLine(int Index);
 
   TatCustomScripter* FScripter;
-  std::unique_ptr<TScrMemoCore> FView;
+  std::unique_ptr<TScrMemoCore> FOwnView;
+  TScrMemoCore* FView;
   TNCResultList FResults;
   TStringList FPrint;
   String FStatus;
