@@ -49,7 +49,7 @@ TScrMemo* NewMemo(TComponent* Owner, TWinControl* Parent, const char* Name) {
 
 TMainForm::TMainForm(TComponent* AOwner, const String& UserFilesFolder) : TForm(AOwner) {
   SetName(QStringLiteral("MainForm"));
-  SetBounds(40, 40, 1180, 760);
+  SetBounds(40, 40, 1240, 760);
   CreateComponents();
   CreateMenus();
 
@@ -136,6 +136,7 @@ void TMainForm::CreateComponents() {
   splitter->SetName(QStringLiteral("Splitter1"));
   splitter->SetParent(this);
   splitter->SetAlign(alLeft);
+  splitter->SetWidth(4);
   splitter->SetLeft(scriptPanel->Left() + scriptPanel->Width());
 
   // The NC side: the pager above the result list.
@@ -156,9 +157,12 @@ void TMainForm::CreateComponents() {
   resultCaption->SetCaption(QStringLiteral("Result"));
   ResultMemo = NewMemo(this, resultPanel, "ResultMemo");
   ResultMemo->SetReadOnly(true);
+  ResultMemo->Settings().Gutter.ShowGutter = false;
+  ResultMemo->SettingsChanged();
   auto* resultSplitter = new TSplitter(this);
   resultSplitter->SetParent(ncPanel);
   resultSplitter->SetAlign(alBottom);
+  resultSplitter->SetHeight(4);
 
   AdvOfficePager1 = new TPageControl(this);
   AdvOfficePager1->SetName(QStringLiteral("AdvOfficePager1"));
@@ -237,7 +241,7 @@ void TMainForm::AddToolButton(TPanel* Bar, const char* Caption, TNotifyEvent Han
   button->SetCaption(caption);
   button->SetHint(caption);
   button->SetShowHint(true);
-  const int width = 14 + 7 * int(caption.size());
+  const int width = 10 + 6 * int(caption.size());
   button->SetBounds(Left, 4, width, 26);
   button->OnClick = Handler;
   button->SetVisible(Visible);

@@ -24,6 +24,8 @@ namespace orv {
 void TMainForm::LoadNCFile(const String& FileName) {
   Memo1->Lines()->LoadFromFile(FileName);
   Memo1->SetCursor(0, 0);
+  Memo1->SetTopLine(0);
+  Memo1->UpdateScrollBars();
 }
 
 void TMainForm::LoadNC1Click(TObject*) {
