@@ -89,7 +89,8 @@ void TMainForm::ShowResults() {
     if (i) block += '\n';
     results.AppendUtf8(i, block);
   }
-  ResultMemo->Lines()->SetText(String::fromUtf8(block));
+  // Read as a file's bytes: ASCII lines stay in the block, no string per line.
+  ResultMemo->Lines()->LoadFromBytes(block);
   if (results.Count() > 0) ResultMemo->SetCurY(results.Count() - 1);
 }
 
