@@ -3,8 +3,10 @@
 #include "app/gui/about_form.h"
 #include "app/gui/host_message_box.h"
 #include "app/gui/settings_form.h"
+#include "app/gui/utilities_form.h"
 #include "app/host_mutex.h"
 #include "app/product_info.h"
+#include "app/utilities_list.h"
 #include "ide/ide_engine.h"
 #include "ncops/nc_folder_list.h"
 #include "ncops/nc_session.h"
@@ -198,6 +200,7 @@ void TMainForm::CreateComponents() {
   FileList->SetName(QStringLiteral("FileList"));
   FileList->SetParent(filePage);
   FileList->SetAlign(alClient);
+  FileList->OnClick = Bind<&TMainForm::FileListClick>(this);
   FileList->OnDblClick = Bind<&TMainForm::FileListDblClick>(this);
   FFolder = std::make_unique<TNCFolderList>();
   FFolder->OnChange = [this] { FolderChanged(); };
@@ -300,6 +303,7 @@ void TMainForm::CreateMenus() {
   AddAction("Copy", Bind<&TMainForm::Copy1Click>(this));
   AddAction("Paste", Bind<&TMainForm::Paste1Click>(this));
   AddAction("Select All", Bind<&TMainForm::SelectAll1Click>(this));
+  AddAction("DNC Utilities", Bind<&TMainForm::DNCUtilities1Click>(this));
   AddAction("Settings", Bind<&TMainForm::Settings1Click>(this));
   AddAction("Pause Script", Bind<&TMainForm::PauseScript1Click>(this));
   AddAction("Stop Script", Bind<&TMainForm::StopScript1Click>(this), key(VK_F2, {ssCtrl}));
@@ -486,6 +490,10 @@ void TMainForm::FolderChanged() {
   if (FileList->ItemIndex() != selected) FileList->SetItemIndex(selected);
 }
 
+void TMainForm::FileListClick(TObject*) {
+  if (FFolder->Selected() != FileList->ItemIndex()) FFolder->Select(FileList->ItemIndex());
+}
+
 void TMainForm::FileListDblClick(TObject*) {
   const int index = FileList->ItemIndex();
   if (index < 0 || index >= FFolder->Count()) return;
@@ -572,6 +580,21 @@ void TMainForm::ReportError(const String& Message) {
 // ---- dialogs of the window -----------------------------------------------------------------
 
 void TMainForm::Settings1Click(TObject*) { FSettingsForm->Execute(); }
+
+void TMainForm::DNCUtilities1Click(TObject*) {
+  TUtilitiesModel model(
+      [] {
+        String fileName;
+        SelectOpenFileName(QStringLiteral("Compiled Script"), QStringLiteral("pcu"), String(),
+                           fileName);
+        return fileName;
+      },
+      [](const String& Text) { ShowMessageBox(QString::fromLatin1(ProductTitle), Text, 0); });
+  const TFolderAnswers answers = SystemFolderAnswers(ProductInfo().VersionPrefix());
+  model.FormCreate(ReadRegistryUserFilesPath(answers.ReadRegistry), FUserFilesFolder);
+  TUtilitiesForm form(nullptr, &model);
+  form.Execute();
+}
 
 void TMainForm::About1Click(TObject*) {
   TAboutBoxWL about(nullptr);

@@ -14,6 +14,8 @@
 
 #include <QElapsedTimer>
 
+#include <functional>
+
 #include <memory>
 
 namespace orv {
@@ -118,6 +120,7 @@ public:
   void Paste1Click(TObject* Sender);
   void SelectAll1Click(TObject* Sender);
   void Settings1Click(TObject* Sender);
+  void DNCUtilities1Click(TObject* Sender);
   void Index1Click(TObject* Sender);
   void About1Click(TObject* Sender);
   void Exit1Click(TObject* Sender);
@@ -144,6 +147,7 @@ private:
   void EngineViewModeChanged(TObject* Sender);
   void TabSetChange(TObject* Sender);
   void ScriptEditorChange(TObject* Sender);
+  void FileListClick(TObject* Sender);
   void FileListDblClick(TObject* Sender);
   void FolderChanged();
   void IDEScripter1ExecHook(TObject* Sender);
@@ -152,6 +156,8 @@ private:
   void RunEngineScript();
   void InstallExecHook();
   bool RunRequestRefused();
+  // A run command's body, refused during a run; a close asked for meanwhile completes after.
+  void RunCommand(const std::function<void()>& Body);
   void FinishCloseAfterRun();
 
   // ---- TSettingsTarget

@@ -18,6 +18,8 @@
 
 #include <QCoreApplication>
 
+#include <functional>
+
 namespace orv {
 
 namespace {
@@ -27,18 +29,6 @@ namespace {
 constexpr qint64 PumpIntervalMs = 40;
 // The clock is read once per this many instructions.
 constexpr unsigned HookClockMask = 0x3FF;
-
-// Counts a window run as active for as long as it lasts, also when the run raises.
-class TWindowRun {
-public:
-  explicit TWindowRun(int& ADepth) : FDepth(ADepth) { ++FDepth; }
-  ~TWindowRun() { --FDepth; }
-  TWindowRun(const TWindowRun&) = delete;
-  TWindowRun& operator=(const TWindowRun&) = delete;
-
-private:
-  int& FDepth;
-};
 
 }  // namespace
 
@@ -94,58 +84,71 @@ void TMainForm::ShowResults() {
   if (results.Count() > 0) ResultMemo->SetCurY(results.Count() - 1);
 }
 
-void TMainForm::RunButtonImageClick(TObject*) {
+void TMainForm::RunCommand(const std::function<void()>& Body) {
   if (RunRequestRefused()) return;
-  TWindowRun run(FRunDepth);
-  FSession->HasActiveFile = IDEEngine1->ActiveFile() != nullptr;
-  progress_wheel(FSession->HasActiveFile);
+  ++FRunDepth;
   try {
-    FSession->RunScriptOnce();
+    Body();
   } catch (...) {
-    progress_wheel(false);
-    ShowResults();
+    --FRunDepth;
+    FinishCloseAfterRun();
     throw;
   }
-  progress_wheel(false);
-  ShowResults();
+  --FRunDepth;
   FinishCloseAfterRun();
+}
+
+void TMainForm::RunButtonImageClick(TObject*) {
+  RunCommand([this] {
+    FSession->HasActiveFile = IDEEngine1->ActiveFile() != nullptr;
+    progress_wheel(FSession->HasActiveFile);
+    const auto finish = [this] {
+      progress_wheel(false);
+      ShowResults();
+    };
+    try {
+      FSession->RunScriptOnce();
+    } catch (...) {
+      finish();
+      throw;
+    }
+    finish();
+  });
 }
 
 void TMainForm::RunAllButtonClick(TObject*) {
-  if (RunRequestRefused()) return;
-  TWindowRun run(FRunDepth);
-  FSession->HasActiveFile = IDEEngine1->ActiveFile() != nullptr;
-  progress_wheel(true);
-  // The user reads the text while scripts edit it: no typing into the lines under the loop.
-  Memo1->SetReadOnly(true);
-  const auto finish = [this] {
-    Memo1->SetReadOnly(false);
-    progress_wheel(false);
-    ShowResults();
-  };
-  try {
-    FSession->RunFilterOnFile();
-  } catch (...) {
+  RunCommand([this] {
+    FSession->HasActiveFile = IDEEngine1->ActiveFile() != nullptr;
+    progress_wheel(true);
+    // The user reads the text while scripts edit it: no typing into the lines under the loop.
+    Memo1->SetReadOnly(true);
+    const auto finish = [this] {
+      Memo1->SetReadOnly(false);
+      progress_wheel(false);
+      ShowResults();
+    };
+    try {
+      FSession->RunFilterOnFile();
+    } catch (...) {
+      finish();
+      throw;
+    }
     finish();
-    throw;
-  }
-  finish();
-  FinishCloseAfterRun();
+  });
 }
 
 void TMainForm::OneTimeButtonClick(TObject*) {
-  if (RunRequestRefused()) return;
-  TWindowRun run(FRunDepth);
-  FSession->HasActiveFile = IDEEngine1->ActiveFile() != nullptr;
-  progress_wheel(FSession->HasActiveFile);
-  try {
-    FSession->RunOnButton();
-  } catch (...) {
+  RunCommand([this] {
+    FSession->HasActiveFile = IDEEngine1->ActiveFile() != nullptr;
+    progress_wheel(FSession->HasActiveFile);
+    try {
+      FSession->RunOnButton();
+    } catch (...) {
+      progress_wheel(false);
+      throw;
+    }
     progress_wheel(false);
-    throw;
-  }
-  progress_wheel(false);
-  FinishCloseAfterRun();
+  });
 }
 
 void TMainForm::StopScript1Click(TObject*) {
@@ -184,30 +187,29 @@ void TMainForm::ClearAllBreakpoints1Click(TObject*) {
 }
 
 void TMainForm::RunCompiledScript1Click(TObject*) {
-  if (RunRequestRefused()) return;
-  String fileName;
-  SelectOpenFileName(QStringLiteral("Compiled Script"), QStringLiteral("pcu"), String(),
-                     fileName);
-  if (fileName.isEmpty()) return;
-  TWindowRun run(FRunDepth);
-  // A script of its own: the open unit's code and compiled state stay as they are.
-  TatScript* previous = IDEScripter1->CurrentScript();
-  TatScript* compiled = IDEScripter1->AddScript(IDEScripter1->DefaultLanguage());
-  const auto restore = [&] {
-    IDEScripter1->SetCurrentScript(previous);
-    compiled->Free();
-  };
-  try {
-    IDEScripter1->SetCurrentScript(compiled);
-    IDEScripter1->LoadCodeFromFile(fileName);
-    InstallExecHook();
-    IDEScripter1->Execute();
-  } catch (...) {
+  RunCommand([this] {
+    String fileName;
+    SelectOpenFileName(QStringLiteral("Compiled Script"), QStringLiteral("pcu"), String(),
+                       fileName);
+    if (fileName.isEmpty()) return;
+    // A script of its own: the open unit's code and compiled state stay as they are.
+    TatScript* previous = IDEScripter1->CurrentScript();
+    TatScript* compiled = IDEScripter1->AddScript(IDEScripter1->DefaultLanguage());
+    const auto restore = [&] {
+      IDEScripter1->SetCurrentScript(previous);
+      compiled->Free();
+    };
+    try {
+      IDEScripter1->SetCurrentScript(compiled);
+      IDEScripter1->LoadCodeFromFile(fileName);
+      InstallExecHook();
+      IDEScripter1->Execute();
+    } catch (...) {
+      restore();
+      throw;
+    }
     restore();
-    throw;
-  }
-  restore();
-  FinishCloseAfterRun();
+  });
 }
 
 }  // namespace orv

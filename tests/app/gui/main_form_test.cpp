@@ -236,5 +236,67 @@ TEST_F(MainFormTest, ClosingWithAnUnnamedModifiedScriptWhoseSaveIsCancelledStays
   EXPECT_FALSE(canClose);
 }
 
+TEST_F(MainFormTest, TheNCViewIsReadOnlyToTheUserWhileAFilterRuns) {
+  LoadNC("A\nB\n");
+  OpenScript("var i, j: integer; begin for i := 1 to 1000000 do j := i; SetLine(1, 'x'); end.");
+  bool readOnlyDuringRun = false;
+  QTimer::singleShot(1, [&] { readOnlyDuringRun = Form->NCReadOnly(); });
+  Run("Run Filter On File");
+  EXPECT_TRUE(readOnlyDuringRun);
+  EXPECT_FALSE(Form->NCReadOnly());
+  // Scripts still edit it.
+  EXPECT_EQ(Form->NCLine(0), QStringLiteral("x"));
+}
+
+TEST_F(MainFormTest, ClosingDuringARunStopsItAndClosesOnceItHasUnwound) {
+  QByteArray text;
+  for (int i = 0; i < 500; ++i) text += "N" + QByteArray::number(i) + "\n";
+  LoadNC(text);
+  OpenScript("var i, j: integer; begin for i := 1 to 200000 do j := i; SetIOLine('x'); end.");
+  Form->Show();
+  QTimer::singleShot(100, [&] { Form->Close(); });
+  QElapsedTimer clock;
+  clock.start();
+  Run("Run Filter On File");
+  EXPECT_LT(clock.elapsed(), 5000);
+  EXPECT_FALSE(Form->Visible());
+  EXPECT_TRUE(FileExists(Folder + QStringLiteral("Orvantis.ini")));
+}
+
+TEST_F(MainFormTest, SaveScriptWritesTheEditedUnitAndCloseScriptAsksFirst) {
+  OpenScript("begin end.");
+  Form->SetScriptText(QStringLiteral("// note\r\n"));
+  ASSERT_TRUE(Form->ScriptEditorModified());
+  Run("Save Script");
+  EXPECT_FALSE(Form->ScriptEditorModified());
+  EXPECT_TRUE(ReadFileBytes(Folder + QStringLiteral("filter.psc")).startsWith("// note"));
+
+  Form->SetScriptText(QStringLiteral("// more\r\n"));
+  Dialogs->AnswerMessage(mrNo);
+  Run("Close Script");
+  EXPECT_EQ(Dialogs->LastMessage().Caption, QStringLiteral("Do You Want to Save File?"));
+  EXPECT_TRUE(ReadFileBytes(Folder + QStringLiteral("filter.psc")).startsWith("// note"));
+  EXPECT_EQ(Form->Caption(), QStringLiteral("Quandor Orvantis ()"));
+  EXPECT_TRUE(Form->ScriptText().trimmed().isEmpty());
+  // Nothing changed since: closing again asks nothing.
+  Run("Close Script");
+}
+
+TEST_F(MainFormTest, SaveScriptAsRenamesTheUnitAndRemembersTheFile) {
+  OpenScript("begin end.");
+  const String renamed = Folder + QStringLiteral("renamed.psc");
+  Dialogs->AnswerFile({renamed});
+  Run("Save Script As");
+  EXPECT_TRUE(FileExists(renamed));
+  EXPECT_EQ(HostState().LastScriptFile, renamed);
+  EXPECT_EQ(Form->Caption(), QStringLiteral("Quandor Orvantis - renamed(Pascal)"));
+}
+
+TEST_F(MainFormTest, ReloadWithoutALoadedFileRaisesAndChangesNothing) {
+  const int lines = Form->NCLineCount();
+  EXPECT_THROW(Run("Reload NC"), Exception);
+  EXPECT_EQ(Form->NCLineCount(), lines);
+}
+
 }  // namespace
 }  // namespace orv
