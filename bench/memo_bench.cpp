@@ -6,6 +6,7 @@
 //   <= 2 us.
 // Usage: memo_bench [LINES]
 
+#include "bench/generated_nc.h"
 #include "source/memo/memo_core.h"
 #include "source/memo/memo_export.h"
 #include "source/memo/memo_rtf.h"
@@ -57,20 +58,6 @@ double PeakResidentMB() {
   while (std::getline(status, line))
     if (line.rfind("VmHWM:", 0) == 0) return std::stod(line.substr(6)) / 1024.0;
   return 0;
-}
-
-QByteArray GenerateNcText(int Lines) {
-  QByteArray text;
-  text.reserve(qsizetype(Lines) * 33);
-  std::mt19937 rng(7);
-  char buf[96];
-  for (int i = 0; i < Lines; ++i) {
-    const int n = std::snprintf(buf, sizeof buf, "N%d G01 X%.3f Y%.3f Z%.2f\r\n", i * 10,
-                                (rng() % 200000) / 1000.0 - 100, (rng() % 200000) / 1000.0 - 100,
-                                (rng() % 2000) / 100.0 - 10);
-    text.append(buf, n);
-  }
-  return text;
 }
 
 void Report(const char* What, double Value, const char* Unit, const char* Goal) {

@@ -5,6 +5,7 @@
 //   step < 16 ms a frame; 100,000 line replacements while shown cause no paint per change.
 // Usage: memo_control_bench [LINES]
 
+#include "bench/generated_nc.h"
 #include "platform/gui/forms.h"
 #include "source/memo/control/memo_control.h"
 #include "source/memo/memo_strings.h"
@@ -17,7 +18,6 @@
 #include <algorithm>
 #include <chrono>
 #include <cstdio>
-#include <random>
 #include <vector>
 
 using namespace orv;
@@ -28,20 +28,6 @@ using Clock = std::chrono::steady_clock;
 
 double MsSince(Clock::time_point From) {
   return std::chrono::duration<double, std::milli>(Clock::now() - From).count();
-}
-
-QByteArray GenerateNcText(int Lines) {
-  QByteArray text;
-  text.reserve(qsizetype(Lines) * 33);
-  std::mt19937 rng(7);
-  char buf[96];
-  for (int i = 0; i < Lines; ++i) {
-    const int n = std::snprintf(buf, sizeof buf, "N%d G01 X%.3f Y%.3f Z%.2f\r\n", i * 10,
-                                (rng() % 200000) / 1000.0 - 100, (rng() % 200000) / 1000.0 - 100,
-                                (rng() % 2000) / 100.0 - 10);
-    text.append(buf, n);
-  }
-  return text;
 }
 
 struct TStats {
@@ -98,7 +84,7 @@ int main(int argc, char** argv) {
   memo->SetActiveLineAtCursor(true);
   memo->Settings().ActiveLineSettings.ShowActiveLine = true;
   form->Show();
-  QTest::qWaitForWindowExposed(form->Widget());
+  if (!QTest::qWaitForWindowExposed(form->Widget())) std::printf("the window never showed\n");
   memo->SetFocus();
   Frame(memo);
 
@@ -107,7 +93,7 @@ int main(int argc, char** argv) {
   memo->Lines()->LoadFromBytes(text);
   memo->SetCursor(0, 0);
   Frame(memo);
-  Report("open 1,000,000 lines and paint the first frame", MsSince(t), "ms", "< 1000 ms");
+  Report("open the text and paint the first frame", MsSince(t), "ms", "< 1000 ms");
 
   // PageDown to the end, a frame per key.
   TStats pageDown;
@@ -166,15 +152,19 @@ int main(int argc, char** argv) {
   memo->SetCursor(5, deep);
   Frame(memo);
   TStats typing, handling;
+  int paintsPerKey = 0;
   for (int i = 0; i < 200; ++i) {
     t = Clock::now();
     QTest::keyClick(memo->Widget(), Qt::Key_A);
     handling.Add(MsSince(t));
+    const int before = memo->PaintCount();
     Frame(memo);
     typing.Add(MsSince(t));
+    paintsPerKey += memo->PaintCount() - before;
   }
-  ReportFrames("typing at line 900,000, key to painted frame", typing);
+  ReportFrames("typing deep in the text (line 900,000), key to frame", typing);
   ReportFrames("  of which the key's handling", handling);
+  std::printf("  paints per key: %.2f\n", paintsPerKey / 200.0);
 
   // A filter replacing 100,000 lines while the text shows: repaints coalesce.
   Frame(memo);
@@ -191,7 +181,7 @@ int main(int argc, char** argv) {
   Frame(memo);
   const double frameMs = MsSince(t);
   Report("100,000 line replacements while shown", replaceMs, "ms", "no paint per change");
-  std::printf("  paints during the replacements: %d; the one frame after them: %.3f ms (%d paint)\n",
+  std::printf("  paints during the replacements: %d; the frame after them: %.3f ms (%d paint)\n",
               paintsDuring, frameMs, memo->PaintCount() - paintsBefore - paintsDuring);
   delete form;
   return 0;

@@ -3,6 +3,10 @@
 #include "designer/component_editors.h"
 
 #include "designer/form_designer.h"
+#include "designer/image_list_editor.h"
+#include "platform/gui/comctrls_tabs.h"
+#include "platform/gui/imglist.h"
+#include "platform/gui/controls.h"
 
 #include <memory>
 #include <vector>
@@ -10,6 +14,9 @@
 namespace orv {
 
 ORV_IMPLEMENT_CLASS(TIDEComponentEditor, "ComponentEditors")
+ORV_IMPLEMENT_CLASS(TPageControlIDEEditor, "ComponentEditors")
+ORV_IMPLEMENT_CLASS(TTabSheetIDEEditor, "ComponentEditors")
+ORV_IMPLEMENT_CLASS(TImageListIDEEditor, "ComponentEditors")
 
 namespace {
 
@@ -71,7 +78,9 @@ TIDEComponentEditor* FindComponentEditor(TComponent* Component,
     for (TIDECompEditorItem& item : ComponentEditorList().Items) {
       if (!cls->ClassNameIs(item.CompClassName) || !item.EditorClass) continue;
       if (!item.Editor) {
-        item.Editor = dynamic_cast<TIDEComponentEditor*>(item.EditorClass->CreateComponent(nullptr));
+        TComponent* made = item.EditorClass->CreateComponent(nullptr);
+        item.Editor = dynamic_cast<TIDEComponentEditor*>(made);
+        if (!item.Editor && made) made->Free();
         if (!item.Editor) continue;
       }
       candidate = item.Editor;
@@ -88,6 +97,66 @@ TIDEComponentEditor* TAdvCustomFormDesigner::FindComponentEditor(TComponent* Com
   return orv::FindComponentEditor(Component, this);
 }
 
-void RegisterBuiltInComponentEditors() {}
+// ---- Page control and sheet --------------------------------------------------------------
+
+namespace {
+
+// Frees a windowed control's children first, depth first, then the control.
+void FreeWithChildren(TControl* AControl) {
+  if (auto* windowed = dynamic_cast<TWinControl*>(AControl))
+    while (windowed->ControlCount() > 0) FreeWithChildren(windowed->Controls(0));
+  AControl->Free();
+}
+
+}  // namespace
+
+String TPageControlIDEEditor::GetVerb(int) { return QStringLiteral("New Page"); }
+
+void TPageControlIDEEditor::ExecuteVerb(int) { NewPage(Component()); }
+
+TTabSheet* TPageControlIDEEditor::NewPage(TComponent* APageControl) {
+  auto* pageControl = dynamic_cast<TPageControl*>(APageControl);
+  if (!pageControl) return nullptr;
+  TComponent* owner = pageControl->Owner();
+  auto* sheet = new TTabSheet(owner);
+  sheet->SetPageControl(pageControl);
+  String name;
+  for (int n = 1;; ++n) {
+    name = QStringLiteral("TabSheet%1").arg(n);
+    if (!owner || !owner->FindComponent(name)) break;
+  }
+  sheet->SetName(name);
+  sheet->SetCaption(name);
+  pageControl->SetActivePage(sheet);
+  sheet->HandleNeeded();
+  if (Designer()) Designer()->SetComponent(sheet);
+  return sheet;
+}
+
+String TTabSheetIDEEditor::GetVerb(int Index) {
+  return Index == 1 ? QStringLiteral("Delete Page") : QStringLiteral("New Page");
+}
+
+void TTabSheetIDEEditor::ExecuteVerb(int Index) {
+  auto* sheet = dynamic_cast<TTabSheet*>(Component());
+  if (!sheet) return;
+  if (Index == 0) {
+    NewPage(sheet->PageControl());
+    return;
+  }
+  if (Index != 1) return;
+  if (Designer()) Designer()->SetComponent(sheet->PageControl());
+  FreeWithChildren(sheet);
+}
+
+void TImageListIDEEditor::Edit() {
+  if (auto* list = dynamic_cast<TImageList*>(Component())) ShowImageListEditor(list);
+}
+
+void RegisterBuiltInComponentEditors() {
+  RegisterComponentEditor(TImageList::StaticClass(), TImageListIDEEditor::StaticClass());
+  RegisterComponentEditor(TPageControl::StaticClass(), TPageControlIDEEditor::StaticClass());
+  RegisterComponentEditor(TTabSheet::StaticClass(), TTabSheetIDEEditor::StaticClass());
+}
 
 }  // namespace orv

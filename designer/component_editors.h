@@ -33,6 +33,41 @@ private:
   TAdvCustomFormDesigner* FDesigner = nullptr;
 };
 
+class TTabSheet;
+
+// "New Page" on a page control: a sheet named TabSheet1, TabSheet2 ... (the first free number)
+// becomes its active page and the designer's selection.
+class TPageControlIDEEditor : public TIDEComponentEditor {
+  ORV_CLASS(TPageControlIDEEditor, TIDEComponentEditor)
+public:
+  explicit TPageControlIDEEditor(TComponent* AOwner) : TIDEComponentEditor(AOwner) {}
+  void ExecuteVerb(int Index) override;
+  String GetVerb(int Index) override;
+  int GetVerbCount() override { return 1; }
+  // Adds a sheet to APageControl (a TPageControl) and selects it.
+  TTabSheet* NewPage(TComponent* APageControl);
+};
+
+// "New Page" and "Delete Page" on a sheet: deleting selects the page control and frees the
+// sheet with every control on it.
+class TTabSheetIDEEditor : public TPageControlIDEEditor {
+  ORV_CLASS(TTabSheetIDEEditor, TPageControlIDEEditor)
+public:
+  explicit TTabSheetIDEEditor(TComponent* AOwner) : TPageControlIDEEditor(AOwner) {}
+  void ExecuteVerb(int Index) override;
+  String GetVerb(int Index) override;
+  int GetVerbCount() override { return 2; }
+};
+
+// Double-clicking an image list opens the image list editor.
+class TImageListIDEEditor : public TIDEComponentEditor {
+  ORV_CLASS(TImageListIDEEditor, TIDEComponentEditor)
+public:
+  explicit TImageListIDEEditor(TComponent* AOwner) : TIDEComponentEditor(AOwner) {}
+  bool HasEditor() override { return true; }
+  void Edit() override;
+};
+
 // The editor class of components of CompClass (and, failing their own, of its descendants).
 // Registering a class again replaces its editor class. EditorClass must descend from
 // TIDEComponentEditor.

@@ -130,6 +130,10 @@ void SetWindowEnabled(TWinControl* Control, bool Value) {
   if (QWidget* widget = Control->WidgetIfAllocated()) widget->setEnabled(Value);
 }
 
+void SetWindowMouseTracking(TWinControl* Control) {
+  if (QWidget* widget = Control->WidgetIfAllocated()) widget->setMouseTracking(true);
+}
+
 void ClearChildFocus(TWinControl* Form) {
   QWidget* host = Form->WidgetIfAllocated();
   QWidget* focus = QApplication::focusWidget();

@@ -61,6 +61,8 @@ private:
 // A designed control's window shown or enabled for design, whatever the control says.
 void SetWindowVisible(TWinControl* Control, bool Value);
 void SetWindowEnabled(TWinControl* Control, bool Value);
+// Mouse moves without a button reach the control's window (and so the designer).
+void SetWindowMouseTracking(TWinControl* Control);
 // Takes the keyboard focus away from the form's controls (a designed edit shows no caret).
 void ClearChildFocus(TWinControl* Form);
 

@@ -231,7 +231,8 @@ void TControlDesignerFrame::WndProc(TMessage& Message) {
       const int dx = screen.X - FDragPoint.X, dy = screen.Y - FDragPoint.Y;
       TRect r = FDragRect;
       const TMouseZone z = FDragZone;
-      const bool left = z == mzLeftFrame || z == mzLeftCenter || z == mzLeftTop || z == mzLeftBottom;
+      const bool left =
+          z == mzLeftFrame || z == mzLeftCenter || z == mzLeftTop || z == mzLeftBottom;
       const bool right =
           z == mzRightFrame || z == mzRightCenter || z == mzRightTop || z == mzRightBottom;
       const bool top = z == mzTopFrame || z == mzCenterTop || z == mzLeftTop || z == mzRightTop;

@@ -2,6 +2,8 @@
 
 #include "designer/designer_dialogs.h"
 
+#include "designer/designer_form_building.h"
+
 #include "platform/classes/strings.h"
 #include "platform/gui/dialogs.h"
 #include "platform/gui/extctrls.h"
@@ -16,33 +18,7 @@ ORV_IMPLEMENT_CLASS(TfrmTabOrder, "DesignerDialogs")
 
 namespace {
 
-template <class T>
-T* Place(TWinControl* AParent, TComponent* AOwner, const char* AName, int ALeft, int ATop,
-         int AWidth, int AHeight) {
-  auto* control = new T(AOwner);
-  control->SetName(QString::fromLatin1(AName));
-  control->SetParent(AParent);
-  control->SetBounds(ALeft, ATop, AWidth, AHeight);
-  return control;
-}
-
-TButton* PlaceButton(TForm* AForm, const char* AName, const char* ACaption, int ALeft, int ATop,
-                     TModalResult AResult) {
-  auto* button = Place<TButton>(AForm, AForm, AName, ALeft, ATop, 75, 25);
-  button->SetCaption(QString::fromUtf8(ACaption));
-  button->SetModalResult(AResult);
-  if (AResult == mrOk) button->SetDefault(true);
-  else button->SetCancel(true);
-  return button;
-}
-
-void SetupDialog(TForm* AForm, const char* ACaption, int AWidth, int AHeight) {
-  AForm->SetBorderStyle(bsDialog);
-  AForm->SetPosition(poScreenCenter);
-  AForm->SetCaption(QString::fromUtf8(ACaption));
-  AForm->SetClientWidth(AWidth);
-  AForm->SetClientHeight(AHeight);
-}
+using namespace designer_forms;
 
 TRadioGroup* PlaceRadioGroup(TForm* AForm, const char* AName, const char* ACaption, int ALeft,
                              std::initializer_list<const char*> AItems) {

@@ -251,6 +251,7 @@ void TAdvCustomFormDesigner::SetActive(bool Value) {
     }
     if (form) {
       form->HandleNeeded();
+      SetWindowMouseTracking(form);
       FOverlay = new TDesignOverlay(form);
       form->Invalidate();
     }
@@ -340,6 +341,8 @@ void TAdvCustomFormDesigner::UpdateDesignState() {
     if (!windowed || !windowed->HandleAllocated()) continue;
     // Hidden and disabled controls are designable: their windows show and take input.
     if (FActive) {
+      // The designer follows the mouse over every control (cursors, component hints).
+      SetWindowMouseTracking(windowed);
       SetWindowEnabled(windowed, true);
       if (control->ComponentState().Contains(csDesigning))
         SetWindowVisible(windowed, windowed->IsVisibleForLayout());
@@ -466,6 +469,9 @@ void TAdvCustomFormDesigner::DesignIdle(TObject* Sender, bool& Done) {
     }
     if (form && form->ActiveControl() && !designer->IsProtected(form->ActiveControl()))
       form->SetActiveControl(nullptr);
+    // A designed control with the keyboard focus would show a caret; a protected one keeps it.
+    TWinControl* focused = Screen ? Screen->ActiveControl() : nullptr;
+    if (form && !(focused && designer->IsProtected(focused))) ClearChildFocus(form);
   }
   Done = true;
   if (Globals().SavedOnIdle) Globals().SavedOnIdle(Sender, Done);

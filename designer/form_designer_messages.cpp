@@ -142,6 +142,19 @@ TControl* TAdvCustomFormDesigner::FindTargetControl(HWND Wnd, LPARAM LParam) {
     if (graphic && IsValidControl(graphic) && !IsTransparent(graphic) &&
         BelongsToFormOrFrame(graphic, form))
       candidate = graphic;
+    // A point over a window of the form reaches the form too (an event its window passed on).
+    for (int i = form->ComponentCount() - 1; i >= 0 && !candidate; --i) {
+      auto* c = dynamic_cast<TControl*>(form->Components(i));
+      if (!c || !c->Parent() || !IsValidControl(c) || !c->Visible() || IsTransparent(c) ||
+          (FGrabHandles && FGrabHandles->IsGrabHandle(c)) || !BelongsToFormOrFrame(c, form))
+        continue;
+      const TPoint origin = c->Parent() == form ? TPoint{0, 0}
+                                                : c->Parent()->ClientToParent({0, 0}, form);
+      const TRect b = c->BoundsRect();
+      if (client.X >= b.Left + origin.X && client.X < b.Right + origin.X &&
+          client.Y >= b.Top + origin.Y && client.Y < b.Bottom + origin.Y)
+        candidate = c;
+    }
   }
   if (!candidate) return nullptr;
   while (candidate && candidate != form && !BelongsToFormOrFrame(candidate, form))
@@ -464,9 +477,9 @@ void TAdvCustomFormDesigner::ProcessLeftDown(TMsg& Msg) {
     SetControl(nullptr);
     form->SetActiveControl(nullptr);
   }
+  // Nothing to drag: a press beside the controls, or on a locked one, without a handle.
   if ((!IsValidControl(target) || IsLocked(target)) &&
-      (!IsValidControl(Control()) || IsLocked(Control()) || FDragHandle == gpNone) &&
-      !IsValidControl(target)) {
+      (!IsValidControl(Control()) || IsLocked(Control()) || FDragHandle == gpNone)) {
     if (FGrabHandles) FGrabHandles->SetEnabled(IsValidControl(Control()));
     if (FGrabHandles) FGrabHandles->SetControl(Control());
     PostDesignerClick();
@@ -564,7 +577,8 @@ void TAdvCustomFormDesigner::ProcessRightUp(TMsg& Msg) {
   bool handled = false;
   if (OnContextPopup) OnContextPopup(this, handled);
   TControl* target = FindTargetControl(Msg.hwnd, Msg.lParam);
-  if (!handled && IsValidControl(FMenuControl) && (target == FMenuControl || FMenuControl == form)) {
+  if (!handled && IsValidControl(FMenuControl) &&
+      (target == FMenuControl || FMenuControl == form)) {
     if (FPopupMenu) {
       const TPoint screen = MessageScreenPoint(Msg);
       Lock();

@@ -31,6 +31,9 @@ except ImportError as error:  # answered on every request, so the host can say w
 application = None
 workbook = None
 sheet = None
+# The bridge to each pipe's Calc, kept while it lives: a script asking again and again while no
+# workbook is open must not pay for a new bridge each time.
+contexts = {}
 
 
 def prop(name, value):
@@ -58,18 +61,30 @@ def active_workbook(desktop):
     return None
 
 
+def desktop_of(context):
+    return context.ServiceManager.createInstanceWithContext("com.sun.star.frame.Desktop", context)
+
+
 def connect(request):
     global application, workbook, sheet
-    local = uno.getComponentContext()
-    resolver = local.ServiceManager.createInstanceWithContext(
-        "com.sun.star.bridge.UnoUrlResolver", local)
-    try:
-        context = resolver.resolve(
-            "uno:pipe,name=%s;urp;StarOffice.ComponentContext" % request["pipe"])
-    except NoConnectException:
-        return {"state": "no-application"}
-    application = context.ServiceManager.createInstanceWithContext(
-        "com.sun.star.frame.Desktop", context)
+    # What an earlier connection found is forgotten: only this one's answer counts.
+    application = workbook = sheet = None
+    pipe = request["pipe"]
+    if pipe in contexts:
+        try:
+            application = desktop_of(contexts[pipe])
+        except Exception:  # that Calc has gone; look for a new one below
+            del contexts[pipe]
+    if application is None:
+        local = uno.getComponentContext()
+        resolver = local.ServiceManager.createInstanceWithContext(
+            "com.sun.star.bridge.UnoUrlResolver", local)
+        try:
+            contexts[pipe] = resolver.resolve(
+                "uno:pipe,name=%s;urp;StarOffice.ComponentContext" % pipe)
+        except NoConnectException:
+            return {"state": "no-application"}
+        application = desktop_of(contexts[pipe])
     workbook = active_workbook(application)
     if workbook is None:
         return {"state": "no-workbook"}
@@ -86,13 +101,28 @@ def cell(request):
     return sheet.getCellByPosition(int(request["col"]) - 1, int(request["row"]) - 1)
 
 
+# Every UNO call is a round trip to Calc: the number formats and the kind of each format key
+# are asked for once per workbook.
+format_cache = {"workbook": None, "formats": None, "types": {}}
+
+
+def number_formats():
+    if format_cache["workbook"] is not workbook:
+        format_cache.update(workbook=workbook, formats=workbook.getNumberFormats(), types={})
+    return format_cache["formats"]
+
+
 def format_type(target):
     key = target.getPropertyValue("NumberFormat")
-    return workbook.getNumberFormats().getByKey(key).getPropertyValue("Type")
+    formats = number_formats()
+    types = format_cache["types"]
+    if key not in types:
+        types[key] = formats.getByKey(key).getPropertyValue("Type")
+    return types[key]
 
 
 def standard_format(kind):
-    return workbook.getNumberFormats().getStandardFormat(kind, Locale("en", "US", ""))
+    return number_formats().getStandardFormat(kind, Locale("en", "US", ""))
 
 
 def set_cell(request):
@@ -101,26 +131,29 @@ def set_cell(request):
     # setFormula reads the text as Calc's input line does (numbers, dates, formulas, a leading
     # apostrophe); the cell's format then follows what was recognised, as typing sets it.
     target.setFormula(text)
-    if target.getType().value != "VALUE":
-        return {}
-    stripped = text.strip()
-    try:
-        float(stripped.replace(",", ""))
-        plain_number = True
-    except ValueError:
-        plain_number = False
-    kind = None
-    if stripped.upper() in ("TRUE", "FALSE"):
-        kind = LOGICAL
-    elif stripped.endswith("%"):
-        kind = PERCENT
-    elif not plain_number and ":" in stripped:
-        kind = DATETIME if ("/" in stripped or "-" in stripped) else TIME
-    elif not plain_number and not stripped.startswith("="):
-        kind = DATE
-    if kind is not None:
+    kind = typed_format(text.strip())
+    if kind is not None and target.getType().value == "VALUE":
         target.setPropertyValue("NumberFormat", standard_format(kind))
     return {}
+
+
+def typed_format(stripped):
+    """The format typing gives a text that Calc may read as a value; None for plain numbers and
+    for texts that cannot be a Boolean, percentage, date or time."""
+    if stripped.upper() in ("TRUE", "FALSE"):
+        return LOGICAL
+    if stripped.endswith("%"):
+        return PERCENT
+    try:
+        float(stripped.replace(",", ""))
+        return None
+    except ValueError:
+        pass
+    if not stripped[:1].isdigit():
+        return None
+    if ":" in stripped:
+        return DATETIME if ("/" in stripped or "-" in stripped) else TIME
+    return DATE
 
 
 def get_cell(request):
@@ -128,9 +161,9 @@ def get_cell(request):
     kind = target.getType().value
     if kind == "EMPTY":
         return {"type": "empty", "value": None}
-    if kind == "TEXT" or (kind == "FORMULA" and target.getPropertyValue("FormulaResultType2") == 2):
-        return {"type": "text", "value": target.getString()}
-    if kind == "FORMULA" and target.getError() != 0:
+    text_result = kind == "FORMULA" and (
+        target.getPropertyValue("FormulaResultType2") == 2 or target.getError() != 0)
+    if kind == "TEXT" or text_result:
         return {"type": "text", "value": target.getString()}
     value = target.getValue()
     shown = format_type(target)
@@ -163,6 +196,8 @@ def load(request):
         raise RuntimeError("No spreadsheet application is connected")
     url = uno.systemPathToFileUrl(request["path"])
     workbook = application.loadComponentFromURL(url, "_blank", 0, (prop("Hidden", True),))
+    if workbook is None:
+        raise RuntimeError("Calc could not open %s" % request["path"])
     sheet = workbook.getSheets().getByIndex(0)
     return {}
 

@@ -51,6 +51,10 @@ void TCalcSpreadsheet::StartHelper() {
   if (FHelper && FHelper->state() == QProcess::Running) return;
   FHelper = std::make_unique<QProcess>();
   FHelper->setProcessChannelMode(QProcess::ForwardedErrorChannel);
+  // The requests are UTF-8 whatever the locale says.
+  QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+  environment.insert(QStringLiteral("PYTHONIOENCODING"), QStringLiteral("utf-8"));
+  FHelper->setProcessEnvironment(environment);
   FHelper->start(PythonForUno(),
                  {QStringLiteral("-u"), QStringLiteral("-c"), QString::fromUtf8(CalcBridgeSource)});
   if (!FHelper->waitForStarted(TimeoutMs)) {

@@ -3,8 +3,10 @@
 // small helper process (calc_bridge.py, built into the program) on Debian's python3-uno that
 // speaks line-delimited JSON over its standard input and output. The user starts Calc accepting
 // connections on a named pipe (the orvantis-calc launcher); the host only connects to it and
-// never starts a Calc of its own. A helper that cannot be started, or an answer that does not
-// come, raises EOleSysError; a failed call on the sheet raises EOleException.
+// never starts a Calc of its own. The helper runs on /usr/bin/python3, whose modules python3-uno
+// extends, or on $ORVANTIS_CALC_PYTHON. A helper that cannot be started, or an answer that does
+// not come in time, raises EOleSysError; a failed call on the sheet raises EOleException with
+// Calc's message (a Calc closed after connecting: com.sun.star.lang.DisposedException).
 
 #include "ncops/nc_host.h"
 

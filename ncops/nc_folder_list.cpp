@@ -27,7 +27,8 @@ int CompareDigitRuns(QStringView Left, QStringView Right) {
   };
   const QStringView left = stripZeros(Left), right = stripZeros(Right);
   if (left.size() != right.size()) return left.size() < right.size() ? -1 : 1;
-  return left.compare(right);
+  const int byDigits = left.compare(right);
+  return byDigits < 0 ? -1 : byDigits > 0 ? 1 : 0;
 }
 
 // "*" matches any run and "?" one character, without regard to case; iterative, so a pattern
@@ -110,22 +111,24 @@ bool TNCFolderList::IsFolder(int Index) const { return Entry(Index).Folder; }
 
 String TNCFolderList::Path(int Index) const { return FolderPath() + Entry(Index).Name; }
 
-int TNCFolderList::Selected() const {
-  for (int i = 0; i < Count(); ++i)
-    if (FEntries[size_t(i)].Selected) return i;
-  return -1;
-}
+int TNCFolderList::Selected() const { return FSelection.empty() ? -1 : *FSelection.begin(); }
 
 void TNCFolderList::Select(int Index) {
-  for (int i = 0; i < Count(); ++i) FEntries[size_t(i)].Selected = i == Index;
+  FSelection.clear();
+  if (Index >= 0 && Index < Count()) FSelection.insert(Index);
   Changed();
 }
 
 void TNCFolderList::SetItemSelected(int Index, bool Selected) {
   CheckIndex(Index);
-  FEntries[size_t(Index)].Selected = Selected;
+  if (Selected)
+    FSelection.insert(Index);
+  else
+    FSelection.erase(Index);
   Changed();
 }
+
+bool TNCFolderList::ItemSelected(int Index) const { return FSelection.count(Index) > 0; }
 
 bool TNCFolderList::SetFolder(const String& Folder) {
   const QFileInfo info(Folder);
@@ -147,13 +150,14 @@ String TNCFolderList::FolderPath() const {
 
 QStringList TNCFolderList::SelectedFileNames() const {
   QStringList names;
-  for (const TEntry& entry : FEntries)
-    if (entry.Selected && !entry.Folder) names << entry.Name;
+  for (int index : FSelection)
+    if (!FEntries[size_t(index)].Folder) names << FEntries[size_t(index)].Name;
   return names;
 }
 
 void TNCFolderList::Refresh() {
   FEntries.clear();
+  FSelection.clear();
   if (!FFolder.isEmpty()) {
     const QFileInfoList infos =
         QDir(FFolder).entryInfoList(QDir::AllEntries | QDir::NoDotAndDotDot, QDir::NoSort);
@@ -161,7 +165,7 @@ void TNCFolderList::Refresh() {
     for (const QFileInfo& info : infos) {
       const bool folder = info.isDir();
       if (!folder && !MatchesFileFilter(info.fileName(), FFilter)) continue;
-      FEntries.push_back({info.fileName(), folder, false});
+      FEntries.push_back({info.fileName(), folder});
     }
     std::sort(FEntries.begin(), FEntries.end(), [](const TEntry& A, const TEntry& B) {
       if (A.Folder != B.Folder) return A.Folder;

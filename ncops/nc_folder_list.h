@@ -10,6 +10,7 @@
 #include "ncops/nc_host.h"
 
 #include <functional>
+#include <set>
 #include <vector>
 
 namespace orv {
@@ -27,7 +28,6 @@ public:
   struct TEntry {
     String Name;
     bool Folder = false;
-    bool Selected = false;
   };
 
   TNCFolderList();
@@ -52,6 +52,7 @@ public:
   String Filter() const { return FFilter; }
   // Adds Index to the selection or takes it out (a multi-selection).
   void SetItemSelected(int Index, bool Selected);
+  bool ItemSelected(int Index) const;
   // Reads the folder again.
   void Refresh();
   // After every change of the entries or the selection.
@@ -64,6 +65,9 @@ private:
   String FFolder;
   String FFilter = QStringLiteral("*");
   std::vector<TEntry> FEntries;
+  // Kept ordered, so the first selected entry and a one-entry selection cost nothing while a
+  // script walks thousands of files.
+  std::set<int> FSelection;
 };
 
 }  // namespace orv

@@ -1,6 +1,7 @@
 #include "ncops/nc_spreadsheet.h"
 
 #include "platform/rtl/exceptions.h"
+#include "platform/rtl/dateutils.h"
 #include "platform/rtl/sysutils.h"
 #include "source/core/script_exceptions.h"
 
@@ -43,6 +44,11 @@ Variant TypedCellValue(const String& Text) {
   settings.DecimalSeparator = u'.';
   if (!number.isEmpty() && TryStrToFloat(number, value, settings))
     return Variant(percent ? value / 100 : value);
+  // Dates and times in the US English forms ("1/2/2024", "13:30", "1/2/2024 13:30").
+  TDateTime date = 0;
+  if (!percent && (trimmed.contains(u'/') || trimmed.contains(u':')) &&
+      TryStrToDateTime(trimmed, date, TFormatSettings::Default()))
+    return Variant::FromDate(date);
   return Variant(Text);
 }
 

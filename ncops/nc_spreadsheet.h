@@ -19,8 +19,8 @@ int SpreadsheetPaletteRGB(int ColorIndex);
 
 // Cell text as typing it sets the cell: "" empties it, a leading "'" keeps the rest as text,
 // TRUE/FALSE (any case) are Booleans, numbers with "." as decimal separator (blanks around,
-// "," between thousands, an exponent, a trailing "%" dividing by 100) are numbers, the rest is
-// text. Formulas stay text here.
+// "," between thousands, an exponent, a trailing "%" dividing by 100) are numbers, US English
+// dates and times ("1/2/2024", "13:30") are dates, the rest is text. Formulas stay text here.
 Variant TypedCellValue(const String& Text);
 
 // An in-memory spreadsheet. The switches make Connect fail at each step the real application

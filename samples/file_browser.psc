@@ -1,65 +1,85 @@
-// A file browser: lists a folder's entries with their sizes in a grid; a double click on a
-// folder opens it, Up goes to the parent folder. The folder to start in comes from the
-// environment variable ORVANTIS_BROWSE, else the current folder.
+// A file browser: a list view shows a folder's entries with their sizes; a double click or Enter
+// on a folder opens it, Up goes to the parent folder, Enter in the path field goes there. The folder
+// to start in comes from the environment variable ORVANTIS_BROWSE, else the current folder.
 // Run it with: formrun samples/file_browser.psc
 uses
-  SysUtils, Forms, StdCtrls, Grids;
+  SysUtils, Forms, StdCtrls, ComCtrls;
 
 var
   Browser: TForm;
   PathEdit: TEdit;
   UpButton: TButton;
-  Grid: TStringGrid;
+  Files: TListView;
   Folder: string;
-  SelectedRow: Integer;
+
+procedure AddColumn(ACaption: string; AWidth: Integer);
+var
+  Column: TListColumn;
+begin
+  Column := Files.Columns.Add;
+  Column.Caption := ACaption;
+  Column.Width := AWidth;
+end;
 
 procedure ListFolder(APath: string);
 var
-  Rec, Found, Row: Integer;
+  Rec, Found: Integer;
+  Item: TListItem;
 begin
   Folder := ExcludeTrailingPathDelimiter(APath);
   PathEdit.Text := Folder;
-  Grid.RowCount := 2;
-  Grid.Cells[0, 1] := '';
-  Grid.Cells[1, 1] := '';
-  Grid.Cells[2, 1] := '';
-  Row := 0;
+  Files.Items.BeginUpdate;
+  Files.Items.Clear;
   Rec := 0;
   Found := FindFirst(IncludeTrailingPathDelimiter(Folder) + '*', faAnyFile, Rec);
   while Found = 0 do
   begin
     if (Rec.Name <> '.') and (Rec.Name <> '..') then
     begin
-      Row := Row + 1;
-      if Row >= Grid.RowCount then Grid.RowCount := Row + 1;
-      Grid.Cells[0, Row] := Rec.Name;
+      Item := Files.Items.Add;
+      Item.Caption := Rec.Name;
       if (Rec.Attr and faDirectory) <> 0 then
       begin
-        Grid.Cells[1, Row] := '';
-        Grid.Cells[2, Row] := 'folder';
+        Item.SubItems.Add('');
+        Item.SubItems.Add('folder');
       end
       else
       begin
         // Size is a 64-bit value: files over 4 GiB show their whole size.
-        Grid.Cells[1, Row] := Rec.Size;
-        Grid.Cells[2, Row] := 'file';
+        Item.SubItems.Add(Rec.Size);
+        Item.SubItems.Add('file');
       end;
     end;
     Found := FindNext(Rec);
   end;
   FindClose(Rec);
-  Browser.Caption := 'Files - ' + IntToStr(Row) + ' entries';
+  Files.AlphaSort;
+  Files.Items.EndUpdate;
+  Browser.Caption := 'Files - ' + IntToStr(Files.Items.Count) + ' entries';
 end;
 
-procedure GridSelectCell(Sender: TObject; ACol, ARow: Integer; var CanSelect: Boolean);
+procedure OpenSelected;
+var
+  Item: TListItem;
 begin
-  SelectedRow := ARow;
+  Item := Files.Selected;
+  if Item = nil then Exit;
+  if Item.SubItems.Strings[1] = 'folder' then
+    ListFolder(IncludeTrailingPathDelimiter(Folder) + Item.Caption);
 end;
 
-procedure GridDblClick(Sender: TObject);
+procedure FilesDblClick(Sender: TObject);
 begin
-  if Grid.Cells[2, SelectedRow] = 'folder' then
-    ListFolder(IncludeTrailingPathDelimiter(Folder) + Grid.Cells[0, SelectedRow]);
+  OpenSelected;
+end;
+
+procedure FilesKeyDown(Sender: TObject; var Key: Word; Shift: TShiftState);
+begin
+  if Key = 13 then
+  begin
+    OpenSelected;
+    Key := 0;
+  end;
 end;
 
 procedure UpClick(Sender: TObject);
@@ -91,19 +111,18 @@ begin
   UpButton.SetBounds(376, 6, 68, 27);
   UpButton.Caption := 'Up';
   UpButton.OnClick := 'UpClick';
-  Grid := TStringGrid.Create(Browser);
-  Grid.Name := 'Grid';
-  Grid.Parent := Browser;
-  Grid.SetBounds(8, 40, 436, 240);
-  Grid.ColCount := 3;
-  Grid.FixedCols := 0;
-  Grid.DefaultColWidth := 140;
-  Grid.Cells[0, 0] := 'Name';
-  Grid.Cells[1, 0] := 'Size';
-  Grid.Cells[2, 0] := 'Kind';
-  Grid.OnSelectCell := 'GridSelectCell';
-  Grid.OnDblClick := 'GridDblClick';
-  SelectedRow := 1;
+  Files := TListView.Create(Browser);
+  Files.Name := 'Files';
+  Files.Parent := Browser;
+  Files.SetBounds(8, 40, 436, 240);
+  Files.ViewStyle := vsReport;
+  Files.RowSelect := True;
+  Files.ReadOnly := True;
+  AddColumn('Name', 200);
+  AddColumn('Size', 110);
+  AddColumn('Kind', 100);
+  Files.OnDblClick := 'FilesDblClick';
+  Files.OnKeyDown := 'FilesKeyDown';
   Folder := GetEnvironmentVariable('ORVANTIS_BROWSE');
   if Folder = '' then Folder := GetCurrentDir;
   ListFolder(Folder);

@@ -121,6 +121,12 @@ TObject* ConstructFor(TatVirtualMachine* M, TClass AClass, bool APlain, TCompone
   return object;
 }
 
+TClass ClassToBuild(TatVirtualMachine* M, TClass ABase) {
+  const TatClass* current = M->CurrentClass();
+  const TClass ref = current ? current->ClassRef() : nullptr;
+  return ref && ref->InheritsFrom(ABase) ? ref : ABase;
+}
+
 void DestroySelf(TatVirtualMachine* M) { SelfOf(M, TObject::StaticClass())->Free(); }
 
 void RegisterEventAdapter(const char* AEventType, PTypeInfo ARttiInfo,

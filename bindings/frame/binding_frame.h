@@ -125,6 +125,9 @@ Variant Construct(TatVirtualMachine* M, F&& AMake, bool APlain = false,
   auto make = [](void* AContext) -> TObject* { return (*static_cast<F*>(AContext))(); };
   return ObjectToVar(ConstructFor(M, C::StaticClass(), APlain, AOwner, make, &AMake));
 }
+// The class a constructor called through the script's class builds: that class when it is
+// ABase or descends from it, else ABase.
+TClass ClassToBuild(TatVirtualMachine* M, TClass ABase);
 // Frees the object of the call (Destroy).
 void DestroySelf(TatVirtualMachine* M);
 
@@ -155,6 +158,8 @@ struct TBindingRow {
   TBindingSort Sort;
   const char* ClassName;  // the script class the member is registered on
   const char* Name;
+  // Registered although the library's own list has no such row (see the table).
+  bool Extra = false;
 };
 // What a library has in full, by sort; -1 where its table states no total.
 struct TBindingTotals {

@@ -52,6 +52,8 @@ KIND is none, int, enum, var or class (class TYPE is the result class). Options:
   index (HINT)     an indexed property's indexes
   default          the property becomes its class's default property
   get EXPR / set EXPR   property accessors instead of O->Name() / O->SetName(v)
+  extra            a row beyond the library's own list, standing in for a member this
+                   platform's class does not publish; not counted against the totals
 """
 
 import os
@@ -237,7 +239,7 @@ def parse_options(text):
     if not text:
         return options
     for part in re.split(r';\s*(?=(?:ref|defaults|call|hand|pending|ro|index|default|get|set|'
-                         r'refuse|wrapper)\b)', text.lstrip(';').strip()):
+                         r'refuse|wrapper|extra)\b)', text.lstrip(';').strip()):
         part = part.strip()
         if not part:
             continue
@@ -593,8 +595,9 @@ def generate(table, types, outdir):
              'classmethod': 'bsMethod', 'ctor': 'bsMethod', 'prop': 'bsProperty',
              'const': 'bsConstant', 'adapter': 'bsAdapter'}
     for r in table.rows:
-        c.append('      {binding::%s, "%s", "%s"},' % (sorts[r.sort], script_name(r.cls or ''),
-                                                 script_name(r.name)))
+        extra = ', true' if 'extra' in r.options else ''
+        c.append('      {binding::%s, "%s", "%s"%s},' % (sorts[r.sort], script_name(r.cls or ''),
+                                                   script_name(r.name), extra))
     c.append('  };')
     c.append('  return rows;')
     c.append('}')

@@ -24,24 +24,20 @@ int32_t ControlTextBuf(TControl* AControl, const String& ABuffer, int32_t ABufSi
 
 namespace {
 
-TClass WinControlClassOf(TatVirtualMachine* M) {
-  const TatClass* current = M->CurrentClass();
-  const TClass ref = current ? current->ClassRef() : nullptr;
-  return ref && ref->InheritsFrom(TWinControl::StaticClass()) ? ref
-                                                              : TWinControl::StaticClass();
+// The class the script named, placed in a foreign parent window.
+Variant ParentedControl(TatVirtualMachine* M) {
+  const TClass ref = binding::ClassToBuild(M, TWinControl::StaticClass());
+  return ObjectToVar(TWinControl::CreateParentedControl(ref, binding::ArgInteger(M, 0)));
 }
 
 }  // namespace
 
-// Both build the class the script named, placed in a foreign parent window.
 void TatControlsLibrary::__TWinControlCreateParented(TatVirtualMachine* M) {
-  M->ReturnOutputArg(ObjectToVar(
-      TWinControl::CreateParentedControl(WinControlClassOf(M), binding::ArgInteger(M, 0))));
+  M->ReturnOutputArg(ParentedControl(M));
 }
 
 void TatControlsLibrary::__TWinControlCreateParentedControl(TatVirtualMachine* M) {
-  M->ReturnOutputArg(ObjectToVar(
-      TWinControl::CreateParentedControl(WinControlClassOf(M), binding::ArgInteger(M, 0))));
+  M->ReturnOutputArg(ParentedControl(M));
 }
 
 }  // namespace orv

@@ -18,12 +18,10 @@ bool UseLatestCommonDialogs = true;
 // A common dialog is made of the class the script named; TCommonDialog itself is abstract.
 void TatDialogsLibrary::__TCommonDialogCreate(TatVirtualMachine* M) {
   TComponent* owner = binding::ArgObject<TComponent>(M, 0);
-  const TatClass* current = M->CurrentClass();
-  const TClass ref = current ? current->ClassRef() : nullptr;
-  if (!ref || ref == TCommonDialog::StaticClass() ||
-      !ref->InheritsFrom(TCommonDialog::StaticClass()) || !ref->CanCreateComponent())
-    throw EInvalidOperation(QStringLiteral("Abstract error: %1 cannot be created")
-                                .arg(ref ? ref->ClassName() : QStringLiteral("TCommonDialog")));
+  const TClass ref = binding::ClassToBuild(M, TCommonDialog::StaticClass());
+  if (ref == TCommonDialog::StaticClass() || !ref->CanCreateComponent())
+    throw EInvalidOperation(
+        QStringLiteral("Abstract error: %1 cannot be created").arg(ref->ClassName()));
   M->ReturnOutputArg(ObjectToVar(ref->CreateComponent(owner)));
 }
 

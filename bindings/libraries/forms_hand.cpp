@@ -26,9 +26,8 @@ int32_t ApplicationMessageBox(const String& AText, const String& ACaption, int32
 void TatFormsLibrary::__TCustomFormCreateNew(TatVirtualMachine* M) {
   TComponent* owner = binding::ArgObject<TComponent>(M, 0);
   const int32_t dummy = M->InputArgCount() > 1 ? binding::ArgInteger(M, 1) : 0;
-  const TatClass* current = M->CurrentClass();
-  const TClass ref = current ? current->ClassRef() : nullptr;
-  TCustomForm* form = ref && ref->InheritsFrom(TForm::StaticClass())
+  const TClass ref = binding::ClassToBuild(M, TCustomForm::StaticClass());
+  TCustomForm* form = ref->InheritsFrom(TForm::StaticClass())
                           ? new TForm(owner, dummy)
                           : new TCustomForm(owner, dummy);
   try {

@@ -77,11 +77,10 @@ void TatGraphicsLibrary::__TCanvasTextRect(TatVirtualMachine* M) {
 
 // A graphic is made of the class the script named; TGraphic itself is abstract.
 void TatGraphicsLibrary::__TGraphicCreate(TatVirtualMachine* M) {
-  const TatClass* current = M->CurrentClass();
-  const TClass ref = current ? current->ClassRef() : nullptr;
-  if (!ref || !ref->InheritsFrom(TGraphic::StaticClass()) || !ref->CanCreate())
-    throw EAbstractError(QStringLiteral("Abstract error: %1 cannot be created")
-                             .arg(ref ? ref->ClassName() : QStringLiteral("TGraphic")));
+  const TClass ref = binding::ClassToBuild(M, TGraphic::StaticClass());
+  if (!ref->CanCreate())
+    throw EAbstractError(
+        QStringLiteral("Abstract error: %1 cannot be created").arg(ref->ClassName()));
   TObject* object = ref->Create();
   object->AfterConstruction();
   M->ReturnOutputArg(ObjectToVar(object));

@@ -82,6 +82,12 @@ void LengthProc(void*, TatVirtualMachine* AMachine) {
     AMachine->ReturnOutputArg(VarArrayHighBound(value, 1) - VarArrayLowBound(value, 1) + 1);
     return;
   }
+  // A string's length is read without a copy of its text.
+  if (value.VType() == varUString) {
+    CheckStringLength(value.VString().size());
+    AMachine->ReturnOutputArg(int32_t(value.VString().size()));
+    return;
+  }
   const String text = AMachine->GetInputArgAsString(0);
   CheckStringLength(text.size());
   AMachine->ReturnOutputArg(int32_t(text.size()));

@@ -574,13 +574,26 @@ void TCustomForm::SetMenu(TMainMenu* Value) {
 
 TRect TCustomForm::ClientRect() const { return TScrollingWinControl::ClientRect(); }
 
+bool TCustomForm::MenuMergesIntoMainForm() const {
+  if (!FMenu || !FMenu->AutoMerge() || !Application) return false;
+  const TCustomForm* main = Application->MainForm();
+  return main && main != this && main->Menu();
+}
+
+void TCustomForm::MergeMenu(bool MergeState) {
+  if (!MenuMergesIntoMainForm()) return;
+  if (MergeState) Application->MainForm()->Menu()->Merge(FMenu);
+  else Application->MainForm()->Menu()->Unmerge(FMenu);
+}
+
 void TCustomForm::UpdateMenuBar() {
   QWidget* w = WidgetIfAllocated();
-  if (FMenuBar && (!FMenu || !w)) {
+  const bool ownBar = FMenu && !MenuMergesIntoMainForm();
+  if (FMenuBar && (!ownBar || !w)) {
     delete FMenuBar;
     FMenuBar = nullptr;
   }
-  if (FMenu && w && !FMenuBar) FMenuBar = FMenu->CreateMenuBar(w);
+  if (ownBar && w && !FMenuBar) FMenuBar = FMenu->CreateMenuBar(w);
   const int height = FMenuBar ? FMenuBar->sizeHint().height() : 0;
   if (FMenuBar) {
     FMenuBar->setGeometry(0, 0, Width(), height);
@@ -670,6 +683,8 @@ void TCustomForm::ShowWindow(bool Value) {
   if (Value) {
     HandleNeeded();
     PlaceOnFirstShow();
+    UpdateMenuBar();
+    MergeMenu(true);
     DoShow();
     QWidget* w = WidgetIfAllocated();
     switch (FWindowState) {
@@ -682,6 +697,7 @@ void TCustomForm::ShowWindow(bool Value) {
     if (Screen) Screen->SetActiveForm(this);
     if (FActiveControl && FActiveControl->CanFocus()) FocusControl(FActiveControl);
   } else if (QWidget* w = WidgetIfAllocated()) {
+    MergeMenu(false);
     DoHide();
     w->hide();
     // A modal form hidden by its program ends its loop (with mrCancel unless a result is set).

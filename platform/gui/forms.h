@@ -297,6 +297,10 @@ protected:
   void ApplyWindowFlags();
   void PlaceOnFirstShow();
   void UpdateMenuBar();
+  // A form other than the main form whose menu has AutoMerge shows it in the main form's bar
+  // while it shows, and has no bar of its own.
+  bool MenuMergesIntoMainForm() const;
+  void MergeMenu(bool MergeState);
   void WMSizeForm(TWMSize& Message);
 
   void WMClose(TWMClose& Message);

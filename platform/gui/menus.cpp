@@ -4,6 +4,8 @@
 
 #include "platform/classes/filer.h"
 #include "platform/gui/controls.h"
+#include "platform/gui/images.h"
+#include "platform/gui/imglist.h"
 
 #include <QAction>
 #include <QActionGroup>
@@ -19,6 +21,7 @@ ORV_IMPLEMENT_PUBLISHED(TMenuItem, "Menus",
     ORV_PROPERTY(Action, Action, SetAction),
     ORV_PROPERTY(AutoCheck, AutoCheck, SetAutoCheck).Default(false)
         .StoredBy<&TMenuItem::IsLinkedPropertyStored>(),
+    ORV_PROPERTY(Bitmap, Bitmap, SetBitmap).StoredBy<&TMenuItem::IsBitmapStored>(),
     ORV_PROPERTY(Break, Break, SetBreak).Default(mbNone),
     ORV_PROPERTY(Caption, Caption, SetCaption)
         .StoredBy<&TMenuItem::IsLinkedPropertyStored>(),
@@ -38,6 +41,7 @@ ORV_IMPLEMENT_PUBLISHED(TMenuItem, "Menus",
     ORV_PROPERTY(RadioItem, RadioItem, SetRadioItem).Default(false),
     ORV_PROPERTY(ShortCut, ShortCut, SetShortCut).Type(&TShortCut_OrvTypeInfo).Default(0)
         .StoredBy<&TMenuItem::IsLinkedPropertyStored>(),
+    ORV_PROPERTY(SubMenuImages, SubMenuImages, SetSubMenuImages),
     ORV_PROPERTY(Visible, Visible, SetVisible).Default(true)
         .StoredBy<&TMenuItem::IsLinkedPropertyStored>(),
     ORV_PROPERTY(OnClick, OnClick, OnClick))
@@ -144,6 +148,40 @@ TMenuItem::~TMenuItem() {
   while (!FItems.empty()) FItems.back()->Free();
   if (FParent) FParent->Remove(this);
   FActionLink.reset();
+  delete FBitmap;
+}
+
+TBitmap* TMenuItem::Bitmap() {
+  if (!FBitmap) {
+    FBitmap = new TBitmap;
+    FBitmap->OnChange = Bind<&TMenuItem::BitmapChanged>(this);
+  }
+  return FBitmap;
+}
+
+void TMenuItem::SetBitmap(TBitmap* Value) { Bitmap()->Assign(Value); }
+
+bool TMenuItem::IsBitmapStored() const { return FBitmap && !FBitmap->Empty(); }
+
+void TMenuItem::SetSubMenuImages(TComponent* Value) {
+  if (FSubMenuImages == Value) return;
+  if (FSubMenuImages) FSubMenuImages->RemoveFreeNotification(this);
+  FSubMenuImages = Value;
+  if (FSubMenuImages) FSubMenuImages->FreeNotification(this);
+  MenuChanged(true);
+}
+
+QImage TMenuItem::ShownImage() const {
+  // The nearest parent that names sub-menu images decides, else the menu's Images.
+  TComponent* images = nullptr;
+  for (TMenuItem* p = FParent; p && !images; p = p->FParent) images = p->FSubMenuImages;
+  if (!images)
+    if (TMenu* menu = GetParentMenu()) images = menu->Images();
+  if (auto* list = Is<TCustomImageList>(images); list && FImageIndex >= 0 &&
+                                                    FImageIndex < list->Count())
+    return list->Image(FImageIndex);
+  if (FBitmap && !FBitmap->Empty()) return FBitmap->Image();
+  return {};
 }
 
 TMenuItem* TMenuItem::Items(int Index) const {
@@ -328,6 +366,7 @@ void TMenuItem::Notification(TComponent* AComponent, TOperation Operation) {
   TComponent::Notification(AComponent, Operation);
   if (Operation == opRemove && FActionLink && AComponent == FActionLink->Action())
     FActionLink.reset();
+  if (Operation == opRemove && AComponent == FSubMenuImages) FSubMenuImages = nullptr;
 }
 
 TComponent* TMenuItem::GetParentComponent() const {
@@ -364,6 +403,8 @@ QAction* TMenuItem::NewQtAction(QMenu* Menu) {
   action->setCheckable(FChecked || FAutoCheck || FRadioItem);
   action->setChecked(FChecked);
   action->setStatusTip(FHint);
+  if (const QImage image = ShownImage(); !image.isNull())
+    action->setIcon(QIcon(QPixmap::fromImage(image)));
   if (FDefault) {
     QFont font = action->font();
     font.setBold(true);
@@ -419,6 +460,7 @@ void TMenu::SetImages(TComponent* Value) {
   if (FImages) FImages->RemoveFreeNotification(this);
   FImages = Value;
   if (FImages) FImages->FreeNotification(this);
+  MenuChanged(nullptr, true);
 }
 
 void TMenu::Notification(TComponent* AComponent, TOperation Operation) {
@@ -498,11 +540,53 @@ QMenuBar* TMainMenu::CreateMenuBar(QWidget* Parent) {
   return bar;
 }
 
+void TMainMenu::Notification(TComponent* AComponent, TOperation Operation) {
+  TMenu::Notification(AComponent, Operation);
+  if (Operation == opRemove && std::erase(FMerged, static_cast<TMainMenu*>(AComponent)) > 0)
+    MenuChanged(nullptr, true);
+}
+
+void TMainMenu::Merge(TMainMenu* Menu) {
+  if (!Menu || Menu == this || std::find(FMerged.begin(), FMerged.end(), Menu) != FMerged.end())
+    return;
+  FMerged.push_back(Menu);
+  Menu->FreeNotification(this);
+  MenuChanged(nullptr, true);
+}
+
+void TMainMenu::Unmerge(TMainMenu* Menu) {
+  if (std::erase(FMerged, Menu) == 0) return;
+  Menu->RemoveFreeNotification(this);
+  MenuChanged(nullptr, true);
+}
+
+std::vector<TMenuItem*> TMainMenu::ShownItems() const {
+  std::vector<TMenuItem*> shown;
+  for (int i = 0; i < Items()->Count(); ++i) shown.push_back(Items()->Items(i));
+  for (TMainMenu* merged : FMerged) {
+    // The merged menu's items of one group replace this bar's items of that group; a group the
+    // bar lacks is placed after the last item of a lower group.
+    std::vector<int> groups;
+    for (int i = 0; i < merged->Items()->Count(); ++i) {
+      const int group = merged->Items()->Items(i)->GroupIndex();
+      if (std::find(groups.begin(), groups.end(), group) == groups.end()) groups.push_back(group);
+    }
+    for (int group : groups) {
+      auto first = std::find_if(shown.begin(), shown.end(),
+                                [group](TMenuItem* m) { return m->GroupIndex() >= group; });
+      size_t at = size_t(first - shown.begin());
+      std::erase_if(shown, [group](TMenuItem* m) { return m->GroupIndex() == group; });
+      for (int i = 0; i < merged->Items()->Count(); ++i)
+        if (TMenuItem* item = merged->Items()->Items(i); item->GroupIndex() == group)
+          shown.insert(shown.begin() + ptrdiff_t(at++), item);
+    }
+  }
+  return shown;
+}
+
 void TMainMenu::FillMenuBar(QMenuBar* Bar) {
   Bar->clear();
-  TMenuItem* root = Items();
-  for (int i = 0; i < root->Count(); ++i) {
-    TMenuItem* item = root->Items(i);
+  for (TMenuItem* item : ShownItems()) {
     if (!item->Visible()) continue;
     if (item->Count() > 0) {
       auto* menu = new QMenu(item->Caption(), Bar);

@@ -18,6 +18,7 @@ class QWidget;
 
 namespace orv {
 
+class TBitmap;
 class TMenu;
 class TMenuItem;
 class TMenuActionLink;
@@ -87,6 +88,13 @@ public:
   void SetHelpContext(int Value) { FHelpContext = Value; }
   int ImageIndex() const { return FImageIndex; }
   void SetImageIndex(int Value);
+  // The item's own picture, shown when no image list gives it one.
+  TBitmap* Bitmap();
+  void SetBitmap(TBitmap* Value);
+  bool IsBitmapStored() const;
+  // The image list the sub-items take their images from (else the menu's Images).
+  TComponent* SubMenuImages() const { return FSubMenuImages; }
+  void SetSubMenuImages(TComponent* Value);
   TMenuBreak Break() const { return FBreak; }
   void SetBreak(TMenuBreak Value);
   TBasicAction* Action() const;
@@ -123,6 +131,9 @@ private:
   void SetParentMenu(TMenu* Menu) { FMenu = Menu; }
   void TurnSiblingsOff();
   QAction* NewQtAction(QMenu* Menu);
+  // The image shown beside the item: from the image list in force, else its bitmap.
+  QImage ShownImage() const;
+  void BitmapChanged(TObject*) { MenuChanged(false); }
 
   TMenuItem* FParent = nullptr;
   TMenu* FMenu = nullptr;  // set on a menu's root item only
@@ -139,6 +150,8 @@ private:
   String FHint;
   int FHelpContext = 0;
   int FImageIndex = -1;
+  TBitmap* FBitmap = nullptr;  // made on first use
+  TComponent* FSubMenuImages = nullptr;
   TMenuBreak FBreak = mbNone;
   int FCommand = 0;
   std::unique_ptr<TMenuActionLink> FActionLink;
@@ -187,6 +200,13 @@ public:
 
   bool AutoMerge() const { return FAutoMerge; }
   void SetAutoMerge(bool Value) { FAutoMerge = Value; }
+  // Shows Menu's top-level items in this menu's bar, by group index: a merged item takes the
+  // place of this menu's items of its group, or stands among them in group order. The items
+  // themselves stay where they are. Unmerge takes them out again.
+  void Merge(TMainMenu* Menu);
+  void Unmerge(TMainMenu* Menu);
+  // The top-level items the bar shows, merged menus included, in order.
+  std::vector<TMenuItem*> ShownItems() const;
 
   // The form's hook: a Qt menu bar showing the items, owned by Parent, kept up to date as the
   // items change (the form places it at its top and takes its height from the client area).
@@ -197,10 +217,12 @@ public:
 
 protected:
   void MenuChanged(TMenuItem* Source, bool Rebuild) override;
+  void Notification(TComponent* AComponent, TOperation Operation) override;
 
 private:
   void FillMenuBar(QMenuBar* Bar);
   std::vector<QPointer<QMenuBar>> FBars;
+  std::vector<TMainMenu*> FMerged;
   bool FAutoMerge = false;
   bool FUpdatePending = false;
 };

@@ -5,6 +5,7 @@
 #include "platform/classes/filer.h"
 #include "platform/classes/streams.h"
 #include "source/core/class_registry.h"
+#include "source/core/debugger.h"
 #include "source/core/script.h"
 #include "source/core/script_exceptions.h"
 #include "source/core/script_info.h"
@@ -311,7 +312,12 @@ void TatCompiledFile::Write(TatScript& AScript, TStream& AStream) {
     info.SetPosition(0);
     if (info.Size() > 0) AStream.CopyFrom(info, info.Size(), CopyBufferSize);
 
-    for (const TSimplifiedCode* code : AScript.Instructions()) {
+    for (const TSimplifiedCode* listed : AScript.Instructions()) {
+      // A breakpoint set since the compile stands in for its instruction: the image holds the
+      // instruction.
+      const TSimplifiedCode* code = listed;
+      if (listed->OpCode == inBreakPoint && listed->vPointer)
+        code = &static_cast<const TatScriptBreakPoint*>(listed->vPointer)->OriginalInst();
       AStream.WriteInt32(int32_t(code->vString.size()));
       AStream.WriteInt32(int32_t(code->vString2.size()));
       AStream.WriteByte(code->OpCode);

@@ -232,6 +232,9 @@ void TatScript::Clear() {
   if (FClearingScript) return;
   if (MachineRunning())
     RaiseFatalError(QStringLiteral("Cannot clear script while script is running."));
+  // The image of the code being cleared stays what it was; a recompile makes a new one.
+  if (FCodeImagePending && !FCompiling && FCodeStream) CodeStream();
+  FCodeImagePending = false;
   FClearingScript = true;
   struct TGuard {
     bool& Flag;
@@ -311,7 +314,11 @@ void TatScript::DoCompile(bool ASilent) {
   FScriptInfo->SetCodeSize(FCodeLine + 1);
   FScriptInfo->SetUnitName(FUnitName);
   if (!ASilent) {
-    TatCompiledFile::Write(*this, *FCodeStream);
+    // The image waits until something asks for it (saving, script-based objects): most compiles
+    // only run. Positions are expanded now, as writing the image did.
+    ExpandDebugInfo(false);
+    FCodeStream->SetSize(0);
+    FCodeImagePending = true;
     // Bindings survive a recompile when their routine still exists.
     if (FScripter && FScripter->EventBroker()) FScripter->EventBroker()->RebindScriptEvents(this);
   }
@@ -477,8 +484,17 @@ void TatScript::SaveCodeToStream(TStream* AStream) {
   if (!FCompiled) Compile();
   AStream->SetPosition(0);
   AStream->SetSize(0);
-  FCodeStream->SetPosition(0);
-  if (FCodeStream->Size() > 0) AStream->CopyFrom(*FCodeStream, FCodeStream->Size(), CopyBufferSize);
+  TMemoryStream* image = CodeStream();
+  image->SetPosition(0);
+  if (image->Size() > 0) AStream->CopyFrom(*image, image->Size(), CopyBufferSize);
+}
+
+TMemoryStream* TatScript::CodeStream() const {
+  if (FCodeImagePending) {
+    FCodeImagePending = false;
+    TatCompiledFile::Write(*const_cast<TatScript*>(this), *FCodeStream);
+  }
+  return FCodeStream.get();
 }
 
 void TatScript::LoadCodeFromFile(const String& AFileName) {

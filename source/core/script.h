@@ -209,7 +209,9 @@ public:
   void SetOriginalForm(TComponent* AForm) { FOriginalForm = AForm; }
   TObject* OriginalObject() const { return FOriginalObject; }
   void SetOriginalObject(TObject* AObject) { FOriginalObject = AObject; }
-  TMemoryStream* CodeStream() const { return FCodeStream.get(); }
+  // The compiled-code image. A compile only notes that it is due; it is made from the unit as
+  // compiled when first asked for.
+  TMemoryStream* CodeStream() const;
   bool LoadedDLL() const { return FLoadedDLL; }
   void SetLoadedDLL(bool AValue) { FLoadedDLL = AValue; }
   int Refactoring() const { return FRefactoring; }
@@ -370,6 +372,8 @@ private:
   TatScriptRefactor* FRefactor = nullptr;
   String FDesignFormResource;
   std::unique_ptr<TMemoryStream> FCodeStream;
+  // A compile finished whose image is not made yet.
+  mutable bool FCodeImagePending = false;
   TatScriptBreaks* FBreaks = nullptr;
   TatScript* FOriginalScript = nullptr;
   std::vector<TatScript*> FDerivedScripts;

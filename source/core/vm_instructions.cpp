@@ -528,7 +528,11 @@ int TatVirtualMachine::InputArgCount() const {
   return FCurrentInstruction ? FCurrentInstruction->vByte : 0;
 }
 
-String TatVirtualMachine::GetInputArgAsString(int AIndex) const { return VarToString(InputArg(AIndex)); }
+String TatVirtualMachine::GetInputArgAsString(int AIndex) const {
+  // Strings, the common case, skip the general conversion.
+  const Variant& value = InputArg(AIndex);
+  return value.VType() == varUString ? value.VString() : VarToString(value);
+}
 
 String TatVirtualMachine::GetInputArgAsWideString(int AIndex) const {
   return InputArg(AIndex).AsString();

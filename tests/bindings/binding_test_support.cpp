@@ -63,6 +63,7 @@ TBindingCounts LoadAndCount(const char* ALibraryName,
 TBindingCounts CountRows(std::span<const binding::TBindingRow> ARows) {
   TBindingCounts counts;
   for (const binding::TBindingRow& row : ARows) {
+    if (row.Extra) continue;
     switch (row.Sort) {
       case binding::bsClass: ++counts.Classes; break;
       case binding::bsMethod: ++counts.Methods; break;

@@ -34,7 +34,9 @@ class TTimerTestEditor : public TIDEComponentEditor {
 public:
   explicit TTimerTestEditor(TComponent* AOwner) : TIDEComponentEditor(AOwner) {}
   bool HasEditor() override { return true; }
-  void Edit() override { TPanelTestEditor::Log.push_back("edit " + Component()->Name().toStdString()); }
+  void Edit() override {
+    TPanelTestEditor::Log.push_back("edit " + Component()->Name().toStdString());
+  }
 };
 
 }  // namespace

@@ -79,7 +79,8 @@ TEST_P(PasteTarget, FollowsTheSelection) {
   Clipboard()->SetAsText(QStringLiteral("object Pasted1: TButton\nend\n"));
   const TTargetCase& c = GetParam();
   if (*c.Selected)
-    Designer->SetControl(static_cast<TControl*>(Form->FindComponent(QString::fromLatin1(c.Selected))));
+    Designer->SetControl(
+        static_cast<TControl*>(Form->FindComponent(QString::fromLatin1(c.Selected))));
   Designer->PasteFromClipboard();
   auto* pasted = dynamic_cast<TControl*>(Form->FindComponent(QStringLiteral("Pasted1")));
   ASSERT_NE(pasted, nullptr);

@@ -174,3 +174,21 @@ TEST_F(DesignMode, NonVisualComponentsShowAsIcons) {
 }
 
 }  // namespace orv::test
+
+namespace orv::test {
+
+TEST_F(DesignMode, TheIdleStepDesignsNewControlsAndTakesTheFocusAway) {
+  auto* late = new TButton(Form);
+  late->SetName(QStringLiteral("Late1"));
+  late->SetParent(Form);
+  late->SetBounds(250, 200, 60, 25);
+  EXPECT_FALSE(late->ComponentState().Contains(csDesigning));
+  Edit1->Widget()->setFocus();
+  QApplication::processEvents();
+  Application->Idle();
+  EXPECT_TRUE(late->ComponentState().Contains(csDesigning));
+  EXPECT_FALSE(Edit1->Widget()->hasFocus());
+  EXPECT_EQ(Form->ActiveControl(), nullptr);
+}
+
+}  // namespace orv::test

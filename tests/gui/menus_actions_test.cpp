@@ -2,6 +2,9 @@
 
 #include "platform/classes/filer.h"
 #include "platform/classes/streams.h"
+#include "platform/gui/forms.h"
+#include "platform/gui/imglist.h"
+#include "platform/gui/images.h"
 #include "platform/gui/menus.h"
 #include "tests/platform/fixtures/qt_printers.h"
 
@@ -288,6 +291,114 @@ TEST(Menus, MenuBarShowsTheItemsAndClicksThem) {
   QCoreApplication::processEvents();
   ASSERT_EQ(bar->actions().size(), 1);
   EXPECT_EQ(bar->actions()[0]->text(), QStringLiteral("&Change"));
+}
+
+namespace {
+QRgb IconColour(QAction* Action) {
+  const QImage image = Action->icon().pixmap(16, 16).toImage();
+  return image.isNull() ? 0 : image.pixel(8, 8);
+}
+
+TBitmap* Square(TColor Colour) {
+  auto* b = new TBitmap;
+  b->SetSize(16, 16);
+  b->Canvas()->Brush()->SetColor(Colour);
+  b->Canvas()->FillRect(Rect(0, 0, 16, 16));
+  return b;
+}
+}  // namespace
+
+TEST(Menus, ItemsShowTheirImageFromTheListInForceOrTheirBitmap) {
+  TMenuFixture f;
+  auto* images = new TImageList(&f.owner);
+  std::unique_ptr<TBitmap> red(Square(clRed)), blue(Square(clBlue)), lime(Square(clLime));
+  images->Add(red.get(), nullptr);
+  images->Add(blue.get(), nullptr);
+  f.menu->SetImages(images);
+  f.open->SetImageIndex(1);
+  f.exit->SetBitmap(lime.get());  // no image index: the item's own bitmap shows
+  QWidget window;
+  QMenuBar* bar = f.menu->CreateMenuBar(&window);
+  QList<QAction*> entries = bar->actions()[0]->menu()->actions();
+  EXPECT_EQ(IconColour(entries[0]), qRgb(0, 0, 255));
+  EXPECT_EQ(IconColour(entries[2]), qRgb(0, 255, 0));
+  // Sub-menu images of a parent item win over the menu's list.
+  auto* other = new TImageList(&f.owner);
+  other->Add(red.get(), nullptr);
+  other->Add(red.get(), nullptr);
+  f.file->SetSubMenuImages(other);
+  f.menu->UpdateMenuBars();
+  entries = bar->actions()[0]->menu()->actions();
+  EXPECT_EQ(IconColour(entries[0]), qRgb(255, 0, 0));
+  // An image list that goes is forgotten.
+  other->Free();
+  EXPECT_EQ(f.file->SubMenuImages(), nullptr);
+  EXPECT_FALSE(f.open->IsBitmapStored());
+  EXPECT_TRUE(f.exit->IsBitmapStored());
+}
+
+TEST(Menus, MergedMenusShowTheirGroupsInTheBar) {
+  TMenuFixture f;
+  auto* help = new TMenuItem(&f.owner);
+  help->SetCaption(QStringLiteral("&Help"));
+  help->SetGroupIndex(9);
+  f.edit->SetGroupIndex(1);
+  f.menu->Items()->Add(help);
+  auto* child = new TMainMenu(&f.owner);
+  auto* childEdit = new TMenuItem(&f.owner);
+  childEdit->SetCaption(QStringLiteral("&Edit here"));
+  childEdit->SetGroupIndex(1);
+  auto* window = new TMenuItem(&f.owner);
+  window->SetCaption(QStringLiteral("&Window"));
+  window->SetGroupIndex(5);
+  child->Items()->Add(window);
+  child->Items()->Add(childEdit);
+  auto captions = [&f] {
+    QStringList list;
+    for (TMenuItem* item : f.menu->ShownItems()) list << item->Caption();
+    return list;
+  };
+  f.menu->Merge(child);
+  EXPECT_EQ(captions(), (QStringList{"&File", "&Edit here", "&Window", "&Help"}));
+  QWidget host;
+  QMenuBar* bar = f.menu->CreateMenuBar(&host);
+  EXPECT_EQ(bar->actions().size(), 4);
+  // The items stay where they are.
+  EXPECT_EQ(f.menu->Items()->Count(), 3);
+  EXPECT_EQ(child->Items()->Count(), 2);
+  f.menu->Unmerge(child);
+  EXPECT_EQ(captions(), (QStringList{"&File", "&Edit", "&Help"}));
+  f.menu->Merge(child);
+  child->Free();
+  EXPECT_EQ(captions(), (QStringList{"&File", "&Edit", "&Help"}));
+}
+
+TEST(Menus, AnAutoMergeMenuJoinsTheMainFormsBarWhileItsFormShows) {
+  ASSERT_EQ(Application->MainForm(), nullptr);
+  auto* main = As<TForm>(Application->CreateForm(TForm::StaticClass()));
+  auto* mainMenu = new TMainMenu(main);
+  auto* file = new TMenuItem(main);
+  file->SetCaption(QStringLiteral("&File"));
+  mainMenu->Items()->Add(file);
+  main->SetMenu(mainMenu);
+  auto* child = new TForm(nullptr, 0);
+  auto* childMenu = new TMainMenu(child);
+  auto* tools = new TMenuItem(child);
+  tools->SetCaption(QStringLiteral("&Tools"));
+  tools->SetGroupIndex(3);
+  childMenu->Items()->Add(tools);
+  childMenu->SetAutoMerge(true);
+  child->SetMenu(childMenu);
+  auto shown = [mainMenu] { return int(mainMenu->ShownItems().size()); };
+  child->Show();
+  EXPECT_EQ(shown(), 2);
+  child->Hide();
+  EXPECT_EQ(shown(), 1);
+  child->Show();
+  child->Free();
+  EXPECT_EQ(shown(), 1);
+  main->Free();
+  EXPECT_EQ(Application->MainForm(), nullptr);
 }
 
 TEST(Menus, PopupMenuShowsWithoutBlocking) {

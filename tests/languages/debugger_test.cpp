@@ -5,6 +5,7 @@
 #include "languages/basic/basic_script.h"
 #include "languages/libraries/system_library.h"
 #include "languages/pascal/pascal_script.h"
+#include "platform/classes/streams.h"
 #include "platform/classes/strings.h"
 #include "source/core/debugger.h"
 #include "source/core/script.h"
@@ -155,6 +156,28 @@ TEST_F(Debugger, ToggledTwiceEveryInstructionIsAsItWas) {
   EXPECT_GT(hostCalls, 0);
   EXPECT_EQ(Machine()->BreakPoints()->Count(), 0);
   EXPECT_EQ(VarToInteger(S->Execute()), FinalTotal);
+}
+
+// A compile leaves the compiled image until it is asked for; breakpoints set meanwhile stay out
+// of it, and the image loads and runs like the unit.
+TEST_F(Debugger, AnImageAskedForWhileBreakpointsAreSetHoldsTheInstructions) {
+  Prepare();
+  TSimplifiedCode* line19 = S->DebugToggleBreakLine(19);
+  ASSERT_TRUE(line19);
+  ASSERT_EQ(line19->OpCode, inBreakPoint);
+  TMemoryStream withBreakpoint;
+  Script()->SaveCodeToStream(&withBreakpoint);
+  EXPECT_EQ(line19->OpCode, inBreakPoint) << "saving leaves the breakpoint set";
+
+  S->DebugToggleBreakLine(19);
+  Script()->Compile();
+  TMemoryStream clean;
+  Script()->SaveCodeToStream(&clean);
+  EXPECT_EQ(withBreakpoint.Bytes(), clean.Bytes());
+
+  withBreakpoint.SetPosition(0);
+  Script()->LoadCodeFromStream(&withBreakpoint);
+  EXPECT_EQ(S->Execute(), Variant(int64_t(FinalTotal)));
 }
 
 TEST_F(Debugger, AResumedBreakpointRunsTheReplacedInstructionOnceAndCountsItsStops) {

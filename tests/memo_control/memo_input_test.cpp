@@ -288,3 +288,29 @@ TEST_F(MemoMouse, GutterClickMovesTheCaretAndFoldClickToggles) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST_F(MemoKeyEvents, ShiftArrowsSpanAColumnBlockInBlockMode) {
+  SetText({"abcdef", "ghijkl", "mnopqr"});
+  Memo->Core()->SetSelectionMode(smBlock);
+  Memo->SetCursor(1, 0);
+  Key(Qt::Key_Down, Qt::ShiftModifier);
+  Key(Qt::Key_Right, Qt::ShiftModifier);
+  Key(Qt::Key_Right, Qt::ShiftModifier);
+  const TBlockRect& b = Memo->Core()->BlockSelection();
+  EXPECT_EQ(b.Left, 1);
+  EXPECT_EQ(b.Right, 3);
+  EXPECT_EQ(b.Top, 0);
+  EXPECT_EQ(b.Bottom, 1);
+  EXPECT_EQ(Memo->Selection(), QStringLiteral("bc\r\nhi\r\n"));
+  // The block shows in the selection colour, the columns beside it do not.
+  const QImage image = Shot();
+  const TRect r = Memo->RowRect(1);
+  const int x = r.Left + 2 + 2 * Memo->CellWidth();
+  EXPECT_EQ(Pixel(image, x + 1, r.Top), int32_t(Memo->SelBkColor));
+  EXPECT_EQ(Pixel(image, x + 2 * Memo->CellWidth() + 1, r.Top), int32_t(clWhite));
+  Memo->Core()->SetSelectionMode(smText);
+}
+
+}  // namespace

@@ -220,3 +220,34 @@ TEST_F(MemoPaint, WrappedRowsShareTheirLinesNumber) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST_F(MemoPaint, ACollapsedRegionShowsItsSummaryInTheFoldColour) {
+  TScrPascalMemoStyler styler;
+  for (TRegionDefinition& def : styler.RegionDefinitions())
+    if (def.Identifier() == u"{$region") def.ShowComments = true;
+  Memo->SetSyntaxStyles(&styler);
+  SetText({"{$region 'Tools'}", "x := 1;", "{$endregion}", "y := 2;"});
+  Memo->Core()->CodeFolding().SetEnabled(true);
+  ASSERT_TRUE(Memo->Core()->IsNode(0));
+  Memo->Core()->SetExpandNode(0, false);
+  int definition = -1;
+  String summary;
+  ASSERT_TRUE(Memo->Core()->GetFoldSummary(0, definition, summary));
+  Memo->Invalidate();
+  const QImage image = Shot();
+  const int32_t color = Memo->Core()->CodeFolding().LineColor();
+  const TRect text(Cell(0, 0).Left, Cell(0, 0).Top, Cell(int(summary.size()), 0).Right,
+                   Cell(0, 0).Bottom);
+  EXPECT_TRUE(HasColor(image, text, color));
+  // The summary stands for the hidden lines: the next row shows the line after the region.
+  EXPECT_EQ(Memo->RowToLine(1), 3);
+  // No box of dots after a summary.
+  const int after = Cell(int(summary.size()) + 1, 0).Left;
+  EXPECT_FALSE(HasColor(image, TRect(after + 5, Cell(0, 0).Top, after + 30, Cell(0, 0).Bottom),
+                        color));
+  Memo->SetSyntaxStyles(nullptr);
+}
+
+}  // namespace

@@ -54,6 +54,9 @@ TEST_F(MemoCompletionList, NarrowsAsTheUserTypesAndInsertsBrackets) {
                                   "function Sqrt(X: Double): Double"}));
   Type("q");
   EXPECT_EQ(Shown(), (QStringList{"function Sqrt(X: Double): Double"}));
+  Key(Qt::Key_Backspace);  // widens again
+  EXPECT_EQ(Shown().size(), 2);
+  Type("q");
   Key(Qt::Key_Return);
   EXPECT_FALSE(Memo->CompletionListVisible());
   EXPECT_EQ(Text(), QStringLiteral("x := Sqrt()"));
@@ -85,10 +88,17 @@ TEST_F(MemoCompletionList, KeysChooseEscapeClosesNothingLeftCloses) {
   EXPECT_EQ(Memo->Completion()->ItemIndex(), 1);
   Key(Qt::Key_Escape);
   EXPECT_FALSE(Memo->CompletionListVisible());
+  Type("x ");
+  Key(Qt::Key_Space, Qt::ControlModifier);
+  Type("S");
+  Key(Qt::Key_Backspace);
+  EXPECT_EQ(Shown().size(), 4);
+  Key(Qt::Key_Backspace);  // past the word's start: closed
+  EXPECT_FALSE(Memo->CompletionListVisible());
   Key(Qt::Key_Space, Qt::ControlModifier);
   Type("zz");
   EXPECT_FALSE(Memo->CompletionListVisible());
-  EXPECT_EQ(Text(), QStringLiteral("zz"));
+  EXPECT_EQ(Text(), QStringLiteral("xzz"));
 }
 
 TEST_F(MemoCompletionList, SpaceInsertsTheChosenEntry) {
@@ -199,6 +209,11 @@ TEST_F(MemoCompletionList, HintBoldsTheArgumentUnderTheCaret) {
   c->Font()->SetStyle({});
   const int plain = c->TextWidth(hint->Part1() + hint->Part2() + hint->Part3());
   EXPECT_GT(hint->Width(), plain + 6);
+  Key(Qt::Key_Left);
+  Key(Qt::Key_Left);
+  Key(Qt::Key_Left);  // back into the second argument
+  EXPECT_EQ(hint->Part2(), QStringLiteral(" Index: Integer;"));
+  Key(Qt::Key_End);
   Type(")");
   EXPECT_FALSE(Memo->ParameterHintVisible());
 }
@@ -218,6 +233,11 @@ TEST_F(MemoCompletionList, CtrlShiftSpaceAsksTheEventForTheHint) {
   ASSERT_TRUE(Memo->ParameterHintVisible());
   EXPECT_EQ(Memo->ParameterHint()->Part2(), QStringLiteral(" Y: Double"));
   EXPECT_EQ(Text(), QStringLiteral("Move(1, 2"));
+  // Gone after AutoHintParameterDelay.
+  Memo->Settings().AutoHintParameterDelay = 1;
+  Memo->UpdateParameterHint();
+  QTest::qWait(40);
+  EXPECT_FALSE(Memo->ParameterHintVisible());
 }
 
 }  // namespace

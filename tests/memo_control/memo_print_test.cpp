@@ -121,16 +121,22 @@ TEST_F(MemoPrint, LineNumbersInFrontOfEachLine) {
   Memo->Print();
   const QStringList pages = PdfPages();
   ASSERT_EQ(pages.size(), 1);
-  EXPECT_TRUE(pages[0].contains(QRegularExpression(QStringLiteral("\\b1\\s+WriteLn\\('line 1'\\)"))));
-  EXPECT_TRUE(pages[0].contains(QRegularExpression(QStringLiteral("12\\s+WriteLn\\('line 12'\\)"))));
+  const QRegularExpression first(QStringLiteral("\\b1\\s+WriteLn\\('line 1'\\)"));
+  const QRegularExpression last(QStringLiteral("12\\s+WriteLn\\('line 12'\\)"));
+  EXPECT_TRUE(pages[0].contains(first));
+  EXPECT_TRUE(pages[0].contains(last));
 }
 
 TEST_F(MemoPrint, TheSelectionAlone) {
   Script(20);
   Memo->Core()->SelectRange(0, 4, 0, 7);  // lines 5 to 7
+  Memo->PrintOptions().PrintLineNumbers = true;
   Memo->PrintSelection();
   const QStringList pages = PdfPages();
   ASSERT_EQ(pages.size(), 1);
+  // Numbered as in the whole text.
+  const QRegularExpression fifth(QStringLiteral("\\b5\\s+WriteLn\\('line 5'\\)"));
+  EXPECT_TRUE(pages[0].contains(fifth)) << pages[0].toStdString();
   EXPECT_TRUE(pages[0].contains(QStringLiteral("'line 5'")));
   EXPECT_TRUE(pages[0].contains(QStringLiteral("'line 7'")));
   EXPECT_FALSE(pages[0].contains(QStringLiteral("'line 8'")));

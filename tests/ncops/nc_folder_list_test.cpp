@@ -29,7 +29,7 @@ const TOrderCase OrderCases[] = {
     {"part2.nc", "part10.nc", -1},  {"Part2.nc", "part10.nc", -1}, {"a", "B", -1},
     {"x007", "x7", -1},             {"x7", "x7a", -1},             {"abc", "abc", 0},
     {"ABC", "abc", -1},             {"9", "10", -1},               {"file", "file1", -1},
-    {"a99999999999999999999", "a100000000000000000000", -1},
+    {"a99999999999999999999", "a100000000000000000000", -1}, {"x1", "x9", -1},
 };
 
 INSTANTIATE_TEST_SUITE_P(Names, NaturalOrderTest, testing::ValuesIn(OrderCases),

@@ -4,6 +4,7 @@
 
 #include "tests/ncops/nc_session_fixture.h"
 
+#include "ncops/calc_spreadsheet.h"
 #include "ncops/nc_folder_list.h"
 #include "ncops/nc_spreadsheet.h"
 #include "platform/classes/strings.h"
@@ -311,7 +312,9 @@ const TTypingCase TypingCases[] = {
     {"1e3", "1000", varDouble},  {"50%", "0.5", varDouble},     {"-0.25", "-0.25", varDouble},
     {"TRUE", "True", varBoolean}, {"false", "False", varBoolean}, {"'007", "007", varUString},
     {"G01 X1", "G01 X1", varUString}, {"1,23", "1,23", varUString}, {"", "", varEmpty},
-    {"%", "%", varUString},
+    {"%", "%", varUString},          {"1/2/2024", "1/2/2024", varDate},
+    {"13:30", "12/30/1899 1:30:00 PM", varDate}, {"G1/2", "G1/2", varUString},
+    {"a:b", "a:b", varUString},
 };
 
 INSTANTIATE_TEST_SUITE_P(Texts, CellTypingTest, testing::ValuesIn(TypingCases),
@@ -414,6 +417,30 @@ TEST_F(NCSpreadsheetTest, ACallOnAVanishedApplicationFailsUntilReleased) {
   Run(QStringLiteral("release_excel; ExcelGet(1, 1);"));
   EXPECT_EQ(FSession->Status(), "Cannot Find Excel");
   EXPECT_EQ(FSheet.ConnectCount(), 2);
+}
+
+// A helper that never answers is given up after the time limit, with a clear error, and a new
+// one is started for the next call.
+TEST(CalcHelperTest, AHelperThatDoesNotAnswerIsAClearError) {
+  QTemporaryDir folder;
+  const QString silent = folder.filePath(QStringLiteral("silent-python"));
+  QFile script(silent);
+  ASSERT_TRUE(script.open(QIODevice::WriteOnly));
+  script.write("#!/bin/sh\nexec sleep 30\n");
+  script.close();
+  script.setPermissions(QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+  qputenv("ORVANTIS_CALC_PYTHON", silent.toLocal8Bit());
+  TCalcSpreadsheet calc(QStringLiteral("orvantis-nobody"));
+  calc.TimeoutMs = 300;
+  for (int attempt = 0; attempt < 2; ++attempt) {
+    try {
+      calc.Connect();
+      ADD_FAILURE() << "a silent helper answered";
+    } catch (const EOleSysError& e) {
+      EXPECT_EQ(e.Message(), "The spreadsheet helper did not answer");
+    }
+  }
+  qunsetenv("ORVANTIS_CALC_PYTHON");
 }
 
 }  // namespace

@@ -171,6 +171,13 @@ TEST_F(NCFilterFileListTest, BadFolderAndSelectionArguments) {
       << missing.Err.toStdString();
 }
 
+TEST_F(NCFilterFileListTest, PrintListsWithABareNameGoIntoTheUserFilesFolder) {
+  const TRun run = Filter({QStringLiteral("--user-files"), FFolder},
+                          "Print(CurrentLine); Print('Ä'); SavePrint('print.txt');");
+  EXPECT_EQ(run.ExitCode, 0) << run.Err.toStdString();
+  EXPECT_EQ(ReadAll(FFolder + QStringLiteral("print.txt")), "X1\r\n\xC3\x84\r\n");
+}
+
 // ExecuteFile starts a program with the parameter as one argument, and with none when empty.
 TEST_F(NCFilterFileListTest, ExecuteFileStartsAProgram) {
   const QString program = Write(QStringLiteral("args.sh"),

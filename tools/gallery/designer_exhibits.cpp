@@ -4,12 +4,16 @@
 #include "tools/gallery/gallery.h"
 
 #include "designer/design_surface.h"
+#include "designer/designer_form_building.h"
 #include "designer/designer_dialogs.h"
 #include "designer/designer_option_dialogs.h"
 #include "designer/form_designer.h"
+#include "designer/image_list_editor.h"
 #include "designer/nonvisual_icons.h"
 #include "platform/classes/strings.h"
 #include "platform/gui/extctrls.h"
+#include "platform/gui/images.h"
+#include "platform/gui/imglist.h"
 #include "platform/gui/stdctrls.h"
 #include "platform/gui/stdctrls_lists.h"
 #include "platform/gui/timer.h"
@@ -23,11 +27,7 @@ using namespace orv;
 template <class T>
 T* Put(TComponent* AOwner, TWinControl* AParent, const char* AName, int ALeft, int ATop,
        int AWidth, int AHeight) {
-  auto* control = new T(AOwner);
-  control->SetName(QString::fromLatin1(AName));
-  control->SetParent(AParent);
-  control->SetBounds(ALeft, ATop, AWidth, AHeight);
-  return control;
+  return designer_forms::Place<T>(AParent, AOwner, AName, ALeft, ATop, AWidth, AHeight);
 }
 
 // A small order form: labels, edits, a panel with buttons, and a timer's icon.
@@ -68,6 +68,7 @@ ORV_EXHIBIT(designer_two_selected) {
   designer->SetControl(static_cast<TControl*>(form->FindComponent(QStringLiteral("edtPart"))));
   designer->AddControl(static_cast<TControl*>(form->FindComponent(QStringLiteral("edtCount"))));
   QApplication::processEvents();
+  Application->Idle();  // the designer's idle step takes the focus from the designed edit
   return host->Widget();
 }
 
@@ -123,5 +124,30 @@ ORV_EXHIBIT(designer_control_lists) {
   editor->lsbLocked->SetVisible(false);
   editor->lsbTransparent->SetVisible(false);
   editor->lsbProtected->SetItemIndex(0);
+  return editor->Widget();
+}
+
+ORV_EXHIBIT(designer_image_list_editor) {
+  auto* list = Scope.Own(new TImageList(nullptr));
+  list->SetName(QStringLiteral("ImageList1"));
+  const QColor colors[] = {QColor(200, 40, 40), QColor(40, 160, 60), QColor(40, 80, 200),
+                           QColor(230, 180, 30)};
+  for (const QColor& color : colors) {
+    QImage image(16, 16, QImage::Format_RGB32);
+    image.fill(Qt::white);
+    for (int i = 2; i < 14; ++i)
+      for (int j = 2; j < 14; ++j)
+        if ((i - 8) * (i - 8) + (j - 8) * (j - 8) < 30) image.setPixelColor(i, j, color);
+    TBitmap bitmap;
+    bitmap.SetImage(image);
+    list->AddMasked(&bitmap, clNone);
+  }
+  auto* editor = Scope.Own(new TfmImageListEditor(nullptr));
+  editor->SetEditedImageList(list);
+  // The first image as if it came from a 24 x 16 bitmap file: its colours can be chosen.
+  TEditingImage& record = editor->EditingImages().Items(0);
+  record.Bitmap = std::make_shared<QImage>(list->Image(0).scaled(24, 16));
+  record.TransparentColor = clWhite;
+  editor->ShowImage(0);
   return editor->Widget();
 }

@@ -2,7 +2,8 @@
 // window: for tests, benchmarks and batch work at a terminal.
 //
 //   ncfilter [--once | --button] [--line N] [--input ANSWERS] [--out EDITED]
-//            [--folder DIR [--select NAME]...] [--calc | --calc-pipe PIPE] SCRIPT NCFILE
+//            [--folder DIR [--select NAME]...] [--calc | --calc-pipe PIPE]
+//            [--user-files DIR] SCRIPT NCFILE
 //
 // SCRIPT is a Pascal source (.psc), a Basic source (.bsc) or a compiled script (.pcu). By
 // default the script runs once per NC line from the top ("Run Filter On File"); --once runs it
@@ -16,7 +17,8 @@
 // reach a running LibreOffice Calc on the pipe $ORVANTIS_CALC_PIPE, else "orvantis-calc-" +
 // the login name (start it with tools/calc/orvantis-calc), --calc-pipe on PIPE; without either
 // a script finds no spreadsheet application. ExecuteFile starts programs and opens documents
-// through the desktop.
+// through the desktop. A print list saved under a bare name goes into the user-files folder:
+// DIR with --user-files, else the home folder.
 //
 // Standard output: the result list, one line each. The texts of message boxes and other
 // dialogs go to standard error; their answers come from ANSWERS, one per line. --out writes the
@@ -34,6 +36,7 @@
 #include "ncops/nc_session.h"
 #include "ncops/ops_library.h"
 #include "platform/rtl/exceptions.h"
+#include "platform/rtl/filenames.h"
 #include "source/core/script.h"
 #include "source/core/scripter.h"
 #include "source/memo/memo_core.h"
@@ -54,7 +57,7 @@ int Usage(const char* AProblem) {
   if (AProblem) std::fprintf(stderr, "ncfilter: %s\n", AProblem);
   std::fputs("usage: ncfilter [--once | --button] [--line N] [--input ANSWERS] [--out EDITED]\n"
              "                [--folder DIR [--select NAME]...] [--calc | --calc-pipe PIPE]\n"
-             "                SCRIPT NCFILE\n",
+             "                [--user-files DIR] SCRIPT NCFILE\n",
              stderr);
   return ecUsage;
 }
@@ -68,6 +71,7 @@ struct TOptions {
   QStringList Selected;
   bool Calc = false;
   String CalcPipe;
+  String UserFiles;
   String Script;
   String NCFile;
 };
@@ -96,6 +100,10 @@ int ParseArguments(int argc, char** argv, TOptions& AOptions) {
         AOptions.Folder = QString::fromUtf8(text);
       else
         AOptions.Selected << QString::fromUtf8(text);
+    } else if (std::strcmp(arg, "--user-files") == 0) {
+      const char* text = value();
+      if (!text) return Usage("--user-files takes a folder");
+      AOptions.UserFiles = QString::fromUtf8(text);
     } else if (std::strcmp(arg, "--calc") == 0) {
       AOptions.Calc = true;
     } else if (std::strcmp(arg, "--calc-pipe") == 0) {
@@ -134,6 +142,8 @@ int Run(const TOptions& AOptions) {
   scripter.SetOptionExplicit(false);
   TNCRunSession session(&scripter);
   TScrMemoCore& view = *session.NCView();
+  if (!AOptions.UserFiles.isEmpty())
+    session.SetUserFilesFolder(IncludeTrailingPathDelimiter(AOptions.UserFiles));
   try {
     view.Lines()->LoadFromFile(AOptions.NCFile);
   } catch (const Exception& e) {

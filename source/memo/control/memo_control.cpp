@@ -66,12 +66,15 @@ TScrCustomMemo::TScrCustomMemo(TComponent* AOwner)
     : TCustomControl(AOwner), FCore(std::make_unique<TMemoViewCore>(this)) {
   FControlStyle = TControlStyle{csCaptureMouse, csClickEvents, csDoubleClicks, csOpaque};
   SetTabStop(true);
-  TControl::SetCursor(crIBeam);
+  SetCursor(crIBeam);
   FCore->SetClipboard(&SystemMemoClipboard());
   FCompletionTimer = new TTimer(this);
   FCompletionTimer->SetEnabled(false);
   FCompletionTimer->SetInterval(Settings().AutoCompletion.Delay);
   FCompletionTimer->SetOnTimer(Bind<&TScrCustomMemo::CompletionTimerFired>(this));
+  FHintTimer = new TTimer(this);
+  FHintTimer->SetEnabled(false);
+  FHintTimer->SetOnTimer(Bind<&TScrCustomMemo::HintTimerFired>(this));
   SetBounds(0, 0, 250, 350);
   UpdateFontMetrics();
 }
@@ -190,18 +193,16 @@ void TScrCustomMemo::CaretMoved(int OldY) {
   if (FCore->CurY() != OldY) FCore->DoCursorChange();
   MakeCaretVisible();
   PlaceCaret();
+  // An open hint follows the caret: another argument, or gone outside the brackets.
+  if (ParameterHintVisible()) UpdateParameterHint();
 }
 
 int TScrCustomMemo::TopLine() const { return FCore->TopLine(); }
 
 void TScrCustomMemo::SetTopLine(int Value) {
-  const int count = Lines()->Count();
-  const int rows = VisibleRowCount();
-  // Folding counts visible rows; the top line is always a shown line.
-  Value = std::clamp(Value, 0, std::max(0, count - 1));
+  Value = std::clamp(Value, 0, std::max(0, Lines()->Count() - 1));
   if (Value == FCore->TopLine()) return;
   FCore->SetTopLine(Value);
-  (void)rows;
   ScheduleScrollBars();
   PlaceCaret();
 }
@@ -303,9 +304,9 @@ void TScrCustomMemo::WMVScroll(TMessage& Message) {
     case SB_THUMBPOSITION: {
       // The message carries 16 bits only: the position comes from the bar.
       TScrollInfo info;
-      info.fMask = SIF_TRACKPOS | SIF_POS;
+      info.fMask = SIF_TRACKPOS;
       GetScrollInfo(Handle(), SB_VERT, info);
-      row = code == SB_THUMBTRACK ? info.nTrackPos : info.nTrackPos;
+      row = info.nTrackPos;
       break;
     }
     default: return;
@@ -453,12 +454,7 @@ void TScrCustomMemo::UpdateFontMetrics() {
   c->Font()->SetName(f.Name);
   c->Font()->SetSize(f.Size);
   c->Font()->SetColor(TColor(f.Color));
-  TFontStyles style;
-  if (f.Style & mfsBold) style.Include(fsBold);
-  if (f.Style & mfsItalic) style.Include(fsItalic);
-  if (f.Style & mfsUnderline) style.Include(fsUnderline);
-  if (f.Style & mfsStrikeOut) style.Include(fsStrikeOut);
-  c->Font()->SetStyle(style);
+  c->Font()->SetStyle(FontStylesOf(f.Style));
   const TSize s = c->TextExtent(QStringLiteral("W"));
   FCellW = std::max(1, s.cx);
   FCellH = std::max(1, s.cy);

@@ -23,12 +23,11 @@ class QObject;
 namespace orv {
 
 class TPopupMenu;
-class TMenuItem;
-class TPrinter;
 class TTimer;
 class TMemoDropFilter;
 class TMemoViewCore;
 class TMemoCompletion;
+class TScrMemoTokenizer;
 class TMemoParameterHint;
 class TScrMemoFindDialog;
 class TScrMemoFindReplaceDialog;
@@ -76,6 +75,7 @@ public:
   void SetCurX(int Value);
   void SetCurY(int Value);
   void SetCursor(int X, int Y);
+  using TControl::SetCursor;  // the mouse cursor
   int TopLine() const;
   void SetTopLine(int Value);
   int LeftCol() const;
@@ -122,7 +122,7 @@ public:
   TEditCharCase CharCase = ecNormal;
   bool DragCaret = true;
   bool AutoCompletionActive = true;
-  // Characters that open the completion list after a pause (the styler's own when empty).
+  // Characters that open the completion list after a pause.
   String CompletionStartToken = QStringLiteral(".");
   // Fonts are chosen through the view settings; this re-reads them (after a change there).
   void UpdateFontMetrics();
@@ -251,15 +251,16 @@ protected:
 private:
   friend class TMemoViewCore;
   friend class TMemoCompletion;
+  friend class TMemoDropFilter;
 
   struct TRowPainter;
-  void PaintGutter(TCanvas* C, const TRect& ClientArea);
+  void PaintGutter(TCanvas* C);
   void PaintFoldColumn(TCanvas* C, int Row, int Line);
   void PaintRow(TRowPainter& P, int Row, int Line);
   // The colours and font style a run of the styler takes (the line's own colours aside).
   void RunColors(const TStyle& State, const TScrCustomMemoStyler* Styler, int32_t& Fg,
                  int32_t& Bg, uint8_t& Style) const;
-  void PrintLine(TCanvas* C, int Line, const TRect& R, class TScrMemoTokenizer* Tokenizer,
+  void PrintLine(TCanvas* C, int Line, const TRect& R, TScrMemoTokenizer* Tokenizer,
                  TStyle& State);
   void PrintJob(int FromPage, int ToPage);
   void PlaceCaret();
@@ -269,14 +270,13 @@ private:
   void KeyAction(uint16_t Key, TShiftState Shift);
   void PlaceCaretAtPoint(int X, int Y, TMouseButton Button, TShiftState Shift, bool IsMouseDown);
   void UpdateDropTarget();
-  friend class TMemoDropFilter;
   void ToggleOverwriteKey();
   void SelectWordAtCaret();
   void BlockIndentKey(bool Shift);
   void CheckPopupTriggers(QChar Ch);
   void CompletionTimerFired(TObject* Sender);
+  void HintTimerFired(TObject* Sender);
   void ContextMenuClick(TObject* Sender);
-  bool IsCompletionWordChar(QChar Ch) const;
 
   std::unique_ptr<TScrMemoCore> FCore;  // a TMemoViewCore
   // Child controls: freed with the editor as every child is.
@@ -286,6 +286,7 @@ private:
   TScrMemoFindDialog* FFindDialog = nullptr;
   TScrMemoFindReplaceDialog* FReplaceDialog = nullptr;
   TTimer* FCompletionTimer = nullptr;
+  TTimer* FHintTimer = nullptr;  // hides the parameter hint after AutoHintParameterDelay
 
   int FCellW = 0, FCellH = 0;
   TMemoBorderStyle FBorderStyle = mbsSingle;
@@ -310,7 +311,6 @@ private:
   int FPaintCount = 0;
   int FBackupTopLine = -1;
   TStyle FBackupTopStyle;
-  int FVScrollScale = 1;  // lines per scroll-bar unit (bars hold 32-bit ranges comfortably)
 };
 
 // The editor as placed on forms and in the IDE's and the host's windows.

@@ -34,6 +34,16 @@ void TScrCustomMemo::EndMove(bool Extend, int OldY) {
 }
 
 namespace {
+// The column block spanned by the selection's anchor and the caret.
+TBlockRect BlockFromAnchor(const TScrMemoCore* Core) {
+  TBlockRect b;
+  b.Left = std::min(Core->SelStartX(), Core->CurX());
+  b.Right = std::max(Core->SelStartX(), Core->CurX());
+  b.Top = std::min(Core->SelStartY(), Core->CurY());
+  b.Bottom = std::max(Core->SelStartY(), Core->CurY());
+  return b;
+}
+
 // Before a Shift movement: without a selection ending at the caret, the anchor is the caret.
 void AnchorAtCaret(TScrMemoCore* Core) {
   if (!Core->HasSelection() || Core->SelEndX() != Core->CurX() ||
@@ -66,12 +76,7 @@ void TScrCustomMemo::MoveCursor(int DX, int DY, TShiftState Shift) {
   }
   if (FCore->SelectionMode() == smBlock && extend) {
     FCore->SetCurX(FCore->CurX() + DX);
-    TBlockRect b;
-    b.Left = std::min(FCore->SelStartX(), FCore->CurX());
-    b.Right = std::max(FCore->SelStartX(), FCore->CurX());
-    b.Top = std::min(FCore->SelStartY(), FCore->CurY());
-    b.Bottom = std::max(FCore->SelStartY(), FCore->CurY());
-    FCore->SetBlockSelection(b);
+    FCore->SetBlockSelection(BlockFromAnchor(FCore.get()));
   } else if (DX != 0) {
     if (FCore->AutoExpand || DX < 0) {
       FCore->SetCurX(FCore->CurX() + DX);
@@ -210,6 +215,8 @@ void TScrCustomMemo::KeyDown(uint16_t& Key, TShiftState Shift) {
         else Undo();
       } else {
         KeyAction(VK_BACK, Shift);
+        // An open list narrows again (or closes past the word's start).
+        if (CompletionListVisible()) FCompletion->Refilter();
       }
       break;
     case VK_TAB:
@@ -568,14 +575,7 @@ void TScrCustomMemo::MouseMove(TShiftState Shift, int X, int Y) {
   FCore->SetCurY(line);
   FCore->SetCurX(std::max(0, FCore->LeftCol() + cell.X));
   FCore->AutoExpand = expand;
-  if (FCore->SelectionMode() == smBlock) {
-    TBlockRect b;
-    b.Left = std::min(FCore->SelStartX(), FCore->CurX());
-    b.Right = std::max(FCore->SelStartX(), FCore->CurX());
-    b.Top = std::min(FCore->SelStartY(), FCore->CurY());
-    b.Bottom = std::max(FCore->SelStartY(), FCore->CurY());
-    FCore->SetBlockSelection(b);
-  }
+  if (FCore->SelectionMode() == smBlock) FCore->SetBlockSelection(BlockFromAnchor(FCore.get()));
   FCore->ExtendSelection();
   CaretMoved(oldY);
   Invalidate();

@@ -15,15 +15,6 @@ namespace orv {
 
 namespace {
 
-TFontStyles FontStylesOf(uint8_t Style) {
-  TFontStyles s;
-  if (Style & mfsBold) s.Include(fsBold);
-  if (Style & mfsItalic) s.Include(fsItalic);
-  if (Style & mfsUnderline) s.Include(fsUnderline);
-  if (Style & mfsStrikeOut) s.Include(fsStrikeOut);
-  return s;
-}
-
 bool IsNone(int32_t Color) { return Color == clNone; }
 
 void FillRectWith(TCanvas* C, const TRect& R, int32_t Color) {
@@ -72,7 +63,7 @@ void TScrCustomMemo::Paint() {
   const TScrMemoSettings& s = Settings();
   if (FCellH <= 0) UpdateFontMetrics();
   const TRect cr = ClientRect();
-  PaintGutter(c, cr);
+  PaintGutter(c);
 
   TRowPainter p;
   p.C = c;
@@ -345,8 +336,7 @@ void TScrCustomMemo::RunColors(const TStyle& St, const TScrCustomMemoStyler* Sty
   }
 }
 
-void TScrCustomMemo::PaintGutter(TCanvas* C, const TRect& ClientArea) {
-  (void)ClientArea;
+void TScrCustomMemo::PaintGutter(TCanvas* C) {
   const TScrMemoSettings& s = Settings();
   const TRect g = GetGutterRect();
   if (!s.Gutter.ShowGutter || g.Width() <= 1) return;

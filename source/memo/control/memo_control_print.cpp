@@ -14,20 +14,11 @@ namespace orv {
 
 namespace {
 
-TFontStyles StylesOf(uint8_t Style) {
-  TFontStyles s;
-  if (Style & mfsBold) s.Include(fsBold);
-  if (Style & mfsItalic) s.Include(fsItalic);
-  if (Style & mfsUnderline) s.Include(fsUnderline);
-  if (Style & mfsStrikeOut) s.Include(fsStrikeOut);
-  return s;
-}
-
 void UseEditorFont(TCanvas* C, const TMemoFontSettings& F) {
   C->Font()->SetName(F.Name);
   C->Font()->SetSize(F.Size);
   C->Font()->SetColor(TColor(F.Color));
-  C->Font()->SetStyle(StylesOf(F.Style));
+  C->Font()->SetStyle(FontStylesOf(F.Style));
 }
 
 TMemoPageLayout LayoutOf(TCanvas* C, const TScrMemoSettings& S, int PageWidth, int PageHeight) {
@@ -82,7 +73,7 @@ void TScrCustomMemo::PrintLine(TCanvas* C, int Line, const TRect& R,
     }
     C->Brush()->SetStyle(bsClear);
     C->Font()->SetColor(TColor(fg));
-    C->Font()->SetStyle(StylesOf(style));
+    C->Font()->SetStyle(FontStylesOf(style));
     C->TextOut(x, R.Top, run.Text);
     x += width;
   }
@@ -93,7 +84,8 @@ void TScrCustomMemo::PrintToCanvas(TCanvas* ACanvas, int PageWidth, int PageHeig
                                    int PageNr) {
   const TScrMemoSettings& s = Settings();
   const TMemoPageLayout layout = LayoutOf(ACanvas, s, PageWidth, PageHeight);
-  if (!s.PrintOptions.Title.isEmpty()) DrawCentred(ACanvas, layout.TitleBand(), s.PrintOptions.Title);
+  if (!s.PrintOptions.Title.isEmpty())
+    DrawCentred(ACanvas, layout.TitleBand(), s.PrintOptions.Title);
   int first = 0, last = 0;
   if (!layout.PageLines(PageNr, Lines()->Count(), first, last)) return;
   const TScrCustomMemoStyler* styler = s.UseStyler ? FCore->ActiveStyler() : nullptr;
@@ -141,7 +133,9 @@ void TScrCustomMemo::PrintSelection() {
   copy.Core()->ViewSettings() = Settings();
   copy.SetSyntaxStyles(SyntaxStyles());
   copy.Lines()->SetText(FCore->Selection());
-  copy.Settings().Gutter.LineNumberStart = y0;
+  // The selection's first line keeps its own number (the line index alone would print the
+  // number of the line above it).
+  copy.Settings().Gutter.LineNumberStart = y0 + Settings().Gutter.LineNumberStart;
   copy.Print();
   copy.SetSyntaxStyles(nullptr);
 }

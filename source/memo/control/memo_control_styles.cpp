@@ -16,6 +16,15 @@ TColorTones CreateDefaultTones() {
   return t;
 }
 
+TFontStyles FontStylesOf(uint8_t MemoStyle) {
+  TFontStyles s;
+  if (MemoStyle & mfsBold) s.Include(fsBold);
+  if (MemoStyle & mfsItalic) s.Include(fsItalic);
+  if (MemoStyle & mfsUnderline) s.Include(fsUnderline);
+  if (MemoStyle & mfsStrikeOut) s.Include(fsStrikeOut);
+  return s;
+}
+
 namespace {
 
 struct TGutterStyle {

@@ -1,5 +1,6 @@
 #include "source/memo/control/memo_popups.h"
 
+#include "platform/gui/timer.h"
 #include "source/memo/control/memo_control.h"
 #include "source/memo/memo_strings.h"
 #include "source/memo/memo_styler.h"
@@ -435,6 +436,15 @@ void TScrCustomMemo::UpdateParameterHint() {
                     ? text.Top + 2 + (row - 1) * FCellH - 4
                     : text.Top + 2 + (row + 1) * FCellH;
   FParamHint->ShowAt(x, std::max(0, y));
+  // Shown for a while after each change, then gone.
+  FHintTimer->SetEnabled(false);
+  FHintTimer->SetInterval(unsigned(std::max(1, Settings().AutoHintParameterDelay)));
+  FHintTimer->SetEnabled(true);
+}
+
+void TScrCustomMemo::HintTimerFired(TObject*) {
+  FHintTimer->SetEnabled(false);
+  HideParameterHint();
 }
 
 void TScrCustomMemo::HideParameterHint() {

@@ -27,4 +27,7 @@ struct TColorTones {
 
 TColorTones CreateDefaultTones();
 
+// The class library's font styles of an editor style mask (TMemoFontStyle bits).
+TFontStyles FontStylesOf(uint8_t MemoStyle);
+
 }  // namespace orv

@@ -178,14 +178,15 @@ TEST_F(CalcIntegrationTest, ScriptsWriteReadAndColourCellsOfTheSavedWorkbook) {
   scripter.SourceCode()->SetText(QStringLiteral(
       "ExcelAdd(2, 1, 'G01 X1'); ExcelAdd(2, 2, '25.50'); ExcelAdd(3, 1, '=B1*2');"
       "ExcelAdd(3, 2, 'TRUE'); ExcelAdd(4, 1, '''007'); ExcelAdd(0, 1, 'never');"
+      "ExcelAdd(4, 2, 'Zähler µ');"
       "ExcelColor(2, 1, 3); ExcelColor(1, 2, 6); ExcelColor(1, 1, 44);"
       "SetIOLine(ExcelGet(1, 1) + '|' + ExcelGet(1, 2) + '|' + ExcelGet(2, 2) + '|' +"
       "ExcelGet(3, 1) + '|' + ExcelGet(3, 2) + '|' + ExcelGet(4, 1) + '|' +"
-      "ExcelGet(9, 9) + '|');"));
+      "ExcelGet(9, 9) + '|' + ExcelGet(4, 2));"));
   scripter.Compile();
   session.RunOnButton();
   EXPECT_EQ(session.Status(), "Excel Start");
-  EXPECT_EQ(HostState().OutputLine, "Tool|12.5|25.5|25|True|007||");
+  EXPECT_EQ(HostState().OutputLine, QStringLiteral("Tool|12.5|25.5|25|True|007||Zähler µ"));
 
   // An index outside the palette is a run-time error of the script; the cell keeps its fill.
   scripter.SourceCode()->SetText(QStringLiteral("ExcelColor(1, 1, 57);"));
@@ -227,6 +228,7 @@ TEST_F(CalcIntegrationTest, ScriptsWriteReadAndColourCellsOfTheSavedWorkbook) {
   EXPECT_EQ(Cell(cells, 3, 1).Formula, "of:=[.B1]*2");
   EXPECT_EQ(Cell(cells, 3, 1).Value, "25");
   EXPECT_EQ(Cell(cells, 4, 1).Text, "007");
+  EXPECT_EQ(Cell(cells, 4, 2).Text, QStringLiteral("Zähler µ"));
   EXPECT_EQ(Cell(cells, 5, 1).Text, "from ncfilter");
 
   // Calc closed after connecting: calls fail with the automation error, also the next time,

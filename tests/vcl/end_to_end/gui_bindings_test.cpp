@@ -6,6 +6,7 @@
 #include "tests/vcl/end_to_end/gui_script_run.h"
 
 #include "platform/gui/forms.h"
+#include "platform/gui/comctrls_tabs.h"
 #include "platform/gui/grids.h"
 #include "platform/gui/stdctrls.h"
 #include "tools/formrun/form_runner.h"
@@ -123,12 +124,197 @@ const TPrintCase Cases[] = {
      "begin F := TForm.Create(nil); L := TListBox.Create(F);\n"
      "  try L.OnDrawItem := 'Draw'; except PrintLn(LastExceptionMessage); end; F.Free; end.",
      "", "Event adapter not defined for 'OnDrawItem' property (TDrawItemEvent)\n"},
+    {"TextRectWritesANewRectangleAndTheTextBack",
+     "uses Graphics;\n"
+     "var B, R, Old, S;\n"
+     "begin B := TBitmap.Create; B.SetSize(200, 50); R := Rect(0, 0, 10, 10); Old := R;\n"
+     "  S := 'a wide text'; B.Canvas.TextRect(R, S, 2);\n"
+     "  PrintLn(R.Right > 10); PrintLn(Old.Right); PrintLn(S);\n"
+     "  R := nil; B.Canvas.TextRect(R, S); PrintLn(R.Right); B.Free; end.",
+     "", "True\n10\na wide text\n0\n"},
+    {"ClipRectAndPenPosAreNewRecordsEachTime",
+     "uses Graphics;\n"
+     "var B, A, C, P;\n"
+     "begin B := TBitmap.Create; B.SetSize(30, 20); A := B.Canvas.ClipRect;\n"
+     "  C := B.Canvas.ClipRect; PrintLn(A <> C); PrintLn(A.Right = C.Right); A.Right := 5;\n"
+     "  PrintLn(B.Canvas.ClipRect.Right); B.Canvas.PenPos := Point(7, 9);\n"
+     "  P := B.Canvas.PenPos; PrintLn(IntToStr(P.X) + ',' + IntToStr(P.Y)); B.Free; end.",
+     "", "True\nTrue\n30\n7,9\n"},
+    {"ColourNamesBothWays",
+     "uses Graphics;\n"
+     "var C, S;\n"
+     "begin C := 7; PrintLn(IdentToColor('clRed', C)); PrintLn(C);\n"
+     "  C := 7; PrintLn(IdentToColor('clNoSuchColour', C)); PrintLn(C);\n"
+     "  S := 'keep'; PrintLn(ColorToIdent(255, S)); PrintLn(S);\n"
+     "  S := 'keep'; PrintLn(ColorToIdent(123456, S)); PrintLn(S);\n"
+     "  PrintLn(ColorToString(clBlue) + ' ' + IntToStr(StringToColor('clLime'))); end.",
+     "", "True\n255\nFalse\n7\nTrue\nclRed\nFalse\nkeep\nclBlue 65280\n"},
+    {"ColourAndCopyModeConstantsKeepTheirTypes",
+     "uses Graphics;\n"
+     "begin PrintLn(clSystemColor); PrintLn(clScrollBar); PrintLn(clMenuBar);\n"
+     "  PrintLn(cmBlackness); PrintLn(cmSrcCopy); PrintLn(clWebOrange = $00A5FF);\n"
+     "  PrintLn(clWebAqua = clWebCyan); PrintLn(WebColorsCount); end.",
+     "", "4278190080\n-16777216\n-16777186\n66\n13369376\nTrue\nTrue\n140\n"},
+    {"DefFontDataIsANewRecordEachRead",
+     "uses Graphics;\n"
+     "var A, B, H;\n"
+     "begin A := DefFontData; B := DefFontData; H := A.Height; A.Height := -30;\n"
+     "  PrintLn(A <> B); PrintLn(DefFontData.Height = H); DefFontData := A;\n"
+     "  PrintLn(DefFontData.Height); B.Height := H; DefFontData := B; end.",
+     "", "True\nTrue\n-30\n"},
+    {"BoundsRectTravelsAsNewRectangles",
+     "uses Forms, StdCtrls;\n"
+     "var F, B, R1, R2;\n"
+     "begin F := TForm.Create(nil); B := TButton.Create(F); B.Parent := F;\n"
+     "  B.SetBounds(10, 20, 80, 25); R1 := B.BoundsRect; R2 := B.BoundsRect;\n"
+     "  PrintLn(R1 <> R2); R1.Left := 40; PrintLn(B.Left); R1.Right := 120; B.BoundsRect := R1;\n"
+     "  PrintLn(IntToStr(B.Left) + ',' + IntToStr(B.Width));\n"
+     "  R1 := B.ClientToParent(Point(1, 2)); PrintLn(IntToStr(R1.X) + ',' + IntToStr(R1.Y));\n"
+     "  PrintLn(F.ControlAtPos(Point(45, 25), True, True).Caption = B.Caption); F.Free; end.",
+     "", "True\n10\n40,80\n41,22\nTrue\n"},
+    {"TextBuffersLeaveTheScriptsTextAlone",
+     "uses Forms, StdCtrls;\n"
+     "var F, E, S;\n"
+     "begin F := TForm.Create(nil); E := TEdit.Create(F); E.Parent := F; E.Text := 'abcdefgh';\n"
+     "  S := 'xxxxxxxx'; PrintLn(E.GetTextBuf(S, 5)); PrintLn(S); PrintLn(E.GetTextLen);\n"
+     "  E.SelStart := 1; E.SelLength := 5; PrintLn(E.GetSelTextBuf(S, 4));\n"
+     "  PrintLn(E.GetSelTextBuf(S, 9)); E.SetSelTextBuf('Z'); PrintLn(E.Text); F.Free; end.",
+     "", "4\nxxxxxxxx\n8\n3\n5\naZgh\n"},
+    {"ControlsOutOfRangeIsTheListError",
+     "uses Forms, StdCtrls;\n"
+     "var F, B;\n"
+     "begin F := TForm.Create(nil); B := TButton.Create(F); B.Parent := F;\n"
+     "  try PrintLn(F.Controls[F.ControlCount].Name); except PrintLn(LastExceptionMessage); end;\n"
+     "  F.Free; end.",
+     "", "List index out of bounds (1)\n"},
+    {"MessageRecordsComeBackAsNewWrappers",
+     "uses Forms, Messages;\n"
+     "var F, M;\n"
+     "begin F := TForm.Create(nil); M := 0; F.MouseWheelHandler(M); PrintLn(M.Msg);\n"
+     "  M := 0; PrintLn(F.IsShortCut(M)); PrintLn(M.CharCode); F.Free; end.",
+     "", "0\nFalse\n0\n"},
+    {"FormRoutinesAndScreen",
+     "uses Forms, StdCtrls;\n"
+     "var F, G, B, A, C;\n"
+     "begin F := TForm.CreateNew(nil); G := TForm.CreateNew(nil, 0); B := TButton.Create(F);\n"
+     "  B.Parent := F; PrintLn(GetParentForm(B) = F); PrintLn(GetParentForm(B, False) = F);\n"
+     "  PrintLn(KeysToShiftState(4 + 8)); A := Screen.DesktopRect; C := Screen.DesktopRect;\n"
+     "  PrintLn(A <> C); PrintLn(A.Right = C.Right); PrintLn(Application.Terminated);\n"
+     "  PrintLn(IsPositiveResult(mrOk)); PrintLn(StringToCursor('crHandPoint'));\n"
+     "  G.Free; F.Free; end.",
+     "", "True\nTrue\n5\nTrue\nTrue\nFalse\nTrue\n-21\n"},
+    {"CursorNamesBothWays",
+     "uses Controls;\n"
+     "var C, S;\n"
+     "begin C := 0; PrintLn(IdentToCursor('crArrow', C)); PrintLn(C);\n"
+     "  S := ''; PrintLn(CursorToIdent(-2, S)); PrintLn(S); PrintLn(crSize = crSizeAll);\n"
+     "  PrintLn(crNone = crDefault); PrintLn(mrClose); end.",
+     "", "True\n-2\nTrue\ncrArrow\nTrue\nTrue\n8\n"},
+    {"ListBoxSelectionAndMemoCaret",
+     "uses Forms, StdCtrls;\n"
+     "var F, L, M, P;\n"
+     "begin F := TForm.Create(nil); L := TListBox.Create(F); L.Parent := F;\n"
+     "  L.MultiSelect := True; L.Items.Add('a'); L.Items.Add('b'); L.Items.Add('c');\n"
+     "  L.Items.Add('d'); L.Selected[3] := True; PrintLn(L.Selected[3]); PrintLn(L.SelCount);\n"
+     "  M := TMemo.Create(F); M.Parent := F; M.Lines.Add('first'); M.Lines.Add('second line');\n"
+     "  M.CaretPos := Point(2, 1); P := M.CaretPos; PrintLn(IntToStr(P.X) + ',' + IntToStr(P.Y));\n"
+     "  F.Free; end.",
+     "", "True\n1\n2,1\n"},
+    {"MaskEditsAndButtons",
+     "uses Forms, Mask, Buttons;\n"
+     "var F, E, B, Clicks;\n"
+     "procedure Clicked(Sender); begin Clicks := Clicks + 1; end;\n"
+     "begin F := TForm.Create(nil); E := TMaskEdit.Create(F); E.Parent := F;\n"
+     "  PrintLn(E.IsMasked); E.Text := Null; PrintLn(Length(E.Text)); E.Text := 5;\n"
+     "  PrintLn(E.Text + ' ' + IntToStr(E.GetTextLen)); Clicks := 0; B := TBitBtn.Create(F);\n"
+     "  B.Parent := F; B.OnClick := 'Clicked'; B.Click; B.Click; PrintLn(Clicks);\n"
+     "  PrintLn(bsUp = bsAutoDetect); F.Free; end.",
+     "", "False\n0\n5 1\n2\nTrue\n"},
+    {"MenuItemsByDefaultPropertyAndNewLine",
+     "uses Forms, Menus;\n"
+     "var F, M, I, L;\n"
+     "begin F := TForm.Create(nil); M := TMainMenu.Create(F); I := TMenuItem.Create(F);\n"
+     "  I.Caption := '&File'; M.Items.Add(I); L := NewLine; I.Add(L);\n"
+     "  PrintLn(M.Items.Count); PrintLn(M.Items.Items[0].Caption); PrintLn(I[0].IsLine);\n"
+     "  PrintLn(StripHotkey('&File') + ' ' + GetHotkey('E&xit'));\n"
+     "  PrintLn(SameCaption('&Open', 'open')); PrintLn(cHotkeyPrefix + cLineCaption); F.Free; end.",
+     "", "1\n&File\nTrue\nFile x\nTrue\n&-\n"},
+    {"RadioGroupButtonsAndFrame3D",
+     "uses Forms, ExtCtrls, Graphics;\n"
+     "var F, G, B, R;\n"
+     "begin F := TForm.Create(nil); G := TRadioGroup.Create(F); G.Parent := F;\n"
+     "  G.Items.Add('mm'); G.Items.Add('inch'); PrintLn(G.Buttons[1].Caption);\n"
+     "  B := TBitmap.Create; B.SetSize(20, 20); R := Rect(0, 0, 20, 20);\n"
+     "  Frame3D(B.Canvas, R, clWhite, clGray, 2);\n"
+     "  PrintLn(IntToStr(R.Left) + ',' + IntToStr(R.Right));\n"
+     "  B.Free; F.Free; end.",
+     "", "inch\n2,18\n"},
+    {"TreeViewBuiltWithAddChild",
+     "uses Forms, ComCtrls;\n"
+     "var F, T, A, B;\n"
+     "begin F := TForm.Create(nil); T := TTreeView.Create(F); T.Parent := F;\n"
+     "  A := T.Items.AddChild(nil, 'a'); B := T.Items.AddChild(A, 'b'); T.Items.AddChild(A, 'c');\n"
+     "  PrintLn(T.Items.Count); PrintLn(A.Text + ' ' + IntToStr(A.Count) + ' ' + B.Parent.Text);\n"
+     "  PrintLn(A.Item[1].Text + ' ' + IntToStr(B.Level) + ' ' + A.getFirstChild.Text);\n"
+     "  B.MoveTo(A, 2); PrintLn(A.GetLastChild.Text); F.Free; end.",
+     "", "3\na 2 a\nc 1 b\nb\n"},
+    {"ListViewItemsSubItemsAndColumns",
+     "uses Forms, ComCtrls;\n"
+     "var F, L, I, C;\n"
+     "begin F := TForm.Create(nil); L := TListView.Create(F); L.Parent := F;\n"
+     "  L.ViewStyle := vsReport; C := L.Columns.Add; C.Caption := 'Name';\n"
+     "  C := L.Columns.Add; C.Caption := 'Size'; I := L.Items.Add; I.Caption := 'part1.nc';\n"
+     "  I.SubItems.Add('1440'); I := L.Items.Add; I.Caption := 'part2.nc';\n"
+     "  I.SubItems.Add('57600'); PrintLn(L.Items.Count); PrintLn(L.Columns.Count);\n"
+     "  PrintLn(L.Items.Item[1].Caption + ' ' + L.Items.Item[1].SubItems.Strings[0]);\n"
+     "  PrintLn(L.Column[1].Caption); PrintLn(L.Items.Item[1].Index);\n"
+     "  PrintLn(L.FindCaption(0, 'part2', True, True, False).Caption); F.Free; end.",
+     "", "2\n2\npart2.nc 57600\nSize\n1\npart2.nc\n"},
+    {"StatusBarPanels",
+     "uses Forms, ComCtrls;\n"
+     "var F: TForm; S: TStatusBar; P: TStatusPanel;\n"
+     "begin F := TForm.Create(nil); S := TStatusBar.Create(F); S.Parent := F;\n"
+     "  P := S.Panels.Add; P.Text := 'Ready'; P.Width := 120; S.Panels.Add.Text := 'Line 1';\n"
+     "  PrintLn(S.Panels.Count); PrintLn(S.Panels[0].Text + ' ' + S.Panels.Items[1].Text);\n"
+     "  S.SimplePanel := True; S.SimpleText := 'Busy'; PrintLn(S.SimpleText); F.Free; end.",
+     "", "2\nReady Line 1\nBusy\n"},
+    {"RichEditSelectionAttributes",
+     "uses Forms, ComCtrls, Graphics;\n"
+     "var F, R;\n"
+     "begin F := TForm.Create(nil); R := TRichEdit.Create(F); R.Parent := F;\n"
+     "  R.Lines.Add('plain bold'); R.SelStart := 6; R.SelLength := 4;\n"
+     "  R.SelAttributes.Style := 1; PrintLn(R.SelAttributes.Style); R.SelStart := 0;\n"
+     "  R.SelLength := 5; PrintLn(R.SelAttributes.Style); R.SelAttributes.Color := clRed;\n"
+     "  PrintLn(R.SelAttributes.Color); PrintLn(R.FindText('bold', 0, 10, 0)); F.Free; end.",
+     "", "1\n0\n255\n6\n"},
+    {"ImageListHoldsImages",
+     "uses ImgList, Graphics;\n"
+     "var L, B;\n"
+     "begin L := TCustomImageList.CreateSize(16, 16); B := TBitmap.Create; B.SetSize(16, 16);\n"
+     "  PrintLn(L.Add(B, nil)); PrintLn(L.Add(B, nil)); PrintLn(L.Count);\n"
+     "  L.Delete(0); PrintLn(L.Count); PrintLn(IntToStr(L.Width) + 'x' + IntToStr(L.Height));\n"
+     "  B.Free; L.Free; end.",
+     "", "0\n1\n2\n1\n16x16\n"},
 };
 
 INSTANTIATE_TEST_SUITE_P(EndToEnd, GuiScripts, ::testing::ValuesIn(Cases),
                          [](const ::testing::TestParamInfo<TPrintCase>& AInfo) {
                            return std::string(AInfo.param.Name);
                          });
+
+// The control AChild of the form AForm that the script built and showed, once the form is on
+// the screen; nullptr, and a failure, when either is missing.
+template <class C>
+C* ShownControl(const char* AForm, const char* AChild) {
+  auto* form = Is<TForm>(Application->FindComponent(QString::fromLatin1(AForm)));
+  if (!form || !QTest::qWaitForWindowExposed(form->Widget())) {
+    ADD_FAILURE() << "no form " << AForm << " on the screen";
+    return nullptr;
+  }
+  auto* child = Is<C>(form->FindComponent(QString::fromLatin1(AChild)));
+  if (!child) ADD_FAILURE() << "no control " << AChild;
+  return child;
+}
 
 // The script's OnSelectCell refuses column 3: a click there leaves the current cell where it
 // was, a click in column 2 moves it.
@@ -143,11 +329,8 @@ TEST(GuiScriptEvents, SelectCellVetoesAClick) {
       "  G := TStringGrid.Create(F); G.Name := 'Grid'; G.Parent := F;\n"
       "  G.SetBounds(0, 0, 400, 200); G.OnSelectCell := 'Selecting'; F.Show; end.",
       "", [&](TFormRunner&) {
-        auto* form = Is<TForm>(Application->FindComponent(QStringLiteral("GridForm")));
-        ASSERT_NE(form, nullptr);
-        grid = Is<TStringGrid>(form->FindComponent(QStringLiteral("Grid")));
-        ASSERT_NE(grid, nullptr);
-        ASSERT_TRUE(QTest::qWaitForWindowExposed(form->Widget()));
+        grid = ShownControl<TStringGrid>("GridForm", "Grid");
+        if (!grid) return;
         const TRect vetoed = grid->CellRect(3, 2);
         QTest::mouseClick(grid->Widget(), Qt::LeftButton, {},
                           QPoint(vetoed.Left + 3, vetoed.Top + 3));
@@ -157,7 +340,7 @@ TEST(GuiScriptEvents, SelectCellVetoesAClick) {
                           QPoint(allowed.Left + 3, allowed.Top + 3));
         EXPECT_EQ(grid->Col(), 2);
         EXPECT_EQ(grid->Row(), 2);
-        form->Free();
+        GetParentForm(grid)->Free();
       });
   EXPECT_EQ(run.Error.toStdString(), "");
   EXPECT_EQ(run.Output.toStdString(), "3,2\n2,2\n");
@@ -177,15 +360,12 @@ TEST(GuiScriptEvents, KeyHandlersWriteTheKeyBack) {
       "  E := TEdit.Create(F); E.Name := 'Edit'; E.Parent := F;\n"
       "  E.OnKeyDown := 'KeyDown'; E.OnKeyPress := 'KeyPress'; F.Show; end.",
       "", [&](TFormRunner&) {
-        auto* form = Is<TForm>(Application->FindComponent(QStringLiteral("KeyForm")));
-        ASSERT_NE(form, nullptr);
-        auto* edit = Is<TEdit>(form->FindComponent(QStringLiteral("Edit")));
-        ASSERT_NE(edit, nullptr);
-        ASSERT_TRUE(QTest::qWaitForWindowExposed(form->Widget()));
+        auto* edit = ShownControl<TEdit>("KeyForm", "Edit");
+        if (!edit) return;
         edit->SetFocus();
         QTest::keyClicks(edit->Widget(), QStringLiteral("abcd"));
         typed = edit->Text();
-        form->Free();
+        GetParentForm(edit)->Free();
       });
   EXPECT_EQ(run.Error.toStdString(), "");
   EXPECT_EQ(typed.toStdString(), "bXd");
@@ -211,6 +391,38 @@ TEST(GuiScriptEvents, ShowModalReturnsTheClickedButtonsResult) {
       "  B.ModalResult := mrOk; PrintLn(F.ShowModal); PrintLn(F.ModalResult); F.Free; end.");
   EXPECT_EQ(run.Error.toStdString(), "");
   EXPECT_EQ(run.Output.toStdString(), "1\n1\n");
+}
+
+// A click on the second tab asks the script's OnChanging, which refuses the first time.
+TEST(GuiScriptEvents, OnChangingVetoesAPageChange) {
+  int before = -1, refused = -1, allowed = -1;
+  const TGuiScriptRun run = RunGuiScript(
+      "uses Forms, ComCtrls;\n"
+      "var F, P, A, B, Asked;\n"
+      "procedure Changing(Sender: TObject; var AllowChange: Boolean);\n"
+      "begin Asked := Asked + 1; AllowChange := Asked > 1; PrintLn('asked'); end;\n"
+      "begin F := TForm.Create(Application); F.Name := 'Pages';\n"
+      "  P := TPageControl.Create(F); P.Name := 'PageControl'; P.Parent := F;\n"
+      "  P.SetBounds(0, 0, 300, 200); A := TTabSheet.Create(F); A.Caption := 'One';\n"
+      "  A.PageControl := P; B := TTabSheet.Create(F); B.Caption := 'Two'; B.PageControl := P;\n"
+      "  P.ActivePageIndex := 0; Asked := 0; P.OnChanging := 'Changing'; F.Show; end.",
+      "", [&](TFormRunner&) {
+        auto* pages = ShownControl<TPageControl>("Pages", "PageControl");
+        if (!pages) return;
+        before = pages->ActivePageIndex();
+        const TRect tab = pages->TabRect(1);
+        const QPoint at(tab.Left + tab.Width() / 2, tab.Top + tab.Height() / 2);
+        QTest::mouseClick(pages->Widget(), Qt::LeftButton, {}, at);
+        refused = pages->ActivePageIndex();
+        QTest::mouseClick(pages->Widget(), Qt::LeftButton, {}, at);
+        allowed = pages->ActivePageIndex();
+        GetParentForm(pages)->Free();
+      });
+  EXPECT_EQ(run.Error.toStdString(), "");
+  EXPECT_EQ(run.Output.toStdString(), "asked\nasked\n") << "(failures inside the drive print here)";
+  EXPECT_EQ(before, 0);
+  EXPECT_EQ(refused, 0);
+  EXPECT_EQ(allowed, 1);
 }
 
 }  // namespace

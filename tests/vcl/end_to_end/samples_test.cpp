@@ -1,14 +1,15 @@
 // The sample scripts under samples/, run by the form runner offscreen and driven as a user
-// would: the dialog refuses a bad feed rate and closes with a good one, the file browser lists a
-// folder (a file over 4 GiB with its whole size) and opens a subfolder, the drawing's pixels are
-// where the script put them.
+// would: the dialog refuses a bad feed rate and closes with a good one, the file browser's list
+// view shows a folder (a file over 4 GiB with its whole size) and opens a subfolder by Enter,
+// the drawing's pixels are where the script put them.
 
 #include "tests/vcl/end_to_end/gui_script_run.h"
 
 #include "platform/gui/extctrls.h"
 #include "platform/gui/forms.h"
 #include "platform/gui/graphics.h"
-#include "platform/gui/grids.h"
+#include "platform/classes/strings.h"
+#include "platform/gui/comctrls_listview.h"
 #include "platform/gui/images.h"
 #include "platform/gui/stdctrls.h"
 #include "tools/formrun/form_runner.h"
@@ -79,24 +80,31 @@ TEST(Samples, FileBrowserListsSizesOfSixtyFourBitsAndOpensAFolder) {
   const TGuiScriptRun run = RunGuiScript(Sample("file_browser.psc").constData(), "",
                                          [&](TFormRunner&) {
     auto* browser = Child<TForm>(Application, "Browser");
-    auto* grid = Child<TStringGrid>(browser, "Grid");
-    if (!grid) return;
-    for (int row = 1; row < grid->RowCount(); ++row)
-      first << grid->Cells(0, row) + u' ' + grid->Cells(1, row) + u' ' + grid->Cells(2, row);
-    int folderRow = 1;
-    while (folderRow < grid->RowCount() && grid->Cells(2, folderRow) != u"folder") ++folderRow;
+    auto* files = Child<TListView>(browser, "Files");
+    if (!files) return;
+    auto row = [](TListItem* AItem) {
+      return AItem->Caption() + u' ' + AItem->SubItems()->Strings(0) + u' ' +
+             AItem->SubItems()->Strings(1);
+    };
+    TListItem* folder = nullptr;
+    for (int i = 0; i < files->Items()->Count(); ++i) {
+      TListItem* item = files->Items()->Item(i);
+      first << row(item);
+      if (item->SubItems()->Strings(1) == u"folder") folder = item;
+    }
+    ASSERT_NE(folder, nullptr);
     ASSERT_TRUE(QTest::qWaitForWindowExposed(browser->Widget()));
-    const TRect cell = grid->CellRect(0, folderRow);
-    QTest::mouseDClick(grid->Widget(), Qt::LeftButton, {}, QPoint(cell.Left + 4, cell.Top + 4));
-    for (int row = 1; row < grid->RowCount(); ++row) opened << grid->Cells(0, row);
+    const TRect cell = folder->DisplayRect(drLabel);
+    QTest::mouseClick(files->Widget(), Qt::LeftButton, {}, QPoint(cell.Left + 4, cell.Top + 4));
+    QTest::keyClick(files->Widget(), Qt::Key_Return);
+    for (int i = 0; i < files->Items()->Count(); ++i) opened << row(files->Items()->Item(i));
     caption = browser->Caption();
     browser->Free();
   });
   qunsetenv("ORVANTIS_BROWSE");
   EXPECT_EQ(run.Error.toStdString(), "");
-  first.sort();
   EXPECT_EQ(first.join(u'|').toStdString(), "big.bin 5368709120 file|programs  folder");
-  EXPECT_EQ(opened.join(u'|').toStdString(), "part7.nc");
+  EXPECT_EQ(opened.join(u'|').toStdString(), "part7.nc 7 file");
   EXPECT_EQ(caption.toStdString(), "Files - 1 entries");
 }
 
