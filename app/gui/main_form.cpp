@@ -390,11 +390,12 @@ void TMainForm::set_title() {
 void TMainForm::set_form_tab() {
   TIDEProjectFile* file = IDEEngine1->ActiveFile();
   if (!file) return;
-  const TIDEFileViewMode remembered = file->ViewMode();
-  if (!file->IsForm()) {
-    AdvOfficeTabSet1->SetVisible(false);
-  } else {
-    AdvOfficeTabSet1->SetVisible(true);
+  TIDEFileViewMode remembered = file->ViewMode();
+  // A unit without a designed form has no form view to switch to.
+  AdvOfficeTabSet1->SetVisible(file->IsForm());
+  if (!file->IsForm() && remembered == vmForm) {
+    file->SetViewMode(vmUnit);
+    remembered = vmUnit;
   }
   AdvOfficeTabSet1->SetTabIndex(remembered == vmForm ? 1 : 0);
 }

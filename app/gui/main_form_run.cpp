@@ -87,15 +87,21 @@ void TMainForm::ShowResults() {
 void TMainForm::RunCommand(const std::function<void()>& Body) {
   if (RunRequestRefused()) return;
   ++FRunDepth;
+  // The running script's source stays as it was compiled.
+  const bool editorReadOnly = IDEMemo1->ReadOnly();
+  IDEMemo1->SetReadOnly(true);
+  const auto finish = [&] {
+    IDEMemo1->SetReadOnly(editorReadOnly);
+    --FRunDepth;
+    FinishCloseAfterRun();
+  };
   try {
     Body();
   } catch (...) {
-    --FRunDepth;
-    FinishCloseAfterRun();
+    finish();
     throw;
   }
-  --FRunDepth;
-  FinishCloseAfterRun();
+  finish();
 }
 
 void TMainForm::RunButtonImageClick(TObject*) {

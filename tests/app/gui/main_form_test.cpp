@@ -154,7 +154,8 @@ TEST_F(MainFormTest, StopDuringALongFilterActsWithinAQuarterSecondAndTheGuiRepai
 
 TEST_F(MainFormTest, RunRequestsDuringARunAreIgnored) {
   LoadNC("A\nB\nC\n");
-  OpenScript("var i, j: integer; begin for i := 1 to 1000000 do j := i; SetIOLine(GetIOLine); end.");
+  OpenScript("var i, j: integer;\n"
+             "begin for i := 1 to 1000000 do j := i; SetIOLine(GetIOLine); end.");
   int nested = 0;
   QTimer::singleShot(1, [&] {
     ++nested;
@@ -164,6 +165,23 @@ TEST_F(MainFormTest, RunRequestsDuringARunAreIgnored) {
   Run("Run Filter On File");
   EXPECT_EQ(nested, 1);
   EXPECT_EQ(Results(), QStringList({"A", "B", "C"}));
+}
+
+TEST_F(MainFormTest, APausedRunContinuesOnARunCommand) {
+  LoadNC("A\nB\n");
+  OpenScript("var i, j: integer;\n"
+             "begin for i := 1 to 1000000 do j := i; SetIOLine(GetIOLine); end.");
+  bool pausedSeen = false;
+  QTimer::singleShot(1, [&] {
+    Run("Pause Script");
+    QTimer::singleShot(100, [&] {
+      pausedSeen = Form->IDEScripter1->Paused();
+      Run("Run Filter On File");
+    });
+  });
+  Run("Run Filter On File");
+  EXPECT_TRUE(pausedSeen);
+  EXPECT_EQ(Results(), QStringList({"A", "B"}));
 }
 
 TEST_F(MainFormTest, LoadReloadAndSaveAsKeepEncodingAndLineEnds) {
