@@ -6,12 +6,9 @@
 //
 //   main_window_bench [LINES]
 
+#include "app/gui/host_start.h"
 #include "app/gui/main_form.h"
-#include "languages/basic/basic_script.h"
-#include "languages/libraries/system_library.h"
-#include "languages/pascal/pascal_script.h"
 #include "ncops/nc_host.h"
-#include "ncops/ops_library.h"
 #include "platform/gui/actions.h"
 #include "platform/gui/dialogs.h"
 #include "source/vcl/scripter_init.h"
@@ -72,11 +69,7 @@ int main(int argc, char** argv) {
   if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
   QApplication app(argc, argv);
   const int lines = argc > 1 ? std::atoi(argv[1]) : 1000000;
-  RegisterPascalScript();
-  RegisterBasicScript();
-  RegisterRoutineLibraries();
-  RegisterOrvantisOpsLibrary();
-  InitializeScripterGUI();
+  InitializeHostScripting();
   auto dialogs = std::make_unique<TScriptedDialogs>();
   TScriptedDialogs* answers = dialogs.get();
   SetDialogProvider(std::move(dialogs));

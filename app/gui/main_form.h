@@ -156,8 +156,9 @@ private:
   void RunEngineScript();
   void InstallExecHook();
   bool RunRequestRefused();
-  // A run command's body, refused during a run; a close asked for meanwhile completes after.
-  void RunCommand(const std::function<void()>& Body);
+  // A run command's body, refused during a run, with the busy indicator and the result list
+  // shown after; a close asked for meanwhile completes after it.
+  void RunCommand(const std::function<void()>& Body, bool FilterLoop);
   void FinishCloseAfterRun();
 
   // ---- TSettingsTarget

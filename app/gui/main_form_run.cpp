@@ -84,13 +84,20 @@ void TMainForm::ShowResults() {
   if (results.Count() > 0) ResultMemo->SetCurY(results.Count() - 1);
 }
 
-void TMainForm::RunCommand(const std::function<void()>& Body) {
+void TMainForm::RunCommand(const std::function<void()>& Body, bool FilterLoop) {
   if (RunRequestRefused()) return;
   ++FRunDepth;
-  // The running script's source stays as it was compiled.
+  FSession->HasActiveFile = IDEEngine1->ActiveFile() != nullptr;
+  // The running script's source stays as it was compiled, and the user reads the NC text
+  // while a filter's scripts edit it: no typing into the lines under the loop.
   const bool editorReadOnly = IDEMemo1->ReadOnly();
   IDEMemo1->SetReadOnly(true);
+  if (FilterLoop) Memo1->SetReadOnly(true);
+  progress_wheel(FilterLoop || FSession->HasActiveFile);
   const auto finish = [&] {
+    if (FilterLoop) Memo1->SetReadOnly(false);
+    progress_wheel(false);
+    ShowResults();
     IDEMemo1->SetReadOnly(editorReadOnly);
     --FRunDepth;
     FinishCloseAfterRun();
@@ -105,56 +112,15 @@ void TMainForm::RunCommand(const std::function<void()>& Body) {
 }
 
 void TMainForm::RunButtonImageClick(TObject*) {
-  RunCommand([this] {
-    FSession->HasActiveFile = IDEEngine1->ActiveFile() != nullptr;
-    progress_wheel(FSession->HasActiveFile);
-    const auto finish = [this] {
-      progress_wheel(false);
-      ShowResults();
-    };
-    try {
-      FSession->RunScriptOnce();
-    } catch (...) {
-      finish();
-      throw;
-    }
-    finish();
-  });
+  RunCommand([this] { FSession->RunScriptOnce(); }, false);
 }
 
 void TMainForm::RunAllButtonClick(TObject*) {
-  RunCommand([this] {
-    FSession->HasActiveFile = IDEEngine1->ActiveFile() != nullptr;
-    progress_wheel(true);
-    // The user reads the text while scripts edit it: no typing into the lines under the loop.
-    Memo1->SetReadOnly(true);
-    const auto finish = [this] {
-      Memo1->SetReadOnly(false);
-      progress_wheel(false);
-      ShowResults();
-    };
-    try {
-      FSession->RunFilterOnFile();
-    } catch (...) {
-      finish();
-      throw;
-    }
-    finish();
-  });
+  RunCommand([this] { FSession->RunFilterOnFile(); }, true);
 }
 
 void TMainForm::OneTimeButtonClick(TObject*) {
-  RunCommand([this] {
-    FSession->HasActiveFile = IDEEngine1->ActiveFile() != nullptr;
-    progress_wheel(FSession->HasActiveFile);
-    try {
-      FSession->RunOnButton();
-    } catch (...) {
-      progress_wheel(false);
-      throw;
-    }
-    progress_wheel(false);
-  });
+  RunCommand([this] { FSession->RunOnButton(); }, false);
 }
 
 void TMainForm::StopScript1Click(TObject*) {
@@ -193,29 +159,32 @@ void TMainForm::ClearAllBreakpoints1Click(TObject*) {
 }
 
 void TMainForm::RunCompiledScript1Click(TObject*) {
-  RunCommand([this] {
-    String fileName;
-    SelectOpenFileName(QStringLiteral("Compiled Script"), QStringLiteral("pcu"), String(),
-                       fileName);
-    if (fileName.isEmpty()) return;
-    // A script of its own: the open unit's code and compiled state stay as they are.
-    TatScript* previous = IDEScripter1->CurrentScript();
-    TatScript* compiled = IDEScripter1->AddScript(IDEScripter1->DefaultLanguage());
-    const auto restore = [&] {
-      IDEScripter1->SetCurrentScript(previous);
-      compiled->Free();
-    };
-    try {
-      IDEScripter1->SetCurrentScript(compiled);
-      IDEScripter1->LoadCodeFromFile(fileName);
-      InstallExecHook();
-      IDEScripter1->Execute();
-    } catch (...) {
-      restore();
-      throw;
-    }
-    restore();
-  });
+  if (RunRequestRefused()) return;
+  String fileName;
+  SelectOpenFileName(QStringLiteral("Compiled Script"), QStringLiteral("pcu"), String(),
+                     fileName);
+  if (fileName.isEmpty()) return;
+  RunCommand(
+      [&] {
+        // A script of its own: the open unit's code and compiled state stay as they are.
+        TatScript* previous = IDEScripter1->CurrentScript();
+        TatScript* compiled = IDEScripter1->AddScript(IDEScripter1->DefaultLanguage());
+        const auto restore = [&] {
+          IDEScripter1->SetCurrentScript(previous);
+          compiled->Free();
+        };
+        try {
+          IDEScripter1->SetCurrentScript(compiled);
+          IDEScripter1->LoadCodeFromFile(fileName);
+          InstallExecHook();
+          IDEScripter1->Execute();
+        } catch (...) {
+          restore();
+          throw;
+        }
+        restore();
+      },
+      false);
 }
 
 }  // namespace orv

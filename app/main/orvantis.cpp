@@ -2,11 +2,8 @@
 // adapter come first, then the windows in the host's order: the main window (which works out
 // the user-files folder), the utilities dialog, the settings dialog, the About box.
 
+#include "app/gui/host_start.h"
 #include "app/gui/main_form.h"
-#include "languages/basic/basic_script.h"
-#include "languages/libraries/system_library.h"
-#include "languages/pascal/pascal_script.h"
-#include "ncops/ops_library.h"
 #include "platform/gui/forms.h"
 #include "source/vcl/scripter_init.h"
 
@@ -16,11 +13,7 @@ using namespace orv;
 
 int main(int argc, char** argv) {
   QApplication app(argc, argv);
-  RegisterPascalScript();
-  RegisterBasicScript();
-  RegisterRoutineLibraries();
-  RegisterOrvantisOpsLibrary();
-  InitializeScripterGUI();
+  InitializeHostScripting();
   Application->SetTitle(QStringLiteral("Quandor Orvantis"));
   TMainForm* mainForm = nullptr;
   Application->CreateForm(mainForm);

@@ -3,16 +3,12 @@
 
 #include "tools/gallery/gallery.h"
 
+#include "app/gui/host_start.h"
 #include "app/gui/main_form.h"
 #include "ide/ide_engine.h"
-#include "languages/basic/basic_script.h"
-#include "languages/libraries/system_library.h"
-#include "languages/pascal/pascal_script.h"
 #include "ncops/nc_folder_list.h"
 #include "ncops/nc_host.h"
-#include "ncops/ops_library.h"
 #include "platform/gui/actions.h"
-#include "source/vcl/scripter_init.h"
 
 #include <QDir>
 #include <QFile>
@@ -53,15 +49,7 @@ QByteArray PartProgram() {
 }
 
 TMainForm* BuildWindow(gallery::TScope& Scope) {
-  static const bool ready = [] {
-    RegisterPascalScript();
-    RegisterBasicScript();
-    RegisterRoutineLibraries();
-    RegisterOrvantisOpsLibrary();
-    InitializeScripterGUI();
-    return true;
-  }();
-  (void)ready;
+  InitializeHostScripting();
   static QTemporaryDir folder;
   const QString base = folder.path() + u'/';
   const auto write = [&](const char* Name, const QByteArray& Bytes) {

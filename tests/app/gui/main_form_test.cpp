@@ -3,12 +3,9 @@
 
 #include "app/gui/main_form.h"
 #include "ide/ide_engine.h"
-#include "languages/basic/basic_script.h"
-#include "languages/libraries/system_library.h"
-#include "languages/pascal/pascal_script.h"
+#include "app/gui/host_start.h"
 #include "ncops/nc_host.h"
 #include "ncops/nc_session.h"
-#include "ncops/ops_library.h"
 #include "platform/gui/actions.h"
 #include "platform/gui/comctrls.h"
 #include "platform/gui/stdctrls.h"
@@ -17,7 +14,6 @@
 #include "source/core/script.h"
 #include "source/core/scripter.h"
 #include "platform/classes/strings.h"
-#include "source/vcl/scripter_init.h"
 #include "tests/app/gui/scripted_dialogs_test.h"
 
 #include <QElapsedTimer>
@@ -36,17 +32,7 @@ void WriteBytes(const String& FileName, const QByteArray& Bytes) {
 
 class MainFormTest : public HostDialogsTest {
 protected:
-  static void SetUpTestSuite() {
-    static const bool registered = [] {
-      RegisterPascalScript();
-      RegisterBasicScript();
-      RegisterRoutineLibraries();
-      RegisterOrvantisOpsLibrary();
-      InitializeScripterGUI();
-      return true;
-    }();
-    (void)registered;
-  }
+  static void SetUpTestSuite() { InitializeHostScripting(); }
   void SetUp() override {
     HostDialogsTest::SetUp();
     ASSERT_TRUE(Dir.isValid());
