@@ -37,11 +37,28 @@ namespace {
 
 constexpr const char* ProductTitle = "Quandor Orvantis";
 
+// A control along an edge of Parent (Size is its width or height there) or filling the rest.
+template <class T>
+T* AlignControl(TComponent* Owner, TWinControl* Parent, const char* Name, TAlign Align,
+                int Size = 0) {
+  auto* control = new T(Owner);
+  if (Name) control->SetName(QString::fromLatin1(Name));
+  control->SetParent(Parent);
+  control->SetAlign(Align);
+  if (Align == alLeft || Align == alRight) control->SetWidth(Size);
+  if (Align == alTop || Align == alBottom) control->SetHeight(Size);
+  return control;
+}
+
+TPanel* NewPanel(TComponent* Owner, TWinControl* Parent, const char* Name, TAlign Align,
+                 int Size = 0) {
+  auto* panel = AlignControl<TPanel>(Owner, Parent, Name, Align, Size);
+  panel->SetCaption(String());
+  return panel;
+}
+
 TScrMemo* NewMemo(TComponent* Owner, TWinControl* Parent, const char* Name) {
-  auto* memo = new TScrMemo(Owner);
-  memo->SetName(QString::fromLatin1(Name));
-  memo->SetParent(Parent);
-  memo->SetAlign(alClient);
+  auto* memo = AlignControl<TScrMemo>(Owner, Parent, Name, alClient);
   memo->Font()->SetName(QStringLiteral("Courier New"));
   memo->Font()->SetHeight(-13);
   return memo;
@@ -103,12 +120,7 @@ void TMainForm::CreateComponents() {
   ActionList1 = new TActionList(this);
   ActionList1->SetName(QStringLiteral("ActionList1"));
 
-  auto* toolBar = new TPanel(this);
-  toolBar->SetName(QStringLiteral("ToolBar1"));
-  toolBar->SetParent(this);
-  toolBar->SetAlign(alTop);
-  toolBar->SetHeight(34);
-  toolBar->SetCaption(String());
+  auto* toolBar = NewPanel(this, this, "ToolBar1", alTop, 34);
 
   AdvOfficeStatusBar1 = new TStatusBar(this);
   AdvOfficeStatusBar1->SetName(QStringLiteral("AdvOfficeStatusBar1"));
@@ -116,17 +128,8 @@ void TMainForm::CreateComponents() {
   AdvOfficeStatusBar1->Panels()->Add()->SetWidth(600);
 
   // The script side: tab strip "Code"/"Form" over the editor.
-  auto* scriptPanel = new TPanel(this);
-  scriptPanel->SetName(QStringLiteral("ScriptPanel"));
-  scriptPanel->SetParent(this);
-  scriptPanel->SetAlign(alLeft);
-  scriptPanel->SetWidth(560);
-  scriptPanel->SetCaption(String());
-  AdvOfficeTabSet1 = new TTabControl(this);
-  AdvOfficeTabSet1->SetName(QStringLiteral("AdvOfficeTabSet1"));
-  AdvOfficeTabSet1->SetParent(scriptPanel);
-  AdvOfficeTabSet1->SetAlign(alTop);
-  AdvOfficeTabSet1->SetHeight(26);
+  auto* scriptPanel = NewPanel(this, this, "ScriptPanel", alLeft, 560);
+  AdvOfficeTabSet1 = AlignControl<TTabControl>(this, scriptPanel, "AdvOfficeTabSet1", alTop, 26);
   AdvOfficeTabSet1->Tabs()->Add(QStringLiteral("Code"));
   AdvOfficeTabSet1->Tabs()->Add(QStringLiteral("Form"));
   AdvOfficeTabSet1->OnChange = Bind<&TMainForm::TabSetChange>(this);
@@ -134,50 +137,25 @@ void TMainForm::CreateComponents() {
   IDEMemo1->SetActiveLineAtCursor(true);
   IDEMemo1->Core()->OnChange = Bind<&TMainForm::ScriptEditorChange>(this);
 
-  auto* splitter = new TSplitter(this);
-  splitter->SetName(QStringLiteral("Splitter1"));
-  splitter->SetParent(this);
-  splitter->SetAlign(alLeft);
-  splitter->SetWidth(4);
+  auto* splitter = AlignControl<TSplitter>(this, this, "Splitter1", alLeft, 4);
   splitter->SetLeft(scriptPanel->Left() + scriptPanel->Width());
 
   // The NC side: the pager above the result list.
-  auto* ncPanel = new TPanel(this);
-  ncPanel->SetName(QStringLiteral("NCPanel"));
-  ncPanel->SetParent(this);
-  ncPanel->SetAlign(alClient);
-  ncPanel->SetCaption(String());
-  auto* resultPanel = new TPanel(this);
-  resultPanel->SetName(QStringLiteral("ResultPanel"));
-  resultPanel->SetParent(ncPanel);
-  resultPanel->SetAlign(alBottom);
-  resultPanel->SetHeight(200);
-  resultPanel->SetCaption(String());
-  auto* resultCaption = new TLabel(this);
-  resultCaption->SetParent(resultPanel);
-  resultCaption->SetAlign(alTop);
+  auto* ncPanel = NewPanel(this, this, "NCPanel", alClient);
+  auto* resultPanel = NewPanel(this, ncPanel, "ResultPanel", alBottom, 200);
+  auto* resultCaption = AlignControl<TLabel>(this, resultPanel, nullptr, alTop);
   resultCaption->SetCaption(QStringLiteral("Result"));
   ResultMemo = NewMemo(this, resultPanel, "ResultMemo");
   ResultMemo->SetReadOnly(true);
   ResultMemo->Settings().Gutter.ShowGutter = false;
   ResultMemo->SettingsChanged();
-  auto* resultSplitter = new TSplitter(this);
-  resultSplitter->SetParent(ncPanel);
-  resultSplitter->SetAlign(alBottom);
-  resultSplitter->SetHeight(4);
+  AlignControl<TSplitter>(this, ncPanel, nullptr, alBottom, 4);
 
-  AdvOfficePager1 = new TPageControl(this);
-  AdvOfficePager1->SetName(QStringLiteral("AdvOfficePager1"));
-  AdvOfficePager1->SetParent(ncPanel);
-  AdvOfficePager1->SetAlign(alClient);
+  AdvOfficePager1 = AlignControl<TPageControl>(this, ncPanel, "AdvOfficePager1", alClient);
   auto* ncPage = new TTabSheet(this);
   ncPage->SetPageControl(AdvOfficePager1);
   ncPage->SetCaption(QStringLiteral("NC Code"));
-  auto* namePanel = new TPanel(this);
-  namePanel->SetParent(ncPage);
-  namePanel->SetAlign(alTop);
-  namePanel->SetHeight(22);
-  namePanel->SetCaption(String());
+  auto* namePanel = NewPanel(this, ncPage, nullptr, alTop, 22);
   auto* nameCaption = new TLabel(this);
   nameCaption->SetParent(namePanel);
   nameCaption->SetBounds(6, 4, 90, 16);
@@ -196,10 +174,7 @@ void TMainForm::CreateComponents() {
   auto* filePage = new TTabSheet(this);
   filePage->SetPageControl(AdvOfficePager1);
   filePage->SetCaption(QStringLiteral("File List"));
-  FileList = new TListBox(this);
-  FileList->SetName(QStringLiteral("FileList"));
-  FileList->SetParent(filePage);
-  FileList->SetAlign(alClient);
+  FileList = AlignControl<TListBox>(this, filePage, "FileList", alClient);
   FileList->OnClick = Bind<&TMainForm::FileListClick>(this);
   FileList->OnDblClick = Bind<&TMainForm::FileListDblClick>(this);
   FFolder = std::make_unique<TNCFolderList>();
