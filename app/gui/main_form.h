@@ -15,7 +15,6 @@
 #include <QElapsedTimer>
 
 #include <functional>
-
 #include <memory>
 
 namespace orv {
@@ -35,10 +34,8 @@ class TPanel;
 class TProgressBar;
 class TScrMemo;
 class TSpeedButton;
-class TSplitter;
 class TStatusBar;
 class TTabControl;
-class TTabSheet;
 class TSettingsForm;
 class THostMutex;
 
@@ -181,7 +178,6 @@ private:
   int FMessagePumps = 0;
   int FRunDepth = 0;
   bool FCloseAfterRun = false;
-  bool FClosing = false;
   bool FSyncingEditor = false;
 };
 

@@ -13,7 +13,6 @@
 #include "source/core/scripter.h"
 #include "source/core/virtual_machine.h"
 #include "source/memo/control/memo_control.h"
-#include "source/memo/memo_core.h"
 #include "source/memo/memo_strings.h"
 
 #include <QCoreApplication>
