@@ -390,6 +390,7 @@ void TMainForm::display_filename(const String& s) { FilenameDisplayBox->SetCapti
 int TMainForm::NCLineCount() const { return Memo1->Lines()->Count(); }
 String TMainForm::NCLine(int Index) const { return Memo1->Lines()->Strings(Index); }
 int TMainForm::NCCurY() const { return Memo1->CurY(); }
+int TMainForm::NCPaintCount() const { return Memo1->PaintCount(); }
 bool TMainForm::NCReadOnly() const { return Memo1->ReadOnly(); }
 String TMainForm::ScriptText() const { return IDEMemo1->Lines()->Text(); }
 void TMainForm::SetScriptText(const String& Text) { IDEMemo1->Core()->InsertText(Text); }

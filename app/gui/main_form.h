@@ -81,6 +81,8 @@ public:
   void SetScriptText(const String& Text);
   // Exec hook calls that processed window messages (the GUI stays alive during a run).
   int MessagePumps() const { return FMessagePumps; }
+  // Paints of the NC view so far.
+  int NCPaintCount() const;
 
   // ---- window methods of the host
   void set_title();

@@ -16,6 +16,7 @@
 #include "platform/classes/strings.h"
 #include "tests/app/gui/scripted_dialogs_test.h"
 
+#include <QApplication>
 #include <QElapsedTimer>
 #include <QFile>
 #include <QTemporaryDir>
@@ -120,8 +121,13 @@ TEST_F(MainFormTest, StopDuringALongFilterActsWithinAQuarterSecondAndTheGuiRepai
   for (int i = 0; i < 2000; ++i) text += "N" + QByteArray::number(i) + " X1\n";
   LoadNC(text);
   OpenScript("var i, j: integer; begin for i := 1 to 200000 do j := i; SetIOLine('x'); end.");
+  Form->Show();
+  QApplication::processEvents();
+  const int paintsBefore = Form->NCPaintCount();
+  int paintsDuringRun = 0;
   QElapsedTimer sinceStop;
   QTimer::singleShot(300, [&] {
+    paintsDuringRun = Form->NCPaintCount() - paintsBefore;
     sinceStop.start();
     Run("Stop Script");
   });
@@ -133,6 +139,8 @@ TEST_F(MainFormTest, StopDuringALongFilterActsWithinAQuarterSecondAndTheGuiRepai
   ASSERT_TRUE(sinceStop.isValid()) << "the run ended before Stop was pressed";
   EXPECT_LT(afterStop, 250);
   EXPECT_GT(Form->MessagePumps(), pumpsBefore);
+  // The view followed the loop's current line on screen.
+  EXPECT_GT(paintsDuringRun, 0);
   // The run during which Stop ran neither moved the view nor appended its line.
   EXPECT_TRUE(Results().isEmpty());
   EXPECT_EQ(Form->NCCurY(), 0);
@@ -205,6 +213,25 @@ TEST_F(MainFormTest, CompileScriptOffersTheNameCutAtItsFirstDotAndRunsCompiled) 
   Dialogs->AnswerFile({pcu});
   Run("Run Compiled Script");
   EXPECT_EQ(Form->IDEEngine1->ActiveScript()->SourceCode()->Text(), before);
+  EXPECT_EQ(Form->IDEScripter1->CurrentScript(), Form->IDEEngine1->ActiveScript());
+}
+
+TEST_F(MainFormTest, StopEndsACompiledScriptRunToo) {
+  Dialogs->AnswerFile({File("long.psc",
+                            "var i, j: integer; begin for i := 1 to 50000000 do j := i; end.")});
+  Run("Open Script");
+  const String pcu = Folder + QStringLiteral("long.pcu");
+  Dialogs->AnswerFile({pcu});
+  Run("Compile Script");
+  QElapsedTimer sinceStop;
+  QTimer::singleShot(200, [&] {
+    sinceStop.start();
+    Run("Stop Script");
+  });
+  Dialogs->AnswerFile({pcu});
+  Run("Run Compiled Script");
+  ASSERT_TRUE(sinceStop.isValid()) << "the run ended before Stop was pressed";
+  EXPECT_LT(sinceStop.elapsed(), 250);
   EXPECT_EQ(Form->IDEScripter1->CurrentScript(), Form->IDEEngine1->ActiveScript());
 }
 
