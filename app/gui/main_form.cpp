@@ -259,6 +259,7 @@ void TMainForm::CreateToolBar(TPanel* Bar) {
   AddToolButton(Bar, "Step Over", Bind<&TMainForm::StepOver1Click>(this), left);
   AddToolButton(Bar, "Toggle Breakpoint", Bind<&TMainForm::ToggleBreakpoint1Click>(this),
                 left);
+  AddToolButton(Bar, "Add Watch", Bind<&TMainForm::AddWatch1Click>(this), left);
 }
 
 void TMainForm::CreateMenus() {
@@ -287,6 +288,7 @@ void TMainForm::CreateMenus() {
   AddAction("ToggleBreakpoint", Bind<&TMainForm::ToggleBreakpoint1Click>(this));
   AddAction("Clear All Breakpoints", Bind<&TMainForm::ClearAllBreakpoints1Click>(this),
             key(VK_F10));
+  AddAction("Add Watch", Bind<&TMainForm::AddWatch1Click>(this), key(VK_F9, {ssCtrl}));
   AddAction("Run Compiled Script", Bind<&TMainForm::RunCompiledScript1Click>(this));
   AddAction("Index", Bind<&TMainForm::Index1Click>(this), key(VK_F1));
   AddAction("About...", Bind<&TMainForm::About1Click>(this));
@@ -341,6 +343,7 @@ void TMainForm::CreateMenus() {
   AddMenuItem(test, "Step Over");
   AddMenuItem(test, "ToggleBreakpoint");
   AddMenuItem(test, "Clear All Breakpoints");
+  AddMenuItem(test, "Add Watch");
   AddMenuItem(test, "Run Compiled Script");
   TMenuItem* help = top("Help");
   AddMenuItem(help, "Index");
@@ -394,6 +397,7 @@ int TMainForm::NCPaintCount() const { return Memo1->PaintCount(); }
 bool TMainForm::NCReadOnly() const { return Memo1->ReadOnly(); }
 String TMainForm::ScriptText() const { return IDEMemo1->Lines()->Text(); }
 void TMainForm::SetScriptText(const String& Text) { IDEMemo1->Core()->InsertText(Text); }
+String TMainForm::ScriptSelection() const { return IDEMemo1->Selection(); }
 
 QStringList TMainForm::ResultLines() const {
   QStringList lines;

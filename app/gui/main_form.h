@@ -79,6 +79,7 @@ public:
   QStringList ResultLines() const;
   String ScriptText() const;
   void SetScriptText(const String& Text);
+  String ScriptSelection() const;
   // Exec hook calls that processed window messages (the GUI stays alive during a run).
   int MessagePumps() const { return FMessagePumps; }
   // Paints of the NC view so far.
@@ -90,6 +91,8 @@ public:
   void progress_wheel(bool b);
   void display_status(const String& s);
   void display_filename(const String& s);
+  void turn_on_watches();
+  void turn_off_watches();
   // The first showing: reads the settings file and reopens the last files when asked.
   void FormShow(TObject* Sender);
 
@@ -103,6 +106,7 @@ public:
   void StepOver1Click(TObject* Sender);
   void ToggleBreakpoint1Click(TObject* Sender);
   void ClearAllBreakpoints1Click(TObject* Sender);
+  void AddWatch1Click(TObject* Sender);
   void RunCompiledScript1Click(TObject* Sender);
   void LoadNC1Click(TObject* Sender);
   void ReloadNC1Click(TObject* Sender);
@@ -159,6 +163,7 @@ private:
   // shown after; a close asked for meanwhile completes after it.
   void RunCommand(const std::function<void()>& Body, bool FilterLoop);
   void FinishCloseAfterRun();
+  void AddWatchExpression(const String& Expression);
 
   // ---- TSettingsTarget
   bool DefaultLanguageIsBasic() const override;

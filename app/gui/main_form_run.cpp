@@ -86,6 +86,7 @@ void TMainForm::ShowResults() {
 void TMainForm::RunCommand(const std::function<void()>& Body, bool FilterLoop) {
   if (RunRequestRefused()) return;
   ++FRunDepth;
+  turn_on_watches();
   FSession->HasActiveFile = IDEEngine1->ActiveFile() != nullptr;
   // The running script's source stays as it was compiled, and the user reads the NC text
   // while a filter's scripts edit it: no typing into the lines under the loop.
@@ -123,10 +124,12 @@ void TMainForm::OneTimeButtonClick(TObject*) {
 }
 
 void TMainForm::StopScript1Click(TObject*) {
+  turn_off_watches();
   FSession->StopCommand();
   if (IDEScripter1->CurrentMachine() && IDEScripter1->Paused()) IDEScripter1->SetPaused(false);
   progress_wheel(false);
   ShowResults();
+  turn_on_watches();
 }
 
 void TMainForm::PauseScript1Click(TObject*) {

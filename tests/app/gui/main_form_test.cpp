@@ -11,6 +11,7 @@
 #include "platform/gui/stdctrls.h"
 #include "platform/rtl/textcodec.h"
 #include "platform/rtl/filenames.h"
+#include "source/core/debugger.h"
 #include "source/core/script.h"
 #include "source/core/scripter.h"
 #include "platform/classes/strings.h"
@@ -233,6 +234,28 @@ TEST_F(MainFormTest, StopEndsACompiledScriptRunToo) {
   ASSERT_TRUE(sinceStop.isValid()) << "the run ended before Stop was pressed";
   EXPECT_LT(sinceStop.elapsed(), 250);
   EXPECT_EQ(Form->IDEScripter1->CurrentScript(), Form->IDEEngine1->ActiveScript());
+}
+
+TEST_F(MainFormTest, AddWatchTakesAShortSelectionElseAsks) {
+  OpenScript("var Count: integer; begin Count := 1; end.");
+  Run("Select All");
+  Dialogs->AnswerInput({QStringLiteral("Count + 1")});
+  Run("Add Watch");  // the whole text is 30 characters or more: the dialog asks
+  TatScripterWatches* watches = Form->IDEScripter1->Watches();
+  ASSERT_EQ(watches->Count(), 1);
+  EXPECT_EQ(watches->Items(0)->Expression(), QStringLiteral("Count + 1"));
+  Dialogs->AnswerInput({}, false);
+  Run("Add Watch");
+  EXPECT_EQ(watches->Count(), 1);
+
+  Run("Close Script");
+  Form->IDEEngine1->NewUnit(slPascal, true);
+  Form->SetScriptText(QStringLiteral("Count"));
+  Run("Select All");
+  Run("Add Watch");  // no dialog: a short selection is the expression
+  ASSERT_EQ(watches->Count(), 2);
+  EXPECT_EQ(watches->Items(1)->Expression(), QStringLiteral("Count"));
+  EXPECT_TRUE(watches->Items(1)->Enabled());
 }
 
 TEST_F(MainFormTest, HelpShowsTheBoxWhenNoHelpFileIsFound) {
