@@ -29,6 +29,8 @@
 #include "source/memo/memo_source.h"
 #include "source/memo/memo_strings.h"
 
+#include <algorithm>
+
 namespace orv {
 
 ORV_IMPLEMENT_CLASS(TMainForm, "Main")
@@ -87,6 +89,7 @@ TMainForm::TMainForm(TComponent* AOwner, const String& UserFilesFolder) : TForm(
   OnCloseQuery = Bind<&TMainForm::FormCloseQuery>(this);
   OnClose = Bind<&TMainForm::FormClose>(this);
   OnShow = Bind<&TMainForm::FormShow>(this);
+  OnResize = Bind<&TMainForm::FormResize>(this);
   // The settings dialog reads the settings file when it is made, after the folder is known.
   FSettings = std::make_unique<TSettingsModel>(this, SettingsFileName(FUserFilesFolder));
   FSettingsForm = new TSettingsForm(this, FSettings.get());
@@ -128,7 +131,8 @@ void TMainForm::CreateComponents() {
   AdvOfficeStatusBar1->Panels()->Add()->SetWidth(600);
 
   // The script side: tab strip "Code"/"Form" over the editor.
-  auto* scriptPanel = NewPanel(this, this, "ScriptPanel", alLeft, 560);
+  ScriptPanel = NewPanel(this, this, "ScriptPanel", alLeft, 560);
+  TPanel* scriptPanel = ScriptPanel;
   AdvOfficeTabSet1 = AlignControl<TTabControl>(this, scriptPanel, "AdvOfficeTabSet1", alTop, 26);
   AdvOfficeTabSet1->Tabs()->Add(QStringLiteral("Code"));
   AdvOfficeTabSet1->Tabs()->Add(QStringLiteral("Form"));
@@ -141,7 +145,8 @@ void TMainForm::CreateComponents() {
   splitter->SetLeft(scriptPanel->Left() + scriptPanel->Width());
 
   // The NC side: the pager above the result list.
-  auto* ncPanel = NewPanel(this, this, "NCPanel", alClient);
+  NCPanel = NewPanel(this, this, "NCPanel", alClient);
+  TPanel* ncPanel = NCPanel;
   auto* resultPanel = NewPanel(this, ncPanel, "ResultPanel", alBottom, 200);
   auto* resultCaption = AlignControl<TLabel>(this, resultPanel, nullptr, alTop);
   resultCaption->SetCaption(QStringLiteral("Result"));
@@ -530,6 +535,14 @@ void TMainForm::FormCloseQuery(TObject*, bool& CanClose) {
 void TMainForm::FormClose(TObject*, TCloseAction&) {
   FSettings->SaveAtExit();
   HostState().BatchList.reset();
+}
+
+void TMainForm::FormResize(TObject*) {
+  // A window made narrow keeps a strip of the NC side in view instead of hiding it.
+  constexpr int MinimumNCWidth = 100;
+  if (NCPanel->Width() >= MinimumNCWidth) return;
+  if (ScriptPanel->Left() + ScriptPanel->Width() <= ClientWidth() - MinimumNCWidth) return;
+  ScriptPanel->SetWidth(std::max(0, ClientWidth() - 300));
 }
 
 void TMainForm::FinishCloseAfterRun() {

@@ -61,6 +61,8 @@ public:
   TPageControl* AdvOfficePager1;     // "NC Code", "File List"
   TMainMenu* MainMenu1;
   TActionList* ActionList1;
+  TPanel* ScriptPanel;  // the script editor's side, left of the splitter
+  TPanel* NCPanel;      // the NC side: pager and result list
 
   // The action of a command by its caption ("Run Filter On File", "Load NC" ...); nullptr
   // for a caption no command has.
@@ -146,6 +148,7 @@ private:
 
   void FormCloseQuery(TObject* Sender, bool& CanClose);
   void FormClose(TObject* Sender, TCloseAction& Action);
+  void FormResize(TObject* Sender);
   void EngineActiveFileChanged(TObject* Sender);
   void EngineViewModeChanged(TObject* Sender);
   void TabSetChange(TObject* Sender);

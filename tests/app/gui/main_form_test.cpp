@@ -8,6 +8,7 @@
 #include "ncops/nc_session.h"
 #include "platform/gui/actions.h"
 #include "platform/gui/comctrls.h"
+#include "platform/gui/extctrls.h"
 #include "platform/gui/stdctrls.h"
 #include "platform/rtl/textcodec.h"
 #include "platform/rtl/filenames.h"
@@ -256,6 +257,14 @@ TEST_F(MainFormTest, AddWatchTakesAShortSelectionElseAsks) {
   ASSERT_EQ(watches->Count(), 2);
   EXPECT_EQ(watches->Items(1)->Expression(), QStringLiteral("Count"));
   EXPECT_TRUE(watches->Items(1)->Enabled());
+}
+
+TEST_F(MainFormTest, ANarrowWindowKeepsTheNCSideInView) {
+  Form->Show();
+  Form->SetWidth(600);
+  QApplication::processEvents();
+  EXPECT_EQ(Form->ScriptPanel->Width(), Form->ClientWidth() - 300);
+  EXPECT_GE(Form->NCPanel->Width(), 100);
 }
 
 TEST_F(MainFormTest, HelpShowsTheBoxWhenNoHelpFileIsFound) {
