@@ -241,21 +241,20 @@ void TMainForm::CreateToolBar(TPanel* Bar) {
   AddToolButton(Bar, "Cut", Bind<&TMainForm::Cut1Click>(this), left);
   AddToolButton(Bar, "Copy", Bind<&TMainForm::Copy1Click>(this), left);
   AddToolButton(Bar, "Paste", Bind<&TMainForm::Paste1Click>(this), left);
-  left += 8;
   RunButtonImage = new TSpeedButton(this);
   RunButtonImage->SetName(QStringLiteral("RunButtonImage"));
   RunButtonImage->SetParent(Bar);
   RunButtonImage->SetCaption(QStringLiteral("Run Script Once"));
   RunButtonImage->SetHint(QStringLiteral("Run Script Once"));
-  RunButtonImage->SetBounds(left, 4, 116, 26);
+  RunButtonImage->SetBounds(left, 4, 100, 26);
   RunButtonImage->OnClick = Bind<&TMainForm::RunButtonImageClick>(this);
   AdvWiiProgressBar1 = new TProgressBar(this);
   AdvWiiProgressBar1->SetName(QStringLiteral("AdvWiiProgressBar1"));
   AdvWiiProgressBar1->SetParent(Bar);
-  AdvWiiProgressBar1->SetBounds(left, 8, 116, 18);
+  AdvWiiProgressBar1->SetBounds(left, 8, 100, 18);
   AdvWiiProgressBar1->SetMax(0);  // a busy indicator: no end known
   progress_wheel(false);
-  left += 118;
+  left += 102;
   AddToolButton(Bar, "Run Filter On File", Bind<&TMainForm::RunAllButtonClick>(this), left);
   AddToolButton(Bar, "Run On Button", Bind<&TMainForm::OneTimeButtonClick>(this), left);
   AddToolButton(Bar, "Pause Script", Bind<&TMainForm::PauseScript1Click>(this), left);
