@@ -12,6 +12,7 @@
 #include "platform/gui/stdctrls.h"
 #include "platform/rtl/textcodec.h"
 #include "platform/rtl/filenames.h"
+#include "platform/rtl/shell.h"
 #include "source/core/debugger.h"
 #include "source/core/script.h"
 #include "source/core/scripter.h"
@@ -265,6 +266,17 @@ TEST_F(MainFormTest, ANarrowWindowKeepsTheNCSideInView) {
   QApplication::processEvents();
   EXPECT_EQ(Form->ScriptPanel->Width(), Form->ClientWidth() - 300);
   EXPECT_GE(Form->NCPanel->Width(), 100);
+}
+
+TEST_F(MainFormTest, HelpOpensTheHtmlHelpWhenItIsThere) {
+  auto shell = std::make_unique<TRecordingShell>();
+  TRecordingShell* recorded = shell.get();
+  TShellProviderScope scope(std::move(shell));
+  const String help = File("Orvantis.html", "<html></html>");
+  EXPECT_EQ(Form->HelpFileName(), help);
+  Run("Index");
+  ASSERT_EQ(recorded->Requests.size(), 1u);
+  EXPECT_EQ(recorded->Requests[0].FileName, help);
 }
 
 TEST_F(MainFormTest, HelpShowsTheBoxWhenNoHelpFileIsFound) {
