@@ -301,6 +301,16 @@ TEST_F(MainFormTest, StartUpReopensTheLastScriptAndCloseWritesTheSettings) {
   EXPECT_TRUE(ini.contains("LastScriptFile=" + script.toUtf8())) << ini.constData();
 }
 
+TEST_F(MainFormTest, ClosingSavesAChangedNamedScriptWithoutAsking) {
+  OpenScript("begin end.");
+  Form->SetScriptText(QStringLiteral("// closing\r\n"));
+  bool canClose = true;
+  Form->OnCloseQuery(Form, canClose);
+  EXPECT_TRUE(canClose);
+  EXPECT_TRUE(ReadFileBytes(Folder + QStringLiteral("filter.psc")).startsWith("// closing"));
+  EXPECT_FALSE(Form->ScriptEditorModified());
+}
+
 TEST_F(MainFormTest, ClosingWithAnUnnamedModifiedScriptWhoseSaveIsCancelledStaysOpen) {
   Form->IDEEngine1->NewUnit(slPascal, true);
   Form->SetScriptText(QStringLiteral("begin end."));
