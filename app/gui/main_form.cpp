@@ -494,6 +494,9 @@ void TMainForm::FileListDblClick(TObject*) {
 // ---- start-up and closing ------------------------------------------------------------------
 
 void TMainForm::FormShow(TObject*) {
+  // Only the first showing reads the settings: the window is shown again after a minimise.
+  if (FShown) return;
+  FShown = true;
   TNCHostState& host = HostState();
   FSettings->load_settings();
   if (!FSettings->LoadLastFilesBox) return;

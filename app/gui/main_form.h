@@ -188,6 +188,7 @@ private:
   int FMessagePumps = 0;
   int FRunDepth = 0;
   bool FCloseAfterRun = false;
+  bool FShown = false;
   bool FSyncingEditor = false;
 };
 
