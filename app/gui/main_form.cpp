@@ -100,6 +100,9 @@ TMainForm::~TMainForm() {
   // The session is the NC operations' host only while the view it runs over lives.
   FSession.reset();
   if (FFolder) FFolder->OnChange = nullptr;
+  // The settings dialog shows the model this window holds: it goes first.
+  if (FSettingsForm) FSettingsForm->Free();
+  FSettingsForm = nullptr;
 }
 
 void TMainForm::CreateComponents() {
