@@ -72,6 +72,16 @@ void TNCRunSession::PrepareScripter() {
   FScripter->AddLibrary(ops, true);
 }
 
+void TNCRunSession::DisplayStatus(const String& Text) {
+  FStatus = Text;
+  if (OnStatus) OnStatus(Text);
+}
+
+void TNCRunSession::DisplayFileName(const String& Text) {
+  FFileName = Text;
+  if (OnFileName) OnFileName(Text);
+}
+
 bool TNCRunSession::AskAbort(const String& Text) { return AbortQuestion && AbortQuestion(Text); }
 
 void TNCRunSession::DebugReset() {

@@ -45,6 +45,9 @@ public:
   // The Stop routine's question; by default the machine's message box with Abort, Retry and
   // Ignore, where Abort answers True.
   std::function<bool(const String&)> AbortQuestion;
+  // A window shows the status text and the NC file name the scripts set.
+  std::function<void(const String&)> OnStatus;
+  std::function<void(const String&)> OnFileName;
   TNCFileList* FileListProvider = nullptr;
   TNCSpreadsheet* SpreadsheetProvider = nullptr;
 
@@ -59,8 +62,8 @@ public:
   TScrMemoCore* NCView() override { return FView; }
   TStrings* ResultList() override { return &FResults; }
   TStrings* PrintList() override { return &FPrint; }
-  void DisplayStatus(const String& Text) override { FStatus = Text; }
-  void DisplayFileName(const String& Text) override { FFileName = Text; }
+  void DisplayStatus(const String& Text) override;
+  void DisplayFileName(const String& Text) override;
   String UserFilesFolder() const override { return FUserFilesFolder; }
   bool AskAbort(const String& Text) override;
   void DebugReset() override;

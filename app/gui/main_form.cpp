@@ -82,6 +82,8 @@ TMainForm::TMainForm(TComponent* AOwner, const String& UserFilesFolder) : TForm(
   FSession->SetUserFilesFolder(FUserFilesFolder);
   FSession->FileListProvider = FFolder.get();
   FSession->RunActiveUnit = [this] { RunEngineScript(); };
+  FSession->OnStatus = [this](const String& Text) { display_status(Text); };
+  FSession->OnFileName = [this](const String& Text) { display_filename(Text); };
   IDEEngine1->SetBasePath(FUserFilesFolder);
   AdvOfficePager1->SetActivePage(AdvOfficePager1->Pages(0));
   IDEScripter1->SetOptionExplicit(false);
@@ -396,6 +398,8 @@ void TMainForm::display_status(const String& s) {
 }
 
 void TMainForm::display_filename(const String& s) { FilenameDisplayBox->SetCaption(s); }
+
+String TMainForm::StatusText() const { return AdvOfficeStatusBar1->Panels()->Items(0)->Text(); }
 
 int TMainForm::NCLineCount() const { return Memo1->Lines()->Count(); }
 String TMainForm::NCLine(int Index) const { return Memo1->Lines()->Strings(Index); }

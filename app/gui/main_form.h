@@ -84,6 +84,7 @@ public:
   String ScriptSelection() const;
   // Exec hook calls that processed window messages (the GUI stays alive during a run).
   int MessagePumps() const { return FMessagePumps; }
+  String StatusText() const;
   // Paints of the NC view so far.
   int NCPaintCount() const;
 

@@ -110,6 +110,15 @@ TEST_F(MainFormTest, RunScriptOnceMovesTheViewAndAppends) {
   EXPECT_EQ(Form->NCCurY(), 1);
 }
 
+TEST_F(MainFormTest, ScriptsWriteTheStatusBar) {
+  LoadNC("A\nB\n");
+  OpenScript("Note('line ' + IntToStr(CurrentLineNum));");
+  Run("Run On Button");
+  EXPECT_EQ(Form->StatusText(), QStringLiteral("line 1"));
+  Run("Run Filter On File");
+  EXPECT_EQ(Form->StatusText(), QStringLiteral("line 2"));
+}
+
 TEST_F(MainFormTest, ANewUsersFirstScriptRunsWithoutAFileType) {
   LoadNC("A\nB\n");
   Form->IDEEngine1->NewUnit(slPascal, true);
