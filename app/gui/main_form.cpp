@@ -8,6 +8,7 @@
 #include "app/product_info.h"
 #include "app/utilities_list.h"
 #include "ide/ide_engine.h"
+#include "ncops/calc_spreadsheet.h"
 #include "ncops/nc_folder_list.h"
 #include "ncops/nc_session.h"
 #include "platform/gui/actions.h"
@@ -81,6 +82,9 @@ TMainForm::TMainForm(TComponent* AOwner, const String& UserFilesFolder) : TForm(
   FSession = std::make_unique<TNCRunSession>(IDEScripter1, Memo1->Core());
   FSession->SetUserFilesFolder(FUserFilesFolder);
   FSession->FileListProvider = FFolder.get();
+  // The spreadsheet operations reach a Calc the user started with tools/calc/orvantis-calc.
+  FSpreadsheet = std::make_unique<TCalcSpreadsheet>();
+  FSession->SpreadsheetProvider = FSpreadsheet.get();
   FSession->RunActiveUnit = [this] { RunEngineScript(); };
   FSession->OnStatus = [this](const String& Text) { display_status(Text); };
   FSession->OnFileName = [this](const String& Text) { display_filename(Text); };

@@ -27,6 +27,7 @@ class TLabel;
 class TListBox;
 class TMainMenu;
 class TMenuItem;
+class TCalcSpreadsheet;
 class TNCFolderList;
 class TNCRunSession;
 class TPageControl;
@@ -181,6 +182,7 @@ private:
   std::unique_ptr<THostMutex> FMutex;
   std::unique_ptr<TNCRunSession> FSession;
   std::unique_ptr<TNCFolderList> FFolder;
+  std::unique_ptr<TCalcSpreadsheet> FSpreadsheet;
   std::unique_ptr<TSettingsModel> FSettings;
   TSettingsForm* FSettingsForm = nullptr;
   String FUserFilesFolder;

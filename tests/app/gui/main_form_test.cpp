@@ -119,6 +119,20 @@ TEST_F(MainFormTest, ScriptsWriteTheStatusBar) {
   EXPECT_EQ(Form->StatusText(), QStringLiteral("line 2"));
 }
 
+TEST_F(MainFormTest, ASpreadsheetCallWithoutCalcRunningReportsIt) {
+  qputenv("ORVANTIS_CALC_PIPE",
+          "orvantis-test-no-calc-" + QByteArray::number(QCoreApplication::applicationPid()));
+  delete Form;
+  Form = new TMainForm(nullptr, Folder);
+  OpenScript("ExcelAdd(1, 1, 'x');");
+  QElapsedTimer clock;
+  clock.start();
+  Run("Run On Button");
+  EXPECT_LT(clock.elapsed(), 5000);
+  EXPECT_EQ(Form->StatusText(), QStringLiteral("Cannot Find Excel"));
+  qunsetenv("ORVANTIS_CALC_PIPE");
+}
+
 TEST_F(MainFormTest, ANewUsersFirstScriptRunsWithoutAFileType) {
   LoadNC("A\nB\n");
   Form->IDEEngine1->NewUnit(slPascal, true);
