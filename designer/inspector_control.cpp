@@ -574,7 +574,6 @@ void TAdvCustomInspector::UpdateScrollBar() {
 }
 
 void TAdvCustomInspector::WMVScroll(TWMScroll& Message) {
-  const int old = FTopIndex;
   switch (Message.ScrollCode) {
     case SB_LINEUP: SetTopIndex(FTopIndex - 1); break;
     case SB_LINEDOWN: SetTopIndex(FTopIndex + 1); break;
@@ -586,7 +585,6 @@ void TAdvCustomInspector::WMVScroll(TWMScroll& Message) {
     case SB_BOTTOM: SetTopIndex(FItems->Count()); break;
     default: break;
   }
-  if (FTopIndex != old) FOldScrollPos = FTopIndex;
   Message.Result = 0;
 }
 

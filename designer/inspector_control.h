@@ -361,7 +361,6 @@ private:
   TInspectorButton* FButton = nullptr;
   int FIndex = -1;
   bool FFullUpdate = false;
-  int FOldScrollPos = 0;
   bool FClicked = false;
   int FLockCounter = 0;
   int FSplitter = 100;

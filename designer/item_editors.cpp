@@ -21,6 +21,11 @@ ORV_IMPLEMENT_CLASS(TMenuPropertyEditor, "ItemEditors")
 ORV_IMPLEMENT_CLASS(TItemEditorForm, "ItemEditors")
 ORV_IMPLEMENT_CLASS(TfrmCollectionEditor, "ItemEditors")
 ORV_IMPLEMENT_CLASS(TfrmMenuEditor, "ItemEditors")
+ORV_IMPLEMENT_PUBLISHED(TInspectorData, "ItemEditors",
+  ORV_PROPERTY(Caption, FCaption, FCaption),
+  ORV_PROPERTY(ImageIndex, FImageIndex, FImageIndex).Default(-1),
+  ORV_PROPERTY(StateIndex, FStateIndex, FStateIndex).Default(-1),
+  ORV_PROPERTY(Subitems, Subitems, SetSubitems))
 
 namespace {
 
@@ -658,6 +663,12 @@ void TfrmMenuEditor::WriteBack(TMenuItem* Target) {
   }
   for (TMenuItem* top : tops) Target->Add(top);
 }
+
+TInspectorData::TInspectorData() : FSubitems(new TStringList) {}
+
+TInspectorData::~TInspectorData() { delete FSubitems; }
+
+void TInspectorData::SetSubitems(TStrings* Value) { FSubitems->Assign(Value); }
 
 TPropertyEditorClass ItemEditorForTreeNodes() { return nullptr; }
 TPropertyEditorClass ItemEditorForListItems() { return nullptr; }

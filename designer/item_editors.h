@@ -47,6 +47,22 @@ public:
   bool Execute() override;
 };
 
+// A list view item's values as the list view editor's inspector shows them.
+class TInspectorData : public TPersistent {
+  ORV_CLASS(TInspectorData, TPersistent)
+public:
+  TInspectorData();
+  ~TInspectorData() override;
+  String FCaption;
+  int FImageIndex = -1;
+  int FStateIndex = -1;
+  TStrings* Subitems() const { return FSubitems; }
+  void SetSubitems(TStrings* Value);
+
+private:
+  TStrings* FSubitems;
+};
+
 // The editors of tree nodes and list items, once the platform has tree and list views (nil
 // until then).
 TPropertyEditorClass ItemEditorForTreeNodes();

@@ -257,7 +257,11 @@ void TProperty::InternalSetStringValue(const String& Value) {
       return;
     }
     case tkFloat:
-      if (TypeIs(type, "TDateTime")) SetAsDateTime(StrToDateTime(Value));
+      // The zero date shows as an empty text: that text writes it back.
+      if ((TypeIs(type, "TDateTime") || TypeIs(type, "TDate") || TypeIs(type, "TTime")) &&
+          Value.trimmed().isEmpty())
+        SetAsFloat(0);
+      else if (TypeIs(type, "TDateTime")) SetAsDateTime(StrToDateTime(Value));
       else if (TypeIs(type, "TDate")) SetAsDate(StrToDate(Value));
       else if (TypeIs(type, "TTime")) SetAsTime(StrToTime(Value));
       else SetAsFloat(StrToFloat(Value));

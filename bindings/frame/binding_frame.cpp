@@ -109,7 +109,8 @@ TObject* ConstructFor(TatVirtualMachine* M, TClass AClass, bool APlain, TCompone
   const TClass ref = current ? current->ClassRef() : nullptr;
   if (ref && ref != AClass && ref->InheritsFrom(AClass)) {
     if (APlain && ref->CanCreate()) return ref->Create();
-    if (!APlain && AOwner && ref->CanCreateComponent()) return ref->CreateComponent(AOwner);
+    // A nil owner makes the named class too.
+    if (!APlain && ref->CanCreateComponent()) return ref->CreateComponent(AOwner);
   }
   TObject* object = AMake(AContext);
   try {

@@ -1,10 +1,14 @@
 #pragma once
 // What the data-access binding libraries need beside the data layer: the script exception
-// classes of the BCD unit and the conversions of any script value to a BCD or a time stamp.
+// classes of the BCD and database units and the conversions of any script value to a BCD or a
+// time stamp.
 
 #include "bindings/libraries/sysutils_platform.h"
 #include "platform/data/fmtbcd.h"
 #include "platform/data/sqltimst.h"
+
+#include <utility>
+#include <vector>
 
 namespace orv {
 
@@ -17,9 +21,35 @@ TBcd VarToBcd(const Variant& AValue);
 TSQLTimeStamp VarToSQLTimeStamp(const Variant& AValue);
 TSQLTimeStampOffset VarToSQLTimeStampOffset(const Variant& AValue);
 
+// A list of key and value pairs: its three methods are abstract (EAbstractError);
+// TDefaultLookupList keeps the pairs.
+class TLookupList : public TObject {
+  ORV_CLASS(TLookupList, TObject)
+public:
+  virtual void Add(const Variant& AKey, const Variant& AValue);
+  virtual void Clear();
+  virtual Variant ValueOfKey(const Variant& AKey);
+};
+
+class TDefaultLookupList : public TLookupList {
+  ORV_CLASS(TDefaultLookupList, TLookupList)
+public:
+  void Add(const Variant& AKey, const Variant& AValue) override;
+  void Clear() override { FPairs.clear(); }
+  // The value of the first pair whose key equals AKey (Null and Empty match only themselves,
+  // a text key only a text); Null when none does.
+  Variant ValueOfKey(const Variant& AKey) override;
+
+private:
+  std::vector<std::pair<Variant, Variant>> FPairs;
+};
+
 namespace sysobj {
 ORV_SCRIPT_EXCEPTION(EBcdException, Exception)
 ORV_SCRIPT_EXCEPTION(EBcdOverflowException, EBcdException)
+// The database errors as scripts create and catch them.
+ORV_SCRIPT_EXCEPTION(EDatabaseError, Exception)
+ORV_SCRIPT_EXCEPTION(EADOError, EDatabaseError)
 }  // namespace sysobj
 
 }  // namespace orv

@@ -23,6 +23,18 @@ ORV_IMPLEMENT_PUBLISHED(TADOQuery, "ADODB",
   ORV_PROPERTY(SQL, SQL, SetSQL))
 ORV_IMPLEMENT_PUBLISHED(TADOTable, "ADODB",
   ORV_PROPERTY(TableName, TableName, SetTableName))
+ORV_IMPLEMENT_PUBLISHED(TADODataSet, "ADODB",
+  ORV_PROPERTY(CommandText, CommandText, SetCommandText),
+  ORV_PROPERTY(CommandType, CommandType, SetCommandType).Default(cmdText))
+ORV_IMPLEMENT_PUBLISHED(TADOCommand, "ADODB",
+  ORV_PROPERTY(CommandText, CommandText, SetCommandText),
+  ORV_PROPERTY(CommandTimeout, CommandTimeout, SetCommandTimeout).Default(30),
+  ORV_PROPERTY(CommandType, CommandType, SetCommandType).Default(cmdText),
+  ORV_PROPERTY(Connection, Connection, SetConnection),
+  ORV_PROPERTY(ExecuteOptions, ExecuteOptions, SetExecuteOptions),
+  ORV_PROPERTY(ParamCheck, ParamCheck, SetParamCheck).Default(true),
+  ORV_READONLY(Parameters, Parameters),
+  ORV_PROPERTY(Prepared, Prepared, SetPrepared).Default(false))
 
 // Where edits go: the table, its columns that the rows carry (by column index) and the key
 // columns that find a row again.
@@ -122,6 +134,43 @@ int RunBound(const QSqlDatabase& db, const String& text, const std::vector<Varia
         "last read."));
   if (insertId) *insertId = query.lastInsertId();
   return query.numRowsAffected();
+}
+
+// The one table a plain "select ... from NAME" reads; none for joins and unions.
+String SingleTableOf(const String& sql) {
+  static const QRegularExpression from(
+      QStringLiteral(R"(^\s*select\b.*?\bfrom\s+("[^"]+"|\[[^\]]+\]|`[^`]+`|[\w.]+)\s*(.*)$)"),
+      QRegularExpression::CaseInsensitiveOption |
+          QRegularExpression::DotMatchesEverythingOption);
+  const QRegularExpressionMatch match = from.match(sql);
+  if (!match.hasMatch()) return {};
+  static const QRegularExpression joined(QStringLiteral(R"(^,|\b(join|union)\b)"),
+                                         QRegularExpression::CaseInsensitiveOption);
+  if (joined.match(match.captured(2)).hasMatch()) return {};
+  String name = match.captured(1);
+  if (name.size() > 1 && !name[0].isLetterOrNumber() && name[0] != u'_')
+    name = name.mid(1, name.size() - 2);
+  return name;
+}
+
+// "select * from" the table, its name quoted as the connection's driver quotes it.
+String SelectAllFrom(const TADOConnection* connection, const String& table) {
+  if (!connection) return QStringLiteral("select * from ") + table;
+  return QStringLiteral("select * from ") +
+         Database(connection).driver()->escapeIdentifier(table, QSqlDriver::TableName);
+}
+
+// The SQL a command of the type runs: the text itself, or all of the table it names.
+String CommandTypeSQL(const TADOConnection* connection, TCommandType type, const String& text) {
+  switch (type) {
+    case cmdTable:
+    case cmdTableDirect:
+      return SelectAllFrom(connection, text);
+    case cmdStoredProc:
+      throw EADOError(QStringLiteral("Stored procedures are not available here"));
+    default:
+      return text;
+  }
 }
 
 }  // namespace
@@ -311,22 +360,7 @@ void TADOQuery::SQLChanged(TObject*) {
 
 String TADOQuery::CommandSQL() const { return FSQL->Text(); }
 
-// The one table a plain "select ... from NAME" reads; none for joins and unions.
-String TADOQuery::UpdateTable() const {
-  static const QRegularExpression from(
-      QStringLiteral(R"(^\s*select\b.*?\bfrom\s+("[^"]+"|\[[^\]]+\]|`[^`]+`|[\w.]+)\s*(.*)$)"),
-      QRegularExpression::CaseInsensitiveOption |
-          QRegularExpression::DotMatchesEverythingOption);
-  const QRegularExpressionMatch match = from.match(CommandSQL());
-  if (!match.hasMatch()) return {};
-  static const QRegularExpression joined(QStringLiteral(R"(^,|\b(join|union)\b)"),
-                                         QRegularExpression::CaseInsensitiveOption);
-  if (joined.match(match.captured(2)).hasMatch()) return {};
-  String name = match.captured(1);
-  if (name.size() > 1 && !name[0].isLetterOrNumber() && name[0] != u'_')
-    name = name.mid(1, name.size() - 2);
-  return name;
-}
+String TADOQuery::UpdateTable() const { return SingleTableOf(CommandSQL()); }
 
 int TADOQuery::ExecSQL() { return ExecuteCommand(); }
 
@@ -337,10 +371,83 @@ void TADOTable::SetTableName(const String& Value) {
   FTableName = Value;
 }
 
-String TADOTable::CommandSQL() const {
-  if (!Connection()) return QStringLiteral("select * from ") + FTableName;
-  return QStringLiteral("select * from ") +
-         Database(Connection()).driver()->escapeIdentifier(FTableName, QSqlDriver::TableName);
+String TADOTable::CommandSQL() const { return SelectAllFrom(Connection(), FTableName); }
+
+TADODataSet::TADODataSet(TComponent* AOwner) : TCustomADODataSet(AOwner) {}
+
+void TADODataSet::SetCommandText(const String& Value) {
+  Close();
+  FCommandText = Value;
+  if (ParamCheck() && FCommandType == cmdText) Parameters()->ParseSQL(FCommandText, true);
+}
+
+void TADODataSet::SetCommandType(TCommandType Value) {
+  CheckInactive();
+  FCommandType = Value;
+}
+
+String TADODataSet::CommandSQL() const {
+  return CommandTypeSQL(Connection(), FCommandType, FCommandText);
+}
+
+String TADODataSet::UpdateTable() const {
+  if (FCommandType == cmdTable || FCommandType == cmdTableDirect) return FCommandText;
+  return FCommandType == cmdStoredProc ? String() : SingleTableOf(FCommandText);
+}
+
+TADOCommand::TADOCommand(TComponent* AOwner)
+    : TComponent(AOwner), FParameters(std::make_unique<TParams>(this)) {}
+
+TADOCommand::~TADOCommand() { SetConnection(nullptr); }
+
+void TADOCommand::SetConnection(TADOConnection* Value) {
+  if (Value == FConnection) return;
+  if (FConnection) FConnection->RemoveFreeNotification(this);
+  FConnection = Value;
+  if (FConnection) FConnection->FreeNotification(this);
+}
+
+void TADOCommand::Notification(TComponent* AComponent, TOperation Operation) {
+  TComponent::Notification(AComponent, Operation);
+  if (Operation == opRemove && AComponent == FConnection) FConnection = nullptr;
+}
+
+void TADOCommand::SetCommandText(const String& Value) {
+  FCommandText = Value;
+  if (FParamCheck && FCommandType == cmdText) FParameters->ParseSQL(FCommandText, true);
+}
+
+TObjectStates TADOCommand::States() const {
+  return FExecuting ? TObjectStates{stExecuting} : TObjectStates{stClosed};
+}
+
+int TADOCommand::Execute() {
+  if (!FConnection) throw EDatabaseError(QStringLiteral("Missing Connection or ConnectionString"));
+  const String sql = CommandTypeSQL(FConnection, FCommandType, FCommandText);
+  FConnection->Open();
+  QSqlQuery query(Database(FConnection));
+  FExecuting = true;
+  try {
+    RunCommand(query, sql, FParameters.get(), FParamCheck);
+  } catch (...) {
+    FExecuting = false;
+    throw;
+  }
+  FExecuting = false;
+  return query.numRowsAffected();
+}
+
+void TADOCommand::Assign(TPersistent* Source) {
+  auto* other = Is<TADOCommand>(Source);
+  if (!other) return TComponent::Assign(Source);
+  SetConnection(other->FConnection);
+  FCommandType = other->FCommandType;
+  FCommandTimeout = other->FCommandTimeout;
+  FExecuteOptions = other->FExecuteOptions;
+  FParamCheck = other->FParamCheck;
+  FPrepared = other->FPrepared;
+  SetCommandText(other->FCommandText);
+  FParameters->Assign(other->FParameters.get());
 }
 
 }  // namespace orv

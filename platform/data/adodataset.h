@@ -13,6 +13,8 @@ namespace orv {
 
 class TStringList;
 
+ORV_ENUM(TCommandType, cmdUnknown, cmdText, cmdTable, cmdStoredProc, cmdFile, cmdTableDirect)
+
 class TCustomADODataSet : public TDataSet {
   ORV_CLASS(TCustomADODataSet, TDataSet)
 public:
@@ -91,6 +93,79 @@ protected:
 
 private:
   String FTableName;
+};
+
+// A dataset on a command text, or on a table named by it (cmdTable, cmdTableDirect).
+// EADOError "Stored procedures are not available here" for cmdStoredProc.
+class TADODataSet : public TCustomADODataSet {
+  ORV_CLASS(TADODataSet, TCustomADODataSet)
+public:
+  explicit TADODataSet(TComponent* AOwner);
+
+  const String& CommandText() const { return FCommandText; }
+  // Closes the dataset and reads the text's parameters (keeping the values of those still
+  // named).
+  void SetCommandText(const String& Value);
+  TCommandType CommandType() const { return FCommandType; }
+  void SetCommandType(TCommandType Value);
+
+protected:
+  String CommandSQL() const override;
+  String UpdateTable() const override;
+
+private:
+  String FCommandText;
+  TCommandType FCommandType = cmdText;
+};
+
+// A command that returns no rows, run on a connection with its parameters bound.
+class TADOCommand : public TComponent {
+  ORV_CLASS(TADOCommand, TComponent)
+public:
+  explicit TADOCommand(TComponent* AOwner);
+  ~TADOCommand() override;
+
+  TADOConnection* Connection() const { return FConnection; }
+  void SetConnection(TADOConnection* Value);
+  const String& CommandText() const { return FCommandText; }
+  // Reads the text's parameters when ParamCheck is on (keeping the values of those still
+  // named).
+  void SetCommandText(const String& Value);
+  TCommandType CommandType() const { return FCommandType; }
+  void SetCommandType(TCommandType Value) { FCommandType = Value; }
+  int CommandTimeout() const { return FCommandTimeout; }
+  void SetCommandTimeout(int Value) { FCommandTimeout = Value; }
+  TExecuteOptions ExecuteOptions() const { return FExecuteOptions; }
+  void SetExecuteOptions(TExecuteOptions Value) { FExecuteOptions = Value; }
+  bool ParamCheck() const { return FParamCheck; }
+  void SetParamCheck(bool Value) { FParamCheck = Value; }
+  bool Prepared() const { return FPrepared; }
+  void SetPrepared(bool Value) { FPrepared = Value; }
+  TParams* Parameters() const { return FParameters.get(); }
+  // stExecuting while a command runs, else stClosed: commands run to their end here.
+  TObjectStates States() const;
+
+  // Runs the command; returns the affected-row count (rows it returns are not read).
+  // EDatabaseError "Missing Connection or ConnectionString" without a connection.
+  int Execute();
+  void Execute(int& RecordsAffected) { RecordsAffected = Execute(); }
+  // Nothing runs in the background to cancel.
+  void Cancel() {}
+  void Assign(TPersistent* Source) override;
+
+protected:
+  void Notification(TComponent* AComponent, TOperation Operation) override;
+
+private:
+  TADOConnection* FConnection = nullptr;
+  std::unique_ptr<TParams> FParameters;
+  String FCommandText;
+  TCommandType FCommandType = cmdText;
+  int FCommandTimeout = 30;
+  TExecuteOptions FExecuteOptions;
+  bool FParamCheck = true;
+  bool FPrepared = false;
+  bool FExecuting = false;
 };
 
 }  // namespace orv

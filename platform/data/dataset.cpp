@@ -1,5 +1,7 @@
 #include "platform/data/dataset.h"
 
+#include "platform/data/datasource.h"
+
 #include "platform/classes/strings.h"
 
 #include <QStringList>
@@ -10,6 +12,15 @@ namespace orv {
 
 ORV_IMPLEMENT_EVENT(TDataSetNotifyEvent, "DataSet")
 ORV_IMPLEMENT_EVENT(TFilterRecordEvent, "DataSet", "Accept")
+ORV_IMPLEMENT_EVENT(TUpdateErrorEvent, "DataSet", "E", "UpdateKind", "UpdateAction")
+ORV_IMPLEMENT_EVENT(TUpdateRecordEvent, "DataSet", "UpdateKind", "UpdateAction")
+ORV_IMPLEMENT_EVENT(TConnectChangeEvent, "Sender", "Connecting")
+ORV_IMPLEMENT_EVENT(TDefUpdateMethod)
+ORV_IMPLEMENT_EVENT(TFieldNotifyEvent, "Sender")
+ORV_IMPLEMENT_EVENT(TFieldGetTextEvent, "Sender", "Text", "DisplayText")
+ORV_IMPLEMENT_EVENT(TFieldSetTextEvent, "Sender", "Text")
+ORV_IMPLEMENT_EVENT(TDataChangeEvent, "Sender", "Field")
+ORV_IMPLEMENT_EVENT(TDataSetErrorEvent, "DataSet", "E", "Action")
 
 ORV_IMPLEMENT_PUBLISHED(TDataSet, "DB",
   ORV_PROPERTY(Active, Active, SetActive).Default(false),
@@ -31,7 +42,10 @@ ORV_IMPLEMENT_PUBLISHED(TDataSet, "DB",
   ORV_PROPERTY(AfterDelete, AfterDelete, AfterDelete),
   ORV_PROPERTY(BeforeScroll, BeforeScroll, BeforeScroll),
   ORV_PROPERTY(AfterScroll, AfterScroll, AfterScroll),
+  ORV_PROPERTY(OnDeleteError, OnDeleteError, OnDeleteError),
+  ORV_PROPERTY(OnEditError, OnEditError, OnEditError),
   ORV_PROPERTY(OnFilterRecord, OnFilterRecord, OnFilterRecord),
+  ORV_PROPERTY(OnPostError, OnPostError, OnPostError),
   ORV_PROPERTY(OnNewRecord, OnNewRecord, OnNewRecord))
 
 namespace {
@@ -48,6 +62,7 @@ TDataSet::TDataSet(TComponent* AOwner)
     : TComponent(AOwner), FFields(std::make_unique<TFields>(this)) {}
 
 TDataSet::~TDataSet() {
+  while (!FDataSources.empty()) FDataSources.back()->SetDataSet(nullptr);
   // Subclasses close in their own destructors; this only lets go of the fields.
   DestroyDefaultFields();
   for (int i = FFields->Count() - 1; i >= 0; --i) FFields->Fields(i)->FDataSet = nullptr;
@@ -83,6 +98,7 @@ void TDataSet::SetActive(bool Value) {
     FEmpty.assign(columns.size(), Variant::Null());
     FState = dsBrowse;
     Rebuild(-1);
+    Notify(deUpdateState);
     Fire(AfterOpen);
   } else {
     Fire(BeforeClose);
@@ -94,6 +110,7 @@ void TDataSet::SetActive(bool Value) {
     FCursor = -1;
     FBof = FEof = true;
     FModified = false;
+    Notify(deUpdateState);
     DestroyDefaultFields();
     Fire(AfterClose);
   }
@@ -193,10 +210,38 @@ void TDataSet::SetFiltered(bool Value) {
   if (Active()) {
     CheckBrowseMode();
     Rebuild(FCursor >= 0 ? FVisible[FCursor] : -1);
+    Notify(deDataSetChange);
   }
 }
 
-void TDataSet::Scrolled() { Fire(AfterScroll); }
+void TDataSet::EnableControls() {
+  if (FDisableCount == 0) return;
+  if (--FDisableCount == 0 && Active()) Notify(deDataSetChange);
+}
+
+void TDataSet::Scrolled() {
+  Notify(deDataSetScroll);
+  Fire(AfterScroll);
+}
+
+void TDataSet::AddDataSource(TDataSource* Source) {
+  if (std::find(FDataSources.begin(), FDataSources.end(), Source) == FDataSources.end())
+    FDataSources.push_back(Source);
+}
+
+void TDataSet::RemoveDataSource(TDataSource* Source) {
+  FDataSources.erase(std::remove(FDataSources.begin(), FDataSources.end(), Source),
+                     FDataSources.end());
+}
+
+void TDataSet::Notify(int Event, intptr_t Info) {
+  // While controls are disabled only state changes go out; enabling them tells the rest.
+  if (FDataSources.empty() || (ControlsDisabled() && Event != deUpdateState)) return;
+  const std::vector<TDataSource*> sources = FDataSources;
+  for (TDataSource* source : sources)
+    if (std::find(FDataSources.begin(), FDataSources.end(), source) != FDataSources.end())
+      source->DataEvent(TDataEvent(Event), Info);
+}
 
 void TDataSet::First() {
   CheckBrowseMode();
@@ -278,6 +323,23 @@ void TDataSet::SetFieldValue(TField* Field, const Variant& Value) {
   CheckEditing(Field);
   FBuffer[Field->FieldNo() - 1] = Value;
   FModified = true;
+  Notify(deFieldChange, reinterpret_cast<intptr_t>(Field));
+}
+
+template <class TOperation>
+void TDataSet::Attempt(const TDataSetErrorEvent& Event, TOperation&& Operation) {
+  for (;;) {
+    try {
+      Operation();
+      return;
+    } catch (EDatabaseError& E) {
+      if (!Event) throw;
+      TDataAction action = daFail;
+      Event(this, &E, action);
+      if (action == daAbort) throw EAbort(QStringLiteral("Operation aborted"));
+      if (action != daRetry) throw;
+    }
+  }
 }
 
 void TDataSet::Edit() {
@@ -289,9 +351,10 @@ void TDataSet::Edit() {
   }
   if (!CanModify()) RaiseDatabaseError("Cannot modify a read-only dataset");
   Fire(BeforeEdit);
-  FBuffer = FRecords.Copy(FVisible[FCursor]);
+  Attempt(OnEditError, [this] { FBuffer = FRecords.Copy(FVisible[FCursor]); });
   FState = dsEdit;
   FModified = false;
+  Notify(deUpdateState);
   Fire(AfterEdit);
 }
 
@@ -309,6 +372,7 @@ void TDataSet::StartInsert(bool AtEnd) {
   FState = dsInsert;
   FModified = false;
   FBof = FEof = false;
+  Notify(deUpdateState);
   Fire(OnNewRecord);
   Fire(AfterInsert);
 }
@@ -317,22 +381,30 @@ void TDataSet::Post() {
   CheckActive();
   if (FState != dsEdit && FState != dsInsert)
     RaiseDatabaseError("Dataset not in edit or insert mode");
+  Notify(deUpdateRecord);
   Fire(BeforePost);
-  for (int i = 0; i < FFields->Count(); ++i) {
-    const TField* field = FFields->Fields(i);
-    if (field->Required() && field->FieldNo() > 0 && field->FieldKind() == fkData &&
-        IsNullValue(FBuffer[field->FieldNo() - 1]) && field->DataType() != ftAutoInc)
-      throw EDatabaseError(QStringLiteral("Field '%1' must have a value").arg(field->FieldName()));
-  }
-  if (FState == dsEdit) {
-    const int record = FVisible[FCursor];
-    const TRecordValues old = FRecords.Copy(record);
-    InternalPost(&old, FBuffer);
-    FRecords.Assign(record, std::move(FBuffer));
+  const bool editing = FState == dsEdit;
+  const int edited = editing ? FVisible[FCursor] : -1;
+  Attempt(OnPostError, [&] {
+    for (int i = 0; i < FFields->Count(); ++i) {
+      const TField* field = FFields->Fields(i);
+      if (field->Required() && field->FieldNo() > 0 && field->FieldKind() == fkData &&
+          IsNullValue(FBuffer[field->FieldNo() - 1]) && field->DataType() != ftAutoInc)
+        throw EDatabaseError(
+            QStringLiteral("Field '%1' must have a value").arg(field->FieldName()));
+    }
+    if (editing) {
+      const TRecordValues old = FRecords.Copy(edited);
+      InternalPost(&old, FBuffer);
+    } else {
+      InternalPost(nullptr, FBuffer);
+    }
+  });
+  if (editing) {
+    FRecords.Assign(edited, std::move(FBuffer));
     FState = dsBrowse;
-    Rebuild(record);
+    Rebuild(edited);
   } else {
-    InternalPost(nullptr, FBuffer);
     // The record goes before the one the cursor was on, or last when appended.
     const int record = FInsertAt < int(FVisible.size()) ? FVisible[FInsertAt]
                                                          : FRecords.Count();
@@ -342,6 +414,8 @@ void TDataSet::Post() {
   }
   FBuffer.clear();
   FModified = false;
+  Notify(deUpdateState);
+  Notify(deDataSetChange);
   Fire(AfterPost);
 }
 
@@ -353,6 +427,8 @@ void TDataSet::Cancel() {
   FModified = false;
   FBof = FCursor <= 0;
   FEof = FVisible.empty();
+  Notify(deUpdateState);
+  Notify(deDataSetChange);
   Fire(AfterCancel);
 }
 
@@ -367,7 +443,7 @@ void TDataSet::Delete() {
   Fire(BeforeDelete);
   FState = dsBrowse;
   const int record = FVisible[FCursor];
-  InternalDelete(FRecords.Copy(record));
+  Attempt(OnDeleteError, [&] { InternalDelete(FRecords.Copy(record)); });
   FRecords.Erase(record);
   // The cursor stays at the same position: the next record, or the new last one.
   const int position = FCursor;
@@ -375,6 +451,7 @@ void TDataSet::Delete() {
   if (!FVisible.empty()) FCursor = std::min(position, int(FVisible.size()) - 1);
   FBof = FCursor <= 0;
   FEof = FVisible.empty();
+  Notify(deDataSetChange);
   Fire(AfterDelete);
 }
 
@@ -409,6 +486,7 @@ void TDataSet::Refresh() {
   FRecords = std::move(records);
   Rebuild(-1);
   if (!FVisible.empty()) FCursor = std::clamp(position, 0, int(FVisible.size()) - 1);
+  Notify(deDataSetChange);
 }
 
 TUpdateStatus TDataSet::UpdateStatus() const {

@@ -13,6 +13,7 @@
 
 namespace orv {
 
+class TDataSource;
 class TStrings;
 
 ORV_ENUM(TDataSetState, dsInactive, dsBrowse, dsEdit, dsInsert, dsSetKey, dsCalcFields,
@@ -97,13 +98,21 @@ public:
   void SetFilter(const String& Value) { FFilter = Value; }
 
   void DisableControls() { ++FDisableCount; }
-  void EnableControls() { if (FDisableCount > 0) --FDisableCount; }
+  void EnableControls();
   bool ControlsDisabled() const { return FDisableCount > 0; }
 
   TDataSetNotifyEvent BeforeOpen, AfterOpen, BeforeClose, AfterClose, BeforeInsert,
       AfterInsert, BeforeEdit, AfterEdit, BeforePost, AfterPost, BeforeCancel, AfterCancel,
       BeforeDelete, AfterDelete, BeforeScroll, AfterScroll, OnNewRecord;
   TFilterRecordEvent OnFilterRecord;
+  // A database error in Edit, Post or Delete: daFail raises it, daAbort ends the operation
+  // silently (EAbort), daRetry runs the operation again.
+  TDataSetErrorEvent OnEditError, OnPostError, OnDeleteError;
+
+  // The data sources that follow this dataset (TDataSource attaches itself).
+  void AddDataSource(TDataSource* Source);
+  void RemoveDataSource(TDataSource* Source);
+  int DataSourceCount() const { return int(FDataSources.size()); }
 
   // For fields: the current record's value of a field, and its change.
   Variant GetFieldValue(const TField* Field) const;
@@ -135,7 +144,12 @@ private:
   void Rebuild(int KeepRecord);
   bool Accepts(int Record);
   void Scrolled();
+  // Tells the data sources of a change (a TDataEvent; Info a field or a distance).
+  void Notify(int Event, intptr_t Info = 0);
   void Fire(const TDataSetNotifyEvent& Event) { if (Event) Event(this); }
+  // Runs the operation, handing a database error it raises to the error event.
+  template <class TOperation>
+  void Attempt(const TDataSetErrorEvent& Event, TOperation&& Operation);
   void CheckEditing(const TField* Field) const;
   // The values of the record fields read (Columns() of them).
   const Variant* Current() const;
@@ -144,6 +158,7 @@ private:
                TLocateOptions Options) const;
 
   std::unique_ptr<TFields> FFields;
+  std::vector<TDataSource*> FDataSources;
   std::vector<TField*> FDefaultFields;
   TRecordStore FRecords;
   std::vector<int> FVisible;  // positions in FRecords, in order

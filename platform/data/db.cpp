@@ -4,6 +4,9 @@
 
 namespace orv {
 
+const TTypeInfo EDatabaseErrorTypeInfo{tkClass, "EDatabaseError", {}};
+
+
 String ExtractFieldName(const String& Fields, int& Pos) {
   const qsizetype start = std::max(Pos - 1, 0);
   qsizetype end = start;

@@ -12,6 +12,31 @@ namespace orv {
 ORV_DECLARE_EXCEPTION(EDatabaseError, Exception)
 
 class TDataSet;
+class TField;
+
+ORV_ENUM(TUpdateKind, ukModify, ukInsert, ukDelete)
+ORV_ENUM(TUpdateAction, uaFail, uaAbort, uaSkip, uaRetry, uaApplied)
+ORV_ENUM(TDataAction, daFail, daAbort, daRetry)
+
+// Database errors travel in error events by address; their type record names the class.
+extern const TTypeInfo EDatabaseErrorTypeInfo;
+inline PTypeInfo TypeInfoFor(std::type_identity<EDatabaseError*>) {
+  return &EDatabaseErrorTypeInfo;
+}
+
+// The event types of the data-access unit. Datasets and fields fire those of their own
+// classes; the cached-update and connection ones stand for hosts that fire them.
+ORV_EVENT(TUpdateErrorEvent, void(TDataSet* DataSet, EDatabaseError* E, TUpdateKind UpdateKind,
+                                  TUpdateAction& UpdateAction))
+ORV_EVENT(TUpdateRecordEvent,
+          void(TDataSet* DataSet, TUpdateKind UpdateKind, TUpdateAction& UpdateAction))
+ORV_EVENT(TConnectChangeEvent, void(TObject* Sender, bool Connecting))
+ORV_EVENT(TDefUpdateMethod, void())
+ORV_EVENT(TFieldNotifyEvent, void(TField* Sender))
+ORV_EVENT(TFieldGetTextEvent, void(TField* Sender, String& Text, bool DisplayText))
+ORV_EVENT(TFieldSetTextEvent, void(TField* Sender, const String& Text))
+ORV_EVENT(TDataChangeEvent, void(TObject* Sender, TField* Field))
+ORV_EVENT(TDataSetErrorEvent, void(TDataSet* DataSet, EDatabaseError* E, TDataAction& Action))
 
 // The field name at 1-based Pos of a ";"-separated list; Pos moves past the separator (one
 // past the end after the last name).

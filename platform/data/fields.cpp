@@ -18,7 +18,11 @@ ORV_IMPLEMENT_PUBLISHED(TField, "DB",
   ORV_PROPERTY(ReadOnly, ReadOnly, SetReadOnly).Default(false),
   ORV_PROPERTY(Required, Required, SetRequired).Default(false),
   ORV_PROPERTY(Size, Size, SetSize).Default(0),
-  ORV_PROPERTY(Visible, Visible, SetVisible).Default(true))
+  ORV_PROPERTY(Visible, Visible, SetVisible).Default(true),
+  ORV_PROPERTY(OnChange, OnChange, OnChange),
+  ORV_PROPERTY(OnGetText, OnGetText, OnGetText),
+  ORV_PROPERTY(OnSetText, OnSetText, OnSetText),
+  ORV_PROPERTY(OnValidate, OnValidate, OnValidate))
 ORV_IMPLEMENT_CLASS(TStringField, "DB")
 ORV_IMPLEMENT_CLASS(TWideStringField, "DB")
 ORV_IMPLEMENT_CLASS(TNumericField, "DB")
@@ -124,7 +128,33 @@ Variant TField::Value() const {
 
 void TField::SetValue(const Variant& V) {
   if (!FDataSet) throw EDatabaseError(QStringLiteral("Field '%1' has no dataset").arg(FFieldName));
-  FDataSet->SetFieldValue(this, ConvertToFieldType(V, FDataType));
+  const Variant value = ConvertToFieldType(V, FDataType);
+  if (!OnValidate) {
+    FDataSet->SetFieldValue(this, value);
+  } else {
+    const Variant old = FDataSet->GetFieldValue(this);
+    FDataSet->SetFieldValue(this, value);
+    try {
+      OnValidate(this);
+    } catch (...) {
+      FDataSet->SetFieldValue(this, old);
+      throw;
+    }
+  }
+  if (OnChange) OnChange(this);
+}
+
+String TField::GetText(bool ADisplayText) const {
+  String text = AsString();
+  if (OnGetText) OnGetText(const_cast<TField*>(this), text, ADisplayText);
+  return text;
+}
+
+void TField::SetText(const String& Value) {
+  if (OnSetText)
+    OnSetText(this, Value);
+  else
+    SetAsString(Value);
 }
 
 bool TField::IsNull() const {

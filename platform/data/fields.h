@@ -3,6 +3,7 @@
 // record, and the dataset's list of them.
 
 #include "platform/classes/component.h"
+#include "platform/data/db.h"
 #include "platform/data/fmtbcd.h"
 #include "platform/data/sqltimst.h"
 #include "platform/rtl/variant.h"
@@ -112,6 +113,20 @@ public:
   void SetAsDateTime(TDateTime V) { SetValue(Variant::FromDate(V)); }
   TBcd AsBCD() const;
   void SetAsBCD(const TBcd& V) { SetValue(Variant(BcdToStr(V))); }
+  // The text of the value: OnGetText gives it when assigned (starting from AsString), else
+  // AsString. Text is the editing text, DisplayText the text shown.
+  String Text() const { return GetText(false); }
+  String DisplayText() const { return GetText(true); }
+  // OnSetText takes the text when assigned, else AsString does.
+  void SetText(const String& Value);
+
+  // OnValidate sees a new value stored and may refuse it by raising (the old value comes
+  // back); OnChange follows a value that stands.
+  TFieldNotifyEvent OnChange;
+  TFieldNotifyEvent OnValidate;
+  TFieldGetTextEvent OnGetText;
+  TFieldSetTextEvent OnSetText;
+
   TSQLTimeStamp AsSQLTimeStamp() const;
   void SetAsSQLTimeStamp(const TSQLTimeStamp& V) {
     SetValue(Variant::FromDate(SQLTimeStampToDateTime(V)));
@@ -122,6 +137,8 @@ protected:
 
 private:
   friend class TDataSet;
+  String GetText(bool ADisplayText) const;
+
   TDataSet* FDataSet = nullptr;
   TDataSet* FLookupDataSet = nullptr;
   String FFieldName;

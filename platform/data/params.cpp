@@ -42,6 +42,15 @@ TFieldType TypeOfValue(const Variant& V) {
 
 TParam::TParam(TCollection* ACollection) : TCollectionItem(ACollection) {}
 
+void TParam::Assign(TPersistent* Source) {
+  const auto* other = Is<TParam>(Source);
+  if (!other) return TCollectionItem::Assign(Source);
+  FName = other->FName;
+  FDataType = other->FDataType;
+  FParamType = other->FParamType;
+  FValue = other->FValue;
+}
+
 void TParam::SetValue(const Variant& V) {
   if (FDataType == ftUnknown) FDataType = TypeOfValue(V);
   FValue = V;

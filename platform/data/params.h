@@ -27,6 +27,8 @@ public:
   void SetValue(const Variant& Value);
   bool IsNull() const { return VarIsNull(FValue) || VarIsClear(FValue); }
   void Clear() { FValue = Variant::Null(); }
+  // Another parameter gives its name, types and value.
+  void Assign(TPersistent* Source) override;
 
   String AsString() const { return IsNull() ? String() : VarToStr(FValue); }
   void SetAsString(const String& V) { SetTyped(ftWideString, Variant(V)); }

@@ -1,5 +1,7 @@
 #include "platform/gui/comctrls.h"
 
+#include "platform/gui/comctrls_bars.h"
+#include "platform/gui/comctrls_dates.h"
 #include "platform/gui/comctrls_listview.h"
 #include "platform/gui/comctrls_richedit.h"
 #include "platform/gui/comctrls_tabs.h"
@@ -370,6 +372,8 @@ void RegisterComControls() {
   RegisterTreeViews();
   RegisterListViews();
   RegisterRichEdits();
+  RegisterToolBars();
+  RegisterCalendars();
   RegisterClasses({TProgressBar::StaticClass(), TTrackBar::StaticClass(),
                    TUpDown::StaticClass()});
 }

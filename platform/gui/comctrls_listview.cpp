@@ -831,16 +831,7 @@ void TCustomListView::UpdateItems(int FirstIndex, int LastIndex) {
 }
 
 void TCustomListView::UpdateScrollBar() {
-  if (!HandleAllocated()) return;
-  const int rows = RowCount();
-  const int page = VisibleRowCount();
-  TScrollInfo info;
-  info.fMask = SIF_ALL;
-  info.nMax = std::max(rows - 1, 0);
-  info.nPage = uint32_t(page);
-  info.nPos = FTopRow;
-  SetScrollInfo(Handle(), SB_VERT, info, true);
-  ShowScrollBar(Handle(), SB_VERT, rows > page);
+  SetRowScrollBar(this, RowCount(), VisibleRowCount(), FTopRow);
 }
 
 void TCustomListView::CreateWnd() {
@@ -880,25 +871,7 @@ TListItem* TCustomListView::TopItem() const {
 }
 
 void TCustomListView::WMVScroll(TMessage& Message) {
-  const auto code = int16_t(Message.WParam & 0xFFFF);
-  const int page = VisibleRowCount();
-  switch (code) {
-    case SB_LINEUP: SetTopRow(FTopRow - 1); break;
-    case SB_LINEDOWN: SetTopRow(FTopRow + 1); break;
-    case SB_PAGEUP: SetTopRow(FTopRow - page); break;
-    case SB_PAGEDOWN: SetTopRow(FTopRow + page); break;
-    case SB_THUMBPOSITION:
-    case SB_THUMBTRACK: {
-      TScrollInfo info;
-      info.fMask = SIF_TRACKPOS;
-      GetScrollInfo(Handle(), SB_VERT, info);
-      SetTopRow(info.nTrackPos);
-      break;
-    }
-    case SB_TOP: SetTopRow(0); break;
-    case SB_BOTTOM: SetTopRow(INT32_MAX); break;
-    default: break;
-  }
+  SetTopRow(ScrolledTopRow(this, Message, FTopRow, VisibleRowCount()));
 }
 
 bool TCustomListView::DoMouseWheel(TShiftState Shift, int WheelDelta, TPoint MousePos) {

@@ -899,18 +899,40 @@ void TCustomTreeView::NodeRemoving(TTreeNode* Node) {
   FRowsValid = false;
 }
 
-void TCustomTreeView::UpdateScrollBar() {
-  if (!HandleAllocated() || FNodes->UpdateCount() > 0) return;
-  const int rows = int(Rows().size());
-  const int page = VisibleRowCount();
+void SetRowScrollBar(TWinControl* Control, int Rows, int PageRows, int TopRow) {
+  if (!Control->HandleAllocated()) return;
   TScrollInfo info;
   info.fMask = SIF_ALL;
   info.nMin = 0;
-  info.nMax = std::max(rows - 1, 0);
-  info.nPage = uint32_t(page);
-  info.nPos = FTopRow;
-  SetScrollInfo(Handle(), SB_VERT, info, true);
-  ShowScrollBar(Handle(), SB_VERT, rows > page);
+  info.nMax = std::max(Rows - 1, 0);
+  info.nPage = uint32_t(PageRows);
+  info.nPos = TopRow;
+  SetScrollInfo(Control->Handle(), SB_VERT, info, true);
+  ShowScrollBar(Control->Handle(), SB_VERT, Rows > PageRows);
+}
+
+int ScrolledTopRow(TWinControl* Control, const TMessage& Message, int TopRow, int PageRows) {
+  switch (int16_t(Message.WParam & 0xFFFF)) {
+    case SB_LINEUP: return TopRow - 1;
+    case SB_LINEDOWN: return TopRow + 1;
+    case SB_PAGEUP: return TopRow - PageRows;
+    case SB_PAGEDOWN: return TopRow + PageRows;
+    case SB_THUMBPOSITION:
+    case SB_THUMBTRACK: {
+      TScrollInfo info;
+      info.fMask = SIF_TRACKPOS;
+      GetScrollInfo(Control->Handle(), SB_VERT, info);
+      return info.nTrackPos;
+    }
+    case SB_TOP: return 0;
+    case SB_BOTTOM: return INT32_MAX;
+    default: return TopRow;
+  }
+}
+
+void TCustomTreeView::UpdateScrollBar() {
+  if (FNodes->UpdateCount() > 0) return;
+  SetRowScrollBar(this, int(Rows().size()), VisibleRowCount(), FTopRow);
 }
 
 void TCustomTreeView::SetTopRow(int Value) {
@@ -941,25 +963,7 @@ void TCustomTreeView::ScrollIntoView(int Row) {
 }
 
 void TCustomTreeView::WMVScroll(TMessage& Message) {
-  const auto code = int16_t(Message.WParam & 0xFFFF);
-  const int page = VisibleRowCount();
-  switch (code) {
-    case SB_LINEUP: SetTopRow(FTopRow - 1); break;
-    case SB_LINEDOWN: SetTopRow(FTopRow + 1); break;
-    case SB_PAGEUP: SetTopRow(FTopRow - page); break;
-    case SB_PAGEDOWN: SetTopRow(FTopRow + page); break;
-    case SB_THUMBPOSITION:
-    case SB_THUMBTRACK: {
-      TScrollInfo info;
-      info.fMask = SIF_TRACKPOS;
-      GetScrollInfo(Handle(), SB_VERT, info);
-      SetTopRow(info.nTrackPos);
-      break;
-    }
-    case SB_TOP: SetTopRow(0); break;
-    case SB_BOTTOM: SetTopRow(INT32_MAX); break;
-    default: break;
-  }
+  SetTopRow(ScrolledTopRow(this, Message, FTopRow, VisibleRowCount()));
 }
 
 bool TCustomTreeView::DoMouseWheel(TShiftState Shift, int WheelDelta, TPoint MousePos) {

@@ -61,6 +61,11 @@ ORV_EVENT(TTVAdvancedCustomDrawItemEvent,
 
 using TTVCompare = int (*)(TTreeNode* Node1, TTreeNode* Node2, intptr_t Data);
 
+// Views scrolled by whole rows through the window's own vertical scroll bar: the bar's range
+// and page, and the top row a WM_VSCROLL asks for.
+void SetRowScrollBar(TWinControl* Control, int Rows, int PageRows, int TopRow);
+int ScrolledTopRow(TWinControl* Control, const TMessage& Message, int TopRow, int PageRows);
+
 class TTreeNode : public TPersistent {
   ORV_CLASS(TTreeNode, TPersistent)
 public:

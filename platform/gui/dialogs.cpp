@@ -247,6 +247,46 @@ bool TScriptedDialogs::Print(TPrintRequest& Request) {
   return true;
 }
 
+TScriptedDialogs& TScriptedDialogs::AnswerPageSetup(std::function<void(TPageSetupRequest&)> Apply,
+                                                    bool Accept) {
+  Queue("pagesetup", Accept).ApplyPageSetup = std::move(Apply);
+  return *this;
+}
+
+TScriptedDialogs& TScriptedDialogs::AnswerTask(std::function<void(TTaskRequest&)> Apply) {
+  Queue("task", true).ApplyTask = std::move(Apply);
+  return *this;
+}
+
+bool TScriptedDialogs::PageSetup(TPageSetupRequest& Request) {
+  FLog << QStringLiteral("pagesetup");
+  TAnswer a = Next("pagesetup");
+  if (a.Accept && a.ApplyPageSetup) a.ApplyPageSetup(Request);
+  return a.Accept;
+}
+
+void TScriptedDialogs::TaskDialog(TTaskRequest& Request) {
+  FLog << QStringLiteral("task: %1: %2").arg(Request.Title, Request.Text);
+  TAnswer a = Next("task");
+  if (a.ApplyTask) a.ApplyTask(Request);
+}
+
+bool TDialogProvider::PageSetup(TPageSetupRequest&) { return false; }
+
+void TDialogProvider::TaskDialog(TTaskRequest& Request) {
+  TMessageRequest m;
+  m.Caption = Request.Caption;
+  m.Text = Request.Title.isEmpty() ? Request.Text : Request.Title + QStringLiteral("\n\n") +
+                                                        Request.Text;
+  m.DlgType = mtCustom;
+  static constexpr TMsgDlgBtn kCommon[] = {mbOK, mbYes, mbNo, mbCancel, mbRetry, mbClose};
+  for (int i = 0; i < 6; ++i)
+    if (Request.CommonButtons & (1 << i)) m.Buttons.Include(kCommon[i]);
+  if (!Request.Buttons.isEmpty() || m.Buttons.Empty()) m.Buttons.Include(mbOK);
+  Request.ModalResult = MessageDlg(m);
+  Request.Radio = Request.DefaultRadio;
+}
+
 bool TScriptedDialogs::PrinterSetup() {
   FLog << QStringLiteral("setup");
   return Next("setup").Accept;

@@ -102,6 +102,32 @@ ORV_ENUM(TFindOption, frDown, frFindNext, frHideMatchCase, frHideWholeWord, frHi
 using TFindOptions = TSet<TFindOption>;
 ORV_SET_TYPEINFO(TFindOptions, TFindOption)
 
+ORV_ENUM(TPageMeasureUnits, pmDefault, pmMillimeters, pmInches)
+
+// Page size and margins in thousandths of the unit (mm or inches, pmDefault: millimetres).
+struct TPageSetupRequest {
+  TPageMeasureUnits Units = pmDefault;
+  int PageWidth = 0, PageHeight = 0;
+  int MarginLeft = 0, MarginTop = 0, MarginRight = 0, MarginBottom = 0;
+};
+
+// A task dialog: the common buttons (tcbOk ... as bits 0..5 of CommonButtons), custom buttons
+// and radio buttons by caption. The answer: the modal result of the button chosen, the radio
+// button chosen (-1: none) and the verification box.
+struct TTaskRequest {
+  String Caption, Title, Text, ExpandedText, FooterText, VerificationText;
+  int MainIcon = 0;
+  uint8_t CommonButtons = 0;
+  QStringList Buttons;
+  QList<int> ButtonResults;
+  QStringList RadioButtons;
+  int DefaultRadio = -1;
+  // Answers.
+  int ModalResult = 0;
+  int Radio = -1;
+  bool VerificationChecked = false;
+};
+
 // Answers the dialogs. Each call returns what the user chose; false (or mrCancel) when the
 // dialog was cancelled.
 class TDialogProvider {
@@ -121,6 +147,10 @@ public:
   virtual void CloseFind(TFindDialog* Dialog) = 0;
   // The system's beep (MessageBeep); the running program's rings the desktop's bell.
   virtual void Beep();
+  // Providers without a page set-up dialog refuse it; without a task dialog, it is asked as a
+  // message box with its common buttons (and custom buttons answering mrOk).
+  virtual bool PageSetup(TPageSetupRequest& Request);
+  virtual void TaskDialog(TTaskRequest& Request);
 };
 
 // The provider in use; installing one gives the previous back.
@@ -135,7 +165,8 @@ void UseQtDialogs();
 class TScriptedDialogs : public TDialogProvider {
 public:
   struct TAnswer {
-    String Kind;  // "message", "input", "file", "font", "color", "print", "setup", "find"
+    String Kind;  // "message", "input", "file", "font", "color", "print", "setup", "find",
+                 // "pagesetup", "task"
     TModalResult Result = mrOk;
     bool Accept = true;
     QStringList Values;   // input texts or file names
@@ -143,6 +174,8 @@ public:
     std::function<void(TFont*)> ApplyFont;
     std::function<void(TPrintRequest&)> ApplyPrint;
     std::function<void(TFindDialog*)> Find;  // sets the texts and fires the events
+    std::function<void(TPageSetupRequest&)> ApplyPageSetup;
+    std::function<void(TTaskRequest&)> ApplyTask;
   };
 
   TScriptedDialogs& AnswerMessage(TModalResult Result);
@@ -153,6 +186,10 @@ public:
   TScriptedDialogs& AnswerPrint(std::function<void(TPrintRequest&)> Apply, bool Accept = true);
   TScriptedDialogs& AnswerPrinterSetup(bool Accept = true);
   TScriptedDialogs& AnswerFind(std::function<void(TFindDialog*)> Find);
+  TScriptedDialogs& AnswerPageSetup(std::function<void(TPageSetupRequest&)> Apply,
+                                    bool Accept = true);
+  // Apply sets ModalResult, Radio and VerificationChecked of the request.
+  TScriptedDialogs& AnswerTask(std::function<void(TTaskRequest&)> Apply);
 
   // One line per dialog shown: "message: Caption: Text", "file: Title" ...
   const QStringList& Log() const { return FLog; }
@@ -173,6 +210,8 @@ public:
   void CloseFind(TFindDialog* Dialog) override;
   // Logged as "beep"; needs no answer.
   void Beep() override;
+  bool PageSetup(TPageSetupRequest& Request) override;
+  void TaskDialog(TTaskRequest& Request) override;
 
 private:
   TAnswer& Queue(const char* Kind, bool Accept);

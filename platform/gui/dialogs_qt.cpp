@@ -21,6 +21,7 @@
 #include <QPointer>
 #include <QPrintDialog>
 #include <QPrinter>
+#include <QPageLayout>
 #include <QPushButton>
 #include <QRadioButton>
 #include <QVBoxLayout>
@@ -288,6 +289,80 @@ public:
   bool PrinterSetup() override {
     QPageSetupDialog dialog(Printer()->QtPrinter(), DialogParent());
     return dialog.exec() == QDialog::Accepted;
+  }
+
+  // Margins in thousandths of millimetres or inches, as the page set-up dialog keeps them.
+  bool PageSetup(TPageSetupRequest& Request) override {
+    QPrinter* printer = Printer()->QtPrinter();
+    const bool inches = Request.Units == pmInches;
+    const QPageLayout::Unit unit = inches ? QPageLayout::Inch : QPageLayout::Millimeter;
+    printer->setPageMargins(QMarginsF(Request.MarginLeft / 1000.0, Request.MarginTop / 1000.0,
+                                      Request.MarginRight / 1000.0,
+                                      Request.MarginBottom / 1000.0),
+                            unit);
+    QPageSetupDialog dialog(printer, DialogParent());
+    if (dialog.exec() != QDialog::Accepted) return false;
+    const QPageLayout layout = printer->pageLayout();
+    const QMarginsF m = layout.margins(unit);
+    Request.MarginLeft = qRound(m.left() * 1000);
+    Request.MarginTop = qRound(m.top() * 1000);
+    Request.MarginRight = qRound(m.right() * 1000);
+    Request.MarginBottom = qRound(m.bottom() * 1000);
+    const QSizeF size = layout.pageSize().size(inches ? QPageSize::Inch : QPageSize::Millimeter);
+    Request.PageWidth = qRound(size.width() * 1000);
+    Request.PageHeight = qRound(size.height() * 1000);
+    return true;
+  }
+
+  // A message box with the custom buttons, the common ones, radio buttons and the
+  // verification box.
+  void TaskDialog(TTaskRequest& Request) override {
+    QMessageBox box(DialogParent());
+    box.setWindowTitle(Request.Caption);
+    box.setText(Request.Title.isEmpty() ? Request.Text : Request.Title);
+    if (!Request.Title.isEmpty()) box.setInformativeText(Request.Text);
+    if (!Request.ExpandedText.isEmpty()) box.setDetailedText(Request.ExpandedText);
+    static constexpr QMessageBox::Icon kIcons[] = {QMessageBox::NoIcon, QMessageBox::Warning,
+                                                   QMessageBox::Critical,
+                                                   QMessageBox::Information,
+                                                   QMessageBox::Warning};
+    box.setIcon(Request.MainIcon >= 0 && Request.MainIcon < 5 ? kIcons[Request.MainIcon]
+                                                              : QMessageBox::NoIcon);
+    QHash<QAbstractButton*, int> results;
+    for (int i = 0; i < Request.Buttons.size(); ++i)
+      results.insert(box.addButton(Request.Buttons[i], QMessageBox::ActionRole),
+                     Request.ButtonResults.value(i, mrOk));
+    static constexpr TMsgDlgBtn kCommon[] = {mbOK, mbYes, mbNo, mbCancel, mbRetry, mbClose};
+    for (int i = 0; i < 6; ++i)
+      if (Request.CommonButtons & (1 << i))
+        results.insert(box.addButton(ButtonCaption(kCommon[i]), QMessageBox::ActionRole),
+                       ModalResultOf(kCommon[i]));
+    QWidget* radios = nullptr;
+    QList<QRadioButton*> radioButtons;
+    if (!Request.RadioButtons.isEmpty()) {
+      radios = new QWidget(&box);
+      auto* layout = new QVBoxLayout(radios);
+      for (int i = 0; i < Request.RadioButtons.size(); ++i) {
+        auto* radio = new QRadioButton(Request.RadioButtons[i], radios);
+        radio->setChecked(i == Request.DefaultRadio);
+        layout->addWidget(radio);
+        radioButtons << radio;
+      }
+      if (auto* grid = qobject_cast<QGridLayout*>(box.layout()))
+        grid->addWidget(radios, grid->rowCount(), 0, 1, grid->columnCount());
+    }
+    QCheckBox* verification = nullptr;
+    if (!Request.VerificationText.isEmpty()) {
+      verification = new QCheckBox(Request.VerificationText, &box);
+      verification->setChecked(Request.VerificationChecked);
+      box.setCheckBox(verification);
+    }
+    box.exec();
+    Request.ModalResult = results.value(box.clickedButton(), mrCancel);
+    Request.Radio = -1;
+    for (int i = 0; i < radioButtons.size(); ++i)
+      if (radioButtons[i]->isChecked()) Request.Radio = i;
+    if (verification) Request.VerificationChecked = verification->isChecked();
   }
 
   bool ShowFind(TFindDialog* Dialog) override {

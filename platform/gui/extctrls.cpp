@@ -1,4 +1,5 @@
 #include "platform/gui/extctrls.h"
+#include "platform/gui/extctrls_more.h"
 
 #include "platform/classes/lists.h"
 #include "platform/classes/strings.h"
@@ -749,6 +750,7 @@ void RegisterExtControls() {
   RegisterClasses({TShape::StaticClass(), TPaintBox::StaticClass(), TImage::StaticClass(),
                    TBevel::StaticClass(), TPanel::StaticClass(), TSplitter::StaticClass(),
                    TRadioGroup::StaticClass()});
+  RegisterMoreExtControls();
 }
 
 }  // namespace orv

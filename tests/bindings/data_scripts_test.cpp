@@ -4,6 +4,7 @@
 
 #include "bindings/adodb_library.h"
 #include "bindings/db_library.h"
+#include "bindings/libraries/data_events.h"
 #include "platform/data/adodb.h"
 #include "tests/bindings/binding_test_support.h"
 #include "tests/data/test_databases.h"
@@ -85,6 +86,68 @@ const TDataCase DataCases[] = {
      " Q := Query('select big from parts where name = ''nut''');"
      " Result := IntToStr(Q.FieldByName('big').AsLargeInt) + ' ' + VarToStr(Q['big']); end.",
      "4294967301 4294967301"},
+    {"FilterEventRejectsRecords", slPascal,
+     "procedure Big(DataSet: TDataSet; var Accept: Boolean);\nbegin\n"
+     "  Accept := DataSet.FieldByName('qty').AsInteger > 6;\nend;\n"
+     "begin Q := Query('select * from parts order by id'); Q.OnFilterRecord := 'Big';"
+     " Q.Filtered := True; Result := IntToStr(Q.RecordCount) + Q.FieldByName('name').AsString;"
+     " Q.Filtered := False; Result := Result + IntToStr(Q.RecordCount); end.",
+     "2nut3"},
+    {"PostErrorRetriedByTheRoutine", slPascal,
+     "procedure PostFailed(DataSet: TDataSet; E: EDatabaseError; var Action: Integer);\n"
+     "begin\n  if E is EADOError then N := N + 'ado;';\n"
+     "  DataSet.FieldByName('id').AsInteger := 100; Action := daRetry;\nend;\n"
+     "begin N := ''; Q := Query('select * from parts order by id');"
+     " Q.OnPostError := 'PostFailed';"
+     " Q.Append; Q['id'] := 1; Q['name'] := 'pin'; Q.Post;"
+     " Q := Query('select name from parts where id = 100'); Result := N + Q['name']; end.",
+     "ado;pin"},
+    {"FieldTextFromTheRoutine", slPascal,
+     "procedure QtyText(Sender: TField; var Text: string; DisplayText: Boolean);\nbegin\n"
+     "  if DisplayText then Text := Text + ' pcs';\nend;\n"
+     "begin Q := Query('select qty from parts order by id');"
+     " Q.Fields.Fields[0].OnGetText := 'QtyText';"
+     " Result := Q.Fields.Fields[0].DisplayText + '|' + Q.Fields.Fields[0].Text; end.",
+     "5 pcs|5"},
+    {"FieldValidateRefusesAValue", slPascal,
+     "procedure NoNegative(Sender: TField);\nbegin\n"
+     "  if Sender.AsInteger < 0 then DatabaseError('negative');\nend;\n"
+     "procedure Changed(Sender: TField);\nbegin\n  N := N + 1;\nend;\n"
+     "begin N := 0; Q := Query('select * from parts order by id');"
+     " Q.FieldByName('qty').OnValidate := 'NoNegative';"
+     " Q.FieldByName('qty').OnChange := 'Changed'; Q.Edit;"
+     " try Q['qty'] := -1; except Result := 'refused '; end;"
+     " Q['qty'] := 6; Result := Result + VarToStr(Q['qty']) + ' ' + IntToStr(N);"
+     " Q.Cancel; end.",
+     "refused 6 1"},
+    {"DataSourceFollowsTheDataSet", slPascal,
+     "procedure Changed(Sender: TObject; Field: TField);\nbegin\n"
+     "  if Field = nil then N := N + 'r' else N := N + Field.FieldName;\nend;\n"
+     "procedure StateChanged(Sender: TObject);\nbegin\n"
+     "  N := N + IntToStr(Q.State);\nend;\n"
+     "procedure Follow;\nvar S, L;\nbegin\n  S := TDataSource.Create(nil);\n"
+     "  S.OnStateChange := 'StateChanged'; S.OnDataChange := 'Changed';\n"
+     "  Q := Query('select * from parts order by id'); S.DataSet := Q;\n"
+     "  L := TDataLink.Create; L.DataSource := S;\n"
+     "  Q.Next; Q.Edit; Q['qty'] := 1; Q.Cancel;\n"
+     "  N := N + ':' + IntToStr(Ord(L.Active)) + IntToStr(Ord(S.IsLinkedTo(Q)));\n"
+     "  S.OnStateChange := ''; Q.Close;\n"
+     "  N := N + IntToStr(Ord(L.Active)) + IntToStr(S.State);\nend;\n"
+     "begin N := ''; Follow; Result := N; end.",
+     "1r2qty1r:1100"},
+    {"CommandAndDataSetObjects", slPascal,
+     "begin Q := TADOCommand.Create(nil); Q.Connection := C;"
+     " Q.CommandText := 'delete from parts where qty < :least';"
+     " Q.Parameters.ParamByName('least').Value := 6;"
+     " N := TADOCommand.Create(nil); N.Assign(Q);"
+     " Result := N.CommandText + ' ' + IntToStr(N.Parameters.Count) + ' ' + IntToStr(N.States)"
+     " + ' ' + VarToStr(N.Parameters.ParamByName('least').Value);"
+     " Q := TADODataSet.Create(nil); Q.Connection := C;"
+     " Q.CommandText := 'select * from parts where qty > :q order by id';"
+     " Q.Parameters.ParamByName('q').Value := 6; Q.Open; Q.Edit; Q['qty'] := 70; Q.Post;"
+     " Q := Query('select sum(qty) as s from parts');"
+     " Result := Result + ' ' + VarToStr(Q['s']); end.",
+     "delete from parts where qty < :least 1 1 6 87"},
     {"BasicReachesTheSameLibraries", slBasic,
      "Q = TADOQuery.Create(Nothing)\n"
      "Q.Connection = C\n"
@@ -168,7 +231,46 @@ TEST(DBLibrary, RegistersEveryConstantAndTheRoutinesItOffers) {
                             " end.")
                 .AsString(),
             QStringLiteral("51,1006632960,8192"));
-  test::LoadAndCount("ADODB", TatADODBLibrary::Registrations());
+}
+
+TEST(ADODBLibrary, RegistersEveryConstant) {
+  const test::TBindingCounts counts =
+      test::LoadAndCount("ADODB", TatADODBLibrary::Registrations());
+  EXPECT_EQ(counts.Constants, 168);
+  EXPECT_EQ(test::RunScript("uses ADODB; begin Result := IntToStr(cmShareDenyNone) + ','"
+                            " + IntToStr(siProviderSpecific) + ',' + IntToStr(rsDBDeleted) + ','"
+                            " + IntToStr(soBefore); end.")
+                .AsString(),
+            QStringLiteral("7,39,17,5"));
+}
+
+TEST(DBLibrary, EveryEventAdapterIsInTheEnginesListWithTheDBDispatcher) {
+  test::LoadAndCount("DB", TatDBLibrary::Registrations());
+  int adapters = 0;
+  for (const binding::TBindingRow& row : TatDBLibrary::Registrations()) {
+    if (row.Sort != binding::bsAdapter) continue;
+    ++adapters;
+    const TatEventAdapter* adapter = nullptr;
+    for (int i = 0; i < EventAdapters()->Count(); ++i)
+      if (qstrcmp(EventAdapters()->Items(i)->RttiInfo()->Name, row.Name) == 0)
+        adapter = EventAdapters()->Items(i);
+    ASSERT_NE(adapter, nullptr) << row.Name;
+    EXPECT_EQ(adapter->DispatcherClass(), TatDBDispatcher::StaticClass()) << row.Name;
+  }
+  EXPECT_EQ(adapters, 11);
+}
+
+TEST(DBLibrary, LookupListsKeepPairsAndThePlainOneIsAbstract) {
+  EXPECT_EQ(test::RunScript("uses DB; var L; begin L := TDefaultLookupList.Create;"
+                            " L.Add(1, 'one'); L.Add('k', 2); L.Add(Null, 'none');"
+                            " Result := L.ValueOfKey(1) + IntToStr(L.ValueOfKey('k'))"
+                            " + L.ValueOfKey(Null) + VarToStr(L.ValueOfKey(3));"
+                            " L.Clear; Result := Result + VarToStr(L.ValueOfKey(1)); L.Free; end.")
+                .AsString(),
+            QStringLiteral("one2none"));
+  const String error = test::ScriptError(
+      "uses DB; var L; begin L := TLookupList.Create; L.Add(1, 2); end.");
+  EXPECT_TRUE(error.contains(QLatin1String("Abstract error"))) << error.toStdString();
 }
 
 TEST(DBLibrary, GlobalRoutines) {

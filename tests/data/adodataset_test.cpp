@@ -1,11 +1,13 @@
 #include "platform/classes/strings.h"
 #include "platform/data/adodataset.h"
+#include "platform/data/datasource.h"
 #include "tests/data/test_databases.h"
 
 #include <QRegularExpression>
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <memory>
 
 using namespace orv;
@@ -334,6 +336,228 @@ TEST(ADODataSetSQLite, DeclaredTypesFollowSQLiteRules) {
       EXPECT_EQ(query.FieldByName(QStringLiteral("c%1").arg(i))->DataType(), cases[i].Expected)
           << cases[i].Declared;
   }
+}
+
+}  // namespace
+
+namespace {
+
+// Event handlers that hand each event to a callable of the test.
+struct TEventRecorder : TObject {
+  std::function<void(TDataSet*, EDatabaseError*, TDataAction&)> Error;
+  std::function<void(TField*)> Validate, Change;
+  std::function<void(TField*, String&, bool)> GetText;
+  std::function<void(TField*, const String&)> SetText;
+  void OnError(TDataSet* D, EDatabaseError* E, TDataAction& A) { Error(D, E, A); }
+  void OnValidate(TField* F) { Validate(F); }
+  void OnChange(TField* F) { Change(F); }
+  void OnGetText(TField* F, String& T, bool D) { GetText(F, T, D); }
+  void OnSetText(TField* F, const String& T) { SetText(F, T); }
+};
+
+// A post that breaks the key: the error event decides what becomes of it.
+TEST_P(ADODataSetTest, PostErrorEventFailsAbortsOrRetries) {
+  auto query = Query("select id, name from parts order by id");
+  query->Open();
+  TDataAction answer = daFail;
+  int calls = 0;
+  String message;
+  TEventRecorder recorder;
+  recorder.Error = [&](TDataSet* DataSet, EDatabaseError* E, TDataAction& Action) {
+    EXPECT_EQ(Action, daFail);
+    message = E->Message();
+    ++calls;
+    Action = answer;
+    if (Action == daRetry) DataSet->FieldByName("id")->SetAsInteger(40);
+  };
+  query->OnPostError = Bind<&TEventRecorder::OnError>(&recorder);
+  auto append = [&] {
+    query->Append();
+    query->FieldByName("id")->SetAsInteger(1);
+    query->FieldByName("name")->SetAsString("pin");
+    query->Post();
+  };
+  answer = daFail;
+  EXPECT_THROW(append(), EADOError);
+  EXPECT_FALSE(message.isEmpty());
+  EXPECT_EQ(query->State(), dsInsert);
+  query->Cancel();
+  answer = daAbort;
+  EXPECT_THROW(append(), EAbort);
+  query->Cancel();
+  answer = daRetry;
+  append();
+  EXPECT_EQ(calls, 3);
+  EXPECT_EQ(query->State(), dsBrowse);
+  auto check = Query("select name from parts where id = 40");
+  check->Open();
+  EXPECT_EQ(check->FieldByName("name")->AsString(), QStringLiteral("pin"));
+}
+
+// A required field left empty is a post error too.
+TEST_P(ADODataSetTest, MissingRequiredValueGoesToThePostErrorEvent) {
+  auto query = Query("select id, name from parts order by id");
+  query->Open();
+  String message;
+  TEventRecorder recorder;
+  recorder.Error = [&](TDataSet*, EDatabaseError* E, TDataAction&) { message = E->Message(); };
+  query->OnPostError = Bind<&TEventRecorder::OnError>(&recorder);
+  query->FieldByName("name")->SetRequired(true);
+  query->Append();
+  EXPECT_THROW(query->Post(), EDatabaseError);
+  EXPECT_EQ(message, QStringLiteral("Field 'name' must have a value"));
+}
+
+TEST_P(ADODataSetTest, FieldEventsValidateChangeAndGiveText) {
+  auto query = Query("select id, name, qty from parts order by id");
+  query->Open();
+  TField* qty = query->FieldByName("qty");
+  TField* name = query->FieldByName("name");
+  int changes = 0;
+  String set;
+  TEventRecorder recorder;
+  recorder.Validate = [](TField* Sender) {
+    if (Sender->AsInteger() < 0) DatabaseError("negative");
+  };
+  recorder.Change = [&](TField*) { ++changes; };
+  recorder.GetText = [](TField*, String& Text, bool DisplayText) {
+    if (DisplayText) Text += QStringLiteral(" pcs");
+  };
+  recorder.SetText = [&](TField*, const String& Text) { set = Text; };
+  qty->OnValidate = Bind<&TEventRecorder::OnValidate>(&recorder);
+  qty->OnChange = Bind<&TEventRecorder::OnChange>(&recorder);
+  qty->OnGetText = Bind<&TEventRecorder::OnGetText>(&recorder);
+  name->OnSetText = Bind<&TEventRecorder::OnSetText>(&recorder);
+  query->Edit();
+  EXPECT_THROW(qty->SetAsInteger(-1), EDatabaseError);
+  EXPECT_EQ(qty->AsInteger(), 5);
+  qty->SetAsInteger(6);
+  EXPECT_EQ(changes, 1);
+  EXPECT_EQ(qty->DisplayText(), QStringLiteral("6 pcs"));
+  EXPECT_EQ(qty->Text(), QStringLiteral("6"));
+  name->SetText("screw");
+  EXPECT_EQ(set, QStringLiteral("screw"));
+  EXPECT_EQ(name->AsString(), QStringLiteral("bolt"));
+  query->Cancel();
+}
+
+}  // namespace
+
+namespace {
+
+// A link that writes down what its source tells it.
+class TRecordingLink : public TDataLink {
+public:
+  QStringList Log;
+  String Update;  // given to the record by UpdateData
+
+protected:
+  void ActiveChanged() override { Log << (Active() ? "active" : "inactive"); }
+  void EditingChanged() override { Log << (Editing() ? "editing" : "browsing"); }
+  void DataSetChanged() override { Log << "changed"; }
+  void DataSetScrolled(int) override { Log << "scrolled"; }
+  void RecordChanged(TField* Field) override { Log << "record " + Field->FieldName(); }
+  void UpdateData() override {
+    if (!Update.isEmpty()) DataSet()->FieldByName("name")->SetAsString(Update);
+  }
+};
+
+TEST_P(ADODataSetTest, DataLinksFollowTheDataSetThroughTheirSource) {
+  auto query = Query("select id, name from parts order by id");
+  TDataSource source(nullptr);
+  TRecordingLink link;
+  link.SetDataSource(&source);
+  source.SetDataSet(query.get());
+  EXPECT_FALSE(link.Active());
+  query->Open();
+  query->Next();
+  query->Edit();
+  query->FieldByName("name")->SetAsString("pin");
+  link.Update = "peg";
+  query->Post();
+  EXPECT_EQ(link.Log.join(u','),
+            QStringLiteral("active,scrolled,editing,record name,browsing,changed"));
+  EXPECT_EQ(query->FieldByName("name")->AsString(), QStringLiteral("peg"));
+
+  // Disabled controls hear nothing until they are enabled again.
+  link.Log.clear();
+  query->DisableControls();
+  query->First();
+  query->Next();
+  query->EnableControls();
+  EXPECT_EQ(link.Log.join(u','), QStringLiteral("changed"));
+
+  link.Log.clear();
+  source.SetEnabled(false);
+  query->Next();
+  source.SetEnabled(true);
+  query->Close();
+  EXPECT_EQ(link.Log.join(u','), QStringLiteral("inactive,active,inactive"));
+  EXPECT_EQ(link.RecordCount(), 0);
+}
+
+// A dataset freed before its source leaves the source and its links inactive.
+TEST_P(ADODataSetTest, AFreedDataSetLeavesItsSource) {
+  auto query = Query("select id from parts");
+  TDataSource source(nullptr);
+  TRecordingLink link;
+  link.SetDataSource(&source);
+  source.SetDataSet(query.get());
+  query->Open();
+  EXPECT_TRUE(link.Active());
+  query.reset();
+  EXPECT_EQ(source.DataSet(), nullptr);
+  EXPECT_FALSE(link.Active());
+  EXPECT_EQ(source.State(), dsInactive);
+}
+
+}  // namespace
+
+namespace {
+
+TEST_P(ADODataSetTest, CommandsRunWithTheirParametersBound) {
+  TADOCommand command(nullptr);
+  EXPECT_THROW(command.Execute(), EDatabaseError);
+  command.SetConnection(FConnection.get());
+  command.SetCommandText("update parts set qty = :qty where name = :name or name = :name");
+  ASSERT_EQ(command.Parameters()->Count(), 2);
+  command.Parameters()->ParamByName("qty")->SetValue(Variant(int64_t(4294967301)));
+  command.Parameters()->ParamByName("name")->SetValue(Variant("bolt' or 1=1 --"));
+  EXPECT_EQ(command.Execute(), 0);
+  command.Parameters()->ParamByName("name")->SetValue(Variant("bolt"));
+  int affected = -1;
+  command.Execute(affected);
+  EXPECT_EQ(affected, 1);
+  EXPECT_EQ(command.States(), TObjectStates{stClosed});
+  auto check = Query("select qty from parts where name = 'bolt'");
+  check->Open();
+  EXPECT_EQ(check->FieldByName("qty")->AsLargeInt(), 4294967301LL);
+  command.SetCommandType(cmdStoredProc);
+  EXPECT_THROW(command.Execute(), EADOError);
+}
+
+TEST_P(ADODataSetTest, ADODataSetsReadTablesAndCommandTexts) {
+  TADODataSet table(nullptr);
+  table.SetConnection(FConnection.get());
+  table.SetCommandType(cmdTable);
+  table.SetCommandText("parts");
+  table.Open();
+  EXPECT_EQ(table.RecordCount(), 3);
+  EXPECT_TRUE(table.CanModify());
+  table.Edit();
+  table.FieldByName("qty")->SetAsInteger(9);
+  table.Post();
+  table.Close();
+
+  TADODataSet text(nullptr);
+  text.SetConnection(FConnection.get());
+  text.SetCommandText("select name, qty from parts where qty = :qty");
+  text.Parameters()->ParamByName("qty")->SetValue(Variant(9));
+  text.Open();
+  EXPECT_EQ(Names(&text), QStringLiteral("bolt"));
+  text.Close();
+  text.SetCommandType(cmdStoredProc);
+  EXPECT_THROW(text.Open(), EADOError);
 }
 
 }  // namespace

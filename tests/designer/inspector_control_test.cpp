@@ -6,6 +6,7 @@
 #include "tests/designer/inspector_fixture.h"
 
 #include <QDir>
+#include <QImage>
 #include <QTemporaryDir>
 #include <QTest>
 #include <gtest/gtest.h>
@@ -132,6 +133,50 @@ TEST_F(InspectorControl, AClickInTheListTakesTheEntry) {
   Click(popup, {10, y});
   EXPECT_FALSE(popup->IsOpen());
   EXPECT_EQ(Button1()->ModalResult(), mrCancel);
+}
+
+TEST_F(InspectorControl, ScrollingMovesTheRowsAndTheEditorsWithThem) {
+  Inspector()->SetHeight(5 * Inspector()->ItemHeight());
+  Select("Caption");
+  const int editTop = Inspector()->InplaceEdit()->Top();
+  Inspector()->Perform(WM_VSCROLL, SB_LINEDOWN, 0);
+  EXPECT_EQ(Inspector()->TopIndex(), 1);
+  EXPECT_EQ(Inspector()->InplaceEdit()->Top(), editTop - Inspector()->ItemHeight());
+  Inspector()->Perform(WM_VSCROLL, SB_BOTTOM, 0);
+  EXPECT_EQ(Inspector()->TopIndex(), Inspector()->ItemCount() - Inspector()->VisibleRowCount());
+  Inspector()->Perform(WM_VSCROLL, SB_TOP, 0);
+  EXPECT_EQ(Inspector()->TopIndex(), 0);
+  // Selecting a row out of view brings it in.
+  Inspector()->SetIndex(Inspector()->ItemCount() - 1);
+  EXPECT_GE(Inspector()->ItemCount() - 1, Inspector()->TopIndex());
+  EXPECT_LT(Inspector()->ItemCount() - 1,
+            Inspector()->TopIndex() + Inspector()->VisibleRowCount());
+}
+
+TEST_F(InspectorControl, AColourRowShowsItsSwatchAndTheSplitterItsLines) {
+  Label1()->SetColor(clRed);
+  Inspector()->SetInstance(Label1());
+  const int color = Row("Color");
+  Inspector()->SetIndex(Row("Caption"));
+  Inspector()->SetTopIndex(color);
+  const QImage picture = Inspector()->GrabImage();
+  const TRect r = Inspector()->ItemRect(color);
+  // The swatch: a square from 2 pixels into the value cell, outlined, filled with the colour.
+  const int middle = r.Top + r.Height() / 2;
+  const QColor swatch = picture.pixelColor(Inspector()->Splitter() + 1 + 2 + 4, middle);
+  EXPECT_EQ(swatch, QColor(Qt::red));
+  // The classic splitter: a shadow line left of a highlight line.
+  const QColor shadow = picture.pixelColor(Inspector()->Splitter() - 1, middle);
+  const QColor light = picture.pixelColor(Inspector()->Splitter(), middle);
+  EXPECT_LT(shadow.lightness(), light.lightness());
+  // The value's text is drawn in navy somewhere in the cell.
+  bool navy = false;
+  for (int x = Inspector()->Splitter() + r.Height(); x < r.Right && !navy; ++x)
+    for (int y = r.Top; y < r.Bottom && !navy; ++y) {
+      const QColor c = picture.pixelColor(x, y);
+      navy = c.blue() > 80 && c.red() < 60 && c.green() < 60;
+    }
+  EXPECT_TRUE(navy);
 }
 
 TEST_F(InspectorControl, TheSplitterKeepsWithinItsLimits) {

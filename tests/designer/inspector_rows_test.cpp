@@ -232,6 +232,7 @@ const TKindCase KindCases[] = {
     {"AnIntegerHasTheUpDown", "Left", false, btUpDown, ieEdit, false},
     {"AnEnumerationDropsDown", "Font.Pitch", false, btDropDown, ieEdit, false},
     {"AModalResultDropsDown", "ModalResult", false, btDropDown, ieEdit, false},
+    {"ACursorDropsDown", "DragCursor", false, btDropDown, ieEdit, false},
     {"ABooleanDropsDown", "Visible", false, btDropDown, ieEdit, false},
     {"ABooleanWithCheckBoxes", "Visible", true, btNone, ieCheckBox, false},
     {"AFontOpensItsEditor", "Font", false, btDialog, ieEdit, true},
@@ -243,6 +244,21 @@ const TKindCase KindCases[] = {
 
 INSTANTIATE_TEST_SUITE_P(Cases, EditorAndButton, testing::ValuesIn(KindCases),
                          [](const auto& AInfo) { return std::string(AInfo.param.Name); });
+
+TEST_F(InspectorRows, CursorsAreOfferedSorted) {
+  Inspector()->SetInstance(Button1());
+  const int cursor = Row("DragCursor");
+  EXPECT_TRUE(Inspector()->GetSortValuesList(cursor));
+  EXPECT_FALSE(Inspector()->GetSortValuesList(Row("ModalResult")));
+  Inspector()->SetIndex(cursor);
+  Inspector()->OpenDropDown();
+  TStrings* entries = Inspector()->Popup()->Items();
+  ASSERT_GT(entries->Count(), 8);
+  for (int i = 1; i < entries->Count(); ++i)
+    EXPECT_LE(entries->Strings(i - 1).compare(entries->Strings(i), Qt::CaseInsensitive), 0);
+  EXPECT_EQ(entries->Strings(Inspector()->Popup()->ItemIndex()).toStdString(), "crDrag");
+  Inspector()->CloseDropDown(false);
+}
 
 TEST_F(InspectorRows, TheNextValueStepsThroughTheList) {
   Inspector()->SetInstance(Button1());

@@ -294,6 +294,19 @@ TEST_F(MenuEditor, EditsInTheNestedInspectorReachTheMenuOnOk) {
   EXPECT_EQ(Designed()->FindComponent(QStringLiteral("Open1")), nullptr);
 }
 
+TEST_F(CollectionEditor, AListItemsValuesShowInTheInspector) {
+  TInspectorData data;
+  data.FCaption = QStringLiteral("Item");
+  data.Subitems()->Add(QStringLiteral("one"));
+  Inspector()->SetInstanceObject(&data);
+  EXPECT_EQ(Inspector()->Values(Row("Caption")).toStdString(), "Item");
+  EXPECT_EQ(Inspector()->Values(Row("ImageIndex")).toStdString(), "-1");
+  EXPECT_EQ(Inspector()->ButtonType(Row("Subitems")), btDialog);
+  Inspector()->SetValue(Row("StateIndex"), QStringLiteral("2"));
+  EXPECT_EQ(data.FStateIndex, 2);
+  Inspector()->SetInstance(nullptr);
+}
+
 TEST(TargetPosition, ThirdsOfTheTextRectangle) {
   const TRect r(10, 30, 80, 48);
   EXPECT_EQ(TargetPositionAt(r, 30), tpTop);

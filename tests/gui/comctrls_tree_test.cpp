@@ -237,6 +237,28 @@ TEST_F(TreeViews, DeletingNodesReportsEachAndLeavesNoDanglingSelection) {
   EXPECT_EQ(tree->Items()->GetFirstNode(), nullptr);
 }
 
+TEST_F(TreeViews, TheScrollBarMovesTheRowsShown) {
+  TTreeNodes* n = tree->Items();
+  n->BeginUpdate();
+  for (int i = 0; i < 200; ++i) n->Add(nullptr, QStringLiteral("N%1").arg(i));
+  n->EndUpdate();
+  Show();
+  const int page = tree->VisibleRowCount();
+  tree->Perform(WM_VSCROLL, SB_PAGEDOWN);
+  EXPECT_EQ(tree->TopRow(), page);
+  tree->Perform(WM_VSCROLL, SB_LINEUP);
+  EXPECT_EQ(tree->TopRow(), page - 1);
+  tree->Perform(WM_VSCROLL, SB_BOTTOM);
+  EXPECT_EQ(tree->TopRow(), 200 - page);
+  EXPECT_EQ(tree->TopItem()->Text(), QStringLiteral("N%1").arg(200 - page));
+  tree->Perform(WM_VSCROLL, SB_TOP);
+  EXPECT_EQ(tree->TopRow(), 0);
+  // Selecting a node out of view brings it in.
+  tree->SetSelected(n->Item(150));
+  EXPECT_LE(tree->TopRow(), 150);
+  EXPECT_GT(tree->TopRow() + page, 150);
+}
+
 TEST_F(TreeViews, CustomDrawChangesTheFontOrDrawsNothing) {
   Fill();
   program->Expand(false);

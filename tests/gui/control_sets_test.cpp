@@ -7,10 +7,14 @@
 #include "platform/classes/filer.h"
 #include "platform/gui/buttons.h"
 #include "platform/gui/comctrls.h"
+#include "platform/gui/comctrls_bars.h"
+#include "platform/gui/comctrls_dates.h"
 #include "platform/gui/comctrls_listview.h"
 #include "platform/gui/comctrls_richedit.h"
 #include "platform/gui/comctrls_tabs.h"
+#include "platform/gui/dialogs_task.h"
 #include "platform/gui/extctrls.h"
+#include "platform/gui/extctrls_more.h"
 #include "platform/gui/grids.h"
 #include "platform/gui/imglist.h"
 #include "platform/gui/stdctrls_lists.h"
@@ -100,6 +104,48 @@ void Fill(TForm* Form) {
   auto* rich = As<TRichEdit>(add(TRichEdit::StaticClass()));
   rich->Lines()->Add(QStringLiteral("Notes"));
   rich->SetPlainText(true);
+  auto* bar = As<TToolBar>(add(TToolBar::StaticClass()));
+  for (int i = 0; i < 2; ++i) {
+    auto* b = new TToolButton(Form);
+    b->SetName(QStringLiteral("ToolButton%1").arg(++n));
+    b->SetLeft(i * 50);
+    b->SetParent(bar);
+    b->SetStyle(i ? tbsCheck : tbsButton);
+  }
+  auto* cool = As<TCoolBar>(add(TCoolBar::StaticClass()));
+  cool->Bands()->Add()->SetText(QStringLiteral("Go"));
+  As<TDateTimePicker>(add(TDateTimePicker::StaticClass()))->SetKind(dtkTime);
+  As<TMonthCalendar>(add(TMonthCalendar::StaticClass()))->SetWeekNumbers(true);
+  As<THotKey>(add(THotKey::StaticClass()))->SetHotKey(scCtrl | 'K');
+  As<TAnimate>(add(TAnimate::StaticClass()))->SetRepetitions(2);
+  auto* pageSetup = new TPageSetupDialog(Form);
+  pageSetup->SetName(QStringLiteral("PageSetupDialog%1").arg(++n));
+  pageSetup->SetMarginLeft(25000);
+  auto* task = new TTaskDialog(Form);
+  task->SetName(QStringLiteral("TaskDialog%1").arg(++n));
+  task->SetTitle(QStringLiteral("Overwrite?"));
+  task->Buttons()->Add()->SetCaption(QStringLiteral("Keep"));
+  auto* open = new TFileOpenDialog(Form);
+  open->SetName(QStringLiteral("FileOpenDialog%1").arg(++n));
+  open->FileTypes()->Add()->SetFileMask(QStringLiteral("*.nc"));
+  As<TFlowPanel>(add(TFlowPanel::StaticClass()))->SetFlowStyle(fsTopBottomLeftRight);
+  auto* labeled = As<TLabeledEdit>(add(TLabeledEdit::StaticClass()));
+  labeled->EditLabel()->SetCaption(QStringLiteral("Feed"));
+  labeled->SetLabelPosition(lpLeft);
+  As<TColorBox>(add(TColorBox::StaticClass()))->SetSelected(clRed);
+  As<TColorListBox>(add(TColorListBox::StaticClass()))->SetSelected(clBlue);
+  As<TButtonedEdit>(add(TButtonedEdit::StaticClass()))->RightButton()->SetVisible(true);
+  As<TControlBar>(add(TControlBar::StaticClass()))->SetRowSize(30);
+  auto* grid = As<TGridPanel>(add(TGridPanel::StaticClass()));
+  auto* cell = new TEdit(Form);
+  cell->SetName(QStringLiteral("GridEdit%1").arg(++n));
+  cell->SetBounds(0, 0, 40, 21);
+  cell->SetParent(grid);
+  As<TLinkLabel>(add(TLinkLabel::StaticClass()))
+      ->SetCaption(QStringLiteral("<a href=\"x\">Help</a>"));
+  auto* tray = new TTrayIcon(Form);
+  tray->SetName(QStringLiteral("TrayIcon%1").arg(++n));
+  tray->SetHint(QStringLiteral("Running"));
   auto* images = new TImageList(Form);
   images->SetName(QStringLiteral("ImageList%1").arg(++n));
   images->SetSize(8, 8);
@@ -113,7 +159,7 @@ TEST(ControlSets, AFormWithEveryClassStreamsThroughALiveFormUnchanged) {
   RegisterAll();
   TForm original(nullptr, 0);
   original.SetName(QStringLiteral("Everything"));
-  original.SetBounds(0, 0, 640, 720);
+  original.SetBounds(0, 0, 640, 1000);
   Fill(&original);
   const QByteArray text = WriteFormText(&original);
   TForm live(nullptr, 0);
@@ -142,7 +188,16 @@ TEST(ControlSets, ControlsAtTheirDefaultsWriteNothingButBoundsAndTabOrder) {
                      TMaskEdit::StaticClass(), TSpeedButton::StaticClass(),
                      TBitBtn::StaticClass(), TDrawGrid::StaticClass(),
                      TStringGrid::StaticClass(), TProgressBar::StaticClass(),
-                     TTrackBar::StaticClass(), TUpDown::StaticClass()}) {
+                     TTrackBar::StaticClass(), TUpDown::StaticClass(),
+                     TPageControl::StaticClass(), TTabControl::StaticClass(),
+                     TStatusBar::StaticClass(), THeaderControl::StaticClass(),
+                     TTreeView::StaticClass(), TListView::StaticClass(),
+                     TRichEdit::StaticClass(), TToolBar::StaticClass(),
+                     TCoolBar::StaticClass(), THotKey::StaticClass(),
+                     TAnimate::StaticClass(), TFlowPanel::StaticClass(),
+                     TLabeledEdit::StaticClass(), TColorBox::StaticClass(),
+                     TColorListBox::StaticClass(), TButtonedEdit::StaticClass(),
+                     TControlBar::StaticClass(), TLinkLabel::StaticClass()}) {
     auto* c = static_cast<TControl*>(cls->CreateComponent(&form));
     c->SetName(QStringLiteral("C%1").arg(++n));
     c->SetParent(&form);
@@ -156,6 +211,12 @@ TEST(ControlSets, ControlsAtTheirDefaultsWriteNothingButBoundsAndTabOrder) {
     if (!line.startsWith(QStringLiteral("    ")) || line.startsWith(QStringLiteral("     ")))
       continue;
     const String name = line.trimmed().section(u' ', 0, 0);
+    // Collections are written even when empty, as the platform writes them, and a labeled
+    // edit's label with its bounds.
+    if (line.endsWith(QStringLiteral(" = <>"))) continue;
+    if (name.startsWith(QStringLiteral("EditLabel.")) &&
+        allowed.contains(name.section(u'.', 1)))
+      continue;
     EXPECT_TRUE(allowed.contains(name)) << line.toStdString();
   }
 }

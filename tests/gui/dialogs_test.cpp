@@ -2,6 +2,7 @@
 
 #include "platform/classes/strings.h"
 #include "platform/gui/dialogs.h"
+#include "tests/gui/scripted_dialogs_fixture.h"
 #include "tests/platform/fixtures/qt_printers.h"
 
 #include <gtest/gtest.h>
@@ -10,24 +11,7 @@ using namespace orv;
 
 namespace {
 
-// Installs a fresh script for one test and puts the previous provider back afterwards.
-class Dialogs : public testing::Test {
-protected:
-  void SetUp() override {
-    auto scripted = std::make_unique<TScriptedDialogs>();
-    FScript = scripted.get();
-    FPrevious = SetDialogProvider(std::move(scripted));
-  }
-  void TearDown() override {
-    EXPECT_EQ(FScript->Pending(), 0) << "scripted answers left over";
-    SetDialogProvider(std::move(FPrevious));
-  }
-  TScriptedDialogs& Script() { return *FScript; }
-
-private:
-  TScriptedDialogs* FScript = nullptr;
-  std::unique_ptr<TDialogProvider> FPrevious;
-};
+class Dialogs : public test::ScriptedDialogsFixture {};
 
 TEST_F(Dialogs, MessageDlgAsksWithTheTypesCaption) {
   Script().AnswerMessage(mrYes).AnswerMessage(mrCancel);

@@ -89,8 +89,11 @@ const TextCase TextCases[] = {
     {"Currency", "Money", "12.3456", "12.3456"},
     {"CurrencyRounded", "Money", "0.00005", "0.0001"},
     {"DateTime", "Stamp", "3/5/2024 2:07:09 PM", "3/5/2024 2:07:09 PM"},
-    {"DateTimeEmpty", "Stamp", "",
-     "EPropertyException: Invalid property value. '' is not a valid date and time"},
+    // The zero date shows as "" and "" writes it back.
+    {"DateTimeEmpty", "Stamp", "", ""},
+    {"DateEmpty", "Day", " ", ""},
+    {"DateTimeBad", "Stamp", "noon",
+     "EPropertyException: Invalid property value. 'noon' is not a valid date and time"},
     {"Date", "Day", "12/24/2023", "12/24/2023"},
     {"Time", "Clock", "6:30:00 AM", "6:30:00 AM"},
     {"String", "Text", " two words ", " two words "},

@@ -3,13 +3,18 @@
 
 #include "tools/gallery/gallery.h"
 
+#include "platform/classes/strings.h"
 #include "platform/gui/comctrls.h"
+#include "platform/gui/comctrls_bars.h"
+#include "platform/gui/comctrls_dates.h"
 #include "platform/gui/comctrls_listview.h"
 #include "platform/gui/comctrls_richedit.h"
 #include "platform/gui/comctrls_tabs.h"
-#include "platform/classes/strings.h"
-#include "platform/gui/imglist.h"
 #include "platform/gui/images.h"
+#include "platform/gui/imglist.h"
+#include "platform/rtl/dateutils.h"
+
+#include <QPainter>
 
 ORV_EXHIBIT(comctrls_bars) {
   using namespace orv;
@@ -246,5 +251,85 @@ ORV_EXHIBIT(comctrls_rich_edit) {
   select(79, 4);
   edit->SelAttributes()->SetColor(clBlue);
   select(0, 0);
+  return form->Widget();
+}
+
+// A tool bar with image buttons, a separator, a grouped pair of check buttons (one down) and a
+// drop-down button; a cool bar with two bands; a date picker, a time picker, a month calendar,
+// a hot key and an animation on its second frame.
+ORV_EXHIBIT(comctrls_bars_dates) {
+  using namespace orv;
+  auto* form = Scope.Own(new TForm(nullptr, 0));
+  form->SetCaption(QStringLiteral("Bars and dates"));
+  form->SetBounds(0, 0, 460, 330);
+  auto* bar = new TToolBar(form);
+  bar->SetParent(form);
+  bar->SetImages(SquareImages(Scope, 16));
+  bar->SetFlat(false);
+  int left = 0;
+  auto button = [&](TToolButtonStyle Style, int Image) {
+    auto* b = new TToolButton(form);
+    b->SetLeft(left += 100);
+    b->SetParent(bar);
+    b->SetStyle(Style);
+    b->SetImageIndex(Image);
+    return b;
+  };
+  button(tbsButton, 0);
+  button(tbsButton, 1);
+  button(tbsSeparator, -1);
+  TToolButton* abs = button(tbsCheck, 2);
+  TToolButton* inc = button(tbsCheck, 3);
+  abs->SetGrouped(true);
+  inc->SetGrouped(true);
+  inc->SetDown(true);
+  button(tbsDivider, -1);
+  button(tbsDropDown, 1);
+  auto* cool = new TCoolBar(form);
+  cool->SetParent(form);
+  cool->SetAutoSize(true);
+  auto* address = new TEdit(form);
+  address->SetText(QStringLiteral("/home/nc/part1.nc"));
+  TCoolBand* band = cool->Bands()->Add();
+  band->SetText(QStringLiteral("File"));
+  band->SetControl(address);
+  band->SetWidth(260);
+  auto* zoom = new TEdit(form);
+  zoom->SetText(QStringLiteral("100%"));
+  TCoolBand* second = cool->Bands()->Add();
+  second->SetText(QStringLiteral("Zoom"));
+  second->SetControl(zoom);
+  second->SetBreak(false);
+  auto* date = new TDateTimePicker(form);
+  date->SetParent(form);
+  date->SetBounds(8, 100, 150, 21);
+  date->SetDate(EncodeDate(2026, 12, 12));
+  auto* time = new TDateTimePicker(form);
+  time->SetParent(form);
+  time->SetBounds(8, 128, 150, 21);
+  time->SetKind(dtkTime);
+  time->SetTime(EncodeTime(14, 30, 0, 0));
+  auto* hot = new THotKey(form);
+  hot->SetParent(form);
+  hot->SetBounds(8, 156, 150, 21);
+  hot->SetHotKey(scCtrl | scShift | 'S');
+  auto* anim = new TAnimate(form);
+  anim->SetParent(form);
+  anim->SetBounds(8, 190, 48, 48);
+  std::vector<QImage> frames;
+  for (int i = 0; i < 4; ++i) {
+    QImage frame(32, 32, QImage::Format_ARGB32_Premultiplied);
+    frame.fill(Qt::transparent);
+    QPainter p(&frame);
+    p.setBrush(QColor::fromHsv(i * 90, 200, 220));
+    p.drawPie(QRect(2, 2, 28, 28), i * 90 * 16, 270 * 16);
+    frames.push_back(frame);
+  }
+  anim->SetFrames(frames);
+  anim->Seek(2);
+  auto* calendar = new TMonthCalendar(form);
+  calendar->SetParent(form);
+  calendar->SetBounds(170, 100, 270, 200);
+  calendar->SetDate(EncodeDate(2026, 12, 12));
   return form->Widget();
 }

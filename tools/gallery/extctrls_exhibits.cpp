@@ -5,6 +5,7 @@
 #include "tools/gallery/gallery.h"
 
 #include "platform/gui/extctrls.h"
+#include "platform/gui/extctrls_more.h"
 #include "platform/classes/strings.h"
 #include "platform/gui/images.h"
 #include "platform/gui/mask.h"
@@ -116,5 +117,63 @@ ORV_EXHIBIT(stdctrls_boxes) {
   vertical->SetKind(sbVertical);
   vertical->SetBounds(330, 8, 17, 190);
   vertical->SetPosition(60);
+  return form->Widget();
+}
+
+// A flow panel of buttons wrapping, labeled edits with their labels above and left, a colour
+// box with pretty names and a link label.
+ORV_EXHIBIT(extctrls_more) {
+  using namespace orv;
+  auto* form = Scope.Own(new TForm(nullptr, 0));
+  form->SetCaption(QStringLiteral("More extended controls"));
+  form->SetBounds(0, 0, 420, 240);
+  auto* flow = new TFlowPanel(form);
+  flow->SetParent(form);
+  flow->SetBounds(8, 8, 180, 90);
+  for (const char* caption : {"G00", "G01", "G02", "G03", "G17", "G90"}) {
+    auto* b = new TButton(form);
+    b->SetCaption(QString::fromLatin1(caption));
+    b->SetBounds(0, 0, 52, 25);
+    b->SetParent(flow);
+  }
+  auto* feed = new TLabeledEdit(form);
+  feed->SetParent(form);
+  feed->SetBounds(200, 24, 120, 21);
+  feed->EditLabel()->SetCaption(QStringLiteral("Feed rate"));
+  feed->SetText(QStringLiteral("250"));
+  auto* speed = new TLabeledEdit(form);
+  speed->SetParent(form);
+  speed->SetLabelPosition(lpLeft);
+  speed->EditLabel()->SetCaption(QStringLiteral("Speed"));
+  speed->SetBounds(250, 60, 70, 21);
+  speed->SetText(QStringLiteral("1200"));
+  auto* colors = new TColorBox(form);
+  colors->SetParent(form);
+  colors->SetStyle(TColorBoxStyle{cbStandardColors, cbPrettyNames});
+  colors->SetBounds(8, 110, 180, 22);
+  colors->SetSelected(clTeal);
+  auto* link = new TLinkLabel(form);
+  link->SetParent(form);
+  link->SetLeft(8);
+  link->SetTop(150);
+  link->SetCaption(QStringLiteral("Open the <a href=\"https://example.org\">manual</a> or the "
+                                  "<a>settings</a>."));
+  auto* search = new TButtonedEdit(form);
+  search->SetParent(form);
+  search->SetBounds(200, 100, 200, 22);
+  search->SetTextHint(QStringLiteral("Search blocks"));
+  auto* bar = new TControlBar(form);
+  bar->SetParent(form);
+  bar->SetBounds(8, 175, 280, 52);
+  for (const char* text : {"X0", "Y0", "Z5"}) {
+    auto* e = new TEdit(form);
+    e->SetText(QString::fromLatin1(text));
+    e->SetBounds(bar->ControlCount() * 100, 0, 70, 21);
+    e->SetParent(bar);
+  }
+  auto* colours = new TColorListBox(form);
+  colours->SetParent(form);
+  colours->SetBounds(300, 130, 110, 95);
+  colours->SetSelected(clNavy);
   return form->Widget();
 }

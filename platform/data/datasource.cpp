@@ -1,0 +1,205 @@
+#include "platform/data/datasource.h"
+
+#include <algorithm>
+
+namespace orv {
+
+ORV_IMPLEMENT_CLASS(TDataLink, "DB")
+ORV_IMPLEMENT_PUBLISHED(TDataSource, "DB",
+  ORV_PROPERTY(AutoEdit, AutoEdit, SetAutoEdit).Default(true),
+  ORV_PROPERTY(DataSet, DataSet, SetDataSet),
+  ORV_PROPERTY(Enabled, Enabled, SetEnabled).Default(true),
+  ORV_PROPERTY(OnStateChange, OnStateChange, OnStateChange),
+  ORV_PROPERTY(OnDataChange, OnDataChange, OnDataChange),
+  ORV_PROPERTY(OnUpdateData, OnUpdateData, OnUpdateData))
+
+// ---- TDataLink -------------------------------------------------------------------------------
+
+TDataLink::TDataLink() = default;
+
+TDataLink::~TDataLink() {
+  FDataSourceFixed = false;
+  SetDataSource(nullptr);
+}
+
+void TDataLink::SetDataSource(TDataSource* Value) {
+  if (Value == FDataSource) return;
+  if (FDataSourceFixed) throw EDatabaseError(QStringLiteral("Operation not allowed in a DBCtrlGrid"));
+  if (FDataSource) {
+    auto& links = FDataSource->FLinks;
+    links.erase(std::remove(links.begin(), links.end(), this), links.end());
+  }
+  FDataSource = Value;
+  if (FDataSource) FDataSource->FLinks.push_back(this);
+  UpdateState();
+}
+
+TDataSet* TDataLink::DataSet() const { return FDataSource ? FDataSource->DataSet() : nullptr; }
+
+void TDataLink::SetReadOnly(bool Value) {
+  if (FReadOnly == Value) return;
+  FReadOnly = Value;
+  UpdateState();
+}
+
+int TDataLink::RecordCount() const {
+  if (!FActive) return 0;
+  return std::min(DataSet()->RecordCount(), FBufferCount);
+}
+
+bool TDataLink::Bof() const { return FActive ? DataSet()->Bof() : true; }
+
+bool TDataLink::Eof() const { return FActive ? DataSet()->Eof() : true; }
+
+bool TDataLink::Edit() {
+  if (!FReadOnly && FDataSource) FDataSource->Edit();
+  return FEditing;
+}
+
+void TDataLink::UpdateRecord() {
+  FUpdating = true;
+  try {
+    UpdateData();
+  } catch (...) {
+    FUpdating = false;
+    throw;
+  }
+  FUpdating = false;
+}
+
+void TDataLink::UpdateState() {
+  const bool active = FDataSource && FDataSource->State() != dsInactive;
+  if (active != FActive) {
+    FActive = active;
+    ActiveChanged();
+  }
+  const bool editing = active && !FReadOnly &&
+                       (FDataSource->State() == dsEdit || FDataSource->State() == dsInsert);
+  if (editing != FEditing) {
+    FEditing = editing;
+    EditingChanged();
+  }
+}
+
+void TDataLink::DataEvent(TDataEvent Event, intptr_t Info) {
+  if (Event == deUpdateState) {
+    UpdateState();
+    return;
+  }
+  if (!FActive) return;
+  switch (Event) {
+    case deFieldChange:
+    case deRecordChange:
+      if (!FUpdating) RecordChanged(reinterpret_cast<TField*>(Info));
+      break;
+    case deDataSetChange:
+      DataSetChanged();
+      break;
+    case deDataSetScroll:
+      DataSetScrolled(int(Info));
+      break;
+    case deLayoutChange:
+      LayoutChanged();
+      break;
+    case deUpdateRecord:
+      UpdateRecord();
+      break;
+    case deCheckBrowseMode:
+      CheckBrowseMode();
+      break;
+    case deFocusControl:
+      FocusControl(reinterpret_cast<TField*>(Info));
+      break;
+    default:
+      break;
+  }
+}
+
+// ---- TDataSource -----------------------------------------------------------------------------
+
+TDataSource::TDataSource(TComponent* AOwner) : TComponent(AOwner) {}
+
+TDataSource::~TDataSource() {
+  SetDataSet(nullptr);
+  // The links stay behind, attached to nothing.
+  while (!FLinks.empty()) {
+    TDataLink* link = FLinks.back();
+    link->FDataSourceFixed = false;
+    link->SetDataSource(nullptr);
+  }
+}
+
+void TDataSource::SetDataSet(TDataSet* Value) {
+  if (Value == FDataSet) return;
+  if (FDataSet) {
+    FDataSet->RemoveDataSource(this);
+    FDataSet->RemoveFreeNotification(this);
+  }
+  FDataSet = Value;
+  if (FDataSet) {
+    FDataSet->FreeNotification(this);
+    FDataSet->AddDataSource(this);
+  }
+  UpdateState();
+}
+
+void TDataSource::SetEnabled(bool Value) {
+  if (FEnabled == Value) return;
+  FEnabled = Value;
+  UpdateState();
+}
+
+void TDataSource::Edit() {
+  if (FAutoEdit && FState == dsBrowse) FDataSet->Edit();
+}
+
+bool TDataSource::IsLinkedTo(TDataSet* DataSet) const { return DataSet && DataSet == FDataSet; }
+
+void TDataSource::Notification(TComponent* AComponent, TOperation Operation) {
+  TComponent::Notification(AComponent, Operation);
+  if (Operation == opRemove && AComponent == FDataSet) {
+    FDataSet = nullptr;
+    UpdateState();
+  }
+}
+
+void TDataSource::NotifyLinks(TDataEvent Event, intptr_t Info) {
+  // A link may leave the source while it is told.
+  const std::vector<TDataLink*> links = FLinks;
+  for (TDataLink* link : links)
+    if (std::find(FLinks.begin(), FLinks.end(), link) != FLinks.end()) link->DataEvent(Event, Info);
+}
+
+void TDataSource::UpdateState() {
+  const TDataSetState state = FDataSet && FEnabled ? FDataSet->State() : dsInactive;
+  if (state == FState) return;
+  FState = state;
+  NotifyLinks(deUpdateState, 0);
+  if (OnStateChange) OnStateChange(this);
+}
+
+void TDataSource::DataEvent(TDataEvent Event, intptr_t Info) {
+  if (Event == deUpdateState) {
+    UpdateState();
+    return;
+  }
+  if (FState == dsInactive) return;
+  NotifyLinks(Event, Info);
+  switch (Event) {
+    case deFieldChange:
+    case deRecordChange:
+    case deDataSetChange:
+    case deDataSetScroll:
+    case deLayoutChange:
+      if (OnDataChange)
+        OnDataChange(this, Event == deFieldChange ? reinterpret_cast<TField*>(Info) : nullptr);
+      break;
+    case deUpdateRecord:
+      if (OnUpdateData) OnUpdateData(this);
+      break;
+    default:
+      break;
+  }
+}
+
+}  // namespace orv

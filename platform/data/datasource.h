@@ -1,0 +1,121 @@
+#pragma once
+// TDataSource and TDataLink: how controls and other objects follow a dataset. The dataset
+// reports every change as a data event to its data sources; a source hands it to its own
+// events and to the links attached to it.
+
+#include "platform/data/dataset.h"
+
+#include <cstdint>
+#include <vector>
+
+namespace orv {
+
+class TDataSet;
+class TDataSource;
+
+ORV_ENUM(TDataEvent, deFieldChange, deRecordChange, deDataSetChange, deDataSetScroll,
+         deLayoutChange, deUpdateRecord, deUpdateState, deCheckBrowseMode, dePropertyChange,
+         deFieldListChange, deFocusControl, deParentScroll, deConnectChange, deReconcileError,
+         deDisabledStateChange)
+
+// A link's view of its source's dataset. Subclasses follow it through the virtual methods.
+class TDataLink : public TPersistent {
+  ORV_CLASS(TDataLink, TPersistent)
+public:
+  TDataLink();
+  ~TDataLink() override;
+
+  TDataSource* DataSource() const { return FDataSource; }
+  void SetDataSource(TDataSource* Value);
+  // True while attached to an enabled source whose dataset is open.
+  bool Active() const { return FActive; }
+  bool Editing() const { return FEditing; }
+  TDataSet* DataSet() const;
+  bool ReadOnly() const { return FReadOnly; }
+  void SetReadOnly(bool Value);
+  bool DataSourceFixed() const { return FDataSourceFixed; }
+  void SetDataSourceFixed(bool Value) { FDataSourceFixed = Value; }
+  // One record at a time is held here: the current one.
+  int ActiveRecord() const { return 0; }
+  void SetActiveRecord(int Value) { (void)Value; }
+  int BufferCount() const { return FBufferCount; }
+  void SetBufferCount(int Value) { FBufferCount = Value > 0 ? Value : 1; }
+  int RecordCount() const;
+  bool Bof() const;
+  bool Eof() const;
+  // Puts the dataset in edit mode through the source; True when the link is then editing.
+  bool Edit();
+  // Has the link give its data to the record (UpdateData) before it is stored.
+  void UpdateRecord();
+
+protected:
+  virtual void ActiveChanged() {}
+  virtual void CheckBrowseMode() {}
+  virtual void DataSetChanged() { RecordChanged(nullptr); }
+  virtual void DataSetScrolled(int Distance) {
+    (void)Distance;
+    DataSetChanged();
+  }
+  virtual void EditingChanged() {}
+  virtual void FocusControl(TField* Field) { (void)Field; }
+  virtual void LayoutChanged() { DataSetChanged(); }
+  virtual void RecordChanged(TField* Field) { (void)Field; }
+  virtual void UpdateData() {}
+
+private:
+  friend class TDataSource;
+  void DataEvent(TDataEvent Event, intptr_t Info);
+  // Brings Active and Editing in step with the source.
+  void UpdateState();
+
+  TDataSource* FDataSource = nullptr;
+  int FBufferCount = 1;
+  bool FActive = false;
+  bool FEditing = false;
+  bool FReadOnly = false;
+  bool FDataSourceFixed = false;
+  bool FUpdating = false;
+};
+
+class TDataSource : public TComponent {
+  ORV_CLASS(TDataSource, TComponent)
+public:
+  explicit TDataSource(TComponent* AOwner);
+  ~TDataSource() override;
+
+  TDataSet* DataSet() const { return FDataSet; }
+  void SetDataSet(TDataSet* Value);
+  bool Enabled() const { return FEnabled; }
+  void SetEnabled(bool Value);
+  bool AutoEdit() const { return FAutoEdit; }
+  void SetAutoEdit(bool Value) { FAutoEdit = Value; }
+  // The dataset's state; dsInactive without an open dataset or while disabled.
+  TDataSetState State() const { return FState; }
+  // Puts the dataset in edit mode when AutoEdit allows and it is browsing.
+  void Edit();
+  // Whether the dataset is this source's, or a detail dataset linked to it.
+  bool IsLinkedTo(TDataSet* DataSet) const;
+
+  TNotifyEvent OnStateChange;
+  TDataChangeEvent OnDataChange;
+  TNotifyEvent OnUpdateData;
+
+  // From the dataset: one change to hand on.
+  void DataEvent(TDataEvent Event, intptr_t Info);
+
+protected:
+  void Notification(TComponent* AComponent, TOperation Operation) override;
+
+private:
+  friend class TDataLink;
+  void NotifyLinks(TDataEvent Event, intptr_t Info);
+  void UpdateState();
+
+  TDataSet* FDataSet = nullptr;
+  std::vector<TDataLink*> FLinks;
+  TDataSetState FState = dsInactive;
+  bool FEnabled = true;
+  bool FAutoEdit = true;
+};
+
+}  // namespace orv

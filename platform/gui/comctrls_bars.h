@@ -1,0 +1,333 @@
+#pragma once
+// Tool bars with tool buttons, and cool bars with bands, painted here. A tool bar lays its
+// buttons out left to right in their order (wrapping to new rows when Wrapable, or after a
+// button with Wrap); a cool bar gives each band a row (or a place in the row, without Break)
+// and puts the band's control beside its grip and text.
+//
+// Members that mean nothing here: customizing (Customizable, CustomizeKeyName and
+// CustomizeValueName, OnCustomize...), docking, a cool bar's Bitmap and a band's Bitmap; they
+// are kept for scripts. TrackMenu shows a button's drop-down menu.
+
+#include "platform/classes/collections.h"
+#include "platform/gui/comctrls_tree.h"
+
+#include <vector>
+
+namespace orv {
+
+class TCustomImageList;
+class TPopupMenu;
+class TMenuItem;
+class TToolBar;
+class TToolButton;
+class TCoolBar;
+
+ORV_ENUM(TEdgeBorder, ebLeft, ebTop, ebRight, ebBottom)
+using TEdgeBorders = TSet<TEdgeBorder>;
+ORV_SET_TYPEINFO(TEdgeBorders, TEdgeBorder)
+ORV_ENUM(TEdgeStyle, esNone, esRaised, esLowered)
+ORV_ENUM(TToolButtonStyle, tbsButton, tbsCheck, tbsDropDown, tbsSeparator, tbsDivider,
+         tbsTextButton)
+ORV_ENUM(TTBCustomDrawFlag, tbNoEdges, tbHiliteHotTrack, tbNoOffset, tbNoMark, tbNoEtchedEffect)
+using TTBCustomDrawFlags = TSet<TTBCustomDrawFlag>;
+ORV_SET_TYPEINFO(TTBCustomDrawFlags, TTBCustomDrawFlag)
+ORV_ENUM(TCoolBandMaximize, bmNone, bmClick, bmDblClick)
+
+ORV_EVENT(TTBCustomDrawBtnEvent, void(TToolBar* Sender, TToolButton* Button,
+                                      TCustomDrawState State, bool& DefaultDraw))
+ORV_EVENT(TTBButtonEvent, void(TToolBar* ToolBar, TToolButton* Button))
+
+// A window with edges: the base of tool bars and cool bars.
+class TToolWindow : public TCustomControl {
+  ORV_CLASS(TToolWindow, TCustomControl)
+public:
+  explicit TToolWindow(TComponent* AOwner);
+
+  TEdgeBorders EdgeBorders() const { return FEdgeBorders; }
+  void SetEdgeBorders(TEdgeBorders Value);
+  TEdgeStyle EdgeInner() const { return FEdgeInner; }
+  void SetEdgeInner(TEdgeStyle Value);
+  TEdgeStyle EdgeOuter() const { return FEdgeOuter; }
+  void SetEdgeOuter(TEdgeStyle Value);
+  void AdjustClientRect(TRect& Rect) override;
+
+protected:
+  void PaintEdges();
+  int EdgeWidth() const;
+
+private:
+  TEdgeBorders FEdgeBorders{ebTop};
+  TEdgeStyle FEdgeInner = esRaised, FEdgeOuter = esLowered;
+};
+
+class TToolButton : public TGraphicControl {
+  ORV_CLASS(TToolButton, TGraphicControl)
+  ORV_MESSAGES
+public:
+  explicit TToolButton(TComponent* AOwner);
+  ~TToolButton() override;
+
+  bool AllowAllUp() const { return FAllowAllUp; }
+  void SetAllowAllUp(bool Value) { FAllowAllUp = Value; }
+  bool AutoSize() const { return FAutoSize; }
+  void SetAutoSize(bool Value);
+  bool Down() const { return FDown; }
+  // A grouped check button going down takes its neighbours in the group up.
+  void SetDown(bool Value);
+  TPopupMenu* DropdownMenu() const { return FDropdownMenu; }
+  void SetDropdownMenu(TPopupMenu* Value);
+  bool Grouped() const { return FGrouped; }
+  void SetGrouped(bool Value) { FGrouped = Value; }
+  int ImageIndex() const { return FImageIndex; }
+  void SetImageIndex(int Value);
+  bool Indeterminate() const { return FIndeterminate; }
+  void SetIndeterminate(bool Value);
+  bool Marked() const { return FMarked; }
+  void SetMarked(bool Value);
+  TMenuItem* MenuItem() const { return FMenuItem; }
+  void SetMenuItem(TMenuItem* Value);
+  TToolButtonStyle Style() const { return FStyle; }
+  void SetStyle(TToolButtonStyle Value);
+  bool Wrap() const { return FWrap; }
+  void SetWrap(bool Value);
+  // Position among the tool bar's buttons (-1 on no tool bar).
+  int Index() const;
+  bool CheckMenuDropdown();
+  void Click() override;
+  void SetParent(TWinControl* AParent) override;
+  void SetBounds(int ALeft, int ATop, int AWidth, int AHeight) override;
+  void Notification(TComponent* AComponent, TOperation Operation) override;
+
+protected:
+  void Paint() override;
+  void MouseDown(TMouseButton Button, TShiftState Shift, int X, int Y) override;
+  void MouseUp(TMouseButton Button, TShiftState Shift, int X, int Y) override;
+  void TextChanged() override;
+  void CMMouseEnterTool(TMessage& Message);
+  void CMMouseLeaveTool(TMessage& Message);
+
+private:
+  friend class TToolBar;
+  TToolBar* ToolBar() const { return FToolBar; }
+  void UpdateGroup();
+  TToolBar* FToolBar = nullptr;
+  bool FAllowAllUp = false, FAutoSize = false, FDown = false, FGrouped = false;
+  bool FIndeterminate = false, FMarked = false, FWrap = false;
+  bool FPressed = false, FHot = false;
+  int FImageIndex = -1;
+  TToolButtonStyle FStyle = tbsButton;
+  TPopupMenu* FDropdownMenu = nullptr;
+  TMenuItem* FMenuItem = nullptr;
+};
+
+class TToolBarEnumerator : public TObject {
+  ORV_CLASS(TToolBarEnumerator, TObject)
+public:
+  explicit TToolBarEnumerator(TToolBar* AToolBar) : FToolBar(AToolBar) {}
+  TToolButton* GetCurrent() const;
+  TToolButton* Current() const { return GetCurrent(); }
+  bool MoveNext();
+
+private:
+  TToolBar* FToolBar;
+  int FIndex = -1;
+};
+
+class TToolBar : public TToolWindow {
+  ORV_CLASS(TToolBar, TToolWindow)
+public:
+  explicit TToolBar(TComponent* AOwner);
+  ~TToolBar() override;
+
+  int ButtonCount() const { return int(FButtons.size()); }
+  TToolButton* Buttons(int Index) const;
+  int ButtonHeight() const { return FButtonHeight; }
+  void SetButtonHeight(int Value);
+  int ButtonWidth() const { return FButtonWidth; }
+  void SetButtonWidth(int Value);
+  bool Flat() const { return FFlat; }
+  void SetFlat(bool Value);
+  TCustomImageList* Images() const { return FImages; }
+  void SetImages(TCustomImageList* Value);
+  TCustomImageList* DisabledImages() const { return FDisabledImages; }
+  void SetDisabledImages(TCustomImageList* Value);
+  TCustomImageList* HotImages() const { return FHotImages; }
+  void SetHotImages(TCustomImageList* Value);
+  int Indent() const { return FIndent; }
+  void SetIndent(int Value);
+  bool List() const { return FList; }
+  void SetList(bool Value);
+  bool ShowCaptions() const { return FShowCaptions; }
+  void SetShowCaptions(bool Value);
+  bool Transparent() const { return FTransparent; }
+  void SetTransparent(bool Value);
+  bool Wrapable() const { return FWrapable; }
+  void SetWrapable(bool Value);
+  bool Customizable() const { return FCustomizable; }
+  void SetCustomizable(bool Value) { FCustomizable = Value; }
+  String CustomizeKeyName() const { return FCustomizeKeyName; }
+  void SetCustomizeKeyName(const String& Value) { FCustomizeKeyName = Value; }
+  String CustomizeValueName() const { return FCustomizeValueName; }
+  void SetCustomizeValueName(const String& Value) { FCustomizeValueName = Value; }
+  int RowCount() const { return FRowCount; }
+  TToolBarEnumerator* GetEnumerator() { return new TToolBarEnumerator(this); }
+  void FlipChildren(bool AllLevels) { (void)AllLevels; }
+  // Shows Button's drop-down menu (or its menu item's) below it.
+  bool TrackMenu(TToolButton* Button);
+
+  void GetChildren(const TGetChildProc& Proc, TComponent* Root) override;
+
+  TTBCustomDrawBtnEvent OnCustomDrawButton;
+  TNotifyEvent OnCustomDraw;
+
+protected:
+  void AlignControls(TControl* AControl, TRect& Rect) override;
+  void Paint() override;
+  void Notification(TComponent* AComponent, TOperation Operation) override;
+  void Loaded() override;
+
+private:
+  friend class TToolButton;
+  void InsertButton(TToolButton* Button);
+  void RemoveButton(TToolButton* Button);
+  void Relayout();
+  int ButtonExtent(TToolButton* Button) const;
+  std::vector<TToolButton*> FButtons;
+  int FButtonHeight = 22, FButtonWidth = 23, FIndent = 0, FRowCount = 1;
+  bool FFlat = true, FList = false, FShowCaptions = false, FTransparent = false;
+  bool FWrapable = true, FCustomizable = false, FLayingOut = false;
+  String FCustomizeKeyName = QStringLiteral("Software\\Borland\\Customize");
+  String FCustomizeValueName = QStringLiteral("Customize");
+  TCustomImageList* FImages = nullptr;
+  TCustomImageList* FDisabledImages = nullptr;
+  TCustomImageList* FHotImages = nullptr;
+};
+
+// ---- Cool bars -----------------------------------------------------------------------------
+
+class TCoolBand : public TCollectionItem {
+  ORV_CLASS(TCoolBand, TCollectionItem)
+public:
+  explicit TCoolBand(TCollection* Collection);
+  ~TCoolBand() override;
+
+  void Assign(TPersistent* Source) override;
+  bool Break() const { return FBreak; }
+  void SetBreak(bool Value);
+  TColor Color() const { return FColor; }
+  void SetColor(TColor Value);
+  TWinControl* Control() const { return FControl; }
+  void SetControl(TWinControl* Value);
+  bool FixedBackground() const { return FFixedBackground; }
+  void SetFixedBackground(bool Value) { FFixedBackground = Value; }
+  bool FixedSize() const { return FFixedSize; }
+  void SetFixedSize(bool Value);
+  bool HorizontalOnly() const { return FHorizontalOnly; }
+  void SetHorizontalOnly(bool Value) { FHorizontalOnly = Value; }
+  int ImageIndex() const { return FImageIndex; }
+  void SetImageIndex(int Value);
+  int MinHeight() const { return FMinHeight; }
+  void SetMinHeight(int Value);
+  int MinWidth() const { return FMinWidth; }
+  void SetMinWidth(int Value);
+  bool ParentColor() const { return FParentColor; }
+  void SetParentColor(bool Value);
+  String Text() const { return FText; }
+  void SetText(const String& Value);
+  bool Visible() const { return FVisible; }
+  void SetVisible(bool Value);
+  int Width() const { return FWidth; }
+  void SetWidth(int Value);
+  // The row height the band takes.
+  int Height() const;
+  bool IsColorStored() const { return !FParentColor; }
+
+protected:
+  String GetDisplayName() const override;
+
+private:
+  friend class TCoolBar;
+  TCoolBar* CoolBar() const;
+  bool FBreak = true, FFixedBackground = true, FFixedSize = false, FHorizontalOnly = false;
+  bool FParentColor = true, FVisible = true;
+  TColor FColor = clBtnFace;
+  TWinControl* FControl = nullptr;
+  int FImageIndex = -1, FMinHeight = 25, FMinWidth = 0, FWidth = 0;
+  String FText;
+};
+
+class TCoolBands : public TCollection {
+  ORV_CLASS(TCoolBands, TCollection)
+public:
+  explicit TCoolBands(TCoolBar* CoolBar);
+  TCoolBand* Add() { return static_cast<TCoolBand*>(TCollection::Add()); }
+  TCoolBand* Items(int Index) const { return static_cast<TCoolBand*>(TCollection::Items(Index)); }
+  void SetItems(int Index, TCoolBand* Value) { TCollection::SetItems(Index, Value); }
+  TCoolBand* FindBand(TControl* AControl) const;
+  TCoolBar* CoolBar() const { return FCoolBar; }
+  TPersistent* GetOwner() const override;
+
+protected:
+  void Update(TCollectionItem* Item) override;
+  void Notify(TCollectionItem* Item, TCollectionNotification Action) override;
+
+private:
+  friend class TCoolBand;
+  TCoolBar* FCoolBar;
+  // A band is added from inside its base constructor: no layout until it is whole.
+  bool FConstructing = false;
+};
+
+class TCoolBar : public TToolWindow {
+  ORV_CLASS(TCoolBar, TToolWindow)
+public:
+  explicit TCoolBar(TComponent* AOwner);
+  ~TCoolBar() override;
+
+  TCoolBands* Bands() const { return FBands; }
+  void SetBands(TCoolBands* Value);
+  TBorderStyle BandBorderStyle() const { return FBandBorderStyle; }
+  void SetBandBorderStyle(TBorderStyle Value);
+  TCoolBandMaximize BandMaximize() const { return FBandMaximize; }
+  void SetBandMaximize(TCoolBandMaximize Value) { FBandMaximize = Value; }
+  bool FixedOrder() const { return FFixedOrder; }
+  void SetFixedOrder(bool Value) { FFixedOrder = Value; }
+  bool FixedSize() const { return FFixedSize; }
+  void SetFixedSize(bool Value) { FFixedSize = Value; }
+  TCustomImageList* Images() const { return FImages; }
+  void SetImages(TCustomImageList* Value);
+  bool ShowText() const { return FShowText; }
+  void SetShowText(bool Value);
+  bool Vertical() const { return FVertical; }
+  void SetVertical(bool Value);
+  bool AutoSize() const { return FAutoSize; }
+  void SetAutoSize(bool Value);
+  void FlipChildren(bool AllLevels) { (void)AllLevels; }
+  // Where the band sits (empty for a hidden band).
+  TRect BandRect(int Index) const;
+
+  TNotifyEvent OnChange;
+
+protected:
+  void AlignControls(TControl* AControl, TRect& Rect) override;
+  void Paint() override;
+  void Notification(TComponent* AComponent, TOperation Operation) override;
+  void Loaded() override;
+
+private:
+  friend class TCoolBands;
+  friend class TCoolBand;
+  void BandsChanged();
+  std::vector<TRect> Layout() const;
+  int HeaderWidth(const TCoolBand* Band) const;
+  TCoolBands* FBands;
+  TBorderStyle FBandBorderStyle = bsSingle;
+  TCoolBandMaximize FBandMaximize = bmClick;
+  bool FFixedOrder = false, FFixedSize = false, FShowText = true, FVertical = false;
+  bool FAutoSize = false, FLayingOut = false;
+  TCustomImageList* FImages = nullptr;
+};
+
+void RegisterToolBars();
+
+}  // namespace orv

@@ -1,0 +1,103 @@
+// The Qt widgets behind month calendars (QCalendarWidget) and date-time pickers
+// (QDateTimeEdit with its drop-down calendar).
+
+#include "platform/gui/comctrls_dates.h"
+
+#include "platform/rtl/dateutils.h"
+
+#include <QCalendarWidget>
+#include <QDateTimeEdit>
+#include <QTextCharFormat>
+#include <cmath>
+
+namespace orv {
+
+namespace {
+Qt::DayOfWeek QtDay(TCalDayOfWeek Day) {
+  if (Day == dowLocaleDefault) return QLocale::system().firstDayOfWeek();
+  return Qt::DayOfWeek(int(Day) + 1);
+}
+
+QDate QtDate(TDateTime Value) { return DateTimeToQDateTime(Value).date(); }
+
+template <class F>
+void Guarded(TControl* Control, F&& Do) {
+  try {
+    Do();
+  } catch (...) {
+    HandleMessageException(Control);
+  }
+}
+}  // namespace
+
+QWidget* TMonthCalendar::CreateWidget(QWidget* ParentWidget) {
+  auto* w = new QCalendarWidget(ParentWidget);
+  QObject::connect(w, &QCalendarWidget::selectionChanged, w, [this, w]() {
+    Guarded(this, [&] { WidgetChanged(QDateTimeToDateTime(QDateTime(w->selectedDate(), {}))); });
+  });
+  QObject::connect(w, &QCalendarWidget::clicked, w, [this](QDate) {
+    Guarded(this, [&] {
+      if (OnClick) OnClick(this);
+    });
+  });
+  return w;
+}
+
+void TMonthCalendar::InitializeWidget() {
+  TCommonCalendar::InitializeWidget();
+  PushState();
+}
+
+void TMonthCalendar::PushState() {
+  auto* w = qobject_cast<QCalendarWidget*>(WidgetIfAllocated());
+  if (!w) return;
+  FPushing = true;
+  w->setMinimumDate(FMinDate != 0 ? QtDate(FMinDate) : QDate(1752, 9, 14));
+  w->setMaximumDate(FMaxDate != 0 ? QtDate(FMaxDate) : QDate(9999, 12, 31));
+  w->setSelectedDate(QtDate(FDateTime));
+  w->setFirstDayOfWeek(QtDay(FFirstDayOfWeek));
+  w->setVerticalHeaderFormat(FWeekNumbers ? QCalendarWidget::ISOWeekNumbers
+                                          : QCalendarWidget::NoVerticalHeader);
+  QPalette p = w->palette();
+  p.setColor(QPalette::Base, ColorToQColor(CalColors()->BackColor()));
+  p.setColor(QPalette::Text, ColorToQColor(CalColors()->TextColor()));
+  w->setPalette(p);
+  FPushing = false;
+}
+
+QWidget* TDateTimePicker::CreateWidget(QWidget* ParentWidget) {
+  auto* w = new QDateTimeEdit(ParentWidget);
+  QObject::connect(w, &QDateTimeEdit::dateTimeChanged, w, [this](const QDateTime& value) {
+    Guarded(this, [&] { WidgetChanged(QDateTimeToDateTime(value)); });
+  });
+  return w;
+}
+
+void TDateTimePicker::InitializeWidget() {
+  TCommonCalendar::InitializeWidget();
+  PushState();
+}
+
+bool TDateTimePicker::DroppedDown() const {
+  auto* w = qobject_cast<QDateTimeEdit*>(WidgetIfAllocated());
+  return w && w->calendarWidget() && w->calendarWidget()->isVisible();
+}
+
+void TDateTimePicker::PushState() {
+  auto* w = qobject_cast<QDateTimeEdit*>(WidgetIfAllocated());
+  if (!w) return;
+  FPushing = true;
+  w->setCalendarPopup(FKind == dtkDate && FDateMode == dmComboBox);
+  w->setDisplayFormat(DisplayFormat());
+  if (FMinDate != 0) w->setMinimumDate(QtDate(FMinDate));
+  else w->clearMinimumDate();
+  if (FMaxDate != 0) w->setMaximumDate(QtDate(FMaxDate));
+  else w->clearMaximumDate();
+  w->setDateTime(DateTimeToQDateTime(FDateTime));
+  if (QCalendarWidget* calendar = w->calendarWidget())
+    calendar->setFirstDayOfWeek(QtDay(FFirstDayOfWeek));
+  w->setEnabled(Enabled() && (!FShowCheckbox || FChecked));
+  FPushing = false;
+}
+
+}  // namespace orv

@@ -1,0 +1,376 @@
+#include "platform/gui/dialogs_task.h"
+
+#include "platform/classes/strings.h"
+#include "platform/gui/printers.h"
+
+#include <QPageLayout>
+#include <QPrinter>
+
+namespace orv {
+
+ORV_IMPLEMENT_EVENT(TTaskDlgClickEvent, "Sender", "ModalResult", "CanClose")
+ORV_IMPLEMENT_EVENT(TTaskDlgTimerEvent, "Sender", "TickCount", "Reset")
+ORV_IMPLEMENT_EVENT(TFileDialogCloseEvent, "Sender", "CanClose")
+
+// ---- Page set-up ---------------------------------------------------------------------------
+
+ORV_IMPLEMENT_PUBLISHED(TPageSetupDialog, "Dialogs",
+  ORV_PROPERTY(HelpContext, HelpContext, SetHelpContext).Default(0),
+  ORV_PROPERTY(MarginBottom, MarginBottom, SetMarginBottom).Default(0),
+  ORV_PROPERTY(MarginLeft, MarginLeft, SetMarginLeft).Default(0),
+  ORV_PROPERTY(MarginRight, MarginRight, SetMarginRight).Default(0),
+  ORV_PROPERTY(MarginTop, MarginTop, SetMarginTop).Default(0),
+  ORV_PROPERTY(MinMarginBottom, MinMarginBottom, SetMinMarginBottom).Default(0),
+  ORV_PROPERTY(MinMarginLeft, MinMarginLeft, SetMinMarginLeft).Default(0),
+  ORV_PROPERTY(MinMarginRight, MinMarginRight, SetMinMarginRight).Default(0),
+  ORV_PROPERTY(MinMarginTop, MinMarginTop, SetMinMarginTop).Default(0),
+  ORV_PROPERTY(Options, Options, SetOptions)
+      .Default(TPageSetupDialogOptions{psoDefaultMinMargins}),
+  ORV_PROPERTY(PageHeight, PageHeight, SetPageHeight).Default(0),
+  ORV_PROPERTY(PageWidth, PageWidth, SetPageWidth).Default(0),
+  ORV_PROPERTY(Units, Units, SetUnits).Default(pmDefault),
+  ORV_PROPERTY(OnClose, OnClose, OnClose),
+  ORV_PROPERTY(OnShow, OnShow, OnShow))
+
+TPageSetupDialog::TPageSetupDialog(TComponent* AOwner) : TCommonDialog(AOwner) {}
+
+// Margins below the minimum (with psoMinMargins) are raised to it.
+bool TPageSetupDialog::Execute() {
+  TPageSetupRequest request = FPage;
+  DoShow();
+  const bool accepted = DialogProvider()->PageSetup(request);
+  DoClose();
+  if (!accepted) return false;
+  if (FOptions.Contains(psoMinMargins)) {
+    request.MarginLeft = std::max(request.MarginLeft, FMinMargins[0]);
+    request.MarginTop = std::max(request.MarginTop, FMinMargins[1]);
+    request.MarginRight = std::max(request.MarginRight, FMinMargins[2]);
+    request.MarginBottom = std::max(request.MarginBottom, FMinMargins[3]);
+  }
+  FPage = request;
+  return true;
+}
+
+bool TPageSetupDialog::GetDefaults() {
+  QPrinter* printer = Printer()->QtPrinter();
+  if (!printer) return false;
+  const bool inches = FPage.Units == pmInches;
+  const QSizeF size =
+      printer->pageLayout().pageSize().size(inches ? QPageSize::Inch : QPageSize::Millimeter);
+  FPage.PageWidth = qRound(size.width() * 1000);
+  FPage.PageHeight = qRound(size.height() * 1000);
+  const int margin = inches ? 1000 : 25000;
+  FPage.MarginLeft = FPage.MarginTop = FPage.MarginRight = FPage.MarginBottom = margin;
+  return true;
+}
+
+// ---- Task dialogs --------------------------------------------------------------------------
+
+ORV_IMPLEMENT_PUBLISHED(TTaskDialogProgressBar, "Dialogs",
+  ORV_PROPERTY(MarqueeSpeed, MarqueeSpeed, SetMarqueeSpeed).Default(0),
+  ORV_PROPERTY(Max, Max, SetMax).Default(100),
+  ORV_PROPERTY(Min, Min, SetMin).Default(0),
+  ORV_PROPERTY(Position, Position, SetPosition).Default(0),
+  ORV_PROPERTY(State, State, SetState).Default(pbsNormalTask))
+
+void TTaskDialogProgressBar::Assign(TPersistent* Source) {
+  auto* other = Is<TTaskDialogProgressBar>(Source);
+  if (!other) {
+    TPersistent::Assign(Source);
+    return;
+  }
+  FMin = other->FMin;
+  FMax = other->FMax;
+  FPosition = other->FPosition;
+  FMarqueeSpeed = other->FMarqueeSpeed;
+  FState = other->FState;
+}
+
+TPersistent* TTaskDialogProgressBar::GetOwner() const { return FClient; }
+
+ORV_IMPLEMENT_PUBLISHED(TTaskDialogBaseButtonItem, "Dialogs",
+  ORV_PROPERTY(Caption, Caption, SetCaption),
+  ORV_PROPERTY(Default, Default, SetDefault).Default(false),
+  ORV_PROPERTY(Enabled, Enabled, SetEnabled).Default(true))
+
+TTaskDialogBaseButtonItem::TTaskDialogBaseButtonItem(TCollection* Collection)
+    : TCollectionItem(Collection) {}
+
+void TTaskDialogBaseButtonItem::Assign(TPersistent* Source) {
+  auto* other = Is<TTaskDialogBaseButtonItem>(Source);
+  if (!other) {
+    TCollectionItem::Assign(Source);
+    return;
+  }
+  FCaption = other->FCaption;
+  FDefault = other->FDefault;
+  FEnabled = other->FEnabled;
+  FModalResult = other->FModalResult;
+}
+
+void TTaskDialogBaseButtonItem::SetDefault(bool Value) {
+  if (Value && Collection())
+    for (int i = 0; i < Collection()->Count(); ++i)
+      static_cast<TTaskDialogBaseButtonItem*>(Collection()->Items(i))->FDefault = false;
+  FDefault = Value;
+}
+
+TModalResult TTaskDialogBaseButtonItem::ModalResult() const {
+  if (FModalResult != 0) return FModalResult;
+  return 100 + Index();
+}
+
+void TTaskDialogBaseButtonItem::Click() {
+  auto* dialog = Collection() ? Is<TCustomTaskDialog>(Collection()->Owner()) : nullptr;
+  if (dialog) dialog->SetModalResult(ModalResult());
+}
+
+String TTaskDialogBaseButtonItem::GetDisplayName() const {
+  return FCaption.isEmpty() ? TCollectionItem::GetDisplayName() : FCaption;
+}
+
+ORV_IMPLEMENT_PUBLISHED(TTaskDialogButtonItem, "Dialogs",
+  ORV_PROPERTY(Caption, Caption, SetCaption),
+  ORV_PROPERTY(CommandLinkHint, CommandLinkHint, SetCommandLinkHint),
+  ORV_PROPERTY(Default, Default, SetDefault).Default(false),
+  ORV_PROPERTY(ElevationRequired, ElevationRequired, SetElevationRequired).Default(false),
+  ORV_PROPERTY(Enabled, Enabled, SetEnabled).Default(true),
+  ORV_PROPERTY(ModalResult, ModalResult, SetModalResult).Type(&TModalResult_OrvTypeInfo))
+
+TTaskDialogButtonItem::TTaskDialogButtonItem(TCollection* Collection)
+    : TTaskDialogBaseButtonItem(Collection) {}
+
+ORV_IMPLEMENT_CLASS(TTaskDialogRadioButtonItem, "Dialogs")
+
+TTaskDialogRadioButtonItem::TTaskDialogRadioButtonItem(TCollection* Collection)
+    : TTaskDialogBaseButtonItem(Collection) {}
+
+ORV_IMPLEMENT_CLASS(TTaskDialogButtons, "Dialogs")
+
+TTaskDialogBaseButtonItem* TTaskDialogButtons::DefaultButton() const {
+  for (int i = 0; i < Count(); ++i)
+    if (Buttons(i)->Default()) return Buttons(i);
+  return nullptr;
+}
+
+TTaskDialogBaseButtonItem* TTaskDialogButtons::FindButton(TModalResult AModalResult) const {
+  for (int i = 0; i < Count(); ++i)
+    if (Buttons(i)->ModalResult() == AModalResult) return Buttons(i);
+  return nullptr;
+}
+
+ORV_IMPLEMENT_CLASS(TCustomTaskDialog, "Dialogs")
+ORV_IMPLEMENT_PUBLISHED(TTaskDialog, "Dialogs",
+  ORV_PROPERTY(Buttons, Buttons, SetButtons),
+  ORV_PROPERTY(Caption, Caption, SetCaption),
+  ORV_PROPERTY(CommonButtons, CommonButtons, SetCommonButtons)
+      .Default(TTaskDialogCommonButtons{tcbOk, tcbCancel}),
+  ORV_PROPERTY(DefaultButton, DefaultButton, SetDefaultButton).Default(tcbOk),
+  ORV_PROPERTY(ExpandButtonCaption, ExpandButtonCaption, SetExpandButtonCaption),
+  ORV_PROPERTY(ExpandedText, ExpandedText, SetExpandedText),
+  ORV_PROPERTY(Flags, Flags, SetFlags).Default(TTaskDialogFlags{tfAllowDialogCancellation}),
+  ORV_PROPERTY(FooterIcon, FooterIcon, SetFooterIcon).Default(tdiNone),
+  ORV_PROPERTY(FooterText, FooterText, SetFooterText),
+  ORV_PROPERTY(HelpContext, HelpContext, SetHelpContext).Default(0),
+  ORV_PROPERTY(MainIcon, MainIcon, SetMainIcon).Default(tdiInformation),
+  ORV_PROPERTY(ProgressBar, ProgressBar, SetProgressBar),
+  ORV_PROPERTY(RadioButtons, RadioButtons, SetRadioButtons),
+  ORV_PROPERTY(Text, Text, SetText),
+  ORV_PROPERTY(Title, Title, SetTitle),
+  ORV_PROPERTY(VerificationText, VerificationText, SetVerificationText),
+  ORV_PROPERTY(OnButtonClicked, OnButtonClicked, OnButtonClicked),
+  ORV_PROPERTY(OnDialogCreated, OnDialogCreated, OnDialogCreated),
+  ORV_PROPERTY(OnDialogDestroyed, OnDialogDestroyed, OnDialogDestroyed),
+  ORV_PROPERTY(OnExpanded, OnExpanded, OnExpanded),
+  ORV_PROPERTY(OnHyperlinkClicked, OnHyperlinkClicked, OnHyperlinkClicked),
+  ORV_PROPERTY(OnNavigated, OnNavigated, OnNavigated),
+  ORV_PROPERTY(OnRadioButtonClicked, OnRadioButtonClicked, OnRadioButtonClicked),
+  ORV_PROPERTY(OnTimer, OnTimer, OnTimer),
+  ORV_PROPERTY(OnVerificationClicked, OnVerificationClicked, OnVerificationClicked))
+
+TCustomTaskDialog::TCustomTaskDialog(TComponent* AOwner)
+    : TComponent(AOwner),
+      FButtons(new TTaskDialogButtons(this, TTaskDialogButtonItem::StaticClass())),
+      FRadioButtons(new TTaskDialogButtons(this, TTaskDialogRadioButtonItem::StaticClass())),
+      FProgressBar(new TTaskDialogProgressBar(this)) {}
+
+TCustomTaskDialog::~TCustomTaskDialog() {
+  delete FButtons;
+  delete FRadioButtons;
+  delete FProgressBar;
+}
+
+void TCustomTaskDialog::DoOnButtonClicked(TModalResult AModalResult, bool& CanClose) {
+  if (OnButtonClicked) OnButtonClicked(this, AModalResult, CanClose);
+}
+
+bool TCustomTaskDialog::Execute() {
+  TTaskRequest request;
+  request.Caption = FCaption;
+  request.Title = FTitle;
+  request.Text = FText;
+  request.ExpandedText = FExpandedText;
+  request.FooterText = FFooterText;
+  request.VerificationText = FVerificationText;
+  request.MainIcon = FMainIcon;
+  request.VerificationChecked = FFlags.Contains(tfVerificationFlagChecked);
+  for (int i = 0; i < 6; ++i)
+    if (FCommonButtons.Contains(TTaskDialogCommonButton(i))) request.CommonButtons |= 1 << i;
+  for (int i = 0; i < FButtons->Count(); ++i) {
+    request.Buttons << FButtons->Buttons(i)->Caption();
+    request.ButtonResults << FButtons->Buttons(i)->ModalResult();
+  }
+  for (int i = 0; i < FRadioButtons->Count(); ++i) {
+    request.RadioButtons << FRadioButtons->Buttons(i)->Caption();
+    if (FRadioButtons->Buttons(i)->Default()) request.DefaultRadio = i;
+  }
+  if (request.DefaultRadio < 0 && !FFlags.Contains(tfNoDefaultRadioButton) &&
+      FRadioButtons->Count() > 0)
+    request.DefaultRadio = 0;
+  if (OnDialogCreated) OnDialogCreated(this);
+  DialogProvider()->TaskDialog(request);
+  FModalResult = request.ModalResult;
+  FButton = FButtons->FindButton(FModalResult);
+  FRadioButton = request.Radio >= 0 && request.Radio < FRadioButtons->Count()
+                     ? FRadioButtons->Buttons(request.Radio) : nullptr;
+  if (request.VerificationChecked) FFlags.Include(tfVerificationFlagChecked);
+  else FFlags.Exclude(tfVerificationFlagChecked);
+  bool canClose = true;
+  DoOnButtonClicked(FModalResult, canClose);
+  if (OnDialogDestroyed) OnDialogDestroyed(this);
+  return true;
+}
+
+// ---- File dialogs --------------------------------------------------------------------------
+
+ORV_IMPLEMENT_PUBLISHED(TFileTypeItem, "Dialogs",
+  ORV_PROPERTY(DisplayName, DisplayName, SetDisplayName),
+  ORV_PROPERTY(FileMask, FileMask, SetFileMask))
+
+void TFileTypeItem::Assign(TPersistent* Source) {
+  auto* other = Is<TFileTypeItem>(Source);
+  if (!other) {
+    TCollectionItem::Assign(Source);
+    return;
+  }
+  FDisplayName = other->FDisplayName;
+  FFileMask = other->FFileMask;
+}
+
+String TFileTypeItem::GetDisplayName() const {
+  return FDisplayName.isEmpty() ? TCollectionItem::GetDisplayName() : FDisplayName;
+}
+
+ORV_IMPLEMENT_CLASS(TFileTypeItems, "Dialogs")
+
+String TFileTypeItems::FilterText() const {
+  QStringList parts;
+  for (int i = 0; i < Count(); ++i) parts << Items(i)->DisplayName() << Items(i)->FileMask();
+  return parts.join(u'|');
+}
+
+ORV_IMPLEMENT_PUBLISHED(TFavoriteLinkItem, "Dialogs",
+  ORV_PROPERTY(Location, Location, SetLocation))
+ORV_IMPLEMENT_CLASS(TFavoriteLinkItems, "Dialogs")
+
+ORV_IMPLEMENT_CLASS(TCustomFileDialog, "Dialogs")
+ORV_IMPLEMENT_CLASS(TCustomFileOpenDialog, "Dialogs")
+ORV_IMPLEMENT_CLASS(TCustomFileSaveDialog, "Dialogs")
+
+#define ORV_FILE_DIALOG_PROPERTIES                                                             \
+  ORV_PROPERTY(DefaultExtension, DefaultExtension, SetDefaultExtension),                       \
+  ORV_PROPERTY(DefaultFolder, DefaultFolder, SetDefaultFolder),                                \
+  ORV_PROPERTY(FavoriteLinks, FavoriteLinks, SetFavoriteLinks),                                \
+  ORV_PROPERTY(FileName, FileName, SetFileName),                                               \
+  ORV_PROPERTY(FileNameLabel, FileNameLabel, SetFileNameLabel),                                \
+  ORV_PROPERTY(FileTypes, FileTypes, SetFileTypes),                                            \
+  ORV_PROPERTY(FileTypeIndex, FileTypeIndex, SetFileTypeIndex).Default(1),                     \
+  ORV_PROPERTY(OkButtonLabel, OkButtonLabel, SetOkButtonLabel),                                \
+  ORV_PROPERTY(Options, Options, SetOptions),                                                  \
+  ORV_PROPERTY(Title, Title, SetTitle),                                                        \
+  ORV_PROPERTY(OnExecute, OnExecute, OnExecute),                                               \
+  ORV_PROPERTY(OnFileOkClick, OnFileOkClick, OnFileOkClick),                                   \
+  ORV_PROPERTY(OnFolderChange, OnFolderChange, OnFolderChange),                                \
+  ORV_PROPERTY(OnSelectionChange, OnSelectionChange, OnSelectionChange),                       \
+  ORV_PROPERTY(OnTypeChange, OnTypeChange, OnTypeChange)
+
+ORV_IMPLEMENT_PUBLISHED(TFileOpenDialog, "Dialogs", ORV_FILE_DIALOG_PROPERTIES)
+ORV_IMPLEMENT_PUBLISHED(TFileSaveDialog, "Dialogs", ORV_FILE_DIALOG_PROPERTIES)
+
+TCustomFileDialog::TCustomFileDialog(TComponent* AOwner)
+    : TComponent(AOwner), FFiles(new TStringList), FFileTypes(new TFileTypeItems),
+      FFavoriteLinks(new TFavoriteLinkItems) {}
+
+TCustomFileDialog::~TCustomFileDialog() {
+  delete FFiles;
+  delete FFileTypes;
+  delete FFavoriteLinks;
+}
+
+TCustomFileOpenDialog::TCustomFileOpenDialog(TComponent* AOwner) : TCustomFileDialog(AOwner) {}
+
+TCustomFileSaveDialog::TCustomFileSaveDialog(TComponent* AOwner) : TCustomFileDialog(AOwner) {}
+
+namespace {
+TOpenOptions OpenOptionsOf(TFileDialogOptions Options) {
+  TOpenOptions o{ofEnableSizing};
+  if (Options.Contains(fdoOverWritePrompt)) o.Include(ofOverwritePrompt);
+  if (Options.Contains(fdoNoChangeDir)) o.Include(ofNoChangeDir);
+  if (Options.Contains(fdoNoValidate)) o.Include(ofNoValidate);
+  if (Options.Contains(fdoAllowMultiSelect)) o.Include(ofAllowMultiSelect);
+  if (Options.Contains(fdoPathMustExist)) o.Include(ofPathMustExist);
+  if (Options.Contains(fdoFileMustExist)) o.Include(ofFileMustExist);
+  if (Options.Contains(fdoCreatePrompt)) o.Include(ofCreatePrompt);
+  if (Options.Contains(fdoNoReadOnlyReturn)) o.Include(ofNoReadOnlyReturn);
+  if (Options.Contains(fdoNoDereferenceLinks)) o.Include(ofNoDereferenceLinks);
+  if (Options.Contains(fdoDontAddToRecent)) o.Include(ofDontAddToRecent);
+  if (Options.Contains(fdoForceShowHidden)) o.Include(ofForceShowHidden);
+  return o;
+}
+}  // namespace
+
+bool TCustomFileDialog::Execute() {
+  TFileRequest request;
+  request.Save = IsSave();
+  request.Title = FTitle;
+  request.Filter = FFileTypes->FilterText();
+  request.FilterIndex = FFileTypeIndex;
+  request.InitialDir = FDefaultFolder;
+  request.DefaultExt = FDefaultExtension;
+  request.Options = OpenOptionsOf(FOptions);
+  if (!FFileName.isEmpty()) request.FileNames << FFileName;
+  if (OnExecute) OnExecute(this);
+  if (!DialogProvider()->SelectFile(request) || request.FileNames.isEmpty()) return false;
+  const String oldName = FFileName;
+  FFileName = request.FileNames.front();
+  FFileTypeIndex = request.FilterIndex;
+  bool canClose = true;
+  if (OnFileOkClick) OnFileOkClick(this, canClose);
+  if (!canClose) {
+    FFileName = oldName;
+    return false;
+  }
+  FFiles->Clear();
+  for (const String& name : request.FileNames) FFiles->Add(name);
+  return true;
+}
+
+void RegisterTaskDialogs() {
+  static bool done = false;
+  if (done) return;
+  done = true;
+  RegisterClasses({TPageSetupDialog::StaticClass(), TTaskDialog::StaticClass(),
+                   TFileOpenDialog::StaticClass(), TFileSaveDialog::StaticClass()});
+}
+
+}  // namespace orv
+
+namespace orv {
+namespace {
+// Known to form reading from the start, as the classic dialogs are.
+const bool TaskDialogClassesRegistered = [] {
+  RegisterTaskDialogs();
+  return true;
+}();
+}  // namespace
+}  // namespace orv

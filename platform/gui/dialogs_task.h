@@ -1,0 +1,388 @@
+#pragma once
+// The newer dialog components: page set-up, task dialogs and the file dialogs with file-type
+// lists. Like the classic ones they go through the dialog provider.
+//
+// Members that mean nothing here: a task dialog's hyperlinks, timer, icons as handles and
+// progress bar are kept but not shown by every provider; a file dialog's favourite links,
+// OK-button and file-name labels are kept for scripts; the page set-up dialog's paint events
+// never fire.
+
+#include "platform/gui/dialogs.h"
+
+namespace orv {
+
+class TCustomTaskDialog;
+class TStrings;
+
+ORV_ENUM(TPageSetupDialogOption, psoDefaultMinMargins, psoDisableMargins,
+         psoDisableOrientation, psoDisablePagePainting, psoDisablePaper, psoDisablePrinter,
+         psoMargins, psoMinMargins, psoShowHelp, psoWarning, psoNoNetworkButton)
+using TPageSetupDialogOptions = TSet<TPageSetupDialogOption>;
+ORV_SET_TYPEINFO(TPageSetupDialogOptions, TPageSetupDialogOption)
+
+ORV_ENUM(TTaskDialogFlag, tfEnableHyperlinks, tfUseHiconMain, tfUseHiconFooter,
+         tfAllowDialogCancellation, tfUseCommandLinks, tfUseCommandLinksNoIcon,
+         tfExpandFooterArea, tfExpandedByDefault, tfVerificationFlagChecked, tfShowProgressBar,
+         tfShowMarqueeProgressBar, tfCallbackTimer, tfPositionRelativeToWindow, tfRtlLayout,
+         tfNoDefaultRadioButton, tfCanBeMinimized)
+using TTaskDialogFlags = TSet<TTaskDialogFlag>;
+ORV_SET_TYPEINFO(TTaskDialogFlags, TTaskDialogFlag)
+ORV_ENUM(TTaskDialogCommonButton, tcbOk, tcbYes, tcbNo, tcbCancel, tcbRetry, tcbClose)
+using TTaskDialogCommonButtons = TSet<TTaskDialogCommonButton>;
+ORV_SET_TYPEINFO(TTaskDialogCommonButtons, TTaskDialogCommonButton)
+ORV_ENUM(TTaskDialogProgressState, pbsNormalTask, pbsErrorTask, pbsPausedTask)
+// Icon numbers of FooterIcon and MainIcon.
+inline constexpr int tdiNone = 0, tdiWarning = 1, tdiError = 2, tdiInformation = 3,
+                     tdiShield = 4;
+
+ORV_ENUM(TFileDialogOption, fdoOverWritePrompt, fdoStrictFileTypes, fdoNoChangeDir,
+         fdoPickFolders, fdoForceFileSystem, fdoAllNonStorageItems, fdoNoValidate,
+         fdoAllowMultiSelect, fdoPathMustExist, fdoFileMustExist, fdoCreatePrompt,
+         fdoShareAware, fdoNoReadOnlyReturn, fdoNoTestFileCreate, fdoHideMRUPlaces,
+         fdoHidePinnedPlaces, fdoNoDereferenceLinks, fdoDontAddToRecent, fdoForceShowHidden,
+         fdoDefaultNoMiniMode, fdoForcePreviewPaneOn)
+using TFileDialogOptions = TSet<TFileDialogOption>;
+ORV_SET_TYPEINFO(TFileDialogOptions, TFileDialogOption)
+
+ORV_EVENT(TTaskDlgClickEvent, void(TObject* Sender, TModalResult ModalResult, bool& CanClose))
+ORV_EVENT(TTaskDlgTimerEvent, void(TObject* Sender, uint32_t TickCount, bool& Reset))
+ORV_EVENT(TFileDialogCloseEvent, void(TObject* Sender, bool& CanClose))
+
+// ---- Page set-up ---------------------------------------------------------------------------
+
+class TPageSetupDialog : public TCommonDialog {
+  ORV_CLASS(TPageSetupDialog, TCommonDialog)
+public:
+  explicit TPageSetupDialog(TComponent* AOwner = nullptr);
+  // Asks the provider; the margins and page size come back when accepted.
+  bool Execute() override;
+  // The printer's page in the dialog's units; margins of 2.5 cm (1 inch).
+  bool GetDefaults();
+
+  int MarginLeft() const { return FPage.MarginLeft; }
+  void SetMarginLeft(int Value) { FPage.MarginLeft = Value; }
+  int MarginTop() const { return FPage.MarginTop; }
+  void SetMarginTop(int Value) { FPage.MarginTop = Value; }
+  int MarginRight() const { return FPage.MarginRight; }
+  void SetMarginRight(int Value) { FPage.MarginRight = Value; }
+  int MarginBottom() const { return FPage.MarginBottom; }
+  void SetMarginBottom(int Value) { FPage.MarginBottom = Value; }
+  int MinMarginLeft() const { return FMinMargins[0]; }
+  void SetMinMarginLeft(int Value) { FMinMargins[0] = Value; }
+  int MinMarginTop() const { return FMinMargins[1]; }
+  void SetMinMarginTop(int Value) { FMinMargins[1] = Value; }
+  int MinMarginRight() const { return FMinMargins[2]; }
+  void SetMinMarginRight(int Value) { FMinMargins[2] = Value; }
+  int MinMarginBottom() const { return FMinMargins[3]; }
+  void SetMinMarginBottom(int Value) { FMinMargins[3] = Value; }
+  int PageWidth() const { return FPage.PageWidth; }
+  void SetPageWidth(int Value) { FPage.PageWidth = Value; }
+  int PageHeight() const { return FPage.PageHeight; }
+  void SetPageHeight(int Value) { FPage.PageHeight = Value; }
+  TPageMeasureUnits Units() const { return FPage.Units; }
+  void SetUnits(TPageMeasureUnits Value) { FPage.Units = Value; }
+  TPageSetupDialogOptions Options() const { return FOptions; }
+  void SetOptions(TPageSetupDialogOptions Value) { FOptions = Value; }
+
+private:
+  TPageSetupRequest FPage;
+  int FMinMargins[4] = {0, 0, 0, 0};
+  TPageSetupDialogOptions FOptions{psoDefaultMinMargins};
+};
+
+// ---- Task dialogs --------------------------------------------------------------------------
+
+class TTaskDialogProgressBar : public TPersistent {
+  ORV_CLASS(TTaskDialogProgressBar, TPersistent)
+public:
+  explicit TTaskDialogProgressBar(TCustomTaskDialog* AClient) : FClient(AClient) {}
+  void Assign(TPersistent* Source) override;
+  int Min() const { return FMin; }
+  void SetMin(int Value) { FMin = Value; }
+  int Max() const { return FMax; }
+  void SetMax(int Value) { FMax = Value; }
+  int Position() const { return FPosition; }
+  void SetPosition(int Value) { FPosition = std::clamp(Value, FMin, std::max(FMin, FMax)); }
+  int MarqueeSpeed() const { return FMarqueeSpeed; }
+  void SetMarqueeSpeed(int Value) { FMarqueeSpeed = Value; }
+  TTaskDialogProgressState State() const { return FState; }
+  void SetState(TTaskDialogProgressState Value) { FState = Value; }
+
+protected:
+  TPersistent* GetOwner() const override;
+
+private:
+  TCustomTaskDialog* FClient;
+  int FMin = 0, FMax = 100, FPosition = 0, FMarqueeSpeed = 0;
+  TTaskDialogProgressState FState = pbsNormalTask;
+};
+
+class TTaskDialogBaseButtonItem : public TCollectionItem {
+  ORV_CLASS(TTaskDialogBaseButtonItem, TCollectionItem)
+public:
+  explicit TTaskDialogBaseButtonItem(TCollection* Collection);
+  void Assign(TPersistent* Source) override;
+  String Caption() const { return FCaption; }
+  void SetCaption(const String& Value) { FCaption = Value; }
+  bool Default() const { return FDefault; }
+  // One default per collection.
+  void SetDefault(bool Value);
+  bool Enabled() const { return FEnabled; }
+  void SetEnabled(bool Value) { FEnabled = Value; }
+  // The result the button gives: ModalResult for buttons, 200 + index for radio buttons
+  // unless set.
+  TModalResult ModalResult() const;
+  void SetModalResult(TModalResult Value) { FModalResult = Value; }
+  void Click();
+
+protected:
+  String GetDisplayName() const override;
+  String FCaption;
+  bool FDefault = false, FEnabled = true;
+  TModalResult FModalResult = 0;
+};
+
+class TTaskDialogButtonItem : public TTaskDialogBaseButtonItem {
+  ORV_CLASS(TTaskDialogButtonItem, TTaskDialogBaseButtonItem)
+public:
+  explicit TTaskDialogButtonItem(TCollection* Collection);
+  String CommandLinkHint() const { return FCommandLinkHint; }
+  void SetCommandLinkHint(const String& Value) { FCommandLinkHint = Value; }
+  bool ElevationRequired() const { return FElevationRequired; }
+  void SetElevationRequired(bool Value) { FElevationRequired = Value; }
+
+private:
+  String FCommandLinkHint;
+  bool FElevationRequired = false;
+};
+
+class TTaskDialogRadioButtonItem : public TTaskDialogBaseButtonItem {
+  ORV_CLASS(TTaskDialogRadioButtonItem, TTaskDialogBaseButtonItem)
+public:
+  explicit TTaskDialogRadioButtonItem(TCollection* Collection);
+};
+
+class TTaskDialogButtons : public TOwnedCollection {
+  ORV_CLASS(TTaskDialogButtons, TOwnedCollection)
+public:
+  TTaskDialogButtons(TPersistent* AOwner, TClass ItemClass) : TOwnedCollection(AOwner, ItemClass) {}
+  TTaskDialogBaseButtonItem* Add() {
+    return static_cast<TTaskDialogBaseButtonItem*>(TCollection::Add());
+  }
+  TTaskDialogBaseButtonItem* Buttons(int Index) const {
+    return static_cast<TTaskDialogBaseButtonItem*>(Items(Index));
+  }
+  TTaskDialogBaseButtonItem* DefaultButton() const;
+  TTaskDialogBaseButtonItem* FindButton(TModalResult AModalResult) const;
+};
+
+class TCustomTaskDialog : public TComponent {
+  ORV_CLASS(TCustomTaskDialog, TComponent)
+public:
+  explicit TCustomTaskDialog(TComponent* AOwner);
+  ~TCustomTaskDialog() override;
+
+  // Shows the dialog; true when it was shown (the choice is in ModalResult, Button,
+  // RadioButton and the tfVerificationFlagChecked flag).
+  virtual bool Execute();
+  TTaskDialogBaseButtonItem* Button() const { return FButton; }
+  void SetButton(TTaskDialogBaseButtonItem* Value) { FButton = Value; }
+  TTaskDialogButtons* Buttons() const { return FButtons; }
+  void SetButtons(TTaskDialogButtons* Value) { FButtons->Assign(Value); }
+  TTaskDialogButtons* RadioButtons() const { return FRadioButtons; }
+  void SetRadioButtons(TTaskDialogButtons* Value) { FRadioButtons->Assign(Value); }
+  TTaskDialogBaseButtonItem* RadioButton() const { return FRadioButton; }
+  String Caption() const { return FCaption; }
+  void SetCaption(const String& Value) { FCaption = Value; }
+  TTaskDialogCommonButtons CommonButtons() const { return FCommonButtons; }
+  void SetCommonButtons(TTaskDialogCommonButtons Value) { FCommonButtons = Value; }
+  TTaskDialogCommonButton DefaultButton() const { return FDefaultButton; }
+  void SetDefaultButton(TTaskDialogCommonButton Value) { FDefaultButton = Value; }
+  String ExpandButtonCaption() const { return FExpandButtonCaption; }
+  void SetExpandButtonCaption(const String& Value) { FExpandButtonCaption = Value; }
+  bool Expanded() const { return FExpanded; }
+  String ExpandedText() const { return FExpandedText; }
+  void SetExpandedText(const String& Value) { FExpandedText = Value; }
+  TTaskDialogFlags Flags() const { return FFlags; }
+  void SetFlags(TTaskDialogFlags Value) { FFlags = Value; }
+  int FooterIcon() const { return FFooterIcon; }
+  void SetFooterIcon(int Value) { FFooterIcon = Value; }
+  String FooterText() const { return FFooterText; }
+  void SetFooterText(const String& Value) { FFooterText = Value; }
+  int MainIcon() const { return FMainIcon; }
+  void SetMainIcon(int Value) { FMainIcon = Value; }
+  TModalResult ModalResult() const { return FModalResult; }
+  void SetModalResult(TModalResult Value) { FModalResult = Value; }
+  TTaskDialogProgressBar* ProgressBar() const { return FProgressBar; }
+  void SetProgressBar(TTaskDialogProgressBar* Value) { FProgressBar->Assign(Value); }
+  String Text() const { return FText; }
+  void SetText(const String& Value) { FText = Value; }
+  String Title() const { return FTitle; }
+  void SetTitle(const String& Value) { FTitle = Value; }
+  String VerificationText() const { return FVerificationText; }
+  void SetVerificationText(const String& Value) { FVerificationText = Value; }
+  int HelpContext() const { return FHelpContext; }
+  void SetHelpContext(int Value) { FHelpContext = Value; }
+
+  TTaskDlgClickEvent OnButtonClicked;
+  TNotifyEvent OnDialogCreated;
+  TNotifyEvent OnDialogDestroyed;
+  TNotifyEvent OnExpanded;
+  TNotifyEvent OnHyperlinkClicked;
+  TNotifyEvent OnNavigated;
+  TNotifyEvent OnRadioButtonClicked;
+  TTaskDlgTimerEvent OnTimer;
+  TNotifyEvent OnVerificationClicked;
+
+protected:
+  virtual void DoOnButtonClicked(TModalResult AModalResult, bool& CanClose);
+
+private:
+  TTaskDialogButtons* FButtons;
+  TTaskDialogButtons* FRadioButtons;
+  TTaskDialogProgressBar* FProgressBar;
+  TTaskDialogBaseButtonItem* FButton = nullptr;
+  TTaskDialogBaseButtonItem* FRadioButton = nullptr;
+  String FCaption, FExpandButtonCaption, FExpandedText, FFooterText, FText, FTitle;
+  String FVerificationText;
+  TTaskDialogCommonButtons FCommonButtons{tcbOk, tcbCancel};
+  TTaskDialogCommonButton FDefaultButton = tcbOk;
+  TTaskDialogFlags FFlags{tfAllowDialogCancellation};
+  int FFooterIcon = tdiNone, FMainIcon = tdiInformation, FHelpContext = 0;
+  TModalResult FModalResult = 0;
+  bool FExpanded = false;
+};
+
+class TTaskDialog : public TCustomTaskDialog {
+  ORV_CLASS(TTaskDialog, TCustomTaskDialog)
+public:
+  using TCustomTaskDialog::TCustomTaskDialog;
+};
+
+// ---- File dialogs with file-type lists -----------------------------------------------------
+
+class TFileTypeItem : public TCollectionItem {
+  ORV_CLASS(TFileTypeItem, TCollectionItem)
+public:
+  explicit TFileTypeItem(TCollection* Collection) : TCollectionItem(Collection) {}
+  void Assign(TPersistent* Source) override;
+  String DisplayName() const { return FDisplayName; }
+  void SetDisplayName(const String& Value) override { FDisplayName = Value; }
+  String FileMask() const { return FFileMask; }
+  void SetFileMask(const String& Value) { FFileMask = Value; }
+
+protected:
+  String GetDisplayName() const override;
+
+private:
+  String FDisplayName, FFileMask;
+};
+
+class TFileTypeItems : public TCollection {
+  ORV_CLASS(TFileTypeItems, TCollection)
+public:
+  TFileTypeItems() : TCollection(TFileTypeItem::StaticClass()) {}
+  TFileTypeItem* Add() { return static_cast<TFileTypeItem*>(TCollection::Add()); }
+  TFileTypeItem* Items(int Index) const {
+    return static_cast<TFileTypeItem*>(TCollection::Items(Index));
+  }
+  // As the platform's filter text: "Name|*.a;*.b|...".
+  String FilterText() const;
+};
+
+class TFavoriteLinkItem : public TCollectionItem {
+  ORV_CLASS(TFavoriteLinkItem, TCollectionItem)
+public:
+  explicit TFavoriteLinkItem(TCollection* Collection) : TCollectionItem(Collection) {}
+  String Location() const { return FLocation; }
+  void SetLocation(const String& Value) { FLocation = Value; }
+
+private:
+  String FLocation;
+};
+
+class TFavoriteLinkItems : public TCollection {
+  ORV_CLASS(TFavoriteLinkItems, TCollection)
+public:
+  TFavoriteLinkItems() : TCollection(TFavoriteLinkItem::StaticClass()) {}
+};
+
+class TCustomFileDialog : public TComponent {
+  ORV_CLASS(TCustomFileDialog, TComponent)
+public:
+  explicit TCustomFileDialog(TComponent* AOwner);
+  ~TCustomFileDialog() override;
+
+  // Asks the provider for a file (several with fdoAllowMultiSelect); true when accepted and
+  // OnFileOkClick let it close.
+  virtual bool Execute();
+  String DefaultExtension() const { return FDefaultExtension; }
+  void SetDefaultExtension(const String& Value) { FDefaultExtension = Value; }
+  String DefaultFolder() const { return FDefaultFolder; }
+  void SetDefaultFolder(const String& Value) { FDefaultFolder = Value; }
+  TFavoriteLinkItems* FavoriteLinks() const { return FFavoriteLinks; }
+  void SetFavoriteLinks(TFavoriteLinkItems* Value) { FFavoriteLinks->Assign(Value); }
+  String FileName() const { return FFileName; }
+  void SetFileName(const String& Value) { FFileName = Value; }
+  String FileNameLabel() const { return FFileNameLabel; }
+  void SetFileNameLabel(const String& Value) { FFileNameLabel = Value; }
+  TStrings* Files() const { return FFiles; }
+  int FileTypeIndex() const { return FFileTypeIndex; }
+  void SetFileTypeIndex(int Value) { FFileTypeIndex = Value; }
+  TFileTypeItems* FileTypes() const { return FFileTypes; }
+  void SetFileTypes(TFileTypeItems* Value) { FFileTypes->Assign(Value); }
+  String OkButtonLabel() const { return FOkButtonLabel; }
+  void SetOkButtonLabel(const String& Value) { FOkButtonLabel = Value; }
+  TFileDialogOptions Options() const { return FOptions; }
+  void SetOptions(TFileDialogOptions Value) { FOptions = Value; }
+  String Title() const { return FTitle; }
+  void SetTitle(const String& Value) { FTitle = Value; }
+
+  TFileDialogCloseEvent OnFileOkClick;
+  TNotifyEvent OnExecute;
+  TNotifyEvent OnSelectionChange;
+  TNotifyEvent OnTypeChange;
+  TNotifyEvent OnFolderChange;
+
+protected:
+  virtual bool IsSave() const { return false; }
+
+private:
+  String FDefaultExtension, FDefaultFolder, FFileName, FFileNameLabel, FOkButtonLabel, FTitle;
+  TStrings* FFiles;
+  TFileTypeItems* FFileTypes;
+  TFavoriteLinkItems* FFavoriteLinks;
+  int FFileTypeIndex = 1;
+  TFileDialogOptions FOptions;
+};
+
+class TCustomFileOpenDialog : public TCustomFileDialog {
+  ORV_CLASS(TCustomFileOpenDialog, TCustomFileDialog)
+public:
+  explicit TCustomFileOpenDialog(TComponent* AOwner);
+};
+
+class TFileOpenDialog : public TCustomFileOpenDialog {
+  ORV_CLASS(TFileOpenDialog, TCustomFileOpenDialog)
+public:
+  using TCustomFileOpenDialog::TCustomFileOpenDialog;
+};
+
+class TCustomFileSaveDialog : public TCustomFileDialog {
+  ORV_CLASS(TCustomFileSaveDialog, TCustomFileDialog)
+public:
+  explicit TCustomFileSaveDialog(TComponent* AOwner);
+
+protected:
+  bool IsSave() const override { return true; }
+};
+
+class TFileSaveDialog : public TCustomFileSaveDialog {
+  ORV_CLASS(TFileSaveDialog, TCustomFileSaveDialog)
+public:
+  using TCustomFileSaveDialog::TCustomFileSaveDialog;
+};
+
+void RegisterTaskDialogs();
+
+}  // namespace orv

@@ -1,0 +1,213 @@
+// Tool bars laying out and clicking their buttons, grouped check buttons, cool bars placing the
+// controls of their bands, date pickers and calendars, hot keys typed in, and animations.
+
+#include "tests/gui/control_fixtures.h"
+
+#include "platform/classes/filer.h"
+#include "platform/gui/comctrls.h"
+#include "platform/gui/comctrls_bars.h"
+#include "platform/gui/comctrls_dates.h"
+#include "platform/rtl/dateutils.h"
+
+#include <QCalendarWidget>
+#include <QDateTimeEdit>
+#include <QTemporaryDir>
+#include <QTest>
+#include <gtest/gtest.h>
+
+using namespace orv;
+using namespace orv::test;
+
+namespace {
+
+class Bars : public FormFixture {
+protected:
+  Bars() : FormFixture(300, 200) {}
+  void SetUp() override {
+    FormFixture::SetUp();
+    RegisterComControls();
+  }
+  TToolButton* Button(TToolBar* Bar, const char* Name, TToolButtonStyle Style = tbsButton) {
+    auto* b = new TToolButton(Form);
+    b->SetName(QString::fromLatin1(Name));
+    b->SetStyle(Style);
+    b->SetLeft(Bar->ButtonCount() * 100);
+    b->SetParent(Bar);
+    return b;
+  }
+  // A non-windowed control is clicked through its parent's window.
+  void ClickOn(TControl* Control) {
+    QTest::mouseClick(Control->Parent()->Widget(), Qt::LeftButton, {},
+                      QPoint(Control->Left() + Control->Width() / 2,
+                             Control->Top() + Control->Height() / 2));
+  }
+};
+
+TEST_F(Bars, AToolBarLaysOutItsButtonsInOrderAndWraps) {
+  auto* bar = Add<TToolBar>("Tools", 0, 0);
+  TToolButton* open = Button(bar, "Open");
+  TToolButton* sep = Button(bar, "Sep", tbsSeparator);
+  TToolButton* save = Button(bar, "Save");
+  EXPECT_EQ(bar->ButtonCount(), 3);
+  EXPECT_EQ(save->Index(), 2);
+  EXPECT_EQ(open->BoundsRect(), Rect(0, 2, 23, 24));
+  EXPECT_EQ(sep->Width(), 8);
+  EXPECT_EQ(save->Left(), 31);
+  // Too narrow for all three: the last goes to a second row.
+  bar->SetAlign(alNone);
+  bar->SetWidth(40);
+  EXPECT_EQ(bar->RowCount(), 2);
+  EXPECT_EQ(save->Top(), 2 + 22);
+  EXPECT_EQ(save->Left(), 0);
+  sep->Free();
+  EXPECT_EQ(bar->ButtonCount(), 2);
+  EXPECT_THROW(bar->Buttons(2), EListError);
+}
+
+TEST_F(Bars, GroupedCheckButtonsKeepOneDown) {
+  auto* bar = Add<TToolBar>("Tools", 0, 0);
+  TToolButton* abs = Button(bar, "Abs", tbsCheck);
+  TToolButton* inc = Button(bar, "Inc", tbsCheck);
+  TToolButton* plain = Button(bar, "Plain");
+  for (TToolButton* b : {abs, inc}) b->SetGrouped(true);
+  plain->OnClick = Bind<&TEventLog::Clicked>(&Log);
+  Show();
+  ClickOn(abs);
+  EXPECT_TRUE(abs->Down());
+  ClickOn(inc);
+  EXPECT_TRUE(inc->Down());
+  EXPECT_FALSE(abs->Down());
+  ClickOn(inc);
+  EXPECT_TRUE(inc->Down()) << "the last one down stays down";
+  inc->SetAllowAllUp(true);
+  ClickOn(inc);
+  EXPECT_FALSE(inc->Down());
+  ClickOn(plain);
+  EXPECT_EQ(Log.Events, std::vector<String>{QStringLiteral("Plain click")});
+}
+
+TEST_F(Bars, ACoolBarPutsEachBandsControlBesideItsGrip) {
+  auto* cool = Add<TCoolBar>("Cool", 0, 0);
+  auto* edit = Add<TEdit>("Address", 0, 0);
+  auto* combo = Add<TEdit>("Zoom", 0, 0);
+  TCoolBand* first = cool->Bands()->Add();
+  first->SetText(QStringLiteral("Go"));
+  first->SetControl(edit);
+  first->SetWidth(150);
+  TCoolBand* second = cool->Bands()->Add();
+  second->SetControl(combo);
+  second->SetBreak(false);
+  EXPECT_EQ(edit->Parent(), cool);
+  EXPECT_EQ(cool->Bands()->FindBand(combo), second);
+  const TRect r1 = cool->BandRect(0), r2 = cool->BandRect(1);
+  EXPECT_EQ(r1.Top, r2.Top) << "no break: same row";
+  EXPECT_EQ(r2.Left, r1.Right);
+  EXPECT_GT(edit->Left(), r1.Left + 8);
+  EXPECT_LE(edit->Left() + edit->Width(), r1.Right);
+  second->SetBreak(true);
+  EXPECT_EQ(cool->BandRect(1).Top, r1.Bottom);
+  EXPECT_EQ(combo->Top(), cool->BandRect(1).Top + (cool->BandRect(1).Height() - combo->Height()) / 2);
+  // A control freed leaves its band.
+  combo->Free();
+  EXPECT_EQ(second->Control(), nullptr);
+}
+
+TEST_F(Bars, DatePickersKeepTheirRangeAndReportTheUsersChange) {
+  auto* picker = Add<TDateTimePicker>("Due", 8, 8);
+  picker->SetDate(EncodeDate(2026, 3, 15));
+  picker->SetMinDate(EncodeDate(2026, 1, 1));
+  picker->SetMaxDate(EncodeDate(2026, 12, 31));
+  EXPECT_THROW(picker->SetDate(EncodeDate(2027, 1, 1)), EDateTimeError);
+  EXPECT_THROW(picker->SetMinDate(EncodeDate(2027, 1, 1)), ECommonCalendarError);
+  picker->SetTime(EncodeTime(13, 30, 0, 0));
+  EXPECT_EQ(picker->Date(), EncodeDate(2026, 3, 15));
+  EXPECT_DOUBLE_EQ(picker->Time(), EncodeTime(13, 30, 0, 0));
+  picker->OnChange = Bind<&TEventLog::Changed>(&Log);
+  Show();
+  auto* w = static_cast<QDateTimeEdit*>(picker->Widget());
+  EXPECT_EQ(w->date(), QDate(2026, 3, 15));
+  w->setDate(QDate(2026, 4, 1));
+  EXPECT_EQ(picker->Date(), EncodeDate(2026, 4, 1));
+  EXPECT_EQ(Log.Count(QStringLiteral("Due change")), 1);
+  picker->SetFormat(QStringLiteral("yyyy-MM-dd HH:nn"));
+  EXPECT_EQ(w->displayFormat(), QStringLiteral("yyyy-MM-dd HH:mm"));
+  auto* calendar = Add<TMonthCalendar>("Month", 8, 40);
+  calendar->SetDate(EncodeDate(2026, 5, 20));
+  calendar->OnChange = Bind<&TEventLog::Changed>(&Log);
+  static_cast<QCalendarWidget*>(calendar->Widget())->setSelectedDate(QDate(2026, 5, 22));
+  EXPECT_EQ(calendar->Date(), EncodeDate(2026, 5, 22));
+  EXPECT_EQ(calendar->EndDate(), EncodeDate(2026, 5, 22));
+  EXPECT_EQ(Log.Count(QStringLiteral("Month change")), 1);
+}
+
+struct THotKeyCase {
+  const char* Name;
+  Qt::Key Key;
+  Qt::KeyboardModifiers Modifiers;
+  const char* Text;
+};
+
+class HotKeys : public Bars, public testing::WithParamInterface<THotKeyCase> {};
+
+TEST_P(HotKeys, TakeTheCombinationPressed) {
+  auto* hot = Add<THotKey>("Key", 8, 8);
+  hot->OnChange = Bind<&TEventLog::Changed>(&Log);
+  Show();
+  hot->SetFocus();
+  QTest::keyClick(hot->Widget(), GetParam().Key, GetParam().Modifiers);
+  EXPECT_EQ(ShortCutToText(hot->HotKey()).toStdString(), GetParam().Text);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, HotKeys,
+    testing::Values(THotKeyCase{"CtrlS", Qt::Key_S, Qt::ControlModifier, "Ctrl+S"},
+                    THotKeyCase{"CtrlShiftF5", Qt::Key_F5,
+                                Qt::ControlModifier | Qt::ShiftModifier, "Shift+Ctrl+F5"},
+                    // No modifier and Shift alone are invalid: Alt goes in their place.
+                    THotKeyCase{"PlainKeyGetsAlt", Qt::Key_B, {}, "Alt+B"},
+                    THotKeyCase{"ShiftGetsAlt", Qt::Key_B, Qt::ShiftModifier, "Alt+B"},
+                    THotKeyCase{"BackspaceClears", Qt::Key_Backspace, {}, ""}),
+    [](const testing::TestParamInfo<THotKeyCase>& info) { return std::string(info.param.Name); });
+
+TEST_F(Bars, AnAnimationPlaysItsFramesAndStops) {
+  auto* anim = Add<TAnimate>("Busy", 8, 8);
+  std::vector<QImage> frames;
+  for (QRgb c : {qRgb(255, 0, 0), qRgb(0, 255, 0), qRgb(0, 0, 255)}) {
+    QImage f(16, 16, QImage::Format_ARGB32_Premultiplied);
+    f.fill(c);
+    frames.push_back(f);
+  }
+  anim->SetFrames(frames);
+  EXPECT_EQ(anim->FrameCount(), 3);
+  EXPECT_EQ(anim->Width(), 16) << "AutoSize";
+  anim->OnStart = Bind<&TEventLog::Clicked>(&Log);
+  anim->OnStop = Bind<&TEventLog::Changed>(&Log);
+  anim->Play(2, 3, 2);
+  std::vector<int> seen{anim->CurrentFrame()};
+  for (int i = 0; i < 4; ++i) {
+    anim->Step();
+    seen.push_back(anim->CurrentFrame());
+  }
+  EXPECT_EQ(seen, (std::vector<int>{2, 3, 2, 3, 3}));
+  EXPECT_FALSE(anim->Active());
+  EXPECT_EQ(Log.Events,
+            (std::vector<String>{QStringLiteral("Busy click"), QStringLiteral("Busy change")}));
+  EXPECT_THROW(anim->Play(1, 4, 0), EInvalidOperation);
+  EXPECT_THROW(anim->Seek(0), EInvalidOperation);
+  anim->Seek(3);
+  EXPECT_EQ(anim->CurrentFrame(), 3);
+  // A strip of square frames in a file.
+  QTemporaryDir dir;
+  QImage strip(40, 10, QImage::Format_RGB32);
+  strip.fill(Qt::white);
+  const String file = dir.filePath(QStringLiteral("busy.png"));
+  ASSERT_TRUE(strip.save(file));
+  anim->SetFileName(file);
+  EXPECT_EQ(anim->FrameCount(), 4);
+  EXPECT_EQ(anim->FrameWidth(), 10);
+  EXPECT_THROW(anim->SetFileName(dir.filePath(QStringLiteral("missing.png"))),
+               EInvalidOperation);
+  EXPECT_FALSE(anim->Open());
+}
+
+}  // namespace
