@@ -32,7 +32,12 @@ constexpr int MB_ABORTRETRYIGNORE = 2, MB_ICONWARNING = 0x30, IDABORT = 3;
 }  // namespace
 
 TNCRunSession::TNCRunSession(TatCustomScripter* AScripter)
-    : FScripter(AScripter), FView(std::make_unique<TScrMemoCore>()),
+    : TNCRunSession(AScripter, nullptr) {}
+
+TNCRunSession::TNCRunSession(TatCustomScripter* AScripter, TScrMemoCore* AView)
+    : FScripter(AScripter),
+      FOwnView(AView ? nullptr : std::make_unique<TScrMemoCore>()),
+      FView(AView ? AView : FOwnView.get()),
       FUserFilesFolder(QDir::homePath() + u'/') {
   // The NC view holds the text exactly as loaded: no trimming of trailing blanks.
   FView->TrimTrailingSpaces = false;
@@ -65,6 +70,16 @@ void TNCRunSession::PrepareScripter() {
     library->Free();
   }
   FScripter->AddLibrary(ops, true);
+}
+
+void TNCRunSession::DisplayStatus(const String& Text) {
+  FStatus = Text;
+  if (OnStatus) OnStatus(Text);
+}
+
+void TNCRunSession::DisplayFileName(const String& Text) {
+  FFileName = Text;
+  if (OnFileName) OnFileName(Text);
 }
 
 bool TNCRunSession::AskAbort(const String& Text) { return AbortQuestion && AbortQuestion(Text); }

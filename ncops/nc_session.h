@@ -24,6 +24,8 @@ public:
   // The scripter runs the scripts. It gets the VBScript-style routines as a default library and
   // the NC operations last, so that their names win.
   explicit TNCRunSession(TatCustomScripter* AScripter);
+  // With AView the session runs over a view it does not own (the main window's NC view).
+  TNCRunSession(TatCustomScripter* AScripter, TScrMemoCore* AView);
   ~TNCRunSession() override;
   TNCRunSession(const TNCRunSession&) = delete;
   TNCRunSession& operator=(const TNCRunSession&) = delete;
@@ -43,6 +45,9 @@ public:
   // The Stop routine's question; by default the machine's message box with Abort, Retry and
   // Ignore, where Abort answers True.
   std::function<bool(const String&)> AbortQuestion;
+  // A window shows the status text and the NC file name the scripts set.
+  std::function<void(const String&)> OnStatus;
+  std::function<void(const String&)> OnFileName;
   TNCFileList* FileListProvider = nullptr;
   TNCSpreadsheet* SpreadsheetProvider = nullptr;
 
@@ -54,11 +59,11 @@ public:
   void SetUserFilesFolder(const String& Folder) { FUserFilesFolder = Folder; }
 
   // ---- TNCOpsHost
-  TScrMemoCore* NCView() override { return FView.get(); }
+  TScrMemoCore* NCView() override { return FView; }
   TStrings* ResultList() override { return &FResults; }
   TStrings* PrintList() override { return &FPrint; }
-  void DisplayStatus(const String& Text) override { FStatus = Text; }
-  void DisplayFileName(const String& Text) override { FFileName = Text; }
+  void DisplayStatus(const String& Text) override;
+  void DisplayFileName(const String& Text) override;
   String UserFilesFolder() const override { return FUserFilesFolder; }
   bool AskAbort(const String& Text) override;
   void DebugReset() override;
@@ -72,7 +77,8 @@ private:
   void SetCurrentLine(int Index);
 
   TatCustomScripter* FScripter;
-  std::unique_ptr<TScrMemoCore> FView;
+  std::unique_ptr<TScrMemoCore> FOwnView;
+  TScrMemoCore* FView;
   TNCResultList FResults;
   TStringList FPrint;
   String FStatus;

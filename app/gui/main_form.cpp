@@ -1,0 +1,611 @@
+#include "app/gui/main_form.h"
+
+#include "app/gui/about_form.h"
+#include "app/gui/host_message_box.h"
+#include "app/gui/settings_form.h"
+#include "app/gui/utilities_form.h"
+#include "app/host_mutex.h"
+#include "app/product_info.h"
+#include "app/utilities_list.h"
+#include "ide/ide_engine.h"
+#include "ncops/calc_spreadsheet.h"
+#include "ncops/nc_folder_list.h"
+#include "ncops/nc_session.h"
+#include "platform/gui/actions.h"
+#include "platform/gui/buttons.h"
+#include "platform/gui/comctrls.h"
+#include "platform/gui/comctrls_tabs.h"
+#include "platform/gui/extctrls.h"
+#include <QMenu>  // before menus.h, which keeps QPointer<QMenu>
+
+#include "platform/gui/menus.h"
+#include "platform/gui/shortcuts.h"
+#include "platform/gui/stdctrls.h"
+#include "platform/gui/stdctrls_lists.h"
+#include "platform/rtl/filenames.h"
+#include "source/core/script.h"
+#include "source/core/scripter.h"
+#include "source/memo/control/memo_control.h"
+#include "source/memo/memo_core.h"
+#include "source/memo/memo_source.h"
+#include "source/memo/memo_strings.h"
+
+#include <algorithm>
+
+namespace orv {
+
+ORV_IMPLEMENT_CLASS(TMainForm, "Main")
+
+namespace {
+
+constexpr const char* ProductTitle = "Quandor Orvantis";
+
+// A control along an edge of Parent (Size is its width or height there) or filling the rest.
+template <class T>
+T* AlignControl(TComponent* Owner, TWinControl* Parent, const char* Name, TAlign Align,
+                int Size = 0) {
+  auto* control = new T(Owner);
+  if (Name) control->SetName(QString::fromLatin1(Name));
+  control->SetParent(Parent);
+  control->SetAlign(Align);
+  if (Align == alLeft || Align == alRight) control->SetWidth(Size);
+  if (Align == alTop || Align == alBottom) control->SetHeight(Size);
+  return control;
+}
+
+TPanel* NewPanel(TComponent* Owner, TWinControl* Parent, const char* Name, TAlign Align,
+                 int Size = 0) {
+  auto* panel = AlignControl<TPanel>(Owner, Parent, Name, Align, Size);
+  panel->SetCaption(String());
+  return panel;
+}
+
+TScrMemo* NewMemo(TComponent* Owner, TWinControl* Parent, const char* Name) {
+  auto* memo = AlignControl<TScrMemo>(Owner, Parent, Name, alClient);
+  memo->Font()->SetName(QStringLiteral("Courier New"));
+  memo->Font()->SetHeight(-13);
+  return memo;
+}
+
+}  // namespace
+
+TMainForm::TMainForm(TComponent* AOwner, const String& UserFilesFolder) : TForm(AOwner) {
+  SetName(QStringLiteral("MainForm"));
+  SetBounds(40, 40, 1240, 760);
+  CreateComponents();
+  CreateMenus();
+
+  // FormCreate, in the program's order.
+  FMutex = std::make_unique<THostMutex>();
+  FUserFilesFolder = UserFilesFolder.isEmpty() ? LoadApplicationInfo() : UserFilesFolder;
+  ProductInfo().UserFilesFolder = FUserFilesFolder;
+  FSession = std::make_unique<TNCRunSession>(IDEScripter1, Memo1->Core());
+  FSession->SetUserFilesFolder(FUserFilesFolder);
+  FSession->FileListProvider = FFolder.get();
+  // The spreadsheet operations reach a Calc the user started with tools/calc/orvantis-calc.
+  FSpreadsheet = std::make_unique<TCalcSpreadsheet>();
+  FSession->SpreadsheetProvider = FSpreadsheet.get();
+  FSession->RunActiveUnit = [this] { RunEngineScript(); };
+  FSession->OnStatus = [this](const String& Text) { display_status(Text); };
+  FSession->OnFileName = [this](const String& Text) { display_filename(Text); };
+  IDEEngine1->SetBasePath(FUserFilesFolder);
+  AdvOfficePager1->SetActivePage(AdvOfficePager1->Pages(0));
+  IDEScripter1->SetOptionExplicit(false);
+
+  OnCloseQuery = Bind<&TMainForm::FormCloseQuery>(this);
+  OnClose = Bind<&TMainForm::FormClose>(this);
+  OnShow = Bind<&TMainForm::FormShow>(this);
+  OnResize = Bind<&TMainForm::FormResize>(this);
+  // The settings dialog reads the settings file when it is made, after the folder is known.
+  FSettings = std::make_unique<TSettingsModel>(this, SettingsFileName(FUserFilesFolder));
+  FSettingsForm = new TSettingsForm(this, FSettings.get());
+  set_title();
+}
+
+TMainForm::~TMainForm() {
+  // The session is the NC operations' host only while the view it runs over lives.
+  FSession.reset();
+  if (FFolder) FFolder->OnChange = nullptr;
+  // The settings dialog shows the model this window holds: it goes first.
+  if (FSettingsForm) FSettingsForm->Free();
+  FSettingsForm = nullptr;
+}
+
+void TMainForm::CreateComponents() {
+  IDEScripter1 = new TatScripter(this);
+  IDEScripter1->SetName(QStringLiteral("IDEScripter1"));
+  IDEScripter1->SetDefaultLanguage(slPascal);
+  IDEScripter1->SetShortBooleanEval(true);
+  IDEEngine1 = new TIDEEngine(this);
+  IDEEngine1->SetName(QStringLiteral("IDEEngine1"));
+  IDEEngine1->SetFileExtPascalUnit(QStringLiteral(".psc"));
+  IDEEngine1->SetFileExtBasicUnit(QStringLiteral(".bsc"));
+  IDEEngine1->SetFileExtForm(QStringLiteral(".sfm"));
+  IDEEngine1->SetProjectExt(QStringLiteral(".ssproj"));
+  IDEEngine1->SetAutoStyler(true);
+  IDEEngine1->Options()->SetAutoHideTabControl(false);
+  IDEEngine1->SetScripter(IDEScripter1);
+  IDEEngine1->OnActiveFileChanged = Bind<&TMainForm::EngineActiveFileChanged>(this);
+  IDEEngine1->OnProjNameChanged = Bind<&TMainForm::EngineActiveFileChanged>(this);
+  IDEEngine1->OnViewModeChanged = Bind<&TMainForm::EngineViewModeChanged>(this);
+
+  ActionList1 = new TActionList(this);
+  ActionList1->SetName(QStringLiteral("ActionList1"));
+
+  auto* toolBar = NewPanel(this, this, "ToolBar1", alTop, 34);
+
+  AdvOfficeStatusBar1 = new TStatusBar(this);
+  AdvOfficeStatusBar1->SetName(QStringLiteral("AdvOfficeStatusBar1"));
+  AdvOfficeStatusBar1->SetParent(this);
+  AdvOfficeStatusBar1->Panels()->Add()->SetWidth(600);
+
+  // The script side: tab strip "Code"/"Form" over the editor.
+  ScriptPanel = NewPanel(this, this, "ScriptPanel", alLeft, 560);
+  TPanel* scriptPanel = ScriptPanel;
+  AdvOfficeTabSet1 = AlignControl<TTabControl>(this, scriptPanel, "AdvOfficeTabSet1", alTop, 26);
+  AdvOfficeTabSet1->Tabs()->Add(QStringLiteral("Code"));
+  AdvOfficeTabSet1->Tabs()->Add(QStringLiteral("Form"));
+  AdvOfficeTabSet1->OnChange = Bind<&TMainForm::TabSetChange>(this);
+  IDEMemo1 = NewMemo(this, scriptPanel, "IDEMemo1");
+  IDEMemo1->SetActiveLineAtCursor(true);
+  IDEMemo1->Core()->OnChange = Bind<&TMainForm::ScriptEditorChange>(this);
+
+  auto* splitter = AlignControl<TSplitter>(this, this, "Splitter1", alLeft, 4);
+  splitter->SetLeft(scriptPanel->Left() + scriptPanel->Width());
+
+  // The NC side: the pager above the result list.
+  NCPanel = NewPanel(this, this, "NCPanel", alClient);
+  TPanel* ncPanel = NCPanel;
+  auto* resultPanel = NewPanel(this, ncPanel, "ResultPanel", alBottom, 200);
+  auto* resultCaption = AlignControl<TLabel>(this, resultPanel, nullptr, alTop);
+  resultCaption->SetCaption(QStringLiteral("Result"));
+  ResultMemo = NewMemo(this, resultPanel, "ResultMemo");
+  ResultMemo->SetReadOnly(true);
+  ResultMemo->Settings().Gutter.ShowGutter = false;
+  ResultMemo->SettingsChanged();
+  AlignControl<TSplitter>(this, ncPanel, nullptr, alBottom, 4);
+
+  AdvOfficePager1 = AlignControl<TPageControl>(this, ncPanel, "AdvOfficePager1", alClient);
+  auto* ncPage = new TTabSheet(this);
+  ncPage->SetPageControl(AdvOfficePager1);
+  ncPage->SetCaption(QStringLiteral("NC Code"));
+  auto* namePanel = NewPanel(this, ncPage, nullptr, alTop, 22);
+  auto* nameCaption = new TLabel(this);
+  nameCaption->SetParent(namePanel);
+  nameCaption->SetBounds(6, 4, 90, 16);
+  nameCaption->SetCaption(QStringLiteral("NC Test File:"));
+  FilenameDisplayBox = new TLabel(this);
+  FilenameDisplayBox->SetName(QStringLiteral("FilenameDisplayBox"));
+  FilenameDisplayBox->SetParent(namePanel);
+  FilenameDisplayBox->SetBounds(100, 4, 480, 16);
+  FilenameDisplayBox->SetCaption(QStringLiteral("---"));
+  Memo1 = NewMemo(this, ncPage, "Memo1");
+  // Plain mode: no styler, the active line follows the caret, the text kept as loaded.
+  Memo1->SetUseStyler(false);
+  Memo1->SetActiveLineAtCursor(true);
+  Memo1->Core()->TrimTrailingSpaces = false;
+
+  auto* filePage = new TTabSheet(this);
+  filePage->SetPageControl(AdvOfficePager1);
+  filePage->SetCaption(QStringLiteral("File List"));
+  FileList = AlignControl<TListBox>(this, filePage, "FileList", alClient);
+  FileList->OnClick = Bind<&TMainForm::FileListClick>(this);
+  FileList->OnDblClick = Bind<&TMainForm::FileListDblClick>(this);
+  FFolder = std::make_unique<TNCFolderList>();
+  FFolder->OnChange = [this] { FolderChanged(); };
+
+  CreateToolBar(toolBar);
+}
+
+TAction* TMainForm::AddAction(const char* Caption, TNotifyEvent Handler, TShortCut ShortCut) {
+  auto* action = new TAction(this);
+  action->SetCaption(QString::fromLatin1(Caption));
+  action->SetShortCut(ShortCut);
+  action->OnExecute = Handler;
+  action->SetActionList(ActionList1);
+  return action;
+}
+
+TAction* TMainForm::Action(const String& Caption) const {
+  for (int i = 0; i < ActionList1->ActionCount(); ++i) {
+    auto* action = static_cast<TAction*>(ActionList1->Actions(i));
+    if (action->Caption() == Caption) return action;
+  }
+  return nullptr;
+}
+
+void TMainForm::AddMenuItem(TMenuItem* Parent, const char* Caption, bool Visible) {
+  auto* item = new TMenuItem(this);
+  const String caption = QString::fromLatin1(Caption);
+  if (TAction* action = Action(caption))
+    item->SetAction(action);
+  else
+    item->SetCaption(caption);
+  item->SetVisible(Visible);
+  Parent->Add(item);
+}
+
+void TMainForm::AddToolButton(TPanel* Bar, const char* Caption, TNotifyEvent Handler,
+                              int& Left, bool Visible) {
+  auto* button = new TSpeedButton(this);
+  button->SetParent(Bar);
+  const String caption = QString::fromLatin1(Caption);
+  button->SetCaption(caption);
+  button->SetHint(caption);
+  button->SetShowHint(true);
+  const int width = 10 + 6 * int(caption.size());
+  button->SetBounds(Left, 4, width, 26);
+  button->OnClick = Handler;
+  button->SetVisible(Visible);
+  if (Visible) Left += width + 2;
+}
+
+void TMainForm::CreateToolBar(TPanel* Bar) {
+  int left = 4;
+  AddToolButton(Bar, "Open Script", Bind<&TMainForm::OpenFile1Click>(this), left);
+  AddToolButton(Bar, "New Unit", Bind<&TMainForm::NewUnit1Click>(this), left);
+  AddToolButton(Bar, "Save File", Bind<&TMainForm::SaveFile1Click>(this), left);
+  AddToolButton(Bar, "Save All", Bind<&TMainForm::SaveAll1Click>(this), left);
+  AddToolButton(Bar, "Load NC", Bind<&TMainForm::LoadNC1Click>(this), left);
+  AddToolButton(Bar, "Cut", Bind<&TMainForm::Cut1Click>(this), left);
+  AddToolButton(Bar, "Copy", Bind<&TMainForm::Copy1Click>(this), left);
+  AddToolButton(Bar, "Paste", Bind<&TMainForm::Paste1Click>(this), left);
+  RunButtonImage = new TSpeedButton(this);
+  RunButtonImage->SetName(QStringLiteral("RunButtonImage"));
+  RunButtonImage->SetParent(Bar);
+  RunButtonImage->SetCaption(QStringLiteral("Run Script Once"));
+  RunButtonImage->SetHint(QStringLiteral("Run Script Once"));
+  RunButtonImage->SetBounds(left, 4, 100, 26);
+  RunButtonImage->OnClick = Bind<&TMainForm::RunButtonImageClick>(this);
+  AdvWiiProgressBar1 = new TProgressBar(this);
+  AdvWiiProgressBar1->SetName(QStringLiteral("AdvWiiProgressBar1"));
+  AdvWiiProgressBar1->SetParent(Bar);
+  AdvWiiProgressBar1->SetBounds(left, 8, 100, 18);
+  AdvWiiProgressBar1->SetMax(0);  // a busy indicator: no end known
+  progress_wheel(false);
+  left += 102;
+  AddToolButton(Bar, "Run Filter On File", Bind<&TMainForm::RunAllButtonClick>(this), left);
+  AddToolButton(Bar, "Run On Button", Bind<&TMainForm::OneTimeButtonClick>(this), left);
+  AddToolButton(Bar, "Pause Script", Bind<&TMainForm::PauseScript1Click>(this), left);
+  AddToolButton(Bar, "Reset Script", Bind<&TMainForm::StopScript1Click>(this), left);
+  AddToolButton(Bar, "Step Into", Bind<&TMainForm::StepInto1Click>(this), left);
+  AddToolButton(Bar, "Step Over", Bind<&TMainForm::StepOver1Click>(this), left);
+  AddToolButton(Bar, "Toggle Breakpoint", Bind<&TMainForm::ToggleBreakpoint1Click>(this),
+                left);
+  AddToolButton(Bar, "Add Watch", Bind<&TMainForm::AddWatch1Click>(this), left);
+}
+
+void TMainForm::CreateMenus() {
+  const auto key = [](uint16_t Key, TShiftState Shift = {}) { return ShortCut(Key, Shift); };
+  AddAction("Open Script", Bind<&TMainForm::OpenFile1Click>(this));
+  AddAction("New Script", Bind<&TMainForm::NewUnit1Click>(this));
+  AddAction("Close Script", Bind<&TMainForm::CloseScript1Click>(this));
+  AddAction("Save Script", Bind<&TMainForm::SaveFile1Click>(this));
+  AddAction("Save Script As", Bind<&TMainForm::SaveFileAs1Click>(this));
+  AddAction("Save All", Bind<&TMainForm::SaveAll1Click>(this));
+  AddAction("Compile Script", Bind<&TMainForm::SaveCompiledFile1Click>(this));
+  AddAction("Load NC", Bind<&TMainForm::LoadNC1Click>(this));
+  AddAction("Reload NC", Bind<&TMainForm::ReloadNC1Click>(this), key(VK_F6, {ssCtrl}));
+  AddAction("Save NC As", Bind<&TMainForm::SaveNCAs1Click>(this));
+  AddAction("Exit", Bind<&TMainForm::Exit1Click>(this));
+  AddAction("Cut", Bind<&TMainForm::Cut1Click>(this));
+  AddAction("Copy", Bind<&TMainForm::Copy1Click>(this));
+  AddAction("Paste", Bind<&TMainForm::Paste1Click>(this));
+  AddAction("Select All", Bind<&TMainForm::SelectAll1Click>(this));
+  AddAction("DNC Utilities", Bind<&TMainForm::DNCUtilities1Click>(this));
+  AddAction("Settings", Bind<&TMainForm::Settings1Click>(this));
+  AddAction("Pause Script", Bind<&TMainForm::PauseScript1Click>(this));
+  AddAction("Stop Script", Bind<&TMainForm::StopScript1Click>(this), key(VK_F2, {ssCtrl}));
+  AddAction("Step Into", Bind<&TMainForm::StepInto1Click>(this), key(VK_F7));
+  AddAction("Step Over", Bind<&TMainForm::StepOver1Click>(this), key(VK_F8));
+  AddAction("ToggleBreakpoint", Bind<&TMainForm::ToggleBreakpoint1Click>(this));
+  AddAction("Clear All Breakpoints", Bind<&TMainForm::ClearAllBreakpoints1Click>(this),
+            key(VK_F10));
+  AddAction("Add Watch", Bind<&TMainForm::AddWatch1Click>(this), key(VK_F9, {ssCtrl}));
+  AddAction("Run Compiled Script", Bind<&TMainForm::RunCompiledScript1Click>(this));
+  AddAction("Index", Bind<&TMainForm::Index1Click>(this), key(VK_F1));
+  AddAction("About...", Bind<&TMainForm::About1Click>(this));
+  AddAction("Run Script Once", Bind<&TMainForm::RunButtonImageClick>(this));
+  AddAction("Run Filter On File", Bind<&TMainForm::RunAllButtonClick>(this));
+  AddAction("Run On Button", Bind<&TMainForm::OneTimeButtonClick>(this));
+
+  MainMenu1 = new TMainMenu(this);
+  MainMenu1->SetName(QStringLiteral("MainMenu1"));
+  const auto top = [this](const char* Caption) {
+    auto* item = new TMenuItem(this);
+    item->SetCaption(QString::fromLatin1(Caption));
+    MainMenu1->Items()->Add(item);
+    return item;
+  };
+  TMenuItem* file = top("File");
+  AddMenuItem(file, "New Project", false);
+  AddMenuItem(file, "Open Project", false);
+  AddMenuItem(file, "Close Project", false);
+  AddMenuItem(file, "Open Script");
+  AddMenuItem(file, "New Script");
+  AddMenuItem(file, "Close Script");
+  AddMenuItem(file, "SaveProjectAs", false);
+  AddMenuItem(file, "Save Script");
+  AddMenuItem(file, "Save Script As");
+  AddMenuItem(file, "Save All", false);
+  AddMenuItem(file, "Compile Script");
+  AddMenuItem(file, "New Form", false);
+  AddMenuItem(file, "-");
+  AddMenuItem(file, "Load NC");
+  AddMenuItem(file, "Reload NC");
+  AddMenuItem(file, "Save NC As");
+  AddMenuItem(file, "-");
+  AddMenuItem(file, "Exit");
+  TMenuItem* edit = top("Edit");
+  AddMenuItem(edit, "Cut");
+  AddMenuItem(edit, "Copy");
+  AddMenuItem(edit, "Paste");
+  AddMenuItem(edit, "Select All");
+  AddMenuItem(edit, "Remove Unit", false);
+  AddMenuItem(edit, "DNC Utilities");
+  AddMenuItem(edit, "Settings");
+  TMenuItem* test = top("Test");
+  // "Run Script" shows F9 and has no command of its own.
+  auto* run = new TMenuItem(this);
+  run->SetCaption(QStringLiteral("Run Script"));
+  run->SetShortCut(key(VK_F9));
+  test->Add(run);
+  AddMenuItem(test, "Pause Script");
+  AddMenuItem(test, "Stop Script");
+  AddMenuItem(test, "Step Into");
+  AddMenuItem(test, "Step Over");
+  AddMenuItem(test, "ToggleBreakpoint");
+  AddMenuItem(test, "Clear All Breakpoints");
+  AddMenuItem(test, "Add Watch");
+  AddMenuItem(test, "Run Compiled Script");
+  TMenuItem* help = top("Help");
+  AddMenuItem(help, "Index");
+  AddMenuItem(help, "About...");
+  SetMenu(MainMenu1);
+}
+
+// ---- titles, tabs, status ------------------------------------------------------------------
+
+void TMainForm::set_title() {
+  const String product = QString::fromLatin1(ProductTitle);
+  TIDEProjectFile* file = IDEEngine1 ? IDEEngine1->ActiveFile() : nullptr;
+  if (!file) {
+    SetCaption(product + QStringLiteral(" ()"));
+    return;
+  }
+  const bool basic = IDEScripter1->DefaultLanguage() == slBasic;
+  SetCaption(product + QStringLiteral(" - ") + file->UnitName() + u'(' +
+             (basic ? QStringLiteral("BASIC") : QStringLiteral("Pascal")) + u')');
+}
+
+void TMainForm::set_form_tab() {
+  TIDEProjectFile* file = IDEEngine1->ActiveFile();
+  if (!file) return;
+  TIDEFileViewMode remembered = file->ViewMode();
+  // A unit without a designed form has no form view to switch to.
+  AdvOfficeTabSet1->SetVisible(file->IsForm());
+  if (!file->IsForm() && remembered == vmForm) {
+    file->SetViewMode(vmUnit);
+    remembered = vmUnit;
+  }
+  AdvOfficeTabSet1->SetTabIndex(remembered == vmForm ? 1 : 0);
+}
+
+void TMainForm::progress_wheel(bool b) {
+  AdvWiiProgressBar1->SetVisible(b);
+  AdvWiiProgressBar1->SetEnabled(b);
+  RunButtonImage->SetVisible(!b);
+}
+
+void TMainForm::display_status(const String& s) {
+  AdvOfficeStatusBar1->Panels()->Items(0)->SetText(s);
+}
+
+void TMainForm::display_filename(const String& s) { FilenameDisplayBox->SetCaption(s); }
+
+String TMainForm::StatusText() const { return AdvOfficeStatusBar1->Panels()->Items(0)->Text(); }
+
+int TMainForm::NCLineCount() const { return Memo1->Lines()->Count(); }
+String TMainForm::NCLine(int Index) const { return Memo1->Lines()->Strings(Index); }
+int TMainForm::NCCurY() const { return Memo1->CurY(); }
+int TMainForm::NCPaintCount() const { return Memo1->PaintCount(); }
+bool TMainForm::NCReadOnly() const { return Memo1->ReadOnly(); }
+String TMainForm::ScriptText() const { return IDEMemo1->Lines()->Text(); }
+void TMainForm::SetScriptText(const String& Text) { IDEMemo1->Core()->InsertText(Text); }
+String TMainForm::ScriptSelection() const { return IDEMemo1->Selection(); }
+
+QStringList TMainForm::ResultLines() const {
+  QStringList lines;
+  for (int i = 0; i < ResultMemo->Lines()->Count(); ++i) lines << ResultMemo->Lines()->Strings(i);
+  return lines;
+}
+
+String TMainForm::HelpFileName() const {
+  return FUserFilesFolder + QStringLiteral("Orvantis.html");
+}
+
+// ---- the IDE engine's notifications ----------------------------------------------------------
+
+void TMainForm::EngineActiveFileChanged(TObject*) {
+  TIDEProjectFile* file = IDEEngine1->ActiveFile();
+  FSyncingEditor = true;
+  IDEMemo1->SetMemoSource(file ? file->MemoInfo()->Source() : nullptr);
+  FSyncingEditor = false;
+  set_title();
+}
+
+void TMainForm::EngineViewModeChanged(TObject*) { set_form_tab(); }
+
+void TMainForm::TabSetChange(TObject*) {
+  if (TIDEProjectFile* file = IDEEngine1->ActiveFile())
+    file->SetViewMode(AdvOfficeTabSet1->TabIndex() == 1 ? vmForm : vmUnit);
+  set_title();
+}
+
+void TMainForm::ScriptEditorChange(TObject*) {
+  if (FSyncingEditor || IDEEngine1->UpdatingScriptSource()) return;
+  IDEEngine1->ActiveFileModified();
+}
+
+bool TMainForm::ScriptEditorModified() const { return IDEMemo1->Core()->Modified(); }
+
+void TMainForm::SetScriptEditorModified(bool Value) { IDEMemo1->Core()->SetModified(Value); }
+
+void TMainForm::SyncScriptFromEditor() {
+  TatScript* script = IDEEngine1->ActiveScript();
+  if (!script || IDEScripter1->Running()) return;
+  const String text = IDEMemo1->Lines()->Text();
+  if (script->SourceCode()->Text() == text) return;
+  IDEEngine1->BeginUpdateScriptSource();
+  try {
+    script->SourceCode()->SetText(text);
+  } catch (...) {
+    IDEEngine1->EndUpdateScriptSource();
+    throw;
+  }
+  IDEEngine1->EndUpdateScriptSource();
+  IDEEngine1->ActiveFileModified();
+  IDEEngine1->UpdateScriptFromEditor();
+}
+
+// ---- the file list -------------------------------------------------------------------------
+
+void TMainForm::FolderChanged() {
+  QStringList names;
+  for (int i = 0; i < FFolder->Count(); ++i) {
+    const TNCFolderList::TEntry& entry = FFolder->Entry(i);
+    names << (entry.Folder ? u'[' + entry.Name + u']' : entry.Name);
+  }
+  if (FileList->Items()->Text() != names.join(u'\n') + (names.isEmpty() ? "" : "\n")) {
+    FileList->Items()->BeginUpdate();
+    FileList->Items()->Clear();
+    for (const String& name : names) FileList->Items()->Add(name);
+    FileList->Items()->EndUpdate();
+  }
+  const int selected = FFolder->Selected();
+  if (FileList->ItemIndex() != selected) FileList->SetItemIndex(selected);
+}
+
+void TMainForm::FileListClick(TObject*) {
+  if (FFolder->Selected() != FileList->ItemIndex()) FFolder->Select(FileList->ItemIndex());
+}
+
+void TMainForm::FileListDblClick(TObject*) {
+  const int index = FileList->ItemIndex();
+  if (index < 0 || index >= FFolder->Count()) return;
+  if (FFolder->IsFolder(index)) {
+    FFolder->SetFolder(FFolder->Path(index));
+    return;
+  }
+  LoadNCFile(FFolder->Path(index));
+  HostState().LastNCFile = FFolder->Path(index);
+  display_filename(FFolder->Path(index));
+}
+
+// ---- start-up and closing ------------------------------------------------------------------
+
+void TMainForm::FormShow(TObject*) {
+  // Only the first showing reads the settings: the window is shown again after a minimise.
+  if (FShown) return;
+  FShown = true;
+  TNCHostState& host = HostState();
+  FSettings->load_settings();
+  if (!FSettings->LoadLastFilesBox) return;
+  IDEEngine1->NewProject();
+  if (host.FileType == 1 && !host.LastProjectFile.isEmpty() &&
+      FileExists(host.LastProjectFile)) {
+    IDEEngine1->OpenProject(host.LastProjectFile);
+  } else if (host.FileType == 2 && !host.LastScriptFile.isEmpty() &&
+             FileExists(host.LastScriptFile)) {
+    IDEEngine1->NewProject();
+    IDEEngine1->OpenFile(host.LastScriptFile);
+  }
+  set_title();
+  set_form_tab();
+  SetScriptEditorModified(false);
+}
+
+void TMainForm::FormCloseQuery(TObject*, bool& CanClose) {
+  if (FRunDepth > 0) {
+    // A run is on the stack below this handler: stop it and close once it has unwound.
+    StopScript1Click(this);
+    FCloseAfterRun = true;
+    CanClose = false;
+    return;
+  }
+  StopScript1Click(this);
+  if (!ScriptEditorModified() || !IDEEngine1->ActiveFile()) return;
+  SyncScriptFromEditor();
+  // An unnamed script whose save dialog is cancelled keeps the window open: closing would
+  // lose the text.
+  if (!IDEEngine1->DlgSaveActiveFile()) {
+    CanClose = false;
+    return;
+  }
+  SetScriptEditorModified(false);
+}
+
+void TMainForm::FormClose(TObject*, TCloseAction&) {
+  FSettings->SaveAtExit();
+  HostState().BatchList.reset();
+}
+
+void TMainForm::FormResize(TObject*) {
+  // A window made narrow keeps a strip of the NC side in view instead of hiding it.
+  constexpr int MinimumNCWidth = 100;
+  if (NCPanel->Width() >= MinimumNCWidth) return;
+  if (ScriptPanel->Left() + ScriptPanel->Width() <= ClientWidth() - MinimumNCWidth) return;
+  ScriptPanel->SetWidth(std::max(0, ClientWidth() - 300));
+}
+
+void TMainForm::FinishCloseAfterRun() {
+  if (!FCloseAfterRun || FRunDepth > 0) return;
+  FCloseAfterRun = false;
+  Close();
+}
+
+void TMainForm::Exit1Click(TObject*) { Close(); }
+
+// ---- TSettingsTarget -----------------------------------------------------------------------
+
+bool TMainForm::DefaultLanguageIsBasic() const {
+  return IDEScripter1->DefaultLanguage() == slBasic;
+}
+
+void TMainForm::SetDefaultLanguageBasic(bool Basic) {
+  IDEScripter1->SetDefaultLanguage(Basic ? slBasic : slPascal);
+}
+
+bool TMainForm::OptionExplicit() const { return IDEScripter1->OptionExplicit(); }
+
+void TMainForm::SetOptionExplicit(bool Value) { IDEScripter1->SetOptionExplicit(Value); }
+
+void TMainForm::ReportError(const String& Message) {
+  ShowMessageBox(QString::fromLatin1(ProductTitle), Message, 0);
+}
+
+// ---- dialogs of the window -----------------------------------------------------------------
+
+void TMainForm::Settings1Click(TObject*) { FSettingsForm->Execute(); }
+
+void TMainForm::DNCUtilities1Click(TObject*) {
+  TUtilitiesModel model(
+      [] {
+        String fileName;
+        SelectOpenFileName(QStringLiteral("Compiled Script"), QStringLiteral("pcu"), String(),
+                           fileName);
+        return fileName;
+      },
+      [](const String& Text) { ShowMessageBox(QString::fromLatin1(ProductTitle), Text, 0); });
+  const TFolderAnswers answers = SystemFolderAnswers(ProductInfo().VersionPrefix());
+  model.FormCreate(ReadRegistryUserFilesPath(answers.ReadRegistry), FUserFilesFolder);
+  TUtilitiesForm form(nullptr, &model);
+  form.Execute();
+}
+
+void TMainForm::About1Click(TObject*) {
+  TAboutBoxWL about(nullptr);
+  about.ShowModal();
+}
+
+}  // namespace orv

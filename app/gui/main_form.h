@@ -1,0 +1,198 @@
+#pragma once
+// TMainForm: the program's one window. The script IDE (the engine's active unit in a code
+// editor) sits beside the NC text view, the result list and the file list; the window carries
+// the menus, the tool bar, the status bar and the run, debug and file commands. It drives the
+// NC operations through a TNCRunSession over its own NC view, so the window and the terminal
+// runner share one run logic.
+//
+// The run commands live in main_form_run.cpp, the NC and script file commands in
+// main_form_files.cpp.
+
+#include "app/settings_file.h"
+#include "platform/gui/forms.h"
+#include "platform/gui/shortcuts.h"
+
+#include <QElapsedTimer>
+
+#include <functional>
+#include <memory>
+
+namespace orv {
+
+class TAction;
+class TActionList;
+class TatScripter;
+class TIDEEngine;
+class TLabel;
+class TListBox;
+class TMainMenu;
+class TMenuItem;
+class TCalcSpreadsheet;
+class TNCFolderList;
+class TNCRunSession;
+class TPageControl;
+class TPanel;
+class TProgressBar;
+class TScrMemo;
+class TSpeedButton;
+class TStatusBar;
+class TTabControl;
+class TSettingsForm;
+class THostMutex;
+
+class TMainForm : public TForm, public TSettingsTarget {
+  ORV_CLASS(TMainForm, TForm)
+public:
+  // UserFilesFolder ends with a delimiter; empty works it out as the program does at start.
+  explicit TMainForm(TComponent* AOwner, const String& UserFilesFolder = String());
+  ~TMainForm() override;
+
+  // ---- components other parts and the tests reach
+  TIDEEngine* IDEEngine1;
+  TatScripter* IDEScripter1;
+  TScrMemo* IDEMemo1;  // the script editor
+  TScrMemo* Memo1;     // the NC view
+  TScrMemo* ResultMemo;
+  TLabel* FilenameDisplayBox;
+  TListBox* FileList;
+  TStatusBar* AdvOfficeStatusBar1;
+  TProgressBar* AdvWiiProgressBar1;  // the busy indicator
+  TSpeedButton* RunButtonImage;
+  TTabControl* AdvOfficeTabSet1;     // "Code", "Form"
+  TPageControl* AdvOfficePager1;     // "NC Code", "File List"
+  TMainMenu* MainMenu1;
+  TActionList* ActionList1;
+  TPanel* ScriptPanel;  // the script editor's side, left of the splitter
+  TPanel* NCPanel;      // the NC side: pager and result list
+
+  // The action of a command by its caption ("Run Filter On File", "Load NC" ...); nullptr
+  // for a caption no command has.
+  TAction* Action(const String& Caption) const;
+  TNCRunSession* Session() const { return FSession.get(); }
+  TNCFolderList* Folder() const { return FFolder.get(); }
+  TSettingsModel* Settings() const { return FSettings.get(); }
+  TSettingsForm* SettingsForm() const { return FSettingsForm; }
+  const String& UserFilesFolder() const { return FUserFilesFolder; }
+  String HelpFileName() const;
+  // The views' texts and state, read without the editor's headers.
+  int NCLineCount() const;
+  String NCLine(int Index) const;
+  int NCCurY() const;
+  bool NCReadOnly() const;
+  QStringList ResultLines() const;
+  String ScriptText() const;
+  void SetScriptText(const String& Text);
+  String ScriptSelection() const;
+  // Exec hook calls that processed window messages (the GUI stays alive during a run).
+  int MessagePumps() const { return FMessagePumps; }
+  String StatusText() const;
+  // Paints of the NC view so far.
+  int NCPaintCount() const;
+
+  // ---- window methods of the host
+  void set_title();
+  void set_form_tab();
+  void progress_wheel(bool b);
+  void display_status(const String& s);
+  void display_filename(const String& s);
+  void turn_on_watches();
+  void turn_off_watches();
+  // The first showing: reads the settings file and reopens the last files when asked.
+  void FormShow(TObject* Sender);
+
+  // ---- the commands (also reached through the actions)
+  void RunButtonImageClick(TObject* Sender);
+  void RunAllButtonClick(TObject* Sender);
+  void OneTimeButtonClick(TObject* Sender);
+  void StopScript1Click(TObject* Sender);
+  void PauseScript1Click(TObject* Sender);
+  void StepInto1Click(TObject* Sender);
+  void StepOver1Click(TObject* Sender);
+  void ToggleBreakpoint1Click(TObject* Sender);
+  void ClearAllBreakpoints1Click(TObject* Sender);
+  void AddWatch1Click(TObject* Sender);
+  void RunCompiledScript1Click(TObject* Sender);
+  void LoadNC1Click(TObject* Sender);
+  void ReloadNC1Click(TObject* Sender);
+  void SaveNCAs1Click(TObject* Sender);
+  void OpenFile1Click(TObject* Sender);
+  void NewUnit1Click(TObject* Sender);
+  void CloseScript1Click(TObject* Sender);
+  void SaveFile1Click(TObject* Sender);
+  void SaveFileAs1Click(TObject* Sender);
+  void SaveAll1Click(TObject* Sender);
+  void SaveCompiledFile1Click(TObject* Sender);
+  void Cut1Click(TObject* Sender);
+  void Copy1Click(TObject* Sender);
+  void Paste1Click(TObject* Sender);
+  void SelectAll1Click(TObject* Sender);
+  void Settings1Click(TObject* Sender);
+  void DNCUtilities1Click(TObject* Sender);
+  void Index1Click(TObject* Sender);
+  void About1Click(TObject* Sender);
+  void Exit1Click(TObject* Sender);
+
+  // The NC view loads FileName (the settings dialog's last-NC-file path goes here too).
+  void LoadNCFile(const String& FileName) override;
+  // Writes the script editor's text into the active unit's script (before a run or a save).
+  void SyncScriptFromEditor();
+  bool ScriptEditorModified() const;
+  void SetScriptEditorModified(bool Value);
+
+private:
+  void CreateComponents();
+  void CreateMenus();
+  void CreateToolBar(TPanel* Bar);
+  TAction* AddAction(const char* Caption, TNotifyEvent Handler, TShortCut ShortCut = 0);
+  void AddMenuItem(TMenuItem* Parent, const char* Caption, bool Visible = true);
+  void AddToolButton(TPanel* Bar, const char* Caption, TNotifyEvent Handler, int& Left,
+                     bool Visible = true);
+
+  void FormCloseQuery(TObject* Sender, bool& CanClose);
+  void FormClose(TObject* Sender, TCloseAction& Action);
+  void FormResize(TObject* Sender);
+  void EngineActiveFileChanged(TObject* Sender);
+  void EngineViewModeChanged(TObject* Sender);
+  void TabSetChange(TObject* Sender);
+  void ScriptEditorChange(TObject* Sender);
+  void FileListClick(TObject* Sender);
+  void FileListDblClick(TObject* Sender);
+  void FolderChanged();
+  void IDEScripter1ExecHook(TObject* Sender);
+  void ShowResults();
+  // Runs the unit the file type names, or the active unit (a new user's first script runs).
+  void RunEngineScript();
+  void InstallExecHook();
+  bool RunRequestRefused();
+  // A run command's body, refused during a run, with the busy indicator and the result list
+  // shown after; a close asked for meanwhile completes after it.
+  void RunCommand(const std::function<void()>& Body, bool FilterLoop);
+  void FinishCloseAfterRun();
+  void AddWatchExpression(const String& Expression);
+
+  // ---- TSettingsTarget
+  bool DefaultLanguageIsBasic() const override;
+  void SetDefaultLanguageBasic(bool Basic) override;
+  bool OptionExplicit() const override;
+  void SetOptionExplicit(bool Value) override;
+  void DisplayFileName(const String& Text) override { display_filename(Text); }
+  void SetTitle() override { set_title(); }
+  void ReportError(const String& Message) override;
+
+  std::unique_ptr<THostMutex> FMutex;
+  std::unique_ptr<TNCRunSession> FSession;
+  std::unique_ptr<TNCFolderList> FFolder;
+  std::unique_ptr<TCalcSpreadsheet> FSpreadsheet;
+  std::unique_ptr<TSettingsModel> FSettings;
+  TSettingsForm* FSettingsForm = nullptr;
+  String FUserFilesFolder;
+  QElapsedTimer FPumpClock;
+  unsigned FHookCalls = 0;
+  int FMessagePumps = 0;
+  int FRunDepth = 0;
+  bool FCloseAfterRun = false;
+  bool FShown = false;
+  bool FSyncingEditor = false;
+};
+
+}  // namespace orv

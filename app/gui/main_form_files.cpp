@@ -1,0 +1,186 @@
+// The NC and script file commands of the main window. The NC view's document keeps a loaded
+// file's encoding and line ends, so Save NC As writes the text back in the form it came in.
+
+#include "app/gui/main_form.h"
+
+#include "app/gui/host_message_box.h"
+#include "app/gui/settings_form.h"
+#include "app/settings_file.h"
+#include "ide/ide_engine.h"
+#include "ncops/nc_host.h"
+#include "platform/rtl/shell.h"
+#include "platform/rtl/filenames.h"
+#include "source/core/scripter.h"
+#include "source/memo/control/memo_control.h"
+#include "source/memo/memo_core.h"
+#include "source/memo/memo_strings.h"
+
+#include <QUrl>
+
+namespace orv {
+
+// ---- NC file commands ----------------------------------------------------------------------
+
+void TMainForm::LoadNCFile(const String& FileName) {
+  Memo1->Lines()->LoadFromFile(FileName);
+  Memo1->SetCursor(0, 0);
+  Memo1->SetTopLine(0);
+  Memo1->UpdateScrollBars();
+}
+
+void TMainForm::LoadNC1Click(TObject*) {
+  String fileName;
+  SelectOpenFileName(QStringLiteral("NC"), QStringLiteral("nc"), String(), fileName);
+  if (fileName.isEmpty()) return;
+  LoadNCFile(fileName);
+  display_filename(fileName);
+  HostState().LastNCFile = fileName;
+}
+
+void TMainForm::ReloadNC1Click(TObject*) {
+  const String& last = HostState().LastNCFile;
+  if (last.isEmpty()) throw EInOutError(QStringLiteral("No NC file has been loaded"));
+  LoadNCFile(last);
+}
+
+void TMainForm::SaveNCAs1Click(TObject*) {
+  String fileName;
+  SelectSaveFileName(QStringLiteral("NC"), QStringLiteral("nc"), String(), fileName, false,
+                     String());
+  if (fileName.isEmpty()) return;
+  Memo1->Lines()->SaveToFile(fileName);
+  HostState().LastNCFile = fileName;
+  display_filename(ExtractFileName(fileName));
+}
+
+// ---- script commands -----------------------------------------------------------------------
+
+void TMainForm::OpenFile1Click(TObject*) {
+  const String ext = DefaultLanguageIsBasic() ? QStringLiteral("bsc") : QStringLiteral("psc");
+  String fileName;
+  SelectOpenFileName(QStringLiteral("Script"), ext, FUserFilesFolder, fileName);
+  if (fileName.isEmpty()) return;
+  TNCHostState& host = HostState();
+  host.FileType = 2;
+  IDEEngine1->NewProject();
+  IDEEngine1->OpenFile(fileName);
+  host.LastScriptFile = fileName;
+  set_title();
+  set_form_tab();
+  SetScriptEditorModified(false);
+}
+
+void TMainForm::NewUnit1Click(TObject*) {
+  if (FSettingsForm->Execute() != mrOk) return;
+  IDEEngine1->NewUnit(IDEScripter1->DefaultLanguage(), true);
+  set_form_tab();
+}
+
+void TMainForm::CloseScript1Click(TObject*) {
+  if (ScriptEditorModified() && IDEEngine1->ActiveFile()) {
+    if (ShowMessageBox(QStringLiteral("Do You Want to Save File?"), String(), 1) == mrYes) {
+      SyncScriptFromEditor();
+      IDEEngine1->DlgSaveActiveFile();
+      SetScriptEditorModified(false);
+    }
+  }
+  IDEEngine1->NewProject();
+  IDEMemo1->Lines()->Clear();
+  SetScriptEditorModified(false);
+  set_title();
+}
+
+namespace {
+
+struct TScriptDialogKind {
+  String Name;
+  String Ext;
+};
+
+TScriptDialogKind ScriptDialogKind(bool Basic) {
+  if (ScriptLanguageCode(Basic) == 2) return {QStringLiteral("Pascal Script"), "psc"};
+  return {QStringLiteral("Basic Script"), "bsc"};
+}
+
+}  // namespace
+
+void TMainForm::SaveFile1Click(TObject*) {
+  if (!IDEEngine1->ActiveFile()) {
+    const String text = IDEMemo1->Lines()->Text();
+    if (text.trimmed().isEmpty()) return;
+    // Typed before any script was opened: it becomes a script file of its own.
+    const TScriptDialogKind kind = ScriptDialogKind(DefaultLanguageIsBasic());
+    String fileName;
+    SelectSaveFileName(kind.Name, kind.Ext, String(), fileName, true, String());
+    if (fileName.isEmpty()) return;
+    IDEMemo1->Lines()->SaveToFile(fileName);
+    IDEEngine1->NewProject();
+    IDEMemo1->Lines()->Clear();
+    IDEEngine1->OpenFile(fileName);
+    HostState().LastScriptFile = fileName;
+    set_title();
+    set_form_tab();
+    SetScriptEditorModified(false);
+    return;
+  }
+  SyncScriptFromEditor();
+  if (IDEEngine1->DlgSaveActiveFile()) SetScriptEditorModified(false);
+}
+
+void TMainForm::SaveFileAs1Click(TObject*) {
+  const TScriptDialogKind kind = ScriptDialogKind(DefaultLanguageIsBasic());
+  String fileName;
+  SelectSaveFileName(kind.Name, kind.Ext, String(), fileName, true,
+                     ExtractFileName(HostState().LastScriptFile));
+  if (!fileName.isEmpty()) {
+    TIDEProjectFile* file = IDEEngine1->ActiveFile();
+    if (!file) {
+      IDEEngine1->NewProject();
+    } else {
+      SyncScriptFromEditor();
+      file->ChangeFileName(fileName, false);
+      file->UpdateFormHeader();
+      if (IDEEngine1->DlgSaveActiveFile()) {
+        HostState().LastScriptFile = fileName;
+        SetScriptEditorModified(false);
+      }
+    }
+  }
+  set_title();
+}
+
+void TMainForm::SaveAll1Click(TObject*) {
+  SyncScriptFromEditor();
+  if (IDEEngine1->DlgSaveAll()) SetScriptEditorModified(false);
+}
+
+void TMainForm::SaveCompiledFile1Click(TObject*) {
+  String name = ExtractFileName(HostState().LastScriptFile);
+  const int dot = name.indexOf(u'.');
+  if (dot >= 0) name.truncate(dot);
+  String fileName;
+  SelectSaveFileName(QStringLiteral("Compiled Script"), QStringLiteral("pcu"), FUserFilesFolder,
+                     fileName, true, name + QStringLiteral(".pcu"));
+  if (fileName.isEmpty()) return;
+  SyncScriptFromEditor();
+  if (TatScript* script = IDEEngine1->ActiveScript()) IDEScripter1->SetCurrentScript(script);
+  IDEScripter1->SaveCodeToFile(fileName);
+}
+
+// ---- editor and help commands ----------------------------------------------------------------
+
+void TMainForm::Cut1Click(TObject*) { IDEMemo1->ClipboardCut(); }
+void TMainForm::Copy1Click(TObject*) { IDEMemo1->ClipboardCopy(); }
+void TMainForm::Paste1Click(TObject*) { IDEMemo1->ClipboardPaste(); }
+void TMainForm::SelectAll1Click(TObject*) { IDEMemo1->SelectAll(); }
+
+void TMainForm::Index1Click(TObject*) {
+  const String help = HelpFileName();
+  if (FileExists(help)) {
+    ShellExecuteOpen({help, {}, String()});
+    return;
+  }
+  ShowMessageBox(QStringLiteral("Cannot Find Help File"), help, 0);
+}
+
+}  // namespace orv

@@ -1,0 +1,192 @@
+// The run and debug commands of the main window. The runs themselves are the session's
+// (nc_session.h); the window adds the busy indicator, the execution hook that keeps the GUI
+// alive, the NC view's read-only state during a filter and the result list's display.
+
+#include "app/gui/main_form.h"
+
+#include "app/gui/host_message_box.h"
+#include "ide/ide_engine.h"
+#include "ncops/nc_session.h"
+#include "platform/gui/forms.h"
+#include "source/core/debugger.h"
+#include "source/core/script.h"
+#include "source/core/scripter.h"
+#include "source/core/virtual_machine.h"
+#include "source/memo/control/memo_control.h"
+#include "source/memo/memo_strings.h"
+
+#include <QCoreApplication>
+
+#include <functional>
+
+namespace orv {
+
+namespace {
+
+// Messages are processed at most this often during a run: often enough for Stop to act
+// within a quarter second and for the views to repaint, rarely enough to cost nothing.
+constexpr qint64 PumpIntervalMs = 40;
+// The clock is read once per this many instructions.
+constexpr unsigned HookClockMask = 0x3FF;
+
+}  // namespace
+
+void TMainForm::IDEScripter1ExecHook(TObject*) {
+  if ((++FHookCalls & HookClockMask) != 0) return;
+  // The clock runs across the runs of a filter loop, each of which may be short.
+  if (!FPumpClock.isValid()) FPumpClock.start();
+  if (FPumpClock.elapsed() < PumpIntervalMs) return;
+  FPumpClock.start();
+  ++FMessagePumps;
+  QCoreApplication::processEvents();
+}
+
+void TMainForm::InstallExecHook() {
+  TatVirtualMachine* machine = IDEScripter1->CurrentMachine();
+  if (!machine) return;
+  machine->OnExecHook = Bind<&TMainForm::IDEScripter1ExecHook>(this);
+  machine->SetCallExecHookEvent(true);
+}
+
+void TMainForm::RunEngineScript() {
+  SyncScriptFromEditor();
+  TIDEProjectFile* file = IDEEngine1->ActiveFile();
+  if (HostState().FileType == 1 && IDEEngine1->MainUnit()) file = IDEEngine1->MainUnit();
+  if (!file || !file->Script()) return;
+  IDEScripter1->SetCurrentScript(file->Script());
+  IDEScripter1->SetOptionExplicit(false);
+  if (!file->Script()->Compiled()) file->Script()->Compile();
+  InstallExecHook();
+  IDEScripter1->Execute();
+}
+
+bool TMainForm::RunRequestRefused() {
+  // A paused run goes on where it stands; any other request during a run is ignored, so
+  // that no filter loop ever nests inside another.
+  if (IDEScripter1->CurrentMachine() && IDEScripter1->Running()) {
+    if (IDEScripter1->Paused()) IDEScripter1->SetPaused(false);
+    return true;
+  }
+  return FRunDepth > 0 || FSession->RunActive();
+}
+
+void TMainForm::ShowResults() {
+  const TNCResultList& results = FSession->Results();
+  QByteArray block;
+  block.reserve(qsizetype(results.Count()) * 24);
+  for (int i = 0; i < results.Count(); ++i) {
+    if (i) block += '\n';
+    results.AppendUtf8(i, block);
+  }
+  // Read as a file's bytes: ASCII lines stay in the block, no string per line.
+  ResultMemo->Lines()->LoadFromBytes(block);
+  if (results.Count() > 0) ResultMemo->SetCurY(results.Count() - 1);
+}
+
+void TMainForm::RunCommand(const std::function<void()>& Body, bool FilterLoop) {
+  if (RunRequestRefused()) return;
+  ++FRunDepth;
+  turn_on_watches();
+  FSession->HasActiveFile = IDEEngine1->ActiveFile() != nullptr;
+  // The running script's source stays as it was compiled, and the user reads the NC text
+  // while a filter's scripts edit it: no typing into the lines under the loop.
+  const bool editorReadOnly = IDEMemo1->ReadOnly();
+  IDEMemo1->SetReadOnly(true);
+  if (FilterLoop) Memo1->SetReadOnly(true);
+  progress_wheel(FilterLoop || FSession->HasActiveFile);
+  const auto finish = [&] {
+    if (FilterLoop) Memo1->SetReadOnly(false);
+    progress_wheel(false);
+    ShowResults();
+    IDEMemo1->SetReadOnly(editorReadOnly);
+    --FRunDepth;
+    FinishCloseAfterRun();
+  };
+  try {
+    Body();
+  } catch (...) {
+    finish();
+    throw;
+  }
+  finish();
+}
+
+void TMainForm::RunButtonImageClick(TObject*) {
+  RunCommand([this] { FSession->RunScriptOnce(); }, false);
+}
+
+void TMainForm::RunAllButtonClick(TObject*) {
+  RunCommand([this] { FSession->RunFilterOnFile(); }, true);
+}
+
+void TMainForm::OneTimeButtonClick(TObject*) {
+  RunCommand([this] { FSession->RunOnButton(); }, false);
+}
+
+void TMainForm::StopScript1Click(TObject*) {
+  turn_off_watches();
+  FSession->StopCommand();
+  if (IDEScripter1->CurrentMachine() && IDEScripter1->Paused()) IDEScripter1->SetPaused(false);
+  progress_wheel(false);
+  ShowResults();
+  turn_on_watches();
+}
+
+void TMainForm::PauseScript1Click(TObject*) {
+  if (IDEScripter1->CurrentMachine() && IDEScripter1->Running()) IDEScripter1->SetPaused(true);
+  progress_wheel(false);
+}
+
+void TMainForm::StepInto1Click(TObject*) {
+  if (!IDEScripter1->CurrentMachine()) return;
+  SyncScriptFromEditor();
+  IDEScripter1->DebugTraceInto();
+  progress_wheel(false);
+}
+
+void TMainForm::StepOver1Click(TObject*) {
+  if (!IDEScripter1->CurrentMachine()) return;
+  SyncScriptFromEditor();
+  IDEScripter1->DebugStepOver();
+  progress_wheel(false);
+}
+
+void TMainForm::ToggleBreakpoint1Click(TObject*) {
+  if (!IDEEngine1->ActiveScript()) return;
+  IDEScripter1->DebugToggleBreakLine(IDEMemo1->CurY() + 1);
+}
+
+void TMainForm::ClearAllBreakpoints1Click(TObject*) {
+  if (IDEScripter1->CurrentMachine()) IDEScripter1->BreakPoints()->Clear();
+}
+
+void TMainForm::RunCompiledScript1Click(TObject*) {
+  if (RunRequestRefused()) return;
+  String fileName;
+  SelectOpenFileName(QStringLiteral("Compiled Script"), QStringLiteral("pcu"), String(),
+                     fileName);
+  if (fileName.isEmpty()) return;
+  RunCommand(
+      [&] {
+        // A script of its own: the open unit's code and compiled state stay as they are.
+        TatScript* previous = IDEScripter1->CurrentScript();
+        TatScript* compiled = IDEScripter1->AddScript(IDEScripter1->DefaultLanguage());
+        const auto restore = [&] {
+          IDEScripter1->SetCurrentScript(previous);
+          compiled->Free();
+        };
+        try {
+          IDEScripter1->SetCurrentScript(compiled);
+          IDEScripter1->LoadCodeFromFile(fileName);
+          InstallExecHook();
+          IDEScripter1->Execute();
+        } catch (...) {
+          restore();
+          throw;
+        }
+        restore();
+      },
+      false);
+}
+
+}  // namespace orv

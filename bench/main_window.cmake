@@ -1,0 +1,8 @@
+# The main window on a 1,000,000-line NC file: load, show, an offset filter run and save, driven
+# through its actions, with peak memory; gawk's time for the same filter beside it.
+if(TARGET orv_app AND TARGET orvantis)
+  add_executable(main_window_bench ${CMAKE_CURRENT_LIST_DIR}/main_window_bench.cpp)
+  target_link_libraries(main_window_bench PRIVATE orv_app)
+  target_compile_definitions(main_window_bench PRIVATE
+    ORV_BENCH_NCFILTER_DIR="${CMAKE_CURRENT_LIST_DIR}/ncfilter")
+endif()

@@ -1,0 +1,140 @@
+// Figures of the main window on a generated NC program of 1,000,000 lines (the generator of
+// bench/run_ncfilter.sh: G0/G1/G2 moves, a comment every 50 lines, CR LF): Load NC, the first
+// paint, "Run Filter On File" with the offset script (X moved by 10 on every line) and Save NC
+// As, each through the window's actions with scripted file dialogs; then the same filter by
+// gawk, and the process's peak memory.
+//
+//   main_window_bench [LINES]
+
+#include "app/gui/host_start.h"
+#include "app/gui/main_form.h"
+#include "ncops/nc_host.h"
+#include "platform/gui/actions.h"
+#include "platform/gui/dialogs.h"
+#include "source/vcl/scripter_init.h"
+
+#include <QApplication>
+#include <QElapsedTimer>
+#include <QFile>
+#include <QProcess>
+#include <QStandardPaths>
+#include <QTemporaryDir>
+
+#include <cstdio>
+#include <fstream>
+#include <random>
+#include <string>
+
+using namespace orv;
+
+namespace {
+
+double PeakMegabytes() {
+  std::ifstream status("/proc/self/status");
+  std::string line;
+  while (std::getline(status, line))
+    if (line.rfind("VmHWM:", 0) == 0) return std::stod(line.substr(6)) / 1024.0;
+  return 0;
+}
+
+QByteArray GenerateNcText(int Lines) {
+  QByteArray text;
+  text.reserve(qsizetype(Lines) * 34);
+  std::mt19937 rng(1);
+  const auto r = [&](double Scale) { return (rng() % 1000000) / 1000000.0 * Scale; };
+  char buf[128];
+  for (int i = 1; i <= Lines; ++i) {
+    int n;
+    if (i % 50 == 0)
+      n = std::snprintf(buf, sizeof buf, "(COMMENT %d)\r\n", i);
+    else if (i % 3 == 0)
+      n = std::snprintf(buf, sizeof buf, "G0 X%.3f Y%.3f Z%.1f\r\n", r(500), r(300), r(50));
+    else if (i % 3 == 1)
+      n = std::snprintf(buf, sizeof buf, "G1 X%.3f Y%.3f F%d\r\n", r(500), r(300), 100 + i % 900);
+    else
+      n = std::snprintf(buf, sizeof buf, "G2 X%.3f Y%.3f I%.3f J%.3f\r\n", r(500), r(300),
+                        r(10), r(10));
+    text.append(buf, n);
+  }
+  return text;
+}
+
+void Report(const char* What, double Value, const char* Unit, const char* Goal) {
+  std::printf("%-36s %10.3f %-4s (goal %s)\n", What, Value, Unit, Goal);
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
+  QApplication app(argc, argv);
+  const int lines = argc > 1 ? std::atoi(argv[1]) : 1000000;
+  InitializeHostScripting();
+  auto dialogs = std::make_unique<TScriptedDialogs>();
+  TScriptedDialogs* answers = dialogs.get();
+  SetDialogProvider(std::move(dialogs));
+
+  QTemporaryDir dir;
+  const QString input = dir.filePath(QStringLiteral("big.nc"));
+  {
+    QFile file(input);
+    file.open(QIODevice::WriteOnly);
+    file.write(GenerateNcText(lines));
+  }
+  const QString script = QStringLiteral(ORV_BENCH_NCFILTER_DIR "/offset.psc");
+  std::printf("%d lines, %.1f MB\n", lines, QFile(input).size() / 1048576.0);
+
+  auto* form = new TMainForm(nullptr, dir.path() + u'/');
+  form->Show();
+  QApplication::processEvents();
+  const auto run = [&](const char* Caption) {
+    form->Action(QString::fromLatin1(Caption))->Execute();
+  };
+  answers->AnswerFile({script});
+  run("Open Script");
+
+  QElapsedTimer clock;
+  answers->AnswerFile({input});
+  clock.start();
+  run("Load NC");
+  const double load = clock.elapsed() / 1000.0;
+  clock.start();
+  form->Repaint();
+  QApplication::processEvents();
+  const double paint = clock.elapsed() / 1000.0;
+  clock.start();
+  run("Run Filter On File");
+  const double filter = clock.elapsed() / 1000.0;
+  const QString edited = dir.filePath(QStringLiteral("edited.nc"));
+  answers->AnswerFile({edited});
+  clock.start();
+  run("Save NC As");
+  const double save = clock.elapsed() / 1000.0;
+  const double peak = PeakMegabytes();
+  const int results = form->ResultLines().size();
+
+  double gawk = 0;
+  if (!QStandardPaths::findExecutable(QStringLiteral("gawk")).isEmpty()) {
+    QProcess process;
+    process.setStandardOutputFile(dir.filePath(QStringLiteral("awk.out")));
+    clock.start();
+    process.start(QStringLiteral("gawk"),
+                  {QStringLiteral("-v"), QStringLiteral("edited=") + dir.filePath("awk.nc"),
+                   QStringLiteral("-f"), QStringLiteral(ORV_BENCH_NCFILTER_DIR "/offset.awk"),
+                   input});
+    process.waitForFinished(-1);
+    gawk = clock.elapsed() / 1000.0;
+  }
+
+  Report("Load NC", load, "s", "<= 1 s");
+  Report("first paint", paint, "s", "-");
+  Report("Run Filter On File (offset)", filter, "s", "<= 2x gawk");
+  if (gawk > 0) Report("gawk, the same filter", gawk, "s", "-");
+  if (gawk > 0) Report("ratio", filter / gawk, "x", "<= 2");
+  Report("Save NC As", save, "s", "<= 1 s");
+  Report("peak memory", peak, "MB", "<= 400 MB");
+  std::printf("result lines: %d, pumps during the run: %d\n", results, form->MessagePumps());
+  delete form;
+  FinalizeScripterGUI();
+  return 0;
+}

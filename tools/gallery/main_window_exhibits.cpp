@@ -1,0 +1,90 @@
+// Exhibits of the host's main window: a script beside a loaded NC part program, before and
+// after a filter run that moves every X by 10.
+
+#include "tools/gallery/gallery.h"
+
+#include "app/gui/host_start.h"
+#include "app/gui/main_form.h"
+#include "ide/ide_engine.h"
+#include "ncops/nc_folder_list.h"
+#include "ncops/nc_host.h"
+#include "platform/gui/actions.h"
+
+#include <QDir>
+#include <QFile>
+#include <QTemporaryDir>
+
+namespace {
+
+using namespace orv;
+
+constexpr const char* OffsetScript =
+    "// Moves every X by 10 and lists the lines that had one.\r\n"
+    "var\r\n"
+    "  Line: string;\r\n"
+    "begin\r\n"
+    "  Line := CurrentLine;\r\n"
+    "  if HasAddress('X') then\r\n"
+    "  begin\r\n"
+    "    Offset('X', 10);\r\n"
+    "    SetIOLine(CurrentLine);\r\n"
+    "  end\r\n"
+    "  else\r\n"
+    "    SetIOLine('');\r\n"
+    "end.\r\n";
+
+QByteArray PartProgram() {
+  QByteArray text = "%\r\nO1001 (BRACKET OP10)\r\nN10 G90 G21 G17\r\nN20 T1 M06 (10MM END MILL)\r\n"
+                    "N30 S2400 M03\r\nN40 G00 X0. Y0. Z5.\r\nN50 G01 Z-2. F150.\r\n";
+  int n = 60;
+  for (int i = 0; i < 24; ++i, n += 10) {
+    const double x = 12.5 * (i % 6), y = 8.0 * (i / 6);
+    text += "N" + QByteArray::number(n) + (i % 2 ? " G01 X" : " G02 X") +
+            QByteArray::number(x, 'f', 3) + " Y" + QByteArray::number(y, 'f', 3) +
+            (i % 2 ? "" : " I4. J0.") + "\r\n";
+  }
+  text += "N" + QByteArray::number(n) + " G00 Z50.\r\nN" + QByteArray::number(n + 10) +
+          " M30\r\n%\r\n";
+  return text;
+}
+
+TMainForm* BuildWindow(gallery::TScope& Scope) {
+  InitializeHostScripting();
+  static QTemporaryDir folder;
+  const QString base = folder.path() + u'/';
+  const auto write = [&](const char* Name, const QByteArray& Bytes) {
+    QFile file(base + QString::fromLatin1(Name));
+    file.open(QIODevice::WriteOnly);
+    file.write(Bytes);
+    return file.fileName();
+  };
+  const QString script = write("offset_x.psc", OffsetScript);
+  const QString part = write("bracket_op10.nc", PartProgram());
+  write("bracket_op20.nc", "%\r\nM30\r\n%\r\n");
+  QDir(base).mkdir(QStringLiteral("archive"));
+
+  auto* form = Scope.Own(new TMainForm(nullptr, base));
+  HostState().FileType = 2;
+  form->IDEEngine1->OpenFile(script);
+  form->set_title();
+  form->set_form_tab();
+  form->LoadNCFile(part);
+  form->display_filename(part);
+  HostState().LastNCFile = part;
+  form->Folder()->SetFolder(base);
+  form->display_status(QStringLiteral("Ready"));
+  return form;
+}
+
+}  // namespace
+
+ORV_EXHIBIT(app_main_window) {
+  return BuildWindow(Scope)->Widget();
+}
+
+ORV_EXHIBIT(app_main_window_after_filter) {
+  TMainForm* form = BuildWindow(Scope);
+  form->Action(QStringLiteral("Run Filter On File"))->Execute();
+  form->display_status(QStringLiteral("Filter run finished"));
+  return form->Widget();
+}
