@@ -1,14 +1,16 @@
 // Dragging and docking from scripts: a mouse drag between two script controls whose handlers
-// accept and receive the drop, ManualDock into a dock site with OnDockDrop, and the drag and
-// mouse objects as scripts see them.
+// accept and receive the drop, ManualDock into a dock site with OnDockDrop, a dock form, the drag
+// and mouse objects as scripts see them, and main menus merged from a script.
 
 #include "tests/vcl/end_to_end/gui_script_run.h"
 
 #include "platform/gui/extctrls.h"
 #include "platform/gui/forms.h"
+#include "platform/gui/menus.h"
 #include "tools/formrun/form_runner.h"
 
 #include <QApplication>
+#include <QMenu>
 #include <QMouseEvent>
 #include <QTest>
 #include <gtest/gtest.h>
@@ -61,6 +63,34 @@ TEST(ScriptDragging, DragOverAcceptsAndDragDropReceivesTheSource) {
   EXPECT_EQ(run.Output.toStdString(), "True\nDst got Src at 20,30\nended on Dst\n");
 }
 
+// A script merges a second main menu into its form's menu: the bar shows both menus' items until
+// the script unmerges it again.
+TEST(ScriptMenus, MergeShowsTheOtherMenusItemsAndUnmergeTakesThemOut) {
+  size_t merged = 0, unmerged = 0;
+  const TGuiScriptRun run = RunGuiScript(
+      "uses Forms, Menus;\n"
+      "var F, A, B, I;\n"
+      "begin F := TForm.Create(Application); F.Name := 'MenuForm';\n"
+      "  A := TMainMenu.Create(F); A.Name := 'Main'; I := TMenuItem.Create(F);\n"
+      "  I.Caption := 'File'; A.Items.Add(I); F.Menu := A;\n"
+      "  B := TMainMenu.Create(F); B.Name := 'Other'; I := TMenuItem.Create(F);\n"
+      "  I.Caption := 'Tools'; I.GroupIndex := 5; B.Items.Add(I); A.Merge(B); F.Show; end.",
+      "", [&](TFormRunner&) {
+        auto* form = Is<TForm>(Application->FindComponent(QStringLiteral("MenuForm")));
+        ASSERT_TRUE(form);
+        auto* main = Is<TMainMenu>(form->FindComponent(QStringLiteral("Main")));
+        auto* other = Is<TMainMenu>(form->FindComponent(QStringLiteral("Other")));
+        ASSERT_TRUE(main && other);
+        merged = main->ShownItems().size();
+        main->Unmerge(other);
+        unmerged = main->ShownItems().size();
+        form->Free();
+      });
+  EXPECT_EQ(run.Error.toStdString(), "");
+  EXPECT_EQ(merged, 2u);
+  EXPECT_EQ(unmerged, 1u);
+}
+
 struct TPrintCase {
   const char* Name;
   const char* Source;
@@ -108,6 +138,15 @@ const TPrintCase Cases[] = {
      "  + IntToStr(D.DragPos.Y)); PrintLn(D.MouseDeltaX + 0.5); PrintLn(D.FrameWidth);\n"
      "  PrintLn(IsDragObject(D)); PrintLn(IsDragObject(C)); D.Free; F.Free; end.",
      "Held\nFalse\n0\n7,9\n0.5\n4\nTrue\nFalse\n"},
+    {"DockFormAndFormDock",
+     "uses Forms, Controls, ExtCtrls;\n"
+     "var F, D, Site;\n"
+     "begin F := TForm.Create(nil); Site := TPanel.Create(F); Site.Parent := F;\n"
+     "  Site.Name := 'Site'; D := TCustomDockForm.Create(nil);\n"
+     "  D.Dock(Site, Rect(5, 6, 105, 66)); PrintLn(D.HostDockSite.Name);\n"
+     "  PrintLn(IntToStr(D.Left) + ',' + IntToStr(D.Top) + ' ' + IntToStr(D.Width)); D.Free;\n"
+     "  F.Free; end.",
+     "Site\n5,6 100\n"},
     {"MouseObjectAnswers",
      "uses Controls;\n"
      "var M;\n"
