@@ -147,6 +147,14 @@ const TPrintCase Cases[] = {
      "  PrintLn(IntToStr(D.Left) + ',' + IntToStr(D.Top) + ' ' + IntToStr(D.Width)); D.Free;\n"
      "  F.Free; end.",
      "Site\n5,6 100\n"},
+    {"HintWindowShowsAtTheRect",
+     "uses Controls;\n"
+     "var H;\n"
+     "begin H := THintWindow.Create(nil); H.ActivateHint(Rect(10, 20, 110, 50), 'tip');\n"
+     "  PrintLn(H.Visible); PrintLn(IntToStr(H.Left) + ',' + IntToStr(H.Top) + ' '\n"
+     "  + IntToStr(H.Width)); PrintLn(H.ShouldHideHint); H.ReleaseHandle; PrintLn(H.Visible);\n"
+     "  H.Free; end.",
+     "True\n10,20 100\nTrue\nFalse\n"},
     {"MouseObjectAnswers",
      "uses Controls;\n"
      "var M;\n"
