@@ -287,6 +287,15 @@ const TPrintCase Cases[] = {
      "  R.SelLength := 5; PrintLn(R.SelAttributes.Style); R.SelAttributes.Color := clRed;\n"
      "  PrintLn(R.SelAttributes.Color); PrintLn(R.FindText('bold', 0, 10, 0)); F.Free; end.",
      "", "1\n0\n255\n6\n"},
+    {"BitmapRoutinesByHandle",
+     "uses Graphics;\n"
+     "var Bmp, H, I, P;\n"
+     "begin Bmp := TBitmap.Create; Bmp.SetSize(10, 3); H := 0; I := 0;\n"
+     "  GetDIBSizes(Bmp.Handle, H, I); PrintLn(IntToStr(H) + ' ' + IntToStr(I));\n"
+     "  P := AllocPatternBitmap(clWhite, clBlack); PrintLn(P.Width > 0);\n"
+     "  PrintLn(TransparentStretchBlt(0, 0, 0, 1, 1, 0, 0, 0, 1, 1, 0, 0, 0));\n"
+     "  PrintLn(CopyPalette(0)); PaletteChanged; FreeMemoryContexts; Bmp.Free; end.",
+     "", "40 120\nTrue\nFalse\n0\n"},
     {"ImageListHoldsImages",
      "uses ImgList, Graphics;\n"
      "var L, B;\n"
