@@ -296,6 +296,18 @@ const TPrintCase Cases[] = {
      "  PrintLn(TransparentStretchBlt(0, 0, 0, 1, 1, 0, 0, 0, 1, 1, 0, 0, 0));\n"
      "  PrintLn(CopyPalette(0)); PaletteChanged; FreeMemoryContexts; Bmp.Free; end.",
      "", "40 120\nTrue\nFalse\n0\n"},
+    {"ImageListDrawsWithAnOverlay",
+     "uses ImgList, Graphics;\n"
+     "var L, B, T, X, Y;\n"
+     "procedure Fill(C); begin for X := 0 to 15 do for Y := 0 to 15 do\n"
+     "  B.Canvas.Pixels[X, Y] := C; end;\n"
+     "begin L := TCustomImageList.CreateSize(16, 16); B := TBitmap.Create; B.SetSize(16, 16);\n"
+     "  Fill(clRed); L.Add(B, nil); Fill(clBlue); L.Add(B, nil);\n"
+     "  T := TBitmap.Create; T.SetSize(30, 30); PrintLn(L.Overlay(1, 0));\n"
+     "  L.DrawOverlay(T.Canvas, 2, 2, 0, 0); PrintLn(T.Canvas.Pixels[1, 1] = clBlue);\n"
+     "  PrintLn(T.Canvas.Pixels[10, 10] = clBlue);\n"
+     "  PrintLn(L.GetResource(0, 'NOSUCH', 16, 0, clNone)); T.Free; B.Free; L.Free; end.",
+     "", "True\nFalse\nTrue\nFalse\n"},
     {"ImageListHoldsImages",
      "uses ImgList, Graphics;\n"
      "var L, B;\n"
