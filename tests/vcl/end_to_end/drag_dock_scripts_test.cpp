@@ -1,6 +1,7 @@
-// Dragging and docking from scripts: a mouse drag between two script controls whose handlers
-// accept and receive the drop, ManualDock into a dock site with OnDockDrop, a dock form, the drag
-// and mouse objects as scripts see them, and main menus merged from a script.
+// Dragging and menu merging from scripts, driven by synthesized input: a mouse drag between two
+// script controls whose handlers accept and receive the drop, and main menus merged by a script.
+// (Docking and the drag and mouse objects without input run among the print cases of
+// gui_bindings_test.cpp.)
 
 #include "tests/vcl/end_to_end/gui_script_run.h"
 
@@ -90,84 +91,6 @@ TEST(ScriptMenus, MergeShowsTheOtherMenusItemsAndUnmergeTakesThemOut) {
   EXPECT_EQ(merged, 2u);
   EXPECT_EQ(unmerged, 1u);
 }
-
-struct TPrintCase {
-  const char* Name;
-  const char* Source;
-  const char* Expected;
-};
-void PrintTo(const TPrintCase& ACase, std::ostream* AStream) { *AStream << ACase.Name; }
-
-class DragDockScripts : public ::testing::TestWithParam<TPrintCase> {};
-
-TEST_P(DragDockScripts, PrintWhatTheyShould) {
-  const TGuiScriptRun run = RunGuiScript(GetParam().Source);
-  EXPECT_EQ(run.Error.toStdString(), "");
-  EXPECT_EQ(run.Output.toStdString(), GetParam().Expected);
-}
-
-const TPrintCase Cases[] = {
-    {"ManualDockFiresOnDockDrop",
-     "uses Forms, Controls, ExtCtrls;\n"
-     "var F, Site, C;\n"
-     "procedure Docked(Sender, Source; X, Y: Integer);\n"
-     "begin PrintLn(Sender.Name + ' docks ' + Source.Control.Name); end;\n"
-     "begin F := TForm.Create(nil); Site := TPanel.Create(F); Site.Name := 'Site';\n"
-     "  Site.Parent := F; Site.DockSite := True; Site.OnDockDrop := 'Docked';\n"
-     "  C := TPanel.Create(F); C.Name := 'Tool'; C.Parent := F;\n"
-     "  PrintLn(C.ManualDock(Site)); PrintLn(C.HostDockSite.Name);\n"
-     "  PrintLn(C.Parent.Name); PrintLn(Site.DockClientCount); PrintLn(Site.DockClients[0].Name);\n"
-     "  F.Free; end.",
-     "Site docks Tool\nTrue\nSite\nSite\n1\nTool\n"},
-    {"UndockSizesReadAndWrite",
-     "uses Forms, Controls, ExtCtrls;\n"
-     "var F, C;\n"
-     "begin F := TForm.Create(nil); C := TPanel.Create(F); C.Parent := F;\n"
-     "  C.SetBounds(0, 0, 70, 40); PrintLn(C.UndockWidth); PrintLn(C.TBDockHeight);\n"
-     "  C.UndockWidth := 120; C.LRDockWidth := 33;\n"
-     "  PrintLn(C.UndockWidth); PrintLn(C.LRDockWidth);\n"
-     "  PrintLn(C.Floating); C.DockOrientation := 2; PrintLn(C.DockOrientation); F.Free; end.",
-     "70\n40\n120\n33\nFalse\n2\n"},
-    {"DragObjectPointsAreCopies",
-     "uses Forms, Controls, ExtCtrls;\n"
-     "var F, C, D, P, Q;\n"
-     "begin F := TForm.Create(nil); C := TPanel.Create(F); C.Name := 'Held';\n"
-     "  D := TDragDockObject.Create(C); PrintLn(D.Control.Name);\n"
-     "  P := D.DragPos; Q := D.DragPos; PrintLn(P = Q); P.X := 7; P.Y := 9;\n"
-     "  PrintLn(D.DragPos.X); D.DragPos := P; PrintLn(IntToStr(D.DragPos.X) + ','\n"
-     "  + IntToStr(D.DragPos.Y)); PrintLn(D.MouseDeltaX + 0.5); PrintLn(D.FrameWidth);\n"
-     "  PrintLn(IsDragObject(D)); PrintLn(IsDragObject(C)); D.Free; F.Free; end.",
-     "Held\nFalse\n0\n7,9\n0.5\n4\nTrue\nFalse\n"},
-    {"DockFormAndFormDock",
-     "uses Forms, Controls, ExtCtrls;\n"
-     "var F, D, Site;\n"
-     "begin F := TForm.Create(nil); Site := TPanel.Create(F); Site.Parent := F;\n"
-     "  Site.Name := 'Site'; D := TCustomDockForm.Create(nil);\n"
-     "  D.Dock(Site, Rect(5, 6, 105, 66)); PrintLn(D.HostDockSite.Name);\n"
-     "  PrintLn(IntToStr(D.Left) + ',' + IntToStr(D.Top) + ' ' + IntToStr(D.Width)); D.Free;\n"
-     "  F.Free; end.",
-     "Site\n5,6 100\n"},
-    {"HintWindowShowsAtTheRect",
-     "uses Controls;\n"
-     "var H;\n"
-     "begin H := THintWindow.Create(nil); H.ActivateHint(Rect(10, 20, 110, 50), 'tip');\n"
-     "  PrintLn(H.Visible); PrintLn(IntToStr(H.Left) + ',' + IntToStr(H.Top) + ' '\n"
-     "  + IntToStr(H.Width)); PrintLn(H.ShouldHideHint); H.ReleaseHandle; PrintLn(H.Visible);\n"
-     "  H.Free; end.",
-     "True\n10,20 100\nTrue\nFalse\n"},
-    {"MouseObjectAnswers",
-     "uses Controls;\n"
-     "var M;\n"
-     "begin M := TMouse.Create; PrintLn(M.MousePresent); PrintLn(M.IsDragging);\n"
-     "  M.DragThreshold := 9; PrintLn(M.DragThreshold); PrintLn(Mouse.DragImmediate);\n"
-     "  CancelDrag; DragDone(False); M.Free; end.",
-     "True\nFalse\n9\nTrue\n"},
-};
-
-INSTANTIATE_TEST_SUITE_P(EndToEnd, DragDockScripts, ::testing::ValuesIn(Cases),
-                         [](const ::testing::TestParamInfo<TPrintCase>& AInfo) {
-                           return std::string(AInfo.param.Name);
-                         });
 
 }  // namespace
 }  // namespace orv::test
