@@ -363,6 +363,15 @@ const TPrintCase Cases[] = {
      "  M.DragThreshold := 9; PrintLn(M.DragThreshold); PrintLn(Mouse.DragImmediate);\n"
      "  CancelDrag; DragDone(False); M.Free; end.",
      "", "True\nFalse\n9\nTrue\n"},
+    {"PaintToDrawsIntoACanvasByHandle",
+     "uses Forms, Controls, ExtCtrls, Graphics;\n"
+     "var F, P, B;\n"
+     "begin F := TForm.Create(nil); P := TPanel.Create(F); P.Parent := F;\n"
+     "  P.SetBounds(0, 0, 20, 20); P.Color := clRed;\n"
+     "  B := TBitmap.Create; B.SetSize(40, 40); B.Canvas.Pixels[15, 15] := clWhite;\n"
+     "  P.PaintTo(B.Canvas.Handle, 10, 10); PrintLn(B.Canvas.Pixels[15, 15]);\n"
+     "  PrintLn(B.Canvas.Pixels[5, 5] = clRed); P.PaintTo(0, 0, 0); B.Free; F.Free; end.",
+     "", "255\nFalse\n"},
     {"ImageListHoldsImages",
      "uses ImgList, Graphics;\n"
      "var L, B;\n"
