@@ -1,6 +1,7 @@
 // The Controls wrappers that are not mechanical.
 
 #include "bindings/controls_library.h"
+#include "platform/gui/graphics.h"
 
 #include <algorithm>
 #include <vector>
@@ -18,6 +19,11 @@ int32_t ControlTextBuf(TControl* AControl, const String& ABuffer, int32_t ABufSi
   std::vector<QChar> scratch(std::max<size_t>(size, size_t(ABuffer.size()) + 1));
   std::copy(ABuffer.begin(), ABuffer.end(), scratch.begin());
   return AControl->GetTextBuf(scratch.data(), ABufSize);
+}
+
+void PaintToDC(TWinControl* AControl, int32_t ADC, int32_t AX, int32_t AY) {
+  if (auto* canvas = static_cast<TCanvas*>(HandleToObject(ADC, TCanvas::StaticClass())))
+    AControl->PaintTo(canvas, AX, AY);
 }
 
 }  // namespace binding

@@ -14,4 +14,8 @@ extern bool NewStyleControls;
 // the script's own text is left as it was.
 int32_t ControlTextBuf(TControl* AControl, const String& ABuffer, int32_t ABufSize);
 
+// PaintTo by device context: a handle that names no canvas paints nothing, as a stale device
+// context would.
+void PaintToDC(TWinControl* AControl, int32_t ADC, int32_t AX, int32_t AY);
+
 }  // namespace orv::binding

@@ -41,6 +41,13 @@ void StoreFontData(const TFontData& AData) {
   DefFontData() = carried.ObjToRec(DefFontData());
 }
 
+void DIBSizes(int32_t Bitmap, int32_t& InfoHeaderSize, int32_t& ImageSize) {
+  uint32_t header = uint32_t(InfoHeaderSize), image = uint32_t(ImageSize);
+  GetDIBSizes(Bitmap, header, image);
+  InfoHeaderSize = int32_t(header);
+  ImageSize = int32_t(image);
+}
+
 // An alignment that is no power of two would pad nonsensically, so it is refused.
 int32_t BytesPerScanline(int32_t PixelsPerScanline, int32_t BitsPerPixel, int32_t Alignment) {
   if (Alignment <= 0 || Alignment > 64 || (Alignment & (Alignment - 1)))

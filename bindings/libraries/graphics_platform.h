@@ -36,6 +36,8 @@ ORV_SCRIPT_EXCEPTION(EInvalidGraphicOperation, sysobj::Exception)
 namespace binding {
 // Bytes of a scan line of that many pixels, padded to Alignment bits (a power of two up to 64).
 int32_t BytesPerScanline(int32_t PixelsPerScanline, int32_t BitsPerPixel, int32_t Alignment);
+// GetDIBSizes with the script's 32-bit integers as the sizes it writes back.
+void DIBSizes(int32_t Bitmap, int32_t& InfoHeaderSize, int32_t& ImageSize);
 // Stores the carried fields into the process-wide default font data.
 void StoreFontData(const TFontData& AData);
 }  // namespace binding

@@ -33,6 +33,9 @@ TEST(GuiLibraries, ControlsAddsUpToItsTotals) {
       test::CountAgainstTotals<TatControlsLibrary>("Controls");
   EXPECT_EQ(counts.Constants, 335);
   EXPECT_TRUE(binding::IsEventAdapterRegistered(QStringLiteral("TKeyEvent")));
+  for (const char* dockEvent : {"TDockDropEvent", "TDockOverEvent", "TUnDockEvent",
+                                "TStartDockEvent"})
+    EXPECT_TRUE(binding::IsEventAdapterRegistered(QString::fromLatin1(dockEvent))) << dockEvent;
 }
 
 TEST(GuiLibraries, FormsAddsUpToItsTotals) {

@@ -287,6 +287,91 @@ const TPrintCase Cases[] = {
      "  R.SelLength := 5; PrintLn(R.SelAttributes.Style); R.SelAttributes.Color := clRed;\n"
      "  PrintLn(R.SelAttributes.Color); PrintLn(R.FindText('bold', 0, 10, 0)); F.Free; end.",
      "", "1\n0\n255\n6\n"},
+    {"BitmapRoutinesByHandle",
+     "uses Graphics;\n"
+     "var Bmp, H, I, P;\n"
+     "begin Bmp := TBitmap.Create; Bmp.SetSize(10, 3); H := 0; I := 0;\n"
+     "  GetDIBSizes(Bmp.Handle, H, I); PrintLn(IntToStr(H) + ' ' + IntToStr(I));\n"
+     "  P := AllocPatternBitmap(clWhite, clBlack); PrintLn(P.Width > 0);\n"
+     "  PrintLn(TransparentStretchBlt(0, 0, 0, 1, 1, 0, 0, 0, 1, 1, 0, 0, 0));\n"
+     "  PrintLn(CopyPalette(0)); PaletteChanged; FreeMemoryContexts; Bmp.Free; end.",
+     "", "40 120\nTrue\nFalse\n0\n"},
+    {"ImageListDrawsWithAnOverlay",
+     "uses ImgList, Graphics;\n"
+     "var L, B, T, X, Y;\n"
+     "procedure Fill(C); begin for X := 0 to 15 do for Y := 0 to 15 do\n"
+     "  B.Canvas.Pixels[X, Y] := C; end;\n"
+     "begin L := TCustomImageList.CreateSize(16, 16); B := TBitmap.Create; B.SetSize(16, 16);\n"
+     "  Fill(clRed); L.Add(B, nil); Fill(clBlue); L.Add(B, nil);\n"
+     "  T := TBitmap.Create; T.SetSize(30, 30); PrintLn(L.Overlay(1, 0));\n"
+     "  L.DrawOverlay(T.Canvas, 2, 2, 0, 0); PrintLn(T.Canvas.Pixels[1, 1] = clBlue);\n"
+     "  PrintLn(T.Canvas.Pixels[10, 10] = clBlue);\n"
+     "  PrintLn(L.GetResource(0, 'NOSUCH', 16, 0, clNone)); T.Free; B.Free; L.Free; end.",
+     "", "True\nFalse\nTrue\nFalse\n"},
+    {"ManualDockFiresOnDockDrop",
+     "uses Forms, Controls, ExtCtrls;\n"
+     "var F, Site, C;\n"
+     "procedure Docked(Sender, Source; X, Y: Integer);\n"
+     "begin PrintLn(Sender.Name + ' docks ' + Source.Control.Name); end;\n"
+     "begin F := TForm.Create(nil); Site := TPanel.Create(F); Site.Name := 'Site';\n"
+     "  Site.Parent := F; Site.DockSite := True; Site.OnDockDrop := 'Docked';\n"
+     "  C := TPanel.Create(F); C.Name := 'Tool'; C.Parent := F;\n"
+     "  PrintLn(C.ManualDock(Site)); PrintLn(C.HostDockSite.Name);\n"
+     "  PrintLn(C.Parent.Name); PrintLn(Site.DockClientCount); PrintLn(Site.DockClients[0].Name);\n"
+     "  F.Free; end.",
+     "", "Site docks Tool\nTrue\nSite\nSite\n1\nTool\n"},
+    {"UndockSizesReadAndWrite",
+     "uses Forms, Controls, ExtCtrls;\n"
+     "var F, C;\n"
+     "begin F := TForm.Create(nil); C := TPanel.Create(F); C.Parent := F;\n"
+     "  C.SetBounds(0, 0, 70, 40); PrintLn(C.UndockWidth); PrintLn(C.TBDockHeight);\n"
+     "  C.UndockWidth := 120; C.LRDockWidth := 33;\n"
+     "  PrintLn(C.UndockWidth); PrintLn(C.LRDockWidth);\n"
+     "  PrintLn(C.Floating); C.DockOrientation := 2; PrintLn(C.DockOrientation); F.Free; end.",
+     "", "70\n40\n120\n33\nFalse\n2\n"},
+    {"DragObjectPointsAreCopies",
+     "uses Forms, Controls, ExtCtrls;\n"
+     "var F, C, D, P, Q;\n"
+     "begin F := TForm.Create(nil); C := TPanel.Create(F); C.Name := 'Held';\n"
+     "  D := TDragDockObject.Create(C); PrintLn(D.Control.Name);\n"
+     "  P := D.DragPos; Q := D.DragPos; PrintLn(P = Q); P.X := 7; P.Y := 9;\n"
+     "  PrintLn(D.DragPos.X); D.DragPos := P; PrintLn(IntToStr(D.DragPos.X) + ','\n"
+     "  + IntToStr(D.DragPos.Y)); PrintLn(D.MouseDeltaX + 0.5); PrintLn(D.FrameWidth);\n"
+     "  PrintLn(IsDragObject(D)); PrintLn(IsDragObject(C)); D.Free; F.Free; end.",
+     "", "Held\nFalse\n0\n7,9\n0.5\n4\nTrue\nFalse\n"},
+    {"DockFormAndFormDock",
+     "uses Forms, Controls, ExtCtrls;\n"
+     "var F, D, Site;\n"
+     "begin F := TForm.Create(nil); Site := TPanel.Create(F); Site.Parent := F;\n"
+     "  Site.Name := 'Site'; D := TCustomDockForm.Create(nil);\n"
+     "  D.Dock(Site, Rect(5, 6, 105, 66)); PrintLn(D.HostDockSite.Name);\n"
+     "  PrintLn(IntToStr(D.Left) + ',' + IntToStr(D.Top) + ' ' + IntToStr(D.Width)); D.Free;\n"
+     "  F.Free; end.",
+     "", "Site\n5,6 100\n"},
+    {"HintWindowShowsAtTheRect",
+     "uses Controls;\n"
+     "var H;\n"
+     "begin H := THintWindow.Create(nil); H.ActivateHint(Rect(10, 20, 110, 50), 'tip');\n"
+     "  PrintLn(H.Visible); PrintLn(IntToStr(H.Left) + ',' + IntToStr(H.Top) + ' '\n"
+     "  + IntToStr(H.Width)); PrintLn(H.ShouldHideHint); H.ReleaseHandle; PrintLn(H.Visible);\n"
+     "  H.Free; end.",
+     "", "True\n10,20 100\nTrue\nFalse\n"},
+    {"MouseObjectAnswers",
+     "uses Controls;\n"
+     "var M;\n"
+     "begin M := TMouse.Create; PrintLn(M.MousePresent); PrintLn(M.IsDragging);\n"
+     "  M.DragThreshold := 9; PrintLn(M.DragThreshold); PrintLn(Mouse.DragImmediate);\n"
+     "  CancelDrag; DragDone(False); M.Free; end.",
+     "", "True\nFalse\n9\nTrue\n"},
+    {"PaintToDrawsIntoACanvasByHandle",
+     "uses Forms, Controls, ExtCtrls, Graphics;\n"
+     "var F, P, B;\n"
+     "begin F := TForm.Create(nil); P := TPanel.Create(F); P.Parent := F;\n"
+     "  P.SetBounds(0, 0, 20, 20); P.Color := clRed;\n"
+     "  B := TBitmap.Create; B.SetSize(40, 40); B.Canvas.Pixels[15, 15] := clWhite;\n"
+     "  P.PaintTo(B.Canvas.Handle, 10, 10); PrintLn(B.Canvas.Pixels[15, 15]);\n"
+     "  PrintLn(B.Canvas.Pixels[5, 5] = clRed); P.PaintTo(0, 0, 0); B.Free; F.Free; end.",
+     "", "255\nFalse\n"},
     {"ImageListHoldsImages",
      "uses ImgList, Graphics;\n"
      "var L, B;\n"
