@@ -21,8 +21,12 @@ class TPanel;
 class TSplitter;
 class TComboBox;
 
-// Where a dragged node lands relative to the node under the mouse.
+// Where a dragged node lands relative to the node under the mouse. Its values share names with
+// the tab positions, so they live apart and are written TTargetPosition::tpTop.
+namespace itemdrop {
 ORV_ENUM(TTargetPosition, tpNone, tpTop, tpItem, tpBottom)
+}
+using itemdrop::TTargetPosition;
 // The upper third of a node's text rectangle is before it, the lower third after it, the
 // middle inside it.
 TTargetPosition TargetPositionAt(const TRect& TextRect, int Y);
@@ -63,8 +67,7 @@ private:
   TStrings* FSubitems;
 };
 
-// The editors of tree nodes and list items, once the platform has tree and list views (nil
-// until then).
+// The editors of tree nodes and list items (view_item_editors.h).
 TPropertyEditorClass ItemEditorForTreeNodes();
 TPropertyEditorClass ItemEditorForListItems();
 
@@ -197,7 +200,7 @@ private:
   TMenuItem* FCopies;
   TComponent* FItemsOwner = nullptr;
   TAdvCustomComponentInspector* FOwningInspector = nullptr;
-  TTargetPosition FTargetPosition = tpNone;
+  TTargetPosition FTargetPosition = TTargetPosition::tpNone;
   TMenuItem* FDragNode = nullptr;
 
 public:

@@ -309,12 +309,12 @@ TEST_F(CollectionEditor, AListItemsValuesShowInTheInspector) {
 
 TEST(TargetPosition, ThirdsOfTheTextRectangle) {
   const TRect r(10, 30, 80, 48);
-  EXPECT_EQ(TargetPositionAt(r, 30), tpTop);
-  EXPECT_EQ(TargetPositionAt(r, 35), tpTop);
-  EXPECT_EQ(TargetPositionAt(r, 36), tpItem);
-  EXPECT_EQ(TargetPositionAt(r, 42), tpItem);
-  EXPECT_EQ(TargetPositionAt(r, 43), tpBottom);
-  EXPECT_EQ(TargetPositionAt(TRect(0, 5, 10, 5), 5), tpNone);
+  EXPECT_EQ(TargetPositionAt(r, 30), TTargetPosition::tpTop);
+  EXPECT_EQ(TargetPositionAt(r, 35), TTargetPosition::tpTop);
+  EXPECT_EQ(TargetPositionAt(r, 36), TTargetPosition::tpItem);
+  EXPECT_EQ(TargetPositionAt(r, 42), TTargetPosition::tpItem);
+  EXPECT_EQ(TargetPositionAt(r, 43), TTargetPosition::tpBottom);
+  EXPECT_EQ(TargetPositionAt(TRect(0, 5, 10, 5), 5), TTargetPosition::tpNone);
 }
 
 TEST_F(MenuEditor, DroppedItemsGoBeforeIntoOrAfterTheTarget) {
@@ -337,7 +337,7 @@ TEST_F(MenuEditor, DroppedItemsGoBeforeIntoOrAfterTheTarget) {
     EXPECT_EQ(Rows(view).join(u'|').toStdString(), "&File|    E&xit|        &Edit|&Open");
     // File into its own sub-item is refused.
     view->SetItemIndex(0);
-    EXPECT_FALSE(AForm->MoveSelected(Is<TMenuItem>(view->Items()->Objects(2)), tpItem));
+    EXPECT_FALSE(AForm->MoveSelected(Is<TMenuItem>(view->Items()->Objects(2)), TTargetPosition::tpItem));
     Click(AForm->btnOK());
   }));
   EXPECT_EQ(Shape(FMenu->Items()).toStdString(),
