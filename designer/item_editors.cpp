@@ -33,15 +33,9 @@ namespace {
 constexpr int ButtonWidth = 75;
 constexpr int ButtonGap = 6;
 
-template <class Expected>
-Expected* ValueAs(TProperty* AProp) {
-  TObject* value = AProp->AsObject();
-  auto* result = Is<Expected>(value);
-  if (value && !result) throw EInvalidCast(QStringLiteral("Invalid class typecast"));
-  return result;
-}
-
 }  // namespace
+
+TObject* EditedObject(TProperty* AProp) { return AProp->AsObject(); }
 
 TTargetPosition TargetPositionAt(const TRect& TextRect, int Y) {
   const int h = TextRect.Bottom - TextRect.Top;
@@ -145,6 +139,15 @@ TButton* TItemEditorForm::AddCloseButton(const char* AName, const char* ACaption
   return button;
 }
 
+void TItemEditorForm::AddOkCancelButtons() {
+  FCancel = AddCloseButton("btnCancel", "Cancel", mrCancel);
+  FCancel->SetCancel(true);
+  FOK = AddCloseButton("btnOK", "OK", mrOk);
+  FOK->SetDefault(true);
+  Constraints()->SetMinWidth(413);
+  Constraints()->SetMinHeight(200);
+}
+
 void TItemEditorForm::PrepareInspector(TPropertyEditor* AEditor) {
   TAdvCustomComponentInspector* owning = OwningInspector(AEditor->Prop());
   if (auto* list = Is<TCompInspPropertyList>(AEditor->Prop()->Owner()))
@@ -160,7 +163,7 @@ void TItemEditorForm::inspectorExit(TObject*) { FInspector->ApplyChanges(); }
 // ---- Collections ---------------------------------------------------------------------------
 
 TCollection* TCollectionPropertyEditor::Collection() const {
-  return ValueAs<TCollection>(FProp);
+  return EditedObjectAs<TCollection>(FProp);
 }
 
 bool TCollectionPropertyEditor::Execute() {
@@ -420,7 +423,7 @@ void TfrmCollectionEditor::inspectorChange(TObject*, int) { RefreshRows(); }
 
 // ---- Menus ---------------------------------------------------------------------------------
 
-TMenuItem* TMenuPropertyEditor::MenuItems() const { return ValueAs<TMenuItem>(FProp); }
+TMenuItem* TMenuPropertyEditor::MenuItems() const { return EditedObjectAs<TMenuItem>(FProp); }
 
 bool TMenuPropertyEditor::Execute() {
   TMenuItem* items = MenuItems();
@@ -468,12 +471,7 @@ TfrmMenuEditor::TfrmMenuEditor(TComponent* AOwner)
   FNewSubitem->OnClick = Bind<&TfrmMenuEditor::btnNewItemClick>(this);
   FDeleteItem = AddActionButton("btnDeleteItem", "Delete Item", 0);
   FDeleteItem->OnClick = Bind<&TfrmMenuEditor::btnDeleteItemClick>(this);
-  FCancel = AddCloseButton("btnCancel", "Cancel", mrCancel);
-  FCancel->SetCancel(true);
-  FOK = AddCloseButton("btnOK", "OK", mrOk);
-  FOK->SetDefault(true);
-  Constraints()->SetMinWidth(413);
-  Constraints()->SetMinHeight(200);
+  AddOkCancelButtons();
   FInspector->OnSetValue = Bind<&TfrmMenuEditor::inspectorSetValue>(this);
   FInspector->TAdvCustomInspector::OnGetValuesList =
       Bind<&TfrmMenuEditor::inspectorGetValuesList>(this);

@@ -31,6 +31,17 @@ using itemdrop::TTargetPosition;
 // middle inside it.
 TTargetPosition TargetPositionAt(const TRect& TextRect, int Y);
 
+// The edited property's object.
+TObject* EditedObject(TProperty* AProp);
+// The edited property's object as Expected; EInvalidCast for an object of another class.
+template <class Expected>
+Expected* EditedObjectAs(TProperty* AProp) {
+  TObject* value = EditedObject(AProp);
+  auto* result = Is<Expected>(value);
+  if (value && !result) throw EInvalidCast(QStringLiteral("Invalid class typecast"));
+  return result;
+}
+
 // The inspector whose property an item editor edits, reached through the property's list.
 TAdvCustomComponentInspector* OwningInspector(TProperty* AProp);
 
@@ -83,6 +94,10 @@ public:
   TSplitter* splMain() const { return FSplitter; }
   TButton* AddActionButton(const char* AName, const char* ACaption, int ATag);
   TButton* AddCloseButton(const char* AName, const char* ACaption, TModalResult AResult);
+  // "OK" (default) and "Cancel" of the dialogs that write back on OK, and their minimum size.
+  void AddOkCancelButtons();
+  TButton* btnOK() const { return FOK; }
+  TButton* btnCancel() const { return FCancel; }
   // Places the item view on the left, ItemWidth wide.
   void PlaceItemView(TWinControl* AView, int ItemWidth);
   // The owning inspector's paint style and customisation reach the nested one.
@@ -95,6 +110,8 @@ protected:
   TPanel* FSysButtons;
   TSplitter* FSplitter;
   TPanel* FInspectorSide;
+  TButton* FOK = nullptr;
+  TButton* FCancel = nullptr;
   int FActionLeft = 4;
   int FCloseLeft;
 };
@@ -157,8 +174,6 @@ public:
   TButton* btnNewItem() const { return FNewItem; }
   TButton* btnNewSubitem() const { return FNewSubitem; }
   TButton* btnDeleteItem() const { return FDeleteItem; }
-  TButton* btnOK() const { return FOK; }
-  TButton* btnCancel() const { return FCancel; }
   // The copies: children of this item, in menu order.
   TMenuItem* Copies() const { return FCopies; }
   // The copy of the selected row (nil when none).
@@ -194,8 +209,6 @@ private:
   TButton* FNewItem;
   TButton* FNewSubitem;
   TButton* FDeleteItem;
-  TButton* FOK;
-  TButton* FCancel;
   TComponent* FCopyOwner;
   TMenuItem* FCopies;
   TComponent* FItemsOwner = nullptr;

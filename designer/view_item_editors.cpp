@@ -22,14 +22,6 @@ ORV_IMPLEMENT_CLASS(TfrmListViewEditor, "ItemEditors")
 
 namespace {
 
-template <class Expected>
-Expected* ValueAs(TProperty* AProp) {
-  TObject* value = AProp->AsObject();
-  auto* result = Is<Expected>(value);
-  if (value && !result) throw EInvalidCast(QStringLiteral("Invalid class typecast"));
-  return result;
-}
-
 // The four values the tree dialog edits, in the order they are copied.
 void CopyNodeValues(TTreeNode* Source, TTreeNode* Dest) {
   Dest->SetText(Source->Text());
@@ -42,7 +34,7 @@ void CopyNodeValues(TTreeNode* Source, TTreeNode* Dest) {
 
 // ---- Tree nodes ----------------------------------------------------------------------------
 
-TTreeNodes* TTreePropertyEditor::TreeNodes() const { return ValueAs<TTreeNodes>(FProp); }
+TTreeNodes* TTreePropertyEditor::TreeNodes() const { return EditedObjectAs<TTreeNodes>(FProp); }
 
 bool TTreePropertyEditor::Execute() {
   TTreeNodes* nodes = TreeNodes();
@@ -78,12 +70,7 @@ TfrmTreeEditor::TfrmTreeEditor(TComponent* AOwner)
   FNewSubitem->OnClick = Bind<&TfrmTreeEditor::btnNewItemClick>(this);
   FDeleteItem = AddActionButton("btnDeleteItem", "Delete Item", 0);
   FDeleteItem->OnClick = Bind<&TfrmTreeEditor::btnDeleteItemClick>(this);
-  FCancel = AddCloseButton("btnCancel", "Cancel", mrCancel);
-  FCancel->SetCancel(true);
-  FOK = AddCloseButton("btnOK", "OK", mrOk);
-  FOK->SetDefault(true);
-  Constraints()->SetMinWidth(413);
-  Constraints()->SetMinHeight(200);
+  AddOkCancelButtons();
   FInspector->OnChange = Bind<&TfrmTreeEditor::inspectorChange>(this);
 }
 
@@ -175,7 +162,7 @@ bool TfrmTreeEditor::MoveSelected(TTreeNode* Target, TTargetPosition Position) {
 
 // ---- List items ----------------------------------------------------------------------------
 
-TListItems* TListViewPropertyEditor::ListItems() const { return ValueAs<TListItems>(FProp); }
+TListItems* TListViewPropertyEditor::ListItems() const { return EditedObjectAs<TListItems>(FProp); }
 
 bool TListViewPropertyEditor::Execute() {
   TListItems* items = ListItems();
@@ -210,12 +197,7 @@ TfrmListViewEditor::TfrmListViewEditor(TComponent* AOwner)
   FUp->OnClick = Bind<&TfrmListViewEditor::btnUpClick>(this);
   FDown = AddActionButton("btnDown", "Down", 0);
   FDown->OnClick = Bind<&TfrmListViewEditor::btnDownClick>(this);
-  FCancel = AddCloseButton("btnCancel", "Cancel", mrCancel);
-  FCancel->SetCancel(true);
-  FOK = AddCloseButton("btnOK", "OK", mrOk);
-  FOK->SetDefault(true);
-  Constraints()->SetMinWidth(413);
-  Constraints()->SetMinHeight(200);
+  AddOkCancelButtons();
   FInspector->OnChange = Bind<&TfrmListViewEditor::inspectorChange>(this);
 }
 

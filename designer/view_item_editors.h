@@ -50,8 +50,6 @@ public:
   TButton* btnNewItem() const { return FNewItem; }
   TButton* btnNewSubitem() const { return FNewSubitem; }
   TButton* btnDeleteItem() const { return FDeleteItem; }
-  TButton* btnOK() const { return FOK; }
-  TButton* btnCancel() const { return FCancel; }
   TPublishedTreeNode* PublishedTreeNode() const { return FPublishedTreeNode; }
   // Shows ANode's values in the inspector (nothing for none).
   void ShowNode(TTreeNode* ANode);
@@ -75,8 +73,6 @@ private:
   TButton* FNewItem;
   TButton* FNewSubitem;
   TButton* FDeleteItem;
-  TButton* FOK;
-  TButton* FCancel;
   TPublishedTreeNode* FPublishedTreeNode;
   TTargetPosition FTargetPosition = TTargetPosition::tpNone;
   TTreeNode* FDragNode = nullptr;
@@ -93,8 +89,6 @@ public:
   TButton* btnDelete() const { return FDelete; }
   TButton* btnUp() const { return FUp; }
   TButton* btnDown() const { return FDown; }
-  TButton* btnOK() const { return FOK; }
-  TButton* btnCancel() const { return FCancel; }
   TInspectorData* InspectorData() const { return FInspectorData; }
   // Shows AItem's values in the inspector (nothing for none).
   void ShowItem(TListItem* AItem);
@@ -121,8 +115,6 @@ private:
   TButton* FDelete;
   TButton* FUp;
   TButton* FDown;
-  TButton* FOK;
-  TButton* FCancel;
   TInspectorData* FInspectorData;
   TListItem* FDragItem = nullptr;
 };
