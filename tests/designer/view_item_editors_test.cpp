@@ -141,6 +141,20 @@ TEST_F(TreeEditor, DroppedNodesGoBeforeIntoOrAfterTheTarget) {
   EXPECT_EQ(Shape(FTree->Items()).toStdString(), "Root(2,0,-1)[Leaf(0,0,-1)],Other(0,0,-1)");
 }
 
+TEST_F(TreeEditor, AMouseDragOntoTheMiddleOfANodeMakesAChild) {
+  EXPECT_TRUE(Edit([](TfrmTreeEditor* AForm) {
+    TTreeView* view = AForm->trvItems();
+    TTreeNode* other = Node(AForm, 2);
+    const TRect from = other->DisplayRect(true);
+    const TRect to = Node(AForm, 0)->DisplayRect(true);
+    view->SetSelected(other);
+    MouseDrag(view, {from.Left + 4, (from.Top + from.Bottom) / 2},
+              {to.Left + 4, (to.Top + to.Bottom) / 2});
+    Click(AForm->btnOK());
+  }));
+  EXPECT_EQ(Shape(FTree->Items()).toStdString(), "Root(2,0,-1)[Leaf(0,0,-1),Other(0,0,-1)]");
+}
+
 TEST_F(TreeEditor, AnEmptyTreeOpensWithAnEmptyInspector) {
   FTree->Items()->Clear();
   EXPECT_TRUE(Edit([](TfrmTreeEditor* AForm) {
@@ -269,6 +283,19 @@ TEST_F(ListViewEditor, ADroppedItemLandsBeforeTheTarget) {
     Click(AForm->btnOK());
   }));
   EXPECT_EQ(Shape(FList->Items()).toStdString(), "b(-1,-1){sub},a(5,-1){},c(-1,-1){}");
+}
+
+TEST_F(ListViewEditor, AMouseDragMovesTheItem) {
+  EXPECT_TRUE(Edit([](TfrmListViewEditor* AForm) {
+    TListView* view = AForm->lsvItems();
+    const TRect from = view->Items()->Item(2)->DisplayRect(drBounds);
+    const TRect to = view->Items()->Item(0)->DisplayRect(drBounds);
+    view->SetSelected(view->Items()->Item(2));
+    MouseDrag(view, {from.Left + 4, (from.Top + from.Bottom) / 2},
+              {to.Left + 4, (to.Top + to.Bottom) / 2});
+    Click(AForm->btnOK());
+  }));
+  EXPECT_EQ(Shape(FList->Items()).toStdString(), "c(-1,-1){},a(5,-1){},b(-1,-1){sub}");
 }
 
 }  // namespace
