@@ -126,6 +126,12 @@ void TfrmTreeEditor::trvItemsDragOver(TObject*, TObject* Source, int X, int Y, T
                                       bool& Accept) {
   Accept = Source == FItems;
   if (!Accept) return;
+  // Near the top or bottom edge the tree scrolls a row per move, so far nodes can be reached.
+  constexpr int EdgeZone = 6;
+  if (Y < EdgeZone && FItems->TopRow() > 0) FItems->SetTopRow(FItems->TopRow() - 1);
+  else if (Y > FItems->ClientHeight() - EdgeZone &&
+           FItems->TopRow() + FItems->VisibleRowCount() < FItems->RowCount())
+    FItems->SetTopRow(FItems->TopRow() + 1);
   FDragNode = FItems->GetNodeAt(X, Y);
   if (!FDragNode) return;
   const TRect text = FDragNode->DisplayRect(true);

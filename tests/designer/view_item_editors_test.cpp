@@ -155,6 +155,24 @@ TEST_F(TreeEditor, AMouseDragOntoTheMiddleOfANodeMakesAChild) {
   EXPECT_EQ(Shape(FTree->Items()).toStdString(), "Root(2,0,-1)[Leaf(0,0,-1),Other(0,0,-1)]");
 }
 
+TEST_F(TreeEditor, DraggingNearAnEdgeScrollsTheTree) {
+  for (int i = 0; i < 60; ++i) FTree->Items()->Add(nullptr, QStringLiteral("N%1").arg(i));
+  EXPECT_FALSE(Edit([](TfrmTreeEditor* AForm) {
+    TTreeView* view = AForm->trvItems();
+    ASSERT_LT(view->VisibleRowCount(), view->RowCount());
+    bool accept = false;
+    AForm->trvItemsDragOver(view, view, 10, view->ClientHeight() - 2, dsDragMove, accept);
+    EXPECT_TRUE(accept);
+    EXPECT_EQ(view->TopRow(), 1);
+    AForm->trvItemsDragOver(view, view, 10, 2, dsDragMove, accept);
+    EXPECT_EQ(view->TopRow(), 0);
+    // A drag from elsewhere is refused and scrolls nothing.
+    AForm->trvItemsDragOver(view, AForm->btnOK(), 10, 2, dsDragMove, accept);
+    EXPECT_FALSE(accept);
+    Click(AForm->btnCancel());
+  }));
+}
+
 TEST_F(TreeEditor, AnEmptyTreeOpensWithAnEmptyInspector) {
   FTree->Items()->Clear();
   EXPECT_TRUE(Edit([](TfrmTreeEditor* AForm) {
