@@ -57,7 +57,7 @@ TfrmTreeEditor::TfrmTreeEditor(TComponent* AOwner)
   FItems->SetReadOnly(true);
   FItems->SetHideSelection(false);
   FItems->SetIndent(19);
-  FItems->SetDragMode(dmAutomatic);
+  FItems->OnMouseDown = Bind<&TfrmTreeEditor::trvItemsMouseDown>(this);
   FItems->OnChange = Bind<&TfrmTreeEditor::trvItemsChange>(this);
   FItems->OnStartDrag = Bind<&TfrmTreeEditor::trvItemsStartDrag>(this);
   FItems->OnDragOver = Bind<&TfrmTreeEditor::trvItemsDragOver>(this);
@@ -115,6 +115,12 @@ void TfrmTreeEditor::trvItemsChange(TObject*, TTreeNode* Node) {
 
 void TfrmTreeEditor::inspectorChange(TObject*, int) {
   if (TTreeNode* selected = FItems->Selected()) CopyNodeValues(FPublishedTreeNode, selected);
+}
+
+// An automatic drag would take the press from the view, which then could not select: the drag
+// starts here once the press has gone through, and only past the threshold.
+void TfrmTreeEditor::trvItemsMouseDown(TObject*, TMouseButton Button, TShiftState, int, int) {
+  if (Button == mbLeft) FItems->BeginDrag(false);
 }
 
 void TfrmTreeEditor::trvItemsStartDrag(TObject*, TDragObject*&) {
@@ -191,7 +197,7 @@ TfrmListViewEditor::TfrmListViewEditor(TComponent* AOwner)
   PlaceItemView(FItems, 241);
   FItems->SetViewStyle(vsList);
   FItems->SetHideSelection(false);
-  FItems->SetDragMode(dmAutomatic);
+  FItems->OnMouseMove = Bind<&TfrmListViewEditor::lsvItemsMouseMove>(this);
   FItems->OnChange = Bind<&TfrmListViewEditor::lsvItemsChange>(this);
   FItems->OnDragOver = Bind<&TfrmListViewEditor::lsvItemsDragOver>(this);
   FItems->OnDragDrop = Bind<&TfrmListViewEditor::lsvItemsDragDrop>(this);
@@ -293,6 +299,12 @@ void TfrmListViewEditor::btnDownClick(TObject*) {
   TListItem* selected = FItems->Selected();
   if (selected && selected->Index() < FItems->Items()->Count() - 1)
     MoveSelectedTo(selected->Index() + 1);
+}
+
+// As in the tree dialog the press must select, but a drag pending from the press would hold
+// back the selection's change event: the drag is armed by the first move with the button down.
+void TfrmListViewEditor::lsvItemsMouseMove(TObject*, TShiftState Shift, int, int) {
+  if (Shift.Contains(ssLeft) && !FItems->Dragging()) FItems->BeginDrag(false);
 }
 
 void TfrmListViewEditor::lsvItemsDragOver(TObject*, TObject* Source, int X, int Y, TDragState,

@@ -58,6 +58,7 @@ public:
   void btnDeleteItemClick(TObject* Sender);
   void trvItemsChange(TObject* Sender, TTreeNode* Node);
   void inspectorChange(TObject* Sender, int TheIndex);
+  void trvItemsMouseDown(TObject* Sender, TMouseButton Button, TShiftState Shift, int X, int Y);
   void trvItemsStartDrag(TObject* Sender, TDragObject*& DragObject);
   void trvItemsDragOver(TObject* Sender, TObject* Source, int X, int Y, TDragState State,
                         bool& Accept);
@@ -101,6 +102,7 @@ public:
   void btnDownClick(TObject* Sender);
   void lsvItemsChange(TObject* Sender, TListItem* Item, TItemChange Change);
   void inspectorChange(TObject* Sender, int TheIndex);
+  void lsvItemsMouseMove(TObject* Sender, TShiftState Shift, int X, int Y);
   void lsvItemsDragOver(TObject* Sender, TObject* Source, int X, int Y, TDragState State,
                         bool& Accept);
   void lsvItemsDragDrop(TObject* Sender, TObject* Source, int X, int Y);

@@ -173,6 +173,17 @@ TEST_F(TreeEditor, DraggingNearAnEdgeScrollsTheTree) {
   }));
 }
 
+TEST_F(TreeEditor, AClickedNodeShowsInTheInspector) {
+  EXPECT_FALSE(Edit([](TfrmTreeEditor* AForm) {
+    TTreeView* view = AForm->trvItems();
+    const TRect r = Node(AForm, 2)->DisplayRect(true);
+    Click(view, {r.Left + 4, (r.Top + r.Bottom) / 2});
+    EXPECT_EQ(view->Selected(), Node(AForm, 2));
+    EXPECT_EQ(AForm->PublishedTreeNode()->Text().toStdString(), "Other");
+    Click(AForm->btnCancel());
+  }));
+}
+
 TEST_F(TreeEditor, AnEmptyTreeOpensWithAnEmptyInspector) {
   FTree->Items()->Clear();
   EXPECT_TRUE(Edit([](TfrmTreeEditor* AForm) {
@@ -314,6 +325,18 @@ TEST_F(ListViewEditor, AMouseDragMovesTheItem) {
     Click(AForm->btnOK());
   }));
   EXPECT_EQ(Shape(FList->Items()).toStdString(), "c(-1,-1){},a(5,-1){},b(-1,-1){sub}");
+}
+
+TEST_F(ListViewEditor, AClickedItemShowsInTheInspector) {
+  EXPECT_FALSE(Edit([](TfrmListViewEditor* AForm) {
+    TListView* view = AForm->lsvItems();
+    const TRect r = view->Items()->Item(1)->DisplayRect(drBounds);
+    Click(view, {r.Left + 4, (r.Top + r.Bottom) / 2});
+    EXPECT_EQ(view->Selected(), view->Items()->Item(1));
+    EXPECT_EQ(AForm->InspectorData()->FCaption.toStdString(), "b");
+    EXPECT_EQ(AForm->InspectorData()->Subitems()->CommaText().toStdString(), "sub");
+    Click(AForm->btnCancel());
+  }));
 }
 
 }  // namespace
