@@ -45,6 +45,10 @@ TTargetPosition TargetPositionAt(const TRect& TextRect, int Y) {
   return TTargetPosition::tpItem;
 }
 
+void DragOnMove(TControl* AView, TShiftState Shift) {
+  if (Shift.Contains(ssLeft) && !AView->Dragging()) AView->BeginDrag(false);
+}
+
 TAdvCustomComponentInspector* OwningInspector(TProperty* AProp) {
   for (TPropertyList* list = AProp ? AProp->Owner() : nullptr; list; list = list->OwnerList())
     if (auto* own = Is<TCompInspPropertyList>(list)) return own->CompInspList()->Owner();
@@ -180,8 +184,8 @@ TfrmCollectionEditor::TfrmCollectionEditor(TComponent* AOwner)
   FItems = MakeControl<TListBox>(this, this, "lsbItems");
   PlaceItemView(FItems, 181);
   FItems->SetMultiSelect(true);
-  FItems->SetDragMode(dmAutomatic);
   FItems->OnClick = Bind<&TfrmCollectionEditor::lsbItemsClick>(this);
+  FItems->SetDragMode(dmAutomatic);
   FItems->OnMouseDown = Bind<&TfrmCollectionEditor::lsbItemsMouseDown>(this);
   FItems->OnDragOver = Bind<&TfrmCollectionEditor::lsbItemsDragOver>(this);
   FItems->OnDragDrop = Bind<&TfrmCollectionEditor::lsbItemsDragDrop>(this);

@@ -42,6 +42,10 @@ Expected* EditedObjectAs(TProperty* AProp) {
   return result;
 }
 
+// Starts dragging AView's selection on a move with the left button down. The tree and list
+// views do not drag automatically: an automatic drag takes the press, which must still select.
+void DragOnMove(TControl* AView, TShiftState Shift);
+
 // The inspector whose property an item editor edits, reached through the property's list.
 TAdvCustomComponentInspector* OwningInspector(TProperty* AProp);
 

@@ -57,7 +57,7 @@ TfrmTreeEditor::TfrmTreeEditor(TComponent* AOwner)
   FItems->SetReadOnly(true);
   FItems->SetHideSelection(false);
   FItems->SetIndent(19);
-  FItems->OnMouseDown = Bind<&TfrmTreeEditor::trvItemsMouseDown>(this);
+  FItems->OnMouseMove = Bind<&TfrmTreeEditor::trvItemsMouseMove>(this);
   FItems->OnChange = Bind<&TfrmTreeEditor::trvItemsChange>(this);
   FItems->OnStartDrag = Bind<&TfrmTreeEditor::trvItemsStartDrag>(this);
   FItems->OnDragOver = Bind<&TfrmTreeEditor::trvItemsDragOver>(this);
@@ -117,10 +117,8 @@ void TfrmTreeEditor::inspectorChange(TObject*, int) {
   if (TTreeNode* selected = FItems->Selected()) CopyNodeValues(FPublishedTreeNode, selected);
 }
 
-// An automatic drag would take the press from the view, which then could not select: the drag
-// starts here once the press has gone through, and only past the threshold.
-void TfrmTreeEditor::trvItemsMouseDown(TObject*, TMouseButton Button, TShiftState, int, int) {
-  if (Button == mbLeft) FItems->BeginDrag(false);
+void TfrmTreeEditor::trvItemsMouseMove(TObject*, TShiftState Shift, int, int) {
+  DragOnMove(FItems, Shift);
 }
 
 void TfrmTreeEditor::trvItemsStartDrag(TObject*, TDragObject*&) {
@@ -301,10 +299,8 @@ void TfrmListViewEditor::btnDownClick(TObject*) {
     MoveSelectedTo(selected->Index() + 1);
 }
 
-// As in the tree dialog the press must select, but a drag pending from the press would hold
-// back the selection's change event: the drag is armed by the first move with the button down.
 void TfrmListViewEditor::lsvItemsMouseMove(TObject*, TShiftState Shift, int, int) {
-  if (Shift.Contains(ssLeft) && !FItems->Dragging()) FItems->BeginDrag(false);
+  DragOnMove(FItems, Shift);
 }
 
 void TfrmListViewEditor::lsvItemsDragOver(TObject*, TObject* Source, int X, int Y, TDragState,

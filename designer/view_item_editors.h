@@ -58,7 +58,7 @@ public:
   void btnDeleteItemClick(TObject* Sender);
   void trvItemsChange(TObject* Sender, TTreeNode* Node);
   void inspectorChange(TObject* Sender, int TheIndex);
-  void trvItemsMouseDown(TObject* Sender, TMouseButton Button, TShiftState Shift, int X, int Y);
+  void trvItemsMouseMove(TObject* Sender, TShiftState Shift, int X, int Y);
   void trvItemsStartDrag(TObject* Sender, TDragObject*& DragObject);
   void trvItemsDragOver(TObject* Sender, TObject* Source, int X, int Y, TDragState State,
                         bool& Accept);

@@ -11,7 +11,9 @@
 #include "tests/designer/inspector_fixture.h"
 #include "tests/platform/fixtures/fixture_classes.h"
 
+#include <QListView>
 #include <QMenu>
+#include <QTest>
 #include <gtest/gtest.h>
 
 namespace orv::inspectortest {
@@ -43,6 +45,13 @@ QStringList Selection(TListBox* AList) {
   for (int i = 0; i < AList->Count(); ++i)
     if (AList->Selected(i)) rows << AList->Items()->Strings(i);
   return rows;
+}
+
+// Clicks a row where a user would: on the list view's viewport.
+void ClickRow(TListBox* AList, int Row) {
+  auto* view = static_cast<QListView*>(AList->Widget());
+  const QRect r = view->visualRect(view->model()->index(Row, 0));
+  QTest::mouseClick(view->viewport(), Qt::LeftButton, {}, r.center());
 }
 
 class CollectionEditor : public testing::Test, public InspectorFixture {
@@ -82,6 +91,15 @@ TEST_F(CollectionEditor, NumbersTheRowsAndShowsTheFirst) {
     EXPECT_EQ(Selection(AForm->lsbItems()).join(u'|').toStdString(), "0 - a");
     EXPECT_TRUE(AForm->btnDelete()->Enabled());
     EXPECT_EQ(AForm->cinItemProperties()->InstanceObject(), AForm->Collection()->Items(0));
+  });
+}
+
+TEST_F(CollectionEditor, AClickedRowShowsInTheInspector) {
+  Edit([](TfrmCollectionEditor* AForm) {
+    TListBox* list = AForm->lsbItems();
+    ClickRow(list, 2);
+    EXPECT_EQ(Selection(list).join(u'|').toStdString(), "2 - c");
+    EXPECT_EQ(AForm->cinItemProperties()->InstanceObject(), AForm->Collection()->Items(2));
   });
 }
 
@@ -236,6 +254,16 @@ TEST_F(MenuEditor, CancelLeavesTheMenuUntouched) {
   }));
   EXPECT_EQ(Shape(FMenu->Items()), before);
   EXPECT_EQ(FMenu->Items()->Items(0), FFile);
+}
+
+TEST_F(MenuEditor, AClickedRowShowsInTheInspector) {
+  EXPECT_FALSE(Edit([](TfrmMenuEditor* AForm) {
+    ClickRow(AForm->trvItems(), 3);
+    ASSERT_NE(AForm->SelectedCopy(), nullptr);
+    EXPECT_EQ(AForm->SelectedCopy()->Name().toStdString(), "Edit1");
+    EXPECT_EQ(AForm->cinItemProperties()->InstanceObject(), AForm->SelectedCopy());
+    Click(AForm->btnCancel());
+  }));
 }
 
 TEST_F(MenuEditor, OkOnAnUnchangedMenuKeepsEveryProperty) {
