@@ -184,8 +184,8 @@ TfrmCollectionEditor::TfrmCollectionEditor(TComponent* AOwner)
   FItems = MakeControl<TListBox>(this, this, "lsbItems");
   PlaceItemView(FItems, 181);
   FItems->SetMultiSelect(true);
-  FItems->OnClick = Bind<&TfrmCollectionEditor::lsbItemsClick>(this);
   FItems->SetDragMode(dmAutomatic);
+  FItems->OnClick = Bind<&TfrmCollectionEditor::lsbItemsClick>(this);
   FItems->OnMouseDown = Bind<&TfrmCollectionEditor::lsbItemsMouseDown>(this);
   FItems->OnDragOver = Bind<&TfrmCollectionEditor::lsbItemsDragOver>(this);
   FItems->OnDragDrop = Bind<&TfrmCollectionEditor::lsbItemsDragDrop>(this);
