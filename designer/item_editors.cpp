@@ -1,6 +1,7 @@
 #include "designer/item_editors.h"
 
 #include "designer/inspector.h"
+#include "designer/view_item_editors.h"
 #include "platform/classes/collections.h"
 #include "platform/classes/strings.h"
 #include "platform/gui/extctrls.h"
@@ -32,22 +33,20 @@ namespace {
 constexpr int ButtonWidth = 75;
 constexpr int ButtonGap = 6;
 
-template <class Expected>
-Expected* ValueAs(TProperty* AProp) {
-  TObject* value = AProp->AsObject();
-  auto* result = Is<Expected>(value);
-  if (value && !result) throw EInvalidCast(QStringLiteral("Invalid class typecast"));
-  return result;
-}
-
 }  // namespace
+
+TObject* EditedObject(TProperty* AProp) { return AProp->AsObject(); }
 
 TTargetPosition TargetPositionAt(const TRect& TextRect, int Y) {
   const int h = TextRect.Bottom - TextRect.Top;
-  if (h <= 0) return tpNone;
-  if (Y < TextRect.Top + h / 3) return tpTop;
-  if (Y > TextRect.Top + 2 * h / 3) return tpBottom;
-  return tpItem;
+  if (h <= 0) return TTargetPosition::tpNone;
+  if (Y < TextRect.Top + h / 3) return TTargetPosition::tpTop;
+  if (Y > TextRect.Top + 2 * h / 3) return TTargetPosition::tpBottom;
+  return TTargetPosition::tpItem;
+}
+
+void DragOnMove(TControl* AView, TShiftState Shift) {
+  if (Shift.Contains(ssLeft) && !AView->Dragging()) AView->BeginDrag(false);
 }
 
 TAdvCustomComponentInspector* OwningInspector(TProperty* AProp) {
@@ -144,6 +143,15 @@ TButton* TItemEditorForm::AddCloseButton(const char* AName, const char* ACaption
   return button;
 }
 
+void TItemEditorForm::AddOkCancelButtons() {
+  FCancel = AddCloseButton("btnCancel", "Cancel", mrCancel);
+  FCancel->SetCancel(true);
+  FOK = AddCloseButton("btnOK", "OK", mrOk);
+  FOK->SetDefault(true);
+  Constraints()->SetMinWidth(413);
+  Constraints()->SetMinHeight(200);
+}
+
 void TItemEditorForm::PrepareInspector(TPropertyEditor* AEditor) {
   TAdvCustomComponentInspector* owning = OwningInspector(AEditor->Prop());
   if (auto* list = Is<TCompInspPropertyList>(AEditor->Prop()->Owner()))
@@ -159,7 +167,7 @@ void TItemEditorForm::inspectorExit(TObject*) { FInspector->ApplyChanges(); }
 // ---- Collections ---------------------------------------------------------------------------
 
 TCollection* TCollectionPropertyEditor::Collection() const {
-  return ValueAs<TCollection>(FProp);
+  return EditedObjectAs<TCollection>(FProp);
 }
 
 bool TCollectionPropertyEditor::Execute() {
@@ -419,7 +427,7 @@ void TfrmCollectionEditor::inspectorChange(TObject*, int) { RefreshRows(); }
 
 // ---- Menus ---------------------------------------------------------------------------------
 
-TMenuItem* TMenuPropertyEditor::MenuItems() const { return ValueAs<TMenuItem>(FProp); }
+TMenuItem* TMenuPropertyEditor::MenuItems() const { return EditedObjectAs<TMenuItem>(FProp); }
 
 bool TMenuPropertyEditor::Execute() {
   TMenuItem* items = MenuItems();
@@ -467,12 +475,7 @@ TfrmMenuEditor::TfrmMenuEditor(TComponent* AOwner)
   FNewSubitem->OnClick = Bind<&TfrmMenuEditor::btnNewItemClick>(this);
   FDeleteItem = AddActionButton("btnDeleteItem", "Delete Item", 0);
   FDeleteItem->OnClick = Bind<&TfrmMenuEditor::btnDeleteItemClick>(this);
-  FCancel = AddCloseButton("btnCancel", "Cancel", mrCancel);
-  FCancel->SetCancel(true);
-  FOK = AddCloseButton("btnOK", "OK", mrOk);
-  FOK->SetDefault(true);
-  Constraints()->SetMinWidth(413);
-  Constraints()->SetMinHeight(200);
+  AddOkCancelButtons();
   FInspector->OnSetValue = Bind<&TfrmMenuEditor::inspectorSetValue>(this);
   FInspector->TAdvCustomInspector::OnGetValuesList =
       Bind<&TfrmMenuEditor::inspectorGetValuesList>(this);
@@ -582,7 +585,7 @@ void TfrmMenuEditor::trvItemsDragOver(TObject*, TObject* Source, int X, int Y, T
   if (!Accept) return;
   const int row = FItems->ItemAtPos({X, Y}, true);
   FDragNode = row >= 0 ? Is<TMenuItem>(FItems->Items()->Objects(row)) : nullptr;
-  FTargetPosition = FDragNode ? TargetPositionAt(FItems->ItemRect(row), Y) : tpNone;
+  FTargetPosition = FDragNode ? TargetPositionAt(FItems->ItemRect(row), Y) : TTargetPosition::tpNone;
 }
 
 void TfrmMenuEditor::trvItemsDragDrop(TObject* Sender, TObject* Source, int X, int Y) {
@@ -590,19 +593,19 @@ void TfrmMenuEditor::trvItemsDragDrop(TObject* Sender, TObject* Source, int X, i
   trvItemsDragOver(Sender, Source, X, Y, dsDragMove, accept);
   if (accept && FDragNode) MoveSelected(FDragNode, FTargetPosition);
   FDragNode = nullptr;
-  FTargetPosition = tpNone;
+  FTargetPosition = TTargetPosition::tpNone;
 }
 
 // A copy never moves into its own sub-items: that would cut it and them off the menu.
 bool TfrmMenuEditor::MoveSelected(TMenuItem* Target, TTargetPosition Position) {
   TMenuItem* moved = SelectedCopy();
-  if (!moved || !Target || moved == Target || Position == tpNone) return false;
+  if (!moved || !Target || moved == Target || Position == TTargetPosition::tpNone) return false;
   for (TMenuItem* parent = Target->Parent(); parent; parent = parent->Parent())
     if (parent == moved) return false;
   moved->Parent()->Remove(moved);
-  TMenuItem* parent = Position == tpItem ? Target : Target->Parent();
-  if (Position == tpItem) parent->Add(moved);
-  else parent->Insert(parent->IndexOf(Target) + (Position == tpBottom ? 1 : 0), moved);
+  TMenuItem* parent = Position == TTargetPosition::tpItem ? Target : Target->Parent();
+  if (Position == TTargetPosition::tpItem) parent->Add(moved);
+  else parent->Insert(parent->IndexOf(Target) + (Position == TTargetPosition::tpBottom ? 1 : 0), moved);
   FItems->SetItemIndex(-1);
   FillTree();
   SelectCopy(moved);
@@ -670,7 +673,11 @@ TInspectorData::~TInspectorData() { delete FSubitems; }
 
 void TInspectorData::SetSubitems(TStrings* Value) { FSubitems->Assign(Value); }
 
-TPropertyEditorClass ItemEditorForTreeNodes() { return nullptr; }
-TPropertyEditorClass ItemEditorForListItems() { return nullptr; }
+TPropertyEditorClass ItemEditorForTreeNodes() {
+  return PropertyEditorClass<TTreePropertyEditor>();
+}
+TPropertyEditorClass ItemEditorForListItems() {
+  return PropertyEditorClass<TListViewPropertyEditor>();
+}
 
 }  // namespace orv

@@ -21,11 +21,30 @@ class TPanel;
 class TSplitter;
 class TComboBox;
 
-// Where a dragged node lands relative to the node under the mouse.
+// Where a dragged node lands relative to the node under the mouse. Its values share names with
+// the tab positions, so they live apart and are written TTargetPosition::tpTop.
+namespace itemdrop {
 ORV_ENUM(TTargetPosition, tpNone, tpTop, tpItem, tpBottom)
+}
+using itemdrop::TTargetPosition;
 // The upper third of a node's text rectangle is before it, the lower third after it, the
 // middle inside it.
 TTargetPosition TargetPositionAt(const TRect& TextRect, int Y);
+
+// The edited property's object.
+TObject* EditedObject(TProperty* AProp);
+// The edited property's object as Expected; EInvalidCast for an object of another class.
+template <class Expected>
+Expected* EditedObjectAs(TProperty* AProp) {
+  TObject* value = EditedObject(AProp);
+  auto* result = Is<Expected>(value);
+  if (value && !result) throw EInvalidCast(QStringLiteral("Invalid class typecast"));
+  return result;
+}
+
+// Starts dragging AView's selection on a move with the left button down. The tree and list
+// views do not drag automatically: an automatic drag takes the press, which must still select.
+void DragOnMove(TControl* AView, TShiftState Shift);
 
 // The inspector whose property an item editor edits, reached through the property's list.
 TAdvCustomComponentInspector* OwningInspector(TProperty* AProp);
@@ -63,8 +82,7 @@ private:
   TStrings* FSubitems;
 };
 
-// The editors of tree nodes and list items, once the platform has tree and list views (nil
-// until then).
+// The editors of tree nodes and list items (view_item_editors.h).
 TPropertyEditorClass ItemEditorForTreeNodes();
 TPropertyEditorClass ItemEditorForListItems();
 
@@ -80,6 +98,10 @@ public:
   TSplitter* splMain() const { return FSplitter; }
   TButton* AddActionButton(const char* AName, const char* ACaption, int ATag);
   TButton* AddCloseButton(const char* AName, const char* ACaption, TModalResult AResult);
+  // "OK" (default) and "Cancel" of the dialogs that write back on OK, and their minimum size.
+  void AddOkCancelButtons();
+  TButton* btnOK() const { return FOK; }
+  TButton* btnCancel() const { return FCancel; }
   // Places the item view on the left, ItemWidth wide.
   void PlaceItemView(TWinControl* AView, int ItemWidth);
   // The owning inspector's paint style and customisation reach the nested one.
@@ -92,6 +114,8 @@ protected:
   TPanel* FSysButtons;
   TSplitter* FSplitter;
   TPanel* FInspectorSide;
+  TButton* FOK = nullptr;
+  TButton* FCancel = nullptr;
   int FActionLeft = 4;
   int FCloseLeft;
 };
@@ -154,8 +178,6 @@ public:
   TButton* btnNewItem() const { return FNewItem; }
   TButton* btnNewSubitem() const { return FNewSubitem; }
   TButton* btnDeleteItem() const { return FDeleteItem; }
-  TButton* btnOK() const { return FOK; }
-  TButton* btnCancel() const { return FCancel; }
   // The copies: children of this item, in menu order.
   TMenuItem* Copies() const { return FCopies; }
   // The copy of the selected row (nil when none).
@@ -191,13 +213,11 @@ private:
   TButton* FNewItem;
   TButton* FNewSubitem;
   TButton* FDeleteItem;
-  TButton* FOK;
-  TButton* FCancel;
   TComponent* FCopyOwner;
   TMenuItem* FCopies;
   TComponent* FItemsOwner = nullptr;
   TAdvCustomComponentInspector* FOwningInspector = nullptr;
-  TTargetPosition FTargetPosition = tpNone;
+  TTargetPosition FTargetPosition = TTargetPosition::tpNone;
   TMenuItem* FDragNode = nullptr;
 
 public:

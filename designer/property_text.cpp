@@ -138,6 +138,9 @@ String TProperty::GetStringValue() const {
         const String text = ShortCutToText(TShortCut(value));
         return text.isEmpty() ? NoneText : text;
       }
+      // Shown as the identifier the drop-down offers and writing accepts.
+      if (String ident; TypeIs(type, "TFontCharset") && CharsetToIdent(int32_t(value), ident))
+        return ident;
       if (String ident; TypeIs(type, "TModalResult") &&
                         MapToIdent(ModalResultIdents(), int32_t(value), ident))
         return ident;

@@ -116,6 +116,16 @@ TEST_F(InspectorRows, FullExpandOpensTheWholeTree) {
   EXPECT_EQ(Inspector()->Items()->Count(), Inspector()->PropertyCount());
 }
 
+TEST_F(InspectorRows, TheCharsetShowsAndTakesItsName) {
+  Inspector()->SetInstance(Button1());
+  Inspector()->FullExpand();
+  const int charset = Row("Font.Charset");
+  EXPECT_EQ(Inspector()->Values(charset).toStdString(), "DEFAULT_CHARSET");
+  Inspector()->SetValue(charset, QStringLiteral("RUSSIAN_CHARSET"));
+  EXPECT_EQ(int(Button1()->Font()->Charset()), 204);
+  EXPECT_EQ(Inspector()->Values(Row("Font.Charset")).toStdString(), "RUSSIAN_CHARSET");
+}
+
 TEST_F(InspectorRows, TheExpandGlyphTakesAClick) {
   Inspector()->SetInstance(Button1());
   const int font = Row("Font");

@@ -11,7 +11,9 @@
 #include "tests/designer/inspector_fixture.h"
 #include "tests/platform/fixtures/fixture_classes.h"
 
+#include <QListView>
 #include <QMenu>
+#include <QTest>
 #include <gtest/gtest.h>
 
 namespace orv::inspectortest {
@@ -43,6 +45,13 @@ QStringList Selection(TListBox* AList) {
   for (int i = 0; i < AList->Count(); ++i)
     if (AList->Selected(i)) rows << AList->Items()->Strings(i);
   return rows;
+}
+
+// Clicks a row where a user would: on the list view's viewport.
+void ClickRow(TListBox* AList, int Row) {
+  auto* view = static_cast<QListView*>(AList->Widget());
+  const QRect r = view->visualRect(view->model()->index(Row, 0));
+  QTest::mouseClick(view->viewport(), Qt::LeftButton, {}, r.center());
 }
 
 class CollectionEditor : public testing::Test, public InspectorFixture {
@@ -82,6 +91,15 @@ TEST_F(CollectionEditor, NumbersTheRowsAndShowsTheFirst) {
     EXPECT_EQ(Selection(AForm->lsbItems()).join(u'|').toStdString(), "0 - a");
     EXPECT_TRUE(AForm->btnDelete()->Enabled());
     EXPECT_EQ(AForm->cinItemProperties()->InstanceObject(), AForm->Collection()->Items(0));
+  });
+}
+
+TEST_F(CollectionEditor, AClickedRowShowsInTheInspector) {
+  Edit([](TfrmCollectionEditor* AForm) {
+    TListBox* list = AForm->lsbItems();
+    ClickRow(list, 2);
+    EXPECT_EQ(Selection(list).join(u'|').toStdString(), "2 - c");
+    EXPECT_EQ(AForm->cinItemProperties()->InstanceObject(), AForm->Collection()->Items(2));
   });
 }
 
@@ -238,6 +256,16 @@ TEST_F(MenuEditor, CancelLeavesTheMenuUntouched) {
   EXPECT_EQ(FMenu->Items()->Items(0), FFile);
 }
 
+TEST_F(MenuEditor, AClickedRowShowsInTheInspector) {
+  EXPECT_FALSE(Edit([](TfrmMenuEditor* AForm) {
+    ClickRow(AForm->trvItems(), 3);
+    ASSERT_NE(AForm->SelectedCopy(), nullptr);
+    EXPECT_EQ(AForm->SelectedCopy()->Name().toStdString(), "Edit1");
+    EXPECT_EQ(AForm->cinItemProperties()->InstanceObject(), AForm->SelectedCopy());
+    Click(AForm->btnCancel());
+  }));
+}
+
 TEST_F(MenuEditor, OkOnAnUnchangedMenuKeepsEveryProperty) {
   const String before = Shape(FMenu->Items());
   EXPECT_TRUE(Edit([](TfrmMenuEditor* AForm) { Click(AForm->btnOK()); }));
@@ -309,12 +337,12 @@ TEST_F(CollectionEditor, AListItemsValuesShowInTheInspector) {
 
 TEST(TargetPosition, ThirdsOfTheTextRectangle) {
   const TRect r(10, 30, 80, 48);
-  EXPECT_EQ(TargetPositionAt(r, 30), tpTop);
-  EXPECT_EQ(TargetPositionAt(r, 35), tpTop);
-  EXPECT_EQ(TargetPositionAt(r, 36), tpItem);
-  EXPECT_EQ(TargetPositionAt(r, 42), tpItem);
-  EXPECT_EQ(TargetPositionAt(r, 43), tpBottom);
-  EXPECT_EQ(TargetPositionAt(TRect(0, 5, 10, 5), 5), tpNone);
+  EXPECT_EQ(TargetPositionAt(r, 30), TTargetPosition::tpTop);
+  EXPECT_EQ(TargetPositionAt(r, 35), TTargetPosition::tpTop);
+  EXPECT_EQ(TargetPositionAt(r, 36), TTargetPosition::tpItem);
+  EXPECT_EQ(TargetPositionAt(r, 42), TTargetPosition::tpItem);
+  EXPECT_EQ(TargetPositionAt(r, 43), TTargetPosition::tpBottom);
+  EXPECT_EQ(TargetPositionAt(TRect(0, 5, 10, 5), 5), TTargetPosition::tpNone);
 }
 
 TEST_F(MenuEditor, DroppedItemsGoBeforeIntoOrAfterTheTarget) {
@@ -337,7 +365,7 @@ TEST_F(MenuEditor, DroppedItemsGoBeforeIntoOrAfterTheTarget) {
     EXPECT_EQ(Rows(view).join(u'|').toStdString(), "&File|    E&xit|        &Edit|&Open");
     // File into its own sub-item is refused.
     view->SetItemIndex(0);
-    EXPECT_FALSE(AForm->MoveSelected(Is<TMenuItem>(view->Items()->Objects(2)), tpItem));
+    EXPECT_FALSE(AForm->MoveSelected(Is<TMenuItem>(view->Items()->Objects(2)), TTargetPosition::tpItem));
     Click(AForm->btnOK());
   }));
   EXPECT_EQ(Shape(FMenu->Items()).toStdString(),

@@ -1,5 +1,6 @@
 // Exhibits of the object inspector and its editors: the inspector on a button with Font open
-// and a drop-down list showing, the string list editor and the collection and menu editors.
+// and a drop-down list showing, the string list editor and the collection, menu, tree view and
+// list view editors.
 
 #include "tools/gallery/gallery.h"
 
@@ -7,6 +8,7 @@
 #include "designer/inspector.h"
 #include "designer/item_editors.h"
 #include "designer/property_editors.h"
+#include "designer/view_item_editors.h"
 #include "platform/classes/strings.h"
 #include "platform/gui/forms.h"
 #include "platform/gui/menus.h"
@@ -126,4 +128,32 @@ ORV_EXHIBIT(designer_menu_editor) {
   QWidget* widget = form->Widget();
   file->Free();
   return widget;
+}
+
+ORV_EXHIBIT(designer_tree_view_editor) {
+  auto* form = Scope.Own(new TfrmTreeEditor(nullptr));
+  TTreeNodes* nodes = form->trvItems()->Items();
+  TTreeNode* program = nodes->Add(nullptr, QStringLiteral("O1000"));
+  for (const char* block : {"N10 G90 G54", "N20 T1 M6", "N30 G0 X0 Y0"})
+    nodes->AddChild(program, QString::fromLatin1(block));
+  nodes->Add(nullptr, QStringLiteral("O2000"));
+  program->Expand(false);
+  form->trvItems()->SetSelected(program->getFirstChild()->getNextSibling());
+  form->Show();
+  form->trvItems()->SetFocus();
+  return form->Widget();
+}
+
+ORV_EXHIBIT(designer_list_view_editor) {
+  auto* form = Scope.Own(new TfrmListViewEditor(nullptr));
+  TListItems* items = form->lsvItems()->Items();
+  for (const char* caption : {"Roughing", "Finishing", "Drilling", "Tapping"}) {
+    TListItem* item = items->Add();
+    item->SetCaption(QString::fromLatin1(caption));
+    item->SubItems()->Add(QStringLiteral("T%1").arg(items->Count()));
+  }
+  form->Show();
+  form->lsvItems()->SetSelected(items->Item(1));
+  form->lsvItems()->SetFocus();
+  return form->Widget();
 }
