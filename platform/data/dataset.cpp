@@ -457,7 +457,10 @@ void TDataSet::Delete() {
 
 void TDataSet::CheckBrowseMode() {
   CheckActive();
+  Notify(deCheckBrowseMode);
   if (FState == dsEdit || FState == dsInsert) {
+    // Controls hand over what was typed first, else a scroll would throw it away.
+    Notify(deUpdateRecord);
     if (FModified)
       Post();
     else

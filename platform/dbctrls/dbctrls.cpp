@@ -1,0 +1,354 @@
+#include "platform/dbctrls/dbctrls.h"
+
+#include "platform/data/fields.h"
+
+#include <QStringList>
+
+namespace orv {
+
+#define ORV_DB_CONTROL_PROPERTIES                                                             \
+  ORV_PROPERTY(Align, Align, SetAlign).Default(alNone),                                       \
+  ORV_PROPERTY(Anchors, Anchors, SetAnchors).StoredBy<&TControl::IsAnchorsStored>(),          \
+  ORV_PROPERTY(DataField, DataField, SetDataField),                                           \
+  ORV_PROPERTY(DataSource, DataSource, SetDataSource),                                        \
+  ORV_PROPERTY(Enabled, Enabled, SetEnabled).Default(true),                                   \
+  ORV_PROPERTY(Font, Font, SetFont).StoredBy<&TControl::IsFontStored>(),                      \
+  ORV_PROPERTY(ParentFont, ParentFont, SetParentFont).Default(true),                          \
+  ORV_PROPERTY(ShowHint, ShowHint, SetShowHint).StoredBy<&TControl::IsShowHintStored>(),      \
+  ORV_PROPERTY(Visible, Visible, SetVisible).Default(true),                                   \
+  ORV_PROPERTY(OnClick, OnClick, OnClick)
+
+#define ORV_DB_EDIT_PROPERTIES                                                                \
+  ORV_DB_CONTROL_PROPERTIES,                                                                  \
+  ORV_PROPERTY(Alignment, Alignment, SetAlignment).Default(taLeftJustify),                    \
+  ORV_PROPERTY(BorderStyle, BorderStyle, SetBorderStyle).Default(bsSingle),                   \
+  ORV_PROPERTY(Color, Color, SetColor).Default(clWindow),                                     \
+  ORV_PROPERTY(MaxLength, MaxLength, SetMaxLength).Default(0),                                \
+  ORV_PROPERTY(ReadOnly, ReadOnly, SetReadOnly).Default(false),                               \
+  ORV_PROPERTY(TabOrder, TabOrder, SetTabOrder).Default(-1),                                  \
+  ORV_PROPERTY(TabStop, TabStop, SetTabStop).Default(true),                                   \
+  ORV_PROPERTY(OnChange, OnChange, OnChange),                                                 \
+  ORV_PROPERTY(OnEnter, OnEnter, OnEnter),                                                    \
+  ORV_PROPERTY(OnExit, OnExit, OnExit)
+
+ORV_IMPLEMENT_CLASS(TFieldDataLink, "DBCtrls")
+ORV_IMPLEMENT_PUBLISHED(TDBEdit, "DBCtrls", ORV_DB_EDIT_PROPERTIES,
+  ORV_PROPERTY(AutoSelect, AutoSelect, SetAutoSelect).Default(true),
+  ORV_PROPERTY(CharCase, CharCase, SetCharCase).Default(ecNormal),
+  ORV_PROPERTY(PasswordChar, PasswordChar, SetPasswordChar).Default(0))
+ORV_IMPLEMENT_PUBLISHED(TDBText, "DBCtrls", ORV_DB_CONTROL_PROPERTIES,
+  ORV_PROPERTY(Alignment, Alignment, SetAlignment).Default(taLeftJustify),
+  ORV_PROPERTY(AutoSize, AutoSize, SetAutoSize).Default(false),
+  ORV_PROPERTY(Transparent, Transparent, SetTransparent).Default(false),
+  ORV_PROPERTY(WordWrap, WordWrap, SetWordWrap).Default(false))
+ORV_IMPLEMENT_PUBLISHED(TDBCheckBox, "DBCtrls", ORV_DB_CONTROL_PROPERTIES,
+  ORV_PROPERTY(AllowGrayed, AllowGrayed, SetAllowGrayed).Default(false),
+  ORV_PROPERTY(Alignment, Alignment, SetAlignment).Default(taRightJustify),
+  ORV_PROPERTY(Caption, Caption, SetCaption),
+  ORV_PROPERTY(ReadOnly, ReadOnly, SetReadOnly).Default(false),
+  ORV_PROPERTY(TabOrder, TabOrder, SetTabOrder).Default(-1),
+  ORV_PROPERTY(TabStop, TabStop, SetTabStop).Default(true),
+  ORV_PROPERTY(ValueChecked, ValueChecked, SetValueChecked),
+  ORV_PROPERTY(ValueUnchecked, ValueUnchecked, SetValueUnchecked))
+ORV_IMPLEMENT_PUBLISHED(TDBMemo, "DBCtrls", ORV_DB_EDIT_PROPERTIES,
+  ORV_PROPERTY(AutoDisplay, AutoDisplay, SetAutoDisplay).Default(true),
+  ORV_PROPERTY(ScrollBars, ScrollBars, SetScrollBars).Default(ssNone),
+  ORV_PROPERTY(WantReturns, WantReturns, SetWantReturns).Default(true),
+  ORV_PROPERTY(WantTabs, WantTabs, SetWantTabs).Default(false),
+  ORV_PROPERTY(WordWrap, WordWrap, SetWordWrap).Default(true))
+
+// ---- TFieldDataLink --------------------------------------------------------------------------
+
+void TFieldDataLink::SetFieldName(const String& Value) {
+  if (FFieldName == Value) return;
+  FFieldName = Value;
+  UpdateField();
+}
+
+bool TFieldDataLink::CanModify() const {
+  return !ReadOnly() && FField && !FField->ReadOnly() && DataSet()->CanModify();
+}
+
+bool TFieldDataLink::Edit() {
+  if (CanModify()) TDataLink::Edit();
+  return FEditing;
+}
+
+void TFieldDataLink::Reset() { RecordChanged(nullptr); }
+
+void TFieldDataLink::UpdateRecord() {
+  if (FModified) TDataLink::UpdateRecord();
+}
+
+void TFieldDataLink::ActiveChanged() {
+  UpdateField();
+  if (OnActiveChange) OnActiveChange(this);
+}
+
+void TFieldDataLink::EditingChanged() { SetEditing(TDataLink::Editing() && CanModify()); }
+
+void TFieldDataLink::LayoutChanged() { UpdateField(); }
+
+void TFieldDataLink::RecordChanged(TField* Field) {
+  if (Field && Field != FField) return;
+  if (OnDataChange) OnDataChange(this);
+  FModified = false;
+}
+
+void TFieldDataLink::UpdateData() {
+  if (!FModified) return;
+  if (FField && OnUpdateData) OnUpdateData(this);
+  FModified = false;
+}
+
+// A name the open dataset lacks raises its "not found" error, as FieldByName does.
+void TFieldDataLink::UpdateField() {
+  FField = nullptr;
+  if (Active() && !FFieldName.isEmpty()) FField = DataSet()->FieldByName(FFieldName);
+  SetEditing(TDataLink::Editing() && CanModify());
+  RecordChanged(nullptr);
+}
+
+void TFieldDataLink::SetEditing(bool Value) {
+  if (FEditing == Value) return;
+  FEditing = Value;
+  FModified = false;
+  if (OnEditingChange) OnEditingChange(this);
+}
+
+// ---- The controls' common part ---------------------------------------------------------------
+
+namespace {
+
+std::unique_ptr<TFieldDataLink> NewLink(TComponent* Control, TNotifyEvent OnDataChange) {
+  auto link = std::make_unique<TFieldDataLink>();
+  link->SetControl(Control);
+  link->OnDataChange = OnDataChange;
+  return link;
+}
+
+// The text a control shows without a field: its name while designing, else nothing.
+String NoFieldText(const TComponent* Control) {
+  return Control->ComponentState().Contains(csDesigning) ? Control->Name() : String();
+}
+
+// Puts the dataset in edit mode for text already typed: the record's change that follows
+// must not show the field's old text over it.
+bool StartEdit(TFieldDataLink& Link, bool& KeepText) {
+  KeepText = true;
+  try {
+    const bool editing = Link.Edit();
+    KeepText = false;
+    return editing;
+  } catch (...) {
+    KeepText = false;
+    throw;
+  }
+}
+
+}  // namespace
+
+#define ORV_IMPLEMENT_DB_CONTROL(Class, Base)                                                  \
+  void Class::SetDataSource(TDataSource* Value) {                                              \
+    if (TDataSource* old = FDataLink->DataSource()) old->RemoveFreeNotification(this);         \
+    FDataLink->SetDataSource(Value);                                                           \
+    if (Value) Value->FreeNotification(this);                                                  \
+  }                                                                                            \
+  void Class::Notification(TComponent* AComponent, TOperation Operation) {                     \
+    Base::Notification(AComponent, Operation);                                                 \
+    if (Operation == opRemove && FDataLink && AComponent == FDataLink->DataSource())           \
+      FDataLink->SetDataSource(nullptr);                                                       \
+  }                                                                                            \
+  Class::~Class() { FDataLink.reset(); }
+
+ORV_IMPLEMENT_DB_CONTROL(TDBEdit, TCustomEdit)
+ORV_IMPLEMENT_DB_CONTROL(TDBText, TCustomLabel)
+ORV_IMPLEMENT_DB_CONTROL(TDBCheckBox, TCustomCheckBox)
+ORV_IMPLEMENT_DB_CONTROL(TDBMemo, TCustomMemo)
+
+// ---- TDBEdit ---------------------------------------------------------------------------------
+
+TDBEdit::TDBEdit(TComponent* AOwner) : TCustomEdit(AOwner) {
+  FDataLink = NewLink(this, Bind<&TDBEdit::DataChange>(this));
+  FDataLink->OnEditingChange = Bind<&TDBEdit::EditingChange>(this);
+  FDataLink->OnUpdateData = Bind<&TDBEdit::UpdateData>(this);
+}
+
+void TDBEdit::SetReadOnly(bool Value) {
+  FDataLink->SetReadOnly(Value);
+  TCustomEdit::SetReadOnly(Value);
+}
+
+// While editing the field's editing text shows, else its display text.
+void TDBEdit::DataChange(TObject*) {
+  if (FKeepText) return;
+  TField* field = FDataLink->Field();
+  FShowing = true;
+  try {
+    if (field) SetText(FDataLink->Editing() ? field->Text() : field->DisplayText());
+    else SetText(NoFieldText(this));
+  } catch (...) {
+    FShowing = false;
+    throw;
+  }
+  FShowing = false;
+  SetModified(false);
+}
+
+// Editing shows the editing text instead of the display text.
+void TDBEdit::EditingChange(TObject* Sender) { DataChange(Sender); }
+
+// Typing into a record that cannot be edited brings the field's text back.
+void TDBEdit::Change() {
+  if (!FShowing) {
+    if (StartEdit(*FDataLink, FKeepText)) FDataLink->Modified();
+    else if (FDataLink->Field()) {
+      FDataLink->Reset();
+      return;
+    }
+  }
+  TCustomEdit::Change();
+}
+
+void TDBEdit::DoExit() {
+  FDataLink->UpdateRecord();
+  TCustomEdit::DoExit();
+}
+
+void TDBEdit::UpdateData(TObject*) { FDataLink->Field()->SetText(Text()); }
+
+// ---- TDBText ---------------------------------------------------------------------------------
+
+TDBText::TDBText(TComponent* AOwner) : TCustomLabel(AOwner) {
+  SetAutoSize(false);
+  SetShowAccelChar(false);
+  FDataLink = NewLink(this, Bind<&TDBText::DataChange>(this));
+}
+
+void TDBText::DataChange(TObject*) {
+  TField* field = FDataLink->Field();
+  SetCaption(field ? field->DisplayText() : NoFieldText(this));
+}
+
+// ---- TDBCheckBox -----------------------------------------------------------------------------
+
+namespace {
+
+bool MatchesWord(const String& Text, const String& Words) {
+  for (const QString& word : Words.split(u';'))
+    if (word.compare(Text, Qt::CaseInsensitive) == 0) return true;
+  return false;
+}
+
+String FirstWord(const String& Words) { return Words.section(u';', 0, 0); }
+
+}  // namespace
+
+TDBCheckBox::TDBCheckBox(TComponent* AOwner) : TCustomCheckBox(AOwner) {
+  SetState(cbUnchecked);
+  FDataLink = NewLink(this, Bind<&TDBCheckBox::DataChange>(this));
+  FDataLink->OnUpdateData = Bind<&TDBCheckBox::UpdateData>(this);
+}
+
+void TDBCheckBox::SetValueChecked(const String& Value) {
+  FValueChecked = Value;
+  DataChange(this);
+}
+
+void TDBCheckBox::SetValueUnchecked(const String& Value) {
+  FValueUnchecked = Value;
+  DataChange(this);
+}
+
+// Null, and a text neither list holds, show grayed.
+TCheckBoxState TDBCheckBox::FieldState() const {
+  TField* field = FDataLink->Field();
+  if (!field) return cbUnchecked;
+  if (field->IsNull()) return cbGrayed;
+  if (field->DataType() == ftBoolean) return field->AsBoolean() ? cbChecked : cbUnchecked;
+  const String text = field->Text();
+  if (MatchesWord(text, FValueChecked)) return cbChecked;
+  if (MatchesWord(text, FValueUnchecked)) return cbUnchecked;
+  return cbGrayed;
+}
+
+void TDBCheckBox::DataChange(TObject*) { SetState(FieldState()); }
+
+void TDBCheckBox::WidgetClicked() {
+  if (!FDataLink->Edit()) return;
+  TCustomCheckBox::WidgetClicked();
+  FDataLink->Modified();
+}
+
+void TDBCheckBox::UpdateData(TObject*) {
+  TField* field = FDataLink->Field();
+  if (State() == cbGrayed) field->Clear();
+  else if (field->DataType() == ftBoolean) field->SetAsBoolean(Checked());
+  else field->SetText(FirstWord(Checked() ? FValueChecked : FValueUnchecked));
+}
+
+// ---- TDBMemo ---------------------------------------------------------------------------------
+
+TDBMemo::TDBMemo(TComponent* AOwner) : TCustomMemo(AOwner) {
+  FDataLink = NewLink(this, Bind<&TDBMemo::DataChange>(this));
+  FDataLink->OnUpdateData = Bind<&TDBMemo::UpdateData>(this);
+}
+
+void TDBMemo::SetReadOnly(bool Value) {
+  FDataLink->SetReadOnly(Value);
+  TCustomMemo::SetReadOnly(Value);
+}
+
+void TDBMemo::SetAutoDisplay(bool Value) {
+  if (FAutoDisplay == Value) return;
+  FAutoDisplay = Value;
+  if (Value) LoadMemo();
+}
+
+void TDBMemo::LoadMemo() {
+  TField* field = FDataLink->Field();
+  if (FMemoLoaded || !field) return;
+  FShowing = true;
+  try {
+    SetText(field->AsString());
+  } catch (...) {
+    FShowing = false;
+    throw;
+  }
+  FShowing = false;
+  FMemoLoaded = true;
+  SetModified(false);
+}
+
+// Without AutoDisplay the memo stays empty until LoadMemo.
+void TDBMemo::DataChange(TObject*) {
+  if (FKeepText) return;
+  FMemoLoaded = false;
+  if (FDataLink->Field() && FAutoDisplay) {
+    LoadMemo();
+    return;
+  }
+  FShowing = true;
+  SetText(FDataLink->Field() ? String() : NoFieldText(this));
+  FShowing = false;
+}
+
+void TDBMemo::Change() {
+  if (!FShowing) {
+    if (FMemoLoaded && StartEdit(*FDataLink, FKeepText)) FDataLink->Modified();
+    else if (FDataLink->Field()) {
+      FDataLink->Reset();
+      return;
+    }
+  }
+  TCustomMemo::Change();
+}
+
+void TDBMemo::DoExit() {
+  FDataLink->UpdateRecord();
+  TCustomMemo::DoExit();
+}
+
+void TDBMemo::UpdateData(TObject*) { FDataLink->Field()->SetAsString(Text()); }
+
+}  // namespace orv

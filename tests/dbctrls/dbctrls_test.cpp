@@ -1,0 +1,226 @@
+// The data-aware controls on a shown form over a SQLite table: they show the current record,
+// typing and clicking put the dataset in edit mode, posting writes the table, cancelling and
+// scrolling bring the record's values back.
+
+#include "tests/data/test_databases.h"
+#include "tests/gui/control_fixtures.h"
+
+#include "platform/data/adodataset.h"
+#include "platform/data/adodb.h"
+#include "platform/data/fields.h"
+#include "platform/dbctrls/dbctrls.h"
+
+#include <QCheckBox>
+#include <QLineEdit>
+#include <QTest>
+#include <gtest/gtest.h>
+
+#include <memory>
+
+using namespace orv;
+using namespace orv::test;
+
+namespace {
+
+class DBControls : public FormFixture {
+protected:
+  DBControls() : FormFixture(400, 300) {}
+  void SetUp() override {
+    FormFixture::SetUp();
+    FConnection = std::make_unique<TADOConnection>(nullptr);
+    FConnection->SetConnectionString(FDatabase.ConnectionString());
+    Run("create table parts (id integer primary key, name text, qty integer, active text, "
+        "note text)");
+    Run("insert into parts values (1, 'bolt', 5, 'yes', 'zinc'), (2, 'nut', 7, 'no', null), "
+        "(3, 'pin', null, null, 'steel')");
+    Table = new TADOTable(Form);
+    Table->SetConnection(FConnection.get());
+    Table->SetTableName("parts");
+    Source = new TDataSource(Form);
+    Source->SetDataSet(Table);
+  }
+  void TearDown() override {
+    FormFixture::TearDown();
+    FConnection.reset();
+  }
+
+  void Run(const String& sql) {
+    int affected = 0;
+    FConnection->Execute(sql, affected);
+  }
+  // The value in the table itself, read with a query of its own.
+  String Stored(const String& column, int id) {
+    TADOQuery query(nullptr);
+    query.SetConnection(FConnection.get());
+    query.SQL()->SetText("select " + column + " from parts where id = " + QString::number(id));
+    query.Open();
+    return query.Fields()->Fields(0)->AsString();
+  }
+  template <class T>
+  T* Bound(const char* name, const char* field, int top) {
+    auto* control = Add<T>(name, 8, top);
+    control->SetDataSource(Source);
+    control->SetDataField(field);
+    return control;
+  }
+
+  TTestDatabase FDatabase{"SQLite"};
+  std::unique_ptr<TADOConnection> FConnection;
+  TADOTable* Table = nullptr;
+  TDataSource* Source = nullptr;
+};
+
+TEST_F(DBControls, EditAndTextShowTheCurrentRecordAndFollowScrolling) {
+  auto* edit = Bound<TDBEdit>("NameEdit", "name", 8);
+  auto* text = Bound<TDBText>("QtyText", "qty", 40);
+  Show();
+  EXPECT_EQ(edit->Text(), QString());
+  EXPECT_EQ(edit->Field(), nullptr);
+  Table->Open();
+  EXPECT_EQ(edit->Field(), Table->FieldByName("name"));
+  EXPECT_EQ(edit->Text(), QStringLiteral("bolt"));
+  EXPECT_EQ(static_cast<QLineEdit*>(edit->Widget())->text(), QStringLiteral("bolt"));
+  EXPECT_EQ(text->Caption(), QStringLiteral("5"));
+  Table->Next();
+  EXPECT_EQ(edit->Text(), QStringLiteral("nut"));
+  EXPECT_EQ(text->Caption(), QStringLiteral("7"));
+  Table->Last();
+  EXPECT_EQ(text->Caption(), QString());
+  // Another field, and the source disabled or closed: the controls empty.
+  edit->SetDataField("qty");
+  EXPECT_EQ(edit->Text(), QString());
+  Table->First();
+  EXPECT_EQ(edit->Text(), QStringLiteral("5"));
+  Source->SetEnabled(false);
+  EXPECT_EQ(edit->Text(), QString());
+  Source->SetEnabled(true);
+  Table->Close();
+  EXPECT_EQ(text->Caption(), QString());
+  EXPECT_EQ(edit->Field(), nullptr);
+}
+
+TEST_F(DBControls, TypingEditsThePostWritesTheTable) {
+  auto* edit = Bound<TDBEdit>("NameEdit", "name", 8);
+  Show();
+  Table->Open();
+  edit->SetFocus();
+  static_cast<QLineEdit*>(edit->Widget())->selectAll();
+  QTest::keyClicks(edit->Widget(), QStringLiteral("rivet"));
+  EXPECT_EQ(Table->State(), dsEdit);
+  EXPECT_TRUE(edit->DataLink()->Editing());
+  // The field takes the text only when the record is stored.
+  EXPECT_EQ(Table->FieldByName("name")->AsString(), QStringLiteral("bolt"));
+  Table->Post();
+  EXPECT_EQ(Table->State(), dsBrowse);
+  EXPECT_EQ(Table->FieldByName("name")->AsString(), QStringLiteral("rivet"));
+  EXPECT_EQ(Stored("name", 1), QStringLiteral("rivet"));
+  EXPECT_EQ(edit->Text(), QStringLiteral("rivet"));
+}
+
+TEST_F(DBControls, CancelAndScrollingThrowTheTypedTextAway) {
+  auto* edit = Bound<TDBEdit>("NameEdit", "name", 8);
+  Show();
+  Table->Open();
+  edit->SetFocus();
+  QTest::keyClick(edit->Widget(), Qt::Key_End);
+  QTest::keyClicks(edit->Widget(), QStringLiteral("xx"));
+  EXPECT_EQ(edit->Text(), QStringLiteral("boltxx"));
+  Table->Cancel();
+  EXPECT_EQ(edit->Text(), QStringLiteral("bolt"));
+  EXPECT_EQ(Stored("name", 1), QStringLiteral("bolt"));
+  // A scroll posts the edit first (the dataset's own browse check).
+  QTest::keyClick(edit->Widget(), Qt::Key_End);
+  QTest::keyClicks(edit->Widget(), QStringLiteral("s"));
+  Table->Next();
+  EXPECT_EQ(edit->Text(), QStringLiteral("nut"));
+  EXPECT_EQ(Stored("name", 1), QStringLiteral("bolts"));
+}
+
+TEST_F(DBControls, ReadOnlyLinksAndSourcesWithoutAutoEditKeepTheRecord) {
+  auto* edit = Bound<TDBEdit>("NameEdit", "name", 8);
+  auto* other = Bound<TDBEdit>("QtyEdit", "qty", 40);
+  Show();
+  Table->Open();
+  edit->SetReadOnly(true);
+  edit->SetFocus();
+  QTest::keyClicks(edit->Widget(), QStringLiteral("zz"));
+  EXPECT_EQ(edit->Text(), QStringLiteral("bolt"));
+  EXPECT_EQ(Table->State(), dsBrowse);
+  // Without AutoEdit typing cannot start an edit: the field's text comes back.
+  Source->SetAutoEdit(false);
+  other->SetFocus();
+  QTest::keyClicks(other->Widget(), QStringLiteral("9"));
+  EXPECT_EQ(other->Text(), QStringLiteral("5"));
+  EXPECT_EQ(Table->State(), dsBrowse);
+  // Once the program edits, typing goes through.
+  Table->Edit();
+  QTest::keyClicks(other->Widget(), QStringLiteral("9"));
+  Table->Post();
+  EXPECT_EQ(Stored("qty", 1), QStringLiteral("59"));
+}
+
+TEST_F(DBControls, EditOfAFieldTheDatasetLacksRaises) {
+  auto* edit = Bound<TDBEdit>("NameEdit", "name", 8);
+  Table->Open();
+  EXPECT_THROW(edit->SetDataField("weight"), EDatabaseError);
+}
+
+TEST_F(DBControls, CheckBoxMapsTextsToItsStatesAndWritesTheFirstWord) {
+  auto* check = Bound<TDBCheckBox>("ActiveCheck", "active", 8);
+  check->SetValueChecked("yes;y");
+  check->SetValueUnchecked("no;n");
+  Show();
+  Table->Open();
+  EXPECT_EQ(check->State(), cbChecked);
+  Table->Next();
+  EXPECT_EQ(check->State(), cbUnchecked);
+  Table->Next();
+  EXPECT_EQ(check->State(), cbGrayed);  // null
+  Table->First();
+  QTest::mouseClick(check->Widget(), Qt::LeftButton, {}, QPoint(6, 8));
+  EXPECT_EQ(Table->State(), dsEdit);
+  EXPECT_EQ(check->State(), cbUnchecked);
+  Table->Post();
+  EXPECT_EQ(Stored("active", 1), QStringLiteral("no"));
+  // A text neither list holds shows grayed.
+  Run("update parts set active = 'maybe' where id = 2");
+  Table->Refresh();
+  Table->SetRecNo(2);
+  EXPECT_EQ(check->State(), cbGrayed);
+  // Read-only: the click changes nothing.
+  check->SetReadOnly(true);
+  Table->First();
+  QTest::mouseClick(check->Widget(), Qt::LeftButton, {}, QPoint(6, 8));
+  EXPECT_EQ(check->State(), cbUnchecked);
+  EXPECT_EQ(Table->State(), dsBrowse);
+}
+
+TEST_F(DBControls, MemoShowsEditsAndWaitsForLoadMemoWithoutAutoDisplay) {
+  auto* memo = Bound<TDBMemo>("NoteMemo", "note", 8);
+  Show();
+  Table->Open();
+  EXPECT_EQ(memo->Text(), QStringLiteral("zinc"));
+  memo->SetFocus();
+  QTest::keyClick(memo->Widget(), Qt::Key_End, Qt::ControlModifier);
+  QTest::keyClicks(memo->Widget(), QStringLiteral(" plated"));
+  EXPECT_EQ(Table->State(), dsEdit);
+  Table->Post();
+  EXPECT_EQ(Stored("note", 1), QStringLiteral("zinc plated"));
+  memo->SetAutoDisplay(false);
+  Table->Last();
+  EXPECT_EQ(memo->Text(), QString());
+  memo->LoadMemo();
+  EXPECT_EQ(memo->Text(), QStringLiteral("steel"));
+}
+
+TEST_F(DBControls, ControlsLetGoOfAFreedDataSource) {
+  auto* edit = Bound<TDBEdit>("NameEdit", "name", 8);
+  Table->Open();
+  delete Source;
+  Source = nullptr;
+  EXPECT_EQ(edit->DataSource(), nullptr);
+  EXPECT_EQ(edit->Field(), nullptr);
+  Table->Next();
+}
+
+}  // namespace
