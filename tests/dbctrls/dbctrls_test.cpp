@@ -9,6 +9,8 @@
 #include "platform/data/adodb.h"
 #include "platform/data/fields.h"
 #include "platform/dbctrls/dbctrls.h"
+#include "platform/dbctrls/dbnavigator.h"
+#include "platform/gui/dialogs.h"
 
 #include <QCheckBox>
 #include <QLineEdit>
@@ -221,6 +223,97 @@ TEST_F(DBControls, ControlsLetGoOfAFreedDataSource) {
   EXPECT_EQ(edit->DataSource(), nullptr);
   EXPECT_EQ(edit->Field(), nullptr);
   Table->Next();
+}
+
+// The enabled buttons of a navigator, as "first prior ..." in button order.
+String EnabledButtons(const TDBNavigator* nav) {
+  static const char* const names[] = {"first", "prior", "next", "last", "insert", "delete",
+                                      "edit", "post", "cancel", "refresh", "apply", "undo"};
+  QStringList on;
+  for (int i = 0; i < 12; ++i)
+    if (nav->Buttons(TNavigateBtn(i))->Enabled()) on << QString::fromLatin1(names[i]);
+  return on.join(u' ');
+}
+
+// Clicks the navigator's button as the mouse would: on the navigator's window at its place.
+void ClickButton(TDBNavigator* nav, TNavigateBtn button) {
+  TNavButton* b = nav->Buttons(button);
+  QTest::mouseClick(nav->Widget(), Qt::LeftButton, {},
+                    QPoint(b->Left() + b->Width() / 2, b->Top() + b->Height() / 2));
+}
+
+TEST_F(DBControls, NavigatorButtonsFollowTheDatasetAndMoveTheBoundControls) {
+  auto* edit = Bound<TDBEdit>("NameEdit", "name", 40);
+  auto* nav = Add<TDBNavigator>("Nav", 8, 8, 240, 25);
+  nav->SetDataSource(Source);
+  Show();
+  EXPECT_EQ(EnabledButtons(nav), QString());
+  Table->Open();
+  EXPECT_EQ(EnabledButtons(nav), QStringLiteral("next last insert delete edit refresh"));
+  ClickButton(nav, nbNext);
+  EXPECT_EQ(edit->Text(), QStringLiteral("nut"));
+  EXPECT_EQ(EnabledButtons(nav),
+            QStringLiteral("first prior next last insert delete edit refresh"));
+  ClickButton(nav, nbLast);
+  EXPECT_EQ(edit->Text(), QStringLiteral("pin"));
+  EXPECT_EQ(EnabledButtons(nav), QStringLiteral("first prior insert delete edit refresh"));
+  ClickButton(nav, nbEdit);
+  EXPECT_EQ(Table->State(), dsEdit);
+  EXPECT_EQ(EnabledButtons(nav),
+            QStringLiteral("first prior insert delete post cancel refresh"));
+  edit->SetFocus();
+  QTest::keyClick(edit->Widget(), Qt::Key_End);
+  QTest::keyClicks(edit->Widget(), QStringLiteral("e"));
+  ClickButton(nav, nbPost);
+  EXPECT_EQ(Stored("name", 3), QStringLiteral("pine"));
+  ClickButton(nav, nbFirst);
+  EXPECT_EQ(edit->Text(), QStringLiteral("bolt"));
+  // Without a source every button is off.
+  nav->SetDataSource(nullptr);
+  EXPECT_EQ(EnabledButtons(nav), QString());
+}
+
+TEST_F(DBControls, NavigatorActionsFireTheirEventsAndDeleteAsksFirst) {
+  struct TClicks : TObject {
+    QStringList Log;
+    void Before(TObject*, TNavigateBtn b) { Log << "before " + QString::number(int(b)); }
+    void After(TObject*, TNavigateBtn b) { Log << "click " + QString::number(int(b)); }
+  } clicks;
+  auto* nav = Add<TDBNavigator>("Nav", 8, 8, 240, 25);
+  nav->SetDataSource(Source);
+  nav->BeforeAction = Bind<&TClicks::Before>(&clicks);
+  nav->OnClick = Bind<&TClicks::After>(&clicks);
+  Show();
+  Table->Open();
+  auto* script = static_cast<TScriptedDialogs*>(DialogProvider());
+  script->AnswerMessage(mrCancel).AnswerMessage(mrOk);
+  nav->BtnClick(nbDelete);
+  EXPECT_EQ(Table->RecordCount(), 3);
+  nav->BtnClick(nbDelete);
+  EXPECT_EQ(Table->RecordCount(), 2);
+  EXPECT_EQ(Stored("name", 1), QString()) << "the first record is gone from the table";
+  EXPECT_TRUE(script->Log().last().contains(QStringLiteral("Delete record?")));
+  EXPECT_EQ(clicks.Log.join(u','), QStringLiteral("before 5,click 5,before 5,click 5"));
+  // Insert and cancel leave the table as it was.
+  nav->BtnClick(nbInsert);
+  EXPECT_EQ(Table->State(), dsInsert);
+  nav->BtnClick(nbCancel);
+  EXPECT_EQ(Table->RecordCount(), 2);
+}
+
+TEST_F(DBControls, NavigatorLaysOutOnlyItsVisibleButtonsAlongItsKind) {
+  auto* nav = Add<TDBNavigator>("Nav", 8, 8, 100, 25);
+  nav->SetVisibleButtons({nbPrior, nbNext, nbPost});
+  EXPECT_FALSE(nav->Buttons(nbFirst)->Visible());
+  EXPECT_EQ(nav->Buttons(nbPrior)->BoundsRect(), TRect(0, 0, 34, 25));
+  EXPECT_EQ(nav->Buttons(nbNext)->BoundsRect(), TRect(34, 0, 67, 25));
+  EXPECT_EQ(nav->Buttons(nbPost)->BoundsRect(), TRect(67, 0, 100, 25));
+  nav->SetKind(dbnVertical);
+  EXPECT_EQ(nav->Width(), 25);
+  EXPECT_EQ(nav->Buttons(nbNext)->BoundsRect(), TRect(0, 34, 25, 67));
+  nav->Hints()->SetText("\nBack");
+  EXPECT_EQ(nav->Buttons(nbPrior)->Hint(), QStringLiteral("Back"));
+  EXPECT_EQ(nav->Buttons(nbFirst)->Hint(), QStringLiteral("First record"));
 }
 
 }  // namespace
