@@ -91,6 +91,13 @@ public:
   Variant Lookup(const String& KeyFields, const Variant& KeyValues,
                  const String& ResultFields);
 
+  // For controls that show many rows: the rows in order (an inserted record among them), the
+  // current one's index, and SetDisplayRow, which lets the fields read another row (-1: the
+  // current one) without moving the cursor.
+  int DisplayRowCount() const;
+  int DisplayCurrentRow() const;
+  void SetDisplayRow(int Row);
+
   bool Filtered() const { return FFiltered; }
   void SetFiltered(bool Value);
   // Only the OnFilterRecord event filters here; a Filter text is kept for the subclass.

@@ -9,6 +9,7 @@
 #include "platform/data/adodb.h"
 #include "platform/data/fields.h"
 #include "platform/dbctrls/dbctrls.h"
+#include "platform/dbctrls/dbgrids.h"
 #include "platform/dbctrls/dbnavigator.h"
 #include "platform/gui/dialogs.h"
 
@@ -314,6 +315,81 @@ TEST_F(DBControls, NavigatorLaysOutOnlyItsVisibleButtonsAlongItsKind) {
   nav->Hints()->SetText("\nBack");
   EXPECT_EQ(nav->Buttons(nbPrior)->Hint(), QStringLiteral("Back"));
   EXPECT_EQ(nav->Buttons(nbFirst)->Hint(), QStringLiteral("First record"));
+}
+
+TEST_F(DBControls, GridShowsTheRowsAndFollowsTheCursorBothWays) {
+  auto* grid = Add<TDBGrid>("Grid", 8, 8, 380, 140);
+  grid->SetDataSource(Source);
+  auto* edit = Bound<TDBEdit>("NameEdit", "name", 160);
+  Show();
+  EXPECT_EQ(grid->RowCount(), 2);
+  Table->Open();
+  ASSERT_EQ(grid->RowCount(), 4);
+  ASSERT_EQ(grid->ColCount(), 6);
+  EXPECT_EQ(grid->CellText(2, 1), QStringLiteral("bolt"));
+  EXPECT_EQ(grid->CellText(3, 2), QStringLiteral("7"));
+  EXPECT_EQ(grid->CellText(3, 3), QString());
+  EXPECT_EQ(grid->Row(), 1);
+  // Reading other rows leaves the dataset where it was.
+  EXPECT_EQ(edit->Text(), QStringLiteral("bolt"));
+  EXPECT_EQ(Table->FieldByName("name")->AsString(), QStringLiteral("bolt"));
+  Table->Last();
+  EXPECT_EQ(grid->Row(), 3);
+  const TRect cell = grid->CellRect(2, 2);
+  QTest::mouseClick(grid->Widget(), Qt::LeftButton, {}, QPoint(cell.Left + 4, cell.Top + 4));
+  EXPECT_EQ(Table->RecNo(), 2);
+  EXPECT_EQ(edit->Text(), QStringLiteral("nut"));
+  EXPECT_EQ(grid->SelectedField(), Table->FieldByName("name"));
+}
+
+TEST_F(DBControls, EditingACellWritesItsFieldAndPostStoresIt) {
+  auto* grid = Add<TDBGrid>("Grid", 8, 8, 380, 140);
+  grid->SetDataSource(Source);
+  Show();
+  Table->Open();
+  grid->SetFocus();
+  grid->SetCol(2);
+  QTest::keyClick(grid->Widget(), Qt::Key_F2);
+  ASSERT_TRUE(grid->EditorMode());
+  QWidget* editor = grid->InplaceEditor()->Widget();
+  QTest::keyClick(editor, Qt::Key_End);
+  QTest::keyClicks(editor, QStringLiteral("s"));
+  QTest::keyClick(editor, Qt::Key_Return);
+  EXPECT_EQ(Table->State(), dsEdit);
+  EXPECT_EQ(grid->CellText(2, 1), QStringLiteral("bolts"));
+  // Moving to another row stores the record.
+  grid->SetRow(2);
+  EXPECT_EQ(Table->State(), dsBrowse);
+  EXPECT_EQ(Table->RecNo(), 2);
+  EXPECT_EQ(Stored("name", 1), QStringLiteral("bolts"));
+  // Cancel brings the cell back; a read-only grid does not edit.
+  QTest::keyClick(grid->Widget(), Qt::Key_F2);
+  QTest::keyClicks(grid->InplaceEditor()->Widget(), QStringLiteral("x"));
+  QTest::keyClick(grid->InplaceEditor()->Widget(), Qt::Key_Return);
+  Table->Cancel();
+  EXPECT_EQ(grid->CellText(2, 2), QStringLiteral("nut"));
+  grid->SetReadOnly(true);
+  QTest::keyClick(grid->Widget(), Qt::Key_F2);
+  QTest::keyClicks(grid->InplaceEditor()->Widget(), QStringLiteral("x"));
+  QTest::keyClick(grid->InplaceEditor()->Widget(), Qt::Key_Return);
+  EXPECT_EQ(Table->State(), dsBrowse);
+}
+
+TEST_F(DBControls, GridShowsAnInsertedRowAmongTheOthers) {
+  auto* grid = Add<TDBGrid>("Grid", 8, 8, 380, 140);
+  grid->SetDataSource(Source);
+  Show();
+  Table->Open();
+  Table->Next();
+  Table->Insert();
+  ASSERT_EQ(grid->RowCount(), 5);
+  EXPECT_EQ(grid->Row(), 2);
+  EXPECT_EQ(grid->CellText(2, 1), QStringLiteral("bolt"));
+  EXPECT_EQ(grid->CellText(2, 2), QString());
+  EXPECT_EQ(grid->CellText(2, 3), QStringLiteral("nut"));
+  EXPECT_EQ(grid->CellText(2, 4), QStringLiteral("pin"));
+  Table->Cancel();
+  EXPECT_EQ(grid->RowCount(), 4);
 }
 
 }  // namespace
