@@ -1,0 +1,81 @@
+// Exhibit of the data-aware controls: a form over a SQLite table of tools with a navigator, a
+// grid of the rows (the second one current) and an edit, a check box, a label and a memo
+// showing the current record.
+
+#include "tools/gallery/gallery.h"
+
+#include "platform/classes/strings.h"
+#include "platform/data/adodataset.h"
+#include "platform/data/adodb.h"
+#include "platform/dbctrls/dbctrls.h"
+#include "platform/dbctrls/dbgrids.h"
+#include "platform/dbctrls/dbnavigator.h"
+
+#include <QTemporaryDir>
+
+namespace {
+
+using namespace orv;
+
+template <class T>
+T* Place(TForm* Form, TDataSource* Source, const char* Field, int Left, int Top, int Width) {
+  auto* control = new T(Form);
+  control->SetParent(Form);
+  control->SetBounds(Left, Top, Width, control->Height());
+  control->SetDataSource(Source);
+  control->SetDataField(QString::fromLatin1(Field));
+  return control;
+}
+
+void Caption(TForm* Form, const char* Text, int Left, int Top) {
+  auto* label = new TLabel(Form);
+  label->SetParent(Form);
+  label->SetCaption(QString::fromLatin1(Text));
+  label->SetBounds(Left, Top, 60, 15);
+}
+
+}  // namespace
+
+ORV_EXHIBIT(data_form) {
+  static QTemporaryDir folder;
+  auto* connection = Scope.Own(new TADOConnection(nullptr));
+  connection->SetConnectionString("Provider=SQLite;Data Source=" + folder.filePath("tools.db"));
+  int affected = 0;
+  connection->Execute("drop table if exists tools", affected);
+  connection->Execute("create table tools (tool integer primary key, name text, length real, "
+                      "coolant text, note text)", affected);
+  connection->Execute("insert into tools values (1, 'Face mill', 125.4, 'yes', 'Inserts'), "
+                      "(2, 'Drill 8.5', 98.15, 'yes', 'Through coolant'), "
+                      "(3, 'Tap M10', 101.3, 'no', null), (4, 'End mill', 110.02, 'yes', null)",
+                      affected);
+  auto* form = Scope.Own(new TForm(nullptr, 0));
+  form->SetCaption(QStringLiteral("Tools"));
+  form->SetBounds(0, 0, 480, 330);
+  auto* table = new TADOTable(form);
+  table->SetConnection(connection);
+  table->SetTableName("tools");
+  auto* source = new TDataSource(form);
+  source->SetDataSet(table);
+  auto* nav = new TDBNavigator(form);
+  nav->SetParent(form);
+  nav->SetBounds(8, 8, 260, 25);
+  nav->SetDataSource(source);
+  auto* grid = new TDBGrid(form);
+  grid->SetParent(form);
+  grid->SetBounds(8, 40, 464, 130);
+  grid->SetDataSource(source);
+  Caption(form, "Name", 8, 184);
+  Place<TDBEdit>(form, source, "name", 72, 180, 160);
+  Caption(form, "Length", 8, 212);
+  Place<TDBText>(form, source, "length", 72, 212, 100);
+  auto* coolant = Place<TDBCheckBox>(form, source, "coolant", 250, 180, 120);
+  coolant->SetCaption(QStringLiteral("Coolant"));
+  coolant->SetValueChecked("yes");
+  coolant->SetValueUnchecked("no");
+  Caption(form, "Note", 8, 240);
+  auto* memo = Place<TDBMemo>(form, source, "note", 72, 236, 300);
+  memo->SetHeight(60);
+  table->Open();
+  table->Next();
+  return form->Widget();
+}
