@@ -57,6 +57,33 @@ ORV_IMPLEMENT_PUBLISHED(TDBMemo, "DBCtrls", ORV_DB_EDIT_PROPERTIES,
   ORV_PROPERTY(WantTabs, WantTabs, SetWantTabs).Default(false),
   ORV_PROPERTY(WordWrap, WordWrap, SetWordWrap).Default(true))
 
+ORV_IMPLEMENT_PUBLISHED(TDBComboBox, "DBCtrls", ORV_DB_CONTROL_PROPERTIES,
+  ORV_PROPERTY(AutoComplete, AutoComplete, SetAutoComplete).Default(true),
+  ORV_PROPERTY(AutoDropDown, AutoDropDown, SetAutoDropDown).Default(false),
+  ORV_PROPERTY(CharCase, CharCase, SetCharCase).Default(ecNormal),
+  ORV_PROPERTY(DropDownCount, DropDownCount, SetDropDownCount).Default(8),
+  ORV_PROPERTY(Items, Items, SetItems),
+  ORV_PROPERTY(ReadOnly, ReadOnly, SetReadOnly).Default(false),
+  ORV_PROPERTY(Sorted, Sorted, SetSorted).Default(false),
+  ORV_PROPERTY(Style, Style, SetStyle).Default(csDropDown),
+  ORV_PROPERTY(TabOrder, TabOrder, SetTabOrder).Default(-1),
+  ORV_PROPERTY(OnChange, OnChange, OnChange),
+  ORV_PROPERTY(OnDropDown, OnDropDown, OnDropDown))
+ORV_IMPLEMENT_PUBLISHED(TDBListBox, "DBCtrls", ORV_DB_CONTROL_PROPERTIES,
+  ORV_PROPERTY(Items, Items, SetItems),
+  ORV_PROPERTY(ReadOnly, ReadOnly, SetReadOnly).Default(false),
+  ORV_PROPERTY(TabOrder, TabOrder, SetTabOrder).Default(-1))
+ORV_IMPLEMENT_CLASS(TListSourceLink, "DBCtrls")
+ORV_IMPLEMENT_PUBLISHED(TDBLookupComboBox, "DBCtrls", ORV_DB_CONTROL_PROPERTIES,
+  ORV_PROPERTY(DropDownCount, DropDownCount, SetDropDownCount).Default(8),
+  ORV_PROPERTY(KeyField, KeyField, SetKeyField),
+  ORV_PROPERTY(ListField, ListField, SetListField),
+  ORV_PROPERTY(ListSource, ListSource, SetListSource),
+  ORV_PROPERTY(ReadOnly, ReadOnly, SetReadOnly).Default(false),
+  ORV_PROPERTY(TabOrder, TabOrder, SetTabOrder).Default(-1),
+  ORV_PROPERTY(OnCloseUp, OnCloseUp, OnCloseUp),
+  ORV_PROPERTY(OnDropDown, OnDropDown, OnDropDown))
+
 // ---- TFieldDataLink --------------------------------------------------------------------------
 
 void TFieldDataLink::SetFieldName(const String& Value) {
@@ -148,12 +175,15 @@ bool StartEdit(TFieldDataLink& Link, bool& KeepText) {
 
 }  // namespace
 
-#define ORV_IMPLEMENT_DB_CONTROL(Class, Base)                                                  \
+#define ORV_IMPLEMENT_DB_SOURCE(Class)                                                         \
   void Class::SetDataSource(TDataSource* Value) {                                              \
     if (TDataSource* old = FDataLink->DataSource()) old->RemoveFreeNotification(this);         \
     FDataLink->SetDataSource(Value);                                                           \
     if (Value) Value->FreeNotification(this);                                                  \
-  }                                                                                            \
+  }
+
+#define ORV_IMPLEMENT_DB_CONTROL(Class, Base)                                                  \
+  ORV_IMPLEMENT_DB_SOURCE(Class)                                                               \
   void Class::Notification(TComponent* AComponent, TOperation Operation) {                     \
     Base::Notification(AComponent, Operation);                                                 \
     if (Operation == opRemove && FDataLink && AComponent == FDataLink->DataSource())           \
@@ -165,6 +195,9 @@ ORV_IMPLEMENT_DB_CONTROL(TDBEdit, TCustomEdit)
 ORV_IMPLEMENT_DB_CONTROL(TDBText, TCustomLabel)
 ORV_IMPLEMENT_DB_CONTROL(TDBCheckBox, TCustomCheckBox)
 ORV_IMPLEMENT_DB_CONTROL(TDBMemo, TCustomMemo)
+ORV_IMPLEMENT_DB_CONTROL(TDBComboBox, TCustomComboBox)
+ORV_IMPLEMENT_DB_CONTROL(TDBListBox, TCustomListBox)
+ORV_IMPLEMENT_DB_SOURCE(TDBLookupComboBox)
 
 // ---- TDBEdit ---------------------------------------------------------------------------------
 
@@ -350,5 +383,196 @@ void TDBMemo::DoExit() {
 }
 
 void TDBMemo::UpdateData(TObject*) { FDataLink->Field()->SetAsString(Text()); }
+
+// ---- TDBComboBox -----------------------------------------------------------------------------
+
+TDBComboBox::TDBComboBox(TComponent* AOwner) : TCustomComboBox(AOwner) {
+  FDataLink = NewLink(this, Bind<&TDBComboBox::DataChange>(this));
+  FDataLink->OnUpdateData = Bind<&TDBComboBox::UpdateData>(this);
+}
+
+void TDBComboBox::DataChange(TObject*) {
+  if (FKeepText) return;
+  TField* field = FDataLink->Field();
+  FShowing = true;
+  try {
+    const String text = field ? field->Text() : NoFieldText(this);
+    // The item with the text, when there is one, is the chosen one.
+    SetItemIndex(Items()->IndexOf(text));
+    SetText(text);
+  } catch (...) {
+    FShowing = false;
+    throw;
+  }
+  FShowing = false;
+}
+
+bool TDBComboBox::UserChange() {
+  if (FShowing) return true;
+  if (StartEdit(*FDataLink, FKeepText)) {
+    FDataLink->Modified();
+    return true;
+  }
+  if (FDataLink->Field()) {
+    FDataLink->Reset();
+    return false;
+  }
+  return true;
+}
+
+void TDBComboBox::Change() {
+  if (UserChange()) TCustomComboBox::Change();
+}
+
+void TDBComboBox::Select() {
+  if (UserChange()) TCustomComboBox::Select();
+}
+
+void TDBComboBox::DoExit() {
+  FDataLink->UpdateRecord();
+  TCustomComboBox::DoExit();
+}
+
+void TDBComboBox::UpdateData(TObject*) { FDataLink->Field()->SetText(Text()); }
+
+// ---- TDBListBox ------------------------------------------------------------------------------
+
+TDBListBox::TDBListBox(TComponent* AOwner) : TCustomListBox(AOwner) {
+  FDataLink = NewLink(this, Bind<&TDBListBox::DataChange>(this));
+  FDataLink->OnUpdateData = Bind<&TDBListBox::UpdateData>(this);
+}
+
+void TDBListBox::DataChange(TObject*) {
+  if (FKeepText) return;
+  TField* field = FDataLink->Field();
+  FShowing = true;
+  try {
+    SetItemIndex(field ? Items()->IndexOf(field->Text()) : -1);
+  } catch (...) {
+    FShowing = false;
+    throw;
+  }
+  FShowing = false;
+}
+
+// A choice in a record that cannot be edited goes back to the field's item.
+void TDBListBox::Click() {
+  if (!FShowing) {
+    if (StartEdit(*FDataLink, FKeepText)) {
+      FDataLink->Modified();
+    } else if (FDataLink->Field()) {
+      FDataLink->Reset();
+      return;
+    }
+  }
+  TCustomListBox::Click();
+}
+
+void TDBListBox::UpdateData(TObject*) {
+  if (ItemIndex() >= 0) FDataLink->Field()->SetText(Items()->Strings(ItemIndex()));
+  else FDataLink->Field()->Clear();
+}
+
+// ---- TDBLookupComboBox -----------------------------------------------------------------------
+
+TDBLookupComboBox::TDBLookupComboBox(TComponent* AOwner)
+    : TCustomComboBox(AOwner), FListLink(std::make_unique<TListSourceLink>()),
+      FKeyValue(Variant::Null()) {
+  SetStyle(csDropDownList);
+  FDataLink = NewLink(this, Bind<&TDBLookupComboBox::DataChange>(this));
+  FDataLink->OnUpdateData = Bind<&TDBLookupComboBox::UpdateData>(this);
+  FListLink->OnListChange = Bind<&TDBLookupComboBox::ListChange>(this);
+}
+
+TDBLookupComboBox::~TDBLookupComboBox() {
+  FDataLink.reset();
+  FListLink.reset();
+}
+
+void TDBLookupComboBox::Notification(TComponent* AComponent, TOperation Operation) {
+  TCustomComboBox::Notification(AComponent, Operation);
+  if (Operation != opRemove || !FDataLink) return;
+  if (AComponent == FDataLink->DataSource()) FDataLink->SetDataSource(nullptr);
+  if (AComponent == FListLink->DataSource()) {
+    FListLink->SetDataSource(nullptr);
+    FillList();
+  }
+}
+
+void TDBLookupComboBox::SetListSource(TDataSource* Value) {
+  if (TDataSource* old = FListLink->DataSource()) old->RemoveFreeNotification(this);
+  FListLink->SetDataSource(Value);
+  if (Value) Value->FreeNotification(this);
+  FillList();
+}
+
+void TDBLookupComboBox::SetKeyField(const String& Value) {
+  FKeyField = Value;
+  FillList();
+}
+
+void TDBLookupComboBox::SetListField(const String& Value) {
+  FListField = Value;
+  FillList();
+}
+
+void TDBLookupComboBox::ListChange(TObject*) { FillList(); }
+
+void TDBLookupComboBox::FillList() {
+  FKeys.clear();
+  QStringList texts;
+  TDataSet* list = FListLink->Active() ? FListLink->DataSet() : nullptr;
+  if (list && !FKeyField.isEmpty()) {
+    TField* key = list->FieldByName(FKeyField);
+    TField* shown = list->FieldByName(FListField.isEmpty() ? FKeyField : FListField);
+    for (int row = 0; row < list->DisplayRowCount(); ++row) {
+      list->SetDisplayRow(row);
+      FKeys.push_back(key->Value());
+      texts << shown->DisplayText();
+    }
+    list->SetDisplayRow(-1);
+  }
+  FShowing = true;
+  Items()->SetText(texts.join(u'\n'));
+  FShowing = false;
+  ShowKey();
+}
+
+void TDBLookupComboBox::ShowKey() {
+  int index = -1;
+  if (!FKeyValue.IsNull())
+    for (size_t i = 0; i < FKeys.size() && index < 0; ++i)
+      if (FKeys[i] == FKeyValue) index = int(i);
+  FShowing = true;
+  SetItemIndex(index);
+  FShowing = false;
+}
+
+void TDBLookupComboBox::SetKeyValue(const Variant& Value) {
+  FKeyValue = Value;
+  ShowKey();
+}
+
+void TDBLookupComboBox::DataChange(TObject*) {
+  TField* field = FDataLink->Field();
+  SetKeyValue(field ? field->Value() : Variant::Null());
+}
+
+// Choosing a record writes its key at once: the field holds keys, not the texts shown.
+void TDBLookupComboBox::Select() {
+  if (!FShowing) {
+    const int index = ItemIndex();
+    if (index < 0 || !FDataLink->Edit()) {
+      DataChange(this);
+      return;
+    }
+    FKeyValue = FKeys[size_t(index)];
+    FDataLink->Modified();
+    FDataLink->UpdateRecord();
+  }
+  TCustomComboBox::Select();
+}
+
+void TDBLookupComboBox::UpdateData(TObject*) { FDataLink->Field()->SetValue(FKeyValue); }
 
 }  // namespace orv

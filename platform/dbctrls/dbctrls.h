@@ -4,8 +4,10 @@
 
 #include "platform/data/datasource.h"
 #include "platform/gui/stdctrls.h"
+#include "platform/gui/stdctrls_lists.h"
 
 #include <memory>
+#include <vector>
 
 namespace orv {
 
@@ -154,6 +156,102 @@ private:
   bool FKeepText = false;
   bool FAutoDisplay = true;
   bool FMemoLoaded = false;
+};
+
+// A combo box whose text is the field's; its items are the choices offered.
+class TDBComboBox : public TCustomComboBox {
+  ORV_CLASS(TDBComboBox, TCustomComboBox)
+  ORV_DB_CONTROL_MEMBERS
+public:
+  explicit TDBComboBox(TComponent* AOwner);
+  ~TDBComboBox() override;
+  bool ReadOnly() const { return FDataLink->ReadOnly(); }
+  void SetReadOnly(bool Value) { FDataLink->SetReadOnly(Value); }
+
+protected:
+  void Change() override;
+  void Select() override;
+  void DoExit() override;
+
+private:
+  void DataChange(TObject* Sender);
+  void UpdateData(TObject* Sender);
+  // The user changed the text: the dataset goes to edit mode, or the field's text comes back.
+  bool UserChange();
+  bool FShowing = false;
+  bool FKeepText = false;
+};
+
+// A list box that selects the item equal to the field's text; choosing one writes it.
+class TDBListBox : public TCustomListBox {
+  ORV_CLASS(TDBListBox, TCustomListBox)
+  ORV_DB_CONTROL_MEMBERS
+public:
+  explicit TDBListBox(TComponent* AOwner);
+  ~TDBListBox() override;
+  bool ReadOnly() const { return FDataLink->ReadOnly(); }
+  void SetReadOnly(bool Value) { FDataLink->SetReadOnly(Value); }
+  void Click() override;
+
+private:
+  void DataChange(TObject* Sender);
+  void UpdateData(TObject* Sender);
+  bool FShowing = false;
+  bool FKeepText = false;
+};
+
+// The link of a lookup control to its list source: the list follows every change there.
+class TListSourceLink : public TDataLink {
+  ORV_CLASS(TListSourceLink, TDataLink)
+public:
+  TNotifyEvent OnListChange;
+
+protected:
+  void ActiveChanged() override { Changed(); }
+  void DataSetChanged() override { Changed(); }
+  void RecordChanged(TField* Field) override { (void)Field; }
+
+private:
+  void Changed() {
+    if (OnListChange) OnListChange(this);
+  }
+};
+
+// A drop-down list of the ListField texts of the ListSource's records; the field holds the
+// chosen record's KeyField value, and the box shows the text looked up for it.
+class TDBLookupComboBox : public TCustomComboBox {
+  ORV_CLASS(TDBLookupComboBox, TCustomComboBox)
+  ORV_DB_CONTROL_MEMBERS
+public:
+  explicit TDBLookupComboBox(TComponent* AOwner);
+  ~TDBLookupComboBox() override;
+  bool ReadOnly() const { return FDataLink->ReadOnly(); }
+  void SetReadOnly(bool Value) { FDataLink->SetReadOnly(Value); }
+  TDataSource* ListSource() const { return FListLink->DataSource(); }
+  void SetListSource(TDataSource* Value);
+  const String& KeyField() const { return FKeyField; }
+  void SetKeyField(const String& Value);
+  const String& ListField() const { return FListField; }
+  void SetListField(const String& Value);
+  // The key of the chosen record (Null when none); setting it chooses the record with it.
+  const Variant& KeyValue() const { return FKeyValue; }
+  void SetKeyValue(const Variant& Value);
+
+protected:
+  void Select() override;
+
+private:
+  void DataChange(TObject* Sender);
+  void UpdateData(TObject* Sender);
+  void ListChange(TObject* Sender);
+  // Items and keys read anew from the list dataset, without moving its cursor.
+  void FillList();
+  void ShowKey();
+  std::unique_ptr<TListSourceLink> FListLink;
+  String FKeyField, FListField;
+  std::vector<Variant> FKeys;
+  Variant FKeyValue;
+  bool FShowing = false;
 };
 
 }  // namespace orv

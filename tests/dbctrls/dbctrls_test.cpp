@@ -33,9 +33,11 @@ protected:
     FConnection = std::make_unique<TADOConnection>(nullptr);
     FConnection->SetConnectionString(FDatabase.ConnectionString());
     Run("create table parts (id integer primary key, name text, qty integer, active text, "
-        "note text)");
-    Run("insert into parts values (1, 'bolt', 5, 'yes', 'zinc'), (2, 'nut', 7, 'no', null), "
-        "(3, 'pin', null, null, 'steel')");
+        "note text, supplier integer)");
+    Run("insert into parts values (1, 'bolt', 5, 'yes', 'zinc', 20), "
+        "(2, 'nut', 7, 'no', null, 10), (3, 'pin', null, null, 'steel', null)");
+    Run("create table suppliers (id integer primary key, company text)");
+    Run("insert into suppliers values (10, 'Acme'), (20, 'Brill'), (30, 'Corde')");
     Table = new TADOTable(Form);
     Table->SetConnection(FConnection.get());
     Table->SetTableName("parts");
@@ -325,7 +327,7 @@ TEST_F(DBControls, GridShowsTheRowsAndFollowsTheCursorBothWays) {
   EXPECT_EQ(grid->RowCount(), 2);
   Table->Open();
   ASSERT_EQ(grid->RowCount(), 4);
-  ASSERT_EQ(grid->ColCount(), 6);
+  ASSERT_EQ(grid->ColCount(), 7);
   EXPECT_EQ(grid->CellText(2, 1), QStringLiteral("bolt"));
   EXPECT_EQ(grid->CellText(3, 2), QStringLiteral("7"));
   EXPECT_EQ(grid->CellText(3, 3), QString());
@@ -390,6 +392,73 @@ TEST_F(DBControls, GridShowsAnInsertedRowAmongTheOthers) {
   EXPECT_EQ(grid->CellText(2, 4), QStringLiteral("pin"));
   Table->Cancel();
   EXPECT_EQ(grid->RowCount(), 4);
+}
+
+TEST_F(DBControls, ComboAndListBoxesShowAndWriteTheFieldsText) {
+  auto* combo = Bound<TDBComboBox>("NameCombo", "name", 8);
+  combo->Items()->SetText("bolt\nnut\nrivet");
+  auto* list = Bound<TDBListBox>("ActiveList", "active", 40);
+  list->Items()->SetText("yes\nno");
+  Show();
+  Table->Open();
+  EXPECT_EQ(combo->Text(), QStringLiteral("bolt"));
+  EXPECT_EQ(combo->ItemIndex(), 0);
+  EXPECT_EQ(list->ItemIndex(), 0);
+  Table->Last();
+  EXPECT_EQ(combo->Text(), QStringLiteral("pin"));  // not among the items
+  EXPECT_EQ(list->ItemIndex(), -1);
+  Table->First();
+  combo->SetFocus();
+  QTest::keyClick(combo->Widget(), Qt::Key_Down);
+  QTest::keyClick(combo->Widget(), Qt::Key_Down);
+  EXPECT_EQ(combo->Text(), QStringLiteral("rivet"));
+  EXPECT_EQ(Table->State(), dsEdit);
+  list->SetFocus();
+  QTest::keyClick(list->Widget(), Qt::Key_Down);
+  EXPECT_EQ(list->ItemIndex(), 1);
+  Table->Post();
+  EXPECT_EQ(Stored("name", 1), QStringLiteral("rivet"));
+  EXPECT_EQ(Stored("active", 1), QStringLiteral("no"));
+  // Read-only: a choice goes back to the field's item.
+  list->SetReadOnly(true);
+  QTest::keyClick(list->Widget(), Qt::Key_Up);
+  EXPECT_EQ(list->ItemIndex(), 1);
+  EXPECT_EQ(Table->State(), dsBrowse);
+}
+
+TEST_F(DBControls, LookupComboShowsTheLookedUpTextAndWritesTheKey) {
+  auto* suppliers = new TADOTable(Form);
+  suppliers->SetConnection(FConnection.get());
+  suppliers->SetTableName("suppliers");
+  auto* listSource = new TDataSource(Form);
+  listSource->SetDataSet(suppliers);
+  auto* lookup = Bound<TDBLookupComboBox>("SupplierLookup", "supplier", 8);
+  lookup->SetListSource(listSource);
+  lookup->SetKeyField("id");
+  lookup->SetListField("company");
+  Show();
+  Table->Open();
+  EXPECT_EQ(lookup->Text(), QString()) << "no list yet";
+  suppliers->Open();
+  EXPECT_EQ(lookup->Items()->Count(), 3);
+  EXPECT_EQ(lookup->Text(), QStringLiteral("Brill"));
+  EXPECT_EQ(lookup->KeyValue().AsInteger(), 20);
+  Table->Next();
+  EXPECT_EQ(lookup->Text(), QStringLiteral("Acme"));
+  Table->Next();
+  EXPECT_EQ(lookup->ItemIndex(), -1);
+  EXPECT_TRUE(lookup->KeyValue().IsNull());
+  // The list dataset's cursor stays where it was.
+  EXPECT_EQ(suppliers->RecNo(), 1);
+  lookup->WidgetItemChosen(2);
+  EXPECT_EQ(Table->State(), dsEdit);
+  EXPECT_EQ(Table->FieldByName("supplier")->AsInteger(), 30);
+  Table->Post();
+  EXPECT_EQ(Stored("supplier", 3), QStringLiteral("30"));
+  EXPECT_EQ(lookup->Text(), QStringLiteral("Corde"));
+  delete listSource;
+  EXPECT_EQ(lookup->ListSource(), nullptr);
+  EXPECT_EQ(lookup->Items()->Count(), 0);
 }
 
 }  // namespace
