@@ -97,6 +97,19 @@ public:
   int DisplayRowCount() const;
   int DisplayCurrentRow() const;
   void SetDisplayRow(int Row);
+  // SetDisplayRow for the scope's life: the current record comes back at its end.
+  class TDisplayRowScope {
+  public:
+    TDisplayRowScope(TDataSet* DataSet, int Row) : FDataSet(DataSet) {
+      FDataSet->SetDisplayRow(Row);
+    }
+    ~TDisplayRowScope() { FDataSet->SetDisplayRow(-1); }
+    TDisplayRowScope(const TDisplayRowScope&) = delete;
+    TDisplayRowScope& operator=(const TDisplayRowScope&) = delete;
+
+  private:
+    TDataSet* FDataSet;
+  };
 
   bool Filtered() const { return FFiltered; }
   void SetFiltered(bool Value);

@@ -2,6 +2,7 @@
 
 #include "platform/data/fields.h"
 
+#include <QScopedValueRollback>
 #include <QStringList>
 
 namespace orv {
@@ -162,15 +163,8 @@ String NoFieldText(const TComponent* Control) {
 // Puts the dataset in edit mode for text already typed: the record's change that follows
 // must not show the field's old text over it.
 bool StartEdit(TFieldDataLink& Link, bool& KeepText) {
-  KeepText = true;
-  try {
-    const bool editing = Link.Edit();
-    KeepText = false;
-    return editing;
-  } catch (...) {
-    KeepText = false;
-    throw;
-  }
+  const QScopedValueRollback<bool> guard(KeepText, true);
+  return Link.Edit();
 }
 
 }  // namespace
@@ -216,15 +210,11 @@ void TDBEdit::SetReadOnly(bool Value) {
 void TDBEdit::DataChange(TObject*) {
   if (FKeepText) return;
   TField* field = FDataLink->Field();
-  FShowing = true;
-  try {
+  {
+    const QScopedValueRollback<bool> guard(FShowing, true);
     if (field) SetText(FDataLink->Editing() ? field->Text() : field->DisplayText());
     else SetText(NoFieldText(this));
-  } catch (...) {
-    FShowing = false;
-    throw;
   }
-  FShowing = false;
   SetModified(false);
 }
 
@@ -341,14 +331,10 @@ void TDBMemo::SetAutoDisplay(bool Value) {
 void TDBMemo::LoadMemo() {
   TField* field = FDataLink->Field();
   if (FMemoLoaded || !field) return;
-  FShowing = true;
-  try {
+  {
+    const QScopedValueRollback<bool> guard(FShowing, true);
     SetText(field->AsString());
-  } catch (...) {
-    FShowing = false;
-    throw;
   }
-  FShowing = false;
   FMemoLoaded = true;
   SetModified(false);
 }
@@ -361,9 +347,8 @@ void TDBMemo::DataChange(TObject*) {
     LoadMemo();
     return;
   }
-  FShowing = true;
+  const QScopedValueRollback<bool> guard(FShowing, true);
   SetText(FDataLink->Field() ? String() : NoFieldText(this));
-  FShowing = false;
 }
 
 void TDBMemo::Change() {
@@ -394,17 +379,11 @@ TDBComboBox::TDBComboBox(TComponent* AOwner) : TCustomComboBox(AOwner) {
 void TDBComboBox::DataChange(TObject*) {
   if (FKeepText) return;
   TField* field = FDataLink->Field();
-  FShowing = true;
-  try {
-    const String text = field ? field->Text() : NoFieldText(this);
-    // The item with the text, when there is one, is the chosen one.
-    SetItemIndex(Items()->IndexOf(text));
-    SetText(text);
-  } catch (...) {
-    FShowing = false;
-    throw;
-  }
-  FShowing = false;
+  const QScopedValueRollback<bool> guard(FShowing, true);
+  const String text = field ? field->Text() : NoFieldText(this);
+  // The item with the text, when there is one, is the chosen one.
+  SetItemIndex(Items()->IndexOf(text));
+  SetText(text);
 }
 
 bool TDBComboBox::UserChange() {
@@ -445,14 +424,8 @@ TDBListBox::TDBListBox(TComponent* AOwner) : TCustomListBox(AOwner) {
 void TDBListBox::DataChange(TObject*) {
   if (FKeepText) return;
   TField* field = FDataLink->Field();
-  FShowing = true;
-  try {
-    SetItemIndex(field ? Items()->IndexOf(field->Text()) : -1);
-  } catch (...) {
-    FShowing = false;
-    throw;
-  }
-  FShowing = false;
+  const QScopedValueRollback<bool> guard(FShowing, true);
+  SetItemIndex(field ? Items()->IndexOf(field->Text()) : -1);
 }
 
 // A choice in a record that cannot be edited goes back to the field's item.
@@ -526,15 +499,15 @@ void TDBLookupComboBox::FillList() {
     TField* key = list->FieldByName(FKeyField);
     TField* shown = list->FieldByName(FListField.isEmpty() ? FKeyField : FListField);
     for (int row = 0; row < list->DisplayRowCount(); ++row) {
-      list->SetDisplayRow(row);
+      const TDataSet::TDisplayRowScope shownRow(list, row);
       FKeys.push_back(key->Value());
       texts << shown->DisplayText();
     }
-    list->SetDisplayRow(-1);
   }
-  FShowing = true;
-  Items()->SetText(texts.join(u'\n'));
-  FShowing = false;
+  {
+    const QScopedValueRollback<bool> guard(FShowing, true);
+    Items()->SetText(texts.join(u'\n'));
+  }
   ShowKey();
 }
 
@@ -543,9 +516,8 @@ void TDBLookupComboBox::ShowKey() {
   if (!FKeyValue.IsNull())
     for (size_t i = 0; i < FKeys.size() && index < 0; ++i)
       if (FKeys[i] == FKeyValue) index = int(i);
-  FShowing = true;
+  const QScopedValueRollback<bool> guard(FShowing, true);
   SetItemIndex(index);
-  FShowing = false;
 }
 
 void TDBLookupComboBox::SetKeyValue(const Variant& Value) {

@@ -3,6 +3,8 @@
 #include "platform/data/fields.h"
 #include "platform/gui/graphics.h"
 
+#include <QScopedValueRollback>
+
 namespace orv {
 
 ORV_IMPLEMENT_CLASS(TGridDataLink, "DBGrids")
@@ -30,13 +32,6 @@ void TGridDataLink::RecordChanged(TField*) { FGrid->Invalidate(); }
 namespace {
 
 constexpr int kIndicatorWidth = 14;
-
-// Brings the dataset back to its current record when a cell has been read.
-struct TDisplayRow {
-  TDataSet* Data;
-  TDisplayRow(TDataSet* AData, int Row) : Data(AData) { Data->SetDisplayRow(Row); }
-  ~TDisplayRow() { Data->SetDisplayRow(-1); }
-};
 
 }  // namespace
 
@@ -86,18 +81,14 @@ TField* TDBGrid::SelectedField() const { return Fields(Col() - 1); }
 void TDBGrid::LinkChanged() {
   const bool active = FDataLink && FDataLink->Active();
   TDataSet* data = active ? FDataLink->DataSet() : nullptr;
-  FSyncing = true;
-  try {
+  {
+    const QScopedValueRollback<bool> guard(FSyncing, true);
     // A grid keeps one scrolling row and column even when there is nothing to show.
     SetColCount(std::max(2, FieldCount() + 1));
     SetRowCount(std::max(2, (data ? data->DisplayRowCount() : 0) + 1));
     SetColWidths(0, kIndicatorWidth);
     if (data && data->DisplayCurrentRow() >= 0) SetRow(data->DisplayCurrentRow() + 1);
-  } catch (...) {
-    FSyncing = false;
-    throw;
   }
-  FSyncing = false;
   Invalidate();
 }
 
@@ -106,7 +97,7 @@ String TDBGrid::CellText(int ACol, int ARow) const {
   if (!field || ARow < 1) return {};
   TDataSet* data = FDataLink->DataSet();
   if (ARow - 1 >= data->DisplayRowCount()) return {};
-  TDisplayRow row(data, ARow - 1);
+  const TDataSet::TDisplayRowScope row(data, ARow - 1);
   return field->DisplayText();
 }
 
@@ -140,14 +131,10 @@ bool TDBGrid::SelectCell(int ACol, int ARow) {
   TDataSet* data = FDataLink->DataSet();
   const int current = data->DisplayCurrentRow();
   if (current >= 0 && ARow - 1 != current && ARow - 1 < data->DisplayRowCount()) {
-    FSyncing = true;
-    try {
+    {
+      const QScopedValueRollback<bool> guard(FSyncing, true);
       data->MoveBy(ARow - 1 - current);
-    } catch (...) {
-      FSyncing = false;
-      throw;
     }
-    FSyncing = false;
     LinkChanged();
   }
   return true;
