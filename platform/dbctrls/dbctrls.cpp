@@ -1,6 +1,8 @@
 #include "platform/dbctrls/dbctrls.h"
 
 #include "platform/data/fields.h"
+#include "platform/dbctrls/dbgrids.h"
+#include "platform/dbctrls/dbnavigator.h"
 
 #include <QScopedValueRollback>
 #include <QStringList>
@@ -546,5 +548,13 @@ void TDBLookupComboBox::Select() {
 }
 
 void TDBLookupComboBox::UpdateData(TObject*) { FDataLink->Field()->SetValue(FKeyValue); }
+
+void RegisterDBControls() {
+  RegisterClasses({TDataSource::StaticClass(), TDBEdit::StaticClass(), TDBText::StaticClass(),
+                   TDBCheckBox::StaticClass(), TDBMemo::StaticClass(),
+                   TDBComboBox::StaticClass(), TDBListBox::StaticClass(),
+                   TDBLookupComboBox::StaticClass(), TDBGrid::StaticClass(),
+                   TDBNavigator::StaticClass()});
+}
 
 }  // namespace orv

@@ -254,4 +254,7 @@ private:
   bool FShowing = false;
 };
 
+// Registers the data-aware controls, the grid, the navigator and TDataSource for form files.
+void RegisterDBControls();
+
 }  // namespace orv

@@ -461,4 +461,34 @@ TEST_F(DBControls, LookupComboShowsTheLookedUpTextAndWritesTheKey) {
   EXPECT_EQ(lookup->Items()->Count(), 0);
 }
 
+TEST_F(DBControls, BoundControlsAreStoredInTheFormAndReadBackBound) {
+  RegisterDBControls();
+  Source->SetName("PartsSource");
+  Bound<TDBEdit>("NameEdit", "name", 8)->SetReadOnly(true);
+  Bound<TDBCheckBox>("ActiveCheck", "active", 40)->SetValueChecked("yes");
+  Add<TDBNavigator>("Nav", 8, 80, 200, 25)->SetDataSource(Source);
+  Add<TDBGrid>("Grid", 8, 110, 300, 100)->SetDataSource(Source);
+  // The table stays out: its connection is no component of the form.
+  delete Table;
+  Table = nullptr;
+  const QByteArray text = WriteFormText(Form);
+  EXPECT_TRUE(text.contains("DataSource = PartsSource\r\n")) << text.toStdString();
+  EXPECT_TRUE(text.contains("DataField = 'name'\r\n"));
+  EXPECT_TRUE(text.contains("ValueChecked = 'yes'\r\n"));
+  EXPECT_FALSE(text.contains("TNavButton")) << "the buttons belong to the navigator";
+
+  TForm again(nullptr, 0);
+  ReadForm(&again, text);
+  auto* source = As<TDataSource>(again.FindComponent("PartsSource"));
+  auto* edit = As<TDBEdit>(again.FindComponent("NameEdit"));
+  auto* nav = As<TDBNavigator>(again.FindComponent("Nav"));
+  ASSERT_TRUE(source && edit && nav);
+  EXPECT_EQ(edit->DataSource(), source);
+  EXPECT_EQ(edit->DataField(), QStringLiteral("name"));
+  EXPECT_TRUE(edit->ReadOnly());
+  EXPECT_EQ(nav->DataSource(), source);
+  EXPECT_EQ(As<TDBCheckBox>(again.FindComponent("ActiveCheck"))->ValueChecked(),
+            QStringLiteral("yes"));
+}
+
 }  // namespace
