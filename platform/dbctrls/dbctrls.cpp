@@ -76,6 +76,14 @@ ORV_IMPLEMENT_PUBLISHED(TDBListBox, "DBCtrls", ORV_DB_CONTROL_PROPERTIES,
   ORV_PROPERTY(Items, Items, SetItems),
   ORV_PROPERTY(ReadOnly, ReadOnly, SetReadOnly).Default(false),
   ORV_PROPERTY(TabOrder, TabOrder, SetTabOrder).Default(-1))
+ORV_IMPLEMENT_PUBLISHED(TDBRadioGroup, "DBCtrls", ORV_DB_CONTROL_PROPERTIES,
+  ORV_PROPERTY(Caption, Caption, SetCaption),
+  ORV_PROPERTY(Columns, Columns, SetColumns).Default(1),
+  ORV_PROPERTY(Items, Items, SetItems),
+  ORV_PROPERTY(ReadOnly, ReadOnly, SetReadOnly).Default(false),
+  ORV_PROPERTY(TabOrder, TabOrder, SetTabOrder).Default(-1),
+  ORV_PROPERTY(Values, Values, SetValues),
+  ORV_PROPERTY(OnChange, OnChange, OnChange))
 ORV_IMPLEMENT_CLASS(TListSourceLink, "DBCtrls")
 ORV_IMPLEMENT_PUBLISHED(TDBLookupComboBox, "DBCtrls", ORV_DB_CONTROL_PROPERTIES,
   ORV_PROPERTY(DropDownCount, DropDownCount, SetDropDownCount).Default(8),
@@ -193,6 +201,7 @@ ORV_IMPLEMENT_DB_CONTROL(TDBCheckBox, TCustomCheckBox)
 ORV_IMPLEMENT_DB_CONTROL(TDBMemo, TCustomMemo)
 ORV_IMPLEMENT_DB_CONTROL(TDBComboBox, TCustomComboBox)
 ORV_IMPLEMENT_DB_CONTROL(TDBListBox, TCustomListBox)
+ORV_IMPLEMENT_DB_SOURCE(TDBRadioGroup)
 ORV_IMPLEMENT_DB_SOURCE(TDBLookupComboBox)
 
 // ---- TDBEdit ---------------------------------------------------------------------------------
@@ -448,6 +457,74 @@ void TDBListBox::UpdateData(TObject*) {
   else FDataLink->Field()->Clear();
 }
 
+// ---- TDBRadioGroup ---------------------------------------------------------------------------
+
+TDBRadioGroup::TDBRadioGroup(TComponent* AOwner)
+    : TCustomRadioGroup(AOwner), FValues(new TStringList) {
+  FDataLink = NewLink(this, Bind<&TDBRadioGroup::DataChange>(this));
+  FDataLink->OnUpdateData = Bind<&TDBRadioGroup::UpdateData>(this);
+}
+
+TDBRadioGroup::~TDBRadioGroup() {
+  FDataLink.reset();
+  delete FValues;
+}
+
+void TDBRadioGroup::Notification(TComponent* AComponent, TOperation Operation) {
+  TCustomRadioGroup::Notification(AComponent, Operation);
+  if (Operation == opRemove && FDataLink && AComponent == FDataLink->DataSource())
+    FDataLink->SetDataSource(nullptr);
+}
+
+TStrings* TDBRadioGroup::Values() const { return FValues; }
+
+void TDBRadioGroup::SetValues(TStrings* Value) {
+  FValues->Assign(Value);
+  DataChange(this);
+}
+
+String TDBRadioGroup::ItemValue(int Index) const {
+  if (Index < FValues->Count() && !FValues->Strings(Index).isEmpty())
+    return FValues->Strings(Index);
+  return Items()->Strings(Index);
+}
+
+void TDBRadioGroup::SetValue(const String& Value) {
+  int index = -1;
+  for (int i = 0; i < Items()->Count() && index < 0; ++i)
+    if (ItemValue(i) == Value) index = i;
+  {
+    const QScopedValueRollback<bool> guard(FShowing, true);
+    SetItemIndex(index);
+  }
+  if (FValue == Value) return;
+  FValue = Value;
+  if (OnChange) OnChange(this);
+}
+
+void TDBRadioGroup::DataChange(TObject*) {
+  if (FKeepText) return;
+  TField* field = FDataLink->Field();
+  SetValue(field ? field->Text() : String());
+}
+
+// A choice in a record that cannot be edited goes back to the field's item.
+void TDBRadioGroup::Click() {
+  if (!FShowing) {
+    if (!StartEdit(*FDataLink, FKeepText) && FDataLink->Field()) {
+      FDataLink->Reset();
+      return;
+    }
+    const int index = ItemIndex();
+    FValue = index >= 0 ? ItemValue(index) : String();
+    FDataLink->Modified();
+    if (OnChange) OnChange(this);
+  }
+  TCustomRadioGroup::Click();
+}
+
+void TDBRadioGroup::UpdateData(TObject*) { FDataLink->Field()->SetText(FValue); }
+
 // ---- TDBLookupComboBox -----------------------------------------------------------------------
 
 TDBLookupComboBox::TDBLookupComboBox(TComponent* AOwner)
@@ -553,6 +630,7 @@ void RegisterDBControls() {
   RegisterClasses({TDataSource::StaticClass(), TDBEdit::StaticClass(), TDBText::StaticClass(),
                    TDBCheckBox::StaticClass(), TDBMemo::StaticClass(),
                    TDBComboBox::StaticClass(), TDBListBox::StaticClass(),
+                   TDBRadioGroup::StaticClass(),
                    TDBLookupComboBox::StaticClass(), TDBGrid::StaticClass(),
                    TDBNavigator::StaticClass()});
 }

@@ -3,6 +3,7 @@
 // record of a data source and give their edits back to it. A TFieldDataLink does the binding.
 
 #include "platform/data/datasource.h"
+#include "platform/gui/extctrls.h"
 #include "platform/gui/stdctrls.h"
 #include "platform/gui/stdctrls_lists.h"
 
@@ -196,6 +197,35 @@ public:
 private:
   void DataChange(TObject* Sender);
   void UpdateData(TObject* Sender);
+  bool FShowing = false;
+  bool FKeepText = false;
+};
+
+// A radio group whose chosen item is the one whose value is the field's text; an item's value
+// is its line in Values, or its caption when Values has none for it.
+class TDBRadioGroup : public TCustomRadioGroup {
+  ORV_CLASS(TDBRadioGroup, TCustomRadioGroup)
+  ORV_DB_CONTROL_MEMBERS
+public:
+  explicit TDBRadioGroup(TComponent* AOwner);
+  ~TDBRadioGroup() override;
+  bool ReadOnly() const { return FDataLink->ReadOnly(); }
+  void SetReadOnly(bool Value) { FDataLink->SetReadOnly(Value); }
+  TStrings* Values() const;
+  void SetValues(TStrings* Value);
+  const String& Value() const { return FValue; }
+  // Chooses the item with the value (none when no item has it).
+  void SetValue(const String& Value);
+  void Click() override;
+
+  TNotifyEvent OnChange;
+
+private:
+  void DataChange(TObject* Sender);
+  void UpdateData(TObject* Sender);
+  String ItemValue(int Index) const;
+  TStringList* FValues;
+  String FValue;
   bool FShowing = false;
   bool FKeepText = false;
 };

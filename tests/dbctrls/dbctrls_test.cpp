@@ -491,4 +491,29 @@ TEST_F(DBControls, BoundControlsAreStoredInTheFormAndReadBackBound) {
             QStringLiteral("yes"));
 }
 
+TEST_F(DBControls, RadioGroupChoosesTheItemOfTheFieldsValue) {
+  auto* group = Bound<TDBRadioGroup>("ActiveGroup", "active", 8);
+  group->SetBounds(8, 8, 160, 90);
+  group->Items()->SetText("Active\nRetired");
+  group->Values()->SetText("yes\nno");
+  Show();
+  Table->Open();
+  EXPECT_EQ(group->ItemIndex(), 0);
+  EXPECT_EQ(group->Value(), QStringLiteral("yes"));
+  Table->Last();
+  EXPECT_EQ(group->ItemIndex(), -1);
+  Table->First();
+  TRadioButton* retired = group->Buttons(1);
+  QTest::mouseClick(retired->Widget(), Qt::LeftButton, {}, QPoint(6, retired->Height() / 2));
+  EXPECT_EQ(group->ItemIndex(), 1);
+  EXPECT_EQ(Table->State(), dsEdit);
+  Table->Post();
+  EXPECT_EQ(Stored("active", 1), QStringLiteral("no"));
+  group->SetReadOnly(true);
+  TRadioButton* active = group->Buttons(0);
+  QTest::mouseClick(active->Widget(), Qt::LeftButton, {}, QPoint(6, active->Height() / 2));
+  EXPECT_EQ(group->ItemIndex(), 1);
+  EXPECT_EQ(Table->State(), dsBrowse);
+}
+
 }  // namespace
