@@ -1,6 +1,6 @@
 // Exhibit of the data-aware controls: a form over a SQLite table of tools with a navigator, a
-// grid of the rows (the second one current) and an edit, a check box, a label and a memo
-// showing the current record.
+// grid of the rows (the second one current) and an edit, a check box, a label, a memo and a
+// lookup combo box (the machine's name for the tool's machine number) for the current record.
 
 #include "tools/gallery/gallery.h"
 
@@ -42,11 +42,16 @@ ORV_EXHIBIT(data_form) {
   connection->SetConnectionString("Provider=SQLite;Data Source=" + folder.filePath("tools.db"));
   int affected = 0;
   connection->Execute("drop table if exists tools", affected);
+  connection->Execute("drop table if exists machines", affected);
   connection->Execute("create table tools (tool integer primary key, name text, length real, "
-                      "coolant text, note text)", affected);
-  connection->Execute("insert into tools values (1, 'Face mill', 125.4, 'yes', 'Inserts'), "
-                      "(2, 'Drill 8.5', 98.15, 'yes', 'Through coolant'), "
-                      "(3, 'Tap M10', 101.3, 'no', null), (4, 'End mill', 110.02, 'yes', null)",
+                      "coolant text, note text, machine integer)", affected);
+  connection->Execute("insert into tools values (1, 'Face mill', 125.4, 'yes', 'Inserts', 1), "
+                      "(2, 'Drill 8.5', 98.15, 'yes', 'Through coolant', 2), "
+                      "(3, 'Tap M10', 101.3, 'no', null, 2), "
+                      "(4, 'End mill', 110.02, 'yes', null, 1)",
+                      affected);
+  connection->Execute("create table machines (id integer primary key, name text)", affected);
+  connection->Execute("insert into machines values (1, 'Mill VF-2'), (2, 'Lathe ST-10')",
                       affected);
   auto* form = Scope.Own(new TForm(nullptr, 0));
   form->SetCaption(QStringLiteral("Tools"));
@@ -75,6 +80,16 @@ ORV_EXHIBIT(data_form) {
   Caption(form, "Note", 8, 240);
   auto* memo = Place<TDBMemo>(form, source, "note", 72, 236, 300);
   memo->SetHeight(60);
+  auto* machines = new TADOTable(form);
+  machines->SetConnection(connection);
+  machines->SetTableName("machines");
+  auto* machineSource = new TDataSource(form);
+  machineSource->SetDataSet(machines);
+  auto* machine = Place<TDBLookupComboBox>(form, source, "machine", 250, 208, 150);
+  machine->SetListSource(machineSource);
+  machine->SetKeyField("id");
+  machine->SetListField("name");
+  machines->Open();
   table->Open();
   table->Next();
   return form->Widget();
