@@ -249,6 +249,14 @@ void TDBEdit::DoExit() {
   TCustomEdit::DoExit();
 }
 
+void TDBEdit::KeyDown(uint16_t& Key, TShiftState Shift) {
+  TCustomEdit::KeyDown(Key, Shift);
+  if (Key != VK_ESCAPE || !FDataLink->Field()) return;
+  FDataLink->Reset();
+  SelectAll();
+  Key = 0;
+}
+
 void TDBEdit::UpdateData(TObject*) { FDataLink->Field()->SetText(Text()); }
 
 // ---- TDBText ---------------------------------------------------------------------------------

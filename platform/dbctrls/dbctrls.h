@@ -87,6 +87,8 @@ public:
 protected:
   void Change() override;
   void DoExit() override;
+  // Escape throws the typed text away: the field's text shows again.
+  void KeyDown(uint16_t& Key, TShiftState Shift) override;
 
 private:
   void DataChange(TObject* Sender);

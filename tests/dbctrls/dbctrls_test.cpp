@@ -133,6 +133,13 @@ TEST_F(DBControls, CancelAndScrollingThrowTheTypedTextAway) {
   Table->Cancel();
   EXPECT_EQ(edit->Text(), QStringLiteral("bolt"));
   EXPECT_EQ(Stored("name", 1), QStringLiteral("bolt"));
+  // Escape brings the field's text back; the record stays in edit mode with nothing changed.
+  QTest::keyClick(edit->Widget(), Qt::Key_End);
+  QTest::keyClicks(edit->Widget(), QStringLiteral("yy"));
+  QTest::keyClick(edit->Widget(), Qt::Key_Escape);
+  EXPECT_EQ(edit->Text(), QStringLiteral("bolt"));
+  Table->Post();
+  EXPECT_EQ(Stored("name", 1), QStringLiteral("bolt"));
   // A scroll posts the edit first (the dataset's own browse check).
   QTest::keyClick(edit->Widget(), Qt::Key_End);
   QTest::keyClicks(edit->Widget(), QStringLiteral("s"));
