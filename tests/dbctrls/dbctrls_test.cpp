@@ -228,7 +228,7 @@ TEST_F(DBControls, MemoShowsEditsAndWaitsForLoadMemoWithoutAutoDisplay) {
 TEST_F(DBControls, ControlsLetGoOfAFreedDataSource) {
   auto* edit = Bound<TDBEdit>("NameEdit", "name", 8);
   Table->Open();
-  delete Source;
+  Source->Free();
   Source = nullptr;
   EXPECT_EQ(edit->DataSource(), nullptr);
   EXPECT_EQ(edit->Field(), nullptr);
@@ -463,7 +463,7 @@ TEST_F(DBControls, LookupComboShowsTheLookedUpTextAndWritesTheKey) {
   Table->Post();
   EXPECT_EQ(Stored("supplier", 3), QStringLiteral("30"));
   EXPECT_EQ(lookup->Text(), QStringLiteral("Corde"));
-  delete listSource;
+  listSource->Free();
   EXPECT_EQ(lookup->ListSource(), nullptr);
   EXPECT_EQ(lookup->Items()->Count(), 0);
 }
@@ -476,7 +476,7 @@ TEST_F(DBControls, BoundControlsAreStoredInTheFormAndReadBackBound) {
   Add<TDBNavigator>("Nav", 8, 80, 200, 25)->SetDataSource(Source);
   Add<TDBGrid>("Grid", 8, 110, 300, 100)->SetDataSource(Source);
   // The table stays out: its connection is no component of the form.
-  delete Table;
+  Table->Free();
   Table = nullptr;
   const QByteArray text = WriteFormText(Form);
   EXPECT_TRUE(text.contains("DataSource = PartsSource\r\n")) << text.toStdString();
@@ -521,6 +521,27 @@ TEST_F(DBControls, RadioGroupChoosesTheItemOfTheFieldsValue) {
   QTest::mouseClick(active->Widget(), Qt::LeftButton, {}, QPoint(6, active->Height() / 2));
   EXPECT_EQ(group->ItemIndex(), 1);
   EXPECT_EQ(Table->State(), dsBrowse);
+}
+
+TEST_F(DBControls, FreeingTheDatasetOrAControlLeavesTheOthersWorking) {
+  auto* edit = Bound<TDBEdit>("NameEdit", "name", 8);
+  auto* memo = Bound<TDBMemo>("NoteMemo", "note", 40);
+  auto* grid = Add<TDBGrid>("Grid", 8, 120, 300, 100);
+  grid->SetDataSource(Source);
+  auto* nav = Add<TDBNavigator>("Nav", 8, 230, 200, 25);
+  nav->SetDataSource(Source);
+  Show();
+  Table->Open();
+  memo->Free();
+  Table->Next();
+  EXPECT_EQ(edit->Text(), QStringLiteral("nut"));
+  Table->Free();
+  Table = nullptr;
+  EXPECT_EQ(edit->Text(), QString());
+  EXPECT_EQ(edit->Field(), nullptr);
+  EXPECT_EQ(grid->RowCount(), 2);
+  EXPECT_EQ(EnabledButtons(nav), QString());
+  grid->Repaint();
 }
 
 }  // namespace
