@@ -179,19 +179,26 @@ bool StartEdit(TFieldDataLink& Link, bool& KeepText) {
 
 }  // namespace
 
+void AttachDataSource(TComponent* Owner, TDataLink& Link, TDataSource* Source) {
+  if (TDataSource* old = Link.DataSource()) old->RemoveFreeNotification(Owner);
+  Link.SetDataSource(Source);
+  if (Source) Source->FreeNotification(Owner);
+}
+
+bool ReleaseDataSource(TDataLink& Link, TComponent* AComponent, TOperation Operation) {
+  if (Operation != opRemove || AComponent != Link.DataSource()) return false;
+  Link.SetDataSource(nullptr);
+  return true;
+}
+
 #define ORV_IMPLEMENT_DB_SOURCE(Class)                                                         \
-  void Class::SetDataSource(TDataSource* Value) {                                              \
-    if (TDataSource* old = FDataLink->DataSource()) old->RemoveFreeNotification(this);         \
-    FDataLink->SetDataSource(Value);                                                           \
-    if (Value) Value->FreeNotification(this);                                                  \
-  }
+  void Class::SetDataSource(TDataSource* Value) { AttachDataSource(this, *FDataLink, Value); }
 
 #define ORV_IMPLEMENT_DB_CONTROL(Class, Base)                                                  \
   ORV_IMPLEMENT_DB_SOURCE(Class)                                                               \
   void Class::Notification(TComponent* AComponent, TOperation Operation) {                     \
     Base::Notification(AComponent, Operation);                                                 \
-    if (Operation == opRemove && FDataLink && AComponent == FDataLink->DataSource())           \
-      FDataLink->SetDataSource(nullptr);                                                       \
+    if (FDataLink) ReleaseDataSource(*FDataLink, AComponent, Operation);                       \
   }                                                                                            \
   Class::~Class() { FDataLink.reset(); }
 
@@ -480,8 +487,7 @@ TDBRadioGroup::~TDBRadioGroup() {
 
 void TDBRadioGroup::Notification(TComponent* AComponent, TOperation Operation) {
   TCustomRadioGroup::Notification(AComponent, Operation);
-  if (Operation == opRemove && FDataLink && AComponent == FDataLink->DataSource())
-    FDataLink->SetDataSource(nullptr);
+  if (FDataLink) ReleaseDataSource(*FDataLink, AComponent, Operation);
 }
 
 TStrings* TDBRadioGroup::Values() const { return FValues; }
@@ -551,18 +557,13 @@ TDBLookupComboBox::~TDBLookupComboBox() {
 
 void TDBLookupComboBox::Notification(TComponent* AComponent, TOperation Operation) {
   TCustomComboBox::Notification(AComponent, Operation);
-  if (Operation != opRemove || !FDataLink) return;
-  if (AComponent == FDataLink->DataSource()) FDataLink->SetDataSource(nullptr);
-  if (AComponent == FListLink->DataSource()) {
-    FListLink->SetDataSource(nullptr);
-    FillList();
-  }
+  if (!FDataLink) return;
+  ReleaseDataSource(*FDataLink, AComponent, Operation);
+  if (ReleaseDataSource(*FListLink, AComponent, Operation)) FillList();
 }
 
 void TDBLookupComboBox::SetListSource(TDataSource* Value) {
-  if (TDataSource* old = FListLink->DataSource()) old->RemoveFreeNotification(this);
-  FListLink->SetDataSource(Value);
-  if (Value) Value->FreeNotification(this);
+  AttachDataSource(this, *FListLink, Value);
   FillList();
 }
 

@@ -58,6 +58,11 @@ private:
   bool FModified = false;
 };
 
+// Attaches Link to Source on Owner's behalf; Owner hears when the source is freed.
+void AttachDataSource(TComponent* Owner, TDataLink& Link, TDataSource* Source);
+// From Owner's Notification: detaches Link from a source being freed; True when it did.
+bool ReleaseDataSource(TDataLink& Link, TComponent* AComponent, TOperation Operation);
+
 // What every data-aware control has: its link, a data source and a field name.
 #define ORV_DB_CONTROL_MEMBERS                                                                \
 public:                                                                                       \

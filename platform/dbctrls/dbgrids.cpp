@@ -1,6 +1,7 @@
 #include "platform/dbctrls/dbgrids.h"
 
 #include "platform/data/fields.h"
+#include "platform/dbctrls/dbctrls.h"
 #include "platform/gui/graphics.h"
 
 #include <QScopedValueRollback>
@@ -44,18 +45,13 @@ TDBGrid::TDBGrid(TComponent* AOwner)
 TDBGrid::~TDBGrid() { FDataLink.reset(); }
 
 void TDBGrid::SetDataSource(TDataSource* Value) {
-  if (TDataSource* old = FDataLink->DataSource()) old->RemoveFreeNotification(this);
-  FDataLink->SetDataSource(Value);
-  if (Value) Value->FreeNotification(this);
+  AttachDataSource(this, *FDataLink, Value);
   LinkChanged();
 }
 
 void TDBGrid::Notification(TComponent* AComponent, TOperation Operation) {
   TDrawGrid::Notification(AComponent, Operation);
-  if (Operation == opRemove && FDataLink && AComponent == FDataLink->DataSource()) {
-    FDataLink->SetDataSource(nullptr);
-    LinkChanged();
-  }
+  if (FDataLink && ReleaseDataSource(*FDataLink, AComponent, Operation)) LinkChanged();
 }
 
 int TDBGrid::FieldCount() const {

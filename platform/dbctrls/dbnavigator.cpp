@@ -2,6 +2,7 @@
 
 #include "platform/classes/strings.h"
 #include "platform/data/dataset.h"
+#include "platform/dbctrls/dbctrls.h"
 #include "platform/gui/dialogs.h"
 
 namespace orv {
@@ -78,18 +79,13 @@ TDBNavigator::~TDBNavigator() {
 }
 
 void TDBNavigator::SetDataSource(TDataSource* Value) {
-  if (TDataSource* old = FDataLink->DataSource()) old->RemoveFreeNotification(this);
-  FDataLink->SetDataSource(Value);
-  if (Value) Value->FreeNotification(this);
+  AttachDataSource(this, *FDataLink, Value);
   UpdateButtons();
 }
 
 void TDBNavigator::Notification(TComponent* AComponent, TOperation Operation) {
   TCustomPanel::Notification(AComponent, Operation);
-  if (Operation == opRemove && FDataLink && AComponent == FDataLink->DataSource()) {
-    FDataLink->SetDataSource(nullptr);
-    UpdateButtons();
-  }
+  if (FDataLink && ReleaseDataSource(*FDataLink, AComponent, Operation)) UpdateButtons();
 }
 
 void TDBNavigator::SetVisibleButtons(TNavButtonSet Value) {
