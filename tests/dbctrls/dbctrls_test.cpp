@@ -1,6 +1,6 @@
-// The data-aware controls on a shown form over a SQLite table: they show the current record,
-// typing and clicking put the dataset in edit mode, posting writes the table, cancelling and
-// scrolling bring the record's values back.
+// The data-aware controls, grid and navigator on a shown form over a SQLite table: they show
+// the current record, typing and clicking put the dataset in edit mode, posting (or scrolling)
+// writes the table, cancelling brings the record's values back.
 
 #include "tests/data/test_databases.h"
 #include "tests/gui/control_fixtures.h"
@@ -122,7 +122,7 @@ TEST_F(DBControls, TypingEditsThePostWritesTheTable) {
   EXPECT_EQ(edit->Text(), QStringLiteral("rivet"));
 }
 
-TEST_F(DBControls, CancelAndScrollingThrowTheTypedTextAway) {
+TEST_F(DBControls, CancelAndEscapeRestoreTheFieldWhileAScrollPostsTheTypedText) {
   auto* edit = Bound<TDBEdit>("NameEdit", "name", 8);
   Show();
   Table->Open();
