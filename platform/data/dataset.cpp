@@ -304,6 +304,22 @@ const Variant* TDataSet::Current() const {
   return FEmpty.data();
 }
 
+int TDataSet::DisplayRowCount() const {
+  return int(FVisible.size()) + (FState == dsInsert ? 1 : 0);
+}
+
+int TDataSet::DisplayCurrentRow() const { return FState == dsInsert ? FInsertAt : FCursor; }
+
+void TDataSet::SetDisplayRow(int Row) {
+  if (Row < 0 || Row == DisplayCurrentRow() || Row >= DisplayRowCount()) {
+    FMatchRecord = -1;
+    return;
+  }
+  // Rows after an inserted record are the visible records one further on.
+  const int index = FState == dsInsert && Row > FInsertAt ? Row - 1 : Row;
+  FMatchRecord = FVisible[size_t(index)];
+}
+
 Variant TDataSet::GetFieldValue(const TField* Field) const {
   CheckActive();
   const int column = Field->FieldNo() - 1;
@@ -457,7 +473,10 @@ void TDataSet::Delete() {
 
 void TDataSet::CheckBrowseMode() {
   CheckActive();
+  Notify(deCheckBrowseMode);
   if (FState == dsEdit || FState == dsInsert) {
+    // Controls hand over what was typed first, else a scroll would throw it away.
+    Notify(deUpdateRecord);
     if (FModified)
       Post();
     else

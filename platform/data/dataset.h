@@ -91,6 +91,26 @@ public:
   Variant Lookup(const String& KeyFields, const Variant& KeyValues,
                  const String& ResultFields);
 
+  // For controls that show many rows: the rows in order (an inserted record among them), the
+  // current one's index, and SetDisplayRow, which lets the fields read another row (-1: the
+  // current one) without moving the cursor.
+  int DisplayRowCount() const;
+  int DisplayCurrentRow() const;
+  void SetDisplayRow(int Row);
+  // SetDisplayRow for the scope's life: the current record comes back at its end.
+  class TDisplayRowScope {
+  public:
+    TDisplayRowScope(TDataSet* DataSet, int Row) : FDataSet(DataSet) {
+      FDataSet->SetDisplayRow(Row);
+    }
+    ~TDisplayRowScope() { FDataSet->SetDisplayRow(-1); }
+    TDisplayRowScope(const TDisplayRowScope&) = delete;
+    TDisplayRowScope& operator=(const TDisplayRowScope&) = delete;
+
+  private:
+    TDataSet* FDataSet;
+  };
+
   bool Filtered() const { return FFiltered; }
   void SetFiltered(bool Value);
   // Only the OnFilterRecord event filters here; a Filter text is kept for the subclass.

@@ -1,0 +1,647 @@
+#include "platform/dbctrls/dbctrls.h"
+
+#include "platform/data/fields.h"
+#include "platform/dbctrls/dbgrids.h"
+#include "platform/dbctrls/dbnavigator.h"
+
+#include <QScopedValueRollback>
+#include <QStringList>
+
+namespace orv {
+
+#define ORV_DB_CONTROL_PROPERTIES                                                             \
+  ORV_PROPERTY(Align, Align, SetAlign).Default(alNone),                                       \
+  ORV_PROPERTY(Anchors, Anchors, SetAnchors).StoredBy<&TControl::IsAnchorsStored>(),          \
+  ORV_PROPERTY(DataField, DataField, SetDataField),                                           \
+  ORV_PROPERTY(DataSource, DataSource, SetDataSource),                                        \
+  ORV_PROPERTY(Enabled, Enabled, SetEnabled).Default(true),                                   \
+  ORV_PROPERTY(Font, Font, SetFont).StoredBy<&TControl::IsFontStored>(),                      \
+  ORV_PROPERTY(ParentFont, ParentFont, SetParentFont).Default(true),                          \
+  ORV_PROPERTY(ShowHint, ShowHint, SetShowHint).StoredBy<&TControl::IsShowHintStored>(),      \
+  ORV_PROPERTY(Visible, Visible, SetVisible).Default(true),                                   \
+  ORV_PROPERTY(OnClick, OnClick, OnClick)
+
+#define ORV_DB_EDIT_PROPERTIES                                                                \
+  ORV_DB_CONTROL_PROPERTIES,                                                                  \
+  ORV_PROPERTY(Alignment, Alignment, SetAlignment).Default(taLeftJustify),                    \
+  ORV_PROPERTY(BorderStyle, BorderStyle, SetBorderStyle).Default(bsSingle),                   \
+  ORV_PROPERTY(Color, Color, SetColor).Default(clWindow),                                     \
+  ORV_PROPERTY(MaxLength, MaxLength, SetMaxLength).Default(0),                                \
+  ORV_PROPERTY(ReadOnly, ReadOnly, SetReadOnly).Default(false),                               \
+  ORV_PROPERTY(TabOrder, TabOrder, SetTabOrder).Default(-1),                                  \
+  ORV_PROPERTY(TabStop, TabStop, SetTabStop).Default(true),                                   \
+  ORV_PROPERTY(OnChange, OnChange, OnChange),                                                 \
+  ORV_PROPERTY(OnEnter, OnEnter, OnEnter),                                                    \
+  ORV_PROPERTY(OnExit, OnExit, OnExit)
+
+ORV_IMPLEMENT_CLASS(TFieldDataLink, "DBCtrls")
+ORV_IMPLEMENT_PUBLISHED(TDBEdit, "DBCtrls", ORV_DB_EDIT_PROPERTIES,
+  ORV_PROPERTY(AutoSelect, AutoSelect, SetAutoSelect).Default(true),
+  ORV_PROPERTY(CharCase, CharCase, SetCharCase).Default(ecNormal),
+  ORV_PROPERTY(PasswordChar, PasswordChar, SetPasswordChar).Default(0))
+ORV_IMPLEMENT_PUBLISHED(TDBText, "DBCtrls", ORV_DB_CONTROL_PROPERTIES,
+  ORV_PROPERTY(Alignment, Alignment, SetAlignment).Default(taLeftJustify),
+  ORV_PROPERTY(AutoSize, AutoSize, SetAutoSize).Default(false),
+  ORV_PROPERTY(Transparent, Transparent, SetTransparent).Default(false),
+  ORV_PROPERTY(WordWrap, WordWrap, SetWordWrap).Default(false))
+ORV_IMPLEMENT_PUBLISHED(TDBCheckBox, "DBCtrls", ORV_DB_CONTROL_PROPERTIES,
+  ORV_PROPERTY(AllowGrayed, AllowGrayed, SetAllowGrayed).Default(false),
+  ORV_PROPERTY(Alignment, Alignment, SetAlignment).Default(taRightJustify),
+  ORV_PROPERTY(Caption, Caption, SetCaption),
+  ORV_PROPERTY(ReadOnly, ReadOnly, SetReadOnly).Default(false),
+  ORV_PROPERTY(TabOrder, TabOrder, SetTabOrder).Default(-1),
+  ORV_PROPERTY(TabStop, TabStop, SetTabStop).Default(true),
+  ORV_PROPERTY(ValueChecked, ValueChecked, SetValueChecked),
+  ORV_PROPERTY(ValueUnchecked, ValueUnchecked, SetValueUnchecked))
+ORV_IMPLEMENT_PUBLISHED(TDBMemo, "DBCtrls", ORV_DB_EDIT_PROPERTIES,
+  ORV_PROPERTY(AutoDisplay, AutoDisplay, SetAutoDisplay).Default(true),
+  ORV_PROPERTY(ScrollBars, ScrollBars, SetScrollBars).Default(ssNone),
+  ORV_PROPERTY(WantReturns, WantReturns, SetWantReturns).Default(true),
+  ORV_PROPERTY(WantTabs, WantTabs, SetWantTabs).Default(false),
+  ORV_PROPERTY(WordWrap, WordWrap, SetWordWrap).Default(true))
+
+ORV_IMPLEMENT_PUBLISHED(TDBComboBox, "DBCtrls", ORV_DB_CONTROL_PROPERTIES,
+  ORV_PROPERTY(AutoComplete, AutoComplete, SetAutoComplete).Default(true),
+  ORV_PROPERTY(AutoDropDown, AutoDropDown, SetAutoDropDown).Default(false),
+  ORV_PROPERTY(CharCase, CharCase, SetCharCase).Default(ecNormal),
+  ORV_PROPERTY(DropDownCount, DropDownCount, SetDropDownCount).Default(8),
+  ORV_PROPERTY(Items, Items, SetItems),
+  ORV_PROPERTY(ReadOnly, ReadOnly, SetReadOnly).Default(false),
+  ORV_PROPERTY(Sorted, Sorted, SetSorted).Default(false),
+  ORV_PROPERTY(Style, Style, SetStyle).Default(csDropDown),
+  ORV_PROPERTY(TabOrder, TabOrder, SetTabOrder).Default(-1),
+  ORV_PROPERTY(OnChange, OnChange, OnChange),
+  ORV_PROPERTY(OnDropDown, OnDropDown, OnDropDown))
+ORV_IMPLEMENT_PUBLISHED(TDBListBox, "DBCtrls", ORV_DB_CONTROL_PROPERTIES,
+  ORV_PROPERTY(Items, Items, SetItems),
+  ORV_PROPERTY(ReadOnly, ReadOnly, SetReadOnly).Default(false),
+  ORV_PROPERTY(TabOrder, TabOrder, SetTabOrder).Default(-1))
+ORV_IMPLEMENT_PUBLISHED(TDBRadioGroup, "DBCtrls", ORV_DB_CONTROL_PROPERTIES,
+  ORV_PROPERTY(Caption, Caption, SetCaption),
+  ORV_PROPERTY(Columns, Columns, SetColumns).Default(1),
+  ORV_PROPERTY(Items, Items, SetItems),
+  ORV_PROPERTY(ReadOnly, ReadOnly, SetReadOnly).Default(false),
+  ORV_PROPERTY(TabOrder, TabOrder, SetTabOrder).Default(-1),
+  ORV_PROPERTY(Values, Values, SetValues),
+  ORV_PROPERTY(OnChange, OnChange, OnChange))
+ORV_IMPLEMENT_CLASS(TListSourceLink, "DBCtrls")
+ORV_IMPLEMENT_PUBLISHED(TDBLookupComboBox, "DBCtrls", ORV_DB_CONTROL_PROPERTIES,
+  ORV_PROPERTY(DropDownCount, DropDownCount, SetDropDownCount).Default(8),
+  ORV_PROPERTY(KeyField, KeyField, SetKeyField),
+  ORV_PROPERTY(ListField, ListField, SetListField),
+  ORV_PROPERTY(ListSource, ListSource, SetListSource),
+  ORV_PROPERTY(ReadOnly, ReadOnly, SetReadOnly).Default(false),
+  ORV_PROPERTY(TabOrder, TabOrder, SetTabOrder).Default(-1),
+  ORV_PROPERTY(OnCloseUp, OnCloseUp, OnCloseUp),
+  ORV_PROPERTY(OnDropDown, OnDropDown, OnDropDown))
+
+// ---- TFieldDataLink --------------------------------------------------------------------------
+
+void TFieldDataLink::SetFieldName(const String& Value) {
+  if (FFieldName == Value) return;
+  FFieldName = Value;
+  UpdateField();
+}
+
+bool TFieldDataLink::CanModify() const {
+  return !ReadOnly() && FField && !FField->ReadOnly() && DataSet()->CanModify();
+}
+
+bool TFieldDataLink::Edit() {
+  if (CanModify()) TDataLink::Edit();
+  return FEditing;
+}
+
+void TFieldDataLink::Reset() { RecordChanged(nullptr); }
+
+void TFieldDataLink::UpdateRecord() {
+  if (FModified) TDataLink::UpdateRecord();
+}
+
+void TFieldDataLink::ActiveChanged() {
+  UpdateField();
+  if (OnActiveChange) OnActiveChange(this);
+}
+
+void TFieldDataLink::EditingChanged() { SetEditing(TDataLink::Editing() && CanModify()); }
+
+void TFieldDataLink::LayoutChanged() { UpdateField(); }
+
+void TFieldDataLink::RecordChanged(TField* Field) {
+  if (Field && Field != FField) return;
+  if (OnDataChange) OnDataChange(this);
+  FModified = false;
+}
+
+void TFieldDataLink::UpdateData() {
+  if (!FModified) return;
+  if (FField && OnUpdateData) OnUpdateData(this);
+  FModified = false;
+}
+
+// A name the open dataset lacks raises its "not found" error, as FieldByName does.
+void TFieldDataLink::UpdateField() {
+  FField = nullptr;
+  if (Active() && !FFieldName.isEmpty()) FField = DataSet()->FieldByName(FFieldName);
+  SetEditing(TDataLink::Editing() && CanModify());
+  RecordChanged(nullptr);
+}
+
+void TFieldDataLink::SetEditing(bool Value) {
+  if (FEditing == Value) return;
+  FEditing = Value;
+  FModified = false;
+  if (OnEditingChange) OnEditingChange(this);
+}
+
+// ---- The controls' common part ---------------------------------------------------------------
+
+namespace {
+
+std::unique_ptr<TFieldDataLink> NewLink(TComponent* Control, TNotifyEvent OnDataChange) {
+  auto link = std::make_unique<TFieldDataLink>();
+  link->SetControl(Control);
+  link->OnDataChange = OnDataChange;
+  return link;
+}
+
+// The text a control shows without a field: its name while designing, else nothing.
+String NoFieldText(const TComponent* Control) {
+  return Control->ComponentState().Contains(csDesigning) ? Control->Name() : String();
+}
+
+// Puts the dataset in edit mode for text already typed: the record's change that follows
+// must not show the field's old text over it.
+bool StartEdit(TFieldDataLink& Link, bool& KeepText) {
+  const QScopedValueRollback<bool> guard(KeepText, true);
+  return Link.Edit();
+}
+
+}  // namespace
+
+void AttachDataSource(TComponent* Owner, TDataLink& Link, TDataSource* Source) {
+  if (TDataSource* old = Link.DataSource()) old->RemoveFreeNotification(Owner);
+  Link.SetDataSource(Source);
+  if (Source) Source->FreeNotification(Owner);
+}
+
+bool ReleaseDataSource(TDataLink& Link, TComponent* AComponent, TOperation Operation) {
+  if (Operation != opRemove || AComponent != Link.DataSource()) return false;
+  Link.SetDataSource(nullptr);
+  return true;
+}
+
+#define ORV_IMPLEMENT_DB_SOURCE(Class)                                                         \
+  void Class::SetDataSource(TDataSource* Value) { AttachDataSource(this, *FDataLink, Value); }
+
+#define ORV_IMPLEMENT_DB_CONTROL(Class, Base)                                                  \
+  ORV_IMPLEMENT_DB_SOURCE(Class)                                                               \
+  void Class::Notification(TComponent* AComponent, TOperation Operation) {                     \
+    Base::Notification(AComponent, Operation);                                                 \
+    if (FDataLink) ReleaseDataSource(*FDataLink, AComponent, Operation);                       \
+  }                                                                                            \
+  Class::~Class() { FDataLink.reset(); }
+
+ORV_IMPLEMENT_DB_CONTROL(TDBEdit, TCustomEdit)
+ORV_IMPLEMENT_DB_CONTROL(TDBText, TCustomLabel)
+ORV_IMPLEMENT_DB_CONTROL(TDBCheckBox, TCustomCheckBox)
+ORV_IMPLEMENT_DB_CONTROL(TDBMemo, TCustomMemo)
+ORV_IMPLEMENT_DB_CONTROL(TDBComboBox, TCustomComboBox)
+ORV_IMPLEMENT_DB_CONTROL(TDBListBox, TCustomListBox)
+ORV_IMPLEMENT_DB_SOURCE(TDBRadioGroup)
+ORV_IMPLEMENT_DB_SOURCE(TDBLookupComboBox)
+
+// ---- TDBEdit ---------------------------------------------------------------------------------
+
+TDBEdit::TDBEdit(TComponent* AOwner) : TCustomEdit(AOwner) {
+  FDataLink = NewLink(this, Bind<&TDBEdit::DataChange>(this));
+  FDataLink->OnEditingChange = Bind<&TDBEdit::EditingChange>(this);
+  FDataLink->OnUpdateData = Bind<&TDBEdit::UpdateData>(this);
+}
+
+void TDBEdit::SetReadOnly(bool Value) {
+  FDataLink->SetReadOnly(Value);
+  TCustomEdit::SetReadOnly(Value);
+}
+
+// While editing the field's editing text shows, else its display text.
+void TDBEdit::DataChange(TObject*) {
+  if (FKeepText) return;
+  TField* field = FDataLink->Field();
+  {
+    const QScopedValueRollback<bool> guard(FShowing, true);
+    if (field) SetText(FDataLink->Editing() ? field->Text() : field->DisplayText());
+    else SetText(NoFieldText(this));
+  }
+  SetModified(false);
+}
+
+// Editing shows the editing text instead of the display text.
+void TDBEdit::EditingChange(TObject* Sender) { DataChange(Sender); }
+
+// Typing into a record that cannot be edited brings the field's text back.
+void TDBEdit::Change() {
+  if (!FShowing) {
+    if (StartEdit(*FDataLink, FKeepText)) FDataLink->Modified();
+    else if (FDataLink->Field()) {
+      FDataLink->Reset();
+      return;
+    }
+  }
+  TCustomEdit::Change();
+}
+
+void TDBEdit::DoExit() {
+  FDataLink->UpdateRecord();
+  TCustomEdit::DoExit();
+}
+
+void TDBEdit::KeyDown(uint16_t& Key, TShiftState Shift) {
+  TCustomEdit::KeyDown(Key, Shift);
+  if (Key != VK_ESCAPE || !FDataLink->Field()) return;
+  FDataLink->Reset();
+  SelectAll();
+  Key = 0;
+}
+
+void TDBEdit::UpdateData(TObject*) { FDataLink->Field()->SetText(Text()); }
+
+// ---- TDBText ---------------------------------------------------------------------------------
+
+TDBText::TDBText(TComponent* AOwner) : TCustomLabel(AOwner) {
+  SetAutoSize(false);
+  SetShowAccelChar(false);
+  FDataLink = NewLink(this, Bind<&TDBText::DataChange>(this));
+}
+
+void TDBText::DataChange(TObject*) {
+  TField* field = FDataLink->Field();
+  SetCaption(field ? field->DisplayText() : NoFieldText(this));
+}
+
+// ---- TDBCheckBox -----------------------------------------------------------------------------
+
+namespace {
+
+bool MatchesWord(const String& Text, const String& Words) {
+  for (const QString& word : Words.split(u';'))
+    if (word.compare(Text, Qt::CaseInsensitive) == 0) return true;
+  return false;
+}
+
+String FirstWord(const String& Words) { return Words.section(u';', 0, 0); }
+
+}  // namespace
+
+TDBCheckBox::TDBCheckBox(TComponent* AOwner) : TCustomCheckBox(AOwner) {
+  SetState(cbUnchecked);
+  FDataLink = NewLink(this, Bind<&TDBCheckBox::DataChange>(this));
+  FDataLink->OnUpdateData = Bind<&TDBCheckBox::UpdateData>(this);
+}
+
+void TDBCheckBox::SetValueChecked(const String& Value) {
+  FValueChecked = Value;
+  DataChange(this);
+}
+
+void TDBCheckBox::SetValueUnchecked(const String& Value) {
+  FValueUnchecked = Value;
+  DataChange(this);
+}
+
+// Null, and a text neither list holds, show grayed.
+TCheckBoxState TDBCheckBox::FieldState() const {
+  TField* field = FDataLink->Field();
+  if (!field) return cbUnchecked;
+  if (field->IsNull()) return cbGrayed;
+  if (field->DataType() == ftBoolean) return field->AsBoolean() ? cbChecked : cbUnchecked;
+  const String text = field->Text();
+  if (MatchesWord(text, FValueChecked)) return cbChecked;
+  if (MatchesWord(text, FValueUnchecked)) return cbUnchecked;
+  return cbGrayed;
+}
+
+void TDBCheckBox::DataChange(TObject*) { SetState(FieldState()); }
+
+void TDBCheckBox::WidgetClicked() {
+  if (!FDataLink->Edit()) return;
+  TCustomCheckBox::WidgetClicked();
+  FDataLink->Modified();
+}
+
+void TDBCheckBox::UpdateData(TObject*) {
+  TField* field = FDataLink->Field();
+  if (State() == cbGrayed) field->Clear();
+  else if (field->DataType() == ftBoolean) field->SetAsBoolean(Checked());
+  else field->SetText(FirstWord(Checked() ? FValueChecked : FValueUnchecked));
+}
+
+// ---- TDBMemo ---------------------------------------------------------------------------------
+
+TDBMemo::TDBMemo(TComponent* AOwner) : TCustomMemo(AOwner) {
+  FDataLink = NewLink(this, Bind<&TDBMemo::DataChange>(this));
+  FDataLink->OnUpdateData = Bind<&TDBMemo::UpdateData>(this);
+}
+
+void TDBMemo::SetReadOnly(bool Value) {
+  FDataLink->SetReadOnly(Value);
+  TCustomMemo::SetReadOnly(Value);
+}
+
+void TDBMemo::SetAutoDisplay(bool Value) {
+  if (FAutoDisplay == Value) return;
+  FAutoDisplay = Value;
+  if (Value) LoadMemo();
+}
+
+void TDBMemo::LoadMemo() {
+  TField* field = FDataLink->Field();
+  if (FMemoLoaded || !field) return;
+  {
+    const QScopedValueRollback<bool> guard(FShowing, true);
+    SetText(field->AsString());
+  }
+  FMemoLoaded = true;
+  SetModified(false);
+}
+
+// Without AutoDisplay the memo stays empty until LoadMemo.
+void TDBMemo::DataChange(TObject*) {
+  if (FKeepText) return;
+  FMemoLoaded = false;
+  if (FDataLink->Field() && FAutoDisplay) {
+    LoadMemo();
+    return;
+  }
+  const QScopedValueRollback<bool> guard(FShowing, true);
+  SetText(FDataLink->Field() ? String() : NoFieldText(this));
+}
+
+void TDBMemo::Change() {
+  if (!FShowing) {
+    if (FMemoLoaded && StartEdit(*FDataLink, FKeepText)) FDataLink->Modified();
+    else if (FDataLink->Field()) {
+      FDataLink->Reset();
+      return;
+    }
+  }
+  TCustomMemo::Change();
+}
+
+void TDBMemo::DoExit() {
+  FDataLink->UpdateRecord();
+  TCustomMemo::DoExit();
+}
+
+void TDBMemo::UpdateData(TObject*) { FDataLink->Field()->SetAsString(Text()); }
+
+// ---- TDBComboBox -----------------------------------------------------------------------------
+
+TDBComboBox::TDBComboBox(TComponent* AOwner) : TCustomComboBox(AOwner) {
+  FDataLink = NewLink(this, Bind<&TDBComboBox::DataChange>(this));
+  FDataLink->OnUpdateData = Bind<&TDBComboBox::UpdateData>(this);
+}
+
+void TDBComboBox::DataChange(TObject*) {
+  if (FKeepText) return;
+  TField* field = FDataLink->Field();
+  const QScopedValueRollback<bool> guard(FShowing, true);
+  const String text = field ? field->Text() : NoFieldText(this);
+  // The item with the text, when there is one, is the chosen one.
+  SetItemIndex(Items()->IndexOf(text));
+  SetText(text);
+}
+
+bool TDBComboBox::UserChange() {
+  if (FShowing) return true;
+  if (StartEdit(*FDataLink, FKeepText)) {
+    FDataLink->Modified();
+    return true;
+  }
+  if (FDataLink->Field()) {
+    FDataLink->Reset();
+    return false;
+  }
+  return true;
+}
+
+void TDBComboBox::Change() {
+  if (UserChange()) TCustomComboBox::Change();
+}
+
+void TDBComboBox::Select() {
+  if (UserChange()) TCustomComboBox::Select();
+}
+
+void TDBComboBox::DoExit() {
+  FDataLink->UpdateRecord();
+  TCustomComboBox::DoExit();
+}
+
+void TDBComboBox::UpdateData(TObject*) { FDataLink->Field()->SetText(Text()); }
+
+// ---- TDBListBox ------------------------------------------------------------------------------
+
+TDBListBox::TDBListBox(TComponent* AOwner) : TCustomListBox(AOwner) {
+  FDataLink = NewLink(this, Bind<&TDBListBox::DataChange>(this));
+  FDataLink->OnUpdateData = Bind<&TDBListBox::UpdateData>(this);
+}
+
+void TDBListBox::DataChange(TObject*) {
+  if (FKeepText) return;
+  TField* field = FDataLink->Field();
+  const QScopedValueRollback<bool> guard(FShowing, true);
+  SetItemIndex(field ? Items()->IndexOf(field->Text()) : -1);
+}
+
+// A choice in a record that cannot be edited goes back to the field's item.
+void TDBListBox::Click() {
+  if (!FShowing) {
+    if (StartEdit(*FDataLink, FKeepText)) {
+      FDataLink->Modified();
+    } else if (FDataLink->Field()) {
+      FDataLink->Reset();
+      return;
+    }
+  }
+  TCustomListBox::Click();
+}
+
+void TDBListBox::UpdateData(TObject*) {
+  if (ItemIndex() >= 0) FDataLink->Field()->SetText(Items()->Strings(ItemIndex()));
+  else FDataLink->Field()->Clear();
+}
+
+// ---- TDBRadioGroup ---------------------------------------------------------------------------
+
+TDBRadioGroup::TDBRadioGroup(TComponent* AOwner)
+    : TCustomRadioGroup(AOwner), FValues(new TStringList) {
+  FDataLink = NewLink(this, Bind<&TDBRadioGroup::DataChange>(this));
+  FDataLink->OnUpdateData = Bind<&TDBRadioGroup::UpdateData>(this);
+}
+
+TDBRadioGroup::~TDBRadioGroup() {
+  FDataLink.reset();
+  delete FValues;
+}
+
+void TDBRadioGroup::Notification(TComponent* AComponent, TOperation Operation) {
+  TCustomRadioGroup::Notification(AComponent, Operation);
+  if (FDataLink) ReleaseDataSource(*FDataLink, AComponent, Operation);
+}
+
+TStrings* TDBRadioGroup::Values() const { return FValues; }
+
+void TDBRadioGroup::SetValues(TStrings* Value) {
+  FValues->Assign(Value);
+  DataChange(this);
+}
+
+String TDBRadioGroup::ItemValue(int Index) const {
+  if (Index < FValues->Count() && !FValues->Strings(Index).isEmpty())
+    return FValues->Strings(Index);
+  return Items()->Strings(Index);
+}
+
+void TDBRadioGroup::SetValue(const String& Value) {
+  int index = -1;
+  for (int i = 0; i < Items()->Count() && index < 0; ++i)
+    if (ItemValue(i) == Value) index = i;
+  {
+    const QScopedValueRollback<bool> guard(FShowing, true);
+    SetItemIndex(index);
+  }
+  if (FValue == Value) return;
+  FValue = Value;
+  if (OnChange) OnChange(this);
+}
+
+void TDBRadioGroup::DataChange(TObject*) {
+  if (FKeepText) return;
+  TField* field = FDataLink->Field();
+  SetValue(field ? field->Text() : String());
+}
+
+// A choice in a record that cannot be edited goes back to the field's item.
+void TDBRadioGroup::Click() {
+  if (!FShowing) {
+    if (!StartEdit(*FDataLink, FKeepText) && FDataLink->Field()) {
+      FDataLink->Reset();
+      return;
+    }
+    const int index = ItemIndex();
+    FValue = index >= 0 ? ItemValue(index) : String();
+    FDataLink->Modified();
+    if (OnChange) OnChange(this);
+  }
+  TCustomRadioGroup::Click();
+}
+
+void TDBRadioGroup::UpdateData(TObject*) { FDataLink->Field()->SetText(FValue); }
+
+// ---- TDBLookupComboBox -----------------------------------------------------------------------
+
+TDBLookupComboBox::TDBLookupComboBox(TComponent* AOwner)
+    : TCustomComboBox(AOwner), FListLink(std::make_unique<TListSourceLink>()),
+      FKeyValue(Variant::Null()) {
+  SetStyle(csDropDownList);
+  FDataLink = NewLink(this, Bind<&TDBLookupComboBox::DataChange>(this));
+  FDataLink->OnUpdateData = Bind<&TDBLookupComboBox::UpdateData>(this);
+  FListLink->OnListChange = Bind<&TDBLookupComboBox::ListChange>(this);
+}
+
+TDBLookupComboBox::~TDBLookupComboBox() {
+  FDataLink.reset();
+  FListLink.reset();
+}
+
+void TDBLookupComboBox::Notification(TComponent* AComponent, TOperation Operation) {
+  TCustomComboBox::Notification(AComponent, Operation);
+  if (!FDataLink) return;
+  ReleaseDataSource(*FDataLink, AComponent, Operation);
+  if (ReleaseDataSource(*FListLink, AComponent, Operation)) FillList();
+}
+
+void TDBLookupComboBox::SetListSource(TDataSource* Value) {
+  AttachDataSource(this, *FListLink, Value);
+  FillList();
+}
+
+void TDBLookupComboBox::SetKeyField(const String& Value) {
+  FKeyField = Value;
+  FillList();
+}
+
+void TDBLookupComboBox::SetListField(const String& Value) {
+  FListField = Value;
+  FillList();
+}
+
+void TDBLookupComboBox::ListChange(TObject*) { FillList(); }
+
+void TDBLookupComboBox::FillList() {
+  FKeys.clear();
+  QStringList texts;
+  TDataSet* list = FListLink->Active() ? FListLink->DataSet() : nullptr;
+  if (list && !FKeyField.isEmpty()) {
+    TField* key = list->FieldByName(FKeyField);
+    TField* shown = list->FieldByName(FListField.isEmpty() ? FKeyField : FListField);
+    for (int row = 0; row < list->DisplayRowCount(); ++row) {
+      const TDataSet::TDisplayRowScope shownRow(list, row);
+      FKeys.push_back(key->Value());
+      texts << shown->DisplayText();
+    }
+  }
+  {
+    const QScopedValueRollback<bool> guard(FShowing, true);
+    Items()->SetText(texts.join(u'\n'));
+  }
+  ShowKey();
+}
+
+void TDBLookupComboBox::ShowKey() {
+  int index = -1;
+  if (!FKeyValue.IsNull())
+    for (size_t i = 0; i < FKeys.size() && index < 0; ++i)
+      if (FKeys[i] == FKeyValue) index = int(i);
+  const QScopedValueRollback<bool> guard(FShowing, true);
+  SetItemIndex(index);
+}
+
+void TDBLookupComboBox::SetKeyValue(const Variant& Value) {
+  FKeyValue = Value;
+  ShowKey();
+}
+
+void TDBLookupComboBox::DataChange(TObject*) {
+  TField* field = FDataLink->Field();
+  SetKeyValue(field ? field->Value() : Variant::Null());
+}
+
+// Choosing a record writes its key at once: the field holds keys, not the texts shown.
+void TDBLookupComboBox::Select() {
+  if (!FShowing) {
+    const int index = ItemIndex();
+    if (index < 0 || !FDataLink->Edit()) {
+      DataChange(this);
+      return;
+    }
+    FKeyValue = FKeys[size_t(index)];
+    FDataLink->Modified();
+    FDataLink->UpdateRecord();
+  }
+  TCustomComboBox::Select();
+}
+
+void TDBLookupComboBox::UpdateData(TObject*) { FDataLink->Field()->SetValue(FKeyValue); }
+
+void RegisterDBControls() {
+  RegisterClasses({TDataSource::StaticClass(), TDBEdit::StaticClass(), TDBText::StaticClass(),
+                   TDBCheckBox::StaticClass(), TDBMemo::StaticClass(),
+                   TDBComboBox::StaticClass(), TDBListBox::StaticClass(),
+                   TDBRadioGroup::StaticClass(),
+                   TDBLookupComboBox::StaticClass(), TDBGrid::StaticClass(),
+                   TDBNavigator::StaticClass()});
+}
+
+}  // namespace orv

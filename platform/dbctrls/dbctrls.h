@@ -1,0 +1,297 @@
+#pragma once
+// Data-aware controls: edits, labels, check boxes and memos that show one field of the current
+// record of a data source and give their edits back to it. A TFieldDataLink does the binding.
+
+#include "platform/data/datasource.h"
+#include "platform/gui/extctrls.h"
+#include "platform/gui/stdctrls.h"
+#include "platform/gui/stdctrls_lists.h"
+
+#include <memory>
+#include <vector>
+
+namespace orv {
+
+class TField;
+
+// The link between one control and one field of a data source.
+class TFieldDataLink : public TDataLink {
+  ORV_CLASS(TFieldDataLink, TDataLink)
+public:
+  TFieldDataLink() = default;
+
+  const String& FieldName() const { return FFieldName; }
+  void SetFieldName(const String& Value);
+  // The bound field of the open dataset, or nil.
+  TField* Field() const { return FField; }
+  TComponent* Control() const { return FControl; }
+  void SetControl(TComponent* Value) { FControl = Value; }
+  // Whether the field can take a value now: link, field and dataset all writable.
+  bool CanModify() const;
+  bool Editing() const { return FEditing; }
+  // Puts the dataset in edit mode when it can; True when the field is then editable.
+  bool Edit();
+  // The control's value differs from the field's: it goes back on UpdateRecord.
+  void Modified() { FModified = true; }
+  // Throws the control's change away: the control shows the field again.
+  void Reset();
+  // Gives a modified control's value to the field now.
+  void UpdateRecord();
+
+  TNotifyEvent OnDataChange, OnEditingChange, OnUpdateData, OnActiveChange;
+
+protected:
+  void ActiveChanged() override;
+  void EditingChanged() override;
+  void LayoutChanged() override;
+  void RecordChanged(TField* Field) override;
+  void UpdateData() override;
+
+private:
+  void UpdateField();
+  void SetEditing(bool Value);
+
+  String FFieldName;
+  TField* FField = nullptr;
+  TComponent* FControl = nullptr;
+  bool FEditing = false;
+  bool FModified = false;
+};
+
+// Attaches Link to Source on Owner's behalf; Owner hears when the source is freed.
+void AttachDataSource(TComponent* Owner, TDataLink& Link, TDataSource* Source);
+// From Owner's Notification: detaches Link from a source being freed; True when it did.
+bool ReleaseDataSource(TDataLink& Link, TComponent* AComponent, TOperation Operation);
+
+// What every data-aware control has: its link, a data source and a field name.
+#define ORV_DB_CONTROL_MEMBERS                                                                \
+public:                                                                                       \
+  TDataSource* DataSource() const { return FDataLink->DataSource(); }                         \
+  void SetDataSource(TDataSource* Value);                                                     \
+  const String& DataField() const { return FDataLink->FieldName(); }                          \
+  void SetDataField(const String& Value) { FDataLink->SetFieldName(Value); }                  \
+  TField* Field() const { return FDataLink->Field(); }                                        \
+  TFieldDataLink* DataLink() const { return FDataLink.get(); }                                \
+                                                                                              \
+protected:                                                                                    \
+  void Notification(TComponent* AComponent, TOperation Operation) override;                   \
+                                                                                              \
+private:                                                                                      \
+  std::unique_ptr<TFieldDataLink> FDataLink;
+
+// An edit box showing the field's text; typing puts the dataset in edit mode.
+class TDBEdit : public TCustomEdit {
+  ORV_CLASS(TDBEdit, TCustomEdit)
+  ORV_DB_CONTROL_MEMBERS
+public:
+  explicit TDBEdit(TComponent* AOwner);
+  ~TDBEdit() override;
+  bool ReadOnly() const { return FDataLink->ReadOnly(); }
+  void SetReadOnly(bool Value);
+
+protected:
+  void Change() override;
+  void DoExit() override;
+  // Escape throws the typed text away: the field's text shows again.
+  void KeyDown(uint16_t& Key, TShiftState Shift) override;
+
+private:
+  void DataChange(TObject* Sender);
+  void EditingChange(TObject* Sender);
+  void UpdateData(TObject* Sender);
+  bool FShowing = false;
+  bool FKeepText = false;
+};
+
+// A label showing the field's display text.
+class TDBText : public TCustomLabel {
+  ORV_CLASS(TDBText, TCustomLabel)
+  ORV_DB_CONTROL_MEMBERS
+public:
+  explicit TDBText(TComponent* AOwner);
+  ~TDBText() override;
+
+private:
+  void DataChange(TObject* Sender);
+};
+
+// A check box for a Boolean field, or one whose text is ValueChecked or ValueUnchecked
+// (each a list of words separated by semicolons, the first one written).
+class TDBCheckBox : public TCustomCheckBox {
+  ORV_CLASS(TDBCheckBox, TCustomCheckBox)
+  ORV_DB_CONTROL_MEMBERS
+public:
+  explicit TDBCheckBox(TComponent* AOwner);
+  ~TDBCheckBox() override;
+  bool ReadOnly() const { return FDataLink->ReadOnly(); }
+  void SetReadOnly(bool Value) { FDataLink->SetReadOnly(Value); }
+  const String& ValueChecked() const { return FValueChecked; }
+  void SetValueChecked(const String& Value);
+  const String& ValueUnchecked() const { return FValueUnchecked; }
+  void SetValueUnchecked(const String& Value);
+  void WidgetClicked() override;
+
+private:
+  void DataChange(TObject* Sender);
+  void UpdateData(TObject* Sender);
+  TCheckBoxState FieldState() const;
+  String FValueChecked = QStringLiteral("True");
+  String FValueUnchecked = QStringLiteral("False");
+};
+
+// A memo showing a text or memo field.
+class TDBMemo : public TCustomMemo {
+  ORV_CLASS(TDBMemo, TCustomMemo)
+  ORV_DB_CONTROL_MEMBERS
+public:
+  explicit TDBMemo(TComponent* AOwner);
+  ~TDBMemo() override;
+  bool ReadOnly() const { return FDataLink->ReadOnly(); }
+  void SetReadOnly(bool Value);
+  // Loads the field's text (a memo not auto-displaying shows it only when asked).
+  void LoadMemo();
+  bool AutoDisplay() const { return FAutoDisplay; }
+  void SetAutoDisplay(bool Value);
+
+protected:
+  void Change() override;
+  void DoExit() override;
+
+private:
+  void DataChange(TObject* Sender);
+  void UpdateData(TObject* Sender);
+  bool FShowing = false;
+  bool FKeepText = false;
+  bool FAutoDisplay = true;
+  bool FMemoLoaded = false;
+};
+
+// A combo box whose text is the field's; its items are the choices offered.
+class TDBComboBox : public TCustomComboBox {
+  ORV_CLASS(TDBComboBox, TCustomComboBox)
+  ORV_DB_CONTROL_MEMBERS
+public:
+  explicit TDBComboBox(TComponent* AOwner);
+  ~TDBComboBox() override;
+  bool ReadOnly() const { return FDataLink->ReadOnly(); }
+  void SetReadOnly(bool Value) { FDataLink->SetReadOnly(Value); }
+
+protected:
+  void Change() override;
+  void Select() override;
+  void DoExit() override;
+
+private:
+  void DataChange(TObject* Sender);
+  void UpdateData(TObject* Sender);
+  // The user changed the text: the dataset goes to edit mode, or the field's text comes back.
+  bool UserChange();
+  bool FShowing = false;
+  bool FKeepText = false;
+};
+
+// A list box that selects the item equal to the field's text; choosing one writes it.
+class TDBListBox : public TCustomListBox {
+  ORV_CLASS(TDBListBox, TCustomListBox)
+  ORV_DB_CONTROL_MEMBERS
+public:
+  explicit TDBListBox(TComponent* AOwner);
+  ~TDBListBox() override;
+  bool ReadOnly() const { return FDataLink->ReadOnly(); }
+  void SetReadOnly(bool Value) { FDataLink->SetReadOnly(Value); }
+  void Click() override;
+
+private:
+  void DataChange(TObject* Sender);
+  void UpdateData(TObject* Sender);
+  bool FShowing = false;
+  bool FKeepText = false;
+};
+
+// A radio group whose chosen item is the one whose value is the field's text; an item's value
+// is its line in Values, or its caption when Values has none for it.
+class TDBRadioGroup : public TCustomRadioGroup {
+  ORV_CLASS(TDBRadioGroup, TCustomRadioGroup)
+  ORV_DB_CONTROL_MEMBERS
+public:
+  explicit TDBRadioGroup(TComponent* AOwner);
+  ~TDBRadioGroup() override;
+  bool ReadOnly() const { return FDataLink->ReadOnly(); }
+  void SetReadOnly(bool Value) { FDataLink->SetReadOnly(Value); }
+  TStrings* Values() const;
+  void SetValues(TStrings* Value);
+  const String& Value() const { return FValue; }
+  // Chooses the item with the value (none when no item has it).
+  void SetValue(const String& Value);
+  void Click() override;
+
+  TNotifyEvent OnChange;
+
+private:
+  void DataChange(TObject* Sender);
+  void UpdateData(TObject* Sender);
+  String ItemValue(int Index) const;
+  TStringList* FValues;
+  String FValue;
+  bool FShowing = false;
+  bool FKeepText = false;
+};
+
+// The link of a lookup control to its list source: the list follows every change there.
+class TListSourceLink : public TDataLink {
+  ORV_CLASS(TListSourceLink, TDataLink)
+public:
+  TNotifyEvent OnListChange;
+
+protected:
+  void ActiveChanged() override { Changed(); }
+  void DataSetChanged() override { Changed(); }
+  void RecordChanged(TField* Field) override { (void)Field; }
+
+private:
+  void Changed() {
+    if (OnListChange) OnListChange(this);
+  }
+};
+
+// A drop-down list of the ListField texts of the ListSource's records; the field holds the
+// chosen record's KeyField value, and the box shows the text looked up for it.
+class TDBLookupComboBox : public TCustomComboBox {
+  ORV_CLASS(TDBLookupComboBox, TCustomComboBox)
+  ORV_DB_CONTROL_MEMBERS
+public:
+  explicit TDBLookupComboBox(TComponent* AOwner);
+  ~TDBLookupComboBox() override;
+  bool ReadOnly() const { return FDataLink->ReadOnly(); }
+  void SetReadOnly(bool Value) { FDataLink->SetReadOnly(Value); }
+  TDataSource* ListSource() const { return FListLink->DataSource(); }
+  void SetListSource(TDataSource* Value);
+  const String& KeyField() const { return FKeyField; }
+  void SetKeyField(const String& Value);
+  const String& ListField() const { return FListField; }
+  void SetListField(const String& Value);
+  // The key of the chosen record (Null when none); setting it chooses the record with it.
+  const Variant& KeyValue() const { return FKeyValue; }
+  void SetKeyValue(const Variant& Value);
+
+protected:
+  void Select() override;
+
+private:
+  void DataChange(TObject* Sender);
+  void UpdateData(TObject* Sender);
+  void ListChange(TObject* Sender);
+  // Items and keys read anew from the list dataset, without moving its cursor.
+  void FillList();
+  void ShowKey();
+  std::unique_ptr<TListSourceLink> FListLink;
+  String FKeyField, FListField;
+  std::vector<Variant> FKeys;
+  Variant FKeyValue;
+  bool FShowing = false;
+};
+
+// Registers the data-aware controls, the grid, the navigator and TDataSource for form files.
+void RegisterDBControls();
+
+}  // namespace orv

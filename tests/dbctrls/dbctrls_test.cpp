@@ -1,0 +1,547 @@
+// The data-aware controls, grid and navigator on a shown form over a SQLite table: they show
+// the current record, typing and clicking put the dataset in edit mode, posting (or scrolling)
+// writes the table, cancelling brings the record's values back.
+
+#include "tests/data/test_databases.h"
+#include "tests/gui/control_fixtures.h"
+
+#include "platform/data/adodataset.h"
+#include "platform/data/adodb.h"
+#include "platform/data/fields.h"
+#include "platform/dbctrls/dbctrls.h"
+#include "platform/dbctrls/dbgrids.h"
+#include "platform/dbctrls/dbnavigator.h"
+#include "platform/gui/dialogs.h"
+
+#include <QCheckBox>
+#include <QLineEdit>
+#include <QTest>
+#include <gtest/gtest.h>
+
+#include <memory>
+
+using namespace orv;
+using namespace orv::test;
+
+namespace {
+
+class DBControls : public FormFixture {
+protected:
+  DBControls() : FormFixture(400, 300) {}
+  void SetUp() override {
+    FormFixture::SetUp();
+    FConnection = std::make_unique<TADOConnection>(nullptr);
+    FConnection->SetConnectionString(FDatabase.ConnectionString());
+    Run("create table parts (id integer primary key, name text, qty integer, active text, "
+        "note text, supplier integer)");
+    Run("insert into parts values (1, 'bolt', 5, 'yes', 'zinc', 20), "
+        "(2, 'nut', 7, 'no', null, 10), (3, 'pin', null, null, 'steel', null)");
+    Run("create table suppliers (id integer primary key, company text)");
+    Run("insert into suppliers values (10, 'Acme'), (20, 'Brill'), (30, 'Corde')");
+    Table = new TADOTable(Form);
+    Table->SetConnection(FConnection.get());
+    Table->SetTableName("parts");
+    Source = new TDataSource(Form);
+    Source->SetDataSet(Table);
+  }
+  void TearDown() override {
+    FormFixture::TearDown();
+    FConnection.reset();
+  }
+
+  void Run(const String& sql) {
+    int affected = 0;
+    FConnection->Execute(sql, affected);
+  }
+  // The value in the table itself, read with a query of its own.
+  String Stored(const String& column, int id) {
+    TADOQuery query(nullptr);
+    query.SetConnection(FConnection.get());
+    query.SQL()->SetText("select " + column + " from parts where id = " + QString::number(id));
+    query.Open();
+    return query.Fields()->Fields(0)->AsString();
+  }
+  template <class T>
+  T* Bound(const char* name, const char* field, int top) {
+    auto* control = Add<T>(name, 8, top);
+    control->SetDataSource(Source);
+    control->SetDataField(field);
+    return control;
+  }
+
+  TTestDatabase FDatabase{"SQLite"};
+  std::unique_ptr<TADOConnection> FConnection;
+  TADOTable* Table = nullptr;
+  TDataSource* Source = nullptr;
+};
+
+TEST_F(DBControls, EditAndTextShowTheCurrentRecordAndFollowScrolling) {
+  auto* edit = Bound<TDBEdit>("NameEdit", "name", 8);
+  auto* text = Bound<TDBText>("QtyText", "qty", 40);
+  Show();
+  EXPECT_EQ(edit->Text(), QString());
+  EXPECT_EQ(edit->Field(), nullptr);
+  Table->Open();
+  EXPECT_EQ(edit->Field(), Table->FieldByName("name"));
+  EXPECT_EQ(edit->Text(), QStringLiteral("bolt"));
+  EXPECT_EQ(static_cast<QLineEdit*>(edit->Widget())->text(), QStringLiteral("bolt"));
+  EXPECT_EQ(text->Caption(), QStringLiteral("5"));
+  Table->Next();
+  EXPECT_EQ(edit->Text(), QStringLiteral("nut"));
+  EXPECT_EQ(text->Caption(), QStringLiteral("7"));
+  Table->Last();
+  EXPECT_EQ(text->Caption(), QString());
+  // Another field, and the source disabled or closed: the controls empty.
+  edit->SetDataField("qty");
+  EXPECT_EQ(edit->Text(), QString());
+  Table->First();
+  EXPECT_EQ(edit->Text(), QStringLiteral("5"));
+  Source->SetEnabled(false);
+  EXPECT_EQ(edit->Text(), QString());
+  Source->SetEnabled(true);
+  Table->Close();
+  EXPECT_EQ(text->Caption(), QString());
+  EXPECT_EQ(edit->Field(), nullptr);
+}
+
+TEST_F(DBControls, TypingEditsThePostWritesTheTable) {
+  auto* edit = Bound<TDBEdit>("NameEdit", "name", 8);
+  Show();
+  Table->Open();
+  edit->SetFocus();
+  static_cast<QLineEdit*>(edit->Widget())->selectAll();
+  QTest::keyClicks(edit->Widget(), QStringLiteral("rivet"));
+  EXPECT_EQ(Table->State(), dsEdit);
+  EXPECT_TRUE(edit->DataLink()->Editing());
+  // The field takes the text only when the record is stored.
+  EXPECT_EQ(Table->FieldByName("name")->AsString(), QStringLiteral("bolt"));
+  Table->Post();
+  EXPECT_EQ(Table->State(), dsBrowse);
+  EXPECT_EQ(Table->FieldByName("name")->AsString(), QStringLiteral("rivet"));
+  EXPECT_EQ(Stored("name", 1), QStringLiteral("rivet"));
+  EXPECT_EQ(edit->Text(), QStringLiteral("rivet"));
+}
+
+TEST_F(DBControls, CancelAndEscapeRestoreTheFieldWhileAScrollPostsTheTypedText) {
+  auto* edit = Bound<TDBEdit>("NameEdit", "name", 8);
+  Show();
+  Table->Open();
+  edit->SetFocus();
+  QTest::keyClick(edit->Widget(), Qt::Key_End);
+  QTest::keyClicks(edit->Widget(), QStringLiteral("xx"));
+  EXPECT_EQ(edit->Text(), QStringLiteral("boltxx"));
+  Table->Cancel();
+  EXPECT_EQ(edit->Text(), QStringLiteral("bolt"));
+  EXPECT_EQ(Stored("name", 1), QStringLiteral("bolt"));
+  // Escape brings the field's text back; the record stays in edit mode with nothing changed.
+  QTest::keyClick(edit->Widget(), Qt::Key_End);
+  QTest::keyClicks(edit->Widget(), QStringLiteral("yy"));
+  QTest::keyClick(edit->Widget(), Qt::Key_Escape);
+  EXPECT_EQ(edit->Text(), QStringLiteral("bolt"));
+  Table->Post();
+  EXPECT_EQ(Stored("name", 1), QStringLiteral("bolt"));
+  // A scroll posts the edit first (the dataset's own browse check).
+  QTest::keyClick(edit->Widget(), Qt::Key_End);
+  QTest::keyClicks(edit->Widget(), QStringLiteral("s"));
+  Table->Next();
+  EXPECT_EQ(edit->Text(), QStringLiteral("nut"));
+  EXPECT_EQ(Stored("name", 1), QStringLiteral("bolts"));
+}
+
+TEST_F(DBControls, ReadOnlyLinksAndSourcesWithoutAutoEditKeepTheRecord) {
+  auto* edit = Bound<TDBEdit>("NameEdit", "name", 8);
+  auto* other = Bound<TDBEdit>("QtyEdit", "qty", 40);
+  Show();
+  Table->Open();
+  edit->SetReadOnly(true);
+  edit->SetFocus();
+  QTest::keyClicks(edit->Widget(), QStringLiteral("zz"));
+  EXPECT_EQ(edit->Text(), QStringLiteral("bolt"));
+  EXPECT_EQ(Table->State(), dsBrowse);
+  // Without AutoEdit typing cannot start an edit: the field's text comes back.
+  Source->SetAutoEdit(false);
+  other->SetFocus();
+  QTest::keyClicks(other->Widget(), QStringLiteral("9"));
+  EXPECT_EQ(other->Text(), QStringLiteral("5"));
+  EXPECT_EQ(Table->State(), dsBrowse);
+  // Once the program edits, typing goes through.
+  Table->Edit();
+  QTest::keyClicks(other->Widget(), QStringLiteral("9"));
+  Table->Post();
+  EXPECT_EQ(Stored("qty", 1), QStringLiteral("59"));
+}
+
+TEST_F(DBControls, EditOfAFieldTheDatasetLacksRaises) {
+  auto* edit = Bound<TDBEdit>("NameEdit", "name", 8);
+  Table->Open();
+  EXPECT_THROW(edit->SetDataField("weight"), EDatabaseError);
+}
+
+TEST_F(DBControls, CheckBoxMapsTextsToItsStatesAndWritesTheFirstWord) {
+  auto* check = Bound<TDBCheckBox>("ActiveCheck", "active", 8);
+  check->SetValueChecked("yes;y");
+  check->SetValueUnchecked("no;n");
+  Show();
+  Table->Open();
+  EXPECT_EQ(check->State(), cbChecked);
+  Table->Next();
+  EXPECT_EQ(check->State(), cbUnchecked);
+  Table->Next();
+  EXPECT_EQ(check->State(), cbGrayed);  // null
+  Table->First();
+  QTest::mouseClick(check->Widget(), Qt::LeftButton, {}, QPoint(6, 8));
+  EXPECT_EQ(Table->State(), dsEdit);
+  EXPECT_EQ(check->State(), cbUnchecked);
+  Table->Post();
+  EXPECT_EQ(Stored("active", 1), QStringLiteral("no"));
+  // A text neither list holds shows grayed.
+  Run("update parts set active = 'maybe' where id = 2");
+  Table->Refresh();
+  Table->SetRecNo(2);
+  EXPECT_EQ(check->State(), cbGrayed);
+  // Read-only: the click changes nothing.
+  check->SetReadOnly(true);
+  Table->First();
+  QTest::mouseClick(check->Widget(), Qt::LeftButton, {}, QPoint(6, 8));
+  EXPECT_EQ(check->State(), cbUnchecked);
+  EXPECT_EQ(Table->State(), dsBrowse);
+}
+
+TEST_F(DBControls, MemoShowsEditsAndWaitsForLoadMemoWithoutAutoDisplay) {
+  auto* memo = Bound<TDBMemo>("NoteMemo", "note", 8);
+  Show();
+  Table->Open();
+  EXPECT_EQ(memo->Text(), QStringLiteral("zinc"));
+  memo->SetFocus();
+  QTest::keyClick(memo->Widget(), Qt::Key_End, Qt::ControlModifier);
+  QTest::keyClicks(memo->Widget(), QStringLiteral(" plated"));
+  EXPECT_EQ(Table->State(), dsEdit);
+  Table->Post();
+  EXPECT_EQ(Stored("note", 1), QStringLiteral("zinc plated"));
+  memo->SetAutoDisplay(false);
+  Table->Last();
+  EXPECT_EQ(memo->Text(), QString());
+  memo->LoadMemo();
+  EXPECT_EQ(memo->Text(), QStringLiteral("steel"));
+}
+
+TEST_F(DBControls, ControlsLetGoOfAFreedDataSource) {
+  auto* edit = Bound<TDBEdit>("NameEdit", "name", 8);
+  Table->Open();
+  Source->Free();
+  Source = nullptr;
+  EXPECT_EQ(edit->DataSource(), nullptr);
+  EXPECT_EQ(edit->Field(), nullptr);
+  Table->Next();
+}
+
+// The enabled buttons of a navigator, as "first prior ..." in button order.
+String EnabledButtons(const TDBNavigator* nav) {
+  static const char* const names[] = {"first", "prior", "next", "last", "insert", "delete",
+                                      "edit", "post", "cancel", "refresh", "apply", "undo"};
+  QStringList on;
+  for (int i = 0; i < 12; ++i)
+    if (nav->Buttons(TNavigateBtn(i))->Enabled()) on << QString::fromLatin1(names[i]);
+  return on.join(u' ');
+}
+
+// Clicks the navigator's button as the mouse would: on the navigator's window at its place.
+void ClickButton(TDBNavigator* nav, TNavigateBtn button) {
+  TNavButton* b = nav->Buttons(button);
+  QTest::mouseClick(nav->Widget(), Qt::LeftButton, {},
+                    QPoint(b->Left() + b->Width() / 2, b->Top() + b->Height() / 2));
+}
+
+TEST_F(DBControls, NavigatorButtonsFollowTheDatasetAndMoveTheBoundControls) {
+  auto* edit = Bound<TDBEdit>("NameEdit", "name", 40);
+  auto* nav = Add<TDBNavigator>("Nav", 8, 8, 240, 25);
+  nav->SetDataSource(Source);
+  Show();
+  EXPECT_EQ(EnabledButtons(nav), QString());
+  Table->Open();
+  EXPECT_EQ(EnabledButtons(nav), QStringLiteral("next last insert delete edit refresh"));
+  ClickButton(nav, nbNext);
+  EXPECT_EQ(edit->Text(), QStringLiteral("nut"));
+  EXPECT_EQ(EnabledButtons(nav),
+            QStringLiteral("first prior next last insert delete edit refresh"));
+  ClickButton(nav, nbLast);
+  EXPECT_EQ(edit->Text(), QStringLiteral("pin"));
+  EXPECT_EQ(EnabledButtons(nav), QStringLiteral("first prior insert delete edit refresh"));
+  ClickButton(nav, nbEdit);
+  EXPECT_EQ(Table->State(), dsEdit);
+  EXPECT_EQ(EnabledButtons(nav),
+            QStringLiteral("first prior insert delete post cancel refresh"));
+  edit->SetFocus();
+  QTest::keyClick(edit->Widget(), Qt::Key_End);
+  QTest::keyClicks(edit->Widget(), QStringLiteral("e"));
+  ClickButton(nav, nbPost);
+  EXPECT_EQ(Stored("name", 3), QStringLiteral("pine"));
+  ClickButton(nav, nbFirst);
+  EXPECT_EQ(edit->Text(), QStringLiteral("bolt"));
+  // Without a source every button is off.
+  nav->SetDataSource(nullptr);
+  EXPECT_EQ(EnabledButtons(nav), QString());
+}
+
+TEST_F(DBControls, NavigatorActionsFireTheirEventsAndDeleteAsksFirst) {
+  struct TClicks : TObject {
+    QStringList Log;
+    void Before(TObject*, TNavigateBtn b) { Log << "before " + QString::number(int(b)); }
+    void After(TObject*, TNavigateBtn b) { Log << "click " + QString::number(int(b)); }
+  } clicks;
+  auto* nav = Add<TDBNavigator>("Nav", 8, 8, 240, 25);
+  nav->SetDataSource(Source);
+  nav->BeforeAction = Bind<&TClicks::Before>(&clicks);
+  nav->OnClick = Bind<&TClicks::After>(&clicks);
+  Show();
+  Table->Open();
+  auto* script = static_cast<TScriptedDialogs*>(DialogProvider());
+  script->AnswerMessage(mrCancel).AnswerMessage(mrOk);
+  nav->BtnClick(nbDelete);
+  EXPECT_EQ(Table->RecordCount(), 3);
+  nav->BtnClick(nbDelete);
+  EXPECT_EQ(Table->RecordCount(), 2);
+  EXPECT_EQ(Stored("name", 1), QString()) << "the first record is gone from the table";
+  EXPECT_TRUE(script->Log().last().contains(QStringLiteral("Delete record?")));
+  EXPECT_EQ(clicks.Log.join(u','), QStringLiteral("before 5,click 5,before 5,click 5"));
+  // Insert and cancel leave the table as it was.
+  nav->BtnClick(nbInsert);
+  EXPECT_EQ(Table->State(), dsInsert);
+  nav->BtnClick(nbCancel);
+  EXPECT_EQ(Table->RecordCount(), 2);
+}
+
+TEST_F(DBControls, NavigatorLaysOutOnlyItsVisibleButtonsAlongItsKind) {
+  auto* nav = Add<TDBNavigator>("Nav", 8, 8, 100, 25);
+  nav->SetVisibleButtons({nbPrior, nbNext, nbPost});
+  EXPECT_FALSE(nav->Buttons(nbFirst)->Visible());
+  EXPECT_EQ(nav->Buttons(nbPrior)->BoundsRect(), TRect(0, 0, 34, 25));
+  EXPECT_EQ(nav->Buttons(nbNext)->BoundsRect(), TRect(34, 0, 67, 25));
+  EXPECT_EQ(nav->Buttons(nbPost)->BoundsRect(), TRect(67, 0, 100, 25));
+  nav->SetKind(dbnVertical);
+  EXPECT_EQ(nav->Width(), 25);
+  EXPECT_EQ(nav->Buttons(nbNext)->BoundsRect(), TRect(0, 34, 25, 67));
+  nav->Hints()->SetText("\nBack");
+  EXPECT_EQ(nav->Buttons(nbPrior)->Hint(), QStringLiteral("Back"));
+  EXPECT_EQ(nav->Buttons(nbFirst)->Hint(), QStringLiteral("First record"));
+}
+
+TEST_F(DBControls, GridShowsTheRowsAndFollowsTheCursorBothWays) {
+  auto* grid = Add<TDBGrid>("Grid", 8, 8, 380, 140);
+  grid->SetDataSource(Source);
+  auto* edit = Bound<TDBEdit>("NameEdit", "name", 160);
+  Show();
+  EXPECT_EQ(grid->RowCount(), 2);
+  Table->Open();
+  ASSERT_EQ(grid->RowCount(), 4);
+  ASSERT_EQ(grid->ColCount(), 7);
+  EXPECT_EQ(grid->CellText(2, 1), QStringLiteral("bolt"));
+  EXPECT_EQ(grid->CellText(3, 2), QStringLiteral("7"));
+  EXPECT_EQ(grid->CellText(3, 3), QString());
+  EXPECT_EQ(grid->Row(), 1);
+  // Reading other rows leaves the dataset where it was.
+  EXPECT_EQ(edit->Text(), QStringLiteral("bolt"));
+  EXPECT_EQ(Table->FieldByName("name")->AsString(), QStringLiteral("bolt"));
+  Table->Last();
+  EXPECT_EQ(grid->Row(), 3);
+  const TRect cell = grid->CellRect(2, 2);
+  QTest::mouseClick(grid->Widget(), Qt::LeftButton, {}, QPoint(cell.Left + 4, cell.Top + 4));
+  EXPECT_EQ(Table->RecNo(), 2);
+  EXPECT_EQ(edit->Text(), QStringLiteral("nut"));
+  EXPECT_EQ(grid->SelectedField(), Table->FieldByName("name"));
+}
+
+TEST_F(DBControls, EditingACellWritesItsFieldAndPostStoresIt) {
+  auto* grid = Add<TDBGrid>("Grid", 8, 8, 380, 140);
+  grid->SetDataSource(Source);
+  Show();
+  Table->Open();
+  grid->SetFocus();
+  grid->SetCol(2);
+  QTest::keyClick(grid->Widget(), Qt::Key_F2);
+  ASSERT_TRUE(grid->EditorMode());
+  QWidget* editor = grid->InplaceEditor()->Widget();
+  QTest::keyClick(editor, Qt::Key_End);
+  QTest::keyClicks(editor, QStringLiteral("s"));
+  QTest::keyClick(editor, Qt::Key_Return);
+  EXPECT_EQ(Table->State(), dsEdit);
+  EXPECT_EQ(grid->CellText(2, 1), QStringLiteral("bolts"));
+  // Moving to another row stores the record.
+  grid->SetRow(2);
+  EXPECT_EQ(Table->State(), dsBrowse);
+  EXPECT_EQ(Table->RecNo(), 2);
+  EXPECT_EQ(Stored("name", 1), QStringLiteral("bolts"));
+  // Cancel brings the cell back; a read-only grid does not edit.
+  QTest::keyClick(grid->Widget(), Qt::Key_F2);
+  QTest::keyClicks(grid->InplaceEditor()->Widget(), QStringLiteral("x"));
+  QTest::keyClick(grid->InplaceEditor()->Widget(), Qt::Key_Return);
+  Table->Cancel();
+  EXPECT_EQ(grid->CellText(2, 2), QStringLiteral("nut"));
+  grid->SetReadOnly(true);
+  QTest::keyClick(grid->Widget(), Qt::Key_F2);
+  QTest::keyClicks(grid->InplaceEditor()->Widget(), QStringLiteral("x"));
+  QTest::keyClick(grid->InplaceEditor()->Widget(), Qt::Key_Return);
+  EXPECT_EQ(Table->State(), dsBrowse);
+}
+
+TEST_F(DBControls, GridShowsAnInsertedRowAmongTheOthers) {
+  auto* grid = Add<TDBGrid>("Grid", 8, 8, 380, 140);
+  grid->SetDataSource(Source);
+  Show();
+  Table->Open();
+  Table->Next();
+  Table->Insert();
+  ASSERT_EQ(grid->RowCount(), 5);
+  EXPECT_EQ(grid->Row(), 2);
+  EXPECT_EQ(grid->CellText(2, 1), QStringLiteral("bolt"));
+  EXPECT_EQ(grid->CellText(2, 2), QString());
+  EXPECT_EQ(grid->CellText(2, 3), QStringLiteral("nut"));
+  EXPECT_EQ(grid->CellText(2, 4), QStringLiteral("pin"));
+  Table->Cancel();
+  EXPECT_EQ(grid->RowCount(), 4);
+}
+
+TEST_F(DBControls, ComboAndListBoxesShowAndWriteTheFieldsText) {
+  auto* combo = Bound<TDBComboBox>("NameCombo", "name", 8);
+  combo->Items()->SetText("bolt\nnut\nrivet");
+  auto* list = Bound<TDBListBox>("ActiveList", "active", 40);
+  list->Items()->SetText("yes\nno");
+  Show();
+  Table->Open();
+  EXPECT_EQ(combo->Text(), QStringLiteral("bolt"));
+  EXPECT_EQ(combo->ItemIndex(), 0);
+  EXPECT_EQ(list->ItemIndex(), 0);
+  Table->Last();
+  EXPECT_EQ(combo->Text(), QStringLiteral("pin"));  // not among the items
+  EXPECT_EQ(list->ItemIndex(), -1);
+  Table->First();
+  combo->SetFocus();
+  QTest::keyClick(combo->Widget(), Qt::Key_Down);
+  QTest::keyClick(combo->Widget(), Qt::Key_Down);
+  EXPECT_EQ(combo->Text(), QStringLiteral("rivet"));
+  EXPECT_EQ(Table->State(), dsEdit);
+  list->SetFocus();
+  QTest::keyClick(list->Widget(), Qt::Key_Down);
+  EXPECT_EQ(list->ItemIndex(), 1);
+  Table->Post();
+  EXPECT_EQ(Stored("name", 1), QStringLiteral("rivet"));
+  EXPECT_EQ(Stored("active", 1), QStringLiteral("no"));
+  // Read-only: a choice goes back to the field's item.
+  list->SetReadOnly(true);
+  QTest::keyClick(list->Widget(), Qt::Key_Up);
+  EXPECT_EQ(list->ItemIndex(), 1);
+  EXPECT_EQ(Table->State(), dsBrowse);
+}
+
+TEST_F(DBControls, LookupComboShowsTheLookedUpTextAndWritesTheKey) {
+  auto* suppliers = new TADOTable(Form);
+  suppliers->SetConnection(FConnection.get());
+  suppliers->SetTableName("suppliers");
+  auto* listSource = new TDataSource(Form);
+  listSource->SetDataSet(suppliers);
+  auto* lookup = Bound<TDBLookupComboBox>("SupplierLookup", "supplier", 8);
+  lookup->SetListSource(listSource);
+  lookup->SetKeyField("id");
+  lookup->SetListField("company");
+  Show();
+  Table->Open();
+  EXPECT_EQ(lookup->Text(), QString()) << "no list yet";
+  suppliers->Open();
+  EXPECT_EQ(lookup->Items()->Count(), 3);
+  EXPECT_EQ(lookup->Text(), QStringLiteral("Brill"));
+  EXPECT_EQ(lookup->KeyValue().AsInteger(), 20);
+  Table->Next();
+  EXPECT_EQ(lookup->Text(), QStringLiteral("Acme"));
+  Table->Next();
+  EXPECT_EQ(lookup->ItemIndex(), -1);
+  EXPECT_TRUE(lookup->KeyValue().IsNull());
+  // The list dataset's cursor stays where it was.
+  EXPECT_EQ(suppliers->RecNo(), 1);
+  lookup->WidgetItemChosen(2);
+  EXPECT_EQ(Table->State(), dsEdit);
+  EXPECT_EQ(Table->FieldByName("supplier")->AsInteger(), 30);
+  Table->Post();
+  EXPECT_EQ(Stored("supplier", 3), QStringLiteral("30"));
+  EXPECT_EQ(lookup->Text(), QStringLiteral("Corde"));
+  listSource->Free();
+  EXPECT_EQ(lookup->ListSource(), nullptr);
+  EXPECT_EQ(lookup->Items()->Count(), 0);
+}
+
+TEST_F(DBControls, BoundControlsAreStoredInTheFormAndReadBackBound) {
+  RegisterDBControls();
+  Source->SetName("PartsSource");
+  Bound<TDBEdit>("NameEdit", "name", 8)->SetReadOnly(true);
+  Bound<TDBCheckBox>("ActiveCheck", "active", 40)->SetValueChecked("yes");
+  Add<TDBNavigator>("Nav", 8, 80, 200, 25)->SetDataSource(Source);
+  Add<TDBGrid>("Grid", 8, 110, 300, 100)->SetDataSource(Source);
+  // The table stays out: its connection is no component of the form.
+  Table->Free();
+  Table = nullptr;
+  const QByteArray text = WriteFormText(Form);
+  EXPECT_TRUE(text.contains("DataSource = PartsSource\r\n")) << text.toStdString();
+  EXPECT_TRUE(text.contains("DataField = 'name'\r\n"));
+  EXPECT_TRUE(text.contains("ValueChecked = 'yes'\r\n"));
+  EXPECT_FALSE(text.contains("TNavButton")) << "the buttons belong to the navigator";
+
+  TForm again(nullptr, 0);
+  ReadForm(&again, text);
+  auto* source = As<TDataSource>(again.FindComponent("PartsSource"));
+  auto* edit = As<TDBEdit>(again.FindComponent("NameEdit"));
+  auto* nav = As<TDBNavigator>(again.FindComponent("Nav"));
+  ASSERT_TRUE(source && edit && nav);
+  EXPECT_EQ(edit->DataSource(), source);
+  EXPECT_EQ(edit->DataField(), QStringLiteral("name"));
+  EXPECT_TRUE(edit->ReadOnly());
+  EXPECT_EQ(nav->DataSource(), source);
+  EXPECT_EQ(As<TDBCheckBox>(again.FindComponent("ActiveCheck"))->ValueChecked(),
+            QStringLiteral("yes"));
+}
+
+TEST_F(DBControls, RadioGroupChoosesTheItemOfTheFieldsValue) {
+  auto* group = Bound<TDBRadioGroup>("ActiveGroup", "active", 8);
+  group->SetBounds(8, 8, 160, 90);
+  group->Items()->SetText("Active\nRetired");
+  group->Values()->SetText("yes\nno");
+  Show();
+  Table->Open();
+  EXPECT_EQ(group->ItemIndex(), 0);
+  EXPECT_EQ(group->Value(), QStringLiteral("yes"));
+  Table->Last();
+  EXPECT_EQ(group->ItemIndex(), -1);
+  Table->First();
+  TRadioButton* retired = group->Buttons(1);
+  QTest::mouseClick(retired->Widget(), Qt::LeftButton, {}, QPoint(6, retired->Height() / 2));
+  EXPECT_EQ(group->ItemIndex(), 1);
+  EXPECT_EQ(Table->State(), dsEdit);
+  Table->Post();
+  EXPECT_EQ(Stored("active", 1), QStringLiteral("no"));
+  group->SetReadOnly(true);
+  TRadioButton* active = group->Buttons(0);
+  QTest::mouseClick(active->Widget(), Qt::LeftButton, {}, QPoint(6, active->Height() / 2));
+  EXPECT_EQ(group->ItemIndex(), 1);
+  EXPECT_EQ(Table->State(), dsBrowse);
+}
+
+TEST_F(DBControls, FreeingTheDatasetOrAControlLeavesTheOthersWorking) {
+  auto* edit = Bound<TDBEdit>("NameEdit", "name", 8);
+  auto* memo = Bound<TDBMemo>("NoteMemo", "note", 40);
+  auto* grid = Add<TDBGrid>("Grid", 8, 120, 300, 100);
+  grid->SetDataSource(Source);
+  auto* nav = Add<TDBNavigator>("Nav", 8, 230, 200, 25);
+  nav->SetDataSource(Source);
+  Show();
+  Table->Open();
+  memo->Free();
+  Table->Next();
+  EXPECT_EQ(edit->Text(), QStringLiteral("nut"));
+  Table->Free();
+  Table = nullptr;
+  EXPECT_EQ(edit->Text(), QString());
+  EXPECT_EQ(edit->Field(), nullptr);
+  EXPECT_EQ(grid->RowCount(), 2);
+  EXPECT_EQ(EnabledButtons(nav), QString());
+  grid->Repaint();
+}
+
+}  // namespace

@@ -1,0 +1,96 @@
+// Exhibit of the data-aware controls: a form over a SQLite table of tools with a navigator, a
+// grid of the rows (the second one current) and an edit, a check box, a label, a memo and a
+// lookup combo box (the machine's name for the tool's machine number) for the current record.
+
+#include "tools/gallery/gallery.h"
+
+#include "platform/classes/strings.h"
+#include "platform/data/adodataset.h"
+#include "platform/data/adodb.h"
+#include "platform/dbctrls/dbctrls.h"
+#include "platform/dbctrls/dbgrids.h"
+#include "platform/dbctrls/dbnavigator.h"
+
+#include <QTemporaryDir>
+
+namespace {
+
+using namespace orv;
+
+template <class T>
+T* Place(TForm* Form, TDataSource* Source, const char* Field, int Left, int Top, int Width) {
+  auto* control = new T(Form);
+  control->SetParent(Form);
+  control->SetBounds(Left, Top, Width, control->Height());
+  control->SetDataSource(Source);
+  control->SetDataField(QString::fromLatin1(Field));
+  return control;
+}
+
+void Caption(TForm* Form, const char* Text, int Left, int Top) {
+  auto* label = new TLabel(Form);
+  label->SetParent(Form);
+  label->SetCaption(QString::fromLatin1(Text));
+  label->SetBounds(Left, Top, 60, 15);
+}
+
+}  // namespace
+
+ORV_EXHIBIT(data_form) {
+  static QTemporaryDir folder;
+  auto* connection = Scope.Own(new TADOConnection(nullptr));
+  connection->SetConnectionString("Provider=SQLite;Data Source=" + folder.filePath("tools.db"));
+  int affected = 0;
+  connection->Execute("drop table if exists tools", affected);
+  connection->Execute("drop table if exists machines", affected);
+  connection->Execute("create table tools (tool integer primary key, name text, length real, "
+                      "coolant text, note text, machine integer)", affected);
+  connection->Execute("insert into tools values (1, 'Face mill', 125.4, 'yes', 'Inserts', 1), "
+                      "(2, 'Drill 8.5', 98.15, 'yes', 'Through coolant', 2), "
+                      "(3, 'Tap M10', 101.3, 'no', null, 2), "
+                      "(4, 'End mill', 110.02, 'yes', null, 1)",
+                      affected);
+  connection->Execute("create table machines (id integer primary key, name text)", affected);
+  connection->Execute("insert into machines values (1, 'Mill VF-2'), (2, 'Lathe ST-10')",
+                      affected);
+  auto* form = Scope.Own(new TForm(nullptr, 0));
+  form->SetCaption(QStringLiteral("Tools"));
+  form->SetBounds(0, 0, 480, 330);
+  auto* table = new TADOTable(form);
+  table->SetConnection(connection);
+  table->SetTableName("tools");
+  auto* source = new TDataSource(form);
+  source->SetDataSet(table);
+  auto* nav = new TDBNavigator(form);
+  nav->SetParent(form);
+  nav->SetBounds(8, 8, 260, 25);
+  nav->SetDataSource(source);
+  auto* grid = new TDBGrid(form);
+  grid->SetParent(form);
+  grid->SetBounds(8, 40, 464, 130);
+  grid->SetDataSource(source);
+  Caption(form, "Name", 8, 184);
+  Place<TDBEdit>(form, source, "name", 72, 180, 160);
+  Caption(form, "Length", 8, 212);
+  Place<TDBText>(form, source, "length", 72, 212, 100);
+  auto* coolant = Place<TDBCheckBox>(form, source, "coolant", 250, 180, 120);
+  coolant->SetCaption(QStringLiteral("Coolant"));
+  coolant->SetValueChecked("yes");
+  coolant->SetValueUnchecked("no");
+  Caption(form, "Note", 8, 240);
+  auto* memo = Place<TDBMemo>(form, source, "note", 72, 236, 300);
+  memo->SetHeight(60);
+  auto* machines = new TADOTable(form);
+  machines->SetConnection(connection);
+  machines->SetTableName("machines");
+  auto* machineSource = new TDataSource(form);
+  machineSource->SetDataSet(machines);
+  auto* machine = Place<TDBLookupComboBox>(form, source, "machine", 250, 208, 150);
+  machine->SetListSource(machineSource);
+  machine->SetKeyField("id");
+  machine->SetListField("name");
+  machines->Open();
+  table->Open();
+  table->Next();
+  return form->Widget();
+}
