@@ -476,7 +476,9 @@ void TMainForm::FolderChanged() {
     const TNCFolderList::TEntry& entry = FFolder->Entry(i);
     names << (entry.Folder ? u'[' + entry.Name + u']' : entry.Name);
   }
-  if (FileList->Items()->Text() != names.join(u'\n') + (names.isEmpty() ? "" : "\n")) {
+  bool same = FileList->Items()->Count() == names.size();
+  for (int i = 0; same && i < names.size(); ++i) same = FileList->Items()->Strings(i) == names[i];
+  if (!same) {
     FileList->Items()->BeginUpdate();
     FileList->Items()->Clear();
     for (const String& name : names) FileList->Items()->Add(name);

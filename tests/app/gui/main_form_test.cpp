@@ -10,6 +10,7 @@
 #include "platform/gui/comctrls.h"
 #include "platform/gui/extctrls.h"
 #include "platform/gui/stdctrls.h"
+#include "platform/gui/stdctrls_lists.h"
 #include "platform/rtl/textcodec.h"
 #include "platform/rtl/filenames.h"
 #include "platform/rtl/shell.h"
@@ -20,6 +21,7 @@
 #include "tests/app/gui/scripted_dialogs_test.h"
 
 #include <QApplication>
+#include <QDir>
 #include <QElapsedTimer>
 #include <QFile>
 #include <QTemporaryDir>
@@ -78,6 +80,26 @@ protected:
   String Folder;
   TMainForm* Form = nullptr;
 };
+
+TEST_F(MainFormTest, TheFileListPageShowsWhatScriptsWalkAndWhatTheUserPicks) {
+  ASSERT_TRUE(QDir(Folder).mkpath(QStringLiteral("list/sub")));
+  for (const char* name : {"list/p10.nc", "list/p9.nc", "list/notes.txt"}) File(name, "");
+  OpenScript(QStringLiteral("if SetListFolder('%1list') then begin ListFileFilter('*.nc');"
+                            " FirstListFile; NextListFile; end;")
+                 .arg(Folder)
+                 .toUtf8());
+  Run("Run On Button");
+  // Folders first, then files in natural order; the script's walk is the list's selection.
+  EXPECT_EQ(Form->FileList->Items()->Text(), QStringLiteral("[sub]\r\np9.nc\r\np10.nc\r\n"));
+  EXPECT_EQ(Form->FileList->ItemIndex(), 2);
+  // A file the user picks in the window is what the next script reads.
+  Form->FileList->SetItemIndex(1);
+  Form->FileList->Click();
+  OpenScript("SetIOLine(FileNameFromList + ' ' + IntToStr(ListFileCount));");
+  Run("Run Script Once");
+  ASSERT_EQ(Results().size(), 1);
+  EXPECT_EQ(Results()[0].toStdString(), (Folder + QStringLiteral("list/p9.nc 3")).toStdString());
+}
 
 TEST_F(MainFormTest, TitleTextsFollowTheActiveUnit) {
   EXPECT_EQ(Form->Caption(), QStringLiteral("Quandor Orvantis ()"));
