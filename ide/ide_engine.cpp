@@ -4,12 +4,14 @@
 #include "ide/ide_engine.h"
 
 #include "ide/event_bindings.h"
+#include "ide/ide_memo.h"
 #include "ide/ide_palette.h"
 #include "ide/ide_undo.h"
 #include "languages/basic/basic_script.h"
 #include "languages/pascal/pascal_script.h"
 #include "platform/classes/strings.h"
 #include "platform/rtl/filenames.h"
+#include "source/core/code_insight.h"
 #include "source/core/script.h"
 #include "source/core/script_info.h"
 #include "source/core/script_refactor.h"
@@ -313,6 +315,7 @@ TIDEEngine::TIDEEngine(TComponent* AOwner) : TComponent(AOwner) {
   RegisterPascalScript();
   RegisterBasicScript();
   FComponentsFilter = std::make_unique<TStringList>();
+  FCodeInsightContext = std::make_unique<TCodeInsightContext>();
   FPascalStyler = std::make_unique<TScrPascalMemoStyler>();
   FBasicStyler = std::make_unique<TScrBasicMemoStyler>();
   FFileExtPascalUnit = QStringLiteral(".psc");
@@ -332,6 +335,8 @@ TIDEEngine::TIDEEngine(TComponent* AOwner) : TComponent(AOwner) {
 TIDEEngine::~TIDEEngine() {
   FDestroying = true;
   FNotifiers.clear();
+  FCodeInsightContext.reset();  // it may hold symbols of the scripter's units
+  if (FMemo) FMemo->SetEngine(nullptr);
   FFiles->Clear();
   FFiles.reset();
   SetScripter(nullptr);
@@ -345,10 +350,25 @@ void TIDEEngine::SetScripter(TatBaseScripter* Value) {
   if (FScripter) RegisterCustomFormProperties(FScripter->ScriptFormClass());
 }
 
+void TIDEEngine::SetMemo(TIDEMemo* Value) {
+  if (FMemo == Value) return;
+  TIDEMemo* old = FMemo;
+  FMemo = Value;
+  if (old) {
+    old->RemoveFreeNotification(this);
+    if (old->Engine() == this) old->SetEngine(nullptr);
+  }
+  if (!FMemo) return;
+  FMemo->FreeNotification(this);
+  if (FMemo->Engine() != this) FMemo->SetEngine(this);
+  LoadMemoFromScript(false);
+}
+
 void TIDEEngine::Notification(TComponent* AComponent, TOperation Operation) {
   TComponent::Notification(AComponent, Operation);
   if (Operation != opRemove) return;
   if (AComponent == FScripter) FScripter = nullptr;
+  if (AComponent == FMemo) FMemo = nullptr;
   if (FFiles)
     if (TIDEProjectFile* file = FFiles->FindByForm(AComponent)) {
       file->FForm = nullptr;
@@ -404,22 +424,31 @@ void TIDEEngine::DoViewModeChanged() {
 }
 
 void TIDEEngine::LoadMemoFromScript(bool AKeepSelection) {
-  // Headless, the script's source is the text; an editor bound later reads it from there.
-  (void)AKeepSelection;
+  // Headless, the script's source is the text; a bound editor shows the unit's document.
   TatScript* script = ActiveScript();
   if (!script) return;
   Bracket(FUpdatingMemo, [&] {
     TScrMemoSource* source = FActiveFile->MemoInfo()->Source();
+    const int x = FMemo ? FMemo->CurX() : 0, y = FMemo ? FMemo->CurY() : 0;
     source->Lines()->SetText(script->SourceCode()->Text());
     if (FAutoStyler)
       source->SetSyntaxStyler(FActiveFile->Language() == slBasic ? FBasicStyler.get()
                                                                  : FPascalStyler.get());
+    if (!FMemo) return;
+    if (FMemo->MemoSource() != source) FMemo->SetMemoSource(source);
+    if (AKeepSelection) FMemo->SetCursor(x, y);
+    RefreshMemoBreakpoints();
   });
 }
 
 void TIDEEngine::UpdateScriptFromEditor() {
   TatScript* script = ActiveScript();
   if (!script || (FScripter && FScripter->Running())) return;
+  if (FMemo && FMemo->MemoSource() == FActiveFile->MemoInfo()->Source()) {
+    const String text = FMemo->Lines()->Text();
+    if (text != script->SourceCode()->Text())
+      Bracket(FUpdatingScriptSource, [&] { script->SourceCode()->SetText(text); });
+  }
   script->SetUnitName(FActiveFile->UnitName());
   script->SetDesignFormResource(FActiveFile->FormResource());
   script->SetDesignScriptForm(FActiveFile->Form());
@@ -456,6 +485,7 @@ void TIDEEngine::ShowSourceEditor(int ACurX, int ACurY) {
     OnShowSourceEditor(this, ACurX, ACurY);
   } else if (FActiveFile) {
     FActiveFile->FViewMode = vmUnit;
+    if (FMemo) FMemo->SetCursor(ACurX, ACurY);
   }
   DoViewModeChanged();
 }

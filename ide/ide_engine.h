@@ -37,6 +37,8 @@ class TIDEProjectFile;
 class TIDERegisteredComp;
 class TIDERegisteredComps;
 class TfmSelectItem;
+class TIDEMemo;
+class TCodeInsightContext;
 
 ORV_DECLARE_EXCEPTION(EIDEException, Exception)
 
@@ -44,6 +46,8 @@ ORV_ENUM(TIDEFileViewMode, vmUnit, vmForm)
 ORV_ENUM(TIDEFileType, iftScript, iftForm, iftProject)
 ORV_ENUM(TIDECloseFileResult, cfrCanceled, cfrClosed, cfrRemoved)
 ORV_ENUM(TIDEConfirmSaveType, cstSave, cstDontSave, cstCancel)
+ORV_ENUM(TIDERunMode, rmMainUnit, rmActiveUnit)
+ORV_ENUM(TIDEDebugAction, daNone, daRun, daTraceInto, daStepOver, daReturn, daRunTo)
 ORV_ENUM(TIDENotificationType, ntComponentSelected, ntActiveFileChanged, ntInspectorChanged,
          ntDesignerChanged)
 
@@ -209,6 +213,44 @@ public:
   // ---- Bound parts ----
   TatBaseScripter* Scripter() const { return FScripter; }
   void SetScripter(TatBaseScripter* Value);
+  // The bound editor shows the active unit's document.
+  TIDEMemo* Memo() const { return FMemo; }
+  void SetMemo(TIDEMemo* Value);
+
+  // ---- Run and debug control (ide_run.cpp) ----
+  void RunScript(TIDERunMode ARunMode);
+  void RunProject() { RunScript(rmMainUnit); }
+  void RunActiveScript() { RunScript(rmActiveUnit); }
+  // Compiles from the main unit even when nothing changed, without running.
+  void CompileProject();
+  void DebugPause();
+  void DebugStepOver(TIDERunMode ARunMode = rmMainUnit);
+  void DebugTraceInto(TIDERunMode ARunMode = rmMainUnit);
+  void DebugRunToLine(TIDERunMode ARunMode = rmMainUnit);
+  void DebugUntilReturn();
+  void DebugReset();
+  // ALine is 1-based; -1 is the editor's caret line.
+  void DebugToggleBreak(int ALine);
+  TIDEDebugAction PostHaltAction() const { return FPostHaltAction; }
+  void PrepareDebugAction();
+  void SilentCompileActive();
+  void UpdateExecutionPoint();
+  void RefreshMemoBreakpoints();
+  void RunningChanged();
+  // Row and column are 1-based.
+  void ShowCompileError(const String& AMessage, int ARow, int ACol, TatScript* AScript);
+  void ScriptSourceChanged(TatScript* AScript);
+  void ActivateMainUnitForRun(TIDERunMode ARunMode);
+
+  // ---- Editor glue and code insight (ide_run.cpp) ----
+  void EditorChanged();
+  // The decorated entries go to AList, the bare names to be inserted to AInsertList.
+  void GetCompletionList(TStringList* AList, TStringList* AInsertList, int& ADefaultIndex);
+  String GetParameterHint(const String& AToken);
+  bool GetParameterHintInfo(String& AToken, int& AParIndex);
+  // Strips the kind prefix and the signature off a chosen entry and records the choice.
+  void CompletionEntryInserted(String& AEntry);
+  TCodeInsightContext* CodeInsightContext() const { return FCodeInsightContext.get(); }
 
   // ---- Project and units ----
   TIDEProjectFiles* Files() const { return FFiles.get(); }
@@ -412,8 +454,17 @@ private:
   // Shows the selection form (OnSelectItem may answer instead) and frees it.
   bool SelectItem(TfmSelectItem* AForm, int& AIndex);
 
+  bool ScripterRunning() const;
+  // The editor's caret as a 1-based offset in its text.
+  int CaretTextPos() const;
+  String MemoText() const;
+
   std::unique_ptr<TIDEProjectFiles> FFiles;
   TatBaseScripter* FScripter = nullptr;
+  TIDEMemo* FMemo = nullptr;
+  std::unique_ptr<TCodeInsightContext> FCodeInsightContext;
+  bool FUpdateWatches = false;
+  TIDEDebugAction FPostHaltAction = daNone;
   TIDEProjectFile* FActiveFile = nullptr;
   TIDEProjectFile* FMainUnit = nullptr;
   int FUpdatingMemo = 0;
