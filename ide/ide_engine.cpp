@@ -661,18 +661,78 @@ void TIDEEngine::SyncFilesFromScripts() {
   }
 }
 
-void TIDEEngine::UnitRenamed(TIDEProjectFile* AFile, const String& AOldName,
-                             const String& ANewName) {
-  (void)AFile;
-  if (!FMainUnit || !FMainUnit->Script() || AOldName.isEmpty() || ANewName.isEmpty()) return;
+namespace {
+
+bool IsIdentChar(QChar C) { return C.isLetterOrNumber() || C == u'_'; }
+
+// Replaces APrefix + AOld by APrefix + ANew where an identifier ends after AOld (so Form1
+// never touches TForm10), ignoring case; only the first match unless AAll. True when any.
+bool ReplaceIdentifier(String& AText, const String& APrefix, const String& AOld,
+                       const String& ANew, bool AAll) {
+  const String pattern = APrefix + AOld;
+  bool replaced = false;
+  qsizetype from = 0;
+  for (;;) {
+    const qsizetype at = AText.indexOf(pattern, from, Qt::CaseInsensitive);
+    if (at < 0) break;
+    const qsizetype end = at + pattern.size();
+    if (end < AText.size() && IsIdentChar(AText[end])) {
+      from = at + 1;
+      continue;
+    }
+    AText.replace(at, pattern.size(), APrefix + ANew);
+    replaced = true;
+    if (!AAll) break;
+    from = at + APrefix.size() + ANew.size();
+  }
+  return replaced;
+}
+
+}  // namespace
+
+void TIDEEngine::EditMainUnitSource(const std::function<bool(String&)>& AEdit) {
+  if (!FMainUnit || !FMainUnit->Script()) return;
   if (FMainUnit == FActiveFile && FMainUnit->FMustUpdateScript) UpdateScriptFromEditor();
   TatScript* script = FMainUnit->Script();
   String text = script->SourceCode()->Text();
-  const qsizetype at = text.indexOf(QLatin1Char(' ') + AOldName, 0, Qt::CaseInsensitive);
-  if (at < 0) return;
-  text.replace(at + 1, AOldName.size(), ANewName);
+  if (!AEdit(text)) return;
   Bracket(FUpdatingScriptSource, [&] { script->SourceCode()->SetText(text); });
   if (FMainUnit == FActiveFile) LoadMemoFromScript(true);
+}
+
+void TIDEEngine::UnitRenamed(TIDEProjectFile* AFile, const String& AOldName,
+                             const String& ANewName) {
+  (void)AFile;
+  if (AOldName.isEmpty() || ANewName.isEmpty()) return;
+  EditMainUnitSource([&](String& AText) {
+    return ReplaceIdentifier(AText, QStringLiteral(" "), AOldName, ANewName, false);
+  });
+}
+
+void TIDEEngine::FormRenamed(TComponent* AForm, const String& AOldName) {
+  TIDEProjectFile* file = FFiles->FindByForm(AForm);
+  if (!file) return;
+  if (file == FActiveFile && file->FMustUpdateScript) UpdateScriptFromEditor();
+  file->UpdateFormHeader();
+  if (file == FActiveFile) LoadMemoFromScript(true);
+  if (!FMainUnit || FMainUnit == file || AOldName.isEmpty()) return;
+  EditMainUnitSource([&](String& AText) {
+    return ReplaceIdentifier(AText, QStringLiteral(" T"), AOldName, AForm->Name(), true);
+  });
+}
+
+int TIDEEngine::DeclareProcedure(TatRoutineInfo* AInfo) {
+  TatScript* script = ActiveScript();
+  if (!script || !FScripter || FScripter->Running()) return 0;
+  SilentCompileActive();
+  if (FActiveFile->FMustUpdateScript) UpdateScriptFromEditor();
+  TatScriptRefactor* refactor = script->Refactor();
+  if (!refactor) return 0;
+  int line = 0;
+  Bracket(FUpdatingScriptSource, [&] { line = refactor->DeclareRoutine(AInfo); });
+  LoadMemoFromScript(true);
+  if (FMemo) FMemo->SetCursor(2, line);  // indented in the handler's body
+  return line;
 }
 
 void TIDEEngine::AddUsedUnits(TIDEProjectFile* AFile, const String& AUnits) {

@@ -15,6 +15,7 @@
 
 #include <QStringList>
 
+#include <functional>
 #include <memory>
 #include <vector>
 
@@ -29,6 +30,7 @@ class TBitmap;
 class TOpenDialog;
 class TSaveDialog;
 class TatScript;
+class TatRoutineInfo;
 class TScrMemoSource;
 class TScrCustomMemoStyler;
 class TDesignerUndoStack;
@@ -339,6 +341,11 @@ public:
 
   // ---- Source upkeep ----
   void AddUsedUnits(TIDEProjectFile* AFile, const String& AUnits);
+  // Declares an event handler in the active unit unless one of its name exists; the 0-based
+  // line where its body starts, 0 when nothing could be declared. The editor follows.
+  int DeclareProcedure(TatRoutineInfo* AInfo);
+  // The form's Name changed: its unit's form header and the main unit's references follow.
+  void FormRenamed(TComponent* AForm, const String& AOldName);
   // A component was placed on the active unit's form.
   void ComponentPlaced(TComponent* AComponent);
   // Drops the active form's event bindings of components it no longer owns (event_bindings.cpp).
@@ -458,6 +465,9 @@ private:
   // The editor's caret as a 1-based offset in its text.
   int CaretTextPos() const;
   String MemoText() const;
+  // Rewrites the main unit's source with AEdit, bringing it up from the editor first and
+  // reloading the editor afterwards when the main unit is active.
+  void EditMainUnitSource(const std::function<bool(String&)>& AEdit);
 
   std::unique_ptr<TIDEProjectFiles> FFiles;
   TatBaseScripter* FScripter = nullptr;
