@@ -6,6 +6,7 @@
 #include "ide/event_bindings.h"
 #include "ide/ide_memo.h"
 #include "ide/ide_palette.h"
+#include "ide/ide_watch_list.h"
 #include "ide/ide_undo.h"
 #include "languages/basic/basic_script.h"
 #include "languages/pascal/pascal_script.h"
@@ -337,6 +338,7 @@ TIDEEngine::~TIDEEngine() {
   FNotifiers.clear();
   FCodeInsightContext.reset();  // it may hold symbols of the scripter's units
   if (FMemo) FMemo->SetEngine(nullptr);
+  if (FWatchList) FWatchList->SetEngine(nullptr);
   FFiles->Clear();
   FFiles.reset();
   SetScripter(nullptr);
@@ -364,11 +366,25 @@ void TIDEEngine::SetMemo(TIDEMemo* Value) {
   LoadMemoFromScript(false);
 }
 
+void TIDEEngine::SetWatchList(TIDEWatchListView* Value) {
+  if (FWatchList == Value) return;
+  TIDEWatchListView* old = FWatchList;
+  FWatchList = Value;
+  if (old) {
+    old->RemoveFreeNotification(this);
+    if (old->Engine() == this) old->SetEngine(nullptr);
+  }
+  if (!FWatchList) return;
+  FWatchList->FreeNotification(this);
+  if (FWatchList->Engine() != this) FWatchList->SetEngine(this);
+}
+
 void TIDEEngine::Notification(TComponent* AComponent, TOperation Operation) {
   TComponent::Notification(AComponent, Operation);
   if (Operation != opRemove) return;
   if (AComponent == FScripter) FScripter = nullptr;
   if (AComponent == FMemo) FMemo = nullptr;
+  if (AComponent == FWatchList) FWatchList = nullptr;
   if (FFiles)
     if (TIDEProjectFile* file = FFiles->FindByForm(AComponent)) {
       file->FForm = nullptr;

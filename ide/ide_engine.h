@@ -40,6 +40,7 @@ class TIDERegisteredComp;
 class TIDERegisteredComps;
 class TfmSelectItem;
 class TIDEMemo;
+class TIDEWatchListView;
 class TCodeInsightContext;
 
 ORV_DECLARE_EXCEPTION(EIDEException, Exception)
@@ -218,6 +219,9 @@ public:
   // The bound editor shows the active unit's document.
   TIDEMemo* Memo() const { return FMemo; }
   void SetMemo(TIDEMemo* Value);
+  // The bound watch list is refilled at each new execution point.
+  TIDEWatchListView* WatchList() const { return FWatchList; }
+  void SetWatchList(TIDEWatchListView* Value);
 
   // ---- Run and debug control (ide_run.cpp) ----
   void RunScript(TIDERunMode ARunMode);
@@ -472,6 +476,7 @@ private:
   std::unique_ptr<TIDEProjectFiles> FFiles;
   TatBaseScripter* FScripter = nullptr;
   TIDEMemo* FMemo = nullptr;
+  TIDEWatchListView* FWatchList = nullptr;
   std::unique_ptr<TCodeInsightContext> FCodeInsightContext;
   bool FUpdateWatches = false;
   TIDEDebugAction FPostHaltAction = daNone;

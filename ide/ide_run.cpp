@@ -2,6 +2,7 @@
 
 #include "ide/ide_engine.h"
 #include "ide/ide_memo.h"
+#include "ide/ide_watch_list.h"
 #include "platform/classes/strings.h"
 #include "platform/gui/forms.h"
 #include "source/core/code_insight.h"
@@ -211,8 +212,10 @@ void TIDEEngine::UpdateExecutionPoint() {
     if (line >= 0) FMemo->SetCurY(line);
     FUpdateWatches = true;
   }
-  // The watch list, once bound, is refreshed here.
-  FUpdateWatches = false;
+  if (FUpdateWatches) {
+    if (FWatchList && FWatchList->Visible()) FWatchList->UpdateList();
+    FUpdateWatches = false;
+  }
 }
 
 void TIDEEngine::RunningChanged() {

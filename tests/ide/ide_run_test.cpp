@@ -4,6 +4,7 @@
 #include "ide/ide_engine.h"
 #include "ide/ide_memo.h"
 #include "ide/ide_scripter.h"
+#include "ide/ide_watch_list.h"
 #include "platform/classes/strings.h"
 #include "platform/gui/forms.h"
 #include "source/core/code_insight.h"
@@ -169,6 +170,35 @@ TEST_F(IdeRun, BreakpointInAnotherUnitStepsAndResumesToTheEnd) {
   EXPECT_EQ(VarToInteger(FOut), 12);
   EXPECT_FALSE(FMemo->ReadOnly());
   EXPECT_TRUE(FMemo->BreakPoint(3)) << "Unit2 stays active with its mark";
+}
+
+TEST_F(IdeRun, WatchValuesAreRefreshedAtEachPause) {
+  MakeProject();
+  auto* watches = new TIDEWatchListView(FForm);
+  watches->SetParent(FForm);
+  watches->SetBounds(0, 360, 400, 40);
+  watches->SetEngine(FEngine.get());
+  EXPECT_EQ(FEngine->WatchList(), watches);
+  TatScripterWatch* y = watches->AddWatch();
+  y->SetExpression(QStringLiteral("Y"));
+  watches->UpdateList();
+  ASSERT_EQ(watches->Items()->Count(), 1);
+  EXPECT_EQ(watches->Items()->Item(0)->SubItems()->Strings(0).toStdString(),
+            "(process not accessible)");
+  FEngine->DebugToggleBreak(5);
+  std::vector<std::string> values;
+  auto note = [&] {
+    values.push_back(watches->Items()->Item(0)->SubItems()->Strings(0).toStdString());
+  };
+  FStops.Commands.push_back([&] { note(); FEngine->DebugStepOver(); });
+  FStops.Commands.push_back([&] { note(); FEngine->RunProject(); });
+  FEngine->SetActiveFile(FMain);
+  FEngine->RunProject();
+  ASSERT_EQ(values.size(), 2u);
+  EXPECT_EQ(values[0], "2") << "stopped before Y := Y + 0, after Y := X * 2";
+  EXPECT_EQ(values[1], "2");
+  EXPECT_EQ(FStops.Seen[1], "Unit2:5");
+  EXPECT_EQ(VarToInteger(FOut), 12);
 }
 
 TEST_F(IdeRun, ToggleBreakAtTheCaretTogglesGutterAndScriptApart) {
