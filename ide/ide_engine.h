@@ -31,6 +31,7 @@ class TOpenDialog;
 class TSaveDialog;
 class TatScript;
 class TatRoutineInfo;
+class TatScripterWatch;
 class TScrMemoSource;
 class TScrCustomMemoStyler;
 class TDesignerUndoStack;
@@ -237,6 +238,8 @@ public:
   void DebugReset();
   // ALine is 1-based; -1 is the editor's caret line.
   void DebugToggleBreak(int ALine);
+  // The watch list's add dialog; nil without a watch list or when cancelled.
+  TatScripterWatch* DlgAddWatch();
   TIDEDebugAction PostHaltAction() const { return FPostHaltAction; }
   void PrepareDebugAction();
   void SilentCompileActive();

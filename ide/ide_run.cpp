@@ -163,6 +163,10 @@ void TIDEEngine::DebugReset() {
   if (FMemo) SetShowActiveLine(FMemo, false);
 }
 
+TatScripterWatch* TIDEEngine::DlgAddWatch() {
+  return FWatchList ? FWatchList->DlgAddWatch() : nullptr;
+}
+
 void TIDEEngine::DebugToggleBreak(int ALine) {
   if (ALine == -1) {
     if (!FMemo) return;

@@ -1,10 +1,13 @@
 #include "ide/ide_watch_list.h"
 
 #include "ide/ide_engine.h"
+#include "ide/ide_watch_dialog.h"
 #include "platform/classes/strings.h"
 #include "platform/gui/messages.h"
 #include "source/core/debugger.h"
 #include "source/core/scripter.h"
+
+#include <memory>
 
 namespace orv {
 
@@ -130,6 +133,37 @@ TListItem* TIDEWatchListView::FindItemByWatch(const TatScripterWatch* AWatch) co
   return nullptr;
 }
 
+TatScripterWatch* TIDEWatchListView::DlgAddWatch() {
+  if (FEngine) FEngine->DoBeforeAddWatchDlg();
+  TatScripterWatch* watch = AddWatch();
+  if (DlgEditWatch(watch)) return watch;
+  if (watch) {
+    if (TListItem* item = FindItemByWatch(watch)) Items()->Delete(item->Index());
+    delete watch;
+  }
+  return nullptr;
+}
+
+bool TIDEWatchListView::DlgEditWatch(TatScripterWatch* AWatch) {
+  // Freed in every case, also when showing fails.
+  std::unique_ptr<TfmWatchProperties> dialog(new TfmWatchProperties(this));
+  if (FEngine && FEngine->Scripter()) dialog->SetScripterWatches(FEngine->Scripter()->Watches());
+  dialog->SetScripterWatch(AWatch);
+  if (dialog->ShowModal() != mrOk) return false;
+  UpdateItem(FindItemByWatch(AWatch));
+  return true;
+}
+
+bool TIDEWatchListView::DlgEditSelectedWatch() {
+  TatScripterWatch* watch = WatchOf(Selected());
+  return watch && DlgEditWatch(watch);
+}
+
+void TIDEWatchListView::DblClick() {
+  TCustomListView::DblClick();
+  DlgEditSelectedWatch();
+}
+
 void TIDEWatchListView::DeleteSelectedWatches() {
   Items()->BeginUpdate();
   int i = 0;
@@ -159,9 +193,15 @@ void TIDEWatchListView::Change(TListItem* Item, TItemChange AChange) {
 void TIDEWatchListView::KeyDown(uint16_t& Key, TShiftState Shift) {
   const bool plain =
       !Shift.Contains(ssShift) && !Shift.Contains(ssCtrl) && !Shift.Contains(ssAlt);
-  if (plain && Key == VK_DELETE) {
-    DeleteSelectedWatches();
+  if (plain && (Key == VK_DELETE || Key == VK_RETURN || Key == VK_INSERT)) {
+    const uint16_t key = Key;
     Key = 0;
+    if (key == VK_DELETE)
+      DeleteSelectedWatches();
+    else if (key == VK_RETURN)
+      DlgEditSelectedWatch();
+    else
+      DlgAddWatch();
   }
   TCustomListView::KeyDown(Key, Shift);
 }

@@ -22,6 +22,10 @@ public:
   void UpdateList();
   // A new enabled, not evaluated watch with a row of its own; nil without scripter.
   TatScripterWatch* AddWatch();
+  // The watch dialog: a new watch, nil when cancelled (the watch is dropped again).
+  TatScripterWatch* DlgAddWatch();
+  bool DlgEditWatch(TatScripterWatch* AWatch);
+  bool DlgEditSelectedWatch();
   void DeleteSelectedWatches();
   TListItem* FindItemByWatch(const TatScripterWatch* AWatch) const;
   void UpdateItem(TListItem* Item);
@@ -33,6 +37,7 @@ protected:
   void Notification(TComponent* AComponent, TOperation Operation) override;
   void Change(TListItem* Item, TItemChange AChange) override;
   void KeyDown(uint16_t& Key, TShiftState Shift) override;
+  void DblClick() override;
 
 private:
   TIDEEngine* FEngine = nullptr;

@@ -1,14 +1,20 @@
 // The watch list: row texts by watch status, check boxes, deleting rows and their watches.
 
 #include "ide/ide_engine.h"
+#include "ide/ide_watch_dialog.h"
 #include "ide/ide_watch_list.h"
+#include "platform/gui/buttons.h"
+#include "platform/gui/controls_qt.h"
+#include "platform/gui/stdctrls.h"
 #include "platform/classes/strings.h"
 #include "platform/gui/forms.h"
 #include "source/core/debugger.h"
 #include "tests/ide/ide_fixture.h"
 
 #include <QCoreApplication>
+#include <QApplication>
 #include <QTest>
+#include <QTimer>
 
 #include <gtest/gtest.h>
 
@@ -89,6 +95,42 @@ TEST_F(WatchList, DeleteKeyDeletesSelectedRowsAndWatchesButNotWithShift) {
   QTest::keyClick(FList->Widget(), Qt::Key_Delete);
   EXPECT_EQ(FScripter->Watches()->Count(), 2);
   EXPECT_EQ(Rows(), "B=(process not accessible)|E=(process not accessible)");
+}
+
+// Answers the watch dialog once it shows: AExpression typed in, then OK or Cancel clicked.
+void WhenWatchDialogShows(const char* AExpression, bool AOk) {
+  QTimer::singleShot(0, [AExpression, AOk] {
+    auto* dialog = Is<TfmWatchProperties>(ControlOfWidget(QApplication::activeModalWidget()));
+    if (!dialog) {
+      ADD_FAILURE() << "no watch dialog is showing";
+      return;
+    }
+    dialog->edExpression()->SetText(QString::fromUtf8(AExpression));
+    QTest::mouseClick((AOk ? dialog->btOk() : dialog->btCancel())->Widget(), Qt::LeftButton);
+    if (dialog->ModalResult() == mrNone) {
+      ADD_FAILURE() << "the watch dialog is still open";
+      dialog->SetModalResult(mrCancel);
+    }
+  });
+}
+
+TEST_F(WatchList, AddDialogAddsOnOkAndNothingOnCancel) {
+  struct TCounter : TObject {
+    int Count = 0;
+    void Fired(TObject*) { ++Count; }
+  } before;
+  FEngine->BeforeAddWatchDlg = Bind<&TCounter::Fired>(&before);
+  WhenWatchDialogShows("Total", false);
+  EXPECT_EQ(FEngine->DlgAddWatch(), nullptr);
+  EXPECT_EQ(FScripter->Watches()->Count(), 0);
+  EXPECT_EQ(FList->Items()->Count(), 0);
+  WhenWatchDialogShows("Total", true);
+  TatScripterWatch* w = FEngine->DlgAddWatch();
+  ASSERT_NE(w, nullptr);
+  EXPECT_EQ(w->Expression().toStdString(), "Total");
+  EXPECT_EQ(FScripter->Watches()->Count(), 1);
+  EXPECT_EQ(Rows(), "Total=(process not accessible)");
+  EXPECT_EQ(before.Count, 2);
 }
 
 TEST_F(WatchList, NothingWithoutAScripter) {
