@@ -142,8 +142,19 @@ TEST_F(IdeRun, EditorShowsTheActiveUnit) {
 TEST_F(IdeRun, StepOverOnAStoppedProjectStopsOnTheMainUnitsFirstLine) {
   MakeProject();
   ASSERT_EQ(FEngine->ActiveFile(), FLib);
-  FStops.Commands.push_back([&] { FEngine->DebugReset(); });
+  String hint = QStringLiteral("unset");
+  TStringList list;
+  int defaultIndex = -1;
+  FStops.Commands.push_back([&] {
+    // No code insight while the script runs, parameter hints included.
+    FMemo->SetCursor(13, 4);
+    hint = FEngine->GetParameterHint(QStringLiteral("Twice"));
+    FEngine->GetCompletionList(&list, nullptr, defaultIndex);
+    FEngine->DebugReset();
+  });
   FEngine->DebugStepOver(rmMainUnit);
+  EXPECT_TRUE(hint.isEmpty());
+  EXPECT_EQ(list.Count(), 0);
   ASSERT_EQ(FStops.Seen.size(), 1u);
   EXPECT_EQ(FStops.Seen[0], "Unit1:3");
   EXPECT_TRUE(FStops.ReadOnly[0]) << "the editor is read-only while the script runs";
@@ -271,6 +282,34 @@ TEST_F(IdeRun, CompletionEntriesAreDecoratedAndInsertedBare) {
   EXPECT_TRUE(list.Strings(twice).startsWith(QStringLiteral("function Twice")))
       << list.Strings(twice).toStdString();
   EXPECT_EQ(reinterpret_cast<intptr_t>(list.Objects(twice)), 5);
+}
+
+TEST_F(IdeRun, CompletionHistoryPreselectsTheLastChoice) {
+  MakeProject();
+  FMemo->SetCursor(2, 4);
+  TStringList list, inserts;
+  int first = -1;
+  FEngine->GetCompletionList(&list, &inserts, first);
+  const int y = inserts.IndexOf(QStringLiteral("Y"));
+  ASSERT_GE(y, 0);
+  String chosen = list.Strings(y);
+  FEngine->CompletionEntryInserted(chosen);
+  EXPECT_EQ(chosen.toStdString(), "Y");
+  int again = -1;
+  FEngine->GetCompletionList(&list, &inserts, again);
+  EXPECT_EQ(again, y);
+}
+
+TEST_F(IdeRun, ParameterHintOfARoutineCall) {
+  MakeProject();
+  FEngine->SetActiveFile(FMain);
+  FMemo->SetCursor(13, 4);  // inside "Twice(" on "  A := Twice(A);"
+  String token;
+  int index = -1;
+  ASSERT_TRUE(FEngine->GetParameterHintInfo(token, index));
+  EXPECT_EQ(index, 0);
+  EXPECT_NE(FEngine->GetParameterHint(token).indexOf(QStringLiteral("X")), -1)
+      << FEngine->GetParameterHint(token).toStdString();
 }
 
 struct TEntryCase {
