@@ -469,6 +469,8 @@ private:
   bool SelectItem(TfmSelectItem* AForm, int& AIndex);
 
   bool ScripterRunning() const;
+  // One line over or into routine calls; starts the script paused when it is not running.
+  void StepLine(TIDERunMode ARunMode, TIDEDebugAction AAction);
   // The editor's caret as a 1-based offset in its text.
   int CaretTextPos() const;
   String MemoText() const;

@@ -112,30 +112,23 @@ void TIDEEngine::DebugPause() {
   FScripter->SetPaused(true);
 }
 
-void TIDEEngine::DebugStepOver(TIDERunMode ARunMode) {
-  if (!FScripter) return;
-  ActivateMainUnitForRun(ARunMode);
-  FUpdateWatches = true;
-  PrepareDebugAction();
-  FPostHaltAction = daStepOver;
-  FScripter->SetPaused(true);
-  if (FScripter->Running())
-    FScripter->DebugStepOverLine();
-  else
-    FScripter->SetRunning(true);
-}
+void TIDEEngine::DebugStepOver(TIDERunMode ARunMode) { StepLine(ARunMode, daStepOver); }
 
-void TIDEEngine::DebugTraceInto(TIDERunMode ARunMode) {
+void TIDEEngine::DebugTraceInto(TIDERunMode ARunMode) { StepLine(ARunMode, daTraceInto); }
+
+void TIDEEngine::StepLine(TIDERunMode ARunMode, TIDEDebugAction AAction) {
   if (!FScripter) return;
   ActivateMainUnitForRun(ARunMode);
   FUpdateWatches = true;
   PrepareDebugAction();
-  FPostHaltAction = daTraceInto;
+  FPostHaltAction = AAction;
   FScripter->SetPaused(true);
-  if (FScripter->Running())
+  if (!FScripter->Running())
+    FScripter->SetRunning(true);  // starts paused before the first line
+  else if (AAction == daTraceInto)
     FScripter->DebugTraceIntoLine();
   else
-    FScripter->SetRunning(true);
+    FScripter->DebugStepOverLine();
 }
 
 void TIDEEngine::DebugRunToLine(TIDERunMode ARunMode) {

@@ -1,5 +1,7 @@
 #include "ide/ide_watch_dialog.h"
 
+#include "ide/ide_select_forms.h"
+
 #include "platform/gui/buttons.h"
 #include "platform/gui/stdctrls.h"
 #include "source/core/debugger.h"
@@ -10,18 +12,9 @@ ORV_IMPLEMENT_CLASS(TfmWatchProperties, "IDEEngine")
 
 namespace {
 
-template <class T>
-T* Place(TForm* AForm, const char* AName, int ALeft, int ATop, int AWidth, int AHeight) {
-  auto* control = new T(AForm);
-  control->SetName(QString::fromLatin1(AName));
-  control->SetParent(AForm);
-  control->SetBounds(ALeft, ATop, AWidth, AHeight);
-  return control;
-}
-
 TBitBtn* PlaceButton(TForm* AForm, const char* AName, const char* ACaption, int ALeft,
                      TModalResult AResult) {
-  auto* button = Place<TBitBtn>(AForm, AName, ALeft, 46, 75, 25);
+  auto* button = PlaceControl<TBitBtn>(AForm, AName, ALeft, 46, 75, 25);
   button->SetCaption(QString::fromLatin1(ACaption));
   button->SetModalResult(AResult);
   button->SetAnchors(TAnchors{akRight, akBottom});
@@ -38,12 +31,12 @@ TfmWatchProperties::TfmWatchProperties(TComponent* AOwner) : TForm(AOwner, 0) {
   SetPosition(poScreenCenter);
   SetClientWidth(328);
   SetClientHeight(78);
-  auto* label = Place<TLabel>(this, "Label1", 8, 11, 60, 15);
+  auto* label = PlaceControl<TLabel>(this, "Label1", 8, 11, 60, 15);
   label->SetCaption(QStringLiteral("&Expression:"));
-  FExpression = Place<TEdit>(this, "edExpression", 72, 8, 248, 23);
+  FExpression = PlaceControl<TEdit>(this, "edExpression", 72, 8, 248, 23);
   FExpression->SetAnchors(TAnchors{akLeft, akTop, akRight});
   label->SetFocusControl(FExpression);
-  FEnabled = Place<TCheckBox>(this, "chEnabled", 8, 50, 90, 17);
+  FEnabled = PlaceControl<TCheckBox>(this, "chEnabled", 8, 50, 90, 17);
   FEnabled->SetCaption(QStringLiteral("Enabled"));
   FEnabled->SetChecked(true);
   FOk = PlaceButton(this, "btOk", "OK", 164, mrOk);
