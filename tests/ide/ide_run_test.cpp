@@ -212,6 +212,18 @@ TEST_F(IdeRun, WatchValuesAreRefreshedAtEachPause) {
   EXPECT_EQ(VarToInteger(FOut), 12);
 }
 
+TEST_F(IdeRun, RunToTheCaretLineStopsThere) {
+  MakeProject();
+  FEngine->SetActiveFile(FMain);
+  FMemo->SetCursor(0, 5);
+  FEngine->DebugRunToLine();
+  // The machine reports its pause more than once; every report is at the caret line.
+  ASSERT_FALSE(FStops.Seen.empty());
+  for (const std::string& stop : FStops.Seen) EXPECT_EQ(stop, "Unit1:5");
+  EXPECT_FALSE(FMemo->BreakPoint(5)) << "the one-shot break shows no mark";
+  EXPECT_EQ(VarToInteger(FOut), 12);
+}
+
 TEST_F(IdeRun, ToggleBreakAtTheCaretTogglesGutterAndScriptApart) {
   MakeProject();
   FMemo->SetCursor(0, 2);
