@@ -4,12 +4,15 @@
 #include "ide/ide_engine.h"
 
 #include "ide/event_bindings.h"
+#include "ide/ide_memo.h"
 #include "ide/ide_palette.h"
+#include "ide/ide_watch_list.h"
 #include "ide/ide_undo.h"
 #include "languages/basic/basic_script.h"
 #include "languages/pascal/pascal_script.h"
 #include "platform/classes/strings.h"
 #include "platform/rtl/filenames.h"
+#include "source/core/code_insight.h"
 #include "source/core/script.h"
 #include "source/core/script_info.h"
 #include "source/core/script_refactor.h"
@@ -313,6 +316,7 @@ TIDEEngine::TIDEEngine(TComponent* AOwner) : TComponent(AOwner) {
   RegisterPascalScript();
   RegisterBasicScript();
   FComponentsFilter = std::make_unique<TStringList>();
+  FCodeInsightContext = std::make_unique<TCodeInsightContext>();
   FPascalStyler = std::make_unique<TScrPascalMemoStyler>();
   FBasicStyler = std::make_unique<TScrBasicMemoStyler>();
   FFileExtPascalUnit = QStringLiteral(".psc");
@@ -332,6 +336,9 @@ TIDEEngine::TIDEEngine(TComponent* AOwner) : TComponent(AOwner) {
 TIDEEngine::~TIDEEngine() {
   FDestroying = true;
   FNotifiers.clear();
+  FCodeInsightContext.reset();  // it may hold symbols of the scripter's units
+  if (FMemo) FMemo->SetEngine(nullptr);
+  if (FWatchList) FWatchList->SetEngine(nullptr);
   FFiles->Clear();
   FFiles.reset();
   SetScripter(nullptr);
@@ -345,10 +352,39 @@ void TIDEEngine::SetScripter(TatBaseScripter* Value) {
   if (FScripter) RegisterCustomFormProperties(FScripter->ScriptFormClass());
 }
 
+void TIDEEngine::SetMemo(TIDEMemo* Value) {
+  if (FMemo == Value) return;
+  TIDEMemo* old = FMemo;
+  FMemo = Value;
+  if (old) {
+    old->RemoveFreeNotification(this);
+    if (old->Engine() == this) old->SetEngine(nullptr);
+  }
+  if (!FMemo) return;
+  FMemo->FreeNotification(this);
+  if (FMemo->Engine() != this) FMemo->SetEngine(this);
+  LoadMemoFromScript(false);
+}
+
+void TIDEEngine::SetWatchList(TIDEWatchListView* Value) {
+  if (FWatchList == Value) return;
+  TIDEWatchListView* old = FWatchList;
+  FWatchList = Value;
+  if (old) {
+    old->RemoveFreeNotification(this);
+    if (old->Engine() == this) old->SetEngine(nullptr);
+  }
+  if (!FWatchList) return;
+  FWatchList->FreeNotification(this);
+  if (FWatchList->Engine() != this) FWatchList->SetEngine(this);
+}
+
 void TIDEEngine::Notification(TComponent* AComponent, TOperation Operation) {
   TComponent::Notification(AComponent, Operation);
   if (Operation != opRemove) return;
   if (AComponent == FScripter) FScripter = nullptr;
+  if (AComponent == FMemo) FMemo = nullptr;
+  if (AComponent == FWatchList) FWatchList = nullptr;
   if (FFiles)
     if (TIDEProjectFile* file = FFiles->FindByForm(AComponent)) {
       file->FForm = nullptr;
@@ -404,22 +440,31 @@ void TIDEEngine::DoViewModeChanged() {
 }
 
 void TIDEEngine::LoadMemoFromScript(bool AKeepSelection) {
-  // Headless, the script's source is the text; an editor bound later reads it from there.
-  (void)AKeepSelection;
+  // Headless, the script's source is the text; a bound editor shows the unit's document.
   TatScript* script = ActiveScript();
   if (!script) return;
   Bracket(FUpdatingMemo, [&] {
     TScrMemoSource* source = FActiveFile->MemoInfo()->Source();
+    const int x = FMemo ? FMemo->CurX() : 0, y = FMemo ? FMemo->CurY() : 0;
     source->Lines()->SetText(script->SourceCode()->Text());
     if (FAutoStyler)
       source->SetSyntaxStyler(FActiveFile->Language() == slBasic ? FBasicStyler.get()
                                                                  : FPascalStyler.get());
+    if (!FMemo) return;
+    if (FMemo->MemoSource() != source) FMemo->SetMemoSource(source);
+    if (AKeepSelection) FMemo->SetCursor(x, y);
+    RefreshMemoBreakpoints();
   });
 }
 
 void TIDEEngine::UpdateScriptFromEditor() {
   TatScript* script = ActiveScript();
   if (!script || (FScripter && FScripter->Running())) return;
+  if (FMemo && FMemo->MemoSource() == FActiveFile->MemoInfo()->Source()) {
+    const String text = FMemo->Lines()->Text();
+    if (text != script->SourceCode()->Text())
+      Bracket(FUpdatingScriptSource, [&] { script->SourceCode()->SetText(text); });
+  }
   script->SetUnitName(FActiveFile->UnitName());
   script->SetDesignFormResource(FActiveFile->FormResource());
   script->SetDesignScriptForm(FActiveFile->Form());
@@ -456,6 +501,7 @@ void TIDEEngine::ShowSourceEditor(int ACurX, int ACurY) {
     OnShowSourceEditor(this, ACurX, ACurY);
   } else if (FActiveFile) {
     FActiveFile->FViewMode = vmUnit;
+    if (FMemo) FMemo->SetCursor(ACurX, ACurY);
   }
   DoViewModeChanged();
 }
@@ -631,18 +677,78 @@ void TIDEEngine::SyncFilesFromScripts() {
   }
 }
 
-void TIDEEngine::UnitRenamed(TIDEProjectFile* AFile, const String& AOldName,
-                             const String& ANewName) {
-  (void)AFile;
-  if (!FMainUnit || !FMainUnit->Script() || AOldName.isEmpty() || ANewName.isEmpty()) return;
+namespace {
+
+bool IsIdentChar(QChar C) { return C.isLetterOrNumber() || C == u'_'; }
+
+// Replaces APrefix + AOld by APrefix + ANew where an identifier ends after AOld (so Form1
+// never touches TForm10), ignoring case; only the first match unless AAll. True when any.
+bool ReplaceIdentifier(String& AText, const String& APrefix, const String& AOld,
+                       const String& ANew, bool AAll) {
+  const String pattern = APrefix + AOld;
+  bool replaced = false;
+  qsizetype from = 0;
+  for (;;) {
+    const qsizetype at = AText.indexOf(pattern, from, Qt::CaseInsensitive);
+    if (at < 0) break;
+    const qsizetype end = at + pattern.size();
+    if (end < AText.size() && IsIdentChar(AText[end])) {
+      from = at + 1;
+      continue;
+    }
+    AText.replace(at, pattern.size(), APrefix + ANew);
+    replaced = true;
+    if (!AAll) break;
+    from = at + APrefix.size() + ANew.size();
+  }
+  return replaced;
+}
+
+}  // namespace
+
+void TIDEEngine::EditMainUnitSource(const std::function<bool(String&)>& AEdit) {
+  if (!FMainUnit || !FMainUnit->Script()) return;
   if (FMainUnit == FActiveFile && FMainUnit->FMustUpdateScript) UpdateScriptFromEditor();
   TatScript* script = FMainUnit->Script();
   String text = script->SourceCode()->Text();
-  const qsizetype at = text.indexOf(QLatin1Char(' ') + AOldName, 0, Qt::CaseInsensitive);
-  if (at < 0) return;
-  text.replace(at + 1, AOldName.size(), ANewName);
+  if (!AEdit(text)) return;
   Bracket(FUpdatingScriptSource, [&] { script->SourceCode()->SetText(text); });
   if (FMainUnit == FActiveFile) LoadMemoFromScript(true);
+}
+
+void TIDEEngine::UnitRenamed(TIDEProjectFile* AFile, const String& AOldName,
+                             const String& ANewName) {
+  (void)AFile;
+  if (AOldName.isEmpty() || ANewName.isEmpty()) return;
+  EditMainUnitSource([&](String& AText) {
+    return ReplaceIdentifier(AText, QStringLiteral(" "), AOldName, ANewName, false);
+  });
+}
+
+void TIDEEngine::FormRenamed(TComponent* AForm, const String& AOldName) {
+  TIDEProjectFile* file = FFiles->FindByForm(AForm);
+  if (!file) return;
+  if (file == FActiveFile && file->FMustUpdateScript) UpdateScriptFromEditor();
+  file->UpdateFormHeader();
+  if (file == FActiveFile) LoadMemoFromScript(true);
+  if (!FMainUnit || FMainUnit == file || AOldName.isEmpty()) return;
+  EditMainUnitSource([&](String& AText) {
+    return ReplaceIdentifier(AText, QStringLiteral(" T"), AOldName, AForm->Name(), true);
+  });
+}
+
+int TIDEEngine::DeclareProcedure(TatRoutineInfo* AInfo) {
+  TatScript* script = ActiveScript();
+  if (!script || !FScripter || FScripter->Running()) return 0;
+  SilentCompileActive();
+  if (FActiveFile->FMustUpdateScript) UpdateScriptFromEditor();
+  TatScriptRefactor* refactor = script->Refactor();
+  if (!refactor) return 0;
+  int line = 0;
+  Bracket(FUpdatingScriptSource, [&] { line = refactor->DeclareRoutine(AInfo); });
+  LoadMemoFromScript(true);
+  if (FMemo) FMemo->SetCursor(2, line);  // indented in the handler's body
+  return line;
 }
 
 void TIDEEngine::AddUsedUnits(TIDEProjectFile* AFile, const String& AUnits) {

@@ -15,6 +15,7 @@
 
 #include <QStringList>
 
+#include <functional>
 #include <memory>
 #include <vector>
 
@@ -29,6 +30,8 @@ class TBitmap;
 class TOpenDialog;
 class TSaveDialog;
 class TatScript;
+class TatRoutineInfo;
+class TatScripterWatch;
 class TScrMemoSource;
 class TScrCustomMemoStyler;
 class TDesignerUndoStack;
@@ -37,6 +40,9 @@ class TIDEProjectFile;
 class TIDERegisteredComp;
 class TIDERegisteredComps;
 class TfmSelectItem;
+class TIDEMemo;
+class TIDEWatchListView;
+class TCodeInsightContext;
 
 ORV_DECLARE_EXCEPTION(EIDEException, Exception)
 
@@ -44,6 +50,8 @@ ORV_ENUM(TIDEFileViewMode, vmUnit, vmForm)
 ORV_ENUM(TIDEFileType, iftScript, iftForm, iftProject)
 ORV_ENUM(TIDECloseFileResult, cfrCanceled, cfrClosed, cfrRemoved)
 ORV_ENUM(TIDEConfirmSaveType, cstSave, cstDontSave, cstCancel)
+ORV_ENUM(TIDERunMode, rmMainUnit, rmActiveUnit)
+ORV_ENUM(TIDEDebugAction, daNone, daRun, daTraceInto, daStepOver, daReturn, daRunTo)
 ORV_ENUM(TIDENotificationType, ntComponentSelected, ntActiveFileChanged, ntInspectorChanged,
          ntDesignerChanged)
 
@@ -209,6 +217,49 @@ public:
   // ---- Bound parts ----
   TatBaseScripter* Scripter() const { return FScripter; }
   void SetScripter(TatBaseScripter* Value);
+  // The bound editor shows the active unit's document.
+  TIDEMemo* Memo() const { return FMemo; }
+  void SetMemo(TIDEMemo* Value);
+  // The bound watch list is refilled at each new execution point.
+  TIDEWatchListView* WatchList() const { return FWatchList; }
+  void SetWatchList(TIDEWatchListView* Value);
+
+  // ---- Run and debug control (ide_run.cpp) ----
+  void RunScript(TIDERunMode ARunMode);
+  void RunProject() { RunScript(rmMainUnit); }
+  void RunActiveScript() { RunScript(rmActiveUnit); }
+  // Compiles from the main unit even when nothing changed, without running.
+  void CompileProject();
+  void DebugPause();
+  void DebugStepOver(TIDERunMode ARunMode = rmMainUnit);
+  void DebugTraceInto(TIDERunMode ARunMode = rmMainUnit);
+  void DebugRunToLine(TIDERunMode ARunMode = rmMainUnit);
+  void DebugUntilReturn();
+  void DebugReset();
+  // ALine is 1-based; -1 is the editor's caret line.
+  void DebugToggleBreak(int ALine);
+  // The watch list's add dialog; nil without a watch list or when cancelled.
+  TatScripterWatch* DlgAddWatch();
+  TIDEDebugAction PostHaltAction() const { return FPostHaltAction; }
+  void PrepareDebugAction();
+  void SilentCompileActive();
+  void UpdateExecutionPoint();
+  void RefreshMemoBreakpoints();
+  void RunningChanged();
+  // Row and column are 1-based.
+  void ShowCompileError(const String& AMessage, int ARow, int ACol, TatScript* AScript);
+  void ScriptSourceChanged(TatScript* AScript);
+  void ActivateMainUnitForRun(TIDERunMode ARunMode);
+
+  // ---- Editor glue and code insight (ide_run.cpp) ----
+  void EditorChanged();
+  // The decorated entries go to AList, the bare names to be inserted to AInsertList.
+  void GetCompletionList(TStringList* AList, TStringList* AInsertList, int& ADefaultIndex);
+  String GetParameterHint(const String& AToken);
+  bool GetParameterHintInfo(String& AToken, int& AParIndex);
+  // Strips the kind prefix and the signature off a chosen entry and records the choice.
+  void CompletionEntryInserted(String& AEntry);
+  TCodeInsightContext* CodeInsightContext() const { return FCodeInsightContext.get(); }
 
   // ---- Project and units ----
   TIDEProjectFiles* Files() const { return FFiles.get(); }
@@ -297,6 +348,11 @@ public:
 
   // ---- Source upkeep ----
   void AddUsedUnits(TIDEProjectFile* AFile, const String& AUnits);
+  // Declares an event handler in the active unit unless one of its name exists; the 0-based
+  // line where its body starts, 0 when nothing could be declared. The editor follows.
+  int DeclareProcedure(TatRoutineInfo* AInfo);
+  // The form's Name changed: its unit's form header and the main unit's references follow.
+  void FormRenamed(TComponent* AForm, const String& AOldName);
   // A component was placed on the active unit's form.
   void ComponentPlaced(TComponent* AComponent);
   // Drops the active form's event bindings of components it no longer owns (event_bindings.cpp).
@@ -412,8 +468,23 @@ private:
   // Shows the selection form (OnSelectItem may answer instead) and frees it.
   bool SelectItem(TfmSelectItem* AForm, int& AIndex);
 
+  bool ScripterRunning() const;
+  // One line over or into routine calls; starts the script paused when it is not running.
+  void StepLine(TIDERunMode ARunMode, TIDEDebugAction AAction);
+  // The editor's caret as a 1-based offset in its text.
+  int CaretTextPos() const;
+  String MemoText() const;
+  // Rewrites the main unit's source with AEdit, bringing it up from the editor first and
+  // reloading the editor afterwards when the main unit is active.
+  void EditMainUnitSource(const std::function<bool(String&)>& AEdit);
+
   std::unique_ptr<TIDEProjectFiles> FFiles;
   TatBaseScripter* FScripter = nullptr;
+  TIDEMemo* FMemo = nullptr;
+  TIDEWatchListView* FWatchList = nullptr;
+  std::unique_ptr<TCodeInsightContext> FCodeInsightContext;
+  bool FUpdateWatches = false;
+  TIDEDebugAction FPostHaltAction = daNone;
   TIDEProjectFile* FActiveFile = nullptr;
   TIDEProjectFile* FMainUnit = nullptr;
   int FUpdatingMemo = 0;

@@ -14,19 +14,9 @@ ORV_IMPLEMENT_CLASS(TfmSelectUnit, "IDESelectForms")
 
 namespace {
 
-template <class T>
-T* Place(TfmSelectItem* AForm, const char* AName, int ALeft, int ATop, int AWidth,
-         int AHeight) {
-  auto* control = new T(AForm);
-  control->SetName(QString::fromLatin1(AName));
-  control->SetParent(AForm);
-  control->SetBounds(ALeft, ATop, AWidth, AHeight);
-  return control;
-}
-
 TButton* PlaceButton(TfmSelectItem* AForm, const char* AName, const char* ACaption, int ALeft,
                      TModalResult AResult) {
-  auto* button = Place<TButton>(AForm, AName, ALeft, 64, 75, 25);
+  auto* button = PlaceControl<TButton>(AForm, AName, ALeft, 64, 75, 25);
   button->SetCaption(QString::fromLatin1(ACaption));
   button->SetModalResult(AResult);
   return button;
@@ -39,8 +29,8 @@ TfmSelectItem::TfmSelectItem(TComponent* AOwner) : TForm(AOwner, 0) {
   SetPosition(poScreenCenter);
   SetClientWidth(250);
   SetClientHeight(97);
-  FLabel = Place<TLabel>(this, "lbSelect", 8, 8, 234, 15);
-  FItems = Place<TComboBox>(this, "cbItems", 8, 28, 234, 23);
+  FLabel = PlaceControl<TLabel>(this, "lbSelect", 8, 8, 234, 15);
+  FItems = PlaceControl<TComboBox>(this, "cbItems", 8, 28, 234, 23);
   FItems->SetStyle(csDropDownList);
   FOk = PlaceButton(this, "btOk", "Ok", 86, mrOk);
   FOk->SetDefault(true);

@@ -14,6 +14,16 @@ class TLabel;
 class TComboBox;
 class TButton;
 
+// A named control placed on a dialog built in code.
+template <class T>
+T* PlaceControl(TForm* AForm, const char* AName, int ALeft, int ATop, int AWidth, int AHeight) {
+  auto* control = new T(AForm);
+  control->SetName(QString::fromLatin1(AName));
+  control->SetParent(AForm);
+  control->SetBounds(ALeft, ATop, AWidth, AHeight);
+  return control;
+}
+
 class TfmSelectItem : public TForm {
   ORV_CLASS(TfmSelectItem, TForm)
 public:

@@ -1,0 +1,132 @@
+#include "ide/ide_memo.h"
+
+#include "ide/ide_engine.h"
+#include "platform/classes/strings.h"
+#include "source/memo/memo_core.h"
+#include "source/memo/memo_settings.h"
+
+namespace orv {
+
+ORV_IMPLEMENT_CLASS(TIDEMemo, "IDEEngine")
+
+namespace {
+constexpr int32_t BreakpointBk = 0xFFC7C7;
+constexpr int32_t ActiveLineBk = 0x9999CC;
+constexpr int32_t ErrorLineBk = 0x0000FF;
+constexpr int32_t ErrorLineText = 0xFFFFFF;
+
+void SetNormalActiveLineColors(TScrMemoSettings& S) {
+  S.ActiveLineSettings.ActiveLineColor = ActiveLineBk;
+  S.ActiveLineSettings.ActiveLineTextColor = S.Font.Color;
+}
+}  // namespace
+
+TIDEMemo::TIDEMemo(TComponent* AOwner) : TScrMemo(AOwner) {
+  TScrMemoSettings& s = Settings();
+  s.BreakpointColor = BreakpointBk;
+  s.BreakpointTextColor = s.Font.Color;
+  SetNormalActiveLineColors(s);
+  s.AutoHintParameters = hpManual;
+  s.AutoHintParameterDelay = 0;
+  // Only "." starts completion here, whatever the styler says.
+  CompletionStartToken = QStringLiteral(".");
+  OnGetAutoCompletionList = Bind<&TIDEMemo::CompletionListWanted>(this);
+  OnGetParameterHint = Bind<&TIDEMemo::ParameterHintWanted>(this);
+  Core()->OnChange = Bind<&TIDEMemo::LinesChanged>(this);
+}
+
+TIDEMemo::~TIDEMemo() { SetEngine(nullptr); }
+
+void TIDEMemo::SetEngine(TIDEEngine* Value) {
+  if (Value == FEngine) return;
+  TIDEEngine* old = FEngine;
+  FEngine = nullptr;
+  if (old) {
+    old->RemoveFreeNotification(this);
+    if (old->Memo() == this) old->SetMemo(nullptr);
+  }
+  FEngine = Value;
+  if (FEngine) {
+    FEngine->FreeNotification(this);
+    FEngine->SetMemo(this);
+  }
+}
+
+void TIDEMemo::Notification(TComponent* AComponent, TOperation Operation) {
+  TScrMemo::Notification(AComponent, Operation);
+  if (Operation == opRemove && AComponent == FEngine) FEngine = nullptr;
+}
+
+bool TIDEMemo::IsCompletionAcceptChar(QChar Ch) {
+  if (Ch.unicode() > 255) return false;
+  return QStringLiteral(" ()*+,-./:;<=>[]{}").contains(Ch);
+}
+
+bool TIDEMemo::BreakPoint(int ALine) const { return Core()->GetBreakPoint(ALine); }
+
+void TIDEMemo::SetBreakPoint(int ALine, bool Value) {
+  Core()->SetBreakPoint(ALine, Value);
+  Invalidate();
+}
+
+void TIDEMemo::ShowErrorLine(int ALine) {
+  FTempActiveLine = true;
+  TMemoActiveLineSettings& a = Settings().ActiveLineSettings;
+  a.ActiveLineColor = ErrorLineBk;
+  a.ActiveLineTextColor = ErrorLineText;
+  a.ShowActiveLine = true;
+  SetActiveLine(ALine);
+  SettingsChanged();
+}
+
+void TIDEMemo::DropErrorLine() {
+  if (!FTempActiveLine) return;
+  FTempActiveLine = false;
+  Settings().ActiveLineSettings.ShowActiveLine = false;
+  SetNormalActiveLineColors(Settings());
+  SettingsChanged();
+}
+
+void TIDEMemo::DoGutterClick(int LineNo) {
+  if (FEngine) FEngine->DebugToggleBreak(LineNo + 1);
+  TScrMemo::DoGutterClick(LineNo);
+}
+
+void TIDEMemo::KeyDown(uint16_t& Key, TShiftState Shift) {
+  TScrMemo::KeyDown(Key, Shift);
+  DropErrorLine();
+}
+
+void TIDEMemo::MouseDown(TMouseButton Button, TShiftState Shift, int X, int Y) {
+  TScrMemo::MouseDown(Button, Shift, X, Y);
+  DropErrorLine();
+}
+
+void TIDEMemo::DoExit() {
+  TScrMemo::DoExit();
+  DropErrorLine();
+}
+
+void TIDEMemo::LinesChanged(TObject*) {
+  if (FEngine) FEngine->EditorChanged();
+}
+
+void TIDEMemo::CompletionListWanted(TObject*, const String&, TStringList* Items,
+                                    TStringList* InsertList, bool& Handled) {
+  if (!FEngine) return;
+  int defaultIndex = -1;
+  FEngine->GetCompletionList(Items, InsertList, defaultIndex);
+  Handled = Items->Count() > 0;
+}
+
+void TIDEMemo::ParameterHintWanted(TObject*, String& Hint, int& ParamIndex, bool& Show) {
+  if (!FEngine) return;
+  String token;
+  Show = FEngine->GetParameterHintInfo(token, ParamIndex);
+  if (Show) {
+    Hint = FEngine->GetParameterHint(token);
+    Show = !Hint.isEmpty();
+  }
+}
+
+}  // namespace orv

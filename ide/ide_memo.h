@@ -1,0 +1,53 @@
+#pragma once
+// TIDEMemo: the IDE's code editor, bound to one TIDEEngine. It shows the active unit, reports
+// edits to the engine, toggles breakpoints from gutter clicks, shows a compile error's line in
+// red until the user acts, and takes its completion lists and parameter hints from the engine's
+// code insight.
+
+#include "source/memo/control/memo_control.h"
+
+namespace orv {
+
+class TIDEEngine;
+class TStringList;
+
+class TIDEMemo : public TScrMemo {
+  ORV_CLASS(TIDEMemo, TScrMemo)
+public:
+  explicit TIDEMemo(TComponent* AOwner = nullptr);
+  ~TIDEMemo() override;
+
+  TIDEEngine* Engine() const { return FEngine; }
+  void SetEngine(TIDEEngine* Value);
+
+  // The gutter's breakpoint mark of a line index.
+  bool BreakPoint(int ALine) const;
+  void SetBreakPoint(int ALine, bool Value);
+
+  // The active line shows a compile error (red) until the next key, click or loss of focus.
+  bool TempActiveLine() const { return FTempActiveLine; }
+  void ShowErrorLine(int ALine);
+  void DropErrorLine();
+
+  static bool IsCompletionStartChar(QChar Ch) { return Ch == u'.'; }
+  static bool IsParameterHintStartChar(QChar Ch) { return Ch == u'(' || Ch == u'['; }
+  static bool IsCompletionAcceptChar(QChar Ch);
+
+protected:
+  void Notification(TComponent* AComponent, TOperation Operation) override;
+  void DoGutterClick(int LineNo) override;
+  void KeyDown(uint16_t& Key, TShiftState Shift) override;
+  void MouseDown(TMouseButton Button, TShiftState Shift, int X, int Y) override;
+  void DoExit() override;
+
+private:
+  void CompletionListWanted(TObject* Sender, const String& Token, TStringList* Items,
+                            TStringList* InsertList, bool& Handled);
+  void ParameterHintWanted(TObject* Sender, String& Hint, int& ParamIndex, bool& Show);
+  void LinesChanged(TObject* Sender);
+
+  TIDEEngine* FEngine = nullptr;
+  bool FTempActiveLine = false;
+};
+
+}  // namespace orv

@@ -1,0 +1,295 @@
+// Run and debug control of the engine, and the glue between its editor and code insight.
+
+#include "ide/ide_engine.h"
+#include "ide/ide_memo.h"
+#include "ide/ide_watch_list.h"
+#include "platform/classes/strings.h"
+#include "platform/gui/forms.h"
+#include "source/core/code_insight.h"
+#include "source/core/debugger.h"
+#include "source/core/script.h"
+#include "source/core/virtual_machine.h"
+#include "source/memo/memo_core.h"
+#include "source/memo/memo_settings.h"
+#include "source/memo/memo_strings.h"
+
+namespace orv {
+
+namespace {
+
+void SetShowActiveLine(TIDEMemo* AMemo, bool AShow) {
+  TMemoActiveLineSettings& a = AMemo->Settings().ActiveLineSettings;
+  if (a.ShowActiveLine == AShow && a.ShowActiveLineIndicator == AShow) return;
+  a.ShowActiveLine = AShow;
+  a.ShowActiveLineIndicator = AShow;
+  AMemo->SettingsChanged();
+}
+
+struct TKindDecoration {
+  const char16_t* Prefix;
+  int Image;
+};
+
+TKindDecoration DecorationOf(TCodeCompletionKind AKind) {
+  switch (AKind) {
+    case ckProperty: return {u"property ", 2};
+    case ckMethodProcedure: return {u"procedure ", 4};
+    case ckMethodFunction: return {u"function ", 4};
+    case ckEventProperty: return {u"event ", 3};
+    case ckVariable: return {u"var ", 1};
+    case ckProcedure: return {u"procedure ", 6};
+    case ckFunction: return {u"function ", 5};
+    case ckInstanceEvent: return {u"event ", 3};
+  }
+  return {u"", 0};
+}
+
+// The bare name of a chosen entry: no kind prefix, no parameters, index or type.
+String BareEntryName(String AEntry) {
+  const int blank = AEntry.indexOf(u' ');
+  if (blank >= 0) AEntry.remove(0, blank + 1);
+  for (QChar cut : {u'(', u'[', u':'}) {
+    const int at = AEntry.indexOf(cut);
+    if (at >= 0) AEntry.truncate(at);
+  }
+  return AEntry;
+}
+
+}  // namespace
+
+bool TIDEEngine::ScripterRunning() const { return FScripter && FScripter->Running(); }
+
+int TIDEEngine::CaretTextPos() const {
+  return FMemo->Core()->TextFromPos(FMemo->CurX(), FMemo->CurY()) + 1;
+}
+
+String TIDEEngine::MemoText() const { return FMemo->Lines()->Text(); }
+
+void TIDEEngine::ActivateMainUnitForRun(TIDERunMode ARunMode) {
+  if (FScripter && ARunMode == rmMainUnit && FMainUnit && !FScripter->Running())
+    SetActiveFile(FMainUnit);
+}
+
+void TIDEEngine::SilentCompileActive() {
+  TatScript* script = ActiveScript();
+  if (!FScripter || FScripter->Running() || !script) return;
+  if (FActiveFile->MustUpdateScript()) UpdateScriptFromEditor();
+  if (!script->SilentCompiled()) script->SilentCompile();
+}
+
+// Resets the recorded action: each command records its own after preparing.
+void TIDEEngine::PrepareDebugAction() {
+  if (!ActiveScript() || !FScripter) return;
+  SilentCompileActive();
+  FPostHaltAction = daNone;
+  if (!FScripter->Running()) FScripter->SetCurrentScript(ActiveScript());
+}
+
+void TIDEEngine::RunScript(TIDERunMode ARunMode) {
+  if (!FScripter) return;
+  ActivateMainUnitForRun(ARunMode);
+  FUpdateWatches = true;
+  PrepareDebugAction();
+  FPostHaltAction = daRun;
+  FScripter->SetPaused(false);
+  if (!FScripter->Running()) FScripter->SetRunning(true);
+}
+
+void TIDEEngine::CompileProject() {
+  if (!FScripter) return;
+  ActivateMainUnitForRun(rmMainUnit);
+  FUpdateWatches = true;
+  PrepareDebugAction();
+  FPostHaltAction = daRun;
+  FScripter->SetPaused(false);
+  FScripter->SetCompiled(false);
+  FScripter->Compile();
+}
+
+void TIDEEngine::DebugPause() {
+  if (!FScripter) return;
+  FUpdateWatches = true;
+  FScripter->SetPaused(true);
+}
+
+void TIDEEngine::DebugStepOver(TIDERunMode ARunMode) { StepLine(ARunMode, daStepOver); }
+
+void TIDEEngine::DebugTraceInto(TIDERunMode ARunMode) { StepLine(ARunMode, daTraceInto); }
+
+void TIDEEngine::StepLine(TIDERunMode ARunMode, TIDEDebugAction AAction) {
+  if (!FScripter) return;
+  ActivateMainUnitForRun(ARunMode);
+  FUpdateWatches = true;
+  PrepareDebugAction();
+  FPostHaltAction = AAction;
+  FScripter->SetPaused(true);
+  if (!FScripter->Running())
+    FScripter->SetRunning(true);  // starts paused before the first line
+  else if (AAction == daTraceInto)
+    FScripter->DebugTraceIntoLine();
+  else
+    FScripter->DebugStepOverLine();
+}
+
+void TIDEEngine::DebugRunToLine(TIDERunMode ARunMode) {
+  if (!ActiveScript() || !FMemo || !FScripter) return;
+  ActivateMainUnitForRun(ARunMode);
+  FUpdateWatches = true;
+  PrepareDebugAction();
+  FPostHaltAction = daRunTo;
+  ActiveScript()->VirtualMachine()->DebugRunToLine(FMemo->CurY() + 1);
+}
+
+void TIDEEngine::DebugUntilReturn() {
+  if (!FScripter) return;
+  FUpdateWatches = true;
+  PrepareDebugAction();
+  FPostHaltAction = daReturn;
+  FScripter->DebugRunUntilReturn();
+}
+
+void TIDEEngine::DebugReset() {
+  if (!FScripter) return;
+  FUpdateWatches = true;
+  FScripter->Halt();
+  UpdateExecutionPoint();
+  if (FMemo) SetShowActiveLine(FMemo, false);
+}
+
+TatScripterWatch* TIDEEngine::DlgAddWatch() {
+  return FWatchList ? FWatchList->DlgAddWatch() : nullptr;
+}
+
+void TIDEEngine::DebugToggleBreak(int ALine) {
+  if (ALine == -1) {
+    if (!FMemo) return;
+    ALine = FMemo->CurY() + 1;
+  }
+  if (FMemo) {
+    FMemo->SetBreakPoint(ALine - 1, !FMemo->BreakPoint(ALine - 1));
+  }
+  if (TatScript* script = ActiveScript()) script->Breaks()->ToggleBreak(ALine);
+}
+
+void TIDEEngine::RefreshMemoBreakpoints() {
+  TatScript* script = ActiveScript();
+  if (!script || !FMemo) return;
+  TScrMemoCore* core = FMemo->Core();
+  core->ClearBreakpoints();
+  TatScriptBreaks* breaks = script->Breaks();
+  for (int i = 0; i < breaks->Count(); ++i) {
+    TatScriptBreak* b = breaks->Items(i);
+    if (!b->AutoDestroy()) core->SetBreakPoint(b->Line() - 1, true);
+  }
+  FMemo->Settings().ActiveLineSettings.ShowActiveLine =
+      ScripterRunning() && FScripter->CurrentDebugScript() == script;
+  FMemo->SettingsChanged();
+}
+
+void TIDEEngine::UpdateExecutionPoint() {
+  if (!FMemo || !ActiveScript() || !FScripter) return;
+  if (!FScripter->Paused()) {
+    SetShowActiveLine(FMemo, false);
+    return;
+  }
+  TatScript* debugScript = FScripter->CurrentDebugScript();
+  if (debugScript != ActiveScript()) {
+    if (TIDEProjectFile* file = FFiles->FindByScript(debugScript)) {
+      file->SetViewMode(vmUnit);
+      SetActiveFile(file);
+    }
+  }
+  SetShowActiveLine(FMemo, true);
+  TatScript* current = FScripter->CurrentScript();
+  TatVirtualMachine* machine = current ? current->VirtualMachine() : nullptr;
+  const int sourceLine = machine ? machine->DebugExecutionLine() : -1;
+  const int line = sourceLine > 0 ? sourceLine - 1 : -1;
+  if (line != FMemo->ActiveLine()) {
+    FMemo->SetActiveLine(line);
+    if (line >= 0) FMemo->SetCurY(line);
+    FUpdateWatches = true;
+  }
+  if (FUpdateWatches) {
+    if (FWatchList && FWatchList->Visible()) FWatchList->UpdateList();
+    FUpdateWatches = false;
+  }
+}
+
+void TIDEEngine::RunningChanged() {
+  const bool running = ScripterRunning();
+  if (FMemo) FMemo->SetReadOnly(running);
+  UpdateExecutionPoint();
+  if (!running && FActiveFile && FActiveFile->Script() && FScripter)
+    FScripter->SetCurrentScript(FActiveFile->Script());
+  if (OnRunningChanged) OnRunningChanged(this, running);
+}
+
+void TIDEEngine::ShowCompileError(const String&, int ARow, int ACol, TatScript* AScript) {
+  TIDEProjectFile* file = FFiles->FindByScript(AScript);
+  if (!file) return;
+  SetActiveFile(file);
+  ShowSourceEditor(ACol - 1, ARow - 1);
+  if (FMemo) FMemo->ShowErrorLine(ARow - 1);
+}
+
+void TIDEEngine::ScriptSourceChanged(TatScript* AScript) {
+  if (FUpdatingScriptSource > 0 || AScript != ActiveScript()) return;
+  BeginUpdateScriptSource();
+  try {
+    LoadMemoFromScript(true);
+  } catch (...) {
+    EndUpdateScriptSource();
+    throw;
+  }
+  EndUpdateScriptSource();
+}
+
+void TIDEEngine::EditorChanged() {
+  if (!FMemo || FUpdatingMemo > 0 || !FActiveFile) return;
+  ActiveFileModified();
+  if (Application) Application->ProcessMessages();
+}
+
+void TIDEEngine::GetCompletionList(TStringList* AList, TStringList* AInsertList,
+                                   int& ADefaultIndex) {
+  AList->Clear();
+  if (AInsertList) AInsertList->Clear();
+  TatScript* script = ActiveScript();
+  if (!FMemo || ScripterRunning() || !script) return;
+  TScripterCodeInsight insight(script, MemoText());
+  insight.SetAvoidRecompilation(FMemo->CompletionListVisible());
+  insight.SetContext(FCodeInsightContext.get());
+  const std::vector<TCodeCompletionItem> items =
+      insight.CreateCodeCompletionList(CaretTextPos(), ADefaultIndex);
+  for (const TCodeCompletionItem& item : items) {
+    const TKindDecoration d = DecorationOf(item.Kind);
+    AList->AddObject(String::fromUtf16(d.Prefix) + item.Text,
+                     reinterpret_cast<TObject*>(static_cast<intptr_t>(d.Image)));
+    if (AInsertList) AInsertList->Add(BareEntryName(item.Text));
+  }
+}
+
+void TIDEEngine::CompletionEntryInserted(String& AEntry) {
+  AEntry = BareEntryName(AEntry);
+  FCodeInsightContext->LastEntries()->Add(FCodeInsightContext->LastUsedToken(), AEntry);
+  FCodeInsightContext->SetLastUsedToken({});
+}
+
+String TIDEEngine::GetParameterHint(const String& AToken) {
+  TatScript* script = ActiveScript();
+  // Not while a script runs: the text is read-only then and its symbols are in use.
+  if (!FMemo || ScripterRunning() || !script) return {};
+  TScripterCodeInsight insight(script, MemoText());
+  insight.SetContext(FCodeInsightContext.get());
+  return insight.GetParameterHint(AToken, CaretTextPos());
+}
+
+bool TIDEEngine::GetParameterHintInfo(String& AToken, int& AParIndex) {
+  TatScript* script = ActiveScript();
+  if (!FMemo || ScripterRunning() || !script) return false;
+  TScripterCodeInsight insight(script, MemoText());
+  insight.SetContext(FCodeInsightContext.get());
+  return insight.GetParameterHintInfo(CaretTextPos(), AToken, AParIndex);
+}
+
+}  // namespace orv

@@ -1,0 +1,366 @@
+// Run and debug control through the engine, shown in its bound editor: stepping, breakpoints,
+// stops in other units, compile errors, read-only while running, and the completion glue.
+
+#include "ide/ide_engine.h"
+#include "ide/ide_memo.h"
+#include "ide/ide_scripter.h"
+#include "ide/ide_watch_list.h"
+#include "platform/classes/strings.h"
+#include "platform/gui/forms.h"
+#include "source/core/code_insight.h"
+#include "source/core/debugger.h"
+#include "source/core/script.h"
+#include "source/memo/memo_settings.h"
+#include "source/memo/memo_strings.h"
+
+#include <QCoreApplication>
+#include <gtest/gtest.h>
+#include <QTest>
+
+#include <deque>
+#include <functional>
+
+namespace orv::idetest {
+namespace {
+
+// Unit2 holds a routine; the main unit calls it and writes the result to the host's Out.
+constexpr const char* MainSource =
+    "uses Unit2;\n"           // 1
+    "var A;\n"                // 2
+    "begin\n"                 // 3
+    "  A := 1;\n"             // 4
+    "  A := Twice(A);\n"      // 5
+    "  A := A + 10;\n"        // 6
+    "  Out := A;\n"           // 7
+    "end\n";                  // 8
+constexpr const char* LibSource =
+    "function Twice(X);\n"    // 1
+    "var Y;\n"                // 2
+    "begin\n"                 // 3
+    "  Y := X * 2;\n"         // 4
+    "  Y := Y + 0;\n"         // 5
+    "  result := Y;\n"        // 6
+    "end;\n";                 // 7
+
+// What the host sees at each stop; the next command is issued from there, as a user would.
+struct TStops : public TObject {
+  TIDEEngine* Engine = nullptr;
+  TIDEMemo* Memo = nullptr;
+  std::deque<std::function<void()>> Commands;
+  std::vector<std::string> Seen;  // "unit:line" of each stop (line index in the editor)
+  std::vector<bool> ReadOnly;
+  bool Busy = false;  // the commands themselves report a pause again: not a new stop
+  void Stopped(TObject*) {
+    if (Busy) return;
+    Busy = true;
+    Issue();
+    Busy = false;
+  }
+  void Issue() {
+    if (Seen.size() > 50) {
+      Engine->DebugReset();
+      return;
+    }
+    Seen.push_back(Engine->ActiveFile()->UnitName().toStdString() + ":" +
+                   std::to_string(Memo->ActiveLine()));
+    ReadOnly.push_back(Memo->ReadOnly());
+    if (Commands.empty()) {
+      Engine->RunProject();
+      return;
+    }
+    auto command = Commands.front();
+    Commands.pop_front();
+    command();
+  }
+};
+
+// The editor control's headers and the dialog provider's cannot meet in one unit, so this
+// fixture stands apart from IdeFixture.
+class IdeRun : public testing::Test {
+protected:
+  IdeRun() {
+    auto scripter = std::make_unique<TIDEScripter>(nullptr);
+    FIDEScripter = scripter.get();
+    FScripter = std::move(scripter);
+    FEngine = std::make_unique<TIDEEngine>(nullptr);
+    FIDEScripter->SetEngine(FEngine.get());
+    FScripter->AddVariable(QStringLiteral("Out"), FOut);
+    FForm = new TForm(nullptr, 0);
+    FForm->SetBounds(0, 0, 640, 400);
+    FMemo = new TIDEMemo(FForm);
+    FMemo->SetParent(FForm);
+    FMemo->SetBounds(0, 0, 600, 360);
+    FForm->Show();
+    QCoreApplication::processEvents();
+    FStops.Engine = FEngine.get();
+    FStops.Memo = FMemo;
+    FScripter->OnSingleDebugHook = Bind<&TStops::Stopped>(&FStops);
+  }
+  ~IdeRun() override {
+    delete FForm;
+    FEngine.reset();
+    FScripter.reset();
+  }
+
+  void MakeProject() {
+    FMain = FEngine->NewUnit(slPascal);
+    SetSource(FMain, MainSource);
+    FLib = FEngine->NewUnit(slPascal);
+    SetSource(FLib, LibSource);
+    FMemo->SetEngine(FEngine.get());
+  }
+
+  QPoint GutterPoint(int ALine) const {
+    const TRect r = FMemo->RowRect(FMemo->LineToRow(ALine));
+    return QPoint(FMemo->GetGutterRect().Left + 4, r.Top + r.Height() / 2);
+  }
+
+  static void SetSource(TIDEProjectFile* AFile, const char* AText) {
+    TStringList lines;
+    lines.SetText(QString::fromUtf8(AText));
+    AFile->Script()->SetSourceCode(&lines);
+  }
+
+  std::unique_ptr<TatScripter> FScripter;
+  std::unique_ptr<TIDEEngine> FEngine;
+  TIDEScripter* FIDEScripter = nullptr;
+  TForm* FForm = nullptr;
+  TIDEMemo* FMemo = nullptr;
+  TIDEProjectFile* FMain = nullptr;
+  TIDEProjectFile* FLib = nullptr;
+  TStops FStops;
+  Variant FOut;
+};
+
+TEST_F(IdeRun, EditorShowsTheActiveUnit) {
+  MakeProject();
+  EXPECT_EQ(FMemo->Lines()->Strings(0).toStdString(), "function Twice(X);");
+  FEngine->SetActiveFile(FMain);
+  EXPECT_EQ(FMemo->Lines()->Strings(0).toStdString(), "uses Unit2;");
+}
+
+TEST_F(IdeRun, StepOverOnAStoppedProjectStopsOnTheMainUnitsFirstLine) {
+  MakeProject();
+  ASSERT_EQ(FEngine->ActiveFile(), FLib);
+  String hint = QStringLiteral("unset");
+  TStringList list;
+  int defaultIndex = -1;
+  FStops.Commands.push_back([&] {
+    // No code insight while the script runs, parameter hints included.
+    FMemo->SetCursor(13, 4);
+    hint = FEngine->GetParameterHint(QStringLiteral("Twice"));
+    FEngine->GetCompletionList(&list, nullptr, defaultIndex);
+    FEngine->DebugReset();
+  });
+  FEngine->DebugStepOver(rmMainUnit);
+  EXPECT_TRUE(hint.isEmpty());
+  EXPECT_EQ(list.Count(), 0);
+  ASSERT_EQ(FStops.Seen.size(), 1u);
+  EXPECT_EQ(FStops.Seen[0], "Unit1:3");
+  EXPECT_TRUE(FStops.ReadOnly[0]) << "the editor is read-only while the script runs";
+  EXPECT_FALSE(FMemo->ReadOnly());
+  EXPECT_FALSE(FMemo->Settings().ActiveLineSettings.ShowActiveLine);
+  EXPECT_EQ(FEngine->PostHaltAction(), daStepOver);
+}
+
+TEST_F(IdeRun, BreakpointInAnotherUnitStepsAndResumesToTheEnd) {
+  MakeProject();
+  // A click in the gutter of line index 3 of Unit2 sets the breakpoint of script line 4.
+  QTest::mouseClick(FMemo->Widget(), Qt::LeftButton, {}, GutterPoint(3));
+  EXPECT_TRUE(FMemo->BreakPoint(3));
+  ASSERT_NE(FLib->Script()->Breaks()->FindByLine(4), nullptr);
+  FEngine->SetActiveFile(FMain);
+  EXPECT_FALSE(FMemo->BreakPoint(3)) << "the main unit has no breakpoint";
+  FStops.Commands.push_back([&] { FEngine->DebugStepOver(); });
+  FStops.Commands.push_back([&] { FEngine->DebugStepOver(); });
+  FEngine->RunProject();
+  ASSERT_GE(FStops.Seen.size(), 3u);
+  EXPECT_EQ(FStops.Seen[0], "Unit2:3");
+  EXPECT_EQ(FStops.Seen[1], "Unit2:4");
+  EXPECT_EQ(FStops.Seen[2], "Unit2:5");
+  EXPECT_EQ(VarToInteger(FOut), 12);
+  EXPECT_FALSE(FMemo->ReadOnly());
+  EXPECT_TRUE(FMemo->BreakPoint(3)) << "Unit2 stays active with its mark";
+}
+
+TEST_F(IdeRun, WatchValuesAreRefreshedAtEachPause) {
+  MakeProject();
+  auto* watches = new TIDEWatchListView(FForm);
+  watches->SetParent(FForm);
+  watches->SetBounds(0, 360, 400, 40);
+  watches->SetEngine(FEngine.get());
+  EXPECT_EQ(FEngine->WatchList(), watches);
+  TatScripterWatch* y = watches->AddWatch();
+  y->SetExpression(QStringLiteral("Y"));
+  watches->UpdateList();
+  ASSERT_EQ(watches->Items()->Count(), 1);
+  EXPECT_EQ(watches->Items()->Item(0)->SubItems()->Strings(0).toStdString(),
+            "(process not accessible)");
+  FEngine->DebugToggleBreak(5);
+  std::vector<std::string> values;
+  auto note = [&] {
+    values.push_back(watches->Items()->Item(0)->SubItems()->Strings(0).toStdString());
+  };
+  FStops.Commands.push_back([&] { note(); FEngine->DebugStepOver(); });
+  FStops.Commands.push_back([&] { note(); FEngine->RunProject(); });
+  FEngine->SetActiveFile(FMain);
+  FEngine->RunProject();
+  ASSERT_EQ(values.size(), 2u);
+  EXPECT_EQ(values[0], "2") << "stopped before Y := Y + 0, after Y := X * 2";
+  EXPECT_EQ(values[1], "2");
+  EXPECT_EQ(FStops.Seen[1], "Unit2:5");
+  EXPECT_EQ(VarToInteger(FOut), 12);
+}
+
+TEST_F(IdeRun, RunToTheCaretLineStopsThere) {
+  MakeProject();
+  FEngine->SetActiveFile(FMain);
+  FMemo->SetCursor(0, 5);
+  FEngine->DebugRunToLine();
+  // The machine reports its pause more than once; every report is at the caret line.
+  ASSERT_FALSE(FStops.Seen.empty());
+  for (const std::string& stop : FStops.Seen) EXPECT_EQ(stop, "Unit1:5");
+  EXPECT_FALSE(FMemo->BreakPoint(5)) << "the one-shot break shows no mark";
+  EXPECT_EQ(VarToInteger(FOut), 12);
+}
+
+TEST_F(IdeRun, ToggleBreakAtTheCaretTogglesGutterAndScriptApart) {
+  MakeProject();
+  FMemo->SetCursor(0, 2);
+  FEngine->DebugToggleBreak(-1);
+  EXPECT_TRUE(FMemo->BreakPoint(2));
+  EXPECT_NE(FLib->Script()->Breaks()->FindByLine(3), nullptr);
+  FEngine->DebugToggleBreak(-1);
+  EXPECT_FALSE(FMemo->BreakPoint(2));
+  EXPECT_EQ(FLib->Script()->Breaks()->FindByLine(3), nullptr);
+}
+
+TEST_F(IdeRun, CompileErrorMarksItsLineRedUntilTheNextKey) {
+  MakeProject();
+  FEngine->SetActiveFile(FMain);
+  QStringList lines;
+  for (int i = 0; i < 11; ++i) lines << QStringLiteral("// filler");
+  lines << QStringLiteral("    @@;") << QStringLiteral("begin") << QStringLiteral("end");
+  TStringList source;
+  source.SetText(lines.join(u'\n'));
+  FLib->Script()->SetSourceCode(&source);
+  EXPECT_ANY_THROW(FEngine->CompileProject());
+  EXPECT_EQ(FEngine->ActiveFile(), FLib);
+  EXPECT_EQ(FMemo->CurY(), 11);
+  EXPECT_EQ(FMemo->CurX(), 4);
+  EXPECT_TRUE(FMemo->TempActiveLine());
+  const TMemoActiveLineSettings& a = FMemo->Settings().ActiveLineSettings;
+  EXPECT_TRUE(a.ShowActiveLine);
+  EXPECT_EQ(a.ActiveLineColor, 0x0000FF);
+  EXPECT_EQ(a.ActiveLineTextColor, 0xFFFFFF);
+  EXPECT_EQ(FMemo->ActiveLine(), 11);
+  QTest::mouseMove(FMemo->Widget(), QPoint(100, 100));
+  EXPECT_TRUE(FMemo->TempActiveLine()) << "moving the mouse keeps the red line";
+  QTest::keyClick(FMemo->Widget(), Qt::Key_Right);
+  EXPECT_FALSE(FMemo->TempActiveLine());
+  EXPECT_FALSE(FMemo->Settings().ActiveLineSettings.ShowActiveLine);
+  EXPECT_EQ(FMemo->Settings().ActiveLineSettings.ActiveLineColor, 0x9999CC);
+}
+
+TEST_F(IdeRun, CompileProjectCompilesWithoutRunning) {
+  MakeProject();
+  FEngine->CompileProject();
+  EXPECT_TRUE(FMain->Script()->Compiled());
+  EXPECT_TRUE(FOut.IsNull() || FOut.IsEmpty());
+  EXPECT_EQ(FEngine->ActiveFile(), FMain);
+}
+
+TEST_F(IdeRun, EditsInTheEditorReachTheScriptBeforeARun) {
+  MakeProject();
+  FEngine->SetActiveFile(FMain);
+  FMemo->SetCursor(11, 5);  // after "A := A + "
+  QTest::keyClicks(FMemo->Widget(), QStringLiteral("9"));
+  EXPECT_TRUE(FMain->Modified());
+  FEngine->RunProject();
+  EXPECT_EQ(VarToInteger(FOut), 912);
+}
+
+TEST_F(IdeRun, CompletionEntriesAreDecoratedAndInsertedBare) {
+  MakeProject();
+  FMemo->SetCursor(2, 4);  // in the body of Twice
+  TStringList list, inserts;
+  int defaultIndex = -1;
+  FEngine->GetCompletionList(&list, &inserts, defaultIndex);
+  ASSERT_GT(list.Count(), 0);
+  int twice = -1;
+  for (int i = 0; i < list.Count(); ++i)
+    if (inserts.Strings(i) == QStringLiteral("Twice")) twice = i;
+  ASSERT_GE(twice, 0);
+  EXPECT_TRUE(list.Strings(twice).startsWith(QStringLiteral("function Twice")))
+      << list.Strings(twice).toStdString();
+  EXPECT_EQ(reinterpret_cast<intptr_t>(list.Objects(twice)), 5);
+}
+
+TEST_F(IdeRun, CompletionHistoryPreselectsTheLastChoice) {
+  MakeProject();
+  FMemo->SetCursor(2, 4);
+  TStringList list, inserts;
+  int first = -1;
+  FEngine->GetCompletionList(&list, &inserts, first);
+  const int y = inserts.IndexOf(QStringLiteral("Y"));
+  ASSERT_GE(y, 0);
+  String chosen = list.Strings(y);
+  FEngine->CompletionEntryInserted(chosen);
+  EXPECT_EQ(chosen.toStdString(), "Y");
+  int again = -1;
+  FEngine->GetCompletionList(&list, &inserts, again);
+  EXPECT_EQ(again, y);
+}
+
+TEST_F(IdeRun, ParameterHintOfARoutineCall) {
+  MakeProject();
+  FEngine->SetActiveFile(FMain);
+  FMemo->SetCursor(13, 4);  // inside "Twice(" on "  A := Twice(A);"
+  String token;
+  int index = -1;
+  ASSERT_TRUE(FEngine->GetParameterHintInfo(token, index));
+  EXPECT_EQ(index, 0);
+  EXPECT_NE(FEngine->GetParameterHint(token).indexOf(QStringLiteral("X")), -1)
+      << FEngine->GetParameterHint(token).toStdString();
+}
+
+struct TEntryCase {
+  const char* Name;
+  const char* Entry;
+  const char* Inserted;
+};
+
+class CompletionEntry : public IdeRun, public testing::WithParamInterface<TEntryCase> {};
+
+TEST_P(CompletionEntry, InsertsTheBareName) {
+  String entry = QString::fromUtf8(GetParam().Entry);
+  FEngine->CodeInsightContext()->SetLastUsedToken(QStringLiteral("TFORM1"));
+  FEngine->CompletionEntryInserted(entry);
+  EXPECT_EQ(entry.toStdString(), GetParam().Inserted);
+  TCodeCompletionEntries* last = FEngine->CodeInsightContext()->LastEntries();
+  ASSERT_EQ(last->Count(), 1);
+  EXPECT_TRUE(FEngine->CodeInsightContext()->LastUsedToken().isEmpty());
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    IdeRun, CompletionEntry,
+    testing::Values(TEntryCase{"Function", "function Format(const S: string): string", "Format"},
+                    TEntryCase{"Variable", "var Count: Integer", "Count"},
+                    TEntryCase{"IndexedProperty", "property Items[Index: Integer]: TObject",
+                               "Items"},
+                    TEntryCase{"NoPrefix", "Caption", "Caption"}),
+    [](const testing::TestParamInfo<TEntryCase>& I) { return I.param.Name; });
+
+TEST(IdeMemoChars, StartAndAcceptCharacters) {
+  EXPECT_TRUE(TIDEMemo::IsCompletionStartChar(u'.'));
+  EXPECT_FALSE(TIDEMemo::IsCompletionStartChar(u'('));
+  EXPECT_TRUE(TIDEMemo::IsParameterHintStartChar(u'('));
+  EXPECT_TRUE(TIDEMemo::IsParameterHintStartChar(u'['));
+  for (QChar c : QStringLiteral(" ()*+,-./:;<=>[]{}"))
+    EXPECT_TRUE(TIDEMemo::IsCompletionAcceptChar(c)) << c.toLatin1();
+  EXPECT_FALSE(TIDEMemo::IsCompletionAcceptChar(u'a'));
+  EXPECT_FALSE(TIDEMemo::IsCompletionAcceptChar(QChar(0x2264)));
+}
+
+}  // namespace
+}  // namespace orv::idetest
