@@ -32,6 +32,7 @@ TIDEMemo::TIDEMemo(TComponent* AOwner) : TScrMemo(AOwner) {
   CompletionStartToken = QStringLiteral(".");
   OnGetAutoCompletionList = Bind<&TIDEMemo::CompletionListWanted>(this);
   OnGetParameterHint = Bind<&TIDEMemo::ParameterHintWanted>(this);
+  OnCompletionInsert = Bind<&TIDEMemo::CompletionInserted>(this);
   Core()->OnChange = Bind<&TIDEMemo::LinesChanged>(this);
 }
 
@@ -111,11 +112,17 @@ void TIDEMemo::LinesChanged(TObject*) {
   if (FEngine) FEngine->EditorChanged();
 }
 
+void TIDEMemo::CompletionInserted(TObject*, String& Entry) {
+  // The engine remembers the choice, so that the list opens on it next time.
+  if (FEngine) FEngine->CompletionEntryInserted(Entry);
+}
+
 void TIDEMemo::CompletionListWanted(TObject*, const String&, TStringList* Items,
                                     TStringList* InsertList, bool& Handled) {
   if (!FEngine) return;
   int defaultIndex = -1;
   FEngine->GetCompletionList(Items, InsertList, defaultIndex);
+  CompletionDefaultIndex = defaultIndex;
   Handled = Items->Count() > 0;
 }
 

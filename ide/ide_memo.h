@@ -41,6 +41,7 @@ protected:
   void DoExit() override;
 
 private:
+  void CompletionInserted(TObject* Sender, String& Entry);
   void CompletionListWanted(TObject* Sender, const String& Token, TStringList* Items,
                             TStringList* InsertList, bool& Handled);
   void ParameterHintWanted(TObject* Sender, String& Hint, int& ParamIndex, bool& Show);

@@ -10,6 +10,7 @@
 #include "source/core/code_insight.h"
 #include "source/core/debugger.h"
 #include "source/core/script.h"
+#include "source/memo/control/memo_popups.h"
 #include "source/memo/memo_settings.h"
 #include "source/memo/memo_strings.h"
 
@@ -310,6 +311,26 @@ TEST_F(IdeRun, CompletionHistoryPreselectsTheLastChoice) {
   int again = -1;
   FEngine->GetCompletionList(&list, &inserts, again);
   EXPECT_EQ(again, y);
+}
+
+TEST_F(IdeRun, TheEditorsCompletionListRemembersTheEntryTakenFromIt) {
+  MakeProject();
+  FMemo->SetCursor(2, 4);
+  FMemo->ShowCompletionList();
+  TMemoCompletion* list = FMemo->Completion();
+  ASSERT_TRUE(FMemo->CompletionListVisible());
+  int y = -1;
+  for (int i = 0; i < list->Count(); ++i)
+    if (list->Items(i).endsWith(QStringLiteral(" Y")) || list->Items(i).contains(QStringLiteral(" Y:")))
+      y = i;
+  ASSERT_GT(y, 0) << "Y must not be the first entry for this test to mean anything";
+  list->SetItemIndex(y);
+  list->InsertEntry(true);
+  FMemo->SetCursor(2, 4);  // where the list opened before, so it shows the same entries
+  FMemo->ShowCompletionList();
+  ASSERT_TRUE(FMemo->CompletionListVisible());
+  EXPECT_EQ(FMemo->Completion()->ItemIndex(), y) << "the list opens on the entry taken last";
+  FMemo->HideCompletionList();
 }
 
 TEST_F(IdeRun, ParameterHintOfARoutineCall) {

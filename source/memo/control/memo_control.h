@@ -51,6 +51,8 @@ ORV_EVENT(TAutoCompletionEvent,
 // the caret stands in (-1 when none), Show False hides it.
 ORV_EVENT(TParameterHintEvent,
           void(TObject* Sender, String& Hint, int& ParamIndex, bool& Show))
+// An entry of the completion list is about to be put in the text; Entry may be changed.
+ORV_EVENT(TCompletionInsertEvent, void(TObject* Sender, String& Entry))
 
 class TScrCustomMemo : public TCustomControl {
   ORV_CLASS(TScrCustomMemo, TCustomControl)
@@ -219,6 +221,10 @@ public:
   TNotifyEvent OnActiveLineChange;
   TAutoCompletionEvent OnGetAutoCompletionList;
   TParameterHintEvent OnGetParameterHint;
+  TCompletionInsertEvent OnCompletionInsert;
+  // The entry the completion list opens on, as OnGetAutoCompletionList leaves it (-1: the
+  // first that matches what was typed).
+  int CompletionDefaultIndex = -1;
 
   // The number of paints so far (benchmarks count frames with it).
   int PaintCount() const { return FPaintCount; }

@@ -64,6 +64,7 @@ void TMemoCompletion::Fill() {
   TScrMemoCore* core = FMemo->Core();
   FCandidates->Clear();
   FInsertTexts.clear();
+  FMemo->CompletionDefaultIndex = -1;
   auto inserts = std::make_unique<TStringList>();
   bool handled = false;
   if (FMemo->OnGetAutoCompletionList) {
@@ -94,6 +95,10 @@ bool TMemoCompletion::Start() {
   FItemIndex = -1;
   FTopIndex = 0;
   Refilter();
+  // The list may open on the entry its source chose (the last one taken, say).
+  const int preferred = FMemo->CompletionDefaultIndex;
+  for (size_t i = 0; Visible() && i < FShown.size(); ++i)
+    if (FShown[i] == preferred) SetItemIndex(int(i));
   return Visible();
 }
 
@@ -192,6 +197,10 @@ void TMemoCompletion::InsertEntry(bool AllowBrackets) {
     const int open = int(text.indexOf(u'('));
     brackets = AllowBrackets && open >= 0 && open + 1 < text.size() && text[open + 1] != u')';
     s = brackets ? identifier + QStringLiteral("()") : identifier;
+  }
+  if (FMemo->OnCompletionInsert) {
+    FMemo->OnCompletionInsert(FMemo, s);
+    brackets = brackets && s.endsWith(QStringLiteral("()"));
   }
   TScrMemoCore* core = FMemo->Core();
   const String line = core->LineText(FStartY);
