@@ -66,11 +66,11 @@ TfrmAlignmentPalette::TfrmAlignmentPalette(TComponent* AOwner) : TForm(AOwner, 0
       {"sbtBottom", amRightBottom, 120, 30, "Align bottoms", "\u2581"},
   };
   for (int i = 0; i < 10; ++i) {
-    const TButtonSpec& spec = specs[i];
-    auto* button = Place<TSpeedButton>(this, this, spec.Name, spec.Left, spec.Top, 30, 30);
-    button->SetTag(spec.Tag);
-    button->SetHint(QString::fromLatin1(spec.Hint));
-    button->SetCaption(QString::fromUtf8(spec.Caption));
+    const TButtonSpec& entry = specs[i];
+    auto* button = Place<TSpeedButton>(this, this, entry.Name, entry.Left, entry.Top, 30, 30);
+    button->SetTag(entry.Tag);
+    button->SetHint(QString::fromLatin1(entry.Hint));
+    button->SetCaption(QString::fromUtf8(entry.Caption));
     button->OnClick = Bind<&TfrmAlignmentPalette::ButtonClick>(this);
     Buttons[i] = button;
   }
