@@ -277,6 +277,7 @@ class TCustomListView : public TCustomControl {
   ORV_CLASS(TCustomListView, TCustomControl)
   ORV_MESSAGES
 public:
+  bool AutoDragAfterPress() const override { return true; }
   explicit TCustomListView(TComponent* AOwner);
   ~TCustomListView() override;
 

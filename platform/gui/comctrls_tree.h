@@ -241,6 +241,7 @@ class TCustomTreeView : public TCustomControl {
   ORV_CLASS(TCustomTreeView, TCustomControl)
   ORV_MESSAGES
 public:
+  bool AutoDragAfterPress() const override { return true; }
   explicit TCustomTreeView(TComponent* AOwner);
   ~TCustomTreeView() override;
 

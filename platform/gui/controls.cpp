@@ -755,6 +755,11 @@ void TControl::WndProc(TMessage& Message) {
       Application->HintMouseMessage(this, Message);
     if (FDragMode == dmAutomatic &&
         (Message.Msg == WM_LBUTTONDOWN || Message.Msg == WM_LBUTTONDBLCLK)) {
+      if (AutoDragAfterPress()) {
+        Dispatch(Message);
+        if (!Dragging()) BeginDrag(false, Mouse->DragThreshold());
+        return;
+      }
       // An automatic drag takes the click: the control never sees it as a press.
       BeginDrag(Mouse->DragImmediate(), Mouse->DragThreshold());
       return;

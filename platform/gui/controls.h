@@ -442,6 +442,10 @@ public:
   void SetDragCursor(TCursor Value) { FDragCursor = Value; }
   TDragKind DragKind() const { return FDragKind; }
   void SetDragKind(TDragKind Value) { FDragKind = Value; }
+  // Whether an automatic drag lets the control take the press first (list and tree controls
+  // select the item under the mouse) and starts once the mouse moves, instead of taking the
+  // press itself.
+  virtual bool AutoDragAfterPress() const { return false; }
 
   // ---- docking (see dock.cpp) ----
   // The dock site the control is docked in (nil when it is not docked).

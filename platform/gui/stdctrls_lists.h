@@ -189,6 +189,7 @@ class TCustomListBox : public TCustomMultiSelectListControl {
   ORV_CLASS(TCustomListBox, TCustomMultiSelectListControl)
   ORV_MESSAGES
 public:
+  bool AutoDragAfterPress() const override { return true; }
   explicit TCustomListBox(TComponent* AOwner);
 
   int ItemIndex() const override;

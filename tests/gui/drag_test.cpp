@@ -6,6 +6,7 @@
 #include "platform/gui/drag.h"
 #include "platform/gui/extctrls.h"
 #include "platform/gui/stdctrls.h"
+#include "platform/gui/comctrls_tree.h"
 
 #include <QApplication>
 #include <QMouseEvent>
@@ -203,6 +204,28 @@ TEST_F(Dragging, AFreedSourceEndsTheDrag) {
   Source->Free();
   Source = nullptr;
   EXPECT_FALSE(Mouse->IsDragging());
+}
+
+TEST_F(Dragging, ATreeViewSelectsTheNodePressedBeforeItsAutomaticDragStarts) {
+  auto* tree = Add<TTreeView>("Tree", 10, 150, 120, 100);
+  tree->Items()->Add(nullptr, QStringLiteral("one"));
+  TTreeNode* two = tree->Items()->Add(nullptr, QStringLiteral("two"));
+  tree->SetDragMode(dmAutomatic);
+  tree->OnEndDrag = Bind<&TDragLog::End>(&Events);
+  Show();
+  const TRect r = two->DisplayRect(true);
+  const QPoint at(r.Left + 3, r.Top + 3);
+  QWidget* w = tree->Widget();
+  QTest::mousePress(w, Qt::LeftButton, {}, at);
+  EXPECT_EQ(tree->Selected(), two) << "the tree takes the press first";
+  EXPECT_TRUE(tree->Dragging());
+  const QPoint onTarget(Target->Left() + 20 - tree->Left(), Target->Top() + 20 - tree->Top());
+  QMouseEvent move(QEvent::MouseMove, QPointF(onTarget), w->mapToGlobal(QPointF(onTarget)),
+                   Qt::NoButton, Qt::LeftButton, Qt::NoModifier);
+  QApplication::sendEvent(w, &move);
+  QTest::mouseRelease(w, Qt::LeftButton, {}, onTarget);
+  EXPECT_TRUE(Events.Has("Target drop from Tree at 20,20"));
+  EXPECT_EQ(Events.Events.back(), "Tree end on Target at 20,20");
 }
 
 TEST_F(Dragging, FormsCannotBeDragged) {
