@@ -4,7 +4,6 @@
 
 #include "platform/gui/images.h"
 
-#include <QApplication>
 #include <benchmark/benchmark.h>
 
 using namespace orv;
@@ -83,12 +82,3 @@ void PixelReads(benchmark::State& state) {
 BENCHMARK(PixelReads);
 
 }  // namespace
-
-int main(int argc, char** argv) {
-  if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
-  QApplication app(argc, argv);
-  benchmark::Initialize(&argc, argv);
-  benchmark::RunSpecifiedBenchmarks();
-  benchmark::Shutdown();
-  return 0;
-}

@@ -4,7 +4,6 @@
 
 #include "platform/gui/forms.h"
 
-#include <QApplication>
 #include <QTest>
 #include <benchmark/benchmark.h>
 
@@ -109,12 +108,3 @@ BENCHMARK(BM_ResizeRealignForm1000)->Unit(benchmark::kMillisecond);
 
 ORV_IMPLEMENT_CLASS(TBenchPanel, "Bench")
 ORV_IMPLEMENT_CLASS(TBenchShape, "Bench")
-
-int main(int argc, char** argv) {
-  if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
-  QApplication app(argc, argv);
-  benchmark::Initialize(&argc, argv);
-  benchmark::RunSpecifiedBenchmarks();
-  benchmark::Shutdown();
-  return 0;
-}

@@ -6,7 +6,6 @@
 #include "platform/gui/forms.h"
 #include "platform/gui/stdctrls_lists.h"
 
-#include <QApplication>
 #include <QTest>
 #include <benchmark/benchmark.h>
 #include <cstdlib>
@@ -100,12 +99,3 @@ void BM_ScrollVirtualListBox1M(benchmark::State& State) {
 BENCHMARK(BM_ScrollVirtualListBox1M)->Unit(benchmark::kMicrosecond);
 
 }  // namespace
-
-int main(int argc, char** argv) {
-  if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
-  QApplication app(argc, argv);
-  benchmark::Initialize(&argc, argv);
-  benchmark::RunSpecifiedBenchmarks();
-  benchmark::Shutdown();
-  return 0;
-}

@@ -8,7 +8,6 @@
 #include "platform/gui/comctrls_tree.h"
 #include "platform/gui/forms.h"
 
-#include <QApplication>
 #include <QTest>
 #include <benchmark/benchmark.h>
 #include <cstdlib>
@@ -180,12 +179,3 @@ void BM_ScrollVirtualListView1M(benchmark::State& State) {
 BENCHMARK(BM_ScrollVirtualListView1M)->Unit(benchmark::kMicrosecond);
 
 }  // namespace
-
-int main(int argc, char** argv) {
-  if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
-  QApplication app(argc, argv);
-  benchmark::Initialize(&argc, argv);
-  benchmark::RunSpecifiedBenchmarks();
-  benchmark::Shutdown();
-  return 0;
-}
