@@ -665,7 +665,9 @@ void TDebugForm::ShowExecutionPoint() {
     if (line >= 0 && line < FMemo->Lines()->Count()) FMemo->SetCurY(line);
     RefreshWatchesIfVisible();
   }
-  if (FUpdateWatches) {
+  // A command that lets the script go on asks for fresh values at the next stop; its own
+  // unpausing passes here first and must not use the request up on the old values.
+  if (FUpdateWatches && !(machine && machine->Running() && !FScripter->Paused())) {
     RefreshWatchesIfVisible();
     FUpdateWatches = false;
   }

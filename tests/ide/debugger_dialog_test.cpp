@@ -318,6 +318,25 @@ TEST_F(DebuggerDialog, WatchRowsShowValuesOnlyWhileTheScriptRuns) {
   EXPECT_EQ(Script()->VirtualMachine()->DebugWatches()->Count(), 0);
 }
 
+TEST_F(DebuggerDialog, WatchesAreFreshAtEachStopOnTheSameLine) {
+  SetSource("var I;\nbegin\n  for I := 1 to 3 do\n    Out := I;\nend.\n");
+  Open();
+  Memo()->SetCurY(3);
+  FForm->ToggleBreakpoint();
+  TatDebugWatch* watch = Script()->VirtualMachine()->DebugWatches()->Add();
+  watch->SetExpression(QStringLiteral("I"));
+  FForm->WatchViewer()->AddDebugWatch(watch);
+  FForm->WatchViewer()->Show();
+  std::vector<std::string> rows;
+  const auto look = [&] {
+    rows.push_back(Row(0));
+    FForm->Run();
+  };
+  FDriver.Steps = {look, look, look};
+  FForm->Run();
+  EXPECT_EQ(rows, (std::vector<std::string>{"I: 1", "I: 2", "I: 3"}));
+}
+
 TEST_F(DebuggerDialog, ValueHintWhilePausedOnly) {
   Open();
   String hint;
