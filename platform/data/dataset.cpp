@@ -1,6 +1,7 @@
 #include "platform/data/dataset.h"
 
 #include "platform/data/datasource.h"
+#include "platform/data/fielddefs.h"
 
 #include "platform/classes/strings.h"
 
@@ -24,6 +25,8 @@ ORV_IMPLEMENT_EVENT(TDataSetErrorEvent, "DataSet", "E", "Action")
 
 ORV_IMPLEMENT_PUBLISHED(TDataSet, "DB",
   ORV_PROPERTY(Active, Active, SetActive).Default(false),
+  ORV_PROPERTY(AutoCalcFields, AutoCalcFields, SetAutoCalcFields).Default(true),
+  ORV_PROPERTY(FieldDefs, FieldDefs, SetFieldDefs),
   ORV_PROPERTY(Filter, Filter, SetFilter),
   ORV_PROPERTY(Filtered, Filtered, SetFiltered).Default(false),
   ORV_PROPERTY(BeforeOpen, BeforeOpen, BeforeOpen),
@@ -44,6 +47,7 @@ ORV_IMPLEMENT_PUBLISHED(TDataSet, "DB",
   ORV_PROPERTY(AfterScroll, AfterScroll, AfterScroll),
   ORV_PROPERTY(OnDeleteError, OnDeleteError, OnDeleteError),
   ORV_PROPERTY(OnEditError, OnEditError, OnEditError),
+  ORV_PROPERTY(OnCalcFields, OnCalcFields, OnCalcFields),
   ORV_PROPERTY(OnFilterRecord, OnFilterRecord, OnFilterRecord),
   ORV_PROPERTY(OnPostError, OnPostError, OnPostError),
   ORV_PROPERTY(OnNewRecord, OnNewRecord, OnNewRecord))
@@ -59,7 +63,9 @@ bool IsNullValue(const Variant& v) { return VarIsNull(v) || VarIsClear(v); }
 }  // namespace
 
 TDataSet::TDataSet(TComponent* AOwner)
-    : TComponent(AOwner), FFields(std::make_unique<TFields>(this)) {}
+    : TComponent(AOwner),
+      FFields(std::make_unique<TFields>(this)),
+      FFieldDefs(std::make_unique<TFieldDefs>(this)) {}
 
 TDataSet::~TDataSet() {
   while (!FDataSources.empty()) FDataSources.back()->SetDataSet(nullptr);
@@ -88,7 +94,8 @@ void TDataSet::SetActive(bool Value) {
     std::vector<TColumnInfo> columns;
     try {
       InternalOpen(columns, FRecords);
-      BindFields(columns);
+      FillFieldDefs(columns);
+      BindFields();
     } catch (...) {
       FState = dsInactive;
       FRecords.Reset(0);
@@ -96,6 +103,7 @@ void TDataSet::SetActive(bool Value) {
       throw;
     }
     FEmpty.assign(columns.size(), Variant::Null());
+    ForgetCalculated();
     FState = dsBrowse;
     Rebuild(-1);
     Notify(deUpdateState);
@@ -110,6 +118,7 @@ void TDataSet::SetActive(bool Value) {
     FCursor = -1;
     FBof = FEof = true;
     FModified = false;
+    ForgetCalculated();
     Notify(deUpdateState);
     DestroyDefaultFields();
     Fire(AfterClose);
@@ -120,9 +129,48 @@ void TDataSet::Open() { SetActive(true); }
 
 void TDataSet::Close() { SetActive(false); }
 
+void TDataSet::SetFieldDefs(TFieldDefs* Value) {
+  CheckInactive();
+  FFieldDefs->Assign(Value);
+}
+
+// The definitions of a closed dataset come from opening its command without its rows.
+void TDataSet::InitFieldDefs() {
+  if (Active()) return;
+  std::vector<TColumnInfo> columns;
+  TRecordStore records;
+  FDefinitionsOnly = true;
+  try {
+    InternalOpen(columns, records);
+  } catch (...) {
+    FDefinitionsOnly = false;
+    throw;
+  }
+  FDefinitionsOnly = false;
+  InternalClose();
+  FillFieldDefs(columns);
+}
+
+// Columns of one name (a join's two "id"s) get definitions named name_1, name_2...
+void TDataSet::FillFieldDefs(const std::vector<TColumnInfo>& Columns) {
+  FFieldDefs->BeginUpdate();
+  FFieldDefs->Clear();
+  for (size_t i = 0; i < Columns.size(); ++i) {
+    const TColumnInfo& column = Columns[i];
+    String name = column.Name;
+    for (int n = 1; FFieldDefs->IndexOf(name) >= 0; ++n)
+      name = column.Name + QStringLiteral("_%1").arg(n);
+    auto* def = new TFieldDef(FFieldDefs.get(), name, column.DataType, column.Size,
+                              column.Required, int(i) + 1);
+    if (column.ReadOnly) def->SetAttributes(def->Attributes().Include(faReadonly));
+  }
+  FFieldDefs->EndUpdate();
+  FFieldDefs->SetUpdated(true);
+}
+
 // Persistent data fields take their columns by name; without any, a default field is made
-// for each column. Lookup fields stay as they are.
-void TDataSet::BindFields(const std::vector<TColumnInfo>& Columns) {
+// from each definition. Lookup and calculated fields stay as they are, after the defaults.
+void TDataSet::BindFields() {
   bool persistentData = false;
   for (int i = 0; i < FFields->Count(); ++i)
     if (FFields->Fields(i)->FieldKind() == fkData) persistentData = true;
@@ -130,33 +178,29 @@ void TDataSet::BindFields(const std::vector<TColumnInfo>& Columns) {
     for (int i = 0; i < FFields->Count(); ++i) {
       TField* field = FFields->Fields(i);
       if (field->FieldKind() != fkData) continue;
-      const auto column = std::find_if(Columns.begin(), Columns.end(), [&](const TColumnInfo& c) {
-        return c.Name.compare(field->FieldName(), Qt::CaseInsensitive) == 0;
-      });
-      if (column == Columns.end())
+      const int def = FFieldDefs->IndexOf(field->FieldName());
+      if (def < 0)
         throw EDatabaseError(QStringLiteral("Field '%1' not found").arg(field->FieldName()));
-      field->FFieldNo = int(column - Columns.begin()) + 1;
+      field->FFieldNo = FFieldDefs->Items(def)->FieldNo();
     }
-    return;
+  } else {
+    std::vector<TField*> others;
+    for (int i = 0; i < FFields->Count(); ++i) others.push_back(FFields->Fields(i));
+    FFields->Clear();
+    for (int i = 0; i < FFieldDefs->Count(); ++i) {
+      TFieldDef* def = FFieldDefs->Items(i);
+      TField* field = def->CreateField(nullptr);
+      field->FFieldNo = def->FieldNo();
+      FDefaultFields.push_back(field);
+    }
+    for (TField* field : others) FFields->Add(field);
   }
-  // Default fields come before any lookup fields, in column order.
-  std::vector<TField*> others;
-  for (int i = 0; i < FFields->Count(); ++i) others.push_back(FFields->Fields(i));
-  FFields->Clear();
-  for (size_t i = 0; i < Columns.size(); ++i) {
-    const TColumnInfo& column = Columns[i];
-    auto* field = static_cast<TField*>(FieldClassOf(column.DataType)->CreateComponent(nullptr));
-    field->SetFieldName(column.Name);
-    field->SetDataType(column.DataType);
-    field->SetSize(column.Size);
-    field->SetRequired(column.Required);
-    field->SetReadOnly(column.ReadOnly);
-    field->FFieldNo = int(i) + 1;
-    field->FDataSet = this;
-    FFields->Add(field);
-    FDefaultFields.push_back(field);
+  FCalcFields.clear();
+  for (int i = 0; i < FFields->Count(); ++i) {
+    TField* field = FFields->Fields(i);
+    field->FCalcSlot = field->Calculated() ? int(FCalcFields.size()) : -1;
+    if (field->Calculated()) FCalcFields.push_back(field);
   }
-  for (TField* field : others) FFields->Add(field);
 }
 
 void TDataSet::DestroyDefaultFields() {
@@ -189,6 +233,7 @@ bool TDataSet::Accepts(int Record) {
 // Rebuilds the list of records that pass the filter and puts the cursor on KeepRecord (an
 // index into FRecords) when it passes, else on the first record.
 void TDataSet::Rebuild(int KeepRecord) {
+  ForgetCalculated();
   FVisible.clear();
   const int count = FRecords.Count();
   if (!FFiltered || !OnFilterRecord) {
@@ -298,6 +343,7 @@ void TDataSet::SetRecNo(int Value) {
 }
 
 const Variant* TDataSet::Current() const {
+  if (FCalcSource) return FCalcSource;
   if (FMatchRecord >= 0) return FRecords.Values(FMatchRecord);
   if (FState == dsEdit || FState == dsInsert) return FBuffer.data();
   if (FCursor >= 0 && FCursor < int(FVisible.size())) return FRecords.Values(FVisible[FCursor]);
@@ -320,8 +366,42 @@ void TDataSet::SetDisplayRow(int Row) {
   FMatchRecord = FVisible[size_t(index)];
 }
 
+int TDataSet::CurrentRow() const {
+  if (FMatchRecord >= 0) return FMatchRecord;
+  if (FState == dsEdit || FState == dsInsert) return BufferRow;
+  if (FCursor >= 0 && FCursor < int(FVisible.size())) return FVisible[FCursor];
+  return EmptyRow;
+}
+
+const TRecordValues& TDataSet::CalcValues() const {
+  // Inside OnCalcFields the values being calculated are the ones read.
+  if (!FCalcSource && CurrentRow() != FCalcRow)
+    const_cast<TDataSet*>(this)->Calculate(CurrentRow());
+  return FCalcValues;
+}
+
+void TDataSet::Calculate(int Row) {
+  FCalcValues.assign(FCalcFields.size(), Variant::Null());
+  FCalcRow = Row;
+  if (!OnCalcFields || Row == EmptyRow) return;
+  const TDataSetState saved = FState;
+  FCalcSource = Current();
+  FState = dsCalcFields;
+  try {
+    OnCalcFields(this);
+  } catch (...) {
+    FCalcSource = nullptr;
+    FState = saved;
+    FCalcRow = NoCalcRow;
+    throw;
+  }
+  FCalcSource = nullptr;
+  FState = saved;
+}
+
 Variant TDataSet::GetFieldValue(const TField* Field) const {
   CheckActive();
+  if (Field->FCalcSlot >= 0) return CalcValues()[size_t(Field->FCalcSlot)];
   const int column = Field->FieldNo() - 1;
   if (column < 0 || column >= int(FEmpty.size())) return Variant::Null();
   return Current()[column];
@@ -336,9 +416,22 @@ void TDataSet::CheckEditing(const TField* Field) const {
 
 void TDataSet::SetFieldValue(TField* Field, const Variant& Value) {
   CheckActive();
+  if (Field->FCalcSlot >= 0) {
+    if (FCalcSource) {
+      FCalcValues[size_t(Field->FCalcSlot)] = Value;
+      return;
+    }
+    if (FState != dsEdit && FState != dsInsert)
+      RaiseDatabaseError("Dataset not in edit or insert mode");
+    CalcValues();
+    FCalcValues[size_t(Field->FCalcSlot)] = Value;
+    Notify(deFieldChange, reinterpret_cast<intptr_t>(Field));
+    return;
+  }
   CheckEditing(Field);
   FBuffer[Field->FieldNo() - 1] = Value;
   FModified = true;
+  if (FAutoCalcFields) ForgetCalculated();
   Notify(deFieldChange, reinterpret_cast<intptr_t>(Field));
 }
 
@@ -369,6 +462,7 @@ void TDataSet::Edit() {
   Fire(BeforeEdit);
   Attempt(OnEditError, [this] { FBuffer = FRecords.Copy(FVisible[FCursor]); });
   FState = dsEdit;
+  ForgetCalculated();
   FModified = false;
   Notify(deUpdateState);
   Fire(AfterEdit);
@@ -386,6 +480,7 @@ void TDataSet::StartInsert(bool AtEnd) {
   FInsertAt = AtEnd ? int(FVisible.size()) : std::max(FCursor, 0);
   FBuffer = FEmpty;
   FState = dsInsert;
+  ForgetCalculated();
   FModified = false;
   FBof = FEof = false;
   Notify(deUpdateState);
@@ -439,6 +534,7 @@ void TDataSet::Cancel() {
   if (FState != dsEdit && FState != dsInsert) return;
   Fire(BeforeCancel);
   FState = dsBrowse;
+  ForgetCalculated();
   FBuffer.clear();
   FModified = false;
   FBof = FCursor <= 0;

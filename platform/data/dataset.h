@@ -14,6 +14,7 @@
 namespace orv {
 
 class TDataSource;
+class TFieldDefs;
 class TStrings;
 
 ORV_ENUM(TDataSetState, dsInactive, dsBrowse, dsEdit, dsInsert, dsSetKey, dsCalcFields,
@@ -46,6 +47,14 @@ public:
   bool Active() const { return FState != dsInactive; }
   void SetActive(bool Value);
   TDataSetState State() const { return FState; }
+
+  // The definitions of the columns: filled when the dataset opens, or by InitFieldDefs
+  // (FieldDefs()->Update()) while it is closed. Setting them copies them.
+  TFieldDefs* FieldDefs() const { return FFieldDefs.get(); }
+  void SetFieldDefs(TFieldDefs* Value);
+  void InitFieldDefs();
+  // Reads the index definitions again, for datasets that have them.
+  virtual void UpdateIndexDefs() {}
 
   TFields* Fields() const { return FFields.get(); }
   int FieldCount() const { return FFields->Count(); }
@@ -125,6 +134,12 @@ public:
       AfterInsert, BeforeEdit, AfterEdit, BeforePost, AfterPost, BeforeCancel, AfterCancel,
       BeforeDelete, AfterDelete, BeforeScroll, AfterScroll, OnNewRecord;
   TFilterRecordEvent OnFilterRecord;
+  // Calculated fields (fkCalculated, fkInternalCalc) get their values from OnCalcFields, run
+  // in state dsCalcFields when a record's calculated value is first read. With
+  // AutoCalcFields a change to a data field while editing calculates them again.
+  TDataSetNotifyEvent OnCalcFields;
+  bool AutoCalcFields() const { return FAutoCalcFields; }
+  void SetAutoCalcFields(bool Value) { FAutoCalcFields = Value; }
   // A database error in Edit, Post or Delete: daFail raises it, daAbort ends the operation
   // silently (EAbort), daRetry runs the operation again.
   TDataSetErrorEvent OnEditError, OnPostError, OnDeleteError;
@@ -150,6 +165,8 @@ protected:
   }
   virtual void InternalDelete(const TRecordValues& Values) { (void)Values; }
   virtual bool GetCanModify() const { return true; }
+  // True while InternalOpen runs only to tell the columns (InitFieldDefs): no rows are needed.
+  bool DefinitionsOnly() const { return FDefinitionsOnly; }
   // EDatabaseError "Cannot perform this operation on an open dataset" when open.
   void CheckInactive() const;
   // EDatabaseError "Cannot perform this operation on a closed dataset" when closed.
@@ -158,7 +175,13 @@ protected:
 
 private:
   friend class TField;
-  void BindFields(const std::vector<TColumnInfo>& Columns);
+  void FillFieldDefs(const std::vector<TColumnInfo>& Columns);
+  void BindFields();
+  // The calculated values of the record the fields read, calculated when not yet.
+  const TRecordValues& CalcValues() const;
+  void Calculate(int Row);
+  int CurrentRow() const;
+  void ForgetCalculated() { FCalcRow = NoCalcRow; }
   void StartInsert(bool AtEnd);
   void DestroyDefaultFields();
   void Rebuild(int KeepRecord);
@@ -177,7 +200,15 @@ private:
   bool Matches(int Record, const std::vector<TField*>& Keys, const Variant& KeyValues,
                TLocateOptions Options) const;
 
+  static constexpr int NoCalcRow = -1, BufferRow = -2, EmptyRow = -3;
   std::unique_ptr<TFields> FFields;
+  std::unique_ptr<TFieldDefs> FFieldDefs;
+  std::vector<TField*> FCalcFields;
+  TRecordValues FCalcValues;
+  int FCalcRow = NoCalcRow;       // whose values FCalcValues holds: a record or a row above
+  const Variant* FCalcSource = nullptr;  // the record OnCalcFields calculates
+  bool FAutoCalcFields = true;
+  bool FDefinitionsOnly = false;
   std::vector<TDataSource*> FDataSources;
   std::vector<TField*> FDefaultFields;
   TRecordStore FRecords;

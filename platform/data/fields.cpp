@@ -117,7 +117,8 @@ void TField::SetDataSet(TDataSet* Value) {
     FDataSet->Fields()->Remove(this);
   }
   if (Value) {
-    Value->CheckInactive();
+    // An opening dataset makes its default fields.
+    if (Value->State() != dsOpening) Value->CheckInactive();
     Value->Fields()->Add(this);
   }
   FDataSet = Value;

@@ -91,6 +91,9 @@ public:
   void SetLookupDataSet(TDataSet* Value);
   String KeyFields, LookupKeyFields, LookupResultField;
   bool Lookup() const { return FFieldKind == fkLookup; }
+  bool Calculated() const {
+    return FFieldKind == fkCalculated || FFieldKind == fkInternalCalc;
+  }
 
   // The current record's value. EDatabaseError "Dataset not in edit or insert mode" when
   // written in another state, "Field '%s' cannot be modified" for a read-only field.
@@ -155,6 +158,7 @@ private:
   TFieldType FDataType = ftUnknown;
   TFieldKind FFieldKind = fkData;
   int FFieldNo = 0;
+  int FCalcSlot = -1;  // index among the dataset's calculated values
   int FSize = 0;
   int FDisplayWidth = 0;
   bool FReadOnly = false;

@@ -1,6 +1,7 @@
 #include "platform/classes/strings.h"
 #include "platform/data/adodataset.h"
 #include "platform/data/datasource.h"
+#include "platform/data/fielddefs.h"
 #include "platform/data/sqlvalues.h"
 #include "tests/data/test_databases.h"
 
@@ -600,4 +601,104 @@ TEST_P(ADODataSetTest, BinaryValuesRoundTripAsBytes) {
   check->Open();
   EXPECT_EQ(check->Fields()->Fields(0)->AsBytes(), QByteArray("caf\xc3\xa9"));
   EXPECT_EQ(check->Fields()->Fields(0)->AsString(), QStringLiteral("caf\u00e9"));
+}
+
+TEST_P(ADODataSetTest, FieldDefsTellTheColumnsOpenOrClosed) {
+  auto query = Query("select id, name, qty from parts order by id");
+  // Closed: the command runs for its columns only.
+  query->FieldDefs()->Update();
+  EXPECT_FALSE(query->Active());
+  TFieldDefs* defs = query->FieldDefs();
+  ASSERT_EQ(defs->Count(), 3);
+  EXPECT_TRUE(defs->Updated());
+  EXPECT_EQ(defs->Items(1)->Name(), "name");
+  EXPECT_EQ(defs->Items(1)->FieldNo(), 2);
+  EXPECT_EQ(defs->Find("QTY")->DataType(), ftLargeint);
+  EXPECT_THROW(defs->Find("colour"), EDatabaseError);
+  EXPECT_THROW(defs->Add("Name", ftString), EDatabaseError);
+  auto names = std::make_unique<TStringList>();
+  defs->GetItemNames(names.get());
+  EXPECT_EQ(names->CommaText(), "id,name,qty");
+
+  // Persistent fields made from the definitions take their columns when the query opens.
+  TComponent owner(nullptr);
+  TField* qty = defs->Find("qty")->CreateField(&owner);
+  TField* name = defs->Find("name")->CreateField(&owner, nullptr, "name");
+  EXPECT_EQ(qty->Owner(), &owner);
+  EXPECT_TRUE(qty->InheritsFrom(TLargeintField::StaticClass()));
+  query->Open();
+  EXPECT_EQ(query->FieldCount(), 2);
+  EXPECT_EQ(query->Fields()->Fields(0), qty);
+  EXPECT_EQ(name->AsString(), "bolt");
+  EXPECT_EQ(qty->AsInteger(), 5);
+  EXPECT_EQ(query->FindField("id"), nullptr);
+  query->Close();
+  delete qty;
+  delete name;
+}
+
+TEST_P(ADODataSetTest, ColumnsOfOneNameGetDefinitionsOfTheirOwn) {
+  auto query = Query("select p.id, s.id, s.company from parts p join suppliers s"
+                     " on s.id = p.supplier order by p.id");
+  query->Open();
+  EXPECT_EQ(query->FieldDefs()->Count(), 3);
+  EXPECT_EQ(query->Fields()->Fields(1)->FieldName(), "id_1");
+  EXPECT_EQ(query->FieldByName("id_1")->AsInteger(), 1);
+  EXPECT_EQ(query->FieldByName("company")->AsString(), "Acme");
+}
+
+struct TTotals : TObject {
+  int Calls = 0;
+  bool WriteData = false;
+  TDataSetState State = dsInactive;
+  void Calc(TDataSet* DataSet) {
+    ++Calls;
+    State = DataSet->State();
+    if (WriteData) DataSet->FieldByName("qty")->SetAsInteger(1);
+    DataSet->FieldByName("double")->SetAsInteger(DataSet->FieldByName("qty")->AsInteger() * 2);
+  }
+};
+
+TEST_P(ADODataSetTest, CalculatedFieldsComeFromOnCalcFields) {
+  auto query = Query("select * from parts order by id");
+  TTotals totals;
+  query->OnCalcFields = Bind<&TTotals::Calc>(&totals);
+  TField* twice = new TIntegerField(query.get());
+  twice->SetFieldName("double");
+  twice->SetFieldKind(fkCalculated);
+  twice->SetDataSet(query.get());
+  query->Open();
+  EXPECT_EQ(query->FieldCount(), 5);
+  EXPECT_EQ(totals.Calls, 0);  // nothing read yet
+  EXPECT_EQ(twice->AsInteger(), 10);
+  EXPECT_EQ(totals.State, dsCalcFields);
+  EXPECT_EQ(query->State(), dsBrowse);
+  EXPECT_EQ(query->FieldValues("double").AsInteger(), 10);
+  EXPECT_EQ(totals.Calls, 1);  // once per record
+  query->Next();
+  EXPECT_EQ(twice->AsInteger(), 14);
+  // A calculated field is no column: writing it outside an edit fails.
+  EXPECT_THROW(twice->SetAsInteger(3), EDatabaseError);
+
+  // Editing a data field calculates again; with AutoCalcFields off it does not.
+  query->Edit();
+  query->FieldByName("qty")->SetAsInteger(20);
+  EXPECT_EQ(twice->AsInteger(), 40);
+  query->SetAutoCalcFields(false);
+  query->FieldByName("qty")->SetAsInteger(30);
+  EXPECT_EQ(twice->AsInteger(), 40);
+  query->Post();
+  EXPECT_EQ(twice->AsInteger(), 60);
+  // Rows that controls show are calculated from their own record.
+  {
+    TDataSet::TDisplayRowScope row(query.get(), 0);
+    EXPECT_EQ(twice->AsInteger(), 10);
+  }
+  EXPECT_EQ(twice->AsInteger(), 60);
+
+  // Data fields cannot be written while calculating.
+  totals.WriteData = true;
+  query->First();
+  EXPECT_THROW(twice->AsInteger(), EDatabaseError);
+  EXPECT_EQ(query->State(), dsBrowse);
 }
