@@ -1,7 +1,9 @@
 #include "platform/data/dataset.h"
 
 #include "platform/data/datasource.h"
+#include "platform/data/constraints.h"
 #include "platform/data/fielddefs.h"
+#include "platform/data/filterexpr.h"
 
 #include "platform/classes/strings.h"
 
@@ -27,7 +29,9 @@ ORV_IMPLEMENT_PUBLISHED(TDataSet, "DB",
   ORV_PROPERTY(Active, Active, SetActive).Default(false),
   ORV_PROPERTY(AutoCalcFields, AutoCalcFields, SetAutoCalcFields).Default(true),
   ORV_PROPERTY(FieldDefs, FieldDefs, SetFieldDefs),
+  ORV_PROPERTY(Constraints, Constraints, SetConstraints),
   ORV_PROPERTY(Filter, Filter, SetFilter),
+  ORV_PROPERTY(FilterOptions, FilterOptions, SetFilterOptions),
   ORV_PROPERTY(Filtered, Filtered, SetFiltered).Default(false),
   ORV_PROPERTY(BeforeOpen, BeforeOpen, BeforeOpen),
   ORV_PROPERTY(AfterOpen, AfterOpen, AfterOpen),
@@ -65,7 +69,8 @@ bool IsNullValue(const Variant& v) { return VarIsNull(v) || VarIsClear(v); }
 TDataSet::TDataSet(TComponent* AOwner)
     : TComponent(AOwner),
       FFields(std::make_unique<TFields>(this)),
-      FFieldDefs(std::make_unique<TFieldDefs>(this)) {}
+      FFieldDefs(std::make_unique<TFieldDefs>(this)),
+      FConstraints(std::make_unique<TCheckConstraints>(this)) {}
 
 TDataSet::~TDataSet() {
   while (!FDataSources.empty()) FDataSources.back()->SetDataSet(nullptr);
@@ -96,6 +101,7 @@ void TDataSet::SetActive(bool Value) {
       InternalOpen(columns, FRecords);
       FillFieldDefs(columns);
       BindFields();
+      PrepareFilter();
     } catch (...) {
       FState = dsInactive;
       FRecords.Reset(0);
@@ -213,13 +219,19 @@ void TDataSet::DestroyDefaultFields() {
 }
 
 bool TDataSet::Accepts(int Record) {
-  if (!FFiltered || !OnFilterRecord) return true;
+  if (!FFiltered || (!OnFilterRecord && !FFilterExpression)) return true;
   bool accept = true;
   const TDataSetState saved = FState;
   FMatchRecord = Record;
   FState = dsFilter;
   try {
-    OnFilterRecord(this, accept);
+    if (FFilterExpression) {
+      const TFilterSettings settings{FFilterOptions.Contains(foCaseInsensitive),
+                                     FFilterOptions.Contains(foNoPartialCompare)};
+      accept = FFilterExpression->Accepts(
+          [this](int i) { return FFilterFields[size_t(i)]->Value(); }, settings);
+    }
+    if (accept && OnFilterRecord) OnFilterRecord(this, accept);
   } catch (...) {
     FMatchRecord = -1;
     FState = saved;
@@ -230,13 +242,24 @@ bool TDataSet::Accepts(int Record) {
   return accept;
 }
 
+void TDataSet::PrepareFilter() {
+  FFilterExpression.reset();
+  FFilterFields.clear();
+  if (!FFiltered || FFilter.trimmed().isEmpty()) return;
+  auto expression = std::make_unique<TFilterExpression>(FFilter);
+  std::vector<TField*> fields;
+  for (const String& name : expression->Names()) fields.push_back(FieldByName(name));
+  FFilterExpression = std::move(expression);
+  FFilterFields = std::move(fields);
+}
+
 // Rebuilds the list of records that pass the filter and puts the cursor on KeepRecord (an
 // index into FRecords) when it passes, else on the first record.
 void TDataSet::Rebuild(int KeepRecord) {
   ForgetCalculated();
   FVisible.clear();
   const int count = FRecords.Count();
-  if (!FFiltered || !OnFilterRecord) {
+  if (!FFiltered || (!OnFilterRecord && !FFilterExpression)) {
     FVisible.resize(size_t(count));
     for (int i = 0; i < count; ++i) FVisible[size_t(i)] = i;
   } else {
@@ -251,12 +274,54 @@ void TDataSet::Rebuild(int KeepRecord) {
 
 void TDataSet::SetFiltered(bool Value) {
   if (FFiltered == Value) return;
+  if (Active()) CheckBrowseMode();
   FFiltered = Value;
-  if (Active()) {
-    CheckBrowseMode();
+  if (!Active()) return;
+  try {
+    PrepareFilter();
+  } catch (...) {
+    FFiltered = !Value;
+    throw;
+  }
+  Rebuild(FCursor >= 0 ? FVisible[FCursor] : -1);
+  Notify(deDataSetChange);
+}
+
+void TDataSet::SetFilter(const String& Value) {
+  if (Value == FFilter) return;
+  if (!Active() || !FFiltered) {
+    FFilter = Value;
+    return;
+  }
+  CheckBrowseMode();
+  // A text that fails leaves the filter as it was.
+  const String old = FFilter;
+  FFilter = Value;
+  try {
+    PrepareFilter();
+  } catch (...) {
+    FFilter = old;
+    PrepareFilter();
+    throw;
+  }
+  Rebuild(FCursor >= 0 ? FVisible[FCursor] : -1);
+  Notify(deDataSetChange);
+}
+
+void TDataSet::SetFilterOptions(TFilterOptions Value) {
+  if (Value == FFilterOptions) return;
+  if (Active()) CheckBrowseMode();
+  FFilterOptions = Value;
+  if (Active() && FFiltered) {
     Rebuild(FCursor >= 0 ? FVisible[FCursor] : -1);
     Notify(deDataSetChange);
   }
+}
+
+void TDataSet::SetConstraints(TCheckConstraints* Value) { FConstraints->Assign(Value); }
+
+void TDataSet::CheckConstraints() {
+  for (int i = 0; i < FConstraints->Count(); ++i) FConstraints->Items(i)->Check(this);
 }
 
 void TDataSet::EnableControls() {
@@ -504,6 +569,7 @@ void TDataSet::Post() {
         throw EDatabaseError(
             QStringLiteral("Field '%1' must have a value").arg(field->FieldName()));
     }
+    CheckConstraints();
     if (editing) {
       const TRecordValues old = FRecords.Copy(edited);
       InternalPost(&old, FBuffer);

@@ -13,8 +13,10 @@
 
 namespace orv {
 
+class TCheckConstraints;
 class TDataSource;
 class TFieldDefs;
+class TFilterExpression;
 class TStrings;
 
 ORV_ENUM(TDataSetState, dsInactive, dsBrowse, dsEdit, dsInsert, dsSetKey, dsCalcFields,
@@ -23,6 +25,9 @@ ORV_ENUM(TLocateOption, loCaseInsensitive, loPartialKey)
 using TLocateOptions = TSet<TLocateOption>;
 ORV_SET_TYPEINFO(TLocateOptions, TLocateOption)
 ORV_ENUM(TUpdateStatus, usUnmodified, usModified, usInserted, usDeleted)
+ORV_ENUM(TFilterOption, foCaseInsensitive, foNoPartialCompare)
+using TFilterOptions = TSet<TFilterOption>;
+ORV_SET_TYPEINFO(TFilterOptions, TFilterOption)
 
 ORV_EVENT(TDataSetNotifyEvent, void(TDataSet* DataSet))
 ORV_EVENT(TFilterRecordEvent, void(TDataSet* DataSet, bool& Accept))
@@ -122,9 +127,18 @@ public:
 
   bool Filtered() const { return FFiltered; }
   void SetFiltered(bool Value);
-  // Only the OnFilterRecord event filters here; a Filter text is kept for the subclass.
+  // While Filtered, a record shows when the Filter text (see filterexpr.h) is true for it
+  // and OnFilterRecord accepts it. EDatabaseError for a text that is no expression or names
+  // a field the dataset lacks, when the filter is applied.
   const String& Filter() const { return FFilter; }
-  void SetFilter(const String& Value) { FFilter = Value; }
+  void SetFilter(const String& Value);
+  TFilterOptions FilterOptions() const { return FFilterOptions; }
+  void SetFilterOptions(TFilterOptions Value);
+
+  // Record constraints, checked when a record is posted: EDatabaseError with the
+  // constraint's ErrorMessage (or "Record or field constraint failed.") when one is false.
+  TCheckConstraints* Constraints() const { return FConstraints.get(); }
+  void SetConstraints(TCheckConstraints* Value);
 
   void DisableControls() { ++FDisableCount; }
   void EnableControls();
@@ -176,6 +190,9 @@ protected:
 private:
   friend class TField;
   void FillFieldDefs(const std::vector<TColumnInfo>& Columns);
+  // Parses the filter text and finds its fields (no expression for an empty text).
+  void PrepareFilter();
+  void CheckConstraints();
   void BindFields();
   // The calculated values of the record the fields read, calculated when not yet.
   const TRecordValues& CalcValues() const;
@@ -203,6 +220,10 @@ private:
   static constexpr int NoCalcRow = -1, BufferRow = -2, EmptyRow = -3;
   std::unique_ptr<TFields> FFields;
   std::unique_ptr<TFieldDefs> FFieldDefs;
+  std::unique_ptr<TCheckConstraints> FConstraints;
+  std::unique_ptr<TFilterExpression> FFilterExpression;
+  std::vector<TField*> FFilterFields;
+  TFilterOptions FFilterOptions;
   std::vector<TField*> FCalcFields;
   TRecordValues FCalcValues;
   int FCalcRow = NoCalcRow;       // whose values FCalcValues holds: a record or a row above

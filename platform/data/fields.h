@@ -84,6 +84,10 @@ public:
   void SetRequired(bool Value) { FRequired = Value; }
   bool Visible() const { return FVisible; }
   void SetVisible(bool Value) { FVisible = Value; }
+  // An expression every new value must not make false (any name in it stands for the value);
+  // EDatabaseError with ConstraintErrorMessage (or "Record or field constraint failed.")
+  // when it does. ImportedConstraint is the server's, which the server enforces.
+  String CustomConstraint, ConstraintErrorMessage, ImportedConstraint;
 
   // Lookup fields: the value of LookupResultField in the LookupDataSet record whose
   // LookupKeyFields match this dataset's KeyFields.

@@ -1,5 +1,6 @@
 #include "platform/classes/strings.h"
 #include "platform/data/adodataset.h"
+#include "platform/data/constraints.h"
 #include "platform/data/datasource.h"
 #include "platform/data/fielddefs.h"
 #include "platform/data/sqlvalues.h"
@@ -701,4 +702,95 @@ TEST_P(ADODataSetTest, CalculatedFieldsComeFromOnCalcFields) {
   query->First();
   EXPECT_THROW(twice->AsInteger(), EDatabaseError);
   EXPECT_EQ(query->State(), dsBrowse);
+}
+
+TEST_P(ADODataSetTest, FilterTextSelectsRecords) {
+  auto query = Query("select * from parts order by id");
+  query->SetFilter("qty >= 5 and name <> 'Nut'");
+  query->SetFiltered(true);
+  query->Open();
+  EXPECT_EQ(query->RecordCount(), 1);
+  EXPECT_EQ(Names(query.get()), "bolt");
+  // The text and the event both have to accept a record.
+  TQtyFilter event;
+  query->OnFilterRecord = Bind<&TQtyFilter::Filter>(&event);
+  query->SetFilter("name like '%t'");
+  EXPECT_EQ(query->RecordCount(), 1);
+  EXPECT_EQ(Names(query.get()), "Nut");
+  query->OnFilterRecord = {};
+  query->SetFilter("name = 'n*'");
+  EXPECT_EQ(query->RecordCount(), 0);
+  query->SetFilterOptions(TFilterOptions{foCaseInsensitive});
+  EXPECT_EQ(query->RecordCount(), 1);
+  query->SetFilterOptions(TFilterOptions{foCaseInsensitive, foNoPartialCompare});
+  EXPECT_EQ(query->RecordCount(), 0);
+  query->SetFilterOptions({});
+  query->SetFilter("qty is null");
+  EXPECT_EQ(Names(query.get()), "washer");
+  // A bad text or an unknown field leaves the filter as it was.
+  EXPECT_THROW(query->SetFilter("qty >"), EDatabaseError);
+  EXPECT_THROW(query->SetFilter("colour = 'red'"), EDatabaseError);
+  EXPECT_EQ(query->Filter(), "qty is null");
+  EXPECT_EQ(query->RecordCount(), 1);
+  // Records posted are filtered too.
+  query->SetFilter("qty > 100");
+  query->Append();
+  query->FieldByName("name")->SetAsString("crate");
+  query->FieldByName("qty")->SetAsInteger(500);
+  query->Post();
+  EXPECT_EQ(query->RecordCount(), 1);
+  query->SetFiltered(false);
+  EXPECT_EQ(query->RecordCount(), 4);
+  // A bad text set while unfiltered fails when the filter is applied.
+  query->SetFilter("qty = = 1");
+  EXPECT_THROW(query->SetFiltered(true), EDatabaseError);
+  EXPECT_FALSE(query->Filtered());
+}
+
+TEST_P(ADODataSetTest, ConstraintsGuardRecordsAndFields) {
+  auto query = Query("select * from parts order by id");
+  TCheckConstraint* positive = query->Constraints()->Add();
+  positive->SetCustomConstraint("qty > 0 or qty is null");
+  positive->SetErrorMessage("Quantities are positive");
+  query->Constraints()->Add()->SetCustomConstraint("name <> 'forbidden'");
+  query->Open();
+  query->Edit();
+  query->FieldByName("qty")->SetAsInteger(-1);
+  try {
+    query->Post();
+    ADD_FAILURE() << "posted";
+  } catch (const EDatabaseError& e) {
+    EXPECT_EQ(e.Message(), "Quantities are positive");
+  }
+  EXPECT_EQ(query->State(), dsEdit);
+  query->FieldByName("qty")->SetAsInteger(3);
+  query->FieldByName("name")->SetAsString("forbidden");
+  try {
+    query->Post();
+    ADD_FAILURE() << "posted";
+  } catch (const EDatabaseError& e) {
+    EXPECT_EQ(e.Message(), "Record or field constraint failed.");
+  }
+  query->Cancel();
+
+  // A field's constraint names its value by any name, and Null passes.
+  TField* qty = query->FieldByName("qty");
+  qty->CustomConstraint = "x between_is_not_a_keyword";
+  query->Edit();
+  EXPECT_THROW(qty->SetAsInteger(1), EDatabaseError);
+  qty->CustomConstraint = "value < 1000";
+  qty->ConstraintErrorMessage = "Too many";
+  try {
+    qty->SetAsInteger(5000);
+    ADD_FAILURE() << "stored";
+  } catch (const EDatabaseError& e) {
+    EXPECT_EQ(e.Message(), "Too many");
+  }
+  EXPECT_EQ(qty->AsInteger(), 5);
+  qty->SetAsInteger(999);
+  qty->Clear();
+  query->Post();
+  auto check = Query("select qty from parts where name = 'bolt'");
+  check->Open();
+  EXPECT_TRUE(check->Fields()->Fields(0)->IsNull());
 }
