@@ -302,9 +302,7 @@ void TCustomADODataSet::InternalPost(const TRecordValues* OldValues, TRecordValu
   std::vector<Variant> values;
   if (OldValues) {
     for (int column : FTarget->Columns) {
-      if (VarCompareValue(NewValues[column], (*OldValues)[column]) == vrEqual &&
-          VarType(NewValues[column]) == VarType((*OldValues)[column]))
-        continue;
+      if (SameStoredValue(NewValues[column], (*OldValues)[column])) continue;
       columns << quoted(column) + QStringLiteral(" = ?");
       values.push_back(NewValues[column]);
     }

@@ -1,6 +1,8 @@
 #include "platform/data/fields.h"
 
 #include "platform/data/dataset.h"
+#include "platform/data/sqlvalues.h"
+#include "platform/rtl/textcodec.h"
 
 #include <algorithm>
 
@@ -49,7 +51,24 @@ namespace {
 
 bool IsBcdType(TFieldType t) { return t == ftBCD || t == ftFMTBcd; }
 
+// Bytes read as text, as the platform reads them: UTF-8, else Windows-1252.
+String BytesToText(const Variant& v) { return DecodeText(VariantToBytes(v), teUTF8); }
+
 }  // namespace
+
+bool IsBinaryFieldType(TFieldType DataType) {
+  switch (DataType) {
+    case ftBytes:
+    case ftVarBytes:
+    case ftBlob:
+    case ftGraphic:
+    case ftTypedBinary:
+    case ftOraBlob:
+    case ftParadoxOle:
+    case ftDBaseOle: return true;
+    default: return false;
+  }
+}
 
 Variant ConvertToFieldType(const Variant& Value, TFieldType DataType) {
   if (VarIsClear(Value) || VarIsNull(Value)) return Variant::Null();
@@ -78,7 +97,10 @@ Variant ConvertToFieldType(const Variant& Value, TFieldType DataType) {
     case ftTimeStamp: return Variant::FromDate(Value.AsDate());
     case ftVariant:
     case ftUnknown: return Value;
-    default: return Variant(Value.AsString());
+    default:
+      if (IsBinaryFieldType(DataType))
+        return VarIsBytes(Value) ? Value : BytesToVariant(VariantToBytes(Value));
+      return Variant(VarIsBytes(Value) ? BytesToText(Value) : Value.AsString());
   }
 }
 
@@ -162,7 +184,14 @@ bool TField::IsNull() const {
   return VarIsNull(v) || VarIsClear(v);
 }
 
-String TField::AsString() const { return VarToStr(Value()); }
+String TField::AsString() const {
+  const Variant v = Value();
+  return VarIsBytes(v) ? BytesToText(v) : VarToStr(v);
+}
+
+QByteArray TField::AsBytes() const { return VariantToBytes(Value()); }
+
+void TField::SetAsBytes(const QByteArray& V) { SetValue(BytesToVariant(V)); }
 
 void TField::SetAsString(const String& V) {
   // An empty text clears every field but a text one.

@@ -8,6 +8,7 @@
 #include "platform/data/sqltimst.h"
 #include "platform/rtl/variant.h"
 
+#include <QByteArray>
 #include <vector>
 
 namespace orv {
@@ -43,9 +44,13 @@ using db::ftConnection; using db::ftParams; using db::ftStream; using db::ftTime
 using db::ftObject;
 ORV_ENUM(TFieldKind, fkData, fkCalculated, fkLookup, fkInternalCalc, fkAggregate)
 
+// Types whose values are bytes (Variant arrays of varByte), never text.
+bool IsBinaryFieldType(TFieldType DataType);
+
 // Converts a value to what a column of that type holds: Null and Empty stay Null; integers
 // keep 64 bits; BCD values travel as their exact decimal text. EConvertError or a Variant
 // error when the value does not fit the type.
+// Binary types keep bytes (a text gives its UTF-8 bytes); text types read bytes as text.
 Variant ConvertToFieldType(const Variant& Value, TFieldType DataType);
 
 class TField : public TComponent {
@@ -96,8 +101,12 @@ public:
   bool IsNull() const;
   void Clear() { SetValue(Variant::Null()); }
 
-  // Null reads as the empty text, 0 or False, as in the platform.
+  // Null reads as the empty text, 0 or False, as in the platform. Bytes read as text are
+  // taken as UTF-8 (Windows-1252 where they are not).
   String AsString() const;
+  // The value's bytes: a binary value unchanged, a text as UTF-8.
+  QByteArray AsBytes() const;
+  void SetAsBytes(const QByteArray& V);
   void SetAsString(const String& V);
   int32_t AsInteger() const;
   void SetAsInteger(int32_t V) { SetValue(Variant(V)); }

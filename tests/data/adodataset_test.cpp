@@ -1,6 +1,7 @@
 #include "platform/classes/strings.h"
 #include "platform/data/adodataset.h"
 #include "platform/data/datasource.h"
+#include "platform/data/sqlvalues.h"
 #include "tests/data/test_databases.h"
 
 #include <QRegularExpression>
@@ -561,3 +562,42 @@ TEST_P(ADODataSetTest, ADODataSetsReadTablesAndCommandTexts) {
 }
 
 }  // namespace
+
+// Bytes that are no valid UTF-8, a zero byte and the high values must come back unchanged.
+TEST_P(ADODataSetTest, BinaryValuesRoundTripAsBytes) {
+  const String blobType = FDatabase.IsPostgreSQL() ? "bytea" : "blob";
+  Run("create table images (id integer primary key, data " + blobType + ", note text)");
+  const QByteArray bytes("\x00\xff\x80\xc3\x28" "GIF89a\x00\x01\xfe", 15);
+  auto insert = Query("insert into images (id, data) values (1, :data)");
+  insert->Parameters()->ParamByName("data")->SetValue(BytesToVariant(bytes));
+  EXPECT_EQ(insert->Parameters()->ParamByName("data")->DataType(), ftBlob);
+  insert->ExecSQL();
+
+  auto query = Query("select * from images");
+  query->Open();
+  TField* data = query->FieldByName("data");
+  EXPECT_EQ(data->DataType(), ftBlob);
+  EXPECT_TRUE(data->InheritsFrom(TBlobField::StaticClass()));
+  EXPECT_EQ(data->AsBytes(), bytes);
+  EXPECT_TRUE(VarIsBytes(data->Value()));
+
+  // Written through the field and read by a new query.
+  QByteArray changed = bytes;
+  changed.append('\0').prepend("\x89PNG", 4);
+  query->Edit();
+  data->SetAsBytes(changed);
+  query->FieldByName("note")->SetAsString("png");
+  query->Post();
+  EXPECT_EQ(data->AsBytes(), changed);
+  auto check = Query("select data from images where id = 1");
+  check->Open();
+  EXPECT_EQ(check->Fields()->Fields(0)->AsBytes(), changed);
+  // A text given to a binary field is stored as its UTF-8 bytes.
+  query->Edit();
+  data->SetAsString(QStringLiteral("caf\u00e9"));
+  query->Post();
+  check->Close();
+  check->Open();
+  EXPECT_EQ(check->Fields()->Fields(0)->AsBytes(), QByteArray("caf\xc3\xa9"));
+  EXPECT_EQ(check->Fields()->Fields(0)->AsString(), QStringLiteral("caf\u00e9"));
+}
