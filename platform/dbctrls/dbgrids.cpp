@@ -2,7 +2,6 @@
 
 #include "platform/data/fields.h"
 #include "platform/dbctrls/dbctrls.h"
-#include "platform/gui/actions.h"
 #include "platform/gui/graphics.h"
 
 #include <QScopedValueRollback>
@@ -180,15 +179,11 @@ void TDBGrid::SetDBOptions(TDBGridOptions Value) {
 }
 
 bool TDBGrid::ExecuteAction(TBasicAction* Action) {
-  if (!Action || !DataSource() || !Action->HandlesTarget(DataSource())) return false;
-  Action->ExecuteTarget(DataSource());
-  return true;
+  return DataLinkAction(*FDataLink, Action, true);
 }
 
 bool TDBGrid::UpdateAction(TBasicAction* Action) {
-  if (!Action || !DataSource() || !Action->HandlesTarget(DataSource())) return false;
-  Action->UpdateTarget(DataSource());
-  return true;
+  return DataLinkAction(*FDataLink, Action, false);
 }
 
 void TDBGrid::SetDataSource(TDataSource* Value) {

@@ -11,8 +11,12 @@
 #include "platform/data/fields.h"
 #include "platform/dbctrls/dbctrls.h"
 #include "platform/dbctrls/dbgrids.h"
+#include "platform/dbctrls/dbimage.h"
+#include "platform/dbctrls/dblookup.h"
 #include "platform/dbctrls/dbnavigator.h"
+#include "platform/gui/actions.h"
 #include "platform/gui/dialogs.h"
+#include "platform/gui/images.h"
 
 #include <QCheckBox>
 #include <QDir>
@@ -706,6 +710,168 @@ TEST_F(DBControls, GridClicksReachTheColumnsAndMarkRows) {
   EXPECT_EQ(Table->FieldByName("name")->AsString(), QStringLiteral("bolt"));
   EXPECT_EQ(grid->SelectedRows()->Count(), 0);
   EXPECT_FALSE(grid->SelectedRows()->Refresh());
+}
+
+// ---- Pictures, rich text and lookup lists ------------------------------------------------------
+
+// An action that takes data sources as its targets and counts what it was asked to do.
+class TSourceAction : public TAction {
+public:
+  using TAction::TAction;
+  bool HandlesTarget(TObject* Target) override { return Is<TDataSource>(Target) != nullptr; }
+  void ExecuteTarget(TObject* Target) override { Executed = Target; }
+  void UpdateTarget(TObject* Target) override { Updated = Target; }
+  TObject* Executed = nullptr;
+  TObject* Updated = nullptr;
+};
+
+TEST_F(DBControls, ImageShowsTheFieldsPictureAndStoresAChangedOne) {
+  Run("create table pics (id integer primary key, pic blob)");
+  Run("insert into pics values (1, null), (2, null)");
+  auto* pics = new TADOTable(Form);
+  pics->SetConnection(FConnection.get());
+  pics->SetTableName("pics");
+  auto* source = new TDataSource(Form);
+  source->SetDataSet(pics);
+  auto* image = Add<TDBImage>("Image", 8, 8, 120, 90);
+  image->SetDataSource(source);
+  image->SetDataField("pic");
+  Show();
+  pics->Open();
+  EXPECT_EQ(image->Picture()->Graphic(), nullptr);
+  TBitmap red;
+  red.SetSize(40, 30);
+  red.Canvas()->Brush()->SetColor(clRed);
+  red.Canvas()->FillRect(TRect{0, 0, 40, 30});
+  image->Picture()->Assign(&red);
+  EXPECT_EQ(pics->State(), dsEdit) << "a new picture edits the record";
+  pics->Post();
+  ASSERT_FALSE(pics->FieldByName("pic")->IsNull());
+  EXPECT_GT(pics->FieldByName("pic")->AsBytes().size(), 100);
+  pics->Next();
+  EXPECT_EQ(image->Picture()->Graphic(), nullptr);
+  pics->First();
+  ASSERT_NE(image->Picture()->Graphic(), nullptr);
+  EXPECT_EQ(image->Picture()->Width(), 40);
+  // Centred in the client area, and on the screen.
+  EXPECT_EQ(image->PictureRect().Left, (image->ClientWidth() - 40) / 2);
+  const QImage shot = image->Widget()->grab().toImage();
+  EXPECT_EQ(QColor(shot.pixel(image->ClientWidth() / 2, image->ClientHeight() / 2)),
+            QColor(Qt::red));
+  image->SetStretch(true);
+  EXPECT_EQ(image->PictureRect().Width(), image->ClientWidth());
+  image->SetProportional(true);
+  EXPECT_EQ(image->PictureRect().Width() * 3, image->PictureRect().Height() * 4);
+
+  // Without AutoDisplay the picture waits for LoadPicture; bytes no picture kind reads fail.
+  image->SetAutoDisplay(false);
+  pics->Next();
+  pics->First();
+  EXPECT_EQ(image->Picture()->Graphic(), nullptr);
+  image->LoadPicture();
+  EXPECT_NE(image->Picture()->Graphic(), nullptr);
+  pics->Edit();
+  pics->FieldByName("pic")->SetAsBytes("not a picture");
+  EXPECT_THROW(image->LoadPicture(), EInvalidGraphic);
+  EXPECT_EQ(image->Picture()->Graphic(), nullptr);
+  pics->Cancel();
+
+  // Cut empties the picture (and so the field); paste brings the clipboard's picture back.
+  image->SetAutoDisplay(true);
+  image->CutToClipboard();
+  EXPECT_EQ(pics->State(), dsEdit);
+  pics->Post();
+  EXPECT_TRUE(pics->FieldByName("pic")->IsNull());
+  image->PasteFromClipboard();
+  pics->Post();
+  EXPECT_FALSE(pics->FieldByName("pic")->IsNull());
+  // A read-only image keeps its field.
+  image->SetReadOnly(true);
+  image->Picture()->SetGraphic(nullptr);
+  EXPECT_EQ(pics->State(), dsBrowse);
+  EXPECT_NE(image->Picture()->Graphic(), nullptr);
+}
+
+TEST_F(DBControls, RichEditShowsRtfOrTextAndWritesItBack) {
+  auto* rich = Bound<TDBRichEdit>("NoteRich", "note", 8);
+  rich->SetBounds(8, 8, 200, 80);
+  Show();
+  Table->Open();
+  EXPECT_EQ(rich->Text().trimmed(), QStringLiteral("zinc"));
+  rich->SetPlainText(true);
+  rich->SetFocus();
+  QTest::keyClick(rich->Widget(), Qt::Key_End);
+  QTest::keyClicks(rich->Widget(), QStringLiteral(" plated"));
+  EXPECT_EQ(Table->State(), dsEdit);
+  Table->Post();
+  EXPECT_EQ(Stored("note", 1).trimmed(), QStringLiteral("zinc plated"));
+  // RTF goes back as RTF, and shows as formatted text again.
+  rich->SetPlainText(false);
+  Table->Edit();
+  rich->Lines()->SetText("bold words");
+  Table->Post();
+  EXPECT_TRUE(Stored("note", 1).startsWith("{\\rtf")) << Stored("note", 1).toStdString();
+  Table->Next();
+  Table->First();
+  EXPECT_EQ(rich->Text().trimmed(), QStringLiteral("bold words"));
+  // A null note shows empty.
+  Table->Next();
+  EXPECT_EQ(rich->Text().trimmed(), QString());
+}
+
+TEST_F(DBControls, LookupListBoxShowsTheListAndWritesTheChosenKey) {
+  auto* suppliers = new TADOTable(Form);
+  suppliers->SetConnection(FConnection.get());
+  suppliers->SetTableName("suppliers");
+  auto* listSource = new TDataSource(Form);
+  listSource->SetDataSet(suppliers);
+  auto* list = Add<TDBLookupListBox>("Suppliers", 8, 8, 150, 0);
+  list->SetDataSource(Source);
+  list->SetDataField("supplier");
+  list->SetListSource(listSource);
+  list->SetKeyField("id");
+  list->SetListField("company");
+  list->SetRowCount(3);
+  Show();
+  suppliers->Open();
+  Table->Open();
+  ASSERT_EQ(list->ListCount(), 3);
+  EXPECT_EQ(list->SelectedItem(), QStringLiteral("Brill"));
+  EXPECT_EQ(list->Height(), 3 * list->ItemHeight() + 4);
+  Table->Next();
+  EXPECT_EQ(list->SelectedItem(), QStringLiteral("Acme"));
+  // A click on a row writes its key.
+  QTest::mouseClick(list->Widget(), Qt::LeftButton, {},
+                    QPoint(20, 2 + 2 * list->ItemHeight() + 3));
+  EXPECT_EQ(Table->State(), dsEdit);
+  EXPECT_EQ(Table->FieldByName("supplier")->AsInteger(), 30);
+  EXPECT_EQ(list->SelectedItem(), QStringLiteral("Corde"));
+  QTest::keyClick(list->Widget(), Qt::Key_Up);
+  EXPECT_EQ(list->SelectedItem(), QStringLiteral("Brill"));
+  Table->Post();
+  EXPECT_EQ(Stored("supplier", 2), QStringLiteral("20"));
+  // No key: nothing chosen; read-only: clicks change nothing.
+  Table->Last();
+  EXPECT_EQ(list->SelectedItem(), QString());
+  list->SetReadOnly(true);
+  QTest::mouseClick(list->Widget(), Qt::LeftButton, {}, QPoint(20, 5));
+  EXPECT_EQ(Table->State(), dsBrowse);
+  const QImage shot = list->Widget()->grab().toImage();
+  EXPECT_FALSE(shot.isNull());
+}
+
+TEST_F(DBControls, ActionsAimedAtTheDataSourceReachItThroughTheControls) {
+  auto* edit = Bound<TDBEdit>("NameEdit", "name", 8);
+  auto* grid = Add<TDBGrid>("Grid", 8, 40, 300, 100);
+  auto* unbound = Add<TDBEdit>("Unbound", 8, 150);
+  grid->SetDataSource(Source);
+  TSourceAction action(nullptr);
+  EXPECT_TRUE(edit->ExecuteAction(&action));
+  EXPECT_EQ(action.Executed, Source);
+  EXPECT_TRUE(grid->UpdateAction(&action));
+  EXPECT_EQ(action.Updated, Source);
+  EXPECT_FALSE(unbound->ExecuteAction(&action));
+  EXPECT_FALSE(edit->ExecuteAction(nullptr));
 }
 
 }  // namespace
