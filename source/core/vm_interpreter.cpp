@@ -39,12 +39,12 @@ ORV_DISPATCH_LOOP void TatVirtualMachine::Interpret(TSimplifiedCode* AStart, int
   // where none is specialised.
 #define ORV_FUSED_LABELS(Op) \
   &&F_##Op##_0_0, &&F_##Op##_1_0, &&F_##Op##_0_1, &&F_##Op##_1_1, &&F_##Op##_0_2, &&F_##Op##_1_2,
-  static void* const fusedLabels[FusedMoveOutput + 1] = {
+  static void* const fusedLabels[FusedExpressionPush + 1] = {
       &&fused, ORV_FUSED_LABELS(OperAdd) ORV_FUSED_LABELS(OperSub) ORV_FUSED_LABELS(OperMul)
           ORV_FUSED_LABELS(OperNE) ORV_FUSED_LABELS(OperGE) ORV_FUSED_LABELS(OperLE)
               ORV_FUSED_LABELS(OperEqual) ORV_FUSED_LABELS(OperGreater)
                   ORV_FUSED_LABELS(OperLess) &&for_step, &&append, &&operand, &&operand, &&operand, &&indexed,
-                  &&move_output};
+                  &&move_output, &&expression, &&expression};
 #undef ORV_FUSED_LABELS
 
   Variant* const stack = FProcStack;
@@ -54,6 +54,18 @@ ORV_DISPATCH_LOOP void TatVirtualMachine::Interpret(TSimplifiedCode* AStart, int
   TSimplifiedCode* next = nullptr;
   Variant* sp = stack + FStackTop;
   int badSlot = 0;
+  // The state of a number run (expression): its values (I holds an Integer or Int64, sign-
+  // extended, or a Double's bits), the member at work and where the run stops.
+  struct TRunValue {
+    union {
+      int64_t I;
+      double D;
+    };
+    TVarType Type;
+  } runValues[MaxExpressionDepth];
+  TRunValue* runTop = runValues;
+  bool runTruth = false, runCompared = false, runPushes = false;
+  TSimplifiedCode *run = nullptr, *runLast = nullptr, *runStop = nullptr;
   [[maybe_unused]] bool dispatched = false;  // imSingle: one instruction only
 
 #define SYNC_OUT()                       \
@@ -985,6 +997,181 @@ ORV_DISPATCH_LOOP void TatVirtualMachine::Interpret(TSimplifiedCode* AStart, int
       dest->SetInteger(int32_t(ri));
     else
       dest->SetInt64(ri);
+    pc = next;
+    DISPATCH();
+  }
+
+  // A number run (FusedExpression, FusedExpressionPush), computed apart and written at its end.
+  // Linking checked the depth at every member; a member it did not see (a breakpoint) gives up.
+  // The members are threaded: each step jumps to the next one's through RunSteps.
+  expression: {
+    if (ORV_UNLIKELY(FCheckFlags || next != pc + 1)) goto unfused;
+    runTop = runValues;
+    runTruth = false;
+    runCompared = false;
+    constexpr int64_t exact = int64_t(1) << 53;
+    static void* const steps[] = {&&unfused,   &&run_local, &&run_global, &&run_integer,
+                                  &&run_index, &&run_add,   &&run_sub,    &&run_mul,
+                                  &&run_div,   &&run_mod,   &&run_ne,     &&run_ge,
+                                  &&run_le,    &&run_equal, &&run_greater, &&run_less};
+    runPushes = pc->vFused == FusedExpressionPush;
+    runLast = static_cast<TSimplifiedCode*>(pc->vPointer2);
+    runStop = runPushes ? runLast + 1 : runLast;
+    run = pc;
+#define RUN_NEXT()                               \
+  do {                                           \
+    if (++run == runStop) goto run_end;               \
+    goto* steps[RunSteps[run->OpCode]];            \
+  } while (0)
+#define RUN_READ(dst, value)                                                    \
+  do {                                                                          \
+    const Variant& read = (value);                                              \
+    const TVarType t = read.VType();                                            \
+    if (ORV_UNLIKELY(!VariantAccess::Fast(t))) goto unfused;                    \
+    (dst).Type = t;                                                             \
+    (dst).I = t == varInteger ? int64_t(read.VInteger()) : read.VInt64();       \
+  } while (0)
+    goto* steps[RunSteps[run->OpCode]];
+  run_local: {
+    const int slot = base + run->vInteger;
+    if (ORV_UNLIKELY(unsigned(slot) >= unsigned(StackSize))) goto unfused;
+    RUN_READ(*runTop, stack[slot].Deref());
+    ++runTop;
+    RUN_NEXT();
+  }
+  run_global: {
+    const int slot = run->vInteger;
+    if (ORV_UNLIKELY(unsigned(slot) >= unsigned(StackSize))) goto unfused;
+    RUN_READ(*runTop, stack[slot].Deref());
+    ++runTop;
+    RUN_NEXT();
+  }
+  run_integer:
+    if (ORV_UNLIKELY(run->vByte)) goto unfused;
+    runTop->I = run->valueInt64;
+    runTop->Type = varInt64;
+    ++runTop;
+    RUN_NEXT();
+  run_index: {
+    const int slot = run->OpCode == inPushGlobalIdxVar ? run->vInteger : base + run->vInteger;
+    auto& index = runTop[-1];
+    if (ORV_UNLIKELY(run->vByte != 1 || index.Type == varDouble ||
+                     unsigned(slot) >= unsigned(StackSize)))
+      goto unfused;
+    const Variant* element = FastArrayElementAt(stack[slot].Deref(), index.I);
+    if (ORV_UNLIKELY(!element)) goto unfused;
+    RUN_READ(index, *element);
+    RUN_NEXT();
+  }
+#define RUN_ARITH(Label, Builtin, RealOp)                                       \
+  Label : {                                                                     \
+    auto& a = runTop[-2];                                                          \
+    const auto& b = runTop[-1];                                                    \
+    --runTop;                                                                      \
+    if (ORV_LIKELY(a.Type != varDouble && b.Type != varDouble)) {               \
+      if (ORV_UNLIKELY(Builtin(a.I, b.I, &a.I))) goto unfused;                  \
+      a.Type = (a.Type & b.Type) == varInteger && a.I == int32_t(a.I) ? varInteger \
+                                                                      : varInt64; \
+    } else {                                                                    \
+      const double l = a.Type == varDouble ? a.D : double(a.I);                 \
+      const double r = b.Type == varDouble ? b.D : double(b.I);                 \
+      a.D = l RealOp r;                                                         \
+      a.Type = varDouble;                                                       \
+      if (ORV_UNLIKELY(!std::isfinite(a.D))) goto unfused;                      \
+    }                                                                           \
+    RUN_NEXT();                                                                 \
+  }
+  RUN_ARITH(run_add, __builtin_add_overflow, +)
+  RUN_ARITH(run_sub, __builtin_sub_overflow, -)
+  RUN_ARITH(run_mul, __builtin_mul_overflow, *)
+#undef RUN_ARITH
+#define RUN_DIVIDE(Label, Op)                                                   \
+  Label : {                                                                     \
+    auto& a = runTop[-2];                                                          \
+    const auto& b = runTop[-1];                                                    \
+    --runTop;                                                                      \
+    if (ORV_UNLIKELY(a.Type == varDouble || b.Type == varDouble || b.I == 0 ||  \
+                     a.I < -exact || a.I > exact || b.I < -exact || b.I > exact)) \
+      goto unfused;                                                             \
+    a.I = int32_t(uint64_t(a.I Op b.I));                                        \
+    a.Type = varInteger;                                                        \
+    RUN_NEXT();                                                                 \
+  }
+  RUN_DIVIDE(run_div, /)
+  RUN_DIVIDE(run_mod, %)
+#undef RUN_DIVIDE
+#define RUN_COMPARE(Label, Rel)                                                 \
+  Label : {                                                                     \
+    const auto& a = runTop[-2];                                                    \
+    const auto& b = runTop[-1];                                                    \
+    runTop -= 2;                                                                   \
+    if (ORV_LIKELY(a.Type != varDouble && b.Type != varDouble)) {               \
+      runTruth = a.I Rel b.I;                                                      \
+    } else {                                                                    \
+      if (ORV_UNLIKELY(a.Type != b.Type || std::isnan(a.D) || std::isnan(b.D))) \
+        goto unfused;                                                           \
+      runTruth = a.D Rel b.D;                                                      \
+    }                                                                           \
+    runCompared = true;                                                            \
+    RUN_NEXT();                                                                 \
+  }
+  RUN_COMPARE(run_ne, !=)
+  RUN_COMPARE(run_ge, >=)
+  RUN_COMPARE(run_le, <=)
+  RUN_COMPARE(run_equal, ==)
+  RUN_COMPARE(run_greater, >)
+  RUN_COMPARE(run_less, <)
+#undef RUN_COMPARE
+#undef RUN_READ
+#undef RUN_NEXT
+  run_end:
+#define RUN_WRITE(dst, value)                  \
+  do {                                         \
+    if ((value).Type == varDouble)             \
+      (dst).SetDouble((value).D);              \
+    else if ((value).Type == varInteger)       \
+      (dst).SetInteger(int32_t((value).I));    \
+    else                                       \
+      (dst).SetInt64((value).I);               \
+  } while (0)
+    if (runPushes) {
+      const int depth = int(runTop - runValues);
+      if (ORV_UNLIKELY(stackEnd - sp < depth + 1)) goto unfused;
+      for (int k = 0; k < depth; ++k, ++sp) RUN_WRITE(*sp, runValues[k]);
+      if (runCompared) (sp++)->SetBoolean(runTruth);
+      next = runLast->Next;
+    } else {
+      switch (runLast->OpCode) {
+        case inStoreVar:
+        case inStoreGlobalVar: {
+          const int slot = VAR_SLOT(runLast);
+          if (ORV_UNLIKELY(unsigned(slot) >= unsigned(StackSize))) goto unfused;
+          RUN_WRITE(stack[slot], runValues[0]);
+          break;
+        }
+        case inStoreIdxVar:
+        case inStoreIdxVarRef:
+        case inStoreGlobalIdxVar: {
+          const int slot = runLast->OpCode == inStoreGlobalIdxVar ? runLast->vInteger
+                                                               : base + runLast->vInteger;
+          if (ORV_UNLIKELY(runValues[1].Type == varDouble || unsigned(slot) >= unsigned(StackSize)))
+            goto unfused;
+          Variant* element = FastArrayElementForStoreAt(stack[slot].Deref(), runValues[1].I);
+          if (ORV_UNLIKELY(!element)) goto unfused;
+          RUN_WRITE(*element, runValues[0]);
+          break;
+        }
+        case inJumpIfFalse:
+        case inJumpIfTrue:
+          next = runTruth == (runLast->OpCode == inJumpIfTrue) ? runLast->Target() : runLast->Next;
+          pc = next;
+          DISPATCH();
+        default:
+          goto unfused;
+      }
+      next = runLast->Next;
+    }
+#undef RUN_WRITE
     pc = next;
     DISPATCH();
   }
