@@ -7,6 +7,7 @@
 #include "source/core/virtual_machine.h"
 
 #include <array>
+#include <atomic>
 #include <cmath>
 #include <vector>
 
@@ -97,6 +98,10 @@ inline constexpr auto RunSteps = [] {
   steps[inPushGlobalIdxVar] = steps[inPushIdxVar];
   return steps;
 }();
+
+// Instructions a breakpoint has taken the place of, in any machine; fused steps give way to
+// single instructions while there are any.
+extern std::atomic<int> PatchedInstructions;
 
 // The variable operands of fused sequences: a local (PushVar, StoreVar) or a unit-level variable
 // (PushGlobalVar, StoreGlobalVar), which the sequences take alike.

@@ -140,6 +140,10 @@ ORV_DISPATCH_LOOP void TatVirtualMachine::Interpret(TSimplifiedCode* AStart, int
   const Variant& r = sp[1].Deref(); \
   const Variant& l = lslot.Deref()
 #define PUSHED() ++sp
+// Fused steps give way to single instructions while something watches each instruction or a
+// breakpoint has replaced one (it may be a member the step would pass over). Linking checked
+// everything else about a sequence's members.
+#define FUSED_OFF() (FCheckFlags || PatchedInstructions.load(std::memory_order_relaxed))
 // Two UnicodeStrings: the left slot's own text is extended when it holds the left operand.
 #define APPEND_STRINGS()                                        \
   do {                                                          \
@@ -707,10 +711,8 @@ ORV_DISPATCH_LOOP void TatVirtualMachine::Interpret(TSimplifiedCode* AStart, int
   F_##Op##_##Const##_##Tail : {                                                             \
     TSimplifiedCode* const second = pc + 1;                                                 \
     TSimplifiedCode* const op = pc + 2;                                                     \
-    if (ORV_UNLIKELY(op->OpCode != in##Op || stackEnd - sp < 2)) goto fused;                \
-    /* a saved copy of a patched head lies elsewhere: its neighbours are no members */      \
-    if (ORV_UNLIKELY(!IsPushVariable(pc->OpCode) || FCheckFlags || next != pc + 1))       \
-      goto fused;                                                                           \
+    if (ORV_UNLIKELY(FUSED_OFF())) goto unfused;                                            \
+    if (ORV_UNLIKELY(stackEnd - sp < 2)) goto fused;                                        \
     const int aSlot = VAR_SLOT(pc);                                                         \
     if (ORV_UNLIKELY(unsigned(aSlot) >= unsigned(StackSize))) goto fused;                   \
     const Variant& a = stack[aSlot].Deref();                                                \
@@ -718,11 +720,9 @@ ORV_DISPATCH_LOOP void TatVirtualMachine::Interpret(TSimplifiedCode* AStart, int
     int64_t bi;                                                                             \
     bool both32;                                                                            \
     if (Const) {                                                                            \
-      if (ORV_UNLIKELY(second->OpCode != inPushInteger)) goto fused;                        \
       bi = second->valueInt64;                                                              \
       both32 = false;                                                                       \
     } else {                                                                                \
-      if (ORV_UNLIKELY(!IsPushVariable(second->OpCode))) goto fused;                        \
       const int bSlot = VAR_SLOT(second);                                                   \
       if (ORV_UNLIKELY(unsigned(bSlot) >= unsigned(StackSize))) goto fused;                 \
       const Variant& b = stack[bSlot].Deref();                                              \
@@ -747,7 +747,6 @@ ORV_DISPATCH_LOOP void TatVirtualMachine::Interpret(TSimplifiedCode* AStart, int
       next = op->Next;                                                                      \
     } else if (Tail == 1) {                                                                 \
       TSimplifiedCode* const store = pc + 3;                                                \
-      if (ORV_UNLIKELY(!IsStoreVariable(store->OpCode))) goto fused;                        \
       const int cSlot = VAR_SLOT(store);                                                    \
       if (ORV_UNLIKELY(unsigned(cSlot) >= unsigned(StackSize))) goto fused;                 \
       if (IsCompare)                                                                        \
@@ -759,12 +758,7 @@ ORV_DISPATCH_LOOP void TatVirtualMachine::Interpret(TSimplifiedCode* AStart, int
       next = store->Next;                                                                   \
     } else {                                                                                \
       TSimplifiedCode* const jump = pc + 3;                                                 \
-      if (jump->OpCode == inJumpIfFalse)                                                    \
-        next = truth ? jump->Next : jump->Target();                                         \
-      else if (jump->OpCode == inJumpIfTrue)                                                \
-        next = truth ? jump->Target() : jump->Next;                                         \
-      else                                                                                  \
-        goto fused;                                                                         \
+      next = truth == (jump->OpCode == inJumpIfTrue) ? jump->Target() : jump->Next;        \
     }                                                                                       \
     pc = next;                                                                              \
     DISPATCH();                                                                             \
@@ -802,23 +796,12 @@ ORV_DISPATCH_LOOP void TatVirtualMachine::Interpret(TSimplifiedCode* AStart, int
     TSimplifiedCode* const var = pc + 1;
     TSimplifiedCode* const add = pc + 2;
     TSimplifiedCode* const jump = pc + 3;
-    if (ORV_UNLIKELY(pc->OpCode != inPushInteger || FCheckFlags || next != var ||
-                     !IsPushVariable(var->OpCode) ||
-                     add->OpCode != inOperAdd || jump->OpCode != inJump || stackEnd - sp < 2))
-      goto* labels[pc->OpCode];
+    (void)add;
+    if (ORV_UNLIKELY(FUSED_OFF())) goto* labels[pc->OpCode];
     TSimplifiedCode* const store = jump->Target();
-    if (ORV_UNLIKELY(!store)) goto* labels[pc->OpCode];
-    TSimplifiedCode* const reload = store + 1;
     TSimplifiedCode* const stop = store + 2;
-    TSimplifiedCode* const compare = store + 3;
     TSimplifiedCode* const test = store + 4;
     const int64_t k = pc->valueInt64;
-    if (ORV_UNLIKELY(!IsStoreVariable(store->OpCode) || !IsPushVariable(reload->OpCode) ||
-                     !IsPushVariable(stop->OpCode) ||
-                     compare->OpCode != (k >= 0 ? inOperLE : inOperGE) ||
-                     test->OpCode != inJumpIfFalse || !SameVariable(*store, *var) ||
-                     !SameVariable(*reload, *var)))
-      goto* labels[pc->OpCode];
     const int iSlot = VAR_SLOT(var);
     const int stopSlot = VAR_SLOT(stop);
     if (ORV_UNLIKELY(unsigned(iSlot) >= unsigned(StackSize) ||
@@ -842,12 +825,8 @@ ORV_DISPATCH_LOOP void TatVirtualMachine::Interpret(TSimplifiedCode* AStart, int
     TSimplifiedCode* const text = pc + 1;
     TSimplifiedCode* const op = pc + 2;
     TSimplifiedCode* const store = pc + 3;
-    if (ORV_UNLIKELY(!IsPushVariable(pc->OpCode) || FCheckFlags || next != text ||
-                     text->OpCode != inPushString ||
-                     (op->OpCode != inOperAdd && op->OpCode != inOperConcat) ||
-                     !IsStoreVariable(store->OpCode) || !SameVariable(*store, *pc) ||
-                     stackEnd - sp < 2))
-      goto* labels[pc->OpCode];
+    (void)op;
+    if (ORV_UNLIKELY(FUSED_OFF())) goto* labels[pc->OpCode];
     const int sSlot = VAR_SLOT(pc);
     if (ORV_UNLIKELY(unsigned(sSlot) >= unsigned(StackSize) ||
                      stack[sSlot].VType() != varUString))
@@ -863,8 +842,7 @@ ORV_DISPATCH_LOOP void TatVirtualMachine::Interpret(TSimplifiedCode* AStart, int
   indexed: {
     TSimplifiedCode* const op = pc + 1;
     const int iSlot = VAR_SLOT(pc);
-    if (ORV_UNLIKELY(!IsPushVariable(pc->OpCode) || FCheckFlags || next != op || op->vByte != 1 ||
-                     stackEnd - sp < 1 || unsigned(iSlot) >= unsigned(StackSize)))
+    if (ORV_UNLIKELY(FUSED_OFF() || stackEnd - sp < 1 || unsigned(iSlot) >= unsigned(StackSize)))
       goto* labels[pc->OpCode];
     const Variant& index = stack[iSlot].Deref();
     const bool global = op->OpCode == inPushGlobalIdxVar || op->OpCode == inStoreGlobalIdxVar;
@@ -900,7 +878,7 @@ ORV_DISPATCH_LOOP void TatVirtualMachine::Interpret(TSimplifiedCode* AStart, int
 
   // A call's result read once (FusedMoveOutput).
   move_output: {
-    if (ORV_UNLIKELY(FCheckFlags)) goto* labels[pc->OpCode];
+    if (ORV_UNLIKELY(FUSED_OFF())) goto* labels[pc->OpCode];
     NEED_PUSH(1);
     GLOBAL(out, FOutputBase + pc->vInteger);
     if (&out != sp) {
@@ -914,7 +892,7 @@ ORV_DISPATCH_LOOP void TatVirtualMachine::Interpret(TSimplifiedCode* AStart, int
   // An operator with its right operand pushed just before it (FusedOperand).
   operand: {
     TSimplifiedCode* const op = pc + 1;
-    if (ORV_UNLIKELY(FCheckFlags || next != op || sp == stack || stackEnd - sp < 1))
+    if (ORV_UNLIKELY(FUSED_OFF() || sp == stack || stackEnd - sp < 1))
       goto* labels[pc->OpCode];
     const Variant& a = sp[-1].Deref();
     if (ORV_UNLIKELY(!VariantAccess::Int(a.VType()))) goto* labels[pc->OpCode];
@@ -972,8 +950,7 @@ ORV_DISPATCH_LOOP void TatVirtualMachine::Interpret(TSimplifiedCode* AStart, int
       case 1: {
         TSimplifiedCode* const store = pc + 2;
         const int cSlot = VAR_SLOT(store);
-        if (ORV_UNLIKELY(!IsStoreVariable(store->OpCode) ||
-                         unsigned(cSlot) >= unsigned(StackSize)))
+        if (ORV_UNLIKELY(unsigned(cSlot) >= unsigned(StackSize)))
           goto* labels[pc->OpCode];
         dest = &stack[cSlot];
         --sp;
@@ -982,9 +959,7 @@ ORV_DISPATCH_LOOP void TatVirtualMachine::Interpret(TSimplifiedCode* AStart, int
       }
       default: {
         TSimplifiedCode* const jump = pc + 2;
-        if (ORV_UNLIKELY(!compare ||
-                         (jump->OpCode != inJumpIfFalse && jump->OpCode != inJumpIfTrue)))
-          goto* labels[pc->OpCode];
+        if (ORV_UNLIKELY(!compare)) goto* labels[pc->OpCode];
         --sp;
         next = truth == (jump->OpCode == inJumpIfTrue) ? jump->Target() : jump->Next;
         pc = next;
@@ -1005,7 +980,7 @@ ORV_DISPATCH_LOOP void TatVirtualMachine::Interpret(TSimplifiedCode* AStart, int
   // Linking checked the depth at every member; a member it did not see (a breakpoint) gives up.
   // The members are threaded: each step jumps to the next one's through RunSteps.
   expression: {
-    if (ORV_UNLIKELY(FCheckFlags || next != pc + 1)) goto unfused;
+    if (ORV_UNLIKELY(FUSED_OFF())) goto unfused;
     runTop = runValues;
     runTruth = false;
     runCompared = false;
@@ -1185,8 +1160,7 @@ ORV_DISPATCH_LOOP void TatVirtualMachine::Interpret(TSimplifiedCode* AStart, int
   fused: {
     // A breakpoint on the first instruction, or anything that watches single instructions,
     // runs the instruction on its own.
-    if (ORV_UNLIKELY(!IsPushVariable(pc->OpCode) || FCheckFlags || next != pc + 1))
-      goto* labels[pc->OpCode];
+    if (ORV_UNLIKELY(FUSED_OFF())) goto* labels[pc->OpCode];
     const uint8_t kind = pc->vFused;
     TSimplifiedCode* const second = pc + 1;
     TSimplifiedCode* const op = pc + 2;
@@ -1278,6 +1252,7 @@ ORV_DISPATCH_LOOP void TatVirtualMachine::Interpret(TSimplifiedCode* AStart, int
 #undef SYNC_IN
 #undef SYNC_TOP
 #undef PUSHED
+#undef FUSED_OFF
 #undef APPEND_STRINGS
 #undef DISPATCH
 #undef NEXT

@@ -1015,7 +1015,8 @@ TEST(MachineFusedSequences, ConditionalJumpAndAPatchedMember) {
   EXPECT_EQ(t.M->Execute(V(1000)), I64(1000));
   EXPECT_NE(t.Code[3]->vFused, 0);
   // A breakpoint takes the place of the operator: the stop handler runs every pass, then the
-  // saved instruction.
+  // saved instruction. Patches are announced, as breakpoints do.
+  PatchedInstructions += 2;
   int stops = 0;
   TSimplifiedCode saved = *t.Code[9];
   TSimplifiedCode* patched = t.Code[9];
@@ -1038,6 +1039,9 @@ TEST(MachineFusedSequences, ConditionalJumpAndAPatchedMember) {
   head->Next = &savedHead;
   EXPECT_EQ(t.M->Execute(V(7)), I64(7));
   EXPECT_EQ(stops, 7);
+  *head = savedHead;
+  PatchedInstructions -= 2;
+  EXPECT_EQ(t.M->Execute(V(7)), I64(7));
 }
 
 }  // namespace
