@@ -11,6 +11,9 @@
 #include "platform/gui/comctrls_tabs.h"
 #include "platform/gui/hints.h"
 #include "platform/gui/menus.h"
+#include "platform/gui/buttons.h"
+#include "platform/gui/controls_qt.h"
+#include "platform/gui/stdctrls.h"
 #include "platform/gui/stdctrls_lists.h"
 #include "platform/gui/timer.h"
 #include "source/core/debugger.h"
@@ -21,7 +24,9 @@
 #include "source/vcl/scripter_machine.h"
 #include "tests/ide/scripted_answers.h"
 
+#include <QApplication>
 #include <QCoreApplication>
+#include <QTest>
 #include <QMenu>
 #include <QTimer>
 #include <gtest/gtest.h>
@@ -316,6 +321,65 @@ TEST_F(DebuggerDialog, WatchRowsShowValuesOnlyWhileTheScriptRuns) {
   viewer->DeleteWatch();
   EXPECT_EQ(viewer->List()->Items()->Count(), 1);
   EXPECT_EQ(Script()->VirtualMachine()->DebugWatches()->Count(), 0);
+}
+
+// Answers the watch editor once it shows modally, as a user would type and click.
+void WhenWatchEditorShows(const char* AExpression, bool AOk) {
+  QTimer::singleShot(0, [AExpression, AOk] {
+    auto* editor =
+        Is<TfmWatchPropertiesLegacy>(ControlOfWidget(QApplication::activeModalWidget()));
+    if (!editor) {
+      ADD_FAILURE() << "no watch editor is showing";
+      return;
+    }
+    EXPECT_EQ(editor->WatchMode(), wmDebug);
+    editor->edExpression()->SetText(QString::fromLatin1(AExpression));
+    QTest::mouseClick((AOk ? editor->btOk() : editor->btCancel())->Widget(), Qt::LeftButton);
+  });
+}
+
+TEST_F(DebuggerDialog, WatchListKeysAddEditDeleteAndClose) {
+  Open();
+  TfmWatchViewer* viewer = FForm->WatchViewer();
+  viewer->Show();
+  QWidget* list = viewer->List()->Widget();
+  TatDebugWatches* watches = Script()->VirtualMachine()->DebugWatches();
+  WhenWatchEditorShows("A + 1", true);
+  QTest::keyClick(list, Qt::Key_Insert);
+  ASSERT_EQ(watches->Count(), 1);
+  EXPECT_EQ(watches->Items(0)->Expression().toStdString(), "A + 1");
+  EXPECT_EQ(Row(0), "A + 1: (process not accessible)");
+  EXPECT_EQ(Row(1), "");
+  // Enter edits the selected row's own watch; Cancel leaves it.
+  viewer->List()->SetItemIndex(0);
+  WhenWatchEditorShows("A * 3", false);
+  QTest::keyClick(list, Qt::Key_Return);
+  EXPECT_EQ(watches->Items(0)->Expression().toStdString(), "A + 1");
+  WhenWatchEditorShows("A * 3", true);
+  QTest::keyClick(list, Qt::Key_Return);
+  EXPECT_EQ(watches->Count(), 1);
+  EXPECT_EQ(Row(0), "A * 3: (process not accessible)");
+  viewer->List()->SetItemIndex(0);
+  QTest::keyClick(list, Qt::Key_Delete);
+  EXPECT_EQ(watches->Count(), 0);
+  EXPECT_EQ(viewer->List()->Items()->Count(), 1);
+  QTest::keyClick(list, Qt::Key_Escape);
+  EXPECT_FALSE(viewer->Visible());
+}
+
+TEST_F(DebuggerDialog, CompletionListComesFromTheScripterWithKindPrefixes) {
+  Open();
+  Memo()->SetCursor(2, 7);  // "  |A := A + 1;"
+  TStringList items, inserts;
+  bool handled = false;
+  Memo()->OnGetAutoCompletionList(Memo(), QString(), &items, &inserts, handled);
+  ASSERT_TRUE(handled);
+  int twice = -1;
+  for (int i = 0; i < items.Count(); ++i)
+    if (inserts.Strings(i) == QStringLiteral("Twice")) twice = i;
+  ASSERT_GE(twice, 0);
+  EXPECT_EQ(items.Strings(twice).toStdString(), "procedure Twice");
+  EXPECT_EQ(reinterpret_cast<intptr_t>(items.Objects(twice)), 6);
 }
 
 TEST_F(DebuggerDialog, WatchesAreFreshAtEachStopOnTheSameLine) {
