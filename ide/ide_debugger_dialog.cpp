@@ -330,6 +330,8 @@ void TDebugForm::CreateEditor() {
   FMemo->Core()->SetTabSize(4);
   FMemo->Core()->SetUndoLimit(100);
   FMemo->Core()->SmartTabs = false;
+  FMemo->Core()->AutoCorrect().Active = true;
+  FMemo->Core()->CodeFolding().SetEnabled(false);
   FMemo->Core()->TrimTrailingSpaces = false;
   FMemo->SelColor = clWhite;
   FMemo->SelBkColor = clNavy;

@@ -485,6 +485,45 @@ TEST_F(DebuggerDialog, StatusBarShowsCursorAndInsertState) {
   EXPECT_FALSE(panels->Items(2)->Text().isEmpty()) << "the time and date";
 }
 
+// A host routine that opens the debugger while the script runs.
+struct TOpener : public TObject {
+  TatScriptDebugger* Debugger = nullptr;
+  TDriver* Driver = nullptr;
+  void Open(TatVirtualMachine*) {
+    Debugger->Execute();
+    Driver->Form = Is<TDebugForm>(Application->FindComponent(QStringLiteral("DebugForm")));
+  }
+};
+
+TEST_F(DebuggerDialog, ExecuteOnARunningScriptIsModelessAndPausesIt) {
+  TatScriptDebugger debugger(nullptr);
+  debugger.SetScripter(FScripter.get());
+  TOpener opener;
+  opener.Debugger = &debugger;
+  opener.Driver = &FDriver;
+  FScripter->DefineMethod(QStringLiteral("OpenDebugger"), 0, tkNone, nullptr,
+                          MachineProc<&TOpener::Open>(&opener));
+  SetSource("var A;\nbegin\n  A := 1;\n  OpenDebugger;\n  A := A + 1;\n  Out := A;\nend.\n");
+  FScripter->Compile();
+  bool modal = true;
+  FDriver.Steps = {[&] {
+                     modal = FDriver.Form->Widget()->isModal();
+                     FDriver.Form->Timer1()->SetInterval(5);
+                     FDriver.Form->StepOver();
+                   },
+                   [&] { FDriver.Form->Run(); }};
+  FScripter->Execute();
+  ASSERT_NE(FDriver.Form, nullptr);
+  EXPECT_FALSE(modal);
+  EXPECT_EQ(FDriver.Stops, (std::vector<int>{4, 5}));
+  EXPECT_EQ(FOut, Variant(2));
+  EXPECT_TRUE(FDriver.Form->Visible()) << "the window stays after the run";
+  QPointer<QWidget> widget = FDriver.Form->Widget();
+  FDriver.Form->Close();
+  Settle();
+  EXPECT_TRUE(widget.isNull());
+}
+
 TEST(ScriptDebugger, ExecuteWithoutScripterFails) {
   TatScriptDebugger debugger(nullptr);
   try {
