@@ -253,7 +253,7 @@ void TCustomADODataSet::InternalOpen(std::vector<TColumnInfo>& Columns, TRecordS
   }
   const int count = record.count();
   Records.Reset(count);
-  while (query.next()) {
+  while (!DefinitionsOnly() && query.next()) {
     Variant* values = Records.Append();
     for (int i = 0; i < count; ++i)
       values[i] = ConvertToFieldType(SqlValueToVariant(query.value(i)), Columns[i].DataType);
@@ -302,9 +302,7 @@ void TCustomADODataSet::InternalPost(const TRecordValues* OldValues, TRecordValu
   std::vector<Variant> values;
   if (OldValues) {
     for (int column : FTarget->Columns) {
-      if (VarCompareValue(NewValues[column], (*OldValues)[column]) == vrEqual &&
-          VarType(NewValues[column]) == VarType((*OldValues)[column]))
-        continue;
+      if (SameStoredValue(NewValues[column], (*OldValues)[column])) continue;
       columns << quoted(column) + QStringLiteral(" = ?");
       values.push_back(NewValues[column]);
     }
