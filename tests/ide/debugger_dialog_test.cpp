@@ -198,6 +198,23 @@ TEST_F(DebuggerDialog, BreakpointsOnlyOnExecutableLines) {
   EXPECT_EQ(Script()->Breaks()->FindByLine(8), nullptr);
 }
 
+TEST_F(DebuggerDialog, GutterClickTogglesBreakpointsOnExecutableLines) {
+  Open();
+  const auto click = [&](int ALine) {
+    const TRect r = Memo()->RowRect(Memo()->LineToRow(ALine));
+    QTest::mouseClick(Memo()->Widget(), Qt::LeftButton, {},
+                      QPoint(Memo()->GetGutterRect().Left + 4, r.Top + r.Height() / 2));
+  };
+  click(2);  // "begin" of Twice: no code
+  click(8);
+  EXPECT_FALSE(Memo()->Core()->GetBreakPoint(2));
+  EXPECT_TRUE(Memo()->Core()->GetBreakPoint(8));
+  EXPECT_EQ(Script()->Breaks()->Count(), 1);
+  ASSERT_NE(Script()->Breaks()->FindByLine(9), nullptr);
+  click(8);
+  EXPECT_EQ(Script()->Breaks()->Count(), 0);
+}
+
 TEST_F(DebuggerDialog, YesToTheRestartQuestionHaltsAndRunsTheEditedTextAnew) {
   Open();
   Memo()->SetCurY(7);
@@ -483,6 +500,11 @@ TEST_F(DebuggerDialog, StatusBarShowsCursorAndInsertState) {
   EXPECT_EQ(panels->Items(0)->Text().toStdString(), "3:7");
   EXPECT_EQ(panels->Items(1)->Text().toStdString(), "Insert");
   EXPECT_FALSE(panels->Items(2)->Text().isEmpty()) << "the time and date";
+  Memo()->SetFocus();
+  QTest::keyClick(Memo()->Widget(), Qt::Key_Insert);
+  EXPECT_EQ(panels->Items(1)->Text().toStdString(), "Overwrite");
+  QTest::keyClick(Memo()->Widget(), Qt::Key_Right);
+  EXPECT_EQ(panels->Items(0)->Text().toStdString(), "4:7");
 }
 
 // A host routine that opens the debugger while the script runs.
