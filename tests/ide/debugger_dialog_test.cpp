@@ -170,6 +170,21 @@ TEST_F(DebuggerDialog, TakesTheScripterEventsAndGivesThemBack) {
   EXPECT_EQ(FScripter->OnCompileError, Bind<&THostHandlers::Error>(&host));
 }
 
+TEST_F(DebuggerDialog, ScripterFreedFirstIsForgotten) {
+  Open();
+  TatDebugWatch* watch = Script()->VirtualMachine()->DebugWatches()->Add();
+  watch->SetExpression(QStringLiteral("A"));
+  FForm->WatchViewer()->AddDebugWatch(watch);
+  FScripter.reset();
+  EXPECT_EQ(FForm->Scripter(), nullptr);
+  EXPECT_EQ(FForm->WatchViewer()->Scripter(), nullptr);
+  EXPECT_EQ(FForm->WatchViewer()->List()->Items()->Count(), 1) << "the freed watch's row went";
+  FForm->WatchViewer()->Refresh();
+  FForm->Run();  // nothing to run: no crash
+  FForm->ActionControl();
+  EXPECT_FALSE(FForm->acReset->Enabled());
+}
+
 TEST_F(DebuggerDialog, StepOverStartsPausedAndFollowsTheExecutionPoint) {
   Open();
   FDriver.Steps = {[&] { FForm->StepOver(); }, [&] { FForm->StepOver(); },
