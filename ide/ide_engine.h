@@ -8,6 +8,7 @@
 // OnLoadFile, OnSaveFile) and every dialog to OnOpenDialog, OnSaveDialog or OnConfirmSaveFile;
 // the disk and the platform's dialog provider are used only when no handler takes the call.
 
+#include "designer/designer_events.h"
 #include "platform/classes/collections.h"
 #include "ide/ide_form_stream.h"
 #include "platform/rtl/exceptions.h"
@@ -75,7 +76,6 @@ using TIDEConfirmSaveFileEvent =
                 TIDEProjectFile* AFile, TIDEConfirmSaveType& Action, bool& Handled)>;
 using TIDEGetComponentImageEvent = TEvent<void(TObject* Sender, TIDERegisteredComp* RegComp,
                                                TBitmap* ABitmap, bool& AHandled)>;
-using TComponentNotifyEvent = TEvent<void(TObject* Sender, TComponent* TheComponent)>;
 // A choice from a list, answered in place of the language and main-unit selection forms: AIndex
 // comes in as the preselected entry (-1 for none) and goes out as the chosen one.
 using TIDESelectItemEvent =

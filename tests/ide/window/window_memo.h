@@ -1,0 +1,21 @@
+#pragma once
+// The editor side of the window tests, apart: the editor's headers and the dialogs' cannot
+// meet in one unit.
+
+#include "platform/classes/component.h"
+
+#include <string>
+
+namespace orv {
+class TForm;
+class TIDEEngine;
+}
+
+namespace orv::idetest {
+
+TComponent* NewHostMemo(TForm* AHost, TIDEEngine* AEngine);
+TComponent* EngineMemo(const TIDEEngine* AEngine);
+// The engine's editor's lines joined by "|".
+std::string MemoText(const TIDEEngine* AEngine);
+
+}  // namespace orv::idetest
