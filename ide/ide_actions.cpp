@@ -132,10 +132,13 @@ void TdmIDEActions::Notification(TComponent* AComponent, TOperation Operation) {
 
 // ---- what the engine offers -----------------------------------------------------------------
 
-// The engine binds no design surface yet: the form-view commands find no designer.
-TIDEFormDesignControl* TdmIDEActions::DesignControl() const { return nullptr; }
+TIDEFormDesignControl* TdmIDEActions::DesignControl() const {
+  return FEngine ? FEngine->DesignControl() : nullptr;
+}
 
-TAdvCustomFormDesigner* TdmIDEActions::Designer() const { return nullptr; }
+TAdvCustomFormDesigner* TdmIDEActions::Designer() const {
+  return FEngine ? FEngine->Designer() : nullptr;
+}
 
 bool TdmIDEActions::HasScript() const {
   return FEngine && FEngine->ActiveFile() && FEngine->ActiveFile()->Script();

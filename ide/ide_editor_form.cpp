@@ -142,8 +142,10 @@ TIDEEditorForm::TIDEEditorForm(TComponent* AOwner, bool AShowInTaskBar)
   TabSet1->OnChange = Bind<&TIDEEditorForm::TabSet1Change>(this);
   TabControl1 = Place<TTabControl>(this, this, "TabControl1", 0, 30, 400, 400);
   TabControl1->SetAlign(alClient);
-  IDEFormDesignControl1 =
-      Place<TIDEFormDesignControl>(TabControl1, this, "IDEFormDesignControl1", 0, 0, 400, 380);
+  IDEFormDesignControl1 = NewDesignControl();
+  IDEFormDesignControl1->SetName(QStringLiteral("IDEFormDesignControl1"));
+  IDEFormDesignControl1->SetParent(TabControl1);
+  IDEFormDesignControl1->SetBounds(0, 0, 400, 380);
   IDEFormDesignControl1->SetAlign(alClient);
   IDEFormDesignControl1->SetColor(clWindow);
   IDEFormDesignControl1->SetPopupMenu(new TPopupMenu(this));
@@ -375,10 +377,16 @@ void TIDEEditorForm::AttachEngine(TIDEEngine* AEngine) {
   FEngine = AEngine;
   if (!FEngine) return;
   FEngine->FreeNotification(this);
+  FOldDesignControl = FEngine->DesignControl();
   FOldMemo = FEngine->Memo();
-  if (FOldMemo) FOldMemo->FreeNotification(this);
+  FOldTabControl = FEngine->TabControl();
+  for (TComponent* old : {static_cast<TComponent*>(FOldDesignControl),
+                          static_cast<TComponent*>(FOldMemo),
+                          static_cast<TComponent*>(FOldTabControl)})
+    if (old) old->FreeNotification(this);
+  FEngine->SetDesignControl(IDEFormDesignControl1);
   FEngine->SetMemo(IDEMemo1);
-  IDEMemo1->SetEngine(FEngine);
+  FEngine->SetTabControl(TabControl1);
 
   FOldBeforeAddWatchDlg = FEngine->BeforeAddWatchDlg;
   FOldOnActiveFileChanged = FEngine->OnActiveFileChanged;
@@ -408,9 +416,16 @@ void TIDEEditorForm::AttachEngine(TIDEEngine* AEngine) {
 void TIDEEditorForm::DetachEngine() {
   if (!FAttached || !FEngine) return;
   FEngine->UpdateIDE(nullptr);
+  FEngine->SetDesignControl(FOldDesignControl);
   FEngine->SetMemo(FOldMemo);
-  if (FOldMemo) FOldMemo->RemoveFreeNotification(this);
+  FEngine->SetTabControl(FOldTabControl);
+  for (TComponent* old : {static_cast<TComponent*>(FOldDesignControl),
+                          static_cast<TComponent*>(FOldMemo),
+                          static_cast<TComponent*>(FOldTabControl)})
+    if (old) old->RemoveFreeNotification(this);
+  FOldDesignControl = nullptr;
   FOldMemo = nullptr;
+  FOldTabControl = nullptr;
   FEngine->BeforeAddWatchDlg = FOldBeforeAddWatchDlg;
   FEngine->OnActiveFileChanged = FOldOnActiveFileChanged;
   FEngine->OnRunningChanged = FOldOnRunningChanged;
@@ -423,6 +438,8 @@ void TIDEEditorForm::Notification(TComponent* AComponent, TOperation Operation) 
   TForm::Notification(AComponent, Operation);
   if (Operation != opRemove) return;
   if (AComponent == FOldMemo) FOldMemo = nullptr;
+  if (AComponent == FOldDesignControl) FOldDesignControl = nullptr;
+  if (AComponent == FOldTabControl) FOldTabControl = nullptr;
   if (AComponent == FEngine && FEngine) {
     // The engine goes: nothing is given back to it, and the window goes after it.
     FEngine = nullptr;

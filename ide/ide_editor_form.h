@@ -90,6 +90,9 @@ protected:
 
 private:
   void ConfigureEditor();
+  // The design surface with the engine-bound designer (ide_editor_form_surface.cpp: the
+  // designer's headers and the control bar's clash).
+  TIDEFormDesignControl* NewDesignControl();
   void CreateMenus();
   void CreateToolBars();
   TPanel* NewDockPanel(const char* AName, TAlign AAlign, int ASize, TSplitter*& ASplitter,
@@ -131,6 +134,8 @@ private:
   bool FShowInTaskBar = false;
   bool FAttached = false;
   TIDEMemo* FOldMemo = nullptr;
+  TIDEFormDesignControl* FOldDesignControl = nullptr;
+  TControl* FOldTabControl = nullptr;
   TNotifyEvent FOldBeforeAddWatchDlg;
   TNotifyEvent FOldOnActiveFileChanged;
   TEvent<void(TObject*, bool)> FOldOnRunningChanged;

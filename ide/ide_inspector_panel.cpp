@@ -1,10 +1,11 @@
 // The object inspector panel (apart: the inspector's headers and the tool bar's clash).
 #include "ide/ide_panel_forms.h"
 
-#include "designer/component_picker.h"
 #include "designer/designer_form_building.h"
 #include "designer/inspector.h"
+#include "ide/ide_component_combo.h"
 #include "ide/ide_engine.h"
+#include "ide/ide_inspector.h"
 #include "platform/gui/comctrls_tabs.h"
 #include "platform/gui/extctrls.h"
 
@@ -24,14 +25,14 @@ TfmObjectInspector::TfmObjectInspector(TComponent* AOwner)
   TopPanel->SetCaption(String());
   TopPanel->OnResize = Bind<&TfmObjectInspector::TopPanelResize>(this);
   IDEComponentCombo =
-      Place<TAdvComponentComboBox>(TopPanel, this, "IDEComponentCombo", 2, 2, 235, 21);
+      Place<TIDEComponentComboBox>(TopPanel, this, "IDEComponentCombo", 2, 2, 235, 21);
   IDEComponentCombo->SetSorted(true);
   TabControl1 = Place<TTabControl>(this, this, "TabControl1", 0, 26, ClientWidth(), 437);
   TabControl1->SetAlign(alClient);
   TabControl1->Tabs()->Add(QStringLiteral("Properties"));
   TabControl1->Tabs()->Add(QStringLiteral("Events"));
   TabControl1->OnChange = Bind<&TfmObjectInspector::TabControl1Change>(this);
-  IDEInspector = Place<TAdvComponentInspector>(TabControl1, this, "IDEInspector", 4, 24, 231,
+  IDEInspector = Place<TIDEInspector>(TabControl1, this, "IDEInspector", 4, 24, 231,
                                                409);
   IDEInspector->SetAlign(alClient);
   IDEInspector->SetParentColor(true);
@@ -40,17 +41,18 @@ TfmObjectInspector::TfmObjectInspector(TComponent* AOwner)
   IDEComponentCombo->SetComponentInspector(IDEInspector);
 }
 
+TIDEEngine* TfmObjectInspector::Engine() const {
+  return IDEInspector ? IDEInspector->Engine() : nullptr;
+}
+
 void TfmObjectInspector::SetEngine(TIDEEngine* Value) {
-  if (Value == FEngine) return;
-  if (FEngine) FEngine->RemoveFreeNotification(this);
-  FEngine = Value;
-  if (FEngine) FEngine->FreeNotification(this);
+  if (IDEInspector) IDEInspector->SetEngine(Value);
+  IDEComponentCombo->SetEngine(Value);
 }
 
 void TfmObjectInspector::Notification(TComponent* AComponent, TOperation Operation) {
   TIDEPanelForm::Notification(AComponent, Operation);
   if (Operation != opRemove) return;
-  if (AComponent == FEngine) FEngine = nullptr;
   if (AComponent == IDEInspector) IDEInspector = nullptr;
 }
 

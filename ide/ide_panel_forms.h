@@ -11,9 +11,9 @@ namespace orv {
 class TAction;
 class TBasicAction;
 class TActionList;
-class TAdvComponentComboBox;
-class TAdvComponentInspector;
+class TIDEComponentComboBox;
 class TIDEEngine;
+class TIDEInspector;
 class TIDEWatchListView;
 class TPanel;
 class TPopupMenu;
@@ -36,13 +36,13 @@ class TfmObjectInspector : public TIDEPanelForm {
 public:
   explicit TfmObjectInspector(TComponent* AOwner);
 
-  TIDEEngine* Engine() const override { return FEngine; }
+  TIDEEngine* Engine() const override;
   void SetEngine(TIDEEngine* Value) override;
 
   TPanel* TopPanel;
-  TAdvComponentComboBox* IDEComponentCombo;
+  TIDEComponentComboBox* IDEComponentCombo;
   TTabControl* TabControl1;
-  TAdvComponentInspector* IDEInspector;
+  TIDEInspector* IDEInspector;
 
   void WndProc(TMessage& Message) override;
 
@@ -52,7 +52,6 @@ protected:
 private:
   void TabControl1Change(TObject* Sender);
   void TopPanelResize(TObject* Sender);
-  TIDEEngine* FEngine = nullptr;
   bool FUpdatingTab = false;
 };
 

@@ -3,6 +3,7 @@
 
 #include "ide/ide_actions.h"
 #include "ide/ide_dialog.h"
+#include "designer/design_surface.h"
 #include "ide/ide_editor_form.h"
 #include "ide/ide_panel_forms.h"
 #include "ide/ide_scripter.h"
@@ -35,6 +36,8 @@ TEST_F(IdeWindow, AttachingLendsTheEditorAndTakesTheEventsDetachingGivesThemBack
   auto* window = new TIDEEditorForm(FHost);
   window->AttachEngine(FEngine.get());
   EXPECT_EQ(EngineMemo(FEngine.get()), window->FindComponent(QStringLiteral("IDEMemo1")));
+  EXPECT_EQ(FEngine->DesignControl(), window->IDEFormDesignControl1);
+  EXPECT_EQ(FEngine->TabControl(), window->TabControl1);
   EXPECT_EQ(window->IDEActions()->Engine(), FEngine.get());
   EXPECT_EQ(window->WatchesForm()->Engine(), FEngine.get());
   EXPECT_EQ(window->InspectorForm()->Engine(), FEngine.get());
@@ -54,6 +57,8 @@ TEST_F(IdeWindow, AttachingLendsTheEditorAndTakesTheEventsDetachingGivesThemBack
 
   window->DetachEngine();
   EXPECT_EQ(EngineMemo(FEngine.get()), FHostMemo);
+  EXPECT_EQ(FEngine->DesignControl(), FHostSurface);
+  EXPECT_EQ(FEngine->TabControl(), FHostTabs);
   EXPECT_EQ(FEngine->ActiveFile(), nullptr) << "the window leaves no unit shown";
   FEngine->SetActiveFile(FEngine->Files()->Items(0));
   EXPECT_EQ(FEvents.ActiveFileChanged, activeBefore + 1);

@@ -1,6 +1,9 @@
 #include "tests/ide/window/window_fixture.h"
 
+#include "designer/design_surface.h"
+#include "ide/ide_designer.h"
 #include "ide/ide_scripter.h"
+#include "platform/gui/comctrls_tabs.h"
 #include "platform/gui/forms.h"
 
 #include <QCoreApplication>
@@ -27,6 +30,12 @@ IdeWindowFixture::IdeWindowFixture() {
   FHost = new TForm(nullptr, 0);
   FHost->SetBounds(0, 0, 500, 300);
   FHostMemo = NewHostMemo(FHost, FEngine.get());
+  FHostSurface = new TIDEFormDesignControl(FHost, TIDEFormDesigner::StaticClass());
+  FHostSurface->SetParent(FHost);
+  FEngine->SetDesignControl(FHostSurface);
+  FHostTabs = new TTabControl(FHost);
+  FHostTabs->SetParent(FHost);
+  FEngine->SetTabControl(FHostTabs);
 }
 
 IdeWindowFixture::~IdeWindowFixture() {

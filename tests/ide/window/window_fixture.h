@@ -16,6 +16,7 @@
 namespace orv {
 class TForm;
 class TIDEScripter;
+class TTabControl;
 }
 
 namespace orv::idetest {
@@ -43,6 +44,8 @@ protected:
   std::unique_ptr<TIDEEngine> FEngine;
   TForm* FHost = nullptr;
   TComponent* FHostMemo = nullptr;
+  TIDEFormDesignControl* FHostSurface = nullptr;
+  TTabControl* FHostTabs = nullptr;
   THostEvents FEvents;
   TScriptedDialogs* FDialogs = nullptr;
 
