@@ -94,7 +94,6 @@ void AddMenuItems(TComponent* AOwner, TMenuItem* AParent,
 
 TIDEEditorForm::TIDEEditorForm(TComponent* AOwner, bool AShowInTaskBar)
     : TForm(AOwner, 0), FShowInTaskBar(AShowInTaskBar) {
-  SetName(QStringLiteral("IDEEditorForm"));
   SetBounds(0, 0, 856, 545);
   SetPosition(poScreenCenter);
   Font()->SetName(QStringLiteral("MS Sans Serif"));

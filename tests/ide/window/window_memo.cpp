@@ -6,6 +6,9 @@
 
 #include "platform/gui/forms.h"
 
+#include <QApplication>
+#include <QTest>
+
 namespace orv::idetest {
 
 TComponent* NewHostMemo(TForm* AHost, TIDEEngine* AEngine) {
@@ -25,6 +28,12 @@ std::string MemoText(const TIDEEngine* AEngine) {
   QStringList text;
   for (int i = 0; i < lines->Count(); ++i) text << lines->Strings(i);
   return text.join(u'|').toStdString();
+}
+
+void TypeInEditor(const TIDEEngine* AEngine, const char* AText) {
+  TIDEMemo* memo = AEngine->Memo();
+  QTest::keyClicks(memo->Widget(), QString::fromUtf8(AText));
+  QApplication::processEvents();
 }
 
 }  // namespace orv::idetest

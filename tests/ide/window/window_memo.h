@@ -17,5 +17,7 @@ TComponent* NewHostMemo(TForm* AHost, TIDEEngine* AEngine);
 TComponent* EngineMemo(const TIDEEngine* AEngine);
 // The engine's editor's lines joined by "|".
 std::string MemoText(const TIDEEngine* AEngine);
+// Types the text into the engine's editor at its caret, as keys.
+void TypeInEditor(const TIDEEngine* AEngine, const char* AText);
 
 }  // namespace orv::idetest
