@@ -319,6 +319,12 @@ void TCustomDBGrid::DrawCell(int ACol, int ARow, const TRect& ARect, TGridDrawSt
     TColumn* column = VisibleColumn(ACol - 1);
     if (ARow == 0) {
       if (column) {
+        // Only a colour of its own covers the fixed cell's usual look.
+        if (column->AssignedValues().Contains(cvTitleColor)) {
+          c->Brush()->SetStyle(bsSolid);
+          c->Brush()->SetColor(column->Title()->Color());
+          c->FillRect(ARect);
+        }
         c->Font()->Assign(column->Title()->Font());
         c->Brush()->SetStyle(bsClear);
         AlignedText(c, ARect, column->Title()->Alignment(), column->Title()->Caption());

@@ -1,4 +1,4 @@
-// Exhibit of the data-aware controls: a form over a SQLite table of tools with a navigator, a
+// Exhibits of the data-aware controls: a form over a SQLite table of tools with a navigator, a
 // grid of the rows (the second one current) and an edit, a check box, a label, a memo and a
 // lookup combo box (the machine's name for the tool's machine number) for the current record.
 
@@ -9,7 +9,11 @@
 #include "platform/data/adodb.h"
 #include "platform/dbctrls/dbctrls.h"
 #include "platform/dbctrls/dbgrids.h"
+#include "platform/dbctrls/dbimage.h"
+#include "platform/dbctrls/dblookup.h"
 #include "platform/dbctrls/dbnavigator.h"
+#include "platform/gui/graphics.h"
+#include "platform/gui/images.h"
 
 #include <QTemporaryDir>
 
@@ -92,5 +96,85 @@ ORV_EXHIBIT(data_form) {
   machines->Open();
   table->Open();
   table->Next();
+  return form->Widget();
+}
+
+// The grid with columns of its own (titles, widths, a coloured title), a picture from a BLOB
+// field and a lookup list of the machines with the current tool's machine chosen.
+ORV_EXHIBIT(data_columns) {
+  static QTemporaryDir folder;
+  auto* connection = Scope.Own(new TADOConnection(nullptr));
+  connection->SetConnectionString("Provider=SQLite;Data Source=" + folder.filePath("parts.db"));
+  int affected = 0;
+  connection->Execute("drop table if exists parts", affected);
+  connection->Execute("drop table if exists machines", affected);
+  connection->Execute("create table parts (id integer primary key, name text, qty integer, "
+                      "machine integer, photo blob)", affected);
+  connection->Execute("insert into parts (id, name, qty, machine) values (1, 'Bolt M8', 250, 1),"
+                      " (2, 'Nut M8', 1200, 2), (3, 'Washer 8', 75, 1), (4, 'Pin 4x20', 9, 2)",
+                      affected);
+  connection->Execute("create table machines (id integer primary key, name text)", affected);
+  connection->Execute("insert into machines values (1, 'Mill VF-2'), (2, 'Lathe ST-10'), "
+                      "(3, 'Press P-40')", affected);
+  auto* form = Scope.Own(new TForm(nullptr, 0));
+  form->SetCaption(QStringLiteral("Parts"));
+  form->SetBounds(0, 0, 480, 300);
+  auto* table = new TADOTable(form);
+  table->SetConnection(connection);
+  table->SetTableName("parts");
+  auto* source = new TDataSource(form);
+  source->SetDataSet(table);
+  auto* grid = new TDBGrid(form);
+  grid->SetParent(form);
+  grid->SetBounds(8, 8, 464, 130);
+  grid->SetDataSource(source);
+  TColumn* name = grid->Columns()->Add();
+  name->SetFieldName("name");
+  name->Title()->SetCaption(QStringLiteral("Part"));
+  name->SetWidth(160);
+  TColumn* qty = grid->Columns()->Add();
+  qty->SetFieldName("qty");
+  qty->Title()->SetCaption(QStringLiteral("Quantity"));
+  qty->Title()->SetAlignment(taRightJustify);
+  qty->SetWidth(90);
+  TColumn* machineColumn = grid->Columns()->Add();
+  machineColumn->SetFieldName("machine");
+  machineColumn->Title()->SetCaption(QStringLiteral("Machine"));
+  machineColumn->Title()->SetColor(clInfoBk);
+  machineColumn->SetColor(clInfoBk);
+  auto* image = new TDBImage(form);
+  image->SetParent(form);
+  image->SetBounds(8, 150, 140, 140);
+  image->SetDataSource(source);
+  image->SetDataField("photo");
+  auto* machines = new TADOTable(form);
+  machines->SetConnection(connection);
+  machines->SetTableName("machines");
+  auto* machineSource = new TDataSource(form);
+  machineSource->SetDataSet(machines);
+  auto* list = new TDBLookupListBox(form);
+  list->SetParent(form);
+  list->SetBounds(160, 150, 180, 0);
+  list->SetRowCount(3);
+  list->SetDataSource(source);
+  list->SetDataField("machine");
+  list->SetListSource(machineSource);
+  list->SetKeyField("id");
+  list->SetListField("name");
+  machines->Open();
+  table->Open();
+  table->Next();
+  // A picture drawn here and stored in the record, as a user pasting one would.
+  TBitmap bitmap;
+  bitmap.SetSize(120, 80);
+  TCanvas* c = bitmap.Canvas();
+  c->Brush()->SetColor(clWhite);
+  c->FillRect(TRect{0, 0, 120, 80});
+  c->Brush()->SetColor(clNavy);
+  c->Ellipse(10, 10, 110, 70);
+  c->Brush()->SetColor(clSilver);
+  c->Ellipse(40, 25, 80, 55);
+  image->Picture()->Assign(&bitmap);
+  table->Post();
   return form->Widget();
 }
