@@ -60,6 +60,22 @@ TEST(DataControlLibraries, ConstantsCarryTheirValuesAndTypes) {
   }
 }
 
+// The combo boxes' Text is read-only to scripts; the field link's Control is not.
+TEST(DataControlLibraries, ComboBoxTextsAreReadOnly) {
+  test::RegisterEverything();
+  for (const char* cls : {"TDBComboBox", "TDBLookupComboBox"}) {
+    const QByteArray source =
+        QStringLiteral("uses Classes, DBCtrls; var C; begin C := %1.Create(nil); "
+                       "C.Text := 'x'; C.Free; end.")
+            .arg(QLatin1String(cls))
+            .toUtf8();
+    EXPECT_NE(test::ScriptError(source.constData()), "") << cls;
+  }
+  EXPECT_EQ(test::ScriptError("uses Classes, DBCtrls; var C; begin C := TDBComboBox.Create(nil);"
+                              " Result := C.Text; C.Free; end."),
+            "");
+}
+
 const test::TScriptCase DataControlCases[] = {
     {"FieldDataLinkStartsWithoutAControl",
      "uses Classes, DBCtrls; var L, C; begin L := TFieldDataLink.Create;\n"
