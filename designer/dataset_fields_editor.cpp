@@ -594,11 +594,16 @@ const TFieldDefinition* TfmDFEAddFields::SelectedFields(int K) const {
 
 namespace {
 
-TLabel* PlaceLabel(TWinControl* Parent, TForm* Form, const char* Name, const char* Caption,
-                   int Left, int Top) {
-  auto* label = Place<TLabel>(Parent, Form, Name, Left, Top, 80, 15);
-  label->SetCaption(QString::fromUtf8(Caption));
-  return label;
+// A captioned control: its label at the left, the control 72 pixels on, the label's
+// accelerator focusing the control.
+template <class T>
+T* PlaceCaptioned(TWinControl* Parent, TForm* Form, TLabel*& Label, const char* LabelName,
+                  const char* Caption, const char* Name, int Left, int Top) {
+  Label = Place<TLabel>(Parent, Form, LabelName, Left, Top + 4, 70, 15);
+  Label->SetCaption(QString::fromUtf8(Caption));
+  auto* control = Place<T>(Parent, Form, Name, Left + 72, Top, 110, 21);
+  Label->SetFocusControl(control);
+  return control;
 }
 
 }  // namespace
@@ -610,35 +615,28 @@ TfmDFENewField::TfmDFENewField(TComponent* AOwner) : TForm(AOwner, 0) {
   SetKeyPreview(true);
   gbProperties = Place<TGroupBox>(this, this, "gbProperties", 8, 4, 396, 72);
   gbProperties->SetCaption(QStringLiteral("Field properties"));
-  lbName = PlaceLabel(gbProperties, this, "lbName", "&Name:", 8, 20);
-  edName = Place<TEdit>(gbProperties, this, "edName", 80, 16, 110, 21);
-  lbComponent = PlaceLabel(gbProperties, this, "lbComponent", "C&omponent:", 200, 20);
-  edComponent = Place<TEdit>(gbProperties, this, "edComponent", 278, 16, 110, 21);
-  lbType = PlaceLabel(gbProperties, this, "lbType", "&Type:", 8, 46);
-  cbType = Place<TComboBox>(gbProperties, this, "cbType", 80, 42, 110, 21);
+  edName = PlaceCaptioned<TEdit>(gbProperties, this, lbName, "lbName", "&Name:", "edName", 8,
+                                 16);
+  edComponent = PlaceCaptioned<TEdit>(gbProperties, this, lbComponent, "lbComponent",
+                                      "C&omponent:", "edComponent", 206, 16);
+  cbType = PlaceCaptioned<TComboBox>(gbProperties, this, lbType, "lbType", "&Type:", "cbType",
+                                     8, 42);
   cbType->SetSorted(true);
-  lbSize = PlaceLabel(gbProperties, this, "lbSize", "&Size:", 200, 46);
-  edSize = Place<TEdit>(gbProperties, this, "edSize", 278, 42, 110, 21);
-  lbName->SetFocusControl(edName);
-  lbComponent->SetFocusControl(edComponent);
-  lbType->SetFocusControl(cbType);
-  lbSize->SetFocusControl(edSize);
+  edSize = PlaceCaptioned<TEdit>(gbProperties, this, lbSize, "lbSize", "&Size:", "edSize", 206,
+                                 42);
   rgKind = Place<TRadioGroup>(this, this, "rgKind", 8, 80, 396, 40);
   rgKind->SetCaption(QStringLiteral("Field type"));
   gbLookup = Place<TGroupBox>(this, this, "gbLookup", 8, 124, 396, 72);
   gbLookup->SetCaption(QStringLiteral("Lookup definition"));
-  lbKeyField = PlaceLabel(gbLookup, this, "lbKeyField", "&Key fields:", 8, 20);
-  cbKeyField = Place<TComboBox>(gbLookup, this, "cbKeyField", 80, 16, 110, 21);
-  lbLookupDataset = PlaceLabel(gbLookup, this, "lbLookupDataset", "D&ataset:", 200, 20);
-  cbLookupDataset = Place<TComboBox>(gbLookup, this, "cbLookupDataset", 278, 16, 110, 21);
-  lbLookupKey = PlaceLabel(gbLookup, this, "lbLookupKey", "Look&up keys:", 8, 46);
-  cbLookupKey = Place<TComboBox>(gbLookup, this, "cbLookupKey", 80, 42, 110, 21);
-  lbResultField = PlaceLabel(gbLookup, this, "lbResultField", "&Result field:", 200, 46);
-  cbResultField = Place<TComboBox>(gbLookup, this, "cbResultField", 278, 42, 110, 21);
-  lbKeyField->SetFocusControl(cbKeyField);
-  lbLookupDataset->SetFocusControl(cbLookupDataset);
-  lbLookupKey->SetFocusControl(cbLookupKey);
-  lbResultField->SetFocusControl(cbResultField);
+  cbKeyField = PlaceCaptioned<TComboBox>(gbLookup, this, lbKeyField, "lbKeyField",
+                                         "&Key fields:", "cbKeyField", 8, 16);
+  cbLookupDataset = PlaceCaptioned<TComboBox>(gbLookup, this, lbLookupDataset,
+                                              "lbLookupDataset", "D&ataset:", "cbLookupDataset",
+                                              206, 16);
+  cbLookupKey = PlaceCaptioned<TComboBox>(gbLookup, this, lbLookupKey, "lbLookupKey",
+                                          "Look&up keys:", "cbLookupKey", 8, 42);
+  cbResultField = PlaceCaptioned<TComboBox>(gbLookup, this, lbResultField, "lbResultField",
+                                            "&Result field:", "cbResultField", 206, 42);
   btOk = PlaceButton(this, "btOk", "OK", 248, 202, mrOk);
   btCancel = PlaceButton(this, "btCancel", "Cancel", 329, 202, mrCancel);
   rgKind->OnClick = Bind<&TfmDFENewField::KindClick>(this);
