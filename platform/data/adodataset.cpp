@@ -253,7 +253,7 @@ void TCustomADODataSet::InternalOpen(std::vector<TColumnInfo>& Columns, TRecordS
   }
   const int count = record.count();
   Records.Reset(count);
-  while (query.next()) {
+  while (!DefinitionsOnly() && query.next()) {
     Variant* values = Records.Append();
     for (int i = 0; i < count; ++i)
       values[i] = ConvertToFieldType(SqlValueToVariant(query.value(i)), Columns[i].DataType);

@@ -1,6 +1,7 @@
 #include "platform/data/fields.h"
 
 #include "platform/classes/filer.h"
+#include "platform/data/constraints.h"
 #include "platform/data/dataset.h"
 #include "platform/data/sqlvalues.h"
 #include "platform/rtl/textcodec.h"
@@ -10,10 +11,13 @@
 namespace orv {
 
 ORV_IMPLEMENT_PUBLISHED(TField, "DB",
+  ORV_PROPERTY(ConstraintErrorMessage, ConstraintErrorMessage, ConstraintErrorMessage),
+  ORV_PROPERTY(CustomConstraint, CustomConstraint, CustomConstraint),
   ORV_PROPERTY(DisplayLabel, DisplayLabel, SetDisplayLabel),
   ORV_PROPERTY(DisplayWidth, DisplayWidth, SetDisplayWidth),
   ORV_PROPERTY(FieldKind, FieldKind, SetFieldKind).Default(fkData),
   ORV_PROPERTY(FieldName, FieldName, SetFieldName),
+  ORV_PROPERTY(ImportedConstraint, ImportedConstraint, ImportedConstraint),
   ORV_PROPERTY(KeyFields, KeyFields, KeyFields),
   ORV_PROPERTY(LookupDataSet, LookupDataSet, SetLookupDataSet),
   ORV_PROPERTY(LookupKeyFields, LookupKeyFields, LookupKeyFields),
@@ -118,7 +122,8 @@ void TField::SetDataSet(TDataSet* Value) {
     FDataSet->Fields()->Remove(this);
   }
   if (Value) {
-    Value->CheckInactive();
+    // An opening dataset makes its default fields.
+    if (Value->State() != dsOpening) Value->CheckInactive();
     Value->Fields()->Add(this);
   }
   FDataSet = Value;
@@ -152,6 +157,7 @@ Variant TField::Value() const {
 void TField::SetValue(const Variant& V) {
   if (!FDataSet) throw EDatabaseError(QStringLiteral("Field '%1' has no dataset").arg(FFieldName));
   const Variant value = ConvertToFieldType(V, FDataType);
+  CheckFieldConstraint(CustomConstraint, ConstraintErrorMessage, value);
   if (!OnValidate) {
     FDataSet->SetFieldValue(this, value);
   } else {

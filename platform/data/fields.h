@@ -84,6 +84,10 @@ public:
   void SetRequired(bool Value) { FRequired = Value; }
   bool Visible() const { return FVisible; }
   void SetVisible(bool Value) { FVisible = Value; }
+  // An expression every new value must not make false (any name in it stands for the value);
+  // EDatabaseError with ConstraintErrorMessage (or "Record or field constraint failed.")
+  // when it does. ImportedConstraint is the server's, which the server enforces.
+  String CustomConstraint, ConstraintErrorMessage, ImportedConstraint;
 
   // Lookup fields: the value of LookupResultField in the LookupDataSet record whose
   // LookupKeyFields match this dataset's KeyFields.
@@ -91,6 +95,9 @@ public:
   void SetLookupDataSet(TDataSet* Value);
   String KeyFields, LookupKeyFields, LookupResultField;
   bool Lookup() const { return FFieldKind == fkLookup; }
+  bool Calculated() const {
+    return FFieldKind == fkCalculated || FFieldKind == fkInternalCalc;
+  }
 
   // The current record's value. EDatabaseError "Dataset not in edit or insert mode" when
   // written in another state, "Field '%s' cannot be modified" for a read-only field.
@@ -161,6 +168,7 @@ private:
   TFieldType FDataType = ftUnknown;
   TFieldKind FFieldKind = fkData;
   int FFieldNo = 0;
+  int FCalcSlot = -1;  // index among the dataset's calculated values
   int FSize = 0;
   int FDisplayWidth = 0;
   bool FReadOnly = false;

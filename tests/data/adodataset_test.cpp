@@ -1,6 +1,8 @@
 #include "platform/classes/strings.h"
 #include "platform/data/adodataset.h"
+#include "platform/data/constraints.h"
 #include "platform/data/datasource.h"
+#include "platform/data/fielddefs.h"
 #include "platform/data/sqlvalues.h"
 #include "tests/data/test_databases.h"
 
@@ -600,4 +602,195 @@ TEST_P(ADODataSetTest, BinaryValuesRoundTripAsBytes) {
   check->Open();
   EXPECT_EQ(check->Fields()->Fields(0)->AsBytes(), QByteArray("caf\xc3\xa9"));
   EXPECT_EQ(check->Fields()->Fields(0)->AsString(), QStringLiteral("caf\u00e9"));
+}
+
+TEST_P(ADODataSetTest, FieldDefsTellTheColumnsOpenOrClosed) {
+  auto query = Query("select id, name, qty from parts order by id");
+  // Closed: the command runs for its columns only.
+  query->FieldDefs()->Update();
+  EXPECT_FALSE(query->Active());
+  TFieldDefs* defs = query->FieldDefs();
+  ASSERT_EQ(defs->Count(), 3);
+  EXPECT_TRUE(defs->Updated());
+  EXPECT_EQ(defs->Items(1)->Name(), "name");
+  EXPECT_EQ(defs->Items(1)->FieldNo(), 2);
+  EXPECT_EQ(defs->Find("QTY")->DataType(), ftLargeint);
+  EXPECT_THROW(defs->Find("colour"), EDatabaseError);
+  EXPECT_THROW(defs->Add("Name", ftString), EDatabaseError);
+  auto names = std::make_unique<TStringList>();
+  defs->GetItemNames(names.get());
+  EXPECT_EQ(names->CommaText(), "id,name,qty");
+
+  // Persistent fields made from the definitions take their columns when the query opens.
+  TComponent owner(nullptr);
+  TField* qty = defs->Find("qty")->CreateField(&owner);
+  TField* name = defs->Find("name")->CreateField(&owner, nullptr, "name");
+  EXPECT_EQ(qty->Owner(), &owner);
+  EXPECT_TRUE(qty->InheritsFrom(TLargeintField::StaticClass()));
+  query->Open();
+  EXPECT_EQ(query->FieldCount(), 2);
+  EXPECT_EQ(query->Fields()->Fields(0), qty);
+  EXPECT_EQ(name->AsString(), "bolt");
+  EXPECT_EQ(qty->AsInteger(), 5);
+  EXPECT_EQ(query->FindField("id"), nullptr);
+  query->Close();
+  delete qty;
+  delete name;
+}
+
+TEST_P(ADODataSetTest, ColumnsOfOneNameGetDefinitionsOfTheirOwn) {
+  auto query = Query("select p.id, s.id, s.company from parts p join suppliers s"
+                     " on s.id = p.supplier order by p.id");
+  query->Open();
+  EXPECT_EQ(query->FieldDefs()->Count(), 3);
+  EXPECT_EQ(query->Fields()->Fields(1)->FieldName(), "id_1");
+  EXPECT_EQ(query->FieldByName("id_1")->AsInteger(), 1);
+  EXPECT_EQ(query->FieldByName("company")->AsString(), "Acme");
+}
+
+struct TTotals : TObject {
+  int Calls = 0;
+  bool WriteData = false;
+  TDataSetState State = dsInactive;
+  void Calc(TDataSet* DataSet) {
+    ++Calls;
+    State = DataSet->State();
+    if (WriteData) DataSet->FieldByName("qty")->SetAsInteger(1);
+    DataSet->FieldByName("double")->SetAsInteger(DataSet->FieldByName("qty")->AsInteger() * 2);
+  }
+};
+
+TEST_P(ADODataSetTest, CalculatedFieldsComeFromOnCalcFields) {
+  auto query = Query("select * from parts order by id");
+  TTotals totals;
+  query->OnCalcFields = Bind<&TTotals::Calc>(&totals);
+  TField* twice = new TIntegerField(query.get());
+  twice->SetFieldName("double");
+  twice->SetFieldKind(fkCalculated);
+  twice->SetDataSet(query.get());
+  query->Open();
+  EXPECT_EQ(query->FieldCount(), 5);
+  EXPECT_EQ(totals.Calls, 0);  // nothing read yet
+  EXPECT_EQ(twice->AsInteger(), 10);
+  EXPECT_EQ(totals.State, dsCalcFields);
+  EXPECT_EQ(query->State(), dsBrowse);
+  EXPECT_EQ(query->FieldValues("double").AsInteger(), 10);
+  EXPECT_EQ(totals.Calls, 1);  // once per record
+  query->Next();
+  EXPECT_EQ(twice->AsInteger(), 14);
+  // A calculated field is no column: writing it outside an edit fails.
+  EXPECT_THROW(twice->SetAsInteger(3), EDatabaseError);
+
+  // Editing a data field calculates again; with AutoCalcFields off it does not.
+  query->Edit();
+  query->FieldByName("qty")->SetAsInteger(20);
+  EXPECT_EQ(twice->AsInteger(), 40);
+  query->SetAutoCalcFields(false);
+  query->FieldByName("qty")->SetAsInteger(30);
+  EXPECT_EQ(twice->AsInteger(), 40);
+  query->Post();
+  EXPECT_EQ(twice->AsInteger(), 60);
+  // Rows that controls show are calculated from their own record.
+  {
+    TDataSet::TDisplayRowScope row(query.get(), 0);
+    EXPECT_EQ(twice->AsInteger(), 10);
+  }
+  EXPECT_EQ(twice->AsInteger(), 60);
+
+  // Data fields cannot be written while calculating.
+  totals.WriteData = true;
+  query->First();
+  EXPECT_THROW(twice->AsInteger(), EDatabaseError);
+  EXPECT_EQ(query->State(), dsBrowse);
+}
+
+TEST_P(ADODataSetTest, FilterTextSelectsRecords) {
+  auto query = Query("select * from parts order by id");
+  query->SetFilter("qty >= 5 and name <> 'Nut'");
+  query->SetFiltered(true);
+  query->Open();
+  EXPECT_EQ(query->RecordCount(), 1);
+  EXPECT_EQ(Names(query.get()), "bolt");
+  // The text and the event both have to accept a record.
+  TQtyFilter event;
+  query->OnFilterRecord = Bind<&TQtyFilter::Filter>(&event);
+  query->SetFilter("name like '%t'");
+  EXPECT_EQ(query->RecordCount(), 1);
+  EXPECT_EQ(Names(query.get()), "Nut");
+  query->OnFilterRecord = {};
+  query->SetFilter("name = 'n*'");
+  EXPECT_EQ(query->RecordCount(), 0);
+  query->SetFilterOptions(TFilterOptions{foCaseInsensitive});
+  EXPECT_EQ(query->RecordCount(), 1);
+  query->SetFilterOptions(TFilterOptions{foCaseInsensitive, foNoPartialCompare});
+  EXPECT_EQ(query->RecordCount(), 0);
+  query->SetFilterOptions({});
+  query->SetFilter("qty is null");
+  EXPECT_EQ(Names(query.get()), "washer");
+  // A bad text or an unknown field leaves the filter as it was.
+  EXPECT_THROW(query->SetFilter("qty >"), EDatabaseError);
+  EXPECT_THROW(query->SetFilter("colour = 'red'"), EDatabaseError);
+  EXPECT_EQ(query->Filter(), "qty is null");
+  EXPECT_EQ(query->RecordCount(), 1);
+  // Records posted are filtered too.
+  query->SetFilter("qty > 100");
+  query->Append();
+  query->FieldByName("name")->SetAsString("crate");
+  query->FieldByName("qty")->SetAsInteger(500);
+  query->Post();
+  EXPECT_EQ(query->RecordCount(), 1);
+  query->SetFiltered(false);
+  EXPECT_EQ(query->RecordCount(), 4);
+  // A bad text set while unfiltered fails when the filter is applied.
+  query->SetFilter("qty = = 1");
+  EXPECT_THROW(query->SetFiltered(true), EDatabaseError);
+  EXPECT_FALSE(query->Filtered());
+}
+
+TEST_P(ADODataSetTest, ConstraintsGuardRecordsAndFields) {
+  auto query = Query("select * from parts order by id");
+  TCheckConstraint* positive = query->Constraints()->Add();
+  positive->SetCustomConstraint("qty > 0 or qty is null");
+  positive->SetErrorMessage("Quantities are positive");
+  query->Constraints()->Add()->SetCustomConstraint("name <> 'forbidden'");
+  query->Open();
+  query->Edit();
+  query->FieldByName("qty")->SetAsInteger(-1);
+  try {
+    query->Post();
+    ADD_FAILURE() << "posted";
+  } catch (const EDatabaseError& e) {
+    EXPECT_EQ(e.Message(), "Quantities are positive");
+  }
+  EXPECT_EQ(query->State(), dsEdit);
+  query->FieldByName("qty")->SetAsInteger(3);
+  query->FieldByName("name")->SetAsString("forbidden");
+  try {
+    query->Post();
+    ADD_FAILURE() << "posted";
+  } catch (const EDatabaseError& e) {
+    EXPECT_EQ(e.Message(), "Record or field constraint failed.");
+  }
+  query->Cancel();
+
+  // A field's constraint names its value by any name, and Null passes.
+  TField* qty = query->FieldByName("qty");
+  qty->CustomConstraint = "x between_is_not_a_keyword";
+  query->Edit();
+  EXPECT_THROW(qty->SetAsInteger(1), EDatabaseError);
+  qty->CustomConstraint = "value < 1000";
+  qty->ConstraintErrorMessage = "Too many";
+  try {
+    qty->SetAsInteger(5000);
+    ADD_FAILURE() << "stored";
+  } catch (const EDatabaseError& e) {
+    EXPECT_EQ(e.Message(), "Too many");
+  }
+  EXPECT_EQ(qty->AsInteger(), 5);
+  qty->SetAsInteger(999);
+  qty->Clear();
+  query->Post();
+  auto check = Query("select qty from parts where name = 'bolt'");
+  check->Open();
+  EXPECT_TRUE(check->Fields()->Fields(0)->IsNull());
 }
