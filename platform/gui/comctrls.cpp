@@ -1,6 +1,7 @@
 #include "platform/gui/comctrls.h"
 
 #include "platform/gui/comctrls_bars.h"
+#include "platform/gui/comctrls_comboex.h"
 #include "platform/gui/comctrls_dates.h"
 #include "platform/gui/comctrls_listview.h"
 #include "platform/gui/comctrls_richedit.h"
@@ -374,6 +375,7 @@ void RegisterComControls() {
   RegisterRichEdits();
   RegisterToolBars();
   RegisterCalendars();
+  RegisterComboBoxEx();
   RegisterClasses({TProgressBar::StaticClass(), TTrackBar::StaticClass(),
                    TUpDown::StaticClass()});
 }
