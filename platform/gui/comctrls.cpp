@@ -2,6 +2,7 @@
 
 #include "platform/gui/comctrls_bars.h"
 #include "platform/gui/comctrls_comboex.h"
+#include "platform/gui/comctrls_pager.h"
 #include "platform/gui/comctrls_dates.h"
 #include "platform/gui/comctrls_listview.h"
 #include "platform/gui/comctrls_richedit.h"
@@ -376,6 +377,7 @@ void RegisterComControls() {
   RegisterToolBars();
   RegisterCalendars();
   RegisterComboBoxEx();
+  RegisterPageScroller();
   RegisterClasses({TProgressBar::StaticClass(), TTrackBar::StaticClass(),
                    TUpDown::StaticClass()});
 }

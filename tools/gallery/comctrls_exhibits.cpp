@@ -9,8 +9,11 @@
 #include "platform/gui/comctrls_comboex.h"
 #include "platform/gui/comctrls_dates.h"
 #include "platform/gui/comctrls_listview.h"
+#include "platform/gui/comctrls_pager.h"
 #include "platform/gui/comctrls_richedit.h"
 #include "platform/gui/comctrls_tabs.h"
+#include "platform/gui/extctrls.h"
+#include "platform/gui/stdctrls.h"
 #include "platform/gui/images.h"
 #include "platform/gui/imglist.h"
 #include "platform/rtl/dateutils.h"
@@ -357,6 +360,35 @@ ORV_EXHIBIT(comctrls_comboex) {
     items->AddItem(QStringLiteral("Offsets"), 1, -1, -1, 0, nullptr);
     combo->SetItemIndex(style == csExDropDownList ? 1 : style == csExSimple ? 3 : 0);
     top += 36;
+  }
+  return form->Widget();
+}
+
+// Page scrollers holding a strip of buttons wider (and taller) than themselves, scrolled part
+// way, with both arrow buttons showing.
+ORV_EXHIBIT(comctrls_pagescroller) {
+  using namespace orv;
+  auto* form = Scope.Own(new TForm(nullptr, 0));
+  form->SetCaption(QStringLiteral("Page scrollers"));
+  form->SetBounds(0, 0, 320, 200);
+  for (TPageScrollerOrientation orientation : {soHorizontal, soVertical}) {
+    const bool horizontal = orientation == soHorizontal;
+    auto* pager = new TPageScroller(form);
+    pager->SetParent(form);
+    pager->SetOrientation(orientation);
+    pager->SetBounds(horizontal ? 12 : 230, 12, horizontal ? 200 : 70, horizontal ? 32 : 140);
+    auto* strip = new TPanel(form);
+    strip->SetBounds(0, 0, horizontal ? 420 : 70, horizontal ? 32 : 300);
+    pager->SetControl(strip);
+    const char* names[] = {"Open", "Save", "Run", "Step", "Stop", "Find"};
+    for (int i = 0; i < 6; ++i) {
+      auto* button = new TButton(form);
+      button->SetParent(strip);
+      button->SetCaption(QString::fromLatin1(names[i]));
+      if (horizontal) button->SetBounds(4 + i * 68, 4, 64, 24);
+      else button->SetBounds(4, 4 + i * 48, 60, 40);
+    }
+    pager->SetPosition(60);
   }
   return form->Widget();
 }
