@@ -1,3 +1,4 @@
+#include "platform/gui/extctrls_notebook.h"
 #include "platform/gui/extctrls.h"
 #include "platform/gui/extctrls_more.h"
 
@@ -747,6 +748,7 @@ void RegisterExtControls() {
   if (done) return;
   done = true;
   RegisterStdControls();
+  RegisterNotebook();
   RegisterClasses({TShape::StaticClass(), TPaintBox::StaticClass(), TImage::StaticClass(),
                    TBevel::StaticClass(), TPanel::StaticClass(), TSplitter::StaticClass(),
                    TRadioGroup::StaticClass()});
