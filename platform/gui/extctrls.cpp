@@ -1,3 +1,4 @@
+#include "platform/gui/extctrls_header.h"
 #include "platform/gui/extctrls_notebook.h"
 #include "platform/gui/extctrls.h"
 #include "platform/gui/extctrls_more.h"
@@ -749,6 +750,7 @@ void RegisterExtControls() {
   done = true;
   RegisterStdControls();
   RegisterNotebook();
+  RegisterHeader();
   RegisterClasses({TShape::StaticClass(), TPaintBox::StaticClass(), TImage::StaticClass(),
                    TBevel::StaticClass(), TPanel::StaticClass(), TSplitter::StaticClass(),
                    TRadioGroup::StaticClass()});

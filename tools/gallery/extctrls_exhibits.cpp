@@ -6,6 +6,7 @@
 
 #include "platform/gui/extctrls.h"
 #include "platform/gui/extctrls_more.h"
+#include "platform/gui/extctrls_header.h"
 #include "platform/gui/extctrls_notebook.h"
 #include "platform/classes/strings.h"
 #include "platform/gui/images.h"
@@ -202,5 +203,21 @@ ORV_EXHIBIT(extctrls_notebook) {
   auto* frame = new TBevel(form);
   frame->SetParent(form);
   frame->SetBounds(10, 10, 224, 114);
+  return form->Widget();
+}
+
+// The old header control with sections of different widths.
+ORV_EXHIBIT(extctrls_header) {
+  using namespace orv;
+  auto* form = Scope.Own(new TForm(nullptr, 0));
+  form->SetCaption(QStringLiteral("Header"));
+  form->SetBounds(0, 0, 340, 90);
+  auto* header = new THeader(form);
+  header->SetParent(form);
+  header->SetBounds(10, 10, 310, 24);
+  for (const char* s : {"Block", "Code", "Comment"})
+    header->Sections()->Add(QString::fromLatin1(s));
+  header->SetSectionWidth(0, 60);
+  header->SetSectionWidth(1, 120);
   return form->Widget();
 }
