@@ -3,9 +3,10 @@
 // shown with pictures from an image list. The items' captions are also reachable as strings
 // through Items, which reads and writes the collection.
 //
-// Members that mean nothing here: the csExPathWordBreak and csExNoSizeLimit extended styles
-// (Qt breaks no words and sets no size limit) and the auto-complete options other than
-// acoAutoAppend and acoAutoSuggest; they are kept and do no harm.
+// Members kept without effect here: the extended styles (StyleEx; Qt's combo box has no case
+// or word-break modes and always pictures the edit part), the auto-complete options other than
+// acoAutoAppend and acoAutoSuggest (either turns completion on), and OverlayImageIndex (stored
+// and streamed, not drawn).
 
 #include "platform/classes/collections.h"
 #include "platform/gui/comctrls_tree.h"
