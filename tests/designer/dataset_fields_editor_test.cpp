@@ -10,6 +10,7 @@
 #include "designer/dataset_fields_editor.h"
 #include "platform/classes/streams.h"
 #include "platform/data/dataset.h"
+#include "platform/data/fielddefs.h"
 #include "platform/gui/actions.h"
 #include "platform/gui/clipboard.h"
 #include "platform/gui/extctrls.h"
@@ -146,7 +147,7 @@ TEST_F(DatasetFieldsEditor, AddFieldsOffersTheColumnsWithoutAFieldAndAddsTheChos
     ASSERT_EQ(dialog->lsFieldDefs->Items()->Count(), 3);
     EXPECT_EQ(dialog->SelectedFieldCount(), 3) << "all offered rows start selected";
     dialog->lsFieldDefs->SetSelected(0, false);
-    EXPECT_EQ(dialog->SelectedFields(0)->Name, "Name");
+    EXPECT_EQ(dialog->SelectedFields(0)->Name(), "Name");
     EXPECT_EQ(dialog->SelectedFields(2), nullptr);
     dialog->btOk->Click();
   });
