@@ -206,8 +206,10 @@ void TDebugForm::CreateActions() {
   acAddWatch = NewAction("acAddWatch", "Add watch", ShortCut(VK_F5, {ssCtrl}), 5, execute);
   acViewWatch =
       NewAction("acViewWatch", "View watches", ShortCut('W', {ssCtrl, ssAlt}), 15, execute);
-  acToggleBreak = NewAction("acToggleBreak", "Toggle breakpoint", ShortCut(VK_F5, {}), 4, execute);
-  acViewBreak = NewAction("acViewBreak", "View breakpoints", ShortCut('B', {ssCtrl, ssAlt}), 14, {});
+  acToggleBreak =
+      NewAction("acToggleBreak", "Toggle breakpoint", ShortCut(VK_F5, {}), 4, execute);
+  acViewBreak =
+      NewAction("acViewBreak", "View breakpoints", ShortCut('B', {ssCtrl, ssAlt}), 14, {});
 }
 
 void TDebugForm::ActionExecute(TObject* Sender) {
@@ -237,22 +239,18 @@ void TDebugForm::ActionListUpdate(TBasicAction*, bool& Handled) {
 void TDebugForm::CreateMenusAndToolBar() {
   // The debug menu and the editor's pop-up menu list the actions in this order; nil is a
   // separator.
-  TAction* const order[] = {acRun,     acStepOver, acTraceInto, acRunTo,      acReturn,
-                            acShowExec, acPause,   acReset,     nullptr,      acEvaluate,
-                            acAddWatch, acViewWatch, acToggleBreak, acViewBreak};
+  TAction* const order[] = {acRun,      nullptr,    acStepOver,  acTraceInto,   acRunTo,
+                            acReturn,   acShowExec, acPause,     acReset,       nullptr,
+                            acEvaluate, acAddWatch, acViewWatch, acToggleBreak, acViewBreak};
   const auto fill = [&](TMenuItem* AParent) {
-    const auto add = [&](TAction* AAction) {
+    for (TAction* action : order) {
       auto* item = new TMenuItem(this);
-      if (AAction)
-        item->SetAction(AAction);
+      if (action)
+        item->SetAction(action);
       else
         item->SetCaption(QStringLiteral("-"));
       AParent->Add(item);
-    };
-    add(acRun);
-    add(nullptr);
-    for (TAction* action : order)
-      if (action != acRun) add(action);
+    }
   };
   FMainMenu = new TMainMenu(this);
   FMainMenu->SetName(QStringLiteral("MainMenu1"));
@@ -296,11 +294,10 @@ void TDebugForm::CreateMenusAndToolBar() {
   TToolButton* run = button(acRun);
   run->SetStyle(tbsDropDown);
   run->SetDropdownMenu(FRoutinesMenu);
-  for (TAction* action : {acPause, static_cast<TAction*>(nullptr), acShowExec, acReset,
-                          acStepOver, acTraceInto, acReturn, acRunTo,
-                          static_cast<TAction*>(nullptr), acToggleBreak, acViewBreak, acAddWatch,
-                          acViewWatch})
-    button(action);
+  TAction* const buttons[] = {acPause,     nullptr,  acShowExec,    acReset,     acStepOver,
+                              acTraceInto, acReturn, acRunTo,       nullptr,     acToggleBreak,
+                              acViewBreak, acAddWatch, acViewWatch};
+  for (TAction* action : buttons) button(action);
   button(acEvaluate, false);
 }
 
@@ -330,6 +327,8 @@ void TDebugForm::CreateEditor() {
   FMemo->Core()->SetTabSize(4);
   FMemo->Core()->SetUndoLimit(100);
   FMemo->Core()->SmartTabs = false;
+  FMemo->Core()->AutoCorrect().Active = true;
+  FMemo->Core()->CodeFolding().SetEnabled(false);
   FMemo->Core()->TrimTrailingSpaces = false;
   FMemo->SelColor = clWhite;
   FMemo->SelBkColor = clNavy;
@@ -558,53 +557,42 @@ void TDebugForm::StartRoutine() {
   PendingAction();
 }
 
-void TDebugForm::Run() {
-  if (!FScripter) return;
+bool TDebugForm::BeginCommand(TDebugAction AAction) {
+  if (!FScripter) return false;
   FUpdateWatches = true;
-  FDebugAction = daRun;
-  if (!SourceChangeCheck()) return;
+  FDebugAction = AAction;
+  return SourceChangeCheck();
+}
+
+void TDebugForm::Run() {
+  if (!BeginCommand(daRun)) return;
   FScripter->SetPaused(false);
   if (!FScripter->Running()) StartRoutine();
 }
 
-void TDebugForm::StepOver() {
-  if (!FScripter) return;
-  FUpdateWatches = true;
-  FDebugAction = daStepOver;
-  if (!SourceChangeCheck()) return;
-  FScripter->SetPaused(true);
-  if (FScripter->Running())
-    FScripter->DebugStepOverLine();
-  else
-    StartRoutine();  // paused before its first line
-}
+void TDebugForm::StepOver() { StepLine(daStepOver); }
 
-void TDebugForm::TraceInto() {
-  if (!FScripter) return;
-  FUpdateWatches = true;
-  FDebugAction = daTraceInto;
-  if (!SourceChangeCheck()) return;
+void TDebugForm::TraceInto() { StepLine(daTraceInto); }
+
+void TDebugForm::StepLine(TDebugAction AAction) {
+  if (!BeginCommand(AAction)) return;
   FScripter->SetPaused(true);
-  if (FScripter->Running())
+  if (!FScripter->Running())
+    StartRoutine();  // paused before its first line
+  else if (AAction == daTraceInto)
     FScripter->DebugTraceIntoLine();
   else
-    StartRoutine();
+    FScripter->DebugStepOverLine();
 }
 
 void TDebugForm::RunToCursor() {
-  if (!FScripter) return;
-  FUpdateWatches = true;
-  FDebugAction = daRunTo;
-  if (!SourceChangeCheck()) return;
+  if (!BeginCommand(daRunTo)) return;
   FScripter->DebugRunToLine(FMemo->CurY() + 1);
   PendingAction();
 }
 
 void TDebugForm::RunUntilReturn() {
-  if (!FScripter) return;
-  FUpdateWatches = true;
-  FDebugAction = daReturn;
-  if (!SourceChangeCheck()) return;
+  if (!BeginCommand(daReturn)) return;
   FScripter->DebugRunUntilReturn();
   PendingAction();
 }

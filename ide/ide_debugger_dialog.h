@@ -135,6 +135,9 @@ private:
   void Prepare(bool ARecompile);
   // False when the command is to be abandoned (Cancel, or Yes to the restart question).
   bool SourceChangeCheck();
+  // Records the command's action and checks the source; False to abandon the command.
+  bool BeginCommand(TDebugAction AAction);
+  void StepLine(TDebugAction AAction);
   void PendingAction();
   void StartRoutine();
   void RebuildRoutinesMenu();

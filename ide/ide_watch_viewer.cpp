@@ -35,13 +35,23 @@ TfmWatchViewer::~TfmWatchViewer() { SetScripter(nullptr); }
 void TfmWatchViewer::SetScripter(TatCustomScripter* Value) {
   if (Value == FScripter) return;
   if (FScripter) FScripter->RemoveFreeNotification(this);
+  DropRows();
   FScripter = Value;
   if (FScripter) FScripter->FreeNotification(this);
 }
 
 void TfmWatchViewer::Notification(TComponent* AComponent, TOperation Operation) {
   TForm::Notification(AComponent, Operation);
-  if (Operation == opRemove && AComponent == FScripter) FScripter = nullptr;
+  if (Operation == opRemove && AComponent == FScripter) {
+    FScripter = nullptr;
+    DropRows();
+  }
+}
+
+// The rows' watches belong to the scripter's machines and go with them.
+void TfmWatchViewer::DropRows() {
+  FList->Items()->Clear();
+  KeepEmptyRow();
 }
 
 void TfmWatchViewer::DoShow() {

@@ -50,6 +50,7 @@ protected:
 
 private:
   void KeepEmptyRow();
+  void DropRows();
   void UpdateRow(int ARow);
   void ListKeyDown(TObject* Sender, uint16_t& Key, TShiftState Shift);
   void ListDblClick(TObject* Sender);

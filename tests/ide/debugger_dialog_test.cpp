@@ -11,6 +11,9 @@
 #include "platform/gui/comctrls_tabs.h"
 #include "platform/gui/hints.h"
 #include "platform/gui/menus.h"
+#include "platform/gui/buttons.h"
+#include "platform/gui/controls_qt.h"
+#include "platform/gui/stdctrls.h"
 #include "platform/gui/stdctrls_lists.h"
 #include "platform/gui/timer.h"
 #include "source/core/debugger.h"
@@ -21,7 +24,9 @@
 #include "source/vcl/scripter_machine.h"
 #include "tests/ide/scripted_answers.h"
 
+#include <QApplication>
 #include <QCoreApplication>
+#include <QTest>
 #include <QMenu>
 #include <QTimer>
 #include <gtest/gtest.h>
@@ -165,6 +170,21 @@ TEST_F(DebuggerDialog, TakesTheScripterEventsAndGivesThemBack) {
   EXPECT_EQ(FScripter->OnCompileError, Bind<&THostHandlers::Error>(&host));
 }
 
+TEST_F(DebuggerDialog, ScripterFreedFirstIsForgotten) {
+  Open();
+  TatDebugWatch* watch = Script()->VirtualMachine()->DebugWatches()->Add();
+  watch->SetExpression(QStringLiteral("A"));
+  FForm->WatchViewer()->AddDebugWatch(watch);
+  FScripter.reset();
+  EXPECT_EQ(FForm->Scripter(), nullptr);
+  EXPECT_EQ(FForm->WatchViewer()->Scripter(), nullptr);
+  EXPECT_EQ(FForm->WatchViewer()->List()->Items()->Count(), 1) << "the freed watch's row went";
+  FForm->WatchViewer()->Refresh();
+  FForm->Run();  // nothing to run: no crash
+  FForm->ActionControl();
+  EXPECT_FALSE(FForm->acReset->Enabled());
+}
+
 TEST_F(DebuggerDialog, StepOverStartsPausedAndFollowsTheExecutionPoint) {
   Open();
   FDriver.Steps = {[&] { FForm->StepOver(); }, [&] { FForm->StepOver(); },
@@ -191,6 +211,23 @@ TEST_F(DebuggerDialog, BreakpointsOnlyOnExecutableLines) {
   FForm->ToggleBreakpoint();  // the caret stayed on line 7
   EXPECT_FALSE(Memo()->Core()->GetBreakPoint(7));
   EXPECT_EQ(Script()->Breaks()->FindByLine(8), nullptr);
+}
+
+TEST_F(DebuggerDialog, GutterClickTogglesBreakpointsOnExecutableLines) {
+  Open();
+  const auto click = [&](int ALine) {
+    const TRect r = Memo()->RowRect(Memo()->LineToRow(ALine));
+    QTest::mouseClick(Memo()->Widget(), Qt::LeftButton, {},
+                      QPoint(Memo()->GetGutterRect().Left + 4, r.Top + r.Height() / 2));
+  };
+  click(2);  // "begin" of Twice: no code
+  click(8);
+  EXPECT_FALSE(Memo()->Core()->GetBreakPoint(2));
+  EXPECT_TRUE(Memo()->Core()->GetBreakPoint(8));
+  EXPECT_EQ(Script()->Breaks()->Count(), 1);
+  ASSERT_NE(Script()->Breaks()->FindByLine(9), nullptr);
+  click(8);
+  EXPECT_EQ(Script()->Breaks()->Count(), 0);
 }
 
 TEST_F(DebuggerDialog, YesToTheRestartQuestionHaltsAndRunsTheEditedTextAnew) {
@@ -318,6 +355,65 @@ TEST_F(DebuggerDialog, WatchRowsShowValuesOnlyWhileTheScriptRuns) {
   EXPECT_EQ(Script()->VirtualMachine()->DebugWatches()->Count(), 0);
 }
 
+// Answers the watch editor once it shows modally, as a user would type and click.
+void WhenWatchEditorShows(const char* AExpression, bool AOk) {
+  QTimer::singleShot(0, [AExpression, AOk] {
+    auto* editor =
+        Is<TfmWatchPropertiesLegacy>(ControlOfWidget(QApplication::activeModalWidget()));
+    if (!editor) {
+      ADD_FAILURE() << "no watch editor is showing";
+      return;
+    }
+    EXPECT_EQ(editor->WatchMode(), wmDebug);
+    editor->edExpression()->SetText(QString::fromLatin1(AExpression));
+    QTest::mouseClick((AOk ? editor->btOk() : editor->btCancel())->Widget(), Qt::LeftButton);
+  });
+}
+
+TEST_F(DebuggerDialog, WatchListKeysAddEditDeleteAndClose) {
+  Open();
+  TfmWatchViewer* viewer = FForm->WatchViewer();
+  viewer->Show();
+  QWidget* list = viewer->List()->Widget();
+  TatDebugWatches* watches = Script()->VirtualMachine()->DebugWatches();
+  WhenWatchEditorShows("A + 1", true);
+  QTest::keyClick(list, Qt::Key_Insert);
+  ASSERT_EQ(watches->Count(), 1);
+  EXPECT_EQ(watches->Items(0)->Expression().toStdString(), "A + 1");
+  EXPECT_EQ(Row(0), "A + 1: (process not accessible)");
+  EXPECT_EQ(Row(1), "");
+  // Enter edits the selected row's own watch; Cancel leaves it.
+  viewer->List()->SetItemIndex(0);
+  WhenWatchEditorShows("A * 3", false);
+  QTest::keyClick(list, Qt::Key_Return);
+  EXPECT_EQ(watches->Items(0)->Expression().toStdString(), "A + 1");
+  WhenWatchEditorShows("A * 3", true);
+  QTest::keyClick(list, Qt::Key_Return);
+  EXPECT_EQ(watches->Count(), 1);
+  EXPECT_EQ(Row(0), "A * 3: (process not accessible)");
+  viewer->List()->SetItemIndex(0);
+  QTest::keyClick(list, Qt::Key_Delete);
+  EXPECT_EQ(watches->Count(), 0);
+  EXPECT_EQ(viewer->List()->Items()->Count(), 1);
+  QTest::keyClick(list, Qt::Key_Escape);
+  EXPECT_FALSE(viewer->Visible());
+}
+
+TEST_F(DebuggerDialog, CompletionListComesFromTheScripterWithKindPrefixes) {
+  Open();
+  Memo()->SetCursor(2, 7);  // "  |A := A + 1;"
+  TStringList items, inserts;
+  bool handled = false;
+  Memo()->OnGetAutoCompletionList(Memo(), QString(), &items, &inserts, handled);
+  ASSERT_TRUE(handled);
+  int twice = -1;
+  for (int i = 0; i < items.Count(); ++i)
+    if (inserts.Strings(i) == QStringLiteral("Twice")) twice = i;
+  ASSERT_GE(twice, 0);
+  EXPECT_EQ(items.Strings(twice).toStdString(), "procedure Twice");
+  EXPECT_EQ(reinterpret_cast<intptr_t>(items.Objects(twice)), 6);
+}
+
 TEST_F(DebuggerDialog, WatchesAreFreshAtEachStopOnTheSameLine) {
   SetSource("var I;\nbegin\n  for I := 1 to 3 do\n    Out := I;\nend.\n");
   Open();
@@ -419,6 +515,50 @@ TEST_F(DebuggerDialog, StatusBarShowsCursorAndInsertState) {
   EXPECT_EQ(panels->Items(0)->Text().toStdString(), "3:7");
   EXPECT_EQ(panels->Items(1)->Text().toStdString(), "Insert");
   EXPECT_FALSE(panels->Items(2)->Text().isEmpty()) << "the time and date";
+  Memo()->SetFocus();
+  QTest::keyClick(Memo()->Widget(), Qt::Key_Insert);
+  EXPECT_EQ(panels->Items(1)->Text().toStdString(), "Overwrite");
+  QTest::keyClick(Memo()->Widget(), Qt::Key_Right);
+  EXPECT_EQ(panels->Items(0)->Text().toStdString(), "4:7");
+}
+
+// A host routine that opens the debugger while the script runs.
+struct TOpener : public TObject {
+  TatScriptDebugger* Debugger = nullptr;
+  TDriver* Driver = nullptr;
+  void Open(TatVirtualMachine*) {
+    Debugger->Execute();
+    Driver->Form = Is<TDebugForm>(Application->FindComponent(QStringLiteral("DebugForm")));
+  }
+};
+
+TEST_F(DebuggerDialog, ExecuteOnARunningScriptIsModelessAndPausesIt) {
+  TatScriptDebugger debugger(nullptr);
+  debugger.SetScripter(FScripter.get());
+  TOpener opener;
+  opener.Debugger = &debugger;
+  opener.Driver = &FDriver;
+  FScripter->DefineMethod(QStringLiteral("OpenDebugger"), 0, tkNone, nullptr,
+                          MachineProc<&TOpener::Open>(&opener));
+  SetSource("var A;\nbegin\n  A := 1;\n  OpenDebugger;\n  A := A + 1;\n  Out := A;\nend.\n");
+  FScripter->Compile();
+  bool modal = true;
+  FDriver.Steps = {[&] {
+                     modal = FDriver.Form->Widget()->isModal();
+                     FDriver.Form->Timer1()->SetInterval(5);
+                     FDriver.Form->StepOver();
+                   },
+                   [&] { FDriver.Form->Run(); }};
+  FScripter->Execute();
+  ASSERT_NE(FDriver.Form, nullptr);
+  EXPECT_FALSE(modal);
+  EXPECT_EQ(FDriver.Stops, (std::vector<int>{4, 5}));
+  EXPECT_EQ(FOut, Variant(2));
+  EXPECT_TRUE(FDriver.Form->Visible()) << "the window stays after the run";
+  QPointer<QWidget> widget = FDriver.Form->Widget();
+  FDriver.Form->Close();
+  Settle();
+  EXPECT_TRUE(widget.isNull());
 }
 
 TEST(ScriptDebugger, ExecuteWithoutScripterFails) {
