@@ -281,12 +281,23 @@ void TfmDatasetFieldsEditor::InitiateAction() {
   FSelectionChanged = false;
 }
 
+namespace {
+TFieldsSelectionHandler FieldsSelectionHandler = nullptr;
+}  // namespace
+
+void SetFieldsSelectionHandler(TFieldsSelectionHandler Handler) {
+  FieldsSelectionHandler = Handler;
+}
+
 void TfmDatasetFieldsEditor::PassSelectionOn() {
-  if (!FFormDesigner) return;
   TListBox* list = CurrentListBox();
-  FFormDesigner->UnselectAll();
+  std::vector<TComponent*> fields;
   for (int row = 0; row < list->Items()->Count(); ++row)
-    if (list->Selected(row)) FFormDesigner->AddComponent(RowField(list, row));
+    if (list->Selected(row)) fields.push_back(RowField(list, row));
+  if (FieldsSelectionHandler && FieldsSelectionHandler(FFormDesigner, fields)) return;
+  if (!FFormDesigner) return;
+  FFormDesigner->UnselectAll();
+  for (TComponent* field : fields) FFormDesigner->AddComponent(field);
 }
 
 void TfmDatasetFieldsEditor::ActionUpdate(TObject* Sender) {

@@ -43,6 +43,13 @@ void RegisterDefaultFieldClasses();
 // with 2, 3, ... after it.
 String MakeFieldComponentName(TComponent* Owner, TDataSet* DataSet, const String& FieldName);
 
+// Where the fields window hands the fields selected in it. The IDE installs a handler that
+// gives them to the inspector of the engine a designer is bound to (true: handled); without one,
+// or when it declines, the designer's selection takes them.
+using TFieldsSelectionHandler = bool (*)(TAdvCustomFormDesigner* Designer,
+                                         const std::vector<TComponent*>& Fields);
+void SetFieldsSelectionHandler(TFieldsSelectionHandler Handler);
+
 class TfmDatasetFieldsEditor : public TForm {
   ORV_CLASS(TfmDatasetFieldsEditor, TForm)
 public:
