@@ -552,9 +552,24 @@ void TDebugForm::WMDebugAction(TMessage& Message) {
 }
 
 void TDebugForm::StartRoutine() {
-  // Returns when the run ends.
-  FScripter->ExecuteSubroutine(FRoutineToRun);
-  PendingAction();
+  // Returns when the run ends; the window may have been closed meanwhile.
+  ++FRunDepth;
+  try {
+    FScripter->ExecuteSubroutine(FRoutineToRun);
+  } catch (...) {
+    --FRunDepth;
+    ReleaseIfPending();
+    throw;
+  }
+  --FRunDepth;
+  if (!ReleaseIfPending()) PendingAction();
+}
+
+bool TDebugForm::ReleaseIfPending() {
+  if (FRunDepth > 0 || !FReleasePending) return false;
+  FReleasePending = false;
+  Release();
+  return true;
 }
 
 bool TDebugForm::BeginCommand(TDebugAction AAction) {
@@ -779,7 +794,15 @@ void TDebugForm::FormCloseQuery(TObject*, bool& CanClose) {
 
 void TDebugForm::FormClose(TObject*, TCloseAction& Action) {
   if (FScripter && FScripter->Running()) FScripter->Halt();
-  Action = caFree;
+  // A modal window is freed by whoever showed it. A modeless one frees itself, but not while
+  // a run it started is still on the stack: that run's command goes on once the run unwinds.
+  if (FormState().Contains(fsModal)) return;
+  if (FRunDepth > 0) {
+    FReleasePending = true;
+    Action = caHide;
+  } else {
+    Action = caFree;
+  }
 }
 
 // ---- Component ------------------------------------------------------------------------------

@@ -140,6 +140,8 @@ private:
   void StepLine(TDebugAction AAction);
   void PendingAction();
   void StartRoutine();
+  // Frees the closed window once no run it started is left; True when it did.
+  bool ReleaseIfPending();
   void RebuildRoutinesMenu();
   void UpdateRoutineChecks();
   void RoutineItemClick(TObject* Sender);
@@ -173,6 +175,9 @@ private:
   TDebugAction FDebugAction = daNone;
   TatScript* FPreviousScript = nullptr;
   int FUpdatingMemo = 0;
+  // Runs this window started that have not returned yet.
+  int FRunDepth = 0;
+  bool FReleasePending = false;
 
   TScrMemo* FMemo = nullptr;
   TWndMethod FMemoWindowProc;
