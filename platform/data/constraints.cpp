@@ -50,7 +50,7 @@ String TCheckConstraint::GetDisplayName() const {
 
 void TCheckConstraint::Check(TDataSet* DataSet) const {
   if (FCustomConstraint.trimmed().isEmpty()) return;
-  if (!FExpression) FExpression = std::make_unique<TFilterExpression>(FCustomConstraint);
+  if (!FExpression) FExpression = std::make_unique<TDataExpression>(FCustomConstraint);
   std::vector<TField*> fields;
   for (const String& name : FExpression->Names()) fields.push_back(DataSet->FieldByName(name));
   const Variant result =
@@ -63,7 +63,7 @@ TCheckConstraints::TCheckConstraints(TPersistent* AOwner)
 
 void CheckFieldConstraint(const String& Constraint, const String& Message, const Variant& Value) {
   if (Constraint.trimmed().isEmpty()) return;
-  const TFilterExpression expression(Constraint);
+  const TDataExpression expression(Constraint);
   if (IsFalse(expression.Evaluate([&](int) { return Value; }))) Failed(Message);
 }
 

@@ -12,7 +12,7 @@ namespace orv {
 
 class TDataSet;
 class TField;
-class TFilterExpression;
+class TDataExpression;
 
 // The message of a failed constraint that has no ErrorMessage.
 String ConstraintFailedMessage();
@@ -43,7 +43,7 @@ protected:
 
 private:
   String FCustomConstraint, FErrorMessage, FImportedConstraint;
-  mutable std::unique_ptr<TFilterExpression> FExpression;
+  mutable std::unique_ptr<TDataExpression> FExpression;
   bool FFromDictionary = true;
 };
 

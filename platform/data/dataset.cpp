@@ -102,6 +102,7 @@ void TDataSet::SetActive(bool Value) {
       FillFieldDefs(columns);
       BindFields();
       PrepareFilter();
+      FieldsBound();
     } catch (...) {
       FState = dsInactive;
       FRecords.Reset(0);
@@ -219,12 +220,19 @@ void TDataSet::DestroyDefaultFields() {
 }
 
 bool TDataSet::Accepts(int Record) {
-  if (!FFiltered || (!OnFilterRecord && !FFilterExpression)) return true;
+  const bool filtered = FFiltered && (OnFilterRecord || FFilterExpression);
+  if (!filtered && !HasRange()) return true;
   bool accept = true;
   const TDataSetState saved = FState;
   FMatchRecord = Record;
   FState = dsFilter;
   try {
+    if (HasRange()) accept = RecordInRange();
+    if (!filtered || !accept) {
+      FMatchRecord = -1;
+      FState = saved;
+      return accept;
+    }
     if (FFilterExpression) {
       const TFilterSettings settings{FFilterOptions.Contains(foCaseInsensitive),
                                      FFilterOptions.Contains(foNoPartialCompare)};
@@ -246,7 +254,7 @@ void TDataSet::PrepareFilter() {
   FFilterExpression.reset();
   FFilterFields.clear();
   if (!FFiltered || FFilter.trimmed().isEmpty()) return;
-  auto expression = std::make_unique<TFilterExpression>(FFilter);
+  auto expression = std::make_unique<TDataExpression>(FFilter);
   std::vector<TField*> fields;
   for (const String& name : expression->Names()) fields.push_back(FieldByName(name));
   FFilterExpression = std::move(expression);
@@ -259,7 +267,7 @@ void TDataSet::Rebuild(int KeepRecord) {
   ForgetCalculated();
   FVisible.clear();
   const int count = FRecords.Count();
-  if (!FFiltered || (!OnFilterRecord && !FFilterExpression)) {
+  if ((!FFiltered || (!OnFilterRecord && !FFilterExpression)) && !HasRange()) {
     FVisible.resize(size_t(count));
     for (int i = 0; i < count; ++i) FVisible[size_t(i)] = i;
   } else {
@@ -549,7 +557,7 @@ void TDataSet::StartInsert(bool AtEnd) {
   FModified = false;
   FBof = FEof = false;
   Notify(deUpdateState);
-  Fire(OnNewRecord);
+  DoOnNewRecord();
   Fire(AfterInsert);
 }
 
@@ -644,6 +652,22 @@ void TDataSet::CheckBrowseMode() {
     else
       Cancel();
   }
+}
+
+bool TDataSet::IsLinkedTo(TDataSource* Source) const {
+  for (int depth = 0; Source && depth < 64; ++depth) {
+    TDataSet* dataSet = Source->DataSet();
+    if (!dataSet) break;
+    if (dataSet == this) return true;
+    Source = dataSet->DataSource();
+  }
+  return false;
+}
+
+void TDataSet::Resync() {
+  CheckBrowseMode();
+  Rebuild(FCursor >= 0 && FCursor < int(FVisible.size()) ? FVisible[FCursor] : -1);
+  Notify(deDataSetChange);
 }
 
 void TDataSet::ClearFields() {
@@ -765,6 +789,13 @@ Variant TDataSet::Lookup(const String& KeyFields, const Variant& KeyValues,
     }
   }
   return Variant::Null();
+}
+
+void TDataSet::GetChildren(const TGetChildProc& Proc, TComponent* Root) {
+  for (int i = 0; i < FFields->Count(); ++i) {
+    TField* field = FFields->Fields(i);
+    if (field->Owner() == Root) Proc(field);
+  }
 }
 
 }  // namespace orv

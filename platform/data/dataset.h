@@ -16,7 +16,7 @@ namespace orv {
 class TCheckConstraints;
 class TDataSource;
 class TFieldDefs;
-class TFilterExpression;
+class TDataExpression;
 class TStrings;
 
 ORV_ENUM(TDataSetState, dsInactive, dsBrowse, dsEdit, dsInsert, dsSetKey, dsCalcFields,
@@ -90,6 +90,9 @@ public:
   void Cancel();
   void Delete();
   void CheckBrowseMode();
+  // Reads which records show again (after their range or filter changed), keeping the
+  // current one when it still shows.
+  void Resync();
   void ClearFields();
   void Refresh();
   bool Modified() const { return FModified; }
@@ -158,10 +161,18 @@ public:
   // silently (EAbort), daRetry runs the operation again.
   TDataSetErrorEvent OnEditError, OnPostError, OnDeleteError;
 
+  // The master's source of a detail dataset; none here.
+  virtual TDataSource* DataSource() const { return nullptr; }
+  // Whether the source shows this dataset, or a dataset whose chain of masters leads here.
+  bool IsLinkedTo(TDataSource* Source) const;
+
   // The data sources that follow this dataset (TDataSource attaches itself).
   void AddDataSource(TDataSource* Source);
   void RemoveDataSource(TDataSource* Source);
   int DataSourceCount() const { return int(FDataSources.size()); }
+
+  // The fields Root owns, as the children written inside the dataset in form files.
+  void GetChildren(const TGetChildProc& Proc, TComponent* Root) override;
 
   // For fields: the current record's value of a field, and its change.
   Variant GetFieldValue(const TField* Field) const;
@@ -179,6 +190,14 @@ protected:
   }
   virtual void InternalDelete(const TRecordValues& Values) { (void)Values; }
   virtual bool GetCanModify() const { return true; }
+  // A condition on records besides the filter (a detail's master range): RecordInRange reads
+  // the record through the fields and is asked only while HasRange.
+  virtual bool HasRange() const { return false; }
+  virtual bool RecordInRange() { return true; }
+  // The fields are bound and the filter read; the records are read next.
+  virtual void FieldsBound() {}
+  // Fires OnNewRecord; subclasses fill in values first.
+  virtual void DoOnNewRecord() { Fire(OnNewRecord); }
   // True while InternalOpen runs only to tell the columns (InitFieldDefs): no rows are needed.
   bool DefinitionsOnly() const { return FDefinitionsOnly; }
   // EDatabaseError "Cannot perform this operation on an open dataset" when open.
@@ -221,7 +240,7 @@ private:
   std::unique_ptr<TFields> FFields;
   std::unique_ptr<TFieldDefs> FFieldDefs;
   std::unique_ptr<TCheckConstraints> FConstraints;
-  std::unique_ptr<TFilterExpression> FFilterExpression;
+  std::unique_ptr<TDataExpression> FFilterExpression;
   std::vector<TField*> FFilterFields;
   TFilterOptions FFilterOptions;
   std::vector<TField*> FCalcFields;

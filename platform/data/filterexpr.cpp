@@ -22,7 +22,7 @@ bool IsNullValue(const Variant& v) { return VarIsNull(v) || VarIsClear(v); }
 
 }  // namespace
 
-struct TFilterExpression::TNode {
+struct TDataExpression::TNode {
   TNodeKind Kind;
   uint8_t Op = 0;        // TCompareOp of comparisons
   bool Negated = false;  // NOT LIKE, IS NOT NULL, NOT IN
@@ -34,8 +34,8 @@ struct TFilterExpression::TNode {
 };
 
 // Recursive descent over the text, building nodes bottom up.
-struct TFilterExpression::TParser {
-  TFilterExpression& Expr;
+struct TDataExpression::TParser {
+  TDataExpression& Expr;
   const String& Text;
   int Pos = 0;
   int Depth = 0;
@@ -273,14 +273,14 @@ struct TFilterExpression::TParser {
   }
 };
 
-TFilterExpression::TFilterExpression(const String& Text) : FText(Text) {
+TDataExpression::TDataExpression(const String& Text) : FText(Text) {
   TParser parser{*this, FText};
   if (parser.AtEnd()) parser.Fail(QStringLiteral("expression expected"));
   FRoot = parser.ParseOr();
   if (!parser.AtEnd()) parser.Fail(QStringLiteral("operator expected"));
 }
 
-TFilterExpression::~TFilterExpression() = default;
+TDataExpression::~TDataExpression() = default;
 
 bool MatchesLike(QStringView Text, QStringView Pattern, Qt::CaseSensitivity Cs) {
   // Greedy with one backtrack point: linear in practice, quadratic at worst.
@@ -306,7 +306,7 @@ bool MatchesLike(QStringView Text, QStringView Pattern, Qt::CaseSensitivity Cs) 
   return p == Pattern.size();
 }
 
-Variant TFilterExpression::Compare(int Op, const Variant& L, const Variant& R, bool Partial,
+Variant TDataExpression::Compare(int Op, const Variant& L, const Variant& R, bool Partial,
                                    TFilterSettings Settings) const {
   if (IsNullValue(L) || IsNullValue(R)) return Variant::Null();
   int order;
@@ -339,7 +339,7 @@ Variant TFilterExpression::Compare(int Op, const Variant& L, const Variant& R, b
   }
 }
 
-Variant TFilterExpression::Eval(int Node, const std::function<Variant(int)>& Value,
+Variant TDataExpression::Eval(int Node, const std::function<Variant(int)>& Value,
                                 TFilterSettings Settings) const {
   const TNode& node = FNodes[size_t(Node)];
   auto arg = [&](int i) { return Eval(node.Args[size_t(i)], Value, Settings); };
@@ -404,12 +404,12 @@ Variant TFilterExpression::Eval(int Node, const std::function<Variant(int)>& Val
   }
 }
 
-Variant TFilterExpression::Evaluate(const std::function<Variant(int)>& Value,
+Variant TDataExpression::Evaluate(const std::function<Variant(int)>& Value,
                                     TFilterSettings Settings) const {
   return Eval(FRoot, Value, Settings);
 }
 
-bool TFilterExpression::Accepts(const std::function<Variant(int)>& Value,
+bool TDataExpression::Accepts(const std::function<Variant(int)>& Value,
                                 TFilterSettings Settings) const {
   const Variant v = Evaluate(Value, Settings);
   return !IsNullValue(v) && v.AsBoolean();

@@ -20,13 +20,13 @@ struct TFilterSettings {
   bool NoPartialCompare = false;
 };
 
-class TFilterExpression {
+class TDataExpression {
 public:
   // EDatabaseError naming what is wrong and where for text that is no expression.
-  explicit TFilterExpression(const String& Text);
-  TFilterExpression(const TFilterExpression&) = delete;
-  TFilterExpression& operator=(const TFilterExpression&) = delete;
-  ~TFilterExpression();
+  explicit TDataExpression(const String& Text);
+  TDataExpression(const TDataExpression&) = delete;
+  TDataExpression& operator=(const TDataExpression&) = delete;
+  ~TDataExpression();
 
   const String& Text() const { return FText; }
   // The field names the expression reads, each once, in order of first use; Evaluate's

@@ -637,6 +637,18 @@ void TDBLookupComboBox::CloseUp(bool Accept) {
   TCustomComboBox::CloseUp();
 }
 
+bool OkToChangeFieldAlignment(TField* AField, TAlignment Alignment) {
+  (void)Alignment;
+  if (!AField) return true;
+  const TFieldType type = AField->DataType();
+  return type < ftSmallint || type > ftDateTime;
+}
+
+bool DBUseRightToLeftAlignment(TControl* AControl, TField* AField) {
+  if (!AControl || !AControl->UseRightToLeftAlignment()) return false;
+  return OkToChangeFieldAlignment(AField, taLeftJustify);
+}
+
 // ---- TPaintControl ---------------------------------------------------------------------------
 
 ORV_IMPLEMENT_CLASS(TPaintControl, "DBCtrls")

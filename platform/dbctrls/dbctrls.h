@@ -323,6 +323,12 @@ private:
   bool FCtl3DButton = false;
 };
 
+// Whether a control may mirror the alignment of a field's text for right-to-left reading:
+// numbers, dates and times keep theirs.
+bool OkToChangeFieldAlignment(TField* AField, TAlignment Alignment);
+// Whether a control bound to AField shows it aligned for right-to-left reading.
+bool DBUseRightToLeftAlignment(TControl* AControl, TField* AField);
+
 // Registers the data-aware controls, the grid, the navigator and TDataSource for form files.
 void RegisterDBControls();
 

@@ -96,12 +96,12 @@ void TColumnTitle::FontChanged(TObject*) {
 }
 
 TColor TColumnTitle::DefaultColor() const {
-  TDBGrid* grid = FColumn->Grid();
+  TCustomDBGrid* grid = FColumn->Grid();
   return grid ? grid->FixedColor() : clBtnFace;
 }
 
 TFont* TColumnTitle::DefaultFont() const {
-  TDBGrid* grid = FColumn->Grid();
+  TCustomDBGrid* grid = FColumn->Grid();
   return grid ? grid->TitleFont() : FFont;
 }
 
@@ -163,7 +163,13 @@ void TColumn::Assign(TPersistent* Source) {
   Changed(true);
 }
 
-TDBGrid* TColumn::Grid() const {
+void TColumn::MarkAssigned(TColumnValue Value) {
+  FAssigned.Include(Value);
+  if (FStored) return;
+  if (auto* columns = Is<TDBGridColumns>(Collection())) columns->SetState(dbgrids::csCustomized);
+}
+
+TCustomDBGrid* TColumn::Grid() const {
   auto* columns = Is<TDBGridColumns>(Collection());
   return columns ? columns->Grid() : nullptr;
 }
@@ -175,7 +181,7 @@ void TColumn::SetFieldName(const String& Value) {
 }
 
 TField* TColumn::Field() const {
-  TDBGrid* grid = Grid();
+  TCustomDBGrid* grid = Grid();
   if (!grid || FFieldName.isEmpty() || !grid->DataLink()->Active()) return nullptr;
   return grid->DataLink()->DataSet()->FindField(FFieldName);
 }
@@ -186,7 +192,7 @@ int TColumn::Width() const { return FAssigned.Contains(cvWidth) ? FWidth : Defau
 
 void TColumn::SetWidth(int Value) {
   FWidth = Value;
-  FAssigned.Include(cvWidth);
+  MarkAssigned(cvWidth);
   Changed(true);
 }
 
@@ -194,7 +200,7 @@ TColor TColumn::Color() const { return FAssigned.Contains(cvColor) ? FColor : De
 
 void TColumn::SetColor(TColor Value) {
   FColor = Value;
-  FAssigned.Include(cvColor);
+  MarkAssigned(cvColor);
   Changed(false);
 }
 
@@ -208,12 +214,12 @@ TFont* TColumn::Font() const {
 
 void TColumn::SetFont(TFont* Value) {
   FFont->Assign(Value);
-  FAssigned.Include(cvFont);
+  MarkAssigned(cvFont);
 }
 
 void TColumn::FontChanged(TObject*) {
   if (FSettingFont) return;
-  FAssigned.Include(cvFont);
+  MarkAssigned(cvFont);
   Changed(false);
 }
 
@@ -223,7 +229,7 @@ TAlignment TColumn::Alignment() const {
 
 void TColumn::SetAlignment(TAlignment Value) {
   FAlignment = Value;
-  FAssigned.Include(cvAlignment);
+  MarkAssigned(cvAlignment);
   Changed(false);
 }
 
@@ -233,7 +239,7 @@ bool TColumn::ReadOnly() const {
 
 void TColumn::SetReadOnly(bool Value) {
   FReadOnly = Value;
-  FAssigned.Include(cvReadOnly);
+  MarkAssigned(cvReadOnly);
 }
 
 void TColumn::SetVisible(bool Value) {
@@ -244,12 +250,12 @@ void TColumn::SetVisible(bool Value) {
 
 void TColumn::SetImeMode(TImeMode Value) {
   FImeMode = Value;
-  FAssigned.Include(cvImeMode);
+  MarkAssigned(cvImeMode);
 }
 
 void TColumn::SetImeName(const String& Value) {
   FImeName = Value;
-  FAssigned.Include(cvImeName);
+  MarkAssigned(cvImeName);
 }
 
 // Numbers line up on the right, as the platform shows numeric fields.
@@ -260,23 +266,23 @@ TAlignment TColumn::DefaultAlignment() const {
 }
 
 TColor TColumn::DefaultColor() const {
-  TDBGrid* grid = Grid();
+  TCustomDBGrid* grid = Grid();
   return grid ? grid->Color() : clWindow;
 }
 
 TFont* TColumn::DefaultFont() const {
-  TDBGrid* grid = Grid();
+  TCustomDBGrid* grid = Grid();
   return grid ? grid->Font() : FFont;
 }
 
 bool TColumn::DefaultReadOnly() const {
   TField* field = Field();
-  TDBGrid* grid = Grid();
+  TCustomDBGrid* grid = Grid();
   return (grid && grid->ReadOnly()) || (field && field->ReadOnly());
 }
 
 int TColumn::DefaultWidth() const {
-  TDBGrid* grid = Grid();
+  TCustomDBGrid* grid = Grid();
   return grid ? grid->DefaultColWidth() : 64;
 }
 
@@ -308,7 +314,7 @@ ORV_IMPLEMENT_PUBLISHED(TColumnsWrapper, "DBGrids",
 
 }  // namespace
 
-TDBGridColumns::TDBGridColumns(TDBGrid* Grid, TClass ColumnClass)
+TDBGridColumns::TDBGridColumns(TCustomDBGrid* Grid, TClass ColumnClass)
     : TCollection(ColumnClass), FGrid(Grid) {}
 
 TDBGridColumns::~TDBGridColumns() { Clear(); }

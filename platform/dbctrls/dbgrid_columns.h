@@ -11,7 +11,7 @@
 namespace orv {
 
 class TColumn;
-class TDBGrid;
+class TCustomDBGrid;
 class TField;
 class TStream;
 
@@ -73,7 +73,7 @@ public:
   ~TColumn() override;
   void Assign(TPersistent* Source) override;
 
-  TDBGrid* Grid() const;
+  TCustomDBGrid* Grid() const;
   const String& FieldName() const { return FFieldName; }
   void SetFieldName(const String& Value);
   // The field of the grid's open dataset named FieldName, or nil.
@@ -101,8 +101,9 @@ public:
   void SetTitle(TColumnTitle* Value) { FTitle->Assign(Value); }
 
   TColumnValues AssignedValues() const { return FAssigned; }
-  // Marks a value as assigned without changing it (for the title's values too).
-  void MarkAssigned(TColumnValue Value) { FAssigned.Include(Value); }
+  // Marks a value as assigned without changing it (for the title's values too). A default
+  // column given a value of its own makes the grid's columns the user's.
+  void MarkAssigned(TColumnValue Value);
   void ForgetAssigned(TColumnValue Value) { FAssigned.Exclude(Value); }
   // A title value changed: the grid shows it.
   void TitleChanged() { Changed(false); }
@@ -155,13 +156,13 @@ private:
 class TDBGridColumns : public TCollection {
   ORV_CLASS(TDBGridColumns, TCollection)
 public:
-  TDBGridColumns(TDBGrid* Grid, TClass ColumnClass);
+  TDBGridColumns(TCustomDBGrid* Grid, TClass ColumnClass);
   ~TDBGridColumns() override;
 
   TColumn* Add() { return static_cast<TColumn*>(TCollection::Add()); }
   TColumn* Items(int Index) const { return static_cast<TColumn*>(TCollection::Items(Index)); }
   void SetItems(int Index, TColumn* Value) { TCollection::SetItems(Index, Value); }
-  TDBGrid* Grid() const { return FGrid; }
+  TCustomDBGrid* Grid() const { return FGrid; }
   TPersistent* GetOwner() const override;
 
   // Default: the columns follow the dataset's fields (none yet counts as default).
@@ -184,7 +185,7 @@ protected:
   void Update(TCollectionItem* Item) override;
 
 private:
-  TDBGrid* FGrid;
+  TCustomDBGrid* FGrid;
 };
 
 }  // namespace orv

@@ -13,8 +13,9 @@ namespace orv {
 ORV_IMPLEMENT_EVENT(TDBGridClickEvent, "Column")
 ORV_IMPLEMENT_CLASS(TGridDataLink, "DBGrids")
 ORV_IMPLEMENT_CLASS(TBookmarkList, "DBGrids")
+ORV_IMPLEMENT_CLASS(TCustomDBGrid, "DBGrids")
 ORV_IMPLEMENT_PUBLISHED(TDBGrid, "DBGrids",
-  ORV_PROPERTY(Columns, Columns, SetColumns).StoredBy<&TDBGrid::IsColumnsStored>(),
+  ORV_PROPERTY(Columns, Columns, SetColumns).StoredBy<&TCustomDBGrid::IsColumnsStored>(),
   ORV_PROPERTY(Align, Align, SetAlign).Default(alNone),
   ORV_PROPERTY(Anchors, Anchors, SetAnchors).StoredBy<&TControl::IsAnchorsStored>(),
   ORV_PROPERTY(BorderStyle, BorderStyle, SetBorderStyle).Default(bsSingle),
@@ -70,7 +71,7 @@ void TGridDataLink::Reset() {
 
 namespace {
 
-int CurrentRecNo(TDBGrid* Grid) {
+int CurrentRecNo(TCustomDBGrid* Grid) {
   TDataLink* link = Grid->DataLink();
   return link->Active() ? link->DataSet()->RecNo() : -1;
 }
@@ -131,7 +132,7 @@ bool TBookmarkList::Refresh() {
   return true;
 }
 
-// ---- TDBGrid ---------------------------------------------------------------------------------
+// ---- TCustomDBGrid --------------------------------------------------------------------------
 
 namespace {
 
@@ -143,7 +144,7 @@ const TDBGridOptions kDefaultDBOptions{dgEditing, dgTitles, dgIndicator, dgColum
 
 }  // namespace
 
-TDBGrid::TDBGrid(TComponent* AOwner)
+TCustomDBGrid::TCustomDBGrid(TComponent* AOwner)
     : TDrawGrid(AOwner), FDataLink(std::make_unique<TGridDataLink>(this)),
       FSelectedRows(std::make_unique<TBookmarkList>(this)),
       FColumns(new TDBGridColumns(this, TColumn::StaticClass())), FTitleFont(new TFont) {
@@ -152,7 +153,7 @@ TDBGrid::TDBGrid(TComponent* AOwner)
   LinkChanged();
 }
 
-TDBGrid::~TDBGrid() {
+TCustomDBGrid::~TCustomDBGrid() {
   FDataLink.reset();
   delete FColumns;
   FColumns = nullptr;
@@ -160,7 +161,7 @@ TDBGrid::~TDBGrid() {
 }
 
 // The grid options that stand for the data grid's own.
-void TDBGrid::SetDBOptions(TDBGridOptions Value) {
+void TCustomDBGrid::SetDBOptions(TDBGridOptions Value) {
   FDBOptions = Value;
   TGridOptions grid = Options() - TGridOptions{goEditing, goColSizing, goVertLine,
                                                 goFixedVertLine, goHorzLine, goFixedHorzLine,
@@ -178,43 +179,43 @@ void TDBGrid::SetDBOptions(TDBGridOptions Value) {
   LinkChanged();
 }
 
-bool TDBGrid::ExecuteAction(TBasicAction* Action) {
+bool TCustomDBGrid::ExecuteAction(TBasicAction* Action) {
   return DataLinkAction(*FDataLink, Action, true);
 }
 
-bool TDBGrid::UpdateAction(TBasicAction* Action) {
+bool TCustomDBGrid::UpdateAction(TBasicAction* Action) {
   return DataLinkAction(*FDataLink, Action, false);
 }
 
-void TDBGrid::SetDataSource(TDataSource* Value) {
+void TCustomDBGrid::SetDataSource(TDataSource* Value) {
   AttachDataSource(this, *FDataLink, Value);
   LinkChanged();
 }
 
-void TDBGrid::Notification(TComponent* AComponent, TOperation Operation) {
+void TCustomDBGrid::Notification(TComponent* AComponent, TOperation Operation) {
   TDrawGrid::Notification(AComponent, Operation);
   if (FDataLink && ReleaseDataSource(*FDataLink, AComponent, Operation)) LinkChanged();
 }
 
-int TDBGrid::FieldCount() const { return FDataLink->FieldCount(); }
+int TCustomDBGrid::FieldCount() const { return FDataLink->FieldCount(); }
 
-TField* TDBGrid::Fields(int Index) const { return FDataLink->Fields(Index); }
+TField* TCustomDBGrid::Fields(int Index) const { return FDataLink->Fields(Index); }
 
-TField* TDBGrid::SelectedField() const { return Fields(SelectedIndex()); }
+TField* TCustomDBGrid::SelectedField() const { return Fields(SelectedIndex()); }
 
-void TDBGrid::SetSelectedIndex(int Value) {
+void TCustomDBGrid::SetSelectedIndex(int Value) {
   if (Value < 0 || Value >= ColCount() - 1) return;
   if (OnColExit) OnColExit(this);
   SetCol(Value + 1);
   if (OnColEnter) OnColEnter(this);
 }
 
-void TDBGrid::SetSelectedField(TField* Value) {
+void TCustomDBGrid::SetSelectedField(TField* Value) {
   for (int i = 0; i < FieldCount(); ++i)
     if (Fields(i) == Value) SetSelectedIndex(i);
 }
 
-TColumn* TDBGrid::VisibleColumn(int Index) const {
+TColumn* TCustomDBGrid::VisibleColumn(int Index) const {
   if (!FColumns || Index < 0) return nullptr;
   for (int i = 0; i < FColumns->Count(); ++i) {
     TColumn* column = FColumns->Items(i);
@@ -224,15 +225,15 @@ TColumn* TDBGrid::VisibleColumn(int Index) const {
   return nullptr;
 }
 
-void TDBGrid::ColumnsChanged() {
+void TCustomDBGrid::ColumnsChanged() {
   if (!FLayingOut) Layout(false);
 }
 
-void TDBGrid::LinkChanged() { Layout(true); }
+void TCustomDBGrid::LinkChanged() { Layout(true); }
 
 // The columns follow the fields while in the default state (a change of the columns themselves
 // leaves them be); the field map follows the columns.
-void TDBGrid::Layout(bool AFollowFields) {
+void TCustomDBGrid::Layout(bool AFollowFields) {
   if (!FDataLink || !FColumns) return;
   const QScopedValueRollback<bool> layout(FLayingOut, true);
   const bool active = FDataLink->Active();
@@ -263,7 +264,7 @@ void TDBGrid::Layout(bool AFollowFields) {
   Invalidate();
 }
 
-String TDBGrid::CellText(int ACol, int ARow) const {
+String TCustomDBGrid::CellText(int ACol, int ARow) const {
   TField* field = Fields(ACol - 1);
   if (!field || ARow < 1) return {};
   TDataSet* data = FDataLink->DataSet();
@@ -284,7 +285,7 @@ void AlignedText(TCanvas* Canvas, const TRect& Rect, TAlignment Alignment, const
 
 }  // namespace
 
-void TDBGrid::DrawDataCell(const TRect& Rect, TColumn* Column, TField* Field,
+void TCustomDBGrid::DrawDataCell(const TRect& Rect, TColumn* Column, TField* Field,
                            TGridDrawState State) {
   TCanvas* c = Canvas();
   if (!State.Contains(gdSelected) || !State.Contains(gdFocused)) {
@@ -297,27 +298,33 @@ void TDBGrid::DrawDataCell(const TRect& Rect, TColumn* Column, TField* Field,
   AlignedText(c, Rect, alignment, Field ? Field->DisplayText() : String());
 }
 
-void TDBGrid::DefaultDrawDataCell(const TRect& Rect, TField* Field, TGridDrawState State) {
+void TCustomDBGrid::DefaultDrawDataCell(const TRect& Rect, TField* Field, TGridDrawState State) {
   TColumn* column = nullptr;
   for (int i = 0; i < FieldCount() && !column; ++i)
     if (Fields(i) == Field) column = VisibleColumn(i);
   DrawDataCell(Rect, column, Field, State);
 }
 
-void TDBGrid::DefaultDrawColumnCell(const TRect& Rect, int DataCol, TColumn* Column,
+void TCustomDBGrid::DefaultDrawColumnCell(const TRect& Rect, int DataCol, TColumn* Column,
                                     TGridDrawState State) {
   (void)DataCol;
   DrawDataCell(Rect, Column, Column ? Column->Field() : nullptr, State);
 }
 
 // Titles in the fixed row; the indicator shows the current record and its state.
-void TDBGrid::DrawCell(int ACol, int ARow, const TRect& ARect, TGridDrawState AState) {
+void TCustomDBGrid::DrawCell(int ACol, int ARow, const TRect& ARect, TGridDrawState AState) {
   if (DefaultDrawing() && FDataLink->Active()) {
     TCanvas* c = Canvas();
     TDataSet* data = FDataLink->DataSet();
     TColumn* column = VisibleColumn(ACol - 1);
     if (ARow == 0) {
       if (column) {
+        // Only a colour of its own covers the fixed cell's usual look.
+        if (column->AssignedValues().Contains(cvTitleColor)) {
+          c->Brush()->SetStyle(bsSolid);
+          c->Brush()->SetColor(column->Title()->Color());
+          c->FillRect(ARect);
+        }
         c->Font()->Assign(column->Title()->Font());
         c->Brush()->SetStyle(bsClear);
         AlignedText(c, ARect, column->Title()->Alignment(), column->Title()->Caption());
@@ -339,7 +346,7 @@ void TDBGrid::DrawCell(int ACol, int ARow, const TRect& ARect, TGridDrawState AS
 }
 
 // A click on a title or a data cell tells the column.
-void TDBGrid::MouseDown(TMouseButton Button, TShiftState Shift, int X, int Y) {
+void TCustomDBGrid::MouseDown(TMouseButton Button, TShiftState Shift, int X, int Y) {
   TDrawGrid::MouseDown(Button, Shift, X, Y);
   if (Button != mbLeft) return;
   const TGridCoord cell = MouseCoord(X, Y);
@@ -354,7 +361,7 @@ void TDBGrid::MouseDown(TMouseButton Button, TShiftState Shift, int X, int Y) {
   }
 }
 
-void TDBGrid::ShowPopupEditor(TColumn* Column, int X, int Y) {
+void TCustomDBGrid::ShowPopupEditor(TColumn* Column, int X, int Y) {
   (void)X;
   (void)Y;
   for (int i = 0; i < FieldCount(); ++i)
@@ -363,7 +370,7 @@ void TDBGrid::ShowPopupEditor(TColumn* Column, int X, int Y) {
 }
 
 // Choosing a row moves the dataset there (storing an edited record first).
-bool TDBGrid::SelectCell(int ACol, int ARow) {
+bool TCustomDBGrid::SelectCell(int ACol, int ARow) {
   if (!TDrawGrid::SelectCell(ACol, ARow)) return false;
   if (FSyncing || !FDataLink->Active()) return true;
   TDataSet* data = FDataLink->DataSet();
@@ -378,7 +385,7 @@ bool TDBGrid::SelectCell(int ACol, int ARow) {
   return true;
 }
 
-String TDBGrid::GetEditText(int ACol, int ARow) {
+String TCustomDBGrid::GetEditText(int ACol, int ARow) {
   TField* field = Fields(ACol - 1);
   String value = field ? field->Text() : String();
   (void)ARow;  // the editor is always on the current record
@@ -387,7 +394,7 @@ String TDBGrid::GetEditText(int ACol, int ARow) {
 }
 
 // An edited cell puts the dataset in edit mode and writes its field; Post stores it.
-void TDBGrid::SetEditText(int ACol, int ARow, const String& Value) {
+void TCustomDBGrid::SetEditText(int ACol, int ARow, const String& Value) {
   TField* field = Fields(ACol - 1);
   TColumn* column = VisibleColumn(ACol - 1);
   const bool readOnly = FReadOnly || (column && column->ReadOnly());

@@ -7,13 +7,14 @@
 #include "platform/dbctrls/dbgrid_columns.h"
 #include "platform/gui/grids.h"
 
+#include <climits>
 #include <memory>
 #include <vector>
 
 namespace orv {
 
 class TBasicAction;
-class TDBGrid;
+class TCustomDBGrid;
 class TField;
 
 ORV_ENUM(TDBGridOption, dgEditing, dgAlwaysShowEditor, dgTitles, dgIndicator, dgColumnResize,
@@ -27,9 +28,9 @@ ORV_EVENT(TDBGridClickEvent, void(TColumn* Column))
 class TGridDataLink : public TDataLink {
   ORV_CLASS(TGridDataLink, TDataLink)
 public:
-  explicit TGridDataLink(TDBGrid* AGrid) : FGrid(AGrid) {}
+  explicit TGridDataLink(TCustomDBGrid* AGrid) : FGrid(AGrid) {}
 
-  TDBGrid* Grid() const { return FGrid; }
+  TCustomDBGrid* Grid() const { return FGrid; }
   // The fields the grid shows, in column order (nil for a column whose field is missing);
   // with SparseMap such columns are kept, else left out.
   int FieldCount() const { return int(FFieldMap.size()); }
@@ -57,7 +58,7 @@ protected:
   void RecordChanged(TField* Field) override;
 
 private:
-  TDBGrid* FGrid;
+  TCustomDBGrid* FGrid;
   std::vector<TField*> FFieldMap;
   bool FSparseMap = false;
   bool FModified = false;
@@ -67,7 +68,7 @@ private:
 class TBookmarkList : public TObject {
   ORV_CLASS(TBookmarkList, TObject)
 public:
-  explicit TBookmarkList(TDBGrid* AGrid) : FGrid(AGrid) {}
+  explicit TBookmarkList(TCustomDBGrid* AGrid) : FGrid(AGrid) {}
   int Count() const { return int(FRecords.size()); }
   void Clear();
   // Deletes the marked records from the dataset, the last first.
@@ -79,18 +80,21 @@ public:
   bool IsRowSelected(int RecNo) const;
 
 private:
-  TDBGrid* FGrid;
+  TCustomDBGrid* FGrid;
   std::vector<int> FRecords;  // ascending
 };
 
-class TDBGrid : public TDrawGrid {
-  ORV_CLASS(TDBGrid, TDrawGrid)
+// The data grid's behaviour; TDBGrid publishes it.
+class TCustomDBGrid : public TDrawGrid {
+  ORV_CLASS(TCustomDBGrid, TDrawGrid)
 public:
-  explicit TDBGrid(TComponent* AOwner);
-  ~TDBGrid() override;
+  explicit TCustomDBGrid(TComponent* AOwner);
+  ~TCustomDBGrid() override;
   // Action targets: a data-set action works on the grid's data source.
   virtual bool ExecuteAction(TBasicAction* Action);
   virtual bool UpdateAction(TBasicAction* Action);
+  // Scripts hand messages to the grid's default handling.
+  using TDrawGrid::DefaultHandler;
 
   TDBGridColumns* Columns() const { return FColumns; }
   void SetColumns(TDBGridColumns* Value) { FColumns->Assign(Value); }
@@ -107,7 +111,7 @@ public:
   bool ValidFieldIndex(int FieldIndex) const { return Fields(FieldIndex) != nullptr; }
   // The column and (when given) the point where its pick list opens; here it shows the
   // cell's editor for the column.
-  void ShowPopupEditor(TColumn* Column, int X, int Y);
+  void ShowPopupEditor(TColumn* Column, int X = INT_MIN, int Y = INT_MIN);
   // The default look of a data cell, for OnDrawDataCell and OnDrawColumnCell handlers.
   void DefaultDrawDataCell(const TRect& Rect, TField* Field, TGridDrawState State);
   void DefaultDrawColumnCell(const TRect& Rect, int DataCol, TColumn* Column,
@@ -155,6 +159,12 @@ private:
   bool FLayingOut = false;
   bool FReadOnly = false;
   bool FSyncing = false;  // the grid moves with the dataset, not the other way
+};
+
+class TDBGrid : public TCustomDBGrid {
+  ORV_CLASS(TDBGrid, TCustomDBGrid)
+public:
+  using TCustomDBGrid::TCustomDBGrid;
 };
 
 }  // namespace orv

@@ -605,6 +605,14 @@ TWinControl* FindControl(HWND Handle) {
 
 bool IsVCLControl(HWND Handle) { return FindControl(Handle) != nullptr; }
 
+HWND GetFocus() {
+  // A control built of several widgets (an edit's inner line) has the focus on an inner one.
+  for (const QObject* w = QApplication::focusWidget(); w; w = w->parent())
+    if (TWinControl* control = ControlOfWidget(w))
+      return control->HandleAllocated() ? control->Handle() : 0;
+  return 0;
+}
+
 LRESULT SendMessage(HWND Handle, UINT Msg, WPARAM WParam, LPARAM LParam) {
   TWinControl* control = FindControl(Handle);
   return control ? control->Perform(Msg, WParam, LParam) : 0;

@@ -173,9 +173,11 @@ TExpressionRun FindExpressionRun(const std::vector<TSimplifiedCode*>& APositions
       --depth;
     } else if (IsComparison(op)) {
       if (depth < 2) break;
-      // The truth value ends the run: jumped on, or pushed above what lies below it.
+      // The truth value ends the run: jumped on, or pushed. Values below it would be pushed
+      // again just as they were read, which gains nothing over the single instructions.
+      if (depth != 2) break;
       const TInstruction after = member(at + 1) ? APositions[size_t(at + 1)]->OpCode : inPrepare;
-      if (depth == 2 && (after == inJumpIfFalse || after == inJumpIfTrue)) return run(at + 1, false);
+      if (after == inJumpIfFalse || after == inJumpIfTrue) return run(at + 1, false);
       return run(at, true);
     } else if (IsStoreVariable(op)) {
       if (depth == 1) return run(at, false);
@@ -186,7 +188,7 @@ TExpressionRun FindExpressionRun(const std::vector<TSimplifiedCode*>& APositions
     } else {
       break;
     }
-    best = run(at, true);
+    if (depth == 1) best = run(at, true);
   }
   return best;
 }
@@ -209,6 +211,7 @@ void MarkFusedSequences(const std::vector<TSimplifiedCode*>& APositions) {
   };
   for (TSimplifiedCode* code : APositions) {
     code->vFused = 0;
+    code->vFallback = 0;
     if (!IsValidOpCode(code->OpCode)) continue;
     if (InstructionInfo(code->OpCode).Integer == ioTarget) mark(code->vInteger);
     if (InstructionInfo(code->OpCode).Value == voTryEnd) mark(code->vInteger2);
@@ -298,6 +301,7 @@ void MarkFusedSequences(const std::vector<TSimplifiedCode*>& APositions) {
     TSimplifiedCode* const head = APositions[size_t(i)];
     const TExpressionRun run = FindExpressionRun(APositions, target, i);
     if (run.Members < 4 || run.Members <= FusedCoverage(head->vFused)) continue;
+    head->vFallback = head->vFused;
     head->vFused = run.Pushes ? FusedExpressionPush : FusedExpression;
     head->vPointer2 = APositions[size_t(run.Last)];
   }

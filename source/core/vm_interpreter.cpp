@@ -985,7 +985,7 @@ ORV_DISPATCH_LOOP void TatVirtualMachine::Interpret(TSimplifiedCode* AStart, int
     runTruth = false;
     runCompared = false;
     constexpr int64_t exact = int64_t(1) << 53;
-    static void* const steps[] = {&&unfused,   &&run_local, &&run_global, &&run_integer,
+    static void* const steps[] = {&&run_off,   &&run_local, &&run_global, &&run_integer,
                                   &&run_index, &&run_add,   &&run_sub,    &&run_mul,
                                   &&run_div,   &&run_mod,   &&run_ne,     &&run_ge,
                                   &&run_le,    &&run_equal, &&run_greater, &&run_less};
@@ -1002,27 +1002,27 @@ ORV_DISPATCH_LOOP void TatVirtualMachine::Interpret(TSimplifiedCode* AStart, int
   do {                                                                          \
     const Variant& read = (value);                                              \
     const TVarType t = read.VType();                                            \
-    if (ORV_UNLIKELY(!VariantAccess::Fast(t))) goto unfused;                    \
+    if (ORV_UNLIKELY(!VariantAccess::Fast(t))) goto run_off;                    \
     (dst).Type = t;                                                             \
     (dst).I = t == varInteger ? int64_t(read.VInteger()) : read.VInt64();       \
   } while (0)
     goto* steps[RunSteps[run->OpCode]];
   run_local: {
     const int slot = base + run->vInteger;
-    if (ORV_UNLIKELY(unsigned(slot) >= unsigned(StackSize))) goto unfused;
+    if (ORV_UNLIKELY(unsigned(slot) >= unsigned(StackSize))) goto run_off;
     RUN_READ(*runTop, stack[slot].Deref());
     ++runTop;
     RUN_NEXT();
   }
   run_global: {
     const int slot = run->vInteger;
-    if (ORV_UNLIKELY(unsigned(slot) >= unsigned(StackSize))) goto unfused;
+    if (ORV_UNLIKELY(unsigned(slot) >= unsigned(StackSize))) goto run_off;
     RUN_READ(*runTop, stack[slot].Deref());
     ++runTop;
     RUN_NEXT();
   }
   run_integer:
-    if (ORV_UNLIKELY(run->vByte)) goto unfused;
+    if (ORV_UNLIKELY(run->vByte)) goto run_off;
     runTop->I = run->valueInt64;
     runTop->Type = varInt64;
     ++runTop;
@@ -1032,9 +1032,9 @@ ORV_DISPATCH_LOOP void TatVirtualMachine::Interpret(TSimplifiedCode* AStart, int
     auto& index = runTop[-1];
     if (ORV_UNLIKELY(run->vByte != 1 || index.Type == varDouble ||
                      unsigned(slot) >= unsigned(StackSize)))
-      goto unfused;
+      goto run_off;
     const Variant* element = FastArrayElementAt(stack[slot].Deref(), index.I);
-    if (ORV_UNLIKELY(!element)) goto unfused;
+    if (ORV_UNLIKELY(!element)) goto run_off;
     RUN_READ(index, *element);
     RUN_NEXT();
   }
@@ -1044,7 +1044,7 @@ ORV_DISPATCH_LOOP void TatVirtualMachine::Interpret(TSimplifiedCode* AStart, int
     const auto& b = runTop[-1];                                                    \
     --runTop;                                                                      \
     if (ORV_LIKELY(a.Type != varDouble && b.Type != varDouble)) {               \
-      if (ORV_UNLIKELY(Builtin(a.I, b.I, &a.I))) goto unfused;                  \
+      if (ORV_UNLIKELY(Builtin(a.I, b.I, &a.I))) goto run_off;                  \
       a.Type = (a.Type & b.Type) == varInteger && a.I == int32_t(a.I) ? varInteger \
                                                                       : varInt64; \
     } else {                                                                    \
@@ -1052,7 +1052,7 @@ ORV_DISPATCH_LOOP void TatVirtualMachine::Interpret(TSimplifiedCode* AStart, int
       const double r = b.Type == varDouble ? b.D : double(b.I);                 \
       a.D = l RealOp r;                                                         \
       a.Type = varDouble;                                                       \
-      if (ORV_UNLIKELY(!std::isfinite(a.D))) goto unfused;                      \
+      if (ORV_UNLIKELY(!std::isfinite(a.D))) goto run_off;                      \
     }                                                                           \
     RUN_NEXT();                                                                 \
   }
@@ -1067,7 +1067,7 @@ ORV_DISPATCH_LOOP void TatVirtualMachine::Interpret(TSimplifiedCode* AStart, int
     --runTop;                                                                      \
     if (ORV_UNLIKELY(a.Type == varDouble || b.Type == varDouble || b.I == 0 ||  \
                      a.I < -exact || a.I > exact || b.I < -exact || b.I > exact)) \
-      goto unfused;                                                             \
+      goto run_off;                                                             \
     a.I = int32_t(uint64_t(a.I Op b.I));                                        \
     a.Type = varInteger;                                                        \
     RUN_NEXT();                                                                 \
@@ -1084,7 +1084,7 @@ ORV_DISPATCH_LOOP void TatVirtualMachine::Interpret(TSimplifiedCode* AStart, int
       runTruth = a.I Rel b.I;                                                      \
     } else {                                                                    \
       if (ORV_UNLIKELY(a.Type != b.Type || std::isnan(a.D) || std::isnan(b.D))) \
-        goto unfused;                                                           \
+        goto run_off;                                                           \
       runTruth = a.D Rel b.D;                                                      \
     }                                                                           \
     runCompared = true;                                                            \
@@ -1111,7 +1111,7 @@ ORV_DISPATCH_LOOP void TatVirtualMachine::Interpret(TSimplifiedCode* AStart, int
   } while (0)
     if (runPushes) {
       const int depth = int(runTop - runValues);
-      if (ORV_UNLIKELY(stackEnd - sp < depth + 1)) goto unfused;
+      if (ORV_UNLIKELY(stackEnd - sp < depth + 1)) goto run_off;
       for (int k = 0; k < depth; ++k, ++sp) RUN_WRITE(*sp, runValues[k]);
       if (runCompared) (sp++)->SetBoolean(runTruth);
       next = runLast->Next;
@@ -1120,7 +1120,7 @@ ORV_DISPATCH_LOOP void TatVirtualMachine::Interpret(TSimplifiedCode* AStart, int
         case inStoreVar:
         case inStoreGlobalVar: {
           const int slot = VAR_SLOT(runLast);
-          if (ORV_UNLIKELY(unsigned(slot) >= unsigned(StackSize))) goto unfused;
+          if (ORV_UNLIKELY(unsigned(slot) >= unsigned(StackSize))) goto run_off;
           RUN_WRITE(stack[slot], runValues[0]);
           break;
         }
@@ -1130,9 +1130,9 @@ ORV_DISPATCH_LOOP void TatVirtualMachine::Interpret(TSimplifiedCode* AStart, int
           const int slot = runLast->OpCode == inStoreGlobalIdxVar ? runLast->vInteger
                                                                : base + runLast->vInteger;
           if (ORV_UNLIKELY(runValues[1].Type == varDouble || unsigned(slot) >= unsigned(StackSize)))
-            goto unfused;
+            goto run_off;
           Variant* element = FastArrayElementForStoreAt(stack[slot].Deref(), runValues[1].I);
-          if (ORV_UNLIKELY(!element)) goto unfused;
+          if (ORV_UNLIKELY(!element)) goto run_off;
           RUN_WRITE(*element, runValues[0]);
           break;
         }
@@ -1142,7 +1142,7 @@ ORV_DISPATCH_LOOP void TatVirtualMachine::Interpret(TSimplifiedCode* AStart, int
           pc = next;
           DISPATCH();
         default:
-          goto unfused;
+          goto run_off;
       }
       next = runLast->Next;
     }
@@ -1150,6 +1150,11 @@ ORV_DISPATCH_LOOP void TatVirtualMachine::Interpret(TSimplifiedCode* AStart, int
     pc = next;
     DISPATCH();
   }
+
+  // A run that gives way: its head takes the step it had before the run, if any.
+  run_off:
+    if (pc->vFallback) goto* fusedLabels[pc->vFallback];
+    goto* labels[pc->OpCode];
 
   // The head of a sequence that is not taken runs on its own.
   unfused:

@@ -827,11 +827,11 @@ TEST(MachineFusedSequences, NumberRunsLikeTheSingleInstructions) {
       {"jumped on", "PushVar 0\n PushVar 1\n OperAdd\n PushInteger 3\n OperLess\n"
                     " JumpIfFalse @no\n PushString 'yes'\n Ret\n @no: PushString 'no'\n Ret",
        FusedExpression},
-      {"two pushed", "PushVar 0\n PushVar 1\n OperAdd\n PushVar 0\n PushVar 1\n OperSub\n"
-                     " ArrayOf 2\n Ret",
+      {"pushed", "PushVar 0\n PushVar 1\n OperAdd\n PushVar 1\n OperSub\n PushInteger 2\n"
+                 " OperMul\n ArrayOf 1\n Ret",
        FusedExpressionPush},
-      {"truth pushed", "PushVar 0\n PushInteger 1\n OperSub\n PushVar 1\n PushVar 0\n OperGE\n"
-                       " ArrayOf 2\n Ret",
+      {"truth pushed", "PushVar 0\n PushInteger 1\n OperSub\n PushVar 1\n OperGE\n"
+                       " ArrayOf 1\n Ret",
        FusedExpressionPush},
       {"elements", "PushInteger 10\n PushInteger 20\n PushInteger 30\n ArrayOf 3\n StoreVar 2\n"
                    " PushVar 1\n PushIdxVar 2 b=1\n PushVar 0\n OperMul\n PushInteger 1\n OperAdd\n"

@@ -794,3 +794,78 @@ TEST_P(ADODataSetTest, ConstraintsGuardRecordsAndFields) {
   check->Open();
   EXPECT_TRUE(check->Fields()->Fields(0)->IsNull());
 }
+
+TEST_P(ADODataSetTest, DetailShowsTheMastersRecordsAndTakesItsKey) {
+  auto suppliers = Query("select * from suppliers order by id");
+  TDataSource source(nullptr);
+  source.SetDataSet(suppliers.get());
+  auto parts = std::make_unique<TADOTable>(nullptr);
+  parts->SetConnection(FConnection.get());
+  parts->SetTableName("parts");
+  parts->SetDataSource(&source);
+  parts->SetMasterFields("id");
+  parts->SetIndexFieldNames("supplier");
+  EXPECT_EQ(parts->DataSource(), &source);
+  EXPECT_TRUE(source.IsLinkedTo(parts.get()));
+  suppliers->Open();
+  parts->Open();
+  EXPECT_EQ(parts->RecordCount(), 2);
+  // The master moves: the detail follows, on its first record.
+  suppliers->Next();
+  EXPECT_EQ(parts->RecordCount(), 1);
+  EXPECT_EQ(Names(parts.get()), "Nut");
+  // A new detail record takes the master's key.
+  parts->Append();
+  EXPECT_EQ(parts->FieldByName("supplier")->AsInteger(), 2);
+  parts->FieldByName("name")->SetAsString("pin");
+  parts->Post();
+  EXPECT_EQ(parts->RecordCount(), 2);
+  suppliers->First();
+  EXPECT_EQ(parts->RecordCount(), 2);
+  // A detail cannot be its master's master.
+  TDataSource detailSource(nullptr);
+  detailSource.SetDataSet(parts.get());
+  EXPECT_THROW(suppliers->SetDataSource(&detailSource), EDatabaseError);
+  // Without a master every record shows.
+  parts->SetDataSource(nullptr);
+  EXPECT_EQ(parts->RecordCount(), 4);
+  parts->SetDataSource(&source);
+  EXPECT_EQ(parts->RecordCount(), 2);
+  suppliers->Close();
+  EXPECT_EQ(parts->RecordCount(), 4);
+}
+
+TEST_P(ADODataSetTest, DetailQueryTakesParametersFromTheMaster) {
+  auto suppliers = Query("select id as supplier, company from suppliers order by id");
+  TDataSource source(nullptr);
+  source.SetDataSet(suppliers.get());
+  auto parts = Query("select name from parts where supplier = :supplier order by id");
+  parts->SetDataSource(&source);
+  suppliers->Open();
+  parts->Open();
+  EXPECT_EQ(Names(parts.get()), "bolt,washer");
+  suppliers->Next();
+  EXPECT_EQ(parts->RecordCount(), 1);
+  EXPECT_EQ(Names(parts.get()), "Nut");
+}
+
+TEST_P(ADODataSetTest, IndexDefsComeFromTheTable) {
+  Run("create unique index parts_name on parts (name, supplier)");
+  Run("create index parts_qty on parts (qty)");
+  auto table = std::make_unique<TADOTable>(nullptr);
+  table->SetConnection(FConnection.get());
+  table->SetTableName("parts");
+  table->IndexDefs()->Update();
+  TIndexDefs* indexes = table->IndexDefs();
+  ASSERT_EQ(indexes->Count(), 3);
+  EXPECT_EQ(indexes->Items(0)->Fields(), "id");
+  EXPECT_TRUE(indexes->Items(0)->Options().Contains(ixPrimary));
+  EXPECT_EQ(indexes->Find("parts_name")->Fields(), "name;supplier");
+  EXPECT_TRUE(indexes->Find("parts_name")->Options().Contains(ixUnique));
+  EXPECT_FALSE(indexes->Find("parts_qty")->Options().Contains(ixUnique));
+  EXPECT_EQ(indexes->GetIndexForFields("name", false), indexes->Find("parts_name"));
+  EXPECT_EQ(indexes->FindIndexForFields("qty"), indexes->Find("parts_qty"));
+  EXPECT_EQ(indexes->GetIndexForFields("supplier", false), nullptr);
+  EXPECT_THROW(indexes->FindIndexForFields("supplier"), EDatabaseError);
+  EXPECT_THROW(indexes->Find("nothing"), EDatabaseError);
+}

@@ -23,7 +23,7 @@ Variant RecordValue(const String& name) {
 
 // "T" true, "F" false, "N" unknown (Null).
 String Outcome(const String& text, TFilterSettings settings = {}) {
-  const TFilterExpression expression(text);
+  const TDataExpression expression(text);
   const Variant v = expression.Evaluate(
       [&](int i) { return RecordValue(expression.Names()[size_t(i)]); }, settings);
   if (VarIsNull(v)) return "N";
@@ -85,7 +85,7 @@ TEST(FilterExpression, OptionsIgnoreCaseAndTurnOffPartialCompares) {
 }
 
 TEST(FilterExpression, NamesEachFieldOnce) {
-  const TFilterExpression expression("qty > 1 and QTY < 9 or [name] = 'x'");
+  const TDataExpression expression("qty > 1 and QTY < 9 or [name] = 'x'");
   ASSERT_EQ(expression.Names().size(), 2u);
   EXPECT_EQ(expression.Names()[0], "qty");
   EXPECT_EQ(expression.Names()[1], "name");
@@ -106,7 +106,7 @@ TEST(FilterExpression, MalformedTextSaysWhatAndWhere) {
                {"[name = 1", "unterminated name"}};
   for (const auto& c : cases) {
     try {
-      TFilterExpression expression(QString::fromUtf8(c.Text));
+      TDataExpression expression(QString::fromUtf8(c.Text));
       ADD_FAILURE() << c.Text;
     } catch (const EDatabaseError& e) {
       EXPECT_TRUE(e.Message().contains(QLatin1String(c.Message)))
@@ -114,11 +114,11 @@ TEST(FilterExpression, MalformedTextSaysWhatAndWhere) {
     }
   }
   // Nesting that would exhaust the stack is refused.
-  EXPECT_THROW(TFilterExpression(String(5000, u'(') + "1" + String(5000, u')')),
+  EXPECT_THROW(TDataExpression(String(5000, u'(') + "1" + String(5000, u')')),
                EDatabaseError);
   String chain = "qty = 1";
   for (int i = 0; i < 5000; ++i) chain += " and qty = 1";
-  EXPECT_THROW(TFilterExpression{chain}, EDatabaseError);
+  EXPECT_THROW(TDataExpression{chain}, EDatabaseError);
 }
 
 TEST(FilterExpression, LikeBacktracksOverPercent) {

@@ -581,6 +581,13 @@ TEST_F(DBControls, GridMakesDefaultColumnsFromTheFieldsAndKeepsCustomOnes) {
   EXPECT_EQ(grid->CellText(2, 1), QStringLiteral("bolt"));
   EXPECT_EQ(grid->CellText(3, 1), QString()) << "a column whose field is missing stays empty";
   EXPECT_EQ(grid->ColWidths(1), 90);
+  // A title colour of its own shows in the title cell; the others keep the fixed colour.
+  qty->Title()->SetColor(clYellow);
+  grid->Repaint();
+  const QImage shot = grid->Widget()->grab().toImage();
+  const TRect title = grid->CellRect(1, 0), other = grid->CellRect(2, 0);
+  EXPECT_EQ(QColor(shot.pixel(title.Right - 3, title.Top + 3)), QColor(Qt::yellow));
+  EXPECT_NE(QColor(shot.pixel(other.Right - 3, other.Top + 3)), QColor(Qt::yellow));
   EXPECT_EQ(grid->Fields(2), nullptr);
   EXPECT_FALSE(grid->ValidFieldIndex(2));
   EXPECT_TRUE(grid->ValidFieldIndex(1));
