@@ -36,7 +36,8 @@ namespace orv {
 ORV_IMPLEMENT_CLASS(TDebugForm, "IDEScriptDebugger")
 ORV_IMPLEMENT_CLASS(TatScriptDebugger, "IDEScriptDebugger")
 
-ORV_MESSAGE_MAP(TDebugForm, TCustomForm, ORV_MESSAGE(WM_DEBUGACTION, WMDebugAction))
+ORV_MESSAGE_MAP(TDebugForm, TCustomForm, ORV_MESSAGE(WM_DEBUGACTION, WMDebugAction),
+                ORV_MESSAGE(WM_CLOSE, WMCloseWindow))
 
 namespace {
 
@@ -790,6 +791,18 @@ void TDebugForm::TimerTick(TObject*) {
 void TDebugForm::FormCloseQuery(TObject*, bool& CanClose) {
   if (!FScripter || !FScripter->Running()) return;
   CanClose = AskTerminateDebugSession() == mrYes;
+}
+
+// A modal window only sets its result when closed, and its modal loop, below the paused run,
+// would not see it before the run ends: while a script runs it asks and halts here instead.
+void TDebugForm::WMCloseWindow(TMessage&) {
+  if (FormState().Contains(fsModal) && FScripter && FScripter->Running()) {
+    bool canClose = true;
+    FormCloseQuery(this, canClose);
+    if (!canClose) return;
+    FScripter->Halt();
+  }
+  Close();
 }
 
 void TDebugForm::FormClose(TObject*, TCloseAction& Action) {

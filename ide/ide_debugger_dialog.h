@@ -119,6 +119,7 @@ protected:
   void DoShow() override;
   void Notification(TComponent* AComponent, TOperation Operation) override;
   void WMDebugAction(TMessage& Message);
+  void WMCloseWindow(TMessage& Message);
 
 private:
   void CreateActions();

@@ -561,6 +561,34 @@ TEST_F(DebuggerDialog, ExecuteOnARunningScriptIsModelessAndPausesIt) {
   EXPECT_TRUE(widget.isNull());
 }
 
+TEST_F(DebuggerDialog, ClosingTheModalWindowWhilePausedAsksAndHalts) {
+  TatScriptDebugger debugger(nullptr);
+  debugger.SetScripter(FScripter.get());
+  FAnswers.Answer(mrNo).Answer(mrYes);
+  bool stillRunning = false;
+  FDriver.Steps = {[&] {
+    FDriver.Form->Perform(WM_CLOSE);  // No: the session goes on
+    stillRunning = FScripter->Running();
+    FDriver.Form->Perform(WM_CLOSE);  // Yes: halted, and the modal window closes after
+  }};
+  QTimer::singleShot(0, [&] {
+    FDriver.Form = Is<TDebugForm>(Application->FindComponent(QStringLiteral("DebugForm")));
+    if (!FDriver.Form) {
+      ADD_FAILURE() << "no debug form";
+      return;
+    }
+    FDriver.Form->Timer1()->SetInterval(5);
+    FDriver.Form->StepOver();
+  });
+  debugger.Execute();
+  EXPECT_TRUE(stillRunning);
+  EXPECT_EQ(FAnswers.Log().size(), 2);
+  EXPECT_FALSE(FScripter->Running());
+  EXPECT_EQ(FOut, Variant());
+  EXPECT_EQ(Application->FindComponent(QStringLiteral("DebugForm")), nullptr);
+  FDriver.Form = nullptr;
+}
+
 TEST(ScriptDebugger, ExecuteWithoutScripterFails) {
   TatScriptDebugger debugger(nullptr);
   try {
