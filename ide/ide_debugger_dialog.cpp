@@ -696,7 +696,9 @@ void TDebugForm::ScriptError(TObject*, String& msg, int row, int col, bool&) {
 }
 
 bool TDebugForm::ValueHint(const String& AToken, String& AHint) {
-  if (!FScripter || AToken.trimmed().isEmpty()) return false;
+  // Only a paused routine is evaluated: a running one is between two instructions of its own.
+  if (!FScripter || !FScripter->Running() || !FScripter->Paused() || AToken.trimmed().isEmpty())
+    return false;
   const bool showErrors = FShowErrors;
   FShowErrors = false;
   Variant value = Null();

@@ -88,7 +88,7 @@ public:
   void ViewWatches();
 
   // "value = 5: integer" for a token that evaluates in the paused routine; False (no hint)
-  // while nothing runs or when it does not evaluate.
+  // unless a script is paused, or when the token does not evaluate.
   bool ValueHint(const String& AToken, String& AHint);
 
   TScrMemo* AdvMemo1() const { return FMemo; }
