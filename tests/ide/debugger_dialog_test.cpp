@@ -453,6 +453,27 @@ TEST_F(DebuggerDialog, ValueHintWhilePausedOnly) {
   EXPECT_TRUE(FForm->ShowErrors()) << "errors are shown again after the hint";
 }
 
+// A host routine that asks for a hint while the script runs unpaused.
+struct THintAsker : public TObject {
+  TDebugForm* Form = nullptr;
+  bool Shown = true;
+  void Ask(TatVirtualMachine*) {
+    String hint;
+    Shown = Form->ValueHint(QStringLiteral("A"), hint);
+  }
+};
+
+TEST_F(DebuggerDialog, NoValueHintWhileTheScriptRunsUnpaused) {
+  THintAsker asker;
+  FScripter->DefineMethod(QStringLiteral("AskHint"), 0, tkNone, nullptr,
+                          MachineProc<&THintAsker::Ask>(&asker));
+  SetSource("var A;\nbegin\n  A := 5;\n  AskHint;\nend.\n");
+  Open();
+  asker.Form = FForm;
+  FForm->Run();
+  EXPECT_FALSE(asker.Shown);
+}
+
 TEST_F(DebuggerDialog, EditorHintRequestAsksForTheTokenUnderTheMouse) {
   Open();
   std::string hint;
