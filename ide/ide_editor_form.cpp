@@ -228,7 +228,11 @@ void TIDEEditorForm::CreateToolBars() {
   int left = 0;
   const auto bar = [&](const char* AName, std::initializer_list<TAction*> AActions) {
     const int width = 23 * int(AActions.size()) + 4;
-    auto* toolBar = Place<TToolBar>(ControlBar1, this, AName, left + 11, 2, width, 22);
+    // Placed before it joins the bar: the bar orders its bands by their left edges.
+    auto* toolBar = new TToolBar(this);
+    toolBar->SetName(QString::fromLatin1(AName));
+    toolBar->SetBounds(left + 11, 2, width, 22);
+    toolBar->SetParent(ControlBar1);
     left += width + 13;
     toolBar->SetFlat(true);
     toolBar->SetImages(a.ImageList1);
@@ -308,9 +312,16 @@ void TIDEEditorForm::UpdateDockPanel(TPanel* APanel, TControl* ALeaving) {
     else APanel->SetWidth(int(APanel->Tag()));
     APanel->SetTag(0);
   }
+  // The splitter goes to the panel's inner edge: aligned controls keep their order by position.
   splitter->SetVisible(true);
-  if (bottom) splitter->SetTop(APanel->Height());
-  else splitter->SetLeft(APanel->Width());
+  const int thickness = 4;
+  if (bottom)
+    splitter->SetBounds(splitter->Left(), APanel->Top() - thickness, splitter->Width(), thickness);
+  else if (APanel == FRightPanel)
+    splitter->SetBounds(APanel->Left() - thickness, splitter->Top(), thickness, splitter->Height());
+  else
+    splitter->SetBounds(APanel->Left() + APanel->Width(), splitter->Top(), thickness,
+                        splitter->Height());
 }
 
 void TIDEEditorForm::DockPanelForm(TIDEPanelForm* AForm, TPanel* APanel) {
@@ -452,9 +463,24 @@ void TIDEEditorForm::Notification(TComponent* AComponent, TOperation Operation) 
 
 void TIDEEditorForm::EngineBeforeAddWatchDlg(TObject*) { ShowWatches(true, true); }
 
-void TIDEEditorForm::EngineActiveFileChanged(TObject*) { UpdateTabSet(); }
+void TIDEEditorForm::EngineActiveFileChanged(TObject*) {
+  UpdateTabSet();
+  ShowActiveView();
+}
 
-void TIDEEditorForm::EngineViewModeChanged(TObject*) { UpdateTabSet(); }
+void TIDEEditorForm::EngineViewModeChanged(TObject*) {
+  UpdateTabSet();
+  ShowActiveView();
+}
+
+// The engine brings the editor forward only when it can take the focus; the window shows the
+// active file's view also when it is not the active window.
+void TIDEEditorForm::ShowActiveView() {
+  TIDEProjectFile* file = FEngine ? FEngine->ActiveFile() : nullptr;
+  if (!file) return;
+  if (file->ViewMode() == vmForm && file->IsForm()) IDEFormDesignControl1->BringToFront();
+  else IDEMemo1->BringToFront();
+}
 
 void TIDEEditorForm::EngineRunningChanged(TObject* Sender, bool ARunning) {
   ShowWatches(ARunning, false);

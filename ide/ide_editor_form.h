@@ -60,6 +60,8 @@ public:
   // Brings the caption and the code/design strip up to date.
   void UpdateCaption();
   void UpdateTabSet();
+  // The editor or the design surface to the front, as the active file's view mode says.
+  void ShowActiveView();
   // Updates the window's and the module's actions (what idle time does).
   void UpdateActions();
 
