@@ -4,7 +4,7 @@
 
 #include "designer/form_designer.h"
 #include "designer/nonvisual_icons.h"
-#include "ide/ide_engine.h"
+#include "ide/ide_links.h"
 
 namespace orv {
 
@@ -16,18 +16,7 @@ TIDEComponentComboBox::TIDEComponentComboBox(TComponent* AOwner)
 TIDEComponentComboBox::~TIDEComponentComboBox() { SetEngine(nullptr); }
 
 void TIDEComponentComboBox::SetEngine(TIDEEngine* Value) {
-  if (FEngine == Value) return;
-  if (FEngine) {
-    TIDEEngine* old = FEngine;
-    FEngine = nullptr;
-    old->RemoveFreeNotification(this);
-    if (old->ComponentCombo() == this) old->SetComponentCombo(nullptr);
-  }
-  FEngine = Value;
-  if (FEngine) {
-    FEngine->SetComponentCombo(this);
-    FEngine->FreeNotification(this);
-  }
+  LinkEngine(this, FEngine, Value, &TIDEEngine::ComponentCombo, &TIDEEngine::SetComponentCombo);
 }
 
 void TIDEComponentComboBox::Notification(TComponent* AComponent, TOperation Operation) {

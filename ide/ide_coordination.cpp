@@ -3,7 +3,7 @@
 // lock that keeps it from travelling back (the designer's and the picker's synchro locks, and
 // FLockDesigner while the engine sets the inspector from the designer).
 
-#include "ide/ide_engine.h"
+#include "ide/ide_links.h"
 
 #include "designer/design_surface.h"
 #include "designer/nonvisual_icons.h"
@@ -20,16 +20,6 @@ namespace orv {
 
 namespace {
 
-// Runs AWork with ACounter raised, lowering it again however AWork ends.
-template <class F> void Bracket(int& ACounter, F&& AWork) {
-  ++ACounter;
-  struct TEnd {
-    int& Counter;
-    ~TEnd() { --Counter; }
-  } end{ACounter};
-  AWork();
-}
-
 // Runs AWork inside a view's synchro lock.
 template <class TView, class F> void SynchroLocked(TView* AView, F&& AWork) {
   AView->SynchroLock();
@@ -40,66 +30,24 @@ template <class TView, class F> void SynchroLocked(TView* AView, F&& AWork) {
   AWork();
 }
 
-bool SameText(const String& A, const String& B) {
-  return A.compare(B, Qt::CaseInsensitive) == 0;
-}
-
 }  // namespace
 
 // ---- Binding -----------------------------------------------------------------------------------
 
 void TIDEEngine::SetDesignControl(TIDEFormDesignControl* Value) {
   if (FDesignControl == Value) return;
-  if (TIDEFormDesignControl* old = FDesignControl) {
-    FDesignControl = nullptr;
-    old->SetEditForm(nullptr);
-    old->RemoveFreeNotification(this);
-    if (old->Engine() == this) old->SetEngine(nullptr);
-  }
-  FDesignControl = Value;
-  if (!FDesignControl) return;
-  FDesignControl->FreeNotification(this);
-  FDesignControl->SetEngine(this);
-  ShowActiveForm();
+  if (FDesignControl) FDesignControl->SetEditForm(nullptr);
+  if (LinkView(this, FDesignControl, Value)) ShowActiveForm();
 }
 
 void TIDEEngine::SetFormDesigner(TIDEFormDesigner* Value) {
-  if (FFormDesigner == Value) return;
-  TIDEFormDesigner* old = FFormDesigner;
-  FFormDesigner = Value;
-  if (old) {
-    old->RemoveFreeNotification(this);
-    if (old->Engine() == this) old->SetEngine(nullptr);
-  }
-  if (!FFormDesigner) return;
-  FFormDesigner->FreeNotification(this);
-  if (FFormDesigner->Engine() != this) FFormDesigner->SetEngine(this);
+  LinkView(this, FFormDesigner, Value);
 }
 
-void TIDEEngine::SetInspector(TIDEInspector* Value) {
-  if (FInspector == Value) return;
-  TIDEInspector* old = FInspector;
-  FInspector = Value;
-  if (old) {
-    old->RemoveFreeNotification(this);
-    if (old->Engine() == this) old->SetEngine(nullptr);
-  }
-  if (!FInspector) return;
-  FInspector->FreeNotification(this);
-  if (FInspector->Engine() != this) FInspector->SetEngine(this);
-}
+void TIDEEngine::SetInspector(TIDEInspector* Value) { LinkView(this, FInspector, Value); }
 
 void TIDEEngine::SetComponentCombo(TIDEComponentComboBox* Value) {
-  if (FComponentCombo == Value) return;
-  TIDEComponentComboBox* old = FComponentCombo;
-  FComponentCombo = Value;
-  if (old) {
-    old->RemoveFreeNotification(this);
-    if (old->Engine() == this) old->SetEngine(nullptr);
-  }
-  if (!FComponentCombo) return;
-  FComponentCombo->FreeNotification(this);
-  if (FComponentCombo->Engine() != this) FComponentCombo->SetEngine(this);
+  LinkView(this, FComponentCombo, Value);
 }
 
 TAdvCustomFormDesigner* TIDEEngine::Designer() const {

@@ -6,7 +6,7 @@
 #include "designer/design_surface.h"
 #include "designer/nonvisual_icons.h"
 #include "ide/event_bindings.h"
-#include "ide/ide_engine.h"
+#include "ide/ide_links.h"
 #include "ide/ide_palette.h"
 #include "platform/classes/filer.h"
 #include "platform/classes/filer_parser.h"
@@ -23,18 +23,7 @@ TIDEFormDesigner::TIDEFormDesigner(TComponent* AOwner) : TBaseAdvFormDesigner(AO
 TIDEFormDesigner::~TIDEFormDesigner() { SetEngine(nullptr); }
 
 void TIDEFormDesigner::SetEngine(TIDEEngine* Value) {
-  if (FEngine == Value) return;
-  if (FEngine) {
-    TIDEEngine* old = FEngine;
-    FEngine = nullptr;
-    old->RemoveFreeNotification(this);
-    if (old->FormDesigner() == this) old->SetFormDesigner(nullptr);
-  }
-  FEngine = Value;
-  if (FEngine) {
-    FEngine->SetFormDesigner(this);
-    FEngine->FreeNotification(this);
-  }
+  LinkEngine(this, FEngine, Value, &TIDEEngine::FormDesigner, &TIDEEngine::SetFormDesigner);
 }
 
 TIDEEngine* TIDEFormDesigner::CurrentEngine() const {

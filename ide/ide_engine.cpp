@@ -2,6 +2,7 @@
 // removal, and the listeners.
 
 #include "ide/ide_engine.h"
+#include "ide/ide_links.h"
 
 #include "designer/design_surface.h"
 #include "ide/event_bindings.h"
@@ -36,25 +37,11 @@ ORV_IMPLEMENT_CLASS(TIDEEngine, "IDEEngine")
 
 namespace {
 
-bool SameText(const String& A, const String& B) {
-  return A.compare(B, Qt::CaseInsensitive) == 0;
-}
-
 // Relative: empty, or neither beginning with a delimiter nor carrying a drive ("C:").
 bool IsRelativePath(const String& APath) {
   if (APath.isEmpty()) return true;
   if (APath[0] == u'/' || APath[0] == u'\\') return false;
   return !(APath.size() >= 2 && APath[1] == u':' && APath[0].isLetter());
-}
-
-// Runs AWork with ACounter raised, lowering it again however AWork ends.
-template <class F> void Bracket(int& ACounter, F&& AWork) {
-  ++ACounter;
-  struct TEnd {
-    int& Counter;
-    ~TEnd() { --Counter; }
-  } end{ACounter};
-  AWork();
 }
 
 void SetSourceLines(TatScript* AScript, const QStringList& ALines) {
@@ -389,31 +376,10 @@ void TIDEEngine::SetScripter(TatBaseScripter* Value) {
 }
 
 void TIDEEngine::SetMemo(TIDEMemo* Value) {
-  if (FMemo == Value) return;
-  TIDEMemo* old = FMemo;
-  FMemo = Value;
-  if (old) {
-    old->RemoveFreeNotification(this);
-    if (old->Engine() == this) old->SetEngine(nullptr);
-  }
-  if (!FMemo) return;
-  FMemo->FreeNotification(this);
-  if (FMemo->Engine() != this) FMemo->SetEngine(this);
-  LoadMemoFromScript(false);
+  if (LinkView(this, FMemo, Value)) LoadMemoFromScript(false);
 }
 
-void TIDEEngine::SetWatchList(TIDEWatchListView* Value) {
-  if (FWatchList == Value) return;
-  TIDEWatchListView* old = FWatchList;
-  FWatchList = Value;
-  if (old) {
-    old->RemoveFreeNotification(this);
-    if (old->Engine() == this) old->SetEngine(nullptr);
-  }
-  if (!FWatchList) return;
-  FWatchList->FreeNotification(this);
-  if (FWatchList->Engine() != this) FWatchList->SetEngine(this);
-}
+void TIDEEngine::SetWatchList(TIDEWatchListView* Value) { LinkView(this, FWatchList, Value); }
 
 void TIDEEngine::Notification(TComponent* AComponent, TOperation Operation) {
   TComponent::Notification(AComponent, Operation);

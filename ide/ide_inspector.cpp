@@ -5,7 +5,7 @@
 
 #include "designer/item_editors.h"
 #include "ide/event_bindings.h"
-#include "ide/ide_engine.h"
+#include "ide/ide_links.h"
 #include "platform/classes/strings.h"
 #include "source/core/script.h"
 #include "source/core/script_based_form.h"
@@ -55,18 +55,7 @@ TIDEInspector::TIDEInspector(TComponent* AOwner) : TAdvComponentInspector(AOwner
 TIDEInspector::~TIDEInspector() { SetEngine(nullptr); }
 
 void TIDEInspector::SetEngine(TIDEEngine* Value) {
-  if (FEngine == Value) return;
-  if (FEngine) {
-    TIDEEngine* old = FEngine;
-    FEngine = nullptr;
-    old->RemoveFreeNotification(this);
-    if (old->Inspector() == this) old->SetInspector(nullptr);
-  }
-  FEngine = Value;
-  if (FEngine) {
-    FEngine->SetInspector(this);
-    FEngine->FreeNotification(this);
-  }
+  LinkEngine(this, FEngine, Value, &TIDEEngine::Inspector, &TIDEEngine::SetInspector);
 }
 
 void TIDEInspector::Notification(TComponent* AComponent, TOperation Operation) {

@@ -69,7 +69,7 @@ BoundViews::BoundViews() {
 }
 
 BoundViews::~BoundViews() {
-  FEngine->RemoveNotifier(&Listener);
+  if (FEngine) FEngine->RemoveNotifier(&Listener);
   FEngine.reset();
   Host->Free();
   QApplication::processEvents();

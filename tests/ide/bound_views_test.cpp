@@ -13,6 +13,11 @@
 #include "platform/gui/stdctrls.h"
 #include "source/core/script.h"
 #include "source/core/script_based_form.h"
+#include "designer/component_editors.h"
+#include "ide/ide_palette.h"
+#include "platform/gui/extctrls.h"
+#include "platform/gui/images.h"
+#include "platform/gui/stdctrls_lists.h"
 #include "tests/platform/fixtures/error_text.h"
 
 namespace orv::idetest {
@@ -312,6 +317,152 @@ TEST_F(BoundViews, PastingWithoutTheEventsPartFailsAndPastesNothing) {
   EXPECT_EQ(ErrorText([&] { Designer()->PasteFromClipboard(); }),
             "EReadError: Invalid clipboard format. Events not found.");
   EXPECT_EQ(Form->ComponentCount(), before);
+}
+
+
+// ---- Placing, icons, editors ---------------------------------------------------------------
+
+TEST_F(BoundViews, PlacingAPanelBringsItsUnitIntoTheUsesClause) {
+  RegisterExtControls();
+  struct TPlaced : TObject {
+    std::vector<std::string> Names;
+    void Placed(TObject*, TComponent* AComponent) {
+      Names.push_back(AComponent->Name().toStdString());
+    }
+  } placed;
+  FEngine->OnComponentPlaced = Bind<&TPlaced::Placed>(&placed);
+  EXPECT_EQ(Source(FEngine->ActiveFile()).find("ExtCtrls"), std::string::npos);
+  Designer()->PlaceComponentClass(TPanel::StaticClass());
+  Designer()->AutoPlaceComponent();
+  EXPECT_EQ(placed.Names, (std::vector<std::string>{"Panel1"}));
+  EXPECT_NE(Source(FEngine->ActiveFile()).find("ExtCtrls"), std::string::npos);
+  EXPECT_EQ(Inspector->Instance(), Form->FindComponent(QStringLiteral("Panel1")));
+  EXPECT_EQ(FEngine->NextUndoDesignerAction().toStdString(), "Insert");
+}
+
+TEST_F(BoundViews, IconsOfRegisteredClassesComeFromTheHost) {
+  struct TImages : TObject {
+    std::vector<std::string> Asked;
+    void Image(TObject*, TIDERegisteredComp* AEntry, TBitmap*, bool& AHandled) {
+      Asked.push_back(AEntry->CompClassName().toStdString());
+      AHandled = true;
+    }
+  } images;
+  FEngine->OnGetComponentImage = Bind<&TImages::Image>(&images);
+  TBitmap bitmap;
+  bool handled = false;
+  Designer()->GetComponentBitmap(Button1, &bitmap, handled);
+  EXPECT_TRUE(handled);
+  handled = false;
+  Designer()->GetComponentBitmap(Form, &bitmap, handled);  // no palette entry
+  EXPECT_FALSE(handled);
+  EXPECT_EQ(images.Asked, (std::vector<std::string>{"TButton"}));
+}
+
+class TCountingEditor : public TIDEComponentEditor {
+  ORV_CLASS(TCountingEditor, TIDEComponentEditor)
+public:
+  using TIDEComponentEditor::TIDEComponentEditor;
+  static inline int Edits = 0;
+  bool HasEditor() override { return true; }
+  void Edit() override { ++Edits; }
+};
+ORV_IMPLEMENT_CLASS(TCountingEditor, "IdeTests")
+
+TEST_F(BoundViews, AComponentEditorTakesTheDoubleClick) {
+  RegisterComponentEditor(TListBox::StaticClass(), TCountingEditor::StaticClass());
+  Designer()->SetActive(false);
+  auto* list = new TListBox(Form);
+  list->SetName(QStringLiteral("ListBox1"));
+  list->SetParent(Form);
+  list->SetBounds(200, 60, 100, 80);
+  Designer()->SetActive(true);
+  const std::string source = Source(FEngine->ActiveFile());
+  TCountingEditor::Edits = 0;
+  DoubleClickControl(list, QPoint(5, 5));
+  EXPECT_EQ(TCountingEditor::Edits, 1);
+  EXPECT_EQ(Events(), "");
+  EXPECT_EQ(Source(FEngine->ActiveFile()), source);
+  EXPECT_EQ(Inspector->Mode(), imProperties);
+}
+
+// ---- Form streams in design ----------------------------------------------------------------
+
+TEST_F(BoundViews, TheFormInDesignIsWrittenWithoutTheDesigner) {
+  const String text = FEngine->ActiveFile()->FormResource();
+  EXPECT_TRUE(text.contains(QLatin1String("object Button1: TButton")));
+  EXPECT_FALSE(text.contains(QLatin1String("TIDEFormDesigner")));
+  Inspector->SetInstance(Button1);
+  SetRow("Caption", "OK");
+  FEngine->UndoDesigner();
+  // Read back under design, the form keeps its designer active.
+  EXPECT_EQ(Designer()->Owner(), Form);
+  EXPECT_TRUE(Designer()->Active());
+  EXPECT_EQ(Surface->EditForm(), Form);
+  ASSERT_NE(Form->FindComponent(QStringLiteral("Button1")), nullptr);
+  FEngine->RedoDesigner();
+  auto* button = Is<TButton>(Form->FindComponent(QStringLiteral("Button1")));
+  ASSERT_NE(button, nullptr);
+  EXPECT_EQ(button->Caption().toStdString(), "OK");
+}
+
+TEST_F(BoundViews, DesignerFormTravelsThroughStringsInBothFormats) {
+  for (TDFMFormat format : {dfmText, dfmBinary}) {
+    String saved;
+    SaveDesignerToString(Designer(), format, saved);
+    if (format == dfmText)
+      EXPECT_TRUE(saved.startsWith(QLatin1String("object Form1: TTestScriptForm")));
+    else
+      EXPECT_TRUE(saved.startsWith(QLatin1String("TPF0")));
+    Button1->Free();
+    Button1 = nullptr;
+    LoadDesignerFromString(Designer(), saved, format);
+    Button1 = Is<TButton>(Form->FindComponent(QStringLiteral("Button1")));
+    ASSERT_NE(Button1, nullptr);
+    EXPECT_EQ(Designer()->Owner(), Form);
+  }
+}
+
+// ---- Links ---------------------------------------------------------------------------------
+
+TEST_F(BoundViews, EachSideForgetsAFreedPartner) {
+  Picker->Free();
+  Picker = nullptr;
+  EXPECT_EQ(FEngine->ComponentCombo(), nullptr);
+  EXPECT_EQ(FEngine->SelectedComponent(), Form);
+  Inspector->Free();
+  Inspector = nullptr;
+  EXPECT_EQ(FEngine->Inspector(), nullptr);
+  FEngine->SetSelectedComponent(Button2);
+  EXPECT_EQ(FEngine->SelectedComponent(), Button2);
+  Surface->Free();
+  Surface = nullptr;
+  EXPECT_EQ(FEngine->DesignControl(), nullptr);
+  EXPECT_EQ(FEngine->Designer(), nullptr);
+}
+
+TEST_F(BoundViews, AFreeStandingDesignerServesOnlyWithoutASurface) {
+  auto* designer = new TIDEFormDesigner(nullptr);
+  designer->SetEngine(FEngine.get());
+  EXPECT_EQ(FEngine->FormDesigner(), designer);
+  EXPECT_EQ(FEngine->Designer(), Surface->Designer());
+  FEngine->SetDesignControl(nullptr);
+  EXPECT_EQ(Surface->EditForm(), nullptr);
+  EXPECT_EQ(Surface->Engine(), nullptr);
+  EXPECT_EQ(FEngine->Designer(), designer);
+  // The surface's own designer reports to the surface's engine, this one to its own.
+  EXPECT_EQ(designer->CurrentEngine(), FEngine.get());
+  EXPECT_EQ(static_cast<TIDEFormDesigner*>(Surface->Designer())->CurrentEngine(), nullptr);
+  designer->Free();
+  EXPECT_EQ(FEngine->FormDesigner(), nullptr);
+}
+
+TEST_F(BoundViews, TheEngineGoingLeavesNoViewPointingAtIt) {
+  FEngine.reset();
+  EXPECT_EQ(Inspector->Engine(), nullptr);
+  EXPECT_EQ(Picker->Engine(), nullptr);
+  EXPECT_EQ(Surface->Engine(), nullptr);
+  EXPECT_EQ(Surface->EditForm(), nullptr);
 }
 
 }  // namespace
