@@ -4,6 +4,7 @@
 #include "designer/designer_form_building.h"
 #include "ide/ide_actions.h"
 #include "ide/ide_engine.h"
+#include "ide/ide_library_browser.h"
 #include "ide/ide_memo.h"
 #include "ide/ide_panel_forms.h"
 #include "platform/gui/actions.h"
@@ -102,6 +103,7 @@ TIDEEditorForm::TIDEEditorForm(TComponent* AOwner, bool AShowInTaskBar)
   OnClose = Bind<&TIDEEditorForm::FormClose>(this);
 
   FIDEActions = new TdmIDEActions(this);
+  FLibraryBrowser = new TfmLibraryBrowser(this);
   ActionList1 = new TActionList(this);
   ActionList1->SetName(QStringLiteral("ActionList1"));
   const auto viewAction = [this](const char* AName, const char* ACaption, const char* AHint,
@@ -124,6 +126,9 @@ TIDEEditorForm::TIDEEditorForm(TComponent* AOwner, bool AShowInTaskBar)
   acViewWatches = viewAction("acViewWatches", "Watches", "View watches",
                              ShortCut('W', {ssCtrl, ssAlt}),
                              Bind<&TIDEEditorForm::acViewWatchesExecute>(this));
+  acViewLibraryBrowser =
+      viewAction("acViewLibraryBrowser", "Library Browser", "View Library Browser", 0,
+                 Bind<&TIDEEditorForm::acViewLibraryBrowserExecute>(this));
 
   CreateMenus();
   ControlBar1 = Place<TControlBar>(this, this, "ControlBar1", 0, 0, 856, 30);
@@ -213,7 +218,8 @@ void TIDEEditorForm::CreateMenus() {
                 a.acReplace, a.acSearchAgain, nullptr, a.acAlignToGrid, a.acBringToFront,
                 a.acSendToBack, a.acAlignDialog, a.acSizeDialog, a.acTabOrderDialog, a.acLock});
   AddMenuItems(this, AddMenu(this, root, "View"),
-               {acViewInspector, acViewPalette, acViewWatches, nullptr, a.acToggleFormUnit});
+               {acViewInspector, acViewPalette, acViewWatches, acViewLibraryBrowser, nullptr,
+                a.acToggleFormUnit});
   AddMenuItems(this, AddMenu(this, root, "&Run"),
                {a.acRun, a.acCompile, nullptr, a.acStepOver, a.acTraceInto, a.acRunTo,
                 a.acReturn, a.acPause, a.acReset, nullptr, a.acAddWatch, a.acToggleBreak});
@@ -380,6 +386,11 @@ void TIDEEditorForm::acViewInspectorExecute(TObject*) { ShowInspector(true); }
 void TIDEEditorForm::acViewPaletteExecute(TObject*) { ShowPalette(true); }
 void TIDEEditorForm::acViewWatchesExecute(TObject*) { ShowWatches(true, true); }
 
+void TIDEEditorForm::acViewLibraryBrowserExecute(TObject*) {
+  FLibraryBrowser->Show();
+  FLibraryBrowser->RefreshTree();
+}
+
 // ---- the engine --------------------------------------------------------------------------------
 
 void TIDEEditorForm::AttachEngine(TIDEEngine* AEngine) {
@@ -390,10 +401,9 @@ void TIDEEditorForm::AttachEngine(TIDEEngine* AEngine) {
   FOldDesignControl = FEngine->DesignControl();
   FOldMemo = FEngine->Memo();
   FOldTabControl = FEngine->TabControl();
-  for (TComponent* old : {static_cast<TComponent*>(FOldDesignControl),
-                          static_cast<TComponent*>(FOldMemo),
-                          static_cast<TComponent*>(FOldTabControl)})
+  for (TComponent* old : RememberedParts())
     if (old) old->FreeNotification(this);
+  FLibraryBrowser->SetEngine(FEngine);
   FEngine->SetDesignControl(IDEFormDesignControl1);
   FEngine->SetMemo(IDEMemo1);
   FEngine->SetTabControl(TabControl1);
@@ -423,15 +433,18 @@ void TIDEEditorForm::AttachEngine(TIDEEngine* AEngine) {
   UpdateTabSet();
 }
 
+std::vector<TComponent*> TIDEEditorForm::RememberedParts() const {
+  return {FOldDesignControl, FOldMemo, FOldTabControl};
+}
+
 void TIDEEditorForm::DetachEngine() {
+  if (FLibraryBrowser) FLibraryBrowser->SetEngine(nullptr);
   if (!FAttached || !FEngine) return;
   FEngine->UpdateIDE(nullptr);
   FEngine->SetDesignControl(FOldDesignControl);
   FEngine->SetMemo(FOldMemo);
   FEngine->SetTabControl(FOldTabControl);
-  for (TComponent* old : {static_cast<TComponent*>(FOldDesignControl),
-                          static_cast<TComponent*>(FOldMemo),
-                          static_cast<TComponent*>(FOldTabControl)})
+  for (TComponent* old : RememberedParts())
     if (old) old->RemoveFreeNotification(this);
   FOldDesignControl = nullptr;
   FOldMemo = nullptr;
@@ -450,6 +463,7 @@ void TIDEEditorForm::Notification(TComponent* AComponent, TOperation Operation) 
   if (AComponent == FOldMemo) FOldMemo = nullptr;
   if (AComponent == FOldDesignControl) FOldDesignControl = nullptr;
   if (AComponent == FOldTabControl) FOldTabControl = nullptr;
+  if (AComponent == FLibraryBrowser) FLibraryBrowser = nullptr;
   if (AComponent == FEngine && FEngine) {
     // The engine goes: nothing is given back to it, and the window goes after it.
     FEngine = nullptr;

@@ -8,12 +8,15 @@
 
 #include "platform/gui/forms.h"
 
+#include <vector>
+
 namespace orv {
 
 class TAction;
 class TActionList;
 class TControlBar;
 class TdmIDEActions;
+class TfmLibraryBrowser;
 class TfmObjectInspector;
 class TfmToolPalette;
 class TfmWatches;
@@ -40,6 +43,7 @@ public:
   TfmObjectInspector* InspectorForm() const { return FInspectorForm; }
   TfmToolPalette* PaletteForm() const { return FPaletteForm; }
   TfmWatches* WatchesForm() const { return FWatchesForm; }
+  TfmLibraryBrowser* LibraryBrowser() const { return FLibraryBrowser; }
   TIDEEngine* Engine() const { return FEngine; }
   const String& Title() const { return FTitle; }
   void SetTitle(const String& Value);
@@ -86,6 +90,7 @@ public:
   TAction* acViewInspector;
   TAction* acViewPalette;
   TAction* acViewWatches;
+  TAction* acViewLibraryBrowser;
 
 protected:
   void Notification(TComponent* AComponent, TOperation Operation) override;
@@ -95,6 +100,7 @@ private:
   // The design surface with the engine-bound designer (ide_editor_form_surface.cpp: the
   // designer's headers and the control bar's clash).
   TIDEFormDesignControl* NewDesignControl();
+  std::vector<TComponent*> RememberedParts() const;
   void CreateMenus();
   void CreateToolBars();
   TPanel* NewDockPanel(const char* AName, TAlign AAlign, int ASize, TSplitter*& ASplitter,
@@ -115,6 +121,7 @@ private:
   void acViewInspectorExecute(TObject* Sender);
   void acViewPaletteExecute(TObject* Sender);
   void acViewWatchesExecute(TObject* Sender);
+  void acViewLibraryBrowserExecute(TObject* Sender);
 
   // The engine's events while attached.
   void EngineBeforeAddWatchDlg(TObject* Sender);
@@ -127,6 +134,7 @@ private:
   TfmObjectInspector* FInspectorForm = nullptr;
   TfmToolPalette* FPaletteForm = nullptr;
   TfmWatches* FWatchesForm = nullptr;
+  TfmLibraryBrowser* FLibraryBrowser = nullptr;
   TIDEEngine* FEngine = nullptr;
   String FTitle;
   bool FUpdatingTabset = false;
@@ -138,6 +146,7 @@ private:
   TIDEMemo* FOldMemo = nullptr;
   TIDEFormDesignControl* FOldDesignControl = nullptr;
   TControl* FOldTabControl = nullptr;
+
   TNotifyEvent FOldBeforeAddWatchDlg;
   TNotifyEvent FOldOnActiveFileChanged;
   TEvent<void(TObject*, bool)> FOldOnRunningChanged;

@@ -5,9 +5,11 @@
 #include "ide/ide_dialog.h"
 #include "designer/design_surface.h"
 #include "ide/ide_editor_form.h"
+#include "ide/ide_library_browser.h"
 #include "ide/ide_panel_forms.h"
 #include "ide/ide_scripter.h"
 #include "platform/gui/actions.h"
+#include "platform/gui/comctrls_tree.h"
 #include "platform/gui/comctrls_tabs.h"
 #include "platform/gui/extctrls.h"
 #include "platform/classes/strings.h"
@@ -217,6 +219,36 @@ TEST_F(IdeWindow, ForcingTheOldPaletteHidesThePalettePanel) {
   delete window;
 }
 
+// Counts the classes the browser asks about and refuses the libraries it is told to.
+struct TBrowserFilter : public TObject {
+  TObject* Sender = nullptr;
+  int Classes = 0;
+  void AcceptClass(TObject* ASender, TatClass*, bool&) {
+    Sender = ASender;
+    ++Classes;
+  }
+};
+
+TEST_F(IdeWindow, TheLibraryBrowserListsTheScriptersClassesThroughTheDialogsFilters) {
+  TIDEDialog dialog;
+  dialog.SetEngine(FEngine.get());
+  TBrowserFilter filter;
+  dialog.OnAcceptClass = Bind<&TBrowserFilter::AcceptClass>(&filter);
+  TIDEEditorForm* window = dialog.Show();
+  ASSERT_NE(window->LibraryBrowser(), nullptr);
+  EXPECT_EQ(window->LibraryBrowser()->Engine(), FEngine.get());
+  EXPECT_FALSE(window->LibraryBrowser()->Visible());
+  window->acViewLibraryBrowser->Execute();
+  EXPECT_TRUE(window->LibraryBrowser()->Visible());
+  EXPECT_GT(window->LibraryBrowser()->TreeView1()->Items()->Count(), 0);
+  EXPECT_GT(filter.Classes, 0);
+  EXPECT_EQ(filter.Sender, &dialog) << "the dialog fires its own event";
+  window->DetachEngine();
+  EXPECT_EQ(window->LibraryBrowser()->Engine(), nullptr);
+  window->SetCloseAllOnExit(false);
+  window->Close();
+}
+
 TEST_F(IdeWindow, MenusLinkToTheActions) {
   auto* window = new TIDEEditorForm(FHost);
   TMenuItem* items = window->MainMenu1->Items();
@@ -225,6 +257,7 @@ TEST_F(IdeWindow, MenusLinkToTheActions) {
   for (int i = 0; i < items->Count(); ++i)
     captions += items->Items(i)->Caption().toStdString() + ',';
   EXPECT_EQ(captions, "&File,Edit,View,&Run,Project,Tools,");
+  EXPECT_EQ(items->Items(2)->Items(3)->Action(), window->acViewLibraryBrowser);
   TMenuItem* run = items->Items(3);
   EXPECT_EQ(run->Items(0)->Action(), window->IDEActions()->acRun);
   EXPECT_EQ(run->Items(0)->Caption().toStdString(), "Run");
