@@ -13,10 +13,13 @@
 #include "platform/gui/comctrls_tabs.h"
 #include "platform/gui/extctrls.h"
 #include "platform/classes/strings.h"
+#include "platform/gui/controls_qt.h"
 #include "platform/gui/forms.h"
 #include "tests/ide/window/window_fixture.h"
 
+#include <QApplication>
 #include <QCoreApplication>
+#include <QTimer>
 #include <QMenu>  // before menus.h, which keeps QPointer<QMenu>
 
 #include "platform/gui/menus.h"
@@ -138,6 +141,28 @@ TEST_F(IdeWindow, TheDialogNeedsAnEngineAndShowsOneWindowPerEngine) {
   for (int i = 0; i < Screen->CustomFormCount(); ++i)
     if (Is<TIDEEditorForm>(Screen->CustomForms(i))) ++windows;
   EXPECT_EQ(windows, 0);
+}
+
+TEST_F(IdeWindow, ExecuteShowsTheWindowModallyAndGivesTheEngineBackAfterwards) {
+  TIDEDialog dialog;
+  dialog.SetEngine(FEngine.get());
+  dialog.SetIDECloseAction(icaNothing);
+  TIDEEditorForm* shown = nullptr;
+  int handle = 0;
+  QTimer::singleShot(0, [&] {
+    shown = Is<TIDEEditorForm>(ControlOfWidget(QApplication::activeModalWidget()));
+    if (!shown) return;
+    handle = ObjectToHandle(shown);
+    EXPECT_FALSE(shown->DestroyOnClose());
+    EXPECT_FALSE(shown->CloseAllOnExit());
+    EXPECT_EQ(FEngine->DesignControl(), shown->IDEFormDesignControl1);
+    shown->Close();
+  });
+  dialog.Execute();
+  ASSERT_NE(shown, nullptr) << "no modal IDE window";
+  EXPECT_EQ(HandleToObject(handle), nullptr) << "the window is freed";
+  EXPECT_EQ(EngineMemo(FEngine.get()), FHostMemo);
+  EXPECT_EQ(FEngine->DesignControl(), FHostSurface);
 }
 
 TEST_F(IdeWindow, TheWindowGoesWithItsEngine) {
