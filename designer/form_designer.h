@@ -8,6 +8,7 @@
 // What the platform drew straight on the screen (XOR frames, rubber bands, selection marks) is
 // painted by an overlay widget over the form (design_overlay.h).
 
+#include "designer/designer_events.h"
 #include "designer/form_layout.h"
 #include "designer/form_stream_format.h"
 #include "platform/classes/rtti.h"
@@ -57,7 +58,6 @@ ORV_SET_TYPEINFO(TLinePositions, TLinePosition)
 ORV_ENUM(TMoveLimitMode, lmCursor, lmControls)
 
 ORV_EVENT(TControlNotifyEvent, void(TObject* Sender, TControl* TheControl))
-ORV_EVENT(TComponentNotifyEvent, void(TObject* Sender, TComponent* TheComponent))
 ORV_EVENT(TDesignerMessageEvent, void(TObject* Sender, TMsg& Msg))
 ORV_EVENT(TMoveLimitEvent, void(TObject* Sender, TControl* TheControl, TRect& LimitRect))
 ORV_EVENT(TSizeLimitEvent, void(TObject* Sender, TControl* TheControl, TPoint& MinSize,

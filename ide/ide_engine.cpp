@@ -4,10 +4,13 @@
 #include "ide/ide_engine.h"
 
 #include "ide/event_bindings.h"
+#include "ide/ide_bracket.h"
 #include "ide/ide_memo.h"
 #include "ide/ide_palette.h"
+#include "ide/ide_tool_palette.h"
 #include "ide/ide_watch_list.h"
 #include "ide/ide_undo.h"
+#include "designer/form_designer.h"
 #include "languages/basic/basic_script.h"
 #include "languages/pascal/pascal_script.h"
 #include "platform/classes/strings.h"
@@ -21,6 +24,9 @@
 #include "source/memo/memo_styler.h"
 
 #include <QDir>
+#include <QMenu>
+
+#include "platform/gui/menus.h"  // needs QMenu complete
 
 namespace orv {
 
@@ -42,16 +48,6 @@ bool IsRelativePath(const String& APath) {
   if (APath.isEmpty()) return true;
   if (APath[0] == u'/' || APath[0] == u'\\') return false;
   return !(APath.size() >= 2 && APath[1] == u':' && APath[0].isLetter());
-}
-
-// Runs AWork with ACounter raised, lowering it again however AWork ends.
-template <class F> void Bracket(int& ACounter, F&& AWork) {
-  ++ACounter;
-  struct TEnd {
-    int& Counter;
-    ~TEnd() { --Counter; }
-  } end{ACounter};
-  AWork();
 }
 
 void SetSourceLines(TatScript* AScript, const QStringList& ALines) {
@@ -339,6 +335,9 @@ TIDEEngine::~TIDEEngine() {
   FCodeInsightContext.reset();  // it may hold symbols of the scripter's units
   if (FMemo) FMemo->SetEngine(nullptr);
   if (FWatchList) FWatchList->SetEngine(nullptr);
+  // The toolbar lets go itself; the button list only forgets the engine (free notification).
+  if (FPaletteToolbar) FPaletteToolbar->SetEngine(nullptr);
+  SetFormDesigner(nullptr);
   FFiles->Clear();
   FFiles.reset();
   SetScripter(nullptr);
@@ -379,10 +378,47 @@ void TIDEEngine::SetWatchList(TIDEWatchListView* Value) {
   if (FWatchList->Engine() != this) FWatchList->SetEngine(this);
 }
 
+void TIDEEngine::SetFormDesigner(TAdvCustomFormDesigner* Value) {
+  if (FFormDesigner == Value) return;
+  if (FFormDesigner) FFormDesigner->RemoveFreeNotification(this);
+  FFormDesigner = Value;
+  if (FFormDesigner) FFormDesigner->FreeNotification(this);
+}
+
+void TIDEEngine::SetPaletteToolbar(TIDEPaletteToolbar* Value) {
+  if (FPaletteToolbar == Value) return;
+  TIDEPaletteToolbar* old = FPaletteToolbar;
+  FPaletteToolbar = Value;
+  if (old) {
+    old->RemoveFreeNotification(this);
+    if (old->Engine() == this) old->SetEngine(nullptr);
+  }
+  if (!FPaletteToolbar) return;
+  FPaletteToolbar->FreeNotification(this);
+  if (FPaletteToolbar->Engine() != this) FPaletteToolbar->SetEngine(this);
+}
+
+void TIDEEngine::SetPaletteButtons(TIDEPaletteButtons* Value) {
+  if (FPaletteButtons == Value) return;
+  TIDEPaletteButtons* old = FPaletteButtons;
+  FPaletteButtons = Value;
+  if (old) {
+    old->RemoveFreeNotification(this);
+    if (old->Engine() == this) old->SetEngine(nullptr);
+  }
+  if (!FPaletteButtons) return;
+  FPaletteButtons->FreeNotification(this);
+  if (FPaletteButtons->Engine() != this) FPaletteButtons->SetEngine(this);
+}
+
 void TIDEEngine::Notification(TComponent* AComponent, TOperation Operation) {
   TComponent::Notification(AComponent, Operation);
   if (Operation != opRemove) return;
   if (AComponent == FScripter) FScripter = nullptr;
+  if (AComponent == FFormDesigner) FFormDesigner = nullptr;
+  if (AComponent == FPaletteToolbar) FPaletteToolbar = nullptr;
+  if (AComponent == FPaletteButtons) FPaletteButtons = nullptr;
+  if (AComponent == FSelectedComponent) FSelectedComponent = nullptr;
   if (AComponent == FMemo) FMemo = nullptr;
   if (AComponent == FWatchList) FWatchList = nullptr;
   if (FFiles)
@@ -762,6 +798,11 @@ void TIDEEngine::AddUsedUnits(TIDEProjectFile* AFile, const String& AUnits) {
 void TIDEEngine::ComponentPlaced(TComponent* AComponent) {
   DoComponentPlaced(AComponent);
   if (FAutoUsesClauseOnPlace && FActiveFile) FActiveFile->UpdateUsesClause();
+  // A placed class ends the search that found it.
+  if (FPaletteButtons) {
+    FPaletteButtons->SetFiltered(false);
+    FPaletteButtons->SetFilter(String());
+  }
   if (FActiveFile) {
     FActiveFile->FModified = true;
     FActiveFile->FMustUpdateScript = true;
@@ -818,6 +859,36 @@ void TIDEEngine::RemoveNotifier(TIDEEngineNotifier* ANotifier) {
 void TIDEEngine::NotifyAll(TIDENotificationType AOperation) {
   for (TIDEEngineNotifier* notifier : std::vector<TIDEEngineNotifier*>(FNotifiers))
     notifier->Notification(AOperation);
+}
+
+// ---- Selection and designer changes ----------------------------------------------------------
+
+TComponent* TIDEEngine::SelectedComponent() const { return FSelectedComponent; }
+
+void TIDEEngine::SetSelectedComponent(TComponent* AComponent) {
+  if (FSelectedComponent) FSelectedComponent->RemoveFreeNotification(this);
+  FSelectedComponent = AComponent;
+  if (FSelectedComponent) FSelectedComponent->FreeNotification(this);
+  if (FFormDesigner && FFormDesigner->Active()) {
+    FFormDesigner->SynchroLock();
+    struct TUnlock {
+      TAdvCustomFormDesigner* Designer;
+      ~TUnlock() { Designer->SynchroUnlock(); }
+    } unlock{FFormDesigner};
+    // The form itself is shown by selecting nothing; what the designer cannot hold (a menu
+    // item) leaves its selection as it is.
+    if (AComponent == FFormDesigner->ParentForm()) FFormDesigner->SetComponent(nullptr);
+    else if (AComponent && AComponent->Owner() == FFormDesigner->ParentForm() &&
+             !Is<TMenuItem>(AComponent))
+      FFormDesigner->SetComponent(AComponent);
+  }
+  NotifyAll(ntComponentSelected);
+}
+
+void TIDEEngine::NotifyDesignerChange(const String& AOperationName) {
+  ActiveFileModified();
+  NotifyAll(ntDesignerChanged);
+  PushUndoState(AOperationName);
 }
 
 }  // namespace orv

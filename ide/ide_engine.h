@@ -8,6 +8,7 @@
 // OnLoadFile, OnSaveFile) and every dialog to OnOpenDialog, OnSaveDialog or OnConfirmSaveFile;
 // the disk and the platform's dialog provider are used only when no handler takes the call.
 
+#include "designer/designer_events.h"
 #include "platform/classes/collections.h"
 #include "ide/ide_form_stream.h"
 #include "platform/rtl/exceptions.h"
@@ -43,6 +44,9 @@ class TfmSelectItem;
 class TIDEMemo;
 class TIDEWatchListView;
 class TCodeInsightContext;
+class TAdvCustomFormDesigner;
+class TIDEPaletteToolbar;
+class TIDEPaletteButtons;
 
 ORV_DECLARE_EXCEPTION(EIDEException, Exception)
 
@@ -75,7 +79,6 @@ using TIDEConfirmSaveFileEvent =
                 TIDEProjectFile* AFile, TIDEConfirmSaveType& Action, bool& Handled)>;
 using TIDEGetComponentImageEvent = TEvent<void(TObject* Sender, TIDERegisteredComp* RegComp,
                                                TBitmap* ABitmap, bool& AHandled)>;
-using TComponentNotifyEvent = TEvent<void(TObject* Sender, TComponent* TheComponent)>;
 // A choice from a list, answered in place of the language and main-unit selection forms: AIndex
 // comes in as the preselected entry (-1 for none) and goes out as the chosen one.
 using TIDESelectItemEvent =
@@ -223,6 +226,15 @@ public:
   // The bound watch list is refilled at each new execution point.
   TIDEWatchListView* WatchList() const { return FWatchList; }
   void SetWatchList(TIDEWatchListView* Value);
+  // The designer forms are designed in (the free-standing one until a design surface binds).
+  TAdvCustomFormDesigner* Designer() const { return FFormDesigner; }
+  TAdvCustomFormDesigner* FormDesigner() const { return FFormDesigner; }
+  void SetFormDesigner(TAdvCustomFormDesigner* Value);
+  // The tabbed and the category palette.
+  TIDEPaletteToolbar* PaletteToolbar() const { return FPaletteToolbar; }
+  void SetPaletteToolbar(TIDEPaletteToolbar* Value);
+  TIDEPaletteButtons* PaletteButtons() const { return FPaletteButtons; }
+  void SetPaletteButtons(TIDEPaletteButtons* Value);
 
   // ---- Run and debug control (ide_run.cpp) ----
   void RunScript(TIDERunMode ARunMode);
@@ -367,6 +379,13 @@ public:
   void AddNotifier(TIDEEngineNotifier* ANotifier);
   void RemoveNotifier(TIDEEngineNotifier* ANotifier);
   void NotifyAll(TIDENotificationType AOperation);
+  // The component the IDE has selected; writing selects it in the designer and tells the
+  // listeners (ntComponentSelected).
+  TComponent* SelectedComponent() const;
+  void SetSelectedComponent(TComponent* AComponent);
+  // A change made to the designed form: the unit is modified, the listeners hear
+  // ntDesignerChanged and the form is recorded for undo under AOperationName.
+  void NotifyDesignerChange(const String& AOperationName);
 
   // ---- Settings ----
   TIDEEngineOptions* Options() const { return FOptions.get(); }
@@ -482,6 +501,10 @@ private:
   TatBaseScripter* FScripter = nullptr;
   TIDEMemo* FMemo = nullptr;
   TIDEWatchListView* FWatchList = nullptr;
+  TAdvCustomFormDesigner* FFormDesigner = nullptr;
+  TIDEPaletteToolbar* FPaletteToolbar = nullptr;
+  TIDEPaletteButtons* FPaletteButtons = nullptr;
+  TComponent* FSelectedComponent = nullptr;
   std::unique_ptr<TCodeInsightContext> FCodeInsightContext;
   bool FUpdateWatches = false;
   TIDEDebugAction FPostHaltAction = daNone;

@@ -3,6 +3,7 @@
 #include "ide/ide_palette.h"
 
 #include "ide/ide_engine.h"
+#include "ide/ide_tool_palette.h"
 #include "platform/classes/strings.h"
 
 namespace orv {
@@ -84,8 +85,9 @@ void TIDEEngine::RegisterComponent(const String& APage, const String& AClassName
 }
 
 void TIDEEngine::RebuildPalettes() {
-  // The bound palettes rebuild their buttons and pages here.
   ++FPaletteRebuilds;
+  if (FPaletteButtons) FPaletteButtons->Populate();
+  if (FPaletteToolbar) FPaletteToolbar->UpdatePalette();
 }
 
 void TIDEEngine::UnregisterComponent(TClass ACompClass) {

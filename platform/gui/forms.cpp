@@ -1213,9 +1213,25 @@ void TApplication::Terminate() {
   if (QAbstractEventDispatcher* d = QAbstractEventDispatcher::instance()) d->wakeUp();
 }
 
+namespace {
+
+void InitiateControlActions(TWinControl* AParent) {
+  // Copied first: an InitiateAction may rebuild its children.
+  std::vector<TControl*> controls;
+  for (int i = 0; i < AParent->ControlCount(); ++i) controls.push_back(AParent->Controls(i));
+  for (TControl* control : controls) {
+    if (control->ControlStyle().Contains(csActionClient)) control->InitiateAction();
+    if (auto* windowed = dynamic_cast<TWinControl*>(control)) InitiateControlActions(windowed);
+  }
+}
+
+}  // namespace
+
 bool TApplication::Idle() {
   bool done = true;
   if (OnIdle) OnIdle(this, done);
+  for (int i = 0; Screen && i < Screen->CustomFormCount(); ++i)
+    InitiateControlActions(Screen->CustomForms(i));
   return done;
 }
 
