@@ -8,7 +8,8 @@
 // OnLoadFile, OnSaveFile) and every dialog to OnOpenDialog, OnSaveDialog or OnConfirmSaveFile;
 // the disk and the platform's dialog provider are used only when no handler takes the call.
 
-#include "designer/designer_events.h"
+#include "designer/component_notify_event.h"
+#include "designer/design_surface_engine.h"
 #include "platform/classes/collections.h"
 #include "ide/ide_form_stream.h"
 #include "platform/rtl/exceptions.h"
@@ -45,6 +46,11 @@ class TIDEMemo;
 class TIDEWatchListView;
 class TCodeInsightContext;
 class TAdvCustomFormDesigner;
+class TControl;
+class TIDEFormDesignControl;
+class TIDEFormDesigner;
+class TIDEInspector;
+class TIDEComponentComboBox;
 class TIDEPaletteToolbar;
 class TIDEPaletteButtons;
 
@@ -176,6 +182,7 @@ private:
   friend class TIDEProjectFiles;
   void ScriptDestroyed(TatScript* AScript);
   void FormLoaded();
+  TAdvCustomFormDesigner* EditingDesigner() const;
 
   TScriptLanguage FTempScriptLang = slPascal;
   TatScript* FScript = nullptr;
@@ -211,7 +218,7 @@ private:
   TIDEEngine* FEngine;
 };
 
-class TIDEEngine : public TComponent {
+class TIDEEngine : public TComponent, public IDesignSurfaceEngine {
   ORV_CLASS(TIDEEngine, TComponent)
 public:
   explicit TIDEEngine(TComponent* AOwner = nullptr);
@@ -226,15 +233,45 @@ public:
   // The bound watch list is refilled at each new execution point.
   TIDEWatchListView* WatchList() const { return FWatchList; }
   void SetWatchList(TIDEWatchListView* Value);
-  // The designer forms are designed in (the free-standing one until a design surface binds).
-  TAdvCustomFormDesigner* Designer() const { return FFormDesigner; }
-  TAdvCustomFormDesigner* FormDesigner() const { return FFormDesigner; }
-  void SetFormDesigner(TAdvCustomFormDesigner* Value);
-  // The tabbed and the category palette.
+
+  // ---- Designer, inspector, picker and unit tabs (ide_coordination.cpp) ----
+  // The bound design surface shows the active unit's form; a free-standing designer is used
+  // only without one.
+  TIDEFormDesignControl* DesignControl() const { return FDesignControl; }
+  void SetDesignControl(TIDEFormDesignControl* Value);
+  TIDEFormDesigner* FormDesigner() const { return FFormDesigner; }
+  void SetFormDesigner(TIDEFormDesigner* Value);
+  TIDEInspector* Inspector() const { return FInspector; }
+  void SetInspector(TIDEInspector* Value);
+  TIDEComponentComboBox* ComponentCombo() const { return FComponentCombo; }
+  void SetComponentCombo(TIDEComponentComboBox* Value);
+  // The design surface's designer, else the free-standing one, else nil.
+  TAdvCustomFormDesigner* Designer() const;
+  // The tabbed and the category tool palette (ide_palette.cpp).
   TIDEPaletteToolbar* PaletteToolbar() const { return FPaletteToolbar; }
   void SetPaletteToolbar(TIDEPaletteToolbar* Value);
   TIDEPaletteButtons* PaletteButtons() const { return FPaletteButtons; }
   void SetPaletteButtons(TIDEPaletteButtons* Value);
+  // The strip of open units; only a platform TTabControl is taken.
+  TControl* TabControl() const { return FTabControl; }
+  void SetTabControl(TControl* Value);
+  // The inspector's single object, else the picker's, else the designer's component.
+  TComponent* SelectedComponent() const;
+  // Selects AComponent in designer, inspector and picker (the form: nothing in the designer).
+  void SetSelectedComponent(TComponent* AComponent);
+
+  // Reports of the bound views.
+  void NotifyDesignerChange(const String& AOperationName) override;
+  void DesignerModified() override;
+  void DesignerSelectionChanged();
+  void NotifyInspectorChange(const String& AOperationName);
+  void InspectorModified();
+  void InspectorSelectionChanged();
+  void ComponentComboChanged();
+  // Opens (declaring it when needed) the component's OnCreate, OnChange or OnClick handler.
+  void CreateDefaultEvent(TComponent* AComponent);
+  void UpdateUnitTabs();
+  void RenameUnitTab(const String& AOldName, const String& ANewName);
 
   // ---- Run and debug control (ide_run.cpp) ----
   void RunScript(TIDERunMode ARunMode);
@@ -379,13 +416,6 @@ public:
   void AddNotifier(TIDEEngineNotifier* ANotifier);
   void RemoveNotifier(TIDEEngineNotifier* ANotifier);
   void NotifyAll(TIDENotificationType AOperation);
-  // The component the IDE has selected; writing selects it in the designer and tells the
-  // listeners (ntComponentSelected).
-  TComponent* SelectedComponent() const;
-  void SetSelectedComponent(TComponent* AComponent);
-  // A change made to the designed form: the unit is modified, the listeners hear
-  // ntDesignerChanged and the form is recorded for undo under AOperationName.
-  void NotifyDesignerChange(const String& AOperationName);
 
   // ---- Settings ----
   TIDEEngineOptions* Options() const { return FOptions.get(); }
@@ -497,14 +527,28 @@ private:
   // reloading the editor afterwards when the main unit is active.
   void EditMainUnitSource(const std::function<bool(String&)>& AEdit);
 
+  // Coordination (ide_coordination.cpp).
+  void UnitTabChange(TObject* Sender);
+  // The active unit's form on the design surface and its selection in inspector and picker.
+  void ShowActiveForm();
+  void ForgetBoundControl(TComponent* AComponent);
+  void UnbindAll();
+
+  TIDEFormDesignControl* FDesignControl = nullptr;
+  TIDEFormDesigner* FFormDesigner = nullptr;
+  TIDEInspector* FInspector = nullptr;
+  TIDEComponentComboBox* FComponentCombo = nullptr;
+  TIDEPaletteToolbar* FPaletteToolbar = nullptr;
+  TIDEPaletteButtons* FPaletteButtons = nullptr;
+  TControl* FTabControl = nullptr;
+  TNotifyEvent FOldTabChange;
+  int FLockDesigner = 0;
+  int FUpdatingTab = 0;
+
   std::unique_ptr<TIDEProjectFiles> FFiles;
   TatBaseScripter* FScripter = nullptr;
   TIDEMemo* FMemo = nullptr;
   TIDEWatchListView* FWatchList = nullptr;
-  TAdvCustomFormDesigner* FFormDesigner = nullptr;
-  TIDEPaletteToolbar* FPaletteToolbar = nullptr;
-  TIDEPaletteButtons* FPaletteButtons = nullptr;
-  TComponent* FSelectedComponent = nullptr;
   std::unique_ptr<TCodeInsightContext> FCodeInsightContext;
   bool FUpdateWatches = false;
   TIDEDebugAction FPostHaltAction = daNone;

@@ -3,9 +3,9 @@
 #include "ide/ide_menu_editor.h"
 
 #include "designer/inspector.h"
-#include "ide/ide_bracket.h"
+#include "ide/ide_inspector.h"
+#include "ide/ide_links.h"
 #include "designer/property_model.h"
-#include "platform/classes/typinfo.h"
 #include "platform/gui/drag.h"
 #include "platform/gui/extctrls.h"
 #include "platform/gui/stdctrls.h"
@@ -30,12 +30,6 @@ TfrmMenuIDEEditor* TheEditor = nullptr;
 constexpr int ScrollZone = 5;
 constexpr int ScrollPauseMs = 50;
 
-// The engine of an engine-bound inspector: its published Engine.
-TIDEEngine* InspectorEngine(TObject* AInspector) {
-  if (!AInspector || !GetPropInfo(AInspector->ClassType(), QStringLiteral("Engine")))
-    return nullptr;
-  return Is<TIDEEngine>(GetObjectProp(AInspector, QStringLiteral("Engine")));
-}
 
 }  // namespace
 
@@ -50,7 +44,8 @@ TfrmMenuIDEEditor* ShowMenuIDEEditor(TIDEEngine* AEngine) {
 }
 
 bool TMenuIDEPropertyEditor::Execute() {
-  ShowMenuIDEEditor(InspectorEngine(OwningInspector(FProp)));
+  auto* inspector = Is<TIDEInspector>(OwningInspector(FProp));
+  ShowMenuIDEEditor(inspector ? inspector->Engine() : nullptr);
   return false;
 }
 

@@ -3,6 +3,7 @@
 #include "ide/ide_palette.h"
 
 #include "ide/ide_engine.h"
+#include "ide/ide_links.h"
 #include "ide/ide_tool_palette.h"
 #include "platform/classes/strings.h"
 
@@ -82,6 +83,14 @@ void TIDEEngine::RegisterComponent(const String& APage, const String& AClassName
     AddRegistration(APage, cls, String(), AUsedUnits);
   else
     AddRegistration(APage, nullptr, AClassName, AUsedUnits);
+}
+
+void TIDEEngine::SetPaletteToolbar(TIDEPaletteToolbar* Value) {
+  LinkView(this, FPaletteToolbar, Value);
+}
+
+void TIDEEngine::SetPaletteButtons(TIDEPaletteButtons* Value) {
+  LinkView(this, FPaletteButtons, Value);
 }
 
 void TIDEEngine::RebuildPalettes() {

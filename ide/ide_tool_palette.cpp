@@ -3,7 +3,7 @@
 #include "ide/ide_tool_palette.h"
 
 #include "designer/form_designer.h"
-#include "ide/ide_engine.h"
+#include "ide/ide_links.h"
 #include "ide/ide_palette.h"
 #include "ide/ide_palette_glyphs.h"
 #include "platform/classes/strings.h"
@@ -68,17 +68,7 @@ TIDEPaletteToolbar::~TIDEPaletteToolbar() {
 
 void TIDEPaletteToolbar::SetEngine(TIDEEngine* Value) {
   if (Value == FEngine) return;
-  TIDEEngine* old = FEngine;
-  FEngine = nullptr;
-  if (old) {
-    old->RemoveFreeNotification(this);
-    if (old->PaletteToolbar() == this) old->SetPaletteToolbar(nullptr);
-  }
-  FEngine = Value;
-  if (FEngine) {
-    FEngine->FreeNotification(this);
-    FEngine->SetPaletteToolbar(this);
-  }
+  LinkEngine(this, FEngine, Value, &TIDEEngine::PaletteToolbar, &TIDEEngine::SetPaletteToolbar);
   UpdatePalette();
 }
 
@@ -244,17 +234,7 @@ TIDEPaletteButtons::~TIDEPaletteButtons() {
 
 void TIDEPaletteButtons::SetEngine(TIDEEngine* Value) {
   if (Value == FEngine) return;
-  TIDEEngine* old = FEngine;
-  FEngine = nullptr;
-  if (old) {
-    old->RemoveFreeNotification(this);
-    if (old->PaletteButtons() == this) old->SetPaletteButtons(nullptr);
-  }
-  FEngine = Value;
-  if (FEngine) {
-    FEngine->FreeNotification(this);
-    FEngine->SetPaletteButtons(this);
-  }
+  LinkEngine(this, FEngine, Value, &TIDEEngine::PaletteButtons, &TIDEEngine::SetPaletteButtons);
   Populate();
 }
 

@@ -5,6 +5,7 @@
 
 #include <QMenu>  // before the menus
 
+#include "ide/ide_inspector.h"
 #include "platform/gui/extctrls.h"
 #include "platform/gui/menus.h"
 #include "platform/gui/stdctrls.h"
@@ -34,10 +35,18 @@ struct TListener : TIDEEngineNotifier {
 };
 
 // A form unit whose form holds MainMenu1 (File: Open, Save, Close, Quit; Edit: Copy) and
-// PopupMenu1 (Cut), with the menu editor open on MainMenu1.
+// PopupMenu1 (Cut), with the menu editor open on MainMenu1. The engine's inspector holds the
+// IDE's selection.
 class MenuEditor : public IdeFixture {
 protected:
   MenuEditor() {
+    FHost = new TForm(nullptr, 0);
+    FHost->SetBounds(0, 0, 300, 400);
+    FInspector = new TIDEInspector(FHost);
+    FInspector->SetParent(FHost);
+    FInspector->SetAlign(alClient);
+    FHost->Show();
+    FInspector->SetEngine(FEngine.get());
     FUnit = FEngine->NewFormUnit(slPascal);
     TComponent* form = FUnit->Form();
     FMainMenu = new TMainMenu(form);
@@ -57,6 +66,8 @@ protected:
   ~MenuEditor() override {
     FEngine->RemoveNotifier(&FListener);
     if (MenuIDEEditor()) MenuIDEEditor()->Free();
+    FEngine.reset();
+    FHost->Free();
   }
 
   TMenuItem* Add(TMenuItem* AParent, const char* ACaption) {
@@ -112,6 +123,8 @@ protected:
     SendMouse(tree, QEvent::MouseButtonRelease, end);
   }
 
+  TForm* FHost;
+  TIDEInspector* FInspector;
   TIDEProjectFile* FUnit;
   TMainMenu* FMainMenu;
   TPopupMenu* FPopup;

@@ -2,6 +2,7 @@
 // category palette's filter with its bold match, and the two-way link with the engine.
 
 #include "designer/form_designer.h"
+#include "ide/ide_designer.h"
 #include "ide/ide_engine.h"
 #include "ide/ide_palette.h"
 #include "ide/ide_tool_palette.h"
@@ -55,14 +56,8 @@ ORV_IMPLEMENT_CLASS(TFancyButton, "ToolPaletteTests")
 
 namespace {
 
-// Placing a component tells the engine, as the engine-bound designer does.
-struct TPlacedToEngine : TObject {
-  TIDEEngine* Engine = nullptr;
-  void Placed(TObject*, TComponent* AComponent) { Engine->ComponentPlaced(AComponent); }
-};
-
 // The IDE's window with both palettes, and a designed form in design mode whose designer is
-// the engine's. Placing a component tells the engine, as the engine-bound designer does.
+// the engine's free-standing one.
 class ToolPalette : public testing::Test {
 protected:
   ToolPalette() {
@@ -90,9 +85,7 @@ protected:
     FDesigned->SetBounds(520, 0, 300, 200);
     FDesigned->Show();
     QApplication::processEvents();
-    FDesigner = new TBaseAdvFormDesigner(FDesigned);
-    FPlaced.Engine = FEngine;
-    FDesigner->OnPlaceComponent = Bind<&TPlacedToEngine::Placed>(&FPlaced);
+    FDesigner = new TIDEFormDesigner(FDesigned);
     FDesigner->SetActive(true);
     FEngine->SetFormDesigner(FDesigner);
     FToolbar->SetEngine(FEngine);
@@ -143,8 +136,7 @@ protected:
   TIDEPaletteToolbar* FToolbar;
   TIDEPaletteButtons* FButtons;
   TForm* FDesigned;
-  TBaseAdvFormDesigner* FDesigner;
-  TPlacedToEngine FPlaced;
+  TIDEFormDesigner* FDesigner;
 };
 
 // ---- Tabbed palette ----------------------------------------------------------------------------

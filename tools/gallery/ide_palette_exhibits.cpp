@@ -7,7 +7,9 @@
 #include <QMenu>  // before the menus
 
 #include "designer/form_designer.h"
+#include "ide/ide_designer.h"
 #include "ide/ide_engine.h"
+#include "ide/ide_inspector.h"
 #include "ide/ide_menu_editor.h"
 #include "ide/ide_tool_palette.h"
 #include "platform/gui/buttons.h"
@@ -42,7 +44,7 @@ orv::TAdvCustomFormDesigner* DesignedForm(orv::gallery::TScope& Scope, orv::TIDE
   using namespace orv;
   auto* designed = Scope.Own(new TForm(nullptr, 0));
   designed->SetBounds(0, 0, 200, 150);
-  auto* designer = new TBaseAdvFormDesigner(designed);
+  auto* designer = new TIDEFormDesigner(designed);
   AEngine->SetFormDesigner(designer);
   return designer;
 }
@@ -129,6 +131,9 @@ ORV_EXHIBIT(ide_menu_editor) {
   TMenuItem* edit = add(menu->Items(), "&Edit");
   for (const char* caption : {"Cu&t", "&Copy", "&Paste"}) add(edit, caption);
   add(menu->Items(), "&Help");
+  // The IDE's selection lives in its inspector.
+  auto* inspector = Scope.Own(new TIDEInspector(nullptr));
+  inspector->SetEngine(engine);
   engine->SetSelectedComponent(menu);
   TfrmMenuIDEEditor* editor = Scope.Own(ShowMenuIDEEditor(engine));
   editor->trvItems()->FullExpand();
