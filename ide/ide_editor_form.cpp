@@ -5,6 +5,7 @@
 #include "ide/ide_actions.h"
 #include "ide/ide_engine.h"
 #include "ide/ide_library_browser.h"
+#include "ide/ide_tool_palette.h"
 #include "ide/ide_memo.h"
 #include "ide/ide_panel_forms.h"
 #include "platform/gui/actions.h"
@@ -131,6 +132,14 @@ TIDEEditorForm::TIDEEditorForm(TComponent* AOwner, bool AShowInTaskBar)
                  Bind<&TIDEEditorForm::acViewLibraryBrowserExecute>(this));
 
   CreateMenus();
+  IDEPaletteToolbar2 = new TIDEPaletteToolbar(this);
+  IDEPaletteToolbar2->SetName(QStringLiteral("IDEPaletteToolbar2"));
+  IDEPaletteToolbar2->SetFlatButtons(true);
+  IDEPaletteToolbar2->SetButtonSize(29);
+  IDEPaletteToolbar2->SetBounds(0, 0, 856, 60);
+  IDEPaletteToolbar2->SetAlign(alTop);
+  IDEPaletteToolbar2->SetVisible(false);
+  IDEPaletteToolbar2->SetParent(this);
   ControlBar1 = Place<TControlBar>(this, this, "ControlBar1", 0, 0, 856, 30);
   ControlBar1->SetAlign(alTop);
   CreateToolBars();
@@ -379,6 +388,7 @@ void TIDEEditorForm::SetForceOldPalette(bool Value) {
   if (!Value || !FPaletteForm) return;
   FPaletteForm->OnClose = {};
   FPaletteForm->SetVisible(false);
+  IDEPaletteToolbar2->SetVisible(true);
   UpdateDockPanel(FRightPanel, nullptr);
 }
 
@@ -401,10 +411,12 @@ void TIDEEditorForm::AttachEngine(TIDEEngine* AEngine) {
   FOldDesignControl = FEngine->DesignControl();
   FOldMemo = FEngine->Memo();
   FOldTabControl = FEngine->TabControl();
+  FOldPaletteToolbar = FEngine->PaletteToolbar();
   for (TComponent* old : RememberedParts())
     if (old) old->FreeNotification(this);
   FLibraryBrowser->SetEngine(FEngine);
   FEngine->SetDesignControl(IDEFormDesignControl1);
+  FEngine->SetPaletteToolbar(IDEPaletteToolbar2);
   FEngine->SetMemo(IDEMemo1);
   FEngine->SetTabControl(TabControl1);
 
@@ -434,7 +446,7 @@ void TIDEEditorForm::AttachEngine(TIDEEngine* AEngine) {
 }
 
 std::vector<TComponent*> TIDEEditorForm::RememberedParts() const {
-  return {FOldDesignControl, FOldMemo, FOldTabControl};
+  return {FOldDesignControl, FOldMemo, FOldTabControl, FOldPaletteToolbar};
 }
 
 void TIDEEditorForm::DetachEngine() {
@@ -442,6 +454,7 @@ void TIDEEditorForm::DetachEngine() {
   if (!FAttached || !FEngine) return;
   FEngine->UpdateIDE(nullptr);
   FEngine->SetDesignControl(FOldDesignControl);
+  FEngine->SetPaletteToolbar(FOldPaletteToolbar);
   FEngine->SetMemo(FOldMemo);
   FEngine->SetTabControl(FOldTabControl);
   for (TComponent* old : RememberedParts())
@@ -449,6 +462,7 @@ void TIDEEditorForm::DetachEngine() {
   FOldDesignControl = nullptr;
   FOldMemo = nullptr;
   FOldTabControl = nullptr;
+  FOldPaletteToolbar = nullptr;
   FEngine->BeforeAddWatchDlg = FOldBeforeAddWatchDlg;
   FEngine->OnActiveFileChanged = FOldOnActiveFileChanged;
   FEngine->OnRunningChanged = FOldOnRunningChanged;
@@ -463,6 +477,7 @@ void TIDEEditorForm::Notification(TComponent* AComponent, TOperation Operation) 
   if (AComponent == FOldMemo) FOldMemo = nullptr;
   if (AComponent == FOldDesignControl) FOldDesignControl = nullptr;
   if (AComponent == FOldTabControl) FOldTabControl = nullptr;
+  if (AComponent == FOldPaletteToolbar) FOldPaletteToolbar = nullptr;
   if (AComponent == FLibraryBrowser) FLibraryBrowser = nullptr;
   if (AComponent == FEngine && FEngine) {
     // The engine goes: nothing is given back to it, and the window goes after it.

@@ -23,6 +23,7 @@ class TfmWatches;
 class TIDEEngine;
 class TIDEFormDesignControl;
 class TIDEMemo;
+class TIDEPaletteToolbar;
 class TIDEPanelForm;
 class TMainMenu;
 class TMenuItem;
@@ -71,6 +72,7 @@ public:
 
   // ---- components
   TMainMenu* MainMenu1;
+  TIDEPaletteToolbar* IDEPaletteToolbar2;  // the tab-style palette, shown in the old style
   TControlBar* ControlBar1;
   TToolBar* ToolBar1;  // New project, Open project, Save all
   TToolBar* ToolBar2;  // New Unit, New Form, Open, Save
@@ -146,6 +148,7 @@ private:
   TIDEMemo* FOldMemo = nullptr;
   TIDEFormDesignControl* FOldDesignControl = nullptr;
   TControl* FOldTabControl = nullptr;
+  TIDEPaletteToolbar* FOldPaletteToolbar = nullptr;
 
   TNotifyEvent FOldBeforeAddWatchDlg;
   TNotifyEvent FOldOnActiveFileChanged;

@@ -6,6 +6,7 @@
 #include "designer/design_surface.h"
 #include "ide/ide_editor_form.h"
 #include "ide/ide_library_browser.h"
+#include "ide/ide_tool_palette.h"
 #include "ide/ide_panel_forms.h"
 #include "ide/ide_scripter.h"
 #include "platform/gui/actions.h"
@@ -43,6 +44,7 @@ TEST_F(IdeWindow, AttachingLendsTheEditorAndTakesTheEventsDetachingGivesThemBack
   EXPECT_EQ(EngineMemo(FEngine.get()), window->FindComponent(QStringLiteral("IDEMemo1")));
   EXPECT_EQ(FEngine->DesignControl(), window->IDEFormDesignControl1);
   EXPECT_EQ(FEngine->TabControl(), window->TabControl1);
+  EXPECT_EQ(FEngine->PaletteToolbar(), window->IDEPaletteToolbar2);
   EXPECT_EQ(window->IDEActions()->Engine(), FEngine.get());
   EXPECT_EQ(window->WatchesForm()->Engine(), FEngine.get());
   EXPECT_EQ(window->InspectorForm()->Engine(), FEngine.get());
@@ -64,6 +66,7 @@ TEST_F(IdeWindow, AttachingLendsTheEditorAndTakesTheEventsDetachingGivesThemBack
   EXPECT_EQ(EngineMemo(FEngine.get()), FHostMemo);
   EXPECT_EQ(FEngine->DesignControl(), FHostSurface);
   EXPECT_EQ(FEngine->TabControl(), FHostTabs);
+  EXPECT_EQ(FEngine->PaletteToolbar(), nullptr) << "the host had no tab-style palette";
   EXPECT_EQ(FEngine->ActiveFile(), nullptr) << "the window leaves no unit shown";
   FEngine->SetActiveFile(FEngine->Files()->Items(0));
   EXPECT_EQ(FEvents.ActiveFileChanged, activeBefore + 1);
@@ -236,7 +239,9 @@ TEST_F(IdeWindow, ClosingTheLastPanelOfASideCollapsesItAndShowingRestoresIt) {
 
 TEST_F(IdeWindow, ForcingTheOldPaletteHidesThePalettePanel) {
   auto* window = new TIDEEditorForm(FHost);
+  EXPECT_FALSE(window->IDEPaletteToolbar2->Visible());
   window->SetForceOldPalette(true);
+  EXPECT_TRUE(window->IDEPaletteToolbar2->Visible());
   EXPECT_FALSE(window->PaletteForm()->Visible());
   EXPECT_EQ(window->FRightPanel->Width(), 0);
   window->acViewPalette->Execute();
