@@ -279,6 +279,26 @@ TEST_F(IdeWindow, TheLibraryBrowserListsTheScriptersClassesThroughTheDialogsFilt
   window->Close();
 }
 
+TEST_F(IdeWindow, CompileSaysSoAndCloseAllLeavesANewEmptyProject) {
+  auto* window = new TIDEEditorForm(FHost);
+  FEngine->CreateMainUnits(slPascal);
+  window->AttachEngine(FEngine.get());
+  TdmIDEActions* actions = window->IDEActions();
+  FDialogs->AnswerMessage(mrOk);
+  actions->UpdateActions();
+  ASSERT_TRUE(actions->acCompile->Enabled());
+  actions->acCompile->Execute();
+  ASSERT_FALSE(FDialogs->Log().isEmpty());
+  EXPECT_EQ(FDialogs->Log().last().toStdString(), "message: Information: Project compiled.");
+
+  // Nothing changed since the units were made: they close without a question.
+  actions->acCloseAll->Execute();
+  EXPECT_EQ(FDialogs->Pending(), 0);
+  EXPECT_EQ(FEngine->Files()->Count(), 0);
+  EXPECT_EQ(FEngine->ActiveFile(), nullptr);
+  delete window;
+}
+
 TEST_F(IdeWindow, MenusLinkToTheActions) {
   auto* window = new TIDEEditorForm(FHost);
   TMenuItem* items = window->MainMenu1->Items();
