@@ -5,8 +5,10 @@
 #include "ide/ide_designer.h"
 #include "ide/ide_engine.h"
 #include "ide/ide_palette.h"
+#include "ide/ide_panel_forms.h"
 #include "ide/ide_tool_palette.h"
 #include "platform/classes/strings.h"
+#include "platform/gui/actions.h"
 #include "platform/gui/buttons.h"
 #include "platform/gui/comctrls.h"
 #include "platform/gui/comctrls_listview.h"
@@ -15,10 +17,13 @@
 #include "platform/gui/images.h"
 #include "platform/gui/imglist.h"
 #include "platform/gui/mask.h"
+#include "platform/gui/menus.h"
 #include "platform/gui/stdctrls.h"
 #include "platform/gui/stdctrls_lists.h"
+#include "tests/ide/ide_fixture.h"
 
 #include <QApplication>
+#include <QMenu>  // before the menus
 #include <QMouseEvent>
 #include <QWidget>
 #include <gtest/gtest.h>
@@ -364,6 +369,41 @@ TEST_F(ToolPalette, TheEnginesImageEventSuppliesGlyphsOfTheRightSizeOnly) {
   supplier.Size = 16;
   FButtons->Populate();
   EXPECT_EQ(FButtons->FindButton(GetClass(QStringLiteral("TEdit")))->ImageIndex(), -1);
+}
+
+// ---- The IDE window's tool palette panel ------------------------------------------------------
+
+TEST_F(ToolPalette, ThePanelsKeysSearchTakeBackAndEndTheSearch) {
+  auto* panel = new TfmToolPalette(nullptr);
+  panel->Show();
+  panel->SetEngine(FEngine);
+  EXPECT_EQ(panel->Engine(), FEngine);
+  EXPECT_EQ(FEngine->PaletteButtons(), panel->PaletteButtons());
+  ASSERT_EQ(panel->PopupMenu1->Items()->Count(), 4);
+  EXPECT_EQ(panel->PopupMenu1->Items()->Items(3)->Caption(), "Dialogs");
+  TIDEPaletteButtons* palette = panel->PaletteButtons();
+  PressKey(palette, Qt::Key_M);
+  PressKey(palette, Qt::Key_E);
+  EXPECT_TRUE(palette->Filtered());
+  EXPECT_EQ(palette->Filter(), "ME");
+  EXPECT_EQ(Captions(palette->Categories()->Items(0)), "TMainMenu,TPopupMenu,TMemo");
+  EXPECT_EQ(Armed(), GetClass(QStringLiteral("TMainMenu")));
+  PressKey(palette, Qt::Key_Q);  // no class holds "MEQ": refused
+  EXPECT_EQ(palette->Filter(), "ME");
+  PressKey(palette, Qt::Key_Backspace);
+  EXPECT_EQ(palette->Filter(), "M");
+  PressKey(palette, Qt::Key_Escape);
+  EXPECT_FALSE(palette->Filtered());
+  EXPECT_EQ(palette->Filter(), "");
+  // Enter places the armed class in the middle of the form.
+  FDesigner->PlaceComponentClass(GetClass(QStringLiteral("TButton")));
+  PressKey(palette, Qt::Key_Return);
+  EXPECT_NE(FDesigned->FindComponent(QStringLiteral("Button1")), nullptr);
+  panel->acFilter->Execute();
+  EXPECT_TRUE(palette->Filtered());
+  panel->acFilter->Execute();
+  EXPECT_FALSE(palette->Filtered());
+  panel->Free();
 }
 
 // ---- The link with the engine --------------------------------------------------------------------
