@@ -18,6 +18,7 @@
 #include <QApplication>
 #include <QClipboard>
 #include <QCoreApplication>
+#include <QTest>
 
 namespace orv::idetest {
 namespace {
@@ -88,6 +89,15 @@ TEST_F(IdeWindowDesign, AUnitWithAFormAddsTheDesignTabAndTheTabsSwitchTheView) {
   // Back to the main unit: the design tab goes.
   FEngine->SetActiveFile(FEngine->MainUnit());
   EXPECT_EQ(Tabs(FWindow->TabSet1), "[ Code ]");
+}
+
+TEST_F(IdeWindowDesign, TheMenusShortcutsReachTheActions) {
+  ShowForm();
+  ASSERT_EQ(FEngine->ActiveFile()->ViewMode(), vmForm);
+  FWindow->IDEFormDesignControl1->FocusSurface();
+  QTest::keyClick(QApplication::focusWidget(), Qt::Key_F12);
+  QCoreApplication::processEvents();
+  EXPECT_EQ(FEngine->ActiveFile()->ViewMode(), vmUnit) << "F12 toggles form and unit";
 }
 
 TEST_F(IdeWindowDesign, FormViewCommandsFollowTheDesigner) {
