@@ -480,10 +480,13 @@ void TIDEEditorForm::Notification(TComponent* AComponent, TOperation Operation) 
   if (AComponent == FOldPaletteToolbar) FOldPaletteToolbar = nullptr;
   if (AComponent == FLibraryBrowser) FLibraryBrowser = nullptr;
   if (AComponent == FEngine && FEngine) {
-    // The engine goes: nothing is given back to it, and the window goes after it.
+    // The attached engine goes: nothing is given back to it, and the window goes after it.
+    const bool attached = FAttached;
     FEngine = nullptr;
     FAttached = false;
-    if (!ComponentState().Contains(csDestroying)) Release();
+    if (ComponentState().Contains(csDestroying)) return;
+    UpdateCaption();
+    if (attached) Release();
   }
   if (AComponent == FInspectorForm) FInspectorForm = nullptr;
   if (AComponent == FPaletteForm) FPaletteForm = nullptr;

@@ -181,6 +181,21 @@ TEST_F(IdeWindow, TheWindowGoesWithItsEngine) {
   EXPECT_EQ(HandleToObject(handle), nullptr) << "the window released itself";
 }
 
+TEST_F(IdeWindow, ADetachedWindowStaysWhenItsEngineGoes) {
+  auto* window = new TIDEEditorForm(FHost);
+  window->SetTitle(QStringLiteral("IDE - %s"));
+  window->AttachEngine(FEngine.get());
+  window->DetachEngine();
+  EXPECT_EQ(window->Caption().toStdString(), "IDE - Project1");
+  const int handle = ObjectToHandle(window);
+  FEngine.reset();
+  QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+  QCoreApplication::processEvents();
+  EXPECT_EQ(HandleToObject(handle), window);
+  EXPECT_EQ(window->Engine(), nullptr);
+  EXPECT_EQ(window->Caption().toStdString(), "");
+}
+
 TEST_F(IdeWindow, AUnitWithoutFormShowsOnlyTheCodeTab) {
   auto* window = new TIDEEditorForm(FHost);
   EXPECT_FALSE(window->TabSet1->Visible()) << "no engine";
