@@ -10,6 +10,7 @@
 #include "ide/ide_memo.h"
 #include "ide/ide_palette.h"
 #include "ide/ide_scripter.h"
+#include "ide/ide_tool_palette.h"
 #include "ide/ide_watch_list.h"
 #include "ide/ide_undo.h"
 #include "languages/basic/basic_script.h"
@@ -783,6 +784,11 @@ void TIDEEngine::ComponentPlaced(TComponent* AComponent) {
   if (FActiveFile) {
     FActiveFile->FModified = true;
     FActiveFile->FMustUpdateScript = true;
+  }
+  // A placed class ends the search that found it.
+  if (FPaletteButtons) {
+    FPaletteButtons->SetFiltered(false);
+    FPaletteButtons->SetFilter(String());
   }
   DoComponentPlaced(AComponent);
 }
