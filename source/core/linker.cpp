@@ -172,7 +172,6 @@ TExpressionRun FindExpressionRun(const std::vector<TSimplifiedCode*>& APositions
       if (depth < 2) break;
       --depth;
     } else if (IsComparison(op)) {
-      if (depth < 2) break;
       // The truth value ends the run: jumped on, or pushed. Values below it would be pushed
       // again just as they were read, which gains nothing over the single instructions.
       if (depth != 2) break;

@@ -44,18 +44,18 @@ __attribute__((noinline)) bool ComputeRun(const TSimplifiedCode* AFirst,
   TRunValue* runTop = R.Values;
   bool runTruth = false, runCompared = false;
   const TSimplifiedCode* run = AFirst;
-#define RUN_NEXT()                           \
-  do {                                       \
-    if (++run == AStop) goto end;            \
-    goto* steps[RunSteps[run->OpCode]];      \
+#define RUN_NEXT()                                                                    \
+  do {                                                                                \
+    if (++run == AStop) goto end;                                                     \
+    goto* steps[RunSteps[run->OpCode]];                                               \
   } while (0)
-#define RUN_READ(dst, value)                                                    \
-  do {                                                                          \
-    const Variant& read = (value);                                              \
-    const TVarType t = read.VType();                                            \
-    if (ORV_UNLIKELY(!VariantAccess::Fast(t))) return false;                    \
-    (dst).Type = t;                                                             \
-    (dst).I = t == varInteger ? int64_t(read.VInteger()) : read.VInt64();       \
+#define RUN_READ(dst, value)                                                          \
+  do {                                                                                \
+    const Variant& read = (value);                                                    \
+    const TVarType t = read.VType();                                                  \
+    if (ORV_UNLIKELY(!VariantAccess::Fast(t))) return false;                          \
+    (dst).Type = t;                                                                   \
+    (dst).I = t == varInteger ? int64_t(read.VInteger()) : read.VInt64();             \
   } while (0)
   goto* steps[RunSteps[run->OpCode]];
   run_local: {
@@ -89,57 +89,57 @@ __attribute__((noinline)) bool ComputeRun(const TSimplifiedCode* AFirst,
     RUN_READ(index, *element);
     RUN_NEXT();
   }
-#define RUN_ARITH(Label, Builtin, RealOp)                                       \
-  Label : {                                                                     \
-    auto& a = runTop[-2];                                                          \
-    const auto& b = runTop[-1];                                                    \
-    --runTop;                                                                      \
-    if (ORV_LIKELY(a.Type != varDouble && b.Type != varDouble)) {               \
-      if (ORV_UNLIKELY(Builtin(a.I, b.I, &a.I))) return false;                  \
-      a.Type = (a.Type & b.Type) == varInteger && a.I == int32_t(a.I) ? varInteger \
-                                                                      : varInt64; \
-    } else {                                                                    \
-      const double l = a.Type == varDouble ? a.D : double(a.I);                 \
-      const double r = b.Type == varDouble ? b.D : double(b.I);                 \
-      a.D = l RealOp r;                                                         \
-      a.Type = varDouble;                                                       \
-      if (ORV_UNLIKELY(!std::isfinite(a.D))) return false;                      \
-    }                                                                           \
-    RUN_NEXT();                                                                 \
+#define RUN_ARITH(Label, Builtin, RealOp)                                             \
+  Label : {                                                                           \
+    auto& a = runTop[-2];                                                             \
+    const auto& b = runTop[-1];                                                       \
+    --runTop;                                                                         \
+    if (ORV_LIKELY(a.Type != varDouble && b.Type != varDouble)) {                     \
+      if (ORV_UNLIKELY(Builtin(a.I, b.I, &a.I))) return false;                        \
+      a.Type = (a.Type & b.Type) == varInteger && a.I == int32_t(a.I) ? varInteger    \
+                                                                      : varInt64;     \
+    } else {                                                                          \
+      const double l = a.Type == varDouble ? a.D : double(a.I);                       \
+      const double r = b.Type == varDouble ? b.D : double(b.I);                       \
+      a.D = l RealOp r;                                                               \
+      a.Type = varDouble;                                                             \
+      if (ORV_UNLIKELY(!std::isfinite(a.D))) return false;                            \
+    }                                                                                 \
+    RUN_NEXT();                                                                       \
   }
   RUN_ARITH(run_add, __builtin_add_overflow, +)
   RUN_ARITH(run_sub, __builtin_sub_overflow, -)
   RUN_ARITH(run_mul, __builtin_mul_overflow, *)
 #undef RUN_ARITH
-#define RUN_DIVIDE(Label, Op)                                                   \
-  Label : {                                                                     \
-    auto& a = runTop[-2];                                                          \
-    const auto& b = runTop[-1];                                                    \
-    --runTop;                                                                      \
-    if (ORV_UNLIKELY(a.Type == varDouble || b.Type == varDouble || b.I == 0 ||  \
-                     a.I < -exact || a.I > exact || b.I < -exact || b.I > exact)) \
-      return false;                                                             \
-    a.I = int32_t(uint64_t(a.I Op b.I));                                        \
-    a.Type = varInteger;                                                        \
-    RUN_NEXT();                                                                 \
+#define RUN_DIVIDE(Label, Op)                                                         \
+  Label : {                                                                           \
+    auto& a = runTop[-2];                                                             \
+    const auto& b = runTop[-1];                                                       \
+    --runTop;                                                                         \
+    if (ORV_UNLIKELY(a.Type == varDouble || b.Type == varDouble || b.I == 0 ||        \
+                     a.I < -exact || a.I > exact || b.I < -exact || b.I > exact))     \
+      return false;                                                                   \
+    a.I = int32_t(uint64_t(a.I Op b.I));                                              \
+    a.Type = varInteger;                                                              \
+    RUN_NEXT();                                                                       \
   }
   RUN_DIVIDE(run_div, /)
   RUN_DIVIDE(run_mod, %)
 #undef RUN_DIVIDE
-#define RUN_COMPARE(Label, Rel)                                                 \
-  Label : {                                                                     \
-    const auto& a = runTop[-2];                                                    \
-    const auto& b = runTop[-1];                                                    \
-    runTop -= 2;                                                                   \
-    if (ORV_LIKELY(a.Type != varDouble && b.Type != varDouble)) {               \
-      runTruth = a.I Rel b.I;                                                      \
-    } else {                                                                    \
-      if (ORV_UNLIKELY(a.Type != b.Type || std::isnan(a.D) || std::isnan(b.D))) \
-        return false;                                                           \
-      runTruth = a.D Rel b.D;                                                      \
-    }                                                                           \
-    runCompared = true;                                                            \
-    RUN_NEXT();                                                                 \
+#define RUN_COMPARE(Label, Rel)                                                       \
+  Label : {                                                                           \
+    const auto& a = runTop[-2];                                                       \
+    const auto& b = runTop[-1];                                                       \
+    runTop -= 2;                                                                      \
+    if (ORV_LIKELY(a.Type != varDouble && b.Type != varDouble)) {                     \
+      runTruth = a.I Rel b.I;                                                         \
+    } else {                                                                          \
+      if (ORV_UNLIKELY(a.Type != b.Type || std::isnan(a.D) || std::isnan(b.D)))       \
+        return false;                                                                 \
+      runTruth = a.D Rel b.D;                                                         \
+    }                                                                                 \
+    runCompared = true;                                                               \
+    RUN_NEXT();                                                                       \
   }
   RUN_COMPARE(run_ne, !=)
   RUN_COMPARE(run_ge, >=)
@@ -846,7 +846,7 @@ ORV_DISPATCH_LOOP void TatVirtualMachine::Interpret(TSimplifiedCode* AStart, int
   }
 
   // Fused sequences with integer operands: one handler per operator, form and tail. Anything
-  // else (reals, a changed member, overflow) goes to the generic handler below.
+  // else (reals, overflow) goes to the generic handler below.
 #define FUSED_INT(Op, Const, Tail, IsCompare, Compute)                                        \
   F_##Op##_##Const##_##Tail : {                                                             \
     TSimplifiedCode* const second = pc + 1;                                                 \
@@ -934,9 +934,7 @@ ORV_DISPATCH_LOOP void TatVirtualMachine::Interpret(TSimplifiedCode* AStart, int
   // (i >= stop for a negative step), else to the end of the loop.
   for_step: {
     TSimplifiedCode* const var = pc + 1;
-    TSimplifiedCode* const add = pc + 2;
     TSimplifiedCode* const jump = pc + 3;
-    (void)add;
     if (ORV_UNLIKELY(FUSED_OFF())) goto* labels[pc->OpCode];
     TSimplifiedCode* const store = jump->Target();
     TSimplifiedCode* const stop = store + 2;
@@ -963,9 +961,7 @@ ORV_DISPATCH_LOOP void TatVirtualMachine::Interpret(TSimplifiedCode* AStart, int
   // An append to a string local (FusedAppend).
   append: {
     TSimplifiedCode* const text = pc + 1;
-    TSimplifiedCode* const op = pc + 2;
     TSimplifiedCode* const store = pc + 3;
-    (void)op;
     if (ORV_UNLIKELY(FUSED_OFF())) goto* labels[pc->OpCode];
     const int sSlot = VAR_SLOT(pc);
     if (ORV_UNLIKELY(unsigned(sSlot) >= unsigned(StackSize) ||
@@ -1155,7 +1151,8 @@ ORV_DISPATCH_LOOP void TatVirtualMachine::Interpret(TSimplifiedCode* AStart, int
         case inStoreGlobalIdxVar: {
           const int slot = runLast->OpCode == inStoreGlobalIdxVar ? runLast->vInteger
                                                                : base + runLast->vInteger;
-          if (ORV_UNLIKELY(runValues[1].Type == varDouble || unsigned(slot) >= unsigned(StackSize)))
+          if (ORV_UNLIKELY(runValues[1].Type == varDouble ||
+                           unsigned(slot) >= unsigned(StackSize)))
             goto run_off;
           Variant* element = FastArrayElementForStoreAt(stack[slot].Deref(), runValues[1].I);
           if (ORV_UNLIKELY(!element)) goto run_off;
@@ -1164,7 +1161,8 @@ ORV_DISPATCH_LOOP void TatVirtualMachine::Interpret(TSimplifiedCode* AStart, int
         }
         case inJumpIfFalse:
         case inJumpIfTrue:
-          next = runTruth == (runLast->OpCode == inJumpIfTrue) ? runLast->Target() : runLast->Next;
+          next = runTruth == (runLast->OpCode == inJumpIfTrue) ? runLast->Target()
+                                                               : runLast->Next;
           pc = next;
           DISPATCH();
         default:
@@ -1189,8 +1187,8 @@ ORV_DISPATCH_LOOP void TatVirtualMachine::Interpret(TSimplifiedCode* AStart, int
   // A fused sequence (TFusedKind): [PushVar a] [PushVar b | PushInteger k] [operator] and its
   // tail, taken in one step when the numbers allow it, else left to the single instructions.
   fused: {
-    // A breakpoint on the first instruction, or anything that watches single instructions,
-    // runs the instruction on its own.
+    // Anything that watches single instructions, or a breakpoint anywhere, runs the
+    // instruction on its own.
     if (ORV_UNLIKELY(FUSED_OFF())) goto* labels[pc->OpCode];
     const uint8_t kind = pc->vFused;
     TSimplifiedCode* const second = pc + 1;
@@ -1210,7 +1208,6 @@ ORV_DISPATCH_LOOP void TatVirtualMachine::Interpret(TSimplifiedCode* AStart, int
       if (!ReadFusedNumber(stack[bSlot].Deref(), b)) goto unfused;
     }
     TFusedResult r;
-    // An operator that is not the one linking saw: a breakpoint took its place.
     if (!FusedOperate(op->OpCode, a, b, r)) goto unfused;
     switch (FusedTail(kind)) {
       case 0:
