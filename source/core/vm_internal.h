@@ -72,7 +72,7 @@ inline constexpr uint8_t FusedIndexed = FusedOperand + 3;
 inline constexpr uint8_t FusedMoveOutput = FusedIndexed + 1;
 // A run of number instructions that computes a statement or a condition from variables and
 // constants without touching anything else on the way:
-//   PushVar, PushGlobalVar, PushInteger, PushIdxVar, PushGlobalIdxVar (one index),
+//   PushVar, PushGlobalVar, PushInteger, PushDouble, PushIdxVar, PushGlobalIdxVar (one index),
 //   OperAdd, OperSub, OperMul, OperDiv, OperMod, and one comparison as the last operator
 // ending in a tail (FusedExpression): StoreVar or StoreGlobalVar of the one value left,
 // StoreIdxVar, StoreIdxVarRef or StoreGlobalIdxVar (one index) of the two left, or a
@@ -88,13 +88,13 @@ inline constexpr uint8_t FusedExpressionPush = FusedExpression + 1;
 inline constexpr int MaxExpressionDepth = 8;
 // The step each instruction takes in a number run, by opcode (0: none, the run gives up): a
 // local, a unit-level variable, an integer constant, an element, +, -, *, div, mod, <>, >=, <=,
-// =, >, <.
+// =, >, <, a real constant.
 inline constexpr auto RunSteps = [] {
   std::array<uint8_t, 256> steps{};
   const TInstruction order[] = {inPushVar,   inPushGlobalVar, inPushInteger, inPushIdxVar,
                                 inOperAdd,   inOperSub,       inOperMul,     inOperDiv,
                                 inOperMod,   inOperNE,        inOperGE,      inOperLE,
-                                inOperEqual, inOperGreater,   inOperLess};
+                                inOperEqual, inOperGreater,   inOperLess,    inPushDouble};
   for (size_t i = 0; i < std::size(order); ++i) steps[order[i]] = uint8_t(i + 1);
   steps[inPushGlobalIdxVar] = steps[inPushIdxVar];
   return steps;

@@ -40,7 +40,8 @@ __attribute__((noinline)) bool ComputeRun(const TSimplifiedCode* AFirst,
   static void* const steps[] = {&&give_way,  &&run_local, &&run_global, &&run_integer,
                                 &&run_index, &&run_add,   &&run_sub,    &&run_mul,
                                 &&run_div,   &&run_mod,   &&run_ne,     &&run_ge,
-                                &&run_le,    &&run_equal, &&run_greater, &&run_less};
+                                &&run_le,    &&run_equal, &&run_greater, &&run_less,
+                                &&run_real};
   TRunValue* runTop = R.Values;
   bool runTruth = false, runCompared = false;
   const TSimplifiedCode* run = AFirst;
@@ -76,6 +77,11 @@ __attribute__((noinline)) bool ComputeRun(const TSimplifiedCode* AFirst,
     if (ORV_UNLIKELY(run->vByte)) return false;
     runTop->I = run->valueInt64;
     runTop->Type = varInt64;
+    ++runTop;
+    RUN_NEXT();
+  run_real:
+    runTop->D = run->vDouble;
+    runTop->Type = varDouble;
     ++runTop;
     RUN_NEXT();
   run_index: {
