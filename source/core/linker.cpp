@@ -566,6 +566,50 @@ void TatVirtualMachine::LateInvoke(TDispatchKind AKind, int AIndexCount, bool AW
   if (AKind != dkPropertyPut) ReturnOutputArg(result);
 }
 
+// A late-bound property takes its indexes as an early-bound one would: exactly its own, or its
+// own followed by those of the default property of the object it holds (Memo.Lines[0]); a
+// read also indexes a text or array it holds, as a variable's value is indexed. Any other count
+// is the compiler's error, raised now that the property is known.
+void TatVirtualMachine::LateProperty(TatProperty* AProperty, int AIndexCount, bool AWrite) {
+  const String& name = AProperty->Name();
+  const int own = AProperty->IndexCount();
+  TatProperty* defaultProperty = nullptr;
+  if (AIndexCount != own) {
+    if (AIndexCount > own && AProperty->Getter()) {
+      AProperty->Getter()(this);
+      const Variant value = FProcStack[FOutputBase].Deref();
+      if (!AWrite && (value.IsString() || value.IsArray())) {
+        const int output = FOutputBase;
+        Variant element = LoadIndexed(value, FCurrentArrayIndexBase + own, 1, AIndexCount - own);
+        FProcStack[output] = std::move(element);
+        return;
+      }
+      TObject* object = value.VType() == varInteger ? ObjectOfValue(value) : nullptr;
+      TatClass* cls = object ? LateClassOf(object, false) : nullptr;
+      defaultProperty = cls ? cls->DefaultProperty() : nullptr;
+      if (defaultProperty && defaultProperty->IndexCount() == AIndexCount - own) {
+        FCurrentObject = object;
+        FCurrentArrayIndexBase += own;
+        AProperty = defaultProperty;
+      } else {
+        defaultProperty = nullptr;
+      }
+    }
+    if (!defaultProperty)
+      RuntimeErrorAtInstruction(
+          QStringLiteral("Invalid array indexing for property '%1'. Expected %2 dimensions")
+              .arg(name)
+              .arg(own));
+  }
+  const TMachineProc access = AWrite ? AProperty->Setter() : AProperty->Getter();
+  if (!access)
+    RuntimeErrorAtInstruction(
+        (AWrite ? QStringLiteral("Property '%1' cannot be written")
+                : QStringLiteral("Property '%1' cannot be readed"))
+            .arg(AProperty->Name()));
+  access(this);
+}
+
 void TatVirtualMachine::LateGetMember(TatVirtualMachine* AMachine) {
   TatVirtualMachine& M = *AMachine;
   TSimplifiedCode* code = M.FCurrentInstruction;
@@ -581,7 +625,7 @@ void TatVirtualMachine::LateGetMember(TatVirtualMachine* AMachine) {
           QStringLiteral("Property '%1' cannot be called as a method").arg(name));
     if (!property->Getter())
       M.RuntimeErrorAtInstruction(QStringLiteral("Property '%1' cannot be readed").arg(name));
-    property->Getter()(AMachine);
+    M.LateProperty(property, code->vInteger1, false);
     return;
   }
   if (TatMethod* method = cls ? cls->MethodByName(name) : nullptr) {
@@ -603,9 +647,7 @@ void TatVirtualMachine::LateSetMember(TatVirtualMachine* AMachine) {
   const String& name = code->vString;
   TatClass* cls = M.LateClassOf(M.FCurrentObject, true);
   if (TatProperty* property = cls ? cls->PropertyByName(name) : nullptr) {
-    if (!property->Setter())
-      M.RuntimeErrorAtInstruction(QStringLiteral("Property '%1' cannot be written").arg(name));
-    property->Setter()(AMachine);
+    M.LateProperty(property, code->vInteger1, true);
     return;
   }
   if (cls && cls->MethodByName(name))

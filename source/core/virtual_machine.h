@@ -341,6 +341,7 @@ private:
   bool SettleLateTarget(bool AMethod);
   TatClass* LateClassOf(TObject* AObject, bool AProperty);
   void LateInvoke(TDispatchKind AKind, int AIndexCount, bool AWithValue, int AArgCount);
+  void LateProperty(TatProperty* AProperty, int AIndexCount, bool AWrite);
 
   TatScript* FScript = nullptr;
   TatCustomScripter* FScripter = nullptr;
