@@ -70,6 +70,18 @@ void DialogWindow(QPainter& p, const std::function<void(QPainter&)>& mark) {
   mark(p);
 }
 
+// A page with its tab raised and a second tab beside it.
+void TabbedPage(QPainter& p, const QColor& APage) {
+  p.fillRect(2, 8, 20, 13, APage);
+  p.setPen(Ink);
+  p.drawRect(2, 8, 19, 12);
+  p.fillRect(3, 4, 8, 5, APage);
+  p.drawLine(3, 4, 10, 4);
+  p.drawLine(3, 4, 3, 8);
+  p.drawLine(10, 4, 10, 8);
+  p.drawRect(11, 5, 7, 3);
+}
+
 void MenuBar(QPainter& p) {
   p.fillRect(2, 3, 20, 5, Face);
   p.setPen(Ink);
@@ -258,27 +270,10 @@ const QHash<String, TPainterFn>& Painters() {
          p.drawLine(21, 12, 18, 9);
          p.drawLine(21, 12, 18, 15);
        }},
-      {QStringLiteral("TTABCONTROL"),
-       [](QPainter& p) {
-         p.fillRect(2, 8, 20, 13, Face);
-         p.setPen(Ink);
-         p.drawRect(2, 8, 19, 12);
-         p.fillRect(3, 4, 8, 5, Face);
-         p.drawLine(3, 4, 10, 4);
-         p.drawLine(3, 4, 3, 8);
-         p.drawLine(10, 4, 10, 8);
-         p.drawRect(11, 5, 7, 3);
-       }},
+      {QStringLiteral("TTABCONTROL"), [](QPainter& p) { TabbedPage(p, Face); }},
       {QStringLiteral("TPAGECONTROL"),
        [](QPainter& p) {
-         p.fillRect(2, 8, 20, 13, Paper);
-         p.setPen(Ink);
-         p.drawRect(2, 8, 19, 12);
-         p.fillRect(3, 4, 8, 5, Paper);
-         p.drawLine(3, 4, 10, 4);
-         p.drawLine(3, 4, 3, 8);
-         p.drawLine(10, 4, 10, 8);
-         p.drawRect(11, 5, 7, 3);
+         TabbedPage(p, Paper);
          TextLines(p, 5, 12, 12, 3);
        }},
       {QStringLiteral("TIMAGELIST"),

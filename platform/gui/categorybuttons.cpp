@@ -307,17 +307,12 @@ void TCategoryButtons::CategoryRemoving(TButtonCategory* Category) {
   FLayoutValid = false;
 }
 
+// Only marks: a category reports its insertion before its own members exist, so nothing is
+// walked here. Items going away are forgotten as they go (ItemRemoving).
 void TCategoryButtons::LayoutChanged() {
   FLayoutValid = false;
+  FScrollRangeValid = false;
   if (FUpdateCount > 0 || !FCategories) return;
-  // An item that left its collection is no longer laid out: forget it wherever it is held.
-  const std::vector<TButtonItem*> live = ButtonsInOrder();
-  auto alive = [&](TButtonItem* Item) {
-    return std::find(live.begin(), live.end(), Item) != live.end();
-  };
-  for (TButtonItem** held : {&FSelectedItem, &FFocusedItem, &FHotButton, &FPressedButton})
-    if (*held && !alive(*held)) *held = nullptr;
-  UpdateScrollRange();
   Invalidate();
 }
 
@@ -440,6 +435,7 @@ TButtonCategory* TCategoryButtons::GetCategoryAt(int X, int Y) const {
 }
 
 void TCategoryButtons::UpdateScrollRange() {
+  FScrollRangeValid = true;
   const int page = std::max(ClientHeight() / ScrollStep, 1);
   const int rows = (ContentHeight() + ScrollStep - 1) / ScrollStep;
   SetScrollPos(FScrollPos);
@@ -486,6 +482,7 @@ void TCategoryButtons::CreateWnd() {
 // ---- Painting ------------------------------------------------------------------------------
 
 void TCategoryButtons::Paint() {
+  if (!FScrollRangeValid) UpdateScrollRange();
   TCanvas* canvas = Canvas();
   const TRect client = ClientRect();
   canvas->Brush()->SetColor(Color());

@@ -253,6 +253,7 @@ private:
   int FScrollPos = 0;
   mutable std::vector<TCategoryLayout> FLayout;
   mutable bool FLayoutValid = false;
+  bool FScrollRangeValid = false;
 };
 
 void RegisterCategoryButtons();

@@ -18,15 +18,6 @@
 namespace orv::idetest {
 namespace {
 
-void SendMouse(TWinControl* AControl, QEvent::Type AType, QPoint APos) {
-  QWidget* widget = AControl->Widget();
-  const QPointF local(APos);
-  const Qt::MouseButtons held =
-      AType == QEvent::MouseButtonRelease ? Qt::NoButton : Qt::MouseButtons(Qt::LeftButton);
-  QMouseEvent event(AType, local, widget->mapToGlobal(local), Qt::LeftButton, held, {});
-  QApplication::sendEvent(widget, &event);
-  QApplication::processEvents();
-}
 
 // Records the engine's notifications.
 struct TListener : TIDEEngineNotifier {
@@ -86,7 +77,7 @@ protected:
     for (TTreeNode* node = AFirst; node; node = node->getNextSibling()) {
       if (!text.empty()) text += ",";
       text += node->Text().toStdString();
-      if (node->Count()) text += "(" + TreeText(node->getFirstChild()) + ")";
+      if (node->Count()) text.append("(").append(TreeText(node->getFirstChild())).append(")");
     }
     return text;
   }
@@ -95,7 +86,8 @@ protected:
     for (int i = 0; i < AParent->Count(); ++i) {
       if (i) text += ",";
       text += AParent->Items(i)->Caption().toStdString();
-      if (AParent->Items(i)->Count()) text += "(" + MenuText(AParent->Items(i)) + ")";
+      if (AParent->Items(i)->Count())
+        text.append("(").append(MenuText(AParent->Items(i))).append(")");
     }
     return text;
   }
@@ -114,13 +106,13 @@ protected:
     Node(ASource)->MakeVisible();
     const TRect from = Node(ASource)->DisplayRect(true);
     const QPoint start((from.Left + from.Right) / 2, (from.Top + from.Bottom) / 2);
-    SendMouse(tree, QEvent::MouseButtonPress, start);
-    SendMouse(tree, QEvent::MouseMove, start + QPoint(0, 8));
+    LeftMouse(tree, QEvent::MouseButtonPress, start);
+    LeftMouse(tree, QEvent::MouseMove, start + QPoint(0, 8));
     const TRect to = Node(ATarget)->DisplayRect(true);
     const QPoint end((to.Left + to.Right) / 2, to.Top + int(AFraction * (to.Bottom - to.Top)));
-    SendMouse(tree, QEvent::MouseMove, end);
-    SendMouse(tree, QEvent::MouseMove, end);
-    SendMouse(tree, QEvent::MouseButtonRelease, end);
+    LeftMouse(tree, QEvent::MouseMove, end);
+    LeftMouse(tree, QEvent::MouseMove, end);
+    LeftMouse(tree, QEvent::MouseButtonRelease, end);
   }
 
   TForm* FHost;
@@ -184,9 +176,9 @@ TEST_F(MenuEditor, DeleteItemTakesTheSubItemsAlong) {
 
 TEST_F(MenuEditor, SelectingANodeSelectsItsItemInTheIDE) {
   FListener.Heard.clear();
-  SendMouse(FEditor->trvItems(), QEvent::MouseButtonPress,
+  LeftMouse(FEditor->trvItems(), QEvent::MouseButtonPress,
             QPoint(Node("Edit")->DisplayRect(true).Left + 3, Node("Edit")->DisplayRect(true).Top + 3));
-  SendMouse(FEditor->trvItems(), QEvent::MouseButtonRelease,
+  LeftMouse(FEditor->trvItems(), QEvent::MouseButtonRelease,
             QPoint(Node("Edit")->DisplayRect(true).Left + 3, Node("Edit")->DisplayRect(true).Top + 3));
   EXPECT_EQ(FEngine->SelectedComponent(), Item("Edit1"));
   EXPECT_EQ(std::count(FListener.Heard.begin(), FListener.Heard.end(), ntComponentSelected), 1);

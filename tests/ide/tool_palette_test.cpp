@@ -31,19 +31,10 @@
 namespace orv::idetest {
 namespace {
 
-void SendMouse(TWinControl* AControl, QEvent::Type AType, QPoint APos) {
-  QWidget* widget = AControl->Widget();
-  const QPointF local(APos);
-  const Qt::MouseButtons held =
-      AType == QEvent::MouseButtonRelease ? Qt::NoButton : Qt::MouseButtons(Qt::LeftButton);
-  QMouseEvent event(AType, local, widget->mapToGlobal(local), Qt::LeftButton, held, {});
-  QApplication::sendEvent(widget, &event);
-  QApplication::processEvents();
-}
 
 void ClickAt(TWinControl* AControl, QPoint APos) {
-  SendMouse(AControl, QEvent::MouseButtonPress, APos);
-  SendMouse(AControl, QEvent::MouseButtonRelease, APos);
+  LeftMouse(AControl, QEvent::MouseButtonPress, APos);
+  LeftMouse(AControl, QEvent::MouseButtonRelease, APos);
 }
 
 QPoint Centre(const TRect& R) { return QPoint((R.Left + R.Right) / 2, (R.Top + R.Bottom) / 2); }
