@@ -3,6 +3,7 @@
 #include "platform/classes/strings.h"
 #include "platform/data/datasource.h"
 #include "platform/data/fielddefs.h"
+#include "platform/data/params.h"
 #include "platform/data/sqlvalues.h"
 
 #include <QHash>
@@ -20,6 +21,8 @@ namespace orv {
 ORV_IMPLEMENT_PUBLISHED(TCustomADODataSet, "ADODB",
   ORV_PROPERTY(Connection, Connection, SetConnection),
   ORV_PROPERTY(DataSource, DataSource, SetDataSource),
+  ORV_PROPERTY(EnableBCD, EnableBCD, SetEnableBCD).Default(true),
+  ORV_PROPERTY(IndexName, IndexName, SetIndexName),
   ORV_PROPERTY(IndexFieldNames, IndexFieldNames, SetIndexFieldNames),
   ORV_PROPERTY(MasterFields, MasterFields, SetMasterFields),
   ORV_PROPERTY(MaxRecords, MaxRecords, SetMaxRecords).Default(0),
@@ -32,6 +35,14 @@ ORV_IMPLEMENT_PUBLISHED(TADOTable, "ADODB",
 ORV_IMPLEMENT_PUBLISHED(TADODataSet, "ADODB",
   ORV_PROPERTY(CommandText, CommandText, SetCommandText),
   ORV_PROPERTY(CommandType, CommandType, SetCommandType).Default(cmdText))
+ORV_IMPLEMENT_PUBLISHED(TADOStoredProc, "ADODB",
+  ORV_PROPERTY(ProcedureName, ProcedureName, SetProcedureName),
+  ORV_READONLY(Parameters, Parameters))
+ORV_IMPLEMENT_CLASS(TADOBlobStream, "ADODB")
+ORV_IMPLEMENT_PUBLISHED(TRDSConnection, "ADODB",
+  ORV_PROPERTY(ComputerName, ComputerName, ComputerName),
+  ORV_PROPERTY(InternetTimeout, InternetTimeout, InternetTimeout).Default(0),
+  ORV_PROPERTY(ServerName, ServerName, ServerName))
 ORV_IMPLEMENT_PUBLISHED(TADOCommand, "ADODB",
   ORV_PROPERTY(CommandText, CommandText, SetCommandText),
   ORV_PROPERTY(CommandTimeout, CommandTimeout, SetCommandTimeout).Default(30),
@@ -139,14 +150,18 @@ std::vector<TTableIndex> TableIndexes(const QSqlDatabase& db, const String& tabl
   return indexes;
 }
 
-// Runs a command with its ":name" placeholders bound to the parameters of those names.
-void RunCommand(QSqlQuery& query, const String& sql, TParams* params, bool paramCheck) {
+// The text with "?" for each ":name" placeholder, and the values of the parameters of those
+// names.
+void BindParameters(const String& sql, const TParameters* params, bool paramCheck,
+                    String& text, std::vector<Variant>& values) {
+  if (!paramCheck) {
+    text = sql;
+    return;
+  }
   std::vector<String> names;
-  const String text = paramCheck ? params->ParseSQL(sql, false, &names) : sql;
-  std::vector<Variant> values;
+  text = ReplaceSQLPlaceholders(sql, names);
   values.reserve(names.size());
   for (const String& name : names) values.push_back(params->ParamByName(name)->Value());
-  ExecuteBound(query, text, values);
 }
 
 // "where" conditions that find a record again by its key values (Null keys by "is null"),
@@ -221,7 +236,7 @@ String CommandTypeSQL(const TADOConnection* connection, TCommandType type, const
 
 TCustomADODataSet::TCustomADODataSet(TComponent* AOwner)
     : TDataSet(AOwner),
-      FParameters(std::make_unique<TParams>(this)),
+      FParameters(std::make_unique<TParameters>(this)),
       FMasterLink(std::make_unique<TMasterDataLink>(this)),
       FIndexDefs(std::make_unique<TIndexDefs>(this)) {
   FMasterLink->OnMasterChange = Bind<&TCustomADODataSet::MasterChanged>(this);
@@ -277,7 +292,7 @@ void TCustomADODataSet::TakeMasterParameters() {
   if (!FMasterLink->Active() || !MasterFields().isEmpty()) return;
   TDataSet* master = FMasterLink->DataSet();
   for (int i = 0; i < FParameters->Count(); ++i) {
-    TParam* param = FParameters->Items(i);
+    TParameter* param = FParameters->Items(i);
     if (TField* field = master->FindField(param->Name())) param->SetValue(field->Value());
   }
 }
@@ -354,11 +369,26 @@ void TCustomADODataSet::CheckConnection() const {
   if (!FConnection) throw EDatabaseError(QStringLiteral("Missing Connection or ConnectionString"));
 }
 
+void TCustomADODataSet::BindCommand(String& Text, std::vector<Variant>& Values) const {
+  BindParameters(CommandSQL(), FParameters.get(), FParamCheck, Text, Values);
+}
+
+void TCustomADODataSet::RunCommand(QSqlQuery& Query) const {
+  String text;
+  std::vector<Variant> values;
+  BindCommand(text, values);
+  ExecuteBound(Query, text, values);
+}
+
+TStream* TCustomADODataSet::CreateBlobStream(TField* Field, TBlobStreamMode Mode) {
+  return new TADOBlobStream(Field, Mode);
+}
+
 int TCustomADODataSet::ExecuteCommand() {
   CheckConnection();
   FConnection->Open();
   QSqlQuery query(Database(FConnection));
-  RunCommand(query, CommandSQL(), FParameters.get(), FParamCheck);
+  RunCommand(query);
   FRowsAffected = query.numRowsAffected();
   return FRowsAffected;
 }
@@ -377,7 +407,7 @@ void TCustomADODataSet::InternalOpen(std::vector<TColumnInfo>& Columns, TRecordS
   QSqlQuery query(db);
   query.setForwardOnly(true);
   TakeMasterParameters();
-  RunCommand(query, CommandSQL(), FParameters.get(), FParamCheck);
+  RunCommand(query);
   const QSqlRecord record = query.record();
   FColumnNames.clear();
   for (int i = 0; i < record.count(); ++i) {
@@ -432,6 +462,39 @@ void TCustomADODataSet::InternalOpen(std::vector<TColumnInfo>& Columns, TRecordS
     Columns[target->AutoKey].Required = false;
   }
   FTarget = std::move(target);
+}
+
+std::vector<TField*> TCustomADODataSet::IndexFieldList() const {
+  String names = FIndexFieldNames;
+  if (names.isEmpty() && !FIndexName.isEmpty()) {
+    const int index = FIndexDefs->IndexOf(FIndexName);
+    if (index >= 0) names = FIndexDefs->Items(index)->Fields();
+  }
+  std::vector<TField*> fields;
+  int pos = 1;
+  while (Active() && pos <= names.size()) {
+    const String name = ExtractFieldName(names, pos);
+    if (!name.isEmpty()) fields.push_back(FieldByName(name));
+  }
+  return fields;
+}
+
+TField* TCustomADODataSet::IndexFields(int Index) const {
+  const std::vector<TField*> fields = IndexFieldList();
+  if (Index < 0 || Index >= int(fields.size()))
+    throw EListError(QStringLiteral("List index out of bounds (%1)").arg(Index));
+  return fields[size_t(Index)];
+}
+
+void TCustomADODataSet::GetIndexNames(TStrings* List) {
+  FIndexDefs->Update();
+  FIndexDefs->GetItemNames(List);
+}
+
+void TCustomADODataSet::Requery(TExecuteOptions) {
+  CheckBrowseMode();
+  Refresh();
+  First();
 }
 
 void TCustomADODataSet::UpdateIndexDefs() {
@@ -561,8 +624,118 @@ String TADODataSet::UpdateTable() const {
   return FCommandType == cmdStoredProc ? String() : SingleTableOf(FCommandText);
 }
 
+TADOStoredProc::TADOStoredProc(TComponent* AOwner) : TCustomADODataSet(AOwner) {}
+
+void TADOStoredProc::SetProcedureName(const String& Value) {
+  CheckInactive();
+  FProcedureName = Value;
+}
+
+// Only PostgreSQL has procedures that return rows through Qt's drivers here.
+void TADOStoredProc::BindCommand(String& Text, std::vector<Variant>& Values) const {
+  if (!Connection()) return;
+  QSqlDatabase db = Database(Connection());
+  if (db.driverName() != QLatin1String("QPSQL"))
+    throw EADOError(QStringLiteral("Stored procedures are not available here"));
+  QStringList marks;
+  for (int i = 0; i < Parameters()->Count(); ++i) {
+    const TParameter* param = Parameters()->Items(i);
+    if (!param->IsInput()) continue;
+    marks << QStringLiteral("?");
+    Values.push_back(param->Value());
+  }
+  Text = QStringLiteral("select * from %1(%2)")
+             .arg(db.driver()->escapeIdentifier(FProcedureName, QSqlDriver::TableName),
+                  marks.join(QStringLiteral(", ")));
+}
+
+void TADOStoredProc::ExecProc() {
+  const bool wasActive = Active();
+  if (!wasActive) Open();
+  if (!IsEmpty()) {
+    First();
+    for (int i = 0; i < Parameters()->Count(); ++i) {
+      TParameter* param = Parameters()->Items(i);
+      if (param->IsInput() && param->Direction() != pdInputOutput) continue;
+      TField* field = FindField(param->Name());
+      if (!field && param->Direction() == pdReturnValue && FieldCount() > 0)
+        field = Fields()->Fields(0);
+      if (field) param->SetValue(field->Value());
+    }
+  }
+  if (!wasActive) Close();
+}
+
+bool TADOStoredProc::RefreshParameters() {
+  if (!Connection() || FProcedureName.isEmpty()) return false;
+  Connection()->Open();
+  QSqlDatabase db = Database(Connection());
+  if (db.driverName() != QLatin1String("QPSQL")) return false;
+  QSqlQuery query(db);
+  query.prepare(QStringLiteral(
+      "select a.name, a.mode from pg_proc p, unnest(p.proargnames,"
+      " coalesce(p.proargmodes::text[], array_fill('i'::text, array[p.pronargs::int])))"
+      " with ordinality as a(name, mode, n) where p.proname = ? order by a.n"));
+  query.addBindValue(FProcedureName);
+  if (!query.exec()) RaiseSqlError(query.lastError());
+  Parameters()->BeginUpdate();
+  Parameters()->Clear();
+  while (query.next()) {
+    const String mode = query.value(1).toString();
+    const TParameterDirection direction =
+        mode == u"o" || mode == u"t" ? pdOutput : (mode == u"b" ? pdInputOutput : pdInput);
+    Parameters()->CreateParameter(query.value(0).toString(), ftUnknown, direction, 0,
+                                  Variant::Null());
+  }
+  Parameters()->EndUpdate();
+  return true;
+}
+
+bool TParameters::Refresh() {
+  auto* procedure = Is<TADOStoredProc>(GetOwner());
+  return procedure && procedure->RefreshParameters();
+}
+
+TADOBlobStream::TADOBlobStream(TField* Field, TBlobStreamMode Mode)
+    : FField(Field), FMode(Mode) {
+  if (Mode != bmRead && Field->DataSet() && Field->DataSet()->State() != dsEdit &&
+      Field->DataSet()->State() != dsInsert)
+    throw EDatabaseError(QStringLiteral("Dataset not in edit or insert mode"));
+  if (Mode == bmWrite) return;
+  const QByteArray bytes = Field->AsBytes();
+  TMemoryStream::Write(bytes.constData(), bytes.size());
+  Seek(0, soBeginning);
+}
+
+TADOBlobStream::~TADOBlobStream() {
+  if (!FModified) return;
+  try {
+    FField->SetAsBytes(Bytes());
+  } catch (...) {
+    // A destructor cannot raise; the field keeps its old value.
+  }
+}
+
+int64_t TADOBlobStream::Write(const void* buffer, int64_t count) {
+  if (FMode == bmRead) throw EStreamError(QStringLiteral("Stream write error"));
+  FModified = true;
+  return TMemoryStream::Write(buffer, count);
+}
+
+void TADOBlobStream::SetSize(int64_t newSize) {
+  if (FMode == bmRead) throw EStreamError(QStringLiteral("Stream write error"));
+  FModified = true;
+  TMemoryStream::SetSize(newSize);
+}
+
+void TADOBlobStream::Truncate() { SetSize(Position()); }
+
+void TRDSConnection::DoConnect() {
+  throw EADOError(QStringLiteral("Remote Data Service connections are not available here"));
+}
+
 TADOCommand::TADOCommand(TComponent* AOwner)
-    : TComponent(AOwner), FParameters(std::make_unique<TParams>(this)) {}
+    : TComponent(AOwner), FParameters(std::make_unique<TParameters>(this)) {}
 
 TADOCommand::~TADOCommand() { SetConnection(nullptr); }
 
@@ -594,7 +767,10 @@ int TADOCommand::Execute() {
   QSqlQuery query(Database(FConnection));
   FExecuting = true;
   try {
-    RunCommand(query, sql, FParameters.get(), FParamCheck);
+    String text;
+    std::vector<Variant> values;
+    BindParameters(sql, FParameters.get(), FParamCheck, text, values);
+    ExecuteBound(query, text, values);
   } catch (...) {
     FExecuting = false;
     throw;
