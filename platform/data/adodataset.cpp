@@ -212,6 +212,26 @@ String SingleTableOf(const String& sql) {
   return name;
 }
 
+// A driver's value as the column's type holds it. The common kinds that need no conversion
+// skip it: this runs for every value of every row read.
+Variant ColumnValue(const QVariant& value, TFieldType type) {
+  if (value.isNull()) return Variant::Null();
+  switch (value.typeId()) {
+    case QMetaType::LongLong:
+      if (type == ftLargeint) return Variant(static_cast<long long>(value.toLongLong()));
+      break;
+    case QMetaType::QString:
+      if (type == ftWideString || type == ftString || type == ftMemo || type == ftWideMemo)
+        return Variant(value.toString());
+      break;
+    case QMetaType::Double:
+      if (type == ftFloat) return Variant(value.toDouble());
+      break;
+    default: break;
+  }
+  return ConvertToFieldType(SqlValueToVariant(value), type);
+}
+
 // "select * from" the table, its name quoted as the connection's driver quotes it.
 String SelectAllFrom(const TADOConnection* connection, const String& table) {
   if (!connection) return QStringLiteral("select * from ") + table;
@@ -431,8 +451,7 @@ void TCustomADODataSet::InternalOpen(std::vector<TColumnInfo>& Columns, TRecordS
   Records.Reset(count);
   while (!DefinitionsOnly() && query.next()) {
     Variant* values = Records.Append();
-    for (int i = 0; i < count; ++i)
-      values[i] = ConvertToFieldType(SqlValueToVariant(query.value(i)), Columns[i].DataType);
+    for (int i = 0; i < count; ++i) values[i] = ColumnValue(query.value(i), Columns[i].DataType);
     if (FMaxRecords > 0 && Records.Count() >= FMaxRecords) break;
   }
   // Rows can be written back when the command reads one table whose key it carries (or,
