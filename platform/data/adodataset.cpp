@@ -1,5 +1,6 @@
 #include "platform/data/adodataset.h"
 
+#include "platform/classes/lists.h"
 #include "platform/classes/strings.h"
 #include "platform/data/datasource.h"
 #include "platform/data/fielddefs.h"
@@ -26,6 +27,7 @@ ORV_IMPLEMENT_PUBLISHED(TCustomADODataSet, "ADODB",
   ORV_PROPERTY(IndexFieldNames, IndexFieldNames, SetIndexFieldNames),
   ORV_PROPERTY(MasterFields, MasterFields, SetMasterFields),
   ORV_PROPERTY(MaxRecords, MaxRecords, SetMaxRecords).Default(0),
+  ORV_PROPERTY(Sort, Sort, SetSort),
   ORV_PROPERTY(ParamCheck, ParamCheck, SetParamCheck).Default(true))
 ORV_IMPLEMENT_PUBLISHED(TADOQuery, "ADODB",
   ORV_PROPERTY(SQL, SQL, SetSQL))
@@ -454,6 +456,7 @@ void TCustomADODataSet::InternalOpen(std::vector<TColumnInfo>& Columns, TRecordS
     for (int i = 0; i < count; ++i) values[i] = ColumnValue(query.value(i), Columns[i].DataType);
     if (FMaxRecords > 0 && Records.Count() >= FMaxRecords) break;
   }
+  if (!FSort.trimmed().isEmpty()) Records.Sort(SortColumns(FColumnNames), -1);
   // Rows can be written back when the command reads one table whose key it carries (or,
   // without a key, all of whose columns it carries).
   FTarget.reset();
@@ -508,6 +511,86 @@ TField* TCustomADODataSet::IndexFields(int Index) const {
 void TCustomADODataSet::GetIndexNames(TStrings* List) {
   FIndexDefs->Update();
   FIndexDefs->GetItemNames(List);
+}
+
+std::vector<std::pair<int, bool>> TCustomADODataSet::SortColumns(
+    const std::vector<String>& Names) const {
+  std::vector<std::pair<int, bool>> columns;
+  for (const String& part : FSort.split(u',', Qt::SkipEmptyParts)) {
+    QStringList words = part.trimmed().split(u' ', Qt::SkipEmptyParts);
+    if (words.isEmpty()) continue;
+    bool descending = false;
+    if (words.size() > 1 && (words.last().compare(QLatin1String("desc"), Qt::CaseInsensitive) == 0 ||
+                             words.last().compare(QLatin1String("asc"), Qt::CaseInsensitive) == 0)) {
+      descending = words.takeLast().compare(QLatin1String("desc"), Qt::CaseInsensitive) == 0;
+    }
+    String name = words.join(u' ');
+    if (name.startsWith(u'[') && name.endsWith(u']')) name = name.mid(1, name.size() - 2);
+    const auto it = std::find_if(Names.begin(), Names.end(), [&](const String& n) {
+      return n.compare(name, Qt::CaseInsensitive) == 0;
+    });
+    if (it == Names.end()) throw EDatabaseError(QStringLiteral("Field '%1' not found").arg(name));
+    columns.emplace_back(int(it - Names.begin()), descending);
+  }
+  return columns;
+}
+
+void TCustomADODataSet::SetSort(const String& Value) {
+  const String old = FSort;
+  FSort = Value;
+  if (!Active()) return;
+  try {
+    std::vector<std::pair<TField*, bool>> keys;
+    for (const auto& [column, descending] : SortColumns(FColumnNames))
+      if (TField* field = Fields()->FieldByNumber(column + 1)) keys.emplace_back(field, descending);
+    // An empty sort gives back the command's order.
+    if (Value.trimmed().isEmpty())
+      Refresh();
+    else
+      SortRecords(keys);
+  } catch (...) {
+    FSort = old;
+    throw;
+  }
+}
+
+bool TCustomADODataSet::Supports(TCursorOptions CursorOptions) const {
+  TCursorOptions offered{coHoldRecords, coMovePrevious, coBookmark, coApproxPosition,
+                         coResync, coNotify, coFind, coIndex};
+  if (CanModify()) offered.Include(coAddNew).Include(coDelete).Include(coUpdate);
+  return (CursorOptions.Bits() & ~offered.Bits()) == 0;
+}
+
+void TCustomADODataSet::DeleteRecords(TAffectRecords AffectRecords) {
+  CheckActive();
+  if (AffectRecords == arCurrent) {
+    Delete();
+    return;
+  }
+  if (AffectRecords != arFiltered && Filtered()) {
+    // Every record, not only those the filter shows.
+    SetFiltered(false);
+    DeleteRecords(arFiltered);
+    SetFiltered(true);
+    return;
+  }
+  DisableControls();
+  try {
+    First();
+    while (!IsEmpty()) Delete();
+  } catch (...) {
+    EnableControls();
+    throw;
+  }
+  EnableControls();
+}
+
+void TCustomADODataSet::GetDetailLinkFields(TList* MasterFields, TList* DetailFields) {
+  MasterFields->Clear();
+  DetailFields->Clear();
+  if (!FMasterLink->Active() || FMasterLink->FieldNames().isEmpty()) return;
+  for (TField* field : FMasterLink->Fields()) MasterFields->Add(field);
+  for (TField* field : TCustomADODataSet::DetailFields()) DetailFields->Add(field);
 }
 
 void TCustomADODataSet::Requery(TExecuteOptions) {

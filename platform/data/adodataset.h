@@ -20,6 +20,11 @@ class TStringList;
 
 ORV_ENUM(TCommandType, cmdUnknown, cmdText, cmdTable, cmdStoredProc, cmdFile, cmdTableDirect)
 ORV_ENUM(TBlobStreamMode, bmRead, bmWrite, bmReadWrite)
+ORV_ENUM(TAffectRecords, arCurrent, arFiltered, arAll, arAllChapters)
+ORV_ENUM(TCursorOption, coHoldRecords, coMovePrevious, coAddNew, coDelete, coUpdate,
+         coBookmark, coApproxPosition, coUpdateBatch, coResync, coNotify, coFind, coSeek, coIndex)
+using TCursorOptions = TSet<TCursorOption>;
+ORV_SET_TYPEINFO(TCursorOptions, TCursorOption)
 
 class TCustomADODataSet : public TDataSet {
   ORV_CLASS(TCustomADODataSet, TDataSet)
@@ -66,6 +71,17 @@ public:
   TObjectStates RecordsetState() const {
     return Active() ? TObjectStates{stOpen} : TObjectStates{stClosed};
   }
+  // The order of the records: field names separated by commas, each followed by ASC or DESC
+  // (ASC when neither); empty for the command's own order. EDatabaseError for a field the
+  // dataset lacks.
+  const String& Sort() const { return FSort; }
+  void SetSort(const String& Value);
+  // Which features the dataset offers (coHoldRecords ... coIndex).
+  bool Supports(TCursorOptions CursorOptions) const;
+  // Deletes the current record, those that pass the filter, or all.
+  void DeleteRecords(TAffectRecords AffectRecords = arAll);
+  // The master fields and this dataset's fields they are linked to.
+  void GetDetailLinkFields(TList* MasterFields, TList* DetailFields);
   // Decimal values always keep their digits here (see fields.h); the flag is kept for forms.
   bool EnableBCD() const { return FEnableBCD; }
   void SetEnableBCD(bool Value) { FEnableBCD = Value; }
@@ -105,6 +121,8 @@ private:
   // The detail fields that match the master fields, in order.
   std::vector<TField*> DetailFields() const;
   std::vector<TField*> IndexFieldList() const;
+  // The sort as column indexes and descending flags, by the column names.
+  std::vector<std::pair<int, bool>> SortColumns(const std::vector<String>& Names) const;
   void TakeMasterParameters();
   void RunCommand(QSqlQuery& Query) const;
   std::unique_ptr<TMasterDataLink> FMasterLink;
@@ -113,6 +131,7 @@ private:
   std::vector<TField*> FRangeFields;
   String FIndexFieldNames;
   String FIndexName;
+  String FSort;
   bool FEnableBCD = true;
   TADOConnection* FConnection = nullptr;
   std::unique_ptr<TParameters> FParameters;

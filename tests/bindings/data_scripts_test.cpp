@@ -171,6 +171,13 @@ const TDataCase DataCases[] = {
      " Result := Result + ' ' + IntToStr(S.Write('pin', 10)); S.Free; Q.Post;"
      " Result := Result + ' ' + Q['name']; end.",
      "2low1 nut1 3 pin"},
+    // Sorting keeps the current record (bolt) current.
+    {"SortSupportsAndDeleteRecords", slPascal,
+     "begin Q := Query('select * from parts order by id'); Q.Sort := 'qty DESC';"
+     " Result := Q['name'] + IntToStr(Ord(Q.Supports(4 + 8))) + IntToStr(Ord(Q.Supports(2048)));"
+     " Q.Filter := 'qty < 10'; Q.Filtered := True; Q.DeleteRecords(1); Q.Filtered := False;"
+     " Result := Result + ' ' + IntToStr(Q.RecordCount) + Q['name']; end.",
+     "bolt10 1washer"},
     {"BasicReachesTheSameLibraries", slBasic,
      "Q = TADOQuery.Create(Nothing)\n"
      "Q.Connection = C\n"

@@ -1,3 +1,4 @@
+#include "platform/classes/lists.h"
 #include "platform/classes/strings.h"
 #include "platform/data/adodataset.h"
 #include "platform/data/constraints.h"
@@ -932,4 +933,61 @@ TEST_P(ADODataSetTest, StoredProceduresReturnRowsAndOutputParameters) {
   EXPECT_EQ(VarToStr(proc->Parameters()->ParamValues("total")), "12");
   proc->Open();
   EXPECT_EQ(proc->FieldByName("n")->AsInteger(), 2);
+}
+
+TEST_P(ADODataSetTest, SortOrdersTheRecordsAndKeepsTheCurrentOne) {
+  auto query = Query("select * from parts order by id");
+  query->SetSort("qty desc");
+  query->Open();
+  // Null is the lowest value: last when descending.
+  EXPECT_EQ(Names(query.get()), "Nut,bolt,washer");
+  query->First();
+  query->Next();
+  query->SetSort("[name]");
+  EXPECT_EQ(query->FieldByName("name")->AsString(), "bolt");
+  query->First();
+  EXPECT_EQ(Names(query.get()), "Nut,bolt,washer");
+  query->SetSort("supplier ASC, name DESC");
+  query->First();
+  EXPECT_EQ(Names(query.get()), "washer,bolt,Nut");
+  EXPECT_THROW(query->SetSort("colour"), EDatabaseError);
+  EXPECT_EQ(query->Sort(), "supplier ASC, name DESC");
+  query->SetSort("");
+  query->First();
+  EXPECT_EQ(Names(query.get()), "bolt,Nut,washer");
+}
+
+TEST_P(ADODataSetTest, DeleteRecordsSupportsAndDetailLinks) {
+  auto query = Query("select * from parts order by id");
+  query->Open();
+  EXPECT_TRUE(query->Supports(TCursorOptions{coMovePrevious, coDelete, coFind}));
+  EXPECT_FALSE(query->Supports(TCursorOptions{coSeek}));
+  query->SetFilter("qty > 5");
+  query->SetFiltered(true);
+  query->DeleteRecords(arFiltered);
+  query->SetFiltered(false);
+  EXPECT_EQ(Names(query.get()), "bolt,washer");
+  query->DeleteRecords();
+  EXPECT_TRUE(query->IsEmpty());
+  auto check = Query("select count(*) as n from parts");
+  check->Open();
+  EXPECT_EQ(check->FieldByName("n")->AsInteger(), 0);
+  auto joined = Query("select * from parts p join suppliers s on s.id = p.supplier");
+  joined->Open();
+  EXPECT_FALSE(joined->Supports(TCursorOptions{coUpdate}));
+
+  auto suppliers = Query("select * from suppliers");
+  TDataSource source(nullptr);
+  source.SetDataSet(suppliers.get());
+  auto parts = Query("select * from parts");
+  parts->SetDataSource(&source);
+  parts->SetMasterFields("id");
+  parts->SetIndexFieldNames("supplier");
+  suppliers->Open();
+  parts->Open();
+  TList master, detail;
+  parts->GetDetailLinkFields(&master, &detail);
+  ASSERT_EQ(master.Count(), 1);
+  EXPECT_EQ(master.Items(0), suppliers->FieldByName("id"));
+  EXPECT_EQ(detail.Items(0), parts->FieldByName("supplier"));
 }
