@@ -222,7 +222,9 @@ def split_hint(hint):
     return items
 
 
-ROW = re.compile(r'^(\w+)\s+([\w.]+)\s*(?:\((.*?)\))?\s*(?:->\s*(\w+)(?:\s+([\w*:]+))?)?\s*(;.*)?$')
+# A hint may hold parenthesised defaults ("X: Integer = Low(Integer)"): one level of nesting.
+ROW = re.compile(r'^(\w+)\s+([\w.]+)\s*(?:\(((?:[^()]|\([^()]*\))*)\))?\s*'
+                 r'(?:->\s*(\w+)(?:\s+([\w*:]+))?)?\s*(;.*)?$')
 
 
 class Row:
@@ -638,7 +640,9 @@ def generate(table, types, outdir):
             if vt == 'string':
                 expr = 'Variant(String(%s))' % (cxx_string(val[1:-1]) if val.startswith('"') else val)
             elif ct:
-                expr = 'Variant(%s(%s))' % (ct, val)
+                # A 64-bit value above the signed range needs its suffix to be a C++ literal.
+                suffix = 'ULL' if vt == 'UInt64' and val.isdigit() else ''
+                expr = 'Variant(%s(%s%s))' % (ct, val, suffix)
             else:
                 table.error(r.line, 'unknown constant type ' + vt)
             c.append('  k->AddConstant(QStringLiteral("%s"), %s);' % (r.name, expr))

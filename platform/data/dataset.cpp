@@ -801,4 +801,11 @@ Variant TDataSet::Lookup(const String& KeyFields, const Variant& KeyValues,
   return Variant::Null();
 }
 
+void TDataSet::GetChildren(const TGetChildProc& Proc, TComponent* Root) {
+  for (int i = 0; i < FFields->Count(); ++i) {
+    TField* field = FFields->Fields(i);
+    if (field->Owner() == Root) Proc(field);
+  }
+}
+
 }  // namespace orv

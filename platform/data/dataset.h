@@ -171,6 +171,9 @@ public:
   void RemoveDataSource(TDataSource* Source);
   int DataSourceCount() const { return int(FDataSources.size()); }
 
+  // The fields Root owns, as the children written inside the dataset in form files.
+  void GetChildren(const TGetChildProc& Proc, TComponent* Root) override;
+
   // For fields: the current record's value of a field, and its change.
   Variant GetFieldValue(const TField* Field) const;
   void SetFieldValue(TField* Field, const Variant& Value);

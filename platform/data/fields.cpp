@@ -1,5 +1,6 @@
 #include "platform/data/fields.h"
 
+#include "platform/classes/filer.h"
 #include "platform/data/constraints.h"
 #include "platform/data/dataset.h"
 #include "platform/data/sqlvalues.h"
@@ -330,6 +331,17 @@ TField* TFields::FieldByNumber(int FieldNo) const {
   for (TField* field : FList)
     if (field->FieldNo() == FieldNo) return field;
   return nullptr;
+}
+
+TComponent* TField::GetParentComponent() const { return FDataSet; }
+
+void TField::SetParentComponent(TComponent* Value) {
+  if (auto* dataSet = Is<TDataSet>(Value)) SetDataSet(dataSet);
+}
+
+void TField::ReadState(TReader* Reader) {
+  if (auto* dataSet = Is<TDataSet>(Reader->Parent())) SetDataSet(dataSet);
+  TComponent::ReadState(Reader);
 }
 
 }  // namespace orv

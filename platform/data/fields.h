@@ -148,8 +148,14 @@ public:
     SetValue(Variant::FromDate(SQLTimeStampToDateTime(V)));
   }
 
+  // In form files a field is a child of its dataset: written inside it, joined to it on reading.
+  bool HasParent() const override { return FDataSet != nullptr; }
+  TComponent* GetParentComponent() const override;
+  void SetParentComponent(TComponent* Value) override;
+
 protected:
   void Notification(TComponent* AComponent, TOperation Operation) override;
+  void ReadState(TReader* Reader) override;
 
 private:
   friend class TDataSet;

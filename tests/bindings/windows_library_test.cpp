@@ -1,9 +1,12 @@
 // The Windows library's routines on this platform's stand-ins, from scripts.
 
 #include "bindings/libraries/sysutils_platform.h"
+#include "bindings/windows_library.h"
 #include "bindings/libraries/windows_platform.h"
 #include "tests/bindings/binding_test_support.h"
 #include "tests/platform/fixtures/qt_printers.h"
+
+#include "source/core/class_registry.h"
 
 #include <gtest/gtest.h>
 
@@ -62,6 +65,62 @@ TEST(WindowsLibrary, RoutinesWithoutAStandInFailWithError120) {
   sysutils::SetLastError(0);
   EXPECT_EQ(RunScript("uses Windows; begin Result := LoadLibrary('x.dll'); end.").AsInteger(), 0);
   EXPECT_EQ(sysutils::GetLastError(), 120);
+}
+
+// The constants keep the Variant type that is part of them: the API's enumerations and the
+// thread-pool flags are LongWords whatever their value, the rest take the type their value
+// gives.
+TEST(WindowsConstants, AllThereWithTheirValuesAndTypes) {
+  test::RegisterEverything();
+  TatScripter scripter(nullptr);
+  scripter.LoadLibrary(QStringLiteral("Windows"), false, false);
+  TatClass* library = scripter.Classes()->ClassByName(QStringLiteral("TatWindowsLibrary"));
+  ASSERT_NE(library, nullptr);
+  int constants = 0;
+  for (const binding::TBindingRow& row : TatWindowsLibrary::Registrations())
+    if (row.Sort == binding::bsConstant) ++constants;
+  EXPECT_EQ(constants, 1112);
+  struct TExpected {
+    const char* Name;
+    TVarType Type;
+    const char* Value;
+  };
+  const TExpected expected[] = {
+      {"INVALID_FILE_ATTRIBUTES", varLongWord, "4294967295"},
+      {"WT_EXECUTEONLYONCE", varLongWord, "8"},
+      {"HEAP_ZERO_MEMORY", varByte, "8"},
+      {"GWLP_USERDATA", varShortInt, "-21"},
+      {"HHN_LAST", varSmallint, "-879"},
+      {"CERT_E_REVOKED", varInteger, "-2146762484"},
+      {"IMAGE_ORDINAL_FLAG64", varUInt64, "9223372036854775808"},
+      {"IMAGE_ORDINAL_FLAG32", varLongWord, "2147483648"},
+      {"IMAGE_ORDINAL_FLAG", varLongWord, "2147483648"},
+      {"TokenUser", varLongWord, "1"},
+      {"TokenTPad", varLongWord, "0"},
+      {"FindExInfoMaxInfoLevel", varLongWord, "2"},
+      {"ENDSESSION_CLOSEAPP", varLongWord, "1"},
+      {"VK_KANA", varByte, "21"},
+      {"VK_HANGUL", varByte, "21"},
+      {"VK_F24", varByte, "135"},
+      {"FILE_READ_DATA", varByte, "1"},
+      {"FILE_LIST_DIRECTORY", varByte, "1"},
+      {"HH_DISPLAY_TOPIC", varByte, "0"},
+      {"HH_HELP_FINDER", varByte, "0"},
+      {"IOCTL_DISK_GET_DRIVE_GEOMETRY", varLongWord, "458752"},
+      {"FSCTL_LOCK_VOLUME", varLongWord, "589848"},
+      {"SPI_GETMESSAGEDURATION", varWord, "8214"},
+      {"GR_GLOBAL", varLongWord, "4294967294"},
+      {"LOCALE_NAME_MAX_LENGTH", varByte, "85"},
+  };
+  for (const TExpected& constant : expected) {
+    TatProperty* property = library->PropertyByName(QLatin1String(constant.Name));
+    ASSERT_NE(property, nullptr) << constant.Name;
+    EXPECT_EQ(property->Value().VType(), constant.Type) << constant.Name;
+    EXPECT_EQ(VarToStr(property->Value()).toStdString(), constant.Value) << constant.Name;
+  }
+  EXPECT_EQ(VarToStr(RunScript("uses Windows; begin Result := IntToStr(VK_RETURN) + ' ' +"
+                               " IntToStr(MAPVK_VK_TO_CHAR); end.")),
+            QStringLiteral("13 2"));
 }
 
 TEST(WindowsRecords, SharedAndOneByteFieldsFollowTheirRules) {

@@ -124,6 +124,26 @@ const TPrintCase Cases[] = {
      "begin F := TForm.Create(nil); L := TListBox.Create(F);\n"
      "  try L.OnDrawItem := 'Draw'; except PrintLn(LastExceptionMessage); end; F.Free; end.",
      "", "Event adapter not defined for 'OnDrawItem' property (TDrawItemEvent)\n"},
+    // Untyped variables bind members late: indexes reach the property's own, then the default
+    // property of the object it holds, as early binding does; any other count is an error.
+    {"LateBoundIndexesReachTheDefaultPropertyOrFail",
+     "uses Forms, StdCtrls;\n"
+     "var F, M;\n"
+     "begin F := TForm.Create(nil); M := TMemo.Create(F); M.Parent := F; M.Lines.Add('abc');\n"
+     "  PrintLn(M.Lines[0]); M.Lines[0] := 'xyz'; PrintLn(M.Lines.Strings[0]);\n"
+     "  PrintLn(F.Controls[0].Lines[0] + M.Lines.Text[2]);\n"
+     "  try PrintLn(M.Width[0]); except PrintLn(LastExceptionMessage); end;\n"
+     "  try M.Width[1] := 5; except PrintLn(LastExceptionMessage); end;\n"
+     "  try PrintLn(F.Controls[0, 1]); except PrintLn(LastExceptionMessage); end;\n"
+     "  F.Free; end.",
+     "",
+     "abc\nxyz\nxyzy\n"
+     "RUNTIME ERROR\r\nInvalid array indexing for property 'Width'. Expected 0 dimensions.\r\n"
+     "Source position: 6,25\r\nPosition: 6, 25\n"
+     "RUNTIME ERROR\r\nInvalid array indexing for property 'Width'. Expected 0 dimensions.\r\n"
+     "Source position: 7,17\r\nPosition: 7, 17\n"
+     "RUNTIME ERROR\r\nInvalid array indexing for property 'Controls'. Expected 1 dimensions."
+     "\r\nSource position: 8,31\r\nPosition: 8, 31\n"},
     {"TextRectWritesANewRectangleAndTheTextBack",
      "uses Graphics;\n"
      "var B, R, Old, S;\n"
@@ -386,20 +406,6 @@ INSTANTIATE_TEST_SUITE_P(EndToEnd, GuiScripts, ::testing::ValuesIn(Cases),
                          [](const ::testing::TestParamInfo<TPrintCase>& AInfo) {
                            return std::string(AInfo.param.Name);
                          });
-
-// The control AChild of the form AForm that the script built and showed, once the form is on
-// the screen; nullptr, and a failure, when either is missing.
-template <class C>
-C* ShownControl(const char* AForm, const char* AChild) {
-  auto* form = Is<TForm>(Application->FindComponent(QString::fromLatin1(AForm)));
-  if (!form || !QTest::qWaitForWindowExposed(form->Widget())) {
-    ADD_FAILURE() << "no form " << AForm << " on the screen";
-    return nullptr;
-  }
-  auto* child = Is<C>(form->FindComponent(QString::fromLatin1(AChild)));
-  if (!child) ADD_FAILURE() << "no control " << AChild;
-  return child;
-}
 
 // The script's OnSelectCell refuses column 3: a click there leaves the current cell where it
 // was, a click in column 2 moves it.

@@ -1,0 +1,138 @@
+// The ComCtrls library's tool bars, cool bars, calendars, pickers, hot keys and animations, driven
+// by Pascal scripts through the GUI runner offscreen.
+
+#include "tests/vcl/end_to_end/gui_script_run.h"
+
+#include <QImage>
+#include <QTemporaryDir>
+#include <gtest/gtest.h>
+
+namespace orv::test {
+namespace {
+
+struct TComCtrlsCase {
+  const char* Name;
+  const char* Source;
+  const char* Expected;
+};
+void PrintTo(const TComCtrlsCase& ACase, std::ostream* AStream) { *AStream << ACase.Name; }
+
+class ComCtrlsScripts : public ::testing::TestWithParam<TComCtrlsCase> {};
+
+TEST_P(ComCtrlsScripts, PrintWhatTheyShould) {
+  const TGuiScriptRun run = RunGuiScript(GetParam().Source);
+  EXPECT_EQ(run.Error.toStdString(), "");
+  EXPECT_EQ(run.Output.toStdString(), GetParam().Expected);
+}
+
+const TComCtrlsCase Cases[] = {
+    {"ToolBarButtonsByIndexAndEnumerator",
+     "uses Forms, ComCtrls;\n"
+     "var F, T, B, E, N;\n"
+     "begin F := TForm.Create(nil); T := TToolBar.Create(F); T.Parent := F;\n"
+     "  B := TToolButton.Create(T); B.Parent := T; B.Caption := 'one';\n"
+     "  B := TToolButton.Create(T); B.Parent := T; B.Caption := 'two';\n"
+     "  PrintLn(T.ButtonCount); PrintLn(T.Buttons[1].Caption + ' ' + IntToStr(B.Index));\n"
+     "  E := T.GetEnumerator; N := '';\n"
+     "  while E.MoveNext do N := N + E.Current.Caption + ';';\n"
+     "  PrintLn(N); E.Free;\n"
+     "  E := TToolBarEnumerator.Create(T); E.MoveNext; PrintLn(E.GetCurrent.Caption); E.Free;\n"
+     "  try PrintLn(T.Buttons[5].Caption); except PrintLn(LastExceptionClassName); end;\n"
+     "  F.Free; end.",
+     "2\ntwo 1\none;two;\none\nEListError\n"},
+    // The customizing names are kept for scripts; nothing here reacts to them.
+    {"ToolBarKeepsItsCustomizeNames",
+     "uses Forms, ComCtrls;\n"
+     "var F, T;\n"
+     "begin F := TForm.Create(nil); T := TToolBar.Create(F);\n"
+     "  T.CustomizeKeyName := 'Software\\Orvantis'; T.CustomizeValueName := 'Bar';\n"
+     "  PrintLn(T.CustomizeKeyName + ' ' + T.CustomizeValueName);\n"
+     "  F.Free; end.",
+     "Software\\Orvantis Bar\n"},
+    {"CoolBandsIndexedDirectlyAndFound",
+     "uses Forms, ComCtrls, StdCtrls;\n"
+     "var F, C, E, Band;\n"
+     "begin F := TForm.Create(nil); C := TCoolBar.Create(F); C.Parent := F;\n"
+     "  E := TEdit.Create(F); E.Parent := C;\n"
+     "  Band := C.Bands.Add; Band.Text := 'Find'; Band.Control := E;\n"
+     "  Band := C.Bands.Add; Band.Text := 'Other';\n"
+     "  PrintLn(C.Bands.Count); PrintLn(C.Bands[1].Text + ' ' + C.Bands.Items[1].Text);\n"
+     "  PrintLn(C.Bands.FindBand(E).Text); PrintLn(C.Bands.CoolBar = C);\n"
+     "  PrintLn(C.Bands[0].Height > 0); F.Free; end.",
+     "2\nOther Other\nFind\nTrue\nTrue\n"},
+    // A date below MinDate is refused with the calendars' exception class.
+    {"CalendarsAndTheirErrors",
+     "uses System, Forms, ComCtrls, SysUtils;\n"
+     "var F, M, P, Colors;\n"
+     "begin F := TForm.Create(nil);\n"
+     "  M := TMonthCalendar.Create(F); M.Parent := F; PrintLn(M.ClassName);\n"
+     "  M.MinDate := EncodeDate(2020, 1, 1);\n"
+     "  try M.Date := EncodeDate(2019, 1, 1);\n"
+     "  except PrintLn('refused ' + LastExceptionClassName); end;\n"
+     "  Colors := TMonthCalColors.Create(M); Colors.Assign(M.CalColors);\n"
+     "  PrintLn(Colors.BackColor = M.CalColors.BackColor); Colors.Free;\n"
+     "  P := TDateTimePicker.Create(F); P.Parent := F;\n"
+     "  PrintLn(P.ClassName + ' ' + BoolToStr(P.DroppedDown, True));\n"
+     "  P := TCommonCalendar.Create(F); PrintLn(P.ClassName); F.Free; end.",
+     "TMonthCalendar\nrefused EDateTimeError\nTrue\nTDateTimePicker False\n"
+     "TCommonCalendar\n"},
+    {"HotKeyMadeThroughItsOwnRow",
+     "uses System, Forms, ComCtrls;\n"
+     "var F, H;\n"
+     "begin F := TForm.Create(nil); H := THotKey.Create(F); H.Parent := F;\n"
+     "  PrintLn(H.ClassName); PrintLn(H.HotKey); H.HotKey := 16467; PrintLn(H.HotKey);\n"
+     "  H := TCustomHotKey.Create(F); PrintLn(H.ClassName); F.Free; end.",
+     "THotKey\n32833\n16467\nTCustomHotKey\n"},
+    // The adapters of the tool bar's and the calendars' events: a custom-draw routine that
+    // refuses the default drawing runs once per painted button.
+    {"ToolBarAndCalendarEventsBind",
+     "uses Forms, ComCtrls;\n"
+     "var F, T, B, P, M, Drawn;\n"
+     "procedure DrawButton(Sender, Button, State; var DefaultDraw);\n"
+     "begin Drawn := Drawn + 1; DefaultDraw := False; end;\n"
+     "procedure UserInput(Sender, UserString; var DateAndTime, AllowChange); begin end;\n"
+     "procedure MonthInfo(Sender, Month; var MonthBoldInfo); begin end;\n"
+     "begin Drawn := 0; F := TForm.Create(nil); T := TToolBar.Create(F); T.Parent := F;\n"
+     "  B := TToolButton.Create(T); B.Parent := T; T.OnCustomDrawButton := 'DrawButton';\n"
+     "  P := TDateTimePicker.Create(F); P.OnUserInput := 'UserInput';\n"
+     "  M := TMonthCalendar.Create(F); M.OnGetMonthInfo := 'MonthInfo';\n"
+     "  F.Show; T.Repaint; Application.ProcessMessages; PrintLn(Drawn > 0); F.Free; end.",
+     "True\n"},
+};
+
+INSTANTIATE_TEST_SUITE_P(ComCtrls, ComCtrlsScripts, ::testing::ValuesIn(Cases),
+                         [](const ::testing::TestParamInfo<TComCtrlsCase>& AInfo) {
+                           return std::string(AInfo.param.Name);
+                         });
+
+// An animation over a strip of three square frames: Play and Seek take their frames as the
+// platform's 16-bit parameters, so 65537 is frame 1 and 65535 is frame -1.
+TEST(ComCtrlsAnimate, FramesTravelAsSixteenBits) {
+  QTemporaryDir dir;
+  const String strip = dir.filePath(QStringLiteral("strip.png"));
+  QImage image(48, 16, QImage::Format_ARGB32);
+  image.fill(Qt::blue);
+  ASSERT_TRUE(image.save(strip));
+  const QByteArray source =
+      QStringLiteral(
+          "uses Forms, ComCtrls;\n"
+          "var F, A;\n"
+          "begin F := TForm.Create(nil); A := TAnimate.Create(F); A.Parent := F;\n"
+          "  PrintLn(A.Open); A.FileName := '%1';\n"
+          "  PrintLn(IntToStr(A.FrameCount) + ' ' + IntToStr(A.FrameWidth) + 'x' +\n"
+          "    IntToStr(A.FrameHeight)); PrintLn(A.Open);\n"
+          "  A.Play(65537, 3, 1); PrintLn(A.Active); A.Stop; PrintLn(A.Active);\n"
+          "  try A.Seek(65535); except PrintLn(LastExceptionMessage); end;\n"
+          "  A.Seek(2); A.Reset; A.ResId := 7; A.ResName := 'clip';\n"
+          "  PrintLn(IntToStr(A.ResId) + ' ' + A.ResName + ' ' + IntToStr(A.ResHandle));\n"
+          "  F.Free; end.")
+          .arg(strip)
+          .toUtf8();
+  const TGuiScriptRun run = RunGuiScript(source.constData());
+  EXPECT_EQ(run.Error.toStdString(), "");
+  EXPECT_EQ(run.Output.toStdString(),
+            "False\n3 16x16\nTrue\nTrue\nFalse\nFrame index out of range\n7 clip 0\n");
+}
+
+}  // namespace
+}  // namespace orv::test
