@@ -236,6 +236,23 @@ const TPrintCase Cases[] = {
      "  PrintLn(M.Result); O := TObject.Create; M.Result := 7; O.Dispatch(M);\n"
      "  O.DefaultHandler(M); PrintLn(M.Result); O.Free; F.Free; end.",
      "", "3\n7\n"},
+    // Separators asked for where one is already are not doubled; RethinkLines hides those
+    // that separate nothing.
+    {"MenuItemsEnumeratedAndSeparated",
+     "uses Menus, Controls;\n"
+     "var M, A, B, E, N;\n"
+     "begin M := TPopupMenu.Create(nil);\n"
+     "  A := TMenuItem.Create(M); A.Caption := 'Open'; M.Items.Add(A);\n"
+     "  B := TMenuItem.Create(M); B.Caption := 'Save'; M.Items.Add(B);\n"
+     "  PrintLn(M.Items.InsertNewLineAfter(A)); PrintLn(M.Items.InsertNewLineBefore(B));\n"
+     "  PrintLn(M.Items.NewTopLine); PrintLn(M.Items.NewBottomLine); PrintLn(M.Items.Count);\n"
+     "  E := M.Items.GetEnumerator; N := '';\n"
+     "  while E.MoveNext do N := N + E.Current.Caption; E.Free; PrintLn(N);\n"
+     "  PrintLn(M.Items.RethinkLines); PrintLn(M.Items[0].Visible); PrintLn(M.Items[2].Visible);\n"
+     "  PrintLn(M.Items.RethinkLines); PrintLn(M.Items.GetImageList = nil);\n"
+     "  try M.Items.InsertNewLineAfter(M.Items) except PrintLn(LastExceptionClassName); end;\n"
+     "  M.Free; end.",
+     "", "1\n1\n0\n4\n5\n-Open-Save-\nTrue\nFalse\nTrue\nFalse\nTrue\nEMenuError\n"},
     {"FormRoutinesAndScreen",
      "uses Forms, StdCtrls;\n"
      "var F, G, B, A, C;\n"
