@@ -2,8 +2,10 @@
 
 #include "designer/component_editors.h"
 
+#include "designer/dataset_fields_editor.h"
 #include "designer/form_designer.h"
 #include "designer/image_list_editor.h"
+#include "platform/data/dataset.h"
 #include "platform/gui/comctrls_tabs.h"
 #include "platform/gui/imglist.h"
 #include "platform/gui/controls.h"
@@ -157,6 +159,7 @@ void RegisterBuiltInComponentEditors() {
   RegisterComponentEditor(TImageList::StaticClass(), TImageListIDEEditor::StaticClass());
   RegisterComponentEditor(TPageControl::StaticClass(), TPageControlIDEEditor::StaticClass());
   RegisterComponentEditor(TTabSheet::StaticClass(), TTabSheetIDEEditor::StaticClass());
+  RegisterComponentEditor(TDataSet::StaticClass(), TDatasetFieldsIDEEditor::StaticClass());
 }
 
 }  // namespace orv

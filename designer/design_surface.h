@@ -4,6 +4,7 @@
 // (TControlDesignerFrame). The form is resized by dragging the frame's right and bottom parts;
 // each finished resize is reported to the engine as "Form Move/Resize".
 
+#include "designer/design_surface_engine.h"
 #include "designer/form_stream_format.h"
 #include "platform/gui/forms.h"
 
@@ -22,16 +23,6 @@ ORV_ENUM(TMouseZone, mzNone, mzFrame, mzLeftFrame, mzTopFrame, mzRightFrame, mzB
 using TRemovedZones = TSet<TMouseZone>;
 ORV_SET_TYPEINFO(TRemovedZones, TMouseZone)
 ORV_ENUM(TFrameStyle, fsClassicIde, fsVisualStudio)
-
-// What the surface needs of the IDE engine; tests put a stub in its place.
-class IDesignSurfaceEngine {
-public:
-  virtual ~IDesignSurfaceEngine() = default;
-  // A change of the designed form, under its undo label.
-  virtual void NotifyDesignerChange(const String& OperationName) = 0;
-  // The designed form was loaded anew (no undo step).
-  virtual void DesignerModified() = 0;
-};
 
 // A ring of width B = max(GrabSize, FrameWidth) around a control, with sizing handles.
 class TControlDesignerFrame : public TCustomControl {

@@ -92,22 +92,50 @@ String ComponentsToText(TComponent* AForm, const std::vector<TComponent*>& AComp
 
 std::vector<TComponent*> PasteComponents(TComponent* AForm, TComponent* AParent,
                                          const String& AText, TStrings* AChangedNames,
-                                         TReader::TReaderError AOnReadError) {
+                                         TReader::TReaderError AOnReadError,
+                                         const TPasteExtrasProc& AReadExtras) {
   std::vector<TComponent*> pasted;
   if (!AForm) return pasted;
   // Every object is converted first; the components are then read in one pass, so a reference
   // to a component pasted later in the text is resolved as well as one to an earlier one.
   QByteArray binary;
+  std::vector<qsizetype> binaryEnds;  // where each object ends in the binary form
+  std::vector<qsizetype> textEnds;    // and in the text (the next token's position)
   TParser parser(AText);
-  while (parser.Token() != toEOF) binary += ObjectTextToBinary(parser);
+  while (parser.Token() != toEOF) {
+    binary += ObjectTextToBinary(parser);
+    binaryEnds.push_back(binary.size());
+    textEnds.push_back(parser.Token() == toEOF ? AText.size() : parser.SourcePos());
+  }
   if (binary.isEmpty()) return pasted;
   binary += char(vaNull);
   TMemoryStream stream(binary);
   TFDReader reader(stream, std::move(AOnReadError));
+  // The object the reader has just finished: the last one ending where it stands.
+  auto objectRead = [&]() -> size_t {
+    const qsizetype consumed = binary.size() - reader.Remaining();
+    size_t index = 0;
+    while (index + 1 < binaryEnds.size() && binaryEnds[index] < consumed) ++index;
+    return index;
+  };
+  auto readExtras = [&](TComponent* AComponent) {
+    pasted.push_back(AComponent);
+    if (!AReadExtras) return;
+    const size_t index = objectRead();
+    const qsizetype from = textEnds[index];
+    TParser extras(AText.mid(from));
+    AReadExtras(extras, AComponent, reader.ChangedNames());
+    const qsizetype upTo =
+        from + (extras.Token() == toEOF ? AText.size() - from : extras.SourcePos());
+    // The objects the extras took are passed over in the binary form.
+    for (size_t next = index + 1; next < textEnds.size() && textEnds[next] <= upTo; ++next) {
+      reader.ReadSignature();
+      reader.SkipComponent(true);
+    }
+  };
   const int before = AForm->ComponentCount();
   try {
-    reader.ReadComponents(AForm, AParent ? AParent : AForm,
-                          [&pasted](TComponent* Component) { pasted.push_back(Component); });
+    reader.ReadComponents(AForm, AParent ? AParent : AForm, readExtras);
   } catch (...) {
     // A paste that stops on an error takes back everything it had placed, the components read
     // inside others included (the form owns them too): none or all of the text.

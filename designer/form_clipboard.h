@@ -7,12 +7,14 @@
 
 #include "platform/classes/filer.h"
 
+#include <functional>
 #include <memory>
 #include <vector>
 
 namespace orv {
 
 class TComponent;
+class TParser;
 class TStrings;
 class TStringList;
 
@@ -46,8 +48,15 @@ String ComponentsToText(TComponent* AForm, const std::vector<TComponent*>& AComp
 // as the parent of the controls among them, and gives them back in text order. The whole text
 // is converted before the form is touched, so text that is not form text (EParserError) pastes
 // nothing. AChangedNames, when given, receives OldName=NewName for every renamed component.
+//
+// AReadExtras, when given, is called after each top-level component with a parser standing
+// right behind that component's object text and the renames so far: the objects it converts
+// from there on belong to the component (a copy wrote them after it) and are not pasted.
+using TPasteExtrasProc =
+    std::function<void(TParser& AText, TComponent* AComponent, TStrings* AChangedNames)>;
 std::vector<TComponent*> PasteComponents(TComponent* AForm, TComponent* AParent,
                                          const String& AText, TStrings* AChangedNames = nullptr,
-                                         TReader::TReaderError AOnReadError = {});
+                                         TReader::TReaderError AOnReadError = {},
+                                         const TPasteExtrasProc& AReadExtras = {});
 
 }  // namespace orv

@@ -720,6 +720,6 @@ void TAdvCustomFormDesigner::PlaceComponent(TComponent* Component) {
 
 void TAdvCustomFormDesigner::WriteComponentExtras(TWriter&, TComponent*) {}
 
-void TAdvCustomFormDesigner::ReadComponentExtras(TStream&, TComponent*, TStrings*) {}
+void TAdvCustomFormDesigner::ReadComponentExtras(TParser&, TComponent*, TStrings*) {}
 
 }  // namespace orv

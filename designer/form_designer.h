@@ -8,6 +8,7 @@
 // What the platform drew straight on the screen (XOR frames, rubber bands, selection marks) is
 // painted by an overlay widget over the form (design_overlay.h).
 
+#include "designer/component_notify_event.h"
 #include "designer/form_layout.h"
 #include "designer/form_stream_format.h"
 #include "platform/classes/rtti.h"
@@ -26,6 +27,7 @@ class TGrabHandles;
 class THintWindow;
 class TIDEComponentEditor;
 class TMenuItem;
+class TParser;
 class TPopupMenu;
 class TStringList;
 class TStream;
@@ -57,7 +59,6 @@ ORV_SET_TYPEINFO(TLinePositions, TLinePosition)
 ORV_ENUM(TMoveLimitMode, lmCursor, lmControls)
 
 ORV_EVENT(TControlNotifyEvent, void(TObject* Sender, TControl* TheControl))
-ORV_EVENT(TComponentNotifyEvent, void(TObject* Sender, TComponent* TheComponent))
 ORV_EVENT(TDesignerMessageEvent, void(TObject* Sender, TMsg& Msg))
 ORV_EVENT(TMoveLimitEvent, void(TObject* Sender, TControl* TheControl, TRect& LimitRect))
 ORV_EVENT(TSizeLimitEvent, void(TObject* Sender, TControl* TheControl, TPoint& MinSize,
@@ -97,6 +98,8 @@ public:
   bool Modified() const { return FModified; }
   void SetModified(bool Value) { FModified = Value; }
   bool Locked() const { return FLockCounter > 0; }
+  // Inside an update of the selection (its changes are reported once, at the end).
+  bool UpdatingSelection() const { return FUpdatingSelection > 0; }
   bool SynchroLocked() const { return FSynchroLockCounter > 0; }
   void Lock() { ++FLockCounter; }
   void Unlock();
@@ -312,7 +315,9 @@ public:
   virtual void ComponentCreated(TComponent* Component);
   virtual void PlaceComponent(TComponent* Component);
   virtual void WriteComponentExtras(TWriter& Writer, TComponent* Component);
-  virtual void ReadComponentExtras(TStream& Stream, TComponent* Component,
+  // Called after each pasted component with the clipboard text standing right behind the
+  // component's object, so an override can read what WriteComponentExtras wrote after it.
+  virtual void ReadComponentExtras(TParser& Text, TComponent* Component,
                                    TStrings* ChangedNames);
 
   // ---- events ----

@@ -537,7 +537,11 @@ void TAdvCustomFormDesigner::PasteFromClipboard() {
   FChangedNames->Clear();
   std::vector<TComponent*> pasted;
   try {
-    pasted = PasteComponents(form, target, text, FChangedNames);
+    pasted = PasteComponents(form, target, text, FChangedNames, {},
+                             [this](TParser& AText, TComponent* AComponent,
+                                    TStrings* AChangedNames) {
+                               ReadComponentExtras(AText, AComponent, AChangedNames);
+                             });
   } catch (...) {
     Update();
     throw;

@@ -2,14 +2,18 @@
 // removal, and the listeners.
 
 #include "ide/ide_engine.h"
+#include "ide/ide_links.h"
 
+#include "designer/design_surface.h"
 #include "ide/event_bindings.h"
+#include "ide/ide_designer.h"
 #include "ide/ide_memo.h"
 #include "ide/ide_palette.h"
 #include "ide/ide_watch_list.h"
 #include "ide/ide_undo.h"
 #include "languages/basic/basic_script.h"
 #include "languages/pascal/pascal_script.h"
+#include "platform/classes/streams.h"
 #include "platform/classes/strings.h"
 #include "platform/rtl/filenames.h"
 #include "source/core/code_insight.h"
@@ -33,25 +37,11 @@ ORV_IMPLEMENT_CLASS(TIDEEngine, "IDEEngine")
 
 namespace {
 
-bool SameText(const String& A, const String& B) {
-  return A.compare(B, Qt::CaseInsensitive) == 0;
-}
-
 // Relative: empty, or neither beginning with a delimiter nor carrying a drive ("C:").
 bool IsRelativePath(const String& APath) {
   if (APath.isEmpty()) return true;
   if (APath[0] == u'/' || APath[0] == u'\\') return false;
   return !(APath.size() >= 2 && APath[1] == u':' && APath[0].isLetter());
-}
-
-// Runs AWork with ACounter raised, lowering it again however AWork ends.
-template <class F> void Bracket(int& ACounter, F&& AWork) {
-  ++ACounter;
-  struct TEnd {
-    int& Counter;
-    ~TEnd() { --Counter; }
-  } end{ACounter};
-  AWork();
 }
 
 void SetSourceLines(TatScript* AScript, const QStringList& ALines) {
@@ -137,6 +127,7 @@ void TIDEProjectFile::SetForm(TComponent* Value) {
 }
 
 void TIDEProjectFile::SetUnitName(const String& Value) {
+  if (TIDEEngine* engine = Engine()) engine->RenameUnitTab(FUnitName, Value);
   FUnitName = Value;
   if (FScript) FScript->SetUnitName(Value);
 }
@@ -243,25 +234,56 @@ void TIDEProjectFile::UpdateUsesClause() {
 
 String TIDEProjectFile::FormResource() const { return SaveFormToString(dfmText); }
 
+// While the engine's designer edits the form, the form holds the designer and the icons of its
+// non-visual components: the designer leaves them out of what is written and rebuilds them
+// after reading.
+TAdvCustomFormDesigner* TIDEProjectFile::EditingDesigner() const {
+  TIDEEngine* engine = Engine();
+  TAdvCustomFormDesigner* designer = engine ? engine->Designer() : nullptr;
+  return designer && FForm && designer->ParentForm() == FForm ? designer : nullptr;
+}
+
 String TIDEProjectFile::SaveFormToString(TDFMFormat ADFMFormat) const {
   if (!Engine() || !FForm) return {};
+  if (TAdvCustomFormDesigner* designer = EditingDesigner()) {
+    String text;
+    SaveDesignerToString(designer, ADFMFormat, text);
+    return text;
+  }
   return orv::SaveFormToString(FForm, ADFMFormat);
 }
 
 void TIDEProjectFile::LoadFormFromString(const String& AString, TDFMFormat ADFMFormat) {
   if (!Engine() || !FForm) return;
-  orv::LoadFormFromString(FForm, AString, ADFMFormat);
-  FMustUpdateScript = true;
+  TMemoryStream stream(ADFMFormat == dfmText ? AString.toUtf8() : AString.toLatin1());
+  LoadFormFromStream(&stream, ADFMFormat);
 }
 
 void TIDEProjectFile::SaveFormToStream(TStream* AStream, TDFMFormat ADFMFormat) const {
   if (!Engine() || !FForm) return;
-  orv::SaveFormToStream(FForm, *AStream, ADFMFormat);
+  if (TAdvCustomFormDesigner* designer = EditingDesigner())
+    designer->SaveToStream(*AStream, ADFMFormat);
+  else
+    orv::SaveFormToStream(FForm, *AStream, ADFMFormat);
 }
 
 void TIDEProjectFile::LoadFormFromStream(TStream* AStream, TDFMFormat ADFMFormat) {
   if (!Engine() || !FForm) return;
-  orv::LoadFormFromStream(FForm, *AStream, ADFMFormat);
+  TAdvCustomFormDesigner* designer = EditingDesigner();
+  if (!designer) {
+    orv::LoadFormFromStream(FForm, *AStream, ADFMFormat);
+    FormLoaded();
+    return;
+  }
+  // A stream that fails to read leaves the form as it was.
+  String previous;
+  SaveDesignerToString(designer, dfmBinary, previous);
+  try {
+    designer->LoadFromStream(*AStream, ADFMFormat);
+  } catch (...) {
+    LoadDesignerFromString(designer, previous, dfmBinary);
+    throw;
+  }
   FormLoaded();
 }
 
@@ -336,6 +358,7 @@ TIDEEngine::TIDEEngine(TComponent* AOwner) : TComponent(AOwner) {
 TIDEEngine::~TIDEEngine() {
   FDestroying = true;
   FNotifiers.clear();
+  UnbindAll();
   FCodeInsightContext.reset();  // it may hold symbols of the scripter's units
   if (FMemo) FMemo->SetEngine(nullptr);
   if (FWatchList) FWatchList->SetEngine(nullptr);
@@ -353,31 +376,10 @@ void TIDEEngine::SetScripter(TatBaseScripter* Value) {
 }
 
 void TIDEEngine::SetMemo(TIDEMemo* Value) {
-  if (FMemo == Value) return;
-  TIDEMemo* old = FMemo;
-  FMemo = Value;
-  if (old) {
-    old->RemoveFreeNotification(this);
-    if (old->Engine() == this) old->SetEngine(nullptr);
-  }
-  if (!FMemo) return;
-  FMemo->FreeNotification(this);
-  if (FMemo->Engine() != this) FMemo->SetEngine(this);
-  LoadMemoFromScript(false);
+  if (LinkView(this, FMemo, Value)) LoadMemoFromScript(false);
 }
 
-void TIDEEngine::SetWatchList(TIDEWatchListView* Value) {
-  if (FWatchList == Value) return;
-  TIDEWatchListView* old = FWatchList;
-  FWatchList = Value;
-  if (old) {
-    old->RemoveFreeNotification(this);
-    if (old->Engine() == this) old->SetEngine(nullptr);
-  }
-  if (!FWatchList) return;
-  FWatchList->FreeNotification(this);
-  if (FWatchList->Engine() != this) FWatchList->SetEngine(this);
-}
+void TIDEEngine::SetWatchList(TIDEWatchListView* Value) { LinkView(this, FWatchList, Value); }
 
 void TIDEEngine::Notification(TComponent* AComponent, TOperation Operation) {
   TComponent::Notification(AComponent, Operation);
@@ -385,6 +387,7 @@ void TIDEEngine::Notification(TComponent* AComponent, TOperation Operation) {
   if (AComponent == FScripter) FScripter = nullptr;
   if (AComponent == FMemo) FMemo = nullptr;
   if (AComponent == FWatchList) FWatchList = nullptr;
+  ForgetBoundControl(AComponent);
   if (FFiles)
     if (TIDEProjectFile* file = FFiles->FindByForm(AComponent)) {
       file->FForm = nullptr;
@@ -412,9 +415,11 @@ void TIDEEngine::ActivateFile(TIDEProjectFile* AFile) {
     if (FScripter && !FScripter->Running() && AFile->Script())
       FScripter->SetCurrentScript(AFile->Script());
     LoadMemoFromScript(false);
-    AFile->FVisible = true;
   }
+  ShowActiveForm();
+  if (AFile) AFile->FVisible = true;
   UpdateFileView(AFile);
+  UpdateUnitTabs();
   if (!FDestroying) DoActiveFileChanged();
 }
 
@@ -507,12 +512,17 @@ void TIDEEngine::ShowSourceEditor(int ACurX, int ACurY) {
 }
 
 void TIDEEngine::ShowFormDesigner() {
+  if (FDesignControl) {
+    FDesignControl->BringToFront();
+    if (FDesignControl->CanFocus()) FDesignControl->SetFocus();
+  }
   if (FActiveFile && FActiveFile->Form()) FActiveFile->FViewMode = vmForm;
   DoViewModeChanged();
 }
 
 void TIDEEngine::FileVisibilityChanged(TIDEProjectFile* AFile) {
   if (AFile == FActiveFile && !AFile->Visible()) ActivateNearestVisible(AFile->Index());
+  UpdateUnitTabs();
 }
 
 void TIDEEngine::ActivateNearestVisible(int AIndex) {
@@ -525,6 +535,7 @@ void TIDEEngine::ActivateNearestVisible(int AIndex) {
 }
 
 void TIDEEngine::FileRemoving(TIDEProjectFile* AFile, int AIndex) {
+  if (FDesignControl) FDesignControl->SetEditForm(nullptr);
   if (!FDestroying) {
     if (FActiveFile == AFile) FActiveFile = nullptr;
     ActivateNearestVisible(AIndex);
@@ -760,12 +771,12 @@ void TIDEEngine::AddUsedUnits(TIDEProjectFile* AFile, const String& AUnits) {
 }
 
 void TIDEEngine::ComponentPlaced(TComponent* AComponent) {
-  DoComponentPlaced(AComponent);
   if (FAutoUsesClauseOnPlace && FActiveFile) FActiveFile->UpdateUsesClause();
   if (FActiveFile) {
     FActiveFile->FModified = true;
     FActiveFile->FMustUpdateScript = true;
   }
+  DoComponentPlaced(AComponent);
 }
 
 // ---- Form undo -------------------------------------------------------------------------------

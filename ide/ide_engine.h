@@ -8,6 +8,8 @@
 // OnLoadFile, OnSaveFile) and every dialog to OnOpenDialog, OnSaveDialog or OnConfirmSaveFile;
 // the disk and the platform's dialog provider are used only when no handler takes the call.
 
+#include "designer/component_notify_event.h"
+#include "designer/design_surface_engine.h"
 #include "platform/classes/collections.h"
 #include "ide/ide_form_stream.h"
 #include "platform/rtl/exceptions.h"
@@ -43,6 +45,12 @@ class TfmSelectItem;
 class TIDEMemo;
 class TIDEWatchListView;
 class TCodeInsightContext;
+class TAdvCustomFormDesigner;
+class TControl;
+class TIDEFormDesignControl;
+class TIDEFormDesigner;
+class TIDEInspector;
+class TIDEComponentComboBox;
 
 ORV_DECLARE_EXCEPTION(EIDEException, Exception)
 
@@ -75,7 +83,6 @@ using TIDEConfirmSaveFileEvent =
                 TIDEProjectFile* AFile, TIDEConfirmSaveType& Action, bool& Handled)>;
 using TIDEGetComponentImageEvent = TEvent<void(TObject* Sender, TIDERegisteredComp* RegComp,
                                                TBitmap* ABitmap, bool& AHandled)>;
-using TComponentNotifyEvent = TEvent<void(TObject* Sender, TComponent* TheComponent)>;
 // A choice from a list, answered in place of the language and main-unit selection forms: AIndex
 // comes in as the preselected entry (-1 for none) and goes out as the chosen one.
 using TIDESelectItemEvent =
@@ -173,6 +180,7 @@ private:
   friend class TIDEProjectFiles;
   void ScriptDestroyed(TatScript* AScript);
   void FormLoaded();
+  TAdvCustomFormDesigner* EditingDesigner() const;
 
   TScriptLanguage FTempScriptLang = slPascal;
   TatScript* FScript = nullptr;
@@ -208,7 +216,7 @@ private:
   TIDEEngine* FEngine;
 };
 
-class TIDEEngine : public TComponent {
+class TIDEEngine : public TComponent, public IDesignSurfaceEngine {
   ORV_CLASS(TIDEEngine, TComponent)
 public:
   explicit TIDEEngine(TComponent* AOwner = nullptr);
@@ -223,6 +231,40 @@ public:
   // The bound watch list is refilled at each new execution point.
   TIDEWatchListView* WatchList() const { return FWatchList; }
   void SetWatchList(TIDEWatchListView* Value);
+
+  // ---- Designer, inspector, picker and unit tabs (ide_coordination.cpp) ----
+  // The bound design surface shows the active unit's form; a free-standing designer is used
+  // only without one.
+  TIDEFormDesignControl* DesignControl() const { return FDesignControl; }
+  void SetDesignControl(TIDEFormDesignControl* Value);
+  TIDEFormDesigner* FormDesigner() const { return FFormDesigner; }
+  void SetFormDesigner(TIDEFormDesigner* Value);
+  TIDEInspector* Inspector() const { return FInspector; }
+  void SetInspector(TIDEInspector* Value);
+  TIDEComponentComboBox* ComponentCombo() const { return FComponentCombo; }
+  void SetComponentCombo(TIDEComponentComboBox* Value);
+  // The design surface's designer, else the free-standing one, else nil.
+  TAdvCustomFormDesigner* Designer() const;
+  // The strip of open units; only a platform TTabControl is taken.
+  TControl* TabControl() const { return FTabControl; }
+  void SetTabControl(TControl* Value);
+  // The inspector's single object, else the picker's, else the designer's component.
+  TComponent* SelectedComponent() const;
+  // Selects AComponent in designer, inspector and picker (the form: nothing in the designer).
+  void SetSelectedComponent(TComponent* AComponent);
+
+  // Reports of the bound views.
+  void NotifyDesignerChange(const String& AOperationName) override;
+  void DesignerModified() override;
+  void DesignerSelectionChanged();
+  void NotifyInspectorChange(const String& AOperationName);
+  void InspectorModified();
+  void InspectorSelectionChanged();
+  void ComponentComboChanged();
+  // Opens (declaring it when needed) the component's OnCreate, OnChange or OnClick handler.
+  void CreateDefaultEvent(TComponent* AComponent);
+  void UpdateUnitTabs();
+  void RenameUnitTab(const String& AOldName, const String& ANewName);
 
   // ---- Run and debug control (ide_run.cpp) ----
   void RunScript(TIDERunMode ARunMode);
@@ -477,6 +519,22 @@ private:
   // Rewrites the main unit's source with AEdit, bringing it up from the editor first and
   // reloading the editor afterwards when the main unit is active.
   void EditMainUnitSource(const std::function<bool(String&)>& AEdit);
+
+  // Coordination (ide_coordination.cpp).
+  void UnitTabChange(TObject* Sender);
+  // The active unit's form on the design surface and its selection in inspector and picker.
+  void ShowActiveForm();
+  void ForgetBoundControl(TComponent* AComponent);
+  void UnbindAll();
+
+  TIDEFormDesignControl* FDesignControl = nullptr;
+  TIDEFormDesigner* FFormDesigner = nullptr;
+  TIDEInspector* FInspector = nullptr;
+  TIDEComponentComboBox* FComponentCombo = nullptr;
+  TControl* FTabControl = nullptr;
+  TNotifyEvent FOldTabChange;
+  int FLockDesigner = 0;
+  int FUpdatingTab = 0;
 
   std::unique_ptr<TIDEProjectFiles> FFiles;
   TatBaseScripter* FScripter = nullptr;

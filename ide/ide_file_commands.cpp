@@ -194,6 +194,7 @@ bool TIDEEngine::DlgSaveFileAs(TIDEProjectFile* AFile) {
     throw;
   }
   if (AFile == FActiveFile) LoadMemoFromScript(true);
+  UpdateUnitTabs();
   return true;
 }
 

@@ -10,6 +10,13 @@ namespace orv {
 
 class TIDEEngine;
 class TStringList;
+struct TCodeCompletionItem;
+
+// A code-insight item as the IDE's completion lists show it: the kind's prefix ("procedure ")
+// before the text; AImage receives the kind's image.
+String CompletionEntryText(const TCodeCompletionItem& AItem, int& AImage);
+// The bare name of a chosen entry: no kind prefix, no parameters, index or type.
+String CompletionEntryName(String AEntry);
 
 class TIDEMemo : public TScrMemo {
   ORV_CLASS(TIDEMemo, TScrMemo)

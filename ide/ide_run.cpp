@@ -25,27 +25,25 @@ void SetShowActiveLine(TIDEMemo* AMemo, bool AShow) {
   AMemo->SettingsChanged();
 }
 
-struct TKindDecoration {
-  const char16_t* Prefix;
-  int Image;
-};
+}  // namespace
 
-TKindDecoration DecorationOf(TCodeCompletionKind AKind) {
-  switch (AKind) {
-    case ckProperty: return {u"property ", 2};
-    case ckMethodProcedure: return {u"procedure ", 4};
-    case ckMethodFunction: return {u"function ", 4};
-    case ckEventProperty: return {u"event ", 3};
-    case ckVariable: return {u"var ", 1};
-    case ckProcedure: return {u"procedure ", 6};
-    case ckFunction: return {u"function ", 5};
-    case ckInstanceEvent: return {u"event ", 3};
+String CompletionEntryText(const TCodeCompletionItem& AItem, int& AImage) {
+  const char* prefix = "";
+  AImage = 0;
+  switch (AItem.Kind) {
+    case ckProperty: prefix = "property "; AImage = 2; break;
+    case ckMethodProcedure: prefix = "procedure "; AImage = 4; break;
+    case ckMethodFunction: prefix = "function "; AImage = 4; break;
+    case ckEventProperty: prefix = "event "; AImage = 3; break;
+    case ckVariable: prefix = "var "; AImage = 1; break;
+    case ckProcedure: prefix = "procedure "; AImage = 6; break;
+    case ckFunction: prefix = "function "; AImage = 5; break;
+    case ckInstanceEvent: prefix = "event "; AImage = 3; break;
   }
-  return {u"", 0};
+  return QString::fromLatin1(prefix) + AItem.Text;
 }
 
-// The bare name of a chosen entry: no kind prefix, no parameters, index or type.
-String BareEntryName(String AEntry) {
+String CompletionEntryName(String AEntry) {
   const int blank = AEntry.indexOf(u' ');
   if (blank >= 0) AEntry.remove(0, blank + 1);
   for (QChar cut : {u'(', u'[', u':'}) {
@@ -54,8 +52,6 @@ String BareEntryName(String AEntry) {
   }
   return AEntry;
 }
-
-}  // namespace
 
 bool TIDEEngine::ScripterRunning() const { return FScripter && FScripter->Running(); }
 
@@ -262,15 +258,15 @@ void TIDEEngine::GetCompletionList(TStringList* AList, TStringList* AInsertList,
   const std::vector<TCodeCompletionItem> items =
       insight.CreateCodeCompletionList(CaretTextPos(), ADefaultIndex);
   for (const TCodeCompletionItem& item : items) {
-    const TKindDecoration d = DecorationOf(item.Kind);
-    AList->AddObject(String::fromUtf16(d.Prefix) + item.Text,
-                     reinterpret_cast<TObject*>(static_cast<intptr_t>(d.Image)));
-    if (AInsertList) AInsertList->Add(BareEntryName(item.Text));
+    int image = 0;
+    const String text = CompletionEntryText(item, image);
+    AList->AddObject(text, reinterpret_cast<TObject*>(static_cast<intptr_t>(image)));
+    if (AInsertList) AInsertList->Add(CompletionEntryName(item.Text));
   }
 }
 
 void TIDEEngine::CompletionEntryInserted(String& AEntry) {
-  AEntry = BareEntryName(AEntry);
+  AEntry = CompletionEntryName(AEntry);
   FCodeInsightContext->LastEntries()->Add(FCodeInsightContext->LastUsedToken(), AEntry);
   FCodeInsightContext->SetLastUsedToken({});
 }

@@ -54,8 +54,23 @@ void TfmWatchProperties::SetScripterWatches(TatScripterWatches* Value) {
 void TfmWatchProperties::SetScripterWatch(TatScripterWatch* Value) {
   FWatchMode = wmScripter;
   FScripterWatch = Value;
-  FExpression->SetText(Value ? Value->Expression() : String());
-  FEnabled->SetChecked(Value ? Value->Enabled() : true);
+  ShowWatch(Value ? Value->Expression() : String(), Value ? Value->Enabled() : true);
+}
+
+void TfmWatchProperties::SetDebugWatches(TatDebugWatches* Value) {
+  FDebugWatches = Value;
+  FWatchMode = wmDebug;
+}
+
+void TfmWatchProperties::SetDebugWatch(TatDebugWatch* Value) {
+  FWatchMode = wmDebug;
+  FDebugWatch = Value;
+  ShowWatch(Value ? Value->Expression() : String(), Value ? Value->Enabled() : true);
+}
+
+void TfmWatchProperties::ShowWatch(const String& AExpression, bool AEnabled) {
+  FExpression->SetText(AExpression);
+  FEnabled->SetChecked(AEnabled);
 }
 
 void TfmWatchProperties::DoShow() {
@@ -64,6 +79,19 @@ void TfmWatchProperties::DoShow() {
 }
 
 void TfmWatchProperties::btOkClick(TObject*) {
+  if (FWatchMode == wmDebug) {
+    if (!FDebugWatch) {
+      if (!FDebugWatches) return;
+      FDebugWatch = FDebugWatches->Add();
+    }
+    FDebugWatch->SetExpression(FExpression->Text());
+    FDebugWatch->SetEnabled(FEnabled->Checked());
+    // Through the collection: it skips disabled watches and compiles a new expression.
+    TatDebugWatches* watches =
+        FDebugWatches ? FDebugWatches : Is<TatDebugWatches>(FDebugWatch->Collection());
+    if (watches) watches->Evaluate(FDebugWatch);
+    return;
+  }
   if (!FScripterWatch) {
     if (!FScripterWatches) return;
     FScripterWatch = FScripterWatches->Add();

@@ -1,6 +1,8 @@
 #pragma once
 // TfmWatchProperties: the modal dialog that edits one watch's expression and enabled state,
-// or adds a watch to a collection when it is given none.
+// or adds a watch to a collection when it is given none. It serves the scripter's watches (the
+// IDE's watch list) and a machine's debug watches (the script debugger's list) alike; the
+// last watch or collection assigned sets the mode.
 
 #include "platform/gui/forms.h"
 
@@ -12,6 +14,8 @@ class TCheckBox;
 class TBitBtn;
 class TatScripterWatch;
 class TatScripterWatches;
+class TatDebugWatch;
+class TatDebugWatches;
 
 ORV_ENUM(TWatchDialogMode, wmDebug, wmScripter)
 
@@ -24,6 +28,10 @@ public:
   void SetScripterWatch(TatScripterWatch* Value);
   TatScripterWatches* ScripterWatches() const { return FScripterWatches; }
   void SetScripterWatches(TatScripterWatches* Value);
+  TatDebugWatch* DebugWatch() const { return FDebugWatch; }
+  void SetDebugWatch(TatDebugWatch* Value);
+  TatDebugWatches* DebugWatches() const { return FDebugWatches; }
+  void SetDebugWatches(TatDebugWatches* Value);
   TWatchDialogMode WatchMode() const { return FWatchMode; }
 
   TEdit* edExpression() const { return FExpression; }
@@ -36,10 +44,13 @@ protected:
 
 private:
   void btOkClick(TObject* Sender);
+  void ShowWatch(const String& AExpression, bool AEnabled);
 
   TWatchDialogMode FWatchMode = wmScripter;
   TatScripterWatch* FScripterWatch = nullptr;
   TatScripterWatches* FScripterWatches = nullptr;
+  TatDebugWatch* FDebugWatch = nullptr;
+  TatDebugWatches* FDebugWatches = nullptr;
   TEdit* FExpression;
   TCheckBox* FEnabled;
   TBitBtn* FOk;

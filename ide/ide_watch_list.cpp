@@ -73,13 +73,16 @@ String TIDEWatchListView::ValueText(const TatScripterWatch* AWatch) {
     case wsProcessNotAvailable: return QStringLiteral("(process not accessible)");
     case wsEvaluated: break;
   }
-  const Variant& result = AWatch->LastResult();
-  if (VarIsArray(result)) return QStringLiteral("(Array)");
+  if (VarIsArray(AWatch->LastResult())) return QStringLiteral("(Array)");
+  return ResultText(AWatch->LastResult());
+}
+
+String TIDEWatchListView::ResultText(const Variant& AResult) {
   try {
-    return VarToStr(result);
+    return VarToStr(AResult);
   } catch (const std::exception&) {
     // Not convertible: the type tells the user what the value is.
-    return VarTypeAsText(VarType(result));
+    return VarTypeAsText(VarType(AResult));
   }
 }
 

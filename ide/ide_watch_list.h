@@ -4,6 +4,7 @@
 // engine refills it at each new execution point; the rows own no watch.
 
 #include "platform/gui/comctrls_listview.h"
+#include "platform/rtl/variant.h"
 
 namespace orv {
 
@@ -32,6 +33,8 @@ public:
   static TatScripterWatch* WatchOf(const TListItem* Item);
   // The Value column's text for a watch as last evaluated.
   static String ValueText(const TatScripterWatch* AWatch);
+  // An evaluated watch's value as text; its type's name when it has no text.
+  static String ResultText(const Variant& AResult);
 
 protected:
   void Notification(TComponent* AComponent, TOperation Operation) override;

@@ -224,7 +224,9 @@ def split_hint(hint):
     return items
 
 
-ROW = re.compile(r'^(\w+)\s+([\w.]+)\s*(?:\((.*?)\))?\s*(?:->\s*(\w+)(?:\s+([\w*:]+))?)?\s*(;.*)?$')
+# A hint may hold parenthesised defaults ("X: Integer = Low(Integer)"): one level of nesting.
+ROW = re.compile(r'^(\w+)\s+([\w.]+)\s*(?:\(((?:[^()]|\([^()]*\))*)\))?\s*'
+                 r'(?:->\s*(\w+)(?:\s+([\w*:]+))?)?\s*(;.*)?$')
 
 
 class Row:

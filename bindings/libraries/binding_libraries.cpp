@@ -4,6 +4,8 @@
 #include "bindings/buttons_library.h"
 #include "bindings/classes_library.h"
 #include "bindings/db_library.h"
+#include "bindings/dbctrls_library.h"
+#include "bindings/dbgrids_library.h"
 #include "bindings/dialogs_library.h"
 #include "bindings/extctrls_library.h"
 #include "bindings/fmtbcd_library.h"
@@ -49,6 +51,8 @@ void RegisterBindingLibraries() {
     RegisterScripterLibrary<TatGridsLibrary>(true);
     RegisterScripterLibrary<TatMaskLibrary>(true);
     RegisterScripterLibrary<TatADODBLibrary>(true);
+    RegisterScripterLibrary<TatDBGridsLibrary>(true);
+    RegisterScripterLibrary<TatDBCtrlsLibrary>(true);
     return true;
   }();
   (void)registered;

@@ -1,6 +1,8 @@
 #include "platform/data/adodataset.h"
 
 #include "platform/classes/strings.h"
+#include "platform/data/datasource.h"
+#include "platform/data/fielddefs.h"
 #include "platform/data/sqlvalues.h"
 
 #include <QHash>
@@ -17,11 +19,15 @@ namespace orv {
 
 ORV_IMPLEMENT_PUBLISHED(TCustomADODataSet, "ADODB",
   ORV_PROPERTY(Connection, Connection, SetConnection),
+  ORV_PROPERTY(DataSource, DataSource, SetDataSource),
+  ORV_PROPERTY(IndexFieldNames, IndexFieldNames, SetIndexFieldNames),
+  ORV_PROPERTY(MasterFields, MasterFields, SetMasterFields),
   ORV_PROPERTY(MaxRecords, MaxRecords, SetMaxRecords).Default(0),
   ORV_PROPERTY(ParamCheck, ParamCheck, SetParamCheck).Default(true))
 ORV_IMPLEMENT_PUBLISHED(TADOQuery, "ADODB",
   ORV_PROPERTY(SQL, SQL, SetSQL))
 ORV_IMPLEMENT_PUBLISHED(TADOTable, "ADODB",
+  ORV_PROPERTY(MasterSource, DataSource, SetDataSource),
   ORV_PROPERTY(TableName, TableName, SetTableName))
 ORV_IMPLEMENT_PUBLISHED(TADODataSet, "ADODB",
   ORV_PROPERTY(CommandText, CommandText, SetCommandText),
@@ -93,6 +99,44 @@ TFieldType SqliteFieldType(const String& declared, const QSqlField& field) {
       type.contains(QLatin1String("DOUB")))
     return ftFloat;
   return FieldTypeOf(field, true);
+}
+
+struct TTableIndex {
+  String Name;
+  QStringList Fields;
+  bool Unique = false;
+};
+
+// The secondary indexes of a table, from the catalogs of the drivers that have one here.
+std::vector<TTableIndex> TableIndexes(const QSqlDatabase& db, const String& table) {
+  std::vector<TTableIndex> indexes;
+  QSqlQuery query(db);
+  if (db.driverName() == QLatin1String("QSQLITE")) {
+    const String quoted = db.driver()->escapeIdentifier(table, QSqlDriver::TableName);
+    if (!query.exec(QStringLiteral("pragma index_list(%1)").arg(quoted))) return indexes;
+    while (query.next())
+      indexes.push_back({query.value(1).toString(), {}, query.value(2).toInt() != 0});
+    for (TTableIndex& index : indexes) {
+      const String name = db.driver()->escapeIdentifier(index.Name, QSqlDriver::TableName);
+      if (query.exec(QStringLiteral("pragma index_info(%1)").arg(name)))
+        while (query.next()) index.Fields << query.value(2).toString();
+    }
+  } else if (db.driverName() == QLatin1String("QPSQL")) {
+    query.prepare(QStringLiteral(
+        "select i.relname, x.indisunique, a.attname from pg_class t"
+        " join pg_index x on x.indrelid = t.oid join pg_class i on i.oid = x.indexrelid"
+        " join lateral unnest(x.indkey) with ordinality k(attnum, n) on true"
+        " join pg_attribute a on a.attrelid = t.oid and a.attnum = k.attnum"
+        " where t.relname = ? and not x.indisprimary order by i.relname, k.n"));
+    query.addBindValue(table);
+    if (!query.exec()) return indexes;
+    while (query.next()) {
+      if (indexes.empty() || indexes.back().Name != query.value(0).toString())
+        indexes.push_back({query.value(0).toString(), {}, query.value(1).toBool()});
+      indexes.back().Fields << query.value(2).toString();
+    }
+  }
+  return indexes;
 }
 
 // Runs a command with its ":name" placeholders bound to the parameters of those names.
@@ -176,11 +220,112 @@ String CommandTypeSQL(const TADOConnection* connection, TCommandType type, const
 }  // namespace
 
 TCustomADODataSet::TCustomADODataSet(TComponent* AOwner)
-    : TDataSet(AOwner), FParameters(std::make_unique<TParams>(this)) {}
+    : TDataSet(AOwner),
+      FParameters(std::make_unique<TParams>(this)),
+      FMasterLink(std::make_unique<TMasterDataLink>(this)),
+      FIndexDefs(std::make_unique<TIndexDefs>(this)) {
+  FMasterLink->OnMasterChange = Bind<&TCustomADODataSet::MasterChanged>(this);
+  FMasterLink->OnMasterDisable = Bind<&TCustomADODataSet::MasterDisabled>(this);
+}
 
 TCustomADODataSet::~TCustomADODataSet() {
+  FMasterLink->OnMasterChange = {};
+  FMasterLink->OnMasterDisable = {};
+  FMasterLink->SetDataSource(nullptr);
   Close();
   SetConnection(nullptr);
+}
+
+TDataSource* TCustomADODataSet::DataSource() const { return FMasterLink->DataSource(); }
+
+void TCustomADODataSet::SetDataSource(TDataSource* Value) {
+  if (IsLinkedTo(Value))
+    throw EDatabaseError(QStringLiteral("Circular datalinks are not allowed"));
+  FMasterValues.clear();
+  FMasterLink->SetDataSource(Value);
+  if (!Value && Active()) Resync();
+}
+
+const String& TCustomADODataSet::MasterFields() const { return FMasterLink->FieldNames(); }
+
+void TCustomADODataSet::SetMasterFields(const String& Value) {
+  FMasterValues.clear();
+  FMasterLink->SetFieldNames(Value);
+  if (Value.isEmpty() && Active()) Resync();
+}
+
+void TCustomADODataSet::SetIndexFieldNames(const String& Value) {
+  FIndexFieldNames = Value;
+  if (Active() && HasRange()) MasterChanged(nullptr);
+}
+
+std::vector<TField*> TCustomADODataSet::DetailFields() const {
+  const String names = FIndexFieldNames.isEmpty() ? MasterFields() : FIndexFieldNames;
+  std::vector<TField*> fields;
+  int pos = 1;
+  while (pos <= names.size()) {
+    const String name = ExtractFieldName(names, pos);
+    if (!name.isEmpty()) fields.push_back(FieldByName(name));
+  }
+  if (fields.size() < FMasterLink->Fields().size())
+    throw EDatabaseError(QStringLiteral("Master and detail fields do not match"));
+  return fields;
+}
+
+// Parameters named like a master field take its value (the master's current record).
+void TCustomADODataSet::TakeMasterParameters() {
+  if (!FMasterLink->Active() || !MasterFields().isEmpty()) return;
+  TDataSet* master = FMasterLink->DataSet();
+  for (int i = 0; i < FParameters->Count(); ++i) {
+    TParam* param = FParameters->Items(i);
+    if (TField* field = master->FindField(param->Name())) param->SetValue(field->Value());
+  }
+}
+
+void TCustomADODataSet::MasterChanged(TObject*) {
+  if (!Active()) return;
+  if (MasterFields().isEmpty()) {
+    // Parameters from the master: run the command again with the master's values.
+    if (FParameters->Count() == 0) return;
+    CheckBrowseMode();
+    Refresh();
+    First();
+    return;
+  }
+  CheckBrowseMode();
+  FieldsBound();
+  Resync();
+  First();
+}
+
+void TCustomADODataSet::FieldsBound() {
+  FMasterValues.clear();
+  if (!FMasterLink->Active() || MasterFields().isEmpty()) return;
+  FRangeFields = DetailFields();
+  for (TField* field : FMasterLink->Fields()) FMasterValues.push_back(field->Value());
+}
+
+void TCustomADODataSet::MasterDisabled(TObject*) {
+  FMasterValues.clear();
+  if (Active()) Resync();
+}
+
+bool TCustomADODataSet::HasRange() const { return !FMasterValues.empty(); }
+
+bool TCustomADODataSet::RecordInRange() {
+  for (size_t i = 0; i < FMasterValues.size(); ++i) {
+    const Variant value = FRangeFields[i]->Value();
+    if (VarIsNull(value) || VarIsClear(value) || VarIsNull(FMasterValues[i]) ||
+        VarCompareValue(value, FMasterValues[i]) != vrEqual)
+      return false;
+  }
+  return true;
+}
+
+void TCustomADODataSet::DoOnNewRecord() {
+  for (size_t i = 0; i < FMasterValues.size(); ++i)
+    FRangeFields[i]->SetValue(FMasterValues[i]);
+  TDataSet::DoOnNewRecord();
 }
 
 void TCustomADODataSet::SetConnection(TADOConnection* Value) {
@@ -231,6 +376,7 @@ void TCustomADODataSet::InternalOpen(std::vector<TColumnInfo>& Columns, TRecordS
       sqlite && !tableRecord.isEmpty() ? SqliteDeclaredTypes(db, table) : QHash<String, String>();
   QSqlQuery query(db);
   query.setForwardOnly(true);
+  TakeMasterParameters();
   RunCommand(query, CommandSQL(), FParameters.get(), FParamCheck);
   const QSqlRecord record = query.record();
   FColumnNames.clear();
@@ -253,7 +399,7 @@ void TCustomADODataSet::InternalOpen(std::vector<TColumnInfo>& Columns, TRecordS
   }
   const int count = record.count();
   Records.Reset(count);
-  while (query.next()) {
+  while (!DefinitionsOnly() && query.next()) {
     Variant* values = Records.Append();
     for (int i = 0; i < count; ++i)
       values[i] = ConvertToFieldType(SqlValueToVariant(query.value(i)), Columns[i].DataType);
@@ -288,6 +434,28 @@ void TCustomADODataSet::InternalOpen(std::vector<TColumnInfo>& Columns, TRecordS
   FTarget = std::move(target);
 }
 
+void TCustomADODataSet::UpdateIndexDefs() {
+  FIndexDefs->BeginUpdate();
+  FIndexDefs->Clear();
+  const String table = UpdateTable();
+  if (FConnection && !table.isEmpty()) {
+    FConnection->Open();
+    QSqlDatabase db = Database(FConnection);
+    const QSqlIndex primary = db.primaryIndex(table);
+    QStringList fields;
+    for (int k = 0; k < primary.count(); ++k) fields << primary.fieldName(k);
+    if (!fields.isEmpty())
+      FIndexDefs->Add(primary.name().isEmpty() ? QStringLiteral("PrimaryKey") : primary.name(),
+                      fields.join(u';'), {ixPrimary, ixUnique});
+    for (const TTableIndex& index : TableIndexes(db, table))
+      if (FIndexDefs->IndexOf(index.Name) < 0 && index.Fields != fields)
+        FIndexDefs->Add(index.Name, index.Fields.join(u';'),
+                        index.Unique ? TIndexOptions{ixUnique} : TIndexOptions{});
+  }
+  FIndexDefs->EndUpdate();
+  FIndexDefs->SetUpdated(true);
+}
+
 bool TCustomADODataSet::GetCanModify() const { return FTarget != nullptr; }
 
 void TCustomADODataSet::InternalPost(const TRecordValues* OldValues, TRecordValues& NewValues) {
@@ -302,9 +470,7 @@ void TCustomADODataSet::InternalPost(const TRecordValues* OldValues, TRecordValu
   std::vector<Variant> values;
   if (OldValues) {
     for (int column : FTarget->Columns) {
-      if (VarCompareValue(NewValues[column], (*OldValues)[column]) == vrEqual &&
-          VarType(NewValues[column]) == VarType((*OldValues)[column]))
-        continue;
+      if (SameStoredValue(NewValues[column], (*OldValues)[column])) continue;
       columns << quoted(column) + QStringLiteral(" = ?");
       values.push_back(NewValues[column]);
     }

@@ -11,6 +11,8 @@
 
 namespace orv {
 
+class TIndexDefs;
+class TMasterDataLink;
 class TStringList;
 
 ORV_ENUM(TCommandType, cmdUnknown, cmdText, cmdTable, cmdStoredProc, cmdFile, cmdTableDirect)
@@ -32,6 +34,23 @@ public:
   // Rows that the last command changed.
   int RowsAffected() const { return FRowsAffected; }
 
+  // The master of a detail dataset. With MasterFields, only the records whose
+  // IndexFieldNames (MasterFields when empty) equal the master's MasterFields show, and a new
+  // record takes the master's values; without them, parameters named like master fields
+  // take their values, and the command runs again when the master moves. EDatabaseError
+  // "Circular datalinks are not allowed" for a source that leads back to this dataset.
+  TDataSource* DataSource() const override;
+  void SetDataSource(TDataSource* Value);
+  const String& MasterFields() const;
+  void SetMasterFields(const String& Value);
+  const String& IndexFieldNames() const { return FIndexFieldNames; }
+  void SetIndexFieldNames(const String& Value);
+
+  // The indexes of the table that edits go to, read on IndexDefs()->Update() (a catalog
+  // query, so not on every open).
+  TIndexDefs* IndexDefs() const { return FIndexDefs.get(); }
+  void UpdateIndexDefs() override;
+
 protected:
   // The command text with ":name" placeholders.
   virtual String CommandSQL() const = 0;
@@ -45,10 +64,24 @@ protected:
   void InternalDelete(const TRecordValues& Values) override;
   bool GetCanModify() const override;
   void Notification(TComponent* AComponent, TOperation Operation) override;
+  void FieldsBound() override;
+  bool HasRange() const override;
+  bool RecordInRange() override;
+  void DoOnNewRecord() override;
 
 private:
   struct TWriteTarget;
   void CheckConnection() const;
+  void MasterChanged(TObject* Sender);
+  void MasterDisabled(TObject* Sender);
+  // The detail fields that match the master fields, in order.
+  std::vector<TField*> DetailFields() const;
+  void TakeMasterParameters();
+  std::unique_ptr<TMasterDataLink> FMasterLink;
+  std::unique_ptr<TIndexDefs> FIndexDefs;
+  std::vector<Variant> FMasterValues;  // the master's values the range shows, when set
+  std::vector<TField*> FRangeFields;
+  String FIndexFieldNames;
   TADOConnection* FConnection = nullptr;
   std::unique_ptr<TParams> FParameters;
   std::unique_ptr<TWriteTarget> FTarget;

@@ -1,6 +1,9 @@
 #include "platform/data/dataset.h"
 
 #include "platform/data/datasource.h"
+#include "platform/data/constraints.h"
+#include "platform/data/fielddefs.h"
+#include "platform/data/filterexpr.h"
 
 #include "platform/classes/strings.h"
 
@@ -24,7 +27,11 @@ ORV_IMPLEMENT_EVENT(TDataSetErrorEvent, "DataSet", "E", "Action")
 
 ORV_IMPLEMENT_PUBLISHED(TDataSet, "DB",
   ORV_PROPERTY(Active, Active, SetActive).Default(false),
+  ORV_PROPERTY(AutoCalcFields, AutoCalcFields, SetAutoCalcFields).Default(true),
+  ORV_PROPERTY(FieldDefs, FieldDefs, SetFieldDefs),
+  ORV_PROPERTY(Constraints, Constraints, SetConstraints),
   ORV_PROPERTY(Filter, Filter, SetFilter),
+  ORV_PROPERTY(FilterOptions, FilterOptions, SetFilterOptions),
   ORV_PROPERTY(Filtered, Filtered, SetFiltered).Default(false),
   ORV_PROPERTY(BeforeOpen, BeforeOpen, BeforeOpen),
   ORV_PROPERTY(AfterOpen, AfterOpen, AfterOpen),
@@ -44,6 +51,7 @@ ORV_IMPLEMENT_PUBLISHED(TDataSet, "DB",
   ORV_PROPERTY(AfterScroll, AfterScroll, AfterScroll),
   ORV_PROPERTY(OnDeleteError, OnDeleteError, OnDeleteError),
   ORV_PROPERTY(OnEditError, OnEditError, OnEditError),
+  ORV_PROPERTY(OnCalcFields, OnCalcFields, OnCalcFields),
   ORV_PROPERTY(OnFilterRecord, OnFilterRecord, OnFilterRecord),
   ORV_PROPERTY(OnPostError, OnPostError, OnPostError),
   ORV_PROPERTY(OnNewRecord, OnNewRecord, OnNewRecord))
@@ -59,7 +67,10 @@ bool IsNullValue(const Variant& v) { return VarIsNull(v) || VarIsClear(v); }
 }  // namespace
 
 TDataSet::TDataSet(TComponent* AOwner)
-    : TComponent(AOwner), FFields(std::make_unique<TFields>(this)) {}
+    : TComponent(AOwner),
+      FFields(std::make_unique<TFields>(this)),
+      FFieldDefs(std::make_unique<TFieldDefs>(this)),
+      FConstraints(std::make_unique<TCheckConstraints>(this)) {}
 
 TDataSet::~TDataSet() {
   while (!FDataSources.empty()) FDataSources.back()->SetDataSet(nullptr);
@@ -88,7 +99,10 @@ void TDataSet::SetActive(bool Value) {
     std::vector<TColumnInfo> columns;
     try {
       InternalOpen(columns, FRecords);
-      BindFields(columns);
+      FillFieldDefs(columns);
+      BindFields();
+      PrepareFilter();
+      FieldsBound();
     } catch (...) {
       FState = dsInactive;
       FRecords.Reset(0);
@@ -96,6 +110,7 @@ void TDataSet::SetActive(bool Value) {
       throw;
     }
     FEmpty.assign(columns.size(), Variant::Null());
+    ForgetCalculated();
     FState = dsBrowse;
     Rebuild(-1);
     Notify(deUpdateState);
@@ -110,6 +125,7 @@ void TDataSet::SetActive(bool Value) {
     FCursor = -1;
     FBof = FEof = true;
     FModified = false;
+    ForgetCalculated();
     Notify(deUpdateState);
     DestroyDefaultFields();
     Fire(AfterClose);
@@ -120,9 +136,48 @@ void TDataSet::Open() { SetActive(true); }
 
 void TDataSet::Close() { SetActive(false); }
 
+void TDataSet::SetFieldDefs(TFieldDefs* Value) {
+  CheckInactive();
+  FFieldDefs->Assign(Value);
+}
+
+// The definitions of a closed dataset come from opening its command without its rows.
+void TDataSet::InitFieldDefs() {
+  if (Active()) return;
+  std::vector<TColumnInfo> columns;
+  TRecordStore records;
+  FDefinitionsOnly = true;
+  try {
+    InternalOpen(columns, records);
+  } catch (...) {
+    FDefinitionsOnly = false;
+    throw;
+  }
+  FDefinitionsOnly = false;
+  InternalClose();
+  FillFieldDefs(columns);
+}
+
+// Columns of one name (a join's two "id"s) get definitions named name_1, name_2...
+void TDataSet::FillFieldDefs(const std::vector<TColumnInfo>& Columns) {
+  FFieldDefs->BeginUpdate();
+  FFieldDefs->Clear();
+  for (size_t i = 0; i < Columns.size(); ++i) {
+    const TColumnInfo& column = Columns[i];
+    String name = column.Name;
+    for (int n = 1; FFieldDefs->IndexOf(name) >= 0; ++n)
+      name = column.Name + QStringLiteral("_%1").arg(n);
+    auto* def = new TFieldDef(FFieldDefs.get(), name, column.DataType, column.Size,
+                              column.Required, int(i) + 1);
+    if (column.ReadOnly) def->SetAttributes(def->Attributes().Include(faReadonly));
+  }
+  FFieldDefs->EndUpdate();
+  FFieldDefs->SetUpdated(true);
+}
+
 // Persistent data fields take their columns by name; without any, a default field is made
-// for each column. Lookup fields stay as they are.
-void TDataSet::BindFields(const std::vector<TColumnInfo>& Columns) {
+// from each definition. Lookup and calculated fields stay as they are, after the defaults.
+void TDataSet::BindFields() {
   bool persistentData = false;
   for (int i = 0; i < FFields->Count(); ++i)
     if (FFields->Fields(i)->FieldKind() == fkData) persistentData = true;
@@ -130,33 +185,29 @@ void TDataSet::BindFields(const std::vector<TColumnInfo>& Columns) {
     for (int i = 0; i < FFields->Count(); ++i) {
       TField* field = FFields->Fields(i);
       if (field->FieldKind() != fkData) continue;
-      const auto column = std::find_if(Columns.begin(), Columns.end(), [&](const TColumnInfo& c) {
-        return c.Name.compare(field->FieldName(), Qt::CaseInsensitive) == 0;
-      });
-      if (column == Columns.end())
+      const int def = FFieldDefs->IndexOf(field->FieldName());
+      if (def < 0)
         throw EDatabaseError(QStringLiteral("Field '%1' not found").arg(field->FieldName()));
-      field->FFieldNo = int(column - Columns.begin()) + 1;
+      field->FFieldNo = FFieldDefs->Items(def)->FieldNo();
     }
-    return;
+  } else {
+    std::vector<TField*> others;
+    for (int i = 0; i < FFields->Count(); ++i) others.push_back(FFields->Fields(i));
+    FFields->Clear();
+    for (int i = 0; i < FFieldDefs->Count(); ++i) {
+      TFieldDef* def = FFieldDefs->Items(i);
+      TField* field = def->CreateField(nullptr);
+      field->FFieldNo = def->FieldNo();
+      FDefaultFields.push_back(field);
+    }
+    for (TField* field : others) FFields->Add(field);
   }
-  // Default fields come before any lookup fields, in column order.
-  std::vector<TField*> others;
-  for (int i = 0; i < FFields->Count(); ++i) others.push_back(FFields->Fields(i));
-  FFields->Clear();
-  for (size_t i = 0; i < Columns.size(); ++i) {
-    const TColumnInfo& column = Columns[i];
-    auto* field = static_cast<TField*>(FieldClassOf(column.DataType)->CreateComponent(nullptr));
-    field->SetFieldName(column.Name);
-    field->SetDataType(column.DataType);
-    field->SetSize(column.Size);
-    field->SetRequired(column.Required);
-    field->SetReadOnly(column.ReadOnly);
-    field->FFieldNo = int(i) + 1;
-    field->FDataSet = this;
-    FFields->Add(field);
-    FDefaultFields.push_back(field);
+  FCalcFields.clear();
+  for (int i = 0; i < FFields->Count(); ++i) {
+    TField* field = FFields->Fields(i);
+    field->FCalcSlot = field->Calculated() ? int(FCalcFields.size()) : -1;
+    if (field->Calculated()) FCalcFields.push_back(field);
   }
-  for (TField* field : others) FFields->Add(field);
 }
 
 void TDataSet::DestroyDefaultFields() {
@@ -169,13 +220,26 @@ void TDataSet::DestroyDefaultFields() {
 }
 
 bool TDataSet::Accepts(int Record) {
-  if (!FFiltered || !OnFilterRecord) return true;
+  const bool filtered = FFiltered && (OnFilterRecord || FFilterExpression);
+  if (!filtered && !HasRange()) return true;
   bool accept = true;
   const TDataSetState saved = FState;
   FMatchRecord = Record;
   FState = dsFilter;
   try {
-    OnFilterRecord(this, accept);
+    if (HasRange()) accept = RecordInRange();
+    if (!filtered || !accept) {
+      FMatchRecord = -1;
+      FState = saved;
+      return accept;
+    }
+    if (FFilterExpression) {
+      const TFilterSettings settings{FFilterOptions.Contains(foCaseInsensitive),
+                                     FFilterOptions.Contains(foNoPartialCompare)};
+      accept = FFilterExpression->Accepts(
+          [this](int i) { return FFilterFields[size_t(i)]->Value(); }, settings);
+    }
+    if (accept && OnFilterRecord) OnFilterRecord(this, accept);
   } catch (...) {
     FMatchRecord = -1;
     FState = saved;
@@ -186,12 +250,24 @@ bool TDataSet::Accepts(int Record) {
   return accept;
 }
 
+void TDataSet::PrepareFilter() {
+  FFilterExpression.reset();
+  FFilterFields.clear();
+  if (!FFiltered || FFilter.trimmed().isEmpty()) return;
+  auto expression = std::make_unique<TDataExpression>(FFilter);
+  std::vector<TField*> fields;
+  for (const String& name : expression->Names()) fields.push_back(FieldByName(name));
+  FFilterExpression = std::move(expression);
+  FFilterFields = std::move(fields);
+}
+
 // Rebuilds the list of records that pass the filter and puts the cursor on KeepRecord (an
 // index into FRecords) when it passes, else on the first record.
 void TDataSet::Rebuild(int KeepRecord) {
+  ForgetCalculated();
   FVisible.clear();
   const int count = FRecords.Count();
-  if (!FFiltered || !OnFilterRecord) {
+  if ((!FFiltered || (!OnFilterRecord && !FFilterExpression)) && !HasRange()) {
     FVisible.resize(size_t(count));
     for (int i = 0; i < count; ++i) FVisible[size_t(i)] = i;
   } else {
@@ -206,12 +282,54 @@ void TDataSet::Rebuild(int KeepRecord) {
 
 void TDataSet::SetFiltered(bool Value) {
   if (FFiltered == Value) return;
+  if (Active()) CheckBrowseMode();
   FFiltered = Value;
-  if (Active()) {
-    CheckBrowseMode();
+  if (!Active()) return;
+  try {
+    PrepareFilter();
+  } catch (...) {
+    FFiltered = !Value;
+    throw;
+  }
+  Rebuild(FCursor >= 0 ? FVisible[FCursor] : -1);
+  Notify(deDataSetChange);
+}
+
+void TDataSet::SetFilter(const String& Value) {
+  if (Value == FFilter) return;
+  if (!Active() || !FFiltered) {
+    FFilter = Value;
+    return;
+  }
+  CheckBrowseMode();
+  // A text that fails leaves the filter as it was.
+  const String old = FFilter;
+  FFilter = Value;
+  try {
+    PrepareFilter();
+  } catch (...) {
+    FFilter = old;
+    PrepareFilter();
+    throw;
+  }
+  Rebuild(FCursor >= 0 ? FVisible[FCursor] : -1);
+  Notify(deDataSetChange);
+}
+
+void TDataSet::SetFilterOptions(TFilterOptions Value) {
+  if (Value == FFilterOptions) return;
+  if (Active()) CheckBrowseMode();
+  FFilterOptions = Value;
+  if (Active() && FFiltered) {
     Rebuild(FCursor >= 0 ? FVisible[FCursor] : -1);
     Notify(deDataSetChange);
   }
+}
+
+void TDataSet::SetConstraints(TCheckConstraints* Value) { FConstraints->Assign(Value); }
+
+void TDataSet::CheckConstraints() {
+  for (int i = 0; i < FConstraints->Count(); ++i) FConstraints->Items(i)->Check(this);
 }
 
 void TDataSet::EnableControls() {
@@ -298,6 +416,7 @@ void TDataSet::SetRecNo(int Value) {
 }
 
 const Variant* TDataSet::Current() const {
+  if (FCalcSource) return FCalcSource;
   if (FMatchRecord >= 0) return FRecords.Values(FMatchRecord);
   if (FState == dsEdit || FState == dsInsert) return FBuffer.data();
   if (FCursor >= 0 && FCursor < int(FVisible.size())) return FRecords.Values(FVisible[FCursor]);
@@ -320,8 +439,42 @@ void TDataSet::SetDisplayRow(int Row) {
   FMatchRecord = FVisible[size_t(index)];
 }
 
+int TDataSet::CurrentRow() const {
+  if (FMatchRecord >= 0) return FMatchRecord;
+  if (FState == dsEdit || FState == dsInsert) return BufferRow;
+  if (FCursor >= 0 && FCursor < int(FVisible.size())) return FVisible[FCursor];
+  return EmptyRow;
+}
+
+const TRecordValues& TDataSet::CalcValues() const {
+  // Inside OnCalcFields the values being calculated are the ones read.
+  if (!FCalcSource && CurrentRow() != FCalcRow)
+    const_cast<TDataSet*>(this)->Calculate(CurrentRow());
+  return FCalcValues;
+}
+
+void TDataSet::Calculate(int Row) {
+  FCalcValues.assign(FCalcFields.size(), Variant::Null());
+  FCalcRow = Row;
+  if (!OnCalcFields || Row == EmptyRow) return;
+  const TDataSetState saved = FState;
+  FCalcSource = Current();
+  FState = dsCalcFields;
+  try {
+    OnCalcFields(this);
+  } catch (...) {
+    FCalcSource = nullptr;
+    FState = saved;
+    FCalcRow = NoCalcRow;
+    throw;
+  }
+  FCalcSource = nullptr;
+  FState = saved;
+}
+
 Variant TDataSet::GetFieldValue(const TField* Field) const {
   CheckActive();
+  if (Field->FCalcSlot >= 0) return CalcValues()[size_t(Field->FCalcSlot)];
   const int column = Field->FieldNo() - 1;
   if (column < 0 || column >= int(FEmpty.size())) return Variant::Null();
   return Current()[column];
@@ -336,9 +489,22 @@ void TDataSet::CheckEditing(const TField* Field) const {
 
 void TDataSet::SetFieldValue(TField* Field, const Variant& Value) {
   CheckActive();
+  if (Field->FCalcSlot >= 0) {
+    if (FCalcSource) {
+      FCalcValues[size_t(Field->FCalcSlot)] = Value;
+      return;
+    }
+    if (FState != dsEdit && FState != dsInsert)
+      RaiseDatabaseError("Dataset not in edit or insert mode");
+    CalcValues();
+    FCalcValues[size_t(Field->FCalcSlot)] = Value;
+    Notify(deFieldChange, reinterpret_cast<intptr_t>(Field));
+    return;
+  }
   CheckEditing(Field);
   FBuffer[Field->FieldNo() - 1] = Value;
   FModified = true;
+  if (FAutoCalcFields) ForgetCalculated();
   Notify(deFieldChange, reinterpret_cast<intptr_t>(Field));
 }
 
@@ -369,6 +535,7 @@ void TDataSet::Edit() {
   Fire(BeforeEdit);
   Attempt(OnEditError, [this] { FBuffer = FRecords.Copy(FVisible[FCursor]); });
   FState = dsEdit;
+  ForgetCalculated();
   FModified = false;
   Notify(deUpdateState);
   Fire(AfterEdit);
@@ -386,10 +553,11 @@ void TDataSet::StartInsert(bool AtEnd) {
   FInsertAt = AtEnd ? int(FVisible.size()) : std::max(FCursor, 0);
   FBuffer = FEmpty;
   FState = dsInsert;
+  ForgetCalculated();
   FModified = false;
   FBof = FEof = false;
   Notify(deUpdateState);
-  Fire(OnNewRecord);
+  DoOnNewRecord();
   Fire(AfterInsert);
 }
 
@@ -409,6 +577,7 @@ void TDataSet::Post() {
         throw EDatabaseError(
             QStringLiteral("Field '%1' must have a value").arg(field->FieldName()));
     }
+    CheckConstraints();
     if (editing) {
       const TRecordValues old = FRecords.Copy(edited);
       InternalPost(&old, FBuffer);
@@ -439,6 +608,7 @@ void TDataSet::Cancel() {
   if (FState != dsEdit && FState != dsInsert) return;
   Fire(BeforeCancel);
   FState = dsBrowse;
+  ForgetCalculated();
   FBuffer.clear();
   FModified = false;
   FBof = FCursor <= 0;
@@ -482,6 +652,22 @@ void TDataSet::CheckBrowseMode() {
     else
       Cancel();
   }
+}
+
+bool TDataSet::IsLinkedTo(TDataSource* Source) const {
+  for (int depth = 0; Source && depth < 64; ++depth) {
+    TDataSet* dataSet = Source->DataSet();
+    if (!dataSet) break;
+    if (dataSet == this) return true;
+    Source = dataSet->DataSource();
+  }
+  return false;
+}
+
+void TDataSet::Resync() {
+  CheckBrowseMode();
+  Rebuild(FCursor >= 0 && FCursor < int(FVisible.size()) ? FVisible[FCursor] : -1);
+  Notify(deDataSetChange);
 }
 
 void TDataSet::ClearFields() {
@@ -603,6 +789,13 @@ Variant TDataSet::Lookup(const String& KeyFields, const Variant& KeyValues,
     }
   }
   return Variant::Null();
+}
+
+void TDataSet::GetChildren(const TGetChildProc& Proc, TComponent* Root) {
+  for (int i = 0; i < FFields->Count(); ++i) {
+    TField* field = FFields->Fields(i);
+    if (field->Owner() == Root) Proc(field);
+  }
 }
 
 }  // namespace orv

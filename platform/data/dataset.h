@@ -13,7 +13,10 @@
 
 namespace orv {
 
+class TCheckConstraints;
 class TDataSource;
+class TFieldDefs;
+class TDataExpression;
 class TStrings;
 
 ORV_ENUM(TDataSetState, dsInactive, dsBrowse, dsEdit, dsInsert, dsSetKey, dsCalcFields,
@@ -22,6 +25,9 @@ ORV_ENUM(TLocateOption, loCaseInsensitive, loPartialKey)
 using TLocateOptions = TSet<TLocateOption>;
 ORV_SET_TYPEINFO(TLocateOptions, TLocateOption)
 ORV_ENUM(TUpdateStatus, usUnmodified, usModified, usInserted, usDeleted)
+ORV_ENUM(TFilterOption, foCaseInsensitive, foNoPartialCompare)
+using TFilterOptions = TSet<TFilterOption>;
+ORV_SET_TYPEINFO(TFilterOptions, TFilterOption)
 
 ORV_EVENT(TDataSetNotifyEvent, void(TDataSet* DataSet))
 ORV_EVENT(TFilterRecordEvent, void(TDataSet* DataSet, bool& Accept))
@@ -46,6 +52,14 @@ public:
   bool Active() const { return FState != dsInactive; }
   void SetActive(bool Value);
   TDataSetState State() const { return FState; }
+
+  // The definitions of the columns: filled when the dataset opens, or by InitFieldDefs
+  // (FieldDefs()->Update()) while it is closed. Setting them copies them.
+  TFieldDefs* FieldDefs() const { return FFieldDefs.get(); }
+  void SetFieldDefs(TFieldDefs* Value);
+  void InitFieldDefs();
+  // Reads the index definitions again, for datasets that have them.
+  virtual void UpdateIndexDefs() {}
 
   TFields* Fields() const { return FFields.get(); }
   int FieldCount() const { return FFields->Count(); }
@@ -76,6 +90,9 @@ public:
   void Cancel();
   void Delete();
   void CheckBrowseMode();
+  // Reads which records show again (after their range or filter changed), keeping the
+  // current one when it still shows.
+  void Resync();
   void ClearFields();
   void Refresh();
   bool Modified() const { return FModified; }
@@ -113,9 +130,18 @@ public:
 
   bool Filtered() const { return FFiltered; }
   void SetFiltered(bool Value);
-  // Only the OnFilterRecord event filters here; a Filter text is kept for the subclass.
+  // While Filtered, a record shows when the Filter text (see filterexpr.h) is true for it
+  // and OnFilterRecord accepts it. EDatabaseError for a text that is no expression or names
+  // a field the dataset lacks, when the filter is applied.
   const String& Filter() const { return FFilter; }
-  void SetFilter(const String& Value) { FFilter = Value; }
+  void SetFilter(const String& Value);
+  TFilterOptions FilterOptions() const { return FFilterOptions; }
+  void SetFilterOptions(TFilterOptions Value);
+
+  // Record constraints, checked when a record is posted: EDatabaseError with the
+  // constraint's ErrorMessage (or "Record or field constraint failed.") when one is false.
+  TCheckConstraints* Constraints() const { return FConstraints.get(); }
+  void SetConstraints(TCheckConstraints* Value);
 
   void DisableControls() { ++FDisableCount; }
   void EnableControls();
@@ -125,14 +151,28 @@ public:
       AfterInsert, BeforeEdit, AfterEdit, BeforePost, AfterPost, BeforeCancel, AfterCancel,
       BeforeDelete, AfterDelete, BeforeScroll, AfterScroll, OnNewRecord;
   TFilterRecordEvent OnFilterRecord;
+  // Calculated fields (fkCalculated, fkInternalCalc) get their values from OnCalcFields, run
+  // in state dsCalcFields when a record's calculated value is first read. With
+  // AutoCalcFields a change to a data field while editing calculates them again.
+  TDataSetNotifyEvent OnCalcFields;
+  bool AutoCalcFields() const { return FAutoCalcFields; }
+  void SetAutoCalcFields(bool Value) { FAutoCalcFields = Value; }
   // A database error in Edit, Post or Delete: daFail raises it, daAbort ends the operation
   // silently (EAbort), daRetry runs the operation again.
   TDataSetErrorEvent OnEditError, OnPostError, OnDeleteError;
+
+  // The master's source of a detail dataset; none here.
+  virtual TDataSource* DataSource() const { return nullptr; }
+  // Whether the source shows this dataset, or a dataset whose chain of masters leads here.
+  bool IsLinkedTo(TDataSource* Source) const;
 
   // The data sources that follow this dataset (TDataSource attaches itself).
   void AddDataSource(TDataSource* Source);
   void RemoveDataSource(TDataSource* Source);
   int DataSourceCount() const { return int(FDataSources.size()); }
+
+  // The fields Root owns, as the children written inside the dataset in form files.
+  void GetChildren(const TGetChildProc& Proc, TComponent* Root) override;
 
   // For fields: the current record's value of a field, and its change.
   Variant GetFieldValue(const TField* Field) const;
@@ -150,6 +190,16 @@ protected:
   }
   virtual void InternalDelete(const TRecordValues& Values) { (void)Values; }
   virtual bool GetCanModify() const { return true; }
+  // A condition on records besides the filter (a detail's master range): RecordInRange reads
+  // the record through the fields and is asked only while HasRange.
+  virtual bool HasRange() const { return false; }
+  virtual bool RecordInRange() { return true; }
+  // The fields are bound and the filter read; the records are read next.
+  virtual void FieldsBound() {}
+  // Fires OnNewRecord; subclasses fill in values first.
+  virtual void DoOnNewRecord() { Fire(OnNewRecord); }
+  // True while InternalOpen runs only to tell the columns (InitFieldDefs): no rows are needed.
+  bool DefinitionsOnly() const { return FDefinitionsOnly; }
   // EDatabaseError "Cannot perform this operation on an open dataset" when open.
   void CheckInactive() const;
   // EDatabaseError "Cannot perform this operation on a closed dataset" when closed.
@@ -158,7 +208,16 @@ protected:
 
 private:
   friend class TField;
-  void BindFields(const std::vector<TColumnInfo>& Columns);
+  void FillFieldDefs(const std::vector<TColumnInfo>& Columns);
+  // Parses the filter text and finds its fields (no expression for an empty text).
+  void PrepareFilter();
+  void CheckConstraints();
+  void BindFields();
+  // The calculated values of the record the fields read, calculated when not yet.
+  const TRecordValues& CalcValues() const;
+  void Calculate(int Row);
+  int CurrentRow() const;
+  void ForgetCalculated() { FCalcRow = NoCalcRow; }
   void StartInsert(bool AtEnd);
   void DestroyDefaultFields();
   void Rebuild(int KeepRecord);
@@ -177,7 +236,19 @@ private:
   bool Matches(int Record, const std::vector<TField*>& Keys, const Variant& KeyValues,
                TLocateOptions Options) const;
 
+  static constexpr int NoCalcRow = -1, BufferRow = -2, EmptyRow = -3;
   std::unique_ptr<TFields> FFields;
+  std::unique_ptr<TFieldDefs> FFieldDefs;
+  std::unique_ptr<TCheckConstraints> FConstraints;
+  std::unique_ptr<TDataExpression> FFilterExpression;
+  std::vector<TField*> FFilterFields;
+  TFilterOptions FFilterOptions;
+  std::vector<TField*> FCalcFields;
+  TRecordValues FCalcValues;
+  int FCalcRow = NoCalcRow;       // whose values FCalcValues holds: a record or a row above
+  const Variant* FCalcSource = nullptr;  // the record OnCalcFields calculates
+  bool FAutoCalcFields = true;
+  bool FDefinitionsOnly = false;
   std::vector<TDataSource*> FDataSources;
   std::vector<TField*> FDefaultFields;
   TRecordStore FRecords;

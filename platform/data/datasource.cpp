@@ -115,6 +115,42 @@ void TDataLink::DataEvent(TDataEvent Event, intptr_t Info) {
   }
 }
 
+// ---- TMasterDataLink ------------------------------------------------------------------------
+
+ORV_IMPLEMENT_CLASS(TMasterDataLink, "DB")
+
+void TMasterDataLink::SetFieldNames(const String& Value) {
+  if (FFieldNames == Value) return;
+  FFieldNames = Value;
+  ActiveChanged();
+}
+
+void TMasterDataLink::ActiveChanged() {
+  FFields.clear();
+  if (Active()) {
+    int pos = 1;
+    while (pos <= FFieldNames.size()) {
+      const String name = ExtractFieldName(FFieldNames, pos);
+      if (!name.isEmpty()) FFields.push_back(DataSet()->FieldByName(name));
+    }
+    if (OnMasterChange) OnMasterChange(this);
+  } else if (OnMasterDisable) {
+    OnMasterDisable(this);
+  }
+}
+
+void TMasterDataLink::CheckBrowseMode() {
+  if (FDataSet && FDataSet->Active()) FDataSet->CheckBrowseMode();
+}
+
+void TMasterDataLink::LayoutChanged() { ActiveChanged(); }
+
+void TMasterDataLink::RecordChanged(TField* Field) {
+  if (!OnMasterChange || !DataSource() || DataSource()->State() == dsInsert) return;
+  if (Field && std::find(FFields.begin(), FFields.end(), Field) == FFields.end()) return;
+  OnMasterChange(this);
+}
+
 // ---- TDataSource -----------------------------------------------------------------------------
 
 TDataSource::TDataSource(TComponent* AOwner) : TComponent(AOwner) {}
@@ -153,7 +189,18 @@ void TDataSource::Edit() {
   if (FAutoEdit && FState == dsBrowse) FDataSet->Edit();
 }
 
-bool TDataSource::IsLinkedTo(TDataSet* DataSet) const { return DataSet && DataSet == FDataSet; }
+// A source is linked to its own dataset, and to every dataset whose chain of masters leads
+// to it.
+bool TDataSource::IsLinkedTo(TDataSet* DataSet) const {
+  if (DataSet && DataSet == FDataSet) return true;
+  for (int depth = 0; DataSet && depth < 64; ++depth) {
+    TDataSource* master = DataSet->DataSource();
+    if (!master) break;
+    if (master == this) return true;
+    DataSet = master->DataSet();
+  }
+  return false;
+}
 
 void TDataSource::Notification(TComponent* AComponent, TOperation Operation) {
   TComponent::Notification(AComponent, Operation);

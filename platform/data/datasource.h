@@ -77,6 +77,34 @@ private:
   bool FUpdating = false;
 };
 
+// The link of a detail dataset to its master: the master fields (FieldNames, separated by
+// semicolons) are found when the master opens, and OnMasterChange follows a scroll of the
+// master or a change of one of those fields; OnMasterDisable follows the master closing.
+class TMasterDataLink : public TDataLink {
+  ORV_CLASS(TMasterDataLink, TDataLink)
+public:
+  explicit TMasterDataLink(TDataSet* ADataSet) : FDataSet(ADataSet) {}
+  // The detail dataset.
+  TDataSet* DetailDataSet() const { return FDataSet; }
+  const String& FieldNames() const { return FFieldNames; }
+  void SetFieldNames(const String& Value);
+  // The master's fields named by FieldNames (empty while inactive).
+  const std::vector<TField*>& Fields() const { return FFields; }
+  TNotifyEvent OnMasterChange;
+  TNotifyEvent OnMasterDisable;
+
+protected:
+  void ActiveChanged() override;
+  void CheckBrowseMode() override;
+  void LayoutChanged() override;
+  void RecordChanged(TField* Field) override;
+
+private:
+  TDataSet* FDataSet;
+  String FFieldNames;
+  std::vector<TField*> FFields;
+};
+
 class TDataSource : public TComponent {
   ORV_CLASS(TDataSource, TComponent)
 public:

@@ -1,16 +1,23 @@
 #include "platform/data/fields.h"
 
+#include "platform/classes/filer.h"
+#include "platform/data/constraints.h"
 #include "platform/data/dataset.h"
+#include "platform/data/sqlvalues.h"
+#include "platform/rtl/textcodec.h"
 
 #include <algorithm>
 
 namespace orv {
 
 ORV_IMPLEMENT_PUBLISHED(TField, "DB",
+  ORV_PROPERTY(ConstraintErrorMessage, ConstraintErrorMessage, ConstraintErrorMessage),
+  ORV_PROPERTY(CustomConstraint, CustomConstraint, CustomConstraint),
   ORV_PROPERTY(DisplayLabel, DisplayLabel, SetDisplayLabel),
   ORV_PROPERTY(DisplayWidth, DisplayWidth, SetDisplayWidth),
   ORV_PROPERTY(FieldKind, FieldKind, SetFieldKind).Default(fkData),
   ORV_PROPERTY(FieldName, FieldName, SetFieldName),
+  ORV_PROPERTY(ImportedConstraint, ImportedConstraint, ImportedConstraint),
   ORV_PROPERTY(KeyFields, KeyFields, KeyFields),
   ORV_PROPERTY(LookupDataSet, LookupDataSet, SetLookupDataSet),
   ORV_PROPERTY(LookupKeyFields, LookupKeyFields, LookupKeyFields),
@@ -49,7 +56,24 @@ namespace {
 
 bool IsBcdType(TFieldType t) { return t == ftBCD || t == ftFMTBcd; }
 
+// Bytes read as text, as the platform reads them: UTF-8, else Windows-1252.
+String BytesToText(const Variant& v) { return DecodeText(VariantToBytes(v), teUTF8); }
+
 }  // namespace
+
+bool IsBinaryFieldType(TFieldType DataType) {
+  switch (DataType) {
+    case ftBytes:
+    case ftVarBytes:
+    case ftBlob:
+    case ftGraphic:
+    case ftTypedBinary:
+    case ftOraBlob:
+    case ftParadoxOle:
+    case ftDBaseOle: return true;
+    default: return false;
+  }
+}
 
 Variant ConvertToFieldType(const Variant& Value, TFieldType DataType) {
   if (VarIsClear(Value) || VarIsNull(Value)) return Variant::Null();
@@ -78,7 +102,10 @@ Variant ConvertToFieldType(const Variant& Value, TFieldType DataType) {
     case ftTimeStamp: return Variant::FromDate(Value.AsDate());
     case ftVariant:
     case ftUnknown: return Value;
-    default: return Variant(Value.AsString());
+    default:
+      if (IsBinaryFieldType(DataType))
+        return VarIsBytes(Value) ? Value : BytesToVariant(VariantToBytes(Value));
+      return Variant(VarIsBytes(Value) ? BytesToText(Value) : Value.AsString());
   }
 }
 
@@ -95,7 +122,8 @@ void TField::SetDataSet(TDataSet* Value) {
     FDataSet->Fields()->Remove(this);
   }
   if (Value) {
-    Value->CheckInactive();
+    // An opening dataset makes its default fields.
+    if (Value->State() != dsOpening) Value->CheckInactive();
     Value->Fields()->Add(this);
   }
   FDataSet = Value;
@@ -129,6 +157,7 @@ Variant TField::Value() const {
 void TField::SetValue(const Variant& V) {
   if (!FDataSet) throw EDatabaseError(QStringLiteral("Field '%1' has no dataset").arg(FFieldName));
   const Variant value = ConvertToFieldType(V, FDataType);
+  CheckFieldConstraint(CustomConstraint, ConstraintErrorMessage, value);
   if (!OnValidate) {
     FDataSet->SetFieldValue(this, value);
   } else {
@@ -162,7 +191,14 @@ bool TField::IsNull() const {
   return VarIsNull(v) || VarIsClear(v);
 }
 
-String TField::AsString() const { return VarToStr(Value()); }
+String TField::AsString() const {
+  const Variant v = Value();
+  return VarIsBytes(v) ? BytesToText(v) : VarToStr(v);
+}
+
+QByteArray TField::AsBytes() const { return VariantToBytes(Value()); }
+
+void TField::SetAsBytes(const QByteArray& V) { SetValue(BytesToVariant(V)); }
 
 void TField::SetAsString(const String& V) {
   // An empty text clears every field but a text one.
@@ -273,6 +309,17 @@ TField* TFields::FieldByNumber(int FieldNo) const {
   for (TField* field : FList)
     if (field->FieldNo() == FieldNo) return field;
   return nullptr;
+}
+
+TComponent* TField::GetParentComponent() const { return FDataSet; }
+
+void TField::SetParentComponent(TComponent* Value) {
+  if (auto* dataSet = Is<TDataSet>(Value)) SetDataSet(dataSet);
+}
+
+void TField::ReadState(TReader* Reader) {
+  if (auto* dataSet = Is<TDataSet>(Reader->Parent())) SetDataSet(dataSet);
+  TComponent::ReadState(Reader);
 }
 
 }  // namespace orv

@@ -8,6 +8,7 @@
 #include "platform/data/sqltimst.h"
 #include "platform/rtl/variant.h"
 
+#include <QByteArray>
 #include <vector>
 
 namespace orv {
@@ -43,9 +44,13 @@ using db::ftConnection; using db::ftParams; using db::ftStream; using db::ftTime
 using db::ftObject;
 ORV_ENUM(TFieldKind, fkData, fkCalculated, fkLookup, fkInternalCalc, fkAggregate)
 
+// Types whose values are bytes (Variant arrays of varByte), never text.
+bool IsBinaryFieldType(TFieldType DataType);
+
 // Converts a value to what a column of that type holds: Null and Empty stay Null; integers
 // keep 64 bits; BCD values travel as their exact decimal text. EConvertError or a Variant
 // error when the value does not fit the type.
+// Binary types keep bytes (a text gives its UTF-8 bytes); text types read bytes as text.
 Variant ConvertToFieldType(const Variant& Value, TFieldType DataType);
 
 class TField : public TComponent {
@@ -79,6 +84,10 @@ public:
   void SetRequired(bool Value) { FRequired = Value; }
   bool Visible() const { return FVisible; }
   void SetVisible(bool Value) { FVisible = Value; }
+  // An expression every new value must not make false (any name in it stands for the value);
+  // EDatabaseError with ConstraintErrorMessage (or "Record or field constraint failed.")
+  // when it does. ImportedConstraint is the server's, which the server enforces.
+  String CustomConstraint, ConstraintErrorMessage, ImportedConstraint;
 
   // Lookup fields: the value of LookupResultField in the LookupDataSet record whose
   // LookupKeyFields match this dataset's KeyFields.
@@ -86,6 +95,9 @@ public:
   void SetLookupDataSet(TDataSet* Value);
   String KeyFields, LookupKeyFields, LookupResultField;
   bool Lookup() const { return FFieldKind == fkLookup; }
+  bool Calculated() const {
+    return FFieldKind == fkCalculated || FFieldKind == fkInternalCalc;
+  }
 
   // The current record's value. EDatabaseError "Dataset not in edit or insert mode" when
   // written in another state, "Field '%s' cannot be modified" for a read-only field.
@@ -96,8 +108,12 @@ public:
   bool IsNull() const;
   void Clear() { SetValue(Variant::Null()); }
 
-  // Null reads as the empty text, 0 or False, as in the platform.
+  // Null reads as the empty text, 0 or False, as in the platform. Bytes read as text are
+  // taken as UTF-8 (Windows-1252 where they are not).
   String AsString() const;
+  // The value's bytes: a binary value unchanged, a text as UTF-8.
+  QByteArray AsBytes() const;
+  void SetAsBytes(const QByteArray& V);
   void SetAsString(const String& V);
   int32_t AsInteger() const;
   void SetAsInteger(int32_t V) { SetValue(Variant(V)); }
@@ -132,8 +148,14 @@ public:
     SetValue(Variant::FromDate(SQLTimeStampToDateTime(V)));
   }
 
+  // In form files a field is a child of its dataset: written inside it, joined to it on reading.
+  bool HasParent() const override { return FDataSet != nullptr; }
+  TComponent* GetParentComponent() const override;
+  void SetParentComponent(TComponent* Value) override;
+
 protected:
   void Notification(TComponent* AComponent, TOperation Operation) override;
+  void ReadState(TReader* Reader) override;
 
 private:
   friend class TDataSet;
@@ -146,6 +168,7 @@ private:
   TFieldType FDataType = ftUnknown;
   TFieldKind FFieldKind = fkData;
   int FFieldNo = 0;
+  int FCalcSlot = -1;  // index among the dataset's calculated values
   int FSize = 0;
   int FDisplayWidth = 0;
   bool FReadOnly = false;

@@ -17,6 +17,7 @@ ORV_IMPLEMENT_CLASS(TParams, "DB")
 namespace {
 
 TFieldType TypeOfValue(const Variant& V) {
+  if (VarIsArray(V)) return (VarType(V) & varTypeMask) == varByte ? ftBlob : ftUnknown;
   switch (VarType(V) & varTypeMask) {
     case varSmallint:
     case varShortInt:

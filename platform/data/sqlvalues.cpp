@@ -9,8 +9,40 @@
 
 namespace orv {
 
+Variant BytesToVariant(QByteArrayView Bytes) {
+  Variant result = VarArrayCreate({0, int(Bytes.size()) - 1}, varByte);
+  for (int i = 0; i < int(Bytes.size()); ++i) {
+    const int index[] = {i};
+    result.ElementRef(index) = Variant(static_cast<uint8_t>(Bytes[i]));
+  }
+  return result;
+}
+
+bool VarIsBytes(const Variant& Value) {
+  const Variant& v = const_cast<Variant&>(Value).Deref();
+  return VarType(v) == (varArray | varByte) && v.ArrayDimCount() == 1;
+}
+
+QByteArray VariantToBytes(const Variant& Value) {
+  const Variant& v = const_cast<Variant&>(Value).Deref();
+  if (VarIsNull(v) || VarIsClear(v)) return {};
+  if (!v.IsArray()) return VarToStr(v).toUtf8();
+  const std::span<const Variant> elements = v.ArrayElements();
+  QByteArray bytes(qsizetype(elements.size()), Qt::Uninitialized);
+  for (size_t i = 0; i < elements.size(); ++i)
+    bytes[qsizetype(i)] = static_cast<char>(elements[i].AsInteger());
+  return bytes;
+}
+
+bool SameStoredValue(const Variant& A, const Variant& B) {
+  if (VarType(A) != VarType(B)) return false;
+  if (A.IsArray()) return VariantToBytes(A) == VariantToBytes(B);
+  return VarCompareValue(A, B) == vrEqual;
+}
+
 QVariant VariantToSqlValue(const Variant& Value) {
   const Variant& v = const_cast<Variant&>(Value).Deref();
+  if (v.IsArray()) return QVariant(VariantToBytes(v));
   switch (VarType(v) & varTypeMask) {
     case varEmpty:
     case varNull: return QVariant();
@@ -51,6 +83,7 @@ Variant SqlValueToVariant(const QVariant& Value) {
     case QMetaType::QDateTime: return Variant::FromDate(QDateTimeToDateTime(Value.toDateTime()));
     case QMetaType::QDate:
       return Variant::FromDate(QDateTimeToDateTime(Value.toDate().startOfDay()));
+    case QMetaType::QByteArray: return BytesToVariant(Value.toByteArray());
     default: return Variant(Value.toString());
   }
 }

@@ -4,6 +4,7 @@
 
 #include "platform/rtl/variant.h"
 
+#include <QByteArray>
 #include <QVariant>
 #include <vector>
 
@@ -12,8 +13,18 @@ class QSqlQuery;
 
 namespace orv {
 
+// Byte arrays (Variant arrays of varByte) travel as QByteArray both ways, so binary values
+// keep every byte.
 QVariant VariantToSqlValue(const Variant& Value);
 Variant SqlValueToVariant(const QVariant& Value);
+
+// A Variant array of varByte, bounds 0 to size-1, and back. VariantToBytes takes a byte array,
+// or a text as its UTF-8 bytes.
+Variant BytesToVariant(QByteArrayView Bytes);
+QByteArray VariantToBytes(const Variant& Value);
+bool VarIsBytes(const Variant& Value);
+// Whether a stored value is unchanged: same type and value, byte arrays byte for byte.
+bool SameStoredValue(const Variant& A, const Variant& B);
 
 // EADOError with the database's own text of the error (Qt's when the database gave none).
 [[noreturn]] void RaiseSqlError(const QSqlError& Error);

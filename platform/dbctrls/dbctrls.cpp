@@ -2,7 +2,11 @@
 
 #include "platform/data/fields.h"
 #include "platform/dbctrls/dbgrids.h"
+#include "platform/dbctrls/dbctrls_internal.h"
+#include "platform/dbctrls/dbimage.h"
+#include "platform/dbctrls/dblookup.h"
 #include "platform/dbctrls/dbnavigator.h"
+#include "platform/gui/actions.h"
 
 #include <QScopedValueRollback>
 #include <QStringList>
@@ -156,8 +160,6 @@ void TFieldDataLink::SetEditing(bool Value) {
 
 // ---- The controls' common part ---------------------------------------------------------------
 
-namespace {
-
 std::unique_ptr<TFieldDataLink> NewLink(TComponent* Control, TNotifyEvent OnDataChange) {
   auto link = std::make_unique<TFieldDataLink>();
   link->SetControl(Control);
@@ -165,19 +167,14 @@ std::unique_ptr<TFieldDataLink> NewLink(TComponent* Control, TNotifyEvent OnData
   return link;
 }
 
-// The text a control shows without a field: its name while designing, else nothing.
 String NoFieldText(const TComponent* Control) {
   return Control->ComponentState().Contains(csDesigning) ? Control->Name() : String();
 }
 
-// Puts the dataset in edit mode for text already typed: the record's change that follows
-// must not show the field's old text over it.
 bool StartEdit(TFieldDataLink& Link, bool& KeepText) {
   const QScopedValueRollback<bool> guard(KeepText, true);
   return Link.Edit();
 }
-
-}  // namespace
 
 void AttachDataSource(TComponent* Owner, TDataLink& Link, TDataSource* Source) {
   if (TDataSource* old = Link.DataSource()) old->RemoveFreeNotification(Owner);
@@ -191,16 +188,13 @@ bool ReleaseDataSource(TDataLink& Link, TComponent* AComponent, TOperation Opera
   return true;
 }
 
-#define ORV_IMPLEMENT_DB_SOURCE(Class)                                                         \
-  void Class::SetDataSource(TDataSource* Value) { AttachDataSource(this, *FDataLink, Value); }
-
-#define ORV_IMPLEMENT_DB_CONTROL(Class, Base)                                                  \
-  ORV_IMPLEMENT_DB_SOURCE(Class)                                                               \
-  void Class::Notification(TComponent* AComponent, TOperation Operation) {                     \
-    Base::Notification(AComponent, Operation);                                                 \
-    if (FDataLink) ReleaseDataSource(*FDataLink, AComponent, Operation);                       \
-  }                                                                                            \
-  Class::~Class() { FDataLink.reset(); }
+bool DataLinkAction(TDataLink& Link, TBasicAction* Action, bool Execute) {
+  TDataSource* source = Link.DataSource();
+  if (!Action || !source || !Action->HandlesTarget(source)) return false;
+  if (Execute) Action->ExecuteTarget(source);
+  else Action->UpdateTarget(source);
+  return true;
+}
 
 ORV_IMPLEMENT_DB_CONTROL(TDBEdit, TCustomEdit)
 ORV_IMPLEMENT_DB_CONTROL(TDBText, TCustomLabel)
@@ -635,13 +629,47 @@ void TDBLookupComboBox::Select() {
 
 void TDBLookupComboBox::UpdateData(TObject*) { FDataLink->Field()->SetValue(FKeyValue); }
 
+void TDBLookupComboBox::DropDown() { TCustomComboBox::DropDown(); }
+
+void TDBLookupComboBox::CloseUp(bool Accept) {
+  if (DroppedDown()) SetDroppedDown(false);
+  if (!Accept) DataChange(this);
+  TCustomComboBox::CloseUp();
+}
+
+bool OkToChangeFieldAlignment(TField* AField, TAlignment Alignment) {
+  (void)Alignment;
+  if (!AField) return true;
+  const TFieldType type = AField->DataType();
+  return type < ftSmallint || type > ftDateTime;
+}
+
+bool DBUseRightToLeftAlignment(TControl* AControl, TField* AField) {
+  if (!AControl || !AControl->UseRightToLeftAlignment()) return false;
+  return OkToChangeFieldAlignment(AField, taLeftJustify);
+}
+
+// ---- TPaintControl ---------------------------------------------------------------------------
+
+ORV_IMPLEMENT_CLASS(TPaintControl, "DBCtrls")
+
+TPaintControl::TPaintControl(TWinControl* AOwner, const String& ClassName)
+    : FOwner(AOwner), FClassName(ClassName) {}
+
+HWND TPaintControl::Handle() {
+  if (!FHandle && FOwner) FHandle = FOwner->Handle();
+  return FHandle;
+}
+
 void RegisterDBControls() {
   RegisterClasses({TDataSource::StaticClass(), TDBEdit::StaticClass(), TDBText::StaticClass(),
                    TDBCheckBox::StaticClass(), TDBMemo::StaticClass(),
                    TDBComboBox::StaticClass(), TDBListBox::StaticClass(),
                    TDBRadioGroup::StaticClass(),
                    TDBLookupComboBox::StaticClass(), TDBGrid::StaticClass(),
-                   TDBNavigator::StaticClass()});
+                   TDBNavigator::StaticClass(), TDBImage::StaticClass(),
+                   TDBRichEdit::StaticClass(), TDBLookupListBox::StaticClass(),
+                   TColumn::StaticClass()});
 }
 
 }  // namespace orv

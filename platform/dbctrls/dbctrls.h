@@ -12,6 +12,7 @@
 
 namespace orv {
 
+class TBasicAction;
 class TField;
 
 // The link between one control and one field of a data source.
@@ -63,7 +64,12 @@ void AttachDataSource(TComponent* Owner, TDataLink& Link, TDataSource* Source);
 // From Owner's Notification: detaches Link from a source being freed; True when it did.
 bool ReleaseDataSource(TDataLink& Link, TComponent* AComponent, TOperation Operation);
 
-// What every data-aware control has: its link, a data source and a field name.
+// Runs (Execute) or updates an action aimed at Link's data source; False when the action does
+// not handle that source.
+bool DataLinkAction(TDataLink& Link, TBasicAction* Action, bool Execute);
+
+// What every data-aware control has: its link, a data source and a field name, and actions
+// aimed at its data source.
 #define ORV_DB_CONTROL_MEMBERS                                                                \
 public:                                                                                       \
   TDataSource* DataSource() const { return FDataLink->DataSource(); }                         \
@@ -72,6 +78,8 @@ public:                                                                         
   void SetDataField(const String& Value) { FDataLink->SetFieldName(Value); }                  \
   TField* Field() const { return FDataLink->Field(); }                                        \
   TFieldDataLink* DataLink() const { return FDataLink.get(); }                                \
+  virtual bool ExecuteAction(TBasicAction* Action);                                           \
+  virtual bool UpdateAction(TBasicAction* Action);                                            \
                                                                                               \
 protected:                                                                                    \
   void Notification(TComponent* AComponent, TOperation Operation) override;                   \
@@ -273,6 +281,10 @@ public:
   // The key of the chosen record (Null when none); setting it chooses the record with it.
   const Variant& KeyValue() const { return FKeyValue; }
   void SetKeyValue(const Variant& Value);
+  // Closes the drop-down list; without Accept the field's key shows again.
+  void CloseUp(bool Accept);
+  void DropDown() override;
+  bool ListVisible() { return DroppedDown(); }
 
 protected:
   void Select() override;
@@ -290,6 +302,32 @@ private:
   Variant FKeyValue;
   bool FShowing = false;
 };
+
+// A window of a given window class made for a control (the platform's stand-in for a
+// native child window that a data control paints into); its handle is its owner's.
+class TPaintControl : public TObject {
+  ORV_CLASS(TPaintControl, TObject)
+public:
+  TPaintControl(TWinControl* AOwner, const String& ClassName);
+  const String& WindowClassName() const { return FClassName; }
+  bool Ctl3DButton() const { return FCtl3DButton; }
+  void SetCtl3DButton(bool Value) { FCtl3DButton = Value; }
+  // The owner's window handle, made when first asked for; 0 without an owner.
+  HWND Handle();
+  void DestroyHandle() { FHandle = 0; }
+
+private:
+  TWinControl* FOwner;
+  String FClassName;
+  HWND FHandle = 0;
+  bool FCtl3DButton = false;
+};
+
+// Whether a control may mirror the alignment of a field's text for right-to-left reading:
+// numbers, dates and times keep theirs.
+bool OkToChangeFieldAlignment(TField* AField, TAlignment Alignment);
+// Whether a control bound to AField shows it aligned for right-to-left reading.
+bool DBUseRightToLeftAlignment(TControl* AControl, TField* AField);
 
 // Registers the data-aware controls, the grid, the navigator and TDataSource for form files.
 void RegisterDBControls();

@@ -6,10 +6,16 @@
 
 #include <QScopedValueRollback>
 
+#include <algorithm>
+
 namespace orv {
 
+ORV_IMPLEMENT_EVENT(TDBGridClickEvent, "Column")
 ORV_IMPLEMENT_CLASS(TGridDataLink, "DBGrids")
+ORV_IMPLEMENT_CLASS(TBookmarkList, "DBGrids")
+ORV_IMPLEMENT_CLASS(TCustomDBGrid, "DBGrids")
 ORV_IMPLEMENT_PUBLISHED(TDBGrid, "DBGrids",
+  ORV_PROPERTY(Columns, Columns, SetColumns).StoredBy<&TCustomDBGrid::IsColumnsStored>(),
   ORV_PROPERTY(Align, Align, SetAlign).Default(alNone),
   ORV_PROPERTY(Anchors, Anchors, SetAnchors).StoredBy<&TControl::IsAnchorsStored>(),
   ORV_PROPERTY(BorderStyle, BorderStyle, SetBorderStyle).Default(bsSingle),
@@ -19,76 +25,246 @@ ORV_IMPLEMENT_PUBLISHED(TDBGrid, "DBGrids",
   ORV_PROPERTY(Enabled, Enabled, SetEnabled).Default(true),
   ORV_PROPERTY(FixedColor, FixedColor, SetFixedColor).Default(clBtnFace),
   ORV_PROPERTY(Font, Font, SetFont).StoredBy<&TControl::IsFontStored>(),
-  ORV_PROPERTY(Options, Options, SetOptions),
+  ORV_PROPERTY(Options, DBOptions, SetDBOptions),
   ORV_PROPERTY(ReadOnly, ReadOnly, SetReadOnly).Default(false),
   ORV_PROPERTY(TabOrder, TabOrder, SetTabOrder).Default(-1),
+  ORV_PROPERTY(TitleFont, TitleFont, SetTitleFont),
   ORV_PROPERTY(Visible, Visible, SetVisible).Default(true),
-  ORV_PROPERTY(OnDrawCell, OnDrawCell, OnDrawCell))
+  ORV_PROPERTY(OnCellClick, OnCellClick, OnCellClick),
+  ORV_PROPERTY(OnColEnter, OnColEnter, OnColEnter),
+  ORV_PROPERTY(OnColExit, OnColExit, OnColExit),
+  ORV_PROPERTY(OnDrawCell, OnDrawCell, OnDrawCell),
+  ORV_PROPERTY(OnTitleClick, OnTitleClick, OnTitleClick))
+
+// ---- TGridDataLink ---------------------------------------------------------------------------
 
 void TGridDataLink::ActiveChanged() { FGrid->LinkChanged(); }
 void TGridDataLink::DataSetChanged() { FGrid->LinkChanged(); }
 void TGridDataLink::EditingChanged() { FGrid->LinkChanged(); }
-void TGridDataLink::RecordChanged(TField*) { FGrid->Invalidate(); }
+void TGridDataLink::RecordChanged(TField*) {
+  FModified = false;
+  FGrid->Invalidate();
+}
+
+TField* TGridDataLink::Fields(int Index) const {
+  if (Index < 0 || Index >= FieldCount()) return nullptr;
+  return FFieldMap[size_t(Index)];
+}
+
+bool TGridDataLink::AddMapping(const String& FieldName) {
+  TField* field = Active() ? DataSet()->FindField(FieldName) : nullptr;
+  if (!field && !FSparseMap) return false;
+  FFieldMap.push_back(field);
+  return true;
+}
+
+bool TGridDataLink::DefaultFields() const {
+  return FGrid->Columns()->State() == dbgrids::csDefault;
+}
+
+void TGridDataLink::Reset() {
+  FModified = false;
+  FGrid->Invalidate();
+}
+
+// ---- TBookmarkList ---------------------------------------------------------------------------
+
+namespace {
+
+int CurrentRecNo(TCustomDBGrid* Grid) {
+  TDataLink* link = Grid->DataLink();
+  return link->Active() ? link->DataSet()->RecNo() : -1;
+}
+
+}  // namespace
+
+void TBookmarkList::Clear() {
+  if (FRecords.empty()) return;
+  FRecords.clear();
+  FGrid->Invalidate();
+}
+
+bool TBookmarkList::IsRowSelected(int RecNo) const {
+  return std::binary_search(FRecords.begin(), FRecords.end(), RecNo);
+}
+
+bool TBookmarkList::CurrentRowSelected() const { return IsRowSelected(CurrentRecNo(FGrid)); }
+
+void TBookmarkList::SetCurrentRowSelected(bool Value) {
+  const int recNo = CurrentRecNo(FGrid);
+  if (recNo < 1) return;
+  const auto at = std::lower_bound(FRecords.begin(), FRecords.end(), recNo);
+  const bool present = at != FRecords.end() && *at == recNo;
+  if (Value && !present) FRecords.insert(at, recNo);
+  else if (!Value && present) FRecords.erase(at);
+  else return;
+  FGrid->Invalidate();
+}
+
+void TBookmarkList::Delete() {
+  TDataLink* link = FGrid->DataLink();
+  if (!link->Active()) return;
+  TDataSet* data = link->DataSet();
+  data->DisableControls();
+  try {
+    // The last first: earlier record numbers stay where they were.
+    while (!FRecords.empty()) {
+      const int recNo = FRecords.back();
+      FRecords.pop_back();
+      if (recNo > data->RecordCount()) continue;
+      data->SetRecNo(recNo);
+      data->Delete();
+    }
+  } catch (...) {
+    data->EnableControls();
+    throw;
+  }
+  data->EnableControls();
+}
+
+bool TBookmarkList::Refresh() {
+  TDataLink* link = FGrid->DataLink();
+  const int count = link->Active() ? link->DataSet()->RecordCount() : 0;
+  const size_t before = FRecords.size();
+  std::erase_if(FRecords, [count](int recNo) { return recNo > count; });
+  if (FRecords.size() == before) return false;
+  FGrid->Invalidate();
+  return true;
+}
+
+// ---- TCustomDBGrid --------------------------------------------------------------------------
 
 namespace {
 
 constexpr int kIndicatorWidth = 14;
 
+const TDBGridOptions kDefaultDBOptions{dgEditing, dgTitles, dgIndicator, dgColumnResize,
+                                       dgColLines, dgRowLines, dgTabs, dgConfirmDelete,
+                                       dgCancelOnExit, dgTitleClick, dgTitleHotTrack};
+
 }  // namespace
 
-TDBGrid::TDBGrid(TComponent* AOwner)
-    : TDrawGrid(AOwner), FDataLink(std::make_unique<TGridDataLink>(this)) {
-  SetOptions(Options() + TGridOptions{goEditing, goColSizing, goTabs});
+TCustomDBGrid::TCustomDBGrid(TComponent* AOwner)
+    : TDrawGrid(AOwner), FDataLink(std::make_unique<TGridDataLink>(this)),
+      FSelectedRows(std::make_unique<TBookmarkList>(this)),
+      FColumns(new TDBGridColumns(this, TColumn::StaticClass())), FTitleFont(new TFont) {
+  FTitleFont->Assign(Font());
+  SetDBOptions(kDefaultDBOptions);
   LinkChanged();
 }
 
-TDBGrid::~TDBGrid() { FDataLink.reset(); }
+TCustomDBGrid::~TCustomDBGrid() {
+  FDataLink.reset();
+  delete FColumns;
+  FColumns = nullptr;
+  delete FTitleFont;
+}
 
-void TDBGrid::SetDataSource(TDataSource* Value) {
+// The grid options that stand for the data grid's own.
+void TCustomDBGrid::SetDBOptions(TDBGridOptions Value) {
+  FDBOptions = Value;
+  TGridOptions grid = Options() - TGridOptions{goEditing, goColSizing, goVertLine,
+                                                goFixedVertLine, goHorzLine, goFixedHorzLine,
+                                                goTabs, goRowSelect, goAlwaysShowEditor,
+                                                goDrawFocusSelected};
+  if (Value.Contains(dgEditing)) grid.Include(goEditing);
+  if (Value.Contains(dgColumnResize)) grid.Include(goColSizing);
+  if (Value.Contains(dgColLines)) grid += TGridOptions{goVertLine, goFixedVertLine};
+  if (Value.Contains(dgRowLines)) grid += TGridOptions{goHorzLine, goFixedHorzLine};
+  if (Value.Contains(dgTabs)) grid.Include(goTabs);
+  if (Value.Contains(dgRowSelect)) grid.Include(goRowSelect);
+  if (Value.Contains(dgAlwaysShowEditor)) grid.Include(goAlwaysShowEditor);
+  if (Value.Contains(dgAlwaysShowSelection)) grid.Include(goDrawFocusSelected);
+  SetOptions(grid);
+  LinkChanged();
+}
+
+bool TCustomDBGrid::ExecuteAction(TBasicAction* Action) {
+  return DataLinkAction(*FDataLink, Action, true);
+}
+
+bool TCustomDBGrid::UpdateAction(TBasicAction* Action) {
+  return DataLinkAction(*FDataLink, Action, false);
+}
+
+void TCustomDBGrid::SetDataSource(TDataSource* Value) {
   AttachDataSource(this, *FDataLink, Value);
   LinkChanged();
 }
 
-void TDBGrid::Notification(TComponent* AComponent, TOperation Operation) {
+void TCustomDBGrid::Notification(TComponent* AComponent, TOperation Operation) {
   TDrawGrid::Notification(AComponent, Operation);
   if (FDataLink && ReleaseDataSource(*FDataLink, AComponent, Operation)) LinkChanged();
 }
 
-int TDBGrid::FieldCount() const {
-  if (!FDataLink->Active()) return 0;
-  int count = 0;
-  TFields* fields = FDataLink->DataSet()->Fields();
-  for (int i = 0; i < fields->Count(); ++i) count += fields->Fields(i)->Visible() ? 1 : 0;
-  return count;
+int TCustomDBGrid::FieldCount() const { return FDataLink->FieldCount(); }
+
+TField* TCustomDBGrid::Fields(int Index) const { return FDataLink->Fields(Index); }
+
+TField* TCustomDBGrid::SelectedField() const { return Fields(SelectedIndex()); }
+
+void TCustomDBGrid::SetSelectedIndex(int Value) {
+  if (Value < 0 || Value >= ColCount() - 1) return;
+  if (OnColExit) OnColExit(this);
+  SetCol(Value + 1);
+  if (OnColEnter) OnColEnter(this);
 }
 
-TField* TDBGrid::Fields(int Index) const {
-  if (!FDataLink->Active() || Index < 0) return nullptr;
-  TFields* fields = FDataLink->DataSet()->Fields();
-  for (int i = 0; i < fields->Count(); ++i) {
-    if (!fields->Fields(i)->Visible()) continue;
-    if (Index-- == 0) return fields->Fields(i);
+void TCustomDBGrid::SetSelectedField(TField* Value) {
+  for (int i = 0; i < FieldCount(); ++i)
+    if (Fields(i) == Value) SetSelectedIndex(i);
+}
+
+TColumn* TCustomDBGrid::VisibleColumn(int Index) const {
+  if (!FColumns || Index < 0) return nullptr;
+  for (int i = 0; i < FColumns->Count(); ++i) {
+    TColumn* column = FColumns->Items(i);
+    if (!column->Showing()) continue;
+    if (Index-- == 0) return column;
   }
   return nullptr;
 }
 
-TField* TDBGrid::SelectedField() const { return Fields(Col() - 1); }
+void TCustomDBGrid::ColumnsChanged() {
+  if (!FLayingOut) Layout(false);
+}
 
-void TDBGrid::LinkChanged() {
-  const bool active = FDataLink && FDataLink->Active();
+void TCustomDBGrid::LinkChanged() { Layout(true); }
+
+// The columns follow the fields while in the default state (a change of the columns themselves
+// leaves them be); the field map follows the columns.
+void TCustomDBGrid::Layout(bool AFollowFields) {
+  if (!FDataLink || !FColumns) return;
+  const QScopedValueRollback<bool> layout(FLayingOut, true);
+  const bool active = FDataLink->Active();
   TDataSet* data = active ? FDataLink->DataSet() : nullptr;
+  if (AFollowFields && FColumns->State() == dbgrids::csDefault) FColumns->MakeDefaultColumns();
+  FDataLink->ClearMapping();
+  std::vector<int> widths;
+  for (int i = 0; i < FColumns->Count(); ++i) {
+    TColumn* column = FColumns->Items(i);
+    if (!column->Showing()) continue;
+    FDataLink->MapColumn(column->Field());
+    widths.push_back(column->Width());
+  }
+  const int shown = int(widths.size());
   {
     const QScopedValueRollback<bool> guard(FSyncing, true);
     // A grid keeps one scrolling row and column even when there is nothing to show.
-    SetColCount(std::max(2, FieldCount() + 1));
+    SetColCount(std::max(2, shown + 1));
     SetRowCount(std::max(2, (data ? data->DisplayRowCount() : 0) + 1));
-    SetColWidths(0, kIndicatorWidth);
+    SetColWidths(0, FDBOptions.Contains(dgIndicator) ? kIndicatorWidth : 0);
+    SetRowHeights(0, FDBOptions.Contains(dgTitles) ? DefaultRowHeight() : 0);
+    // Widths a user dragged stay until the columns' own widths change.
+    if (widths != FColumnWidths)
+      for (int i = 0; i < shown; ++i) SetColWidths(i + 1, widths[size_t(i)]);
+    FColumnWidths = std::move(widths);
     if (data && data->DisplayCurrentRow() >= 0) SetRow(data->DisplayCurrentRow() + 1);
   }
   Invalidate();
 }
 
-String TDBGrid::CellText(int ACol, int ARow) const {
+String TCustomDBGrid::CellText(int ACol, int ARow) const {
   TField* field = Fields(ACol - 1);
   if (!field || ARow < 1) return {};
   TDataSet* data = FDataLink->DataSet();
@@ -97,31 +273,104 @@ String TDBGrid::CellText(int ACol, int ARow) const {
   return field->DisplayText();
 }
 
+namespace {
+
+// Text placed in a cell by its alignment, two pixels in from the edges.
+void AlignedText(TCanvas* Canvas, const TRect& Rect, TAlignment Alignment, const String& Text) {
+  int x = Rect.Left + 2;
+  if (Alignment == taRightJustify) x = Rect.Right - 2 - Canvas->TextWidth(Text);
+  else if (Alignment == taCenter) x = (Rect.Left + Rect.Right - Canvas->TextWidth(Text)) / 2;
+  Canvas->TextRect(Rect, x, Rect.Top + 2, Text);
+}
+
+}  // namespace
+
+void TCustomDBGrid::DrawDataCell(const TRect& Rect, TColumn* Column, TField* Field,
+                           TGridDrawState State) {
+  TCanvas* c = Canvas();
+  if (!State.Contains(gdSelected) || !State.Contains(gdFocused)) {
+    c->Font()->Assign(Column ? Column->Font() : Font());
+    c->Brush()->SetColor(Column ? Column->Color() : Color());
+    c->FillRect(Rect);
+  }
+  c->Brush()->SetStyle(bsClear);
+  const TAlignment alignment = Column ? Column->Alignment() : taLeftJustify;
+  AlignedText(c, Rect, alignment, Field ? Field->DisplayText() : String());
+}
+
+void TCustomDBGrid::DefaultDrawDataCell(const TRect& Rect, TField* Field, TGridDrawState State) {
+  TColumn* column = nullptr;
+  for (int i = 0; i < FieldCount() && !column; ++i)
+    if (Fields(i) == Field) column = VisibleColumn(i);
+  DrawDataCell(Rect, column, Field, State);
+}
+
+void TCustomDBGrid::DefaultDrawColumnCell(const TRect& Rect, int DataCol, TColumn* Column,
+                                    TGridDrawState State) {
+  (void)DataCol;
+  DrawDataCell(Rect, Column, Column ? Column->Field() : nullptr, State);
+}
+
 // Titles in the fixed row; the indicator shows the current record and its state.
-void TDBGrid::DrawCell(int ACol, int ARow, const TRect& ARect, TGridDrawState AState) {
+void TCustomDBGrid::DrawCell(int ACol, int ARow, const TRect& ARect, TGridDrawState AState) {
   if (DefaultDrawing() && FDataLink->Active()) {
     TCanvas* c = Canvas();
-    c->Brush()->SetStyle(bsClear);
     TDataSet* data = FDataLink->DataSet();
+    TColumn* column = VisibleColumn(ACol - 1);
     if (ARow == 0) {
-      if (TField* field = Fields(ACol - 1))
-        c->TextRect(ARect, ARect.Left + 2, ARect.Top + 2, field->DisplayLabel());
+      if (column) {
+        // Only a colour of its own covers the fixed cell's usual look.
+        if (column->AssignedValues().Contains(cvTitleColor)) {
+          c->Brush()->SetStyle(bsSolid);
+          c->Brush()->SetColor(column->Title()->Color());
+          c->FillRect(ARect);
+        }
+        c->Font()->Assign(column->Title()->Font());
+        c->Brush()->SetStyle(bsClear);
+        AlignedText(c, ARect, column->Title()->Alignment(), column->Title()->Caption());
+      }
     } else if (ACol == 0) {
+      c->Brush()->SetStyle(bsClear);
       if (ARow - 1 == data->DisplayCurrentRow()) {
         const String mark = data->State() == dsInsert ? QStringLiteral("*")
                             : data->State() == dsEdit ? QStringLiteral("I")
                                                       : QStringLiteral("\u25B6");
         c->TextRect(ARect, ARect.Left + 2, ARect.Top + 2, mark);
       }
-    } else {
-      c->TextRect(ARect, ARect.Left + 2, ARect.Top + 2, CellText(ACol, ARow));
+    } else if (ARow - 1 < data->DisplayRowCount()) {
+      const TDataSet::TDisplayRowScope row(data, ARow - 1);
+      DrawDataCell(ARect, column, Fields(ACol - 1), AState);
     }
   }
   TDrawGrid::DrawCell(ACol, ARow, ARect, AState);
 }
 
+// A click on a title or a data cell tells the column.
+void TCustomDBGrid::MouseDown(TMouseButton Button, TShiftState Shift, int X, int Y) {
+  TDrawGrid::MouseDown(Button, Shift, X, Y);
+  if (Button != mbLeft) return;
+  const TGridCoord cell = MouseCoord(X, Y);
+  TColumn* column = VisibleColumn(cell.X - 1);
+  if (!column) return;
+  if (cell.Y == 0) {
+    if (FDBOptions.Contains(dgTitleClick) && OnTitleClick) OnTitleClick(column);
+  } else if (cell.Y > 0) {
+    if (FDBOptions.Contains(dgMultiSelect) && Shift.Contains(ssCtrl))
+      FSelectedRows->SetCurrentRowSelected(!FSelectedRows->CurrentRowSelected());
+    if (OnCellClick) OnCellClick(column);
+  }
+}
+
+void TCustomDBGrid::ShowPopupEditor(TColumn* Column, int X, int Y) {
+  (void)X;
+  (void)Y;
+  for (int i = 0; i < FieldCount(); ++i)
+    if (VisibleColumn(i) == Column) SetSelectedIndex(i);
+  if (Options().Contains(goEditing) && !FReadOnly) SetEditorMode(true);
+}
+
 // Choosing a row moves the dataset there (storing an edited record first).
-bool TDBGrid::SelectCell(int ACol, int ARow) {
+bool TCustomDBGrid::SelectCell(int ACol, int ARow) {
   if (!TDrawGrid::SelectCell(ACol, ARow)) return false;
   if (FSyncing || !FDataLink->Active()) return true;
   TDataSet* data = FDataLink->DataSet();
@@ -136,7 +385,7 @@ bool TDBGrid::SelectCell(int ACol, int ARow) {
   return true;
 }
 
-String TDBGrid::GetEditText(int ACol, int ARow) {
+String TCustomDBGrid::GetEditText(int ACol, int ARow) {
   TField* field = Fields(ACol - 1);
   String value = field ? field->Text() : String();
   (void)ARow;  // the editor is always on the current record
@@ -145,9 +394,14 @@ String TDBGrid::GetEditText(int ACol, int ARow) {
 }
 
 // An edited cell puts the dataset in edit mode and writes its field; Post stores it.
-void TDBGrid::SetEditText(int ACol, int ARow, const String& Value) {
+void TCustomDBGrid::SetEditText(int ACol, int ARow, const String& Value) {
   TField* field = Fields(ACol - 1);
-  if (field && !FReadOnly && FDataLink->Edit()) field->SetText(Value);
+  TColumn* column = VisibleColumn(ACol - 1);
+  const bool readOnly = FReadOnly || (column && column->ReadOnly());
+  if (field && !readOnly && FDataLink->Edit()) {
+    FDataLink->Modified();
+    field->SetText(Value);
+  }
   TDrawGrid::SetEditText(ACol, ARow, Value);
 }
 

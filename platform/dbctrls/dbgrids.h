@@ -4,20 +4,52 @@
 // current cell follows the dataset's cursor both ways; an edited cell writes its field.
 
 #include "platform/data/datasource.h"
+#include "platform/dbctrls/dbgrid_columns.h"
 #include "platform/gui/grids.h"
 
+#include <climits>
 #include <memory>
+#include <vector>
 
 namespace orv {
 
-class TDBGrid;
+class TBasicAction;
+class TCustomDBGrid;
 class TField;
+
+ORV_ENUM(TDBGridOption, dgEditing, dgAlwaysShowEditor, dgTitles, dgIndicator, dgColumnResize,
+         dgColLines, dgRowLines, dgTabs, dgRowSelect, dgAlwaysShowSelection, dgConfirmDelete,
+         dgCancelOnExit, dgMultiSelect, dgTitleClick, dgTitleHotTrack)
+using TDBGridOptions = TSet<TDBGridOption>;
+ORV_SET_TYPEINFO(TDBGridOptions, TDBGridOption)
+ORV_EVENT(TDBGridClickEvent, void(TColumn* Column))
 
 // The grid's link: every change of the dataset redraws and resizes the grid.
 class TGridDataLink : public TDataLink {
   ORV_CLASS(TGridDataLink, TDataLink)
 public:
-  explicit TGridDataLink(TDBGrid* AGrid) : FGrid(AGrid) {}
+  explicit TGridDataLink(TCustomDBGrid* AGrid) : FGrid(AGrid) {}
+
+  TCustomDBGrid* Grid() const { return FGrid; }
+  // The fields the grid shows, in column order (nil for a column whose field is missing);
+  // with SparseMap such columns are kept, else left out.
+  int FieldCount() const { return int(FFieldMap.size()); }
+  TField* Fields(int Index) const;
+  // Adds the named field to the map; False when the dataset has no such field (and the map
+  // is not sparse).
+  bool AddMapping(const String& FieldName);
+  void ClearMapping() { FFieldMap.clear(); }
+  // The grid's column map: one entry per shown column, nil where the field is missing.
+  void MapColumn(TField* Field) { FFieldMap.push_back(Field); }
+  // Whether the grid made its columns from the dataset's fields.
+  bool DefaultFields() const;
+  bool SparseMap() const { return FSparseMap; }
+  void SetSparseMap(bool Value) { FSparseMap = Value; }
+  // The grid's edited cell differs from its field.
+  void Modified() { FModified = true; }
+  // The edited cell shows its field again.
+  void Reset();
+  bool IsModified() const { return FModified; }
 
 protected:
   void ActiveChanged() override;
@@ -26,14 +58,71 @@ protected:
   void RecordChanged(TField* Field) override;
 
 private:
-  TDBGrid* FGrid;
+  TCustomDBGrid* FGrid;
+  std::vector<TField*> FFieldMap;
+  bool FSparseMap = false;
+  bool FModified = false;
 };
 
-class TDBGrid : public TDrawGrid {
-  ORV_CLASS(TDBGrid, TDrawGrid)
+// Rows a user marked in a multi-select grid, held by their record numbers.
+class TBookmarkList : public TObject {
+  ORV_CLASS(TBookmarkList, TObject)
 public:
-  explicit TDBGrid(TComponent* AOwner);
-  ~TDBGrid() override;
+  explicit TBookmarkList(TCustomDBGrid* AGrid) : FGrid(AGrid) {}
+  int Count() const { return int(FRecords.size()); }
+  void Clear();
+  // Deletes the marked records from the dataset, the last first.
+  void Delete();
+  // Forgets marks of records that are gone; True when any was forgotten.
+  bool Refresh();
+  bool CurrentRowSelected() const;
+  void SetCurrentRowSelected(bool Value);
+  bool IsRowSelected(int RecNo) const;
+
+private:
+  TCustomDBGrid* FGrid;
+  std::vector<int> FRecords;  // ascending
+};
+
+// The data grid's behaviour; TDBGrid publishes it.
+class TCustomDBGrid : public TDrawGrid {
+  ORV_CLASS(TCustomDBGrid, TDrawGrid)
+public:
+  explicit TCustomDBGrid(TComponent* AOwner);
+  ~TCustomDBGrid() override;
+  // Action targets: a data-set action works on the grid's data source.
+  virtual bool ExecuteAction(TBasicAction* Action);
+  virtual bool UpdateAction(TBasicAction* Action);
+  // Scripts hand messages to the grid's default handling.
+  using TDrawGrid::DefaultHandler;
+
+  TDBGridColumns* Columns() const { return FColumns; }
+  void SetColumns(TDBGridColumns* Value) { FColumns->Assign(Value); }
+  bool IsColumnsStored() const { return FColumns->State() == dbgrids::csCustomized; }
+  TFont* TitleFont() const { return FTitleFont; }
+  void SetTitleFont(TFont* Value) { FTitleFont->Assign(Value); }
+  TDBGridOptions DBOptions() const { return FDBOptions; }
+  void SetDBOptions(TDBGridOptions Value);
+  TBookmarkList* SelectedRows() const { return FSelectedRows.get(); }
+  // The current column among the data columns (0 the first).
+  int SelectedIndex() const { return Col() - 1; }
+  void SetSelectedIndex(int Value);
+  void SetSelectedField(TField* Value);
+  bool ValidFieldIndex(int FieldIndex) const { return Fields(FieldIndex) != nullptr; }
+  // The column and (when given) the point where its pick list opens; here it shows the
+  // cell's editor for the column.
+  void ShowPopupEditor(TColumn* Column, int X = INT_MIN, int Y = INT_MIN);
+  // The default look of a data cell, for OnDrawDataCell and OnDrawColumnCell handlers.
+  void DefaultDrawDataCell(const TRect& Rect, TField* Field, TGridDrawState State);
+  void DefaultDrawColumnCell(const TRect& Rect, int DataCol, TColumn* Column,
+                             TGridDrawState State);
+  // The columns changed: the grid takes its size and titles anew.
+  void ColumnsChanged();
+  // The column of a data column index (0 the first), or nil.
+  TColumn* VisibleColumn(int Index) const;
+
+  TDBGridClickEvent OnCellClick, OnTitleClick;
+  TNotifyEvent OnColEnter, OnColExit;
 
   TDataSource* DataSource() const { return FDataLink->DataSource(); }
   void SetDataSource(TDataSource* Value);
@@ -56,11 +145,26 @@ protected:
   String GetEditText(int ACol, int ARow) override;
   void SetEditText(int ACol, int ARow, const String& Value) override;
   void Notification(TComponent* AComponent, TOperation Operation) override;
+  void MouseDown(TMouseButton Button, TShiftState Shift, int X, int Y) override;
 
 private:
+  void Layout(bool AFollowFields);
+  void DrawDataCell(const TRect& Rect, TColumn* Column, TField* Field, TGridDrawState State);
   std::unique_ptr<TGridDataLink> FDataLink;
+  std::unique_ptr<TBookmarkList> FSelectedRows;
+  TDBGridColumns* FColumns;
+  TFont* FTitleFont;
+  TDBGridOptions FDBOptions;
+  std::vector<int> FColumnWidths;  // the columns' widths last given to the grid
+  bool FLayingOut = false;
   bool FReadOnly = false;
   bool FSyncing = false;  // the grid moves with the dataset, not the other way
+};
+
+class TDBGrid : public TCustomDBGrid {
+  ORV_CLASS(TDBGrid, TCustomDBGrid)
+public:
+  using TCustomDBGrid::TCustomDBGrid;
 };
 
 }  // namespace orv

@@ -8,6 +8,7 @@
 #include "platform/gui/forms.h"
 #include "platform/gui/widgetset.h"
 
+#include <QAbstractScrollArea>
 #include <QApplication>
 #include <QContextMenuEvent>
 #include <QCursor>
@@ -243,6 +244,19 @@ TMessageFilter& Filter() {
   return *filter;
 }
 
+// The mouse inside a scroll area (list box, memo) reaches its viewport, never the area the
+// control owns: the viewport's mouse events become the control's mouse messages, in the
+// control's coordinates, before the view itself acts on them.
+class TViewportFilter : public QObject {
+public:
+  bool eventFilter(QObject* watched, QEvent* event) override;
+};
+
+TViewportFilter& ViewportFilter() {
+  static TViewportFilter* filter = new TViewportFilter;
+  return *filter;
+}
+
 // A key event whose characters an OnKeyPress handler replaced, on its way to the widget.
 QKeyEvent* GReplacedKey = nullptr;
 
@@ -283,12 +297,13 @@ bool SendKey(TWinControl* control, QKeyEvent* e, bool& takenAway, String& replac
   return wantsDefault && charDefault;
 }
 
-bool SendMouse(TWinControl* control, QMouseEvent* e) {
+// at: the event's position in the control's widget (a scroll area's viewport lies inside it).
+bool SendMouse(TWinControl* control, QMouseEvent* e, QPoint at) {
   GInputShift = ShiftOf(e->modifiers(), e->buttons());
   UINT msg = e->type() == QEvent::MouseMove ? UINT(WM_MOUSEMOVE) : MouseMessage(e->type(), e->button());
   if (msg == WM_NULL) return true;
   const TPoint offset = control->ClientOffset();
-  const QPoint p = e->position().toPoint() - QPoint(offset.X, offset.Y);
+  const QPoint p = at - QPoint(offset.X, offset.Y);
   TMessage m{msg, MouseKeys(e->modifiers(), e->buttons()), PointToLParam(p.x(), p.y()), 0};
   return Deliver(control, m, true);
 }
@@ -328,6 +343,32 @@ void DispatchPaint(TWinControl* control, QWidget* widget, const QRegion& region,
 
 TWinControl* ControlOfWidget(const QObject* widget) { return WidgetControls().value(widget); }
 
+bool TViewportFilter::eventFilter(QObject* watched, QEvent* event) {
+  switch (event->type()) {
+    case QEvent::MouseButtonPress:
+    case QEvent::MouseButtonRelease:
+    case QEvent::MouseButtonDblClick:
+    case QEvent::MouseMove:
+    case QEvent::Wheel:
+      break;
+    default:
+      return false;
+  }
+  auto* viewport = static_cast<QWidget*>(watched);
+  QWidget* area = viewport->parentWidget();
+  TWinControl* control = WidgetControls().value(area);
+  if (!control) return false;
+  try {
+    if (event->type() == QEvent::Wheel)
+      return !SendWheel(control, static_cast<QWheelEvent*>(event));
+    auto* e = static_cast<QMouseEvent*>(event);
+    return !SendMouse(control, e, viewport->mapTo(area, e->position().toPoint()));
+  } catch (...) {
+    HandleMessageException(control);
+    return true;
+  }
+}
+
 bool TMessageFilter::eventFilter(QObject* watched, QEvent* event) {
   TWinControl* control = WidgetControls().value(watched);
   if (!control || event == GReplacedKey) return false;
@@ -355,7 +396,8 @@ bool TMessageFilter::Translate(TWinControl* control, QWidget* widget, QEvent* ev
       case QEvent::MouseButtonRelease:
       case QEvent::MouseButtonDblClick:
       case QEvent::MouseMove:
-        return !SendMouse(control, static_cast<QMouseEvent*>(event));
+        return !SendMouse(control, static_cast<QMouseEvent*>(event),
+                          static_cast<QMouseEvent*>(event)->position().toPoint());
       case QEvent::Wheel:
         return !SendWheel(control, static_cast<QWheelEvent*>(event));
       case QEvent::KeyPress:
@@ -563,6 +605,14 @@ TWinControl* FindControl(HWND Handle) {
 
 bool IsVCLControl(HWND Handle) { return FindControl(Handle) != nullptr; }
 
+HWND GetFocus() {
+  // A control built of several widgets (an edit's inner line) has the focus on an inner one.
+  for (const QObject* w = QApplication::focusWidget(); w; w = w->parent())
+    if (TWinControl* control = ControlOfWidget(w))
+      return control->HandleAllocated() ? control->Handle() : 0;
+  return 0;
+}
+
 LRESULT SendMessage(HWND Handle, UINT Msg, WPARAM WParam, LPARAM LParam) {
   TWinControl* control = FindControl(Handle);
   return control ? control->Perform(Msg, WParam, LParam) : 0;
@@ -648,6 +698,10 @@ HWND AttachWidget(TWinControl* Control, QWidget* Widget) {
   // Windows get WM_MOUSEMOVE whether or not a button is down; Qt sends button-less moves only
   // to widgets that track the mouse.
   Widget->setMouseTracking(true);
+  if (auto* area = qobject_cast<QAbstractScrollArea*>(Widget)) {
+    area->viewport()->installEventFilter(&ViewportFilter());
+    area->viewport()->setMouseTracking(true);
+  }
   QObject::connect(Widget, &QObject::destroyed, &Filter(), [Widget, Control, handle]() {
     // Qt deleted the widget with a parent window before the control let it go.
     if (WidgetControls().value(Widget) == Control) {

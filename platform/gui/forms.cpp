@@ -3,6 +3,7 @@
 #include "platform/classes/filer.h"
 #include "platform/classes/streams.h"
 #include "platform/classes/strings.h"
+#include "platform/gui/actions.h"
 #include "platform/gui/hints.h"
 #include "platform/gui/menus.h"
 #include "platform/gui/widgetset.h"
@@ -1213,7 +1214,25 @@ void TApplication::Terminate() {
   if (QAbstractEventDispatcher* d = QAbstractEventDispatcher::instance()) d->wakeUp();
 }
 
+namespace {
+
+// What the platform's idle time does for each showing form: its action lists, and those of the
+// data modules it owns, update their actions' state.
+void UpdateFormActions(TCustomForm* Form) {
+  UpdateActionLists(Form);
+  for (int i = 0; i < Form->ComponentCount(); ++i) {
+    TComponent* component = Form->Components(i);
+    if (!Is<TControl>(component) && !Is<TCustomActionList>(component))
+      UpdateActionLists(component);
+  }
+}
+
+}  // namespace
+
 bool TApplication::Idle() {
+  if (Screen)
+    for (int i = 0; i < Screen->CustomFormCount(); ++i)
+      if (TCustomForm* form = Screen->CustomForms(i); form->Showing()) UpdateFormActions(form);
   bool done = true;
   if (OnIdle) OnIdle(this, done);
   return done;

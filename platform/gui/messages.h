@@ -699,6 +699,8 @@ private:
 // The control whose window has that handle; nullptr for 0 and for retired handles.
 TWinControl* FindControl(HWND Handle);
 bool IsVCLControl(HWND Handle);
+// The window that has the keyboard focus; 0 when none of ours has it.
+HWND GetFocus();
 // Runs the message through the control's WindowProc now and returns its result (0 when the
 // handle names no window).
 LRESULT SendMessage(HWND Handle, UINT Msg, WPARAM WParam, LPARAM LParam);

@@ -171,7 +171,9 @@ void TCustomLabel::CMFontChangedLabel(TMessage& Message) {
 ORV_IMPLEMENT_CLASS(TCustomEdit, "StdCtrls")
 ORV_IMPLEMENT_PUBLISHED(TEdit, "StdCtrls", ORV_EDIT_PUBLISHED(), ORV_DRAG_PROPERTIES)
 
-ORV_MESSAGE_MAP(TCustomEdit, TWinControl, ORV_MESSAGE(WM_GETDLGCODE, WMGetDlgCode))
+ORV_MESSAGE_MAP(TCustomEdit, TWinControl, ORV_MESSAGE(WM_GETDLGCODE, WMGetDlgCode),
+                ORV_MESSAGE(WM_COPY, WMClipboard), ORV_MESSAGE(WM_CUT, WMClipboard),
+                ORV_MESSAGE(WM_PASTE, WMClipboard))
 
 TCustomEdit::TCustomEdit(TComponent* AOwner) : TWinControl(AOwner) {
   FControlStyle = TControlStyle{csClickEvents, csSetCaption, csDoubleClicks, csFixedHeight};
@@ -262,6 +264,12 @@ void TCustomEdit::SetSelTextBuf(const QChar* Buffer) { SetSelText(TextFromBuffer
 
 void TCustomEdit::WMGetDlgCode(TMessage& Message) {
   Message.Result = DLGC_WANTARROWS | DLGC_WANTCHARS | DLGC_HASSETSEL;
+}
+
+void TCustomEdit::WMClipboard(TMessage& Message) {
+  if (Message.Msg == WM_COPY) CopyToClipboard();
+  else if (Message.Msg == WM_CUT) CutToClipboard();
+  else PasteFromClipboard();
 }
 
 // ---- Memos ---------------------------------------------------------------------------------

@@ -158,6 +158,8 @@ protected:
   // The text is new (from the program or the user): what follows from it follows.
   virtual void FollowText() {}
   void WMGetDlgCode(TMessage& Message);
+  // WM_COPY, WM_CUT, WM_PASTE: what the edit's own clipboard commands do.
+  void WMClipboard(TMessage& Message);
   String FTextHint;
   bool FReadOnly = false;
   int FMaxLength = 0;

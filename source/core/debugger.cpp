@@ -82,6 +82,7 @@ void TatScriptBreakPoint::Patch(TSimplifiedCode* ATarget, const TMachineProc& AH
   ATarget->vPointer = this;
   ATarget->vProc = AHandler;
   ATarget->Next = FOriginalInst.get();
+  PatchedInstructions.fetch_add(1, std::memory_order_relaxed);
 }
 
 void TatScriptBreakPoint::Unpatch() {
@@ -92,6 +93,7 @@ void TatScriptBreakPoint::Unpatch() {
     if (machine->NextInstruction() == FOriginalInst.get())
       machine->SetNextInstruction(FBreakInst);
   FBreakInst = nullptr;
+  PatchedInstructions.fetch_sub(1, std::memory_order_relaxed);
 }
 
 TatScriptBreakPoints::TatScriptBreakPoints(TatVirtualMachine* AMachine)

@@ -13,6 +13,7 @@
 #include "source/core/vm_internal.h"
 
 #include <algorithm>
+#include <limits>
 #include <vector>
 
 namespace orv {
@@ -120,6 +121,78 @@ bool NoLaterOutputRead(const std::vector<TSimplifiedCode*>& APositions, int AFro
   return true;
 }
 
+bool IsExpressionOperator(TInstruction AOp) {
+  return AOp == inOperAdd || AOp == inOperSub || AOp == inOperMul || AOp == inOperDiv ||
+         AOp == inOperMod;
+}
+
+bool IsIndexedStore(TInstruction AOp) {
+  return AOp == inStoreIdxVar || AOp == inStoreIdxVarRef || AOp == inStoreGlobalIdxVar;
+}
+
+// Records a fused head already takes in one step; the forms that are no number runs stay.
+int FusedCoverage(uint8_t AKind) {
+  if (AKind == 0) return 1;
+  if (AKind < FusedForStep) return FusedTail(AKind) ? 4 : 3;
+  if (AKind >= FusedOperand && AKind < FusedIndexed) return AKind > FusedOperand ? 3 : 2;
+  if (AKind == FusedIndexed) return 2;
+  return std::numeric_limits<int>::max();
+}
+
+// The longest number run (FusedExpression) from position AFrom: Last is its tail, or its last
+// member when it has none (Pushes); Members counts the records it takes. Members is 0 when no
+// run starts there.
+struct TExpressionRun {
+  int Last = -1;
+  bool Pushes = false;
+  int Members = 0;
+};
+
+TExpressionRun FindExpressionRun(const std::vector<TSimplifiedCode*>& APositions,
+                                 const std::vector<bool>& ATarget, int AFrom) {
+  const int count = int(APositions.size());
+  // A member lies right after the one before it in memory and is no jump target.
+  auto member = [&](int AAt) {
+    return AAt < count && !ATarget[size_t(AAt)] &&
+           APositions[size_t(AAt)] == APositions[size_t(AAt - 1)] + 1;
+  };
+  auto run = [&](int ALast, bool APushes) {
+    return TExpressionRun{ALast, APushes, ALast - AFrom + 1};
+  };
+  TExpressionRun best;
+  int depth = 0;
+  for (int at = AFrom; at == AFrom || member(at); ++at) {
+    const TSimplifiedCode* code = APositions[size_t(at)];
+    const TInstruction op = code->OpCode;
+    if (IsPushVariable(op) || (op == inPushInteger && code->vByte == 0)) {
+      if (++depth > MaxExpressionDepth) break;
+    } else if ((op == inPushIdxVar || op == inPushGlobalIdxVar) && code->vByte == 1) {
+      if (depth < 1) break;
+    } else if (IsExpressionOperator(op)) {
+      if (depth < 2) break;
+      --depth;
+    } else if (IsComparison(op)) {
+      if (depth < 2) break;
+      // The truth value ends the run: jumped on, or pushed. Values below it would be pushed
+      // again just as they were read, which gains nothing over the single instructions.
+      if (depth != 2) break;
+      const TInstruction after = member(at + 1) ? APositions[size_t(at + 1)]->OpCode : inPrepare;
+      if (after == inJumpIfFalse || after == inJumpIfTrue) return run(at + 1, false);
+      return run(at, true);
+    } else if (IsStoreVariable(op)) {
+      if (depth == 1) return run(at, false);
+      break;
+    } else if (IsIndexedStore(op) && code->vByte == 1) {
+      if (depth == 2) return run(at, false);
+      break;
+    } else {
+      break;
+    }
+    if (depth == 1) best = run(at, true);
+  }
+  return best;
+}
+
 }  // namespace
 
 void MarkFusedSequences(const std::vector<TSimplifiedCode*>& APositions) {
@@ -138,6 +211,7 @@ void MarkFusedSequences(const std::vector<TSimplifiedCode*>& APositions) {
   };
   for (TSimplifiedCode* code : APositions) {
     code->vFused = 0;
+    code->vFallback = 0;
     if (!IsValidOpCode(code->OpCode)) continue;
     if (InstructionInfo(code->OpCode).Integer == ioTarget) mark(code->vInteger);
     if (InstructionInfo(code->OpCode).Value == voTryEnd) mark(code->vInteger2);
@@ -221,6 +295,15 @@ void MarkFusedSequences(const std::vector<TSimplifiedCode*>& APositions) {
         (access == inPushIdxVar || access == inPushGlobalIdxVar || access == inStoreIdxVar ||
          access == inStoreIdxVarRef || access == inStoreGlobalIdxVar))
       head->vFused = FusedIndexed;
+  }
+  // Number runs take over heads whose own step covers fewer records.
+  for (int i = 0; i < count; ++i) {
+    TSimplifiedCode* const head = APositions[size_t(i)];
+    const TExpressionRun run = FindExpressionRun(APositions, target, i);
+    if (run.Members < 4 || run.Members <= FusedCoverage(head->vFused)) continue;
+    head->vFallback = head->vFused;
+    head->vFused = run.Pushes ? FusedExpressionPush : FusedExpression;
+    head->vPointer2 = APositions[size_t(run.Last)];
   }
   for (int i = 1; i < count; ++i) {
     TSimplifiedCode* const read = APositions[size_t(i)];

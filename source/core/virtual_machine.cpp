@@ -22,6 +22,8 @@
 
 namespace orv {
 
+std::atomic<int> PatchedInstructions{0};
+
 ORV_IMPLEMENT_CLASS(TatVirtualMachine, "atScript")
 ORV_IMPLEMENT_CLASS(TatVirtualMachines, "atScript")
 

@@ -124,6 +124,8 @@ public:
   int32_t GetArrayIndexAsInteger(int ADim) const;
   String GetArrayIndexAsString(int ADim) const;
   void ReturnOutputArg(const Variant& AValue);
+  // A result made for the purpose (most are) moves into the slot: no second reference to let go.
+  void ReturnOutputArg(Variant&& AValue);
   void ReturnOutputArgAsVariant(const Variant& AValue) { ReturnOutputArg(AValue); }
   // A typed value as a script value: a record as a new record wrapper object (the script owns
   // it), an object as its reference, a Boolean as a Boolean, other ordinals as 64-bit integers,

@@ -586,6 +586,11 @@ void TatVirtualMachine::ReturnOutputArg(const Variant& AValue) {
   FProcStack[FOutputBase] = AValue;
 }
 
+void TatVirtualMachine::ReturnOutputArg(Variant&& AValue) {
+  if (FOutputBase < 0 || FOutputBase >= StackSize) StackOverflow();
+  FProcStack[FOutputBase] = std::move(AValue);
+}
+
 namespace {
 
 // The script value of a typed value as a host routine hands it over.

@@ -6,6 +6,8 @@
 #include "platform/rtl/variant_internal.h"
 #include "source/core/virtual_machine.h"
 
+#include <array>
+#include <atomic>
 #include <cmath>
 #include <vector>
 
@@ -68,6 +70,38 @@ inline constexpr uint8_t FusedIndexed = FusedOperand + 3;
 // copied, so no second reference is left above the stack top (a fresh array would otherwise be
 // copied by its first element store).
 inline constexpr uint8_t FusedMoveOutput = FusedIndexed + 1;
+// A run of number instructions that computes a statement or a condition from variables and
+// constants without touching anything else on the way:
+//   PushVar, PushGlobalVar, PushInteger, PushIdxVar, PushGlobalIdxVar (one index),
+//   OperAdd, OperSub, OperMul, OperDiv, OperMod, and one comparison as the last operator
+// ending in a tail (FusedExpression): StoreVar or StoreGlobalVar of the one value left,
+// StoreIdxVar, StoreIdxVarRef or StoreGlobalIdxVar (one index) of the two left, or a
+// conditional jump on the comparison; or with no tail (FusedExpressionPush): the values left are
+// pushed. The head's vPointer2 holds the tail, or the first record after the run. The run is
+// computed on integers and reals of its own and written only at its end, so a value it does not
+// take (a string, an overflow, a member a breakpoint replaced) leaves everything to the single
+// instructions, which start from the head as if nothing had been tried.
+inline constexpr uint8_t FusedExpression = FusedMoveOutput + 1;
+inline constexpr uint8_t FusedExpressionPush = FusedExpression + 1;
+// Values a run may hold at once.
+inline constexpr int MaxExpressionDepth = 8;
+// The step each instruction takes in a number run, by opcode (0: none, the run gives up): a
+// local, a unit-level variable, an integer constant, an element, +, -, *, div, mod, <>, >=, <=,
+// =, >, <.
+inline constexpr auto RunSteps = [] {
+  std::array<uint8_t, 256> steps{};
+  const TInstruction order[] = {inPushVar,   inPushGlobalVar, inPushInteger, inPushIdxVar,
+                                inOperAdd,   inOperSub,       inOperMul,     inOperDiv,
+                                inOperMod,   inOperNE,        inOperGE,      inOperLE,
+                                inOperEqual, inOperGreater,   inOperLess};
+  for (size_t i = 0; i < std::size(order); ++i) steps[order[i]] = uint8_t(i + 1);
+  steps[inPushGlobalIdxVar] = steps[inPushIdxVar];
+  return steps;
+}();
+
+// Instructions a breakpoint has taken the place of, in any machine; fused steps give way to
+// single instructions while there are any.
+extern std::atomic<int> PatchedInstructions;
 
 // The variable operands of fused sequences: a local (PushVar, StoreVar) or a unit-level variable
 // (PushGlobalVar, StoreGlobalVar), which the sequences take alike.
@@ -233,28 +267,31 @@ inline void MoveValue(Variant& ADest, Variant& ASource) {
 
 // The element a one-dimensional Variant array holds at an integer index, nil when the general
 // path must decide (another kind of value or array, another index type, out of range).
-inline Variant* FastArrayElement(const Variant& AArray, const Variant& AIndex) noexcept {
+inline Variant* FastArrayElementAt(const Variant& AArray, int64_t i) noexcept {
   if (AArray.VType() != (varArray | varVariant)) return nullptr;
-  int64_t i;
-  if (AIndex.VType() == varInteger)
-    i = AIndex.VInteger();
-  else if (AIndex.VType() == varInt64)
-    i = AIndex.VInt64();
-  else
-    return nullptr;
   TVarArrayData* data = const_cast<TVarArrayData*>(VariantAccess::Array(AArray));
   if (data->Bounds.size() != 1) return nullptr;
   i -= data->Bounds[0].LowBound;
   if (i < 0 || i >= data->Bounds[0].ElementCount) return nullptr;
   return &data->Elements[size_t(i)];
 }
+inline Variant* FastArrayElement(const Variant& AArray, const Variant& AIndex) noexcept {
+  if (AIndex.VType() == varInteger) return FastArrayElementAt(AArray, AIndex.VInteger());
+  if (AIndex.VType() == varInt64) return FastArrayElementAt(AArray, AIndex.VInt64());
+  return nullptr;
+}
 
 // The same for a store: only an unshared array is written in place.
-inline Variant* FastArrayElementForStore(Variant& AArray, const Variant& AIndex) noexcept {
-  Variant* element = FastArrayElement(AArray, AIndex);
-  if (element && VariantAccess::Array(AArray)->RefCount.load(std::memory_order_acquire) != 1)
+inline Variant* UnsharedArrayElement(const Variant& AArray, Variant* AElement) noexcept {
+  if (AElement && VariantAccess::Array(AArray)->RefCount.load(std::memory_order_acquire) != 1)
     return nullptr;
-  return element;
+  return AElement;
+}
+inline Variant* FastArrayElementForStore(Variant& AArray, const Variant& AIndex) noexcept {
+  return UnsharedArrayElement(AArray, FastArrayElement(AArray, AIndex));
+}
+inline Variant* FastArrayElementForStoreAt(Variant& AArray, int64_t AIndex) noexcept {
+  return UnsharedArrayElement(AArray, FastArrayElementAt(AArray, AIndex));
 }
 
 // Truth of a value for the conditional jumps.

@@ -39,12 +39,12 @@ ORV_DISPATCH_LOOP void TatVirtualMachine::Interpret(TSimplifiedCode* AStart, int
   // where none is specialised.
 #define ORV_FUSED_LABELS(Op) \
   &&F_##Op##_0_0, &&F_##Op##_1_0, &&F_##Op##_0_1, &&F_##Op##_1_1, &&F_##Op##_0_2, &&F_##Op##_1_2,
-  static void* const fusedLabels[FusedMoveOutput + 1] = {
+  static void* const fusedLabels[FusedExpressionPush + 1] = {
       &&fused, ORV_FUSED_LABELS(OperAdd) ORV_FUSED_LABELS(OperSub) ORV_FUSED_LABELS(OperMul)
           ORV_FUSED_LABELS(OperNE) ORV_FUSED_LABELS(OperGE) ORV_FUSED_LABELS(OperLE)
               ORV_FUSED_LABELS(OperEqual) ORV_FUSED_LABELS(OperGreater)
                   ORV_FUSED_LABELS(OperLess) &&for_step, &&append, &&operand, &&operand, &&operand, &&indexed,
-                  &&move_output};
+                  &&move_output, &&expression, &&expression};
 #undef ORV_FUSED_LABELS
 
   Variant* const stack = FProcStack;
@@ -54,6 +54,18 @@ ORV_DISPATCH_LOOP void TatVirtualMachine::Interpret(TSimplifiedCode* AStart, int
   TSimplifiedCode* next = nullptr;
   Variant* sp = stack + FStackTop;
   int badSlot = 0;
+  // The state of a number run (expression): its values (I holds an Integer or Int64, sign-
+  // extended, or a Double's bits), the member at work and where the run stops.
+  struct TRunValue {
+    union {
+      int64_t I;
+      double D;
+    };
+    TVarType Type;
+  } runValues[MaxExpressionDepth];
+  TRunValue* runTop = runValues;
+  bool runTruth = false, runCompared = false, runPushes = false;
+  TSimplifiedCode *run = nullptr, *runLast = nullptr, *runStop = nullptr;
   [[maybe_unused]] bool dispatched = false;  // imSingle: one instruction only
 
 #define SYNC_OUT()                       \
@@ -128,6 +140,10 @@ ORV_DISPATCH_LOOP void TatVirtualMachine::Interpret(TSimplifiedCode* AStart, int
   const Variant& r = sp[1].Deref(); \
   const Variant& l = lslot.Deref()
 #define PUSHED() ++sp
+// Fused steps give way to single instructions while something watches each instruction or a
+// breakpoint has replaced one (it may be a member the step would pass over). Linking checked
+// everything else about a sequence's members.
+#define FUSED_OFF() (FCheckFlags || PatchedInstructions.load(std::memory_order_relaxed))
 // Two UnicodeStrings: the left slot's own text is extended when it holds the left operand.
 #define APPEND_STRINGS()                                        \
   do {                                                          \
@@ -695,10 +711,8 @@ ORV_DISPATCH_LOOP void TatVirtualMachine::Interpret(TSimplifiedCode* AStart, int
   F_##Op##_##Const##_##Tail : {                                                             \
     TSimplifiedCode* const second = pc + 1;                                                 \
     TSimplifiedCode* const op = pc + 2;                                                     \
-    if (ORV_UNLIKELY(op->OpCode != in##Op || stackEnd - sp < 2)) goto fused;                \
-    /* a saved copy of a patched head lies elsewhere: its neighbours are no members */      \
-    if (ORV_UNLIKELY(!IsPushVariable(pc->OpCode) || FCheckFlags || next != pc + 1))       \
-      goto fused;                                                                           \
+    if (ORV_UNLIKELY(FUSED_OFF())) goto unfused;                                            \
+    if (ORV_UNLIKELY(stackEnd - sp < 2)) goto fused;                                        \
     const int aSlot = VAR_SLOT(pc);                                                         \
     if (ORV_UNLIKELY(unsigned(aSlot) >= unsigned(StackSize))) goto fused;                   \
     const Variant& a = stack[aSlot].Deref();                                                \
@@ -706,11 +720,9 @@ ORV_DISPATCH_LOOP void TatVirtualMachine::Interpret(TSimplifiedCode* AStart, int
     int64_t bi;                                                                             \
     bool both32;                                                                            \
     if (Const) {                                                                            \
-      if (ORV_UNLIKELY(second->OpCode != inPushInteger)) goto fused;                        \
       bi = second->valueInt64;                                                              \
       both32 = false;                                                                       \
     } else {                                                                                \
-      if (ORV_UNLIKELY(!IsPushVariable(second->OpCode))) goto fused;                        \
       const int bSlot = VAR_SLOT(second);                                                   \
       if (ORV_UNLIKELY(unsigned(bSlot) >= unsigned(StackSize))) goto fused;                 \
       const Variant& b = stack[bSlot].Deref();                                              \
@@ -735,7 +747,6 @@ ORV_DISPATCH_LOOP void TatVirtualMachine::Interpret(TSimplifiedCode* AStart, int
       next = op->Next;                                                                      \
     } else if (Tail == 1) {                                                                 \
       TSimplifiedCode* const store = pc + 3;                                                \
-      if (ORV_UNLIKELY(!IsStoreVariable(store->OpCode))) goto fused;                        \
       const int cSlot = VAR_SLOT(store);                                                    \
       if (ORV_UNLIKELY(unsigned(cSlot) >= unsigned(StackSize))) goto fused;                 \
       if (IsCompare)                                                                        \
@@ -747,12 +758,7 @@ ORV_DISPATCH_LOOP void TatVirtualMachine::Interpret(TSimplifiedCode* AStart, int
       next = store->Next;                                                                   \
     } else {                                                                                \
       TSimplifiedCode* const jump = pc + 3;                                                 \
-      if (jump->OpCode == inJumpIfFalse)                                                    \
-        next = truth ? jump->Next : jump->Target();                                         \
-      else if (jump->OpCode == inJumpIfTrue)                                                \
-        next = truth ? jump->Target() : jump->Next;                                         \
-      else                                                                                  \
-        goto fused;                                                                         \
+      next = truth == (jump->OpCode == inJumpIfTrue) ? jump->Target() : jump->Next;        \
     }                                                                                       \
     pc = next;                                                                              \
     DISPATCH();                                                                             \
@@ -790,23 +796,12 @@ ORV_DISPATCH_LOOP void TatVirtualMachine::Interpret(TSimplifiedCode* AStart, int
     TSimplifiedCode* const var = pc + 1;
     TSimplifiedCode* const add = pc + 2;
     TSimplifiedCode* const jump = pc + 3;
-    if (ORV_UNLIKELY(pc->OpCode != inPushInteger || FCheckFlags || next != var ||
-                     !IsPushVariable(var->OpCode) ||
-                     add->OpCode != inOperAdd || jump->OpCode != inJump || stackEnd - sp < 2))
-      goto* labels[pc->OpCode];
+    (void)add;
+    if (ORV_UNLIKELY(FUSED_OFF())) goto* labels[pc->OpCode];
     TSimplifiedCode* const store = jump->Target();
-    if (ORV_UNLIKELY(!store)) goto* labels[pc->OpCode];
-    TSimplifiedCode* const reload = store + 1;
     TSimplifiedCode* const stop = store + 2;
-    TSimplifiedCode* const compare = store + 3;
     TSimplifiedCode* const test = store + 4;
     const int64_t k = pc->valueInt64;
-    if (ORV_UNLIKELY(!IsStoreVariable(store->OpCode) || !IsPushVariable(reload->OpCode) ||
-                     !IsPushVariable(stop->OpCode) ||
-                     compare->OpCode != (k >= 0 ? inOperLE : inOperGE) ||
-                     test->OpCode != inJumpIfFalse || !SameVariable(*store, *var) ||
-                     !SameVariable(*reload, *var)))
-      goto* labels[pc->OpCode];
     const int iSlot = VAR_SLOT(var);
     const int stopSlot = VAR_SLOT(stop);
     if (ORV_UNLIKELY(unsigned(iSlot) >= unsigned(StackSize) ||
@@ -830,12 +825,8 @@ ORV_DISPATCH_LOOP void TatVirtualMachine::Interpret(TSimplifiedCode* AStart, int
     TSimplifiedCode* const text = pc + 1;
     TSimplifiedCode* const op = pc + 2;
     TSimplifiedCode* const store = pc + 3;
-    if (ORV_UNLIKELY(!IsPushVariable(pc->OpCode) || FCheckFlags || next != text ||
-                     text->OpCode != inPushString ||
-                     (op->OpCode != inOperAdd && op->OpCode != inOperConcat) ||
-                     !IsStoreVariable(store->OpCode) || !SameVariable(*store, *pc) ||
-                     stackEnd - sp < 2))
-      goto* labels[pc->OpCode];
+    (void)op;
+    if (ORV_UNLIKELY(FUSED_OFF())) goto* labels[pc->OpCode];
     const int sSlot = VAR_SLOT(pc);
     if (ORV_UNLIKELY(unsigned(sSlot) >= unsigned(StackSize) ||
                      stack[sSlot].VType() != varUString))
@@ -851,8 +842,7 @@ ORV_DISPATCH_LOOP void TatVirtualMachine::Interpret(TSimplifiedCode* AStart, int
   indexed: {
     TSimplifiedCode* const op = pc + 1;
     const int iSlot = VAR_SLOT(pc);
-    if (ORV_UNLIKELY(!IsPushVariable(pc->OpCode) || FCheckFlags || next != op || op->vByte != 1 ||
-                     stackEnd - sp < 1 || unsigned(iSlot) >= unsigned(StackSize)))
+    if (ORV_UNLIKELY(FUSED_OFF() || stackEnd - sp < 1 || unsigned(iSlot) >= unsigned(StackSize)))
       goto* labels[pc->OpCode];
     const Variant& index = stack[iSlot].Deref();
     const bool global = op->OpCode == inPushGlobalIdxVar || op->OpCode == inStoreGlobalIdxVar;
@@ -888,7 +878,7 @@ ORV_DISPATCH_LOOP void TatVirtualMachine::Interpret(TSimplifiedCode* AStart, int
 
   // A call's result read once (FusedMoveOutput).
   move_output: {
-    if (ORV_UNLIKELY(FCheckFlags)) goto* labels[pc->OpCode];
+    if (ORV_UNLIKELY(FUSED_OFF())) goto* labels[pc->OpCode];
     NEED_PUSH(1);
     GLOBAL(out, FOutputBase + pc->vInteger);
     if (&out != sp) {
@@ -902,7 +892,7 @@ ORV_DISPATCH_LOOP void TatVirtualMachine::Interpret(TSimplifiedCode* AStart, int
   // An operator with its right operand pushed just before it (FusedOperand).
   operand: {
     TSimplifiedCode* const op = pc + 1;
-    if (ORV_UNLIKELY(FCheckFlags || next != op || sp == stack || stackEnd - sp < 1))
+    if (ORV_UNLIKELY(FUSED_OFF() || sp == stack || stackEnd - sp < 1))
       goto* labels[pc->OpCode];
     const Variant& a = sp[-1].Deref();
     if (ORV_UNLIKELY(!VariantAccess::Int(a.VType()))) goto* labels[pc->OpCode];
@@ -960,8 +950,7 @@ ORV_DISPATCH_LOOP void TatVirtualMachine::Interpret(TSimplifiedCode* AStart, int
       case 1: {
         TSimplifiedCode* const store = pc + 2;
         const int cSlot = VAR_SLOT(store);
-        if (ORV_UNLIKELY(!IsStoreVariable(store->OpCode) ||
-                         unsigned(cSlot) >= unsigned(StackSize)))
+        if (ORV_UNLIKELY(unsigned(cSlot) >= unsigned(StackSize)))
           goto* labels[pc->OpCode];
         dest = &stack[cSlot];
         --sp;
@@ -970,9 +959,7 @@ ORV_DISPATCH_LOOP void TatVirtualMachine::Interpret(TSimplifiedCode* AStart, int
       }
       default: {
         TSimplifiedCode* const jump = pc + 2;
-        if (ORV_UNLIKELY(!compare ||
-                         (jump->OpCode != inJumpIfFalse && jump->OpCode != inJumpIfTrue)))
-          goto* labels[pc->OpCode];
+        if (ORV_UNLIKELY(!compare)) goto* labels[pc->OpCode];
         --sp;
         next = truth == (jump->OpCode == inJumpIfTrue) ? jump->Target() : jump->Next;
         pc = next;
@@ -989,6 +976,186 @@ ORV_DISPATCH_LOOP void TatVirtualMachine::Interpret(TSimplifiedCode* AStart, int
     DISPATCH();
   }
 
+  // A number run (FusedExpression, FusedExpressionPush), computed apart and written at its end.
+  // Linking checked the depth at every member; a member it did not see (a breakpoint) gives up.
+  // The members are threaded: each step jumps to the next one's through RunSteps.
+  expression: {
+    if (ORV_UNLIKELY(FUSED_OFF())) goto unfused;
+    runTop = runValues;
+    runTruth = false;
+    runCompared = false;
+    constexpr int64_t exact = int64_t(1) << 53;
+    static void* const steps[] = {&&run_off,   &&run_local, &&run_global, &&run_integer,
+                                  &&run_index, &&run_add,   &&run_sub,    &&run_mul,
+                                  &&run_div,   &&run_mod,   &&run_ne,     &&run_ge,
+                                  &&run_le,    &&run_equal, &&run_greater, &&run_less};
+    runPushes = pc->vFused == FusedExpressionPush;
+    runLast = static_cast<TSimplifiedCode*>(pc->vPointer2);
+    runStop = runPushes ? runLast + 1 : runLast;
+    run = pc;
+#define RUN_NEXT()                               \
+  do {                                           \
+    if (++run == runStop) goto run_end;               \
+    goto* steps[RunSteps[run->OpCode]];            \
+  } while (0)
+#define RUN_READ(dst, value)                                                    \
+  do {                                                                          \
+    const Variant& read = (value);                                              \
+    const TVarType t = read.VType();                                            \
+    if (ORV_UNLIKELY(!VariantAccess::Fast(t))) goto run_off;                    \
+    (dst).Type = t;                                                             \
+    (dst).I = t == varInteger ? int64_t(read.VInteger()) : read.VInt64();       \
+  } while (0)
+    goto* steps[RunSteps[run->OpCode]];
+  run_local: {
+    const int slot = base + run->vInteger;
+    if (ORV_UNLIKELY(unsigned(slot) >= unsigned(StackSize))) goto run_off;
+    RUN_READ(*runTop, stack[slot].Deref());
+    ++runTop;
+    RUN_NEXT();
+  }
+  run_global: {
+    const int slot = run->vInteger;
+    if (ORV_UNLIKELY(unsigned(slot) >= unsigned(StackSize))) goto run_off;
+    RUN_READ(*runTop, stack[slot].Deref());
+    ++runTop;
+    RUN_NEXT();
+  }
+  run_integer:
+    if (ORV_UNLIKELY(run->vByte)) goto run_off;
+    runTop->I = run->valueInt64;
+    runTop->Type = varInt64;
+    ++runTop;
+    RUN_NEXT();
+  run_index: {
+    const int slot = run->OpCode == inPushGlobalIdxVar ? run->vInteger : base + run->vInteger;
+    auto& index = runTop[-1];
+    if (ORV_UNLIKELY(run->vByte != 1 || index.Type == varDouble ||
+                     unsigned(slot) >= unsigned(StackSize)))
+      goto run_off;
+    const Variant* element = FastArrayElementAt(stack[slot].Deref(), index.I);
+    if (ORV_UNLIKELY(!element)) goto run_off;
+    RUN_READ(index, *element);
+    RUN_NEXT();
+  }
+#define RUN_ARITH(Label, Builtin, RealOp)                                       \
+  Label : {                                                                     \
+    auto& a = runTop[-2];                                                          \
+    const auto& b = runTop[-1];                                                    \
+    --runTop;                                                                      \
+    if (ORV_LIKELY(a.Type != varDouble && b.Type != varDouble)) {               \
+      if (ORV_UNLIKELY(Builtin(a.I, b.I, &a.I))) goto run_off;                  \
+      a.Type = (a.Type & b.Type) == varInteger && a.I == int32_t(a.I) ? varInteger \
+                                                                      : varInt64; \
+    } else {                                                                    \
+      const double l = a.Type == varDouble ? a.D : double(a.I);                 \
+      const double r = b.Type == varDouble ? b.D : double(b.I);                 \
+      a.D = l RealOp r;                                                         \
+      a.Type = varDouble;                                                       \
+      if (ORV_UNLIKELY(!std::isfinite(a.D))) goto run_off;                      \
+    }                                                                           \
+    RUN_NEXT();                                                                 \
+  }
+  RUN_ARITH(run_add, __builtin_add_overflow, +)
+  RUN_ARITH(run_sub, __builtin_sub_overflow, -)
+  RUN_ARITH(run_mul, __builtin_mul_overflow, *)
+#undef RUN_ARITH
+#define RUN_DIVIDE(Label, Op)                                                   \
+  Label : {                                                                     \
+    auto& a = runTop[-2];                                                          \
+    const auto& b = runTop[-1];                                                    \
+    --runTop;                                                                      \
+    if (ORV_UNLIKELY(a.Type == varDouble || b.Type == varDouble || b.I == 0 ||  \
+                     a.I < -exact || a.I > exact || b.I < -exact || b.I > exact)) \
+      goto run_off;                                                             \
+    a.I = int32_t(uint64_t(a.I Op b.I));                                        \
+    a.Type = varInteger;                                                        \
+    RUN_NEXT();                                                                 \
+  }
+  RUN_DIVIDE(run_div, /)
+  RUN_DIVIDE(run_mod, %)
+#undef RUN_DIVIDE
+#define RUN_COMPARE(Label, Rel)                                                 \
+  Label : {                                                                     \
+    const auto& a = runTop[-2];                                                    \
+    const auto& b = runTop[-1];                                                    \
+    runTop -= 2;                                                                   \
+    if (ORV_LIKELY(a.Type != varDouble && b.Type != varDouble)) {               \
+      runTruth = a.I Rel b.I;                                                      \
+    } else {                                                                    \
+      if (ORV_UNLIKELY(a.Type != b.Type || std::isnan(a.D) || std::isnan(b.D))) \
+        goto run_off;                                                           \
+      runTruth = a.D Rel b.D;                                                      \
+    }                                                                           \
+    runCompared = true;                                                            \
+    RUN_NEXT();                                                                 \
+  }
+  RUN_COMPARE(run_ne, !=)
+  RUN_COMPARE(run_ge, >=)
+  RUN_COMPARE(run_le, <=)
+  RUN_COMPARE(run_equal, ==)
+  RUN_COMPARE(run_greater, >)
+  RUN_COMPARE(run_less, <)
+#undef RUN_COMPARE
+#undef RUN_READ
+#undef RUN_NEXT
+  run_end:
+#define RUN_WRITE(dst, value)                  \
+  do {                                         \
+    if ((value).Type == varDouble)             \
+      (dst).SetDouble((value).D);              \
+    else if ((value).Type == varInteger)       \
+      (dst).SetInteger(int32_t((value).I));    \
+    else                                       \
+      (dst).SetInt64((value).I);               \
+  } while (0)
+    if (runPushes) {
+      const int depth = int(runTop - runValues);
+      if (ORV_UNLIKELY(stackEnd - sp < depth + 1)) goto run_off;
+      for (int k = 0; k < depth; ++k, ++sp) RUN_WRITE(*sp, runValues[k]);
+      if (runCompared) (sp++)->SetBoolean(runTruth);
+      next = runLast->Next;
+    } else {
+      switch (runLast->OpCode) {
+        case inStoreVar:
+        case inStoreGlobalVar: {
+          const int slot = VAR_SLOT(runLast);
+          if (ORV_UNLIKELY(unsigned(slot) >= unsigned(StackSize))) goto run_off;
+          RUN_WRITE(stack[slot], runValues[0]);
+          break;
+        }
+        case inStoreIdxVar:
+        case inStoreIdxVarRef:
+        case inStoreGlobalIdxVar: {
+          const int slot = runLast->OpCode == inStoreGlobalIdxVar ? runLast->vInteger
+                                                               : base + runLast->vInteger;
+          if (ORV_UNLIKELY(runValues[1].Type == varDouble || unsigned(slot) >= unsigned(StackSize)))
+            goto run_off;
+          Variant* element = FastArrayElementForStoreAt(stack[slot].Deref(), runValues[1].I);
+          if (ORV_UNLIKELY(!element)) goto run_off;
+          RUN_WRITE(*element, runValues[0]);
+          break;
+        }
+        case inJumpIfFalse:
+        case inJumpIfTrue:
+          next = runTruth == (runLast->OpCode == inJumpIfTrue) ? runLast->Target() : runLast->Next;
+          pc = next;
+          DISPATCH();
+        default:
+          goto run_off;
+      }
+      next = runLast->Next;
+    }
+#undef RUN_WRITE
+    pc = next;
+    DISPATCH();
+  }
+
+  // A run that gives way: its head takes the step it had before the run, if any.
+  run_off:
+    if (pc->vFallback) goto* fusedLabels[pc->vFallback];
+    goto* labels[pc->OpCode];
+
   // The head of a sequence that is not taken runs on its own.
   unfused:
     goto* labels[pc->OpCode];
@@ -998,8 +1165,7 @@ ORV_DISPATCH_LOOP void TatVirtualMachine::Interpret(TSimplifiedCode* AStart, int
   fused: {
     // A breakpoint on the first instruction, or anything that watches single instructions,
     // runs the instruction on its own.
-    if (ORV_UNLIKELY(!IsPushVariable(pc->OpCode) || FCheckFlags || next != pc + 1))
-      goto* labels[pc->OpCode];
+    if (ORV_UNLIKELY(FUSED_OFF())) goto* labels[pc->OpCode];
     const uint8_t kind = pc->vFused;
     TSimplifiedCode* const second = pc + 1;
     TSimplifiedCode* const op = pc + 2;
@@ -1091,6 +1257,7 @@ ORV_DISPATCH_LOOP void TatVirtualMachine::Interpret(TSimplifiedCode* AStart, int
 #undef SYNC_IN
 #undef SYNC_TOP
 #undef PUSHED
+#undef FUSED_OFF
 #undef APPEND_STRINGS
 #undef DISPATCH
 #undef NEXT

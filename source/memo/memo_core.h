@@ -24,7 +24,7 @@ class TUndo;
 class TScrMemoSource;
 class TScrCustomMemoStyler;
 class TMemoClipboard;
-class TFilterExpression;
+class TMemoFilterExpression;
 class TRTFEngine;
 class TStream;
 struct TScrMemoSettings;
@@ -488,7 +488,7 @@ private:
   int FindTextEx(const String& SearchStr, TFindOptionsEx Options, bool Count);
   void SelectMatch(int X, int Y, int Length);
   // The column of the first token of Piece that satisfies the filter expression, -1 when none.
-  int MatchExpressionInLine(const String& Piece, TFilterExpression& Expression,
+  int MatchExpressionInLine(const String& Piece, TMemoFilterExpression& Expression,
                             int& Length) const;
   void AttachLines(TScrMemoStrings* List);
   void DetachLines(TScrMemoStrings* List);

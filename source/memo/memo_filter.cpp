@@ -102,7 +102,7 @@ enum { opGreater, opLess, opNot, opEither, opBoth };
 
 // What one expression needs for any value: where each operator next occurs, its operands once
 // read, and the tables of a match, kept between values so that matching allocates little.
-struct TFilterExpression::TData {
+struct TMemoFilterExpression::TData {
   TData(const String& Pattern, const TFormatSettings& ASettings)
       : P(Pattern), Settings(ASettings), Length(int(Pattern.size())) {
     for (size_t k = 0; k < std::size(Operators); ++k) {
@@ -164,7 +164,7 @@ namespace {
 
 class TMatcher {
 public:
-  TMatcher(TFilterExpression::TData& Pattern, const String& Value)
+  TMatcher(TMemoFilterExpression::TData& Pattern, const String& Value)
       : D(Pattern), P(Pattern.P), S(Value), FPatternLength(Pattern.Length),
         FValueLength(int(Value.size())) {
     const size_t cells = size_t(FPatternLength + 1) * size_t(FValueLength + 1);
@@ -278,7 +278,7 @@ private:
     return negate ? !result : result;
   }
 
-  TFilterExpression::TData& D;
+  TMemoFilterExpression::TData& D;
   const String& P;
   const String& S;
   const int FPatternLength, FValueLength;
@@ -360,20 +360,20 @@ bool ParseDateTimeText(const String& Text, TDateTime& Value, const TFormatSettin
   return true;
 }
 
-TFilterExpression::TFilterExpression(const String& Expression, bool CaseSensitive)
-    : TFilterExpression(Expression, CaseSensitive, FormatSettings) {}
+TMemoFilterExpression::TMemoFilterExpression(const String& Expression, bool CaseSensitive)
+    : TMemoFilterExpression(Expression, CaseSensitive, FormatSettings) {}
 
-TFilterExpression::TFilterExpression(const String& Expression, bool CaseSensitive,
+TMemoFilterExpression::TMemoFilterExpression(const String& Expression, bool CaseSensitive,
                                      const TFormatSettings& Settings)
     : F(std::make_unique<TData>(CaseSensitive ? Expression : AnsiUpperCase(Expression),
                                 Settings)),
       FCaseSensitive(CaseSensitive) {}
 
-TFilterExpression::~TFilterExpression() = default;
-TFilterExpression::TFilterExpression(TFilterExpression&&) noexcept = default;
-TFilterExpression& TFilterExpression::operator=(TFilterExpression&&) noexcept = default;
+TMemoFilterExpression::~TMemoFilterExpression() = default;
+TMemoFilterExpression::TMemoFilterExpression(TMemoFilterExpression&&) noexcept = default;
+TMemoFilterExpression& TMemoFilterExpression::operator=(TMemoFilterExpression&&) noexcept = default;
 
-bool TFilterExpression::Matches(const String& Value) {
+bool TMemoFilterExpression::Matches(const String& Value) {
   if (FCaseSensitive) return TMatcher(*F, Value).Match(0, 0);
   const String upper = AnsiUpperCase(Value);
   return TMatcher(*F, upper).Match(0, 0);
@@ -385,7 +385,7 @@ bool MatchExpression(const String& Pattern, const String& Value) {
 
 bool MatchExpression(const String& Pattern, const String& Value,
                      const TFormatSettings& Settings) {
-  return TFilterExpression(Pattern, true, Settings).Matches(Value);
+  return TMemoFilterExpression(Pattern, true, Settings).Matches(Value);
 }
 
 bool MatchFilterExpression(const String& Expression, const String& Value, bool CaseSensitive) {
@@ -394,7 +394,7 @@ bool MatchFilterExpression(const String& Expression, const String& Value, bool C
 
 bool MatchFilterExpression(const String& Expression, const String& Value, bool CaseSensitive,
                            const TFormatSettings& Settings) {
-  return TFilterExpression(Expression, CaseSensitive, Settings).Matches(Value);
+  return TMemoFilterExpression(Expression, CaseSensitive, Settings).Matches(Value);
 }
 
 }  // namespace orv

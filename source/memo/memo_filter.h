@@ -24,14 +24,14 @@ bool MatchExpression(const String& Pattern, const String& Value, const TFormatSe
 // One expression prepared for matching many values, as the expression search matches every
 // token of a text against it. Without CaseSensitive the values are upper-cased as the
 // expression is.
-class TFilterExpression {
+class TMemoFilterExpression {
 public:
-  TFilterExpression(const String& Expression, bool CaseSensitive);
-  TFilterExpression(const String& Expression, bool CaseSensitive,
+  TMemoFilterExpression(const String& Expression, bool CaseSensitive);
+  TMemoFilterExpression(const String& Expression, bool CaseSensitive,
                     const TFormatSettings& Settings);
-  ~TFilterExpression();
-  TFilterExpression(TFilterExpression&&) noexcept;
-  TFilterExpression& operator=(TFilterExpression&&) noexcept;
+  ~TMemoFilterExpression();
+  TMemoFilterExpression(TMemoFilterExpression&&) noexcept;
+  TMemoFilterExpression& operator=(TMemoFilterExpression&&) noexcept;
 
   bool Matches(const String& Value);
 

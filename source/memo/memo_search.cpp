@@ -59,7 +59,7 @@ int MatchLine(const String& Piece, const String& Search, bool Down, bool MatchCa
 
 }  // namespace
 
-int TScrMemoCore::MatchExpressionInLine(const String& Piece, TFilterExpression& Expression,
+int TScrMemoCore::MatchExpressionInLine(const String& Piece, TMemoFilterExpression& Expression,
                                         int& Length) const {
   const qsizetype n = Piece.size();
   qsizetype i = 0;
@@ -170,7 +170,7 @@ int TScrMemoCore::FindTextEx(const String& SearchStr, TFindOptionsEx Options, bo
   }
   const TWholeWord whole = Options.Has(freWholeWord) ? TWholeWord::RejectLine : TWholeWord::Off;
   // Prepared once: every token of every line is matched against it.
-  std::optional<TFilterExpression> filter;
+  std::optional<TMemoFilterExpression> filter;
   if (Options.Has(freExpression)) filter.emplace(SearchStr, Options.Has(freMatchCase));
   bool first = true;
   while (line >= 0 && line < lines->Count() && (down ? line <= last : line >= last)) {

@@ -4,6 +4,7 @@
 #include "tests/core/vm_test_machine.h"
 
 #include <gtest/gtest.h>
+#include <QStringList>
 
 #include <cmath>
 
@@ -804,6 +805,72 @@ TEST(MachineFusedSequences, AppendsAndElementAccessLikeTheSingleInstructions) {
   }
 }
 
+// Runs of number instructions taken as one step (stored, stored into an element, jumped on, or
+// pushed) give what the single instructions give, over integers, reals, overflow, zero divisors,
+// strings and Null, with local, global and mixed variables.
+TEST(MachineFusedSequences, NumberRunsLikeTheSingleInstructions) {
+  const Variant values[] = {V(3),    I64(-7),        V(2.5),           I64(INT64_MAX),
+                            V(0),    V(INT32_MAX),   V(std::nan("")),  V("4"),
+                            Variant::Null(), I64(int64_t(1) << 60)};
+  struct TRun {
+    const char* Name;
+    const char* Code;  // over variables 0 and 1 (the inputs) and 2 (free), ending in Ret
+    uint8_t Kind;      // the form linking gives the run at the first instruction
+  };
+  const TRun runs[] = {
+      {"stored", "PushVar 0\n PushVar 1\n PushVar 0\n OperMul\n OperAdd\n PushVar 1\n OperSub\n"
+                 " PushInteger 7\n OperMod\n StoreVar 2\n PushVar 2\n Ret",
+       FusedExpression},
+      {"divided", "PushVar 0\n PushVar 1\n OperAdd\n PushVar 1\n OperDiv\n StoreVar 2\n"
+                  " PushVar 2\n Ret",
+       FusedExpression},
+      {"jumped on", "PushVar 0\n PushVar 1\n OperAdd\n PushInteger 3\n OperLess\n"
+                    " JumpIfFalse @no\n PushString 'yes'\n Ret\n @no: PushString 'no'\n Ret",
+       FusedExpression},
+      {"pushed", "PushVar 0\n PushVar 1\n OperAdd\n PushVar 1\n OperSub\n PushInteger 2\n"
+                 " OperMul\n ArrayOf 1\n Ret",
+       FusedExpressionPush},
+      {"truth pushed", "PushVar 0\n PushInteger 1\n OperSub\n PushVar 1\n OperGE\n"
+                       " ArrayOf 1\n Ret",
+       FusedExpressionPush},
+      {"elements", "PushInteger 10\n PushInteger 20\n PushInteger 30\n ArrayOf 3\n StoreVar 2\n"
+                   " PushVar 1\n PushIdxVar 2 b=1\n PushVar 0\n OperMul\n PushInteger 1\n OperAdd\n"
+                   " PushVar 1\n StoreIdxVar 2 b=1\n PushVar 2\n Ret",
+       FusedExpression},
+  };
+  for (const TRun& run : runs) {
+    for (const auto scope : {vsLocal, vsGlobal, vsMixed}) {
+      String body = QLatin1String(run.Code);
+      String code = ScopedProgramHead(scope);
+      for (const String& line : body.split(u'\n')) {
+        const String trimmed = line.trimmed();
+        const bool variable = trimmed.startsWith(QLatin1String("PushVar")) ||
+                              trimmed.startsWith(QLatin1String("StoreVar")) ||
+                              trimmed.startsWith(QLatin1String("PushIdxVar")) ||
+                              trimmed.startsWith(QLatin1String("StoreIdxVar"));
+        if (!variable) {
+          code += u' ' + trimmed + u'\n';
+          continue;
+        }
+        const String name = trimmed.section(u' ', 0, 0);
+        const int slot = trimmed.section(u' ', 1, 1).toInt();
+        const String rest = trimmed.section(u' ', 2);
+        code += ScopedVar(scope, name.toLatin1().constData(), slot).chopped(1) +
+                (rest.isEmpty() ? String() : u' ' + rest) + u'\n';
+      }
+      code.chop(1);
+      SCOPED_TRACE(run.Name);
+      TTestMachine linked;
+      linked.Run(code, Args({V(1), V(2)}));
+      bool found = false;
+      for (const TSimplifiedCode* c : linked.Code) found = found || c->vFused == run.Kind;
+      EXPECT_TRUE(found) << code.toStdString();
+      for (const Variant& a : values)
+        for (const Variant& b : values) ExpectSameAsSingleInstructions(code, Args({a, b}));
+    }
+  }
+}
+
 TEST(MachineFusedSequences, ForLoopStepsLikeTheSingleInstructions) {
   // for i := a to b step k do s := s + i, with integer, real and overflowing bounds.
   struct {
@@ -948,7 +1015,8 @@ TEST(MachineFusedSequences, ConditionalJumpAndAPatchedMember) {
   EXPECT_EQ(t.M->Execute(V(1000)), I64(1000));
   EXPECT_NE(t.Code[3]->vFused, 0);
   // A breakpoint takes the place of the operator: the stop handler runs every pass, then the
-  // saved instruction.
+  // saved instruction. Patches are announced, as breakpoints do.
+  PatchedInstructions += 2;
   int stops = 0;
   TSimplifiedCode saved = *t.Code[9];
   TSimplifiedCode* patched = t.Code[9];
@@ -971,6 +1039,9 @@ TEST(MachineFusedSequences, ConditionalJumpAndAPatchedMember) {
   head->Next = &savedHead;
   EXPECT_EQ(t.M->Execute(V(7)), I64(7));
   EXPECT_EQ(stops, 7);
+  *head = savedHead;
+  PatchedInstructions -= 2;
+  EXPECT_EQ(t.M->Execute(V(7)), I64(7));
 }
 
 }  // namespace

@@ -1,6 +1,9 @@
 #include "platform/classes/strings.h"
 #include "platform/data/adodataset.h"
+#include "platform/data/constraints.h"
 #include "platform/data/datasource.h"
+#include "platform/data/fielddefs.h"
+#include "platform/data/sqlvalues.h"
 #include "tests/data/test_databases.h"
 
 #include <QRegularExpression>
@@ -561,3 +564,308 @@ TEST_P(ADODataSetTest, ADODataSetsReadTablesAndCommandTexts) {
 }
 
 }  // namespace
+
+// Bytes that are no valid UTF-8, a zero byte and the high values must come back unchanged.
+TEST_P(ADODataSetTest, BinaryValuesRoundTripAsBytes) {
+  const String blobType = FDatabase.IsPostgreSQL() ? "bytea" : "blob";
+  Run("create table images (id integer primary key, data " + blobType + ", note text)");
+  const QByteArray bytes("\x00\xff\x80\xc3\x28" "GIF89a\x00\x01\xfe", 15);
+  auto insert = Query("insert into images (id, data) values (1, :data)");
+  insert->Parameters()->ParamByName("data")->SetValue(BytesToVariant(bytes));
+  EXPECT_EQ(insert->Parameters()->ParamByName("data")->DataType(), ftBlob);
+  insert->ExecSQL();
+
+  auto query = Query("select * from images");
+  query->Open();
+  TField* data = query->FieldByName("data");
+  EXPECT_EQ(data->DataType(), ftBlob);
+  EXPECT_TRUE(data->InheritsFrom(TBlobField::StaticClass()));
+  EXPECT_EQ(data->AsBytes(), bytes);
+  EXPECT_TRUE(VarIsBytes(data->Value()));
+
+  // Written through the field and read by a new query.
+  QByteArray changed = bytes;
+  changed.append('\0').prepend("\x89PNG", 4);
+  query->Edit();
+  data->SetAsBytes(changed);
+  query->FieldByName("note")->SetAsString("png");
+  query->Post();
+  EXPECT_EQ(data->AsBytes(), changed);
+  auto check = Query("select data from images where id = 1");
+  check->Open();
+  EXPECT_EQ(check->Fields()->Fields(0)->AsBytes(), changed);
+  // A text given to a binary field is stored as its UTF-8 bytes.
+  query->Edit();
+  data->SetAsString(QStringLiteral("caf\u00e9"));
+  query->Post();
+  check->Close();
+  check->Open();
+  EXPECT_EQ(check->Fields()->Fields(0)->AsBytes(), QByteArray("caf\xc3\xa9"));
+  EXPECT_EQ(check->Fields()->Fields(0)->AsString(), QStringLiteral("caf\u00e9"));
+}
+
+TEST_P(ADODataSetTest, FieldDefsTellTheColumnsOpenOrClosed) {
+  auto query = Query("select id, name, qty from parts order by id");
+  // Closed: the command runs for its columns only.
+  query->FieldDefs()->Update();
+  EXPECT_FALSE(query->Active());
+  TFieldDefs* defs = query->FieldDefs();
+  ASSERT_EQ(defs->Count(), 3);
+  EXPECT_TRUE(defs->Updated());
+  EXPECT_EQ(defs->Items(1)->Name(), "name");
+  EXPECT_EQ(defs->Items(1)->FieldNo(), 2);
+  EXPECT_EQ(defs->Find("QTY")->DataType(), ftLargeint);
+  EXPECT_THROW(defs->Find("colour"), EDatabaseError);
+  EXPECT_THROW(defs->Add("Name", ftString), EDatabaseError);
+  auto names = std::make_unique<TStringList>();
+  defs->GetItemNames(names.get());
+  EXPECT_EQ(names->CommaText(), "id,name,qty");
+
+  // Persistent fields made from the definitions take their columns when the query opens.
+  TComponent owner(nullptr);
+  TField* qty = defs->Find("qty")->CreateField(&owner);
+  TField* name = defs->Find("name")->CreateField(&owner, nullptr, "name");
+  EXPECT_EQ(qty->Owner(), &owner);
+  EXPECT_TRUE(qty->InheritsFrom(TLargeintField::StaticClass()));
+  query->Open();
+  EXPECT_EQ(query->FieldCount(), 2);
+  EXPECT_EQ(query->Fields()->Fields(0), qty);
+  EXPECT_EQ(name->AsString(), "bolt");
+  EXPECT_EQ(qty->AsInteger(), 5);
+  EXPECT_EQ(query->FindField("id"), nullptr);
+  query->Close();
+  delete qty;
+  delete name;
+}
+
+TEST_P(ADODataSetTest, ColumnsOfOneNameGetDefinitionsOfTheirOwn) {
+  auto query = Query("select p.id, s.id, s.company from parts p join suppliers s"
+                     " on s.id = p.supplier order by p.id");
+  query->Open();
+  EXPECT_EQ(query->FieldDefs()->Count(), 3);
+  EXPECT_EQ(query->Fields()->Fields(1)->FieldName(), "id_1");
+  EXPECT_EQ(query->FieldByName("id_1")->AsInteger(), 1);
+  EXPECT_EQ(query->FieldByName("company")->AsString(), "Acme");
+}
+
+struct TTotals : TObject {
+  int Calls = 0;
+  bool WriteData = false;
+  TDataSetState State = dsInactive;
+  void Calc(TDataSet* DataSet) {
+    ++Calls;
+    State = DataSet->State();
+    if (WriteData) DataSet->FieldByName("qty")->SetAsInteger(1);
+    DataSet->FieldByName("double")->SetAsInteger(DataSet->FieldByName("qty")->AsInteger() * 2);
+  }
+};
+
+TEST_P(ADODataSetTest, CalculatedFieldsComeFromOnCalcFields) {
+  auto query = Query("select * from parts order by id");
+  TTotals totals;
+  query->OnCalcFields = Bind<&TTotals::Calc>(&totals);
+  TField* twice = new TIntegerField(query.get());
+  twice->SetFieldName("double");
+  twice->SetFieldKind(fkCalculated);
+  twice->SetDataSet(query.get());
+  query->Open();
+  EXPECT_EQ(query->FieldCount(), 5);
+  EXPECT_EQ(totals.Calls, 0);  // nothing read yet
+  EXPECT_EQ(twice->AsInteger(), 10);
+  EXPECT_EQ(totals.State, dsCalcFields);
+  EXPECT_EQ(query->State(), dsBrowse);
+  EXPECT_EQ(query->FieldValues("double").AsInteger(), 10);
+  EXPECT_EQ(totals.Calls, 1);  // once per record
+  query->Next();
+  EXPECT_EQ(twice->AsInteger(), 14);
+  // A calculated field is no column: writing it outside an edit fails.
+  EXPECT_THROW(twice->SetAsInteger(3), EDatabaseError);
+
+  // Editing a data field calculates again; with AutoCalcFields off it does not.
+  query->Edit();
+  query->FieldByName("qty")->SetAsInteger(20);
+  EXPECT_EQ(twice->AsInteger(), 40);
+  query->SetAutoCalcFields(false);
+  query->FieldByName("qty")->SetAsInteger(30);
+  EXPECT_EQ(twice->AsInteger(), 40);
+  query->Post();
+  EXPECT_EQ(twice->AsInteger(), 60);
+  // Rows that controls show are calculated from their own record.
+  {
+    TDataSet::TDisplayRowScope row(query.get(), 0);
+    EXPECT_EQ(twice->AsInteger(), 10);
+  }
+  EXPECT_EQ(twice->AsInteger(), 60);
+
+  // Data fields cannot be written while calculating.
+  totals.WriteData = true;
+  query->First();
+  EXPECT_THROW(twice->AsInteger(), EDatabaseError);
+  EXPECT_EQ(query->State(), dsBrowse);
+}
+
+TEST_P(ADODataSetTest, FilterTextSelectsRecords) {
+  auto query = Query("select * from parts order by id");
+  query->SetFilter("qty >= 5 and name <> 'Nut'");
+  query->SetFiltered(true);
+  query->Open();
+  EXPECT_EQ(query->RecordCount(), 1);
+  EXPECT_EQ(Names(query.get()), "bolt");
+  // The text and the event both have to accept a record.
+  TQtyFilter event;
+  query->OnFilterRecord = Bind<&TQtyFilter::Filter>(&event);
+  query->SetFilter("name like '%t'");
+  EXPECT_EQ(query->RecordCount(), 1);
+  EXPECT_EQ(Names(query.get()), "Nut");
+  query->OnFilterRecord = {};
+  query->SetFilter("name = 'n*'");
+  EXPECT_EQ(query->RecordCount(), 0);
+  query->SetFilterOptions(TFilterOptions{foCaseInsensitive});
+  EXPECT_EQ(query->RecordCount(), 1);
+  query->SetFilterOptions(TFilterOptions{foCaseInsensitive, foNoPartialCompare});
+  EXPECT_EQ(query->RecordCount(), 0);
+  query->SetFilterOptions({});
+  query->SetFilter("qty is null");
+  EXPECT_EQ(Names(query.get()), "washer");
+  // A bad text or an unknown field leaves the filter as it was.
+  EXPECT_THROW(query->SetFilter("qty >"), EDatabaseError);
+  EXPECT_THROW(query->SetFilter("colour = 'red'"), EDatabaseError);
+  EXPECT_EQ(query->Filter(), "qty is null");
+  EXPECT_EQ(query->RecordCount(), 1);
+  // Records posted are filtered too.
+  query->SetFilter("qty > 100");
+  query->Append();
+  query->FieldByName("name")->SetAsString("crate");
+  query->FieldByName("qty")->SetAsInteger(500);
+  query->Post();
+  EXPECT_EQ(query->RecordCount(), 1);
+  query->SetFiltered(false);
+  EXPECT_EQ(query->RecordCount(), 4);
+  // A bad text set while unfiltered fails when the filter is applied.
+  query->SetFilter("qty = = 1");
+  EXPECT_THROW(query->SetFiltered(true), EDatabaseError);
+  EXPECT_FALSE(query->Filtered());
+}
+
+TEST_P(ADODataSetTest, ConstraintsGuardRecordsAndFields) {
+  auto query = Query("select * from parts order by id");
+  TCheckConstraint* positive = query->Constraints()->Add();
+  positive->SetCustomConstraint("qty > 0 or qty is null");
+  positive->SetErrorMessage("Quantities are positive");
+  query->Constraints()->Add()->SetCustomConstraint("name <> 'forbidden'");
+  query->Open();
+  query->Edit();
+  query->FieldByName("qty")->SetAsInteger(-1);
+  try {
+    query->Post();
+    ADD_FAILURE() << "posted";
+  } catch (const EDatabaseError& e) {
+    EXPECT_EQ(e.Message(), "Quantities are positive");
+  }
+  EXPECT_EQ(query->State(), dsEdit);
+  query->FieldByName("qty")->SetAsInteger(3);
+  query->FieldByName("name")->SetAsString("forbidden");
+  try {
+    query->Post();
+    ADD_FAILURE() << "posted";
+  } catch (const EDatabaseError& e) {
+    EXPECT_EQ(e.Message(), "Record or field constraint failed.");
+  }
+  query->Cancel();
+
+  // A field's constraint names its value by any name, and Null passes.
+  TField* qty = query->FieldByName("qty");
+  qty->CustomConstraint = "x between_is_not_a_keyword";
+  query->Edit();
+  EXPECT_THROW(qty->SetAsInteger(1), EDatabaseError);
+  qty->CustomConstraint = "value < 1000";
+  qty->ConstraintErrorMessage = "Too many";
+  try {
+    qty->SetAsInteger(5000);
+    ADD_FAILURE() << "stored";
+  } catch (const EDatabaseError& e) {
+    EXPECT_EQ(e.Message(), "Too many");
+  }
+  EXPECT_EQ(qty->AsInteger(), 5);
+  qty->SetAsInteger(999);
+  qty->Clear();
+  query->Post();
+  auto check = Query("select qty from parts where name = 'bolt'");
+  check->Open();
+  EXPECT_TRUE(check->Fields()->Fields(0)->IsNull());
+}
+
+TEST_P(ADODataSetTest, DetailShowsTheMastersRecordsAndTakesItsKey) {
+  auto suppliers = Query("select * from suppliers order by id");
+  TDataSource source(nullptr);
+  source.SetDataSet(suppliers.get());
+  auto parts = std::make_unique<TADOTable>(nullptr);
+  parts->SetConnection(FConnection.get());
+  parts->SetTableName("parts");
+  parts->SetDataSource(&source);
+  parts->SetMasterFields("id");
+  parts->SetIndexFieldNames("supplier");
+  EXPECT_EQ(parts->DataSource(), &source);
+  EXPECT_TRUE(source.IsLinkedTo(parts.get()));
+  suppliers->Open();
+  parts->Open();
+  EXPECT_EQ(parts->RecordCount(), 2);
+  // The master moves: the detail follows, on its first record.
+  suppliers->Next();
+  EXPECT_EQ(parts->RecordCount(), 1);
+  EXPECT_EQ(Names(parts.get()), "Nut");
+  // A new detail record takes the master's key.
+  parts->Append();
+  EXPECT_EQ(parts->FieldByName("supplier")->AsInteger(), 2);
+  parts->FieldByName("name")->SetAsString("pin");
+  parts->Post();
+  EXPECT_EQ(parts->RecordCount(), 2);
+  suppliers->First();
+  EXPECT_EQ(parts->RecordCount(), 2);
+  // A detail cannot be its master's master.
+  TDataSource detailSource(nullptr);
+  detailSource.SetDataSet(parts.get());
+  EXPECT_THROW(suppliers->SetDataSource(&detailSource), EDatabaseError);
+  // Without a master every record shows.
+  parts->SetDataSource(nullptr);
+  EXPECT_EQ(parts->RecordCount(), 4);
+  parts->SetDataSource(&source);
+  EXPECT_EQ(parts->RecordCount(), 2);
+  suppliers->Close();
+  EXPECT_EQ(parts->RecordCount(), 4);
+}
+
+TEST_P(ADODataSetTest, DetailQueryTakesParametersFromTheMaster) {
+  auto suppliers = Query("select id as supplier, company from suppliers order by id");
+  TDataSource source(nullptr);
+  source.SetDataSet(suppliers.get());
+  auto parts = Query("select name from parts where supplier = :supplier order by id");
+  parts->SetDataSource(&source);
+  suppliers->Open();
+  parts->Open();
+  EXPECT_EQ(Names(parts.get()), "bolt,washer");
+  suppliers->Next();
+  EXPECT_EQ(parts->RecordCount(), 1);
+  EXPECT_EQ(Names(parts.get()), "Nut");
+}
+
+TEST_P(ADODataSetTest, IndexDefsComeFromTheTable) {
+  Run("create unique index parts_name on parts (name, supplier)");
+  Run("create index parts_qty on parts (qty)");
+  auto table = std::make_unique<TADOTable>(nullptr);
+  table->SetConnection(FConnection.get());
+  table->SetTableName("parts");
+  table->IndexDefs()->Update();
+  TIndexDefs* indexes = table->IndexDefs();
+  ASSERT_EQ(indexes->Count(), 3);
+  EXPECT_EQ(indexes->Items(0)->Fields(), "id");
+  EXPECT_TRUE(indexes->Items(0)->Options().Contains(ixPrimary));
+  EXPECT_EQ(indexes->Find("parts_name")->Fields(), "name;supplier");
+  EXPECT_TRUE(indexes->Find("parts_name")->Options().Contains(ixUnique));
+  EXPECT_FALSE(indexes->Find("parts_qty")->Options().Contains(ixUnique));
+  EXPECT_EQ(indexes->GetIndexForFields("name", false), indexes->Find("parts_name"));
+  EXPECT_EQ(indexes->FindIndexForFields("qty"), indexes->Find("parts_qty"));
+  EXPECT_EQ(indexes->GetIndexForFields("supplier", false), nullptr);
+  EXPECT_THROW(indexes->FindIndexForFields("supplier"), EDatabaseError);
+  EXPECT_THROW(indexes->Find("nothing"), EDatabaseError);
+}

@@ -7,13 +7,20 @@
 
 #include "platform/data/adodataset.h"
 #include "platform/data/adodb.h"
+#include "platform/classes/streams.h"
 #include "platform/data/fields.h"
 #include "platform/dbctrls/dbctrls.h"
 #include "platform/dbctrls/dbgrids.h"
+#include "platform/dbctrls/dbimage.h"
+#include "platform/dbctrls/dblookup.h"
 #include "platform/dbctrls/dbnavigator.h"
+#include "platform/gui/actions.h"
 #include "platform/gui/dialogs.h"
+#include "platform/gui/images.h"
 
 #include <QCheckBox>
+#include <QDir>
+#include <QFile>
 #include <QLineEdit>
 #include <QTest>
 #include <gtest/gtest.h>
@@ -542,6 +549,336 @@ TEST_F(DBControls, FreeingTheDatasetOrAControlLeavesTheOthersWorking) {
   EXPECT_EQ(grid->RowCount(), 2);
   EXPECT_EQ(EnabledButtons(nav), QString());
   grid->Repaint();
+}
+
+// ---- Grid columns ----------------------------------------------------------------------------
+
+TEST_F(DBControls, GridMakesDefaultColumnsFromTheFieldsAndKeepsCustomOnes) {
+  auto* grid = Add<TDBGrid>("Grid", 8, 8, 380, 140);
+  grid->SetDataSource(Source);
+  Show();
+  EXPECT_EQ(grid->Columns()->State(), dbgrids::csDefault);
+  Table->Open();
+  ASSERT_EQ(grid->Columns()->Count(), 6);
+  EXPECT_EQ(grid->Columns()->State(), dbgrids::csDefault);
+  EXPECT_EQ(grid->Columns()->Items(1)->Field(), Table->FieldByName("name"));
+  EXPECT_EQ(grid->Columns()->Items(1)->Title()->Caption(), QStringLiteral("name"));
+  // Numbers line up on the right unless a column says otherwise.
+  EXPECT_EQ(grid->Columns()->Items(2)->Alignment(), taRightJustify);
+  EXPECT_EQ(grid->Columns()->Items(1)->Alignment(), taLeftJustify);
+
+  // Columns of one's own: only those show, in their order, and stay when the dataset closes.
+  grid->Columns()->Clear();
+  TColumn* qty = grid->Columns()->Add();
+  qty->SetFieldName("qty");
+  qty->Title()->SetCaption("Quantity");
+  qty->SetWidth(90);
+  grid->Columns()->Add()->SetFieldName("name");
+  grid->Columns()->Add()->SetFieldName("gone");
+  EXPECT_EQ(grid->Columns()->State(), dbgrids::csCustomized);
+  ASSERT_EQ(grid->ColCount(), 4);
+  EXPECT_EQ(grid->CellText(1, 1), QStringLiteral("5"));
+  EXPECT_EQ(grid->CellText(2, 1), QStringLiteral("bolt"));
+  EXPECT_EQ(grid->CellText(3, 1), QString()) << "a column whose field is missing stays empty";
+  EXPECT_EQ(grid->ColWidths(1), 90);
+  // A title colour of its own shows in the title cell; the others keep the fixed colour.
+  qty->Title()->SetColor(clYellow);
+  grid->Repaint();
+  const QImage shot = grid->Widget()->grab().toImage();
+  const TRect title = grid->CellRect(1, 0), other = grid->CellRect(2, 0);
+  EXPECT_EQ(QColor(shot.pixel(title.Right - 3, title.Top + 3)), QColor(Qt::yellow));
+  EXPECT_NE(QColor(shot.pixel(other.Right - 3, other.Top + 3)), QColor(Qt::yellow));
+  EXPECT_EQ(grid->Fields(2), nullptr);
+  EXPECT_FALSE(grid->ValidFieldIndex(2));
+  EXPECT_TRUE(grid->ValidFieldIndex(1));
+  Table->Close();
+  Table->Open();
+  EXPECT_EQ(grid->Columns()->Count(), 3);
+
+  // Back to the default state: the columns follow the fields again.
+  grid->Columns()->SetState(dbgrids::csDefault);
+  EXPECT_EQ(grid->Columns()->Count(), 6);
+  grid->Columns()->RebuildColumns();
+  EXPECT_EQ(grid->Columns()->Count(), 6) << "a rebuild takes every field, hidden ones too";
+  EXPECT_EQ(grid->Columns()->State(), dbgrids::csCustomized);
+  grid->Repaint();
+}
+
+TEST_F(DBControls, ColumnValuesAreAssignedOrFollowTheirDefaults) {
+  auto* grid = Add<TDBGrid>("Grid", 8, 8, 380, 140);
+  grid->SetDataSource(Source);
+  Table->Open();
+  TColumn* column = grid->Columns()->Add();
+  column->SetFieldName("name");
+  EXPECT_EQ(column->AssignedValues().Bits(), 0u);
+  EXPECT_EQ(column->Color(), grid->Color());
+  EXPECT_EQ(column->Width(), grid->DefaultColWidth());
+  EXPECT_EQ(column->Title()->Color(), grid->FixedColor());
+  column->Title()->SetColor(clYellow);
+  column->SetWidth(120);
+  // Bits 1 (width) and 5 (title colour).
+  EXPECT_EQ(column->AssignedValues().Bits(), 34u);
+  column->Font()->SetSize(14);
+  EXPECT_TRUE(column->AssignedValues().Contains(cvFont));
+  EXPECT_EQ(column->Font()->Size(), 14);
+  EXPECT_NE(grid->Font()->Size(), 14);
+  // A read-only grid makes its columns read-only unless a column says otherwise.
+  grid->SetReadOnly(true);
+  EXPECT_TRUE(column->ReadOnly());
+  column->SetReadOnly(false);
+  EXPECT_FALSE(column->ReadOnly());
+  column->Title()->RestoreDefaults();
+  EXPECT_FALSE(column->AssignedValues().Contains(cvTitleColor));
+  EXPECT_TRUE(column->AssignedValues().Contains(cvWidth));
+  column->RestoreDefaults();
+  EXPECT_EQ(column->AssignedValues().Bits(), 0u);
+  EXPECT_EQ(column->FieldName(), QStringLiteral("name"));
+}
+
+TEST_F(DBControls, CustomColumnsAreStoredInTheFormAndInTheirOwnFile) {
+  RegisterDBControls();
+  Source->SetName("PartsSource");
+  auto* grid = Add<TDBGrid>("Grid", 8, 8, 380, 140);
+  grid->SetDataSource(Source);
+  Table->Open();
+  QByteArray text = WriteFormText(Form);
+  EXPECT_FALSE(text.contains("Columns")) << "default columns are not stored";
+  grid->Columns()->Clear();
+  TColumn* column = grid->Columns()->Add();
+  column->SetFieldName("qty");
+  column->Title()->SetCaption("Quantity");
+  column->SetWidth(90);
+  grid->Columns()->Add()->SetFieldName("name");
+  Table->Free();
+  Table = nullptr;
+  text = WriteFormText(Form);
+  EXPECT_TRUE(text.contains("Columns = <")) << text.toStdString();
+  EXPECT_TRUE(text.contains("Caption = 'Quantity'"));
+
+  TForm again(nullptr, 0);
+  ReadForm(&again, text);
+  auto* read = As<TDBGrid>(again.FindComponent("Grid"));
+  ASSERT_TRUE(read);
+  ASSERT_EQ(read->Columns()->Count(), 2);
+  EXPECT_EQ(read->Columns()->State(), dbgrids::csCustomized);
+  EXPECT_EQ(read->Columns()->Items(0)->FieldName(), QStringLiteral("qty"));
+  EXPECT_EQ(read->Columns()->Items(0)->Width(), 90);
+  EXPECT_EQ(read->Columns()->Items(0)->Title()->Caption(), QStringLiteral("Quantity"));
+  EXPECT_FALSE(read->Columns()->Items(1)->AssignedValues().Contains(cvWidth));
+
+  // A columns file: written whole, read back into another grid; a broken one changes nothing.
+  const QString path = QDir::temp().filePath(QStringLiteral("orv_columns_test.dat"));
+  grid->Columns()->SaveToFile(path);
+  TDBGrid other(nullptr);
+  other.Columns()->LoadFromFile(path);
+  ASSERT_EQ(other.Columns()->Count(), 2);
+  EXPECT_EQ(other.Columns()->Items(0)->Title()->Caption(), QStringLiteral("Quantity"));
+  TMemoryStream broken;
+  broken.WriteBuffer("TPF0junk", 8);
+  broken.SetPosition(0);
+  EXPECT_ANY_THROW(other.Columns()->LoadFromStream(broken));
+  EXPECT_EQ(other.Columns()->Count(), 2);
+  QFile::remove(path);
+}
+
+TEST_F(DBControls, GridClicksReachTheColumnsAndMarkRows) {
+  auto* grid = Add<TDBGrid>("Grid", 8, 8, 380, 140);
+  grid->SetDataSource(Source);
+  struct TClicks : TObject {
+    TColumn* Cell = nullptr;
+    TColumn* Title = nullptr;
+    void CellClick(TColumn* Column) { Cell = Column; }
+    void TitleClick(TColumn* Column) { Title = Column; }
+  } clicks;
+  TColumn*& clicked = clicks.Cell;
+  TColumn*& title = clicks.Title;
+  grid->OnCellClick = Bind<&TClicks::CellClick>(&clicks);
+  grid->OnTitleClick = Bind<&TClicks::TitleClick>(&clicks);
+  grid->SetDBOptions(grid->DBOptions() + TDBGridOptions{dgMultiSelect});
+  Show();
+  Table->Open();
+  const TRect cell = grid->CellRect(2, 2);
+  QTest::mouseClick(grid->Widget(), Qt::LeftButton, Qt::ControlModifier,
+                    QPoint(cell.Left + 4, cell.Top + 4));
+  ASSERT_NE(clicked, nullptr);
+  EXPECT_EQ(clicked->FieldName(), QStringLiteral("name"));
+  EXPECT_EQ(grid->SelectedRows()->Count(), 1);
+  EXPECT_TRUE(grid->SelectedRows()->CurrentRowSelected());
+  const TRect head = grid->CellRect(3, 0);
+  QTest::mouseClick(grid->Widget(), Qt::LeftButton, {}, QPoint(head.Left + 4, head.Top + 4));
+  ASSERT_NE(title, nullptr);
+  EXPECT_EQ(title->FieldName(), QStringLiteral("qty"));
+  // Deleting the marked rows deletes them from the table.
+  Table->Last();
+  grid->SelectedRows()->SetCurrentRowSelected(true);
+  EXPECT_EQ(grid->SelectedRows()->Count(), 2);
+  grid->SelectedRows()->Delete();
+  EXPECT_EQ(Table->RecordCount(), 1);
+  EXPECT_EQ(Table->FieldByName("name")->AsString(), QStringLiteral("bolt"));
+  EXPECT_EQ(grid->SelectedRows()->Count(), 0);
+  EXPECT_FALSE(grid->SelectedRows()->Refresh());
+}
+
+// ---- Pictures, rich text and lookup lists ------------------------------------------------------
+
+// An action that takes data sources as its targets and counts what it was asked to do.
+class TSourceAction : public TAction {
+public:
+  using TAction::TAction;
+  bool HandlesTarget(TObject* Target) override { return Is<TDataSource>(Target) != nullptr; }
+  void ExecuteTarget(TObject* Target) override { Executed = Target; }
+  void UpdateTarget(TObject* Target) override { Updated = Target; }
+  TObject* Executed = nullptr;
+  TObject* Updated = nullptr;
+};
+
+TEST_F(DBControls, ImageShowsTheFieldsPictureAndStoresAChangedOne) {
+  Run("create table pics (id integer primary key, pic blob)");
+  Run("insert into pics values (1, null), (2, null)");
+  auto* pics = new TADOTable(Form);
+  pics->SetConnection(FConnection.get());
+  pics->SetTableName("pics");
+  auto* source = new TDataSource(Form);
+  source->SetDataSet(pics);
+  auto* image = Add<TDBImage>("Image", 8, 8, 120, 90);
+  image->SetDataSource(source);
+  image->SetDataField("pic");
+  Show();
+  pics->Open();
+  EXPECT_EQ(image->Picture()->Graphic(), nullptr);
+  TBitmap red;
+  red.SetSize(40, 30);
+  red.Canvas()->Brush()->SetColor(clRed);
+  red.Canvas()->FillRect(TRect{0, 0, 40, 30});
+  image->Picture()->Assign(&red);
+  EXPECT_EQ(pics->State(), dsEdit) << "a new picture edits the record";
+  pics->Post();
+  ASSERT_FALSE(pics->FieldByName("pic")->IsNull());
+  EXPECT_GT(pics->FieldByName("pic")->AsBytes().size(), 100);
+  pics->Next();
+  EXPECT_EQ(image->Picture()->Graphic(), nullptr);
+  pics->First();
+  ASSERT_NE(image->Picture()->Graphic(), nullptr);
+  EXPECT_EQ(image->Picture()->Width(), 40);
+  // Centred in the client area, and on the screen.
+  EXPECT_EQ(image->PictureRect().Left, (image->ClientWidth() - 40) / 2);
+  const QImage shot = image->Widget()->grab().toImage();
+  EXPECT_EQ(QColor(shot.pixel(image->ClientWidth() / 2, image->ClientHeight() / 2)),
+            QColor(Qt::red));
+  image->SetStretch(true);
+  EXPECT_EQ(image->PictureRect().Width(), image->ClientWidth());
+  image->SetProportional(true);
+  EXPECT_EQ(image->PictureRect().Width() * 3, image->PictureRect().Height() * 4);
+
+  // Without AutoDisplay the picture waits for LoadPicture; bytes no picture kind reads fail.
+  image->SetAutoDisplay(false);
+  pics->Next();
+  pics->First();
+  EXPECT_EQ(image->Picture()->Graphic(), nullptr);
+  image->LoadPicture();
+  EXPECT_NE(image->Picture()->Graphic(), nullptr);
+  pics->Edit();
+  pics->FieldByName("pic")->SetAsBytes("not a picture");
+  EXPECT_THROW(image->LoadPicture(), EInvalidGraphic);
+  EXPECT_EQ(image->Picture()->Graphic(), nullptr);
+  pics->Cancel();
+
+  // Cut empties the picture (and so the field); paste brings the clipboard's picture back.
+  image->SetAutoDisplay(true);
+  image->CutToClipboard();
+  EXPECT_EQ(pics->State(), dsEdit);
+  pics->Post();
+  EXPECT_TRUE(pics->FieldByName("pic")->IsNull());
+  image->PasteFromClipboard();
+  pics->Post();
+  EXPECT_FALSE(pics->FieldByName("pic")->IsNull());
+  // A read-only image keeps its field.
+  image->SetReadOnly(true);
+  image->Picture()->SetGraphic(nullptr);
+  EXPECT_EQ(pics->State(), dsBrowse);
+  EXPECT_NE(image->Picture()->Graphic(), nullptr);
+}
+
+TEST_F(DBControls, RichEditShowsRtfOrTextAndWritesItBack) {
+  auto* rich = Bound<TDBRichEdit>("NoteRich", "note", 8);
+  rich->SetBounds(8, 8, 200, 80);
+  Show();
+  Table->Open();
+  EXPECT_EQ(rich->Text().trimmed(), QStringLiteral("zinc"));
+  rich->SetPlainText(true);
+  rich->SetFocus();
+  QTest::keyClick(rich->Widget(), Qt::Key_End);
+  QTest::keyClicks(rich->Widget(), QStringLiteral(" plated"));
+  EXPECT_EQ(Table->State(), dsEdit);
+  Table->Post();
+  EXPECT_EQ(Stored("note", 1).trimmed(), QStringLiteral("zinc plated"));
+  // RTF goes back as RTF, and shows as formatted text again.
+  rich->SetPlainText(false);
+  Table->Edit();
+  rich->Lines()->SetText("bold words");
+  Table->Post();
+  EXPECT_TRUE(Stored("note", 1).startsWith("{\\rtf")) << Stored("note", 1).toStdString();
+  Table->Next();
+  Table->First();
+  EXPECT_EQ(rich->Text().trimmed(), QStringLiteral("bold words"));
+  // A null note shows empty.
+  Table->Next();
+  EXPECT_EQ(rich->Text().trimmed(), QString());
+}
+
+TEST_F(DBControls, LookupListBoxShowsTheListAndWritesTheChosenKey) {
+  auto* suppliers = new TADOTable(Form);
+  suppliers->SetConnection(FConnection.get());
+  suppliers->SetTableName("suppliers");
+  auto* listSource = new TDataSource(Form);
+  listSource->SetDataSet(suppliers);
+  auto* list = Add<TDBLookupListBox>("Suppliers", 8, 8, 150, 0);
+  list->SetDataSource(Source);
+  list->SetDataField("supplier");
+  list->SetListSource(listSource);
+  list->SetKeyField("id");
+  list->SetListField("company");
+  list->SetRowCount(3);
+  Show();
+  suppliers->Open();
+  Table->Open();
+  ASSERT_EQ(list->ListCount(), 3);
+  EXPECT_EQ(list->SelectedItem(), QStringLiteral("Brill"));
+  EXPECT_EQ(list->Height(), 3 * list->ItemHeight() + 4);
+  Table->Next();
+  EXPECT_EQ(list->SelectedItem(), QStringLiteral("Acme"));
+  // A click on a row writes its key.
+  QTest::mouseClick(list->Widget(), Qt::LeftButton, {},
+                    QPoint(20, 2 + 2 * list->ItemHeight() + 3));
+  EXPECT_EQ(Table->State(), dsEdit);
+  EXPECT_EQ(Table->FieldByName("supplier")->AsInteger(), 30);
+  EXPECT_EQ(list->SelectedItem(), QStringLiteral("Corde"));
+  QTest::keyClick(list->Widget(), Qt::Key_Up);
+  EXPECT_EQ(list->SelectedItem(), QStringLiteral("Brill"));
+  Table->Post();
+  EXPECT_EQ(Stored("supplier", 2), QStringLiteral("20"));
+  // No key: nothing chosen; read-only: clicks change nothing.
+  Table->Last();
+  EXPECT_EQ(list->SelectedItem(), QString());
+  list->SetReadOnly(true);
+  QTest::mouseClick(list->Widget(), Qt::LeftButton, {}, QPoint(20, 5));
+  EXPECT_EQ(Table->State(), dsBrowse);
+  const QImage shot = list->Widget()->grab().toImage();
+  EXPECT_FALSE(shot.isNull());
+}
+
+TEST_F(DBControls, ActionsAimedAtTheDataSourceReachItThroughTheControls) {
+  auto* edit = Bound<TDBEdit>("NameEdit", "name", 8);
+  auto* grid = Add<TDBGrid>("Grid", 8, 40, 300, 100);
+  auto* unbound = Add<TDBEdit>("Unbound", 8, 150);
+  grid->SetDataSource(Source);
+  TSourceAction action(nullptr);
+  EXPECT_TRUE(edit->ExecuteAction(&action));
+  EXPECT_EQ(action.Executed, Source);
+  EXPECT_TRUE(grid->UpdateAction(&action));
+  EXPECT_EQ(action.Updated, Source);
+  EXPECT_FALSE(unbound->ExecuteAction(&action));
+  EXPECT_FALSE(edit->ExecuteAction(nullptr));
 }
 
 }  // namespace

@@ -29,7 +29,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   MatchExpression(pattern, value, settings);
 
   // A prepared expression answers as a fresh one, whatever it matched before.
-  TFilterExpression prepared(pattern, true, settings);
+  TMemoFilterExpression prepared(pattern, true, settings);
   prepared.Matches(value + value);
   if (prepared.Matches(value) != MatchExpression(pattern, value, settings)) abort();
 

@@ -5,10 +5,12 @@
 #include "tests/gui/control_fixtures.h"
 
 #include "platform/classes/filer.h"
+#include "platform/gui/stdctrls.h"
 #include "platform/gui/stdctrls_lists.h"
 #include "platform/rtl/exceptions.h"
 
 #include <QAbstractItemView>
+#include <QAbstractScrollArea>
 #include <QComboBox>
 #include <QLineEdit>
 #include <QListView>
@@ -212,6 +214,56 @@ TEST_F(ListControls, OwnerDrawnItemsPaintThroughOnDrawItem) {
   EXPECT_EQ(box->ItemRect(0).Height(), 10);
   EXPECT_EQ(box->ItemRect(2).Height(), 30);
   EXPECT_EQ(box->ItemRect(2).Top, box->ItemRect(1).Bottom);
+}
+
+// The mouse inside a scrolling control lands on Qt's viewport; the control's own mouse events
+// must still fire, at points of the control's client area.
+struct TMouseTrail : TObject {
+  std::vector<String> Events;
+  TPoint Down;
+  void MouseDown(TObject*, TMouseButton, TShiftState, int X, int Y) {
+    Down = {X, Y};
+    Events.push_back(QStringLiteral("down"));
+  }
+  void MouseMove(TObject*, TShiftState, int, int) {
+    if (Events.empty() || Events.back() != QStringLiteral("move"))
+      Events.push_back(QStringLiteral("move"));
+  }
+  void MouseUp(TObject*, TMouseButton, TShiftState, int, int) {
+    Events.push_back(QStringLiteral("up"));
+  }
+};
+
+TEST_F(ListControls, MouseInsideScrollingControlsFiresTheirMouseEvents) {
+  RegisterStdControls();
+  auto* box = Add<TListBox>("List", 8, 8, 120, 100);
+  AddLines(box->Items(), {"G00", "G01", "G02"});
+  auto* memo = Add<TMemo>("Memo", 140, 8, 160, 100);
+  memo->Lines()->Add(QStringLiteral("N10 G01 X5"));
+  Show();
+  for (TWinControl* control : {static_cast<TWinControl*>(box), static_cast<TWinControl*>(memo)}) {
+    SCOPED_TRACE(control->Name().toStdString());
+    TMouseTrail trail;
+    control->OnMouseDown = Bind<&TMouseTrail::MouseDown>(&trail);
+    control->OnMouseMove = Bind<&TMouseTrail::MouseMove>(&trail);
+    control->OnMouseUp = Bind<&TMouseTrail::MouseUp>(&trail);
+    auto* area = static_cast<QAbstractScrollArea*>(control->Widget());
+    QWidget* viewport = area->viewport();
+    const QPoint inViewport(20, 12);
+    const QPoint inArea = viewport->mapTo(area, inViewport);
+    QTest::mouseMove(viewport, inViewport);
+    QTest::mousePress(viewport, Qt::LeftButton, {}, inViewport);
+    QTest::mouseRelease(viewport, Qt::LeftButton, {}, inViewport);
+    ASSERT_GE(trail.Events.size(), 2u);
+    EXPECT_EQ(trail.Events[trail.Events.size() - 2], QStringLiteral("down"));
+    EXPECT_EQ(trail.Events.back(), QStringLiteral("up"));
+    const TPoint offset = control->ClientOffset();
+    EXPECT_EQ(trail.Down, (TPoint{inArea.x() - offset.X, inArea.y() - offset.Y}));
+    control->OnMouseDown = {};
+    control->OnMouseMove = {};
+    control->OnMouseUp = {};
+  }
+  EXPECT_EQ(box->ItemIndex(), 0) << "the list box still acts on the click itself";
 }
 
 TEST_F(ListControls, TopIndexItemAtPosAndItemRectAgree) {

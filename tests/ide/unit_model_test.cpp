@@ -186,7 +186,8 @@ TEST_F(UnitModel, ListenersHearActivationsInOrder) {
   FEngine->NewUnit(slPascal);
   FEngine->RemoveNotifier(&a);
   FEngine->NewUnit(slPascal);
-  EXPECT_EQ(log.join(u',').toStdString(), "a:1,b:1,b:1");
+  // Activating a unit without form pushes the (empty) designer selection first.
+  EXPECT_EQ(log.join(u',').toStdString(), "a:0,b:0,a:1,b:1,b:0,b:1");
 }
 
 }  // namespace

@@ -160,14 +160,14 @@ TEST(FilterExpression, APreparedExpressionMatchesManyValues) {
                           "abc", "x1", "X12", "7"};
   for (bool caseSensitive : {true, false}) {
     for (const char* pattern : patterns) {
-      TFilterExpression prepared(pattern, caseSensitive, settings);
+      TMemoFilterExpression prepared(pattern, caseSensitive, settings);
       for (const char* value : values)
         EXPECT_EQ(prepared.Matches(value),
                   MatchFilterExpression(pattern, value, caseSensitive, settings))
             << pattern << " against " << value;
     }
   }
-  TFilterExpression upper("x1?", false, settings);
+  TMemoFilterExpression upper("x1?", false, settings);
   EXPECT_TRUE(upper.Matches("X12"));
   EXPECT_FALSE(upper.Matches("X123"));
 }

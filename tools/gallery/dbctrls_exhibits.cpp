@@ -1,15 +1,22 @@
-// Exhibit of the data-aware controls: a form over a SQLite table of tools with a navigator, a
+// Exhibits of the data-aware controls: a form over a SQLite table of tools with a navigator, a
 // grid of the rows (the second one current) and an edit, a check box, a label, a memo and a
-// lookup combo box (the machine's name for the tool's machine number) for the current record.
+// lookup combo box (the machine's name for the tool's machine number) for the current record;
+// a grid with columns of its own beside a picture and a lookup list; the dataset fields window
+// and its "New field" dialog.
 
 #include "tools/gallery/gallery.h"
 
+#include "designer/dataset_fields_editor.h"
 #include "platform/classes/strings.h"
 #include "platform/data/adodataset.h"
 #include "platform/data/adodb.h"
 #include "platform/dbctrls/dbctrls.h"
 #include "platform/dbctrls/dbgrids.h"
+#include "platform/dbctrls/dbimage.h"
+#include "platform/dbctrls/dblookup.h"
 #include "platform/dbctrls/dbnavigator.h"
+#include "platform/gui/graphics.h"
+#include "platform/gui/images.h"
 
 #include <QTemporaryDir>
 
@@ -27,6 +34,19 @@ T* Place(TForm* Form, TDataSource* Source, const char* Field, int Left, int Top,
   return control;
 }
 
+// A connection to a fresh SQLite file of the exhibit's own, with the statements run on it.
+TADOConnection* ExhibitDatabase(gallery::TScope& Scope, const char* File,
+                                std::initializer_list<const char*> Statements) {
+  static QTemporaryDir folder;
+  auto* connection = Scope.Own(new TADOConnection(nullptr));
+  connection->SetConnectionString("Provider=SQLite;Data Source=" +
+                                  folder.filePath(QString::fromLatin1(File)));
+  int affected = 0;
+  for (const char* statement : Statements)
+    connection->Execute(QString::fromUtf8(statement), affected);
+  return connection;
+}
+
 void Caption(TForm* Form, const char* Text, int Left, int Top) {
   auto* label = new TLabel(Form);
   label->SetParent(Form);
@@ -37,22 +57,15 @@ void Caption(TForm* Form, const char* Text, int Left, int Top) {
 }  // namespace
 
 ORV_EXHIBIT(data_form) {
-  static QTemporaryDir folder;
-  auto* connection = Scope.Own(new TADOConnection(nullptr));
-  connection->SetConnectionString("Provider=SQLite;Data Source=" + folder.filePath("tools.db"));
-  int affected = 0;
-  connection->Execute("drop table if exists tools", affected);
-  connection->Execute("drop table if exists machines", affected);
-  connection->Execute("create table tools (tool integer primary key, name text, length real, "
-                      "coolant text, note text, machine integer)", affected);
-  connection->Execute("insert into tools values (1, 'Face mill', 125.4, 'yes', 'Inserts', 1), "
-                      "(2, 'Drill 8.5', 98.15, 'yes', 'Through coolant', 2), "
-                      "(3, 'Tap M10', 101.3, 'no', null, 2), "
-                      "(4, 'End mill', 110.02, 'yes', null, 1)",
-                      affected);
-  connection->Execute("create table machines (id integer primary key, name text)", affected);
-  connection->Execute("insert into machines values (1, 'Mill VF-2'), (2, 'Lathe ST-10')",
-                      affected);
+  TADOConnection* connection = ExhibitDatabase(Scope, "tools.db", {
+      "drop table if exists tools", "drop table if exists machines",
+      "create table tools (tool integer primary key, name text, length real, coolant text, "
+      "note text, machine integer)",
+      "insert into tools values (1, 'Face mill', 125.4, 'yes', 'Inserts', 1), "
+      "(2, 'Drill 8.5', 98.15, 'yes', 'Through coolant', 2), (3, 'Tap M10', 101.3, 'no', null, 2),"
+      " (4, 'End mill', 110.02, 'yes', null, 1)",
+      "create table machines (id integer primary key, name text)",
+      "insert into machines values (1, 'Mill VF-2'), (2, 'Lathe ST-10')"});
   auto* form = Scope.Own(new TForm(nullptr, 0));
   form->SetCaption(QStringLiteral("Tools"));
   form->SetBounds(0, 0, 480, 330);
@@ -93,4 +106,133 @@ ORV_EXHIBIT(data_form) {
   table->Open();
   table->Next();
   return form->Widget();
+}
+
+// The grid with columns of its own (titles, widths, a coloured title), a picture from a BLOB
+// field and a lookup list of the machines with the current tool's machine chosen.
+ORV_EXHIBIT(data_columns) {
+  TADOConnection* connection = ExhibitDatabase(Scope, "parts.db", {
+      "drop table if exists parts", "drop table if exists machines",
+      "create table parts (id integer primary key, name text, qty integer, machine integer, "
+      "photo blob)",
+      "insert into parts (id, name, qty, machine) values (1, 'Bolt M8', 250, 1), "
+      "(2, 'Nut M8', 1200, 2), (3, 'Washer 8', 75, 1), (4, 'Pin 4x20', 9, 2)",
+      "create table machines (id integer primary key, name text)",
+      "insert into machines values (1, 'Mill VF-2'), (2, 'Lathe ST-10'), (3, 'Press P-40')"});
+  auto* form = Scope.Own(new TForm(nullptr, 0));
+  form->SetCaption(QStringLiteral("Parts"));
+  form->SetBounds(0, 0, 480, 300);
+  auto* table = new TADOTable(form);
+  table->SetConnection(connection);
+  table->SetTableName("parts");
+  auto* source = new TDataSource(form);
+  source->SetDataSet(table);
+  auto* grid = new TDBGrid(form);
+  grid->SetParent(form);
+  grid->SetBounds(8, 8, 464, 130);
+  grid->SetDataSource(source);
+  TColumn* name = grid->Columns()->Add();
+  name->SetFieldName("name");
+  name->Title()->SetCaption(QStringLiteral("Part"));
+  name->SetWidth(160);
+  TColumn* qty = grid->Columns()->Add();
+  qty->SetFieldName("qty");
+  qty->Title()->SetCaption(QStringLiteral("Quantity"));
+  qty->Title()->SetAlignment(taRightJustify);
+  qty->SetWidth(90);
+  TColumn* machineColumn = grid->Columns()->Add();
+  machineColumn->SetFieldName("machine");
+  machineColumn->Title()->SetCaption(QStringLiteral("Machine"));
+  machineColumn->Title()->SetColor(clInfoBk);
+  machineColumn->SetColor(clInfoBk);
+  auto* image = new TDBImage(form);
+  image->SetParent(form);
+  image->SetBounds(8, 150, 140, 140);
+  image->SetDataSource(source);
+  image->SetDataField("photo");
+  auto* machines = new TADOTable(form);
+  machines->SetConnection(connection);
+  machines->SetTableName("machines");
+  auto* machineSource = new TDataSource(form);
+  machineSource->SetDataSet(machines);
+  auto* list = new TDBLookupListBox(form);
+  list->SetParent(form);
+  list->SetBounds(160, 150, 180, 0);
+  list->SetRowCount(3);
+  list->SetDataSource(source);
+  list->SetDataField("machine");
+  list->SetListSource(machineSource);
+  list->SetKeyField("id");
+  list->SetListField("name");
+  machines->Open();
+  table->Open();
+  table->Next();
+  // A picture drawn here and stored in the record, as a user pasting one would.
+  TBitmap bitmap;
+  bitmap.SetSize(120, 80);
+  TCanvas* c = bitmap.Canvas();
+  c->Brush()->SetColor(clWhite);
+  c->FillRect(TRect{0, 0, 120, 80});
+  c->Brush()->SetColor(clNavy);
+  c->Ellipse(10, 10, 110, 70);
+  c->Brush()->SetColor(clSilver);
+  c->Ellipse(40, 25, 80, 55);
+  image->Picture()->Assign(&bitmap);
+  table->Post();
+  return form->Widget();
+}
+
+namespace {
+
+// The fields editor's exhibits: a form holding a parts table and a suppliers table.
+TForm* PartsForm(gallery::TScope& Scope) {
+  TADOConnection* connection = ExhibitDatabase(Scope, "fields.db", {
+      "drop table if exists parts", "drop table if exists suppliers",
+      "create table parts (\"Part No\" integer primary key, name text, qty integer, "
+      "supplier integer)",
+      "create table suppliers (id integer primary key, company text)"});
+  auto* form = Scope.Own(new TForm(nullptr, 0));
+  form->SetName(QStringLiteral("PartsForm"));
+  auto* parts = new TADOTable(form);
+  parts->SetName(QStringLiteral("Parts"));
+  parts->SetConnection(connection);
+  parts->SetTableName("parts");
+  auto* suppliers = new TADOTable(form);
+  suppliers->SetName(QStringLiteral("Suppliers"));
+  suppliers->SetConnection(connection);
+  suppliers->SetTableName("suppliers");
+  return form;
+}
+
+}  // namespace
+
+ORV_EXHIBIT(dataset_fields_editor) {
+  TForm* form = PartsForm(Scope);
+  auto* parts = static_cast<TDataSet*>(form->FindComponent(QStringLiteral("Parts")));
+  auto* window = Scope.Own(ShowDatasetFieldsEditor(parts, nullptr, nullptr));
+  window->AddAllFields();
+  window->lsFields->ClearSelection();
+  window->lsFields->SetSelected(1, true);
+  window->lsFields->SetItemIndex(1);
+  window->SetBounds(0, 0, 160, 251);
+  return window->Widget();
+}
+
+ORV_EXHIBIT(dataset_new_field_dialog) {
+  TForm* form = PartsForm(Scope);
+  auto* parts = static_cast<TDataSet*>(form->FindComponent(QStringLiteral("Parts")));
+  auto* dialog = Scope.Own(new TfmDFENewField(nullptr));
+  dialog->SetFieldDataset(parts);
+  dialog->SetFieldOwner(form);
+  dialog->Show();
+  dialog->edName->SetText(QStringLiteral("Company"));
+  dialog->cbType->SetText(QStringLiteral("String"));
+  dialog->edSize->SetText(QStringLiteral("30"));
+  dialog->SetFieldKind(fkLookup);
+  dialog->cbKeyField->SetText(QStringLiteral("supplier"));
+  dialog->cbLookupDataset->SetText(QStringLiteral("Suppliers"));
+  dialog->cbLookupDataset->OnChange(dialog->cbLookupDataset);
+  dialog->cbLookupKey->SetText(QStringLiteral("id"));
+  dialog->cbResultField->SetText(QStringLiteral("company"));
+  return dialog->Widget();
 }

@@ -1,14 +1,15 @@
 // scriptrun: runs a script without the GUI, for tests, benchmarks and anyone at a terminal.
 //
 //   scriptrun [--no-explicit] [--no-short-eval] [--runs N] [--compile-to OUT.pcu]
-//             [--input FILE] [--allow-dll-calls] FILE
+//             [--input FILE] [--allow-dll-calls] [--listing] FILE
 //
 // FILE is a Pascal source (.psc), a Basic source (.bsc) or a compiled script (.pcu). Units it
 // uses are looked up in its own folder first (NAME.pcu, then NAME.psc or NAME.bsc), then in the
 // current folder and the program's. The scripter has its defaults (Option Explicit and short
 // Boolean evaluation on; the flags turn them off) and the automatic libraries; scripts call
 // functions of shared libraries only with --allow-dll-calls. The main block runs N times
-// (default 1).
+// (default 1). --listing writes the compiled instructions of the script instead of running it,
+// one per line, for looking at what the compiler made of a program.
 //
 // Standard output: each text shown by ShowMessage and written by Print(x) (no line break) and
 // PrintLn(x), in order; after each run the main block's Result as text on a line of its own,
@@ -29,6 +30,7 @@
 #include "source/core/script.h"
 #include "source/core/script_exceptions.h"
 #include "source/core/script_values.h"
+#include "source/core/simplified_code.h"
 #include "source/core/scripter.h"
 #include "source/core/virtual_machine.h"
 #include "tools/common/tool_support.h"
@@ -45,7 +47,7 @@ int Usage(const char* AProblem) {
   if (AProblem) std::fprintf(stderr, "scriptrun: %s\n", AProblem);
   std::fputs(
       "usage: scriptrun [--no-explicit] [--no-short-eval] [--runs N] [--compile-to OUT.pcu]\n"
-      "                 [--input FILE] [--allow-dll-calls] FILE\n",
+      "                 [--input FILE] [--allow-dll-calls] [--listing] FILE\n",
       stderr);
   return ecUsage;
 }
@@ -54,6 +56,7 @@ struct TOptions {
   bool OptionExplicit = true;
   bool ShortBooleanEval = true;
   bool AllowDLLCalls = false;
+  bool Listing = false;
   int Runs = 1;
   String CompileTo;
   String Input;
@@ -70,6 +73,8 @@ int ParseArguments(int argc, char** argv, TOptions& AOptions) {
       AOptions.OptionExplicit = false;
     } else if (std::strcmp(arg, "--no-short-eval") == 0) {
       AOptions.ShortBooleanEval = false;
+    } else if (std::strcmp(arg, "--listing") == 0) {
+      AOptions.Listing = true;
     } else if (std::strcmp(arg, "--runs") == 0) {
       const char* text = value();
       bool ok = false;
@@ -130,6 +135,10 @@ int Run(const TOptions& AOptions) {
   DefinePrintRoutines(scripter);
   SearchBesideScript(scripter, AOptions.File);
   if (const int failed = LoadScript(scripter, AOptions.File); failed >= 0) return failed;
+  if (AOptions.Listing) {
+    Write(stdout, ListingText(scripter.CurrentScript()->Instructions()) + u'\n');
+    return ecDone;
+  }
   if (!AOptions.CompileTo.isEmpty()) {
     try {
       scripter.SaveCodeToFile(AOptions.CompileTo);

@@ -447,20 +447,6 @@ INSTANTIATE_TEST_SUITE_P(EndToEnd, GuiScripts, ::testing::ValuesIn(Cases),
                            return std::string(AInfo.param.Name);
                          });
 
-// The control AChild of the form AForm that the script built and showed, once the form is on
-// the screen; nullptr, and a failure, when either is missing.
-template <class C>
-C* ShownControl(const char* AForm, const char* AChild) {
-  auto* form = Is<TForm>(Application->FindComponent(QString::fromLatin1(AForm)));
-  if (!form || !QTest::qWaitForWindowExposed(form->Widget())) {
-    ADD_FAILURE() << "no form " << AForm << " on the screen";
-    return nullptr;
-  }
-  auto* child = Is<C>(form->FindComponent(QString::fromLatin1(AChild)));
-  if (!child) ADD_FAILURE() << "no control " << AChild;
-  return child;
-}
-
 // The script's OnSelectCell refuses column 3: a click there leaves the current cell where it
 // was, a click in column 2 moves it.
 TEST(GuiScriptEvents, SelectCellVetoesAClick) {

@@ -2,7 +2,11 @@
 // Runs a Pascal script text through the GUI runner in this process, offscreen, with an answer
 // file for its dialogs, and gives what it printed and the error it ended with.
 
+#include "platform/gui/forms.h"
 #include "platform/rtl/types.h"
+
+#include <QTest>
+#include <gtest/gtest.h>
 
 #include <functional>
 
@@ -22,5 +26,19 @@ struct TGuiScriptRun {
 // script's forms are open. Forms still open afterwards are closed.
 TGuiScriptRun RunGuiScript(const char* ASource, const char* AAnswers = "",
                            const std::function<void(TFormRunner&)>& ADrive = {});
+
+// The control AChild of the form AForm that the script built and showed, once the form is on
+// the screen; nullptr, and a failure, when either is missing.
+template <class C>
+C* ShownControl(const char* AForm, const char* AChild) {
+  auto* form = Is<TForm>(Application->FindComponent(QString::fromLatin1(AForm)));
+  if (!form || !QTest::qWaitForWindowExposed(form->Widget())) {
+    ADD_FAILURE() << "no form " << AForm << " on the screen";
+    return nullptr;
+  }
+  auto* child = Is<C>(form->FindComponent(QString::fromLatin1(AChild)));
+  if (!child) ADD_FAILURE() << "no control " << AChild;
+  return child;
+}
 
 }  // namespace orv::test

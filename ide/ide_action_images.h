@@ -1,0 +1,11 @@
+#pragma once
+// The glyphs of the IDE's actions: 42 images of 16 x 16, painted at start so that no image file
+// has to travel with the program. The indices are the ones the action table names.
+
+namespace orv {
+
+class TCustomImageList;
+
+void AddIDEActionImages(TCustomImageList* AImages);
+
+}  // namespace orv

@@ -1,0 +1,44 @@
+// The action module's side of the code editor.
+#include "ide/ide_actions.h"
+#include "ide/ide_engine.h"
+#include "ide/ide_memo.h"
+#include "source/memo/control/memo_find_dialogs.h"
+
+namespace orv {
+
+TIDEMemo* TdmIDEActions::Memo() const { return FEngine ? FEngine->Memo() : nullptr; }
+
+bool TdmIDEActions::EditorFocused() const {
+  TIDEMemo* memo = Memo();
+  return memo && memo->Focused();
+}
+
+bool TdmIDEActions::EditorHasSelection() const {
+  TIDEMemo* memo = Memo();
+  return memo && memo->HasSelection();
+}
+
+bool TdmIDEActions::EditorCanUndo(bool ARedo) const {
+  TIDEMemo* memo = Memo();
+  return memo && (ARedo ? memo->CanRedo() : memo->CanUndo());
+}
+
+void TdmIDEActions::EditorCommand(TEditorCommand ACommand) {
+  TIDEMemo* memo = Memo();
+  if (!memo) return;
+  switch (ACommand) {
+    case TEditorCommand::Copy: memo->ClipboardCopy(); break;
+    case TEditorCommand::Cut: memo->ClipboardCut(); break;
+    case TEditorCommand::Paste: memo->ClipboardPaste(); break;
+    case TEditorCommand::SelectAll: memo->SelectAll(); break;
+    case TEditorCommand::Undo: memo->Undo(); break;
+    case TEditorCommand::Redo: memo->Redo(); break;
+  }
+}
+
+void TdmIDEActions::PointDialogsAtEditor() {
+  FindDialog1->SetAdvMemo(Memo());
+  ReplaceDialog1->SetAdvMemo(Memo());
+}
+
+}  // namespace orv

@@ -1,0 +1,67 @@
+#include "ide/ide_dialog.h"
+
+#include "ide/ide_editor_form.h"
+#include "ide/ide_engine.h"
+#include "platform/gui/forms.h"
+
+namespace orv {
+
+ORV_IMPLEMENT_CLASS(TIDEDialog, "IDEDialog")
+
+TIDEDialog::TIDEDialog(TComponent* AOwner) : TComponent(AOwner) {}
+
+TIDEDialog::~TIDEDialog() { SetEngine(nullptr); }
+
+void TIDEDialog::SetEngine(TIDEEngine* Value) {
+  if (Value == FEngine) return;
+  if (FEngine) FEngine->RemoveFreeNotification(this);
+  FEngine = Value;
+  if (FEngine) FEngine->FreeNotification(this);
+}
+
+void TIDEDialog::Notification(TComponent* AComponent, TOperation Operation) {
+  TComponent::Notification(AComponent, Operation);
+  if (Operation == opRemove && AComponent == FEngine) FEngine = nullptr;
+}
+
+void TIDEDialog::Execute() {
+  TIDEEditorForm* form = Open(true);
+  try {
+    form->ShowModal();
+  } catch (...) {
+    form->DetachEngine();
+    delete form;
+    throw;
+  }
+  form->DetachEngine();
+  delete form;
+}
+
+TIDEEditorForm* TIDEDialog::Show() { return Open(false); }
+
+TIDEEditorForm* TIDEDialog::Open(bool AModal) {
+  if (!FEngine)
+    throw EIDEException(QStringLiteral("Engine component not defined in TIDEDialog component."));
+  if (!AModal && Screen) {
+    for (int i = 0; i < Screen->CustomFormCount(); ++i) {
+      auto* open = Is<TIDEEditorForm>(Screen->CustomForms(i));
+      if (open && open->Engine() == FEngine) {
+        open->Show();
+        open->BringToFront();
+        return open;
+      }
+    }
+  }
+  auto* form = new TIDEEditorForm(Application, FShowInTaskBar);
+  if (FPaletteStyle == psOldTabs) form->SetForceOldPalette(true);
+  form->AttachEngine(FEngine);
+  if (OnCreateIDEForm) OnCreateIDEForm(form);
+  form->OnNotifyShow = OnShowIDEForm;
+  form->SetTitle(FTitle);
+  form->SetCloseAllOnExit(FIDECloseAction == icaCloseAll);
+  form->SetDestroyOnClose(!AModal);
+  if (!AModal) form->Show();
+  return form;
+}
+
+}  // namespace orv

@@ -1,0 +1,533 @@
+#include "ide/ide_editor_form.h"
+
+#include "designer/design_surface.h"
+#include "designer/designer_form_building.h"
+#include "ide/ide_actions.h"
+#include "ide/ide_engine.h"
+#include "ide/ide_memo.h"
+#include "ide/ide_panel_forms.h"
+#include "platform/gui/actions.h"
+#include "platform/gui/comctrls_bars.h"
+#include "platform/gui/comctrls_tabs.h"
+#include "platform/gui/drag.h"
+#include "platform/gui/extctrls.h"
+#include "platform/gui/extctrls_more.h"
+#include "platform/gui/imglist.h"
+#include "platform/rtl/sysutils.h"
+#include "source/core/scripter.h"
+#include "source/memo/memo_settings.h"
+
+#include <QMenu>  // before menus.h, which keeps QPointer<QMenu>
+
+#include "platform/gui/menus.h"
+
+namespace orv {
+
+ORV_IMPLEMENT_CLASS(TIDEEditorForm, "fIDEEditor")
+
+using designer_forms::Place;
+
+namespace {
+
+// A tool button that follows its action: enabled state, hint and image, and a click executes
+// the action (tool buttons of this platform have no action link of their own).
+class TToolButtonActionLink : public TBasicActionLink {
+  ORV_CLASS(TToolButtonActionLink, TBasicActionLink)
+public:
+  TToolButtonActionLink(TToolButton* AButton, TAction* AAction)
+      : TBasicActionLink(AButton), FButton(AButton) {
+    SetAction(AAction);
+    SetEnabled(AAction->Enabled());
+    SetHint(AAction->Hint().isEmpty() ? AAction->Caption() : AAction->Hint());
+    SetImageIndex(AAction->ImageIndex());
+  }
+  void SetEnabled(bool Value) override { FButton->SetEnabled(Value); }
+  void SetHint(const String& Value) override { FButton->SetHint(Value); }
+  void SetImageIndex(int Value) override { FButton->SetImageIndex(Value); }
+
+private:
+  TToolButton* FButton;
+};
+
+ORV_IMPLEMENT_CLASS(TToolButtonActionLink, "fIDEEditor")
+
+// The links live as long as their buttons: the window owns both through this holder.
+class TToolButtonLinks : public TComponent {
+  ORV_CLASS(TToolButtonLinks, TComponent)
+public:
+  using TComponent::TComponent;
+  ~TToolButtonLinks() override {
+    for (TToolButtonActionLink* link : FLinks) delete link;
+  }
+  void Add(TToolButtonActionLink* ALink) { FLinks.push_back(ALink); }
+
+  void Click(TObject* Sender) {
+    for (TToolButtonActionLink* link : FLinks)
+      if (link->Client() == Sender && link->Action()) link->Action()->Execute();
+  }
+
+private:
+  std::vector<TToolButtonActionLink*> FLinks;
+};
+
+ORV_IMPLEMENT_CLASS(TToolButtonLinks, "fIDEEditor")
+
+TMenuItem* AddMenu(TComponent* AOwner, TMenuItem* AParent, const char* ACaption) {
+  auto* item = new TMenuItem(AOwner);
+  item->SetCaption(QString::fromLatin1(ACaption));
+  AParent->Add(item);
+  return item;
+}
+
+// Menu entries by action; nullptr stands for a separator.
+void AddMenuItems(TComponent* AOwner, TMenuItem* AParent,
+                  std::initializer_list<TBasicAction*> AActions) {
+  for (TBasicAction* action : AActions) {
+    auto* item = new TMenuItem(AOwner);
+    if (action) item->SetAction(action);
+    else item->SetCaption(cLineCaption);
+    AParent->Add(item);
+  }
+}
+
+}  // namespace
+
+TIDEEditorForm::TIDEEditorForm(TComponent* AOwner, bool AShowInTaskBar)
+    : TForm(AOwner, 0), FShowInTaskBar(AShowInTaskBar) {
+  SetBounds(0, 0, 856, 545);
+  SetPosition(poScreenCenter);
+  Font()->SetName(QStringLiteral("MS Sans Serif"));
+  OnShow = Bind<&TIDEEditorForm::FormShow>(this);
+  OnCloseQuery = Bind<&TIDEEditorForm::FormCloseQuery>(this);
+  OnClose = Bind<&TIDEEditorForm::FormClose>(this);
+
+  FIDEActions = new TdmIDEActions(this);
+  ActionList1 = new TActionList(this);
+  ActionList1->SetName(QStringLiteral("ActionList1"));
+  const auto viewAction = [this](const char* AName, const char* ACaption, const char* AHint,
+                                 TShortCut AShortCut, TNotifyEvent AExecute) {
+    auto* action = new TAction(this);
+    action->SetName(QString::fromLatin1(AName));
+    action->SetCaption(QString::fromLatin1(ACaption));
+    action->SetHint(QString::fromLatin1(AHint));
+    action->SetShortCut(AShortCut);
+    action->OnExecute = AExecute;
+    action->SetActionList(ActionList1);
+    return action;
+  };
+  acViewInspector = viewAction("acViewInspector", "Object Inspector", "View Object Inspector",
+                               ShortCut(VK_F11, {}),
+                               Bind<&TIDEEditorForm::acViewInspectorExecute>(this));
+  acViewPalette = viewAction("acViewPalette", "Tool Palette", "View Tool Palette",
+                             ShortCut('P', {ssCtrl, ssAlt}),
+                             Bind<&TIDEEditorForm::acViewPaletteExecute>(this));
+  acViewWatches = viewAction("acViewWatches", "Watches", "View watches",
+                             ShortCut('W', {ssCtrl, ssAlt}),
+                             Bind<&TIDEEditorForm::acViewWatchesExecute>(this));
+
+  CreateMenus();
+  ControlBar1 = Place<TControlBar>(this, this, "ControlBar1", 0, 0, 856, 30);
+  ControlBar1->SetAlign(alTop);
+  CreateToolBars();
+
+  FBottomPanel = NewDockPanel("FBottomPanel", alBottom, 120, FBottomSplitter,
+                              "FBottomSplitter");
+  FLeftPanel = NewDockPanel("FLeftPanel", alLeft, 220, FLeftSplitter, "FLeftSplitter");
+  FRightPanel = NewDockPanel("FRightPanel", alRight, 184, FRightSplitter, "FRightSplitter");
+
+  TabSet1 = Place<TTabControl>(this, this, "TabSet1", 0, 440, 400, 24);
+  TabSet1->SetAlign(alBottom);
+  TabSet1->SetTabPosition(tpBottom);
+  TabSet1->OnChange = Bind<&TIDEEditorForm::TabSet1Change>(this);
+  TabControl1 = Place<TTabControl>(this, this, "TabControl1", 0, 30, 400, 400);
+  TabControl1->SetAlign(alClient);
+  IDEFormDesignControl1 = NewDesignControl();
+  IDEFormDesignControl1->SetName(QStringLiteral("IDEFormDesignControl1"));
+  IDEFormDesignControl1->SetParent(TabControl1);
+  IDEFormDesignControl1->SetBounds(0, 0, 400, 380);
+  IDEFormDesignControl1->SetAlign(alClient);
+  IDEFormDesignControl1->SetColor(clWindow);
+  IDEFormDesignControl1->SetPopupMenu(new TPopupMenu(this));
+  IDEMemo1 = Place<TIDEMemo>(TabControl1, this, "IDEMemo1", 0, 0, 400, 380);
+  IDEMemo1->SetAlign(alClient);
+  ConfigureEditor();
+
+  // The panels, in their places.
+  FInspectorForm = new TfmObjectInspector(this);
+  DockPanelForm(FInspectorForm, FLeftPanel);
+  ShowInspector(true);
+  FPaletteForm = new TfmToolPalette(this);
+  DockPanelForm(FPaletteForm, FRightPanel);
+  ShowPalette(true);
+  FWatchesForm = new TfmWatches(this);
+  DockPanelForm(FWatchesForm, FBottomPanel);
+  ShowWatches(false, true);
+  UpdateTabSet();
+}
+
+TIDEEditorForm::~TIDEEditorForm() { DetachEngine(); }
+
+// The IDE's editor settings where they differ from the editor's own defaults.
+void TIDEEditorForm::ConfigureEditor() {
+  TScrMemoSettings& settings = IDEMemo1->Settings();
+  settings.ActiveLineSettings.ShowActiveLine = true;
+  settings.ActiveLineSettings.ShowActiveLineIndicator = false;
+  settings.ActiveLineSettings.ActiveLineColor = 0x9999CC;
+  settings.ActiveLineSettings.ActiveLineTextColor = 0x000000;
+  settings.AutoHintParameterPosition = hpBelowCode;
+  settings.BreakpointColor = 0xFFC7C7;
+  settings.BreakpointTextColor = 0x000000;
+  settings.Gutter.Font.Name = QStringLiteral("Courier New");
+  settings.Gutter.Font.Size = 10;  // height -13 at 96 DPI
+  settings.ShowRightMargin = true;
+  settings.RightMarginColor = 0xE2E2E2;
+  settings.SmartTabs = false;
+  settings.TrimTrailingSpaces = false;
+  settings.WordWrap = wwNone;
+  settings.UrlStyle.TextColor = 0xFF0000;  // clBlue
+  settings.UrlStyle.BkColor = 0xFFFFFF;
+  settings.UrlStyle.Style = mfsUnderline;
+  settings.AutoCompletion.ShowImages = true;
+  settings.AutoCompletion.Width = 400;
+  IDEMemo1->CompletionStartToken = QStringLiteral("(.");
+  IDEMemo1->SelColor = clWhite;
+  IDEMemo1->SelBkColor = clNavy;
+  IDEMemo1->SetBorderStyle(mbsNone);
+  IDEMemo1->SettingsChanged();
+}
+
+void TIDEEditorForm::CreateMenus() {
+  const TdmIDEActions& a = *FIDEActions;
+  MainMenu1 = new TMainMenu(this);
+  MainMenu1->SetName(QStringLiteral("MainMenu1"));
+  MainMenu1->SetImages(a.ImageList1);
+  TMenuItem* root = MainMenu1->Items();
+  AddMenuItems(this, AddMenu(this, root, "&File"),
+               {a.acNewUnit, a.acNewForm, nullptr, a.acNewProject, a.acOpenProject, nullptr,
+                a.acOpenFile, a.acRemoveFromProject, nullptr, a.acSaveFile, a.acSaveAsFile,
+                a.acSaveProjectAs, a.acSaveAll, nullptr, a.acCloseFile, a.acCloseAll, nullptr,
+                a.acExit});
+  AddMenuItems(this, AddMenu(this, root, "Edit"),
+               {a.acUndo, a.acRedo, nullptr, a.acCutClipboard, a.acCopyClipboard,
+                a.acPasteClipboard, a.acDeleteControl, a.acSelectAll, nullptr, a.acFind,
+                a.acReplace, a.acSearchAgain, nullptr, a.acAlignToGrid, a.acBringToFront,
+                a.acSendToBack, a.acAlignDialog, a.acSizeDialog, a.acTabOrderDialog, a.acLock});
+  AddMenuItems(this, AddMenu(this, root, "View"),
+               {acViewInspector, acViewPalette, acViewWatches, nullptr, a.acToggleFormUnit});
+  AddMenuItems(this, AddMenu(this, root, "&Run"),
+               {a.acRun, a.acCompile, nullptr, a.acStepOver, a.acTraceInto, a.acRunTo,
+                a.acReturn, a.acPause, a.acReset, nullptr, a.acAddWatch, a.acToggleBreak});
+  AddMenuItems(this, AddMenu(this, root, "Project"), {a.acSetMainUnit});
+  AddMenuItems(this, AddMenu(this, root, "Tools"), {a.acDesignerOptionsDlg});
+  SetMenu(MainMenu1);
+}
+
+void TIDEEditorForm::CreateToolBars() {
+  const TdmIDEActions& a = *FIDEActions;
+  auto* links = new TToolButtonLinks(this);
+  int left = 0;
+  const auto bar = [&](const char* AName, std::initializer_list<TAction*> AActions) {
+    const int width = 23 * int(AActions.size()) + 4;
+    auto* toolBar = Place<TToolBar>(ControlBar1, this, AName, left + 11, 2, width, 22);
+    left += width + 13;
+    toolBar->SetFlat(true);
+    toolBar->SetImages(a.ImageList1);
+    toolBar->SetShowHint(true);
+    toolBar->SetEdgeBorders({});
+    toolBar->SetEdgeInner(esNone);
+    toolBar->SetEdgeOuter(esNone);
+    toolBar->SetTransparent(true);
+    int x = 0;
+    for (TAction* action : AActions) {
+      auto* button = Place<TToolButton>(toolBar, this, nullptr, x, 0, action ? 23 : 8, 22);
+      x += button->Width();
+      if (!action) {
+        button->SetStyle(tbsSeparator);
+        continue;
+      }
+      links->Add(new TToolButtonActionLink(button, action));
+      button->OnClick = Bind<&TToolButtonLinks::Click>(links);
+    }
+    return toolBar;
+  };
+  ToolBar1 = bar("ToolBar1", {a.acNewProject, a.acOpenProject, a.acSaveAll});
+  ToolBar2 = bar("ToolBar2", {a.acNewUnit, a.acNewForm, a.acOpenFile, a.acSaveFile});
+  ToolBar3 = bar("ToolBar3", {a.acCutClipboard, a.acCopyClipboard, a.acPasteClipboard});
+  ToolBar4 = bar("ToolBar4", {a.acRun, a.acPause, a.acReset, nullptr, a.acTraceInto,
+                              a.acStepOver, nullptr, a.acToggleBreak, a.acAddWatch});
+}
+
+TPanel* TIDEEditorForm::NewDockPanel(const char* AName, TAlign AAlign, int ASize,
+                                     TSplitter*& ASplitter, const char* ASplitterName) {
+  auto* panel = Place<TPanel>(this, this, AName, 0, 0, ASize, ASize);
+  panel->SetAlign(AAlign);
+  panel->SetBevelOuter(bvNone);
+  panel->SetCaption(String());
+  panel->SetDockSite(true);
+  panel->OnDockDrop = Bind<&TIDEEditorForm::PanelDockDrop>(this);
+  panel->OnUnDock = Bind<&TIDEEditorForm::PanelUnDock>(this);
+  ASplitter = Place<TSplitter>(this, this, ASplitterName, 0, 0, 4, 4);
+  ASplitter->SetAlign(AAlign);
+  // Collapsed until a client docks.
+  panel->SetTag(ASize);
+  if (AAlign == alBottom) panel->SetHeight(0);
+  else panel->SetWidth(0);
+  ASplitter->SetVisible(false);
+  return panel;
+}
+
+// ---- the docking panels ----------------------------------------------------------------------
+
+TSplitter* TIDEEditorForm::SplitterOf(TPanel* APanel) const {
+  if (APanel == FLeftPanel) return FLeftSplitter;
+  if (APanel == FRightPanel) return FRightSplitter;
+  return FBottomSplitter;
+}
+
+void TIDEEditorForm::UpdateDockPanel(TPanel* APanel, TControl* ALeaving) {
+  if (!APanel || ComponentState().Contains(csDestroying)) return;
+  const bool bottom = APanel == FBottomPanel;
+  TSplitter* splitter = SplitterOf(APanel);
+  bool clients = false;
+  for (int i = 0; i < APanel->DockClientCount(); ++i) {
+    TControl* client = APanel->DockClients(i);
+    if (client != ALeaving && client->Visible()) clients = true;
+  }
+  const int size = bottom ? APanel->Height() : APanel->Width();
+  if (!clients) {
+    if (size > 0) {
+      APanel->SetTag(size);
+      if (bottom) APanel->SetHeight(0);
+      else APanel->SetWidth(0);
+    }
+    splitter->SetVisible(false);
+    return;
+  }
+  if (APanel->Tag() != 0) {
+    if (bottom) APanel->SetHeight(int(APanel->Tag()));
+    else APanel->SetWidth(int(APanel->Tag()));
+    APanel->SetTag(0);
+  }
+  splitter->SetVisible(true);
+  if (bottom) splitter->SetTop(APanel->Height());
+  else splitter->SetLeft(APanel->Width());
+}
+
+void TIDEEditorForm::DockPanelForm(TIDEPanelForm* AForm, TPanel* APanel) {
+  AForm->OnClose = Bind<&TIDEEditorForm::PanelFormClose>(this);
+  AForm->ManualDock(APanel);
+}
+
+void TIDEEditorForm::PanelDockDrop(TObject* Sender, TDragDockObject* Source, int, int) {
+  if (TControl* client = Source ? Source->Control() : nullptr) client->SetAlign(alClient);
+  UpdateDockPanel(static_cast<TPanel*>(Sender), nullptr);
+}
+
+void TIDEEditorForm::PanelUnDock(TObject* Sender, TControl* Client, TWinControl*, bool&) {
+  if (Client) Client->SetAlign(alNone);
+  UpdateDockPanel(static_cast<TPanel*>(Sender), Client);
+}
+
+void TIDEEditorForm::PanelFormClose(TObject* Sender, TCloseAction&) {
+  auto* form = static_cast<TIDEPanelForm*>(Sender);
+  if (auto* panel = Is<TPanel>(form->HostDockSite())) UpdateDockPanel(panel, form);
+}
+
+void TIDEEditorForm::ShowPanelForm(TIDEPanelForm* AForm, bool AVisible, bool AFocus) {
+  if (!AForm) return;
+  AForm->SetVisible(AVisible);
+  if (auto* panel = Is<TPanel>(AForm->HostDockSite())) {
+    if (AVisible && Visible() && AFocus) {
+      if (panel->CanFocus()) panel->SetFocus();
+      if (AForm->CanFocus()) AForm->SetFocus();
+    }
+    UpdateDockPanel(panel, nullptr);
+  } else if (Visible() && AFocus && AForm->CanFocus()) {
+    AForm->SetFocus();
+  }
+}
+
+void TIDEEditorForm::ShowInspector(bool AVisible) { ShowPanelForm(FInspectorForm, AVisible, true); }
+
+void TIDEEditorForm::ShowPalette(bool AVisible) {
+  if (!FForceOldPalette) ShowPanelForm(FPaletteForm, AVisible, true);
+}
+
+void TIDEEditorForm::ShowWatches(bool AVisible, bool AFocus) {
+  ShowPanelForm(FWatchesForm, AVisible, AFocus);
+}
+
+void TIDEEditorForm::SetForceOldPalette(bool Value) {
+  FForceOldPalette = Value;
+  if (!Value || !FPaletteForm) return;
+  FPaletteForm->OnClose = {};
+  FPaletteForm->SetVisible(false);
+  UpdateDockPanel(FRightPanel, nullptr);
+}
+
+void TIDEEditorForm::acViewInspectorExecute(TObject*) { ShowInspector(true); }
+void TIDEEditorForm::acViewPaletteExecute(TObject*) { ShowPalette(true); }
+void TIDEEditorForm::acViewWatchesExecute(TObject*) { ShowWatches(true, true); }
+
+// ---- the engine --------------------------------------------------------------------------------
+
+void TIDEEditorForm::AttachEngine(TIDEEngine* AEngine) {
+  if (FAttached) DetachEngine();
+  FEngine = AEngine;
+  if (!FEngine) return;
+  FEngine->FreeNotification(this);
+  FOldDesignControl = FEngine->DesignControl();
+  FOldMemo = FEngine->Memo();
+  FOldTabControl = FEngine->TabControl();
+  for (TComponent* old : {static_cast<TComponent*>(FOldDesignControl),
+                          static_cast<TComponent*>(FOldMemo),
+                          static_cast<TComponent*>(FOldTabControl)})
+    if (old) old->FreeNotification(this);
+  FEngine->SetDesignControl(IDEFormDesignControl1);
+  FEngine->SetMemo(IDEMemo1);
+  FEngine->SetTabControl(TabControl1);
+
+  FOldBeforeAddWatchDlg = FEngine->BeforeAddWatchDlg;
+  FOldOnActiveFileChanged = FEngine->OnActiveFileChanged;
+  FOldOnRunningChanged = FEngine->OnRunningChanged;
+  FOldOnViewModeChanged = FEngine->OnViewModeChanged;
+  FOldOnProjNameChanged = FEngine->OnProjNameChanged;
+  FEngine->BeforeAddWatchDlg = Bind<&TIDEEditorForm::EngineBeforeAddWatchDlg>(this);
+  FEngine->OnActiveFileChanged = Bind<&TIDEEditorForm::EngineActiveFileChanged>(this);
+  FEngine->OnRunningChanged = Bind<&TIDEEditorForm::EngineRunningChanged>(this);
+  FEngine->OnViewModeChanged = Bind<&TIDEEditorForm::EngineViewModeChanged>(this);
+  FEngine->OnProjNameChanged = Bind<&TIDEEditorForm::EngineProjNameChanged>(this);
+  FAttached = true;
+
+  FIDEActions->SetEngine(FEngine);
+  FInspectorForm->SetEngine(FEngine);
+  if (!FForceOldPalette) FPaletteForm->SetEngine(FEngine);
+  FWatchesForm->SetEngine(FEngine);
+
+  TIDEProjectFile* file = FEngine->ActiveFile();
+  if (!file) file = FEngine->MainUnit();
+  if (!file && FEngine->Files()->Count() > 0) file = FEngine->Files()->Items(0);
+  FEngine->UpdateIDE(file);
+  UpdateCaption();
+  UpdateTabSet();
+}
+
+void TIDEEditorForm::DetachEngine() {
+  if (!FAttached || !FEngine) return;
+  FEngine->UpdateIDE(nullptr);
+  FEngine->SetDesignControl(FOldDesignControl);
+  FEngine->SetMemo(FOldMemo);
+  FEngine->SetTabControl(FOldTabControl);
+  for (TComponent* old : {static_cast<TComponent*>(FOldDesignControl),
+                          static_cast<TComponent*>(FOldMemo),
+                          static_cast<TComponent*>(FOldTabControl)})
+    if (old) old->RemoveFreeNotification(this);
+  FOldDesignControl = nullptr;
+  FOldMemo = nullptr;
+  FOldTabControl = nullptr;
+  FEngine->BeforeAddWatchDlg = FOldBeforeAddWatchDlg;
+  FEngine->OnActiveFileChanged = FOldOnActiveFileChanged;
+  FEngine->OnRunningChanged = FOldOnRunningChanged;
+  FEngine->OnViewModeChanged = FOldOnViewModeChanged;
+  FEngine->OnProjNameChanged = FOldOnProjNameChanged;
+  FAttached = false;
+}
+
+void TIDEEditorForm::Notification(TComponent* AComponent, TOperation Operation) {
+  TForm::Notification(AComponent, Operation);
+  if (Operation != opRemove) return;
+  if (AComponent == FOldMemo) FOldMemo = nullptr;
+  if (AComponent == FOldDesignControl) FOldDesignControl = nullptr;
+  if (AComponent == FOldTabControl) FOldTabControl = nullptr;
+  if (AComponent == FEngine && FEngine) {
+    // The engine goes: nothing is given back to it, and the window goes after it.
+    FEngine = nullptr;
+    FAttached = false;
+    if (!ComponentState().Contains(csDestroying)) Release();
+  }
+  if (AComponent == FInspectorForm) FInspectorForm = nullptr;
+  if (AComponent == FPaletteForm) FPaletteForm = nullptr;
+  if (AComponent == FWatchesForm) FWatchesForm = nullptr;
+}
+
+void TIDEEditorForm::EngineBeforeAddWatchDlg(TObject*) { ShowWatches(true, true); }
+
+void TIDEEditorForm::EngineActiveFileChanged(TObject*) { UpdateTabSet(); }
+
+void TIDEEditorForm::EngineViewModeChanged(TObject*) { UpdateTabSet(); }
+
+void TIDEEditorForm::EngineRunningChanged(TObject* Sender, bool ARunning) {
+  ShowWatches(ARunning, false);
+  if (FOldOnRunningChanged) FOldOnRunningChanged(Sender, ARunning);
+}
+
+void TIDEEditorForm::EngineProjNameChanged(TObject*) { UpdateCaption(); }
+
+// ---- caption and tabs --------------------------------------------------------------------------
+
+void TIDEEditorForm::SetTitle(const String& Value) {
+  if (Value == FTitle) return;
+  FTitle = Value;
+  UpdateCaption();
+}
+
+void TIDEEditorForm::UpdateCaption() {
+  SetCaption(FEngine ? Format(FTitle, {FEngine->ProjectName()}) : String());
+}
+
+void TIDEEditorForm::UpdateTabSet() {
+  FUpdatingTabset = true;
+  struct TEnd {
+    bool& Flag;
+    ~TEnd() { Flag = false; }
+  } end{FUpdatingTabset};
+  TIDEProjectFile* file = FEngine ? FEngine->ActiveFile() : nullptr;
+  TabSet1->SetVisible(file != nullptr);
+  if (!file) return;
+  TStrings* tabs = TabSet1->Tabs();
+  if (tabs->Count() == 0) tabs->Add(QStringLiteral(" Code "));
+  if (file->IsForm() && tabs->Count() == 1) tabs->Add(QStringLiteral(" Design "));
+  if (!file->IsForm() && tabs->Count() == 2) tabs->Delete(1);
+  if (file->ViewMode() == vmUnit && tabs->Count() > 0) TabSet1->SetTabIndex(0);
+  else if (file->ViewMode() == vmForm && tabs->Count() == 2) TabSet1->SetTabIndex(1);
+}
+
+void TIDEEditorForm::TabSet1Change(TObject*) {
+  if (FUpdatingTabset || !FEngine || !FEngine->ActiveFile()) return;
+  const int index = TabSet1->TabIndex();
+  if (index == 0) FEngine->ActiveFile()->SetViewMode(vmUnit);
+  else if (index == 1) FEngine->ActiveFile()->SetViewMode(vmForm);
+}
+
+// ---- showing and closing -----------------------------------------------------------------------
+
+void TIDEEditorForm::UpdateActions() {
+  ActionList1->UpdateActions();
+  FIDEActions->UpdateActions();
+}
+
+void TIDEEditorForm::FormShow(TObject*) {
+  // One pixel more and back: the docked panels lay out their clients anew.
+  for (TPanel* panel : {FLeftPanel, FRightPanel}) {
+    panel->SetWidth(panel->Width() + 1);
+    panel->SetWidth(panel->Width() - 1);
+  }
+  FBottomPanel->SetHeight(FBottomPanel->Height() + 1);
+  FBottomPanel->SetHeight(FBottomPanel->Height() - 1);
+  if (FEngine && FEngine->Files()->Count() == 0) FEngine->CreateMainUnits(slPascal);
+  if (OnNotifyShow) OnNotifyShow(this);
+}
+
+void TIDEEditorForm::FormCloseQuery(TObject*, bool& CanClose) {
+  CanClose = true;
+  if (FEngine && FCloseAllOnExit) CanClose = FEngine->DlgCloseAll();
+  if (CanClose && FEngine) FEngine->UpdateIDE(nullptr);
+}
+
+void TIDEEditorForm::FormClose(TObject*, TCloseAction& Action) {
+  if (!FDestroyOnClose) return;
+  DetachEngine();
+  Action = caFree;
+}
+
+}  // namespace orv

@@ -1,0 +1,410 @@
+#include "platform/dbctrls/dbgrid_columns.h"
+
+#include "platform/classes/streams.h"
+#include "platform/data/dataset.h"
+#include "platform/data/fields.h"
+#include "platform/dbctrls/dbgrids.h"
+
+#include <QScopedValueRollback>
+
+namespace orv {
+
+ORV_IMPLEMENT_PUBLISHED(TColumnTitle, "DBGrids",
+  ORV_PROPERTY(Alignment, Alignment, SetAlignment).StoredBy<&TColumnTitle::IsAlignmentStored>(),
+  ORV_PROPERTY(Caption, Caption, SetCaption).StoredBy<&TColumnTitle::IsCaptionStored>(),
+  ORV_PROPERTY(Color, Color, SetColor).StoredBy<&TColumnTitle::IsColorStored>(),
+  ORV_PROPERTY(Font, Font, SetFont).StoredBy<&TColumnTitle::IsFontStored>())
+
+ORV_IMPLEMENT_PUBLISHED(TColumn, "DBGrids",
+  ORV_PROPERTY(Alignment, Alignment, SetAlignment).StoredBy<&TColumn::IsAlignmentStored>(),
+  ORV_PROPERTY(ButtonStyle, ButtonStyle, SetButtonStyle).Default(cbsAuto),
+  ORV_PROPERTY(Color, Color, SetColor).StoredBy<&TColumn::IsColorStored>(),
+  ORV_PROPERTY(FieldName, FieldName, SetFieldName),
+  ORV_PROPERTY(Font, Font, SetFont).StoredBy<&TColumn::IsFontStored>(),
+  ORV_PROPERTY(ReadOnly, ReadOnly, SetReadOnly).StoredBy<&TColumn::IsReadOnlyStored>(),
+  ORV_PROPERTY(Title, Title, SetTitle),
+  ORV_PROPERTY(Visible, Visible, SetVisible).Default(true),
+  ORV_PROPERTY(Width, Width, SetWidth).StoredBy<&TColumn::IsWidthStored>())
+
+ORV_IMPLEMENT_CLASS(TDBGridColumns, "DBGrids")
+
+// ---- TColumnTitle ----------------------------------------------------------------------------
+
+TColumnTitle::TColumnTitle(TColumn* Column) : FColumn(Column), FFont(new TFont) {
+  FFont->OnChange = Bind<&TColumnTitle::FontChanged>(this);
+}
+
+TColumnTitle::~TColumnTitle() { delete FFont; }
+
+void TColumnTitle::Assign(TPersistent* Source) {
+  auto* other = Is<TColumnTitle>(Source);
+  if (!other) {
+    TPersistent::Assign(Source);
+    return;
+  }
+  const TColumnValues values = other->FColumn ? other->FColumn->AssignedValues() : TColumnValues();
+  if (values.Contains(cvTitleCaption)) SetCaption(other->FCaption);
+  if (values.Contains(cvTitleAlignment)) SetAlignment(other->FAlignment);
+  if (values.Contains(cvTitleColor)) SetColor(other->FColor);
+  if (values.Contains(cvTitleFont)) SetFont(other->FFont);
+}
+
+String TColumnTitle::Caption() const {
+  return FColumn->AssignedValues().Contains(cvTitleCaption) ? FCaption : DefaultCaption();
+}
+
+void TColumnTitle::SetCaption(const String& Value) {
+  FCaption = Value;
+  FColumn->MarkAssigned(cvTitleCaption);
+  FColumn->TitleChanged();
+}
+
+TAlignment TColumnTitle::Alignment() const {
+  return FColumn->AssignedValues().Contains(cvTitleAlignment) ? FAlignment : DefaultAlignment();
+}
+
+void TColumnTitle::SetAlignment(TAlignment Value) {
+  FAlignment = Value;
+  FColumn->MarkAssigned(cvTitleAlignment);
+}
+
+TColor TColumnTitle::Color() const {
+  return FColumn->AssignedValues().Contains(cvTitleColor) ? FColor : DefaultColor();
+}
+
+void TColumnTitle::SetColor(TColor Value) {
+  FColor = Value;
+  FColumn->MarkAssigned(cvTitleColor);
+}
+
+// An unassigned font reads as the default one, so that a change made through it starts there.
+TFont* TColumnTitle::Font() const {
+  if (!FColumn->AssignedValues().Contains(cvTitleFont)) {
+    const QScopedValueRollback<bool> guard(const_cast<TColumnTitle*>(this)->FSettingFont, true);
+    FFont->Assign(DefaultFont());
+  }
+  return FFont;
+}
+
+void TColumnTitle::SetFont(TFont* Value) {
+  FFont->Assign(Value);
+  FColumn->MarkAssigned(cvTitleFont);
+}
+
+void TColumnTitle::FontChanged(TObject*) {
+  if (!FSettingFont) FColumn->MarkAssigned(cvTitleFont);
+}
+
+TColor TColumnTitle::DefaultColor() const {
+  TCustomDBGrid* grid = FColumn->Grid();
+  return grid ? grid->FixedColor() : clBtnFace;
+}
+
+TFont* TColumnTitle::DefaultFont() const {
+  TCustomDBGrid* grid = FColumn->Grid();
+  return grid ? grid->TitleFont() : FFont;
+}
+
+String TColumnTitle::DefaultCaption() const {
+  if (TField* field = FColumn->Field()) return field->DisplayLabel();
+  return FColumn->FieldName();
+}
+
+void TColumnTitle::RestoreDefaults() {
+  for (TColumnValue value : {cvTitleColor, cvTitleCaption, cvTitleAlignment, cvTitleFont})
+    FColumn->ForgetAssigned(value);
+  FColumn->TitleChanged();
+}
+
+bool TColumnTitle::IsCaptionStored() const {
+  return FColumn->AssignedValues().Contains(cvTitleCaption);
+}
+bool TColumnTitle::IsAlignmentStored() const {
+  return FColumn->AssignedValues().Contains(cvTitleAlignment);
+}
+bool TColumnTitle::IsColorStored() const {
+  return FColumn->AssignedValues().Contains(cvTitleColor);
+}
+bool TColumnTitle::IsFontStored() const {
+  return FColumn->AssignedValues().Contains(cvTitleFont);
+}
+
+// ---- TColumn ---------------------------------------------------------------------------------
+
+TColumn::TColumn(TCollection* Collection)
+    : TCollectionItem(Collection), FTitle(nullptr), FFont(new TFont) {
+  FTitle = new TColumnTitle(this);
+  FFont->OnChange = Bind<&TColumn::FontChanged>(this);
+}
+
+TColumn::~TColumn() {
+  delete FTitle;
+  delete FFont;
+}
+
+void TColumn::Assign(TPersistent* Source) {
+  auto* other = Is<TColumn>(Source);
+  if (!other) {
+    TCollectionItem::Assign(Source);
+    return;
+  }
+  FFieldName = other->FFieldName;
+  FVisible = other->FVisible;
+  FButtonStyle = other->FButtonStyle;
+  const TColumnValues values = other->FAssigned;
+  if (values.Contains(cvWidth)) SetWidth(other->FWidth);
+  if (values.Contains(cvColor)) SetColor(other->FColor);
+  if (values.Contains(cvFont)) SetFont(other->FFont);
+  if (values.Contains(cvAlignment)) SetAlignment(other->FAlignment);
+  if (values.Contains(cvReadOnly)) SetReadOnly(other->FReadOnly);
+  if (values.Contains(cvImeMode)) SetImeMode(other->FImeMode);
+  if (values.Contains(cvImeName)) SetImeName(other->FImeName);
+  FTitle->Assign(other->FTitle);
+  Changed(true);
+}
+
+void TColumn::MarkAssigned(TColumnValue Value) {
+  FAssigned.Include(Value);
+  if (FStored) return;
+  if (auto* columns = Is<TDBGridColumns>(Collection())) columns->SetState(dbgrids::csCustomized);
+}
+
+TCustomDBGrid* TColumn::Grid() const {
+  auto* columns = Is<TDBGridColumns>(Collection());
+  return columns ? columns->Grid() : nullptr;
+}
+
+void TColumn::SetFieldName(const String& Value) {
+  if (FFieldName == Value) return;
+  FFieldName = Value;
+  Changed(true);
+}
+
+TField* TColumn::Field() const {
+  TCustomDBGrid* grid = Grid();
+  if (!grid || FFieldName.isEmpty() || !grid->DataLink()->Active()) return nullptr;
+  return grid->DataLink()->DataSet()->FindField(FFieldName);
+}
+
+void TColumn::SetField(TField* Value) { SetFieldName(Value ? Value->FieldName() : String()); }
+
+int TColumn::Width() const { return FAssigned.Contains(cvWidth) ? FWidth : DefaultWidth(); }
+
+void TColumn::SetWidth(int Value) {
+  FWidth = Value;
+  MarkAssigned(cvWidth);
+  Changed(true);
+}
+
+TColor TColumn::Color() const { return FAssigned.Contains(cvColor) ? FColor : DefaultColor(); }
+
+void TColumn::SetColor(TColor Value) {
+  FColor = Value;
+  MarkAssigned(cvColor);
+  Changed(false);
+}
+
+TFont* TColumn::Font() const {
+  if (!FAssigned.Contains(cvFont)) {
+    const QScopedValueRollback<bool> guard(const_cast<TColumn*>(this)->FSettingFont, true);
+    FFont->Assign(DefaultFont());
+  }
+  return FFont;
+}
+
+void TColumn::SetFont(TFont* Value) {
+  FFont->Assign(Value);
+  MarkAssigned(cvFont);
+}
+
+void TColumn::FontChanged(TObject*) {
+  if (FSettingFont) return;
+  MarkAssigned(cvFont);
+  Changed(false);
+}
+
+TAlignment TColumn::Alignment() const {
+  return FAssigned.Contains(cvAlignment) ? FAlignment : DefaultAlignment();
+}
+
+void TColumn::SetAlignment(TAlignment Value) {
+  FAlignment = Value;
+  MarkAssigned(cvAlignment);
+  Changed(false);
+}
+
+bool TColumn::ReadOnly() const {
+  return FAssigned.Contains(cvReadOnly) ? FReadOnly : DefaultReadOnly();
+}
+
+void TColumn::SetReadOnly(bool Value) {
+  FReadOnly = Value;
+  MarkAssigned(cvReadOnly);
+}
+
+void TColumn::SetVisible(bool Value) {
+  if (FVisible == Value) return;
+  FVisible = Value;
+  Changed(true);
+}
+
+void TColumn::SetImeMode(TImeMode Value) {
+  FImeMode = Value;
+  MarkAssigned(cvImeMode);
+}
+
+void TColumn::SetImeName(const String& Value) {
+  FImeName = Value;
+  MarkAssigned(cvImeName);
+}
+
+// Numbers line up on the right, as the platform shows numeric fields.
+TAlignment TColumn::DefaultAlignment() const {
+  TField* field = Field();
+  return field && field->InheritsFrom(TNumericField::StaticClass()) ? taRightJustify
+                                                                     : taLeftJustify;
+}
+
+TColor TColumn::DefaultColor() const {
+  TCustomDBGrid* grid = Grid();
+  return grid ? grid->Color() : clWindow;
+}
+
+TFont* TColumn::DefaultFont() const {
+  TCustomDBGrid* grid = Grid();
+  return grid ? grid->Font() : FFont;
+}
+
+bool TColumn::DefaultReadOnly() const {
+  TField* field = Field();
+  TCustomDBGrid* grid = Grid();
+  return (grid && grid->ReadOnly()) || (field && field->ReadOnly());
+}
+
+int TColumn::DefaultWidth() const {
+  TCustomDBGrid* grid = Grid();
+  return grid ? grid->DefaultColWidth() : 64;
+}
+
+void TColumn::RestoreDefaults() {
+  FAssigned = TColumnValues();
+  Changed(true);
+}
+
+String TColumn::GetDisplayName() const {
+  return FFieldName.isEmpty() ? TCollectionItem::GetDisplayName() : FFieldName;
+}
+
+// ---- TDBGridColumns --------------------------------------------------------------------------
+
+namespace {
+
+// What a columns file holds: one object whose Columns property is the collection.
+class TColumnsWrapper : public TComponent {
+  ORV_CLASS(TColumnsWrapper, TComponent)
+public:
+  explicit TColumnsWrapper(TComponent* AOwner) : TComponent(AOwner) {}
+  TDBGridColumns* Columns() const { return FColumns; }
+  void SetColumns(TDBGridColumns* Value) { FColumns->Assign(Value); }
+  TDBGridColumns* FColumns = nullptr;
+};
+
+ORV_IMPLEMENT_PUBLISHED(TColumnsWrapper, "DBGrids",
+  ORV_PROPERTY(Columns, Columns, SetColumns))
+
+}  // namespace
+
+TDBGridColumns::TDBGridColumns(TCustomDBGrid* Grid, TClass ColumnClass)
+    : TCollection(ColumnClass), FGrid(Grid) {}
+
+TDBGridColumns::~TDBGridColumns() { Clear(); }
+
+TPersistent* TDBGridColumns::GetOwner() const { return FGrid; }
+
+TDBGridColumnsState TDBGridColumns::State() const {
+  return Count() == 0 || !Items(0)->IsStored() ? dbgrids::csDefault : dbgrids::csCustomized;
+}
+
+void TDBGridColumns::SetState(TDBGridColumnsState Value) {
+  if (Value == dbgrids::csDefault) {
+    Clear();
+    MakeDefaultColumns();
+    return;
+  }
+  for (int i = 0; i < Count(); ++i) Items(i)->SetStored(true);
+}
+
+void TDBGridColumns::MakeDefaultColumns() {
+  BeginUpdate();
+  try {
+    Clear();
+    if (FGrid && FGrid->DataLink()->Active()) {
+      TFields* fields = FGrid->DataLink()->DataSet()->Fields();
+      for (int i = 0; i < fields->Count(); ++i) {
+        if (!fields->Fields(i)->Visible()) continue;
+        TColumn* column = Add();
+        column->SetStored(false);
+        column->SetFieldName(fields->Fields(i)->FieldName());
+      }
+    }
+  } catch (...) {
+    EndUpdate();
+    throw;
+  }
+  EndUpdate();
+}
+
+void TDBGridColumns::RebuildColumns() {
+  BeginUpdate();
+  try {
+    Clear();
+    if (FGrid && FGrid->DataLink()->Active()) {
+      TFields* fields = FGrid->DataLink()->DataSet()->Fields();
+      for (int i = 0; i < fields->Count(); ++i) Add()->SetFieldName(fields->Fields(i)->FieldName());
+    }
+  } catch (...) {
+    EndUpdate();
+    throw;
+  }
+  EndUpdate();
+}
+
+void TDBGridColumns::RestoreDefaults() {
+  BeginUpdate();
+  for (int i = 0; i < Count(); ++i) Items(i)->RestoreDefaults();
+  EndUpdate();
+}
+
+void TDBGridColumns::SaveToStream(TStream& S) {
+  TColumnsWrapper wrapper(nullptr);
+  wrapper.FColumns = this;
+  S.WriteComponent(&wrapper);
+}
+
+// Columns read into a copy first: a stream that fails to read leaves these as they were.
+void TDBGridColumns::LoadFromStream(TStream& S) {
+  TColumnsWrapper wrapper(nullptr);
+  TDBGridColumns read(FGrid, ItemClass());
+  wrapper.FColumns = &read;
+  S.ReadComponent(&wrapper);
+  Assign(&read);
+  for (int i = 0; i < Count(); ++i) Items(i)->SetStored(true);
+}
+
+void TDBGridColumns::SaveToFile(const String& Filename) {
+  TMemoryStream stream;
+  SaveToStream(stream);
+  stream.SaveToFile(Filename);
+}
+
+void TDBGridColumns::LoadFromFile(const String& Filename) {
+  TFileStream stream(Filename, fmOpenRead | fmShareDenyWrite);
+  LoadFromStream(stream);
+}
+
+void TDBGridColumns::Update(TCollectionItem* Item) {
+  (void)Item;
+  if (FGrid) FGrid->ColumnsChanged();
+}
+
+}  // namespace orv

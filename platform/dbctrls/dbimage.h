@@ -1,0 +1,95 @@
+#pragma once
+// Data-aware controls over a field's bytes or rich text: the picture of a BLOB field and the
+// rich edit of a memo field. Both load their field when the record changes (or on request,
+// without AutoDisplay) and give the edited contents back when the record is stored.
+
+#include "platform/dbctrls/dbctrls.h"
+#include "platform/gui/comctrls_richedit.h"
+
+namespace orv {
+
+class TPicture;
+
+class TDBImage : public TCustomControl {
+  ORV_CLASS(TDBImage, TCustomControl)
+  ORV_DB_CONTROL_MEMBERS
+public:
+  explicit TDBImage(TComponent* AOwner);
+  ~TDBImage() override;
+  bool ReadOnly() const { return FDataLink->ReadOnly(); }
+  void SetReadOnly(bool Value) { FDataLink->SetReadOnly(Value); }
+  TPicture* Picture() const { return FPicture; }
+  // A copy of Value; the record goes to edit mode as for any change of the picture.
+  void SetPicture(TPicture* Value);
+  bool AutoDisplay() const { return FAutoDisplay; }
+  void SetAutoDisplay(bool Value);
+  bool Center() const { return FCenter; }
+  void SetCenter(bool Value);
+  bool Proportional() const { return FProportional; }
+  void SetProportional(bool Value);
+  bool QuickDraw() const { return FQuickDraw; }
+  void SetQuickDraw(bool Value) { FQuickDraw = Value; }
+  bool Stretch() const { return FStretch; }
+  void SetStretch(bool Value);
+  TBorderStyle BorderStyle() const { return FBorderStyle; }
+  void SetBorderStyle(TBorderStyle Value);
+
+  // Reads the field's bytes into the picture (a picture not auto-displaying loads only so).
+  // Bytes no picture kind reads raise EInvalidGraphic and leave the picture empty.
+  void LoadPicture();
+  void CopyToClipboard();
+  // Copies, then empties the picture (and so the field, once stored).
+  void CutToClipboard();
+  void PasteFromClipboard();
+  // Where the picture is drawn in the client area.
+  TRect PictureRect() const;
+
+protected:
+  void Paint() override;
+  void DblClick() override;
+  void KeyDown(uint16_t& Key, TShiftState Shift) override;
+
+private:
+  void DataChange(TObject* Sender);
+  void UpdateData(TObject* Sender);
+  void PictureChanged(TObject* Sender);
+  TPicture* FPicture;
+  TBorderStyle FBorderStyle = bsSingle;
+  bool FAutoDisplay = true;
+  bool FCenter = true;
+  bool FProportional = false;
+  bool FQuickDraw = true;
+  bool FStretch = false;
+  bool FPictureLoaded = false;
+  bool FShowing = false;
+};
+
+// A rich edit bound to a memo field: RTF in the field shows formatted, other text plain; with
+// PlainText the field gets plain text back, else RTF.
+class TDBRichEdit : public TCustomRichEdit {
+  ORV_CLASS(TDBRichEdit, TCustomRichEdit)
+  ORV_DB_CONTROL_MEMBERS
+public:
+  explicit TDBRichEdit(TComponent* AOwner);
+  ~TDBRichEdit() override;
+  bool ReadOnly() const { return FDataLink->ReadOnly(); }
+  void SetReadOnly(bool Value);
+  bool AutoDisplay() const { return FAutoDisplay; }
+  void SetAutoDisplay(bool Value);
+  // Loads the field's contents (a rich edit not auto-displaying shows them only when asked).
+  virtual void LoadMemo();
+
+protected:
+  void Change() override;
+  void DoExit() override;
+
+private:
+  void DataChange(TObject* Sender);
+  void UpdateData(TObject* Sender);
+  bool FShowing = false;
+  bool FKeepText = false;
+  bool FAutoDisplay = true;
+  bool FMemoLoaded = false;
+};
+
+}  // namespace orv

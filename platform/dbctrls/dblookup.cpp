@@ -1,0 +1,275 @@
+#include "platform/dbctrls/dblookup.h"
+
+#include "platform/data/dataset.h"
+#include "platform/data/fields.h"
+#include "platform/gui/graphics.h"
+
+#include <QScopedValueRollback>
+
+#include <algorithm>
+
+namespace orv {
+
+ORV_IMPLEMENT_CLASS(TDataSourceLink, "DBCtrls")
+ORV_IMPLEMENT_CLASS(TDBLookupControl, "DBCtrls")
+ORV_IMPLEMENT_PUBLISHED(TDBLookupListBox, "DBCtrls",
+  ORV_PROPERTY(Align, Align, SetAlign).Default(alNone),
+  ORV_PROPERTY(Anchors, Anchors, SetAnchors).StoredBy<&TControl::IsAnchorsStored>(),
+  ORV_PROPERTY(Color, Color, SetColor).Default(clWindow),
+  ORV_PROPERTY(DataField, DataField, SetDataField),
+  ORV_PROPERTY(DataSource, DataSource, SetDataSource),
+  ORV_PROPERTY(Enabled, Enabled, SetEnabled).Default(true),
+  ORV_PROPERTY(Font, Font, SetFont).StoredBy<&TControl::IsFontStored>(),
+  ORV_PROPERTY(KeyField, KeyField, SetKeyField),
+  ORV_PROPERTY(ListField, ListField, SetListField),
+  ORV_PROPERTY(ListFieldIndex, ListFieldIndex, SetListFieldIndex).Default(0),
+  ORV_PROPERTY(ListSource, ListSource, SetListSource),
+  ORV_PROPERTY(NullValueKey, NullValueKey, SetNullValueKey).Default(0),
+  ORV_PROPERTY(ReadOnly, ReadOnly, SetReadOnly).Default(false),
+  ORV_PROPERTY(RowCount, RowCount, SetRowCount).Default(7),
+  ORV_PROPERTY(TabOrder, TabOrder, SetTabOrder).Default(-1),
+  ORV_PROPERTY(Visible, Visible, SetVisible).Default(true),
+  ORV_PROPERTY(OnClick, OnClick, OnClick))
+ORV_IMPLEMENT_CLASS(TPopupDataList, "DBCtrls")
+
+// ---- TDataSourceLink -------------------------------------------------------------------------
+
+void TDataSourceLink::ActiveChanged() {
+  if (FControl) FControl->UpdateDataField();
+}
+void TDataSourceLink::LayoutChanged() {
+  if (FControl) FControl->UpdateDataField();
+}
+void TDataSourceLink::RecordChanged(TField* Field) {
+  if (FControl && (!Field || Field == FControl->Field())) FControl->DataLinkChanged();
+}
+void TDataSourceLink::UpdateData() {}
+
+// ---- TDBLookupControl ------------------------------------------------------------------------
+
+TDBLookupControl::TDBLookupControl(TComponent* AOwner)
+    : TCustomControl(AOwner), FDataLink(std::make_unique<TDataSourceLink>()),
+      FListLink(std::make_unique<TListSourceLink>()), FKeyValue(Variant::Null()) {
+  SetColor(clWindow);
+  SetTabStop(true);
+  FDataLink->SetControl(this);
+  FListLink->OnListChange = Bind<&TDBLookupControl::ListLinkChanged>(this);
+}
+
+TDBLookupControl::~TDBLookupControl() {
+  FDataLink.reset();
+  FListLink.reset();
+}
+
+bool TDBLookupControl::ExecuteAction(TBasicAction* Action) {
+  return DataLinkAction(*FDataLink, Action, true);
+}
+
+bool TDBLookupControl::UpdateAction(TBasicAction* Action) {
+  return DataLinkAction(*FDataLink, Action, false);
+}
+
+void TDBLookupControl::Notification(TComponent* AComponent, TOperation Operation) {
+  TCustomControl::Notification(AComponent, Operation);
+  if (!FDataLink) return;
+  if (ReleaseDataSource(*FDataLink, AComponent, Operation)) UpdateDataField();
+  if (ReleaseDataSource(*FListLink, AComponent, Operation)) FillList();
+}
+
+void TDBLookupControl::SetDataSource(TDataSource* Value) {
+  AttachDataSource(this, *FDataLink, Value);
+  UpdateDataField();
+}
+
+void TDBLookupControl::SetDataField(const String& Value) {
+  FDataFieldName = Value;
+  UpdateDataField();
+}
+
+void TDBLookupControl::SetListSource(TDataSource* Value) {
+  AttachDataSource(this, *FListLink, Value);
+  FillList();
+}
+
+void TDBLookupControl::SetKeyField(const String& Value) {
+  FKeyFieldName = Value;
+  FillList();
+}
+
+void TDBLookupControl::SetListField(const String& Value) {
+  FListFieldName = Value;
+  FillList();
+}
+
+void TDBLookupControl::SetListFieldIndex(int Value) {
+  FListFieldIndex = std::max(0, Value);
+  FillList();
+}
+
+// A name the open dataset lacks raises its "not found" error, as FieldByName does.
+void TDBLookupControl::UpdateDataField() {
+  FDataField = nullptr;
+  if (FDataLink->Active() && !FDataFieldName.isEmpty())
+    FDataField = FDataLink->DataSet()->FieldByName(FDataFieldName);
+  DataLinkChanged();
+}
+
+void TDBLookupControl::DataLinkChanged() {
+  if (FWriting) return;
+  SetKeyValue(FDataField ? FDataField->Value() : Variant::Null());
+}
+
+void TDBLookupControl::ListLinkChanged(TObject*) { FillList(); }
+
+// Texts and keys read anew from the list dataset, without moving its cursor.
+void TDBLookupControl::FillList() {
+  FKeys.clear();
+  FTexts.clear();
+  TDataSet* list = FListLink->Active() ? FListLink->DataSet() : nullptr;
+  if (list && !FKeyFieldName.isEmpty()) {
+    TField* key = list->FieldByName(FKeyFieldName);
+    const QStringList names = FListFieldName.split(u';', Qt::SkipEmptyParts);
+    const String shownName = names.isEmpty() ? FKeyFieldName
+                             : names.value(FListFieldIndex, names.first()).trimmed();
+    TField* shown = list->FieldByName(shownName);
+    for (int row = 0; row < list->DisplayRowCount(); ++row) {
+      const TDataSet::TDisplayRowScope shownRow(list, row);
+      FKeys.push_back(key->Value());
+      FTexts << shown->DisplayText();
+    }
+  }
+  ListChanged();
+  KeyValueChanged();
+}
+
+int TDBLookupControl::KeyIndex() const {
+  if (FKeyValue.IsNull() || FKeyValue.IsEmpty()) return -1;
+  for (size_t i = 0; i < FKeys.size(); ++i)
+    if (FKeys[i] == FKeyValue) return int(i);
+  return -1;
+}
+
+void TDBLookupControl::SetKeyValue(const Variant& Value) {
+  FKeyValue = Value;
+  KeyValueChanged();
+}
+
+// The record goes to edit mode first; a record that cannot be edited keeps its key.
+void TDBLookupControl::SelectKeyValue(const Variant& Value) {
+  if (FReadOnly || !FDataField || FDataField->ReadOnly()) return;
+  if (FDataLink->DataSet()->State() != dsEdit && FDataLink->DataSet()->State() != dsInsert) {
+    if (!FDataLink->Edit()) return;
+  }
+  {
+    const QScopedValueRollback<bool> guard(FWriting, true);
+    FDataField->SetValue(Value);
+  }
+  SetKeyValue(Value);
+  if (OnClick) OnClick(this);
+}
+
+void TDBLookupControl::KeyDown(uint16_t& Key, TShiftState Shift) {
+  TCustomControl::KeyDown(Key, Shift);
+  if (FNullValueKey != 0 && Key == (FNullValueKey & 0xFF)) {
+    SelectKeyValue(Variant::Null());
+    Key = 0;
+  }
+}
+
+// ---- TDBLookupListBox ------------------------------------------------------------------------
+
+TDBLookupListBox::TDBLookupListBox(TComponent* AOwner) : TDBLookupControl(AOwner) {
+  SetBounds(Left(), Top(), 121, 0);
+}
+
+int TDBLookupListBox::ItemHeight() const {
+  return std::max(12, std::abs(Font()->Height()) + 4);
+}
+
+int TDBLookupListBox::RowCount() const { return FRowCount; }
+
+void TDBLookupListBox::SetRowCount(int Value) {
+  FRowCount = std::max(1, Value);
+  SetBounds(Left(), Top(), Width(), 0);
+}
+
+// The height is always a whole number of rows (plus the border).
+void TDBLookupListBox::SetBounds(int ALeft, int ATop, int AWidth, int AHeight) {
+  const int rowHeight = ItemHeight();
+  if (AHeight > 0) FRowCount = std::max(1, (AHeight - 4) / rowHeight);
+  TDBLookupControl::SetBounds(ALeft, ATop, AWidth, FRowCount * rowHeight + 4);
+}
+
+String TDBLookupListBox::SelectedItem() const {
+  const int index = KeyIndex();
+  return index >= 0 ? ListText(index) : String();
+}
+
+void TDBLookupListBox::ScrollToKey() {
+  const int index = KeyIndex();
+  if (index < 0) return;
+  if (index < FTopIndex) FTopIndex = index;
+  else if (index >= FTopIndex + FRowCount) FTopIndex = index - FRowCount + 1;
+}
+
+void TDBLookupListBox::KeyValueChanged() {
+  FTopIndex = std::clamp(FTopIndex, 0, std::max(0, ListCount() - FRowCount));
+  ScrollToKey();
+  Invalidate();
+}
+
+void TDBLookupListBox::Paint() {
+  TCanvas* c = Canvas();
+  c->Font()->Assign(Font());
+  c->Brush()->SetStyle(bsSolid);
+  c->Brush()->SetColor(Color());
+  c->FillRect(ClientRect());
+  const int rowHeight = ItemHeight();
+  const int chosen = KeyIndex();
+  for (int row = 0; row < FRowCount && FTopIndex + row < ListCount(); ++row) {
+    const int index = FTopIndex + row;
+    const TRect r{2, 2 + row * rowHeight, ClientWidth() - 2, 2 + (row + 1) * rowHeight};
+    c->Brush()->SetStyle(bsSolid);
+    c->Brush()->SetColor(index == chosen ? clHighlight : Color());
+    c->Font()->SetColor(index == chosen ? clHighlightText : Font()->Color());
+    c->FillRect(r);
+    c->Brush()->SetStyle(bsClear);
+    c->TextRect(r, r.Left + 2, r.Top + 1, ListText(index));
+  }
+  c->Brush()->SetStyle(bsClear);
+  c->Pen()->SetColor(clBtnShadow);
+  c->Rectangle(ClientRect());
+}
+
+void TDBLookupListBox::MouseDown(TMouseButton Button, TShiftState Shift, int X, int Y) {
+  TDBLookupControl::MouseDown(Button, Shift, X, Y);
+  if (Button != mbLeft) return;
+  if (CanFocus()) SetFocus();
+  const int index = FTopIndex + (Y - 2) / ItemHeight();
+  if (Y >= 2 && index < ListCount()) SelectKeyValue(ListKey(index));
+}
+
+void TDBLookupListBox::KeyDown(uint16_t& Key, TShiftState Shift) {
+  TDBLookupControl::KeyDown(Key, Shift);
+  if (ListCount() == 0) return;
+  int index = KeyIndex();
+  switch (Key) {
+    case VK_UP: index = std::max(0, index - 1); break;
+    case VK_DOWN: index = std::min(ListCount() - 1, index + 1); break;
+    case VK_HOME: index = 0; break;
+    case VK_END: index = ListCount() - 1; break;
+    case VK_PRIOR: index = std::max(0, index - FRowCount); break;
+    case VK_NEXT: index = std::min(ListCount() - 1, index + FRowCount); break;
+    default: return;
+  }
+  Key = 0;
+  SelectKeyValue(ListKey(index));
+}
+
+// ---- TPopupDataList --------------------------------------------------------------------------
+
+TPopupDataList::TPopupDataList(TComponent* AOwner) : TDBLookupListBox(AOwner) {
+  SetTabStop(false);
+}
+
+}  // namespace orv

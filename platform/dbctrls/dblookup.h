@@ -1,0 +1,131 @@
+#pragma once
+// Lookup controls: a list of the ListField texts of a second dataset's records (the list
+// source); the bound field holds the KeyField value of the chosen record.
+
+#include "platform/dbctrls/dbctrls.h"
+
+#include <QStringList>
+
+namespace orv {
+
+class TDBLookupControl;
+
+// The lookup control's link to its DataSource: the field's changes reach the control.
+class TDataSourceLink : public TDataLink {
+  ORV_CLASS(TDataSourceLink, TDataLink)
+public:
+  TDataSourceLink() = default;
+  TDBLookupControl* Control() const { return FControl; }
+  void SetControl(TDBLookupControl* Value) { FControl = Value; }
+
+protected:
+  void ActiveChanged() override;
+  void LayoutChanged() override;
+  void RecordChanged(TField* Field) override;
+  void UpdateData() override;
+
+private:
+  TDBLookupControl* FControl = nullptr;
+};
+
+class TDBLookupControl : public TCustomControl {
+  ORV_CLASS(TDBLookupControl, TCustomControl)
+public:
+  explicit TDBLookupControl(TComponent* AOwner);
+  ~TDBLookupControl() override;
+  virtual bool ExecuteAction(TBasicAction* Action);
+  virtual bool UpdateAction(TBasicAction* Action);
+
+  TDataSource* DataSource() const { return FDataLink->DataSource(); }
+  void SetDataSource(TDataSource* Value);
+  const String& DataField() const { return FDataFieldName; }
+  void SetDataField(const String& Value);
+  // The bound field of the open dataset, or nil.
+  TField* Field() const { return FDataField; }
+  TDataSource* ListSource() const { return FListLink->DataSource(); }
+  void SetListSource(TDataSource* Value);
+  const String& KeyField() const { return FKeyFieldName; }
+  void SetKeyField(const String& Value);
+  // Several names separated by semicolons: the list shows the field at ListFieldIndex.
+  const String& ListField() const { return FListFieldName; }
+  void SetListField(const String& Value);
+  int ListFieldIndex() const { return FListFieldIndex; }
+  void SetListFieldIndex(int Value);
+  bool ReadOnly() const { return FReadOnly; }
+  void SetReadOnly(bool Value) { FReadOnly = Value; }
+  // The key pressed to clear the choice (0: none).
+  int NullValueKey() const { return FNullValueKey; }
+  void SetNullValueKey(int Value) { FNullValueKey = Value; }
+  // The chosen record's key (Null when none); setting it chooses the record with it.
+  const Variant& KeyValue() const { return FKeyValue; }
+  void SetKeyValue(const Variant& Value);
+
+  // The list: texts and keys of the list dataset's records, in order.
+  int ListCount() const { return int(FKeys.size()); }
+  const String& ListText(int Index) const { return FTexts[Index]; }
+  const Variant& ListKey(int Index) const { return FKeys[size_t(Index)]; }
+  // The row of the chosen key, -1 when none.
+  int KeyIndex() const;
+
+  // For the control's links.
+  void DataLinkChanged();
+  void UpdateDataField();
+
+protected:
+  void Notification(TComponent* AComponent, TOperation Operation) override;
+  void KeyDown(uint16_t& Key, TShiftState Shift) override;
+  // Writes the key to the field (the record goes to edit mode) and shows it.
+  void SelectKeyValue(const Variant& Value);
+  virtual void KeyValueChanged() { Invalidate(); }
+  virtual void ListChanged() { Invalidate(); }
+
+private:
+  void ListLinkChanged(TObject* Sender);
+  void FillList();
+  std::unique_ptr<TDataSourceLink> FDataLink;
+  std::unique_ptr<TListSourceLink> FListLink;
+  String FDataFieldName, FKeyFieldName, FListFieldName;
+  TField* FDataField = nullptr;
+  std::vector<Variant> FKeys;
+  QStringList FTexts;
+  Variant FKeyValue;
+  int FListFieldIndex = 0;
+  int FNullValueKey = 0;
+  bool FReadOnly = false;
+  bool FWriting = false;
+};
+
+// The list drawn row by row; a click or the arrow keys choose a record.
+class TDBLookupListBox : public TDBLookupControl {
+  ORV_CLASS(TDBLookupListBox, TDBLookupControl)
+public:
+  explicit TDBLookupListBox(TComponent* AOwner);
+  // Rows shown; setting it sizes the box to them.
+  int RowCount() const;
+  void SetRowCount(int Value);
+  // The text of the chosen record ("" when none).
+  String SelectedItem() const;
+  int ItemHeight() const;
+  int TopIndex() const { return FTopIndex; }
+  void SetBounds(int ALeft, int ATop, int AWidth, int AHeight) override;
+
+protected:
+  void Paint() override;
+  void MouseDown(TMouseButton Button, TShiftState Shift, int X, int Y) override;
+  void KeyDown(uint16_t& Key, TShiftState Shift) override;
+  void KeyValueChanged() override;
+
+private:
+  void ScrollToKey();
+  int FTopIndex = 0;
+  int FRowCount = 7;
+};
+
+// The lookup combo box's drop-down list.
+class TPopupDataList : public TDBLookupListBox {
+  ORV_CLASS(TPopupDataList, TDBLookupListBox)
+public:
+  explicit TPopupDataList(TComponent* AOwner);
+};
+
+}  // namespace orv

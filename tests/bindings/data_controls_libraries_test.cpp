@@ -1,0 +1,154 @@
+// The DBGrids and DBCtrls libraries' registrations: what each registers adds up to its totals,
+// the constants carry their values and types, and the default property and event adapters are
+// there.
+
+#include "bindings/dbctrls_library.h"
+#include "bindings/dbgrids_library.h"
+#include "tests/bindings/binding_test_support.h"
+
+#include <gtest/gtest.h>
+
+namespace orv {
+namespace {
+
+TEST(DataControlLibraries, DBGridsAddsUpToItsTotals) {
+  const test::TBindingCounts counts = test::CountAgainstTotals<TatDBGridsLibrary>("DBGrids");
+  EXPECT_EQ(counts.Classes, 8);
+  EXPECT_EQ(counts.Methods, 47);
+  EXPECT_EQ(counts.Properties, 22);
+  EXPECT_EQ(counts.Constants, 34);
+  EXPECT_EQ(counts.Adapters, 1);
+  EXPECT_TRUE(binding::IsEventAdapterRegistered(QStringLiteral("TDBGridClickEvent")));
+}
+
+TEST(DataControlLibraries, DBCtrlsAddsUpToItsTotals) {
+  const test::TBindingCounts counts = test::CountAgainstTotals<TatDBCtrlsLibrary>("DBCtrls");
+  EXPECT_EQ(counts.Classes, 21);
+  EXPECT_EQ(counts.Methods, 85);
+  EXPECT_EQ(counts.Properties, 25);
+  EXPECT_EQ(counts.Constants, 18);
+  EXPECT_EQ(counts.Adapters, 1);
+  EXPECT_TRUE(binding::IsEventAdapterRegistered(QStringLiteral("ENavClick")));
+}
+
+// The constants are byte values, but for InitRepeatPause (a word) and, in DBGrids,
+// cm_DeferLayout (a word) and ColumnTitleValues (an integer).
+TEST(DataControlLibraries, ConstantsCarryTheirValuesAndTypes) {
+  test::RegisterEverything();
+  struct TConstant {
+    const char* Library;
+    const char* Name;
+    TVarType Type;
+    int Value;
+  };
+  const TConstant constants[] = {
+      {"DBCtrls", "InitRepeatPause", varWord, 400}, {"DBCtrls", "RepeatPause", varByte, 100},
+      {"DBCtrls", "nbRefresh", varByte, 9},         {"DBCtrls", "daCenter", varByte, 2},
+      {"DBCtrls", "SpaceSize", varByte, 5},         {"DBCtrls", "ngDisabled", varByte, 1},
+      {"DBGrids", "ColumnTitleValues", varInteger, 480},
+      {"DBGrids", "cm_DeferLayout", varWord, 1124}, {"DBGrids", "IndicatorWidth", varByte, 11},
+      {"DBGrids", "dgTitleHotTrack", varByte, 14},  {"DBGrids", "cvImeName", varByte, 10},
+      {"DBGrids", "csCustomized", varByte, 1},      {"DBGrids", "cbsNone", varByte, 2},
+  };
+  for (const TConstant& c : constants) {
+    const QByteArray source = QStringLiteral("uses %1; begin Result := %2; end.")
+                                  .arg(QLatin1String(c.Library), QLatin1String(c.Name))
+                                  .toUtf8();
+    const Variant value = test::RunScript(source.constData());
+    EXPECT_EQ(value.VType(), c.Type) << c.Name;
+    EXPECT_EQ(VarToInteger(value), c.Value) << c.Name;
+  }
+}
+
+// The combo boxes' Text is read-only to scripts; the field link's Control is not.
+TEST(DataControlLibraries, ComboBoxTextsAreReadOnly) {
+  test::RegisterEverything();
+  for (const char* cls : {"TDBComboBox", "TDBLookupComboBox"}) {
+    const QByteArray source =
+        QStringLiteral("uses Classes, DBCtrls; var C; begin C := %1.Create(nil); "
+                       "C.Text := 'x'; C.Free; end.")
+            .arg(QLatin1String(cls))
+            .toUtf8();
+    EXPECT_NE(test::ScriptError(source.constData()), "") << cls;
+  }
+  EXPECT_EQ(test::ScriptError("uses Classes, DBCtrls; var C; begin C := TDBComboBox.Create(nil);"
+                              " Result := C.Text; C.Free; end."),
+            "");
+}
+
+const test::TScriptCase DataControlCases[] = {
+    {"FieldDataLinkStartsWithoutAControl",
+     "uses Classes, DBCtrls; var L, C; begin L := TFieldDataLink.Create;\n"
+     "  Result := VarToStr(L.Control = nil); C := TComponent.Create(nil); L.Control := C;\n"
+     "  Result := Result + ' ' + VarToStr(L.Control = C) + ' ' + VarToStr(L.Field = nil);\n"
+     "  L.FieldName := 'qty'; Result := Result + ' ' + L.FieldName; L.Free; C.Free; end.",
+     "True True True qty"},
+    {"FieldNameRefusesNull",
+     "uses DBCtrls; var L; begin L := TFieldDataLink.Create;\n"
+     "  try L.FieldName := Null; Result := 'taken'; except Result := 'refused'; end;\n"
+     "  L.Free; end.",
+     "refused"},
+    {"NavButtonStyleIsCutToOneByte",
+     "uses Classes, DBCtrls; var N, B; begin N := TDBNavigator.Create(nil);\n"
+     "  B := TNavButton(N.Controls[0]); B.NavStyle := 3; Result := IntToStr(B.NavStyle);\n"
+     "  B.NavStyle := 256; Result := Result + ' ' + IntToStr(B.NavStyle);\n"
+     "  B.Index := 9; Result := Result + ' ' + IntToStr(B.Index);\n"
+     "  try B.Index := 12; except Result := Result + ' refused'; end;\n"
+     "  N.Free; end.",
+     "3 0 9 refused"},
+    {"PaintControlTakesNullAsAnEmptyClassName",
+     "uses Controls, DBCtrls; var P; begin P := TPaintControl.Create(nil, Null);\n"
+     "  P.Ctl3DButton := True; Result := VarToStr(P.Ctl3DButton) + ' ' + IntToStr(P.Handle);\n"
+     "  P.DestroyHandle; P.Free; end.",
+     "True 0"},
+    {"PopupDataListIsMadeOfItsOwnClass",
+     "uses System, Classes, DBCtrls; var L; begin L := TPopupDataList.Create(nil);\n"
+     "  Result := L.ClassName; L.Destroy; end.",
+     "TPopupDataList"},
+    {"RoutinesKeepNumbersAligned",
+     "uses DBCtrls; begin Result := VarToStr(OkToChangeFieldAlignment(nil, 1)) + ' ' + "
+     "VarToStr(DBUseRightToLeftAlignment(nil, nil)); end.",
+     "True False"},
+    {"ColumnsAreIndexedDirectly",
+     "uses Classes, DBGrids; var G, C, Cols; begin G := TDBGrid.Create(nil);\n"
+     "  Cols := G.Columns; C := Cols.Add; C.FieldName := 'qty'; Cols.Add.FieldName := 'name';\n"
+     "  Result := Cols[0].FieldName + ' ' + Cols.Items[1].FieldName + ' ' + "
+     "IntToStr(Cols.State) + ' ' + IntToStr(C.Depth) + ' ' + VarToStr(C.Grid = G);\n"
+     "  G.Free; end.",
+     "qty name 1 0 True"},
+    {"AssignedValuesMaskTheTitleValues",
+     "uses Classes, Graphics, DBGrids; var G, C; begin G := TDBGrid.Create(nil);\n"
+     "  C := G.Columns.Add; Result := IntToStr(C.AssignedValues);\n"
+     "  C.Title.Color := clRed; C.Width := 70;\n"
+     "  Result := Result + ' ' + IntToStr(C.AssignedValues) + ' ' + "
+     "VarToStr((C.AssignedValues and ColumnTitleValues) <> 0);\n"
+     "  C.Title.RestoreDefaults; Result := Result + ' ' + "
+     "VarToStr((C.AssignedValues and ColumnTitleValues) <> 0) + ' ' + C.Title.DefaultCaption;\n"
+     "  G.Free; end.",
+     "0 34 True False "},
+    {"ColumnTitleIsMadeForAColumn",
+     "uses Classes, DBGrids; var G, C, T; begin G := TDBGrid.Create(nil);\n"
+     "  C := G.Columns.Add; C.FieldName := 'qty'; T := TColumnTitle.Create(C);\n"
+     "  Result := T.Column.FieldName + ' ' + T.DefaultCaption + ' ' + "
+     "IntToStr(T.DefaultAlignment); T.Free; G.Free; end.",
+     "qty qty 0"},
+    {"GridDataLinkMapsOnlyKnownFieldsUnlessSparse",
+     "uses Classes, DBGrids; var G, L; begin G := TDBGrid.Create(nil);\n"
+     "  L := TGridDataLink.Create(G); Result := VarToStr(L.AddMapping('x'));\n"
+     "  L.SparseMap := True; Result := Result + ' ' + VarToStr(L.AddMapping('x')) + ' ' + "
+     "IntToStr(L.FieldCount) + ' ' + VarToStr(L.Fields[0] = nil) + ' ' + VarToStr(L.Grid = G);\n"
+     "  L.ClearMapping; Result := Result + ' ' + IntToStr(L.FieldCount); L.Free; G.Free; end.",
+     "False True 1 True True 0"},
+    {"BookmarkListStartsEmpty",
+     "uses Classes, DBGrids; var G, B; begin G := TDBGrid.Create(nil);\n"
+     "  B := TBookmarkList.Create(G); B.CurrentRowSelected := True;\n"
+     "  Result := IntToStr(B.Count) + ' ' + VarToStr(B.Refresh); B.Clear; B.Free; G.Free; end.",
+     "0 False"},
+};
+
+using test::ScriptCases;
+INSTANTIATE_TEST_SUITE_P(DataControls, ScriptCases, ::testing::ValuesIn(DataControlCases),
+                         test::CaseName);
+
+}  // namespace
+}  // namespace orv

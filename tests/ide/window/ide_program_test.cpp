@@ -1,0 +1,144 @@
+// End to end through what build/bin/ide sets up: a new form project, a button placed on the
+// form, its click handler written, the project run with the click synthesized and its output
+// seen; then saved, closed and opened again.
+
+#include "designer/design_surface.h"
+#include "designer/form_designer.h"
+#include "ide/ide_actions.h"
+#include "ide/ide_dialog.h"
+#include "ide/ide_editor_form.h"
+#include "ide/ide_engine.h"
+#include "ide/ide_scripter.h"
+#include "platform/classes/strings.h"
+#include "platform/gui/actions.h"
+#include "platform/gui/dialogs.h"
+#include "platform/gui/forms.h"
+#include "platform/gui/stdctrls.h"
+#include "platform/rtl/filenames.h"
+#include "source/core/script.h"
+#include "tests/ide/window/window_input.h"
+#include "tests/ide/window/window_memo.h"
+#include "tools/ide/ide_program.h"
+
+#include <QApplication>
+#include <QCoreApplication>
+#include <QDir>
+#include <QTemporaryDir>
+#include <gtest/gtest.h>
+
+namespace orv::idetest {
+namespace {
+
+class IdeProgram : public testing::Test {
+protected:
+  IdeProgram() {
+    auto dialogs = std::make_unique<TScriptedDialogs>();
+    FDialogs = dialogs.get();
+    FPreviousDialogs = SetDialogProvider(std::move(dialogs));
+  }
+  ~IdeProgram() override {
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    SetDialogProvider(std::move(FPreviousDialogs));
+  }
+
+  String Path(const char* AName) const { return FDir.path() + u'/' + QString::fromUtf8(AName); }
+
+  // The forms of the running script: shown, of the script's own, not the designed one.
+  static TForm* RunningForm(const TComponent* ADesigned) {
+    for (int i = 0; i < Screen->FormCount(); ++i) {
+      TForm* form = Screen->Forms(i);
+      if (form != ADesigned && form->Showing() && form->Name() == ADesigned->Name())
+        return form;
+    }
+    return nullptr;
+  }
+
+  QTemporaryDir FDir;
+  TScriptedDialogs* FDialogs = nullptr;
+  std::unique_ptr<TDialogProvider> FPreviousDialogs;
+};
+
+TEST_F(IdeProgram, AFormProjectIsDesignedRunSavedClosedAndOpenedAgain) {
+  String projectFile;
+  {
+    TIDEProgram program(FDir.path());
+    program.Open(String());
+    TIDEEditorForm* window = program.Dialog()->Show();
+    QApplication::setActiveWindow(window->Widget());
+    TIDEEngine* engine = program.Engine();
+    TdmIDEActions* actions = window->IDEActions();
+    ASSERT_EQ(engine->Files()->Count(), 2) << "the new project's main unit and form";
+
+    // The form in design; a button placed by the designer at a click.
+    TIDEProjectFile* formUnit = engine->Files()->Items(1);
+    ASSERT_TRUE(formUnit->IsForm());
+    engine->SetActiveFile(formUnit);
+    formUnit->SetViewMode(vmForm);
+    auto* designed = static_cast<TForm*>(formUnit->Form());
+    actions->Designer()->PlaceComponentClassName(QStringLiteral("TButton"));
+    MouseClick(designed, QPoint(60, 50));
+    auto* button = Is<TButton>(designed->FindComponent(QStringLiteral("Button1")));
+    ASSERT_NE(button, nullptr);
+
+    // A double click on it writes the click handler and shows it in the editor.
+    MouseDoubleClick(button, QPoint(5, 5));
+    EXPECT_EQ(formUnit->ViewMode(), vmUnit);
+    const std::string source = MemoText(engine);
+    ASSERT_NE(source.find("procedure Button1Click(Sender: TObject);"), std::string::npos)
+        << source;
+    // The handler's body, typed where the caret stands.
+    TypeInEditor(engine, "ShowMessage('Hello from ' + TButton(Sender).Name);");
+
+    // Run: the main unit shows the form; a click on its button shows the message.
+    FDialogs->AnswerMessage(mrOk);
+    actions->UpdateActions();
+    ASSERT_TRUE(actions->acRun->Enabled());
+    actions->acRun->Execute();
+    TForm* running = RunningForm(designed);
+    ASSERT_NE(running, nullptr);
+    auto* runningButton = Is<TButton>(running->FindComponent(QStringLiteral("Button1")));
+    ASSERT_NE(runningButton, nullptr);
+    MouseClick(runningButton, QPoint(5, 5));
+    ASSERT_FALSE(FDialogs->Log().isEmpty());
+    EXPECT_TRUE(FDialogs->Log().last().endsWith(QStringLiteral("Hello from Button1")))
+        << FDialogs->Log().last().toStdString();
+    running->Close();
+    QCoreApplication::processEvents();
+
+    // Save all: a name for each unit (the main unit last), then for the project.
+    FDialogs->AnswerFile({Path("Clicker.psc")});
+    FDialogs->AnswerFile({Path("Main.psc")});
+    FDialogs->AnswerFile({Path("Clicker.ssproj")});
+    engine->SetActiveFile(engine->Files()->Items(0));
+    actions->acSaveAll->Execute();
+    EXPECT_EQ(FDialogs->Pending(), 0);
+    projectFile = Path("Clicker.ssproj");
+    EXPECT_TRUE(FileExists(projectFile));
+    EXPECT_TRUE(FileExists(Path("Clicker.sfm")))
+        << QDir(FDir.path()).entryList(QDir::Files).join(u' ').toStdString();
+
+    // Closing asks nothing: everything is saved.
+    window->Close();
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    EXPECT_EQ(FDialogs->Pending(), 0);
+  }
+
+  TIDEProgram program;
+  program.Open(projectFile);
+  TIDEEditorForm* window = program.Dialog()->Show();
+  TIDEEngine* engine = program.Engine();
+  EXPECT_EQ(engine->ProjectName().toStdString(), "Clicker");
+  ASSERT_EQ(engine->Files()->Count(), 2);
+  TIDEProjectFile* formUnit = engine->Files()->FindByUnitName(QStringLiteral("Clicker"));
+  ASSERT_NE(formUnit, nullptr);
+  ASSERT_TRUE(formUnit->IsForm());
+  EXPECT_NE(formUnit->Form()->FindComponent(QStringLiteral("Button1")), nullptr);
+  engine->SetActiveFile(formUnit);
+  EXPECT_NE(MemoText(engine).find("ShowMessage('Hello from '"), std::string::npos);
+  EXPECT_NE(window->Caption().indexOf(QStringLiteral("Clicker")), -1);
+  window->SetCloseAllOnExit(false);
+  window->Close();
+}
+
+}  // namespace
+}  // namespace orv::idetest

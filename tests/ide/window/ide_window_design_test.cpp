@@ -1,0 +1,150 @@
+// The IDE window with a form in design: the code and design tabs, the form-view commands and
+// their enabling, the Undo caption after a move, and Copy and Paste on the designer.
+
+#include "designer/design_surface.h"
+#include "designer/form_designer.h"
+#include "ide/ide_actions.h"
+#include "ide/ide_dialog.h"
+#include "ide/ide_editor_form.h"
+#include "tests/ide/window/window_memo.h"
+#include "platform/classes/strings.h"
+#include "platform/gui/actions.h"
+#include "platform/gui/comctrls_tabs.h"
+#include "platform/gui/forms.h"
+#include "platform/gui/stdctrls.h"
+#include "tests/ide/window/window_fixture.h"
+#include "tests/ide/window/window_input.h"
+
+#include <QApplication>
+#include <QClipboard>
+#include <QCoreApplication>
+
+namespace orv::idetest {
+namespace {
+
+class IdeWindowDesign : public IdeWindowFixture {
+protected:
+  IdeWindowDesign() {
+    FDialog.SetEngine(FEngine.get());
+    FWindow = FDialog.Show();
+    FActions = FWindow->IDEActions();
+    QApplication::setActiveWindow(FWindow->Widget());
+    QCoreApplication::processEvents();
+  }
+  ~IdeWindowDesign() override {
+    FWindow->SetCloseAllOnExit(false);
+    FWindow->Close();
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+  }
+
+  // The unit with a form that showing the window made, made active in form view.
+  TIDEProjectFile* FormUnit() {
+    for (int i = 0; i < FEngine->Files()->Count(); ++i)
+      if (FEngine->Files()->Items(i)->IsForm()) return FEngine->Files()->Items(i);
+    return nullptr;
+  }
+  TForm* ShowForm() {
+    TIDEProjectFile* unit = FormUnit();
+    EXPECT_NE(unit, nullptr);
+    FEngine->SetActiveFile(unit);
+    unit->SetViewMode(vmForm);
+    QCoreApplication::processEvents();
+    return static_cast<TForm*>(unit->Form());
+  }
+  TButton* PlaceButton(TForm* AForm, QPoint AAt) {
+    FActions->Designer()->PlaceComponentClassName(QStringLiteral("TButton"));
+    MouseClick(AForm, AAt);
+    return Is<TButton>(AForm->FindComponent(QStringLiteral("Button1")));
+  }
+
+  TIDEDialog FDialog;
+  TIDEEditorForm* FWindow = nullptr;
+  TdmIDEActions* FActions = nullptr;
+};
+
+std::string Tabs(TTabControl* ATabs) {
+  std::string text;
+  for (int i = 0; i < ATabs->Tabs()->Count(); ++i)
+    text += '[' + ATabs->Tabs()->Strings(i).toStdString() + ']';
+  return text;
+}
+
+TEST_F(IdeWindowDesign, AUnitWithAFormAddsTheDesignTabAndTheTabsSwitchTheView) {
+  ASSERT_EQ(FEngine->Files()->Count(), 2) << "a main unit and a form unit";
+  EXPECT_EQ(Tabs(FWindow->TabSet1), "[ Code ]") << "the main unit has no form";
+  TForm* form = ShowForm();
+  ASSERT_NE(form, nullptr);
+  EXPECT_EQ(Tabs(FWindow->TabSet1), "[ Code ][ Design ]");
+  EXPECT_EQ(FWindow->TabSet1->TabIndex(), 1);
+  EXPECT_EQ(FWindow->IDEFormDesignControl1->EditForm(), form);
+  const TRect codeTab = FWindow->TabSet1->TabRect(0);
+  MouseClick(FWindow->TabSet1, QPoint(codeTab.Left + 5, codeTab.Top + 5));
+  EXPECT_EQ(FEngine->ActiveFile()->ViewMode(), vmUnit);
+  FActions->UpdateActions();
+  EXPECT_TRUE(FActions->acToggleFormUnit->Enabled());
+  FActions->acToggleFormUnit->Execute();
+  EXPECT_EQ(FEngine->ActiveFile()->ViewMode(), vmForm);
+  EXPECT_EQ(FWindow->TabSet1->TabIndex(), 1);
+  // Back to the main unit: the design tab goes.
+  FEngine->SetActiveFile(FEngine->MainUnit());
+  EXPECT_EQ(Tabs(FWindow->TabSet1), "[ Code ]");
+}
+
+TEST_F(IdeWindowDesign, FormViewCommandsFollowTheDesigner) {
+  TForm* form = ShowForm();
+  FActions->UpdateActions();
+  EXPECT_TRUE(FActions->acAlignToGrid->Enabled());
+  EXPECT_TRUE(FActions->acLock->Enabled());
+  EXPECT_FALSE(FActions->acLock->Checked());
+  EXPECT_FALSE(FActions->acDeleteControl->Enabled()) << "nothing selected";
+  EXPECT_FALSE(FActions->acFind->Enabled()) << "find is for code";
+  FActions->acLock->Execute();
+  FActions->UpdateActions();
+  EXPECT_TRUE(FActions->acLock->Checked());
+  FActions->acLock->Execute();
+
+  TButton* button = PlaceButton(form, QPoint(40, 40));
+  ASSERT_NE(button, nullptr);
+  FActions->UpdateActions();
+  EXPECT_TRUE(FActions->acDeleteControl->Enabled());
+  EXPECT_TRUE(FActions->acUndo->Enabled());
+
+  // A move is one undo step, named in the caption.
+  const TRect before = button->BoundsRect();
+  Drag(button, QPoint(5, 5), QPoint(45, 25));
+  ASSERT_NE(button->BoundsRect(), before);
+  FActions->UpdateActions();
+  EXPECT_EQ(FActions->acUndo->Caption().toStdString(), "Undo Move/Resize");
+  FActions->acUndo->Execute();
+  auto* restored = Is<TButton>(form->FindComponent(QStringLiteral("Button1")));
+  ASSERT_NE(restored, nullptr);
+  EXPECT_EQ(restored->BoundsRect(), before);
+  FActions->UpdateActions();
+  EXPECT_EQ(FActions->acRedo->Caption().toStdString(), "Redo Move/Resize");
+}
+
+TEST_F(IdeWindowDesign, CopyAndPasteOnTheFocusedDesignSurface) {
+  TForm* form = ShowForm();
+  TButton* button = PlaceButton(form, QPoint(40, 40));
+  ASSERT_NE(button, nullptr);
+  FWindow->IDEFormDesignControl1->FocusSurface();
+  QCoreApplication::processEvents();
+  ASSERT_TRUE(FWindow->IDEFormDesignControl1->Focused());
+
+  QGuiApplication::clipboard()->setText(QStringLiteral("plain text"));
+  FActions->UpdateActions();
+  EXPECT_FALSE(FActions->acPasteClipboard->Enabled())
+      << "the surface has the focus and the clipboard holds no form text";
+  EXPECT_TRUE(FActions->acCopyClipboard->Enabled()) << "a control is selected";
+  FActions->acCopyClipboard->Execute();
+  EXPECT_TRUE(QGuiApplication::clipboard()->text().startsWith(QStringLiteral("object Button1")))
+      << QGuiApplication::clipboard()->text().toStdString();
+  FActions->UpdateActions();
+  EXPECT_TRUE(FActions->acPasteClipboard->Enabled());
+  FActions->acPasteClipboard->Execute();
+  EXPECT_NE(form->FindComponent(QStringLiteral("Button2")), nullptr);
+  QGuiApplication::clipboard()->clear();
+}
+
+}  // namespace
+}  // namespace orv::idetest

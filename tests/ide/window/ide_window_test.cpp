@@ -1,0 +1,236 @@
+// The stand-alone IDE window: attaching it to a host's engine and giving the engine back, the
+// dialog component that opens it, its caption, the code/design strip and the docked panels.
+
+#include "ide/ide_actions.h"
+#include "ide/ide_dialog.h"
+#include "designer/design_surface.h"
+#include "ide/ide_editor_form.h"
+#include "ide/ide_panel_forms.h"
+#include "ide/ide_scripter.h"
+#include "platform/gui/actions.h"
+#include "platform/gui/comctrls_tabs.h"
+#include "platform/gui/extctrls.h"
+#include "platform/classes/strings.h"
+#include "platform/gui/forms.h"
+#include "tests/ide/window/window_fixture.h"
+
+#include <QCoreApplication>
+#include <QMenu>  // before menus.h, which keeps QPointer<QMenu>
+
+#include "platform/gui/menus.h"
+
+namespace orv::idetest {
+namespace {
+
+using IdeWindow = IdeWindowFixture;
+
+std::string Tabs(TTabControl* ATabs) {
+  std::string text;
+  for (int i = 0; i < ATabs->Tabs()->Count(); ++i)
+    text += '[' + ATabs->Tabs()->Strings(i).toStdString() + ']';
+  return text;
+}
+
+TEST_F(IdeWindow, AttachingLendsTheEditorAndTakesTheEventsDetachingGivesThemBack) {
+  FEngine->NewUnit(slPascal);
+  auto* window = new TIDEEditorForm(FHost);
+  window->AttachEngine(FEngine.get());
+  EXPECT_EQ(EngineMemo(FEngine.get()), window->FindComponent(QStringLiteral("IDEMemo1")));
+  EXPECT_EQ(FEngine->DesignControl(), window->IDEFormDesignControl1);
+  EXPECT_EQ(FEngine->TabControl(), window->TabControl1);
+  EXPECT_EQ(window->IDEActions()->Engine(), FEngine.get());
+  EXPECT_EQ(window->WatchesForm()->Engine(), FEngine.get());
+  EXPECT_EQ(window->InspectorForm()->Engine(), FEngine.get());
+
+  // The window's handlers run instead of the host's while attached; the running change is
+  // passed on to the host's handler after the window's own.
+  const int activeBefore = FEvents.ActiveFileChanged;
+  FEngine->NewUnit(slPascal);
+  EXPECT_EQ(FEvents.ActiveFileChanged, activeBefore);
+  FEngine->SetProjectName(QStringLiteral("Renamed"));
+  EXPECT_EQ(FEvents.ProjNameChanged, 0);
+  FEngine->OnRunningChanged(FEngine.get(), true);
+  EXPECT_EQ(FEvents.RunningChanged, 1);
+  EXPECT_TRUE(window->WatchesForm()->Visible()) << "running shows the watches";
+  FEngine->OnRunningChanged(FEngine.get(), false);
+  EXPECT_FALSE(window->WatchesForm()->Visible());
+
+  window->DetachEngine();
+  EXPECT_EQ(EngineMemo(FEngine.get()), FHostMemo);
+  EXPECT_EQ(FEngine->DesignControl(), FHostSurface);
+  EXPECT_EQ(FEngine->TabControl(), FHostTabs);
+  EXPECT_EQ(FEngine->ActiveFile(), nullptr) << "the window leaves no unit shown";
+  FEngine->SetActiveFile(FEngine->Files()->Items(0));
+  EXPECT_EQ(FEvents.ActiveFileChanged, activeBefore + 1);
+  FEngine->SetProjectName(QStringLiteral("Again"));
+  EXPECT_EQ(FEvents.ProjNameChanged, 1);
+  FEngine->BeforeAddWatchDlg(FEngine.get());
+  EXPECT_EQ(FEvents.BeforeAddWatch, 1);
+  // The module and the panels keep their engine.
+  EXPECT_EQ(window->IDEActions()->Engine(), FEngine.get());
+  delete window;
+}
+
+TEST_F(IdeWindow, AttachingShowsTheActiveUnitElseTheMainUnitElseTheFirst) {
+  TIDEProjectFile* first = FEngine->NewUnit(slPascal);
+  TIDEProjectFile* second = FEngine->NewUnit(slPascal);
+  FEngine->SetMainUnit(second);
+  FEngine->SetActiveFile(nullptr);
+  auto* window = new TIDEEditorForm(FHost);
+  window->AttachEngine(FEngine.get());
+  EXPECT_EQ(FEngine->ActiveFile(), second);
+  window->DetachEngine();
+  FEngine->SetMainUnit(nullptr);
+  window->AttachEngine(FEngine.get());
+  EXPECT_EQ(FEngine->ActiveFile(), first);
+  delete window;
+}
+
+TEST_F(IdeWindow, TheCaptionIsTheTitleWithTheProjectName) {
+  auto* window = new TIDEEditorForm(FHost);
+  window->SetTitle(QStringLiteral("Veskarn Scripter IDE - %s"));
+  EXPECT_EQ(window->Caption().toStdString(), "") << "no engine";
+  FEngine->SetProjectName(QStringLiteral("Project1"));
+  window->AttachEngine(FEngine.get());
+  EXPECT_EQ(window->Caption().toStdString(), "Veskarn Scripter IDE - Project1");
+  FEngine->SetProjectName(QStringLiteral("Lathe"));
+  EXPECT_EQ(window->Caption().toStdString(), "Veskarn Scripter IDE - Lathe");
+  window->SetTitle(QStringLiteral("IDE [%s]"));
+  EXPECT_EQ(window->Caption().toStdString(), "IDE [Lathe]");
+  delete window;
+}
+
+TEST_F(IdeWindow, TheDialogNeedsAnEngineAndShowsOneWindowPerEngine) {
+  TIDEDialog dialog;
+  try {
+    dialog.Show();
+    ADD_FAILURE() << "no exception";
+  } catch (const EIDEException& e) {
+    EXPECT_EQ(e.Message().toStdString(),
+              "Engine component not defined in TIDEDialog component.");
+  }
+  EXPECT_EQ(dialog.Title().toStdString(), "Veskarn Scripter IDE - %s");
+  dialog.SetEngine(FEngine.get());
+  FEngine->SetProjectName(QStringLiteral("Project1"));
+  TIDEEditorForm* first = dialog.Show();
+  ASSERT_NE(first, nullptr);
+  EXPECT_TRUE(first->Visible());
+  EXPECT_EQ(first->Caption().toStdString(), "Veskarn Scripter IDE - Project1");
+  EXPECT_TRUE(first->CloseAllOnExit());
+  EXPECT_TRUE(first->DestroyOnClose());
+  EXPECT_GT(FEngine->Files()->Count(), 0) << "showing gives an empty project its main unit";
+  TIDEEditorForm* second = dialog.Show();
+  EXPECT_EQ(second, first);
+  int windows = 0;
+  for (int i = 0; i < Screen->CustomFormCount(); ++i)
+    if (Is<TIDEEditorForm>(Screen->CustomForms(i))) ++windows;
+  EXPECT_EQ(windows, 1);
+
+  // Closing asks to save the changed units; "No" closes them and the window goes.
+  for (int i = 0; i < 4; ++i) FDialogs->AnswerMessage(mrNo);
+  first->Close();
+  QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+  QCoreApplication::processEvents();
+  EXPECT_EQ(EngineMemo(FEngine.get()), FHostMemo);
+  windows = 0;
+  for (int i = 0; i < Screen->CustomFormCount(); ++i)
+    if (Is<TIDEEditorForm>(Screen->CustomForms(i))) ++windows;
+  EXPECT_EQ(windows, 0);
+}
+
+TEST_F(IdeWindow, TheWindowGoesWithItsEngine) {
+  TIDEDialog dialog;
+  dialog.SetEngine(FEngine.get());
+  TIDEEditorForm* window = dialog.Show();
+  const int handle = ObjectToHandle(window);
+  FEngine.reset();
+  EXPECT_EQ(dialog.Engine(), nullptr);
+  EXPECT_EQ(window->Engine(), nullptr);
+  QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+  QCoreApplication::processEvents();
+  EXPECT_EQ(HandleToObject(handle), nullptr) << "the window released itself";
+}
+
+TEST_F(IdeWindow, AUnitWithoutFormShowsOnlyTheCodeTab) {
+  auto* window = new TIDEEditorForm(FHost);
+  EXPECT_FALSE(window->TabSet1->Visible()) << "no engine";
+  FEngine->NewUnit(slPascal);
+  window->AttachEngine(FEngine.get());
+  EXPECT_TRUE(window->TabSet1->Visible());
+  EXPECT_EQ(Tabs(window->TabSet1), "[ Code ]");
+  EXPECT_EQ(window->TabSet1->TabIndex(), 0);
+  window->DetachEngine();
+  EXPECT_FALSE(window->TabSet1->Visible()) << "no active file";
+  delete window;
+}
+
+TEST_F(IdeWindow, ClosingTheLastPanelOfASideCollapsesItAndShowingRestoresIt) {
+  auto* window = new TIDEEditorForm(FHost);
+  window->AttachEngine(FEngine.get());
+  window->Show();
+  QCoreApplication::processEvents();
+  TPanel* left = window->FLeftPanel;
+  const int width = left->Width();
+  ASSERT_GT(width, 0);
+  EXPECT_TRUE(window->FLeftSplitter->Visible());
+  EXPECT_EQ(window->InspectorForm()->HostDockSite(), left);
+  EXPECT_EQ(window->InspectorForm()->Align(), alClient);
+  EXPECT_EQ(window->FBottomPanel->Height(), 0) << "the watches start hidden";
+  EXPECT_FALSE(window->FBottomSplitter->Visible());
+
+  window->InspectorForm()->Close();
+  EXPECT_FALSE(window->InspectorForm()->Visible());
+  EXPECT_EQ(left->Width(), 0);
+  EXPECT_EQ(left->Tag(), width);
+  EXPECT_FALSE(window->FLeftSplitter->Visible());
+
+  window->acViewInspector->Execute();
+  EXPECT_TRUE(window->InspectorForm()->Visible());
+  EXPECT_EQ(left->Width(), width);
+  EXPECT_EQ(left->Tag(), 0);
+  EXPECT_TRUE(window->FLeftSplitter->Visible());
+  EXPECT_EQ(window->FLeftSplitter->Left(), width) << "the splitter stands right of the panel";
+
+  // Undocking the palette empties the right side; docking it back restores the width.
+  TPanel* right = window->FRightPanel;
+  const int rightWidth = right->Width();
+  window->PaletteForm()->ManualFloat(Bounds(50, 50, 184, 340));
+  EXPECT_EQ(right->Width(), 0);
+  EXPECT_TRUE(window->PaletteForm()->Floating());
+  window->PaletteForm()->ManualDock(right);
+  EXPECT_EQ(right->Width(), rightWidth);
+  EXPECT_EQ(window->PaletteForm()->Align(), alClient);
+
+  window->acViewWatches->Execute();
+  EXPECT_GT(window->FBottomPanel->Height(), 0);
+  EXPECT_TRUE(window->FBottomSplitter->Visible());
+  delete window;
+}
+
+TEST_F(IdeWindow, ForcingTheOldPaletteHidesThePalettePanel) {
+  auto* window = new TIDEEditorForm(FHost);
+  window->SetForceOldPalette(true);
+  EXPECT_FALSE(window->PaletteForm()->Visible());
+  EXPECT_EQ(window->FRightPanel->Width(), 0);
+  window->acViewPalette->Execute();
+  EXPECT_FALSE(window->PaletteForm()->Visible()) << "Tool Palette does nothing then";
+  delete window;
+}
+
+TEST_F(IdeWindow, MenusLinkToTheActions) {
+  auto* window = new TIDEEditorForm(FHost);
+  TMenuItem* items = window->MainMenu1->Items();
+  ASSERT_EQ(items->Count(), 6);
+  std::string captions;
+  for (int i = 0; i < items->Count(); ++i)
+    captions += items->Items(i)->Caption().toStdString() + ',';
+  EXPECT_EQ(captions, "&File,Edit,View,&Run,Project,Tools,");
+  TMenuItem* run = items->Items(3);
+  EXPECT_EQ(run->Items(0)->Action(), window->IDEActions()->acRun);
+  EXPECT_EQ(run->Items(0)->Caption().toStdString(), "Run");
+  EXPECT_TRUE(run->Items(2)->IsLine());
+  delete window;
+}
+
+}  // namespace
+}  // namespace orv::idetest

@@ -1,0 +1,39 @@
+// The fixture's editor side.
+#include "ide/ide_memo.h"
+#include "platform/classes/strings.h"
+#include "tests/ide/window/window_memo.h"
+#include "ide/ide_engine.h"
+
+#include "platform/gui/forms.h"
+
+#include <QApplication>
+#include <QTest>
+
+namespace orv::idetest {
+
+TComponent* NewHostMemo(TForm* AHost, TIDEEngine* AEngine) {
+  auto* memo = new TIDEMemo(AHost);
+  memo->SetName(QStringLiteral("HostMemo"));
+  memo->SetParent(AHost);
+  memo->SetBounds(0, 0, 400, 200);
+  AEngine->SetMemo(memo);
+  return memo;
+}
+
+TComponent* EngineMemo(const TIDEEngine* AEngine) { return AEngine->Memo(); }
+
+std::string MemoText(const TIDEEngine* AEngine) {
+  if (!AEngine->Memo()) return "<none>";
+  TStrings* lines = AEngine->Memo()->Lines();
+  QStringList text;
+  for (int i = 0; i < lines->Count(); ++i) text << lines->Strings(i);
+  return text.join(u'|').toStdString();
+}
+
+void TypeInEditor(const TIDEEngine* AEngine, const char* AText) {
+  TIDEMemo* memo = AEngine->Memo();
+  QTest::keyClicks(memo->Widget(), QString::fromUtf8(AText));
+  QApplication::processEvents();
+}
+
+}  // namespace orv::idetest

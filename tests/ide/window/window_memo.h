@@ -1,0 +1,23 @@
+#pragma once
+// The editor side of the window tests, apart: the editor's headers and the dialogs' cannot
+// meet in one unit.
+
+#include "platform/classes/component.h"
+
+#include <string>
+
+namespace orv {
+class TForm;
+class TIDEEngine;
+}
+
+namespace orv::idetest {
+
+TComponent* NewHostMemo(TForm* AHost, TIDEEngine* AEngine);
+TComponent* EngineMemo(const TIDEEngine* AEngine);
+// The engine's editor's lines joined by "|".
+std::string MemoText(const TIDEEngine* AEngine);
+// Types the text into the engine's editor at its caret, as keys.
+void TypeInEditor(const TIDEEngine* AEngine, const char* AText);
+
+}  // namespace orv::idetest

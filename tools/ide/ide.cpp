@@ -1,0 +1,41 @@
+// ide: the stand-alone script IDE, for developers and tests.
+//
+//   ide [PROJECT_OR_SCRIPT]
+//
+// Opens the IDE window on a project (.ssproj), on a script (.psc, .bsc; its form file .sfm
+// beside it) in a new project, or on a new project with a main unit and a form. The program
+// ends when the window is closed. Exit codes: 0 done, 1 bad usage or a file that cannot be
+// opened.
+
+#include "platform/gui/dialogs.h"
+#include "platform/gui/forms.h"
+#include "platform/rtl/exceptions.h"
+#include "tools/common/tool_support.h"
+#include "tools/ide/ide_program.h"
+#include "ide/ide_dialog.h"
+
+#include <QApplication>
+#include <cstdio>
+
+using namespace orv;
+
+int main(int argc, char** argv) {
+  QApplication app(argc, argv);
+  if (argc > 2 || (argc == 2 && argv[1][0] == '-')) {
+    std::fputs("usage: ide [PROJECT_OR_SCRIPT]\n", stderr);
+    return tools::ecUsage;
+  }
+  UseQtDialogs();
+  Application->SetTitle(QStringLiteral("Orvantis IDE"));
+  TIDEProgram program;
+  try {
+    program.Open(argc == 2 ? QString::fromLocal8Bit(argv[1]) : String());
+  } catch (const Exception& e) {
+    tools::WriteError(e.Message());
+    return tools::ecUsage;
+  }
+  program.Dialog()->SetIDECloseAction(icaCloseAll);
+  program.Dialog()->SetShowInTaskBar(true);
+  program.Dialog()->Execute();
+  return 0;
+}
