@@ -19,6 +19,15 @@ namespace orv::idetest {
 namespace {
 
 
+// This platform's menus do not publish their items: a holder stands in for the inspector.
+class TMenuHolder : public TComponent {
+  ORV_CLASS(TMenuHolder, TComponent)
+public:
+  explicit TMenuHolder(TComponent* AOwner) : TComponent(AOwner) {}
+  TMenuItem* MenuItems() const { return FMenu ? FMenu->Items() : nullptr; }
+  TMenu* FMenu = nullptr;
+};
+
 // Records the engine's notifications.
 struct TListener : TIDEEngineNotifier {
   std::vector<TIDENotificationType> Heard;
@@ -123,6 +132,12 @@ protected:
   TfrmMenuIDEEditor* FEditor;
   TListener FListener;
 };
+
+}  // namespace
+
+ORV_IMPLEMENT_PUBLISHED(TMenuHolder, "MenuEditorTests", ORV_READONLY(Items, MenuItems))
+
+namespace {
 
 TEST_F(MenuEditor, TheWindowShowsTheSelectedMenusItemsAsATree) {
   EXPECT_EQ(FEditor->Caption(), "Menu Editor");
@@ -250,6 +265,26 @@ TEST_F(MenuEditor, TheDropMarkerShowsTheTargetWhileDragging) {
   // Drags from elsewhere are refused.
   FEditor->trvItemsDragOver(tree, FEditor->btnNewItem(), 5, 5, dsDragMove, accept);
   EXPECT_FALSE(accept);
+}
+
+TEST_F(MenuEditor, TheInspectorOpensTheDockedEditorForAMenusItems) {
+  FEditor->Free();
+  ASSERT_EQ(MenuIDEEditor(), nullptr);
+  auto* holder = new TMenuHolder(FUnit->Form());
+  holder->FMenu = FPopup;
+  FEngine->SetSelectedComponent(holder);
+  const int row = FInspector->IndexOfPropertyName(QStringLiteral("Items"));
+  ASSERT_GE(row, 0);
+  EXPECT_EQ(FInspector->GetEditorClass(row), PropertyEditorClass<TMenuIDEPropertyEditor>());
+  // Nothing to assign afterwards: the window edits the menu itself.
+  EXPECT_FALSE(FInspector->CallEditor(row));
+  TfrmMenuIDEEditor* editor = MenuIDEEditor();
+  ASSERT_NE(editor, nullptr);
+  EXPECT_TRUE(editor->Visible());
+  EXPECT_EQ(editor->Engine(), FEngine.get());
+  // It follows the IDE's selection from now on.
+  FEngine->SetSelectedComponent(FPopup);
+  EXPECT_EQ(editor->Menu(), FPopup);
 }
 
 TEST_F(MenuEditor, ActivatingAnotherUnitClosesTheWindow) {
