@@ -1,6 +1,8 @@
 #include "platform/gui/comctrls.h"
 
 #include "platform/gui/comctrls_bars.h"
+#include "platform/gui/comctrls_comboex.h"
+#include "platform/gui/comctrls_pager.h"
 #include "platform/gui/comctrls_dates.h"
 #include "platform/gui/comctrls_listview.h"
 #include "platform/gui/comctrls_richedit.h"
@@ -374,6 +376,8 @@ void RegisterComControls() {
   RegisterRichEdits();
   RegisterToolBars();
   RegisterCalendars();
+  RegisterComboBoxEx();
+  RegisterPageScroller();
   RegisterClasses({TProgressBar::StaticClass(), TTrackBar::StaticClass(),
                    TUpDown::StaticClass()});
 }

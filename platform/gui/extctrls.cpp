@@ -1,3 +1,5 @@
+#include "platform/gui/extctrls_header.h"
+#include "platform/gui/extctrls_notebook.h"
 #include "platform/gui/extctrls.h"
 #include "platform/gui/extctrls_more.h"
 
@@ -747,6 +749,8 @@ void RegisterExtControls() {
   if (done) return;
   done = true;
   RegisterStdControls();
+  RegisterNotebook();
+  RegisterHeader();
   RegisterClasses({TShape::StaticClass(), TPaintBox::StaticClass(), TImage::StaticClass(),
                    TBevel::StaticClass(), TPanel::StaticClass(), TSplitter::StaticClass(),
                    TRadioGroup::StaticClass()});

@@ -22,6 +22,7 @@
 #include <QScreen>
 #include <QWidget>
 #include <algorithm>
+#include <cmath>
 
 namespace orv {
 
@@ -1364,6 +1365,96 @@ TCustomForm* ValidParentForm(TControl* Control, bool TopForm) {
     throw EInvalidOperation(
         QStringLiteral("Control '%1' has no parent form").arg(Control ? Control->Name() : String()));
   return form;
+}
+
+}  // namespace orv
+
+namespace orv {
+
+// ---- MDI arranging -------------------------------------------------------------------------
+
+namespace {
+// How far each cascaded window sits below and right of the one before: a caption's height.
+constexpr int CascadeStep = 24;
+// The size of a minimised window's strip along the bottom.
+constexpr int IconWidth = 160;
+constexpr int IconHeight = 24;
+}  // namespace
+
+int TForm::MDIChildCount() const {
+  int count = 0;
+  for (int i = 0; FormStyle() == fsMDIForm && Screen && i < Screen->CustomFormCount(); ++i)
+    if (Screen->CustomForms(i)->FormStyle() == fsMDIChild) ++count;
+  return count;
+}
+
+TForm* TForm::MDIChildren(int Index) const {
+  for (int i = 0; FormStyle() == fsMDIForm && Screen && i < Screen->CustomFormCount(); ++i) {
+    auto* form = Is<TForm>(Screen->CustomForms(i));
+    if (!form || form->FormStyle() != fsMDIChild) continue;
+    if (Index-- == 0) return form;
+  }
+  throw EListError(QStringLiteral("List index out of bounds (%1)").arg(Index));
+}
+
+std::vector<TForm*> TForm::ShownMDIChildren(bool Iconic) const {
+  std::vector<TForm*> out;
+  for (int i = 0; i < MDIChildCount(); ++i) {
+    TForm* child = MDIChildren(i);
+    if (child->Visible() && (child->WindowState() == wsMinimized) == Iconic)
+      out.push_back(child);
+  }
+  return out;
+}
+
+void TForm::Cascade() {
+  const std::vector<TForm*> children = ShownMDIChildren(false);
+  if (children.empty()) return;
+  const TPoint origin = ClientOrigin();
+  const int width = std::max(1, ClientWidth() * 2 / 3);
+  const int height = std::max(1, ClientHeight() * 2 / 3);
+  // Start again at the top once the next step would leave the client area.
+  const int steps = std::max(1, std::min((ClientWidth() - width) / CascadeStep,
+                                         (ClientHeight() - height) / CascadeStep) + 1);
+  for (size_t i = 0; i < children.size(); ++i) {
+    const int offset = int(i % size_t(steps)) * CascadeStep;
+    children[i]->SetWindowState(wsNormal);
+    children[i]->SetBounds(origin.X + offset, origin.Y + offset, width, height);
+  }
+}
+
+// Up to three windows share the area in strips (rows for tbHorizontal, columns for tbVertical);
+// more make a grid.
+void TForm::Tile() {
+  const std::vector<TForm*> children = ShownMDIChildren(false);
+  if (children.empty()) return;
+  const int n = int(children.size());
+  const int across = n <= 3 ? 1 : int(std::sqrt(double(n)));
+  const int along = (n + across - 1) / across;
+  const bool rows = FTileMode == tbHorizontal;
+  const int cols = rows ? across : along;
+  const int lines = rows ? along : across;
+  const TPoint origin = ClientOrigin();
+  const int cellWidth = ClientWidth() / cols, cellHeight = ClientHeight() / lines;
+  for (int i = 0; i < n; ++i) {
+    const int col = rows ? i % cols : i / lines;
+    const int line = rows ? i / cols : i % lines;
+    children[size_t(i)]->SetWindowState(wsNormal);
+    children[size_t(i)]->SetBounds(origin.X + col * cellWidth, origin.Y + line * cellHeight,
+                                   cellWidth, cellHeight);
+  }
+}
+
+void TForm::ArrangeIcons() {
+  const std::vector<TForm*> icons = ShownMDIChildren(true);
+  const TPoint origin = ClientOrigin();
+  const int perRow = std::max(1, ClientWidth() / IconWidth);
+  for (size_t i = 0; i < icons.size(); ++i) {
+    const int col = int(i % size_t(perRow)), row = int(i / size_t(perRow));
+    icons[i]->SetBounds(origin.X + col * IconWidth,
+                        origin.Y + ClientHeight() - (row + 1) * IconHeight, IconWidth,
+                        IconHeight);
+  }
 }
 
 }  // namespace orv

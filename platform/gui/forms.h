@@ -350,11 +350,24 @@ class TForm : public TCustomForm {
 public:
   explicit TForm(TComponent* AOwner) : TCustomForm(AOwner) {}
   TForm(TComponent* AOwner, int Dummy) : TCustomForm(AOwner, Dummy) {}
-  void ArrangeIcons() {}
-  void Cascade() {}
+  // An MDI form (fsMDIForm) arranges its MDI children, the screen's fsMDIChild forms, over
+  // its client area: Cascade steps the shown ones down and right, Tile lays them side by side
+  // as TileMode says, ArrangeIcons lines the minimised ones up along the bottom. Other forms
+  // have no MDI children and these do nothing.
+  void ArrangeIcons();
+  void Cascade();
   void Next() {}
   void Previous() {}
-  void Tile() {}
+  void Tile();
+  TTileMode TileMode() const { return FTileMode; }
+  void SetTileMode(TTileMode Value) { FTileMode = Value; }
+  int MDIChildCount() const;
+  TForm* MDIChildren(int Index) const;
+
+private:
+  // The MDI children shown, minimised (Iconic) or not.
+  std::vector<TForm*> ShownMDIChildren(bool Iconic) const;
+  TTileMode FTileMode = tbHorizontal;
 };
 
 // The window a control floats in once it is undocked (ManualFloat or a dock drag dropped away

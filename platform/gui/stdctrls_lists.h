@@ -12,7 +12,9 @@
 
 #include <vector>
 
+class QImage;
 class QPainter;
+class QWidget;
 
 namespace orv {
 
@@ -140,6 +142,10 @@ public:
   virtual String ItemText(int Index) const;
   virtual bool IsOwnerDraw() const { return false; }
   virtual bool IsVariableHeight() const { return false; }
+  // The picture shown before an item and how far (in pixels) the item is indented; plain
+  // lists have neither.
+  virtual QImage ItemImage(int Index) const;
+  virtual int ItemIndent(int Index) const { (void)Index; return 0; }
   // Paints an item through the canvas lent the widget's painter (OnDrawItem, or the default).
   void PaintItem(QPainter* Painter, int Index, const TRect& Rect, TOwnerDrawState State);
   int MeasureItemHeight(int Index);
@@ -317,6 +323,8 @@ public:
   void SetSelStart(int Value);
   int SelLength();
   void SetSelLength(int Value);
+  String SelText();
+  void SetSelText(const String& Value);
 
   void ItemsInserted(int Index, int Count) override;
   void ItemsRemoved(int Index, int Count) override;
@@ -342,6 +350,12 @@ protected:
   virtual bool IsEditable() const { return true; }
   void PushSelection() override;
   void PushText();
+  // The QComboBox that reports the user's choices, typing and drop-downs to this control.
+  QWidget* CreateComboWidget(QWidget* ParentWidget);
+  // Gives the widget editability, the list length, the edit's limits and the item delegate
+  // (ours for owner drawing, or when OwnDelegate asks for it).
+  void PushComboOptions(bool Editable, bool AutoComplete, const String& TextHint,
+                        bool OwnDelegate);
   void WMGetDlgCode(TMessage& Message);
   int FDropDownCount = 8;
   int FMaxLength = 0;
@@ -367,8 +381,6 @@ public:
   void SetAutoDropDown(bool Value) { FAutoDropDown = Value; }
   const String& TextHint() const { return FTextHint; }
   void SetTextHint(const String& Value);
-  String SelText();
-  void SetSelText(const String& Value);
   void SetSorted(bool Value) override;
 
   bool IsOwnerDraw() const override;

@@ -8,6 +8,9 @@
 #include <QAbstractListModel>
 #include <QComboBox>
 #include <QCompleter>
+#include <QIcon>
+#include <QImage>
+#include <QPixmap>
 #include <QLineEdit>
 #include <QListView>
 #include <QMouseEvent>
@@ -42,6 +45,12 @@ public:
   }
 
   QVariant data(const QModelIndex& Index, int Role) const override {
+    if (Role == Qt::DecorationRole) {
+      QImage image;
+      Report(FControl, [&]() { image = FControl->ItemImage(Index.row()); });
+      // An icon: what a combo box's edit part looks for.
+      return image.isNull() ? QVariant() : QVariant(QIcon(QPixmap::fromImage(image)));
+    }
     if (Role != Qt::DisplayRole && Role != Qt::EditRole) return {};
     String text;
     Report(FControl, [&]() { text = FControl->ItemText(Index.row()); });
@@ -87,7 +96,11 @@ public:
   void paint(QPainter* Painter, const QStyleOptionViewItem& Option,
              const QModelIndex& Index) const override {
     if (!FControl->IsOwnerDraw()) {
-      QStyledItemDelegate::paint(Painter, Option, Index);
+      QStyleOptionViewItem option = Option;
+      int indent = 0;
+      Report(FControl, [&]() { indent = FControl->ItemIndent(Index.row()); });
+      option.rect.setLeft(option.rect.left() + indent);
+      QStyledItemDelegate::paint(Painter, option, Index);
       return;
     }
     Painter->save();
@@ -309,7 +322,7 @@ namespace {
 
 class TComboWidget : public QComboBox {
 public:
-  TComboWidget(TCustomComboBox* Control, QWidget* Parent) : QComboBox(Parent), FControl(Control) {
+  TComboWidget(TCustomCombo* Control, QWidget* Parent) : QComboBox(Parent), FControl(Control) {
     connect(this, &QComboBox::activated, this, [this](int index) {
       Report(FControl, [&]() { FControl->WidgetItemChosen(index); });
     });
@@ -366,34 +379,47 @@ protected:
   }
 
 private:
-  TCustomComboBox* FControl;
+  TCustomCombo* FControl;
 };
 
 }  // namespace
 
-QWidget* TCustomComboBox::CreateWidget(QWidget* ParentWidget) {
+QImage TCustomListControl::ItemImage(int) const { return {}; }
+
+QWidget* TCustomCombo::CreateComboWidget(QWidget* ParentWidget) {
   auto* combo = new TComboWidget(this, ParentWidget);
   combo->setModel(new TItemModel(this, combo));
   combo->setInsertPolicy(QComboBox::NoInsert);
   return combo;
 }
 
+QWidget* TCustomComboBox::CreateWidget(QWidget* ParentWidget) {
+  return CreateComboWidget(ParentWidget);
+}
+
 void TCustomComboBox::PushOptions() {
+  PushComboOptions(IsEditable(), FAutoComplete, FTextHint, false);
+}
+
+void TCustomCombo::PushComboOptions(bool Editable, bool AutoComplete, const String& TextHint,
+                                    bool OwnDelegate) {
   auto* combo = dynamic_cast<TComboWidget*>(FWidget);
   if (!combo) return;
   FPushing = true;
-  combo->setEditable(IsEditable());
+  combo->setEditable(Editable);
   combo->setMaxVisibleItems(FDropDownCount);
   if (QLineEdit* edit = combo->lineEdit()) {
     combo->WatchEdit();
     edit->setMaxLength(FMaxLength > 0 ? FMaxLength : 32767);
-    edit->setPlaceholderText(FTextHint);
-    if (!FAutoComplete) combo->setCompleter(nullptr);
+    edit->setPlaceholderText(TextHint);
+    if (!AutoComplete) combo->setCompleter(nullptr);
     else if (!combo->completer()) combo->setCompleter(new QCompleter(combo->model(), combo));
   }
-  if (IsOwnerDraw() && !dynamic_cast<TItemDelegate*>(combo->itemDelegate()))
+  // Our delegate paints owner-drawn items and indents items.
+  const bool ours = IsOwnerDraw() || OwnDelegate;
+  if (ours && !dynamic_cast<TItemDelegate*>(combo->itemDelegate()))
     combo->setItemDelegate(new TItemDelegate(this, combo));
-  else if (!IsOwnerDraw() && dynamic_cast<TItemDelegate*>(combo->itemDelegate()))
+  else if (!ours && dynamic_cast<TItemDelegate*>(combo->itemDelegate()))
     combo->setItemDelegate(new QStyledItemDelegate(combo));
   FPushing = false;
   PushSelection();
@@ -462,13 +488,13 @@ void TCustomCombo::SelectAll() {
   if (QLineEdit* edit = ComboEdit(Widget())) edit->selectAll();
 }
 
-String TCustomComboBox::SelText() {
+String TCustomCombo::SelText() {
   QLineEdit* edit = ComboEdit(Widget());
   return edit ? edit->selectedText() : String();
 }
 
 // The typed text replaces the selection as typing would, with OnChange.
-void TCustomComboBox::SetSelText(const String& Value) {
+void TCustomCombo::SetSelText(const String& Value) {
   QLineEdit* edit = ComboEdit(Widget());
   if (!edit) return;
   edit->insert(Value);

@@ -6,10 +6,14 @@
 #include "platform/classes/strings.h"
 #include "platform/gui/comctrls.h"
 #include "platform/gui/comctrls_bars.h"
+#include "platform/gui/comctrls_comboex.h"
 #include "platform/gui/comctrls_dates.h"
 #include "platform/gui/comctrls_listview.h"
+#include "platform/gui/comctrls_pager.h"
 #include "platform/gui/comctrls_richedit.h"
 #include "platform/gui/comctrls_tabs.h"
+#include "platform/gui/extctrls.h"
+#include "platform/gui/stdctrls.h"
 #include "platform/gui/images.h"
 #include "platform/gui/imglist.h"
 #include "platform/rtl/dateutils.h"
@@ -331,5 +335,60 @@ ORV_EXHIBIT(comctrls_bars_dates) {
   calendar->SetParent(form);
   calendar->SetBounds(170, 100, 270, 200);
   calendar->SetDate(EncodeDate(2026, 12, 12));
+  return form->Widget();
+}
+
+// Extended combo boxes of each style: pictures from an image list, indented items, the chosen
+// item's selected image in the edit part.
+ORV_EXHIBIT(comctrls_comboex) {
+  using namespace orv;
+  auto* form = Scope.Own(new TForm(nullptr, 0));
+  form->SetCaption(QStringLiteral("Extended combo boxes"));
+  form->SetBounds(0, 0, 300, 160);
+  TImageList* images = SquareImages(Scope, 16);
+  int top = 12;
+  for (TComboBoxExStyle style : {csExDropDown, csExSimple, csExDropDownList}) {
+    auto* combo = new TComboBoxEx(form);
+    combo->SetParent(form);
+    combo->SetBounds(12, top, 260, 24);
+    combo->SetStyle(style);
+    combo->SetImages(images);
+    TComboExItems* items = combo->ItemsEx();
+    items->AddItem(QStringLiteral("Program O1000"), 0, -1, -1, 0, nullptr);
+    items->AddItem(QStringLiteral("T1 face mill 50"), 2, 3, -1, 1, nullptr);
+    items->AddItem(QStringLiteral("T2 drill 8.5"), 2, 3, -1, 1, nullptr);
+    items->AddItem(QStringLiteral("Offsets"), 1, -1, -1, 0, nullptr);
+    combo->SetItemIndex(style == csExDropDownList ? 1 : style == csExSimple ? 3 : 0);
+    top += 36;
+  }
+  return form->Widget();
+}
+
+// Page scrollers holding a strip of buttons wider (and taller) than themselves, scrolled part
+// way, with both arrow buttons showing.
+ORV_EXHIBIT(comctrls_pagescroller) {
+  using namespace orv;
+  auto* form = Scope.Own(new TForm(nullptr, 0));
+  form->SetCaption(QStringLiteral("Page scrollers"));
+  form->SetBounds(0, 0, 320, 200);
+  for (TPageScrollerOrientation orientation : {soHorizontal, soVertical}) {
+    const bool horizontal = orientation == soHorizontal;
+    auto* pager = new TPageScroller(form);
+    pager->SetParent(form);
+    pager->SetOrientation(orientation);
+    pager->SetBounds(horizontal ? 12 : 230, 12, horizontal ? 200 : 70, horizontal ? 32 : 140);
+    auto* strip = new TPanel(form);
+    strip->SetBounds(0, 0, horizontal ? 420 : 70, horizontal ? 32 : 300);
+    pager->SetControl(strip);
+    const char* names[] = {"Open", "Save", "Run", "Step", "Stop", "Find"};
+    for (int i = 0; i < 6; ++i) {
+      auto* button = new TButton(form);
+      button->SetParent(strip);
+      button->SetCaption(QString::fromLatin1(names[i]));
+      if (horizontal) button->SetBounds(4 + i * 68, 4, 64, 24);
+      else button->SetBounds(4, 4 + i * 48, 60, 40);
+    }
+    pager->SetPosition(60);
+  }
   return form->Widget();
 }

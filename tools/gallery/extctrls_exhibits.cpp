@@ -6,6 +6,8 @@
 
 #include "platform/gui/extctrls.h"
 #include "platform/gui/extctrls_more.h"
+#include "platform/gui/extctrls_header.h"
+#include "platform/gui/extctrls_notebook.h"
 #include "platform/classes/strings.h"
 #include "platform/gui/images.h"
 #include "platform/gui/mask.h"
@@ -175,5 +177,47 @@ ORV_EXHIBIT(extctrls_more) {
   colours->SetParent(form);
   colours->SetBounds(300, 130, 110, 95);
   colours->SetSelected(clNavy);
+  return form->Widget();
+}
+
+// A notebook showing its second page (a label and an edit on it) beside a bevel frame.
+ORV_EXHIBIT(extctrls_notebook) {
+  using namespace orv;
+  auto* form = Scope.Own(new TForm(nullptr, 0));
+  form->SetCaption(QStringLiteral("Notebook"));
+  form->SetBounds(0, 0, 260, 170);
+  auto* book = new TNotebook(form);
+  book->SetParent(form);
+  book->SetBounds(12, 12, 220, 110);
+  book->Pages()->SetStrings(0, QStringLiteral("Setup"));
+  book->Pages()->Add(QStringLiteral("Tools"));
+  auto* label = new TLabel(form);
+  label->SetParent(book->PageAt(1));
+  label->SetBounds(8, 12, 100, 16);
+  label->SetCaption(QStringLiteral("Tool count:"));
+  auto* count = new TEdit(form);
+  count->SetParent(book->PageAt(1));
+  count->SetBounds(90, 8, 60, 21);
+  count->SetText(QStringLiteral("12"));
+  book->SetActivePage(QStringLiteral("Tools"));
+  auto* frame = new TBevel(form);
+  frame->SetParent(form);
+  frame->SetBounds(10, 10, 224, 114);
+  return form->Widget();
+}
+
+// The old header control with sections of different widths.
+ORV_EXHIBIT(extctrls_header) {
+  using namespace orv;
+  auto* form = Scope.Own(new TForm(nullptr, 0));
+  form->SetCaption(QStringLiteral("Header"));
+  form->SetBounds(0, 0, 340, 90);
+  auto* header = new THeader(form);
+  header->SetParent(form);
+  header->SetBounds(10, 10, 310, 24);
+  for (const char* s : {"Block", "Code", "Comment"})
+    header->Sections()->Add(QString::fromLatin1(s));
+  header->SetSectionWidth(0, 60);
+  header->SetSectionWidth(1, 120);
   return form->Widget();
 }

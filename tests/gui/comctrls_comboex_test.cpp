@@ -1,0 +1,234 @@
+// Extended combo boxes: the item collection and its strings kept in step with the widget, the
+// chosen index through insertions and deletions, pictures and indents, choosing and typing by
+// synthesized input, the styles, and the items in form files.
+
+#include "tests/gui/control_fixtures.h"
+
+#include "platform/gui/comctrls_comboex.h"
+#include "platform/gui/imglist.h"
+#include "platform/gui/images.h"
+#include "platform/rtl/exceptions.h"
+
+#include <QAbstractItemView>
+#include <QComboBox>
+#include <QIcon>
+#include <QLineEdit>
+#include <QTest>
+#include <gtest/gtest.h>
+
+using namespace orv;
+using namespace orv::test;
+
+namespace {
+
+class ComboBoxEx : public FormFixture {
+protected:
+  ComboBoxEx() : FormFixture(320, 200) {}
+  static QImage Picture(QAbstractItemModel* Model, int Row) {
+    const QIcon icon = Model->data(Model->index(Row, 0), Qt::DecorationRole).value<QIcon>();
+    return icon.isNull() ? QImage() : icon.pixmap(16, 16).toImage();
+  }
+  void SetUp() override {
+    FormFixture::SetUp();
+    RegisterComboBoxEx();
+  }
+  static QComboBox* Widget(TComboBoxEx* Box) { return static_cast<QComboBox*>(Box->Widget()); }
+  // An image list of 16x16 images, one solid colour each.
+  TImageList* SolidImages(std::initializer_list<TColor> Colors) {
+    auto* list = new TImageList(Form);
+    TBitmap bitmap(int(Colors.size()) * 16, 16);
+    int x = 0;
+    for (TColor color : Colors) {
+      bitmap.Canvas()->Brush()->SetColor(color);
+      bitmap.Canvas()->FillRect(Rect(x, 0, x + 16, 16));
+      x += 16;
+    }
+    list->Add(&bitmap, nullptr);
+    return list;
+  }
+  TComboBoxEx* ToolBox() {
+    auto* box = Add<TComboBoxEx>("Tools", 8, 8, 180, 24);
+    TComboExItems* items = box->ItemsEx();
+    items->AddItem(QStringLiteral("Mills"), 0, -1, -1, 0, nullptr);
+    items->AddItem(QStringLiteral("T1 face mill"), 1, 2, -1, 1, nullptr);
+    items->AddItem(QStringLiteral("T2 end mill"), 1, -1, -1, 1, nullptr);
+    return box;
+  }
+};
+
+TEST_F(ComboBoxEx, TheStringsAndTheCollectionAreOneListInStepWithTheWidget) {
+  TComboBoxEx* box = ToolBox();
+  Show();
+  QAbstractItemModel* model = Widget(box)->model();
+  ASSERT_EQ(model->rowCount(), 3);
+  EXPECT_EQ(box->Items()->Strings(1), QStringLiteral("T1 face mill"));
+  // Strings added become items; the item's caption is the string.
+  EXPECT_EQ(box->Items()->Add(QStringLiteral("Drills")), 3);
+  EXPECT_EQ(box->ItemsEx()->Count(), 4);
+  EXPECT_EQ(box->ItemsEx()->ComboItems(3)->Caption(), QStringLiteral("Drills"));
+  EXPECT_EQ(model->rowCount(), 4);
+  box->ItemsEx()->ComboItems(3)->SetCaption(QStringLiteral("Drills and taps"));
+  EXPECT_EQ(model->data(model->index(3, 0)).toString(), QStringLiteral("Drills and taps"));
+  EXPECT_EQ(box->Items()->IndexOf(QStringLiteral("Drills and taps")), 3);
+  // The chosen item follows insertions and deletions before it and is lost with its item.
+  box->SetItemIndex(2);
+  box->Items()->Delete(0);
+  EXPECT_EQ(box->ItemIndex(), 1);
+  EXPECT_EQ(Widget(box)->currentIndex(), 1);
+  box->Items()->Exchange(0, 2);
+  EXPECT_EQ(box->Items()->Strings(0), QStringLiteral("Drills and taps"));
+  EXPECT_EQ(box->Items()->Strings(2), QStringLiteral("T1 face mill"));
+  box->ItemsEx()->Delete(1);
+  EXPECT_EQ(box->ItemIndex(), -1);
+  EXPECT_EQ(model->rowCount(), 2);
+  box->Items()->Clear();
+  EXPECT_EQ(box->ItemsEx()->Count(), 0);
+  EXPECT_EQ(model->rowCount(), 0);
+  EXPECT_THROW(box->Items()->Strings(0), EStringListError);
+  EXPECT_THROW(box->Items()->Delete(5), EStringListError);
+}
+
+TEST_F(ComboBoxEx, SortedStringsKeepTheItemsInCaptionOrder) {
+  auto* box = Add<TComboBoxEx>("Box", 8, 8);
+  auto* strings = static_cast<TComboBoxExStrings*>(box->Items());
+  for (const char* s : {"g02", "G00", "m30", "G01"}) strings->Add(QString::fromLatin1(s));
+  strings->SetSortType(stText);
+  EXPECT_EQ(strings->Text(), QStringLiteral("G00\nG01\ng02\nm30\n").replace('\n', "\r\n"));
+  EXPECT_EQ(strings->Add(QStringLiteral("g03")), 3);
+  EXPECT_EQ(box->ItemsEx()->ComboItems(3)->Caption(), QStringLiteral("g03"));
+}
+
+TEST_F(ComboBoxEx, ItemsShowTheirPicturesAndIndents) {
+  TComboBoxEx* box = ToolBox();
+  box->SetImages(SolidImages({clRed, clBlue, clLime}));
+  box->SetItemIndex(1);
+  Show();
+  QAbstractItemModel* model = Widget(box)->model();
+  const QImage plain = Picture(model, 2);
+  ASSERT_FALSE(plain.isNull());
+  EXPECT_EQ(qBlue(plain.pixel(8, 8)), 255);
+  // The chosen item shows its selected image.
+  const QImage chosen = Picture(model, 1);
+  EXPECT_EQ(qGreen(chosen.pixel(8, 8)), 255);
+  EXPECT_EQ(box->ItemIndent(0), 0);
+  EXPECT_EQ(box->ItemIndent(1), 10);
+  // The edit part shows the chosen item's picture.
+  const QImage shot = Snapshot(Form);
+  bool green = false;
+  for (int x = 8; x < 60 && !green; ++x)
+    green = PixelColor(shot, x, 20) == clLime;
+  EXPECT_TRUE(green) << "no selected image in the edit part";
+  // Freeing the image list leaves the items without pictures.
+  delete box->Images();
+  EXPECT_EQ(box->Images(), nullptr);
+  EXPECT_TRUE(model->data(model->index(2, 0), Qt::DecorationRole).isNull());
+}
+
+TEST_F(ComboBoxEx, ChoosingByKeysAndTypingFireTheEventsOnceInOrder) {
+  TComboBoxEx* box = ToolBox();
+  box->OnClick = Bind<&TEventLog::Clicked>(&Log);
+  box->OnChange = Bind<&TEventLog::Changed>(&Log);
+  box->OnSelect = Bind<&TEventLog::Selected>(&Log);
+  Show();
+  box->SetFocus();
+  QTest::keyClick(Widget(box), Qt::Key_Down);
+  EXPECT_EQ(box->ItemIndex(), 0);
+  EXPECT_EQ(box->Text(), QStringLiteral("Mills"));
+  EXPECT_EQ(Log.Events, (std::vector<String>{QStringLiteral("Tools click"),
+                                             QStringLiteral("Tools select")}));
+  Log.Events.clear();
+  Widget(box)->lineEdit()->clear();
+  QTest::keyClicks(Widget(box)->lineEdit(), QStringLiteral("T2 end mill"));
+  EXPECT_EQ(box->ItemIndex(), 2) << "typed text naming an item chooses it";
+  EXPECT_EQ(Log.Count(QStringLiteral("Tools change")), 11);
+  EXPECT_EQ(Log.Count(QStringLiteral("Tools click")), 0);
+}
+
+struct TStyleCase {
+  const char* Name;
+  TComboBoxExStyle Style;
+  bool Editable;
+};
+
+class ComboBoxExStyles : public ComboBoxEx, public ::testing::WithParamInterface<TStyleCase> {};
+
+TEST_P(ComboBoxExStyles, TheStyleDecidesWhetherTheTextIsFree) {
+  TComboBoxEx* box = ToolBox();
+  box->SetStyle(GetParam().Style);
+  box->SetItemIndex(1);
+  Show();
+  EXPECT_EQ(Widget(box)->isEditable(), GetParam().Editable);
+  EXPECT_EQ(box->Text(), QStringLiteral("T1 face mill"));
+  EXPECT_EQ(Widget(box)->currentText(), QStringLiteral("T1 face mill"));
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Styles, ComboBoxExStyles,
+    ::testing::Values(TStyleCase{"DropDown", csExDropDown, true},
+                      TStyleCase{"Simple", csExSimple, true},
+                      TStyleCase{"DropDownList", csExDropDownList, false}),
+    [](const ::testing::TestParamInfo<TStyleCase>& Info) { return Info.param.Name; });
+
+const std::string ComboExForm = DialogText("Tools", 120, 240,
+    "  object Tools: TComboBoxEx\r\n"
+    "    Left = 8\r\n"
+    "    Top = 8\r\n"
+    "    Width = 180\r\n"
+    "    Height = 22\r\n"
+    "    AutoCompleteOptions = [acoAutoSuggest, acoAutoAppend]\r\n"
+    "    ItemsEx = <\r\n"
+    "      item\r\n"
+    "        Caption = 'Mills'\r\n"
+    "        ImageIndex = 0\r\n"
+    "      end\r\n"
+    "      item\r\n"
+    "        Caption = 'T1 face mill'\r\n"
+    "        ImageIndex = 1\r\n"
+    "        Indent = 1\r\n"
+    "        SelectedImageIndex = 2\r\n"
+    "      end>\r\n"
+    "    Style = csExDropDownList\r\n"
+    "    StyleEx = [csExNoEditImageIndent]\r\n"
+    "    ItemIndex = 1\r\n"
+    "    TabOrder = 0\r\n"
+    "    Text = 'T1 face mill'\r\n"
+    "  end\r\n");
+
+TEST(ComboBoxExStreaming, TheItemsLoadAndWriteBackByteForByte) {
+  RegisterComboBoxEx();
+  TForm form(nullptr, 0);
+  ReadForm(&form, QByteArray::fromStdString(ComboExForm));
+  auto* box = As<TComboBoxEx>(form.FindComponent(QStringLiteral("Tools")));
+  ASSERT_TRUE(box);
+  ASSERT_EQ(box->ItemsEx()->Count(), 2);
+  EXPECT_EQ(box->ItemsEx()->ComboItems(1)->Indent(), 1);
+  EXPECT_EQ(box->ItemsEx()->ComboItems(1)->SelectedImageIndex(), 2);
+  EXPECT_EQ(box->ItemIndex(), 1) << "the index read before the items holds";
+  EXPECT_EQ(box->Style(), csExDropDownList);
+  EXPECT_TRUE(box->StyleEx().Contains(csExNoEditImageIndent));
+  EXPECT_EQ(WriteFormText(&form).toStdString(), ComboExForm);
+  form.Show();
+  ASSERT_TRUE(QTest::qWaitForWindowExposed(form.Widget()));
+  EXPECT_EQ(static_cast<QComboBox*>(box->Widget())->currentText(),
+            QStringLiteral("T1 face mill"));
+  form.SetActiveControl(nullptr);
+  form.Hide();
+  EXPECT_EQ(WriteFormText(&form).toStdString(), ComboExForm);
+}
+
+TEST(ComboBoxExStreaming, AComboBoxExAtItsDefaultsWritesOnlyItsBounds) {
+  RegisterComboBoxEx();
+  TForm form(nullptr, 0);
+  auto* box = new TComboBoxEx(&form);
+  box->SetName(QStringLiteral("Box"));
+  box->SetParent(&form);
+  box->ItemsEx()->Add();
+  const String text = String::fromUtf8(WriteFormText(&form));
+  for (const char* never : {"    Style", "StyleEx", "AutoCompleteOptions", "ItemIndex",
+                            "DropDownCount", "Color", "Text", "ImageIndex", "Indent",
+                            "SelectedImageIndex", "OverlayImageIndex", "Caption"})
+    EXPECT_FALSE(text.contains(QLatin1Char(' ') + QLatin1String(never) + QStringLiteral(" = ")))
+        << never;
+}
+
+}  // namespace
