@@ -7,8 +7,8 @@
 #include "platform/classes/streams.h"
 #include "platform/data/datasource.h"
 #include "platform/data/db.h"
+#include "platform/data/fielddefs.h"
 #include "platform/data/dataset.h"
-#include "platform/data/record_store.h"
 #include "platform/dbctrls/dbnavigator.h"
 #include "platform/gui/actions.h"
 #include "platform/gui/clipboard.h"
@@ -56,44 +56,15 @@ bool IsClientDataset(const TDataSet* DataSet) {
          DataSet->ClassName().compare(QLatin1String("TClientDataset"), Qt::CaseInsensitive) == 0;
 }
 
-// The platform's table of default field classes, by the classes this platform has: a type
-// whose class is missing here falls back to the nearest one that holds its values.
+// The platform's table of default field classes, as the data layer keeps it; the types with
+// no field class in the platform's table have none here either.
 TClass FieldClassTable(TFieldType DataType) {
   switch (DataType) {
-    case ftString: case ftFixedChar: case ftOraInterval: case ftGuid:
-      return TStringField::StaticClass();
-    case ftWideString: case ftFixedWideChar: return TWideStringField::StaticClass();
-    case ftSmallint: case ftShortint: case ftByte: return TSmallintField::StaticClass();
-    case ftInteger: case ftWord: case ftLongWord: return TIntegerField::StaticClass();
-    case ftAutoInc: return TAutoIncField::StaticClass();
-    case ftLargeint: return TLargeintField::StaticClass();
-    case ftBoolean: return TBooleanField::StaticClass();
-    case ftFloat: case db::ftExtended: case db::ftSingle: return TFloatField::StaticClass();
-    case ftCurrency: return TCurrencyField::StaticClass();
-    case ftBCD: return TBCDField::StaticClass();
-    case ftFMTBcd: return TFMTBCDField::StaticClass();
-    case ftDate: return TDateField::StaticClass();
-    case ftTime: return TTimeField::StaticClass();
-    case ftDateTime: return TDateTimeField::StaticClass();
-    case ftTimeStamp: case ftOraTimeStamp: case ftTimeStampOffset:
-      return TSQLTimeStampField::StaticClass();
-    case ftMemo: case ftOraClob: return TMemoField::StaticClass();
-    case ftWideMemo: return TWideMemoField::StaticClass();
-    case ftBytes: case ftVarBytes: case ftBlob: case ftGraphic: case ftFmtMemo:
-    case ftParadoxOle: case ftDBaseOle: case ftTypedBinary: case ftOraBlob:
-      return TBlobField::StaticClass();
-    case ftVariant: case ftADT: case ftArray: case ftReference: case ftDataSet:
-    case ftInterface: case ftIDispatch:
-      return TVariantField::StaticClass();
-    default: return nullptr;  // ftUnknown, ftCursor, ftConnection, ftParams, ftStream, ftObject
+    case ftUnknown: case ftCursor: case ftConnection: case ftParams: case ftStream: case ftObject:
+      return nullptr;
+    default: return FieldClassOf(DataType);
   }
 }
-
-// Reaches the dataset's own reading of its columns: the same columns Open binds fields to.
-struct TColumnReader : TDataSet {
-  using TDataSet::InternalClose;
-  using TDataSet::InternalOpen;
-};
 
 }  // namespace
 
@@ -110,35 +81,13 @@ void RegisterDefaultFieldClasses() {
     if (TClass cls = FieldClassTable(TFieldType(type))) RegisterClasses({cls});
 }
 
-std::vector<TFieldDefinition> DatasetFieldDefinitions(TDataSet* DataSet) {
-  std::vector<TFieldDefinition> definitions;
+std::vector<TFieldDef*> DatasetFieldDefinitions(TDataSet* DataSet) {
+  std::vector<TFieldDef*> definitions;
   if (!DataSet) return definitions;
-  std::vector<TColumnInfo> columns;
-  TRecordStore records;
-  auto open = &TColumnReader::InternalOpen;
-  auto close = &TColumnReader::InternalClose;
-  (DataSet->*open)(columns, records);
-  (DataSet->*close)();
-  for (const TColumnInfo& column : columns)
-    definitions.push_back({column.Name, column.DataType, column.Size, column.Required});
+  DataSet->FieldDefs()->Update();
+  for (int i = 0; i < DataSet->FieldDefs()->Count(); ++i)
+    definitions.push_back(DataSet->FieldDefs()->Items(i));
   return definitions;
-}
-
-TField* CreateFieldFromDefinition(const TFieldDefinition& Definition, TComponent* Owner,
-                                  TDataSet* DataSet) {
-  TClass cls = DefaultFieldClass(Definition.DataType);
-  auto* field = static_cast<TField*>((cls ? cls : TField::StaticClass())->CreateComponent(Owner));
-  try {
-    field->SetFieldName(Definition.Name);
-    field->SetDataType(Definition.DataType);
-    field->SetSize(Definition.Size);
-    field->SetRequired(Definition.Required);
-    field->SetDataSet(DataSet);
-  } catch (...) {
-    delete field;
-    throw;
-  }
-  return field;
 }
 
 String MakeFieldComponentName(TComponent* Owner, TDataSet* DataSet, const String& FieldName) {
@@ -332,12 +281,23 @@ void TfmDatasetFieldsEditor::InitiateAction() {
   FSelectionChanged = false;
 }
 
+namespace {
+TFieldsSelectionHandler FieldsSelectionHandler = nullptr;
+}  // namespace
+
+void SetFieldsSelectionHandler(TFieldsSelectionHandler Handler) {
+  FieldsSelectionHandler = Handler;
+}
+
 void TfmDatasetFieldsEditor::PassSelectionOn() {
-  if (!FFormDesigner) return;
   TListBox* list = CurrentListBox();
-  FFormDesigner->UnselectAll();
+  std::vector<TComponent*> fields;
   for (int row = 0; row < list->Items()->Count(); ++row)
-    if (list->Selected(row)) FFormDesigner->AddComponent(RowField(list, row));
+    if (list->Selected(row)) fields.push_back(RowField(list, row));
+  if (FieldsSelectionHandler && FieldsSelectionHandler(FFormDesigner, fields)) return;
+  if (!FFormDesigner) return;
+  FFormDesigner->UnselectAll();
+  for (TComponent* field : fields) FFormDesigner->AddComponent(field);
 }
 
 void TfmDatasetFieldsEditor::ActionUpdate(TObject* Sender) {
@@ -377,13 +337,13 @@ void TfmDatasetFieldsEditor::AddFields() {
   dialog.SetFieldOwner(FFieldsOwner);
   dialog.SetFieldDataset(FEditedDataset);
   if (dialog.ShowModal() != mrOk) return;
-  std::vector<TFieldDefinition> chosen;
-  for (int k = 0; const TFieldDefinition* definition = dialog.SelectedFields(k); ++k)
-    chosen.push_back(*definition);
+  std::vector<TFieldDef*> chosen;
+  for (int k = 0; TFieldDef* definition = dialog.SelectedFields(k); ++k)
+    chosen.push_back(definition);
   AddFieldsFor(chosen, false);
 }
 
-void TfmDatasetFieldsEditor::AddFieldsFor(const std::vector<TFieldDefinition>& Definitions,
+void TfmDatasetFieldsEditor::AddFieldsFor(const std::vector<TFieldDef*>& Definitions,
                                           bool OnlyMissing) {
   FSelectionChanged = true;
   lsFields->Items()->BeginUpdate();
@@ -391,10 +351,10 @@ void TfmDatasetFieldsEditor::AddFieldsFor(const std::vector<TFieldDefinition>& D
     KeepingActive(FEditedDataset, [&] {
       FEditedDataset->Close();
       DeselectAll(lsFields);
-      for (const TFieldDefinition& definition : Definitions) {
+      for (TFieldDef* definition : Definitions) {
         // Asked once the dataset is closed: its default fields are gone then.
-        if (OnlyMissing && FEditedDataset->FindField(definition.Name)) continue;
-        TField* field = CreateFieldFromDefinition(definition, FFieldsOwner, FEditedDataset);
+        if (OnlyMissing && FEditedDataset->FindField(definition->Name())) continue;
+        TField* field = definition->CreateField(FFieldsOwner);
         field->SetName(MakeFieldComponentName(FFieldsOwner, FEditedDataset, field->FieldName()));
         AddRow(lsFields, field);
       }
@@ -567,11 +527,11 @@ void TfmDFEAddFields::SetFieldDataset(TDataSet* Value) {
   FDefinitions.clear();
   lsFieldDefs->Items()->Clear();
   if (Value) {
-    for (const TFieldDefinition& definition : DatasetFieldDefinitions(Value)) {
-      TField* field = Value->FindField(definition.Name);
+    for (TFieldDef* definition : DatasetFieldDefinitions(Value)) {
+      TField* field = Value->FindField(definition->Name());
       if (field && field->Owner() == FFieldOwner) continue;
       FDefinitions.push_back(definition);
-      lsFieldDefs->Items()->Add(definition.Name);
+      lsFieldDefs->Items()->Add(definition->Name());
     }
   }
   for (int row = 0; row < lsFieldDefs->Items()->Count(); ++row)
@@ -584,9 +544,9 @@ void TfmDFEAddFields::ListClick(TObject*) { btOk->SetEnabled(lsFieldDefs->SelCou
 
 int TfmDFEAddFields::SelectedFieldCount() const { return lsFieldDefs->SelCount(); }
 
-const TFieldDefinition* TfmDFEAddFields::SelectedFields(int K) const {
+TFieldDef* TfmDFEAddFields::SelectedFields(int K) const {
   for (int row = 0; row < lsFieldDefs->Items()->Count(); ++row)
-    if (lsFieldDefs->Selected(row) && K-- == 0) return &FDefinitions[size_t(row)];
+    if (lsFieldDefs->Selected(row) && K-- == 0) return FDefinitions[size_t(row)];
   return nullptr;
 }
 

@@ -21,6 +21,7 @@ class TDataSet;
 class TDataSource;
 class TDBNavigator;
 class TEdit;
+class TFieldDef;
 class TGroupBox;
 class TLabel;
 class TListBox;
@@ -28,19 +29,8 @@ class TPopupMenu;
 class TRadioGroup;
 class TSplitter;
 
-// What a dataset says about one of its columns (the definition a data field is made from).
-struct TFieldDefinition {
-  String Name;
-  TFieldType DataType = ftUnknown;
-  int Size = 0;
-  bool Required = false;
-};
-
-// The dataset's columns, read anew from its source (a closed dataset is not opened for it).
-std::vector<TFieldDefinition> DatasetFieldDefinitions(TDataSet* DataSet);
-// A data field for the definition owned by Owner, joined to DataSet.
-TField* CreateFieldFromDefinition(const TFieldDefinition& Definition, TComponent* Owner,
-                                  TDataSet* DataSet);
+// The dataset's field definitions, read anew from its source when it is closed.
+std::vector<TFieldDef*> DatasetFieldDefinitions(TDataSet* DataSet);
 // The platform's field class of a type; nullptr for the types that have none.
 TClass DefaultFieldClass(TFieldType DataType);
 // "String", "SmallInt" ...: the platform's names of the field types.
@@ -52,6 +42,13 @@ void RegisterDefaultFieldClasses();
 // underscore and (not first) digits; "Field" when no character is left; made unique in Owner
 // with 2, 3, ... after it.
 String MakeFieldComponentName(TComponent* Owner, TDataSet* DataSet, const String& FieldName);
+
+// Where the fields window hands the fields selected in it. The IDE installs a handler that
+// gives them to the inspector of the engine a designer is bound to (true: handled); without one,
+// or when it declines, the designer's selection takes them.
+using TFieldsSelectionHandler = bool (*)(TAdvCustomFormDesigner* Designer,
+                                         const std::vector<TComponent*>& Fields);
+void SetFieldsSelectionHandler(TFieldsSelectionHandler Handler);
 
 class TfmDatasetFieldsEditor : public TForm {
   ORV_CLASS(TfmDatasetFieldsEditor, TForm)
@@ -112,7 +109,7 @@ private:
   void ActionExecute(TObject* Sender);
   // Fields for the definitions (with OnlyMissing those the dataset has no field for), each
   // the fields list's current, selected row.
-  void AddFieldsFor(const std::vector<TFieldDefinition>& Definitions, bool OnlyMissing);
+  void AddFieldsFor(const std::vector<TFieldDef*>& Definitions, bool OnlyMissing);
   // Adds the field as the list's current, selected row.
   void AddRow(TListBox* List, TField* Field);
   void DeselectAll(TListBox* List);
@@ -134,8 +131,8 @@ public:
   TComponent* FieldOwner() const { return FFieldOwner; }
   void SetFieldOwner(TComponent* Value) { FFieldOwner = Value; }
   int SelectedFieldCount() const;
-  // The K-th selected row's column, counting selected rows from 0; nullptr past the last.
-  const TFieldDefinition* SelectedFields(int K) const;
+  // The K-th selected row's definition, counting selected rows from 0; nullptr past the last.
+  TFieldDef* SelectedFields(int K) const;
 
   TGroupBox* gbFields;
   TListBox* lsFieldDefs;
@@ -146,7 +143,7 @@ private:
   void ListClick(TObject* Sender);
   TDataSet* FFieldDataset = nullptr;
   TComponent* FFieldOwner = nullptr;
-  std::vector<TFieldDefinition> FDefinitions;  // the rows' columns, in row order
+  std::vector<TFieldDef*> FDefinitions;  // the rows' definitions, in row order
 };
 
 // "New field": name, component name, type, size, kind and the lookup definition of one field.

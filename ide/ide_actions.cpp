@@ -372,40 +372,45 @@ void TdmIDEActions::acSelectAllExecute(TObject*) {
   }
 }
 
+template <class R>
+void TdmIDEActions::OnDesigner(R (TAdvCustomFormDesigner::*ACommand)()) {
+  if (TAdvCustomFormDesigner* designer = Designer()) (designer->*ACommand)();
+}
+
 void TdmIDEActions::acDeleteControlExecute(TObject*) {
-  if (TAdvCustomFormDesigner* designer = Designer()) designer->RemoveSelectedControls();
+  OnDesigner(&TAdvCustomFormDesigner::RemoveSelectedControls);
 }
 
 void TdmIDEActions::acAlignToGridExecute(TObject*) {
-  if (TAdvCustomFormDesigner* designer = Designer()) designer->AlignControlsToGrid();
+  OnDesigner(&TAdvCustomFormDesigner::AlignControlsToGrid);
 }
 
 void TdmIDEActions::acBringToFrontExecute(TObject*) {
-  if (TAdvCustomFormDesigner* designer = Designer()) designer->BringControlsToFront();
+  OnDesigner(&TAdvCustomFormDesigner::BringControlsToFront);
 }
 
 void TdmIDEActions::acSendToBackExecute(TObject*) {
-  if (TAdvCustomFormDesigner* designer = Designer()) designer->SendControlsToBack();
+  OnDesigner(&TAdvCustomFormDesigner::SendControlsToBack);
 }
 
 void TdmIDEActions::acAlignDialogExecute(TObject*) {
-  if (TAdvCustomFormDesigner* designer = Designer()) designer->AlignDialog();
+  OnDesigner(&TAdvCustomFormDesigner::AlignDialog);
 }
 
 void TdmIDEActions::acSizeDialogExecute(TObject*) {
-  if (TAdvCustomFormDesigner* designer = Designer()) designer->SizeDialog();
+  OnDesigner(&TAdvCustomFormDesigner::SizeDialog);
 }
 
 void TdmIDEActions::acAlignmentPaletteExecute(TObject*) {
-  if (TAdvCustomFormDesigner* designer = Designer()) designer->ShowAlignmentPalette();
+  OnDesigner(&TAdvCustomFormDesigner::ShowAlignmentPalette);
 }
 
 void TdmIDEActions::acTabOrderDialogExecute(TObject*) {
-  if (TAdvCustomFormDesigner* designer = Designer()) designer->TabOrderDialog();
+  OnDesigner(&TAdvCustomFormDesigner::TabOrderDialog);
 }
 
 void TdmIDEActions::acDesignerOptionsDlgExecute(TObject*) {
-  if (TAdvCustomFormDesigner* designer = Designer()) designer->OptionsDialog();
+  OnDesigner(&TAdvCustomFormDesigner::OptionsDialog);
 }
 
 void TdmIDEActions::acSetMainUnitExecute(TObject*) {

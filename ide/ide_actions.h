@@ -119,6 +119,9 @@ private:
   // Copy, Cut or Paste: to the editor or designer that has the focus, else as a window
   // message to the focused window.
   void RouteClipboard(unsigned Message);
+  // A command of the designer, when there is one.
+  template <class R>
+  void OnDesigner(R (TAdvCustomFormDesigner::*ACommand)());
 
   void acNewUnitExecute(TObject* Sender);
   void acNewFormExecute(TObject* Sender);

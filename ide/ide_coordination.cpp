@@ -11,6 +11,7 @@
 #include "ide/ide_component_combo.h"
 #include "ide/ide_designer.h"
 #include "ide/ide_inspector.h"
+#include "ide/ide_tool_palette.h"
 #include "platform/classes/strings.h"
 #include "platform/gui/comctrls_tabs.h"
 
@@ -60,6 +61,8 @@ void TIDEEngine::ForgetBoundControl(TComponent* AComponent) {
   if (AComponent == FFormDesigner) FFormDesigner = nullptr;
   if (AComponent == FInspector) FInspector = nullptr;
   if (AComponent == FComponentCombo) FComponentCombo = nullptr;
+  if (AComponent == FPaletteToolbar) FPaletteToolbar = nullptr;
+  if (AComponent == FPaletteButtons) FPaletteButtons = nullptr;
   if (AComponent == FTabControl) SetTabControl(nullptr);
 }
 
@@ -70,6 +73,8 @@ void TIDEEngine::UnbindAll() {
   SetFormDesigner(nullptr);
   SetInspector(nullptr);
   SetComponentCombo(nullptr);
+  // The category palette only forgets the engine when it goes (free notification).
+  SetPaletteToolbar(nullptr);
 }
 
 // ---- The active unit's form --------------------------------------------------------------------

@@ -36,7 +36,8 @@ namespace orv {
 ORV_IMPLEMENT_CLASS(TDebugForm, "IDEScriptDebugger")
 ORV_IMPLEMENT_CLASS(TatScriptDebugger, "IDEScriptDebugger")
 
-ORV_MESSAGE_MAP(TDebugForm, TCustomForm, ORV_MESSAGE(WM_DEBUGACTION, WMDebugAction))
+ORV_MESSAGE_MAP(TDebugForm, TCustomForm, ORV_MESSAGE(WM_DEBUGACTION, WMDebugAction),
+                ORV_MESSAGE(WM_CLOSE, WMCloseWindow))
 
 namespace {
 
@@ -552,9 +553,24 @@ void TDebugForm::WMDebugAction(TMessage& Message) {
 }
 
 void TDebugForm::StartRoutine() {
-  // Returns when the run ends.
-  FScripter->ExecuteSubroutine(FRoutineToRun);
-  PendingAction();
+  // Returns when the run ends; the window may have been closed meanwhile.
+  ++FRunDepth;
+  try {
+    FScripter->ExecuteSubroutine(FRoutineToRun);
+  } catch (...) {
+    --FRunDepth;
+    ReleaseIfPending();
+    throw;
+  }
+  --FRunDepth;
+  if (!ReleaseIfPending()) PendingAction();
+}
+
+bool TDebugForm::ReleaseIfPending() {
+  if (FRunDepth > 0 || !FReleasePending) return false;
+  FReleasePending = false;
+  Release();
+  return true;
 }
 
 bool TDebugForm::BeginCommand(TDebugAction AAction) {
@@ -680,7 +696,9 @@ void TDebugForm::ScriptError(TObject*, String& msg, int row, int col, bool&) {
 }
 
 bool TDebugForm::ValueHint(const String& AToken, String& AHint) {
-  if (!FScripter || AToken.trimmed().isEmpty()) return false;
+  // Only a paused routine is evaluated: a running one is between two instructions of its own.
+  if (!FScripter || !FScripter->Running() || !FScripter->Paused() || AToken.trimmed().isEmpty())
+    return false;
   const bool showErrors = FShowErrors;
   FShowErrors = false;
   Variant value = Null();
@@ -777,9 +795,29 @@ void TDebugForm::FormCloseQuery(TObject*, bool& CanClose) {
   CanClose = AskTerminateDebugSession() == mrYes;
 }
 
+// A modal window only sets its result when closed, and its modal loop, below the paused run,
+// would not see it before the run ends: while a script runs it asks and halts here instead.
+void TDebugForm::WMCloseWindow(TMessage&) {
+  if (FormState().Contains(fsModal) && FScripter && FScripter->Running()) {
+    bool canClose = true;
+    FormCloseQuery(this, canClose);
+    if (!canClose) return;
+    FScripter->Halt();
+  }
+  Close();
+}
+
 void TDebugForm::FormClose(TObject*, TCloseAction& Action) {
   if (FScripter && FScripter->Running()) FScripter->Halt();
-  Action = caFree;
+  // A modal window is freed by whoever showed it. A modeless one frees itself, but not while
+  // a run it started is still on the stack: that run's command goes on once the run unwinds.
+  if (FormState().Contains(fsModal)) return;
+  if (FRunDepth > 0) {
+    FReleasePending = true;
+    Action = caHide;
+  } else {
+    Action = caFree;
+  }
 }
 
 // ---- Component ------------------------------------------------------------------------------

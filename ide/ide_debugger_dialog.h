@@ -88,7 +88,7 @@ public:
   void ViewWatches();
 
   // "value = 5: integer" for a token that evaluates in the paused routine; False (no hint)
-  // while nothing runs or when it does not evaluate.
+  // unless a script is paused, or when the token does not evaluate.
   bool ValueHint(const String& AToken, String& AHint);
 
   TScrMemo* AdvMemo1() const { return FMemo; }
@@ -119,6 +119,7 @@ protected:
   void DoShow() override;
   void Notification(TComponent* AComponent, TOperation Operation) override;
   void WMDebugAction(TMessage& Message);
+  void WMCloseWindow(TMessage& Message);
 
 private:
   void CreateActions();
@@ -140,6 +141,8 @@ private:
   void StepLine(TDebugAction AAction);
   void PendingAction();
   void StartRoutine();
+  // Frees the closed window once no run it started is left; True when it did.
+  bool ReleaseIfPending();
   void RebuildRoutinesMenu();
   void UpdateRoutineChecks();
   void RoutineItemClick(TObject* Sender);
@@ -173,6 +176,9 @@ private:
   TDebugAction FDebugAction = daNone;
   TatScript* FPreviousScript = nullptr;
   int FUpdatingMemo = 0;
+  // Runs this window started that have not returned yet.
+  int FRunDepth = 0;
+  bool FReleasePending = false;
 
   TScrMemo* FMemo = nullptr;
   TWndMethod FMemoWindowProc;

@@ -3,9 +3,11 @@
 #include "ide/ide_designer.h"
 
 #include "designer/component_editors.h"
+#include "designer/dataset_fields_editor.h"
 #include "designer/design_surface.h"
 #include "designer/nonvisual_icons.h"
 #include "ide/event_bindings.h"
+#include "ide/ide_inspector.h"
 #include "ide/ide_links.h"
 #include "ide/ide_palette.h"
 #include "platform/classes/filer.h"
@@ -18,7 +20,25 @@ namespace orv {
 
 ORV_IMPLEMENT_CLASS(TIDEFormDesigner, "IDEEngine")
 
-TIDEFormDesigner::TIDEFormDesigner(TComponent* AOwner) : TBaseAdvFormDesigner(AOwner) {}
+namespace {
+
+// Fields chosen in a dataset's fields window go to the inspector of the designer's engine.
+bool GiveFieldsToInspector(TAdvCustomFormDesigner* Designer,
+                           const std::vector<TComponent*>& Fields) {
+  auto* designer = dynamic_cast<TIDEFormDesigner*>(Designer);
+  TIDEEngine* engine = designer ? designer->CurrentEngine() : nullptr;
+  TIDEInspector* inspector = engine ? engine->Inspector() : nullptr;
+  if (!inspector) return false;
+  inspector->SetInstance(static_cast<TComponent*>(nullptr));
+  for (TComponent* field : Fields) inspector->AddInstance(field);
+  return true;
+}
+
+}  // namespace
+
+TIDEFormDesigner::TIDEFormDesigner(TComponent* AOwner) : TBaseAdvFormDesigner(AOwner) {
+  SetFieldsSelectionHandler(&GiveFieldsToInspector);
+}
 
 TIDEFormDesigner::~TIDEFormDesigner() { SetEngine(nullptr); }
 

@@ -10,7 +10,20 @@ ORV_IMPLEMENT_CLASS(TIDEDialog, "IDEDialog")
 
 TIDEDialog::TIDEDialog(TComponent* AOwner) : TComponent(AOwner) {}
 
-TIDEDialog::~TIDEDialog() { SetEngine(nullptr); }
+TIDEDialog::~TIDEDialog() {
+  // A modeless window may outlive its dialog: its browser stops calling this one.
+  for (int i = 0; Screen && i < Screen->CustomFormCount(); ++i) {
+    auto* window = Is<TIDEEditorForm>(Screen->CustomForms(i));
+    TfmLibraryBrowser* browser = window ? window->LibraryBrowser() : nullptr;
+    if (browser && browser->OnAcceptClass == Bind<&TIDEDialog::BrowserAcceptClass>(this)) {
+      browser->OnAcceptClass = {};
+      browser->OnAcceptLibrary = {};
+      browser->OnAcceptProperty = {};
+      browser->OnAcceptMethod = {};
+    }
+  }
+  SetEngine(nullptr);
+}
 
 void TIDEDialog::SetEngine(TIDEEngine* Value) {
   if (Value == FEngine) return;
@@ -57,11 +70,32 @@ TIDEEditorForm* TIDEDialog::Open(bool AModal) {
   form->AttachEngine(FEngine);
   if (OnCreateIDEForm) OnCreateIDEForm(form);
   form->OnNotifyShow = OnShowIDEForm;
+  TfmLibraryBrowser* browser = form->LibraryBrowser();
+  browser->OnAcceptClass = Bind<&TIDEDialog::BrowserAcceptClass>(this);
+  browser->OnAcceptLibrary = Bind<&TIDEDialog::BrowserAcceptLibrary>(this);
+  browser->OnAcceptProperty = Bind<&TIDEDialog::BrowserAcceptProperty>(this);
+  browser->OnAcceptMethod = Bind<&TIDEDialog::BrowserAcceptMethod>(this);
   form->SetTitle(FTitle);
   form->SetCloseAllOnExit(FIDECloseAction == icaCloseAll);
   form->SetDestroyOnClose(!AModal);
   if (!AModal) form->Show();
   return form;
+}
+
+void TIDEDialog::BrowserAcceptLibrary(TObject*, const String& LibName, bool& Accept) {
+  if (OnAcceptLibrary) OnAcceptLibrary(this, LibName, Accept);
+}
+
+void TIDEDialog::BrowserAcceptClass(TObject*, TatClass* AClass, bool& Accept) {
+  if (OnAcceptClass) OnAcceptClass(this, AClass, Accept);
+}
+
+void TIDEDialog::BrowserAcceptMethod(TObject*, TatMethod* AMethod, bool& Accept) {
+  if (OnAcceptMethod) OnAcceptMethod(this, AMethod, Accept);
+}
+
+void TIDEDialog::BrowserAcceptProperty(TObject*, TatProperty* AProp, bool& Accept) {
+  if (OnAcceptProperty) OnAcceptProperty(this, AProp, Accept);
 }
 
 }  // namespace orv

@@ -2,7 +2,7 @@
 // TIDEDialog: the component a host places to open the stand-alone IDE window over its engine,
 // modally (Execute) or modelessly (Show; a second Show brings the open window forward).
 
-#include "platform/classes/component.h"
+#include "ide/ide_library_browser.h"  // the accept events
 
 namespace orv {
 
@@ -35,6 +35,11 @@ public:
   // window frees itself when closed. Gives the window.
   TIDEEditorForm* Show();
 
+  // The library browser's filters, fired with the dialog as sender.
+  TAcceptLibraryEvent OnAcceptLibrary;
+  TAcceptClassEvent OnAcceptClass;
+  TAcceptMethodEvent OnAcceptMethod;
+  TAcceptPropertyEvent OnAcceptProperty;
   // Both with the IDE window as sender.
   TNotifyEvent OnCreateIDEForm;
   TNotifyEvent OnShowIDEForm;
@@ -44,6 +49,10 @@ protected:
 
 private:
   TIDEEditorForm* Open(bool AModal);
+  void BrowserAcceptLibrary(TObject* Sender, const String& LibName, bool& Accept);
+  void BrowserAcceptClass(TObject* Sender, TatClass* AClass, bool& Accept);
+  void BrowserAcceptMethod(TObject* Sender, TatMethod* AMethod, bool& Accept);
+  void BrowserAcceptProperty(TObject* Sender, TatProperty* AProp, bool& Accept);
 
   TIDEEngine* FEngine = nullptr;
   String FTitle = QStringLiteral("Veskarn Scripter IDE - %s");

@@ -4,6 +4,8 @@
 #include "designer/designer_form_building.h"
 #include "ide/ide_actions.h"
 #include "ide/ide_engine.h"
+#include "ide/ide_library_browser.h"
+#include "ide/ide_tool_palette.h"
 #include "ide/ide_memo.h"
 #include "ide/ide_panel_forms.h"
 #include "platform/gui/actions.h"
@@ -102,6 +104,7 @@ TIDEEditorForm::TIDEEditorForm(TComponent* AOwner, bool AShowInTaskBar)
   OnClose = Bind<&TIDEEditorForm::FormClose>(this);
 
   FIDEActions = new TdmIDEActions(this);
+  FLibraryBrowser = new TfmLibraryBrowser(this);
   ActionList1 = new TActionList(this);
   ActionList1->SetName(QStringLiteral("ActionList1"));
   const auto viewAction = [this](const char* AName, const char* ACaption, const char* AHint,
@@ -124,8 +127,19 @@ TIDEEditorForm::TIDEEditorForm(TComponent* AOwner, bool AShowInTaskBar)
   acViewWatches = viewAction("acViewWatches", "Watches", "View watches",
                              ShortCut('W', {ssCtrl, ssAlt}),
                              Bind<&TIDEEditorForm::acViewWatchesExecute>(this));
+  acViewLibraryBrowser =
+      viewAction("acViewLibraryBrowser", "Library Browser", "View Library Browser", 0,
+                 Bind<&TIDEEditorForm::acViewLibraryBrowserExecute>(this));
 
   CreateMenus();
+  IDEPaletteToolbar2 = new TIDEPaletteToolbar(this);
+  IDEPaletteToolbar2->SetName(QStringLiteral("IDEPaletteToolbar2"));
+  IDEPaletteToolbar2->SetFlatButtons(true);
+  IDEPaletteToolbar2->SetButtonSize(29);
+  IDEPaletteToolbar2->SetBounds(0, 0, 856, 60);
+  IDEPaletteToolbar2->SetAlign(alTop);
+  IDEPaletteToolbar2->SetVisible(false);
+  IDEPaletteToolbar2->SetParent(this);
   ControlBar1 = Place<TControlBar>(this, this, "ControlBar1", 0, 0, 856, 30);
   ControlBar1->SetAlign(alTop);
   CreateToolBars();
@@ -213,7 +227,8 @@ void TIDEEditorForm::CreateMenus() {
                 a.acReplace, a.acSearchAgain, nullptr, a.acAlignToGrid, a.acBringToFront,
                 a.acSendToBack, a.acAlignDialog, a.acSizeDialog, a.acTabOrderDialog, a.acLock});
   AddMenuItems(this, AddMenu(this, root, "View"),
-               {acViewInspector, acViewPalette, acViewWatches, nullptr, a.acToggleFormUnit});
+               {acViewInspector, acViewPalette, acViewWatches, acViewLibraryBrowser, nullptr,
+                a.acToggleFormUnit});
   AddMenuItems(this, AddMenu(this, root, "&Run"),
                {a.acRun, a.acCompile, nullptr, a.acStepOver, a.acTraceInto, a.acRunTo,
                 a.acReturn, a.acPause, a.acReset, nullptr, a.acAddWatch, a.acToggleBreak});
@@ -228,7 +243,11 @@ void TIDEEditorForm::CreateToolBars() {
   int left = 0;
   const auto bar = [&](const char* AName, std::initializer_list<TAction*> AActions) {
     const int width = 23 * int(AActions.size()) + 4;
-    auto* toolBar = Place<TToolBar>(ControlBar1, this, AName, left + 11, 2, width, 22);
+    // Placed before it joins the bar: the bar orders its bands by their left edges.
+    auto* toolBar = new TToolBar(this);
+    toolBar->SetName(QString::fromLatin1(AName));
+    toolBar->SetBounds(left + 11, 2, width, 22);
+    toolBar->SetParent(ControlBar1);
     left += width + 13;
     toolBar->SetFlat(true);
     toolBar->SetImages(a.ImageList1);
@@ -308,9 +327,16 @@ void TIDEEditorForm::UpdateDockPanel(TPanel* APanel, TControl* ALeaving) {
     else APanel->SetWidth(int(APanel->Tag()));
     APanel->SetTag(0);
   }
+  // The splitter goes to the panel's inner edge: aligned controls keep their order by position.
   splitter->SetVisible(true);
-  if (bottom) splitter->SetTop(APanel->Height());
-  else splitter->SetLeft(APanel->Width());
+  const int thickness = 4;
+  if (bottom)
+    splitter->SetBounds(splitter->Left(), APanel->Top() - thickness, splitter->Width(), thickness);
+  else if (APanel == FRightPanel)
+    splitter->SetBounds(APanel->Left() - thickness, splitter->Top(), thickness, splitter->Height());
+  else
+    splitter->SetBounds(APanel->Left() + APanel->Width(), splitter->Top(), thickness,
+                        splitter->Height());
 }
 
 void TIDEEditorForm::DockPanelForm(TIDEPanelForm* AForm, TPanel* APanel) {
@@ -362,12 +388,18 @@ void TIDEEditorForm::SetForceOldPalette(bool Value) {
   if (!Value || !FPaletteForm) return;
   FPaletteForm->OnClose = {};
   FPaletteForm->SetVisible(false);
+  IDEPaletteToolbar2->SetVisible(true);
   UpdateDockPanel(FRightPanel, nullptr);
 }
 
 void TIDEEditorForm::acViewInspectorExecute(TObject*) { ShowInspector(true); }
 void TIDEEditorForm::acViewPaletteExecute(TObject*) { ShowPalette(true); }
 void TIDEEditorForm::acViewWatchesExecute(TObject*) { ShowWatches(true, true); }
+
+void TIDEEditorForm::acViewLibraryBrowserExecute(TObject*) {
+  FLibraryBrowser->Show();
+  FLibraryBrowser->RefreshTree();
+}
 
 // ---- the engine --------------------------------------------------------------------------------
 
@@ -379,11 +411,12 @@ void TIDEEditorForm::AttachEngine(TIDEEngine* AEngine) {
   FOldDesignControl = FEngine->DesignControl();
   FOldMemo = FEngine->Memo();
   FOldTabControl = FEngine->TabControl();
-  for (TComponent* old : {static_cast<TComponent*>(FOldDesignControl),
-                          static_cast<TComponent*>(FOldMemo),
-                          static_cast<TComponent*>(FOldTabControl)})
+  FOldPaletteToolbar = FEngine->PaletteToolbar();
+  for (TComponent* old : RememberedParts())
     if (old) old->FreeNotification(this);
+  FLibraryBrowser->SetEngine(FEngine);
   FEngine->SetDesignControl(IDEFormDesignControl1);
+  FEngine->SetPaletteToolbar(IDEPaletteToolbar2);
   FEngine->SetMemo(IDEMemo1);
   FEngine->SetTabControl(TabControl1);
 
@@ -412,19 +445,24 @@ void TIDEEditorForm::AttachEngine(TIDEEngine* AEngine) {
   UpdateTabSet();
 }
 
+std::vector<TComponent*> TIDEEditorForm::RememberedParts() const {
+  return {FOldDesignControl, FOldMemo, FOldTabControl, FOldPaletteToolbar};
+}
+
 void TIDEEditorForm::DetachEngine() {
+  if (FLibraryBrowser) FLibraryBrowser->SetEngine(nullptr);
   if (!FAttached || !FEngine) return;
   FEngine->UpdateIDE(nullptr);
   FEngine->SetDesignControl(FOldDesignControl);
+  FEngine->SetPaletteToolbar(FOldPaletteToolbar);
   FEngine->SetMemo(FOldMemo);
   FEngine->SetTabControl(FOldTabControl);
-  for (TComponent* old : {static_cast<TComponent*>(FOldDesignControl),
-                          static_cast<TComponent*>(FOldMemo),
-                          static_cast<TComponent*>(FOldTabControl)})
+  for (TComponent* old : RememberedParts())
     if (old) old->RemoveFreeNotification(this);
   FOldDesignControl = nullptr;
   FOldMemo = nullptr;
   FOldTabControl = nullptr;
+  FOldPaletteToolbar = nullptr;
   FEngine->BeforeAddWatchDlg = FOldBeforeAddWatchDlg;
   FEngine->OnActiveFileChanged = FOldOnActiveFileChanged;
   FEngine->OnRunningChanged = FOldOnRunningChanged;
@@ -439,11 +477,16 @@ void TIDEEditorForm::Notification(TComponent* AComponent, TOperation Operation) 
   if (AComponent == FOldMemo) FOldMemo = nullptr;
   if (AComponent == FOldDesignControl) FOldDesignControl = nullptr;
   if (AComponent == FOldTabControl) FOldTabControl = nullptr;
+  if (AComponent == FOldPaletteToolbar) FOldPaletteToolbar = nullptr;
+  if (AComponent == FLibraryBrowser) FLibraryBrowser = nullptr;
   if (AComponent == FEngine && FEngine) {
-    // The engine goes: nothing is given back to it, and the window goes after it.
+    // The attached engine goes: nothing is given back to it, and the window goes after it.
+    const bool attached = FAttached;
     FEngine = nullptr;
     FAttached = false;
-    if (!ComponentState().Contains(csDestroying)) Release();
+    if (ComponentState().Contains(csDestroying)) return;
+    UpdateCaption();
+    if (attached) Release();
   }
   if (AComponent == FInspectorForm) FInspectorForm = nullptr;
   if (AComponent == FPaletteForm) FPaletteForm = nullptr;
@@ -452,9 +495,24 @@ void TIDEEditorForm::Notification(TComponent* AComponent, TOperation Operation) 
 
 void TIDEEditorForm::EngineBeforeAddWatchDlg(TObject*) { ShowWatches(true, true); }
 
-void TIDEEditorForm::EngineActiveFileChanged(TObject*) { UpdateTabSet(); }
+void TIDEEditorForm::EngineActiveFileChanged(TObject*) {
+  UpdateTabSet();
+  ShowActiveView();
+}
 
-void TIDEEditorForm::EngineViewModeChanged(TObject*) { UpdateTabSet(); }
+void TIDEEditorForm::EngineViewModeChanged(TObject*) {
+  UpdateTabSet();
+  ShowActiveView();
+}
+
+// The engine brings the editor forward only when it can take the focus; the window shows the
+// active file's view also when it is not the active window.
+void TIDEEditorForm::ShowActiveView() {
+  TIDEProjectFile* file = FEngine ? FEngine->ActiveFile() : nullptr;
+  if (!file) return;
+  if (file->ViewMode() == vmForm && file->IsForm()) IDEFormDesignControl1->BringToFront();
+  else IDEMemo1->BringToFront();
+}
 
 void TIDEEditorForm::EngineRunningChanged(TObject* Sender, bool ARunning) {
   ShowWatches(ARunning, false);

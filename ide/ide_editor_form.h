@@ -8,18 +8,22 @@
 
 #include "platform/gui/forms.h"
 
+#include <vector>
+
 namespace orv {
 
 class TAction;
 class TActionList;
 class TControlBar;
 class TdmIDEActions;
+class TfmLibraryBrowser;
 class TfmObjectInspector;
 class TfmToolPalette;
 class TfmWatches;
 class TIDEEngine;
 class TIDEFormDesignControl;
 class TIDEMemo;
+class TIDEPaletteToolbar;
 class TIDEPanelForm;
 class TMainMenu;
 class TMenuItem;
@@ -40,6 +44,7 @@ public:
   TfmObjectInspector* InspectorForm() const { return FInspectorForm; }
   TfmToolPalette* PaletteForm() const { return FPaletteForm; }
   TfmWatches* WatchesForm() const { return FWatchesForm; }
+  TfmLibraryBrowser* LibraryBrowser() const { return FLibraryBrowser; }
   TIDEEngine* Engine() const { return FEngine; }
   const String& Title() const { return FTitle; }
   void SetTitle(const String& Value);
@@ -60,11 +65,14 @@ public:
   // Brings the caption and the code/design strip up to date.
   void UpdateCaption();
   void UpdateTabSet();
+  // The editor or the design surface to the front, as the active file's view mode says.
+  void ShowActiveView();
   // Updates the window's and the module's actions (what idle time does).
   void UpdateActions();
 
   // ---- components
   TMainMenu* MainMenu1;
+  TIDEPaletteToolbar* IDEPaletteToolbar2;  // the tab-style palette, shown in the old style
   TControlBar* ControlBar1;
   TToolBar* ToolBar1;  // New project, Open project, Save all
   TToolBar* ToolBar2;  // New Unit, New Form, Open, Save
@@ -84,6 +92,7 @@ public:
   TAction* acViewInspector;
   TAction* acViewPalette;
   TAction* acViewWatches;
+  TAction* acViewLibraryBrowser;
 
 protected:
   void Notification(TComponent* AComponent, TOperation Operation) override;
@@ -93,6 +102,7 @@ private:
   // The design surface with the engine-bound designer (ide_editor_form_surface.cpp: the
   // designer's headers and the control bar's clash).
   TIDEFormDesignControl* NewDesignControl();
+  std::vector<TComponent*> RememberedParts() const;
   void CreateMenus();
   void CreateToolBars();
   TPanel* NewDockPanel(const char* AName, TAlign AAlign, int ASize, TSplitter*& ASplitter,
@@ -113,6 +123,7 @@ private:
   void acViewInspectorExecute(TObject* Sender);
   void acViewPaletteExecute(TObject* Sender);
   void acViewWatchesExecute(TObject* Sender);
+  void acViewLibraryBrowserExecute(TObject* Sender);
 
   // The engine's events while attached.
   void EngineBeforeAddWatchDlg(TObject* Sender);
@@ -125,6 +136,7 @@ private:
   TfmObjectInspector* FInspectorForm = nullptr;
   TfmToolPalette* FPaletteForm = nullptr;
   TfmWatches* FWatchesForm = nullptr;
+  TfmLibraryBrowser* FLibraryBrowser = nullptr;
   TIDEEngine* FEngine = nullptr;
   String FTitle;
   bool FUpdatingTabset = false;
@@ -136,6 +148,8 @@ private:
   TIDEMemo* FOldMemo = nullptr;
   TIDEFormDesignControl* FOldDesignControl = nullptr;
   TControl* FOldTabControl = nullptr;
+  TIDEPaletteToolbar* FOldPaletteToolbar = nullptr;
+
   TNotifyEvent FOldBeforeAddWatchDlg;
   TNotifyEvent FOldOnActiveFileChanged;
   TEvent<void(TObject*, bool)> FOldOnRunningChanged;

@@ -9,6 +9,8 @@
 #include "ide/ide_designer.h"
 #include "ide/ide_memo.h"
 #include "ide/ide_palette.h"
+#include "ide/ide_scripter.h"
+#include "ide/ide_tool_palette.h"
 #include "ide/ide_watch_list.h"
 #include "ide/ide_undo.h"
 #include "languages/basic/basic_script.h"
@@ -369,8 +371,15 @@ TIDEEngine::~TIDEEngine() {
 
 void TIDEEngine::SetScripter(TatBaseScripter* Value) {
   if (FScripter == Value) return;
-  if (FScripter) FScripter->RemoveFreeNotification(this);
+  TatBaseScripter* old = FScripter;
   FScripter = Value;
+  if (old) {
+    // Removing the notification removes it both ways, so an IDE scripter would no longer
+    // learn that this engine goes: its back reference is cleared here.
+    old->RemoveFreeNotification(this);
+    if (auto* ideScripter = Is<TIDEScripter>(old); ideScripter && ideScripter->Engine() == this)
+      ideScripter->SetEngine(nullptr);
+  }
   if (FScripter) FScripter->FreeNotification(this);
   if (FScripter) RegisterCustomFormProperties(FScripter->ScriptFormClass());
 }
@@ -775,6 +784,11 @@ void TIDEEngine::ComponentPlaced(TComponent* AComponent) {
   if (FActiveFile) {
     FActiveFile->FModified = true;
     FActiveFile->FMustUpdateScript = true;
+  }
+  // A placed class ends the search that found it.
+  if (FPaletteButtons) {
+    FPaletteButtons->SetFiltered(false);
+    FPaletteButtons->SetFilter(String());
   }
   DoComponentPlaced(AComponent);
 }

@@ -51,6 +51,8 @@ class TIDEFormDesignControl;
 class TIDEFormDesigner;
 class TIDEInspector;
 class TIDEComponentComboBox;
+class TIDEPaletteToolbar;
+class TIDEPaletteButtons;
 
 ORV_DECLARE_EXCEPTION(EIDEException, Exception)
 
@@ -245,6 +247,11 @@ public:
   void SetComponentCombo(TIDEComponentComboBox* Value);
   // The design surface's designer, else the free-standing one, else nil.
   TAdvCustomFormDesigner* Designer() const;
+  // The tabbed and the category tool palette (ide_palette.cpp).
+  TIDEPaletteToolbar* PaletteToolbar() const { return FPaletteToolbar; }
+  void SetPaletteToolbar(TIDEPaletteToolbar* Value);
+  TIDEPaletteButtons* PaletteButtons() const { return FPaletteButtons; }
+  void SetPaletteButtons(TIDEPaletteButtons* Value);
   // The strip of open units; only a platform TTabControl is taken.
   TControl* TabControl() const { return FTabControl; }
   void SetTabControl(TControl* Value);
@@ -531,6 +538,8 @@ private:
   TIDEFormDesigner* FFormDesigner = nullptr;
   TIDEInspector* FInspector = nullptr;
   TIDEComponentComboBox* FComponentCombo = nullptr;
+  TIDEPaletteToolbar* FPaletteToolbar = nullptr;
+  TIDEPaletteButtons* FPaletteButtons = nullptr;
   TControl* FTabControl = nullptr;
   TNotifyEvent FOldTabChange;
   int FLockDesigner = 0;

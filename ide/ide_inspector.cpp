@@ -6,6 +6,7 @@
 #include "designer/item_editors.h"
 #include "ide/event_bindings.h"
 #include "ide/ide_links.h"
+#include "ide/ide_menu_editor.h"
 #include "platform/classes/strings.h"
 #include "source/core/script.h"
 #include "source/core/script_based_form.h"
@@ -18,7 +19,7 @@ ORV_IMPLEMENT_CLASS(TIDEInspector, "IDEEngine")
 namespace {
 
 TPropertyEditorClass& DockedMenuEditor() {
-  static TPropertyEditorClass editor = nullptr;
+  static TPropertyEditorClass editor = PropertyEditorClass<TMenuIDEPropertyEditor>();
   return editor;
 }
 

@@ -46,8 +46,8 @@ private:
   TIDEEngine* FEngine = nullptr;
 };
 
-// The editor the engine-bound inspector opens in place of the plain menu item editor (the
-// docked menu editor sets it); nil keeps the plain one.
+// The editor the engine-bound inspector opens in place of the plain menu item editor: the
+// docked menu editor unless a host sets another; nil keeps the plain one.
 TPropertyEditorClass DockedMenuEditorClass();
 void SetDockedMenuEditorClass(TPropertyEditorClass AClass);
 

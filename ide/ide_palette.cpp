@@ -3,6 +3,8 @@
 #include "ide/ide_palette.h"
 
 #include "ide/ide_engine.h"
+#include "ide/ide_links.h"
+#include "ide/ide_tool_palette.h"
 #include "platform/classes/strings.h"
 
 namespace orv {
@@ -83,9 +85,18 @@ void TIDEEngine::RegisterComponent(const String& APage, const String& AClassName
     AddRegistration(APage, nullptr, AClassName, AUsedUnits);
 }
 
+void TIDEEngine::SetPaletteToolbar(TIDEPaletteToolbar* Value) {
+  LinkView(this, FPaletteToolbar, Value);
+}
+
+void TIDEEngine::SetPaletteButtons(TIDEPaletteButtons* Value) {
+  LinkView(this, FPaletteButtons, Value);
+}
+
 void TIDEEngine::RebuildPalettes() {
-  // The bound palettes rebuild their buttons and pages here.
   ++FPaletteRebuilds;
+  if (FPaletteButtons) FPaletteButtons->Populate();
+  if (FPaletteToolbar) FPaletteToolbar->UpdatePalette();
 }
 
 void TIDEEngine::UnregisterComponent(TClass ACompClass) {

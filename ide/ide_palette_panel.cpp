@@ -2,7 +2,9 @@
 #include "ide/ide_panel_forms.h"
 
 #include "designer/designer_form_building.h"
+#include "designer/form_designer.h"
 #include "ide/ide_engine.h"
+#include "ide/ide_tool_palette.h"
 #include "platform/gui/actions.h"
 #include "platform/gui/comctrls_bars.h"
 
@@ -44,30 +46,92 @@ TfmToolPalette::TfmToolPalette(TComponent* AOwner)
   ToolButton1 = Place<TToolButton>(ToolBar1, this, "ToolButton1", 0, 0, 36, 22);
   ToolButton1->SetStyle(tbsDropDown);
   ToolButton1->SetDropdownMenu(PopupMenu1);
+  ToolBar1->OnClick = Bind<&TfmToolPalette::ToolBar1Click>(this);
+  OnKeyDown = Bind<&TfmToolPalette::FormKeyDown>(this);
+
+  FPaletteButtons = new TIDEPaletteButtons(this);
+  FPaletteButtons->SetName(QStringLiteral("FPaletteButtons"));
+  FPaletteButtons->SetParent(this);
+  FPaletteButtons->SetAlign(alClient);
+  FPaletteButtons->SetSelectedButtonColor(TColor(0xCBE2E5));
 }
+
+TIDEEngine* TfmToolPalette::Engine() const { return FPaletteButtons->Engine(); }
 
 void TfmToolPalette::SetEngine(TIDEEngine* Value) {
-  if (Value == FEngine) return;
-  if (FEngine) FEngine->RemoveFreeNotification(this);
-  FEngine = Value;
-  if (FEngine) FEngine->FreeNotification(this);
+  FPaletteButtons->SetEngine(Value);
+  RebuildCategoryMenu();
 }
 
-void TfmToolPalette::Notification(TComponent* AComponent, TOperation Operation) {
-  TIDEPanelForm::Notification(AComponent, Operation);
-  if (Operation == opRemove && AComponent == FEngine) FEngine = nullptr;
+void TfmToolPalette::RebuildCategoryMenu() {
+  while (PopupMenu1->Items()->Count() > 0) PopupMenu1->Items()->Items(0)->Free();
+  TButtonCategories* categories = FPaletteButtons->Categories();
+  for (int i = 0; i < categories->Count(); ++i) {
+    auto* item = new TMenuItem(PopupMenu1);
+    item->SetCaption(categories->Items(i)->Caption());
+    item->SetTag(i);
+    item->OnClick = Bind<&TfmToolPalette::CategoryItemClick>(this);
+    PopupMenu1->Items()->Add(item);
+  }
+}
+
+void TfmToolPalette::CategoryItemClick(TObject* Sender) {
+  auto* item = Is<TMenuItem>(Sender);
+  TButtonCategories* categories = FPaletteButtons->Categories();
+  if (!item || item->Tag() < 0 || item->Tag() >= categories->Count()) return;
+  TButtonCategory* category = categories->Items(int(item->Tag()));
+  if (category->Items()->Count() > 0) FPaletteButtons->ScrollIntoView(category->Items()->Items(0));
+}
+
+void TfmToolPalette::ToolBar1Click(TObject*) { FocusPalette(); }
+
+void TfmToolPalette::FocusPalette() {
+  if (FPaletteButtons->CanFocus()) FPaletteButtons->SetFocus();
 }
 
 void TfmToolPalette::ActionListUpdate(TBasicAction* Action, bool& Handled) {
   Handled = true;
+  TIDEEngine* engine = Engine();
+  TAdvCustomFormDesigner* designer = engine ? engine->Designer() : nullptr;
   if (Action == acCancelPlacing) {
-    acCancelPlacing->SetEnabled(false);
-    acCancelPlacing->SetChecked(false);
+    acCancelPlacing->SetEnabled(designer != nullptr);
+    acCancelPlacing->SetChecked(designer && !designer->PlacedComponentClass());
+  } else if (Action == acFilter) {
+    acFilter->SetChecked(FPaletteButtons->Filtered());
   }
 }
 
-void TfmToolPalette::acCancelPlacingExecute(TObject*) {}
+void TfmToolPalette::acCancelPlacingExecute(TObject*) {
+  TIDEEngine* engine = Engine();
+  if (TAdvCustomFormDesigner* designer = engine ? engine->Designer() : nullptr)
+    designer->CancelPlacing();
+}
 
-void TfmToolPalette::acFilterExecute(TObject*) {}
+void TfmToolPalette::acFilterExecute(TObject*) {
+  FPaletteButtons->SetFilter(String());
+  FPaletteButtons->SetFiltered(!FPaletteButtons->Filtered());
+  if (FPaletteButtons->Filtered()) FocusPalette();
+}
+
+void TfmToolPalette::FormKeyDown(TObject*, uint16_t& Key, TShiftState) {
+  const String filter = FPaletteButtons->Filter();
+  if (Key == VK_BACK) {
+    if (FPaletteButtons->Filtered()) FPaletteButtons->SetFilter(filter.left(filter.size() - 1));
+  } else if (Key == VK_RETURN) {
+    TIDEEngine* engine = Engine();
+    if (TAdvCustomFormDesigner* designer = engine ? engine->Designer() : nullptr)
+      designer->AutoPlaceComponent();
+  } else if (Key == VK_ESCAPE) {
+    FPaletteButtons->SetFiltered(false);
+    FPaletteButtons->SetFilter(String());
+  } else if (Key >= 'A' && Key <= 'Z') {
+    if (!FPaletteButtons->Filtered()) {
+      FPaletteButtons->SetFilter(String());
+      FPaletteButtons->SetFiltered(true);
+    }
+    // The key code is the upper-case letter; the match ignores case anyway.
+    FPaletteButtons->SetFilter(FPaletteButtons->Filter() + QChar(Key));
+  }
+}
 
 }  // namespace orv

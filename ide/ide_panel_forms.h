@@ -14,6 +14,8 @@ class TActionList;
 class TIDEComponentComboBox;
 class TIDEEngine;
 class TIDEInspector;
+class TIDEPaletteButtons;
+class TMenuItem;
 class TIDEWatchListView;
 class TPanel;
 class TPopupMenu;
@@ -60,7 +62,7 @@ class TfmToolPalette : public TIDEPanelForm {
 public:
   explicit TfmToolPalette(TComponent* AOwner);
 
-  TIDEEngine* Engine() const override { return FEngine; }
+  TIDEEngine* Engine() const override;
   void SetEngine(TIDEEngine* Value) override;
 
   TToolBar* ToolBar1;
@@ -69,15 +71,23 @@ public:
   TActionList* ActionList1;
   TAction* acCancelPlacing;
   TAction* acFilter;
+  // The category palette under the tool bar.
+  TIDEPaletteButtons* PaletteButtons() const { return FPaletteButtons; }
 
-protected:
-  void Notification(TComponent* AComponent, TOperation Operation) override;
+  // The keys typed anywhere in the panel: letters search, Backspace takes one back, Escape
+  // ends the search, Enter places the armed class.
+  void FormKeyDown(TObject* Sender, uint16_t& Key, TShiftState Shift);
+  // The category menu's choice: its category comes into view.
+  void CategoryItemClick(TObject* Sender);
 
 private:
   void ActionListUpdate(TBasicAction* Action, bool& Handled);
   void acCancelPlacingExecute(TObject* Sender);
   void acFilterExecute(TObject* Sender);
-  TIDEEngine* FEngine = nullptr;
+  void ToolBar1Click(TObject* Sender);
+  void RebuildCategoryMenu();
+  void FocusPalette();
+  TIDEPaletteButtons* FPaletteButtons;
 };
 
 class TfmWatches : public TIDEPanelForm {

@@ -12,9 +12,12 @@ TIDEScripter::~TIDEScripter() { SetEngine(nullptr); }
 
 void TIDEScripter::SetEngine(TIDEEngine* Value) {
   if (Value == FEngine) return;
-  if (FEngine) {
-    if (FEngine->Scripter() == this) FEngine->SetScripter(nullptr);
-    FEngine->RemoveFreeNotification(this);
+  // Forgotten first: the engine letting go of this scripter calls back here.
+  TIDEEngine* old = FEngine;
+  FEngine = nullptr;
+  if (old) {
+    if (old->Scripter() == this) old->SetScripter(nullptr);
+    old->RemoveFreeNotification(this);
   }
   FEngine = Value;
   if (FEngine) {

@@ -128,6 +128,14 @@ TClass ClassToBuild(TatVirtualMachine* M, TClass ABase) {
   return ref && ref->InheritsFrom(ABase) ? ref : ABase;
 }
 
+TObject* ConstructItem(TatVirtualMachine* M, TClass ABase, TCollection* ACollection) {
+  const TClass ref = ClassToBuild(M, ABase);
+  if (!ref->CanCreateItem())
+    throw EInvalidOperation(
+        QStringLiteral("Abstract error: %1 cannot be created").arg(ref->ClassName()));
+  return ref->CreateItem(ACollection);
+}
+
 void DestroySelf(TatVirtualMachine* M) { SelfOf(M, TObject::StaticClass())->Free(); }
 
 void RegisterEventAdapter(const char* AEventType, PTypeInfo ARttiInfo,

@@ -27,6 +27,7 @@ namespace orv {
 
 class TatCustomScripter;
 class TatScripterLibrary;
+class TCollection;
 
 namespace binding {
 
@@ -85,10 +86,18 @@ typename W::TRecord ArgRecord(TatVirtualMachine* M, int I, bool AByRef = false) 
   return typename W::TRecord{};
 }
 
-// A set argument: an integer mask whose bit n stands for member n; members 0 to 31 only.
+// A set argument: an integer mask whose bit n stands for member n; members 0 to 31 only. Bits
+// beyond the bytes the platform's set occupies (1, 2 or 4) are dropped, as storing the mask
+// into such a set drops them.
 template <class S>
 S ArgSet(TatVirtualMachine* M, int I) {
-  return S::FromBits(uint64_t(uint32_t(VarToInteger(M->InputArg(I)))));
+  uint32_t bits = uint32_t(VarToInteger(M->InputArg(I)));
+  if constexpr (requires { TypeInfoFor(std::type_identity<S>{}); }) {
+    const uint8_t size = TypeInfoFor(std::type_identity<S>{})->Data.SetSize;
+    if (size == 1) bits &= 0xFFu;
+    if (size == 2) bits &= 0xFFFFu;
+  }
+  return S::FromBits(uint64_t(bits));
 }
 
 // An indexed property's index d.
@@ -128,6 +137,9 @@ Variant Construct(TatVirtualMachine* M, F&& AMake, bool APlain = false,
 // The class a constructor called through the script's class builds: that class when it is
 // ABase or descends from it, else ABase.
 TClass ClassToBuild(TatVirtualMachine* M, TClass ABase);
+// A collection item of the class a constructor called through the script's class builds (see
+// ClassToBuild), added to ACollection; an error when that class makes no items.
+TObject* ConstructItem(TatVirtualMachine* M, TClass ABase, TCollection* ACollection);
 // Frees the object of the call (Destroy).
 void DestroySelf(TatVirtualMachine* M);
 

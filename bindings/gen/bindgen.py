@@ -54,6 +54,8 @@ KIND is none, int, enum, var or class (class TYPE is the result class). Options:
   get EXPR / set EXPR   property accessors instead of O->Name() / O->SetName(v)
   extra            a row beyond the library's own list, standing in for a member this
                    platform's class does not publish; not counted against the totals
+  untyped TYPE     untyped arguments (a message: "(Message)") are read and written back as
+                   that record type, through its wrapper; never as raw storage
 """
 
 import os
@@ -233,6 +235,9 @@ class Row:
         self.kind, self.rtype = kind or 'none', rtype
         self.options, self.cls, self.line = options, cls, line
         self.args = split_hint(self.hint)
+        # An untyped argument (a message record, hint "Message") travels as the record named.
+        if 'untyped' in options:
+            self.args = [(n, t or options['untyped'], d) for n, t, d in self.args]
         self.wrapper = None
 
 
@@ -241,7 +246,7 @@ def parse_options(text):
     if not text:
         return options
     for part in re.split(r';\s*(?=(?:ref|defaults|call|hand|pending|ro|index|default|get|set|'
-                         r'refuse|wrapper|extra)\b)', text.lstrip(';').strip()):
+                         r'refuse|wrapper|extra|untyped)\b)', text.lstrip(';').strip()):
         part = part.strip()
         if not part:
             continue

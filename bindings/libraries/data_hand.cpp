@@ -1,6 +1,9 @@
 // The data-access wrappers that are not mechanical.
 
 #include "bindings/adodb_library.h"
+#include "platform/data/sqlvalues.h"
+
+#include <algorithm>
 
 namespace orv {
 
@@ -15,6 +18,16 @@ void TatADODBLibrary::__TADOConnectionExecute(TatVirtualMachine* M) {
     options = TExecuteOptions::FromBits(uint8_t(binding::ArgInteger(M, 2)));
   O->Execute(text, affected, options);
   M->SetInputArg(1, Variant(int32_t(affected)));
+}
+
+// The buffer is the value's contents (a byte array's bytes, any other value's text as UTF-8),
+// never the storage of the script value itself, whose type code and addresses mean nothing to
+// a blob. At most Count bytes are written.
+void TatADODBLibrary::__TADOBlobStreamWrite(TatVirtualMachine* M) {
+  TADOBlobStream* O = binding::Self<TADOBlobStream>(M);
+  const QByteArray bytes = VariantToBytes(M->GetInputArg(0));
+  const int64_t count = std::clamp<int64_t>(binding::ArgInteger(M, 1), 0, bytes.size());
+  M->ReturnOutputArg(Variant(int32_t(O->Write(bytes.constData(), count))));
 }
 
 }  // namespace orv

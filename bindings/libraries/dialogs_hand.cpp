@@ -8,6 +8,19 @@ namespace orv {
 
 namespace dialogsobj {
 ORV_IMPLEMENT_CLASS(EPlatformVersionException, "Dialogs")
+ORV_IMPLEMENT_CLASS(TCollectionItemsEnumerator, "Dialogs")
+ORV_IMPLEMENT_CLASS(TFavoriteLinkItemsEnumerator, "Dialogs")
+ORV_IMPLEMENT_CLASS(TTaskDialogButtonsEnumerator, "Dialogs")
+
+// Past the last item there is no current one (nil), as after a failed MoveNext.
+TCollectionItem* TCollectionItemsEnumerator::GetCurrent() const {
+  return FIndex >= 0 && FIndex < FCollection->Count() ? FCollection->Items(FIndex) : nullptr;
+}
+
+bool TCollectionItemsEnumerator::MoveNext() {
+  if (FIndex < FCollection->Count()) ++FIndex;
+  return FIndex < FCollection->Count();
+}
 }  // namespace dialogsobj
 
 namespace binding {

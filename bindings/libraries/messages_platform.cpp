@@ -7,24 +7,18 @@ namespace orv {
 ORV_IMPLEMENT_PUBLISHED(TMessageWrapper, "Bindings", ORV_PROPERTY(Msg, Msg, Msg),
                         ORV_PROPERTY(WParam, WParam, WParam), ORV_PROPERTY(LParam, LParam, LParam),
                         ORV_PROPERTY(Result, Result, Result),
-                        ORV_PROPERTY(WParamLo, WParamLo, WParamLo),
-                        ORV_PROPERTY(WParamHi, WParamHi, WParamHi),
-                        ORV_PROPERTY(LParamLo, LParamLo, LParamLo),
-                        ORV_PROPERTY(LParamHi, LParamHi, LParamHi),
-                        ORV_PROPERTY(ResultLo, ResultLo, ResultLo),
-                        ORV_PROPERTY(ResultHi, ResultHi, ResultHi))
+                        ORV_PROPERTY(WParamLo, WParamLo, SetWParamLo),
+                        ORV_PROPERTY(WParamHi, WParamHi, SetWParamHi),
+                        ORV_PROPERTY(LParamLo, LParamLo, SetLParamLo),
+                        ORV_PROPERTY(LParamHi, LParamHi, SetLParamHi),
+                        ORV_PROPERTY(ResultLo, ResultLo, SetResultLo),
+                        ORV_PROPERTY(ResultHi, ResultHi, SetResultHi))
 
 TMessageWrapper::TMessageWrapper(const TMessage& ARecord)
     : Msg(ARecord.Msg),
       WParam(uint32_t(ARecord.WParam)),
       LParam(ARecord.LParam),
-      Result(ARecord.Result),
-      WParamLo(ARecord.WParamLo()),
-      WParamHi(ARecord.WParamHi()),
-      LParamLo(ARecord.LParamLo()),
-      LParamHi(ARecord.LParamHi()),
-      ResultLo(ARecord.ResultLo()),
-      ResultHi(ARecord.ResultHi()) {}
+      Result(ARecord.Result) {}
 
 TMessage TMessageWrapper::ObjToRec() const {
   TMessage record;
@@ -32,9 +26,6 @@ TMessage TMessageWrapper::ObjToRec() const {
   record.WParam = WPARAM(WParam);
   record.LParam = LParam;
   record.Result = Result;
-  record.WParam = MakeLong(WParamLo, WParamHi);
-  record.LParam = MakeLong(LParamLo, LParamHi);
-  record.Result = MakeLong(ResultLo, ResultHi);
   return record;
 }
 

@@ -18,8 +18,8 @@ struct TWMMenuChar {
   LRESULT Result = 0;
 };
 
-// The generic message record with its 32-bit fields and their 16-bit halves held apart: the
-// halves are copied back last, so a half that a script set wins over its 32-bit field.
+// The generic message record. Its 16-bit halves are views of the 32-bit fields, so whichever
+// a script assigned last, the field or one of its halves, is what the record carries.
 class TMessageWrapper : public TatRecordWrapper {
   ORV_CLASS(TMessageWrapper, TatRecordWrapper)
 public:
@@ -28,16 +28,23 @@ public:
   explicit TMessageWrapper(const TMessage& ARecord);
   TMessage ObjToRec() const;
 
+  uint16_t WParamLo() const { return uint16_t(WParam); }
+  void SetWParamLo(uint16_t Value) { WParam = (WParam & 0xFFFF0000u) | Value; }
+  uint16_t WParamHi() const { return uint16_t(WParam >> 16); }
+  void SetWParamHi(uint16_t Value) { WParam = (WParam & 0xFFFFu) | (uint32_t(Value) << 16); }
+  uint16_t LParamLo() const { return uint16_t(uint32_t(LParam)); }
+  void SetLParamLo(uint16_t Value) { LParam = MakeLong(Value, LParamHi()); }
+  uint16_t LParamHi() const { return uint16_t(uint32_t(LParam) >> 16); }
+  void SetLParamHi(uint16_t Value) { LParam = MakeLong(LParamLo(), Value); }
+  uint16_t ResultLo() const { return uint16_t(uint32_t(Result)); }
+  void SetResultLo(uint16_t Value) { Result = MakeLong(Value, ResultHi()); }
+  uint16_t ResultHi() const { return uint16_t(uint32_t(Result) >> 16); }
+  void SetResultHi(uint16_t Value) { Result = MakeLong(ResultLo(), Value); }
+
   uint32_t Msg = 0;
   uint32_t WParam = 0;
   int32_t LParam = 0;
   int32_t Result = 0;
-  uint16_t WParamLo = 0;
-  uint16_t WParamHi = 0;
-  uint16_t LParamLo = 0;
-  uint16_t LParamHi = 0;
-  uint16_t ResultLo = 0;
-  uint16_t ResultHi = 0;
 };
 
 namespace msg {

@@ -1,5 +1,6 @@
 #include "bindings/libraries/system_platform.h"
 
+#include "platform/gui/controls.h"
 #include "platform/rtl/filenames.h"
 #include "platform/rtl/random.h"
 #include "source/core/class_registry.h"
@@ -153,6 +154,14 @@ void RunError(uint8_t ACode) {
     case 11: throw EAccessViolation(QStringLiteral("Access violation"));
     default: throw Exception(QStringLiteral("Runtime error %1").arg(ACode));
   }
+}
+
+void Dispatch(TObject* AObject, TMessage& AMessage) {
+  if (auto* control = Is<TControl>(AObject)) control->Dispatch(AMessage);
+}
+
+void DefaultHandler(TObject* AObject, TMessage& AMessage) {
+  if (auto* control = Is<TControl>(AObject)) control->DefaultHandler(AMessage);
 }
 
 }  // namespace sys

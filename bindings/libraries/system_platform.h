@@ -5,6 +5,7 @@
 // may set are kept and read back, never applied to the processor or the memory manager).
 
 #include "bindings/libraries/sysutils_platform.h"
+#include "platform/gui/messages.h"
 #include "platform/rtl/types.h"
 
 #include <cstdint>
@@ -90,6 +91,10 @@ String StringOfChar(char Ch, int32_t Count);
 [[noreturn]] void InvalidPointer();
 // The run-time error of that code as the platform's exception.
 [[noreturn]] void RunError(uint8_t ACode);
+// TObject's message methods: controls have message handlers; any other object has none, so
+// the message goes to a default handler that does nothing.
+void Dispatch(TObject* AObject, TMessage& AMessage);
+void DefaultHandler(TObject* AObject, TMessage& AMessage);
 
 }  // namespace sys
 }  // namespace orv

@@ -53,8 +53,9 @@ void IsValidIdentProc(void*, TatVirtualMachine* AMachine) {
 
 void CopyProc(void*, TatVirtualMachine* AMachine) {
   const int count = AMachine->InputArgCount() < 3 ? INT_MAX : AMachine->GetInputArgAsInteger(2);
-  AMachine->ReturnOutputArg(Copy(AMachine->GetInputArgAsString(0),
-                                 AMachine->GetInputArgAsInteger(1), count));
+  const int index = AMachine->GetInputArgAsInteger(1);
+  String converted;
+  AMachine->ReturnOutputArg(Copy(AMachine->InputArgText(0, converted), index, count));
 }
 
 void DeleteProc(void*, TatVirtualMachine* AMachine) {
@@ -72,8 +73,9 @@ void InsertProc(void*, TatVirtualMachine* AMachine) {
 }
 
 void PosProc(void*, TatVirtualMachine* AMachine) {
-  AMachine->ReturnOutputArg(
-      Pos(AMachine->GetInputArgAsString(0), AMachine->GetInputArgAsString(1)));
+  String convertedPart, convertedText;
+  AMachine->ReturnOutputArg(Pos(AMachine->InputArgText(0, convertedPart),
+                                AMachine->InputArgText(1, convertedText)));
 }
 
 void LengthProc(void*, TatVirtualMachine* AMachine) {

@@ -72,7 +72,25 @@ TCollection::~TCollection() {
   Clear();
 }
 
-TCollectionItem* TCollection::Add() { return FItemClass->CreateItem(this); }
+// An item joins its collection from the base constructor, before the derived class has built
+// its fields; the collection's listeners (a grid laying out its columns) must not see it half
+// made, so Add announces it once it is complete.
+TCollectionItem* TCollection::Add() {
+  const bool outer = !FAdding;
+  FAdding = true;
+  TCollectionItem* item;
+  try {
+    item = FItemClass->CreateItem(this);
+  } catch (...) {
+    if (outer) FAdding = false;
+    throw;
+  }
+  if (!outer) return item;
+  FAdding = false;
+  Notify(item, cnAdded);
+  Changed();
+  return item;
+}
 
 TCollectionItem* TCollection::Insert(int Index) {
   TCollectionItem* item = Add();
@@ -179,6 +197,7 @@ void TCollection::InsertItem(TCollectionItem* Item) {
   Item->FCollection = this;
   Item->FID = FNextID++;
   SetItemName(Item);
+  if (FAdding) return;
   Notify(Item, cnAdded);
   Changed();
 }

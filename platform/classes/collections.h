@@ -102,6 +102,8 @@ private:
   std::vector<TCollectionItem*> FItems;
   int FUpdateCount = 0;
   int FNextID = 0;
+  // Set while Add constructs an item: its notices wait until the whole item exists.
+  bool FAdding = false;
   mutable String FPropName;
 };
 

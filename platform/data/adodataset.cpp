@@ -1,8 +1,10 @@
 #include "platform/data/adodataset.h"
 
+#include "platform/classes/lists.h"
 #include "platform/classes/strings.h"
 #include "platform/data/datasource.h"
 #include "platform/data/fielddefs.h"
+#include "platform/data/params.h"
 #include "platform/data/sqlvalues.h"
 
 #include <QHash>
@@ -20,9 +22,12 @@ namespace orv {
 ORV_IMPLEMENT_PUBLISHED(TCustomADODataSet, "ADODB",
   ORV_PROPERTY(Connection, Connection, SetConnection),
   ORV_PROPERTY(DataSource, DataSource, SetDataSource),
+  ORV_PROPERTY(EnableBCD, EnableBCD, SetEnableBCD).Default(true),
+  ORV_PROPERTY(IndexName, IndexName, SetIndexName),
   ORV_PROPERTY(IndexFieldNames, IndexFieldNames, SetIndexFieldNames),
   ORV_PROPERTY(MasterFields, MasterFields, SetMasterFields),
   ORV_PROPERTY(MaxRecords, MaxRecords, SetMaxRecords).Default(0),
+  ORV_PROPERTY(Sort, Sort, SetSort),
   ORV_PROPERTY(ParamCheck, ParamCheck, SetParamCheck).Default(true))
 ORV_IMPLEMENT_PUBLISHED(TADOQuery, "ADODB",
   ORV_PROPERTY(SQL, SQL, SetSQL))
@@ -32,6 +37,14 @@ ORV_IMPLEMENT_PUBLISHED(TADOTable, "ADODB",
 ORV_IMPLEMENT_PUBLISHED(TADODataSet, "ADODB",
   ORV_PROPERTY(CommandText, CommandText, SetCommandText),
   ORV_PROPERTY(CommandType, CommandType, SetCommandType).Default(cmdText))
+ORV_IMPLEMENT_PUBLISHED(TADOStoredProc, "ADODB",
+  ORV_PROPERTY(ProcedureName, ProcedureName, SetProcedureName),
+  ORV_READONLY(Parameters, Parameters))
+ORV_IMPLEMENT_CLASS(TADOBlobStream, "ADODB")
+ORV_IMPLEMENT_PUBLISHED(TRDSConnection, "ADODB",
+  ORV_PROPERTY(ComputerName, ComputerName, ComputerName),
+  ORV_PROPERTY(InternetTimeout, InternetTimeout, InternetTimeout).Default(0),
+  ORV_PROPERTY(ServerName, ServerName, ServerName))
 ORV_IMPLEMENT_PUBLISHED(TADOCommand, "ADODB",
   ORV_PROPERTY(CommandText, CommandText, SetCommandText),
   ORV_PROPERTY(CommandTimeout, CommandTimeout, SetCommandTimeout).Default(30),
@@ -139,14 +152,18 @@ std::vector<TTableIndex> TableIndexes(const QSqlDatabase& db, const String& tabl
   return indexes;
 }
 
-// Runs a command with its ":name" placeholders bound to the parameters of those names.
-void RunCommand(QSqlQuery& query, const String& sql, TParams* params, bool paramCheck) {
+// The text with "?" for each ":name" placeholder, and the values of the parameters of those
+// names.
+void BindParameters(const String& sql, const TParameters* params, bool paramCheck,
+                    String& text, std::vector<Variant>& values) {
+  if (!paramCheck) {
+    text = sql;
+    return;
+  }
   std::vector<String> names;
-  const String text = paramCheck ? params->ParseSQL(sql, false, &names) : sql;
-  std::vector<Variant> values;
+  text = ReplaceSQLPlaceholders(sql, names);
   values.reserve(names.size());
   for (const String& name : names) values.push_back(params->ParamByName(name)->Value());
-  ExecuteBound(query, text, values);
 }
 
 // "where" conditions that find a record again by its key values (Null keys by "is null"),
@@ -197,6 +214,26 @@ String SingleTableOf(const String& sql) {
   return name;
 }
 
+// A driver's value as the column's type holds it. The common kinds that need no conversion
+// skip it: this runs for every value of every row read.
+Variant ColumnValue(const QVariant& value, TFieldType type) {
+  if (value.isNull()) return Variant::Null();
+  switch (value.typeId()) {
+    case QMetaType::LongLong:
+      if (type == ftLargeint) return Variant(static_cast<long long>(value.toLongLong()));
+      break;
+    case QMetaType::QString:
+      if (type == ftWideString || type == ftString || type == ftMemo || type == ftWideMemo)
+        return Variant(value.toString());
+      break;
+    case QMetaType::Double:
+      if (type == ftFloat) return Variant(value.toDouble());
+      break;
+    default: break;
+  }
+  return ConvertToFieldType(SqlValueToVariant(value), type);
+}
+
 // "select * from" the table, its name quoted as the connection's driver quotes it.
 String SelectAllFrom(const TADOConnection* connection, const String& table) {
   if (!connection) return QStringLiteral("select * from ") + table;
@@ -221,7 +258,7 @@ String CommandTypeSQL(const TADOConnection* connection, TCommandType type, const
 
 TCustomADODataSet::TCustomADODataSet(TComponent* AOwner)
     : TDataSet(AOwner),
-      FParameters(std::make_unique<TParams>(this)),
+      FParameters(std::make_unique<TParameters>(this)),
       FMasterLink(std::make_unique<TMasterDataLink>(this)),
       FIndexDefs(std::make_unique<TIndexDefs>(this)) {
   FMasterLink->OnMasterChange = Bind<&TCustomADODataSet::MasterChanged>(this);
@@ -277,7 +314,7 @@ void TCustomADODataSet::TakeMasterParameters() {
   if (!FMasterLink->Active() || !MasterFields().isEmpty()) return;
   TDataSet* master = FMasterLink->DataSet();
   for (int i = 0; i < FParameters->Count(); ++i) {
-    TParam* param = FParameters->Items(i);
+    TParameter* param = FParameters->Items(i);
     if (TField* field = master->FindField(param->Name())) param->SetValue(field->Value());
   }
 }
@@ -354,11 +391,26 @@ void TCustomADODataSet::CheckConnection() const {
   if (!FConnection) throw EDatabaseError(QStringLiteral("Missing Connection or ConnectionString"));
 }
 
+void TCustomADODataSet::BindCommand(String& Text, std::vector<Variant>& Values) const {
+  BindParameters(CommandSQL(), FParameters.get(), FParamCheck, Text, Values);
+}
+
+void TCustomADODataSet::RunCommand(QSqlQuery& Query) const {
+  String text;
+  std::vector<Variant> values;
+  BindCommand(text, values);
+  ExecuteBound(Query, text, values);
+}
+
+TStream* TCustomADODataSet::CreateBlobStream(TField* Field, TBlobStreamMode Mode) {
+  return new TADOBlobStream(Field, Mode);
+}
+
 int TCustomADODataSet::ExecuteCommand() {
   CheckConnection();
   FConnection->Open();
   QSqlQuery query(Database(FConnection));
-  RunCommand(query, CommandSQL(), FParameters.get(), FParamCheck);
+  RunCommand(query);
   FRowsAffected = query.numRowsAffected();
   return FRowsAffected;
 }
@@ -377,7 +429,7 @@ void TCustomADODataSet::InternalOpen(std::vector<TColumnInfo>& Columns, TRecordS
   QSqlQuery query(db);
   query.setForwardOnly(true);
   TakeMasterParameters();
-  RunCommand(query, CommandSQL(), FParameters.get(), FParamCheck);
+  RunCommand(query);
   const QSqlRecord record = query.record();
   FColumnNames.clear();
   for (int i = 0; i < record.count(); ++i) {
@@ -401,10 +453,10 @@ void TCustomADODataSet::InternalOpen(std::vector<TColumnInfo>& Columns, TRecordS
   Records.Reset(count);
   while (!DefinitionsOnly() && query.next()) {
     Variant* values = Records.Append();
-    for (int i = 0; i < count; ++i)
-      values[i] = ConvertToFieldType(SqlValueToVariant(query.value(i)), Columns[i].DataType);
+    for (int i = 0; i < count; ++i) values[i] = ColumnValue(query.value(i), Columns[i].DataType);
     if (FMaxRecords > 0 && Records.Count() >= FMaxRecords) break;
   }
+  if (!FSort.trimmed().isEmpty()) Records.Sort(SortColumns(FColumnNames), -1);
   // Rows can be written back when the command reads one table whose key it carries (or,
   // without a key, all of whose columns it carries).
   FTarget.reset();
@@ -432,6 +484,119 @@ void TCustomADODataSet::InternalOpen(std::vector<TColumnInfo>& Columns, TRecordS
     Columns[target->AutoKey].Required = false;
   }
   FTarget = std::move(target);
+}
+
+std::vector<TField*> TCustomADODataSet::IndexFieldList() const {
+  String names = FIndexFieldNames;
+  if (names.isEmpty() && !FIndexName.isEmpty()) {
+    const int index = FIndexDefs->IndexOf(FIndexName);
+    if (index >= 0) names = FIndexDefs->Items(index)->Fields();
+  }
+  std::vector<TField*> fields;
+  int pos = 1;
+  while (Active() && pos <= names.size()) {
+    const String name = ExtractFieldName(names, pos);
+    if (!name.isEmpty()) fields.push_back(FieldByName(name));
+  }
+  return fields;
+}
+
+TField* TCustomADODataSet::IndexFields(int Index) const {
+  const std::vector<TField*> fields = IndexFieldList();
+  if (Index < 0 || Index >= int(fields.size()))
+    throw EListError(QStringLiteral("List index out of bounds (%1)").arg(Index));
+  return fields[size_t(Index)];
+}
+
+void TCustomADODataSet::GetIndexNames(TStrings* List) {
+  FIndexDefs->Update();
+  FIndexDefs->GetItemNames(List);
+}
+
+std::vector<std::pair<int, bool>> TCustomADODataSet::SortColumns(
+    const std::vector<String>& Names) const {
+  std::vector<std::pair<int, bool>> columns;
+  for (const String& part : FSort.split(u',', Qt::SkipEmptyParts)) {
+    QStringList words = part.trimmed().split(u' ', Qt::SkipEmptyParts);
+    if (words.isEmpty()) continue;
+    bool descending = false;
+    if (words.size() > 1 && (words.last().compare(QLatin1String("desc"), Qt::CaseInsensitive) == 0 ||
+                             words.last().compare(QLatin1String("asc"), Qt::CaseInsensitive) == 0)) {
+      descending = words.takeLast().compare(QLatin1String("desc"), Qt::CaseInsensitive) == 0;
+    }
+    String name = words.join(u' ');
+    if (name.startsWith(u'[') && name.endsWith(u']')) name = name.mid(1, name.size() - 2);
+    const auto it = std::find_if(Names.begin(), Names.end(), [&](const String& n) {
+      return n.compare(name, Qt::CaseInsensitive) == 0;
+    });
+    if (it == Names.end()) throw EDatabaseError(QStringLiteral("Field '%1' not found").arg(name));
+    columns.emplace_back(int(it - Names.begin()), descending);
+  }
+  return columns;
+}
+
+void TCustomADODataSet::SetSort(const String& Value) {
+  const String old = FSort;
+  FSort = Value;
+  if (!Active()) return;
+  try {
+    std::vector<std::pair<TField*, bool>> keys;
+    for (const auto& [column, descending] : SortColumns(FColumnNames))
+      if (TField* field = Fields()->FieldByNumber(column + 1)) keys.emplace_back(field, descending);
+    // An empty sort gives back the command's order.
+    if (Value.trimmed().isEmpty())
+      Refresh();
+    else
+      SortRecords(keys);
+  } catch (...) {
+    FSort = old;
+    throw;
+  }
+}
+
+bool TCustomADODataSet::Supports(TCursorOptions CursorOptions) const {
+  TCursorOptions offered{coHoldRecords, coMovePrevious, coBookmark, coApproxPosition,
+                         coResync, coNotify, coFind, coIndex};
+  if (CanModify()) offered.Include(coAddNew).Include(coDelete).Include(coUpdate);
+  return (CursorOptions.Bits() & ~offered.Bits()) == 0;
+}
+
+void TCustomADODataSet::DeleteRecords(TAffectRecords AffectRecords) {
+  CheckActive();
+  if (AffectRecords == arCurrent) {
+    Delete();
+    return;
+  }
+  if (AffectRecords != arFiltered && Filtered()) {
+    // Every record, not only those the filter shows.
+    SetFiltered(false);
+    DeleteRecords(arFiltered);
+    SetFiltered(true);
+    return;
+  }
+  DisableControls();
+  try {
+    First();
+    while (!IsEmpty()) Delete();
+  } catch (...) {
+    EnableControls();
+    throw;
+  }
+  EnableControls();
+}
+
+void TCustomADODataSet::GetDetailLinkFields(TList* MasterFields, TList* DetailFields) {
+  MasterFields->Clear();
+  DetailFields->Clear();
+  if (!FMasterLink->Active() || FMasterLink->FieldNames().isEmpty()) return;
+  for (TField* field : FMasterLink->Fields()) MasterFields->Add(field);
+  for (TField* field : TCustomADODataSet::DetailFields()) DetailFields->Add(field);
+}
+
+void TCustomADODataSet::Requery(TExecuteOptions) {
+  CheckBrowseMode();
+  Refresh();
+  First();
 }
 
 void TCustomADODataSet::UpdateIndexDefs() {
@@ -561,8 +726,118 @@ String TADODataSet::UpdateTable() const {
   return FCommandType == cmdStoredProc ? String() : SingleTableOf(FCommandText);
 }
 
+TADOStoredProc::TADOStoredProc(TComponent* AOwner) : TCustomADODataSet(AOwner) {}
+
+void TADOStoredProc::SetProcedureName(const String& Value) {
+  CheckInactive();
+  FProcedureName = Value;
+}
+
+// Only PostgreSQL has procedures that return rows through Qt's drivers here.
+void TADOStoredProc::BindCommand(String& Text, std::vector<Variant>& Values) const {
+  if (!Connection()) return;
+  QSqlDatabase db = Database(Connection());
+  if (db.driverName() != QLatin1String("QPSQL"))
+    throw EADOError(QStringLiteral("Stored procedures are not available here"));
+  QStringList marks;
+  for (int i = 0; i < Parameters()->Count(); ++i) {
+    const TParameter* param = Parameters()->Items(i);
+    if (!param->IsInput()) continue;
+    marks << QStringLiteral("?");
+    Values.push_back(param->Value());
+  }
+  Text = QStringLiteral("select * from %1(%2)")
+             .arg(db.driver()->escapeIdentifier(FProcedureName, QSqlDriver::TableName),
+                  marks.join(QStringLiteral(", ")));
+}
+
+void TADOStoredProc::ExecProc() {
+  const bool wasActive = Active();
+  if (!wasActive) Open();
+  if (!IsEmpty()) {
+    First();
+    for (int i = 0; i < Parameters()->Count(); ++i) {
+      TParameter* param = Parameters()->Items(i);
+      if (param->IsInput() && param->Direction() != pdInputOutput) continue;
+      TField* field = FindField(param->Name());
+      if (!field && param->Direction() == pdReturnValue && FieldCount() > 0)
+        field = Fields()->Fields(0);
+      if (field) param->SetValue(field->Value());
+    }
+  }
+  if (!wasActive) Close();
+}
+
+bool TADOStoredProc::RefreshParameters() {
+  if (!Connection() || FProcedureName.isEmpty()) return false;
+  Connection()->Open();
+  QSqlDatabase db = Database(Connection());
+  if (db.driverName() != QLatin1String("QPSQL")) return false;
+  QSqlQuery query(db);
+  query.prepare(QStringLiteral(
+      "select a.name, a.mode from pg_proc p, unnest(p.proargnames,"
+      " coalesce(p.proargmodes::text[], array_fill('i'::text, array[p.pronargs::int])))"
+      " with ordinality as a(name, mode, n) where p.proname = ? order by a.n"));
+  query.addBindValue(FProcedureName);
+  if (!query.exec()) RaiseSqlError(query.lastError());
+  Parameters()->BeginUpdate();
+  Parameters()->Clear();
+  while (query.next()) {
+    const String mode = query.value(1).toString();
+    const TParameterDirection direction =
+        mode == u"o" || mode == u"t" ? pdOutput : (mode == u"b" ? pdInputOutput : pdInput);
+    Parameters()->CreateParameter(query.value(0).toString(), ftUnknown, direction, 0,
+                                  Variant::Null());
+  }
+  Parameters()->EndUpdate();
+  return true;
+}
+
+bool TParameters::Refresh() {
+  auto* procedure = Is<TADOStoredProc>(GetOwner());
+  return procedure && procedure->RefreshParameters();
+}
+
+TADOBlobStream::TADOBlobStream(TField* Field, TBlobStreamMode Mode)
+    : FField(Field), FMode(Mode) {
+  if (Mode != bmRead && Field->DataSet() && Field->DataSet()->State() != dsEdit &&
+      Field->DataSet()->State() != dsInsert)
+    throw EDatabaseError(QStringLiteral("Dataset not in edit or insert mode"));
+  if (Mode == bmWrite) return;
+  const QByteArray bytes = Field->AsBytes();
+  TMemoryStream::Write(bytes.constData(), bytes.size());
+  Seek(0, soBeginning);
+}
+
+TADOBlobStream::~TADOBlobStream() {
+  if (!FModified) return;
+  try {
+    FField->SetAsBytes(Bytes());
+  } catch (...) {
+    // A destructor cannot raise; the field keeps its old value.
+  }
+}
+
+int64_t TADOBlobStream::Write(const void* buffer, int64_t count) {
+  if (FMode == bmRead) throw EStreamError(QStringLiteral("Stream write error"));
+  FModified = true;
+  return TMemoryStream::Write(buffer, count);
+}
+
+void TADOBlobStream::SetSize(int64_t newSize) {
+  if (FMode == bmRead) throw EStreamError(QStringLiteral("Stream write error"));
+  FModified = true;
+  TMemoryStream::SetSize(newSize);
+}
+
+void TADOBlobStream::Truncate() { SetSize(Position()); }
+
+void TRDSConnection::DoConnect() {
+  throw EADOError(QStringLiteral("Remote Data Service connections are not available here"));
+}
+
 TADOCommand::TADOCommand(TComponent* AOwner)
-    : TComponent(AOwner), FParameters(std::make_unique<TParams>(this)) {}
+    : TComponent(AOwner), FParameters(std::make_unique<TParameters>(this)) {}
 
 TADOCommand::~TADOCommand() { SetConnection(nullptr); }
 
@@ -594,7 +869,10 @@ int TADOCommand::Execute() {
   QSqlQuery query(Database(FConnection));
   FExecuting = true;
   try {
-    RunCommand(query, sql, FParameters.get(), FParamCheck);
+    String text;
+    std::vector<Variant> values;
+    BindParameters(sql, FParameters.get(), FParamCheck, text, values);
+    ExecuteBound(query, text, values);
   } catch (...) {
     FExecuting = false;
     throw;

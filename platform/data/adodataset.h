@@ -5,9 +5,12 @@
 
 #include "platform/data/adodb.h"
 #include "platform/data/dataset.h"
-#include "platform/data/params.h"
+#include "platform/classes/streams.h"
+#include "platform/data/adoparams.h"
 
 #include <memory>
+
+class QSqlQuery;
 
 namespace orv {
 
@@ -16,6 +19,12 @@ class TMasterDataLink;
 class TStringList;
 
 ORV_ENUM(TCommandType, cmdUnknown, cmdText, cmdTable, cmdStoredProc, cmdFile, cmdTableDirect)
+ORV_ENUM(TBlobStreamMode, bmRead, bmWrite, bmReadWrite)
+ORV_ENUM(TAffectRecords, arCurrent, arFiltered, arAll, arAllChapters)
+ORV_ENUM(TCursorOption, coHoldRecords, coMovePrevious, coAddNew, coDelete, coUpdate,
+         coBookmark, coApproxPosition, coUpdateBatch, coResync, coNotify, coFind, coSeek, coIndex)
+using TCursorOptions = TSet<TCursorOption>;
+ORV_SET_TYPEINFO(TCursorOptions, TCursorOption)
 
 class TCustomADODataSet : public TDataSet {
   ORV_CLASS(TCustomADODataSet, TDataSet)
@@ -25,9 +34,11 @@ public:
 
   TADOConnection* Connection() const { return FConnection; }
   void SetConnection(TADOConnection* Value);
-  TParams* Parameters() const { return FParameters.get(); }
+  TParameters* Parameters() const { return FParameters.get(); }
   bool ParamCheck() const { return FParamCheck; }
   void SetParamCheck(bool Value) { FParamCheck = Value; }
+  // A stream over a binary or text field's value of the current record; the caller frees it.
+  TStream* CreateBlobStream(TField* Field, TBlobStreamMode Mode);
   // The rows read at most; 0 for all.
   int MaxRecords() const { return FMaxRecords; }
   void SetMaxRecords(int Value) { FMaxRecords = Value; }
@@ -46,6 +57,36 @@ public:
   const String& IndexFieldNames() const { return FIndexFieldNames; }
   void SetIndexFieldNames(const String& Value);
 
+  // The index fields: those of IndexFieldNames, or of the index named by IndexName.
+  const String& IndexName() const { return FIndexName; }
+  void SetIndexName(const String& Value) { FIndexName = Value; }
+  int IndexFieldCount() const { return int(IndexFieldList().size()); }
+  // EListError "List index out of bounds (%d)".
+  TField* IndexFields(int Index) const;
+  void GetIndexNames(TStrings* List);
+  // Records come in a fixed order, numbered by RecNo.
+  bool IsSequenced() const { return true; }
+  // Runs the command again (Options are accepted: nothing runs in the background here).
+  void Requery(TExecuteOptions Options = {});
+  TObjectStates RecordsetState() const {
+    return Active() ? TObjectStates{stOpen} : TObjectStates{stClosed};
+  }
+  // The order of the records: field names separated by commas, each followed by ASC or DESC
+  // (ASC when neither); empty for the command's own order. EDatabaseError for a field the
+  // dataset lacks.
+  const String& Sort() const { return FSort; }
+  void SetSort(const String& Value);
+  // Which features the dataset offers (coHoldRecords ... coIndex).
+  bool Supports(TCursorOptions CursorOptions) const;
+  // Deletes the current record, those that pass the filter, or all.
+  void DeleteRecords(TAffectRecords AffectRecords = arAll);
+  // The master fields and this dataset's fields they are linked to.
+  void GetDetailLinkFields(TList* MasterFields, TList* DetailFields);
+  // Decimal values always keep their digits here (see fields.h); the flag is kept for forms.
+  bool EnableBCD() const { return FEnableBCD; }
+  void SetEnableBCD(bool Value) { FEnableBCD = Value; }
+  String DesignerData;
+
   // The indexes of the table that edits go to, read on IndexDefs()->Update() (a catalog
   // query, so not on every open).
   TIndexDefs* IndexDefs() const { return FIndexDefs.get(); }
@@ -58,6 +99,9 @@ protected:
   virtual String UpdateTable() const = 0;
   // Runs the command with the parameters bound and returns the affected-row count.
   int ExecuteCommand();
+  // The text to run and its values, in placeholder order: the command's ":name" placeholders
+  // bound to the parameters of those names.
+  virtual void BindCommand(String& Text, std::vector<Variant>& Values) const;
 
   void InternalOpen(std::vector<TColumnInfo>& Columns, TRecordStore& Records) override;
   void InternalPost(const TRecordValues* OldValues, TRecordValues& NewValues) override;
@@ -76,14 +120,21 @@ private:
   void MasterDisabled(TObject* Sender);
   // The detail fields that match the master fields, in order.
   std::vector<TField*> DetailFields() const;
+  std::vector<TField*> IndexFieldList() const;
+  // The sort as column indexes and descending flags, by the column names.
+  std::vector<std::pair<int, bool>> SortColumns(const std::vector<String>& Names) const;
   void TakeMasterParameters();
+  void RunCommand(QSqlQuery& Query) const;
   std::unique_ptr<TMasterDataLink> FMasterLink;
   std::unique_ptr<TIndexDefs> FIndexDefs;
   std::vector<Variant> FMasterValues;  // the master's values the range shows, when set
   std::vector<TField*> FRangeFields;
   String FIndexFieldNames;
+  String FIndexName;
+  String FSort;
+  bool FEnableBCD = true;
   TADOConnection* FConnection = nullptr;
-  std::unique_ptr<TParams> FParameters;
+  std::unique_ptr<TParameters> FParameters;
   std::unique_ptr<TWriteTarget> FTarget;
   std::vector<String> FColumnNames;
   int FMaxRecords = 0;
@@ -151,6 +202,62 @@ private:
   TCommandType FCommandType = cmdText;
 };
 
+// A stored procedure (a PostgreSQL function) called with its input parameters in order; the
+// rows it returns are the dataset's. ExecProc hands a returned row's values to the output
+// parameters of the same names (a pdReturnValue parameter takes the first value).
+// EADOError "Stored procedures are not available here" on a database without them (SQLite).
+class TADOStoredProc : public TCustomADODataSet {
+  ORV_CLASS(TADOStoredProc, TCustomADODataSet)
+public:
+  explicit TADOStoredProc(TComponent* AOwner);
+  const String& ProcedureName() const { return FProcedureName; }
+  void SetProcedureName(const String& Value);
+  void ExecProc();
+  // Fills the parameters with the procedure's arguments; False where they cannot be read.
+  bool RefreshParameters();
+
+protected:
+  String CommandSQL() const override { return FProcedureName; }
+  String UpdateTable() const override { return {}; }
+  void BindCommand(String& Text, std::vector<Variant>& Values) const override;
+
+private:
+  String FProcedureName;
+};
+
+// A field's value as a stream: read whole when made (bmRead, bmReadWrite; bmWrite starts
+// empty), written back to the field when freed after a write. The dataset must be editing to
+// write. EDatabaseError "Dataset not in edit or insert mode" otherwise.
+class TADOBlobStream : public TMemoryStream {
+  ORV_CLASS(TADOBlobStream, TMemoryStream)
+public:
+  TADOBlobStream(TField* Field, TBlobStreamMode Mode);
+  ~TADOBlobStream() override;
+  int64_t Write(const void* buffer, int64_t count) override;
+  void SetSize(int64_t newSize) override;
+  // Cuts the stream at its position.
+  void Truncate();
+
+private:
+  TField* FField;
+  TBlobStreamMode FMode;
+  bool FModified = false;
+};
+
+// A connection through a remote data service server. No such service exists here: opening
+// it fails with EADOError, and it has no application server.
+class TRDSConnection : public TCustomConnection {
+  ORV_CLASS(TRDSConnection, TCustomConnection)
+public:
+  explicit TRDSConnection(TComponent* AOwner) : TCustomConnection(AOwner) {}
+  String ComputerName, ServerName;
+  int InternetTimeout = 0;
+  Variant AppServer() const { return Variant(); }
+
+protected:
+  void DoConnect() override;
+};
+
 // A command that returns no rows, run on a connection with its parameters bound.
 class TADOCommand : public TComponent {
   ORV_CLASS(TADOCommand, TComponent)
@@ -174,7 +281,7 @@ public:
   void SetParamCheck(bool Value) { FParamCheck = Value; }
   bool Prepared() const { return FPrepared; }
   void SetPrepared(bool Value) { FPrepared = Value; }
-  TParams* Parameters() const { return FParameters.get(); }
+  TParameters* Parameters() const { return FParameters.get(); }
   // stExecuting while a command runs, else stClosed: commands run to their end here.
   TObjectStates States() const;
 
@@ -191,7 +298,7 @@ protected:
 
 private:
   TADOConnection* FConnection = nullptr;
-  std::unique_ptr<TParams> FParameters;
+  std::unique_ptr<TParameters> FParameters;
   String FCommandText;
   TCommandType FCommandType = cmdText;
   int FCommandTimeout = 30;

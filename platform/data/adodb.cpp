@@ -4,7 +4,11 @@
 #include "platform/data/connectionstring.h"
 #include "platform/data/sqlvalues.h"
 
+#include "platform/rtl/textcodec.h"
+
+#include <QDir>
 #include <QSqlDatabase>
+#include <QStandardPaths>
 #include <QSqlDriver>
 #include <QSqlError>
 #include <QSqlQuery>
@@ -36,6 +40,44 @@ QSqlDatabase Database(const String& name) { return QSqlDatabase::database(name, 
 
 }  // namespace
 
+void GetProviderNames(TStrings* Names) {
+  const QStringList drivers = QSqlDatabase::drivers();
+  Names->BeginUpdate();
+  Names->Clear();
+  if (drivers.contains(QLatin1String("QSQLITE"))) Names->Add(QStringLiteral("SQLite"));
+  if (drivers.contains(QLatin1String("QPSQL"))) Names->Add(QStringLiteral("PostgreSQL"));
+  if (drivers.contains(QLatin1String("QODBC"))) {
+    Names->Add(QStringLiteral("MSDASQL"));
+    Names->Add(QStringLiteral("ODBC"));
+  }
+  Names->EndUpdate();
+}
+
+String DataLinkDir() {
+  return QDir(QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation))
+      .filePath(QStringLiteral("Data Links"));
+}
+
+void CreateUDLFile(const String& FileName, const String& ProviderName,
+                   const String& DataSourceName) {
+  const String text = QStringLiteral(
+                          "[oledb]\r\n; Everything after this line is an OLE DB initstring\r\n"
+                          "Provider=%1;Data Source=%2\r\n")
+                          .arg(ProviderName, DataSourceName);
+  WriteTextFile(FileName, text, teUTF16LE, true);
+}
+
+int GetDataLinkFiles(TStrings* FileNames, const String& Directory) {
+  const QDir dir(Directory.isEmpty() ? DataLinkDir() : Directory);
+  const QStringList files =
+      dir.entryList({QStringLiteral("*.udl")}, QDir::Files, QDir::Name | QDir::IgnoreCase);
+  FileNames->BeginUpdate();
+  FileNames->Clear();
+  for (const String& file : files) FileNames->Add(file);
+  FileNames->EndUpdate();
+  return int(files.size());
+}
+
 TADOConnection::TADOConnection(TComponent* AOwner)
     : TCustomConnection(AOwner), FSqlConnectionName(NewConnectionName()) {}
 
@@ -60,12 +102,15 @@ String TADOConnection::Provider() const {
 
 void TADOConnection::SetProvider(const String& Value) {
   CheckInactive();
-  QStringList parts;
-  for (const auto& [key, value] : ReadConnectionString(FConnectionString))
-    if (key.compare(QLatin1String("Provider"), Qt::CaseInsensitive) != 0)
-      parts << key + u'=' + value;
-  if (!Value.isEmpty()) parts.prepend(QStringLiteral("Provider=") + Value);
-  FConnectionString = parts.join(u';');
+  FConnectionString = WithConnectionKey(FConnectionString, QStringLiteral("Provider"), Value,
+                                        true);
+}
+
+void TADOConnection::Open(const String& UserID, const String& Password) {
+  if (Connected()) return;
+  String text = WithConnectionKey(FConnectionString, QStringLiteral("User ID"), UserID);
+  FConnectionString = WithConnectionKey(text, QStringLiteral("Password"), Password);
+  TCustomConnection::Open();
 }
 
 void TADOConnection::SetMode(TConnectMode Value) {

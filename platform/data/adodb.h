@@ -26,6 +26,17 @@ ORV_ENUM(TObjectState, stClosed, stOpen, stConnecting, stExecuting, stFetching)
 using TObjectStates = TSet<TObjectState>;
 ORV_SET_TYPEINFO(TObjectStates, TObjectState)
 
+// The providers a connection string can name here (those whose Qt SQL driver is installed).
+void GetProviderNames(TStrings* Names);
+// The folder of the user's data-link (.udl) files: "Data Links" in the documents folder.
+String DataLinkDir();
+// Writes a data-link file naming the provider and data source, in the platform's layout
+// (UTF-16 with its byte-order mark), whole or not at all.
+void CreateUDLFile(const String& FileName, const String& ProviderName,
+                   const String& DataSourceName);
+// The .udl files of the folder (DataLinkDir when empty), sorted; returns their count.
+int GetDataLinkFiles(TStrings* FileNames, const String& Directory = {});
+
 class TADOConnection : public TCustomConnection {
   ORV_CLASS(TADOConnection, TCustomConnection)
 public:
@@ -66,6 +77,12 @@ public:
   void CommitTrans();
   void RollbackTrans();
   bool InTransaction() const { return FInTransaction; }
+
+  // Opens with this user and password in the connection string.
+  using TCustomConnection::Open;
+  void Open(const String& UserID, const String& Password);
+  // Nothing connects in the background to cancel.
+  void Cancel() {}
 
   TObjectStates State() const;
   // The driver's name and the server version when known.

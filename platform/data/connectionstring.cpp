@@ -135,4 +135,39 @@ TSqlConnectionSettings MapConnectionString(const String& text) {
   return settings;
 }
 
+namespace {
+
+String QuotedValue(const String& value) {
+  const bool plain = !value.contains(u';') && !value.contains(u'"') && !value.contains(u'\'') &&
+                     value.trimmed() == value;
+  if (plain) return value;
+  String quoted = value;
+  quoted.replace(QLatin1String("\""), QLatin1String("\"\""));
+  return u'"' + quoted + u'"';
+}
+
+}  // namespace
+
+String WithConnectionKey(const String& text, const String& key, const String& value,
+                         bool atFront) {
+  QStringList parts;
+  bool placed = false;
+  const String pair = key + u'=' + QuotedValue(value);
+  for (const auto& [k, v] : ReadConnectionString(text)) {
+    if (k.compare(key, Qt::CaseInsensitive) != 0) {
+      parts << k + u'=' + QuotedValue(v);
+    } else if (!placed && !atFront && !value.isEmpty()) {
+      parts << pair;
+      placed = true;
+    }
+  }
+  if (!placed && !value.isEmpty()) {
+    if (atFront)
+      parts.prepend(pair);
+    else
+      parts << pair;
+  }
+  return parts.join(u';');
+}
+
 }  // namespace orv

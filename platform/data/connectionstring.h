@@ -17,6 +17,12 @@ std::vector<std::pair<String, String>> ReadConnectionString(const String& text);
 String ConnectionStringValue(const std::vector<std::pair<String, String>>& pairs,
                              const String& key);
 
+// The string with the key set to the value (or removed for an empty value), first when
+// AtFront, else where it was or last. Values that need it are quoted, so that a ";" or a
+// quote in one survives.
+String WithConnectionKey(const String& text, const String& key, const String& value,
+                         bool atFront = false);
+
 // What a connection opens on Qt SQL.
 struct TSqlConnectionSettings {
   String Provider;      // as written in the string

@@ -654,6 +654,16 @@ void TDataSet::CheckBrowseMode() {
   }
 }
 
+void TDataSet::SortRecords(const std::vector<std::pair<TField*, bool>>& Keys) {
+  CheckBrowseMode();
+  std::vector<std::pair<int, bool>> columns;
+  for (const auto& [field, descending] : Keys)
+    if (field->FieldNo() > 0) columns.emplace_back(field->FieldNo() - 1, descending);
+  const int current = FCursor >= 0 && FCursor < int(FVisible.size()) ? FVisible[FCursor] : -1;
+  Rebuild(FRecords.Sort(columns, current));
+  Notify(deDataSetChange);
+}
+
 bool TDataSet::IsLinkedTo(TDataSource* Source) const {
   for (int depth = 0; Source && depth < 64; ++depth) {
     TDataSet* dataSet = Source->DataSet();

@@ -194,6 +194,9 @@ protected:
   // the record through the fields and is asked only while HasRange.
   virtual bool HasRange() const { return false; }
   virtual bool RecordInRange() { return true; }
+  // Orders the records by the fields (each descending when its flag says so), keeping the
+  // current record current.
+  void SortRecords(const std::vector<std::pair<TField*, bool>>& Keys);
   // The fields are bound and the filter read; the records are read next.
   virtual void FieldsBound() {}
   // Fires OnNewRecord; subclasses fill in values first.

@@ -208,11 +208,27 @@ void TField::SetAsString(const String& V) {
   SetValue(V.isEmpty() && !textType ? Variant::Null() : Variant(V));
 }
 
-int32_t TField::AsInteger() const { return IsNull() ? 0 : Value().AsInteger(); }
+namespace {
 
-int64_t TField::AsLargeInt() const { return IsNull() ? 0 : Value().AsInt64(); }
+bool IsEmptyValue(const Variant& v) { return VarIsNull(v) || VarIsClear(v); }
 
-double TField::AsFloat() const { return IsNull() ? 0 : Value().AsDouble(); }
+}  // namespace
+
+// One read of the value each: these run once per field per record in a loop over a dataset.
+int32_t TField::AsInteger() const {
+  const Variant v = Value();
+  return IsEmptyValue(v) ? 0 : v.AsInteger();
+}
+
+int64_t TField::AsLargeInt() const {
+  const Variant v = Value();
+  return IsEmptyValue(v) ? 0 : v.AsInt64();
+}
+
+double TField::AsFloat() const {
+  const Variant v = Value();
+  return IsEmptyValue(v) ? 0 : v.AsDouble();
+}
 
 Currency TField::AsCurrency() const {
   if (IsNull()) return Currency{};
@@ -224,9 +240,15 @@ Currency TField::AsCurrency() const {
   return Value().AsCurrency();
 }
 
-bool TField::AsBoolean() const { return IsNull() ? false : Value().AsBoolean(); }
+bool TField::AsBoolean() const {
+  const Variant v = Value();
+  return IsEmptyValue(v) ? false : v.AsBoolean();
+}
 
-TDateTime TField::AsDateTime() const { return IsNull() ? 0 : Value().AsDate(); }
+TDateTime TField::AsDateTime() const {
+  const Variant v = Value();
+  return IsEmptyValue(v) ? 0 : v.AsDate();
+}
 
 TBcd TField::AsBCD() const {
   if (IsNull()) return NullBcd;

@@ -14,9 +14,7 @@ ORV_IMPLEMENT_PUBLISHED(TParam, "DB",
   ORV_PROPERTY(ParamType, ParamType, SetParamType).Default(ptInput))
 ORV_IMPLEMENT_CLASS(TParams, "DB")
 
-namespace {
-
-TFieldType TypeOfValue(const Variant& V) {
+TFieldType FieldTypeOfValue(const Variant& V) {
   if (VarIsArray(V)) return (VarType(V) & varTypeMask) == varByte ? ftBlob : ftUnknown;
   switch (VarType(V) & varTypeMask) {
     case varSmallint:
@@ -39,8 +37,6 @@ TFieldType TypeOfValue(const Variant& V) {
   }
 }
 
-}  // namespace
-
 TParam::TParam(TCollection* ACollection) : TCollectionItem(ACollection) {}
 
 void TParam::Assign(TPersistent* Source) {
@@ -53,7 +49,7 @@ void TParam::Assign(TPersistent* Source) {
 }
 
 void TParam::SetValue(const Variant& V) {
-  if (FDataType == ftUnknown) FDataType = TypeOfValue(V);
+  if (FDataType == ftUnknown) FDataType = FieldTypeOfValue(V);
   FValue = V;
 }
 
@@ -78,26 +74,15 @@ TParam* TParams::ParamByName(const String& Name) const {
 }
 
 Variant TParams::ParamValues(const String& Names) const {
-  const QStringList names = Names.split(u';', Qt::SkipEmptyParts);
-  if (names.size() == 1) return ParamByName(names[0].trimmed())->Value();
-  std::vector<Variant> values;
-  for (const String& name : names) values.push_back(ParamByName(name.trimmed())->Value());
-  return VarArrayOf(std::span<const Variant>(values));
+  return NamedParamValues(*this, Names);
 }
 
 void TParams::SetParamValues(const String& Names, const Variant& Value) {
-  const QStringList names = Names.split(u';', Qt::SkipEmptyParts);
-  if (names.size() == 1) {
-    ParamByName(names[0].trimmed())->SetValue(Value);
-    return;
-  }
-  for (int i = 0; i < names.size(); ++i)
-    ParamByName(names[i].trimmed())->SetValue(Value.GetElement({VarArrayLowBound(Value, 1) + i}));
+  SetNamedParamValues(*this, Names, Value);
 }
 
-String TParams::ParseSQL(const String& SQL, bool CreateParams, std::vector<String>* Names) {
+String ReplaceSQLPlaceholders(const String& SQL, std::vector<String>& found) {
   String text;
-  std::vector<String> found;
   const qsizetype n = SQL.size();
   auto isNameChar = [](QChar c) { return c.isLetterOrNumber() || c == u'_'; };
   for (qsizetype i = 0; i < n;) {
@@ -131,20 +116,13 @@ String TParams::ParseSQL(const String& SQL, bool CreateParams, std::vector<Strin
       ++i;
     }
   }
-  if (CreateParams) {
-    BeginUpdate();
-    // Keep the parameters that are still named, with their values; add the new ones.
-    for (int i = Count() - 1; i >= 0; --i) {
-      const String name = Items(i)->Name();
-      if (std::none_of(found.begin(), found.end(), [&](const String& f) {
-            return f.compare(name, Qt::CaseInsensitive) == 0;
-          }))
-        Delete(i);
-    }
-    for (const String& name : found)
-      if (!FindParam(name)) AddParam(name);
-    EndUpdate();
-  }
+  return text;
+}
+
+String TParams::ParseSQL(const String& SQL, bool CreateParams, std::vector<String>* Names) {
+  std::vector<String> found;
+  const String text = ReplaceSQLPlaceholders(SQL, found);
+  if (CreateParams) MatchParamNames(*this, found);
   if (Names) *Names = std::move(found);
   return text;
 }

@@ -5,11 +5,58 @@
 #include "platform/classes/collections.h"
 #include "platform/data/fields.h"
 
+#include <QStringList>
+
+#include <algorithm>
 #include <vector>
 
 namespace orv {
 
 ORV_ENUM(TParamType, ptUnknown, ptInput, ptOutput, ptInputOutput, ptResult)
+
+// Replaces the ":name" placeholders of a command (outside quotes, comments and "::" casts)
+// by "?" and gives their names in order.
+String ReplaceSQLPlaceholders(const String& SQL, std::vector<String>& Names);
+
+// The data type a parameter takes from its first value.
+TFieldType FieldTypeOfValue(const Variant& V);
+
+// What the two parameter lists (TParams, TParameters) share. Names are separated by
+// semicolons; several give a Variant array.
+template <class TList>
+Variant NamedParamValues(const TList& List, const String& Names) {
+  const QStringList names = Names.split(u';', Qt::SkipEmptyParts);
+  if (names.size() == 1) return List.ParamByName(names[0].trimmed())->Value();
+  std::vector<Variant> values;
+  for (const String& name : names) values.push_back(List.ParamByName(name.trimmed())->Value());
+  return VarArrayOf(std::span<const Variant>(values));
+}
+template <class TList>
+void SetNamedParamValues(TList& List, const String& Names, const Variant& Value) {
+  const QStringList names = Names.split(u';', Qt::SkipEmptyParts);
+  if (names.size() == 1) {
+    List.ParamByName(names[0].trimmed())->SetValue(Value);
+    return;
+  }
+  for (int i = 0; i < names.size(); ++i)
+    List.ParamByName(names[i].trimmed())
+        ->SetValue(Value.GetElement({VarArrayLowBound(Value, 1) + i}));
+}
+// Leaves one parameter per name: those still named keep their values, new ones are added.
+template <class TList>
+void MatchParamNames(TList& List, const std::vector<String>& Names) {
+  List.BeginUpdate();
+  for (int i = List.Count() - 1; i >= 0; --i) {
+    const String name = List.Items(i)->Name();
+    if (std::none_of(Names.begin(), Names.end(), [&](const String& n) {
+          return n.compare(name, Qt::CaseInsensitive) == 0;
+        }))
+      List.Delete(i);
+  }
+  for (const String& name : Names)
+    if (!List.FindParam(name)) static_cast<decltype(List.Items(0))>(List.Add())->SetName(name);
+  List.EndUpdate();
+}
 
 class TParam : public TCollectionItem {
   ORV_CLASS(TParam, TCollectionItem)

@@ -54,4 +54,28 @@ void TRecordStore::Erase(int ARecord) {
   FFreeRows.push_back(row);
 }
 
+int TRecordStore::Sort(const std::vector<std::pair<int, bool>>& Columns, int Follow) {
+  const int followed = Follow >= 0 ? FOrder[size_t(Follow)] : -1;
+  auto less = [&](int ra, int rb) {
+    const Variant* a = RowValues(ra);
+    const Variant* b = RowValues(rb);
+    for (const auto& [column, descending] : Columns) {
+      const bool aNull = VarIsNull(a[column]) || VarIsClear(a[column]);
+      const bool bNull = VarIsNull(b[column]) || VarIsClear(b[column]);
+      int order;
+      if (aNull || bNull) {
+        order = int(bNull) - int(aNull);
+      } else {
+        const TVariantRelationship rel = VarCompareValue(a[column], b[column]);
+        order = rel == vrLessThan ? -1 : (rel == vrGreaterThan ? 1 : 0);
+      }
+      if (order != 0) return descending ? order > 0 : order < 0;
+    }
+    return false;
+  };
+  std::stable_sort(FOrder.begin(), FOrder.end(), less);
+  if (followed < 0) return -1;
+  return int(std::find(FOrder.begin(), FOrder.end(), followed) - FOrder.begin());
+}
+
 }  // namespace orv

@@ -6,6 +6,7 @@
 #include "platform/rtl/variant.h"
 
 #include <memory>
+#include <utility>
 #include <vector>
 
 namespace orv {
@@ -32,6 +33,10 @@ public:
   void Insert(int ARecord, TRecordValues&& AValues);
   void Assign(int ARecord, TRecordValues&& AValues);
   void Erase(int ARecord);
+  // Orders the records by the columns (each descending when its flag says so; Null is the
+  // lowest value, and records that compare equal keep their order) and returns where the record at Follow
+  // (-1: none) went.
+  int Sort(const std::vector<std::pair<int, bool>>& Columns, int Follow);
 
 private:
   static constexpr int BlockRows = 4096;

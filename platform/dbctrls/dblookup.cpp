@@ -43,7 +43,6 @@ void TDataSourceLink::LayoutChanged() {
 void TDataSourceLink::RecordChanged(TField* Field) {
   if (FControl && (!Field || Field == FControl->Field())) FControl->DataLinkChanged();
 }
-void TDataSourceLink::UpdateData() {}
 
 // ---- TDBLookupControl ------------------------------------------------------------------------
 

@@ -22,7 +22,6 @@ protected:
   void ActiveChanged() override;
   void LayoutChanged() override;
   void RecordChanged(TField* Field) override;
-  void UpdateData() override;
 
 private:
   TDBLookupControl* FControl = nullptr;

@@ -426,7 +426,9 @@ public:
   // ---- actions of the control ----
   virtual void Click();
   virtual void DblClick();
-  void InitiateAction() {}
+  // Called on idle for controls with csActionClient: keeps their state in step with what
+  // they show (TApplication::Idle walks the forms).
+  virtual void InitiateAction() {}
   // ---- dragging (see drag.h) ----
   bool Dragging() const;
   // Starts a drag from this control: at once, or once the mouse has moved Threshold pixels (the

@@ -278,6 +278,7 @@ ORV_IMPLEMENT_CLASS(TCustomFileOpenDialog, "Dialogs")
 ORV_IMPLEMENT_CLASS(TCustomFileSaveDialog, "Dialogs")
 
 #define ORV_FILE_DIALOG_PROPERTIES                                                             \
+  ORV_PROPERTY(ClientGuid, ClientGuid, SetClientGuid),                                         \
   ORV_PROPERTY(DefaultExtension, DefaultExtension, SetDefaultExtension),                       \
   ORV_PROPERTY(DefaultFolder, DefaultFolder, SetDefaultFolder),                                \
   ORV_PROPERTY(FavoriteLinks, FavoriteLinks, SetFavoriteLinks),                                \

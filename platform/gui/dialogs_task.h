@@ -316,6 +316,9 @@ public:
   // Asks the provider for a file (several with fdoAllowMultiSelect); true when accepted and
   // OnFileOkClick let it close.
   virtual bool Execute();
+  // The dialog's remembered state is keyed by this on the platform; kept for scripts here.
+  String ClientGuid() const { return FClientGuid; }
+  void SetClientGuid(const String& Value) { FClientGuid = Value; }
   String DefaultExtension() const { return FDefaultExtension; }
   void SetDefaultExtension(const String& Value) { FDefaultExtension = Value; }
   String DefaultFolder() const { return FDefaultFolder; }
@@ -348,7 +351,8 @@ protected:
   virtual bool IsSave() const { return false; }
 
 private:
-  String FDefaultExtension, FDefaultFolder, FFileName, FFileNameLabel, FOkButtonLabel, FTitle;
+  String FClientGuid, FDefaultExtension, FDefaultFolder, FFileName, FFileNameLabel;
+  String FOkButtonLabel, FTitle;
   TStrings* FFiles;
   TFileTypeItems* FFileTypes;
   TFavoriteLinkItems* FFavoriteLinks;

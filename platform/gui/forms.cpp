@@ -1228,6 +1228,17 @@ void UpdateFormActions(TCustomForm* Form) {
   }
 }
 
+// Controls with csActionClient keep what they show in step on idle.
+void InitiateControlActions(TWinControl* AParent) {
+  // Copied first: an InitiateAction may rebuild its children.
+  std::vector<TControl*> controls;
+  for (int i = 0; i < AParent->ControlCount(); ++i) controls.push_back(AParent->Controls(i));
+  for (TControl* control : controls) {
+    if (control->ControlStyle().Contains(csActionClient)) control->InitiateAction();
+    if (auto* windowed = dynamic_cast<TWinControl*>(control)) InitiateControlActions(windowed);
+  }
+}
+
 }  // namespace
 
 bool TApplication::Idle() {
@@ -1236,6 +1247,8 @@ bool TApplication::Idle() {
       if (TCustomForm* form = Screen->CustomForms(i); form->Showing()) UpdateFormActions(form);
   bool done = true;
   if (OnIdle) OnIdle(this, done);
+  for (int i = 0; Screen && i < Screen->CustomFormCount(); ++i)
+    if (TCustomForm* form = Screen->CustomForms(i); form->Showing()) InitiateControlActions(form);
   return done;
 }
 

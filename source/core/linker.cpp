@@ -164,7 +164,7 @@ TExpressionRun FindExpressionRun(const std::vector<TSimplifiedCode*>& APositions
   for (int at = AFrom; at == AFrom || member(at); ++at) {
     const TSimplifiedCode* code = APositions[size_t(at)];
     const TInstruction op = code->OpCode;
-    if (IsPushVariable(op) || (op == inPushInteger && code->vByte == 0)) {
+    if (IsPushVariable(op) || (op == inPushInteger && code->vByte == 0) || op == inPushDouble) {
       if (++depth > MaxExpressionDepth) break;
     } else if ((op == inPushIdxVar || op == inPushGlobalIdxVar) && code->vByte == 1) {
       if (depth < 1) break;
@@ -172,7 +172,6 @@ TExpressionRun FindExpressionRun(const std::vector<TSimplifiedCode*>& APositions
       if (depth < 2) break;
       --depth;
     } else if (IsComparison(op)) {
-      if (depth < 2) break;
       // The truth value ends the run: jumped on, or pushed. Values below it would be pushed
       // again just as they were read, which gains nothing over the single instructions.
       if (depth != 2) break;

@@ -168,7 +168,13 @@ int32_t VarToSet(const Variant& V, PTypeInfo ATypeInfo) {
     if (ATypeInfo && ATypeInfo->Kind == tkSet) return int32_t(StringToSet(ATypeInfo, v.VString()));
     return v.AsInteger();
   }
-  return int32_t(LenientOrdinal(v, ow32));
+  uint32_t mask = uint32_t(LenientOrdinal(v, ow32));
+  // A mask keeps the bits of the bytes the set occupies, as storing it into the set does.
+  if (ATypeInfo && ATypeInfo->Kind == tkSet) {
+    if (ATypeInfo->Data.SetSize == 1) mask &= 0xFFu;
+    if (ATypeInfo->Data.SetSize == 2) mask &= 0xFFFFu;
+  }
+  return int32_t(mask);
 }
 
 String VarToString(const Variant& V) { return VarToStr(V); }

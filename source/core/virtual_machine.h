@@ -107,6 +107,9 @@ public:
   // or runs script code.
   const Variant& InputArg(int AIndex) const;
   Variant GetInputArgAsVariant(int AIndex) const { return InputArg(AIndex); }
+  // The text of input argument AIndex, read in place when it holds a string (no copy to take
+  // and let go); any other value is converted into AConverted, which the result then is.
+  const String& InputArgText(int AIndex, String& AConverted) const;
   String GetInputArgAsString(int AIndex) const;
   String GetInputArgAsWideString(int AIndex) const;
   int32_t GetInputArgAsInteger(int AIndex) const;

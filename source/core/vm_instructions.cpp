@@ -528,6 +528,13 @@ int TatVirtualMachine::InputArgCount() const {
   return FCurrentInstruction ? FCurrentInstruction->vByte : 0;
 }
 
+const String& TatVirtualMachine::InputArgText(int AIndex, String& AConverted) const {
+  const Variant& value = InputArg(AIndex);
+  if (value.VType() == varUString) return value.VString();
+  AConverted = VarToString(value);
+  return AConverted;
+}
+
 String TatVirtualMachine::GetInputArgAsString(int AIndex) const {
   // Strings, the common case, skip the general conversion.
   const Variant& value = InputArg(AIndex);

@@ -30,8 +30,8 @@ enum TInterpretMode : int {
 // for comparisons, by [JumpIfFalse | JumpIfTrue] (the result decides the jump). The operator is
 // +, - or * or a comparison. The step is taken only for Integer, Int64 and Double operands that
 // give a result without overflow, while nothing watches each instruction (no pause, step or
-// exec hook) and while every member still has the instruction linking saw (a breakpoint
-// changes that); otherwise the instructions run one by one as always. Its results are those of
+// exec hook) and while no breakpoint has replaced any instruction (PatchedInstructions);
+// otherwise the instructions run one by one as always. Its results are those of
 // the single instructions, and none of its members is a jump target, so nothing can tell the
 // difference but the time taken.
 // vFused = 1 + operator index * 6 + form, where form = (second operand a constant) + 2 * tail
@@ -72,28 +72,29 @@ inline constexpr uint8_t FusedIndexed = FusedOperand + 3;
 inline constexpr uint8_t FusedMoveOutput = FusedIndexed + 1;
 // A run of number instructions that computes a statement or a condition from variables and
 // constants without touching anything else on the way:
-//   PushVar, PushGlobalVar, PushInteger, PushIdxVar, PushGlobalIdxVar (one index),
+//   PushVar, PushGlobalVar, PushInteger, PushDouble, PushIdxVar, PushGlobalIdxVar (one index),
 //   OperAdd, OperSub, OperMul, OperDiv, OperMod, and one comparison as the last operator
 // ending in a tail (FusedExpression): StoreVar or StoreGlobalVar of the one value left,
 // StoreIdxVar, StoreIdxVarRef or StoreGlobalIdxVar (one index) of the two left, or a
-// conditional jump on the comparison; or with no tail (FusedExpressionPush): the values left are
-// pushed. The head's vPointer2 holds the tail, or the first record after the run. The run is
-// computed on integers and reals of its own and written only at its end, so a value it does not
-// take (a string, an overflow, a member a breakpoint replaced) leaves everything to the single
-// instructions, which start from the head as if nothing had been tried.
+// conditional jump on the comparison; or with no tail (FusedExpressionPush): the one value or
+// truth left is pushed. The head's vPointer2 holds the tail, or the run's last member. The run
+// is computed on integers and reals of its own and written only at its end, so a value it does
+// not take (a string, an overflow) leaves everything to the step the head had before the run
+// (vFallback) or to the single instructions, which start from the head as if nothing had been
+// tried.
 inline constexpr uint8_t FusedExpression = FusedMoveOutput + 1;
 inline constexpr uint8_t FusedExpressionPush = FusedExpression + 1;
 // Values a run may hold at once.
 inline constexpr int MaxExpressionDepth = 8;
 // The step each instruction takes in a number run, by opcode (0: none, the run gives up): a
 // local, a unit-level variable, an integer constant, an element, +, -, *, div, mod, <>, >=, <=,
-// =, >, <.
+// =, >, <, a real constant.
 inline constexpr auto RunSteps = [] {
   std::array<uint8_t, 256> steps{};
   const TInstruction order[] = {inPushVar,   inPushGlobalVar, inPushInteger, inPushIdxVar,
                                 inOperAdd,   inOperSub,       inOperMul,     inOperDiv,
                                 inOperMod,   inOperNE,        inOperGE,      inOperLE,
-                                inOperEqual, inOperGreater,   inOperLess};
+                                inOperEqual, inOperGreater,   inOperLess,    inPushDouble};
   for (size_t i = 0; i < std::size(order); ++i) steps[order[i]] = uint8_t(i + 1);
   steps[inPushGlobalIdxVar] = steps[inPushIdxVar];
   return steps;

@@ -10,6 +10,163 @@
 
 namespace orv {
 
+namespace {
+
+// A value of a number run: I holds an Integer or Int64 (sign-extended) or a Double's bits.
+struct TRunValue {
+  union {
+    int64_t I;
+    double D;
+  };
+  TVarType Type;
+};
+
+// Where a number run ends: the values it leaves and the truth of its closing comparison.
+struct TRunState {
+  TRunValue Values[MaxExpressionDepth];
+  int Depth = 0;
+  bool Truth = false, Compared = false;
+};
+
+// Computes the members [AFirst, AStop) of a number run over the machine's stack (frame base
+// ABase) into R; false when the run gives way (a value or member it does not take). Linking
+// checked the depth at every member. Kept out of the dispatch loop, whose jumps would otherwise
+// keep the run's registers in memory; the members are threaded through RunSteps.
+__attribute__((noinline)) bool ComputeRun(const TSimplifiedCode* AFirst,
+                                          const TSimplifiedCode* AStop, Variant* AStack,
+                                          int ABase, TRunState& R) {
+  constexpr int StackSize = TatVirtualMachine::StackSize;
+  constexpr int64_t exact = int64_t(1) << 53;
+  static void* const steps[] = {&&give_way,  &&run_local, &&run_global, &&run_integer,
+                                &&run_index, &&run_add,   &&run_sub,    &&run_mul,
+                                &&run_div,   &&run_mod,   &&run_ne,     &&run_ge,
+                                &&run_le,    &&run_equal, &&run_greater, &&run_less,
+                                &&run_real};
+  TRunValue* runTop = R.Values;
+  bool runTruth = false, runCompared = false;
+  const TSimplifiedCode* run = AFirst;
+#define RUN_NEXT()                                                                    \
+  do {                                                                                \
+    if (++run == AStop) goto end;                                                     \
+    goto* steps[RunSteps[run->OpCode]];                                               \
+  } while (0)
+#define RUN_READ(dst, value)                                                          \
+  do {                                                                                \
+    const Variant& read = (value);                                                    \
+    const TVarType t = read.VType();                                                  \
+    if (ORV_UNLIKELY(!VariantAccess::Fast(t))) return false;                          \
+    (dst).Type = t;                                                                   \
+    (dst).I = t == varInteger ? int64_t(read.VInteger()) : read.VInt64();             \
+  } while (0)
+  goto* steps[RunSteps[run->OpCode]];
+  run_local: {
+    const int slot = ABase + run->vInteger;
+    if (ORV_UNLIKELY(unsigned(slot) >= unsigned(StackSize))) return false;
+    RUN_READ(*runTop, AStack[slot].Deref());
+    ++runTop;
+    RUN_NEXT();
+  }
+  run_global: {
+    const int slot = run->vInteger;
+    if (ORV_UNLIKELY(unsigned(slot) >= unsigned(StackSize))) return false;
+    RUN_READ(*runTop, AStack[slot].Deref());
+    ++runTop;
+    RUN_NEXT();
+  }
+  run_integer:
+    if (ORV_UNLIKELY(run->vByte)) return false;
+    runTop->I = run->valueInt64;
+    runTop->Type = varInt64;
+    ++runTop;
+    RUN_NEXT();
+  run_real:
+    runTop->D = run->vDouble;
+    runTop->Type = varDouble;
+    ++runTop;
+    RUN_NEXT();
+  run_index: {
+    const int slot = run->OpCode == inPushGlobalIdxVar ? run->vInteger : ABase + run->vInteger;
+    auto& index = runTop[-1];
+    if (ORV_UNLIKELY(run->vByte != 1 || index.Type == varDouble ||
+                     unsigned(slot) >= unsigned(StackSize)))
+      return false;
+    const Variant* element = FastArrayElementAt(AStack[slot].Deref(), index.I);
+    if (ORV_UNLIKELY(!element)) return false;
+    RUN_READ(index, *element);
+    RUN_NEXT();
+  }
+#define RUN_ARITH(Label, Builtin, RealOp)                                             \
+  Label : {                                                                           \
+    auto& a = runTop[-2];                                                             \
+    const auto& b = runTop[-1];                                                       \
+    --runTop;                                                                         \
+    if (ORV_LIKELY(a.Type != varDouble && b.Type != varDouble)) {                     \
+      if (ORV_UNLIKELY(Builtin(a.I, b.I, &a.I))) return false;                        \
+      a.Type = (a.Type & b.Type) == varInteger && a.I == int32_t(a.I) ? varInteger    \
+                                                                      : varInt64;     \
+    } else {                                                                          \
+      const double l = a.Type == varDouble ? a.D : double(a.I);                       \
+      const double r = b.Type == varDouble ? b.D : double(b.I);                       \
+      a.D = l RealOp r;                                                               \
+      a.Type = varDouble;                                                             \
+      if (ORV_UNLIKELY(!std::isfinite(a.D))) return false;                            \
+    }                                                                                 \
+    RUN_NEXT();                                                                       \
+  }
+  RUN_ARITH(run_add, __builtin_add_overflow, +)
+  RUN_ARITH(run_sub, __builtin_sub_overflow, -)
+  RUN_ARITH(run_mul, __builtin_mul_overflow, *)
+#undef RUN_ARITH
+#define RUN_DIVIDE(Label, Op)                                                         \
+  Label : {                                                                           \
+    auto& a = runTop[-2];                                                             \
+    const auto& b = runTop[-1];                                                       \
+    --runTop;                                                                         \
+    if (ORV_UNLIKELY(a.Type == varDouble || b.Type == varDouble || b.I == 0 ||        \
+                     a.I < -exact || a.I > exact || b.I < -exact || b.I > exact))     \
+      return false;                                                                   \
+    a.I = int32_t(uint64_t(a.I Op b.I));                                              \
+    a.Type = varInteger;                                                              \
+    RUN_NEXT();                                                                       \
+  }
+  RUN_DIVIDE(run_div, /)
+  RUN_DIVIDE(run_mod, %)
+#undef RUN_DIVIDE
+#define RUN_COMPARE(Label, Rel)                                                       \
+  Label : {                                                                           \
+    const auto& a = runTop[-2];                                                       \
+    const auto& b = runTop[-1];                                                       \
+    runTop -= 2;                                                                      \
+    if (ORV_LIKELY(a.Type != varDouble && b.Type != varDouble)) {                     \
+      runTruth = a.I Rel b.I;                                                         \
+    } else {                                                                          \
+      if (ORV_UNLIKELY(a.Type != b.Type || std::isnan(a.D) || std::isnan(b.D)))       \
+        return false;                                                                 \
+      runTruth = a.D Rel b.D;                                                         \
+    }                                                                                 \
+    runCompared = true;                                                               \
+    RUN_NEXT();                                                                       \
+  }
+  RUN_COMPARE(run_ne, !=)
+  RUN_COMPARE(run_ge, >=)
+  RUN_COMPARE(run_le, <=)
+  RUN_COMPARE(run_equal, ==)
+  RUN_COMPARE(run_greater, >)
+  RUN_COMPARE(run_less, <)
+#undef RUN_COMPARE
+#undef RUN_READ
+#undef RUN_NEXT
+  give_way:
+    return false;
+  end:
+    R.Depth = int(runTop - R.Values);
+    R.Truth = runTruth;
+    R.Compared = runCompared;
+    return true;
+}
+
+}  // namespace
+
 // Each handler ends in its own indirect jump (no cross-jumping), which predicts better than one
 // shared dispatch point.
 #if defined(__clang__)
@@ -54,18 +211,7 @@ ORV_DISPATCH_LOOP void TatVirtualMachine::Interpret(TSimplifiedCode* AStart, int
   TSimplifiedCode* next = nullptr;
   Variant* sp = stack + FStackTop;
   int badSlot = 0;
-  // The state of a number run (expression): its values (I holds an Integer or Int64, sign-
-  // extended, or a Double's bits), the member at work and where the run stops.
-  struct TRunValue {
-    union {
-      int64_t I;
-      double D;
-    };
-    TVarType Type;
-  } runValues[MaxExpressionDepth];
-  TRunValue* runTop = runValues;
-  bool runTruth = false, runCompared = false, runPushes = false;
-  TSimplifiedCode *run = nullptr, *runLast = nullptr, *runStop = nullptr;
+  TRunState runState;
   [[maybe_unused]] bool dispatched = false;  // imSingle: one instruction only
 
 #define SYNC_OUT()                       \
@@ -706,7 +852,7 @@ ORV_DISPATCH_LOOP void TatVirtualMachine::Interpret(TSimplifiedCode* AStart, int
   }
 
   // Fused sequences with integer operands: one handler per operator, form and tail. Anything
-  // else (reals, a changed member, overflow) goes to the generic handler below.
+  // else (reals, overflow) goes to the generic handler below.
 #define FUSED_INT(Op, Const, Tail, IsCompare, Compute)                                        \
   F_##Op##_##Const##_##Tail : {                                                             \
     TSimplifiedCode* const second = pc + 1;                                                 \
@@ -794,9 +940,7 @@ ORV_DISPATCH_LOOP void TatVirtualMachine::Interpret(TSimplifiedCode* AStart, int
   // (i >= stop for a negative step), else to the end of the loop.
   for_step: {
     TSimplifiedCode* const var = pc + 1;
-    TSimplifiedCode* const add = pc + 2;
     TSimplifiedCode* const jump = pc + 3;
-    (void)add;
     if (ORV_UNLIKELY(FUSED_OFF())) goto* labels[pc->OpCode];
     TSimplifiedCode* const store = jump->Target();
     TSimplifiedCode* const stop = store + 2;
@@ -823,9 +967,7 @@ ORV_DISPATCH_LOOP void TatVirtualMachine::Interpret(TSimplifiedCode* AStart, int
   // An append to a string local (FusedAppend).
   append: {
     TSimplifiedCode* const text = pc + 1;
-    TSimplifiedCode* const op = pc + 2;
     TSimplifiedCode* const store = pc + 3;
-    (void)op;
     if (ORV_UNLIKELY(FUSED_OFF())) goto* labels[pc->OpCode];
     const int sSlot = VAR_SLOT(pc);
     if (ORV_UNLIKELY(unsigned(sSlot) >= unsigned(StackSize) ||
@@ -976,130 +1118,16 @@ ORV_DISPATCH_LOOP void TatVirtualMachine::Interpret(TSimplifiedCode* AStart, int
     DISPATCH();
   }
 
-  // A number run (FusedExpression, FusedExpressionPush), computed apart and written at its end.
-  // Linking checked the depth at every member; a member it did not see (a breakpoint) gives up.
-  // The members are threaded: each step jumps to the next one's through RunSteps.
+  // A number run (FusedExpression, FusedExpressionPush), computed apart (ComputeRun) and
+  // written at its end.
   expression: {
     if (ORV_UNLIKELY(FUSED_OFF())) goto unfused;
-    runTop = runValues;
-    runTruth = false;
-    runCompared = false;
-    constexpr int64_t exact = int64_t(1) << 53;
-    static void* const steps[] = {&&run_off,   &&run_local, &&run_global, &&run_integer,
-                                  &&run_index, &&run_add,   &&run_sub,    &&run_mul,
-                                  &&run_div,   &&run_mod,   &&run_ne,     &&run_ge,
-                                  &&run_le,    &&run_equal, &&run_greater, &&run_less};
-    runPushes = pc->vFused == FusedExpressionPush;
-    runLast = static_cast<TSimplifiedCode*>(pc->vPointer2);
-    runStop = runPushes ? runLast + 1 : runLast;
-    run = pc;
-#define RUN_NEXT()                               \
-  do {                                           \
-    if (++run == runStop) goto run_end;               \
-    goto* steps[RunSteps[run->OpCode]];            \
-  } while (0)
-#define RUN_READ(dst, value)                                                    \
-  do {                                                                          \
-    const Variant& read = (value);                                              \
-    const TVarType t = read.VType();                                            \
-    if (ORV_UNLIKELY(!VariantAccess::Fast(t))) goto run_off;                    \
-    (dst).Type = t;                                                             \
-    (dst).I = t == varInteger ? int64_t(read.VInteger()) : read.VInt64();       \
-  } while (0)
-    goto* steps[RunSteps[run->OpCode]];
-  run_local: {
-    const int slot = base + run->vInteger;
-    if (ORV_UNLIKELY(unsigned(slot) >= unsigned(StackSize))) goto run_off;
-    RUN_READ(*runTop, stack[slot].Deref());
-    ++runTop;
-    RUN_NEXT();
-  }
-  run_global: {
-    const int slot = run->vInteger;
-    if (ORV_UNLIKELY(unsigned(slot) >= unsigned(StackSize))) goto run_off;
-    RUN_READ(*runTop, stack[slot].Deref());
-    ++runTop;
-    RUN_NEXT();
-  }
-  run_integer:
-    if (ORV_UNLIKELY(run->vByte)) goto run_off;
-    runTop->I = run->valueInt64;
-    runTop->Type = varInt64;
-    ++runTop;
-    RUN_NEXT();
-  run_index: {
-    const int slot = run->OpCode == inPushGlobalIdxVar ? run->vInteger : base + run->vInteger;
-    auto& index = runTop[-1];
-    if (ORV_UNLIKELY(run->vByte != 1 || index.Type == varDouble ||
-                     unsigned(slot) >= unsigned(StackSize)))
+    const bool runPushes = pc->vFused == FusedExpressionPush;
+    TSimplifiedCode* const runLast = static_cast<TSimplifiedCode*>(pc->vPointer2);
+    if (!ComputeRun(pc, runPushes ? runLast + 1 : runLast, stack, base, runState))
       goto run_off;
-    const Variant* element = FastArrayElementAt(stack[slot].Deref(), index.I);
-    if (ORV_UNLIKELY(!element)) goto run_off;
-    RUN_READ(index, *element);
-    RUN_NEXT();
-  }
-#define RUN_ARITH(Label, Builtin, RealOp)                                       \
-  Label : {                                                                     \
-    auto& a = runTop[-2];                                                          \
-    const auto& b = runTop[-1];                                                    \
-    --runTop;                                                                      \
-    if (ORV_LIKELY(a.Type != varDouble && b.Type != varDouble)) {               \
-      if (ORV_UNLIKELY(Builtin(a.I, b.I, &a.I))) goto run_off;                  \
-      a.Type = (a.Type & b.Type) == varInteger && a.I == int32_t(a.I) ? varInteger \
-                                                                      : varInt64; \
-    } else {                                                                    \
-      const double l = a.Type == varDouble ? a.D : double(a.I);                 \
-      const double r = b.Type == varDouble ? b.D : double(b.I);                 \
-      a.D = l RealOp r;                                                         \
-      a.Type = varDouble;                                                       \
-      if (ORV_UNLIKELY(!std::isfinite(a.D))) goto run_off;                      \
-    }                                                                           \
-    RUN_NEXT();                                                                 \
-  }
-  RUN_ARITH(run_add, __builtin_add_overflow, +)
-  RUN_ARITH(run_sub, __builtin_sub_overflow, -)
-  RUN_ARITH(run_mul, __builtin_mul_overflow, *)
-#undef RUN_ARITH
-#define RUN_DIVIDE(Label, Op)                                                   \
-  Label : {                                                                     \
-    auto& a = runTop[-2];                                                          \
-    const auto& b = runTop[-1];                                                    \
-    --runTop;                                                                      \
-    if (ORV_UNLIKELY(a.Type == varDouble || b.Type == varDouble || b.I == 0 ||  \
-                     a.I < -exact || a.I > exact || b.I < -exact || b.I > exact)) \
-      goto run_off;                                                             \
-    a.I = int32_t(uint64_t(a.I Op b.I));                                        \
-    a.Type = varInteger;                                                        \
-    RUN_NEXT();                                                                 \
-  }
-  RUN_DIVIDE(run_div, /)
-  RUN_DIVIDE(run_mod, %)
-#undef RUN_DIVIDE
-#define RUN_COMPARE(Label, Rel)                                                 \
-  Label : {                                                                     \
-    const auto& a = runTop[-2];                                                    \
-    const auto& b = runTop[-1];                                                    \
-    runTop -= 2;                                                                   \
-    if (ORV_LIKELY(a.Type != varDouble && b.Type != varDouble)) {               \
-      runTruth = a.I Rel b.I;                                                      \
-    } else {                                                                    \
-      if (ORV_UNLIKELY(a.Type != b.Type || std::isnan(a.D) || std::isnan(b.D))) \
-        goto run_off;                                                           \
-      runTruth = a.D Rel b.D;                                                      \
-    }                                                                           \
-    runCompared = true;                                                            \
-    RUN_NEXT();                                                                 \
-  }
-  RUN_COMPARE(run_ne, !=)
-  RUN_COMPARE(run_ge, >=)
-  RUN_COMPARE(run_le, <=)
-  RUN_COMPARE(run_equal, ==)
-  RUN_COMPARE(run_greater, >)
-  RUN_COMPARE(run_less, <)
-#undef RUN_COMPARE
-#undef RUN_READ
-#undef RUN_NEXT
-  run_end:
+    const TRunValue* const runValues = runState.Values;
+    const bool runTruth = runState.Truth;
 #define RUN_WRITE(dst, value)                  \
   do {                                         \
     if ((value).Type == varDouble)             \
@@ -1110,10 +1138,10 @@ ORV_DISPATCH_LOOP void TatVirtualMachine::Interpret(TSimplifiedCode* AStart, int
       (dst).SetInt64((value).I);               \
   } while (0)
     if (runPushes) {
-      const int depth = int(runTop - runValues);
+      const int depth = runState.Depth;
       if (ORV_UNLIKELY(stackEnd - sp < depth + 1)) goto run_off;
       for (int k = 0; k < depth; ++k, ++sp) RUN_WRITE(*sp, runValues[k]);
-      if (runCompared) (sp++)->SetBoolean(runTruth);
+      if (runState.Compared) (sp++)->SetBoolean(runTruth);
       next = runLast->Next;
     } else {
       switch (runLast->OpCode) {
@@ -1129,7 +1157,8 @@ ORV_DISPATCH_LOOP void TatVirtualMachine::Interpret(TSimplifiedCode* AStart, int
         case inStoreGlobalIdxVar: {
           const int slot = runLast->OpCode == inStoreGlobalIdxVar ? runLast->vInteger
                                                                : base + runLast->vInteger;
-          if (ORV_UNLIKELY(runValues[1].Type == varDouble || unsigned(slot) >= unsigned(StackSize)))
+          if (ORV_UNLIKELY(runValues[1].Type == varDouble ||
+                           unsigned(slot) >= unsigned(StackSize)))
             goto run_off;
           Variant* element = FastArrayElementForStoreAt(stack[slot].Deref(), runValues[1].I);
           if (ORV_UNLIKELY(!element)) goto run_off;
@@ -1138,7 +1167,8 @@ ORV_DISPATCH_LOOP void TatVirtualMachine::Interpret(TSimplifiedCode* AStart, int
         }
         case inJumpIfFalse:
         case inJumpIfTrue:
-          next = runTruth == (runLast->OpCode == inJumpIfTrue) ? runLast->Target() : runLast->Next;
+          next = runTruth == (runLast->OpCode == inJumpIfTrue) ? runLast->Target()
+                                                               : runLast->Next;
           pc = next;
           DISPATCH();
         default:
@@ -1163,8 +1193,8 @@ ORV_DISPATCH_LOOP void TatVirtualMachine::Interpret(TSimplifiedCode* AStart, int
   // A fused sequence (TFusedKind): [PushVar a] [PushVar b | PushInteger k] [operator] and its
   // tail, taken in one step when the numbers allow it, else left to the single instructions.
   fused: {
-    // A breakpoint on the first instruction, or anything that watches single instructions,
-    // runs the instruction on its own.
+    // Anything that watches single instructions, or a breakpoint anywhere, runs the
+    // instruction on its own.
     if (ORV_UNLIKELY(FUSED_OFF())) goto* labels[pc->OpCode];
     const uint8_t kind = pc->vFused;
     TSimplifiedCode* const second = pc + 1;
@@ -1184,7 +1214,6 @@ ORV_DISPATCH_LOOP void TatVirtualMachine::Interpret(TSimplifiedCode* AStart, int
       if (!ReadFusedNumber(stack[bSlot].Deref(), b)) goto unfused;
     }
     TFusedResult r;
-    // An operator that is not the one linking saw: a breakpoint took its place.
     if (!FusedOperate(op->OpCode, a, b, r)) goto unfused;
     switch (FusedTail(kind)) {
       case 0:

@@ -82,7 +82,7 @@ const TDataCase DataCases[] = {
     {"LargeIntegersKeep64Bits", slPascal,
      "begin Q := TADOQuery.Create(nil); Q.Connection := C;"
      " Q.SQL.Text := 'update parts set big = :v where name = ''nut''';"
-     " Q.Parameters.ParamByName('v').AsLargeInt := 4294967301; Q.ExecSQL;"
+     " Q.Parameters.ParamByName('v').Value := 4294967301; Q.ExecSQL;"
      " Q := Query('select big from parts where name = ''nut''');"
      " Result := IntToStr(Q.FieldByName('big').AsLargeInt) + ' ' + VarToStr(Q['big']); end.",
      "4294967301 4294967301"},
@@ -148,6 +148,36 @@ const TDataCase DataCases[] = {
      " Q := Query('select sum(qty) as s from parts');"
      " Result := Result + ' ' + VarToStr(Q['s']); end.",
      "delete from parts where qty < :least 1 1 6 87"},
+    {"FilterTextAndCalculatedFields", slPascal,
+     "procedure Twice(DataSet: TDataSet);\nbegin\n"
+     "  DataSet.FieldByName('twice').AsInteger := DataSet.FieldByName('qty').AsInteger * 2;\n"
+     "end;\n"
+     "var F; begin Q := TADOQuery.Create(nil); Q.Connection := C;"
+     " Q.SQL.Text := 'select * from parts order by id';"
+     " F := TIntegerField.Create(Q); F.FieldName := 'twice'; F.FieldKind := fkCalculated;"
+     " F.DataSet := Q; Q.OnCalcFields := 'Twice';"
+     " Q.Filter := 'qty > 6 and name like ''%t%'''; Q.Filtered := True; Q.Open;"
+     " Result := IntToStr(Q.RecordCount) + Q['name'] + IntToStr(Q['twice']);"
+     " Q.FilterOptions := 1; Q.Filter := 'name = ''N*'''; Result := Result + IntToStr(Q['twice']);"
+     " Result := Result + ' ' + IntToStr(Q.FieldDefs.Count) + Q.FieldDefs.Items[1].Name; end.",
+     "1nut1414 4name"},
+    {"ParametersAndBlobStreams", slPascal,
+     "var P, S; begin Q := TADOQuery.Create(nil); Q.Connection := C;"
+     " Q.SQL.Text := 'select * from parts where qty > :low and name <> :name order by id';"
+     " P := Q.Parameters; P.ParamValues['low'] := 5; P[1].Value := 'washer';"
+     " Result := IntToStr(P.Count) + P.FindParam('LOW').Name + IntToStr(Ord(P.FindParam('x') = nil));"
+     " Q.Open; Result := Result + ' ' + Q['name'] + IntToStr(Q.RecordCount);"
+     " Q.Edit; S := TADOBlobStream.Create(Q.FieldByName('name'), 1);"
+     " Result := Result + ' ' + IntToStr(S.Write('pin', 10)); S.Free; Q.Post;"
+     " Result := Result + ' ' + Q['name']; end.",
+     "2low1 nut1 3 pin"},
+    // Sorting keeps the current record (bolt) current.
+    {"SortSupportsAndDeleteRecords", slPascal,
+     "begin Q := Query('select * from parts order by id'); Q.Sort := 'qty DESC';"
+     " Result := Q['name'] + IntToStr(Ord(Q.Supports(4 + 8))) + IntToStr(Ord(Q.Supports(2048)));"
+     " Q.Filter := 'qty < 10'; Q.Filtered := True; Q.DeleteRecords(1); Q.Filtered := False;"
+     " Result := Result + ' ' + IntToStr(Q.RecordCount) + Q['name']; end.",
+     "bolt10 1washer"},
     {"BasicReachesTheSameLibraries", slBasic,
      "Q = TADOQuery.Create(Nothing)\n"
      "Q.Connection = C\n"
@@ -233,9 +263,8 @@ TEST(DBLibrary, RegistersEveryConstantAndTheRoutinesItOffers) {
             QStringLiteral("51,1006632960,8192"));
 }
 
-TEST(ADODBLibrary, RegistersEveryConstant) {
-  const test::TBindingCounts counts =
-      test::LoadAndCount("ADODB", TatADODBLibrary::Registrations());
+TEST(ADODBLibrary, RegistersWhatItsTableListsAgainstTheTotals) {
+  const test::TBindingCounts counts = test::CountAgainstTotals<TatADODBLibrary>("ADODB");
   EXPECT_EQ(counts.Constants, 168);
   EXPECT_EQ(test::RunScript("uses ADODB; begin Result := IntToStr(cmShareDenyNone) + ','"
                             " + IntToStr(siProviderSpecific) + ',' + IntToStr(rsDBDeleted) + ','"

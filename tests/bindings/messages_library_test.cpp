@@ -27,17 +27,24 @@ TEST(MessagesLibrary, ConstantsHaveTheSdkValuesAndTypes) {
             QStringLiteral("15 1024 1124 -2 357"));
 }
 
-// The halves are copied back last: a half the script set decides its 32-bit field.
-TEST(MessagesLibrary, MessageWrapperHalvesWin) {
+// The halves are views of their 32-bit field: whichever was assigned last is carried.
+TEST(MessagesLibrary, MessageWrapperKeepsTheValueAssignedLast) {
   TMessage record;
   record.WParam = 65538;
   TMessageWrapper wrapper(record);
-  EXPECT_EQ(wrapper.WParamLo, 2);
-  EXPECT_EQ(wrapper.WParamHi, 1);
+  EXPECT_EQ(wrapper.WParamLo(), 2);
+  EXPECT_EQ(wrapper.WParamHi(), 1);
   wrapper.WParam = 7;
-  EXPECT_EQ(wrapper.ObjToRec().WParam, 65538);
-  wrapper.WParamLo = 7;
+  EXPECT_EQ(wrapper.ObjToRec().WParam, 7);
+  EXPECT_EQ(wrapper.WParamHi(), 0);
+  wrapper.SetWParamHi(1);
   EXPECT_EQ(wrapper.ObjToRec().WParam, 65543);
+  EXPECT_EQ(VarToStr(RunScript("uses Forms, Messages; var F, M; begin F := TForm.Create(nil);"
+                               " M := 0; F.MouseWheelHandler(M); M.LParamHi := 2;"
+                               " M.LParam := 5; M.ResultLo := 9; F.Broadcast(M);"
+                               " Result := Format('%d %d %d', [M.LParam, M.LParamHi, M.Result]);"
+                               " F.Free; end.")),
+            QStringLiteral("5 0 9"));
 }
 
 TEST(MessagesLibrary, SendingToNoWindowGivesZeroAndKeepsTheIntegers) {

@@ -827,6 +827,9 @@ TEST(MachineFusedSequences, NumberRunsLikeTheSingleInstructions) {
       {"jumped on", "PushVar 0\n PushVar 1\n OperAdd\n PushInteger 3\n OperLess\n"
                     " JumpIfFalse @no\n PushString 'yes'\n Ret\n @no: PushString 'no'\n Ret",
        FusedExpression},
+      {"real constant", "PushVar 0\n PushDouble 2.5\n OperMul\n PushVar 1\n OperSub\n"
+                        " StoreVar 2\n PushVar 2\n Ret",
+       FusedExpression},
       {"pushed", "PushVar 0\n PushVar 1\n OperAdd\n PushVar 1\n OperSub\n PushInteger 2\n"
                  " OperMul\n ArrayOf 1\n Ret",
        FusedExpressionPush},

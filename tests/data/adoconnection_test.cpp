@@ -1,7 +1,10 @@
 #include "platform/classes/strings.h"
-#include "platform/data/adodb.h"
+#include "platform/data/adodataset.h"
+#include "platform/data/connectionstring.h"
+#include "platform/rtl/textcodec.h"
 #include "tests/data/test_databases.h"
 
+#include <QDir>
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
 
@@ -148,3 +151,38 @@ TEST(ADOConnection, ProviderKeyIsReadAndWritten) {
 }
 
 }  // namespace
+
+TEST(ADOConnectionKeys, RewrittenKeysKeepQuotedValues) {
+  TADOConnection connection(nullptr);
+  connection.SetConnectionString(
+      "Provider=PostgreSQL;Password=\"a;b\"\"c\";Data Source=127.0.0.1");
+  connection.SetProvider("SQLite");
+  EXPECT_EQ(connection.ConnectionString(),
+            "Provider=SQLite;Password=\"a;b\"\"c\";Data Source=127.0.0.1");
+  EXPECT_EQ(WithConnectionKey(connection.ConnectionString(), "password", ""),
+            "Provider=SQLite;Data Source=127.0.0.1");
+  EXPECT_EQ(WithConnectionKey("Provider=SQLite", "User ID", " x"),
+            "Provider=SQLite;User ID=\" x\"");
+}
+
+TEST(ADOConnectionKeys, RemoteDataServicesAreRefused) {
+  TRDSConnection connection(nullptr);
+  connection.ServerName = "RDSServer.DataFactory";
+  EXPECT_THROW(connection.Open(), EADOError);
+  EXPECT_FALSE(connection.Connected());
+  EXPECT_TRUE(VarIsClear(connection.AppServer()));
+}
+
+TEST(ADOConnectionKeys, DataLinkFilesAndProviders) {
+  QTemporaryDir dir;
+  const String file = QDir(dir.path()).filePath("parts.udl");
+  CreateUDLFile(file, "SQLite", "parts.db");
+  const TDecodedText text = ReadTextFile(file);
+  EXPECT_EQ(text.Encoding, teUTF16LE);
+  EXPECT_TRUE(text.Text.endsWith("Provider=SQLite;Data Source=parts.db\r\n"));
+  TStringList names;
+  EXPECT_EQ(GetDataLinkFiles(&names, dir.path()), 1);
+  EXPECT_EQ(names.Strings(0), "parts.udl");
+  GetProviderNames(&names);
+  EXPECT_GE(names.IndexOf("SQLite"), 0);
+}

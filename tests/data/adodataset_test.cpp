@@ -1,3 +1,4 @@
+#include "platform/classes/lists.h"
 #include "platform/classes/strings.h"
 #include "platform/data/adodataset.h"
 #include "platform/data/constraints.h"
@@ -171,7 +172,7 @@ TEST_P(ADODataSetTest, ParametersAreBoundByName) {
   auto query = Query("select name from parts where qty >= :least and name <> ':least' "
                      "-- :comment\n order by id");
   ASSERT_EQ(query->Parameters()->Count(), 1);
-  query->Parameters()->ParamByName("least")->SetAsInteger(6);
+  query->Parameters()->ParamByName("least")->SetValue(Variant(6));
   query->Open();
   EXPECT_EQ(Names(query.get()), "Nut");
   query->Close();
@@ -181,8 +182,9 @@ TEST_P(ADODataSetTest, ParametersAreBoundByName) {
   EXPECT_THROW(query->Parameters()->ParamByName("most"), EDatabaseError);
 
   auto insert = Query("insert into parts (name, qty) values (:name, :qty)");
-  insert->Parameters()->ParamByName("name")->SetAsString("x'); drop table parts; --");
-  insert->Parameters()->ParamByName("qty")->SetAsFMTBCD(StrToBcd("12"));
+  insert->Parameters()->ParamByName("name")->SetValue(Variant("x'); drop table parts; --"));
+  insert->Parameters()->ParamByName("qty")->SetDataType(ftFMTBcd);
+  insert->Parameters()->ParamByName("qty")->SetValue(Variant(BcdToStr(StrToBcd("12"))));
   EXPECT_EQ(insert->ExecSQL(), 1);
   EXPECT_EQ(insert->RowsAffected(), 1);
   auto check = Query("select count(*) as n from parts");
@@ -200,7 +202,7 @@ struct TSqlCase {
 class ParseSQLTest : public testing::TestWithParam<TSqlCase> {};
 
 TEST_P(ParseSQLTest, ReplacesPlaceholdersOnly) {
-  TParams params;
+  TParameters params;
   std::vector<String> names;
   EXPECT_EQ(params.ParseSQL(QString::fromLatin1(GetParam().Input), true, &names),
             QString::fromLatin1(GetParam().Text));
@@ -868,4 +870,124 @@ TEST_P(ADODataSetTest, IndexDefsComeFromTheTable) {
   EXPECT_EQ(indexes->GetIndexForFields("supplier", false), nullptr);
   EXPECT_THROW(indexes->FindIndexForFields("supplier"), EDatabaseError);
   EXPECT_THROW(indexes->Find("nothing"), EDatabaseError);
+}
+
+TEST_P(ADODataSetTest, BlobStreamsReadAndWriteAFieldsBytes) {
+  Run(String("create table files (id integer primary key, data ") +
+      (FDatabase.IsPostgreSQL() ? "bytea" : "blob") + ")");
+  Run("insert into files values (1, null)");
+  auto query = Query("select * from files");
+  query->Open();
+  TField* data = query->FieldByName("data");
+  EXPECT_THROW(std::unique_ptr<TStream>(query->CreateBlobStream(data, bmWrite)), EDatabaseError);
+  query->Edit();
+  {
+    std::unique_ptr<TStream> stream(query->CreateBlobStream(data, bmWrite));
+    stream->Write("\0\1\2\3\4", 5);
+  }
+  query->Post();
+  EXPECT_EQ(data->AsBytes(), QByteArray("\0\1\2\3\4", 5));
+  query->Edit();
+  {
+    std::unique_ptr<TADOBlobStream> stream(new TADOBlobStream(data, bmReadWrite));
+    EXPECT_EQ(stream->Size(), 5);
+    stream->Seek(2, soBeginning);
+    stream->Truncate();
+  }
+  query->Post();
+  {
+    std::unique_ptr<TStream> stream(query->CreateBlobStream(data, bmRead));
+    char bytes[8] = {};
+    EXPECT_EQ(stream->Read(bytes, 8), 2);
+    EXPECT_THROW(stream->Write(bytes, 1), EStreamError);
+  }
+  auto check = Query("select data from files");
+  check->Open();
+  EXPECT_EQ(check->Fields()->Fields(0)->AsBytes(), QByteArray("\0\1", 2));
+}
+
+TEST_P(ADODataSetTest, StoredProceduresReturnRowsAndOutputParameters) {
+  auto proc = std::make_unique<TADOStoredProc>(nullptr);
+  proc->SetConnection(FConnection.get());
+  proc->SetProcedureName("parts_above");
+  if (!FDatabase.IsPostgreSQL()) {
+    EXPECT_FALSE(proc->Parameters()->Refresh());
+    try {
+      proc->Open();
+      ADD_FAILURE() << "opened";
+    } catch (const EADOError& e) {
+      EXPECT_EQ(e.Message(), "Stored procedures are not available here");
+    }
+    return;
+  }
+  Run("create function parts_above(lowest bigint, out n bigint, out total numeric)"
+      " as $$ select count(*), sum(qty) from parts where qty > lowest $$ language sql");
+  EXPECT_TRUE(proc->Parameters()->Refresh());
+  ASSERT_EQ(proc->Parameters()->Count(), 3);
+  EXPECT_EQ(proc->Parameters()->Items(0)->Direction(), pdInput);
+  EXPECT_EQ(proc->Parameters()->Items(2)->Direction(), pdOutput);
+  proc->Parameters()->ParamByName("lowest")->SetValue(Variant(4));
+  proc->ExecProc();
+  EXPECT_FALSE(proc->Active());
+  EXPECT_EQ(proc->Parameters()->ParamValues("n").AsInteger(), 2);
+  EXPECT_EQ(VarToStr(proc->Parameters()->ParamValues("total")), "12");
+  proc->Open();
+  EXPECT_EQ(proc->FieldByName("n")->AsInteger(), 2);
+}
+
+TEST_P(ADODataSetTest, SortOrdersTheRecordsAndKeepsTheCurrentOne) {
+  auto query = Query("select * from parts order by id");
+  query->SetSort("qty desc");
+  query->Open();
+  // Null is the lowest value: last when descending.
+  EXPECT_EQ(Names(query.get()), "Nut,bolt,washer");
+  query->First();
+  query->Next();
+  query->SetSort("[name]");
+  EXPECT_EQ(query->FieldByName("name")->AsString(), "bolt");
+  query->First();
+  EXPECT_EQ(Names(query.get()), "Nut,bolt,washer");
+  query->SetSort("supplier ASC, name DESC");
+  query->First();
+  EXPECT_EQ(Names(query.get()), "washer,bolt,Nut");
+  EXPECT_THROW(query->SetSort("colour"), EDatabaseError);
+  EXPECT_EQ(query->Sort(), "supplier ASC, name DESC");
+  query->SetSort("");
+  query->First();
+  EXPECT_EQ(Names(query.get()), "bolt,Nut,washer");
+}
+
+TEST_P(ADODataSetTest, DeleteRecordsSupportsAndDetailLinks) {
+  auto query = Query("select * from parts order by id");
+  query->Open();
+  EXPECT_TRUE(query->Supports(TCursorOptions{coMovePrevious, coDelete, coFind}));
+  EXPECT_FALSE(query->Supports(TCursorOptions{coSeek}));
+  query->SetFilter("qty > 5");
+  query->SetFiltered(true);
+  query->DeleteRecords(arFiltered);
+  query->SetFiltered(false);
+  EXPECT_EQ(Names(query.get()), "bolt,washer");
+  query->DeleteRecords();
+  EXPECT_TRUE(query->IsEmpty());
+  auto check = Query("select count(*) as n from parts");
+  check->Open();
+  EXPECT_EQ(check->FieldByName("n")->AsInteger(), 0);
+  auto joined = Query("select * from parts p join suppliers s on s.id = p.supplier");
+  joined->Open();
+  EXPECT_FALSE(joined->Supports(TCursorOptions{coUpdate}));
+
+  auto suppliers = Query("select * from suppliers");
+  TDataSource source(nullptr);
+  source.SetDataSet(suppliers.get());
+  auto parts = Query("select * from parts");
+  parts->SetDataSource(&source);
+  parts->SetMasterFields("id");
+  parts->SetIndexFieldNames("supplier");
+  suppliers->Open();
+  parts->Open();
+  TList master, detail;
+  parts->GetDetailLinkFields(&master, &detail);
+  ASSERT_EQ(master.Count(), 1);
+  EXPECT_EQ(master.Items(0), suppliers->FieldByName("id"));
+  EXPECT_EQ(detail.Items(0), parts->FieldByName("supplier"));
 }

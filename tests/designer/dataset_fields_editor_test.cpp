@@ -10,11 +10,16 @@
 #include "designer/dataset_fields_editor.h"
 #include "platform/classes/streams.h"
 #include "platform/data/dataset.h"
+#include "platform/data/fielddefs.h"
 #include "platform/gui/actions.h"
 #include "platform/gui/clipboard.h"
 #include "platform/gui/extctrls.h"
+#include "platform/gui/menus.h"
+#include "platform/gui/shortcuts.h"
 #include "platform/gui/stdctrls.h"
 #include "platform/gui/stdctrls_lists.h"
+
+#include <QMenu>
 
 namespace orv::test {
 using inspectortest::WhenModalShows;
@@ -109,6 +114,15 @@ TEST_F(DatasetFieldsEditor, OpensOnTheDatasetAndNamesItsCaption) {
   EXPECT_FALSE(Window->lsAggregates->Visible()) << "no client dataset, no aggregates";
   EXPECT_EQ(Window->CurrentListBox(), Window->lsFields);
   EXPECT_EQ(Rows(Window->lsFields), QStringList());
+  // The pop-up menu: the three add commands, a separator, then the edit commands.
+  TMenuItem* items = Window->popFields->Items();
+  ASSERT_EQ(items->Count(), 9);
+  EXPECT_EQ(items->Items(1)->Caption(), "New field...");
+  EXPECT_EQ(items->Items(3)->Caption(), "-");
+  EXPECT_EQ(items->Items(8)->Caption(), "Select all");
+  EXPECT_EQ(Window->acNewField->ShortCut(), ShortCut(VK_INSERT, {}));
+  EXPECT_EQ(Window->acDelete->ShortCut(), ShortCut(VK_DELETE, {}));
+  EXPECT_EQ(Window->acAddFields->ShortCut(), ShortCut('A', {ssCtrl}));
   // The component editor of a dataset opens the window as a double click does.
   TIDEComponentEditor* editor = FindComponentEditor(Data, Designer);
   ASSERT_NE(editor, nullptr);
@@ -146,7 +160,7 @@ TEST_F(DatasetFieldsEditor, AddFieldsOffersTheColumnsWithoutAFieldAndAddsTheChos
     ASSERT_EQ(dialog->lsFieldDefs->Items()->Count(), 3);
     EXPECT_EQ(dialog->SelectedFieldCount(), 3) << "all offered rows start selected";
     dialog->lsFieldDefs->SetSelected(0, false);
-    EXPECT_EQ(dialog->SelectedFields(0)->Name, "Name");
+    EXPECT_EQ(dialog->SelectedFields(0)->Name(), "Name");
     EXPECT_EQ(dialog->SelectedFields(2), nullptr);
     dialog->btOk->Click();
   });

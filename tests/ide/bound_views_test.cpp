@@ -18,6 +18,9 @@
 #include "platform/gui/extctrls.h"
 #include "platform/gui/images.h"
 #include "platform/gui/stdctrls_lists.h"
+#include "platform/gui/timer.h"
+#include "designer/nonvisual_icons.h"
+#include "ide/ide_form_stream.h"
 #include "tests/platform/fixtures/error_text.h"
 
 namespace orv::idetest {
@@ -70,6 +73,31 @@ TEST_F(BoundViews, InspectorChoiceSelectsInTheDesigner) {
   Inspector->SetInstance(nullptr);
   EXPECT_EQ(Designer()->ControlCount(), 0);
   EXPECT_EQ(Picker->Instance(), Form);
+}
+
+TEST_F(BoundViews, ANonVisualComponentIsChosenThroughItsIcon) {
+  RegisterClass(TTimer::StaticClass());
+  Designer()->SetActive(false);
+  auto* timer = new TTimer(Form);
+  timer->SetName(QStringLiteral("Timer1"));
+  timer->SetEnabled(false);
+  SetDesignPosition(timer, 300, 200);
+  Designer()->SetActive(true);
+  TComponentContainer* icon = Designer()->FindComponentContainer(timer);
+  ASSERT_NE(icon, nullptr);
+  ClickControl(icon);
+  EXPECT_EQ(Designer()->Component(), timer);
+  EXPECT_EQ(Inspector->Instance(), timer);
+  EXPECT_EQ(Picker->Instance(), timer);
+  // The picker lists the timer, never its icon.
+  for (int i = 0; i < Picker->Items()->Count(); ++i)
+    EXPECT_EQ(dynamic_cast<TComponentContainer*>(Picker->Items()->Objects(i)), nullptr);
+  ClickControl(Button1);
+  Picker->WidgetItemChosen(Picker->Items()->IndexOfObject(timer));
+  EXPECT_EQ(Designer()->Control(), icon);
+  EXPECT_EQ(Inspector->Instance(), timer);
+  // The icon is the designer's, not part of the form's text.
+  EXPECT_FALSE(FEngine->ActiveFile()->FormResource().contains(QLatin1String("Container")));
 }
 
 TEST_F(BoundViews, SelectingTheFormClearsTheDesignerSelection) {
@@ -395,7 +423,9 @@ TEST_F(BoundViews, TheFormInDesignIsWrittenWithoutTheDesigner) {
   Inspector->SetInstance(Button1);
   SetRow("Caption", "OK");
   FEngine->UndoDesigner();
-  // Read back under design, the form keeps its designer active.
+  // Read back under design, the form keeps its designer active; the views show the form.
+  EXPECT_EQ(Inspector->Instance(), Form);
+  EXPECT_EQ(Picker->Instance(), Form);
   EXPECT_EQ(Designer()->Owner(), Form);
   EXPECT_TRUE(Designer()->Active());
   EXPECT_EQ(Surface->EditForm(), Form);

@@ -453,6 +453,27 @@ TEST_F(DebuggerDialog, ValueHintWhilePausedOnly) {
   EXPECT_TRUE(FForm->ShowErrors()) << "errors are shown again after the hint";
 }
 
+// A host routine that asks for a hint while the script runs unpaused.
+struct THintAsker : public TObject {
+  TDebugForm* Form = nullptr;
+  bool Shown = true;
+  void Ask(TatVirtualMachine*) {
+    String hint;
+    Shown = Form->ValueHint(QStringLiteral("A"), hint);
+  }
+};
+
+TEST_F(DebuggerDialog, NoValueHintWhileTheScriptRunsUnpaused) {
+  THintAsker asker;
+  FScripter->DefineMethod(QStringLiteral("AskHint"), 0, tkNone, nullptr,
+                          MachineProc<&THintAsker::Ask>(&asker));
+  SetSource("var A;\nbegin\n  A := 5;\n  AskHint;\nend.\n");
+  Open();
+  asker.Form = FForm;
+  FForm->Run();
+  EXPECT_FALSE(asker.Shown);
+}
+
 TEST_F(DebuggerDialog, EditorHintRequestAsksForTheTokenUnderTheMouse) {
   Open();
   std::string hint;
@@ -559,6 +580,34 @@ TEST_F(DebuggerDialog, ExecuteOnARunningScriptIsModelessAndPausesIt) {
   FDriver.Form->Close();
   Settle();
   EXPECT_TRUE(widget.isNull());
+}
+
+TEST_F(DebuggerDialog, ClosingTheModalWindowWhilePausedAsksAndHalts) {
+  TatScriptDebugger debugger(nullptr);
+  debugger.SetScripter(FScripter.get());
+  FAnswers.Answer(mrNo).Answer(mrYes);
+  bool stillRunning = false;
+  FDriver.Steps = {[&] {
+    FDriver.Form->Perform(WM_CLOSE);  // No: the session goes on
+    stillRunning = FScripter->Running();
+    FDriver.Form->Perform(WM_CLOSE);  // Yes: halted, and the modal window closes after
+  }};
+  QTimer::singleShot(0, [&] {
+    FDriver.Form = Is<TDebugForm>(Application->FindComponent(QStringLiteral("DebugForm")));
+    if (!FDriver.Form) {
+      ADD_FAILURE() << "no debug form";
+      return;
+    }
+    FDriver.Form->Timer1()->SetInterval(5);
+    FDriver.Form->StepOver();
+  });
+  debugger.Execute();
+  EXPECT_TRUE(stillRunning);
+  EXPECT_EQ(FAnswers.Log().size(), 2);
+  EXPECT_FALSE(FScripter->Running());
+  EXPECT_EQ(FOut, Variant());
+  EXPECT_EQ(Application->FindComponent(QStringLiteral("DebugForm")), nullptr);
+  FDriver.Form = nullptr;
 }
 
 TEST(ScriptDebugger, ExecuteWithoutScripterFails) {

@@ -9,6 +9,7 @@
 #include "tests/platform/fixtures/fixture_classes.h"
 
 #include <QApplication>
+#include <QMouseEvent>
 #include <QTest>
 #include <QTimer>
 
@@ -35,6 +36,17 @@ void PressKey(TWinControl* AControl, int AKey) {
 }
 
 void Click(TWinControl* AControl) { QTest::mouseClick(AControl->Widget(), Qt::LeftButton); }
+
+void LeftMouse(TWinControl* AControl, int AEventType, QPoint APos) {
+  QWidget* widget = AControl->Widget();
+  const auto type = QEvent::Type(AEventType);
+  const QPointF local(APos);
+  const Qt::MouseButtons held =
+      type == QEvent::MouseButtonRelease ? Qt::NoButton : Qt::MouseButtons(Qt::LeftButton);
+  QMouseEvent event(type, local, widget->mapToGlobal(local), Qt::LeftButton, held, {});
+  QApplication::sendEvent(widget, &event);
+  QApplication::processEvents();
+}
 
 IdeFixture::IdeFixture() {
   fixtures::RegisterFixtureClasses();

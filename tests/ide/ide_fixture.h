@@ -9,6 +9,7 @@
 #include <gtest/gtest.h>
 
 #include <QByteArray>
+#include <QPoint>
 #include <QTemporaryDir>
 
 #include <functional>
@@ -28,6 +29,8 @@ void WhenSelectFormShows(std::function<void(TfmSelectItem*)> AInput);
 // Keys and clicks on a control's widget.
 void PressKey(TWinControl* AControl, int AKey);
 void Click(TWinControl* AControl);
+// A left-button press, move or release at APos in the control's coordinates.
+void LeftMouse(TWinControl* AControl, int AEventType, QPoint APos);
 
 class IdeFixture : public testing::Test {
 protected:

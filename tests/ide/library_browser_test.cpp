@@ -309,6 +309,7 @@ TEST_F(LibraryBrowser, NoEngineOrNoScripterGivesAnEmptyTree) {
 TEST_F(LibraryBrowser, FreedEngineIsForgotten) {
   FEngine.reset();
   EXPECT_EQ(FBrowser->Engine(), nullptr);
+  EXPECT_EQ(FScripter->Engine(), nullptr) << "the IDE scripter kept the freed engine";
   FBrowser->RefreshTree();
   EXPECT_EQ(FBrowser->TreeView1()->Items()->Count(), 0);
 }

@@ -74,6 +74,21 @@ TEST_F(ScriptRun, OptionsTurnTheScripterDefaultsOff) {
   EXPECT_EQ(RunScriptRun({"--no-short-eval", shortEval}).Out, "evaluated\n0\n");
 }
 
+TEST_F(ScriptRun, ListingWritesTheInstructionsInsteadOfRunning) {
+  const TRunResult run =
+      RunScriptRun({"--listing", Write("l.psc", "var n;\nbegin n := 2; PrintLn(n + 1) end;")});
+  EXPECT_EQ(run.ExitCode, 0) << run.Err.toStdString();
+  EXPECT_FALSE(run.Out.contains("\n3\n")) << run.Out.toStdString();
+  // One numbered line per instruction, in order, naming the variables they use.
+  const QStringList lines = run.Out.trimmed().split(u'\n');
+  ASSERT_GE(lines.size(), 4);
+  for (int i = 0; i < lines.size(); ++i)
+    EXPECT_TRUE(lines[i].startsWith(QStringLiteral("%1: ").arg(i))) << lines[i].toStdString();
+  EXPECT_TRUE(run.Out.contains("StoreGlobalVar 0 'n'")) << run.Out.toStdString();
+  EXPECT_TRUE(run.Out.contains("'PrintLn'")) << run.Out.toStdString();
+  EXPECT_EQ(RunScriptRun({"--listing", Write("bad.psc", "x := ;")}).ExitCode, 2);
+}
+
 TEST_F(ScriptRun, CompiledScriptsRunLikeTheirSource) {
   const String source = Write("p.psc",
                               "var runs;\n"

@@ -42,9 +42,44 @@ QString Captions(const TCollection& c) {
   return out.join(QLatin1Char(','));
 }
 
+// An item with a field of its own, and a collection that reads that field when told of a new
+// item, as a grid reads its columns.
+class TMarkedItem : public TCollectionItem {
+  ORV_CLASS(TMarkedItem, TCollectionItem)
+public:
+  explicit TMarkedItem(TCollection* Collection) : TCollectionItem(Collection) {}
+  int Mark = 42;
+};
+
+class TMarkReadingCollection : public TCollection {
+  ORV_CLASS(TMarkReadingCollection, TCollection)
+public:
+  TMarkReadingCollection() : TCollection(TMarkedItem::StaticClass()) {}
+  ~TMarkReadingCollection() override { Clear(); }
+  std::vector<int> Seen;
+
+protected:
+  void Update(TCollectionItem*) override {
+    for (int i = 0; i < Count(); ++i) Seen.push_back(static_cast<TMarkedItem*>(Items(i))->Mark);
+  }
+  void Notify(TCollectionItem* Item, TCollectionNotification Action) override {
+    if (Action == cnAdded) Seen.push_back(static_cast<TMarkedItem*>(Item)->Mark);
+  }
+};
+
 }  // namespace
 
 ORV_IMPLEMENT_CLASS(TLoggedCollection, "Tests")
+ORV_IMPLEMENT_CLASS(TMarkedItem, "Tests")
+ORV_IMPLEMENT_CLASS(TMarkReadingCollection, "Tests")
+
+TEST(Collection, AddAnnouncesAnItemOnlyOnceItIsWhole) {
+  TMarkReadingCollection c;
+  c.Add();
+  c.Add();
+  // The first item: its notice and one update; the second: its notice and an update of both.
+  EXPECT_EQ(c.Seen, (std::vector<int>{42, 42, 42, 42, 42}));
+}
 
 TEST(Collection, AddInsertDeleteAndIndexes) {
   TCollection c(TFixtureItem::StaticClass());

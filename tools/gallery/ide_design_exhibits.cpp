@@ -1,5 +1,6 @@
-// Exhibit of the engine-bound design views: a form unit in design on the design surface, with
-// the component picker and the object inspector beside it showing the selected button.
+// Exhibits of the engine-bound design views: a form unit in design on the design surface, with
+// the component picker and the object inspector beside it showing the selected button, once
+// with its properties and once with its events bound to the unit's handlers.
 
 #include "tools/gallery/gallery.h"
 
@@ -12,6 +13,8 @@
 #include "platform/gui/extctrls.h"
 #include "platform/gui/forms.h"
 #include "platform/gui/stdctrls.h"
+#include "platform/classes/strings.h"
+#include "source/core/script_based_form.h"
 #include "source/vcl/scripter_init.h"
 
 #include <QCoreApplication>
@@ -27,9 +30,8 @@ T* Place(orv::TWinControl* AParent, const char* AName, int ALeft, int ATop, int 
   return control;
 }
 
-}  // namespace
-
-ORV_EXHIBIT(ide_form_design) {
+// The host with its views bound to a new engine; the inspector is handed back.
+QWidget* BuildFormDesign(orv::gallery::TScope& Scope, orv::TIDEInspector*& AInspector) {
   using namespace orv;
   InitializeScripterGUI();  // the designed form is a script form
   auto* host = Scope.Own(new TForm(nullptr, 0));
@@ -72,6 +74,28 @@ ORV_EXHIBIT(ide_form_design) {
   Place<TButton>(form, "Button2", 320, 200, 80)->SetCaption(QStringLiteral("Cancel"));
   engine->UpdateIDE(unit);
   engine->SetSelectedComponent(ok);
+  AInspector = inspector;
   QCoreApplication::processEvents();
   return host->Widget();
+}
+
+}  // namespace
+
+ORV_EXHIBIT(ide_form_design) {
+  orv::TIDEInspector* inspector = nullptr;
+  return BuildFormDesign(Scope, inspector);
+}
+
+ORV_EXHIBIT(ide_form_design_events) {
+  using namespace orv;
+  TIDEInspector* inspector = nullptr;
+  QWidget* widget = BuildFormDesign(Scope, inspector);
+  TIDEEngine* engine = inspector->Engine();
+  IScriptBasedForm* form = AsScriptBasedForm(engine->ActiveFile()->Form());
+  form->GetSaveEvents()->Add(QStringLiteral("Button1.OnClick=Button1Click"));
+  form->GetSaveEvents()->Add(QStringLiteral("Button1.OnEnter=ShowHelp"));
+  inspector->SetMode(imEvents);
+  inspector->SelectProperty(QStringLiteral("OnClick"));
+  QCoreApplication::processEvents();
+  return widget;
 }

@@ -43,12 +43,6 @@ TIDEProgram::TIDEProgram(const String& ABasePath) {
   FEngine->SetProjectExt(QStringLiteral(".ssproj"));
   FEngine->SetBasePath(IncludeTrailingPathDelimiter(
       ABasePath.isEmpty() ? QDir::currentPath() : ABasePath));
-  FEngine->BeginRegisterComponents();
-  FEngine->RegisterStandardTab();
-  FEngine->RegisterAdditionalTab();
-  FEngine->RegisterWin32Tab();
-  FEngine->RegisterDialogsTab();
-  FEngine->EndRegisterComponents();
   FScripter->SetEngine(FEngine.get());
   FDialog = std::make_unique<TIDEDialog>(nullptr);
   FDialog->SetName(QStringLiteral("IDEDialog1"));

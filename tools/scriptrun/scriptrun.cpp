@@ -30,8 +30,8 @@
 #include "source/core/script.h"
 #include "source/core/script_exceptions.h"
 #include "source/core/script_values.h"
-#include "source/core/simplified_code.h"
 #include "source/core/scripter.h"
+#include "source/core/simplified_code.h"
 #include "source/core/virtual_machine.h"
 #include "tools/common/tool_support.h"
 

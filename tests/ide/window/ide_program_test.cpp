@@ -23,6 +23,7 @@
 #include <QApplication>
 #include <QCoreApplication>
 #include <QDir>
+#include <QFile>
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
 
@@ -138,6 +139,20 @@ TEST_F(IdeProgram, AFormProjectIsDesignedRunSavedClosedAndOpenedAgain) {
   EXPECT_NE(window->Caption().indexOf(QStringLiteral("Clicker")), -1);
   window->SetCloseAllOnExit(false);
   window->Close();
+}
+
+TEST_F(IdeProgram, AScriptOpensInANewProjectAndAMissingFileIsAnError) {
+  const String script = Path("Drill.psc");
+  QFile file(script);
+  ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+  file.write("begin\r\n  ShowMessage('drill');\r\nend;\r\n");
+  file.close();
+  TIDEProgram program;
+  program.Open(script);
+  ASSERT_EQ(program.Engine()->Files()->Count(), 1);
+  EXPECT_EQ(program.Engine()->ActiveFile()->UnitName().toStdString(), "Drill");
+  EXPECT_EQ(program.Engine()->BasePath(), IncludeTrailingPathDelimiter(FDir.path()));
+  EXPECT_THROW(program.Open(Path("Missing.psc")), EIDEException);
 }
 
 }  // namespace

@@ -6,6 +6,8 @@
 #include "ide/ide_actions.h"
 #include "ide/ide_dialog.h"
 #include "ide/ide_editor_form.h"
+#include "ide/ide_inspector.h"
+#include "ide/ide_panel_forms.h"
 #include "tests/ide/window/window_memo.h"
 #include "platform/classes/strings.h"
 #include "platform/gui/actions.h"
@@ -18,6 +20,7 @@
 #include <QApplication>
 #include <QClipboard>
 #include <QCoreApplication>
+#include <QTest>
 
 namespace orv::idetest {
 namespace {
@@ -88,6 +91,36 @@ TEST_F(IdeWindowDesign, AUnitWithAFormAddsTheDesignTabAndTheTabsSwitchTheView) {
   // Back to the main unit: the design tab goes.
   FEngine->SetActiveFile(FEngine->MainUnit());
   EXPECT_EQ(Tabs(FWindow->TabSet1), "[ Code ]");
+}
+
+TEST_F(IdeWindowDesign, CopyInTheInspectorsEditCopiesItsTextNotTheComponents) {
+  TForm* form = ShowForm();
+  TButton* button = PlaceButton(form, QPoint(40, 40));
+  ASSERT_NE(button, nullptr);
+  TIDEInspector* inspector = FWindow->InspectorForm()->IDEInspector;
+  ASSERT_EQ(inspector->Instance(), button);
+  inspector->SetItemIndex(inspector->IndexOfPropertyName(QStringLiteral("Caption")));
+  TInspectorEdit* edit = inspector->InplaceEdit();
+  ASSERT_NE(edit, nullptr);
+  edit->SetFocus();
+  QCoreApplication::processEvents();
+  ASSERT_TRUE(edit->Focused());
+  edit->SetText(QStringLiteral("Drill"));  // as typed
+  edit->SelectAll();
+  QGuiApplication::clipboard()->clear();
+  FActions->UpdateActions();
+  ASSERT_TRUE(FActions->acCopyClipboard->Enabled()) << "the design surface has no focus";
+  FActions->acCopyClipboard->Execute();
+  EXPECT_EQ(QGuiApplication::clipboard()->text().toStdString(), "Drill");
+}
+
+TEST_F(IdeWindowDesign, TheMenusShortcutsReachTheActions) {
+  ShowForm();
+  ASSERT_EQ(FEngine->ActiveFile()->ViewMode(), vmForm);
+  FWindow->IDEFormDesignControl1->FocusSurface();
+  QTest::keyClick(QApplication::focusWidget(), Qt::Key_F12);
+  QCoreApplication::processEvents();
+  EXPECT_EQ(FEngine->ActiveFile()->ViewMode(), vmUnit) << "F12 toggles form and unit";
 }
 
 TEST_F(IdeWindowDesign, FormViewCommandsFollowTheDesigner) {

@@ -5,16 +5,22 @@
 #include "ide/ide_dialog.h"
 #include "designer/design_surface.h"
 #include "ide/ide_editor_form.h"
+#include "ide/ide_library_browser.h"
+#include "ide/ide_tool_palette.h"
 #include "ide/ide_panel_forms.h"
 #include "ide/ide_scripter.h"
 #include "platform/gui/actions.h"
+#include "platform/gui/comctrls_tree.h"
 #include "platform/gui/comctrls_tabs.h"
 #include "platform/gui/extctrls.h"
 #include "platform/classes/strings.h"
+#include "platform/gui/controls_qt.h"
 #include "platform/gui/forms.h"
 #include "tests/ide/window/window_fixture.h"
 
+#include <QApplication>
 #include <QCoreApplication>
+#include <QTimer>
 #include <QMenu>  // before menus.h, which keeps QPointer<QMenu>
 
 #include "platform/gui/menus.h"
@@ -38,6 +44,7 @@ TEST_F(IdeWindow, AttachingLendsTheEditorAndTakesTheEventsDetachingGivesThemBack
   EXPECT_EQ(EngineMemo(FEngine.get()), window->FindComponent(QStringLiteral("IDEMemo1")));
   EXPECT_EQ(FEngine->DesignControl(), window->IDEFormDesignControl1);
   EXPECT_EQ(FEngine->TabControl(), window->TabControl1);
+  EXPECT_EQ(FEngine->PaletteToolbar(), window->IDEPaletteToolbar2);
   EXPECT_EQ(window->IDEActions()->Engine(), FEngine.get());
   EXPECT_EQ(window->WatchesForm()->Engine(), FEngine.get());
   EXPECT_EQ(window->InspectorForm()->Engine(), FEngine.get());
@@ -59,6 +66,7 @@ TEST_F(IdeWindow, AttachingLendsTheEditorAndTakesTheEventsDetachingGivesThemBack
   EXPECT_EQ(EngineMemo(FEngine.get()), FHostMemo);
   EXPECT_EQ(FEngine->DesignControl(), FHostSurface);
   EXPECT_EQ(FEngine->TabControl(), FHostTabs);
+  EXPECT_EQ(FEngine->PaletteToolbar(), nullptr) << "the host had no tab-style palette";
   EXPECT_EQ(FEngine->ActiveFile(), nullptr) << "the window leaves no unit shown";
   FEngine->SetActiveFile(FEngine->Files()->Items(0));
   EXPECT_EQ(FEvents.ActiveFileChanged, activeBefore + 1);
@@ -138,6 +146,28 @@ TEST_F(IdeWindow, TheDialogNeedsAnEngineAndShowsOneWindowPerEngine) {
   EXPECT_EQ(windows, 0);
 }
 
+TEST_F(IdeWindow, ExecuteShowsTheWindowModallyAndGivesTheEngineBackAfterwards) {
+  TIDEDialog dialog;
+  dialog.SetEngine(FEngine.get());
+  dialog.SetIDECloseAction(icaNothing);
+  TIDEEditorForm* shown = nullptr;
+  int handle = 0;
+  QTimer::singleShot(0, [&] {
+    shown = Is<TIDEEditorForm>(ControlOfWidget(QApplication::activeModalWidget()));
+    if (!shown) return;
+    handle = ObjectToHandle(shown);
+    EXPECT_FALSE(shown->DestroyOnClose());
+    EXPECT_FALSE(shown->CloseAllOnExit());
+    EXPECT_EQ(FEngine->DesignControl(), shown->IDEFormDesignControl1);
+    shown->Close();
+  });
+  dialog.Execute();
+  ASSERT_NE(shown, nullptr) << "no modal IDE window";
+  EXPECT_EQ(HandleToObject(handle), nullptr) << "the window is freed";
+  EXPECT_EQ(EngineMemo(FEngine.get()), FHostMemo);
+  EXPECT_EQ(FEngine->DesignControl(), FHostSurface);
+}
+
 TEST_F(IdeWindow, TheWindowGoesWithItsEngine) {
   TIDEDialog dialog;
   dialog.SetEngine(FEngine.get());
@@ -149,6 +179,21 @@ TEST_F(IdeWindow, TheWindowGoesWithItsEngine) {
   QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
   QCoreApplication::processEvents();
   EXPECT_EQ(HandleToObject(handle), nullptr) << "the window released itself";
+}
+
+TEST_F(IdeWindow, ADetachedWindowStaysWhenItsEngineGoes) {
+  auto* window = new TIDEEditorForm(FHost);
+  window->SetTitle(QStringLiteral("IDE - %s"));
+  window->AttachEngine(FEngine.get());
+  window->DetachEngine();
+  EXPECT_EQ(window->Caption().toStdString(), "IDE - Project1");
+  const int handle = ObjectToHandle(window);
+  FEngine.reset();
+  QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+  QCoreApplication::processEvents();
+  EXPECT_EQ(HandleToObject(handle), window);
+  EXPECT_EQ(window->Engine(), nullptr);
+  EXPECT_EQ(window->Caption().toStdString(), "");
 }
 
 TEST_F(IdeWindow, AUnitWithoutFormShowsOnlyTheCodeTab) {
@@ -209,11 +254,63 @@ TEST_F(IdeWindow, ClosingTheLastPanelOfASideCollapsesItAndShowingRestoresIt) {
 
 TEST_F(IdeWindow, ForcingTheOldPaletteHidesThePalettePanel) {
   auto* window = new TIDEEditorForm(FHost);
+  EXPECT_FALSE(window->IDEPaletteToolbar2->Visible());
   window->SetForceOldPalette(true);
+  EXPECT_TRUE(window->IDEPaletteToolbar2->Visible());
   EXPECT_FALSE(window->PaletteForm()->Visible());
   EXPECT_EQ(window->FRightPanel->Width(), 0);
   window->acViewPalette->Execute();
   EXPECT_FALSE(window->PaletteForm()->Visible()) << "Tool Palette does nothing then";
+  delete window;
+}
+
+// Counts the classes the browser asks about and refuses the libraries it is told to.
+struct TBrowserFilter : public TObject {
+  TObject* Sender = nullptr;
+  int Classes = 0;
+  void AcceptClass(TObject* ASender, TatClass*, bool&) {
+    Sender = ASender;
+    ++Classes;
+  }
+};
+
+TEST_F(IdeWindow, TheLibraryBrowserListsTheScriptersClassesThroughTheDialogsFilters) {
+  TIDEDialog dialog;
+  dialog.SetEngine(FEngine.get());
+  TBrowserFilter filter;
+  dialog.OnAcceptClass = Bind<&TBrowserFilter::AcceptClass>(&filter);
+  TIDEEditorForm* window = dialog.Show();
+  ASSERT_NE(window->LibraryBrowser(), nullptr);
+  EXPECT_EQ(window->LibraryBrowser()->Engine(), FEngine.get());
+  EXPECT_FALSE(window->LibraryBrowser()->Visible());
+  window->acViewLibraryBrowser->Execute();
+  EXPECT_TRUE(window->LibraryBrowser()->Visible());
+  EXPECT_GT(window->LibraryBrowser()->TreeView1()->Items()->Count(), 0);
+  EXPECT_GT(filter.Classes, 0);
+  EXPECT_EQ(filter.Sender, &dialog) << "the dialog fires its own event";
+  window->DetachEngine();
+  EXPECT_EQ(window->LibraryBrowser()->Engine(), nullptr);
+  window->SetCloseAllOnExit(false);
+  window->Close();
+}
+
+TEST_F(IdeWindow, CompileSaysSoAndCloseAllLeavesANewEmptyProject) {
+  auto* window = new TIDEEditorForm(FHost);
+  FEngine->CreateMainUnits(slPascal);
+  window->AttachEngine(FEngine.get());
+  TdmIDEActions* actions = window->IDEActions();
+  FDialogs->AnswerMessage(mrOk);
+  actions->UpdateActions();
+  ASSERT_TRUE(actions->acCompile->Enabled());
+  actions->acCompile->Execute();
+  ASSERT_FALSE(FDialogs->Log().isEmpty());
+  EXPECT_EQ(FDialogs->Log().last().toStdString(), "message: Information: Project compiled.");
+
+  // Nothing changed since the units were made: they close without a question.
+  actions->acCloseAll->Execute();
+  EXPECT_EQ(FDialogs->Pending(), 0);
+  EXPECT_EQ(FEngine->Files()->Count(), 0);
+  EXPECT_EQ(FEngine->ActiveFile(), nullptr);
   delete window;
 }
 
@@ -225,6 +322,7 @@ TEST_F(IdeWindow, MenusLinkToTheActions) {
   for (int i = 0; i < items->Count(); ++i)
     captions += items->Items(i)->Caption().toStdString() + ',';
   EXPECT_EQ(captions, "&File,Edit,View,&Run,Project,Tools,");
+  EXPECT_EQ(items->Items(2)->Items(3)->Action(), window->acViewLibraryBrowser);
   TMenuItem* run = items->Items(3);
   EXPECT_EQ(run->Items(0)->Action(), window->IDEActions()->acRun);
   EXPECT_EQ(run->Items(0)->Caption().toStdString(), "Run");

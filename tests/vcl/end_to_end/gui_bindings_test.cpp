@@ -213,6 +213,46 @@ const TPrintCase Cases[] = {
      "begin F := TForm.Create(nil); M := 0; F.MouseWheelHandler(M); PrintLn(M.Msg);\n"
      "  M := 0; PrintLn(F.IsShortCut(M)); PrintLn(M.CharCode); F.Free; end.",
      "", "0\nFalse\n0\n"},
+    // Untyped message arguments travel as message records: Broadcast stops at the first child
+    // that answers, and the record comes back as a new wrapper, the one given left as it was.
+    {"BroadcastAndDefaultHandlerTakeMessageRecords",
+     "uses Forms, StdCtrls, Messages;\n"
+     "var F, B, C, M, Old;\n"
+     "begin F := TForm.Create(nil);\n"
+     "  B := TButton.Create(F); B.Parent := F; B.Caption := 'Go';\n"
+     "  C := TButton.Create(F); C.Parent := F; C.Caption := 'Stop';\n"
+     "  M := 0; B.DefaultHandler(M); PrintLn(M.Msg);\n"
+     "  M.Msg := WM_GETTEXTLENGTH; Old := M;\n"
+     "  F.Broadcast(M); PrintLn(M.Result); PrintLn(M = Old); PrintLn(Old.Result);\n"
+     "  M := 0; TControl(F).DefaultHandler(M); PrintLn(M.Result);\n"
+     "  try F.Broadcast(1); except PrintLn('refused'); end; F.Free; end.",
+     "", "0\n2\nFalse\n0\n0\nrefused\n"},
+    // TObject's Dispatch reaches a control's message handlers; any other object has none.
+    {"DispatchReachesTheMessageHandlers",
+     "uses System, Forms, StdCtrls, Messages;\n"
+     "var F, B, M, O;\n"
+     "begin F := TForm.Create(nil); B := TButton.Create(F); B.Parent := F; B.Caption := 'Run';\n"
+     "  M := 0; B.DefaultHandler(M); M.Msg := WM_GETTEXTLENGTH; B.Dispatch(M);\n"
+     "  PrintLn(M.Result); O := TObject.Create; M.Result := 7; O.Dispatch(M);\n"
+     "  O.DefaultHandler(M); PrintLn(M.Result); O.Free; F.Free; end.",
+     "", "3\n7\n"},
+    // Separators asked for where one is already are not doubled; RethinkLines hides those
+    // that separate nothing.
+    {"MenuItemsEnumeratedAndSeparated",
+     "uses Menus, Controls;\n"
+     "var M, A, B, E, N;\n"
+     "begin M := TPopupMenu.Create(nil);\n"
+     "  A := TMenuItem.Create(M); A.Caption := 'Open'; M.Items.Add(A);\n"
+     "  B := TMenuItem.Create(M); B.Caption := 'Save'; M.Items.Add(B);\n"
+     "  PrintLn(M.Items.InsertNewLineAfter(A)); PrintLn(M.Items.InsertNewLineBefore(B));\n"
+     "  PrintLn(M.Items.NewTopLine); PrintLn(M.Items.NewBottomLine); PrintLn(M.Items.Count);\n"
+     "  E := M.Items.GetEnumerator; N := '';\n"
+     "  while E.MoveNext do N := N + E.Current.Caption; E.Free; PrintLn(N);\n"
+     "  PrintLn(M.Items.RethinkLines); PrintLn(M.Items[0].Visible); PrintLn(M.Items[2].Visible);\n"
+     "  PrintLn(M.Items.RethinkLines); PrintLn(M.Items.GetImageList = nil);\n"
+     "  try M.Items.InsertNewLineAfter(M.Items) except PrintLn(LastExceptionClassName); end;\n"
+     "  M.Free; end.",
+     "", "1\n1\n0\n4\n5\n-Open-Save-\nTrue\nFalse\nTrue\nFalse\nTrue\nEMenuError\n"},
     {"FormRoutinesAndScreen",
      "uses Forms, StdCtrls;\n"
      "var F, G, B, A, C;\n"
