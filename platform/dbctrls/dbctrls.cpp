@@ -176,6 +176,17 @@ bool StartEdit(TFieldDataLink& Link, bool& KeepText) {
   return Link.Edit();
 }
 
+bool MemoChangeGoesOn(TFieldDataLink& Link, TMemoFieldState& State) {
+  if (State.Showing) return true;
+  if (State.Loaded && StartEdit(Link, State.KeepText)) {
+    Link.Modified();
+    return true;
+  }
+  if (!Link.Field()) return true;
+  Link.Reset();
+  return false;
+}
+
 void AttachDataSource(TComponent* Owner, TDataLink& Link, TDataSource* Source) {
   if (TDataSource* old = Link.DataSource()) old->RemoveFreeNotification(Owner);
   Link.SetDataSource(Source);
@@ -343,43 +354,27 @@ void TDBMemo::SetReadOnly(bool Value) {
 }
 
 void TDBMemo::SetAutoDisplay(bool Value) {
-  if (FAutoDisplay == Value) return;
-  FAutoDisplay = Value;
+  if (FState.AutoDisplay == Value) return;
+  FState.AutoDisplay = Value;
   if (Value) LoadMemo();
 }
 
 void TDBMemo::LoadMemo() {
   TField* field = FDataLink->Field();
-  if (FMemoLoaded || !field) return;
+  if (FState.Loaded || !field) return;
   {
-    const QScopedValueRollback<bool> guard(FShowing, true);
+    const QScopedValueRollback<bool> guard(FState.Showing, true);
     SetText(field->AsString());
   }
-  FMemoLoaded = true;
+  FState.Loaded = true;
   SetModified(false);
 }
 
 // Without AutoDisplay the memo stays empty until LoadMemo.
-void TDBMemo::DataChange(TObject*) {
-  if (FKeepText) return;
-  FMemoLoaded = false;
-  if (FDataLink->Field() && FAutoDisplay) {
-    LoadMemo();
-    return;
-  }
-  const QScopedValueRollback<bool> guard(FShowing, true);
-  SetText(FDataLink->Field() ? String() : NoFieldText(this));
-}
+void TDBMemo::DataChange(TObject*) { MemoDataChange(this, *FDataLink, FState); }
 
 void TDBMemo::Change() {
-  if (!FShowing) {
-    if (FMemoLoaded && StartEdit(*FDataLink, FKeepText)) FDataLink->Modified();
-    else if (FDataLink->Field()) {
-      FDataLink->Reset();
-      return;
-    }
-  }
-  TCustomMemo::Change();
+  if (MemoChangeGoesOn(*FDataLink, FState)) TCustomMemo::Change();
 }
 
 void TDBMemo::DoExit() {

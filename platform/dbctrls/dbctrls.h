@@ -147,6 +147,14 @@ private:
   String FValueUnchecked = QStringLiteral("False");
 };
 
+// What a data-aware memo (plain or rich) knows of its field's text between data changes.
+struct TMemoFieldState {
+  bool Showing = false;  // the control is writing the field's text itself
+  bool KeepText = false;  // text typed before the edit began stays over the record's change
+  bool AutoDisplay = true;
+  bool Loaded = false;
+};
+
 // A memo showing a text or memo field.
 class TDBMemo : public TCustomMemo {
   ORV_CLASS(TDBMemo, TCustomMemo)
@@ -158,7 +166,7 @@ public:
   void SetReadOnly(bool Value);
   // Loads the field's text (a memo not auto-displaying shows it only when asked).
   void LoadMemo();
-  bool AutoDisplay() const { return FAutoDisplay; }
+  bool AutoDisplay() const { return FState.AutoDisplay; }
   void SetAutoDisplay(bool Value);
 
 protected:
@@ -168,10 +176,7 @@ protected:
 private:
   void DataChange(TObject* Sender);
   void UpdateData(TObject* Sender);
-  bool FShowing = false;
-  bool FKeepText = false;
-  bool FAutoDisplay = true;
-  bool FMemoLoaded = false;
+  TMemoFieldState FState;
 };
 
 // A combo box whose text is the field's; its items are the choices offered.

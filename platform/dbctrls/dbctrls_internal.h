@@ -4,6 +4,7 @@
 
 #include "platform/dbctrls/dbctrls.h"
 
+#include <QScopedValueRollback>
 #include <memory>
 
 namespace orv {
@@ -14,6 +15,24 @@ String NoFieldText(const TComponent* Control);
 // Puts the dataset in edit mode for text already typed: the record's change that follows
 // must not show the field's old text over it.
 bool StartEdit(TFieldDataLink& Link, bool& KeepText);
+
+// A data-aware memo's record change: the field's contents when shown automatically, else an
+// empty control until LoadMemo.
+template <class TMemoControl>
+void MemoDataChange(TMemoControl* Memo, TFieldDataLink& Link, TMemoFieldState& State) {
+  if (State.KeepText) return;
+  State.Loaded = false;
+  if (Link.Field() && State.AutoDisplay) {
+    Memo->LoadMemo();
+    return;
+  }
+  const QScopedValueRollback<bool> guard(State.Showing, true);
+  Memo->SetText(Link.Field() ? String() : NoFieldText(Memo));
+}
+
+// A data-aware memo's own text change: starts the edit of the record; false when the change
+// was refused and the control shows the field again (the base class hears nothing of it).
+bool MemoChangeGoesOn(TFieldDataLink& Link, TMemoFieldState& State);
 
 #define ORV_IMPLEMENT_DB_SOURCE(Class)                                                         \
   void Class::SetDataSource(TDataSource* Value) { AttachDataSource(this, *FDataLink, Value); } \

@@ -244,17 +244,17 @@ void TDBRichEdit::SetReadOnly(bool Value) {
 }
 
 void TDBRichEdit::SetAutoDisplay(bool Value) {
-  if (FAutoDisplay == Value) return;
-  FAutoDisplay = Value;
+  if (FState.AutoDisplay == Value) return;
+  FState.AutoDisplay = Value;
   if (Value) LoadMemo();
 }
 
 // The field's bytes as RTF when they are RTF (the rich edit tells by their start), else text.
 void TDBRichEdit::LoadMemo() {
   TField* field = FDataLink->Field();
-  if (FMemoLoaded || !field) return;
+  if (FState.Loaded || !field) return;
   {
-    const QScopedValueRollback<bool> guard(FShowing, true);
+    const QScopedValueRollback<bool> guard(FState.Showing, true);
     const bool plain = PlainText();
     SetPlainText(false);
     TBytesStream stream(field->AsBytes());
@@ -266,30 +266,14 @@ void TDBRichEdit::LoadMemo() {
     }
     SetPlainText(plain);
   }
-  FMemoLoaded = true;
+  FState.Loaded = true;
   SetModified(false);
 }
 
-void TDBRichEdit::DataChange(TObject*) {
-  if (FKeepText) return;
-  FMemoLoaded = false;
-  if (FDataLink->Field() && FAutoDisplay) {
-    LoadMemo();
-    return;
-  }
-  const QScopedValueRollback<bool> guard(FShowing, true);
-  SetText(FDataLink->Field() ? String() : NoFieldText(this));
-}
+void TDBRichEdit::DataChange(TObject*) { MemoDataChange(this, *FDataLink, FState); }
 
 void TDBRichEdit::Change() {
-  if (!FShowing) {
-    if (FMemoLoaded && StartEdit(*FDataLink, FKeepText)) FDataLink->Modified();
-    else if (FDataLink->Field()) {
-      FDataLink->Reset();
-      return;
-    }
-  }
-  TCustomRichEdit::Change();
+  if (MemoChangeGoesOn(*FDataLink, FState)) TCustomRichEdit::Change();
 }
 
 void TDBRichEdit::DoExit() {

@@ -74,7 +74,7 @@ public:
   ~TDBRichEdit() override;
   bool ReadOnly() const { return FDataLink->ReadOnly(); }
   void SetReadOnly(bool Value);
-  bool AutoDisplay() const { return FAutoDisplay; }
+  bool AutoDisplay() const { return FState.AutoDisplay; }
   void SetAutoDisplay(bool Value);
   // Loads the field's contents (a rich edit not auto-displaying shows them only when asked).
   virtual void LoadMemo();
@@ -86,10 +86,7 @@ protected:
 private:
   void DataChange(TObject* Sender);
   void UpdateData(TObject* Sender);
-  bool FShowing = false;
-  bool FKeepText = false;
-  bool FAutoDisplay = true;
-  bool FMemoLoaded = false;
+  TMemoFieldState FState;
 };
 
 }  // namespace orv
