@@ -135,10 +135,6 @@ TColumn::TColumn(TCollection* Collection)
     : TCollectionItem(Collection), FTitle(nullptr), FFont(new TFont) {
   FTitle = new TColumnTitle(this);
   FFont->OnChange = Bind<&TColumn::FontChanged>(this);
-  if (auto* columns = Is<TDBGridColumns>(Collection)) {
-    columns->FConstructing = false;
-    Changed(true);
-  }
 }
 
 TColumn::~TColumn() {
@@ -408,12 +404,7 @@ void TDBGridColumns::LoadFromFile(const String& Filename) {
 
 void TDBGridColumns::Update(TCollectionItem* Item) {
   (void)Item;
-  if (FGrid && !FConstructing) FGrid->ColumnsChanged();
-}
-
-void TDBGridColumns::Notify(TCollectionItem* Item, TCollectionNotification Action) {
-  TCollection::Notify(Item, Action);
-  if (Action == cnAdded && Is<TColumn>(Item) == nullptr) FConstructing = true;
+  if (FGrid) FGrid->ColumnsChanged();
 }
 
 }  // namespace orv

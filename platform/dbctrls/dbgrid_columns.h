@@ -183,13 +183,9 @@ public:
 
 protected:
   void Update(TCollectionItem* Item) override;
-  void Notify(TCollectionItem* Item, TCollectionNotification Action) override;
 
 private:
-  friend class TColumn;
   TCustomDBGrid* FGrid;
-  // A column is added from inside its base constructor: no layout until it is whole.
-  bool FConstructing = false;
 };
 
 }  // namespace orv
