@@ -8,6 +8,8 @@
 #include "app/product_info.h"
 #include "app/utilities_list.h"
 #include "ide/ide_engine.h"
+#include "ide/ide_memo.h"
+#include "ide/ide_scripter.h"
 #include "ncops/calc_spreadsheet.h"
 #include "ncops/nc_folder_list.h"
 #include "ncops/nc_session.h"
@@ -29,6 +31,8 @@
 #include "source/memo/memo_core.h"
 #include "source/memo/memo_source.h"
 #include "source/memo/memo_strings.h"
+
+#include <QCoreApplication>
 
 #include <algorithm>
 
@@ -112,7 +116,7 @@ TMainForm::~TMainForm() {
 }
 
 void TMainForm::CreateComponents() {
-  IDEScripter1 = new TatScripter(this);
+  IDEScripter1 = new TIDEScripter(this);
   IDEScripter1->SetName(QStringLiteral("IDEScripter1"));
   IDEScripter1->SetDefaultLanguage(slPascal);
   IDEScripter1->SetShortBooleanEval(true);
@@ -124,10 +128,11 @@ void TMainForm::CreateComponents() {
   IDEEngine1->SetProjectExt(QStringLiteral(".ssproj"));
   IDEEngine1->SetAutoStyler(true);
   IDEEngine1->Options()->SetAutoHideTabControl(false);
-  IDEEngine1->SetScripter(IDEScripter1);
+  IDEScripter1->SetEngine(IDEEngine1);
   IDEEngine1->OnActiveFileChanged = Bind<&TMainForm::EngineActiveFileChanged>(this);
   IDEEngine1->OnProjNameChanged = Bind<&TMainForm::EngineActiveFileChanged>(this);
   IDEEngine1->OnViewModeChanged = Bind<&TMainForm::EngineViewModeChanged>(this);
+  IDEEngine1->OnRunningChanged = Bind<&TMainForm::EngineRunningChanged>(this);
 
   ActionList1 = new TActionList(this);
   ActionList1->SetName(QStringLiteral("ActionList1"));
@@ -139,19 +144,13 @@ void TMainForm::CreateComponents() {
   AdvOfficeStatusBar1->SetParent(this);
   AdvOfficeStatusBar1->Panels()->Add()->SetWidth(600);
 
-  // The script side: tab strip "Code"/"Form" over the editor.
+  // The script side: tab strip "Code"/"Form" over the unit tabs with editor and designer.
   ScriptPanel = NewPanel(this, this, "ScriptPanel", alLeft, 560);
-  TPanel* scriptPanel = ScriptPanel;
-  AdvOfficeTabSet1 = AlignControl<TTabControl>(this, scriptPanel, "AdvOfficeTabSet1", alTop, 26);
-  AdvOfficeTabSet1->Tabs()->Add(QStringLiteral("Code"));
-  AdvOfficeTabSet1->Tabs()->Add(QStringLiteral("Form"));
-  AdvOfficeTabSet1->OnChange = Bind<&TMainForm::TabSetChange>(this);
-  IDEMemo1 = NewMemo(this, scriptPanel, "IDEMemo1");
-  IDEMemo1->SetActiveLineAtCursor(true);
-  IDEMemo1->Core()->OnChange = Bind<&TMainForm::ScriptEditorChange>(this);
+  CreateIDEParts(ScriptPanel);
+  BindIDEParts();
 
   auto* splitter = AlignControl<TSplitter>(this, this, "Splitter1", alLeft, 4);
-  splitter->SetLeft(scriptPanel->Left() + scriptPanel->Width());
+  splitter->SetLeft(ScriptPanel->Left() + ScriptPanel->Width());
 
   // The NC side: the pager above the result list.
   NCPanel = NewPanel(this, this, "NCPanel", alClient);
@@ -242,8 +241,11 @@ void TMainForm::AddToolButton(TPanel* Bar, const char* Caption, TNotifyEvent Han
 
 void TMainForm::CreateToolBar(TPanel* Bar) {
   int left = 4;
+  AddToolButton(Bar, "New Script", Bind<&TMainForm::NewProject1Click>(this), left, false);
   AddToolButton(Bar, "Open Script", Bind<&TMainForm::OpenFile1Click>(this), left);
+  AddToolButton(Bar, "Open Unit", Bind<&TMainForm::OpenFile1Click>(this), left, false);
   AddToolButton(Bar, "New Unit", Bind<&TMainForm::NewUnit1Click>(this), left);
+  AddToolButton(Bar, "New Form", Bind<&TMainForm::NewForm1Click>(this), left, false);
   AddToolButton(Bar, "Save File", Bind<&TMainForm::SaveFile1Click>(this), left);
   AddToolButton(Bar, "Save All", Bind<&TMainForm::SaveAll1Click>(this), left);
   AddToolButton(Bar, "Load NC", Bind<&TMainForm::LoadNC1Click>(this), left);
@@ -308,6 +310,15 @@ void TMainForm::CreateMenus() {
   AddAction("Run Script Once", Bind<&TMainForm::RunButtonImageClick>(this));
   AddAction("Run Filter On File", Bind<&TMainForm::RunAllButtonClick>(this));
   AddAction("Run On Button", Bind<&TMainForm::OneTimeButtonClick>(this));
+  // The project commands stay hidden: the window works on one script at a time.
+  for (TAction* hidden :
+       {AddAction("New Project", Bind<&TMainForm::NewProject1Click>(this)),
+        AddAction("Open Project", Bind<&TMainForm::OpenProject1Click>(this)),
+        AddAction("Close Project", Bind<&TMainForm::CloseProjectClick>(this)),
+        AddAction("SaveProjectAs", Bind<&TMainForm::SaveProjectAs1Click>(this)),
+        AddAction("New Form", Bind<&TMainForm::NewForm1Click>(this)),
+        AddAction("Remove Unit", Bind<&TMainForm::RemoveUnit2Click>(this))})
+    hidden->SetVisible(false);
 
   MainMenu1 = new TMainMenu(this);
   MainMenu1->SetName(QStringLiteral("MainMenu1"));
@@ -421,20 +432,30 @@ QStringList TMainForm::ResultLines() const {
 }
 
 String TMainForm::HelpFileName() const {
-  return FUserFilesFolder + QStringLiteral("Orvantis.html");
+  // The help ships next to the program; a copy in the user-files folder serves as well.
+  const String beside = IncludeTrailingPathDelimiter(QCoreApplication::applicationDirPath()) +
+                        QStringLiteral("Orvantis.html");
+  const String user = FUserFilesFolder + QStringLiteral("Orvantis.html");
+  if (!FileExists(beside) && FileExists(user)) return user;
+  return beside;
 }
 
 // ---- the IDE engine's notifications ----------------------------------------------------------
 
 void TMainForm::EngineActiveFileChanged(TObject*) {
-  TIDEProjectFile* file = IDEEngine1->ActiveFile();
-  FSyncingEditor = true;
-  IDEMemo1->SetMemoSource(file ? file->MemoInfo()->Source() : nullptr);
-  FSyncingEditor = false;
   set_title();
+  ShowActiveView();
 }
 
-void TMainForm::EngineViewModeChanged(TObject*) { set_form_tab(); }
+void TMainForm::EngineViewModeChanged(TObject*) {
+  set_form_tab();
+  ShowActiveView();
+}
+
+void TMainForm::EngineRunningChanged(TObject*, bool ARunning) {
+  // A filter loop runs the script once per line: the indicator stays until the loop ends.
+  if (!ARunning && FRunDepth == 0) progress_wheel(false);
+}
 
 void TMainForm::TabSetChange(TObject*) {
   if (TIDEProjectFile* file = IDEEngine1->ActiveFile())
@@ -442,30 +463,14 @@ void TMainForm::TabSetChange(TObject*) {
   set_title();
 }
 
-void TMainForm::ScriptEditorChange(TObject*) {
-  if (FSyncingEditor || IDEEngine1->UpdatingScriptSource()) return;
-  IDEEngine1->ActiveFileModified();
-}
-
 bool TMainForm::ScriptEditorModified() const { return IDEMemo1->Core()->Modified(); }
 
 void TMainForm::SetScriptEditorModified(bool Value) { IDEMemo1->Core()->SetModified(Value); }
 
 void TMainForm::SyncScriptFromEditor() {
-  TatScript* script = IDEEngine1->ActiveScript();
-  if (!script || IDEScripter1->Running()) return;
-  const String text = IDEMemo1->Lines()->Text();
-  if (script->SourceCode()->Text() == text) return;
-  IDEEngine1->BeginUpdateScriptSource();
-  try {
-    script->SourceCode()->SetText(text);
-  } catch (...) {
-    IDEEngine1->EndUpdateScriptSource();
-    throw;
-  }
-  IDEEngine1->EndUpdateScriptSource();
-  IDEEngine1->ActiveFileModified();
-  IDEEngine1->UpdateScriptFromEditor();
+  TIDEProjectFile* file = IDEEngine1->ActiveFile();
+  if (!file || IDEScripter1->Running()) return;
+  if (file->MustUpdateScript()) IDEEngine1->UpdateScriptFromEditor();
 }
 
 // ---- the file list -------------------------------------------------------------------------

@@ -1,11 +1,14 @@
 // The run and debug commands of the main window. The runs themselves are the session's
-// (nc_session.h); the window adds the busy indicator, the execution hook that keeps the GUI
-// alive, the NC view's read-only state during a filter and the result list's display.
+// (nc_session.h) over the IDE engine's run commands; the window adds the busy indicator, the
+// execution hook that keeps the GUI alive, the NC view's read-only state during a filter and
+// the result list's display.
 
 #include "app/gui/main_form.h"
 
 #include "app/gui/host_message_box.h"
 #include "ide/ide_engine.h"
+#include "ide/ide_memo.h"
+#include "ide/ide_scripter.h"
 #include "ncops/nc_session.h"
 #include "platform/gui/forms.h"
 #include "source/core/debugger.h"
@@ -42,22 +45,28 @@ void TMainForm::IDEScripter1ExecHook(TObject*) {
 }
 
 void TMainForm::InstallExecHook() {
-  TatVirtualMachine* machine = IDEScripter1->CurrentMachine();
-  if (!machine) return;
-  machine->OnExecHook = Bind<&TMainForm::IDEScripter1ExecHook>(this);
-  machine->SetCallExecHookEvent(true);
+  const auto install = [this](TatScript* Script) {
+    TatVirtualMachine* machine = Script ? Script->VirtualMachine() : nullptr;
+    if (!machine) return;
+    machine->OnExecHook = Bind<&TMainForm::IDEScripter1ExecHook>(this);
+    machine->SetCallExecHookEvent(true);
+  };
+  for (int i = 0; i < IDEEngine1->Files()->Count(); ++i)
+    install(IDEEngine1->Files()->Items(i)->Script());
+  install(IDEScripter1->CurrentScript());
 }
+
+void TMainForm::clear_script_vars() { HostState().ClearScriptVars(); }
 
 void TMainForm::RunEngineScript() {
   SyncScriptFromEditor();
-  TIDEProjectFile* file = IDEEngine1->ActiveFile();
-  if (HostState().FileType == 1 && IDEEngine1->MainUnit()) file = IDEEngine1->MainUnit();
-  if (!file || !file->Script()) return;
-  IDEScripter1->SetCurrentScript(file->Script());
-  IDEScripter1->SetOptionExplicit(false);
-  if (!file->Script()->Compiled()) file->Script()->Compile();
   InstallExecHook();
-  IDEScripter1->Execute();
+  // The settings dialog's Option Explicit box is hidden and unchecked: runs have it off.
+  IDEScripter1->SetOptionExplicit(false);
+  if (HostState().FileType == 1 && !FRunActiveUnitOnly && IDEEngine1->MainUnit())
+    IDEEngine1->RunProject();
+  else
+    IDEEngine1->RunActiveScript();
 }
 
 bool TMainForm::RunRequestRefused() {
@@ -120,44 +129,70 @@ void TMainForm::RunAllButtonClick(TObject*) {
 }
 
 void TMainForm::OneTimeButtonClick(TObject*) {
-  RunCommand([this] { FSession->RunOnButton(); }, false);
+  // Always the active unit, whatever the file type says.
+  RunCommand(
+      [this] {
+        FRunActiveUnitOnly = true;
+        try {
+          FSession->RunOnButton();
+        } catch (...) {
+          FRunActiveUnitOnly = false;
+          throw;
+        }
+        FRunActiveUnitOnly = false;
+      },
+      false);
+}
+
+void TMainForm::AdvWiiProgressBar1Click(TObject*) {
+  if (RunRequestRefused()) return;
+  InstallExecHook();
+  IDEEngine1->RunProject();
 }
 
 void TMainForm::StopScript1Click(TObject*) {
+  HostState().StopRequested = true;
+  IDEEngine1->DebugReset();
   turn_off_watches();
   FSession->StopCommand();
-  if (IDEScripter1->CurrentMachine() && IDEScripter1->Paused()) IDEScripter1->SetPaused(false);
   progress_wheel(false);
   ShowResults();
   turn_on_watches();
 }
 
 void TMainForm::PauseScript1Click(TObject*) {
-  if (IDEScripter1->CurrentMachine() && IDEScripter1->Running()) IDEScripter1->SetPaused(true);
+  if (IDEScripter1->Running()) IDEEngine1->DebugPause();
   progress_wheel(false);
 }
 
+// A step starts the script paused before its first line when it is not running; the run then
+// goes on inside the step's call, as the engine's runs do.
 void TMainForm::StepInto1Click(TObject*) {
-  if (!IDEScripter1->CurrentMachine()) return;
   SyncScriptFromEditor();
-  IDEScripter1->DebugTraceInto();
+  IDEScripter1->SetOptionExplicit(false);
+  IDEEngine1->DebugTraceInto(rmMainUnit);
   progress_wheel(false);
 }
 
 void TMainForm::StepOver1Click(TObject*) {
-  if (!IDEScripter1->CurrentMachine()) return;
   SyncScriptFromEditor();
-  IDEScripter1->DebugStepOver();
+  IDEScripter1->SetOptionExplicit(false);
+  IDEEngine1->DebugStepOver(rmMainUnit);
   progress_wheel(false);
 }
 
 void TMainForm::ToggleBreakpoint1Click(TObject*) {
   if (!IDEEngine1->ActiveScript()) return;
-  IDEScripter1->DebugToggleBreakLine(IDEMemo1->CurY() + 1);
+  IDEEngine1->DebugToggleBreak(IDEMemo1->CurY() + 1);
 }
 
 void TMainForm::ClearAllBreakpoints1Click(TObject*) {
-  if (IDEScripter1->CurrentMachine()) IDEScripter1->BreakPoints()->Clear();
+  // The line breaks of every unit go too: they would come back at the next compile, and the
+  // editor's marks would show breakpoints that no longer stop.
+  for (int i = 0; i < IDEEngine1->Files()->Count(); ++i)
+    if (TatScript* script = IDEEngine1->Files()->Items(i)->Script()) script->Breaks()->Clear();
+  if (IDEScripter1->CurrentScript()) IDEScripter1->BreakPoints()->Clear();
+  IDEEngine1->RefreshMemoBreakpoints();
 }
 
 void TMainForm::RunCompiledScript1Click(TObject*) {

@@ -3,6 +3,12 @@
 
 #include "app/gui/main_form.h"
 #include "ide/ide_engine.h"
+#include "ide/ide_scripter.h"
+#include "ide/ide_tool_palette.h"
+#include "ide/ide_watch_dialog.h"
+#include "ide/ide_watch_list.h"
+#include "platform/gui/buttons.h"
+#include "platform/gui/controls_qt.h"
 #include "app/gui/host_start.h"
 #include "ncops/nc_host.h"
 #include "ncops/nc_session.h"
@@ -25,6 +31,7 @@
 #include <QElapsedTimer>
 #include <QFile>
 #include <QTemporaryDir>
+#include <QTest>
 #include <QTimer>
 
 namespace orv {
@@ -75,6 +82,22 @@ protected:
     Run("Open Script");
   }
   QStringList Results() const { return Form->ResultLines(); }
+  // Answers the next watch dialog once it shows; any other modal window is closed and fails
+  // the test, so that nothing waits.
+  static void AnswerWatchDialog(const char* Expression, bool Ok) {
+    QTimer::singleShot(0, [Expression, Ok] {
+      TControl* shown = ControlOfWidget(QApplication::activeModalWidget());
+      auto* dialog = Is<TfmWatchProperties>(shown);
+      if (!dialog) {
+        ADD_FAILURE() << "no watch dialog is showing";
+        if (auto* form = Is<TCustomForm>(shown)) form->SetModalResult(mrCancel);
+        return;
+      }
+      dialog->edExpression()->SetText(QString::fromLatin1(Expression));
+      QTest::mouseClick((Ok ? dialog->btOk() : dialog->btCancel())->Widget(), Qt::LeftButton);
+      if (dialog->ModalResult() == mrNone) dialog->SetModalResult(mrCancel);
+    });
+  }
 
   QTemporaryDir Dir;
   String Folder;
@@ -286,14 +309,15 @@ TEST_F(MainFormTest, StopEndsACompiledScriptRunToo) {
 TEST_F(MainFormTest, AddWatchTakesAShortSelectionElseAsks) {
   OpenScript("var Count: integer; begin Count := 1; end.");
   Run("Select All");
-  Dialogs->AnswerInput({QStringLiteral("Count + 1")});
-  Run("Add Watch");  // the whole text is 30 characters or more: the dialog asks
+  AnswerWatchDialog("Count + 1", true);
+  Run("Add Watch");  // the whole text is 30 characters or more: the watch dialog asks
   TatScripterWatches* watches = Form->IDEScripter1->Watches();
   ASSERT_EQ(watches->Count(), 1);
   EXPECT_EQ(watches->Items(0)->Expression(), QStringLiteral("Count + 1"));
-  Dialogs->AnswerInput({}, false);
+  AnswerWatchDialog("ignored", false);
   Run("Add Watch");
   EXPECT_EQ(watches->Count(), 1);
+  EXPECT_EQ(Form->WatchRows().size(), 1);
 
   Run("Close Script");
   Form->IDEEngine1->NewUnit(slPascal, true);
@@ -303,6 +327,178 @@ TEST_F(MainFormTest, AddWatchTakesAShortSelectionElseAsks) {
   ASSERT_EQ(watches->Count(), 2);
   EXPECT_EQ(watches->Items(1)->Expression(), QStringLiteral("Count"));
   EXPECT_TRUE(watches->Items(1)->Enabled());
+  EXPECT_TRUE(Form->WatchRows().last().startsWith(QStringLiteral("[x] Count=")))
+      << Form->WatchRows().join(u'|').toStdString();
+}
+
+TEST_F(MainFormTest, TheWatchListTakesAShortSelectionDraggedFromTheEditorOnly) {
+  Form->IDEEngine1->NewUnit(slPascal, true);
+  Form->SetScriptText(QStringLiteral("Total"));
+  Run("Select All");
+  bool accept = false;
+  Form->IDEWatchListView1DragOver(Form->IDEWatchListView1, Form->NCView(), 1, 1, dsDragMove,
+                                      accept);
+  EXPECT_FALSE(accept);
+  Form->IDEWatchListView1DragOver(Form->IDEWatchListView1, Form->ScriptEditor(), 1, 1, dsDragMove,
+                                      accept);
+  EXPECT_TRUE(accept);
+  Form->IDEWatchListView1DragDrop(Form->IDEWatchListView1, Form->NCView(), 1, 1);
+  EXPECT_EQ(Form->IDEScripter1->Watches()->Count(), 0);
+  Form->IDEWatchListView1DragDrop(Form->IDEWatchListView1, Form->ScriptEditor(), 1, 1);
+  ASSERT_EQ(Form->IDEScripter1->Watches()->Count(), 1);
+  EXPECT_EQ(Form->IDEScripter1->Watches()->Items(0)->Expression(), QStringLiteral("Total"));
+  // A long selection dropped adds nothing and asks nothing.
+  Dialogs->AnswerMessage(mrNo);
+  Run("Close Script");
+  Form->IDEEngine1->NewUnit(slPascal, true);
+  Form->SetScriptText(QStringLiteral("SomeVeryLongExpressionName + Another"));
+  Run("Select All");
+  Form->IDEWatchListView1DragDrop(Form->IDEWatchListView1, Form->ScriptEditor(), 1, 1);
+  EXPECT_EQ(Form->IDEScripter1->Watches()->Count(), 1);
+}
+
+TEST_F(MainFormTest, TheIDEPartsAreBoundToTheEngineAndTheFormViewShowsTheDesigner) {
+  TIDEEngine* engine = Form->IDEEngine1;
+  EXPECT_EQ(engine->Scripter(), Form->IDEScripter1);
+  EXPECT_EQ(engine->Memo(),
+            Form->IDEMemo1);
+  EXPECT_EQ(engine->DesignControl(),
+            Form->IDEFormDesignControl1);
+  EXPECT_EQ(engine->Inspector(),
+            Form->IDEInspector1);
+  EXPECT_EQ(engine->ComponentCombo(),
+            Form->IDEComponentComboBox1);
+  EXPECT_EQ(engine->PaletteToolbar(),
+            Form->IDEPaletteToolbar1);
+  EXPECT_EQ(engine->WatchList(),
+            Form->IDEWatchListView1);
+  EXPECT_EQ(engine->TabControl(), Form->UnitTabControl1);
+  // At start: the inspector side, the palette and the splitter above the watch list hidden.
+  EXPECT_FALSE(Form->InspectorPanel->Visible());
+  EXPECT_FALSE(Form->AdvOfficeTabSet2->Visible() && Form->InspectorPanel->Visible());
+  EXPECT_FALSE(Form->IDEPaletteToolbar1->Visible());
+  EXPECT_FALSE(Form->WatchSplitter->Visible());
+
+  Form->Show();
+  const int codeWidth = Form->ScriptPanel->Width();
+  engine->NewProject();
+  engine->NewUnit(slPascal, true);
+  engine->NewFormUnit(slPascal);
+  QApplication::processEvents();
+  // One tab per unit; the form unit is active and offers its form view.
+  EXPECT_EQ(Form->UnitTabControl1->Tabs()->Count(), 2);
+  EXPECT_EQ(Form->UnitTabControl1->Tabs()->Strings(Form->UnitTabControl1->TabIndex()),
+            engine->ActiveFile()->UnitName());
+  EXPECT_TRUE(Form->AdvOfficeTabSet1->Visible());
+  Form->AdvOfficeTabSet1->SetTabIndex(0);
+  Form->AdvOfficeTabSet1->OnChange(Form->AdvOfficeTabSet1);
+  EXPECT_FALSE(Form->InspectorPanel->Visible());
+  Form->AdvOfficeTabSet1->SetTabIndex(1);
+  Form->AdvOfficeTabSet1->OnChange(Form->AdvOfficeTabSet1);
+  QApplication::processEvents();
+  EXPECT_EQ(engine->ActiveFile()->ViewMode(), vmForm);
+  EXPECT_TRUE(Form->FormViewShown());
+  EXPECT_TRUE(Form->InspectorPanel->Visible());
+  EXPECT_TRUE(Form->IDEPaletteToolbar1->Visible());
+  EXPECT_GT(Form->ScriptPanel->Width(), codeWidth);
+  // The designer lies over the editor on screen.
+  QWidget* designer = Form->DesignSurface()->Widget();
+  QWidget* under = designer->parentWidget()->childAt(designer->geometry().center());
+  EXPECT_TRUE(under == designer || designer->isAncestorOf(under));
+  // The inspector shows the designed form.
+  EXPECT_EQ(engine->SelectedComponent(), engine->ActiveFile()->Form());
+
+  // Back to the code: the editor in front, the inspector side gone, the width as it was.
+  Form->AdvOfficeTabSet1->SetTabIndex(0);
+  Form->AdvOfficeTabSet1->OnChange(Form->AdvOfficeTabSet1);
+  EXPECT_FALSE(Form->FormViewShown());
+  EXPECT_FALSE(Form->InspectorPanel->Visible());
+  EXPECT_EQ(Form->ScriptPanel->Width(), codeWidth);
+  // A unit without a form hides the strip.
+  engine->SetActiveFile(engine->Files()->Items(0));
+  EXPECT_FALSE(Form->AdvOfficeTabSet1->Visible());
+}
+
+TEST_F(MainFormTest, TheHiddenCommandsStayHidden) {
+  for (const char* caption : {"New Project", "Open Project", "Close Project", "SaveProjectAs",
+                              "New Form", "Remove Unit"}) {
+    TAction* action = Form->Action(QString::fromLatin1(caption));
+    ASSERT_NE(action, nullptr) << caption;
+    EXPECT_FALSE(action->Visible()) << caption;
+  }
+  // Still working when a host calls them: New Project makes the main units.
+  Run("New Project");
+  EXPECT_GE(Form->IDEEngine1->Files()->Count(), 1);
+}
+
+TEST_F(MainFormTest, BreakpointsStopARunInTheEditorAndClearAllRemovesThem) {
+  LoadNC("A\nB\n");
+  OpenScript("var X;\nbegin\n  X := 1;\n  X := X + 1;\n  SetIOLine(GetIOLine + ' ' + IntToStr(X));\nend.\n");
+  Form->SetScriptCaretLine(3);
+  Run("ToggleBreakpoint");
+  EXPECT_TRUE(Form->ScriptBreakpoint(3));
+  int stoppedAt = -2;
+  bool readOnlyWhilePaused = false;
+  QTimer::singleShot(50, [&] {
+    stoppedAt = Form->ScriptExecutionLine();
+    readOnlyWhilePaused = Form->ScriptReadOnly();
+    Run("Run Script Once");  // goes on from the breakpoint
+  });
+  QElapsedTimer clock;
+  clock.start();
+  Run("Run Script Once");
+  EXPECT_LT(clock.elapsed(), 5000);
+  EXPECT_EQ(stoppedAt, 3);
+  EXPECT_TRUE(readOnlyWhilePaused);
+  EXPECT_FALSE(Form->ScriptReadOnly());
+  EXPECT_EQ(Results(), QStringList({"A 2"}));
+  EXPECT_EQ(Form->ScriptExecutionLine(), -1);
+
+  Run("Clear All Breakpoints");
+  EXPECT_FALSE(Form->ScriptBreakpoint(3));
+  EXPECT_EQ(Form->IDEEngine1->ActiveScript()->Breaks()->Count(), 0);
+  Run("Run Script Once");  // no stop any more: the run ends by itself
+  EXPECT_EQ(Results(), QStringList({"A 2", "B 2"}));
+}
+
+TEST_F(MainFormTest, StepCommandsWalkTheScriptLineByLineAndStopEndsIt) {
+  OpenScript("var X;\nbegin\n  X := 1;\n  X := 2;\n  X := 3;\nend.\n");
+  std::vector<int> lines;
+  // Each stop is seen from a timer, as the user's next key press would come.
+  std::function<void()> next = [&] {
+    lines.push_back(Form->ScriptExecutionLine());
+    if (lines.size() < 3) {
+      Run("Step Over");
+      return;
+    }
+    Run("Stop Script");
+  };
+  // A timer of the test's own: it dies with the test, whatever state the run ends in.
+  QTimer watch;
+  watch.setInterval(10);
+  QObject::connect(&watch, &QTimer::timeout, [&] {
+    if (Form->IDEScripter1->Running() && Form->IDEScripter1->Paused()) next();
+  });
+  watch.start();
+  QElapsedTimer clock;
+  clock.start();
+  Run("Step Into");
+  EXPECT_LT(clock.elapsed(), 5000);
+  ASSERT_EQ(lines.size(), 3u);
+  EXPECT_LT(lines[0], lines[1]);
+  EXPECT_LT(lines[1], lines[2]);
+  EXPECT_FALSE(Form->IDEScripter1->Running());
+  EXPECT_EQ(Form->ScriptExecutionLine(), -1);
+}
+
+TEST_F(MainFormTest, ACompileErrorShowsItsLineInTheEditorAndRunsNothing) {
+  LoadNC("A\nB\n");
+  OpenScript("begin\n  SetIOLine('x');\n  X := ;\nend.\n");
+  EXPECT_THROW(Run("Run Script Once"), Exception);
+  EXPECT_TRUE(Form->ScriptErrorLineShown());
+  EXPECT_EQ(Form->NCCurY(), 0);
+  EXPECT_TRUE(Results().isEmpty());
+  EXPECT_FALSE(Form->AdvWiiProgressBar1->Visible());
 }
 
 TEST_F(MainFormTest, ANarrowWindowKeepsTheNCSideInView) {

@@ -1,0 +1,218 @@
+// The script side of the main window: the IDE engine's bound views. The unit tab strip holds
+// the code editor and the form design surface; the "Code"/"Form" strip above switches the
+// active unit's view. The inspector with its picker and the palette sit beside the designer
+// and show only with the form view, so the code view keeps its width for the script. The
+// watch list lies under the editor.
+//
+// Kept apart from main_form.cpp: the designer's headers and the NC side's clash.
+
+#include "app/gui/main_form.h"
+
+#include "designer/design_surface.h"
+#include "designer/inspector.h"
+#include "ide/ide_component_combo.h"
+#include "ide/ide_debugger_dialog.h"
+#include "ide/ide_designer.h"
+#include "ide/ide_dialog.h"
+#include "ide/ide_engine.h"
+#include "ide/ide_inspector.h"
+#include "ide/ide_memo.h"
+#include "ide/ide_scripter.h"
+#include "ide/ide_tool_palette.h"
+#include "ide/ide_watch_list.h"
+#include "platform/gui/comctrls_tabs.h"
+#include "platform/gui/extctrls.h"
+#include "source/core/debugger.h"
+#include "source/memo/memo_settings.h"
+
+namespace orv {
+
+namespace {
+
+// The inspector's side panel; the script side grows by it while the form view is in front.
+constexpr int InspectorWidth = 230;
+// A selection this long or longer is not taken as a watch expression.
+constexpr int WatchSelectionLimit = 30;
+
+template <class T>
+T* Aligned(T* Control, const char* Name, TWinControl* Parent, TAlign Align, int Size = 0) {
+  if (Name) Control->SetName(QString::fromLatin1(Name));
+  Control->SetParent(Parent);
+  Control->SetAlign(Align);
+  if (Align == alLeft || Align == alRight) Control->SetWidth(Size);
+  if (Align == alTop || Align == alBottom) Control->SetHeight(Size);
+  return Control;
+}
+
+}  // namespace
+
+void TMainForm::CreateIDEParts(TPanel* Side) {
+  IDEPaletteToolbar1 = Aligned(new TIDEPaletteToolbar(this), "IDEPaletteToolbar1", Side, alTop);
+  IDEPaletteToolbar1->SetFlatButtons(true);
+  IDEPaletteToolbar1->SetButtonSize(29);
+  IDEPaletteToolbar1->SetHeight(60);
+
+  AdvOfficeTabSet1 = Aligned(new TTabControl(this), "AdvOfficeTabSet1", Side, alTop, 26);
+  AdvOfficeTabSet1->Tabs()->Add(QStringLiteral("Code"));
+  AdvOfficeTabSet1->Tabs()->Add(QStringLiteral("Form"));
+  AdvOfficeTabSet1->OnChange = Bind<&TMainForm::TabSetChange>(this);
+
+  IDEWatchListView1 = Aligned(new TIDEWatchListView(this), "IDEWatchListView1", Side, alBottom,
+                              110);
+  IDEWatchListView1->OnDragOver = Bind<&TMainForm::IDEWatchListView1DragOver>(this);
+  IDEWatchListView1->OnDragDrop = Bind<&TMainForm::IDEWatchListView1DragDrop>(this);
+  if (IDEWatchListView1->Columns()->Count() > 0)
+    IDEWatchListView1->Columns()->Items(0)->SetWidth(90);
+  WatchSplitter = Aligned(new TSplitter(this), "WatchSplitter", Side, alBottom, 4);
+  WatchSplitter->SetTop(IDEWatchListView1->Top() - 4);
+
+  InspectorPanel = Aligned(new TPanel(this), "InspectorPanel", Side, alLeft, InspectorWidth);
+  InspectorPanel->SetCaption(String());
+  InspectorPanel->SetBevelOuter(bvNone);
+  auto* pickerPanel = Aligned(new TPanel(this), "PickerPanel", InspectorPanel, alTop, 26);
+  pickerPanel->SetCaption(String());
+  pickerPanel->SetBevelOuter(bvNone);
+  IDEComponentComboBox1 = new TIDEComponentComboBox(this);
+  IDEComponentComboBox1->SetName(QStringLiteral("IDEComponentComboBox1"));
+  IDEComponentComboBox1->SetParent(pickerPanel);
+  IDEComponentComboBox1->SetBounds(2, 2, InspectorWidth - 4, 21);
+  IDEComponentComboBox1->SetSorted(true);
+  AdvOfficeTabSet2 = Aligned(new TTabControl(this), "AdvOfficeTabSet2", InspectorPanel, alTop,
+                             24);
+  AdvOfficeTabSet2->Tabs()->Add(QStringLiteral("Properties"));
+  AdvOfficeTabSet2->Tabs()->Add(QStringLiteral("Events"));
+  AdvOfficeTabSet2->OnChange = Bind<&TMainForm::InspectorTabSetChange>(this);
+  IDEInspector1 = Aligned(new TIDEInspector(this), "IDEInspector1", InspectorPanel, alClient);
+  IDEInspector1->SetPaintStyle(psVeskarn);
+  IDEComponentComboBox1->SetComponentInspector(IDEInspector1);
+
+  UnitTabControl1 = Aligned(new TTabControl(this), "UnitTabControl1", Side, alClient);
+  IDEFormDesignControl1 = Aligned(
+      new TIDEFormDesignControl(this, TIDEFormDesigner::StaticClass()), "IDEFormDesignControl1",
+      UnitTabControl1, alClient);
+  IDEFormDesignControl1->SetColor(clWindow);
+  IDEMemo1 = Aligned(new TIDEMemo(this), "IDEMemo1", UnitTabControl1, alClient);
+  IDEMemo1->Font()->SetName(QStringLiteral("Courier New"));
+  IDEMemo1->Font()->SetHeight(-13);
+  IDEMemo1->SetActiveLineAtCursor(true);
+  IDEMemo1->SetDragMode(dmAutomatic);
+
+  atScriptDebugger1 = new TatScriptDebugger(this);
+  atScriptDebugger1->SetName(QStringLiteral("atScriptDebugger1"));
+  IDEDialog1 = new TIDEDialog(this);
+  IDEDialog1->SetName(QStringLiteral("IDEDialog1"));
+
+  // Hidden at start; the form view brings the inspector side and the palette forward.
+  for (TControl* hidden : std::initializer_list<TControl*>{
+           InspectorPanel, IDEPaletteToolbar1, WatchSplitter})
+    hidden->SetVisible(false);
+}
+
+void TMainForm::BindIDEParts() {
+  IDEEngine1->SetDesignControl(IDEFormDesignControl1);
+  IDEInspector1->SetEngine(IDEEngine1);
+  IDEComponentComboBox1->SetEngine(IDEEngine1);
+  IDEPaletteToolbar1->SetEngine(IDEEngine1);
+  IDEWatchListView1->SetEngine(IDEEngine1);
+  IDEEngine1->SetWatchList(IDEWatchListView1);
+  IDEEngine1->SetTabControl(UnitTabControl1);
+  IDEMemo1->SetEngine(IDEEngine1);
+  atScriptDebugger1->SetScripter(IDEScripter1);
+  IDEDialog1->SetEngine(IDEEngine1);
+}
+
+bool TMainForm::FormViewShown() const {
+  TIDEProjectFile* file = IDEEngine1->ActiveFile();
+  return file && file->IsForm() && file->ViewMode() == vmForm;
+}
+
+void TMainForm::ShowActiveView() {
+  const bool formView = FormViewShown();
+  if (formView) IDEFormDesignControl1->BringToFront();
+  else IDEMemo1->BringToFront();
+  if (InspectorPanel->Visible() == formView) return;
+  // The script side widens by the inspector's width, so the designer keeps the editor's room.
+  ScriptPanel->SetWidth(ScriptPanel->Width() + (formView ? InspectorWidth : -InspectorWidth));
+  InspectorPanel->SetVisible(formView);
+  IDEPaletteToolbar1->SetVisible(formView);
+  InspectorPanel->SetLeft(0);
+  IDEPaletteToolbar1->SetTop(0);
+}
+
+bool TMainForm::ScriptReadOnly() const { return IDEMemo1->ReadOnly(); }
+void TMainForm::SetScriptCaretLine(int Line) { IDEMemo1->SetCurY(Line); }
+TWinControl* TMainForm::ScriptEditor() const { return IDEMemo1; }
+TWinControl* TMainForm::NCView() const { return Memo1; }
+TWinControl* TMainForm::DesignSurface() const { return IDEFormDesignControl1; }
+
+int TMainForm::ScriptExecutionLine() const {
+  return IDEMemo1->Settings().ActiveLineSettings.ShowActiveLine ? IDEMemo1->ActiveLine() : -1;
+}
+
+bool TMainForm::ScriptBreakpoint(int Line) const { return IDEMemo1->BreakPoint(Line); }
+
+bool TMainForm::ScriptErrorLineShown() const { return IDEMemo1->TempActiveLine(); }
+
+void TMainForm::InspectorTabSetChange(TObject*) {
+  IDEInspector1->SetMode(AdvOfficeTabSet2->TabIndex() == 1 ? imEvents : imProperties);
+}
+
+// ---- watches -----------------------------------------------------------------------------------
+
+namespace {
+
+void CheckEveryWatch(TIDEWatchListView* List, TatScripterWatches* Watches, bool Checked) {
+  for (int i = 0; i < Watches->Count(); ++i) Watches->Items(i)->SetEnabled(Checked);
+  for (int i = 0; i < List->Items()->Count(); ++i) List->Items()->Item(i)->SetChecked(Checked);
+}
+
+}  // namespace
+
+void TMainForm::turn_on_watches() {
+  CheckEveryWatch(IDEWatchListView1, IDEScripter1->Watches(), true);
+}
+
+void TMainForm::turn_off_watches() {
+  CheckEveryWatch(IDEWatchListView1, IDEScripter1->Watches(), false);
+}
+
+QStringList TMainForm::WatchRows() const {
+  QStringList rows;
+  for (int i = 0; i < IDEWatchListView1->Items()->Count(); ++i) {
+    TListItem* item = IDEWatchListView1->Items()->Item(i);
+    TatScripterWatch* watch = TIDEWatchListView::WatchOf(item);
+    if (!watch) continue;
+    rows << (item->Checked() ? QStringLiteral("[x] ") : String()) + watch->Expression() + u'=' +
+                TIDEWatchListView::ValueText(watch);
+  }
+  return rows;
+}
+
+bool TMainForm::AddSelectionWatch() {
+  const String selected = IDEMemo1->Selection();
+  if (selected.isEmpty() || selected.size() >= WatchSelectionLimit) return false;
+  TatScripterWatch* watch = IDEWatchListView1->AddWatch();
+  if (!watch) return false;
+  watch->SetExpression(selected);
+  watch->SetEnabled(true);
+  watch->Evaluate();
+  IDEWatchListView1->UpdateItem(IDEWatchListView1->FindItemByWatch(watch));
+  const int last = IDEWatchListView1->Items()->Count() - 1;
+  if (last >= 0) IDEWatchListView1->Items()->Item(last)->SetChecked(true);
+  return true;
+}
+
+void TMainForm::AddWatch1Click(TObject*) {
+  if (!AddSelectionWatch()) IDEEngine1->DlgAddWatch();
+}
+
+void TMainForm::IDEWatchListView1DragOver(TObject*, TObject* Source, int, int, TDragState,
+                                          bool& Accept) {
+  Accept = Source == IDEMemo1;
+}
+
+void TMainForm::IDEWatchListView1DragDrop(TObject*, TObject* Source, int, int) {
+  if (Source == IDEMemo1) AddSelectionWatch();
+}
+
+}  // namespace orv
