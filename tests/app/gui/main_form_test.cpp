@@ -4,6 +4,7 @@
 #include "app/gui/main_form.h"
 #include "ide/ide_engine.h"
 #include "ide/ide_scripter.h"
+#include "ide/ide_project_format.h"
 #include "ide/ide_tool_palette.h"
 #include "ide/ide_watch_dialog.h"
 #include "ide/ide_watch_list.h"
@@ -500,6 +501,89 @@ TEST_F(MainFormTest, ACompileErrorShowsItsLineInTheEditorAndRunsNothing) {
   EXPECT_TRUE(Results().isEmpty());
   EXPECT_FALSE(Form->AdvWiiProgressBar1->Visible());
 }
+
+TEST_F(MainFormTest, ASelectionEndingAtColumnZeroLeavesThatLineOut) {
+  Form->Show();
+  LoadNC("a\nb\nc\n");
+  OpenScript("SetIOLine(IntToStr(SelectStart) + '-' + IntToStr(SelectEnd));");
+  QWidget* view = Form->NCView()->Widget();
+  view->setFocus();
+  QTest::keyClick(view, Qt::Key_Down, Qt::ShiftModifier);
+  QTest::keyClick(view, Qt::Key_Down, Qt::ShiftModifier);
+  Form->Action(QStringLiteral("Run Script Once"))->Execute();
+  EXPECT_EQ(Results(), QStringList({"1-2"}));
+}
+
+// A project of two units: the main unit and the unit the user has in front.
+class MainFormProjectTest : public MainFormTest {
+protected:
+  String WriteProject() {
+    File("main.psc", "begin SetIOLine('main ' + GetIOLine); end.");
+    File("other.psc", "begin Note('other'); SetIOLine('other'); end.");
+    TIDEProjectContent content;
+    content.Entries = {{QStringLiteral("main.psc"), 0}, {QStringLiteral("other.psc"), 0}};
+    content.MainUnit = QStringLiteral("main");
+    return File("job.ssproj", FormatProjectFile(content).toUtf8());
+  }
+};
+
+TEST_F(MainFormProjectTest, RunScriptOnceRunsTheMainUnitAndRunOnButtonTheActiveOne) {
+  LoadNC("A\nB\n");
+  Dialogs->AnswerFile({WriteProject()});
+  Run("Open Project");
+  ASSERT_EQ(HostState().FileType, 1);
+  ASSERT_EQ(Form->IDEEngine1->Files()->Count(), 2);
+  Form->IDEEngine1->SetActiveFile(Form->IDEEngine1->Files()->FindByUnitName("other"));
+  Run("Run Script Once");
+  EXPECT_EQ(Results(), QStringList({"main A"}));
+  Form->IDEEngine1->SetActiveFile(Form->IDEEngine1->Files()->FindByUnitName("other"));
+  Run("Run On Button");
+  EXPECT_EQ(Form->StatusText(), QStringLiteral("other"));
+  EXPECT_EQ(Results(), QStringList({"main A"}));
+  EXPECT_EQ(Form->NCCurY(), 1);
+}
+
+struct TStartUpCase {
+  const char* Name;
+  bool LoadLastFiles;
+  int FileType;
+  bool FileThere;
+  int Units;  // units open after the first showing
+};
+
+class MainFormStartUpTest : public MainFormProjectTest,
+                            public testing::WithParamInterface<TStartUpCase> {};
+
+TEST_P(MainFormStartUpTest, TheFirstShowingReopensWhatTheSettingsName) {
+  const TStartUpCase& c = GetParam();
+  const String project = WriteProject();
+  const String script = File("last.psc", "begin end.");
+  QByteArray ini = "[Orvantis]\r\nLanguageType=0\r\nLoadLastFiles=" +
+                   QByteArray(c.LoadLastFiles ? "1" : "0") +
+                   "\r\nFileType=" + QByteArray::number(c.FileType) + "\r\n";
+  const String missing = Folder + QStringLiteral("gone");
+  ini += "LastProjectFile=" + (c.FileThere ? project : missing + ".ssproj").toUtf8() + "\r\n";
+  ini += "LastScriptFile=" + (c.FileThere ? script : missing + ".psc").toUtf8() + "\r\n";
+  File("Orvantis.ini", ini);
+  delete Form;
+  Form = new TMainForm(nullptr, Folder);
+  Form->FormShow(Form);
+  Form->FormShow(Form);  // shown again after a minimise: nothing more happens
+  EXPECT_EQ(Form->IDEEngine1->Files()->Count(), c.Units);
+  EXPECT_EQ(HostState().FileType, c.FileType);
+  if (c.Units == 0) EXPECT_EQ(Form->Caption(), QStringLiteral("Quandor Orvantis ()"));
+  EXPECT_FALSE(Form->ScriptEditorModified());
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Settings, MainFormStartUpTest,
+    testing::Values(TStartUpCase{"TheLastProject", true, 1, true, 2},
+                    TStartUpCase{"TheLastScript", true, 2, true, 1},
+                    TStartUpCase{"NothingWhenTheBoxIsUnchecked", false, 2, true, 0},
+                    TStartUpCase{"NothingWhenTheProjectIsGone", true, 1, false, 0},
+                    TStartUpCase{"NothingWhenTheScriptIsGone", true, 2, false, 0},
+                    TStartUpCase{"NothingWithoutAFileType", true, 0, true, 0}),
+    [](const testing::TestParamInfo<TStartUpCase>& Info) { return Info.param.Name; });
 
 TEST_F(MainFormTest, ANarrowWindowKeepsTheNCSideInView) {
   Form->Show();
