@@ -226,6 +226,9 @@ private:
   // shown after; a close asked for meanwhile completes after it.
   void RunCommand(const std::function<void()>& Body, bool FilterLoop);
   void FinishCloseAfterRun();
+  // A debug command that may start a run outside the run commands (a step, the busy
+  // indicator's click): such a run counts as the window's, so a close waits for it.
+  void DebugCommand(const std::function<void()>& Body);
   // A watch for a selection of 1 to 29 characters; false for anything else.
   bool AddSelectionWatch();
 

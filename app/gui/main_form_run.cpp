@@ -147,7 +147,7 @@ void TMainForm::OneTimeButtonClick(TObject*) {
 void TMainForm::AdvWiiProgressBar1Click(TObject*) {
   if (RunRequestRefused()) return;
   InstallExecHook();
-  IDEEngine1->RunProject();
+  DebugCommand([this] { IDEEngine1->RunProject(); });
 }
 
 void TMainForm::StopScript1Click(TObject*) {
@@ -165,20 +165,36 @@ void TMainForm::PauseScript1Click(TObject*) {
   progress_wheel(false);
 }
 
+void TMainForm::DebugCommand(const std::function<void()>& Body) {
+  const bool starts = !IDEScripter1->Running();
+  if (starts) ++FRunDepth;
+  const auto finish = [&] {
+    progress_wheel(false);
+    if (!starts) return;
+    --FRunDepth;
+    FinishCloseAfterRun();
+  };
+  try {
+    Body();
+  } catch (...) {
+    finish();
+    throw;
+  }
+  finish();
+}
+
 // A step starts the script paused before its first line when it is not running; the run then
 // goes on inside the step's call, as the engine's runs do.
 void TMainForm::StepInto1Click(TObject*) {
   SyncScriptFromEditor();
   IDEScripter1->SetOptionExplicit(false);
-  IDEEngine1->DebugTraceInto(rmMainUnit);
-  progress_wheel(false);
+  DebugCommand([this] { IDEEngine1->DebugTraceInto(rmMainUnit); });
 }
 
 void TMainForm::StepOver1Click(TObject*) {
   SyncScriptFromEditor();
   IDEScripter1->SetOptionExplicit(false);
-  IDEEngine1->DebugStepOver(rmMainUnit);
-  progress_wheel(false);
+  DebugCommand([this] { IDEEngine1->DebugStepOver(rmMainUnit); });
 }
 
 void TMainForm::ToggleBreakpoint1Click(TObject*) {

@@ -156,6 +156,16 @@ TEST_F(MainFormTest, RunScriptOnceMovesTheViewAndAppends) {
   EXPECT_EQ(Form->NCCurY(), 1);
 }
 
+TEST_F(MainFormTest, FinishedSendingEndsTheFilterAfterAppendingThatRunsLine) {
+  LoadNC("A\nB\nC\nD\n");
+  OpenScript("SetIOLine(GetIOLine); if CurrentLineNum = 2 then FinishedSending;");
+  Run("Run Filter On File");
+  EXPECT_EQ(Results(), QStringList({"A", "B"}));
+  EXPECT_EQ(Form->NCCurY(), 0);
+  EXPECT_FALSE(Form->AdvWiiProgressBar1->Visible());
+  EXPECT_FALSE(Form->NCReadOnly());
+}
+
 TEST_F(MainFormTest, ScriptsWriteTheStatusBar) {
   LoadNC("A\nB\n");
   OpenScript("Note('line ' + IntToStr(CurrentLineNum));");
@@ -669,6 +679,29 @@ TEST_F(MainFormTest, ClosingDuringARunStopsItAndClosesOnceItHasUnwound) {
   clock.start();
   Run("Run Filter On File");
   EXPECT_LT(clock.elapsed(), 5000);
+  EXPECT_FALSE(Form->Visible());
+  EXPECT_TRUE(FileExists(Folder + QStringLiteral("Orvantis.ini")));
+}
+
+TEST_F(MainFormTest, ClosingWhileAStepPausesTheScriptEndsTheRunAndThenCloses) {
+  OpenScript("var X;\nbegin\n  X := 1;\n  X := 2;\nend.\n");
+  Form->Show();
+  bool closedDuringRun = true;
+  QTimer watch;
+  watch.setInterval(10);
+  QObject::connect(&watch, &QTimer::timeout, [&] {
+    if (!Form->IDEScripter1->Paused()) return;
+    watch.stop();
+    Form->Close();
+    closedDuringRun = !Form->Visible();
+  });
+  watch.start();
+  QElapsedTimer clock;
+  clock.start();
+  Run("Step Into");
+  EXPECT_LT(clock.elapsed(), 5000);
+  EXPECT_FALSE(closedDuringRun);  // the close waited for the run to unwind
+  EXPECT_FALSE(Form->IDEScripter1->Running());
   EXPECT_FALSE(Form->Visible());
   EXPECT_TRUE(FileExists(Folder + QStringLiteral("Orvantis.ini")));
 }
