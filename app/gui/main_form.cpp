@@ -1,6 +1,7 @@
 #include "app/gui/main_form.h"
 
 #include "app/gui/about_form.h"
+#include "app/gui/host_form_helpers.h"
 #include "app/gui/host_message_box.h"
 #include "app/gui/settings_form.h"
 #include "app/gui/utilities_form.h"
@@ -43,19 +44,6 @@ ORV_IMPLEMENT_CLASS(TMainForm, "Main")
 namespace {
 
 constexpr const char* ProductTitle = "Quandor Orvantis";
-
-// A control along an edge of Parent (Size is its width or height there) or filling the rest.
-template <class T>
-T* AlignControl(TComponent* Owner, TWinControl* Parent, const char* Name, TAlign Align,
-                int Size = 0) {
-  auto* control = new T(Owner);
-  if (Name) control->SetName(QString::fromLatin1(Name));
-  control->SetParent(Parent);
-  control->SetAlign(Align);
-  if (Align == alLeft || Align == alRight) control->SetWidth(Size);
-  if (Align == alTop || Align == alBottom) control->SetHeight(Size);
-  return control;
-}
 
 TPanel* NewPanel(TComponent* Owner, TWinControl* Parent, const char* Name, TAlign Align,
                  int Size = 0) {

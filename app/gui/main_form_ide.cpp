@@ -8,6 +8,7 @@
 
 #include "app/gui/main_form.h"
 
+#include "app/gui/host_form_helpers.h"
 #include "designer/design_surface.h"
 #include "designer/inspector.h"
 #include "ide/ide_component_combo.h"
@@ -34,42 +35,33 @@ constexpr int InspectorWidth = 230;
 // A selection this long or longer is not taken as a watch expression.
 constexpr int WatchSelectionLimit = 30;
 
-template <class T>
-T* Aligned(T* Control, const char* Name, TWinControl* Parent, TAlign Align, int Size = 0) {
-  if (Name) Control->SetName(QString::fromLatin1(Name));
-  Control->SetParent(Parent);
-  Control->SetAlign(Align);
-  if (Align == alLeft || Align == alRight) Control->SetWidth(Size);
-  if (Align == alTop || Align == alBottom) Control->SetHeight(Size);
-  return Control;
-}
-
 }  // namespace
 
 void TMainForm::CreateIDEParts(TPanel* Side) {
-  IDEPaletteToolbar1 = Aligned(new TIDEPaletteToolbar(this), "IDEPaletteToolbar1", Side, alTop);
+  IDEPaletteToolbar1 =
+      AlignControl<TIDEPaletteToolbar>(this, Side, "IDEPaletteToolbar1", alTop);
   IDEPaletteToolbar1->SetFlatButtons(true);
   IDEPaletteToolbar1->SetButtonSize(29);
   IDEPaletteToolbar1->SetHeight(60);
 
-  AdvOfficeTabSet1 = Aligned(new TTabControl(this), "AdvOfficeTabSet1", Side, alTop, 26);
+  AdvOfficeTabSet1 = AlignControl<TTabControl>(this, Side, "AdvOfficeTabSet1", alTop, 26);
   AdvOfficeTabSet1->Tabs()->Add(QStringLiteral("Code"));
   AdvOfficeTabSet1->Tabs()->Add(QStringLiteral("Form"));
   AdvOfficeTabSet1->OnChange = Bind<&TMainForm::TabSetChange>(this);
 
-  IDEWatchListView1 = Aligned(new TIDEWatchListView(this), "IDEWatchListView1", Side, alBottom,
-                              110);
+  IDEWatchListView1 =
+      AlignControl<TIDEWatchListView>(this, Side, "IDEWatchListView1", alBottom, 110);
   IDEWatchListView1->OnDragOver = Bind<&TMainForm::IDEWatchListView1DragOver>(this);
   IDEWatchListView1->OnDragDrop = Bind<&TMainForm::IDEWatchListView1DragDrop>(this);
   if (IDEWatchListView1->Columns()->Count() > 0)
     IDEWatchListView1->Columns()->Items(0)->SetWidth(90);
-  WatchSplitter = Aligned(new TSplitter(this), "WatchSplitter", Side, alBottom, 4);
+  WatchSplitter = AlignControl<TSplitter>(this, Side, "WatchSplitter", alBottom, 4);
   WatchSplitter->SetTop(IDEWatchListView1->Top() - 4);
 
-  InspectorPanel = Aligned(new TPanel(this), "InspectorPanel", Side, alLeft, InspectorWidth);
+  InspectorPanel = AlignControl<TPanel>(this, Side, "InspectorPanel", alLeft, InspectorWidth);
   InspectorPanel->SetCaption(String());
   InspectorPanel->SetBevelOuter(bvNone);
-  auto* pickerPanel = Aligned(new TPanel(this), "PickerPanel", InspectorPanel, alTop, 26);
+  auto* pickerPanel = AlignControl<TPanel>(this, InspectorPanel, "PickerPanel", alTop, 26);
   pickerPanel->SetCaption(String());
   pickerPanel->SetBevelOuter(bvNone);
   IDEComponentComboBox1 = new TIDEComponentComboBox(this);
@@ -77,21 +69,23 @@ void TMainForm::CreateIDEParts(TPanel* Side) {
   IDEComponentComboBox1->SetParent(pickerPanel);
   IDEComponentComboBox1->SetBounds(2, 2, InspectorWidth - 4, 21);
   IDEComponentComboBox1->SetSorted(true);
-  AdvOfficeTabSet2 = Aligned(new TTabControl(this), "AdvOfficeTabSet2", InspectorPanel, alTop,
-                             24);
+  AdvOfficeTabSet2 =
+      AlignControl<TTabControl>(this, InspectorPanel, "AdvOfficeTabSet2", alTop, 24);
   AdvOfficeTabSet2->Tabs()->Add(QStringLiteral("Properties"));
   AdvOfficeTabSet2->Tabs()->Add(QStringLiteral("Events"));
   AdvOfficeTabSet2->OnChange = Bind<&TMainForm::InspectorTabSetChange>(this);
-  IDEInspector1 = Aligned(new TIDEInspector(this), "IDEInspector1", InspectorPanel, alClient);
+  IDEInspector1 =
+      AlignControl<TIDEInspector>(this, InspectorPanel, "IDEInspector1", alClient);
   IDEInspector1->SetPaintStyle(psVeskarn);
   IDEComponentComboBox1->SetComponentInspector(IDEInspector1);
 
-  UnitTabControl1 = Aligned(new TTabControl(this), "UnitTabControl1", Side, alClient);
-  IDEFormDesignControl1 = Aligned(
-      new TIDEFormDesignControl(this, TIDEFormDesigner::StaticClass()), "IDEFormDesignControl1",
-      UnitTabControl1, alClient);
+  UnitTabControl1 = AlignControl<TTabControl>(this, Side, "UnitTabControl1", alClient);
+  IDEFormDesignControl1 = new TIDEFormDesignControl(this, TIDEFormDesigner::StaticClass());
+  IDEFormDesignControl1->SetName(QStringLiteral("IDEFormDesignControl1"));
+  IDEFormDesignControl1->SetParent(UnitTabControl1);
+  IDEFormDesignControl1->SetAlign(alClient);
   IDEFormDesignControl1->SetColor(clWindow);
-  IDEMemo1 = Aligned(new TIDEMemo(this), "IDEMemo1", UnitTabControl1, alClient);
+  IDEMemo1 = AlignControl<TIDEMemo>(this, UnitTabControl1, "IDEMemo1", alClient);
   IDEMemo1->Font()->SetName(QStringLiteral("Courier New"));
   IDEMemo1->Font()->SetHeight(-13);
   IDEMemo1->SetActiveLineAtCursor(true);

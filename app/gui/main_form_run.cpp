@@ -26,6 +26,18 @@ namespace orv {
 
 namespace {
 
+// Body, then Finish, also when Body raises.
+template <class F>
+void ThenAlways(const std::function<void()>& Body, const F& Finish) {
+  try {
+    Body();
+  } catch (...) {
+    Finish();
+    throw;
+  }
+  Finish();
+}
+
 // Messages are processed at most this often during a run: often enough for Stop to act
 // within a quarter second and for the views to repaint, rarely enough to cost nothing.
 constexpr qint64 PumpIntervalMs = 40;
@@ -111,13 +123,7 @@ void TMainForm::RunCommand(const std::function<void()>& Body, bool FilterLoop) {
     --FRunDepth;
     FinishCloseAfterRun();
   };
-  try {
-    Body();
-  } catch (...) {
-    finish();
-    throw;
-  }
-  finish();
+  ThenAlways(Body, finish);
 }
 
 void TMainForm::RunButtonImageClick(TObject*) {
@@ -133,13 +139,7 @@ void TMainForm::OneTimeButtonClick(TObject*) {
   RunCommand(
       [this] {
         FRunActiveUnitOnly = true;
-        try {
-          FSession->RunOnButton();
-        } catch (...) {
-          FRunActiveUnitOnly = false;
-          throw;
-        }
-        FRunActiveUnitOnly = false;
+        ThenAlways([this] { FSession->RunOnButton(); }, [this] { FRunActiveUnitOnly = false; });
       },
       false);
 }
@@ -174,13 +174,7 @@ void TMainForm::DebugCommand(const std::function<void()>& Body) {
     --FRunDepth;
     FinishCloseAfterRun();
   };
-  try {
-    Body();
-  } catch (...) {
-    finish();
-    throw;
-  }
-  finish();
+  ThenAlways(Body, finish);
 }
 
 // A step starts the script paused before its first line when it is not running; the run then
@@ -222,20 +216,17 @@ void TMainForm::RunCompiledScript1Click(TObject*) {
         // A script of its own: the open unit's code and compiled state stay as they are.
         TatScript* previous = IDEScripter1->CurrentScript();
         TatScript* compiled = IDEScripter1->AddScript(IDEScripter1->DefaultLanguage());
-        const auto restore = [&] {
-          IDEScripter1->SetCurrentScript(previous);
-          compiled->Free();
-        };
-        try {
-          IDEScripter1->SetCurrentScript(compiled);
-          IDEScripter1->LoadCodeFromFile(fileName);
-          InstallExecHook();
-          IDEScripter1->Execute();
-        } catch (...) {
-          restore();
-          throw;
-        }
-        restore();
+        ThenAlways(
+            [&] {
+              IDEScripter1->SetCurrentScript(compiled);
+              IDEScripter1->LoadCodeFromFile(fileName);
+              InstallExecHook();
+              IDEScripter1->Execute();
+            },
+            [&] {
+              IDEScripter1->SetCurrentScript(previous);
+              compiled->Free();
+            });
       },
       false);
 }
