@@ -275,6 +275,41 @@ TEST_F(MainFormTest, LoadReloadAndSaveAsKeepEncodingAndLineEnds) {
   EXPECT_EQ(HostState().LastNCFile, copy);
 }
 
+struct TNCFileCase {
+  const char* Name;
+  QByteArray Bytes;
+  const char* FirstLine;  // as UTF-8
+};
+
+class MainFormNCFileTest : public MainFormTest,
+                           public testing::WithParamInterface<TNCFileCase> {};
+
+TEST_P(MainFormNCFileTest, LoadReloadAndSaveAsWriteTheBytesAsTheyCame) {
+  const TNCFileCase& c = GetParam();
+  LoadNC(c.Bytes);
+  EXPECT_EQ(Form->NCLine(0), QString::fromUtf8(c.FirstLine));
+  Run("Reload NC");
+  const String copy = Folder + QStringLiteral("copy.nc");
+  Dialogs->AnswerFile({copy});
+  Run("Save NC As");
+  EXPECT_EQ(ReadFileBytes(copy), c.Bytes);
+  // A filter that changes nothing leaves the bytes as they were, too.
+  OpenScript("SetIOLine(GetIOLine);");
+  Run("Run Filter On File");
+  Dialogs->AnswerFile({copy});
+  Run("Save NC As");
+  EXPECT_EQ(ReadFileBytes(copy), c.Bytes);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Encodings, MainFormNCFileTest,
+    testing::Values(
+        TNCFileCase{"Utf8WithBomAndLf", "\xEF\xBB\xBFN1 (\xC3\x98 10)\nN2 X1\n", "N1 (\xC3\x98 10)"},
+        TNCFileCase{"Utf8CrLfWithoutLastLineEnd", "N1 (\xC3\x98 10)\r\nN2 X1", "N1 (\xC3\x98 10)"},
+        TNCFileCase{"Windows1252CrLf", "N1 (Fr\xE4se)\r\nN2\r\n", "N1 (Fr\xC3\xA4se)"},
+        TNCFileCase{"Utf16LittleEndianWithBom", QByteArray("\xFF\xFEN\0" "1\0\r\0\n\0", 10), "N1"}),
+    [](const testing::TestParamInfo<TNCFileCase>& Info) { return Info.param.Name; });
+
 TEST_F(MainFormTest, CancelledDialogsChangeNothing) {
   Dialogs->AnswerFile({}, false);
   Run("Load NC");
