@@ -27,6 +27,7 @@
 #include "platform/gui/stdctrls_lists.h"
 #include "platform/rtl/filenames.h"
 #include "source/core/script.h"
+#include "source/core/script_library.h"
 #include "source/core/scripter.h"
 #include "source/memo/control/memo_control.h"
 #include "source/memo/memo_core.h"
@@ -108,6 +109,11 @@ void TMainForm::CreateComponents() {
   IDEScripter1->SetName(QStringLiteral("IDEScripter1"));
   IDEScripter1->SetDefaultLanguage(slPascal);
   IDEScripter1->SetShortBooleanEval(true);
+  IDEScripter1->SetSaveCompiledCode(false);
+  // Units named in a uses clause are looked for in the current and the program's folder.
+  IDEScripter1->LibOptions()->SetSearchPath({QStringLiteral("$(CURDIR)"),
+                                             QStringLiteral("$(APPDIR)")});
+  IDEScripter1->LibOptions()->SetUseScriptFiles(false);
   IDEEngine1 = new TIDEEngine(this);
   IDEEngine1->SetName(QStringLiteral("IDEEngine1"));
   IDEEngine1->SetFileExtPascalUnit(QStringLiteral(".psc"));

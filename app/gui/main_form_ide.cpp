@@ -24,6 +24,8 @@
 #include "platform/gui/comctrls_tabs.h"
 #include "platform/gui/extctrls.h"
 #include "source/core/debugger.h"
+#include "source/memo/memo_core.h"
+#include "source/memo/memo_folding.h"
 #include "source/memo/memo_settings.h"
 
 namespace orv {
@@ -89,6 +91,7 @@ void TMainForm::CreateIDEParts(TPanel* Side) {
   IDEMemo1->Font()->SetName(QStringLiteral("Courier New"));
   IDEMemo1->Font()->SetHeight(-13);
   IDEMemo1->SetActiveLineAtCursor(true);
+  IDEMemo1->Core()->CodeFolding().SetEnabled(false);
   IDEMemo1->SetDragMode(dmAutomatic);
 
   atScriptDebugger1 = new TatScriptDebugger(this);

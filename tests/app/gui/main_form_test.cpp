@@ -32,6 +32,8 @@
 #include <QElapsedTimer>
 #include <QFile>
 #include <QTemporaryDir>
+#include <QImage>
+#include <QSet>
 #include <QTest>
 #include <QTimer>
 
@@ -451,6 +453,13 @@ TEST_F(MainFormTest, TheIDEPartsAreBoundToTheEngineAndTheFormViewShowsTheDesigne
   QWidget* designer = Form->DesignSurface()->Widget();
   QWidget* under = designer->parentWidget()->childAt(designer->geometry().center());
   EXPECT_TRUE(under == designer || designer->isAncestorOf(under));
+  // The designed form is painted there: its face and its grid, not an empty surface.
+  const QRect area(designer->mapTo(Form->Widget(), QPoint(0, 0)), QSize(200, 120));
+  const QImage formShot = Form->Widget()->grab(area).toImage();
+  QSet<QRgb> colours;
+  for (int y = 0; y < formShot.height(); ++y)
+    for (int x = 0; x < formShot.width(); ++x) colours.insert(formShot.pixel(x, y));
+  EXPECT_GE(colours.size(), 2);
   // The inspector shows the designed form.
   EXPECT_EQ(engine->SelectedComponent(), engine->ActiveFile()->Form());
 
@@ -460,6 +469,10 @@ TEST_F(MainFormTest, TheIDEPartsAreBoundToTheEngineAndTheFormViewShowsTheDesigne
   EXPECT_FALSE(Form->FormViewShown());
   EXPECT_FALSE(Form->InspectorPanel->Visible());
   EXPECT_EQ(Form->ScriptPanel->Width(), codeWidth);
+  QApplication::processEvents();
+  const QRect codeArea(Form->ScriptEditor()->Widget()->mapTo(Form->Widget(), QPoint(0, 0)),
+                       QSize(200, 120));
+  EXPECT_NE(Form->Widget()->grab(codeArea).toImage(), formShot);
   // A unit without a form hides the strip.
   engine->SetActiveFile(engine->Files()->Items(0));
   EXPECT_FALSE(Form->AdvOfficeTabSet1->Visible());
