@@ -168,6 +168,14 @@ TEST_F(MainFormTest, FinishedSendingEndsTheFilterAfterAppendingThatRunsLine) {
   EXPECT_FALSE(Form->NCReadOnly());
 }
 
+TEST_F(MainFormTest, UnitLevelVariablesKeepTheirValuesFromOneLinesRunToTheNext) {
+  LoadNC("A\nB\nC\n");
+  OpenScript("var N: integer;\nbegin\n  if CurrentLineNum = 1 then N := 0;\n"
+             "  N := N + 1;\n  SetIOLine(GetIOLine + IntToStr(N));\nend.\n");
+  Run("Run Filter On File");
+  EXPECT_EQ(Results(), QStringList({"A1", "B2", "C3"}));
+}
+
 TEST_F(MainFormTest, ScriptsWriteTheStatusBar) {
   LoadNC("A\nB\n");
   OpenScript("Note('line ' + IntToStr(CurrentLineNum));");
