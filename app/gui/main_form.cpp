@@ -96,6 +96,8 @@ TMainForm::TMainForm(TComponent* AOwner, const String& UserFilesFolder) : TForm(
 }
 
 TMainForm::~TMainForm() {
+  // The editor outlives this part of the window while the form's components are freed.
+  IDEMemo1->WindowProc = FScriptEditorWindowProc;
   // The session is the NC operations' host only while the view it runs over lives.
   FSession.reset();
   if (FFolder) FFolder->OnChange = nullptr;

@@ -117,6 +117,8 @@ public:
   TWinControl* ScriptEditor() const;
   TWinControl* NCView() const;
   TWinControl* DesignSurface() const;
+  // A client point of the script editor on the first character of its first shown row.
+  TPoint ScriptFirstCharPoint() const;
   // The line index where a paused script stands, -1 when none shows.
   int ScriptExecutionLine() const;
   bool ScriptBreakpoint(int Line) const;
@@ -226,6 +228,9 @@ private:
   // shown after; a close asked for meanwhile completes after it.
   void RunCommand(const std::function<void()>& Body, bool FilterLoop);
   void FinishCloseAfterRun();
+  // A press inside the script editor's selection starts dragging it (to the watch list);
+  // anywhere else the editor takes the press as usual.
+  void ScriptEditorWindowProc(TMessage& Message);
   // A debug command that may start a run outside the run commands (a step, the busy
   // indicator's click): such a run counts as the window's, so a close waits for it.
   void DebugCommand(const std::function<void()>& Body);
@@ -255,6 +260,7 @@ private:
   bool FCloseAfterRun = false;
   bool FShown = false;
   bool FRunActiveUnitOnly = false;
+  TWndMethod FScriptEditorWindowProc;
 };
 
 }  // namespace orv

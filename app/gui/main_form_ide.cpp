@@ -92,7 +92,8 @@ void TMainForm::CreateIDEParts(TPanel* Side) {
   IDEMemo1->Font()->SetHeight(-13);
   IDEMemo1->SetActiveLineAtCursor(true);
   IDEMemo1->Core()->CodeFolding().SetEnabled(false);
-  IDEMemo1->SetDragMode(dmAutomatic);
+  FScriptEditorWindowProc = IDEMemo1->WindowProc;
+  IDEMemo1->WindowProc = Bind<&TMainForm::ScriptEditorWindowProc>(this);
 
   atScriptDebugger1 = new TatScriptDebugger(this);
   atScriptDebugger1->SetName(QStringLiteral("atScriptDebugger1"));
@@ -141,6 +142,11 @@ void TMainForm::SetScriptCaretLine(int Line) { IDEMemo1->SetCurY(Line); }
 TWinControl* TMainForm::ScriptEditor() const { return IDEMemo1; }
 TWinControl* TMainForm::NCView() const { return Memo1; }
 TWinControl* TMainForm::DesignSurface() const { return IDEFormDesignControl1; }
+
+TPoint TMainForm::ScriptFirstCharPoint() const {
+  const TRect row = IDEMemo1->RowRect(0);
+  return TPoint(row.Left + 3, (row.Top + row.Bottom) / 2);
+}
 
 int TMainForm::ScriptExecutionLine() const {
   return IDEMemo1->Settings().ActiveLineSettings.ShowActiveLine ? IDEMemo1->ActiveLine() : -1;
@@ -201,6 +207,20 @@ bool TMainForm::AddSelectionWatch() {
 
 void TMainForm::AddWatch1Click(TObject*) {
   if (!AddSelectionWatch()) IDEEngine1->DlgAddWatch();
+}
+
+void TMainForm::ScriptEditorWindowProc(TMessage& Message) {
+  if (Message.Msg == WM_LBUTTONDOWN && IDEMemo1->HasSelection() && !IDEMemo1->Dragging()) {
+    const TPoint cell =
+        IDEMemo1->MouseToCursor(int16_t(Message.LParamLo()), int16_t(Message.LParamHi()));
+    TScrMemoCore* core = IDEMemo1->Core();
+    const int at = core->TextFromPos(cell.X, cell.Y);
+    if (at >= core->SelStart() && at < core->SelStart() + core->SelLength()) {
+      IDEMemo1->BeginDrag(false);
+      return;
+    }
+  }
+  FScriptEditorWindowProc(Message);
 }
 
 void TMainForm::IDEWatchListView1DragOver(TObject*, TObject* Source, int, int, TDragState,

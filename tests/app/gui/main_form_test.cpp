@@ -33,6 +33,7 @@
 #include <QFile>
 #include <QTemporaryDir>
 #include <QImage>
+#include <QMouseEvent>
 #include <QSet>
 #include <QTest>
 #include <QTimer>
@@ -411,6 +412,42 @@ TEST_F(MainFormTest, TheWatchListTakesAShortSelectionDraggedFromTheEditorOnly) {
   Run("Select All");
   Form->IDEWatchListView1DragDrop(Form->IDEWatchListView1, Form->ScriptEditor(), 1, 1);
   EXPECT_EQ(Form->IDEScripter1->Watches()->Count(), 1);
+}
+
+TEST_F(MainFormTest, DraggingTheEditorsSelectionOntoTheWatchListAddsItAndMouseSelectingStillWorks) {
+  Form->Show();
+  Form->IDEEngine1->NewUnit(slPascal, true);
+  Form->SetScriptText(QStringLiteral("Total\r\nNext"));
+  Form->SetScriptCaretLine(1);
+  QApplication::processEvents();
+  QWidget* editor = Form->ScriptEditor()->Widget();
+  QWidget* list = Form->IDEWatchListView1->Widget();
+  const TPoint start = Form->ScriptFirstCharPoint();
+  const QPoint press(start.X, start.Y);
+  // Qt gives the pressed widget every move until the release: points in the editor's terms.
+  const auto move = [&](QPoint At) {
+    QMouseEvent event(QEvent::MouseMove, QPointF(At), editor->mapToGlobal(QPointF(At)),
+                      Qt::NoButton, Qt::LeftButton, Qt::NoModifier);
+    QApplication::sendEvent(editor, &event);
+  };
+  const auto drag = [&](QPoint To) {
+    QTest::mousePress(editor, Qt::LeftButton, {}, press);
+    move(press + QPoint(10, 0));
+    move(To);
+    QTest::mouseRelease(editor, Qt::LeftButton, {}, To);
+    QApplication::processEvents();
+  };
+  TatScripterWatches* watches = Form->IDEScripter1->Watches();
+  // Without a selection a drag in the editor selects text, as always.
+  drag(press + QPoint(30, 0));
+  EXPECT_FALSE(Form->ScriptSelection().isEmpty());
+  EXPECT_TRUE(QStringLiteral("Total").startsWith(Form->ScriptSelection()));
+  EXPECT_EQ(watches->Count(), 0);
+  // A drag that starts inside the selection carries it to the watch list.
+  drag(editor->mapFromGlobal(list->mapToGlobal(list->rect().center())));
+  ASSERT_EQ(watches->Count(), 1);
+  EXPECT_TRUE(QStringLiteral("Total").startsWith(watches->Items(0)->Expression()));
+  EXPECT_FALSE(watches->Items(0)->Expression().isEmpty());
 }
 
 TEST_F(MainFormTest, TheIDEPartsAreBoundToTheEngineAndTheFormViewShowsTheDesigner) {
