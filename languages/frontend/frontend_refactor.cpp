@@ -127,17 +127,10 @@ std::vector<TatScriptRefactor::TStatementRange> TatFrontEndRefactor::RemovableSt
   if (!parser || !parser->Node()) return statements;
   // Pascal keeps statements in a block, Basic right in the routine or the main part; a grammar
   // without one of these rules has none of them.
-  auto ruleOf = [parser](const char* AName) {
-    try {
-      return parser->NoTerminalByName(QString::fromLatin1(AName))->Index();
-    } catch (const Exception&) {
-      return -1;
-    }
-  };
-  const int blockRule = ruleOf("block");
-  const int statementRule = ruleOf("statement");
-  const int mainRule = ruleOf("main");
-  const int routineRules[] = {ruleOf("subroutine"), ruleOf("function"), mainRule};
+  const int blockRule = RuleOf("block");
+  const int statementRule = RuleOf("statement");
+  const int mainRule = RuleOf("main");
+  const int routineRules[] = {RuleOf("subroutine"), RuleOf("function"), mainRule};
   const String& input = parser->Input();
   for (const TNoTerminalNode* routine : parser->Node()->Nodes()) {
     const int rule = routine->NoTerminalIndex();
@@ -167,6 +160,33 @@ std::vector<TatScriptRefactor::TStatementRange> TatFrontEndRefactor::RemovableSt
     }
   }
   return statements;
+}
+
+std::vector<std::pair<int, int>> TatFrontEndRefactor::RoutineRanges() const {
+  std::vector<std::pair<int, int>> ranges;
+  TatSyntaxParser* parser = Parser();
+  if (!parser || !parser->Node()) return ranges;
+  // A Pascal function is a subroutine; a Basic one is a rule of its own.
+  const int routineRules[] = {RuleOf("subroutine"), RuleOf("function")};
+  const String& input = parser->Input();
+  for (const TNoTerminalNode* routine : parser->Node()->Nodes()) {
+    const int rule = routine->NoTerminalIndex();
+    if (rule < 0 || (rule != routineRules[0] && rule != routineRules[1])) continue;
+    int last = std::min<int>(routine->InputFinalPos(), int(input.size()));
+    while (last > routine->InputInitialPos() && input[last - 1].isSpace()) --last;
+    ranges.emplace_back(routine->InputInitialPos(), last);
+  }
+  return ranges;
+}
+
+int TatFrontEndRefactor::RuleOf(const char* AName) const {
+  TatSyntaxParser* parser = Parser();
+  if (!parser) return -1;
+  try {
+    return parser->NoTerminalByName(QString::fromLatin1(AName))->Index();
+  } catch (const Exception&) {
+    return -1;
+  }
 }
 
 String TatFrontEndRefactor::BlankCode(const String& AText) const {
