@@ -51,6 +51,12 @@ bool HasWord(const String& ALine, const String& AName) {
   return false;
 }
 
+bool IsBlankLine(const String& ALine) {
+  for (const QChar c : ALine)
+    if (!c.isSpace()) return false;
+  return true;
+}
+
 // The class a member gives, nil for a value that is no object or whose class is not known.
 TatClass* KnownClass(TatClass* AClass) { return AClass == UndefinedClass() ? nullptr : AClass; }
 
@@ -153,7 +159,8 @@ public:
   // The 0-based line of each routine's declaration (-1 without one), by routine position.
   void FindRoutineLines() {
     RoutineLines.clear();
-    const std::vector<int64_t> starts = SourceLineStarts(Source->ParserLines());
+    const std::vector<int64_t> starts =
+        IsCopy() ? ReadStarts : SourceLineStarts(Source->ParserLines());
     const TatRoutinesInfo* routines = Info()->Routines();
     for (int i = 0; i < routines->Count(); ++i) {
       const TSimplifiedCode* code = routines->Items(i)->DeclarationInstruction();
@@ -178,9 +185,12 @@ public:
 
   TatScript* Unit;
   TatScript* Source;
-  // For a copy: the editor's lines it was compiled from and the caret's line.
+  // For a copy: the editor's lines it was compiled from and the caret's line, and where each
+  // line starts in the text it read (the editor's lines, blanked in parts, and lines of
+  // nothing but blanks read as empty lines).
   QStringList Lines;
   int CaretLine = -1;
+  std::vector<int64_t> ReadStarts;
   // Where the word being typed stood in the compiled text: the silent compile declared it as a
   // variable, which no list shows.
   int TypedFrom = 0;
@@ -324,12 +334,17 @@ std::shared_ptr<TCodeInsightSymbols> TScripterCodeInsight::CompileText(
     // A routine the text read names is read too: a name may resolve otherwise without it
     // (a with object, a host that supplies unknown names).
     if (DropNamedRoutines(lines, ARoutines)) continue;
+    // Lines of nothing but blanks are read as empty lines, but for the caret's: the parser
+    // walks no blanks, and a position maps back through its line and column.
+    for (qsizetype i = 0; i < lines.size(); ++i)
+      if (i != caretLine && !lines[i].isEmpty() && IsBlankLine(lines[i])) lines[i].clear();
     symbols = TCodeInsightSymbols::Copy(FIntScript);
     TatScript* copy = symbols->Source;
     symbols->Lines = FSource;
     symbols->CaretLine = caretLine;
+    symbols->ReadStarts = SourceLineStarts(lines);
     copy->SetParserLines(lines);
-    copy->Refactor()->SetParseTarget(AInputPos - 1);
+    copy->Refactor()->SetParseTarget(int(ReadPosition(*symbols, caretLine, AInputPos)) - 1);
     readTo = std::numeric_limits<int>::max();
     try {
       copy->SilentCompile();
@@ -391,18 +406,20 @@ std::shared_ptr<TCodeInsightSymbols> TScripterCodeInsight::CompileText(
   symbols->Statements = std::move(ALeaveOut);
   for (TInsightRoutine& routine : ARoutines) routine.BlankedAt = routine.First;
   symbols->Routines = std::move(ARoutines);
-  const int readLine = std::min(caretLine, LineOfPosition(starts, readTo));
+  const int readLine = std::min(caretLine, LineOfPosition(symbols->ReadStarts, readTo));
   AddStatements(*symbols, readLine, names);
   AddRoutines(*symbols, readLine);
-  symbols->TypedTo = AInputPos;
-  symbols->TypedFrom = AInputPos;
+  int typedFrom = AInputPos;
   const TatScriptRefactor* refactor = FIntScript->Refactor();
-  while (symbols->TypedFrom > 1 && symbols->TypedFrom - 2 < FText.size() &&
-         FText[symbols->TypedFrom - 2] != u'.' &&
-         refactor->IsIdentChar(FText[symbols->TypedFrom - 2]))
-    --symbols->TypedFrom;
+  while (typedFrom > 1 && typedFrom - 2 < FText.size() && FText[typedFrom - 2] != u'.' &&
+         refactor->IsIdentChar(FText[typedFrom - 2]))
+    --typedFrom;
+  // Positions of the compile's symbols are positions in the text it read.
+  const int readCaret = int(ReadPosition(*symbols, caretLine, AInputPos));
+  symbols->TypedTo = readCaret;
+  symbols->TypedFrom = int(ReadPosition(*symbols, caretLine, typedFrom));
   if (TatRoutineInfo* routine = symbols->RoutineAtLine(caretLine)) {
-    for (const auto& [first, last] : symbols->Source->Refactor()->WithObjectsAt(AInputPos - 1)) {
+    for (const auto& [first, last] : symbols->Source->Refactor()->WithObjectsAt(readCaret - 1)) {
       const TatVariablesInfo* variables = routine->Variables();
       for (int i = variables->Count() - 1; i >= 0; --i) {
         const TatVariableInfo* v = variables->Items(i);
@@ -537,23 +554,20 @@ void TScripterCodeInsight::AddStatements(TCodeInsightSymbols& ASymbols, int ARea
 
   std::vector<TInsightStatement>& statements = ASymbols.Statements;
   const size_t carried = statements.size();
+  const std::vector<int64_t>& starts = ASymbols.ReadStarts;
+  const String& input = ASymbols.Source->ParserText();
   for (const auto& [from, to, ownerFrom, ownerTo, inMain] :
        ASymbols.Source->Refactor()->RemovableStatements()) {
-    // Whole lines only: nothing but blanks before the statement and after it on its lines.
-    int64_t last = std::min<int64_t>(to, FText.size());
-    while (last > from && FText[last - 1].isSpace()) --last;
-    const int firstLine = LineOfPosition(FLineStarts, from);
-    const int lastLine = LineOfPosition(FLineStarts, last);
+    int64_t last = std::min<int64_t>(to, input.size());
+    while (last > from && input[last - 1].isSpace()) --last;
+    const int firstLine = LineOfPosition(starts, from);
+    const int lastLine = LineOfPosition(starts, last);
     if (lastLine >= AReadLine) break;
-    const int64_t headLength = from - FLineStarts[size_t(firstLine)];
-    const int64_t tailFrom = last - FLineStarts[size_t(lastLine)] + 1;
-    if (!QStringView(FSource[firstLine]).left(headLength).trimmed().isEmpty() ||
-        !QStringView(FSource[lastLine]).mid(tailFrom).trimmed().isEmpty())
-      continue;
+    if (!WholeLines(ASymbols, from, last)) continue;
     const int ownerLast =
         inMain ? std::numeric_limits<int>::max()
-               : LineOfPosition(FLineStarts, std::min<int64_t>(ownerTo, FText.size()));
-    TInsightStatement statement{firstLine, lastLine, LineOfPosition(FLineStarts, ownerFrom),
+               : LineOfPosition(starts, std::min<int64_t>(ownerTo, input.size()));
+    TInsightStatement statement{firstLine, lastLine, LineOfPosition(starts, ownerFrom),
                                 ownerLast, inMain, false, false, ANames};
     for (auto d = std::lower_bound(declared.begin(), declared.end(), std::make_pair(from, false));
          d != declared.end() && d->first <= to; ++d)
@@ -593,6 +607,24 @@ String PlainRoutineName(const String& AName) {
 }
 
 }  // namespace
+
+int64_t TScripterCodeInsight::ReadPosition(const TCodeInsightSymbols& ASymbols, int ALine,
+                                           int64_t APos) const {
+  if (ALine < 0 || size_t(ALine) >= ASymbols.ReadStarts.size()) return APos;
+  return ASymbols.ReadStarts[size_t(ALine)] + (APos - FLineStarts[size_t(ALine)]);
+}
+
+bool TScripterCodeInsight::WholeLines(const TCodeInsightSymbols& ASymbols, int64_t AFrom,
+                                      int64_t ALast) const {
+  const std::vector<int64_t>& starts = ASymbols.ReadStarts;
+  const int firstLine = LineOfPosition(starts, AFrom);
+  const int lastLine = LineOfPosition(starts, ALast);
+  if (lastLine >= FSource.size()) return false;
+  const int64_t headLength = AFrom - starts[size_t(firstLine)];
+  const int64_t tailFrom = ALast - starts[size_t(lastLine)] + 1;
+  return QStringView(FSource[firstLine]).left(headLength).trimmed().isEmpty() &&
+         QStringView(FSource[lastLine]).mid(tailFrom).trimmed().isEmpty();
+}
 
 std::vector<TInsightStatement> TScripterCodeInsight::StatementsToLeaveOut(
     const TCodeInsightSymbols& ALast, int ACaretLine) const {
@@ -759,16 +791,11 @@ void TScripterCodeInsight::AddRoutines(TCodeInsightSymbols& ASymbols, int AReadL
     if (range == ranges.begin()) continue;
     --range;
     const auto [from, to] = *range;
-    if (pos > to || to > FText.size()) continue;
-    const int firstLine = LineOfPosition(FLineStarts, from);
-    const int lastLine = LineOfPosition(FLineStarts, to);
-    if (lastLine >= AReadLine) continue;
-    // Whole lines only, and no global declared in it.
-    const int64_t headLength = from - FLineStarts[size_t(firstLine)];
-    const int64_t tailFrom = to - FLineStarts[size_t(lastLine)] + 1;
-    if (!QStringView(FSource[firstLine]).left(headLength).trimmed().isEmpty() ||
-        !QStringView(FSource[lastLine]).mid(tailFrom).trimmed().isEmpty())
-      continue;
+    if (pos > to) continue;
+    const int firstLine = LineOfPosition(ASymbols.ReadStarts, from);
+    const int lastLine = LineOfPosition(ASymbols.ReadStarts, to);
+    if (lastLine >= AReadLine || !WholeLines(ASymbols, from, to)) continue;
+    // No global declared in it.
     const auto global = std::lower_bound(globals.begin(), globals.end(), from);
     if (global != globals.end() && *global <= to) continue;
     if (!store) store = std::make_shared<TatScriptInfo>(nullptr);

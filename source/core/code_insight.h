@@ -202,6 +202,11 @@ private:
   // where its walk stopped (the caret's, or where it raised); ANames as KnownNames.
   void AddStatements(TCodeInsightSymbols& ASymbols, int AReadLine,
                      const std::shared_ptr<const std::vector<String>>& ANames) const;
+  // The position in the text a compile read of the position APos on the editor's line ALine.
+  int64_t ReadPosition(const TCodeInsightSymbols& ASymbols, int ALine, int64_t APos) const;
+  // Whether the range of the text a compile read has nothing but blanks before it and after it
+  // on its lines in the editor's text.
+  bool WholeLines(const TCodeInsightSymbols& ASymbols, int64_t AFrom, int64_t ALast) const;
   // Adds the routines of a compile that a later one may leave out, those above AReadLine, with
   // copies of their symbols.
   void AddRoutines(TCodeInsightSymbols& ASymbols, int AReadLine) const;
