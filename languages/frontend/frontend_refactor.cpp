@@ -24,6 +24,35 @@ bool OpensAt(const String& AText, qsizetype AIndex, const TSyntaxComment& AComme
          AComment.PriorDelims().contains(AText[AIndex - 1]);
 }
 
+// The characters a string literal or a remark may open with: a character is looked up in a
+// table when it is ASCII, else in the list (which holds every opener).
+class TOpeners {
+public:
+  void Add(char16_t AChar) {
+    if (AChar < 128) FAscii[AChar] = true;
+    FAll.push_back(AChar);
+  }
+  bool Has(char16_t AChar) const {
+    return AChar < 128 ? FAscii[AChar] : std::find(FAll.begin(), FAll.end(), AChar) != FAll.end();
+  }
+
+private:
+  bool FAscii[128] = {};
+  std::vector<char16_t> FAll;
+};
+
+TOpeners OpenersOf(TSyntaxComments& AComments, QChar AQuote) {
+  TOpeners openers;
+  if (!AQuote.isNull()) openers.Add(AQuote.unicode());
+  for (int k = 0; k < AComments.Count(); ++k) {
+    const String& open = AComments.Items(k)->OpenString();
+    if (open.isEmpty()) continue;
+    openers.Add(open[0].toLower().unicode());
+    openers.Add(open[0].toUpper().unicode());
+  }
+  return openers;
+}
+
 }  // namespace
 
 TatSyntaxParser* TatFrontEndRefactor::Parser() const {
@@ -45,18 +74,11 @@ bool TatFrontEndRefactor::InStringOrComment(const String& AText, int APos) const
   const QChar quote = parser->StringDelimitter();
   const qsizetype end = std::min<qsizetype>(APos - 1, AText.size());
   // Most characters open nothing: the openers' first characters are looked at first.
-  std::vector<char16_t> starts{quote.unicode()};
-  for (int k = 0; k < comments.Count(); ++k) {
-    const String& open = comments.Items(k)->OpenString();
-    if (open.isEmpty()) continue;
-    starts.push_back(open[0].toLower().unicode());
-    starts.push_back(open[0].toUpper().unicode());
-  }
+  const TOpeners openers = OpenersOf(comments, quote);
   const QChar* text = AText.constData();
   qsizetype i = 0;
   while (i < end) {
-    const char16_t u = text[i].unicode();
-    if (std::find(starts.begin(), starts.end(), u) == starts.end()) {
+    if (!openers.Has(text[i].unicode())) {
       ++i;
       continue;
     }
@@ -200,18 +222,12 @@ String TatFrontEndRefactor::BlankCode(const String& AText) const {
     for (qsizetype k = AFrom; k < ATo; ++k)
       if (out[k] != u'\r' && out[k] != u'\n') out[k] = u' ';
   };
-  std::vector<char16_t> starts;
-  for (int k = 0; k < comments.Count(); ++k) {
-    const String& open = comments.Items(k)->OpenString();
-    if (open.isEmpty()) continue;
-    starts.push_back(open[0].toLower().unicode());
-    starts.push_back(open[0].toUpper().unicode());
-  }
+  const TOpeners openers = OpenersOf(comments, quote);
   const qsizetype size = AText.size();
   qsizetype i = 0;
   while (i < size) {
     const char16_t u = AText[i].unicode();
-    if (u != quote.unicode() && std::find(starts.begin(), starts.end(), u) == starts.end()) {
+    if (!openers.Has(u)) {
       if (u != u'\r' && u != u'\n') out[i] = u' ';
       ++i;
       continue;

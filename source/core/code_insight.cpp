@@ -16,6 +16,7 @@
 #include <QSet>
 #include <algorithm>
 #include <limits>
+#include <unordered_set>
 
 namespace orv {
 
@@ -105,6 +106,9 @@ struct TInsightRoutine {
   // Owns Symbol; shared by the compiles that leave the routine out.
   std::shared_ptr<const TatScriptInfo> Store;
   TatRoutineInfo* Symbol;
+  // Its name case-folded, and its argument text as completion lists show it.
+  String FoldedName;
+  String Arguments;
   // As for a statement: the first line of its blanked text in the lines the last compile read,
   // or -1. In a compile's own list, the routines it left out are those with one.
   int BlankedAt = -1;
@@ -207,9 +211,9 @@ public:
 
   // A routine this compile left out, by name; nil when none.
   TatRoutineInfo* LeftOutRoutine(const String& AName) const {
+    const String folded = AName.toCaseFolded();
     for (const TInsightRoutine& routine : Routines)
-      if (routine.BlankedAt >= 0 && SameText(routine.Symbol->Name(), AName))
-        return routine.Symbol;
+      if (routine.BlankedAt >= 0 && routine.FoldedName == folded) return routine.Symbol;
     return nullptr;
   }
 
@@ -528,8 +532,7 @@ std::shared_ptr<const TInsightNames> TScripterCodeInsight::KnownNames(
   addVariables(info->Globals());
   for (int i = 0; i < info->Routines()->Count(); ++i)
     names->push_back(info->Routines()->Items(i)->Name().toCaseFolded());
-  for (const TInsightRoutine& routine : ALeftOut)
-    names->push_back(routine.Symbol->Name().toCaseFolded());
+  for (const TInsightRoutine& routine : ALeftOut) names->push_back(routine.FoldedName);
   if (const TatRoutineInfo* routine = ASymbols.RoutineAtLine(ACaretLine))
     addVariables(routine->Variables());
   std::sort(names->begin(), names->end());
@@ -707,31 +710,30 @@ std::vector<TBlankRange> TScripterCodeInsight::RangesToBlank(
 bool TScripterCodeInsight::DropNamedRoutines(const QStringList& ALines,
                                              std::vector<TInsightRoutine>& ARoutines) const {
   if (ARoutines.empty()) return false;
-  QSet<String> names;
-  names.reserve(qsizetype(ARoutines.size()));
-  for (const TInsightRoutine& routine : ARoutines) names.insert(routine.Symbol->Name().toCaseFolded());
-  QSet<String> named;
+  // The text read is mostly blanks: its words are few.
+  QSet<String> words;
   const TatScriptRefactor* refactor = FIntScript->Refactor();
-  auto wordChar = [refactor](QChar AChar) { return AChar != u'.' && refactor->IsIdentChar(AChar); };
+  auto wordChar = [refactor](QChar AChar) {
+    return AChar != u'.' && refactor->IsIdentChar(AChar);
+  };
   for (const String& line : ALines) {
     const QChar* text = line.constData();
     const qsizetype size = line.size();
     for (qsizetype i = 0; i < size;) {
-      if (!wordChar(text[i])) {
+      if (text[i] == u' ' || !wordChar(text[i])) {
         ++i;
         continue;
       }
       const qsizetype from = i;
       while (i < size && wordChar(text[i])) ++i;
-      const String word = String(text + from, i - from).toCaseFolded();
-      if (names.contains(word)) named.insert(word);
+      words.insert(String(text + from, i - from).toCaseFolded());
     }
   }
-  if (named.isEmpty()) return false;
-  std::erase_if(ARoutines, [&named](const TInsightRoutine& ARoutine) {
-    return named.contains(ARoutine.Symbol->Name().toCaseFolded());
+  const size_t count = ARoutines.size();
+  std::erase_if(ARoutines, [&words](const TInsightRoutine& ARoutine) {
+    return words.contains(ARoutine.FoldedName);
   });
-  return true;
+  return ARoutines.size() != count;
 }
 
 bool TScripterCodeInsight::DropShadowedRoutines(const TCodeInsightSymbols& ASymbols,
@@ -746,7 +748,7 @@ bool TScripterCodeInsight::DropShadowedRoutines(const TCodeInsightSymbols& ASymb
     read.insert(PlainRoutineName(routines->Items(i)->Name()));
   const size_t count = ARoutines.size();
   std::erase_if(ARoutines, [&read](const TInsightRoutine& ARoutine) {
-    return read.contains(ARoutine.Symbol->Name().toCaseFolded());
+    return read.contains(ARoutine.FoldedName);
   });
   // A routine left out that is declared nearer above the caret than any the compile read is
   // the caret's own.
@@ -768,8 +770,7 @@ void TScripterCodeInsight::AddRoutines(TCodeInsightSymbols& ASymbols, int AReadL
   // Names of more than one routine stay read.
   QHash<String, int> uses;
   for (int i = 0; i < routines->Count(); ++i) ++uses[PlainRoutineName(routines->Items(i)->Name())];
-  for (const TInsightRoutine& routine : ASymbols.Routines)
-    ++uses[routine.Symbol->Name().toCaseFolded()];
+  for (const TInsightRoutine& routine : ASymbols.Routines) ++uses[routine.FoldedName];
   std::vector<int> globals;
   for (int i = 0; i < info->Globals()->Count(); ++i)
     globals.push_back(info->Globals()->Items(i)->DeclarationSourcePos());
@@ -778,6 +779,7 @@ void TScripterCodeInsight::AddRoutines(TCodeInsightSymbols& ASymbols, int AReadL
 
   std::shared_ptr<TatScriptInfo> store;
   std::vector<TInsightRoutine> added;
+  TatScriptRefactor* refactor = FIntScript->Refactor();
   for (int i = 0; i < routines->Count() && i < int(ASymbols.RoutineLines.size()); ++i) {
     TatRoutineInfo* routine = routines->Items(i);
     const TSimplifiedCode* code = routine->DeclarationInstruction();
@@ -802,7 +804,8 @@ void TScripterCodeInsight::AddRoutines(TCodeInsightSymbols& ASymbols, int AReadL
     TatRoutineInfo* copy = store->DeclareRoutine(name, nullptr, routine->IsFunction());
     copy->Assign(routine);
     copy->SetDeclarationInstruction(nullptr);
-    added.push_back({firstLine, lastLine, ASymbols.RoutineLines[size_t(i)], store, copy});
+    added.push_back({firstLine, lastLine, ASymbols.RoutineLines[size_t(i)], store, copy,
+                     name.toCaseFolded(), refactor->DoBuildRoutineArgs(copy)});
   }
   std::vector<TInsightRoutine>& all = ASymbols.Routines;
   const size_t carried = all.size();
@@ -824,6 +827,8 @@ struct TScripterCodeInsight::TBuild {
     TObject* Symbol;
     TCodeCompletionKind Kind;
     String Text;
+    // The argument text when it is known already.
+    const String* Arguments = nullptr;
   };
   std::vector<TLine> Lines;
   int DefaultIndex = -1;
@@ -842,12 +847,12 @@ public:
   bool Fits(const String& AName) const {
     return AName.startsWith(FPrefix, Qt::CaseInsensitive);
   }
-  void Add(const String& AName, TObject* ASymbol, TCodeCompletionKind AKind) {
+  // The name is the symbol's own: a symbol met again is left out.
+  void Add(const String& AName, TObject* ASymbol, TCodeCompletionKind AKind,
+           const String* AArguments = nullptr) {
     if (!Fits(AName)) return;
-    const auto key = std::make_pair(static_cast<void*>(ASymbol), AName.toCaseFolded());
-    if (FSeen.contains(key)) return;
-    FSeen.insert(key);
-    FLines.push_back({AName, ASymbol, AKind, {}});
+    if (!FSeen.insert(ASymbol).second) return;
+    FLines.push_back({AName, ASymbol, AKind, {}, AArguments});
   }
   // The members of a class; AOffset 16 for members that need no object before them.
   void AddMembers(TatClass* AClass, int AOffset) {
@@ -875,7 +880,7 @@ public:
 private:
   String FPrefix;
   std::vector<TScripterCodeInsight::TBuild::TLine>& FLines;
-  QSet<std::pair<void*, String>> FSeen;
+  std::unordered_set<const TObject*> FSeen;
 };
 
 // A member of one of the default instances, searched from the last instance to the first.
@@ -991,7 +996,7 @@ void TScripterCodeInsight::Build(TBuild& ABuild) {
     for (const TInsightRoutine& left : symbols->Routines)
       if (left.BlankedAt >= 0)
         candidates.Add(left.Symbol->Name(), left.Symbol,
-                       left.Symbol->IsFunction() ? ckFunction : ckProcedure);
+                       left.Symbol->IsFunction() ? ckFunction : ckProcedure, &left.Arguments);
     candidates.AddVariables(info->Globals(), symbols->TypedFrom, symbols->TypedTo);
     if (routine) candidates.AddVariables(routine->Variables(), symbols->TypedFrom, symbols->TypedTo);
   }
@@ -1041,6 +1046,8 @@ void TScripterCodeInsight::Build(TBuild& ABuild) {
     } else if (auto* v = Is<TatVariableInfo>(line.Symbol)) {
       args = refactor->DoBuildVariableArgs(v);
       brackets = true;
+    } else if (line.Arguments) {
+      args = *line.Arguments;
     } else if (auto* r = Is<TatRoutineInfo>(line.Symbol)) {
       args = refactor->DoBuildRoutineArgs(r);
     }
