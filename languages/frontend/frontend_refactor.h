@@ -9,6 +9,7 @@
 namespace orv {
 
 class TatSyntaxParser;
+class TNoTerminalNode;
 
 class TatFrontEndRefactor : public TatScriptRefactor {
   ORV_CLASS(TatFrontEndRefactor, TatScriptRefactor)
@@ -24,6 +25,8 @@ public:
 
 private:
   TatSyntaxParser* Parser() const;
+  // The parser's tree of the whole source, parsed again when a compile freed parts of it.
+  TNoTerminalNode* WholeTree() const;
 };
 
 }  // namespace orv
