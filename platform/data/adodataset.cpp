@@ -1300,6 +1300,7 @@ void TADOConnection::OpenSchema(TSchemaInfo Schema, const Variant& Restrictions,
         keep = false;
     if (keep) std::move(values.begin(), values.end(), records.Append());
   }
+  DataSet->Close();
   DataSet->SetConnection(nullptr);
   DataSet->OpenRows(std::move(rows->Columns), std::move(records));
 }
