@@ -59,6 +59,7 @@ ORV_SET_TYPEINFO(TOpenOptions, TOpenOption)
 
 struct TFileRequest {
   bool Save = false;
+  QStringList History;  // names offered for the name box (TOpenDialog.HistoryList)
   String Title;
   String Filter;  // the platform's "Text files|*.txt|All files|*.*"
   int FilterIndex = 1;
@@ -251,6 +252,15 @@ TModalResult MessageDlg(const String& Msg, TMsgDlgType DlgType, TMsgDlgButtons B
                         int HelpCtx, TMsgDlgBtn DefaultButton);
 TModalResult MessageDlgPos(const String& Msg, TMsgDlgType DlgType, TMsgDlgButtons Buttons,
                            int HelpCtx, int X, int Y);
+// A task message: the title as its main instruction above the text; asked as a message box.
+TModalResult TaskMessageDlg(const String& Title, const String& Msg, TMsgDlgType DlgType,
+                            TMsgDlgButtons Buttons, int HelpCtx,
+                            TMsgDlgBtn DefaultButton = mbOK);
+// The message box as a form of its own, not shown: the caption of its type, the text in a
+// label named "Message", one button per member of Buttons named by it ("Yes", "OK" ...) that
+// gives its modal result, the default one Default and the cancelling one Cancel. The caller
+// shows and frees it.
+TForm* CreateMessageDialog(const String& Msg, TMsgDlgType DlgType, TMsgDlgButtons Buttons);
 void ShowMessage(const String& Msg);
 void ShowMessageFmt(const String& Msg, std::initializer_list<TVarRec> Params);
 
@@ -297,6 +307,9 @@ private:
   int FHelpContext = 0;
 };
 
+ORV_ENUM(TFileEditStyle, fsEdit, fsComboBox)
+ORV_EVENT(TFDApplyEvent, void(TObject* Sender, int32_t Wnd))
+
 class TOpenDialog : public TCommonDialog {
   ORV_CLASS(TOpenDialog, TCommonDialog)
 public:
@@ -320,6 +333,12 @@ public:
   void SetOptions(TOpenOptions Value) { FOptions = Value; }
   const String& Title() const { return FTitle; }
   void SetTitle(const String& Value) { FTitle = Value; }
+  // The name box as an edit or a combo box; both take a typed name here, so it is kept only.
+  TFileEditStyle FileEditStyle() const { return FFileEditStyle; }
+  void SetFileEditStyle(TFileEditStyle Value) { FFileEditStyle = Value; }
+  // Earlier names the dialog offers; assigning copies the lines.
+  TStrings* HistoryList() const { return FHistoryList; }
+  void SetHistoryList(TStrings* Value);
 
   TCloseQueryEvent OnCanClose;
   TNotifyEvent OnSelectionChange;
@@ -338,6 +357,8 @@ private:
   String FInitialDir;
   TOpenOptions FOptions{ofHideReadOnly, ofEnableSizing};
   String FTitle;
+  TFileEditStyle FFileEditStyle = fsEdit;
+  TStrings* FHistoryList;
 };
 
 class TSaveDialog : public TOpenDialog {
@@ -362,7 +383,8 @@ public:
   int MaxFontSize() const { return FMaxFontSize; }
   void SetMaxFontSize(int Value) { FMaxFontSize = Value; }
 
-  TNotifyEvent OnApply;
+  // The Apply button's event; the dialogs here have no Apply button, so it is kept only.
+  TFDApplyEvent OnApply;
 
 private:
   TFont* FFont;

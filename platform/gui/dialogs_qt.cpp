@@ -10,6 +10,7 @@
 #include <QDialog>
 #include <QDialogButtonBox>
 #include <QFileDialog>
+#include <QFileInfo>
 #include <QFontDialog>
 #include <QFormLayout>
 #include <QGridLayout>
@@ -273,6 +274,13 @@ public:
     }
     if (!Request.DefaultExt.isEmpty()) dialog.setDefaultSuffix(Request.DefaultExt);
     if (!Request.FileNames.isEmpty()) dialog.selectFile(Request.FileNames.first());
+    // The dialog keeps a history of folders: those of the earlier names.
+    if (!Request.History.isEmpty()) {
+      QStringList folders;
+      for (const String& name : Request.History) folders << QFileInfo(name).absolutePath();
+      folders.removeDuplicates();
+      dialog.setHistory(folders);
+    }
     if (dialog.exec() != QDialog::Accepted) return false;
     Request.FileNames = dialog.selectedFiles();
     Request.FilterIndex = int(filters.indexOf(dialog.selectedNameFilter())) + 1;
