@@ -71,6 +71,7 @@ TMainForm::TMainForm(TComponent* AOwner, const String& UserFilesFolder) : TForm(
   // FormCreate, in the program's order.
   FMutex = std::make_unique<THostMutex>();
   FUserFilesFolder = UserFilesFolder.isEmpty() ? LoadApplicationInfo() : UserFilesFolder;
+  FProgramFolder = IncludeTrailingPathDelimiter(QCoreApplication::applicationDirPath());
   ProductInfo().UserFilesFolder = FUserFilesFolder;
   FSession = std::make_unique<TNCRunSession>(IDEScripter1, Memo1->Core());
   FSession->SetUserFilesFolder(FUserFilesFolder);
@@ -429,8 +430,7 @@ QStringList TMainForm::ResultLines() const {
 
 String TMainForm::HelpFileName() const {
   // The help ships next to the program; a copy in the user-files folder serves as well.
-  const String beside = IncludeTrailingPathDelimiter(QCoreApplication::applicationDirPath()) +
-                        QStringLiteral("Orvantis.html");
+  const String beside = FProgramFolder + QStringLiteral("Orvantis.html");
   const String user = FUserFilesFolder + QStringLiteral("Orvantis.html");
   if (!FileExists(beside) && FileExists(user)) return user;
   return beside;

@@ -95,9 +95,12 @@ public:
   TSettingsModel* Settings() const { return FSettings.get(); }
   TSettingsForm* SettingsForm() const { return FSettingsForm; }
   const String& UserFilesFolder() const { return FUserFilesFolder; }
-  // "Orvantis.html" next to the program, else in the user-files folder; the first when neither
-  // is there.
+  // "Orvantis.html" in the program's folder, else in the user-files folder; the first when
+  // neither is there.
   String HelpFileName() const;
+  // The folder the program runs from, ending with a delimiter (tests point it elsewhere).
+  const String& ProgramFolder() const { return FProgramFolder; }
+  void SetProgramFolder(const String& Folder) { FProgramFolder = Folder; }
   // The views' texts and state, read without the editor's headers.
   int NCLineCount() const;
   String NCLine(int Index) const;
@@ -253,6 +256,7 @@ private:
   std::unique_ptr<TSettingsModel> FSettings;
   TSettingsForm* FSettingsForm = nullptr;
   String FUserFilesFolder;
+  String FProgramFolder;
   QElapsedTimer FPumpClock;
   unsigned FHookCalls = 0;
   int FMessagePumps = 0;

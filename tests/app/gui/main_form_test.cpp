@@ -696,22 +696,29 @@ TEST_F(MainFormTest, ANarrowWindowKeepsTheNCSideInView) {
   EXPECT_GE(Form->NCPanel->Width(), 100);
 }
 
-TEST_F(MainFormTest, HelpOpensTheHtmlHelpWhenItIsThere) {
+TEST_F(MainFormTest, HelpOpensTheHtmlHelpNextToTheProgramElseTheUsersCopyElseShowsTheBox) {
   auto shell = std::make_unique<TRecordingShell>();
   TRecordingShell* recorded = shell.get();
   TShellProviderScope scope(std::move(shell));
-  const String help = File("Orvantis.html", "<html></html>");
-  EXPECT_EQ(Form->HelpFileName(), help);
-  Run("Index");
-  ASSERT_EQ(recorded->Requests.size(), 1u);
-  EXPECT_EQ(recorded->Requests[0].FileName, help);
-}
+  ASSERT_TRUE(QDir(Folder).mkpath(QStringLiteral("program")));
+  const String program = Folder + QStringLiteral("program/");
+  Form->SetProgramFolder(program);
 
-TEST_F(MainFormTest, HelpShowsTheBoxWhenNoHelpFileIsFound) {
   Dialogs->AnswerMessage(mrOk);
   Run("Index");
+  EXPECT_TRUE(recorded->Requests.empty());
   EXPECT_EQ(Dialogs->LastMessage().Caption, QStringLiteral("Cannot Find Help File"));
-  EXPECT_TRUE(Dialogs->LastMessage().Text.contains(QStringLiteral("Orvantis")));
+  EXPECT_EQ(Dialogs->LastMessage().Text, program + QStringLiteral("Orvantis.html"));
+
+  const String users = File("Orvantis.html", "<html></html>");
+  Run("Index");
+  ASSERT_EQ(recorded->Requests.size(), 1u);
+  EXPECT_EQ(recorded->Requests[0].FileName, users);
+
+  const String beside = File("program/Orvantis.html", "<html></html>");
+  Run("Index");
+  ASSERT_EQ(recorded->Requests.size(), 2u);
+  EXPECT_EQ(recorded->Requests[1].FileName, beside);
 }
 
 TEST_F(MainFormTest, StartUpReopensTheLastScriptAndCloseWritesTheSettings) {
