@@ -518,8 +518,14 @@ TEST_F(MainFormTest, TheIDEPartsAreBoundToTheEngineAndTheFormViewShowsTheDesigne
   const QRect codeArea(Form->ScriptEditor()->Widget()->mapTo(Form->Widget(), QPoint(0, 0)),
                        QSize(200, 120));
   EXPECT_NE(Form->Widget()->grab(codeArea).toImage(), formShot);
-  // A unit without a form hides the strip.
-  engine->SetActiveFile(engine->Files()->Items(0));
+  // A click on the first unit's tab brings that unit forward; it has no form: no strip.
+  Form->UnitTabControl1->SetTabIndex(0);
+  Form->UnitTabControl1->OnChange(Form->UnitTabControl1);
+  EXPECT_EQ(engine->ActiveFile(), engine->Files()->Items(0));
+  // The language in the title is the settings' (Basic when no settings file says otherwise).
+  EXPECT_EQ(Form->Caption(),
+            QStringLiteral("Quandor Orvantis - ") + engine->Files()->Items(0)->UnitName() +
+                QStringLiteral("(BASIC)"));
   EXPECT_FALSE(Form->AdvOfficeTabSet1->Visible());
 }
 
