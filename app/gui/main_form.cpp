@@ -261,6 +261,7 @@ void TMainForm::CreateToolBar(TPanel* Bar) {
   AdvWiiProgressBar1->SetParent(Bar);
   AdvWiiProgressBar1->SetBounds(left, 8, 100, 18);
   AdvWiiProgressBar1->SetMax(0);  // a busy indicator: no end known
+  AdvWiiProgressBar1->OnClick = Bind<&TMainForm::AdvWiiProgressBar1Click>(this);
   progress_wheel(false);
   left += 102;
   AddToolButton(Bar, "Run Filter On File", Bind<&TMainForm::RunAllButtonClick>(this), left);

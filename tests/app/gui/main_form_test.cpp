@@ -542,17 +542,22 @@ TEST_F(MainFormTest, TheHiddenCommandsStayHidden) {
 }
 
 TEST_F(MainFormTest, BreakpointsStopARunInTheEditorAndClearAllRemovesThem) {
+  Form->Show();
   LoadNC("A\nB\n");
-  OpenScript("var X;\nbegin\n  X := 1;\n  X := X + 1;\n  SetIOLine(GetIOLine + ' ' + IntToStr(X));\nend.\n");
+  OpenScript("var X;\nbegin\n  X := 1;\n  X := X + 1;\n"
+             "  SetIOLine(GetIOLine + ' ' + IntToStr(X));\nend.\n");
   Form->SetScriptCaretLine(3);
   Run("ToggleBreakpoint");
   EXPECT_TRUE(Form->ScriptBreakpoint(3));
   int stoppedAt = -2;
   bool readOnlyWhilePaused = false;
+  bool busyWhilePaused = false;
   QTimer::singleShot(50, [&] {
     stoppedAt = Form->ScriptExecutionLine();
     readOnlyWhilePaused = Form->ScriptReadOnly();
-    Run("Run Script Once");  // goes on from the breakpoint
+    busyWhilePaused = Form->AdvWiiProgressBar1->Visible();
+    // A click on the busy indicator goes on from the breakpoint.
+    QTest::mouseClick(Form->AdvWiiProgressBar1->Widget(), Qt::LeftButton);
   });
   QElapsedTimer clock;
   clock.start();
@@ -560,6 +565,7 @@ TEST_F(MainFormTest, BreakpointsStopARunInTheEditorAndClearAllRemovesThem) {
   EXPECT_LT(clock.elapsed(), 5000);
   EXPECT_EQ(stoppedAt, 3);
   EXPECT_TRUE(readOnlyWhilePaused);
+  EXPECT_TRUE(busyWhilePaused);
   EXPECT_FALSE(Form->ScriptReadOnly());
   EXPECT_EQ(Results(), QStringList({"A 2"}));
   EXPECT_EQ(Form->ScriptExecutionLine(), -1);
