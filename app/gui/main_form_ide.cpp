@@ -4,7 +4,7 @@
 // and show only with the form view, so the code view keeps its width for the script. The
 // watch list lies under the editor.
 //
-// Kept apart from main_form.cpp: the designer's headers and the NC side's clash.
+// Kept apart from main_form.cpp, which then needs none of the designer's headers.
 
 #include "app/gui/main_form.h"
 
@@ -135,6 +135,8 @@ void TMainForm::ShowActiveView() {
   IDEPaletteToolbar1->SetVisible(formView);
   InspectorPanel->SetLeft(0);
   IDEPaletteToolbar1->SetTop(0);
+  // A narrow window keeps a strip of the NC side in view, as when it is resized.
+  FormResize(this);
 }
 
 bool TMainForm::ScriptReadOnly() const { return IDEMemo1->ReadOnly(); }

@@ -706,6 +706,12 @@ TEST_F(MainFormTest, ANarrowWindowKeepsTheNCSideInView) {
   QApplication::processEvents();
   EXPECT_EQ(Form->ScriptPanel->Width(), Form->ClientWidth() - 300);
   EXPECT_GE(Form->NCPanel->Width(), 100);
+  // The form view's wider script side too.
+  Form->IDEEngine1->NewFormUnit(slPascal);
+  Form->IDEEngine1->ActiveFile()->SetViewMode(vmForm);
+  QApplication::processEvents();
+  ASSERT_TRUE(Form->FormViewShown());
+  EXPECT_GE(Form->NCPanel->Width(), 100);
 }
 
 TEST_F(MainFormTest, HelpOpensTheHtmlHelpNextToTheProgramElseTheUsersCopyElseShowsTheBox) {
