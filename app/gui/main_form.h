@@ -188,6 +188,9 @@ public:
                                  TDragState State, bool& Accept);
   void IDEWatchListView1DragDrop(TObject* Sender, TObject* Source, int X, int Y);
 
+  // The inspector's updates bring the "Properties"/"Events" strip to its mode.
+  void WndProc(TMessage& Message) override;
+
   // The NC view loads FileName (the settings dialog's last-NC-file path goes here too).
   void LoadNCFile(const String& FileName) override;
   // Writes the script editor's text into the active unit's script (before a run or a save).

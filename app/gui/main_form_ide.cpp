@@ -80,6 +80,7 @@ void TMainForm::CreateIDEParts(TPanel* Side) {
       AlignControl<TIDEInspector>(this, InspectorPanel, "IDEInspector1", alClient);
   IDEInspector1->SetPaintStyle(psVeskarn);
   IDEComponentComboBox1->SetComponentInspector(IDEInspector1);
+  IDEInspector1->AddNotification(this);
 
   UnitTabControl1 = AlignControl<TTabControl>(this, Side, "UnitTabControl1", alClient);
   IDEFormDesignControl1 = new TIDEFormDesignControl(this, TIDEFormDesigner::StaticClass());
@@ -160,6 +161,12 @@ bool TMainForm::ScriptErrorLineShown() const { return IDEMemo1->TempActiveLine()
 
 void TMainForm::InspectorTabSetChange(TObject*) {
   IDEInspector1->SetMode(AdvOfficeTabSet2->TabIndex() == 1 ? imEvents : imProperties);
+}
+
+void TMainForm::WndProc(TMessage& Message) {
+  if (Message.Msg == WM_INSPECTORUPDATED)
+    AdvOfficeTabSet2->SetTabIndex(IDEInspector1->Mode() == imEvents ? 1 : 0);
+  TForm::WndProc(Message);
 }
 
 // ---- watches -----------------------------------------------------------------------------------

@@ -4,6 +4,8 @@
 #include "app/gui/main_form.h"
 #include "ide/ide_engine.h"
 #include "ide/ide_scripter.h"
+#include "designer/inspector.h"
+#include "ide/ide_inspector.h"
 #include "ide/ide_project_format.h"
 #include "ide/ide_tool_palette.h"
 #include "ide/ide_watch_dialog.h"
@@ -505,8 +507,13 @@ TEST_F(MainFormTest, TheIDEPartsAreBoundToTheEngineAndTheFormViewShowsTheDesigne
   for (int y = 0; y < formShot.height(); ++y)
     for (int x = 0; x < formShot.width(); ++x) colours.insert(formShot.pixel(x, y));
   EXPECT_GE(colours.size(), 2);
-  // The inspector shows the designed form.
+  // The inspector shows the designed form; its strip switches it to the events and follows it.
   EXPECT_EQ(engine->SelectedComponent(), engine->ActiveFile()->Form());
+  Form->AdvOfficeTabSet2->SetTabIndex(1);
+  Form->AdvOfficeTabSet2->OnChange(Form->AdvOfficeTabSet2);
+  EXPECT_EQ(Form->IDEInspector1->Mode(), imEvents);
+  Form->IDEInspector1->SetMode(imProperties);
+  EXPECT_EQ(Form->AdvOfficeTabSet2->TabIndex(), 0);
 
   // Back to the code: the editor in front, the inspector side gone, the width as it was.
   Form->AdvOfficeTabSet1->SetTabIndex(0);
