@@ -782,15 +782,26 @@ TEST_F(MainFormTest, ClosingWithAnUnnamedModifiedScriptWhoseSaveIsCancelledStays
 }
 
 TEST_F(MainFormTest, TheNCViewIsReadOnlyToTheUserWhileAFilterRuns) {
+  Form->Show();
   LoadNC("A\nB\n");
-  OpenScript("var i, j: integer; begin for i := 1 to 1000000 do j := i; SetLine(1, 'x'); end.");
+  OpenScript("var i, j: integer; begin for i := 1 to 1000000 do j := i; SetLine(2, 'x'); end.");
   bool readOnlyDuringRun = false;
-  QTimer::singleShot(1, [&] { readOnlyDuringRun = Form->NCReadOnly(); });
+  QTimer::singleShot(1, [&] {
+    readOnlyDuringRun = Form->NCReadOnly();
+    // The user types into the view meanwhile: nothing arrives.
+    QWidget* view = Form->NCView()->Widget();
+    view->setFocus();
+    QTest::keyClicks(view, QStringLiteral("typed"));
+  });
   Run("Run Filter On File");
   EXPECT_TRUE(readOnlyDuringRun);
   EXPECT_FALSE(Form->NCReadOnly());
   // Scripts still edit it.
-  EXPECT_EQ(Form->NCLine(0), QStringLiteral("x"));
+  EXPECT_EQ(Form->NCLine(0), QStringLiteral("A"));
+  EXPECT_EQ(Form->NCLine(1), QStringLiteral("x"));
+  // Once the filter has ended the user's keys arrive again.
+  QTest::keyClicks(Form->NCView()->Widget(), QStringLiteral("Q"));
+  EXPECT_TRUE((Form->NCLine(0) + Form->NCLine(1)).contains(u'Q'));
 }
 
 TEST_F(MainFormTest, ClosingDuringARunStopsItAndClosesOnceItHasUnwound) {
