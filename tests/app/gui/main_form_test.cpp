@@ -323,6 +323,17 @@ INSTANTIATE_TEST_SUITE_P(
         TNCFileCase{"Utf16LittleEndianWithBom", QByteArray("\xFF\xFEN\0" "1\0\r\0\n\0", 10), "N1"}),
     [](const testing::TestParamInfo<TNCFileCase>& Info) { return Info.param.Name; });
 
+TEST_F(MainFormTest, CtrlF6ReloadsTheNCFileOverTheUsersEdits) {
+  Form->Show();
+  LoadNC("N1 X1\r\nN2 X2\r\n");
+  QWidget* view = Form->NCView()->Widget();
+  view->setFocus();
+  QTest::keyClicks(view, QStringLiteral("edit "));
+  ASSERT_EQ(Form->NCLine(0), QStringLiteral("edit N1 X1"));
+  QTest::keyClick(view, Qt::Key_F6, Qt::ControlModifier);
+  EXPECT_EQ(Form->NCLine(0), QStringLiteral("N1 X1"));
+}
+
 TEST_F(MainFormTest, CancelledDialogsChangeNothing) {
   Dialogs->AnswerFile({}, false);
   Run("Load NC");
