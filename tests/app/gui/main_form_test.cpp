@@ -179,6 +179,20 @@ TEST_F(MainFormTest, UnitLevelVariablesKeepTheirValuesFromOneLinesRunToTheNext) 
   EXPECT_EQ(Results(), QStringList({"A1", "B2", "C3"}));
 }
 
+TEST_F(MainFormTest, WithoutAScriptTheRunCommandsRunNothingAndLeaveTheViewAlone) {
+  LoadNC("A\nB\nC\n");
+  for (const char* command : {"Run Script Once", "Run On Button"}) {
+    Run(command);
+    EXPECT_TRUE(Results().isEmpty()) << command;
+    EXPECT_EQ(Form->NCCurY(), 0) << command;
+    EXPECT_FALSE(Form->AdvWiiProgressBar1->Visible()) << command;
+  }
+  // A filter walks the lines without running anything and stays on the last.
+  Run("Run Filter On File");
+  EXPECT_TRUE(Results().isEmpty());
+  EXPECT_EQ(Form->NCCurY(), 2);
+}
+
 TEST_F(MainFormTest, ScriptsWriteTheStatusBar) {
   LoadNC("A\nB\n");
   OpenScript("Note('line ' + IntToStr(CurrentLineNum));");
