@@ -609,6 +609,35 @@ TEST_F(MainFormTest, BreakpointsStopARunInTheEditorAndClearAllRemovesThem) {
   EXPECT_EQ(Results(), QStringList({"A 2", "B 2"}));
 }
 
+TEST_F(MainFormTest, StopAtABreakpointEndsTheFilterWithoutItsLine) {
+  Form->Show();
+  LoadNC("A\nB\nC\n");
+  OpenScript("begin\n  SetIOLine(GetIOLine);\n  if CurrentLineNum = 2 then\n"
+             "    SetIOLine('second');\nend.\n");
+  Form->SetScriptCaretLine(3);
+  Run("ToggleBreakpoint");
+  bool pausedSeen = false;
+  QTimer watch;
+  watch.setInterval(10);
+  QObject::connect(&watch, &QTimer::timeout, [&] {
+    if (!Form->IDEScripter1->Paused()) return;
+    watch.stop();
+    pausedSeen = true;
+    Run("Stop Script");
+  });
+  watch.start();
+  QElapsedTimer clock;
+  clock.start();
+  Run("Run Filter On File");
+  EXPECT_LT(clock.elapsed(), 5000);
+  EXPECT_TRUE(pausedSeen);
+  EXPECT_FALSE(Form->IDEScripter1->Running());
+  EXPECT_TRUE(Results().isEmpty());
+  EXPECT_EQ(Form->NCCurY(), 0);
+  EXPECT_EQ(Form->ScriptExecutionLine(), -1);
+  EXPECT_FALSE(Form->AdvWiiProgressBar1->Visible());
+}
+
 TEST_F(MainFormTest, StepCommandsWalkTheScriptLineByLineAndStopEndsIt) {
   OpenScript("var X;\nbegin\n  X := 1;\n  X := 2;\n  X := 3;\nend.\n");
   std::vector<int> lines;
