@@ -193,6 +193,22 @@ TEST_F(MainFormTest, WithoutAScriptTheRunCommandsRunNothingAndLeaveTheViewAlone)
   EXPECT_EQ(Form->NCCurY(), 2);
 }
 
+TEST_F(MainFormTest, ARunTimeErrorEndsTheFilterOnItsLineAndLeavesTheWindowUsable) {
+  LoadNC("A\nB\nC\n");
+  OpenScript("var X: integer;\nbegin\n  SetIOLine(GetIOLine);\n"
+             "  X := 10 div (CurrentLineNum - 2);\nend.\n");
+  EXPECT_THROW(Run("Run Filter On File"), Exception);
+  EXPECT_EQ(Results(), QStringList({"A"}));
+  EXPECT_EQ(Form->NCCurY(), 1);
+  EXPECT_FALSE(Form->AdvWiiProgressBar1->Visible());
+  EXPECT_FALSE(Form->NCReadOnly());
+  EXPECT_FALSE(Form->ScriptReadOnly());
+  EXPECT_FALSE(Form->IDEScripter1->Running());
+  // The next command runs again (and meets the same line).
+  EXPECT_THROW(Run("Run On Button"), Exception);
+  EXPECT_FALSE(Form->IDEScripter1->Running());
+}
+
 TEST_F(MainFormTest, ScriptsWriteTheStatusBar) {
   LoadNC("A\nB\n");
   OpenScript("Note('line ' + IntToStr(CurrentLineNum));");
