@@ -97,8 +97,10 @@ TMainForm::TMainForm(TComponent* AOwner, const String& UserFilesFolder) : TForm(
 }
 
 TMainForm::~TMainForm() {
-  // The editor outlives this part of the window while the form's components are freed.
+  // The editor and the inspector outlive this part of the window while the form's components
+  // are freed: nothing of theirs may call back into it.
   IDEMemo1->WindowProc = FScriptEditorWindowProc;
+  ForgetInspectorNotification();
   // The session is the NC operations' host only while the view it runs over lives.
   FSession.reset();
   if (FFolder) FFolder->OnChange = nullptr;

@@ -237,6 +237,7 @@ private:
   // A press inside the script editor's selection starts dragging it (to the watch list);
   // anywhere else the editor takes the press as usual.
   void ScriptEditorWindowProc(TMessage& Message);
+  void ForgetInspectorNotification();
   // A debug command that may start a run outside the run commands (a step, the busy
   // indicator's click): such a run counts as the window's, so a close waits for it.
   void DebugCommand(const std::function<void()>& Body);

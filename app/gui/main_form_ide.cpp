@@ -163,6 +163,8 @@ void TMainForm::InspectorTabSetChange(TObject*) {
   IDEInspector1->SetMode(AdvOfficeTabSet2->TabIndex() == 1 ? imEvents : imProperties);
 }
 
+void TMainForm::ForgetInspectorNotification() { IDEInspector1->DeleteNotification(this); }
+
 void TMainForm::WndProc(TMessage& Message) {
   if (Message.Msg == WM_INSPECTORUPDATED)
     AdvOfficeTabSet2->SetTabIndex(IDEInspector1->Mode() == imEvents ? 1 : 0);
