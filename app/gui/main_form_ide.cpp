@@ -163,7 +163,11 @@ void TMainForm::InspectorTabSetChange(TObject*) {
   IDEInspector1->SetMode(AdvOfficeTabSet2->TabIndex() == 1 ? imEvents : imProperties);
 }
 
-void TMainForm::ForgetInspectorNotification() { IDEInspector1->DeleteNotification(this); }
+void TMainForm::ForgetInspectorNotification() {
+  IDEInspector1->DeleteNotification(this);
+  // The picker would unregister itself from the inspector's list once that list is gone.
+  IDEComponentComboBox1->SetComponentInspector(nullptr);
+}
 
 void TMainForm::WndProc(TMessage& Message) {
   if (Message.Msg == WM_INSPECTORUPDATED)
