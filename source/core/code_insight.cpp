@@ -96,6 +96,17 @@ struct TInsightStatement {
   bool operator<(const TInsightStatement& AOther) const { return First < AOther.First; }
 };
 
+// Where the editor's lines differ from those of the last compile: in one stretch, with the same
+// lines before it (Same of them) and after it (from ChangedEnd of the old lines on, Shift lines
+// further in the new ones).
+struct TLineChange {
+  int Same;
+  int ChangedEnd;
+  int Shift;
+  // Whether the lines after the stretch read as they did then.
+  bool AfterReadsAsBefore;
+};
+
 // A routine a compile for insight may leave out whole, above the routine at the caret: only
 // its name and header show, and its own text alone decides them. A copy of its symbols
 // answers in its place.
@@ -336,7 +347,8 @@ std::shared_ptr<TCodeInsightSymbols> TScripterCodeInsight::CompileText(
     // was; what the last compile blanked is taken from its lines.
     lines = BlankRanges(whole, RangesToBlank(ALeaveOut, ARoutines), ALastLines);
     // A routine the text read names is read too: a name may resolve otherwise without it
-    // (a with object, a host that supplies unknown names).
+    // (a with object, a host that supplies unknown names), and a prototype and its
+    // implementation decide each other's symbols.
     if (DropNamedRoutines(lines, ARoutines)) continue;
     // Lines of nothing but blanks are read as empty lines, but for the caret's: the parser
     // walks no blanks, and a position maps back through its line and column.
@@ -367,7 +379,7 @@ std::shared_ptr<TCodeInsightSymbols> TScripterCodeInsight::CompileText(
       continue;
     }
     symbols->FindRoutineLines();
-    bool again = DropShadowedRoutines(*symbols, caretLine, ARoutines);
+    bool again = false;
     names = KnownNames(*symbols, caretLine, ARoutines);
     // No routine is declared between the caret routine's declaration and the caret: every
     // statement of a routine from that declaration on is the caret routine's own. The main
@@ -477,8 +489,9 @@ std::shared_ptr<TCodeInsightSymbols> TScripterCodeInsight::Symbols(int AInputPos
     std::vector<TInsightRoutine> routines;
     const QStringList* lastLines = nullptr;
     if (cached && cached->IsCopy()) {
-      leaveOut = StatementsToLeaveOut(*cached, caretLine);
-      routines = RoutinesToLeaveOut(*cached, caretLine);
+      const TLineChange change = ChangeSince(*cached);
+      leaveOut = StatementsToLeaveOut(*cached, caretLine, change);
+      routines = RoutinesToLeaveOut(*cached, caretLine, change);
       lastLines = &cached->Source->ParserLines();
     }
     if (std::shared_ptr<TCodeInsightSymbols> compiled = CompileText(
@@ -506,10 +519,11 @@ bool TScripterCodeInsight::Prepare() {
   if (!compiled) return false;
   // The first request replaces what is kept here: kept is a compile that left out what it
   // could, whose lines hold it blanked already and which frees fast.
-  if (std::shared_ptr<TCodeInsightSymbols> lighter =
-          CompileText(end, false, StatementsToLeaveOut(*compiled, compiled->CaretLine),
-                      RoutinesToLeaveOut(*compiled, compiled->CaretLine),
-                      &compiled->Source->ParserLines()))
+  const TLineChange unchanged = ChangeSince(*compiled);
+  if (std::shared_ptr<TCodeInsightSymbols> lighter = CompileText(
+          end, false, StatementsToLeaveOut(*compiled, compiled->CaretLine, unchanged),
+          RoutinesToLeaveOut(*compiled, compiled->CaretLine, unchanged),
+          &compiled->Source->ParserLines()))
     compiled = std::move(lighter);
   // Its caret stood at the end of the text: no request answers from it without a compile,
   // since the word a request types is left out of the list by where it stands.
@@ -583,25 +597,6 @@ void TScripterCodeInsight::AddStatements(TCodeInsightSymbols& ASymbols, int ARea
 
 namespace {
 
-// Where two texts' lines differ: in one stretch, with the same lines before it (Same of them)
-// and after it (from ChangedEnd of the old lines on, Shift lines further in the new ones).
-struct TLineChange {
-  int Same;
-  int ChangedEnd;
-  int Shift;
-};
-
-TLineChange ChangeBetween(const QStringList& AOld, const QStringList& ANew) {
-  const int common = int(std::min(AOld.size(), ANew.size()));
-  int same = 0;
-  while (same < common && AOld[same] == ANew[same]) ++same;
-  int sameEnd = 0;
-  while (sameEnd < common - same &&
-         AOld[AOld.size() - 1 - sameEnd] == ANew[ANew.size() - 1 - sameEnd])
-    ++sameEnd;
-  return {same, int(AOld.size()) - sameEnd, int(ANew.size() - AOld.size())};
-}
-
 // A routine's name as the names of other routines may clash with it: prototypes and external
 // routines carry a mark before it.
 String PlainRoutineName(const String& AName) {
@@ -629,13 +624,32 @@ bool TScripterCodeInsight::WholeLines(const TCodeInsightSymbols& ASymbols, int64
          QStringView(FSource[lastLine]).mid(tailFrom).trimmed().isEmpty();
 }
 
+TLineChange TScripterCodeInsight::ChangeSince(const TCodeInsightSymbols& ALast) const {
+  const QStringList& old = ALast.Lines;
+  const int common = int(std::min(old.size(), FSource.size()));
+  int same = 0;
+  while (same < common && old[same] == FSource[same]) ++same;
+  int sameEnd = 0;
+  while (sameEnd < common - same &&
+         old[old.size() - 1 - sameEnd] == FSource[FSource.size() - 1 - sameEnd])
+    ++sameEnd;
+  TLineChange change{same, int(old.size()) - sameEnd, int(FSource.size() - old.size()), true};
+  // The lines after the stretch read as before only when they start outside a string or a
+  // remark, as they did in the text the last compile read.
+  const int suffix = change.ChangedEnd + change.Shift;
+  if (suffix > change.Same && suffix < FSource.size())
+    change.AfterReadsAsBefore =
+        !FIntScript->Refactor()->InStringOrComment(FText, int(FLineStarts[size_t(suffix)]));
+  return change;
+}
+
 std::vector<TInsightStatement> TScripterCodeInsight::StatementsToLeaveOut(
-    const TCodeInsightSymbols& ALast, int ACaretLine) const {
+    const TCodeInsightSymbols& ALast, int ACaretLine, const TLineChange& AChange) const {
   // Statements outside the stretch of lines that changed read as they did then.
-  const TLineChange change = ChangeBetween(ALast.Lines, FSource);
-  const int same = change.Same;
-  const int changedEnd = change.ChangedEnd;
-  const int shift = change.Shift;
+  const int same = AChange.Same;
+  const int changedEnd = AChange.AfterReadsAsBefore ? AChange.ChangedEnd
+                                                    : std::numeric_limits<int>::max();
+  const int shift = AChange.Shift;
   std::vector<TInsightStatement> leaveOut;
   leaveOut.reserve(ALast.Statements.size());
   for (TInsightStatement statement : ALast.Statements) {
@@ -665,13 +679,13 @@ std::vector<TInsightStatement> TScripterCodeInsight::StatementsToLeaveOut(
 }
 
 std::vector<TInsightRoutine> TScripterCodeInsight::RoutinesToLeaveOut(
-    const TCodeInsightSymbols& ALast, int ACaretLine) const {
-  const TLineChange change = ChangeBetween(ALast.Lines, FSource);
+    const TCodeInsightSymbols& ALast, int ACaretLine, const TLineChange& AChange) const {
+  const TLineChange& change = AChange;
   std::vector<TInsightRoutine> leaveOut;
   leaveOut.reserve(ALast.Routines.size());
   int nearest = -1;
   for (TInsightRoutine routine : ALast.Routines) {
-    const bool after = routine.First >= change.ChangedEnd;
+    const bool after = change.AfterReadsAsBefore && routine.First >= change.ChangedEnd;
     if (routine.Last >= change.Same && !after) continue;
     if (after) {
       routine.First += change.Shift;
@@ -733,32 +747,6 @@ bool TScripterCodeInsight::DropNamedRoutines(const QStringList& ALines,
   std::erase_if(ARoutines, [&words](const TInsightRoutine& ARoutine) {
     return words.contains(ARoutine.FoldedName);
   });
-  return ARoutines.size() != count;
-}
-
-bool TScripterCodeInsight::DropShadowedRoutines(const TCodeInsightSymbols& ASymbols,
-                                                int ACaretLine,
-                                                std::vector<TInsightRoutine>& ARoutines) {
-  if (ARoutines.empty()) return false;
-  // A routine of the same name read by the compile: a prototype and its implementation, or two
-  // routines of one name, decide each other's symbols.
-  const TatRoutinesInfo* routines = ASymbols.Info()->Routines();
-  QSet<String> read;
-  for (int i = 0; i < routines->Count(); ++i)
-    read.insert(PlainRoutineName(routines->Items(i)->Name()));
-  const size_t count = ARoutines.size();
-  std::erase_if(ARoutines, [&read](const TInsightRoutine& ARoutine) {
-    return read.contains(ARoutine.FoldedName);
-  });
-  // A routine left out that is declared nearer above the caret than any the compile read is
-  // the caret's own.
-  const int caretRoutineLine = ASymbols.RoutineLineAt(ACaretLine);
-  auto nearest = ARoutines.end();
-  for (auto it = ARoutines.begin(); it != ARoutines.end(); ++it)
-    if (it->DeclarationLine < ACaretLine && it->DeclarationLine > caretRoutineLine &&
-        (nearest == ARoutines.end() || it->DeclarationLine > nearest->DeclarationLine))
-      nearest = it;
-  if (nearest != ARoutines.end()) ARoutines.erase(nearest);
   return ARoutines.size() != count;
 }
 

@@ -58,6 +58,7 @@ class TCodeInsightSymbols;
 struct TInsightStatement;
 struct TInsightRoutine;
 struct TBlankRange;
+struct TLineChange;
 
 // What a completion line stands for. Codes of 16 and above need no object before them: a
 // script symbol or a member of a default instance (or of a with object).
@@ -194,10 +195,6 @@ private:
                                                    const QStringList* ALastLines = nullptr);
   // Takes the routines whose names the lines hold out of ARoutines; true when there were any.
   bool DropNamedRoutines(const QStringList& ALines, std::vector<TInsightRoutine>& ARoutines) const;
-  // Takes out of ARoutines the routines a compile read another routine of the same name with,
-  // and the one that would be the caret's own; true when there were any.
-  static bool DropShadowedRoutines(const TCodeInsightSymbols& ASymbols, int ACaretLine,
-                                   std::vector<TInsightRoutine>& ARoutines);
   // Adds the statements of a compile that a later one may leave out, those above the line
   // where its walk stopped (the caret's, or where it raised); ANames as KnownNames.
   void AddStatements(TCodeInsightSymbols& ASymbols, int AReadLine,
@@ -215,13 +212,17 @@ private:
   static std::shared_ptr<const std::vector<String>> KnownNames(
       const TCodeInsightSymbols& ASymbols, int ACaretLine,
       const std::vector<TInsightRoutine>& ALeftOut);
+  // How the editor's lines changed since the last compile.
+  TLineChange ChangeSince(const TCodeInsightSymbols& ALast) const;
   // The statements the last compile could leave out that the editor's text still holds
   // unchanged above the caret's line, in this text's lines.
   std::vector<TInsightStatement> StatementsToLeaveOut(const TCodeInsightSymbols& ALast,
-                                                      int ACaretLine) const;
+                                                      int ACaretLine,
+                                                      const TLineChange& AChange) const;
   // The same for routines, all but the one declared nearest above the caret.
   std::vector<TInsightRoutine> RoutinesToLeaveOut(const TCodeInsightSymbols& ALast,
-                                                  int ACaretLine) const;
+                                                  int ACaretLine,
+                                                  const TLineChange& AChange) const;
 
   TatScript* FIntScript;
   TCodeInsightContext* FContext = nullptr;
