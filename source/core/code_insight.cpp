@@ -16,6 +16,7 @@
 #include <QSet>
 #include <algorithm>
 #include <limits>
+#include <unordered_map>
 #include <unordered_set>
 
 namespace orv {
@@ -219,6 +220,8 @@ public:
   std::vector<TInsightStatement> Statements;
   // The same for whole routines.
   std::vector<TInsightRoutine> Routines;
+  // The argument texts of the routines of Info that Routines holds copies of.
+  std::unordered_map<const TatRoutineInfo*, String> Arguments;
 
   // A routine this compile left out, by name; nil when none.
   TatRoutineInfo* LeftOutRoutine(const String& AName) const {
@@ -792,8 +795,9 @@ void TScripterCodeInsight::AddRoutines(TCodeInsightSymbols& ASymbols, int AReadL
     TatRoutineInfo* copy = store->DeclareRoutine(name, nullptr, routine->IsFunction());
     copy->Assign(routine);
     copy->SetDeclarationInstruction(nullptr);
+    const String& arguments = ASymbols.Arguments[routine] = refactor->DoBuildRoutineArgs(routine);
     added.push_back({firstLine, lastLine, ASymbols.RoutineLines[size_t(i)], store, copy,
-                     name.toCaseFolded(), refactor->DoBuildRoutineArgs(copy)});
+                     name.toCaseFolded(), arguments});
   }
   std::vector<TInsightRoutine>& all = ASymbols.Routines;
   const size_t carried = all.size();
@@ -979,7 +983,9 @@ void TScripterCodeInsight::Build(TBuild& ABuild) {
     for (int i = 0; i < routines->Count(); ++i) {
       TatRoutineInfo* r = routines->Items(i);
       if (r->Internal() || SameText(r->Name(), MainRoutineName)) continue;
-      candidates.Add(r->Name(), r, r->IsFunction() ? ckFunction : ckProcedure);
+      const auto known = symbols->Arguments.find(r);
+      candidates.Add(r->Name(), r, r->IsFunction() ? ckFunction : ckProcedure,
+                     known == symbols->Arguments.end() ? nullptr : &known->second);
     }
     for (const TInsightRoutine& left : symbols->Routines)
       if (left.BlankedAt >= 0)
