@@ -59,6 +59,25 @@ TatSyntaxParser* TatFrontEndRefactor::Parser() const {
   return Script() ? Script()->Parser() : nullptr;
 }
 
+TNoTerminalNode* TatFrontEndRefactor::WholeTree() const {
+  TatSyntaxParser* parser = Parser();
+  if (!parser) return nullptr;
+  if (parser->TreeTrimmed() && !parser->Parsing()) {
+    // A compile that ran freed each routine's tree once emitted; parse again for the tree.
+    // The compile handled the remarks: a second pass must not repeat what they did.
+    TExtractRemarkEvent remarks = parser->OnExtractRemark();
+    parser->SetOnExtractRemark(nullptr);
+    try {
+      parser->CheckLanguage();
+    } catch (...) {
+      parser->SetOnExtractRemark(std::move(remarks));
+      throw;
+    }
+    parser->SetOnExtractRemark(std::move(remarks));
+  }
+  return parser->Node();
+}
+
 void TatFrontEndRefactor::ReleaseParseTree() {
   if (TatSyntaxParser* parser = Parser(); parser && !parser->Parsing()) parser->Clear();
 }
@@ -112,7 +131,7 @@ bool TatFrontEndRefactor::InStringOrComment(const String& AText, int APos) const
 std::vector<std::pair<int, int>> TatFrontEndRefactor::WithObjectsAt(int APos) const {
   std::vector<std::pair<int, int>> ranges;
   TatSyntaxParser* parser = Parser();
-  if (!parser || !parser->Node()) return ranges;
+  if (!parser || !WholeTree()) return ranges;
   int withRule = -1;
   int objectRule = -1;
   try {
@@ -146,7 +165,7 @@ std::vector<std::pair<int, int>> TatFrontEndRefactor::WithObjectsAt(int APos) co
 std::vector<TatScriptRefactor::TStatementRange> TatFrontEndRefactor::RemovableStatements() const {
   std::vector<TStatementRange> statements;
   TatSyntaxParser* parser = Parser();
-  if (!parser || !parser->Node()) return statements;
+  if (!parser || !WholeTree()) return statements;
   // Pascal keeps statements in a block, Basic right in the routine or the main part; a grammar
   // without one of these rules has none of them.
   const int blockRule = RuleOf("block");

@@ -9,6 +9,7 @@
 namespace orv {
 
 class TatSyntaxParser;
+class TNoTerminalNode;
 
 class TatFrontEndRefactor : public TatScriptRefactor {
   ORV_CLASS(TatFrontEndRefactor, TatScriptRefactor)
@@ -27,6 +28,8 @@ private:
   TatSyntaxParser* Parser() const;
   // The grammar's rule of the name; -1 for a grammar without it.
   int RuleOf(const char* AName) const;
+  // The parser's tree of the whole source, parsed again when a compile freed parts of it.
+  TNoTerminalNode* WholeTree() const;
 };
 
 }  // namespace orv
