@@ -108,6 +108,13 @@ struct TLineChange {
   bool AfterReadsAsBefore;
 };
 
+// An editor's text (lines joined by CR LF) and its lines, which view it. Shared by the
+// requests and compiles that read it: a text of many lines is split once.
+struct TInsightText {
+  String Text;
+  std::vector<QStringView> Lines;
+};
+
 // A routine a compile for insight may leave out whole, above the routine at the caret: only
 // its name and header show, and its own text alone decides them. A copy of its symbols
 // answers in its place.
@@ -204,7 +211,7 @@ public:
   // For a copy: the editor's lines it was compiled from and the caret's line, and where each
   // line starts in the text it read (the editor's lines, blanked in parts, and lines of
   // nothing but blanks read as empty lines).
-  QStringList Lines;
+  std::shared_ptr<const TInsightText> Lines;
   int CaretLine = -1;
   std::vector<int64_t> ReadStarts;
   // Where the word being typed stood in the compiled text: the silent compile declared it as a
@@ -274,30 +281,61 @@ TCodeInsightContext::TCodeInsightContext()
 
 TCodeInsightContext::~TCodeInsightContext() = default;
 
-void TCodeInsightContext::ClearSymbols() { FSymbols.reset(); FFailedLines.clear(); }
+void TCodeInsightContext::ClearSymbols() {
+  FSymbols.reset();
+  FFailedLines.reset();
+}
 
 // ---- Requests --------------------------------------------------------------------------------
 
-TScripterCodeInsight::TScripterCodeInsight(TatScript* AScript, const String& ASource)
-    : FIntScript(AScript), FText(ASource) {
-  // Lines end at CR LF, LF or CR. Positions count in the lines joined by CR LF: a text with
-  // other breaks is joined again.
-  bool crlfOnly = true;
-  const QChar* begin = ASource.constData();
-  const QChar* end = begin + ASource.size();
+namespace {
+
+// The lines of a text that end at CR LF, LF or CR; whether they all end at CR LF.
+std::vector<QStringView> SplitLines(const String& AText, bool& ACrLfOnly) {
+  std::vector<QStringView> lines;
+  ACrLfOnly = true;
+  const QChar* begin = AText.constData();
+  const QChar* end = begin + AText.size();
   for (const QChar* p = begin; p < end;) {
     const QChar* start = p;
     while (p < end && *p != u'\n' && *p != u'\r') ++p;
-    FSource << String(start, p - start);
+    lines.emplace_back(start, p - start);
     if (p < end && *p == u'\r' && p + 1 < end && p[1] == u'\n') {
       p += 2;
     } else if (p < end) {
-      crlfOnly = false;
+      ACrLfOnly = false;
       ++p;
     }
   }
-  if (!crlfOnly) FText = FSource.join(LineBreak) + LineBreak;
-  FLineStarts = SourceLineStarts(FSource);
+  return lines;
+}
+
+}  // namespace
+
+TScripterCodeInsight::TScripterCodeInsight(TatScript* AScript, const String& ASource)
+    : FIntScript(AScript), FLines(std::make_shared<TInsightText>()),
+      FText(FLines->Text),
+      FSource(FLines->Lines) {
+  // Positions count in the lines joined by CR LF: a text with other breaks is joined again.
+  TInsightText& text = *FLines;
+  text.Text = ASource;
+  bool crlfOnly = true;
+  text.Lines = SplitLines(text.Text, crlfOnly);
+  if (!crlfOnly) {
+    String joined;
+    for (const QStringView line : text.Lines) {
+      joined += line;
+      joined += LineBreak;
+    }
+    text.Text = joined;
+    text.Lines = SplitLines(text.Text, crlfOnly);
+  }
+  FLineStarts.reserve(text.Lines.size());
+  int64_t start = 1;
+  for (const QStringView line : text.Lines) {
+    FLineStarts.push_back(start);
+    start += line.size() + 2;
+  }
 }
 
 TScripterCodeInsight::~TScripterCodeInsight() = default;
@@ -332,7 +370,9 @@ QStringList TScripterCodeInsight::BlankRanges(const QStringList& ALines,
 std::shared_ptr<TCodeInsightSymbols> TScripterCodeInsight::CompileText(
     int AInputPos, bool ADropDot, std::vector<TInsightStatement> ALeaveOut,
     std::vector<TInsightRoutine> ARoutines, const QStringList* ALastLines) {
-  QStringList lines = FSource;
+  QStringList lines;
+  lines.reserve(qsizetype(FSource.size()));
+  for (const QStringView line : FSource) lines << line.toString();
   const std::vector<int64_t>& starts = FLineStarts;
   const int caretLine = LineOfPosition(starts, AInputPos);
   if (ADropDot && AInputPos >= 2 && caretLine < lines.size()) {
@@ -359,7 +399,7 @@ std::shared_ptr<TCodeInsightSymbols> TScripterCodeInsight::CompileText(
       if (i != caretLine && !lines[i].isEmpty() && IsBlankLine(lines[i])) lines[i].clear();
     symbols = TCodeInsightSymbols::Copy(FIntScript);
     TatScript* copy = symbols->Source;
-    symbols->Lines = FSource;
+    symbols->Lines = FLines;
     symbols->CaretLine = caretLine;
     symbols->ReadStarts = SourceLineStarts(lines);
     copy->SetParserLines(lines);
@@ -479,11 +519,12 @@ std::shared_ptr<TCodeInsightSymbols> TScripterCodeInsight::Symbols(int AInputPos
   const int caretLine = LineOfPosition(FLineStarts, AInputPos);
   // The lines above the caret decide what is declared there; the caret's own line is the one
   // being typed.
-  auto sameAbove = [&](const QStringList& ALines, int ALine) {
-    if (ALine != caretLine || ALines.size() < caretLine || FSource.size() < caretLine)
+  auto sameAbove = [&](const std::shared_ptr<const TInsightText>& AText, int ALine) {
+    if (!AText || ALine != caretLine || AText->Lines.size() < size_t(caretLine) ||
+        FSource.size() < size_t(caretLine))
       return false;
     for (int i = 0; i < caretLine; ++i)
-      if (ALines[i] != FSource[i]) return false;
+      if (AText->Lines[size_t(i)] != FSource[size_t(i)]) return false;
     return true;
   };
   if (cached && sameAbove(cached->Lines, cached->CaretLine)) return cached;
@@ -501,12 +542,12 @@ std::shared_ptr<TCodeInsightSymbols> TScripterCodeInsight::Symbols(int AInputPos
             AInputPos, ADropDot, std::move(leaveOut), std::move(routines), lastLines)) {
       if (FContext) {
         FContext->FSymbols = compiled;
-        FContext->FFailedLines.clear();
+        FContext->FFailedLines.reset();
       }
       return compiled;
     }
     if (FContext) {
-      FContext->FFailedLines = FSource;
+      FContext->FFailedLines = FLines;
       FContext->FFailedLine = caretLine;
     }
   }
@@ -532,7 +573,7 @@ bool TScripterCodeInsight::Prepare() {
   // since the word a request types is left out of the list by where it stands.
   compiled->CaretLine = -1;
   FContext->FSymbols = std::move(compiled);
-  FContext->FFailedLines.clear();
+  FContext->FFailedLines.reset();
   return true;
 }
 
@@ -620,27 +661,28 @@ bool TScripterCodeInsight::WholeLines(const TCodeInsightSymbols& ASymbols, int64
   const std::vector<int64_t>& starts = ASymbols.ReadStarts;
   const int firstLine = LineOfPosition(starts, AFrom);
   const int lastLine = LineOfPosition(starts, ALast);
-  if (lastLine >= FSource.size()) return false;
+  if (size_t(lastLine) >= FSource.size()) return false;
   const int64_t headLength = AFrom - starts[size_t(firstLine)];
   const int64_t tailFrom = ALast - starts[size_t(lastLine)] + 1;
-  return QStringView(FSource[firstLine]).left(headLength).trimmed().isEmpty() &&
-         QStringView(FSource[lastLine]).mid(tailFrom).trimmed().isEmpty();
+  return FSource[size_t(firstLine)].left(headLength).trimmed().isEmpty() &&
+         FSource[size_t(lastLine)].mid(tailFrom).trimmed().isEmpty();
 }
 
 TLineChange TScripterCodeInsight::ChangeSince(const TCodeInsightSymbols& ALast) const {
-  const QStringList& old = ALast.Lines;
-  const int common = int(std::min(old.size(), FSource.size()));
-  int same = 0;
+  const std::vector<QStringView>& old = ALast.Lines->Lines;
+  const size_t common = std::min(old.size(), FSource.size());
+  size_t same = 0;
   while (same < common && old[same] == FSource[same]) ++same;
-  int sameEnd = 0;
+  size_t sameEnd = 0;
   while (sameEnd < common - same &&
          old[old.size() - 1 - sameEnd] == FSource[FSource.size() - 1 - sameEnd])
     ++sameEnd;
-  TLineChange change{same, int(old.size()) - sameEnd, int(FSource.size() - old.size()), true};
+  TLineChange change{int(same), int(old.size() - sameEnd),
+                     int(FSource.size()) - int(old.size()), true};
   // The lines after the stretch read as before only when they start outside a string or a
   // remark, as they did in the text the last compile read.
   const int suffix = change.ChangedEnd + change.Shift;
-  if (suffix > change.Same && suffix < FSource.size())
+  if (suffix > change.Same && size_t(suffix) < FSource.size())
     change.AfterReadsAsBefore =
         !FIntScript->Refactor()->InStringOrComment(FText, int(FLineStarts[size_t(suffix)]));
   return change;

@@ -59,6 +59,7 @@ struct TInsightStatement;
 struct TInsightRoutine;
 struct TBlankRange;
 struct TLineChange;
+struct TInsightText;
 
 // What a completion line stands for. Codes of 16 and above need no object before them: a
 // script symbol or a member of a default instance (or of a with object).
@@ -131,7 +132,7 @@ private:
   std::shared_ptr<TCodeInsightSymbols> FSymbols;
   // The last text that did not compile and its caret line: typing on that line does not try
   // again.
-  QStringList FFailedLines;
+  std::shared_ptr<const TInsightText> FFailedLines;
   int FFailedLine = -1;
 };
 
@@ -226,8 +227,10 @@ private:
 
   TatScript* FIntScript;
   TCodeInsightContext* FContext = nullptr;
-  String FText;
-  QStringList FSource;
+  // The editor's text, its lines joined by CR LF, and its lines.
+  std::shared_ptr<TInsightText> FLines;
+  const String& FText;
+  const std::vector<QStringView>& FSource;
   // The 1-based position of each line's first character in FText.
   std::vector<int64_t> FLineStarts;
   bool FAvoidRecompilation = false;
