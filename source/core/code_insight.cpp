@@ -392,7 +392,7 @@ std::shared_ptr<TCodeInsightSymbols> TScripterCodeInsight::CompileText(
     // A routine the text read names is read too: a name may resolve otherwise without it
     // (a with object, a host that supplies unknown names), and a prototype and its
     // implementation decide each other's symbols.
-    if (DropNamedRoutines(lines, ARoutines)) continue;
+    if (DropNamedRoutines(lines, caretLine, ARoutines)) continue;
     // Lines of nothing but blanks are read as empty lines, but for the caret's: the parser
     // walks no blanks, and a position maps back through its line and column.
     for (qsizetype i = 0; i < lines.size(); ++i)
@@ -766,18 +766,18 @@ std::vector<TBlankRange> TScripterCodeInsight::RangesToBlank(
   return ranges;
 }
 
-bool TScripterCodeInsight::DropNamedRoutines(const QStringList& ALines,
+bool TScripterCodeInsight::DropNamedRoutines(const QStringList& ALines, int ACaretLine,
                                              std::vector<TInsightRoutine>& ARoutines) const {
   if (ARoutines.empty()) return false;
-  // The text read is mostly blanks: its words are few.
+  // The text read up to the caret, where the parse ends, is mostly blanks: its words are few.
   QSet<String> words;
   const TatScriptRefactor* refactor = FIntScript->Refactor();
   auto wordChar = [refactor](QChar AChar) {
     return AChar != u'.' && refactor->IsIdentChar(AChar);
   };
-  for (const String& line : ALines) {
-    const QChar* text = line.constData();
-    const qsizetype size = line.size();
+  for (qsizetype at = 0; at <= ACaretLine && at < ALines.size(); ++at) {
+    const QChar* text = ALines[at].constData();
+    const qsizetype size = ALines[at].size();
     for (qsizetype i = 0; i < size;) {
       if (text[i] == u' ' || !wordChar(text[i])) {
         ++i;

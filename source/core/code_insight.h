@@ -23,9 +23,12 @@
 // again only what the edit touched: statements the last compile read are blanked out of the
 // text (positions stay) when their routine or main part is unchanged around them, unless they
 // declare a global, stand right before the caret, or belong to the routine at the caret and
-// declare a local or name something declared or undeclared since they were read. A text that
-// does not compile so is compiled whole. Typing on the caret's line with the lines above
-// unchanged compiles nothing.
+// declare a local or name something declared or undeclared since they were read. Whole
+// routines above the caret's own are left out the same way when their text is unchanged and
+// the text read does not name them; copies of their symbols from the compile that read them
+// answer in their place. Lines left blank are read as empty lines. A text that does not
+// compile so is compiled whole. Typing on the caret's line with the lines above unchanged
+// compiles nothing.
 //
 // Use, one object per request:
 //   TScripterCodeInsight insight(unit, editorText);
@@ -194,8 +197,10 @@ private:
                                                    std::vector<TInsightStatement> ALeaveOut,
                                                    std::vector<TInsightRoutine> ARoutines,
                                                    const QStringList* ALastLines = nullptr);
-  // Takes the routines whose names the lines hold out of ARoutines; true when there were any.
-  bool DropNamedRoutines(const QStringList& ALines, std::vector<TInsightRoutine>& ARoutines) const;
+  // Takes the routines whose names the lines up to the caret's hold out of ARoutines; true
+  // when there were any.
+  bool DropNamedRoutines(const QStringList& ALines, int ACaretLine,
+                         std::vector<TInsightRoutine>& ARoutines) const;
   // Adds the statements of a compile that a later one may leave out, those above the line
   // where its walk stopped (the caret's, or where it raised); ANames as KnownNames.
   void AddStatements(TCodeInsightSymbols& ASymbols, int AReadLine,
