@@ -1018,5 +1018,28 @@ TEST(CodeInsightContext, MayOutliveTheScripter) {
   EXPECT_EQ(context.LastEntries()->Count(), 0);
 }
 
+// Copies of routines left out of a compile live with the context, not with the scripter.
+TEST(CodeInsightContext, KeepsRoutinesLeftOutPastTheScripter) {
+  TCodeInsightContext context;
+  String routine;
+  {
+    TatScripter scripter(nullptr);
+    TatScript* unit = new TatPascalScript(scripter.Scripts());
+    int selected = 0;
+    for (const char* step : {FOUR_ROUTINES "begin\n  |\nend.",
+                             FOUR_ROUTINES_EDITED "begin\n  |\nend."}) {
+      TCaretSource source(step);
+      TScripterCodeInsight insight(unit, source.Text);
+      insight.SetContext(&context);
+      for (const TCodeCompletionItem& item : insight.CreateCodeCompletionList(source.Pos, selected))
+        if (item.Name == QStringLiteral("Second")) routine = item.Text;
+    }
+  }
+  EXPECT_EQ(routine, QStringLiteral("Second(S: string)"));
+  EXPECT_TRUE(context.HasSymbols());
+  context.ClearSymbols();
+  EXPECT_FALSE(context.HasSymbols());
+}
+
 }  // namespace
 }  // namespace orv
