@@ -725,17 +725,16 @@ std::vector<TInsightStatement> TScripterCodeInsight::StatementsToLeaveOut(
 
 std::vector<TInsightRoutine> TScripterCodeInsight::RoutinesToLeaveOut(
     const TCodeInsightSymbols& ALast, int ACaretLine, const TLineChange& AChange) const {
-  const TLineChange& change = AChange;
   std::vector<TInsightRoutine> leaveOut;
   leaveOut.reserve(ALast.Routines.size());
   int nearest = -1;
   for (TInsightRoutine routine : ALast.Routines) {
-    const bool after = change.AfterReadsAsBefore && routine.First >= change.ChangedEnd;
-    if (routine.Last >= change.Same && !after) continue;
+    const bool after = AChange.AfterReadsAsBefore && routine.First >= AChange.ChangedEnd;
+    if (routine.Last >= AChange.Same && !after) continue;
     if (after) {
-      routine.First += change.Shift;
-      routine.Last += change.Shift;
-      routine.DeclarationLine += change.Shift;
+      routine.First += AChange.Shift;
+      routine.Last += AChange.Shift;
+      routine.DeclarationLine += AChange.Shift;
     }
     if (routine.Last >= ACaretLine) continue;
     if (nearest < 0 || routine.DeclarationLine > leaveOut[size_t(nearest)].DeclarationLine)
