@@ -284,6 +284,7 @@ TCodeInsightContext::~TCodeInsightContext() = default;
 void TCodeInsightContext::ClearSymbols() {
   FSymbols.reset();
   FFailedLines.reset();
+  FScannedLines.reset();
 }
 
 // ---- Requests --------------------------------------------------------------------------------
@@ -520,12 +521,7 @@ std::shared_ptr<TCodeInsightSymbols> TScripterCodeInsight::Symbols(int AInputPos
   // The lines above the caret decide what is declared there; the caret's own line is the one
   // being typed.
   auto sameAbove = [&](const std::shared_ptr<const TInsightText>& AText, int ALine) {
-    if (!AText || ALine != caretLine || AText->Lines.size() < size_t(caretLine) ||
-        FSource.size() < size_t(caretLine))
-      return false;
-    for (int i = 0; i < caretLine; ++i)
-      if (AText->Lines[size_t(i)] != FSource[size_t(i)]) return false;
-    return true;
+    return ALine == caretLine && SameLinesAbove(AText.get(), caretLine);
   };
   if (cached && sameAbove(cached->Lines, cached->CaretLine)) return cached;
   if (!(FContext && sameAbove(FContext->FFailedLines, FContext->FFailedLine))) {
@@ -1095,11 +1091,45 @@ void TScripterCodeInsight::Build(TBuild& ABuild) {
   }
 }
 
+bool TScripterCodeInsight::SameLinesAbove(const TInsightText* AText, int ALine) const {
+  if (!AText || ALine < 0 || AText->Lines.size() < size_t(ALine) ||
+      FSource.size() < size_t(ALine))
+    return false;
+  for (size_t i = 0; i < size_t(ALine); ++i)
+    if (AText->Lines[i] != FSource[i]) return false;
+  return true;
+}
+
+bool TScripterCodeInsight::InStringOrComment(int AInputPos) const {
+  const TatScriptRefactor* refactor = FIntScript->Refactor();
+  const int line = LineOfPosition(FLineStarts, AInputPos);
+  if (size_t(line) >= FSource.size()) return refactor->InStringOrComment(FText, AInputPos);
+  // Whether the caret's line starts outside strings and remarks: known from the last request
+  // on that line of a unit of the same language while the lines above it stay as they were.
+  bool lineInCode;
+  if (FContext && FContext->FScannedLine == line &&
+      FContext->FScannedLanguage == FIntScript->ClassType() &&
+      SameLinesAbove(FContext->FScannedLines.get(), line)) {
+    lineInCode = FContext->FScannedLineInCode;
+  } else {
+    lineInCode = !refactor->InStringOrComment(FText, int(FLineStarts[size_t(line)]));
+    if (FContext) {
+      FContext->FScannedLines = FLines;
+      FContext->FScannedLine = line;
+      FContext->FScannedLanguage = FIntScript->ClassType();
+      FContext->FScannedLineInCode = lineInCode;
+    }
+  }
+  if (!lineInCode) return refactor->InStringOrComment(FText, AInputPos);
+  return refactor->InStringOrComment(FSource[size_t(line)].toString(),
+                                     AInputPos - int(FLineStarts[size_t(line)]) + 1);
+}
+
 std::vector<TCodeCompletionItem> TScripterCodeInsight::CreateCodeCompletionList(
     int AInputPos, int& ADefaultIndex) {
   ADefaultIndex = -1;
   std::vector<TCodeCompletionItem> items;
-  if (FIntScript && FIntScript->Refactor()->InStringOrComment(FText, AInputPos)) return items;
+  if (FIntScript && InStringOrComment(AInputPos)) return items;
   TBuild build;
   build.Token = DottedNameBefore(AInputPos);
   build.InputPos = AInputPos;

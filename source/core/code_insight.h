@@ -137,6 +137,12 @@ private:
   // again.
   std::shared_ptr<const TInsightText> FFailedLines;
   int FFailedLine = -1;
+  // The lines of the last text whose line FScannedLine was scanned for strings and remarks,
+  // the class of the unit (its language), and whether that line starts outside them.
+  std::shared_ptr<const TInsightText> FScannedLines;
+  int FScannedLine = -1;
+  TClass FScannedLanguage = nullptr;
+  bool FScannedLineInCode = true;
 };
 
 class TScripterCodeInsight : public TObject {
@@ -205,6 +211,11 @@ private:
   // where its walk stopped (the caret's, or where it raised); ANames as KnownNames.
   void AddStatements(TCodeInsightSymbols& ASymbols, int AReadLine,
                      const std::shared_ptr<const std::vector<String>>& ANames) const;
+  // Whether the editor's lines above ALine are those of AText.
+  bool SameLinesAbove(const TInsightText* AText, int ALine) const;
+  // Whether the position lies inside a string literal or a remark; the state at the start of
+  // the caret's line is kept by the context.
+  bool InStringOrComment(int AInputPos) const;
   // The position in the text a compile read of the position APos on the editor's line ALine.
   int64_t ReadPosition(const TCodeInsightSymbols& ASymbols, int ALine, int64_t APos) const;
   // Whether the range of the text a compile read has nothing but blanks before it and after it

@@ -235,6 +235,32 @@ TEST_F(TCodeInsightTest, AListWithoutAPrefixIsSorted) {
         << items[i - 1].Name.toStdString() << " before " << items[i].Name.toStdString();
 }
 
+// Requests one after another with one context: whether the caret's line starts in a string or
+// a remark follows the lines above it and the unit's language.
+TEST_F(TCodeInsightTest, ARemarkOpenedAboveTheCaretsLineHidesTheList) {
+  struct TStep {
+    bool Basic;
+    const char* Source;
+    bool Listed;
+  };
+  const TStep steps[] = {
+      {false, "begin\n  x := 1;\n  Form1.Sh|\nend.", true},
+      {false, "begin\n  x := 1;\n  Form1.S|\nend.", true},
+      {false, "begin\n  { x := 1;\n  Form1.S|\nend.", false},
+      {false, "begin\n  { x := 1; }\n  Form1.S|\nend.", true},
+      {false, "begin\n  { x := 1; }\n  { Form1.S|\nend.", false},
+      {false, "begin\n  (* x := 1;\n  *) Form1.S|\nend.", true},
+      // A quote opens a remark in Basic, a string in Pascal.
+      {true, "x = 1 ' note\nForm1.Sh|\n", true},
+      {false, "x = 1 ' note\nForm1.Sh|\n", false},
+  };
+  for (const TStep& step : steps) {
+    int selected = 0;
+    EXPECT_EQ(!Complete(step.Basic, step.Source, selected).empty(), step.Listed)
+        << step.Source;
+  }
+}
+
 TEST_F(TCodeInsightTest, TheLastChoiceForAPathIsPreselected) {
   int selected = 0;
   std::vector<TCodeCompletionItem> items = Complete(false, "begin\n  Form1.|\nend.", selected);
