@@ -3,10 +3,9 @@
 // the last compile of the text above the caret. "After a new line" requests find a line above
 // the caret inserted or taken out again (in a routine's body, or a declaration), so the text is
 // compiled again with the context's last compile at hand (also with the caret in a routine's
-// body far down the unit); "without a last compile" requests
-// compile it with none, as the first request of an editor does; "after preparation" requests
-// come first after the editor prepared the text it opened. Reported as milliseconds per
-// request.
+// body far down the unit); "without a last compile" requests compile it with none, as the
+// first request of an editor does; "after preparation" requests come first after the editor
+// prepared the text it opened. Reported as milliseconds per request.
 
 #include "bench/generated_pascal.h"
 #include "languages/pascal/pascal_script.h"
