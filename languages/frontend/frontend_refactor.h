@@ -20,11 +20,14 @@ public:
   bool InStringOrComment(const String& AText, int APos) const override;
   std::vector<std::pair<int, int>> WithObjectsAt(int APos) const override;
   std::vector<TStatementRange> RemovableStatements() const override;
+  std::vector<std::pair<int, int>> RoutineRanges() const override;
   String BlankCode(const String& AText) const override;
   void ReleaseParseTree() override;
 
 private:
   TatSyntaxParser* Parser() const;
+  // The grammar's rule of the name; -1 for a grammar without it.
+  int RuleOf(const char* AName) const;
   // The parser's tree of the whole source, parsed again when a compile freed parts of it.
   TNoTerminalNode* WholeTree() const;
 };
