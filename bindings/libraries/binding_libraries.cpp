@@ -10,6 +10,7 @@
 #include "bindings/extctrls_library.h"
 #include "bindings/fmtbcd_library.h"
 #include "bindings/comctrls_library.h"
+#include "bindings/commdlg_library.h"
 #include "bindings/controls_library.h"
 #include "bindings/forms_library.h"
 #include "bindings/graphics_library.h"
@@ -38,6 +39,7 @@ void RegisterBindingLibraries() {
     RegisterScripterLibrary<TatGraphicsLibrary>(true);
     RegisterScripterLibrary<TatControlsLibrary>(true);
     RegisterScripterLibrary<TatFormsLibrary>(true);
+    RegisterScripterLibrary<TatCommDlgLibrary>(true);
     RegisterScripterLibrary<TatDialogsLibrary>(true);
     RegisterScripterLibrary<TatStdCtrlsLibrary>(true);
     RegisterScripterLibrary<TatExtCtrlsLibrary>(true);

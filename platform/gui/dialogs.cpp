@@ -3,6 +3,7 @@
 #include "platform/gui/dialogs.h"
 
 #include "platform/classes/strings.h"
+#include "platform/gui/stdctrls.h"
 #include "platform/rtl/filenames.h"
 #include "platform/rtl/sysutils.h"
 
@@ -10,13 +11,16 @@
 
 namespace orv {
 
+ORV_IMPLEMENT_EVENT(TFDApplyEvent, "Sender", "Wnd")
 ORV_IMPLEMENT_CLASS(TCommonDialog, "Dialogs")
 ORV_IMPLEMENT_PUBLISHED(TOpenDialog, "Dialogs",
     ORV_PROPERTY(DefaultExt, DefaultExt, SetDefaultExt),
+    ORV_PROPERTY(FileEditStyle, FileEditStyle, SetFileEditStyle).Default(fsEdit),
     ORV_PROPERTY(FileName, FileName, SetFileName),
     ORV_PROPERTY(Filter, Filter, SetFilter),
     ORV_PROPERTY(FilterIndex, FilterIndex, SetFilterIndex).Default(1),
     ORV_PROPERTY(HelpContext, HelpContext, SetHelpContext).Default(0),
+    ORV_PROPERTY(HistoryList, HistoryList, SetHistoryList),
     ORV_PROPERTY(InitialDir, InitialDir, SetInitialDir),
     ORV_PROPERTY(Options, Options, SetOptions).Default(TOpenOptions{ofHideReadOnly,
                                                                     ofEnableSizing}),
@@ -271,6 +275,21 @@ void TScriptedDialogs::TaskDialog(TTaskRequest& Request) {
   if (a.ApplyTask) a.ApplyTask(Request);
 }
 
+TScriptedDialogs& TScriptedDialogs::AnswerCustomizeToolBar(
+    std::function<void(TToolBarCustomizeRequest&)> Apply) {
+  Queue("customize", true).ApplyCustomize = std::move(Apply);
+  return *this;
+}
+
+bool TScriptedDialogs::CustomizeToolBar(TToolBarCustomizeRequest& Request) {
+  FLog << QStringLiteral("customize: %1").arg(Request.Caption);
+  TAnswer a = Next("customize");
+  if (a.ApplyCustomize) a.ApplyCustomize(Request);
+  return true;
+}
+
+bool TDialogProvider::CustomizeToolBar(TToolBarCustomizeRequest&) { return false; }
+
 bool TDialogProvider::PageSetup(TPageSetupRequest&) { return false; }
 
 void TDialogProvider::TaskDialog(TTaskRequest& Request) {
@@ -327,6 +346,56 @@ TModalResult MessageDlg(const String& Msg, TMsgDlgType DlgType, TMsgDlgButtons B
 TModalResult MessageDlgPos(const String& Msg, TMsgDlgType DlgType, TMsgDlgButtons Buttons,
                            int HelpCtx, int, int) {
   return MessageDlg(Msg, DlgType, Buttons, HelpCtx);
+}
+
+TModalResult TaskMessageDlg(const String& Title, const String& Msg, TMsgDlgType DlgType,
+                            TMsgDlgButtons Buttons, int HelpCtx, TMsgDlgBtn DefaultButton) {
+  const String text = Title.isEmpty() ? Msg : Title + QStringLiteral("\n\n") + Msg;
+  const TMsgDlgButtons buttons = Buttons.Empty() ? TMsgDlgButtons{mbOK} : Buttons;
+  return MessageDlg(text, DlgType, buttons, HelpCtx,
+                    buttons.Contains(DefaultButton) ? DefaultButton : DefaultButtonOf(buttons));
+}
+
+TForm* CreateMessageDialog(const String& Msg, TMsgDlgType DlgType, TMsgDlgButtons Buttons) {
+  static const char* const names[] = {"Yes", "No",       "OK",        "Cancel", "Abort", "Retry",
+                                      "Ignore", "All", "NoToAll", "YesToAll", "Help", "Close"};
+  const TMsgDlgButtons buttons = Buttons.Empty() ? TMsgDlgButtons{mbOK} : Buttons;
+  auto form = std::make_unique<TForm>(nullptr);
+  form->SetCaption(DialogCaption(DlgType));
+  form->SetBorderStyle(bsDialog);
+  form->SetPosition(poScreenCenter);
+  constexpr int margin = 12, buttonWidth = 75, buttonHeight = 25, gap = 8;
+  auto* label = new TLabel(form.get());
+  label->SetName(QStringLiteral("Message"));
+  label->SetParent(form.get());
+  label->SetCaption(Msg);
+  label->SetLeft(margin);
+  label->SetTop(margin);
+  int count = 0;
+  for (TMsgDlgBtn b : {mbYes, mbNo, mbOK, mbCancel, mbAbort, mbRetry, mbIgnore, mbAll, mbNoToAll,
+                       mbYesToAll, mbHelp, mbClose})
+    count += buttons.Contains(b) ? 1 : 0;
+  const int rowWidth = count * buttonWidth + (count - 1) * gap;
+  const int width = std::max(label->Width(), rowWidth) + 2 * margin;
+  const int top = label->Top() + label->Height() + 2 * margin;
+  form->SetClientWidth(width);
+  form->SetClientHeight(top + buttonHeight + margin);
+  const TMsgDlgBtn defaultButton = DefaultButtonOf(buttons);
+  int left = (width - rowWidth) / 2;
+  for (TMsgDlgBtn b : {mbYes, mbNo, mbOK, mbCancel, mbAbort, mbRetry, mbIgnore, mbAll, mbNoToAll,
+                       mbYesToAll, mbHelp, mbClose}) {
+    if (!buttons.Contains(b)) continue;
+    auto* button = new TButton(form.get());
+    button->SetName(QString::fromLatin1(names[b]));
+    button->SetParent(form.get());
+    button->SetCaption(ButtonCaption(b));
+    button->SetModalResult(ModalResultOf(b));
+    button->SetBounds(left, top, buttonWidth, buttonHeight);
+    button->SetDefault(b == defaultButton);
+    button->SetCancel(b == mbCancel || (b == mbNo && !buttons.Contains(mbCancel)));
+    left += buttonWidth + gap;
+  }
+  return form.release();
 }
 
 void ShowMessage(const String& Msg) {
@@ -406,8 +475,17 @@ void TCommonDialog::DoClose() {
   if (OnClose) OnClose(this);
 }
 
-TOpenDialog::TOpenDialog(TComponent* AOwner) : TCommonDialog(AOwner), FFiles(new TStringList) {}
-TOpenDialog::~TOpenDialog() { delete FFiles; }
+TOpenDialog::TOpenDialog(TComponent* AOwner)
+    : TCommonDialog(AOwner), FFiles(new TStringList), FHistoryList(new TStringList) {}
+TOpenDialog::~TOpenDialog() {
+  delete FFiles;
+  delete FHistoryList;
+}
+
+void TOpenDialog::SetHistoryList(TStrings* Value) {
+  if (Value) FHistoryList->Assign(Value);
+  else FHistoryList->Clear();
+}
 
 bool TOpenDialog::Execute() { return DoExecute(false); }
 
@@ -420,6 +498,7 @@ bool TOpenDialog::DoExecute(bool Save) {
   request.InitialDir = FInitialDir;
   request.DefaultExt = FDefaultExt;
   request.Options = FOptions;
+  for (int i = 0; i < FHistoryList->Count(); ++i) request.History << FHistoryList->Strings(i);
   if (!FFileName.isEmpty()) request.FileNames << FFileName;
   DoShow();
   bool accepted = DialogProvider()->SelectFile(request) && !request.FileNames.isEmpty();

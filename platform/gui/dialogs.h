@@ -59,6 +59,7 @@ ORV_SET_TYPEINFO(TOpenOptions, TOpenOption)
 
 struct TFileRequest {
   bool Save = false;
+  QStringList History;  // names offered for the name box (TOpenDialog.HistoryList)
   String Title;
   String Filter;  // the platform's "Text files|*.txt|All files|*.*"
   int FilterIndex = 1;
@@ -128,6 +129,19 @@ struct TTaskRequest {
   bool VerificationChecked = false;
 };
 
+// A tool bar's customize dialog works on the bar while it is open, through these operations
+// (each answers whether the bar allowed it); the lists are the buttons' texts, separators as
+// "Separator".
+struct TToolBarCustomizeRequest {
+  String Caption;
+  std::function<QStringList()> Current;    // the buttons on the bar, in order
+  std::function<QStringList()> Available;  // what may be added (a separator always)
+  std::function<bool(int Index)> Remove;
+  std::function<bool(int AvailableIndex, int Index)> Insert;
+  std::function<bool(int From, int To)> Move;
+  std::function<void()> Reset;
+};
+
 // Answers the dialogs. Each call returns what the user chose; false (or mrCancel) when the
 // dialog was cancelled.
 class TDialogProvider {
@@ -151,6 +165,8 @@ public:
   // message box with its common buttons (and custom buttons answering mrOk).
   virtual bool PageSetup(TPageSetupRequest& Request);
   virtual void TaskDialog(TTaskRequest& Request);
+  // Runs a tool bar's customize dialog until the user closes it; false when there is none.
+  virtual bool CustomizeToolBar(TToolBarCustomizeRequest& Request);
 };
 
 // The provider in use; installing one gives the previous back.
@@ -166,7 +182,7 @@ class TScriptedDialogs : public TDialogProvider {
 public:
   struct TAnswer {
     String Kind;  // "message", "input", "file", "font", "color", "print", "setup", "find",
-                 // "pagesetup", "task"
+                 // "pagesetup", "task", "customize"
     TModalResult Result = mrOk;
     bool Accept = true;
     QStringList Values;   // input texts or file names
@@ -176,6 +192,7 @@ public:
     std::function<void(TFindDialog*)> Find;  // sets the texts and fires the events
     std::function<void(TPageSetupRequest&)> ApplyPageSetup;
     std::function<void(TTaskRequest&)> ApplyTask;
+    std::function<void(TToolBarCustomizeRequest&)> ApplyCustomize;
   };
 
   TScriptedDialogs& AnswerMessage(TModalResult Result);
@@ -190,6 +207,8 @@ public:
                                     bool Accept = true);
   // Apply sets ModalResult, Radio and VerificationChecked of the request.
   TScriptedDialogs& AnswerTask(std::function<void(TTaskRequest&)> Apply);
+  // Apply works the bar through the request's operations, as a user in the dialog would.
+  TScriptedDialogs& AnswerCustomizeToolBar(std::function<void(TToolBarCustomizeRequest&)> Apply);
 
   // One line per dialog shown: "message: Caption: Text", "file: Title" ...
   const QStringList& Log() const { return FLog; }
@@ -212,6 +231,7 @@ public:
   void Beep() override;
   bool PageSetup(TPageSetupRequest& Request) override;
   void TaskDialog(TTaskRequest& Request) override;
+  bool CustomizeToolBar(TToolBarCustomizeRequest& Request) override;
 
 private:
   TAnswer& Queue(const char* Kind, bool Accept);
@@ -232,6 +252,15 @@ TModalResult MessageDlg(const String& Msg, TMsgDlgType DlgType, TMsgDlgButtons B
                         int HelpCtx, TMsgDlgBtn DefaultButton);
 TModalResult MessageDlgPos(const String& Msg, TMsgDlgType DlgType, TMsgDlgButtons Buttons,
                            int HelpCtx, int X, int Y);
+// A task message: the title as its main instruction above the text; asked as a message box.
+TModalResult TaskMessageDlg(const String& Title, const String& Msg, TMsgDlgType DlgType,
+                            TMsgDlgButtons Buttons, int HelpCtx,
+                            TMsgDlgBtn DefaultButton = mbOK);
+// The message box as a form of its own, not shown: the caption of its type, the text in a
+// label named "Message", one button per member of Buttons named by it ("Yes", "OK" ...) that
+// gives its modal result, the default one Default and the cancelling one Cancel. The caller
+// shows and frees it.
+TForm* CreateMessageDialog(const String& Msg, TMsgDlgType DlgType, TMsgDlgButtons Buttons);
 void ShowMessage(const String& Msg);
 void ShowMessageFmt(const String& Msg, std::initializer_list<TVarRec> Params);
 
@@ -278,6 +307,9 @@ private:
   int FHelpContext = 0;
 };
 
+ORV_ENUM(TFileEditStyle, fsEdit, fsComboBox)
+ORV_EVENT(TFDApplyEvent, void(TObject* Sender, int32_t Wnd))
+
 class TOpenDialog : public TCommonDialog {
   ORV_CLASS(TOpenDialog, TCommonDialog)
 public:
@@ -301,6 +333,12 @@ public:
   void SetOptions(TOpenOptions Value) { FOptions = Value; }
   const String& Title() const { return FTitle; }
   void SetTitle(const String& Value) { FTitle = Value; }
+  // The name box as an edit or a combo box; both take a typed name here, so it is kept only.
+  TFileEditStyle FileEditStyle() const { return FFileEditStyle; }
+  void SetFileEditStyle(TFileEditStyle Value) { FFileEditStyle = Value; }
+  // Earlier names the dialog offers; assigning copies the lines.
+  TStrings* HistoryList() const { return FHistoryList; }
+  void SetHistoryList(TStrings* Value);
 
   TCloseQueryEvent OnCanClose;
   TNotifyEvent OnSelectionChange;
@@ -319,6 +357,8 @@ private:
   String FInitialDir;
   TOpenOptions FOptions{ofHideReadOnly, ofEnableSizing};
   String FTitle;
+  TFileEditStyle FFileEditStyle = fsEdit;
+  TStrings* FHistoryList;
 };
 
 class TSaveDialog : public TOpenDialog {
@@ -343,7 +383,8 @@ public:
   int MaxFontSize() const { return FMaxFontSize; }
   void SetMaxFontSize(int Value) { FMaxFontSize = Value; }
 
-  TNotifyEvent OnApply;
+  // The Apply button's event; the dialogs here have no Apply button, so it is kept only.
+  TFDApplyEvent OnApply;
 
 private:
   TFont* FFont;

@@ -1,7 +1,11 @@
 #include "platform/gui/dialogs_task.h"
 
 #include "platform/classes/strings.h"
+#include "platform/gui/images.h"
 #include "platform/gui/printers.h"
+
+#include <QDir>
+#include <QFileInfo>
 
 #include <QPageLayout>
 #include <QPrinter>
@@ -11,6 +15,11 @@ namespace orv {
 ORV_IMPLEMENT_EVENT(TTaskDlgClickEvent, "Sender", "ModalResult", "CanClose")
 ORV_IMPLEMENT_EVENT(TTaskDlgTimerEvent, "Sender", "TickCount", "Reset")
 ORV_IMPLEMENT_EVENT(TFileDialogCloseEvent, "Sender", "CanClose")
+ORV_IMPLEMENT_EVENT(TFileDialogFolderChangingEvent, "Sender", "CanChange")
+ORV_IMPLEMENT_EVENT(TFileDialogOverwriteEvent, "Sender", "Response")
+ORV_IMPLEMENT_EVENT(TFileDialogShareViolationEvent, "Sender", "Response")
+ORV_IMPLEMENT_EVENT(TPageSetupBeforePaintEvent, "Sender", "PaperSize", "Orientation",
+                    "PageType", "DoneDrawing")
 
 // ---- Page set-up ---------------------------------------------------------------------------
 
@@ -29,6 +38,7 @@ ORV_IMPLEMENT_PUBLISHED(TPageSetupDialog, "Dialogs",
   ORV_PROPERTY(PageHeight, PageHeight, SetPageHeight).Default(0),
   ORV_PROPERTY(PageWidth, PageWidth, SetPageWidth).Default(0),
   ORV_PROPERTY(Units, Units, SetUnits).Default(pmDefault),
+  ORV_PROPERTY(OnBeforePaint, OnBeforePaint, OnBeforePaint),
   ORV_PROPERTY(OnClose, OnClose, OnClose),
   ORV_PROPERTY(OnShow, OnShow, OnShow))
 
@@ -38,6 +48,12 @@ TPageSetupDialog::TPageSetupDialog(TComponent* AOwner) : TCommonDialog(AOwner) {
 bool TPageSetupDialog::Execute() {
   TPageSetupRequest request = FPage;
   DoShow();
+  if (OnBeforePaint && !FOptions.Contains(psoDisablePagePainting)) {
+    QPrinter* printer = Printer()->QtPrinter();
+    const auto paper = int16_t(printer ? printer->pageLayout().pageSize().windowsId() : 0);
+    bool doneDrawing = false;
+    OnBeforePaint(this, paper, Printer()->Orientation(), ptPaper, doneDrawing);
+  }
   const bool accepted = DialogProvider()->PageSetup(request);
   DoClose();
   if (!accepted) return false;
@@ -62,6 +78,34 @@ bool TPageSetupDialog::GetDefaults() {
   const int margin = inches ? 1000 : 25000;
   FPage.MarginLeft = FPage.MarginTop = FPage.MarginRight = FPage.MarginBottom = margin;
   return true;
+}
+
+TPageSetupDlgW TPageSetupDialog::PageSetupDlgRec() const {
+  constexpr uint32_t PSD_MINMARGINS = 1, PSD_MARGINS = 2, PSD_INTHOUSANDTHSOFINCHES = 4,
+                     PSD_INHUNDREDTHSOFMILLIMETERS = 8, PSD_DISABLEMARGINS = 16,
+                     PSD_DISABLEPRINTER = 32, PSD_DISABLEORIENTATION = 256,
+                     PSD_DISABLEPAPER = 512, PSD_SHOWHELP = 2048,
+                     PSD_DISABLEPAGEPAINTING = 524288, PSD_NONETWORKBUTTON = 2097152;
+  TPageSetupDlgW record{};
+  record.lStructSize = sizeof record;
+  const bool inches = FPage.Units == pmInches;
+  record.Flags = PSD_MARGINS | (inches ? PSD_INTHOUSANDTHSOFINCHES : PSD_INHUNDREDTHSOFMILLIMETERS);
+  const std::pair<TPageSetupDialogOption, uint32_t> flags[] = {
+      {psoMinMargins, PSD_MINMARGINS},         {psoDisableMargins, PSD_DISABLEMARGINS},
+      {psoDisablePrinter, PSD_DISABLEPRINTER}, {psoDisableOrientation, PSD_DISABLEORIENTATION},
+      {psoDisablePaper, PSD_DISABLEPAPER},     {psoShowHelp, PSD_SHOWHELP},
+      {psoDisablePagePainting, PSD_DISABLEPAGEPAINTING},
+      {psoNoNetworkButton, PSD_NONETWORKBUTTON}};
+  for (const auto& [option, flag] : flags)
+    if (FOptions.Contains(option)) record.Flags |= flag;
+  // The dialog counts in thousandths of its unit.
+  const int scale = inches ? 1 : 10;
+  record.ptPaperSize = {FPage.PageWidth / scale, FPage.PageHeight / scale};
+  record.rtMargin = {FPage.MarginLeft / scale, FPage.MarginTop / scale,
+                     FPage.MarginRight / scale, FPage.MarginBottom / scale};
+  record.rtMinMargin = {FMinMargins[0] / scale, FMinMargins[1] / scale, FMinMargins[2] / scale,
+                        FMinMargins[3] / scale};
+  return record;
 }
 
 // ---- Task dialogs --------------------------------------------------------------------------
@@ -192,13 +236,20 @@ TCustomTaskDialog::TCustomTaskDialog(TComponent* AOwner)
     : TComponent(AOwner),
       FButtons(new TTaskDialogButtons(this, TTaskDialogButtonItem::StaticClass())),
       FRadioButtons(new TTaskDialogButtons(this, TTaskDialogRadioButtonItem::StaticClass())),
-      FProgressBar(new TTaskDialogProgressBar(this)) {}
+      FProgressBar(new TTaskDialogProgressBar(this)),
+      FCustomMainIcon(new TIcon),
+      FCustomFooterIcon(new TIcon) {}
 
 TCustomTaskDialog::~TCustomTaskDialog() {
   delete FButtons;
   delete FRadioButtons;
   delete FProgressBar;
+  delete FCustomMainIcon;
+  delete FCustomFooterIcon;
 }
+
+void TCustomTaskDialog::SetCustomMainIcon(TIcon* Value) { FCustomMainIcon->Assign(Value); }
+void TCustomTaskDialog::SetCustomFooterIcon(TIcon* Value) { FCustomFooterIcon->Assign(Value); }
 
 void TCustomTaskDialog::DoOnButtonClicked(TModalResult AModalResult, bool& CanClose) {
   if (OnButtonClicked) OnButtonClicked(this, AModalResult, CanClose);
@@ -292,11 +343,14 @@ ORV_IMPLEMENT_CLASS(TCustomFileSaveDialog, "Dialogs")
   ORV_PROPERTY(OnExecute, OnExecute, OnExecute),                                               \
   ORV_PROPERTY(OnFileOkClick, OnFileOkClick, OnFileOkClick),                                   \
   ORV_PROPERTY(OnFolderChange, OnFolderChange, OnFolderChange),                                \
+  ORV_PROPERTY(OnFolderChanging, OnFolderChanging, OnFolderChanging),                          \
+  ORV_PROPERTY(OnShareViolation, OnShareViolation, OnShareViolation),                          \
   ORV_PROPERTY(OnSelectionChange, OnSelectionChange, OnSelectionChange),                       \
   ORV_PROPERTY(OnTypeChange, OnTypeChange, OnTypeChange)
 
 ORV_IMPLEMENT_PUBLISHED(TFileOpenDialog, "Dialogs", ORV_FILE_DIALOG_PROPERTIES)
-ORV_IMPLEMENT_PUBLISHED(TFileSaveDialog, "Dialogs", ORV_FILE_DIALOG_PROPERTIES)
+ORV_IMPLEMENT_PUBLISHED(TFileSaveDialog, "Dialogs", ORV_FILE_DIALOG_PROPERTIES,
+                        ORV_PROPERTY(OnOverwrite, OnOverwrite, OnOverwrite))
 
 TCustomFileDialog::TCustomFileDialog(TComponent* AOwner)
     : TComponent(AOwner), FFiles(new TStringList), FFileTypes(new TFileTypeItems),
@@ -342,8 +396,22 @@ bool TCustomFileDialog::Execute() {
   if (!FFileName.isEmpty()) request.FileNames << FFileName;
   if (OnExecute) OnExecute(this);
   if (!DialogProvider()->SelectFile(request) || request.FileNames.isEmpty()) return false;
+  const String chosen = request.FileNames.front();
+  const QFileInfo chosenInfo(chosen);
+  const String startFolder = FDefaultFolder.isEmpty() ? QDir::currentPath() : FDefaultFolder;
+  if (QDir(chosenInfo.absolutePath()) != QDir(startFolder)) {
+    bool canChange = true;
+    if (OnFolderChanging) OnFolderChanging(this, canChange);
+    if (!canChange) return false;
+    if (OnFolderChange) OnFolderChange(this);
+  }
+  if (IsSave() && chosenInfo.exists() && OnOverwrite) {
+    TFileDialogOverwriteResponse response = forDefault;
+    OnOverwrite(this, response);
+    if (response == forRefuse) return false;
+  }
   const String oldName = FFileName;
-  FFileName = request.FileNames.front();
+  FFileName = chosen;
   FFileTypeIndex = request.FilterIndex;
   bool canClose = true;
   if (OnFileOkClick) OnFileOkClick(this, canClose);

@@ -7,11 +7,14 @@
 // OK-button and file-name labels are kept for scripts; the page set-up dialog's paint events
 // never fire.
 
+#include "platform/gui/commdlg.h"
 #include "platform/gui/dialogs.h"
+#include "platform/gui/printers.h"
 
 namespace orv {
 
 class TCustomTaskDialog;
+class TIcon;
 class TStrings;
 
 ORV_ENUM(TPageSetupDialogOption, psoDefaultMinMargins, psoDisableMargins,
@@ -47,6 +50,17 @@ ORV_SET_TYPEINFO(TFileDialogOptions, TFileDialogOption)
 ORV_EVENT(TTaskDlgClickEvent, void(TObject* Sender, TModalResult ModalResult, bool& CanClose))
 ORV_EVENT(TTaskDlgTimerEvent, void(TObject* Sender, uint32_t TickCount, bool& Reset))
 ORV_EVENT(TFileDialogCloseEvent, void(TObject* Sender, bool& CanClose))
+ORV_ENUM(TFileDialogOverwriteResponse, forDefault, forAccept, forRefuse)
+ORV_ENUM(TFileDialogShareViolationResponse, fsrDefault, fsrAccept, fsrRefuse)
+ORV_EVENT(TFileDialogFolderChangingEvent, void(TObject* Sender, bool& CanChange))
+ORV_EVENT(TFileDialogOverwriteEvent,
+          void(TObject* Sender, TFileDialogOverwriteResponse& Response))
+ORV_EVENT(TFileDialogShareViolationEvent,
+          void(TObject* Sender, TFileDialogShareViolationResponse& Response))
+ORV_ENUM(TPageType, ptEnvelope, ptPaper)
+ORV_EVENT(TPageSetupBeforePaintEvent,
+          void(TObject* Sender, int16_t PaperSize, TPrinterOrientation Orientation,
+               TPageType PageType, bool& DoneDrawing))
 
 // ---- Page set-up ---------------------------------------------------------------------------
 
@@ -58,6 +72,9 @@ public:
   bool Execute() override;
   // The printer's page in the dialog's units; margins of 2.5 cm (1 inch).
   bool GetDefaults();
+  // The dialog's page as the system's page set-up record: sizes in thousandths of inches or
+  // hundredths of millimetres, the options as flags.
+  TPageSetupDlgW PageSetupDlgRec() const;
 
   int MarginLeft() const { return FPage.MarginLeft; }
   void SetMarginLeft(int Value) { FPage.MarginLeft = Value; }
@@ -83,6 +100,10 @@ public:
   void SetUnits(TPageMeasureUnits Value) { FPage.Units = Value; }
   TPageSetupDialogOptions Options() const { return FOptions; }
   void SetOptions(TPageSetupDialogOptions Value) { FOptions = Value; }
+
+  // Fires as the sample page is drawn, when the dialog shows (not with psoDisablePagePainting),
+  // with the printer's paper number, orientation and ptPaper.
+  TPageSetupBeforePaintEvent OnBeforePaint;
 
 private:
   TPageSetupRequest FPage;
@@ -211,6 +232,12 @@ public:
   void SetFooterText(const String& Value) { FFooterText = Value; }
   int MainIcon() const { return FMainIcon; }
   void SetMainIcon(int Value) { FMainIcon = Value; }
+  // Pictures for tfUseHiconMain and tfUseHiconFooter; assigning copies the picture. Kept for
+  // scripts: the providers here show the numbered icons only.
+  TIcon* CustomMainIcon() const { return FCustomMainIcon; }
+  void SetCustomMainIcon(TIcon* Value);
+  TIcon* CustomFooterIcon() const { return FCustomFooterIcon; }
+  void SetCustomFooterIcon(TIcon* Value);
   TModalResult ModalResult() const { return FModalResult; }
   void SetModalResult(TModalResult Value) { FModalResult = Value; }
   TTaskDialogProgressBar* ProgressBar() const { return FProgressBar; }
@@ -241,6 +268,8 @@ private:
   TTaskDialogButtons* FButtons;
   TTaskDialogButtons* FRadioButtons;
   TTaskDialogProgressBar* FProgressBar;
+  TIcon* FCustomMainIcon;
+  TIcon* FCustomFooterIcon;
   TTaskDialogBaseButtonItem* FButton = nullptr;
   TTaskDialogBaseButtonItem* FRadioButton = nullptr;
   String FCaption, FExpandButtonCaption, FExpandedText, FFooterText, FText, FTitle;
@@ -342,6 +371,13 @@ public:
   void SetTitle(const String& Value) { FTitle = Value; }
 
   TFileDialogCloseEvent OnFileOkClick;
+  // The answer lies outside the starting folder (DefaultFolder, else the current one):
+  // CanChange False refuses it. OnFolderChange follows when it is let through.
+  TFileDialogFolderChangingEvent OnFolderChanging;
+  // A save dialog's answer names a file that exists: forRefuse refuses it.
+  TFileDialogOverwriteEvent OnOverwrite;
+  // Kept for scripts: this system has no share locks, so no violation is ever reported.
+  TFileDialogShareViolationEvent OnShareViolation;
   TNotifyEvent OnExecute;
   TNotifyEvent OnSelectionChange;
   TNotifyEvent OnTypeChange;

@@ -3,6 +3,7 @@
 
 #include "bindings/buttons_library.h"
 #include "bindings/comctrls_library.h"
+#include "bindings/commdlg_library.h"
 #include "bindings/controls_library.h"
 #include "bindings/dialogs_library.h"
 #include "bindings/extctrls_library.h"
@@ -49,6 +50,12 @@ TEST(GuiLibraries, StdCtrlsAddsUpToItsTotals) {
       test::CountAgainstTotals<TatStdCtrlsLibrary>("StdCtrls");
   EXPECT_EQ(counts.Constants, 47);
   EXPECT_EQ(counts.Adapters, 5);
+}
+
+TEST(GuiLibraries, CommDlgAddsUpToItsTotals) {
+  const test::TBindingCounts counts = test::CountAgainstTotals<TatCommDlgLibrary>("CommDlg");
+  EXPECT_EQ(counts.Methods, 28);
+  EXPECT_EQ(counts.Constants, 213);
 }
 
 TEST(GuiLibraries, DialogsAddsUpToItsTotals) {

@@ -91,6 +91,79 @@ const TDialogCase Cases[] = {
      "  F := TFileOpenDialog.Create(nil); F.OnFileOkClick := 'Closing';\n"
      "  PrintLn(F.Execute); D.Free; F.Free; end.",
      "/tmp/x.nc\n", "\nclicked 1\nclosing\nFalse\n"},
+    // The message box as a form of its own: not shown, its buttons named by their kind.
+    {"CreateMessageDialogBuildsTheForm",
+     "uses System, SysUtils, Forms, StdCtrls, Dialogs;\n"
+     "var F, B;\n"
+     "begin F := CreateMessageDialog('Save changes?', mtConfirmation, mbYesNoCancel);\n"
+     "  PrintLn(F.Caption + ' ' + IntToStr(F.ComponentCount) + ' ' + BoolToStr(F.Visible, True));\n"
+     "  PrintLn(F.FindComponent('Message').Caption);\n"
+     "  B := F.FindComponent('No');\n"
+     "  PrintLn(B.Caption + ' ' + IntToStr(B.ModalResult) + ' ' + BoolToStr(B.Default, True));\n"
+     "  PrintLn(F.FindComponent('Yes').Default); PrintLn(F.FindComponent('Cancel').Cancel);\n"
+     "  PrintLn(F.FindComponent('OK') = nil); B.Click; PrintLn(F.ModalResult); F.Free; end.",
+     "", "Confirm 4 False\nSave changes?\n&No 7 False\nTrue\nTrue\nTrue\n7\n"},
+    // The title is the box's main instruction, above the text.
+    {"TaskMessageDialogsAnswered",
+     "uses Dialogs;\n"
+     "begin PrintLn(TaskMessageDlg('Filter', 'Run it?', mtConfirmation, mbYesNoCancel, 0));\n"
+     "  PrintLn(TaskMessageDlgPos('', 'Again?', mtWarning, mbYesNoCancel, 0, 10, 10));\n"
+     "  PrintLn(TaskMessageDlgPosHelp('T', 'M', mtError, mbYesNoCancel, 0, 1, 1, 'x.chm'));\n"
+     "end.",
+     "Yes\nNo\nCancel\n", "Filter\n\nRun it?\n6\nAgain?\n7\nT\n\nM\n2\n"},
+    // The history is a copy: freeing the list assigned leaves it; nil clears it.
+    {"OpenDialogEditStyleAndHistory",
+     "uses Classes, Dialogs;\n"
+     "var D, L;\n"
+     "begin D := TOpenDialog.Create(nil); PrintLn(D.FileEditStyle);\n"
+     "  D.FileEditStyle := fsComboBox; PrintLn(D.FileEditStyle);\n"
+     "  L := TStringList.Create; L.Add('/tmp/a.nc'); L.Add('/tmp/b.nc'); D.HistoryList := L;\n"
+     "  L.Free; PrintLn(IntToStr(D.HistoryList.Count) + ' ' + D.HistoryList[1]);\n"
+     "  D.HistoryList := nil; PrintLn(D.HistoryList.Count); D.Free; end.",
+     "", "0\n1\n2 /tmp/b.nc\n0\n"},
+    {"PageSetupRecordIsANewCopyEachTime",
+     "uses System, Dialogs;\n"
+     "var D, R1, R2;\n"
+     "begin D := TPageSetupDialog.Create(nil); D.GetDefaults;\n"
+     "  R1 := D.PageSetupDlgRec; R2 := D.PageSetupDlgRec;\n"
+     "  PrintLn(R1 <> R2); PrintLn(R1.ClassName + ' ' + IntToStr(R1.lStructSize) + ' '\n"
+     "    + IntToStr(R1.Flags) + ' ' + IntToStr(R2.Flags));\n"
+     "  D.Units := pmInches; D.Options := 1 shl psoMinMargins;\n"
+     "  PrintLn(D.PageSetupDlgRec.Flags); D.Free; end.",
+     "", "True\ntagPSDWWrapper 84 10 10\n7\n"},
+    // A save dialog asks before it overwrites, and a dialog before it leaves its folder.
+    {"FileDialogFolderAndOverwriteEvents",
+     "uses Dialogs;\n"
+     "var S, O;\n"
+     "procedure Overwrite(Sender; var Response);\n"
+     "begin PrintLn('overwrite'); Response := forRefuse; end;\n"
+     "procedure Changing(Sender; var CanChange); begin PrintLn('changing'); end;\n"
+     "procedure Refuse(Sender; var CanChange); begin CanChange := False; end;\n"
+     "procedure Shared(Sender; var Response); begin end;\n"
+     "begin S := TFileSaveDialog.Create(nil); S.DefaultFolder := '/tmp';\n"
+     "  S.OnOverwrite := 'Overwrite'; S.OnFolderChanging := 'Changing';\n"
+     "  S.OnShareViolation := 'Shared';\n"
+     "  PrintLn(S.Execute); PrintLn(S.Execute); PrintLn(S.FileName);\n"
+     "  O := TFileOpenDialog.Create(nil); O.DefaultFolder := '/tmp';\n"
+     "  O.OnFolderChanging := 'Refuse'; PrintLn(O.Execute); PrintLn(O.FileName = '');\n"
+     "  S.Free; O.Free; end.",
+     "/etc/passwd\n/tmp/orv-not-there.nc\n/etc/passwd\n",
+     "changing\noverwrite\nFalse\nTrue\n/tmp/orv-not-there.nc\nFalse\nTrue\n"},
+    // The sample page is drawn as the dialog shows, even when the provider then refuses it.
+    {"PageSetupAndFontDialogEventsBind",
+     "uses System, SysUtils, Dialogs, Graphics;\n"
+     "var P, F, T;\n"
+     "procedure BeforePaint(Sender, PaperSize, Orientation, PageType; var DoneDrawing);\n"
+     "begin PrintLn(IntToStr(PageType) + ' ' + IntToStr(Orientation) + ' '\n"
+     "  + BoolToStr(PaperSize > 0, True)); DoneDrawing := True; end;\n"
+     "procedure Apply(Sender, Wnd); begin end;\n"
+     "begin P := TPageSetupDialog.Create(nil); P.OnBeforePaint := 'BeforePaint';\n"
+     "  PrintLn(P.Execute); P.Options := 1 shl psoDisablePagePainting; PrintLn(P.Execute);\n"
+     "  F := TFontDialog.Create(nil); F.OnApply := 'Apply';\n"
+     "  T := TTaskDialog.Create(nil); PrintLn(T.CustomMainIcon.ClassName);\n"
+     "  T.CustomFooterIcon := T.CustomMainIcon; PrintLn(T.CustomFooterIcon.Empty);\n"
+     "  P.Free; F.Free; T.Free; end.",
+     "", "1 0 True\nFalse\nFalse\nTIcon\nTrue\n"},
     {"PageSetupDialogDefaults",
      "uses Dialogs;\n"
      "var D;\n"
