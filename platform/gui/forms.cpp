@@ -1021,6 +1021,13 @@ void TScreen::SetActiveForm(TCustomForm* Form) {
   if (OnActiveFormChange) OnActiveFormChange(this);
 }
 
+void TScreen::SendFormToBack(TCustomForm* Form) {
+  auto it = std::find(FForms.begin(), FForms.end(), Form);
+  if (it == FForms.end()) return;
+  FForms.erase(it);
+  FForms.push_back(Form);
+}
+
 void TScreen::BringFormToFront(TCustomForm* Form) {
   auto it = std::find(FForms.begin(), FForms.end(), Form);
   if (it == FForms.end() || it == FForms.begin()) return;
@@ -1443,6 +1450,42 @@ void TForm::Tile() {
     children[size_t(i)]->SetBounds(origin.X + col * cellWidth, origin.Y + line * cellHeight,
                                    cellWidth, cellHeight);
   }
+}
+
+std::vector<TForm*> TForm::VisibleMDIChildren() const {
+  std::vector<TForm*> out;
+  for (int i = 0; i < MDIChildCount(); ++i)
+    if (MDIChildren(i)->Visible()) out.push_back(MDIChildren(i));
+  return out;
+}
+
+TForm* TForm::ActiveMDIChild() const {
+  const std::vector<TForm*> children = VisibleMDIChildren();
+  return children.empty() ? nullptr : children.front();
+}
+
+void TForm::ActivateMDIChild(TForm* Child) {
+  TForm* old = ActiveMDIChild();
+  if (old && old != Child && old->Active()) old->Perform(WM_ACTIVATE, WA_INACTIVE, 0);
+  if (Screen) Screen->BringFormToFront(Child);
+  if (QWidget* w = Child->WidgetIfAllocated()) {
+    w->raise();
+    w->activateWindow();
+  }
+  if (!Child->Active()) Child->Perform(WM_ACTIVATE, WA_ACTIVE, 0);
+}
+
+void TForm::Next() {
+  const std::vector<TForm*> children = VisibleMDIChildren();
+  if (children.size() < 2) return;
+  ActivateMDIChild(children[1]);
+  if (Screen) Screen->SendFormToBack(children[0]);
+}
+
+void TForm::Previous() {
+  const std::vector<TForm*> children = VisibleMDIChildren();
+  if (children.size() < 2) return;
+  ActivateMDIChild(children.back());
 }
 
 void TForm::ArrangeIcons() {

@@ -354,11 +354,17 @@ public:
   // its client area: Cascade steps the shown ones down and right, Tile lays them side by side
   // as TileMode says, ArrangeIcons lines the minimised ones up along the bottom. Other forms
   // have no MDI children and these do nothing.
+  //
+  // The MDI children keep the screen's order, the most recently active first; that one is
+  // ActiveMDIChild. Next activates the child behind it and sends it to the back; Previous
+  // activates the child at the back. The children activated get OnActivate, the one left
+  // OnDeactivate.
   void ArrangeIcons();
   void Cascade();
-  void Next() {}
-  void Previous() {}
+  void Next();
+  void Previous();
   void Tile();
+  TForm* ActiveMDIChild() const;
   TTileMode TileMode() const { return FTileMode; }
   void SetTileMode(TTileMode Value) { FTileMode = Value; }
   int MDIChildCount() const;
@@ -367,6 +373,9 @@ public:
 private:
   // The MDI children shown, minimised (Iconic) or not.
   std::vector<TForm*> ShownMDIChildren(bool Iconic) const;
+  // The visible MDI children, front first.
+  std::vector<TForm*> VisibleMDIChildren() const;
+  void ActivateMDIChild(TForm* Child);
   TTileMode FTileMode = tbHorizontal;
 };
 
@@ -478,6 +487,8 @@ public:
   void AddForm(TCustomForm* Form);
   void RemoveForm(TCustomForm* Form);
   void SetActiveForm(TCustomForm* Form);
+  // Puts a form last in the front-to-back order (the MDI children's Next does).
+  void SendFormToBack(TCustomForm* Form);
   void SetActiveControl(TWinControl* Control);
   void BringFormToFront(TCustomForm* Form);
 

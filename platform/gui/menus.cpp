@@ -17,6 +17,9 @@
 namespace orv {
 
 ORV_IMPLEMENT_EVENT(TMenuChangeEvent, "Sender", "Source", "Rebuild")
+ORV_IMPLEMENT_EVENT(TMenuDrawItemEvent, "Sender", "ACanvas", "ARect", "Selected")
+ORV_IMPLEMENT_EVENT(TAdvancedMenuDrawItemEvent, "Sender", "ACanvas", "ARect", "State")
+ORV_IMPLEMENT_EVENT(TMenuMeasureItemEvent, "Sender", "ACanvas", "Width", "Height")
 ORV_IMPLEMENT_PUBLISHED(TMenuItem, "Menus",
     ORV_PROPERTY(Action, Action, SetAction),
     ORV_PROPERTY(AutoCheck, AutoCheck, SetAutoCheck).Default(false)
@@ -44,16 +47,21 @@ ORV_IMPLEMENT_PUBLISHED(TMenuItem, "Menus",
     ORV_PROPERTY(SubMenuImages, SubMenuImages, SetSubMenuImages),
     ORV_PROPERTY(Visible, Visible, SetVisible).Default(true)
         .StoredBy<&TMenuItem::IsLinkedPropertyStored>(),
-    ORV_PROPERTY(OnClick, OnClick, OnClick))
+    ORV_PROPERTY(OnAdvancedDrawItem, OnAdvancedDrawItem, OnAdvancedDrawItem),
+    ORV_PROPERTY(OnClick, OnClick, OnClick),
+    ORV_PROPERTY(OnDrawItem, OnDrawItem, OnDrawItem),
+    ORV_PROPERTY(OnMeasureItem, OnMeasureItem, OnMeasureItem))
 ORV_IMPLEMENT_CLASS(TMenu, "Menus")
 ORV_IMPLEMENT_PUBLISHED(TMainMenu, "Menus",
     ORV_PROPERTY(AutoMerge, AutoMerge, SetAutoMerge).Default(false),
     ORV_PROPERTY(Images, Images, SetImages),
+    ORV_PROPERTY(OwnerDraw, OwnerDraw, SetOwnerDraw).Default(false),
     ORV_PROPERTY(OnChange, OnChange, OnChange))
 ORV_IMPLEMENT_PUBLISHED(TPopupMenu, "Menus",
     ORV_PROPERTY(Alignment, Alignment, SetAlignment).Default(paLeft),
     ORV_PROPERTY(AutoPopup, AutoPopup, SetAutoPopup).Default(true),
     ORV_PROPERTY(Images, Images, SetImages),
+    ORV_PROPERTY(OwnerDraw, OwnerDraw, SetOwnerDraw).Default(false),
     ORV_PROPERTY(TrackButton, TrackButton, SetTrackButton).Default(tbRightButton),
     ORV_PROPERTY(OnChange, OnChange, OnChange),
     ORV_PROPERTY(OnClose, OnClose, OnClose),
@@ -410,12 +418,18 @@ void TMenuItem::FillQtMenu(QMenu* Menu) {
   Menu->clear();
   for (TMenuItem* item : FItems) {
     if (!item->FVisible) continue;
-    if (item->IsLine()) {
+    if (item->IsLine() && !item->IsOwnerDrawn()) {
       Menu->addSeparator();
       continue;
     }
-    QAction* action = item->NewQtAction(Menu);
     const int handle = ObjectToHandle(item);
+    if (item->FItems.empty() && item->IsOwnerDrawn()) {
+      QAction* drawn = item->NewOwnerDrawnAction(Menu);
+      QObject::connect(drawn, &QAction::triggered, Menu, [handle] { ClickItem(handle); });
+      Menu->addAction(drawn);
+      continue;
+    }
+    QAction* action = item->NewQtAction(Menu);
     if (!item->FItems.empty()) {
       auto* sub = new QMenu(Menu);
       QObject::connect(sub, &QMenu::aboutToShow, sub, [handle, sub] {
@@ -446,6 +460,12 @@ TMenu::TMenu(TComponent* AOwner) : TComponent(AOwner), FItems(new TMenuItem(null
 TMenu::~TMenu() {
   FItems->SetParentMenu(nullptr);
   FItems->Free();
+}
+
+void TMenu::SetOwnerDraw(bool Value) {
+  if (FOwnerDraw == Value) return;
+  FOwnerDraw = Value;
+  MenuChanged(nullptr, true);
 }
 
 void TMenu::SetImages(TComponent* Value) {

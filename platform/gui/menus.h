@@ -1,10 +1,14 @@
 #pragma once
 // Menus: a tree of menu items under a main menu (a form's menu bar) or a pop-up menu, built
-// into Qt menus on demand. Items stream as nested objects in form files. Shortcuts are shown in
+// into Qt menus on demand. In a menu with OwnerDraw the items of its drop-down and pop-up menus
+// are painted through a canvas: OnMeasureItem sizes an item, OnAdvancedDrawItem (or else
+// OnDrawItem, or else DrawMenuItem) paints it. The menu bar's own top-level entries and the
+// items that open a sub-menu stay drawn by Qt. Items stream as nested objects in form files. Shortcuts are shown in
 // the menus; the keys themselves reach IsShortCut through the form's key handling, so a Qt
 // shortcut never fires an item behind the form's back.
 
 #include "platform/gui/actions.h"
+#include "platform/gui/ownerdraw.h"
 #include "platform/rtl/exceptions.h"
 
 #include <QPointer>
@@ -19,6 +23,7 @@ class QWidget;
 namespace orv {
 
 class TBitmap;
+class TCanvas;
 class TMenu;
 class TMenuItem;
 class TMenuActionLink;
@@ -29,6 +34,11 @@ ORV_ENUM(TPopupAlignment, paLeft, paRight, paCenter)
 ORV_ENUM(TTrackButton, tbRightButton, tbLeftButton)
 ORV_ENUM(TMenuAutoFlag, maAutomatic, maManual, maParent)
 ORV_EVENT(TMenuChangeEvent, void(TObject* Sender, TMenuItem* Source, bool Rebuild))
+ORV_EVENT(TMenuDrawItemEvent,
+          void(TObject* Sender, TCanvas* ACanvas, const TRect& ARect, bool Selected))
+ORV_EVENT(TAdvancedMenuDrawItemEvent,
+          void(TObject* Sender, TCanvas* ACanvas, const TRect& ARect, TOwnerDrawState State))
+ORV_EVENT(TMenuMeasureItemEvent, void(TObject* Sender, TCanvas* ACanvas, int& Width, int& Height))
 
 // The caption of a separator line.
 inline const String cLineCaption = QStringLiteral("-");
@@ -106,7 +116,20 @@ public:
   // What the linked action supplies is not stored with the item.
   bool IsLinkedPropertyStored() const { return !Action(); }
 
+  // The image shown beside the item: from the image list in force, else its bitmap.
+  QImage ShownImage() const;
+  // Whether the item is painted through OnDrawItem and its kin (its menu's OwnerDraw).
+  bool IsOwnerDrawn() const;
+  // The size an owner-drawn item asks for: the default, then OnMeasureItem.
+  virtual void MeasureItem(TCanvas* ACanvas, int& Width, int& Height);
+  // Paints an owner-drawn item: OnAdvancedDrawItem, else OnDrawItem, else DrawMenuItem.
+  virtual void AdvancedDrawItem(TCanvas* ACanvas, const TRect& ARect, TOwnerDrawState State,
+                                bool TopLevel);
+
   TNotifyEvent OnClick;
+  TMenuDrawItemEvent OnDrawItem;
+  TAdvancedMenuDrawItemEvent OnAdvancedDrawItem;
+  TMenuMeasureItemEvent OnMeasureItem;
 
   // Streaming: sub-items are the item's children in form files.
   bool HasParent() const override { return true; }
@@ -131,8 +154,8 @@ private:
   void SetParentMenu(TMenu* Menu) { FMenu = Menu; }
   void TurnSiblingsOff();
   QAction* NewQtAction(QMenu* Menu);
-  // The image shown beside the item: from the image list in force, else its bitmap.
-  QImage ShownImage() const;
+  // The owner-drawn form: a widget action painted through a canvas.
+  QAction* NewOwnerDrawnAction(QMenu* Menu);
   void BitmapChanged(TObject*) { MenuChanged(false); }
 
   TMenuItem* FParent = nullptr;
@@ -188,6 +211,8 @@ public:
   TMenuItem* Items() const { return FItems; }
   TComponent* Images() const { return FImages; }
   void SetImages(TComponent* Value);
+  bool OwnerDraw() const { return FOwnerDraw; }
+  void SetOwnerDraw(bool Value);
   // Runs the item the key is the shortcut of (enabled and visible, with its parents); true when
   // one ran.
   bool IsShortCut(uint16_t Key, TShiftState Shift);
@@ -210,6 +235,7 @@ protected:
 private:
   TMenuItem* FItems;
   TComponent* FImages = nullptr;
+  bool FOwnerDraw = false;
 };
 
 // The menu bar of a form.
@@ -289,5 +315,11 @@ ORV_DECLARE_EXCEPTION(EMenuError, Exception)
 
 // "&File" without its accelerator marks ("&&" stays one '&').
 String StripHotkey(const String& Text);
+
+// Paints a menu item the way the platform does when nobody draws it: the highlight when
+// selected, its image or check mark, the caption with its accelerator underlined and the
+// shortcut at the right; a separator is an etched line.
+void DrawMenuItem(TMenuItem* MenuItem, TCanvas* ACanvas, const TRect& ARect,
+                  TOwnerDrawState State);
 
 }  // namespace orv
