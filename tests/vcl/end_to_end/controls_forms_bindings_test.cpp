@@ -5,6 +5,8 @@
 
 #include "tests/vcl/end_to_end/gui_script_run.h"
 
+#include "platform/rtl/exceptions.h"
+
 #include <gtest/gtest.h>
 
 namespace orv::test {
@@ -39,7 +41,96 @@ const TPrintCase Cases[] = {
      "  PrintLn(A.DropdownMenu = P); P.Free; PrintLn(A.DropdownMenu = nil);\n"
      "  B.Action := nil; PrintLn(B.Action = nil); F.Free; end.",
      "", "Save\nFalse\nrun Save\nTrue\nTrue\nTrue\nTrue\n"},
+    {"GlassFrameOfAForm",
+     "uses Forms, StdCtrls;\n"
+     "var F, B, G;\n"
+     "begin F := TForm.Create(nil); F.ClientHeight := 100; B := TButton.Create(F);\n"
+     "  B.Parent := F; B.SetBounds(10, 5, 40, 20); G := F.GlassFrame;\n"
+     "  G.Top := 30; PrintLn(G.FrameExtended); G.Enabled := True; PrintLn(G.FrameExtended);\n"
+     "  PrintLn(G.IntersectsControl(B)); B.Top := 50; PrintLn(G.IntersectsControl(B));\n"
+     "  G := TGlassFrame.Create(F); G.SheetOfGlass := True; F.GlassFrame := G; G.Free;\n"
+     "  PrintLn(F.GlassFrame.SheetOfGlass); F.Free; end.",
+     "", "False\nTrue\nTrue\nFalse\nTrue\n"},
+    {"PopupParentsAndThePopupList",
+     "uses Forms;\n"
+     "var F, G, H;\n"
+     "begin F := TForm.Create(nil); G := TForm.Create(nil); H := TForm.Create(nil);\n"
+     "  G.RecreateAsPopup(F.Handle); PrintLn(G.PopupParent = F); F.Free;\n"
+     "  PrintLn(G.PopupParent = nil);\n"
+     "  PrintLn(Application.AddPopupForm(G)); PrintLn(Application.AddPopupForm(H));\n"
+     "  Application.RemovePopupForm(G); PrintLn(Application.AddPopupForm(H));\n"
+     "  Application.RemovePopupForm(H); G.Free; H.Free; end.",
+     "", "True\nTrue\n0\n1\n1\n"},
+    {"FormFlagsAndApplicationSettingsAreKept",
+     "uses System, Forms, StdCtrls;\n"
+     "var F, B;\n"
+     "begin F := TForm.Create(nil); B := TButton.Create(F); B.Parent := F;\n"
+     "  F.DropTarget := True; PrintLn(F.DropTarget); F.ActiveOleControl := B;\n"
+     "  PrintLn(F.ActiveOleControl = B); B.Free; PrintLn(F.ActiveOleControl = nil);\n"
+     "  PrintLn(Application.AutoDragDocking); Application.DialogHandle := F.Handle;\n"
+     "  PrintLn(Application.DialogHandle = F.Handle); Application.DialogHandle := 0;\n"
+     "  Application.ModalPopupMode := pmAuto; PrintLn(Application.ModalPopupMode);\n"
+     "  Application.ModalPopupMode := pmNone; Application.BiDiKeyboard := 'he';\n"
+     "  PrintLn(Application.BiDiKeyboard + Application.NonBiDiKeyboard + '.');\n"
+     "  PrintLn(Application.PopupControlWnd); PrintLn(Application.Icon.Empty);\n"
+     "  B := TCustomActiveForm.Create(nil); PrintLn(B.ClassName); B.Free; F.Free; end.",
+     "", "True\nTrue\nTrue\nTrue\nTrue\n1\nhe.\n0\nTrue\nTCustomActiveForm\n"},
+    {"ApplicationEventsReachScriptRoutines",
+     "uses Forms;\n"
+     "function Help(Command: Word; Data: Integer; var CallHelp: Boolean): Boolean;\n"
+     "begin PrintLn('help ' + IntToStr(Command) + ' ' + IntToStr(Data)); CallHelp := False;\n"
+     "  Result := True; end;\n"
+     "procedure MainHandle(var Handle: HWND); begin Handle := 99; end;\n"
+     "begin Application.OnHelp := 'Help'; PrintLn(Application.HelpContext(12));\n"
+     "  Application.OnGetMainFormHandle := 'MainHandle'; PrintLn(Application.MainFormHandle);\n"
+     "  Application.OnHelp := nil; Application.OnGetMainFormHandle := nil;\n"
+     "  PrintLn(Application.MainFormHandle); end.",
+     "", "help 1 12\nTrue\n99\n0\n"},
+    {"ApplicationMethodsWithoutAWindowOfTheirOwn",
+     "uses Forms, StdCtrls, Messages;\n"
+     "var F, B, M;\n"
+     "begin F := TForm.Create(nil); B := TButton.Create(F); B.Parent := F;\n"
+     "  Application.CreateHandle; Application.DoApplicationIdle;\n"
+     "  Application.HookSynchronizeWakeup; Application.UnhookSynchronizeWakeup;\n"
+     "  Application.NormalizeTopMosts; Application.NormalizeAllTopMosts;\n"
+     "  Application.RestoreTopMosts; Application.RestoreTopMosts;\n"
+     "  PrintLn(Application.ExecuteAction(nil)); PrintLn(Application.UpdateAction(nil));\n"
+     "  M := 0; Application.HintMouseMessage(B, M); PrintLn(M.Msg);\n"
+     "  Application.ControlDestroyed(B); PrintLn(Screen.SaveFocusedList.Count); F.Free; end.",
+     "", "False\nFalse\n0\n0\n"},
 };
+
+// Exceptions the application shows go to standard error with a full stop; a script exception
+// object reaches ShowException, and one raised by the host reaches an OnException routine.
+TEST(ControlsFormsEvents, ExceptionsReachTheApplicationAndItsRoutines) {
+  const TGuiScriptRun shown = RunGuiScript(
+      "uses Forms, SysUtils;\n"
+      "var E;\n"
+      "begin E := Exception.Create('bad input'); Application.ShowException(E); E.Free;\n"
+      "  Application.ShowException(nil); end.");
+  EXPECT_EQ(shown.Error.toStdString(), "bad input.\n");
+  const TGuiScriptRun handled = RunGuiScript(
+      "uses Forms, SysUtils;\n"
+      "var F;\n"
+      "procedure Failed(Sender, E);\n"
+      "begin PrintLn('caught ' + E.Message); end;\n"
+      "procedure Changed(Sender: TObject; Flag: Integer; Section: string; var Result: Integer);\n"
+      "begin PrintLn(Section + ' ' + IntToStr(Flag)); Result := 7; end;\n"
+      "begin Application.OnException := 'Failed'; Application.OnSettingChange := 'Changed';\n"
+      "  F := TForm.Create(nil); F.Name := 'EventsForm'; F.Show; end.",
+      "", [](TFormRunner&) {
+        try {
+          throw EConvertError(QStringLiteral("not a number"));
+        } catch (...) {
+          Application->HandleException(Application);
+        }
+        EXPECT_EQ(Application->SettingChange(5, QStringLiteral("intl")), 7);
+        Application->OnException = {};
+        Application->OnSettingChange = {};
+      });
+  EXPECT_EQ(handled.Error.toStdString(), "");
+  EXPECT_EQ(handled.Output.toStdString(), "caught not a number\nintl 5\n");
+}
 
 INSTANTIATE_TEST_SUITE_P(EndToEnd, ControlsFormsScripts, ::testing::ValuesIn(Cases),
                          [](const ::testing::TestParamInfo<TPrintCase>& AInfo) {
