@@ -98,6 +98,54 @@ const TPrintCase Cases[] = {
      "  M := 0; Application.HintMouseMessage(B, M); PrintLn(M.Msg);\n"
      "  Application.ControlDestroyed(B); PrintLn(Screen.SaveFocusedList.Count); F.Free; end.",
      "", "False\nFalse\n0\n0\n"},
+    {"AutomaticHotkeysAreGivenOnRequest",
+     "uses Forms, Menus;\n"
+     "var F, M, A, B, C;\n"
+     "begin F := TForm.Create(nil); M := TMainMenu.Create(F);\n"
+     "  A := M.CreateMenuItem; A.Caption := 'File'; M.Items.Add(A); PrintLn(A.Owner = M);\n"
+     "  B := M.CreateMenuItem; B.Caption := 'Format'; M.Items.Add(B);\n"
+     "  C := M.CreateMenuItem; C.Caption := '&Edit'; M.Items.Add(C);\n"
+     "  PrintLn(M.Items.RethinkHotkeys); PrintLn(A.Caption + ' ' + B.Caption + ' ' + C.Caption);\n"
+     "  PrintLn(M.Items.RethinkHotkeys); M.AutoHotkeys := maManual; C := TMenuItem.Create(F);\n"
+     "  C.Caption := 'Help'; M.Items.Add(C); PrintLn(M.Items.RethinkHotkeys); PrintLn(C.Caption);\n"
+     "  M.AutoHotkeys := maAutomatic; M.Items.AutoHotkeys := maManual;\n"
+     "  PrintLn(M.Items.RethinkHotkeys); M.Items.AutoHotkeys := maParent;\n"
+     "  PrintLn(M.Items.RethinkHotkeys); PrintLn(C.Caption); PrintLn(M.AutoLineReduction);\n"
+     "  F.Free; end.",
+     "", "True\nTrue\n&File F&ormat &Edit\nFalse\nFalse\nHelp\nFalse\nTrue\n&Help\n0\n"},
+    {"MenuCharactersHelpContextsAndPopups",
+     "uses Forms, Menus, Messages;\n"
+     "var F, M, Sub, Item, W;\n"
+     "procedure Opening(Sender); begin PrintLn('opening ' + Sender.Caption); end;\n"
+     "begin F := TForm.Create(nil); M := TMainMenu.Create(F);\n"
+     "  Sub := TMenuItem.Create(F); Sub.Caption := '&View'; Sub.HelpContext := 7;\n"
+     "  Sub.OnClick := 'Opening'; M.Items.Add(Sub);\n"
+     "  Item := TMenuItem.Create(F); Item.Caption := 'Zoo&m'; Sub.Add(Item);\n"
+     "  PrintLn(M.DispatchPopup(Sub.Handle)); PrintLn(M.DispatchPopup(Sub.Handle + 1000));\n"
+     "  PrintLn(M.GetHelpContext(Item.Command, True)); PrintLn(M.GetHelpContext(99999, True));\n"
+     "  W := 0; M.ProcessMenuChar(W); PrintLn(W.Result);\n"
+     "  W.User := 'v'; W.Menu := 0; M.ProcessMenuChar(W); PrintLn(W.Result);\n"
+     "  W.User := 'm'; W.Menu := Sub.Handle; M.ProcessMenuChar(W); PrintLn(W.Result);\n"
+     "  M.WindowHandle := F.Handle; PrintLn(M.WindowHandle = F.Handle); M.SetOle2MenuHandle(3);\n"
+     "  F.Free; end.",
+     "", "opening &View\nTrue\nFalse\n7\n0\n0\n131072\n131072\nTrue\n"},
+    {"MenuReadingOrderFollowsTheForm",
+     "uses Forms, Menus;\n"
+     "var F, M;\n"
+     "begin F := TForm.Create(nil); M := TPopupMenu.Create(F); PrintLn(M.IsRightToLeft);\n"
+     "  F.BiDiMode := 1; M.ParentBiDiModeChanged; PrintLn(M.BiDiMode);\n"
+     "  M.BiDiMode := 0; PrintLn(M.ParentBiDiMode); F.BiDiMode := 1;\n"
+     "  M.ParentBiDiModeChanged; PrintLn(M.BiDiMode); M.ParentBiDiMode := True;\n"
+     "  PrintLn(M.IsRightToLeft); F.Free; end.",
+     "", "False\n1\nFalse\n0\nTrue\n"},
+    {"PopupListAndShortCutStack",
+     "uses Forms, Menus, Classes;\n"
+     "var F, P, N, I;\n"
+     "begin F := TForm.Create(nil); N := PopupList.Count; P := TPopupMenu.Create(F);\n"
+     "  PrintLn(PopupList.Count - N); PrintLn(PopupList.Window); P.Free;\n"
+     "  PrintLn(PopupList.Count - N); I := TMenuItem.Create(F); ShortCutItems.ClearItem(I);\n"
+     "  PrintLn(ShortCutItems <> nil); F.Free; end.",
+     "", "1\n0\n0\nTrue\n"},
 };
 
 // Exceptions the application shows go to standard error with a full stop; a script exception
