@@ -146,6 +146,14 @@ const TPrintCase Cases[] = {
      "  PrintLn(PopupList.Count - N); I := TMenuItem.Create(F); ShortCutItems.ClearItem(I);\n"
      "  PrintLn(ShortCutItems <> nil); F.Free; end.",
      "", "1\n0\n0\nTrue\n"},
+    {"GetDIBGivesBuffersOfTheSizesGetDIBSizesReports",
+     "uses Graphics;\n"
+     "var B, I, S, Info, Bits;\n"
+     "begin B := TBitmap.Create; B.SetSize(3, 2); I := 0; S := 0;\n"
+     "  GetDIBSizes(B.Handle, I, S); PrintLn(GetDIB(B.Handle, 0, Info, Bits));\n"
+     "  PrintLn(Length(Info) = I); PrintLn(Length(Bits) = S); PrintLn(S > 0);\n"
+     "  Info := 'x'; PrintLn(GetDIB(0, 0, Info, Bits)); PrintLn(Length(Info)); B.Free; end.",
+     "", "True\nTrue\nTrue\nTrue\nFalse\n0\n"},
 };
 
 // Exceptions the application shows go to standard error with a full stop; a script exception
