@@ -1,8 +1,64 @@
 #include "bindings/libraries/data_platform.h"
 
+#include "platform/data/adodb.h"
+#include "platform/data/connectionstring.h"
+#include "platform/gui/dialogs.h"
 #include "source/core/class_registry.h"
 
+#include <QFileInfo>
+
 namespace orv {
+
+namespace {
+
+// The keys the data-link dialog edits, with their prompts.
+const char* const DataLinkKeys[][2] = {{"Provider", "Provider"},
+                                       {"Data Source", "Data source"},
+                                       {"Initial Catalog", "Initial catalog"},
+                                       {"User ID", "User name"},
+                                       {"Password", "Password"}};
+
+}  // namespace
+
+String PromptDataSource(int ParentHandle, const String& InitialString) {
+  (void)ParentHandle;
+  // A text that is no connection string leaves the fields empty, to be filled in anew.
+  String base = InitialString;
+  std::vector<std::pair<String, String>> pairs;
+  try {
+    pairs = ReadConnectionString(InitialString);
+  } catch (const EDatabaseError&) {
+    base.clear();
+  }
+  TInputRequest request;
+  request.Caption = QStringLiteral("Data Link Properties");
+  for (const auto& [key, prompt] : DataLinkKeys) {
+    request.Prompts << QString::fromLatin1(prompt);
+    request.Values << ConnectionStringValue(pairs, QString::fromLatin1(key));
+  }
+  if (!DialogProvider()->InputQuery(request)) return InitialString;
+  String text = base;
+  for (size_t i = 0; i < std::size(DataLinkKeys); ++i)
+    text = WithConnectionKey(text, QString::fromLatin1(DataLinkKeys[i][0]),
+                             i < size_t(request.Values.size()) ? request.Values[qsizetype(i)]
+                                                               : String(),
+                             i == 0);
+  return text;
+}
+
+String PromptDataLinkFile(int ParentHandle, const String& InitialFile) {
+  (void)ParentHandle;
+  TFileRequest request;
+  request.Title = QStringLiteral("Select Data Link File");
+  request.Filter = QStringLiteral("Microsoft Data Link Files (*.udl)|*.udl|All Files (*.*)|*.*");
+  request.DefaultExt = QStringLiteral("udl");
+  request.InitialDir =
+      InitialFile.isEmpty() ? DataLinkDir() : QFileInfo(InitialFile).absolutePath();
+  request.Options = TOpenOptions{ofFileMustExist, ofHideReadOnly};
+  if (!InitialFile.isEmpty()) request.FileNames << QFileInfo(InitialFile).fileName();
+  if (!DialogProvider()->SelectFile(request) || request.FileNames.isEmpty()) return InitialFile;
+  return request.FileNames.first();
+}
 
 TBcd VarToBcd(const Variant& AValue) {
   const Variant& v = AValue.Deref();

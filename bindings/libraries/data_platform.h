@@ -21,6 +21,14 @@ TBcd VarToBcd(const Variant& AValue);
 TSQLTimeStamp VarToSQLTimeStamp(const Variant& AValue);
 TSQLTimeStampOffset VarToSQLTimeStampOffset(const Variant& AValue);
 
+// The data-link dialog, through the dialog provider: the provider, data source, catalog, user
+// and password of InitialString to edit (its other keys kept). The connection string built,
+// or InitialString when the user cancels. ParentHandle is accepted; the provider places it.
+String PromptDataSource(int ParentHandle, const String& InitialString);
+// Asks for a data-link (.udl) file, starting at InitialFile (else in DataLinkDir); the file
+// chosen, or InitialFile when the user cancels.
+String PromptDataLinkFile(int ParentHandle, const String& InitialFile);
+
 // A list of key and value pairs: its three methods are abstract (EAbstractError);
 // TDefaultLookupList keeps the pairs.
 class TLookupList : public TObject {

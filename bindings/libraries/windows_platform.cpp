@@ -10,7 +10,22 @@
 #include <QFile>
 #include <QFileInfo>
 
+#include <QDate>
+#include <QDateTime>
+#include <QDir>
+#include <QHash>
+#include <QSysInfo>
+#include <QTimeZone>
+
+#include <cmath>
+#include <cerrno>
+#include <cstdio>
+#include <cstring>
 #include <ctime>
+#include <fcntl.h>
+#include <map>
+#include <sys/resource.h>
+#include <unistd.h>
 
 namespace orv {
 
@@ -52,6 +67,35 @@ TSystemInfo _SYSTEM_INFOWrapper::ObjToRec() const {
   record.dwAllocationGranularity = dwAllocationGranularity;
   record.wProcessorLevel = wProcessorLevel;
   record.wProcessorRevision = wProcessorRevision;
+  return record;
+}
+
+ORV_IMPLEMENT_PUBLISHED(_WIN32_FIND_DATAWWrapper, "Bindings",
+                        ORV_PROPERTY(dwFileAttributes, dwFileAttributes, dwFileAttributes),
+                        ORV_PROPERTY(nFileSizeHigh, nFileSizeHigh, nFileSizeHigh),
+                        ORV_PROPERTY(nFileSizeLow, nFileSizeLow, nFileSizeLow),
+                        ORV_PROPERTY(dwReserved0, dwReserved0, dwReserved0),
+                        ORV_PROPERTY(dwReserved1, dwReserved1, dwReserved1),
+                        ORV_PROPERTY(cFileName, cFileName, cFileName))
+
+_WIN32_FIND_DATAWWrapper::_WIN32_FIND_DATAWWrapper(const TWin32FindData& ARecord)
+    : dwFileAttributes(ARecord.dwFileAttributes),
+      nFileSizeHigh(ARecord.nFileSizeHigh),
+      nFileSizeLow(ARecord.nFileSizeLow),
+      dwReserved0(ARecord.dwReserved0),
+      dwReserved1(ARecord.dwReserved1),
+      cFileName(String::fromUtf16(ARecord.cFileName)) {}
+
+TWin32FindData _WIN32_FIND_DATAWWrapper::ObjToRec() const {
+  TWin32FindData record;
+  record.dwFileAttributes = dwFileAttributes;
+  record.nFileSizeHigh = nFileSizeHigh;
+  record.nFileSizeLow = nFileSizeLow;
+  record.dwReserved0 = dwReserved0;
+  record.dwReserved1 = dwReserved1;
+  // At most 259 code units and the terminator, as the record holds.
+  const qsizetype n = std::min<qsizetype>(cFileName.size(), 259);
+  std::copy_n(reinterpret_cast<const char16_t*>(cFileName.utf16()), n, record.cFileName);
   return record;
 }
 
@@ -179,5 +223,543 @@ bool MoveFile(const String& lpExistingFileName, const String& lpNewFileName) {
 }
 
 void SetNotImplemented() { sysutils::SetLastError(ERROR_CALL_NOT_IMPLEMENTED); }
+
+int32_t NotImplementedCode() {
+  SetNotImplemented();
+  return ERROR_CALL_NOT_IMPLEMENTED;
+}
+
+// ---- Time -----------------------------------------------------------------------------------
+
+namespace {
+
+constexpr int ERROR_FILE_NOT_FOUND = 2, ERROR_INVALID_HANDLE = 6, ERROR_NO_MORE_FILES = 18,
+              ERROR_LOCK_VIOLATION = 33, ERROR_INVALID_PARAMETER = 87,
+              ERROR_INSUFFICIENT_BUFFER = 122, ERROR_MORE_DATA = 234, ERROR_INVALID_FLAGS = 1004;
+// 100 ns intervals from 1601-01-01 to 1970-01-01.
+constexpr int64_t UnixEpochFileTime = 116444736000000000LL;
+constexpr int64_t TicksPerDay = 864000000000LL;
+
+uint64_t FileTime64(const TFileTime& T) {
+  return uint64_t(T.dwHighDateTime) << 32 | T.dwLowDateTime;
+}
+TFileTime FileTimeOf(uint64_t V) { return {uint32_t(V), uint32_t(V >> 32)}; }
+
+bool Fail(int ACode) {
+  sysutils::SetLastError(ACode);
+  return false;
+}
+
+}  // namespace
+
+bool GetSystemTimes(TFileTime& lpIdleTime, TFileTime& lpKernelTime, TFileTime& lpUserTime) {
+  FILE* stat = std::fopen("/proc/stat", "r");
+  if (!stat) return NotImplemented(false);
+  unsigned long long user = 0, nice = 0, system = 0, idle = 0, iowait = 0, irq = 0, softirq = 0;
+  const int n = std::fscanf(stat, "cpu %llu %llu %llu %llu %llu %llu %llu", &user, &nice, &system,
+                            &idle, &iowait, &irq, &softirq);
+  std::fclose(stat);
+  if (n < 4) return NotImplemented(false);
+  const uint64_t perTick = 10000000u / uint64_t(sysconf(_SC_CLK_TCK));
+  lpIdleTime = FileTimeOf((idle + iowait) * perTick);
+  lpKernelTime = FileTimeOf((system + irq + softirq + idle + iowait) * perTick);
+  lpUserTime = FileTimeOf((user + nice) * perTick);
+  return true;
+}
+
+namespace {
+template <size_t N>
+void CopyName(const String& AText, char16_t (&ATarget)[N]) {
+  const qsizetype n = std::min<qsizetype>(AText.size(), qsizetype(N) - 1);
+  std::copy_n(reinterpret_cast<const char16_t*>(AText.utf16()), n, ATarget);
+  ATarget[n] = 0;
+}
+}  // namespace
+
+int32_t GetDynamicTimeZoneInformation(TDynamicTimeZoneInformation& pTimeZoneInformation) {
+  const QTimeZone zone = QTimeZone::systemTimeZone();
+  const QDateTime now = QDateTime::currentDateTime();
+  TDynamicTimeZoneInformation info;
+  info.Bias = -zone.standardTimeOffset(now) / 60;
+  CopyName(zone.displayName(QTimeZone::StandardTime, QTimeZone::ShortName), info.StandardName);
+  CopyName(QString::fromLatin1(zone.id()), info.TimeZoneKeyName);
+  int32_t result = 0;
+  if (zone.hasDaylightTime()) {
+    CopyName(zone.displayName(QTimeZone::DaylightTime, QTimeZone::ShortName), info.DaylightName);
+    const QDateTime summer = zone.nextTransition(now).atUtc.isValid()
+                                 ? zone.nextTransition(now).atUtc
+                                 : now;
+    info.DaylightBias = -zone.daylightTimeOffset(zone.isDaylightTime(now) ? now : summer) / 60;
+    if (info.DaylightBias == 0) info.DaylightBias = -60;
+    result = zone.isDaylightTime(now) ? 2 : 1;
+  }
+  pTimeZoneInformation = info;
+  return result;
+}
+
+bool FileTimeToLocalFileTime(const TFileTime& lpFileTime, TFileTime& lpLocalFileTime) {
+  const uint64_t value = FileTime64(lpFileTime);
+  const int64_t unixSeconds = (int64_t(value) - UnixEpochFileTime) / 10000000;
+  const int offset = QTimeZone::systemTimeZone().offsetFromUtc(
+      QDateTime::fromSecsSinceEpoch(unixSeconds, Qt::UTC));
+  lpLocalFileTime = FileTimeOf(uint64_t(int64_t(value) + int64_t(offset) * 10000000));
+  return true;
+}
+
+bool FileTimeToSystemTime(const TFileTime& lpFileTime, TSystemTime& lpSystemTime) {
+  const uint64_t value = FileTime64(lpFileTime);
+  if (value >= 0x8000000000000000ull) return Fail(ERROR_INVALID_PARAMETER);
+  const QDate date = QDate(1601, 1, 1).addDays(qint64(value / TicksPerDay));
+  const uint64_t inDay = value % TicksPerDay / 10000;  // milliseconds
+  lpSystemTime = {uint16_t(date.year()),        uint16_t(date.month()),
+                  uint16_t(date.dayOfWeek() % 7), uint16_t(date.day()),
+                  uint16_t(inDay / 3600000),    uint16_t(inDay / 60000 % 60),
+                  uint16_t(inDay / 1000 % 60),  uint16_t(inDay % 1000)};
+  return true;
+}
+
+bool FileTimeToDosDateTime(const TFileTime& lpFileTime, int32_t& lpFatDate, int32_t& lpFatTime) {
+  TSystemTime t;
+  if (!FileTimeToSystemTime(lpFileTime, t)) return false;
+  if (t.wYear < 1980 || t.wYear > 2107) return Fail(ERROR_INVALID_PARAMETER);
+  lpFatDate = (t.wYear - 1980) << 9 | t.wMonth << 5 | t.wDay;
+  lpFatTime = t.wHour << 11 | t.wMinute << 5 | t.wSecond / 2;
+  return true;
+}
+
+// ---- System ---------------------------------------------------------------------------------
+
+namespace {
+// A value of /proc/meminfo in bytes; -1 when absent.
+int64_t MemInfo(const char* AKey) {
+  FILE* f = std::fopen("/proc/meminfo", "r");
+  if (!f) return -1;
+  char name[64];
+  unsigned long long kb = 0;
+  int64_t result = -1;
+  while (std::fscanf(f, "%63[^:]: %llu kB\n", name, &kb) == 2)
+    if (std::strcmp(name, AKey) == 0) {
+      result = int64_t(kb) * 1024;
+      break;
+    }
+  std::fclose(f);
+  return result;
+}
+}  // namespace
+
+bool GlobalMemoryStatusEx(TMemoryStatusEx& lpBuffer) {
+  if (lpBuffer.dwLength != 64) return Fail(ERROR_INVALID_PARAMETER);
+  const int64_t total = MemInfo("MemTotal"), avail = MemInfo("MemAvailable");
+  if (total <= 0 || avail < 0) return NotImplemented(false);
+  const int64_t swapTotal = std::max<int64_t>(MemInfo("SwapTotal"), 0);
+  const int64_t swapFree = std::max<int64_t>(MemInfo("SwapFree"), 0);
+  lpBuffer.dwMemoryLoad = uint32_t(100 - avail * 100 / total);
+  lpBuffer.ullTotalPhys = uint64_t(total);
+  lpBuffer.ullAvailPhys = uint64_t(avail);
+  lpBuffer.ullTotalPageFile = uint64_t(total + swapTotal);
+  lpBuffer.ullAvailPageFile = uint64_t(avail + swapFree);
+  rlimit limit{};
+  uint64_t virtualTotal = 1ull << 47;  // the user half of the address space
+  if (getrlimit(RLIMIT_AS, &limit) == 0 && limit.rlim_cur != RLIM_INFINITY)
+    virtualTotal = std::min<uint64_t>(virtualTotal, limit.rlim_cur);
+  uint64_t used = 0;
+  if (FILE* statm = std::fopen("/proc/self/statm", "r")) {
+    unsigned long long pages = 0;
+    if (std::fscanf(statm, "%llu", &pages) == 1) used = pages * uint64_t(sysconf(_SC_PAGESIZE));
+    std::fclose(statm);
+  }
+  lpBuffer.ullTotalVirtual = virtualTotal;
+  lpBuffer.ullAvailVirtual = virtualTotal > used ? virtualTotal - used : 0;
+  lpBuffer.ullAvailExtendedVirtual = 0;
+  return true;
+}
+
+void GetNativeSystemInfo(TSystemInfo& lpSystemInformation) {
+  TSystemInfo info;
+  const String arch = QSysInfo::currentCpuArchitecture();
+  // PROCESSOR_ARCHITECTURE_AMD64, _ARM64, _INTEL; the processor type likewise.
+  const bool x64 = arch == QLatin1String("x86_64"), arm64 = arch == QLatin1String("arm64");
+  info.dwOemId = x64 ? 9 : arm64 ? 12 : 0;
+  info.dwProcessorType = x64 ? 8664 : arm64 ? 0 : 586;
+  info.dwPageSize = uint32_t(sysconf(_SC_PAGESIZE));
+  info.lpMinimumApplicationAddress = 0x10000;
+  info.lpMaximumApplicationAddress = 0xFFFEFFFF;  // the low 32 bits of the platform's bound
+  const long cpus = std::max(sysconf(_SC_NPROCESSORS_ONLN), 1L);
+  info.dwNumberOfProcessors = uint32_t(cpus);
+  info.dwActiveProcessorMask = cpus >= 32 ? 0xFFFFFFFFu : (1u << cpus) - 1;
+  info.dwAllocationGranularity = 65536;
+  info.wProcessorLevel = 6;
+  lpSystemInformation = info;
+}
+
+bool IsDebuggerPresent() {
+  FILE* status = std::fopen("/proc/self/status", "r");
+  if (!status) return false;
+  char line[256];
+  bool traced = false;
+  while (std::fgets(line, sizeof line, status))
+    if (std::strncmp(line, "TracerPid:", 10) == 0) {
+      traced = std::atoi(line + 10) != 0;
+      break;
+    }
+  std::fclose(status);
+  return traced;
+}
+
+bool CheckRemoteDebuggerPresent(int32_t hProcess, bool& pbDebuggerPresent) {
+  if (hProcess != -1) return Fail(ERROR_INVALID_HANDLE);
+  pbDebuggerPresent = IsDebuggerPresent();
+  return true;
+}
+
+bool GetComputerNameEx(int32_t NameType, String& lpBuffer, int32_t& nSize) {
+  // ComputerNameNetBIOS … ComputerNamePhysicalDnsFullyQualified; the domain forms are empty.
+  if (NameType < 0 || NameType > 7) return Fail(ERROR_INVALID_PARAMETER);
+  const String name = NameType == 2 || NameType == 6 ? String() : QSysInfo::machineHostName();
+  if (nSize < 0 || name.size() + 1 > nSize) {
+    nSize = int32_t(name.size()) + 1;
+    return Fail(ERROR_MORE_DATA);
+  }
+  lpBuffer = name;
+  nSize = int32_t(name.size());
+  return true;
+}
+
+// ---- Files ----------------------------------------------------------------------------------
+
+bool LockFile(int32_t hFile, uint32_t OffsetLow, uint32_t OffsetHigh, uint32_t LengthLow,
+              uint32_t LengthHigh, bool ALock) {
+  QFile& file = binding::ScriptFile(hFile);
+  struct flock region{};
+  region.l_type = ALock ? F_WRLCK : F_UNLCK;
+  region.l_whence = SEEK_SET;
+  region.l_start = off_t(uint64_t(OffsetHigh) << 32 | OffsetLow);
+  region.l_len = off_t(uint64_t(LengthHigh) << 32 | LengthLow);
+  // Locks of the open file, not of the process: a second handle of this process conflicts.
+  if (fcntl(file.handle(), F_OFD_SETLK, &region) != 0) return Fail(ERROR_LOCK_VIOLATION);
+  return true;
+}
+
+int32_t GetFileType(int32_t hFile) {
+  if (!binding::IsScriptFile(hFile)) {
+    sysutils::SetLastError(ERROR_INVALID_HANDLE);
+    return 0;  // FILE_TYPE_UNKNOWN
+  }
+  return 1;  // FILE_TYPE_DISK
+}
+
+namespace {
+
+struct TFindState {
+  QFileInfoList Entries;
+  qsizetype Next = 0;
+};
+std::map<int32_t, TFindState>& Searches() {
+  static std::map<int32_t, TFindState> searches;
+  return searches;
+}
+
+void FillFindData(const QFileInfo& AInfo, TWin32FindData& AData) {
+  TWin32FindData data;
+  data.dwFileAttributes = uint32_t(GetFileAttributes(AInfo.filePath()));
+  const uint64_t size = AInfo.isDir() ? 0 : uint64_t(AInfo.size());
+  data.nFileSizeHigh = uint32_t(size >> 32);
+  data.nFileSizeLow = uint32_t(size);
+  const auto fileTime = [](const QDateTime& ATime) {
+    return FileTimeOf(uint64_t(ATime.toMSecsSinceEpoch() * 10000 + UnixEpochFileTime));
+  };
+  data.ftCreationTime = fileTime(AInfo.birthTime().isValid() ? AInfo.birthTime()
+                                                              : AInfo.lastModified());
+  data.ftLastAccessTime = fileTime(AInfo.lastRead());
+  data.ftLastWriteTime = fileTime(AInfo.lastModified());
+  CopyName(AInfo.fileName(), data.cFileName);
+  AData = data;
+}
+
+}  // namespace
+
+int32_t FindFirstFile(const String& lpFileName, TWin32FindData& lpFindFileData) {
+  const String path = NormalizePathDelimiters(lpFileName);
+  const qsizetype slash = path.lastIndexOf(u'/');
+  const String folder = slash < 0 ? QStringLiteral(".") : slash == 0 ? QStringLiteral("/")
+                                                                       : path.left(slash);
+  String mask = path.mid(slash + 1);
+  if (mask == QLatin1String("*.*")) mask = QStringLiteral("*");
+  TFindState state;
+  if (!mask.isEmpty())
+    state.Entries = QDir(folder).entryInfoList(
+        {mask}, QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot,
+        QDir::Name);
+  if (state.Entries.isEmpty()) {
+    sysutils::SetLastError(ERROR_FILE_NOT_FOUND);
+    return -1;  // INVALID_HANDLE_VALUE
+  }
+  FillFindData(state.Entries[0], lpFindFileData);
+  state.Next = 1;
+  int32_t handle = 1;
+  if (!Searches().empty()) handle = Searches().rbegin()->first + 1;
+  Searches().emplace(handle, std::move(state));
+  return handle;
+}
+
+bool FindNextFile(int32_t hFindFile, TWin32FindData& lpFindFileData) {
+  const auto it = Searches().find(hFindFile);
+  if (it == Searches().end()) return Fail(ERROR_INVALID_HANDLE);
+  TFindState& state = it->second;
+  if (state.Next >= state.Entries.size()) return Fail(ERROR_NO_MORE_FILES);
+  FillFindData(state.Entries[state.Next++], lpFindFileData);
+  return true;
+}
+
+bool FindClose(int32_t hFindFile) {
+  if (Searches().erase(hFindFile) == 0) return Fail(ERROR_INVALID_HANDLE);
+  return true;
+}
+
+int32_t OpenFile(const String& lpFileName, TOFStruct& lpReOpenBuff, uint32_t uStyle) {
+  constexpr uint32_t OF_PARSE = 0x100, OF_DELETE = 0x200, OF_CREATE = 0x1000,
+                     OF_EXIST = 0x4000;
+  const String name = NormalizePathDelimiters(lpFileName);
+  TOFStruct of;
+  of.cBytes = uint8_t(sizeof(TOFStruct));
+  const QByteArray full = QFileInfo(name).absoluteFilePath().toUtf8().left(127);
+  std::copy_n(full.constData(), full.size(), of.szPathName);
+  int32_t result = -1;  // HFILE_ERROR
+  if (uStyle & OF_PARSE) {
+    result = 0;
+  } else if (uStyle & OF_EXIST) {
+    if (QFileInfo(name).isFile()) result = 1;
+    else of.nErrCode = ERROR_FILE_NOT_FOUND;
+  } else if (uStyle & OF_DELETE) {
+    if (QFile::remove(name)) result = 1;
+    else of.nErrCode = ERROR_FILE_NOT_FOUND;
+  } else {
+    result = binding::OpenScriptFile(name, uStyle & 3, (uStyle & OF_CREATE) != 0);
+    if (result < 0) of.nErrCode = uint16_t(sysutils::GetLastError());
+  }
+  if (result < 0) sysutils::SetLastError(of.nErrCode);
+  lpReOpenBuff = of;
+  return result;
+}
+
+bool CreateSymbolicLink(const String& lpSymlinkFileName, const String& lpTargetFileName,
+                        uint32_t dwFlags) {
+  (void)dwFlags;  // a directory link and a file link are one kind here
+  if (symlink(NormalizePathDelimiters(lpTargetFileName).toLocal8Bit().constData(),
+              NormalizePathDelimiters(lpSymlinkFileName).toLocal8Bit().constData()) != 0)
+    return Fail(errno == EEXIST ? 183 : errno == ENOENT ? 3 : 5);
+  return true;
+}
+
+int32_t GetFinalPathNameByHandle(int32_t hFile, String& lpszFilePath, uint32_t cchFilePath,
+                                 uint32_t dwFlags) {
+  (void)dwFlags;
+  const QFileInfo info(binding::ScriptFile(hFile).fileName());
+  const String path = info.canonicalFilePath();
+  return IntoBuffer(path.isEmpty() ? info.absoluteFilePath() : path, cchFilePath, lpszFilePath);
+}
+
+// ---- Code pages and locales -----------------------------------------------------------------
+
+namespace {
+
+// MaxCharSize of a code page this platform reads and writes, 0 for any other.
+uint32_t MaxCharSizeOf(uint32_t& ACodePage) {
+  if (ACodePage <= 3) ACodePage = 65001;  // CP_ACP, CP_OEMCP, CP_MACCP, CP_THREAD_ACP
+  switch (ACodePage) {
+    case 65001: return 4;
+    case 1252: case 28591: case 20127: return 1;
+    default: return 0;
+  }
+}
+
+template <class R>
+bool FillCPInfo(uint32_t ACodePage, R& AInfo) {
+  R info;
+  info.MaxCharSize = MaxCharSizeOf(ACodePage);
+  if (info.MaxCharSize == 0) return Fail(ERROR_INVALID_PARAMETER);
+  info.Codepage = ACodePage;
+  info.DefaultChar[0] = '?';
+  info.UnicodeDefaultChar = ACodePage == 65001 ? 0xFFFD : u'?';
+  const String name = ACodePage == 65001   ? QStringLiteral("65001  (UTF-8)")
+                      : ACodePage == 1252  ? QStringLiteral("1252  (ANSI - Latin I)")
+                      : ACodePage == 28591 ? QStringLiteral("28591  (ISO 8859-1 Latin I)")
+                                           : QStringLiteral("20127  (US-ASCII)");
+  using C = std::remove_extent_t<decltype(info.CodePageName)>;
+  for (qsizetype i = 0; i < name.size(); ++i) info.CodePageName[i] = C(name[i].unicode());
+  AInfo = info;
+  return true;
+}
+
+struct TLocaleName {
+  uint32_t Lcid;
+  const char* Name;
+};
+constexpr TLocaleName LocaleNames[] = {
+    {0x0409, "en-US"}, {0x0809, "en-GB"}, {0x0407, "de-DE"}, {0x0807, "de-CH"},
+    {0x0C07, "de-AT"}, {0x040C, "fr-FR"}, {0x0410, "it-IT"}, {0x0C0A, "es-ES"},
+    {0x0413, "nl-NL"}, {0x0416, "pt-BR"}, {0x0816, "pt-PT"}, {0x0419, "ru-RU"},
+    {0x0415, "pl-PL"}, {0x0405, "cs-CZ"}, {0x040E, "hu-HU"}, {0x041D, "sv-SE"},
+    {0x0406, "da-DK"}, {0x0414, "nb-NO"}, {0x040B, "fi-FI"}, {0x041F, "tr-TR"},
+    {0x0411, "ja-JP"}, {0x0412, "ko-KR"}, {0x0804, "zh-CN"}, {0x0404, "zh-TW"},
+    {0x007F, ""},
+};
+
+int32_t IntoCountedBuffer(const String& AText, String& ABuffer, int32_t ACount) {
+  const int32_t needed = int32_t(AText.size()) + 1;
+  if (ACount == 0) return needed;
+  if (ACount < needed) {
+    sysutils::SetLastError(ERROR_INSUFFICIENT_BUFFER);
+    return 0;
+  }
+  ABuffer = AText;
+  return needed;
+}
+
+}  // namespace
+
+bool GetCPInfoEx(uint32_t CodePage, uint32_t dwFlags, TCPInfoExW& lpCPInfoEx) {
+  (void)dwFlags;
+  return FillCPInfo(CodePage, lpCPInfoEx);
+}
+
+bool GetCPInfoEx(uint32_t CodePage, uint32_t dwFlags, TCPInfoExA& lpCPInfoEx) {
+  (void)dwFlags;
+  return FillCPInfo(CodePage, lpCPInfoEx);
+}
+
+int32_t LCIDToLocaleName(uint32_t Locale, String& lpName, int32_t cchName, uint32_t dwFlags) {
+  (void)dwFlags;
+  if (Locale == 0x0400 || Locale == 0x0800 || Locale == 0) Locale = 0x0409;
+  for (const TLocaleName& entry : LocaleNames)
+    if (entry.Lcid == (Locale & 0xFFFF) && (Locale >> 16) == 0)
+      return IntoCountedBuffer(QLatin1String(entry.Name), lpName, cchName);
+  sysutils::SetLastError(ERROR_INVALID_PARAMETER);
+  return 0;
+}
+
+int32_t LocaleNameToLCID(const String& lpName, uint32_t dwFlags) {
+  (void)dwFlags;
+  for (const TLocaleName& entry : LocaleNames)
+    if (lpName.compare(QLatin1String(entry.Name), Qt::CaseInsensitive) == 0)
+      return int32_t(entry.Lcid);
+  sysutils::SetLastError(ERROR_INVALID_PARAMETER);
+  return 0;
+}
+
+int32_t GetLocaleInfoEx(const String& lpLocaleName, uint32_t LCType, String& lpLCData,
+                        int32_t cchData) {
+  const int32_t lcid = LocaleNameToLCID(lpLocaleName, 0);
+  if (lcid == 0) return 0;
+  const QLocale locale(lcid == 0x7F ? QLocale::c()
+                                    : QLocale(String(lpLocaleName).replace(u'-', u'_')));
+  String value;
+  switch (LCType & ~0x80000000u) {  // LOCALE_NOUSEROVERRIDE changes nothing here
+    case 0x0001: value = QStringLiteral("%1").arg(lcid, 4, 16, QChar(u'0')); break;
+    case 0x0004: value = locale.nativeLanguageName(); break;
+    case 0x0008: value = locale.nativeTerritoryName(); break;
+    case 0x000E: value = locale.decimalPoint(); break;
+    case 0x000F: value = locale.groupSeparator(); break;
+    case 0x0014: value = locale.currencySymbol(); break;
+    case 0x0059: value = QLocale::languageToCode(locale.language()); break;
+    case 0x005A: value = QLocale::territoryToCode(locale.territory()); break;
+    case 0x005C: value = lpLocaleName; break;
+    case 0x1001: value = QLocale::languageToString(locale.language()); break;
+    case 0x1002: value = QLocale::territoryToString(locale.territory()); break;
+    default:
+      sysutils::SetLastError(ERROR_INVALID_FLAGS);
+      return 0;
+  }
+  return IntoCountedBuffer(value, lpLCData, cchData);
+}
+
+int32_t FoldString(uint32_t dwMapFlags, const String& lpSrcStr, int32_t cchSrc,
+                   String& lpDestStr, int32_t cchDest) {
+  constexpr uint32_t MAP_FOLDCZONE = 0x10, MAP_PRECOMPOSED = 0x20, MAP_COMPOSITE = 0x40,
+                     MAP_FOLDDIGITS = 0x80, MAP_EXPAND_LIGATURES = 0x2000;
+  const uint32_t known =
+      MAP_FOLDCZONE | MAP_PRECOMPOSED | MAP_COMPOSITE | MAP_FOLDDIGITS | MAP_EXPAND_LIGATURES;
+  if (dwMapFlags == 0 || (dwMapFlags & ~known) ||
+      (dwMapFlags & (MAP_PRECOMPOSED | MAP_COMPOSITE)) == (MAP_PRECOMPOSED | MAP_COMPOSITE)) {
+    sysutils::SetLastError(ERROR_INVALID_FLAGS);
+    return 0;
+  }
+  String text = cchSrc < 0 ? lpSrcStr : lpSrcStr.left(cchSrc);
+  if (dwMapFlags & (MAP_FOLDCZONE | MAP_EXPAND_LIGATURES))
+    text = text.normalized(QString::NormalizationForm_KC);
+  if (dwMapFlags & MAP_PRECOMPOSED) text = text.normalized(QString::NormalizationForm_C);
+  if (dwMapFlags & MAP_COMPOSITE) text = text.normalized(QString::NormalizationForm_D);
+  if (dwMapFlags & MAP_FOLDDIGITS)
+    for (QChar& c : text)
+      if (c.isDigit() && c.digitValue() >= 0) c = QChar(u'0' + c.digitValue());
+  const int32_t count = int32_t(text.size()) + (cchSrc < 0 ? 1 : 0);
+  if (cchDest == 0) return count;
+  if (cchDest < count) {
+    sysutils::SetLastError(ERROR_INSUFFICIENT_BUFFER);
+    return 0;
+  }
+  lpDestStr = text;
+  return count;
+}
+
+// ---- Computed -------------------------------------------------------------------------------
+
+int32_t GID_ROTATE_ANGLE_TO_ARGUMENT(double Arg) {
+  // The header's decimal constants, rounded half to even.
+  const double scaled = ((Arg + 6.2831853) / 12.5663706) * 65535.0;
+  return int32_t(uint16_t(int64_t(std::nearbyint(scaled))));
+}
+
+double GID_ROTATE_ANGLE_FROM_ARGUMENT(uint32_t Arg) {
+  return ((Arg & 0xFFFF) / 65535.0) * 4.0 * 3.14159265 - 6.2831853;
+}
+
+TSmallPoint InertiaVectorFromArgument(uint64_t Arg) {
+  return {int16_t(uint16_t(Arg >> 32)), int16_t(uint16_t(Arg >> 48))};
+}
+
+// ---- Text -----------------------------------------------------------------------------------
+
+bool CharToOem(const String& lpszSrc, String& lpszDst) {
+  lpszDst = lpszSrc;
+  return true;
+}
+
+bool CharToOemBuff(const String& lpszSrc, String& lpszDst, uint32_t cchDstLength) {
+  lpszDst = lpszSrc.left(qsizetype(std::min<uint64_t>(cchDstLength, uint64_t(lpszSrc.size()))));
+  return true;
+}
+
+String CharUpper(const String& lpsz) { return lpsz.toUpper(); }
+String CharLower(const String& lpsz) { return lpsz.toLower(); }
+
+int32_t CharUpperBuff(String& lpsz, uint32_t cchLength) {
+  const qsizetype n = qsizetype(std::min<uint64_t>(cchLength, uint64_t(lpsz.size())));
+  lpsz = lpsz.left(n).toUpper() + lpsz.mid(n);
+  return int32_t(n);
+}
+
+int32_t CharLowerBuff(String& lpsz, uint32_t cchLength) {
+  const qsizetype n = qsizetype(std::min<uint64_t>(cchLength, uint64_t(lpsz.size())));
+  lpsz = lpsz.left(n).toLower() + lpsz.mid(n);
+  return int32_t(n);
+}
+
+String CharNext(const String& lpsz) {
+  if (lpsz.isEmpty()) return {};
+  const qsizetype step = lpsz.size() > 1 && lpsz[0].isHighSurrogate() &&
+                                 lpsz[1].isLowSurrogate() ? 2 : 1;
+  return lpsz.mid(step);
+}
+
+String CharPrev(const String& lpszStart, const String& lpszCurrent) {
+  qsizetype pos = lpszStart.endsWith(lpszCurrent) ? lpszStart.size() - lpszCurrent.size() : 0;
+  if (pos > 0) {
+    --pos;
+    if (pos > 0 && lpszStart[pos].isLowSurrogate() && lpszStart[pos - 1].isHighSurrogate())
+      --pos;
+  }
+  return lpszStart.mid(pos);
+}
 
 }  // namespace orv::win

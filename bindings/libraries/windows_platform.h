@@ -111,6 +111,19 @@ public:
   uint16_t wProcessorLevel = 0, wProcessorRevision = 0;
 };
 
+// The found file's name travels too: a search that cannot tell what it found is no use.
+class _WIN32_FIND_DATAWWrapper : public TatRecordWrapper {
+  ORV_CLASS(_WIN32_FIND_DATAWWrapper, TatRecordWrapper)
+public:
+  using TRecord = TWin32FindData;
+  _WIN32_FIND_DATAWWrapper() = default;
+  explicit _WIN32_FIND_DATAWWrapper(const TWin32FindData& ARecord);
+  TWin32FindData ObjToRec() const;
+  uint32_t dwFileAttributes = 0, nFileSizeHigh = 0, nFileSizeLow = 0, dwReserved0 = 0,
+           dwReserved1 = 0;
+  String cFileName;
+};
+
 class _TIME_DYNAMIC_ZONE_INFORMATIONWrapper : public TatRecordWrapper {
   ORV_CLASS(_TIME_DYNAMIC_ZONE_INFORMATIONWrapper, TatRecordWrapper)
 public:
@@ -177,5 +190,149 @@ T NotImplemented(T AFailure) {
   SetNotImplemented();
   return AFailure;
 }
+
+// An error-code result of a routine this platform cannot offer (ERROR_CALL_NOT_IMPLEMENTED).
+int32_t NotImplementedCode();
+
+// ---- Time -----------------------------------------------------------------------------------
+// Idle, kernel (idle included) and user time of all processors, in 100 ns units.
+bool GetSystemTimes(TFileTime& lpIdleTime, TFileTime& lpKernelTime, TFileTime& lpUserTime);
+// The system time zone now: 0 without daylight saving time, 1 in standard, 2 in daylight time.
+int32_t GetDynamicTimeZoneInformation(TDynamicTimeZoneInformation& pTimeZoneInformation);
+bool FileTimeToLocalFileTime(const TFileTime& lpFileTime, TFileTime& lpLocalFileTime);
+// False (ERROR_INVALID_PARAMETER) for a time beyond the 63 bits the platform accepts.
+bool FileTimeToSystemTime(const TFileTime& lpFileTime, TSystemTime& lpSystemTime);
+// False for a date outside 1980 to 2107, which the DOS format cannot hold.
+bool FileTimeToDosDateTime(const TFileTime& lpFileTime, int32_t& lpFatDate, int32_t& lpFatTime);
+
+// ---- System ---------------------------------------------------------------------------------
+// False (ERROR_INVALID_PARAMETER) unless dwLength holds the record's size, 64.
+bool GlobalMemoryStatusEx(TMemoryStatusEx& lpBuffer);
+void GetNativeSystemInfo(TSystemInfo& lpSystemInformation);
+bool IsDebuggerPresent();
+// Only the current process (the pseudo handle -1) can be asked.
+bool CheckRemoteDebuggerPresent(int32_t hProcess, bool& pbDebuggerPresent);
+// The name into lpBuffer when nSize leaves room for it and its terminator (nSize becomes its
+// length); else False with ERROR_MORE_DATA and the size needed in nSize.
+bool GetComputerNameEx(int32_t NameType, String& lpBuffer, int32_t& nSize);
+
+// ---- Files ----------------------------------------------------------------------------------
+// Locks or unlocks a byte range of a script file; False (ERROR_LOCK_VIOLATION) when another
+// handle holds a lock on it.
+bool LockFile(int32_t hFile, uint32_t OffsetLow, uint32_t OffsetHigh, uint32_t LengthLow,
+              uint32_t LengthHigh, bool ALock);
+// FILE_TYPE_DISK for a script file, FILE_TYPE_UNKNOWN (ERROR_INVALID_HANDLE) otherwise.
+int32_t GetFileType(int32_t hFile);
+// Searches by a folder and a mask ("*" and "?"; "*.*" is everything); -1 when nothing matches
+// (the record stays as it came). Handles are those of the table of searches.
+int32_t FindFirstFile(const String& lpFileName, TWin32FindData& lpFindFileData);
+bool FindNextFile(int32_t hFindFile, TWin32FindData& lpFindFileData);
+bool FindClose(int32_t hFindFile);
+// OF_EXIST, OF_DELETE and OF_PARSE act on the name; anything else opens or creates a script
+// file and gives its handle (-1, HFILE_ERROR, with nErrCode set, on failure).
+int32_t OpenFile(const String& lpFileName, TOFStruct& lpReOpenBuff, uint32_t uStyle);
+bool CreateSymbolicLink(const String& lpSymlinkFileName, const String& lpTargetFileName,
+                        uint32_t dwFlags);
+// The canonical path of a script file, into the buffer as GetCurrentDirectory's.
+int32_t GetFinalPathNameByHandle(int32_t hFile, String& lpszFilePath, uint32_t cchFilePath,
+                                 uint32_t dwFlags);
+
+// ---- Code pages and locales -----------------------------------------------------------------
+// The system and OEM code pages are UTF-8 (65001); the single-byte pages this platform reads
+// are 1252, 28591 and 20127.
+bool GetCPInfoEx(uint32_t CodePage, uint32_t dwFlags, TCPInfoExW& lpCPInfoEx);
+bool GetCPInfoEx(uint32_t CodePage, uint32_t dwFlags, TCPInfoExA& lpCPInfoEx);
+// Locale names of the identifiers of a fixed table; the user and system defaults are "en-US",
+// the locale of the format settings. Counts include the terminator; a count of 0 asks for it.
+int32_t LCIDToLocaleName(uint32_t Locale, String& lpName, int32_t cchName, uint32_t dwFlags);
+int32_t LocaleNameToLCID(const String& lpName, uint32_t dwFlags);
+int32_t GetLocaleInfoEx(const String& lpLocaleName, uint32_t LCType, String& lpLCData,
+                        int32_t cchData);
+// Unicode normalization and digit folding of the first cchSrc characters (-1: all, and the
+// count includes a terminator).
+int32_t FoldString(uint32_t dwMapFlags, const String& lpSrcStr, int32_t cchSrc,
+                   String& lpDestStr, int32_t cchDest);
+
+// ---- Registry -------------------------------------------------------------------------------
+inline constexpr int32_t ERROR_SUCCESS = 0;
+inline constexpr int32_t HKEY_CLASSES_ROOT = int32_t(0x80000000u);
+inline constexpr int32_t HKEY_CURRENT_USER = int32_t(0x80000001u);
+inline int32_t RegOpenPredefinedKey(int32_t AKey, int32_t& phkResult) {
+  phkResult = AKey;
+  return ERROR_SUCCESS;
+}
+
+// ---- Rectangles and message parameters ------------------------------------------------------
+inline bool CopyRect(TRect& lprcDst, const TRect& lprcSrc) {
+  lprcDst = lprcSrc;
+  return true;
+}
+inline int32_t GET_APPCOMMAND_LPARAM(int32_t lParam) { return int8_t(uint32_t(lParam) >> 16); }
+inline int32_t GET_DEVICE_LPARAM(int32_t lParam) { return (uint32_t(lParam) >> 16) & 0xF000; }
+inline int32_t GET_KEYSTATE_LPARAM(int32_t lParam) { return lParam & 0xFFFF; }
+inline int32_t PointToLParam(const TPoint& P) {
+  return int32_t((uint32_t(P.X) & 0xFFFF) | (uint32_t(P.Y) << 16));
+}
+int32_t GID_ROTATE_ANGLE_TO_ARGUMENT(double Arg);
+double GID_ROTATE_ANGLE_FROM_ARGUMENT(uint32_t Arg);
+TSmallPoint InertiaVectorFromArgument(uint64_t Arg);
+
+// ---- Windows of the GUI layer (windows_gui.cpp) ---------------------------------------------
+// A handle that names no window gives the failure value and ERROR_INVALID_WINDOW_HANDLE.
+bool FlashWindow(int32_t hWnd, bool bInvert);
+// Minimizes a form.
+bool CloseWindow(int32_t hWnd);
+bool GetWindowPlacement(int32_t hWnd, TWindowPlacement& lpwndpl);
+// Applies showCmd only: the normal rectangle does not travel with the script's record.
+bool SetWindowPlacement(int32_t hWnd, const TWindowPlacement& lpwndpl);
+bool GetWindowDisplayAffinity(int32_t hWnd, int32_t& pdwAffinity);
+bool SetWindowDisplayAffinity(int32_t hWnd, uint32_t dwAffinity);
+// Ends a form shown modally with that modal result.
+bool EndDialog(int32_t hDlg, int32_t nResult);
+bool InvalidateRect(int32_t hWnd, const TRect& lpRect, bool bErase);
+bool ValidateRect(int32_t hWnd, const TRect& lpRect);
+bool RedrawWindow(int32_t hWnd, const TRect& lprcUpdate, int32_t hrgnUpdate, uint32_t flags);
+// A form by its class name and caption; an empty text matches only an empty one.
+int32_t FindWindow(const String& lpClassName, const String& lpWindowName);
+int32_t GetWindowThreadProcessId(int32_t hWnd, int32_t& lpdwProcessId);
+bool CalculatePopupWindowPosition(const TPoint& anchorPoint, const TSize& windowSize,
+                                  uint32_t flags, const TRect& excludeRect,
+                                  TRect& popupWindowPosition);
+// GWL_STYLE reads the window's state, GWLP_USERDATA is kept per window.
+int32_t GetWindowLong(int32_t hWnd, int32_t nIndex);
+int32_t SetWindowLong(int32_t hWnd, int32_t nIndex, int32_t dwNewLong);
+bool SetPhysicalCursorPos(int32_t X, int32_t Y);
+bool GetPhysicalCursorPos(TPoint& lpPoint);
+bool GetCaretPos(TPoint& lpPoint);
+bool ClientToScreen(int32_t hWnd, TPoint& lpPoint);
+bool ScreenToClient(int32_t hWnd, TPoint& lpPoint);
+bool LogicalToPhysicalPoint(int32_t hWnd, TPoint& lpPoint);
+bool PhysicalToLogicalPoint(int32_t hWnd, TPoint& lpPoint);
+int32_t WindowFromPhysicalPoint(const TPoint& Point);
+bool OpenClipboard(int32_t hWndNewOwner);
+bool CloseClipboard();
+int32_t GetClipboardFormatName(uint32_t format, String& lpszFormatName, int32_t cchMaxCount);
+int32_t MessageBox(int32_t hWnd, const String& lpText, const String& lpCaption, uint32_t uType);
+bool MessageBeep(uint32_t uType);
+// The four-byte actions: SPI_GETWHEELSCROLLLINES, SPI_GETCARETWIDTH; any other is refused
+// with ERROR_CALL_NOT_IMPLEMENTED rather than read or written through the one integer.
+bool SystemParametersInfo(uint32_t uiAction, uint32_t uiParam, int32_t& pvParam,
+                          uint32_t fWinIni);
+bool RegisterTouchWindow(int32_t hwnd, bool ARegister);
+
+// ---- Text -----------------------------------------------------------------------------------
+// The OEM code page is the system's: conversions copy (the Buff forms cchDstLength characters).
+bool CharToOem(const String& lpszSrc, String& lpszDst);
+bool CharToOemBuff(const String& lpszSrc, String& lpszDst, uint32_t cchDstLength);
+String CharUpper(const String& lpsz);
+String CharLower(const String& lpsz);
+// Converts the first cchLength characters in place; their count.
+int32_t CharUpperBuff(String& lpsz, uint32_t cchLength);
+int32_t CharLowerBuff(String& lpsz, uint32_t cchLength);
+// The text from its second character (a surrogate pair is one); empty stays empty.
+String CharNext(const String& lpsz);
+// The start text from one character before the current position, which is read as a tail of the
+// start text (its start when it is none).
+String CharPrev(const String& lpszStart, const String& lpszCurrent);
 
 }  // namespace orv::win

@@ -24,10 +24,58 @@ bool OpensAt(const String& AText, qsizetype AIndex, const TSyntaxComment& AComme
          AComment.PriorDelims().contains(AText[AIndex - 1]);
 }
 
+// The characters a string literal or a remark may open with: a character is looked up in a
+// table when it is ASCII, else in the list (which holds every opener).
+class TOpeners {
+public:
+  void Add(char16_t AChar) {
+    if (AChar < 128) FAscii[AChar] = true;
+    FAll.push_back(AChar);
+  }
+  bool Has(char16_t AChar) const {
+    return AChar < 128 ? FAscii[AChar] : std::find(FAll.begin(), FAll.end(), AChar) != FAll.end();
+  }
+
+private:
+  bool FAscii[128] = {};
+  std::vector<char16_t> FAll;
+};
+
+TOpeners OpenersOf(TSyntaxComments& AComments, QChar AQuote) {
+  TOpeners openers;
+  if (!AQuote.isNull()) openers.Add(AQuote.unicode());
+  for (int k = 0; k < AComments.Count(); ++k) {
+    const String& open = AComments.Items(k)->OpenString();
+    if (open.isEmpty()) continue;
+    openers.Add(open[0].toLower().unicode());
+    openers.Add(open[0].toUpper().unicode());
+  }
+  return openers;
+}
+
 }  // namespace
 
 TatSyntaxParser* TatFrontEndRefactor::Parser() const {
   return Script() ? Script()->Parser() : nullptr;
+}
+
+TNoTerminalNode* TatFrontEndRefactor::WholeTree() const {
+  TatSyntaxParser* parser = Parser();
+  if (!parser) return nullptr;
+  if (parser->TreeTrimmed() && !parser->Parsing()) {
+    // A compile that ran freed each routine's tree once emitted; parse again for the tree.
+    // The compile handled the remarks: a second pass must not repeat what they did.
+    TExtractRemarkEvent remarks = parser->OnExtractRemark();
+    parser->SetOnExtractRemark(nullptr);
+    try {
+      parser->CheckLanguage();
+    } catch (...) {
+      parser->SetOnExtractRemark(std::move(remarks));
+      throw;
+    }
+    parser->SetOnExtractRemark(std::move(remarks));
+  }
+  return parser->Node();
 }
 
 void TatFrontEndRefactor::ReleaseParseTree() {
@@ -45,18 +93,11 @@ bool TatFrontEndRefactor::InStringOrComment(const String& AText, int APos) const
   const QChar quote = parser->StringDelimitter();
   const qsizetype end = std::min<qsizetype>(APos - 1, AText.size());
   // Most characters open nothing: the openers' first characters are looked at first.
-  std::vector<char16_t> starts{quote.unicode()};
-  for (int k = 0; k < comments.Count(); ++k) {
-    const String& open = comments.Items(k)->OpenString();
-    if (open.isEmpty()) continue;
-    starts.push_back(open[0].toLower().unicode());
-    starts.push_back(open[0].toUpper().unicode());
-  }
+  const TOpeners openers = OpenersOf(comments, quote);
   const QChar* text = AText.constData();
   qsizetype i = 0;
   while (i < end) {
-    const char16_t u = text[i].unicode();
-    if (std::find(starts.begin(), starts.end(), u) == starts.end()) {
+    if (!openers.Has(text[i].unicode())) {
       ++i;
       continue;
     }
@@ -90,7 +131,7 @@ bool TatFrontEndRefactor::InStringOrComment(const String& AText, int APos) const
 std::vector<std::pair<int, int>> TatFrontEndRefactor::WithObjectsAt(int APos) const {
   std::vector<std::pair<int, int>> ranges;
   TatSyntaxParser* parser = Parser();
-  if (!parser || !parser->Node()) return ranges;
+  if (!parser || !WholeTree()) return ranges;
   int withRule = -1;
   int objectRule = -1;
   try {
@@ -124,20 +165,13 @@ std::vector<std::pair<int, int>> TatFrontEndRefactor::WithObjectsAt(int APos) co
 std::vector<TatScriptRefactor::TStatementRange> TatFrontEndRefactor::RemovableStatements() const {
   std::vector<TStatementRange> statements;
   TatSyntaxParser* parser = Parser();
-  if (!parser || !parser->Node()) return statements;
+  if (!parser || !WholeTree()) return statements;
   // Pascal keeps statements in a block, Basic right in the routine or the main part; a grammar
   // without one of these rules has none of them.
-  auto ruleOf = [parser](const char* AName) {
-    try {
-      return parser->NoTerminalByName(QString::fromLatin1(AName))->Index();
-    } catch (const Exception&) {
-      return -1;
-    }
-  };
-  const int blockRule = ruleOf("block");
-  const int statementRule = ruleOf("statement");
-  const int mainRule = ruleOf("main");
-  const int routineRules[] = {ruleOf("subroutine"), ruleOf("function"), mainRule};
+  const int blockRule = RuleOf("block");
+  const int statementRule = RuleOf("statement");
+  const int mainRule = RuleOf("main");
+  const int routineRules[] = {RuleOf("subroutine"), RuleOf("function"), mainRule};
   const String& input = parser->Input();
   for (const TNoTerminalNode* routine : parser->Node()->Nodes()) {
     const int rule = routine->NoTerminalIndex();
@@ -169,6 +203,33 @@ std::vector<TatScriptRefactor::TStatementRange> TatFrontEndRefactor::RemovableSt
   return statements;
 }
 
+std::vector<std::pair<int, int>> TatFrontEndRefactor::RoutineRanges() const {
+  std::vector<std::pair<int, int>> ranges;
+  TatSyntaxParser* parser = Parser();
+  if (!parser || !parser->Node()) return ranges;
+  // A Pascal function is a subroutine; a Basic one is a rule of its own.
+  const int routineRules[] = {RuleOf("subroutine"), RuleOf("function")};
+  const String& input = parser->Input();
+  for (const TNoTerminalNode* routine : parser->Node()->Nodes()) {
+    const int rule = routine->NoTerminalIndex();
+    if (rule < 0 || (rule != routineRules[0] && rule != routineRules[1])) continue;
+    int last = std::min<int>(routine->InputFinalPos(), int(input.size()));
+    while (last > routine->InputInitialPos() && input[last - 1].isSpace()) --last;
+    ranges.emplace_back(routine->InputInitialPos(), last);
+  }
+  return ranges;
+}
+
+int TatFrontEndRefactor::RuleOf(const char* AName) const {
+  TatSyntaxParser* parser = Parser();
+  if (!parser) return -1;
+  try {
+    return parser->NoTerminalByName(QString::fromLatin1(AName))->Index();
+  } catch (const Exception&) {
+    return -1;
+  }
+}
+
 String TatFrontEndRefactor::BlankCode(const String& AText) const {
   TatSyntaxParser* parser = Parser();
   if (!parser) return TatScriptRefactor::BlankCode(AText);
@@ -180,18 +241,12 @@ String TatFrontEndRefactor::BlankCode(const String& AText) const {
     for (qsizetype k = AFrom; k < ATo; ++k)
       if (out[k] != u'\r' && out[k] != u'\n') out[k] = u' ';
   };
-  std::vector<char16_t> starts;
-  for (int k = 0; k < comments.Count(); ++k) {
-    const String& open = comments.Items(k)->OpenString();
-    if (open.isEmpty()) continue;
-    starts.push_back(open[0].toLower().unicode());
-    starts.push_back(open[0].toUpper().unicode());
-  }
+  const TOpeners openers = OpenersOf(comments, quote);
   const qsizetype size = AText.size();
   qsizetype i = 0;
   while (i < size) {
     const char16_t u = AText[i].unicode();
-    if (u != quote.unicode() && std::find(starts.begin(), starts.end(), u) == starts.end()) {
+    if (!openers.Has(u)) {
       if (u != u'\r' && u != u'\n') out[i] = u' ';
       ++i;
       continue;

@@ -9,6 +9,7 @@
 namespace orv {
 
 class TatSyntaxParser;
+class TNoTerminalNode;
 
 class TatFrontEndRefactor : public TatScriptRefactor {
   ORV_CLASS(TatFrontEndRefactor, TatScriptRefactor)
@@ -19,11 +20,16 @@ public:
   bool InStringOrComment(const String& AText, int APos) const override;
   std::vector<std::pair<int, int>> WithObjectsAt(int APos) const override;
   std::vector<TStatementRange> RemovableStatements() const override;
+  std::vector<std::pair<int, int>> RoutineRanges() const override;
   String BlankCode(const String& AText) const override;
   void ReleaseParseTree() override;
 
 private:
   TatSyntaxParser* Parser() const;
+  // The grammar's rule of the name; -1 for a grammar without it.
+  int RuleOf(const char* AName) const;
+  // The parser's tree of the whole source, parsed again when a compile freed parts of it.
+  TNoTerminalNode* WholeTree() const;
 };
 
 }  // namespace orv

@@ -77,7 +77,12 @@ String TatFrontEndScript::NestingTooDeepMessage() const {
 bool TatFrontEndScript::ParseSource(int32_t& AErrorPos) {
   TatSyntaxParser& parser = *FSyntaxParser;
   parser.SetStrings(ParserLines());
+  // A compile that runs emits each routine as soon as it is parsed and frees its tree, which
+  // keeps a large unit's memory small. Silent compiles (code insight) and parses up to a target
+  // keep the whole tree: they look at it afterwards and go on after syntax errors.
+  parser.SetStreamScanning(!SilentCompilation() && parser.TargetPos() <= 0);
   const TParsingResults results = parser.CheckLanguage();
+  parser.SetStreamScanning(false);
   // A parse that ends at a target position (code insight's caret) may stop inside a construct.
   FParsedCorrectly = results.Result == srCorrect ||
                      (parser.TargetPos() > 0 && results.Result == srIncomplete);
@@ -90,7 +95,14 @@ bool TatFrontEndScript::ParseSource(int32_t& AErrorPos) {
 
 void TatFrontEndScript::EmitCode() {
   // A silent compile goes on after a syntax error; the tree of a failed check is incomplete.
-  if (FParsedCorrectly) FSyntaxParser->ScanSyntaxTree();
+  if (!FParsedCorrectly) return;
+  TatSyntaxParser& parser = *FSyntaxParser;
+  if (parser.StreamBroken()) {
+    // The parse gave up a routine it had emitted: emit again from the whole tree.
+    Clear();
+    parser.CheckLanguage();
+  }
+  parser.ScanSyntaxTree();
 }
 
 int32_t TatFrontEndScript::GetScanningInputPos() const { return FSyntaxParser->ScanningInputPos(); }

@@ -7,6 +7,7 @@
 #include <algorithm>
 #include <memory>
 #include <mutex>
+#include <utility>
 
 namespace orv {
 
@@ -283,8 +284,63 @@ void TNoTerminalNode::ChangeNodeString(const String& s) {
 // The walk
 
 bool TatSyntaxParser::ScanSyntaxTree() {
-  ScanNode(FNode.get());
+  if (!FStream.RootEntered) {
+    FStream.Active = false;
+    ScanNode(FNode.get());
+    return true;
+  }
+  TStreamState stream = std::exchange(FStream, TStreamState{});
+  FStream.Trimmed = stream.Trimmed;
+  FStream.Broken = stream.Broken;
+  if (stream.Fault) std::rethrow_exception(stream.Fault);
+  TNoTerminalNode* root = FNode.get();
+  if (!stream.RootClosed)
+    for (int i = stream.Scanned; i < root->Count(); ++i) ScanNode(root->GetItem(i));
+  LeaveNode(root);
   return true;
+}
+
+// Walks the root's children the parse has matched since the last call and frees their
+// subtrees. Called while parsing, each time a child of the root matched.
+void TatSyntaxParser::StreamRootChildren() {
+  TNoTerminalNode* root = FNode.get();
+  while (FStream.Scanned < root->Count()) {
+    TNoTerminalNode* child = root->GetItem(FStream.Scanned++);
+    if (!FStream.Halted) {
+      try {
+        if (!FStream.RootEntered) {
+          FStream.RootEntered = true;
+          FStream.RootClosed = !EnterNode(root);
+        }
+        if (!FStream.RootClosed) ScanNode(child);
+      } catch (...) {
+        FStream.Fault = std::current_exception();
+        FStream.Halted = true;
+      }
+    }
+    std::vector<TNoTerminalNode*> subtree;
+    subtree.swap(child->FNodes.FItems);
+    for (TNoTerminalNode* node : subtree) RecycleNode(node);
+    FStream.Trimmed = true;
+  }
+}
+
+bool TatSyntaxParser::EnterNode(TNoTerminalNode* ANode) {
+  FDisableBranching = false;
+  const TNoTerminal* rule = ANode->NoTerminal();
+  if (rule && rule->OnBeforeNodeScan()) {
+    FScanningInputPos = ANode->InputInitialPos();
+    rule->OnBeforeNodeScan()(ANode);
+  }
+  return !FDisableBranching;
+}
+
+void TatSyntaxParser::LeaveNode(TNoTerminalNode* ANode) {
+  const TNoTerminal* rule = ANode->NoTerminal();
+  if (rule && rule->OnAfterNodeScan()) {
+    FScanningInputPos = ANode->InputFinalPos();
+    rule->OnAfterNodeScan()(ANode);
+  }
 }
 
 void TatSyntaxParser::ScanNode(TNoTerminalNode* ANode) {
@@ -295,29 +351,12 @@ void TatSyntaxParser::ScanNode(TNoTerminalNode* ANode) {
     bool Reverse;
   };
   std::vector<TFrame> stack;
-  const TNoTerminals& rules = *FNoTerminals;
-  auto ruleOf = [&rules](const TNoTerminalNode* n) -> const TNoTerminal* {
-    const int i = n->NoTerminalIndex();
-    return i >= 0 && i < rules.Count() ? rules.Items(i) : nullptr;
-  };
-  auto leave = [&](TNoTerminalNode* n) {
-    const TNoTerminal* rule = ruleOf(n);
-    if (rule && rule->OnAfterNodeScan()) {
-      FScanningInputPos = n->InputFinalPos();
-      rule->OnAfterNodeScan()(n);
-    }
-  };
   auto enter = [&](TNoTerminalNode* n) {
-    FDisableBranching = false;
-    const TNoTerminal* rule = ruleOf(n);
-    if (rule && rule->OnBeforeNodeScan()) {
-      FScanningInputPos = n->InputInitialPos();
-      rule->OnBeforeNodeScan()(n);
-    }
-    if (FDisableBranching) {
-      leave(n);
+    if (!EnterNode(n)) {
+      LeaveNode(n);
       return;
     }
+    const TNoTerminal* rule = n->NoTerminal();
     const bool reverse = rule && rule->ReverseScanning();
     stack.push_back({n, reverse ? n->Count() - 1 : 0, reverse});
   };
@@ -338,7 +377,7 @@ void TatSyntaxParser::ScanNode(TNoTerminalNode* ANode) {
     } else {
       TNoTerminalNode* node = frame.Node;
       stack.pop_back();
-      leave(node);
+      LeaveNode(node);
     }
   }
 }

@@ -232,6 +232,7 @@ void TatSyntaxParser::IncludeInput(const String& AName) {
 void TatSyntaxParser::Clear() {
   if (FParsing) throw Exception(QStringLiteral("Cannot clear parser when parsing"));
   FNode = std::make_unique<TNoTerminalNode>(this, 0);
+  FStream = {};
   FScanningInputPos = 0;
   FSavedInputs.clear();
   FIncludes.Clear();
@@ -326,6 +327,9 @@ TParsingResults TatSyntaxParser::CheckLanguage() {
   FNode->FatSyntaxParser = this;
   FNode->FNoTerminalIndex = 0;
   FNode->SetInputInitialPos(1);
+  // A root walked last child first could not be walked while it is parsed.
+  FStream.Active =
+      FStreamScanning && FNoTerminals->Count() > 0 && !FNoTerminals->Items(0)->ReverseScanning();
   try {
     FNode->FInputFinalPos = RunCheck(&FNode->Nodes(), 0, results) - 1;
   } catch (...) {
@@ -467,6 +471,10 @@ void TatSyntaxParser::UndoAttempt(TNoTerminalNodes* ANodes, int ACount, int ASta
     if (FOnRefuseRemarks) FOnRefuseRemarks(FCurrentInclude, AStartPos);
     FLastRemarkFound = 0;
   }
+  if (FStream.Active && ACount < FStream.Scanned && ANodes == &FNode->FNodes) {
+    FStream.Broken = true;
+    FStream.Scanned = ACount;
+  }
   while (ANodes->Count() > ACount) {
     TNoTerminalNode* node = ANodes->FItems.back();
     if (FOnRefuseNode) FOnRefuseNode(node);
@@ -548,6 +556,7 @@ bool TatSyntaxParser::MatchRule(TNoTerminalNodes* ANodes, int ARule, int& APos,
   }
   if (matched) {
     APos = r.InputPos;
+    if (FStream.Active && ANodes == &FNode->FNodes) StreamRootChildren();
     return true;
   }
   UndoAttempt(ANodes, count, start);

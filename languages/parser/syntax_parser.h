@@ -59,6 +59,7 @@
 
 #include <QStringList>
 #include <array>
+#include <exception>
 #include <functional>
 #include <initializer_list>
 #include <memory>
@@ -278,8 +279,23 @@ public:
   const TNodeNotifyEvent& OnNewNode() const { return FOnNewNode; }
   void SetOnNewNode(TNodeNotifyEvent AValue) { FOnNewNode = std::move(AValue); }
 
+  // --- Streamed walk -------------------------------------------------------------------------
+  // With StreamScanning on, CheckLanguage walks each child of the root as soon as the parse has
+  // matched it (the root's before handler first) and then frees the child's subtree, so that a
+  // large input never holds its whole tree. ScanSyntaxTree then walks the rest and runs the
+  // root's after handler. Fit for grammars whose root gives up a matched child only when the
+  // whole check fails. An exception from a handler ends the streamed walk; ScanSyntaxTree raises
+  // it again (after a failed check it is dropped, as a failed check is not walked).
+  bool StreamScanning() const { return FStreamScanning; }
+  void SetStreamScanning(bool AValue) { FStreamScanning = AValue; }
+  // The last streamed check gave up a child that had been walked: the handlers saw a node that
+  // is not in the final tree, so the walk's results are not to be used.
+  bool StreamBroken() const { return FStream.Broken; }
+  // The subtrees under the root's children were freed by the last check's streamed walk.
+  bool TreeTrimmed() const { return FStream.Trimmed; }
+
   // --- Scan walk and tree operations (parse_tree.cpp) ----------------------------------------
-  // Walks the tree from the root; always True.
+  // Walks the tree from the root, or what a streamed check left of the walk; always True.
   bool ScanSyntaxTree();
   void ScanNode(TNoTerminalNode* ANode);
   int ScanningInputPos() const { return FScanningInputPos; }
@@ -357,6 +373,11 @@ private:
   int RemarkKindAt(int APos) const;
   bool TextAt(int APos, const String& AText) const;
   void UndoAttempt(TNoTerminalNodes* ANodes, int ACount, int AStartPos);
+  void StreamRootChildren();
+  // The handlers of a node, each with its scanning position set; Enter tells whether the walk
+  // goes into the node's children.
+  bool EnterNode(TNoTerminalNode* ANode);
+  void LeaveNode(TNoTerminalNode* ANode);
   void NoteStop(int ARuleIndex, int APos, TSyntaxResult AState);
   [[noreturn]] void RaiseOutsideRemarks(const char* AWhat) const;
 
@@ -413,6 +434,19 @@ private:
   std::unordered_map<TFailureKey, TFailureMemo, TFailureKeyHash> FFailureMemo;
   std::vector<uint8_t> FFailureMemoAt;  // by position: some failure is remembered there
   bool FFailureMemoOff = false;
+  // The streamed walk of the current check.
+  struct TStreamState {
+    bool Active = false;        // this check walks as it parses
+    bool RootEntered = false;   // the root's before handler ran
+    bool RootClosed = false;    // the root's children are not walked (branching disabled)
+    bool Halted = false;        // a handler raised: the rest is only freed
+    bool Broken = false;
+    bool Trimmed = false;
+    int Scanned = 0;            // root children walked (or freed) so far
+    std::exception_ptr Fault;
+  };
+  bool FStreamScanning = false;
+  TStreamState FStream;
   // Nodes of abandoned attempts, kept for the next attempts.
   std::vector<TNoTerminalNode*> FSpareNodes;
   std::vector<TNoTerminalNode*> FRecycling;

@@ -1,11 +1,14 @@
 #include "platform/data/adodataset.h"
 
 #include "platform/classes/lists.h"
+#include "platform/classes/rtti.h"
 #include "platform/classes/strings.h"
 #include "platform/data/datasource.h"
 #include "platform/data/fielddefs.h"
 #include "platform/data/params.h"
+#include "platform/data/recordset_file.h"
 #include "platform/data/sqlvalues.h"
+#include "platform/rtl/textcodec.h"
 
 #include <QHash>
 #include <QRegularExpression>
@@ -28,7 +31,20 @@ ORV_IMPLEMENT_PUBLISHED(TCustomADODataSet, "ADODB",
   ORV_PROPERTY(MasterFields, MasterFields, SetMasterFields),
   ORV_PROPERTY(MaxRecords, MaxRecords, SetMaxRecords).Default(0),
   ORV_PROPERTY(Sort, Sort, SetSort),
-  ORV_PROPERTY(ParamCheck, ParamCheck, SetParamCheck).Default(true))
+  ORV_PROPERTY(ParamCheck, ParamCheck, SetParamCheck).Default(true),
+  ORV_PROPERTY(LockType, LockType, SetLockType).Default(ltOptimistic),
+  ORV_PROPERTY(OnWillChangeField, OnWillChangeField, OnWillChangeField),
+  ORV_PROPERTY(OnWillChangeRecord, OnWillChangeRecord, OnWillChangeRecord),
+  ORV_PROPERTY(OnWillChangeRecordset, OnWillChangeRecordset, OnWillChangeRecordset),
+  ORV_PROPERTY(OnWillMove, OnWillMove, OnWillMove),
+  ORV_PROPERTY(OnEndOfRecordset, OnEndOfRecordset, OnEndOfRecordset),
+  ORV_PROPERTY(OnFetchProgress, OnFetchProgress, OnFetchProgress))
+
+ORV_IMPLEMENT_EVENT(TWillChangeFieldEvent, "DataSet", "FieldCount", "Fields", "EventStatus")
+ORV_IMPLEMENT_EVENT(TWillChangeRecordEvent, "DataSet", "Reason", "RecordCount", "EventStatus")
+ORV_IMPLEMENT_EVENT(TEndOfRecordsetEvent, "DataSet", "MoreData", "EventStatus")
+ORV_IMPLEMENT_EVENT(TFetchProgressEvent, "DataSet", "Progress", "MaxProgress", "EventStatus")
+ORV_IMPLEMENT_EVENT(TRecordsetReasonEvent, "DataSet", "Reason", "EventStatus")
 ORV_IMPLEMENT_PUBLISHED(TADOQuery, "ADODB",
   ORV_PROPERTY(SQL, SQL, SetSQL))
 ORV_IMPLEMENT_PUBLISHED(TADOTable, "ADODB",
@@ -62,6 +78,14 @@ struct TCustomADODataSet::TWriteTarget {
   std::vector<int> Columns;
   std::vector<int> Keys;
   int AutoKey = -1;  // the single integer key the store fills in on insert
+};
+
+// Rows a dataset opens on without a command (a loaded file, a clone, a schema), and the table
+// its edits go to, if any.
+struct TCustomADODataSet::TMemoryRows {
+  std::vector<TColumnInfo> Columns;
+  TRecordStore Records;
+  std::unique_ptr<TWriteTarget> Target;
 };
 
 namespace {
@@ -256,6 +280,11 @@ String CommandTypeSQL(const TADOConnection* connection, TCommandType type, const
 
 }  // namespace
 
+namespace {
+// How often a long read reports its progress.
+constexpr int ProgressRows = 4096;
+}  // namespace
+
 TCustomADODataSet::TCustomADODataSet(TComponent* AOwner)
     : TDataSet(AOwner),
       FParameters(std::make_unique<TParameters>(this)),
@@ -269,6 +298,7 @@ TCustomADODataSet::~TCustomADODataSet() {
   FMasterLink->OnMasterChange = {};
   FMasterLink->OnMasterDisable = {};
   FMasterLink->SetDataSource(nullptr);
+  FForcedClose = true;
   Close();
   SetConnection(nullptr);
 }
@@ -347,9 +377,20 @@ void TCustomADODataSet::MasterDisabled(TObject*) {
   if (Active()) Resync();
 }
 
-bool TCustomADODataSet::HasRange() const { return !FMasterValues.empty(); }
+bool TCustomADODataSet::HasRange() const {
+  const bool grouped = Filtered() && (FFilterGroup == fgPendingRecords ||
+                                      FFilterGroup == fgAffectedRecords ||
+                                      FFilterGroup == fgConflictingRecords);
+  return grouped || !FMasterValues.empty();
+}
 
 bool TCustomADODataSet::RecordInRange() {
+  if (Filtered()) {
+    const int row = CurrentRecordId();
+    if (FFilterGroup == fgPendingRecords && !FPending.count(row)) return false;
+    if (FFilterGroup == fgAffectedRecords && !FAffected.count(row)) return false;
+    if (FFilterGroup == fgConflictingRecords && row != FConflict) return false;
+  }
   for (size_t i = 0; i < FMasterValues.size(); ++i) {
     const Variant value = FRangeFields[i]->Value();
     if (VarIsNull(value) || VarIsClear(value) || VarIsNull(FMasterValues[i]) ||
@@ -382,7 +423,14 @@ void TCustomADODataSet::SetConnection(TADOConnection* Value) {
 void TCustomADODataSet::Notification(TComponent* AComponent, TOperation Operation) {
   TDataSet::Notification(AComponent, Operation);
   if (Operation == opRemove && AComponent == FConnection) {
-    Close();
+    FForcedClose = true;
+    try {
+      Close();
+    } catch (...) {
+      FForcedClose = false;
+      throw;
+    }
+    FForcedClose = false;
     FConnection = nullptr;
   }
 }
@@ -415,7 +463,37 @@ int TCustomADODataSet::ExecuteCommand() {
   return FRowsAffected;
 }
 
+namespace {
+
+void CopyRecords(const TRecordStore& From, TRecordStore& To) {
+  To.Reset(From.Columns());
+  for (int record = 0; record < From.Count(); ++record) {
+    const Variant* values = From.Values(record);
+    std::copy(values, values + From.Columns(), To.Append());
+  }
+}
+
+}  // namespace
+
 void TCustomADODataSet::InternalOpen(std::vector<TColumnInfo>& Columns, TRecordStore& Records) {
+  FPending.clear();
+  FDeleted.clear();
+  FAffected.clear();
+  FConflict = -1;
+  if (FMemory) {
+    Columns = FMemory->Columns;
+    FColumnNames.clear();
+    for (const TColumnInfo& column : Columns) FColumnNames.push_back(column.Name);
+    FTarget = FMemory->Target ? std::make_unique<TWriteTarget>(*FMemory->Target) : nullptr;
+    if (DefinitionsOnly()) return;
+    // A refresh reads the rows as they stand; the first open takes the rows given.
+    if (State() == dsOpening)
+      Records = std::move(FMemory->Records);
+    else
+      CopyRecords(this->Records(), Records);
+    FetchProgress(Records.Count(), Records.Count());
+    return;
+  }
   CheckConnection();
   FConnection->Open();
   QSqlDatabase db = Database(FConnection);
@@ -451,11 +529,15 @@ void TCustomADODataSet::InternalOpen(std::vector<TColumnInfo>& Columns, TRecordS
   }
   const int count = record.count();
   Records.Reset(count);
+  const int expected = query.size();  // -1 where the driver cannot tell
   while (!DefinitionsOnly() && query.next()) {
     Variant* values = Records.Append();
     for (int i = 0; i < count; ++i) values[i] = ColumnValue(query.value(i), Columns[i].DataType);
     if (FMaxRecords > 0 && Records.Count() >= FMaxRecords) break;
+    if (OnFetchProgress && Records.Count() % ProgressRows == 0)
+      FetchProgress(Records.Count(), std::max(expected, Records.Count()));
   }
+  if (!DefinitionsOnly()) FetchProgress(Records.Count(), Records.Count());
   if (!FSort.trimmed().isEmpty()) Records.Sort(SortColumns(FColumnNames), -1);
   // Rows can be written back when the command reads one table whose key it carries (or,
   // without a key, all of whose columns it carries).
@@ -595,6 +677,7 @@ void TCustomADODataSet::GetDetailLinkFields(TList* MasterFields, TList* DetailFi
 
 void TCustomADODataSet::Requery(TExecuteOptions) {
   CheckBrowseMode();
+  FireRecordsetReason(OnWillChangeRecordset, erRequery);
   Refresh();
   First();
 }
@@ -621,9 +704,46 @@ void TCustomADODataSet::UpdateIndexDefs() {
   FIndexDefs->SetUpdated(true);
 }
 
-bool TCustomADODataSet::GetCanModify() const { return FTarget != nullptr; }
+bool TCustomADODataSet::GetCanModify() const {
+  return FLockType != ltReadOnly && (FTarget || FMemory);
+}
 
 void TCustomADODataSet::InternalPost(const TRecordValues* OldValues, TRecordValues& NewValues) {
+  FireWillChangeRecord(OldValues ? erUpdate : erAddNew, 1);
+  if (BatchMode() || (FMemory && !FTarget)) {
+    // A new record is held once it has a row (RecordStored); a changed one keeps its values
+    // as read through every later edit.
+    const int row = CurrentRecordId();
+    if (BatchMode() && OldValues && row >= 0 && !FPending.count(row))
+      FPending[row] = TPending{false, *OldValues};
+    return;
+  }
+  WriteRecord(OldValues, NewValues);
+}
+
+void TCustomADODataSet::RecordStored(int Row, bool Inserted) {
+  if (BatchMode() && Inserted) FPending[Row] = TPending{true, {}};
+}
+
+void TCustomADODataSet::InternalDelete(const TRecordValues& Values) {
+  FireWillChangeRecord(erDelete, 1);
+  if (BatchMode()) {
+    const auto pending = FPending.find(CurrentRecordId());
+    if (pending == FPending.end()) {
+      FDeleted.push_back(Values);
+    } else {
+      // A new record was never stored: it just goes.
+      if (!pending->second.Inserted) FDeleted.push_back(std::move(pending->second.Original));
+      FPending.erase(pending);
+    }
+    return;
+  }
+  if (FMemory && !FTarget) return;
+  WriteDelete(Values);
+}
+
+
+void TCustomADODataSet::WriteRecord(const TRecordValues* OldValues, TRecordValues& NewValues) {
   if (!FTarget) throw EDatabaseError(QStringLiteral("Cannot modify a read-only dataset"));
   QSqlDatabase db = Database(FConnection);
   QSqlDriver* driver = db.driver();
@@ -664,7 +784,7 @@ void TCustomADODataSet::InternalPost(const TRecordValues* OldValues, TRecordValu
     NewValues[FTarget->AutoKey] = Variant(static_cast<long long>(id.toLongLong()));
 }
 
-void TCustomADODataSet::InternalDelete(const TRecordValues& Values) {
+void TCustomADODataSet::WriteDelete(const TRecordValues& Values) {
   if (!FTarget) throw EDatabaseError(QStringLiteral("Cannot modify a read-only dataset"));
   QSqlDatabase db = Database(FConnection);
   std::vector<Variant> values;
@@ -673,6 +793,516 @@ void TCustomADODataSet::InternalDelete(const TRecordValues& Values) {
            QStringLiteral("delete from %1 where %2")
                .arg(db.driver()->escapeIdentifier(FTarget->Table, QSqlDriver::TableName), where),
            values, true);
+}
+
+
+void TCustomADODataSet::SetLockType(TADOLockType Value) {
+  CheckInactive();
+  FLockType = Value;
+}
+
+void TCustomADODataSet::SetFilterGroup(TFilterGroup Value) {
+  if (Value == FFilterGroup) return;
+  if (Active()) CheckBrowseMode();
+  FFilterGroup = Value;
+  if (Active() && Filtered()) Resync();
+}
+
+std::vector<int> TCustomADODataSet::PendingRows(TAffectRecords AffectRecords) {
+  std::vector<int> rows;
+  if (AffectRecords == arCurrent) {
+    const int row = CurrentRecordId();
+    if (FPending.count(row)) rows.push_back(row);
+  } else if (AffectRecords == arFiltered) {
+    for (int display = 0; display < DisplayRowCount(); ++display) {
+      TDisplayRowScope scope(this, display);
+      const int row = CurrentRecordId();
+      if (FPending.count(row)) rows.push_back(row);
+    }
+  } else {
+    // In the records' order, so that new records are written in the order they show.
+    for (int record = 0; record < Records().Count(); ++record)
+      if (FPending.count(Records().RowOf(record))) rows.push_back(Records().RowOf(record));
+  }
+  return rows;
+}
+
+void TCustomADODataSet::UpdateBatch(TAffectRecords AffectRecords) {
+  CheckBrowseMode();
+  const bool all = AffectRecords == arAll || AffectRecords == arAllChapters;
+  const std::vector<int> rows = PendingRows(AffectRecords);
+  if (rows.empty() && (!all || FDeleted.empty())) return;
+  if (!FTarget) throw EADOError(QStringLiteral("The held changes have no table to go to"));
+  FConflict = -1;
+  FAffected.clear();
+  const bool ownTransaction = !FConnection->InTransaction();
+  if (ownTransaction) FConnection->BeginTrans();
+  std::vector<std::pair<int, Variant>> keys;  // keys the store gave new records, by row
+  int writing = -1;
+  try {
+    if (all)
+      for (const TRecordValues& values : FDeleted) WriteDelete(values);
+    for (int row : rows) {
+      writing = row;
+      TRecordValues values = Records().Copy(Records().RecordOfRow(row));
+      const TPending& pending = FPending[row];
+      WriteRecord(pending.Inserted ? nullptr : &pending.Original, values);
+      if (pending.Inserted && FTarget->AutoKey >= 0)
+        keys.emplace_back(row, values[size_t(FTarget->AutoKey)]);
+    }
+    writing = -1;
+    if (ownTransaction) FConnection->CommitTrans();
+  } catch (...) {
+    FConflict = writing;
+    // The write's own error is the one to report; a failed rollback ends the transaction all
+    // the same (RollbackTrans), and the changes stay held.
+    if (ownTransaction && FConnection->InTransaction()) {
+      try {
+        FConnection->RollbackTrans();
+      } catch (const EDatabaseError&) {
+      }
+    }
+    throw;
+  }
+  for (const auto& [row, key] : keys)
+    Records().Values(Records().RecordOfRow(row))[FTarget->AutoKey] = key;
+  for (int row : rows) {
+    FPending.erase(row);
+    FAffected.insert(row);
+  }
+  if (all) FDeleted.clear();
+  RecordsChanged(CurrentRecordId());
+}
+
+void TCustomADODataSet::CancelBatch(TAffectRecords AffectRecords) {
+  CheckActive();
+  Cancel();
+  const bool all = AffectRecords == arAll || AffectRecords == arAllChapters;
+  const std::vector<int> rows = PendingRows(AffectRecords);
+  if (rows.empty() && (!all || FDeleted.empty())) return;
+  FireWillChangeRecord(erUndoUpdate, int(rows.size() + (all ? FDeleted.size() : 0)));
+  const int current = CurrentRecordId();
+  FAffected.clear();
+  for (int row : rows) {
+    TPending& pending = FPending[row];
+    const int record = Records().RecordOfRow(row);
+    if (pending.Inserted) {
+      Records().Erase(record);
+    } else {
+      Records().Assign(record, std::move(pending.Original));
+      FAffected.insert(row);
+    }
+    FPending.erase(row);
+  }
+  if (all) {
+    for (TRecordValues& values : FDeleted) {
+      Records().Insert(Records().Count(), std::move(values));
+      FAffected.insert(Records().RowOf(Records().Count() - 1));
+    }
+    FDeleted.clear();
+  }
+  RecordsChanged(current);
+}
+
+void TCustomADODataSet::CancelUpdates() {
+  if (!Active()) return;
+  CancelBatch(arAll);
+}
+
+TRecordStatusSet TCustomADODataSet::RecordStatus() const {
+  if (!Active()) return {};
+  if (State() == dsInsert) return {rsNew};
+  const int row = CurrentRecordId();
+  if (row < 0) return {};
+  const auto pending = FPending.find(row);
+  if (pending == FPending.end()) return {rsUnmodified};
+  return pending->second.Inserted ? TRecordStatusSet{rsNew} : TRecordStatusSet{rsModified};
+}
+
+TUpdateStatus TCustomADODataSet::UpdateStatus() const {
+  if (State() != dsBrowse) return TDataSet::UpdateStatus();
+  const auto pending = FPending.find(CurrentRecordId());
+  if (pending == FPending.end()) return usUnmodified;
+  return pending->second.Inserted ? usInserted : usModified;
+}
+
+namespace {
+
+// The columns of a dataset as its definitions tell them.
+std::vector<TColumnInfo> ColumnsOf(const TFieldDefs* Defs) {
+  std::vector<TColumnInfo> columns;
+  for (int i = 0; i < Defs->Count(); ++i) {
+    const TFieldDef* def = Defs->Items(i);
+    TColumnInfo column;
+    column.Name = def->Name();
+    column.DataType = def->DataType();
+    column.Size = def->Size();
+    column.Required = def->Required();
+    column.ReadOnly = def->Attributes().Contains(faReadonly);
+    columns.push_back(std::move(column));
+  }
+  return columns;
+}
+
+}  // namespace
+
+void TCustomADODataSet::OpenRows(std::vector<TColumnInfo> Columns, TRecordStore Records) {
+  Close();
+  FMemory = std::make_unique<TMemoryRows>();
+  FMemory->Columns = std::move(Columns);
+  FMemory->Records = std::move(Records);
+  if (FMemory->Records.Columns() != int(FMemory->Columns.size()))
+    FMemory->Records.Reset(int(FMemory->Columns.size()));
+  try {
+    Open();
+  } catch (...) {
+    FMemory.reset();
+    throw;
+  }
+}
+
+void TCustomADODataSet::Clone(TCustomADODataSet* Source, TADOLockType LockType) {
+  if (!Source) throw EADOError(QStringLiteral("No dataset to clone"));
+  if (Source == this) return;
+  if (!Source->Active())
+    throw EDatabaseError(QStringLiteral("Cannot perform this operation on a closed dataset"));
+  Source->CheckBrowseMode();
+  TRecordStore records;
+  CopyRecords(Source->Records(), records);
+  std::vector<TColumnInfo> columns = ColumnsOf(Source->FieldDefs());
+  Close();
+  SetConnection(Source->FConnection);
+  FLockType = LockType == ltUnspecified ? Source->FLockType : LockType;
+  auto memory = std::make_unique<TMemoryRows>();
+  memory->Columns = std::move(columns);
+  memory->Records = std::move(records);
+  if (Source->FTarget) memory->Target = std::make_unique<TWriteTarget>(*Source->FTarget);
+  FMemory = std::move(memory);
+  try {
+    Open();
+  } catch (...) {
+    FMemory.reset();
+    throw;
+  }
+}
+
+namespace {
+
+// -1, 0 or 1 as the record's key values stand to the keys sought (as many as given; Null
+// lowest, as the records sort).
+int CompareKeys(const std::vector<Variant>& Values, const std::vector<Variant>& Keys) {
+  for (size_t i = 0; i < Keys.size() && i < Values.size(); ++i) {
+    const bool aNull = VarIsNull(Values[i]) || VarIsClear(Values[i]);
+    const bool bNull = VarIsNull(Keys[i]) || VarIsClear(Keys[i]);
+    if (aNull || bNull) {
+      if (aNull != bNull) return aNull ? -1 : 1;
+      continue;
+    }
+    const TVariantRelationship relation = VarCompareValue(Values[i], Keys[i]);
+    if (relation == vrLessThan) return -1;
+    if (relation == vrGreaterThan) return 1;
+  }
+  return 0;
+}
+
+}  // namespace
+
+bool TCustomADODataSet::Seek(const Variant& KeyValues, TSeekOption SeekOption) {
+  CheckBrowseMode();
+  const std::vector<TField*> fields = IndexFieldList();
+  if (fields.empty())
+    throw EADOError(QStringLiteral("Seek needs an index: set IndexName or IndexFieldNames"));
+  std::vector<Variant> keys;
+  if (VarIsArray(KeyValues)) {
+    for (int i = VarArrayLowBound(KeyValues, 1); i <= VarArrayHighBound(KeyValues, 1); ++i)
+      keys.push_back(KeyValues.GetElement({i}));
+  } else {
+    keys.push_back(KeyValues);
+  }
+  // The records that show, in the order of the index.
+  struct TEntry {
+    int Position;
+    std::vector<Variant> Values;
+  };
+  std::vector<TEntry> entries;
+  for (int position = 0; position < DisplayRowCount(); ++position) {
+    TDisplayRowScope scope(this, position);
+    TEntry entry{position, {}};
+    for (TField* field : fields) entry.Values.push_back(field->Value());
+    entries.push_back(std::move(entry));
+  }
+  std::stable_sort(entries.begin(), entries.end(), [&](const TEntry& a, const TEntry& b) {
+    return CompareKeys(a.Values, b.Values) < 0;
+  });
+  const auto orderOf = [&](const TEntry& e) { return CompareKeys(e.Values, keys); };
+  const TEntry* found = nullptr;
+  switch (SeekOption) {
+    case soFirstEQ:
+    case soAfterEQ:
+    case soAfter:
+      for (const TEntry& e : entries) {
+        const int order = orderOf(e);
+        if ((SeekOption == soFirstEQ && order == 0) || (SeekOption == soAfterEQ && order >= 0) ||
+            (SeekOption == soAfter && order > 0)) {
+          found = &e;
+          break;
+        }
+      }
+      break;
+    default:
+      for (auto it = entries.rbegin(); it != entries.rend(); ++it) {
+        const int order = orderOf(*it);
+        if ((SeekOption == soLastEQ && order == 0) || (SeekOption == soBeforeEQ && order <= 0) ||
+            (SeekOption == soBefore && order < 0)) {
+          found = &*it;
+          break;
+        }
+      }
+      break;
+  }
+  if (!found) {
+    Last();
+    Next();
+    return false;
+  }
+  SetRecNo(found->Position + 1);
+  return true;
+}
+
+void TCustomADODataSet::SaveToFile(const String& FileName, TPersistFormat Format) {
+  (void)Format;  // one format of this platform's own stands for both
+  CheckBrowseMode();
+  WriteFileAtomic(FileName, WriteRecordset(ColumnsOf(FieldDefs()), Records()));
+}
+
+void TCustomADODataSet::LoadFromFile(const String& FileName) {
+  TRecordsetContents contents = ReadRecordset(ReadFileBytes(FileName));
+  Close();
+  SetConnection(nullptr);
+  OpenRows(std::move(contents.Columns), std::move(contents.Records));
+}
+
+void TADODataSet::CreateDataSet() {
+  std::vector<TColumnInfo> columns = ColumnsOf(FieldDefs());
+  if (columns.empty()) {
+    for (int i = 0; i < Fields()->Count(); ++i) {
+      const TField* field = Fields()->Fields(i);
+      if (field->FieldKind() != fkData) continue;
+      TColumnInfo column;
+      column.Name = field->FieldName();
+      column.DataType = field->DataType();
+      column.Size = field->Size();
+      column.Required = field->Required();
+      columns.push_back(std::move(column));
+    }
+  }
+  if (columns.empty())
+    throw EDatabaseError(QStringLiteral("No fields defined. Cannot create dataset"));
+  TRecordStore records;
+  records.Reset(int(columns.size()));
+  OpenRows(std::move(columns), std::move(records));
+}
+
+void TCustomADODataSet::InternalClose() {
+  // A dataset on rows of its own loses them when it closes; a refresh keeps them.
+  if (State() == dsInactive && !DefinitionsOnly()) FMemory.reset();
+  if (State() == dsInactive) {
+    FPending.clear();
+    FDeleted.clear();
+    FAffected.clear();
+    FConflict = -1;
+  }
+}
+
+void TCustomADODataSet::FireWillChangeRecord(TEventReason Reason, int RecordCount) {
+  if (!OnWillChangeRecord) return;
+  TEventStatus status = esOK;
+  OnWillChangeRecord(this, Reason, RecordCount, status);
+  if (status == esCancel) OperationCancelled();
+}
+
+void TCustomADODataSet::FireRecordsetReason(const TRecordsetReasonEvent& Event,
+                                            TEventReason Reason) {
+  if (!Event) return;
+  TEventStatus status = esOK;
+  Event(this, Reason, status);
+  if (status == esCancel && !FForcedClose) OperationCancelled();
+}
+
+void TCustomADODataSet::FetchProgress(int Progress, int MaxProgress) {
+  if (!OnFetchProgress) return;
+  TEventStatus status = esOK;
+  OnFetchProgress(this, Progress, MaxProgress, status);
+}
+
+void TCustomADODataSet::DoBeforeScroll(TScrollKind Kind) {
+  static constexpr TEventReason Reasons[] = {erMoveFirst, erMoveLast, erMoveNext,
+                                             erMovePrevious, erMove};
+  FireRecordsetReason(OnWillMove, Reasons[Kind]);
+  TDataSet::DoBeforeScroll(Kind);
+}
+
+void TCustomADODataSet::DoBeforeClose() {
+  FireRecordsetReason(OnWillChangeRecordset, erClose);
+  TDataSet::DoBeforeClose();
+}
+
+void TCustomADODataSet::DoEndOfRecords() {
+  if (!OnEndOfRecordset) return;
+  bool moreData = false;
+  TEventStatus status = esOK;
+  OnEndOfRecordset(this, moreData, status);
+}
+
+void TCustomADODataSet::WillChangeField(TField* Field, const Variant& Value) {
+  (void)Value;
+  if (!OnWillChangeField) return;
+  const Variant names[] = {Variant(Field->FieldName())};
+  Variant fields = VarArrayOf(std::span<const Variant>(names));
+  TEventStatus status = esOK;
+  OnWillChangeField(this, 1, fields, status);
+  if (status == esCancel) OperationCancelled();
+}
+
+
+namespace {
+
+// One schema's rows: the column names (all text but those given a type) and the rows.
+struct TSchemaRows {
+  std::vector<TColumnInfo> Columns;
+  std::vector<TRecordValues> Rows;
+
+  explicit TSchemaRows(std::initializer_list<std::pair<const char*, TFieldType>> ANames) {
+    for (const auto& [name, type] : ANames) {
+      TColumnInfo column;
+      column.Name = QString::fromLatin1(name);
+      column.DataType = type;
+      Columns.push_back(std::move(column));
+    }
+  }
+  void Add(TRecordValues AValues) { Rows.push_back(std::move(AValues)); }
+};
+
+Variant Text(const String& AValue) { return AValue.isEmpty() ? Variant::Null() : Variant(AValue); }
+Variant Number(int AValue) { return Variant(static_cast<long long>(AValue)); }
+
+}  // namespace
+
+void TADOConnection::OpenSchema(TSchemaInfo Schema, const Variant& Restrictions,
+                                const Variant& SchemaID, TADODataSet* DataSet) {
+  (void)SchemaID;  // no provider-specific schemas here
+  if (!DataSet) throw EADOError(QStringLiteral("No dataset to open the schema in"));
+  Open();
+  QSqlDatabase db = Database(this);
+  const String catalog = db.databaseName();
+  const String schemaName =
+      db.driverName() == QLatin1String("QPSQL") ? QStringLiteral("public") : String();
+  const QStringList tables = db.tables(QSql::Tables);
+  constexpr TFieldType text = ftWideString;
+  std::unique_ptr<TSchemaRows> rows;
+  switch (Schema) {
+    case siTables:
+    case siViews: {
+      rows.reset(Schema == siTables
+                     ? new TSchemaRows({{"TABLE_CATALOG", text}, {"TABLE_SCHEMA", text},
+                                        {"TABLE_NAME", text}, {"TABLE_TYPE", text}})
+                     : new TSchemaRows({{"TABLE_CATALOG", text}, {"TABLE_SCHEMA", text},
+                                        {"TABLE_NAME", text}}));
+      const auto add = [&](QSql::TableType type, const char* kind) {
+        for (const String& name : db.tables(type)) {
+          TRecordValues values{Text(catalog), Text(schemaName), Variant(name)};
+          if (Schema == siTables) values.push_back(Variant(QString::fromLatin1(kind)));
+          rows->Add(std::move(values));
+        }
+      };
+      if (Schema == siTables) add(QSql::Tables, "TABLE");
+      add(QSql::Views, "VIEW");
+      if (Schema == siTables) add(QSql::SystemTables, "SYSTEM TABLE");
+      break;
+    }
+    case siColumns:
+      rows.reset(new TSchemaRows({{"TABLE_CATALOG", text}, {"TABLE_SCHEMA", text},
+                                  {"TABLE_NAME", text}, {"COLUMN_NAME", text},
+                                  {"ORDINAL_POSITION", ftInteger}, {"IS_NULLABLE", ftBoolean},
+                                  {"DATA_TYPE", ftInteger},
+                                  {"CHARACTER_MAXIMUM_LENGTH", ftInteger}}));
+      for (const String& table : tables) {
+        const QSqlRecord record = db.record(table);
+        for (int i = 0; i < record.count(); ++i) {
+          const QSqlField field = record.field(i);
+          const TFieldType type = FieldTypeOf(field, db.driverName() == QLatin1String("QSQLITE"));
+          rows->Add({Text(catalog), Text(schemaName), Variant(table), Variant(field.name()),
+                     Number(i + 1), Variant(field.requiredStatus() != QSqlField::Required),
+                     Number(int(type)),
+                     field.length() > 0 && type == ftWideString ? Number(int(field.length()))
+                                                                : Variant::Null()});
+        }
+      }
+      break;
+    case siPrimaryKeys:
+      rows.reset(new TSchemaRows({{"TABLE_CATALOG", text}, {"TABLE_SCHEMA", text},
+                                  {"TABLE_NAME", text}, {"COLUMN_NAME", text},
+                                  {"ORDINAL", ftInteger}, {"PK_NAME", text}}));
+      for (const String& table : tables) {
+        const QSqlIndex primary = db.primaryIndex(table);
+        for (int k = 0; k < primary.count(); ++k)
+          rows->Add({Text(catalog), Text(schemaName), Variant(table),
+                     Variant(primary.fieldName(k)), Number(k + 1), Text(primary.name())});
+      }
+      break;
+    case siIndexes:
+      rows.reset(new TSchemaRows({{"TABLE_CATALOG", text}, {"TABLE_SCHEMA", text},
+                                  {"TABLE_NAME", text}, {"INDEX_NAME", text},
+                                  {"PRIMARY_KEY", ftBoolean}, {"UNIQUE", ftBoolean},
+                                  {"ORDINAL_POSITION", ftInteger}, {"COLUMN_NAME", text}}));
+      for (const String& table : tables) {
+        const QSqlIndex primary = db.primaryIndex(table);
+        for (int k = 0; k < primary.count(); ++k)
+          rows->Add({Text(catalog), Text(schemaName), Variant(table),
+                     Text(primary.name().isEmpty() ? QStringLiteral("PrimaryKey") : primary.name()),
+                     Variant(true), Variant(true), Number(k + 1), Variant(primary.fieldName(k))});
+        for (const TTableIndex& index : TableIndexes(db, table))
+          for (int k = 0; k < index.Fields.size(); ++k)
+            rows->Add({Text(catalog), Text(schemaName), Variant(table), Variant(index.Name),
+                       Variant(false), Variant(index.Unique), Number(k + 1),
+                       Variant(index.Fields[k])});
+      }
+      break;
+    case siProcedures: {
+      rows.reset(new TSchemaRows(
+          {{"PROCEDURE_CATALOG", text}, {"PROCEDURE_SCHEMA", text}, {"PROCEDURE_NAME", text}}));
+      TStringList names;
+      GetProcedureNames(&names);
+      for (int i = 0; i < names.Count(); ++i)
+        rows->Add({Text(catalog), Text(schemaName), Variant(names.Strings(i))});
+      break;
+    }
+    default:
+      throw EADOError(QStringLiteral("Schema %1 is not supported here")
+                          .arg(GetEnumName(TypeInfo<TSchemaInfo>(), int(Schema))));
+  }
+  // Restrictions keep the rows whose leading columns hold the texts given.
+  std::vector<String> restrictions;
+  if (VarIsArray(Restrictions)) {
+    for (int i = VarArrayLowBound(Restrictions, 1); i <= VarArrayHighBound(Restrictions, 1); ++i) {
+      const Variant element = Restrictions.GetElement({i});
+      restrictions.push_back(VarIsNull(element) || VarIsClear(element) ? String()
+                                                                     : VarToStr(element));
+    }
+  }
+  TRecordStore records;
+  records.Reset(int(rows->Columns.size()));
+  for (TRecordValues& values : rows->Rows) {
+    bool keep = true;
+    for (size_t i = 0; i < restrictions.size() && i < values.size(); ++i)
+      if (!restrictions[i].isEmpty() &&
+          VarToStr(values[i]).compare(restrictions[i], Qt::CaseInsensitive) != 0)
+        keep = false;
+    if (keep) std::move(values.begin(), values.end(), records.Append());
+  }
+  DataSet->Close();
+  DataSet->SetConnection(nullptr);
+  DataSet->OpenRows(std::move(rows->Columns), std::move(records));
 }
 
 TADOQuery::TADOQuery(TComponent* AOwner)
@@ -843,9 +1473,15 @@ TADOCommand::~TADOCommand() { SetConnection(nullptr); }
 
 void TADOCommand::SetConnection(TADOConnection* Value) {
   if (Value == FConnection) return;
-  if (FConnection) FConnection->RemoveFreeNotification(this);
+  if (FConnection) {
+    FConnection->UnregisterCommand(this);
+    FConnection->RemoveFreeNotification(this);
+  }
   FConnection = Value;
-  if (FConnection) FConnection->FreeNotification(this);
+  if (FConnection) {
+    FConnection->RegisterCommand(this);
+    FConnection->FreeNotification(this);
+  }
 }
 
 void TADOCommand::Notification(TComponent* AComponent, TOperation Operation) {

@@ -9,6 +9,8 @@
 #include "platform/data/adoparams.h"
 
 #include <memory>
+#include <unordered_map>
+#include <unordered_set>
 
 class QSqlQuery;
 
@@ -25,6 +27,38 @@ ORV_ENUM(TCursorOption, coHoldRecords, coMovePrevious, coAddNew, coDelete, coUpd
          coBookmark, coApproxPosition, coUpdateBatch, coResync, coNotify, coFind, coSeek, coIndex)
 using TCursorOptions = TSet<TCursorOption>;
 ORV_SET_TYPEINFO(TCursorOptions, TCursorOption)
+ORV_ENUM(TADOLockType, ltUnspecified, ltReadOnly, ltPessimistic, ltOptimistic,
+         ltBatchOptimistic)
+ORV_ENUM(TFilterGroup, fgUnassigned, fgNone, fgPendingRecords, fgAffectedRecords,
+         fgFetchedRecords, fgPredicate, fgConflictingRecords)
+ORV_ENUM(TRecordStatus, rsOK, rsNew, rsModified, rsDeleted, rsUnmodified, rsInvalid,
+         rsMultipleChanges, rsPendingChanges, rsCanceled, rsCantRelease, rsConcurrencyViolation,
+         rsIntegrityViolation, rsMaxChangesExceeded, rsObjectOpen, rsOutOfMemory,
+         rsPermissionDenied, rsSchemaViolation, rsDBDeleted)
+using TRecordStatusSet = TSet<TRecordStatus>;
+ORV_SET_TYPEINFO(TRecordStatusSet, TRecordStatus)
+ORV_ENUM(TPersistFormat, pfADTG, pfXML)
+ORV_ENUM(TSeekOption, soFirstEQ, soLastEQ, soAfterEQ, soAfter, soBeforeEQ, soBefore)
+ORV_ENUM(TEventReason, erAddNew, erDelete, erUpdate, erUndoUpdate, erUndoAddNew, erUndoDelete,
+         erRequery, erResynch, erClose, erMove, erFirstChange, erMoveFirst, erMoveNext,
+         erMovePrevious, erMoveLast)
+
+class TCustomADODataSet;
+
+// The recordset events. A handler that leaves esCancel in EventStatus stops the operation it
+// was asked about with EADOError "Operation was cancelled" (a close of a dataset that is
+// being freed still happens). Fields of OnWillChangeField is an array of the changing fields'
+// names.
+ORV_EVENT(TWillChangeFieldEvent, void(TCustomADODataSet* DataSet, int FieldCount,
+                                      Variant& Fields, TEventStatus& EventStatus))
+ORV_EVENT(TWillChangeRecordEvent, void(TCustomADODataSet* DataSet, TEventReason Reason,
+                                       int RecordCount, TEventStatus& EventStatus))
+ORV_EVENT(TEndOfRecordsetEvent,
+          void(TCustomADODataSet* DataSet, bool& MoreData, TEventStatus& EventStatus))
+ORV_EVENT(TFetchProgressEvent, void(TCustomADODataSet* DataSet, int Progress, int MaxProgress,
+                                    TEventStatus& EventStatus))
+ORV_EVENT(TRecordsetReasonEvent,
+          void(TCustomADODataSet* DataSet, TEventReason Reason, TEventStatus& EventStatus))
 
 class TCustomADODataSet : public TDataSet {
   ORV_CLASS(TCustomADODataSet, TDataSet)
@@ -87,6 +121,55 @@ public:
   void SetEnableBCD(bool Value) { FEnableBCD = Value; }
   String DesignerData;
 
+  // ltReadOnly refuses edits; ltBatchOptimistic holds posted edits, inserts and deletes in
+  // the dataset until UpdateBatch writes them (CancelBatch drops them); the others write each
+  // change when it is posted. EDatabaseError on an open dataset.
+  TADOLockType LockType() const { return FLockType; }
+  void SetLockType(TADOLockType Value);
+  // Writes the held changes of the current record (arCurrent), of the records that show
+  // (arFiltered) or of all (arAll, arAllChapters, deletes included) in one transaction (unless
+  // the connection is in one): all are written or none, and a record that fails stays pending
+  // and becomes the conflicting one (fgConflictingRecords).
+  void UpdateBatch(TAffectRecords AffectRecords = arAll);
+  // Gives the held records back their values as read (a new one goes, a deleted one comes back
+  // at the end), and cancels an edit in progress.
+  void CancelBatch(TAffectRecords AffectRecords = arAll);
+  void CancelUpdates();
+  // [rsNew] or [rsModified] for a record whose change is held back (or being inserted),
+  // [rsUnmodified] for the others, [] when there is no record.
+  TRecordStatusSet RecordStatus() const;
+  TUpdateStatus UpdateStatus() const override;
+  // While Filtered: fgPendingRecords shows the records with held changes, fgAffectedRecords
+  // those the last UpdateBatch or CancelBatch touched, fgConflictingRecords the one the last
+  // UpdateBatch failed on; the others show all.
+  TFilterGroup FilterGroup() const { return FFilterGroup; }
+  void SetFilterGroup(TFilterGroup Value);
+
+  // Opens on a copy of the source's records as they stand (without its held changes), with
+  // its connection and table, so that the clone's own edits are written where the source's
+  // would be. LockType ltUnspecified keeps the source's.
+  void Clone(TCustomADODataSet* Source, TADOLockType LockType = ltUnspecified);
+  // Finds a record by the values of the index fields (IndexFieldNames, or the fields of the
+  // index IndexName), in the order of those fields: the first or last equal one, the first at
+  // or after, after, or the last at or before, before the values. Without such a record the
+  // dataset is left at its end (Eof) and the result is False. EADOError without index fields.
+  bool Seek(const Variant& KeyValues, TSeekOption SeekOption = soFirstEQ);
+  // The columns and records, whole or not at all, in this platform's own recordset file (one
+  // format for both TPersistFormat values). EDatabaseError on a closed dataset.
+  void SaveToFile(const String& FileName, TPersistFormat Format = pfADTG);
+  // Opens on the records of such a file, with no command behind them: edits stay in the
+  // dataset. EADOError for a file that is not one.
+  void LoadFromFile(const String& FileName);
+  // Opens on the given rows (no command runs); edits stay in the dataset.
+  void OpenRows(std::vector<TColumnInfo> Columns, TRecordStore Records);
+
+  TWillChangeFieldEvent OnWillChangeField;
+  TWillChangeRecordEvent OnWillChangeRecord;
+  TRecordsetReasonEvent OnWillChangeRecordset;
+  TRecordsetReasonEvent OnWillMove;
+  TEndOfRecordsetEvent OnEndOfRecordset;
+  TFetchProgressEvent OnFetchProgress;
+
   // The indexes of the table that edits go to, read on IndexDefs()->Update() (a catalog
   // query, so not on every open).
   TIndexDefs* IndexDefs() const { return FIndexDefs.get(); }
@@ -104,8 +187,14 @@ protected:
   virtual void BindCommand(String& Text, std::vector<Variant>& Values) const;
 
   void InternalOpen(std::vector<TColumnInfo>& Columns, TRecordStore& Records) override;
+  void InternalClose() override;
   void InternalPost(const TRecordValues* OldValues, TRecordValues& NewValues) override;
   void InternalDelete(const TRecordValues& Values) override;
+  void RecordStored(int Row, bool Inserted) override;
+  void DoBeforeScroll(TScrollKind Kind) override;
+  void DoBeforeClose() override;
+  void DoEndOfRecords() override;
+  void WillChangeField(TField* Field, const Variant& Value) override;
   bool GetCanModify() const override;
   void Notification(TComponent* AComponent, TOperation Operation) override;
   void FieldsBound() override;
@@ -115,6 +204,22 @@ protected:
 
 private:
   struct TWriteTarget;
+  struct TMemoryRows;
+  // A change held back by batch updates: a new record, or one changed from its values as read.
+  struct TPending {
+    bool Inserted = false;
+    TRecordValues Original;
+  };
+  bool BatchMode() const { return FLockType == ltBatchOptimistic; }
+  // The rows the batch operation covers: the current one, those that show, or all.
+  std::vector<int> PendingRows(TAffectRecords AffectRecords);
+  // Writes a changed (OldValues given) or new record to the table; a key the store gave goes
+  // into NewValues.
+  void WriteRecord(const TRecordValues* OldValues, TRecordValues& NewValues);
+  void WriteDelete(const TRecordValues& Values);
+  void FireWillChangeRecord(TEventReason Reason, int RecordCount);
+  void FireRecordsetReason(const TRecordsetReasonEvent& Event, TEventReason Reason);
+  void FetchProgress(int Progress, int MaxProgress);
   void CheckConnection() const;
   void MasterChanged(TObject* Sender);
   void MasterDisabled(TObject* Sender);
@@ -140,6 +245,14 @@ private:
   int FMaxRecords = 0;
   int FRowsAffected = 0;
   bool FParamCheck = true;
+  TADOLockType FLockType = ltOptimistic;
+  TFilterGroup FFilterGroup = fgNone;
+  std::unique_ptr<TMemoryRows> FMemory;
+  std::unordered_map<int, TPending> FPending;  // by record row
+  std::vector<TRecordValues> FDeleted;          // deleted records as read, held back
+  std::unordered_set<int> FAffected;            // rows the last batch operation touched
+  int FConflict = -1;                           // the row the last UpdateBatch failed on
+  bool FForcedClose = false;                    // a close that no handler may refuse
 };
 
 class TADOQuery : public TCustomADODataSet {
@@ -192,6 +305,10 @@ public:
   void SetCommandText(const String& Value);
   TCommandType CommandType() const { return FCommandType; }
   void SetCommandType(TCommandType Value);
+
+  // Opens an empty dataset of the field definitions (or, without any, of the data fields),
+  // with no command behind it. EDatabaseError "No fields defined. Cannot create dataset".
+  void CreateDataSet();
 
 protected:
   String CommandSQL() const override;

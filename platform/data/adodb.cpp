@@ -14,6 +14,7 @@
 #include <QSqlQuery>
 #include <QSqlRecord>
 
+#include <algorithm>
 #include <atomic>
 
 namespace orv {
@@ -26,7 +27,15 @@ ORV_IMPLEMENT_PUBLISHED(TADOConnection, "ADODB",
   ORV_PROPERTY(IsolationLevel, IsolationLevel, SetIsolationLevel).Default(ilCursorStability),
   ORV_PROPERTY(KeepConnection, KeepConnection, SetKeepConnection).Default(true),
   ORV_PROPERTY(Mode, Mode, SetMode).Default(cmUnknown),
-  ORV_PROPERTY(Provider, Provider, SetProvider))
+  ORV_PROPERTY(Provider, Provider, SetProvider),
+  ORV_PROPERTY(OnDisconnect, OnDisconnect, OnDisconnect),
+  ORV_PROPERTY(OnWillConnect, OnWillConnect, OnWillConnect))
+
+ORV_IMPLEMENT_EVENT(TWillConnectEvent, "Connection", "ConnectionString", "UserID", "Password",
+                    "ConnectOptions", "EventStatus")
+ORV_IMPLEMENT_EVENT(TDisconnectEvent, "Connection", "EventStatus")
+
+void OperationCancelled() { throw EADOError(QStringLiteral("Operation was cancelled")); }
 
 namespace {
 
@@ -82,6 +91,9 @@ TADOConnection::TADOConnection(TComponent* AOwner)
     : TCustomConnection(AOwner), FSqlConnectionName(NewConnectionName()) {}
 
 TADOConnection::~TADOConnection() {
+  // The commands keep no pointer to a connection that is gone (free notification).
+  FCommands.clear();
+  OnDisconnect = {};
   if (GetConnected()) DoDisconnect();
   if (QSqlDatabase::contains(FSqlConnectionName)) QSqlDatabase::removeDatabase(FSqlConnectionName);
 }
@@ -122,8 +134,36 @@ bool TADOConnection::GetConnected() const {
   return QSqlDatabase::contains(FSqlConnectionName) && Database(FSqlConnectionName).isOpen();
 }
 
+TADOCommand* TADOConnection::Commands(int Index) const {
+  if (Index < 0 || Index >= int(FCommands.size()))
+    throw EListError(QStringLiteral("List index out of bounds (%1)").arg(Index));
+  return FCommands[size_t(Index)];
+}
+
+void TADOConnection::RegisterCommand(TADOCommand* Command) {
+  if (std::find(FCommands.begin(), FCommands.end(), Command) == FCommands.end())
+    FCommands.push_back(Command);
+}
+
+void TADOConnection::UnregisterCommand(TADOCommand* Command) {
+  FCommands.erase(std::remove(FCommands.begin(), FCommands.end(), Command), FCommands.end());
+}
+
 void TADOConnection::DoConnect() {
-  const TSqlConnectionSettings settings = MapConnectionString(FConnectionString);
+  String connectionString = FConnectionString;
+  if (OnWillConnect) {
+    const auto pairs = ReadConnectionString(connectionString);
+    String userID = ConnectionStringValue(pairs, QStringLiteral("User ID"));
+    String password = ConnectionStringValue(pairs, QStringLiteral("Password"));
+    TConnectOption options = coConnectUnspecified;
+    TEventStatus status = esOK;
+    OnWillConnect(this, connectionString, userID, password, options, status);
+    if (status == esCancel) OperationCancelled();
+    // What the handler left is what this open uses; the property keeps its text.
+    connectionString = WithConnectionKey(connectionString, QStringLiteral("User ID"), userID);
+    connectionString = WithConnectionKey(connectionString, QStringLiteral("Password"), password);
+  }
+  const TSqlConnectionSettings settings = MapConnectionString(connectionString);
   if (!QSqlDatabase::isDriverAvailable(settings.DriverName))
     throw EDatabaseError(
         QStringLiteral("Provider '%1' needs the Qt SQL driver %2, which is not installed")
@@ -163,6 +203,10 @@ void TADOConnection::DoDisconnect() {
   }
   FInTransaction = false;
   QSqlDatabase::removeDatabase(FSqlConnectionName);
+  if (OnDisconnect) {
+    TEventStatus status = esOK;
+    OnDisconnect(this, status);
+  }
 }
 
 void TADOConnection::Execute(const String& CommandText, int& RecordsAffected,

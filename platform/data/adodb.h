@@ -10,6 +10,9 @@
 
 namespace orv {
 
+class TADOCommand;
+class TADOConnection;
+class TADODataSet;
 class TStrings;
 
 ORV_DECLARE_EXCEPTION(EADOError, EDatabaseError)
@@ -25,6 +28,29 @@ ORV_SET_TYPEINFO(TExecuteOptions, TExecuteOption)
 ORV_ENUM(TObjectState, stClosed, stOpen, stConnecting, stExecuting, stFetching)
 using TObjectStates = TSet<TObjectState>;
 ORV_SET_TYPEINFO(TObjectStates, TObjectState)
+
+ORV_ENUM(TSchemaInfo, siAsserts, siCatalogs, siCharacterSets, siCollations, siColumns,
+         siCheckConstraints, siConstraintColumnUsage, siConstraintTableUsage, siKeyColumnUsage,
+         siReferentialConstraints, siTableConstraints, siColumnsDomainUsage, siIndexes,
+         siColumnPrivileges, siTablePrivileges, siUsagePrivileges, siProcedures, siSchemata,
+         siSQLLanguages, siStatistics, siTables, siTranslations, siProviderTypes, siViews,
+         siViewColumnUsage, siViewTableUsage, siProcedureParameters, siForeignKeys,
+         siPrimaryKeys, siProcedureColumns, siDBInfoKeywords, siDBInfoLiterals, siCubes,
+         siDimensions, siHierarchies, siLevels, siMeasures, siProperties, siMembers,
+         siProviderSpecific)
+ORV_ENUM(TEventStatus, esOK, esErrorsOccured, esCantDeny, esCancel, esUnwantedEvent)
+ORV_ENUM(TConnectOption, coConnectUnspecified, coAsyncConnect)
+
+// The connection's own events. OnWillConnect runs before a connection opens and may change
+// what it opens with; esCancel stops the open with EADOError "Operation was cancelled".
+// OnDisconnect runs after it closed.
+ORV_EVENT(TWillConnectEvent,
+          void(TADOConnection* Connection, String& ConnectionString, String& UserID,
+               String& Password, TConnectOption& ConnectOptions, TEventStatus& EventStatus))
+ORV_EVENT(TDisconnectEvent, void(TADOConnection* Connection, TEventStatus& EventStatus))
+
+// What an event handler's esCancel does to the operation it was asked about.
+[[noreturn]] void OperationCancelled();
 
 // The providers a connection string can name here (those whose Qt SQL driver is installed).
 void GetProviderNames(TStrings* Names);
@@ -92,9 +118,30 @@ public:
   // EADOError "Table '%s' not found" for a table that does not exist.
   void GetFieldNames(const String& TableName, TStrings* List);
   void GetProcedureNames(TStrings* List);
+  // Opens DataSet on the catalog rows of the schema: siTables (TABLE_CATALOG, TABLE_SCHEMA,
+  // TABLE_NAME, TABLE_TYPE), siViews, siColumns (... COLUMN_NAME, ORDINAL_POSITION,
+  // IS_NULLABLE, DATA_TYPE as the field type, CHARACTER_MAXIMUM_LENGTH), siPrimaryKeys
+  // (... COLUMN_NAME, ORDINAL, PK_NAME), siIndexes (... INDEX_NAME, PRIMARY_KEY, UNIQUE,
+  // ORDINAL_POSITION, COLUMN_NAME) and siProcedures (PROCEDURE_CATALOG, PROCEDURE_SCHEMA,
+  // PROCEDURE_NAME). Restrictions is Empty or an array whose elements, in column order, keep
+  // only the rows whose column holds that text (Empty or Null elements keep all). SchemaID
+  // names provider-specific schemas, of which there are none here. EADOError "Schema %s is
+  // not supported here" for the others.
+  void OpenSchema(TSchemaInfo Schema, const Variant& Restrictions, const Variant& SchemaID,
+                  TADODataSet* DataSet);
 
   // The Qt SQL connection name, for the datasets of this connection.
   const String& SqlConnectionName() const { return FSqlConnectionName; }
+
+  // The commands (TADOCommand components) that run on this connection.
+  int CommandCount() const { return int(FCommands.size()); }
+  // EListError "List index out of bounds (%d)".
+  TADOCommand* Commands(int Index) const;
+  void RegisterCommand(TADOCommand* Command);
+  void UnregisterCommand(TADOCommand* Command);
+
+  TWillConnectEvent OnWillConnect;
+  TDisconnectEvent OnDisconnect;
 
 protected:
   bool GetConnected() const override;
@@ -113,6 +160,7 @@ private:
   int FConnectionTimeout = 15;
   bool FKeepConnection = true;
   bool FInTransaction = false;
+  std::vector<TADOCommand*> FCommands;
 };
 
 }  // namespace orv

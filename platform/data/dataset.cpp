@@ -116,7 +116,7 @@ void TDataSet::SetActive(bool Value) {
     Notify(deUpdateState);
     Fire(AfterOpen);
   } else {
-    Fire(BeforeClose);
+    DoBeforeClose();
     FState = dsInactive;
     InternalClose();
     FRecords.Reset(0);
@@ -363,7 +363,7 @@ void TDataSet::Notify(int Event, intptr_t Info) {
 
 void TDataSet::First() {
   CheckBrowseMode();
-  Fire(BeforeScroll);
+  DoBeforeScroll(skFirst);
   FCursor = FVisible.empty() ? -1 : 0;
   FBof = true;
   FEof = FVisible.empty();
@@ -372,7 +372,7 @@ void TDataSet::First() {
 
 void TDataSet::Last() {
   CheckBrowseMode();
-  Fire(BeforeScroll);
+  DoBeforeScroll(skLast);
   FCursor = int(FVisible.size()) - 1;
   FEof = true;
   FBof = FVisible.empty();
@@ -386,13 +386,14 @@ int TDataSet::MoveBy(int Distance) {
     FBof = FEof = true;
     return 0;
   }
-  Fire(BeforeScroll);
+  DoBeforeScroll(Distance == 1 ? skNext : (Distance == -1 ? skPrior : skOther));
   const int target = std::clamp<long long>(static_cast<long long>(FCursor) + Distance, 0,
                                            static_cast<long long>(FVisible.size()) - 1);
   const int moved = target - FCursor;
   if (moved != Distance) (Distance > 0 ? FEof : FBof) = true;
   FCursor = target;
   Scrolled();
+  if (Distance > 0 && moved != Distance) DoEndOfRecords();
   return moved;
 }
 
@@ -502,6 +503,7 @@ void TDataSet::SetFieldValue(TField* Field, const Variant& Value) {
     return;
   }
   CheckEditing(Field);
+  WillChangeField(Field, Value);
   FBuffer[Field->FieldNo() - 1] = Value;
   FModified = true;
   if (FAutoCalcFields) ForgetCalculated();
@@ -585,18 +587,18 @@ void TDataSet::Post() {
       InternalPost(nullptr, FBuffer);
     }
   });
+  int stored;
   if (editing) {
+    stored = edited;
     FRecords.Assign(edited, std::move(FBuffer));
-    FState = dsBrowse;
-    Rebuild(edited);
   } else {
     // The record goes before the one the cursor was on, or last when appended.
-    const int record = FInsertAt < int(FVisible.size()) ? FVisible[FInsertAt]
-                                                         : FRecords.Count();
-    FRecords.Insert(record, std::move(FBuffer));
-    FState = dsBrowse;
-    Rebuild(record);
+    stored = FInsertAt < int(FVisible.size()) ? FVisible[FInsertAt] : FRecords.Count();
+    FRecords.Insert(stored, std::move(FBuffer));
   }
+  FState = dsBrowse;
+  RecordStored(FRecords.RowOf(stored), !editing);
+  Rebuild(stored);
   FBuffer.clear();
   FModified = false;
   Notify(deUpdateState);
@@ -704,6 +706,17 @@ void TDataSet::Refresh() {
   Notify(deDataSetChange);
 }
 
+void TDataSet::RecordsChanged(int KeepRow) {
+  Rebuild(KeepRow >= 0 ? FRecords.RecordOfRow(KeepRow) : -1);
+  Notify(deDataSetChange);
+}
+
+int TDataSet::CurrentRecordId() const {
+  if (FMatchRecord >= 0) return FRecords.RowOf(FMatchRecord);
+  if (FState == dsInsert || FCursor < 0 || FCursor >= int(FVisible.size())) return -1;
+  return FRecords.RowOf(FVisible[FCursor]);
+}
+
 TUpdateStatus TDataSet::UpdateStatus() const {
   return FState == dsInsert ? usInserted : (FModified ? usModified : usUnmodified);
 }
@@ -773,7 +786,7 @@ bool TDataSet::Locate(const String& KeyFields, const Variant& KeyValues,
   const std::vector<TField*> keys = FieldList(KeyFields);
   for (int position = 0; position < int(FVisible.size()); ++position) {
     if (!Matches(FVisible[position], keys, KeyValues, Options)) continue;
-    Fire(BeforeScroll);
+    DoBeforeScroll(skOther);
     FCursor = position;
     FBof = FEof = false;
     Scrolled();

@@ -97,7 +97,9 @@ public:
   void Refresh();
   bool Modified() const { return FModified; }
   bool CanModify() const { return Active() && GetCanModify(); }
-  TUpdateStatus UpdateStatus() const;
+  // Whether the current record is new or changed (and not yet stored, where a dataset holds
+  // changes back).
+  virtual TUpdateStatus UpdateStatus() const;
 
   // Several names separated by semicolons read and write a Variant array.
   Variant FieldValues(const String& FieldNames) const;
@@ -179,6 +181,34 @@ public:
   void SetFieldValue(TField* Field, const Variant& Value);
 
 protected:
+  enum TScrollKind { skFirst, skLast, skNext, skPrior, skOther };
+  // Before the cursor moves: fires BeforeScroll. A subclass may refuse the move by raising.
+  virtual void DoBeforeScroll(TScrollKind Kind) {
+    (void)Kind;
+    Fire(BeforeScroll);
+  }
+  // Before the dataset closes: fires BeforeClose.
+  virtual void DoBeforeClose() { Fire(BeforeClose); }
+  // A forward move ran past the last record.
+  virtual void DoEndOfRecords() {}
+  // Before a data field of the record being edited takes a value; raising keeps the old one.
+  virtual void WillChangeField(TField* Field, const Variant& Value) {
+    (void)Field;
+    (void)Value;
+  }
+  // A record was posted into the records (Row names it: see TRecordStore::RowOf).
+  virtual void RecordStored(int Row, bool Inserted) {
+    (void)Row;
+    (void)Inserted;
+  }
+  // The records themselves, for subclasses that keep changes back or fill records later;
+  // RecordsChanged shows them again, keeping the record of KeepRow current when it shows.
+  TRecordStore& Records() { return FRecords; }
+  const TRecordStore& Records() const { return FRecords; }
+  void RecordsChanged(int KeepRow);
+  // The row of the record the fields read (the current one, or the one a filter or lookup
+  // looks at); -1 while inserting or when there is none.
+  int CurrentRecordId() const;
   // Fills the columns, then the records (Reset to the column count first).
   virtual void InternalOpen(std::vector<TColumnInfo>& Columns, TRecordStore& Records) = 0;
   virtual void InternalClose() {}

@@ -17,6 +17,11 @@ TRecordValues TRecordStore::Copy(int ARecord) const {
   return TRecordValues(values, values + FColumns);
 }
 
+int TRecordStore::RecordOfRow(int ARow) const {
+  const auto it = std::find(FOrder.begin(), FOrder.end(), ARow);
+  return it == FOrder.end() ? -1 : int(it - FOrder.begin());
+}
+
 int TRecordStore::NewRow() {
   if (!FFreeRows.empty()) {
     const int row = FFreeRows.back();

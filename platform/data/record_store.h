@@ -26,6 +26,10 @@ public:
     return const_cast<TRecordStore*>(this)->Values(ARecord);
   }
   TRecordValues Copy(int ARecord) const;
+  // The row that holds the record's values: it names the record for as long as the record
+  // exists, whatever comes and goes around it. RecordOfRow gives its position (-1: none).
+  int RowOf(int ARecord) const { return FOrder[size_t(ARecord)]; }
+  int RecordOfRow(int ARow) const;
 
   // A new last record of empty values; its values to fill in.
   Variant* Append();

@@ -12,25 +12,12 @@ namespace orv {
 ORV_IMPLEMENT_EVENT(TActionEvent, "Action", "Handled")
 ORV_IMPLEMENT_EVENT(THintEvent, "HintStr", "CanShow")
 ORV_IMPLEMENT_CLASS(TBasicActionLink, "ActnList")
+ORV_IMPLEMENT_CLASS(TActionLink, "ActnList")
 ORV_IMPLEMENT_CLASS(TBasicAction, "Classes")
 ORV_IMPLEMENT_PUBLISHED(TContainedAction, "ActnList",
     ORV_PROPERTY(Category, Category, SetCategory))
 ORV_IMPLEMENT_CLASS(TCustomAction, "ActnList")
-ORV_IMPLEMENT_PUBLISHED(TAction, "ActnList",
-    ORV_PROPERTY(AutoCheck, AutoCheck, SetAutoCheck).Default(false),
-    ORV_PROPERTY(Caption, Caption, SetCaption),
-    ORV_PROPERTY(Checked, Checked, SetChecked).Default(false),
-    ORV_PROPERTY(Enabled, Enabled, SetEnabled).Default(true),
-    ORV_PROPERTY(GroupIndex, GroupIndex, SetGroupIndex).Default(0),
-    ORV_PROPERTY(HelpContext, HelpContext, SetHelpContext).Default(0),
-    ORV_PROPERTY(HelpKeyword, HelpKeyword, SetHelpKeyword),
-    ORV_PROPERTY(Hint, Hint, SetHint),
-    ORV_PROPERTY(ImageIndex, ImageIndex, SetImageIndex).Default(-1),
-    ORV_PROPERTY(ShortCut, ShortCut, SetShortCut).Type(&TShortCut_OrvTypeInfo).Default(0),
-    ORV_PROPERTY(Visible, Visible, SetVisible).Default(true),
-    ORV_PROPERTY(OnExecute, OnExecute, OnExecute),
-    ORV_PROPERTY(OnHint, OnHint, OnHint),
-    ORV_PROPERTY(OnUpdate, OnUpdate, OnUpdate))
+ORV_IMPLEMENT_PUBLISHED(TAction, "ActnList", ORV_ACTION_PROPERTIES)
 ORV_IMPLEMENT_CLASS(TCustomActionList, "ActnList")
 ORV_IMPLEMENT_PUBLISHED(TActionList, "ActnList",
     ORV_PROPERTY(Images, Images, SetImages),

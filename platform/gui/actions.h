@@ -52,6 +52,13 @@ private:
   TBasicAction* FAction = nullptr;
 };
 
+// The link of a client that shows a custom action's state (caption, checked, enabled ...).
+class TActionLink : public TBasicActionLink {
+  ORV_CLASS(TActionLink, TBasicActionLink)
+public:
+  using TBasicActionLink::TBasicActionLink;
+};
+
 class TBasicAction : public TComponent {
   ORV_CLASS(TBasicAction, TComponent)
 public:
@@ -174,6 +181,23 @@ private:
   bool FDisableIfNoHandler = true;
   bool FChecking = false;
 };
+
+// What an action publishes, for TAction and the actions made like it.
+#define ORV_ACTION_PROPERTIES                                                                  \
+  ORV_PROPERTY(AutoCheck, AutoCheck, SetAutoCheck).Default(false),                             \
+  ORV_PROPERTY(Caption, Caption, SetCaption),                                                  \
+  ORV_PROPERTY(Checked, Checked, SetChecked).Default(false),                                   \
+  ORV_PROPERTY(Enabled, Enabled, SetEnabled).Default(true),                                    \
+  ORV_PROPERTY(GroupIndex, GroupIndex, SetGroupIndex).Default(0),                              \
+  ORV_PROPERTY(HelpContext, HelpContext, SetHelpContext).Default(0),                           \
+  ORV_PROPERTY(HelpKeyword, HelpKeyword, SetHelpKeyword),                                      \
+  ORV_PROPERTY(Hint, Hint, SetHint),                                                           \
+  ORV_PROPERTY(ImageIndex, ImageIndex, SetImageIndex).Default(-1),                             \
+  ORV_PROPERTY(ShortCut, ShortCut, SetShortCut).Type(&TShortCut_OrvTypeInfo).Default(0),     \
+  ORV_PROPERTY(Visible, Visible, SetVisible).Default(true),                                    \
+  ORV_PROPERTY(OnExecute, OnExecute, OnExecute),                                               \
+  ORV_PROPERTY(OnHint, OnHint, OnHint),                                                        \
+  ORV_PROPERTY(OnUpdate, OnUpdate, OnUpdate)
 
 class TAction : public TCustomAction {
   ORV_CLASS(TAction, TCustomAction)

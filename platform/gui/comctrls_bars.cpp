@@ -12,6 +12,8 @@ namespace orv {
 
 ORV_IMPLEMENT_EVENT(TTBCustomDrawBtnEvent, "Sender", "Button", "State", "DefaultDraw")
 ORV_IMPLEMENT_EVENT(TTBButtonEvent, "ToolBar", "Button")
+ORV_IMPLEMENT_EVENT(TTBCustomizeQueryEvent, "Sender", "Index", "Allow")
+ORV_IMPLEMENT_EVENT(TTBNewButtonEvent, "Sender", "Index", "Button")
 
 namespace {
 constexpr int kDropArrowWidth = 12;
@@ -409,6 +411,14 @@ ORV_IMPLEMENT_PUBLISHED(TToolBar, "ComCtrls",
   ORV_PROPERTY(OnClick, OnClick, OnClick),
   ORV_PROPERTY(OnCustomDraw, OnCustomDraw, OnCustomDraw),
   ORV_PROPERTY(OnCustomDrawButton, OnCustomDrawButton, OnCustomDrawButton),
+  ORV_PROPERTY(OnCustomizeAdded, OnCustomizeAdded, OnCustomizeAdded),
+  ORV_PROPERTY(OnCustomizeCanDelete, OnCustomizeCanDelete, OnCustomizeCanDelete),
+  ORV_PROPERTY(OnCustomizeCanInsert, OnCustomizeCanInsert, OnCustomizeCanInsert),
+  ORV_PROPERTY(OnCustomizeDelete, OnCustomizeDelete, OnCustomizeDelete),
+  ORV_PROPERTY(OnCustomized, OnCustomized, OnCustomized),
+  ORV_PROPERTY(OnCustomizeNewButton, OnCustomizeNewButton, OnCustomizeNewButton),
+  ORV_PROPERTY(OnCustomizeReset, OnCustomizeReset, OnCustomizeReset),
+  ORV_PROPERTY(OnCustomizing, OnCustomizing, OnCustomizing),
   ORV_PROPERTY(OnDblClick, OnDblClick, OnDblClick),
   ORV_PROPERTY(OnResize, OnResize, OnResize))
 
@@ -419,6 +429,7 @@ TToolBar::TToolBar(TComponent* AOwner) : TToolWindow(AOwner) {
 
 TToolBar::~TToolBar() {
   for (TToolButton* b : FButtons) b->FToolBar = nullptr;
+  for (TToolButton* b : FRemovedButtons) b->FToolBar = nullptr;
 }
 
 TToolButton* TToolBar::Buttons(int Index) const {
@@ -445,12 +456,16 @@ void TToolBar::InsertButton(TToolButton* Button) {
 
 void TToolBar::RemoveButton(TToolButton* Button) {
   std::erase(FButtons, Button);
+  std::erase(FRemovedButtons, Button);
   Button->FToolBar = nullptr;
   if (!ComponentState().Contains(csDestroying)) Relayout();
 }
 
 void TToolBar::GetChildren(const TGetChildProc& Proc, TComponent* Root) {
   for (TToolButton* b : FButtons)
+    if (b->Owner() == Root) Proc(b);
+  // Buttons customizing took off stay with the form, hidden.
+  for (TToolButton* b : FRemovedButtons)
     if (b->Owner() == Root) Proc(b);
   for (int i = 0; i < ControlCount(); ++i) {
     TControl* c = Controls(i);

@@ -4,9 +4,15 @@
 // button with Wrap); a cool bar gives each band a row (or a place in the row, without Break)
 // and puts the band's control beside its grip and text.
 //
-// Members that mean nothing here: customizing (Customizable, CustomizeKeyName and
-// CustomizeValueName, OnCustomize...), docking, a cool bar's Bitmap and a band's Bitmap; they
-// are kept for scripts. TrackMenu shows a button's drop-down menu.
+// A Customizable tool bar opens its customize dialog (through the dialog provider) on Customize
+// or a double click on the bar: buttons removed there are hidden and offered to add again
+// (still written with the form, hidden); a separator can always be added, made by
+// OnCustomizeNewButton or here. OnCustomizeCanDelete and OnCustomizeCanInsert may refuse a
+// step; Reset puts back the buttons the bar had when the dialog opened.
+//
+// Members that mean nothing here: CustomizeKeyName and CustomizeValueName (no registry keeps a
+// customized bar), docking, a cool bar's Bitmap and a band's Bitmap; they are kept for
+// scripts. TrackMenu shows a button's drop-down menu.
 
 #include "platform/classes/collections.h"
 #include "platform/gui/comctrls_tree.h"
@@ -36,6 +42,8 @@ ORV_ENUM(TCoolBandMaximize, bmNone, bmClick, bmDblClick)
 ORV_EVENT(TTBCustomDrawBtnEvent, void(TToolBar* Sender, TToolButton* Button,
                                       TCustomDrawState State, bool& DefaultDraw))
 ORV_EVENT(TTBButtonEvent, void(TToolBar* ToolBar, TToolButton* Button))
+ORV_EVENT(TTBCustomizeQueryEvent, void(TToolBar* Sender, int Index, bool& Allow))
+ORV_EVENT(TTBNewButtonEvent, void(TToolBar* Sender, int Index, TToolButton*& Button))
 
 // A window with edges: the base of tool bars and cool bars.
 class TToolWindow : public TCustomControl {
@@ -174,13 +182,26 @@ public:
   void FlipChildren(bool AllLevels) { (void)AllLevels; }
   // Shows Button's drop-down menu (or its menu item's) below it.
   bool TrackMenu(TToolButton* Button);
+  // Runs the customize dialog when Customizable; OnCustomizing before, OnCustomized after.
+  void Customize();
+  // The buttons customizing took off the bar, which the dialog offers to add again.
+  int RemovedButtonCount() const { return int(FRemovedButtons.size()); }
 
   void GetChildren(const TGetChildProc& Proc, TComponent* Root) override;
 
   TTBCustomDrawBtnEvent OnCustomDrawButton;
   TNotifyEvent OnCustomDraw;
+  TTBButtonEvent OnCustomizeAdded;
+  TTBCustomizeQueryEvent OnCustomizeCanDelete;
+  TTBCustomizeQueryEvent OnCustomizeCanInsert;
+  TTBButtonEvent OnCustomizeDelete;
+  TNotifyEvent OnCustomized;
+  TNotifyEvent OnCustomizing;
+  TTBNewButtonEvent OnCustomizeNewButton;
+  TNotifyEvent OnCustomizeReset;
 
 protected:
+  void DblClick() override;
   void AlignControls(TControl* AControl, TRect& Rect) override;
   void Paint() override;
   void Notification(TComponent* AComponent, TOperation Operation) override;
@@ -192,7 +213,16 @@ private:
   void RemoveButton(TToolButton* Button);
   void Relayout();
   int ButtonExtent(TToolButton* Button) const;
+  QStringList CustomizeCurrent() const;
+  QStringList CustomizeAvailable() const;
+  bool CustomizeRemove(int Index);
+  bool CustomizeInsert(int AvailableIndex, int Index);
+  bool CustomizeMove(int From, int To);
+  void CustomizeReset(const std::vector<TToolButton*>& Saved);
+  void PlaceButton(TToolButton* Button, int Index);
+  TToolButton* NewSeparator(int Index);
   std::vector<TToolButton*> FButtons;
+  std::vector<TToolButton*> FRemovedButtons;
   int FButtonHeight = 22, FButtonWidth = 23, FIndent = 0, FRowCount = 1;
   bool FFlat = true, FList = false, FShowCaptions = false, FTransparent = false;
   bool FWrapable = true, FCustomizable = false, FLayingOut = false;

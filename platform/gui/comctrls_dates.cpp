@@ -11,6 +11,7 @@ namespace orv {
 
 ORV_IMPLEMENT_EVENT(TDTParseInputEvent, "Sender", "UserString", "DateAndTime", "AllowChange")
 ORV_IMPLEMENT_EVENT(TOnGetMonthInfoEvent, "Sender", "Month", "MonthBoldInfo")
+ORV_IMPLEMENT_EVENT(TOnGetMonthBoldInfoEvent, "Sender", "Month", "Year", "MonthBoldInfo")
 
 namespace {
 // Now to the second: the time a picker starts with writes and reads back alike.
@@ -158,6 +159,7 @@ ORV_IMPLEMENT_PUBLISHED(TMonthCalendar, "ComCtrls",
   ORV_PROPERTY(OnClick, OnClick, OnClick),
   ORV_PROPERTY(OnEnter, OnEnter, OnEnter),
   ORV_PROPERTY(OnExit, OnExit, OnExit),
+  ORV_PROPERTY(OnGetMonthBoldInfo, OnGetMonthBoldInfo, OnGetMonthBoldInfo),
   ORV_PROPERTY(OnGetMonthInfo, OnGetMonthInfo, OnGetMonthInfo),
   ORV_PROPERTY(OnKeyDown, OnKeyDown, OnKeyDown))
 
@@ -174,6 +176,18 @@ void TMonthCalendar::SetEndDate(TDateTime Value) {
     if (FEndDate < start) FEndDate = start;
     if (FEndDate - start >= FMaxSelectRange) FEndDate = start + FMaxSelectRange - 1;
   }
+}
+
+void TMonthCalendar::BoldDays(const std::vector<unsigned>& Days, uint32_t& MonthBoldInfo) const {
+  for (unsigned day : Days)
+    if (day >= 1 && day <= 31) MonthBoldInfo |= uint32_t(1) << (day - 1);
+}
+
+uint32_t TMonthCalendar::GetMonthBoldInfo(int Year, int Month) {
+  uint32_t info = 0;
+  if (OnGetMonthBoldInfo) OnGetMonthBoldInfo(this, uint32_t(Month), uint32_t(Year), info);
+  else if (OnGetMonthInfo) OnGetMonthInfo(this, uint32_t(Month), info);
+  return info;
 }
 
 void TMonthCalendar::Change() {

@@ -3,8 +3,11 @@
 // drop-down calendar), hot-key editors and animations (a frame player over the frames of an
 // image file, painted here).
 //
-// Members that mean nothing here: a calendar's colours other than the background and text, its
-// month-info events and TodayCircle (Qt draws its own); the picker's CalAlignment; an
+// A month calendar asks OnGetMonthBoldInfo (or, without it, OnGetMonthInfo) which days of each
+// month it shows are bold, whenever it shows another month, and draws them bold.
+//
+// Members that mean nothing here: a calendar's colours other than the background and text and
+// its TodayCircle (Qt draws its own); the picker's CalAlignment; an
 // animation's resources (ResHandle, ResId, ResName and CommonAVI: the platform's AVI
 // resources do not exist here) and Timers. They are kept for scripts.
 
@@ -45,6 +48,8 @@ ORV_ENUM(TCommonAVI, aviNone, aviFindFolder, aviFindFile, aviFindComputer, aviCo
 ORV_EVENT(TDTParseInputEvent, void(TObject* Sender, const String& UserString,
                                    TDateTime& DateAndTime, bool& AllowChange))
 ORV_EVENT(TOnGetMonthInfoEvent, void(TObject* Sender, uint32_t Month, uint32_t& MonthBoldInfo))
+ORV_EVENT(TOnGetMonthBoldInfoEvent,
+          void(TObject* Sender, uint32_t Month, uint32_t Year, uint32_t& MonthBoldInfo))
 
 class TMonthCalColors : public TPersistent {
   ORV_CLASS(TMonthCalColors, TPersistent)
@@ -139,7 +144,17 @@ public:
   void SetShowTodayCircle(bool Value) { FShowTodayCircle = Value; }
   bool IsEndDateStored() const { return FMultiSelect; }
 
+  // Sets the bits of the days (1 .. 31) in MonthBoldInfo (bit 0 is day 1); others are ignored.
+  void BoldDays(const std::vector<unsigned>& Days, uint32_t& MonthBoldInfo) const;
+  // The bold days of a month (1 .. 12) as the events give them; 0 without events.
+  uint32_t GetMonthBoldInfo(int Year, int Month);
+  // Asks the events again for the months shown (after what they answer has changed).
+  void UpdateBoldDays();
+  // Whether a day is drawn bold now.
+  bool IsDayBold(TDateTime Day) const;
+
   TOnGetMonthInfoEvent OnGetMonthInfo;
+  TOnGetMonthBoldInfoEvent OnGetMonthBoldInfo;
   TNotifyEvent OnClick;
 
 protected:

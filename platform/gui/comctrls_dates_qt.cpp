@@ -40,7 +40,35 @@ QWidget* TMonthCalendar::CreateWidget(QWidget* ParentWidget) {
       if (OnClick) OnClick(this);
     });
   });
+  QObject::connect(w, &QCalendarWidget::currentPageChanged, w,
+                   [this](int, int) {
+                     // PushState asks once when it is done.
+                     if (!FPushing) Guarded(this, [&] { UpdateBoldDays(); });
+                   });
   return w;
+}
+
+// The page shows days of the months before and after its own: those are asked too.
+void TMonthCalendar::UpdateBoldDays() {
+  auto* w = qobject_cast<QCalendarWidget*>(WidgetIfAllocated());
+  if (!w) return;
+  w->setDateTextFormat(QDate(), QTextCharFormat());
+  if (!OnGetMonthBoldInfo && !OnGetMonthInfo) return;
+  const QDate shown(w->yearShown(), w->monthShown(), 1);
+  QTextCharFormat bold;
+  bold.setFontWeight(QFont::Bold);
+  for (int offset = -1; offset <= 1; ++offset) {
+    const QDate first = shown.addMonths(offset);
+    const uint32_t info = GetMonthBoldInfo(first.year(), first.month());
+    for (int day = 1; day <= first.daysInMonth(); ++day)
+      if (info & (uint32_t(1) << (day - 1)))
+        w->setDateTextFormat(QDate(first.year(), first.month(), day), bold);
+  }
+}
+
+bool TMonthCalendar::IsDayBold(TDateTime Day) const {
+  auto* w = qobject_cast<QCalendarWidget*>(WidgetIfAllocated());
+  return w && w->dateTextFormat(QtDate(Day)).fontWeight() >= QFont::Bold;
 }
 
 void TMonthCalendar::InitializeWidget() {
@@ -63,6 +91,7 @@ void TMonthCalendar::PushState() {
   p.setColor(QPalette::Text, ColorToQColor(CalColors()->TextColor()));
   w->setPalette(p);
   FPushing = false;
+  UpdateBoldDays();
 }
 
 QWidget* TDateTimePicker::CreateWidget(QWidget* ParentWidget) {

@@ -3,6 +3,7 @@
 #include "platform/classes/filer.h"
 #include "platform/classes/streams.h"
 #include "platform/classes/strings.h"
+#include "platform/gui/comctrls_inplace.h"
 #include "platform/gui/imglist.h"
 
 #include <QFontMetrics>
@@ -287,10 +288,12 @@ void TListItem::Delete() {
 
 bool TListItem::EditCaption() {
   TCustomListView* view = ListView();
-  if (!view || view->ReadOnly()) return false;
-  bool allow = true;
-  if (view->OnEditing) view->OnEditing(view, this, allow);
-  return false;
+  return view && view->StartEdit(this);
+}
+
+void TListItem::CancelEdit() {
+  TCustomListView* view = ListView();
+  if (view && view->FEditItem == this) view->FinishEdit(true);
 }
 
 void TListItem::Assign(TPersistent* Source) {
@@ -602,7 +605,10 @@ ORV_MESSAGE_MAP(TCustomListView, TCustomControl,
   ORV_MESSAGE(WM_VSCROLL, WMVScroll))
 
 TCustomListView::TCustomListView(TComponent* AOwner)
-    : TCustomControl(AOwner), FItems(new TListItems(this)), FColumns(new TListColumns(this)),
+    : TCustomControl(AOwner),
+      FItems(new TListItems(this)),
+      FEditing(std::make_unique<TCaptionEditing>(this)),
+      FColumns(new TListColumns(this)),
       FIconOptions(new TIconOptions(this)) {
   FControlStyle = TControlStyle{csCaptureMouse, csClickEvents, csDoubleClicks, csOpaque};
   InitColor(clWindow, false);
@@ -611,6 +617,8 @@ TCustomListView::TCustomListView(TComponent* AOwner)
 }
 
 TCustomListView::~TCustomListView() {
+  FEditing->Detach();
+  FEditItem = FArmedItem = nullptr;
   delete FItems;
   FItems = nullptr;
   FColumns->Clear();
@@ -1017,6 +1025,14 @@ void TCustomListView::AddItem(const String& Item, TObject* AObject) {
 
 void TCustomListView::ItemRemoving(TListItem* Item) {
   if (Item == FDropTarget) FDropTarget = nullptr;
+  if (Item == FArmedItem) {
+    FEditing->Disarm();
+    FArmedItem = nullptr;
+  }
+  if (Item == FEditItem) {
+    FEditItem = nullptr;
+    FEditing->End();
+  }
   if (Item->FSelected) {
     Item->FSelected = false;
     --FSelCount;
@@ -1160,6 +1176,9 @@ void TCustomListView::MouseDown(TMouseButton Button, TShiftState Shift, int X, i
     return;
   }
   if (!CanChange(item, ctState)) return;
+  const bool plain = !Shift.Contains(ssShift) && !Shift.Contains(ssCtrl) &&
+                     !Shift.Contains(ssAlt) && !Shift.Contains(ssDouble);
+  const bool wasOnlySelected = item->Selected() && FSelCount == 1;
   if (FMultiSelect && Shift.Contains(ssCtrl)) {
     SetItemSelected(item, !item->Selected());
     FFocusedIndex = FAnchor = index;
@@ -1169,12 +1188,74 @@ void TCustomListView::MouseDown(TMouseButton Button, TShiftState Shift, int X, i
   } else {
     SelectOnly(index);
   }
+  // A second click on the selected item's caption edits it, unless it turns into a double click.
+  if (plain && wasOnlySelected && !FReadOnly && !FOwnerData &&
+      GetHitTestInfoAt(X, Y).Contains(htOnLabel)) {
+    FArmedItem = item;
+    FEditing->Arm([this] {
+      TListItem* armed = std::exchange(FArmedItem, nullptr);
+      if (armed && armed->Selected()) armed->EditCaption();
+    });
+  }
+}
+
+void TCustomListView::DblClick() {
+  FEditing->Disarm();
+  FArmedItem = nullptr;
+  TCustomControl::DblClick();
+}
+
+// ---- Editing in place ----------------------------------------------------------------------
+
+bool TCustomListView::CanEdit(TListItem* Item) {
+  bool allow = true;
+  if (OnEditing) OnEditing(this, Item, allow);
+  return allow;
+}
+
+void TCustomListView::Edit(TListItem* Item, String& Text) {
+  if (OnEdited) OnEdited(this, Item, Text);
+}
+
+bool TCustomListView::IsEditing() const { return FEditItem && FEditing->Active(); }
+
+TCustomEdit* TCustomListView::InplaceEditor() const { return FEditing->Editor(); }
+
+void TCustomListView::FireDelayedEdit() { FEditing->FireArmed(); }
+
+bool TCustomListView::StartEdit(TListItem* Item) {
+  if (!Item || Item->ListView() != this || FReadOnly || FOwnerData) return false;
+  if (FEditItem) FinishEdit(false);
+  if (!CanEdit(Item)) return false;
+  Item->MakeVisible(false);
+  TRect r = Item->DisplayRect(drLabel);
+  const int textHeight = RowHeight();
+  if (r.Height() > textHeight + 4) r.Bottom = r.Top + textHeight + 4;
+  r.Right = std::min(std::max(r.Right, r.Left + 80), ClientWidth());
+  FEditItem = Item;
+  FEditing->Begin(r, Item->Caption(), [this](bool Cancel) { FinishEdit(Cancel); });
+  return true;
+}
+
+// What OnEdited leaves in the text becomes the item's caption.
+void TCustomListView::FinishEdit(bool Cancel) {
+  TListItem* item = std::exchange(FEditItem, nullptr);
+  if (!item) return;
+  String text = FEditing->End();
+  if (Cancel) return;
+  Edit(item, text);
+  item->SetCaption(text);
 }
 
 void TCustomListView::KeyDown(uint16_t& Key, TShiftState Shift) {
   TCustomControl::KeyDown(Key, Shift);
   const int count = FItems->Count();
   if (count == 0 || Key == 0) return;
+  if (Key == VK_F2 && Shift.Empty()) {
+    if (FFocusedIndex >= 0) FItems->Item(FFocusedIndex)->EditCaption();
+    Key = 0;
+    return;
+  }
   const int perRow = ItemsPerRow();
   const int at = FFocusedIndex;
   int next;

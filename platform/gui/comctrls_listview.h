@@ -10,8 +10,12 @@
 //
 // Members that mean nothing here: work areas, groups, hot-track styles, FlatScrollBars and
 // FullDrag are kept for scripts and change nothing drawn; an item's Handle is a number
-// standing for it; GetDragImages gives none. Editing captions in place is not built:
-// EditCaption asks OnEditing and answers False.
+// standing for it; GetDragImages gives none.
+//
+// Editing a caption in place (F2, a click on the selected item's caption, or EditCaption) puts
+// an edit box over the caption when ReadOnly is off and OnEditing allows: Enter or leaving the
+// box commits through OnEdited, Escape or CancelEdit cancels. With OwnerData the items are
+// made on request, so there is nothing to edit and EditCaption answers False.
 
 #include "platform/classes/collections.h"
 #include "platform/gui/comctrls_tree.h"
@@ -22,6 +26,8 @@
 namespace orv {
 
 class TCustomListView;
+class TCaptionEditing;
+class TCustomEdit;
 class TListItems;
 class TListItem;
 class TListColumn;
@@ -173,8 +179,10 @@ public:
   void MakeVisible(bool PartialOK);
   void Update();
   void Delete();
+  // Starts editing the caption in place; False when ReadOnly, OwnerData or OnEditing refuses.
   bool EditCaption();
-  void CancelEdit() {}
+  // Ends this item's edit, dropping what was typed.
+  void CancelEdit();
   void Assign(TPersistent* Source) override;
 
 private:
@@ -368,7 +376,12 @@ public:
   TListItem* GetNextItem(TListItem* StartItem, TSearchDirection Direction,
                          TItemStates States) const;
   String GetSearchString() const { return {}; }
-  bool IsEditing() const { return false; }
+  bool IsEditing() const;
+  // The item whose caption is being edited (nullptr when none), and the box over it.
+  TListItem* EditingItem() const { return FEditItem; }
+  TCustomEdit* InplaceEditor() const;
+  // For tests: starts at once an edit a click has scheduled.
+  void FireDelayedEdit();
   TCustomImageList* GetDragImages() const { return nullptr; }
   void Scroll(int DX, int DY);
   int StringWidth(const String& S) const;
@@ -404,7 +417,10 @@ protected:
   virtual void SelectItem(TListItem* Item, bool Selected);
   virtual int Compare(TListItem* Item1, TListItem* Item2);
   virtual void ColClick(TListColumn* Column);
+  virtual bool CanEdit(TListItem* Item);
+  virtual void Edit(TListItem* Item, String& Text);
   void Paint() override;
+  void DblClick() override;
   void MouseDown(TMouseButton Button, TShiftState Shift, int X, int Y) override;
   void KeyDown(uint16_t& Key, TShiftState Shift) override;
   bool DoMouseWheel(TShiftState Shift, int WheelDelta, TPoint MousePos) override;
@@ -432,8 +448,13 @@ private:
   void DrawHeader();
   void DrawItem(int Index);
   void InsertSorted(TListItem* Item);
+  bool StartEdit(TListItem* Item);
+  void FinishEdit(bool Cancel);
 
   TListItems* FItems;
+  std::unique_ptr<TCaptionEditing> FEditing;
+  TListItem* FEditItem = nullptr;
+  TListItem* FArmedItem = nullptr;
   TListColumns* FColumns;
   TIconOptions* FIconOptions;
   TViewStyle FViewStyle = vsIcon;

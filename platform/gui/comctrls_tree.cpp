@@ -4,6 +4,7 @@
 #include "platform/classes/lists.h"
 #include "platform/classes/streams.h"
 #include "platform/classes/strings.h"
+#include "platform/gui/comctrls_inplace.h"
 #include "platform/gui/imglist.h"
 
 #include <QFontMetrics>
@@ -318,10 +319,12 @@ TRect TTreeNode::DisplayRect(bool TextOnly) const {
 
 bool TTreeNode::EditText() {
   TCustomTreeView* tree = TreeView();
-  if (!tree || tree->ReadOnly()) return false;
-  bool allow = true;
-  if (tree->OnEditing) tree->OnEditing(tree, this, allow);
-  return false;
+  return tree && tree->StartEdit(this);
+}
+
+void TTreeNode::EndEdit(bool Cancel) {
+  TCustomTreeView* tree = TreeView();
+  if (tree && tree->FEditNode == this) tree->FinishEdit(Cancel);
 }
 
 void TTreeNode::Assign(TPersistent* Source) {
@@ -701,7 +704,10 @@ ORV_MESSAGE_MAP(TCustomTreeView, TCustomControl,
   ORV_MESSAGE(CM_FONTCHANGED, CMFontChangedTree))
 
 TCustomTreeView::TCustomTreeView(TComponent* AOwner)
-    : TCustomControl(AOwner), FNodes(new TTreeNodes(this)), FImageLink(new TChangeLink) {
+    : TCustomControl(AOwner),
+      FNodes(new TTreeNodes(this)),
+      FEditing(std::make_unique<TCaptionEditing>(this)),
+      FImageLink(new TChangeLink) {
   FControlStyle = TControlStyle{csCaptureMouse, csClickEvents, csDoubleClicks, csOpaque};
   FImageLink->OnChange = Bind<&TCustomTreeView::ImagesChanged>(this);
   InitColor(clWindow, false);
@@ -710,6 +716,8 @@ TCustomTreeView::TCustomTreeView(TComponent* AOwner)
 }
 
 TCustomTreeView::~TCustomTreeView() {
+  FEditing->Detach();
+  FEditNode = FArmedNode = nullptr;
   delete FNodes;
   delete FImageLink;
 }
@@ -887,11 +895,60 @@ void TCustomTreeView::NodeChanged(TTreeNode*) {
   if (FNodes->UpdateCount() == 0) Invalidate();
 }
 
+// ---- Editing in place ----------------------------------------------------------------------
+
+bool TCustomTreeView::CanEdit(TTreeNode* Node) {
+  bool allow = true;
+  if (OnEditing) OnEditing(this, Node, allow);
+  return allow;
+}
+
+void TCustomTreeView::Edit(TTreeNode* Node, String& Text) {
+  if (OnEdited) OnEdited(this, Node, Text);
+}
+
+bool TCustomTreeView::IsEditing() const { return FEditNode && FEditing->Active(); }
+
+TCustomEdit* TCustomTreeView::InplaceEditor() const { return FEditing->Editor(); }
+
+void TCustomTreeView::FireDelayedEdit() { FEditing->FireArmed(); }
+
+bool TCustomTreeView::StartEdit(TTreeNode* Node) {
+  if (!Node || Node->TreeView() != this || FReadOnly) return false;
+  if (FEditNode) FinishEdit(false);
+  if (!CanEdit(Node)) return false;
+  Node->MakeVisible();
+  TRect r = Node->DisplayRect(true);
+  r.Left -= 2;
+  r.Right = std::min(std::max(r.Right + 24, r.Left + 80), ClientWidth());
+  FEditNode = Node;
+  FEditing->Begin(r, Node->Text(), [this](bool Cancel) { FinishEdit(Cancel); });
+  return true;
+}
+
+// What OnEdited leaves in the text becomes the node's text.
+void TCustomTreeView::FinishEdit(bool Cancel) {
+  TTreeNode* node = std::exchange(FEditNode, nullptr);
+  if (!node) return;
+  String text = FEditing->End();
+  if (Cancel) return;
+  Edit(node, text);
+  node->SetText(text);
+}
+
 void TCustomTreeView::NodeRemoving(TTreeNode* Node) {
   auto gone = [Node](TTreeNode* n) { return n && (n == Node || n->HasAsParent(Node)); };
   std::erase_if(FSelections, gone);
   if (gone(FAnchor)) FAnchor = nullptr;
   if (gone(FDropTarget)) FDropTarget = nullptr;
+  if (gone(FArmedNode)) {
+    FEditing->Disarm();
+    FArmedNode = nullptr;
+  }
+  if (gone(FEditNode)) {
+    FEditNode = nullptr;
+    FEditing->End();
+  }
   if (gone(FSelected)) {
     FSelected = nullptr;
     if (!ComponentState().Contains(csDestroying)) Change(nullptr);
@@ -1232,10 +1289,23 @@ void TCustomTreeView::MouseDown(TMouseButton Button, TShiftState Shift, int X, i
     node->SetExpanded(!node->Expanded());
     return;
   }
+  const bool wasSelected = node == FSelected;
   if (hit.Contains(htOnItem) && (Button == mbLeft || FRightClickSelect)) Select(node, Shift);
+  // A second click on the selected node's text edits it, unless it turns into a double click.
+  const bool plain = !Shift.Contains(ssShift) && !Shift.Contains(ssCtrl) &&
+                     !Shift.Contains(ssAlt) && !Shift.Contains(ssDouble);
+  if (Button == mbLeft && plain && wasSelected && !FReadOnly && hit.Contains(htOnLabel)) {
+    FArmedNode = node;
+    FEditing->Arm([this] {
+      TTreeNode* armed = std::exchange(FArmedNode, nullptr);
+      if (armed && armed == FSelected) armed->EditText();
+    });
+  }
 }
 
 void TCustomTreeView::DblClick() {
+  FEditing->Disarm();
+  FArmedNode = nullptr;
   TCustomControl::DblClick();
   if (FSelected && FSelected->HasChildren()) FSelected->SetExpanded(!FSelected->Expanded());
 }
@@ -1244,6 +1314,11 @@ void TCustomTreeView::KeyDown(uint16_t& Key, TShiftState Shift) {
   TCustomControl::KeyDown(Key, Shift);
   const auto& rows = Rows();
   if (rows.empty() || Key == 0) return;
+  if (Key == VK_F2 && Shift.Empty()) {
+    if (FSelected) FSelected->EditText();
+    Key = 0;
+    return;
+  }
   const int row = FSelected ? RowOf(FSelected) : -1;
   const int last = int(rows.size()) - 1;
   TTreeNode* target = nullptr;

@@ -7,7 +7,9 @@
 //
 // Members that mean nothing here: a node's Handle and ItemId are numbers standing for the node;
 // GetDragImages gives no image list (no drag images); ToolTips and ChangeDelay are kept.
-// Editing a node's text in place is not built: EditText asks OnEditing and answers False.
+// Editing a node's text in place (F2, a click on the selected node's text, or EditText) puts
+// an edit box over the text when ReadOnly is off and OnEditing allows: Enter or leaving the
+// box commits through OnEdited, Escape cancels.
 
 #include "platform/gui/comctrls_tabs.h"
 #include "platform/rtl/exceptions.h"
@@ -18,6 +20,8 @@
 namespace orv {
 
 class TCustomImageList;
+class TCaptionEditing;
+class TCustomEdit;
 class TChangeLink;
 class TCustomTreeView;
 class TTreeNodes;
@@ -142,8 +146,10 @@ public:
   void Delete();
   void DeleteChildren();
   TRect DisplayRect(bool TextOnly) const;
+  // Starts editing the text in place; False when ReadOnly or OnEditing refuses.
   bool EditText();
-  void EndEdit(bool Cancel) { (void)Cancel; }
+  // Ends this node's edit: Cancel drops what was typed.
+  void EndEdit(bool Cancel);
   void Assign(TPersistent* Source) override;
 
 private:
@@ -307,7 +313,13 @@ public:
   void FullExpand();
   TTreeNode* GetNodeAt(int X, int Y) const;
   THitTests GetHitTestInfoAt(int X, int Y) const;
-  bool IsEditing() const { return false; }
+  bool IsEditing() const;
+  // The node whose text is being edited (nullptr when none).
+  TTreeNode* EditingNode() const { return FEditNode; }
+  // The edit box over it (nullptr before the first edit).
+  TCustomEdit* InplaceEditor() const;
+  // For tests: starts at once an edit a click has scheduled.
+  void FireDelayedEdit();
   TCustomImageList* GetDragImages() const { return nullptr; }
   void LoadFromFile(const String& FileName);
   void LoadFromStream(TStream& Stream);
@@ -342,6 +354,8 @@ public:
 
 protected:
   virtual bool CanChange(TTreeNode* Node);
+  virtual bool CanEdit(TTreeNode* Node);
+  virtual void Edit(TTreeNode* Node, String& Text);
   virtual void Change(TTreeNode* Node);
   virtual bool CanExpand(TTreeNode* Node);
   virtual bool CanCollapse(TTreeNode* Node);
@@ -380,8 +394,13 @@ private:
   void SetSelectedFlag(TTreeNode* Node, bool Value);
   void InsertSorted(TTreeNode* Node);
   void ImagesChanged(TObject* Sender);
+  bool StartEdit(TTreeNode* Node);
+  void FinishEdit(bool Cancel);
 
   TTreeNodes* FNodes;
+  std::unique_ptr<TCaptionEditing> FEditing;
+  TTreeNode* FEditNode = nullptr;
+  TTreeNode* FArmedNode = nullptr;
   TTreeNode* FSelected = nullptr;
   TTreeNode* FDropTarget = nullptr;
   TTreeNode* FAnchor = nullptr;

@@ -1,6 +1,7 @@
 #include "platform/gui/controls.h"
 
 #include "platform/classes/filer.h"
+#include "platform/gui/control_actions.h"
 #include "platform/gui/drag.h"
 #include "platform/gui/forms.h"
 #include "platform/gui/widgetset.h"
@@ -307,6 +308,7 @@ TControl::~TControl() {
   detail::ForgetDragControl(this);
   ForgetDocking();
   if (FParent) FParent->RemoveControl(this);
+  delete FActionLink;
   delete FMargins;
   delete FConstraints;
   delete FFont;
@@ -859,7 +861,33 @@ void TControl::MouseUp(TMouseButton Button, TShiftState Shift, int X, int Y) {
   if (OnMouseUp) OnMouseUp(this, Button, Shift, X, Y);
 }
 
+TBasicAction* TControl::Action() const { return FActionLink ? FActionLink->Action() : nullptr; }
+
+void TControl::SetAction(TBasicAction* Value) {
+  if (!Value) {
+    delete FActionLink;
+    FActionLink = nullptr;
+    return;
+  }
+  if (!FActionLink) {
+    FActionLink = Is<TWinControl>(this) ? new TWinControlActionLink(this)
+                                        : new TControlActionLink(this);
+  }
+  FActionLink->SetAction(Value);
+  FControlStyle.Include(csActionClient);
+}
+
+void TControl::InitiateAction() {
+  if (FActionLink) FActionLink->Update();
+}
+
+// An OnClick of its own wins over the action; otherwise the action executes.
 void TControl::Click() {
+  TBasicAction* action = Action();
+  if (action && !ComponentState().Contains(csDesigning) && (!OnClick || OnClick == action->OnExecute)) {
+    FActionLink->Execute(this);
+    return;
+  }
   if (OnClick) OnClick(this);
 }
 

@@ -24,6 +24,8 @@ class TControl;
 class TWinControl;
 class TCustomForm;
 class TList;
+class TBasicAction;
+class TControlActionLink;
 
 // ---- Enumerations and small types ----------------------------------------------------------
 
@@ -424,11 +426,16 @@ public:
   void MouseWheelHandler(TMessage& Message);
 
   // ---- actions of the control ----
+  // The action the control follows (its caption, hint, enabled and visible state) and that its
+  // click executes; nil for none.
+  TBasicAction* Action() const;
+  void SetAction(TBasicAction* Value);
+  TControlActionLink* ActionLink() const { return FActionLink; }
   virtual void Click();
   virtual void DblClick();
   // Called on idle for controls with csActionClient: keeps their state in step with what
   // they show (TApplication::Idle walks the forms).
-  virtual void InitiateAction() {}
+  virtual void InitiateAction();
   // ---- dragging (see drag.h) ----
   bool Dragging() const;
   // Starts a drag from this control: at once, or once the mouse has moved Threshold pixels (the
@@ -621,6 +628,7 @@ private:
   int FTBDockHeight = 0;
   TBiDiMode FBiDiMode = bdLeftToRight;
   TComponent* FPopupMenu = nullptr;
+  TControlActionLink* FActionLink = nullptr;
   TRect FAnchorOrigin;
   TPoint FOriginalParentSize;
   int FExplicitLeft = 0, FExplicitTop = 0, FExplicitWidth = 0, FExplicitHeight = 0;

@@ -275,6 +275,21 @@ void TScriptedDialogs::TaskDialog(TTaskRequest& Request) {
   if (a.ApplyTask) a.ApplyTask(Request);
 }
 
+TScriptedDialogs& TScriptedDialogs::AnswerCustomizeToolBar(
+    std::function<void(TToolBarCustomizeRequest&)> Apply) {
+  Queue("customize", true).ApplyCustomize = std::move(Apply);
+  return *this;
+}
+
+bool TScriptedDialogs::CustomizeToolBar(TToolBarCustomizeRequest& Request) {
+  FLog << QStringLiteral("customize: %1").arg(Request.Caption);
+  TAnswer a = Next("customize");
+  if (a.ApplyCustomize) a.ApplyCustomize(Request);
+  return true;
+}
+
+bool TDialogProvider::CustomizeToolBar(TToolBarCustomizeRequest&) { return false; }
+
 bool TDialogProvider::PageSetup(TPageSetupRequest&) { return false; }
 
 void TDialogProvider::TaskDialog(TTaskRequest& Request) {

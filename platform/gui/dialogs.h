@@ -129,6 +129,19 @@ struct TTaskRequest {
   bool VerificationChecked = false;
 };
 
+// A tool bar's customize dialog works on the bar while it is open, through these operations
+// (each answers whether the bar allowed it); the lists are the buttons' texts, separators as
+// "Separator".
+struct TToolBarCustomizeRequest {
+  String Caption;
+  std::function<QStringList()> Current;    // the buttons on the bar, in order
+  std::function<QStringList()> Available;  // what may be added (a separator always)
+  std::function<bool(int Index)> Remove;
+  std::function<bool(int AvailableIndex, int Index)> Insert;
+  std::function<bool(int From, int To)> Move;
+  std::function<void()> Reset;
+};
+
 // Answers the dialogs. Each call returns what the user chose; false (or mrCancel) when the
 // dialog was cancelled.
 class TDialogProvider {
@@ -152,6 +165,8 @@ public:
   // message box with its common buttons (and custom buttons answering mrOk).
   virtual bool PageSetup(TPageSetupRequest& Request);
   virtual void TaskDialog(TTaskRequest& Request);
+  // Runs a tool bar's customize dialog until the user closes it; false when there is none.
+  virtual bool CustomizeToolBar(TToolBarCustomizeRequest& Request);
 };
 
 // The provider in use; installing one gives the previous back.
@@ -167,7 +182,7 @@ class TScriptedDialogs : public TDialogProvider {
 public:
   struct TAnswer {
     String Kind;  // "message", "input", "file", "font", "color", "print", "setup", "find",
-                 // "pagesetup", "task"
+                 // "pagesetup", "task", "customize"
     TModalResult Result = mrOk;
     bool Accept = true;
     QStringList Values;   // input texts or file names
@@ -177,6 +192,7 @@ public:
     std::function<void(TFindDialog*)> Find;  // sets the texts and fires the events
     std::function<void(TPageSetupRequest&)> ApplyPageSetup;
     std::function<void(TTaskRequest&)> ApplyTask;
+    std::function<void(TToolBarCustomizeRequest&)> ApplyCustomize;
   };
 
   TScriptedDialogs& AnswerMessage(TModalResult Result);
@@ -191,6 +207,8 @@ public:
                                     bool Accept = true);
   // Apply sets ModalResult, Radio and VerificationChecked of the request.
   TScriptedDialogs& AnswerTask(std::function<void(TTaskRequest&)> Apply);
+  // Apply works the bar through the request's operations, as a user in the dialog would.
+  TScriptedDialogs& AnswerCustomizeToolBar(std::function<void(TToolBarCustomizeRequest&)> Apply);
 
   // One line per dialog shown: "message: Caption: Text", "file: Title" ...
   const QStringList& Log() const { return FLog; }
@@ -213,6 +231,7 @@ public:
   void Beep() override;
   bool PageSetup(TPageSetupRequest& Request) override;
   void TaskDialog(TTaskRequest& Request) override;
+  bool CustomizeToolBar(TToolBarCustomizeRequest& Request) override;
 
 private:
   TAnswer& Queue(const char* Kind, bool Accept);

@@ -17,6 +17,7 @@
 #include <QHash>
 #include <QLabel>
 #include <QLineEdit>
+#include <QListWidget>
 #include <QMessageBox>
 #include <QPageSetupDialog>
 #include <QPointer>
@@ -138,6 +139,72 @@ private:
   QCheckBox* FMatchCase;
   QRadioButton* FDown;
 };
+
+// The tool bar's customize dialog: the buttons that may be added on the left, those on the
+// bar on the right, and the buttons that move between and within them. Every step is done on
+// the bar at once; the lists are read back after each.
+bool RunCustomizeToolBar(TToolBarCustomizeRequest& Request) {
+  QDialog dialog(DialogParent());
+  dialog.setWindowTitle(Request.Caption.isEmpty() ? QStringLiteral("Customize Toolbar")
+                                                  : Request.Caption);
+  auto* grid = new QGridLayout(&dialog);
+  auto* available = new QListWidget(&dialog);
+  auto* current = new QListWidget(&dialog);
+  grid->addWidget(new QLabel(QStringLiteral("Available toolbar buttons:"), &dialog), 0, 0);
+  grid->addWidget(new QLabel(QStringLiteral("Current toolbar buttons:"), &dialog), 0, 2);
+  grid->addWidget(available, 1, 0, 4, 1);
+  grid->addWidget(current, 1, 2, 4, 1);
+  auto* add = new QPushButton(QStringLiteral("Add ->"), &dialog);
+  auto* remove = new QPushButton(QStringLiteral("<- Remove"), &dialog);
+  grid->addWidget(add, 1, 1);
+  grid->addWidget(remove, 2, 1);
+  auto* close = new QPushButton(QStringLiteral("Close"), &dialog);
+  auto* reset = new QPushButton(QStringLiteral("Reset"), &dialog);
+  auto* up = new QPushButton(QStringLiteral("Move Up"), &dialog);
+  auto* down = new QPushButton(QStringLiteral("Move Down"), &dialog);
+  grid->addWidget(close, 1, 3);
+  grid->addWidget(reset, 2, 3);
+  grid->addWidget(up, 3, 3);
+  grid->addWidget(down, 4, 3);
+  auto refill = [&](int currentRow) {
+    available->clear();
+    available->addItems(Request.Available());
+    current->clear();
+    current->addItems(Request.Current());
+    current->setCurrentRow(std::min(currentRow, current->count() - 1));
+  };
+  refill(0);
+  QObject::connect(add, &QPushButton::clicked, &dialog, [&] {
+    Guarded(nullptr, [&] {
+      const int at = std::max(current->currentRow(), 0);
+      if (available->currentRow() >= 0 && Request.Insert(available->currentRow(), at))
+        refill(at);
+    });
+  });
+  QObject::connect(remove, &QPushButton::clicked, &dialog, [&] {
+    Guarded(nullptr, [&] {
+      const int at = current->currentRow();
+      if (at >= 0 && Request.Remove(at)) refill(at);
+    });
+  });
+  auto move = [&](int by) {
+    Guarded(nullptr, [&] {
+      const int at = current->currentRow();
+      if (at >= 0 && Request.Move(at, at + by)) refill(at + by);
+    });
+  };
+  QObject::connect(up, &QPushButton::clicked, &dialog, [&] { move(-1); });
+  QObject::connect(down, &QPushButton::clicked, &dialog, [&] { move(1); });
+  QObject::connect(reset, &QPushButton::clicked, &dialog, [&] {
+    Guarded(nullptr, [&] {
+      Request.Reset();
+      refill(0);
+    });
+  });
+  QObject::connect(close, &QPushButton::clicked, &dialog, &QDialog::accept);
+  dialog.exec();
+  return true;
+}
 
 class TQtDialogs : public TDialogProvider {
 public:
@@ -320,6 +387,10 @@ public:
     Request.PageWidth = qRound(size.width() * 1000);
     Request.PageHeight = qRound(size.height() * 1000);
     return true;
+  }
+
+  bool CustomizeToolBar(TToolBarCustomizeRequest& Request) override {
+    return RunCustomizeToolBar(Request);
   }
 
   // A message box with the custom buttons, the common ones, radio buttons and the

@@ -1,6 +1,7 @@
 #include "platform/gui/extctrls_header.h"
 #include "platform/gui/extctrls_notebook.h"
 #include "platform/gui/extctrls.h"
+#include "platform/gui/extctrls_category.h"
 #include "platform/gui/extctrls_more.h"
 
 #include "platform/classes/lists.h"
@@ -755,6 +756,7 @@ void RegisterExtControls() {
                    TBevel::StaticClass(), TPanel::StaticClass(), TSplitter::StaticClass(),
                    TRadioGroup::StaticClass()});
   RegisterMoreExtControls();
+  RegisterCategoryPanels();
 }
 
 }  // namespace orv

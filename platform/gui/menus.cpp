@@ -60,39 +60,32 @@ ORV_IMPLEMENT_PUBLISHED(TPopupMenu, "Menus",
     ORV_PROPERTY(OnPopup, OnPopup, OnPopup))
 
 // The item follows what its action says.
-class TMenuActionLink : public TBasicActionLink {
-  ORV_CLASS(TMenuActionLink, TBasicActionLink)
-public:
-  explicit TMenuActionLink(TMenuItem* Item) : TBasicActionLink(Item), FItem(Item) {}
-  void SetCaption(const String& Value) override { FItem->SetCaption(Value); }
-  void SetChecked(bool Value) override { FItem->SetChecked(Value); }
-  void SetEnabled(bool Value) override { FItem->SetEnabled(Value); }
-  void SetHint(const String& Value) override { FItem->SetHint(Value); }
-  void SetHelpContext(int Value) override { FItem->SetHelpContext(Value); }
-  void SetImageIndex(int Value) override { FItem->SetImageIndex(Value); }
-  void SetShortCut(TShortCut Value) override { FItem->SetShortCut(Value); }
-  void SetVisible(bool Value) override { FItem->SetVisible(Value); }
-  void SetGroupIndex(int Value) override { FItem->SetGroupIndex(Value); }
-  void SetAutoCheck(bool Value) override { FItem->SetAutoCheck(Value); }
-  void Change() override {
-    auto* action = Is<TCustomAction>(Action());
-    if (!action) return;
-    FItem->SetCaption(action->Caption());
-    FItem->SetChecked(action->Checked());
-    FItem->SetEnabled(action->Enabled());
-    FItem->SetHint(action->Hint());
-    FItem->SetHelpContext(action->HelpContext());
-    FItem->SetImageIndex(action->ImageIndex());
-    FItem->SetShortCut(action->ShortCut());
-    FItem->SetVisible(action->Visible());
-    FItem->SetGroupIndex(action->GroupIndex());
-    // The action toggles its own check; the item only shows it.
-    FItem->SetAutoCheck(false);
-  }
+void TMenuActionLink::SetCaption(const String& Value) { FItem->SetCaption(Value); }
+void TMenuActionLink::SetChecked(bool Value) { FItem->SetChecked(Value); }
+void TMenuActionLink::SetEnabled(bool Value) { FItem->SetEnabled(Value); }
+void TMenuActionLink::SetHint(const String& Value) { FItem->SetHint(Value); }
+void TMenuActionLink::SetHelpContext(int Value) { FItem->SetHelpContext(Value); }
+void TMenuActionLink::SetImageIndex(int Value) { FItem->SetImageIndex(Value); }
+void TMenuActionLink::SetShortCut(TShortCut Value) { FItem->SetShortCut(Value); }
+void TMenuActionLink::SetVisible(bool Value) { FItem->SetVisible(Value); }
+void TMenuActionLink::SetGroupIndex(int Value) { FItem->SetGroupIndex(Value); }
+void TMenuActionLink::SetAutoCheck(bool Value) { FItem->SetAutoCheck(Value); }
 
-private:
-  TMenuItem* FItem;
-};
+void TMenuActionLink::Change() {
+  auto* action = Is<TCustomAction>(Action());
+  if (!action) return;
+  FItem->SetCaption(action->Caption());
+  FItem->SetChecked(action->Checked());
+  FItem->SetEnabled(action->Enabled());
+  FItem->SetHint(action->Hint());
+  FItem->SetHelpContext(action->HelpContext());
+  FItem->SetImageIndex(action->ImageIndex());
+  FItem->SetShortCut(action->ShortCut());
+  FItem->SetVisible(action->Visible());
+  FItem->SetGroupIndex(action->GroupIndex());
+  // The action toggles its own check; the item only shows it.
+  FItem->SetAutoCheck(false);
+}
 
 ORV_IMPLEMENT_CLASS(TMenuActionLink, "Menus")
 

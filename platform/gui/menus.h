@@ -157,6 +157,27 @@ private:
   std::unique_ptr<TMenuActionLink> FActionLink;
 };
 
+// A menu item's link to its action: the item shows what the action says.
+class TMenuActionLink : public TActionLink {
+  ORV_CLASS(TMenuActionLink, TActionLink)
+public:
+  explicit TMenuActionLink(TMenuItem* Item) : TActionLink(Item), FItem(Item) {}
+  void SetCaption(const String& Value) override;
+  void SetChecked(bool Value) override;
+  void SetEnabled(bool Value) override;
+  void SetHint(const String& Value) override;
+  void SetHelpContext(int Value) override;
+  void SetImageIndex(int Value) override;
+  void SetShortCut(TShortCut Value) override;
+  void SetVisible(bool Value) override;
+  void SetGroupIndex(int Value) override;
+  void SetAutoCheck(bool Value) override;
+  void Change() override;
+
+private:
+  TMenuItem* FItem;
+};
+
 class TMenu : public TComponent {
   ORV_CLASS(TMenu, TComponent)
 public:

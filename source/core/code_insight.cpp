@@ -16,6 +16,7 @@
 #include <QSet>
 #include <algorithm>
 #include <limits>
+#include <unordered_set>
 
 namespace orv {
 
@@ -49,6 +50,12 @@ bool HasWord(const String& ALine, const String& AName) {
       return true;
   }
   return false;
+}
+
+bool IsBlankLine(const String& ALine) {
+  for (const QChar c : ALine)
+    if (!c.isSpace()) return false;
+  return true;
 }
 
 // The class a member gives, nil for a value that is no object or whose class is not known.
@@ -87,6 +94,33 @@ struct TInsightStatement {
   // compile read the statement.
   int BlankedAt = -1;
   bool operator<(const TInsightStatement& AOther) const { return First < AOther.First; }
+};
+
+// A routine a compile for insight may leave out whole, above the routine at the caret: only
+// its name and header show, and its own text alone decides them. A copy of its symbols
+// answers in its place.
+struct TInsightRoutine {
+  int First;
+  int Last;
+  int DeclarationLine;
+  // Owns Symbol; shared by the compiles that leave the routine out.
+  std::shared_ptr<const TatScriptInfo> Store;
+  TatRoutineInfo* Symbol;
+  // Its name case-folded, and its argument text as completion lists show it.
+  String FoldedName;
+  String Arguments;
+  // As for a statement: the first line of its blanked text in the lines the last compile read,
+  // or -1. In a compile's own list, the routines it left out are those with one.
+  int BlankedAt = -1;
+  bool operator<(const TInsightRoutine& AOther) const { return First < AOther.First; }
+};
+
+// Lines a compile blanks: their first and last, and where the last compile's lines hold them
+// blanked already (-1 when they do not).
+struct TBlankRange {
+  int First;
+  int Last;
+  int BlankedAt;
 };
 
 // ---- Symbols to answer from ------------------------------------------------------------------
@@ -129,7 +163,8 @@ public:
   // The 0-based line of each routine's declaration (-1 without one), by routine position.
   void FindRoutineLines() {
     RoutineLines.clear();
-    const std::vector<int64_t> starts = SourceLineStarts(Source->ParserLines());
+    const std::vector<int64_t> starts =
+        IsCopy() ? ReadStarts : SourceLineStarts(Source->ParserLines());
     const TatRoutinesInfo* routines = Info()->Routines();
     for (int i = 0; i < routines->Count(); ++i) {
       const TSimplifiedCode* code = routines->Items(i)->DeclarationInstruction();
@@ -154,9 +189,12 @@ public:
 
   TatScript* Unit;
   TatScript* Source;
-  // For a copy: the editor's lines it was compiled from and the caret's line.
+  // For a copy: the editor's lines it was compiled from and the caret's line, and where each
+  // line starts in the text it read (the editor's lines, blanked in parts, and lines of
+  // nothing but blanks read as empty lines).
   QStringList Lines;
   int CaretLine = -1;
+  std::vector<int64_t> ReadStarts;
   // Where the word being typed stood in the compiled text: the silent compile declared it as a
   // variable, which no list shows.
   int TypedFrom = 0;
@@ -168,6 +206,16 @@ public:
   // without fault by this compile or by the one they were left out after, each alone on its
   // lines.
   std::vector<TInsightStatement> Statements;
+  // The same for whole routines.
+  std::vector<TInsightRoutine> Routines;
+
+  // A routine this compile left out, by name; nil when none.
+  TatRoutineInfo* LeftOutRoutine(const String& AName) const {
+    const String folded = AName.toCaseFolded();
+    for (const TInsightRoutine& routine : Routines)
+      if (routine.BlankedAt >= 0 && routine.FoldedName == folded) return routine.Symbol;
+    return nullptr;
+  }
 
 protected:
   void Notification(TComponent* AComponent, TOperation AOperation) override {
@@ -240,24 +288,23 @@ TScripterCodeInsight::TScripterCodeInsight(TatScript* AScript, const String& ASo
 
 TScripterCodeInsight::~TScripterCodeInsight() = default;
 
-QStringList TScripterCodeInsight::BlankStatements(const QStringList& ALines,
-                                                  const std::vector<TInsightStatement>& AStatements,
-                                                  const QStringList* ALastLines) const {
+QStringList TScripterCodeInsight::BlankRanges(const QStringList& ALines,
+                                             const std::vector<TBlankRange>& ARanges,
+                                             const QStringList* ALastLines) const {
   QStringList lines = ALines;
-  for (size_t i = 0; i < AStatements.size();) {
-    if (const int at = AStatements[i].BlankedAt; at >= 0 && ALastLines) {
-      for (int k = AStatements[i].First; k <= AStatements[i].Last; ++k)
-        lines[k] = (*ALastLines)[at + k - AStatements[i].First];
+  for (size_t i = 0; i < ARanges.size();) {
+    if (const int at = ARanges[i].BlankedAt; at >= 0 && ALastLines) {
+      for (int k = ARanges[i].First; k <= ARanges[i].Last; ++k)
+        lines[k] = (*ALastLines)[at + k - ARanges[i].First];
       ++i;
       continue;
     }
-    // Neighbouring statements are blanked as one text.
-    const int first = AStatements[i].First;
-    int last = AStatements[i].Last;
-    for (++i; i < AStatements.size() && AStatements[i].BlankedAt < 0 &&
-              AStatements[i].First == last + 1;
+    // Neighbouring ranges are blanked as one text.
+    const int first = ARanges[i].First;
+    int last = ARanges[i].Last;
+    for (++i; i < ARanges.size() && ARanges[i].BlankedAt < 0 && ARanges[i].First == last + 1;
          ++i)
-      last = AStatements[i].Last;
+      last = ARanges[i].Last;
     const QStringList blanked =
         FIntScript->Refactor()
             ->BlankCode(ALines.mid(first, last - first + 1).join(LineBreak))
@@ -270,7 +317,7 @@ QStringList TScripterCodeInsight::BlankStatements(const QStringList& ALines,
 
 std::shared_ptr<TCodeInsightSymbols> TScripterCodeInsight::CompileText(
     int AInputPos, bool ADropDot, std::vector<TInsightStatement> ALeaveOut,
-    const QStringList* ALastLines) {
+    std::vector<TInsightRoutine> ARoutines, const QStringList* ALastLines) {
   QStringList lines = FSource;
   const std::vector<int64_t>& starts = FLineStarts;
   const int caretLine = LineOfPosition(starts, AInputPos);
@@ -285,15 +332,23 @@ std::shared_ptr<TCodeInsightSymbols> TScripterCodeInsight::CompileText(
   std::shared_ptr<const TInsightNames> names;
   int readTo = 0;
   for (;;) {
-    // Statements left out are blanked, so that every position stays where it was; what the
-    // last compile blanked is taken from its lines.
-    lines = BlankStatements(whole, ALeaveOut, ALastLines);
+    // Statements and routines left out are blanked, so that every position stays where it
+    // was; what the last compile blanked is taken from its lines.
+    lines = BlankRanges(whole, RangesToBlank(ALeaveOut, ARoutines), ALastLines);
+    // A routine the text read names is read too: a name may resolve otherwise without it
+    // (a with object, a host that supplies unknown names).
+    if (DropNamedRoutines(lines, ARoutines)) continue;
+    // Lines of nothing but blanks are read as empty lines, but for the caret's: the parser
+    // walks no blanks, and a position maps back through its line and column.
+    for (qsizetype i = 0; i < lines.size(); ++i)
+      if (i != caretLine && !lines[i].isEmpty() && IsBlankLine(lines[i])) lines[i].clear();
     symbols = TCodeInsightSymbols::Copy(FIntScript);
     TatScript* copy = symbols->Source;
     symbols->Lines = FSource;
     symbols->CaretLine = caretLine;
+    symbols->ReadStarts = SourceLineStarts(lines);
     copy->SetParserLines(lines);
-    copy->Refactor()->SetParseTarget(AInputPos - 1);
+    copy->Refactor()->SetParseTarget(int(ReadPosition(*symbols, caretLine, AInputPos)) - 1);
     readTo = std::numeric_limits<int>::max();
     try {
       copy->SilentCompile();
@@ -306,12 +361,14 @@ std::shared_ptr<TCodeInsightSymbols> TScripterCodeInsight::CompileText(
     copy->Refactor()->SetParseTarget(0);
     if (copy->CodeLine() < 0) {
       // What the whole text makes of itself decides.
-      if (ALeaveOut.empty()) return nullptr;
+      if (ALeaveOut.empty() && ARoutines.empty()) return nullptr;
       ALeaveOut.clear();
+      ARoutines.clear();
       continue;
     }
     symbols->FindRoutineLines();
-    names = KnownNames(*symbols, caretLine);
+    bool again = DropShadowedRoutines(*symbols, caretLine, ARoutines);
+    names = KnownNames(*symbols, caretLine, ARoutines);
     // No routine is declared between the caret routine's declaration and the caret: every
     // statement of a routine from that declaration on is the caret routine's own. The main
     // part's declaration is its first statement read, which moves when statements go.
@@ -343,21 +400,30 @@ std::shared_ptr<TCodeInsightSymbols> TScripterCodeInsight::CompileText(
       return false;
     };
     const auto kept = std::remove_if(ALeaveOut.begin(), ALeaveOut.end(), mayDeclare);
-    if (kept == ALeaveOut.end()) break;
-    ALeaveOut.erase(kept, ALeaveOut.end());
+    if (kept != ALeaveOut.end()) {
+      ALeaveOut.erase(kept, ALeaveOut.end());
+      again = true;
+    }
+    if (!again) break;
   }
   for (TInsightStatement& statement : ALeaveOut) statement.BlankedAt = statement.First;
   symbols->Statements = std::move(ALeaveOut);
-  AddStatements(*symbols, std::min(caretLine, LineOfPosition(starts, readTo)), names);
-  symbols->TypedTo = AInputPos;
-  symbols->TypedFrom = AInputPos;
+  for (TInsightRoutine& routine : ARoutines) routine.BlankedAt = routine.First;
+  symbols->Routines = std::move(ARoutines);
+  const int readLine = std::min(caretLine, LineOfPosition(symbols->ReadStarts, readTo));
+  AddStatements(*symbols, readLine, names);
+  AddRoutines(*symbols, readLine);
+  int typedFrom = AInputPos;
   const TatScriptRefactor* refactor = FIntScript->Refactor();
-  while (symbols->TypedFrom > 1 && symbols->TypedFrom - 2 < FText.size() &&
-         FText[symbols->TypedFrom - 2] != u'.' &&
-         refactor->IsIdentChar(FText[symbols->TypedFrom - 2]))
-    --symbols->TypedFrom;
+  while (typedFrom > 1 && typedFrom - 2 < FText.size() && FText[typedFrom - 2] != u'.' &&
+         refactor->IsIdentChar(FText[typedFrom - 2]))
+    --typedFrom;
+  // Positions of the compile's symbols are positions in the text it read.
+  const int readCaret = int(ReadPosition(*symbols, caretLine, AInputPos));
+  symbols->TypedTo = readCaret;
+  symbols->TypedFrom = int(ReadPosition(*symbols, caretLine, typedFrom));
   if (TatRoutineInfo* routine = symbols->RoutineAtLine(caretLine)) {
-    for (const auto& [first, last] : symbols->Source->Refactor()->WithObjectsAt(AInputPos - 1)) {
+    for (const auto& [first, last] : symbols->Source->Refactor()->WithObjectsAt(readCaret - 1)) {
       const TatVariablesInfo* variables = routine->Variables();
       for (int i = variables->Count() - 1; i >= 0; --i) {
         const TatVariableInfo* v = variables->Items(i);
@@ -408,13 +474,15 @@ std::shared_ptr<TCodeInsightSymbols> TScripterCodeInsight::Symbols(int AInputPos
   if (cached && sameAbove(cached->Lines, cached->CaretLine)) return cached;
   if (!(FContext && sameAbove(FContext->FFailedLines, FContext->FFailedLine))) {
     std::vector<TInsightStatement> leaveOut;
+    std::vector<TInsightRoutine> routines;
     const QStringList* lastLines = nullptr;
     if (cached && cached->IsCopy()) {
       leaveOut = StatementsToLeaveOut(*cached, caretLine);
+      routines = RoutinesToLeaveOut(*cached, caretLine);
       lastLines = &cached->Source->ParserLines();
     }
-    if (std::shared_ptr<TCodeInsightSymbols> compiled =
-            CompileText(AInputPos, ADropDot, std::move(leaveOut), lastLines)) {
+    if (std::shared_ptr<TCodeInsightSymbols> compiled = CompileText(
+            AInputPos, ADropDot, std::move(leaveOut), std::move(routines), lastLines)) {
       if (FContext) {
         FContext->FSymbols = compiled;
         FContext->FFailedLines.clear();
@@ -434,12 +502,13 @@ bool TScripterCodeInsight::Prepare() {
   if (!FIntScript || !FContext || FAvoidRecompilation) return false;
   if (FIntScript->Scripter() && FIntScript->Scripter()->Running()) return false;
   const int end = int(FText.size()) + 1;
-  std::shared_ptr<TCodeInsightSymbols> compiled = CompileText(end, false, {});
+  std::shared_ptr<TCodeInsightSymbols> compiled = CompileText(end, false, {}, {});
   if (!compiled) return false;
   // The first request replaces what is kept here: kept is a compile that left out what it
   // could, whose lines hold it blanked already and which frees fast.
   if (std::shared_ptr<TCodeInsightSymbols> lighter =
           CompileText(end, false, StatementsToLeaveOut(*compiled, compiled->CaretLine),
+                      RoutinesToLeaveOut(*compiled, compiled->CaretLine),
                       &compiled->Source->ParserLines()))
     compiled = std::move(lighter);
   // Its caret stood at the end of the text: no request answers from it without a compile,
@@ -451,7 +520,8 @@ bool TScripterCodeInsight::Prepare() {
 }
 
 std::shared_ptr<const TInsightNames> TScripterCodeInsight::KnownNames(
-    const TCodeInsightSymbols& ASymbols, int ACaretLine) {
+    const TCodeInsightSymbols& ASymbols, int ACaretLine,
+    const std::vector<TInsightRoutine>& ALeftOut) {
   auto names = std::make_shared<TInsightNames>();
   auto addVariables = [&names](const TatVariablesInfo* AVariables) {
     for (int i = 0; i < AVariables->Count(); ++i)
@@ -462,6 +532,7 @@ std::shared_ptr<const TInsightNames> TScripterCodeInsight::KnownNames(
   addVariables(info->Globals());
   for (int i = 0; i < info->Routines()->Count(); ++i)
     names->push_back(info->Routines()->Items(i)->Name().toCaseFolded());
+  for (const TInsightRoutine& routine : ALeftOut) names->push_back(routine.FoldedName);
   if (const TatRoutineInfo* routine = ASymbols.RoutineAtLine(ACaretLine))
     addVariables(routine->Variables());
   std::sort(names->begin(), names->end());
@@ -486,23 +557,20 @@ void TScripterCodeInsight::AddStatements(TCodeInsightSymbols& ASymbols, int ARea
 
   std::vector<TInsightStatement>& statements = ASymbols.Statements;
   const size_t carried = statements.size();
+  const std::vector<int64_t>& starts = ASymbols.ReadStarts;
+  const String& input = ASymbols.Source->ParserText();
   for (const auto& [from, to, ownerFrom, ownerTo, inMain] :
        ASymbols.Source->Refactor()->RemovableStatements()) {
-    // Whole lines only: nothing but blanks before the statement and after it on its lines.
-    int64_t last = std::min<int64_t>(to, FText.size());
-    while (last > from && FText[last - 1].isSpace()) --last;
-    const int firstLine = LineOfPosition(FLineStarts, from);
-    const int lastLine = LineOfPosition(FLineStarts, last);
+    int64_t last = std::min<int64_t>(to, input.size());
+    while (last > from && input[last - 1].isSpace()) --last;
+    const int firstLine = LineOfPosition(starts, from);
+    const int lastLine = LineOfPosition(starts, last);
     if (lastLine >= AReadLine) break;
-    const int64_t headLength = from - FLineStarts[size_t(firstLine)];
-    const int64_t tailFrom = last - FLineStarts[size_t(lastLine)] + 1;
-    if (!QStringView(FSource[firstLine]).left(headLength).trimmed().isEmpty() ||
-        !QStringView(FSource[lastLine]).mid(tailFrom).trimmed().isEmpty())
-      continue;
+    if (!WholeLines(ASymbols, from, last)) continue;
     const int ownerLast =
         inMain ? std::numeric_limits<int>::max()
-               : LineOfPosition(FLineStarts, std::min<int64_t>(ownerTo, FText.size()));
-    TInsightStatement statement{firstLine, lastLine, LineOfPosition(FLineStarts, ownerFrom),
+               : LineOfPosition(starts, std::min<int64_t>(ownerTo, input.size()));
+    TInsightStatement statement{firstLine, lastLine, LineOfPosition(starts, ownerFrom),
                                 ownerLast, inMain, false, false, ANames};
     for (auto d = std::lower_bound(declared.begin(), declared.end(), std::make_pair(from, false));
          d != declared.end() && d->first <= to; ++d)
@@ -513,20 +581,61 @@ void TScripterCodeInsight::AddStatements(TCodeInsightSymbols& ASymbols, int ARea
                      statements.end());
 }
 
-std::vector<TInsightStatement> TScripterCodeInsight::StatementsToLeaveOut(
-    const TCodeInsightSymbols& ALast, int ACaretLine) const {
-  // The lines the last compile read and the editor's differ in one stretch: the same lines
-  // before it and after it. Statements outside the stretch read as they did then.
-  const QStringList& old = ALast.Lines;
-  const int common = int(std::min(old.size(), FSource.size()));
+namespace {
+
+// Where two texts' lines differ: in one stretch, with the same lines before it (Same of them)
+// and after it (from ChangedEnd of the old lines on, Shift lines further in the new ones).
+struct TLineChange {
+  int Same;
+  int ChangedEnd;
+  int Shift;
+};
+
+TLineChange ChangeBetween(const QStringList& AOld, const QStringList& ANew) {
+  const int common = int(std::min(AOld.size(), ANew.size()));
   int same = 0;
-  while (same < common && old[same] == FSource[same]) ++same;
+  while (same < common && AOld[same] == ANew[same]) ++same;
   int sameEnd = 0;
   while (sameEnd < common - same &&
-         old[old.size() - 1 - sameEnd] == FSource[FSource.size() - 1 - sameEnd])
+         AOld[AOld.size() - 1 - sameEnd] == ANew[ANew.size() - 1 - sameEnd])
     ++sameEnd;
-  const int changedEnd = int(old.size()) - sameEnd;
-  const int shift = int(FSource.size() - old.size());
+  return {same, int(AOld.size()) - sameEnd, int(ANew.size() - AOld.size())};
+}
+
+// A routine's name as the names of other routines may clash with it: prototypes and external
+// routines carry a mark before it.
+String PlainRoutineName(const String& AName) {
+  const bool marked = AName.startsWith(QLatin1Char('#')) || AName.startsWith(QLatin1Char('@'));
+  return (marked ? AName.mid(1) : AName).toCaseFolded();
+}
+
+}  // namespace
+
+int64_t TScripterCodeInsight::ReadPosition(const TCodeInsightSymbols& ASymbols, int ALine,
+                                           int64_t APos) const {
+  if (ALine < 0 || size_t(ALine) >= ASymbols.ReadStarts.size()) return APos;
+  return ASymbols.ReadStarts[size_t(ALine)] + (APos - FLineStarts[size_t(ALine)]);
+}
+
+bool TScripterCodeInsight::WholeLines(const TCodeInsightSymbols& ASymbols, int64_t AFrom,
+                                      int64_t ALast) const {
+  const std::vector<int64_t>& starts = ASymbols.ReadStarts;
+  const int firstLine = LineOfPosition(starts, AFrom);
+  const int lastLine = LineOfPosition(starts, ALast);
+  if (lastLine >= FSource.size()) return false;
+  const int64_t headLength = AFrom - starts[size_t(firstLine)];
+  const int64_t tailFrom = ALast - starts[size_t(lastLine)] + 1;
+  return QStringView(FSource[firstLine]).left(headLength).trimmed().isEmpty() &&
+         QStringView(FSource[lastLine]).mid(tailFrom).trimmed().isEmpty();
+}
+
+std::vector<TInsightStatement> TScripterCodeInsight::StatementsToLeaveOut(
+    const TCodeInsightSymbols& ALast, int ACaretLine) const {
+  // Statements outside the stretch of lines that changed read as they did then.
+  const TLineChange change = ChangeBetween(ALast.Lines, FSource);
+  const int same = change.Same;
+  const int changedEnd = change.ChangedEnd;
+  const int shift = change.Shift;
   std::vector<TInsightStatement> leaveOut;
   leaveOut.reserve(ALast.Statements.size());
   for (TInsightStatement statement : ALast.Statements) {
@@ -555,6 +664,156 @@ std::vector<TInsightStatement> TScripterCodeInsight::StatementsToLeaveOut(
   return leaveOut;
 }
 
+std::vector<TInsightRoutine> TScripterCodeInsight::RoutinesToLeaveOut(
+    const TCodeInsightSymbols& ALast, int ACaretLine) const {
+  const TLineChange change = ChangeBetween(ALast.Lines, FSource);
+  std::vector<TInsightRoutine> leaveOut;
+  leaveOut.reserve(ALast.Routines.size());
+  int nearest = -1;
+  for (TInsightRoutine routine : ALast.Routines) {
+    const bool after = routine.First >= change.ChangedEnd;
+    if (routine.Last >= change.Same && !after) continue;
+    if (after) {
+      routine.First += change.Shift;
+      routine.Last += change.Shift;
+      routine.DeclarationLine += change.Shift;
+    }
+    if (routine.Last >= ACaretLine) continue;
+    if (nearest < 0 || routine.DeclarationLine > leaveOut[size_t(nearest)].DeclarationLine)
+      nearest = int(leaveOut.size());
+    leaveOut.push_back(std::move(routine));
+  }
+  // The routine declared nearest above the caret is the caret's own unless one declared in
+  // between says otherwise; its locals show, so it is read.
+  if (nearest >= 0) leaveOut.erase(leaveOut.begin() + nearest);
+  return leaveOut;
+}
+
+std::vector<TBlankRange> TScripterCodeInsight::RangesToBlank(
+    const std::vector<TInsightStatement>& AStatements,
+    const std::vector<TInsightRoutine>& ARoutines) {
+  std::vector<TBlankRange> ranges;
+  ranges.reserve(AStatements.size() + ARoutines.size());
+  auto routine = ARoutines.begin();
+  for (const TInsightStatement& statement : AStatements) {
+    // A statement of a routine left out goes with it.
+    for (; routine != ARoutines.end() && routine->Last < statement.First; ++routine)
+      ranges.push_back({routine->First, routine->Last, routine->BlankedAt});
+    if (routine != ARoutines.end() && routine->First <= statement.First) continue;
+    ranges.push_back({statement.First, statement.Last, statement.BlankedAt});
+  }
+  for (; routine != ARoutines.end(); ++routine)
+    ranges.push_back({routine->First, routine->Last, routine->BlankedAt});
+  return ranges;
+}
+
+bool TScripterCodeInsight::DropNamedRoutines(const QStringList& ALines,
+                                             std::vector<TInsightRoutine>& ARoutines) const {
+  if (ARoutines.empty()) return false;
+  // The text read is mostly blanks: its words are few.
+  QSet<String> words;
+  const TatScriptRefactor* refactor = FIntScript->Refactor();
+  auto wordChar = [refactor](QChar AChar) {
+    return AChar != u'.' && refactor->IsIdentChar(AChar);
+  };
+  for (const String& line : ALines) {
+    const QChar* text = line.constData();
+    const qsizetype size = line.size();
+    for (qsizetype i = 0; i < size;) {
+      if (text[i] == u' ' || !wordChar(text[i])) {
+        ++i;
+        continue;
+      }
+      const qsizetype from = i;
+      while (i < size && wordChar(text[i])) ++i;
+      words.insert(String(text + from, i - from).toCaseFolded());
+    }
+  }
+  const size_t count = ARoutines.size();
+  std::erase_if(ARoutines, [&words](const TInsightRoutine& ARoutine) {
+    return words.contains(ARoutine.FoldedName);
+  });
+  return ARoutines.size() != count;
+}
+
+bool TScripterCodeInsight::DropShadowedRoutines(const TCodeInsightSymbols& ASymbols,
+                                                int ACaretLine,
+                                                std::vector<TInsightRoutine>& ARoutines) {
+  if (ARoutines.empty()) return false;
+  // A routine of the same name read by the compile: a prototype and its implementation, or two
+  // routines of one name, decide each other's symbols.
+  const TatRoutinesInfo* routines = ASymbols.Info()->Routines();
+  QSet<String> read;
+  for (int i = 0; i < routines->Count(); ++i)
+    read.insert(PlainRoutineName(routines->Items(i)->Name()));
+  const size_t count = ARoutines.size();
+  std::erase_if(ARoutines, [&read](const TInsightRoutine& ARoutine) {
+    return read.contains(ARoutine.FoldedName);
+  });
+  // A routine left out that is declared nearer above the caret than any the compile read is
+  // the caret's own.
+  const int caretRoutineLine = ASymbols.RoutineLineAt(ACaretLine);
+  auto nearest = ARoutines.end();
+  for (auto it = ARoutines.begin(); it != ARoutines.end(); ++it)
+    if (it->DeclarationLine < ACaretLine && it->DeclarationLine > caretRoutineLine &&
+        (nearest == ARoutines.end() || it->DeclarationLine > nearest->DeclarationLine))
+      nearest = it;
+  if (nearest != ARoutines.end()) ARoutines.erase(nearest);
+  return ARoutines.size() != count;
+}
+
+void TScripterCodeInsight::AddRoutines(TCodeInsightSymbols& ASymbols, int AReadLine) const {
+  TatScript* source = ASymbols.Source;
+  if (source->ExpandedDebugInfo()) return;
+  const TatScriptInfo* info = ASymbols.Info();
+  const TatRoutinesInfo* routines = info->Routines();
+  // Names of more than one routine stay read.
+  QHash<String, int> uses;
+  for (int i = 0; i < routines->Count(); ++i) ++uses[PlainRoutineName(routines->Items(i)->Name())];
+  for (const TInsightRoutine& routine : ASymbols.Routines) ++uses[routine.FoldedName];
+  std::vector<int> globals;
+  for (int i = 0; i < info->Globals()->Count(); ++i)
+    globals.push_back(info->Globals()->Items(i)->DeclarationSourcePos());
+  std::sort(globals.begin(), globals.end());
+  const std::vector<std::pair<int, int>> ranges = source->Refactor()->RoutineRanges();
+
+  std::shared_ptr<TatScriptInfo> store;
+  std::vector<TInsightRoutine> added;
+  TatScriptRefactor* refactor = FIntScript->Refactor();
+  for (int i = 0; i < routines->Count() && i < int(ASymbols.RoutineLines.size()); ++i) {
+    TatRoutineInfo* routine = routines->Items(i);
+    const TSimplifiedCode* code = routine->DeclarationInstruction();
+    const String& name = routine->Name();
+    if (!code || SameText(name, MainRoutineName) || name.startsWith(QLatin1Char('#')) ||
+        name.startsWith(QLatin1Char('@')) || uses.value(name.toCaseFolded()) > 1)
+      continue;
+    const int pos = int(code->vDebugInfo);
+    auto range = std::upper_bound(ranges.begin(), ranges.end(), pos,
+                                  [](int APos, const auto& ARange) { return APos < ARange.first; });
+    if (range == ranges.begin()) continue;
+    --range;
+    const auto [from, to] = *range;
+    if (pos > to) continue;
+    const int firstLine = LineOfPosition(ASymbols.ReadStarts, from);
+    const int lastLine = LineOfPosition(ASymbols.ReadStarts, to);
+    if (lastLine >= AReadLine || !WholeLines(ASymbols, from, to)) continue;
+    // No global declared in it.
+    const auto global = std::lower_bound(globals.begin(), globals.end(), from);
+    if (global != globals.end() && *global <= to) continue;
+    if (!store) store = std::make_shared<TatScriptInfo>(nullptr);
+    TatRoutineInfo* copy = store->DeclareRoutine(name, nullptr, routine->IsFunction());
+    copy->Assign(routine);
+    copy->SetDeclarationInstruction(nullptr);
+    added.push_back({firstLine, lastLine, ASymbols.RoutineLines[size_t(i)], store, copy,
+                     name.toCaseFolded(), refactor->DoBuildRoutineArgs(copy)});
+  }
+  std::vector<TInsightRoutine>& all = ASymbols.Routines;
+  const size_t carried = all.size();
+  all.insert(all.end(), std::make_move_iterator(added.begin()),
+             std::make_move_iterator(added.end()));
+  std::inplace_merge(all.begin(), all.begin() + std::ptrdiff_t(carried), all.end());
+}
+
 // ---- Building a list -------------------------------------------------------------------------
 
 struct TScripterCodeInsight::TBuild {
@@ -568,6 +827,8 @@ struct TScripterCodeInsight::TBuild {
     TObject* Symbol;
     TCodeCompletionKind Kind;
     String Text;
+    // The argument text when it is known already.
+    const String* Arguments = nullptr;
   };
   std::vector<TLine> Lines;
   int DefaultIndex = -1;
@@ -586,12 +847,12 @@ public:
   bool Fits(const String& AName) const {
     return AName.startsWith(FPrefix, Qt::CaseInsensitive);
   }
-  void Add(const String& AName, TObject* ASymbol, TCodeCompletionKind AKind) {
+  // The name is the symbol's own: a symbol met again is left out.
+  void Add(const String& AName, TObject* ASymbol, TCodeCompletionKind AKind,
+           const String* AArguments = nullptr) {
     if (!Fits(AName)) return;
-    const auto key = std::make_pair(static_cast<void*>(ASymbol), AName.toCaseFolded());
-    if (FSeen.contains(key)) return;
-    FSeen.insert(key);
-    FLines.push_back({AName, ASymbol, AKind, {}});
+    if (!FSeen.insert(ASymbol).second) return;
+    FLines.push_back({AName, ASymbol, AKind, {}, AArguments});
   }
   // The members of a class; AOffset 16 for members that need no object before them.
   void AddMembers(TatClass* AClass, int AOffset) {
@@ -619,7 +880,7 @@ public:
 private:
   String FPrefix;
   std::vector<TScripterCodeInsight::TBuild::TLine>& FLines;
-  QSet<std::pair<void*, String>> FSeen;
+  std::unordered_set<const TObject*> FSeen;
 };
 
 // A member of one of the default instances, searched from the last instance to the first.
@@ -705,9 +966,11 @@ void TScripterCodeInsight::Build(TBuild& ABuild) {
           next = classByName(v->TypeDecl());
           found = true;
         }
-      if (!found)
-        if (TatRoutineInfo* r = info->RoutineByName(piece); r && r->IsFunction())
-          next = classByName(r->ResultTypeDecl());
+      if (!found) {
+        TatRoutineInfo* r = info->RoutineByName(piece);
+        if (!r) r = symbols->LeftOutRoutine(piece);
+        if (r && r->IsFunction()) next = classByName(r->ResultTypeDecl());
+      }
     }
     current = next;
     if (!current) return;
@@ -730,6 +993,10 @@ void TScripterCodeInsight::Build(TBuild& ABuild) {
       if (r->Internal() || SameText(r->Name(), MainRoutineName)) continue;
       candidates.Add(r->Name(), r, r->IsFunction() ? ckFunction : ckProcedure);
     }
+    for (const TInsightRoutine& left : symbols->Routines)
+      if (left.BlankedAt >= 0)
+        candidates.Add(left.Symbol->Name(), left.Symbol,
+                       left.Symbol->IsFunction() ? ckFunction : ckProcedure, &left.Arguments);
     candidates.AddVariables(info->Globals(), symbols->TypedFrom, symbols->TypedTo);
     if (routine) candidates.AddVariables(routine->Variables(), symbols->TypedFrom, symbols->TypedTo);
   }
@@ -779,6 +1046,8 @@ void TScripterCodeInsight::Build(TBuild& ABuild) {
     } else if (auto* v = Is<TatVariableInfo>(line.Symbol)) {
       args = refactor->DoBuildVariableArgs(v);
       brackets = true;
+    } else if (line.Arguments) {
+      args = *line.Arguments;
     } else if (auto* r = Is<TatRoutineInfo>(line.Symbol)) {
       args = refactor->DoBuildRoutineArgs(r);
     }

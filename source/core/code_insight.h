@@ -56,6 +56,8 @@ class TatScript;
 class TStringList;
 class TCodeInsightSymbols;
 struct TInsightStatement;
+struct TInsightRoutine;
+struct TBlankRange;
 
 // What a completion line stands for. Codes of 16 and above need no object before them: a
 // script symbol or a member of a default instance (or of a with object).
@@ -174,28 +176,52 @@ private:
   void Build(TBuild& ABuild);
   // The symbols to answer from for a request at the position.
   std::shared_ptr<TCodeInsightSymbols> Symbols(int AInputPos, bool ADropDot);
-  // ALines with each statement blanked, or given the blanked lines of ALastLines where it says
+  // ALines with each range blanked, or given the blanked lines of ALastLines where it says
   // they stand.
-  QStringList BlankStatements(const QStringList& ALines,
-                              const std::vector<TInsightStatement>& AStatements,
-                              const QStringList* ALastLines) const;
-  // A compile of the text up to the caret that leaves out the statements of ALeaveOut where
-  // the answer does not need them; ALastLines are the lines the last compile read.
+  QStringList BlankRanges(const QStringList& ALines, const std::vector<TBlankRange>& ARanges,
+                          const QStringList* ALastLines) const;
+  // The lines of the statements and routines left out, in order; a statement of a routine
+  // left out goes with it.
+  static std::vector<TBlankRange> RangesToBlank(
+      const std::vector<TInsightStatement>& AStatements,
+      const std::vector<TInsightRoutine>& ARoutines);
+  // A compile of the text up to the caret that leaves out the statements of ALeaveOut and the
+  // routines of ARoutines where the answer does not need them; ALastLines are the lines the
+  // last compile read.
   std::shared_ptr<TCodeInsightSymbols> CompileText(int AInputPos, bool ADropDot,
                                                    std::vector<TInsightStatement> ALeaveOut,
+                                                   std::vector<TInsightRoutine> ARoutines,
                                                    const QStringList* ALastLines = nullptr);
+  // Takes the routines whose names the lines hold out of ARoutines; true when there were any.
+  bool DropNamedRoutines(const QStringList& ALines, std::vector<TInsightRoutine>& ARoutines) const;
+  // Takes out of ARoutines the routines a compile read another routine of the same name with,
+  // and the one that would be the caret's own; true when there were any.
+  static bool DropShadowedRoutines(const TCodeInsightSymbols& ASymbols, int ACaretLine,
+                                   std::vector<TInsightRoutine>& ARoutines);
   // Adds the statements of a compile that a later one may leave out, those above the line
   // where its walk stopped (the caret's, or where it raised); ANames as KnownNames.
   void AddStatements(TCodeInsightSymbols& ASymbols, int AReadLine,
                      const std::shared_ptr<const std::vector<String>>& ANames) const;
-  // The names a compile declared, case-folded and sorted: globals, routines, and the variables
-  // of the routine at the caret's line.
+  // The position in the text a compile read of the position APos on the editor's line ALine.
+  int64_t ReadPosition(const TCodeInsightSymbols& ASymbols, int ALine, int64_t APos) const;
+  // Whether the range of the text a compile read has nothing but blanks before it and after it
+  // on its lines in the editor's text.
+  bool WholeLines(const TCodeInsightSymbols& ASymbols, int64_t AFrom, int64_t ALast) const;
+  // Adds the routines of a compile that a later one may leave out, those above AReadLine, with
+  // copies of their symbols.
+  void AddRoutines(TCodeInsightSymbols& ASymbols, int AReadLine) const;
+  // The names a compile declared, case-folded and sorted: globals, routines (those it left out,
+  // ALeftOut, included), and the variables of the routine at the caret's line.
   static std::shared_ptr<const std::vector<String>> KnownNames(
-      const TCodeInsightSymbols& ASymbols, int ACaretLine);
+      const TCodeInsightSymbols& ASymbols, int ACaretLine,
+      const std::vector<TInsightRoutine>& ALeftOut);
   // The statements the last compile could leave out that the editor's text still holds
   // unchanged above the caret's line, in this text's lines.
   std::vector<TInsightStatement> StatementsToLeaveOut(const TCodeInsightSymbols& ALast,
                                                       int ACaretLine) const;
+  // The same for routines, all but the one declared nearest above the caret.
+  std::vector<TInsightRoutine> RoutinesToLeaveOut(const TCodeInsightSymbols& ALast,
+                                                  int ACaretLine) const;
 
   TatScript* FIntScript;
   TCodeInsightContext* FContext = nullptr;

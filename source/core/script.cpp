@@ -308,6 +308,8 @@ void TatScript::DoCompile(bool ASilent) {
   }
   EmitCode();
   CheckUnresolvedLabels();
+  // Every reference is resolved now; a large unit's label names are much memory to keep.
+  if (!ASilent) FreeLabels();
 
   FCompiled = !ASilent;
   FSilentCompiled = true;

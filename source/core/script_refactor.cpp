@@ -111,6 +111,8 @@ std::vector<TatScriptRefactor::TStatementRange> TatScriptRefactor::RemovableStat
   return {};
 }
 
+std::vector<std::pair<int, int>> TatScriptRefactor::RoutineRanges() const { return {}; }
+
 String TatScriptRefactor::BlankCode(const String& AText) const {
   String blank = AText;
   for (QChar& c : blank)

@@ -70,6 +70,10 @@ public:
   // taken out, in the order they stand: any of them, or all, leave the rest well formed (more
   // follows each in its body).
   virtual std::vector<TStatementRange> RemovableStatements() const;
+  // The source ranges (first and last 1-based position, blanks after the last character left
+  // out) of the routines other than the main part in the unit's last parse, in the order they
+  // stand.
+  virtual std::vector<std::pair<int, int>> RoutineRanges() const;
   // AText with every character of code replaced by a blank, line breaks and remarks kept (a
   // remark may be a directive). A text whose first character stands inside a string literal
   // or a remark is not handled.

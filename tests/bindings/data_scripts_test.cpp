@@ -6,9 +6,11 @@
 #include "bindings/db_library.h"
 #include "bindings/libraries/data_events.h"
 #include "platform/data/adodb.h"
+#include "platform/gui/dialogs.h"
 #include "tests/bindings/binding_test_support.h"
 #include "tests/data/test_databases.h"
 
+#include <QTemporaryDir>
 #include <gtest/gtest.h>
 
 #include <cstring>
@@ -178,6 +180,60 @@ const TDataCase DataCases[] = {
      " Q.Filter := 'qty < 10'; Q.Filtered := True; Q.DeleteRecords(1); Q.Filtered := False;"
      " Result := Result + ' ' + IntToStr(Q.RecordCount) + Q['name']; end.",
      "bolt10 1washer"},
+    {"BatchChangesWaitForUpdateBatch", slPascal,
+     "var S; begin Q := TADOQuery.Create(nil); Q.Connection := C;"
+     " Q.LockType := ltBatchOptimistic; Q.SQL.Text := 'select * from parts order by id'; Q.Open;"
+     " Q.Edit; Q['qty'] := 50; Q.Post; Q.Append; Q['name'] := 'pin'; Q['qty'] := 1; Q.Post;"
+     " N := Query('select sum(qty) as s from parts'); S := IntToStr(Q.RecordStatus) + ' '"
+     " + VarToStr(N['s']);"
+     " Q.First; S := S + ' ' + IntToStr(Q.RecordStatus) + IntToStr(Q.UpdateStatus);"
+     " Q.FilterGroup := fgPendingRecords; Q.Filtered := True;"
+     " S := S + ' ' + IntToStr(Q.RecordCount) + IntToStr(Q.FilterGroup); Q.Filtered := False;"
+     " Q.UpdateBatch; N := Query('select sum(qty) as s from parts');"
+     " Result := S + ' ' + IntToStr(Q.RecordStatus) + ' ' + VarToStr(N['s']); end.",
+     "2 24 41 22 16 70"},
+    {"CancelBatchGivesBackTheValues", slPascal,
+     "begin Q := TADOQuery.Create(nil); Q.Connection := C; Q.LockType := ltBatchOptimistic;"
+     " Q.SQL.Text := 'select * from parts order by id'; Q.Open; Q.Delete;"
+     " Q.Edit; Q['qty'] := 1; Q.Post; Q.CancelBatch; Q.First;"
+     " Result := IntToStr(Q.RecordCount) + Q['name'] + IntToStr(Q['qty']); Q.UpdateBatch;"
+     " Q.CancelUpdates; N := Query('select count(*) as n from parts');"
+     " Result := Result + VarToStr(N['n']);"
+     " end.",
+     "3nut73"},
+    {"CloneSeekAndSchema", slPascal,
+     "var D; begin Q := Query('select * from parts order by id'); D := TADODataSet.Create(nil);"
+     " D.Clone(Q); D.IndexFieldNames := 'qty'; Result := IntToStr(Ord(D.Seek(7))) + D['name'];"
+     " Result := Result + IntToStr(Ord(D.Seek(8, soAfter))) + D['name'] + IntToStr(Ord(D.Seek(99)))"
+     " + IntToStr(Ord(D.Eof)); C.OpenSchema(siColumns, Null, Null, D);"
+     " Result := Result + ' ' + IntToStr(D.RecordCount); D.Clone(Q, ltReadOnly);"
+     " try D.Edit; except Result := Result + ' read-only'; end; end.",
+     "1nut1washer01 4 read-only"},
+    {"CommandsOfTheConnection", slPascal,
+     "var A; begin A := TADOCommand.Create(nil); A.Connection := C; Q := TADOCommand.Create(nil);"
+     " Q.Connection := C; Result := IntToStr(C.CommandCount) + IntToStr(Ord(C.Commands[1] = Q));"
+     " A.Free; Result := Result + IntToStr(C.CommandCount); end.",
+     "211"},
+    {"RecordsetEventsReachTheRoutines", slPascal,
+     "procedure Moving(DataSet: TCustomADODataSet; Reason: Integer; var EventStatus: Integer);\n"
+     "begin\n  N := N + IntToStr(Reason) + ',';\n"
+     "  if Reason = erMoveLast then EventStatus := esCancel;\nend;\n"
+     "procedure Ending(DataSet: TCustomADODataSet; var MoreData: Boolean;"
+     " var EventStatus: Integer);\nbegin\n  N := N + 'end,'; MoreData := True;\nend;\n"
+     "procedure Changing(DataSet: TCustomADODataSet; Reason: Integer; RecordCount: Integer;"
+     " var EventStatus: Integer);\nbegin\n  N := N + 'rec' + IntToStr(Reason) + ',';"
+     " Reason := 99;\nend;\n"
+     "procedure FieldChanging(DataSet: TCustomADODataSet; FieldCount: Integer; var Fields: Variant;"
+     " var EventStatus: Integer);\nbegin\n  N := N + Fields[0] + ',';\n"
+     "  if DataSet['qty'] = 3 then EventStatus := esCancel;\nend;\n"
+     "begin N := ''; Q := TADOQuery.Create(nil); Q.Connection := C;"
+     " Q.SQL.Text := 'select * from parts order by id'; Q.OnWillMove := 'Moving';"
+     " Q.OnEndOfRecordset := 'Ending'; Q.OnWillChangeRecord := 'Changing';"
+     " Q.OnWillChangeField := 'FieldChanging'; Q.Open;"
+     " Q.Next; Q.Next; Q.Next; try Q.Last; except N := N + 'cancelled,'; end;"
+     " Q.Edit; Q['qty'] := 3; try Q['qty'] := 4; except N := N + 'kept,'; end; Q.Post;"
+     " Result := N + Q['name'] + IntToStr(Q['qty']); end.",
+     "12,12,12,end,14,cancelled,qty,qty,kept,rec2,washer3"},
     {"BasicReachesTheSameLibraries", slBasic,
      "Q = TADOQuery.Create(Nothing)\n"
      "Q.Connection = C\n"
@@ -251,6 +307,79 @@ TEST(DataScripts, LiteralRowCountFailsAfterTheCommandRan) {
   TADOConnection check(nullptr);
   check.SetConnectionString(database.ConnectionString());
   EXPECT_EQ(check.ExecuteWithValues("insert into t values (1)", {}), 1);
+}
+
+// The connection string the routine leaves is the one the connection opens with.
+TEST(DataScripts, WillConnectRoutineChangesWhatOpens) {
+  test::TTestDatabase first("SQLite"), second("SQLite");
+  {
+    TADOConnection setup(nullptr);
+    setup.SetConnectionString(second.ConnectionString());
+    int affected = 0;
+    setup.Execute("create table other (a integer)", affected);
+    setup.Execute("insert into other values (41)", affected);
+  }
+  String one = first.ConnectionString(), two = second.ConnectionString();
+  one.replace(QLatin1String("'"), QLatin1String("''"));
+  two.replace(QLatin1String("'"), QLatin1String("''"));
+  const QByteArray source =
+      ("uses DB, ADODB; var C, Q, Seen;\n"
+       "procedure Connecting(Connection: TADOConnection; var ConnectionString, UserID,"
+       " Password: WideString; var ConnectOptions, EventStatus: Integer);\n"
+       "begin\n  Seen := ConnectionString; ConnectionString := '" + two + "';"
+       " UserID := 'someone';\nend;\n"
+       "procedure Disconnected(Connection: TADOConnection; var EventStatus: Integer);\n"
+       "begin\n  Seen := Seen + ' closed';\nend;\n"
+       "begin C := TADOConnection.Create(nil); C.ConnectionString := '" + one + "';"
+       " C.OnWillConnect := 'Connecting'; C.OnDisconnect := 'Disconnected';"
+       " Q := TADOQuery.Create(nil); Q.Connection := C; Q.SQL.Text := 'select a from other';"
+       " Q.Open; Result := IntToStr(Q['a']) + IntToStr(Ord(Seen = C.ConnectionString));"
+       " C.Close; Result := Result + Copy(Seen, Length(Seen) - 6, 7); end.").toUtf8();
+  EXPECT_EQ(VarToStr(test::RunScript(source.constData())), QStringLiteral("411 closed"));
+}
+
+TEST(DataScripts, RecordsetFilesAndDataSetsOfTheirOwn) {
+  QTemporaryDir folder;
+  String file = folder.filePath("parts.rs");
+  file.replace(QLatin1String("'"), QLatin1String("''"));
+  const QByteArray source =
+      ("uses DB, ADODB; var D, L;\n"
+       "begin D := TADODataSet.Create(nil); D.FieldDefs.Add('name', ftWideString, 20);"
+       " D.FieldDefs.Add('big', ftLargeint); D.CreateDataSet;"
+       " D.Append; D['name'] := 'bolt'; D['big'] := 4294967301; D.Post;"
+       " D.Append; D['name'] := 'nut'; D.Post; D.SaveToFile('" + file + "');"
+       " L := TADODataSet.Create(nil); L.LoadFromFile('" + file + "');"
+       " Result := IntToStr(L.RecordCount) + ' ' + L['name'] + ' ' + VarToStr(L['big']);"
+       " L.Last; Result := Result + ' ' + L['name'] + IntToStr(Ord(VarIsNull(L['big'])));"
+       " D.Close; try D.Open; except Result := Result + ' gone'; end; end.").toUtf8();
+  EXPECT_EQ(VarToStr(test::RunScript(source.constData())),
+            QStringLiteral("2 bolt 4294967301 nut1 gone"));
+  const String error = test::ScriptError(
+      "uses DB, ADODB; var L; begin L := TADODataSet.Create(nil);"
+      " L.LoadFromFile('/nonexistent/parts.rs'); end.");
+  EXPECT_FALSE(error.isEmpty());
+}
+
+// The data-link prompts ask the dialog provider; a cancelled one gives the initial value.
+TEST(DataScripts, DataLinkPromptsGoThroughTheDialogProvider) {
+  auto scripted = std::make_unique<TScriptedDialogs>();
+  TScriptedDialogs* dialogs = scripted.get();
+  auto previous = SetDialogProvider(std::move(scripted));
+  dialogs->AnswerInput({"SQLite", "parts.db", "", "", ""})
+      .AnswerInput({}, false)
+      .AnswerFile({"/data/links/parts.udl"})
+      .AnswerFile({}, false);
+  const Variant result = test::RunScript(
+      "uses ADODB; begin"
+      " Result := PromptDataSource(0, 'Provider=PostgreSQL;Data Source=db;Mode=Read') + '|'"
+      " + PromptDataSource(0, 'keep') + '|' + PromptDataLinkFile(0, '')"
+      " + '|' + PromptDataLinkFile(0, 'old.udl'); end.");
+  EXPECT_EQ(VarToStr(result),
+            QStringLiteral("Provider=SQLite;Data Source=parts.db;Mode=Read|keep|"
+                           "/data/links/parts.udl|old.udl"));
+  EXPECT_EQ(dialogs->LastFile().Filter.section(u'|', 1, 1), QStringLiteral("*.udl"));
+  EXPECT_EQ(dialogs->Pending(), 0);
+  SetDialogProvider(std::move(previous));
 }
 
 TEST(DBLibrary, RegistersEveryConstantAndTheRoutinesItOffers) {

@@ -8,6 +8,9 @@
 
 #include "source/core/class_registry.h"
 
+#include <QFile>
+#include <QFileInfo>
+#include <QTemporaryDir>
 #include <gtest/gtest.h>
 
 namespace orv {
@@ -32,16 +35,130 @@ const test::TScriptCase WindowsCases[] = {
      "uses Windows, SysUtils; var T; begin T := GetTickCount; Sleep(20);"
      " Result := GetTickCount - T >= 15; end.",
      "True"},
+    {"MessageParameterMacros",
+     "uses Windows; begin Result := Format('%d %d %d %d %d', [GET_APPCOMMAND_LPARAM($00FF0000),"
+     " GET_DEVICE_LPARAM($8001FFFF), GET_MOUSEORKEY_LPARAM($F0000000),"
+     " GET_KEYSTATE_LPARAM(65536 + 8), GET_FLAGS_LPARAM($12345678)]); end.",
+     "-1 32768 61440 8 22136"},
+    {"PointToLParamPacksTheLowWords",
+     "uses Windows, Types; begin Result := PointToLParam(Point(-1, 2)) = $0002FFFF; end.",
+     "True"},
+    {"GestureArguments",
+     "uses Windows; begin Result := Format('%d %.7f %.7f', [GID_ROTATE_ANGLE_TO_ARGUMENT(0),"
+     " GID_ROTATE_ANGLE_FROM_ARGUMENT(0), RotateAngleFromArgument(65535)]); end.",
+     "32768 -6.2831853 6.2831853"},
+    {"InertiaVectorTakesTheHighWords",
+     "uses SysUtils, Windows; var P; begin P := InertiaVectorFromArgument(StrToInt64('281496451547143'));"
+     " Result := Format('%d %d', [P.x, P.y]); end.",
+     "5 1"},
+    {"CharUpperAndLower",
+     "uses Windows; begin Result := CharUpper('abc') + CharLowerW('DeF') + AnsiUpper('x'); end.",
+     "ABCdefX"},
+    {"BuffFormsConvertInPlaceUpToTheCount",
+     "uses Windows; var S, T, N, M; begin S := 'abc'; T := 'XYZ'; N := CharUpperBuff(S, 2);"
+     " M := CharLowerBuffA(T, 10); Result := Format('%d %s %d %s', [N, S, M, T]); end.",
+     "2 ABc 3 xyz"},
+    {"CharNextAndPrev",
+     "uses Windows; begin Result := CharNext('abc') + '|' + CharNext('') + '|' +"
+     " CharPrev('abc', 'c') + '|' + CharPrev('abc', 'abc') + '|' + CharPrevExA(0, 'abc', 'zz', 0);"
+     " end.",
+     "bc||bc|abc|abc"},
+    {"OemConversionsHandTheirTextBack",
+     "uses Windows; var D, E; begin D := ''; E := ''; CharToOem('abc', D);"
+     " CharToOemBuff('abcdef', E, 3); Result := D + '/' + E; end.",
+     "abc/abc"},
+    {"CopyRectWritesANewRectangle",
+     "uses Windows, Types; var R; begin CopyRect(R, Rect(1, 2, 3, 4)); Result := R.Right; end.",
+     "3"},
+    {"FileTimeOfNothingIsTheEpoch",
+     "uses SysUtils, Windows; var S; begin Result := FileTimeToSystemTime(0, S);"
+     " Result := Format('%s %d-%d-%d %d', [BoolToStr(Result, True), S.wYear, S.wMonth, S.wDay,"
+     " S.wDayOfWeek]);"
+     " end.",
+     "True 1601-1-1 1"},
+    {"FileTimeToSystemAndDosTime",
+     "uses Windows; var I, K, U, S, D, T; begin GetSystemTimes(I, K, U);"
+     " I.dwHighDateTime := 31092419; I.dwLowDateTime := 1521560976;"
+     " FileTimeToSystemTime(I, S); FileTimeToDosDateTime(I, D, T);"
+     " Result := Format('%d-%d-%d %d:%d:%d.%d %d %d %d', [S.wYear, S.wMonth, S.wDay, S.wHour,"
+     " S.wMinute, S.wSecond, S.wMilliseconds, S.wDayOfWeek, D shr 9, T and 31]); end.",
+     "2024-3-5 6:7:8.9 2 44 4"},
+    {"FileTimeBeyond63BitsFails",
+     "uses Windows; var I, K, U, S; begin GetSystemTimes(I, K, U); I.dwHighDateTime := $80000000;"
+     " Result := FileTimeToSystemTime(I, S); end.",
+     "False"},
+    {"SystemTimesAreCounted",
+     "uses SysUtils, Windows; var I, K, U; begin Result := BoolToStr(GetSystemTimes(I, K, U) and"
+     " (K.dwHighDateTime * 4294967296.0 + K.dwLowDateTime >="
+     " I.dwHighDateTime * 4294967296.0 + I.dwLowDateTime), True); end.",
+     "True"},
+    {"MemoryStatusNeedsItsLength",
+     "uses SysUtils, Windows; var M, A; begin A := GlobalMemoryStatusEx(M); M.dwLength := 64;"
+     " Result := BoolToStr(A, True) + BoolToStr(GlobalMemoryStatusEx(M), True) +"
+     " BoolToStr(M.ullTotalPhys > 0, True); end.",
+     "FalseTrueTrue"},
+    {"NativeSystemInfo",
+     "uses SysUtils, Windows; var I; begin GetNativeSystemInfo(I);"
+     " Result := BoolToStr((I.dwNumberOfProcessors >= 1) and (I.dwPageSize >= 4096), True); end.",
+     "True"},
+    {"ComputerNameAsksForRoomFirst",
+     "uses SysUtils, Windows; var B, N, A, C; begin N := 0; A := GetComputerNameEx(1, B, N);"
+     " C := GetComputerNameEx(1, B, N); Result := BoolToStr(A, True) + BoolToStr(C, True) +"
+     " BoolToStr(N = Length(B), True); end.",
+     "FalseTrueTrue"},
+    {"LocaleNamesBothWays",
+     "uses Windows; var S, N; begin N := LCIDToLocaleName(1033, S, 85, 0);"
+     " Result := Format('%d %s %d %d', [N, S, LocaleNameToLCID('DE-de', 0),"
+     " LCIDToLocaleName(1031, S, 0, 0)]); end.",
+     "6 en-US 1031 6"},
+    {"LocaleInfo",
+     "uses Windows; var S, T, U; begin Result := Format('%d %s', [GetLocaleInfoEx('en-US', $E, S,"
+     " 10), S]) + ' ' + IntToStr(GetLocaleInfoEx('de-DE', $5A, T, 10)) + T +"
+     " IntToStr(GetLocaleInfoEx('en-US', $7777, U, 10)); end.",
+     "2 . 3DE0"},
+    {"FoldStringComposesAndFoldsDigits",
+     "uses Windows; var D, E; begin Result := IntToStr(FoldString($20, 'e' + #$301, -1, D, 10))"
+     " + IntToStr(Ord(D[1])) + ' ' + IntToStr(FoldString($80, #$663 + '1', 2, E, 2)) + E; end.",
+     "2233 231"},
+    {"CodePages",
+     "uses SysUtils, Windows; var I, J; begin Result := BoolToStr(GetCPInfoEx(0, 0, I), True) +"
+     " Format(' %d %d ', [I.MaxCharSize, I.Codepage]) + BoolToStr(GetCPInfoExA(37, 0, J), True);"
+     " end.",
+     "True 4 65001 False"},
+    {"PredefinedRegistryKeys",
+     "uses Windows; var K, R; begin R := RegOpenCurrentUser(0, K);"
+     " Result := Format('%d %x %d', [R, K, RegDisablePredefinedCache]); end.",
+     "0 80000001 0"},
+    {"OffsetOriginWritesAPointWrapper",
+     "uses Windows; var P; begin Result := VarToStr(OffsetViewportOrgEx(0, 1, 1, P)) +"
+     " IntToStr(P.X); end.",
+     "False0"},
+    {"CaretPosWritesAPointWrapper",
+     "uses SysUtils, Windows; var P; begin GetCaretPos(P); Result := P.X + P.Y; end.",
+     "0"},
 };
 
 INSTANTIATE_TEST_SUITE_P(Windows, ScriptCases, ::testing::ValuesIn(WindowsCases),
                          test::CaseName);
+
+TEST(WindowsLibrary, BasicReachesTheRoutines) {
+  EXPECT_EQ(VarToStr(RunScript("uses Windows\n"
+                               "Dim P, S\n"
+                               "S = \"abc\"\n"
+                               "GetCaretPos(P)\n"
+                               "CharUpperBuff(S, 1)\n"
+                               "Main = S & (P.X + P.Y) & MAKELANGID(9, 1)\n",
+                               slBasic)),
+            QStringLiteral("Abc01033"));
+}
 
 TEST(WindowsLibrary, EndingTheThreadOrSessionIsRefused) {
   EXPECT_TRUE(ScriptError("uses Windows; begin ExitThread(0); end.")
                   .contains(QLatin1String("'ExitThread' is refused")));
   EXPECT_TRUE(ScriptError("uses Windows; begin ExitWindows(0, 0); end.")
                   .contains(QLatin1String("'ExitWindows' is refused")));
+  EXPECT_TRUE(ScriptError("uses Windows; begin ExitProcess(0); end.")
+                  .contains(QLatin1String("'ExitProcess' is refused")));
 }
 
 TEST(WindowsLibrary, BufferTextReachesTheScript) {
@@ -61,10 +178,92 @@ TEST(WindowsLibrary, HandlesAreOnlyThoseOfScriptFiles) {
                   .contains(QLatin1String("Invalid file handle: 0")));
 }
 
+TEST(WindowsLibrary, CountsAddUpToTheLibrarysTotals) {
+  const test::TBindingCounts counts = test::CountAgainstTotals<TatWindowsLibrary>("Windows");
+  EXPECT_EQ(counts.Methods, 213);
+  EXPECT_EQ(counts.Constants, 1112);
+}
+
+// Each gives its failure value and leaves ERROR_CALL_NOT_IMPLEMENTED; none pretends.
 TEST(WindowsLibrary, RoutinesWithoutAStandInFailWithError120) {
-  sysutils::SetLastError(0);
-  EXPECT_EQ(RunScript("uses Windows; begin Result := LoadLibrary('x.dll'); end.").AsInteger(), 0);
-  EXPECT_EQ(sysutils::GetLastError(), 120);
+  const struct {
+    const char* Call;
+    const char* Failure;
+  } cases[] = {
+      {"LoadLibrary('x.dll')", "0"},
+      {"CreateTimerQueue", "0"},
+      {"DeleteFileTransacted('x', 0)", "False"},
+      {"HtmlHelp(0, 'x.chm', 0, 0)", "0"},
+      {"LoadString(0, 1, S, 10)", "0"},
+      {"GetDllDirectory(10, S)", "0"},
+      {"GetRandomRgn(0, 0, 1)", "-1"},
+      {"SetDynamicTimeZoneInformation(nil)", "0"},
+      {"RegOverridePredefKey(0, 0)", "120"},
+      {"SystemParametersInfo($30, 0, N, 0)", "False"},
+  };
+  for (const auto& c : cases) {
+    sysutils::SetLastError(0);
+    const String source = QStringLiteral("uses Windows; var S, N; begin Result := %1; end.")
+                              .arg(QLatin1String(c.Call));
+    EXPECT_EQ(VarToStr(RunScript(source.toUtf8().constData())), QLatin1String(c.Failure))
+        << c.Call;
+    EXPECT_EQ(sysutils::GetLastError(), 120) << c.Call;
+  }
+}
+
+TEST(WindowsLibrary, FindFilesListsAFolderWithNames) {
+  QTemporaryDir dir;
+  for (const char* name : {"a.txt", "b.txt", "c.log"}) {
+    QFile file(dir.filePath(QLatin1String(name)));
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+    file.write("12345");
+  }
+  const String source = QStringLiteral(
+      "uses SysUtils, Windows; var H, D, S; begin S := ''; H := FindFirstFile('%1\\*.txt', D);"
+      " while H <> -1 do begin S := S + D.cFileName + IntToStr(D.nFileSizeLow) + ' ';"
+      " if not FindNextFile(H, D) then begin Result := FindClose(H); Break; end; end;"
+      " Result := S + BoolToStr(Result, True) + ' ' + BoolToStr(FindClose(H), True); end.")
+      .arg(dir.path());
+  EXPECT_EQ(VarToStr(RunScript(source.toUtf8().constData())),
+            QStringLiteral("a.txt5 b.txt5 True False"));
+  // Nothing found: -1, and the variable still receives a wrapper of the record as it went in.
+  const String none = QStringLiteral(
+      "uses Windows; var D; begin Result := IntToStr(FindFirstFile('%1/*.none', D)) +"
+      " IntToStr(D.dwFileAttributes) + D.cFileName; end.").arg(dir.path());
+  EXPECT_EQ(VarToStr(RunScript(none.toUtf8().constData())), QStringLiteral("-10"));
+  EXPECT_EQ(sysutils::GetLastError(), 2);
+}
+
+TEST(WindowsLibrary, ScriptFilesLockOpenAndNameThemselves) {
+  QTemporaryDir dir;
+  const String file = dir.filePath(QStringLiteral("lock.dat"));
+  const String source = QStringLiteral(
+      "uses Windows, SysUtils, System; var A, B, O, P, R; begin A := FileCreate('%1');"
+      " FileClose(A);"
+      " A := FileOpen('%1', fmOpenReadWrite); B := FileOpen('%1', fmOpenReadWrite);"
+      " R := BoolToStr(LockFile(A, 0, 0, 10, 0), True) + BoolToStr(LockFile(B, 5, 0, 10, 0), True);"
+      " R := R + Format(' %d ', [GetLastError]) + BoolToStr(UnlockFile(A, 0, 0, 10, 0), True) +"
+      " BoolToStr(LockFile(B, 5, 0, 10, 0), True);"
+      " R := R + Format(' %d %d', [GetFileType(A), GetFileType(12345)]);"
+      " R := R + Format(' %d', [GetFinalPathNameByHandle(A, P, 1000, 0)]) + ExtractFileName(P);"
+      " FileClose(A); FileClose(B);"
+      " R := R + Format(' %d %d', [OpenFile('%1', O, $4000), OpenFile('%1.x', O, $4000)]);"
+      " R := R + ' ' + IntToStr(O.nErrCode); Result := R; end.").arg(file);
+  const String expected = QStringLiteral("TrueFalse 33 TrueTrue 1 0 %1lock.dat 1 -1 2")
+                              .arg(QFileInfo(dir.path()).canonicalFilePath().size() + 9);
+  EXPECT_EQ(VarToStr(RunScript(source.toUtf8().constData())), expected);
+  EXPECT_TRUE(ScriptError("uses Windows; var P; begin GetFinalPathNameByHandle(77, P, 9, 0);"
+                          " end.").contains(QLatin1String("Invalid file handle: 77")));
+}
+
+TEST(WindowsLibrary, SymbolicLinksAreMade) {
+  QTemporaryDir dir;
+  const String source = QStringLiteral(
+      "uses SysUtils, Windows; begin Result := BoolToStr(CreateSymbolicLink('%1/l', '%1/t', 0), True) +"
+      " BoolToStr(CreateSymbolicLink('%1/l', '%1/t', 0), True); end.").arg(dir.path());
+  EXPECT_EQ(VarToStr(RunScript(source.toUtf8().constData())), QStringLiteral("TrueFalse"));
+  EXPECT_EQ(QFileInfo(dir.filePath(QStringLiteral("l"))).symLinkTarget(),
+            dir.filePath(QStringLiteral("t")));
 }
 
 // The constants keep the Variant type that is part of them: the API's enumerations and the

@@ -140,6 +140,51 @@ TEST_F(Bars, DatePickersKeepTheirRangeAndReportTheUsersChange) {
   EXPECT_EQ(Log.Count(QStringLiteral("Month change")), 1);
 }
 
+// Answers for the calendar's bold days: the 1st and 15th of May, the 3rd of June.
+struct TBoldDays : TObject {
+  std::vector<std::pair<int, int>> Asked;
+  TMonthCalendar* Calendar = nullptr;
+  void MonthBold(TObject*, uint32_t Month, uint32_t Year, uint32_t& Info) {
+    Asked.emplace_back(int(Year), int(Month));
+    if (Month == 5) Calendar->BoldDays({1, 15, 40}, Info);
+    if (Month == 6) Calendar->BoldDays({3}, Info);
+  }
+  void MonthOnly(TObject*, uint32_t Month, uint32_t& Info) {
+    Asked.emplace_back(0, int(Month));
+    Info = Month == 5 ? 0xFFFFFFFFu : 0;
+  }
+};
+
+TEST_F(Bars, AMonthCalendarDrawsTheDaysItsEventsNameBold) {
+  auto* calendar = Add<TMonthCalendar>("Month", 8, 8, 260, 200);
+  calendar->SetDate(EncodeDate(2026, 5, 20));
+  TBoldDays bold;
+  bold.Calendar = calendar;
+  calendar->OnGetMonthBoldInfo = Bind<&TBoldDays::MonthBold>(&bold);
+  Show();
+  // The page shows the ends of April and June as well.
+  EXPECT_EQ(bold.Asked, (std::vector<std::pair<int, int>>{{2026, 4}, {2026, 5}, {2026, 6}}));
+  EXPECT_TRUE(calendar->IsDayBold(EncodeDate(2026, 5, 1)));
+  EXPECT_TRUE(calendar->IsDayBold(EncodeDate(2026, 5, 15)));
+  EXPECT_FALSE(calendar->IsDayBold(EncodeDate(2026, 5, 16)));
+  EXPECT_TRUE(calendar->IsDayBold(EncodeDate(2026, 6, 3)));
+  // Turning the page asks again, for the months around the new one.
+  bold.Asked.clear();
+  static_cast<QCalendarWidget*>(calendar->Widget())->showNextMonth();
+  EXPECT_EQ(bold.Asked, (std::vector<std::pair<int, int>>{{2026, 5}, {2026, 6}, {2026, 7}}));
+  EXPECT_TRUE(calendar->IsDayBold(EncodeDate(2026, 6, 3)));
+  // Without the year-aware event the other is asked; every bit set bolds the whole month.
+  calendar->OnGetMonthBoldInfo = {};
+  calendar->OnGetMonthInfo = Bind<&TBoldDays::MonthOnly>(&bold);
+  static_cast<QCalendarWidget*>(calendar->Widget())->showPreviousMonth();
+  EXPECT_TRUE(calendar->IsDayBold(EncodeDate(2026, 5, 31)));
+  EXPECT_FALSE(calendar->IsDayBold(EncodeDate(2026, 6, 3)));
+  // Without events nothing is bold.
+  calendar->OnGetMonthInfo = {};
+  calendar->UpdateBoldDays();
+  EXPECT_FALSE(calendar->IsDayBold(EncodeDate(2026, 5, 15)));
+}
+
 struct THotKeyCase {
   const char* Name;
   Qt::Key Key;

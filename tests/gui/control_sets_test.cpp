@@ -14,6 +14,7 @@
 #include "platform/gui/comctrls_tabs.h"
 #include "platform/gui/dialogs_task.h"
 #include "platform/gui/extctrls.h"
+#include "platform/gui/extctrls_category.h"
 #include "platform/gui/extctrls_more.h"
 #include "platform/gui/grids.h"
 #include "platform/gui/imglist.h"
@@ -143,6 +144,16 @@ void Fill(TForm* Form) {
   cell->SetParent(grid);
   As<TLinkLabel>(add(TLinkLabel::StaticClass()))
       ->SetCaption(QStringLiteral("<a href=\"x\">Help</a>"));
+  auto* categories = As<TCategoryPanelGroup>(add(TCategoryPanelGroup::StaticClass()));
+  categories->SetAlign(alNone);
+  categories->SetHeaderStyle(hsGradient);
+  for (int i = 0; i < 2; ++i) {
+    TCustomCategoryPanel* panel = categories->CreatePanel(Form);
+    panel->SetName(QStringLiteral("CategoryPanel%1").arg(++n));
+    panel->SetCaption(QStringLiteral("Tools"));
+    panel->SetHeight(40);
+    panel->SetCollapsed(i == 1);
+  }
   auto* tray = new TTrayIcon(Form);
   tray->SetName(QStringLiteral("TrayIcon%1").arg(++n));
   tray->SetHint(QStringLiteral("Running"));
@@ -159,7 +170,7 @@ TEST(ControlSets, AFormWithEveryClassStreamsThroughALiveFormUnchanged) {
   RegisterAll();
   TForm original(nullptr, 0);
   original.SetName(QStringLiteral("Everything"));
-  original.SetBounds(0, 0, 640, 1000);
+  original.SetBounds(0, 0, 640, 1100);
   Fill(&original);
   const QByteArray text = WriteFormText(&original);
   TForm live(nullptr, 0);
@@ -197,7 +208,8 @@ TEST(ControlSets, ControlsAtTheirDefaultsWriteNothingButBoundsAndTabOrder) {
                      TAnimate::StaticClass(), TFlowPanel::StaticClass(),
                      TLabeledEdit::StaticClass(), TColorBox::StaticClass(),
                      TColorListBox::StaticClass(), TButtonedEdit::StaticClass(),
-                     TControlBar::StaticClass(), TLinkLabel::StaticClass()}) {
+                     TControlBar::StaticClass(), TLinkLabel::StaticClass(),
+                     TCategoryPanelGroup::StaticClass()}) {
     auto* c = static_cast<TControl*>(cls->CreateComponent(&form));
     c->SetName(QStringLiteral("C%1").arg(++n));
     c->SetParent(&form);

@@ -718,19 +718,30 @@ const TLeaveOutCase LeaveOutCases[] = {
 class TLeaveOut : public TCodeInsightTest,
                   public ::testing::WithParamInterface<TLeaveOutCase> {};
 
+// The statements the unit's refactor lists as removable, as texts.
+QStringList RemovableTexts(TatScript* AUnit, const String& AText) {
+  QStringList removable;
+  for (const TatScriptRefactor::TStatementRange& statement :
+       AUnit->Refactor()->RemovableStatements())
+    removable << AText.mid(statement.First - 1, statement.Last - statement.First + 1).trimmed();
+  return removable;
+}
+
 TEST_P(TLeaveOut, ListsTheStatementsThatMayGo) {
   const TLeaveOutCase& c = GetParam();
   const String text = QString::fromLatin1(c.Source).replace(QStringLiteral("\n"),
                                                             QStringLiteral("\r\n"));
   TatScript* unit = Unit(c.Basic, text);
   unit->SilentCompile();
-  QStringList removable;
-  for (const TatScriptRefactor::TStatementRange& statement :
-       unit->Refactor()->RemovableStatements())
-    removable << text.mid(statement.First - 1, statement.Last - statement.First + 1).trimmed();
   QStringList expected;
   for (const char* statement : c.Removable) expected << QString::fromLatin1(statement);
-  EXPECT_EQ(removable.join(u'|').toStdString(), expected.join(u'|').toStdString());
+  EXPECT_EQ(RemovableTexts(unit, text).join(u'|').toStdString(),
+            expected.join(u'|').toStdString());
+  // A compile that runs frees each routine's tree once emitted; the list stays the same.
+  unit->Scripter()->SetOptionExplicit(false);
+  unit->Compile();
+  EXPECT_EQ(RemovableTexts(unit, text).join(u'|').toStdString(),
+            expected.join(u'|').toStdString());
 }
 
 INSTANTIATE_TEST_SUITE_P(Cases, TLeaveOut, ::testing::ValuesIn(LeaveOutCases),

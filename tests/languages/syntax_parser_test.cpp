@@ -496,6 +496,91 @@ TEST(ParseTree, DisableBranchingSkipsTheChildren) {
   EXPECT_EQ(order, QStringList({"x+", "x-"}));
 }
 
+// A parser whose handlers record the walk as "rule+" and "rule-".
+struct TStreamedWalk {
+  TatSyntaxParser Parser;
+  QStringList Order;
+  explicit TStreamedWalk(const char* AGrammar) {
+    LoadGrammar(Parser, AGrammar);
+    for (int i = 0; i < Parser.NoTerminals().Count(); ++i) {
+      const QString name = Parser.NoTerminals()[i]->IdS();
+      Parser.NoTerminals()[i]->AssignNodeScanningEvents(
+          [this, name](TNoTerminalNode*) { Order << name + "+"; },
+          [this, name](TNoTerminalNode*) { Order << name + "-"; });
+    }
+  }
+  // The walk of a check of AText, streamed or not; "incorrect" when the check failed.
+  QStringList Walk(const char* AText, bool AStreamed) {
+    Order.clear();
+    Parser.SetStreamScanning(AStreamed);
+    Parser.SetInputText(QString::fromLatin1(AText));
+    if (Parser.CheckLanguage().Result != srCorrect) return {QStringLiteral("incorrect")};
+    Parser.ScanSyntaxTree();
+    return Order;
+  }
+};
+
+TEST(ParseTree, StreamedWalkKeepsTheOrderAndFreesEachRoutine) {
+  TStreamedWalk w("<p>:[( <r>)] <m>\n<r>:r<x>\n<x>:x\n<m>:m");
+  const QStringList whole = w.Walk("rx rx m", false);
+  EXPECT_EQ(whole, QStringList({"p+", "r+", "x+", "x-", "r-", "r+", "x+", "x-", "r-", "m+", "m-",
+                                "p-"}));
+  EXPECT_FALSE(w.Parser.TreeTrimmed());
+  // While parsing, the first routine is walked before the second is read.
+  int walkedWhenSecondStarts = -1;
+  w.Parser.SetOnNewNode([&](TNoTerminalNode* n) {
+    if (n->NoTerminalIndex() == 1 && n->InputInitialPos() == 4)
+      walkedWhenSecondStarts = int(w.Order.size());
+  });
+  EXPECT_EQ(w.Walk("rx rx m", true), whole);
+  EXPECT_EQ(walkedWhenSecondStarts, 5);
+  EXPECT_TRUE(w.Parser.TreeTrimmed());
+  EXPECT_FALSE(w.Parser.StreamBroken());
+  TNoTerminalNode* root = w.Parser.Node();
+  ASSERT_EQ(root->Count(), 3);
+  EXPECT_EQ(root->GetItem(0)->Count(), 0);  // freed once walked
+  EXPECT_EQ(root->GetItem(0)->InputToken(), QStringLiteral("rx"));
+}
+
+TEST(ParseTree, StreamedWalkOfAFailedCheckIsDroppedWithItsFault) {
+  TStreamedWalk w("<p>:[( <r>)] <m>\n<r>:r<x>\n<x>:x\n<m>:m");
+  w.Parser.NoTerminals()[2]->AssignNodeScanningEvents(
+      [](TNoTerminalNode*) { throw Exception(QStringLiteral("walk fault")); }, nullptr);
+  // The syntax error wins over the fault the walk met first.
+  EXPECT_EQ(w.Walk("rx rx q", true), QStringList({"incorrect"}));
+  // After a correct check, the walk's fault is raised; the walk went no further.
+  try {
+    w.Walk("rx rx m", true);
+    ADD_FAILURE() << "no fault";
+  } catch (const Exception& e) {
+    EXPECT_EQ(e.Message(), QStringLiteral("walk fault"));
+  }
+  EXPECT_EQ(w.Order, QStringList({"p+", "r+"}));
+  // The next check starts afresh.
+  w.Parser.NoTerminals()[2]->AssignNodeScanningEvents(nullptr, nullptr);
+  EXPECT_EQ(w.Walk("rx m", true), QStringList({"p+", "r+", "r-", "m+", "m-", "p-"}));
+}
+
+TEST(ParseTree, StreamedWalkTellsWhenTheParseGaveUpAWalkedNode) {
+  // The optional's routine matches and is walked, then the optional fails on "y".
+  TStreamedWalk w("<p>:[<r>y]<r>z\n<r>:r");
+  EXPECT_EQ(w.Walk("rz", true), QStringList({"p+", "r+", "r-", "r+", "r-", "p-"}));
+  EXPECT_TRUE(w.Parser.StreamBroken());
+  EXPECT_EQ(w.Walk("rz", false), QStringList({"p+", "r+", "r-", "p-"}));
+  EXPECT_FALSE(w.Parser.StreamBroken());
+}
+
+TEST(ParseTree, StreamedWalkHonoursDisableBranchingAtTheRoot) {
+  TStreamedWalk w("<p>:[( <r>)] <m>\n<r>:r\n<m>:m");
+  w.Parser.NoTerminals()[0]->AssignNodeScanningEvents(
+      [&](TNoTerminalNode*) {
+        w.Order << "p+";
+        w.Parser.SetDisableBranching(true);
+      },
+      [&](TNoTerminalNode*) { w.Order << "p-"; });
+  EXPECT_EQ(w.Walk("r r m", true), QStringList({"p+", "p-"}));
+}
+
 TEST(ParseTree, NodeNavigationAndTokens) {
   TatSyntaxParser p;
   test::SetUpPascalParser(p);

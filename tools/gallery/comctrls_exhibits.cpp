@@ -335,6 +335,16 @@ ORV_EXHIBIT(comctrls_bars_dates) {
   calendar->SetParent(form);
   calendar->SetBounds(170, 100, 270, 200);
   calendar->SetDate(EncodeDate(2026, 12, 12));
+  // Service days drawn bold: every Monday's date in the month, for the exhibit.
+  struct TServiceDays : TObject {
+    void Info(TObject*, uint32_t Month, uint32_t Year, uint32_t& Bold) {
+      for (int day = 1; day <= DaysInAMonth(int(Year), int(Month)); ++day)
+        if (DayOfWeek(EncodeDate(int(Year), int(Month), day)) == 2)
+          Bold |= uint32_t(1) << (day - 1);
+    }
+  };
+  static TServiceDays serviceDays;
+  calendar->OnGetMonthBoldInfo = Bind<&TServiceDays::Info>(&serviceDays);
   return form->Widget();
 }
 

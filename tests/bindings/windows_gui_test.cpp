@@ -1,0 +1,169 @@
+// The Windows library's window, input and message-box routines on the GUI layer's windows.
+
+#include "bindings/libraries/sysutils_platform.h"
+#include "bindings/libraries/windows_platform.h"
+#include "platform/gui/dialogs.h"
+#include "platform/gui/forms.h"
+#include "tests/bindings/binding_test_support.h"
+#include "tests/platform/fixtures/qt_printers.h"
+
+#include <QApplication>
+#include <QTimer>
+#include <QWidget>
+#include <gtest/gtest.h>
+
+namespace orv {
+namespace {
+
+using test::RunScript;
+
+// A form with a known class, caption and place, and a script's access to its handle.
+class WindowsGui : public ::testing::Test {
+protected:
+  static void SetUpTestSuite() {
+    if (!QApplication::instance()) {
+      static int argc = 1;
+      static char name[] = "orv_binding_tests";
+      static char* argv[] = {name, nullptr};
+      new QApplication(argc, argv);  // lives as long as the process, as the GUI layer expects
+    }
+  }
+  void SetUp() override {
+    Form = new TForm(nullptr, 0);
+    Form->SetCaption(QStringLiteral("Probe"));
+    Form->SetBounds(40, 30, 200, 120);
+  }
+  void TearDown() override { delete Form; }
+
+  // Runs the script with %1 standing for the form's window handle.
+  String Run(const char* ASource) {
+    const String source = QString::fromUtf8(ASource).arg(int(Form->Handle()));
+    return VarToStr(RunScript(source.toUtf8().constData()));
+  }
+
+  TForm* Form = nullptr;
+};
+
+TEST_F(WindowsGui, CoordinatesRoundTripThroughTheScreen) {
+  Form->Show();
+  const TPoint screen = Form->ClientToScreen(TPoint(5, 6));
+  EXPECT_EQ(Run("uses Windows, Types; var P; begin P := Point(5, 6); ClientToScreen(%1, P);"
+                " Result := IntToStr(P.X) + ',' + IntToStr(P.Y); ScreenToClient(%1, P);"
+                " Result := Result + ' ' + IntToStr(P.X) + ',' + IntToStr(P.Y); end."),
+            QStringLiteral("%1,%2 5,6").arg(screen.X).arg(screen.Y));
+  EXPECT_EQ(Run("uses Windows, Types; var P; begin P := Point(8, 9);"
+                " LogicalToPhysicalPoint(%1, P); PhysicalToLogicalPoint(%1, P);"
+                " Result := IntToStr(P.X) + ',' + IntToStr(P.Y); end."),
+            QStringLiteral("8,9"));
+}
+
+TEST_F(WindowsGui, FindWindowMatchesClassAndCaptionExactly) {
+  const String handle = QString::number(int(Form->Handle()));
+  EXPECT_EQ(Run("uses Windows; begin Result := FindWindow('TForm', 'Probe'); end."), handle);
+  // An empty text is a text: it matches only an empty caption, never any.
+  EXPECT_EQ(Run("uses Windows; begin Result := FindWindow('TForm', ''); end."), QStringLiteral("0"));
+  EXPECT_EQ(Run("uses Windows; begin Result := FindWindow('', 'Probe'); end."), QStringLiteral("0"));
+}
+
+TEST_F(WindowsGui, PlacementFollowsTheFormsState) {
+  EXPECT_EQ(Run("uses Windows; var W; begin GetWindowPlacement(%1, W);"
+                " Result := IntToStr(W.length) + ' ' + IntToStr(W.showCmd); W.showCmd := 3;"
+                " SetWindowPlacement(%1, W); GetWindowPlacement(%1, W);"
+                " Result := Result + ' ' + IntToStr(W.showCmd); end."),
+            QStringLiteral("44 1 3"));
+  EXPECT_EQ(Form->WindowState(), wsMaximized);
+  EXPECT_TRUE(Form->Visible());
+  EXPECT_EQ(Run("uses Windows; begin CloseWindow(%1); end."), QString());
+  EXPECT_EQ(Form->WindowState(), wsMinimized);
+}
+
+TEST_F(WindowsGui, UserDataIsKeptPerWindowAndOtherIndexesAreNotPretended) {
+  EXPECT_EQ(Run("uses Windows; begin Result := IntToStr(SetWindowLongPtr(%1, -21, 77)) + ' ' +"
+                " IntToStr(GetWindowLongPtrW(%1, -21)) + ' ' +"
+                " IntToStr(SetWindowLongPtrA(%1, -20, 5)); end."),
+            QStringLiteral("0 77 0"));
+  EXPECT_EQ(sysutils::GetLastError(), 120);
+  Form->Show();
+  const int style = RunScript(QStringLiteral("uses Windows; begin Result := GetWindowLongPtr(%1,"
+                                             " -16); end.")
+                                  .arg(int(Form->Handle()))
+                                  .toUtf8()
+                                  .constData())
+                        .AsInteger();
+  EXPECT_EQ(style & 0x10000000, 0x10000000);  // WS_VISIBLE
+}
+
+TEST_F(WindowsGui, RoutinesOnAWindowThatIsNotThereFailWith1400) {
+  const char* const calls[] = {
+      "InvalidateRect(999999, Rect(0, 0, 1, 1), True)", "FlashWindow(999999, True)",
+      "ClientToScreen(999999, P)", "EndDialog(999999, 1)", "GetWindowDisplayAffinity(999999, P)",
+      "RegisterTouchWindow(999999, 0)",
+  };
+  for (const char* call : calls) {
+    sysutils::SetLastError(0);
+    const String source =
+        QStringLiteral("uses Windows, Types; var P; begin Result := %1; end.").arg(QLatin1String(call));
+    EXPECT_EQ(VarToStr(RunScript(source.toUtf8().constData())), QStringLiteral("False")) << call;
+    EXPECT_EQ(sysutils::GetLastError(), 1400) << call;
+  }
+}
+
+TEST_F(WindowsGui, WindowRoutinesActOnTheForm) {
+  Form->Show();
+  EXPECT_EQ(Run("uses Windows, Types; var A, P; begin"
+                " Result := VarToStr(InvalidateRect(%1, Rect(0, 0, 10, 10), True)) +"
+                " VarToStr(RedrawWindow(%1, Rect(0, 0, 5, 5), 0, 1)) +"
+                " VarToStr(GetWindowDisplayAffinity(%1, A)) + IntToStr(A) +"
+                " VarToStr(RegisterTouchWindow(%1, 0)) + VarToStr(EndDialog(%1, 1));"
+                " if GetWindowThreadProcessId(%1, P) <> 0 then Result := Result + 'T'; end."),
+            QStringLiteral("TrueTrueTrue0TrueFalseT"));
+  EXPECT_TRUE(Form->Widget()->testAttribute(Qt::WA_AcceptTouchEvents));
+}
+
+TEST_F(WindowsGui, EndDialogEndsAModalForm) {
+  auto* dialog = new TForm(nullptr, 0);
+  const int handle = int(dialog->Handle());
+  QTimer::singleShot(0, [handle]() {
+    RunScript(QStringLiteral("uses Windows; begin EndDialog(%1, 7); end.")
+                  .arg(handle)
+                  .toUtf8()
+                  .constData());
+  });
+  EXPECT_EQ(dialog->ShowModal(), 7);
+  delete dialog;
+}
+
+TEST_F(WindowsGui, PopupPositionsStayOnTheScreen) {
+  TRect placed;
+  // Right-aligned at x 10: it would start left of the screen, so it moves back onto it.
+  ASSERT_TRUE(win::CalculatePopupWindowPosition(TPoint(10, 20), TSize{30, 40}, 8, TRect(),
+                                                placed));
+  EXPECT_EQ(placed, TRect(0, 20, 30, 60));
+  EXPECT_EQ(Run("uses Windows, Types; var R; begin"
+                " Result := VarToStr(CalculatePopupWindowPosition(Point(5, 6), nil, 0, nil, R)) +"
+                " Format(' %d %d %d %d', [R.Left, R.Top, R.Right, R.Bottom]); end."),
+            QStringLiteral("True 5 6 5 6"));
+}
+
+TEST_F(WindowsGui, MessageBoxesGoThroughTheDialogProvider) {
+  auto provider = std::make_unique<TScriptedDialogs>();
+  TScriptedDialogs* scripted = provider.get();
+  scripted->AnswerMessage(mrYes);
+  auto previous = SetDialogProvider(std::move(provider));
+  EXPECT_EQ(VarToStr(RunScript("uses Windows; begin Result := MessageBoxEx(0, 'Go on?', '', 4, 0);"
+                               " end.")),
+            QStringLiteral("6"));
+  EXPECT_EQ(scripted->Pending(), 0);
+  EXPECT_EQ(scripted->LastMessage().Text, QStringLiteral("Go on?"));
+  SetDialogProvider(std::move(previous));
+}
+
+TEST_F(WindowsGui, ClipboardOpensOnce) {
+  EXPECT_EQ(Run("uses Windows; begin Result := VarToStr(OpenClipboard(0)) +"
+                " VarToStr(OpenClipboard(0)) + VarToStr(CloseClipboard) + VarToStr(CloseClipboard);"
+                " end."),
+            QStringLiteral("TrueFalseTrueFalse"));
+}
+
+}  // namespace
+}  // namespace orv

@@ -1,0 +1,470 @@
+// Batch updates, clones, seeking, recordset files, datasets of their own rows, catalog schemas,
+// the connection's commands and the ADO events, on every backend.
+
+#include "platform/classes/lists.h"
+#include "platform/data/fielddefs.h"
+#include "platform/data/recordset_file.h"
+#include "platform/data/sqlvalues.h"
+#include "platform/rtl/textcodec.h"
+#include "tests/data/parts_database.h"
+
+#include <QDir>
+#include <QFile>
+#include <QTemporaryDir>
+
+#include <functional>
+
+using namespace orv;
+
+namespace {
+
+class ADOBatchTest : public test::PartsDatabase {
+protected:
+  // Names and quantities of all parts as the database holds them, by id.
+  String Stored() {
+    auto query = Query("select name, qty from parts order by id");
+    query->Open();
+    QStringList rows;
+    for (; !query->Eof(); query->Next())
+      rows << query->FieldByName("name")->AsString() + "=" + query->FieldByName("qty")->AsString();
+    return rows.join(u',');
+  }
+
+  std::unique_ptr<TADOQuery> BatchQuery() {
+    auto query = Query("select * from parts order by id");
+    query->SetLockType(ltBatchOptimistic);
+    query->Open();
+    return query;
+  }
+
+  // Changes bolt, adds pin and deletes washer, all held back.
+  static void ChangeThree(TADOQuery* query) {
+    query->First();
+    query->Edit();
+    query->FieldByName("qty")->SetAsInteger(50);
+    query->Post();
+    query->Append();
+    query->FieldByName("name")->SetAsString("pin");
+    query->FieldByName("qty")->SetAsInteger(1);
+    query->Post();
+    ASSERT_TRUE(query->Locate("name", Variant("washer"), {}));
+    query->Delete();
+  }
+};
+
+INSTANTIATE_TEST_SUITE_P(Backends, ADOBatchTest, testing::ValuesIn(test::kBackends),
+                         test::BackendName);
+
+TEST_P(ADOBatchTest, BatchChangesWaitForUpdateBatch) {
+  auto query = BatchQuery();
+  ChangeThree(query.get());
+  EXPECT_EQ(Stored(), "bolt=5,Nut=7,washer=");
+  query->First();
+  EXPECT_EQ(query->RecordStatus(), TRecordStatusSet{rsModified});
+  EXPECT_EQ(query->UpdateStatus(), usModified);
+  query->Next();
+  EXPECT_EQ(query->RecordStatus(), TRecordStatusSet{rsUnmodified});
+  query->Last();
+  EXPECT_EQ(query->RecordStatus(), TRecordStatusSet{rsNew});
+  EXPECT_EQ(query->UpdateStatus(), usInserted);
+  // Only the held records show in the pending group.
+  query->SetFilterGroup(fgPendingRecords);
+  query->SetFiltered(true);
+  query->First();
+  EXPECT_EQ(Names(query.get()), "bolt,pin");
+  query->SetFiltered(false);
+
+  query->UpdateBatch();
+  EXPECT_EQ(Stored(), "bolt=50,Nut=7,pin=1");
+  query->Last();
+  EXPECT_EQ(query->RecordStatus(), TRecordStatusSet{rsUnmodified});
+  // The new record has the key the database gave it, so later changes find it.
+  EXPECT_FALSE(query->FieldByName("id")->IsNull());
+  query->Edit();
+  query->FieldByName("qty")->SetAsInteger(2);
+  query->Post();
+  query->UpdateBatch(arCurrent);
+  EXPECT_EQ(Stored(), "bolt=50,Nut=7,pin=2");
+}
+
+TEST_P(ADOBatchTest, CancelBatchGivesBackTheValuesAsRead) {
+  auto query = BatchQuery();
+  ChangeThree(query.get());
+  query->First();
+  query->Edit();
+  query->FieldByName("qty")->SetAsInteger(51);
+  query->CancelBatch();
+  EXPECT_EQ(query->State(), dsBrowse);
+  EXPECT_EQ(query->RecordCount(), 3);
+  query->First();
+  EXPECT_EQ(Names(query.get()), "bolt,Nut,washer");
+  query->First();
+  EXPECT_EQ(query->FieldByName("qty")->AsInteger(), 5);
+  EXPECT_EQ(query->RecordStatus(), TRecordStatusSet{rsUnmodified});
+  query->UpdateBatch();
+  EXPECT_EQ(Stored(), "bolt=5,Nut=7,washer=");
+}
+
+TEST_P(ADOBatchTest, CancelBatchOfTheCurrentRecordKeepsTheOthersHeld) {
+  auto query = BatchQuery();
+  ChangeThree(query.get());
+  query->First();
+  query->CancelBatch(arCurrent);
+  EXPECT_EQ(query->FieldByName("qty")->AsInteger(), 5);
+  query->CancelUpdates();
+  EXPECT_EQ(query->RecordCount(), 3);
+  query->UpdateBatch();
+  EXPECT_EQ(Stored(), "bolt=5,Nut=7,washer=");
+}
+
+// A held insert the table refuses: nothing of the batch is written, everything stays held, and
+// the failing record is the conflicting one.
+TEST_P(ADOBatchTest, UpdateBatchWritesAllOrNothing) {
+  auto query = BatchQuery();
+  query->First();
+  query->Edit();
+  query->FieldByName("qty")->SetAsInteger(50);
+  query->Post();
+  query->Append();
+  query->FieldByName("qty")->SetAsInteger(9);  // name is not null in the table
+  query->Post();
+  EXPECT_THROW(query->UpdateBatch(), EADOError);
+  EXPECT_FALSE(FConnection->InTransaction());
+  EXPECT_EQ(Stored(), "bolt=5,Nut=7,washer=");
+  query->SetFilterGroup(fgConflictingRecords);
+  query->SetFiltered(true);
+  EXPECT_EQ(query->RecordCount(), 1);
+  EXPECT_EQ(query->FieldByName("qty")->AsInteger(), 9);
+  query->Edit();
+  query->FieldByName("name")->SetAsString("clip");
+  query->Post();
+  query->SetFiltered(false);
+  query->UpdateBatch();
+  EXPECT_EQ(Stored(), "bolt=50,Nut=7,washer=,clip=9");
+}
+
+TEST_P(ADOBatchTest, CloneWritesWhereTheSourceWouldAndCanBeReadOnly) {
+  auto source = Query("select * from parts order by id");
+  source->Open();
+  source->Next();
+  TADODataSet clone(nullptr);
+  clone.Clone(source.get());
+  EXPECT_EQ(clone.RecordCount(), 3);
+  EXPECT_EQ(clone.LockType(), ltOptimistic);
+  clone.Last();
+  clone.Edit();
+  clone.FieldByName("qty")->SetAsInteger(3);
+  clone.Post();
+  EXPECT_EQ(Stored(), "bolt=5,Nut=7,washer=3");
+  // The source keeps its own cursor and records.
+  EXPECT_EQ(source->FieldByName("name")->AsString(), "Nut");
+  TADODataSet readOnly(nullptr);
+  readOnly.Clone(source.get(), ltReadOnly);
+  EXPECT_FALSE(readOnly.CanModify());
+  EXPECT_THROW(readOnly.Edit(), EDatabaseError);
+}
+
+TEST_P(ADOBatchTest, SeekFindsByTheIndexFields) {
+  Run("insert into parts (name, qty, supplier) values ('pin', 7, 2), ('clip', 9, 1)");
+  auto query = Query("select * from parts order by id");
+  query->Open();
+  EXPECT_THROW(query->Seek(Variant(7)), EADOError);
+  query->SetIndexFieldNames("qty");
+  struct {
+    TSeekOption Option;
+    int Key;
+    const char* Found;  // nullptr: nothing found
+  } const cases[] = {
+      {soFirstEQ, 7, "Nut"}, {soLastEQ, 7, "pin"},   {soAfterEQ, 6, "Nut"},
+      {soAfter, 7, "clip"},  {soBeforeEQ, 7, "pin"}, {soBefore, 7, "bolt"},
+      {soFirstEQ, 8, nullptr}, {soAfter, 9, nullptr},
+  };
+  for (const auto& c : cases) {
+    query->First();
+    const bool found = query->Seek(Variant(c.Key), c.Option);
+    EXPECT_EQ(found, c.Found != nullptr) << int(c.Option) << " " << c.Key;
+    if (c.Found)
+      EXPECT_EQ(query->FieldByName("name")->AsString(), c.Found) << int(c.Option);
+    else
+      EXPECT_TRUE(query->Eof());
+  }
+  // Null is lowest: the washer without a quantity comes before every number.
+  EXPECT_TRUE(query->Seek(Variant(5), soBefore));
+  EXPECT_EQ(query->FieldByName("name")->AsString(), "washer");
+  query->SetIndexFieldNames("supplier;qty");
+  const Variant keys[] = {Variant(1), Variant(6)};
+  EXPECT_TRUE(query->Seek(VarArrayOf(std::span<const Variant>(keys)), soAfterEQ));
+  EXPECT_EQ(query->FieldByName("name")->AsString(), "clip");
+}
+
+TEST_P(ADOBatchTest, RecordsetFilesReadBackExactly) {
+  Run("update parts set qty = 4294967301 where name = 'Nut'");
+  Run("update parts set name = 'w\u00e4sher ;''\"' where qty is null");
+  QTemporaryDir folder;
+  const String file = folder.filePath("parts.rs");
+  auto query = Query("select * from parts order by id");
+  query->Open();
+  query->SaveToFile(file);
+  const String unreachable = folder.filePath("no/such/folder/parts.rs");
+  EXPECT_ANY_THROW(query->SaveToFile(unreachable));
+  EXPECT_FALSE(QFile::exists(unreachable));
+
+  TADODataSet loaded(nullptr);
+  loaded.LoadFromFile(file);
+  EXPECT_TRUE(loaded.Active());
+  EXPECT_EQ(loaded.Connection(), nullptr);
+  EXPECT_EQ(loaded.FieldCount(), 4);
+  EXPECT_EQ(loaded.RecordCount(), 3);
+  for (query->First(); !query->Eof(); query->Next(), loaded.Next())
+    for (int i = 0; i < 4; ++i) {
+      const Variant a = query->Fields()->Fields(i)->Value();
+      const Variant b = loaded.Fields()->Fields(i)->Value();
+      EXPECT_TRUE(SameStoredValue(a, b)) << VarToStr(a).toStdString();
+    }
+  loaded.Locate("qty", Variant(static_cast<long long>(4294967301LL)), {});
+  EXPECT_EQ(loaded.FieldByName("name")->AsString(), "Nut");
+  // Edits stay in the loaded records and go into the next file.
+  loaded.Edit();
+  loaded.FieldByName("qty")->SetAsInteger(8);
+  loaded.Post();
+  loaded.SaveToFile(file, pfXML);
+  TADODataSet again(nullptr);
+  again.LoadFromFile(file);
+  again.Next();
+  EXPECT_EQ(again.FieldByName("qty")->AsInteger(), 8);
+  EXPECT_EQ(Stored(), QString::fromUtf8("bolt=5,Nut=4294967301,w\u00e4sher ;'\"="));
+}
+
+TEST(RecordsetFile, BinaryValuesAndEveryKindComeBack) {
+  std::vector<TColumnInfo> columns(1);
+  columns[0].Name = "v";
+  columns[0].DataType = ftVariant;
+  columns[0].Required = true;
+  TRecordStore records;
+  records.Reset(1);
+  const Variant values[] = {Variant(),       Variant::Null(),   Variant(true),
+                            Variant(short(-2)), Variant(-5),    Variant(static_cast<long long>(-1)),
+                            Variant(static_cast<unsigned long long>(~0ULL)), Variant(1.5f),
+                            Variant(0.1),    Variant::FromDate(45000.25), Variant(Currency{-12345}),
+                            Variant(String(QChar(0xD800))), Variant::FromString("ansi", varString),
+                            BytesToVariant(QByteArray("\0\1\2", 3))};
+  for (const Variant& value : values) *records.Append() = value;
+  const TRecordsetContents back = ReadRecordset(WriteRecordset(columns, records));
+  ASSERT_EQ(back.Columns.size(), 1u);
+  EXPECT_EQ(back.Columns[0].Name, "v");
+  EXPECT_TRUE(back.Columns[0].Required);
+  ASSERT_EQ(back.Records.Count(), int(std::size(values)));
+  for (int i = 0; i < back.Records.Count(); ++i) {
+    EXPECT_EQ(back.Records.Values(i)[0].VType(), values[i].VType()) << i;
+    EXPECT_TRUE(SameStoredValue(back.Records.Values(i)[0], values[i])) << i;
+  }
+}
+
+TEST(RecordsetFile, DamagedFilesAreRefused) {
+  std::vector<TColumnInfo> columns(2);
+  columns[0].Name = "a";
+  columns[0].DataType = ftInteger;
+  columns[1].Name = "b";
+  columns[1].DataType = ftWideString;
+  TRecordStore records;
+  records.Reset(2);
+  Variant* row = records.Append();
+  row[0] = Variant(1);
+  row[1] = Variant(String("x"));
+  const QByteArray good = WriteRecordset(columns, records);
+  QByteArray badSignature = good;
+  badSignature[0] = 'X';
+  QByteArray hugeCount = good;
+  hugeCount[8] = char(0xFF);
+  hugeCount[11] = char(0x7F);
+  QByteArray badKind = good;
+  badKind[badKind.size() - 19] = char(0x42);  // the first value's kind
+  const QByteArray cases[] = {QByteArray(), good.left(5), good.left(good.size() - 1),
+                              good + "x", badSignature, hugeCount, badKind};
+  for (const QByteArray& bytes : cases)
+    EXPECT_THROW(ReadRecordset(bytes), EADOError) << bytes.toHex().toStdString();
+  EXPECT_EQ(ReadRecordset(good).Records.Count(), 1);
+}
+
+TEST(ADODataSetOwnRows, CreateDataSetFromDefinitionsKeepsEditsInMemory) {
+  TADODataSet dataSet(nullptr);
+  EXPECT_THROW(dataSet.CreateDataSet(), EDatabaseError);
+  dataSet.FieldDefs()->Add("name", ftWideString, 20);
+  dataSet.FieldDefs()->Add("qty", ftInteger);
+  dataSet.CreateDataSet();
+  EXPECT_TRUE(dataSet.Active());
+  EXPECT_TRUE(dataSet.IsEmpty());
+  for (int i = 0; i < 3; ++i) {
+    dataSet.Append();
+    dataSet.FieldByName("name")->SetAsString(QStringLiteral("p%1").arg(i));
+    dataSet.FieldByName("qty")->SetAsInteger(i * 10);
+    dataSet.Post();
+  }
+  dataSet.First();
+  dataSet.Delete();
+  EXPECT_EQ(dataSet.RecordCount(), 2);
+  dataSet.SetSort("qty DESC");
+  EXPECT_EQ(dataSet.FieldByName("name")->AsString(), "p1");
+  dataSet.First();
+  EXPECT_EQ(dataSet.FieldByName("name")->AsString(), "p2");
+  // Its rows go with it when it closes.
+  dataSet.Close();
+  EXPECT_THROW(dataSet.Open(), EDatabaseError);
+}
+
+TEST_P(ADOBatchTest, OpenSchemaListsTheCatalog) {
+  Run("create index parts_by_name on parts (name)");
+  TADODataSet schema(nullptr);
+  FConnection->OpenSchema(siTables, Variant(), Variant(), &schema);
+  EXPECT_TRUE(schema.Locate("TABLE_NAME", Variant("parts"), {}));
+  EXPECT_EQ(schema.FieldByName("TABLE_TYPE")->AsString(), "TABLE");
+  const Variant onlyParts[] = {Variant(), Variant(), Variant("PARTS")};
+  const Variant restriction = VarArrayOf(std::span<const Variant>(onlyParts));
+  FConnection->OpenSchema(siColumns, restriction, Variant(), &schema);
+  QStringList names;
+  for (; !schema.Eof(); schema.Next()) names << schema.FieldByName("COLUMN_NAME")->AsString();
+  EXPECT_EQ(names.join(u','), "id,name,qty,supplier");
+  FConnection->OpenSchema(siPrimaryKeys, restriction, Variant(), &schema);
+  EXPECT_EQ(schema.RecordCount(), 1);
+  EXPECT_EQ(schema.FieldByName("COLUMN_NAME")->AsString(), "id");
+  FConnection->OpenSchema(siIndexes, restriction, Variant(), &schema);
+  EXPECT_TRUE(schema.Locate("INDEX_NAME", Variant("parts_by_name"), {}));
+  EXPECT_EQ(schema.FieldByName("COLUMN_NAME")->AsString(), "name");
+  try {
+    FConnection->OpenSchema(siAsserts, Variant(), Variant(), &schema);
+    FAIL() << "no error";
+  } catch (const EADOError& e) {
+    EXPECT_EQ(e.Message(), "Schema siAsserts is not supported here");
+  }
+}
+
+TEST(ADOConnectionCommands, CommandsFollowTheirConnection) {
+  auto connection = std::make_unique<TADOConnection>(nullptr);
+  TADOCommand first(nullptr), second(nullptr);
+  first.SetConnection(connection.get());
+  second.SetConnection(connection.get());
+  EXPECT_EQ(connection->CommandCount(), 2);
+  EXPECT_EQ(connection->Commands(1), &second);
+  EXPECT_THROW(connection->Commands(2), EListError);
+  {
+    TADOCommand third(nullptr);
+    third.SetConnection(connection.get());
+    EXPECT_EQ(connection->CommandCount(), 3);
+  }
+  first.SetConnection(nullptr);
+  EXPECT_EQ(connection->CommandCount(), 1);
+  EXPECT_EQ(connection->Commands(0), &second);
+  connection.reset();
+  EXPECT_EQ(second.Connection(), nullptr);
+}
+
+// Records what the ADO events were told, and answers with the status set.
+struct TADOEvents : TObject {
+  QStringList Log;
+  TEventStatus Answer = esOK;
+  std::function<void(String&, String&, String&)> Connecting;
+  void WillConnect(TADOConnection*, String& Text, String& User, String& Password,
+                   TConnectOption&, TEventStatus& Status) {
+    if (Connecting) Connecting(Text, User, Password);
+    Log << "connect";
+    Status = Answer;
+  }
+  void Disconnect(TADOConnection*, TEventStatus&) { Log << "disconnect"; }
+  void Move(TCustomADODataSet*, TEventReason Reason, TEventStatus& Status) {
+    Log << QStringLiteral("move %1").arg(int(Reason));
+    Status = Answer;
+  }
+  void Recordset(TCustomADODataSet*, TEventReason Reason, TEventStatus& Status) {
+    Log << QStringLiteral("recordset %1").arg(int(Reason));
+    Status = Answer;
+  }
+  void Record(TCustomADODataSet*, TEventReason Reason, int Count, TEventStatus& Status) {
+    Log << QStringLiteral("record %1 %2").arg(int(Reason)).arg(Count);
+    Status = Answer;
+  }
+  void Field(TCustomADODataSet*, int Count, Variant& Fields, TEventStatus& Status) {
+    Log << QStringLiteral("field %1 %2").arg(Count).arg(VarToStr(Fields.GetElement({0})));
+    Status = Answer;
+  }
+  void End(TCustomADODataSet*, bool&, TEventStatus&) { Log << "end"; }
+  void Progress(TCustomADODataSet*, int Progress, int Max, TEventStatus&) {
+    Log << QStringLiteral("progress %1/%2").arg(Progress).arg(Max);
+  }
+};
+
+TEST_P(ADOBatchTest, ConnectionEventsSeeAndChangeTheOpen) {
+  TADOEvents events;
+  TADOConnection connection(nullptr);
+  connection.SetConnectionString(FDatabase.ConnectionString());
+  connection.OnWillConnect = Bind<&TADOEvents::WillConnect>(&events);
+  connection.OnDisconnect = Bind<&TADOEvents::Disconnect>(&events);
+  events.Answer = esCancel;
+  try {
+    connection.Open();
+    FAIL() << "not cancelled";
+  } catch (const EADOError& e) {
+    EXPECT_EQ(e.Message(), "Operation was cancelled");
+  }
+  EXPECT_FALSE(connection.Connected());
+  events.Answer = esOK;
+  String seen;
+  events.Connecting = [&](String& Text, String&, String&) { seen = Text; };
+  connection.Open();
+  connection.Close();
+  EXPECT_EQ(seen, FDatabase.ConnectionString());
+  EXPECT_EQ(events.Log.join(u','), "connect,connect,disconnect");
+  // What the handler leaves is what the connection opens with.
+  events.Connecting = [](String&, String& User, String&) { User = "nobody-here"; };
+  if (FDatabase.IsPostgreSQL()) EXPECT_THROW(connection.Open(), EDatabaseError);
+}
+
+TEST_P(ADOBatchTest, RecordsetEventsComeBeforeWhatTheyAnnounce) {
+  TADOEvents events;
+  auto query = Query("select * from parts order by id");
+  query->OnWillMove = Bind<&TADOEvents::Move>(&events);
+  query->OnWillChangeRecordset = Bind<&TADOEvents::Recordset>(&events);
+  query->OnWillChangeRecord = Bind<&TADOEvents::Record>(&events);
+  query->OnWillChangeField = Bind<&TADOEvents::Field>(&events);
+  query->OnEndOfRecordset = Bind<&TADOEvents::End>(&events);
+  query->OnFetchProgress = Bind<&TADOEvents::Progress>(&events);
+  query->Open();
+  query->Next();
+  query->Prior();
+  query->Last();
+  query->Next();
+  query->First();
+  query->MoveBy(2);
+  query->Edit();
+  query->FieldByName("qty")->SetAsInteger(1);
+  query->Post();
+  query->Append();
+  query->FieldByName("name")->SetAsString("pin");
+  query->Post();
+  query->Delete();
+  query->Requery();
+  query->Close();
+  EXPECT_EQ(events.Log.join(u','),
+            "progress 3/3,move 12,move 13,move 14,move 12,end,move 11,move 9,field 1 qty,"
+            "record 2 1,field 1 name,record 0 1,record 1 1,recordset 6,progress 3/3,move 11,"
+            "recordset 8");
+
+  // A cancelled move, field change or post leaves things as they were.
+  events.Log.clear();
+  query->Open();
+  events.Answer = esCancel;
+  EXPECT_THROW(query->Next(), EADOError);
+  EXPECT_EQ(query->RecNo(), 1);
+  query->Edit();
+  EXPECT_THROW(query->FieldByName("qty")->SetAsInteger(99), EADOError);
+  EXPECT_EQ(query->FieldByName("qty")->AsInteger(), 5);
+  EXPECT_THROW(query->Post(), EADOError);
+  EXPECT_EQ(query->State(), dsEdit);
+  query->Cancel();
+  EXPECT_THROW(query->Close(), EADOError);
+  EXPECT_TRUE(query->Active());
+  // Freeing the dataset closes it whatever the handler says.
+  query.reset();
+  EXPECT_EQ(Stored(), "bolt=5,Nut=7,washer=1");
+}
+
+}  // namespace
