@@ -424,6 +424,7 @@ void TIDEEngine::ActivateFile(TIDEProjectFile* AFile) {
     if (FScripter && !FScripter->Running() && AFile->Script())
       FScripter->SetCurrentScript(AFile->Script());
     LoadMemoFromScript(false);
+    PrepareCodeInsight();
   }
   ShowActiveForm();
   if (AFile) AFile->FVisible = true;

@@ -523,6 +523,9 @@ private:
   // The editor's caret as a 1-based offset in its text.
   int CaretTextPos() const;
   String MemoText() const;
+  // Compiles the active unit's text into the code-insight context, so that the first
+  // completion or hint in a freshly opened unit reads only what was typed since.
+  void PrepareCodeInsight();
   // Rewrites the main unit's source with AEdit, bringing it up from the editor first and
   // reloading the editor afterwards when the main unit is active.
   void EditMainUnitSource(const std::function<bool(String&)>& AEdit);

@@ -271,6 +271,14 @@ void TIDEEngine::CompletionEntryInserted(String& AEntry) {
   FCodeInsightContext->SetLastUsedToken({});
 }
 
+void TIDEEngine::PrepareCodeInsight() {
+  TatScript* script = ActiveScript();
+  if (!FMemo || ScripterRunning() || !script || !FCodeInsightContext) return;
+  TScripterCodeInsight insight(script, MemoText());
+  insight.SetContext(FCodeInsightContext.get());
+  insight.Prepare();
+}
+
 String TIDEEngine::GetParameterHint(const String& AToken) {
   TatScript* script = ActiveScript();
   // Not while a script runs: the text is read-only then and its symbols are in use.
