@@ -8,6 +8,7 @@
 // prepared the text it opened. Reported as milliseconds per request.
 
 #include "bench/generated_pascal.h"
+#include "languages/basic/basic_script.h"
 #include "languages/pascal/pascal_script.h"
 #include "platform/classes/strings.h"
 #include "source/core/code_insight.h"
@@ -108,6 +109,63 @@ void BM_CompletionInARoutineAfterANewLine(benchmark::State& AState) {
   CompletionAfterAChange(AState, 7004, QStringLiteral("  s := s + 1;"), 16804);
 }
 BENCHMARK(BM_CompletionInARoutineAfterANewLine)->Unit(benchmark::kMillisecond);
+
+// A Basic unit of about ALines lines: functions with loops and conditions above a main part
+// that calls each of them, and ATail last.
+String GenerateBasicUnit(int ALines, const String& ATail) {
+  QStringList lines;
+  lines << QStringLiteral("Dim total, text");
+  int routine = 0;
+  while (lines.size() < ALines - 12) {
+    lines << QStringLiteral("Function Work%1(a, b, ByRef c)").arg(routine)
+          << QStringLiteral("  Dim i, s") << QStringLiteral("  s = 0")
+          << QStringLiteral("  For i = 1 To a")
+          << QStringLiteral("    If i > b Then") << QStringLiteral("      s = s + i * 2")
+          << QStringLiteral("    Else") << QStringLiteral("      s = s - 1")
+          << QStringLiteral("    End If") << QStringLiteral("  Next")
+          << QStringLiteral("  c = c + s") << QStringLiteral("  text = \"Work\"")
+          << QStringLiteral("  Work%1 = s").arg(routine) << QStringLiteral("End Function");
+    ++routine;
+  }
+  lines << QStringLiteral("Dim n") << QStringLiteral("n = 0");
+  for (int i = 0; i < routine; ++i)
+    lines << QStringLiteral("total = total + Work%1(%2, 5, n)").arg(i).arg(i % 7 + 1);
+  lines << ATail;
+  return lines.join(QStringLiteral("\r\n"));
+}
+
+void BM_BasicCompletionAfterANewLine(benchmark::State& AState) {
+  TatScripter scripter(nullptr);
+  TatScript* unit = new TatBasicScript(scripter.Scripts());
+  TCodeInsightContext context;
+  const String marker = QStringLiteral("@@caret@@");
+  String text = GenerateBasicUnit(UnitLines, QStringLiteral("n = Wor") + marker);
+  const int pos = int(text.indexOf(marker)) + 1;
+  text.remove(marker);
+  unit->SourceCode()->SetText(text);
+  // A statement put into the body of a function half-way down the unit, and taken out again.
+  const String line = QStringLiteral("  s = s + 1");
+  const String texts[2] = {text, WithLine(text, 7004, line)};
+  const int positions[2] = {pos, pos + int(line.size()) + 2};
+  int selected = 0;
+  size_t lines = 0;
+  {
+    TScripterCodeInsight first(unit, texts[1]);
+    first.SetContext(&context);
+    first.CreateCodeCompletionList(positions[1], selected);
+  }
+  int turn = 0;
+  for (auto _ : AState) {
+    TScripterCodeInsight insight(unit, texts[turn]);
+    insight.SetContext(&context);
+    const size_t count = insight.CreateCodeCompletionList(positions[turn], selected).size();
+    if (turn == 0) lines = count;
+    turn = 1 - turn;
+  }
+  if (lines < 1000) AState.SkipWithError("the list misses the unit's routines");
+  AState.counters["lines"] = double(lines);
+}
+BENCHMARK(BM_BasicCompletionAfterANewLine)->Unit(benchmark::kMillisecond);
 
 void BM_CompletionAfterANewDeclaration(benchmark::State& AState) {
   CompletionAfterAChange(AState, 1, QStringLiteral("var extra: Integer;"));

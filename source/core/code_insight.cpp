@@ -695,6 +695,9 @@ std::vector<TInsightStatement> TScripterCodeInsight::StatementsToLeaveOut(
   leaveOut.reserve(ALast.Statements.size());
   for (TInsightStatement statement : ALast.Statements) {
     if (statement.DeclaresGlobal) continue;
+    // A main part without a word of its own is declared at its first statement: without
+    // it, the caret would seem to stand in the routine above.
+    if (statement.InMain && statement.First == statement.OwnerFirst) continue;
     // What a statement is part of is read as before only when its routine or main part is
     // unchanged up to it and its routine, if it ends, is unchanged to its end.
     const bool before = statement.Last < same && statement.OwnerLast < same;
