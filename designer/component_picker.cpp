@@ -155,7 +155,9 @@ void TAdvCustomComponentComboBox::Notification(TComponent* AComponent, TOperatio
   TCustomComboBox::Notification(AComponent, Operation);
   if (Operation != opRemove) return;
   if (AComponent == FComponentInspector) {
-    FComponentInspector->DeleteNotification(this);
+    // An inspector being freed may have freed its notification list already.
+    if (!FComponentInspector->ComponentState().Contains(csDestroying))
+      FComponentInspector->DeleteNotification(this);
     FComponentInspector = nullptr;
   }
   if (AComponent == FRoot) {

@@ -1,6 +1,7 @@
 #include "app/gui/main_form.h"
 
 #include "app/gui/about_form.h"
+#include "app/gui/host_form_helpers.h"
 #include "app/gui/host_message_box.h"
 #include "app/gui/settings_form.h"
 #include "app/gui/utilities_form.h"
@@ -8,6 +9,8 @@
 #include "app/product_info.h"
 #include "app/utilities_list.h"
 #include "ide/ide_engine.h"
+#include "ide/ide_memo.h"
+#include "ide/ide_scripter.h"
 #include "ncops/calc_spreadsheet.h"
 #include "ncops/nc_folder_list.h"
 #include "ncops/nc_session.h"
@@ -24,11 +27,14 @@
 #include "platform/gui/stdctrls_lists.h"
 #include "platform/rtl/filenames.h"
 #include "source/core/script.h"
+#include "source/core/script_library.h"
 #include "source/core/scripter.h"
 #include "source/memo/control/memo_control.h"
 #include "source/memo/memo_core.h"
 #include "source/memo/memo_source.h"
 #include "source/memo/memo_strings.h"
+
+#include <QCoreApplication>
 
 #include <algorithm>
 
@@ -39,19 +45,6 @@ ORV_IMPLEMENT_CLASS(TMainForm, "Main")
 namespace {
 
 constexpr const char* ProductTitle = "Quandor Orvantis";
-
-// A control along an edge of Parent (Size is its width or height there) or filling the rest.
-template <class T>
-T* AlignControl(TComponent* Owner, TWinControl* Parent, const char* Name, TAlign Align,
-                int Size = 0) {
-  auto* control = new T(Owner);
-  if (Name) control->SetName(QString::fromLatin1(Name));
-  control->SetParent(Parent);
-  control->SetAlign(Align);
-  if (Align == alLeft || Align == alRight) control->SetWidth(Size);
-  if (Align == alTop || Align == alBottom) control->SetHeight(Size);
-  return control;
-}
 
 TPanel* NewPanel(TComponent* Owner, TWinControl* Parent, const char* Name, TAlign Align,
                  int Size = 0) {
@@ -78,6 +71,7 @@ TMainForm::TMainForm(TComponent* AOwner, const String& UserFilesFolder) : TForm(
   // FormCreate, in the program's order.
   FMutex = std::make_unique<THostMutex>();
   FUserFilesFolder = UserFilesFolder.isEmpty() ? LoadApplicationInfo() : UserFilesFolder;
+  FProgramFolder = IncludeTrailingPathDelimiter(QCoreApplication::applicationDirPath());
   ProductInfo().UserFilesFolder = FUserFilesFolder;
   FSession = std::make_unique<TNCRunSession>(IDEScripter1, Memo1->Core());
   FSession->SetUserFilesFolder(FUserFilesFolder);
@@ -103,6 +97,10 @@ TMainForm::TMainForm(TComponent* AOwner, const String& UserFilesFolder) : TForm(
 }
 
 TMainForm::~TMainForm() {
+  // The editor and the inspector outlive this part of the window while the form's components
+  // are freed: nothing of theirs may call back into it.
+  IDEMemo1->WindowProc = FScriptEditorWindowProc;
+  ForgetInspectorNotification();
   // The session is the NC operations' host only while the view it runs over lives.
   FSession.reset();
   if (FFolder) FFolder->OnChange = nullptr;
@@ -112,10 +110,15 @@ TMainForm::~TMainForm() {
 }
 
 void TMainForm::CreateComponents() {
-  IDEScripter1 = new TatScripter(this);
+  IDEScripter1 = new TIDEScripter(this);
   IDEScripter1->SetName(QStringLiteral("IDEScripter1"));
   IDEScripter1->SetDefaultLanguage(slPascal);
   IDEScripter1->SetShortBooleanEval(true);
+  IDEScripter1->SetSaveCompiledCode(false);
+  // Units named in a uses clause are looked for in the current and the program's folder.
+  IDEScripter1->LibOptions()->SetSearchPath({QStringLiteral("$(CURDIR)"),
+                                             QStringLiteral("$(APPDIR)")});
+  IDEScripter1->LibOptions()->SetUseScriptFiles(false);
   IDEEngine1 = new TIDEEngine(this);
   IDEEngine1->SetName(QStringLiteral("IDEEngine1"));
   IDEEngine1->SetFileExtPascalUnit(QStringLiteral(".psc"));
@@ -124,10 +127,11 @@ void TMainForm::CreateComponents() {
   IDEEngine1->SetProjectExt(QStringLiteral(".ssproj"));
   IDEEngine1->SetAutoStyler(true);
   IDEEngine1->Options()->SetAutoHideTabControl(false);
-  IDEEngine1->SetScripter(IDEScripter1);
+  IDEScripter1->SetEngine(IDEEngine1);
   IDEEngine1->OnActiveFileChanged = Bind<&TMainForm::EngineActiveFileChanged>(this);
   IDEEngine1->OnProjNameChanged = Bind<&TMainForm::EngineActiveFileChanged>(this);
   IDEEngine1->OnViewModeChanged = Bind<&TMainForm::EngineViewModeChanged>(this);
+  IDEEngine1->OnRunningChanged = Bind<&TMainForm::EngineRunningChanged>(this);
 
   ActionList1 = new TActionList(this);
   ActionList1->SetName(QStringLiteral("ActionList1"));
@@ -139,19 +143,13 @@ void TMainForm::CreateComponents() {
   AdvOfficeStatusBar1->SetParent(this);
   AdvOfficeStatusBar1->Panels()->Add()->SetWidth(600);
 
-  // The script side: tab strip "Code"/"Form" over the editor.
+  // The script side: tab strip "Code"/"Form" over the unit tabs with editor and designer.
   ScriptPanel = NewPanel(this, this, "ScriptPanel", alLeft, 560);
-  TPanel* scriptPanel = ScriptPanel;
-  AdvOfficeTabSet1 = AlignControl<TTabControl>(this, scriptPanel, "AdvOfficeTabSet1", alTop, 26);
-  AdvOfficeTabSet1->Tabs()->Add(QStringLiteral("Code"));
-  AdvOfficeTabSet1->Tabs()->Add(QStringLiteral("Form"));
-  AdvOfficeTabSet1->OnChange = Bind<&TMainForm::TabSetChange>(this);
-  IDEMemo1 = NewMemo(this, scriptPanel, "IDEMemo1");
-  IDEMemo1->SetActiveLineAtCursor(true);
-  IDEMemo1->Core()->OnChange = Bind<&TMainForm::ScriptEditorChange>(this);
+  CreateIDEParts(ScriptPanel);
+  BindIDEParts();
 
   auto* splitter = AlignControl<TSplitter>(this, this, "Splitter1", alLeft, 4);
-  splitter->SetLeft(scriptPanel->Left() + scriptPanel->Width());
+  splitter->SetLeft(ScriptPanel->Left() + ScriptPanel->Width());
 
   // The NC side: the pager above the result list.
   NCPanel = NewPanel(this, this, "NCPanel", alClient);
@@ -242,8 +240,11 @@ void TMainForm::AddToolButton(TPanel* Bar, const char* Caption, TNotifyEvent Han
 
 void TMainForm::CreateToolBar(TPanel* Bar) {
   int left = 4;
+  AddToolButton(Bar, "New Script", Bind<&TMainForm::NewProject1Click>(this), left, false);
   AddToolButton(Bar, "Open Script", Bind<&TMainForm::OpenFile1Click>(this), left);
+  AddToolButton(Bar, "Open Unit", Bind<&TMainForm::OpenFile1Click>(this), left, false);
   AddToolButton(Bar, "New Unit", Bind<&TMainForm::NewUnit1Click>(this), left);
+  AddToolButton(Bar, "New Form", Bind<&TMainForm::NewForm1Click>(this), left, false);
   AddToolButton(Bar, "Save File", Bind<&TMainForm::SaveFile1Click>(this), left);
   AddToolButton(Bar, "Save All", Bind<&TMainForm::SaveAll1Click>(this), left);
   AddToolButton(Bar, "Load NC", Bind<&TMainForm::LoadNC1Click>(this), left);
@@ -262,6 +263,7 @@ void TMainForm::CreateToolBar(TPanel* Bar) {
   AdvWiiProgressBar1->SetParent(Bar);
   AdvWiiProgressBar1->SetBounds(left, 8, 100, 18);
   AdvWiiProgressBar1->SetMax(0);  // a busy indicator: no end known
+  AdvWiiProgressBar1->OnClick = Bind<&TMainForm::AdvWiiProgressBar1Click>(this);
   progress_wheel(false);
   left += 102;
   AddToolButton(Bar, "Run Filter On File", Bind<&TMainForm::RunAllButtonClick>(this), left);
@@ -308,6 +310,15 @@ void TMainForm::CreateMenus() {
   AddAction("Run Script Once", Bind<&TMainForm::RunButtonImageClick>(this));
   AddAction("Run Filter On File", Bind<&TMainForm::RunAllButtonClick>(this));
   AddAction("Run On Button", Bind<&TMainForm::OneTimeButtonClick>(this));
+  // The project commands stay hidden: the window works on one script at a time.
+  for (TAction* hidden :
+       {AddAction("New Project", Bind<&TMainForm::NewProject1Click>(this)),
+        AddAction("Open Project", Bind<&TMainForm::OpenProject1Click>(this)),
+        AddAction("Close Project", Bind<&TMainForm::CloseProjectClick>(this)),
+        AddAction("SaveProjectAs", Bind<&TMainForm::SaveProjectAs1Click>(this)),
+        AddAction("New Form", Bind<&TMainForm::NewForm1Click>(this)),
+        AddAction("Remove Unit", Bind<&TMainForm::RemoveUnit2Click>(this))})
+    hidden->SetVisible(false);
 
   MainMenu1 = new TMainMenu(this);
   MainMenu1->SetName(QStringLiteral("MainMenu1"));
@@ -421,20 +432,29 @@ QStringList TMainForm::ResultLines() const {
 }
 
 String TMainForm::HelpFileName() const {
-  return FUserFilesFolder + QStringLiteral("Orvantis.html");
+  // The help ships next to the program; a copy in the user-files folder serves as well.
+  const String beside = FProgramFolder + QStringLiteral("Orvantis.html");
+  const String user = FUserFilesFolder + QStringLiteral("Orvantis.html");
+  if (!FileExists(beside) && FileExists(user)) return user;
+  return beside;
 }
 
 // ---- the IDE engine's notifications ----------------------------------------------------------
 
 void TMainForm::EngineActiveFileChanged(TObject*) {
-  TIDEProjectFile* file = IDEEngine1->ActiveFile();
-  FSyncingEditor = true;
-  IDEMemo1->SetMemoSource(file ? file->MemoInfo()->Source() : nullptr);
-  FSyncingEditor = false;
   set_title();
+  ShowActiveView();
 }
 
-void TMainForm::EngineViewModeChanged(TObject*) { set_form_tab(); }
+void TMainForm::EngineViewModeChanged(TObject*) {
+  set_form_tab();
+  ShowActiveView();
+}
+
+void TMainForm::EngineRunningChanged(TObject*, bool ARunning) {
+  // A filter loop runs the script once per line: the indicator stays until the loop ends.
+  if (!ARunning && FRunDepth == 0) progress_wheel(false);
+}
 
 void TMainForm::TabSetChange(TObject*) {
   if (TIDEProjectFile* file = IDEEngine1->ActiveFile())
@@ -442,30 +462,14 @@ void TMainForm::TabSetChange(TObject*) {
   set_title();
 }
 
-void TMainForm::ScriptEditorChange(TObject*) {
-  if (FSyncingEditor || IDEEngine1->UpdatingScriptSource()) return;
-  IDEEngine1->ActiveFileModified();
-}
-
 bool TMainForm::ScriptEditorModified() const { return IDEMemo1->Core()->Modified(); }
 
 void TMainForm::SetScriptEditorModified(bool Value) { IDEMemo1->Core()->SetModified(Value); }
 
 void TMainForm::SyncScriptFromEditor() {
-  TatScript* script = IDEEngine1->ActiveScript();
-  if (!script || IDEScripter1->Running()) return;
-  const String text = IDEMemo1->Lines()->Text();
-  if (script->SourceCode()->Text() == text) return;
-  IDEEngine1->BeginUpdateScriptSource();
-  try {
-    script->SourceCode()->SetText(text);
-  } catch (...) {
-    IDEEngine1->EndUpdateScriptSource();
-    throw;
-  }
-  IDEEngine1->EndUpdateScriptSource();
-  IDEEngine1->ActiveFileModified();
-  IDEEngine1->UpdateScriptFromEditor();
+  TIDEProjectFile* file = IDEEngine1->ActiveFile();
+  if (!file || IDEScripter1->Running()) return;
+  if (file->MustUpdateScript()) IDEEngine1->UpdateScriptFromEditor();
 }
 
 // ---- the file list -------------------------------------------------------------------------

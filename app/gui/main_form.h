@@ -1,12 +1,14 @@
 #pragma once
-// TMainForm: the program's one window. The script IDE (the engine's active unit in a code
-// editor) sits beside the NC text view, the result list and the file list; the window carries
-// the menus, the tool bar, the status bar and the run, debug and file commands. It drives the
-// NC operations through a TNCRunSession over its own NC view, so the window and the terminal
-// runner share one run logic.
+// TMainForm: the program's one window. The script IDE (the engine-bound code editor and form
+// designer behind a unit tab strip, the watch list, and in the form view the inspector, the
+// component picker and the palette) sits beside the NC text view, the result list and the
+// file list; the window carries the menus, the tool bar, the status bar and the run, debug and
+// file commands. It drives the NC operations through a TNCRunSession over its own NC view, so
+// the window and the terminal runner share one run logic; the runs themselves go through the
+// IDE engine's run commands.
 //
-// The run commands live in main_form_run.cpp, the NC and script file commands in
-// main_form_files.cpp.
+// The IDE parts are made in main_form_ide.cpp, the run commands live in main_form_run.cpp, the
+// NC and script file commands in main_form_files.cpp.
 
 #include "app/settings_file.h"
 #include "platform/gui/forms.h"
@@ -21,8 +23,17 @@ namespace orv {
 
 class TAction;
 class TActionList;
-class TatScripter;
+class TatScriptDebugger;
+class TIDEComponentComboBox;
+class TIDEDialog;
 class TIDEEngine;
+class TIDEFormDesignControl;
+class TIDEInspector;
+class TIDEMemo;
+class TIDEPaletteToolbar;
+class TIDEScripter;
+class TIDEWatchListView;
+class TSplitter;
 class TLabel;
 class TListBox;
 class TMainMenu;
@@ -49,8 +60,19 @@ public:
 
   // ---- components other parts and the tests reach
   TIDEEngine* IDEEngine1;
-  TatScripter* IDEScripter1;
-  TScrMemo* IDEMemo1;  // the script editor
+  TIDEScripter* IDEScripter1;
+  TIDEMemo* IDEMemo1;  // the script editor
+  TIDEFormDesignControl* IDEFormDesignControl1;
+  TIDEInspector* IDEInspector1;
+  TIDEComponentComboBox* IDEComponentComboBox1;
+  TIDEPaletteToolbar* IDEPaletteToolbar1;
+  TIDEWatchListView* IDEWatchListView1;
+  TatScriptDebugger* atScriptDebugger1;  // present; no command of the window opens it
+  TIDEDialog* IDEDialog1;                // likewise
+  TTabControl* UnitTabControl1;          // one tab per open unit, around editor and designer
+  TTabControl* AdvOfficeTabSet2;         // "Properties", "Events"
+  TPanel* InspectorPanel;                // picker, inspector tabs and inspector
+  TSplitter* WatchSplitter;              // above the watch list; hidden
   TScrMemo* Memo1;     // the NC view
   TScrMemo* ResultMemo;
   TLabel* FilenameDisplayBox;
@@ -73,16 +95,38 @@ public:
   TSettingsModel* Settings() const { return FSettings.get(); }
   TSettingsForm* SettingsForm() const { return FSettingsForm; }
   const String& UserFilesFolder() const { return FUserFilesFolder; }
+  // "Orvantis.html" in the program's folder, else in the user-files folder; the first when
+  // neither is there.
   String HelpFileName() const;
+  // The folder the program runs from, ending with a delimiter (tests point it elsewhere).
+  const String& ProgramFolder() const { return FProgramFolder; }
+  void SetProgramFolder(const String& Folder) { FProgramFolder = Folder; }
   // The views' texts and state, read without the editor's headers.
   int NCLineCount() const;
   String NCLine(int Index) const;
   int NCCurY() const;
   bool NCReadOnly() const;
   QStringList ResultLines() const;
+  // The watch list's rows as "expression=value", checked rows marked with "[x] ".
+  QStringList WatchRows() const;
+  // Whether the form view (designer, inspector, picker and palette) is in front.
+  bool FormViewShown() const;
   String ScriptText() const;
   void SetScriptText(const String& Text);
   String ScriptSelection() const;
+  bool ScriptReadOnly() const;
+  void SetScriptCaretLine(int Line);
+  // The editors and the design surface as controls, without their headers.
+  TWinControl* ScriptEditor() const;
+  TWinControl* NCView() const;
+  TWinControl* DesignSurface() const;
+  // A client point of the script editor on the first character of its first shown row.
+  TPoint ScriptFirstCharPoint() const;
+  // The line index where a paused script stands, -1 when none shows.
+  int ScriptExecutionLine() const;
+  bool ScriptBreakpoint(int Line) const;
+  // A compile error's line shown in red.
+  bool ScriptErrorLineShown() const;
   // Exec hook calls that processed window messages (the GUI stays alive during a run).
   int MessagePumps() const { return FMessagePumps; }
   String StatusText() const;
@@ -97,6 +141,7 @@ public:
   void display_filename(const String& s);
   void turn_on_watches();
   void turn_off_watches();
+  void clear_script_vars();
   // The first showing: reads the settings file and reopens the last files when asked.
   void FormShow(TObject* Sender);
 
@@ -131,6 +176,20 @@ public:
   void Index1Click(TObject* Sender);
   void About1Click(TObject* Sender);
   void Exit1Click(TObject* Sender);
+  void NewProject1Click(TObject* Sender);
+  void OpenProject1Click(TObject* Sender);
+  void CloseProjectClick(TObject* Sender);
+  void SaveProjectAs1Click(TObject* Sender);
+  void NewForm1Click(TObject* Sender);
+  void RemoveUnit2Click(TObject* Sender);
+  void AdvWiiProgressBar1Click(TObject* Sender);
+  // The watch list takes a short selection dragged from the script editor.
+  void IDEWatchListView1DragOver(TObject* Sender, TObject* Source, int X, int Y,
+                                 TDragState State, bool& Accept);
+  void IDEWatchListView1DragDrop(TObject* Sender, TObject* Source, int X, int Y);
+
+  // The inspector's updates bring the "Properties"/"Events" strip to its mode.
+  void WndProc(TMessage& Message) override;
 
   // The NC view loads FileName (the settings dialog's last-NC-file path goes here too).
   void LoadNCFile(const String& FileName) override;
@@ -141,6 +200,9 @@ public:
 
 private:
   void CreateComponents();
+  // The script side: unit tabs, editor, designer, inspector, picker, palette, watch list.
+  void CreateIDEParts(TPanel* Side);
+  void BindIDEParts();
   void CreateMenus();
   void CreateToolBar(TPanel* Bar);
   TAction* AddAction(const char* Caption, TNotifyEvent Handler, TShortCut ShortCut = 0);
@@ -153,8 +215,11 @@ private:
   void FormResize(TObject* Sender);
   void EngineActiveFileChanged(TObject* Sender);
   void EngineViewModeChanged(TObject* Sender);
+  void EngineRunningChanged(TObject* Sender, bool ARunning);
   void TabSetChange(TObject* Sender);
-  void ScriptEditorChange(TObject* Sender);
+  void InspectorTabSetChange(TObject* Sender);
+  // The editor or the designer to the front, and the form-view panels with the designer.
+  void ShowActiveView();
   void FileListClick(TObject* Sender);
   void FileListDblClick(TObject* Sender);
   void FolderChanged();
@@ -162,13 +227,22 @@ private:
   void ShowResults();
   // Runs the unit the file type names, or the active unit (a new user's first script runs).
   void RunEngineScript();
+  // On the machine of every unit: a project's main unit calls into the others.
   void InstallExecHook();
   bool RunRequestRefused();
   // A run command's body, refused during a run, with the busy indicator and the result list
   // shown after; a close asked for meanwhile completes after it.
   void RunCommand(const std::function<void()>& Body, bool FilterLoop);
   void FinishCloseAfterRun();
-  void AddWatchExpression(const String& Expression);
+  // A press inside the script editor's selection starts dragging it (to the watch list);
+  // anywhere else the editor takes the press as usual.
+  void ScriptEditorWindowProc(TMessage& Message);
+  void ForgetInspectorNotification();
+  // A debug command that may start a run outside the run commands (a step, the busy
+  // indicator's click): such a run counts as the window's, so a close waits for it.
+  void DebugCommand(const std::function<void()>& Body);
+  // A watch for a selection of 1 to 29 characters; false for anything else.
+  bool AddSelectionWatch();
 
   // ---- TSettingsTarget
   bool DefaultLanguageIsBasic() const override;
@@ -186,13 +260,15 @@ private:
   std::unique_ptr<TSettingsModel> FSettings;
   TSettingsForm* FSettingsForm = nullptr;
   String FUserFilesFolder;
+  String FProgramFolder;
   QElapsedTimer FPumpClock;
   unsigned FHookCalls = 0;
   int FMessagePumps = 0;
   int FRunDepth = 0;
   bool FCloseAfterRun = false;
   bool FShown = false;
-  bool FSyncingEditor = false;
+  bool FRunActiveUnitOnly = false;
+  TWndMethod FScriptEditorWindowProc;
 };
 
 }  // namespace orv

@@ -7,6 +7,8 @@
 #include "app/gui/settings_form.h"
 #include "app/settings_file.h"
 #include "ide/ide_engine.h"
+#include "ide/ide_memo.h"
+#include "ide/ide_scripter.h"
 #include "ncops/nc_host.h"
 #include "platform/rtl/shell.h"
 #include "platform/rtl/filenames.h"
@@ -165,6 +167,46 @@ void TMainForm::SaveCompiledFile1Click(TObject*) {
   SyncScriptFromEditor();
   if (TatScript* script = IDEEngine1->ActiveScript()) IDEScripter1->SetCurrentScript(script);
   IDEScripter1->SaveCodeToFile(fileName);
+}
+
+// ---- the hidden project commands ------------------------------------------------------------
+
+void TMainForm::NewProject1Click(TObject*) {
+  IDEEngine1->NewProject();
+  IDEEngine1->CreateMainUnits(IDEScripter1->DefaultLanguage());
+  set_form_tab();
+}
+
+void TMainForm::OpenProject1Click(TObject*) {
+  String fileName;
+  SelectOpenFileName(QStringLiteral("Project"), QStringLiteral("ssproj"), FUserFilesFolder,
+                     fileName);
+  if (fileName.isEmpty()) return;
+  TNCHostState& host = HostState();
+  host.FileType = 1;
+  IDEEngine1->NewProject();
+  IDEEngine1->OpenProject(fileName);
+  host.LastProjectFile = fileName;
+  set_title();
+  set_form_tab();
+}
+
+void TMainForm::CloseProjectClick(TObject*) {
+  IDEEngine1->NewProject();
+  IDEMemo1->Lines()->Clear();
+}
+
+void TMainForm::SaveProjectAs1Click(TObject*) { IDEEngine1->DlgSaveProjectAs(); }
+
+void TMainForm::NewForm1Click(TObject*) {
+  if (FSettingsForm->Execute() != mrOk) return;
+  IDEEngine1->NewFormUnit(IDEScripter1->DefaultLanguage());
+  set_form_tab();
+}
+
+void TMainForm::RemoveUnit2Click(TObject*) {
+  IDEEngine1->DlgRemoveActiveFile();
+  set_form_tab();
 }
 
 // ---- editor and help commands ----------------------------------------------------------------

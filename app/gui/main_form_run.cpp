@@ -1,11 +1,14 @@
 // The run and debug commands of the main window. The runs themselves are the session's
-// (nc_session.h); the window adds the busy indicator, the execution hook that keeps the GUI
-// alive, the NC view's read-only state during a filter and the result list's display.
+// (nc_session.h) over the IDE engine's run commands; the window adds the busy indicator, the
+// execution hook that keeps the GUI alive, the NC view's read-only state during a filter and
+// the result list's display.
 
 #include "app/gui/main_form.h"
 
 #include "app/gui/host_message_box.h"
 #include "ide/ide_engine.h"
+#include "ide/ide_memo.h"
+#include "ide/ide_scripter.h"
 #include "ncops/nc_session.h"
 #include "platform/gui/forms.h"
 #include "source/core/debugger.h"
@@ -22,6 +25,18 @@
 namespace orv {
 
 namespace {
+
+// Body, then Finish, also when Body raises.
+template <class F>
+void ThenAlways(const std::function<void()>& Body, const F& Finish) {
+  try {
+    Body();
+  } catch (...) {
+    Finish();
+    throw;
+  }
+  Finish();
+}
 
 // Messages are processed at most this often during a run: often enough for Stop to act
 // within a quarter second and for the views to repaint, rarely enough to cost nothing.
@@ -42,22 +57,28 @@ void TMainForm::IDEScripter1ExecHook(TObject*) {
 }
 
 void TMainForm::InstallExecHook() {
-  TatVirtualMachine* machine = IDEScripter1->CurrentMachine();
-  if (!machine) return;
-  machine->OnExecHook = Bind<&TMainForm::IDEScripter1ExecHook>(this);
-  machine->SetCallExecHookEvent(true);
+  const auto install = [this](TatScript* Script) {
+    TatVirtualMachine* machine = Script ? Script->VirtualMachine() : nullptr;
+    if (!machine) return;
+    machine->OnExecHook = Bind<&TMainForm::IDEScripter1ExecHook>(this);
+    machine->SetCallExecHookEvent(true);
+  };
+  for (int i = 0; i < IDEEngine1->Files()->Count(); ++i)
+    install(IDEEngine1->Files()->Items(i)->Script());
+  install(IDEScripter1->CurrentScript());
 }
+
+void TMainForm::clear_script_vars() { HostState().ClearScriptVars(); }
 
 void TMainForm::RunEngineScript() {
   SyncScriptFromEditor();
-  TIDEProjectFile* file = IDEEngine1->ActiveFile();
-  if (HostState().FileType == 1 && IDEEngine1->MainUnit()) file = IDEEngine1->MainUnit();
-  if (!file || !file->Script()) return;
-  IDEScripter1->SetCurrentScript(file->Script());
-  IDEScripter1->SetOptionExplicit(false);
-  if (!file->Script()->Compiled()) file->Script()->Compile();
   InstallExecHook();
-  IDEScripter1->Execute();
+  // The settings dialog's Option Explicit box is hidden and unchecked: runs have it off.
+  IDEScripter1->SetOptionExplicit(false);
+  if (HostState().FileType == 1 && !FRunActiveUnitOnly && IDEEngine1->MainUnit())
+    IDEEngine1->RunProject();
+  else
+    IDEEngine1->RunActiveScript();
 }
 
 bool TMainForm::RunRequestRefused() {
@@ -102,13 +123,7 @@ void TMainForm::RunCommand(const std::function<void()>& Body, bool FilterLoop) {
     --FRunDepth;
     FinishCloseAfterRun();
   };
-  try {
-    Body();
-  } catch (...) {
-    finish();
-    throw;
-  }
-  finish();
+  ThenAlways(Body, finish);
 }
 
 void TMainForm::RunButtonImageClick(TObject*) {
@@ -120,44 +135,74 @@ void TMainForm::RunAllButtonClick(TObject*) {
 }
 
 void TMainForm::OneTimeButtonClick(TObject*) {
-  RunCommand([this] { FSession->RunOnButton(); }, false);
+  // Always the active unit, whatever the file type says.
+  RunCommand(
+      [this] {
+        FRunActiveUnitOnly = true;
+        ThenAlways([this] { FSession->RunOnButton(); }, [this] { FRunActiveUnitOnly = false; });
+      },
+      false);
+}
+
+void TMainForm::AdvWiiProgressBar1Click(TObject*) {
+  if (RunRequestRefused()) return;
+  InstallExecHook();
+  DebugCommand([this] { IDEEngine1->RunProject(); });
 }
 
 void TMainForm::StopScript1Click(TObject*) {
+  HostState().StopRequested = true;
+  IDEEngine1->DebugReset();
   turn_off_watches();
   FSession->StopCommand();
-  if (IDEScripter1->CurrentMachine() && IDEScripter1->Paused()) IDEScripter1->SetPaused(false);
   progress_wheel(false);
   ShowResults();
   turn_on_watches();
 }
 
 void TMainForm::PauseScript1Click(TObject*) {
-  if (IDEScripter1->CurrentMachine() && IDEScripter1->Running()) IDEScripter1->SetPaused(true);
+  if (IDEScripter1->Running()) IDEEngine1->DebugPause();
   progress_wheel(false);
 }
 
+void TMainForm::DebugCommand(const std::function<void()>& Body) {
+  const bool starts = !IDEScripter1->Running();
+  if (starts) ++FRunDepth;
+  const auto finish = [&] {
+    progress_wheel(false);
+    if (!starts) return;
+    --FRunDepth;
+    FinishCloseAfterRun();
+  };
+  ThenAlways(Body, finish);
+}
+
+// A step starts the script paused before its first line when it is not running; the run then
+// goes on inside the step's call, as the engine's runs do.
 void TMainForm::StepInto1Click(TObject*) {
-  if (!IDEScripter1->CurrentMachine()) return;
   SyncScriptFromEditor();
-  IDEScripter1->DebugTraceInto();
-  progress_wheel(false);
+  IDEScripter1->SetOptionExplicit(false);
+  DebugCommand([this] { IDEEngine1->DebugTraceInto(rmMainUnit); });
 }
 
 void TMainForm::StepOver1Click(TObject*) {
-  if (!IDEScripter1->CurrentMachine()) return;
   SyncScriptFromEditor();
-  IDEScripter1->DebugStepOver();
-  progress_wheel(false);
+  IDEScripter1->SetOptionExplicit(false);
+  DebugCommand([this] { IDEEngine1->DebugStepOver(rmMainUnit); });
 }
 
 void TMainForm::ToggleBreakpoint1Click(TObject*) {
   if (!IDEEngine1->ActiveScript()) return;
-  IDEScripter1->DebugToggleBreakLine(IDEMemo1->CurY() + 1);
+  IDEEngine1->DebugToggleBreak(IDEMemo1->CurY() + 1);
 }
 
 void TMainForm::ClearAllBreakpoints1Click(TObject*) {
-  if (IDEScripter1->CurrentMachine()) IDEScripter1->BreakPoints()->Clear();
+  // The line breaks of every unit go too: they would come back at the next compile, and the
+  // editor's marks would show breakpoints that no longer stop.
+  for (int i = 0; i < IDEEngine1->Files()->Count(); ++i)
+    if (TatScript* script = IDEEngine1->Files()->Items(i)->Script()) script->Breaks()->Clear();
+  if (IDEScripter1->CurrentScript()) IDEScripter1->BreakPoints()->Clear();
+  IDEEngine1->RefreshMemoBreakpoints();
 }
 
 void TMainForm::RunCompiledScript1Click(TObject*) {
@@ -171,20 +216,17 @@ void TMainForm::RunCompiledScript1Click(TObject*) {
         // A script of its own: the open unit's code and compiled state stay as they are.
         TatScript* previous = IDEScripter1->CurrentScript();
         TatScript* compiled = IDEScripter1->AddScript(IDEScripter1->DefaultLanguage());
-        const auto restore = [&] {
-          IDEScripter1->SetCurrentScript(previous);
-          compiled->Free();
-        };
-        try {
-          IDEScripter1->SetCurrentScript(compiled);
-          IDEScripter1->LoadCodeFromFile(fileName);
-          InstallExecHook();
-          IDEScripter1->Execute();
-        } catch (...) {
-          restore();
-          throw;
-        }
-        restore();
+        ThenAlways(
+            [&] {
+              IDEScripter1->SetCurrentScript(compiled);
+              IDEScripter1->LoadCodeFromFile(fileName);
+              InstallExecHook();
+              IDEScripter1->Execute();
+            },
+            [&] {
+              IDEScripter1->SetCurrentScript(previous);
+              compiled->Free();
+            });
       },
       false);
 }

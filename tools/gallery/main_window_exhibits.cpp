@@ -1,5 +1,6 @@
 // Exhibits of the host's main window: a script beside a loaded NC part program, before and
-// after a filter run that moves every X by 10.
+// after a filter run that moves every X by 10, and a form unit in the "Form" view with the
+// designer, the inspector and the palette beside the NC view.
 
 #include "tools/gallery/gallery.h"
 
@@ -9,6 +10,10 @@
 #include "ncops/nc_folder_list.h"
 #include "ncops/nc_host.h"
 #include "platform/gui/actions.h"
+#include "platform/gui/forms.h"
+#include "platform/gui/stdctrls.h"
+
+#include <QCoreApplication>
 
 #include <QDir>
 #include <QFile>
@@ -86,5 +91,31 @@ ORV_EXHIBIT(app_main_window_after_filter) {
   TMainForm* form = BuildWindow(Scope);
   form->Action(QStringLiteral("Run Filter On File"))->Execute();
   form->display_status(QStringLiteral("Filter run finished"));
+  return form->Widget();
+}
+
+ORV_EXHIBIT(app_main_window_form_design) {
+  TMainForm* form = BuildWindow(Scope);
+  TIDEEngine* engine = form->IDEEngine1;
+  TIDEProjectFile* unit = engine->NewFormUnit(slPascal);
+  auto* designed = static_cast<TForm*>(unit->Form());
+  designed->SetCaption(QStringLiteral("Offset"));
+  designed->SetClientWidth(300);
+  designed->SetClientHeight(150);
+  const auto place = [designed](TControl* Control, const char* Name, int Left, int Top,
+                                int Width) {
+    Control->SetName(QString::fromLatin1(Name));
+    Control->SetParent(designed);
+    Control->SetBounds(Left, Top, Width, 25);
+    return Control;
+  };
+  place(new TLabel(designed), "Label1", 16, 20, 70)->SetCaption(QStringLiteral("X offset:"));
+  static_cast<TEdit*>(place(new TEdit(designed), "Edit1", 90, 16, 100))
+      ->SetText(QStringLiteral("10"));
+  place(new TButton(designed), "Button1", 16, 100, 90)->SetCaption(QStringLiteral("Apply"));
+  engine->UpdateIDE(unit);
+  unit->SetViewMode(vmForm);
+  engine->SetSelectedComponent(designed->FindComponent(QStringLiteral("Button1")));
+  QCoreApplication::processEvents();
   return form->Widget();
 }

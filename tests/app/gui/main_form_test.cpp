@@ -3,6 +3,15 @@
 
 #include "app/gui/main_form.h"
 #include "ide/ide_engine.h"
+#include "ide/ide_scripter.h"
+#include "designer/inspector.h"
+#include "ide/ide_inspector.h"
+#include "ide/ide_project_format.h"
+#include "ide/ide_tool_palette.h"
+#include "ide/ide_watch_dialog.h"
+#include "ide/ide_watch_list.h"
+#include "platform/gui/buttons.h"
+#include "platform/gui/controls_qt.h"
 #include "app/gui/host_start.h"
 #include "ncops/nc_host.h"
 #include "ncops/nc_session.h"
@@ -25,6 +34,10 @@
 #include <QElapsedTimer>
 #include <QFile>
 #include <QTemporaryDir>
+#include <QImage>
+#include <QMouseEvent>
+#include <QSet>
+#include <QTest>
 #include <QTimer>
 
 namespace orv {
@@ -75,6 +88,22 @@ protected:
     Run("Open Script");
   }
   QStringList Results() const { return Form->ResultLines(); }
+  // Answers the next watch dialog once it shows; any other modal window is closed and fails
+  // the test, so that nothing waits.
+  static void AnswerWatchDialog(const char* Expression, bool Ok) {
+    QTimer::singleShot(0, [Expression, Ok] {
+      TControl* shown = ControlOfWidget(QApplication::activeModalWidget());
+      auto* dialog = Is<TfmWatchProperties>(shown);
+      if (!dialog) {
+        ADD_FAILURE() << "no watch dialog is showing";
+        if (auto* form = Is<TCustomForm>(shown)) form->SetModalResult(mrCancel);
+        return;
+      }
+      dialog->edExpression()->SetText(QString::fromLatin1(Expression));
+      QTest::mouseClick((Ok ? dialog->btOk() : dialog->btCancel())->Widget(), Qt::LeftButton);
+      if (dialog->ModalResult() == mrNone) dialog->SetModalResult(mrCancel);
+    });
+  }
 
   QTemporaryDir Dir;
   String Folder;
@@ -130,6 +159,54 @@ TEST_F(MainFormTest, RunScriptOnceMovesTheViewAndAppends) {
   Run("Run On Button");
   EXPECT_EQ(Results(), QStringList({"out A"}));
   EXPECT_EQ(Form->NCCurY(), 1);
+}
+
+TEST_F(MainFormTest, FinishedSendingEndsTheFilterAfterAppendingThatRunsLine) {
+  LoadNC("A\nB\nC\nD\n");
+  OpenScript("SetIOLine(GetIOLine); if CurrentLineNum = 2 then FinishedSending;");
+  Run("Run Filter On File");
+  EXPECT_EQ(Results(), QStringList({"A", "B"}));
+  EXPECT_EQ(Form->NCCurY(), 0);
+  EXPECT_FALSE(Form->AdvWiiProgressBar1->Visible());
+  EXPECT_FALSE(Form->NCReadOnly());
+}
+
+TEST_F(MainFormTest, UnitLevelVariablesKeepTheirValuesFromOneLinesRunToTheNext) {
+  LoadNC("A\nB\nC\n");
+  OpenScript("var N: integer;\nbegin\n  if CurrentLineNum = 1 then N := 0;\n"
+             "  N := N + 1;\n  SetIOLine(GetIOLine + IntToStr(N));\nend.\n");
+  Run("Run Filter On File");
+  EXPECT_EQ(Results(), QStringList({"A1", "B2", "C3"}));
+}
+
+TEST_F(MainFormTest, WithoutAScriptTheRunCommandsRunNothingAndLeaveTheViewAlone) {
+  LoadNC("A\nB\nC\n");
+  for (const char* command : {"Run Script Once", "Run On Button"}) {
+    Run(command);
+    EXPECT_TRUE(Results().isEmpty()) << command;
+    EXPECT_EQ(Form->NCCurY(), 0) << command;
+    EXPECT_FALSE(Form->AdvWiiProgressBar1->Visible()) << command;
+  }
+  // A filter walks the lines without running anything and stays on the last.
+  Run("Run Filter On File");
+  EXPECT_TRUE(Results().isEmpty());
+  EXPECT_EQ(Form->NCCurY(), 2);
+}
+
+TEST_F(MainFormTest, ARunTimeErrorEndsTheFilterOnItsLineAndLeavesTheWindowUsable) {
+  LoadNC("A\nB\nC\n");
+  OpenScript("var X: integer;\nbegin\n  SetIOLine(GetIOLine);\n"
+             "  X := 10 div (CurrentLineNum - 2);\nend.\n");
+  EXPECT_THROW(Run("Run Filter On File"), Exception);
+  EXPECT_EQ(Results(), QStringList({"A"}));
+  EXPECT_EQ(Form->NCCurY(), 1);
+  EXPECT_FALSE(Form->AdvWiiProgressBar1->Visible());
+  EXPECT_FALSE(Form->NCReadOnly());
+  EXPECT_FALSE(Form->ScriptReadOnly());
+  EXPECT_FALSE(Form->IDEScripter1->Running());
+  // The next command runs again (and meets the same line).
+  EXPECT_THROW(Run("Run On Button"), Exception);
+  EXPECT_FALSE(Form->IDEScripter1->Running());
 }
 
 TEST_F(MainFormTest, ScriptsWriteTheStatusBar) {
@@ -241,6 +318,52 @@ TEST_F(MainFormTest, LoadReloadAndSaveAsKeepEncodingAndLineEnds) {
   EXPECT_EQ(HostState().LastNCFile, copy);
 }
 
+struct TNCFileCase {
+  const char* Name;
+  QByteArray Bytes;
+  const char* FirstLine;  // as UTF-8
+};
+
+class MainFormNCFileTest : public MainFormTest,
+                           public testing::WithParamInterface<TNCFileCase> {};
+
+TEST_P(MainFormNCFileTest, LoadReloadAndSaveAsWriteTheBytesAsTheyCame) {
+  const TNCFileCase& c = GetParam();
+  LoadNC(c.Bytes);
+  EXPECT_EQ(Form->NCLine(0), QString::fromUtf8(c.FirstLine));
+  Run("Reload NC");
+  const String copy = Folder + QStringLiteral("copy.nc");
+  Dialogs->AnswerFile({copy});
+  Run("Save NC As");
+  EXPECT_EQ(ReadFileBytes(copy), c.Bytes);
+  // A filter that changes nothing leaves the bytes as they were, too.
+  OpenScript("SetIOLine(GetIOLine);");
+  Run("Run Filter On File");
+  Dialogs->AnswerFile({copy});
+  Run("Save NC As");
+  EXPECT_EQ(ReadFileBytes(copy), c.Bytes);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Encodings, MainFormNCFileTest,
+    testing::Values(
+        TNCFileCase{"Utf8WithBomAndLf", "\xEF\xBB\xBFN1 (\xC3\x98 10)\nN2 X1\n", "N1 (\xC3\x98 10)"},
+        TNCFileCase{"Utf8CrLfWithoutLastLineEnd", "N1 (\xC3\x98 10)\r\nN2 X1", "N1 (\xC3\x98 10)"},
+        TNCFileCase{"Windows1252CrLf", "N1 (Fr\xE4se)\r\nN2\r\n", "N1 (Fr\xC3\xA4se)"},
+        TNCFileCase{"Utf16LittleEndianWithBom", QByteArray("\xFF\xFEN\0" "1\0\r\0\n\0", 10), "N1"}),
+    [](const testing::TestParamInfo<TNCFileCase>& Info) { return Info.param.Name; });
+
+TEST_F(MainFormTest, CtrlF6ReloadsTheNCFileOverTheUsersEdits) {
+  Form->Show();
+  LoadNC("N1 X1\r\nN2 X2\r\n");
+  QWidget* view = Form->NCView()->Widget();
+  view->setFocus();
+  QTest::keyClicks(view, QStringLiteral("edit "));
+  ASSERT_EQ(Form->NCLine(0), QStringLiteral("edit N1 X1"));
+  QTest::keyClick(view, Qt::Key_F6, Qt::ControlModifier);
+  EXPECT_EQ(Form->NCLine(0), QStringLiteral("N1 X1"));
+}
+
 TEST_F(MainFormTest, CancelledDialogsChangeNothing) {
   Dialogs->AnswerFile({}, false);
   Run("Load NC");
@@ -286,14 +409,15 @@ TEST_F(MainFormTest, StopEndsACompiledScriptRunToo) {
 TEST_F(MainFormTest, AddWatchTakesAShortSelectionElseAsks) {
   OpenScript("var Count: integer; begin Count := 1; end.");
   Run("Select All");
-  Dialogs->AnswerInput({QStringLiteral("Count + 1")});
-  Run("Add Watch");  // the whole text is 30 characters or more: the dialog asks
+  AnswerWatchDialog("Count + 1", true);
+  Run("Add Watch");  // the whole text is 30 characters or more: the watch dialog asks
   TatScripterWatches* watches = Form->IDEScripter1->Watches();
   ASSERT_EQ(watches->Count(), 1);
   EXPECT_EQ(watches->Items(0)->Expression(), QStringLiteral("Count + 1"));
-  Dialogs->AnswerInput({}, false);
+  AnswerWatchDialog("ignored", false);
   Run("Add Watch");
   EXPECT_EQ(watches->Count(), 1);
+  EXPECT_EQ(Form->WatchRows().size(), 1);
 
   Run("Close Script");
   Form->IDEEngine1->NewUnit(slPascal, true);
@@ -303,7 +427,355 @@ TEST_F(MainFormTest, AddWatchTakesAShortSelectionElseAsks) {
   ASSERT_EQ(watches->Count(), 2);
   EXPECT_EQ(watches->Items(1)->Expression(), QStringLiteral("Count"));
   EXPECT_TRUE(watches->Items(1)->Enabled());
+  EXPECT_TRUE(Form->WatchRows().last().startsWith(QStringLiteral("[x] Count=")))
+      << Form->WatchRows().join(u'|').toStdString();
 }
+
+TEST_F(MainFormTest, TheWatchListTakesAShortSelectionDraggedFromTheEditorOnly) {
+  Form->IDEEngine1->NewUnit(slPascal, true);
+  Form->SetScriptText(QStringLiteral("Total"));
+  Run("Select All");
+  bool accept = false;
+  Form->IDEWatchListView1DragOver(Form->IDEWatchListView1, Form->NCView(), 1, 1, dsDragMove,
+                                      accept);
+  EXPECT_FALSE(accept);
+  Form->IDEWatchListView1DragOver(Form->IDEWatchListView1, Form->ScriptEditor(), 1, 1, dsDragMove,
+                                      accept);
+  EXPECT_TRUE(accept);
+  Form->IDEWatchListView1DragDrop(Form->IDEWatchListView1, Form->NCView(), 1, 1);
+  EXPECT_EQ(Form->IDEScripter1->Watches()->Count(), 0);
+  Form->IDEWatchListView1DragDrop(Form->IDEWatchListView1, Form->ScriptEditor(), 1, 1);
+  ASSERT_EQ(Form->IDEScripter1->Watches()->Count(), 1);
+  EXPECT_EQ(Form->IDEScripter1->Watches()->Items(0)->Expression(), QStringLiteral("Total"));
+  // A long selection dropped adds nothing and asks nothing.
+  Dialogs->AnswerMessage(mrNo);
+  Run("Close Script");
+  Form->IDEEngine1->NewUnit(slPascal, true);
+  Form->SetScriptText(QStringLiteral("SomeVeryLongExpressionName + Another"));
+  Run("Select All");
+  Form->IDEWatchListView1DragDrop(Form->IDEWatchListView1, Form->ScriptEditor(), 1, 1);
+  EXPECT_EQ(Form->IDEScripter1->Watches()->Count(), 1);
+}
+
+TEST_F(MainFormTest, DraggingTheEditorsSelectionOntoTheWatchListAddsItAndMouseSelectingStillWorks) {
+  Form->Show();
+  Form->IDEEngine1->NewUnit(slPascal, true);
+  Form->SetScriptText(QStringLiteral("Total\r\nNext"));
+  Form->SetScriptCaretLine(1);
+  QApplication::processEvents();
+  QWidget* editor = Form->ScriptEditor()->Widget();
+  QWidget* list = Form->IDEWatchListView1->Widget();
+  const TPoint start = Form->ScriptFirstCharPoint();
+  const QPoint press(start.X, start.Y);
+  // Qt gives the pressed widget every move until the release: points in the editor's terms.
+  const auto move = [&](QPoint At) {
+    QMouseEvent event(QEvent::MouseMove, QPointF(At), editor->mapToGlobal(QPointF(At)),
+                      Qt::NoButton, Qt::LeftButton, Qt::NoModifier);
+    QApplication::sendEvent(editor, &event);
+  };
+  const auto drag = [&](QPoint To) {
+    QTest::mousePress(editor, Qt::LeftButton, {}, press);
+    move(press + QPoint(10, 0));
+    move(To);
+    QTest::mouseRelease(editor, Qt::LeftButton, {}, To);
+    QApplication::processEvents();
+  };
+  TatScripterWatches* watches = Form->IDEScripter1->Watches();
+  // Without a selection a drag in the editor selects text, as always.
+  drag(press + QPoint(30, 0));
+  EXPECT_FALSE(Form->ScriptSelection().isEmpty());
+  EXPECT_TRUE(QStringLiteral("Total").startsWith(Form->ScriptSelection()));
+  EXPECT_EQ(watches->Count(), 0);
+  // A drag that starts inside the selection carries it to the watch list.
+  drag(editor->mapFromGlobal(list->mapToGlobal(list->rect().center())));
+  ASSERT_EQ(watches->Count(), 1);
+  EXPECT_TRUE(QStringLiteral("Total").startsWith(watches->Items(0)->Expression()));
+  EXPECT_FALSE(watches->Items(0)->Expression().isEmpty());
+}
+
+TEST_F(MainFormTest, TheIDEPartsAreBoundToTheEngineAndTheFormViewShowsTheDesigner) {
+  TIDEEngine* engine = Form->IDEEngine1;
+  EXPECT_EQ(engine->Scripter(), Form->IDEScripter1);
+  EXPECT_EQ(engine->Memo(),
+            Form->IDEMemo1);
+  EXPECT_EQ(engine->DesignControl(),
+            Form->IDEFormDesignControl1);
+  EXPECT_EQ(engine->Inspector(),
+            Form->IDEInspector1);
+  EXPECT_EQ(engine->ComponentCombo(),
+            Form->IDEComponentComboBox1);
+  EXPECT_EQ(engine->PaletteToolbar(),
+            Form->IDEPaletteToolbar1);
+  EXPECT_EQ(engine->WatchList(),
+            Form->IDEWatchListView1);
+  EXPECT_EQ(engine->TabControl(), Form->UnitTabControl1);
+  // At start: the inspector side, the palette and the splitter above the watch list hidden.
+  EXPECT_FALSE(Form->InspectorPanel->Visible());
+  EXPECT_FALSE(Form->AdvOfficeTabSet2->Visible() && Form->InspectorPanel->Visible());
+  EXPECT_FALSE(Form->IDEPaletteToolbar1->Visible());
+  EXPECT_FALSE(Form->WatchSplitter->Visible());
+
+  Form->Show();
+  const int codeWidth = Form->ScriptPanel->Width();
+  engine->NewProject();
+  engine->NewUnit(slPascal, true);
+  engine->NewFormUnit(slPascal);
+  QApplication::processEvents();
+  // One tab per unit; the form unit is active and offers its form view.
+  EXPECT_EQ(Form->UnitTabControl1->Tabs()->Count(), 2);
+  EXPECT_EQ(Form->UnitTabControl1->Tabs()->Strings(Form->UnitTabControl1->TabIndex()),
+            engine->ActiveFile()->UnitName());
+  EXPECT_TRUE(Form->AdvOfficeTabSet1->Visible());
+  Form->AdvOfficeTabSet1->SetTabIndex(0);
+  Form->AdvOfficeTabSet1->OnChange(Form->AdvOfficeTabSet1);
+  EXPECT_FALSE(Form->InspectorPanel->Visible());
+  Form->AdvOfficeTabSet1->SetTabIndex(1);
+  Form->AdvOfficeTabSet1->OnChange(Form->AdvOfficeTabSet1);
+  QApplication::processEvents();
+  EXPECT_EQ(engine->ActiveFile()->ViewMode(), vmForm);
+  EXPECT_TRUE(Form->FormViewShown());
+  EXPECT_TRUE(Form->InspectorPanel->Visible());
+  EXPECT_TRUE(Form->IDEPaletteToolbar1->Visible());
+  EXPECT_GT(Form->ScriptPanel->Width(), codeWidth);
+  // The designer lies over the editor on screen.
+  QWidget* designer = Form->DesignSurface()->Widget();
+  QWidget* under = designer->parentWidget()->childAt(designer->geometry().center());
+  EXPECT_TRUE(under == designer || designer->isAncestorOf(under));
+  // The designed form is painted there: its face and its grid, not an empty surface.
+  const QRect area(designer->mapTo(Form->Widget(), QPoint(0, 0)), QSize(200, 120));
+  const QImage formShot = Form->Widget()->grab(area).toImage();
+  QSet<QRgb> colours;
+  for (int y = 0; y < formShot.height(); ++y)
+    for (int x = 0; x < formShot.width(); ++x) colours.insert(formShot.pixel(x, y));
+  EXPECT_GE(colours.size(), 2);
+  // The inspector shows the designed form; its strip switches it to the events and follows it.
+  EXPECT_EQ(engine->SelectedComponent(), engine->ActiveFile()->Form());
+  Form->AdvOfficeTabSet2->SetTabIndex(1);
+  Form->AdvOfficeTabSet2->OnChange(Form->AdvOfficeTabSet2);
+  EXPECT_EQ(Form->IDEInspector1->Mode(), imEvents);
+  Form->IDEInspector1->SetMode(imProperties);
+  EXPECT_EQ(Form->AdvOfficeTabSet2->TabIndex(), 0);
+
+  // Back to the code: the editor in front, the inspector side gone, the width as it was.
+  Form->AdvOfficeTabSet1->SetTabIndex(0);
+  Form->AdvOfficeTabSet1->OnChange(Form->AdvOfficeTabSet1);
+  EXPECT_FALSE(Form->FormViewShown());
+  EXPECT_FALSE(Form->InspectorPanel->Visible());
+  EXPECT_EQ(Form->ScriptPanel->Width(), codeWidth);
+  QApplication::processEvents();
+  const QRect codeArea(Form->ScriptEditor()->Widget()->mapTo(Form->Widget(), QPoint(0, 0)),
+                       QSize(200, 120));
+  EXPECT_NE(Form->Widget()->grab(codeArea).toImage(), formShot);
+  // A click on the first unit's tab brings that unit forward; it has no form: no strip.
+  Form->UnitTabControl1->SetTabIndex(0);
+  Form->UnitTabControl1->OnChange(Form->UnitTabControl1);
+  EXPECT_EQ(engine->ActiveFile(), engine->Files()->Items(0));
+  // The language in the title is the settings' (Basic when no settings file says otherwise).
+  EXPECT_EQ(Form->Caption(),
+            QStringLiteral("Quandor Orvantis - ") + engine->Files()->Items(0)->UnitName() +
+                QStringLiteral("(BASIC)"));
+  EXPECT_FALSE(Form->AdvOfficeTabSet1->Visible());
+}
+
+TEST_F(MainFormTest, TheHiddenCommandsStayHidden) {
+  for (const char* caption : {"New Project", "Open Project", "Close Project", "SaveProjectAs",
+                              "New Form", "Remove Unit"}) {
+    TAction* action = Form->Action(QString::fromLatin1(caption));
+    ASSERT_NE(action, nullptr) << caption;
+    EXPECT_FALSE(action->Visible()) << caption;
+  }
+  // Still working when a host calls them: New Project makes the main units.
+  Run("New Project");
+  EXPECT_GE(Form->IDEEngine1->Files()->Count(), 1);
+}
+
+TEST_F(MainFormTest, BreakpointsStopARunInTheEditorAndClearAllRemovesThem) {
+  Form->Show();
+  LoadNC("A\nB\n");
+  OpenScript("var X;\nbegin\n  X := 1;\n  X := X + 1;\n"
+             "  SetIOLine(GetIOLine + ' ' + IntToStr(X));\nend.\n");
+  Form->SetScriptCaretLine(3);
+  Run("ToggleBreakpoint");
+  EXPECT_TRUE(Form->ScriptBreakpoint(3));
+  int stoppedAt = -2;
+  bool readOnlyWhilePaused = false;
+  bool busyWhilePaused = false;
+  QTimer::singleShot(50, [&] {
+    stoppedAt = Form->ScriptExecutionLine();
+    readOnlyWhilePaused = Form->ScriptReadOnly();
+    busyWhilePaused = Form->AdvWiiProgressBar1->Visible();
+    // A click on the busy indicator goes on from the breakpoint.
+    QTest::mouseClick(Form->AdvWiiProgressBar1->Widget(), Qt::LeftButton);
+  });
+  QElapsedTimer clock;
+  clock.start();
+  Run("Run Script Once");
+  EXPECT_LT(clock.elapsed(), 5000);
+  EXPECT_EQ(stoppedAt, 3);
+  EXPECT_TRUE(readOnlyWhilePaused);
+  EXPECT_TRUE(busyWhilePaused);
+  EXPECT_FALSE(Form->ScriptReadOnly());
+  EXPECT_EQ(Results(), QStringList({"A 2"}));
+  EXPECT_EQ(Form->ScriptExecutionLine(), -1);
+
+  Run("Clear All Breakpoints");
+  EXPECT_FALSE(Form->ScriptBreakpoint(3));
+  EXPECT_EQ(Form->IDEEngine1->ActiveScript()->Breaks()->Count(), 0);
+  Run("Run Script Once");  // no stop any more: the run ends by itself
+  EXPECT_EQ(Results(), QStringList({"A 2", "B 2"}));
+}
+
+TEST_F(MainFormTest, StopAtABreakpointEndsTheFilterWithoutItsLine) {
+  Form->Show();
+  LoadNC("A\nB\nC\n");
+  OpenScript("begin\n  SetIOLine(GetIOLine);\n  if CurrentLineNum = 2 then\n"
+             "    SetIOLine('second');\nend.\n");
+  Form->SetScriptCaretLine(3);
+  Run("ToggleBreakpoint");
+  bool pausedSeen = false;
+  QTimer watch;
+  watch.setInterval(10);
+  QObject::connect(&watch, &QTimer::timeout, [&] {
+    if (!Form->IDEScripter1->Paused()) return;
+    watch.stop();
+    pausedSeen = true;
+    Run("Stop Script");
+  });
+  watch.start();
+  QElapsedTimer clock;
+  clock.start();
+  Run("Run Filter On File");
+  EXPECT_LT(clock.elapsed(), 5000);
+  EXPECT_TRUE(pausedSeen);
+  EXPECT_FALSE(Form->IDEScripter1->Running());
+  EXPECT_TRUE(Results().isEmpty());
+  EXPECT_EQ(Form->NCCurY(), 0);
+  EXPECT_EQ(Form->ScriptExecutionLine(), -1);
+  EXPECT_FALSE(Form->AdvWiiProgressBar1->Visible());
+}
+
+TEST_F(MainFormTest, StepCommandsWalkTheScriptLineByLineAndStopEndsIt) {
+  OpenScript("var X;\nbegin\n  X := 1;\n  X := 2;\n  X := 3;\nend.\n");
+  std::vector<int> lines;
+  // Each stop is seen from a timer, as the user's next key press would come.
+  std::function<void()> next = [&] {
+    lines.push_back(Form->ScriptExecutionLine());
+    if (lines.size() < 3) {
+      Run("Step Over");
+      return;
+    }
+    Run("Stop Script");
+  };
+  // A timer of the test's own: it dies with the test, whatever state the run ends in.
+  QTimer watch;
+  watch.setInterval(10);
+  QObject::connect(&watch, &QTimer::timeout, [&] {
+    if (Form->IDEScripter1->Running() && Form->IDEScripter1->Paused()) next();
+  });
+  watch.start();
+  QElapsedTimer clock;
+  clock.start();
+  Run("Step Into");
+  EXPECT_LT(clock.elapsed(), 5000);
+  ASSERT_EQ(lines.size(), 3u);
+  EXPECT_LT(lines[0], lines[1]);
+  EXPECT_LT(lines[1], lines[2]);
+  EXPECT_FALSE(Form->IDEScripter1->Running());
+  EXPECT_EQ(Form->ScriptExecutionLine(), -1);
+}
+
+TEST_F(MainFormTest, ACompileErrorShowsItsLineInTheEditorAndRunsNothing) {
+  LoadNC("A\nB\n");
+  OpenScript("begin\n  SetIOLine('x');\n  X := ;\nend.\n");
+  EXPECT_THROW(Run("Run Script Once"), Exception);
+  EXPECT_TRUE(Form->ScriptErrorLineShown());
+  EXPECT_EQ(Form->NCCurY(), 0);
+  EXPECT_TRUE(Results().isEmpty());
+  EXPECT_FALSE(Form->AdvWiiProgressBar1->Visible());
+}
+
+TEST_F(MainFormTest, ASelectionEndingAtColumnZeroLeavesThatLineOut) {
+  Form->Show();
+  LoadNC("a\nb\nc\n");
+  OpenScript("SetIOLine(IntToStr(SelectStart) + '-' + IntToStr(SelectEnd));");
+  QWidget* view = Form->NCView()->Widget();
+  view->setFocus();
+  QTest::keyClick(view, Qt::Key_Down, Qt::ShiftModifier);
+  QTest::keyClick(view, Qt::Key_Down, Qt::ShiftModifier);
+  Form->Action(QStringLiteral("Run Script Once"))->Execute();
+  EXPECT_EQ(Results(), QStringList({"1-2"}));
+}
+
+// A project of two units: the main unit and the unit the user has in front.
+class MainFormProjectTest : public MainFormTest {
+protected:
+  String WriteProject() {
+    File("main.psc", "begin SetIOLine('main ' + GetIOLine); end.");
+    File("other.psc", "begin Note('other'); SetIOLine('other'); end.");
+    TIDEProjectContent content;
+    content.Entries = {{QStringLiteral("main.psc"), 0}, {QStringLiteral("other.psc"), 0}};
+    content.MainUnit = QStringLiteral("main");
+    return File("job.ssproj", FormatProjectFile(content).toUtf8());
+  }
+};
+
+TEST_F(MainFormProjectTest, RunScriptOnceRunsTheMainUnitAndRunOnButtonTheActiveOne) {
+  LoadNC("A\nB\n");
+  Dialogs->AnswerFile({WriteProject()});
+  Run("Open Project");
+  ASSERT_EQ(HostState().FileType, 1);
+  ASSERT_EQ(Form->IDEEngine1->Files()->Count(), 2);
+  Form->IDEEngine1->SetActiveFile(Form->IDEEngine1->Files()->FindByUnitName("other"));
+  Run("Run Script Once");
+  EXPECT_EQ(Results(), QStringList({"main A"}));
+  Form->IDEEngine1->SetActiveFile(Form->IDEEngine1->Files()->FindByUnitName("other"));
+  Run("Run On Button");
+  EXPECT_EQ(Form->StatusText(), QStringLiteral("other"));
+  EXPECT_EQ(Results(), QStringList({"main A"}));
+  EXPECT_EQ(Form->NCCurY(), 1);
+}
+
+struct TStartUpCase {
+  const char* Name;
+  bool LoadLastFiles;
+  int FileType;
+  bool FileThere;
+  int Units;  // units open after the first showing
+};
+
+class MainFormStartUpTest : public MainFormProjectTest,
+                            public testing::WithParamInterface<TStartUpCase> {};
+
+TEST_P(MainFormStartUpTest, TheFirstShowingReopensWhatTheSettingsName) {
+  const TStartUpCase& c = GetParam();
+  const String project = WriteProject();
+  const String script = File("last.psc", "begin end.");
+  QByteArray ini = "[Orvantis]\r\nLanguageType=0\r\nLoadLastFiles=" +
+                   QByteArray(c.LoadLastFiles ? "1" : "0") +
+                   "\r\nFileType=" + QByteArray::number(c.FileType) + "\r\n";
+  const String missing = Folder + QStringLiteral("gone");
+  ini += "LastProjectFile=" + (c.FileThere ? project : missing + ".ssproj").toUtf8() + "\r\n";
+  ini += "LastScriptFile=" + (c.FileThere ? script : missing + ".psc").toUtf8() + "\r\n";
+  File("Orvantis.ini", ini);
+  delete Form;
+  Form = new TMainForm(nullptr, Folder);
+  Form->FormShow(Form);
+  Form->FormShow(Form);  // shown again after a minimise: nothing more happens
+  EXPECT_EQ(Form->IDEEngine1->Files()->Count(), c.Units);
+  EXPECT_EQ(HostState().FileType, c.FileType);
+  if (c.Units == 0) EXPECT_EQ(Form->Caption(), QStringLiteral("Quandor Orvantis ()"));
+  EXPECT_FALSE(Form->ScriptEditorModified());
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Settings, MainFormStartUpTest,
+    testing::Values(TStartUpCase{"TheLastProject", true, 1, true, 2},
+                    TStartUpCase{"TheLastScript", true, 2, true, 1},
+                    TStartUpCase{"NothingWhenTheBoxIsUnchecked", false, 2, true, 0},
+                    TStartUpCase{"NothingWhenTheProjectIsGone", true, 1, false, 0},
+                    TStartUpCase{"NothingWhenTheScriptIsGone", true, 2, false, 0},
+                    TStartUpCase{"NothingWithoutAFileType", true, 0, true, 0}),
+    [](const testing::TestParamInfo<TStartUpCase>& Info) { return Info.param.Name; });
 
 TEST_F(MainFormTest, ANarrowWindowKeepsTheNCSideInView) {
   Form->Show();
@@ -311,24 +783,37 @@ TEST_F(MainFormTest, ANarrowWindowKeepsTheNCSideInView) {
   QApplication::processEvents();
   EXPECT_EQ(Form->ScriptPanel->Width(), Form->ClientWidth() - 300);
   EXPECT_GE(Form->NCPanel->Width(), 100);
+  // The form view's wider script side too.
+  Form->IDEEngine1->NewFormUnit(slPascal);
+  Form->IDEEngine1->ActiveFile()->SetViewMode(vmForm);
+  QApplication::processEvents();
+  ASSERT_TRUE(Form->FormViewShown());
+  EXPECT_GE(Form->NCPanel->Width(), 100);
 }
 
-TEST_F(MainFormTest, HelpOpensTheHtmlHelpWhenItIsThere) {
+TEST_F(MainFormTest, HelpOpensTheHtmlHelpNextToTheProgramElseTheUsersCopyElseShowsTheBox) {
   auto shell = std::make_unique<TRecordingShell>();
   TRecordingShell* recorded = shell.get();
   TShellProviderScope scope(std::move(shell));
-  const String help = File("Orvantis.html", "<html></html>");
-  EXPECT_EQ(Form->HelpFileName(), help);
-  Run("Index");
-  ASSERT_EQ(recorded->Requests.size(), 1u);
-  EXPECT_EQ(recorded->Requests[0].FileName, help);
-}
+  ASSERT_TRUE(QDir(Folder).mkpath(QStringLiteral("program")));
+  const String program = Folder + QStringLiteral("program/");
+  Form->SetProgramFolder(program);
 
-TEST_F(MainFormTest, HelpShowsTheBoxWhenNoHelpFileIsFound) {
   Dialogs->AnswerMessage(mrOk);
   Run("Index");
+  EXPECT_TRUE(recorded->Requests.empty());
   EXPECT_EQ(Dialogs->LastMessage().Caption, QStringLiteral("Cannot Find Help File"));
-  EXPECT_TRUE(Dialogs->LastMessage().Text.contains(QStringLiteral("Orvantis")));
+  EXPECT_EQ(Dialogs->LastMessage().Text, program + QStringLiteral("Orvantis.html"));
+
+  const String users = File("Orvantis.html", "<html></html>");
+  Run("Index");
+  ASSERT_EQ(recorded->Requests.size(), 1u);
+  EXPECT_EQ(recorded->Requests[0].FileName, users);
+
+  const String beside = File("program/Orvantis.html", "<html></html>");
+  Run("Index");
+  ASSERT_EQ(recorded->Requests.size(), 2u);
+  EXPECT_EQ(recorded->Requests[1].FileName, beside);
 }
 
 TEST_F(MainFormTest, StartUpReopensTheLastScriptAndCloseWritesTheSettings) {
@@ -367,15 +852,26 @@ TEST_F(MainFormTest, ClosingWithAnUnnamedModifiedScriptWhoseSaveIsCancelledStays
 }
 
 TEST_F(MainFormTest, TheNCViewIsReadOnlyToTheUserWhileAFilterRuns) {
+  Form->Show();
   LoadNC("A\nB\n");
-  OpenScript("var i, j: integer; begin for i := 1 to 1000000 do j := i; SetLine(1, 'x'); end.");
+  OpenScript("var i, j: integer; begin for i := 1 to 1000000 do j := i; SetLine(2, 'x'); end.");
   bool readOnlyDuringRun = false;
-  QTimer::singleShot(1, [&] { readOnlyDuringRun = Form->NCReadOnly(); });
+  QTimer::singleShot(1, [&] {
+    readOnlyDuringRun = Form->NCReadOnly();
+    // The user types into the view meanwhile: nothing arrives.
+    QWidget* view = Form->NCView()->Widget();
+    view->setFocus();
+    QTest::keyClicks(view, QStringLiteral("typed"));
+  });
   Run("Run Filter On File");
   EXPECT_TRUE(readOnlyDuringRun);
   EXPECT_FALSE(Form->NCReadOnly());
   // Scripts still edit it.
-  EXPECT_EQ(Form->NCLine(0), QStringLiteral("x"));
+  EXPECT_EQ(Form->NCLine(0), QStringLiteral("A"));
+  EXPECT_EQ(Form->NCLine(1), QStringLiteral("x"));
+  // Once the filter has ended the user's keys arrive again.
+  QTest::keyClicks(Form->NCView()->Widget(), QStringLiteral("Q"));
+  EXPECT_TRUE((Form->NCLine(0) + Form->NCLine(1)).contains(u'Q'));
 }
 
 TEST_F(MainFormTest, ClosingDuringARunStopsItAndClosesOnceItHasUnwound) {
@@ -389,6 +885,29 @@ TEST_F(MainFormTest, ClosingDuringARunStopsItAndClosesOnceItHasUnwound) {
   clock.start();
   Run("Run Filter On File");
   EXPECT_LT(clock.elapsed(), 5000);
+  EXPECT_FALSE(Form->Visible());
+  EXPECT_TRUE(FileExists(Folder + QStringLiteral("Orvantis.ini")));
+}
+
+TEST_F(MainFormTest, ClosingWhileAStepPausesTheScriptEndsTheRunAndThenCloses) {
+  OpenScript("var X;\nbegin\n  X := 1;\n  X := 2;\nend.\n");
+  Form->Show();
+  bool closedDuringRun = true;
+  QTimer watch;
+  watch.setInterval(10);
+  QObject::connect(&watch, &QTimer::timeout, [&] {
+    if (!Form->IDEScripter1->Paused()) return;
+    watch.stop();
+    Form->Close();
+    closedDuringRun = !Form->Visible();
+  });
+  watch.start();
+  QElapsedTimer clock;
+  clock.start();
+  Run("Step Into");
+  EXPECT_LT(clock.elapsed(), 5000);
+  EXPECT_FALSE(closedDuringRun);  // the close waited for the run to unwind
+  EXPECT_FALSE(Form->IDEScripter1->Running());
   EXPECT_FALSE(Form->Visible());
   EXPECT_TRUE(FileExists(Folder + QStringLiteral("Orvantis.ini")));
 }
