@@ -357,16 +357,8 @@ int TatVirtualMachine::RunInstructions(int AArgCount) {
     if (!FHalted) FNextInstruction = saved.NextInstruction;
     FCallFrames.resize(callFrames);
     FDebugStackLevel = level;
-    FPrepareInstruction = saved.PrepareInstruction;
     FStackTop = base;
-    FStackBase = saved.StackBase;
-    FInputBase = saved.InputBase;
-    FOutputBase = saved.OutputBase;
-    FInputOffset = saved.InputOffset;
-    FOutputOffset = saved.OutputOffset;
-    FCurrentInputArgBase = saved.CurrentInputArgBase;
-    FCurrentArrayIndexBase = saved.CurrentArrayIndexBase;
-    FCurrentOutputArgIndex = saved.CurrentOutputArgIndex;
+    RestoreRunFrame(saved);
     return result;
   };
   FInputBase = base - AArgCount;

@@ -33,6 +33,18 @@ struct TatVirtualMachine::TCallFrame {
   int ArgCount;
 };
 
+inline void TatVirtualMachine::RestoreRunFrame(const TRunFrame& AFrame) {
+  FPrepareInstruction = AFrame.PrepareInstruction;
+  FStackBase = AFrame.StackBase;
+  FInputBase = AFrame.InputBase;
+  FOutputBase = AFrame.OutputBase;
+  FInputOffset = AFrame.InputOffset;
+  FOutputOffset = AFrame.OutputOffset;
+  FCurrentInputArgBase = AFrame.CurrentInputArgBase;
+  FCurrentArrayIndexBase = AFrame.CurrentArrayIndexBase;
+  FCurrentOutputArgIndex = AFrame.CurrentOutputArgIndex;
+}
+
 // What DoCall and RunInstructions do on the way in, with the saved registers kept in
 // FCallFrames instead of on the native stack. Here, so that the run loop takes them inline.
 inline void TatVirtualMachine::EnterCallFrame(TSimplifiedCode* ACall, TSimplifiedCode* AEntry,
@@ -58,16 +70,8 @@ inline TSimplifiedCode* TatVirtualMachine::LeaveCallFrame() {
   const TRunFrame& saved = frame.Saved;
   FNextInstruction = FHalted ? nullptr : saved.NextInstruction;
   --FDebugStackLevel;
-  FPrepareInstruction = saved.PrepareInstruction;
   FStackTop = frame.Base - frame.ArgCount;
-  FStackBase = saved.StackBase;
-  FInputBase = saved.InputBase;
-  FOutputBase = saved.OutputBase;
-  FInputOffset = saved.InputOffset;
-  FOutputOffset = saved.OutputOffset;
-  FCurrentInputArgBase = saved.CurrentInputArgBase;
-  FCurrentArrayIndexBase = saved.CurrentArrayIndexBase;
-  FCurrentOutputArgIndex = saved.CurrentOutputArgIndex;
+  RestoreRunFrame(saved);
   TSimplifiedCode* const call = frame.Call;
   FCallFrames.pop_back();
   return call;
