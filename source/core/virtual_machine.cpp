@@ -357,16 +357,8 @@ int TatVirtualMachine::RunInstructions(int AArgCount) {
     if (!FHalted) FNextInstruction = saved.NextInstruction;
     FCallFrames.resize(callFrames);
     FDebugStackLevel = level;
-    FPrepareInstruction = saved.PrepareInstruction;
     FStackTop = base;
-    FStackBase = saved.StackBase;
-    FInputBase = saved.InputBase;
-    FOutputBase = saved.OutputBase;
-    FInputOffset = saved.InputOffset;
-    FOutputOffset = saved.OutputOffset;
-    FCurrentInputArgBase = saved.CurrentInputArgBase;
-    FCurrentArrayIndexBase = saved.CurrentArrayIndexBase;
-    FCurrentOutputArgIndex = saved.CurrentOutputArgIndex;
+    RestoreRunFrame(saved);
     return result;
   };
   FInputBase = base - AArgCount;
@@ -391,45 +383,6 @@ int TatVirtualMachine::RunInstructions(int AArgCount) {
     throw;
   }
   return restore();
-}
-
-// What DoCall and RunInstructions do on the way in, with the saved registers kept in
-// FCallFrames instead of on the native stack.
-void TatVirtualMachine::EnterCallFrame(TSimplifiedCode* ACall, TSimplifiedCode* AEntry,
-                                       int AArgCount) {
-  FCurrentInstruction = AEntry;
-  FOutputBase = FStackTop + AEntry->vInteger;
-  FStackSwept = false;
-  const int base = FStackTop;
-  FCallFrames.push_back(TCallFrame{
-      TRunFrame{FStackBase, FInputBase, FOutputBase, FInputOffset, FOutputOffset,
-                FCurrentInputArgBase, FCurrentArrayIndexBase, FCurrentOutputArgIndex,
-                FPrepareInstruction, FNextInstruction},
-      ACall, base, AArgCount});
-  FInputBase = base - AArgCount;
-  FInputOffset = 0;
-  ++FDebugStackLevel;
-  FStackBase = base;
-}
-
-// The way out of a call entered by EnterCallFrame, as RunInstructions and DoCall leave it.
-TSimplifiedCode* TatVirtualMachine::LeaveCallFrame() {
-  const TCallFrame frame = FCallFrames.back();
-  FCallFrames.pop_back();
-  const TRunFrame& saved = frame.Saved;
-  FNextInstruction = FHalted ? nullptr : saved.NextInstruction;
-  --FDebugStackLevel;
-  FPrepareInstruction = saved.PrepareInstruction;
-  FStackTop = frame.Base - frame.ArgCount;
-  FStackBase = saved.StackBase;
-  FInputBase = saved.InputBase;
-  FOutputBase = saved.OutputBase;
-  FInputOffset = saved.InputOffset;
-  FOutputOffset = saved.OutputOffset;
-  FCurrentInputArgBase = saved.CurrentInputArgBase;
-  FCurrentArrayIndexBase = saved.CurrentArrayIndexBase;
-  FCurrentOutputArgIndex = saved.CurrentOutputArgIndex;
-  return frame.Call;
 }
 
 void TatVirtualMachine::AfterInstruction() {

@@ -302,6 +302,8 @@ private:
   // and gives the call instruction, from which the caller goes on.
   void EnterCallFrame(TSimplifiedCode* ACall, TSimplifiedCode* AEntry, int AArgCount);
   TSimplifiedCode* LeaveCallFrame();
+  // Puts back the registers of a run frame but the stack top and the next instruction.
+  void RestoreRunFrame(const TRunFrame& AFrame);
   // Runs FNextInstruction alone (the trace commands).
   void RunNextInstruction();
   // Runs instructions from AStart (see TInterpretMode in vm_internal.h). On a normal end the

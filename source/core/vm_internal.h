@@ -33,6 +33,50 @@ struct TatVirtualMachine::TCallFrame {
   int ArgCount;
 };
 
+inline void TatVirtualMachine::RestoreRunFrame(const TRunFrame& AFrame) {
+  FPrepareInstruction = AFrame.PrepareInstruction;
+  FStackBase = AFrame.StackBase;
+  FInputBase = AFrame.InputBase;
+  FOutputBase = AFrame.OutputBase;
+  FInputOffset = AFrame.InputOffset;
+  FOutputOffset = AFrame.OutputOffset;
+  FCurrentInputArgBase = AFrame.CurrentInputArgBase;
+  FCurrentArrayIndexBase = AFrame.CurrentArrayIndexBase;
+  FCurrentOutputArgIndex = AFrame.CurrentOutputArgIndex;
+}
+
+// What DoCall and RunInstructions do on the way in, with the saved registers kept in
+// FCallFrames instead of on the native stack. Here, so that the run loop takes them inline.
+inline void TatVirtualMachine::EnterCallFrame(TSimplifiedCode* ACall, TSimplifiedCode* AEntry,
+                                              int AArgCount) {
+  FCurrentInstruction = AEntry;
+  FOutputBase = FStackTop + AEntry->vInteger;
+  FStackSwept = false;
+  const int base = FStackTop;
+  FCallFrames.push_back(TCallFrame{
+      TRunFrame{FStackBase, FInputBase, FOutputBase, FInputOffset, FOutputOffset,
+                FCurrentInputArgBase, FCurrentArrayIndexBase, FCurrentOutputArgIndex,
+                FPrepareInstruction, FNextInstruction},
+      ACall, base, AArgCount});
+  FInputBase = base - AArgCount;
+  FInputOffset = 0;
+  ++FDebugStackLevel;
+  FStackBase = base;
+}
+
+// The way out of a call entered by EnterCallFrame, as RunInstructions and DoCall leave it.
+inline TSimplifiedCode* TatVirtualMachine::LeaveCallFrame() {
+  const TCallFrame& frame = FCallFrames.back();
+  const TRunFrame& saved = frame.Saved;
+  FNextInstruction = FHalted ? nullptr : saved.NextInstruction;
+  --FDebugStackLevel;
+  FStackTop = frame.Base - frame.ArgCount;
+  RestoreRunFrame(saved);
+  TSimplifiedCode* const call = frame.Call;
+  FCallFrames.pop_back();
+  return call;
+}
+
 // Modes of the dispatch loop.
 enum TInterpretMode : int {
   imRoutine = 0,    // a routine's run loop: until no instruction is left
