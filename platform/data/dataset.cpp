@@ -5,6 +5,7 @@
 #include "platform/data/fielddefs.h"
 #include "platform/data/filterexpr.h"
 
+#include "platform/classes/lists.h"
 #include "platform/classes/strings.h"
 
 #include <QStringList>
@@ -485,6 +486,27 @@ Variant TDataSet::GetFieldValue(const TField* Field) const {
   const int column = Field->FieldNo() - 1;
   if (column < 0 || column >= int(FEmpty.size())) return Variant::Null();
   return Current()[column];
+}
+
+Variant TDataSet::GetOldFieldValue(const TField* Field) const {
+  CheckActive();
+  if (FState == dsInsert) return Variant::Null();
+  if (FState != dsEdit || Field->FCalcSlot >= 0 || FCursor < 0) return GetFieldValue(Field);
+  const int column = Field->FieldNo() - 1;
+  if (column < 0 || column >= int(FEmpty.size())) return Variant::Null();
+  return FRecords.Values(FVisible[FCursor])[column];
+}
+
+void TDataSet::UpdateRecord() {
+  CheckActive();
+  if (FState != dsEdit && FState != dsInsert)
+    RaiseDatabaseError("Dataset not in edit or insert mode");
+  Notify(deUpdateRecord);
+}
+
+void TDataSet::GetDetailLinkFields(TList* MasterFields, TList* DetailFields) {
+  MasterFields->Clear();
+  DetailFields->Clear();
 }
 
 void TDataSet::CheckEditing(const TField* Field) const {

@@ -17,6 +17,7 @@ class TCheckConstraints;
 class TDataSource;
 class TFieldDefs;
 class TDataExpression;
+class TList;
 class TStrings;
 
 ORV_ENUM(TDataSetState, dsInactive, dsBrowse, dsEdit, dsInsert, dsSetKey, dsCalcFields,
@@ -97,6 +98,15 @@ public:
   void Refresh();
   bool Modified() const { return FModified; }
   bool CanModify() const { return Active() && GetCanModify(); }
+  // Has the controls hand over what was typed into the record being edited or inserted.
+  // EDatabaseError "Dataset not in edit or insert mode" otherwise.
+  void UpdateRecord();
+  // Whether the fields were made from the definitions when the dataset opened.
+  bool DefaultFields() const { return !FDefaultFields.empty(); }
+  // Records here can always be visited in both directions.
+  bool IsUniDirectional() const { return false; }
+  // The master fields and this dataset's fields they are linked to; none here.
+  virtual void GetDetailLinkFields(TList* MasterFields, TList* DetailFields);
   // Whether the current record is new or changed (and not yet stored, where a dataset holds
   // changes back).
   virtual TUpdateStatus UpdateStatus() const;
@@ -176,8 +186,9 @@ public:
   // The fields Root owns, as the children written inside the dataset in form files.
   void GetChildren(const TGetChildProc& Proc, TComponent* Root) override;
 
-  // For fields: the current record's value of a field, and its change.
+  // For fields: the current record's value of a field, and its change; the value as stored.
   Variant GetFieldValue(const TField* Field) const;
+  Variant GetOldFieldValue(const TField* Field) const;
   void SetFieldValue(TField* Field, const Variant& Value);
 
 protected:

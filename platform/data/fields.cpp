@@ -1,5 +1,8 @@
 #include "platform/data/fields.h"
 
+#include "platform/classes/streams.h"
+#include "platform/rtl/textcodec.h"
+
 #include "platform/classes/filer.h"
 #include "platform/data/constraints.h"
 #include "platform/data/dataset.h"
@@ -198,6 +201,29 @@ void TField::SetValue(const Variant& V) {
   }
   if (OnChange) OnChange(this);
 }
+
+Variant TField::OldValue() const {
+  if (!FDataSet) return Variant::Null();
+  return FDataSet->GetOldFieldValue(this);
+}
+
+void TField::LoadFromStream(TStream* Stream) {
+  if (!Stream) throw EDatabaseError(QStringLiteral("No stream to load from"));
+  QByteArray bytes(qsizetype(std::max<int64_t>(Stream->Size() - Stream->Position(), 0)),
+                   Qt::Uninitialized);
+  bytes.resize(qsizetype(Stream->Read(bytes.data(), bytes.size())));
+  SetAsBytes(bytes);
+}
+
+void TField::SaveToStream(TStream* Stream) const {
+  if (!Stream) throw EDatabaseError(QStringLiteral("No stream to save to"));
+  const QByteArray bytes = AsBytes();
+  Stream->WriteBuffer(bytes.constData(), bytes.size());
+}
+
+void TField::LoadFromFile(const String& FileName) { SetAsBytes(ReadFileBytes(FileName)); }
+
+void TField::SaveToFile(const String& FileName) const { WriteFileAtomic(FileName, AsBytes()); }
 
 String TField::GetText(bool ADisplayText) const {
   String text = AsString();

@@ -476,6 +476,36 @@ TEST(DBLibrary, FieldPropertyTypesAndDisposeMem) {
   EXPECT_TRUE(error.contains(QLatin1String("Grid1: Field 'price' not found"))) << error.toStdString();
 }
 
+TEST(DBLibrary, BlobFilesOldValuesAndParameterLists) {
+  QTemporaryDir folder;
+  String file = folder.filePath("blob.bin");
+  file.replace(QLatin1String("'"), QLatin1String("''"));
+  const QByteArray source =
+      ("uses Classes, DB, ADODB; var D, B, S, P, Q, L; begin D := TADODataSet.Create(nil);"
+       " D.FieldDefs.Add('data', ftBlob); D.FieldDefs.Add('n', ftInteger); D.CreateDataSet;"
+       " D.Append; B := D.Fields.Fields[0]; S := TStringStream.Create; S.WriteString('abc');"
+       " S.Position := 1; B.LoadFromStream(S); D.Fields.Fields[1].AsInteger := 1; D.Post;"
+       " B.SaveToFile('" + file + "'); D.Append; B.LoadFromFile('" + file + "'); D.Post;"
+       " Result := IntToStr(B.BlobSize) + IntToStr(D.RecordCount);"
+       " D.Edit; D.Fields.Fields[1].AsInteger := 5;"
+       " Result := Result + ' ' + VarToStr(D.Fields.Fields[1].OldValue)"
+       " + VarToStr(D.Fields.Fields[1].NewValue) + IntToStr(Ord(D.DefaultFields))"
+       " + IntToStr(Ord(D.IsUniDirectional)); D.UpdateRecord; D.Cancel; D.First;"
+       " P := TParams.Create(nil); P.CreateParam(ftInteger, 'a', ptInput);"
+       " P.CreateParam(ftString, 'b', ptInput); Q := TParams.Create(nil);"
+       " Q.CreateParam(ftInteger, 'a', ptInput); Q.Items[0].AssignField(D.Fields.Fields[1]);"
+       " Result := Result + ' ' + Q.Items[0].Name + IntToStr(Ord(P.IsEqual(Q)));"
+       " Q.Items[0].Name := 'b'; P.AssignValues(Q);"
+       " L := TList.Create; P.GetParamList(L, 'b;a'); Result := Result + ' '"
+       " + IntToStr(L.Count) + VarToStr(P.ParamByName('b').Value) + IntToStr(P.Items[1].DataType);"
+       " end.").toUtf8();
+  EXPECT_EQ(VarToStr(test::RunScript(source.constData())), QStringLiteral("22 510 n0 213"));
+  EXPECT_TRUE(test::ScriptError("uses DB, ADODB; var D; begin D := TADODataSet.Create(nil);"
+                                " D.FieldDefs.Add('n', ftInteger); D.CreateDataSet;"
+                                " D.UpdateRecord; end.")
+                  .contains(QLatin1String("not in edit or insert mode")));
+}
+
 TEST(DBLibrary, GlobalRoutines) {
   EXPECT_EQ(test::RunScript("uses DB; var P, A; begin P := 1;"
                             " A := ExtractFieldName('Name;City', P); Result := A + IntToStr(P);"
