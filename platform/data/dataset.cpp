@@ -3,6 +3,7 @@
 #include "platform/data/datasource.h"
 #include "platform/data/constraints.h"
 #include "platform/data/fielddefs.h"
+#include "platform/data/fieldlists.h"
 #include "platform/data/filterexpr.h"
 
 #include "platform/classes/lists.h"
@@ -77,7 +78,9 @@ TDataSet::TDataSet(TComponent* AOwner)
     : TComponent(AOwner),
       FFields(std::make_unique<TFields>(this)),
       FFieldDefs(std::make_unique<TFieldDefs>(this)),
-      FConstraints(std::make_unique<TCheckConstraints>(this)) {}
+      FConstraints(std::make_unique<TCheckConstraints>(this)),
+      FFieldList(std::make_unique<TFieldList>(this)),
+      FFieldDefList(std::make_unique<TFieldDefList>(this)) {}
 
 TDataSet::~TDataSet() {
   while (!FDataSources.empty()) FDataSources.back()->SetDataSet(nullptr);
@@ -495,6 +498,16 @@ Variant TDataSet::GetOldFieldValue(const TField* Field) const {
   const int column = Field->FieldNo() - 1;
   if (column < 0 || column >= int(FEmpty.size())) return Variant::Null();
   return FRecords.Values(FVisible[FCursor])[column];
+}
+
+TFieldList* TDataSet::FieldList() const {
+  FFieldList->Update();
+  return FFieldList.get();
+}
+
+TFieldDefList* TDataSet::FieldDefList() const {
+  FFieldDefList->Update();
+  return FFieldDefList.get();
 }
 
 void TDataSet::UpdateRecord() {

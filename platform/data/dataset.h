@@ -17,6 +17,8 @@ class TCheckConstraints;
 class TDataSource;
 class TFieldDefs;
 class TDataExpression;
+class TFieldDefList;
+class TFieldList;
 class TList;
 class TStrings;
 
@@ -63,6 +65,9 @@ public:
   virtual void UpdateIndexDefs() {}
 
   TFields* Fields() const { return FFields.get(); }
+  // The fields and definitions by name, as they stand when asked for.
+  TFieldList* FieldList() const;
+  TFieldDefList* FieldDefList() const;
   int FieldCount() const { return FFields->Count(); }
   TField* FindField(const String& FieldName) const { return FFields->FindField(FieldName); }
   TField* FieldByName(const String& FieldName) const { return FFields->FieldByName(FieldName); }
@@ -282,6 +287,8 @@ private:
 
   static constexpr int NoCalcRow = -1, BufferRow = -2, EmptyRow = -3;
   std::unique_ptr<TFields> FFields;
+  std::unique_ptr<TFieldList> FFieldList;
+  std::unique_ptr<TFieldDefList> FFieldDefList;
   std::unique_ptr<TFieldDefs> FFieldDefs;
   std::unique_ptr<TCheckConstraints> FConstraints;
   std::unique_ptr<TDataExpression> FFilterExpression;

@@ -1,6 +1,7 @@
 #include "platform/data/fields.h"
 
 #include "platform/classes/streams.h"
+#include "platform/data/fieldlists.h"
 #include "platform/rtl/textcodec.h"
 
 #include "platform/classes/filer.h"
@@ -378,6 +379,8 @@ TField* TFields::FieldByName(const String& FieldName) const {
   if (!field) throw EDatabaseError(QStringLiteral("Field '%1' not found").arg(FieldName));
   return field;
 }
+
+TFieldsEnumerator* TFields::GetEnumerator() { return new TFieldsEnumerator(this); }
 
 TField* TFields::FieldByNumber(int FieldNo) const {
   for (TField* field : FList)

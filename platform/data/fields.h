@@ -14,6 +14,7 @@
 namespace orv {
 
 class TDataSet;
+class TFieldsEnumerator;
 class TStream;
 
 // The field types. Two of their names (ftExtended, ftSingle) are also float types of the
@@ -243,6 +244,8 @@ public:
   TField* FieldByName(const String& FieldName) const;
   // By 1-based column; nullptr when missing.
   TField* FieldByNumber(int FieldNo) const;
+  // A new enumerator of these fields; the caller frees it.
+  TFieldsEnumerator* GetEnumerator();
 
 private:
   TDataSet* FDataSet;

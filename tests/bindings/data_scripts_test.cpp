@@ -506,6 +506,22 @@ TEST(DBLibrary, BlobFilesOldValuesAndParameterLists) {
                   .contains(QLatin1String("not in edit or insert mode")));
 }
 
+TEST(DBLibrary, FlatListsAndTheFieldsEnumerator) {
+  EXPECT_EQ(test::RunScript(
+                "uses DB, ADODB; var D, E, S; begin D := TADODataSet.Create(nil);"
+                " D.FieldDefs.Add('name', ftWideString, 10); D.FieldDefs.Add('qty', ftInteger);"
+                " D.CreateDataSet; S := IntToStr(D.FieldList.Count) + D.FieldList[1].FieldName"
+                " + D.FieldList.FieldByName('NAME').FieldName"
+                " + IntToStr(Ord(D.FieldList.Find('price') = nil))"
+                " + D.FieldDefList.FieldDefs[0].Name + IntToStr(D.FieldDefList.Find('qty').DataType);"
+                " E := D.Fields.GetEnumerator; while E.MoveNext do S := S + ' ' + E.Current.FieldName;"
+                " S := S + IntToStr(Ord(E.MoveNext)); E.Free;"
+                " try D.FieldList.FieldByName('price'); except S := S + ' none'; end;"
+                " Result := S; end.")
+                .AsString(),
+            QStringLiteral("2qtyname1name3 name qty0 none"));
+}
+
 TEST(DBLibrary, GlobalRoutines) {
   EXPECT_EQ(test::RunScript("uses DB; var P, A; begin P := 1;"
                             " A := ExtractFieldName('Name;City', P); Result := A + IntToStr(P);"
