@@ -260,6 +260,48 @@ bool TDataSet::Accepts(int Record) {
   return accept;
 }
 
+bool TDataSet::FindRecord(bool Restart, bool GoForward) {
+  CheckBrowseMode();
+  std::unique_ptr<TDataExpression> expression;
+  std::vector<TField*> fields;
+  if (!FFilter.trimmed().isEmpty()) {
+    expression = std::make_unique<TDataExpression>(FFilter);
+    for (const String& name : expression->Names()) fields.push_back(FieldByName(name));
+  }
+  const TFilterSettings settings{FFilterOptions.Contains(foCaseInsensitive),
+                                 FFilterOptions.Contains(foNoPartialCompare)};
+  const int count = int(FVisible.size());
+  const int step = GoForward ? 1 : -1;
+  int position = Restart ? (GoForward ? 0 : count - 1) : FCursor + step;
+  FFound = false;
+  const TDataSetState saved = FState;
+  for (; position >= 0 && position < count; position += step) {
+    bool accept = true;
+    FMatchRecord = FVisible[size_t(position)];
+    FState = dsFilter;
+    try {
+      if (expression)
+        accept = expression->Accepts([&](int i) { return fields[size_t(i)]->Value(); },
+                                     settings);
+      if (accept && OnFilterRecord) OnFilterRecord(this, accept);
+    } catch (...) {
+      FMatchRecord = -1;
+      FState = saved;
+      throw;
+    }
+    FMatchRecord = -1;
+    FState = saved;
+    if (!accept) continue;
+    DoBeforeScroll(skOther);
+    FCursor = position;
+    FBof = FEof = false;
+    Scrolled();
+    FFound = true;
+    break;
+  }
+  return FFound;
+}
+
 void TDataSet::PrepareFilter() {
   FFilterExpression.reset();
   FFilterFields.clear();

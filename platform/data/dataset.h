@@ -121,6 +121,13 @@ public:
   void SetFieldValues(const String& FieldNames, const Variant& Value);
   // Moves to the first record (of those that pass the filter) whose key fields match.
   bool Locate(const String& KeyFields, const Variant& KeyValues, TLocateOptions Options);
+  // Move to the first, last, next or prior record that the filter (the Filter text and
+  // OnFilterRecord) accepts, whether Filtered is on or not; Found tells whether one was.
+  bool FindFirst() { return FindRecord(true, true); }
+  bool FindLast() { return FindRecord(true, false); }
+  bool FindNext() { return FindRecord(false, true); }
+  bool FindPrior() { return FindRecord(false, false); }
+  bool Found() const { return FFound; }
   // The result fields of the first matching record, Null when none; the cursor stays.
   Variant Lookup(const String& KeyFields, const Variant& KeyValues,
                  const String& ResultFields);
@@ -271,6 +278,7 @@ private:
   void DestroyDefaultFields();
   void Rebuild(int KeepRecord);
   bool Accepts(int Record);
+  bool FindRecord(bool Restart, bool GoForward);
   void Scrolled();
   // Tells the data sources of a change (a TDataEvent; Info a field or a distance).
   void Notify(int Event, intptr_t Info = 0);
@@ -316,6 +324,7 @@ private:
   bool FEof = true;
   bool FModified = false;
   bool FFiltered = false;
+  bool FFound = false;
 };
 
 }  // namespace orv

@@ -247,6 +247,14 @@ const TDataCase DataCases[] = {
      " S := S + ' ' + P.Items[0].Text + VarToStr(P.AddParameter.IsNull); P.Free;"
      " C.Connected := False; S := S + ' ' + IntToStr(Ord(C.Connected)); Result := S; end.",
      "qty210 210 1 select * from t where a > ? and b = ?2 7True 0"},
+    {"FindWalksTheFilterWithoutFiltering", slPascal,
+     "var S; begin Q := Query('select * from parts order by id'); Q.Filter := 'qty > 6';"
+     " S := IntToStr(Ord(Q.FindFirst)) + Q['name'] + IntToStr(Ord(Q.FindNext)) + Q['name']"
+     " + IntToStr(Ord(Q.FindNext)) + IntToStr(Ord(Q.Found)) + Q['name']"
+     " + IntToStr(Ord(Q.FindPrior)) + Q['name'] + IntToStr(Ord(Q.FindLast)) + Q['name'];"
+     " Q.Filter := 'qty > 100'; Result := S + IntToStr(Ord(Q.FindFirst)) + IntToStr(Q.RecordCount);"
+     " end.",
+     "1nut1washer00washer1nut1washer03"},
     {"BasicReachesTheSameLibraries", slBasic,
      "Q = TADOQuery.Create(Nothing)\n"
      "Q.Connection = C\n"
