@@ -229,27 +229,14 @@ void TDataSet::DestroyDefaultFields() {
   FDefaultFields.clear();
 }
 
-bool TDataSet::Accepts(int Record) {
-  const bool filtered = FFiltered && (OnFilterRecord || FFilterExpression);
-  if (!filtered && !HasRange()) return true;
-  bool accept = true;
+template <class TCheck>
+bool TDataSet::AtMatchRecord(int Record, TCheck&& Check) {
   const TDataSetState saved = FState;
   FMatchRecord = Record;
   FState = dsFilter;
+  bool result;
   try {
-    if (HasRange()) accept = RecordInRange();
-    if (!filtered || !accept) {
-      FMatchRecord = -1;
-      FState = saved;
-      return accept;
-    }
-    if (FFilterExpression) {
-      const TFilterSettings settings{FFilterOptions.Contains(foCaseInsensitive),
-                                     FFilterOptions.Contains(foNoPartialCompare)};
-      accept = FFilterExpression->Accepts(
-          [this](int i) { return FFilterFields[size_t(i)]->Value(); }, settings);
-    }
-    if (accept && OnFilterRecord) OnFilterRecord(this, accept);
+    result = Check();
   } catch (...) {
     FMatchRecord = -1;
     FState = saved;
@@ -257,7 +244,28 @@ bool TDataSet::Accepts(int Record) {
   }
   FMatchRecord = -1;
   FState = saved;
+  return result;
+}
+
+bool TDataSet::FilterAccepts(const TDataExpression* Expression,
+                             const std::vector<TField*>& Fields) {
+  bool accept = true;
+  if (Expression) {
+    const TFilterSettings settings{FFilterOptions.Contains(foCaseInsensitive),
+                                   FFilterOptions.Contains(foNoPartialCompare)};
+    accept = Expression->Accepts([&](int i) { return Fields[size_t(i)]->Value(); }, settings);
+  }
+  if (accept && OnFilterRecord) OnFilterRecord(this, accept);
   return accept;
+}
+
+bool TDataSet::Accepts(int Record) {
+  const bool filtered = FFiltered && (OnFilterRecord || FFilterExpression);
+  if (!filtered && !HasRange()) return true;
+  return AtMatchRecord(Record, [&] {
+    if (HasRange() && !RecordInRange()) return false;
+    return !filtered || FilterAccepts(FFilterExpression.get(), FFilterFields);
+  });
 }
 
 bool TDataSet::FindRecord(bool Restart, bool GoForward) {
@@ -268,30 +276,14 @@ bool TDataSet::FindRecord(bool Restart, bool GoForward) {
     expression = std::make_unique<TDataExpression>(FFilter);
     for (const String& name : expression->Names()) fields.push_back(FieldByName(name));
   }
-  const TFilterSettings settings{FFilterOptions.Contains(foCaseInsensitive),
-                                 FFilterOptions.Contains(foNoPartialCompare)};
   const int count = int(FVisible.size());
   const int step = GoForward ? 1 : -1;
-  int position = Restart ? (GoForward ? 0 : count - 1) : FCursor + step;
   FFound = false;
-  const TDataSetState saved = FState;
-  for (; position >= 0 && position < count; position += step) {
-    bool accept = true;
-    FMatchRecord = FVisible[size_t(position)];
-    FState = dsFilter;
-    try {
-      if (expression)
-        accept = expression->Accepts([&](int i) { return fields[size_t(i)]->Value(); },
-                                     settings);
-      if (accept && OnFilterRecord) OnFilterRecord(this, accept);
-    } catch (...) {
-      FMatchRecord = -1;
-      FState = saved;
-      throw;
-    }
-    FMatchRecord = -1;
-    FState = saved;
-    if (!accept) continue;
+  for (int position = Restart ? (GoForward ? 0 : count - 1) : FCursor + step;
+       position >= 0 && position < count; position += step) {
+    if (!AtMatchRecord(FVisible[size_t(position)],
+                       [&] { return FilterAccepts(expression.get(), fields); }))
+      continue;
     DoBeforeScroll(skOther);
     FCursor = position;
     FBof = FEof = false;

@@ -278,6 +278,12 @@ private:
   void DestroyDefaultFields();
   void Rebuild(int KeepRecord);
   bool Accepts(int Record);
+  // Runs the check with the fields reading the record (in state dsFilter).
+  template <class TCheck>
+  bool AtMatchRecord(int Record, TCheck&& Check);
+  // Whether the filter text (parsed as Expression over Fields) and OnFilterRecord accept the
+  // record the fields read.
+  bool FilterAccepts(const TDataExpression* Expression, const std::vector<TField*>& Fields);
   bool FindRecord(bool Restart, bool GoForward);
   void Scrolled();
   // Tells the data sources of a change (a TDataEvent; Info a field or a distance).

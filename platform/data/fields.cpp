@@ -210,16 +210,12 @@ Variant TField::OldValue() const {
 
 void TField::LoadFromStream(TStream* Stream) {
   if (!Stream) throw EDatabaseError(QStringLiteral("No stream to load from"));
-  QByteArray bytes(qsizetype(std::max<int64_t>(Stream->Size() - Stream->Position(), 0)),
-                   Qt::Uninitialized);
-  bytes.resize(qsizetype(Stream->Read(bytes.data(), bytes.size())));
-  SetAsBytes(bytes);
+  SetAsBytes(Stream->ReadBytes(Stream->Remaining()));
 }
 
 void TField::SaveToStream(TStream* Stream) const {
   if (!Stream) throw EDatabaseError(QStringLiteral("No stream to save to"));
-  const QByteArray bytes = AsBytes();
-  Stream->WriteBuffer(bytes.constData(), bytes.size());
+  Stream->WriteBytes(AsBytes());
 }
 
 void TField::LoadFromFile(const String& FileName) { SetAsBytes(ReadFileBytes(FileName)); }

@@ -65,11 +65,8 @@ void TParam::AssignFieldValue(TField* Field, const Variant& Value) {
 
 void TParam::LoadFromStream(TStream* Stream, TFieldType BlobType) {
   if (!Stream) throw EDatabaseError(QStringLiteral("No stream to load from"));
-  QByteArray bytes(qsizetype(std::max<int64_t>(Stream->Size() - Stream->Position(), 0)),
-                   Qt::Uninitialized);
-  bytes.resize(qsizetype(Stream->Read(bytes.data(), bytes.size())));
   FDataType = BlobType;
-  FValue = BytesToVariant(bytes);
+  FValue = BytesToVariant(Stream->ReadBytes(Stream->Remaining()));
 }
 
 void TParam::LoadFromFile(const String& FileName, TFieldType BlobType) {
