@@ -115,7 +115,7 @@ public:
   // Deletes the current record, those that pass the filter, or all.
   void DeleteRecords(TAffectRecords AffectRecords = arAll);
   // The master fields and this dataset's fields they are linked to.
-  void GetDetailLinkFields(TList* MasterFields, TList* DetailFields);
+  void GetDetailLinkFields(TList* MasterFields, TList* DetailFields) override;
   // Decimal values always keep their digits here (see fields.h); the flag is kept for forms.
   bool EnableBCD() const { return FEnableBCD; }
   void SetEnableBCD(bool Value) { FEnableBCD = Value; }

@@ -3,8 +3,10 @@
 #include "platform/data/datasource.h"
 #include "platform/data/constraints.h"
 #include "platform/data/fielddefs.h"
+#include "platform/data/fieldlists.h"
 #include "platform/data/filterexpr.h"
 
+#include "platform/classes/lists.h"
 #include "platform/classes/strings.h"
 
 #include <QStringList>
@@ -76,7 +78,9 @@ TDataSet::TDataSet(TComponent* AOwner)
     : TComponent(AOwner),
       FFields(std::make_unique<TFields>(this)),
       FFieldDefs(std::make_unique<TFieldDefs>(this)),
-      FConstraints(std::make_unique<TCheckConstraints>(this)) {}
+      FConstraints(std::make_unique<TCheckConstraints>(this)),
+      FFieldList(std::make_unique<TFieldList>(this)),
+      FFieldDefList(std::make_unique<TFieldDefList>(this)) {}
 
 TDataSet::~TDataSet() {
   while (!FDataSources.empty()) FDataSources.back()->SetDataSet(nullptr);
@@ -225,27 +229,14 @@ void TDataSet::DestroyDefaultFields() {
   FDefaultFields.clear();
 }
 
-bool TDataSet::Accepts(int Record) {
-  const bool filtered = FFiltered && (OnFilterRecord || FFilterExpression);
-  if (!filtered && !HasRange()) return true;
-  bool accept = true;
+template <class TCheck>
+bool TDataSet::AtMatchRecord(int Record, TCheck&& Check) {
   const TDataSetState saved = FState;
   FMatchRecord = Record;
   FState = dsFilter;
+  bool result;
   try {
-    if (HasRange()) accept = RecordInRange();
-    if (!filtered || !accept) {
-      FMatchRecord = -1;
-      FState = saved;
-      return accept;
-    }
-    if (FFilterExpression) {
-      const TFilterSettings settings{FFilterOptions.Contains(foCaseInsensitive),
-                                     FFilterOptions.Contains(foNoPartialCompare)};
-      accept = FFilterExpression->Accepts(
-          [this](int i) { return FFilterFields[size_t(i)]->Value(); }, settings);
-    }
-    if (accept && OnFilterRecord) OnFilterRecord(this, accept);
+    result = Check();
   } catch (...) {
     FMatchRecord = -1;
     FState = saved;
@@ -253,7 +244,54 @@ bool TDataSet::Accepts(int Record) {
   }
   FMatchRecord = -1;
   FState = saved;
+  return result;
+}
+
+bool TDataSet::FilterAccepts(const TDataExpression* Expression,
+                             const std::vector<TField*>& Fields) {
+  bool accept = true;
+  if (Expression) {
+    const TFilterSettings settings{FFilterOptions.Contains(foCaseInsensitive),
+                                   FFilterOptions.Contains(foNoPartialCompare)};
+    accept = Expression->Accepts([&](int i) { return Fields[size_t(i)]->Value(); }, settings);
+  }
+  if (accept && OnFilterRecord) OnFilterRecord(this, accept);
   return accept;
+}
+
+bool TDataSet::Accepts(int Record) {
+  const bool filtered = FFiltered && (OnFilterRecord || FFilterExpression);
+  if (!filtered && !HasRange()) return true;
+  return AtMatchRecord(Record, [&] {
+    if (HasRange() && !RecordInRange()) return false;
+    return !filtered || FilterAccepts(FFilterExpression.get(), FFilterFields);
+  });
+}
+
+bool TDataSet::FindRecord(bool Restart, bool GoForward) {
+  CheckBrowseMode();
+  std::unique_ptr<TDataExpression> expression;
+  std::vector<TField*> fields;
+  if (!FFilter.trimmed().isEmpty()) {
+    expression = std::make_unique<TDataExpression>(FFilter);
+    for (const String& name : expression->Names()) fields.push_back(FieldByName(name));
+  }
+  const int count = int(FVisible.size());
+  const int step = GoForward ? 1 : -1;
+  FFound = false;
+  for (int position = Restart ? (GoForward ? 0 : count - 1) : FCursor + step;
+       position >= 0 && position < count; position += step) {
+    if (!AtMatchRecord(FVisible[size_t(position)],
+                       [&] { return FilterAccepts(expression.get(), fields); }))
+      continue;
+    DoBeforeScroll(skOther);
+    FCursor = position;
+    FBof = FEof = false;
+    Scrolled();
+    FFound = true;
+    break;
+  }
+  return FFound;
 }
 
 void TDataSet::PrepareFilter() {
@@ -485,6 +523,37 @@ Variant TDataSet::GetFieldValue(const TField* Field) const {
   const int column = Field->FieldNo() - 1;
   if (column < 0 || column >= int(FEmpty.size())) return Variant::Null();
   return Current()[column];
+}
+
+Variant TDataSet::GetOldFieldValue(const TField* Field) const {
+  CheckActive();
+  if (FState == dsInsert) return Variant::Null();
+  if (FState != dsEdit || Field->FCalcSlot >= 0 || FCursor < 0) return GetFieldValue(Field);
+  const int column = Field->FieldNo() - 1;
+  if (column < 0 || column >= int(FEmpty.size())) return Variant::Null();
+  return FRecords.Values(FVisible[FCursor])[column];
+}
+
+TFieldList* TDataSet::FieldList() const {
+  FFieldList->Update();
+  return FFieldList.get();
+}
+
+TFieldDefList* TDataSet::FieldDefList() const {
+  FFieldDefList->Update();
+  return FFieldDefList.get();
+}
+
+void TDataSet::UpdateRecord() {
+  CheckActive();
+  if (FState != dsEdit && FState != dsInsert)
+    RaiseDatabaseError("Dataset not in edit or insert mode");
+  Notify(deUpdateRecord);
+}
+
+void TDataSet::GetDetailLinkFields(TList* MasterFields, TList* DetailFields) {
+  MasterFields->Clear();
+  DetailFields->Clear();
 }
 
 void TDataSet::CheckEditing(const TField* Field) const {

@@ -17,6 +17,9 @@ class TCheckConstraints;
 class TDataSource;
 class TFieldDefs;
 class TDataExpression;
+class TFieldDefList;
+class TFieldList;
+class TList;
 class TStrings;
 
 ORV_ENUM(TDataSetState, dsInactive, dsBrowse, dsEdit, dsInsert, dsSetKey, dsCalcFields,
@@ -62,6 +65,9 @@ public:
   virtual void UpdateIndexDefs() {}
 
   TFields* Fields() const { return FFields.get(); }
+  // The fields and definitions by name, as they stand when asked for.
+  TFieldList* FieldList() const;
+  TFieldDefList* FieldDefList() const;
   int FieldCount() const { return FFields->Count(); }
   TField* FindField(const String& FieldName) const { return FFields->FindField(FieldName); }
   TField* FieldByName(const String& FieldName) const { return FFields->FieldByName(FieldName); }
@@ -97,6 +103,15 @@ public:
   void Refresh();
   bool Modified() const { return FModified; }
   bool CanModify() const { return Active() && GetCanModify(); }
+  // Has the controls hand over what was typed into the record being edited or inserted.
+  // EDatabaseError "Dataset not in edit or insert mode" otherwise.
+  void UpdateRecord();
+  // Whether the fields were made from the definitions when the dataset opened.
+  bool DefaultFields() const { return !FDefaultFields.empty(); }
+  // Records here can always be visited in both directions.
+  bool IsUniDirectional() const { return false; }
+  // The master fields and this dataset's fields they are linked to; none here.
+  virtual void GetDetailLinkFields(TList* MasterFields, TList* DetailFields);
   // Whether the current record is new or changed (and not yet stored, where a dataset holds
   // changes back).
   virtual TUpdateStatus UpdateStatus() const;
@@ -106,6 +121,13 @@ public:
   void SetFieldValues(const String& FieldNames, const Variant& Value);
   // Moves to the first record (of those that pass the filter) whose key fields match.
   bool Locate(const String& KeyFields, const Variant& KeyValues, TLocateOptions Options);
+  // Move to the first, last, next or prior record that the filter (the Filter text and
+  // OnFilterRecord) accepts, whether Filtered is on or not; Found tells whether one was.
+  bool FindFirst() { return FindRecord(true, true); }
+  bool FindLast() { return FindRecord(true, false); }
+  bool FindNext() { return FindRecord(false, true); }
+  bool FindPrior() { return FindRecord(false, false); }
+  bool Found() const { return FFound; }
   // The result fields of the first matching record, Null when none; the cursor stays.
   Variant Lookup(const String& KeyFields, const Variant& KeyValues,
                  const String& ResultFields);
@@ -176,8 +198,9 @@ public:
   // The fields Root owns, as the children written inside the dataset in form files.
   void GetChildren(const TGetChildProc& Proc, TComponent* Root) override;
 
-  // For fields: the current record's value of a field, and its change.
+  // For fields: the current record's value of a field, and its change; the value as stored.
   Variant GetFieldValue(const TField* Field) const;
+  Variant GetOldFieldValue(const TField* Field) const;
   void SetFieldValue(TField* Field, const Variant& Value);
 
 protected:
@@ -255,6 +278,13 @@ private:
   void DestroyDefaultFields();
   void Rebuild(int KeepRecord);
   bool Accepts(int Record);
+  // Runs the check with the fields reading the record (in state dsFilter).
+  template <class TCheck>
+  bool AtMatchRecord(int Record, TCheck&& Check);
+  // Whether the filter text (parsed as Expression over Fields) and OnFilterRecord accept the
+  // record the fields read.
+  bool FilterAccepts(const TDataExpression* Expression, const std::vector<TField*>& Fields);
+  bool FindRecord(bool Restart, bool GoForward);
   void Scrolled();
   // Tells the data sources of a change (a TDataEvent; Info a field or a distance).
   void Notify(int Event, intptr_t Info = 0);
@@ -271,6 +301,8 @@ private:
 
   static constexpr int NoCalcRow = -1, BufferRow = -2, EmptyRow = -3;
   std::unique_ptr<TFields> FFields;
+  std::unique_ptr<TFieldList> FFieldList;
+  std::unique_ptr<TFieldDefList> FFieldDefList;
   std::unique_ptr<TFieldDefs> FFieldDefs;
   std::unique_ptr<TCheckConstraints> FConstraints;
   std::unique_ptr<TDataExpression> FFilterExpression;
@@ -298,6 +330,7 @@ private:
   bool FEof = true;
   bool FModified = false;
   bool FFiltered = false;
+  bool FFound = false;
 };
 
 }  // namespace orv

@@ -1,5 +1,9 @@
 #include "platform/data/fields.h"
 
+#include "platform/classes/streams.h"
+#include "platform/data/fieldlists.h"
+#include "platform/rtl/textcodec.h"
+
 #include "platform/classes/filer.h"
 #include "platform/data/constraints.h"
 #include "platform/data/dataset.h"
@@ -199,6 +203,25 @@ void TField::SetValue(const Variant& V) {
   if (OnChange) OnChange(this);
 }
 
+Variant TField::OldValue() const {
+  if (!FDataSet) return Variant::Null();
+  return FDataSet->GetOldFieldValue(this);
+}
+
+void TField::LoadFromStream(TStream* Stream) {
+  if (!Stream) throw EDatabaseError(QStringLiteral("No stream to load from"));
+  SetAsBytes(Stream->ReadBytes(Stream->Remaining()));
+}
+
+void TField::SaveToStream(TStream* Stream) const {
+  if (!Stream) throw EDatabaseError(QStringLiteral("No stream to save to"));
+  Stream->WriteBytes(AsBytes());
+}
+
+void TField::LoadFromFile(const String& FileName) { SetAsBytes(ReadFileBytes(FileName)); }
+
+void TField::SaveToFile(const String& FileName) const { WriteFileAtomic(FileName, AsBytes()); }
+
 String TField::GetText(bool ADisplayText) const {
   String text = AsString();
   if (OnGetText) OnGetText(const_cast<TField*>(this), text, ADisplayText);
@@ -352,6 +375,8 @@ TField* TFields::FieldByName(const String& FieldName) const {
   if (!field) throw EDatabaseError(QStringLiteral("Field '%1' not found").arg(FieldName));
   return field;
 }
+
+TFieldsEnumerator* TFields::GetEnumerator() { return new TFieldsEnumerator(this); }
 
 TField* TFields::FieldByNumber(int FieldNo) const {
   for (TField* field : FList)

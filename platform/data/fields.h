@@ -14,6 +14,8 @@
 namespace orv {
 
 class TDataSet;
+class TFieldsEnumerator;
+class TStream;
 
 // The field types. Two of their names (ftExtended, ftSingle) are also float types of the
 // type information, so the enumeration has a namespace of its own: those two are written
@@ -134,6 +136,18 @@ public:
   void SetAsBCD(const TBcd& V) { SetValue(Variant(BcdToStr(V))); }
   // The text of the value: OnGetText gives it when assigned (starting from AsString), else
   // AsString. Text is the editing text, DisplayText the text shown.
+  // The value of the record as stored (while editing, before the edit; Null while
+  // inserting), and the value being edited.
+  Variant OldValue() const;
+  Variant CurValue() const { return OldValue(); }
+  Variant NewValue() const { return Value(); }
+  void SetNewValue(const Variant& V) { SetValue(V); }
+  // The value's bytes from and to a stream (from its position on) or a file, written whole or
+  // not at all.
+  void LoadFromStream(TStream* Stream);
+  void SaveToStream(TStream* Stream) const;
+  void LoadFromFile(const String& FileName);
+  void SaveToFile(const String& FileName) const;
   String Text() const { return GetText(false); }
   String DisplayText() const { return GetText(true); }
   // OnSetText takes the text when assigned, else AsString does.
@@ -230,6 +244,8 @@ public:
   TField* FieldByName(const String& FieldName) const;
   // By 1-based column; nullptr when missing.
   TField* FieldByNumber(int FieldNo) const;
+  // A new enumerator of these fields; the caller frees it.
+  TFieldsEnumerator* GetEnumerator();
 
 private:
   TDataSet* FDataSet;

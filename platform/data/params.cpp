@@ -1,5 +1,10 @@
 #include "platform/data/params.h"
 
+#include "platform/classes/lists.h"
+#include "platform/classes/streams.h"
+#include "platform/data/sqlvalues.h"
+#include "platform/rtl/textcodec.h"
+
 #include "platform/data/db.h"
 
 #include <QStringList>
@@ -48,6 +53,28 @@ void TParam::Assign(TPersistent* Source) {
   FValue = other->FValue;
 }
 
+void TParam::AssignField(TField* Field) {
+  FName = Field->FieldName();
+  AssignFieldValue(Field, Field->Value());
+}
+
+void TParam::AssignFieldValue(TField* Field, const Variant& Value) {
+  FDataType = Field->DataType();
+  FValue = Value;
+}
+
+void TParam::LoadFromStream(TStream* Stream, TFieldType BlobType) {
+  if (!Stream) throw EDatabaseError(QStringLiteral("No stream to load from"));
+  FDataType = BlobType;
+  FValue = BytesToVariant(Stream->ReadBytes(Stream->Remaining()));
+}
+
+void TParam::LoadFromFile(const String& FileName, TFieldType BlobType) {
+  const QByteArray bytes = ReadFileBytes(FileName);
+  FDataType = BlobType;
+  FValue = BytesToVariant(bytes);
+}
+
 void TParam::SetValue(const Variant& V) {
   if (FDataType == ftUnknown) FDataType = FieldTypeOfValue(V);
   FValue = V;
@@ -71,6 +98,36 @@ TParam* TParams::ParamByName(const String& Name) const {
   TParam* param = FindParam(Name);
   if (!param) throw EDatabaseError(QStringLiteral("Parameter '%1' not found").arg(Name));
   return param;
+}
+
+void TParams::AssignValues(TParams* Value) {
+  for (int i = 0; i < Value->Count(); ++i) {
+    const TParam* source = Value->Items(i);
+    if (TParam* param = FindParam(source->Name())) {
+      param->SetDataType(source->DataType());
+      param->SetValue(source->Value());
+    }
+  }
+}
+
+bool TParams::IsEqual(TParams* Value) const {
+  if (!Value || Value->Count() != Count()) return false;
+  for (int i = 0; i < Count(); ++i) {
+    const TParam* a = Items(i);
+    const TParam* b = Value->Items(i);
+    if (a->Name() != b->Name() || a->DataType() != b->DataType() ||
+        a->ParamType() != b->ParamType() || !SameStoredValue(a->Value(), b->Value()))
+      return false;
+  }
+  return true;
+}
+
+void TParams::GetParamList(TList* List, const String& ParamNames) const {
+  int pos = 1;
+  while (pos <= ParamNames.size()) {
+    const String name = ExtractFieldName(ParamNames, pos);
+    if (!name.isEmpty()) List->Add(ParamByName(name));
+  }
 }
 
 Variant TParams::ParamValues(const String& Names) const {

@@ -12,6 +12,9 @@
 
 namespace orv {
 
+class TList;
+class TStream;
+
 ORV_ENUM(TParamType, ptUnknown, ptInput, ptOutput, ptInputOutput, ptResult)
 
 // Replaces the ":name" placeholders of a command (outside quotes, comments and "::" casts)
@@ -76,6 +79,12 @@ public:
   void Clear() { FValue = Variant::Null(); }
   // Another parameter gives its name, types and value.
   void Assign(TPersistent* Source) override;
+  // The field's name, type and value; AssignFieldValue the field's type with the value given.
+  void AssignField(TField* Field);
+  void AssignFieldValue(TField* Field, const Variant& Value);
+  // The bytes of a stream (from its position on) or a file, as a value of the blob type.
+  void LoadFromStream(TStream* Stream, TFieldType BlobType);
+  void LoadFromFile(const String& FileName, TFieldType BlobType);
 
   String AsString() const { return IsNull() ? String() : VarToStr(FValue); }
   void SetAsString(const String& V) { SetTyped(ftWideString, Variant(V)); }
@@ -132,6 +141,13 @@ public:
   // CreateParams the list afterwards holds one parameter per name, keeping the values of
   // those it already had.
   String ParseSQL(const String& SQL, bool CreateParams, std::vector<String>* Names = nullptr);
+  // Copies the type and value of each parameter of Value to the one of its name here.
+  void AssignValues(TParams* Value);
+  // The same parameters (names, types and values) in the same order.
+  bool IsEqual(TParams* Value) const;
+  // Adds the parameters named in the ";"-separated list to the list. EDatabaseError
+  // "Parameter '%s' not found" for a name that is not there.
+  void GetParamList(TList* List, const String& ParamNames) const;
 };
 
 }  // namespace orv

@@ -247,6 +247,14 @@ const TDataCase DataCases[] = {
      " S := S + ' ' + P.Items[0].Text + VarToStr(P.AddParameter.IsNull); P.Free;"
      " C.Connected := False; S := S + ' ' + IntToStr(Ord(C.Connected)); Result := S; end.",
      "qty210 210 1 select * from t where a > ? and b = ?2 7True 0"},
+    {"FindWalksTheFilterWithoutFiltering", slPascal,
+     "var S; begin Q := Query('select * from parts order by id'); Q.Filter := 'qty > 6';"
+     " S := IntToStr(Ord(Q.FindFirst)) + Q['name'] + IntToStr(Ord(Q.FindNext)) + Q['name']"
+     " + IntToStr(Ord(Q.FindNext)) + IntToStr(Ord(Q.Found)) + Q['name']"
+     " + IntToStr(Ord(Q.FindPrior)) + Q['name'] + IntToStr(Ord(Q.FindLast)) + Q['name'];"
+     " Q.Filter := 'qty > 100'; Result := S + IntToStr(Ord(Q.FindFirst)) + IntToStr(Q.RecordCount);"
+     " end.",
+     "1nut1washer00washer1nut1washer03"},
     {"BasicReachesTheSameLibraries", slBasic,
      "Q = TADOQuery.Create(Nothing)\n"
      "Q.Connection = C\n"
@@ -474,6 +482,52 @@ TEST(DBLibrary, FieldPropertyTypesAndDisposeMem) {
       " D.FieldDefs.Add('qty', ftInteger); D.CreateDataSet; E := TADOConnection.Create(nil);"
       " E.Name := 'Grid1'; GetFieldProperty(D, E, 'price'); end.");
   EXPECT_TRUE(error.contains(QLatin1String("Grid1: Field 'price' not found"))) << error.toStdString();
+}
+
+TEST(DBLibrary, BlobFilesOldValuesAndParameterLists) {
+  QTemporaryDir folder;
+  String file = folder.filePath("blob.bin");
+  file.replace(QLatin1String("'"), QLatin1String("''"));
+  const QByteArray source =
+      ("uses Classes, DB, ADODB; var D, B, S, P, Q, L; begin D := TADODataSet.Create(nil);"
+       " D.FieldDefs.Add('data', ftBlob); D.FieldDefs.Add('n', ftInteger); D.CreateDataSet;"
+       " D.Append; B := D.Fields.Fields[0]; S := TStringStream.Create; S.WriteString('abc');"
+       " S.Position := 1; B.LoadFromStream(S); D.Fields.Fields[1].AsInteger := 1; D.Post;"
+       " B.SaveToFile('" + file + "'); D.Append; B.LoadFromFile('" + file + "'); D.Post;"
+       " Result := IntToStr(B.BlobSize) + IntToStr(D.RecordCount);"
+       " D.Edit; D.Fields.Fields[1].AsInteger := 5;"
+       " Result := Result + ' ' + VarToStr(D.Fields.Fields[1].OldValue)"
+       " + VarToStr(D.Fields.Fields[1].NewValue) + IntToStr(Ord(D.DefaultFields))"
+       " + IntToStr(Ord(D.IsUniDirectional)); D.UpdateRecord; D.Cancel; D.First;"
+       " P := TParams.Create(nil); P.CreateParam(ftInteger, 'a', ptInput);"
+       " P.CreateParam(ftString, 'b', ptInput); Q := TParams.Create(nil);"
+       " Q.CreateParam(ftInteger, 'a', ptInput); Q.Items[0].AssignField(D.Fields.Fields[1]);"
+       " Result := Result + ' ' + Q.Items[0].Name + IntToStr(Ord(P.IsEqual(Q)));"
+       " Q.Items[0].Name := 'b'; P.AssignValues(Q);"
+       " L := TList.Create; P.GetParamList(L, 'b;a'); Result := Result + ' '"
+       " + IntToStr(L.Count) + VarToStr(P.ParamByName('b').Value) + IntToStr(P.Items[1].DataType);"
+       " end.").toUtf8();
+  EXPECT_EQ(VarToStr(test::RunScript(source.constData())), QStringLiteral("22 510 n0 213"));
+  EXPECT_TRUE(test::ScriptError("uses DB, ADODB; var D; begin D := TADODataSet.Create(nil);"
+                                " D.FieldDefs.Add('n', ftInteger); D.CreateDataSet;"
+                                " D.UpdateRecord; end.")
+                  .contains(QLatin1String("not in edit or insert mode")));
+}
+
+TEST(DBLibrary, FlatListsAndTheFieldsEnumerator) {
+  EXPECT_EQ(test::RunScript(
+                "uses DB, ADODB; var D, E, S; begin D := TADODataSet.Create(nil);"
+                " D.FieldDefs.Add('name', ftWideString, 10); D.FieldDefs.Add('qty', ftInteger);"
+                " D.CreateDataSet; S := IntToStr(D.FieldList.Count) + D.FieldList[1].FieldName"
+                " + D.FieldList.FieldByName('NAME').FieldName"
+                " + IntToStr(Ord(D.FieldList.Find('price') = nil))"
+                " + D.FieldDefList.FieldDefs[0].Name + IntToStr(D.FieldDefList.Find('qty').DataType);"
+                " E := D.Fields.GetEnumerator; while E.MoveNext do S := S + ' ' + E.Current.FieldName;"
+                " S := S + IntToStr(Ord(E.MoveNext)); E.Free;"
+                " try D.FieldList.FieldByName('price'); except S := S + ' none'; end;"
+                " Result := S; end.")
+                .AsString(),
+            QStringLiteral("2qtyname1name3 name qty0 none"));
 }
 
 TEST(DBLibrary, GlobalRoutines) {

@@ -1,0 +1,79 @@
+#include "platform/data/fieldlists.h"
+
+#include "platform/data/dataset.h"
+#include "platform/data/fielddefs.h"
+
+namespace orv {
+
+ORV_IMPLEMENT_CLASS(TFlatList, "DB")
+ORV_IMPLEMENT_CLASS(TFieldDefList, "DB")
+ORV_IMPLEMENT_CLASS(TFieldList, "DB")
+ORV_IMPLEMENT_CLASS(TFieldsEnumerator, "DB")
+
+namespace {
+
+[[noreturn]] void FieldNotFound(const String& Name) {
+  throw EDatabaseError(QStringLiteral("Field '%1' not found").arg(Name));
+}
+
+}  // namespace
+
+void TFlatList::Update() {
+  BeginUpdate();
+  Clear();
+  try {
+    if (FDataSet) UpdateList();
+  } catch (...) {
+    EndUpdate();
+    throw;
+  }
+  EndUpdate();
+}
+
+TFieldDef* TFieldDefList::FieldDefs(int Index) const {
+  return static_cast<TFieldDef*>(Objects(Index));
+}
+
+TFieldDef* TFieldDefList::Find(const String& Name) const {
+  const int index = IndexOf(Name);
+  return index < 0 ? nullptr : FieldDefs(index);
+}
+
+TFieldDef* TFieldDefList::FieldByName(const String& Name) const {
+  TFieldDef* def = Find(Name);
+  if (!def) FieldNotFound(Name);
+  return def;
+}
+
+void TFieldDefList::UpdateList() {
+  const TFieldDefs* defs = DataSet()->FieldDefs();
+  for (int i = 0; i < defs->Count(); ++i) AddObject(defs->Items(i)->Name(), defs->Items(i));
+}
+
+TField* TFieldList::Fields(int Index) const { return static_cast<TField*>(Objects(Index)); }
+
+TField* TFieldList::Find(const String& Name) const {
+  const int index = IndexOf(Name);
+  return index < 0 ? nullptr : Fields(index);
+}
+
+TField* TFieldList::FieldByName(const String& Name) const {
+  TField* field = Find(Name);
+  if (!field) FieldNotFound(Name);
+  return field;
+}
+
+void TFieldList::UpdateList() {
+  const TFields* fields = DataSet()->Fields();
+  for (int i = 0; i < fields->Count(); ++i)
+    AddObject(fields->Fields(i)->FieldName(), fields->Fields(i));
+}
+
+bool TFieldsEnumerator::MoveNext() {
+  if (FIndex < FFields->Count()) ++FIndex;
+  return FIndex < FFields->Count();
+}
+
+TField* TFieldsEnumerator::GetCurrent() const { return FFields->Fields(FIndex); }
+
+}  // namespace orv
