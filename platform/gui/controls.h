@@ -743,8 +743,13 @@ public:
                                bool CheckParent);
   void SelectNext(TWinControl* CurControl, bool GoForward, bool CheckTabStop);
   bool PreProcessMessage(TMessage& Msg) { (void)Msg; return false; }
+  // The input method: imDisable and imClose turn it off for the window, the alphanumeric
+  // modes ask it for Latin input (Qt's input-method hints); the others leave it as it is.
+  // ImeName names an input method of the platform; it is kept for scripts and form files.
   TImeMode ImeMode() const { return FImeMode; }
-  void SetImeMode(TImeMode Value) { FImeMode = Value; }
+  void SetImeMode(TImeMode Value);
+  const String& ImeName() const { return FImeName; }
+  void SetImeName(const String& Value) { FImeName = Value; }
 
   TNotifyEvent OnEnter;
   TNotifyEvent OnExit;
@@ -851,6 +856,7 @@ private:
   bool FSettingGeometry = false;
   int FTabOrderWanted = -1;
   TImeMode FImeMode = imDontCare;
+  String FImeName;
 };
 
 // ---- TGraphicControl and TCustomControl ----------------------------------------------------

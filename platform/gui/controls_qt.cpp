@@ -775,6 +775,13 @@ void SetCursor(QWidget* Widget, TCursor Cursor) {
 
 void SetToolTip(QWidget* Widget, const String& Text) { Widget->setToolTip(Text); }
 
+void SetImeMode(QWidget* Widget, TImeMode Mode) {
+  Widget->setAttribute(Qt::WA_InputMethodEnabled, Mode != imDisable && Mode != imClose);
+  Qt::InputMethodHints hints = Widget->inputMethodHints() & ~Qt::ImhPreferLatin;
+  if (Mode == imAlpha || Mode == imSAlpha) hints |= Qt::ImhPreferLatin;
+  Widget->setInputMethodHints(hints);
+}
+
 void SetFocusPolicy(QWidget* Widget, bool TabStop) {
   // A window takes the focus from the keyboard when it is a tab stop, and from a click only
   // when its own handler asks for it (SetFocus).

@@ -549,6 +549,8 @@ private:
   ORV_PROPERTY(Enabled, Enabled, SetEnabled).Default(true),                                       \
   ORV_PROPERTY(Font, Font, SetFont).StoredBy<&TControl::IsFontStored>(),                          \
   ORV_PROPERTY(HideSelection, HideSelection, SetHideSelection).Default(true),                     \
+  ORV_PROPERTY(ImeMode, ImeMode, SetImeMode).Default(imDontCare),                                 \
+  ORV_PROPERTY(ImeName, ImeName, SetImeName),                                                     \
   ORV_PROPERTY(MaxLength, MaxLength, SetMaxLength).Default(0),                                    \
   ORV_PROPERTY(ParentColor, ParentColor, SetParentColor).Default(false),                          \
   ORV_PROPERTY(ParentFont, ParentFont, SetParentFont).Default(true),                              \

@@ -31,6 +31,7 @@ void SetFont(QWidget* Widget, TFont* Font);
 void SetCursor(QWidget* Widget, TCursor Cursor);
 void SetToolTip(QWidget* Widget, const String& Text);
 void SetFocusPolicy(QWidget* Widget, bool TabStop);
+void SetImeMode(QWidget* Widget, TImeMode Mode);
 void SetFocus(QWidget* Widget);
 bool HasFocus(QWidget* Widget);
 bool IsUnderMouse(QWidget* Widget);

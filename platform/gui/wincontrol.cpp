@@ -320,7 +320,15 @@ void TWinControl::InitializeWidget() {
   ws::SetFont(FWidget, FFont);
   ws::SetCursor(FWidget, Cursor());
   ws::SetFocusPolicy(FWidget, FTabStop);
+  // Only a choice made for the window touches Qt's own input-method handling of the widget.
+  if (FImeMode != imDontCare) ws::SetImeMode(FWidget, FImeMode);
   if (FParent) ws::SetVisible(FWidget, IsVisibleForLayout());
+}
+
+void TWinControl::SetImeMode(TImeMode Value) {
+  if (FImeMode == Value) return;
+  FImeMode = Value;
+  if (FWidget) ws::SetImeMode(FWidget, FImeMode);
 }
 
 void TWinControl::ApplyWidgetGeometry() {

@@ -573,3 +573,33 @@ TEST(StdCtrlsStreaming, ControlsAtTheirDefaultsWriteOnlyTheirBounds) {
 }
 
 }  // namespace
+
+namespace {
+
+// The input-method mode reaches Qt's input-method handling of the edit and goes with the form.
+TEST_F(StdCtrls, AnEditsImeModeTurnsTheInputMethodOffOrAsksForLatin) {
+  auto* edit = Add<TEdit>("Code", 8, 8);
+  auto* plain = Add<TEdit>("Plain", 8, 40);
+  edit->SetImeMode(imDisable);
+  edit->SetImeName(QStringLiteral("Japanese"));
+  Show();
+  EXPECT_FALSE(edit->Widget()->testAttribute(Qt::WA_InputMethodEnabled));
+  EXPECT_TRUE(plain->Widget()->testAttribute(Qt::WA_InputMethodEnabled));
+  edit->SetImeMode(imAlpha);
+  EXPECT_TRUE(edit->Widget()->testAttribute(Qt::WA_InputMethodEnabled));
+  EXPECT_TRUE(edit->Widget()->inputMethodHints() & Qt::ImhPreferLatin);
+  edit->SetImeMode(imHira);
+  EXPECT_FALSE(edit->Widget()->inputMethodHints() & Qt::ImhPreferLatin);
+  const QByteArray text = WriteFormText(Form);
+  EXPECT_TRUE(text.contains("ImeMode = imHira")) << text.toStdString();
+  EXPECT_TRUE(text.contains("ImeName = 'Japanese'")) << text.toStdString();
+  EXPECT_EQ(text.count("ImeMode"), 1);
+  TForm copy(nullptr, 0);
+  ReadForm(&copy, text);
+  auto* read = As<TEdit>(copy.FindComponent(QStringLiteral("Code")));
+  ASSERT_NE(read, nullptr);
+  EXPECT_EQ(read->ImeMode(), imHira);
+  EXPECT_EQ(read->ImeName(), QStringLiteral("Japanese"));
+}
+
+}  // namespace
