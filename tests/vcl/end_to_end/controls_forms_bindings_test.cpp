@@ -5,7 +5,12 @@
 
 #include "tests/vcl/end_to_end/gui_script_run.h"
 
+#include "platform/gui/images.h"
 #include "platform/rtl/exceptions.h"
+
+#include <QMenu>
+
+#include "platform/gui/menus.h"
 
 #include <gtest/gtest.h>
 
@@ -227,6 +232,16 @@ const TPrintCase Cases[] = {
      "  PrintLn(H.IsHintMsg(M)); PrintLn(M.message); M.message := $0201;\n"
      "  PrintLn(H.IsHintMsg(M)); M.message := $000F; PrintLn(H.IsHintMsg(M)); F.Free; end.",
      "", "False\n0\nTrue\nFalse\n"},
+    {"MetafileCanvasRecordsIntoTheMetafile",
+     "uses Graphics;\n"
+     "var M, C;\n"
+     "begin M := TMetafile.Create; M.SetSize(40, 30);\n"
+     "  C := TMetafileCanvas.CreateWithComment(M, 0, 'Orvantis', 'a box');\n"
+     "  C.Brush.Color := clRed; C.FillRect(Rect(0, 0, 20, 20)); C.Free;\n"
+     "  PrintLn(M.CreatedBy + '/' + M.Description); PrintLn(M.Width > 0);\n"
+     "  C := TMetafileCanvas.Create(M, 0); C.Free; M.Free;\n"
+     "  try TMetafileCanvas.Create(nil, 0); except PrintLn('refused'); end; end.",
+     "", "Orvantis/a box\nTrue\nrefused\n"},
 };
 
 // Exceptions the application shows go to standard error with a full stop; a script exception
@@ -290,6 +305,35 @@ TEST(ControlsFormsEvents, MouseActivateMaySwallowTheClick) {
       });
   EXPECT_EQ(run.Error.toStdString(), "");
   EXPECT_EQ(run.Output.toStdString(), "activate 1\ndown\n");
+}
+
+// A script routine bound to OnMeasureItem sizes an owner-drawn item: the platform receives the
+// Width and Height it wrote.
+TEST(ControlsFormsEvents, MeasureItemRoutineSizesTheItem) {
+  int width = 0, height = 0;
+  const TGuiScriptRun run = RunGuiScript(
+      "uses Forms, Menus, Graphics;\n"
+      "var F, P, I;\n"
+      "procedure Measure(Sender: TObject; ACanvas: TCanvas; var Width, Height: Integer);\n"
+      "begin PrintLn(IntToStr(Width) + ' ' + IntToStr(Height)); Width := 120; Height := 18;\n"
+      "end;\n"
+      "begin F := TForm.Create(Application); F.Name := 'MenuForm'; P := TPopupMenu.Create(F);\n"
+      "  P.OwnerDraw := True; I := TMenuItem.Create(F); I.Name := 'OpenItem';\n"
+      "  I.Caption := 'Open'; I.OnMeasureItem := 'Measure'; P.Items.Add(I); F.Show; end.",
+      "", [&](TFormRunner&) {
+        auto* form = Is<TCustomForm>(Application->FindComponent(QStringLiteral("MenuForm")));
+        ASSERT_NE(form, nullptr);
+        auto* item = Is<TMenuItem>(form->FindComponent(QStringLiteral("OpenItem")));
+        ASSERT_NE(item, nullptr);
+        TBitmap canvasOwner(10, 10);
+        width = 7;
+        height = 9;
+        item->MeasureItem(canvasOwner.Canvas(), width, height);
+      });
+  EXPECT_EQ(run.Error.toStdString(), "");
+  EXPECT_EQ(width, 120);
+  EXPECT_EQ(height, 18);
+  EXPECT_FALSE(run.Output.isEmpty());
 }
 
 INSTANTIATE_TEST_SUITE_P(EndToEnd, ControlsFormsScripts, ::testing::ValuesIn(Cases),
