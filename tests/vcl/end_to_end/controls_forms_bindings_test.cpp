@@ -317,11 +317,12 @@ TEST(ControlsFormsEvents, MeasureItemRoutineSizesTheItem) {
       "procedure Measure(Sender: TObject; ACanvas: TCanvas; var Width, Height: Integer);\n"
       "begin PrintLn(IntToStr(Width) + ' ' + IntToStr(Height)); Width := 120; Height := 18;\n"
       "end;\n"
-      "begin F := TForm.Create(Application); F.Name := 'MenuForm'; P := TPopupMenu.Create(F);\n"
-      "  P.OwnerDraw := True; I := TMenuItem.Create(F); I.Name := 'OpenItem';\n"
+      "begin F := TForm.Create(Application); F.Name := 'MeasureItemForm';\n"
+      "  P := TPopupMenu.Create(F); P.OwnerDraw := True; I := TMenuItem.Create(F); I.Name := 'OpenItem';\n"
       "  I.Caption := 'Open'; I.OnMeasureItem := 'Measure'; P.Items.Add(I); F.Show; end.",
       "", [&](TFormRunner&) {
-        auto* form = Is<TCustomForm>(Application->FindComponent(QStringLiteral("MenuForm")));
+        auto* form =
+            Is<TCustomForm>(Application->FindComponent(QStringLiteral("MeasureItemForm")));
         ASSERT_NE(form, nullptr);
         auto* item = Is<TMenuItem>(form->FindComponent(QStringLiteral("OpenItem")));
         ASSERT_NE(item, nullptr);
