@@ -2,7 +2,10 @@
 
 #include "bindings/controls_library.h"
 #include "platform/gui/graphics.h"
+#include "platform/gui/messages.h"
 
+#include <QPainter>
+#include <QTimer>
 #include <algorithm>
 #include <vector>
 
@@ -21,12 +24,96 @@ int32_t ControlTextBuf(TControl* AControl, const String& ABuffer, int32_t ABufSi
   return AControl->GetTextBuf(scratch.data(), ABufSize);
 }
 
+bool HintMsg(THintWindow* AWindow, TWinMsg& AMsg) {
+  TMsg msg;
+  msg.hwnd = HWND(AMsg.hwnd);
+  msg.message = AMsg.message;
+  msg.wParam = WPARAM(AMsg.wParam);
+  msg.lParam = AMsg.lParam;
+  msg.time = AMsg.time;
+  const bool result = AWindow->IsHintMsg(msg);
+  AMsg.hwnd = uint32_t(msg.hwnd);
+  AMsg.message = msg.message;
+  AMsg.wParam = uint32_t(msg.wParam);
+  AMsg.lParam = int32_t(msg.lParam);
+  AMsg.time = msg.time;
+  return result;
+}
+
+TCanvas* CanvasOfDC(int32_t ADC) {
+  return static_cast<TCanvas*>(HandleToObject(ADC, TCanvas::StaticClass()));
+}
+
 void PaintToDC(TWinControl* AControl, int32_t ADC, int32_t AX, int32_t AY) {
-  if (auto* canvas = static_cast<TCanvas*>(HandleToObject(ADC, TCanvas::StaticClass())))
-    AControl->PaintTo(canvas, AX, AY);
+  if (TCanvas* canvas = CanvasOfDC(ADC)) AControl->PaintTo(canvas, AX, AY);
+}
+
+void NCPaintHintDC(TCustomHint* AHint, TCustomHintWindow* AWindow, int32_t ADC) {
+  if (TCanvas* canvas = CanvasOfDC(ADC)) AHint->NCPaintHint(AWindow, canvas);
+}
+
+void PerformEraseBackground(TControl* AControl, int32_t ADC) {
+  TCanvas* canvas = CanvasOfDC(ADC);
+  if (!canvas || !AControl || !AControl->Parent()) return;
+  canvas->Brush()->SetColor(AControl->Parent()->Color());
+  canvas->Brush()->SetStyle(bsSolid);
+  canvas->FillRect(Rect(0, 0, AControl->Width(), AControl->Height()));
+}
+
+void PerformBufferedPrintClient(int32_t AHandle, const TRect& ARect) {
+  TWinControl* control = FindControl(AHandle);
+  if (!control) return;
+  // The whole control repaints: a part of it is not asked for here.
+  (void)ARect;
+  control->Perform(CM_BUFFEREDPRINTCLIENT, 0, 0);
+  control->Invalidate();
+  control->Update();
+}
+
+int32_t InitWndProc(int32_t AWindow, uint32_t AMsg, int32_t AWParam, int32_t ALParam) {
+  TWinControl* control = FindControl(AWindow);
+  return control ? control->Perform(AMsg, AWParam, ALParam) : 0;
+}
+
+int32_t SendAppMessage(uint32_t, int32_t, int32_t) { return 0; }
+
+void MoveWindowOrg(int32_t ADC, int32_t ADX, int32_t ADY) {
+  if (TCanvas* canvas = CanvasOfDC(ADC)) canvas->Painter()->translate(ADX, ADY);
 }
 
 }  // namespace binding
+
+ORV_IMPLEMENT_CLASS(TCustomHintShowHideThread, "Controls")
+
+TCustomHintShowHideThread::TCustomHintShowHideThread(TCustomHintWindow* Hint,
+                                                     TCustomHint* HintObject)
+    : FWindow(ObjectToHandle(Hint)), FHint(ObjectToHandle(HintObject)) {}
+
+TCustomHintWindow* TCustomHintShowHideThread::Window() const {
+  return static_cast<TCustomHintWindow*>(HandleToObject(FWindow, TCustomHintWindow::StaticClass()));
+}
+
+TCustomHint* TCustomHintShowHideThread::Hint() const {
+  return static_cast<TCustomHint*>(HandleToObject(FHint, TCustomHint::StaticClass()));
+}
+
+void TCustomHintShowHideThread::ResumeWork() {
+  TCustomHintWindow* window = Window();
+  if (!window) return;
+  window->HandleNeeded();
+  window->SetVisible(true);
+  TCustomHint* hint = Hint();
+  if (!hint || hint->HideAfter() < 0) return;
+  QTimer::singleShot(hint->HideAfter(), [handle = FWindow] {
+    if (auto* w = static_cast<TCustomHintWindow*>(
+            HandleToObject(handle, TCustomHintWindow::StaticClass())))
+      w->SetVisible(false);
+  });
+}
+
+void TCustomHintShowHideThread::HideHint() {
+  if (TCustomHintWindow* window = Window()) window->SetVisible(false);
+}
 
 namespace {
 

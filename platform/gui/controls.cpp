@@ -805,9 +805,23 @@ TShiftState MouseShift(int32_t Keys) {
 }
 }  // namespace
 
+TMouseActivate TControl::MouseActivate(TMouseButton Button, TShiftState Shift, int X, int Y,
+                                       int HitTest) {
+  TMouseActivate result = maDefault;
+  if (OnMouseActivate) OnMouseActivate(this, Button, Shift, X, Y, HitTest, result);
+  return result;
+}
+
 void TControl::MouseButtonDown(TWMMouse& Message, TMouseButton Button) {
   const bool dbl = Message.Msg == WM_LBUTTONDBLCLK || Message.Msg == WM_RBUTTONDBLCLK ||
                    Message.Msg == WM_MBUTTONDBLCLK;
+  // A click on an inactive form asks the form first; its "Eat" answers swallow the click.
+  if (TCustomForm* form = GetParentForm(this); form && !form->Active()) {
+    const TPoint at = form->ScreenToClient(ClientToScreen({Message.XPos, Message.YPos}));
+    const TMouseActivate answer =
+        form->MouseActivate(Button, MouseShift(Message.Keys), at.X, at.Y, 1);
+    if (answer == maActivateAndEat || answer == maNoActivateAndEat) return;
+  }
   TMessage raw = AsMessage(Message);
   DefaultHandler(raw);
   if (Button == mbLeft) {
@@ -850,6 +864,9 @@ void TControl::WMMouseMove(TWMMouse& Message) {
   if (!FControlStyle.Contains(csNoStdEvents))
     MouseMove(MouseShift(Message.Keys), Message.XPos, Message.YPos);
 }
+
+ORV_IMPLEMENT_EVENT(TMouseActivateEvent, "Sender", "Button", "Shift", "X", "Y", "HitTest",
+                    "MouseActivate")
 
 void TControl::MouseDown(TMouseButton Button, TShiftState Shift, int X, int Y) {
   if (OnMouseDown) OnMouseDown(this, Button, Shift, X, Y);

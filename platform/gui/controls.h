@@ -119,6 +119,10 @@ ORV_EVENT(TMouseWheelEvent, void(TObject* Sender, TShiftState Shift, int WheelDe
                                  TPoint MousePos, bool& Handled))
 ORV_EVENT(TKeyEvent, void(TObject* Sender, uint16_t& Key, TShiftState Shift))
 ORV_EVENT(TKeyPressEvent, void(TObject* Sender, QChar& Key))
+// A click reaches a control of a form that is not active: the handler says whether the form
+// activates and whether the click goes on (the "Eat" answers swallow it).
+ORV_EVENT(TMouseActivateEvent, void(TObject* Sender, TMouseButton Button, TShiftState Shift,
+                                     int X, int Y, int HitTest, TMouseActivate& MouseActivate))
 ORV_EVENT(TCanResizeEvent, void(TObject* Sender, int& NewWidth, int& NewHeight, bool& Resize))
 ORV_EVENT(TConstrainedResizeEvent, void(TObject* Sender, int& MinWidth, int& MinHeight,
                                         int& MaxWidth, int& MaxHeight))
@@ -432,6 +436,10 @@ public:
   void SetAction(TBasicAction* Value);
   TControlActionLink* ActionLink() const { return FActionLink; }
   virtual void Click();
+  // OnMouseActivate's answer (maDefault without a handler); HitTest is the part hit (1: the
+  // client area).
+  virtual TMouseActivate MouseActivate(TMouseButton Button, TShiftState Shift, int X, int Y,
+                                       int HitTest);
   virtual void DblClick();
   // Called on idle for controls with csActionClient: keeps their state in step with what
   // they show (TApplication::Idle walks the forms).
@@ -488,6 +496,7 @@ public:
   TNotifyEvent OnClick;
   TNotifyEvent OnDblClick;
   TMouseEvent OnMouseDown;
+  TMouseActivateEvent OnMouseActivate;
   TMouseMoveEvent OnMouseMove;
   TMouseEvent OnMouseUp;
   TNotifyEvent OnMouseEnter;
@@ -782,6 +791,8 @@ protected:
   virtual QWidget* CreateWidget(QWidget* ParentWidget);
   virtual void CreateHandle();
   virtual void CreateWnd();
+  // A window of its own on the screen (a pop-up of a hint or a panning mark): no parent needed.
+  virtual bool HasOwnWindow() const { return false; }
   virtual void DestroyHandle();
   virtual void DestroyWnd();
   // Gives the new widget the control's state (bounds, visibility, font, colour, cursor).

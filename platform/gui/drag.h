@@ -127,6 +127,8 @@ private:
 };
 
 // What the platform knows about the mouse. One shared object, Mouse.
+class TCustomPanningWindow;
+
 class TMouse : public TObject {
   ORV_CLASS(TMouse, TObject)
 public:
@@ -144,7 +146,12 @@ public:
   void SetDragThreshold(int Value) { FDragThreshold = Value; }
   bool MousePresent() const { return true; }
   bool IsDragging() const;
-  bool IsPanning() const { return false; }
+  // The window that marks where a middle-button pan started; panning while it pans.
+  bool IsPanning() const;
+  TCustomPanningWindow* PanningWindow() const { return FPanningWindow; }
+  void SetPanningWindow(TCustomPanningWindow* Value) { FPanningWindow = Value; }
+  // A new panning window (the caller owns it).
+  TCustomPanningWindow* CreatePanningWindow();
   bool WheelPresent() const { return true; }
   int WheelScrollLines() const;
   int RegWheelMessage() const { return 0; }
@@ -152,6 +159,32 @@ public:
 private:
   bool FDragImmediate = true;
   int FDragThreshold = 5;
+  TCustomPanningWindow* FPanningWindow = nullptr;
+};
+
+// The mark of a pan: a round window painted with arrows to every side, shown where the pan of a
+// control started until it stops. Freeing it while the mouse object holds it clears the hold.
+class TCustomPanningWindow : public TCustomControl {
+  ORV_CLASS(TCustomPanningWindow, TCustomControl)
+public:
+  explicit TCustomPanningWindow(TComponent* AOwner);
+  ~TCustomPanningWindow() override;
+  bool GetIsPanning() const { return FPanning; }
+  // Shows the mark at the mouse over AControl (AHandle: its window, or 0 for AControl's own);
+  // false when there is no control to pan.
+  bool StartPanning(int AHandle, TControl* AControl);
+  void StopPanning();
+  TControl* PanningControl() const { return FControl; }
+
+protected:
+  void CreateWnd() override;
+  bool HasOwnWindow() const override { return true; }
+  void Paint() override;
+  void Notification(TComponent* AComponent, TOperation Operation) override;
+
+private:
+  TControl* FControl = nullptr;
+  bool FPanning = false;
 };
 
 extern TMouse* Mouse;

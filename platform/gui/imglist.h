@@ -8,10 +8,13 @@
 // and ShareImages are kept for scripts; images are always 32-bit. There are no program
 // resources: GetResource, ResourceLoad and ResInstLoad answer False.
 
+#include "platform/gui/controls.h"
 #include "platform/gui/graphics.h"
 
 #include <QImage>
 #include <vector>
+
+class QWidget;
 
 namespace orv {
 
@@ -165,10 +168,55 @@ private:
   bool FChanged = false;
 };
 
-class TImageList : public TCustomImageList {
-  ORV_CLASS(TImageList, TCustomImageList)
+// An image list whose images can follow the mouse during a drag: a translucent window painted
+// with the drag image, its hot spot on the point the drag reports.
+class TDragImageList : public TCustomImageList {
+  ORV_CLASS(TDragImageList, TCustomImageList)
 public:
-  using TCustomImageList::TCustomImageList;
+  explicit TDragImageList(TComponent* AOwner);
+  ~TDragImageList() override;
+
+  // Chooses the image that follows the mouse and where in it the mouse is; false for an index
+  // outside the list.
+  bool SetDragImage(int Index, int HotSpotX, int HotSpotY);
+  // Starts showing the drag image at (X, Y) of the window Window (a control's handle; 0: the
+  // screen). False without a drag image.
+  bool BeginDrag(int Window, int X, int Y);
+  // Moves the image so that its hot spot is at (X, Y) of the drag's window.
+  bool DragMove(int X, int Y);
+  // The image locks to another window: shown there at (XPos, YPos).
+  bool DragLock(int Window, int XPos, int YPos);
+  void DragUnlock();
+  bool EndDrag();
+  void ShowDragImage();
+  void HideDragImage();
+  TPoint GetHotSpot() const { return FDragHotspot; }
+  TPoint DragHotspot() const { return FDragHotspot; }
+  void SetDragHotspot(TPoint Value) { FDragHotspot = Value; }
+  TCursor DragCursor() const { return FDragCursor; }
+  void SetDragCursor(TCursor Value) { FDragCursor = Value; }
+  bool Dragging() const { return FDragging; }
+  int DragIndex() const { return FDragIndex; }
+  // Where the image shows now (screen coordinates of its top-left corner) and whether it shows.
+  TPoint DragImagePos() const;
+  bool DragImageVisible() const;
+
+private:
+  TPoint ScreenPoint(int Window, int X, int Y) const;
+  void PlaceImage(TPoint ScreenHotSpot);
+
+  QWidget* FImageWindow = nullptr;
+  int FDragIndex = -1;
+  int FDragWindow = 0;
+  TPoint FDragHotspot{};
+  TCursor FDragCursor = crDefault;
+  bool FDragging = false;
+};
+
+class TImageList : public TDragImageList {
+  ORV_CLASS(TImageList, TDragImageList)
+public:
+  using TDragImageList::TDragImageList;
 };
 
 // Disabled look of an image: grey, lightened, alpha kept.

@@ -5,6 +5,7 @@ namespace orv {
 ORV_IMPLEMENT_CLASS(TSharedImage, "Graphics")
 ORV_IMPLEMENT_CLASS(TBitmapImage, "Graphics")
 ORV_IMPLEMENT_CLASS(TIconImage, "Graphics")
+ORV_IMPLEMENT_CLASS(TMetafileImage, "Graphics")
 
 void TSharedImage::Release() {
   if (--FRefCount <= 0) delete this;

@@ -23,7 +23,7 @@ private:
   int FRefCount = 0;
 };
 
-// The pixels of a bitmap and of an icon, as they were when the image was made.
+// The pixels of a bitmap, an icon or a metafile, as they were when the image was made.
 #define ORV_RASTER_IMAGE(Name)                                                                 \
   class Name : public TSharedImage {                                                           \
     ORV_CLASS(Name, TSharedImage)                                                              \
@@ -36,6 +36,8 @@ private:
   };
 ORV_RASTER_IMAGE(TBitmapImage)
 ORV_RASTER_IMAGE(TIconImage)
+// A metafile's drawing, played into pixels at its size.
+ORV_RASTER_IMAGE(TMetafileImage)
 #undef ORV_RASTER_IMAGE
 
 }  // namespace orv

@@ -306,7 +306,7 @@ void TWinControl::CreateWnd() {
     parentWidget = FParent->FWidget;
   } else if (FParentWindow) {
     if (TWinControl* host = FindControl(FParentWindow)) parentWidget = host->Widget();
-  } else if (!Is<TCustomForm>(this) && !Is<THintWindow>(this)) {
+  } else if (!Is<TCustomForm>(this) && !Is<THintWindow>(this) && !HasOwnWindow()) {
     throw EInvalidOperation(QStringLiteral("Control '%1' has no parent window").arg(Name()));
   }
   FWidget = CreateWidget(parentWidget);

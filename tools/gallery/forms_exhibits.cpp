@@ -3,6 +3,7 @@
 
 #include "tools/gallery/gallery.h"
 
+#include "platform/gui/custom_hints.h"
 #include "platform/gui/forms.h"
 #include "platform/gui/hints.h"
 #include <QMenu>  // before menus.h, which keeps QPointer<QMenu>
@@ -97,4 +98,36 @@ ORV_EXHIBIT(hint_window) {
   hint->SetCaption(text);
   hint->SetBounds(0, 0, r.Width(), r.Height());
   return hint->Widget();
+}
+
+// A hint component's windows: the plain box with title and description, and the balloon with
+// its stem, below the spot and (at the bottom of the screen) above it.
+ORV_EXHIBIT(custom_hint) {
+  auto* hint = Scope.Own(new TCustomHint(nullptr));
+  hint->SetTitle(QStringLiteral("Renumber"));
+  hint->SetDescription(QStringLiteral("Gives the blocks new N numbers in steps of 10"));
+  TCustomHintWindow* window = hint->HintWindow();
+  window->AutoSize();
+  window->PositionAt(TPoint{40, 40});
+  return window->Widget();
+}
+
+ORV_EXHIBIT(balloon_hint) {
+  auto* hint = Scope.Own(new TBalloonHint(nullptr));
+  hint->SetTitle(QStringLiteral("Feed rate"));
+  hint->SetDescription(QStringLiteral("F is missing before the first G01"));
+  TCustomHintWindow* window = hint->HintWindow();
+  window->AutoSize();
+  window->PositionAt(TPoint{60, 40});
+  return window->Widget();
+}
+
+ORV_EXHIBIT(balloon_hint_above) {
+  auto* hint = Scope.Own(new TBalloonHint(nullptr));
+  hint->SetDescription(QStringLiteral("Tool T5 is not in the magazine"));
+  TCustomHintWindow* window = hint->HintWindow();
+  window->AutoSize();
+  const TRect area = Screen->WorkAreaRect();
+  window->PositionAt(TPoint{area.Left + 80, area.Bottom - 5});
+  return window->Widget();
 }

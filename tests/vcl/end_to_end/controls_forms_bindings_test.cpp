@@ -5,7 +5,12 @@
 
 #include "tests/vcl/end_to_end/gui_script_run.h"
 
+#include "platform/gui/images.h"
 #include "platform/rtl/exceptions.h"
+
+#include <QMenu>
+
+#include "platform/gui/menus.h"
 
 #include <gtest/gtest.h>
 
@@ -154,6 +159,89 @@ const TPrintCase Cases[] = {
      "  PrintLn(Length(Info) = I); PrintLn(Length(Bits) = S); PrintLn(S > 0);\n"
      "  Info := 'x'; PrintLn(GetDIB(0, 0, Info, Bits)); PrintLn(Length(Info)); B.Free; end.",
      "", "True\nTrue\nTrue\nTrue\nFalse\n0\n"},
+    {"HintComponentsShowTheirWindows",
+     "uses System, Forms, Controls, Types;\n"
+     "var H, W, T, Plain;\n"
+     "begin H := TBalloonHint.Create(nil); H.Title := 'Tip'; H.Description := 'Saves the part';\n"
+     "  H.ShowHint; PrintLn(H.ShowingHint); H.HideHint; PrintLn(H.ShowingHint);\n"
+     "  W := TCustomHintWindow.Create(nil); W.HintParent := H; W.AutoSize;\n"
+     "  PrintLn(W.Width > 40); PrintLn(W.Title + '/' + W.Description + '/' + IntToStr(W.ImageIndex));\n"
+     "  Plain := TCustomHint.Create(nil); Plain.Description := 'Saves the part'; Plain.ImageIndex := 2;\n"
+     "  T := TCustomHintWindow.Create(nil); T.HintParent := Plain;\n"
+     "  T.AutoSize; PrintLn(W.Height > T.Height); PrintLn(T.ImageIndex);\n"
+     "  W.PositionAt(Point(100, 100)); PrintLn(W.PopAbove); PrintLn(W.Top);\n"
+     "  T := TCustomHintShowHideThread.Create(W, H); T.ResumeWork; PrintLn(W.Visible);\n"
+     "  T.HideHint; PrintLn(W.Visible); T.Free; H.Free; PrintLn(W.HintParent = nil);\n"
+     "  W.Free; Plain.Free; end.",
+     "", "True\nFalse\nTrue\nTip/Saves the part/-1\nTrue\n2\nFalse\n100\nTrue\nFalse\nTrue\n"},
+    {"WindowRoutinesOnControlsAndCanvases",
+     "uses Forms, StdCtrls, Controls, Graphics, Messages;\n"
+     "var F, B, Bmp;\n"
+     "begin F := TForm.Create(nil); F.Color := clLime; B := TButton.Create(F); B.Parent := F;\n"
+     "  B.SetBounds(0, 0, 20, 10); Bmp := TBitmap.Create; Bmp.SetSize(30, 20);\n"
+     "  PerformEraseBackground(B, Bmp.Canvas.Handle); PrintLn(Bmp.Canvas.Pixels[5, 5]);\n"
+     "  PrintLn(Bmp.Canvas.Pixels[25, 15] = clLime);\n"
+     "  MoveWindowOrg(Bmp.Canvas.Handle, 10, 10); Bmp.Canvas.Pixels[1, 1] := clRed;\n"
+     "  PrintLn(Bmp.Canvas.Pixels[1, 1] = clRed);\n"
+     "  PrintLn(InitWndProc(B.Handle, WM_GETTEXTLENGTH, 0, 0) = Length(B.Caption));\n"
+     "  PrintLn(InitWndProc(0, WM_GETTEXTLENGTH, 0, 0)); PrintLn(SendAppMessage(1024, 0, 0));\n"
+     "  PerformBufferedPrintClient(B.Handle, Rect(0, 0, 5, 5)); PerformEraseBackground(B, 0);\n"
+     "  Bmp.Free; F.Free; end.",
+     "", "65280\nFalse\nTrue\nTrue\n0\n0\n"},
+    {"DragImageFollowsTheDrag",
+     "uses Forms, Controls, Graphics, ImgList, Types;\n"
+     "var F, L, Bmp, P;\n"
+     "begin F := TForm.Create(nil); F.SetBounds(50, 60, 200, 100); F.Show;\n"
+     "  L := TImageList.Create(F); Bmp := TBitmap.Create; Bmp.SetSize(16, 16);\n"
+     "  L.Add(Bmp, nil); Bmp.Free; PrintLn(L.BeginDrag(F.Handle, 5, 5));\n"
+     "  PrintLn(L.SetDragImage(3, 0, 0)); PrintLn(L.SetDragImage(0, 4, 6));\n"
+     "  PrintLn(L.BeginDrag(F.Handle, 10, 10)); PrintLn(L.Dragging);\n"
+     "  P := L.GetHotSpot; PrintLn(IntToStr(P.X) + ',' + IntToStr(P.Y));\n"
+     "  PrintLn(L.DragMove(20, 30)); L.HideDragImage; L.ShowDragImage;\n"
+     "  PrintLn(L.DragLock(0, 300, 300)); L.DragUnlock; PrintLn(L.EndDrag);\n"
+     "  PrintLn(L.EndDrag); PrintLn(L.DragMove(1, 1)); L.DragCursor := crDrag;\n"
+     "  PrintLn(L.DragCursor = crDrag); F.Free; end.",
+     "", "False\nFalse\nTrue\nTrue\nTrue\n4,6\nTrue\nTrue\nTrue\nFalse\nFalse\nTrue\n"},
+    {"DockTreeSplitsTheSiteAmongItsClients",
+     "uses Forms, ExtCtrls, Controls, Types;\n"
+     "var F, A, B, T, Z;\n"
+     "begin F := TForm.Create(nil); F.DockSite := True; F.ClientWidth := 200;\n"
+     "  F.ClientHeight := 100; A := TPanel.Create(F); A.SetBounds(0, 0, 50, 50);\n"
+     "  B := TPanel.Create(F); B.SetBounds(120, 0, 50, 50);\n"
+     "  A.ManualDock(F); B.ManualDock(F); T := TDockTree.Create(F); Z := T.TopZone;\n"
+     "  PrintLn(Z.ChildCount); PrintLn(Z.VisibleChildCount); Z := Z.FirstVisibleChild;\n"
+     "  PrintLn(Z.ChildControl = A); PrintLn(IntToStr(Z.LimitBegin) + ' ' + IntToStr(Z.ZoneLimit));\n"
+     "  Z.ExpandZoneLimit(60); Z.Update; PrintLn(IntToStr(A.Width) + 'x' + IntToStr(A.Height));\n"
+     "  Z := Z.NextVisible; PrintLn(Z.ChildControl = B); PrintLn(Z.LimitSize); Z.Update;\n"
+     "  PrintLn(B.Left); PrintLn(Z.PrevVisible.ChildControl = A); PrintLn(Z.NextVisible = nil);\n"
+     "  T.PaintSite(0); T.Free; F.Free; end.",
+     "", "2\n2\nTrue\n0 100\n60x100\nTrue\n140\n60\nTrue\nTrue\n"},
+    {"PanningWindowMarksAPan",
+     "uses Forms, Controls;\n"
+     "var F, P;\n"
+     "begin F := TForm.Create(nil); P := Mouse.CreatePanningWindow; Mouse.PanningWindow := P;\n"
+     "  PrintLn(Mouse.IsPanning); PrintLn(P.StartPanning(0, nil));\n"
+     "  PrintLn(P.StartPanning(0, F)); PrintLn(Mouse.IsPanning); PrintLn(P.GetIsPanning);\n"
+     "  F.Free; PrintLn(P.GetIsPanning); P.StartPanning(0, P); P.StopPanning;\n"
+     "  PrintLn(Mouse.IsPanning); P.Free; PrintLn(Mouse.PanningWindow = nil); end.",
+     "", "False\nFalse\nTrue\nTrue\nTrue\nFalse\nFalse\nTrue\n"},
+    {"HintMessagesAndMouseActivation",
+     "uses Forms, Controls, Windows;\n"
+     "var F, H, M;\n"
+     "begin F := TForm.Create(nil); H := THintWindow.Create(F); M := 0;\n"
+     "  PrintLn(H.IsHintMsg(M)); PrintLn(M.message); M.message := $0201;\n"
+     "  PrintLn(H.IsHintMsg(M)); M.message := $000F; PrintLn(H.IsHintMsg(M)); F.Free; end.",
+     "", "False\n0\nTrue\nFalse\n"},
+    {"MetafileCanvasRecordsIntoTheMetafile",
+     "uses Graphics;\n"
+     "var M, C;\n"
+     "begin M := TMetafile.Create; M.SetSize(40, 30);\n"
+     "  C := TMetafileCanvas.CreateWithComment(M, 0, 'Orvantis', 'a box');\n"
+     "  C.Brush.Color := clRed; C.FillRect(Rect(0, 0, 20, 20)); C.Free;\n"
+     "  PrintLn(M.CreatedBy + '/' + M.Description); PrintLn(M.Width > 0);\n"
+     "  C := TMetafileCanvas.Create(M, 0); C.Free; M.Free;\n"
+     "  try TMetafileCanvas.Create(nil, 0); except PrintLn('refused'); end; end.",
+     "", "Orvantis/a box\nTrue\nrefused\n"},
 };
 
 // Exceptions the application shows go to standard error with a full stop; a script exception
@@ -186,6 +274,67 @@ TEST(ControlsFormsEvents, ExceptionsReachTheApplicationAndItsRoutines) {
       });
   EXPECT_EQ(handled.Error.toStdString(), "");
   EXPECT_EQ(handled.Output.toStdString(), "caught not a number\nintl 5\n");
+}
+
+// A click on an inactive form asks OnMouseActivate; "AndEat" keeps the click from the control.
+TEST(ControlsFormsEvents, MouseActivateMaySwallowTheClick) {
+  const TGuiScriptRun run = RunGuiScript(
+      "uses Forms, StdCtrls, Controls;\n"
+      "var F, B, G;\n"
+      "procedure Activate(Sender: TObject; Button: TMouseButton; Shift: TShiftState;\n"
+      "  X, Y, HitTest: Integer; var MouseActivate: TMouseActivate);\n"
+      "begin PrintLn('activate ' + IntToStr(HitTest)); MouseActivate := maActivateAndEat; end;\n"
+      "procedure Down(Sender: TObject; Button: TMouseButton; Shift: TShiftState; X, Y: Integer);\n"
+      "begin PrintLn('down'); end;\n"
+      "begin F := TForm.Create(Application); F.Name := 'ActivateForm'; B := TButton.Create(F);\n"
+      "  B.Name := 'Target'; B.Parent := F; F.OnMouseActivate := 'Activate';\n"
+      "  B.OnMouseDown := 'Down'; F.Show;\n"
+      "  G := TForm.Create(Application); G.Show; end.",
+      "", [](TFormRunner&) {
+        auto* button = ShownControl<TWinControl>("ActivateForm", "Target");
+        ASSERT_NE(button, nullptr);
+        auto* form = Is<TCustomForm>(Application->FindComponent(QStringLiteral("ActivateForm")));
+        ASSERT_FALSE(form->Active());
+        button->Perform(WM_LBUTTONDOWN, 0, MakeLong(3, 3));
+        button->Perform(WM_LBUTTONUP, 0, MakeLong(3, 3));
+        // Once the form is active the click goes through without asking.
+        form->Perform(WM_ACTIVATE, WA_ACTIVE, 0);
+        ASSERT_TRUE(form->Active());
+        button->Perform(WM_LBUTTONDOWN, 0, MakeLong(3, 3));
+        button->Perform(WM_LBUTTONUP, 0, MakeLong(3, 3));
+      });
+  EXPECT_EQ(run.Error.toStdString(), "");
+  EXPECT_EQ(run.Output.toStdString(), "activate 1\ndown\n");
+}
+
+// A script routine bound to OnMeasureItem sizes an owner-drawn item: the platform receives the
+// Width and Height it wrote.
+TEST(ControlsFormsEvents, MeasureItemRoutineSizesTheItem) {
+  int width = 0, height = 0;
+  const TGuiScriptRun run = RunGuiScript(
+      "uses Forms, Menus, Graphics;\n"
+      "var F, P, I;\n"
+      "procedure Measure(Sender: TObject; ACanvas: TCanvas; var Width, Height: Integer);\n"
+      "begin PrintLn(IntToStr(Width) + ' ' + IntToStr(Height)); Width := 120; Height := 18;\n"
+      "end;\n"
+      "begin F := TForm.Create(Application); F.Name := 'MeasureItemForm';\n"
+      "  P := TPopupMenu.Create(F); P.OwnerDraw := True; I := TMenuItem.Create(F); I.Name := 'OpenItem';\n"
+      "  I.Caption := 'Open'; I.OnMeasureItem := 'Measure'; P.Items.Add(I); F.Show; end.",
+      "", [&](TFormRunner&) {
+        auto* form =
+            Is<TCustomForm>(Application->FindComponent(QStringLiteral("MeasureItemForm")));
+        ASSERT_NE(form, nullptr);
+        auto* item = Is<TMenuItem>(form->FindComponent(QStringLiteral("OpenItem")));
+        ASSERT_NE(item, nullptr);
+        TBitmap canvasOwner(10, 10);
+        width = 7;
+        height = 9;
+        item->MeasureItem(canvasOwner.Canvas(), width, height);
+      });
+  EXPECT_EQ(run.Error.toStdString(), "");
+  EXPECT_EQ(width, 120);
+  EXPECT_EQ(height, 18);
+  EXPECT_FALSE(run.Output.isEmpty());
 }
 
 INSTANTIATE_TEST_SUITE_P(EndToEnd, ControlsFormsScripts, ::testing::ValuesIn(Cases),
