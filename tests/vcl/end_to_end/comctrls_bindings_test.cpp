@@ -118,6 +118,13 @@ const TComCtrlsCase Cases[] = {
      "  try S.Get(9); except PrintLn(LastExceptionClassName); end; F.Free; end.",
      "TComboBoxEx\nG01 2\nG00 2 1\nG01G02G00\nM30 3\nG00G02M30\n2\n3\n2\n12\nFalse\n"
      "EStringListError\n"},
+    {"TreeNodeGivesItsViewsWindow",
+     "uses System, Forms, ComCtrls;\n"
+     "var F, T, N;\n"
+     "begin F := TForm.Create(nil); T := TTreeView.Create(F); T.Parent := F;\n"
+     "  N := T.Items.AddChild(nil, 'a'); PrintLn(N.Handle = T.Handle);\n"
+     "  PrintLn(N.Handle <> 0); PrintLn(T.GetDragImages = nil); F.Free; end.",
+     "True\nTrue\nTrue\n"},
     {"PageScrollerButtonStates",
      "uses System, Forms, ComCtrls, StdCtrls;\n"
      "var F, P, B;\n"
