@@ -11,6 +11,24 @@ ORV_IMPLEMENT_EVENT(TDrawCellEvent, "Sender", "ACol", "ARow", "Rect", "State")
 ORV_IMPLEMENT_EVENT(TGetEditEvent, "Sender", "ACol", "ARow", "Value")
 ORV_IMPLEMENT_EVENT(TSetEditEvent, "Sender", "ACol", "ARow", "Value")
 ORV_IMPLEMENT_EVENT(TFixedCellClickEvent, "Sender", "ACol", "ARow")
+ORV_IMPLEMENT_EVENT(TMovedEvent, "Sender", "FromIndex", "ToIndex")
+ORV_IMPLEMENT_EVENT(TGetExtentsFunc, "Index")
+ORV_IMPLEMENT_EVENT(TOnGetPickListItems, "ACol", "ARow", "Items")
+
+namespace {
+// Moves the element at From to To, the others between closing up.
+template <class T>
+void MoveElement(std::vector<T>& AItems, int AFrom, int ATo) {
+  auto first = AItems.begin();
+  if (AFrom < ATo) std::rotate(first + AFrom, first + AFrom + 1, first + ATo + 1);
+  else if (AFrom > ATo) std::rotate(first + ATo, first + AFrom, first + AFrom + 1);
+}
+
+void CheckGridIndex(int AIndex, int ACount) {
+  if (AIndex < 0 || AIndex >= ACount)
+    throw EInvalidGridOperation(QStringLiteral("Grid index out of range"));
+}
+}  // namespace
 
 // ---- The in-place editor -------------------------------------------------------------------
 
@@ -86,6 +104,7 @@ ORV_IMPLEMENT_CLASS(TCustomDrawGrid, "Grids")
   ORV_PROPERTY(TabStop, TabStop, SetTabStop).Default(true),                                    \
   ORV_PROPERTY(Visible, Visible, SetVisible).Default(true),                                    \
   ORV_PROPERTY(OnClick, OnClick, OnClick),                                                     \
+  ORV_PROPERTY(OnColumnMoved, OnColumnMoved, OnColumnMoved),                                   \
   ORV_PROPERTY(OnDblClick, OnDblClick, OnDblClick),                                            \
   ORV_PROPERTY(OnDrawCell, OnDrawCell, OnDrawCell),                                            \
   ORV_PROPERTY(OnEnter, OnEnter, OnEnter),                                                     \
@@ -94,6 +113,7 @@ ORV_IMPLEMENT_CLASS(TCustomDrawGrid, "Grids")
   ORV_PROPERTY(OnGetEditText, OnGetEditText, OnGetEditText),                                   \
   ORV_PROPERTY(OnKeyDown, OnKeyDown, OnKeyDown),                                               \
   ORV_PROPERTY(OnKeyPress, OnKeyPress, OnKeyPress),                                            \
+  ORV_PROPERTY(OnRowMoved, OnRowMoved, OnRowMoved),                                            \
   ORV_PROPERTY(OnKeyUp, OnKeyUp, OnKeyUp),                                                     \
   ORV_PROPERTY(OnMouseDown, OnMouseDown, OnMouseDown),                                         \
   ORV_PROPERTY(OnMouseMove, OnMouseMove, OnMouseMove),                                         \
@@ -642,6 +662,41 @@ void TStringGrid::SizeChanged(int OldColCount, int OldRowCount) {
   FCells.resize(size_t(RowCount()));
   for (auto& row : FCells) row.resize(size_t(ColCount()));
   TDrawGrid::SizeChanged(OldColCount, OldRowCount);
+}
+
+void TCustomGrid::MoveColumn(int FromIndex, int ToIndex) {
+  CheckGridIndex(FromIndex, ColCount());
+  CheckGridIndex(ToIndex, ColCount());
+  MoveElement(FColWidths, FromIndex, ToIndex);
+  ColumnMoved(FromIndex, ToIndex);
+  Invalidate();
+}
+
+void TCustomGrid::MoveRow(int FromIndex, int ToIndex) {
+  CheckGridIndex(FromIndex, RowCount());
+  CheckGridIndex(ToIndex, RowCount());
+  MoveElement(FRowHeights, FromIndex, ToIndex);
+  RowMoved(FromIndex, ToIndex);
+  Invalidate();
+}
+
+void TCustomGrid::ColumnMoved(int FromIndex, int ToIndex) {
+  if (OnColumnMoved) OnColumnMoved(this, FromIndex, ToIndex);
+}
+
+void TCustomGrid::RowMoved(int FromIndex, int ToIndex) {
+  if (OnRowMoved) OnRowMoved(this, FromIndex, ToIndex);
+}
+
+void TStringGrid::ColumnMoved(int FromIndex, int ToIndex) {
+  for (auto& row : FCells)
+    if (std::max(FromIndex, ToIndex) < int(row.size())) MoveElement(row, FromIndex, ToIndex);
+  TCustomGrid::ColumnMoved(FromIndex, ToIndex);
+}
+
+void TStringGrid::RowMoved(int FromIndex, int ToIndex) {
+  if (std::max(FromIndex, ToIndex) < int(FCells.size())) MoveElement(FCells, FromIndex, ToIndex);
+  TCustomGrid::RowMoved(FromIndex, ToIndex);
 }
 
 const TStringGrid::TCell* TStringGrid::CellAt(int ACol, int ARow) const {

@@ -45,6 +45,11 @@ ORV_EVENT(TDrawCellEvent, void(TObject* Sender, int ACol, int ARow, TRect Rect,
 ORV_EVENT(TGetEditEvent, void(TObject* Sender, int ACol, int ARow, String& Value))
 ORV_EVENT(TSetEditEvent, void(TObject* Sender, int ACol, int ARow, const String& Value))
 ORV_EVENT(TFixedCellClickEvent, void(TObject* Sender, int ACol, int ARow))
+ORV_EVENT(TMovedEvent, void(TObject* Sender, int FromIndex, int ToIndex))
+// The types of a grid's extent callback and of a pick-list editor's item request; kept for
+// scripts, as no grid here asks either.
+ORV_EVENT(TGetExtentsFunc, int(int Index))
+ORV_EVENT(TOnGetPickListItems, void(int ACol, int ARow, TStrings* Items))
 
 // The editor a grid puts over its current cell. Enter keeps the text (the cell gets it when the
 // editor leaves, not at each key), Escape drops it; both leave the editor. Up and Down keep
@@ -135,6 +140,14 @@ public:
   TSetEditEvent OnSetEditText;
   TFixedCellClickEvent OnFixedCellClick;
   TNotifyEvent OnTopLeftChanged;
+  TMovedEvent OnColumnMoved;
+  TMovedEvent OnRowMoved;
+
+  // Moves a column (row) to another place with its width (height) and, in a string grid, its
+  // cells; OnColumnMoved (OnRowMoved) follows. EInvalidGridOperation "Grid index out of range"
+  // for an index outside the grid.
+  void MoveColumn(int FromIndex, int ToIndex);
+  void MoveRow(int FromIndex, int ToIndex);
 
   // Internal to the editor: its text is kept (or given up), and the editor leaves.
   void EditorDone(bool Keep, int RowStep);
@@ -148,6 +161,8 @@ protected:
   virtual String GetEditMask(int ACol, int ARow) { (void)ACol; (void)ARow; return {}; }
   // The grid's size changed: the current cell and the top left stay within it.
   virtual void SizeChanged(int OldColCount, int OldRowCount);
+  virtual void ColumnMoved(int FromIndex, int ToIndex);
+  virtual void RowMoved(int FromIndex, int ToIndex);
   void MouseDown(TMouseButton Button, TShiftState Shift, int X, int Y) override;
   void DblClick() override;
   void KeyDown(uint16_t& Key, TShiftState Shift) override;
@@ -240,6 +255,8 @@ protected:
   String GetEditText(int ACol, int ARow) override;
   void SetEditText(int ACol, int ARow, const String& Value) override;
   void SizeChanged(int OldColCount, int OldRowCount) override;
+  void ColumnMoved(int FromIndex, int ToIndex) override;
+  void RowMoved(int FromIndex, int ToIndex) override;
 
 private:
   struct TCell {

@@ -228,3 +228,40 @@ TEST(GridsStreaming, AStringGridLoadsAndWritesBackByteForByte) {
 }
 
 }  // namespace
+
+namespace {
+
+struct TMoveLog : TObject {
+  std::vector<std::pair<int, int>> Columns, Rows;
+  void Column(TObject*, int From, int To) { Columns.emplace_back(From, To); }
+  void Row(TObject*, int From, int To) { Rows.emplace_back(From, To); }
+};
+
+// A moved column or row takes its width or height and its cells along; the others close up.
+TEST_F(Grids, MovingColumnsAndRowsTakesTheirCellsAndSizes) {
+  TMoveLog moves;
+  Grid->OnColumnMoved = Bind<&TMoveLog::Column>(&moves);
+  Grid->OnRowMoved = Bind<&TMoveLog::Row>(&moves);
+  Grid->SetColCount(4);
+  Grid->SetRowCount(3);
+  for (int c = 0; c < 4; ++c) Grid->SetCells(c, 1, QString::number(c));
+  Grid->SetColWidths(1, 90);
+  Grid->MoveColumn(1, 3);
+  EXPECT_EQ(Grid->Cells(1, 1) + Grid->Cells(2, 1) + Grid->Cells(3, 1), QStringLiteral("231"));
+  EXPECT_EQ(Grid->ColWidths(3), 90);
+  Grid->MoveColumn(3, 0);
+  EXPECT_EQ(Grid->Cells(0, 1) + Grid->Cells(1, 1), QStringLiteral("10"));
+  Grid->SetCells(0, 2, QStringLiteral("last"));
+  Grid->SetRowHeights(2, 40);
+  Grid->MoveRow(2, 1);
+  EXPECT_EQ(Grid->Cells(0, 1), QStringLiteral("last"));
+  EXPECT_EQ(Grid->Cells(0, 2), QStringLiteral("1"));
+  EXPECT_EQ(Grid->RowHeights(1), 40);
+  EXPECT_EQ(moves.Columns, (std::vector<std::pair<int, int>>{{1, 3}, {3, 0}}));
+  EXPECT_EQ(moves.Rows, (std::vector<std::pair<int, int>>{{2, 1}}));
+  EXPECT_THROW(Grid->MoveColumn(0, 4), EInvalidGridOperation);
+  EXPECT_THROW(Grid->MoveRow(-1, 0), EInvalidGridOperation);
+  EXPECT_EQ(moves.Columns.size(), 2u);
+}
+
+}  // namespace

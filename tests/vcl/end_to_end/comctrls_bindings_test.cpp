@@ -98,6 +98,57 @@ const TComCtrlsCase Cases[] = {
      "  M := TMonthCalendar.Create(F); M.OnGetMonthInfo := 'MonthInfo';\n"
      "  F.Show; T.Repaint; Application.ProcessMessages; PrintLn(Drawn > 0); F.Free; end.",
      "True\n"},
+    // The items are a collection; the strings over it add, move and find by caption.
+    {"ExtendedComboBoxItemsAndStrings",
+     "uses System, Forms, ComCtrls;\n"
+     "var F, C, I, S;\n"
+     "begin F := TForm.Create(nil); C := TComboBoxEx.Create(F); C.Parent := F;\n"
+     "  PrintLn(C.ClassName);\n"
+     "  I := C.ItemsEx.Add; I.Caption := 'G01'; I := C.ItemsEx.Insert(0); I.Caption := 'G00';\n"
+     "  PrintLn(C.ItemsEx.ComboItems[1].Caption + ' ' + IntToStr(C.ItemsEx.Count));\n"
+     "  S := C.Items; PrintLn(S.Get(0) + ' ' + IntToStr(S.GetCount) + ' '\n"
+     "    + IntToStr(S.IndexOf('G01')));\n"
+     "  S.Add('G02'); S.Exchange(0, 2); S.Move(0, 1); PrintLn(S.Get(0) + S.Get(1) + S.Get(2));\n"
+     "  S.Delete(0); S.Insert(0, 'M30'); PrintLn(C.ItemsEx.ComboItems[0].Caption + ' '\n"
+     "    + IntToStr(S.GetCount));\n"
+     "  S.SortType := stText; PrintLn(S.Get(0) + S.Get(1) + S.Get(2));\n"
+     "  C.Style := csExDropDownList; PrintLn(C.Style); C.StyleEx := 3; PrintLn(C.StyleEx);\n"
+     "  C.AutoCompleteOptions := 1 shl acoAutoAppend; PrintLn(C.AutoCompleteOptions);\n"
+     "  C.DropDownCount := 12; PrintLn(C.DropDownCount); PrintLn(C.Focused);\n"
+     "  try S.Get(9); except PrintLn(LastExceptionClassName); end; F.Free; end.",
+     "TComboBoxEx\nG01 2\nG00 2 1\nG01G02G00\nM30 3\nG00G02M30\n2\n3\n2\n12\nFalse\n"
+     "EStringListError\n"},
+    {"TreeNodeGivesItsViewsWindow",
+     "uses System, Forms, ComCtrls;\n"
+     "var F, T, N;\n"
+     "begin F := TForm.Create(nil); T := TTreeView.Create(F); T.Parent := F;\n"
+     "  N := T.Items.AddChild(nil, 'a'); PrintLn(N.Handle = T.Handle);\n"
+     "  PrintLn(N.Handle <> 0); PrintLn(T.GetDragImages = nil); F.Free; end.",
+     "True\nTrue\nTrue\n"},
+    {"PageScrollerButtonStates",
+     "uses System, Forms, ComCtrls, StdCtrls;\n"
+     "var F, P, B;\n"
+     "procedure Scrolled(Sender, Shift, X, Y, Orientation; var Delta); begin end;\n"
+     "begin F := TForm.Create(nil); P := TPageScroller.Create(F); P.Parent := F;\n"
+     "  P.SetBounds(0, 0, 100, 30); B := TButton.Create(F); B.Parent := P;\n"
+     "  B.SetBounds(0, 0, 400, 30); P.Control := B; P.OnScroll := 'Scrolled';\n"
+     "  PrintLn(P.GetButtonState(sbFirst)); PrintLn(P.GetButtonState(sbLast) <> bsInvisible);\n"
+     "  F.Free; end.",
+     "1\nTrue\n"},
+    // The calendar asks for each month's bold days as it shows; the tool bar's customizing
+    // events bind.
+    {"MonthBoldInfoAndCustomizeEventsBind",
+     "uses System, Forms, ComCtrls;\n"
+     "var F, M, T, Asked;\n"
+     "procedure Bold(Sender, Month, Year; var MonthBoldInfo);\n"
+     "begin Asked := Asked + 1; MonthBoldInfo := 1; end;\n"
+     "procedure CanDelete(Sender, Index; var Allow); begin Allow := False; end;\n"
+     "procedure NewButton(Sender, Index; var Button); begin end;\n"
+     "begin Asked := 0; F := TForm.Create(nil); M := TMonthCalendar.Create(F); M.Parent := F;\n"
+     "  M.OnGetMonthBoldInfo := 'Bold'; T := TToolBar.Create(F); T.Parent := F;\n"
+     "  T.OnCustomizeCanDelete := 'CanDelete'; T.OnCustomizeNewButton := 'NewButton';\n"
+     "  F.Show; Application.ProcessMessages; PrintLn(Asked > 0); F.Free; end.",
+     "True\n"},
 };
 
 INSTANTIATE_TEST_SUITE_P(ComCtrls, ComCtrlsScripts, ::testing::ValuesIn(Cases),

@@ -153,6 +153,25 @@ const TExtCtrlsCase Cases[] = {
      "  T.Icons := L; PrintLn(T.Icons = L); T.IconIndex := 2; T.Refresh; T.SetDefaultIcon;\n"
      "  L.Free; PrintLn(T.Icons = nil); F.Free; end.",
      "True\nTrue\n"},
+    // A group stacks its panels; collapsing keeps a panel's height for when it expands.
+    {"CategoryPanelsCollapseAndExpand",
+     "uses System, SysUtils, Classes, Forms, Graphics, ExtCtrls;\n"
+     "var F, G, A, B, L;\n"
+     "begin F := TForm.Create(nil); G := TCategoryPanelGroup.Create(F); G.Parent := F;\n"
+     "  G.SetBounds(0, 0, 200, 400);\n"
+     "  A := G.CreatePanel(F); A.Caption := 'Feeds'; B := G.CreatePanel(F);\n"
+     "  PrintLn(A.ClassName + ' ' + IntToStr(G.Panels.Count)); PrintLn(A.PanelGroup = G);\n"
+     "  A.Collapse; PrintLn(A.Collapsed); PrintLn(A.Height < 100); A.Expand;\n"
+     "  PrintLn(A.Height); G.CollapseAll; PrintLn(B.Collapsed); G.ExpandAll;\n"
+     "  PrintLn(B.Collapsed); PrintLn(A.HeaderState);\n"
+     "  G.HeaderStyle := 1; PrintLn(G.HeaderStyle); G.ChevronColor := clRed;\n"
+     "  PrintLn(G.ChevronColor); G.GradientDirection := 0;\n"
+     "  A.ExpandedImageIndex := 2; PrintLn(A.ExpandedImageIndex);\n"
+     "  try G.HeaderStyle := 'x'; except PrintLn('refused'); end;\n"
+     "  L := TList.Create; A.GetTabOrderList(L); L.Free;\n"
+     "  PrintLn(TCategoryPanelSurface.Create(F).ClassName); F.Free; end.",
+     "TCategoryPanel 2\nTrue\nTrue\nTrue\n200\nTrue\nFalse\n0\n1\n255\n2\nrefused\n"
+     "TCategoryPanelSurface\n"},
 };
 
 INSTANTIATE_TEST_SUITE_P(ExtCtrls, ExtCtrlsScripts, ::testing::ValuesIn(Cases),

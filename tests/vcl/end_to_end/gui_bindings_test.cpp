@@ -440,6 +440,23 @@ const TPrintCase Cases[] = {
      "  L.Delete(0); PrintLn(L.Count); PrintLn(IntToStr(L.Width) + 'x' + IntToStr(L.Height));\n"
      "  B.Free; L.Free; end.",
      "", "0\n1\n2\n1\n16x16\n"},
+    // A button's picture indexes, list, place, margins and split menu, as scripts set them.
+    {"ButtonImagePropertiesRoundTrip",
+     "uses System, Forms, StdCtrls, ImgList, Menus;\n"
+     "var F, B, C, L;\n"
+     "begin F := TForm.Create(nil); B := TButton.Create(F); B.Parent := F;\n"
+     "  C := TButton.Create(F); L := TCustomImageList.Create(F); B.Images := L;\n"
+     "  B.ImageIndex := 1; B.HotImageIndex := 2; B.PressedImageIndex := 3;\n"
+     "  B.SelectedImageIndex := 4; B.DisabledImageIndex := 5; B.StylusHotImageIndex := 6;\n"
+     "  PrintLn(IntToStr(B.ImageIndex) + IntToStr(B.HotImageIndex) + IntToStr(B.PressedImageIndex)\n"
+     "    + IntToStr(B.SelectedImageIndex) + IntToStr(B.DisabledImageIndex)\n"
+     "    + IntToStr(B.StylusHotImageIndex) + ' ' + IntToStr(C.ImageIndex));\n"
+     "  B.ImageAlignment := 1; PrintLn(B.ImageAlignment); PrintLn(B.Images = L);\n"
+     "  B.ImageMargins.Left := 4; C.ImageMargins.Top := 2; B.ImageMargins.Assign(C.ImageMargins);\n"
+     "  PrintLn(IntToStr(B.ImageMargins.Left) + ' ' + IntToStr(B.ImageMargins.Top));\n"
+     "  B.DropDownMenu := TPopupMenu.Create(F); PrintLn(B.DropDownMenu <> nil);\n"
+     "  L.Free; PrintLn(B.Images = nil); F.Free; end.",
+     "", "123456 -1\n1\nTrue\n0 2\nTrue\nTrue\n"},
 };
 
 INSTANTIATE_TEST_SUITE_P(EndToEnd, GuiScripts, ::testing::ValuesIn(Cases),

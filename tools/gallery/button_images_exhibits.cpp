@@ -1,0 +1,68 @@
+// Exhibits of push buttons with pictures from an image list: left and right of the caption,
+// with a margin, a picture alone, and a disabled button with its own picture.
+
+#include "tools/gallery/gallery.h"
+
+#include "platform/gui/forms.h"
+#include "platform/gui/images.h"
+#include "platform/gui/imglist.h"
+#include "platform/gui/stdctrls.h"
+
+namespace {
+
+using namespace orv;
+
+// A 16-pixel square of the colour with a white cross, so that the picture reads as one.
+void AddPicture(TCustomImageList* AImages, TColor AColor) {
+  TBitmap bitmap;
+  bitmap.SetSize(16, 16);
+  TCanvas* canvas = bitmap.Canvas();
+  canvas->Brush()->SetColor(AColor);
+  canvas->FillRect(Rect(0, 0, 16, 16));
+  canvas->Pen()->SetColor(clWhite);
+  canvas->Pen()->SetWidth(2);
+  canvas->MoveTo(4, 8);
+  canvas->LineTo(12, 8);
+  canvas->MoveTo(8, 4);
+  canvas->LineTo(8, 12);
+  AImages->Add(&bitmap, nullptr);
+}
+
+}  // namespace
+
+ORV_EXHIBIT(stdctrls_button_images) {
+  auto* form = Scope.Own(new TForm(nullptr, 0));
+  form->SetCaption(QStringLiteral("Button pictures"));
+  form->SetBounds(0, 0, 400, 140);
+  auto* images = new TCustomImageList(form);
+  images->SetWidth(16);
+  images->SetHeight(16);
+  for (TColor color : {TColor(0x2E8B57), TColor(0x3050C0), TColor(0x909090)})
+    AddPicture(images, color);
+  struct TSpec {
+    const char* Caption;
+    int Left, Top, Index;
+    TImageAlignment Alignment;
+    int Margin;
+    bool Enabled;
+  };
+  const TSpec specs[] = {{"Run filter", 10, 10, 0, imagealign::iaLeft, 0, true},
+                         {"Next", 170, 10, 1, imagealign::iaRight, 0, true},
+                         {"Spaced", 10, 56, 0, imagealign::iaLeft, 8, true},
+                         {"", 170, 56, 1, imagealign::iaCenter, 0, true},
+                         {"Disabled", 220, 56, 0, imagealign::iaLeft, 0, false}};
+  for (const TSpec& spec : specs) {
+    auto* button = new TButton(form);
+    button->SetParent(form);
+    button->SetBounds(spec.Left, spec.Top, spec.Caption[0] ? 150 : 40, 36);
+    button->SetCaption(QString::fromLatin1(spec.Caption));
+    button->SetImages(images);
+    button->SetImageIndex(spec.Index);
+    button->SetDisabledImageIndex(spec.Enabled ? -1 : 2);
+    button->SetImageAlignment(spec.Alignment);
+    button->ImageMargins()->SetRight(spec.Margin);
+    button->SetEnabled(spec.Enabled);
+  }
+  form->Show();
+  return form->Widget();
+}
