@@ -63,9 +63,13 @@ void TNoTerminals::Clear() {
 }
 
 int TNoTerminals::IndexOf(const String& AIdS) const {
-  for (int i = 0; i < Count(); ++i)
-    if (FItems[static_cast<size_t>(i)]->FIdS.compare(AIdS, Qt::CaseInsensitive) == 0) return i;
-  return -1;
+  if (FItems.empty()) return -1;
+  if (FIndexByName.isEmpty()) {
+    FIndexByName.reserve(Count());
+    for (int i = Count() - 1; i >= 0; --i)
+      FIndexByName.insert(FItems[static_cast<size_t>(i)]->FIdS.toCaseFolded(), i);
+  }
+  return FIndexByName.value(AIdS.toCaseFolded(), -1);
 }
 
 void TNoTerminals::LoadFromStrings(const QStringList& AList) {
