@@ -5,6 +5,7 @@
 
 #include "platform/classes/component.h"
 #include "platform/classes/streams.h"
+#include "platform/rtl/native_stack.h"
 #include "source/core/class_registry.h"
 #include "source/core/compiled_file.h"
 #include "source/core/debugger.h"
@@ -14,14 +15,8 @@
 #include "source/core/scripter.h"
 #include "source/core/vm_internal.h"
 
-#include <pthread.h>
-#include <sys/auxv.h>
-#include <sys/resource.h>
-#include <sys/syscall.h>
-
 #include <algorithm>
 #include <cstdio>
-#include <cstring>
 #include <unistd.h>
 
 namespace orv {
@@ -323,38 +318,12 @@ namespace {
 // The lowest native stack address a run loop may start at on this thread: every nesting level
 // takes native stack too, and a thread may have much less of it than the main thread (or
 // frames may be larger, as under the sanitizers). Nil when the bounds are not known.
-// The main thread's stack bounds without pthread_getattr_np, which reads and parses all of
-// /proc/self/maps for it (a good share of an empty script's start-up). The stack mapping ends
-// just above the program's file name, the highest string the kernel puts there; it may grow
-// down to the stack size limit. Nil when not known.
-char* MainThreadStackLow(size_t& ASize) {
-  if (getpid() != static_cast<pid_t>(syscall(SYS_gettid))) return nullptr;
-  const auto* name = reinterpret_cast<const char*>(getauxval(AT_EXECFN));
-  rlimit limit{};
-  if (!name || getrlimit(RLIMIT_STACK, &limit) != 0 || limit.rlim_cur == RLIM_INFINITY)
-    return nullptr;
-  const auto page = static_cast<uintptr_t>(sysconf(_SC_PAGESIZE));
-  const uintptr_t top = (reinterpret_cast<uintptr_t>(name) + std::strlen(name) + page) & ~(page - 1);
-  char here;
-  if (limit.rlim_cur >= top || reinterpret_cast<uintptr_t>(&here) >= top) return nullptr;
-  ASize = limit.rlim_cur;
-  return reinterpret_cast<char*>(top - limit.rlim_cur);
-}
-
 char* NativeStackLimit() {
   thread_local char* limit = [] {
-    size_t mainSize = 0;
-    if (char* low = MainThreadStackLow(mainSize))
-      return low + std::max<size_t>(mainSize / 8, 64 * 1024);
-    pthread_attr_t attr;
-    if (pthread_getattr_np(pthread_self(), &attr) != 0) return static_cast<char*>(nullptr);
-    void* low = nullptr;
     size_t size = 0;
-    const bool known = pthread_attr_getstack(&attr, &low, &size) == 0;
-    pthread_attr_destroy(&attr);
-    if (!known || !low) return static_cast<char*>(nullptr);
+    char* low = ThreadStackLow(size);
     // Room for the host routines, error handling and library code of the deepest level.
-    return static_cast<char*>(low) + std::max<size_t>(size / 8, 64 * 1024);
+    return low ? low + std::max<size_t>(size / 8, 64 * 1024) : nullptr;
   }();
   return limit;
 }
