@@ -2,6 +2,7 @@
 
 #include "languages/parser/compiled_grammar.h"
 #include "platform/rtl/exceptions.h"
+#include "platform/rtl/sysutils.h"
 
 #include <algorithm>
 
@@ -67,9 +68,9 @@ int TNoTerminals::IndexOf(const String& AIdS) const {
   if (FIndexByName.isEmpty()) {
     FIndexByName.reserve(Count());
     for (int i = Count() - 1; i >= 0; --i)
-      FIndexByName.insert(FItems[static_cast<size_t>(i)]->FIdS.toCaseFolded(), i);
+      FIndexByName.insert(CaseFoldedKey(FItems[static_cast<size_t>(i)]->FIdS), i);
   }
-  return FIndexByName.value(AIdS.toCaseFolded(), -1);
+  return FIndexByName.value(CaseFoldedKey(AIdS), -1);
 }
 
 void TNoTerminals::LoadFromStrings(const QStringList& AList) {
