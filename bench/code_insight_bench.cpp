@@ -2,10 +2,10 @@
 // requests come one after another on the caret's line with the editor's context, which keeps
 // the last compile of the text above the caret. "After a new line" requests find a line above
 // the caret inserted or taken out again (in a routine's body, or a declaration), so the text is
-// compiled again with the context's last compile at hand; "without a last compile" requests
-// compile it with none, as the first request of an editor does; "after preparation" requests
-// come first after the editor prepared the text it opened. Reported as milliseconds per
-// request.
+// compiled again with the context's last compile at hand (also with the caret in a routine's
+// body far down the unit); "without a last compile" requests compile it with none, as the
+// first request of an editor does; "after preparation" requests come first after the editor
+// prepared the text it opened. Reported as milliseconds per request.
 
 #include "bench/generated_pascal.h"
 #include "languages/pascal/pascal_script.h"
@@ -28,10 +28,18 @@ struct TInsightRig {
   String Text;
   int Pos = 0;
 
-  // The unit's text with AEdit as its last statement; the caret after AEdit.
-  explicit TInsightRig(const String& AEdit) {
+  // The unit's text with AEdit as its last statement, or put in before line AAt; the caret
+  // after AEdit.
+  explicit TInsightRig(const String& AEdit, int AAt = -1) {
     const String marker = QStringLiteral("@@caret@@");
-    Text = GeneratePascalUnit(UnitLines, {QStringLiteral("  ") + AEdit + marker});
+    const String typed = QStringLiteral("  ") + AEdit + marker;
+    if (AAt < 0) {
+      Text = GeneratePascalUnit(UnitLines, {typed});
+    } else {
+      QStringList lines = GeneratePascalUnit(UnitLines).split(QStringLiteral("\r\n"));
+      lines.insert(AAt, typed);
+      Text = lines.join(QStringLiteral("\r\n"));
+    }
     Pos = int(Text.indexOf(marker)) + 1;
     Text.remove(marker);
     Unit->SourceCode()->SetText(Text);
@@ -65,9 +73,11 @@ String WithLine(const String& AText, int AAt, const String& ALine) {
 }
 
 // Requests that alternate between the rig's text and the same text with ALine put in before
-// line AAt; the caret stays at the end of the same statement.
-void CompletionAfterAChange(benchmark::State& AState, int AAt, const String& ALine) {
-  TInsightRig rig(QStringLiteral("n := Wor"));
+// line AAt; the caret stays at the end of the same statement, the main block's last, or one
+// put in before line ACaretAt (in a routine's body).
+void CompletionAfterAChange(benchmark::State& AState, int AAt, const String& ALine,
+                            int ACaretAt = -1) {
+  TInsightRig rig(QStringLiteral("n := Wor"), ACaretAt);
   const String texts[2] = {rig.Text, WithLine(rig.Text, AAt, ALine)};
   const int positions[2] = {rig.Pos, rig.Pos + int(ALine.size()) + 2};
   int selected = 0;
@@ -92,6 +102,12 @@ void BM_CompletionAfterANewLine(benchmark::State& AState) {
   CompletionAfterAChange(AState, 7004, QStringLiteral("  s := s + 1;"));
 }
 BENCHMARK(BM_CompletionAfterANewLine)->Unit(benchmark::kMillisecond);
+
+void BM_CompletionInARoutineAfterANewLine(benchmark::State& AState) {
+  // The caret in the body of a routine far down the unit, the new line in another's.
+  CompletionAfterAChange(AState, 7004, QStringLiteral("  s := s + 1;"), 16804);
+}
+BENCHMARK(BM_CompletionInARoutineAfterANewLine)->Unit(benchmark::kMillisecond);
 
 void BM_CompletionAfterANewDeclaration(benchmark::State& AState) {
   CompletionAfterAChange(AState, 1, QStringLiteral("var extra: Integer;"));

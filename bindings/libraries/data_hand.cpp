@@ -1,6 +1,7 @@
 // The data-access wrappers that are not mechanical.
 
 #include "bindings/adodb_library.h"
+#include "bindings/db_library.h"
 #include "platform/data/sqlvalues.h"
 
 #include <algorithm>
@@ -28,6 +29,14 @@ void TatADODBLibrary::__TADOBlobStreamWrite(TatVirtualMachine* M) {
   const QByteArray bytes = VariantToBytes(M->GetInputArg(0));
   const int64_t count = std::clamp<int64_t>(binding::ArgInteger(M, 1), 0, bytes.size());
   M->ReturnOutputArg(Variant(int32_t(O->Write(bytes.constData(), count))));
+}
+
+// The host routine frees the memory block a pointer variable names and clears the variable. A
+// script value owns no such block: nothing is freed, and the value goes back as it came.
+void TatDBLibrary::__DisposeMem(TatVirtualMachine* M) {
+  const Variant value = M->GetInputArg(0);
+  (void)binding::ArgInteger(M, 1);
+  M->SetInputArg(0, value);
 }
 
 }  // namespace orv

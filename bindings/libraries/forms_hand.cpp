@@ -4,8 +4,16 @@
 #include "platform/gui/dialogs.h"
 
 #include <QImage>
+#include <memory>
 
 namespace orv {
+
+Variant TatEventValue<Exception*>::ToVariant(Exception* AValue) {
+  thread_local std::unique_ptr<sysobj::Exception> last;
+  if (!AValue) return ObjectToVar(nullptr);
+  last = std::make_unique<sysobj::Exception>(AValue->Message());
+  return ObjectToVar(last.get());
+}
 
 namespace binding {
 
@@ -17,6 +25,12 @@ TBitmap* FormImage(TCustomForm* AForm) {
 
 int32_t ApplicationMessageBox(const String& AText, const String& ACaption, int32_t AFlags) {
   return MessageBox(AText, ACaption, uint32_t(AFlags));
+}
+
+void ShowScriptException(TApplication* AApplication, sysobj::Exception* AException) {
+  if (!AException) return;
+  Exception error(AException->Message());
+  AApplication->ShowException(&error);
 }
 
 }  // namespace binding

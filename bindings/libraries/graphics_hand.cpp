@@ -1,6 +1,7 @@
 // The Graphics wrappers that are not mechanical, and the default-font record's wrapper.
 
 #include "bindings/graphics_library.h"
+#include "bindings/frame/script_files.h"
 #include "platform/rtl/exceptions.h"
 
 namespace orv {
@@ -57,6 +58,16 @@ int32_t BytesPerScanline(int32_t PixelsPerScanline, int32_t BitsPerPixel, int32_
 }
 
 }  // namespace binding
+
+// The header and the pixel rows come back as texts of one byte per character, as untyped
+// buffers do; nothing is written into storage of the script's.
+void TatGraphicsLibrary::__GetDIB(TatVirtualMachine* M) {
+  QByteArray info, bits;
+  const bool done = GetDIB(binding::ArgInteger(M, 0), binding::ArgInteger(M, 1), info, bits);
+  M->ReturnOutputArg(Variant(done));
+  M->SetInputArg(2, binding::BufferValue(info));
+  M->SetInputArg(3, binding::BufferValue(bits));
+}
 
 namespace {
 

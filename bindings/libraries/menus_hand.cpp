@@ -21,8 +21,6 @@ bool TMenuItemEnumerator::MoveNext() {
 
 namespace binding {
 
-String ValidMenuHotkeys = QStringLiteral("1234567890ABCDEFGHIJKLMNOPQRSTUVWXYZ");
-
 TMenuItem* NewLine() {
   auto* item = new TMenuItem(nullptr);
   item->SetCaption(cLineCaption);
@@ -86,15 +84,6 @@ bool RethinkLines(TMenuItem* AItem) {
   }
   if (pending) show(pending, false);
   return changed;
-}
-
-String GetHotkey(const String& AText) {
-  for (qsizetype i = 0; i + 1 < AText.size(); ++i) {
-    if (AText[i] != u'&') continue;
-    if (AText[i + 1] != u'&') return String(AText[i + 1]);
-    ++i;
-  }
-  return String();
 }
 
 }  // namespace binding

@@ -5,6 +5,7 @@
 
 #include "bindings/libraries/sysutils_platform.h"
 #include "platform/gui/controls.h"
+#include "platform/gui/menus.h"
 
 namespace orv {
 
@@ -42,10 +43,9 @@ int InsertNewLineAfter(TMenuItem* AItem, TMenuItem* ABeside);
 // Hides the separators that separate nothing (first, last, or after another) and shows the
 // others; whether any changed.
 bool RethinkLines(TMenuItem* AItem);
-// The character after the hot-key prefix "&" ("&&" is a plain ampersand), or "".
-String GetHotkey(const String& AText);
-// The characters the automatic hot keys are chosen from.
-extern String ValidMenuHotkeys;
+// The platform's hot-key character and the characters automatic hot keys are chosen from.
+using orv::GetHotkey;
+inline String& ValidMenuHotkeys = orv::ValidMenuHotkeys;
 
 }  // namespace binding
 }  // namespace orv

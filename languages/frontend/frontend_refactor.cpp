@@ -206,7 +206,7 @@ std::vector<TatScriptRefactor::TStatementRange> TatFrontEndRefactor::RemovableSt
 std::vector<std::pair<int, int>> TatFrontEndRefactor::RoutineRanges() const {
   std::vector<std::pair<int, int>> ranges;
   TatSyntaxParser* parser = Parser();
-  if (!parser || !parser->Node()) return ranges;
+  if (!parser || !WholeTree()) return ranges;
   // A Pascal function is a subroutine; a Basic one is a rule of its own.
   const int routineRules[] = {RuleOf("subroutine"), RuleOf("function")};
   const String& input = parser->Input();

@@ -4,7 +4,10 @@
 #include "platform/rtl/exceptions.h"
 #include "platform/rtl/sysutils.h"
 
+#include <QHash>
+
 #include <algorithm>
+#include <mutex>
 
 namespace orv {
 
@@ -87,7 +90,11 @@ void TNoTerminals::LoadFromStrings(const QStringList& AList) {
     rule->FReverseScanning = flags.contains(u'R');
   }
 
-  // References are written as rule indexes, so the parse never looks a name up.
+  // References are written as rule indexes, so the parse never looks a name up. The first rule
+  // of a name wins, as in IndexOf.
+  QHash<String, int> byName;
+  byName.reserve(Count());
+  for (int i = Count() - 1; i >= 0; --i) byName.insert(FItems[size_t(i)]->FIdS.toCaseFolded(), i);
   for (auto& rule : FItems) {
     const String& text = rule->FSyntaxText;
     String compiled;
@@ -105,7 +112,7 @@ void TNoTerminals::LoadFromStrings(const QStringList& AList) {
           break;
         }
         const String name = text.mid(i + 1, close - i - 1);
-        const int index = IndexOf(name);
+        const int index = byName.value(name.toCaseFolded(), -1);
         if (index < 0) rule->FUnknownReferences.emplace_back(static_cast<int>(compiled.size()), name);
         compiled += u'<';
         compiled += String::number(index);
@@ -121,7 +128,26 @@ void TNoTerminals::LoadFromStrings(const QStringList& AList) {
 }
 
 std::shared_ptr<const TCompiledGrammar> TNoTerminals::Compiled() const {
-  if (!FCompiled) FCompiled = std::make_shared<const TCompiledGrammar>(CompileGrammar(*this));
+  if (FCompiled) return FCompiled;
+  // Every script unit loads its language's grammar: units of one language share one compiled
+  // form. What compiling reads (syntax texts, and names for fault messages) is the key.
+  String key;
+  for (const auto& rule : FItems) {
+    key += rule->FIdS;
+    key += u'\n';
+    key += rule->FSyntax;
+    for (const auto& [at, name] : rule->FUnknownReferences)
+      key += QStringLiteral("\n%1 %2").arg(at).arg(name);
+    key += u'\n';
+  }
+  static std::mutex mutex;
+  static QHash<String, std::weak_ptr<const TCompiledGrammar>> cache;
+  std::lock_guard<std::mutex> lock(mutex);
+  FCompiled = cache.value(key).lock();
+  if (!FCompiled) {
+    FCompiled = std::make_shared<const TCompiledGrammar>(CompileGrammar(*this));
+    cache.insert(key, FCompiled);
+  }
   return FCompiled;
 }
 

@@ -476,8 +476,17 @@ void CopyRecords(const TRecordStore& From, TRecordStore& To) {
 }  // namespace
 
 void TCustomADODataSet::InternalOpen(std::vector<TColumnInfo>& Columns, TRecordStore& Records) {
-  FPending.clear();
-  FDeleted.clear();
+  // Rows of the dataset's own read again keep their held changes, which move with them to
+  // their new rows (a record's row in a fresh copy is its position).
+  const bool reread = FMemory && State() != dsOpening && !DefinitionsOnly();
+  std::unordered_map<int, TPending> kept;
+  if (reread)
+    for (int record = 0; record < this->Records().Count(); ++record) {
+      const auto pending = FPending.find(this->Records().RowOf(record));
+      if (pending != FPending.end()) kept.emplace(record, std::move(pending->second));
+    }
+  FPending = std::move(kept);
+  if (!reread) FDeleted.clear();
   FAffected.clear();
   FConflict = -1;
   if (FMemory) {
@@ -486,11 +495,10 @@ void TCustomADODataSet::InternalOpen(std::vector<TColumnInfo>& Columns, TRecordS
     for (const TColumnInfo& column : Columns) FColumnNames.push_back(column.Name);
     FTarget = FMemory->Target ? std::make_unique<TWriteTarget>(*FMemory->Target) : nullptr;
     if (DefinitionsOnly()) return;
-    // A refresh reads the rows as they stand; the first open takes the rows given.
-    if (State() == dsOpening)
-      Records = std::move(FMemory->Records);
-    else
+    if (reread)
       CopyRecords(this->Records(), Records);
+    else
+      Records = std::move(FMemory->Records);
     FetchProgress(Records.Count(), Records.Count());
     return;
   }
@@ -625,11 +633,12 @@ void TCustomADODataSet::SetSort(const String& Value) {
     std::vector<std::pair<TField*, bool>> keys;
     for (const auto& [column, descending] : SortColumns(FColumnNames))
       if (TField* field = Fields()->FieldByNumber(column + 1)) keys.emplace_back(field, descending);
-    // An empty sort gives back the command's order.
-    if (Value.trimmed().isEmpty())
-      Refresh();
-    else
+    // An empty sort gives back the command's order, unless that would throw held changes away.
+    if (Value.trimmed().isEmpty()) {
+      if (FPending.empty() && FDeleted.empty()) Refresh();
+    } else {
       SortRecords(keys);
+    }
   } catch (...) {
     FSort = old;
     throw;

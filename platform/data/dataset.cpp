@@ -66,6 +66,12 @@ bool IsNullValue(const Variant& v) { return VarIsNull(v) || VarIsClear(v); }
 
 }  // namespace
 
+TField* GetFieldProperty(TDataSet* DataSet, TComponent* Control, const String& FieldName) {
+  TField* field = DataSet ? DataSet->FindField(FieldName) : nullptr;
+  if (!field) DatabaseError(QStringLiteral("Field '%1' not found").arg(FieldName), Control);
+  return field;
+}
+
 TDataSet::TDataSet(TComponent* AOwner)
     : TComponent(AOwner),
       FFields(std::make_unique<TFields>(this)),

@@ -43,6 +43,9 @@ ORV_EVENT(TDataSetErrorEvent, void(TDataSet* DataSet, EDatabaseError* E, TDataAc
 String ExtractFieldName(const String& Fields, int& Pos);
 // Raises EDatabaseError; a named component's name and ": " go in front of the message.
 [[noreturn]] void DatabaseError(const String& Message, TComponent* Component = nullptr);
+// The dataset's field of that name, for a data-aware control: EDatabaseError "Field '%s' not
+// found" with the control's name in front when there is none (or no dataset).
+TField* GetFieldProperty(TDataSet* DataSet, TComponent* Control, const String& FieldName);
 
 // A connection to a data store. Subclasses open and close it in DoConnect and DoDisconnect;
 // Open and Close run the Before and After events around them.

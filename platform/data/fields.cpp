@@ -75,6 +75,32 @@ bool IsBinaryFieldType(TFieldType DataType) {
   }
 }
 
+TFieldType VarTypeToDataType(int VarType) {
+  switch (VarType) {
+    case varSmallint: return ftSmallint;
+    case varInteger: return ftInteger;
+    case varSingle: return db::ftSingle;
+    case varDouble: return ftFloat;
+    case varCurrency: return ftCurrency;
+    case varDate: return ftDateTime;
+    case varOleStr:
+    case varUString: return ftWideString;
+    case varString: return ftString;
+    case varBoolean: return ftBoolean;
+    case varVariant: return ftVariant;
+    case varDispatch: return ftIDispatch;
+    case varUnknown: return ftInterface;
+    case varShortInt: return ftShortint;
+    case varByte: return ftByte;
+    case varWord: return ftWord;
+    case varLongWord: return ftLongWord;
+    case varInt64:
+    case varUInt64: return ftLargeint;
+    case varArray | varByte: return ftBlob;
+    default: return ftUnknown;
+  }
+}
+
 Variant ConvertToFieldType(const Variant& Value, TFieldType DataType) {
   if (VarIsClear(Value) || VarIsNull(Value)) return Variant::Null();
   switch (DataType) {

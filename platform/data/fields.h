@@ -46,6 +46,9 @@ ORV_ENUM(TFieldKind, fkData, fkCalculated, fkLookup, fkInternalCalc, fkAggregate
 
 // Types whose values are bytes (Variant arrays of varByte), never text.
 bool IsBinaryFieldType(TFieldType DataType);
+// The field type that holds values of a Variant type code (a byte array: ftBlob); ftUnknown for
+// codes no field holds.
+TFieldType VarTypeToDataType(int VarType);
 
 // Converts a value to what a column of that type holds: Null and Empty stay Null; integers
 // keep 64 bits; BCD values travel as their exact decimal text. EConvertError or a Variant

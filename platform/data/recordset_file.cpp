@@ -5,6 +5,7 @@
 
 #include <QtEndian>
 
+#include <cstdint>
 #include <cstring>
 
 namespace orv {
@@ -78,11 +79,18 @@ void TRecordsetWriter::Value(const Variant& value) {
       U8(uint8_t(type));
       U64(value.AsUInt64());
       return;
-    case varSingle:
+    case varSingle: {
+      U8(uint8_t(type));
+      const float single = value.VSingle();
+      uint32_t bits;
+      std::memcpy(&bits, &single, 4);
+      U32(bits);
+      return;
+    }
     case varDouble:
     case varDate:
       U8(uint8_t(type));
-      Double(type == varSingle ? double(value.VSingle()) : value.VDouble());
+      Double(value.VDouble());
       return;
     case varCurrency:
       U8(uint8_t(type));
@@ -132,6 +140,12 @@ public:
       text[qsizetype(i)] = QChar(qFromLittleEndian<uint16_t>(units + size_t(i) * 2));
     return text;
   }
+  // An integer that its type holds.
+  int64_t Integer(int64_t low, int64_t high) {
+    const int64_t value = int64_t(U64());
+    if (value < low || value > high) Fail("an integer out of its type's range");
+    return value;
+  }
   Variant Value();
 
 private:
@@ -149,15 +163,20 @@ Variant TRecordsetReader::Value() {
       if (flag > 1) Fail("a Boolean is neither 0 nor 1");
       return Variant(flag == 1);
     }
-    case varSmallint: return Variant(short(int64_t(U64())));
-    case varInteger: return Variant(int(int64_t(U64())));
-    case varShortInt: return Variant(static_cast<signed char>(int64_t(U64())));
-    case varByte: return Variant(static_cast<unsigned char>(U64()));
-    case varWord: return Variant(static_cast<unsigned short>(U64()));
-    case varLongWord: return Variant(static_cast<unsigned>(U64()));
+    case varSmallint: return Variant(short(Integer(INT16_MIN, INT16_MAX)));
+    case varInteger: return Variant(int(Integer(INT32_MIN, INT32_MAX)));
+    case varShortInt: return Variant(static_cast<signed char>(Integer(INT8_MIN, INT8_MAX)));
+    case varByte: return Variant(static_cast<unsigned char>(Integer(0, UINT8_MAX)));
+    case varWord: return Variant(static_cast<unsigned short>(Integer(0, UINT16_MAX)));
+    case varLongWord: return Variant(static_cast<unsigned>(Integer(0, UINT32_MAX)));
     case varInt64: return Variant(static_cast<long long>(U64()));
     case varUInt64: return Variant(static_cast<unsigned long long>(U64()));
-    case varSingle: return Variant(float(Double()));
+    case varSingle: {
+      const uint32_t bits = U32();
+      float single;
+      std::memcpy(&single, &bits, 4);
+      return Variant(single);
+    }
     case varDouble: return Variant(Double());
     case varDate: return Variant::FromDate(Double());
     case varCurrency: return Variant(Currency{int64_t(U64())});

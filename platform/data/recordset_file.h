@@ -7,9 +7,10 @@
 //                                       (bit 0 required, bit 1 read-only)
 //   u32 record count, then per record one value per column:
 //     u8 kind (the Variant type code; 0xFF for a byte array; 8 for every string kind, with a
-//     byte telling which), then its payload: none (Empty, Null), u8 (Boolean), 8 bytes
-//     (numbers, dates, Currency as its scaled integer), text (strings), u32 length and the
-//     bytes (byte arrays)
+//     byte telling which), then its payload: none (Empty, Null), u8 (Boolean), 4 bytes (a
+//     Single), 8 bytes (other numbers, dates, Currency as its scaled integer), text (strings),
+//     u32 length and the bytes (byte arrays)
+// Each value has one way of being written, so a file that reads writes back byte for byte.
 // Integers are little-endian; a text is a u32 count of UTF-16 code units and the units, so
 // that any string comes back unit for unit.
 

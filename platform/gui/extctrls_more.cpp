@@ -8,6 +8,7 @@
 
 #include <QFontMetrics>
 #include <QAction>
+#include <QApplication>
 #include <QLabel>
 #include <QLineEdit>
 #include <QMenu>
@@ -21,6 +22,8 @@ ORV_IMPLEMENT_EVENT(TSysLinkEvent, "Sender", "Link", "LinkType")
 ORV_IMPLEMENT_EVENT(TBeginBandMoveEvent, "Sender", "Control", "AllowMove")
 ORV_IMPLEMENT_EVENT(TEndBandMoveEvent, "Sender", "Control")
 ORV_IMPLEMENT_EVENT(TBandDragEvent, "Sender", "Control", "Drag")
+ORV_IMPLEMENT_EVENT(TGetColorsEvent, "Sender", "Items")
+ORV_IMPLEMENT_EVENT(TLBGetColorsEvent, "Sender", "Items")
 
 // ---- Flow panels ---------------------------------------------------------------------------
 
@@ -251,7 +254,23 @@ String ColorName(TColor Color, bool Pretty) {
 }
 
 // The colours Style names, each item's object its colour.
-void FillColorItems(TStrings* Items, TColorBoxStyle Style) {
+// The colours a handler gave (see TGetColorsEvent), appended to Items.
+void AddCustomColors(TStrings* Items, const std::function<void(TStrings*)>& AskColors) {
+  TStringList given;
+  AskColors(&given);
+  for (int i = 0; i < given.Count(); ++i) {
+    const String line = given.Strings(i);
+    const qsizetype equals = line.indexOf(u'=');
+    const String name = equals >= 0 ? line.left(equals) : line;
+    const TColor color = given.Objects(i)
+                             ? TColor(int32_t(reinterpret_cast<intptr_t>(given.Objects(i))))
+                             : StringToColor(equals >= 0 ? line.mid(equals + 1) : line);
+    Items->AddObject(name, reinterpret_cast<TObject*>(intptr_t(color)));
+  }
+}
+
+void FillColorItems(TStrings* Items, TColorBoxStyle Style,
+                    const std::function<void(TStrings*)>& AskColors) {
   Items->BeginUpdate();
   Items->Clear();
   const bool pretty = Style.Contains(cbPrettyNames);
@@ -272,6 +291,14 @@ void FillColorItems(TStrings* Items, TColorBoxStyle Style) {
       const TColor c = TColor(int32_t(0xFF000000u | uint32_t(i)));
       add(c, ColorName(c, pretty));
     }
+  if (Style.Contains(cbCustomColors) && AskColors) {
+    try {
+      AddCustomColors(Items, AskColors);
+    } catch (...) {
+      Items->EndUpdate();
+      throw;
+    }
+  }
   Items->EndUpdate();
 }
 
@@ -338,6 +365,7 @@ ORV_IMPLEMENT_PUBLISHED(TColorBox, "ExtCtrls",
   ORV_PROPERTY(OnDropDown, OnDropDown, OnDropDown),
   ORV_PROPERTY(OnEnter, OnEnter, OnEnter),
   ORV_PROPERTY(OnExit, OnExit, OnExit),
+  ORV_PROPERTY(OnGetColors, OnGetColors, OnGetColors),
   ORV_PROPERTY(OnSelect, OnSelect, OnSelect))
 
 TCustomColorBox::TCustomColorBox(TComponent* AOwner) : TCustomComboBox(AOwner) {
@@ -363,7 +391,9 @@ void TCustomColorBox::SetNoneColorColor(TColor Value) {
 }
 
 void TCustomColorBox::PopulateList() {
-  FillColorItems(Items(), FStyle);
+  FillColorItems(Items(), FStyle, [this](TStrings* AItems) {
+    if (OnGetColors) OnGetColors(this, AItems);
+  });
   SetSelected(FSelected);
 }
 
@@ -438,19 +468,26 @@ ORV_IMPLEMENT_PUBLISHED(TColorListBox, "ExtCtrls",
   ORV_PROPERTY(OnClick, OnClick, OnClick),
   ORV_PROPERTY(OnDblClick, OnDblClick, OnDblClick),
   ORV_PROPERTY(OnEnter, OnEnter, OnEnter),
-  ORV_PROPERTY(OnExit, OnExit, OnExit))
+  ORV_PROPERTY(OnExit, OnExit, OnExit),
+  ORV_PROPERTY(OnGetColors, OnGetColors, OnGetColors))
 
 TCustomColorListBox::TCustomColorListBox(TComponent* AOwner) : TCustomListBox(AOwner) {
   TCustomListBox::SetStyle(lbOwnerDrawFixed);
-  FillColorItems(Items(), FStyle);
+  PopulateList();
   SetSelected(clBlack);
 }
 
 void TCustomColorListBox::SetStyle(TColorBoxStyle Value) {
   if (FStyle == Value) return;
   FStyle = Value;
-  FillColorItems(Items(), FStyle);
+  PopulateList();
   SetSelected(FSelected);
+}
+
+void TCustomColorListBox::PopulateList() {
+  FillColorItems(Items(), FStyle, [this](TStrings* AItems) {
+    if (OnGetColors) OnGetColors(this, AItems);
+  });
 }
 
 TColor TCustomColorListBox::Colors(int Index) const { return ColorOfItem(Items(), Index); }
@@ -952,6 +989,7 @@ ORV_IMPLEMENT_PUBLISHED(TTrayIcon, "ExtCtrls",
   ORV_PROPERTY(Hint, Hint, SetHint),
   ORV_PROPERTY(Icon, Icon, SetIcon),
   ORV_PROPERTY(IconIndex, IconIndex, SetIconIndex).Default(0),
+  ORV_PROPERTY(Icons, Icons, SetIcons),
   ORV_PROPERTY(PopupMenu, PopupMenu, SetPopupMenu),
   ORV_PROPERTY(Visible, Visible, SetVisible).Default(false),
   ORV_PROPERTY(OnBalloonClick, OnBalloonClick, OnBalloonClick),
@@ -961,6 +999,24 @@ ORV_IMPLEMENT_PUBLISHED(TTrayIcon, "ExtCtrls",
 TCustomTrayIcon::TCustomTrayIcon(TComponent* AOwner) : TComponent(AOwner), FIcon(new TIcon) {}
 
 TCustomTrayIcon::~TCustomTrayIcon() { delete FIcon; }
+
+void TCustomTrayIcon::SetIconIndex(int Value) {
+  FIconIndex = Value;
+  PushState();
+}
+
+void TCustomTrayIcon::SetIcons(TCustomImageList* Value) {
+  if (FIcons) FIcons->RemoveFreeNotification(this);
+  FIcons = Value;
+  if (Value) Value->FreeNotification(this);
+  PushState();
+}
+
+void TCustomTrayIcon::SetDefaultIcon() {
+  const QIcon icon = QApplication::windowIcon();
+  FIcon->SetImage(icon.isNull() ? QImage() : icon.pixmap(32, 32).toImage());
+  PushState();
+}
 
 bool TCustomTrayIcon::TrayAvailable() { return QSystemTrayIcon::isSystemTrayAvailable(); }
 
@@ -983,6 +1039,7 @@ void TCustomTrayIcon::SetPopupMenu(TPopupMenu* Value) {
 void TCustomTrayIcon::Notification(TComponent* AComponent, TOperation Operation) {
   TComponent::Notification(AComponent, Operation);
   if (Operation == opRemove && AComponent == FPopupMenu) FPopupMenu = nullptr;
+  if (Operation == opRemove && AComponent == FIcons) FIcons = nullptr;
 }
 
 void TCustomTrayIcon::SetVisible(bool Value) {
@@ -1012,7 +1069,10 @@ void TCustomTrayIcon::PushState() {
     });
   }
   FTray->Icon.setToolTip(FHint);
-  if (!FIcon->Empty()) FTray->Icon.setIcon(QIcon(QPixmap::fromImage(FIcon->Image())));
+  if (FIcons && FIconIndex >= 0 && FIconIndex < FIcons->Count())
+    FTray->Icon.setIcon(QIcon(QPixmap::fromImage(FIcons->Image(FIconIndex))));
+  else if (!FIcon->Empty())
+    FTray->Icon.setIcon(QIcon(QPixmap::fromImage(FIcon->Image())));
   FTray->Icon.show();
 }
 

@@ -115,6 +115,14 @@ public:
 
 // ---- Colour boxes --------------------------------------------------------------------------
 
+class TCustomColorBox;
+class TCustomColorListBox;
+// With cbCustomColors the list asks for colours of the program's own as it fills: each line
+// the handler adds is "Name=colour" or a colour alone (clRed, $0000FF), read as StringToColor
+// does (EConvertError for what names no colour); a line with an object keeps it as its colour.
+ORV_EVENT(TGetColorsEvent, void(TCustomColorBox* Sender, TStrings* Items))
+ORV_EVENT(TLBGetColorsEvent, void(TCustomColorListBox* Sender, TStrings* Items))
+
 // A drop-down list of colours, each drawn as a swatch with its name. The list follows Style;
 // with cbCustomColor the first entry ("Custom...") asks the colour dialog.
 class TCustomColorBox : public TCustomComboBox {
@@ -135,6 +143,8 @@ public:
   void SetDefaultColorColor(TColor Value);
   TColor NoneColorColor() const { return FNoneColorColor; }
   void SetNoneColorColor(TColor Value);
+
+  TGetColorsEvent OnGetColors;
 
 protected:
   void DrawItem(int Index, const TRect& Rect, TOwnerDrawState State) override;
@@ -172,11 +182,14 @@ public:
   TColor NoneColorColor() const { return FNoneColorColor; }
   void SetNoneColorColor(TColor Value) { FNoneColorColor = Value; Invalidate(); }
 
+  TLBGetColorsEvent OnGetColors;
+
 protected:
   void DrawItem(int Index, const TRect& Rect, TOwnerDrawState State) override;
   void Loaded() override;
 
 private:
+  void PopulateList();
   TColorBoxStyle FStyle{cbStandardColors, cbExtendedColors, cbSystemColors};
   TColor FDefaultColorColor = clBlack, FNoneColorColor = clBlack, FSelected = clBlack;
 };
@@ -389,8 +402,15 @@ public:
   void SetHint(const String& Value);
   TIcon* Icon() const { return FIcon; }
   void SetIcon(TIcon* Value);
+  // With Icons, the tray shows the image of IconIndex rather than Icon.
   int IconIndex() const { return FIconIndex; }
-  void SetIconIndex(int Value) { FIconIndex = Value; }
+  void SetIconIndex(int Value);
+  TCustomImageList* Icons() const { return FIcons; }
+  void SetIcons(TCustomImageList* Value);
+  // Shows the state again (after the icon's picture changed in place).
+  void Refresh() { PushState(); }
+  // The application's own icon.
+  void SetDefaultIcon();
   TPopupMenu* PopupMenu() const { return FPopupMenu; }
   void SetPopupMenu(TPopupMenu* Value);
   bool Visible() const { return FVisible; }
@@ -415,6 +435,7 @@ private:
   TBalloonFlags FBalloonFlags = bfNone;
   String FBalloonHint, FBalloonTitle, FHint;
   TIcon* FIcon;
+  TCustomImageList* FIcons = nullptr;
   TPopupMenu* FPopupMenu = nullptr;
   struct TTray;
   std::unique_ptr<TTray> FTray;
@@ -556,6 +577,9 @@ public:
   TExpandStyle ExpandStyle() const { return FExpandStyle; }
   void SetExpandStyle(TExpandStyle Value) { FExpandStyle = Value; }
   int CellCount() const { return FColumns->Count() * FRows->Count(); }
+  // The cell's number counted along the rows (column + row * columns), and down the columns.
+  int ColumnSpanIndex(int AColumn, int ARow) const { return AColumn + ARow * FColumns->Count(); }
+  int RowSpanIndex(int AColumn, int ARow) const { return ARow + AColumn * FRows->Count(); }
   TRect CellRect(int AColumn, int ARow) const;
   bool IsColumnEmpty(int AColumn) const;
   bool IsRowEmpty(int ARow) const;

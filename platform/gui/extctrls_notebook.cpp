@@ -89,6 +89,7 @@ private:
 // ---- The notebook --------------------------------------------------------------------------
 
 ORV_IMPLEMENT_PUBLISHED(TNotebook, "ExtCtrls",
+  ORV_PROPERTY(ActivePage, ActivePage, SetActivePage).Stored(false),
   ORV_PROPERTY(Align, Align, SetAlign).Default(alNone),
   ORV_PROPERTY(Anchors, Anchors, SetAnchors).StoredBy<&TControl::IsAnchorsStored>(),
   ORV_PROPERTY(Color, Color, SetColor).Default(clBtnFace),
@@ -96,6 +97,8 @@ ORV_IMPLEMENT_PUBLISHED(TNotebook, "ExtCtrls",
   ORV_PROPERTY(Enabled, Enabled, SetEnabled).Default(true),
   ORV_PROPERTY(Font, Font, SetFont).StoredBy<&TControl::IsFontStored>(),
   ORV_PROPERTY(PageIndex, PageIndex, SetPageIndex).Default(0),
+  // The pages stream as children; the captions are reached here, not written twice.
+  ORV_PROPERTY(Pages, Pages, SetPages).Stored(false),
   ORV_PROPERTY(ParentColor, ParentColor, SetParentColor).Default(true),
   ORV_PROPERTY(ParentFont, ParentFont, SetParentFont).Default(true),
   ORV_PROPERTY(ParentShowHint, ParentShowHint, SetParentShowHint).Default(true),
@@ -197,6 +200,12 @@ void TNotebook::Loaded() {
   TCustomControl::Loaded();
   if (FPageIndex < 0 || FPageIndex >= PageCount()) FPageIndex = 0;
   ShowPage();
+}
+
+void NotebookHandlesNeeded(TNotebook* Notebook) {
+  if (!Notebook) return;
+  Notebook->HandleNeeded();
+  for (int i = 0; i < Notebook->PageCount(); ++i) Notebook->PageAt(i)->HandleNeeded();
 }
 
 void RegisterNotebook() {

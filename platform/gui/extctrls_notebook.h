@@ -62,6 +62,10 @@ private:
   int FPageIndex = 0;
 };
 
+// Makes the window of every page, hidden ones included (what a page's controls need before it
+// first shows).
+void NotebookHandlesNeeded(TNotebook* Notebook);
+
 void RegisterNotebook();
 
 }  // namespace orv

@@ -1,9 +1,12 @@
 #include "platform/gui/forms.h"
 
 #include "platform/classes/filer.h"
+#include "platform/classes/lists.h"
 #include "platform/classes/streams.h"
 #include "platform/classes/strings.h"
 #include "platform/gui/actions.h"
+#include "platform/gui/glass_frame.h"
+#include "platform/gui/images.h"
 #include "platform/gui/hints.h"
 #include "platform/gui/menus.h"
 #include "platform/gui/widgetset.h"
@@ -372,6 +375,7 @@ ORV_IMPLEMENT_PUBLISHED(TCustomForm, "Forms",
   ORV_PROPERTY(OnDblClick, OnDblClick, OnDblClick),
   ORV_PROPERTY(OnDeactivate, OnDeactivate, OnDeactivate),
   ORV_PROPERTY(OnDestroy, OnDestroy, OnDestroy),
+  ORV_PROPERTY(OnHelp, OnHelp, OnHelp),
   ORV_PROPERTY(OnHide, OnHide, OnHide),
   ORV_PROPERTY(OnKeyDown, OnKeyDown, OnKeyDown),
   ORV_PROPERTY(OnKeyPress, OnKeyPress, OnKeyPress),
@@ -387,6 +391,7 @@ ORV_IMPLEMENT_PUBLISHED(TCustomForm, "Forms",
   ORV_DRAG_PROPERTIES,
   ORV_DOCK_SITE_PROPERTIES)
 ORV_IMPLEMENT_CLASS(TForm, "Forms")
+ORV_IMPLEMENT_CLASS(TCustomActiveForm, "Forms")
 
 ORV_MESSAGE_MAP(TCustomForm, TScrollingWinControl,
   ORV_MESSAGE(WM_CLOSE, WMClose),
@@ -414,6 +419,7 @@ void TCustomForm::Init() {
   Brush()->SetColor(clBtnFace);
   FCanvas = new TControlCanvas;
   FCanvas->SetControl(this);
+  FGlassFrame = new TGlassFrame(this);
   SetParentFont(false);
   SetBounds(0, 0, 320, 240);
   if (Screen) Screen->AddForm(this);
@@ -425,6 +431,7 @@ TCustomForm::~TCustomForm() {
   if (Application) Application->FormDestroyed(this);
   DestroyHandle();
   delete FCanvas;
+  delete FGlassFrame;
 }
 
 void TCustomForm::AfterConstruction() {
@@ -481,6 +488,7 @@ void TCustomForm::Notification(TComponent* AComponent, TOperation Operation) {
   if (AComponent == FFocusedControl) FFocusedControl = nullptr;
   if (AComponent == FMenu) SetMenu(nullptr);
   if (AComponent == FPopupParent) FPopupParent = nullptr;
+  if (AComponent == FActiveOleControl) FActiveOleControl = nullptr;
   if (FDesigner) FDesigner->Notification(AComponent, Operation);
 }
 
@@ -507,6 +515,7 @@ void TCustomForm::CreateWnd() {
 void TCustomForm::InitializeWidget() {
   TScrollingWinControl::InitializeWidget();
   WidgetIfAllocated()->setAttribute(Qt::WA_NoSystemBackground);
+  WidgetIfAllocated()->setAcceptDrops(FDropTarget);
 }
 
 void TCustomForm::ApplyWindowFlags() {
@@ -531,10 +540,43 @@ void TCustomForm::ApplyWindowFlags() {
       flags |= Qt::WindowMaximizeButtonHint;
     if (FBorderIcons.Contains(biHelp)) flags |= Qt::WindowContextHelpButtonHint;
   }
-  if (FFormStyle == fsStayOnTop) flags |= Qt::WindowStaysOnTopHint;
+  if (FFormStyle == fsStayOnTop && !FTopMostNormalized) flags |= Qt::WindowStaysOnTopHint;
   const bool visible = w->isVisible();
   w->setWindowFlags(flags);
   if (visible) w->show();
+}
+
+// Without the free notification a freed popup parent would stay behind as a dangling pointer.
+void TCustomForm::SetPopupParent(TCustomForm* Value) {
+  if (Value == this) Value = nullptr;
+  FPopupParent = Value;
+  if (Value) {
+    Value->FreeNotification(this);
+    if (FPopupMode == pmNone) FPopupMode = pmExplicit;
+  }
+}
+
+void TCustomForm::RecreateAsPopup(HWND AWindowHandle) {
+  SetPopupParent(Is<TCustomForm>(FindControl(AWindowHandle)));
+  ApplyWindowFlags();
+}
+
+void TCustomForm::SetGlassFrame(TGlassFrame* Value) { FGlassFrame->Assign(Value); }
+
+void TCustomForm::SetActiveOleControl(TWinControl* Value) {
+  FActiveOleControl = Value;
+  if (Value) Value->FreeNotification(this);
+}
+
+void TCustomForm::SetDropTarget(bool Value) {
+  FDropTarget = Value;
+  if (QWidget* w = WidgetIfAllocated()) w->setAcceptDrops(Value);
+}
+
+void TCustomForm::SetTopMostNormalized(bool Value) {
+  if (FTopMostNormalized == Value) return;
+  FTopMostNormalized = Value;
+  ApplyWindowFlags();
 }
 
 void TCustomForm::SetBorderStyle(TFormBorderStyle Value) {
@@ -741,7 +783,15 @@ TModalResult TCustomForm::ShowModal() {
   QEventLoop loop;
   FModalLoop = &loop;
   const int handle = ObjectToHandle(this);
+  if (Screen) {
+    Screen->SaveFocusedList()->Insert(0, Screen->FocusedForm());
+    Screen->SetFocusedForm(this);
+  }
   auto finish = [&]() {
+    if (Screen && Screen->SaveFocusedList()->Count() > 0) {
+      Screen->SetFocusedForm(static_cast<TCustomForm*>(Screen->SaveFocusedList()->First()));
+      Screen->SaveFocusedList()->Delete(0);
+    }
     // The form may have been freed by a handler inside the loop.
     if (HandleToObject(handle) != this) return;
     FModalLoop = nullptr;
@@ -951,6 +1001,7 @@ TRect TMonitor::WorkareaRect() const {
 ORV_IMPLEMENT_CLASS(TScreen, "Forms")
 
 TScreen::TScreen(TComponent* AOwner) : TComponent(AOwner) {
+  FSaveFocusedList = new TList;
   FHintFont = new TFont;
   FIconFont = new TFont;
   FMenuFont = new TFont;
@@ -961,6 +1012,7 @@ TScreen::TScreen(TComponent* AOwner) : TComponent(AOwner) {
 
 TScreen::~TScreen() {
   FreeMonitors();
+  delete FSaveFocusedList;
   delete FFonts;
   delete FImes;
   delete FHintFont;
@@ -1002,6 +1054,9 @@ void TScreen::RemoveForm(TCustomForm* Form) {
   std::erase(FForms, Form);
   if (FActiveForm == Form) SetActiveForm(nullptr);
   if (FFocusedForm == Form) FFocusedForm = nullptr;
+  // A gone form leaves a nil place, so that each modal form still pops its own entry.
+  for (int i = 0; i < FSaveFocusedList->Count(); ++i)
+    if (FSaveFocusedList->Items(i) == Form) FSaveFocusedList->SetItems(i, nullptr);
   if (FActiveControl && Form->ContainsControl(FActiveControl)) FActiveControl = nullptr;
 }
 
@@ -1019,6 +1074,13 @@ void TScreen::SetActiveForm(TCustomForm* Form) {
   FFocusedForm = Form;
   if (Form) BringFormToFront(Form);
   if (OnActiveFormChange) OnActiveFormChange(this);
+}
+
+void TScreen::SendFormToBack(TCustomForm* Form) {
+  auto it = std::find(FForms.begin(), FForms.end(), Form);
+  if (it == FForms.end()) return;
+  FForms.erase(it);
+  FForms.push_back(Form);
 }
 
 void TScreen::BringFormToFront(TCustomForm* Form) {
@@ -1149,7 +1211,14 @@ void TScreen::Realign() {
 
 // ---- TApplication --------------------------------------------------------------------------
 
-ORV_IMPLEMENT_CLASS(TApplication, "Forms")
+// The events scripts may bind on the application object.
+ORV_IMPLEMENT_PUBLISHED(TApplication, "Forms",
+  ORV_PROPERTY(OnException, OnException, OnException),
+  ORV_PROPERTY(OnGetActiveFormHandle, OnGetActiveFormHandle, OnGetActiveFormHandle),
+  ORV_PROPERTY(OnGetMainFormHandle, OnGetMainFormHandle, OnGetMainFormHandle),
+  ORV_PROPERTY(OnHelp, OnHelp, OnHelp),
+  ORV_PROPERTY(OnIdle, OnIdle, OnIdle),
+  ORV_PROPERTY(OnSettingChange, OnSettingChange, OnSettingChange))
 
 namespace {
 bool ApplicationMessageHook(TMsg& Msg) { return Application && Application->DoMessage(Msg); }
@@ -1162,6 +1231,7 @@ void ApplicationExceptionHandler(TObject* Sender) {
 
 TApplication::TApplication(TComponent* AOwner) : TComponent(AOwner) {
   FDefaultFont = new TFont;
+  FIcon = new TIcon;
   SetMessageExceptionHandler(&ApplicationExceptionHandler);
   SetApplicationMessageHook(&ApplicationMessageHook);
 }
@@ -1172,6 +1242,7 @@ TApplication::~TApplication() {
     SetApplicationMessageHook(nullptr);
   }
   delete FDefaultFont;
+  delete FIcon;
 }
 
 TCustomForm* TApplication::CreateForm(TClass FormClass) {
@@ -1183,6 +1254,8 @@ TCustomForm* TApplication::CreateForm(TClass FormClass) {
 
 void TApplication::FormDestroyed(TCustomForm* Form) {
   if (Form == FMainForm) FMainForm = nullptr;
+  std::erase(FTopMostForms, Form);
+  RemovePopupForm(Form);
 }
 
 void TApplication::Run() {
@@ -1279,12 +1352,16 @@ void TApplication::ShowException(Exception* E) {
 }
 
 HWND TApplication::MainFormHandle() const {
-  return FMainForm && FMainForm->HandleAllocated() ? FMainForm->Handle() : 0;
+  HWND handle = FMainForm && FMainForm->HandleAllocated() ? FMainForm->Handle() : 0;
+  if (OnGetMainFormHandle) OnGetMainFormHandle(handle);
+  return handle;
 }
 
 HWND TApplication::ActiveFormHandle() const {
   TCustomForm* f = Screen ? Screen->ActiveCustomForm() : nullptr;
-  return f && f->HandleAllocated() ? f->Handle() : 0;
+  HWND handle = f && f->HandleAllocated() ? f->Handle() : 0;
+  if (OnGetActiveFormHandle) OnGetActiveFormHandle(handle);
+  return handle;
 }
 
 void TApplication::SetTitle(const String& Value) {
@@ -1443,6 +1520,42 @@ void TForm::Tile() {
     children[size_t(i)]->SetBounds(origin.X + col * cellWidth, origin.Y + line * cellHeight,
                                    cellWidth, cellHeight);
   }
+}
+
+std::vector<TForm*> TForm::VisibleMDIChildren() const {
+  std::vector<TForm*> out;
+  for (int i = 0; i < MDIChildCount(); ++i)
+    if (MDIChildren(i)->Visible()) out.push_back(MDIChildren(i));
+  return out;
+}
+
+TForm* TForm::ActiveMDIChild() const {
+  const std::vector<TForm*> children = VisibleMDIChildren();
+  return children.empty() ? nullptr : children.front();
+}
+
+void TForm::ActivateMDIChild(TForm* Child) {
+  TForm* old = ActiveMDIChild();
+  if (old && old != Child && old->Active()) old->Perform(WM_ACTIVATE, WA_INACTIVE, 0);
+  if (Screen) Screen->BringFormToFront(Child);
+  if (QWidget* w = Child->WidgetIfAllocated()) {
+    w->raise();
+    w->activateWindow();
+  }
+  if (!Child->Active()) Child->Perform(WM_ACTIVATE, WA_ACTIVE, 0);
+}
+
+void TForm::Next() {
+  const std::vector<TForm*> children = VisibleMDIChildren();
+  if (children.size() < 2) return;
+  ActivateMDIChild(children[1]);
+  if (Screen) Screen->SendFormToBack(children[0]);
+}
+
+void TForm::Previous() {
+  const std::vector<TForm*> children = VisibleMDIChildren();
+  if (children.size() < 2) return;
+  ActivateMDIChild(children.back());
 }
 
 void TForm::ArrangeIcons() {

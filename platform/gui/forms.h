@@ -2,6 +2,7 @@
 // The forms unit of the class library: scrolling containers, frames, forms with their modal
 // loop and closing protocol, the screen and the application object.
 
+#include "platform/gui/actions.h"
 #include "platform/gui/controls.h"
 #include "platform/rtl/exceptions.h"
 
@@ -14,11 +15,15 @@ class QMenuBar;
 namespace orv {
 
 class TStrings;
+class TList;
 class TCustomForm;
 class TForm;
 class TMonitor;
 class THintWindow;
 class TMainMenu;
+class TGlassFrame;
+class TIcon;
+class TBasicAction;
 
 ORV_ENUM(TScrollBarKind, sbHorizontal, sbVertical)
 ORV_ENUM(TScrollBarStyle, ssRegular, ssFlat, ssHotTrack)
@@ -50,6 +55,22 @@ ORV_EVENT(TCloseQueryEvent, void(TObject* Sender, bool& CanClose))
 ORV_EVENT(TExceptionEvent, void(TObject* Sender, Exception* E))
 ORV_EVENT(TIdleEvent, void(TObject* Sender, bool& Done))
 ORV_EVENT(TMessageEvent, void(TMsg& Msg, bool& Handled))
+// The help event's data: a context number, or what the command carries; pointer-sized.
+using THelpEventData = intptr_t;
+using THelpContext = int32_t;
+// True when the handler showed the help itself; CallHelp False keeps the help file shut.
+ORV_EVENT(THelpEvent, bool(uint16_t Command, THelpEventData Data, bool& CallHelp))
+ORV_EVENT(TGetHandleEvent, void(HWND& Handle))
+ORV_EVENT(TSettingChangeEvent, void(TObject* Sender, int Flag, const String& Section,
+                                    int32_t& Result))
+
+// The help commands of HelpCommand and THelpEvent.
+inline constexpr uint16_t HELP_CONTEXT = 0x0001;
+inline constexpr uint16_t HELP_QUIT = 0x0002;
+inline constexpr uint16_t HELP_CONTENTS = 0x0003;
+inline constexpr uint16_t HELP_FINDER = 0x000B;
+inline constexpr uint16_t HELP_KEY = 0x0101;
+inline constexpr uint16_t HELP_COMMAND = 0x0102;
 
 // ---- Scroll bars of a scrolling control ----------------------------------------------------
 
@@ -247,7 +268,10 @@ public:
   void SetScaled(bool Value) { FScaled = Value; }
   TMonitor* Monitor() const;
   TCustomForm* PopupParent() const { return FPopupParent; }
-  void SetPopupParent(TCustomForm* Value) { FPopupParent = Value; }
+  void SetPopupParent(TCustomForm* Value);
+  // Makes the form a pop-up of the window AWindowHandle (a form's handle; another handle, or
+  // 0, leaves it without popup parent) and renews its window flags.
+  void RecreateAsPopup(HWND AWindowHandle);
   TPopupMode PopupMode() const { return FPopupMode; }
   void SetPopupMode(TPopupMode Value) { FPopupMode = Value; }
   bool ScreenSnap() const { return FScreenSnap; }
@@ -255,6 +279,20 @@ public:
   int SnapBuffer() const { return FSnapBuffer; }
   void SetSnapBuffer(int Value) { FSnapBuffer = Value; }
   void MakeFullyVisible(TMonitor* AMonitor = nullptr);
+  // The part of the client area that would show as glass. This platform composes no glass:
+  // the frame is kept and answered, and the form paints it as its client area.
+  TGlassFrame* GlassFrame() const { return FGlassFrame; }
+  void SetGlassFrame(TGlassFrame* Value);
+  // The embedded object control that has the focus; no object embedding here, so it is only
+  // what was last assigned.
+  TWinControl* ActiveOleControl() const { return FActiveOleControl; }
+  void SetActiveOleControl(TWinControl* Value);
+  // Whether files dragged from the desktop may be dropped on the form (Qt's acceptDrops).
+  bool DropTarget() const { return FDropTarget; }
+  void SetDropTarget(bool Value);
+  // Top-most forms step back behind others while a message box shows (see TApplication).
+  bool TopMostNormalized() const { return FTopMostNormalized; }
+  void SetTopMostNormalized(bool Value);
   void Print() {}
   // The form's client area rendered into an image.
   QImage GetFormImage();
@@ -274,6 +312,8 @@ public:
   TNotifyEvent OnShow;
   TNotifyEvent OnHide;
   TNotifyEvent OnPaint;
+  // Asked first by the application's help requests while the form is active.
+  THelpEvent OnHelp;
 
   void WidgetGeometryChanged(const TRect& Bounds) override;
 
@@ -327,6 +367,8 @@ private:
   TWindowState FWindowState = wsNormal;
   TPopupMode FPopupMode = pmNone;
   TCustomForm* FPopupParent = nullptr;
+  TGlassFrame* FGlassFrame = nullptr;
+  TWinControl* FActiveOleControl = nullptr;
   TControlCanvas* FCanvas;
   TMainMenu* FMenu = nullptr;
   QPointer<QMenuBar> FMenuBar;
@@ -343,6 +385,8 @@ private:
   bool FScaled = true;
   bool FScreenSnap = false;
   bool FPlaced = false;
+  bool FDropTarget = false;
+  bool FTopMostNormalized = false;
 };
 
 class TForm : public TCustomForm {
@@ -354,11 +398,17 @@ public:
   // its client area: Cascade steps the shown ones down and right, Tile lays them side by side
   // as TileMode says, ArrangeIcons lines the minimised ones up along the bottom. Other forms
   // have no MDI children and these do nothing.
+  //
+  // The MDI children keep the screen's order, the most recently active first; that one is
+  // ActiveMDIChild. Next activates the child behind it and sends it to the back; Previous
+  // activates the child at the back. The children activated get OnActivate, the one left
+  // OnDeactivate.
   void ArrangeIcons();
   void Cascade();
-  void Next() {}
-  void Previous() {}
+  void Next();
+  void Previous();
   void Tile();
+  TForm* ActiveMDIChild() const;
   TTileMode TileMode() const { return FTileMode; }
   void SetTileMode(TTileMode Value) { FTileMode = Value; }
   int MDIChildCount() const;
@@ -367,7 +417,18 @@ public:
 private:
   // The MDI children shown, minimised (Iconic) or not.
   std::vector<TForm*> ShownMDIChildren(bool Iconic) const;
+  // The visible MDI children, front first.
+  std::vector<TForm*> VisibleMDIChildren() const;
+  void ActivateMDIChild(TForm* Child);
   TTileMode FTileMode = tbHorizontal;
+};
+
+// A form that another program embeds as an object control. Nothing embeds forms here: it is a
+// plain form whose child keys stay with the child, as an embedded form's would.
+class TCustomActiveForm : public TCustomForm {
+  ORV_CLASS(TCustomActiveForm, TCustomForm)
+public:
+  explicit TCustomActiveForm(TComponent* AOwner) : TCustomForm(AOwner, 0) {}
 };
 
 // The window a control floats in once it is undocked (ManualFloat or a dock drag dropped away
@@ -423,6 +484,9 @@ public:
   TWinControl* ActiveControl() const { return FActiveControl; }
   TCustomForm* FocusedForm() const { return FFocusedForm; }
   void SetFocusedForm(TCustomForm* Value) { FFocusedForm = Value; }
+  // The forms that had the focus when modal forms showed, innermost first: each modal form
+  // gives the focus back to the form it took it from.
+  TList* SaveFocusedList() const { return FSaveFocusedList; }
 
   // An application-wide cursor (crDefault: each control's own).
   TCursor Cursor() const { return FCursor; }
@@ -478,6 +542,8 @@ public:
   void AddForm(TCustomForm* Form);
   void RemoveForm(TCustomForm* Form);
   void SetActiveForm(TCustomForm* Form);
+  // Puts a form last in the front-to-back order (the MDI children's Next does).
+  void SendFormToBack(TCustomForm* Form);
   void SetActiveControl(TWinControl* Control);
   void BringFormToFront(TCustomForm* Form);
 
@@ -492,6 +558,7 @@ private:
   TCustomForm* FFocusedForm = nullptr;
   TWinControl* FActiveControl = nullptr;
   TCursor FCursor = crDefault;
+  TList* FSaveFocusedList;
   TFont* FHintFont;
   TFont* FIconFont;
   TFont* FMenuFont;
@@ -532,6 +599,45 @@ public:
   void HandleException(TObject* Sender);
   void ShowException(Exception* E);
 
+  // Forgets a control that goes: as main form, as the control whose hint shows.
+  void ControlDestroyed(TControl* Control);
+  // The application has no window of its own here: Handle stays 0 and this does nothing.
+  void CreateHandle() {}
+  // One idle step, as when the message queue runs empty.
+  void DoApplicationIdle() { Idle(); }
+  // OnActionExecute / OnActionUpdate may handle an action for the whole application.
+  bool ExecuteAction(TBasicAction* Action);
+  bool UpdateAction(TBasicAction* Action);
+
+  // ---- help ----
+  // Each asks the active form's OnHelp, else the application's; unless the handler says
+  // CallHelp False, the help file in force opens (through the shell) at the place named: the
+  // file with "#" and the context number, jump name or keyword. True when the handler said so
+  // or the help opened; False without a help file.
+  bool HelpCommand(int Command, THelpEventData Data);
+  bool HelpContext(THelpContext Context);
+  bool HelpJump(const String& JumpID);
+  bool HelpKeyword(const String& Keyword);
+  bool HelpShowTableOfContents();
+  // Synchronize here goes through the event loop by itself; the hook is only remembered.
+  void HookSynchronizeWakeup() { FSynchronizeWakeupHooked = true; }
+  void UnhookSynchronizeWakeup() { FSynchronizeWakeupHooked = false; }
+  bool SynchronizeWakeupHooked() const { return FSynchronizeWakeupHooked; }
+
+  // ---- top-most forms ----
+  // While a message box shows, stay-on-top forms step back (nested calls count); Restore
+  // gives them their place again once the outermost normalize is undone. NormalizeAll also
+  // takes the forms that are top-most without fsStayOnTop (there are none on this platform).
+  void NormalizeTopMosts();
+  void NormalizeAllTopMosts() { NormalizeTopMosts(); }
+  void RestoreTopMosts();
+
+  // ---- pop-up forms ----
+  // The lowest free slot of the pop-up list, or the form's own when listed already.
+  int AddPopupForm(TCustomForm* APopupForm);
+  void RemovePopupForm(TCustomForm* APopupForm);
+  int PopupFormCount() const;
+
   TForm* MainForm() const { return FMainForm; }
   HWND MainFormHandle() const;
   HWND ActiveFormHandle() const;
@@ -544,7 +650,8 @@ public:
   String ExeName() const;
   const String& HelpFile() const { return FHelpFile; }
   void SetHelpFile(const String& Value) { FHelpFile = Value; }
-  String CurrentHelpFile() const { return FHelpFile; }
+  // The active form's help file when it has one, else the application's.
+  String CurrentHelpFile() const;
   bool ShowHint() const { return FShowHint; }
   void SetShowHint(bool Value);
   TColor HintColor() const { return FHintColor; }
@@ -574,6 +681,28 @@ public:
   bool UpdateMetricSettings() const { return FUpdateMetricSettings; }
   void SetUpdateMetricSettings(bool Value) { FUpdateMetricSettings = Value; }
   bool AllowTesting() const { return true; }
+  // Whether a dragged dock client docks on its own when released over a site.
+  bool AutoDragDocking() const { return FAutoDragDocking; }
+  void SetAutoDragDocking(bool Value) { FAutoDragDocking = Value; }
+  // The modeless dialog whose keys the message loop hands it first (a window handle).
+  HWND DialogHandle() const { return FDialogHandle; }
+  void SetDialogHandle(HWND Value) { FDialogHandle = Value; }
+  bool EnumAllWindowsOnActivateHint() const { return FEnumAllWindowsOnActivateHint; }
+  void SetEnumAllWindowsOnActivateHint(bool Value) { FEnumAllWindowsOnActivateHint = Value; }
+  // The program's icon: every window without an icon of its own shows it.
+  TIcon* Icon() const { return FIcon; }
+  void SetIcon(TIcon* Value);
+  TPopupMode ModalPopupMode() const { return FModalPopupMode; }
+  void SetModalPopupMode(TPopupMode Value) { FModalPopupMode = Value; }
+  // Keyboard layout names; this platform switches no layouts, so they are only kept.
+  const String& BiDiKeyboard() const { return FBiDiKeyboard; }
+  void SetBiDiKeyboard(const String& Value) { FBiDiKeyboard = Value; }
+  const String& NonBiDiKeyboard() const { return FNonBiDiKeyboard; }
+  void SetNonBiDiKeyboard(const String& Value) { FNonBiDiKeyboard = Value; }
+  // Pop-up menus need no window of their own here: 0.
+  HWND PopupControlWnd() const { return 0; }
+  // A system setting changed (WM_SETTINGCHANGE's stand-in): OnSettingChange; its Result.
+  int32_t SettingChange(int Flag, const String& Section);
   bool IsRightToLeft() const { return false; }
   bool UseRightToLeftAlignment() const { return false; }
   bool UseRightToLeftReading() const { return false; }
@@ -608,6 +737,13 @@ public:
   TNotifyEvent OnHint;
   TNotifyEvent OnMinimize;
   TNotifyEvent OnRestore;
+  TActionEvent OnActionExecute;
+  TActionEvent OnActionUpdate;
+  THelpEvent OnHelp;
+  // May replace the handle the application gives for its active or main form.
+  TGetHandleEvent OnGetActiveFormHandle;
+  TGetHandleEvent OnGetMainFormHandle;
+  TSettingChangeEvent OnSettingChange;
 
   // Internal: a form of the application has gone.
   void FormDestroyed(TCustomForm* Form);
@@ -636,6 +772,19 @@ private:
   bool FMainFormOnTaskBar = false;
   bool FUpdateFormatSettings = true;
   bool FUpdateMetricSettings = true;
+  bool FAutoDragDocking = true;
+  bool FEnumAllWindowsOnActivateHint = true;
+  bool FSynchronizeWakeupHooked = false;
+  HWND FDialogHandle = 0;
+  TIcon* FIcon;
+  TPopupMode FModalPopupMode = pmNone;
+  String FBiDiKeyboard;
+  String FNonBiDiKeyboard;
+  int FTopMostLevel = 0;
+  std::vector<TCustomForm*> FTopMostForms;
+  std::vector<TCustomForm*> FPopupForms;  // nullptr: a free slot
+  bool DoOnHelp(uint16_t Command, THelpEventData Data, bool& CallHelp);
+  bool OpenHelp(const String& Place);
 };
 
 // The program's application and screen objects, made before main runs.

@@ -2,6 +2,8 @@
 
 #include "platform/gui/images.h"
 
+#include "platform/gui/metafile_records.h"
+
 #include "platform/classes/filer.h"
 #include "platform/classes/streams.h"
 #include "platform/rtl/exceptions.h"
@@ -121,7 +123,8 @@ TGraphicClass ClassForSignature(const QByteArray& head) {
   if (head.startsWith("\x89PNG")) return TPngImage::StaticClass();
   if (head.startsWith("\xFF\xD8")) return TJPEGImage::StaticClass();
   if (head.startsWith(QByteArray("\0\0\1\0", 4))) return TIcon::StaticClass();
-  if (head.startsWith("QPIC")) return TMetafile::StaticClass();
+  if (head.startsWith("QPIC") || IsEnhancedMetafile(head) || IsWindowsMetafile(head))
+    return TMetafile::StaticClass();
   return nullptr;
 }
 
@@ -567,6 +570,24 @@ int TMetafile::Handle() const {
 
 void TMetafile::LoadFromStream(TStream& Stream) {
   const QByteArray data = ReadRest(Stream);
+  const bool enhanced = IsEnhancedMetafile(data);
+  if (enhanced || IsWindowsMetafile(data)) {
+    const TMetaRecording recording =
+        enhanced ? ReadEnhancedMetafile(data) : ReadWindowsMetafile(data);
+    QPicture picture;
+    {
+      QPainter painter(&picture);
+      PlayRecording(recording, painter);
+    }
+    *FPicture = picture;
+    FWidth = recording.Size.width();
+    FHeight = recording.Size.height();
+    FCreatedBy = recording.CreatedBy;
+    FDescription = recording.Description;
+    FEnhanced = enhanced;
+    Changed(this);
+    return;
+  }
   QPicture picture;
   picture.setData(data.constData(), uint(data.size()));
   if (picture.isNull())
@@ -578,9 +599,25 @@ void TMetafile::LoadFromStream(TStream& Stream) {
   Changed(this);
 }
 
+// An enhanced metafile is written as EMF; the other kind keeps Qt's picture format, as
+// Windows metafiles are only read here.
 void TMetafile::SaveToStream(TStream& Stream) {
   if (Empty()) return;
-  Stream.WriteBuffer(FPicture->data(), FPicture->size());
+  if (!FEnhanced) {
+    Stream.WriteBuffer(FPicture->data(), FPicture->size());
+    return;
+  }
+  const QByteArray emf = WriteEnhancedMetafile(Records());
+  Stream.WriteBuffer(emf.constData(), emf.size());
+}
+
+TMetaRecording TMetafile::Records() const {
+  const QSize size(FWidth, FHeight);
+  TMetaRecording recording =
+      RecordDrawing(size, [this](QPainter& Painter) { Painter.drawPicture(0, 0, *FPicture); });
+  recording.CreatedBy = FCreatedBy;
+  recording.Description = FDescription;
+  return recording;
 }
 
 QImage TMetafile::Image() const {
@@ -715,8 +752,8 @@ void TPicture::SaveToFile(const String& Filename) {
 
 void TPicture::LoadFromStream(TStream& Stream) {
   const int64_t start = Stream.Position();
-  QByteArray head(8, '\0');
-  head.truncate(int(Stream.Read(head.data(), 8)));
+  QByteArray head(44, '\0');
+  head.truncate(int(Stream.Read(head.data(), 44)));
   Stream.SetPosition(start);
   const TGraphicClass cls = ClassForSignature(head);
   if (!cls) throw EInvalidGraphic(QStringLiteral("Unknown picture format"));

@@ -256,8 +256,11 @@ private:
   bool FGrayscale = false;
 };
 
-// A recorded drawing, played back scaled. Metafiles of the original platform cannot be read
-// here; the recording format is Qt's own picture format.
+struct TMetaRecording;
+
+// A recorded drawing, played back scaled. An enhanced metafile saves as EMF (the records of
+// metafile_records.h) and loads EMF, Windows metafiles (WMF) and Qt's picture format; one that
+// is not Enhanced saves in Qt's picture format.
 class TMetafile : public TGraphic {
   ORV_CLASS(TMetafile, TGraphic)
 public:
@@ -291,6 +294,8 @@ public:
   int ReleaseHandle() { return Handle(); }
 
   QPicture& Recording() { return *FPicture; }
+  // The drawing as our own records (what SaveToStream writes as EMF).
+  TMetaRecording Records() const;
 
 private:
   friend class TMetafileCanvas;

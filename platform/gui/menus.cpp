@@ -17,10 +17,15 @@
 namespace orv {
 
 ORV_IMPLEMENT_EVENT(TMenuChangeEvent, "Sender", "Source", "Rebuild")
+ORV_IMPLEMENT_EVENT(TMenuDrawItemEvent, "Sender", "ACanvas", "ARect", "Selected")
+ORV_IMPLEMENT_EVENT(TAdvancedMenuDrawItemEvent, "Sender", "ACanvas", "ARect", "State")
+ORV_IMPLEMENT_EVENT(TMenuMeasureItemEvent, "Sender", "ACanvas", "Width", "Height")
 ORV_IMPLEMENT_PUBLISHED(TMenuItem, "Menus",
     ORV_PROPERTY(Action, Action, SetAction),
     ORV_PROPERTY(AutoCheck, AutoCheck, SetAutoCheck).Default(false)
         .StoredBy<&TMenuItem::IsLinkedPropertyStored>(),
+    ORV_PROPERTY(AutoHotkeys, AutoHotkeys, SetAutoHotkeys).Default(maParent),
+    ORV_PROPERTY(AutoLineReduction, AutoLineReduction, SetAutoLineReduction).Default(maParent),
     ORV_PROPERTY(Bitmap, Bitmap, SetBitmap).StoredBy<&TMenuItem::IsBitmapStored>(),
     ORV_PROPERTY(Break, Break, SetBreak).Default(mbNone),
     ORV_PROPERTY(Caption, Caption, SetCaption)
@@ -44,16 +49,25 @@ ORV_IMPLEMENT_PUBLISHED(TMenuItem, "Menus",
     ORV_PROPERTY(SubMenuImages, SubMenuImages, SetSubMenuImages),
     ORV_PROPERTY(Visible, Visible, SetVisible).Default(true)
         .StoredBy<&TMenuItem::IsLinkedPropertyStored>(),
-    ORV_PROPERTY(OnClick, OnClick, OnClick))
+    ORV_PROPERTY(OnAdvancedDrawItem, OnAdvancedDrawItem, OnAdvancedDrawItem),
+    ORV_PROPERTY(OnClick, OnClick, OnClick),
+    ORV_PROPERTY(OnDrawItem, OnDrawItem, OnDrawItem),
+    ORV_PROPERTY(OnMeasureItem, OnMeasureItem, OnMeasureItem))
 ORV_IMPLEMENT_CLASS(TMenu, "Menus")
 ORV_IMPLEMENT_PUBLISHED(TMainMenu, "Menus",
+    ORV_PROPERTY(AutoHotkeys, AutoHotkeys, SetAutoHotkeys).Default(maAutomatic),
+    ORV_PROPERTY(AutoLineReduction, AutoLineReduction, SetAutoLineReduction).Default(maAutomatic),
     ORV_PROPERTY(AutoMerge, AutoMerge, SetAutoMerge).Default(false),
     ORV_PROPERTY(Images, Images, SetImages),
+    ORV_PROPERTY(OwnerDraw, OwnerDraw, SetOwnerDraw).Default(false),
     ORV_PROPERTY(OnChange, OnChange, OnChange))
 ORV_IMPLEMENT_PUBLISHED(TPopupMenu, "Menus",
     ORV_PROPERTY(Alignment, Alignment, SetAlignment).Default(paLeft),
+    ORV_PROPERTY(AutoHotkeys, AutoHotkeys, SetAutoHotkeys).Default(maAutomatic),
+    ORV_PROPERTY(AutoLineReduction, AutoLineReduction, SetAutoLineReduction).Default(maAutomatic),
     ORV_PROPERTY(AutoPopup, AutoPopup, SetAutoPopup).Default(true),
     ORV_PROPERTY(Images, Images, SetImages),
+    ORV_PROPERTY(OwnerDraw, OwnerDraw, SetOwnerDraw).Default(false),
     ORV_PROPERTY(TrackButton, TrackButton, SetTrackButton).Default(tbRightButton),
     ORV_PROPERTY(OnChange, OnChange, OnChange),
     ORV_PROPERTY(OnClose, OnClose, OnClose),
@@ -88,6 +102,8 @@ void TMenuActionLink::Change() {
 }
 
 ORV_IMPLEMENT_CLASS(TMenuActionLink, "Menus")
+ORV_IMPLEMENT_CLASS(TPopupList, "Menus")
+ORV_IMPLEMENT_CLASS(TMenuItemStack, "Menus")
 
 namespace {
 
@@ -117,6 +133,31 @@ void ClickItem(int handle) {
 
 }  // namespace
 
+TPopupList* PopupList = new TPopupList;
+TMenuItemStack* ShortCutItems = new TMenuItemStack;
+
+TMenuItem* TMenuItemStack::Pop() {
+  if (FItems.empty()) return nullptr;
+  TMenuItem* item = FItems.back();
+  FItems.pop_back();
+  return item;
+}
+
+void TMenuItemStack::ClearItem(TMenuItem* AItem) {
+  std::replace(FItems.begin(), FItems.end(), AItem, static_cast<TMenuItem*>(nullptr));
+}
+
+String ValidMenuHotkeys = QStringLiteral("1234567890ABCDEFGHIJKLMNOPQRSTUVWXYZ");
+
+String GetHotkey(const String& Text) {
+  for (qsizetype i = 0; i + 1 < Text.size(); ++i) {
+    if (Text[i] != u'&') continue;
+    if (Text[i + 1] != u'&') return String(Text[i + 1]);
+    ++i;
+  }
+  return String();
+}
+
 String StripHotkey(const String& Text) {
   String result;
   result.reserve(Text.size());
@@ -138,10 +179,59 @@ String StripHotkey(const String& Text) {
 TMenuItem::TMenuItem(TComponent* AOwner) : TComponent(AOwner), FCommand(NextCommand()) {}
 
 TMenuItem::~TMenuItem() {
+  if (ShortCutItems) ShortCutItems->ClearItem(this);
   while (!FItems.empty()) FItems.back()->Free();
   if (FParent) FParent->Remove(this);
   FActionLink.reset();
   delete FBitmap;
+}
+
+namespace {
+
+// maParent asks the parents, then the menu; a menu's own flag is never maParent in effect.
+template <class FItemFlag, class FMenuFlag>
+bool IsAutomatic(const TMenuItem* AItem, FItemFlag AItemFlag, FMenuFlag AMenuFlag) {
+  for (const TMenuItem* item = AItem; item; item = item->Parent()) {
+    const TMenuAutoFlag flag = (item->*AItemFlag)();
+    if (flag != maParent) return flag == maAutomatic;
+  }
+  const TMenu* menu = AItem->GetParentMenu();
+  return !menu || (menu->*AMenuFlag)() != maManual;
+}
+
+}  // namespace
+
+bool TMenuItem::IsAutomaticHotkeys() const {
+  return IsAutomatic(this, &TMenuItem::AutoHotkeys, &TMenu::AutoHotkeys);
+}
+
+bool TMenuItem::IsAutomaticLineReduction() const {
+  return IsAutomatic(this, &TMenuItem::AutoLineReduction, &TMenu::AutoLineReduction);
+}
+
+bool TMenuItem::RethinkHotkeys() {
+  if (!IsAutomaticHotkeys()) return false;
+  bool changed = false;
+  String taken;
+  for (TMenuItem* item : FItems) {
+    const String hotkey = GetHotkey(item->Caption()).toUpper();
+    if (!hotkey.isEmpty()) taken += hotkey;
+  }
+  for (TMenuItem* item : FItems) {
+    if (item->IsLine() || !GetHotkey(item->Caption()).isEmpty()) continue;
+    const String caption = item->Caption();
+    for (qsizetype i = 0; i < caption.size(); ++i) {
+      const QChar c = caption[i].toUpper();
+      if (c == u'&' || !ValidMenuHotkeys.contains(c) || taken.contains(c)) continue;
+      item->SetCaption(caption.left(i) + u'&' + caption.mid(i));
+      taken += c;
+      changed = true;
+      break;
+    }
+  }
+  for (TMenuItem* item : FItems)
+    if (item->Count() > 0 && item->RethinkHotkeys()) changed = true;
+  return changed;
 }
 
 TBitmap* TMenuItem::Bitmap() {
@@ -410,12 +500,18 @@ void TMenuItem::FillQtMenu(QMenu* Menu) {
   Menu->clear();
   for (TMenuItem* item : FItems) {
     if (!item->FVisible) continue;
-    if (item->IsLine()) {
+    if (item->IsLine() && !item->IsOwnerDrawn()) {
       Menu->addSeparator();
       continue;
     }
-    QAction* action = item->NewQtAction(Menu);
     const int handle = ObjectToHandle(item);
+    if (item->FItems.empty() && item->IsOwnerDrawn()) {
+      QAction* drawn = item->NewOwnerDrawnAction(Menu);
+      QObject::connect(drawn, &QAction::triggered, Menu, [handle] { ClickItem(handle); });
+      Menu->addAction(drawn);
+      continue;
+    }
+    QAction* action = item->NewQtAction(Menu);
     if (!item->FItems.empty()) {
       auto* sub = new QMenu(Menu);
       QObject::connect(sub, &QMenu::aboutToShow, sub, [handle, sub] {
@@ -446,6 +542,12 @@ TMenu::TMenu(TComponent* AOwner) : TComponent(AOwner), FItems(new TMenuItem(null
 TMenu::~TMenu() {
   FItems->SetParentMenu(nullptr);
   FItems->Free();
+}
+
+void TMenu::SetOwnerDraw(bool Value) {
+  if (FOwnerDraw == Value) return;
+  FOwnerDraw = Value;
+  MenuChanged(nullptr, true);
 }
 
 void TMenu::SetImages(TComponent* Value) {
@@ -485,6 +587,15 @@ bool TMenu::IsShortCut(uint16_t Key, TShiftState Shift) {
   };
   TMenuItem* item = find(FItems);
   if (!item) return false;
+  // The stack keeps the item known as running; one freed by its own click leaves nil there.
+  TMenuItemStack* stack = ShortCutItems;
+  if (stack) stack->Push(item);
+  struct TPop {
+    TMenuItemStack* Stack;
+    ~TPop() {
+      if (Stack && Stack == ShortCutItems) Stack->Pop();
+    }
+  } pop{stack};
   item->Click();
   return true;
 }
@@ -502,6 +613,55 @@ TMenuItem* TMenu::FindItem(int Value, TFindItemKind Kind) const {
     return nullptr;
   };
   return find(FItems);
+}
+
+bool TMenu::DispatchPopup(int AHandle) {
+  TMenuItem* item = FindItem(AHandle, fkHandle);
+  if (!item) return false;
+  item->InitiateAction();
+  if (item->OnClick) item->OnClick(item);
+  return true;
+}
+
+TMenuItem* TMenu::CreateMenuItem() { return new TMenuItem(this); }
+
+int TMenu::GetHelpContext(int Value, bool ByCommand) const {
+  for (TMenuItem* item = FindItem(Value, ByCommand ? fkCommand : fkHandle); item;
+       item = item->Parent())
+    if (item->HelpContext() != 0) return item->HelpContext();
+  return 0;
+}
+
+int32_t TMenu::ProcessMenuChar(QChar AUser, int AMenu) const {
+  const TMenuItem* parent = AMenu ? FindItem(AMenu, fkHandle) : FItems;
+  if (!parent) return 0;
+  const QChar key = AUser.toUpper();
+  for (int i = 0; i < parent->Count(); ++i) {
+    TMenuItem* item = parent->Items(i);
+    const String hotkey = GetHotkey(item->Caption());
+    if (item->Visible() && !hotkey.isEmpty() && hotkey[0].toUpper() == key)
+      return (2 << 16) | i;
+  }
+  return 0;
+}
+
+void TMenu::SetBiDiMode(TBiDiMode Value) {
+  FBiDiMode = Value;
+  FParentBiDiMode = false;
+  MenuChanged(nullptr, true);
+}
+
+void TMenu::SetParentBiDiMode(bool Value) {
+  FParentBiDiMode = Value;
+  if (Value) ParentBiDiModeChanged();
+}
+
+void TMenu::ParentBiDiModeChanged() {
+  if (!FParentBiDiMode) return;
+  if (auto* control = Is<TControl>(Owner())) {
+    FBiDiMode = control->BiDiMode();
+    MenuChanged(nullptr, true);
+  }
 }
 
 bool TMenu::DispatchCommand(int ACommand) {
@@ -579,6 +739,7 @@ std::vector<TMenuItem*> TMainMenu::ShownItems() const {
 
 void TMainMenu::FillMenuBar(QMenuBar* Bar) {
   Bar->clear();
+  Bar->setLayoutDirection(IsRightToLeft() ? Qt::RightToLeft : Qt::LeftToRight);
   for (TMenuItem* item : ShownItems()) {
     if (!item->Visible()) continue;
     if (item->Count() > 0) {
@@ -628,9 +789,14 @@ void TMainMenu::MenuChanged(TMenuItem* Source, bool Rebuild) {
 
 // ---- TPopupMenu ----
 
-TPopupMenu::TPopupMenu(TComponent* AOwner) : TMenu(AOwner) {}
+TPopupMenu::TPopupMenu(TComponent* AOwner) : TMenu(AOwner) {
+  if (PopupList) PopupList->Add(this);
+}
 
-TPopupMenu::~TPopupMenu() { delete FQtMenu.data(); }
+TPopupMenu::~TPopupMenu() {
+  if (PopupList) PopupList->Remove(this);
+  delete FQtMenu.data();
+}
 
 void TPopupMenu::SetPopupComponent(TComponent* Value) {
   if (FPopupComponent == Value) return;
@@ -652,6 +818,7 @@ void TPopupMenu::Popup(int X, int Y) {
   auto* menu = new QMenu;
   menu->setAttribute(Qt::WA_DeleteOnClose);
   FQtMenu = menu;
+  menu->setLayoutDirection(IsRightToLeft() ? Qt::RightToLeft : Qt::LeftToRight);
   Items()->FillQtMenu(menu);
   const int handle = ObjectToHandle(this);
   QObject::connect(menu, &QMenu::aboutToHide, menu, [handle] {

@@ -1,10 +1,16 @@
 #pragma once
 // Menus: a tree of menu items under a main menu (a form's menu bar) or a pop-up menu, built
-// into Qt menus on demand. Items stream as nested objects in form files. Shortcuts are shown in
+// into Qt menus on demand. In a menu with OwnerDraw the items of its drop-down and pop-up menus
+// are painted through a canvas: OnMeasureItem sizes an item, OnAdvancedDrawItem (or else
+// OnDrawItem, or else DrawMenuItem) paints it. The menu bar's own top-level entries and the
+// items that open a sub-menu stay drawn by Qt. Items stream as nested objects in form files. Shortcuts are shown in
 // the menus; the keys themselves reach IsShortCut through the form's key handling, so a Qt
 // shortcut never fires an item behind the form's back.
 
+#include "platform/classes/lists.h"
 #include "platform/gui/actions.h"
+#include "platform/gui/ownerdraw.h"
+#include "platform/gui/controls.h"
 #include "platform/rtl/exceptions.h"
 
 #include <QPointer>
@@ -19,9 +25,11 @@ class QWidget;
 namespace orv {
 
 class TBitmap;
+class TCanvas;
 class TMenu;
 class TMenuItem;
 class TMenuActionLink;
+class TPopupMenu;
 
 ORV_ENUM(TMenuBreak, mbNone, mbBreak, mbBarBreak)
 ORV_ENUM(TFindItemKind, fkCommand, fkHandle, fkShortCut)
@@ -29,6 +37,11 @@ ORV_ENUM(TPopupAlignment, paLeft, paRight, paCenter)
 ORV_ENUM(TTrackButton, tbRightButton, tbLeftButton)
 ORV_ENUM(TMenuAutoFlag, maAutomatic, maManual, maParent)
 ORV_EVENT(TMenuChangeEvent, void(TObject* Sender, TMenuItem* Source, bool Rebuild))
+ORV_EVENT(TMenuDrawItemEvent,
+          void(TObject* Sender, TCanvas* ACanvas, const TRect& ARect, bool Selected))
+ORV_EVENT(TAdvancedMenuDrawItemEvent,
+          void(TObject* Sender, TCanvas* ACanvas, const TRect& ARect, TOwnerDrawState State))
+ORV_EVENT(TMenuMeasureItemEvent, void(TObject* Sender, TCanvas* ACanvas, int& Width, int& Height))
 
 // The caption of a separator line.
 inline const String cLineCaption = QStringLiteral("-");
@@ -63,6 +76,18 @@ public:
   virtual void Click();
   // Updates the actions of the sub-items (before the sub-menu shows or a shortcut runs).
   void InitiateAction();
+  // Gives every sub-item without a hot key one: the first character of its caption that is
+  // among ValidMenuHotkeys and not taken by a sibling gets "&". Sub-menus follow. Nothing
+  // happens where AutoHotkeys (of the item or, for maParent, its parents and menu) is maManual.
+  // Whether a caption changed. This platform never does it unasked.
+  bool RethinkHotkeys();
+  TMenuAutoFlag AutoHotkeys() const { return FAutoHotkeys; }
+  void SetAutoHotkeys(TMenuAutoFlag Value) { FAutoHotkeys = Value; }
+  TMenuAutoFlag AutoLineReduction() const { return FAutoLineReduction; }
+  void SetAutoLineReduction(TMenuAutoFlag Value) { FAutoLineReduction = Value; }
+  // maParent resolved through the parents to the menu (maAutomatic at the top).
+  bool IsAutomaticHotkeys() const;
+  bool IsAutomaticLineReduction() const;
 
   const String& Caption() const { return FCaption; }
   void SetCaption(const String& Value);
@@ -106,7 +131,20 @@ public:
   // What the linked action supplies is not stored with the item.
   bool IsLinkedPropertyStored() const { return !Action(); }
 
+  // The image shown beside the item: from the image list in force, else its bitmap.
+  QImage ShownImage() const;
+  // Whether the item is painted through OnDrawItem and its kin (its menu's OwnerDraw).
+  bool IsOwnerDrawn() const;
+  // The size an owner-drawn item asks for: the default, then OnMeasureItem.
+  virtual void MeasureItem(TCanvas* ACanvas, int& Width, int& Height);
+  // Paints an owner-drawn item: OnAdvancedDrawItem, else OnDrawItem, else DrawMenuItem.
+  virtual void AdvancedDrawItem(TCanvas* ACanvas, const TRect& ARect, TOwnerDrawState State,
+                                bool TopLevel);
+
   TNotifyEvent OnClick;
+  TMenuDrawItemEvent OnDrawItem;
+  TAdvancedMenuDrawItemEvent OnAdvancedDrawItem;
+  TMenuMeasureItemEvent OnMeasureItem;
 
   // Streaming: sub-items are the item's children in form files.
   bool HasParent() const override { return true; }
@@ -131,8 +169,8 @@ private:
   void SetParentMenu(TMenu* Menu) { FMenu = Menu; }
   void TurnSiblingsOff();
   QAction* NewQtAction(QMenu* Menu);
-  // The image shown beside the item: from the image list in force, else its bitmap.
-  QImage ShownImage() const;
+  // The owner-drawn form: a widget action painted through a canvas.
+  QAction* NewOwnerDrawnAction(QMenu* Menu);
   void BitmapChanged(TObject*) { MenuChanged(false); }
 
   TMenuItem* FParent = nullptr;
@@ -153,6 +191,8 @@ private:
   TBitmap* FBitmap = nullptr;  // made on first use
   TComponent* FSubMenuImages = nullptr;
   TMenuBreak FBreak = mbNone;
+  TMenuAutoFlag FAutoHotkeys = maParent;
+  TMenuAutoFlag FAutoLineReduction = maParent;
   int FCommand = 0;
   std::unique_ptr<TMenuActionLink> FActionLink;
 };
@@ -188,12 +228,40 @@ public:
   TMenuItem* Items() const { return FItems; }
   TComponent* Images() const { return FImages; }
   void SetImages(TComponent* Value);
+  bool OwnerDraw() const { return FOwnerDraw; }
+  void SetOwnerDraw(bool Value);
   // Runs the item the key is the shortcut of (enabled and visible, with its parents); true when
   // one ran.
   bool IsShortCut(uint16_t Key, TShiftState Shift);
   TMenuItem* FindItem(int Value, TFindItemKind Kind) const;
   // Clicks the item with that command number; false when there is none.
   bool DispatchCommand(int ACommand);
+  // The sub-menu whose handle AHandle is about to open: its item updates its actions and gets
+  // OnClick (where programs fill sub-menus late); false when no sub-menu has that handle.
+  bool DispatchPopup(int AHandle);
+  // A new item owned by the menu, not yet in it.
+  TMenuItem* CreateMenuItem();
+  // The help context of the item with that command number (ByCommand) or sub-menu handle, or
+  // of the nearest parent that has one; 0 when none.
+  int GetHelpContext(int Value, bool ByCommand) const;
+  // The hot-key character typed while the sub-menu AMenu (a handle, 0 for the top items) is
+  // open: (2 << 16) + the index of the visible item whose hot key it is (execute it), 0 when
+  // none has it.
+  int32_t ProcessMenuChar(QChar AUser, int AMenu) const;
+  TMenuAutoFlag AutoHotkeys() const { return FAutoHotkeys; }
+  void SetAutoHotkeys(TMenuAutoFlag Value) { FAutoHotkeys = Value; }
+  TMenuAutoFlag AutoLineReduction() const { return FAutoLineReduction; }
+  void SetAutoLineReduction(TMenuAutoFlag Value) { FAutoLineReduction = Value; }
+  // Reading order of the menu; with ParentBiDiMode it follows the form that owns the menu.
+  TBiDiMode BiDiMode() const { return FBiDiMode; }
+  void SetBiDiMode(TBiDiMode Value);
+  bool ParentBiDiMode() const { return FParentBiDiMode; }
+  void SetParentBiDiMode(bool Value);
+  void ParentBiDiModeChanged();
+  bool IsRightToLeft() const { return FBiDiMode != bdLeftToRight; }
+  // The window the menu's messages go to (a handle; 0: none chosen).
+  int WindowHandle() const { return FWindowHandle; }
+  void SetWindowHandle(int Value) { FWindowHandle = Value; }
   int Handle() const { return FItems->Handle(); }
 
   void GetChildren(const TGetChildProc& Proc, TComponent* Root) override;
@@ -210,6 +278,12 @@ protected:
 private:
   TMenuItem* FItems;
   TComponent* FImages = nullptr;
+  bool FOwnerDraw = false;
+  TMenuAutoFlag FAutoHotkeys = maAutomatic;
+  TMenuAutoFlag FAutoLineReduction = maAutomatic;
+  TBiDiMode FBiDiMode = bdLeftToRight;
+  bool FParentBiDiMode = true;
+  int FWindowHandle = 0;
 };
 
 // The menu bar of a form.
@@ -226,6 +300,9 @@ public:
   // themselves stay where they are. Unmerge takes them out again.
   void Merge(TMainMenu* Menu);
   void Unmerge(TMainMenu* Menu);
+  // The menu an embedded object merged in; nothing embeds objects here, so it is only kept.
+  void SetOle2MenuHandle(int Handle) { FOle2MenuHandle = Handle; }
+  int Ole2MenuHandle() const { return FOle2MenuHandle; }
   // The top-level items the bar shows, merged menus included, in order.
   std::vector<TMenuItem*> ShownItems() const;
 
@@ -246,6 +323,7 @@ private:
   std::vector<TMainMenu*> FMerged;
   bool FAutoMerge = false;
   bool FUpdatePending = false;
+  int FOle2MenuHandle = 0;
 };
 
 class TPopupMenu : public TMenu {
@@ -289,5 +367,44 @@ ORV_DECLARE_EXCEPTION(EMenuError, Exception)
 
 // "&File" without its accelerator marks ("&&" stays one '&').
 String StripHotkey(const String& Text);
+// The character after a single "&" ("&&" is a plain ampersand), or "".
+String GetHotkey(const String& Text);
+// The characters automatic hot keys are chosen from, for every menu of the process.
+extern String ValidMenuHotkeys;
+
+// The pop-up menus of the program: each adds itself when made and leaves when freed.
+class TPopupList : public TList {
+  ORV_CLASS(TPopupList, TList)
+public:
+  void Add(TPopupMenu* Popup) { TList::Add(Popup); }
+  void Remove(TPopupMenu* Popup) { TList::Remove(Popup); }
+  // Pop-up menus need no window of their own to receive commands here: 0.
+  int Window() const { return 0; }
+};
+
+// The items whose shortcuts are being run, innermost last: an item freed meanwhile leaves a
+// nil place (ClearItem), so the run never touches it again.
+class TMenuItemStack : public TObject {
+  ORV_CLASS(TMenuItemStack, TObject)
+public:
+  void Push(TMenuItem* Item) { FItems.push_back(Item); }
+  TMenuItem* Pop();
+  TMenuItem* Peek() const { return FItems.empty() ? nullptr : FItems.back(); }
+  int Count() const { return int(FItems.size()); }
+  void ClearItem(TMenuItem* AItem);
+
+private:
+  std::vector<TMenuItem*> FItems;
+};
+
+// The program's pop-up list and shortcut stack (scripts may replace them; nil is allowed).
+extern TPopupList* PopupList;
+extern TMenuItemStack* ShortCutItems;
+
+// Paints a menu item the way the platform does when nobody draws it: the highlight when
+// selected, its image or check mark, the caption with its accelerator underlined and the
+// shortcut at the right; a separator is an etched line.
+void DrawMenuItem(TMenuItem* MenuItem, TCanvas* ACanvas, const TRect& ARect,
+                  TOwnerDrawState State);
 
 }  // namespace orv

@@ -3,6 +3,10 @@
 #include "platform/classes/strings.h"
 #include "platform/gui/forms.h"
 #include "platform/gui/images.h"
+#include "platform/gui/imglist.h"
+#include "platform/gui/menus.h"
+
+#include <QMenu>
 
 namespace orv {
 
@@ -398,16 +402,27 @@ ORV_IMPLEMENT_PUBLISHED(TButton, "StdCtrls",
   ORV_PROPERTY(CommandLinkHint, CommandLinkHint, SetCommandLinkHint),
   ORV_PROPERTY(Constraints, Constraints, SetConstraints),
   ORV_PROPERTY(Default, Default, SetDefault).Default(false),
+  ORV_PROPERTY(DisabledImageIndex, DisabledImageIndex, SetDisabledImageIndex).Default(-1),
+  ORV_PROPERTY(DropDownMenu, DropDownMenu, SetDropDownMenu),
   ORV_PROPERTY(ElevationRequired, ElevationRequired, SetElevationRequired).Default(false),
   ORV_PROPERTY(Enabled, Enabled, SetEnabled).Default(true),
   ORV_PROPERTY(Font, Font, SetFont).StoredBy<&TControl::IsFontStored>(),
+  ORV_PROPERTY(HotImageIndex, HotImageIndex, SetHotImageIndex).Default(-1),
+  ORV_PROPERTY(ImageAlignment, ImageAlignment, SetImageAlignment)
+      .Default(imagealign::iaLeft),
+  ORV_PROPERTY(ImageIndex, ImageIndex, SetImageIndex).Default(-1),
+  ORV_PROPERTY(ImageMargins, ImageMargins, SetImageMargins),
+  ORV_PROPERTY(Images, Images, SetImages),
   ORV_PROPERTY(ModalResult, ModalResult, SetModalResult)
       .Type(&TModalResult_OrvTypeInfo)
       .Default(mrNone),
   ORV_PROPERTY(ParentFont, ParentFont, SetParentFont).Default(true),
   ORV_PROPERTY(PopupMenu, PopupMenu, SetPopupMenu),
+  ORV_PROPERTY(PressedImageIndex, PressedImageIndex, SetPressedImageIndex).Default(-1),
+  ORV_PROPERTY(SelectedImageIndex, SelectedImageIndex, SetSelectedImageIndex).Default(-1),
   ORV_PROPERTY(ShowHint, ShowHint, SetShowHint).StoredBy<&TControl::IsShowHintStored>(),
   ORV_PROPERTY(Style, Style, SetStyle).Default(bsPushButton),
+  ORV_PROPERTY(StylusHotImageIndex, StylusHotImageIndex, SetStylusHotImageIndex).Default(-1),
   ORV_PROPERTY(TabOrder, TabOrder, SetTabOrder).Default(-1),
   ORV_PROPERTY(TabStop, TabStop, SetTabStop).Default(true),
   ORV_PROPERTY(Visible, Visible, SetVisible).Default(true),
@@ -421,8 +436,87 @@ ORV_IMPLEMENT_PUBLISHED(TButton, "StdCtrls",
 
 ORV_MESSAGE_MAP(TCustomButton, TWinControl, ORV_MESSAGE(CM_DIALOGKEY, CMDialogKey))
 
-TCustomButton::TCustomButton(TComponent* AOwner) : TButtonControl(AOwner) {
+ORV_IMPLEMENT_PUBLISHED(TImageMargins, "StdCtrls",
+  ORV_PROPERTY(Left, Left, SetLeft).Default(0),
+  ORV_PROPERTY(Top, Top, SetTop).Default(0),
+  ORV_PROPERTY(Right, Right, SetRight).Default(0),
+  ORV_PROPERTY(Bottom, Bottom, SetBottom).Default(0))
+
+void TImageMargins::Assign(TPersistent* Source) {
+  if (auto* margins = Is<TImageMargins>(Source)) {
+    FLeft = margins->FLeft;
+    FTop = margins->FTop;
+    FRight = margins->FRight;
+    FBottom = margins->FBottom;
+    if (OnChange) OnChange(this);
+    return;
+  }
+  TPersistent::Assign(Source);
+}
+
+void TImageMargins::SetMargin(int& AMargin, int Value) {
+  if (AMargin == Value) return;
+  AMargin = Value;
+  if (OnChange) OnChange(this);
+}
+
+TCustomButton::TCustomButton(TComponent* AOwner)
+    : TButtonControl(AOwner), FImageChangeLink(new TChangeLink),
+      FImageMargins(new TImageMargins) {
   SetBounds(0, 0, 75, 25);
+  FImageChangeLink->OnChange = Bind<&TCustomButton::ImagesChanged>(this);
+  FImageMargins->OnChange = Bind<&TCustomButton::ImagesChanged>(this);
+}
+
+TCustomButton::~TCustomButton() {
+  SetImages(nullptr);
+  delete FImageChangeLink;
+  delete FImageMargins;
+}
+
+void TCustomButton::SetImages(TCustomImageList* Value) {
+  if (FImages == Value) return;
+  if (FImages) {
+    FImages->UnRegisterChanges(FImageChangeLink);
+    FImages->RemoveFreeNotification(this);
+  }
+  FImages = Value;
+  if (Value) {
+    Value->RegisterChanges(FImageChangeLink);
+    Value->FreeNotification(this);
+  }
+  PushImages();
+}
+
+void TCustomButton::SetIndex(int& AIndex, int Value) {
+  if (AIndex == Value) return;
+  AIndex = Value;
+  PushImages();
+}
+
+void TCustomButton::ImagesChanged(TObject*) { PushImages(); }
+
+void TCustomButton::SetImageAlignment(TImageAlignment Value) {
+  if (FImageAlignment == Value) return;
+  FImageAlignment = Value;
+  PushImages();
+}
+
+void TCustomButton::SetImageMargins(TImageMargins* Value) { FImageMargins->Assign(Value); }
+
+void TCustomButton::SetDropDownMenu(TPopupMenu* Value) {
+  if (FDropDownMenu) FDropDownMenu->RemoveFreeNotification(this);
+  FDropDownMenu = Value;
+  if (Value) Value->FreeNotification(this);
+}
+
+void TCustomButton::SetStyle(TButtonStyle Value) { FStyle = Value; }
+
+void TCustomButton::Notification(TComponent* AComponent, TOperation Operation) {
+  TButtonControl::Notification(AComponent, Operation);
+  if (Operation != opRemove) return;
+  if (AComponent == FImages) SetImages(nullptr);
+  if (AComponent == FDropDownMenu) FDropDownMenu = nullptr;
 }
 
 void TCustomButton::Click() {

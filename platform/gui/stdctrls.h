@@ -14,6 +14,9 @@ namespace orv {
 
 class TStrings;
 class TStringList;
+class TChangeLink;
+class TCustomImageList;
+class TPopupMenu;
 
 ORV_ENUM(TTextLayout, tlTop, tlCenter, tlBottom)
 ORV_ENUM(TEllipsisPosition, epNone, epPathEllipsis, epEndEllipsis, epWordEllipsis)
@@ -29,6 +32,11 @@ using scrollstyle::ssVertical;
 using scrollstyle::ssBoth;
 ORV_ENUM(TCheckBoxState, cbUnchecked, cbChecked, cbGrayed)
 ORV_ENUM(TButtonStyle, bsPushButton, bsCommandLink, bsSplitButton)
+// Its values share names with the list view's icon arrangement, so they keep to a scope.
+namespace imagealign {
+ORV_ENUM(TImageAlignment, iaLeft, iaRight, iaTop, iaBottom, iaCenter)
+}
+using imagealign::TImageAlignment;
 ORV_ENUM(TStaticBorderStyle, sbsNone, sbsSingle, sbsSunken)
 ORV_ENUM(TScrollCode, scLineUp, scLineDown, scPageUp, scPageDown, scPosition, scTrack, scTop,
          scBottom, scEndScroll)
@@ -257,11 +265,63 @@ protected:
   TAlignment FAlignment = taRightJustify;
 };
 
+// The space kept around a button's picture, in pixels.
+class TImageMargins : public TPersistent {
+  ORV_CLASS(TImageMargins, TPersistent)
+public:
+  TImageMargins() = default;
+  void Assign(TPersistent* Source) override;
+  int Left() const { return FLeft; }
+  void SetLeft(int Value) { SetMargin(FLeft, Value); }
+  int Top() const { return FTop; }
+  void SetTop(int Value) { SetMargin(FTop, Value); }
+  int Right() const { return FRight; }
+  void SetRight(int Value) { SetMargin(FRight, Value); }
+  int Bottom() const { return FBottom; }
+  void SetBottom(int Value) { SetMargin(FBottom, Value); }
+
+  TNotifyEvent OnChange;
+
+private:
+  void SetMargin(int& AMargin, int Value);
+  int FLeft = 0, FTop = 0, FRight = 0, FBottom = 0;
+};
+
 class TCustomButton : public TButtonControl {
   ORV_CLASS(TCustomButton, TButtonControl)
   ORV_MESSAGES
 public:
   explicit TCustomButton(TComponent* AOwner);
+  ~TCustomButton() override;
+
+  // A picture from Images beside the caption: ImageIndex normally, HotImageIndex under the
+  // mouse, PressedImageIndex while pressed or checked (SelectedImageIndex when that is -1),
+  // DisabledImageIndex when disabled; -1 (the default) falls back to ImageIndex. The picture
+  // sits right of the caption with iaRight and left of it otherwise (the platform button lays
+  // out a row only); ImageMargins keeps space around it. StylusHotImageIndex is kept for pens,
+  // which hover as the mouse does here.
+  TCustomImageList* Images() const { return FImages; }
+  void SetImages(TCustomImageList* Value);
+  int ImageIndex() const { return FImageIndex; }
+  void SetImageIndex(int Value) { SetIndex(FImageIndex, Value); }
+  int HotImageIndex() const { return FHotImageIndex; }
+  void SetHotImageIndex(int Value) { SetIndex(FHotImageIndex, Value); }
+  int PressedImageIndex() const { return FPressedImageIndex; }
+  void SetPressedImageIndex(int Value) { SetIndex(FPressedImageIndex, Value); }
+  int SelectedImageIndex() const { return FSelectedImageIndex; }
+  void SetSelectedImageIndex(int Value) { SetIndex(FSelectedImageIndex, Value); }
+  int DisabledImageIndex() const { return FDisabledImageIndex; }
+  void SetDisabledImageIndex(int Value) { SetIndex(FDisabledImageIndex, Value); }
+  int StylusHotImageIndex() const { return FStylusHotImageIndex; }
+  void SetStylusHotImageIndex(int Value) { FStylusHotImageIndex = Value; }
+  TImageAlignment ImageAlignment() const { return FImageAlignment; }
+  void SetImageAlignment(TImageAlignment Value);
+  TImageMargins* ImageMargins() const { return FImageMargins; }
+  void SetImageMargins(TImageMargins* Value);
+  // The menu of a split button's arrow; kept for scripts, as the platform button has no split
+  // part to drop it from.
+  TPopupMenu* DropDownMenu() const { return FDropDownMenu; }
+  void SetDropDownMenu(TPopupMenu* Value);
 
   // Enter in the form clicks the default button, Escape the cancel button.
   bool Default() const { return FDefault; }
@@ -272,12 +332,14 @@ public:
   TModalResult ModalResult() const { return FModalResult; }
   void SetModalResult(TModalResult Value) { FModalResult = Value; }
   TButtonStyle Style() const { return FStyle; }
-  void SetStyle(TButtonStyle Value) { FStyle = Value; }
+  void SetStyle(TButtonStyle Value);
   const String& CommandLinkHint() const { return FCommandLinkHint; }
   void SetCommandLinkHint(const String& Value) { FCommandLinkHint = Value; }
   bool ElevationRequired() const { return FElevationRequired; }
   void SetElevationRequired(bool Value) { FElevationRequired = Value; }
   void Click() override;
+
+  void Notification(TComponent* AComponent, TOperation Operation) override;
 
 protected:
   QWidget* CreateWidget(QWidget* ParentWidget) override;
@@ -286,6 +348,17 @@ protected:
   void CMDialogKey(TWMKey& Message);
 
 private:
+  void SetIndex(int& AIndex, int Value);
+  void ImagesChanged(TObject* Sender);
+  // Gives the widget the pictures and their place.
+  void PushImages();
+  TCustomImageList* FImages = nullptr;
+  TChangeLink* FImageChangeLink;
+  TImageMargins* FImageMargins;
+  TPopupMenu* FDropDownMenu = nullptr;
+  int FImageIndex = -1, FHotImageIndex = -1, FPressedImageIndex = -1;
+  int FSelectedImageIndex = -1, FDisabledImageIndex = -1, FStylusHotImageIndex = -1;
+  TImageAlignment FImageAlignment = imagealign::iaLeft;
   bool FDefault = false;
   bool FCancel = false;
   TModalResult FModalResult = mrNone;

@@ -8,6 +8,7 @@
 // (rows are never cut to whole items); they are kept and do no harm.
 
 #include "platform/classes/strings.h"
+#include "platform/gui/ownerdraw.h"
 #include "platform/gui/stdctrls.h"
 
 #include <vector>
@@ -21,11 +22,6 @@ namespace orv {
 class TControlCanvas;
 class TCustomListControl;
 
-ORV_ENUM(TOwnerDrawStateItem, odSelected, odGrayed, odDisabled, odChecked, odFocused,
-         odDefault, odHotLight, odInactive, odNoAccel, odNoFocusRect, odReserved1, odReserved2,
-         odComboBoxEdit)
-using TOwnerDrawState = TSet<TOwnerDrawStateItem>;
-ORV_SET_TYPEINFO(TOwnerDrawState, TOwnerDrawStateItem)
 ORV_ENUM(TListBoxStyle, lbStandard, lbOwnerDrawFixed, lbOwnerDrawVariable, lbVirtual,
          lbVirtualOwnerDraw)
 ORV_ENUM(TComboBoxStyle, csDropDown, csSimple, csDropDownList, csOwnerDrawFixed,

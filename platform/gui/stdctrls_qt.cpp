@@ -5,12 +5,14 @@
 #include "platform/gui/stdctrls.h"
 
 #include "platform/gui/controls_qt.h"
+#include "platform/gui/imglist.h"
 
 #include <QCheckBox>
 #include <QGroupBox>
 #include <QKeyEvent>
 #include <QLabel>
 #include <QPaintEvent>
+#include <QPainter>
 #include <QLineEdit>
 #include "platform/gui/text_edit_qt.h"
 
@@ -312,6 +314,45 @@ QWidget* TCustomButton::CreateWidget(QWidget* ParentWidget) {
 void TCustomButton::InitializeWidget() {
   TButtonControl::InitializeWidget();
   static_cast<QPushButton*>(FWidget)->setDefault(FDefault);
+  PushImages();
+}
+
+void TCustomButton::PushImages() {
+  auto* button = qobject_cast<QPushButton*>(FWidget);
+  if (!button) return;
+  const int count = FImages ? FImages->Count() : 0;
+  // The picture of an index, inside its margins; null for an index the list lacks.
+  auto picture = [&](int AIndex) -> QPixmap {
+    if (AIndex < 0 || AIndex >= count) return {};
+    const QImage image = FImages->Image(AIndex);
+    QPixmap padded(image.width() + FImageMargins->Left() + FImageMargins->Right(),
+                   image.height() + FImageMargins->Top() + FImageMargins->Bottom());
+    padded.fill(Qt::transparent);
+    QPainter painter(&padded);
+    painter.drawImage(FImageMargins->Left(), FImageMargins->Top(), image);
+    return padded;
+  };
+  const QPixmap normal = picture(FImageIndex);
+  button->setLayoutDirection(FImageAlignment == imagealign::iaRight ? Qt::RightToLeft : Qt::LeftToRight);
+  if (normal.isNull()) {
+    button->setIcon(QIcon());
+    return;
+  }
+  QIcon icon;
+  icon.addPixmap(normal, QIcon::Normal, QIcon::Off);
+  // Where no picture of its own is given, Qt derives the state's look from the normal one.
+  if (const QPixmap hot = picture(FHotImageIndex); !hot.isNull())
+    icon.addPixmap(hot, QIcon::Active, QIcon::Off);
+  const QPixmap pressed =
+      picture(FPressedImageIndex >= 0 ? FPressedImageIndex : FSelectedImageIndex);
+  if (!pressed.isNull()) {
+    icon.addPixmap(pressed, QIcon::Normal, QIcon::On);
+    icon.addPixmap(pressed, QIcon::Active, QIcon::On);
+  }
+  if (const QPixmap disabled = picture(FDisabledImageIndex); !disabled.isNull())
+    icon.addPixmap(disabled, QIcon::Disabled, QIcon::Off);
+  button->setIcon(icon);
+  button->setIconSize(normal.size());
 }
 
 void TCustomButton::PushCaption() { TButtonControl::PushCaption(); }

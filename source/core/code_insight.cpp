@@ -16,6 +16,7 @@
 #include <QSet>
 #include <algorithm>
 #include <limits>
+#include <unordered_map>
 #include <unordered_set>
 
 namespace orv {
@@ -94,6 +95,24 @@ struct TInsightStatement {
   // compile read the statement.
   int BlankedAt = -1;
   bool operator<(const TInsightStatement& AOther) const { return First < AOther.First; }
+};
+
+// Where the editor's lines differ from those of the last compile: in one stretch, with the same
+// lines before it (Same of them) and after it (from ChangedEnd of the old lines on, Shift lines
+// further in the new ones).
+struct TLineChange {
+  int Same;
+  int ChangedEnd;
+  int Shift;
+  // Whether the lines after the stretch read as they did then.
+  bool AfterReadsAsBefore;
+};
+
+// An editor's text (lines joined by CR LF) and its lines, which view it. Shared by the
+// requests and compiles that read it: a text of many lines is split once.
+struct TInsightText {
+  String Text;
+  std::vector<QStringView> Lines;
 };
 
 // A routine a compile for insight may leave out whole, above the routine at the caret: only
@@ -192,7 +211,7 @@ public:
   // For a copy: the editor's lines it was compiled from and the caret's line, and where each
   // line starts in the text it read (the editor's lines, blanked in parts, and lines of
   // nothing but blanks read as empty lines).
-  QStringList Lines;
+  std::shared_ptr<const TInsightText> Lines;
   int CaretLine = -1;
   std::vector<int64_t> ReadStarts;
   // Where the word being typed stood in the compiled text: the silent compile declared it as a
@@ -208,6 +227,8 @@ public:
   std::vector<TInsightStatement> Statements;
   // The same for whole routines.
   std::vector<TInsightRoutine> Routines;
+  // The argument texts of the routines of Info that Routines holds copies of.
+  std::unordered_map<const TatRoutineInfo*, String> Arguments;
 
   // A routine this compile left out, by name; nil when none.
   TatRoutineInfo* LeftOutRoutine(const String& AName) const {
@@ -260,30 +281,62 @@ TCodeInsightContext::TCodeInsightContext()
 
 TCodeInsightContext::~TCodeInsightContext() = default;
 
-void TCodeInsightContext::ClearSymbols() { FSymbols.reset(); FFailedLines.clear(); }
+void TCodeInsightContext::ClearSymbols() {
+  FSymbols.reset();
+  FFailedLines.reset();
+  FScannedLines.reset();
+}
 
 // ---- Requests --------------------------------------------------------------------------------
 
-TScripterCodeInsight::TScripterCodeInsight(TatScript* AScript, const String& ASource)
-    : FIntScript(AScript), FText(ASource) {
-  // Lines end at CR LF, LF or CR. Positions count in the lines joined by CR LF: a text with
-  // other breaks is joined again.
-  bool crlfOnly = true;
-  const QChar* begin = ASource.constData();
-  const QChar* end = begin + ASource.size();
+namespace {
+
+// The lines of a text that end at CR LF, LF or CR; whether they all end at CR LF.
+std::vector<QStringView> SplitLines(const String& AText, bool& ACrLfOnly) {
+  std::vector<QStringView> lines;
+  ACrLfOnly = true;
+  const QChar* begin = AText.constData();
+  const QChar* end = begin + AText.size();
   for (const QChar* p = begin; p < end;) {
     const QChar* start = p;
     while (p < end && *p != u'\n' && *p != u'\r') ++p;
-    FSource << String(start, p - start);
+    lines.emplace_back(start, p - start);
     if (p < end && *p == u'\r' && p + 1 < end && p[1] == u'\n') {
       p += 2;
     } else if (p < end) {
-      crlfOnly = false;
+      ACrLfOnly = false;
       ++p;
     }
   }
-  if (!crlfOnly) FText = FSource.join(LineBreak) + LineBreak;
-  FLineStarts = SourceLineStarts(FSource);
+  return lines;
+}
+
+}  // namespace
+
+TScripterCodeInsight::TScripterCodeInsight(TatScript* AScript, const String& ASource)
+    : FIntScript(AScript), FLines(std::make_shared<TInsightText>()),
+      FText(FLines->Text),
+      FSource(FLines->Lines) {
+  // Positions count in the lines joined by CR LF: a text with other breaks is joined again.
+  TInsightText& text = *FLines;
+  text.Text = ASource;
+  bool crlfOnly = true;
+  text.Lines = SplitLines(text.Text, crlfOnly);
+  if (!crlfOnly) {
+    String joined;
+    for (const QStringView line : text.Lines) {
+      joined += line;
+      joined += LineBreak;
+    }
+    text.Text = joined;
+    text.Lines = SplitLines(text.Text, crlfOnly);
+  }
+  FLineStarts.reserve(text.Lines.size());
+  int64_t start = 1;
+  for (const QStringView line : text.Lines) {
+    FLineStarts.push_back(start);
+    start += line.size() + 2;
+  }
 }
 
 TScripterCodeInsight::~TScripterCodeInsight() = default;
@@ -318,7 +371,9 @@ QStringList TScripterCodeInsight::BlankRanges(const QStringList& ALines,
 std::shared_ptr<TCodeInsightSymbols> TScripterCodeInsight::CompileText(
     int AInputPos, bool ADropDot, std::vector<TInsightStatement> ALeaveOut,
     std::vector<TInsightRoutine> ARoutines, const QStringList* ALastLines) {
-  QStringList lines = FSource;
+  QStringList lines;
+  lines.reserve(qsizetype(FSource.size()));
+  for (const QStringView line : FSource) lines << line.toString();
   const std::vector<int64_t>& starts = FLineStarts;
   const int caretLine = LineOfPosition(starts, AInputPos);
   if (ADropDot && AInputPos >= 2 && caretLine < lines.size()) {
@@ -336,15 +391,16 @@ std::shared_ptr<TCodeInsightSymbols> TScripterCodeInsight::CompileText(
     // was; what the last compile blanked is taken from its lines.
     lines = BlankRanges(whole, RangesToBlank(ALeaveOut, ARoutines), ALastLines);
     // A routine the text read names is read too: a name may resolve otherwise without it
-    // (a with object, a host that supplies unknown names).
-    if (DropNamedRoutines(lines, ARoutines)) continue;
+    // (a with object, a host that supplies unknown names), and a prototype and its
+    // implementation decide each other's symbols.
+    if (DropNamedRoutines(lines, caretLine, ARoutines)) continue;
     // Lines of nothing but blanks are read as empty lines, but for the caret's: the parser
     // walks no blanks, and a position maps back through its line and column.
     for (qsizetype i = 0; i < lines.size(); ++i)
       if (i != caretLine && !lines[i].isEmpty() && IsBlankLine(lines[i])) lines[i].clear();
     symbols = TCodeInsightSymbols::Copy(FIntScript);
     TatScript* copy = symbols->Source;
-    symbols->Lines = FSource;
+    symbols->Lines = FLines;
     symbols->CaretLine = caretLine;
     symbols->ReadStarts = SourceLineStarts(lines);
     copy->SetParserLines(lines);
@@ -367,7 +423,7 @@ std::shared_ptr<TCodeInsightSymbols> TScripterCodeInsight::CompileText(
       continue;
     }
     symbols->FindRoutineLines();
-    bool again = DropShadowedRoutines(*symbols, caretLine, ARoutines);
+    bool again = false;
     names = KnownNames(*symbols, caretLine, ARoutines);
     // No routine is declared between the caret routine's declaration and the caret: every
     // statement of a routine from that declaration on is the caret routine's own. The main
@@ -464,12 +520,8 @@ std::shared_ptr<TCodeInsightSymbols> TScripterCodeInsight::Symbols(int AInputPos
   const int caretLine = LineOfPosition(FLineStarts, AInputPos);
   // The lines above the caret decide what is declared there; the caret's own line is the one
   // being typed.
-  auto sameAbove = [&](const QStringList& ALines, int ALine) {
-    if (ALine != caretLine || ALines.size() < caretLine || FSource.size() < caretLine)
-      return false;
-    for (int i = 0; i < caretLine; ++i)
-      if (ALines[i] != FSource[i]) return false;
-    return true;
+  auto sameAbove = [&](const std::shared_ptr<const TInsightText>& AText, int ALine) {
+    return ALine == caretLine && SameLinesAbove(AText.get(), caretLine);
   };
   if (cached && sameAbove(cached->Lines, cached->CaretLine)) return cached;
   if (!(FContext && sameAbove(FContext->FFailedLines, FContext->FFailedLine))) {
@@ -477,20 +529,21 @@ std::shared_ptr<TCodeInsightSymbols> TScripterCodeInsight::Symbols(int AInputPos
     std::vector<TInsightRoutine> routines;
     const QStringList* lastLines = nullptr;
     if (cached && cached->IsCopy()) {
-      leaveOut = StatementsToLeaveOut(*cached, caretLine);
-      routines = RoutinesToLeaveOut(*cached, caretLine);
+      const TLineChange change = ChangeSince(*cached);
+      leaveOut = StatementsToLeaveOut(*cached, caretLine, change);
+      routines = RoutinesToLeaveOut(*cached, caretLine, change);
       lastLines = &cached->Source->ParserLines();
     }
     if (std::shared_ptr<TCodeInsightSymbols> compiled = CompileText(
             AInputPos, ADropDot, std::move(leaveOut), std::move(routines), lastLines)) {
       if (FContext) {
         FContext->FSymbols = compiled;
-        FContext->FFailedLines.clear();
+        FContext->FFailedLines.reset();
       }
       return compiled;
     }
     if (FContext) {
-      FContext->FFailedLines = FSource;
+      FContext->FFailedLines = FLines;
       FContext->FFailedLine = caretLine;
     }
   }
@@ -506,16 +559,17 @@ bool TScripterCodeInsight::Prepare() {
   if (!compiled) return false;
   // The first request replaces what is kept here: kept is a compile that left out what it
   // could, whose lines hold it blanked already and which frees fast.
-  if (std::shared_ptr<TCodeInsightSymbols> lighter =
-          CompileText(end, false, StatementsToLeaveOut(*compiled, compiled->CaretLine),
-                      RoutinesToLeaveOut(*compiled, compiled->CaretLine),
-                      &compiled->Source->ParserLines()))
+  const TLineChange unchanged = ChangeSince(*compiled);
+  if (std::shared_ptr<TCodeInsightSymbols> lighter = CompileText(
+          end, false, StatementsToLeaveOut(*compiled, compiled->CaretLine, unchanged),
+          RoutinesToLeaveOut(*compiled, compiled->CaretLine, unchanged),
+          &compiled->Source->ParserLines()))
     compiled = std::move(lighter);
   // Its caret stood at the end of the text: no request answers from it without a compile,
   // since the word a request types is left out of the list by where it stands.
   compiled->CaretLine = -1;
   FContext->FSymbols = std::move(compiled);
-  FContext->FFailedLines.clear();
+  FContext->FFailedLines.reset();
   return true;
 }
 
@@ -583,25 +637,6 @@ void TScripterCodeInsight::AddStatements(TCodeInsightSymbols& ASymbols, int ARea
 
 namespace {
 
-// Where two texts' lines differ: in one stretch, with the same lines before it (Same of them)
-// and after it (from ChangedEnd of the old lines on, Shift lines further in the new ones).
-struct TLineChange {
-  int Same;
-  int ChangedEnd;
-  int Shift;
-};
-
-TLineChange ChangeBetween(const QStringList& AOld, const QStringList& ANew) {
-  const int common = int(std::min(AOld.size(), ANew.size()));
-  int same = 0;
-  while (same < common && AOld[same] == ANew[same]) ++same;
-  int sameEnd = 0;
-  while (sameEnd < common - same &&
-         AOld[AOld.size() - 1 - sameEnd] == ANew[ANew.size() - 1 - sameEnd])
-    ++sameEnd;
-  return {same, int(AOld.size()) - sameEnd, int(ANew.size() - AOld.size())};
-}
-
 // A routine's name as the names of other routines may clash with it: prototypes and external
 // routines carry a mark before it.
 String PlainRoutineName(const String& AName) {
@@ -622,20 +657,40 @@ bool TScripterCodeInsight::WholeLines(const TCodeInsightSymbols& ASymbols, int64
   const std::vector<int64_t>& starts = ASymbols.ReadStarts;
   const int firstLine = LineOfPosition(starts, AFrom);
   const int lastLine = LineOfPosition(starts, ALast);
-  if (lastLine >= FSource.size()) return false;
+  if (size_t(lastLine) >= FSource.size()) return false;
   const int64_t headLength = AFrom - starts[size_t(firstLine)];
   const int64_t tailFrom = ALast - starts[size_t(lastLine)] + 1;
-  return QStringView(FSource[firstLine]).left(headLength).trimmed().isEmpty() &&
-         QStringView(FSource[lastLine]).mid(tailFrom).trimmed().isEmpty();
+  return FSource[size_t(firstLine)].left(headLength).trimmed().isEmpty() &&
+         FSource[size_t(lastLine)].mid(tailFrom).trimmed().isEmpty();
+}
+
+TLineChange TScripterCodeInsight::ChangeSince(const TCodeInsightSymbols& ALast) const {
+  const std::vector<QStringView>& old = ALast.Lines->Lines;
+  const size_t common = std::min(old.size(), FSource.size());
+  size_t same = 0;
+  while (same < common && old[same] == FSource[same]) ++same;
+  size_t sameEnd = 0;
+  while (sameEnd < common - same &&
+         old[old.size() - 1 - sameEnd] == FSource[FSource.size() - 1 - sameEnd])
+    ++sameEnd;
+  TLineChange change{int(same), int(old.size() - sameEnd),
+                     int(FSource.size()) - int(old.size()), true};
+  // The lines after the stretch read as before only when they start outside a string or a
+  // remark, as they did in the text the last compile read.
+  const int suffix = change.ChangedEnd + change.Shift;
+  if (suffix > change.Same && size_t(suffix) < FSource.size())
+    change.AfterReadsAsBefore =
+        !FIntScript->Refactor()->InStringOrComment(FText, int(FLineStarts[size_t(suffix)]));
+  return change;
 }
 
 std::vector<TInsightStatement> TScripterCodeInsight::StatementsToLeaveOut(
-    const TCodeInsightSymbols& ALast, int ACaretLine) const {
+    const TCodeInsightSymbols& ALast, int ACaretLine, const TLineChange& AChange) const {
   // Statements outside the stretch of lines that changed read as they did then.
-  const TLineChange change = ChangeBetween(ALast.Lines, FSource);
-  const int same = change.Same;
-  const int changedEnd = change.ChangedEnd;
-  const int shift = change.Shift;
+  const int same = AChange.Same;
+  const int changedEnd = AChange.AfterReadsAsBefore ? AChange.ChangedEnd
+                                                    : std::numeric_limits<int>::max();
+  const int shift = AChange.Shift;
   std::vector<TInsightStatement> leaveOut;
   leaveOut.reserve(ALast.Statements.size());
   for (TInsightStatement statement : ALast.Statements) {
@@ -665,18 +720,17 @@ std::vector<TInsightStatement> TScripterCodeInsight::StatementsToLeaveOut(
 }
 
 std::vector<TInsightRoutine> TScripterCodeInsight::RoutinesToLeaveOut(
-    const TCodeInsightSymbols& ALast, int ACaretLine) const {
-  const TLineChange change = ChangeBetween(ALast.Lines, FSource);
+    const TCodeInsightSymbols& ALast, int ACaretLine, const TLineChange& AChange) const {
   std::vector<TInsightRoutine> leaveOut;
   leaveOut.reserve(ALast.Routines.size());
   int nearest = -1;
   for (TInsightRoutine routine : ALast.Routines) {
-    const bool after = routine.First >= change.ChangedEnd;
-    if (routine.Last >= change.Same && !after) continue;
+    const bool after = AChange.AfterReadsAsBefore && routine.First >= AChange.ChangedEnd;
+    if (routine.Last >= AChange.Same && !after) continue;
     if (after) {
-      routine.First += change.Shift;
-      routine.Last += change.Shift;
-      routine.DeclarationLine += change.Shift;
+      routine.First += AChange.Shift;
+      routine.Last += AChange.Shift;
+      routine.DeclarationLine += AChange.Shift;
     }
     if (routine.Last >= ACaretLine) continue;
     if (nearest < 0 || routine.DeclarationLine > leaveOut[size_t(nearest)].DeclarationLine)
@@ -707,18 +761,18 @@ std::vector<TBlankRange> TScripterCodeInsight::RangesToBlank(
   return ranges;
 }
 
-bool TScripterCodeInsight::DropNamedRoutines(const QStringList& ALines,
+bool TScripterCodeInsight::DropNamedRoutines(const QStringList& ALines, int ACaretLine,
                                              std::vector<TInsightRoutine>& ARoutines) const {
   if (ARoutines.empty()) return false;
-  // The text read is mostly blanks: its words are few.
+  // The text read up to the caret, where the parse ends, is mostly blanks: its words are few.
   QSet<String> words;
   const TatScriptRefactor* refactor = FIntScript->Refactor();
   auto wordChar = [refactor](QChar AChar) {
     return AChar != u'.' && refactor->IsIdentChar(AChar);
   };
-  for (const String& line : ALines) {
-    const QChar* text = line.constData();
-    const qsizetype size = line.size();
+  for (qsizetype at = 0; at <= ACaretLine && at < ALines.size(); ++at) {
+    const QChar* text = ALines[at].constData();
+    const qsizetype size = ALines[at].size();
     for (qsizetype i = 0; i < size;) {
       if (text[i] == u' ' || !wordChar(text[i])) {
         ++i;
@@ -733,32 +787,6 @@ bool TScripterCodeInsight::DropNamedRoutines(const QStringList& ALines,
   std::erase_if(ARoutines, [&words](const TInsightRoutine& ARoutine) {
     return words.contains(ARoutine.FoldedName);
   });
-  return ARoutines.size() != count;
-}
-
-bool TScripterCodeInsight::DropShadowedRoutines(const TCodeInsightSymbols& ASymbols,
-                                                int ACaretLine,
-                                                std::vector<TInsightRoutine>& ARoutines) {
-  if (ARoutines.empty()) return false;
-  // A routine of the same name read by the compile: a prototype and its implementation, or two
-  // routines of one name, decide each other's symbols.
-  const TatRoutinesInfo* routines = ASymbols.Info()->Routines();
-  QSet<String> read;
-  for (int i = 0; i < routines->Count(); ++i)
-    read.insert(PlainRoutineName(routines->Items(i)->Name()));
-  const size_t count = ARoutines.size();
-  std::erase_if(ARoutines, [&read](const TInsightRoutine& ARoutine) {
-    return read.contains(ARoutine.FoldedName);
-  });
-  // A routine left out that is declared nearer above the caret than any the compile read is
-  // the caret's own.
-  const int caretRoutineLine = ASymbols.RoutineLineAt(ACaretLine);
-  auto nearest = ARoutines.end();
-  for (auto it = ARoutines.begin(); it != ARoutines.end(); ++it)
-    if (it->DeclarationLine < ACaretLine && it->DeclarationLine > caretRoutineLine &&
-        (nearest == ARoutines.end() || it->DeclarationLine > nearest->DeclarationLine))
-      nearest = it;
-  if (nearest != ARoutines.end()) ARoutines.erase(nearest);
   return ARoutines.size() != count;
 }
 
@@ -804,8 +832,9 @@ void TScripterCodeInsight::AddRoutines(TCodeInsightSymbols& ASymbols, int AReadL
     TatRoutineInfo* copy = store->DeclareRoutine(name, nullptr, routine->IsFunction());
     copy->Assign(routine);
     copy->SetDeclarationInstruction(nullptr);
+    const String& arguments = ASymbols.Arguments[routine] = refactor->DoBuildRoutineArgs(routine);
     added.push_back({firstLine, lastLine, ASymbols.RoutineLines[size_t(i)], store, copy,
-                     name.toCaseFolded(), refactor->DoBuildRoutineArgs(copy)});
+                     name.toCaseFolded(), arguments});
   }
   std::vector<TInsightRoutine>& all = ASymbols.Routines;
   const size_t carried = all.size();
@@ -991,7 +1020,9 @@ void TScripterCodeInsight::Build(TBuild& ABuild) {
     for (int i = 0; i < routines->Count(); ++i) {
       TatRoutineInfo* r = routines->Items(i);
       if (r->Internal() || SameText(r->Name(), MainRoutineName)) continue;
-      candidates.Add(r->Name(), r, r->IsFunction() ? ckFunction : ckProcedure);
+      const auto known = symbols->Arguments.find(r);
+      candidates.Add(r->Name(), r, r->IsFunction() ? ckFunction : ckProcedure,
+                     known == symbols->Arguments.end() ? nullptr : &known->second);
     }
     for (const TInsightRoutine& left : symbols->Routines)
       if (left.BlankedAt >= 0)
@@ -1060,11 +1091,45 @@ void TScripterCodeInsight::Build(TBuild& ABuild) {
   }
 }
 
+bool TScripterCodeInsight::SameLinesAbove(const TInsightText* AText, int ALine) const {
+  if (!AText || ALine < 0 || AText->Lines.size() < size_t(ALine) ||
+      FSource.size() < size_t(ALine))
+    return false;
+  for (size_t i = 0; i < size_t(ALine); ++i)
+    if (AText->Lines[i] != FSource[i]) return false;
+  return true;
+}
+
+bool TScripterCodeInsight::InStringOrComment(int AInputPos) const {
+  const TatScriptRefactor* refactor = FIntScript->Refactor();
+  const int line = LineOfPosition(FLineStarts, AInputPos);
+  if (size_t(line) >= FSource.size()) return refactor->InStringOrComment(FText, AInputPos);
+  // Whether the caret's line starts outside strings and remarks: known from the last request
+  // on that line of a unit of the same language while the lines above it stay as they were.
+  bool lineInCode;
+  if (FContext && FContext->FScannedLine == line &&
+      FContext->FScannedLanguage == FIntScript->ClassType() &&
+      SameLinesAbove(FContext->FScannedLines.get(), line)) {
+    lineInCode = FContext->FScannedLineInCode;
+  } else {
+    lineInCode = !refactor->InStringOrComment(FText, int(FLineStarts[size_t(line)]));
+    if (FContext) {
+      FContext->FScannedLines = FLines;
+      FContext->FScannedLine = line;
+      FContext->FScannedLanguage = FIntScript->ClassType();
+      FContext->FScannedLineInCode = lineInCode;
+    }
+  }
+  if (!lineInCode) return refactor->InStringOrComment(FText, AInputPos);
+  return refactor->InStringOrComment(FSource[size_t(line)].toString(),
+                                     AInputPos - int(FLineStarts[size_t(line)]) + 1);
+}
+
 std::vector<TCodeCompletionItem> TScripterCodeInsight::CreateCodeCompletionList(
     int AInputPos, int& ADefaultIndex) {
   ADefaultIndex = -1;
   std::vector<TCodeCompletionItem> items;
-  if (FIntScript && FIntScript->Refactor()->InStringOrComment(FText, AInputPos)) return items;
+  if (FIntScript && InStringOrComment(AInputPos)) return items;
   TBuild build;
   build.Token = DottedNameBefore(AInputPos);
   build.InputPos = AInputPos;

@@ -23,9 +23,12 @@
 // again only what the edit touched: statements the last compile read are blanked out of the
 // text (positions stay) when their routine or main part is unchanged around them, unless they
 // declare a global, stand right before the caret, or belong to the routine at the caret and
-// declare a local or name something declared or undeclared since they were read. A text that
-// does not compile so is compiled whole. Typing on the caret's line with the lines above
-// unchanged compiles nothing.
+// declare a local or name something declared or undeclared since they were read. Whole
+// routines above the caret's own are left out the same way when their text is unchanged and
+// the text read does not name them; copies of their symbols from the compile that read them
+// answer in their place. Lines left blank are read as empty lines. A text that does not
+// compile so is compiled whole. Typing on the caret's line with the lines above unchanged
+// compiles nothing.
 //
 // Use, one object per request:
 //   TScripterCodeInsight insight(unit, editorText);
@@ -58,6 +61,8 @@ class TCodeInsightSymbols;
 struct TInsightStatement;
 struct TInsightRoutine;
 struct TBlankRange;
+struct TLineChange;
+struct TInsightText;
 
 // What a completion line stands for. Codes of 16 and above need no object before them: a
 // script symbol or a member of a default instance (or of a with object).
@@ -130,8 +135,14 @@ private:
   std::shared_ptr<TCodeInsightSymbols> FSymbols;
   // The last text that did not compile and its caret line: typing on that line does not try
   // again.
-  QStringList FFailedLines;
+  std::shared_ptr<const TInsightText> FFailedLines;
   int FFailedLine = -1;
+  // The lines of the last text whose line FScannedLine was scanned for strings and remarks,
+  // the class of the unit (its language), and whether that line starts outside them.
+  std::shared_ptr<const TInsightText> FScannedLines;
+  int FScannedLine = -1;
+  TClass FScannedLanguage = nullptr;
+  bool FScannedLineInCode = true;
 };
 
 class TScripterCodeInsight : public TObject {
@@ -192,16 +203,19 @@ private:
                                                    std::vector<TInsightStatement> ALeaveOut,
                                                    std::vector<TInsightRoutine> ARoutines,
                                                    const QStringList* ALastLines = nullptr);
-  // Takes the routines whose names the lines hold out of ARoutines; true when there were any.
-  bool DropNamedRoutines(const QStringList& ALines, std::vector<TInsightRoutine>& ARoutines) const;
-  // Takes out of ARoutines the routines a compile read another routine of the same name with,
-  // and the one that would be the caret's own; true when there were any.
-  static bool DropShadowedRoutines(const TCodeInsightSymbols& ASymbols, int ACaretLine,
-                                   std::vector<TInsightRoutine>& ARoutines);
+  // Takes the routines whose names the lines up to the caret's hold out of ARoutines; true
+  // when there were any.
+  bool DropNamedRoutines(const QStringList& ALines, int ACaretLine,
+                         std::vector<TInsightRoutine>& ARoutines) const;
   // Adds the statements of a compile that a later one may leave out, those above the line
   // where its walk stopped (the caret's, or where it raised); ANames as KnownNames.
   void AddStatements(TCodeInsightSymbols& ASymbols, int AReadLine,
                      const std::shared_ptr<const std::vector<String>>& ANames) const;
+  // Whether the editor's lines above ALine are those of AText.
+  bool SameLinesAbove(const TInsightText* AText, int ALine) const;
+  // Whether the position lies inside a string literal or a remark; the state at the start of
+  // the caret's line is kept by the context.
+  bool InStringOrComment(int AInputPos) const;
   // The position in the text a compile read of the position APos on the editor's line ALine.
   int64_t ReadPosition(const TCodeInsightSymbols& ASymbols, int ALine, int64_t APos) const;
   // Whether the range of the text a compile read has nothing but blanks before it and after it
@@ -215,18 +229,24 @@ private:
   static std::shared_ptr<const std::vector<String>> KnownNames(
       const TCodeInsightSymbols& ASymbols, int ACaretLine,
       const std::vector<TInsightRoutine>& ALeftOut);
+  // How the editor's lines changed since the last compile.
+  TLineChange ChangeSince(const TCodeInsightSymbols& ALast) const;
   // The statements the last compile could leave out that the editor's text still holds
   // unchanged above the caret's line, in this text's lines.
   std::vector<TInsightStatement> StatementsToLeaveOut(const TCodeInsightSymbols& ALast,
-                                                      int ACaretLine) const;
+                                                      int ACaretLine,
+                                                      const TLineChange& AChange) const;
   // The same for routines, all but the one declared nearest above the caret.
   std::vector<TInsightRoutine> RoutinesToLeaveOut(const TCodeInsightSymbols& ALast,
-                                                  int ACaretLine) const;
+                                                  int ACaretLine,
+                                                  const TLineChange& AChange) const;
 
   TatScript* FIntScript;
   TCodeInsightContext* FContext = nullptr;
-  String FText;
-  QStringList FSource;
+  // The editor's text, its lines joined by CR LF, and its lines.
+  std::shared_ptr<TInsightText> FLines;
+  const String& FText;
+  const std::vector<QStringView>& FSource;
   // The 1-based position of each line's first character in FText.
   std::vector<int64_t> FLineStarts;
   bool FAvoidRecompilation = false;

@@ -81,6 +81,7 @@ void TatVirtualMachine::WaitWhilePaused() {
 void TatVirtualMachine::Clear() {
   if (FBreakPoints) FBreakPoints->Clear();
   FDebugStackLevel = 0;
+  FCallFrames.clear();
   FRunning = false;
   FInitialized = false;
   FMainBegin = nullptr;
@@ -305,14 +306,6 @@ bool TatVirtualMachine::HandleRuntimeException(const Exception& E) {
 
 // ---- Run loops ---------------------------------------------------------------------------------
 
-// The registers one nesting level of the run loop saves and restores.
-struct TatVirtualMachine::TRunFrame {
-  int StackBase, InputBase, OutputBase, InputOffset, OutputOffset;
-  int CurrentInputArgBase, CurrentArrayIndexBase, CurrentOutputArgIndex;
-  TSimplifiedCode* PrepareInstruction;
-  TSimplifiedCode* NextInstruction;
-};
-
 namespace {
 
 // The lowest native stack address a run loop may start at on this thread: every nesting level
@@ -341,6 +334,8 @@ int TatVirtualMachine::RunInstructions(int AArgCount) {
   CheckNativeStack();
   FStackSwept = false;
   const int base = FStackTop;
+  const int level = FDebugStackLevel;
+  const size_t callFrames = FCallFrames.size();
   // Each register is read on its own (the barrier keeps the compiler from merging two into one
   // wider load, which would wait for the narrow stores that just wrote them).
 #define ORV_READ(x) [&] { auto value = (x); asm volatile("" ::: "memory"); return value; }()
@@ -350,10 +345,12 @@ int TatVirtualMachine::RunInstructions(int AArgCount) {
                         ORV_READ(FCurrentArrayIndexBase), ORV_READ(FCurrentOutputArgIndex),
                         ORV_READ(FPrepareInstruction),  ORV_READ(FNextInstruction)};
 #undef ORV_READ
+  // Also after an error raised inside calls the loop went into itself: those end with it.
   auto restore = [&]() {
     const int result = FStackTop - base;
     if (!FHalted) FNextInstruction = saved.NextInstruction;
-    --FDebugStackLevel;
+    FCallFrames.resize(callFrames);
+    FDebugStackLevel = level;
     FPrepareInstruction = saved.PrepareInstruction;
     FStackTop = base;
     FStackBase = saved.StackBase;
@@ -388,6 +385,45 @@ int TatVirtualMachine::RunInstructions(int AArgCount) {
     throw;
   }
   return restore();
+}
+
+// What DoCall and RunInstructions do on the way in, with the saved registers kept in
+// FCallFrames instead of on the native stack.
+void TatVirtualMachine::EnterCallFrame(TSimplifiedCode* ACall, TSimplifiedCode* AEntry,
+                                       int AArgCount) {
+  FCurrentInstruction = AEntry;
+  FOutputBase = FStackTop + AEntry->vInteger;
+  FStackSwept = false;
+  const int base = FStackTop;
+  FCallFrames.push_back(TCallFrame{
+      TRunFrame{FStackBase, FInputBase, FOutputBase, FInputOffset, FOutputOffset,
+                FCurrentInputArgBase, FCurrentArrayIndexBase, FCurrentOutputArgIndex,
+                FPrepareInstruction, FNextInstruction},
+      ACall, base, AArgCount});
+  FInputBase = base - AArgCount;
+  FInputOffset = 0;
+  ++FDebugStackLevel;
+  FStackBase = base;
+}
+
+// The way out of a call entered by EnterCallFrame, as RunInstructions and DoCall leave it.
+TSimplifiedCode* TatVirtualMachine::LeaveCallFrame() {
+  const TCallFrame frame = FCallFrames.back();
+  FCallFrames.pop_back();
+  const TRunFrame& saved = frame.Saved;
+  FNextInstruction = FHalted ? nullptr : saved.NextInstruction;
+  --FDebugStackLevel;
+  FPrepareInstruction = saved.PrepareInstruction;
+  FStackTop = frame.Base - frame.ArgCount;
+  FStackBase = saved.StackBase;
+  FInputBase = saved.InputBase;
+  FOutputBase = saved.OutputBase;
+  FInputOffset = saved.InputOffset;
+  FOutputOffset = saved.OutputOffset;
+  FCurrentInputArgBase = saved.CurrentInputArgBase;
+  FCurrentArrayIndexBase = saved.CurrentArrayIndexBase;
+  FCurrentOutputArgIndex = saved.CurrentOutputArgIndex;
+  return frame.Call;
 }
 
 void TatVirtualMachine::AfterInstruction() {

@@ -28,6 +28,8 @@
 #include "source/core/script_values.h"
 #include "source/core/simplified_code.h"
 
+#include <vector>
+
 #include <cstdint>
 #include <deque>
 #include <initializer_list>
@@ -290,10 +292,16 @@ private:
   friend class TatLinker;
 
   struct TRunFrame;
+  struct TCallFrame;
   class TEntryScope;
 
   // Run loops.
   int RunInstructions(int AArgCount);
+  // A script routine called by the routine run loop itself, without a nested loop: entering
+  // saves what RunInstructions would and sets the callee's registers; leaving puts them back
+  // and gives the call instruction, from which the caller goes on.
+  void EnterCallFrame(TSimplifiedCode* ACall, TSimplifiedCode* AEntry, int AArgCount);
+  TSimplifiedCode* LeaveCallFrame();
   // Runs FNextInstruction alone (the trace commands).
   void RunNextInstruction();
   // Runs instructions from AStart (see TInterpretMode in vm_internal.h). On a normal end the
@@ -394,6 +402,8 @@ private:
   int FAutoPauseCurLine = 0;
   int FMaxPauseStackLevel = 0;
   int FDebugStackLevel = 0;
+  // Calls the routine run loops are in without having nested (innermost last).
+  std::vector<TCallFrame> FCallFrames;
   int FTempStackTop = 0;
   String FTempCurrentPropertyName;
   // The object of a with-block, for the member access right after inWithObject.

@@ -16,6 +16,23 @@ namespace orv {
 #define ORV_LIKELY(x) __builtin_expect(!!(x), 1)
 #define ORV_UNLIKELY(x) __builtin_expect(!!(x), 0)
 
+// The registers one nesting level of the run loop saves and restores.
+struct TatVirtualMachine::TRunFrame {
+  int StackBase, InputBase, OutputBase, InputOffset, OutputOffset;
+  int CurrentInputArgBase, CurrentArrayIndexBase, CurrentOutputArgIndex;
+  TSimplifiedCode* PrepareInstruction;
+  TSimplifiedCode* NextInstruction;
+};
+
+// A script call the routine run loop went into itself: the caller's registers, the call, and
+// the stack top at the callee's entry with the arguments below it.
+struct TatVirtualMachine::TCallFrame {
+  TRunFrame Saved;
+  TSimplifiedCode* Call;
+  int Base;
+  int ArgCount;
+};
+
 // Modes of the dispatch loop.
 enum TInterpretMode : int {
   imRoutine = 0,    // a routine's run loop: until no instruction is left

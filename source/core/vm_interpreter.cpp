@@ -206,7 +206,9 @@ ORV_DISPATCH_LOOP void TatVirtualMachine::Interpret(TSimplifiedCode* AStart, int
 
   Variant* const stack = FProcStack;
   Variant* const stackEnd = FProcStack + StackSize;
-  const int base = FStackBase;
+  // The frame base; the routine loop moves it as it goes into script calls and back.
+  int base = FStackBase;
+  [[maybe_unused]] const size_t callFloor = FCallFrames.size();
   TSimplifiedCode* pc = AStart;
   TSimplifiedCode* next = nullptr;
   Variant* sp = stack + FStackTop;
@@ -759,6 +761,20 @@ ORV_DISPATCH_LOOP void TatVirtualMachine::Interpret(TSimplifiedCode* AStart, int
     NEXT();
   }
   L_inCall:
+    if constexpr (AMode == imRoutine) {
+      // The routine loop runs the callee itself; a call it cannot enter (bad entry, too few
+      // arguments, too deep) goes through DoCall, which raises what it raises.
+      TSimplifiedCode* const entry = pc->Target();
+      if (ORV_LIKELY(entry && entry->OpCode == inPrepare && pc->vByte <= sp - stack &&
+                     FDebugStackLevel < MaxRunDepth)) {
+        SYNC_OUT();
+        EnterCallFrame(pc, entry, pc->vByte);
+        base = FStackBase;
+        pc = entry;
+        // The call's own checks follow its return, as when the call nested.
+        DISPATCH();
+      }
+    }
     SYNC_OUT();
     DoCall(pc);
     SYNC_IN();
@@ -1263,7 +1279,17 @@ ORV_DISPATCH_LOOP void TatVirtualMachine::Interpret(TSimplifiedCode* AStart, int
     SYNC_OUT();
     RuntimeError(QStringLiteral("Invalid instruction %1").arg(int(pc->OpCode)));
 
-  done:;
+  done:
+    if constexpr (AMode == imRoutine) {
+      if (FCallFrames.size() > callFloor) {
+        FCurrentInstruction = pc;
+        FStackTop = int(sp - stack);
+        pc = LeaveCallFrame();
+        base = FStackBase;
+        SYNC_IN();
+        NEXT();
+      }
+    }
   } catch (...) {
     // The innermost loop that sees an error names the failing instruction; loops it passes
     // through on its way out leave that alone.

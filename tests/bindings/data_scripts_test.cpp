@@ -234,6 +234,19 @@ const TDataCase DataCases[] = {
      " Q.Edit; Q['qty'] := 3; try Q['qty'] := 4; except N := N + 'kept,'; end; Q.Post;"
      " Result := N + Q['name'] + IntToStr(Q['qty']); end.",
      "12,12,12,end,14,cancelled,qty,qty,kept,rec2,washer3"},
+    {"DBRowsOfFieldsParamsAndDataSets", slPascal,
+     "var F, P, S; begin Q := Query('select * from parts order by id');"
+     " F := Q.Fields.FieldByNumber(3); S := F.FullName + IntToStr(Q.Fields.IndexOf(F))"
+     " + IntToStr(Ord(F.CanModify)) + IntToStr(Ord(F.Calculated)) + ' ';"
+     " Q.Filter := 'qty > 6'; Q.Filtered := True; S := S + IntToStr(Q.RecordCount)"
+     " + IntToStr(Ord(Q.Active)) + IntToStr(Ord(Q.ControlsDisabled)) + ' ';"
+     " Q.Edit; Q['qty'] := 8; S := S + IntToStr(Q.UpdateStatus); Q.Cancel;"
+     " P := TParams.Create(nil); P.CreateParam(ftInteger, 'low', ptInput);"
+     " S := S + ' ' + P.ParseSQL('select * from t where a > :low and b = :b', True)"
+     " + IntToStr(P.Count); P.Items[0].AsWord := 7; P.ParamByName('b').AsDate := 2;"
+     " S := S + ' ' + P.Items[0].Text + VarToStr(P.AddParameter.IsNull); P.Free;"
+     " C.Connected := False; S := S + ' ' + IntToStr(Ord(C.Connected)); Result := S; end.",
+     "qty210 210 1 select * from t where a > ? and b = ?2 7True 0"},
     {"BasicReachesTheSameLibraries", slBasic,
      "Q = TADOQuery.Create(Nothing)\n"
      "Q.Connection = C\n"
@@ -382,6 +395,22 @@ TEST(DataScripts, DataLinkPromptsGoThroughTheDialogProvider) {
   SetDialogProvider(std::move(previous));
 }
 
+TEST(DBLibrary, RegistersWhatItsTableListsAgainstTheTotals) {
+  const test::TBindingCounts counts = test::CountAgainstTotals<TatDBLibrary>("DB");
+  EXPECT_EQ(counts.Adapters, 11);
+  // Typed values through the field classes' own Value rows.
+  EXPECT_EQ(test::RunScript(
+                "uses DB, ADODB; var D, I; begin D := TADODataSet.Create(nil);"
+                " D.FieldDefs.Add('n', ftInteger); D.FieldDefs.Add('s', ftWideString, 10);"
+                " TFieldDef.Create(D.FieldDefs, 'f', ftFloat, 0, False, 3); D.CreateDataSet;"
+                " D.Append; I := D.Fields.Fields[0]; I.Value := 41; D.Fields.Fields[1].Value := 'ab';"
+                " D.Fields.Fields[2].Value := 2.5; D.Post;"
+                " Result := IntToStr(I.Value + 1) + D.Fields.Fields[1].Value"
+                " + FloatToStr(D.Fields.Fields[2].Value * 2); end.")
+                .AsString(),
+            QStringLiteral("42ab5"));
+}
+
 TEST(DBLibrary, RegistersEveryConstantAndTheRoutinesItOffers) {
   const test::TBindingCounts counts = test::LoadAndCount("DB", TatDBLibrary::Registrations());
   EXPECT_EQ(counts.Constants, 168);
@@ -429,6 +458,22 @@ TEST(DBLibrary, LookupListsKeepPairsAndThePlainOneIsAbstract) {
   const String error = test::ScriptError(
       "uses DB; var L; begin L := TLookupList.Create; L.Add(1, 2); end.");
   EXPECT_TRUE(error.contains(QLatin1String("Abstract error"))) << error.toStdString();
+}
+
+TEST(DBLibrary, FieldPropertyTypesAndDisposeMem) {
+  EXPECT_EQ(test::RunScript("uses DB, ADODB; var D, T, B; begin D := TADODataSet.Create(nil);"
+                            " D.FieldDefs.Add('qty', ftInteger); D.CreateDataSet;"
+                            " Result := GetFieldProperty(D, nil, 'QTY').FieldName; T := 5;"
+                            " Result := Result + IntToStr(VarTypeToDataType(T)) + IntToStr(T);"
+                            " T := 8209; Result := Result + IntToStr(VarTypeToDataType(T));"
+                            " B := 'kept'; DisposeMem(B, 4); Result := Result + B; end.")
+                .AsString(),
+            QStringLiteral("qty6515kept"));
+  const String error = test::ScriptError(
+      "uses DB, ADODB; var D, E; begin D := TADODataSet.Create(nil);"
+      " D.FieldDefs.Add('qty', ftInteger); D.CreateDataSet; E := TADOConnection.Create(nil);"
+      " E.Name := 'Grid1'; GetFieldProperty(D, E, 'price'); end.");
+  EXPECT_TRUE(error.contains(QLatin1String("Grid1: Field 'price' not found"))) << error.toStdString();
 }
 
 TEST(DBLibrary, GlobalRoutines) {

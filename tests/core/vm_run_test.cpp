@@ -4,6 +4,8 @@
 
 #include <gtest/gtest.h>
 
+#include <QStringList>
+
 namespace orv {
 namespace {
 
@@ -194,6 +196,11 @@ TEST(MachineErrors, AnErrorInACalledRoutineIsWrappedByTheInnermostLoopOnly) {
         ExecFun
         Ret)");
   EXPECT_EQ(text, "Use methods instead of obsolete user functions");
+  // The calls the error left are all closed: the machine runs again from the outermost level.
+  EXPECT_EQ(t.M->DebugStackLevel(), 0);
+  EXPECT_EQ(t.Run("@main: Prepare 0 'main'\n Call @f\n PushOutput 0\n Ret\n"
+                  " @f: Prepare 0 'f'\n PushInteger 7\n Ret"),
+            I64(7));
 }
 
 TEST(MachineErrors, HostRoutineErrorIsWrappedAtTheCall) {
@@ -295,6 +302,36 @@ TEST(MachineRun, LineStepStopsWhenTheNextLineIsReachedAtAnAllowedLevel) {
   m.SetCallExecHookEvent(true);
   m.Execute();
   EXPECT_EQ(m.PausedAtLines, std::vector<int>({3}));
+}
+
+TEST(MachineRun, ExecHookSeesCallsAfterTheCalleeAtTheCallersLevel) {
+  TSimplifiedCodeList code;
+  TPausingMachine m;
+  Assemble(R"(@main: Prepare 0 'main'
+ Call @f
+ Ret
+ @f: Prepare 0 'f'
+ Call @g
+ Ret
+ @g: Prepare 0 'g'
+ Ret)", code);
+  m.SetCode(code.First());
+  struct TTrace {
+    TPausingMachine* Machine;
+    QStringList Steps;  // "position@level"
+  } trace{&m, {}};
+  m.OnExecHook = TNotifyEvent(
+      [](TObject* ASelf, TObject*) {
+        auto* t = reinterpret_cast<TTrace*>(ASelf);
+        t->Steps << QStringLiteral("%1@%2")
+                        .arg(t->Machine->CurrentInstruction()->vPosition)
+                        .arg(t->Machine->DebugStackLevel());
+      },
+      reinterpret_cast<TObject*>(&trace));
+  m.SetCallExecHookEvent(true);
+  m.Execute();
+  EXPECT_EQ(trace.Steps.join(u' '), QStringLiteral("0@1 3@2 6@3 7@3 4@2 5@2 1@1 2@1"));
+  EXPECT_EQ(m.DebugStackLevel(), 0);
 }
 
 TEST(MachineRun, RunningChangesAreReportedForTheOutermostRunOnly) {

@@ -73,6 +73,10 @@ TEST_P(ADOBatchTest, BatchChangesWaitForUpdateBatch) {
   query->First();
   EXPECT_EQ(Names(query.get()), "bolt,pin");
   query->SetFiltered(false);
+  // Sorting, and taking the sort away, keeps what is held.
+  query->SetSort("qty DESC");
+  query->SetSort("");
+  EXPECT_EQ(query->RecordCount(), 3);
 
   query->UpdateBatch();
   EXPECT_EQ(Stored(), "bolt=50,Nut=7,pin=1");
@@ -141,6 +145,23 @@ TEST_P(ADOBatchTest, UpdateBatchWritesAllOrNothing) {
   query->SetFiltered(false);
   query->UpdateBatch();
   EXPECT_EQ(Stored(), "bolt=50,Nut=7,washer=,clip=9");
+}
+
+// A clone's rows read again (Refresh) keep their held changes with them.
+TEST_P(ADOBatchTest, HeldChangesOfAClonesRowsSurviveARefresh) {
+  auto source = Query("select * from parts order by id");
+  source->Open();
+  TADODataSet clone(nullptr);
+  clone.Clone(source.get(), ltBatchOptimistic);
+  clone.Last();
+  clone.Edit();
+  clone.FieldByName("qty")->SetAsInteger(4);
+  clone.Post();
+  clone.Refresh();
+  clone.Last();
+  EXPECT_EQ(clone.RecordStatus(), TRecordStatusSet{rsModified});
+  clone.UpdateBatch();
+  EXPECT_EQ(Stored(), "bolt=5,Nut=7,washer=4");
 }
 
 TEST_P(ADOBatchTest, CloneWritesWhereTheSourceWouldAndCanBeReadOnly) {

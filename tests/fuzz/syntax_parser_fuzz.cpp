@@ -6,10 +6,19 @@
 
 #include <cstdint>
 #include <cstdlib>
+#include <vector>
 
 namespace {
 
 using namespace orv;
+
+// Every rule's handlers note the walk into AWalk: the rule's index going in, its complement
+// coming out.
+void RecordWalk(TatSyntaxParser& p, std::vector<int>& AWalk) {
+  for (int i = 0; i < p.NoTerminals().Count(); ++i)
+    p.NoTerminals()[i]->AssignNodeScanningEvents([&AWalk, i](TNoTerminalNode*) { AWalk.push_back(i); },
+                                                 [&AWalk, i](TNoTerminalNode*) { AWalk.push_back(~i); });
+}
 
 void Check(TatSyntaxParser& p, const QStringList& lines) {
   p.SetStrings(lines);
@@ -18,10 +27,20 @@ void Check(TatSyntaxParser& p, const QStringList& lines) {
   SourcePosToRowCol(lines, r.MaxInputPos - 1, row, col);
   if (row < 1 || row > lines.size() + 1 || col < 1) abort();
   if (r.Result != srCorrect) return;
-  int nodes = 0;
-  p.NoTerminals()[0]->AssignNodeScanningEvents([&](TNoTerminalNode*) { ++nodes; }, nullptr);
+  std::vector<int> whole;
+  RecordWalk(p, whole);
   p.ScanSyntaxTree();
-  if (nodes != 1) abort();
+  if (whole.empty() || whole.front() != 0 || whole.back() != ~0) abort();
+  // Walked while parsing, the tree is walked in the same order.
+  std::vector<int> streamed;
+  RecordWalk(p, streamed);
+  p.SetStreamScanning(true);
+  const TParsingResults again = p.CheckLanguage();
+  p.SetStreamScanning(false);
+  if (again.Result != srCorrect) abort();
+  if (p.StreamBroken()) return;
+  p.ScanSyntaxTree();
+  if (streamed != whole) abort();
 }
 
 }  // namespace

@@ -5,7 +5,9 @@
 
 #include "platform/rtl/exceptions.h"
 
+#include <QApplication>
 #include <QTest>
+#include <algorithm>
 #include <set>
 #include <gtest/gtest.h>
 
@@ -119,6 +121,76 @@ TEST_F(MdiForms, AFormThatIsNoMdiFormArrangesNothing) {
   Main->Cascade();
   Main->Tile();
   EXPECT_EQ(child->BoundsRect(), Rect(50, 60, 250, 210));
+}
+
+}  // namespace
+
+namespace {
+
+struct TActivationLog : TObject {
+  std::vector<String> Events;
+  void Activated(TObject* Sender) { Events.push_back(static_cast<TComponent*>(Sender)->Name() + " on"); }
+  void Deactivated(TObject* Sender) {
+    Events.push_back(static_cast<TComponent*>(Sender)->Name() + " off");
+  }
+};
+
+class MdiActivation : public MdiForms {
+protected:
+  void SetUp() override {
+    MdiForms::SetUp();
+    for (const char* name : {"A", "B", "C"}) {
+      TForm* child = Child();
+      child->SetName(QString::fromLatin1(name));
+      child->OnActivate = Bind<&TActivationLog::Activated>(&Log);
+      child->OnDeactivate = Bind<&TActivationLog::Deactivated>(&Log);
+    }
+    QApplication::processEvents();
+    Log.Events.clear();
+  }
+  String ActiveName() const {
+    TForm* active = Main->ActiveMDIChild();
+    return active ? active->Name() : String();
+  }
+  TActivationLog Log;
+};
+
+TEST_F(MdiActivation, TheLastShownChildIsActiveAndNextWalksThroughAll) {
+  EXPECT_EQ(ActiveName(), QStringLiteral("C"));
+  std::vector<String> seen;
+  for (int i = 0; i < 3; ++i) {
+    Main->Next();
+    seen.push_back(ActiveName());
+  }
+  // Each step sends the one left to the back, so three steps come round again.
+  EXPECT_EQ(seen, (std::vector<String>{"B", "A", "C"}));
+  EXPECT_TRUE(Main->ActiveMDIChild()->Active());
+  EXPECT_EQ(Log.Events.front(), QStringLiteral("C off"));
+  EXPECT_EQ(Log.Events[1], QStringLiteral("B on"));
+  EXPECT_EQ(std::count(Log.Events.begin(), Log.Events.end(), String("A on")), 1);
+}
+
+TEST_F(MdiActivation, PreviousTakesTheChildAtTheBack) {
+  Main->Previous();
+  EXPECT_EQ(ActiveName(), QStringLiteral("A"));
+  Main->Previous();
+  EXPECT_EQ(ActiveName(), QStringLiteral("B"));
+  Main->Next();
+  EXPECT_EQ(ActiveName(), QStringLiteral("A"));
+}
+
+TEST_F(MdiActivation, FreedChildrenAreSkippedAndPlainFormsHaveNone) {
+  Children[1]->Free();  // B
+  Children.erase(Children.begin() + 1);
+  Main->Next();
+  EXPECT_EQ(ActiveName(), QStringLiteral("A"));
+  Main->Next();
+  EXPECT_EQ(ActiveName(), QStringLiteral("C"));
+  TForm plain(nullptr, 0);
+  EXPECT_EQ(plain.ActiveMDIChild(), nullptr);
+  plain.Next();
+  plain.Previous();
+  EXPECT_EQ(ActiveName(), QStringLiteral("C"));
 }
 
 }  // namespace

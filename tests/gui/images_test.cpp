@@ -3,6 +3,7 @@
 #include "platform/classes/filer.h"
 #include "platform/classes/streams.h"
 #include "platform/gui/images.h"
+#include "platform/gui/shared_images.h"
 #include "platform/rtl/exceptions.h"
 #include "platform/rtl/textcodec.h"
 
@@ -303,6 +304,25 @@ TEST(DeviceRoutines, TransparentStretchBltLeavesTheMaskedPixelsOut) {
   EXPECT_EQ(target.Canvas()->Pixels(3, 3), clLime);
   EXPECT_FALSE(TransparentStretchBlt(0, 0, 0, 4, 4, source.Canvas()->Handle(), 0, 0, 2, 2,
                                      mask.Canvas()->Handle(), 0, 0));
+}
+
+}  // namespace
+
+namespace {
+
+TEST(SharedImages, TheLastHolderFreesTheImage) {
+  QImage pixels(2, 2, QImage::Format_ARGB32);
+  pixels.fill(Qt::red);
+  auto* image = new orv::TBitmapImage(pixels);
+  const int handle = orv::ObjectToHandle(image);
+  image->Reference();
+  image->Reference();
+  EXPECT_EQ(image->RefCount(), 2);
+  EXPECT_EQ(image->Image().pixel(1, 1), QColor(Qt::red).rgb());
+  image->Release();
+  EXPECT_EQ(orv::HandleToObject(handle), image);
+  image->Release();
+  EXPECT_EQ(orv::HandleToObject(handle), nullptr);
 }
 
 }  // namespace

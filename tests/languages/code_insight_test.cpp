@@ -235,6 +235,32 @@ TEST_F(TCodeInsightTest, AListWithoutAPrefixIsSorted) {
         << items[i - 1].Name.toStdString() << " before " << items[i].Name.toStdString();
 }
 
+// Requests one after another with one context: whether the caret's line starts in a string or
+// a remark follows the lines above it and the unit's language.
+TEST_F(TCodeInsightTest, ARemarkOpenedAboveTheCaretsLineHidesTheList) {
+  struct TStep {
+    bool Basic;
+    const char* Source;
+    bool Listed;
+  };
+  const TStep steps[] = {
+      {false, "begin\n  x := 1;\n  Form1.Sh|\nend.", true},
+      {false, "begin\n  x := 1;\n  Form1.S|\nend.", true},
+      {false, "begin\n  { x := 1;\n  Form1.S|\nend.", false},
+      {false, "begin\n  { x := 1; }\n  Form1.S|\nend.", true},
+      {false, "begin\n  { x := 1; }\n  { Form1.S|\nend.", false},
+      {false, "begin\n  (* x := 1;\n  *) Form1.S|\nend.", true},
+      // A quote opens a remark in Basic, a string in Pascal.
+      {true, "x = 1 ' note\nForm1.Sh|\n", true},
+      {false, "x = 1 ' note\nForm1.Sh|\n", false},
+  };
+  for (const TStep& step : steps) {
+    int selected = 0;
+    EXPECT_EQ(!Complete(step.Basic, step.Source, selected).empty(), step.Listed)
+        << step.Source;
+  }
+}
+
 TEST_F(TCodeInsightTest, TheLastChoiceForAPathIsPreselected) {
   int selected = 0;
   std::vector<TCodeCompletionItem> items = Complete(false, "begin\n  Form1.|\nend.", selected);
@@ -379,6 +405,21 @@ struct TEditCase {
 
 void PrintTo(const TEditCase& ACase, std::ostream* AOut) { *AOut << ACase.Name; }
 
+// A unit of four routines, and the same with the first routine's body changed.
+#define FOUR_ROUTINES                                                                       \
+  "var Glob: Integer;\nfunction First(A: Integer): Integer;\nbegin\n  Result := A;\nend;\n"   \
+  "procedure Second(S: string);\nvar Loc2: Integer;\nbegin\n  Loc2 := 1;\nend;\n"              \
+  "function Third: TInsightList;\nbegin\nend;\nprocedure Fourth;\nvar Loc4: string;\n"        \
+  "begin\n  Loc4 := 'x';\nend;\n"
+#define FOUR_ROUTINES_EDITED                                                                \
+  "var Glob: Integer;\nfunction First(A: Integer): Integer;\nbegin\n  Result := A + 1;\n"    \
+  "end;\nprocedure Second(S: string);\nvar Loc2: Integer;\nbegin\n  Loc2 := 1;\nend;\n"       \
+  "function Third: TInsightList;\nbegin\nend;\nprocedure Fourth;\nvar Loc4: string;\n"        \
+  "begin\n  Loc4 := 'x';\nend;\n"
+#define BASIC_THREE_SUBS                                                                    \
+  "Dim Glob\nSub Greet(Who)\n  Dim Msg\n  Msg = Who\nEnd Sub\nFunction Twice(N)\n"            \
+  "  Twice = N * 2\nEnd Function\nSub Tell(A, ByRef B)\n  B = A\nEnd Sub\n"
+
 // A unit of two routines above a main block.
 #define PASCAL_ROUTINES                                                                     \
   "var Glob: Integer;\nfunction Twice(N: Integer): Integer;\nvar T: Integer;\nbegin\n"      \
@@ -509,6 +550,89 @@ const TEditCase EditCases[] = {
      {"Dim Glob\nSub Greet(Who)\n  Dim Msg\n  Msg = Who\nEnd Sub\nGreet(\"a\")\n|\n",
       "Dim Glob\nSub Greet(Who)\n  Dim Msg\n  Msg = Who\n  |\nEnd Sub\nGreet(\"a\")\n"},
      {"Glob=16", "Msg=16", "Who=16"}},
+    // Four routines: after an edit in one, the others above the caret are left out of the
+    // compile whole and answer from the symbols of the compile before.
+    {"RoutinesLeftOutStillListed", false,
+     {FOUR_ROUTINES "begin\n  |\nend.", FOUR_ROUTINES_EDITED "begin\n  |\nend."},
+     {"First(A: Integer): Integer=18", "Fourth=17", "Second(S: string)=17",
+      "Third: TInsightList=18"},
+     {"Loc2: Integer=16", "Loc4: string=16"},
+     "Second",
+     "S: string"},
+    {"HeaderOfARoutineLeftOutBeforeChanges", false,
+     {FOUR_ROUTINES "begin\n  |\nend.", FOUR_ROUTINES_EDITED "begin\n  |\nend.",
+      "var Glob: Integer;\nfunction First(A: Integer): Integer;\nbegin\n  Result := A + 1;\n"
+      "end;\nprocedure Second(S: string; N: Integer);\nvar Loc2: Integer;\nbegin\n"
+      "  Loc2 := 1;\nend;\nfunction Third: TInsightList;\nbegin\nend;\nprocedure Fourth;\n"
+      "var Loc4: string;\nbegin\n  Loc4 := 'x';\nend;\nbegin\n  |\nend."},
+     {"Second(S: string; N: Integer)=17"},
+     {"Second(S: string)=17"},
+     "Second",
+     "S: string; N: Integer"},
+    {"RoutineLeftOutBeforeIsRenamed", false,
+     {FOUR_ROUTINES "begin\n  |\nend.", FOUR_ROUTINES_EDITED "begin\n  |\nend.",
+      "var Glob: Integer;\nfunction First(A: Integer): Integer;\nbegin\n  Result := A + 1;\n"
+      "end;\nprocedure Other(S: string);\nvar Loc2: Integer;\nbegin\n  Loc2 := 1;\nend;\n"
+      "function Third: TInsightList;\nbegin\nend;\nprocedure Fourth;\nvar Loc4: string;\n"
+      "begin\n  Loc4 := 'x';\nend;\nbegin\n  |\nend."},
+     {"Other(S: string)=17", "Third: TInsightList=18"},
+     {"Second(S: string)=17"}},
+    {"LocalAddedToAnotherRoutineThenCaretMovesThere", false,
+     {FOUR_ROUTINES "begin\n  |\nend.", FOUR_ROUTINES_EDITED "begin\n  |\nend.",
+      "var Glob: Integer;\nfunction First(A: Integer): Integer;\nbegin\n  Result := A + 1;\n"
+      "end;\nprocedure Second(S: string);\nvar Loc2, Extra: Integer;\nbegin\n  Loc2 := 1;\n"
+      "  |\nend;\nfunction Third: TInsightList;\nbegin\nend;\nprocedure Fourth;\n"
+      "var Loc4: string;\nbegin\n  Loc4 := 'x';\nend;\nbegin\nend."},
+     {"Extra: Integer=16", "First(A: Integer): Integer=18", "Loc2: Integer=16", "S: string=16"},
+     {"Loc4: string=16", "Third: TInsightList=18"}},
+    {"PrototypeAddedAboveARoutineLeftOut", false,
+     {FOUR_ROUTINES "begin\n  |\nend.", FOUR_ROUTINES_EDITED "begin\n  |\nend.",
+      "var Glob: Integer;\nprocedure Second(S: string); forward;\n"
+      "function First(A: Integer): Integer;\nbegin\n  Result := A + 1;\n"
+      "end;\nprocedure Second(S: string);\nvar Loc2: Integer;\nbegin\n  Loc2 := 1;\nend;\n"
+      "function Third: TInsightList;\nbegin\nend;\nprocedure Fourth;\nvar Loc4: string;\n"
+      "begin\n  Loc4 := 'x';\nend;\nbegin\n  |\nend."},
+     {"Second(S: string)=17"}},
+    {"FunctionResultOfARoutineLeftOut", false,
+     {FOUR_ROUTINES "begin\n  |\nend.", FOUR_ROUTINES_EDITED "begin\n  |\nend.",
+      FOUR_ROUTINES_EDITED "begin\n  Third.Co|\nend."},
+     {"Count=0"}},
+    {"CaretRightBelowARoutineLeftOutBefore", false,
+     {FOUR_ROUTINES "begin\n  |\nend.", FOUR_ROUTINES_EDITED "begin\n  |\nend.",
+      "var Glob: Integer;\nfunction First(A: Integer): Integer;\nbegin\n  Result := A + 1;\n"
+      "end;\nprocedure Second(S: string);\nvar Loc2: Integer;\nbegin\n  Loc2 := 1;\nend;\n"
+      "|\nfunction Third: TInsightList;\nbegin\nend;\nbegin\nend."},
+     {"Loc2: Integer=16", "S: string=16"}},
+    {"BrokenTextAfterRoutinesWereLeftOut", false,
+     {FOUR_ROUTINES "begin\n  |\nend.", FOUR_ROUTINES_EDITED "begin\n  |\nend.",
+      "var Glob: Integer;\nfunction First(A: Integer): Integer;\nbegin\n  Result := (A + 1;\n"
+      "end;\nprocedure Second(S: string);\nvar Loc2: Integer;\nbegin\n  Loc2 := 1;\nend;\n"
+      "function Third: TInsightList;\nbegin\nend;\nprocedure Fourth;\nvar Loc4: string;\n"
+      "begin\n  Loc4 := 'x';\nend;\nprocedure Fifth;\nbegin\nend;\nbegin\n  |\nend."},
+     // The last good compile answers, routines it left out included.
+     {"First(A: Integer): Integer=18", "Fourth=17", "Second(S: string)=17",
+      "Third: TInsightList=18"},
+     {"Fifth=17"}},
+    // A remark opened above routines left out before, closed in a remark of the last one:
+    // they are remarks now.
+    {"RemarkOpenedAboveRoutinesLeftOut", false,
+     {"var Glob: Integer;\nprocedure A;\nbegin\nend;\nprocedure B;\nbegin\nend;\n"
+      "procedure C;\nbegin\nend; { note }\nprocedure D;\nbegin\nend;\nbegin\n  |\nend.",
+      "var Glob: Integer;\nprocedure A;\nbegin\n  Glob := 1;\nend;\nprocedure B;\nbegin\nend;\n"
+      "procedure C;\nbegin\nend; { note }\nprocedure D;\nbegin\nend;\nbegin\n  |\nend.",
+      "var Glob: Integer; {\nprocedure A;\nbegin\n  Glob := 1;\nend;\nprocedure B;\nbegin\n"
+      "end;\nprocedure C;\nbegin\nend; { note }\nprocedure D;\nbegin\nend;\nbegin\n  |\nend."},
+     {"D=17", "Glob: Integer=16"},
+     {"A=17", "B=17", "C=17"}},
+    {"BasicSubsLeftOutWhileAnotherChanges", true,
+     {BASIC_THREE_SUBS "Greet(\"a\")\n|\n",
+      "Dim Glob\nSub Greet(Who)\n  Dim Msg\n  Msg = Who & \"!\"\nEnd Sub\n"
+      "Function Twice(N)\n  Twice = N * 2\nEnd Function\nSub Tell(A, ByRef B)\n  B = A\n"
+      "End Sub\nGreet(\"a\")\n|\n"},
+     {"Glob=16", "Greet(Who)=17", "Tell(A, ByRef B)=17", "Twice(N)=18"},
+     {"Msg=16"},
+     "Twice",
+     "N"},
 };
 
 class TEditAbove : public TCodeInsightTest, public ::testing::WithParamInterface<TEditCase> {};
@@ -581,6 +705,19 @@ const TRandomEditLanguage RandomEditLanguages[] = {
      "  GNew = 1\nDim G2\n  Dim GInner\nEnd Sub\nSub GExtra\nGImp = 5\nFunction GFun\n"
      "  If G1 > 0 Then\n    GIf = 1\n  End If\nEnd Function",
      "x = G"},
+    // More routines, so that most of them are left out of a compile whole; prototypes, with
+    // statements and calls that name them.
+    {false,
+     "var G1: Integer;\nfunction GetA(N: Integer): Integer;\nbegin\n  Result := N;\nend;\n"
+     "procedure GoB(S: string);\nvar GbLoc: Integer;\nbegin\n  GbLoc := 1;\nend;\n"
+     "function GetC: TInsightList;\nbegin\nend;\nprocedure GoD;\nvar GdLoc: string;\n"
+     "begin\n  with Form1 do\n    GdLoc := Caption;\nend;\nfunction GetE(A, B: Integer): string;\n"
+     "begin\n  GImp := A;\nend;\nbegin\n  G1 := GetA(1);\n  GoB('x');\n  GMain := 2;\nend.",
+     "procedure GoB(S: string); forward;\nprocedure GoD; forward;\n"
+     "function GetA(N: Integer; M: string): Integer;\nprocedure GExtra;\nbegin\nend;\n"
+     "  with GetC do\n    GWith := Count;\n  GImp := GetE(1, 2);\n  GetC.Add('a');\n"
+     "var GNew: Integer;\n  GoD;\nfunction GetE(X: string): string;",
+     "  x := G"},
 };
 
 // Lines put in, taken out, copied and replaced at random above a caret that moves at random:
@@ -905,6 +1042,29 @@ TEST(CodeInsightContext, MayOutliveTheScripter) {
   }
   context.ClearSymbols();
   EXPECT_EQ(context.LastEntries()->Count(), 0);
+}
+
+// Copies of routines left out of a compile live with the context, not with the scripter.
+TEST(CodeInsightContext, KeepsRoutinesLeftOutPastTheScripter) {
+  TCodeInsightContext context;
+  String routine;
+  {
+    TatScripter scripter(nullptr);
+    TatScript* unit = new TatPascalScript(scripter.Scripts());
+    int selected = 0;
+    for (const char* step : {FOUR_ROUTINES "begin\n  |\nend.",
+                             FOUR_ROUTINES_EDITED "begin\n  |\nend."}) {
+      TCaretSource source(step);
+      TScripterCodeInsight insight(unit, source.Text);
+      insight.SetContext(&context);
+      for (const TCodeCompletionItem& item : insight.CreateCodeCompletionList(source.Pos, selected))
+        if (item.Name == QStringLiteral("Second")) routine = item.Text;
+    }
+  }
+  EXPECT_EQ(routine, QStringLiteral("Second(S: string)"));
+  EXPECT_TRUE(context.HasSymbols());
+  context.ClearSymbols();
+  EXPECT_FALSE(context.HasSymbols());
 }
 
 }  // namespace

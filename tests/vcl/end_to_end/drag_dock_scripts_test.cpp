@@ -19,19 +19,6 @@
 namespace orv::test {
 namespace {
 
-// A left-button drag inside ASource's window, from AFrom to ATo (ASource's coordinates): Qt
-// gives the pressed widget every move until the release.
-void DragWithin(TWinControl* ASource, QPoint AFrom, QPoint ATo) {
-  QWidget* w = ASource->Widget();
-  QTest::mousePress(w, Qt::LeftButton, {}, AFrom);
-  for (const QPoint p : {(AFrom + ATo) / 2, ATo}) {
-    QMouseEvent move(QEvent::MouseMove, QPointF(p), w->mapToGlobal(QPointF(p)), Qt::NoButton,
-                     Qt::LeftButton, Qt::NoModifier);
-    QApplication::sendEvent(w, &move);
-  }
-  QTest::mouseRelease(w, Qt::LeftButton, {}, ATo);
-}
-
 TEST(ScriptDragging, DragOverAcceptsAndDragDropReceivesTheSource) {
   const TGuiScriptRun run = RunGuiScript(
       "uses Forms, Controls, ExtCtrls;\n"

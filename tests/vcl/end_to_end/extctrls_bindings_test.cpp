@@ -3,6 +3,8 @@
 
 #include "tests/vcl/end_to_end/gui_script_run.h"
 
+#include "platform/gui/extctrls_header.h"
+
 #include <gtest/gtest.h>
 
 namespace orv::test {
@@ -96,12 +98,90 @@ const TExtCtrlsCase Cases[] = {
      "  B := TButton.Create(F); B.Parent := C; C.StickControls; C.FlipChildren(True);\n"
      "  PrintLn(C.Picture.ClassName); PrintLn(C.ControlCount); F.Free; end.",
      "TPicture\n1\n"},
+    // Cells are numbered along the rows and down the columns; a full fixed-size grid refuses
+    // another control with the library's exception class.
+    {"GridPanelCellNumbersAndItsException",
+     "uses System, SysUtils, Forms, ExtCtrls, StdCtrls;\n"
+     "var F, G, I, B;\n"
+     "begin F := TForm.Create(nil); G := TGridPanel.Create(F); G.Parent := F;\n"
+     "  G.ColumnCollection.Add; G.RowCollection.Add;\n"
+     "  PrintLn(IntToStr(G.ColumnCollection.Count) + 'x' + IntToStr(G.RowCollection.Count));\n"
+     "  PrintLn(IntToStr(G.ColumnSpanIndex[1, 2]) + ' ' + IntToStr(G.RowSpanIndex[1, 2]));\n"
+     "  G.ExpandStyle := emFixedSize;\n"
+     "  try for I := 1 to 10 do begin B := TButton.Create(F); B.Parent := G; end;\n"
+     "  except PrintLn(LastExceptionClassName); end;\n"
+     "  F.Free; end.",
+     "3x3\n7 5\nEGridPanelException\n"},
+    // A new notebook has its "Default" page.
+    {"NotebookPagesAndHeaderSections",
+     "uses System, Forms, ExtCtrls, SysUtils;\n"
+     "var F, N, H;\n"
+     "begin F := TForm.Create(nil); N := TNotebook.Create(F); N.Parent := F;\n"
+     "  N.Pages.Add('One'); N.Pages.Add('Two'); N.PageIndex := 2;\n"
+     "  PrintLn(IntToStr(N.Pages.Count) + ' ' + N.ActivePage);\n"
+     "  NotebookHandlesNeeded(N); PrintLn(TPage.Create(F).ClassName);\n"
+     "  H := THeader.Create(F); H.Parent := F; H.Sections.Add('A'); H.Sections.Add('B');\n"
+     "  H.SectionWidth[1] := 40; PrintLn(IntToStr(H.SectionWidth[0]) + ' '\n"
+     "    + IntToStr(H.SectionWidth[1]));\n"
+     "  try H.SectionWidth[5] := 1; except PrintLn(LastExceptionClassName); end;\n"
+     "  N.Free; H.Free; F.Free; end.",
+     "3 Two\nTPage\n100 40\nEListError\n"},
+    // With cbCustomColors the boxes ask for colours of their own: "Name=colour" or a colour.
+    // (The selected black, which the lists lack, comes first.)
+    {"ColourBoxesAskForCustomColours",
+     "uses System, Classes, Forms, ExtCtrls, Graphics;\n"
+     "var F, B, L;\n"
+     "procedure BoxColors(Sender, Items); begin Items.Add('Tool path=$0000FF');\n"
+     "  Items.Add('clLime'); end;\n"
+     "procedure ListColors(Sender, Items); begin Items.Add('Rapid=clBlue'); end;\n"
+     "procedure Bad(Sender, Items); begin Items.Add('not a colour'); end;\n"
+     "begin F := TForm.Create(nil); B := TColorBox.Create(F); B.Parent := F;\n"
+     "  B.OnGetColors := 'BoxColors'; B.Style := 1 shl cbCustomColors;\n"
+     "  PrintLn(B.ColorNames[1] + ' ' + IntToStr(B.Colors[1])\n"
+     "    + ' ' + B.ColorNames[2] + ' ' + IntToStr(B.Colors[2]));\n"
+     "  L := TColorListBox.Create(F); L.Parent := F; L.OnGetColors := 'ListColors';\n"
+     "  L.Style := (1 shl cbCustomColors) or (1 shl cbIncludeNone);\n"
+     "  PrintLn(L.ColorNames[2] + ' ' + IntToStr(L.Colors[2]));\n"
+     "  L.OnGetColors := 'Bad';\n"
+     "  try L.Style := 1 shl cbCustomColors; except PrintLn(LastExceptionClassName); end;\n"
+     "  F.Free; end.",
+     "Tool path 255 clLime 65280\nRapid 16711680\nEConvertError\n"},
+    {"TrayIconImagesAndRefresh",
+     "uses System, Forms, ExtCtrls, ImgList;\n"
+     "var F, T, L;\n"
+     "begin F := TForm.Create(nil); T := TTrayIcon.Create(F); L := TCustomImageList.Create(F);\n"
+     "  T.Icons := L; PrintLn(T.Icons = L); T.IconIndex := 2; T.Refresh; T.SetDefaultIcon;\n"
+     "  L.Free; PrintLn(T.Icons = nil); F.Free; end.",
+     "True\nTrue\n"},
 };
 
 INSTANTIATE_TEST_SUITE_P(ExtCtrls, ExtCtrlsScripts, ::testing::ValuesIn(Cases),
                          [](const ::testing::TestParamInfo<TExtCtrlsCase>& AInfo) {
                            return std::string(AInfo.param.Name);
                          });
+
+// Dragging a section's right edge reports the width on the way and at the end.
+TEST(ExtCtrlsHeader, DraggingASectionEdgeReportsItsWidth) {
+  const TGuiScriptRun run = RunGuiScript(
+      "uses Forms, ExtCtrls;\n"
+      "var F, H, Sizing;\n"
+      "procedure Sizing(Sender, ASection, AWidth); begin Sizing := Sizing + 1; end;\n"
+      "procedure Sized(Sender, ASection, AWidth);\n"
+      "begin PrintLn(Sizing > 0); PrintLn(IntToStr(ASection) + ' ' + IntToStr(AWidth));\n"
+      "end;\n"
+      "begin Sizing := 0; F := TForm.Create(Application); F.Name := 'HeaderForm';\n"
+      "  F.SetBounds(0, 0, 400, 200); H := THeader.Create(F); H.Name := 'Head';\n"
+      "  H.Parent := F; H.SetBounds(0, 0, 300, 24); H.Sections.Add('A'); H.Sections.Add('B');\n"
+      "  H.OnSizing := 'Sizing'; H.OnSized := 'Sized'; F.Show; end.",
+      "", [&](TFormRunner&) {
+        auto* header = ShownControl<THeader>("HeaderForm", "Head");
+        if (!header) return;
+        DragWithin(header, QPoint(100, 10), QPoint(140, 10));
+        header->Owner()->Free();
+      });
+  EXPECT_EQ(run.Error.toStdString(), "");
+  EXPECT_EQ(run.Output.toStdString(), "True\n0 140\n");
+}
 
 }  // namespace
 }  // namespace orv::test

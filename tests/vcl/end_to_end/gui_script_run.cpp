@@ -2,7 +2,9 @@
 
 #include "tools/formrun/form_runner.h"
 
+#include <QApplication>
 #include <QFile>
+#include <QMouseEvent>
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
 
@@ -46,6 +48,17 @@ TGuiScriptRun RunGuiScript(const char* ASource, const char* AAnswers,
   for (const String& line : lines)
     if (!line.startsWith(QLatin1String("This plugin does not support"))) run.Error += line + u'\n';
   return run;
+}
+
+void DragWithin(TWinControl* AControl, QPoint AFrom, QPoint ATo) {
+  QWidget* w = AControl->Widget();
+  QTest::mousePress(w, Qt::LeftButton, {}, AFrom);
+  for (const QPoint p : {(AFrom + ATo) / 2, ATo}) {
+    QMouseEvent move(QEvent::MouseMove, QPointF(p), w->mapToGlobal(QPointF(p)), Qt::NoButton,
+                     Qt::LeftButton, Qt::NoModifier);
+    QApplication::sendEvent(w, &move);
+  }
+  QTest::mouseRelease(w, Qt::LeftButton, {}, ATo);
 }
 
 }  // namespace orv::test

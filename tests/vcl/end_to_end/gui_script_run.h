@@ -41,4 +41,8 @@ C* ShownControl(const char* AForm, const char* AChild) {
   return child;
 }
 
+// A left-button drag inside AControl's window, from AFrom to ATo (AControl's coordinates): Qt
+// gives the pressed widget every move until the release.
+void DragWithin(TWinControl* AControl, QPoint AFrom, QPoint ATo);
+
 }  // namespace orv::test

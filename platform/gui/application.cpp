@@ -1,0 +1,158 @@
+// The application object's help requests, action hooks, top-most handling and pop-up list.
+
+#include "platform/gui/forms.h"
+#include "platform/gui/hints.h"
+#include "platform/gui/images.h"
+#include "platform/rtl/shell.h"
+
+#include <QGuiApplication>
+#include <QIcon>
+#include <QPixmap>
+#include <QUrl>
+#include <algorithm>
+
+namespace orv {
+
+ORV_IMPLEMENT_EVENT(THelpEvent, "Command", "Data", "CallHelp")
+ORV_IMPLEMENT_EVENT(TGetHandleEvent, "Handle")
+ORV_IMPLEMENT_EVENT(TSettingChangeEvent, "Sender", "Flag", "Section", "Result")
+
+void TApplication::ControlDestroyed(TControl* Control) {
+  if (Control == FMainForm) FMainForm = nullptr;
+  if (Control == FHintControl) CancelHint();
+  if (auto* form = Is<TCustomForm>(Control)) {
+    std::erase(FTopMostForms, form);
+    RemovePopupForm(form);
+  }
+}
+
+bool TApplication::ExecuteAction(TBasicAction* Action) {
+  bool handled = false;
+  if (OnActionExecute) OnActionExecute(Action, handled);
+  return handled;
+}
+
+bool TApplication::UpdateAction(TBasicAction* Action) {
+  bool handled = false;
+  if (OnActionUpdate) OnActionUpdate(Action, handled);
+  return handled;
+}
+
+// ---- help ----
+
+String TApplication::CurrentHelpFile() const {
+  TCustomForm* active = Screen ? Screen->ActiveCustomForm() : nullptr;
+  if (active && !active->HelpFile().isEmpty()) return active->HelpFile();
+  return FHelpFile;
+}
+
+bool TApplication::DoOnHelp(uint16_t Command, THelpEventData Data, bool& CallHelp) {
+  TCustomForm* active = Screen ? Screen->ActiveCustomForm() : nullptr;
+  if (active && active->OnHelp) return active->OnHelp(Command, Data, CallHelp);
+  if (OnHelp) return OnHelp(Command, Data, CallHelp);
+  return false;
+}
+
+bool TApplication::OpenHelp(const String& Place) {
+  const String file = CurrentHelpFile();
+  if (file.isEmpty()) return false;
+  TShellRequest request;
+  request.FileName = Place.isEmpty() ? file
+                                     : file + u'#' + QString::fromLatin1(
+                                                         QUrl::toPercentEncoding(Place));
+  ShellExecuteOpen(request);
+  return true;
+}
+
+bool TApplication::HelpCommand(int Command, THelpEventData Data) {
+  bool callHelp = true;
+  const bool handled = DoOnHelp(uint16_t(Command), Data, callHelp);
+  if (!callHelp) return handled;
+  switch (Command) {
+    case HELP_CONTEXT: return OpenHelp(QString::number(Data)) || handled;
+    case HELP_CONTENTS:
+    case HELP_FINDER: return OpenHelp({}) || handled;
+    case HELP_QUIT: return true;
+    default: return handled;
+  }
+}
+
+bool TApplication::HelpContext(THelpContext Context) { return HelpCommand(HELP_CONTEXT, Context); }
+
+bool TApplication::HelpJump(const String& JumpID) {
+  bool callHelp = true;
+  const bool handled = DoOnHelp(HELP_COMMAND, 0, callHelp);
+  return callHelp ? OpenHelp(JumpID) || handled : handled;
+}
+
+bool TApplication::HelpKeyword(const String& Keyword) {
+  bool callHelp = true;
+  const bool handled = DoOnHelp(HELP_KEY, 0, callHelp);
+  return callHelp ? OpenHelp(Keyword) || handled : handled;
+}
+
+bool TApplication::HelpShowTableOfContents() { return HelpCommand(HELP_FINDER, 0); }
+
+// ---- top-most forms ----
+
+void TApplication::NormalizeTopMosts() {
+  if (FTopMostLevel++ > 0 || !Screen) return;
+  for (int i = 0; i < Screen->CustomFormCount(); ++i) {
+    TCustomForm* form = Screen->CustomForms(i);
+    if (form->FormStyle() == fsStayOnTop && form->Visible()) {
+      form->SetTopMostNormalized(true);
+      FTopMostForms.push_back(form);
+    }
+  }
+}
+
+void TApplication::RestoreTopMosts() {
+  if (FTopMostLevel == 0 || --FTopMostLevel > 0) return;
+  for (TCustomForm* form : FTopMostForms) form->SetTopMostNormalized(false);
+  FTopMostForms.clear();
+}
+
+// ---- pop-up forms ----
+
+int TApplication::AddPopupForm(TCustomForm* APopupForm) {
+  if (auto it = std::find(FPopupForms.begin(), FPopupForms.end(), APopupForm);
+      it != FPopupForms.end())
+    return int(it - FPopupForms.begin());
+  auto slot = std::find(FPopupForms.begin(), FPopupForms.end(), nullptr);
+  if (slot != FPopupForms.end()) {
+    *slot = APopupForm;
+    return int(slot - FPopupForms.begin());
+  }
+  FPopupForms.push_back(APopupForm);
+  return int(FPopupForms.size()) - 1;
+}
+
+void TApplication::RemovePopupForm(TCustomForm* APopupForm) {
+  if (!APopupForm) return;
+  std::replace(FPopupForms.begin(), FPopupForms.end(), APopupForm,
+               static_cast<TCustomForm*>(nullptr));
+}
+
+int TApplication::PopupFormCount() const {
+  return int(std::count_if(FPopupForms.begin(), FPopupForms.end(),
+                           [](TCustomForm* f) { return f != nullptr; }));
+}
+
+// ---- settings ----
+
+void TApplication::SetIcon(TIcon* Value) {
+  TIcon none;
+  FIcon->Assign(Value ? Value : &none);
+  if (qApp) {
+    QGuiApplication::setWindowIcon(FIcon->Empty() ? QIcon()
+                                                  : QIcon(QPixmap::fromImage(FIcon->Image())));
+  }
+}
+
+int32_t TApplication::SettingChange(int Flag, const String& Section) {
+  int32_t result = 0;
+  if (OnSettingChange) OnSettingChange(this, Flag, Section, result);
+  return result;
+}
+
+}  // namespace orv

@@ -1,0 +1,5 @@
+# The recordset files that LoadFromFile reads.
+if(TARGET orv_data)
+  orv_fuzzer(recordset_file_fuzz SOURCE ${CMAKE_CURRENT_SOURCE_DIR}/recordset_file_fuzz.cpp
+             DEPS orv_data)
+endif()

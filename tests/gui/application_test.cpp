@@ -1,0 +1,221 @@
+// The application object's help requests, top-most handling, pop-up list and handle events, and
+// the form's glass frame, popup parent and drop target.
+
+#include "platform/classes/lists.h"
+#include "platform/gui/control_actions.h"
+#include "platform/gui/forms.h"
+#include "platform/gui/glass_frame.h"
+#include "platform/gui/stdctrls.h"
+#include "platform/rtl/shell.h"
+
+#include <QTimer>
+#include <QWidget>
+#include <gtest/gtest.h>
+
+#include <memory>
+
+using namespace orv;
+
+namespace {
+
+// Answers help requests as told and notes what it was asked; gives handles; counts clicks.
+class THelpAnswers : public TComponent {
+  ORV_CLASS(THelpAnswers, TComponent)
+public:
+  bool Answer(uint16_t Command, THelpEventData Data, bool& CallHelp) {
+    Asked.push_back({Command, Data});
+    CallHelp = CallTheHelp;
+    return Handled;
+  }
+  void GiveHandle(HWND& Handle) { Handle = 4242; }
+  void Count(TObject*) { ++Counted; }
+  int Counted = 0;
+  std::vector<std::pair<uint16_t, THelpEventData>> Asked;
+  bool CallTheHelp = true;
+  bool Handled = false;
+};
+ORV_IMPLEMENT_CLASS(THelpAnswers, "Tests")
+
+class ApplicationHelp : public ::testing::Test {
+protected:
+  void SetUp() override {
+    auto shell = std::make_unique<TRecordingShell>();
+    FShell = shell.get();
+    FScope = std::make_unique<TShellProviderScope>(std::move(shell));
+    FOldHelpFile = Application->HelpFile();
+  }
+  void TearDown() override {
+    Application->OnHelp = {};
+    Application->SetHelpFile(FOldHelpFile);
+  }
+  TRecordingShell* FShell = nullptr;
+  std::unique_ptr<TShellProviderScope> FScope;
+  String FOldHelpFile;
+  THelpAnswers FAnswers;
+};
+
+TEST_F(ApplicationHelp, OpensTheHelpFileAtThePlaceAsked) {
+  Application->SetHelpFile(QStringLiteral("/doc/help.html"));
+  EXPECT_TRUE(Application->HelpContext(12));
+  EXPECT_TRUE(Application->HelpJump(QStringLiteral("topic one")));
+  EXPECT_TRUE(Application->HelpShowTableOfContents());
+  ASSERT_EQ(FShell->Requests.size(), 3u);
+  EXPECT_EQ(FShell->Requests[0].FileName.toStdString(), "/doc/help.html#12");
+  EXPECT_EQ(FShell->Requests[1].FileName.toStdString(), "/doc/help.html#topic%20one");
+  EXPECT_EQ(FShell->Requests[2].FileName.toStdString(), "/doc/help.html");
+}
+
+TEST_F(ApplicationHelp, WithoutAHelpFileNothingOpens) {
+  Application->SetHelpFile({});
+  EXPECT_FALSE(Application->HelpContext(3));
+  EXPECT_FALSE(Application->HelpKeyword(QStringLiteral("x")));
+  EXPECT_TRUE(FShell->Requests.empty());
+}
+
+TEST_F(ApplicationHelp, TheHandlerMayKeepTheHelpShut) {
+  Application->SetHelpFile(QStringLiteral("/doc/help.html"));
+  Application->OnHelp = Bind<&THelpAnswers::Answer>(&FAnswers);
+  FAnswers.CallTheHelp = false;
+  FAnswers.Handled = true;
+  EXPECT_TRUE(Application->HelpCommand(HELP_CONTEXT, 77));
+  FAnswers.Handled = false;
+  EXPECT_FALSE(Application->HelpContext(5));
+  EXPECT_TRUE(FShell->Requests.empty());
+  ASSERT_EQ(FAnswers.Asked.size(), 2u);
+  EXPECT_EQ(FAnswers.Asked[0].first, HELP_CONTEXT);
+  EXPECT_EQ(FAnswers.Asked[0].second, 77);
+  // Data keeps its 64 bits.
+  FAnswers.Asked.clear();
+  Application->HelpCommand(HELP_CONTEXT, THelpEventData(1) << 40);
+  EXPECT_EQ(FAnswers.Asked.at(0).second, THelpEventData(1) << 40);
+}
+
+TEST(Application, NormalizingTopMostsStepsThemBackUntilTheOutermostRestore) {
+  TForm form(nullptr);
+  form.SetFormStyle(fsStayOnTop);
+  form.Show();
+  auto onTop = [&] {
+    return form.Widget()->windowFlags().testFlag(Qt::WindowStaysOnTopHint);
+  };
+  EXPECT_TRUE(onTop());
+  Application->NormalizeTopMosts();
+  Application->NormalizeAllTopMosts();
+  EXPECT_FALSE(onTop());
+  Application->RestoreTopMosts();
+  EXPECT_FALSE(onTop());
+  Application->RestoreTopMosts();
+  EXPECT_TRUE(onTop());
+  // An unmatched restore changes nothing.
+  Application->RestoreTopMosts();
+  EXPECT_TRUE(onTop());
+}
+
+TEST(Application, PopupFormsTakeTheLowestFreeSlotAndLeaveWhenFreed) {
+  auto* a = new TForm(nullptr);
+  TForm b(nullptr), c(nullptr);
+  EXPECT_EQ(Application->AddPopupForm(a), 0);
+  EXPECT_EQ(Application->AddPopupForm(&b), 1);
+  EXPECT_EQ(Application->AddPopupForm(a), 0);
+  delete a;
+  EXPECT_EQ(Application->PopupFormCount(), 1);
+  EXPECT_EQ(Application->AddPopupForm(&c), 0);
+  Application->RemovePopupForm(&b);
+  Application->RemovePopupForm(&c);
+  EXPECT_EQ(Application->PopupFormCount(), 0);
+}
+
+TEST(Application, HandleEventsMayReplaceTheHandles) {
+  THelpAnswers answers;
+  Application->OnGetMainFormHandle = Bind<&THelpAnswers::GiveHandle>(&answers);
+  EXPECT_EQ(Application->MainFormHandle(), 4242);
+  Application->OnGetMainFormHandle = {};
+}
+
+TEST(Forms, GlassFrameReachesIntoTheClientArea) {
+  TForm form(nullptr);
+  form.SetClientWidth(200);
+  form.SetClientHeight(100);
+  auto* top = new TButton(&form);
+  top->SetParent(&form);
+  top->SetBounds(50, 5, 40, 20);
+  auto* middle = new TButton(&form);
+  middle->SetParent(&form);
+  middle->SetBounds(50, 40, 40, 20);
+  TGlassFrame* glass = form.GlassFrame();
+  glass->SetTop(30);
+  EXPECT_FALSE(glass->FrameExtended());
+  EXPECT_FALSE(glass->IntersectsControl(top));
+  glass->SetEnabled(true);
+  EXPECT_TRUE(glass->FrameExtended());
+  EXPECT_TRUE(glass->IntersectsControl(top));
+  EXPECT_FALSE(glass->IntersectsControl(middle));
+  glass->SetSheetOfGlass(true);
+  EXPECT_TRUE(glass->IntersectsControl(middle));
+  TForm other(nullptr);
+  other.SetGlassFrame(glass);
+  EXPECT_TRUE(other.GlassFrame()->SheetOfGlass());
+  EXPECT_EQ(other.GlassFrame()->Top(), 30);
+}
+
+TEST(Forms, PopupParentIsForgottenWhenItGoes) {
+  TForm popup(nullptr);
+  auto* owner = new TForm(nullptr);
+  popup.RecreateAsPopup(owner->Handle());
+  EXPECT_EQ(popup.PopupParent(), owner);
+  EXPECT_EQ(popup.PopupMode(), pmExplicit);
+  delete owner;
+  EXPECT_EQ(popup.PopupParent(), nullptr);
+  popup.RecreateAsPopup(0);
+  EXPECT_EQ(popup.PopupParent(), nullptr);
+}
+
+TEST(Forms, DropTargetLetsTheWindowAcceptDrops) {
+  TForm form(nullptr);
+  form.SetDropTarget(true);
+  form.HandleNeeded();
+  EXPECT_TRUE(form.Widget()->acceptDrops());
+  form.SetDropTarget(false);
+  EXPECT_FALSE(form.Widget()->acceptDrops());
+}
+
+TEST(Forms, AModalFormGivesTheFocusBackToTheFormItTookItFrom) {
+  TForm before(nullptr), modal(nullptr);
+  Screen->SetFocusedForm(&before);
+  int seen = -1;
+  TCustomForm* focusedInside = nullptr;
+  QTimer::singleShot(0, [&] {
+    seen = Screen->SaveFocusedList()->Count();
+    focusedInside = Screen->FocusedForm();
+    modal.SetModalResult(mrOk);
+  });
+  EXPECT_EQ(modal.ShowModal(), mrOk);
+  EXPECT_EQ(seen, 1);
+  EXPECT_EQ(focusedInside, &modal);
+  EXPECT_EQ(Screen->FocusedForm(), &before);
+  EXPECT_EQ(Screen->SaveFocusedList()->Count(), 0);
+  Screen->SetFocusedForm(nullptr);
+}
+
+TEST(Controls, ClickExecutesTheActionUnlessTheControlHasItsOwnOnClick) {
+  TForm form(nullptr);
+  auto* button = new TButton(&form);
+  button->SetParent(&form);
+  auto* action = new TControlAction(&form);
+  THelpAnswers count, ownCount;
+  action->OnExecute = Bind<&THelpAnswers::Count>(&count);
+  action->SetCaption(QStringLiteral("Go"));
+  button->SetAction(action);
+  EXPECT_EQ(button->Caption().toStdString(), "Go");
+  button->Click();
+  EXPECT_EQ(count.Counted, 1);
+  button->OnClick = Bind<&THelpAnswers::Count>(&ownCount);
+  button->Click();
+  EXPECT_EQ(count.Counted, 1);
+  EXPECT_EQ(ownCount.Counted, 1);
+  delete action;
+  EXPECT_EQ(button->Action(), nullptr);
+  button->Click();
+  EXPECT_EQ(ownCount.Counted, 2);
+}
+
+}  // namespace
