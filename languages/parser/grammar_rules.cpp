@@ -2,6 +2,7 @@
 
 #include "languages/parser/compiled_grammar.h"
 #include "platform/rtl/exceptions.h"
+#include "platform/rtl/sysutils.h"
 
 #include <QHash>
 
@@ -66,9 +67,13 @@ void TNoTerminals::Clear() {
 }
 
 int TNoTerminals::IndexOf(const String& AIdS) const {
-  for (int i = 0; i < Count(); ++i)
-    if (FItems[static_cast<size_t>(i)]->FIdS.compare(AIdS, Qt::CaseInsensitive) == 0) return i;
-  return -1;
+  if (FItems.empty()) return -1;
+  if (FIndexByName.isEmpty()) {
+    FIndexByName.reserve(Count());
+    for (int i = Count() - 1; i >= 0; --i)
+      FIndexByName.insert(CaseFoldedKey(FItems[static_cast<size_t>(i)]->FIdS), i);
+  }
+  return FIndexByName.value(CaseFoldedKey(AIdS), -1);
 }
 
 void TNoTerminals::LoadFromStrings(const QStringList& AList) {

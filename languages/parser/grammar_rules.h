@@ -19,6 +19,8 @@
 
 #include "languages/parser/parse_tree.h"
 
+#include <QHash>
+
 #include <functional>
 #include <memory>
 
@@ -116,11 +118,17 @@ public:
 
   // The compiled form, rebuilt after any change of the rules.
   std::shared_ptr<const parser_detail::TCompiledGrammar> Compiled() const;
-  void Changed() { FCompiled.reset(); }
+  void Changed() {
+    FCompiled.reset();
+    FIndexByName.clear();
+  }
 
 private:
   std::vector<std::unique_ptr<TNoTerminal>> FItems;
   mutable std::shared_ptr<const parser_detail::TCompiledGrammar> FCompiled;
+  // Case-folded name -> first rule of that name; built on the first lookup after a change
+  // (loading and compiling a grammar look up every reference).
+  mutable QHash<String, int> FIndexByName;
 };
 
 }  // namespace orv

@@ -2,8 +2,7 @@
 
 #include "languages/parser/compiled_grammar.h"
 #include "platform/rtl/exceptions.h"
-
-#include <pthread.h>
+#include "platform/rtl/native_stack.h"
 
 #include <algorithm>
 
@@ -30,20 +29,12 @@ bool IsAsciiLetterOrUnderscore(char16_t c) {
 }
 
 // Lowest usable address of the calling thread's stack, or nullptr when it cannot be told.
-// Asked once per thread: on the main thread the answer comes from reading the process's maps.
 const char* StackLimit() {
-  thread_local const char* const limit = []() -> const char* {
-    pthread_attr_t attr;
-    if (pthread_getattr_np(pthread_self(), &attr) != 0) return nullptr;
-    void* address = nullptr;
-    size_t size = 0;
-    const int rc = pthread_attr_getstack(&attr, &address, &size);
-    pthread_attr_destroy(&attr);
-    if (rc != 0 || !address || size == 0) return nullptr;
-    const size_t reserve = size > 4 * kStackReserve ? kStackReserve : size / 4;
-    return static_cast<const char*>(address) + reserve;
-  }();
-  return limit;
+  size_t size = 0;
+  const char* low = ThreadStackLow(size);
+  if (!low) return nullptr;
+  const size_t reserve = size > 4 * kStackReserve ? kStackReserve : size / 4;
+  return low + reserve;
 }
 
 bool SameTextAscii(const String& a, const String& b) {

@@ -209,6 +209,23 @@ String LowerCase(const String& text) {
   return result;
 }
 
+String CaseFoldedKey(const String& text) {
+  const char16_t* chars = reinterpret_cast<const char16_t*>(text.constData());
+  const qsizetype size = text.size();
+  qsizetype firstUpper = -1;
+  for (qsizetype i = 0; i < size; ++i) {
+    const char16_t c = chars[i];
+    if (c >= 128) return text.toCaseFolded();
+    if (firstUpper < 0 && c >= u'A' && c <= u'Z') firstUpper = i;
+  }
+  if (firstUpper < 0) return text;
+  String key = text;
+  char16_t* out = reinterpret_cast<char16_t*>(key.data());
+  for (qsizetype i = firstUpper; i < size; ++i)
+    if (out[i] >= u'A' && out[i] <= u'Z') out[i] = static_cast<char16_t>(out[i] + 32);
+  return key;
+}
+
 String AnsiUpperCase(const String& text) { return text.toUpper(); }
 String AnsiLowerCase(const String& text) { return text.toLower(); }
 

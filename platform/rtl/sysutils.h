@@ -178,6 +178,9 @@ String LowerCase(const String& text);
 // Full Unicode case mapping.
 String AnsiUpperCase(const String& text);
 String AnsiLowerCase(const String& text);
+// Unicode case folding (QString::toCaseFolded) for keys of case-insensitive look-ups, without
+// Qt's per-character table walk when the text is ASCII; shares the text when nothing changes.
+String CaseFoldedKey(const String& text);
 
 // Ordinal comparisons: negative, zero or positive.
 int CompareStr(const String& a, const String& b);

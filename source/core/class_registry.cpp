@@ -1,5 +1,6 @@
 #include "source/core/class_registry.h"
 
+#include "platform/rtl/sysutils.h"
 #include "source/core/script_exceptions.h"
 #include "source/core/script_library.h"
 #include "source/core/script_values.h"
@@ -80,7 +81,11 @@ void TatListItem::SetLookupName(const String& AName) {
 
 TatListBase::~TatListBase() { Clear(); }
 
+String TatListBase::Key(const String& AName) { return CaseFoldedKey(AName); }
+
 void TatListBase::Clear() {
+  // Without the index, deleting an item need not look for the next one of its name.
+  FNames.clear();
   while (!FItems.empty()) delete FItems.back();
 }
 

@@ -147,7 +147,7 @@ protected:
   int FindIndex(const String& AName) const;
   TatListItem* ItemAt(int AIndex) const { return FItems[static_cast<size_t>(AIndex)]; }
 
-  static String Key(const String& AName) { return AName.toCaseFolded(); }
+  static String Key(const String& AName);
 
   std::vector<TatListItem*> FItems;
 

@@ -5,6 +5,7 @@
 
 #include "platform/classes/component.h"
 #include "platform/classes/streams.h"
+#include "platform/rtl/native_stack.h"
 #include "source/core/class_registry.h"
 #include "source/core/compiled_file.h"
 #include "source/core/debugger.h"
@@ -13,8 +14,6 @@
 #include "source/core/script_values.h"
 #include "source/core/scripter.h"
 #include "source/core/vm_internal.h"
-
-#include <pthread.h>
 
 #include <algorithm>
 #include <cstdio>
@@ -314,15 +313,10 @@ namespace {
 // frames may be larger, as under the sanitizers). Nil when the bounds are not known.
 char* NativeStackLimit() {
   thread_local char* limit = [] {
-    pthread_attr_t attr;
-    if (pthread_getattr_np(pthread_self(), &attr) != 0) return static_cast<char*>(nullptr);
-    void* low = nullptr;
     size_t size = 0;
-    const bool known = pthread_attr_getstack(&attr, &low, &size) == 0;
-    pthread_attr_destroy(&attr);
-    if (!known || !low) return static_cast<char*>(nullptr);
+    char* low = ThreadStackLow(size);
     // Room for the host routines, error handling and library code of the deepest level.
-    return static_cast<char*>(low) + std::max<size_t>(size / 8, 64 * 1024);
+    return low ? low + std::max<size_t>(size / 8, 64 * 1024) : nullptr;
   }();
   return limit;
 }

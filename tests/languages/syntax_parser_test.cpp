@@ -276,6 +276,26 @@ TEST(SyntaxParser, LoadsRulesFromTheGrammarText) {
   EXPECT_EQ(rules.IndexOf(QStringLiteral("none")), -1);
 }
 
+// Rule lookup by name follows every change of the rules: the first rule of a name wins, any case.
+TEST(SyntaxParser, RuleLookupFollowsChangesOfTheRules) {
+  TNoTerminals rules;
+  EXPECT_EQ(rules.IndexOf(QStringLiteral("a")), -1);
+  rules.Add(QStringLiteral("Expr"), QString());
+  rules.Add(QStringLiteral("term"), QString());
+  rules.Add(QStringLiteral("EXPR"), QString());
+  EXPECT_EQ(rules.IndexOf(QStringLiteral("expr")), 0);
+  EXPECT_EQ(rules.IndexOf(QStringLiteral("TERM")), 1);
+  rules[1]->SetIdS(QStringLiteral("factor"));
+  EXPECT_EQ(rules.IndexOf(QStringLiteral("term")), -1);
+  EXPECT_EQ(rules.IndexOf(QStringLiteral("Factor")), 1);
+  rules.Delete(0);
+  EXPECT_EQ(rules.IndexOf(QStringLiteral("expr")), 1);
+  rules.Add(QStringLiteral("term"), QString());
+  EXPECT_EQ(rules.IndexOf(QStringLiteral("term")), 2);
+  rules.Clear();
+  EXPECT_EQ(rules.IndexOf(QStringLiteral("factor")), -1);
+}
+
 struct TFaultCase {
   const char* Grammar;
   const char* Input;

@@ -529,6 +529,22 @@ TEST(Text, CaseMapping) {
   EXPECT_EQ(AnsiLowerCase(S("ABC\xC3\x89")), S("abc\xC3\xA9"));
 }
 
+// Keys of case-insensitive look-ups fold as Qt does, ASCII or not.
+TEST(Text, CaseFoldedKeyFoldsAsQtDoes) {
+  for (const char* text : {"", "abc_1", "WriteLn", "ALLCAPS9", "mIxEd\xC3\x89x", "Stra\xC3\x9F" "E",
+                           "\xC3\x89t\xC3\xA9", "\xE2\x84\xAA" "elvin", "a\x7F" "Z"}) {
+    const String source = S(text);
+    EXPECT_EQ(CaseFoldedKey(source), source.toCaseFolded()) << text;
+  }
+  // Nothing to fold: the key is the text itself.
+  const String lower = S("already_lower");
+  EXPECT_TRUE(CaseFoldedKey(lower).isSharedWith(lower));
+  // Folding leaves the source alone.
+  const String upper = S("UPPER");
+  EXPECT_EQ(CaseFoldedKey(upper), S("upper"));
+  EXPECT_EQ(upper, S("UPPER"));
+}
+
 TEST(Text, Comparisons) {
   EXPECT_LT(CompareStr(S("a"), S("b")), 0);
   EXPECT_GT(CompareStr(S("a"), S("B")), 0);
