@@ -86,4 +86,41 @@ void TatClassesLibrary::__TFilerCreate(TatVirtualMachine* M) {
   M->ReturnOutputArg(ObjectToVar(filer));
 }
 
+void TatClassesLibrary::__TCustomMemoryStreamRead(TatVirtualMachine* M) {
+  ReadResult(M, *binding::Self<TCustomMemoryStream>(M));
+}
+
+void TatClassesLibrary::__TReaderRead(TatVirtualMachine* M) {
+  classesobj::TReader* reader = binding::Self<classesobj::TReader>(M);
+  M->SetInputArg(0, binding::BufferValue(reader->Read(binding::ArgInteger(M, 1))));
+}
+
+void TatClassesLibrary::__TWriterWrite(TatVirtualMachine* M) {
+  classesobj::TWriter* writer = binding::Self<classesobj::TWriter>(M);
+  const int32_t count = std::max(binding::ArgInteger(M, 1), 0);
+  const QByteArray bytes = binding::BufferBytes(M->InputArg(0));
+  if (bytes.size() < count)
+    throw EWriteError(QStringLiteral("Stream write error: the buffer holds %1 of %2 bytes")
+                          .arg(bytes.size())
+                          .arg(count));
+  writer->Write(bytes.left(count));
+}
+
+// The identifier IID_IUnknown answers with the object itself, any other with nil.
+void TatClassesLibrary::__TInterfacedPersistentQueryInterface(TatVirtualMachine* M) {
+  TInterfacedPersistent* self = binding::Self<TInterfacedPersistent>(M);
+  TObject* object = nullptr;
+  M->ReturnOutputArg(
+      Variant(self->QueryInterface(binding::ArgRecord<TGUIDWrapper>(M, 0), object)));
+  M->SetInputArg(1, ObjectToVar(object));
+}
+
+// Dummy only tells this constructor from Create; it changes nothing.
+void TatClassesLibrary::__TDataModuleCreateNew(TatVirtualMachine* M) {
+  TComponent* owner = binding::ArgObject<TComponent>(M, 0);
+  if (M->InputArgCount() > 1) binding::ArgInteger(M, 1);
+  M->ReturnOutputArg(binding::Construct<TDataModule>(
+      M, [&]() -> TObject* { return new TDataModule(owner); }, false, owner));
+}
+
 }  // namespace orv

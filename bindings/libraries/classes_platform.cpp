@@ -18,7 +18,6 @@ ORV_IMPLEMENT_CLASS(TCollectionEnumerator, "Classes")
 ORV_IMPLEMENT_CLASS(TStringsEnumerator, "Classes")
 ORV_IMPLEMENT_CLASS(TComponentEnumerator, "Classes")
 ORV_IMPLEMENT_CLASS(THandleStream, "Classes")
-ORV_IMPLEMENT_CLASS(TCustomMemoryStream, "Classes")
 ORV_IMPLEMENT_CLASS(TResourceStream, "Classes")
 ORV_IMPLEMENT_CLASS(TStreamAdapter, "Classes")
 ORV_IMPLEMENT_CLASS(TClassFinder, "Classes")
@@ -234,6 +233,67 @@ void TReader::ReadCollection(TCollection* Collection) {
 }
 
 Variant TReader::ReadVariant() { return Reader().ReadVariant(); }
+
+QByteArray TReader::Read(int32_t Count) {
+  QByteArray bytes(std::max(Count, 0), '\0');
+  Reader().Read(bytes.data(), bytes.size());
+  return bytes;
+}
+
+void TReader::ReadPrefix(int32_t& Flags, int32_t& AChildPos) {
+  TFilerFlags flags = TFilerFlags(Flags);
+  int childPos = AChildPos;
+  Reader().ReadPrefix(flags, childPos);
+  Flags = flags;
+  AChildPos = childPos;
+}
+
+void TReader::CopyValue(TWriter* Writer) {
+  if (!Writer) throw orv::EInvalidOperation(QStringLiteral("CopyValue needs a writer"));
+  orv::TReader& r = Reader();
+  orv::TWriter& w = Writer->Writer();
+  switch (r.NextValue()) {
+    case vaNull: r.ReadValue(); w.WriteValue(vaNull); break;
+    case vaList:
+      r.ReadListBegin();
+      w.WriteListBegin();
+      while (!r.EndOfList()) CopyValue(Writer);
+      r.ReadListEnd();
+      w.WriteListEnd();
+      break;
+    case vaInt8: case vaInt16: case vaInt32: w.WriteInteger(r.ReadInteger()); break;
+    case vaInt64: w.WriteInteger(r.ReadInt64()); break;
+    case vaExtended: w.WriteFloat(r.ReadFloat()); break;
+    case vaDouble: w.WriteDouble(r.ReadDouble()); break;
+    case vaSingle: w.WriteSingle(r.ReadSingle()); break;
+    case vaCurrency: w.WriteCurrency(r.ReadCurrency()); break;
+    case vaDate: w.WriteDate(r.ReadDate()); break;
+    case vaWString: w.WriteWideString(r.ReadString()); break;
+    case vaString: case vaLString: case vaUTF8String: w.WriteString(r.ReadString()); break;
+    case vaIdent: case vaFalse: case vaTrue: case vaNil: w.WriteIdent(r.ReadIdent()); break;
+    case vaBinary: w.WriteBinary(r.ReadBinary()); break;
+    case vaSet: r.ReadValue(); w.WriteSet(r.ReadSetElements()); break;
+    case vaCollection:
+      r.ReadValue();
+      w.WriteValue(vaCollection);
+      while (!r.EndOfList()) {
+        const TValueType next = r.NextValue();
+        if (next == vaInt8 || next == vaInt16 || next == vaInt32) w.WriteInteger(r.ReadInteger());
+        r.ReadListBegin();
+        w.WriteListBegin();
+        while (!r.EndOfList()) {
+          w.WriteStr(r.ReadStr());
+          CopyValue(Writer);
+        }
+        r.ReadListEnd();
+        w.WriteListEnd();
+      }
+      r.ReadListEnd();
+      w.WriteListEnd();
+      break;
+    default: orv::TReader::ReadError(QStringLiteral("Invalid property value"));
+  }
+}
 
 TWriter::TWriter(TStream* AStream) {
   Attach(AStream, std::make_unique<orv::TWriter>(FilerStream(AStream)));

@@ -9,6 +9,7 @@
 #include "platform/classes/collections.h"
 #include "platform/classes/component.h"
 #include "platform/classes/filer.h"
+#include "platform/classes/filer_parser.h"
 #include "platform/classes/lists.h"
 #include "platform/classes/persistent.h"
 #include "platform/classes/streams.h"
@@ -17,11 +18,20 @@
 #include "platform/gui/graphics.h"
 #include "platform/rtl/geometry.h"
 
+#include "platform/rtl/textcodec.h"
+
 #include <QByteArray>
+#include <functional>
 #include <memory>
 #include <vector>
 
 namespace orv {
+
+// Errors of the class library that the run-time library does not know; scripts catch them by
+// these names.
+ORV_DECLARE_EXCEPTION(EThread, Exception)
+ORV_DECLARE_EXCEPTION(EResNotFound, Exception)
+ORV_DECLARE_EXCEPTION(EInvalidImage, EFilerError)
 
 class TListEnumerator : public TObject {
   ORV_CLASS(TListEnumerator, TObject)
@@ -97,6 +107,9 @@ private:
 
 class TInterfacedPersistent : public TPersistent {
   ORV_CLASS(TInterfacedPersistent, TPersistent)
+public:
+  // S_OK for IInterface (the object itself), E_NOINTERFACE for any other identifier.
+  int32_t QueryInterface(const TGUID& IID, TObject*& Obj);
 };
 
 class TCollectionEnumerator : public TObject {
@@ -154,34 +167,109 @@ private:
   int32_t FHandle;
 };
 
-class TCustomMemoryStream : public TStream {
-  ORV_CLASS(TCustomMemoryStream, TStream)
-};
-
-// Resources are not part of this platform: no resource is ever found.
+// Resources are not part of this platform: no resource is ever found, so no resource stream
+// is ever made.
 class TResourceStream : public TCustomMemoryStream {
   ORV_CLASS(TResourceStream, TCustomMemoryStream)
+public:
+  // EResNotFound "Resource %s not found".
+  [[noreturn]] static TResourceStream* NotFound(const String& AName);
+  // EStreamError: a resource is read-only.
+  [[noreturn]] static int32_t ReadOnly();
 };
 
+// A stream offered through the COM stream calls; results are HRESULTs. The stream is watched
+// by its handle, so an adapter whose stream was freed first raises instead of touching it, and
+// an owned stream is freed with the adapter only while it is still there.
 class TStreamAdapter : public TInterfacedObject {
   ORV_CLASS(TStreamAdapter, TInterfacedObject)
+public:
+  TStreamAdapter() = default;
+  // Ownership: soReference 0, soOwned 1.
+  TStreamAdapter(TStream* AStream, int32_t AOwnership = 0);
+  ~TStreamAdapter() override;
+  // Origin STREAM_SEEK_SET 0, _CUR 1, _END 2; the new position in libNewPosition.
+  int32_t Seek(int64_t dlibMove, int32_t dwOrigin, int64_t& libNewPosition);
+  int32_t SetSize(int64_t libNewSize);
+  int32_t Commit(int32_t) { Stream(); return 0; }
+  // A plain stream keeps no transaction to revert, and locks no regions.
+  int32_t Revert() { return int32_t(0x80030102u); }                  // STG_E_REVERTED
+  int32_t LockRegion(int64_t, int64_t, int32_t) { return int32_t(0x80030001u); }
+  int32_t UnlockRegion(int64_t, int64_t, int32_t) { return int32_t(0x80030001u); }
+  TStream* Stream() const;
+  int32_t StreamOwnership() const { return FOwnership; }
+  void SetStreamOwnership(int32_t AValue) { FOwnership = AValue ? 1 : 0; }
+
+private:
+  TStream* FStream = nullptr;
+  int FStreamHandle = 0;
+  int32_t FOwnership = 0;
 };
 
 class TClassFinder : public TObject {
   ORV_CLASS(TClassFinder, TObject)
 };
 
-// Scripts run on the GUI thread and run nothing on another: a thread object's Execute never
-// runs, and one without an Execute of its own raises EAbstractError where the platform would
-// call it.
+// Scripts run on the GUI thread and run nothing on another. A script cannot give a thread an
+// Execute, so constructing one raises EAbstractError where the platform would start it; the
+// thread object scripts do meet is CurrentThread, the thread that runs them, which refuses
+// what would stop, suspend or wait for it.
 class TThread : public TObject {
   ORV_CLASS(TThread, TObject)
+public:
+  TThread() = default;
+  ~TThread() override;
+  // EAbstractError: a thread without Execute cannot start.
+  [[noreturn]] static TThread* Create();
+  void Resume() { Start(); }
+  void Start();
+  void Suspend();
+  void Terminate();
+  int32_t WaitFor();
+  static bool CheckTerminated();
+  static void SetReturnValue(int32_t Value);
+  static void RemoveQueuedEvents(TThread*) {}  // scripts queue nothing
+  static void NameThreadForDebugging(const String& AThreadName, uint32_t AThreadID = 0xFFFFFFFF);
+  static void SpinWait(int32_t Iterations);
+  // A negative time sleeps not at all rather than forever.
+  static void Sleep(int32_t Timeout);
+  static void Yield();
+  bool ExternalThread() const { return true; }
+  TObject* FatalException() const { return nullptr; }
+  bool FreeOnTerminate() const { return FFreeOnTerminate; }
+  void SetFreeOnTerminate(bool AValue) { FFreeOnTerminate = AValue; }
+  bool Finished() const { return false; }
+  // No handle of a thread travels in a script value.
+  int32_t Handle() const { return 0; }
+  int32_t Priority() const { return FPriority; }
+  // tpIdle 0 to tpTimeCritical 6; the thread of the whole program keeps its own.
+  void SetPriority(int32_t AValue);
+  bool Suspended() const { return false; }
+  void SetSuspended(bool AValue);
+  uint32_t ThreadID() const { return FThreadID; }
+  static TThread* CurrentThread();
+  static int32_t ProcessorCount();
+  static bool IsSingleProcessor() { return ProcessorCount() == 1; }
+
+private:
+  bool FFreeOnTerminate = false;
+  int32_t FPriority = 3;  // tpNormal
+  uint32_t FThreadID = 0;
 };
 
 class TDataModule : public TComponent {
   ORV_CLASS(TDataModule, TComponent)
 public:
   using TComponent::TComponent;
+  // Where the designer shows the module and how large; the module keeps them for it.
+  TPoint DesignOffset() const { return FDesignOffset; }
+  void SetDesignOffset(const TPoint& AValue) { FDesignOffset = AValue; }
+  TPoint DesignSize() const { return FDesignSize; }
+  void SetDesignSize(const TPoint& AValue) { FDesignSize = AValue; }
+
+private:
+  TPoint FDesignOffset;
+  TPoint FDesignSize;
 };
 
 // Readers of text: a plain text reader has nothing to read from and says so (EAbstractError).
@@ -201,6 +289,13 @@ class TStringReader : public TTextReader {
   ORV_CLASS(TStringReader, TTextReader)
 public:
   explicit TStringReader(const String& S = {}) : FText(S) {}
+  TStringReader(const TStringReader& AOther) : TTextReader(), FText(AOther.FText),
+                                                FPosition(AOther.FPosition) {}
+  TStringReader& operator=(const TStringReader& AOther) {
+    FText = AOther.FText;
+    FPosition = AOther.FPosition;
+    return *this;
+  }
   void Close() override { FText.clear(); FPosition = 0; }
   int Peek() override;
   int Read() override;
@@ -212,8 +307,34 @@ private:
   qsizetype FPosition = 0;
 };
 
+// Reads the text of a stream from its position: byte-order mark, else UTF-8 (invalid bytes as
+// Windows-1252). The stream is read when the first character is asked for, and again after
+// DiscardBufferedData; it stays the script's unless OwnStream hands it over.
 class TStreamReader : public TTextReader {
   ORV_CLASS(TStreamReader, TTextReader)
+public:
+  TStreamReader() = default;
+  explicit TStreamReader(TStream* AStream);
+  ~TStreamReader() override;
+  void Close() override;
+  void DiscardBufferedData() { FFilled = false; FText = TStringReader(); }
+  void OwnStream() { FOwnsStream = true; }
+  int Peek() override { return Text().Peek(); }
+  int Read() override { return Text().Read(); }
+  String ReadLine() override { return Text().ReadLine(); }
+  String ReadToEnd() override { return Text().ReadToEnd(); }
+  TStream* BaseStream() const;
+  TEncoding* CurrentEncoding();
+  bool EndOfStream() { return Peek() < 0; }
+
+private:
+  TStringReader& Text();
+  TStream* FStream = nullptr;
+  int FStreamHandle = 0;
+  bool FOwnsStream = false;
+  bool FFilled = false;
+  TTextEncoding FEncoding = teUTF8;
+  TStringReader FText;
 };
 
 // Binary values on a stream, little-endian; texts as a 7-bit-encoded byte length and UTF-8.
@@ -286,6 +407,8 @@ public:
   void SetAncestor(TPersistent* AValue) { Filer().SetAncestor(AValue); }
   bool IgnoreChildren() const { return Filer().IgnoreChildren(); }
   void SetIgnoreChildren(bool AValue) { Filer().SetIgnoreChildren(AValue); }
+  // A reader gives back what it read ahead; a writer writes straight through.
+  virtual void FlushBuffer() { Filer(); }
 
 protected:
   void Attach(TStream* AStream, std::unique_ptr<orv::TFiler> AFiler);
@@ -297,12 +420,26 @@ private:
   int FStreamHandle = 0;
 };
 
+class TWriter;
+
 class TReader : public TFiler {
   ORV_CLASS(TReader, TFiler)
 public:
   TReader() = default;
   TReader(TStream* AStream, int ABufSize);
   void CheckValue(int32_t Value) { Reader().CheckValue(ValueType(Value)); }
+  void FlushBuffer() override { Reader().FlushBuffer(); }
+  void BeginReferences() { Reader().BeginReferences(); }
+  void FixupReferences() { Reader().FixupReferences(); }
+  void EndReferences() { Reader().EndReferences(); }
+  // Count bytes, as a text of one byte per character (fewer at the stream's end: EReadError).
+  QByteArray Read(int32_t Count);
+  // The flags come back as a bit mask (ffInherited 1, ffChildPos 2, ffInline 4).
+  void ReadPrefix(int32_t& Flags, int32_t& AChildPos);
+  // One value, lists, sets, binary data and collections included, from this reader to Writer.
+  void CopyValue(TWriter* Writer);
+  int32_t Position() const { return int32_t(Reader().Position()); }
+  void SetPosition(int32_t AValue) { Reader().SetPosition(AValue); }
   bool EndOfList() { return Reader().EndOfList(); }
   int32_t NextValue() { return Reader().NextValue(); }
   int32_t ReadValue() { return Reader().ReadValue(); }
@@ -345,7 +482,8 @@ public:
   TWriter() = default;
   explicit TWriter(TStream* AStream);
   // The platform writer writes straight through: nothing is held back.
-  void FlushBuffer() { Writer(); }
+  void FlushBuffer() override { Writer(); }
+  void Write(const QByteArray& Buf) { Writer().Write(Buf.constData(), Buf.size()); }
   void WriteBoolean(bool Value) { Writer().WriteBoolean(Value); }
   void WriteCollection(TCollection* Value) { Writer().WriteCollection(Value); }
   void WriteComponent(TComponent* Component) { Writer().WriteComponent(Component); }
@@ -371,14 +509,52 @@ public:
   void WriteString(const String& Value) { Writer().WriteString(Value); }
   void WriteWideString(const String& Value) { Writer().WriteWideString(Value); }
   void WriteVariant(const Variant& Value) { Writer().WriteVariant(Value); }
+  TComponent* RootAncestor() const { return Writer().RootAncestor(); }
+  void SetRootAncestor(TComponent* AValue) { Writer().SetRootAncestor(AValue); }
+  // References to components of other forms are always written with their form's name here;
+  // the flag is kept for scripts that read it back.
+  bool UseQualifiedNames() const { return FUseQualifiedNames; }
+  void SetUseQualifiedNames(bool AValue) { FUseQualifiedNames = AValue; }
   int64_t Position() const { return Writer().Position(); }
   void SetPosition(int64_t AValue) { Writer().SetPosition(AValue); }
 
 private:
+  friend class TReader;
   orv::TWriter& Writer() const { return static_cast<orv::TWriter&>(Filer()); }
+  bool FUseQualifiedNames = false;
 };
+// The parser of form text as a script object. Scripts cannot create one; host code hands it
+// over. Errors go to OnError first, which may mark them handled.
 class TParser : public TObject {
   ORV_CLASS(TParser, TObject)
+public:
+  TParser() = default;
+  explicit TParser(TStream* AStream);
+  explicit TParser(const String& AText);
+  ~TParser() override;
+  void CheckToken(char16_t T);
+  void CheckTokenSymbol(const String& S);
+  void Error(const String& Ident) { ErrorStr(Ident); }
+  void ErrorStr(const String& Message);
+  void HexToBinary(TStream* Stream);
+  char16_t NextToken() { return Parser().NextToken(); }
+  int32_t SourcePos() const { return Parser().SourcePos(); }
+  String TokenComponentIdent() { return Parser().TokenComponentIdent(); }
+  double TokenFloat() const { return Parser().TokenFloat(); }
+  int64_t TokenInt() const { return Parser().TokenInt(); }
+  String TokenString() const { return Parser().TokenString(); }
+  String TokenWideString() const { return Parser().TokenWideString(); }
+  bool TokenSymbolIs(const String& S) const { return Parser().TokenSymbolIs(S); }
+  char16_t FloatType() const { return Parser().FloatType(); }
+  int32_t SourceLine() const { return Parser().SourceLine(); }
+  int32_t LinePos() const { return Parser().LinePos(); }
+  char16_t Token() const { return Parser().Token(); }
+
+  std::function<void(TParser* Sender, const String& Message, bool& Handled)> OnError;
+
+private:
+  orv::TParser& Parser() const;
+  std::unique_ptr<orv::TParser> FParser;
 };
 
 ORV_SCRIPT_EXCEPTION(EStreamError, sysobj::Exception)
@@ -417,6 +593,71 @@ int TestStreamFormat(TStream* Stream);
 void ObjectBinaryToText(TStream* Input, TStream* Output);
 void ObjectTextToBinary(TStream* Input, TStream* Output);
 bool CheckSynchronize(int Timeout = 0);
+
+// TStrings' DefaultEncoding: the encoding a list saves in when no save names one (the one a
+// load found, until it is set); an encoding this platform cannot write raises EConvertError.
+TEncoding* StringsEncoding(TStrings* AStrings);
+void SetStringsEncoding(TStrings* AStrings, TEncoding* AEncoding);
+
+// TComponent's action members: the action acts on the component when it handles it.
+bool ExecuteAction(TComponent* AComponent, TBasicAction* Action);
+bool UpdateAction(TComponent* AComponent, TBasicAction* Action);
+
+// Memory streams save all they hold, wherever their position stands; files whole or not at all.
+void SaveStreamTo(TStream* AStream, TStream* ATarget);
+void SaveStreamToFile(TStream* AStream, const String& AFileName);
+
+// Resource entries: the header of an RCDATA resource (type $FF $0A $00, the name upper-cased
+// and zero-terminated, flags $1030, a 32-bit size) before the binary form.
+void WriteResourceHeader(TStream* AStream, const String& ResName, int32_t& FixupInfo);
+void FixupResourceHeader(TStream* AStream, int32_t FixupInfo);
+// EInvalidImage "Invalid stream format" unless a resource header stands at the position.
+void ReadResHeader(TStream* AStream);
+TComponent* ReadComponentRes(TStream* AStream, TComponent* Instance);
+void WriteDescendentRes(TStream* AStream, const String& ResName, TComponent* Instance,
+                        TComponent* Ancestor);
+void ObjectResourceToText(TStream* Input, TStream* Output);
+void ObjectTextToResource(TStream* Input, TStream* Output);
+// The class name of the binary form at the position, upper-cased (the stream's position is
+// kept); False, with AName empty, when no binary form stands there.
+bool GetResourceName(TStream* ObjStream, String& AName);
+void WriteObjectResourceHeader(TStream* ObjStream, TStream* Output);
+TComponent* ReadComponentResFile(const String& FileName, TComponent* Instance);
+void WriteComponentResFile(const String& FileName, TComponent* Instance);
+// This platform has no resources: the named ones are never found.
+TComponent* ReadComponentResNamed(const String& ResName);
+bool InitComponentRes(const String& ResName, TComponent* Instance);
+
+// Forms and data modules by name.
+TComponent* FindGlobalComponent(const String& Name);
+TComponent* FindNestedComponent(TComponent* Root, const String& NamePath);
+// Equal when both collections stream to the same bytes.
+bool CollectionsEqual(TCollection* C1, TCollection* C2, TComponent* Owner1, TComponent* Owner2);
+TPersistent* GetUltimateOwner(TCollectionItem* ACollectionItem);
+bool AncestorIsValid(TPersistent* Ancestor, TComponent* Root, TComponent* RootAncestor);
+// The reader resolves its references when it ends, so none is ever left for these to act on.
+void BeginGlobalLoading();
+void EndGlobalLoading();
+// The current position is read as a tail of the buffer text; the text from its line's start.
+String LineStart(const String& Buffer, const String& BufPos);
+// The hexadecimal text of the first BufSize bytes of Buffer (no more than it holds); buffers
+// are texts of one byte per character.
+void BinToHex(const String& Buffer, String& Text, int32_t BufSize);
+// The bytes of up to BufSize digit pairs of Text, stopping at the first that is not one; their
+// count.
+int32_t HexToBin(const String& Text, String& Buffer, int32_t BufSize);
+// Modules bring no classes here, and the reader resolves its references when it ends: there is
+// never anything for these to act on.
+inline void UnRegisterModuleClasses(int32_t) {}
+inline void GlobalFixupReferences() {}
+inline void GetFixupReferenceNames(TComponent*, TStrings*) {}
+inline void GetFixupInstanceNames(TComponent*, const String&, TStrings*) {}
+inline void RedirectFixupReferences(TComponent*, const String&, const String&) {}
+inline void RemoveFixupReferences(TComponent*, const String&) {}
+inline void RemoveFixups(TPersistent*) {}
+inline void NotifyGlobalLoading() {}
+// Only windows of AllocateHWnd could be freed, and scripts have none: error 120.
+void DeallocateHWnd(int32_t Wnd);
 // "Error" of TList: EListError with the message formatted with Data.
 [[noreturn]] void ListError(const String& Msg, int Data);
 

@@ -14,6 +14,7 @@
 #include "platform/classes/streams.h"
 
 #include <functional>
+#include <memory>
 #include <vector>
 
 namespace orv {
@@ -129,6 +130,16 @@ public:
   // Bytes left to read (buffer and stream); a length read from the stream beyond this is
   // corrupt input.
   int64_t Remaining();
+  // The stream position of the next byte the reader hands out (what it read ahead not counted).
+  int64_t Position() const { return FStream.Position() - (FBufEnd - FBufPos); }
+  void SetPosition(int64_t position);
+  // Gives back what was read ahead: the stream then stands at Position.
+  void FlushBuffer();
+  // References read between these two are resolved together by FixupReferences, so that a
+  // reference may name a component read later.
+  void BeginReferences();
+  void FixupReferences();
+  void EndReferences();
   TValueType ReadValue();
   TValueType NextValue();
   bool EndOfList() { return NextValue() == vaNull; }
@@ -234,6 +245,7 @@ private:
   bool FCanHandleExcepts = false;
   std::vector<int>* FLoaded = nullptr;  // handles of the components read, for Loaded
   std::vector<TFixup>* FFixups = nullptr;
+  std::unique_ptr<std::vector<TFixup>> FOwnFixups;  // the list of BeginReferences
 };
 
 // Writes the binary form format.
@@ -288,6 +300,8 @@ public:
   // ---- the object level (filer_components.cpp) ----
   void WriteDescendent(TComponent* root, TComponent* ancestor);
   void WriteRootComponent(TComponent* root) { WriteDescendent(root, nullptr); }
+  TComponent* RootAncestor() const { return FRootAncestor; }
+  void SetRootAncestor(TComponent* value) { FRootAncestor = value; }
   void WriteComponent(TComponent* component);
   void WriteProperties(TPersistent* instance);
   void WriteCollection(TCollection* collection);

@@ -102,6 +102,16 @@ TReader::~TReader() {
 
 void TReader::ReadError(const String& message) { throw EReadError(message); }
 
+void TReader::FlushBuffer() {
+  if (FBufPos < FBufEnd) FStream.Seek(FBufPos - FBufEnd, soCurrent);
+  FBufPos = FBufEnd = 0;
+}
+
+void TReader::SetPosition(int64_t position) {
+  FStream.SetPosition(position);
+  FBufPos = FBufEnd = 0;
+}
+
 void TReader::PropValueError() { ReadError(QStringLiteral("Invalid property value")); }
 
 void TReader::NestingError() {

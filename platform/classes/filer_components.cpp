@@ -223,8 +223,10 @@ void TReader::ReadComponents(TComponent* owner, TComponent* parent,
   TRestore<std::vector<int>*> restoreLoaded(FLoaded);
   FLoaded = &loaded;
   std::vector<TFixup> fixups;
-  FFixups = &fixups;
-  try {
+  {
+    // A list that BeginReferences opened is the caller's again afterwards.
+    TRestore<std::vector<TFixup>*> restoreFixups(FFixups);
+    FFixups = &fixups;
     while (!EndOfList()) {
       ReadSignature();
       TComponent* component = ReadComponent(nullptr);
@@ -232,11 +234,7 @@ void TReader::ReadComponents(TComponent* owner, TComponent* parent,
     }
     ReadListEnd();
     DoFixupReferences();
-  } catch (...) {
-    FFixups = nullptr;
-    throw;
   }
-  FFixups = nullptr;
   CallLoaded(loaded);
 }
 
@@ -542,6 +540,22 @@ TComponent* TReader::ResolveReference(String name) {
   if (!container) return nullptr;
   if (tail.compare(QLatin1String("Owner"), Qt::CaseInsensitive) == 0) return container;
   return container->FindComponent(tail);
+}
+
+void TReader::BeginReferences() {
+  if (!FFixups) {
+    FOwnFixups = std::make_unique<std::vector<TFixup>>();
+    FFixups = FOwnFixups.get();
+  }
+}
+
+void TReader::FixupReferences() {
+  if (FFixups) DoFixupReferences();
+}
+
+void TReader::EndReferences() {
+  if (FOwnFixups && FFixups == FOwnFixups.get()) FFixups = nullptr;
+  FOwnFixups.reset();
 }
 
 void TReader::DoFixupReferences() {

@@ -213,4 +213,10 @@ QByteArray TParser::HexToBinary() {
   return bytes;
 }
 
+int TParser::LinePos() const {
+  if (FTokenStart == 0) return 0;  // a negative start would search from the end
+  const qsizetype lineStart = FText.lastIndexOf(u'\n', FTokenStart - 1) + 1;
+  return static_cast<int>(FTokenStart - lineStart);
+}
+
 }  // namespace orv

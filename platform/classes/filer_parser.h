@@ -46,6 +46,8 @@ public:
 
   int SourceLine() const { return FSourceLine; }
   int SourcePos() const { return static_cast<int>(FTokenStart); }
+  // The token's position within its line, from 0.
+  int LinePos() const;
 
 private:
   void SkipBlanks();

@@ -21,6 +21,7 @@ constexpr int64_t DefaultCopyBuffer = 1 << 20;
 }  // namespace
 
 ORV_IMPLEMENT_CLASS(TStream, "Classes")
+ORV_IMPLEMENT_CLASS(TCustomMemoryStream, "Classes")
 ORV_IMPLEMENT_CLASS(TMemoryStream, "Classes")
 ORV_IMPLEMENT_CLASS(TBytesStream, "Classes")
 ORV_IMPLEMENT_CLASS(TStringStream, "Classes")

@@ -123,8 +123,13 @@ private:
 };
 
 // A stream over a growing block of memory.
-class TMemoryStream : public TStream {
-  ORV_CLASS(TMemoryStream, TStream)
+// The streams that hold their bytes in memory.
+class TCustomMemoryStream : public TStream {
+  ORV_CLASS(TCustomMemoryStream, TStream)
+};
+
+class TMemoryStream : public TCustomMemoryStream {
+  ORV_CLASS(TMemoryStream, TCustomMemoryStream)
 public:
   TMemoryStream() = default;
   explicit TMemoryStream(const QByteArray& data);

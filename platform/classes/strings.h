@@ -109,6 +109,11 @@ public:
   void SaveToStream(TStream* Stream, TTextEncoding Encoding, bool WriteBOM) const;
   TTextEncoding Encoding() const { return FEncoding; }
   bool EncodingHasBOM() const { return FEncodingBOM; }
+  // The encoding and mark that saves without an encoding use, until a load sets them anew.
+  void SetEncoding(TTextEncoding Encoding, bool WithBOM) {
+    FEncoding = Encoding;
+    FEncodingBOM = WithBOM && Encoding != teWindows1252;
+  }
 
   void Assign(TPersistent* Source) override;
   // Form streaming stores the lines as the property "Strings" (body in strings_filer.cpp).

@@ -8,6 +8,7 @@
 #include "platform/rtl/exceptions.h"
 #include "platform/rtl/sysutils.h"
 #include "source/core/class_registry.h"
+#include "tests/platform/fixtures/qt_printers.h"
 
 #include <cstdio>
 

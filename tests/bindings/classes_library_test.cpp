@@ -193,9 +193,9 @@ TEST(ClassesLibrary, AbstractMembersRaiseAbstractError) {
                   .contains(QLatin1String("Abstract error: TStrings cannot be created")));
 }
 
-TEST(ClassesLibrary, PendingMembersSaySo) {
+TEST(ClassesLibrary, AThreadWithoutExecuteCannotStart) {
   EXPECT_TRUE(ScriptError("uses Classes; var T; begin T := TThread.Create; end.")
-                  .contains(QLatin1String("'Create' is not available on this platform")));
+                  .contains(QLatin1String("a TThread has no Execute of its own to run")));
 }
 
 TEST(ClassesLibrary, ListErrorRaisesWithTheData) {

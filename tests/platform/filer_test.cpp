@@ -469,3 +469,52 @@ TEST_F(Filer, SeveralComponentsAsAClipboardHoldsThem) {
   EXPECT_EQ(b->FLoadedCount, 1);
   EXPECT_EQ(clipboard.Position(), clipboard.Size());
 }
+
+TEST_F(Filer, ReaderGivesBackWhatItReadAheadAndDefersReferences) {
+  TMemoryStream values;
+  {
+    TWriter writer(values);
+    writer.WriteInteger(5);
+    writer.WriteString(QStringLiteral("x"));
+  }
+  values.SetPosition(0);
+  {
+    TReader reader(values, 64);
+    EXPECT_EQ(reader.ReadInteger(), 5);
+    EXPECT_EQ(reader.Position(), 2);
+    EXPECT_EQ(values.Position(), values.Size()) << "the reader read ahead";
+    reader.FlushBuffer();
+    EXPECT_EQ(values.Position(), 2);
+    EXPECT_EQ(reader.ReadString(), QStringLiteral("x"));
+  }
+
+  // A reference to a component that does not exist yet resolves once FixupReferences runs.
+  TFixtureRoot source(nullptr);
+  source.SetName(QStringLiteral("Root"));
+  auto* a = new TFixtureComponent(&source);
+  a->SetName(QStringLiteral("A"));
+  auto* b = new TFixtureComponent(&source);
+  b->SetName(QStringLiteral("B"));
+  a->SetLink(b);
+  TMemoryStream stream;
+  {
+    TWriter writer(stream);
+    writer.SetRoot(&source);
+    writer.WriteComponent(a);
+  }
+  stream.SetPosition(0);
+  TFixtureRoot target(nullptr);
+  target.SetName(QStringLiteral("Root"));
+  auto* a2 = new TFixtureComponent(&target);
+  TReader reader(stream, 64);
+  reader.SetRoot(&target);
+  reader.SetOwner(&target);
+  reader.BeginReferences();
+  reader.ReadComponent(a2);
+  EXPECT_EQ(a2->Link(), nullptr);
+  auto* b2 = new TFixtureComponent(&target);
+  b2->SetName(QStringLiteral("B"));
+  reader.FixupReferences();
+  reader.EndReferences();
+  EXPECT_EQ(a2->Link(), b2);
+}
