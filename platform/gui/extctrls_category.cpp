@@ -241,7 +241,7 @@ void TCustomCategoryPanel::Paint() {
   header.Bottom = std::min(header.Bottom, client.Bottom);
   DrawHeader(c, header);
   if (!FCollapsed) {
-    TRect frame(0, header.Bottom - 1, client.Right, client.Bottom);
+    TRect frame{0, header.Bottom - 1, client.Right, client.Bottom};
     Frame3D(c, frame, clBtnShadow, clBtnShadow, 1);
   }
 }

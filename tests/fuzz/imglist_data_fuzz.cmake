@@ -1,11 +1,10 @@
-# Image-list data as form files carry it. Only the graphics sources (Qt GUI, no widgets) are
-# built into the target, as the fuzz build leaves the GUI layers out.
-find_package(Qt6 QUIET COMPONENTS Gui)
-if(Qt6Gui_FOUND)
+# Image-list data as form files carry it. Image lists reach into the control layer (drag images
+# follow controls), so the GUI layer's sources, which the fuzz build otherwise leaves out, are
+# built into the target.
+find_package(Qt6 QUIET COMPONENTS Gui Widgets PrintSupport)
+if(Qt6Widgets_FOUND AND Qt6PrintSupport_FOUND)
+  file(GLOB imglist_data_gui_sources CONFIGURE_DEPENDS ${PROJECT_SOURCE_DIR}/platform/gui/*.cpp)
   orv_fuzzer(imglist_data_fuzz SOURCE ${CMAKE_CURRENT_SOURCE_DIR}/imglist_data_fuzz.cpp
-    DEPS orv_classes Qt6::Gui)
-  target_sources(imglist_data_fuzz PRIVATE
-    ${PROJECT_SOURCE_DIR}/platform/gui/imglist.cpp ${PROJECT_SOURCE_DIR}/platform/gui/images.cpp
-    ${PROJECT_SOURCE_DIR}/platform/gui/graphics.cpp ${PROJECT_SOURCE_DIR}/platform/gui/canvas.cpp
-    ${PROJECT_SOURCE_DIR}/platform/gui/colors.cpp)
+    DEPS orv_classes Qt6::Gui Qt6::Widgets Qt6::PrintSupport)
+  target_sources(imglist_data_fuzz PRIVATE ${imglist_data_gui_sources})
 endif()

@@ -6,5 +6,6 @@ if(Qt6Gui_FOUND)
     DEPS orv_classes Qt6::Gui)
   target_sources(picture_loader_fuzz PRIVATE
     ${PROJECT_SOURCE_DIR}/platform/gui/images.cpp ${PROJECT_SOURCE_DIR}/platform/gui/graphics.cpp
-    ${PROJECT_SOURCE_DIR}/platform/gui/canvas.cpp ${PROJECT_SOURCE_DIR}/platform/gui/colors.cpp)
+    ${PROJECT_SOURCE_DIR}/platform/gui/canvas.cpp ${PROJECT_SOURCE_DIR}/platform/gui/colors.cpp
+    ${PROJECT_SOURCE_DIR}/platform/gui/metafile_records.cpp)
 endif()
