@@ -17,14 +17,6 @@
 namespace orv::test {
 namespace {
 
-struct TPrintCase {
-  const char* Name;
-  const char* Source;
-  const char* Answers;
-  const char* Expected;
-};
-void PrintTo(const TPrintCase& ACase, std::ostream* AStream) { *AStream << ACase.Name; }
-
 class ControlsFormsScripts : public ::testing::TestWithParam<TPrintCase> {};
 
 TEST_P(ControlsFormsScripts, PrintWhatTheyShould) {

@@ -20,15 +20,6 @@
 namespace orv::test {
 namespace {
 
-// One script and what it prints.
-struct TPrintCase {
-  const char* Name;
-  const char* Source;
-  const char* Answers;
-  const char* Expected;
-};
-void PrintTo(const TPrintCase& ACase, std::ostream* AStream) { *AStream << ACase.Name; }
-
 class GuiScripts : public ::testing::TestWithParam<TPrintCase> {};
 
 TEST_P(GuiScripts, PrintWhatTheyShould) {

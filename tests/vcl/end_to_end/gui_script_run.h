@@ -22,6 +22,15 @@ struct TGuiScriptRun {
   int ExitCode = 0;
 };
 
+// One script of a table of cases, the answers to its dialogs and what it prints.
+struct TPrintCase {
+  const char* Name;
+  const char* Source;
+  const char* Answers;
+  const char* Expected;
+};
+inline void PrintTo(const TPrintCase& ACase, std::ostream* AStream) { *AStream << ACase.Name; }
+
 // Loads and runs the main block; ADrive (when given) then works with the runner while the
 // script's forms are open. Forms still open afterwards are closed.
 TGuiScriptRun RunGuiScript(const char* ASource, const char* AAnswers = "",
