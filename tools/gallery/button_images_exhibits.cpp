@@ -39,29 +39,29 @@ ORV_EXHIBIT(stdctrls_button_images) {
   images->SetHeight(16);
   for (TColor color : {TColor(0x2E8B57), TColor(0x3050C0), TColor(0x909090)})
     AddPicture(images, color);
-  struct TSpec {
+  struct TButtonLook {
     const char* Caption;
     int Left, Top, Index;
     TImageAlignment Alignment;
     int Margin;
     bool Enabled;
   };
-  const TSpec specs[] = {{"Run filter", 10, 10, 0, imagealign::iaLeft, 0, true},
+  const TButtonLook looks[] = {{"Run filter", 10, 10, 0, imagealign::iaLeft, 0, true},
                          {"Next", 170, 10, 1, imagealign::iaRight, 0, true},
                          {"Spaced", 10, 56, 0, imagealign::iaLeft, 8, true},
                          {"", 170, 56, 1, imagealign::iaCenter, 0, true},
                          {"Disabled", 220, 56, 0, imagealign::iaLeft, 0, false}};
-  for (const TSpec& spec : specs) {
+  for (const TButtonLook& look : looks) {
     auto* button = new TButton(form);
     button->SetParent(form);
-    button->SetBounds(spec.Left, spec.Top, spec.Caption[0] ? 150 : 40, 36);
-    button->SetCaption(QString::fromLatin1(spec.Caption));
+    button->SetBounds(look.Left, look.Top, look.Caption[0] ? 150 : 40, 36);
+    button->SetCaption(QString::fromLatin1(look.Caption));
     button->SetImages(images);
-    button->SetImageIndex(spec.Index);
-    button->SetDisabledImageIndex(spec.Enabled ? -1 : 2);
-    button->SetImageAlignment(spec.Alignment);
-    button->ImageMargins()->SetRight(spec.Margin);
-    button->SetEnabled(spec.Enabled);
+    button->SetImageIndex(look.Index);
+    button->SetDisabledImageIndex(look.Enabled ? -1 : 2);
+    button->SetImageAlignment(look.Alignment);
+    button->ImageMargins()->SetRight(look.Margin);
+    button->SetEnabled(look.Enabled);
   }
   form->Show();
   return form->Widget();
