@@ -860,6 +860,11 @@ void TCustomListView::SetGroupView(bool Value) {
   ItemsChanged();
 }
 
+void TCustomListView::SetShowWorkAreas(bool Value) {
+  FShowWorkAreas = Value;
+  ItemsChanged();
+}
+
 bool TCustomListView::Grouped() const {
   return FGroupView && FViewStyle != vsList && !FOwnerData;
 }
@@ -1082,8 +1087,11 @@ const TListViewLayout& TCustomListView::Layout() const {
     std::vector<int> all(static_cast<size_t>(count));
     for (int i = 0; i < count; ++i) all[size_t(i)] = i;
     size_t next = 0;
+    // A shown name takes the top of its area.
+    const int nameHeight = QFontMetrics(Font()->QtFont()).height() + 2;
     for (int a = 0; a < FWorkAreas->Count() && next < all.size(); ++a) {
-      const TRect r = FWorkAreas->Items(a)->Rect();
+      TRect r = FWorkAreas->Items(a)->Rect();
+      if (FShowWorkAreas && !FWorkAreas->Items(a)->DisplayName().isEmpty()) r.Top += nameHeight;
       const int cell = FViewStyle == vsIcon ? kIconCellWidth : std::max(r.Width(), 1);
       const int perRow = std::max(r.Width() / cell, 1);
       const bool last = a == FWorkAreas->Count() - 1;

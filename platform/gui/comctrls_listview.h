@@ -474,10 +474,7 @@ public:
   bool ShowColumnHeaders() const { return FShowColumnHeaders; }
   void SetShowColumnHeaders(bool Value);
   bool ShowWorkAreas() const { return FShowWorkAreas; }
-  void SetShowWorkAreas(bool Value) {
-    FShowWorkAreas = Value;
-    Invalidate();
-  }
+  void SetShowWorkAreas(bool Value);
   TSortType SortType() const { return FSortType; }
   // Sorting by text sorts what is there now and keeps new items in order.
   void SetSortType(TSortType Value);
