@@ -132,7 +132,7 @@ void TatScript::CheckUnresolvedLabels() {
     }
     const TSimplifiedCode* first = label->FirstRef->Code;
     CompileError(QStringLiteral("Unknown method ou subroutine: '%1'").arg(label->Name),
-                 first ? first->vDebugInfo : ScanningInputPos());
+                 first ? first->vDebugInfo() : ScanningInputPos());
   }
 }
 
@@ -255,8 +255,8 @@ void TatScript::GenerateStoreVar(TatVariableInfo* AVariable, bool AAllowConst) {
     }
     TSimplifiedCode* code = AppendInstruction(inStoreGlobalVar);
     code->vInteger = index;
-    code->vString = name;
-    code->vDebugInfo = ScanningInputPos();
+    code->SetVString(name);
+    code->SetVDebugInfo(ScanningInputPos());
     return;
   }
 
@@ -273,7 +273,7 @@ void TatScript::GenerateStoreVar(TatVariableInfo* AVariable, bool AAllowConst) {
                            ? (ref ? inStoreVarRefInteger : inStoreVarInteger)
                            : (ref ? inStoreVarRefDouble : inStoreVarDouble);
         last->vInteger = index;
-        last->vString = name;
+        last->SetVString(name);
         return;
       case inPushString:
       case inPushConst:
@@ -281,14 +281,14 @@ void TatScript::GenerateStoreVar(TatVariableInfo* AVariable, bool AAllowConst) {
                            ? (ref ? inStoreVarRefString : inStoreVarString)
                            : (ref ? inStoreVarRefConst : inStoreVarConst);
         last->vInteger = index;
-        last->vInteger3 = static_cast<int32_t>(last->vString.size());
-        last->vString += name;
+        last->vInteger3 = static_cast<int32_t>(last->vString().size());
+        last->SetVString(last->vString() + name);
         return;
       case inPushVar:
         last->OpCode = ref ? inCopyVarRef : inCopyVar;
         last->vInteger2 = index;
-        last->vInteger3 = static_cast<int32_t>(last->vString.size());
-        last->vString += name;
+        last->vInteger3 = static_cast<int32_t>(last->vString().size());
+        last->SetVString(last->vString() + name);
         return;
       default:
         break;
@@ -296,8 +296,8 @@ void TatScript::GenerateStoreVar(TatVariableInfo* AVariable, bool AAllowConst) {
   }
   TSimplifiedCode* code = AppendInstruction(ref ? inStoreVarRef : inStoreVar);
   code->vInteger = index;
-  code->vString = name;
-  code->vDebugInfo = ScanningInputPos();
+  code->SetVString(name);
+  code->SetVDebugInfo(ScanningInputPos());
 }
 
 void TatScript::GenerateVarTest(int32_t AVarIndex, const String& AVarName, uint8_t ATestKind,
@@ -306,8 +306,8 @@ void TatScript::GenerateVarTest(int32_t AVarIndex, const String& AVarName, uint8
   code->vInteger = UseLabel(ALabelName);
   code->vByte = ATestKind;
   code->vInteger2 = AVarIndex;
-  code->vString = AVarName;
-  code->vDebugInfo = ScanningInputPos();
+  code->SetVString(AVarName);
+  code->SetVDebugInfo(ScanningInputPos());
 }
 
 // ---- Host members ----------------------------------------------------------------------------
@@ -333,7 +333,7 @@ static void BindMember(TSimplifiedCode* ACode, TatClass* AClass, int AMemberInde
             .arg(classIndex)
             .arg(AMemberIndex));
   ACode->vInteger3 = EncodeMember(classIndex, AMemberIndex, AKind);
-  ACode->vString2 = AClass->Name();
+  ACode->SetVString2(AClass->Name());
 }
 
 void TatScript::BindGetter(TatProperty* AProperty, TSimplifiedCode* ACode) {
