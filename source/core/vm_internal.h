@@ -79,6 +79,28 @@ inline TSimplifiedCode* TatVirtualMachine::LeaveCallFrame() {
   return call;
 }
 
+inline void TatVirtualMachine::CallHostProc(const TMachineProc& AProc) {
+  FProcStack[FOutputBase].SetNull();
+  AProc(this);
+}
+
+inline bool TatVirtualMachine::TryCallBoundProc(TSimplifiedCode* ACode) {
+  TObject* const fixed = static_cast<TObject*>(ACode->vPointer);
+  const int top = FStackTop;
+  if (!fixed || !ACode->vProc || FWithInstruction == ACode || ACode->vInteger1 != 0 ||
+      ACode->vByte == PropertyAssignArgCount || ACode->vByte > top || top >= StackSize ||
+      IsLateMember(ACode->vInteger3))
+    return false;
+  // The object is the member's own default instance: no class check is needed.
+  FCurrentOutputArgIndex = FOutputBase = top;
+  FCurrentArrayIndexBase = top;
+  FCurrentInputArgBase = FStackTop = top - ACode->vByte;
+  FCurrentObject = fixed;
+  FCurrentClass = nullptr;
+  CallHostProc(ACode->vProc);
+  return true;
+}
+
 // Modes of the dispatch loop.
 enum TInterpretMode : int {
   imRoutine = 0,    // a routine's run loop: until no instruction is left

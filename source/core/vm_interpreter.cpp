@@ -867,7 +867,7 @@ ORV_DISPATCH_LOOP void TatVirtualMachine::Interpret(TSimplifiedCode* AStart, int
     RuntimeError(QStringLiteral("Use methods instead of obsolete user functions"));
   L_inCallProc:
     SYNC_OUT();
-    DoCallProc(pc);
+    if (!TryCallBoundProc(pc)) DoCallProc(pc);
     SYNC_IN();
     NEXT();
   L_inTryFinally:
