@@ -199,7 +199,8 @@ uint8_t RunOperatorStep(TInstruction AOp, TRunSource ASource) {
 }
 
 // Compiles the members of run ARun (found from position AFrom) into the steps the machine takes:
-// a value pushed right before an operator becomes that operator's right operand.
+// a value pushed right before an operator becomes that operator's right operand. Nil when a
+// unit-level slot lies outside the stack (the machine reads those slots unchecked in a run).
 std::unique_ptr<TRunProgram> CompileRun(
     const std::vector<TSimplifiedCode*>& APositions, int AFrom, const TExpressionRun& ARun) {
   auto program = std::make_unique<TRunProgram>();
@@ -261,6 +262,13 @@ std::unique_ptr<TRunProgram> CompileRun(
     }
   }
   program->Ops.push_back(end);
+  for (const TRunOp& op : program->Ops) {
+    const bool global = op.Step == rsGlobal || op.Step == rsGlobalIndex ||
+                        op.Step == rsStoreGlobal || op.Step == rsStoreGlobalElement ||
+                        (op.Step >= rsFirstOperator &&
+                         (op.Step - rsFirstOperator) % RunSourceCount == rsFromGlobal);
+    if (global && unsigned(op.Slot) >= unsigned(TatVirtualMachine::StackSize)) return nullptr;
+  }
   return program;
 }
 
@@ -384,10 +392,12 @@ void MarkFusedSequences(const std::vector<TSimplifiedCode*>& APositions,
     TSimplifiedCode* const head = APositions[size_t(i)];
     const TExpressionRun run = FindExpressionRun(APositions, target, i);
     if (run.Members < 4 || run.Members <= FusedCoverage(head->vFused)) continue;
+    auto program = CompileRun(APositions, i, run);
+    if (!program) continue;
     head->vFallback = head->vFused;
     head->vFused = run.Pushes ? FusedExpressionPush : FusedExpression;
-    APrograms.push_back(CompileRun(APositions, i, run));
-    head->vPointer2 = APrograms.back().get();
+    head->vPointer2 = program.get();
+    APrograms.push_back(std::move(program));
   }
   for (int i = 1; i < count; ++i) {
     TSimplifiedCode* const read = APositions[size_t(i)];

@@ -329,6 +329,10 @@ private:
   // Instructions too large for the dispatch loop.
   void DoCall(TSimplifiedCode* ACode);
   void DoCallProc(TSimplifiedCode* ACode);
+  // DoCallProc's work for the common case, inline: a routine bound to a default instance
+  // without index values (the system library's routines). False, having done nothing, for any
+  // other call.
+  bool TryCallBoundProc(TSimplifiedCode* ACode);
   void DoCallClassProc(TSimplifiedCode* ACode);
   void DoTryFinally(TSimplifiedCode* ACode);
   void DoTryExcept(TSimplifiedCode* ACode);

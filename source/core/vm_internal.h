@@ -29,6 +29,7 @@ struct TatVirtualMachine::TRunFrame {
 // A script call the routine run loop went into itself: the caller's registers, the call, and
 // the stack top at the callee's entry with the arguments below it.
 struct TatVirtualMachine::TCallFrame {
+  TCallFrame() {}  // EnterCallFrame fills every field: nothing to clear first
   TRunFrame Saved;
   TSimplifiedCode* Call;
   int Base;
@@ -55,11 +56,23 @@ inline void TatVirtualMachine::EnterCallFrame(TSimplifiedCode* ACall, TSimplifie
   FOutputBase = FStackTop + AEntry->vInteger;
   FStackSwept = false;
   const int base = FStackTop;
-  FCallFrames.push_back(TCallFrame{
-      TRunFrame{FStackBase, FInputBase, FOutputBase, FInputOffset, FOutputOffset,
-                FCurrentInputArgBase, FCurrentArrayIndexBase, FCurrentOutputArgIndex,
-                FPrepareInstruction, FNextInstruction},
-      ACall, base, AArgCount});
+  // Field by field into the new frame: built as one value, the compiler gathers the registers
+  // into vector registers first, which costs more than the stores.
+  TCallFrame& frame = FCallFrames.emplace_back();
+  TRunFrame& saved = frame.Saved;
+  saved.StackBase = FStackBase;
+  saved.InputBase = FInputBase;
+  saved.OutputBase = FOutputBase;
+  saved.InputOffset = FInputOffset;
+  saved.OutputOffset = FOutputOffset;
+  saved.CurrentInputArgBase = FCurrentInputArgBase;
+  saved.CurrentArrayIndexBase = FCurrentArrayIndexBase;
+  saved.CurrentOutputArgIndex = FCurrentOutputArgIndex;
+  saved.PrepareInstruction = FPrepareInstruction;
+  saved.NextInstruction = FNextInstruction;
+  frame.Call = ACall;
+  frame.Base = base;
+  frame.ArgCount = AArgCount;
   FInputBase = base - AArgCount;
   FInputOffset = 0;
   ++FDebugStackLevel;
@@ -77,6 +90,28 @@ inline TSimplifiedCode* TatVirtualMachine::LeaveCallFrame() {
   TSimplifiedCode* const call = frame.Call;
   FCallFrames.pop_back();
   return call;
+}
+
+inline void TatVirtualMachine::CallHostProc(const TMachineProc& AProc) {
+  FProcStack[FOutputBase].SetNull();
+  AProc(this);
+}
+
+inline bool TatVirtualMachine::TryCallBoundProc(TSimplifiedCode* ACode) {
+  TObject* const fixed = static_cast<TObject*>(ACode->vPointer);
+  const int top = FStackTop;
+  if (!fixed || !ACode->vProc || FWithInstruction == ACode || ACode->vInteger1 != 0 ||
+      ACode->vByte == PropertyAssignArgCount || ACode->vByte > top || top >= StackSize ||
+      IsLateMember(ACode->vInteger3))
+    return false;
+  // The object is the member's own default instance: no class check is needed.
+  FCurrentOutputArgIndex = FOutputBase = top;
+  FCurrentArrayIndexBase = top;
+  FCurrentInputArgBase = FStackTop = top - ACode->vByte;
+  FCurrentObject = fixed;
+  FCurrentClass = nullptr;
+  CallHostProc(ACode->vProc);
+  return true;
 }
 
 // Modes of the dispatch loop.

@@ -42,7 +42,7 @@ inline void WriteRunValue(Variant& ADest, const TRunValue& AValue) {
 // Takes the steps of a compiled number run (TRunProgram) over the machine's stack (frame base
 // ABase) and returns the instruction to go on with; nil when the run gives way (a value it does
 // not take), having written nothing. A run without a tail leaves its values in R for the caller
-// to push. Linking checked the depth at every step. The top value stays apart from the others
+// to push. Linking checked the depth at every step and the unit-level slots. The top value stays apart from the others
 // (acc) so that operators work on it in registers; kept out of the dispatch loop, whose jumps
 // would otherwise keep the run's registers in memory.
 __attribute__((noinline)) TSimplifiedCode* ExecuteRun(const TRunOp* AOp, Variant* AStack,
@@ -70,13 +70,18 @@ __attribute__((noinline)) TSimplifiedCode* ExecuteRun(const TRunOp* AOp, Variant
     ++op;                         \
     goto* steps[op->Step];        \
   } while (0)
+// Int64 first: loop variables and the results of integer steps with constants are Int64.
 #define RUN_READ(dst, value)                                                          \
   do {                                                                                \
     const Variant& read = (value);                                                    \
     const TVarType t = read.VType();                                                  \
-    if (ORV_UNLIKELY(!VariantAccess::Fast(t))) return nullptr;                        \
+    if (ORV_LIKELY(t == varInt64 || t == varDouble))                                  \
+      (dst).I = read.VInt64();                                                        \
+    else if (ORV_LIKELY(t == varInteger))                                             \
+      (dst).I = read.VInteger();                                                      \
+    else                                                                              \
+      return nullptr;                                                                 \
     (dst).Type = t;                                                                   \
-    (dst).I = t == varInteger ? int64_t(read.VInteger()) : read.VInt64();             \
   } while (0)
 #define RUN_READ_SLOT(dst, slotExpr)                                                  \
   do {                                                                                \
@@ -91,7 +96,7 @@ __attribute__((noinline)) TSimplifiedCode* ExecuteRun(const TRunOp* AOp, Variant
     RUN_NEXT();
   push_global:
     *sp++ = acc;
-    RUN_READ_SLOT(acc, op->Slot);
+    RUN_READ(acc, AStack[op->Slot].Deref());
     RUN_NEXT();
   push_integer:
     *sp++ = acc;
@@ -130,7 +135,7 @@ __attribute__((noinline)) TSimplifiedCode* ExecuteRun(const TRunOp* AOp, Variant
   }                                                                                   \
   Label##_global : {                                                                  \
     TRunValue b;                                                                      \
-    RUN_READ_SLOT(b, op->Slot);                                                       \
+    RUN_READ(b, AStack[op->Slot].Deref());                                            \
     Body;                                                                             \
     RUN_NEXT();                                                                       \
   }                                                                                   \
@@ -217,7 +222,8 @@ __attribute__((noinline)) TSimplifiedCode* ExecuteRun(const TRunOp* AOp, Variant
   store_local:
     RUN_STORE_SLOT(ABase + op->Slot);
   store_global:
-    RUN_STORE_SLOT(op->Slot);
+    WriteRunValue(AStack[op->Slot], acc);
+    return op->Code->Next;
   store_local_element:
     RUN_STORE_ELEMENT(ABase + op->Slot);
   store_global_element:
@@ -861,7 +867,7 @@ ORV_DISPATCH_LOOP void TatVirtualMachine::Interpret(TSimplifiedCode* AStart, int
     RuntimeError(QStringLiteral("Use methods instead of obsolete user functions"));
   L_inCallProc:
     SYNC_OUT();
-    DoCallProc(pc);
+    if (!TryCallBoundProc(pc)) DoCallProc(pc);
     SYNC_IN();
     NEXT();
   L_inTryFinally:

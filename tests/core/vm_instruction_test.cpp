@@ -923,6 +923,26 @@ TEST(MachineFusedSequences, NumberRunOperatorsWithEachKindOfRightOperand) {
   }
 }
 
+// A run naming a slot outside the stack (compiled code from outside can hold anything) raises
+// what the single instructions raise, wherever the slot appears in it.
+TEST(MachineFusedSequences, NumberRunsOverASlotOutsideTheStackRaiseLikeTheSingleInstructions) {
+  const char* runs[] = {
+      "PushGlobalVar 90000\n PushInteger 1\n OperAdd\n PushInteger 2\n OperMul\n StoreVar 0",
+      "PushVar 0\n PushGlobalVar 90000\n OperAdd\n PushInteger 2\n OperMul\n StoreVar 0",
+      "PushVar 0\n PushInteger 1\n OperAdd\n PushInteger 2\n OperMul\n StoreGlobalVar 90000",
+      "PushVar 0\n PushVar 90000\n OperAdd\n PushInteger 2\n OperMul\n StoreVar 0",
+      "PushVar 0\n PushInteger 1\n OperAdd\n PushInteger 2\n OperMul\n StoreVar -90000",
+      "PushVar 0\n PushInteger 1\n PushVar 0\n OperAdd\n PushVar 0\n"
+      " StoreGlobalIdxVar 90000 b=1"};
+  for (const char* run : runs) {
+    const String code = QStringLiteral("Prepare 1 'main'\n StoreInput 0\n %1\n PushVar 0\n Ret")
+                            .arg(QLatin1String(run));
+    ExpectSameAsSingleInstructions(code, Args({V(3)}));
+    TTestMachine m;
+    EXPECT_FALSE(m.RunError(code, Args({V(3)})).isEmpty()) << run;
+  }
+}
+
 TEST(MachineFusedSequences, ForLoopStepsLikeTheSingleInstructions) {
   // for i := a to b step k do s := s + i, with integer, real and overflowing bounds.
   struct {
