@@ -1045,8 +1045,8 @@ const TListViewLayout& TCustomListView::Layout() const {
   };
   const int cellWidth = FViewStyle == vsIcon ? kIconCellWidth : area.Width();
   if (Grouped()) {
-    // Each item under its group; those of no group after the groups.
-    // Items sorted by group, index order kept within each (a counting sort).
+    // Each item under its group, those of no group after the groups, index order kept
+    // within each (a counting sort).
     const int groups = FGroups->Count();
     std::unordered_map<int, int> groupOfID;  // the first group of an ID takes its items
     for (int g = groups - 1; g >= 0; --g) groupOfID[FGroups->Items(g)->GroupID()] = g;
