@@ -2,6 +2,7 @@
 
 #include "bindings/frame/script_files.h"
 #include "bindings/libraries/sysutils_platform.h"
+#include "platform/classes/registry_store.h"
 #include "platform/rtl/dateutils.h"
 #include "platform/rtl/filenames.h"
 
@@ -700,6 +701,20 @@ int32_t FoldString(uint32_t dwMapFlags, const String& lpSrcStr, int32_t cchSrc,
   }
   lpDestStr = text;
   return count;
+}
+
+// ---- Registry -------------------------------------------------------------------------------
+
+int32_t RegOpenCurrentUser(int32_t& phkResult) {
+  return TRegistryStore::Instance().OpenKey(HKEY_CURRENT_USER, String(), phkResult);
+}
+
+int32_t RegOpenUserClassesRoot(int32_t& phkResult) {
+  return TRegistryStore::Instance().OpenKey(HKEY_CLASSES_ROOT, String(), phkResult);
+}
+
+int32_t RegOverridePredefKey(int32_t hKey, int32_t hNewHKey) {
+  return TRegistryStore::Instance().OverridePredefinedKey(hKey, hNewHKey);
 }
 
 // ---- Computed -------------------------------------------------------------------------------

@@ -253,14 +253,13 @@ int32_t GetLocaleInfoEx(const String& lpLocaleName, uint32_t LCType, String& lpL
 int32_t FoldString(uint32_t dwMapFlags, const String& lpSrcStr, int32_t cchSrc,
                    String& lpDestStr, int32_t cchDest);
 
-// ---- Registry -------------------------------------------------------------------------------
-inline constexpr int32_t ERROR_SUCCESS = 0;
-inline constexpr int32_t HKEY_CLASSES_ROOT = int32_t(0x80000000u);
-inline constexpr int32_t HKEY_CURRENT_USER = int32_t(0x80000001u);
-inline int32_t RegOpenPredefinedKey(int32_t AKey, int32_t& phkResult) {
-  phkResult = AKey;
-  return ERROR_SUCCESS;
-}
+// ---- Registry (windows_platform.cpp) --------------------------------------------------------
+// Keys of the registry store, by handle. The current user's key and the user's classes root
+// open as new handles on those hives' roots.
+int32_t RegOpenCurrentUser(int32_t& phkResult);
+int32_t RegOpenUserClassesRoot(int32_t& phkResult);
+// Maps a predefined key to an open key for the rest of the process; hNewHKey 0 restores it.
+int32_t RegOverridePredefKey(int32_t hKey, int32_t hNewHKey);
 
 // ---- Rectangles and message parameters ------------------------------------------------------
 inline bool CopyRect(TRect& lprcDst, const TRect& lprcSrc) {

@@ -32,6 +32,7 @@
 
 #include <cstdint>
 #include <deque>
+#include <memory>
 #include <initializer_list>
 #include <span>
 
@@ -46,6 +47,9 @@ class TatScriptBreakPoints;
 class TatDebugWatches;
 class TatVirtualMachine;
 class TValue;
+// A number run and a for loop's step as linking prepares them (vm_internal.h).
+struct TRunProgram;
+struct TForStep;
 
 using TMachineClass = TClass;  // class reference of TatVirtualMachine or a subclass
 
@@ -418,6 +422,9 @@ private:
   bool FLinked = false;  // FCode is linked (machines without a script)
   // String constants cut to their length once, at linking.
   std::deque<Variant> FConstants;
+  // Number runs and for steps prepared at linking, pointed to by their heads.
+  std::vector<std::unique_ptr<TRunProgram>> FRunPrograms;
+  std::vector<std::unique_ptr<TForStep>> FForSteps;
   Variant FTempStack[TempStackSize];
   Variant FProcStack[StackSize];
 };
