@@ -5,10 +5,13 @@
 #include "tests/vcl/end_to_end/gui_script_run.h"
 
 #include "platform/gui/comctrls.h"
+#include "platform/gui/comctrls_bars.h"
 #include "platform/gui/comctrls_listview.h"
 #include "platform/gui/comctrls_tabs.h"
 #include "platform/gui/hints.h"
 
+#include <QImage>
+#include <QPixmap>
 #include <QTest>
 #include <gtest/gtest.h>
 
@@ -195,6 +198,37 @@ TEST(ComCtrlsEventScripts, ABaseHeaderReportsClicksAndTracking) {
       });
   EXPECT_EQ(run.Error.toStdString(), "");
   EXPECT_EQ(run.Output.toStdString(), "click B\ntrack 0 100\ntrack 1 120\ntrack 2 120\n");
+}
+
+// The flags a routine gives before a button is drawn shape it, low byte only: 257 is tbNoEdges
+// (no frame), 256 no flag at all (the raised frame stays).
+TEST(ComCtrlsEventScripts, ToolButtonFlagsFromTheRoutineShapeTheButton) {
+  QColor edgeOne, edgeTwo, face;
+  const TGuiScriptRun run = RunGuiScript(
+      "uses Forms, ComCtrls;\n"
+      "var F, T, B;\n"
+      "procedure Draw(Sender, Button, State, Stage; var Flags, DefaultDraw);\n"
+      "begin if Button.Caption = 'one' then Flags := 257 else Flags := 256; end;\n"
+      "begin F := TForm.Create(Application); F.Name := 'BarForm'; T := TToolBar.Create(F);\n"
+      "  T.Name := 'Bar'; T.Parent := F; T.Flat := False;\n"
+      "  B := TToolButton.Create(T); B.Parent := T; B.Caption := 'one';\n"
+      "  B := TToolButton.Create(T); B.Parent := T; B.Caption := 'two';\n"
+      "  T.OnAdvancedCustomDrawButton := 'Draw'; F.Show; end.",
+      "", [&](TFormRunner&) {
+        auto* bar = ShownControl<TToolBar>("BarForm", "Bar");
+        if (!bar || bar->ButtonCount() != 2) return;
+        bar->Repaint();
+        const QImage shot = bar->Widget()->grab().toImage();
+        TToolButton* one = bar->Buttons(0);
+        TToolButton* two = bar->Buttons(1);
+        edgeOne = shot.pixelColor(one->Left(), one->Top() + one->Height() / 2);
+        edgeTwo = shot.pixelColor(two->Left(), two->Top() + two->Height() / 2);
+        face = shot.pixelColor(two->Left() + 3, two->Top() + 3);
+      });
+  EXPECT_EQ(run.Error.toStdString(), "");
+  EXPECT_TRUE(face.isValid());
+  EXPECT_EQ(edgeOne, face);
+  EXPECT_NE(edgeTwo, face);
 }
 
 // The extended changing event sees each step's new position and its direction, and refuses
