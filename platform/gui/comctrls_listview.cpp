@@ -9,6 +9,7 @@
 
 #include <QFontMetrics>
 #include <algorithm>
+#include <unordered_map>
 
 namespace orv {
 
@@ -1044,24 +1045,30 @@ const TListViewLayout& TCustomListView::Layout() const {
   };
   const int cellWidth = FViewStyle == vsIcon ? kIconCellWidth : area.Width();
   if (Grouped()) {
-    // Each item under its group; those of no group after the groups.
-    std::vector<std::vector<int>> runs(size_t(FGroups->Count()) + 1);
+    // Each item under its group, those of no group after the groups, index order kept
+    // within each (a counting sort).
+    const int groups = FGroups->Count();
+    std::unordered_map<int, int> groupOfID;  // the first group of an ID takes its items
+    for (int g = groups - 1; g >= 0; --g) groupOfID[FGroups->Items(g)->GroupID()] = g;
+    std::vector<int> groupOf(size_t(count), groups);
+    std::vector<size_t> starts(size_t(groups) + 2, 0);
     for (int i = 0; i < count; ++i) {
-      int group = FGroups->Count();
-      const int id = FItems->FItems[size_t(i)]->GroupID();
-      for (int g = 0; g < FGroups->Count(); ++g)
-        if (FGroups->Items(g)->GroupID() == id) {
-          group = g;
-          break;
-        }
-      runs[size_t(group)].push_back(i);
+      const auto found = groupOfID.find(FItems->FItems[size_t(i)]->GroupID());
+      if (found != groupOfID.end()) groupOf[size_t(i)] = found->second;
+      ++starts[size_t(groupOf[size_t(i)]) + 1];
     }
+    for (size_t g = 1; g < starts.size(); ++g) starts[g] += starts[g - 1];
+    std::vector<int> byGroup(static_cast<size_t>(count));
+    std::vector<size_t> next(starts.begin(), starts.end() - 1);
+    for (int i = 0; i < count; ++i) byGroup[next[size_t(groupOf[size_t(i)])]++] = i;
+    layout->Order.reserve(size_t(count));
+    layout->Rows.reserve(size_t(count / ItemsPerRow()) + 2 * size_t(groups) + 2);
     const int band = QFontMetrics(Font()->QtFont()).height() + 10;
     int top = 0;
-    for (int g = 0; g <= FGroups->Count(); ++g) {
-      const std::vector<int>& run = runs[size_t(g)];
-      if (run.empty()) continue;
-      TListGroup* group = g < FGroups->Count() ? FGroups->Items(g) : nullptr;
+    for (int g = 0; g <= groups; ++g) {
+      const size_t first = starts[size_t(g)], length = starts[size_t(g) + 1] - first;
+      if (length == 0) continue;
+      TListGroup* group = g < groups ? FGroups->Items(g) : nullptr;
       const TListGroupStateSet state = group ? group->State() : TListGroupStateSet{};
       if (state.Contains(lgsHidden)) continue;
       const auto addBand = [&](TListViewLayout::TRowKind Kind) {
@@ -1077,7 +1084,7 @@ const TListViewLayout& TCustomListView::Layout() const {
       };
       if (group && !state.Contains(lgsNoHeader)) addBand(TListViewLayout::rkHeader);
       if (state.Contains(lgsCollapsed)) continue;
-      top = placeRun(run, 0, run.size(), top, area.Left, cellWidth, ItemsPerRow());
+      top = placeRun(byGroup, first, length, top, area.Left, cellWidth, ItemsPerRow());
       if (group && !group->Footer().isEmpty()) addBand(TListViewLayout::rkFooter);
     }
     layout->Height = top;
@@ -1249,7 +1256,6 @@ void TCustomListView::ItemsChanged() {
 void TCustomListView::ItemChanged(TListItem* Item, TItemChange Change) {
   // What a paint's own handlers set is shown by that paint.
   if (FPainting) return;
-  if (Change == ctText) LayoutChanged();
   if (!FItems || FItems->UpdateCount() > 0) return;
   Invalidate();
   if (Item && Item->FIndex >= 0) this->Change(Item, Change);
@@ -1631,6 +1637,7 @@ void TCustomListView::InsertSorted(TListItem* Item) {
   const int from = std::min(Item->FIndex, int(at - items.begin()));
   items.insert(at, Item);
   FItems->Renumber(from);
+  LayoutChanged();
 }
 
 // ---- mouse and keys ----

@@ -321,6 +321,14 @@ TEST_F(ListGroups, InfoTipsNameTheItemUnderTheMouse) {
   EXPECT_EQ(text, QStringLiteral("list"));
   hintAt(QPoint(20, 270), text, cursor);
   EXPECT_EQ(text, QStringLiteral("list"));
+  // The application's hint over the item shows the tip.
+  view->SetHint(QStringLiteral("list"));
+  view->SetShowHint(true);
+  const QPoint at = Center(2);
+  ASSERT_TRUE(Application->ShowHintFor(view, view->ClientToScreen({at.x(), at.y()})));
+  ASSERT_NE(Application->HintWindow(), nullptr);
+  EXPECT_EQ(Application->HintWindow()->Caption(), QStringLiteral("About Tool"));
+  Application->HideHint();
 }
 
 TEST_F(ListGroups, OwnerDataViewsHintTheRangeTheyShowAndReportRangeSelections) {
