@@ -253,6 +253,17 @@ int32_t GetLocaleInfoEx(const String& lpLocaleName, uint32_t LCType, String& lpL
 int32_t FoldString(uint32_t dwMapFlags, const String& lpSrcStr, int32_t cchSrc,
                    String& lpDestStr, int32_t cchDest);
 
+// ---- Timer queues (windows_platform.cpp) ----------------------------------------------------
+// Queues and timers of the platform's timer queues; an unknown handle fails with
+// ERROR_INVALID_HANDLE. No routine of the library creates a timer (it takes no callback), so
+// scripts can make and delete queues only. Completion events: 0 and INVALID_HANDLE_VALUE (-1)
+// are accepted (callbacks run on the script's own thread, so none is ever still running);
+// there are no event objects to signal, so any other number fails with ERROR_INVALID_HANDLE.
+int32_t CreateTimerQueue();
+bool DeleteTimerQueueEx(int32_t TimerQueue, int32_t CompletionEvent);
+bool ChangeTimerQueueTimer(int32_t TimerQueue, int32_t Timer, uint32_t DueTime, uint32_t Period);
+bool DeleteTimerQueueTimer(int32_t TimerQueue, int32_t Timer, int32_t CompletionEvent);
+
 // ---- Registry (windows_platform.cpp) --------------------------------------------------------
 // Keys of the registry store, by handle. The current user's key and the user's classes root
 // open as new handles on those hives' roots.

@@ -134,6 +134,18 @@ const test::TScriptCase WindowsCases[] = {
      " RegOverridePredefKey($80000000, 999), RegOverridePredefKey(5, 0),"
      " RegDisablePredefinedCache]); end.",
      "0 -1 0 0 6 6 0"},
+    {"TimerQueuesAreMadeAndDeletedByHandle",
+     "uses Windows, SysUtils, System; var Q, R; begin Q := CreateTimerQueue;"
+     " R := BoolToStr(Q <> 0, True) + BoolToStr(DeleteTimerQueue(Q), True);"
+     " R := R + BoolToStr(DeleteTimerQueue(Q), True) + IntToStr(GetLastError);"
+     " R := R + ' ' + BoolToStr(DeleteTimerQueueEx(CreateTimerQueue, -1), True) +"
+     " BoolToStr(DeleteTimerQueueEx(CreateTimerQueue, 77), True) +"
+     " BoolToStr(DeleteTimerQueue(0), True);"
+     " Q := CreateTimerQueue; R := R + ' ' + BoolToStr(ChangeTimerQueueTimer(Q, 5, 10, 0), True)"
+     " + BoolToStr(CancelTimerQueueTimer(Q, 5), True) +"
+     " BoolToStr(DeleteTimerQueueTimer(0, 5, 0), True) + IntToStr(GetLastError);"
+     " DeleteTimerQueue(Q); Result := R; end.",
+     "TrueTrueFalse6 TrueFalseFalse FalseFalseFalse6"},
     {"OffsetOriginWritesAPointWrapper",
      "uses Windows; var P; begin Result := VarToStr(OffsetViewportOrgEx(0, 1, 1, P)) +"
      " IntToStr(P.X); end.",
@@ -219,7 +231,6 @@ TEST(WindowsLibrary, RoutinesWithoutAStandInFailWithError120) {
     const char* Failure;
   } cases[] = {
       {"LoadLibrary('x.dll')", "0"},
-      {"CreateTimerQueue", "0"},
       {"DeleteFileTransacted('x', 0)", "False"},
       {"HtmlHelp(0, 'x.chm', 0, 0)", "0"},
       {"LoadString(0, 1, S, 10)", "0"},
