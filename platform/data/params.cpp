@@ -151,7 +151,12 @@ void TParam::SetObject(TObject* Object, TFieldType Type, bool InstanceOwner) {
   if (Object) holder = std::make_shared<TParamObject>(Object, Type, InstanceOwner);
   FDataType = Type;
   FValue = Variant::Null();
-  FObject = std::move(holder);
+  Hold(std::move(holder));
+}
+
+void TParam::Hold(std::shared_ptr<TParamObject> Holder) {
+  if (FObject && Holder && FObject->FHandle == Holder->FHandle) FObject->FInstanceOwner = false;
+  FObject = std::move(Holder);
 }
 
 TObject* TParam::ObjectOf(TFieldType Type) const {
@@ -182,7 +187,7 @@ void TParam::SetStream(TStream* Stream, bool InstanceOwner, int64_t KnownSize) {
     holder = std::make_shared<TParamStreamObject>(Stream, ftStream, InstanceOwner, KnownSize);
   FDataType = ftStream;
   FValue = bytes;
-  FObject = std::move(holder);
+  Hold(std::move(holder));
 }
 
 TObject* TParam::AsObject() const { return FObject ? FObject->Instance() : nullptr; }

@@ -77,6 +77,7 @@ public:
   bool InstanceOwner() const { return FInstanceOwner; }
 
 private:
+  friend class TParam;
   int FHandle;
   TFieldType FDataType;
   bool FInstanceOwner;
@@ -185,6 +186,8 @@ private:
     FObject.reset();
   }
   void SetObject(TObject* Object, TFieldType Type, bool InstanceOwner);
+  // Puts the holder in place of the one held; an object both hold is not freed by the old.
+  void Hold(std::shared_ptr<TParamObject> Holder);
   TObject* ObjectOf(TFieldType Type) const;
   std::shared_ptr<TParamObject> FObject;
   String FNativeStr;

@@ -206,6 +206,7 @@ INSTANTIATE_TEST_SUITE_P(
                     TRecordSizeCase{"LargeInt", ftLargeint, 0, 4 + 8},
                     TRecordSizeCase{"Boolean", ftBoolean, 0, 4 + 2},
                     TRecordSizeCase{"BlobHeldElsewhere", ftBlob, 0, 4},
+                    TRecordSizeCase{"AboveTheSignedWord", ftString, 39995, 40000},
                     TRecordSizeCase{"CutAtAWord", ftWideString, 40000, 65535}),
     [](const testing::TestParamInfo<TRecordSizeCase>& AInfo) { return AInfo.param.Name; });
 

@@ -92,6 +92,8 @@ TEST(ParamObjects, AnObjectFreedElsewhereReadsAsNil) {
   param->SetDataSet(dataSet, true);
   EXPECT_EQ(param->DataType(), ftDataSet);
   EXPECT_EQ(param->AsDataSet(), dataSet);
+  param->SetDataSet(dataSet, true);  // set again: not freed by the holder it replaces
+  EXPECT_EQ(param->AsDataSet(), dataSet);
   // A copy shares the object; the last one holding it frees it.
   TParam* copy = params.AddParam("copy");
   copy->Assign(param);
