@@ -1129,6 +1129,7 @@ void TatFrontEndScript::EndRoutine(TatRoutineInfo* ARoutine) {
   }
   ARoutine->DeclarationInstruction()->vInteger = ARoutine->LocalVarCount();
   Emit(inRet);
+  ReleaseStatementLabels();
 }
 
 }  // namespace orv

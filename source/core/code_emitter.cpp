@@ -81,7 +81,29 @@ void TatScript::FreeLabels() {
   }
   FFirstLabelSpec = nullptr;
   FLastLabelSpec = nullptr;
+  FLabelMark = nullptr;
   FLabelIndex.clear();
+}
+
+void TatScript::ReleaseStatementLabels() {
+  TLabelSpec* previous = FLabelMark;
+  TLabelSpec* label = FLabelMark ? FLabelMark->Next : FFirstLabelSpec;
+  while (label) {
+    TLabelSpec* next = label->Next;
+    if (label->Defined && !label->FirstRef && label->Name.startsWith(QLatin1Char('@'))) {
+      FLabelIndex.remove(LabelKey(label->Name));
+      if (previous)
+        previous->Next = next;
+      else
+        FFirstLabelSpec = next;
+      if (FLastLabelSpec == label) FLastLabelSpec = previous;
+      delete label;
+    } else {
+      previous = label;
+    }
+    label = next;
+  }
+  FLabelMark = FLastLabelSpec;
 }
 
 void TatScript::DefineLabel(const String& AName) {
