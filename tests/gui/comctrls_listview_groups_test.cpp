@@ -215,6 +215,13 @@ TEST_F(ListGroups, GroupsAndGroupViewTravelThroughFormFiles) {
   EXPECT_EQ(copy.Groups()->Items(1)->HeaderAlign(), taCenter);
   EXPECT_EQ(copy.Items()->Item(2)->GroupID(), 0);
   EXPECT_EQ(copy.Items()->Item(3)->GroupID(), 7);
+  // A view without groups writes them empty, as its columns, and GroupView not at all.
+  TListView plain(nullptr);
+  TMemoryStream plainStream;
+  plainStream.WriteComponent(&plain);
+  const String plainText = ObjectBinaryToText(plainStream.Bytes());
+  EXPECT_TRUE(plainText.contains(QStringLiteral("Groups = <>"))) << plainText.toStdString();
+  EXPECT_FALSE(plainText.contains(QStringLiteral("GroupView")));
 }
 
 TEST_F(ListGroups, WorkAreasHoldTheIconsTheyHaveRoomFor) {
