@@ -62,22 +62,24 @@ TCanvas* CanvasOf(int32_t AHandle) {
   return canvas;
 }
 
-}  // namespace
-
-bool OffsetViewportOrgEx(int32_t DC, int32_t X, int32_t Y, TPoint& Points) {
-  TCanvas* canvas = CanvasOf(DC);
+// Moves one of the canvas's origins; the previous one goes back through APrevious.
+bool OffsetOrigin(int32_t ADC, int32_t AX, int32_t AY, TPoint& APrevious,
+                  TPoint (TCanvas::*AGet)() const, void (TCanvas::*ASet)(TPoint)) {
+  TCanvas* canvas = CanvasOf(ADC);
   if (!canvas) return false;
-  Points = canvas->ViewportOrg();
-  canvas->SetViewportOrg(TPoint(Points.X + X, Points.Y + Y));
+  APrevious = (canvas->*AGet)();
+  (canvas->*ASet)(TPoint(APrevious.X + AX, APrevious.Y + AY));
   return true;
 }
 
+}  // namespace
+
+bool OffsetViewportOrgEx(int32_t DC, int32_t X, int32_t Y, TPoint& Points) {
+  return OffsetOrigin(DC, X, Y, Points, &TCanvas::ViewportOrg, &TCanvas::SetViewportOrg);
+}
+
 bool OffsetWindowOrgEx(int32_t DC, int32_t X, int32_t Y, TPoint& Points) {
-  TCanvas* canvas = CanvasOf(DC);
-  if (!canvas) return false;
-  Points = canvas->WindowOrg();
-  canvas->SetWindowOrg(TPoint(Points.X + X, Points.Y + Y));
-  return true;
+  return OffsetOrigin(DC, X, Y, Points, &TCanvas::WindowOrg, &TCanvas::SetWindowOrg);
 }
 
 int32_t GetWindowDC(int32_t hWnd) {
