@@ -99,8 +99,13 @@ TObject* RecordWrapperArg(const Variant& V, bool AByRef) {
 }
 
 Variant RecordWrapperResult(TatCustomScripter* AScripter, TatRecordWrapper* AWrapper) {
-  if (AScripter) KeeperOf(AScripter)->Keep(AWrapper);
-  return ObjectToVar(AWrapper);
+  return Variant(ScriptOwnedResult(AScripter, AWrapper));
+}
+
+int32_t ScriptOwnedResult(TatCustomScripter* AScripter, TObject* AObject) {
+  if (!AObject) return 0;
+  if (AScripter) KeeperOf(AScripter)->Keep(AObject);
+  return ObjectToHandle(AObject);
 }
 
 TObject* ConstructFor(TatVirtualMachine* M, TClass AClass, bool APlain, TComponent* AOwner,

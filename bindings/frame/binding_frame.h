@@ -116,6 +116,9 @@ inline Variant DateResult(TDateTime D) { return Variant::FromDate(D); }
 // A new record wrapper for the record. The script owns it; what it still holds when its
 // scripter goes is freed then.
 Variant RecordWrapperResult(TatCustomScripter* AScripter, TatRecordWrapper* AWrapper);
+// A new object that a routine hands to the script, as its reference (0 for nullptr). The script
+// owns it; what it still holds when its scripter goes is freed then.
+int32_t ScriptOwnedResult(TatCustomScripter* AScripter, TObject* AObject);
 template <class W>
 Variant RecordResult(TatCustomScripter* AScripter, const typename W::TRecord& ARecord) {
   return RecordWrapperResult(AScripter, new W(ARecord));

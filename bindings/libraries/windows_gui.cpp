@@ -8,6 +8,7 @@
 #include "platform/gui/controls_qt.h"
 #include "platform/gui/dialogs.h"
 #include "platform/gui/forms.h"
+#include "platform/gui/graphics.h"
 #include "platform/gui/messages.h"
 
 #include <QApplication>
@@ -24,7 +25,7 @@ namespace orv::win {
 
 namespace {
 
-constexpr int ERROR_ACCESS_DENIED = 5, ERROR_INVALID_PARAMETER = 87,
+constexpr int ERROR_ACCESS_DENIED = 5, ERROR_INVALID_HANDLE = 6, ERROR_INVALID_PARAMETER = 87,
               ERROR_INVALID_WINDOW_HANDLE = 1400, ERROR_CLIPBOARD_NOT_OPEN = 1418;
 
 bool Fail(int ACode) {
@@ -50,6 +51,66 @@ std::map<int32_t, int32_t>& UserData() {
 bool ClipboardOpen = false;
 
 }  // namespace
+
+// ---- Device contexts ------------------------------------------------------------------------
+
+namespace {
+
+TCanvas* CanvasOf(int32_t AHandle) {
+  auto* canvas = static_cast<TCanvas*>(HandleToObject(AHandle, TCanvas::StaticClass()));
+  if (!canvas) sysutils::SetLastError(ERROR_INVALID_HANDLE);
+  return canvas;
+}
+
+// Moves one of the canvas's origins; the previous one goes back through APrevious.
+bool OffsetOrigin(int32_t ADC, int32_t AX, int32_t AY, TPoint& APrevious,
+                  TPoint (TCanvas::*AGet)() const, void (TCanvas::*ASet)(TPoint)) {
+  TCanvas* canvas = CanvasOf(ADC);
+  if (!canvas) return false;
+  APrevious = (canvas->*AGet)();
+  (canvas->*ASet)(TPoint(APrevious.X + AX, APrevious.Y + AY));
+  return true;
+}
+
+}  // namespace
+
+bool OffsetViewportOrgEx(int32_t DC, int32_t X, int32_t Y, TPoint& Points) {
+  return OffsetOrigin(DC, X, Y, Points, &TCanvas::ViewportOrg, &TCanvas::SetViewportOrg);
+}
+
+bool OffsetWindowOrgEx(int32_t DC, int32_t X, int32_t Y, TPoint& Points) {
+  return OffsetOrigin(DC, X, Y, Points, &TCanvas::WindowOrg, &TCanvas::SetWindowOrg);
+}
+
+int32_t GetWindowDC(int32_t hWnd) {
+  TWinControl* control = Window(hWnd);
+  if (!control) return 0;
+  TCanvas* canvas = nullptr;
+  if (TCustomForm* form = Is<TCustomForm>(control)) canvas = form->Canvas();
+  else if (TCustomControl* custom = Is<TCustomControl>(control)) canvas = custom->Canvas();
+  if (!canvas) {
+    sysutils::SetLastError(ERROR_INVALID_PARAMETER);
+    return 0;
+  }
+  return canvas->Handle();
+}
+
+int32_t FrameRect(int32_t hDC, const TRect& lprc, int32_t hbr) {
+  TCanvas* canvas = CanvasOf(hDC);
+  auto* brush = static_cast<TBrush*>(HandleToObject(hbr, TBrush::StaticClass()));
+  if (!canvas) return 0;
+  if (!brush) {
+    sysutils::SetLastError(ERROR_INVALID_HANDLE);
+    return 0;
+  }
+  // The canvas's own brush is lent the given one for the frame and gets its own back.
+  TBrush saved;
+  saved.Assign(canvas->Brush());
+  canvas->Brush()->Assign(brush);
+  canvas->FrameRect(lprc);
+  canvas->Brush()->Assign(&saved);
+  return 1;
+}
 
 bool FlashWindow(int32_t hWnd, bool bInvert) {
   TWinControl* control = Window(hWnd);

@@ -253,6 +253,31 @@ int32_t GetLocaleInfoEx(const String& lpLocaleName, uint32_t LCType, String& lpL
 int32_t FoldString(uint32_t dwMapFlags, const String& lpSrcStr, int32_t cchSrc,
                    String& lpDestStr, int32_t cchDest);
 
+// ---- Modules, images, help and clipboard listeners (windows_modules.cpp) ---------------------
+// Shared libraries by handle of a table; the module stays loaded for the process (routines
+// declared by scripts may point into it). A bare name is looked for first in the directory
+// SetDllDirectory set (an empty text clears it). 0 with ERROR_MOD_NOT_FOUND when not found.
+int32_t LoadLibrary(const String& lpLibFileName);
+bool FreeLibrary(int32_t hLibModule);
+bool SetDllDirectory(const String& lpPathName);
+// The directory into lpBuffer when it fits with its terminator (its length), else the length
+// needed with the terminator; 0 and an empty text when none is set.
+uint32_t GetDllDirectory(uint32_t nBufferLength, String& lpBuffer);
+// A new bitmap (IMAGE_BITMAP) or icon (IMAGE_ICON, IMAGE_CURSOR) copied from a Graphics object
+// of that kind, scaled to cx by cy (0: the source's size), LR_MONOCHROME honoured; nullptr with
+// the last error set on failure. The copy belongs to the caller.
+TObject* CopyImage(int32_t h, uint32_t type, int32_t cx, int32_t cy, uint32_t flags);
+// A new metafile copied from one, also written to lpszFile when that names a file.
+TObject* CopyMetaFile(int32_t hmfSrc, const String& lpszFile);
+// Opens the help, "Help.chm" read as the HTML file "Help.html", in the desktop's browser through
+// the shell provider ("::/topic.htm" becomes the address's fragment "topic"). -1 when opened
+// (the browser's window is none of ours), 0 with ERROR_FILE_NOT_FOUND when the file is missing;
+// commands that need the help control's own windows fail with ERROR_CALL_NOT_IMPLEMENTED.
+int32_t HtmlHelp(int32_t hwndCaller, const String& pszFile, uint32_t uCommand, uint32_t dwData);
+// The window receives WM_CLIPBOARDUPDATE, posted, whenever the clipboard's contents change.
+bool AddClipboardFormatListener(int32_t hwnd);
+bool RemoveClipboardFormatListener(int32_t hwnd);
+
 // ---- Timer queues (windows_platform.cpp) ----------------------------------------------------
 // Queues and timers of the platform's timer queues; an unknown handle fails with
 // ERROR_INVALID_HANDLE. No routine of the library creates a timer (it takes no callback), so
@@ -286,6 +311,18 @@ inline int32_t PointToLParam(const TPoint& P) {
 int32_t GID_ROTATE_ANGLE_TO_ARGUMENT(double Arg);
 double GID_ROTATE_ANGLE_FROM_ARGUMENT(uint32_t Arg);
 TSmallPoint InertiaVectorFromArgument(uint64_t Arg);
+
+// ---- Device contexts (windows_gui.cpp) ------------------------------------------------------
+// A device context is the handle of a canvas of the Graphics library; any other number fails
+// with ERROR_INVALID_HANDLE. The offsets move the canvas's origins (for all drawing through it
+// from then on) and give the previous origin back in Points.
+bool OffsetViewportOrgEx(int32_t DC, int32_t X, int32_t Y, TPoint& Points);
+bool OffsetWindowOrgEx(int32_t DC, int32_t X, int32_t Y, TPoint& Points);
+// The canvas of a form or custom control, which covers its client area; 0 for a window without
+// a canvas of its own (ERROR_INVALID_PARAMETER) or a number that names no window.
+int32_t GetWindowDC(int32_t hWnd);
+// Frames the rectangle with the brush (a TBrush handle), one pixel wide; 1, or 0 on failure.
+int32_t FrameRect(int32_t hDC, const TRect& lprc, int32_t hbr);
 
 // ---- Windows of the GUI layer (windows_gui.cpp) ---------------------------------------------
 // A handle that names no window gives the failure value and ERROR_INVALID_WINDOW_HANDLE.

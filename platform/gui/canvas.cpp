@@ -119,6 +119,7 @@ void TCanvas::AttachPainter(QPainter* Painter) {
   FPainter = Painter;
   FPainter->save();
   FPainter->setRenderHint(QPainter::Antialiasing, false);
+  TranslateOrigin(FPainter, FViewportOrg.X - FWindowOrg.X, FViewportOrg.Y - FWindowOrg.Y);
   FState = {csHandleValid};
 }
 
@@ -133,8 +134,25 @@ void TCanvas::SetOwnPainter(std::unique_ptr<QPainter> Painter) {
   DestroyHandle();
   FOwnPainter = std::move(Painter);
   FPainter = FOwnPainter.get();
-  if (FPainter) FPainter->setRenderHint(QPainter::Antialiasing, false);
+  if (FPainter) {
+    FPainter->setRenderHint(QPainter::Antialiasing, false);
+    TranslateOrigin(FPainter, FViewportOrg.X - FWindowOrg.X, FViewportOrg.Y - FWindowOrg.Y);
+  }
   FState = FPainter ? TCanvasState{csHandleValid} : TCanvasState{};
+}
+
+void TCanvas::TranslateOrigin(QPainter* Painter, int DX, int DY) {
+  if (Painter && (DX != 0 || DY != 0)) Painter->translate(DX, DY);
+}
+
+void TCanvas::SetViewportOrg(TPoint Value) {
+  TranslateOrigin(FPainter, Value.X - FViewportOrg.X, Value.Y - FViewportOrg.Y);
+  FViewportOrg = Value;
+}
+
+void TCanvas::SetWindowOrg(TPoint Value) {
+  TranslateOrigin(FPainter, FWindowOrg.X - Value.X, FWindowOrg.Y - Value.Y);
+  FWindowOrg = Value;
 }
 
 void TCanvas::DestroyHandle() {

@@ -445,6 +445,13 @@ public:
   void SetHandle(int Value);
   // Forgets the state given to the painter, so the next drawing sets it again.
   void Refresh();
+  // The origins of the platform's mapping of logical to device pixels: what is drawn at (X, Y)
+  // lands at (X - WindowOrg.X + ViewportOrg.X, Y - WindowOrg.Y + ViewportOrg.Y). They belong
+  // to the canvas and hold for every painter it draws through.
+  TPoint ViewportOrg() const { return FViewportOrg; }
+  void SetViewportOrg(TPoint Value);
+  TPoint WindowOrg() const { return FWindowOrg; }
+  void SetWindowOrg(TPoint Value);
 
   // Draws through a painter that belongs to the caller (a paint event), until DetachPainter.
   void AttachPainter(QPainter* Painter);
@@ -469,11 +476,13 @@ private:
   void ApplyPenMode(QPainter* Painter);
   void ArcShape(int Kind, int X1, int Y1, int X2, int Y2, int X3, int Y3, int X4, int Y4);
   void FillBackground(QPainter* Painter, const TRect& R);
+  void TranslateOrigin(QPainter* Painter, int DX, int DY);
 
   TFont* FFont;
   TPen* FPen;
   TBrush* FBrush;
   TPoint FPenPos;
+  TPoint FViewportOrg, FWindowOrg;
   int32_t FCopyMode = cmSrcCopy;
   QPainter* FPainter = nullptr;
   std::unique_ptr<QPainter> FOwnPainter;

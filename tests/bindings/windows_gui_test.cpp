@@ -4,10 +4,18 @@
 #include "bindings/libraries/windows_platform.h"
 #include "platform/gui/dialogs.h"
 #include "platform/gui/forms.h"
+#include "platform/gui/stdctrls.h"
+#include "platform/gui/messages.h"
+#include "platform/rtl/shell.h"
 #include "tests/bindings/binding_test_support.h"
 #include "tests/platform/fixtures/qt_printers.h"
 
 #include <QApplication>
+#include <QClipboard>
+#include <QFile>
+#include <QFileInfo>
+#include <QTemporaryDir>
+#include <QUrl>
 #include <QTimer>
 #include <QWidget>
 #include <gtest/gtest.h>
@@ -55,6 +63,121 @@ TEST_F(WindowsGui, CoordinatesRoundTripThroughTheScreen) {
                 " LogicalToPhysicalPoint(%1, P); PhysicalToLogicalPoint(%1, P);"
                 " Result := IntToStr(P.X) + ',' + IntToStr(P.Y); end."),
             QStringLiteral("8,9"));
+}
+
+// A device context is a canvas: its origins move what is drawn through it, and FrameRect
+// frames with the brush it is given while the canvas keeps its own.
+TEST_F(WindowsGui, DeviceContextsAreCanvases) {
+  EXPECT_EQ(Run("uses Windows; begin Result := GetWindowDC(%1); end."),
+            QString::number(Form->Canvas()->Handle()));
+  EXPECT_EQ(Run("uses Windows; var P, Q; begin GetWindowDC(%1);"
+                " Result := VarToStr(OffsetViewportOrgEx(GetWindowDC(%1), 10, 5, P)) + ' ' +"
+                " IntToStr(P.X); OffsetViewportOrgEx(GetWindowDC(%1), -10, -5, P);"
+                " OffsetWindowOrgEx(GetWindowDC(%1), 3, 4, Q); OffsetWindowOrgEx(GetWindowDC(%1),"
+                " -3, -4, Q); Result := Result + Format(' %d,%d %d,%d', [P.X, P.Y, Q.X, Q.Y]);"
+                " end."),
+            QStringLiteral("True 0 10,5 3,4"));
+  EXPECT_EQ(Form->Canvas()->ViewportOrg(), TPoint(0, 0));
+  const String drawn = Run(
+      "uses Windows, Graphics, Types; var B, Br, DC, P, R; begin B := TBitmap.Create;"
+      " B.SetSize(20, 20); B.Canvas.Brush.Color := clWhite;"
+      " B.Canvas.FillRect(Rect(0, 0, 20, 20)); DC := B.Canvas.Handle;"
+      " Br := TBrush.Create; Br.Color := clBlue;"
+      " OffsetViewportOrgEx(DC, 8, 6, P); OffsetWindowOrgEx(DC, 2, 0, P);"
+      " R := IntToStr(FrameRect(DC, Rect(0, 0, 4, 4), Br.Handle));"
+      " OffsetViewportOrgEx(DC, -8, -6, P); OffsetWindowOrgEx(DC, -2, 0, P);"
+      " R := R + Format(' %d %d %d %d %d', [Ord(B.Canvas.Pixels[6, 6] = clBlue),"
+      " Ord(B.Canvas.Pixels[0, 0] = clBlue),"
+      " Ord(B.Canvas.Pixels[9, 9] = clBlue), Ord(B.Canvas.Pixels[7, 7] = clBlue),"
+      " Ord(B.Canvas.Brush.Color = clWhite)]);"
+      " R := R + ' ' + IntToStr(FrameRect(DC, Rect(0, 0, 4, 4), 12345)) +"
+      " IntToStr(FrameRect(777, Rect(0, 0, 4, 4), Br.Handle)); Br.Free; B.Free; Result := R;"
+      " end.");
+  EXPECT_EQ(drawn, QStringLiteral("1 1 0 1 0 1 00"));
+  // A window without a canvas of its own has no device context here.
+  TButton* button = new TButton(Form);
+  button->SetParent(Form);
+  sysutils::SetLastError(0);
+  EXPECT_EQ(VarToStr(RunScript(QStringLiteral("uses Windows; begin Result := GetWindowDC(%1);"
+                                              " end.")
+                                   .arg(int(button->Handle()))
+                                   .toUtf8()
+                                   .constData())),
+            QStringLiteral("0"));
+  EXPECT_EQ(sysutils::GetLastError(), 87);
+}
+
+// Copies of the Graphics library's images are new objects of the script, scaled on request.
+TEST_F(WindowsGui, ImagesAndMetafilesAreCopied) {
+  QTemporaryDir dir;
+  const String emf = dir.filePath(QStringLiteral("copy.emf"));
+  const String source = QStringLiteral(
+      "uses Windows, Graphics, Types; var B, I, C, D, M, N, K, R; begin B := TBitmap.Create;"
+      " B.SetSize(8, 6); B.Canvas.Pixels[1, 1] := clRed;"
+      " C := CopyImage(B.Handle, 0, 0, 0, 0); D := CopyImage(B.Handle, 0, 16, 3, 0);"
+      " R := Format('%d %d %d %d %d ', [Ord(C <> B.Handle), C.Width, C.Height, D.Width, D.Height])"
+      " + IntToStr(Ord(C.Canvas.Pixels[1, 1] = clRed));"
+      " I := TIcon.Create; I.Assign(B); K := CopyIcon(I.Handle);"
+      " R := R + ' ' + IntToStr(K.Width) + ' ' + IntToStr(CopyImage(I.Handle, 0, 0, 0, 0)) +"
+      " IntToStr(CopyImage(B.Handle, 7, 0, 0, 0)) + IntToStr(CopyIcon(0));"
+      " M := TMetafile.Create; M.Width := 10; M.Height := 10;"
+      " with TMetafileCanvas.Create(M, 0) do begin Rectangle(1, 1, 5, 5); Free; end;"
+      " N := CopyEnhMetaFile(M.Handle, '%1'); R := R + ' ' + IntToStr(N.Width) +"
+      " IntToStr(Ord(N.Handle <> M.Handle)) + IntToStr(CopyMetaFile(0, ''));"
+      " C.Free; D.Free; K.Free; N.Free; M.Free; I.Free; B.Free; Result := R; end.").arg(emf);
+  EXPECT_EQ(VarToStr(RunScript(source.toUtf8().constData())),
+            QStringLiteral("1 8 6 16 3 1 8 000 1010"));
+  EXPECT_GT(QFileInfo(emf).size(), 0);
+}
+
+// The help is the HTML file beside the name the script gives, opened by the desktop.
+TEST_F(WindowsGui, HtmlHelpOpensTheHtmlFile) {
+  QTemporaryDir dir;
+  QFile html(dir.filePath(QStringLiteral("Guide.html")));
+  ASSERT_TRUE(html.open(QIODevice::WriteOnly));
+  html.write("<html></html>");
+  html.close();
+  auto shell = std::make_unique<TRecordingShell>();
+  TRecordingShell* requests = shell.get();
+  TShellProviderScope scope(std::move(shell));
+  const String source = QStringLiteral(
+      "uses Windows, SysUtils, System; var R; begin R := IntToStr(HtmlHelp(0, '%1/Guide.chm', 0, 0))"
+      " + ' ' + IntToStr(HtmlHelpW(0, '%1/Guide.chm::/html/Setup.htm>main', 0, 0)) + ' ' +"
+      " IntToStr(HtmlHelpA(0, '%1/None.chm', 1, 0)) + IntToStr(GetLastError) + ' ' +"
+      " IntToStr(HtmlHelp(0, '', $12, 0)); Result := R; end.").arg(dir.path());
+  EXPECT_EQ(VarToStr(RunScript(source.toUtf8().constData())), QStringLiteral("-1 -1 02 0"));
+  const String url = QUrl::fromLocalFile(html.fileName()).toString();
+  ASSERT_EQ(requests->Requests.size(), 2u);
+  EXPECT_EQ(requests->Requests[0].FileName, url);
+  EXPECT_EQ(requests->Requests[1].FileName, url + QStringLiteral("#Setup"));
+}
+
+// A listening window gets WM_CLIPBOARDUPDATE posted when the clipboard changes.
+TEST_F(WindowsGui, ClipboardListenersHearOfChanges) {
+  struct TSpy : TObject {
+    int Updates = 0;
+    TWndMethod Old;
+    void Proc(TMessage& Message) {
+      if (Message.Msg == WM_CLIPBOARDUPDATE) ++Updates;
+      Old(Message);
+    }
+  } spy;
+  spy.Old = Form->WindowProc;
+  Form->WindowProc = Bind<&TSpy::Proc>(&spy);
+  EXPECT_EQ(Run("uses Windows, SysUtils; begin Result := BoolToStr(AddClipboardFormatListener(%1),"
+                " True) + BoolToStr(AddClipboardFormatListener(987654), True); end."),
+            QStringLiteral("TrueFalse"));
+  QGuiApplication::clipboard()->setText(QStringLiteral("changed"));
+  for (int i = 0; i < 20 && spy.Updates == 0; ++i) QCoreApplication::processEvents();
+  EXPECT_EQ(spy.Updates, 1);
+  EXPECT_EQ(Run("uses Windows, SysUtils; begin"
+                " Result := BoolToStr(RemoveClipboardFormatListener(%1), True) +"
+                " BoolToStr(RemoveClipboardFormatListener(%1), True); end."),
+            QStringLiteral("TrueFalse"));
+  QGuiApplication::clipboard()->setText(QStringLiteral("again"));
+  for (int i = 0; i < 20; ++i) QCoreApplication::processEvents();
+  EXPECT_EQ(spy.Updates, 1);
+  Form->WindowProc = spy.Old;
 }
 
 TEST_F(WindowsGui, FindWindowMatchesClassAndCaptionExactly) {

@@ -169,6 +169,18 @@ TEST(WindowsLibrary, BasicReachesTheRoutines) {
             QStringLiteral("Abc01033"));
 }
 
+TEST(WindowsLibrary, BasicReachesTheStandIns) {
+  EXPECT_EQ(VarToStr(RunScript("uses Windows\n"
+                               "Dim K, Q, H, R\n"
+                               "R = RegOpenCurrentUser(0, K)\n"
+                               "Q = CreateTimerQueue\n"
+                               "H = LoadLibrary(\"libm.so.6\")\n"
+                               "Main = R & (K <> 0) & DeleteTimerQueue(Q) & (H <> 0) & "
+                               "FreeLibrary(H)\n",
+                               slBasic)),
+            QStringLiteral("0TrueTrueTrueTrue"));
+}
+
 TEST(WindowsLibrary, EndingTheThreadOrSessionIsRefused) {
   EXPECT_TRUE(ScriptError("uses Windows; begin ExitThread(0); end.")
                   .contains(QLatin1String("'ExitThread' is refused")));
@@ -213,6 +225,32 @@ TEST(WindowsLibrary, RegistryOverrideReachesTheStore) {
   store.SetFolder(folder);
 }
 
+// Libraries load through the foreign-call layer; a bare name is looked for in the directory
+// SetDllDirectory set before the loader's own places.
+TEST(WindowsLibrary, LibrariesLoadByHandle) {
+  QTemporaryDir dir;
+  ASSERT_TRUE(QFile::link(QStringLiteral("/lib/x86_64-linux-gnu/libm.so.6"),
+                          dir.filePath(QStringLiteral("orvmath.so"))) ||
+              !QFile::exists(QStringLiteral("/lib/x86_64-linux-gnu/libm.so.6")));
+  const String source = QStringLiteral(
+      "uses Windows, SysUtils, System; var H, K, S, T, E, R; begin"
+      " H := LoadLibrary('libm.so.6'); K := H;"
+      " R := BoolToStr(H <> 0, True) + BoolToStr(FreeModule(K), True) + BoolToStr(K = H, True) +"
+      " BoolToStr(FreeLibrary(H), True) + IntToStr(GetLastError);"
+      " R := R + ' ' + IntToStr(LoadLibrary('no-such-library.dll')) + ' ' + IntToStr(GetLastError);"
+      " R := R + ' ' + IntToStr(LoadLibrary('orvmath.so'));"
+      " SetDllDirectory('%1'); H := LoadLibrary('orvmath.so'); R := R + ' ' +"
+      " BoolToStr(H <> 0, True); FreeLibrary(H);"
+      " R := R + Format(' %d %d', [GetDllDirectory(1, E), GetDllDirectoryW(260, S)]) +"
+      " BoolToStr(S = '%1', True) + BoolToStr(E = '', True);"
+      " SetDllDirectoryA(''); T := 'x'; R := R + ' ' + IntToStr(GetDllDirectory(10, T)) + T;"
+      " Result := R; end.").arg(dir.path());
+  EXPECT_EQ(VarToStr(RunScript(source.toUtf8().constData())),
+            QStringLiteral("TrueTrueTrueFalse6 0 126 0 True %1 %2TrueTrue 0")
+                .arg(dir.path().size() + 1)
+                .arg(dir.path().size()));
+}
+
 TEST(WindowsLibrary, HandlesAreOnlyThoseOfScriptFiles) {
   EXPECT_TRUE(ScriptError("uses Windows; begin CloseHandle(0); end.")
                   .contains(QLatin1String("Invalid file handle: 0")));
@@ -230,11 +268,12 @@ TEST(WindowsLibrary, RoutinesWithoutAStandInFailWithError120) {
     const char* Call;
     const char* Failure;
   } cases[] = {
-      {"LoadLibrary('x.dll')", "0"},
+      {"GetLongPathNameTransacted('x', S, 10, 0)", "0"},
       {"DeleteFileTransacted('x', 0)", "False"},
-      {"HtmlHelp(0, 'x.chm', 0, 0)", "0"},
+      {"HtmlHelp(0, 'x.chm', $E, 0)", "0"},
+      {"BlockInput(True)", "False"},
+      {"EndPath(0)", "False"},
       {"LoadString(0, 1, S, 10)", "0"},
-      {"GetDllDirectory(10, S)", "0"},
       {"GetRandomRgn(0, 0, 1)", "-1"},
       {"SetDynamicTimeZoneInformation(nil)", "0"},
       {"SystemParametersInfo($30, 0, N, 0)", "False"},
