@@ -17,25 +17,21 @@ TDataSetBlobStream::TDataSetBlobStream(TField* Field, TBlobStreamMode Mode)
   Seek(0, soBeginning);
 }
 
-TDataSetBlobStream::~TDataSetBlobStream() {
-  if (!FModified) return;
-  try {
-    FField->SetAsBytes(Bytes());
-  } catch (...) {
-    // A destructor cannot raise; the field keeps its old value.
-  }
+void TDataSetBlobStream::CheckWritable() const {
+  if (FMode == bmRead) throw EStreamError(QStringLiteral("Stream write error"));
 }
 
 int64_t TDataSetBlobStream::Write(const void* buffer, int64_t count) {
-  if (FMode == bmRead) throw EStreamError(QStringLiteral("Stream write error"));
-  FModified = true;
-  return TMemoryStream::Write(buffer, count);
+  CheckWritable();
+  const int64_t written = TMemoryStream::Write(buffer, count);
+  FField->SetAsBytes(Bytes());
+  return written;
 }
 
 void TDataSetBlobStream::SetSize(int64_t newSize) {
-  if (FMode == bmRead) throw EStreamError(QStringLiteral("Stream write error"));
-  FModified = true;
+  CheckWritable();
   TMemoryStream::SetSize(newSize);
+  FField->SetAsBytes(Bytes());
 }
 
 void TDataSetBlobStream::Truncate() { SetSize(Position()); }

@@ -8,23 +8,23 @@ namespace orv {
 
 class TField;
 
-// Read whole when made (bmRead, bmReadWrite; bmWrite starts empty), written back to the field
-// when freed after a write. The dataset must be editing to write: EDatabaseError "Dataset not
-// in edit or insert mode" otherwise.
+// Read whole when made (bmRead, bmReadWrite; bmWrite starts empty). Every write goes to the
+// field at once, so a write the field refuses (the dataset no longer editing) raises where it
+// is made, and nothing waits for the stream to be freed. The dataset must be editing to
+// write: EDatabaseError "Dataset not in edit or insert mode" otherwise.
 class TDataSetBlobStream : public TMemoryStream {
   ORV_CLASS(TDataSetBlobStream, TMemoryStream)
 public:
   TDataSetBlobStream(TField* Field, TBlobStreamMode Mode);
-  ~TDataSetBlobStream() override;
   int64_t Write(const void* buffer, int64_t count) override;
   void SetSize(int64_t newSize) override;
   // Cuts the stream at its position.
   void Truncate();
 
 private:
+  void CheckWritable() const;
   TField* FField;
   TBlobStreamMode FMode;
-  bool FModified = false;
 };
 
 }  // namespace orv

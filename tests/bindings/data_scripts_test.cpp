@@ -107,7 +107,8 @@ const TDataCase DataCases[] = {
     {"UpdateErrorKeepsTheStoresErrorAndIsCaughtByClass", slPascal,
      "procedure PostFailed(DataSet: TDataSet; E: EDatabaseError; var Action: Integer);\n"
      "var U;\nbegin\n  U := E; N := IntToStr(Ord(U.ErrorCode > 0)) + IntToStr(U.PreviousError)"
-     " + IntToStr(Ord(U.OriginalException is EADOError)) + ' ' + Copy(U.Context, 1, 11) + ';';\nend;\n"
+     " + IntToStr(Ord(U.OriginalException is EADOError)) + ' ' + Copy(U.Context, 1, 11)"
+     " + ';';\nend;\n"
      "begin N := ''; Q := Query('select * from parts order by id');"
      " Q.OnPostError := 'PostFailed'; Q.Append; Q['id'] := 1; Q['name'] := 'pin';"
      " try Q.Post; except N := N + LastExceptionClassName; end; Result := N; end.",
@@ -119,8 +120,9 @@ const TDataCase DataCases[] = {
      " end.",
      "10 bolt,nut,washer,10"},
     {"DetailDataSetsAndFieldLists", slPascal,
-     "var S, D, L; begin Q := Query('select * from parts order by id'); S := TDataSource.Create(nil);"
-     " S.DataSet := Q; D := TADOQuery.Create(nil); D.Connection := C;"
+     "var S, D, L; begin Q := Query('select * from parts order by id');"
+     " S := TDataSource.Create(nil); S.DataSet := Q; D := TADOQuery.Create(nil);"
+     " D.Connection := C;"
      " D.SQL.Text := 'select * from parts where id = :id'; D.DataSource := S;"
      " L := TList.Create; Q.GetDetailDataSets(L);"
      " Result := IntToStr(L.Count); L.Clear;"
@@ -575,12 +577,13 @@ TEST(DBLibrary, DataSetsCopyFieldsStreamBlobsAndHaveDesigners) {
                 " M := TMasterDataLink.Create(B); R := R + ' ' + IntToStr(M.Fields.Count)"
                 " + IntToStr(Ord(M.DetailDataSet = B)) + IntToStr(Ord(M.ExecuteAction(nil)))"
                 " + IntToStr(Ord(M.UpdateAction(nil))); M.Free;"
-                " M := TDataSet.Create(nil); try M.Open; except R := R + ' ' + LastExceptionMessage;"
-                " end; M.Free; Result := R; end.")
+                " M := TDataSet.Create(nil);"
+                " try M.Open; except R := R + ' ' + LastExceptionMessage; end;"
+                " M.Free; Result := R; end.")
                 .AsString(),
             QStringLiteral("3 1bolt 11001 0100 Abstract error: a plain TDataSet has no records to "
                            "open"));
-  // The designer keeps an open dataset closed while designing.
+  // A dataset takes one designer; its object view changes only while it is closed.
   const String error = test::ScriptError(
       "uses DB, ADODB; var A; begin A := TADODataSet.Create(nil);"
       " A.FieldDefs.Add('n', ftInteger); A.CreateDataSet; TDataSetDesigner.Create(A);"
@@ -601,12 +604,14 @@ TEST(DBLibrary, ParametersCarryValuesObjectsAndStreams) {
                 " S := TStringStream.Create; S.WriteString('0123456789'); S.Position := 2;"
                 " A.SetStream(S, False, 4); R := R + IntToStr(A.DataType) + IntToStr(S.Position)"
                 " + IntToStr(Ord(A.AsStream = S)) + IntToStr(Ord(A.IsNull)) + ' ';"
-                " A.SetStream(S, False); A.AsDataSet := nil; R := R + IntToStr(Ord(A.AsDataSet = nil));"
-                " Q := TParams.Create(nil); A.SetParams(Q, False); R := R + IntToStr(Ord(A.AsParams = Q))"
-                " + IntToStr(A.DataType); A.AsObject := S; R := R + IntToStr(Ord(A.AsObject = S)) + ' ';"
-                " A.Bound := True; A.NativeStr := 'n'; R := R + IntToStr(Ord(A.Bound)) + A.NativeStr;"
-                " Q.AddParam(A); R := R + ' ' + IntToStr(P.Count) + IntToStr(Q.Count); Q.RemoveParam(A);"
-                " R := R + IntToStr(Q.Count); A.Free;"
+                " A.SetStream(S, False); A.AsDataSet := nil;"
+                " R := R + IntToStr(Ord(A.AsDataSet = nil)); Q := TParams.Create(nil);"
+                " A.SetParams(Q, False); R := R + IntToStr(Ord(A.AsParams = Q))"
+                " + IntToStr(A.DataType); A.AsObject := S;"
+                " R := R + IntToStr(Ord(A.AsObject = S)) + ' '; A.Bound := True;"
+                " A.NativeStr := 'n'; R := R + IntToStr(Ord(A.Bound)) + A.NativeStr;"
+                " Q.AddParam(A); R := R + ' ' + IntToStr(P.Count) + IntToStr(Q.Count);"
+                " Q.RemoveParam(A); R := R + IntToStr(Q.Count); A.Free;"
                 " A := TParamObject.Create(S, ftStream, True); A.Free;"
                 " try S.Free; except R := R + ' gone'; end; Result := R; end.")
                 .AsString(),

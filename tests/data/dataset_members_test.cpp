@@ -103,6 +103,17 @@ TEST(DataSetBlobStream, ReadsAndWritesTheFieldsBytes) {
   EXPECT_THROW(reader->WriteBuffer("x", 1), EStreamError);
   EXPECT_THROW(parts->CreateBlobStream(data, bmReadWrite), EDatabaseError);
 
+  // Writes reach the field at once: a stream outliving the edit loses nothing silently.
+  parts->Edit();
+  std::unique_ptr<TStream> writer(parts->CreateBlobStream(data, bmReadWrite));
+  writer->Seek(0, soEnd);
+  writer->WriteBuffer("def", 3);
+  parts->Post();
+  EXPECT_EQ(data->AsBytes(), QByteArray("abcdef"));
+  EXPECT_THROW(writer->WriteBuffer("g", 1), EDatabaseError);
+  writer.reset();
+  EXPECT_EQ(data->AsBytes(), QByteArray("abcdef"));
+
   auto other = MemoryParts();
   try {
     parts->CreateBlobStream(other->FieldByName("data"), bmRead);
