@@ -276,18 +276,12 @@ TGestureID ClassifyStandard(const TGesturePointArray& Path) {
   const double degrees = std::abs(turning) * 180 / std::numbers::pi;
   if (closed && degrees >= 600) return sgDoubleCircle;
   if (closed && degrees >= 270) {
-    size_t corners = 0;
-    for (size_t i = 0; i < segs.size(); ++i) {
-      const TVec a = segs[i], b = segs[(i + 1) % segs.size()];
-      if (Length(a) < size * 0.2 || Length(b) < size * 0.2) continue;
-      if (std::abs(NormalizeAngle(Angle(b) - Angle(a))) > std::numbers::pi / 4) ++corners;
-    }
+    // Straight sides tell a polygon from a circle.
     const size_t longSides = size_t(std::count_if(segs.begin(), segs.end(), [&](TVec s) {
       return Length(s) >= size * 0.5;
     }));
     if (segs.size() <= 5 && longSides == 3) return sgTriangle;
     if (segs.size() <= 6 && longSides == 4) return sgSquare;
-    (void)corners;
     return sgCircle;
   }
   if (!closed && degrees >= 600) return sgDoubleCurlicue;
@@ -416,6 +410,14 @@ void TCustomGestureCollectionItem::SetErrorMargin(int Value) {
   if (Value < 0 || Value > 100)
     throw EGestureException(QStringLiteral("Error margin out of range: %1").arg(Value));
   FErrorMargin = Value;
+}
+
+// A manager that holds the item hears of the action's end, so no item keeps a freed action.
+void TCustomGestureCollectionItem::SetAction(TBasicAction* Value) {
+  FAction = Value;
+  if (auto* owner = dynamic_cast<TCustomGestureCollection*>(Collection()))
+    if (TCustomGestureManager* manager = owner->GestureManager())
+      if (Value) Value->FreeNotification(manager);
 }
 
 String TCustomGestureCollectionItem::GetDisplayName() const {

@@ -52,7 +52,7 @@ public:
   const String& Name() const { return FName; }
   void SetName(const String& Value) { FName = Value; }
   TBasicAction* Action() const { return FAction; }
-  void SetAction(TBasicAction* Value) { FAction = Value; }
+  void SetAction(TBasicAction* Value);
   const TGesturePointArray& Points() const { return FPoints; }
   void SetPoints(const TGesturePointArray& Value) { FPoints = Value; }
 

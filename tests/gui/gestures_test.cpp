@@ -313,6 +313,13 @@ TEST_F(Gestures, ARecordedGestureIsRecognisedAndRunsItsActionWhenUnhandled) {
   Log.Infos.clear();
   Drag(Pad, Polyline({{20, 100}, {200, 100}}));
   EXPECT_TRUE(Log.Infos.empty());
+  // A freed action leaves the gestures that named it.
+  action->Free();
+  EXPECT_EQ(Pad->Touch()->FindGesture(id)->Action(), nullptr);
+  EXPECT_EQ(manager->FindCustomGesture(id)->Action(), nullptr);
+  Drag(Pad, ZShape(20, 20, 60));
+  EXPECT_EQ(executed, 1);
+  Log.Infos.clear();
   // Removing the recorded gesture takes it from the control too.
   manager->RemoveRecordedGesture(id);
   EXPECT_EQ(Pad->Touch()->FindGesture(id), nullptr);
