@@ -38,7 +38,8 @@ Registration rows, in the order Init runs them:
   prop NAME -> KIND TYPE [; OPTION]...
   const NAME = TYPE VALUE                AddConstant with a Variant of that type
   adapter TNotifyEvent                   DefineEventAdapter (adapter ns::TGetStrProc: a type
-                                         of another namespace, registered by its bare name)
+                                         of another namespace, registered by its bare name;
+                                         "; extra" for one beyond the library's own list)
 
 KIND is none, int, enum, var or class (class TYPE is the result class). Options:
 
@@ -363,7 +364,9 @@ class Table:
             elif word == 'adapter':
                 if not self.dispatcher:
                     self.error(number, 'adapter before a dispatcher line')
-                self.rows.append(Row('adapter', rest, '', None, None, {}, self.current, number))
+                name, _, options = rest.partition(';')
+                self.rows.append(Row('adapter', name.strip(), '', None, None,
+                                     parse_options(options), self.current, number))
             elif word in ('routine', 'method', 'classmethod', 'ctor', 'prop'):
                 m = ROW.match(line)
                 if not m:

@@ -3,10 +3,14 @@
 // that the platform keeps no use for, and the text-buffer copy of GetTextBuf.
 
 #include "bindings/libraries/classes_platform.h"
+#include "bindings/libraries/sysutils_platform.h"
 #include "bindings/libraries/windows_platform.h"
 #include "platform/gui/hints.h"
 #include "platform/gui/controls.h"
 #include "platform/gui/custom_hints.h"
+#include "platform/gui/gestures.h"
+#include "source/core/event_broker.h"
+#include "source/core/record_wrapper.h"
 
 namespace orv {
 
@@ -30,9 +34,51 @@ private:
   int FHint;
 };
 
+// OnGesture's EventInfo as scripts read it. The points are point records of their own; the
+// flags a mask (gfBegin bit 0, gfInertia bit 1, gfEnd bit 2).
+class TGestureEventInfoWrapper : public TatRecordWrapper {
+  ORV_CLASS(TGestureEventInfoWrapper, TatRecordWrapper)
+public:
+  using TRecord = TGestureEventInfo;
+  TGestureEventInfoWrapper() = default;
+  explicit TGestureEventInfoWrapper(const TGestureEventInfo& ARecord);
+  ~TGestureEventInfoWrapper() override;
+  TGestureEventInfo ObjToRec() const;
+  TObject* Location() const;
+  TObject* InertiaVector() const;
+  TObject* TapLocation() const;
+
+  int32_t GestureID = 0;
+  int32_t Flags = 0;
+  double Angle = 0;
+  int32_t Distance = 0;
+
+private:
+  TGestureEventInfo FRecord;
+  std::unique_ptr<TatRecordWrapper> FLocation, FInertiaVector, FTapLocation;
+};
+
+// The event info reaches a routine as a record object that lives until the next gesture event
+// makes its own, so a routine cannot keep it; nothing is written back.
+template <>
+struct TatEventValue<TGestureEventInfo> {
+  static Variant ToVariant(const TGestureEventInfo& AValue);
+};
+
+namespace controlsobj {
+ORV_SCRIPT_EXCEPTION(EGestureException, sysobj::Exception)
+}  // namespace controlsobj
+
 }  // namespace orv
 
 namespace orv::binding {
+
+// TStandardGestures as a script mask: bits 1 to 31 stand for sgLeft to sgChevronUp; the three
+// gestures beyond (32 to 34) neither show in a mask nor come from one.
+int32_t StandardGestureMask(TStandardGestures AGestures);
+TStandardGestures StandardGesturesOfMask(int32_t AMask);
+// A touch manager of the class the script named (TTouchManager or TCustomTouchManager).
+TCustomTouchManager* NewTouchManager(TatVirtualMachine* M, TControl* AControl);
 
 // The control being created and the new-style switch, as scripts read and set them.
 extern TWinControl* CreationControl;

@@ -4,6 +4,7 @@
 #include "platform/gui/control_actions.h"
 #include "platform/gui/drag.h"
 #include "platform/gui/forms.h"
+#include "platform/gui/gestures.h"
 #include "platform/gui/widgetset.h"
 #include "platform/rtl/exceptions.h"
 #include "platform/rtl/sysutils.h"
@@ -260,7 +261,9 @@ ORV_IMPLEMENT_PUBLISHED(TControl, "Controls",
   ORV_PROPERTY(Left, Left, SetLeft),
   ORV_PROPERTY(Top, Top, SetTop),
   ORV_PROPERTY(Width, Width, SetWidth),
-  ORV_PROPERTY(Height, Height, SetHeight))
+  ORV_PROPERTY(Height, Height, SetHeight),
+  ORV_PROPERTY(Touch, Touch, SetTouch).StoredBy<&TControl::IsTouchStored>(),
+  ORV_PROPERTY(OnGesture, OnGesture, OnGesture))
 
 ORV_MESSAGE_MAP(TControl, TNoMessages,
   ORV_MESSAGE(WM_LBUTTONDOWN, WMLButtonDown),
@@ -291,6 +294,7 @@ ORV_MESSAGE_MAP(TControl, TNoMessages,
   ORV_MESSAGE(CM_MOUSELEAVE, CMMouseLeave),
   ORV_MESSAGE(CM_HITTEST, CMHitTest),
   ORV_MESSAGE(CM_TEXTCHANGED, CMTextChanged),
+  ORV_MESSAGE(CM_GESTURE, CMGesture),
   ORV_MESSAGE(CM_DRAG, CMDrag))
 
 TControl::TControl(TComponent* AOwner) : TComponent(AOwner) {
@@ -309,6 +313,7 @@ TControl::~TControl() {
   ForgetDocking();
   if (FParent) FParent->RemoveControl(this);
   delete FActionLink;
+  delete FTouch;
   delete FMargins;
   delete FConstraints;
   delete FFont;
@@ -755,6 +760,8 @@ void TControl::WndProc(TMessage& Message) {
     const bool mouse = Message.Msg >= WM_MOUSEMOVE && Message.Msg <= WM_MBUTTONDBLCLK;
     if (Application && (mouse || Message.Msg == WM_KEYDOWN))
       Application->HintMouseMessage(this, Message);
+    if (mouse && FTouch)
+      if (TCustomGestureEngine* engine = FTouch->GestureEngine()) engine->Notification(Message);
     if (FDragMode == dmAutomatic &&
         (Message.Msg == WM_LBUTTONDOWN || Message.Msg == WM_LBUTTONDBLCLK)) {
       if (AutoDragAfterPress()) {

@@ -10,6 +10,7 @@
 #include "platform/classes/collections.h"
 #include "platform/classes/component.h"
 #include "platform/rtl/geometry.h"
+#include "platform/gui/gesture_types.h"
 #include "platform/gui/graphics.h"
 #include "platform/gui/messages.h"
 
@@ -26,6 +27,7 @@ class TCustomForm;
 class TList;
 class TBasicAction;
 class TControlActionLink;
+class TCustomTouchManager;
 
 // ---- Enumerations and small types ----------------------------------------------------------
 
@@ -512,6 +514,17 @@ public:
   TEndDragEvent OnEndDrag;
   TStartDockEvent OnStartDock;
   TEndDragEvent OnEndDock;
+  TGestureEvent OnGesture;
+
+  // The control's touch and gestures, made when first asked for; SetTouch copies Value.
+  TCustomTouchManager* Touch();
+  void SetTouch(TCustomTouchManager* Value);
+  TCustomTouchManager* TouchIfMade() const { return FTouch; }
+  // A touch manager being freed lets go of the control.
+  void ForgetTouch(TCustomTouchManager* Value) {
+    if (FTouch == Value) FTouch = nullptr;
+  }
+  bool IsTouchStored() const;
 
   // The windowed control that paints this one (itself when windowed).
   TWinControl* WindowedOwner();
@@ -547,6 +560,8 @@ protected:
   // A control that goes leaves its dock site, and a site that goes lets its clients go.
   void ForgetDocking();
   virtual void DoEndDock(TObject* Target, int X, int Y);
+  // OnGesture; Handled starts False.
+  virtual void DoGesture(const TGestureEventInfo& EventInfo, bool& Handled);
   virtual bool CanResize(int& NewWidth, int& NewHeight);
   virtual bool CanAutoSize(int& NewWidth, int& NewHeight);
   virtual void ConstrainedResize(int& MinWidth, int& MinHeight, int& MaxWidth, int& MaxHeight);
@@ -597,6 +612,7 @@ protected:
   void CMMouseLeave(TMessage& Message);
   void CMHitTest(TMessage& Message);
   void CMTextChanged(TMessage& Message);
+  void CMGesture(TMessage& Message);
 
   TWinControl* FParent = nullptr;
   int FLeft = 0, FTop = 0, FWidth = 0, FHeight = 0;
@@ -638,6 +654,7 @@ private:
   TBiDiMode FBiDiMode = bdLeftToRight;
   TComponent* FPopupMenu = nullptr;
   TControlActionLink* FActionLink = nullptr;
+  TCustomTouchManager* FTouch = nullptr;
   TRect FAnchorOrigin;
   TPoint FOriginalParentSize;
   int FExplicitLeft = 0, FExplicitTop = 0, FExplicitWidth = 0, FExplicitHeight = 0;

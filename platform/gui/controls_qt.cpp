@@ -6,6 +6,7 @@
 #include "platform/gui/controls_qt.h"
 
 #include "platform/gui/forms.h"
+#include "platform/gui/gestures.h"
 #include "platform/gui/widgetset.h"
 
 #include <QAbstractScrollArea>
@@ -445,6 +446,12 @@ bool TMessageFilter::Translate(TWinControl* control, QWidget* widget, QEvent* ev
       case QEvent::Move:
         control->WidgetGeometryChanged(ws::Geometry(widget));
         return false;
+      case QEvent::Gesture:
+      case QEvent::TouchBegin:
+      case QEvent::TouchUpdate:
+      case QEvent::TouchEnd:
+      case QEvent::TouchCancel:
+        return ws::TranslateGestureInput(control, widget, event);
       case QEvent::Close: {
         TMessage m{WM_CLOSE, 0, 0, 0};
         Deliver(control, m, false);

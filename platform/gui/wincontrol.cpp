@@ -1,5 +1,6 @@
 #include "platform/classes/lists.h"
 #include "platform/gui/controls.h"
+#include "platform/gui/gestures.h"
 #include "platform/gui/forms.h"
 #include "platform/gui/hints.h"
 #include "platform/gui/widgetset.h"
@@ -322,6 +323,7 @@ void TWinControl::InitializeWidget() {
   ws::SetFocusPolicy(FWidget, FTabStop);
   // Only a choice made for the window touches Qt's own input-method handling of the widget.
   if (FImeMode != imDontCare) ws::SetImeMode(FWidget, FImeMode);
+  if (TouchIfMade()) TouchIfMade()->UpdateInput();
   if (FParent) ws::SetVisible(FWidget, IsVisibleForLayout());
 }
 
