@@ -3,6 +3,7 @@
 #include "platform/classes/filer.h"
 #include "platform/classes/streams.h"
 #include "platform/classes/strings.h"
+#include "platform/gui/control_actions.h"
 #include "platform/gui/comctrls_inplace.h"
 #include "platform/gui/imglist.h"
 
@@ -603,6 +604,10 @@ ORV_IMPLEMENT_PUBLISHED(TListView, "ComCtrls",
 ORV_MESSAGE_MAP(TCustomListView, TCustomControl,
   ORV_MESSAGE(WM_GETDLGCODE, WMGetDlgCode),
   ORV_MESSAGE(WM_VSCROLL, WMVScroll))
+
+TClass TCustomListView::GetActionLinkClass() const {
+  return ActionLinkClass<TListViewActionLink>();
+}
 
 TCustomListView::TCustomListView(TComponent* AOwner)
     : TCustomControl(AOwner),
