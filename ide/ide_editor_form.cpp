@@ -32,11 +32,11 @@ using designer_forms::Place;
 namespace {
 
 // A tool button that follows its action: enabled state, hint and image, and a click executes
-// the action (tool buttons of this platform have no action link of their own).
-class TToolButtonActionLink : public TBasicActionLink {
-  ORV_CLASS(TToolButtonActionLink, TBasicActionLink)
+// the action (its hint falls back to the caption).
+class TEditorToolButtonLink : public TBasicActionLink {
+  ORV_CLASS(TEditorToolButtonLink, TBasicActionLink)
 public:
-  TToolButtonActionLink(TToolButton* AButton, TAction* AAction)
+  TEditorToolButtonLink(TToolButton* AButton, TAction* AAction)
       : TBasicActionLink(AButton), FButton(AButton) {
     SetAction(AAction);
     SetEnabled(AAction->Enabled());
@@ -51,7 +51,7 @@ private:
   TToolButton* FButton;
 };
 
-ORV_IMPLEMENT_CLASS(TToolButtonActionLink, "fIDEEditor")
+ORV_IMPLEMENT_CLASS(TEditorToolButtonLink, "fIDEEditor")
 
 // The links live as long as their buttons: the window owns both through this holder.
 class TToolButtonLinks : public TComponent {
@@ -59,17 +59,17 @@ class TToolButtonLinks : public TComponent {
 public:
   using TComponent::TComponent;
   ~TToolButtonLinks() override {
-    for (TToolButtonActionLink* link : FLinks) delete link;
+    for (TEditorToolButtonLink* link : FLinks) delete link;
   }
-  void Add(TToolButtonActionLink* ALink) { FLinks.push_back(ALink); }
+  void Add(TEditorToolButtonLink* ALink) { FLinks.push_back(ALink); }
 
   void Click(TObject* Sender) {
-    for (TToolButtonActionLink* link : FLinks)
+    for (TEditorToolButtonLink* link : FLinks)
       if (link->Client() == Sender && link->Action()) link->Action()->Execute();
   }
 
 private:
-  std::vector<TToolButtonActionLink*> FLinks;
+  std::vector<TEditorToolButtonLink*> FLinks;
 };
 
 ORV_IMPLEMENT_CLASS(TToolButtonLinks, "fIDEEditor")
@@ -264,7 +264,7 @@ void TIDEEditorForm::CreateToolBars() {
         button->SetStyle(tbsSeparator);
         continue;
       }
-      links->Add(new TToolButtonActionLink(button, action));
+      links->Add(new TEditorToolButtonLink(button, action));
       button->OnClick = Bind<&TToolButtonLinks::Click>(links);
     }
     return toolBar;

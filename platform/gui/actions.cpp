@@ -155,6 +155,8 @@ void TContainedAction::ReadState(TReader* Reader) {
 
 // ---- TCustomAction ----
 
+// Links hear of a change before the action takes it, so that a link can tell a member the
+// client still shares with the action from one the client was given apart.
 template <class F>
 void TCustomAction::ForEachLink(F&& f) {
   for (TBasicActionLink* link : std::vector<TBasicActionLink*>(FClients)) f(link);
@@ -170,15 +172,15 @@ bool TCustomAction::Execute() {
 
 void TCustomAction::SetAutoCheck(bool Value) {
   if (FAutoCheck == Value) return;
-  FAutoCheck = Value;
   ForEachLink([&](TBasicActionLink* l) { l->SetAutoCheck(Value); });
+  FAutoCheck = Value;
   Change();
 }
 
 void TCustomAction::SetCaption(const String& Value) {
   if (FCaption == Value) return;
-  FCaption = Value;
   ForEachLink([&](TBasicActionLink* l) { l->SetCaption(Value); });
+  FCaption = Value;
   Change();
 }
 
@@ -189,8 +191,8 @@ void TCustomAction::SetChecked(bool Value) {
     bool& Flag;
     ~TDone() { Flag = false; }
   } done{FChecking};
-  FChecked = Value;
   ForEachLink([&](TBasicActionLink* l) { l->SetChecked(Value); });
+  FChecked = Value;
   if (Value && FGroupIndex > 0 && ActionList()) {
     for (int i = 0; i < ActionList()->ActionCount(); ++i) {
       auto* other = Is<TCustomAction>(ActionList()->Actions(i));
@@ -202,50 +204,50 @@ void TCustomAction::SetChecked(bool Value) {
 
 void TCustomAction::SetEnabled(bool Value) {
   if (FEnabled == Value) return;
-  FEnabled = Value;
   ForEachLink([&](TBasicActionLink* l) { l->SetEnabled(Value); });
+  FEnabled = Value;
   Change();
 }
 
 void TCustomAction::SetGroupIndex(int Value) {
   if (FGroupIndex == Value) return;
-  FGroupIndex = Value;
   ForEachLink([&](TBasicActionLink* l) { l->SetGroupIndex(Value); });
+  FGroupIndex = Value;
   Change();
 }
 
 void TCustomAction::SetHelpContext(int Value) {
   if (FHelpContext == Value) return;
-  FHelpContext = Value;
   ForEachLink([&](TBasicActionLink* l) { l->SetHelpContext(Value); });
+  FHelpContext = Value;
   Change();
 }
 
 void TCustomAction::SetHint(const String& Value) {
   if (FHint == Value) return;
-  FHint = Value;
   ForEachLink([&](TBasicActionLink* l) { l->SetHint(Value); });
+  FHint = Value;
   Change();
 }
 
 void TCustomAction::SetImageIndex(int Value) {
   if (FImageIndex == Value) return;
-  FImageIndex = Value;
   ForEachLink([&](TBasicActionLink* l) { l->SetImageIndex(Value); });
+  FImageIndex = Value;
   Change();
 }
 
 void TCustomAction::SetShortCut(TShortCut Value) {
   if (FShortCut == Value) return;
-  FShortCut = Value;
   ForEachLink([&](TBasicActionLink* l) { l->SetShortCut(Value); });
+  FShortCut = Value;
   Change();
 }
 
 void TCustomAction::SetVisible(bool Value) {
   if (FVisible == Value) return;
-  FVisible = Value;
   ForEachLink([&](TBasicActionLink* l) { l->SetVisible(Value); });
+  FVisible = Value;
   Change();
 }
 

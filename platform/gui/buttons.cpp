@@ -184,12 +184,72 @@ void TCustomSpeedButton::CMButtonPressed(TMessage& Message) {
   if (int(Message.WParam) != FGroupIndex) return;
   auto* sender = Is<TCustomSpeedButton>(HandleToObject(int(Message.LParam)));
   if (!sender || sender == this) return;
-  if (sender->Down() && FDown) {
-    FDown = false;
-    FState = bsUp;
-    Invalidate();
-  }
+  if (sender->Down() && FDown) Release();
   FAllowAllUp = sender->AllowAllUp();
+}
+
+void TCustomSpeedButton::Release() {
+  if (!FDown) return;
+  FDown = false;
+  FState = bsUp;
+  Invalidate();
+}
+
+TClass TCustomSpeedButton::GetActionLinkClass() const {
+  return ActionLinkClass<TSpeedButtonActionLink>();
+}
+
+// ---- Links of speed buttons and bitmap buttons to their actions ----
+
+ORV_IMPLEMENT_CLASS(TSpeedButtonActionLink, "Buttons")
+ORV_IMPLEMENT_CLASS(TBitBtnActionLink, "Buttons")
+
+TSpeedButtonActionLink::TSpeedButtonActionLink(TControl* AClient)
+    : TControlActionLink(AClient), FButton(Is<TCustomSpeedButton>(AClient)) {}
+
+bool TSpeedButtonActionLink::IsCheckedLinked() const {
+  TCustomAction* action = CustomAction();
+  return action && FButton && FButton->Down() == action->Checked();
+}
+
+bool TSpeedButtonActionLink::IsGroupIndexLinked() const {
+  TCustomAction* action = CustomAction();
+  return action && FButton && FButton->GroupIndex() == action->GroupIndex();
+}
+
+// An unchecked action brings its button up even in a group that keeps one button down:
+// the button shows the action's state, not an older one.
+void TSpeedButtonActionLink::ShowChecked(bool Value) {
+  if (Value) FButton->SetDown(true);
+  else FButton->Release();
+}
+
+void TSpeedButtonActionLink::SetChecked(bool Value) {
+  if (IsCheckedLinked()) ShowChecked(Value);
+}
+
+void TSpeedButtonActionLink::SetGroupIndex(int Value) {
+  if (IsGroupIndexLinked()) FButton->SetGroupIndex(Value);
+}
+
+void TSpeedButtonActionLink::ApplyAction(TCustomAction* Action, bool CheckDefaults) {
+  TControlActionLink::ApplyAction(Action, CheckDefaults);
+  if (!FButton) return;
+  if (!CheckDefaults || FButton->GroupIndex() == 0) FButton->SetGroupIndex(Action->GroupIndex());
+  if (!CheckDefaults || !FButton->Down()) ShowChecked(Action->Checked());
+}
+
+bool TBitBtnActionLink::IsImageIndexLinked() const {
+  return IsButtonImageLinked(CustomAction(), Control());
+}
+
+void TBitBtnActionLink::SetImageIndex(int Value) {
+  if (IsImageIndexLinked()) static_cast<TCustomButton*>(Control())->SetImageIndex(Value);
+}
+
+void TBitBtnActionLink::ApplyAction(TCustomAction* Action, bool CheckDefaults) {
+  TControlActionLink::ApplyAction(Action, CheckDefaults);
+  ApplyButtonImage(Action, Control(), CheckDefaults);
 }
 
 void TCustomSpeedButton::CMMouseEnterSpeed(TMessage& Message) {
@@ -395,6 +455,8 @@ void TBitBtn::SetSpacing(int Value) {
 }
 
 // A Close button closes its form instead of clicking; the others click as push buttons do.
+TClass TBitBtn::GetActionLinkClass() const { return ActionLinkClass<TBitBtnActionLink>(); }
+
 void TBitBtn::Click() {
   if (FKind == bkClose)
     if (TCustomForm* form = GetParentForm(this)) {

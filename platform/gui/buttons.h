@@ -67,6 +67,7 @@ public:
   TButtonState State() const { return FState; }
   bool IsGlyphStored() const;
   void Click() override;
+  TClass GetActionLinkClass() const override;
 
 protected:
   void Paint() override;
@@ -79,7 +80,11 @@ protected:
   void CMMouseLeaveSpeed(TMessage& Message);
 
 private:
+  friend class TSpeedButtonActionLink;
   void GlyphChanged(TObject*) { Invalidate(); }
+  // Up again, whatever the group says (another of the group went down, or the action that
+  // keeps the button down was unchecked).
+  void Release();
   // Tells the other buttons of the group that this one went down (or that AllowAllUp changed).
   void UpdateExclusive();
   bool FAllowAllUp = false;
@@ -95,6 +100,26 @@ private:
   int FSpacing = 4;
   bool FTransparent = true;
   TButtonState FState = bsUp;
+};
+
+// Speed buttons stay down while their action is checked and join the action's group.
+class TSpeedButtonActionLink : public TControlActionLink {
+  ORV_CLASS(TSpeedButtonActionLink, TControlActionLink)
+public:
+  explicit TSpeedButtonActionLink(TControl* AClient);
+  bool IsCheckedLinked() const override;
+  bool IsGroupIndexLinked() const override;
+  void SetChecked(bool Value) override;
+  void SetGroupIndex(int Value) override;
+
+protected:
+  // A speed button's caption is its own though a new one takes no name as its caption.
+  bool TakesCaption() const override { return true; }
+  void ApplyAction(TCustomAction* Action, bool CheckDefaults) override;
+
+private:
+  void ShowChecked(bool Value);
+  TCustomSpeedButton* FButton;
 };
 
 class TSpeedButton : public TCustomSpeedButton {
@@ -128,6 +153,7 @@ public:
   buttonstyle::TButtonStyle Style() const { return FStyle; }
   void SetStyle(buttonstyle::TButtonStyle Value) { FStyle = Value; }
   void Click() override;
+  TClass GetActionLinkClass() const override;
 
   // What the form file keeps: a caption or result the kind gives is not written.
   bool IsCustomCaption() const;
@@ -151,6 +177,18 @@ private:
   int FMargin = -1;
   int FSpacing = 4;
   buttonstyle::TButtonStyle FStyle = bsAutoDetect;
+};
+
+// Bitmap buttons show the action's image from their Images.
+class TBitBtnActionLink : public TControlActionLink {
+  ORV_CLASS(TBitBtnActionLink, TControlActionLink)
+public:
+  using TControlActionLink::TControlActionLink;
+  bool IsImageIndexLinked() const override;
+  void SetImageIndex(int Value) override;
+
+protected:
+  void ApplyAction(TCustomAction* Action, bool CheckDefaults) override;
 };
 
 void RegisterButtonControls();

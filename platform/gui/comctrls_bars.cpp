@@ -251,6 +251,66 @@ void TToolButton::TextChanged() {
   Invalidate();
 }
 
+void TToolButton::Release() {
+  if (!FDown) return;
+  FDown = false;
+  Invalidate();
+}
+
+TClass TToolButton::GetActionLinkClass() const {
+  return ActionLinkClass<TToolButtonActionLink>();
+}
+
+// ---- The link of a tool button to its action ----
+
+ORV_IMPLEMENT_CLASS(TToolButtonActionLink, "ComCtrls")
+
+TToolButtonActionLink::TToolButtonActionLink(TControl* AClient)
+    : TControlActionLink(AClient), FButton(Is<TToolButton>(AClient)) {}
+
+bool TToolButtonActionLink::IsCheckedLinked() const {
+  TCustomAction* action = CustomAction();
+  return action && FButton && FButton->Down() == action->Checked();
+}
+
+bool TToolButtonActionLink::IsImageIndexLinked() const {
+  TCustomAction* action = CustomAction();
+  return action && FButton && FButton->ImageIndex() == action->ImageIndex();
+}
+
+bool TToolButtonActionLink::IsDropdownMenuLinked() const {
+  auto* action = Is<TCustomControlAction>(Action());
+  return action && FButton && FButton->DropdownMenu() == action->DropdownMenu();
+}
+
+// An unchecked action brings its button up, also the last one down of a group.
+void TToolButtonActionLink::ShowChecked(bool Value) {
+  FButton->SetDown(Value);
+  if (!Value) FButton->Release();
+}
+
+void TToolButtonActionLink::SetChecked(bool Value) {
+  if (IsCheckedLinked()) ShowChecked(Value);
+}
+
+void TToolButtonActionLink::SetImageIndex(int Value) {
+  if (IsImageIndexLinked()) FButton->SetImageIndex(Value);
+}
+
+void TToolButtonActionLink::SetDropdownMenu(TPopupMenu* Value) {
+  if (IsDropdownMenuLinked()) FButton->SetDropdownMenu(Value);
+}
+
+void TToolButtonActionLink::ApplyAction(TCustomAction* Action, bool CheckDefaults) {
+  TControlActionLink::ApplyAction(Action, CheckDefaults);
+  if (!FButton) return;
+  if (!CheckDefaults || !FButton->Down()) ShowChecked(Action->Checked());
+  if (!CheckDefaults || FButton->ImageIndex() == -1) FButton->SetImageIndex(Action->ImageIndex());
+  if (auto* control = Is<TCustomControlAction>(Action);
+      control && (!CheckDefaults || !FButton->DropdownMenu()))
+    FButton->SetDropdownMenu(control->DropdownMenu());
+}
+
 bool TToolButton::CheckMenuDropdown() {
   return FToolBar && (FDropdownMenu || FMenuItem) && FToolBar->TrackMenu(this);
 }

@@ -15,6 +15,7 @@
 // scripts. TrackMenu shows a button's drop-down menu.
 
 #include "platform/classes/collections.h"
+#include "platform/gui/control_actions.h"
 #include "platform/gui/comctrls_tree.h"
 #include "platform/gui/drag.h"
 
@@ -110,6 +111,7 @@ public:
   void SetParent(TWinControl* AParent) override;
   void SetBounds(int ALeft, int ATop, int AWidth, int AHeight) override;
   void Notification(TComponent* AComponent, TOperation Operation) override;
+  TClass GetActionLinkClass() const override;
 
 protected:
   void Paint() override;
@@ -121,6 +123,9 @@ protected:
 
 private:
   friend class TToolBar;
+  friend class TToolButtonActionLink;
+  // Up, even as the last one down of a group (its action was unchecked).
+  void Release();
   TToolBar* ToolBar() const { return FToolBar; }
   void UpdateGroup();
   TToolBar* FToolBar = nullptr;
@@ -131,6 +136,27 @@ private:
   TToolButtonStyle FStyle = tbsButton;
   TPopupMenu* FDropdownMenu = nullptr;
   TMenuItem* FMenuItem = nullptr;
+};
+
+// Tool buttons stay down while their action is checked, show its image from the bar's images
+// and drop down a control action's menu.
+class TToolButtonActionLink : public TControlActionLink {
+  ORV_CLASS(TToolButtonActionLink, TControlActionLink)
+public:
+  explicit TToolButtonActionLink(TControl* AClient);
+  bool IsCheckedLinked() const override;
+  bool IsImageIndexLinked() const override;
+  bool IsDropdownMenuLinked() const override;
+  void SetChecked(bool Value) override;
+  void SetImageIndex(int Value) override;
+  void SetDropdownMenu(TPopupMenu* Value) override;
+
+protected:
+  void ApplyAction(TCustomAction* Action, bool CheckDefaults) override;
+
+private:
+  void ShowChecked(bool Value);
+  TToolButton* FButton;
 };
 
 class TToolBarEnumerator : public TObject {

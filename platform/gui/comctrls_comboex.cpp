@@ -1,5 +1,6 @@
 #include "platform/gui/comctrls_comboex.h"
 
+#include "platform/gui/control_actions.h"
 #include "platform/gui/imglist.h"
 
 #include <QComboBox>
@@ -258,6 +259,10 @@ ORV_IMPLEMENT_PUBLISHED(TComboBoxEx, "ComCtrls",
   // The images after the items, so that loading finds the items to picture.
   ORV_PROPERTY(Images, Images, SetImages),
   ORV_DRAG_PROPERTIES)
+
+TClass TCustomComboBoxEx::GetActionLinkClass() const {
+  return ActionLinkClass<TComboBoxExActionLink>();
+}
 
 TCustomComboBoxEx::TCustomComboBoxEx(TComponent* AOwner)
     : TCustomCombo(AOwner), FImageChangeLink(new TChangeLink) {

@@ -143,6 +143,7 @@ class TCustomComboBoxEx : public TCustomCombo {
 public:
   explicit TCustomComboBoxEx(TComponent* AOwner);
   ~TCustomComboBoxEx() override;
+  TClass GetActionLinkClass() const override;
 
   TComboExItems* ItemsEx() const;
   void SetItemsEx(TComboExItems* Value);

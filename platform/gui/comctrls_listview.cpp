@@ -3,6 +3,7 @@
 #include "platform/classes/filer.h"
 #include "platform/classes/streams.h"
 #include "platform/classes/strings.h"
+#include "platform/gui/control_actions.h"
 #include "platform/gui/comctrls_inplace.h"
 #include "platform/gui/hints.h"
 #include "platform/gui/imglist.h"
@@ -821,6 +822,10 @@ ORV_MESSAGE_MAP(TCustomListView, TCustomControl,
   ORV_MESSAGE(WM_GETDLGCODE, WMGetDlgCode),
   ORV_MESSAGE(WM_VSCROLL, WMVScroll),
   ORV_MESSAGE(CM_HINTSHOW, CMHintShow))
+
+TClass TCustomListView::GetActionLinkClass() const {
+  return ActionLinkClass<TListViewActionLink>();
+}
 
 TCustomListView::TCustomListView(TComponent* AOwner)
     : TCustomControl(AOwner),

@@ -418,6 +418,7 @@ public:
   bool AutoDragAfterPress() const override { return true; }
   explicit TCustomListView(TComponent* AOwner);
   ~TCustomListView() override;
+  TClass GetActionLinkClass() const override;
 
   TListItems* Items() const { return FItems; }
   void SetItems(TListItems* Value);

@@ -7,11 +7,17 @@
 #include <QMenu>  // menus.h holds a QPointer<QMenu>
 
 #include "platform/gui/menus.h"
+#include "platform/rtl/exceptions.h"
+
+#include <vector>
 
 namespace orv {
 
 ORV_IMPLEMENT_CLASS(TControlActionLink, "Controls")
 ORV_IMPLEMENT_CLASS(TWinControlActionLink, "Controls")
+ORV_IMPLEMENT_CLASS(TListActionLink, "ListActns")
+ORV_IMPLEMENT_CLASS(TListViewActionLink, "ComCtrls")
+ORV_IMPLEMENT_CLASS(TComboBoxExActionLink, "ComCtrls")
 ORV_IMPLEMENT_CLASS(TCustomControlAction, "Controls")
 ORV_IMPLEMENT_PUBLISHED(TControlAction, "Controls", ORV_ACTION_PROPERTIES,
     ORV_PROPERTY(DropdownMenu, DropdownMenu, SetDropdownMenu),
@@ -25,27 +31,102 @@ const bool ControlActionRegistered = [] {
 }();
 }  // namespace
 
+namespace {
+struct TLinkMaker {
+  TClass LinkClass;
+  TControlActionLink* (*Make)(TControl*);
+};
+std::vector<TLinkMaker>& LinkMakers() {
+  static std::vector<TLinkMaker> makers;
+  return makers;
+}
+}  // namespace
+
+void RegisterActionLinkClass(TClass LinkClass, TControlActionLink* (*Make)(TControl* Client)) {
+  for (TLinkMaker& maker : LinkMakers())
+    if (maker.LinkClass == LinkClass) {
+      maker.Make = Make;
+      return;
+    }
+  LinkMakers().push_back({LinkClass, Make});
+}
+
+TControlActionLink* CreateControlActionLink(TClass LinkClass, TControl* Client) {
+  if (!LinkClass || !LinkClass->InheritsFrom(TControlActionLink::StaticClass()))
+    throw EInvalidOperation(QStringLiteral("%1 is not a control action link class")
+                                .arg(LinkClass ? LinkClass->ClassName() : QStringLiteral("nil")));
+  ActionLinkClass<TControlActionLink>();
+  for (TClass c = LinkClass; c; c = c->ClassParent())
+    for (const TLinkMaker& maker : LinkMakers())
+      if (maker.LinkClass == c) return maker.Make(Client);
+  return new TControlActionLink(Client);
+}
+
 TControlActionLink::TControlActionLink(TControl* AClient)
     : TActionLink(AClient), FControl(AClient) {}
 
-void TControlActionLink::SetCaption(const String& Value) { FControl->SetText(Value); }
-void TControlActionLink::SetEnabled(bool Value) { FControl->SetEnabled(Value); }
-void TControlActionLink::SetHint(const String& Value) { FControl->SetHint(Value); }
-void TControlActionLink::SetVisible(bool Value) { FControl->SetVisible(Value); }
+TCustomAction* TControlActionLink::CustomAction() const { return Is<TCustomAction>(Action()); }
+
+// The action's setters ask before they take the new value, so a linked member is one whose
+// value the control still shares with the action.
+bool TControlActionLink::IsCaptionLinked() const {
+  TCustomAction* action = CustomAction();
+  return action && TakesCaption() && FControl->Text() == action->Caption();
+}
+
+bool TControlActionLink::IsEnabledLinked() const {
+  TCustomAction* action = CustomAction();
+  return action && FControl->Enabled() == action->Enabled();
+}
+
+bool TControlActionLink::IsHintLinked() const {
+  TCustomAction* action = CustomAction();
+  return action && FControl->Hint() == action->Hint();
+}
+
+bool TControlActionLink::IsVisibleLinked() const {
+  TCustomAction* action = CustomAction();
+  return action && FControl->Visible() == action->Visible();
+}
+
+void TControlActionLink::SetCaption(const String& Value) {
+  if (IsCaptionLinked()) FControl->SetText(Value);
+}
+void TControlActionLink::SetEnabled(bool Value) {
+  if (IsEnabledLinked()) FControl->SetEnabled(Value);
+}
+void TControlActionLink::SetHint(const String& Value) {
+  if (IsHintLinked()) FControl->SetHint(Value);
+}
+void TControlActionLink::SetVisible(bool Value) {
+  if (IsVisibleLinked()) FControl->SetVisible(Value);
+}
 
 void TControlActionLink::Change() {
-  auto* action = Is<TCustomAction>(Action());
-  if (!action) return;
-  // A control without a caption of its own (csSetCaption off) keeps its text.
-  if (FControl->ControlStyle().Contains(csSetCaption)) FControl->SetText(action->Caption());
-  FControl->SetEnabled(action->Enabled());
-  FControl->SetHint(action->Hint());
-  FControl->SetVisible(action->Visible());
+  if (TCustomAction* action = CustomAction())
+    ApplyAction(action, FControl->ComponentState().Contains(csLoading));
+}
+
+bool TControlActionLink::TakesCaption() const {
+  return FControl->ControlStyle().Contains(csSetCaption);
+}
+
+void TControlActionLink::ApplyAction(TCustomAction* Action, bool CheckDefaults) {
+  if (TakesCaption() && (!CheckDefaults || FControl->Text().isEmpty()))
+    FControl->SetText(Action->Caption());
+  if (!CheckDefaults || FControl->Enabled()) FControl->SetEnabled(Action->Enabled());
+  if (!CheckDefaults || FControl->Hint().isEmpty()) FControl->SetHint(Action->Hint());
+  if (!CheckDefaults || FControl->Visible()) FControl->SetVisible(Action->Visible());
 }
 
 void TCustomControlAction::SetDropdownMenu(TPopupMenu* Value) {
+  if (FDropdownMenu == Value) return;
+  for (TBasicActionLink* link : std::vector<TBasicActionLink*>(FClients))
+    if (auto* control = Is<TControlActionLink>(link)) control->SetDropdownMenu(Value);
+  if (FDropdownMenu) FDropdownMenu->RemoveFreeNotification(this);
   FDropdownMenu = Value;
   if (Value) Value->FreeNotification(this);
+  Change();
 }
 
 void TCustomControlAction::SetPopupMenu(TPopupMenu* Value) {

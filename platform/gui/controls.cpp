@@ -893,12 +893,14 @@ void TControl::SetAction(TBasicAction* Value) {
     FActionLink = nullptr;
     return;
   }
-  if (!FActionLink) {
-    FActionLink = Is<TWinControl>(this) ? new TWinControlActionLink(this)
-                                        : new TControlActionLink(this);
-  }
+  if (!FActionLink) FActionLink = CreateControlActionLink(GetActionLinkClass(), this);
   FActionLink->SetAction(Value);
   FControlStyle.Include(csActionClient);
+}
+
+TClass TControl::GetActionLinkClass() const {
+  return InheritsFrom(TWinControl::StaticClass()) ? ActionLinkClass<TWinControlActionLink>()
+                                                 : ActionLinkClass<TControlActionLink>();
 }
 
 void TControl::InitiateAction() {

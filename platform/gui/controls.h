@@ -437,6 +437,9 @@ public:
   TBasicAction* Action() const;
   void SetAction(TBasicAction* Value);
   TControlActionLink* ActionLink() const { return FActionLink; }
+  // The class of link SetAction makes: each control class names the one that passes on what
+  // it shows of an action.
+  virtual TClass GetActionLinkClass() const;
   virtual void Click();
   // OnMouseActivate's answer (maDefault without a handler); HitTest is the part hit (1: the
   // client area).

@@ -1,6 +1,8 @@
 #include "platform/gui/grids.h"
 
 #include "platform/classes/lists.h"
+#include "platform/gui/forms.h"
+#include "platform/gui/stdctrls_lists.h"
 
 #include <algorithm>
 
@@ -14,6 +16,12 @@ ORV_IMPLEMENT_EVENT(TFixedCellClickEvent, "Sender", "ACol", "ARow")
 ORV_IMPLEMENT_EVENT(TMovedEvent, "Sender", "FromIndex", "ToIndex")
 ORV_IMPLEMENT_EVENT(TGetExtentsFunc, "Index")
 ORV_IMPLEMENT_EVENT(TOnGetPickListItems, "ACol", "ARow", "Items")
+ORV_IMPLEMENT_EVENT(TGetEditStyleEvent, "Sender", "ACol", "ARow", "EditStyle")
+
+// The list widget never takes the focus from the editor (grids_qt.cpp).
+void KeepFocusAway(TWinControl* Control);
+// Keeps the editor's text clear of the button at its right (grids_qt.cpp).
+void SetEditRightMargin(TCustomEdit* Edit, int Margin);
 
 namespace {
 // Moves the element at From to To, the others between closing up.
@@ -69,6 +77,275 @@ void TInplaceEdit::KeyDown(uint16_t& Key, TShiftState Shift) {
   }
 }
 
+// ---- The list editor ------------------------------------------------------------------------
+
+// The drop-down list of a list editor: a click on an item takes it.
+class TPopupListbox : public TCustomListBox {
+  ORV_CLASS(TPopupListbox, TCustomListBox)
+public:
+  TPopupListbox(TInplaceEditList* AEditor) : TCustomListBox(AEditor), FEditor(AEditor) {
+    SetVisible(false);
+    SetTabStop(false);
+  }
+
+protected:
+  void MouseUp(TMouseButton Button, TShiftState Shift, int X, int Y) override {
+    TCustomListBox::MouseUp(Button, Shift, X, Y);
+    if (Button != mbLeft) return;
+    const int item = ItemAtPos(Point(X, Y), true);
+    if (item >= 0) SetItemIndex(item);
+    FEditor->CloseUp(item >= 0);
+  }
+
+private:
+  TInplaceEditList* FEditor;
+};
+
+ORV_IMPLEMENT_CLASS(TPopupListbox, "Grids")
+ORV_IMPLEMENT_CLASS(TInplaceEditButton, "Grids")
+ORV_IMPLEMENT_PUBLISHED(TInplaceEditList, "Grids",
+    ORV_PROPERTY(OnEditButtonClick, OnEditButtonClick, OnEditButtonClick),
+    ORV_PROPERTY(OnGetPickListitems, OnGetPickListitems, OnGetPickListitems))
+
+TInplaceEditButton::TInplaceEditButton(TInplaceEditList* AEditor)
+    : TCustomControl(AEditor), FEditor(AEditor) {
+  FControlStyle = TControlStyle{csCaptureMouse, csOpaque};
+  SetTabStop(false);
+}
+
+void TInplaceEditButton::Paint() {
+  TCanvas* c = Canvas();
+  TRect r = ClientRect();
+  c->Brush()->SetColor(clBtnFace);
+  c->FillRect(r);
+  if (FEditor->Pressed()) Frame3D(c, r, clBtnShadow, clBtnHighlight, 1);
+  else Frame3D(c, r, clBtnHighlight, clBtnShadow, 1);
+  const int shift = FEditor->Pressed() ? 1 : 0;
+  const int cx = Width() / 2 + shift, cy = Height() / 2 + shift;
+  c->Brush()->SetColor(clBtnText);
+  c->Pen()->SetColor(clBtnText);
+  if (FEditor->EditStyle() == esEllipsis) {
+    for (int dx : {-4, 0, 4}) c->FillRect(Rect(cx + dx - 1, cy + 2, cx + dx + 1, cy + 4));
+    return;
+  }
+  const TPoint arrow[] = {{cx - 4, cy - 2}, {cx + 4, cy - 2}, {cx, cy + 2}};
+  c->Polygon(arrow);
+}
+
+void TInplaceEditButton::MouseDown(TMouseButton Button, TShiftState Shift, int X, int Y) {
+  TCustomControl::MouseDown(Button, Shift, X, Y);
+  if (Button == mbLeft) FEditor->SetPressed(true);
+}
+
+void TInplaceEditButton::MouseUp(TMouseButton Button, TShiftState Shift, int X, int Y) {
+  TCustomControl::MouseUp(Button, Shift, X, Y);
+  if (Button != mbLeft || !FEditor->Pressed()) return;
+  FEditor->SetPressed(false);
+  if (PtInRect(ClientRect(), Point(X, Y))) FEditor->EditButtonClick();
+}
+
+TInplaceEditList::TInplaceEditList(TComponent* AOwner) : TInplaceEdit(AOwner) {}
+
+// The pick list lives on the form but belongs to the editor: it goes with the editor.
+TInplaceEditList::~TInplaceEditList() = default;
+
+void TInplaceEditList::SetEditStyle(TEditStyle Value) {
+  if (FEditStyle == Value) return;
+  if (FListVisible) CloseUp(false);
+  FEditStyle = Value;
+  PlaceButton();
+}
+
+void TInplaceEditList::SetButtonWidth(int Value) {
+  FButtonWidth = std::max(Value, 0);
+  PlaceButton();
+}
+
+void TInplaceEditList::PlaceButton() {
+  const bool shown = FEditStyle != esSimple && FButtonWidth > 0;
+  if (shown && !FButton) {
+    FButton = new TInplaceEditButton(this);
+    FButton->SetParent(this);
+  }
+  SetEditRightMargin(this, shown ? FButtonWidth : 0);
+  if (!FButton) return;
+  FButton->SetBounds(ClientWidth() - FButtonWidth, 0, FButtonWidth, ClientHeight());
+  FButton->SetVisible(shown);
+  FButton->Invalidate();
+}
+
+void TInplaceEditList::Move(const TRect& Loc) {
+  if (FListVisible) CloseUp(false);
+  TInplaceEdit::Move(Loc);
+  PlaceButton();
+}
+
+TCustomListBox* TInplaceEditList::PickList() {
+  if (!FPickList) FPickList = new TPopupListbox(this);
+  return FPickList;
+}
+
+TWinControl* TInplaceEditList::ActiveList() const {
+  return FActiveList ? FActiveList : static_cast<TWinControl*>(FPickList);
+}
+
+void TInplaceEditList::SetActiveList(TWinControl* Value) {
+  if (FActiveList == Value) return;
+  if (FListVisible) CloseUp(false);
+  if (FActiveList) FActiveList->RemoveFreeNotification(this);
+  FActiveList = Value;
+  if (Value) Value->FreeNotification(this);
+}
+
+void TInplaceEditList::Notification(TComponent* AComponent, TOperation Operation) {
+  TInplaceEdit::Notification(AComponent, Operation);
+  if (Operation != opRemove) return;
+  if (AComponent == FActiveList) {
+    FActiveList = nullptr;
+    FListVisible = false;
+  }
+  if (AComponent == FPickList) {
+    FPickList = nullptr;
+    FListVisible = false;
+  }
+  if (AComponent == FButton) FButton = nullptr;
+}
+
+void TInplaceEditList::SetListVisible(bool Value) {
+  if (Value) DropDown();
+  else CloseUp(false);
+}
+
+void TInplaceEditList::SetPressed(bool Value) {
+  if (FPressed == Value) return;
+  FPressed = Value;
+  if (FButton) FButton->Invalidate();
+}
+
+void TInplaceEditList::DoGetPickListItems() {
+  TCustomListBox* list = PickList();
+  list->Items()->Clear();
+  if (OnGetPickListitems) OnGetPickListitems(Grid() ? Grid()->Col() : 0,
+                                             Grid() ? Grid()->Row() : 0, list->Items());
+  else if (TCustomGrid* grid = Grid())
+    grid->GetPickListItems(grid->Col(), grid->Row(), list->Items());
+}
+
+// The list opens under the cell (over it when there is no room below), as wide as the cell,
+// with the item of the editor's text current. It lives on the form so that it may reach past
+// the grid.
+void TInplaceEditList::DropDown() {
+  if (FListVisible || !Visible()) return;
+  if (!FActiveList && FEditStyle != esPickList) return;
+  TWinControl* list = ActiveList();
+  if (!list) {
+    list = PickList();
+  }
+  if (list == FPickList) {
+    if (!FPickListLoaded) {
+      DoGetPickListItems();
+      FPickListLoaded = true;
+    }
+    FPickList->SetItemIndex(FPickList->Items()->IndexOf(Text()));
+  }
+  TWinControl* host = GetParentForm(this);
+  if (!host) host = Grid() ? static_cast<TWinControl*>(Grid()) : static_cast<TWinControl*>(this);
+  int height = list->Height();
+  if (list == FPickList) {
+    const int rows = std::clamp(FPickList->Count(), 1, FDropDownRows);
+    height = rows * FPickList->ItemHeight() + 4;
+  }
+  TPoint at = ClientToParent(Point(0, Height()), host);
+  if (at.Y + height > host->ClientHeight() && at.Y - Height() - height >= 0)
+    at.Y -= Height() + height;
+  list->SetParent(host);
+  list->SetBounds(at.X, at.Y, Width(), height);
+  KeepFocusAway(list);
+  list->BringToFront();
+  list->SetVisible(true);
+  FListVisible = true;
+  if (FButton) FButton->Invalidate();
+}
+
+void TInplaceEditList::CloseUp(bool Accept) {
+  if (!FListVisible) return;
+  FListVisible = false;
+  TWinControl* list = ActiveList();
+  if (list) list->SetVisible(false);
+  if (FButton) FButton->Invalidate();
+  if (!Accept || list != FPickList || FPickList->ItemIndex() < 0) return;
+  const String value = FPickList->Items()->Strings(FPickList->ItemIndex());
+  SetText(value);
+  SelectAll();
+  if (TCustomGrid* grid = Grid()) grid->EditorChose(value);
+}
+
+void TInplaceEditList::RestoreContents() {
+  if (FListVisible) CloseUp(false);
+  if (TCustomGrid* grid = Grid()) {
+    SetText(grid->CurrentEditText());
+    SelectAll();
+  }
+  FPickListLoaded = false;
+}
+
+void TInplaceEditList::EditButtonClick() {
+  if (FEditStyle == esPickList) {
+    if (FListVisible) CloseUp(false);
+    else DropDown();
+    return;
+  }
+  if (FEditStyle == esEllipsis) DoEditButtonClick();
+}
+
+void TInplaceEditList::DoEditButtonClick() {
+  if (OnEditButtonClick) OnEditButtonClick(Grid() ? static_cast<TObject*>(Grid()) : this);
+  else if (TCustomGrid* grid = Grid()) grid->EditButtonClicked();
+}
+
+void TInplaceEditList::KeyDown(uint16_t& Key, TShiftState Shift) {
+  const bool toggle = (Key == VK_F4 && Shift.Bits() == 0) ||
+                      ((Key == VK_DOWN || Key == VK_UP) && Shift == TShiftState{ssAlt});
+  if (toggle && FEditStyle == esPickList) {
+    Key = 0;
+    if (FListVisible) CloseUp(true);
+    else DropDown();
+    return;
+  }
+  if (FListVisible) {
+    auto* list = Is<TCustomListBox>(ActiveList());
+    const int count = list ? list->Count() : 0;
+    const int current = list ? list->ItemIndex() : -1;
+    int step = 0;
+    switch (Key) {
+      case VK_RETURN: Key = 0; CloseUp(true); return;
+      case VK_ESCAPE: Key = 0; CloseUp(false); return;
+      case VK_UP: step = -1; break;
+      case VK_DOWN: step = 1; break;
+      case VK_PRIOR: step = -FDropDownRows; break;
+      case VK_NEXT: step = FDropDownRows; break;
+      default: break;
+    }
+    if (step != 0) {
+      Key = 0;
+      if (count > 0) list->SetItemIndex(std::clamp(current < 0 ? 0 : current + step, 0, count - 1));
+      return;
+    }
+  }
+  if (FEditStyle == esEllipsis && Key == VK_RETURN && Shift == TShiftState{ssCtrl}) {
+    Key = 0;
+    DoEditButtonClick();
+    return;
+  }
+  TInplaceEdit::KeyDown(Key, Shift);
+}
+
+// A click elsewhere closes the list without taking its item.
+void TInplaceEditList::DoExit() {
+  CloseUp(false);
+  TInplaceEdit::DoExit();
+}
+
 // ---- Grids ---------------------------------------------------------------------------------
 
 ORV_IMPLEMENT_CLASS(TCustomGrid, "Grids")
@@ -120,7 +397,10 @@ ORV_IMPLEMENT_CLASS(TCustomDrawGrid, "Grids")
   ORV_PROPERTY(OnMouseUp, OnMouseUp, OnMouseUp),                                               \
   ORV_PROPERTY(OnSelectCell, OnSelectCell, OnSelectCell),                                      \
   ORV_PROPERTY(OnSetEditText, OnSetEditText, OnSetEditText),                                   \
-  ORV_PROPERTY(OnTopLeftChanged, OnTopLeftChanged, OnTopLeftChanged)
+  ORV_PROPERTY(OnTopLeftChanged, OnTopLeftChanged, OnTopLeftChanged),                         \
+  ORV_PROPERTY(OnGetEditStyle, OnGetEditStyle, OnGetEditStyle),                               \
+  ORV_PROPERTY(OnGetPickListItems, OnGetPickListItems, OnGetPickListItems),                   \
+  ORV_PROPERTY(OnEditButtonClick, OnEditButtonClick, OnEditButtonClick)
 
 ORV_IMPLEMENT_PUBLISHED(TDrawGrid, "Grids", ORV_GRID_PUBLISHED, ORV_DRAG_PROPERTIES)
 ORV_IMPLEMENT_PUBLISHED(TStringGrid, "Grids", ORV_GRID_PUBLISHED, ORV_DRAG_PROPERTIES)
@@ -401,8 +681,12 @@ void TCustomGrid::ShowEditor() {
   const TRect r = CellRect(FCurrent.X, FCurrent.Y);
   if (r.IsEmpty()) return;
   if (!FEditor) {
-    FEditor = new TInplaceEdit(this);
+    FEditor = CreateEditor();
     FEditor->SetParent(this);
+  }
+  if (auto* list = Is<TInplaceEditList>(FEditor)) {
+    list->SetEditStyle(GetEditStyle(FCurrent.X, FCurrent.Y));
+    list->SetPickListLoaded(false);
   }
   FEditor->SetEditMask(GetEditMask(FCurrent.X, FCurrent.Y));
   FEditOriginal = GetEditText(FCurrent.X, FCurrent.Y);
@@ -412,8 +696,32 @@ void TCustomGrid::ShowEditor() {
     FEditor->SetFocus();
 }
 
+TInplaceEdit* TCustomGrid::CreateEditor() { return new TInplaceEditList(this); }
+
+TEditStyle TCustomGrid::GetEditStyle(int ACol, int ARow) {
+  TEditStyle style = esSimple;
+  if (OnGetEditStyle) OnGetEditStyle(this, ACol, ARow, style);
+  return style;
+}
+
+void TCustomGrid::EditButtonClicked() {
+  if (OnEditButtonClick) OnEditButtonClick(this);
+}
+
+void TCustomGrid::GetPickListItems(int ACol, int ARow, TStrings* Items) {
+  if (OnGetPickListItems) OnGetPickListItems(ACol, ARow, Items);
+}
+
+void TCustomGrid::EditorChose(const String& Value) {
+  if (!EditorMode()) return;
+  SetEditText(FCurrent.X, FCurrent.Y, Value);
+  FEditOriginal = Value;
+  Invalidate();
+}
+
 void TCustomGrid::HideEditor() {
   if (!EditorMode()) return;
+  if (auto* list = Is<TInplaceEditList>(FEditor)) list->CloseUp(false);
   FEditor->SetVisible(false);
   if (FEditor->Focused()) SetFocus();
 }

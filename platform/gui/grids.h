@@ -3,18 +3,25 @@
 // moved by the mouse and the arrow keys (OnSelectCell may refuse), OnDrawCell, and editing in a
 // masked edit put over the cell; the string grid keeps a string and an object per cell.
 //
+// A cell may be edited with a button beside the text: an ellipsis button that fires the
+// grid's OnEditButtonClick, or a drop-down button opening a pick list that the grid's
+// OnGetPickListItems fills (the grid's GetEditStyle, or OnGetEditStyle, says which).
+//
 // Not here yet: sizing and moving rows and columns with the mouse, range selection by dragging,
-// a pick-list editor, scroll bars (TopRow and LeftCol scroll by program and keys), and writing
+// scroll bars (TopRow and LeftCol scroll by program and keys), and writing
 // ColWidths and RowHeights to the form file.
 
 #include "platform/classes/strings.h"
 #include "platform/gui/mask.h"
 
+#include <algorithm>
 #include <vector>
 
 namespace orv {
 
 class TCustomGrid;
+class TCustomListBox;
+class TInplaceEditList;
 
 ORV_DECLARE_EXCEPTION(EInvalidGridOperation, Exception)
 
@@ -29,6 +36,7 @@ ORV_ENUM(TGridDrawStateItem, gdSelected, gdFocused, gdFixed, gdRowSelected, gdHo
 using TGridDrawState = TSet<TGridDrawStateItem>;
 ORV_SET_TYPEINFO(TGridDrawState, TGridDrawStateItem)
 ORV_ENUM(TGridState, gsNormal, gsSelecting, gsRowSizing, gsColSizing, gsRowMoving, gsColMoving)
+ORV_ENUM(TEditStyle, esSimple, esEllipsis, esPickList)
 
 struct TGridCoord {
   int X = 0, Y = 0;
@@ -46,10 +54,11 @@ ORV_EVENT(TGetEditEvent, void(TObject* Sender, int ACol, int ARow, String& Value
 ORV_EVENT(TSetEditEvent, void(TObject* Sender, int ACol, int ARow, const String& Value))
 ORV_EVENT(TFixedCellClickEvent, void(TObject* Sender, int ACol, int ARow))
 ORV_EVENT(TMovedEvent, void(TObject* Sender, int FromIndex, int ToIndex))
-// The types of a grid's extent callback and of a pick-list editor's item request; kept for
-// scripts, as no grid here asks either.
+// The type of a grid's extent callback, kept for scripts (no grid here asks one).
 ORV_EVENT(TGetExtentsFunc, int(int Index))
+// The pick list of a cell: Items comes empty and the handler fills it.
 ORV_EVENT(TOnGetPickListItems, void(int ACol, int ARow, TStrings* Items))
+ORV_EVENT(TGetEditStyleEvent, void(TObject* Sender, int ACol, int ARow, TEditStyle& EditStyle))
 
 // The editor a grid puts over its current cell. Enter keeps the text (the cell gets it when the
 // editor leaves, not at each key), Escape drops it; both leave the editor. Up and Down keep
@@ -60,7 +69,7 @@ public:
   explicit TInplaceEdit(TComponent* AOwner);
   TCustomGrid* Grid() const;
   // Puts the editor over Loc (client coordinates of the grid) and shows it.
-  void Move(const TRect& Loc);
+  virtual void Move(const TRect& Loc);
   void UpdateLoc(const TRect& Loc) { Move(Loc); }
   bool PosEqual(const TRect& Rect) const { return BoundsRect() == Rect; }
   void Deselect();
@@ -71,6 +80,85 @@ protected:
 
 private:
   ORV_MESSAGES
+};
+
+// The button at the right of a list editor: "..." for an ellipsis, an arrow for a pick list.
+class TInplaceEditButton : public TCustomControl {
+  ORV_CLASS(TInplaceEditButton, TCustomControl)
+public:
+  explicit TInplaceEditButton(TInplaceEditList* AEditor);
+
+protected:
+  void Paint() override;
+  void MouseDown(TMouseButton Button, TShiftState Shift, int X, int Y) override;
+  void MouseUp(TMouseButton Button, TShiftState Shift, int X, int Y) override;
+
+private:
+  TInplaceEditList* FEditor;
+};
+
+// The editor of a grid whose cells may have a button: with esEllipsis the button (or
+// Ctrl+Enter) fires OnEditButtonClick; with esPickList it drops down the pick list under the
+// cell (also Alt+Down or F4), which the grid fills on the first drop-down per cell. In the open
+// list Up, Down, PageUp and PageDown move, Enter or a click takes the item into the cell, and
+// Escape or leaving the editor closes it without a change.
+class TInplaceEditList : public TInplaceEdit {
+  ORV_CLASS(TInplaceEditList, TInplaceEdit)
+public:
+  explicit TInplaceEditList(TComponent* AOwner);
+  ~TInplaceEditList() override;
+
+  TEditStyle EditStyle() const { return FEditStyle; }
+  // Internal to the grid: the style of the cell being edited (the button shows or goes).
+  void SetEditStyle(TEditStyle Value);
+  int ButtonWidth() const { return FButtonWidth; }
+  void SetButtonWidth(int Value);
+  int DropDownRows() const { return FDropDownRows; }
+  void SetDropDownRows(int Value) { FDropDownRows = std::max(Value, 1); }
+  // The list the drop-down shows: the pick list unless another was set.
+  TWinControl* ActiveList() const;
+  void SetActiveList(TWinControl* Value);
+  TCustomListBox* PickList();
+  bool PickListLoaded() const { return FPickListLoaded; }
+  void SetPickListLoaded(bool Value) { FPickListLoaded = Value; }
+  bool ListVisible() const { return FListVisible; }
+  void SetListVisible(bool Value);
+  // The button is held down by the mouse.
+  bool Pressed() const { return FPressed; }
+
+  void DropDown();
+  // Closes the list; with Accept its current item becomes the editor's and the cell's text.
+  void CloseUp(bool Accept);
+  void Move(const TRect& Loc) override;
+  // The cell's text again, and a pick list filled anew at the next drop-down.
+  void RestoreContents();
+  // The button was clicked: the list opens or closes, or OnEditButtonClick fires.
+  void EditButtonClick();
+
+  TNotifyEvent OnEditButtonClick;
+  TOnGetPickListItems OnGetPickListitems;
+
+  // Internal to the button.
+  void SetPressed(bool Value);
+
+protected:
+  void KeyDown(uint16_t& Key, TShiftState Shift) override;
+  void DoExit() override;
+  virtual void DoEditButtonClick();
+  virtual void DoGetPickListItems();
+  void Notification(TComponent* AComponent, TOperation Operation) override;
+
+private:
+  void PlaceButton();
+  TEditStyle FEditStyle = esSimple;
+  int FButtonWidth = 17;
+  int FDropDownRows = 7;
+  TWinControl* FActiveList = nullptr;
+  TCustomListBox* FPickList = nullptr;
+  TInplaceEditButton* FButton = nullptr;
+  bool FPickListLoaded = false;
+  bool FListVisible = false;
+  bool FPressed = false;
 };
 
 class TCustomGrid : public TCustomControl {
@@ -133,6 +221,8 @@ public:
   bool EditorMode() const { return FEditor && FEditor->Visible(); }
   void SetEditorMode(bool Value);
   TInplaceEdit* InplaceEditor() const { return FEditor; }
+  // The text the editor of the current cell starts with.
+  String CurrentEditText() { return GetEditText(FCurrent.X, FCurrent.Y); }
 
   TDrawCellEvent OnDrawCell;
   TSelectCellEvent OnSelectCell;
@@ -142,6 +232,9 @@ public:
   TNotifyEvent OnTopLeftChanged;
   TMovedEvent OnColumnMoved;
   TMovedEvent OnRowMoved;
+  TGetEditStyleEvent OnGetEditStyle;
+  TOnGetPickListItems OnGetPickListItems;
+  TNotifyEvent OnEditButtonClick;
 
   // Moves a column (row) to another place with its width (height) and, in a string grid, its
   // cells; OnColumnMoved (OnRowMoved) follows. EInvalidGridOperation "Grid index out of range"
@@ -151,6 +244,13 @@ public:
 
   // Internal to the editor: its text is kept (or given up), and the editor leaves.
   void EditorDone(bool Keep, int RowStep);
+  // Internal to the editor: a pick-list choice goes to the cell at once.
+  void EditorChose(const String& Value);
+  // The cell's editing style (OnGetEditStyle's answer; esSimple without one).
+  virtual TEditStyle GetEditStyle(int ACol, int ARow);
+  // Internal to the list editor: what its button and pick list ask of the grid.
+  virtual void EditButtonClicked();
+  virtual void GetPickListItems(int ACol, int ARow, TStrings* Items);
 
 protected:
   void Paint() override;
@@ -159,6 +259,9 @@ protected:
   virtual String GetEditText(int ACol, int ARow);
   virtual void SetEditText(int ACol, int ARow, const String& Value);
   virtual String GetEditMask(int ACol, int ARow) { (void)ACol; (void)ARow; return {}; }
+  // The editor the grid puts over its cells (a list editor: its button shows where a cell's
+  // edit style asks for one).
+  virtual TInplaceEdit* CreateEditor();
   // The grid's size changed: the current cell and the top left stay within it.
   virtual void SizeChanged(int OldColCount, int OldRowCount);
   virtual void ColumnMoved(int FromIndex, int ToIndex);

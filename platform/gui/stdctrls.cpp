@@ -386,7 +386,73 @@ void TButtonControl::SetState(TCheckBoxState Value) {
   if (FState == Value) return;
   FState = Value;
   PushState();
-  if (!ComponentState().Contains(csLoading)) Click();
+  if (ClicksOnChange()) Click();
+}
+
+bool TButtonControl::ClicksOnChange() const {
+  return !FClicksDisabled && !ComponentState().Contains(csLoading);
+}
+
+TClass TButtonControl::GetActionLinkClass() const { return ActionLinkClass<TButtonActionLink>(); }
+
+// ---- Links of buttons to their actions ----
+
+ORV_IMPLEMENT_CLASS(TButtonActionLink, "StdCtrls")
+ORV_IMPLEMENT_CLASS(TPushButtonActionLink, "StdCtrls")
+
+TButtonActionLink::TButtonActionLink(TControl* AClient)
+    : TWinControlActionLink(AClient), FButton(Is<TButtonControl>(AClient)) {}
+
+bool TButtonActionLink::IsCheckedLinked() const {
+  TCustomAction* action = CustomAction();
+  return action && FButton && FButton->Checked() == action->Checked();
+}
+
+namespace {
+void SetCheckedQuietly(TButtonControl* Button, bool Value) {
+  const bool disabled = Button->ClicksDisabled();
+  Button->SetClicksDisabled(true);
+  struct TRestore {
+    TButtonControl* B;
+    bool Was;
+    ~TRestore() { B->SetClicksDisabled(Was); }
+  } restore{Button, disabled};
+  Button->SetChecked(Value);
+}
+}  // namespace
+
+void TButtonActionLink::SetChecked(bool Value) {
+  if (IsCheckedLinked()) SetCheckedQuietly(FButton, Value);
+}
+
+void TButtonActionLink::ApplyAction(TCustomAction* Action, bool CheckDefaults) {
+  TWinControlActionLink::ApplyAction(Action, CheckDefaults);
+  if (FButton && (!CheckDefaults || !FButton->Checked()))
+    SetCheckedQuietly(FButton, Action->Checked());
+}
+
+bool IsButtonImageLinked(TCustomAction* Action, TControl* Button) {
+  auto* button = Is<TCustomButton>(Button);
+  return Action && button && button->ImageIndex() == Action->ImageIndex();
+}
+
+void ApplyButtonImage(TCustomAction* Action, TControl* Button, bool CheckDefaults) {
+  auto* button = Is<TCustomButton>(Button);
+  if (button && (!CheckDefaults || button->ImageIndex() == -1))
+    button->SetImageIndex(Action->ImageIndex());
+}
+
+bool TPushButtonActionLink::IsImageIndexLinked() const {
+  return IsButtonImageLinked(CustomAction(), Button());
+}
+
+void TPushButtonActionLink::SetImageIndex(int Value) {
+  if (IsImageIndexLinked()) static_cast<TCustomButton*>(Button())->SetImageIndex(Value);
+}
+
+void TPushButtonActionLink::ApplyAction(TCustomAction* Action, bool CheckDefaults) {
+  TButtonActionLink::ApplyAction(Action, CheckDefaults);
+  ApplyButtonImage(Action, Button(), CheckDefaults);
 }
 
 void TButtonControl::InitializeWidget() {
@@ -521,6 +587,10 @@ void TCustomButton::Notification(TComponent* AComponent, TOperation Operation) {
   if (AComponent == FDropDownMenu) FDropDownMenu = nullptr;
 }
 
+TClass TCustomButton::GetActionLinkClass() const {
+  return ActionLinkClass<TPushButtonActionLink>();
+}
+
 void TCustomButton::Click() {
   if (FModalResult != mrNone)
     if (TCustomForm* form = GetParentForm(this)) form->SetModalResult(FModalResult);
@@ -613,7 +683,7 @@ void TRadioButton::SetState(TCheckBoxState Value) {
     for (int i = 0; i < parent->ControlCount(); ++i)
       if (auto* other = Is<TRadioButton>(parent->Controls(i)); other && other != this)
         other->SetChecked(false);
-  if (!ComponentState().Contains(csLoading)) Click();
+  if (ClicksOnChange()) Click();
 }
 
 // Clicking a checked radio button leaves it checked.

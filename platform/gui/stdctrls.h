@@ -7,6 +7,7 @@
 // Members that mean nothing on this platform: a push button's elevation shield and command-link
 // style draw as a plain push button.
 
+#include "platform/gui/control_actions.h"
 #include "platform/gui/controls.h"
 #include "platform/gui/forms.h"
 
@@ -251,6 +252,11 @@ public:
   void SetChecked(bool Value) { SetState(Value ? cbChecked : cbUnchecked); }
   TCheckBoxState State() const { return FState; }
   virtual void SetState(TCheckBoxState Value);
+  // While set, a change of the check state fires no click (an action's link sets it so: the
+  // action that changed needs no second run).
+  bool ClicksDisabled() const { return FClicksDisabled; }
+  void SetClicksDisabled(bool Value) { FClicksDisabled = Value; }
+  TClass GetActionLinkClass() const override;
 
   // Internal to the backend: the widget was clicked (mouse or keyboard).
   virtual void WidgetClicked() { Click(); }
@@ -261,8 +267,43 @@ protected:
   // The caption and check state as the widget shows them.
   virtual void PushCaption();
   virtual void PushState();
+  // A state change that clicks: one by the user or the program, not one by a link.
+  bool ClicksOnChange() const;
   TCheckBoxState FState = cbUnchecked;
   TAlignment FAlignment = taRightJustify;
+  bool FClicksDisabled = false;
+};
+
+// Check boxes and radio buttons follow their action's Checked.
+class TButtonActionLink : public TWinControlActionLink {
+  ORV_CLASS(TButtonActionLink, TWinControlActionLink)
+public:
+  explicit TButtonActionLink(TControl* AClient);
+  bool IsCheckedLinked() const override;
+  void SetChecked(bool Value) override;
+
+protected:
+  void ApplyAction(TCustomAction* Action, bool CheckDefaults) override;
+  TButtonControl* Button() const { return FButton; }
+
+private:
+  TButtonControl* FButton;
+};
+
+// A push button's image follows its action's ImageIndex while the two agree (linked).
+bool IsButtonImageLinked(TCustomAction* Action, TControl* Button);
+void ApplyButtonImage(TCustomAction* Action, TControl* Button, bool CheckDefaults);
+
+// Push buttons follow Checked too, and show the action's image from their Images.
+class TPushButtonActionLink : public TButtonActionLink {
+  ORV_CLASS(TPushButtonActionLink, TButtonActionLink)
+public:
+  using TButtonActionLink::TButtonActionLink;
+  bool IsImageIndexLinked() const override;
+  void SetImageIndex(int Value) override;
+
+protected:
+  void ApplyAction(TCustomAction* Action, bool CheckDefaults) override;
 };
 
 // The space kept around a button's picture, in pixels.
@@ -293,6 +334,7 @@ class TCustomButton : public TButtonControl {
 public:
   explicit TCustomButton(TComponent* AOwner);
   ~TCustomButton() override;
+  TClass GetActionLinkClass() const override;
 
   // A picture from Images beside the caption: ImageIndex normally, HotImageIndex under the
   // mouse, PressedImageIndex while pressed or checked (SelectedImageIndex when that is -1),
