@@ -416,23 +416,36 @@ public:
     if (M.FScripter) FClasses = M.FScripter->Classes();
   }
 
-  void Link(TSimplifiedCode* AFirst) {
-    for (TSimplifiedCode* code = AFirst; code; code = code->Next) {
-      code->vPosition = int(FPositions.size());
-      FPositions.push_back(code);
-    }
-    for (TSimplifiedCode* code : FPositions) {
+  // AList, when given, is the list AFirst heads: its program order serves as the position
+  // table while the chain follows it, sparing a second table as large as the code.
+  void Link(TSimplifiedCode* AFirst, const TSimplifiedCodeList* AList) {
+    FOrder = AList && ChainFollows(AFirst, *AList) ? &AList->Order() : &FPositions;
+    if (FOrder == &FPositions)
+      for (TSimplifiedCode* code = AFirst; code; code = code->Next)
+        FPositions.push_back(code);
+    int position = 0;
+    for (TSimplifiedCode* code : *FOrder) code->vPosition = position++;
+    for (TSimplifiedCode* code : *FOrder) {
       M.FCurrentInstruction = code;
       LinkInstruction(code);
     }
     M.FCurrentInstruction = nullptr;
-    MarkFusedSequences(FPositions, M.FRunPrograms, M.FForSteps);
+    MarkFusedSequences(*FOrder, M.FRunPrograms, M.FForSteps);
   }
 
 private:
+  static bool ChainFollows(const TSimplifiedCode* AFirst, const TSimplifiedCodeList& AList) {
+    const TSimplifiedCode* code = AFirst;
+    for (TSimplifiedCode* listed : AList) {
+      if (code != listed) return false;
+      code = code->Next;
+    }
+    return code == nullptr;
+  }
+
   TSimplifiedCode* At(int APosition) const {
-    return APosition >= 0 && APosition < int(FPositions.size()) ? FPositions[size_t(APosition)]
-                                                                 : nullptr;
+    return APosition >= 0 && APosition < int(FOrder->size()) ? (*FOrder)[size_t(APosition)]
+                                                              : nullptr;
   }
 
   TatClass* ClassAt(int AIndex, const String& AName, bool AByIndex) {
@@ -573,7 +586,8 @@ private:
 
   TatVirtualMachine& M;
   TatClasses* FClasses = nullptr;
-  std::vector<TSimplifiedCode*> FPositions;
+  std::vector<TSimplifiedCode*> FPositions;  // program order when no list gives it
+  const std::vector<TSimplifiedCode*>* FOrder = &FPositions;
 };
 
 void TatVirtualMachine::SolveAbsoluteAddressing() {
@@ -586,7 +600,7 @@ void TatVirtualMachine::SolveAbsoluteAddressing() {
   FConstants.clear();
   FRunPrograms.clear();
   FForSteps.clear();
-  TatLinker(*this).Link(FirstInstruction());
+  TatLinker(*this).Link(FirstInstruction(), FScript ? &FScript->Instructions() : nullptr);
   if (FScript)
     FScript->SetSolvedAddressing(true);
   else

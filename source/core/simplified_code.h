@@ -169,6 +169,7 @@ public:
   TSimplifiedCode* operator[](int AIndex) const { return FOrder[size_t(AIndex)]; }
 
   // Records in program order.
+  const std::vector<TSimplifiedCode*>& Order() const { return FOrder; }
   auto begin() const { return FOrder.begin(); }
   auto end() const { return FOrder.end(); }
 

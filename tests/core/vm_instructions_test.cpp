@@ -79,5 +79,55 @@ TEST(SimplifiedCodeList, ExtractLastAndAppendAgainMovesTheRecordBehind) {
   EXPECT_EQ(ListingText(list), "0: Prepare 0\n1: SaveStackValue 0\n2: WithObject 0");
 }
 
+// Texts and positions live beside the records, across block boundaries too, and stay with a
+// record that is moved behind a later one.
+TEST(SimplifiedCodeList, SideFieldsBelongToTheirRecordAcrossBlocks) {
+  TSimplifiedCodeList list;
+  const int count = TSimplifiedCode::CodesPerBlock * 2 + 5;
+  for (int i = 0; i < count; ++i) {
+    TSimplifiedCode* code = list.Append(inPushString);
+    code->SetVString(QStringLiteral("text%1").arg(i % 7));
+    code->SetVString2(i % 2 ? QStringLiteral("TClass") : String());
+    code->SetVDebugInfo(PackSourcePosition(i + 1, 3));
+    code->SetVSmallInt(int16_t(i % 3));
+  }
+  for (int i = 0; i < count; ++i) {
+    const TSimplifiedCode& code = *list[i];
+    ASSERT_EQ(code.vString(), QStringLiteral("text%1").arg(i % 7)) << i;
+    ASSERT_EQ(code.vString2(), i % 2 ? QStringLiteral("TClass") : String()) << i;
+    ASSERT_EQ(code.Row(), i + 1) << i;
+    ASSERT_EQ(code.vSmallInt(), i % 3) << i;
+  }
+  EXPECT_EQ(list.Strings().Count(), 1 + 7 + 1) << "each text is kept once";
+  TSimplifiedCode* moved = list.ExtractLast();
+  list.Append(inDrop);
+  list.AppendRecord(moved);
+  EXPECT_EQ(list.Last()->vString(), QStringLiteral("text%1").arg((count - 1) % 7));
+  EXPECT_EQ(list.Last()->Row(), count);
+}
+
+// Assigning a record copies every field; into another list the texts go into that list's own.
+TEST(SimplifiedCodeList, AssignmentCopiesEveryFieldIntoAnotherList) {
+  TSimplifiedCodeList source, copies;
+  TSimplifiedCode* original = source.Append(inCallProc);
+  original->vByte = 2;
+  original->vInteger3 = EncodeMember(4, 5, mkMethod);
+  original->SetVString(QStringLiteral("Add"));
+  original->SetVString2(QStringLiteral("TStringList"));
+  original->SetVDebugInfo(PackSourcePosition(7, 9));
+  original->SetVSmallInt(1);
+  TSimplifiedCode& copy = *copies.Append(inPrepare);
+  copy = *original;
+  source.Clear();  // the copy keeps nothing of the source list
+  EXPECT_EQ(copy.OpCode, inCallProc);
+  EXPECT_EQ(copy.vByte, 2);
+  EXPECT_EQ(MemberIndex(copy.vInteger3), 5);
+  EXPECT_EQ(copy.vString(), QStringLiteral("Add"));
+  EXPECT_EQ(copy.vString2(), QStringLiteral("TStringList"));
+  EXPECT_EQ(copy.Row(), 7);
+  EXPECT_EQ(copy.Col(), 9);
+  EXPECT_EQ(copy.vSmallInt(), 1);
+}
+
 }  // namespace
 }  // namespace orv
