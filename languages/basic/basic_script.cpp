@@ -279,8 +279,8 @@ void TatBasicScript::DeclareRoutineNode(TNoTerminalNode* ANode) {
   if (!prototype) {
     DefineLabel(name);
     prepare = AppendInstruction(inPrepare);
-    prepare->vString = name;
-    prepare->vDebugInfo = ANode->InputInitialPos();
+    prepare->SetVString(name);
+    prepare->SetVDebugInfo(ANode->InputInitialPos());
   }
   if (isMain && IsDebugScript() && DebugScriptMainRoutine()) {
     TatRoutineInfo* routine = DebugScriptMainRoutine();
@@ -387,7 +387,7 @@ void TatBasicScript::VarListAfter(TNoTerminalNode* ANode) {
     if (first) {
       TSimplifiedCode* code = Emit(first->Global() ? inPushGlobalVar : inPushVar);
       code->vInteger = first->VarIndex();
-      code->vString = first->VarName();
+      code->SetVString(first->VarName());
     } else {
       first = variable;
     }

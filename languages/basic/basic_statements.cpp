@@ -54,13 +54,13 @@ void TatBasicScript::ForControlAfter(TNoTerminalNode* ANode) {
   TSimplifiedCode* code = Emit(
       global ? inStoreGlobalVar : (variable->Modifier() == moVar ? inStoreVarRef : inStoreVar));
   code->vInteger = variable->VarIndex();
-  code->vString = variable->VarName();
+  code->SetVString(variable->VarName());
   code = Emit(global ? inPushGlobalVar : inPushVar);
   code->vInteger = variable->VarIndex();
-  code->vString = variable->VarName();
+  code->SetVString(variable->VarName());
   code = Emit(inPushVar);
   code->vInteger = stop->VarIndex();
-  code->vString = stop->VarName();
+  code->SetVString(stop->VarName());
   double step = 1;
   ForStep(ANode->ParentNode(), step);
   Emit(step < 0 ? inOperGE : inOperLE);
@@ -82,7 +82,7 @@ void TatBasicScript::ForAfter(TNoTerminalNode* ANode) {
   if (variable) {
     TSimplifiedCode* code = Emit(variable->Global() ? inPushGlobalVar : inPushVar);
     code->vInteger = variable->VarIndex();
-    code->vString = variable->VarName();
+    code->SetVString(variable->VarName());
   }
   Emit(inOperAdd);
   EmitJump(inJump, LabelName("@ForLoop", n));
@@ -171,7 +171,7 @@ void TatBasicScript::TryUpshotAfter(TNoTerminalNode*) {
 void TatBasicScript::EmitExitRoutine() {
   TatRoutineInfo* routine = CurrentRoutine();
   if (!routine) return;
-  EmitJump(inJump, LabelName("@EndSub", routine->Index()))->vString = QStringLiteral("EXIT");
+  EmitJump(inJump, LabelName("@EndSub", routine->Index()))->SetVString(QStringLiteral("EXIT"));
 }
 
 // Exit Sub in a sub, Exit Function in a function (the main block counts as one).

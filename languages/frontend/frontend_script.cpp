@@ -275,7 +275,7 @@ void TatFrontEndScript::ElementError(const char* AFormat, const String& AName, i
 
 TSimplifiedCode* TatFrontEndScript::Emit(TInstruction AOpCode) {
   TSimplifiedCode* code = AppendInstruction(AOpCode);
-  code->vDebugInfo = ScanningInputPos();
+  code->SetVDebugInfo(ScanningInputPos());
   return code;
 }
 
@@ -462,13 +462,13 @@ int32_t TatFrontEndScript::HexLiteralValue(const String& AToken, int APrefixLeng
 }
 
 void TatFrontEndScript::EmitStringLiteral(const String& AValue) {
-  Emit(inPushString)->vString = AValue;
+  Emit(inPushString)->SetVString(AValue);
 }
 
 void TatFrontEndScript::EmitConstant(uint8_t AIndex, const String& AName) {
   TSimplifiedCode* code = Emit(inPushConst);
   code->vByte = AIndex;
-  code->vString = AName;
+  code->SetVString(AName);
 }
 
 // ---- Argument lists and indexes --------------------------------------------------------------
@@ -540,7 +540,7 @@ bool TatFrontEndScript::ResolveWithMember(TElementShape& AShape, TResolution& AR
     if (!property && !method) continue;
     TSimplifiedCode* code = Emit(inWithObject);
     code->vInteger = local->VarIndex();
-    code->vString = local->VarName();
+    code->SetVString(local->VarName());
     FCurrentClass = cls;
     AResult.Kind = AMethod ? ekMethod : ekProperty;
     AResult.Property = property;
@@ -820,7 +820,7 @@ void TatFrontEndScript::GenerateVariableAccess(TElementShape& AShape, TatVariabl
       code->vByte = uint8_t(context.IdxCount);
     }
     code->vInteger = AVariable->VarIndex();
-    code->vString = AVariable->VarName();
+    code->SetVString(AVariable->VarName());
     FCurrentClass = AVariable->DeclaredClass();
     if (!FCurrentClass || DeferObjectResolution()) FCurrentClass = UndefinedClass();
     return;
@@ -838,7 +838,7 @@ void TatFrontEndScript::GenerateVariableAccess(TElementShape& AShape, TatVariabl
                   : (AVariable->Modifier() == moVar ? inStoreIdxVarRef : inStoreIdxVar));
   code->vByte = uint8_t(context.IdxCount);
   code->vInteger = AVariable->VarIndex();
-  code->vString = AVariable->VarName();
+  code->SetVString(AVariable->VarName());
 }
 
 void TatFrontEndScript::GeneratePropertyAccess(TElementShape& AShape, TatProperty* AProperty,
@@ -881,11 +881,11 @@ void TatFrontEndScript::GeneratePropertyAccess(TElementShape& AShape, TatPropert
       BindGetter(nullptr, code);
       // A late-bound name used as a statement may turn out to be a method.
       if (context.Operation == doExec && !ASub)
-        code->vSmallInt = 1;
+        code->SetVSmallInt(1);
       else
         code->vInteger1 = AIdxCount;
     }
-    code->vString = name;
+    code->SetVString(name);
   } else {
     TSimplifiedCode* code;
     if (!AProperty) {
@@ -910,7 +910,7 @@ void TatFrontEndScript::GeneratePropertyAccess(TElementShape& AShape, TatPropert
       }
       BindSetter(AProperty, code);
     }
-    code->vString = name;
+    code->SetVString(name);
     code->vInteger1 = AIdxCount;
   }
   if (context.Operation == doRead || context.Operation == doAddr || ASub) Emit(inPushOutput);
@@ -1009,9 +1009,9 @@ void TatFrontEndScript::GenerateMethodCall(TElementShape& AShape, TatMethod* AMe
       code->vInteger = AInstance;
     }
     code->vByte = uint8_t(context.ArgCount);
-    code->vSmallInt = 1;
+    code->SetVSmallInt(1);
     BindMethod(AMethod, code);
-    code->vString = name;
+    code->SetVString(name);
     AMethod->UpdateObjectInfo(FCurrentClass);
   } else {
     if (bareWrite) {
@@ -1021,9 +1021,9 @@ void TatFrontEndScript::GenerateMethodCall(TElementShape& AShape, TatMethod* AMe
     code = Emit(inCallProc);
     code->vInteger = AInstance;
     code->vByte = uint8_t(context.ArgCount);
-    code->vSmallInt = 1;
+    code->SetVSmallInt(1);
     BindMethod(nullptr, code);
-    code->vString = name;
+    code->SetVString(name);
   }
   if (context.IdxCount > 0) {
     ElementError("Method indexation as an array is not supported");
@@ -1060,7 +1060,7 @@ void TatFrontEndScript::GenerateRoutineCall(TElementShape& AShape, TatRoutineInf
   code->vInteger = UseLabel(ARoutine->Name());
   code->vByte = uint8_t(context.ArgCount);
   code->valueInt64 = 0;
-  code->vString = name;
+  code->SetVString(name);
   if (context.IdxCount > 0) {
     ElementError("Call indexation as an array is not supported");
     return;
@@ -1076,7 +1076,7 @@ void TatFrontEndScript::GenerateClassReference(TElementShape& AShape, TatClass* 
   } else if (context.Operation == doRead) {
     TSimplifiedCode* code = Emit(inPushClass);
     code->vInteger = AClass->Index();
-    code->vString = context.ElementName;
+    code->SetVString(context.ElementName);
   } else {
     ElementError("Invalid use of class reference '%1'", context.ElementName);
   }
@@ -1091,7 +1091,7 @@ void TatFrontEndScript::CastToClass(const String& AClassName) {
   TatClass* cls = classes ? classes->ClassByName(AClassName) : nullptr;
   TSimplifiedCode* code = Emit(inCastClass);
   code->vInteger = cls ? cls->Index() : -1;
-  code->vString = AClassName;
+  code->SetVString(AClassName);
   FCurrentClass = cls ? cls : UndefinedClass();
   FIsClassReference = false;
 }
@@ -1123,11 +1123,13 @@ void TatFrontEndScript::EndRoutine(TatRoutineInfo* ARoutine) {
     TatVariablesInfo* variables = ARoutine->Variables();
     TSimplifiedCode* code = Emit(inPushVar);
     code->vInteger = ARoutine->ResultIndex();
-    code->vString = result >= 0 && result < variables->Count() ? variables->Items(result)->VarName()
-                                                               : QStringLiteral("Result");
+    code->SetVString(result >= 0 && result < variables->Count()
+                         ? variables->Items(result)->VarName()
+                         : QStringLiteral("Result"));
   }
   ARoutine->DeclarationInstruction()->vInteger = ARoutine->LocalVarCount();
   Emit(inRet);
+  ReleaseStatementLabels();
 }
 
 }  // namespace orv

@@ -224,8 +224,8 @@ void TatPascalScript::DeclareRoutineNode(TNoTerminalNode* ANode) {
   if (!forward) {
     DefineLabel(name);
     prepare = Emit(inPrepare);
-    prepare->vString = name;
-    prepare->vDebugInfo = ANode->InputInitialPos();
+    prepare->SetVString(name);
+    prepare->SetVDebugInfo(ANode->InputInitialPos());
   }
   if (isMain && IsDebugScript() && DebugScriptMainRoutine()) {
     TatRoutineInfo* main = DebugScriptMainRoutine();
@@ -335,7 +335,7 @@ void TatPascalScript::VarListAfter(TNoTerminalNode* ANode) {
       Emit(inInitArray)->vInteger = 1;
       TSimplifiedCode* store = Emit(variable->Global() ? inStoreGlobalVar : inStoreVar);
       store->vInteger = variable->VarIndex();
-      store->vString = variable->VarName();
+      store->SetVString(variable->VarName());
     }
   }
   if (isArray) Emit(inDrop)->vInteger = 1;

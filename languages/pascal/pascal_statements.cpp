@@ -83,13 +83,13 @@ void TatPascalScript::ForControlAfter(TNoTerminalNode* ANode) {
   TSimplifiedCode* store = Emit(
       global ? inStoreGlobalVar : (variable->Modifier() == moVar ? inStoreVarRef : inStoreVar));
   store->vInteger = variable->VarIndex();
-  store->vString = variable->VarName();
+  store->SetVString(variable->VarName());
   TSimplifiedCode* push = Emit(global ? inPushGlobalVar : inPushVar);
   push->vInteger = variable->VarIndex();
-  push->vString = variable->VarName();
+  push->SetVString(variable->VarName());
   TSimplifiedCode* pushStop = Emit(inPushVar);
   pushStop->vInteger = stop->VarIndex();
-  pushStop->vString = stop->VarName();
+  pushStop->SetVString(stop->VarName());
   Emit(step >= 0 ? inOperLE : inOperGE);
   EmitJump(inJumpIfFalse, LabelName("@EndFor", number));
 }
@@ -108,7 +108,7 @@ void TatPascalScript::ForAfter(TNoTerminalNode*) {
         Emit(inPushDouble)->vDouble = loop.Step;
       TSimplifiedCode* push = Emit(variable->Global() ? inPushGlobalVar : inPushVar);
       push->vInteger = variable->VarIndex();
-      push->vString = variable->VarName();
+      push->SetVString(variable->VarName());
       Emit(inOperAdd);
       EmitJump(inJump, LabelName("@ForLoop", number));
     }
@@ -187,7 +187,7 @@ bool TatPascalScript::SpecialWord(const String& AUpperName, const TElementShape&
   if (operation == doExec) {
     if (AUpperName == QLatin1String("EXIT")) {
       if (TatRoutineInfo* routine = CurrentRoutine())
-        EmitJump(inJump, LabelName("@EndSub", routine->Index()))->vString = QStringLiteral("EXIT");
+        EmitJump(inJump, LabelName("@EndSub", routine->Index()))->SetVString(QStringLiteral("EXIT"));
       return true;
     }
     const bool isBreak = AUpperName == QLatin1String("BREAK");

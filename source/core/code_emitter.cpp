@@ -81,7 +81,29 @@ void TatScript::FreeLabels() {
   }
   FFirstLabelSpec = nullptr;
   FLastLabelSpec = nullptr;
+  FLabelMark = nullptr;
   FLabelIndex.clear();
+}
+
+void TatScript::ReleaseStatementLabels() {
+  TLabelSpec* previous = FLabelMark;
+  TLabelSpec* label = FLabelMark ? FLabelMark->Next : FFirstLabelSpec;
+  while (label) {
+    TLabelSpec* next = label->Next;
+    if (label->Defined && !label->FirstRef && label->Name.startsWith(QLatin1Char('@'))) {
+      FLabelIndex.remove(LabelKey(label->Name));
+      if (previous)
+        previous->Next = next;
+      else
+        FFirstLabelSpec = next;
+      if (FLastLabelSpec == label) FLastLabelSpec = previous;
+      delete label;
+    } else {
+      previous = label;
+    }
+    label = next;
+  }
+  FLabelMark = FLastLabelSpec;
 }
 
 void TatScript::DefineLabel(const String& AName) {
@@ -132,7 +154,7 @@ void TatScript::CheckUnresolvedLabels() {
     }
     const TSimplifiedCode* first = label->FirstRef->Code;
     CompileError(QStringLiteral("Unknown method ou subroutine: '%1'").arg(label->Name),
-                 first ? first->vDebugInfo : ScanningInputPos());
+                 first ? first->vDebugInfo() : ScanningInputPos());
   }
 }
 
@@ -255,8 +277,8 @@ void TatScript::GenerateStoreVar(TatVariableInfo* AVariable, bool AAllowConst) {
     }
     TSimplifiedCode* code = AppendInstruction(inStoreGlobalVar);
     code->vInteger = index;
-    code->vString = name;
-    code->vDebugInfo = ScanningInputPos();
+    code->SetVString(name);
+    code->SetVDebugInfo(ScanningInputPos());
     return;
   }
 
@@ -273,7 +295,7 @@ void TatScript::GenerateStoreVar(TatVariableInfo* AVariable, bool AAllowConst) {
                            ? (ref ? inStoreVarRefInteger : inStoreVarInteger)
                            : (ref ? inStoreVarRefDouble : inStoreVarDouble);
         last->vInteger = index;
-        last->vString = name;
+        last->SetVString(name);
         return;
       case inPushString:
       case inPushConst:
@@ -281,14 +303,14 @@ void TatScript::GenerateStoreVar(TatVariableInfo* AVariable, bool AAllowConst) {
                            ? (ref ? inStoreVarRefString : inStoreVarString)
                            : (ref ? inStoreVarRefConst : inStoreVarConst);
         last->vInteger = index;
-        last->vInteger3 = static_cast<int32_t>(last->vString.size());
-        last->vString += name;
+        last->vInteger3 = static_cast<int32_t>(last->vString().size());
+        last->SetVString(last->vString() + name);
         return;
       case inPushVar:
         last->OpCode = ref ? inCopyVarRef : inCopyVar;
         last->vInteger2 = index;
-        last->vInteger3 = static_cast<int32_t>(last->vString.size());
-        last->vString += name;
+        last->vInteger3 = static_cast<int32_t>(last->vString().size());
+        last->SetVString(last->vString() + name);
         return;
       default:
         break;
@@ -296,8 +318,8 @@ void TatScript::GenerateStoreVar(TatVariableInfo* AVariable, bool AAllowConst) {
   }
   TSimplifiedCode* code = AppendInstruction(ref ? inStoreVarRef : inStoreVar);
   code->vInteger = index;
-  code->vString = name;
-  code->vDebugInfo = ScanningInputPos();
+  code->SetVString(name);
+  code->SetVDebugInfo(ScanningInputPos());
 }
 
 void TatScript::GenerateVarTest(int32_t AVarIndex, const String& AVarName, uint8_t ATestKind,
@@ -306,8 +328,8 @@ void TatScript::GenerateVarTest(int32_t AVarIndex, const String& AVarName, uint8
   code->vInteger = UseLabel(ALabelName);
   code->vByte = ATestKind;
   code->vInteger2 = AVarIndex;
-  code->vString = AVarName;
-  code->vDebugInfo = ScanningInputPos();
+  code->SetVString(AVarName);
+  code->SetVDebugInfo(ScanningInputPos());
 }
 
 // ---- Host members ----------------------------------------------------------------------------
@@ -333,7 +355,7 @@ static void BindMember(TSimplifiedCode* ACode, TatClass* AClass, int AMemberInde
             .arg(classIndex)
             .arg(AMemberIndex));
   ACode->vInteger3 = EncodeMember(classIndex, AMemberIndex, AKind);
-  ACode->vString2 = AClass->Name();
+  ACode->SetVString2(AClass->Name());
 }
 
 void TatScript::BindGetter(TatProperty* AProperty, TSimplifiedCode* ACode) {

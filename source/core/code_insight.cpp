@@ -190,7 +190,7 @@ public:
       int line = -1;
       if (code)
         line = Source->ExpandedDebugInfo() ? code->Row() - 1
-                                           : LineOfPosition(starts, code->vDebugInfo);
+                                           : LineOfPosition(starts, code->vDebugInfo());
       RoutineLines.push_back(line);
     }
   }
@@ -818,7 +818,7 @@ void TScripterCodeInsight::AddRoutines(TCodeInsightSymbols& ASymbols, int AReadL
     if (!code || SameText(name, MainRoutineName) || name.startsWith(QLatin1Char('#')) ||
         name.startsWith(QLatin1Char('@')) || uses.value(name.toCaseFolded()) > 1)
       continue;
-    const int pos = int(code->vDebugInfo);
+    const int pos = int(code->vDebugInfo());
     auto range = std::upper_bound(ranges.begin(), ranges.end(), pos,
                                   [](int APos, const auto& ARange) { return APos < ARange.first; });
     if (range == ranges.begin()) continue;

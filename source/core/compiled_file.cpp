@@ -131,7 +131,7 @@ void ValidateInstructions(const TSimplifiedCodeList& AList) {
   for (int pos = 0; pos < count; ++pos) {
     const TSimplifiedCode* code = AList[pos];
     const TInstructionInfo& info = InstructionInfo(code->OpCode);
-    const int32_t length = int32_t(code->vString.size());
+    const int32_t length = int32_t(code->vString().size());
     if (code->OpCode == inPrepare) {
       inRoutine = true;
       localCount = code->vInteger;
@@ -318,18 +318,18 @@ void TatCompiledFile::Write(TatScript& AScript, TStream& AStream) {
       const TSimplifiedCode* code = listed;
       if (listed->OpCode == inBreakPoint && listed->vPointer)
         code = &static_cast<const TatScriptBreakPoint*>(listed->vPointer)->OriginalInst();
-      AStream.WriteInt32(int32_t(code->vString.size()));
-      AStream.WriteInt32(int32_t(code->vString2.size()));
+      AStream.WriteInt32(int32_t(code->vString().size()));
+      AStream.WriteInt32(int32_t(code->vString2().size()));
       AStream.WriteByte(code->OpCode);
       AStream.WriteByte(code->vByte);
-      AStream.WriteInt16(code->vSmallInt);
-      AStream.WriteInt32(code->vDebugInfo);
+      AStream.WriteInt16(code->vSmallInt());
+      AStream.WriteInt32(code->vDebugInfo());
       AStream.WriteInt32(code->vInteger);
       AStream.WriteInt32(code->vInteger1);
       AStream.WriteInt32(code->vInteger2);
       AStream.WriteInt32(code->vInteger3);
-      WriteText(AStream, code->vString);
-      WriteText(AStream, code->vString2);
+      WriteText(AStream, code->vString());
+      WriteText(AStream, code->vString2());
     }
   } catch (const Exception& e) {
     RaiseInternalError(QStringLiteral("Unable to write stream (%1)").arg(e.Message()));
@@ -425,14 +425,14 @@ void TatCompiledFile::Read(TatScript& AScript, TStream& AStream, bool ARegisterB
         TImageReader::Corrupt(QStringLiteral("opcode %1").arg(opCode));
       TSimplifiedCode* code = AScript.AppendInstruction(TInstruction(opCode));
       code->vByte = in.Byte();
-      code->vSmallInt = in.Int16();
-      code->vDebugInfo = in.Int32();
+      code->SetVSmallInt(in.Int16());
+      code->SetVDebugInfo(in.Int32());
       code->vInteger = in.Int32();
       code->vInteger1 = in.Int32();
       code->vInteger2 = in.Int32();
       code->vInteger3 = in.Int32();
-      code->vString = in.Text(in.Length(stringLength));
-      code->vString2 = in.Text(in.Length(string2Length));
+      code->SetVString(in.Text(in.Length(stringLength)));
+      code->SetVString2(in.Text(in.Length(string2Length)));
     }
     ValidateInstructions(AScript.Instructions());
     ValidateRoutineEnds(AScript.Instructions());

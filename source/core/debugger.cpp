@@ -28,7 +28,7 @@ ORV_IMPLEMENT_CLASS(TatScripterWatches, "atScript")
 
 namespace {
 
-int LineOf(const TSimplifiedCode* ACode) { return ACode->vDebugInfo & 0xFFFFF; }
+int LineOf(const TSimplifiedCode* ACode) { return ACode->vDebugInfo() & 0xFFFFF; }
 
 // The class library's silent abort.
 [[noreturn]] void SilentAbort() { throw EAbort(QStringLiteral("Operation aborted")); }
@@ -51,7 +51,9 @@ const String& ResultName() {
 // ---- Instruction breakpoints --------------------------------------------------------------------
 
 TatScriptBreakPoint::TatScriptBreakPoint(TCollection* ACollection)
-    : TCollectionItem(ACollection), FOriginalInst(std::make_unique<TSimplifiedCode>()) {}
+    : TCollectionItem(ACollection),
+      FOriginalList(std::make_unique<TSimplifiedCodeList>()),
+      FOriginalInst(FOriginalList->Append(inPrepare)) {}
 
 TatScriptBreakPoint::~TatScriptBreakPoint() {
   Unpatch();
@@ -60,7 +62,7 @@ TatScriptBreakPoint::~TatScriptBreakPoint() {
     list.erase(std::remove(list.begin(), list.end(), this), list.end());
   }
   if (auto* points = dynamic_cast<TatScriptBreakPoints*>(Collection()))
-    points->Retire(std::move(FOriginalInst));
+    points->Retire(std::move(FOriginalList));
 }
 
 TatVirtualMachine* TatScriptBreakPoint::Machine() const {
@@ -81,7 +83,7 @@ void TatScriptBreakPoint::Patch(TSimplifiedCode* ATarget, const TMachineProc& AH
   ATarget->vFused = 0;
   ATarget->vPointer = this;
   ATarget->vProc = AHandler;
-  ATarget->Next = FOriginalInst.get();
+  ATarget->Next = FOriginalInst;
   PatchedInstructions.fetch_add(1, std::memory_order_relaxed);
 }
 
@@ -90,7 +92,7 @@ void TatScriptBreakPoint::Unpatch() {
   *FBreakInst = *FOriginalInst;
   FBreakInst->vFused = FFused;
   if (TatVirtualMachine* machine = Machine())
-    if (machine->NextInstruction() == FOriginalInst.get())
+    if (machine->NextInstruction() == FOriginalInst)
       machine->SetNextInstruction(FBreakInst);
   FBreakInst = nullptr;
   PatchedInstructions.fetch_sub(1, std::memory_order_relaxed);
@@ -113,7 +115,7 @@ TatScriptBreakPoint* TatScriptBreakPoints::Items(int AIndex) const {
   return static_cast<TatScriptBreakPoint*>(TCollection::Items(AIndex));
 }
 
-void TatScriptBreakPoints::Retire(std::unique_ptr<TSimplifiedCode> ACopy) {
+void TatScriptBreakPoints::Retire(std::unique_ptr<TSimplifiedCodeList> ACopy) {
   if (ACopy) FRetired.push_back(std::move(ACopy));
   FreeRetired();
 }
@@ -362,7 +364,7 @@ void TatVirtualMachine::CompileDebugScript(TatScript* ADebugScript) {
   TatScriptInfo* info = ADebugScript->ScriptInfo();
   info->SetRoutines(paused->Routines());
   info->SetGlobals(paused->Globals());
-  TatRoutineInfo* routine = info->RoutineByName(FPrepareInstruction->vString);
+  TatRoutineInfo* routine = info->RoutineByName(FPrepareInstruction->vString());
   if (!routine) SilentAbort();
   ADebugScript->SetDebugScriptMainRoutine(routine);
   ADebugScript->SetCounterInit(100000);

@@ -67,7 +67,9 @@ private:
   friend class TatScriptBreakPoints;
   friend class TatScriptBreak;
 
-  std::unique_ptr<TSimplifiedCode> FOriginalInst;
+  // The copy lives in a list of its own: records exist only inside lists.
+  std::unique_ptr<TSimplifiedCodeList> FOriginalList;
+  TSimplifiedCode* FOriginalInst;
   TSimplifiedCode* FBreakInst = nullptr;
   uint8_t FFused = 0;  // the patched instruction's own vFused
   int FPassCount = 0;
@@ -100,7 +102,7 @@ public:
 
   // A copy of a replaced instruction may be running while its breakpoint goes (a call that
   // stops inside the callee): copies are kept until no run is in progress.
-  void Retire(std::unique_ptr<TSimplifiedCode> ACopy);
+  void Retire(std::unique_ptr<TSimplifiedCodeList> ACopy);
 
 private:
   friend class TatScriptBreak;
@@ -112,7 +114,7 @@ private:
   void FreeRetired();
 
   TatVirtualMachine* FMachine;
-  std::vector<std::unique_ptr<TSimplifiedCode>> FRetired;
+  std::vector<std::unique_ptr<TSimplifiedCodeList>> FRetired;
 };
 
 // ---- Line breakpoints ---------------------------------------------------------------------------

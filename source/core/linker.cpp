@@ -448,7 +448,7 @@ private:
   // The constant of inStoreVarString and inVarTestString, cut once here instead of at every
   // execution.
   void* Constant(TSimplifiedCode* ACode) {
-    M.FConstants.emplace_back(ACode->vString.left(std::max(0, ACode->vInteger3)));
+    M.FConstants.emplace_back(ACode->vString().left(std::max(0, ACode->vInteger3)));
     return &M.FConstants.back();
   }
 
@@ -458,7 +458,7 @@ private:
     switch (ACode->OpCode) {
       case inPushClass:
       case inCastClass:
-        ACode->vPointer = ClassAt(ACode->vInteger, ACode->vString, M.FFastSolving);
+        ACode->vPointer = ClassAt(ACode->vInteger, ACode->vString(), M.FFastSolving);
         break;
       case inJumpIfFalse:
       case inJumpIfTrue:
@@ -490,7 +490,7 @@ private:
         LinkMember(ACode, true);
         break;
       case inCallClassProc:
-        ACode->vPointer = ClassAt(ACode->vInteger, ACode->vString2, M.FFastSolving);
+        ACode->vPointer = ClassAt(ACode->vInteger, ACode->vString2(), M.FFastSolving);
         LinkMember(ACode, false);
         break;
       default:
@@ -535,24 +535,24 @@ private:
     bool byIndex = M.FFastSolving;
     // Members of the writing script's own internal class belong to this script's internal
     // class, whatever its position in the registry.
-    if (AObjectCall && ACode->vString2.size() >= 18 &&
-        ACode->vString2.startsWith(QLatin1String("TatInternalObject"), Qt::CaseInsensitive)) {
+    if (AObjectCall && ACode->vString2().size() >= 18 &&
+        ACode->vString2().startsWith(QLatin1String("TatInternalObject"), Qt::CaseInsensitive)) {
       if (M.FScript && M.FScript->IntInstance() && M.FScript->IntInstance()->atClass())
         classIndex = M.FScript->IntInstance()->atClass()->Index();
       byIndex = true;
     }
-    TatClass* cls = byIndex ? ClassAt(classIndex, ACode->vString2, true)
-                            : ClassAt(classIndex, ACode->vString2, false);
+    TatClass* cls = byIndex ? ClassAt(classIndex, ACode->vString2(), true)
+                            : ClassAt(classIndex, ACode->vString2(), false);
     if (kind == mkMethod) {
       TatMethod* method = nullptr;
       if (cls)
         method = byIndex ? (memberIndex < cls->Methods()->Count() ? cls->Methods()->Items(memberIndex)
                                                                   : nullptr)
-                         : FindMethodByHint(cls, memberIndex, ACode->vString);
+                         : FindMethodByHint(cls, memberIndex, ACode->vString());
       if (!method)
         M.RuntimeError(
             QStringLiteral("Error in loaded compiled code: Method \"%1.%2\" not registered")
-                .arg(ACode->vString2, ACode->vString));
+                .arg(ACode->vString2(), ACode->vString()));
       ACode->vProc = method->Proc();
     } else if (kind == mkGetter || kind == mkSetter) {
       TatProperty* property = nullptr;
@@ -560,11 +560,11 @@ private:
         property = byIndex ? (memberIndex < cls->Properties()->Count()
                                   ? cls->Properties()->Items(memberIndex)
                                   : nullptr)
-                           : FindPropertyByHint(cls, memberIndex, ACode->vString);
+                           : FindPropertyByHint(cls, memberIndex, ACode->vString());
       if (!property)
         M.RuntimeError(
             QStringLiteral("Error in loaded compiled code: Property \"%1.%2\" not registered")
-                .arg(ACode->vString2, ACode->vString));
+                .arg(ACode->vString2(), ACode->vString()));
       ACode->vProc = kind == mkGetter ? property->Getter() : property->Setter();
     }
     // The class the member was bound to: the machine runs it only on objects of that class.
@@ -599,7 +599,7 @@ void TatVirtualMachine::SolveAbsoluteAddressing() {
 namespace {
 
 String MemberName(TatVirtualMachine* AMachine) {
-  return AMachine->CurrentInstruction() ? AMachine->CurrentInstruction()->vString : String();
+  return AMachine->CurrentInstruction() ? AMachine->CurrentInstruction()->vString() : String();
 }
 
 }  // namespace
@@ -714,10 +714,10 @@ void TatVirtualMachine::LateGetMember(TatVirtualMachine* AMachine) {
     M.LateInvoke(dkPropertyGet, code->vInteger1, false, -1);
     return;
   }
-  const String& name = code->vString;
+  const String& name = code->vString();
   TatClass* cls = M.LateClassOf(M.FCurrentObject, true);
   if (TatProperty* property = cls ? cls->PropertyByName(name) : nullptr) {
-    if (code->vSmallInt == 1)
+    if (code->vSmallInt() == 1)
       M.RuntimeErrorAtInstruction(
           QStringLiteral("Property '%1' cannot be called as a method").arg(name));
     if (!property->Getter())
@@ -741,7 +741,7 @@ void TatVirtualMachine::LateSetMember(TatVirtualMachine* AMachine) {
     M.LateInvoke(dkPropertyPut, code->vInteger1, true, -1);
     return;
   }
-  const String& name = code->vString;
+  const String& name = code->vString();
   TatClass* cls = M.LateClassOf(M.FCurrentObject, true);
   if (TatProperty* property = cls ? cls->PropertyByName(name) : nullptr) {
     M.LateProperty(property, code->vInteger1, true);
@@ -759,7 +759,7 @@ void TatVirtualMachine::LateCallMethod(TatVirtualMachine* AMachine) {
     M.LateInvoke(dkMethod, 0, false, code->vByte);
     return;
   }
-  const String& name = code->vString;
+  const String& name = code->vString();
   TatClass* cls = M.LateClassOf(M.FCurrentObject, false);
   TatMethod* method = cls ? cls->MethodByName(name) : nullptr;
   if (!method) M.RuntimeErrorAtInstruction(QStringLiteral("Unknown method: '%1'").arg(name));

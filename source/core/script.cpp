@@ -409,7 +409,7 @@ void TatScript::ExpandDebugInfo(bool ARequiresCompilation) {
       // binary search, however the instructions' positions go back and forth.
       const std::vector<int64_t> starts = SourceLineStarts(FParserLines);
       for (TSimplifiedCode* code : FInstructions) {
-        const int64_t pos = code->vDebugInfo;
+        const int64_t pos = code->vDebugInfo();
         int64_t row = 1;
         int64_t col = pos;
         if (!starts.empty() && pos >= 1) {
@@ -417,7 +417,7 @@ void TatScript::ExpandDebugInfo(bool ARequiresCompilation) {
           row = it - starts.begin();
           col = pos - starts[size_t(row - 1)] + 1;
         }
-        code->vDebugInfo = PackSourcePosition(int(row), int(std::max<int64_t>(col, 0)));
+        code->SetVDebugInfo(PackSourcePosition(int(row), int(std::max<int64_t>(col, 0))));
       }
       FExpandedDebugInfo = true;
     }
@@ -438,7 +438,7 @@ void TatScript::InstructionRowCol(const QStringList* ALines, const TSimplifiedCo
     ARow = AInstruction->Row();
     ACol = AInstruction->Col();
   } else {
-    SourcePosToRowCol(ALines ? *ALines : FParserLines, AInstruction->vDebugInfo, ARow, ACol);
+    SourcePosToRowCol(ALines ? *ALines : FParserLines, AInstruction->vDebugInfo(), ARow, ACol);
   }
 }
 

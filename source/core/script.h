@@ -245,6 +245,10 @@ public:
   TLabelSpec* FindLabel(const String& AName) const;
   void ResolveLabelRefs(TLabelSpec* ALabel);
   void FreeLabels();
+  // Drops the statement labels ('@' names, numbered per statement, so never used again) made
+  // since the last call that are defined and whose uses are all resolved; a front end calls it
+  // at the end of each routine, so that a long unit keeps about one routine's labels.
+  void ReleaseStatementLabels();
   TLabelSpec* FirstLabel() const { return FFirstLabelSpec; }
 
   // -- Compile-time stacks --
@@ -339,6 +343,7 @@ private:
   int32_t FCodeLine = -1;
   TLabelSpec* FFirstLabelSpec = nullptr;
   TLabelSpec* FLastLabelSpec = nullptr;
+  TLabelSpec* FLabelMark = nullptr;  // last label kept by ReleaseStatementLabels
   int32_t FLastLabelLine = INT32_MIN;  // FCodeLine when a label was last defined
   // Labels by case-folded name, so that emitting stays linear however many labels there are.
   QHash<String, TLabelSpec*> FLabelIndex;

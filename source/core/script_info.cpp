@@ -79,7 +79,23 @@ void TatSymbolNames::Rebuild(const TCollection& AList) const {
 }
 
 TCollectionItem* TatSymbolNames::Find(const TCollection& AList, const String& AName) const {
-  if (!FValid || FCount != AList.Count()) Rebuild(AList);
+  const int count = AList.Count();
+  if (count <= LinearLimit) {
+    // Most routines declare a handful of names: a scan costs less than a hash of its own.
+    if (FValid) {
+      FNames = {};
+      FValid = false;
+    }
+    TCollectionItem* found = nullptr;
+    for (int i = 0; i < count; ++i) {
+      TCollectionItem* item = AList.Items(i);
+      if (FNameOf(item).compare(AName, Qt::CaseInsensitive) != 0) continue;
+      if (FKeepFirst) return item;
+      found = item;
+    }
+    return found;
+  }
+  if (!FValid || FCount != count) Rebuild(AList);
   return FNames.value(NameKey(AName), nullptr);
 }
 
@@ -210,15 +226,15 @@ Variant* FrameSlot(TatVirtualMachine* AMachine, const TatVariableInfo* AVariable
     RaiseScriptInfoError(
         QStringLiteral("Variable '%1' is only available while routine '%2' is running")
             .arg(AVariable->VarName(), routine));
-  if (!SameText(prepare->vString, routine)) {
+  if (!SameText(prepare->vString(), routine)) {
     if (AWriting)
       RaiseScriptInfoError(
           QStringLiteral("Variable '%1' is not available during execution of routine '%2'")
-              .arg(AVariable->VarName(), prepare->vString));
+              .arg(AVariable->VarName(), prepare->vString()));
     RaiseScriptInfoError(
         QStringLiteral(
             "Variable '%1' of routine '%2' is not available during execution of routine '%3'")
-            .arg(AVariable->VarName(), routine, prepare->vString));
+            .arg(AVariable->VarName(), routine, prepare->vString()));
   }
   return AMachine->FrameSlot(AVariable->VarIndex());
 }
@@ -459,8 +475,8 @@ void TatScriptInfo::BindRoutinesToCode(TSimplifiedCode* AFirst) {
   for (TSimplifiedCode* code = AFirst; code; code = code->Next) {
     ++count;
     if (code->OpCode != inPrepare) continue;
-    TatRoutineInfo* routine = RoutineByName(code->vString);
-    if (!routine) routine = DeclareRoutine(code->vString, nullptr, false);
+    TatRoutineInfo* routine = RoutineByName(code->vString());
+    if (!routine) routine = DeclareRoutine(code->vString(), nullptr, false);
     routine->SetDeclarationInstruction(code);
   }
   FCodeSize = count;

@@ -46,6 +46,7 @@ public:
   void Changed(const TCollection& AList);
 
 private:
+  static constexpr int LinearLimit = 12;
   void Rebuild(const TCollection& AList) const;
 
   bool FKeepFirst;

@@ -312,11 +312,11 @@ Variant VarArrayOfSize(const Variant& N) {
 // ---- Debug positions -------------------------------------------------------------------------
 
 int InstructionLine(const TSimplifiedCode* AInstruction) {
-  return AInstruction ? DebugInfoLine(AInstruction->vDebugInfo) : -1;
+  return AInstruction ? DebugInfoLine(AInstruction->vDebugInfo()) : -1;
 }
 
 int InstructionCol(const TSimplifiedCode* AInstruction) {
-  return AInstruction ? DebugInfoCol(AInstruction->vDebugInfo) : -1;
+  return AInstruction ? DebugInfoCol(AInstruction->vDebugInfo()) : -1;
 }
 
 bool IsValidInstruction(const TSimplifiedCode* AFirst, const TSimplifiedCode* AInstruction) {

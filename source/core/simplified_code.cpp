@@ -2,16 +2,87 @@
 
 #include <QStringList>
 
+#include <cstdlib>
+#include <new>
+
 namespace orv {
+
+TCodeStrings::TCodeStrings() : FIds(std::make_unique<QHash<String, uint32_t>>()) {
+  FChunks.emplace_back(new String[ChunkMask + 1]);
+  FCount = 1;  // 0: the empty text
+}
+
+TCodeStrings::~TCodeStrings() = default;
+
+uint32_t TCodeStrings::Intern(const String& AText) {
+  if (AText.isEmpty()) return 0;
+  auto found = FIds->constFind(AText);
+  if (found != FIds->constEnd()) return found.value();
+  if ((FCount >> ChunkBits) == FChunks.size()) FChunks.emplace_back(new String[ChunkMask + 1]);
+  const uint32_t id = FCount++;
+  String& slot = FChunks[id >> ChunkBits][id & ChunkMask];
+  slot = AText;
+  FIds->insert(slot, id);
+  return id;
+}
+
+void TSimplifiedCode::SetVString(const String& AText) { Cold().String = Strings().Intern(AText); }
+
+void TSimplifiedCode::SetVString2(const String& AText) {
+  Cold().String2 = Strings().Intern(AText);
+}
+
+TSimplifiedCode& TSimplifiedCode::operator=(const TSimplifiedCode& ASource) {
+  if (this == &ASource) return *this;
+  OpCode = ASource.OpCode;
+  vByte = ASource.vByte;
+  vFused = ASource.vFused;
+  vFallback = ASource.vFallback;
+  vInteger = ASource.vInteger;
+  vInteger1 = ASource.vInteger1;
+  vPosition = ASource.vPosition;
+  valueInt64 = ASource.valueInt64;
+  Next = ASource.Next;
+  vPointer = ASource.vPointer;
+  vPointer2 = ASource.vPointer2;
+  vProc = ASource.vProc;
+  TSimplifiedCodeCold& cold = Cold();
+  const TSimplifiedCodeCold& source = ASource.Cold();
+  cold.DebugInfo = source.DebugInfo;
+  cold.SmallInt = source.SmallInt;
+  if (&Strings() == &ASource.Strings()) {
+    cold.String = source.String;
+    cold.String2 = source.String2;
+  } else {
+    cold.String = Strings().Intern(ASource.vString());
+    cold.String2 = Strings().Intern(ASource.vString2());
+  }
+  return *this;
+}
+
+void TSimplifiedCodeList::TBlockFree::operator()(void* ABlock) const { std::free(ABlock); }
+
+TSimplifiedCodeList::TSimplifiedCodeList() : FStrings(std::make_unique<TCodeStrings>()) {}
 
 TSimplifiedCodeList::~TSimplifiedCodeList() = default;
 
 TSimplifiedCode* TSimplifiedCodeList::Append(TInstruction AOpCode) {
-  if (FUsedInLastBlock == BlockSize) {
-    FBlocks.emplace_back(new TSimplifiedCode[BlockSize]);
+  constexpr int perBlock = TSimplifiedCode::CodesPerBlock;
+  if (FUsedInLastBlock == perBlock) {
+    // Aligned to its size, so that a record finds its block (and its cold fields) from its
+    // own address. Pages of a block are touched only as records fill it.
+    void* block = std::aligned_alloc(TSimplifiedCode::CodeBlockBytes,
+                                     TSimplifiedCode::CodeBlockBytes);
+    if (!block) throw std::bad_alloc();
+    FBlocks.emplace_back(block);
+    *static_cast<TCodeStrings**>(block) = FStrings.get();
     FUsedInLastBlock = 0;
   }
-  TSimplifiedCode* code = &FBlocks.back()[FUsedInLastBlock++];
+  auto* base = static_cast<char*>(FBlocks.back().get());
+  const int slot = FUsedInLastBlock++;
+  auto* code = new (base + TSimplifiedCode::CodeBlockHeader + size_t(slot) * 64) TSimplifiedCode;
+  new (base + TSimplifiedCode::CodeBlockHeader + size_t(perBlock) * 64 +
+       size_t(slot) * sizeof(TSimplifiedCodeCold)) TSimplifiedCodeCold;
   code->OpCode = AOpCode;
   code->vPosition = Count();
   if (!FOrder.empty()) FOrder.back()->Next = code;
@@ -45,8 +116,10 @@ void TSimplifiedCodeList::AppendRecord(TSimplifiedCode* ACode) {
 void TSimplifiedCodeList::Clear() {
   FOrder.clear();
   FSpare.clear();
+  // Records and their cold fields hold nothing to destroy (texts live in FStrings).
   FBlocks.clear();
-  FUsedInLastBlock = BlockSize;
+  FUsedInLastBlock = TSimplifiedCode::CodesPerBlock;
+  FStrings = std::make_unique<TCodeStrings>();
 }
 
 namespace {
@@ -90,9 +163,9 @@ String InstructionText(const TSimplifiedCode& ACode) {
       break;
   }
   if (info.Byte != boNone) parts << QStringLiteral("b=%1").arg(ACode.vByte);
-  if (ACode.vSmallInt) parts << QStringLiteral("s=%1").arg(ACode.vSmallInt);
-  if (!ACode.vString.isEmpty()) parts << Quoted(ACode.vString);
-  if (!ACode.vString2.isEmpty()) parts << Quoted(ACode.vString2);
+  if (ACode.vSmallInt()) parts << QStringLiteral("s=%1").arg(ACode.vSmallInt());
+  if (!ACode.vString().isEmpty()) parts << Quoted(ACode.vString());
+  if (!ACode.vString2().isEmpty()) parts << Quoted(ACode.vString2());
   return parts.join(QLatin1Char(' '));
 }
 

@@ -10,15 +10,32 @@
 #include "source/core/instructions.h"
 #include "source/core/machine_proc.h"
 
+#include <QHash>
+
 #include <cstdint>
 #include <memory>
 #include <vector>
 
 namespace orv {
 
-// One instruction. The hot fields come first, so that the handler of most instructions touches
-// one cache line. Operands that linking fills (Next, vPointer, vPointer2, vProc, vPosition)
-// are not stored in compiled-code files.
+class TCodeStrings;
+
+// The fields of an instruction that the run loop does not read on its way: source position,
+// method-call mark and the two texts (as numbers in the list's interned texts). They lie in a
+// side area of the record's block, so the record itself fills exactly one cache line.
+struct TSimplifiedCodeCold {
+  int32_t DebugInfo = 0;
+  int16_t SmallInt = 0;
+  uint32_t String = 0;   // number of vString in the list's texts, 0 the empty text
+  uint32_t String2 = 0;  // number of vString2
+};
+
+// One instruction: one cache line. Operands that linking fills (Next, vPointer, vPointer2, vProc,
+// vPosition) are not stored in compiled-code files.
+//
+// Records live only inside a TSimplifiedCodeList's blocks (the cold fields are found from the
+// record's address), so a record cannot be made on its own or copy-constructed; assigning one
+// record to another copies every field, texts included.
 struct alignas(64) TSimplifiedCode {
   TInstruction OpCode = inPrepare;
   uint8_t vByte = 0;      // argument count, index count, constant index, flag
@@ -49,23 +66,75 @@ struct alignas(64) TSimplifiedCode {
   // The bound host routine of a host call, or the stop handler of a breakpoint. Kept beside the
   // value slot (not over it) so that the bound member operand stays readable after linking.
   TMachineProc vProc;
-  // Source position: the parser's character position, or after expansion column shl 20 + row.
-  int32_t vDebugInfo = 0;
-  int16_t vSmallInt = 0;  // 1 on a member access marks a method call
-  String vString;   // routine, member or class name, string constant
-  String vString2;  // class name of a member access
-  int32_t Dummy = 0;  // read by no instruction
 
-  TSimplifiedCode() : valueInt64(0) {}
-  explicit TSimplifiedCode(TInstruction AOpCode) : OpCode(AOpCode), valueInt64(0) {}
+  TSimplifiedCode(const TSimplifiedCode&) = delete;
+  TSimplifiedCode& operator=(const TSimplifiedCode& ASource);
+
+  // Routine, member or class name, string constant.
+  const String& vString() const;
+  void SetVString(const String& AText);
+  // Class name of a member access.
+  const String& vString2() const;
+  void SetVString2(const String& AText);
+  // Source position: the parser's character position, or after expansion column shl 20 + row.
+  int32_t vDebugInfo() const { return Cold().DebugInfo; }
+  void SetVDebugInfo(int32_t AValue) { Cold().DebugInfo = AValue; }
+  // 1 on a member access marks a method call.
+  int16_t vSmallInt() const { return Cold().SmallInt; }
+  void SetVSmallInt(int16_t AValue) { Cold().SmallInt = AValue; }
 
   // Packed position after expansion: 1-based row and column.
-  int Row() const { return vDebugInfo & 0xFFFFF; }
-  int Col() const { return int(uint32_t(vDebugInfo) >> 20); }
+  int Row() const { return vDebugInfo() & 0xFFFFF; }
+  int Col() const { return int(uint32_t(vDebugInfo()) >> 20); }
 
   TSimplifiedCode* Target() const { return static_cast<TSimplifiedCode*>(vPointer); }
   TSimplifiedCode* Target2() const { return static_cast<TSimplifiedCode*>(vPointer2); }
+
+  // The list's storage: blocks of CodeBlockBytes, aligned to their size, each a header, then
+  // CodesPerBlock records, then their cold fields.
+  static constexpr uintptr_t CodeBlockBytes = 256 * 1024;
+  static constexpr uintptr_t CodeBlockHeader = 64;
+  static constexpr int CodesPerBlock =
+      int((CodeBlockBytes - CodeBlockHeader) / (64 + sizeof(TSimplifiedCodeCold)));
+
+private:
+  friend class TSimplifiedCodeList;
+  TSimplifiedCode() : valueInt64(0) {}
+
+  uintptr_t BlockBase() const { return uintptr_t(this) & ~(CodeBlockBytes - 1); }
+  TSimplifiedCodeCold& Cold() const {
+    const uintptr_t base = BlockBase();
+    const uintptr_t index = (uintptr_t(this) - base - CodeBlockHeader) / 64;
+    return reinterpret_cast<TSimplifiedCodeCold*>(base + CodeBlockHeader +
+                                                  uintptr_t(CodesPerBlock) * 64)[index];
+  }
+  TCodeStrings& Strings() const { return **reinterpret_cast<TCodeStrings**>(BlockBase()); }
 };
+static_assert(sizeof(TSimplifiedCode) == 64, "an instruction fills one cache line");
+
+// The texts of one instruction list, each kept once; records hold their numbers.
+class TCodeStrings {
+public:
+  TCodeStrings();
+  ~TCodeStrings();
+  TCodeStrings(const TCodeStrings&) = delete;
+  TCodeStrings& operator=(const TCodeStrings&) = delete;
+
+  // The number of AText, added when new; the empty text is 0.
+  uint32_t Intern(const String& AText);
+  const String& At(uint32_t AId) const { return FChunks[AId >> ChunkBits][AId & ChunkMask]; }
+  int Count() const { return int(FCount); }
+
+private:
+  static constexpr uint32_t ChunkBits = 10;
+  static constexpr uint32_t ChunkMask = (1u << ChunkBits) - 1;
+  std::vector<std::unique_ptr<String[]>> FChunks;
+  uint32_t FCount = 0;
+  std::unique_ptr<QHash<String, uint32_t>> FIds;
+};
+
+inline const String& TSimplifiedCode::vString() const { return Strings().At(Cold().String); }
+inline const String& TSimplifiedCode::vString2() const { return Strings().At(Cold().String2); }
 
 // Packs a 1-based row and column the way expanded instructions hold them.
 inline constexpr int32_t PackSourcePosition(int ARow, int ACol) {
@@ -75,7 +144,7 @@ inline constexpr int32_t PackSourcePosition(int ARow, int ACol) {
 // The instruction list of one script unit.
 class TSimplifiedCodeList {
 public:
-  TSimplifiedCodeList() = default;
+  TSimplifiedCodeList();
   TSimplifiedCodeList(const TSimplifiedCodeList&) = delete;
   TSimplifiedCodeList& operator=(const TSimplifiedCodeList&) = delete;
   ~TSimplifiedCodeList();
@@ -103,10 +172,16 @@ public:
   auto begin() const { return FOrder.begin(); }
   auto end() const { return FOrder.end(); }
 
+  // The list's interned texts.
+  TCodeStrings& Strings() const { return *FStrings; }
+
 private:
-  static constexpr int BlockSize = 512;
-  std::vector<std::unique_ptr<TSimplifiedCode[]>> FBlocks;
-  int FUsedInLastBlock = BlockSize;
+  struct TBlockFree {
+    void operator()(void* ABlock) const;
+  };
+  std::vector<std::unique_ptr<void, TBlockFree>> FBlocks;
+  int FUsedInLastBlock = TSimplifiedCode::CodesPerBlock;
+  std::unique_ptr<TCodeStrings> FStrings;
   std::vector<TSimplifiedCode*> FOrder;    // program order
   std::vector<TSimplifiedCode*> FSpare;    // extracted records not linked again
 };

@@ -189,19 +189,19 @@ TSimplifiedCode* TatVirtualMachine::FirstInstruction() const {
 
 TSimplifiedCode* TatVirtualMachine::InstructionByLine(int ARow) const {
   for (TSimplifiedCode* code = FirstInstruction(); code; code = code->Next)
-    if ((code->vDebugInfo & 0xFFFFF) == ARow) return code;
+    if ((code->vDebugInfo() & 0xFFFFF) == ARow) return code;
   return nullptr;
 }
 
 TSimplifiedCode* TatVirtualMachine::EntryPoint(const String& ALabel) {
   for (TSimplifiedCode* code = FirstInstruction(); code; code = code->Next)
-    if (code->OpCode == inPrepare && code->vString.compare(ALabel, Qt::CaseInsensitive) == 0)
+    if (code->OpCode == inPrepare && code->vString().compare(ALabel, Qt::CaseInsensitive) == 0)
       return code;
   RuntimeError(QStringLiteral("Subroutine '%1' does not exist in script").arg(ALabel));
 }
 
 int TatVirtualMachine::DebugExecutionLine() const {
-  return FNextInstruction ? (FNextInstruction->vDebugInfo & 0xFFFFF) : -1;
+  return FNextInstruction ? (FNextInstruction->vDebugInfo() & 0xFFFFF) : -1;
 }
 
 // ---- Errors ------------------------------------------------------------------------------------
@@ -220,7 +220,7 @@ void TatVirtualMachine::RuntimeError(const String& AMsg) {
 void TatVirtualMachine::RuntimeErrorAtInstruction(const String& AMsg) {
   String position;
   if (FScript && FCurrentInstruction) {
-    position = FScript->SourcePositionText(FCurrentInstruction->vDebugInfo);
+    position = FScript->SourcePositionText(FCurrentInstruction->vDebugInfo());
   } else {
     const int row = FCurrentInstruction ? FCurrentInstruction->Row() : 0;
     const int col = FCurrentInstruction ? FCurrentInstruction->Col() : 0;
@@ -294,7 +294,7 @@ bool TatVirtualMachine::HandleRuntimeException(const Exception& E) {
                           "Stack content is: [%8]")
                .arg(E.Message(), QLatin1String(name), hex(uint32_t(code->vInteger)),
                     hex(code->vByte), hex(uint32_t(code->vInteger2)),
-                    hex(uint32_t(code->vInteger3)), code->vString, StackContentText());
+                    hex(uint32_t(code->vInteger3)), code->vString(), StackContentText());
     text += QStringLiteral(".\r\nSource position: %1,%2")
                 .arg(FLastExceptionLine)
                 .arg(FLastExceptionCol);

@@ -48,7 +48,7 @@ TatClass* TatVirtualMachine::RegisteredClassOf(TObject* AObject) const {
 TatClass* TatVirtualMachine::ClassOfInstruction(TSimplifiedCode* ACode) {
   auto* cls = static_cast<TatClass*>(ACode->vPointer);
   if (!cls && FScripter) {
-    cls = FScripter->Classes()->ClassByName(ACode->vString);
+    cls = FScripter->Classes()->ClassByName(ACode->vString());
     ACode->vPointer = cls;
   }
   return cls;
@@ -74,7 +74,7 @@ namespace {
 void CheckMemberClass(TatVirtualMachine& AMachine, const TSimplifiedCode* ACode) {
   if (!AMachine.CurrentObject()->InheritsFrom(static_cast<TClass>(ACode->vPointer2)))
     AMachine.RuntimeErrorAtInstruction(
-        QStringLiteral("Object is not of expected class '%1'").arg(ACode->vString2));
+        QStringLiteral("Object is not of expected class '%1'").arg(ACode->vString2()));
 }
 
 }  // namespace
@@ -126,12 +126,12 @@ void TatVirtualMachine::DoCallProc(TSimplifiedCode* ACode) {
   // A member bound to a registered class needs an object (Free excepted, which does nothing on
   // nil); late-bound members settle their target themselves.
   if (!IsLateMember(member) && !FCurrentObject &&
-      ACode->vString.compare(QLatin1String("Free"), Qt::CaseInsensitive) != 0)
+      ACode->vString().compare(QLatin1String("Free"), Qt::CaseInsensitive) != 0)
     RuntimeErrorAtInstruction(
         MemberKind(member) == mkMethod
-            ? QStringLiteral("Object or Record required to access method: '%1'").arg(ACode->vString)
+            ? QStringLiteral("Object or Record required to access method: '%1'").arg(ACode->vString())
             : QStringLiteral("Object or Record required to access property: '%1'")
-                  .arg(ACode->vString));
+                  .arg(ACode->vString()));
   // A member bound to a class takes its object for one of that class, and would read and write
   // outside any other: every bound host call on an object passes here. A default instance is
   // the class's own and needs no check.
@@ -167,12 +167,12 @@ void TatVirtualMachine::MissingProc(TSimplifiedCode* ACode) {
   switch (MemberKind(ACode->vInteger3)) {
     case mkGetter:
       RuntimeErrorAtInstruction(
-          QStringLiteral("Property '%1' cannot be readed").arg(ACode->vString));
+          QStringLiteral("Property '%1' cannot be readed").arg(ACode->vString()));
     case mkSetter:
       RuntimeErrorAtInstruction(
-          QStringLiteral("Property '%1' cannot be written").arg(ACode->vString));
+          QStringLiteral("Property '%1' cannot be written").arg(ACode->vString()));
     default:
-      RuntimeErrorAtInstruction(QStringLiteral("Method '%1' was not defined").arg(ACode->vString));
+      RuntimeErrorAtInstruction(QStringLiteral("Method '%1' was not defined").arg(ACode->vString()));
   }
 }
 
@@ -285,7 +285,7 @@ void TatVirtualMachine::DoTryExcept(TSimplifiedCode* ACode) {
 void TatVirtualMachine::DoPushClass(TSimplifiedCode* ACode) {
   TatClass* cls = ClassOfInstruction(ACode);
   if (!cls)
-    RuntimeErrorAtInstruction(QStringLiteral("Invalid class reference '%1'").arg(ACode->vString));
+    RuntimeErrorAtInstruction(QStringLiteral("Invalid class reference '%1'").arg(ACode->vString()));
   if (FStackTop >= StackSize) StackOverflow();
   FProcStack[FStackTop++] = ObjectToVar(cls);
 }
@@ -294,13 +294,13 @@ void TatVirtualMachine::DoCastClass(TSimplifiedCode* ACode) {
   TatClass* cls = ClassOfInstruction(ACode);
   if (!cls)
     RuntimeErrorAtInstruction(
-        QStringLiteral("Invalid type cast. Class '%1' is not valid").arg(ACode->vString));
+        QStringLiteral("Invalid type cast. Class '%1' is not valid").arg(ACode->vString()));
   if (FStackTop < 1) StackUnderflow();
   TObject* object = ObjectOfValue(FProcStack[FStackTop - 1]);
   if (!object) RuntimeErrorAtInstruction(QStringLiteral("Invalid object to type cast (nil)"));
   if (!cls->ClassRef() || !object->InheritsFrom(cls->ClassRef()))
     RuntimeErrorAtInstruction(
-        QStringLiteral("Object is not of expected class '%1'").arg(ACode->vString));
+        QStringLiteral("Object is not of expected class '%1'").arg(ACode->vString()));
 }
 
 void TatVirtualMachine::DoOperIs() {
@@ -641,8 +641,8 @@ TatClass* TatVirtualMachine::CurrentClass() const {
 String TatVirtualMachine::CurrentMethodName() const {
   const TSimplifiedCode* code = FCurrentInstruction;
   if (FRunning && code && (code->OpCode == inCallProc || code->OpCode == inCallClassProc) &&
-      code->vSmallInt == 1)
-    return code->vString;
+      code->vSmallInt() == 1)
+    return code->vString();
   return String();
 }
 
@@ -650,8 +650,8 @@ String TatVirtualMachine::CurrentPropertyName() const {
   if (!FTempCurrentPropertyName.isEmpty()) return FTempCurrentPropertyName;
   const TSimplifiedCode* code = FCurrentInstruction;
   if (FRunning && code && (code->OpCode == inCallProc || code->OpCode == inCallClassProc) &&
-      code->vSmallInt != 1)
-    return code->vString;
+      code->vSmallInt() != 1)
+    return code->vString();
   return String();
 }
 

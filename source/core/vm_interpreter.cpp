@@ -450,7 +450,7 @@ ORV_DISPATCH_LOOP void TatVirtualMachine::Interpret(TSimplifiedCode* AStart, int
     NEXT();
   L_inPushString:
     NEED_PUSH(1);
-    *sp++ = Variant(pc->vString);
+    *sp++ = Variant(pc->vString());
     NEXT();
   L_inPushConst:
     NEED_PUSH(1);
@@ -706,7 +706,7 @@ ORV_DISPATCH_LOOP void TatVirtualMachine::Interpret(TSimplifiedCode* AStart, int
     if (pc->vPointer2)
       dst = *static_cast<const Variant*>(pc->vPointer2);
     else
-      dst = Variant(pc->vString.left(pc->vInteger3));
+      dst = Variant(pc->vString().left(pc->vInteger3));
     NEXT();
   }
   L_inStoreVarRefString: {
@@ -714,7 +714,7 @@ ORV_DISPATCH_LOOP void TatVirtualMachine::Interpret(TSimplifiedCode* AStart, int
     if (pc->vPointer2)
       REF_AWARE(dst) = *static_cast<const Variant*>(pc->vPointer2);
     else
-      REF_AWARE(dst) = Variant(pc->vString.left(pc->vInteger3));
+      REF_AWARE(dst) = Variant(pc->vString().left(pc->vInteger3));
     NEXT();
   }
   L_inStoreVarConst: {
@@ -799,7 +799,7 @@ ORV_DISPATCH_LOOP void TatVirtualMachine::Interpret(TSimplifiedCode* AStart, int
     if (pc->vPointer2)
       equal = var.Deref() == *static_cast<const Variant*>(pc->vPointer2);
     else
-      equal = var.Deref() == Variant(pc->vString.left(pc->vInteger3));
+      equal = var.Deref() == Variant(pc->vString().left(pc->vInteger3));
     JUMP_IF(equal == (pc->vByte != 0));
     NEXT();
   }
@@ -1065,8 +1065,8 @@ ORV_DISPATCH_LOOP void TatVirtualMachine::Interpret(TSimplifiedCode* AStart, int
     if (ORV_UNLIKELY(unsigned(sSlot) >= unsigned(StackSize) ||
                      stack[sSlot].VType() != varUString))
       goto* labels[pc->OpCode];
-    CheckStringLength(stack[sSlot].VString().size() + text->vString.size());
-    VariantAccess::Str(stack[sSlot]).append(text->vString);
+    CheckStringLength(stack[sSlot].VString().size() + text->vString().size());
+    VariantAccess::Str(stack[sSlot]).append(text->vString());
     next = store->Next;
     pc = next;
     DISPATCH();

@@ -135,12 +135,12 @@ TEST_F(CompiledFileTest, InstructionRecordLayout) {
   EXPECT_EQ(ReadInt32(bytes, storeString), 2);      // length of vString
   EXPECT_EQ(ReadInt32(bytes, storeString + 4), 0);  // length of vString2
   EXPECT_EQ(uint8_t(bytes[storeString + 8]), uint8_t(inStoreVarString));
-  EXPECT_EQ(ReadInt32(bytes, storeString + 12), code->vDebugInfo);
+  EXPECT_EQ(ReadInt32(bytes, storeString + 12), code->vDebugInfo());
   EXPECT_EQ(ReadInt32(bytes, storeString + 16), 1);   // vInteger
   EXPECT_EQ(ReadInt32(bytes, storeString + 28), 2);   // vInteger3: the constant's length
   EXPECT_EQ(bytes.mid(storeString + 32, 4), QByteArray("a\0b\0", 4));
   // Positions are packed (row 15, column 1) when written.
-  EXPECT_EQ(code->vDebugInfo, (1 << 20) + 15);
+  EXPECT_EQ(code->vDebugInfo(), (1 << 20) + 15);
 }
 
 TEST_F(CompiledFileTest, SavedCodeLoadsIntoANewUnitAndRunsAlike) {
@@ -153,7 +153,7 @@ TEST_F(CompiledFileTest, SavedCodeLoadsIntoANewUnitAndRunsAlike) {
   EXPECT_TRUE(loaded->ExpandedDebugInfo());
   EXPECT_EQ(Listing(loaded), Listing(S));
   for (int i = 0; i < S->Instructions().Count(); ++i)
-    EXPECT_EQ(loaded->Instructions()[i]->vDebugInfo, S->Instructions()[i]->vDebugInfo) << i;
+    EXPECT_EQ(loaded->Instructions()[i]->vDebugInfo(), S->Instructions()[i]->vDebugInfo()) << i;
   TatScriptInfo* info = loaded->ScriptInfo();
   ASSERT_EQ(info->Routines()->Count(), 2);
   EXPECT_EQ(info->MainRoutineName(), QStringLiteral("___MAIN___"));

@@ -43,8 +43,8 @@ TEST_F(EmitterTest, InstructionsAreIndexedFromZeroAndZeroFilled) {
   EXPECT_EQ(S->CodeLine(), 0);
   EXPECT_EQ(first->vInteger, 0);
   EXPECT_EQ(first->valueInt64, 0);
-  EXPECT_TRUE(first->vString.isEmpty());
-  EXPECT_EQ(first->vDebugInfo, 0);
+  EXPECT_TRUE(first->vString().isEmpty());
+  EXPECT_EQ(first->vDebugInfo(), 0);
   S->AppendInstruction(inRet);
   EXPECT_EQ(S->CodeLine(), 1);
   EXPECT_EQ(S->FirstInstruction(), first);
@@ -114,11 +114,11 @@ TEST_F(EmitterTest, RedefiningALabelMovesLaterUsesOnly) {
 
 TEST_F(EmitterTest, UnknownLabelIsReportedAtItsFirstUse) {
   S->SetText(QStringLiteral("line one\r\nline two"));
-  S->AppendInstruction(inPushInteger)->vDebugInfo = 2;
+  S->AppendInstruction(inPushInteger)->SetVDebugInfo(2);
   TSimplifiedCode* call = S->AppendInstruction(inCall);
-  call->vDebugInfo = 12;  // "line two", third character
+  call->SetVDebugInfo(12);  // "line two", third character
   S->UseLabel(QStringLiteral("Missing"));
-  S->AppendInstruction(inCall)->vDebugInfo = 1;
+  S->AppendInstruction(inCall)->SetVDebugInfo(1);
   S->UseLabel(QStringLiteral("Missing"));
   EXPECT_EQ(CompileErrorOf([&] { S->CheckUnresolvedLabels(); }),
             QStringLiteral("Unknown method ou subroutine: 'Missing'.\r\nSource position: 2,3"));
@@ -257,33 +257,32 @@ TEST_F(EmitterTest, APushBeforeALocalStoreMergesIntoOneInstruction) {
   for (const TMergeCase& c : cases) {
     SCOPED_TRACE(InstructionName(c.Expected));
     TSimplifiedCode* push = S->AppendInstruction(c.Push);
-    push->vDebugInfo = 77;
+    push->SetVDebugInfo(77);
     push->valueInt64 = 5;
     push->vByte = 2;
     push->vInteger = 0;  // the source local of inPushVar
-    push->vString = c.Push == inPushVar ? QStringLiteral("first")
-                                         : QStringLiteral("text");
+    push->SetVString(c.Push == inPushVar ? QStringLiteral("first") : QStringLiteral("text"));
     const int before = S->CodeLine();
     S->ScanPos = 99;
     TatVariableInfo* target = c.ByRef ? ref : plain;
     S->GenerateStoreVar(target, false);
     EXPECT_EQ(S->CodeLine(), before);
     EXPECT_EQ(push->OpCode, c.Expected);
-    EXPECT_EQ(push->vDebugInfo, 77);  // the push's position
+    EXPECT_EQ(push->vDebugInfo(), 77);  // the push's position
     if (c.Push == inPushVar) {
       EXPECT_EQ(push->vInteger, 0);
       EXPECT_EQ(push->vInteger2, target->VarIndex());
       EXPECT_EQ(push->vInteger3, 5);
-      EXPECT_EQ(push->vString, QStringLiteral("first") + target->VarName());
+      EXPECT_EQ(push->vString(), QStringLiteral("first") + target->VarName());
     } else if (c.Push == inPushString || c.Push == inPushConst) {
       EXPECT_EQ(push->vInteger, target->VarIndex());
       EXPECT_EQ(push->vInteger3, 4);
-      EXPECT_EQ(push->vString, QStringLiteral("text") + target->VarName());
+      EXPECT_EQ(push->vString(), QStringLiteral("text") + target->VarName());
       EXPECT_EQ(push->vByte, 2);
     } else {
       EXPECT_EQ(push->vInteger, target->VarIndex());
       EXPECT_EQ(push->valueInt64, 5);  // the value stays in the 8-byte slot
-      EXPECT_EQ(push->vString, target->VarName());
+      EXPECT_EQ(push->vString(), target->VarName());
     }
   }
 }
@@ -299,8 +298,8 @@ TEST_F(EmitterTest, OtherStoresAreSeparateInstructions) {
   S->GenerateStoreVar(x, false);
   EXPECT_EQ(S->LastInstruction()->OpCode, inStoreVar);
   EXPECT_EQ(S->LastInstruction()->vInteger, 0);
-  EXPECT_EQ(S->LastInstruction()->vString, QStringLiteral("x"));
-  EXPECT_EQ(S->LastInstruction()->vDebugInfo, 31);
+  EXPECT_EQ(S->LastInstruction()->vString(), QStringLiteral("x"));
+  EXPECT_EQ(S->LastInstruction()->vDebugInfo(), 31);
   S->AppendInstruction(inOperAdd);
   S->GenerateStoreVar(r, false);
   EXPECT_EQ(S->LastInstruction()->OpCode, inStoreVarRef);
@@ -310,7 +309,7 @@ TEST_F(EmitterTest, OtherStoresAreSeparateInstructions) {
   S->GenerateStoreVar(S->ScriptInfo()->Globals()->Items(1), false);
   EXPECT_EQ(S->LastInstruction()->OpCode, inStoreGlobalVar);
   EXPECT_EQ(S->LastInstruction()->vInteger, 1);
-  EXPECT_EQ(S->LastInstruction()->vString, QStringLiteral("h"));
+  EXPECT_EQ(S->LastInstruction()->vString(), QStringLiteral("h"));
   EXPECT_EQ(S->Instructions().Count(), 7);
 }
 
@@ -352,8 +351,8 @@ TEST_F(EmitterTest, VarTestJumpsToItsLabel) {
   EXPECT_EQ(test->OpCode, inVarTest);
   EXPECT_EQ(test->vByte, 1);
   EXPECT_EQ(test->vInteger2, 3);
-  EXPECT_EQ(test->vString, QStringLiteral("#Case1"));
-  EXPECT_EQ(test->vDebugInfo, 9);
+  EXPECT_EQ(test->vString(), QStringLiteral("#Case1"));
+  EXPECT_EQ(test->vDebugInfo(), 9);
   S->AppendInstruction(inPushInteger);
   S->DefineLabel(QStringLiteral("@Case1Match1"));
   EXPECT_EQ(test->vInteger, 2);
@@ -384,7 +383,7 @@ TEST_F(EmitterTest, BoundMemberOperandEncodesClassMemberAndKind) {
   S->BindMethod(method, call);
   EXPECT_EQ(call->vInteger3, 393239);
   EXPECT_EQ(call->vInteger2, 0);
-  EXPECT_EQ(call->vString2, cls->Name());
+  EXPECT_EQ(call->vString2(), cls->Name());
 
   TatProperty* prop = cls->DefineProp(QStringLiteral("P"), tkInteger, {}, {});
   TSimplifiedCode* get = S->AppendInstruction(inCallProc);
@@ -396,7 +395,7 @@ TEST_F(EmitterTest, BoundMemberOperandEncodesClassMemberAndKind) {
 
 TEST_F(EmitterTest, LateBoundMemberIsTheKindAlone) {
   TSimplifiedCode* code = S->AppendInstruction(inCallProc);
-  code->vString2 = QStringLiteral("kept");
+  code->SetVString2(QStringLiteral("kept"));
   code->valueInt64 = -1;
   S->BindGetter(nullptr, code);
   EXPECT_EQ(code->vInteger2, 0);
@@ -405,7 +404,7 @@ TEST_F(EmitterTest, LateBoundMemberIsTheKindAlone) {
   EXPECT_EQ(code->vInteger3, 2);
   S->BindMethod(nullptr, code);
   EXPECT_EQ(code->vInteger3, 3);
-  EXPECT_EQ(code->vString2, QStringLiteral("kept"));
+  EXPECT_EQ(code->vString2(), QStringLiteral("kept"));
 }
 
 TEST_F(EmitterTest, UnknownElementGoesToTheScripterHandler) {

@@ -209,7 +209,7 @@ TEST_F(ScriptInfoValueTest, LocalsOnlyWhileTheirRoutineRuns) {
   QStringList seen;
   HostAction = [&] {
     const TSimplifiedCode* running = S->VirtualMachine()->PrepareInstruction();
-    if (running->vString == QLatin1String("___MAIN___")) {
+    if (running->vString() == QLatin1String("___MAIN___")) {
       seen << ScriptInfoErrorOf([&] { X->Value(); });
       seen << ScriptInfoErrorOf([&] { X->SetValue(Variant(1)); });
       seen << VarToStr(Y->Value());

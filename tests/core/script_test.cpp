@@ -158,13 +158,13 @@ TEST_F(ScriptTest, ExpandedPositionsArePackedRowsAndColumns) {
   // 1-based character positions in the lines joined by CR LF (14 characters each).
   auto pos = [](int ARow, int ACol) { return (ARow - 1) * 14 + ACol; };
   TSimplifiedCode* a = s->AppendInstruction(inPushInteger);
-  a->vDebugInfo = pos(12, 5);
+  a->SetVDebugInfo(pos(12, 5));
   TSimplifiedCode* b = s->AppendInstruction(inPushInteger);
-  b->vDebugInfo = pos(3, 4);  // back across lines
+  b->SetVDebugInfo(pos(3, 4));  // back across lines
   TSimplifiedCode* c = s->AppendInstruction(inPushInteger);
-  c->vDebugInfo = pos(12, 13);  // the line's CR
+  c->SetVDebugInfo(pos(12, 13));  // the line's CR
   TSimplifiedCode* d = s->AppendInstruction(inRet);
-  d->vDebugInfo = 0;
+  d->SetVDebugInfo(0);
 
   int row = 0, col = 0;
   s->InstructionRowCol(nullptr, a, row, col);  // unexpanded: the parser's 0-based conversion
@@ -174,16 +174,16 @@ TEST_F(ScriptTest, ExpandedPositionsArePackedRowsAndColumns) {
 
   s->ExpandDebugInfo(false);
   EXPECT_TRUE(s->ExpandedDebugInfo());
-  EXPECT_EQ(a->vDebugInfo, 5242892);
-  EXPECT_EQ(b->vDebugInfo, PackSourcePosition(3, 4));
-  EXPECT_EQ(c->vDebugInfo, PackSourcePosition(12, 13));
-  EXPECT_EQ(d->vDebugInfo, PackSourcePosition(1, 0));
+  EXPECT_EQ(a->vDebugInfo(), 5242892);
+  EXPECT_EQ(b->vDebugInfo(), PackSourcePosition(3, 4));
+  EXPECT_EQ(c->vDebugInfo(), PackSourcePosition(12, 13));
+  EXPECT_EQ(d->vDebugInfo(), PackSourcePosition(1, 0));
   s->InstructionRowCol(nullptr, a, row, col);
   EXPECT_EQ(row, 12);
   EXPECT_EQ(col, 5);
-  EXPECT_EQ(s->SourcePositionText(a->vDebugInfo), QStringLiteral(".\r\nSource position: 12,5"));
+  EXPECT_EQ(s->SourcePositionText(a->vDebugInfo()), QStringLiteral(".\r\nSource position: 12,5"));
   s->ExpandDebugInfo(false);  // once only
-  EXPECT_EQ(a->vDebugInfo, 5242892);
+  EXPECT_EQ(a->vDebugInfo(), 5242892);
 }
 
 TEST_F(ScriptTest, RowAndColumnOfSourcePositions) {

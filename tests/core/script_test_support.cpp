@@ -127,7 +127,7 @@ void TTestScript::EmitCode() {
            Options());
   for (TSimplifiedCode* code : Instructions())
     if (code->OpCode == inPrepare)
-      if (TatRoutineInfo* routine = ScriptInfo()->RoutineByName(code->vString))
+      if (TatRoutineInfo* routine = ScriptInfo()->RoutineByName(code->vString()))
         if (!routine->DeclarationInstruction()) routine->SetDeclarationInstruction(code);
 }
 

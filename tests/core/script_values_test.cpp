@@ -359,8 +359,11 @@ TEST(ScriptValues, DebugPositions) {
   const int32_t packed = PackSourcePosition(12, 7);
   EXPECT_EQ(DebugInfoLine(packed), 11);
   EXPECT_EQ(DebugInfoCol(packed), 6);
-  TSimplifiedCode first(inPrepare), push(inPushInteger), other(inPushInteger);
-  push.vDebugInfo = packed;
+  TSimplifiedCodeList list;
+  TSimplifiedCode& first = *list.Append(inPrepare);
+  TSimplifiedCode& push = *list.Append(inPushInteger);
+  TSimplifiedCode& other = *list.Append(inPushInteger);
+  push.SetVDebugInfo(packed);
   EXPECT_EQ(InstructionLine(&push), 11);
   EXPECT_EQ(InstructionCol(&push), 6);
   EXPECT_EQ(InstructionLine(nullptr), -1);

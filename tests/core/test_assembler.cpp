@@ -103,8 +103,8 @@ public:
     for (const TLine& line : FLines) {
       const int op = OpCodeOf(line);
       TSimplifiedCode* code = AAppend(TInstruction(op));
-      code->vDebugInfo = FOptions.CharacterPositions ? line.Position + 1
-                                                     : PackSourcePosition(line.Number, 1);
+      code->SetVDebugInfo(FOptions.CharacterPositions ? line.Position + 1
+                                                      : PackSourcePosition(line.Number, 1));
       Fill(line, *code, InstructionInfos[op]);
     }
   }
@@ -158,8 +158,8 @@ private:
     if (!FOptions.ResolveMember(what.left(dot), what.mid(dot + 1), kind == mkMethod, classIndex,
                                 memberIndex))
       Fail(ALine, QStringLiteral("unknown member %1").arg(what));
-    if (ACode.vString2.isEmpty()) ACode.vString2 = what.left(dot);
-    if (ACode.vString.isEmpty()) ACode.vString = what.mid(dot + 1);
+    if (ACode.vString2().isEmpty()) ACode.SetVString2(what.left(dot));
+    if (ACode.vString().isEmpty()) ACode.SetVString(what.mid(dot + 1));
     return EncodeMember(classIndex, memberIndex, kind);
   }
 
@@ -178,8 +178,8 @@ private:
         bare << token;
       }
     }
-    if (!strings.isEmpty()) ACode.vString = strings[0];
-    if (strings.size() > 1) ACode.vString2 = strings[1];
+    if (!strings.isEmpty()) ACode.SetVString(strings[0]);
+    if (strings.size() > 1) ACode.SetVString2(strings[1]);
     int next = 0;
     auto take = [&]() -> const QString* { return next < bare.size() ? &bare[next++] : nullptr; };
     if (AInfo.Integer != ioNone)
@@ -219,7 +219,7 @@ private:
     if (next < bare.size()) Fail(ALine, QStringLiteral("too many operands"));
     for (const auto& [key, value] : named) {
       if (key == QLatin1String("b")) ACode.vByte = uint8_t(Number(ALine, value));
-      else if (key == QLatin1String("s")) ACode.vSmallInt = int16_t(Number(ALine, value));
+      else if (key == QLatin1String("s")) ACode.SetVSmallInt(int16_t(Number(ALine, value)));
       else if (key == QLatin1String("i")) ACode.vInteger = Number(ALine, value);
       else if (key == QLatin1String("i1")) ACode.vInteger1 = Number(ALine, value);
       else if (key == QLatin1String("i2")) ACode.vInteger2 = Number(ALine, value);

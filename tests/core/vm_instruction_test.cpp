@@ -1090,7 +1090,9 @@ TEST(MachineFusedSequences, ConditionalJumpAndAPatchedMember) {
   // saved instruction. Patches are announced, as breakpoints do.
   PatchedInstructions += 2;
   int stops = 0;
-  TSimplifiedCode saved = *t.Code[9];
+  TSimplifiedCodeList copies;
+  TSimplifiedCode& saved = *copies.Append(inPrepare);
+  saved = *t.Code[9];
   TSimplifiedCode* patched = t.Code[9];
   patched->OpCode = inBreakPoint;
   patched->vProc = TMachineProc(
@@ -1103,7 +1105,8 @@ TEST(MachineFusedSequences, ConditionalJumpAndAPatchedMember) {
   // A breakpoint on the first instruction of a sequence: its saved copy runs on its own (the
   // records beside the copy are no members of the sequence).
   stops = 0;
-  TSimplifiedCode savedHead = *t.Code[7];
+  TSimplifiedCode& savedHead = *copies.Append(inPrepare);
+  savedHead = *t.Code[7];
   TSimplifiedCode* head = t.Code[7];
   head->OpCode = inBreakPoint;
   head->vProc = TMachineProc(

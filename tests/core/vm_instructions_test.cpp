@@ -33,12 +33,13 @@ TEST(InstructionTable, MemberOperandEncoding) {
 }
 
 TEST(SimplifiedCode, ValueSlotHalvesOverlayTheConstant) {
-  TSimplifiedCode code(inPushInteger);
+  TSimplifiedCodeList list;
+  TSimplifiedCode& code = *list.Append(inPushInteger);
   code.vInteger2 = 1;
   code.vInteger3 = 2;
   EXPECT_EQ(code.valueInt64, (int64_t(2) << 32) + 1);
   EXPECT_EQ(PackSourcePosition(12, 5), 5242892);
-  code.vDebugInfo = PackSourcePosition(12, 5);
+  code.SetVDebugInfo(PackSourcePosition(12, 5));
   EXPECT_EQ(code.Row(), 12);
   EXPECT_EQ(code.Col(), 5);
 }

@@ -43,7 +43,7 @@ TEST(MachineRun, GlobalsKeepTheirValuesUntilCleared) {
   EXPECT_EQ(t.M->Execute(), I64(2));
   EXPECT_EQ(t.M->Execute(), I64(3));
   // The global part jumped over the routine before it to the main block.
-  EXPECT_EQ(t.M->MainBegin()->vString, "main");
+  EXPECT_EQ(t.M->MainBegin()->vString(), "main");
   t.M->Clear();  // what a recompile does
   EXPECT_TRUE(t.M->Slot(0).IsNull());
   EXPECT_EQ(t.M->Execute(), I64(1));

@@ -58,7 +58,7 @@ private:
     for (TSimplifiedCode* code : Code)
       if (code->OpCode == inCallProc || code->OpCode == inCallClassProc)
         for (auto& [name, routine] : FRoutines)
-          if (code->vString.compare(name, Qt::CaseInsensitive) == 0)
+          if (code->vString().compare(name, Qt::CaseInsensitive) == 0)
             code->vProc = TMachineProc(&Thunk, routine.get());
   }
   std::vector<std::pair<String, std::unique_ptr<THostRoutine>>> FRoutines;

@@ -47,8 +47,8 @@ void TVmScript::EmitCode() {
   }
   for (TSimplifiedCode* code : Instructions()) {
     if (code->OpCode != inPrepare) continue;
-    TatRoutineInfo* routine = info->DeclareRoutine(code->vString, code, true);
-    const QString key = code->vString.toLower();
+    TatRoutineInfo* routine = info->DeclareRoutine(code->vString(), code, true);
+    const QString key = code->vString().toLower();
     for (int k = 0; k < argCounts.value(key); ++k)
       routine->DeclareVariable(QStringLiteral("a%1").arg(k), 0, k,
                                byRef.value(key).contains(k) ? moVar : moNone);

@@ -74,8 +74,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* AData, size_t ASize) {
     c->vInteger1 = int8_t(r[4]);
     c->vInteger2 = Int16(r + 5);
     c->vInteger3 = Int16(r + 7);
-    c->vSmallInt = r[9] & 1;
-    c->vString = names[r[10] % 5];
+    c->SetVSmallInt(r[9] & 1);
+    c->SetVString(names[r[10] % 5]);
     if (r[11] & 1) c->vDouble = c->vInteger2 / 7.0;
   }
   if (code.IsEmpty()) return 0;
@@ -102,7 +102,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* AData, size_t ASize) {
   // hook: fused sequences run as one step.
   for (TSimplifiedCode* c : code) {
     if (c->OpCode == inOperConcat) c->OpCode = inOperSub;
-    c->vString.clear();
+    c->SetVString(String());
     if (!IsValidOpCode(c->OpCode)) continue;
     const TInstructionInfo& info = InstructionInfo(c->OpCode);
     if (info.Integer == ioTarget && c->vInteger <= c->vPosition) c->vInteger = c->vPosition + 1;

@@ -66,7 +66,7 @@ TEST_F(BasicCompile, RoutinesAreJumpedOverToTheMainBlock) {
               ElementsAre("GlobalPrepare", "Jump", "Prepare", "Ret", "Prepare", "CopyVar",
                           "PushVar", "Ret", "Prepare", "Call", "PushVar", "Ret"));
   EXPECT_EQ(s->Instructions()[1]->vInteger, 8) << "the jump lands on the main block's Prepare";
-  EXPECT_EQ(Find(s, inCall)->vString, QStringLiteral("A"));
+  EXPECT_EQ(Find(s, inCall)->vString(), QStringLiteral("A"));
   const TatRoutineInfo* b = s->ScriptInfo()->RoutineByName(QStringLiteral("B"));
   ASSERT_TRUE(b);
   EXPECT_EQ(b->ArgCount(), 1);
@@ -149,9 +149,9 @@ TEST_F(BasicCompile, NewCallsTheClassMethodCreate) {
   TatScript* s = Compiled("Dim x, list\nlist = New TTestItems(x)\n");
   const TSimplifiedCode* call = Find(s, inCallClassProc);
   ASSERT_TRUE(call) << Listing();
-  EXPECT_EQ(call->vString, QStringLiteral("Create"));
+  EXPECT_EQ(call->vString(), QStringLiteral("Create"));
   EXPECT_EQ(call->vByte, 1);
-  EXPECT_EQ(call->vSmallInt, 1);
+  EXPECT_EQ(call->vSmallInt(), 1);
   EXPECT_EQ(call->Next->OpCode, inPushOutput);
   EXPECT_EQ(Find(s, inPushGlobalVarByRef), nullptr) << "Create takes its argument by value";
 }
@@ -163,7 +163,7 @@ TEST_F(BasicCompile, DefaultPropertyTakesTheIndexes) {
                                       "StoreVar", "PushVar", "Ret"))
       << Listing();
   EXPECT_EQ(Find(s, inSaveStackValue)->vInteger, 1);
-  EXPECT_EQ(Find(s, inCallProc)->vString, QStringLiteral("Items"));
+  EXPECT_EQ(Find(s, inCallProc)->vString(), QStringLiteral("Items"));
 }
 
 TEST_F(BasicCompile, DefaultPropertyOfAWithObjectKeepsTheWithBindingNextToTheAccess) {
@@ -213,7 +213,7 @@ TEST_F(BasicCompile, ExternalRoutinesAreNamedForTheirLibrary) {
   EXPECT_EQ(beep->ArgCount(), 2);
   EXPECT_EQ(beep->ByRefArgMask(), 2);
   EXPECT_EQ(beep->Variables()->Items(0)->SystemType(), 0) << "Integer";
-  EXPECT_EQ(Find(s, inPrepare)->vString, QStringLiteral("___MAIN___"))
+  EXPECT_EQ(Find(s, inPrepare)->vString(), QStringLiteral("___MAIN___"))
       << "no code for external routines";
 }
 

@@ -120,10 +120,10 @@ void ExpectSameInstruction(const TSimplifiedCode& A, const TSimplifiedCode& B,
   EXPECT_EQ(A.vPointer, B.vPointer) << AWhat << " (jump target or bound object)";
   EXPECT_EQ(A.vPointer2, B.vPointer2) << AWhat;
   EXPECT_TRUE(A.vProc == B.vProc) << AWhat << " (bound routine)";
-  EXPECT_EQ(A.vDebugInfo, B.vDebugInfo) << AWhat;
-  EXPECT_EQ(A.vSmallInt, B.vSmallInt) << AWhat;
-  EXPECT_EQ(A.vString, B.vString) << AWhat;
-  EXPECT_EQ(A.vString2, B.vString2) << AWhat;
+  EXPECT_EQ(A.vDebugInfo(), B.vDebugInfo()) << AWhat;
+  EXPECT_EQ(A.vSmallInt(), B.vSmallInt()) << AWhat;
+  EXPECT_EQ(A.vString(), B.vString()) << AWhat;
+  EXPECT_EQ(A.vString2(), B.vString2()) << AWhat;
 }
 
 TEST_F(Debugger, ToggledTwiceEveryInstructionIsAsItWas) {
@@ -133,8 +133,10 @@ TEST_F(Debugger, ToggledTwiceEveryInstructionIsAsItWas) {
   SetSource(Script(), source);
   Prepare();
   int jumps = 0, calls = 0, hostCalls = 0;
+  TSimplifiedCodeList copies;
   for (TSimplifiedCode* code : Script()->Instructions()) {
-    const TSimplifiedCode before = *code;
+    TSimplifiedCode& before = *copies.Append(inPrepare);
+    before = *code;
     const std::string what = InstructionText(before).toStdString();
     jumps += before.vPointer && (before.OpCode == inJump || before.OpCode == inJumpIfFalse);
     calls += before.OpCode == inCall;

@@ -53,7 +53,8 @@ public:
 private:
   std::span<const TRoutineDef> FTable;
   std::unique_ptr<TatVirtualMachine> FMachine;
-  TSimplifiedCode FInstruction{inCallProc};
+  TSimplifiedCodeList FCode;
+  TSimplifiedCode& FInstruction = *FCode.Append(inCallProc);
 };
 
 // "Type:text" of a value, so that a table states kind and value at once ("Int64:2",

@@ -213,7 +213,7 @@ TEST_F(PascalCompile, RoutinesAreJumpedOver) {
   EXPECT_EQ(Ops("procedure P; begin end; begin P end;"),
             "Jump Prepare Ret Prepare Call PushVar Ret");
   EXPECT_EQ(FindOp(inJump)->vInteger, 3);
-  EXPECT_EQ(FindOp(inPrepare, 1)->vString, "___MAIN___");
+  EXPECT_EQ(FindOp(inPrepare, 1)->vString(), "___MAIN___");
 }
 
 TEST_F(PascalCompile, ArrayDeclarationPushesTheBoundOnce) {
@@ -231,7 +231,7 @@ TEST_F(PascalCompile, CaseTestsJumpToMatchOrToTheNextBranch) {
   EXPECT_EQ(first->vByte, 1);   // equal: to the branch body
   EXPECT_EQ(second->vByte, 0);  // last test of the branch: not equal, to the next branch
   EXPECT_EQ(third->vByte, 0);
-  EXPECT_EQ(first->vString, "#Case1");
+  EXPECT_EQ(first->vString(), "#Case1");
 }
 
 TEST_F(PascalCompile, ShortCircuitTestsDependOnTheSetting) {
@@ -344,9 +344,9 @@ TEST_F(PascalCompile, MembersOfDeclaredClassesBindWhenCompiling) {
                 "end;"),
             "2\nmine\n2\n");
   // The class method runs on the class, the others on the object, bound to their members.
-  EXPECT_EQ(FindOp(inCallClassProc)->vString, "Create");
+  EXPECT_EQ(FindOp(inCallClassProc)->vString(), "Create");
   const TSimplifiedCode* add = FindOp(inCallProc);
-  EXPECT_EQ(add->vString, "Add");
+  EXPECT_EQ(add->vString(), "Add");
   EXPECT_EQ(add->vInteger3 & 3, 3);
   EXPECT_NE(add->vInteger3 >> 17, 0) << "bound to its class, not late";
 }
@@ -364,7 +364,7 @@ TEST_F(PascalCompile, UntypedValuesBindLate) {
                 "end;"),
             "1\n1\n1\n");
   const TSimplifiedCode* add = FindOp(inCallProc);
-  EXPECT_EQ(add->vString, "Add");
+  EXPECT_EQ(add->vString(), "Add");
   EXPECT_EQ(add->vInteger3, 3) << "a method bound by name";
   EXPECT_TRUE(FindOp(inCastClass));
 }
@@ -420,8 +420,8 @@ TEST_F(PascalCompile, VariablesPassByReferenceOnlyToVarParameters) {
   const TSimplifiedCode* beforeTwice = nullptr;
   const TSimplifiedCode* beforeAdd = nullptr;
   for (TSimplifiedCode* code : Script()->Instructions()) {
-    if (code->OpCode == inCallProc && code->vString == "Twice") beforeTwice = previous;
-    if (code->OpCode == inCallProc && code->vString == "Add") beforeAdd = previous;
+    if (code->OpCode == inCallProc && code->vString() == "Twice") beforeTwice = previous;
+    if (code->OpCode == inCallProc && code->vString() == "Add") beforeAdd = previous;
     previous = code;
   }
   ASSERT_TRUE(beforeTwice && beforeAdd);
@@ -520,7 +520,7 @@ public:
     QStringList names;
     for (int i = first + AArgCount; i <= CodeLine(); ++i) {
       const TSimplifiedCode* code = Instructions().At(i);
-      names << QString::fromLatin1(InstructionName(code->OpCode) + 2) + u' ' + code->vString;
+      names << QString::fromLatin1(InstructionName(code->OpCode) + 2) + u' ' + code->vString();
     }
     return names.join(u',');
   }
