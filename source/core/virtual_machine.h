@@ -111,7 +111,11 @@ public:
   Variant GetInputArg(int AIndex) const { return InputArg(AIndex); }
   // The argument without a copy (references followed); valid until the host routine returns
   // or runs script code.
-  const Variant& InputArg(int AIndex) const;
+  const Variant& InputArg(int AIndex) const {
+    const int slot = FCurrentInputArgBase + AIndex;
+    if (slot < 0 || slot >= StackSize) ArgumentOutOfBounds(AIndex);
+    return FProcStack[slot].Deref();
+  }
   Variant GetInputArgAsVariant(int AIndex) const { return InputArg(AIndex); }
   // The text of input argument AIndex, read in place when it holds a string (no copy to take
   // and let go); any other value is converted into AConverted, which the result then is.
@@ -134,7 +138,10 @@ public:
   String GetArrayIndexAsString(int ADim) const;
   void ReturnOutputArg(const Variant& AValue);
   // A result made for the purpose (most are) moves into the slot: no second reference to let go.
-  void ReturnOutputArg(Variant&& AValue);
+  void ReturnOutputArg(Variant&& AValue) {
+    if (FOutputBase < 0 || FOutputBase >= StackSize) StackOverflow();
+    FProcStack[FOutputBase] = std::move(AValue);
+  }
   void ReturnOutputArgAsVariant(const Variant& AValue) { ReturnOutputArg(AValue); }
   // A typed value as a script value: a record as a new record wrapper object (the script owns
   // it), an object as its reference, a Boolean as a Boolean, other ordinals as 64-bit integers,
@@ -288,6 +295,8 @@ public:
 protected:
   // Raises "Stack overflow" (the value stack, the side stack or the nesting of run loops).
   [[noreturn]] void StackOverflow();
+  // Raises "Argument index out of bounds (AIndex)".
+  [[noreturn]] static void ArgumentOutOfBounds(int AIndex);
   // "Stack overflow" as well when little native stack is left (run loops and protected blocks
   // nest on the native stack).
   void CheckNativeStack();

@@ -506,11 +506,8 @@ Variant TatVirtualMachine::LoadIndexed(const Variant& AValue, int ABase, int ALe
 
 // ---- Host-call interface -----------------------------------------------------------------------
 
-const Variant& TatVirtualMachine::InputArg(int AIndex) const {
-  const int slot = FCurrentInputArgBase + AIndex;
-  if (slot < 0 || slot >= StackSize)
-    throw EListError(QStringLiteral("Argument index out of bounds (%1)").arg(AIndex));
-  return FProcStack[slot].Deref();
+void TatVirtualMachine::ArgumentOutOfBounds(int AIndex) {
+  throw EListError(QStringLiteral("Argument index out of bounds (%1)").arg(AIndex));
 }
 
 const Variant& TatVirtualMachine::ArrayIndex(int ADim) const {
@@ -587,11 +584,6 @@ String TatVirtualMachine::GetArrayIndexAsString(int ADim) const { return VarToSt
 void TatVirtualMachine::ReturnOutputArg(const Variant& AValue) {
   if (FOutputBase < 0 || FOutputBase >= StackSize) StackOverflow();
   FProcStack[FOutputBase] = AValue;
-}
-
-void TatVirtualMachine::ReturnOutputArg(Variant&& AValue) {
-  if (FOutputBase < 0 || FOutputBase >= StackSize) StackOverflow();
-  FProcStack[FOutputBase] = std::move(AValue);
 }
 
 namespace {
