@@ -959,7 +959,9 @@ void TCustomTouchManager::SetParentTabletOptions(bool Value) {
       FTabletOptions = parent->FTabletOptions;
 }
 
+// Options of its own end the following of the parent's; the same options again change nothing.
 void TCustomTouchManager::SetTabletOptions(TTabletOptions Value) {
+  if (Value == FTabletOptions) return;
   FTabletOptions = Value;
   FParentTabletOptions = false;
   Changed();
