@@ -38,7 +38,8 @@ Registration rows, in the order Init runs them:
   prop NAME -> KIND TYPE [; OPTION]...
   const NAME = TYPE VALUE                AddConstant with a Variant of that type
   adapter TNotifyEvent                   DefineEventAdapter (adapter ns::TGetStrProc: a type
-                                         of another namespace, registered by its bare name)
+                                         of another namespace, registered by its bare name;
+                                         "; extra" as for the other rows)
 
 KIND is none, int, enum, var or class (class TYPE is the result class). Options:
 
@@ -363,7 +364,12 @@ class Table:
             elif word == 'adapter':
                 if not self.dispatcher:
                     self.error(number, 'adapter before a dispatcher line')
-                self.rows.append(Row('adapter', rest, '', None, None, {}, self.current, number))
+                name, _, options = rest.partition(';')
+                opts = {'extra': True} if options.strip() == 'extra' else {}
+                if options.strip() and not opts:
+                    self.error(number, 'an adapter takes no option but extra')
+                self.rows.append(Row('adapter', name.strip(), '', None, None, opts, self.current,
+                                     number))
             elif word in ('routine', 'method', 'classmethod', 'ctor', 'prop'):
                 m = ROW.match(line)
                 if not m:
@@ -755,6 +761,9 @@ def emit_property(table, r, types, c):
                 table.error(r.line, 'unknown property type %s' % t)
             c.append('  %s const v = %s;' % (types.ctype(t), types.read(t, '0')))
             if 'set' in r.options:
+                # A setter written out may convert the argument itself and leave v unused.
+                if not re.search(r'\bv\b', r.options['set']):
+                    c.append('  (void)v;')
                 c.append('  %s;' % r.options['set'])
             else:
                 args = ', '.join([('i%d' % d) for d in range(len(idx))] + ['v'])

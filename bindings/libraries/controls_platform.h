@@ -5,6 +5,7 @@
 #include "bindings/libraries/classes_platform.h"
 #include "bindings/libraries/windows_platform.h"
 #include "platform/gui/hints.h"
+#include "platform/gui/control_actions.h"
 #include "platform/gui/controls.h"
 #include "platform/gui/custom_hints.h"
 
@@ -32,7 +33,16 @@ private:
 
 }  // namespace orv
 
+namespace orv {
+class TatVirtualMachine;
+}  // namespace orv
+
 namespace orv::binding {
+
+// A control's action link of class ALinkClass, or of the script class the constructor was
+// called through when that descends from it: AClient must be a control (EInvalidCast
+// otherwise; EInvalidOperation for nil, as a link without its control has nothing to show).
+TObject* CreateActionLink(TatVirtualMachine* M, TClass ALinkClass, TObject* AClient);
 
 // The control being created and the new-style switch, as scripts read and set them.
 extern TWinControl* CreationControl;
