@@ -58,6 +58,29 @@ const TPrintCase Cases[] = {
      "", "TInplaceEditList\n2\nFalse\nTrue\n2\nMill\nFalse\nTrue\nFalse\n"},
 };
 
+// The same links from Basic.
+TEST(ActionLinkScriptsInBasic, AToolButtonFollowsItsAction) {
+  const TGuiScriptRun run = RunGuiScript(
+      "USES Forms, Controls, ComCtrls\n"
+      "DIM F, A, Bar, B\n"
+      "F = TForm.Create(Nothing)\n"
+      "A = TControlAction.Create(F)\n"
+      "A.Caption = \"Open\"\n"
+      "Bar = TToolBar.Create(F)\n"
+      "Bar.Parent = F\n"
+      "B = TToolButton.Create(F)\n"
+      "B.Style = tbsCheck\n"
+      "B.Parent = Bar\n"
+      "B.Action = A\n"
+      "A.Checked = True\n"
+      "PrintLn(B.Caption)\n"
+      "PrintLn(B.Down)\n"
+      "F.Free\n",
+      "", {}, "script.bsc");
+  EXPECT_EQ(run.Error.toStdString(), "");
+  EXPECT_EQ(run.Output.toStdString(), "Open\nTrue\n");
+}
+
 INSTANTIATE_TEST_SUITE_P(EndToEnd, ActionLinkScripts, ::testing::ValuesIn(Cases),
                          [](const ::testing::TestParamInfo<TPrintCase>& AInfo) {
                            return std::string(AInfo.param.Name);

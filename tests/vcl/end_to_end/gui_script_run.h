@@ -33,8 +33,10 @@ inline void PrintTo(const TPrintCase& ACase, std::ostream* AStream) { *AStream <
 
 // Loads and runs the main block; ADrive (when given) then works with the runner while the
 // script's forms are open. Forms still open afterwards are closed.
+// AFileName's extension chooses the language (.psc Pascal, .bsc Basic).
 TGuiScriptRun RunGuiScript(const char* ASource, const char* AAnswers = "",
-                           const std::function<void(TFormRunner&)>& ADrive = {});
+                           const std::function<void(TFormRunner&)>& ADrive = {},
+                           const char* AFileName = "script.psc");
 
 // The control AChild of the form AForm that the script built and showed, once the form is on
 // the screen; nullptr, and a failure, when either is missing.
