@@ -365,8 +365,11 @@ class Table:
                 if not self.dispatcher:
                     self.error(number, 'adapter before a dispatcher line')
                 name, _, options = rest.partition(';')
-                self.rows.append(Row('adapter', name.strip(), '', None, None,
-                                     parse_options(options), self.current, number))
+                opts = {'extra': True} if options.strip() == 'extra' else {}
+                if options.strip() and not opts:
+                    self.error(number, 'an adapter takes no option but extra')
+                self.rows.append(Row('adapter', name.strip(), '', None, None, opts, self.current,
+                                     number))
             elif word in ('routine', 'method', 'classmethod', 'ctor', 'prop'):
                 m = ROW.match(line)
                 if not m:
@@ -758,6 +761,9 @@ def emit_property(table, r, types, c):
                 table.error(r.line, 'unknown property type %s' % t)
             c.append('  %s const v = %s;' % (types.ctype(t), types.read(t, '0')))
             if 'set' in r.options:
+                # A setter written out may convert the argument itself and leave v unused.
+                if not re.search(r'\bv\b', r.options['set']):
+                    c.append('  (void)v;')
                 c.append('  %s;' % r.options['set'])
             else:
                 args = ', '.join([('i%d' % d) for d in range(len(idx))] + ['v'])

@@ -16,6 +16,21 @@ namespace binding {
 TWinControl* CreationControl = nullptr;
 bool NewStyleControls = true;
 
+TObject* CreateActionLink(TatVirtualMachine* M, TClass ALinkClass, TObject* AClient) {
+  if (!AClient)
+    throw EInvalidOperation(
+        QStringLiteral("%1 needs a control as its client").arg(ALinkClass->ClassName()));
+  auto* control = As<TControl>(AClient);
+  TControlActionLink* link = CreateControlActionLink(ClassToBuild(M, ALinkClass), control);
+  try {
+    link->AfterConstruction();
+  } catch (...) {
+    delete link;
+    throw;
+  }
+  return link;
+}
+
 int32_t ControlTextBuf(TControl* AControl, const String& ABuffer, int32_t ABufSize) {
   if (ABufSize <= 0) return 0;
   const size_t size = std::max<size_t>(size_t(ABufSize), size_t(AControl->GetTextLen()) + 1);

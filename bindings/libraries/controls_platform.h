@@ -6,6 +6,7 @@
 #include "bindings/libraries/sysutils_platform.h"
 #include "bindings/libraries/windows_platform.h"
 #include "platform/gui/hints.h"
+#include "platform/gui/control_actions.h"
 #include "platform/gui/controls.h"
 #include "platform/gui/custom_hints.h"
 #include "platform/gui/gestures.h"
@@ -71,6 +72,10 @@ ORV_SCRIPT_EXCEPTION(EGestureException, sysobj::Exception)
 
 }  // namespace orv
 
+namespace orv {
+class TatVirtualMachine;
+}  // namespace orv
+
 namespace orv::binding {
 
 // TStandardGestures as a script mask: bits 1 to 31 stand for sgLeft to sgChevronUp; the three
@@ -79,6 +84,11 @@ int32_t StandardGestureMask(TStandardGestures AGestures);
 TStandardGestures StandardGesturesOfMask(int32_t AMask);
 // A touch manager of the class the script named (TTouchManager or TCustomTouchManager).
 TCustomTouchManager* NewTouchManager(TatVirtualMachine* M, TControl* AControl);
+
+// A control's action link of class ALinkClass, or of the script class the constructor was
+// called through when that descends from it: AClient must be a control (EInvalidCast
+// otherwise; EInvalidOperation for nil, as a link without its control has nothing to show).
+TObject* CreateActionLink(TatVirtualMachine* M, TClass ALinkClass, TObject* AClient);
 
 // The control being created and the new-style switch, as scripts read and set them.
 extern TWinControl* CreationControl;

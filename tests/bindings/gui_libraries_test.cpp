@@ -93,6 +93,21 @@ TEST(GuiLibraries, ComCtrlsAddsUpToItsTotals) {
     EXPECT_TRUE(binding::IsEventAdapterRegistered(QString::fromLatin1(adapter))) << adapter;
 }
 
+// The buttons' action links and the grid's list editor are all registered: neither library
+// lists a member it cannot offer.
+TEST(GuiLibraries, ButtonsAndGridsOfferEveryMember) {
+  EXPECT_TRUE(TatButtonsLibrary::Missing().empty());
+  EXPECT_TRUE(TatGridsLibrary::Missing().empty());
+  const test::TBindingCounts buttons = test::CountAgainstTotals<TatButtonsLibrary>("Buttons");
+  EXPECT_EQ(buttons.Classes, 5);
+  EXPECT_EQ(buttons.Methods, 9);
+  const test::TBindingCounts grids = test::CountAgainstTotals<TatGridsLibrary>("Grids");
+  EXPECT_EQ(grids.Classes, 9);
+  EXPECT_EQ(grids.Methods, 24);
+  EXPECT_EQ(grids.Properties, 12);
+  EXPECT_TRUE(binding::IsEventAdapterRegistered(QStringLiteral("TGetEditStyleEvent")));
+}
+
 TEST(GuiLibraries, ButtonsMaskAndImgListAddUpToTheirTotals) {
   EXPECT_EQ(test::CountAgainstTotals<TatButtonsLibrary>("Buttons").Constants, 22);
   EXPECT_EQ(test::CountAgainstTotals<TatMaskLibrary>("Mask").Methods, 4);
