@@ -165,7 +165,7 @@ public:
   void SetAsVariant(const Variant& V) { SetValue(V); }
   bool IsNull() const;
   virtual void Clear() { SetValue(Variant::Null()); }
-  // Takes the value of another field (a lookup list or strings its text; nullptr clears).
+  // Takes the value of another field (a string list gives its text; nullptr clears).
   void Assign(TPersistent* Source) override;
   // Stores a value by its kind: numbers, texts, Booleans, dates and byte arrays through the
   // typed accessors, Null and Empty clear. EDatabaseError "Invalid value type for field

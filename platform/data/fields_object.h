@@ -4,8 +4,9 @@
 // (TReferenceField).
 //
 // SQLite and PostgreSQL have no such columns: these fields are made by code or from field
-// definitions with child definitions (a client dataset's CreateDataSet, a recordset file), and
-// their values are kept in memory, in the record's one column of the object field:
+// definitions with child definitions (a client dataset's CreateDataSet), and their values are
+// kept in memory, in the record's one column of the object field (recordset files do not
+// carry them):
 //   ADT and array: a Variant array with one element per member or element;
 //   dataset: a Variant array of rows, each a Variant array of the nested dataset's columns;
 //   reference: the referenced object's row (a Variant array), or Null.
