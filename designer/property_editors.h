@@ -23,8 +23,6 @@ class TOpenDialog;
 class TSaveDialog;
 class TStrings;
 
-ORV_DECLARE_EXCEPTION(EAbstractError, Exception)
-
 // What the inspector creates an editor through: the editor class's constructor.
 using TPropertyEditorClass = TPropertyEditor* (*)(TProperty* AProp);
 

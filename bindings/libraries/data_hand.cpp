@@ -66,4 +66,27 @@ void TatDBLibrary::__TDataSetTranslate(TatVirtualMachine* M) {
   M->ReturnOutputArg(Variant(int32_t(O->Translate(source.constData(), buffer.data(), toOem))));
 }
 
+// A script cannot make the platform's variant record, so the value itself is passed: the
+// field stores it by its kind (numbers, texts, Booleans, dates, byte arrays; Null clears).
+void TatDBLibrary::__TFieldAssignValue(TatVirtualMachine* M) {
+  binding::Self<TField>(M)->AssignValue(M->GetInputArg(0));
+}
+
+// The set's members #0 to #31 as a mask; a write leaves the members from #32 on out.
+void TatDBLibrary::__GetTFieldValidChars(TatVirtualMachine* M) {
+  const TFieldChars& chars = binding::Self<TField>(M)->ValidChars();
+  uint32_t mask = 0;
+  for (int i = 0; i < 32; ++i)
+    if (chars.test(size_t(i))) mask |= 1u << i;
+  M->ReturnOutputArg(Variant(int32_t(mask)));
+}
+
+void TatDBLibrary::__SetTFieldValidChars(TatVirtualMachine* M) {
+  const uint32_t mask = uint32_t(binding::ArgInteger(M, 0));
+  TFieldChars chars;
+  for (int i = 0; i < 32; ++i)
+    if (mask & (1u << i)) chars.set(size_t(i));
+  binding::Self<TField>(M)->SetValidChars(chars);
+}
+
 }  // namespace orv

@@ -5,6 +5,7 @@
 
 #include "bindings/libraries/sysutils_platform.h"
 #include "platform/data/fmtbcd.h"
+#include "platform/data/lookuplist.h"
 #include "platform/data/sqltimst.h"
 
 #include <memory>
@@ -29,29 +30,6 @@ String PromptDataSource(int ParentHandle, const String& InitialString);
 // Asks for a data-link (.udl) file, starting at InitialFile (else in DataLinkDir); the file
 // chosen, or InitialFile when the user cancels.
 String PromptDataLinkFile(int ParentHandle, const String& InitialFile);
-
-// A list of key and value pairs: its three methods are abstract (EAbstractError);
-// TDefaultLookupList keeps the pairs.
-class TLookupList : public TObject {
-  ORV_CLASS(TLookupList, TObject)
-public:
-  virtual void Add(const Variant& AKey, const Variant& AValue);
-  virtual void Clear();
-  virtual Variant ValueOfKey(const Variant& AKey);
-};
-
-class TDefaultLookupList : public TLookupList {
-  ORV_CLASS(TDefaultLookupList, TLookupList)
-public:
-  void Add(const Variant& AKey, const Variant& AValue) override;
-  void Clear() override { FPairs.clear(); }
-  // The value of the first pair whose key equals AKey (Null and Empty match only themselves,
-  // a text key only a text); Null when none does.
-  Variant ValueOfKey(const Variant& AKey) override;
-
-private:
-  std::vector<std::pair<Variant, Variant>> FPairs;
-};
 
 namespace sysobj {
 ORV_SCRIPT_EXCEPTION(EBcdException, Exception)

@@ -59,7 +59,6 @@ struct TGUID {
 
 ORV_DECLARE_EXCEPTION(EOSError, Exception)
 ORV_DECLARE_EXCEPTION(EPackageError, Exception)
-ORV_DECLARE_EXCEPTION(EAbstractError, Exception)
 
 namespace sysutils {
 

@@ -95,7 +95,21 @@ QSqlDatabase Database(const TADOConnection* connection) {
 }
 
 
+// PostgreSQL's types that Qt reads as wider ones: int2, float4, uuid (by type number).
+TFieldType PostgreSQLFieldType(int typeId) {
+  switch (typeId) {
+    case 21: return ftSmallint;
+    case 700: return db::ftSingle;
+    case 2950: return ftGuid;
+    default: return ftUnknown;
+  }
+}
+
 TFieldType FieldTypeOf(const QSqlField& field, bool sqlite) {
+  if (!sqlite) {
+    const TFieldType narrow = PostgreSQLFieldType(field.typeID());
+    if (narrow != ftUnknown && field.metaType().id() != QMetaType::QByteArray) return narrow;
+  }
   switch (field.metaType().id()) {
     // SQLite keeps every integer in 64 bits.
     case QMetaType::Int: return sqlite ? ftLargeint : ftInteger;
@@ -129,9 +143,18 @@ QHash<String, String> SqliteDeclaredTypes(const QSqlDatabase& db, const String& 
 
 // SQLite's own rules for what a declared type holds: any name with "INT" in it is an integer,
 // "REAL", "FLOA" or "DOUB" a float; other names keep Qt's reading.
+// Of the integer names, the narrow ones keep their range: TINYINT and SMALLINT (INT2), each
+// with UNSIGNED the unsigned one (as UNSIGNED INT is); any other keeps 64 bits.
 TFieldType SqliteFieldType(const String& declared, const QSqlField& field) {
   const String type = declared.toUpper();
-  if (type.contains(QLatin1String("INT"))) return ftLargeint;
+  if (type.contains(QLatin1String("INT"))) {
+    const bool isUnsigned = type.contains(QLatin1String("UNSIGNED"));
+    if (type.contains(QLatin1String("TINYINT"))) return isUnsigned ? ftByte : ftShortint;
+    if (type.contains(QLatin1String("SMALLINT")) || type.startsWith(QLatin1String("INT2")))
+      return isUnsigned ? ftWord : ftSmallint;
+    if (isUnsigned && !type.contains(QLatin1String("BIG"))) return ftLongWord;
+    return ftLargeint;
+  }
   if (type.contains(QLatin1String("REAL")) || type.contains(QLatin1String("FLOA")) ||
       type.contains(QLatin1String("DOUB")))
     return ftFloat;

@@ -180,6 +180,10 @@ void TDataSet::InitFieldDefs() {
 
 // Columns of one name (a join's two "id"s) get definitions named name_1, name_2...
 void TDataSet::FillFieldDefs(const std::vector<TColumnInfo>& Columns) {
+  // Object columns keep the members their definitions had.
+  TFieldDefs members(nullptr);
+  for (int i = 0; i < FFieldDefs->Count(); ++i)
+    if (FFieldDefs->Items(i)->HasChildDefs()) members.AddFieldDef()->Assign(FFieldDefs->Items(i));
   FFieldDefs->BeginUpdate();
   FFieldDefs->Clear();
   for (size_t i = 0; i < Columns.size(); ++i) {
@@ -190,6 +194,9 @@ void TDataSet::FillFieldDefs(const std::vector<TColumnInfo>& Columns) {
     auto* def = new TFieldDef(FFieldDefs.get(), name, column.DataType, column.Size,
                               column.Required, int(i) + 1);
     if (column.ReadOnly) def->SetAttributes(def->Attributes().Include(faReadonly));
+    const int kept = members.IndexOf(column.Name);
+    if (kept >= 0 && members.Items(kept)->DataType() == column.DataType)
+      def->ChildDefs()->Assign(members.Items(kept)->ChildDefs());
   }
   FFieldDefs->EndUpdate();
   FFieldDefs->SetUpdated(true);

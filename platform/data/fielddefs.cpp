@@ -1,5 +1,7 @@
 #include "platform/data/fielddefs.h"
 
+#include "platform/data/fields_object.h"
+
 #include "platform/classes/strings.h"
 #include "platform/data/dataset.h"
 
@@ -130,23 +132,46 @@ TFieldDef* TFieldDef::ParentDef() const {
 
 TField* TFieldDef::CreateField(TComponent* Owner, TField* ParentField, const String& FieldName,
                                bool CreateChildren) {
-  (void)ParentField;
-  (void)CreateChildren;
   auto* field = static_cast<TField*>(FieldClass()->CreateComponent(Owner));
   try {
     field->SetFieldName(FieldName.isEmpty() ? Name() : FieldName);
     field->SetDataType(FDataType);
-    field->SetSize(FSize);
+    // A GUID's text is 38 characters long whatever the definition says.
+    field->SetSize(FDataType == ftGuid && FSize == 0 ? 38 : FSize);
     field->SetRequired(Required());
     field->SetReadOnly(FAttributes.Contains(faReadonly));
     if (FInternalCalcField) field->SetFieldKind(fkInternalCalc);
-    auto* defs = Is<TDefCollection>(Collection());
-    if (defs && defs->DataSet()) field->SetDataSet(defs->DataSet());
+    if (auto* parent = Is<TObjectField>(ParentField)) {
+      field->SetParentField(parent);
+    } else {
+      auto* defs = Is<TDefCollection>(Collection());
+      if (defs && defs->DataSet()) field->SetDataSet(defs->DataSet());
+    }
+    if (CreateChildren) CreateMembers(field);
   } catch (...) {
     delete field;
     throw;
   }
   return field;
+}
+
+// An ADT's members are its child definitions; an array's Size elements are of its one child
+// definition's type; a nested dataset's columns are the child definitions.
+void TFieldDef::CreateMembers(TField* Field) {
+  if (auto* nested = Is<TDataSetField>(Field)) {
+    if (HasChildDefs()) nested->NestedFieldDefs()->Assign(FChildDefs.get());
+    return;
+  }
+  auto* object = Is<TObjectField>(Field);
+  if (!object || !HasChildDefs()) return;
+  if (Is<TArrayField>(object)) {
+    TFieldDef* element = FChildDefs->Items(0);
+    for (int i = 0; i < FSize; ++i)
+      element->CreateField(Field->Owner(), object, QStringLiteral("%1[%2]").arg(Name()).arg(i));
+    return;
+  }
+  for (int i = 0; i < FChildDefs->Count(); ++i)
+    FChildDefs->Items(i)->CreateField(Field->Owner(), object);
 }
 
 void TFieldDef::Assign(TPersistent* Source) {

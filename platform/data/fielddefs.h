@@ -100,6 +100,7 @@ public:
   void Assign(TPersistent* Source) override;
 
 private:
+  void CreateMembers(TField* Field);
   std::unique_ptr<TFieldDefs> FChildDefs;
   TFieldType FDataType = ftUnknown;
   int FSize = 0;

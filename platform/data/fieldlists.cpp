@@ -1,5 +1,7 @@
 #include "platform/data/fieldlists.h"
 
+#include "platform/data/fields_object.h"
+
 #include "platform/data/dataset.h"
 #include "platform/data/fielddefs.h"
 
@@ -63,10 +65,15 @@ TField* TFieldList::FieldByName(const String& Name) const {
   return field;
 }
 
-void TFieldList::UpdateList() {
-  const TFields* fields = DataSet()->Fields();
-  for (int i = 0; i < fields->Count(); ++i)
-    AddObject(fields->Fields(i)->FieldName(), fields->Fields(i));
+// Members of object fields follow their parent, by their full names.
+void TFieldList::UpdateList() { AddFields(DataSet()->Fields()); }
+
+void TFieldList::AddFields(const TFields* Fields) {
+  for (int i = 0; i < Fields->Count(); ++i) {
+    TField* field = Fields->Fields(i);
+    AddObject(field->FullName(), field);
+    if (auto* object = Is<TObjectField>(field)) AddFields(object->Fields());
+  }
 }
 
 bool TFieldsEnumerator::MoveNext() {

@@ -51,6 +51,9 @@ public:
 
 protected:
   void UpdateList() override;
+
+private:
+  void AddFields(const TFields* Fields);
 };
 
 // Walks the fields of a list: MoveNext first, then Current while it answers True.

@@ -137,6 +137,12 @@ void TFieldDataLink::RecordChanged(TField* Field) {
   FModified = false;
 }
 
+// The field asks for the focus: the control that shows it takes it, when it can.
+void TFieldDataLink::FocusControl(TField* Field) {
+  auto* control = Is<TWinControl>(FControl);
+  if (Field && Field == FField && control && control->CanFocus()) control->SetFocus();
+}
+
 void TFieldDataLink::UpdateData() {
   if (!FModified) return;
   if (FField && OnUpdateData) OnUpdateData(this);
@@ -207,7 +213,7 @@ bool DataLinkAction(TDataLink& Link, TBasicAction* Action, bool Execute) {
   return true;
 }
 
-ORV_IMPLEMENT_DB_CONTROL(TDBEdit, TCustomEdit)
+ORV_IMPLEMENT_DB_CONTROL(TDBEdit, TCustomMaskEdit)
 ORV_IMPLEMENT_DB_CONTROL(TDBText, TCustomLabel)
 ORV_IMPLEMENT_DB_CONTROL(TDBCheckBox, TCustomCheckBox)
 ORV_IMPLEMENT_DB_CONTROL(TDBMemo, TCustomMemo)
@@ -218,7 +224,7 @@ ORV_IMPLEMENT_DB_SOURCE(TDBLookupComboBox)
 
 // ---- TDBEdit ---------------------------------------------------------------------------------
 
-TDBEdit::TDBEdit(TComponent* AOwner) : TCustomEdit(AOwner) {
+TDBEdit::TDBEdit(TComponent* AOwner) : TCustomMaskEdit(AOwner) {
   FDataLink = NewLink(this, Bind<&TDBEdit::DataChange>(this));
   FDataLink->OnEditingChange = Bind<&TDBEdit::EditingChange>(this);
   FDataLink->OnUpdateData = Bind<&TDBEdit::UpdateData>(this);
@@ -226,7 +232,7 @@ TDBEdit::TDBEdit(TComponent* AOwner) : TCustomEdit(AOwner) {
 
 void TDBEdit::SetReadOnly(bool Value) {
   FDataLink->SetReadOnly(Value);
-  TCustomEdit::SetReadOnly(Value);
+  TCustomMaskEdit::SetReadOnly(Value);
 }
 
 // While editing the field's editing text shows, else its display text.
@@ -235,6 +241,8 @@ void TDBEdit::DataChange(TObject*) {
   TField* field = FDataLink->Field();
   {
     const QScopedValueRollback<bool> guard(FShowing, true);
+    // The field's mask edits its text.
+    SetEditMask(field ? field->EditMask() : String());
     if (field) SetText(FDataLink->Editing() ? field->Text() : field->DisplayText());
     else SetText(NoFieldText(this));
   }
@@ -253,23 +261,27 @@ void TDBEdit::Change() {
       return;
     }
   }
-  TCustomEdit::Change();
+  TCustomMaskEdit::Change();
 }
 
 void TDBEdit::DoExit() {
   FDataLink->UpdateRecord();
-  TCustomEdit::DoExit();
+  TCustomMaskEdit::DoExit();
 }
 
 void TDBEdit::KeyDown(uint16_t& Key, TShiftState Shift) {
-  TCustomEdit::KeyDown(Key, Shift);
+  TCustomMaskEdit::KeyDown(Key, Shift);
   if (Key != VK_ESCAPE || !FDataLink->Field()) return;
   FDataLink->Reset();
   SelectAll();
   Key = 0;
 }
 
-void TDBEdit::UpdateData(TObject*) { FDataLink->Field()->SetText(Text()); }
+// A text the mask does not accept stays in the edit (EDBEditError).
+void TDBEdit::UpdateData(TObject*) {
+  ValidateEdit();
+  FDataLink->Field()->SetText(Text());
+}
 
 // ---- TDBText ---------------------------------------------------------------------------------
 

@@ -4,6 +4,7 @@
 
 #include "platform/data/datasource.h"
 #include "platform/gui/extctrls.h"
+#include "platform/gui/mask.h"
 #include "platform/gui/stdctrls.h"
 #include "platform/gui/stdctrls_lists.h"
 
@@ -44,6 +45,7 @@ public:
 protected:
   void ActiveChanged() override;
   void EditingChanged() override;
+  void FocusControl(TField* Field) override;
   void LayoutChanged() override;
   void RecordChanged(TField* Field) override;
   void UpdateData() override;
@@ -88,8 +90,9 @@ private:                                                                        
   std::unique_ptr<TFieldDataLink> FDataLink;
 
 // An edit box showing the field's text; typing puts the dataset in edit mode.
-class TDBEdit : public TCustomEdit {
-  ORV_CLASS(TDBEdit, TCustomEdit)
+// Edits the field's text through the field's EditMask.
+class TDBEdit : public TCustomMaskEdit {
+  ORV_CLASS(TDBEdit, TCustomMaskEdit)
   ORV_DB_CONTROL_MEMBERS
 public:
   explicit TDBEdit(TComponent* AOwner);

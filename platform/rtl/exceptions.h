@@ -95,6 +95,7 @@ ORV_DECLARE_EXCEPTION(ENotSupportedException, Exception)
 ORV_DECLARE_EXCEPTION(EOleError, Exception)
 ORV_DECLARE_EXCEPTION(EOleException, EOleError)
 ORV_DECLARE_EXCEPTION(EOleSysError, EOleError)
+ORV_DECLARE_EXCEPTION(EAbstractError, Exception)
 
 // Raises the exception held (a clone), keeping its class.
 [[noreturn]] inline void RaiseClone(const Exception& e) { e.Raise(); }

@@ -286,8 +286,11 @@ TEST(ADODataSetSQLite, DeclaredTypesFollowSQLiteRules) {
   const struct {
     const char* Declared;
     TFieldType Expected;
-  } cases[] = {{"bigint", ftLargeint},        {"smallint", ftLargeint},
+  } cases[] = {{"bigint", ftLargeint},        {"smallint", ftSmallint},
                {"unsigned big int", ftLargeint}, {"integer", ftLargeint},
+               {"tinyint", ftShortint},       {"tinyint unsigned", ftByte},
+               {"int2", ftSmallint},          {"smallint unsigned", ftWord},
+               {"int unsigned", ftLongWord},
                {"double precision", ftFloat}, {"real", ftFloat},
                {"float", ftFloat},            {"varchar(20)", ftWideString},
                {"text", ftWideString}};

@@ -155,6 +155,27 @@ TEST_F(DBControls, CancelAndEscapeRestoreTheFieldWhileAScrollPostsTheTypedText) 
   EXPECT_EQ(Stored("name", 1), QStringLiteral("bolts"));
 }
 
+TEST_F(DBControls, EditTakesTheFieldsEditMaskAndAFieldAsksForTheFocus) {
+  auto* edit = Bound<TDBEdit>("NameEdit", "name", 8);
+  auto* qty = Bound<TDBEdit>("QtyEdit", "qty", 40);
+  Show();
+  Table->Open();
+  Table->FieldByName("qty")->SetEditMask("999;0;_");
+  Table->Next();
+  EXPECT_EQ(qty->EditMask(), QStringLiteral("999;0;_"));
+  EXPECT_EQ(edit->EditMask(), QString());
+  // The mask refuses letters: only the digits reach the field.
+  qty->SetFocus();
+  static_cast<QLineEdit*>(qty->Widget())->selectAll();
+  QTest::keyClicks(qty->Widget(), QStringLiteral("4x2"));
+  Table->Post();
+  EXPECT_EQ(Stored("qty", 2), QStringLiteral("42"));
+  Table->FieldByName("name")->FocusControl();
+  EXPECT_TRUE(edit->Focused());
+  Table->FieldByName("qty")->FocusControl();
+  EXPECT_TRUE(qty->Focused());
+}
+
 TEST_F(DBControls, ReadOnlyLinksAndSourcesWithoutAutoEditKeepTheRecord) {
   auto* edit = Bound<TDBEdit>("NameEdit", "name", 8);
   auto* other = Bound<TDBEdit>("QtyEdit", "qty", 40);
