@@ -1,9 +1,11 @@
 // ms per pass over a table of a million rows, reading three fields of every row: once with
-// Qt SQL alone, once through a TADOQuery (the dataset reads every row when it opens), and once
-// from a Pascal script walking a TADOQuery.
+// Qt SQL alone, once through a TADOQuery (the dataset reads every row when it opens), once
+// with a control's link following the query (browsing, and reading in blocks), and once from
+// a Pascal script walking a TADOQuery.
 
 #include "platform/classes/strings.h"
 #include "platform/data/adodataset.h"
+#include "platform/data/datasource.h"
 
 #ifdef ORV_BENCH_SCRIPTS
 #include "bindings/libraries/binding_libraries.h"
@@ -67,6 +69,21 @@ void BM_QtSqlDirect(benchmark::State& state) {
   state.SetItemsProcessed(state.iterations() * RowCount);
 }
 
+// Reads the three fields of every row of the open dataset.
+void WalkRows(TDataSet& query) {
+  TField* id = query.FieldByName("id");
+  TField* name = query.FieldByName("name");
+  TField* qty = query.FieldByName("qty");
+  int64_t sum = 0;
+  qsizetype length = 0;
+  for (query.First(); !query.Eof(); query.Next()) {
+    sum += id->AsLargeInt() + qty->AsLargeInt();
+    length += name->AsString().size();
+  }
+  benchmark::DoNotOptimize(sum);
+  benchmark::DoNotOptimize(length);
+}
+
 void BM_ADOQueryIterate(benchmark::State& state) {
   TBenchData& data = Data();
   for (auto _ : state) {
@@ -74,17 +91,36 @@ void BM_ADOQueryIterate(benchmark::State& state) {
     query.SetConnection(&data.Connection);
     query.SQL()->SetText("select id, name, qty from rows");
     query.Open();
-    TField* id = query.FieldByName("id");
-    TField* name = query.FieldByName("name");
-    TField* qty = query.FieldByName("qty");
-    int64_t sum = 0;
-    qsizetype length = 0;
-    for (query.First(); !query.Eof(); query.Next()) {
-      sum += id->AsLargeInt() + qty->AsLargeInt();
-      length += name->AsString().size();
-    }
-    benchmark::DoNotOptimize(sum);
-    benchmark::DoNotOptimize(length);
+    WalkRows(query);
+  }
+  state.SetItemsProcessed(state.iterations() * RowCount);
+}
+
+// A control's link: it hears every scroll while browsing.
+class TScrollCountingLink : public TDataLink {
+public:
+  int64_t Scrolls = 0;
+
+protected:
+  void DataSetScrolled(int) override { ++Scrolls; }
+};
+
+// Argument 1 reads in blocks: the link hears nothing per record.
+void BM_ADOQueryIterateLinked(benchmark::State& state) {
+  TBenchData& data = Data();
+  for (auto _ : state) {
+    TADOQuery query(nullptr);
+    query.SetConnection(&data.Connection);
+    query.SQL()->SetText("select id, name, qty from rows");
+    TDataSource source(nullptr);
+    source.SetDataSet(&query);
+    TScrollCountingLink link;
+    link.SetDataSource(&source);
+    query.Open();
+    if (state.range(0)) query.SetBlockReadSize(100);
+    WalkRows(query);
+    query.SetBlockReadSize(0);
+    benchmark::DoNotOptimize(link.Scrolls);
   }
   state.SetItemsProcessed(state.iterations() * RowCount);
 }
@@ -127,6 +163,12 @@ BENCHMARK(BM_ScriptIterate)->Unit(benchmark::kMillisecond)->Iterations(3);
 
 BENCHMARK(BM_QtSqlDirect)->Unit(benchmark::kMillisecond)->Iterations(3);
 BENCHMARK(BM_ADOQueryIterate)->Unit(benchmark::kMillisecond)->Iterations(3);
+BENCHMARK(BM_ADOQueryIterateLinked)
+    ->ArgName("blockread")
+    ->Arg(0)
+    ->Arg(1)
+    ->Unit(benchmark::kMillisecond)
+    ->Iterations(3);
 
 }  // namespace
 

@@ -31,18 +31,8 @@ scripts=$root/bench/scripts
 work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
 
-# The NC filter programs read this file from the current folder: G0/G1/G2 moves with X, Y, Z, I,
-# J and F words and a comment every 50 lines.
-gawk -v n=1000000 'BEGIN {
-  srand(1)
-  for (i = 1; i <= n; i++) {
-    if (i % 50 == 0) { printf "(COMMENT %d)\n", i; continue }
-    m = i % 3
-    if (m == 0) printf "G0 X%.3f Y%.3f Z%.1f\n", rand() * 500, rand() * 300, rand() * 50
-    else if (m == 1) printf "G1 X%.3f Y%.3f F%d\n", rand() * 500, rand() * 300, 100 + i % 900
-    else printf "G2 X%.3f Y%.3f I%.3f J%.3f\n", rand() * 500, rand() * 300, rand() * 10, rand() * 10
-  }
-}' >"$work/nclines.txt"
+# The NC filter programs read this file from the current folder.
+"$root/bench/make_nclines.sh" 1000000 "$work/nclines.txt"
 cd "$work"
 
 # Runs a command once with its output to file $1 and prints "WALL CPU" in seconds.

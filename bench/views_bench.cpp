@@ -1,7 +1,8 @@
 // A shown tree view and a shown list view of 100,000 NC blocks: filling them in one update
 // (the tree as 1,000 programs of 100 blocks, the list in report view with two sub-items),
 // adding without an update, sorting, and scrolling page by page with painting; a virtual list
-// view of a million items scrolled. Runs offscreen unless a platform is chosen.
+// view of a million items scrolled; the list shown in 100 groups (arranging it, and scrolling
+// page by page with painting). Runs offscreen unless a platform is chosen.
 
 #include "platform/classes/strings.h"
 #include "platform/gui/comctrls_listview.h"
@@ -158,6 +159,41 @@ void BM_ScrollAndPaintListView100k(benchmark::State& State) {
   }
 }
 BENCHMARK(BM_ScrollAndPaintListView100k)->Unit(benchmark::kMicrosecond);
+
+struct TGroupedList : TShownList {
+  TGroupedList() {
+    Fill();
+    for (int g = 0; g < 100; ++g)
+      View->Groups()->Add()->SetHeader(QStringLiteral("Program %1").arg(g));
+    View->Items()->BeginUpdate();
+    for (int i = 0; i < Items; ++i) View->Items()->Item(i)->SetGroupID((i * 7919) % 100);
+    View->Items()->EndUpdate();
+  }
+};
+
+void BM_GroupListView100k(benchmark::State& State) {
+  TGroupedList list;
+  for (auto _ : State) {
+    list.View->SetGroupView(true);
+    benchmark::DoNotOptimize(list.View->TopItem());
+    State.PauseTiming();
+    list.View->SetGroupView(false);
+    State.ResumeTiming();
+  }
+}
+BENCHMARK(BM_GroupListView100k)->Unit(benchmark::kMillisecond);
+
+void BM_ScrollAndPaintGroupedListView100k(benchmark::State& State) {
+  TGroupedList list;
+  list.View->SetGroupView(true);
+  int top = 0;
+  for (auto _ : State) {
+    list.View->SetTopRow(top);  // kept within the rows
+    list.View->Widget()->repaint();
+    top = (top + 25) % (Items + 100);
+  }
+}
+BENCHMARK(BM_ScrollAndPaintGroupedListView100k)->Unit(benchmark::kMicrosecond);
 
 struct TVirtualItems : TObject {
   void Data(TObject*, TListItem* Item) { Item->SetCaption(QStringLiteral("N%1").arg(Item->Index())); }

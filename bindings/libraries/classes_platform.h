@@ -12,6 +12,7 @@
 #include "platform/classes/filer_parser.h"
 #include "platform/classes/lists.h"
 #include "platform/classes/persistent.h"
+#include "platform/classes/resource_header.h"
 #include "platform/classes/streams.h"
 #include "platform/classes/strings.h"
 #include "platform/gui/actions.h"
@@ -31,7 +32,6 @@ namespace orv {
 // these names.
 ORV_DECLARE_EXCEPTION(EThread, Exception)
 ORV_DECLARE_EXCEPTION(EResNotFound, Exception)
-ORV_DECLARE_EXCEPTION(EInvalidImage, EFilerError)
 
 class TListEnumerator : public TObject {
   ORV_CLASS(TListEnumerator, TObject)
@@ -607,8 +607,7 @@ bool UpdateAction(TComponent* AComponent, TBasicAction* Action);
 void SaveStreamTo(TStream* AStream, TStream* ATarget);
 void SaveStreamToFile(TStream* AStream, const String& AFileName);
 
-// Resource entries: the header of an RCDATA resource (type $FF $0A $00, the name upper-cased
-// and zero-terminated, flags $1030, a 32-bit size) before the binary form.
+// Resource entries (platform/classes/resource_header.h) on the stream of a script's call.
 void WriteResourceHeader(TStream* AStream, const String& ResName, int32_t& FixupInfo);
 void FixupResourceHeader(TStream* AStream, int32_t FixupInfo);
 // EInvalidImage "Invalid stream format" unless a resource header stands at the position.

@@ -159,39 +159,14 @@ void SaveStreamToFile(TStream* AStream, const String& AFileName) {
 // ---- Resource headers --------------------------------------------------------------------------
 
 void WriteResourceHeader(TStream* AStream, const String& ResName, int32_t& FixupInfo) {
-  TStream& stream = Required(AStream);
-  QByteArray header("\xFF\x0A\x00", 3);  // an ordinal type: RT_RCDATA
-  header += ResName.toUpper().toUtf8();
-  header += '\0';
-  header += QByteArray("\x30\x10", 2);  // moveable, pure, discardable
-  stream.WriteBuffer(header.constData(), header.size());
-  FixupInfo = int32_t(stream.Position());
-  const int32_t size = 0;  // FixupResourceHeader writes the size
-  stream.WriteBuffer(&size, 4);
+  orv::WriteResourceHeader(Required(AStream), ResName, FixupInfo);
 }
 
 void FixupResourceHeader(TStream* AStream, int32_t FixupInfo) {
-  TStream& stream = Required(AStream);
-  const int64_t end = stream.Position();
-  if (FixupInfo < 0 || FixupInfo + 4 > end)
-    throw EStreamError(QStringLiteral("No resource header at %1").arg(FixupInfo));
-  const int32_t size = int32_t(end - FixupInfo - 4);
-  stream.SetPosition(FixupInfo);
-  stream.WriteBuffer(&size, 4);
-  stream.SetPosition(end);
+  orv::FixupResourceHeader(Required(AStream), FixupInfo);
 }
 
-void ReadResHeader(TStream* AStream) {
-  TStream& stream = Required(AStream);
-  uint8_t type[3] = {};
-  if (stream.Read(type, 3) != 3 || type[0] != 0xFF || type[1] != 0x0A || type[2] != 0)
-    throw EInvalidImage(QStringLiteral("Invalid stream format"));
-  uint8_t c = 1;
-  while (c != 0)
-    if (stream.Read(&c, 1) != 1) throw EInvalidImage(QStringLiteral("Invalid stream format"));
-  uint8_t rest[6];  // flags and size
-  if (stream.Read(rest, 6) != 6) throw EInvalidImage(QStringLiteral("Invalid stream format"));
-}
+void ReadResHeader(TStream* AStream) { ReadResourceHeader(Required(AStream)); }
 
 TComponent* ReadComponentRes(TStream* AStream, TComponent* Instance) {
   ReadResHeader(AStream);

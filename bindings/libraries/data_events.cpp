@@ -33,12 +33,7 @@ private:
 
 Variant TatEventValue<EDatabaseError*>::ToVariant(EDatabaseError* AValue) {
   if (!AValue) return ObjectToVar(nullptr);
-  std::unique_ptr<sysobj::EDatabaseError> object;
-  if (dynamic_cast<EADOError*>(AValue))
-    object = std::make_unique<sysobj::EADOError>(AValue->Message());
-  else
-    object = std::make_unique<sysobj::EDatabaseError>(AValue->Message());
-  ErrorObjects().push_back(std::move(object));
+  ErrorObjects().push_back(sysobj::ScriptErrorOf(*AValue));
   return ObjectToVar(ErrorObjects().back().get());
 }
 

@@ -9,7 +9,8 @@
 namespace orv {
 
 // A database error reaches an event routine as a script exception object of its class
-// (EADOError or EDatabaseError) with its message; the object lives while the event runs.
+// (EUpdateError, EADOError or EDatabaseError) with its message (and what an update error
+// keeps); the object lives while the event runs.
 template <>
 struct TatEventValue<EDatabaseError*> {
   static Variant ToVariant(EDatabaseError* AValue);

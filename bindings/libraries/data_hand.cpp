@@ -3,8 +3,11 @@
 #include "bindings/adodb_library.h"
 #include "bindings/db_library.h"
 #include "platform/data/sqlvalues.h"
+#include "platform/dbctrls/dbctrls.h"
+#include "platform/gui/actions.h"
 
 #include <algorithm>
+#include <vector>
 
 namespace orv {
 
@@ -37,6 +40,30 @@ void TatDBLibrary::__DisposeMem(TatVirtualMachine* M) {
   const Variant value = M->GetInputArg(0);
   (void)binding::ArgInteger(M, 1);
   M->SetInputArg(0, value);
+}
+
+// Actions are of the GUI layer: an action that takes the link's data source as its target
+// runs (or updates) on it, as it does for a data-aware control's link.
+void TatDBLibrary::__TDataLinkExecuteAction(TatVirtualMachine* M) {
+  TDataLink* O = binding::Self<TDataLink>(M);
+  M->ReturnOutputArg(Variant(DataLinkAction(*O, binding::ArgObject<TBasicAction>(M, 0), true)));
+}
+
+void TatDBLibrary::__TDataLinkUpdateAction(TatVirtualMachine* M) {
+  TDataLink* O = binding::Self<TDataLink>(M);
+  M->ReturnOutputArg(Variant(DataLinkAction(*O, binding::ArgObject<TBasicAction>(M, 0), false)));
+}
+
+// Both texts go over as 8-bit copies; Dest's copy holds at least Src and its zero however
+// short the script's text is. What lands in it stays here: only the count goes back.
+void TatDBLibrary::__TDataSetTranslate(TatVirtualMachine* M) {
+  TDataSet* O = binding::Self<TDataSet>(M);
+  const bool toOem = binding::ArgBoolean(M, 2);
+  const QByteArray source = binding::ArgString(M, 0).toUtf8();
+  const QByteArray dest = binding::ArgString(M, 1).toUtf8();
+  std::vector<char> buffer(size_t(std::max(source.size(), dest.size())) + 1, '\0');
+  std::copy(dest.begin(), dest.end(), buffer.begin());
+  M->ReturnOutputArg(Variant(int32_t(O->Translate(source.constData(), buffer.data(), toOem))));
 }
 
 }  // namespace orv

@@ -128,6 +128,36 @@ ORV_IMPLEMENT_CLASS(EBcdException, "FMTBcd")
 ORV_IMPLEMENT_CLASS(EBcdOverflowException, "FMTBcd")
 ORV_IMPLEMENT_CLASS(EDatabaseError, "DB")
 ORV_IMPLEMENT_CLASS(EADOError, "ADODB")
+ORV_IMPLEMENT_CLASS(EUpdateError, "DB")
+
+EUpdateError::EUpdateError(const String& NativeError, const String& AContext, int ErrCode,
+                           int PrevError, Exception* E)
+    : EDatabaseError(NativeError),
+      FContext(AContext),
+      FErrorCode(ErrCode),
+      FPreviousError(PrevError),
+      FOriginal(ObjectToHandle(E)) {}
+
+EUpdateError::~EUpdateError() {
+  if (Exception* original = OriginalException()) original->Free();
+}
+
+Exception* EUpdateError::OriginalException() const {
+  return static_cast<Exception*>(HandleToObject(FOriginal, Exception::StaticClass()));
+}
+
+std::unique_ptr<Exception> ScriptErrorOf(const orv::Exception& E) {
+  if (const auto* update = dynamic_cast<const orv::EUpdateError*>(&E)) {
+    const orv::Exception* original = update->OriginalException();
+    return std::make_unique<EUpdateError>(update->Message(), update->Context(),
+                                          update->ErrorCode(), update->PreviousError(),
+                                          original ? ScriptErrorOf(*original).release() : nullptr);
+  }
+  if (dynamic_cast<const orv::EADOError*>(&E)) return std::make_unique<EADOError>(E.Message());
+  if (dynamic_cast<const orv::EDatabaseError*>(&E))
+    return std::make_unique<EDatabaseError>(E.Message());
+  return std::make_unique<Exception>(E.Message());
+}
 }  // namespace sysobj
 
 }  // namespace orv

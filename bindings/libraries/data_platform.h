@@ -7,6 +7,7 @@
 #include "platform/data/fmtbcd.h"
 #include "platform/data/sqltimst.h"
 
+#include <memory>
 #include <utility>
 #include <vector>
 
@@ -58,6 +59,32 @@ ORV_SCRIPT_EXCEPTION(EBcdOverflowException, EBcdException)
 // The database errors as scripts create and catch them.
 ORV_SCRIPT_EXCEPTION(EDatabaseError, Exception)
 ORV_SCRIPT_EXCEPTION(EADOError, EDatabaseError)
+
+// A change that could not be stored, as scripts see it: the store's error (OriginalException,
+// freed with this object) with its code and where it arose.
+class EUpdateError : public EDatabaseError {
+  ORV_CLASS(EUpdateError, EDatabaseError)
+public:
+  EUpdateError() = default;
+  EUpdateError(const String& NativeError, const String& AContext, int ErrCode, int PrevError,
+               Exception* E);
+  ~EUpdateError() override;
+  const String& Context() const { return FContext; }
+  int ErrorCode() const { return FErrorCode; }
+  int PreviousError() const { return FPreviousError; }
+  // Nil when none was given, or once it was freed elsewhere.
+  Exception* OriginalException() const;
+
+private:
+  String FContext;
+  int FErrorCode = 0;
+  int FPreviousError = 0;
+  int FOriginal = 0;  // the handle of the original exception object
+};
+
+// A new script exception object of the platform error's class (EUpdateError, EADOError,
+// EDatabaseError, else Exception) with its message and, for an update error, what it keeps.
+std::unique_ptr<Exception> ScriptErrorOf(const orv::Exception& E);
 }  // namespace sysobj
 
 }  // namespace orv

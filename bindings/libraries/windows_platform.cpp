@@ -2,6 +2,8 @@
 
 #include "bindings/frame/script_files.h"
 #include "bindings/libraries/sysutils_platform.h"
+#include "platform/classes/registry_store.h"
+#include "platform/classes/timer_queues.h"
 #include "platform/rtl/dateutils.h"
 #include "platform/rtl/filenames.h"
 
@@ -700,6 +702,48 @@ int32_t FoldString(uint32_t dwMapFlags, const String& lpSrcStr, int32_t cchSrc,
   }
   lpDestStr = text;
   return count;
+}
+
+// ---- Timer queues ---------------------------------------------------------------------------
+
+namespace {
+bool CompletionEventAccepted(int32_t AEvent) { return AEvent == 0 || AEvent == -1; }
+}  // namespace
+
+int32_t CreateTimerQueue() { return TTimerQueues::Instance().CreateQueue(); }
+
+bool DeleteTimerQueueEx(int32_t TimerQueue, int32_t CompletionEvent) {
+  if (!CompletionEventAccepted(CompletionEvent) || TimerQueue == 0 ||
+      !TTimerQueues::Instance().DeleteQueue(TimerQueue))
+    return Fail(ERROR_INVALID_HANDLE);
+  return true;
+}
+
+bool ChangeTimerQueueTimer(int32_t TimerQueue, int32_t Timer, uint32_t DueTime, uint32_t Period) {
+  if (!TTimerQueues::Instance().ChangeTimer(TimerQueue, Timer, DueTime, Period))
+    return Fail(ERROR_INVALID_HANDLE);
+  return true;
+}
+
+bool DeleteTimerQueueTimer(int32_t TimerQueue, int32_t Timer, int32_t CompletionEvent) {
+  if (!CompletionEventAccepted(CompletionEvent) ||
+      !TTimerQueues::Instance().DeleteTimer(TimerQueue, Timer))
+    return Fail(ERROR_INVALID_HANDLE);
+  return true;
+}
+
+// ---- Registry -------------------------------------------------------------------------------
+
+int32_t RegOpenCurrentUser(int32_t& phkResult) {
+  return TRegistryStore::Instance().OpenKey(HKEY_CURRENT_USER, String(), phkResult);
+}
+
+int32_t RegOpenUserClassesRoot(int32_t& phkResult) {
+  return TRegistryStore::Instance().OpenKey(HKEY_CLASSES_ROOT, String(), phkResult);
+}
+
+int32_t RegOverridePredefKey(int32_t hKey, int32_t hNewHKey) {
+  return TRegistryStore::Instance().OverridePredefinedKey(hKey, hNewHKey);
 }
 
 // ---- Computed -------------------------------------------------------------------------------

@@ -253,14 +253,24 @@ int32_t GetLocaleInfoEx(const String& lpLocaleName, uint32_t LCType, String& lpL
 int32_t FoldString(uint32_t dwMapFlags, const String& lpSrcStr, int32_t cchSrc,
                    String& lpDestStr, int32_t cchDest);
 
-// ---- Registry -------------------------------------------------------------------------------
-inline constexpr int32_t ERROR_SUCCESS = 0;
-inline constexpr int32_t HKEY_CLASSES_ROOT = int32_t(0x80000000u);
-inline constexpr int32_t HKEY_CURRENT_USER = int32_t(0x80000001u);
-inline int32_t RegOpenPredefinedKey(int32_t AKey, int32_t& phkResult) {
-  phkResult = AKey;
-  return ERROR_SUCCESS;
-}
+// ---- Timer queues (windows_platform.cpp) ----------------------------------------------------
+// Queues and timers of the platform's timer queues; an unknown handle fails with
+// ERROR_INVALID_HANDLE. No routine of the library creates a timer (it takes no callback), so
+// scripts can make and delete queues only. Completion events: 0 and INVALID_HANDLE_VALUE (-1)
+// are accepted (callbacks run on the script's own thread, so none is ever still running);
+// there are no event objects to signal, so any other number fails with ERROR_INVALID_HANDLE.
+int32_t CreateTimerQueue();
+bool DeleteTimerQueueEx(int32_t TimerQueue, int32_t CompletionEvent);
+bool ChangeTimerQueueTimer(int32_t TimerQueue, int32_t Timer, uint32_t DueTime, uint32_t Period);
+bool DeleteTimerQueueTimer(int32_t TimerQueue, int32_t Timer, int32_t CompletionEvent);
+
+// ---- Registry (windows_platform.cpp) --------------------------------------------------------
+// Keys of the registry store, by handle. The current user's key and the user's classes root
+// open as new handles on those hives' roots.
+int32_t RegOpenCurrentUser(int32_t& phkResult);
+int32_t RegOpenUserClassesRoot(int32_t& phkResult);
+// Maps a predefined key to an open key for the rest of the process; hNewHKey 0 restores it.
+int32_t RegOverridePredefKey(int32_t hKey, int32_t hNewHKey);
 
 // ---- Rectangles and message parameters ------------------------------------------------------
 inline bool CopyRect(TRect& lprcDst, const TRect& lprcSrc) {

@@ -209,14 +209,23 @@ String KeyConditions(QSqlDriver* driver, const std::vector<String>& columnNames,
 }
 
 // Runs a statement with its values bound; a change or delete that finds no row is an error.
+// Writes one change. A failure is an EUpdateError with the store's own error kept, its code
+// and the statement as the context.
 int RunBound(const QSqlDatabase& db, const String& text, const std::vector<Variant>& values,
              bool mustFindRow, QVariant* insertId = nullptr) {
   QSqlQuery query(db);
-  ExecuteBound(query, text, values);
-  if (mustFindRow && query.numRowsAffected() == 0)
-    throw EADOError(QStringLiteral(
+  try {
+    ExecuteBound(query, text, values);
+  } catch (const EDatabaseError& e) {
+    const int code = query.lastError().nativeErrorCode().toInt();
+    throw EUpdateError(e.Message(), text, code, 0, &e);
+  }
+  if (mustFindRow && query.numRowsAffected() == 0) {
+    const EADOError e(QStringLiteral(
         "Row cannot be located for updating. Some values may have been changed since it was "
         "last read."));
+    throw EUpdateError(e.Message(), text, 0, 0, &e);
+  }
   if (insertId) *insertId = query.lastInsertId();
   return query.numRowsAffected();
 }
@@ -450,7 +459,7 @@ void TCustomADODataSet::RunCommand(QSqlQuery& Query) const {
   ExecuteBound(Query, text, values);
 }
 
-TStream* TCustomADODataSet::CreateBlobStream(TField* Field, TBlobStreamMode Mode) {
+TStream* TCustomADODataSet::NewBlobStream(TField* Field, TBlobStreamMode Mode) {
   return new TADOBlobStream(Field, Mode);
 }
 
@@ -1436,40 +1445,6 @@ bool TParameters::Refresh() {
   auto* procedure = Is<TADOStoredProc>(GetOwner());
   return procedure && procedure->RefreshParameters();
 }
-
-TADOBlobStream::TADOBlobStream(TField* Field, TBlobStreamMode Mode)
-    : FField(Field), FMode(Mode) {
-  if (Mode != bmRead && Field->DataSet() && Field->DataSet()->State() != dsEdit &&
-      Field->DataSet()->State() != dsInsert)
-    throw EDatabaseError(QStringLiteral("Dataset not in edit or insert mode"));
-  if (Mode == bmWrite) return;
-  const QByteArray bytes = Field->AsBytes();
-  TMemoryStream::Write(bytes.constData(), bytes.size());
-  Seek(0, soBeginning);
-}
-
-TADOBlobStream::~TADOBlobStream() {
-  if (!FModified) return;
-  try {
-    FField->SetAsBytes(Bytes());
-  } catch (...) {
-    // A destructor cannot raise; the field keeps its old value.
-  }
-}
-
-int64_t TADOBlobStream::Write(const void* buffer, int64_t count) {
-  if (FMode == bmRead) throw EStreamError(QStringLiteral("Stream write error"));
-  FModified = true;
-  return TMemoryStream::Write(buffer, count);
-}
-
-void TADOBlobStream::SetSize(int64_t newSize) {
-  if (FMode == bmRead) throw EStreamError(QStringLiteral("Stream write error"));
-  FModified = true;
-  TMemoryStream::SetSize(newSize);
-}
-
-void TADOBlobStream::Truncate() { SetSize(Position()); }
 
 void TRDSConnection::DoConnect() {
   throw EADOError(QStringLiteral("Remote Data Service connections are not available here"));

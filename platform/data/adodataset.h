@@ -5,6 +5,7 @@
 
 #include "platform/data/adodb.h"
 #include "platform/data/dataset.h"
+#include "platform/data/datasetblob.h"
 #include "platform/classes/streams.h"
 #include "platform/data/adoparams.h"
 
@@ -21,7 +22,6 @@ class TMasterDataLink;
 class TStringList;
 
 ORV_ENUM(TCommandType, cmdUnknown, cmdText, cmdTable, cmdStoredProc, cmdFile, cmdTableDirect)
-ORV_ENUM(TBlobStreamMode, bmRead, bmWrite, bmReadWrite)
 ORV_ENUM(TAffectRecords, arCurrent, arFiltered, arAll, arAllChapters)
 ORV_ENUM(TCursorOption, coHoldRecords, coMovePrevious, coAddNew, coDelete, coUpdate,
          coBookmark, coApproxPosition, coUpdateBatch, coResync, coNotify, coFind, coSeek, coIndex)
@@ -71,8 +71,6 @@ public:
   TParameters* Parameters() const { return FParameters.get(); }
   bool ParamCheck() const { return FParamCheck; }
   void SetParamCheck(bool Value) { FParamCheck = Value; }
-  // A stream over a binary or text field's value of the current record; the caller frees it.
-  TStream* CreateBlobStream(TField* Field, TBlobStreamMode Mode);
   // The rows read at most; 0 for all.
   int MaxRecords() const { return FMaxRecords; }
   void SetMaxRecords(int Value) { FMaxRecords = Value; }
@@ -176,6 +174,7 @@ public:
   void UpdateIndexDefs() override;
 
 protected:
+  TStream* NewBlobStream(TField* Field, TBlobStreamMode Mode) override;
   // The command text with ":name" placeholders.
   virtual String CommandSQL() const = 0;
   // The table that edits go to; empty when the rows cannot be written back.
@@ -342,23 +341,11 @@ private:
   String FProcedureName;
 };
 
-// A field's value as a stream: read whole when made (bmRead, bmReadWrite; bmWrite starts
-// empty), written back to the field when freed after a write. The dataset must be editing to
-// write. EDatabaseError "Dataset not in edit or insert mode" otherwise.
-class TADOBlobStream : public TMemoryStream {
-  ORV_CLASS(TADOBlobStream, TMemoryStream)
+// The blob stream of ADO datasets (see TDataSetBlobStream).
+class TADOBlobStream : public TDataSetBlobStream {
+  ORV_CLASS(TADOBlobStream, TDataSetBlobStream)
 public:
-  TADOBlobStream(TField* Field, TBlobStreamMode Mode);
-  ~TADOBlobStream() override;
-  int64_t Write(const void* buffer, int64_t count) override;
-  void SetSize(int64_t newSize) override;
-  // Cuts the stream at its position.
-  void Truncate();
-
-private:
-  TField* FField;
-  TBlobStreamMode FMode;
-  bool FModified = false;
+  using TDataSetBlobStream::TDataSetBlobStream;
 };
 
 // A connection through a remote data service server. No such service exists here: opening

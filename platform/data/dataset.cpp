@@ -2,6 +2,8 @@
 
 #include "platform/data/datasource.h"
 #include "platform/data/constraints.h"
+#include "platform/data/datasetblob.h"
+#include "platform/data/datasetdesigner.h"
 #include "platform/data/fielddefs.h"
 #include "platform/data/fieldlists.h"
 #include "platform/data/filterexpr.h"
@@ -12,6 +14,7 @@
 #include <QStringList>
 
 #include <algorithm>
+#include <cstring>
 
 namespace orv {
 
@@ -83,6 +86,7 @@ TDataSet::TDataSet(TComponent* AOwner)
       FFieldDefList(std::make_unique<TFieldDefList>(this)) {}
 
 TDataSet::~TDataSet() {
+  delete FDesigner;
   while (!FDataSources.empty()) FDataSources.back()->SetDataSet(nullptr);
   // Subclasses close in their own destructors; this only lets go of the fields.
   DestroyDefaultFields();
@@ -99,6 +103,11 @@ void TDataSet::CheckActive() const {
 
 void TDataSet::Notification(TComponent* AComponent, TOperation Operation) {
   TComponent::Notification(AComponent, Operation);
+  if (Operation == opRemove && AComponent == FDataSetField) FDataSetField = nullptr;
+}
+
+void TDataSet::InternalOpen(std::vector<TColumnInfo>&, TRecordStore&) {
+  RaiseDatabaseError("Abstract error: a plain TDataSet has no records to open");
 }
 
 void TDataSet::SetActive(bool Value) {
@@ -135,6 +144,7 @@ void TDataSet::SetActive(bool Value) {
     FCursor = -1;
     FBof = FEof = true;
     FModified = false;
+    FBlockReadSize = 0;
     ForgetCalculated();
     Notify(deUpdateState);
     DestroyDefaultFields();
@@ -284,7 +294,7 @@ bool TDataSet::FindRecord(bool Restart, bool GoForward) {
     if (!AtMatchRecord(FVisible[size_t(position)],
                        [&] { return FilterAccepts(expression.get(), fields); }))
       continue;
-    DoBeforeScroll(skOther);
+    StartScroll(skOther);
     FCursor = position;
     FBof = FEof = false;
     Scrolled();
@@ -382,6 +392,7 @@ void TDataSet::EnableControls() {
 }
 
 void TDataSet::Scrolled() {
+  if (FState == dsBlockRead) return;
   Notify(deDataSetScroll);
   Fire(AfterScroll);
 }
@@ -397,6 +408,8 @@ void TDataSet::RemoveDataSource(TDataSource* Source) {
 }
 
 void TDataSet::Notify(int Event, intptr_t Info) {
+  if (FState == dsBlockRead && Event != deUpdateState) return;
+  if (FDesigner) FDesigner->DataEvent(TDataEvent(Event), Info);
   // While controls are disabled only state changes go out; enabling them tells the rest.
   if (FDataSources.empty() || (ControlsDisabled() && Event != deUpdateState)) return;
   const std::vector<TDataSource*> sources = FDataSources;
@@ -407,7 +420,7 @@ void TDataSet::Notify(int Event, intptr_t Info) {
 
 void TDataSet::First() {
   CheckBrowseMode();
-  DoBeforeScroll(skFirst);
+  StartScroll(skFirst);
   FCursor = FVisible.empty() ? -1 : 0;
   FBof = true;
   FEof = FVisible.empty();
@@ -416,7 +429,7 @@ void TDataSet::First() {
 
 void TDataSet::Last() {
   CheckBrowseMode();
-  DoBeforeScroll(skLast);
+  StartScroll(skLast);
   FCursor = int(FVisible.size()) - 1;
   FEof = true;
   FBof = FVisible.empty();
@@ -430,7 +443,7 @@ int TDataSet::MoveBy(int Distance) {
     FBof = FEof = true;
     return 0;
   }
-  DoBeforeScroll(Distance == 1 ? skNext : (Distance == -1 ? skPrior : skOther));
+  StartScroll(Distance == 1 ? skNext : (Distance == -1 ? skPrior : skOther));
   const int target = std::clamp<long long>(static_cast<long long>(FCursor) + Distance, 0,
                                            static_cast<long long>(FVisible.size()) - 1);
   const int moved = target - FCursor;
@@ -603,6 +616,7 @@ void TDataSet::Attempt(const TDataSetErrorEvent& Event, TOperation&& Operation) 
 
 void TDataSet::Edit() {
   CheckActive();
+  EndBlockRead();
   if (FState == dsEdit || FState == dsInsert) return;
   if (FVisible.empty()) {
     Insert();
@@ -625,6 +639,7 @@ void TDataSet::Append() { StartInsert(true); }
 // A new record goes before the current one, or after the last when appended.
 void TDataSet::StartInsert(bool AtEnd) {
   CheckBrowseMode();
+  EndBlockRead();
   if (!CanModify()) RaiseDatabaseError("Cannot modify a read-only dataset");
   Fire(BeforeInsert);
   FInsertAt = AtEnd ? int(FVisible.size()) : std::max(FCursor, 0);
@@ -703,6 +718,7 @@ void TDataSet::Delete() {
   }
   if (FVisible.empty()) RaiseDatabaseError("Cannot perform this operation on an empty dataset");
   if (!CanModify()) RaiseDatabaseError("Cannot modify a read-only dataset");
+  EndBlockRead();
   Fire(BeforeDelete);
   FState = dsBrowse;
   const int record = FVisible[FCursor];
@@ -861,7 +877,7 @@ bool TDataSet::Locate(const String& KeyFields, const Variant& KeyValues,
   const std::vector<TField*> keys = FieldList(KeyFields);
   for (int position = 0; position < int(FVisible.size()); ++position) {
     if (!Matches(FVisible[position], keys, KeyValues, Options)) continue;
-    DoBeforeScroll(skOther);
+    StartScroll(skOther);
     FCursor = position;
     FBof = FEof = false;
     Scrolled();
@@ -894,6 +910,168 @@ void TDataSet::GetChildren(const TGetChildProc& Proc, TComponent* Root) {
     TField* field = FFields->Fields(i);
     if (field->Owner() == Root) Proc(field);
   }
+}
+
+int FieldDataSize(TFieldType DataType, int Size) {
+  switch (DataType) {
+    case ftString:
+    case ftFixedChar:
+    case ftGuid: return Size + 1;
+    case ftWideString:
+    case ftFixedWideChar: return (Size + 1) * 2;
+    case ftShortint:
+    case ftByte: return 1;
+    case ftSmallint:
+    case ftWord:
+    case ftBoolean: return 2;
+    case ftInteger:
+    case ftAutoInc:
+    case ftLongWord:
+    case ftDate:
+    case ftTime:
+    case db::ftSingle: return 4;
+    case ftFloat:
+    case ftCurrency:
+    case ftDateTime:
+    case ftLargeint: return 8;
+    case db::ftExtended: return 10;
+    case ftTimeStamp: return int(sizeof(TSQLTimeStamp));
+    case ftTimeStampOffset: return int(sizeof(TSQLTimeStampOffset));
+    case ftBCD:
+    case ftFMTBcd: return int(sizeof(TBcd));
+    case ftBytes: return Size;
+    case ftVarBytes: return Size + 2;
+    case ftVariant: return 16;
+    case ftInterface:
+    case ftIDispatch: return int(sizeof(void*));
+    default: return 0;
+  }
+}
+
+void TDataSet::StartScroll(TScrollKind Kind) {
+  if (FState != dsBlockRead) DoBeforeScroll(Kind);
+}
+
+TStream* TDataSet::CreateBlobStream(TField* Field, TBlobStreamMode Mode) {
+  if (!Field || Field->DataSet() != this)
+    throw EDatabaseError(QStringLiteral("Field '%1' is not of this dataset")
+                             .arg(Field ? Field->FieldName() : String()));
+  return NewBlobStream(Field, Mode);
+}
+
+TStream* TDataSet::NewBlobStream(TField* Field, TBlobStreamMode Mode) {
+  return new TDataSetBlobStream(Field, Mode);
+}
+
+void TDataSet::CursorPosChanged() { ForgetCalculated(); }
+
+void TDataSet::UpdateCursorPos() {
+  CheckActive();
+  if (FVisible.empty()) {
+    FCursor = -1;
+    FBof = FEof = true;
+  } else {
+    FCursor = std::clamp(FCursor, 0, int(FVisible.size()) - 1);
+  }
+}
+
+void TDataSet::GetDetailDataSets(TList* List) const {
+  for (TDataSource* source : FDataSources)
+    for (TDataLink* link : source->DataLinks())
+      if (auto* detail = Is<TDetailDataLink>(link); detail && detail->DetailDataSet())
+        if (List->IndexOf(detail->DetailDataSet()) < 0) List->Add(detail->DetailDataSet());
+}
+
+void TDataSet::GetFieldList(TList* List, const String& FieldNames) const {
+  for (TField* field : FieldList(FieldNames)) List->Add(field);
+}
+
+int TDataSet::CopyFields(TDataSet* Source) {
+  CheckActive();
+  if (FState != dsEdit && FState != dsInsert)
+    RaiseDatabaseError("Dataset not in edit or insert mode");
+  int copied = 0;
+  for (int i = 0; i < FFields->Count(); ++i) {
+    TField* field = FFields->Fields(i);
+    if (field->FieldKind() != fkData || field->FieldNo() <= 0 || field->ReadOnly()) continue;
+    TField* from = Source->FindField(field->FieldName());
+    if (!from) continue;
+    field->SetValue(from->Value());
+    ++copied;
+  }
+  return copied;
+}
+
+int TDataSet::Translate(const char* Src, char* Dest, bool ToOem) {
+  (void)ToOem;
+  if (!Src) return 0;
+  const size_t length = std::strlen(Src);
+  if (Dest && Dest != Src) std::memmove(Dest, Src, length + 1);
+  return int(length);
+}
+
+TFields* TDataSet::AggFields() const {
+  if (!FAggFields) FAggFields = std::make_unique<TFields>(const_cast<TDataSet*>(this));
+  FAggFields->Clear();
+  for (int i = 0; i < FFields->Count(); ++i)
+    if (FFields->Fields(i)->FieldKind() == fkAggregate) FAggFields->Add(FFields->Fields(i));
+  return FAggFields.get();
+}
+
+void TDataSet::SetDataSetField(TField* Value) {
+  if (Value == FDataSetField) return;
+  CheckInactive();
+  if (Value && Value->DataType() != ftDataSet)
+    throw EDatabaseError(
+        QStringLiteral("Field '%1' is not a dataset field").arg(Value->FieldName()));
+  if (Value && Value->DataSet() == this) RaiseDatabaseError("Circular datalinks are not allowed");
+  if (FDataSetField) FDataSetField->RemoveFreeNotification(this);
+  FDataSetField = Value;
+  if (FDataSetField) FDataSetField->FreeNotification(this);
+}
+
+void TDataSet::SetBlockReadSize(int Value) {
+  if (Value > 0) {
+    CheckBrowseMode();
+    FBlockReadSize = Value;
+    if (FState == dsBrowse) {
+      FState = dsBlockRead;
+      Notify(deUpdateState);
+    }
+    return;
+  }
+  EndBlockRead();
+}
+
+void TDataSet::EndBlockRead() {
+  FBlockReadSize = 0;
+  if (FState != dsBlockRead) return;
+  FState = dsBrowse;
+  ForgetCalculated();
+  Notify(deUpdateState);
+  Notify(deDataSetChange);
+}
+
+void TDataSet::SetObjectView(bool Value) {
+  if (Value == FObjectView) return;
+  CheckInactive();
+  FObjectView = Value;
+}
+
+void TDataSet::SetSparseArrays(bool Value) {
+  if (Value == FSparseArrays) return;
+  CheckInactive();
+  FSparseArrays = Value;
+}
+
+uint16_t TDataSet::RecordSize() const {
+  int size = 0;
+  for (int i = 0; i < FFields->Count(); ++i) {
+    const TField* field = FFields->Fields(i);
+    if (field->FieldKind() == fkData && field->FieldNo() > 0)
+      size += FieldDataSize(field->DataType(), field->Size());
+  }
+  return uint16_t(std::min(size, 65535));
 }
 
 }  // namespace orv

@@ -14,12 +14,14 @@
 namespace orv {
 
 class TCheckConstraints;
+class TDataSetDesigner;
 class TDataSource;
 class TFieldDefs;
 class TDataExpression;
 class TFieldDefList;
 class TFieldList;
 class TList;
+class TStream;
 class TStrings;
 
 ORV_ENUM(TDataSetState, dsInactive, dsBrowse, dsEdit, dsInsert, dsSetKey, dsCalcFields,
@@ -28,12 +30,17 @@ ORV_ENUM(TLocateOption, loCaseInsensitive, loPartialKey)
 using TLocateOptions = TSet<TLocateOption>;
 ORV_SET_TYPEINFO(TLocateOptions, TLocateOption)
 ORV_ENUM(TUpdateStatus, usUnmodified, usModified, usInserted, usDeleted)
+ORV_ENUM(TBlobStreamMode, bmRead, bmWrite, bmReadWrite)
 ORV_ENUM(TFilterOption, foCaseInsensitive, foNoPartialCompare)
 using TFilterOptions = TSet<TFilterOption>;
 ORV_SET_TYPEINFO(TFilterOptions, TFilterOption)
 
 ORV_EVENT(TDataSetNotifyEvent, void(TDataSet* DataSet))
 ORV_EVENT(TFilterRecordEvent, void(TDataSet* DataSet, bool& Accept))
+
+// The bytes a value of the type takes in a record of fixed layout (Size: the characters or
+// bytes of a string or byte column). Blobs and memos hold their data elsewhere: 0.
+int FieldDataSize(TFieldType DataType, int Size);
 
 // What a subclass tells about one column when it opens.
 struct TColumnInfo {
@@ -185,6 +192,50 @@ public:
   // silently (EAbort), daRetry runs the operation again.
   TDataSetErrorEvent OnEditError, OnPostError, OnDeleteError;
 
+  // A stream over a field's value of the current record; the caller frees it. Writing needs
+  // edit or insert mode and reaches the field when the stream is freed. EDatabaseError
+  // "Field '%s' is not of this dataset" for another dataset's field.
+  TStream* CreateBlobStream(TField* Field, TBlobStreamMode Mode);
+  // The records live in memory behind the cursor, so the two always agree: CursorPosChanged
+  // only makes the calculated values be read again, UpdateCursorPos checks the dataset is
+  // open and keeps the cursor within the records.
+  void CursorPosChanged();
+  void UpdateCursorPos();
+  // Adds the datasets whose master source shows this dataset (through a TDetailDataLink).
+  void GetDetailDataSets(TList* List) const;
+  // Adds the named fields (";"-separated) to List. EDatabaseError "Field '%s' not found".
+  void GetFieldList(TList* List, const String& FieldNames) const;
+  // Gives the fields here the values of Source's fields of the same names in its current
+  // record (data fields that can be written; others are left); the number of fields given.
+  // EDatabaseError "Dataset not in edit or insert mode" unless editing.
+  int CopyFields(TDataSet* Source);
+  // Text between the ANSI and the OEM code page. On this platform both are the system's
+  // 8-bit code page (UTF-8), so Src is copied to Dest unchanged (unless they are one buffer);
+  // the result is the length of Src. Dest holds at least that many bytes and a zero.
+  virtual int Translate(const char* Src, char* Dest, bool ToOem);
+
+  // The aggregate fields (fkAggregate) among the fields, as they stand when asked for.
+  TFields* AggFields() const;
+  // The field of a master dataset whose value this (nested) dataset shows. EDatabaseError
+  // "Field '%s' is not a dataset field" for a field of another type, "Circular datalinks are
+  // not allowed" for a field of this dataset; only while closed.
+  TField* DataSetField() const { return FDataSetField; }
+  void SetDataSetField(TField* Value);
+  // The designer following this dataset's data events, if one is made (TDataSetDesigner).
+  TDataSetDesigner* Designer() const { return FDesigner; }
+  // Above 0, the dataset is read in blocks (state dsBlockRead): moving tells no data source
+  // and fires no scroll events, so a loop over the records runs without refreshing controls.
+  // 0 ends it and the sources show the current record. An edit in progress is posted first.
+  int BlockReadSize() const { return FBlockReadSize; }
+  void SetBlockReadSize(int Value);
+  // Whether object fields keep their child fields under them; only while closed.
+  bool ObjectView() const { return FObjectView; }
+  void SetObjectView(bool Value);
+  bool SparseArrays() const { return FSparseArrays; }
+  void SetSparseArrays(bool Value);
+  // The bytes of one record's data fields in a fixed layout (FieldDataSize), at most 65535.
+  uint16_t RecordSize() const;
+
   // The master's source of a detail dataset; none here.
   virtual TDataSource* DataSource() const { return nullptr; }
   // Whether the source shows this dataset, or a dataset whose chain of masters leads here.
@@ -232,8 +283,11 @@ protected:
   // The row of the record the fields read (the current one, or the one a filter or lookup
   // looks at); -1 while inserting or when there is none.
   int CurrentRecordId() const;
-  // Fills the columns, then the records (Reset to the column count first).
-  virtual void InternalOpen(std::vector<TColumnInfo>& Columns, TRecordStore& Records) = 0;
+  // The blob stream CreateBlobStream makes, for a field of this dataset.
+  virtual TStream* NewBlobStream(TField* Field, TBlobStreamMode Mode);
+  // Fills the columns, then the records (Reset to the column count first). A plain TDataSet
+  // has no records to open: EDatabaseError.
+  virtual void InternalOpen(std::vector<TColumnInfo>& Columns, TRecordStore& Records);
   virtual void InternalClose() {}
   // Stores a changed (OldValues given) or new (OldValues null) record; may fill NewValues
   // (keys the store gave).
@@ -264,6 +318,7 @@ protected:
 
 private:
   friend class TField;
+  friend class TDataSetDesigner;
   void FillFieldDefs(const std::vector<TColumnInfo>& Columns);
   // Parses the filter text and finds its fields (no expression for an empty text).
   void PrepareFilter();
@@ -286,6 +341,10 @@ private:
   bool FilterAccepts(const TDataExpression* Expression, const std::vector<TField*>& Fields);
   bool FindRecord(bool Restart, bool GoForward);
   void Scrolled();
+  // DoBeforeScroll, except while reading in blocks.
+  void StartScroll(TScrollKind Kind);
+  // Leaves block reading (state dsBlockRead) for browsing.
+  void EndBlockRead();
   // Tells the data sources of a change (a TDataEvent; Info a field or a distance).
   void Notify(int Event, intptr_t Info = 0);
   void Fire(const TDataSetNotifyEvent& Event) { if (Event) Event(this); }
@@ -331,6 +390,12 @@ private:
   bool FModified = false;
   bool FFiltered = false;
   bool FFound = false;
+  bool FObjectView = false;
+  bool FSparseArrays = false;
+  int FBlockReadSize = 0;
+  TField* FDataSetField = nullptr;
+  TDataSetDesigner* FDesigner = nullptr;
+  mutable std::unique_ptr<TFields> FAggFields;
 };
 
 }  // namespace orv

@@ -1,5 +1,7 @@
 #include "platform/data/datasource.h"
 
+#include "platform/classes/lists.h"
+
 #include <algorithm>
 
 namespace orv {
@@ -117,7 +119,19 @@ void TDataLink::DataEvent(TDataEvent Event, intptr_t Info) {
 
 // ---- TMasterDataLink ------------------------------------------------------------------------
 
+ORV_IMPLEMENT_CLASS(TDetailDataLink, "DB")
 ORV_IMPLEMENT_CLASS(TMasterDataLink, "DB")
+
+TMasterDataLink::TMasterDataLink(TDataSet* ADataSet)
+    : FDataSet(ADataSet), FFieldList(std::make_unique<TList>()) {}
+
+TMasterDataLink::~TMasterDataLink() = default;
+
+TList* TMasterDataLink::FieldList() const {
+  FFieldList->Clear();
+  for (TField* field : FFields) FFieldList->Add(field);
+  return FFieldList.get();
+}
 
 void TMasterDataLink::SetFieldNames(const String& Value) {
   if (FFieldNames == Value) return;

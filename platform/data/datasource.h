@@ -6,12 +6,14 @@
 #include "platform/data/dataset.h"
 
 #include <cstdint>
+#include <memory>
 #include <vector>
 
 namespace orv {
 
 class TDataSet;
 class TDataSource;
+class TList;
 
 ORV_ENUM(TDataEvent, deFieldChange, deRecordChange, deDataSetChange, deDataSetScroll,
          deLayoutChange, deUpdateRecord, deUpdateState, deCheckBrowseMode, dePropertyChange,
@@ -77,19 +79,29 @@ private:
   bool FUpdating = false;
 };
 
+// A link that a detail dataset follows its master through: the master's GetDetailDataSets
+// finds the detail here. None in the plain link.
+class TDetailDataLink : public TDataLink {
+  ORV_CLASS(TDetailDataLink, TDataLink)
+public:
+  virtual TDataSet* DetailDataSet() const { return nullptr; }
+};
+
 // The link of a detail dataset to its master: the master fields (FieldNames, separated by
 // semicolons) are found when the master opens, and OnMasterChange follows a scroll of the
 // master or a change of one of those fields; OnMasterDisable follows the master closing.
-class TMasterDataLink : public TDataLink {
-  ORV_CLASS(TMasterDataLink, TDataLink)
+class TMasterDataLink : public TDetailDataLink {
+  ORV_CLASS(TMasterDataLink, TDetailDataLink)
 public:
-  explicit TMasterDataLink(TDataSet* ADataSet) : FDataSet(ADataSet) {}
-  // The detail dataset.
-  TDataSet* DetailDataSet() const { return FDataSet; }
+  explicit TMasterDataLink(TDataSet* ADataSet);
+  ~TMasterDataLink() override;
+  TDataSet* DetailDataSet() const override { return FDataSet; }
   const String& FieldNames() const { return FFieldNames; }
   void SetFieldNames(const String& Value);
   // The master's fields named by FieldNames (empty while inactive).
   const std::vector<TField*>& Fields() const { return FFields; }
+  // The same fields in a list of the link's own, as they stand when asked for.
+  TList* FieldList() const;
   TNotifyEvent OnMasterChange;
   TNotifyEvent OnMasterDisable;
 
@@ -103,6 +115,7 @@ private:
   TDataSet* FDataSet;
   String FFieldNames;
   std::vector<TField*> FFields;
+  std::unique_ptr<TList> FFieldList;
 };
 
 class TDataSource : public TComponent {
@@ -130,6 +143,8 @@ public:
 
   // From the dataset: one change to hand on.
   void DataEvent(TDataEvent Event, intptr_t Info);
+  // The links attached to this source.
+  const std::vector<TDataLink*>& DataLinks() const { return FLinks; }
 
 protected:
   void Notification(TComponent* AComponent, TOperation Operation) override;

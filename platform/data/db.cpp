@@ -6,6 +6,19 @@ namespace orv {
 
 const TTypeInfo EDatabaseErrorTypeInfo{tkClass, "EDatabaseError", {}};
 
+EUpdateError::EUpdateError(const String& NativeError, const String& Context, int ErrCode,
+                           int PrevError, const Exception* E)
+    : EDatabaseError(NativeError),
+      FContext(Context),
+      FErrorCode(ErrCode),
+      FPreviousError(PrevError),
+      FOriginal(E ? E->Clone() : nullptr) {}
+
+bool EUpdateError::InheritsFrom(const String& className) const {
+  return className.compare(QLatin1String("EUpdateError"), Qt::CaseInsensitive) == 0 ||
+         EDatabaseError::InheritsFrom(className);
+}
+
 
 String ExtractFieldName(const String& Fields, int& Pos) {
   const qsizetype start = std::max(Pos - 1, 0);

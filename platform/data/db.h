@@ -5,11 +5,37 @@
 #include "platform/classes/component.h"
 #include "platform/rtl/exceptions.h"
 
+#include <memory>
 #include <vector>
 
 namespace orv {
 
 ORV_DECLARE_EXCEPTION(EDatabaseError, Exception)
+
+// A change that could not be stored: the store's own error (OriginalException, which may be
+// absent) with its native code (ErrorCode; the code read as a number, 0 where the store gives
+// none or one that is no number) and where it arose (Context, the statement that failed).
+// The message is the store's text. Copies share the original, which never changes.
+class EUpdateError : public EDatabaseError {
+public:
+  EUpdateError(const String& NativeError, const String& Context, int ErrCode, int PrevError,
+               const Exception* E);
+  const String& Context() const { return FContext; }
+  int ErrorCode() const { return FErrorCode; }
+  int PreviousError() const { return FPreviousError; }
+  const Exception* OriginalException() const { return FOriginal.get(); }
+
+  String ClassName() const override { return QStringLiteral("EUpdateError"); }
+  bool InheritsFrom(const String& className) const override;
+  Exception* Clone() const override { return new EUpdateError(*this); }
+  [[noreturn]] void Raise() const override { throw *this; }
+
+private:
+  String FContext;
+  int FErrorCode = 0;
+  int FPreviousError = 0;
+  std::shared_ptr<const Exception> FOriginal;
+};
 
 class TDataSet;
 class TField;

@@ -5,6 +5,7 @@
 #include "platform/data/sqlvalues.h"
 #include "platform/rtl/textcodec.h"
 
+#include "platform/data/dataset.h"
 #include "platform/data/db.h"
 
 #include <QStringList>
@@ -18,6 +19,20 @@ ORV_IMPLEMENT_PUBLISHED(TParam, "DB",
   ORV_PROPERTY(Name, Name, SetName),
   ORV_PROPERTY(ParamType, ParamType, SetParamType).Default(ptInput))
 ORV_IMPLEMENT_CLASS(TParams, "DB")
+ORV_IMPLEMENT_CLASS(TParamObject, "DB")
+ORV_IMPLEMENT_CLASS(TParamStreamObject, "DB")
+
+TParamObject::TParamObject(TObject* AObject, TFieldType ADataType, bool AInstanceOwner)
+    : FHandle(ObjectToHandle(AObject)), FDataType(ADataType), FInstanceOwner(AInstanceOwner) {}
+
+TParamStreamObject::TParamStreamObject(TStream* AStream, TFieldType ADataType,
+                                       bool AInstanceOwner, int64_t AKnownSize)
+    : TParamObject(AStream, ADataType, AInstanceOwner), FKnownSize(AKnownSize) {}
+
+TParamObject::~TParamObject() {
+  if (!FInstanceOwner) return;
+  if (TObject* object = Instance()) object->Free();
+}
 
 TFieldType FieldTypeOfValue(const Variant& V) {
   if (VarIsArray(V)) return (VarType(V) & varTypeMask) == varByte ? ftBlob : ftUnknown;
@@ -51,6 +66,7 @@ void TParam::Assign(TPersistent* Source) {
   FDataType = other->FDataType;
   FParamType = other->FParamType;
   FValue = other->FValue;
+  FObject = other->FObject;
 }
 
 void TParam::AssignField(TField* Field) {
@@ -61,24 +77,128 @@ void TParam::AssignField(TField* Field) {
 void TParam::AssignFieldValue(TField* Field, const Variant& Value) {
   FDataType = Field->DataType();
   FValue = Value;
+  FObject.reset();
 }
 
 void TParam::LoadFromStream(TStream* Stream, TFieldType BlobType) {
   if (!Stream) throw EDatabaseError(QStringLiteral("No stream to load from"));
   FDataType = BlobType;
   FValue = BytesToVariant(Stream->ReadBytes(Stream->Remaining()));
+  FObject.reset();
 }
 
 void TParam::LoadFromFile(const String& FileName, TFieldType BlobType) {
   const QByteArray bytes = ReadFileBytes(FileName);
   FDataType = BlobType;
   FValue = BytesToVariant(bytes);
+  FObject.reset();
 }
 
 void TParam::SetValue(const Variant& V) {
   if (FDataType == ftUnknown) FDataType = FieldTypeOfValue(V);
   FValue = V;
+  FObject.reset();
 }
+
+int TParam::GetDataSize() const {
+  switch (FDataType) {
+    case ftUnknown:
+      throw EDatabaseError(QStringLiteral("Parameter '%1' is of an unknown type").arg(FName));
+    case ftString:
+    case ftFixedChar:
+    case ftMemo:
+    case ftADT: return int(AsString().toUtf8().size()) + 1;
+    case ftWideString:
+    case ftFixedWideChar:
+    case ftWideMemo: return (int(AsString().size()) + 1) * 2;
+    case ftBytes:
+    case ftVarBytes:
+    case ftBlob:
+    case ftGraphic:
+    case ftFmtMemo:
+    case ftParadoxOle:
+    case ftDBaseOle:
+    case ftTypedBinary:
+    case ftOraBlob:
+    case ftOraClob: return IsNull() ? 0 : int(VariantToBytes(FValue).size());
+    case ftStream:
+    case ftDataSet:
+    case ftParams:
+    case ftObject:
+    case ftArray:
+    case ftReference:
+    case ftCursor: return 0;
+    default: return FieldDataSize(FDataType, 0);
+  }
+}
+
+TSQLTimeStampOffset TParam::AsSQLTimeStampOffset() const {
+  if (IsNull()) return NullSQLTimeStampOffset;
+  if (VarIsStr(FValue)) return StrToSQLTimeStampOffset(VarToStr(FValue));
+  return DateTimeToSQLTimeStampOffset(AsDateTime());
+}
+
+void TParam::SetAsSQLTimeStampOffset(const TSQLTimeStampOffset& V) {
+  CheckSqlTimeStampOffset(V);
+  const bool null = V.Year == 0 && V.Month == 0 && V.Day == 0;
+  SetTyped(ftTimeStampOffset,
+           null ? Variant::Null()
+                : Variant(SQLTimeStampOffsetToStr(QStringLiteral("yyyy-mm-dd hh:nn:ss.zzz"), V)));
+}
+
+void TParam::SetObject(TObject* Object, TFieldType Type, bool InstanceOwner) {
+  std::shared_ptr<TParamObject> holder;
+  if (Object) holder = std::make_shared<TParamObject>(Object, Type, InstanceOwner);
+  FDataType = Type;
+  FValue = Variant::Null();
+  Hold(std::move(holder));
+}
+
+void TParam::Hold(std::shared_ptr<TParamObject> Holder) {
+  if (FObject && Holder && FObject->FHandle == Holder->FHandle) FObject->FInstanceOwner = false;
+  FObject = std::move(Holder);
+}
+
+TObject* TParam::ObjectOf(TFieldType Type) const {
+  return FObject && FObject->DataType() == Type ? FObject->Instance() : nullptr;
+}
+
+void TParam::SetDataSet(TDataSet* DataSet, bool InstanceOwner) {
+  SetObject(DataSet, ftDataSet, InstanceOwner);
+}
+
+void TParam::SetParams(TParams* Params, bool InstanceOwner) {
+  if (Params && Params == Collection())
+    throw EDatabaseError(QStringLiteral("A parameter cannot hold its own list"));
+  SetObject(Params, ftParams, InstanceOwner);
+}
+
+void TParam::SetStream(TStream* Stream, bool InstanceOwner, int64_t KnownSize) {
+  Variant bytes = Variant::Null();
+  if (Stream) {
+    const int64_t start = Stream->Position();
+    const int64_t count =
+        KnownSize > 0 ? std::min(KnownSize, Stream->Remaining()) : Stream->Remaining();
+    bytes = BytesToVariant(Stream->ReadBytes(count));
+    Stream->SetPosition(start);
+  }
+  std::shared_ptr<TParamObject> holder;
+  if (Stream)
+    holder = std::make_shared<TParamStreamObject>(Stream, ftStream, InstanceOwner, KnownSize);
+  FDataType = ftStream;
+  FValue = bytes;
+  Hold(std::move(holder));
+}
+
+TObject* TParam::AsObject() const { return FObject ? FObject->Instance() : nullptr; }
+
+void TParam::SetAsObject(TObject* Value) { SetObject(Value, ftObject, false); }
+
+TDataSet* TParam::AsDataSet() const { return static_cast<TDataSet*>(ObjectOf(ftDataSet)); }
+
+TParams* TParam::AsParams() const { return static_cast<TParams*>(ObjectOf(ftParams)); }
+
+TStream* TParam::AsStream() const { return static_cast<TStream*>(ObjectOf(ftStream)); }
 
 TParams::TParams(TPersistent* AOwner) : TOwnedCollection(AOwner, TParam::StaticClass()) {}
 
@@ -86,6 +206,14 @@ TParam* TParams::AddParam(const String& Name) {
   auto* param = static_cast<TParam*>(Add());
   param->SetName(Name);
   return param;
+}
+
+void TParams::AddParam(TParam* Value) {
+  if (Value) Value->SetCollection(this);
+}
+
+void TParams::RemoveParam(TParam* Value) {
+  if (Value && Value->Collection() == this) Value->SetCollection(nullptr);
 }
 
 TParam* TParams::FindParam(const String& Name) const {

@@ -8,11 +8,14 @@
 #include <QStringList>
 
 #include <algorithm>
+#include <memory>
 #include <vector>
 
 namespace orv {
 
+class TDataSet;
 class TList;
+class TParams;
 class TStream;
 
 ORV_ENUM(TParamType, ptUnknown, ptInput, ptOutput, ptInputOutput, ptResult)
@@ -61,6 +64,37 @@ void MatchParamNames(TList& List, const std::vector<String>& Names) {
   List.EndUpdate();
 }
 
+// An object that a parameter carries (a dataset, a parameter list, a stream, any object). It
+// frees the object with itself when it owns it; an object freed elsewhere first reads as nil
+// (the object is known by its handle), so neither side frees it twice.
+class TParamObject : public TObject {
+  ORV_CLASS(TParamObject, TObject)
+public:
+  TParamObject(TObject* AObject, TFieldType ADataType, bool AInstanceOwner);
+  ~TParamObject() override;
+  TObject* Instance() const { return HandleToObject(FHandle); }
+  TFieldType DataType() const { return FDataType; }
+  bool InstanceOwner() const { return FInstanceOwner; }
+
+private:
+  friend class TParam;
+  int FHandle;
+  TFieldType FDataType;
+  bool FInstanceOwner;
+};
+
+// A stream a parameter carries, with the number of its bytes to use (0: all to its end).
+class TParamStreamObject : public TParamObject {
+  ORV_CLASS(TParamStreamObject, TParamObject)
+public:
+  TParamStreamObject(TStream* AStream, TFieldType ADataType, bool AInstanceOwner,
+                     int64_t AKnownSize = 0);
+  int64_t KnownSize() const { return FKnownSize; }
+
+private:
+  int64_t FKnownSize;
+};
+
 class TParam : public TCollectionItem {
   ORV_CLASS(TParam, TCollectionItem)
 public:
@@ -75,8 +109,37 @@ public:
   const Variant& Value() const { return FValue; }
   // Takes the value's type as the data type while none is set.
   void SetValue(const Variant& Value);
-  bool IsNull() const { return VarIsNull(FValue) || VarIsClear(FValue); }
-  void Clear() { FValue = Variant::Null(); }
+  bool IsNull() const { return !FObject && (VarIsNull(FValue) || VarIsClear(FValue)); }
+  void Clear() {
+    FValue = Variant::Null();
+    FObject.reset();
+  }
+  // The bytes the value takes as the type (text with its terminating zero, in the 8-bit code
+  // page or as UTF-16 for the wide types); 0 for objects. EDatabaseError "Parameter '%s' is
+  // of an unknown type" without a type.
+  int GetDataSize() const;
+  // Whether the value was bound to a command, and the value in the store's own text; kept
+  // for the command, not used here.
+  bool Bound() const { return FBound; }
+  void SetBound(bool Value) { FBound = Value; }
+  const String& NativeStr() const { return FNativeStr; }
+  void SetNativeStr(const String& Value) { FNativeStr = Value; }
+
+  // Objects carried (types ftDataSet, ftParams, ftStream, ftObject), freed with the parameter
+  // when it owns them. A stream's bytes (from its position; KnownSize of them when above 0)
+  // are read when it is set and are the value bound to a command.
+  void SetDataSet(TDataSet* DataSet, bool InstanceOwner);
+  void SetParams(TParams* Params, bool InstanceOwner);
+  void SetStream(TStream* Stream, bool InstanceOwner, int64_t KnownSize = 0);
+  // Nil when the parameter carries no object of that kind.
+  TObject* AsObject() const;
+  void SetAsObject(TObject* Value);
+  TDataSet* AsDataSet() const;
+  void SetAsDataSet(TDataSet* Value) { SetDataSet(Value, false); }
+  TParams* AsParams() const;
+  void SetAsParams(TParams* Value) { SetParams(Value, false); }
+  TStream* AsStream() const;
+  void SetAsStream(TStream* Value) { SetStream(Value, false); }
   // Another parameter gives its name, types and value.
   void Assign(TPersistent* Source) override;
   // The field's name, type and value; AssignFieldValue the field's type with the value given.
@@ -98,6 +161,9 @@ public:
   void SetAsBoolean(bool V) { SetTyped(ftBoolean, Variant(V)); }
   TDateTime AsDateTime() const { return IsNull() ? 0 : FValue.AsDate(); }
   void SetAsDateTime(TDateTime V) { SetTyped(ftDateTime, Variant::FromDate(V)); }
+  // The value as Currency (type ftBCD).
+  Currency AsBCD() const { return IsNull() ? Currency{} : FValue.AsCurrency(); }
+  void SetAsBCD(Currency V) { SetTyped(ftBCD, Variant(V)); }
   TBcd AsFMTBCD() const { return IsNull() ? NullBcd : StrToBcd(VarToStr(FValue)); }
   // Keeps every digit: the value travels as its decimal text.
   void SetAsFMTBCD(const TBcd& V) {
@@ -109,12 +175,23 @@ public:
   void SetAsSQLTimeStamp(const TSQLTimeStamp& V) {
     SetTyped(ftTimeStamp, Variant::FromDate(SQLTimeStampToDateTime(V)));
   }
+  // The offset travels in the value's text, which keeps it.
+  TSQLTimeStampOffset AsSQLTimeStampOffset() const;
+  void SetAsSQLTimeStampOffset(const TSQLTimeStampOffset& V);
 
 private:
   void SetTyped(TFieldType Type, const Variant& V) {
     FDataType = Type;
     FValue = V;
+    FObject.reset();
   }
+  void SetObject(TObject* Object, TFieldType Type, bool InstanceOwner);
+  // Puts the holder in place of the one held; an object both hold is not freed by the old.
+  void Hold(std::shared_ptr<TParamObject> Holder);
+  TObject* ObjectOf(TFieldType Type) const;
+  std::shared_ptr<TParamObject> FObject;
+  String FNativeStr;
+  bool FBound = false;
   String FName;
   TFieldType FDataType = ftUnknown;
   TParamType FParamType = ptInput;
@@ -128,6 +205,10 @@ public:
 
   TParam* Items(int Index) const { return static_cast<TParam*>(TCollection::Items(Index)); }
   TParam* AddParam(const String& Name);
+  // Moves the parameter into this list (out of the one it was in); RemoveParam takes it out
+  // of this list without freeing it, which the caller then owns.
+  void AddParam(TParam* Value);
+  void RemoveParam(TParam* Value);
   // Without regard to case; nullptr when missing.
   TParam* FindParam(const String& Name) const;
   // EDatabaseError "Parameter '%s' not found".

@@ -17,6 +17,7 @@ namespace orv {
 
 ORV_IMPLEMENT_EVENT(TUDClickEvent, "Sender", "Button")
 ORV_IMPLEMENT_EVENT(TUDChangingEvent, "Sender", "AllowChange")
+ORV_IMPLEMENT_EVENT(TUDChangingEventEx, "Sender", "AllowChange", "NewValue", "Direction")
 
 // ---- Progress bars -------------------------------------------------------------------------
 
@@ -225,6 +226,7 @@ ORV_IMPLEMENT_PUBLISHED(TUpDown, "ComCtrls",
   ORV_PROPERTY(Visible, Visible, SetVisible).Default(true),
   ORV_PROPERTY(Wrap, Wrap, SetWrap).Default(false),
   ORV_PROPERTY(OnChanging, OnChanging, OnChanging),
+  ORV_PROPERTY(OnChangingEx, OnChangingEx, OnChangingEx),
   ORV_PROPERTY(OnClick, OnClick, OnClick),
   ORV_PROPERTY(OnEnter, OnEnter, OnEnter),
   ORV_PROPERTY(OnExit, OnExit, OnExit),
@@ -296,6 +298,12 @@ bool TCustomUpDown::CanChange() {
   return allow;
 }
 
+bool TCustomUpDown::CanChangeTo(int NewValue, TUpDownDirection Direction) {
+  bool allow = CanChange();
+  if (OnChangingEx) OnChangingEx(this, allow, NewValue, Direction);
+  return allow;
+}
+
 void TCustomUpDown::Click(TUDBtnType Button) {
   if (OnClick) OnClick(this, Button);
 }
@@ -306,7 +314,7 @@ void TCustomUpDown::Step(TUDBtnType Button) {
   int next = FPosition + (Button == btNext ? FIncrement : -FIncrement);
   if (next > high) next = FWrap ? low : high;
   if (next < low) next = FWrap ? high : low;
-  if (!CanChange()) return;
+  if (!CanChangeTo(next, Button == btNext ? updUp : updDown)) return;
   SetPosition(next);
   Click(Button);
 }

@@ -22,6 +22,9 @@ ORV_ENUM(TUDBtnType, btNext, btPrev)
 
 ORV_EVENT(TUDClickEvent, void(TObject* Sender, TUDBtnType Button))
 ORV_EVENT(TUDChangingEvent, void(TObject* Sender, bool& AllowChange))
+ORV_ENUM(TUpDownDirection, updNone, updUp, updDown)
+ORV_EVENT(TUDChangingEventEx, void(TObject* Sender, bool& AllowChange, int NewValue,
+                                   TUpDownDirection Direction))
 
 // ---- Progress bars -------------------------------------------------------------------------
 
@@ -142,7 +145,9 @@ private:
 
 // Two arrow buttons that step Position between Min and Max by Increment (with Wrap, past one
 // end to the other). The mouse and the arrow keys step it; OnChanging may refuse a step, and
-// OnClick tells which button stepped. An associated control shows the position as its text.
+// OnClick tells which button stepped; OnChangingEx, after OnChanging, sees the position a step
+// would give and its direction and may refuse it too. An associated control shows the position
+// as its text.
 class TCustomUpDown : public TCustomControl {
   ORV_CLASS(TCustomUpDown, TCustomControl)
   ORV_MESSAGES
@@ -175,6 +180,7 @@ public:
 
   TUDClickEvent OnClick;
   TUDChangingEvent OnChanging;
+  TUDChangingEventEx OnChangingEx;
 
 protected:
   void Paint() override;
@@ -184,6 +190,8 @@ protected:
   void Notification(TComponent* AComponent, TOperation Operation) override;
   void WMGetDlgCode(TMessage& Message);
   virtual bool CanChange();
+  // CanChange, then OnChangingEx with the position the step gives.
+  bool CanChangeTo(int NewValue, TUpDownDirection Direction);
   virtual void Click(TUDBtnType Button);
   void UpdateAssociate();
 

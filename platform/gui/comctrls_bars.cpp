@@ -11,6 +11,8 @@
 namespace orv {
 
 ORV_IMPLEMENT_EVENT(TTBCustomDrawBtnEvent, "Sender", "Button", "State", "DefaultDraw")
+ORV_IMPLEMENT_EVENT(TTBAdvancedCustomDrawBtnEvent, "Sender", "Button", "State", "Stage", "Flags",
+                    "DefaultDraw")
 ORV_IMPLEMENT_EVENT(TTBButtonEvent, "ToolBar", "Button")
 ORV_IMPLEMENT_EVENT(TTBCustomizeQueryEvent, "Sender", "Index", "Allow")
 ORV_IMPLEMENT_EVENT(TTBNewButtonEvent, "Sender", "Index", "Button")
@@ -312,22 +314,32 @@ void TToolButton::Paint() {
   const bool flat = !bar || bar->Flat();
   const bool down = FDown || FPressed;
   bool defaultDraw = true;
-  if (bar && bar->OnCustomDrawButton) {
-    TCustomDrawState state;
-    if (down) state.Include(cdsSelected);
-    if (FHot) state.Include(cdsHot);
-    if (!Enabled()) state.Include(cdsDisabled);
-    if (FIndeterminate) state.Include(cdsIndeterminate);
-    if (FMarked) state.Include(cdsMarked);
-    bar->OnCustomDrawButton(bar, this, state, defaultDraw);
-  }
+  TCustomDrawState state;
+  if (down) state.Include(cdsSelected);
+  if (FHot) state.Include(cdsHot);
+  if (!Enabled()) state.Include(cdsDisabled);
+  if (FIndeterminate) state.Include(cdsIndeterminate);
+  if (FMarked) state.Include(cdsMarked);
+  if (bar && bar->OnCustomDrawButton) bar->OnCustomDrawButton(bar, this, state, defaultDraw);
   if (!defaultDraw) return;
-  if (down && FStyle == tbsCheck && FDown) {
+  TTBCustomDrawFlags flags;
+  const bool advanced = bar && bar->OnAdvancedCustomDrawButton;
+  if (advanced) {
+    bar->OnAdvancedCustomDrawButton(bar, this, state, cdPrePaint, flags, defaultDraw);
+    if (!defaultDraw) return;
+  }
+  const bool hotFill = FHot && Enabled() && flags.Contains(tbHiliteHotTrack);
+  if (hotFill) {
+    c->Brush()->SetColor(clHighlight);
+    c->FillRect(r);
+  } else if (down && FStyle == tbsCheck && FDown) {
     c->Brush()->SetColor(clBtnHighlight);
     c->FillRect(r);
   }
-  if (down) Frame3D(c, r, clBtnShadow, clBtnHighlight, 1);
-  else if (!flat || (FHot && Enabled())) Frame3D(c, r, clBtnHighlight, clBtnShadow, 1);
+  if (!flags.Contains(tbNoEdges)) {
+    if (down) Frame3D(c, r, clBtnShadow, clBtnHighlight, 1);
+    else if (!flat || (FHot && Enabled())) Frame3D(c, r, clBtnHighlight, clBtnShadow, 1);
+  }
   if (FStyle == tbsDropDown) {
     const int ax = Width() - kDropArrowWidth / 2 - 1, ay = Height() / 2;
     c->Brush()->SetColor(Enabled() ? TColor(clBtnText) : TColor(clGrayText));
@@ -336,7 +348,7 @@ void TToolButton::Paint() {
     c->Polygon(arrow);
     r.Right -= kDropArrowWidth;
   }
-  const int shift = down ? 1 : 0;
+  const int shift = down && !flags.Contains(tbNoOffset) ? 1 : 0;
   TCustomImageList* images = bar ? bar->Images() : nullptr;
   if (bar && !Enabled() && bar->DisabledImages()) images = bar->DisabledImages();
   else if (bar && FHot && bar->HotImages()) images = bar->HotImages();
@@ -354,6 +366,7 @@ void TToolButton::Paint() {
   if (captions || FStyle == tbsTextButton || !images) {
     c->Font()->Assign(bar ? bar->Font() : Font());
     if (!Enabled()) c->Font()->SetColor(clGrayText);
+    else if (hotFill) c->Font()->SetColor(clHighlightText);
     TRect text = list ? Rect(textLeft, r.Top, r.Right, r.Bottom)
                       : Rect(r.Left, images ? textTop : r.Top, r.Right, r.Bottom);
     OffsetRect(text, shift, shift);
@@ -363,6 +376,10 @@ void TToolButton::Paint() {
                 TTextFormat{tfSingleLine, tfVerticalCenter, tfEndEllipsis,
                             list ? tfLeft : tfCenter});
     c->Brush()->SetStyle(bsSolid);
+  }
+  if (advanced) {
+    bool after = true;
+    bar->OnAdvancedCustomDrawButton(bar, this, state, cdPostPaint, flags, after);
   }
 }
 
@@ -409,6 +426,8 @@ ORV_IMPLEMENT_PUBLISHED(TToolBar, "ComCtrls",
   ORV_PROPERTY(Visible, Visible, SetVisible).Default(true),
   ORV_PROPERTY(Wrapable, Wrapable, SetWrapable).Default(true),
   ORV_PROPERTY(OnClick, OnClick, OnClick),
+  ORV_PROPERTY(OnAdvancedCustomDrawButton, OnAdvancedCustomDrawButton,
+               OnAdvancedCustomDrawButton),
   ORV_PROPERTY(OnCustomDraw, OnCustomDraw, OnCustomDraw),
   ORV_PROPERTY(OnCustomDrawButton, OnCustomDrawButton, OnCustomDrawButton),
   ORV_PROPERTY(OnCustomizeAdded, OnCustomizeAdded, OnCustomizeAdded),

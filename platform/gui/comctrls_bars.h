@@ -16,7 +16,9 @@
 
 #include "platform/classes/collections.h"
 #include "platform/gui/comctrls_tree.h"
+#include "platform/gui/drag.h"
 
+#include <memory>
 #include <vector>
 
 namespace orv {
@@ -41,6 +43,9 @@ ORV_ENUM(TCoolBandMaximize, bmNone, bmClick, bmDblClick)
 
 ORV_EVENT(TTBCustomDrawBtnEvent, void(TToolBar* Sender, TToolButton* Button,
                                       TCustomDrawState State, bool& DefaultDraw))
+ORV_EVENT(TTBAdvancedCustomDrawBtnEvent,
+          void(TToolBar* Sender, TToolButton* Button, TCustomDrawState State,
+               TCustomDrawStage Stage, TTBCustomDrawFlags& Flags, bool& DefaultDraw))
 ORV_EVENT(TTBButtonEvent, void(TToolBar* ToolBar, TToolButton* Button))
 ORV_EVENT(TTBCustomizeQueryEvent, void(TToolBar* Sender, int Index, bool& Allow))
 ORV_EVENT(TTBNewButtonEvent, void(TToolBar* Sender, int Index, TToolButton*& Button))
@@ -141,6 +146,19 @@ private:
   int FIndex = -1;
 };
 
+// The dock object a tool bar drags itself with (when OnStartDock gives none): the plain arrow
+// while it moves, since a tool bar floats wherever it is let go, and its buttons laid out anew
+// for the place it lands in.
+class TToolBarDockObject : public TDragDockObject {
+  ORV_CLASS(TToolBarDockObject, TDragDockObject)
+public:
+  explicit TToolBarDockObject(TControl* AControl) : TDragDockObject(AControl) {}
+  TCursor GetDragCursor(bool Accepted, int X, int Y) override;
+
+protected:
+  void EndDrag(TObject* Target, int X, int Y) override;
+};
+
 class TToolBar : public TToolWindow {
   ORV_CLASS(TToolBar, TToolWindow)
 public:
@@ -191,6 +209,11 @@ public:
 
   TTBCustomDrawBtnEvent OnCustomDrawButton;
   TNotifyEvent OnCustomDraw;
+  // Before (cdPrePaint) and after (cdPostPaint) a button's default drawing: DefaultDraw False
+  // before leaves the button to the handler; Flags set before shape it (tbNoEdges: no frame,
+  // tbNoOffset: a pressed button's face does not move, tbHiliteHotTrack: the hot button is
+  // filled in the highlight colour).
+  TTBAdvancedCustomDrawBtnEvent OnAdvancedCustomDrawButton;
   TTBButtonEvent OnCustomizeAdded;
   TTBCustomizeQueryEvent OnCustomizeCanDelete;
   TTBCustomizeQueryEvent OnCustomizeCanInsert;
@@ -206,9 +229,11 @@ protected:
   void Paint() override;
   void Notification(TComponent* AComponent, TOperation Operation) override;
   void Loaded() override;
+  void DoStartDock(TDragDockObject*& DragObject) override;
 
 private:
   friend class TToolButton;
+  friend class TToolBarDockObject;
   void InsertButton(TToolButton* Button);
   void RemoveButton(TToolButton* Button);
   void Relayout();
@@ -223,6 +248,8 @@ private:
   TToolButton* NewSeparator(int Index);
   std::vector<TToolButton*> FButtons;
   std::vector<TToolButton*> FRemovedButtons;
+  // The bar's own dock object of the last drag (the drag does not own what a control gives).
+  std::unique_ptr<TToolBarDockObject> FDockObject;
   int FButtonHeight = 22, FButtonWidth = 23, FIndent = 0, FRowCount = 1;
   bool FFlat = true, FList = false, FShowCaptions = false, FTransparent = false;
   bool FWrapable = true, FCustomizable = false, FLayingOut = false;

@@ -4,10 +4,12 @@
 #include "platform/classes/streams.h"
 #include "platform/classes/strings.h"
 #include "platform/gui/comctrls_inplace.h"
+#include "platform/gui/hints.h"
 #include "platform/gui/imglist.h"
 
 #include <QFontMetrics>
 #include <algorithm>
+#include <unordered_map>
 
 namespace orv {
 
@@ -25,6 +27,38 @@ ORV_IMPLEMENT_EVENT(TLVCustomDrawEvent, "Sender", "ARect", "DefaultDraw")
 ORV_IMPLEMENT_EVENT(TLVCustomDrawItemEvent, "Sender", "Item", "State", "DefaultDraw")
 ORV_IMPLEMENT_EVENT(TLVCustomDrawSubItemEvent, "Sender", "Item", "SubItem", "State",
                     "DefaultDraw")
+ORV_IMPLEMENT_EVENT(TLVAdvancedCustomDrawItemEvent, "Sender", "Item", "State", "Stage",
+                    "DefaultDraw")
+ORV_IMPLEMENT_EVENT(TLVAdvancedCustomDrawSubItemEvent, "Sender", "Item", "SubItem", "State",
+                    "Stage", "DefaultDraw")
+ORV_IMPLEMENT_EVENT(TLVNotifyEvent, "Sender", "Item")
+ORV_IMPLEMENT_EVENT(TLVOwnerDataHintEvent, "Sender", "StartIndex", "EndIndex")
+ORV_IMPLEMENT_EVENT(TLVOwnerDataStateChangeEvent, "Sender", "StartIndex", "EndIndex", "OldState",
+                    "NewState")
+ORV_IMPLEMENT_EVENT(TLVSubItemImageEvent, "Sender", "Item", "SubItem", "ImageIndex")
+ORV_IMPLEMENT_EVENT(TLVInfoTipEvent, "Sender", "Item", "InfoTip")
+
+// Where the items go when the view groups them or has work areas. Rows are in the item area's
+// own coordinates (0 is the top of the first row, before scrolling); an item row holds Count
+// items from Order[First], CellWidth apart.
+struct TListViewLayout {
+  enum TRowKind { rkItems, rkHeader, rkFooter };
+  struct TRow {
+    TRowKind Kind = rkItems;
+    int Top = 0, Height = 0, Left = 0, CellWidth = 0;
+    int Group = -1;  // bands: the group's index in Groups
+    int First = 0, Count = 0;
+  };
+  std::vector<TRow> Rows;
+  std::vector<int> Order;       // the shown items, in display order
+  std::vector<int> PosOfItem;   // per item: its place in Order, -1 when not shown
+  std::vector<int> RowOfItem;   // per item: its row, -1 when not shown
+  std::vector<int> AreaOfItem;  // per item: its work area, -1 without
+  bool Sorted = true;           // rows run top to bottom (not so in work areas)
+  int Height = 0;
+  // What the layout was built for: another width, row height or count builds it anew.
+  int BuiltWidth = -1, BuiltRowHeight = -1, BuiltCount = -1;
+};
 
 namespace {
 constexpr int kIconCellWidth = 76;
@@ -132,6 +166,163 @@ void TListColumns::Update(TCollectionItem*) {
   if (FOwner) FOwner->Invalidate();
 }
 
+// ---- Groups --------------------------------------------------------------------------------
+
+ORV_IMPLEMENT_PUBLISHED(TListGroup, "ComCtrls",
+  ORV_PROPERTY(Header, Header, SetHeader),
+  ORV_PROPERTY(Footer, Footer, SetFooter),
+  ORV_PROPERTY(GroupID, GroupID, SetGroupID),
+  ORV_PROPERTY(State, State, SetState).Default(TListGroupStateSet{lgsNormal}),
+  ORV_PROPERTY(HeaderAlign, HeaderAlign, SetHeaderAlign).Default(taLeftJustify),
+  ORV_PROPERTY(FooterAlign, FooterAlign, SetFooterAlign).Default(taLeftJustify),
+  ORV_PROPERTY(Subtitle, Subtitle, SetSubtitle))
+
+TListGroup::TListGroup(TCollection* Collection) : TCollectionItem(Collection) {
+  // The collection holds this group already, with GroupID 0: the others decide.
+  if (Collection) {
+    int next = 0;
+    for (int i = 0; i < Collection->Count(); ++i)
+      if (auto* group = Is<TListGroup>(Collection->Items(i)); group && group != this)
+        next = std::max(next, group->FGroupID + 1);
+    FGroupID = next;
+  }
+}
+
+void TListGroup::Assign(TPersistent* Source) {
+  auto* other = Is<TListGroup>(Source);
+  if (!other) {
+    TCollectionItem::Assign(Source);
+    return;
+  }
+  FHeader = other->FHeader;
+  FFooter = other->FFooter;
+  FSubtitle = other->FSubtitle;
+  FHeaderAlign = other->FHeaderAlign;
+  FFooterAlign = other->FFooterAlign;
+  FGroupID = other->FGroupID;
+  FState = other->FState;
+  Changed(false);
+}
+
+void TListGroup::SetHeader(const String& Value) {
+  FHeader = Value;
+  Changed(false);
+}
+
+void TListGroup::SetHeaderAlign(TAlignment Value) {
+  FHeaderAlign = Value;
+  Changed(false);
+}
+
+void TListGroup::SetFooter(const String& Value) {
+  FFooter = Value;
+  Changed(false);
+}
+
+void TListGroup::SetFooterAlign(TAlignment Value) {
+  FFooterAlign = Value;
+  Changed(false);
+}
+
+void TListGroup::SetSubtitle(const String& Value) {
+  FSubtitle = Value;
+  Changed(false);
+}
+
+void TListGroup::SetGroupID(int Value) {
+  FGroupID = Value;
+  Changed(false);
+}
+
+void TListGroup::SetState(TListGroupStateSet Value) {
+  FState = Value;
+  Changed(false);
+}
+
+int TListGroup::ItemCount() const {
+  auto* groups = Is<TListGroups>(Collection());
+  TCustomListView* view = groups ? groups->Owner() : nullptr;
+  if (!view || view->OwnerData()) return 0;
+  int count = 0;
+  for (int i = 0; i < view->Items()->Count(); ++i)
+    count += view->Items()->Item(i)->GroupID() == FGroupID;
+  return count;
+}
+
+String TListGroup::GetDisplayName() const {
+  return FHeader.isEmpty() ? TCollectionItem::GetDisplayName() : FHeader;
+}
+
+ORV_IMPLEMENT_CLASS(TListGroups, "ComCtrls")
+
+TListGroups::TListGroups(TCustomListView* AOwner)
+    : TCollection(TListGroup::StaticClass()), FOwner(AOwner) {}
+
+TPersistent* TListGroups::GetOwner() const { return FOwner; }
+
+int TListGroups::NextGroupID() const {
+  int next = 0;
+  for (int i = 0; i < Count(); ++i) next = std::max(next, Items(i)->GroupID() + 1);
+  return next;
+}
+
+TListGroup* TListGroups::FindGroup(int GroupID) const {
+  for (int i = 0; i < Count(); ++i)
+    if (Items(i)->GroupID() == GroupID) return Items(i);
+  return nullptr;
+}
+
+void TListGroups::Update(TCollectionItem*) {
+  if (FOwner) FOwner->ItemsChanged();
+}
+
+// ---- Work areas ----------------------------------------------------------------------------
+
+ORV_IMPLEMENT_CLASS(TWorkArea, "ComCtrls")
+
+TWorkArea::TWorkArea(TCollection* Collection) : TCollectionItem(Collection) {}
+
+void TWorkArea::Assign(TPersistent* Source) {
+  auto* other = Is<TWorkArea>(Source);
+  if (!other) {
+    TCollectionItem::Assign(Source);
+    return;
+  }
+  FRect = other->FRect;
+  FColor = other->FColor;
+  FDisplayName = other->FDisplayName;
+  Changed(false);
+}
+
+void TWorkArea::SetRect(const TRect& Value) {
+  FRect = Value;
+  Changed(false);
+}
+
+void TWorkArea::SetColor(TColor Value) {
+  FColor = Value;
+  Changed(false);
+}
+
+void TWorkArea::SetDisplayName(const String& Value) {
+  FDisplayName = Value;
+  Changed(false);
+}
+
+ORV_IMPLEMENT_CLASS(TWorkAreas, "ComCtrls")
+
+TWorkAreas::TWorkAreas(TCustomListView* AOwner)
+    : TOwnedCollection(AOwner, TWorkArea::StaticClass()), FOwner(AOwner) {}
+
+void TWorkAreas::Update(TCollectionItem*) {
+  if (FOwner) FOwner->ItemsChanged();
+}
+
+void TWorkAreas::Notify(TCollectionItem* Item, TCollectionNotification Action) {
+  TOwnedCollection::Notify(Item, Action);
+  if (FOwner) FOwner->LayoutChanged();
+}
+
 // ---- Items ---------------------------------------------------------------------------------
 
 ORV_IMPLEMENT_CLASS(TListItem, "ComCtrls")
@@ -175,6 +366,22 @@ void TListItem::SetSubItemImages(int Index, int Value) {
   if (FSubItemImages.size() <= size_t(Index)) FSubItemImages.resize(size_t(Index) + 1, -1);
   FSubItemImages[size_t(Index)] = Value;
   if (TCustomListView* view = ListView()) view->ItemChanged(this, ctImage);
+}
+
+void TListItem::SetGroupID(int Value) {
+  if (FGroupID == Value) return;
+  FGroupID = Value;
+  if (TCustomListView* view = ListView()) {
+    view->LayoutChanged();
+    view->ItemChanged(this, ctState);
+  }
+}
+
+int TListItem::WorkArea() const {
+  TCustomListView* view = ListView();
+  if (!view || FIndex < 0 || !view->Arranged()) return -1;
+  const TListViewLayout& layout = view->Layout();
+  return size_t(FIndex) < layout.AreaOfItem.size() ? layout.AreaOfItem[size_t(FIndex)] : -1;
 }
 
 void TListItem::SetImageIndex(int Value) {
@@ -548,6 +755,8 @@ ORV_IMPLEMENT_PUBLISHED(TListView, "ComCtrls",
   ORV_PROPERTY(Font, Font, SetFont).StoredBy<&TControl::IsFontStored>(),
   ORV_PROPERTY(FullDrag, FullDrag, SetFullDrag).Default(false),
   ORV_PROPERTY(GridLines, GridLines, SetGridLines).Default(false),
+  ORV_PROPERTY(Groups, Groups, SetGroups),
+  ORV_PROPERTY(GroupView, GroupView, SetGroupView).Default(false),
   ORV_PROPERTY(HideSelection, HideSelection, SetHideSelection).Default(true),
   ORV_PROPERTY(HotTrack, HotTrack, SetHotTrack).Default(false),
   ORV_PROPERTY(HotTrackStyles, HotTrackStyles, SetHotTrackStyles)
@@ -574,6 +783,9 @@ ORV_IMPLEMENT_PUBLISHED(TListView, "ComCtrls",
   ORV_PROPERTY(TabStop, TabStop, SetTabStop).Default(true),
   ORV_PROPERTY(ViewStyle, ViewStyle, SetViewStyle).Default(vsIcon),
   ORV_PROPERTY(Visible, Visible, SetVisible).Default(true),
+  ORV_PROPERTY(OnAdvancedCustomDrawItem, OnAdvancedCustomDrawItem, OnAdvancedCustomDrawItem),
+  ORV_PROPERTY(OnAdvancedCustomDrawSubItem, OnAdvancedCustomDrawSubItem,
+               OnAdvancedCustomDrawSubItem),
   ORV_PROPERTY(OnChange, OnChange, OnChange),
   ORV_PROPERTY(OnChanging, OnChanging, OnChanging),
   ORV_PROPERTY(OnClick, OnClick, OnClick),
@@ -583,12 +795,17 @@ ORV_IMPLEMENT_PUBLISHED(TListView, "ComCtrls",
   ORV_PROPERTY(OnCustomDrawItem, OnCustomDrawItem, OnCustomDrawItem),
   ORV_PROPERTY(OnCustomDrawSubItem, OnCustomDrawSubItem, OnCustomDrawSubItem),
   ORV_PROPERTY(OnData, OnData, OnData),
+  ORV_PROPERTY(OnDataHint, OnDataHint, OnDataHint),
+  ORV_PROPERTY(OnDataStateChange, OnDataStateChange, OnDataStateChange),
   ORV_PROPERTY(OnDblClick, OnDblClick, OnDblClick),
   ORV_PROPERTY(OnDeletion, OnDeletion, OnDeletion),
   ORV_PROPERTY(OnEdited, OnEdited, OnEdited),
   ORV_PROPERTY(OnEditing, OnEditing, OnEditing),
   ORV_PROPERTY(OnEnter, OnEnter, OnEnter),
   ORV_PROPERTY(OnExit, OnExit, OnExit),
+  ORV_PROPERTY(OnGetImageIndex, OnGetImageIndex, OnGetImageIndex),
+  ORV_PROPERTY(OnGetSubItemImage, OnGetSubItemImage, OnGetSubItemImage),
+  ORV_PROPERTY(OnInfoTip, OnInfoTip, OnInfoTip),
   ORV_PROPERTY(OnInsert, OnInsert, OnInsert),
   ORV_PROPERTY(OnItemChecked, OnItemChecked, OnItemChecked),
   ORV_PROPERTY(OnKeyDown, OnKeyDown, OnKeyDown),
@@ -602,13 +819,16 @@ ORV_IMPLEMENT_PUBLISHED(TListView, "ComCtrls",
 
 ORV_MESSAGE_MAP(TCustomListView, TCustomControl,
   ORV_MESSAGE(WM_GETDLGCODE, WMGetDlgCode),
-  ORV_MESSAGE(WM_VSCROLL, WMVScroll))
+  ORV_MESSAGE(WM_VSCROLL, WMVScroll),
+  ORV_MESSAGE(CM_HINTSHOW, CMHintShow))
 
 TCustomListView::TCustomListView(TComponent* AOwner)
     : TCustomControl(AOwner),
       FItems(new TListItems(this)),
       FEditing(std::make_unique<TCaptionEditing>(this)),
       FColumns(new TListColumns(this)),
+      FGroups(new TListGroups(this)),
+      FWorkAreas(new TWorkAreas(this)),
       FIconOptions(new TIconOptions(this)) {
   FControlStyle = TControlStyle{csCaptureMouse, csClickEvents, csDoubleClicks, csOpaque};
   InitColor(clWindow, false);
@@ -623,11 +843,32 @@ TCustomListView::~TCustomListView() {
   FItems = nullptr;
   FColumns->Clear();
   delete FColumns;
+  FGroups->FOwner = nullptr;
+  delete FGroups;
+  FWorkAreas->FOwner = nullptr;
+  delete FWorkAreas;
   delete FIconOptions;
 }
 
 void TCustomListView::SetItems(TListItems* Value) { FItems->Assign(Value); }
 void TCustomListView::SetColumns(TListColumns* Value) { FColumns->Assign(Value); }
+void TCustomListView::SetGroups(TListGroups* Value) { FGroups->Assign(Value); }
+
+void TCustomListView::SetGroupView(bool Value) {
+  if (FGroupView == Value) return;
+  FGroupView = Value;
+  FTopRow = 0;
+  ItemsChanged();
+}
+
+void TCustomListView::SetShowWorkAreas(bool Value) {
+  FShowWorkAreas = Value;
+  ItemsChanged();
+}
+
+bool TCustomListView::Grouped() const {
+  return FGroupView && FViewStyle != vsList && !FOwnerData;
+}
 void TCustomListView::SetIconOptions(TIconOptions* Value) { FIconOptions->Assign(Value); }
 
 void TCustomListView::SetViewStyle(TViewStyle Value) {
@@ -743,6 +984,10 @@ int TCustomListView::ItemsPerRow() const {
 }
 
 int TCustomListView::RowCount() const {
+  if (Arranged()) {
+    const TListViewLayout& layout = Layout();
+    return layout.Sorted ? int(layout.Rows.size()) : 0;
+  }
   const int perRow = ItemsPerRow();
   return (FItems->Count() + perRow - 1) / perRow;
 }
@@ -751,9 +996,184 @@ int TCustomListView::VisibleRowCount() const {
   return std::max((ClientArea().Height() - HeaderHeight()) / RowHeight(), 1);
 }
 
+// ---- groups and work areas ----
+
+bool TCustomListView::Arranged() const {
+  if (FOwnerData || !FItems) return false;
+  if (Grouped()) return true;
+  return FWorkAreas && FWorkAreas->Count() > 0 &&
+         (FViewStyle == vsIcon || FViewStyle == vsSmallIcon);
+}
+
+void TCustomListView::LayoutChanged() { FLayout.reset(); }
+
+const TListViewLayout& TCustomListView::Layout() const {
+  const int width = ClientArea().Width(), rowHeight = RowHeight(), count = FItems->Count();
+  if (FLayout && FLayout->BuiltWidth == width && FLayout->BuiltRowHeight == rowHeight &&
+      FLayout->BuiltCount == count)
+    return *FLayout;
+  auto layout = std::make_unique<TListViewLayout>();
+  layout->BuiltWidth = width;
+  layout->BuiltRowHeight = rowHeight;
+  layout->BuiltCount = count;
+  layout->PosOfItem.assign(size_t(count), -1);
+  layout->RowOfItem.assign(size_t(count), -1);
+  layout->AreaOfItem.assign(size_t(count), -1);
+  const TRect area = ClientArea();
+  using TRow = TListViewLayout::TRow;
+  // Puts the items of a run into rows of PerRow cells from Top; gives the bottom.
+  const auto placeRun = [&](const std::vector<int>& Run, size_t From, size_t Count, int Top,
+                            int Left, int CellWidth, int PerRow) {
+    for (size_t at = From; at < From + Count; at += size_t(PerRow)) {
+      TRow row;
+      row.Top = Top;
+      row.Height = rowHeight;
+      row.Left = Left;
+      row.CellWidth = CellWidth;
+      row.First = int(layout->Order.size());
+      row.Count = int(std::min(size_t(PerRow), From + Count - at));
+      for (int c = 0; c < row.Count; ++c) {
+        const int index = Run[at + size_t(c)];
+        layout->PosOfItem[size_t(index)] = int(layout->Order.size());
+        layout->RowOfItem[size_t(index)] = int(layout->Rows.size());
+        layout->Order.push_back(index);
+      }
+      layout->Rows.push_back(row);
+      Top += rowHeight;
+    }
+    return Top;
+  };
+  const int cellWidth = FViewStyle == vsIcon ? kIconCellWidth : area.Width();
+  if (Grouped()) {
+    // Each item under its group, those of no group after the groups, index order kept
+    // within each (a counting sort).
+    const int groups = FGroups->Count();
+    std::unordered_map<int, int> groupOfID;  // the first group of an ID takes its items
+    for (int g = groups - 1; g >= 0; --g) groupOfID[FGroups->Items(g)->GroupID()] = g;
+    std::vector<int> groupOf(size_t(count), groups);
+    std::vector<size_t> starts(size_t(groups) + 2, 0);
+    for (int i = 0; i < count; ++i) {
+      const auto found = groupOfID.find(FItems->FItems[size_t(i)]->GroupID());
+      if (found != groupOfID.end()) groupOf[size_t(i)] = found->second;
+      ++starts[size_t(groupOf[size_t(i)]) + 1];
+    }
+    for (size_t g = 1; g < starts.size(); ++g) starts[g] += starts[g - 1];
+    std::vector<int> byGroup(static_cast<size_t>(count));
+    std::vector<size_t> next(starts.begin(), starts.end() - 1);
+    for (int i = 0; i < count; ++i) byGroup[next[size_t(groupOf[size_t(i)])]++] = i;
+    layout->Order.reserve(size_t(count));
+    layout->Rows.reserve(size_t(count / ItemsPerRow()) + 2 * size_t(groups) + 2);
+    const int band = QFontMetrics(Font()->QtFont()).height() + 10;
+    int top = 0;
+    for (int g = 0; g <= groups; ++g) {
+      const size_t first = starts[size_t(g)], length = starts[size_t(g) + 1] - first;
+      if (length == 0) continue;
+      TListGroup* group = g < groups ? FGroups->Items(g) : nullptr;
+      const TListGroupStateSet state = group ? group->State() : TListGroupStateSet{};
+      if (state.Contains(lgsHidden)) continue;
+      const auto addBand = [&](TListViewLayout::TRowKind Kind) {
+        TRow row;
+        row.Kind = Kind;
+        row.Top = top;
+        row.Height = band;
+        row.Left = area.Left;
+        row.CellWidth = area.Width();
+        row.Group = g;
+        layout->Rows.push_back(row);
+        top += band;
+      };
+      if (group && !state.Contains(lgsNoHeader)) addBand(TListViewLayout::rkHeader);
+      if (state.Contains(lgsCollapsed)) continue;
+      top = placeRun(byGroup, first, length, top, area.Left, cellWidth, ItemsPerRow());
+      if (group && !group->Footer().isEmpty()) addBand(TListViewLayout::rkFooter);
+    }
+    layout->Height = top;
+  } else {
+    // Work areas in turn, each as full as its rectangle allows; the last takes the rest.
+    layout->Sorted = false;
+    std::vector<int> all(static_cast<size_t>(count));
+    for (int i = 0; i < count; ++i) all[size_t(i)] = i;
+    size_t next = 0;
+    // A shown name takes the top of its area.
+    const int nameHeight = QFontMetrics(Font()->QtFont()).height() + 2;
+    for (int a = 0; a < FWorkAreas->Count() && next < all.size(); ++a) {
+      TRect r = FWorkAreas->Items(a)->Rect();
+      if (FShowWorkAreas && !FWorkAreas->Items(a)->DisplayName().isEmpty()) r.Top += nameHeight;
+      const int cell = FViewStyle == vsIcon ? kIconCellWidth : std::max(r.Width(), 1);
+      const int perRow = std::max(r.Width() / cell, 1);
+      const bool last = a == FWorkAreas->Count() - 1;
+      const size_t capacity = last ? all.size() - next
+                                   : size_t(perRow) * size_t(std::max(r.Height() / rowHeight, 1));
+      const size_t take = std::min(capacity, all.size() - next);
+      for (size_t i = next; i < next + take; ++i) layout->AreaOfItem[size_t(all[i])] = a;
+      const int bottom = placeRun(all, next, take, r.Top - area.Top, r.Left, cell, perRow);
+      layout->Height = std::max(layout->Height, bottom);
+      next += take;
+    }
+  }
+  FLayout = std::move(layout);
+  return *FLayout;
+}
+
+int TCustomListView::RowTop(int Row) const {
+  if (!Arranged()) return Row * RowHeight();
+  const TListViewLayout& layout = Layout();
+  if (!layout.Sorted) return 0;
+  return Row < int(layout.Rows.size()) ? layout.Rows[size_t(Row)].Top : layout.Height;
+}
+
+int TCustomListView::PositionOf(int Index) const {
+  if (!Arranged() || Index < 0) return Index;
+  const TListViewLayout& layout = Layout();
+  return size_t(Index) < layout.PosOfItem.size() ? layout.PosOfItem[size_t(Index)] : -1;
+}
+
+int TCustomListView::IndexAtPosition(int Position) const {
+  if (!Arranged()) return Position;
+  const TListViewLayout& layout = Layout();
+  return Position >= 0 && size_t(Position) < layout.Order.size() ? layout.Order[size_t(Position)]
+                                                                 : -1;
+}
+
+int TCustomListView::LayoutRowAt(int X, int Y) const {
+  const TRect area = ClientArea();
+  const TListViewLayout& layout = Layout();
+  const int y = Y - area.Top - HeaderHeight() + RowTop(FTopRow);
+  const auto contains = [&](const TListViewLayout::TRow& row) {
+    if (y < row.Top || y >= row.Top + row.Height) return false;
+    if (row.Kind != TListViewLayout::rkItems) return true;
+    return X >= row.Left && X < row.Left + row.CellWidth * std::max(row.Count, 1);
+  };
+  if (layout.Sorted) {
+    auto at = std::partition_point(layout.Rows.begin(), layout.Rows.end(),
+                                   [&](const TListViewLayout::TRow& r) {
+                                     return r.Top + r.Height <= y;
+                                   });
+    return at != layout.Rows.end() && contains(*at) ? int(at - layout.Rows.begin()) : -1;
+  }
+  for (size_t r = 0; r < layout.Rows.size(); ++r)
+    if (contains(layout.Rows[r])) return int(r);
+  return -1;
+}
+
 TRect TCustomListView::ItemRect(int Index) const {
   if (Index < 0 || Index >= FItems->Count()) return {};
   const TRect area = ClientArea();
+  int reportRight = area.Right;
+  if (FViewStyle == vsReport && FColumns->Count() > 0) {
+    reportRight = area.Left;
+    for (int i = 0; i < FColumns->Count(); ++i) reportRight += FColumns->Items(i)->Width();
+  }
+  if (Arranged()) {
+    const TListViewLayout& layout = Layout();
+    const int row = layout.RowOfItem[size_t(Index)];
+    if (row < 0) return {};
+    const TListViewLayout::TRow& r = layout.Rows[size_t(row)];
+    const int top = area.Top + HeaderHeight() + r.Top - RowTop(FTopRow);
+    const int left = r.Left + (layout.PosOfItem[size_t(Index)] - r.First) * r.CellWidth;
+    const int right = FViewStyle == vsReport ? reportRight : left + r.CellWidth;
+    return Rect(left, top, right, top + r.Height);
+  }
   const int perRow = ItemsPerRow();
   const int row = Index / perRow, col = Index % perRow;
   const int top = area.Top + HeaderHeight() + (row - FTopRow) * RowHeight();
@@ -761,19 +1181,24 @@ TRect TCustomListView::ItemRect(int Index) const {
     const int left = area.Left + col * kIconCellWidth;
     return Rect(left, top, left + kIconCellWidth, top + RowHeight());
   }
-  int right = area.Right;
-  if (FViewStyle == vsReport) {
-    int width = 0;
-    for (int i = 0; i < FColumns->Count(); ++i) width += FColumns->Items(i)->Width();
-    if (FColumns->Count() > 0) right = area.Left + width;
-  }
-  return Rect(area.Left, top, right, top + RowHeight());
+  return Rect(area.Left, top, FViewStyle == vsReport ? reportRight : area.Right,
+              top + RowHeight());
 }
 
 int TCustomListView::ItemAt(int X, int Y) const {
   const TRect area = ClientArea();
   const int y = Y - area.Top - HeaderHeight();
   if (y < 0 || X < area.Left || X >= area.Right || Y >= area.Bottom) return -1;
+  if (Arranged()) {
+    const int row = LayoutRowAt(X, Y);
+    if (row < 0) return -1;
+    const TListViewLayout::TRow& r = Layout().Rows[size_t(row)];
+    if (r.Kind != TListViewLayout::rkItems) return -1;
+    const int col = FViewStyle == vsReport ? 0 : (X - r.Left) / std::max(r.CellWidth, 1);
+    if (col >= r.Count) return -1;
+    const int index = Layout().Order[size_t(r.First + col)];
+    return PtInRect(ItemRect(index), Point(X, Y)) ? index : -1;
+  }
   const int row = FTopRow + y / RowHeight();
   const int col = FViewStyle == vsIcon ? (X - area.Left) / kIconCellWidth : 0;
   if (col >= ItemsPerRow()) return -1;
@@ -805,11 +1230,12 @@ THitTests TCustomListView::GetHitTestInfoAt(int X, int Y) const {
   return result;
 }
 
-TPoint TCustomListView::ViewOrigin() const { return {0, FTopRow * RowHeight()}; }
+TPoint TCustomListView::ViewOrigin() const { return {0, RowTop(FTopRow)}; }
 
 TRect TCustomListView::BoundingRect() const {
   const TRect area = ClientArea();
-  return Rect(area.Left, area.Top, area.Right, area.Top + HeaderHeight() + RowCount() * RowHeight());
+  const int height = Arranged() ? Layout().Height : RowCount() * RowHeight();
+  return Rect(area.Left, area.Top, area.Right, area.Top + HeaderHeight() + height);
 }
 
 int TCustomListView::StringWidth(const String& S) const {
@@ -819,14 +1245,17 @@ int TCustomListView::StringWidth(const String& S) const {
 // ---- scrolling ----
 
 void TCustomListView::ItemsChanged() {
+  LayoutChanged();
   if (!FItems || FItems->UpdateCount() > 0) return;
-  FTopRow = std::clamp(FTopRow, 0, std::max(RowCount() - VisibleRowCount(), 0));
+  FTopRow = std::clamp(FTopRow, 0, MaxTopRow());
   if (FFocusedIndex >= FItems->Count()) FFocusedIndex = -1;
   UpdateScrollBar();
   Invalidate();
 }
 
 void TCustomListView::ItemChanged(TListItem* Item, TItemChange Change) {
+  // What a paint's own handlers set is shown by that paint.
+  if (FPainting) return;
   if (!FItems || FItems->UpdateCount() > 0) return;
   Invalidate();
   if (Item && Item->FIndex >= 0) this->Change(Item, Change);
@@ -852,8 +1281,21 @@ void TCustomListView::Resize() {
   ItemsChanged();
 }
 
+int TCustomListView::MaxTopRow() const {
+  if (!Arranged()) return std::max(RowCount() - VisibleRowCount(), 0);
+  const TListViewLayout& layout = Layout();
+  if (!layout.Sorted) return 0;
+  // Rows differ in height: the first from which the rest fits the view.
+  const int page = ClientArea().Height() - HeaderHeight();
+  auto at = std::partition_point(layout.Rows.begin(), layout.Rows.end(),
+                                 [&](const TListViewLayout::TRow& r) {
+                                   return layout.Height - r.Top > page;
+                                 });
+  return int(at - layout.Rows.begin());
+}
+
 void TCustomListView::SetTopRow(int Value) {
-  Value = std::clamp(Value, 0, std::max(RowCount() - VisibleRowCount(), 0));
+  Value = std::clamp(Value, 0, MaxTopRow());
   if (Value == FTopRow) return;
   FTopRow = Value;
   if (HandleAllocated()) SetScrollPos(Handle(), SB_VERT, FTopRow, true);
@@ -867,6 +1309,22 @@ void TCustomListView::Scroll(int DX, int DY) {
 
 void TCustomListView::ScrollIntoView(int Index) {
   if (Index < 0) return;
+  if (Arranged()) {
+    const TListViewLayout& layout = Layout();
+    if (!layout.Sorted || size_t(Index) >= layout.RowOfItem.size()) return;
+    const int row = layout.RowOfItem[size_t(Index)];
+    if (row < 0) return;
+    const int page = ClientArea().Height() - HeaderHeight();
+    if (row < FTopRow) {
+      SetTopRow(row);
+      return;
+    }
+    const TListViewLayout::TRow& r = layout.Rows[size_t(row)];
+    int top = FTopRow;
+    while (top < row && r.Top + r.Height - layout.Rows[size_t(top)].Top > page) ++top;
+    SetTopRow(top);
+    return;
+  }
   const int row = Index / ItemsPerRow();
   const int page = VisibleRowCount();
   if (row < FTopRow) SetTopRow(row);
@@ -874,6 +1332,13 @@ void TCustomListView::ScrollIntoView(int Index) {
 }
 
 TListItem* TCustomListView::TopItem() const {
+  if (Arranged()) {
+    const TListViewLayout& layout = Layout();
+    for (size_t r = layout.Sorted ? size_t(FTopRow) : 0; r < layout.Rows.size(); ++r)
+      if (layout.Rows[r].Kind == TListViewLayout::rkItems && layout.Rows[r].Count > 0)
+        return FItems->Item(layout.Order[size_t(layout.Rows[r].First)]);
+    return nullptr;
+  }
   const int index = FTopRow * ItemsPerRow();
   return index < FItems->Count() ? FItems->Item(index) : nullptr;
 }
@@ -886,6 +1351,19 @@ bool TCustomListView::DoMouseWheel(TShiftState Shift, int WheelDelta, TPoint Mou
   if (TCustomControl::DoMouseWheel(Shift, WheelDelta, MousePos)) return true;
   SetTopRow(FTopRow - WheelDelta / 120 * 3);
   return true;
+}
+
+void TCustomListView::CMHintShow(TMessage& Message) {
+  THintInfo* info = TMessageData::Find<THintInfo>(Message.LParam);
+  if (!info || !OnInfoTip) return;
+  const int index = ItemAt(info->CursorPos.X, info->CursorPos.Y);
+  if (index < 0) return;
+  String tip;
+  OnInfoTip(this, FItems->Item(index), tip);
+  if (tip.isEmpty()) return;
+  info->HintStr = tip;
+  // Another item under the mouse asks again.
+  info->CursorRect = ItemRect(index);
 }
 
 void TCustomListView::WMGetDlgCode(TMessage& Message) {
@@ -955,14 +1433,30 @@ void TCustomListView::SelectOnly(int Index) {
   ScrollIntoView(Index);
 }
 
+// From and To are items; the range between them runs in the order the view shows.
 void TCustomListView::SelectRange(int From, int To) {
-  if (From > To) std::swap(From, To);
+  // A copy: the selection's handlers may change the items and so the layout.
+  const std::vector<int> places = Arranged() ? Layout().PosOfItem : std::vector<int>{};
+  const auto place = [&places](int Index) {
+    return places.empty() ? Index : places[size_t(Index)];
+  };
+  int first = place(From), last = place(To);
+  if (first > last) std::swap(first, last);
   for (int i = 0; i < FItems->Count(); ++i) {
-    const bool inRange = i >= From && i <= To;
+    const int at = places.empty() ? i : size_t(i) < places.size() ? places[size_t(i)] : -1;
+    const bool inRange = at >= 0 && at >= first && at <= last;
     const bool selected = FOwnerData ? bool(FVirtualSelected[size_t(i)])
                                      : FItems->FItems[size_t(i)]->FSelected;
     if (selected != inRange) SetItemSelected(FItems->Item(i), inRange);
   }
+  if (FOwnerData) DataStateChanged(std::min(From, To), std::max(From, To), true);
+}
+
+void TCustomListView::DataStateChanged(int From, int To, bool Selected) {
+  if (!FOwnerData || !OnDataStateChange || From > To) return;
+  const TItemStates selected{isSelected};
+  OnDataStateChange(this, From, To, Selected ? TItemStates{} : selected,
+                    Selected ? selected : TItemStates{});
 }
 
 TListItem* TCustomListView::ItemFocused() const {
@@ -991,14 +1485,17 @@ void TCustomListView::SetDropTarget(TListItem* Value) {
 }
 
 void TCustomListView::ClearSelection() {
+  const bool any = FSelCount > 0;
   for (int i = 0; i < FItems->Count() && FSelCount > 0; ++i)
     if (FOwnerData ? bool(FVirtualSelected[size_t(i)]) : FItems->FItems[size_t(i)]->FSelected)
       SetItemSelected(FItems->Item(i), false);
+  if (any) DataStateChanged(0, FItems->Count() - 1, false);
 }
 
 void TCustomListView::SelectAll() {
   if (!FMultiSelect) return;
   for (int i = 0; i < FItems->Count(); ++i) SetItemSelected(FItems->Item(i), true);
+  DataStateChanged(0, FItems->Count() - 1, true);
 }
 
 void TCustomListView::DeleteSelected() {
@@ -1140,6 +1637,7 @@ void TCustomListView::InsertSorted(TListItem* Item) {
   const int from = std::min(Item->FIndex, int(at - items.begin()));
   items.insert(at, Item);
   FItems->Renumber(from);
+  LayoutChanged();
 }
 
 // ---- mouse and keys ----
@@ -1165,6 +1663,19 @@ void TCustomListView::MouseDown(TMouseButton Button, TShiftState Shift, int X, i
     return;
   }
   if (Button != mbLeft) return;
+  if (Grouped()) {
+    const int row = LayoutRowAt(X, Y);
+    if (row >= 0 && Layout().Rows[size_t(row)].Kind == TListViewLayout::rkHeader) {
+      TListGroup* group = FGroups->Items(Layout().Rows[size_t(row)].Group);
+      TListGroupStateSet state = group->State();
+      if (state.Contains(lgsCollapsible)) {
+        if (state.Contains(lgsCollapsed)) state.Exclude(lgsCollapsed);
+        else state.Include(lgsCollapsed);
+        group->SetState(state);
+      }
+      return;
+    }
+  }
   const int index = ItemAt(X, Y);
   if (index < 0) {
     if (!Shift.Contains(ssCtrl) && !Shift.Contains(ssShift)) ClearSelection();
@@ -1256,8 +1767,11 @@ void TCustomListView::KeyDown(uint16_t& Key, TShiftState Shift) {
     Key = 0;
     return;
   }
+  // By place in the view: grouped items are not in index order there.
   const int perRow = ItemsPerRow();
-  const int at = FFocusedIndex;
+  const int shown = Arranged() ? int(Layout().Order.size()) : count;
+  if (shown == 0) return;
+  const int at = PositionOf(FFocusedIndex);
   int next;
   switch (Key) {
     case VK_UP: next = at - perRow; break;
@@ -1265,7 +1779,7 @@ void TCustomListView::KeyDown(uint16_t& Key, TShiftState Shift) {
     case VK_LEFT: next = FViewStyle == vsIcon ? at - 1 : at; break;
     case VK_RIGHT: next = FViewStyle == vsIcon ? at + 1 : at; break;
     case VK_HOME: next = 0; break;
-    case VK_END: next = count - 1; break;
+    case VK_END: next = shown - 1; break;
     case VK_PRIOR: next = at - VisibleRowCount() * perRow; break;
     case VK_NEXT: next = std::max(at, 0) + VisibleRowCount() * perRow; break;
     case VK_SPACE:
@@ -1275,8 +1789,9 @@ void TCustomListView::KeyDown(uint16_t& Key, TShiftState Shift) {
     default: return;
   }
   Key = 0;
-  next = std::clamp(next, 0, count - 1);
+  next = std::clamp(next, 0, shown - 1);
   if (next == at) return;
+  next = IndexAtPosition(next);
   TListItem* item = FItems->Item(next);
   if (!CanChange(item, ctState)) return;
   if (FMultiSelect && Shift.Contains(ssShift) && FAnchor >= 0) {
@@ -1338,9 +1853,10 @@ void TCustomListView::DrawItem(int Index) {
     c->Brush()->SetColor(selectedBack);
     c->Font()->SetColor(selectedText);
   }
+  if (OnGetImageIndex) OnGetImageIndex(this, item);
   bool defaultDraw = true;
   if (OnCustomDrawItem) OnCustomDrawItem(this, item, state, defaultDraw);
-  if (!defaultDraw) return;
+  if (!defaultDraw || !AdvancedDraw(item, -1, state, cdPrePaint)) return;
   TCustomImageList* images = ViewImages();
   if (FViewStyle == vsIcon) {
     if (images) {
@@ -1354,6 +1870,7 @@ void TCustomListView::DrawItem(int Index) {
     c->TextRect(label, text, TTextFormat{tfCenter, tfTop, tfEndEllipsis, tfSingleLine});
     c->Brush()->SetStyle(bsSolid);
     if (Index == FFocusedIndex && Focused()) c->DrawFocusRect(label);
+    AdvancedDraw(item, -1, state, cdPostPaint);
     return;
   }
   int x = cell.Left;
@@ -1409,15 +1926,28 @@ void TCustomListView::DrawItem(int Index) {
         c->Brush()->SetStyle(bsClear);
       }
       if (!drawSub) continue;
+      c->Brush()->SetStyle(bsSolid);
+      const bool drawDefault = AdvancedDraw(item, col, state, cdPrePaint);
+      c->Brush()->SetStyle(bsClear);
+      if (!drawDefault) continue;
       if (!FRowSelect || !shown) c->Font()->SetColor(state.Contains(cdsDisabled) ? TColor(clGrayText)
                                                        : (shown && FRowSelect ? selectedText
                                                                               : TColor(clWindowText)));
       r.Inflate(-4, 0);
+      int image = size_t(sub) < item->FSubItemImages.size() ? item->FSubItemImages[size_t(sub)]
+                                                            : -1;
+      if (OnGetSubItemImage) OnGetSubItemImage(this, item, sub, image);
+      if (FSmallImages && image >= 0) {
+        FSmallImages->Draw(c, r.Left, (r.Top + r.Bottom - FSmallImages->Height()) / 2, image,
+                           Enabled());
+        r.Left += FSmallImages->Width() + 2;
+      }
       String s = item->FSubItems->Strings(sub);
       TTextFormat format{tfSingleLine, tfVerticalCenter, tfEndEllipsis};
       if (column->Alignment() == taCenter) format.Include(tfCenter);
       else if (column->Alignment() == taRightJustify) format.Include(tfRight);
       c->TextRect(r, s, format);
+      AdvancedDraw(item, col, state, cdPostPaint);
     }
   }
   c->Brush()->SetStyle(bsSolid);
@@ -1433,6 +1963,81 @@ void TCustomListView::DrawItem(int Index) {
     }
   }
   if (Index == FFocusedIndex && Focused()) c->DrawFocusRect(selection);
+  AdvancedDraw(item, -1, state, cdPostPaint);
+}
+
+bool TCustomListView::AdvancedDraw(TListItem* Item, int SubItem, TCustomDrawState State,
+                                   TCustomDrawStage Stage) {
+  bool defaultDraw = true;
+  if (SubItem < 0) {
+    if (OnAdvancedCustomDrawItem) OnAdvancedCustomDrawItem(this, Item, State, Stage, defaultDraw);
+  } else if (OnAdvancedCustomDrawSubItem) {
+    OnAdvancedCustomDrawSubItem(this, Item, SubItem, State, Stage, defaultDraw);
+  }
+  return defaultDraw;
+}
+
+// A group's header (its text and a rule in the hot-light colour, a chevron when it collapses)
+// or its footer (grey text).
+void TCustomListView::DrawGroupBand(int Group, bool Footer, const TRect& Band) {
+  TCanvas* c = Canvas();
+  TListGroup* group = FGroups->Items(Group);
+  c->Brush()->SetColor(Color());
+  c->FillRect(Band);
+  c->Font()->Assign(Font());
+  TRect text = Band;
+  text.Inflate(-6, 0);
+  const bool collapsible = !Footer && group->State().Contains(lgsCollapsible);
+  if (collapsible) text.Right -= 16;
+  TTextFormat format{tfSingleLine, tfVerticalCenter, tfEndEllipsis};
+  const TAlignment align = Footer ? group->FooterAlign() : group->HeaderAlign();
+  if (align == taCenter) format.Include(tfCenter);
+  else if (align == taRightJustify) format.Include(tfRight);
+  c->Brush()->SetStyle(bsClear);
+  if (Footer) {
+    c->Font()->SetColor(clGrayText);
+    String footer = group->Footer();
+    c->TextRect(text, footer, format);
+  } else {
+    String header = group->Header();
+    if (!group->Subtitle().isEmpty()) header += QStringLiteral("  ") + group->Subtitle();
+    c->Font()->SetColor(clHotLight);
+    c->TextRect(text, header, format);
+    c->Pen()->SetColor(clHotLight);
+    c->MoveTo(Band.Left + 4, Band.Bottom - 2);
+    c->LineTo(Band.Right - 4, Band.Bottom - 2);
+    if (collapsible) {
+      // Pointing down while open, right while collapsed.
+      const int x = Band.Right - 16, y = (Band.Top + Band.Bottom) / 2;
+      c->Brush()->SetStyle(bsSolid);
+      c->Brush()->SetColor(clHotLight);
+      const bool collapsed = group->State().Contains(lgsCollapsed);
+      const TPoint right[] = {Point(x + 3, y - 4), Point(x + 7, y), Point(x + 3, y + 4)};
+      const TPoint down[] = {Point(x, y - 2), Point(x + 8, y - 2), Point(x + 4, y + 2)};
+      c->Polygon(collapsed ? std::span<const TPoint>(right) : std::span<const TPoint>(down));
+    }
+  }
+  c->Brush()->SetStyle(bsSolid);
+}
+
+// Each work area framed in its colour, its name at the top left.
+void TCustomListView::DrawWorkAreas() {
+  TCanvas* c = Canvas();
+  for (int a = 0; a < FWorkAreas->Count(); ++a) {
+    TWorkArea* workArea = FWorkAreas->Items(a);
+    const TRect r = workArea->Rect();
+    c->Brush()->SetColor(workArea->Color());
+    c->FrameRect(r);
+    String name = workArea->DisplayName();
+    if (name.isEmpty()) continue;
+    c->Brush()->SetStyle(bsClear);
+    c->Font()->Assign(Font());
+    c->Font()->SetColor(workArea->Color());
+    TRect label = r;
+    label.Inflate(-3, -1);
+    c->TextRect(label, name, TTextFormat{tfSingleLine, tfTop, tfEndEllipsis});
+    c->Brush()->SetStyle(bsSolid);
+  }
 }
 
 void TCustomListView::Paint() {
@@ -1443,12 +2048,43 @@ void TCustomListView::Paint() {
   bool defaultDraw = true;
   if (OnCustomDraw) OnCustomDraw(this, client, defaultDraw);
   if (defaultDraw) {
-    const int perRow = ItemsPerRow();
-    const int first = FTopRow * perRow;
-    const int last = std::min(FItems->Count(), (FTopRow + VisibleRowCount() + 1) * perRow);
     const TRect area = ClientArea();
     c->SetClipRect(Rect(area.Left, area.Top + HeaderHeight(), area.Right, area.Bottom));
-    for (int i = first; i < last; ++i) DrawItem(i);
+    struct TPaintGuard {
+      bool& Flag;
+      ~TPaintGuard() { Flag = false; }
+    } guard{FPainting};
+    FPainting = true;
+    if (Arranged()) {
+      // What is in view first: the handlers that drawing calls may change the items.
+      struct TBand { int Group; bool Footer; TRect Rect; };
+      std::vector<TBand> bands;
+      std::vector<int> shown;
+      const TListViewLayout& layout = Layout();
+      const int originTop = area.Top + HeaderHeight() - RowTop(FTopRow);
+      for (size_t r = layout.Sorted ? size_t(FTopRow) : 0; r < layout.Rows.size(); ++r) {
+        const TListViewLayout::TRow& row = layout.Rows[r];
+        const int top = originTop + row.Top;
+        if (layout.Sorted && top >= area.Bottom) break;
+        if (row.Kind != TListViewLayout::rkItems) {
+          bands.push_back({row.Group, row.Kind == TListViewLayout::rkFooter,
+                           Rect(row.Left, top, row.Left + row.CellWidth, top + row.Height)});
+          continue;
+        }
+        for (int i = 0; i < row.Count; ++i) shown.push_back(layout.Order[size_t(row.First + i)]);
+      }
+      const bool workAreas = !Grouped();
+      for (const TBand& band : bands) DrawGroupBand(band.Group, band.Footer, band.Rect);
+      for (int index : shown)
+        if (index < FItems->Count()) DrawItem(index);
+      if (workAreas && FShowWorkAreas) DrawWorkAreas();
+    } else {
+      const int perRow = ItemsPerRow();
+      const int first = FTopRow * perRow;
+      const int last = std::min(FItems->Count(), (FTopRow + VisibleRowCount() + 1) * perRow);
+      if (FOwnerData && OnDataHint && last > first) OnDataHint(this, first, last - 1);
+      for (int i = first; i < last; ++i) DrawItem(i);
+    }
     c->ResetClip();
     if (HeaderHeight() > 0) DrawHeader();
   }

@@ -8,9 +8,20 @@
 // strings shown by a Qt list); it offers that base's members (ItemIndex, SelCount, SelectAll,
 // DeleteSelected, CopySelection, AddItem, Clear, ClearSelection) itself.
 //
-// Members that mean nothing here: work areas, groups, hot-track styles, FlatScrollBars and
-// FullDrag are kept for scripts and change nothing drawn; an item's Handle is a number
-// standing for it; GetDragImages gives none.
+// Groups: with GroupView on (in the icon and report views) the items are shown under the header
+// of the group whose GroupID they carry, group by group in the order of Groups, each group's
+// footer after its items; a collapsed group shows its header only, a hidden one nothing. Items
+// whose GroupID names no group follow the groups without a header, so none is lost from view.
+// OwnerData lists are never grouped (the items are not there to carry a GroupID).
+//
+// Work areas: in the icon views without groups, rectangles of the client area in which the
+// items are arranged, filled in turn (the last takes what the others cannot hold); each item
+// reports the area it went to, and ShowWorkAreas frames them in their colour with their name.
+// The view does not scroll while it has work areas: they are where the items are.
+//
+// Members that mean nothing here: hot-track styles, FlatScrollBars and FullDrag are kept for
+// scripts and change nothing drawn; an item's Handle is a number standing for it; GetDragImages
+// gives none.
 //
 // Editing a caption in place (F2, a click on the selected item's caption, or EditCaption) puts
 // an edit box over the caption when ReadOnly is off and OnEditing allows: Enter or leaving the
@@ -33,6 +44,9 @@ class TListItem;
 class TListColumn;
 class TStrings;
 class TStringList;
+class TListGroups;
+class TWorkAreas;
+struct TListViewLayout;
 
 ORV_ENUM(TViewStyle, vsIcon, vsSmallIcon, vsList, vsReport)
 ORV_ENUM(TItemChange, ctText, ctImage, ctState)
@@ -48,6 +62,10 @@ ORV_ENUM(TIconArrangement, iaTop, iaLeft)
 ORV_ENUM(TListHotTrackStyle, htHandPoint, htUnderlineCold, htUnderlineHot)
 using TListHotTrackStyles = TSet<TListHotTrackStyle>;
 ORV_SET_TYPEINFO(TListHotTrackStyles, TListHotTrackStyle)
+ORV_ENUM(TListGroupState, lgsNormal, lgsHidden, lgsCollapsed, lgsNoHeader, lgsCollapsible,
+         lgsFocused, lgsSelected, lgsSubseted, lgsSubSetLinkFocused)
+using TListGroupStateSet = TSet<TListGroupState>;
+ORV_SET_TYPEINFO(TListGroupStateSet, TListGroupState)
 
 ORV_EVENT(TLVChangeEvent, void(TObject* Sender, TListItem* Item, TItemChange Change))
 ORV_EVENT(TLVChangingEvent,
@@ -68,6 +86,19 @@ ORV_EVENT(TLVCustomDrawItemEvent, void(TCustomListView* Sender, TListItem* Item,
 ORV_EVENT(TLVCustomDrawSubItemEvent,
           void(TCustomListView* Sender, TListItem* Item, int SubItem, TCustomDrawState State,
                bool& DefaultDraw))
+ORV_EVENT(TLVAdvancedCustomDrawItemEvent,
+          void(TCustomListView* Sender, TListItem* Item, TCustomDrawState State,
+               TCustomDrawStage Stage, bool& DefaultDraw))
+ORV_EVENT(TLVAdvancedCustomDrawSubItemEvent,
+          void(TCustomListView* Sender, TListItem* Item, int SubItem, TCustomDrawState State,
+               TCustomDrawStage Stage, bool& DefaultDraw))
+ORV_EVENT(TLVNotifyEvent, void(TObject* Sender, TListItem* Item))
+ORV_EVENT(TLVOwnerDataHintEvent, void(TObject* Sender, int StartIndex, int EndIndex))
+ORV_EVENT(TLVOwnerDataStateChangeEvent, void(TObject* Sender, int StartIndex, int EndIndex,
+                                             TItemStates OldState, TItemStates NewState))
+ORV_EVENT(TLVSubItemImageEvent,
+          void(TObject* Sender, TListItem* Item, int SubItem, int& ImageIndex))
+ORV_EVENT(TLVInfoTipEvent, void(TObject* Sender, TListItem* Item, String& InfoTip))
 
 using TLVCompare = int (*)(TListItem* Item1, TListItem* Item2, intptr_t Data);
 
@@ -125,6 +156,104 @@ private:
   TCustomListView* FOwner;
 };
 
+// A group of items: its header (and footer) text and alignment, and the GroupID that items
+// name to belong to it. A new group takes the next free GroupID of its collection.
+class TListGroup : public TCollectionItem {
+  ORV_CLASS(TListGroup, TCollectionItem)
+public:
+  explicit TListGroup(TCollection* Collection);
+  void Assign(TPersistent* Source) override;
+
+  String Header() const { return FHeader; }
+  void SetHeader(const String& Value);
+  TAlignment HeaderAlign() const { return FHeaderAlign; }
+  void SetHeaderAlign(TAlignment Value);
+  String Footer() const { return FFooter; }
+  void SetFooter(const String& Value);
+  TAlignment FooterAlign() const { return FFooterAlign; }
+  void SetFooterAlign(TAlignment Value);
+  String Subtitle() const { return FSubtitle; }
+  void SetSubtitle(const String& Value);
+  int GroupID() const { return FGroupID; }
+  void SetGroupID(int Value);
+  TListGroupStateSet State() const { return FState; }
+  void SetState(TListGroupStateSet Value);
+  // The list view's items that carry this group's GroupID.
+  int ItemCount() const;
+
+protected:
+  String GetDisplayName() const override;
+
+private:
+  String FHeader, FFooter, FSubtitle;
+  TAlignment FHeaderAlign = taLeftJustify, FFooterAlign = taLeftJustify;
+  int FGroupID = 0;
+  TListGroupStateSet FState{lgsNormal};
+};
+
+class TListGroups : public TCollection {
+  ORV_CLASS(TListGroups, TCollection)
+public:
+  explicit TListGroups(TCustomListView* AOwner);
+  TListGroup* Add() { return static_cast<TListGroup*>(TCollection::Add()); }
+  TListGroup* Items(int Index) const {
+    return static_cast<TListGroup*>(TCollection::Items(Index));
+  }
+  void SetItems(int Index, TListGroup* Value) { TCollection::SetItems(Index, Value); }
+  TCustomListView* Owner() const { return FOwner; }
+  TPersistent* GetOwner() const override;
+  // One above the highest GroupID in use (0 for no groups).
+  int NextGroupID() const;
+  // The group of that GroupID, or nullptr.
+  TListGroup* FindGroup(int GroupID) const;
+
+protected:
+  void Update(TCollectionItem* Item) override;
+
+private:
+  friend class TCustomListView;
+  TCustomListView* FOwner;
+};
+
+// A rectangle of an icon view's client area in which items are arranged.
+class TWorkArea : public TCollectionItem {
+  ORV_CLASS(TWorkArea, TCollectionItem)
+public:
+  explicit TWorkArea(TCollection* Collection);
+  void Assign(TPersistent* Source) override;
+  TRect Rect() const { return FRect; }
+  void SetRect(const TRect& Value);
+  TColor Color() const { return FColor; }
+  void SetColor(TColor Value);
+  String GetDisplayName() const override { return FDisplayName; }
+  void SetDisplayName(const String& Value) override;
+
+private:
+  TRect FRect{};
+  TColor FColor = clWindowText;
+  String FDisplayName;
+};
+
+class TWorkAreas : public TOwnedCollection {
+  ORV_CLASS(TWorkAreas, TOwnedCollection)
+public:
+  explicit TWorkAreas(TCustomListView* AOwner);
+  TWorkArea* Add() { return static_cast<TWorkArea*>(TCollection::Add()); }
+  TWorkArea* Insert(int Index) { return static_cast<TWorkArea*>(TCollection::Insert(Index)); }
+  TWorkArea* Items(int Index) const {
+    return static_cast<TWorkArea*>(TCollection::Items(Index));
+  }
+  void SetItems(int Index, TWorkArea* Value) { TCollection::SetItems(Index, Value); }
+
+protected:
+  void Update(TCollectionItem* Item) override;
+  void Notify(TCollectionItem* Item, TCollectionNotification Action) override;
+
+private:
+  friend class TCustomListView;
+  TCustomListView* FOwner;
+};
+
 class TListItem : public TPersistent {
   ORV_CLASS(TListItem, TPersistent)
 public:
@@ -150,7 +279,7 @@ public:
   int Indent() const { return FIndent; }
   void SetIndent(int Value);
   int GroupID() const { return FGroupID; }
-  void SetGroupID(int Value) { FGroupID = Value; }
+  void SetGroupID(int Value);
   bool Checked() const { return FChecked; }
   void SetChecked(bool Value);
   bool Cut() const { return FCut; }
@@ -173,7 +302,8 @@ public:
   void SetLeft(int Value) { (void)Value; }
   int Top() const { return Position().Y; }
   void SetTop(int Value) { (void)Value; }
-  int WorkArea() const { return -1; }
+  // The work area the item was arranged in; -1 when the view has none.
+  int WorkArea() const;
 
   TRect DisplayRect(TDisplayCode Code) const;
   void MakeVisible(bool PartialOK);
@@ -294,6 +424,13 @@ public:
   TListColumns* Columns() const { return FColumns; }
   void SetColumns(TListColumns* Value);
   TListColumn* Column(int Index) const { return FColumns->Items(Index); }
+  TListGroups* Groups() const { return FGroups; }
+  void SetGroups(TListGroups* Value);
+  bool GroupView() const { return FGroupView; }
+  void SetGroupView(bool Value);
+  // Whether the items are shown by group now (GroupView in a view style that groups).
+  bool Grouped() const;
+  TWorkAreas* WorkAreas() const { return FWorkAreas; }
   TIconOptions* IconOptions() const { return FIconOptions; }
   void SetIconOptions(TIconOptions* Value);
   TViewStyle ViewStyle() const { return FViewStyle; }
@@ -337,7 +474,7 @@ public:
   bool ShowColumnHeaders() const { return FShowColumnHeaders; }
   void SetShowColumnHeaders(bool Value);
   bool ShowWorkAreas() const { return FShowWorkAreas; }
-  void SetShowWorkAreas(bool Value) { FShowWorkAreas = Value; }
+  void SetShowWorkAreas(bool Value);
   TSortType SortType() const { return FSortType; }
   // Sorting by text sorts what is there now and keeps new items in order.
   void SetSortType(TSortType Value);
@@ -410,6 +547,21 @@ public:
   TLVCustomDrawEvent OnCustomDraw;
   TLVCustomDrawItemEvent OnCustomDrawItem;
   TLVCustomDrawSubItemEvent OnCustomDrawSubItem;
+  // Before and after each item's (and report sub-item's) default drawing; DefaultDraw False at
+  // cdPrePaint leaves the item to the handler.
+  TLVAdvancedCustomDrawItemEvent OnAdvancedCustomDrawItem;
+  TLVAdvancedCustomDrawSubItemEvent OnAdvancedCustomDrawSubItem;
+  // Asked as an item is drawn: the handler may set the item's ImageIndex.
+  TLVNotifyEvent OnGetImageIndex;
+  // Asked per report sub-item as it is drawn, with the image the item holds for it.
+  TLVSubItemImageEvent OnGetSubItemImage;
+  // The text of the hint over an item (CM_HINTSHOW, with ShowHint on); empty keeps the
+  // control's own hint.
+  TLVInfoTipEvent OnInfoTip;
+  // OwnerData: the range of items the view is about to ask OnData for.
+  TLVOwnerDataHintEvent OnDataHint;
+  // OwnerData: the selection of a range of items changed at once.
+  TLVOwnerDataStateChangeEvent OnDataStateChange;
 
 protected:
   virtual bool CanChange(TListItem* Item, TItemChange Change);
@@ -429,11 +581,32 @@ protected:
   void CreateWnd() override;
   void WMGetDlgCode(TMessage& Message);
   void WMVScroll(TMessage& Message);
+  void CMHintShow(TMessage& Message);
 
 private:
   friend class TListItems;
   friend class TListItem;
   friend class TListColumns;
+  friend class TListGroup;
+  friend class TListGroups;
+  friend class TWorkAreas;
+  // Group or work-area arrangement: built on demand, dropped when anything it depends on
+  // changes. Without either the view places items by arithmetic on their index.
+  bool Arranged() const;
+  const TListViewLayout& Layout() const;
+  void LayoutChanged();
+  int PositionOf(int Index) const;
+  // The arranged row at a point of the client area, or -1.
+  int LayoutRowAt(int X, int Y) const;
+  // The highest TopRow that still fills the view.
+  int MaxTopRow() const;
+  int IndexAtPosition(int Position) const;
+  int RowTop(int Row) const;
+  void DrawGroupBand(int Group, bool Footer, const TRect& Band);
+  void DrawWorkAreas();
+  bool AdvancedDraw(TListItem* Item, int SubItem, TCustomDrawState State,
+                    TCustomDrawStage Stage);
+  void DataStateChanged(int From, int To, bool Selected);
   void ItemsChanged();
   void ItemChanged(TListItem* Item, TItemChange Change);
   void ItemRemoving(TListItem* Item);
@@ -456,6 +629,12 @@ private:
   TListItem* FEditItem = nullptr;
   TListItem* FArmedItem = nullptr;
   TListColumns* FColumns;
+  TListGroups* FGroups;
+  TWorkAreas* FWorkAreas;
+  mutable std::unique_ptr<TListViewLayout> FLayout;
+  bool FGroupView = false;
+  // Inside Paint: what OnGetImageIndex and its kin set is shown by this paint, not another.
+  bool FPainting = false;
   TIconOptions* FIconOptions;
   TViewStyle FViewStyle = vsIcon;
   TBorderStyle FBorderStyle = bsSingle;

@@ -15,6 +15,8 @@ ORV_IMPLEMENT_EVENT(TDrawTabEvent, "Control", "TabIndex", "Rect", "Active")
 ORV_IMPLEMENT_EVENT(TDrawPanelEvent, "StatusBar", "Panel", "Rect")
 ORV_IMPLEMENT_EVENT(TSectionNotifyEvent, "HeaderControl", "Section")
 ORV_IMPLEMENT_EVENT(TSectionTrackEvent, "HeaderControl", "Section", "Width", "State")
+ORV_IMPLEMENT_EVENT(TCustomSectionNotifyEvent, "HeaderControl", "Section")
+ORV_IMPLEMENT_EVENT(TCustomSectionTrackEvent, "HeaderControl", "Section", "Width", "State")
 ORV_IMPLEMENT_EVENT(TDrawSectionEvent, "HeaderControl", "Section", "Rect", "Pressed")
 ORV_IMPLEMENT_EVENT(TSectionDragEvent, "Sender", "FromSection", "ToSection", "AllowDrag")
 
@@ -1023,7 +1025,10 @@ void THeaderSections::Update(TCollectionItem*) {
   if (FHeaderControl) FHeaderControl->Invalidate();
 }
 
-ORV_IMPLEMENT_CLASS(TCustomHeaderControl, "ComCtrls")
+ORV_IMPLEMENT_PUBLISHED(TCustomHeaderControl, "ComCtrls",
+  ORV_PROPERTY(OnSectionClick, CustomSectionClick, SetCustomSectionClick),
+  ORV_PROPERTY(OnSectionResize, CustomSectionResize, SetCustomSectionResize),
+  ORV_PROPERTY(OnSectionTrack, CustomSectionTrack, SetCustomSectionTrack))
 ORV_IMPLEMENT_PUBLISHED(THeaderControl, "ComCtrls",
   ORV_PROPERTY(Align, Align, SetAlign).Default(alTop),
   ORV_PROPERTY(Anchors, Anchors, SetAnchors).StoredBy<&TControl::IsAnchorsStored>(),

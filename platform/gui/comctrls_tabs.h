@@ -46,6 +46,13 @@ ORV_EVENT(TDrawPanelEvent,
 ORV_EVENT(TSectionNotifyEvent, void(TCustomHeaderControl* HeaderControl, THeaderSection* Section))
 ORV_EVENT(TSectionTrackEvent, void(TCustomHeaderControl* HeaderControl, THeaderSection* Section,
                                    int& Width, TSectionTrackState State))
+// The same events under the names the base header class gives them (THeaderControl publishes
+// them as TSectionNotifyEvent and TSectionTrackEvent): one handler slot behind both.
+ORV_EVENT(TCustomSectionNotifyEvent,
+          void(TCustomHeaderControl* HeaderControl, THeaderSection* Section))
+ORV_EVENT(TCustomSectionTrackEvent, void(TCustomHeaderControl* HeaderControl,
+                                         THeaderSection* Section, int& Width,
+                                         TSectionTrackState State))
 ORV_EVENT(TDrawSectionEvent, void(TCustomHeaderControl* HeaderControl, THeaderSection* Section,
                                   const TRect& Rect, bool Pressed))
 ORV_EVENT(TSectionDragEvent,
@@ -446,6 +453,19 @@ public:
   TSectionNotifyEvent OnSectionClick;
   TSectionNotifyEvent OnSectionResize;
   TSectionTrackEvent OnSectionTrack;
+  // OnSectionClick, OnSectionResize and OnSectionTrack as the base class publishes them.
+  TCustomSectionNotifyEvent CustomSectionClick() const { return TMethod(OnSectionClick); }
+  void SetCustomSectionClick(const TCustomSectionNotifyEvent& Value) {
+    OnSectionClick = TMethod(Value);
+  }
+  TCustomSectionNotifyEvent CustomSectionResize() const { return TMethod(OnSectionResize); }
+  void SetCustomSectionResize(const TCustomSectionNotifyEvent& Value) {
+    OnSectionResize = TMethod(Value);
+  }
+  TCustomSectionTrackEvent CustomSectionTrack() const { return TMethod(OnSectionTrack); }
+  void SetCustomSectionTrack(const TCustomSectionTrackEvent& Value) {
+    OnSectionTrack = TMethod(Value);
+  }
   TDrawSectionEvent OnDrawSection;
   TSectionDragEvent OnSectionDrag;
   TNotifyEvent OnSectionEndDrag;

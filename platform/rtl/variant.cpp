@@ -50,10 +50,13 @@ Variant Variant::FromUnknown(IUnknown* Value) {
 void Variant::CopyManaged(const Variant& Other) {
   FVType = Other.FVType;
   FManaged = true;
-  if (Other.FVType & varArray) {
+  if (Other.FVType == varUString) {
+    // The common case first: scripts copy strings far more often than anything else managed.
+    new (&FString) String(Other.FString);
+  } else if (Other.FVType & varArray) {
     FArray = Other.FArray;
     FArray->RefCount.fetch_add(1, std::memory_order_relaxed);
-  } else if (IsInterfaceType(Other.FVType)) {
+  } else if (Other.FVType == varDispatch || Other.FVType == varUnknown) {
     FUnknown = Other.FUnknown;
     if (FUnknown) FUnknown->AddRef();
   } else {
@@ -63,15 +66,27 @@ void Variant::CopyManaged(const Variant& Other) {
 
 void Variant::AssignManaged(const Variant& Other) {
   if (this == &Other) return;
+  if (Other.FVType == varUString) {
+    if (FVType == varUString) {
+      FString = Other.FString;
+      return;
+    }
+    if (!FManaged) {
+      CopyManaged(Other);
+      return;
+    }
+  }
   Variant copy(Other);
   Swap(copy);
 }
 
 void Variant::ReleaseManaged() noexcept {
   FManaged = false;
-  if (FVType & varArray) {
+  if (FVType == varUString) {
+    FString.~String();
+  } else if (FVType & varArray) {
     if (FArray->RefCount.fetch_sub(1, std::memory_order_acq_rel) == 1) delete FArray;
-  } else if (IsInterfaceType(FVType)) {
+  } else if (FVType == varDispatch || FVType == varUnknown) {
     if (FUnknown) FUnknown->Release();
   } else {
     FString.~String();

@@ -192,9 +192,91 @@ TExpressionRun FindExpressionRun(const std::vector<TSimplifiedCode*>& APositions
   return best;
 }
 
+// The step of operator AOp taking its right operand from ASource.
+uint8_t RunOperatorStep(TInstruction AOp, TRunSource ASource) {
+  const auto* found = std::find(std::begin(RunOperators), std::end(RunOperators), AOp);
+  return uint8_t(rsFirstOperator + (found - std::begin(RunOperators)) * RunSourceCount + ASource);
+}
+
+// Compiles the members of run ARun (found from position AFrom) into the steps the machine takes:
+// a value pushed right before an operator becomes that operator's right operand. Nil when a
+// unit-level slot lies outside the stack (the machine reads those slots unchecked in a run).
+std::unique_ptr<TRunProgram> CompileRun(
+    const std::vector<TSimplifiedCode*>& APositions, int AFrom, const TExpressionRun& ARun) {
+  auto program = std::make_unique<TRunProgram>();
+  TSimplifiedCode* const last = APositions[size_t(ARun.Last)];
+  const int stop = ARun.Last + (ARun.Pushes ? 1 : 0);
+  for (int at = AFrom; at < stop; ++at) {
+    const TSimplifiedCode* code = APositions[size_t(at)];
+    const TInstruction op = code->OpCode;
+    TRunOp step;
+    step.Slot = code->vInteger;
+    TRunSource source;
+    switch (op) {
+      case inPushVar: source = rsFromLocal; break;
+      case inPushGlobalVar: source = rsFromGlobal; break;
+      case inPushInteger:
+        source = rsFromInteger;
+        step.I = code->valueInt64;
+        break;
+      case inPushDouble:
+        source = rsFromReal;
+        step.D = code->vDouble;
+        break;
+      case inPushIdxVar:
+        step.Step = rsLocalIndex;
+        program->Ops.push_back(step);
+        continue;
+      case inPushGlobalIdxVar:
+        step.Step = rsGlobalIndex;
+        program->Ops.push_back(step);
+        continue;
+      default:
+        step.Step = RunOperatorStep(op, rsStack);
+        program->Ops.push_back(step);
+        continue;
+    }
+    const TSimplifiedCode* after = at + 1 < stop ? APositions[size_t(at + 1)] : nullptr;
+    if (after && (IsExpressionOperator(after->OpCode) || IsComparison(after->OpCode))) {
+      step.Step = RunOperatorStep(after->OpCode, source);
+      ++at;
+    } else {
+      static constexpr uint8_t pushes[] = {rsEnd, rsLocal, rsGlobal, rsInteger, rsReal};
+      step.Step = pushes[source];
+    }
+    program->Ops.push_back(step);
+  }
+  TRunOp end;
+  end.Slot = last->vInteger;
+  end.Code = last;
+  if (!ARun.Pushes) {
+    switch (last->OpCode) {
+      case inStoreVar: end.Step = rsStoreLocal; break;
+      case inStoreGlobalVar: end.Step = rsStoreGlobal; break;
+      case inStoreIdxVar:
+      case inStoreIdxVarRef: end.Step = rsStoreLocalElement; break;
+      case inStoreGlobalIdxVar: end.Step = rsStoreGlobalElement; break;
+      default:
+        end.Step = last->OpCode == inJumpIfTrue ? rsJumpIfTrue : rsJumpIfFalse;
+        break;
+    }
+  }
+  program->Ops.push_back(end);
+  for (const TRunOp& op : program->Ops) {
+    const bool global = op.Step == rsGlobal || op.Step == rsGlobalIndex ||
+                        op.Step == rsStoreGlobal || op.Step == rsStoreGlobalElement ||
+                        (op.Step >= rsFirstOperator &&
+                         (op.Step - rsFirstOperator) % RunSourceCount == rsFromGlobal);
+    if (global && unsigned(op.Slot) >= unsigned(TatVirtualMachine::StackSize)) return nullptr;
+  }
+  return program;
+}
+
 }  // namespace
 
-void MarkFusedSequences(const std::vector<TSimplifiedCode*>& APositions) {
+void MarkFusedSequences(const std::vector<TSimplifiedCode*>& APositions,
+                        std::vector<std::unique_ptr<TRunProgram>>& APrograms,
+                        std::vector<std::unique_ptr<TForStep>>& AForSteps) {
   const int count = int(APositions.size());
   // The records of a sequence must also lie one after the other in memory (as the list
   // allocates them), so that the machine reaches them by offset rather than through Next.
@@ -245,8 +327,18 @@ void MarkFusedSequences(const std::vector<TSimplifiedCode*>& APositions) {
         IsPushVariable(test[1]->OpCode) && SameVariable(*test[1], *var) &&
         IsPushVariable(test[2]->OpCode) &&
         test[3]->OpCode == (step->valueInt64 >= 0 ? inOperLE : inOperGE) &&
-        test[4]->OpCode == inJumpIfFalse)
+        test[4]->OpCode == inJumpIfFalse) {
       step->vFused = FusedForStep;
+      auto resolved = std::make_unique<TForStep>();
+      resolved->VarSlot = var->vInteger;
+      resolved->VarFrame = IsGlobalVariable(var->OpCode) ? 0 : -1;
+      resolved->StopSlot = test[2]->vInteger;
+      resolved->StopFrame = IsGlobalVariable(test[2]->OpCode) ? 0 : -1;
+      resolved->Step = step->valueInt64;
+      resolved->Test = test[4];
+      step->vPointer2 = resolved.get();
+      AForSteps.push_back(std::move(resolved));
+    }
   }
   for (int i = 0; i + 2 < count; ++i) {
     TSimplifiedCode* head = APositions[size_t(i)];
@@ -300,9 +392,12 @@ void MarkFusedSequences(const std::vector<TSimplifiedCode*>& APositions) {
     TSimplifiedCode* const head = APositions[size_t(i)];
     const TExpressionRun run = FindExpressionRun(APositions, target, i);
     if (run.Members < 4 || run.Members <= FusedCoverage(head->vFused)) continue;
+    auto program = CompileRun(APositions, i, run);
+    if (!program) continue;
     head->vFallback = head->vFused;
     head->vFused = run.Pushes ? FusedExpressionPush : FusedExpression;
-    head->vPointer2 = APositions[size_t(run.Last)];
+    head->vPointer2 = program.get();
+    APrograms.push_back(std::move(program));
   }
   for (int i = 1; i < count; ++i) {
     TSimplifiedCode* const read = APositions[size_t(i)];
@@ -335,7 +430,7 @@ public:
       LinkInstruction(code);
     }
     M.FCurrentInstruction = nullptr;
-    MarkFusedSequences(*FOrder);
+    MarkFusedSequences(*FOrder, M.FRunPrograms, M.FForSteps);
   }
 
 private:
@@ -503,6 +598,8 @@ void TatVirtualMachine::SolveAbsoluteAddressing() {
     return;
   }
   FConstants.clear();
+  FRunPrograms.clear();
+  FForSteps.clear();
   TatLinker(*this).Link(FirstInstruction(), FScript ? &FScript->Instructions() : nullptr);
   if (FScript)
     FScript->SetSolvedAddressing(true);

@@ -80,7 +80,13 @@ int SetMember(const Variant& AElement, PTypeInfo AMemberType) {
 
 // ---- Lenient conversions ---------------------------------------------------------------------
 
-int32_t VarToInteger(const Variant& V) { return int32_t(LenientOrdinal(V.Deref(), ow32)); }
+int32_t VarToInteger(const Variant& V) {
+  const Variant& v = V.Deref();
+  // The common kinds read directly: an Int64 keeps its low 32 bits, as the general reading does.
+  if (v.VType() == varInteger) return v.VInteger();
+  if (v.VType() == varInt64) return int32_t(uint64_t(v.VInt64()));
+  return int32_t(LenientOrdinal(v, ow32));
+}
 int64_t VarToInt64(const Variant& V) { return LenientOrdinal(V.Deref(), ow64); }
 
 uint64_t VarToUInt64(const Variant& V) {

@@ -32,6 +32,7 @@
 
 #include <cstdint>
 #include <deque>
+#include <memory>
 #include <initializer_list>
 #include <span>
 
@@ -46,6 +47,9 @@ class TatScriptBreakPoints;
 class TatDebugWatches;
 class TatVirtualMachine;
 class TValue;
+// A number run and a for loop's step as linking prepares them (vm_internal.h).
+struct TRunProgram;
+struct TForStep;
 
 using TMachineClass = TClass;  // class reference of TatVirtualMachine or a subclass
 
@@ -325,6 +329,10 @@ private:
   // Instructions too large for the dispatch loop.
   void DoCall(TSimplifiedCode* ACode);
   void DoCallProc(TSimplifiedCode* ACode);
+  // DoCallProc's work for the common case, inline: a routine bound to a default instance
+  // without index values (the system library's routines). False, having done nothing, for any
+  // other call.
+  bool TryCallBoundProc(TSimplifiedCode* ACode);
   void DoCallClassProc(TSimplifiedCode* ACode);
   void DoTryFinally(TSimplifiedCode* ACode);
   void DoTryExcept(TSimplifiedCode* ACode);
@@ -418,6 +426,9 @@ private:
   bool FLinked = false;  // FCode is linked (machines without a script)
   // String constants cut to their length once, at linking.
   std::deque<Variant> FConstants;
+  // Number runs and for steps prepared at linking, pointed to by their heads.
+  std::vector<std::unique_ptr<TRunProgram>> FRunPrograms;
+  std::vector<std::unique_ptr<TForStep>> FForSteps;
   Variant FTempStack[TempStackSize];
   Variant FProcStack[StackSize];
 };

@@ -54,11 +54,6 @@ TatClass* TatVirtualMachine::ClassOfInstruction(TSimplifiedCode* ACode) {
   return cls;
 }
 
-void TatVirtualMachine::CallHostProc(const TMachineProc& AProc) {
-  FProcStack[FOutputBase].SetNull();
-  AProc(this);
-}
-
 // ---- Script routine calls ----------------------------------------------------------------------
 
 void TatVirtualMachine::DoCall(TSimplifiedCode* ACode) {
@@ -85,6 +80,7 @@ void CheckMemberClass(TatVirtualMachine& AMachine, const TSimplifiedCode* ACode)
 }  // namespace
 
 void TatVirtualMachine::DoCallProc(TSimplifiedCode* ACode) {
+  if (TryCallBoundProc(ACode)) return;
   int top = FStackTop;
   if (top >= StackSize) StackOverflow();  // the output slot
   FCurrentOutputArgIndex = FOutputBase = top;

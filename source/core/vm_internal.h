@@ -9,6 +9,8 @@
 #include <array>
 #include <atomic>
 #include <cmath>
+#include <memory>
+#include <iterator>
 #include <vector>
 
 namespace orv {
@@ -27,6 +29,7 @@ struct TatVirtualMachine::TRunFrame {
 // A script call the routine run loop went into itself: the caller's registers, the call, and
 // the stack top at the callee's entry with the arguments below it.
 struct TatVirtualMachine::TCallFrame {
+  TCallFrame() {}  // EnterCallFrame fills every field: nothing to clear first
   TRunFrame Saved;
   TSimplifiedCode* Call;
   int Base;
@@ -53,11 +56,23 @@ inline void TatVirtualMachine::EnterCallFrame(TSimplifiedCode* ACall, TSimplifie
   FOutputBase = FStackTop + AEntry->vInteger;
   FStackSwept = false;
   const int base = FStackTop;
-  FCallFrames.push_back(TCallFrame{
-      TRunFrame{FStackBase, FInputBase, FOutputBase, FInputOffset, FOutputOffset,
-                FCurrentInputArgBase, FCurrentArrayIndexBase, FCurrentOutputArgIndex,
-                FPrepareInstruction, FNextInstruction},
-      ACall, base, AArgCount});
+  // Field by field into the new frame: built as one value, the compiler gathers the registers
+  // into vector registers first, which costs more than the stores.
+  TCallFrame& frame = FCallFrames.emplace_back();
+  TRunFrame& saved = frame.Saved;
+  saved.StackBase = FStackBase;
+  saved.InputBase = FInputBase;
+  saved.OutputBase = FOutputBase;
+  saved.InputOffset = FInputOffset;
+  saved.OutputOffset = FOutputOffset;
+  saved.CurrentInputArgBase = FCurrentInputArgBase;
+  saved.CurrentArrayIndexBase = FCurrentArrayIndexBase;
+  saved.CurrentOutputArgIndex = FCurrentOutputArgIndex;
+  saved.PrepareInstruction = FPrepareInstruction;
+  saved.NextInstruction = FNextInstruction;
+  frame.Call = ACall;
+  frame.Base = base;
+  frame.ArgCount = AArgCount;
   FInputBase = base - AArgCount;
   FInputOffset = 0;
   ++FDebugStackLevel;
@@ -75,6 +90,28 @@ inline TSimplifiedCode* TatVirtualMachine::LeaveCallFrame() {
   TSimplifiedCode* const call = frame.Call;
   FCallFrames.pop_back();
   return call;
+}
+
+inline void TatVirtualMachine::CallHostProc(const TMachineProc& AProc) {
+  FProcStack[FOutputBase].SetNull();
+  AProc(this);
+}
+
+inline bool TatVirtualMachine::TryCallBoundProc(TSimplifiedCode* ACode) {
+  TObject* const fixed = static_cast<TObject*>(ACode->vPointer);
+  const int top = FStackTop;
+  if (!fixed || !ACode->vProc || FWithInstruction == ACode || ACode->vInteger1 != 0 ||
+      ACode->vByte == PropertyAssignArgCount || ACode->vByte > top || top >= StackSize ||
+      IsLateMember(ACode->vInteger3))
+    return false;
+  // The object is the member's own default instance: no class check is needed.
+  FCurrentOutputArgIndex = FOutputBase = top;
+  FCurrentArrayIndexBase = top;
+  FCurrentInputArgBase = FStackTop = top - ACode->vByte;
+  FCurrentObject = fixed;
+  FCurrentClass = nullptr;
+  CallHostProc(ACode->vProc);
+  return true;
 }
 
 // Modes of the dispatch loop.
@@ -138,7 +175,7 @@ inline constexpr uint8_t FusedMoveOutput = FusedIndexed + 1;
 // ending in a tail (FusedExpression): StoreVar or StoreGlobalVar of the one value left,
 // StoreIdxVar, StoreIdxVarRef or StoreGlobalIdxVar (one index) of the two left, or a
 // conditional jump on the comparison; or with no tail (FusedExpressionPush): the one value or
-// truth left is pushed. The head's vPointer2 holds the tail, or the run's last member. The run
+// truth left is pushed. The head's vPointer2 holds the run compiled (TRunProgram). The run
 // is computed on integers and reals of its own and written only at its end, so a value it does
 // not take (a string, an overflow) leaves everything to the step the head had before the run
 // (vFallback) or to the single instructions, which start from the head as if nothing had been
@@ -147,19 +184,63 @@ inline constexpr uint8_t FusedExpression = FusedMoveOutput + 1;
 inline constexpr uint8_t FusedExpressionPush = FusedExpression + 1;
 // Values a run may hold at once.
 inline constexpr int MaxExpressionDepth = 8;
-// The step each instruction takes in a number run, by opcode (0: none, the run gives up): a
-// local, a unit-level variable, an integer constant, an element, +, -, *, div, mod, <>, >=, <=,
-// =, >, <, a real constant.
-inline constexpr auto RunSteps = [] {
-  std::array<uint8_t, 256> steps{};
-  const TInstruction order[] = {inPushVar,   inPushGlobalVar, inPushInteger, inPushIdxVar,
-                                inOperAdd,   inOperSub,       inOperMul,     inOperDiv,
-                                inOperMod,   inOperNE,        inOperGE,      inOperLE,
-                                inOperEqual, inOperGreater,   inOperLess,    inPushDouble};
-  for (size_t i = 0; i < std::size(order); ++i) steps[order[i]] = uint8_t(i + 1);
-  steps[inPushGlobalIdxVar] = steps[inPushIdxVar];
-  return steps;
-}();
+
+// A number run as linking compiles it for the machine (the head's vPointer2 points to it): one
+// step per value read and per operator, where an operator takes its right operand straight from
+// a variable or a constant pushed just before it instead of from the stack.
+enum TRunStep : uint8_t {
+  rsEnd,
+  rsLocal,         // push a local
+  rsGlobal,        // push a unit-level variable
+  rsInteger,       // push an integer constant (I)
+  rsReal,          // push a real constant (D)
+  rsLocalIndex,    // the top value indexes the array in a local; the element takes its place
+  rsGlobalIndex,   // the same for an array at unit level
+  // Tails, the last step: the one value left stored into a local or unit-level variable; the
+  // value below the top stored at the top value's index into the array in a local or at unit
+  // level; the jump of Code (a conditional jump) taken on the comparison's truth.
+  rsStoreLocal,
+  rsStoreGlobal,
+  rsStoreLocalElement,
+  rsStoreGlobalElement,
+  rsJumpIfFalse,
+  rsJumpIfTrue,
+  rsFirstOperator  // operators: rsFirstOperator + operator * RunSourceCount + source
+};
+// Where an operator's right operand comes from.
+enum TRunSource : uint8_t { rsStack, rsFromLocal, rsFromGlobal, rsFromInteger, rsFromReal };
+inline constexpr int RunSourceCount = 5;
+// The operators of a run, in the order of their steps.
+inline constexpr TInstruction RunOperators[] = {inOperAdd, inOperSub,     inOperMul,  inOperDiv,
+                                                inOperMod, inOperNE,      inOperGE,   inOperLE,
+                                                inOperEqual, inOperGreater, inOperLess};
+inline constexpr int RunOperatorCount = int(std::size(RunOperators));
+inline constexpr int RunStepCount = rsFirstOperator + RunOperatorCount * RunSourceCount;
+
+struct TRunOp {
+  uint8_t Step = rsEnd;
+  int32_t Slot = 0;  // a local's slot relative to the frame, or a unit-level slot
+  union {
+    int64_t I;
+    double D;
+    // Tails and rsEnd: the run's last record (the store, the jump, or the last value pushed).
+    TSimplifiedCode* Code;
+  };
+  TRunOp() : I(0) {}
+};
+
+struct TRunProgram {
+  std::vector<TRunOp> Ops;  // ends in a tail, or in rsEnd for a run that pushes its values
+};
+
+// A for loop's step (FusedForStep) as linking resolves it (the head's vPointer2 points to it).
+// A variable's slot is Slot + (frame base & Frame): Frame is -1 for a local, 0 at unit level.
+struct TForStep {
+  int32_t VarSlot = 0, VarFrame = 0;
+  int32_t StopSlot = 0, StopFrame = 0;
+  int64_t Step = 0;
+  TSimplifiedCode* Test = nullptr;  // the JumpIfFalse that leaves the loop
+};
 
 // Instructions a breakpoint has taken the place of, in any machine; fused steps give way to
 // single instructions while there are any.
@@ -265,8 +346,12 @@ inline void WriteFusedResult(Variant& ADest, const TFusedResult& R) {
   }
 }
 
-// Marks the fused sequences of a linked list (APositions: the records in list order).
-void MarkFusedSequences(const std::vector<TSimplifiedCode*>& APositions);
+// Marks the fused sequences of a linked list (APositions: the records in list order); the
+// compiled number runs and for steps go to APrograms and AForSteps, which must outlive the
+// list's use.
+void MarkFusedSequences(const std::vector<TSimplifiedCode*>& APositions,
+                        std::vector<std::unique_ptr<TRunProgram>>& APrograms,
+                        std::vector<std::unique_ptr<TForStep>>& AForSteps);
 
 extern template void TatVirtualMachine::Interpret<imRoutine>(TSimplifiedCode*, int, int);
 extern template void TatVirtualMachine::Interpret<imProtected>(TSimplifiedCode*, int, int);

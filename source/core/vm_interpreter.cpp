@@ -21,148 +21,228 @@ struct TRunValue {
   TVarType Type;
 };
 
-// Where a number run ends: the values it leaves and the truth of its closing comparison.
+// Where a number run ends: the values it leaves (Values[1] up to Values[Depth]; Values[0] takes
+// the spill of the first push and is never read) and the truth of its closing comparison.
 struct TRunState {
-  TRunValue Values[MaxExpressionDepth];
+  TRunValue Values[MaxExpressionDepth + 2];
   int Depth = 0;
   bool Truth = false, Compared = false;
 };
 
-// Computes the members [AFirst, AStop) of a number run over the machine's stack (frame base
-// ABase) into R; false when the run gives way (a value or member it does not take). Linking
-// checked the depth at every member. Kept out of the dispatch loop, whose jumps would otherwise
-// keep the run's registers in memory; the members are threaded through RunSteps.
-__attribute__((noinline)) bool ComputeRun(const TSimplifiedCode* AFirst,
-                                          const TSimplifiedCode* AStop, Variant* AStack,
-                                          int ABase, TRunState& R) {
+// Writes a run's value the way the operator instructions leave it.
+inline void WriteRunValue(Variant& ADest, const TRunValue& AValue) {
+  if (AValue.Type == varDouble)
+    ADest.SetDouble(AValue.D);
+  else if (AValue.Type == varInteger)
+    ADest.SetInteger(int32_t(AValue.I));
+  else
+    ADest.SetInt64(AValue.I);
+}
+
+// Takes the steps of a compiled number run (TRunProgram) over the machine's stack (frame base
+// ABase) and returns the instruction to go on with; nil when the run gives way (a value it does
+// not take), having written nothing. A run without a tail leaves its values in R for the caller
+// to push. Linking checked the depth at every step and the unit-level slots. The top value stays apart from the others
+// (acc) so that operators work on it in registers; kept out of the dispatch loop, whose jumps
+// would otherwise keep the run's registers in memory.
+__attribute__((noinline)) TSimplifiedCode* ExecuteRun(const TRunOp* AOp, Variant* AStack,
+                                                      int ABase, TRunState& R) {
   constexpr int StackSize = TatVirtualMachine::StackSize;
   constexpr int64_t exact = int64_t(1) << 53;
-  static void* const steps[] = {&&give_way,  &&run_local, &&run_global, &&run_integer,
-                                &&run_index, &&run_add,   &&run_sub,    &&run_mul,
-                                &&run_div,   &&run_mod,   &&run_ne,     &&run_ge,
-                                &&run_le,    &&run_equal, &&run_greater, &&run_less,
-                                &&run_real};
-  TRunValue* runTop = R.Values;
-  bool runTruth = false, runCompared = false;
-  const TSimplifiedCode* run = AFirst;
-#define RUN_NEXT()                                                                    \
-  do {                                                                                \
-    if (++run == AStop) goto end;                                                     \
-    goto* steps[RunSteps[run->OpCode]];                                               \
+#define RUN_OPERATOR_LABELS(Op) \
+  &&Op##_stack, &&Op##_local, &&Op##_global, &&Op##_integer, &&Op##_real,
+  static void* const steps[RunStepCount] = {
+      &&end, &&push_local, &&push_global, &&push_integer, &&push_real, &&local_index,
+      &&global_index, &&store_local, &&store_global, &&store_local_element,
+      &&store_global_element, &&jump_if_false, &&jump_if_true, RUN_OPERATOR_LABELS(add) RUN_OPERATOR_LABELS(sub) RUN_OPERATOR_LABELS(mul)
+      RUN_OPERATOR_LABELS(div) RUN_OPERATOR_LABELS(mod) RUN_OPERATOR_LABELS(ne)
+      RUN_OPERATOR_LABELS(ge) RUN_OPERATOR_LABELS(le) RUN_OPERATOR_LABELS(equal)
+      RUN_OPERATOR_LABELS(greater) RUN_OPERATOR_LABELS(less)};
+#undef RUN_OPERATOR_LABELS
+  TRunValue acc;
+  acc.I = 0;
+  acc.Type = varEmpty;
+  TRunValue* sp = R.Values;
+  bool truth = false, compared = false;
+  const TRunOp* op = AOp;
+#define RUN_NEXT()                \
+  do {                            \
+    ++op;                         \
+    goto* steps[op->Step];        \
   } while (0)
+// Int64 first: loop variables and the results of integer steps with constants are Int64.
 #define RUN_READ(dst, value)                                                          \
   do {                                                                                \
     const Variant& read = (value);                                                    \
     const TVarType t = read.VType();                                                  \
-    if (ORV_UNLIKELY(!VariantAccess::Fast(t))) return false;                          \
+    if (ORV_LIKELY(t == varInt64 || t == varDouble))                                  \
+      (dst).I = read.VInt64();                                                        \
+    else if (ORV_LIKELY(t == varInteger))                                             \
+      (dst).I = read.VInteger();                                                      \
+    else                                                                              \
+      return nullptr;                                                                 \
     (dst).Type = t;                                                                   \
-    (dst).I = t == varInteger ? int64_t(read.VInteger()) : read.VInt64();             \
   } while (0)
-  goto* steps[RunSteps[run->OpCode]];
-  run_local: {
-    const int slot = ABase + run->vInteger;
-    if (ORV_UNLIKELY(unsigned(slot) >= unsigned(StackSize))) return false;
-    RUN_READ(*runTop, AStack[slot].Deref());
-    ++runTop;
+#define RUN_READ_SLOT(dst, slotExpr)                                                  \
+  do {                                                                                \
+    const int slot = (slotExpr);                                                      \
+    if (ORV_UNLIKELY(unsigned(slot) >= unsigned(StackSize))) return nullptr;          \
+    RUN_READ(dst, AStack[slot].Deref());                                              \
+  } while (0)
+  goto* steps[op->Step];
+  push_local:
+    *sp++ = acc;
+    RUN_READ_SLOT(acc, ABase + op->Slot);
+    RUN_NEXT();
+  push_global:
+    *sp++ = acc;
+    RUN_READ(acc, AStack[op->Slot].Deref());
+    RUN_NEXT();
+  push_integer:
+    *sp++ = acc;
+    acc.I = op->I;
+    acc.Type = varInt64;
+    RUN_NEXT();
+  push_real:
+    *sp++ = acc;
+    acc.D = op->D;
+    acc.Type = varDouble;
+    RUN_NEXT();
+  local_index:
+  global_index: {
+    const int slot = op->Step == rsGlobalIndex ? op->Slot : ABase + op->Slot;
+    if (ORV_UNLIKELY(acc.Type == varDouble || unsigned(slot) >= unsigned(StackSize)))
+      return nullptr;
+    const Variant* element = FastArrayElementAt(AStack[slot].Deref(), acc.I);
+    if (ORV_UNLIKELY(!element)) return nullptr;
+    RUN_READ(acc, *element);
     RUN_NEXT();
   }
-  run_global: {
-    const int slot = run->vInteger;
-    if (ORV_UNLIKELY(unsigned(slot) >= unsigned(StackSize))) return false;
-    RUN_READ(*runTop, AStack[slot].Deref());
-    ++runTop;
-    RUN_NEXT();
-  }
-  run_integer:
-    if (ORV_UNLIKELY(run->vByte)) return false;
-    runTop->I = run->valueInt64;
-    runTop->Type = varInt64;
-    ++runTop;
-    RUN_NEXT();
-  run_real:
-    runTop->D = run->vDouble;
-    runTop->Type = varDouble;
-    ++runTop;
-    RUN_NEXT();
-  run_index: {
-    const int slot = run->OpCode == inPushGlobalIdxVar ? run->vInteger : ABase + run->vInteger;
-    auto& index = runTop[-1];
-    if (ORV_UNLIKELY(run->vByte != 1 || index.Type == varDouble ||
-                     unsigned(slot) >= unsigned(StackSize)))
-      return false;
-    const Variant* element = FastArrayElementAt(AStack[slot].Deref(), index.I);
-    if (ORV_UNLIKELY(!element)) return false;
-    RUN_READ(index, *element);
-    RUN_NEXT();
-  }
-#define RUN_ARITH(Label, Builtin, RealOp)                                             \
-  Label : {                                                                           \
-    auto& a = runTop[-2];                                                             \
-    const auto& b = runTop[-1];                                                       \
-    --runTop;                                                                         \
-    if (ORV_LIKELY(a.Type != varDouble && b.Type != varDouble)) {                     \
-      if (ORV_UNLIKELY(Builtin(a.I, b.I, &a.I))) return false;                        \
-      a.Type = (a.Type & b.Type) == varInteger && a.I == int32_t(a.I) ? varInteger    \
-                                                                      : varInt64;     \
-    } else {                                                                          \
-      const double l = a.Type == varDouble ? a.D : double(a.I);                       \
-      const double r = b.Type == varDouble ? b.D : double(b.I);                       \
-      a.D = l RealOp r;                                                               \
-      a.Type = varDouble;                                                             \
-      if (ORV_UNLIKELY(!std::isfinite(a.D))) return false;                            \
-    }                                                                                 \
+  // An operator in its five forms: the right operand b from the stack (the top value, the left
+  // one below it), from a local, a unit-level variable, an integer or a real constant.
+#define RUN_FORMS(Label, Body)                                                        \
+  Label##_stack : {                                                                   \
+    const TRunValue b = acc;                                                          \
+    acc = *--sp;                                                                      \
+    Body;                                                                             \
+    RUN_NEXT();                                                                       \
+  }                                                                                   \
+  Label##_local : {                                                                   \
+    TRunValue b;                                                                      \
+    RUN_READ_SLOT(b, ABase + op->Slot);                                               \
+    Body;                                                                             \
+    RUN_NEXT();                                                                       \
+  }                                                                                   \
+  Label##_global : {                                                                  \
+    TRunValue b;                                                                      \
+    RUN_READ(b, AStack[op->Slot].Deref());                                            \
+    Body;                                                                             \
+    RUN_NEXT();                                                                       \
+  }                                                                                   \
+  Label##_integer : {                                                                 \
+    TRunValue b;                                                                      \
+    b.I = op->I;                                                                      \
+    b.Type = varInt64;                                                                \
+    Body;                                                                             \
+    RUN_NEXT();                                                                       \
+  }                                                                                   \
+  Label##_real : {                                                                    \
+    TRunValue b;                                                                      \
+    b.D = op->D;                                                                      \
+    b.Type = varDouble;                                                               \
+    Body;                                                                             \
     RUN_NEXT();                                                                       \
   }
-  RUN_ARITH(run_add, __builtin_add_overflow, +)
-  RUN_ARITH(run_sub, __builtin_sub_overflow, -)
-  RUN_ARITH(run_mul, __builtin_mul_overflow, *)
+  // +, - and *: integers stay integers (Integer when both were and the result fits) unless they
+  // overflow; a real on either side gives a finite real.
+#define RUN_ARITH(Builtin, RealOp)                                                    \
+  if (ORV_LIKELY(acc.Type != varDouble && b.Type != varDouble)) {                     \
+    if (ORV_UNLIKELY(Builtin(acc.I, b.I, &acc.I))) return nullptr;                    \
+    acc.Type = (acc.Type & b.Type) == varInteger && acc.I == int32_t(acc.I)           \
+                   ? varInteger                                                       \
+                   : varInt64;                                                        \
+  } else {                                                                            \
+    const double l = acc.Type == varDouble ? acc.D : double(acc.I);                   \
+    const double r = b.Type == varDouble ? b.D : double(b.I);                         \
+    acc.D = l RealOp r;                                                               \
+    acc.Type = varDouble;                                                             \
+    if (ORV_UNLIKELY(!std::isfinite(acc.D))) return nullptr;                          \
+  }
+  // div and mod: integers exact as reals and a divisor other than 0 give an Integer.
+#define RUN_DIVIDE(Op)                                                                \
+  if (ORV_UNLIKELY(acc.Type == varDouble || b.Type == varDouble || b.I == 0 ||        \
+                   acc.I < -exact || acc.I > exact || b.I < -exact || b.I > exact))   \
+    return nullptr;                                                                   \
+  acc.I = int32_t(uint64_t(acc.I Op b.I));                                            \
+  acc.Type = varInteger;
+  // Comparisons close the run: they leave no value, only their truth.
+#define RUN_COMPARE(Rel)                                                              \
+  if (ORV_LIKELY(acc.Type != varDouble && b.Type != varDouble)) {                     \
+    truth = acc.I Rel b.I;                                                            \
+  } else {                                                                            \
+    if (ORV_UNLIKELY(acc.Type != b.Type || std::isnan(acc.D) || std::isnan(b.D)))     \
+      return nullptr;                                                                 \
+    truth = acc.D Rel b.D;                                                            \
+  }                                                                                   \
+  compared = true;                                                                    \
+  sp = R.Values;
+  RUN_FORMS(add, RUN_ARITH(__builtin_add_overflow, +))
+  RUN_FORMS(sub, RUN_ARITH(__builtin_sub_overflow, -))
+  RUN_FORMS(mul, RUN_ARITH(__builtin_mul_overflow, *))
+  RUN_FORMS(div, RUN_DIVIDE(/))
+  RUN_FORMS(mod, RUN_DIVIDE(%))
+  RUN_FORMS(ne, RUN_COMPARE(!=))
+  RUN_FORMS(ge, RUN_COMPARE(>=))
+  RUN_FORMS(le, RUN_COMPARE(<=))
+  RUN_FORMS(equal, RUN_COMPARE(==))
+  RUN_FORMS(greater, RUN_COMPARE(>))
+  RUN_FORMS(less, RUN_COMPARE(<))
+  // Stores check everything before they write.
+#define RUN_STORE_SLOT(slotExpr)                                                      \
+  do {                                                                                \
+    const int slot = (slotExpr);                                                      \
+    if (ORV_UNLIKELY(unsigned(slot) >= unsigned(StackSize))) return nullptr;          \
+    WriteRunValue(AStack[slot], acc);                                                 \
+    return op->Code->Next;                                                            \
+  } while (0)
+#define RUN_STORE_ELEMENT(slotExpr)                                                   \
+  do {                                                                                \
+    const int slot = (slotExpr);                                                      \
+    if (ORV_UNLIKELY(acc.Type == varDouble || unsigned(slot) >= unsigned(StackSize))) \
+      return nullptr;                                                                 \
+    Variant* element = FastArrayElementForStoreAt(AStack[slot].Deref(), acc.I);       \
+    if (ORV_UNLIKELY(!element)) return nullptr;                                       \
+    WriteRunValue(*element, sp[-1]);                                                  \
+    return op->Code->Next;                                                            \
+  } while (0)
+#undef RUN_FORMS
 #undef RUN_ARITH
-#define RUN_DIVIDE(Label, Op)                                                         \
-  Label : {                                                                           \
-    auto& a = runTop[-2];                                                             \
-    const auto& b = runTop[-1];                                                       \
-    --runTop;                                                                         \
-    if (ORV_UNLIKELY(a.Type == varDouble || b.Type == varDouble || b.I == 0 ||        \
-                     a.I < -exact || a.I > exact || b.I < -exact || b.I > exact))     \
-      return false;                                                                   \
-    a.I = int32_t(uint64_t(a.I Op b.I));                                              \
-    a.Type = varInteger;                                                              \
-    RUN_NEXT();                                                                       \
-  }
-  RUN_DIVIDE(run_div, /)
-  RUN_DIVIDE(run_mod, %)
 #undef RUN_DIVIDE
-#define RUN_COMPARE(Label, Rel)                                                       \
-  Label : {                                                                           \
-    const auto& a = runTop[-2];                                                       \
-    const auto& b = runTop[-1];                                                       \
-    runTop -= 2;                                                                      \
-    if (ORV_LIKELY(a.Type != varDouble && b.Type != varDouble)) {                     \
-      runTruth = a.I Rel b.I;                                                         \
-    } else {                                                                          \
-      if (ORV_UNLIKELY(a.Type != b.Type || std::isnan(a.D) || std::isnan(b.D)))       \
-        return false;                                                                 \
-      runTruth = a.D Rel b.D;                                                         \
-    }                                                                                 \
-    runCompared = true;                                                               \
-    RUN_NEXT();                                                                       \
-  }
-  RUN_COMPARE(run_ne, !=)
-  RUN_COMPARE(run_ge, >=)
-  RUN_COMPARE(run_le, <=)
-  RUN_COMPARE(run_equal, ==)
-  RUN_COMPARE(run_greater, >)
-  RUN_COMPARE(run_less, <)
 #undef RUN_COMPARE
+  store_local:
+    RUN_STORE_SLOT(ABase + op->Slot);
+  store_global:
+    WriteRunValue(AStack[op->Slot], acc);
+    return op->Code->Next;
+  store_local_element:
+    RUN_STORE_ELEMENT(ABase + op->Slot);
+  store_global_element:
+    RUN_STORE_ELEMENT(op->Slot);
+  jump_if_false:
+    return truth ? op->Code->Next : op->Code->Target();
+  jump_if_true:
+    return truth ? op->Code->Target() : op->Code->Next;
+  end:
+    R.Depth = int(sp - R.Values);
+    if (R.Depth > 0) *sp = acc;
+    R.Truth = truth;
+    R.Compared = compared;
+    return op->Code->Next;
+#undef RUN_STORE_SLOT
+#undef RUN_STORE_ELEMENT
+#undef RUN_READ_SLOT
 #undef RUN_READ
 #undef RUN_NEXT
-  give_way:
-    return false;
-  end:
-    R.Depth = int(runTop - R.Values);
-    R.Truth = runTruth;
-    R.Compared = runCompared;
-    return true;
 }
 
 }  // namespace
@@ -787,7 +867,7 @@ ORV_DISPATCH_LOOP void TatVirtualMachine::Interpret(TSimplifiedCode* AStart, int
     RuntimeError(QStringLiteral("Use methods instead of obsolete user functions"));
   L_inCallProc:
     SYNC_OUT();
-    DoCallProc(pc);
+    if (!TryCallBoundProc(pc)) DoCallProc(pc);
     SYNC_IN();
     NEXT();
   L_inTryFinally:
@@ -955,27 +1035,23 @@ ORV_DISPATCH_LOOP void TatVirtualMachine::Interpret(TSimplifiedCode* AStart, int
   // The step of a for loop (FusedForStep): i := i + k, then on to the body while i <= stop
   // (i >= stop for a negative step), else to the end of the loop.
   for_step: {
-    TSimplifiedCode* const var = pc + 1;
-    TSimplifiedCode* const jump = pc + 3;
     if (ORV_UNLIKELY(FUSED_OFF())) goto* labels[pc->OpCode];
-    TSimplifiedCode* const store = jump->Target();
-    TSimplifiedCode* const stop = store + 2;
-    TSimplifiedCode* const test = store + 4;
-    const int64_t k = pc->valueInt64;
-    const int iSlot = VAR_SLOT(var);
-    const int stopSlot = VAR_SLOT(stop);
+    const TForStep& step = *static_cast<const TForStep*>(pc->vPointer2);
+    const int iSlot = step.VarSlot + (base & step.VarFrame);
+    const int stopSlot = step.StopSlot + (base & step.StopFrame);
     if (ORV_UNLIKELY(unsigned(iSlot) >= unsigned(StackSize) ||
                      unsigned(stopSlot) >= unsigned(StackSize)))
       goto* labels[pc->OpCode];
     const Variant& i = stack[iSlot].Deref();
     const Variant& last = stack[stopSlot].Deref();
+    const int64_t k = step.Step;
     int64_t sum;
     if (ORV_UNLIKELY(!VariantAccess::Int(i.VType()) || !VariantAccess::Int(last.VType()) ||
                      __builtin_add_overflow(VariantAccess::I64(i), k, &sum)))
       goto* labels[pc->OpCode];
     const int64_t limit = VariantAccess::I64(last);
     stack[iSlot].SetInt64(sum);
-    next = (k >= 0 ? sum <= limit : sum >= limit) ? test->Next : test->Target();
+    next = (k >= 0 ? sum <= limit : sum >= limit) ? step.Test->Next : step.Test->Target();
     pc = next;
     DISPATCH();
   }
@@ -1134,65 +1210,21 @@ ORV_DISPATCH_LOOP void TatVirtualMachine::Interpret(TSimplifiedCode* AStart, int
     DISPATCH();
   }
 
-  // A number run (FusedExpression, FusedExpressionPush), computed apart (ComputeRun) and
+  // A number run (FusedExpression, FusedExpressionPush), computed apart (ExecuteRun) and
   // written at its end.
   expression: {
     if (ORV_UNLIKELY(FUSED_OFF())) goto unfused;
-    const bool runPushes = pc->vFused == FusedExpressionPush;
-    TSimplifiedCode* const runLast = static_cast<TSimplifiedCode*>(pc->vPointer2);
-    if (!ComputeRun(pc, runPushes ? runLast + 1 : runLast, stack, base, runState))
-      goto run_off;
-    const TRunValue* const runValues = runState.Values;
-    const bool runTruth = runState.Truth;
-#define RUN_WRITE(dst, value)                  \
-  do {                                         \
-    if ((value).Type == varDouble)             \
-      (dst).SetDouble((value).D);              \
-    else if ((value).Type == varInteger)       \
-      (dst).SetInteger(int32_t((value).I));    \
-    else                                       \
-      (dst).SetInt64((value).I);               \
-  } while (0)
-    if (runPushes) {
+    const TRunProgram* const program = static_cast<const TRunProgram*>(pc->vPointer2);
+    TSimplifiedCode* const after = ExecuteRun(program->Ops.data(), stack, base, runState);
+    if (!after) goto run_off;
+    if (pc->vFused == FusedExpressionPush) {
       const int depth = runState.Depth;
       if (ORV_UNLIKELY(stackEnd - sp < depth + 1)) goto run_off;
-      for (int k = 0; k < depth; ++k, ++sp) RUN_WRITE(*sp, runValues[k]);
-      if (runState.Compared) (sp++)->SetBoolean(runTruth);
-      next = runLast->Next;
-    } else {
-      switch (runLast->OpCode) {
-        case inStoreVar:
-        case inStoreGlobalVar: {
-          const int slot = VAR_SLOT(runLast);
-          if (ORV_UNLIKELY(unsigned(slot) >= unsigned(StackSize))) goto run_off;
-          RUN_WRITE(stack[slot], runValues[0]);
-          break;
-        }
-        case inStoreIdxVar:
-        case inStoreIdxVarRef:
-        case inStoreGlobalIdxVar: {
-          const int slot = runLast->OpCode == inStoreGlobalIdxVar ? runLast->vInteger
-                                                               : base + runLast->vInteger;
-          if (ORV_UNLIKELY(runValues[1].Type == varDouble ||
-                           unsigned(slot) >= unsigned(StackSize)))
-            goto run_off;
-          Variant* element = FastArrayElementForStoreAt(stack[slot].Deref(), runValues[1].I);
-          if (ORV_UNLIKELY(!element)) goto run_off;
-          RUN_WRITE(*element, runValues[0]);
-          break;
-        }
-        case inJumpIfFalse:
-        case inJumpIfTrue:
-          next = runTruth == (runLast->OpCode == inJumpIfTrue) ? runLast->Target()
-                                                               : runLast->Next;
-          pc = next;
-          DISPATCH();
-        default:
-          goto run_off;
-      }
-      next = runLast->Next;
+      const TRunValue* const values = runState.Values + 1;
+      for (int k = 0; k < depth; ++k, ++sp) WriteRunValue(*sp, values[k]);
+      if (runState.Compared) (sp++)->SetBoolean(runState.Truth);
     }
-#undef RUN_WRITE
+    next = after;
     pc = next;
     DISPATCH();
   }

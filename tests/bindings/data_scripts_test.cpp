@@ -28,7 +28,7 @@ struct TDataCase {
 
 // The parts table every case starts from, with a key the database numbers itself.
 const char* const PascalPrelude =
-    "uses DB, ADODB;\n"
+    "uses Classes, DB, ADODB;\n"
     "var C, Q, N;\n"
     "function Query(S: string): Variant;\n"
     "begin\n"
@@ -97,13 +97,39 @@ const TDataCase DataCases[] = {
      "2nut3"},
     {"PostErrorRetriedByTheRoutine", slPascal,
      "procedure PostFailed(DataSet: TDataSet; E: EDatabaseError; var Action: Integer);\n"
-     "begin\n  if E is EADOError then N := N + 'ado;';\n"
+     "begin\n  if E is EUpdateError then N := N + 'update;';\n"
      "  DataSet.FieldByName('id').AsInteger := 100; Action := daRetry;\nend;\n"
      "begin N := ''; Q := Query('select * from parts order by id');"
      " Q.OnPostError := 'PostFailed';"
      " Q.Append; Q['id'] := 1; Q['name'] := 'pin'; Q.Post;"
      " Q := Query('select name from parts where id = 100'); Result := N + Q['name']; end.",
-     "ado;pin"},
+     "update;pin"},
+    {"UpdateErrorKeepsTheStoresErrorAndIsCaughtByClass", slPascal,
+     "procedure PostFailed(DataSet: TDataSet; E: EDatabaseError; var Action: Integer);\n"
+     "var U;\nbegin\n  U := E; N := IntToStr(Ord(U.ErrorCode > 0)) + IntToStr(U.PreviousError)"
+     " + IntToStr(Ord(U.OriginalException is EADOError)) + ' ' + Copy(U.Context, 1, 11) + ';';\nend;\n"
+     "begin N := ''; Q := Query('select * from parts order by id');"
+     " Q.OnPostError := 'PostFailed'; Q.Append; Q['id'] := 1; Q['name'] := 'pin';"
+     " try Q.Post; except N := N + LastExceptionClassName; end; Result := N; end.",
+     "101 insert into;EUpdateError"},
+    {"BlockReadingWalksTheRecords", slPascal,
+     "var S; begin Q := Query('select name from parts order by id'); Q.BlockReadSize := 10;"
+     " S := IntToStr(Q.State) + ' '; while not Q.Eof do begin S := S + Q['name'] + ','; Q.Next;"
+     " end; Q.BlockReadSize := 0; Result := S + IntToStr(Q.State) + IntToStr(Q.BlockReadSize);"
+     " end.",
+     "10 bolt,nut,washer,10"},
+    {"DetailDataSetsAndFieldLists", slPascal,
+     "var S, D, L; begin Q := Query('select * from parts order by id'); S := TDataSource.Create(nil);"
+     " S.DataSet := Q; D := TADOQuery.Create(nil); D.Connection := C;"
+     " D.SQL.Text := 'select * from parts where id = :id'; D.DataSource := S;"
+     " L := TList.Create; Q.GetDetailDataSets(L);"
+     " Result := IntToStr(L.Count); L.Clear;"
+     " Q.GetFieldList(L, 'qty;name'); Result := Result + ' ' + IntToStr(L.Count)"
+     " + ' ' + IntToStr(Ord(Q.RecordSize > 20)) + ' '"
+     " + IntToStr(Q.Translate('abc', '', True)); Q.CursorPosChanged; Q.UpdateCursorPos;"
+     " Result := Result + ' ' + IntToStr(Q.AggFields.Count) + IntToStr(Ord(Q.Designer = nil))"
+     " + IntToStr(Ord(Q.DataSetField = nil)); end.",
+     "1 2 1 3 011"},
     {"FieldTextFromTheRoutine", slPascal,
      "procedure QtyText(Sender: TField; var Text: string; DisplayText: Boolean);\nbegin\n"
      "  if DisplayText then Text := Text + ' pcs';\nend;\n"
@@ -528,6 +554,74 @@ TEST(DBLibrary, FlatListsAndTheFieldsEnumerator) {
                 " Result := S; end.")
                 .AsString(),
             QStringLiteral("2qtyname1name3 name qty0 none"));
+}
+
+TEST(DBLibrary, DataSetsCopyFieldsStreamBlobsAndHaveDesigners) {
+  EXPECT_EQ(test::RunScript(
+                "uses Classes, DB, ADODB; var A, B, S, G, R, M;\n"
+                "begin A := TADODataSet.Create(nil); A.FieldDefs.Add('name', ftWideString, 10);"
+                " A.FieldDefs.Add('data', ftBlob); A.CreateDataSet; A.Append; A['name'] := 'bolt';"
+                " S := A.CreateBlobStream(A.FieldByName('data'), bmWrite); S.Write('xyz', 3);"
+                " S.Free; A.Post; S := A.CreateBlobStream(A.FieldByName('data'), bmRead);"
+                " R := IntToStr(S.Size) + ' ';  S.Free;"
+                " B := TADODataSet.Create(nil); B.FieldDefs.Add('NAME', ftWideString, 10);"
+                " B.FieldDefs.Add('qty', ftInteger); B.CreateDataSet; B.Append;"
+                " R := R + IntToStr(B.CopyFields(A)) + B['name'] + ' '; B.Post;"
+                " G := TDataSetDesigner.Create(B); R := R + IntToStr(Ord(B.Designer = G))"
+                " + IntToStr(Ord(G.DataSet = B)); G.DataEvent(deDataSetChange, 0);"
+                " B.ObjectView := False; B.SparseArrays := False;"
+                " R := R + IntToStr(Ord(B.ObjectView)) + IntToStr(Ord(B.SparseArrays));"
+                " G.Free; R := R + IntToStr(Ord(B.Designer = nil));"
+                " M := TMasterDataLink.Create(B); R := R + ' ' + IntToStr(M.Fields.Count)"
+                " + IntToStr(Ord(M.DetailDataSet = B)) + IntToStr(Ord(M.ExecuteAction(nil)))"
+                " + IntToStr(Ord(M.UpdateAction(nil))); M.Free;"
+                " M := TDataSet.Create(nil); try M.Open; except R := R + ' ' + LastExceptionMessage;"
+                " end; M.Free; Result := R; end.")
+                .AsString(),
+            QStringLiteral("3 1bolt 11001 0100 Abstract error: a plain TDataSet has no records to "
+                           "open"));
+  // The designer keeps an open dataset closed while designing.
+  const String error = test::ScriptError(
+      "uses DB, ADODB; var A; begin A := TADODataSet.Create(nil);"
+      " A.FieldDefs.Add('n', ftInteger); A.CreateDataSet; TDataSetDesigner.Create(A);"
+      " TDataSetDesigner.Create(A); end.");
+  EXPECT_TRUE(error.contains(QLatin1String("already has a designer"))) << error.toStdString();
+  EXPECT_TRUE(test::ScriptError("uses DB, ADODB; var A; begin A := TADODataSet.Create(nil);"
+                                " A.FieldDefs.Add('n', ftInteger); A.CreateDataSet;"
+                                " A.ObjectView := True; end.")
+                  .contains(QLatin1String("open dataset")));
+}
+
+TEST(DBLibrary, ParametersCarryValuesObjectsAndStreams) {
+  EXPECT_EQ(test::RunScript(
+                "uses Classes, DB; var P, Q, S, R, A;\n"
+                "begin P := TParams.Create(nil); A := P.CreateParam(ftString, 'name', ptInput);"
+                " A.AsString := 'abc'; R := IntToStr(A.GetDataSize) + ' ';"
+                " A.AsBCD := 12.5; R := R + IntToStr(A.DataType) + FloatToStr(A.AsBCD) + ' ';"
+                " S := TStringStream.Create; S.WriteString('0123456789'); S.Position := 2;"
+                " A.SetStream(S, False, 4); R := R + IntToStr(A.DataType) + IntToStr(S.Position)"
+                " + IntToStr(Ord(A.AsStream = S)) + IntToStr(Ord(A.IsNull)) + ' ';"
+                " A.SetStream(S, False); A.AsDataSet := nil; R := R + IntToStr(Ord(A.AsDataSet = nil));"
+                " Q := TParams.Create(nil); A.SetParams(Q, False); R := R + IntToStr(Ord(A.AsParams = Q))"
+                " + IntToStr(A.DataType); A.AsObject := S; R := R + IntToStr(Ord(A.AsObject = S)) + ' ';"
+                " A.Bound := True; A.NativeStr := 'n'; R := R + IntToStr(Ord(A.Bound)) + A.NativeStr;"
+                " Q.AddParam(A); R := R + ' ' + IntToStr(P.Count) + IntToStr(Q.Count); Q.RemoveParam(A);"
+                " R := R + IntToStr(Q.Count); A.Free;"
+                " A := TParamObject.Create(S, ftStream, True); A.Free;"
+                " try S.Free; except R := R + ' gone'; end; Result := R; end.")
+                .AsString(),
+            QStringLiteral("8 812.5 48210 11471 1n 010 gone"));
+}
+
+TEST(DBLibrary, UpdateErrorsScriptsMake) {
+  EXPECT_EQ(test::RunScript(
+                "uses SysUtils, DB, ADODB; var E;\n"
+                "begin E := EUpdateError.Create('duplicate', 'insert', 19, 3,"
+                " EADOError.Create('key'));"
+                " Result := E.Message + ' ' + E.Context + IntToStr(E.ErrorCode)"
+                " + IntToStr(E.PreviousError) + ' ' + E.OriginalException.Message; E.Free; end.")
+                .AsString(),
+            QStringLiteral("duplicate insert193 key"));
 }
 
 TEST(DBLibrary, GlobalRoutines) {

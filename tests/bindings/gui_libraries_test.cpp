@@ -84,6 +84,13 @@ TEST(GuiLibraries, ComCtrlsAddsUpToItsTotals) {
   const test::TBindingCounts counts =
       test::CountAgainstTotals<TatComCtrlsLibrary>("ComCtrls");
   EXPECT_EQ(counts.Constants, 251);
+  EXPECT_EQ(counts.Adapters, 51);
+  for (const char* adapter :
+       {"TCustomSectionNotifyEvent", "TCustomSectionTrackEvent", "TUDChangingEventEx",
+        "TLVNotifyEvent", "TLVAdvancedCustomDrawItemEvent", "TLVAdvancedCustomDrawSubItemEvent",
+        "TLVOwnerDataHintEvent", "TLVOwnerDataStateChangeEvent", "TLVSubItemImageEvent",
+        "TLVInfoTipEvent", "TTBAdvancedCustomDrawBtnEvent"})
+    EXPECT_TRUE(binding::IsEventAdapterRegistered(QString::fromLatin1(adapter))) << adapter;
 }
 
 TEST(GuiLibraries, ButtonsMaskAndImgListAddUpToTheirTotals) {

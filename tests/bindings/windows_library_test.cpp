@@ -5,6 +5,7 @@
 #include "bindings/libraries/windows_platform.h"
 #include "tests/bindings/binding_test_support.h"
 #include "tests/platform/fixtures/qt_printers.h"
+#include "platform/classes/registry_store.h"
 
 #include "source/core/class_registry.h"
 
@@ -125,10 +126,26 @@ const test::TScriptCase WindowsCases[] = {
      " Format(' %d %d ', [I.MaxCharSize, I.Codepage]) + BoolToStr(GetCPInfoExA(37, 0, J), True);"
      " end.",
      "True 4 65001 False"},
-    {"PredefinedRegistryKeys",
-     "uses Windows; var K, R; begin R := RegOpenCurrentUser(0, K);"
-     " Result := Format('%d %x %d', [R, K, RegDisablePredefinedCache]); end.",
-     "0 80000001 0"},
+    {"RegistryKeysOpenAsHandlesAndMapPredefinedKeys",
+     "uses Windows; var K, C, R; begin R := RegOpenCurrentUser(0, K);"
+     " RegOpenUserClassesRoot(0, 0, 0, C);"
+     " Result := Format('%d %d %d %d %d %d %d', [R, Ord((K > 0) and (C > 0) and (K <> C)),"
+     " RegOverridePredefKey($80000000, K), RegOverridePredefKey($80000000, 0),"
+     " RegOverridePredefKey($80000000, 999), RegOverridePredefKey(5, 0),"
+     " RegDisablePredefinedCache]); end.",
+     "0 -1 0 0 6 6 0"},
+    {"TimerQueuesAreMadeAndDeletedByHandle",
+     "uses Windows, SysUtils, System; var Q, R; begin Q := CreateTimerQueue;"
+     " R := BoolToStr(Q <> 0, True) + BoolToStr(DeleteTimerQueue(Q), True);"
+     " R := R + BoolToStr(DeleteTimerQueue(Q), True) + IntToStr(GetLastError);"
+     " R := R + ' ' + BoolToStr(DeleteTimerQueueEx(CreateTimerQueue, -1), True) +"
+     " BoolToStr(DeleteTimerQueueEx(CreateTimerQueue, 77), True) +"
+     " BoolToStr(DeleteTimerQueue(0), True);"
+     " Q := CreateTimerQueue; R := R + ' ' + BoolToStr(ChangeTimerQueueTimer(Q, 5, 10, 0), True)"
+     " + BoolToStr(CancelTimerQueueTimer(Q, 5), True) +"
+     " BoolToStr(DeleteTimerQueueTimer(0, 5, 0), True) + IntToStr(GetLastError);"
+     " DeleteTimerQueue(Q); Result := R; end.",
+     "TrueTrueFalse6 TrueFalseFalse FalseFalseFalse6"},
     {"OffsetOriginWritesAPointWrapper",
      "uses Windows; var P; begin Result := VarToStr(OffsetViewportOrgEx(0, 1, 1, P)) +"
      " IntToStr(P.X); end.",
@@ -173,6 +190,29 @@ TEST(WindowsLibrary, BufferTextReachesTheScript) {
             QStringLiteral("-1"));
 }
 
+// The keys stand on the registry store: a predefined key mapped by a script reads the hive of
+// the key it was mapped to.
+TEST(WindowsLibrary, RegistryOverrideReachesTheStore) {
+  QTemporaryDir dir;
+  QFile hive(dir.filePath(QStringLiteral("HKEY_CURRENT_USER.ini")));
+  ASSERT_TRUE(hive.open(QIODevice::WriteOnly));
+  hive.write("[]\r\nWho=user\r\n");
+  hive.close();
+  TRegistryStore& store = TRegistryStore::Instance();
+  const String folder = store.Folder();
+  store.SetFolder(dir.path());
+  EXPECT_EQ(VarToStr(RunScript("uses Windows; var K; begin RegOpenCurrentUser(0, K);"
+                               " Result := RegOverridePredefKey($80000000, K); end.")),
+            QStringLiteral("0"));
+  TRegistryValue value;
+  EXPECT_EQ(store.QueryValue(HKEY_CLASSES_ROOT, QStringLiteral("Who"), value), ERROR_SUCCESS);
+  EXPECT_EQ(value.Text, QStringLiteral("user"));
+  store.OverridePredefinedKey(HKEY_CLASSES_ROOT, 0);
+  EXPECT_EQ(store.QueryValue(HKEY_CLASSES_ROOT, QStringLiteral("Who"), value),
+            ERROR_FILE_NOT_FOUND);
+  store.SetFolder(folder);
+}
+
 TEST(WindowsLibrary, HandlesAreOnlyThoseOfScriptFiles) {
   EXPECT_TRUE(ScriptError("uses Windows; begin CloseHandle(0); end.")
                   .contains(QLatin1String("Invalid file handle: 0")));
@@ -191,14 +231,12 @@ TEST(WindowsLibrary, RoutinesWithoutAStandInFailWithError120) {
     const char* Failure;
   } cases[] = {
       {"LoadLibrary('x.dll')", "0"},
-      {"CreateTimerQueue", "0"},
       {"DeleteFileTransacted('x', 0)", "False"},
       {"HtmlHelp(0, 'x.chm', 0, 0)", "0"},
       {"LoadString(0, 1, S, 10)", "0"},
       {"GetDllDirectory(10, S)", "0"},
       {"GetRandomRgn(0, 0, 1)", "-1"},
       {"SetDynamicTimeZoneInformation(nil)", "0"},
-      {"RegOverridePredefKey(0, 0)", "120"},
       {"SystemParametersInfo($30, 0, N, 0)", "False"},
   };
   for (const auto& c : cases) {

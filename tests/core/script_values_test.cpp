@@ -82,6 +82,10 @@ TEST(ScriptValues, LenientIntegerConversions) {
   }
   // 32-bit results keep the low 32 bits.
   EXPECT_EQ(VarToInteger(int64_t(1) << 32 | 7), 7);
+  EXPECT_EQ(VarToInteger(-(int64_t(1) << 32) - 5), -5);
+  EXPECT_EQ(VarToInteger(int64_t(-7)), -7);
+  Variant integer = int32_t(-9);
+  EXPECT_EQ(VarToInteger(Variant::MakeRef(integer)), -9);
   EXPECT_EQ(VarToInteger(4294967303.0), 7);
   EXPECT_EQ(VarToUInt64(uint64_t(18446744073709551615ull)), 18446744073709551615ull);
   EXPECT_EQ(VarToUInt64("2,5"), 2u);

@@ -805,6 +805,30 @@ TEST(MachineFusedSequences, AppendsAndElementAccessLikeTheSingleInstructions) {
   }
 }
 
+// A program made by ScopedProgramHead followed by ABody, whose variable instructions name
+// variables 0 to 2 in their local form.
+String ScopedProgram(TVariableScope AScope, const String& ABody) {
+  String code = ScopedProgramHead(AScope);
+  for (const String& line : ABody.split(u'\n')) {
+    const String trimmed = line.trimmed();
+    const bool variable = trimmed.startsWith(QLatin1String("PushVar")) ||
+                          trimmed.startsWith(QLatin1String("StoreVar")) ||
+                          trimmed.startsWith(QLatin1String("PushIdxVar")) ||
+                          trimmed.startsWith(QLatin1String("StoreIdxVar"));
+    if (!variable) {
+      code += u' ' + trimmed + u'\n';
+      continue;
+    }
+    const String name = trimmed.section(u' ', 0, 0);
+    const int slot = trimmed.section(u' ', 1, 1).toInt();
+    const String rest = trimmed.section(u' ', 2);
+    code += ScopedVar(AScope, name.toLatin1().constData(), slot).chopped(1) +
+            (rest.isEmpty() ? String() : u' ' + rest) + u'\n';
+  }
+  code.chop(1);
+  return code;
+}
+
 // Runs of number instructions taken as one step (stored, stored into an element, jumped on, or
 // pushed) give what the single instructions give, over integers, reals, overflow, zero divisors,
 // strings and Null, with local, global and mixed variables.
@@ -843,25 +867,7 @@ TEST(MachineFusedSequences, NumberRunsLikeTheSingleInstructions) {
   };
   for (const TRun& run : runs) {
     for (const auto scope : {vsLocal, vsGlobal, vsMixed}) {
-      String body = QLatin1String(run.Code);
-      String code = ScopedProgramHead(scope);
-      for (const String& line : body.split(u'\n')) {
-        const String trimmed = line.trimmed();
-        const bool variable = trimmed.startsWith(QLatin1String("PushVar")) ||
-                              trimmed.startsWith(QLatin1String("StoreVar")) ||
-                              trimmed.startsWith(QLatin1String("PushIdxVar")) ||
-                              trimmed.startsWith(QLatin1String("StoreIdxVar"));
-        if (!variable) {
-          code += u' ' + trimmed + u'\n';
-          continue;
-        }
-        const String name = trimmed.section(u' ', 0, 0);
-        const int slot = trimmed.section(u' ', 1, 1).toInt();
-        const String rest = trimmed.section(u' ', 2);
-        code += ScopedVar(scope, name.toLatin1().constData(), slot).chopped(1) +
-                (rest.isEmpty() ? String() : u' ' + rest) + u'\n';
-      }
-      code.chop(1);
+      const String code = ScopedProgram(scope, QLatin1String(run.Code));
       SCOPED_TRACE(run.Name);
       TTestMachine linked;
       linked.Run(code, Args({V(1), V(2)}));
@@ -871,6 +877,69 @@ TEST(MachineFusedSequences, NumberRunsLikeTheSingleInstructions) {
       for (const Variant& a : values)
         for (const Variant& b : values) ExpectSameAsSingleInstructions(code, Args({a, b}));
     }
+  }
+}
+
+// Every operator of a number run with each kind of right operand (a value computed before it,
+// a variable, an integer or a real constant) gives what the single instructions give.
+TEST(MachineFusedSequences, NumberRunOperatorsWithEachKindOfRightOperand) {
+  const Variant values[] = {V(3), I64(-7), V(2.5), I64(INT64_MAX), V(0), V(INT32_MAX), V("4"),
+                            Variant::Null()};
+  const char* operators[] = {"OperAdd", "OperSub", "OperMul",   "OperDiv",     "OperMod", "OperNE",
+                             "OperGE",  "OperLE",  "OperEqual", "OperGreater", "OperLess"};
+  const struct {
+    const char* Name;
+    const char* Code;
+  } operands[] = {{"computed", "PushVar 1\n PushInteger 2\n OperMul"},
+                  {"variable", "PushVar 1"},
+                  {"integer", "PushInteger 5"},
+                  {"real", "PushDouble 0.5"}};
+  for (const char* op : operators) {
+    const bool compares = !QByteArray(op).startsWith("OperAdd") &&
+                          !QByteArray(op).startsWith("OperSub") &&
+                          !QByteArray(op).startsWith("OperMul") &&
+                          !QByteArray(op).startsWith("OperDiv") &&
+                          !QByteArray(op).startsWith("OperMod");
+    const String tail = compares ? QStringLiteral(" JumpIfFalse @no\n PushString 'yes'\n Ret\n"
+                                                  " @no: PushString 'no'\n Ret")
+                                 : QStringLiteral(" StoreVar 2\n PushVar 2\n Ret");
+    for (const auto& operand : operands) {
+      for (const auto scope : {vsLocal, vsGlobal, vsMixed}) {
+        const String code = ScopedProgram(
+            scope, QStringLiteral("PushVar 0\n PushInteger 3\n OperAdd\n %1\n %2\n%3")
+                       .arg(QLatin1String(operand.Code), QLatin1String(op), tail));
+        SCOPED_TRACE(std::string(op) + " with " + operand.Name);
+        TTestMachine linked;
+        // Linking happens at the first run; whether that one raises (a zero divisor) is for
+        // the comparison below.
+        try { linked.Run(code, Args({V(1), V(2)})); } catch (const Exception&) {}
+        bool found = false;
+        for (const TSimplifiedCode* c : linked.Code) found = found || c->vFused == FusedExpression;
+        EXPECT_TRUE(found) << code.toStdString();
+        for (const Variant& a : values)
+          for (const Variant& b : values) ExpectSameAsSingleInstructions(code, Args({a, b}));
+      }
+    }
+  }
+}
+
+// A run naming a slot outside the stack (compiled code from outside can hold anything) raises
+// what the single instructions raise, wherever the slot appears in it.
+TEST(MachineFusedSequences, NumberRunsOverASlotOutsideTheStackRaiseLikeTheSingleInstructions) {
+  const char* runs[] = {
+      "PushGlobalVar 90000\n PushInteger 1\n OperAdd\n PushInteger 2\n OperMul\n StoreVar 0",
+      "PushVar 0\n PushGlobalVar 90000\n OperAdd\n PushInteger 2\n OperMul\n StoreVar 0",
+      "PushVar 0\n PushInteger 1\n OperAdd\n PushInteger 2\n OperMul\n StoreGlobalVar 90000",
+      "PushVar 0\n PushVar 90000\n OperAdd\n PushInteger 2\n OperMul\n StoreVar 0",
+      "PushVar 0\n PushInteger 1\n OperAdd\n PushInteger 2\n OperMul\n StoreVar -90000",
+      "PushVar 0\n PushInteger 1\n PushVar 0\n OperAdd\n PushVar 0\n"
+      " StoreGlobalIdxVar 90000 b=1"};
+  for (const char* run : runs) {
+    const String code = QStringLiteral("Prepare 1 'main'\n StoreInput 0\n %1\n PushVar 0\n Ret")
+                            .arg(QLatin1String(run));
+    ExpectSameAsSingleInstructions(code, Args({V(3)}));
+    TTestMachine m;
+    EXPECT_FALSE(m.RunError(code, Args({V(3)})).isEmpty()) << run;
   }
 }
 

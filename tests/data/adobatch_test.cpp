@@ -132,7 +132,7 @@ TEST_P(ADOBatchTest, UpdateBatchWritesAllOrNothing) {
   query->Append();
   query->FieldByName("qty")->SetAsInteger(9);  // name is not null in the table
   query->Post();
-  EXPECT_THROW(query->UpdateBatch(), EADOError);
+  EXPECT_THROW(query->UpdateBatch(), EUpdateError);
   EXPECT_FALSE(FConnection->InTransaction());
   EXPECT_EQ(Stored(), "bolt=5,Nut=7,washer=");
   query->SetFilterGroup(fgConflictingRecords);

@@ -117,8 +117,11 @@ TEST_P(ADODataSetTest, InsertAppendAndDeleteArePersisted) {
   try {
     query->Post();
     FAIL();
-  } catch (const EADOError& e) {
+  } catch (const EUpdateError& e) {
     // SQLite says "NOT NULL constraint failed", PostgreSQL "violates not-null constraint".
+    ASSERT_NE(dynamic_cast<const EADOError*>(e.OriginalException()), nullptr);
+    EXPECT_EQ(e.OriginalException()->Message(), e.Message());
+    EXPECT_TRUE(e.Context().startsWith("insert into")) << e.Context().toStdString();
     EXPECT_TRUE(e.Message().contains(
         QRegularExpression("not.null", QRegularExpression::CaseInsensitiveOption)))
         << e.Message().toStdString();
@@ -271,7 +274,7 @@ TEST_P(ADODataSetTest, RequiredFieldsAndStaleRows) {
   Run("delete from parts where id = 1");
   query->Edit();
   query->FieldByName("qty")->SetAsInteger(1);
-  EXPECT_THROW(query->Post(), EADOError);
+  EXPECT_THROW(query->Post(), EUpdateError);
 }
 
 }  // namespace
@@ -347,7 +350,7 @@ TEST_P(ADODataSetTest, PostErrorEventFailsAbortsOrRetries) {
     query->Post();
   };
   answer = daFail;
-  EXPECT_THROW(append(), EADOError);
+  EXPECT_THROW(append(), EUpdateError);
   EXPECT_FALSE(message.isEmpty());
   EXPECT_EQ(query->State(), dsInsert);
   query->Cancel();

@@ -347,6 +347,33 @@ TEST(VariantTest, ValuesAreIndependentCopies) {
   EXPECT_EQ(moved.AsString(), "abcd");
 }
 
+// Assigning a string over each kind of value leaves the text shared with its source and the
+// old value released; assigning anything over a string releases the string's reference.
+TEST(VariantTest, StringAssignmentsShareTheTextAndReleaseWhatWasHeld) {
+  const String text = String("shared ") + String("text");  // on the heap: shareable
+  const Variant source = text;
+  const Variant befores[] = {Variant(), Variant(7), Variant(String("old")),
+                             VarArrayOf({String("y")}), Variant::Null()};
+  for (const Variant& before : befores) {
+    SCOPED_TRACE(VarTypeAsText(before.VType()).toStdString());
+    Variant v = before;
+    v = source;
+    EXPECT_EQ(v.VType(), varUString);
+    EXPECT_TRUE(v.VString().isSharedWith(text));
+    v = source;  // the same text again
+    EXPECT_EQ(v.VString(), text);
+    Variant other = before;
+    other = v;
+    other = before;  // back: the string's reference goes
+    EXPECT_EQ(other.VType(), before.VType());
+  }
+  // Only the variants made here still hold the text.
+  Variant last = source;
+  last = 1;
+  EXPECT_FALSE(last.IsManaged());
+  EXPECT_TRUE(source.VString().isSharedWith(text));
+}
+
 TEST(VariantTest, ReferencesReadAndWriteTheirTarget) {
   Variant target = 5;
   Variant ref = Variant::MakeRef(target);

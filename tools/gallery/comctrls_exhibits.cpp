@@ -224,6 +224,81 @@ ORV_EXHIBIT(comctrls_views) {
   return form->Widget();
 }
 
+// List views by group: a report with a footer and a collapsed group, icons under their group
+// headers, and icons arranged in two framed work areas.
+ORV_EXHIBIT(comctrls_list_groups) {
+  using namespace orv;
+  auto* form = Scope.Own(new TForm(nullptr, 0));
+  form->SetCaption(QStringLiteral("List groups"));
+  form->SetBounds(0, 0, 640, 420);
+  const auto addGroups = [](TListView* View) {
+    const char* headers[] = {"Drilling", "Milling", "Threading"};
+    for (const char* header : headers)
+      View->Groups()->Add()->SetHeader(QString::fromLatin1(header));
+    View->SetGroupView(true);
+  };
+  auto* report = new TListView(form);
+  report->SetParent(form);
+  report->SetBounds(8, 8, 300, 400);
+  report->SetViewStyle(vsReport);
+  report->SetSmallImages(SquareImages(Scope, 16));
+  for (auto [caption, width] : {std::pair{"Tool", 140}, {"Diameter", 70}, {"Speed", 70}}) {
+    TListColumn* c = report->Columns()->Add();
+    c->SetCaption(QString::fromLatin1(caption));
+    c->SetWidth(width);
+  }
+  addGroups(report);
+  report->Groups()->Items(1)->SetFooter(QStringLiteral("2 cutters"));
+  report->Groups()->Items(1)->SetState(TListGroupStateSet{lgsCollapsible});
+  report->Groups()->Items(2)->SetState(TListGroupStateSet{lgsCollapsible, lgsCollapsed});
+  report->Groups()->Items(2)->SetHeaderAlign(taLeftJustify);
+  for (auto [tool, d, rpm, group] :
+       {std::tuple{"T1 Center drill", "3", "2400", 0}, {"T2 Drill", "6.8", "1800", 0},
+        {"T3 End mill", "10", "3200", 1}, {"T4 Face mill", "50", "900", 1},
+        {"T5 Tap M8", "8", "400", 2}, {"T9 Probe", "", "", 9}}) {
+    TListItem* item = report->Items()->Add();
+    item->SetCaption(QString::fromLatin1(tool));
+    item->SubItems()->Add(QString::fromLatin1(d));
+    item->SubItems()->Add(QString::fromLatin1(rpm));
+    item->SetGroupID(group);
+    item->SetImageIndex(group % 4);
+  }
+  report->Columns()->Items(1)->SetAlignment(taRightJustify);
+  report->Columns()->Items(2)->SetAlignment(taRightJustify);
+  auto* icons = new TListView(form);
+  icons->SetParent(form);
+  icons->SetBounds(316, 8, 316, 196);
+  icons->SetLargeImages(SquareImages(Scope, 32));
+  addGroups(icons);
+  icons->Groups()->Items(2)->SetHeaderAlign(taCenter);
+  for (auto [caption, group] : {std::pair{"Spot", 0}, {"Drill", 0}, {"Ream", 0}, {"Rough", 1},
+                                {"Finish", 1}, {"Tap", 2}}) {
+    TListItem* item = icons->Items()->Add();
+    item->SetCaption(QString::fromLatin1(caption));
+    item->SetGroupID(group);
+    item->SetImageIndex(group);
+  }
+  auto* areas = new TListView(form);
+  areas->SetParent(form);
+  areas->SetBounds(316, 212, 316, 196);
+  areas->SetLargeImages(SquareImages(Scope, 32));
+  TWorkArea* ready = areas->WorkAreas()->Add();
+  ready->SetRect(Rect(4, 4, 156, 140));
+  ready->SetDisplayName(QStringLiteral("Ready"));
+  ready->SetColor(clGreen);
+  TWorkArea* worn = areas->WorkAreas()->Add();
+  worn->SetRect(Rect(160, 4, 308, 188));
+  worn->SetDisplayName(QStringLiteral("Worn"));
+  worn->SetColor(clMaroon);
+  areas->SetShowWorkAreas(true);
+  for (const char* caption : {"T1", "T2", "T3", "T4", "T5", "T6"}) {
+    TListItem* item = areas->Items()->Add();
+    item->SetCaption(QString::fromLatin1(caption));
+    item->SetImageIndex(areas->Items()->Count() % 4);
+  }
+  return form->Widget();
+}
+
 // A rich edit with bold, coloured, larger and underlined text, a centred heading and a
 // bulleted paragraph.
 ORV_EXHIBIT(comctrls_rich_edit) {

@@ -23,10 +23,11 @@ String WriteFile(const QTemporaryDir& ADir, const char* AName, const char* AText
 }  // namespace
 
 TGuiScriptRun RunGuiScript(const char* ASource, const char* AAnswers,
-                           const std::function<void(TFormRunner&)>& ADrive) {
+                           const std::function<void(TFormRunner&)>& ADrive,
+                           const char* AFileName) {
   QTemporaryDir dir;
   TFormRunOptions options;
-  options.File = WriteFile(dir, "script.psc", ASource);
+  options.File = WriteFile(dir, AFileName, ASource);
   if (AAnswers && *AAnswers) options.Input = WriteFile(dir, "answers.txt", AAnswers);
   TGuiScriptRun run;
   testing::internal::CaptureStdout();

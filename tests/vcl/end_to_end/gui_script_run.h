@@ -32,9 +32,11 @@ struct TPrintCase {
 inline void PrintTo(const TPrintCase& ACase, std::ostream* AStream) { *AStream << ACase.Name; }
 
 // Loads and runs the main block; ADrive (when given) then works with the runner while the
-// script's forms are open. Forms still open afterwards are closed.
+// script's forms are open. Forms still open afterwards are closed. The file name's extension
+// names the language (".bsc" for Basic).
 TGuiScriptRun RunGuiScript(const char* ASource, const char* AAnswers = "",
-                           const std::function<void(TFormRunner&)>& ADrive = {});
+                           const std::function<void(TFormRunner&)>& ADrive = {},
+                           const char* AFileName = "script.psc");
 
 // The control AChild of the form AForm that the script built and showed, once the form is on
 // the screen; nullptr, and a failure, when either is missing.

@@ -1,0 +1,25 @@
+#include "platform/gui/comctrls_common.h"
+
+#include "platform/rtl/exceptions.h"
+#include "platform/gui/comctrls_bars.h"
+
+namespace orv {
+
+bool InitCommonControl(int32_t CC) {
+  (void)CC;
+  return true;
+}
+
+void CheckCommonControl(int32_t CC) {
+  if (!InitCommonControl(CC))
+    throw EComponentError(QStringLiteral("This control requires version 4.70 or greater of "
+                                         "COMCTL32.DLL"));
+}
+
+int32_t GetComCtlVersion() { return ComCtlVersionIE6; }
+
+void CheckToolMenuDropdown(TToolButton* ToolButton) {
+  if (ToolButton) ToolButton->CheckMenuDropdown();
+}
+
+}  // namespace orv

@@ -1,0 +1,338 @@
+// The dataset's less common members: block reading, blob streams, copying fields between
+// datasets, detail datasets and field lists, the designer, the record size, the dataset
+// field, and the update errors of stored changes.
+
+#include "platform/classes/lists.h"
+#include "platform/classes/streams.h"
+#include "platform/data/datasetdesigner.h"
+#include "platform/data/fielddefs.h"
+#include "tests/data/parts_database.h"
+
+#include <QStringList>
+#include <gtest/gtest.h>
+
+#include <memory>
+
+namespace orv {
+namespace {
+
+// An in-memory dataset of parts: name (10 characters), qty, data (a blob).
+std::unique_ptr<TADODataSet> MemoryParts(std::initializer_list<const char*> Names = {"bolt",
+                                                                                    "nut"}) {
+  auto parts = std::make_unique<TADODataSet>(nullptr);
+  parts->FieldDefs()->Add("name", ftWideString, 10);
+  parts->FieldDefs()->Add("qty", ftInteger);
+  parts->FieldDefs()->Add("data", ftBlob);
+  parts->CreateDataSet();
+  int qty = 1;
+  for (const char* name : Names) {
+    parts->Append();
+    parts->FieldByName("name")->SetAsString(QString::fromUtf8(name));
+    parts->FieldByName("qty")->SetAsInteger(qty++);
+    parts->Post();
+  }
+  parts->First();
+  return parts;
+}
+
+struct TScrollCounter : TObject {
+  int Count = 0;
+  void Scrolled(TDataSet*) { ++Count; }
+};
+
+// A link that writes down the events its source hands on.
+class TEventLog : public TDataLink {
+public:
+  QStringList Log;
+
+protected:
+  void ActiveChanged() override { Log << (Active() ? "active" : "inactive"); }
+  void DataSetChanged() override { Log << "changed"; }
+  void DataSetScrolled(int) override { Log << "scrolled"; }
+};
+
+TEST(DataSetBlockRead, MovesTellNoOneUntilItEnds) {
+  auto parts = MemoryParts({"bolt", "nut", "washer"});
+  TDataSource source(nullptr);
+  source.SetDataSet(parts.get());
+  TEventLog link;
+  link.SetDataSource(&source);
+  TScrollCounter scrolls;
+  parts->AfterScroll = Bind<&TScrollCounter::Scrolled>(&scrolls);
+  parts->SetBlockReadSize(10);
+  EXPECT_EQ(parts->State(), dsBlockRead);
+  EXPECT_EQ(source.State(), dsBlockRead);
+  link.Log.clear();
+  QStringList names;
+  for (; !parts->Eof(); parts->Next()) names << parts->FieldByName("name")->AsString();
+  EXPECT_EQ(names.join(u','), "bolt,nut,washer");
+  EXPECT_EQ(scrolls.Count, 0);
+  EXPECT_TRUE(link.Log.isEmpty()) << link.Log.join(u',').toStdString();
+  parts->SetBlockReadSize(0);
+  EXPECT_EQ(parts->State(), dsBrowse);
+  EXPECT_EQ(link.Log.join(u','), "changed");
+  EXPECT_EQ(parts->BlockReadSize(), 0);
+
+  // An edit ends block reading; a pending edit is posted before it starts.
+  parts->SetBlockReadSize(5);
+  parts->First();
+  parts->Edit();
+  EXPECT_EQ(parts->State(), dsEdit);
+  EXPECT_EQ(parts->BlockReadSize(), 0);
+  parts->FieldByName("qty")->SetAsInteger(40);
+  parts->SetBlockReadSize(5);
+  EXPECT_EQ(parts->State(), dsBlockRead);
+  EXPECT_EQ(parts->FieldByName("qty")->AsInteger(), 40);
+  parts->Close();
+  EXPECT_EQ(parts->BlockReadSize(), 0);
+  EXPECT_THROW(parts->SetBlockReadSize(5), EDatabaseError);
+}
+
+TEST(DataSetBlobStream, ReadsAndWritesTheFieldsBytes) {
+  auto parts = MemoryParts();
+  TField* data = parts->FieldByName("data");
+  parts->Edit();
+  {
+    std::unique_ptr<TStream> stream(parts->CreateBlobStream(data, bmWrite));
+    stream->WriteBuffer("abc", 3);
+  }
+  parts->Post();
+  EXPECT_EQ(data->AsBytes(), QByteArray("abc"));
+  std::unique_ptr<TStream> reader(parts->CreateBlobStream(data, bmRead));
+  EXPECT_EQ(reader->ReadBytes(reader->Size()), QByteArray("abc"));
+  EXPECT_THROW(reader->WriteBuffer("x", 1), EStreamError);
+  EXPECT_THROW(parts->CreateBlobStream(data, bmReadWrite), EDatabaseError);
+
+  auto other = MemoryParts();
+  try {
+    parts->CreateBlobStream(other->FieldByName("data"), bmRead);
+    FAIL() << "another dataset's field";
+  } catch (const EDatabaseError& e) {
+    EXPECT_EQ(e.Message(), "Field 'data' is not of this dataset");
+  }
+}
+
+TEST(DataSetCopyFields, GivesTheValuesOfFieldsOfTheSameNames) {
+  auto source = MemoryParts({"bolt"});
+  auto target = std::make_unique<TADODataSet>(nullptr);
+  target->FieldDefs()->Add("QTY", ftInteger);
+  target->FieldDefs()->Add("price", ftFloat);
+  target->FieldDefs()->Add("name", ftWideString, 10);
+  target->CreateDataSet();
+  EXPECT_THROW(target->CopyFields(source.get()), EDatabaseError);
+  target->Append();
+  target->FieldByName("price")->SetAsFloat(2.5);
+  EXPECT_EQ(target->CopyFields(source.get()), 2);
+  target->Post();
+  EXPECT_EQ(target->FieldByName("name")->AsString(), "bolt");
+  EXPECT_EQ(target->FieldByName("qty")->AsInteger(), 1);
+  EXPECT_EQ(target->FieldByName("price")->AsFloat(), 2.5);
+}
+
+TEST(DataSetTranslate, CopiesTheTextUnchanged) {
+  TADODataSet parts(nullptr);
+  char dest[16] = "xxxxxxxxxxxxxxx";
+  EXPECT_EQ(parts.Translate("Stra\xc3\x9f" "e", dest, true), 7);
+  EXPECT_STREQ(dest, "Stra\xc3\x9f" "e");
+  char same[] = "oem";
+  EXPECT_EQ(parts.Translate(same, same, false), 3);
+  EXPECT_STREQ(same, "oem");
+  EXPECT_EQ(parts.Translate(nullptr, dest, false), 0);
+}
+
+TEST(DataSetLists, FieldListsAndDetailDataSets) {
+  auto parts = MemoryParts();
+  TList fields;
+  parts->GetFieldList(&fields, "qty; name");
+  ASSERT_EQ(fields.Count(), 2);
+  EXPECT_EQ(static_cast<TField*>(fields.Items(0)), parts->FieldByName("qty"));
+  EXPECT_EQ(static_cast<TField*>(fields.Items(1)), parts->FieldByName("name"));
+  EXPECT_THROW(parts->GetFieldList(&fields, "price"), EDatabaseError);
+
+  TDataSource source(nullptr);
+  source.SetDataSet(parts.get());
+  TEventLog plainLink;  // follows the source but is no detail
+  plainLink.SetDataSource(&source);
+  TADODataSet detail(nullptr), other(nullptr);
+  detail.SetDataSource(&source);
+  TList details;
+  parts->GetDetailDataSets(&details);
+  ASSERT_EQ(details.Count(), 1);
+  EXPECT_EQ(details.Items(0), &detail);
+  detail.SetDataSource(nullptr);
+  details.Clear();
+  parts->GetDetailDataSets(&details);
+  EXPECT_EQ(details.Count(), 0);
+}
+
+TEST(DataSetCreate, APlainDataSetHasNoRecordsToOpen) {
+  TDataSet plain(nullptr);
+  try {
+    plain.Open();
+    FAIL() << "opened";
+  } catch (const EDatabaseError& e) {
+    EXPECT_TRUE(e.Message().startsWith("Abstract error")) << e.Message().toStdString();
+  }
+  EXPECT_FALSE(plain.Active());
+  EXPECT_EQ(plain.FieldCount(), 0);
+  EXPECT_EQ(plain.RecordSize(), 0);
+  plain.Close();
+}
+
+struct TRecordSizeCase {
+  const char* Name;
+  TFieldType DataType;
+  int Size;
+  int Expected;
+};
+
+class DataSetRecordSize : public testing::TestWithParam<TRecordSizeCase> {};
+
+// One integer column (4 bytes) besides the column of the case.
+TEST_P(DataSetRecordSize, AddsTheColumnsFixedSizes) {
+  const TRecordSizeCase& c = GetParam();
+  TADODataSet data(nullptr);
+  data.FieldDefs()->Add("n", ftInteger);
+  data.FieldDefs()->Add("v", c.DataType, c.Size);
+  data.CreateDataSet();
+  EXPECT_EQ(data.RecordSize(), c.Expected);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Types, DataSetRecordSize,
+    testing::Values(TRecordSizeCase{"AnsiText", ftString, 10, 4 + 11},
+                    TRecordSizeCase{"WideText", ftWideString, 10, 4 + 22},
+                    TRecordSizeCase{"Float", ftFloat, 0, 4 + 8},
+                    TRecordSizeCase{"LargeInt", ftLargeint, 0, 4 + 8},
+                    TRecordSizeCase{"Boolean", ftBoolean, 0, 4 + 2},
+                    TRecordSizeCase{"BlobHeldElsewhere", ftBlob, 0, 4},
+                    TRecordSizeCase{"AboveTheSignedWord", ftString, 39995, 40000},
+                    TRecordSizeCase{"CutAtAWord", ftWideString, 40000, 65535}),
+    [](const testing::TestParamInfo<TRecordSizeCase>& AInfo) { return AInfo.param.Name; });
+
+TEST(DataSetProperties, ObjectViewSparseArraysAndAggregates) {
+  auto parts = MemoryParts();
+  EXPECT_THROW(parts->SetObjectView(true), EDatabaseError);
+  EXPECT_THROW(parts->SetSparseArrays(true), EDatabaseError);
+  EXPECT_EQ(parts->AggFields()->Count(), 0);
+  parts->Close();
+  parts->SetObjectView(true);
+  parts->SetSparseArrays(true);
+  EXPECT_TRUE(parts->ObjectView());
+  EXPECT_TRUE(parts->SparseArrays());
+  auto* total = new TField(parts.get());
+  total->SetFieldName("total");
+  total->SetFieldKind(fkAggregate);
+  total->SetDataSet(parts.get());
+  ASSERT_EQ(parts->AggFields()->Count(), 1);
+  EXPECT_EQ(parts->AggFields()->Fields(0), total);
+  delete total;
+  EXPECT_EQ(parts->AggFields()->Count(), 0);
+}
+
+TEST(DataSetField, HoldsADataSetFieldUntilItGoes) {
+  TADODataSet master(nullptr), nested(nullptr);
+  auto* field = new TField(nullptr);
+  field->SetFieldName("lines");
+  field->SetDataType(ftDataSet);
+  field->SetDataSet(&master);
+  TField plain(nullptr);
+  plain.SetFieldName("qty");
+  plain.SetDataType(ftInteger);
+  try {
+    nested.SetDataSetField(&plain);
+    FAIL() << "taken";
+  } catch (const EDatabaseError& e) {
+    EXPECT_EQ(e.Message(), "Field 'qty' is not a dataset field");
+  }
+  EXPECT_THROW(master.SetDataSetField(field), EDatabaseError);
+  nested.SetDataSetField(field);
+  EXPECT_EQ(nested.DataSetField(), field);
+  delete field;
+  EXPECT_EQ(nested.DataSetField(), nullptr);
+}
+
+class DataSetOnADatabase : public test::PartsDatabase {};
+
+INSTANTIATE_TEST_SUITE_P(Backends, DataSetOnADatabase, testing::ValuesIn(test::kBackends),
+                         test::BackendName);
+
+// A designer that writes down the data events it is told.
+class TRecordingDesigner : public TDataSetDesigner {
+public:
+  using TDataSetDesigner::TDataSetDesigner;
+  std::vector<TDataEvent> Events;
+  void DataEvent(TDataEvent Event, intptr_t) override { Events.push_back(Event); }
+};
+
+TEST_P(DataSetOnADatabase, DesignerFollowsTheDataSetAndKeepsItClosedWhileDesigning) {
+  auto parts = Query("select * from parts order by id");
+  parts->Open();
+  auto* designer = new TRecordingDesigner(parts.get());
+  EXPECT_EQ(parts->Designer(), designer);
+  EXPECT_THROW(TDataSetDesigner second(parts.get()), EDatabaseError);
+  parts->Next();
+  ASSERT_FALSE(designer->Events.empty());
+  EXPECT_EQ(designer->Events.back(), deDataSetScroll);
+
+  designer->BeginDesign();
+  designer->BeginDesign();
+  EXPECT_FALSE(parts->Active());
+  EXPECT_TRUE(parts->ControlsDisabled());
+  designer->EndDesign();
+  EXPECT_FALSE(parts->Active());
+  designer->EndDesign();
+  EXPECT_TRUE(parts->Active());
+  EXPECT_FALSE(parts->ControlsDisabled());
+  designer->EndDesign();  // unpaired: nothing to end
+
+  delete designer;
+  EXPECT_EQ(parts->Designer(), nullptr);
+  // A dataset frees the designer it still has.
+  new TDataSetDesigner(parts.get());
+  parts.reset();
+}
+
+
+// The store's refusal comes back as an update error that keeps the store's own error, its
+// code and the statement; in a batch as well.
+TEST_P(DataSetOnADatabase, UpdateErrorsKeepTheStoresErrorAndCode) {
+  auto query = Query("select * from parts order by id");
+  query->Open();
+  query->Append();
+  query->FieldByName("id")->SetAsInteger(1);
+  query->FieldByName("name")->SetAsString("pin");
+  try {
+    query->Post();
+    FAIL() << "stored";
+  } catch (const EUpdateError& e) {
+    // SQLite's extended result code of a primary key constraint, PostgreSQL's state of a
+    // unique violation.
+    EXPECT_EQ(e.ErrorCode(), FDatabase.IsPostgreSQL() ? 23505 : 1555);
+    EXPECT_EQ(e.PreviousError(), 0);
+    ASSERT_NE(dynamic_cast<const EADOError*>(e.OriginalException()), nullptr);
+    EXPECT_EQ(e.OriginalException()->Message(), e.Message());
+    EXPECT_TRUE(e.Context().startsWith("insert into")) << e.Context().toStdString();
+    const std::unique_ptr<Exception> copy(e.Clone());
+    EXPECT_EQ(static_cast<EUpdateError*>(copy.get())->OriginalException(), e.OriginalException());
+    EXPECT_TRUE(copy->InheritsFrom("EDatabaseError"));
+  }
+  query->Cancel();
+
+  query->Close();
+  query->SetLockType(ltBatchOptimistic);
+  query->Open();
+  query->Edit();
+  query->FieldByName("name")->SetAsVariant(Variant::Null());
+  query->Post();
+  try {
+    query->UpdateBatch();
+    FAIL() << "stored";
+  } catch (const EUpdateError& e) {
+    EXPECT_EQ(e.ErrorCode(), FDatabase.IsPostgreSQL() ? 23502 : 1299);  // not null
+    EXPECT_TRUE(e.Context().startsWith("update")) << e.Context().toStdString();
+  }
+}
+
+}  // namespace
+}  // namespace orv
