@@ -919,42 +919,6 @@ void TDataSet::GetChildren(const TGetChildProc& Proc, TComponent* Root) {
   }
 }
 
-int FieldDataSize(TFieldType DataType, int Size) {
-  switch (DataType) {
-    case ftString:
-    case ftFixedChar:
-    case ftGuid: return Size + 1;
-    case ftWideString:
-    case ftFixedWideChar: return (Size + 1) * 2;
-    case ftShortint:
-    case ftByte: return 1;
-    case ftSmallint:
-    case ftWord:
-    case ftBoolean: return 2;
-    case ftInteger:
-    case ftAutoInc:
-    case ftLongWord:
-    case ftDate:
-    case ftTime:
-    case db::ftSingle: return 4;
-    case ftFloat:
-    case ftCurrency:
-    case ftDateTime:
-    case ftLargeint: return 8;
-    case db::ftExtended: return 10;
-    case ftTimeStamp: return int(sizeof(TSQLTimeStamp));
-    case ftTimeStampOffset: return int(sizeof(TSQLTimeStampOffset));
-    case ftBCD:
-    case ftFMTBcd: return int(sizeof(TBcd));
-    case ftBytes: return Size;
-    case ftVarBytes: return Size + 2;
-    case ftVariant: return 16;
-    case ftInterface:
-    case ftIDispatch: return int(sizeof(void*));
-    default: return 0;
-  }
-}
-
 void TDataSet::StartScroll(TScrollKind Kind) {
   if (FState != dsBlockRead) DoBeforeScroll(Kind);
 }

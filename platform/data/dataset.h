@@ -38,10 +38,6 @@ ORV_SET_TYPEINFO(TFilterOptions, TFilterOption)
 ORV_EVENT(TDataSetNotifyEvent, void(TDataSet* DataSet))
 ORV_EVENT(TFilterRecordEvent, void(TDataSet* DataSet, bool& Accept))
 
-// The bytes a value of the type takes in a record of fixed layout (Size: the characters or
-// bytes of a string or byte column). Blobs and memos hold their data elsewhere: 0.
-int FieldDataSize(TFieldType DataType, int Size);
-
 // What a subclass tells about one column when it opens.
 struct TColumnInfo {
   String Name;
