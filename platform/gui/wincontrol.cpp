@@ -46,6 +46,9 @@ TWinControl::TWinControl(TComponent* AOwner) : TControl(AOwner) {
 }
 
 TWinControl::~TWinControl() {
+  // A control deleted without Free leaves its parent here, while it is still a windowed
+  // control: ~TControl would look for it among the parent's non-windowed children.
+  if (FParent) FParent->RemoveControl(this);
   // Children go with their parent, whoever owns them.
   while (!FControls.empty() || !FWinControls.empty()) {
     TControl* child = !FWinControls.empty() ? static_cast<TControl*>(FWinControls.back())

@@ -5,6 +5,7 @@
 #include "tests/gui/control_fixtures.h"
 
 #include "platform/gui/stdctrls.h"
+#include "platform/gui/stdctrls_lists.h"
 #include "platform/rtl/exceptions.h"
 
 #include <QApplication>
@@ -503,4 +504,18 @@ TEST(Controls, CursorAndModalResultConstantsAndNames) {
   EXPECT_EQ(GetShortHint(QStringLiteral("Open|Opens a file")), QStringLiteral("Open"));
   EXPECT_EQ(GetLongHint(QStringLiteral("Open|Opens a file")), QStringLiteral("Opens a file"));
   EXPECT_EQ(GetLongHint(QStringLiteral("Open")), QStringLiteral("Open"));
+}
+
+// A windowed child destroyed with delete (not Free) must leave its parent's lists, so that the
+// parent's own destruction never reaches it again.
+TEST(Controls, AWindowedChildDeletedDirectlyLeavesItsParent) {
+  auto* form = new TForm(nullptr, 0);
+  auto* list = new TListBox(form);
+  list->SetParent(form);
+  auto* button = new TButton(form);
+  button->SetParent(form);
+  form->HandleNeeded();
+  delete list;
+  EXPECT_EQ(form->ControlCount(), 1);
+  form->Free();
 }
