@@ -206,16 +206,7 @@ TCategoryButtons::~TCategoryButtons() {
 }
 
 void TCategoryButtons::SetImages(TCustomImageList* Value) {
-  if (FImages == Value) return;
-  if (FImages) {
-    FImages->UnRegisterChanges(FImageLink);
-    FImages->RemoveFreeNotification(this);
-  }
-  FImages = Value;
-  if (FImages) {
-    FImages->RegisterChanges(FImageLink);
-    FImages->FreeNotification(this);
-  }
+  if (!ReplaceImageList(FImages, Value, FImageLink, this)) return;
   LayoutChanged();
 }
 

@@ -287,16 +287,7 @@ TComboExItems* TCustomComboBoxEx::ItemsEx() const {
 void TCustomComboBoxEx::SetItemsEx(TComboExItems* Value) { ItemsEx()->Assign(Value); }
 
 void TCustomComboBoxEx::SetImages(TCustomImageList* Value) {
-  if (FImages == Value) return;
-  if (FImages) {
-    FImages->UnRegisterChanges(FImageChangeLink);
-    FImages->RemoveFreeNotification(this);
-  }
-  FImages = Value;
-  if (Value) {
-    Value->RegisterChanges(FImageChangeLink);
-    Value->FreeNotification(this);
-  }
+  if (!ReplaceImageList(FImages, Value, FImageChangeLink, this)) return;
   ImageListChange(nullptr);
 }
 

@@ -101,16 +101,7 @@ TCustomTabControl::TCustomTabControl(TComponent* AOwner)
 TCustomTabControl::~TCustomTabControl() { delete FImageLink; }
 
 void TCustomTabControl::SetImages(TCustomImageList* Value) {
-  if (FImages == Value) return;
-  if (FImages) {
-    FImages->UnRegisterChanges(FImageLink);
-    FImages->RemoveFreeNotification(this);
-  }
-  FImages = Value;
-  if (Value) {
-    Value->RegisterChanges(FImageLink);
-    Value->FreeNotification(this);
-  }
+  if (!ReplaceImageList(FImages, Value, FImageLink, this)) return;
   TabsChanged();
 }
 

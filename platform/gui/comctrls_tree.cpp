@@ -737,16 +737,7 @@ void TCustomTreeView::SetHideSelection(bool Value) {
 void TCustomTreeView::ImagesChanged(TObject*) { NodesChanged(); }
 
 void TCustomTreeView::SetImages(TCustomImageList* Value) {
-  if (FImages == Value) return;
-  if (FImages) {
-    FImages->UnRegisterChanges(FImageLink);
-    FImages->RemoveFreeNotification(this);
-  }
-  FImages = Value;
-  if (Value) {
-    Value->RegisterChanges(FImageLink);
-    Value->FreeNotification(this);
-  }
+  if (!ReplaceImageList(FImages, Value, FImageLink, this)) return;
   NodesChanged();
 }
 

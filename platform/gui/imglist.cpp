@@ -519,6 +519,21 @@ void TCustomImageList::ReadData(TStream& Stream) {
   Change();
 }
 
+bool ReplaceImageList(TCustomImageList*& ASlot, TCustomImageList* AValue, TChangeLink* ALink,
+                      TComponent* AOwner) {
+  if (ASlot == AValue) return false;
+  if (ASlot) {
+    ASlot->UnRegisterChanges(ALink);
+    ASlot->RemoveFreeNotification(AOwner);
+  }
+  ASlot = AValue;
+  if (AValue) {
+    AValue->RegisterChanges(ALink);
+    AValue->FreeNotification(AOwner);
+  }
+  return true;
+}
+
 void RegisterImageLists() {
   static bool done = false;
   if (done) return;

@@ -222,6 +222,11 @@ public:
 // Disabled look of an image: grey, lightened, alpha kept.
 QImage DisabledImage(const QImage& Image);
 
+// Points ASlot at AValue, moving ALink's change registration and AOwner's free notification
+// from the old list to the new one; False (nothing done) when ASlot already holds AValue.
+bool ReplaceImageList(TCustomImageList*& ASlot, TCustomImageList* AValue, TChangeLink* ALink,
+                      TComponent* AOwner);
+
 void RegisterImageLists();
 
 }  // namespace orv
