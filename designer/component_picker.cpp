@@ -1,6 +1,6 @@
 #include "designer/component_picker.h"
 
-#include "designer/inspector.h"
+#include "designer/property_grid.h"
 #include "platform/classes/strings.h"
 
 namespace orv {

@@ -1,6 +1,6 @@
 #include "designer/item_editors.h"
 
-#include "designer/inspector.h"
+#include "designer/property_grid.h"
 #include "designer/view_item_editors.h"
 #include "platform/classes/collections.h"
 #include "platform/classes/strings.h"

@@ -1,6 +1,6 @@
 #include "designer/view_item_editors.h"
 
-#include "designer/inspector.h"
+#include "designer/property_grid.h"
 #include "platform/classes/strings.h"
 #include "platform/gui/comctrls_listview.h"
 #include "platform/gui/extctrls.h"

@@ -10,7 +10,7 @@
 #include "ide/event_bindings.h"
 #include "ide/ide_component_combo.h"
 #include "ide/ide_designer.h"
-#include "ide/ide_inspector.h"
+#include "ide/ide_property_grid.h"
 #include "ide/ide_tool_palette.h"
 #include "platform/classes/strings.h"
 #include "platform/gui/comctrls_tabs.h"

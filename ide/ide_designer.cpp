@@ -7,7 +7,7 @@
 #include "designer/design_surface.h"
 #include "designer/nonvisual_icons.h"
 #include "ide/event_bindings.h"
-#include "ide/ide_inspector.h"
+#include "ide/ide_property_grid.h"
 #include "ide/ide_links.h"
 #include "ide/ide_palette.h"
 #include "platform/classes/filer.h"

@@ -2,8 +2,8 @@
 
 #include "ide/ide_menu_editor.h"
 
-#include "designer/inspector.h"
-#include "ide/ide_inspector.h"
+#include "designer/property_grid.h"
+#include "ide/ide_property_grid.h"
 #include "ide/ide_links.h"
 #include "designer/property_model.h"
 #include "platform/gui/drag.h"

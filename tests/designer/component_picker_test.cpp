@@ -2,7 +2,7 @@
 // inspector through the update message.
 
 #include "designer/component_picker.h"
-#include "tests/designer/inspector_fixture.h"
+#include "tests/designer/property_grid_fixture.h"
 
 #include <gtest/gtest.h>
 

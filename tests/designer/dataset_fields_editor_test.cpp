@@ -4,7 +4,7 @@
 // passed on to the designer, and the fields stored in the form.
 
 #include "form_designer_fixture.h"
-#include "inspector_fixture.h"
+#include "property_grid_fixture.h"
 
 #include "designer/component_editors.h"
 #include "designer/dataset_fields_editor.h"

@@ -3,12 +3,12 @@
 
 #include "designer/item_editors.h"
 
-#include "designer/inspector.h"
+#include "designer/property_grid.h"
 #include "platform/classes/collections.h"
 #include "platform/gui/actions.h"
 #include "platform/gui/menus.h"
 #include "platform/gui/stdctrls_lists.h"
-#include "tests/designer/inspector_fixture.h"
+#include "tests/designer/property_grid_fixture.h"
 #include "tests/platform/fixtures/fixture_classes.h"
 
 #include <QListView>

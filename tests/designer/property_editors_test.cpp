@@ -6,7 +6,7 @@
 #include "platform/gui/buttons.h"
 #include "platform/gui/extctrls.h"
 #include "platform/gui/images.h"
-#include "tests/designer/inspector_fixture.h"
+#include "tests/designer/property_grid_fixture.h"
 
 #include <QTest>
 #include <gtest/gtest.h>

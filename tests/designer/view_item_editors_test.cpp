@@ -3,9 +3,9 @@
 
 #include "designer/view_item_editors.h"
 
-#include "designer/inspector.h"
+#include "designer/property_grid.h"
 #include "platform/classes/strings.h"
-#include "tests/designer/inspector_fixture.h"
+#include "tests/designer/property_grid_fixture.h"
 
 #include <gtest/gtest.h>
 

@@ -7,7 +7,7 @@
 #include "designer/design_surface.h"
 #include "ide/ide_component_combo.h"
 #include "ide/ide_designer.h"
-#include "ide/ide_inspector.h"
+#include "ide/ide_property_grid.h"
 #include "platform/classes/strings.h"
 #include "platform/gui/clipboard.h"
 #include "platform/gui/stdctrls.h"

@@ -4,7 +4,7 @@
 #include "tests/ide/bound_views_fixture.h"
 
 #include "designer/dataset_fields_editor.h"
-#include "ide/ide_inspector.h"
+#include "ide/ide_property_grid.h"
 #include "platform/data/dataset.h"
 #include "platform/gui/forms.h"
 #include "platform/gui/stdctrls_lists.h"

@@ -5,7 +5,7 @@
 
 #include <QMenu>  // before the menus
 
-#include "ide/ide_inspector.h"
+#include "ide/ide_property_grid.h"
 #include "platform/gui/extctrls.h"
 #include "platform/gui/menus.h"
 #include "platform/gui/stdctrls.h"

@@ -8,7 +8,7 @@
 #include "ide/ide_component_combo.h"
 #include "ide/ide_designer.h"
 #include "ide/ide_engine.h"
-#include "ide/ide_inspector.h"
+#include "ide/ide_property_grid.h"
 #include "ide/ide_scripter.h"
 #include "platform/gui/extctrls.h"
 #include "platform/gui/forms.h"

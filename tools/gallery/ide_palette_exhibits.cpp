@@ -9,7 +9,7 @@
 #include "designer/form_designer.h"
 #include "ide/ide_designer.h"
 #include "ide/ide_engine.h"
-#include "ide/ide_inspector.h"
+#include "ide/ide_property_grid.h"
 #include "ide/ide_menu_editor.h"
 #include "ide/ide_tool_palette.h"
 #include "platform/gui/buttons.h"

@@ -6,7 +6,7 @@
 #include "ide/ide_actions.h"
 #include "ide/ide_dialog.h"
 #include "ide/ide_editor_form.h"
-#include "ide/ide_inspector.h"
+#include "ide/ide_property_grid.h"
 #include "ide/ide_panel_forms.h"
 #include "tests/ide/window/window_memo.h"
 #include "platform/classes/strings.h"

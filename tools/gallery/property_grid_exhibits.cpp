@@ -5,7 +5,7 @@
 #include "tools/gallery/gallery.h"
 
 #include "designer/component_picker.h"
-#include "designer/inspector.h"
+#include "designer/property_grid.h"
 #include "designer/item_editors.h"
 #include "designer/property_editors.h"
 #include "designer/view_item_editors.h"

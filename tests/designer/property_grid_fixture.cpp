@@ -1,4 +1,4 @@
-#include "tests/designer/inspector_fixture.h"
+#include "tests/designer/property_grid_fixture.h"
 
 #include "platform/gui/controls_qt.h"
 

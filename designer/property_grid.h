@@ -6,7 +6,7 @@
 // can translate names and values for display through a dictionary. Component pickers register
 // with it to hear of every update (the private message 3024).
 
-#include "designer/inspector_control.h"
+#include "designer/property_grid_control.h"
 #include "designer/property_editors.h"
 #include "designer/property_model.h"
 

@@ -2,7 +2,7 @@
 // A shown form with two buttons and a label, and an object inspector on another shown form;
 // helpers that drive them with synthesized keys and mouse input.
 
-#include "designer/inspector.h"
+#include "designer/property_grid.h"
 #include "platform/gui/dialogs.h"
 #include "platform/gui/forms.h"
 #include "platform/gui/stdctrls.h"

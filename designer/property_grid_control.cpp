@@ -1,4 +1,4 @@
-#include "designer/inspector_control.h"
+#include "designer/property_grid_control.h"
 
 #include "platform/classes/typinfo.h"
 #include "platform/gui/dialogs.h"

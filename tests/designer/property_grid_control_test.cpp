@@ -3,7 +3,7 @@
 // row height, the check box and the name dictionary file.
 
 #include "platform/classes/inifiles.h"
-#include "tests/designer/inspector_fixture.h"
+#include "tests/designer/property_grid_fixture.h"
 
 #include <QDir>
 #include <QImage>

@@ -2,10 +2,10 @@
 #include "ide/ide_panel_forms.h"
 
 #include "designer/designer_form_building.h"
-#include "designer/inspector.h"
+#include "designer/property_grid.h"
 #include "ide/ide_component_combo.h"
 #include "ide/ide_engine.h"
-#include "ide/ide_inspector.h"
+#include "ide/ide_property_grid.h"
 #include "platform/gui/comctrls_tabs.h"
 #include "platform/gui/extctrls.h"
 

@@ -7,7 +7,7 @@
 // every update brings the designer and the picker to the inspected component. While a script
 // runs every row is read-only.
 
-#include "designer/inspector.h"
+#include "designer/property_grid.h"
 
 namespace orv {
 

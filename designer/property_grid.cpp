@@ -1,4 +1,4 @@
-#include "designer/inspector.h"
+#include "designer/property_grid.h"
 
 #include "designer/item_editors.h"
 #include "platform/classes/collections.h"

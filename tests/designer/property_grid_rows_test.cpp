@@ -2,7 +2,7 @@
 // kept across rebuilds, values written to every instance, editors and buttons by kind.
 
 #include "platform/gui/menus.h"
-#include "tests/designer/inspector_fixture.h"
+#include "tests/designer/property_grid_fixture.h"
 
 #include <QMenu>
 #include <gtest/gtest.h>

@@ -1,7 +1,7 @@
 // The engine-bound object inspector: event rows over the script form's bindings, renames that
 // carry the bindings along, handler declaration, and the reports to the engine.
 
-#include "ide/ide_inspector.h"
+#include "ide/ide_property_grid.h"
 
 #include "designer/item_editors.h"
 #include "ide/event_bindings.h"
