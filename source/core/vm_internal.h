@@ -193,7 +193,10 @@ inline constexpr uint8_t FusedReturnVar = FusedCall + 1;
 // [StoreVar r] [PushVar r] [Ret] (a routine that ends with "Result := value"), taken in one
 // step on the same terms: the value on the stack goes to the caller.
 inline constexpr uint8_t FusedStoreReturn = FusedReturnVar + 1;
-inline constexpr uint8_t LastFusedKind = FusedStoreReturn;
+// [CopyVar a r] followed by [PushVar r] [Ret], or by a Jump to them (the way an if statement
+// ends with "Result := a"), taken in one step on the same terms: a's value goes to the caller.
+inline constexpr uint8_t FusedCopyReturn = FusedStoreReturn + 1;
+inline constexpr uint8_t LastFusedKind = FusedCopyReturn;
 // Values a run may hold at once.
 inline constexpr int MaxExpressionDepth = 8;
 

@@ -281,7 +281,8 @@ ORV_DISPATCH_LOOP void TatVirtualMachine::Interpret(TSimplifiedCode* AStart, int
           ORV_FUSED_LABELS(OperNE) ORV_FUSED_LABELS(OperGE) ORV_FUSED_LABELS(OperLE)
               ORV_FUSED_LABELS(OperEqual) ORV_FUSED_LABELS(OperGreater)
                   ORV_FUSED_LABELS(OperLess) &&for_step, &&append, &&operand, &&operand, &&operand, &&indexed,
-                  &&move_output, &&expression, &&expression, &&direct_call, &&return_var, &&store_return};
+                  &&move_output, &&expression, &&expression, &&direct_call, &&return_var, &&store_return,
+                  &&copy_return};
 #undef ORV_FUSED_LABELS
 
   Variant* const stack = FProcStack;
@@ -1186,6 +1187,9 @@ ORV_DISPATCH_LOOP void TatVirtualMachine::Interpret(TSimplifiedCode* AStart, int
   // [StoreVar r] [PushVar r] [Ret]: the value on the stack is the one returned.
   store_return:
     FUSED_RETURN(sp - stack - 1, sp - stack - 1, base + pc->vInteger)
+  // [CopyVar a r] then [PushVar r] [Ret], next or through a Jump: a is the one returned.
+  copy_return:
+    FUSED_RETURN(base + pc->vInteger, sp - stack, base + pc->vInteger2)
 #undef FUSED_RETURN
 
   // An operator with its right operand pushed just before it (FusedOperand).

@@ -1115,7 +1115,32 @@ TEST(MachineFusedSequences, CallsAndReturnsLikeTheSingleInstructions) {
         StoreVar 0
  @ret:  PushVar 0
         Ret)",
-       {FusedCall, FusedReturnVar, FusedStoreReturn, FusedMoveOutput}},
+       {FusedCall, FusedReturnVar, FusedStoreReturn, FusedCopyReturn, FusedMoveOutput}},
+      {"copies returned", R"(
+ @main: Prepare 2 'main'
+        StoreInput 0
+        StoreVarInteger 1 7
+        PushVar 0
+        Call @f b=1
+        PushOutput 0
+        Call @g
+        PushOutput 0
+        PushVar 0
+        PushVarByRef 1
+        Call @f b=1
+        PushOutput 0
+        PushVar 1
+        ArrayOf 5
+        Ret
+ @f:    Prepare 1 'f'
+        CopyVar -1 0
+        PushVar 0
+        Ret
+ @g:    Prepare 1 'g'
+        CopyVar -2 0
+        PushVar 0
+        Ret)",
+       {FusedCall, FusedCopyReturn}},
       {"argument returned", R"(
  @main: Prepare 1 'main'
         StoreInput 0
