@@ -196,7 +196,10 @@ inline constexpr uint8_t FusedStoreReturn = FusedReturnVar + 1;
 // [CopyVar a r] followed by [PushVar r] [Ret], or by a Jump to them (the way an if statement
 // ends with "Result := a"), taken in one step on the same terms: a's value goes to the caller.
 inline constexpr uint8_t FusedCopyReturn = FusedStoreReturn + 1;
-inline constexpr uint8_t LastFusedKind = FusedCopyReturn;
+// [OperAdd | OperSub | OperMul] [StoreVar r] [PushVar r] [Ret] ("Result := a + b" at the end of
+// a routine): the operator on two numbers, then the stored form's return.
+inline constexpr uint8_t FusedOperatorReturn = FusedCopyReturn + 1;
+inline constexpr uint8_t LastFusedKind = FusedOperatorReturn;
 // Values a run may hold at once.
 inline constexpr int MaxExpressionDepth = 8;
 

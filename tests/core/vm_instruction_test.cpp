@@ -1115,7 +1115,53 @@ TEST(MachineFusedSequences, CallsAndReturnsLikeTheSingleInstructions) {
         StoreVar 0
  @ret:  PushVar 0
         Ret)",
-       {FusedCall, FusedReturnVar, FusedStoreReturn, FusedCopyReturn, FusedMoveOutput}},
+       {FusedCall, FusedReturnVar, FusedStoreReturn, FusedCopyReturn, FusedOperatorReturn,
+        FusedMoveOutput}},
+      {"operators returned", R"(
+ @main: Prepare 1 'main'
+        StoreInput 0
+        PushVar 0
+        PushInteger 3
+        Call @sub b=2
+        PushOutput 0
+        PushVar 0
+        PushVar 0
+        Call @mul b=2
+        PushOutput 0
+        PushVar 0
+        PushDouble 0.5
+        Call @add b=2
+        PushOutput 0
+        ArrayOf 3
+        Ret
+ @sub:  Prepare 1 'sub'
+        PushVar -2
+        PushVar -1
+        Duplicate
+        Drop 1
+        OperSub
+        StoreVar 0
+        PushVar 0
+        Ret
+ @mul:  Prepare 1 'mul'
+        PushVar -2
+        PushVar -1
+        Duplicate
+        Drop 1
+        OperMul
+        StoreVar 0
+        PushVar 0
+        Ret
+ @add:  Prepare 1 'add'
+        PushVar -2
+        PushVar -1
+        Duplicate
+        Drop 1
+        OperAdd
+        StoreVar 0
+        PushVar 0
+        Ret)",
+       {FusedCall, FusedOperatorReturn}},
       {"copies returned", R"(
  @main: Prepare 2 'main'
         StoreInput 0
