@@ -484,6 +484,10 @@ INSTANTIATE_TEST_SUITE_P(
                        true, "0 e1 127:1 e2 200:2 e2"},
         TReadTraceCase{"LastLineUnendedOnEdge", Line(127) + QByteArray(128, 'b'),
                        true, "0 e1 127:1 e2 128:2 e2"},
+        TReadTraceCase{"LineLongerThanAnyBuffer", Line(70000) + Line(10), true,
+                       "0 e1 70000:546 e546 10:546 e546"},
+        TReadTraceCase{"LinesAroundABufferEdgeOf64K", Line(65530) + Line(20) + Line(200), true,
+                       "0 e1 65530:512 e512 20:513 e513 200:513 e513"},
         TReadTraceCase{"ManyShortLines", Line(60) + Line(60) + Line(60) + Line(60),
                        true, "0 e1 60:1 e1 60:1 e1 60:1 e1 60:1 e1"}),
     [](const auto& AInfo) { return std::string(AInfo.param.Name); });
