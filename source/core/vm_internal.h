@@ -182,6 +182,18 @@ inline constexpr uint8_t FusedMoveOutput = FusedIndexed + 1;
 // tried.
 inline constexpr uint8_t FusedExpression = FusedMoveOutput + 1;
 inline constexpr uint8_t FusedExpressionPush = FusedExpression + 1;
+// A Call whose entry linking resolved to a Prepare: the routine run loop enters the callee and
+// prepares its locals in one step, without a nested run loop or a separate Prepare step.
+inline constexpr uint8_t FusedCall = FusedExpressionPush + 1;
+// A routine's return of one variable, [PushVar r] [Ret], taken in one step when the caller goes
+// on with a call result read once (FusedMoveOutput, PushOutput 0) and the callee's value stack
+// is empty: the value lands where that PushOutput would put it, the PushOutput is passed over,
+// and neither the output slot nor r keeps a second reference to it.
+inline constexpr uint8_t FusedReturnVar = FusedCall + 1;
+// [StoreVar r] [PushVar r] [Ret] (a routine that ends with "Result := value"), taken in one
+// step on the same terms: the value on the stack goes to the caller.
+inline constexpr uint8_t FusedStoreReturn = FusedReturnVar + 1;
+inline constexpr uint8_t LastFusedKind = FusedStoreReturn;
 // Values a run may hold at once.
 inline constexpr int MaxExpressionDepth = 8;
 
