@@ -376,8 +376,9 @@ void MarkCallForms(const std::vector<TSimplifiedCode*>& APositions,
     } else if (code->OpCode == inCopyVar && follows(2)) {
       const TSimplifiedCode* const read = code[1].OpCode == inJump ? code[1].Target() : code + 1;
       const int at = read ? read->vPosition : -1;
-      if (at >= 0 && at + 1 < count && APositions[size_t(at)] == read && !ATarget[size_t(at + 1)] &&
-          APositions[size_t(at + 1)] == read + 1 && read->OpCode == inPushVar &&
+      if (at >= 0 && at + 1 < count && APositions[size_t(at)] == read &&
+          !ATarget[size_t(at + 1)] && APositions[size_t(at + 1)] == read + 1 &&
+          read->OpCode == inPushVar &&
           read->vInteger == code->vInteger2 && read[1].OpCode == inRet)
         code->vFused = FusedCopyReturn;
     }

@@ -394,8 +394,8 @@ ORV_DISPATCH_LOOP void TatVirtualMachine::Interpret(TSimplifiedCode* AStart, int
           ORV_FUSED_LABELS(OperNE) ORV_FUSED_LABELS(OperGE) ORV_FUSED_LABELS(OperLE)
               ORV_FUSED_LABELS(OperEqual) ORV_FUSED_LABELS(OperGreater)
                   ORV_FUSED_LABELS(OperLess) &&for_step, &&append, &&operand, &&operand, &&operand, &&indexed,
-                  &&move_output, &&expression, &&expression, &&direct_call, &&return_var, &&store_return,
-                  &&copy_return, &&operator_return, &&for_loop};
+                  &&move_output, &&expression, &&expression, &&direct_call, &&return_var,
+                  &&store_return, &&copy_return, &&operator_return, &&for_loop};
 #undef ORV_FUSED_LABELS
 
   Variant* const stack = FProcStack;
@@ -1314,16 +1314,22 @@ ORV_DISPATCH_LOOP void TatVirtualMachine::Interpret(TSimplifiedCode* AStart, int
     bool done;
     switch (pc->OpCode) {
       case inOperAdd:
-        done = FastArithmetic(lslot, l, r, [](int64_t a, int64_t b, int64_t* c) { return __builtin_add_overflow(a, b, c); },
-                              [](double a, double b) { return a + b; });
+        done = FastArithmetic(
+            lslot, l, r,
+            [](int64_t a, int64_t b, int64_t* c) { return __builtin_add_overflow(a, b, c); },
+            [](double a, double b) { return a + b; });
         break;
       case inOperSub:
-        done = FastArithmetic(lslot, l, r, [](int64_t a, int64_t b, int64_t* c) { return __builtin_sub_overflow(a, b, c); },
-                              [](double a, double b) { return a - b; });
+        done = FastArithmetic(
+            lslot, l, r,
+            [](int64_t a, int64_t b, int64_t* c) { return __builtin_sub_overflow(a, b, c); },
+            [](double a, double b) { return a - b; });
         break;
       default:
-        done = FastArithmetic(lslot, l, r, [](int64_t a, int64_t b, int64_t* c) { return __builtin_mul_overflow(a, b, c); },
-                              [](double a, double b) { return a * b; });
+        done = FastArithmetic(
+            lslot, l, r,
+            [](int64_t a, int64_t b, int64_t* c) { return __builtin_mul_overflow(a, b, c); },
+            [](double a, double b) { return a * b; });
         break;
     }
     if (!done) goto* labels[pc->OpCode];
