@@ -570,13 +570,11 @@ public:
     if (M.FScripter) FClasses = M.FScripter->Classes();
   }
 
-  // AList, when given, is the list AFirst heads: its program order serves as the position
-  // table while the chain follows it, sparing a second table as large as the code.
+  // AList, when given, is the list AFirst heads: its count sizes the position table at once
+  // (a growing table would hold a copy and a half of itself on the way).
   void Link(TSimplifiedCode* AFirst, const TSimplifiedCodeList* AList) {
-    FOrder = AList && ChainFollows(AFirst, *AList) ? &AList->Order() : &FPositions;
-    if (FOrder == &FPositions)
-      for (TSimplifiedCode* code = AFirst; code; code = code->Next)
-        FPositions.push_back(code);
+    if (AList) FPositions.reserve(size_t(AList->Count()));
+    for (TSimplifiedCode* code = AFirst; code; code = code->Next) FPositions.push_back(code);
     int position = 0;
     for (TSimplifiedCode* code : *FOrder) code->vPosition = position++;
     for (TSimplifiedCode* code : *FOrder) {
@@ -588,15 +586,6 @@ public:
   }
 
 private:
-  static bool ChainFollows(const TSimplifiedCode* AFirst, const TSimplifiedCodeList& AList) {
-    const TSimplifiedCode* code = AFirst;
-    for (TSimplifiedCode* listed : AList) {
-      if (code != listed) return false;
-      code = code->Next;
-    }
-    return code == nullptr;
-  }
-
   TSimplifiedCode* At(int APosition) const {
     return APosition >= 0 && APosition < int(FOrder->size()) ? (*FOrder)[size_t(APosition)]
                                                               : nullptr;
@@ -740,7 +729,7 @@ private:
 
   TatVirtualMachine& M;
   TatClasses* FClasses = nullptr;
-  std::vector<TSimplifiedCode*> FPositions;  // program order when no list gives it
+  std::vector<TSimplifiedCode*> FPositions;  // program order, for the time of linking
   const std::vector<TSimplifiedCode*>* FOrder = &FPositions;
 };
 
