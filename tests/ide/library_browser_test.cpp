@@ -235,9 +235,10 @@ TEST_F(LibraryBrowser, CategoriesComeInTheirOwnOrderAndMembersByNameIgnoringCase
       const TatClass* cls = FBrowser->ClassOfNode(c);
       const TatProperty* prop = FBrowser->PropertyOfNode(c);
       const String key = method ? method->Name() : cls ? cls->Name() : prop ? prop->Name() : "";
-      if (c != n->getFirstChild())
+      if (c != n->getFirstChild()) {
         EXPECT_LE(QString::fromStdString(previous).compare(key, Qt::CaseInsensitive), 0)
             << previous << " before " << key.toStdString();
+      }
       previous = key.toStdString();
     }
 }
@@ -284,8 +285,9 @@ TEST_F(LibraryBrowser, RefusedLibraryTakesItsClassesAndGlobalsAndEmptyGroupsGo) 
     EXPECT_EQ(all.find(gone), std::string::npos) << gone;
   // No category and no member group is left without children.
   for (TTreeNode* n = FBrowser->TreeView1()->Items()->GetFirstNode(); n; n = n->GetNext())
-    if (!FBrowser->ClassOfNode(n) && !FBrowser->MethodOfNode(n) && !FBrowser->PropertyOfNode(n))
+    if (!FBrowser->ClassOfNode(n) && !FBrowser->MethodOfNode(n) && !FBrowser->PropertyOfNode(n)) {
       EXPECT_GT(n->Count(), 0) << n->Text().toStdString();
+    }
 }
 
 TEST_F(LibraryBrowser, ClassWithoutMembersKeepsNoEmptyGroups) {

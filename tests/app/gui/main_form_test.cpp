@@ -763,7 +763,9 @@ TEST_P(MainFormStartUpTest, TheFirstShowingReopensWhatTheSettingsName) {
   Form->FormShow(Form);  // shown again after a minimise: nothing more happens
   EXPECT_EQ(Form->IDEEngine1->Files()->Count(), c.Units);
   EXPECT_EQ(HostState().FileType, c.FileType);
-  if (c.Units == 0) EXPECT_EQ(Form->Caption(), QStringLiteral("Quandor Orvantis ()"));
+  if (c.Units == 0) {
+    EXPECT_EQ(Form->Caption(), QStringLiteral("Quandor Orvantis ()"));
+  }
   EXPECT_FALSE(Form->ScriptEditorModified());
 }
 
