@@ -109,6 +109,10 @@ void TFileClass::Open(int AFlags, TFileMode AMode) {
   FTextFile.Mode = AMode;
   FTextFile.BufPos = 0;
   FTextFile.BufEnd = 0;
+  FTextFile.ReadBase = 0;
+  FTextFile.RecordEnd = 0;
+  if (AMode == fmInput && !FTextFile.ReadBuffer)
+    FTextFile.ReadBuffer = std::make_unique<char[]>(ReadBufferSize);
 }
 
 void TFileClass::Reset() { Open(O_RDONLY, fmInput); }
@@ -149,12 +153,24 @@ void TFileClass::CloseHandle() {
 bool TFileClass::FillBuffer() {
   ssize_t count;
   do {
-    count = ::read(FTextFile.Handle, FTextFile.Buffer, BufferSize);
+    count = ::read(FTextFile.Handle, FTextFile.ReadBuffer.get(), ReadBufferSize);
   } while (count < 0 && errno == EINTR);
   if (count < 0) RaiseSystemError(errno, false);
+  FTextFile.ReadBase += FTextFile.BufEnd;
   FTextFile.BufPos = 0;
   FTextFile.BufEnd = int(count);
   return count > 0;
+}
+
+void TFileClass::RecordRefill() {
+  if (FTextFile.ReadBase + FTextFile.BufPos >= FTextFile.RecordEnd)
+    FTextFile.RecordEnd += BufferSize;
+}
+
+void TFileClass::RecordCover(int64_t AOffset) {
+  if (FTextFile.RecordEnd < AOffset)
+    FTextFile.RecordEnd += (AOffset - FTextFile.RecordEnd + BufferSize - 1) / BufferSize *
+                           BufferSize;
 }
 
 void TFileClass::FlushBuffer() {
@@ -187,35 +203,77 @@ void TFileClass::Write(const String& AText) {
   if (FTextFile.BufPos == BufferSize) FlushBuffer();
 }
 
+namespace {
+
+bool IsAscii(const char* AData, qsizetype ALength) {
+  uint64_t high = 0;
+  qsizetype i = 0;
+  for (; i + 8 <= ALength; i += 8) {
+    uint64_t word;
+    std::memcpy(&word, AData + i, 8);
+    high |= word;
+  }
+  for (; i < ALength; ++i) high |= uint8_t(AData[i]);
+  return (high & 0x8080808080808080ull) == 0;
+}
+
+// A byte-order mark can only begin the first line; decoding skips it there.
+String DecodeLine(const char* AData, qsizetype ALength) {
+  if (ALength > 0 && AData[ALength - 1] == '\r') --ALength;
+  if (IsAscii(AData, ALength)) return QString::fromLatin1(AData, ALength);
+  return DecodeText(QByteArrayView(AData, ALength), teUTF8);
+}
+
+}  // namespace
+
 String TFileClass::ReadLn() {
   CheckMode(fmInput);
   if (Eof()) RaiseInOutError("Read beyond end of file");
+  // Most lines end inside the buffer and are decoded straight from it.
+  const char* start = FTextFile.ReadBuffer.get() + FTextFile.BufPos;
+  int available = FTextFile.BufEnd - FTextFile.BufPos;
+  auto* end = static_cast<const char*>(std::memchr(start, '\n', size_t(available)));
+  if (end) {
+    const int length = int(end - start);
+    FTextFile.BufPos += length + 1;
+    RecordCover(FTextFile.ReadBase + FTextFile.BufPos);
+    return DecodeLine(start, length);
+  }
   QByteArray line;
-  while (FTextFile.BufPos < FTextFile.BufEnd || FillBuffer()) {
-    const char* start = FTextFile.Buffer + FTextFile.BufPos;
-    const int available = FTextFile.BufEnd - FTextFile.BufPos;
-    const auto* end = static_cast<const char*>(std::memchr(start, '\n', size_t(available)));
+  do {
+    start = FTextFile.ReadBuffer.get() + FTextFile.BufPos;
+    available = FTextFile.BufEnd - FTextFile.BufPos;
+    end = static_cast<const char*>(std::memchr(start, '\n', size_t(available)));
     if (end) {
       line.append(start, end - start);
       FTextFile.BufPos += int(end - start) + 1;
-      break;
+      RecordCover(FTextFile.ReadBase + FTextFile.BufPos);
+      return DecodeLine(line.constData(), line.size());
     }
     line.append(start, available);
     FTextFile.BufPos = FTextFile.BufEnd;
-  }
-  if (line.endsWith('\r')) line.chop(1);
-  // A byte-order mark can only begin the first line; decoding skips it there.
-  return DecodeText(line, teUTF8);
+    RecordCover(FTextFile.ReadBase + FTextFile.BufEnd);
+  } while (FillBuffer());
+  return DecodeLine(line.constData(), line.size());
 }
 
 bool TFileClass::Eof() {
   if (FTextFile.Mode == fmOutput) return true;
   CheckMode(fmInput);
+  RecordRefill();
   return FTextFile.BufPos >= FTextFile.BufEnd && !FillBuffer();
 }
 
 int64_t TFileClass::FilePos() const {
   if (!IsOpen()) RaiseInOutError("File not open");
+  if (FTextFile.Mode == fmInput) {
+    // What the record read is capped by the end of the file, which may lie beyond what the
+    // large buffer has seen yet.
+    struct stat info;
+    if (::fstat(FTextFile.Handle, &info) != 0) RaiseSystemError(errno, false);
+    const int64_t end = std::max<int64_t>(info.st_size, FTextFile.ReadBase + FTextFile.BufEnd);
+    return std::min(FTextFile.RecordEnd, end) / BufferSize;
+  }
   const off_t offset = ::lseek(FTextFile.Handle, 0, SEEK_CUR);
   if (offset < 0) RaiseSystemError(errno, false);
   return int64_t(offset) / BufferSize;

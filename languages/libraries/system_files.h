@@ -4,13 +4,17 @@
 // value that names no file object is an error, never a stray pointer.
 //
 // Text goes out as UTF-8 (the platform's 8-bit code page) with lines ended by CR LF, and comes
-// in line by line with CR LF or LF as the end of a line. The file is read and written through
-// a 128-byte buffer, as the platform's text-file record does, which is what FilePos counts in.
+// in line by line with CR LF or LF as the end of a line. The platform's text-file record goes
+// through a 128-byte buffer, which is what FilePos counts in. Writing keeps that buffer, so
+// written text reaches the file at the moments it always did; reading goes through a large
+// buffer (one system call per 64 KB, not per 128 bytes) and keeps count of the offset the
+// record would have read up to, so FilePos reports what it always did.
 
 #include "platform/classes/object.h"
 #include "platform/rtl/types.h"
 
 #include <cstdint>
+#include <memory>
 
 namespace orv {
 
@@ -18,6 +22,7 @@ class TFileClass : public TObject {
   ORV_CLASS(TFileClass, TObject)
 public:
   static constexpr int BufferSize = 128;
+  static constexpr int ReadBufferSize = 64 * 1024;
 
   // Binds the object to the file name; nothing is opened yet.
   explicit TFileClass(const String& AFileName);
@@ -57,14 +62,22 @@ private:
     String Name;
     TFileMode Mode = fmClosed;
     int Handle = -1;
-    int BufPos = 0;  // reading: next byte; writing: bytes waiting
-    int BufEnd = 0;  // reading: bytes in the buffer
+    int BufPos = 0;  // reading: next byte of ReadBuffer; writing: bytes waiting in Buffer
+    int BufEnd = 0;  // reading: bytes in ReadBuffer
     char Buffer[BufferSize];
+    std::unique_ptr<char[]> ReadBuffer;
+    int64_t ReadBase = 0;   // offset in the file of ReadBuffer[0]
+    int64_t RecordEnd = 0;  // offset the 128-byte record would have read up to, before the
+                            // end of the file caps it
   };
 
   void Open(int AFlags, TFileMode AMode);
   void CheckMode(TFileMode AMode) const;
   bool FillBuffer();
+  // The 128-byte record reads a block when it finds its buffer exhausted, and reads on until
+  // its buffer holds the byte before AOffset.
+  void RecordRefill();
+  void RecordCover(int64_t AOffset);
   void FlushBuffer();
   void CloseHandle();
 

@@ -182,13 +182,31 @@ inline constexpr uint8_t FusedMoveOutput = FusedIndexed + 1;
 // tried.
 inline constexpr uint8_t FusedExpression = FusedMoveOutput + 1;
 inline constexpr uint8_t FusedExpressionPush = FusedExpression + 1;
+// A Call whose entry linking resolved to a Prepare: the routine run loop enters the callee and
+// prepares its locals in one step, without a nested run loop or a separate Prepare step.
+inline constexpr uint8_t FusedCall = FusedExpressionPush + 1;
+// A routine's return of one variable, [PushVar r] [Ret], taken in one step when the caller goes
+// on with a call result read once (FusedMoveOutput, PushOutput 0) and the callee's value stack
+// is empty: the value lands where that PushOutput would put it, the PushOutput is passed over,
+// and neither the output slot nor r keeps a second reference to it.
+inline constexpr uint8_t FusedReturnVar = FusedCall + 1;
+// [StoreVar r] [PushVar r] [Ret] (a routine that ends with "Result := value"), taken in one
+// step on the same terms: the value on the stack goes to the caller.
+inline constexpr uint8_t FusedStoreReturn = FusedReturnVar + 1;
+// [CopyVar a r] followed by [PushVar r] [Ret], or by a Jump to them (the way an if statement
+// ends with "Result := a"), taken in one step on the same terms: a's value goes to the caller.
+inline constexpr uint8_t FusedCopyReturn = FusedStoreReturn + 1;
+// [OperAdd | OperSub | OperMul] [StoreVar r] [PushVar r] [Ret] ("Result := a + b" at the end of
+// a routine): the operator on two numbers, then the stored form's return.
+inline constexpr uint8_t FusedOperatorReturn = FusedCopyReturn + 1;
 // A for loop whose body is nothing but number runs that store (FusedExpression with a store
 // tail), each falling through to the next and the last to the loop's step: its step head (a
 // FusedForStep) runs the remaining iterations in one go, the runs and the step (TForStep)
 // compiled into one loop program (the head's vPointer2, a TRunProgram). Whatever a run would
 // give way on ends the loop program at that run's head, with everything before it done, so the
 // instructions go on from there as if the loop had been stepped one instruction at a time.
-inline constexpr uint8_t FusedForLoop = FusedExpressionPush + 1;
+inline constexpr uint8_t FusedForLoop = FusedOperatorReturn + 1;
+inline constexpr uint8_t LastFusedKind = FusedForLoop;
 // Values a run may hold at once.
 inline constexpr int MaxExpressionDepth = 8;
 

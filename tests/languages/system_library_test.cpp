@@ -420,6 +420,110 @@ TEST_F(SystemLibraryFiles, PositionAndSizeCountBufferBlocks) {
   Free(f);
 }
 
+// FilePos counts the 128-byte blocks the operating system handed out: a line that ends on a
+// block edge leaves the block exhausted, so the next EOF or ReadLn reads one block more.
+struct TReadTraceCase {
+  const char* Name;
+  QByteArray Bytes;
+  bool AskEof;         // EOF before every ReadLn, as a filter loop does
+  const char* Trace;   // FilePos after opening, then "length:FilePos" after each ReadLn
+};
+
+QByteArray Line(int ALength, const char* AEnd = "\n") {
+  return QByteArray(ALength, 'a') + AEnd;
+}
+
+class SystemLibraryReadTrace : public SystemLibraryFiles,
+                               public ::testing::WithParamInterface<TReadTraceCase> {};
+
+TEST_P(SystemLibraryReadTrace, FilePosFollowsTheBlocksRead) {
+  const TReadTraceCase& c = GetParam();
+  WriteBytes("trace.txt", c.Bytes);
+  Variant f = Assigned("trace.txt");
+  Harness.Call("Reset", {f});
+  QString trace = VarToStr(Harness.Call("FilePos", {f}));
+  for (int i = 0; i < 100; ++i) {
+    if (c.AskEof) {
+      const bool eof = Harness.Call("EOF", {f}).AsBoolean();
+      trace += QStringLiteral(" e") + VarToStr(Harness.Call("FilePos", {f}));
+      if (eof) break;
+    }
+    const String raised = RaisedBy([&] {
+      const String line = VarToStr(Harness.Call("ReadLn", {f}));
+      trace += QStringLiteral(" %1:%2").arg(line.size()).arg(
+          VarToStr(Harness.Call("FilePos", {f})));
+    });
+    if (!raised.isEmpty()) {
+      trace += QStringLiteral(" end");
+      break;
+    }
+  }
+  EXPECT_EQ(trace.toStdString(), c.Trace);
+  Harness.Call("CloseFile", {f});
+  Free(f);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    BlockEdges, SystemLibraryReadTrace,
+    ::testing::Values(
+        TReadTraceCase{"Empty", "", true, "0 e0"},
+        TReadTraceCase{"EmptyWithoutEof", "", false, "0 end"},
+        TReadTraceCase{"LineEndsOnEdge", Line(127) + Line(300), true, "0 e1 127:1 e2 300:3 e3"},
+        TReadTraceCase{"LineEndsOnEdgeWithoutEof", Line(127) + Line(300),
+                       false, "0 127:1 300:3 end"},
+        TReadTraceCase{"LineEndsBeforeEdge", Line(126) + Line(300), true, "0 e1 126:1 e1 300:3 e3"},
+        TReadTraceCase{"LineEndsAfterEdge", Line(128) + Line(300), true, "0 e1 128:2 e2 300:3 e3"},
+        TReadTraceCase{"CrLfAcrossEdge", Line(126, "\r\n") + Line(300, "\r\n"),
+                       true, "0 e1 126:1 e2 300:3 e3"},
+        TReadTraceCase{"LongLine", Line(400) + Line(1) + Line(300),
+                       true, "0 e1 400:4 e4 1:4 e4 300:5 e5"},
+        TReadTraceCase{"FileOfWholeBlocks", Line(127) + Line(255), true, "0 e1 127:1 e2 255:3 e3"},
+        TReadTraceCase{"FileOfWholeBlocksWithoutEof", Line(127) + Line(255),
+                       false, "0 127:1 255:3 end"},
+        TReadTraceCase{"LastLineUnended", Line(127) + QByteArray(200, 'b'),
+                       true, "0 e1 127:1 e2 200:2 e2"},
+        TReadTraceCase{"LastLineUnendedOnEdge", Line(127) + QByteArray(128, 'b'),
+                       true, "0 e1 127:1 e2 128:2 e2"},
+        TReadTraceCase{"LineLongerThanAnyBuffer", Line(70000) + Line(10), true,
+                       "0 e1 70000:546 e546 10:546 e546"},
+        TReadTraceCase{"LinesAroundABufferEdgeOf64K", Line(65530) + Line(20) + Line(200), true,
+                       "0 e1 65530:512 e512 20:513 e513 200:513 e513"},
+        TReadTraceCase{"ManyShortLines", Line(60) + Line(60) + Line(60) + Line(60),
+                       true, "0 e1 60:1 e1 60:1 e1 60:1 e1 60:1 e1"}),
+    [](const auto& AInfo) { return std::string(AInfo.param.Name); });
+
+// Written text reaches the file in whole 128-byte blocks as soon as a block fills, and on
+// Close; FilePos and FileSize count those blocks.
+TEST_F(SystemLibraryFiles, WritingHandsOutWholeBlocks) {
+  Variant f = Assigned("blocks.txt");
+  Harness.Call("Rewrite", {f});
+  QStringList trace;
+  for (const int length : {100, 27, 1, 127, 300, 5}) {
+    Harness.Call("Write", {f, String(length, QLatin1Char('w'))});
+    trace << QStringLiteral("%1:%2/%3/%4")
+                 .arg(length)
+                 .arg(VarToStr(Harness.Call("FilePos", {f})))
+                 .arg(VarToStr(Harness.Call("FileSize", {f})))
+                 .arg(Bytes("blocks.txt").size());
+  }
+  EXPECT_EQ(trace.join(QLatin1Char(' ')).toStdString(),
+            "100:0/0/0 27:0/0/0 1:1/1/128 127:1/1/128 300:4/4/512 5:4/4/512");
+  Harness.Call("CloseFile", {f});
+  EXPECT_EQ(Bytes("blocks.txt").size(), 560);
+
+  Harness.Call("Append", {f});
+  Harness.Call("Write", {f, String(100, QLatin1Char('x'))});
+  const String beforeFlush = VarToStr(Harness.Call("FilePos", {f}));
+  Harness.Call("Write", {f, String(28, QLatin1Char('x'))});
+  EXPECT_EQ((beforeFlush + QLatin1Char(' ') + VarToStr(Harness.Call("FilePos", {f})) +
+             QLatin1Char(' ') + VarToStr(Harness.Call("FileSize", {f})))
+                .toStdString(),
+            "0 5 5");
+  Harness.Call("CloseFile", {f});
+  EXPECT_EQ(Bytes("blocks.txt").size(), 688);
+  Free(f);
+}
+
 TEST_F(SystemLibraryFiles, ValuesThatAreNoOpenFileAreRefused) {
   Variant f = Assigned("missing.txt");
   TObject other;
