@@ -253,10 +253,34 @@ void TakeIndexVariables(std::vector<TRunOp>& AOps) {
     const bool localArray = access.Step == rsLocalIndex || access.Step == rsStoreLocalElement;
     TRunOp fused = access;
     fused.Step = step;
-    fused.ArrayFrame = localArray ? -1 : 0;
-    fused.IndexSlot = index.Slot;
-    fused.IndexFrame = index.Step == rsLocal ? -1 : 0;
+    fused.Frame = localArray ? -1 : 0;
+    fused.Slot2 = index.Slot;
+    fused.Frame2 = index.Step == rsLocal ? -1 : 0;
     index = fused;
+    AOps.erase(AOps.begin() + std::ptrdiff_t(p + 1));
+  }
+}
+
+// A variable pushed and at once added to, subtracted from or multiplied by a variable or an
+// integer constant takes one step instead of two.
+void TakePushedOperators(std::vector<TRunOp>& AOps) {
+  for (size_t p = 0; p + 1 < AOps.size(); ++p) {
+    TRunOp& left = AOps[p];
+    const TRunOp& right = AOps[p + 1];
+    if ((left.Step != rsLocal && left.Step != rsGlobal) || right.Step < rsFirstOperator)
+      continue;
+    const int operatorIndex = (right.Step - rsFirstOperator) / RunSourceCount;
+    const int source = (right.Step - rsFirstOperator) % RunSourceCount;
+    const TInstruction op = RunOperators[operatorIndex];
+    const int form = op == inOperAdd ? 0 : op == inOperSub ? 1 : op == inOperMul ? 2 : -1;
+    if (form < 0 || (source != rsFromLocal && source != rsFromGlobal && source != rsFromInteger))
+      continue;
+    TRunOp fused = right;
+    fused.Step = uint8_t((source == rsFromInteger ? rsPushAddInteger : rsPushAddVar) + form);
+    fused.Frame = source == rsFromLocal ? -1 : 0;
+    fused.Slot2 = left.Slot;
+    fused.Frame2 = left.Step == rsLocal ? -1 : 0;
+    left = fused;
     AOps.erase(AOps.begin() + std::ptrdiff_t(p + 1));
   }
 }
@@ -327,6 +351,7 @@ std::unique_ptr<TRunProgram> CompileRun(
   program->Ops.push_back(end);
   TakeCommutedOperands(program->Ops);
   TakeIndexVariables(program->Ops);
+  TakePushedOperators(program->Ops);
   for (TRunOp& op : program->Ops) {
     const bool divides = op.Step == RunOperatorStep(inOperDiv, rsFromInteger) ||
                          op.Step == RunOperatorStep(inOperMod, rsFromInteger);

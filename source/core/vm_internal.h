@@ -241,6 +241,14 @@ enum TRunStep : uint8_t {
   // A loop program's step (For), its last step and where it starts: the loop variable stepped
   // and tested; back to the body's first run, Slot steps before it, while the loop goes on.
   rsForLoop,
+  // A variable pushed and at once added to, subtracted from or multiplied by a variable or an
+  // integer constant (TakePushedOperators).
+  rsPushAddVar,
+  rsPushSubVar,
+  rsPushMulVar,
+  rsPushAddInteger,
+  rsPushSubInteger,
+  rsPushMulInteger,
   rsFirstOperator  // operators: rsFirstOperator + operator * RunSourceCount + source
 };
 // Where an operator's right operand comes from.
@@ -263,10 +271,12 @@ struct TRunOp {
     TSimplifiedCode* Code;
     const TForStep* For;  // rsForLoop
   };
-  // rsIndexBy, rsStoreElementBy: the array in Slot and the index in IndexSlot, each a local
-  // (frame -1) or at unit level (frame 0): the slot is Slot + (frame base & frame).
-  int32_t IndexSlot = 0;
-  int16_t IndexFrame = 0, ArrayFrame = 0;
+  // Steps over two variables: rsIndexBy and rsStoreElementBy (the array in Slot, the index in
+  // Slot2), rsPush<operator>Var (the left operand in Slot2, the right one in Slot) and
+  // rsPush<operator>Integer (the left operand in Slot2, the right one in I). Each variable a
+  // local (frame -1) or at unit level (frame 0): its slot is the slot + (frame base & frame).
+  int32_t Slot2 = 0;
+  int16_t Frame2 = 0, Frame = 0;
   TRunOp() : I(0) {}
 };
 

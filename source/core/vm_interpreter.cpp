@@ -29,6 +29,24 @@ struct TRunState {
   bool Truth = false, Compared = false;
 };
 
+// A number a run takes, following a reference: false for anything else. Int64 first: loop
+// variables and the results of integer steps with constants are Int64. References are looked
+// at only when the value is no number, which keeps them off the common path.
+inline bool ReadNumber(const Variant& V, TRunValue& ADest) {
+  const TVarType t = V.VType();
+  if (ORV_LIKELY(t == varInt64 || t == varDouble))
+    ADest.I = V.VInt64();
+  else if (ORV_LIKELY(t == varInteger))
+    ADest.I = V.VInteger();
+  else
+    return false;
+  ADest.Type = t;
+  return true;
+}
+inline bool ReadRunValue(const Variant& V, TRunValue& ADest) {
+  return ReadNumber(V, ADest) || (V.IsByRef() && ReadNumber(V.Deref(), ADest));
+}
+
 // Writes a run's value the way the operator instructions leave it.
 inline void WriteRunValue(Variant& ADest, const TRunValue& AValue) {
   // An Integer's payload is its low 32 bits; a Double's bits are in I.
@@ -53,7 +71,8 @@ __attribute__((noinline)) TSimplifiedCode* ExecuteRun(const TRunOp* AOp, Variant
       &&global_index, &&index_by, &&store_local, &&store_global, &&store_local_element,
       &&store_global_element, &&store_element_by, &&jump_if_false, &&jump_if_true,
       &&store_local_on, &&store_global_on, &&store_local_element_on, &&store_global_element_on,
-      &&store_element_by_on, &&for_loop, RUN_OPERATOR_LABELS(add) RUN_OPERATOR_LABELS(sub) RUN_OPERATOR_LABELS(mul)
+      &&store_element_by_on, &&for_loop, &&push_add_var, &&push_sub_var, &&push_mul_var,
+      &&push_add_integer, &&push_sub_integer, &&push_mul_integer, RUN_OPERATOR_LABELS(add) RUN_OPERATOR_LABELS(sub) RUN_OPERATOR_LABELS(mul)
       RUN_OPERATOR_LABELS(div) RUN_OPERATOR_LABELS(mod) RUN_OPERATOR_LABELS(ne)
       RUN_OPERATOR_LABELS(ge) RUN_OPERATOR_LABELS(le) RUN_OPERATOR_LABELS(equal)
       RUN_OPERATOR_LABELS(greater) RUN_OPERATOR_LABELS(less)};
@@ -73,24 +92,15 @@ __attribute__((noinline)) TSimplifiedCode* ExecuteRun(const TRunOp* AOp, Variant
     ++op;                         \
     goto* steps[op->Step];        \
   } while (0)
-// Int64 first: loop variables and the results of integer steps with constants are Int64.
 #define RUN_READ(dst, value)                                                          \
   do {                                                                                \
-    const Variant& read = (value);                                                    \
-    const TVarType t = read.VType();                                                  \
-    if (ORV_LIKELY(t == varInt64 || t == varDouble))                                  \
-      (dst).I = read.VInt64();                                                        \
-    else if (ORV_LIKELY(t == varInteger))                                             \
-      (dst).I = read.VInteger();                                                      \
-    else                                                                              \
-      goto give_way;                                                                  \
-    (dst).Type = t;                                                                   \
+    if (ORV_UNLIKELY(!ReadRunValue((value), (dst)))) goto give_way;                   \
   } while (0)
 #define RUN_READ_SLOT(dst, slotExpr)                                                  \
   do {                                                                                \
     const int slot = (slotExpr);                                                      \
     if (ORV_UNLIKELY(unsigned(slot) >= unsigned(StackSize))) goto give_way;           \
-    RUN_READ(dst, AStack[slot].Deref());                                              \
+    RUN_READ(dst, AStack[slot]);                                                      \
   } while (0)
   goto* steps[op->Step];
   push_local:
@@ -99,7 +109,7 @@ __attribute__((noinline)) TSimplifiedCode* ExecuteRun(const TRunOp* AOp, Variant
     RUN_NEXT();
   push_global:
     *sp++ = acc;
-    RUN_READ(acc, AStack[op->Slot].Deref());
+    RUN_READ(acc, AStack[op->Slot]);
     RUN_NEXT();
   push_integer:
     *sp++ = acc;
@@ -118,13 +128,13 @@ __attribute__((noinline)) TSimplifiedCode* ExecuteRun(const TRunOp* AOp, Variant
       goto give_way;
     const Variant* element = FastArrayElementAt(AStack[slot].Deref(), acc.I);
     if (ORV_UNLIKELY(!element)) goto give_way;
-    RUN_READ(acc, *element);
+    if (ORV_UNLIKELY(!ReadNumber(*element, acc))) goto give_way;
     RUN_NEXT();
   }
   // The element at an index held by a variable (a push), or the store of the top value there.
 #define RUN_ELEMENT_BY(Find)                                                          \
-  const int arraySlot = op->Slot + (ABase & op->ArrayFrame);                          \
-  const int indexSlot = op->IndexSlot + (ABase & op->IndexFrame);                     \
+  const int arraySlot = op->Slot + (ABase & op->Frame);                          \
+  const int indexSlot = op->Slot2 + (ABase & op->Frame2);                     \
   if (ORV_UNLIKELY(unsigned(arraySlot) >= unsigned(StackSize) ||                      \
                    unsigned(indexSlot) >= unsigned(StackSize)))                       \
     goto give_way;                                                                    \
@@ -134,7 +144,7 @@ __attribute__((noinline)) TSimplifiedCode* ExecuteRun(const TRunOp* AOp, Variant
   index_by: {
     *sp++ = acc;
     RUN_ELEMENT_BY(FastArrayElement);
-    RUN_READ(acc, *element);
+    if (ORV_UNLIKELY(!ReadNumber(*element, acc))) goto give_way;
     RUN_NEXT();
   }
   // An operator in its five forms: the right operand b from the stack (the top value, the left
@@ -154,7 +164,7 @@ __attribute__((noinline)) TSimplifiedCode* ExecuteRun(const TRunOp* AOp, Variant
   }                                                                                   \
   Label##_global : {                                                                  \
     TRunValue b;                                                                      \
-    RUN_READ(b, AStack[op->Slot].Deref());                                            \
+    RUN_READ(b, AStack[op->Slot]);                                                    \
     Body;                                                                             \
     RUN_NEXT();                                                                       \
   }                                                                                   \
@@ -189,6 +199,29 @@ __attribute__((noinline)) TSimplifiedCode* ExecuteRun(const TRunOp* AOp, Variant
     acc.Type = varDouble;                                                             \
     if (ORV_UNLIKELY(!std::isfinite(acc.D))) goto give_way;                          \
   }
+  // A variable pushed and combined at once with a variable or an integer constant.
+#define RUN_PUSH_OPERATE(Label, Builtin, RealOp)                                      \
+  Label##_var : {                                                                     \
+    *sp++ = acc;                                                                      \
+    RUN_READ_SLOT(acc, op->Slot2 + (ABase & op->Frame2));                             \
+    TRunValue b;                                                                      \
+    RUN_READ_SLOT(b, op->Slot + (ABase & op->Frame));                                 \
+    RUN_ARITH(Builtin, RealOp);                                                       \
+    RUN_NEXT();                                                                       \
+  }                                                                                   \
+  Label##_integer : {                                                                 \
+    *sp++ = acc;                                                                      \
+    RUN_READ_SLOT(acc, op->Slot2 + (ABase & op->Frame2));                             \
+    TRunValue b;                                                                      \
+    b.I = op->I;                                                                      \
+    b.Type = varInt64;                                                                \
+    RUN_ARITH(Builtin, RealOp);                                                       \
+    RUN_NEXT();                                                                       \
+  }
+  RUN_PUSH_OPERATE(push_add, __builtin_add_overflow, +)
+  RUN_PUSH_OPERATE(push_sub, __builtin_sub_overflow, -)
+  RUN_PUSH_OPERATE(push_mul, __builtin_mul_overflow, *)
+#undef RUN_PUSH_OPERATE
   // div and mod: integers exact as reals and a divisor other than 0 give an Integer.
 #define RUN_DIVIDE(Op)                                                                \
   if (ORV_UNLIKELY(acc.Type == varDouble || b.Type == varDouble || b.I == 0 ||        \
@@ -310,14 +343,15 @@ __attribute__((noinline)) TSimplifiedCode* ExecuteRun(const TRunOp* AOp, Variant
     if (ORV_UNLIKELY(unsigned(iSlot) >= unsigned(StackSize) ||
                      unsigned(stopSlot) >= unsigned(StackSize)))
       return nullptr;
-    const Variant& i = AStack[iSlot].Deref();
-    const Variant& last = AStack[stopSlot].Deref();
+    TRunValue i, last;
     int64_t sum;
-    if (ORV_UNLIKELY(!VariantAccess::Int(i.VType()) || !VariantAccess::Int(last.VType()) ||
-                     __builtin_add_overflow(VariantAccess::I64(i), step.Step, &sum)))
+    if (ORV_UNLIKELY(!ReadRunValue(AStack[iSlot], i) || !ReadRunValue(AStack[stopSlot], last) ||
+                     i.Type == varDouble || last.Type == varDouble ||
+                     __builtin_add_overflow(i.I, step.Step, &sum)))
       return nullptr;
-    const int64_t limit = VariantAccess::I64(last);
-    AStack[iSlot].SetInt64(sum);
+    const int64_t limit = last.I;
+    // Apart stores: the body reads the variable back at once (see SetNumber).
+    VariantAccess::SetNumber(AStack[iSlot], varInt64, uint64_t(sum));
     if (!(step.Step >= 0 ? sum <= limit : sum >= limit)) return step.Test->Target();
     // A breakpoint set meanwhile (by another machine's thread) stops the loop at the body.
     if (ORV_UNLIKELY(PatchedInstructions.load(std::memory_order_relaxed)))
