@@ -276,12 +276,12 @@ ORV_DISPATCH_LOOP void TatVirtualMachine::Interpret(TSimplifiedCode* AStart, int
   // where none is specialised.
 #define ORV_FUSED_LABELS(Op) \
   &&F_##Op##_0_0, &&F_##Op##_1_0, &&F_##Op##_0_1, &&F_##Op##_1_1, &&F_##Op##_0_2, &&F_##Op##_1_2,
-  static void* const fusedLabels[FusedExpressionPush + 1] = {
+  static void* const fusedLabels[FusedHostCall + 1] = {
       &&fused, ORV_FUSED_LABELS(OperAdd) ORV_FUSED_LABELS(OperSub) ORV_FUSED_LABELS(OperMul)
           ORV_FUSED_LABELS(OperNE) ORV_FUSED_LABELS(OperGE) ORV_FUSED_LABELS(OperLE)
               ORV_FUSED_LABELS(OperEqual) ORV_FUSED_LABELS(OperGreater)
                   ORV_FUSED_LABELS(OperLess) &&for_step, &&append, &&operand, &&operand, &&operand, &&indexed,
-                  &&move_output, &&expression, &&expression};
+                  &&move_output, &&expression, &&expression, &&host_call};
 #undef ORV_FUSED_LABELS
 
   Variant* const stack = FProcStack;
@@ -1120,6 +1120,19 @@ ORV_DISPATCH_LOOP void TatVirtualMachine::Interpret(TSimplifiedCode* AStart, int
       out.SetNull();
     }
     ++sp;
+    NEXT();
+  }
+
+  // A host routine's fast form on arguments read in place (FusedHostCall).
+  host_call: {
+    const THostCallStep& step = *static_cast<const THostCallStep*>((pc + pc->vFallback)->vPointer2);
+    if (ORV_UNLIKELY(FUSED_OFF() || FWithInstruction == step.Call ||
+                     sp - stack < step.StackArgs || stackEnd - sp < 1))
+      goto* labels[pc->OpCode];
+    Variant* const top = RunHostCall(step, stack, sp, base);
+    if (!top) goto* labels[pc->OpCode];
+    sp = top;
+    next = step.Output->Next;
     NEXT();
   }
 
