@@ -296,7 +296,7 @@ void TatBasicScript::DeclareRoutineNode(TNoTerminalNode* ANode) {
   // a prototype (the prototype's result then compares equal).
   if (rule == rFunction)
     if (TNoTerminalNode* type = ChildOfRule(ANode, rArgType))
-      routine->SetResultTypeDecl(TokenText(type));
+      routine->SetResultTypeDecl(SharedText(TokenText(type)));
   SetCurrentRoutine(routine);
   routine->SetVisibility(visibility);
 }
@@ -314,7 +314,8 @@ void TatBasicScript::InputArgsAfter(TNoTerminalNode* ANode) {
     TatVariableInfo* variable = DeclareVariable(TokenText(id), argIndex++, id->InputInitialPos(),
                                                 false, rule == rByRef ? moVar : moNone);
     TNoTerminalNode* last = LastChild(child);
-    if (last && last->NoTerminalIndex() == rArgType) SetDeclaredType(variable, TokenText(last));
+    if (last && last->NoTerminalIndex() == rArgType)
+      SetDeclaredType(variable, SharedText(TokenText(last)));
     PopIdentifier();
   }
   if (routine->IsFunction()) {
@@ -382,7 +383,7 @@ void TatBasicScript::VarListAfter(TNoTerminalNode* ANode) {
     TatVariableInfo* variable =
         DeclareVariable(TokenText(child), -1, child->InputInitialPos(), !CurrentRoutine(), moNone);
     variable->SetVisibility(visibility);
-    if (type) SetDeclaredType(variable, TokenText(type));
+    if (type) SetDeclaredType(variable, SharedText(TokenText(type)));
     if (!initialized) continue;
     if (first) {
       TSimplifiedCode* code = Emit(first->Global() ? inPushGlobalVar : inPushVar);

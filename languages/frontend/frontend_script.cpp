@@ -289,6 +289,11 @@ String TatFrontEndScript::LabelName(const char* APrefix, int32_t ANumber) {
   return QLatin1String(APrefix) + QString::number(ANumber);
 }
 
+const String& TatFrontEndScript::SharedText(const String& AText) const {
+  TCodeStrings& texts = Instructions().Strings();
+  return texts.At(texts.Intern(AText));
+}
+
 bool TatFrontEndScript::ShortBooleanEval() const {
   return Scripter() && Scripter()->ShortBooleanEval();
 }

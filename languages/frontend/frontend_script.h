@@ -197,6 +197,9 @@ class TatFrontEndScript : public TatScript {
   void ElementError(const char* AFormat, const String& AName, int ACount);
   // A label name: prefix followed by a number in decimal.
   static String LabelName(const char* APrefix, int32_t ANumber);
+  // The unit's one copy of a text that many declarations hold (type names): a large unit
+  // would otherwise keep one per declaration.
+  const String& SharedText(const String& AText) const;
 
   // ---- Expressions ----
   // Operator precedence by instruction: a lower level binds tighter; -1 means "not an operator".

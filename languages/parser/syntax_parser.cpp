@@ -146,11 +146,12 @@ void TatSyntaxParser::AssignNodeScanningEvents(const String& ARuleName,
 
 void TatSyntaxParser::SetStrings(const QStringList& AValue) {
   FStrings = AValue;
+  // Read through AValue: walking the member would detach it, a copy of the line table.
   String text;
   qsizetype size = 0;
-  for (const String& line : FStrings) size += line.size() + 2;
+  for (const String& line : AValue) size += line.size() + 2;
   text.reserve(size);
-  for (const String& line : FStrings) {
+  for (const String& line : AValue) {
     text += line;
     text += QStringLiteral("\r\n");
   }
@@ -277,7 +278,7 @@ void TatSyntaxParser::PrepareCheck() {
   }
   FRemarkMemo.clear();
   FFailureMemo.clear();
-  FFailureMemoAt.assign(static_cast<size_t>(length) + 2, 0);
+  FFailureMemoAt.assign(static_cast<size_t>(length) + 2, false);
   // A handler that runs on every pass may keep state of its own; skipping text it would see
   // again could change what it does.
   FFailureMemoOff = FOnExtractRemark && !FExtractRemarksOnce;
@@ -450,7 +451,7 @@ void TatSyntaxParser::PassRemarks(int& APos) {
     FResults->MaxInputPos = FCurrentMaxInputPos;
     if (FInputChangedDuringRemark) {
       FRemarkMemo.clear();
-      FFailureMemoAt.assign(static_cast<size_t>(FMainInput.size()) + 2, 0);
+      FFailureMemoAt.assign(static_cast<size_t>(FMainInput.size()) + 2, false);
     } else if (FExtractRemarksOnce && !FIncludedDuringRemark) {
       FRemarkMemo.emplace(key, TRemarkMemo{APos, FContinueOnRemarks});
     }
@@ -559,7 +560,7 @@ bool TatSyntaxParser::MatchRule(TNoTerminalNodes* ANodes, int ARule, int& APos,
   if (memo && !FFailureMemoOff && FBranchCount - effortBefore >= kFailureMemoEffort &&
       static_cast<size_t>(start) < FFailureMemoAt.size()) {
     FFailureMemo.emplace(key, TFailureMemo{r.State, r.InputPos, r.Suggestion});
-    FFailureMemoAt[static_cast<size_t>(start)] = 1;
+    FFailureMemoAt[static_cast<size_t>(start)] = true;
   }
   return false;
 }

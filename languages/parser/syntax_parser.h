@@ -432,7 +432,8 @@ private:
   bool FOpenerNonAscii = false;
   std::unordered_map<int64_t, TRemarkMemo> FRemarkMemo;
   std::unordered_map<TFailureKey, TFailureMemo, TFailureKeyHash> FFailureMemo;
-  std::vector<uint8_t> FFailureMemoAt;  // by position: some failure is remembered there
+  // By position: some failure is remembered there. A bit each: it spans the whole input.
+  std::vector<bool> FFailureMemoAt;
   bool FFailureMemoOff = false;
   // The streamed walk of the current check.
   struct TStreamState {

@@ -240,7 +240,7 @@ void TatPascalScript::DeclareRoutineNode(TNoTerminalNode* ANode) {
 
   TatRoutineInfo* routine = DeclareUnitRoutine(*this, name, prepare, isFunction, forward);
   SetCurrentRoutine(routine);
-  if (isFunction && resultType) routine->SetResultTypeDecl(TokenText(resultType));
+  if (isFunction && resultType) routine->SetResultTypeDecl(SharedText(TokenText(resultType)));
 }
 
 void TatPascalScript::InputArgsAfter(TNoTerminalNode* ANode) {
@@ -251,7 +251,7 @@ void TatPascalScript::InputArgsAfter(TNoTerminalNode* ANode) {
     const bool byRef = group->NoTerminalIndex() == prByRef;
     TNoTerminalNode* last = group->Count() > 0 ? group->GetItem(group->Count() - 1) : nullptr;
     const String typeName =
-        last && last->NoTerminalIndex() == prVarType ? TokenText(last) : String();
+        last && last->NoTerminalIndex() == prVarType ? SharedText(TokenText(last)) : String();
     for (TNoTerminalNode* child : group->Nodes()) {
       if (child->NoTerminalIndex() != prVarName) continue;
       TatVariableInfo* variable = DeclareVariable(
@@ -320,7 +320,7 @@ void TatPascalScript::VarListAfter(TNoTerminalNode* ANode) {
   TNoTerminalNode* type = last && last->NoTerminalIndex() == prVarType ? last : nullptr;
   const bool isArray =
       type && type->Count() == 1 && type->GetItem(0)->NoTerminalIndex() == prArrayDecl;
-  const String typeName = type ? TokenText(type) : String();
+  const String typeName = type ? SharedText(TokenText(type)) : String();
   const bool global = CurrentRoutine() == nullptr;
   for (TNoTerminalNode* child : ANode->Nodes()) {
     if (child->NoTerminalIndex() != prId) continue;

@@ -228,14 +228,17 @@ void TatScript::ClearStacks() {
 TatVariableInfo* TatScript::DeclareVariable(const String& AName, int32_t AArgIndex,
                                             int32_t ASourcePos, bool AGlobal,
                                             TatArgumentModifier AModifier) {
+  // Names repeat from routine to routine (i, s, Result): the variables share the unit's copy.
+  TCodeStrings& texts = FInstructions.Strings();
+  const String& name = texts.At(texts.Intern(AName));
   if (ASourcePos == -1) ASourcePos = ScanningInputPos();
   if (AGlobal) {
     TatVariablesInfo* globals = FScriptInfo->Globals();
-    if (globals->FindByName(AName))
-      CompileError(QStringLiteral("Redeclaration of global identifier '%1'").arg(AName),
+    if (globals->FindByName(name))
+      CompileError(QStringLiteral("Redeclaration of global identifier '%1'").arg(name),
                    ScanningInputPos());
     TatVariableInfo* variable = globals->Add();
-    variable->SetVarName(AName);
+    variable->SetVarName(name);
     variable->SetArgIndex(AArgIndex);
     variable->SetModifier(AModifier);
     variable->SetGlobal(true);
@@ -244,10 +247,10 @@ TatVariableInfo* TatScript::DeclareVariable(const String& AName, int32_t AArgInd
   }
   if (!FCurrentRoutine)
     RaiseInternalError(
-        QStringLiteral("Local variable '%1' declared outside of a routine").arg(AName));
-  if (FCurrentRoutine->VariableByName(AName))
-    CompileError(QStringLiteral("Redeclaration of identifier '%1'").arg(AName), ASourcePos);
-  return FCurrentRoutine->DeclareVariable(AName, ASourcePos, AArgIndex, AModifier);
+        QStringLiteral("Local variable '%1' declared outside of a routine").arg(name));
+  if (FCurrentRoutine->VariableByName(name))
+    CompileError(QStringLiteral("Redeclaration of identifier '%1'").arg(name), ASourcePos);
+  return FCurrentRoutine->DeclareVariable(name, ASourcePos, AArgIndex, AModifier);
 }
 
 TatVariableInfo* TatScript::ResolveVariable(const String& AName) {

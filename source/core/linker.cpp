@@ -272,6 +272,32 @@ std::unique_ptr<TRunProgram> CompileRun(
   return program;
 }
 
+// Calls of script routines and returns of one local (FusedCall, FusedReturnVar).
+void MarkCallForms(const std::vector<TSimplifiedCode*>& APositions,
+                   const std::vector<bool>& ATarget) {
+  const int count = int(APositions.size());
+  for (int i = 0; i < count; ++i) {
+    TSimplifiedCode* const code = APositions[size_t(i)];
+    if (code->vFused) continue;
+    // The records of a return lie one after the other; a jump may reach the PushVar of the
+    // stored form (the other way out of an if), not its Ret.
+    auto follows = [&](int ACount) {
+      for (int k = 1; k < ACount; ++k)
+        if (i + k >= count || APositions[size_t(i + k)] != code + k) return false;
+      return !ATarget[size_t(i + ACount - 1)];
+    };
+    if (code->OpCode == inCall) {
+      const TSimplifiedCode* const entry = code->Target();
+      if (entry && entry->OpCode == inPrepare && entry->vInteger >= 0) code->vFused = FusedCall;
+    } else if (code->OpCode == inPushVar && follows(2) && code[1].OpCode == inRet) {
+      code->vFused = FusedReturnVar;
+    } else if (code->OpCode == inStoreVar && follows(3) && code[1].OpCode == inPushVar &&
+               code[1].vInteger == code->vInteger && code[2].OpCode == inRet) {
+      code->vFused = FusedStoreReturn;
+    }
+  }
+}
+
 }  // namespace
 
 void MarkFusedSequences(const std::vector<TSimplifiedCode*>& APositions,
@@ -405,6 +431,7 @@ void MarkFusedSequences(const std::vector<TSimplifiedCode*>& APositions,
         IsCall(APositions[size_t(i - 1)]->OpCode) && NoLaterOutputRead(APositions, i + 1))
       read->vFused = FusedMoveOutput;
   }
+  MarkCallForms(APositions, target);
 }
 
 // ---- Linking -----------------------------------------------------------------------------------

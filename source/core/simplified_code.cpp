@@ -4,8 +4,22 @@
 
 #include <cstdlib>
 #include <new>
+#include <unordered_map>
 
 namespace orv {
+
+// Member entries of one instruction list, by record.
+class TCodeMembers {
+public:
+  const TSimplifiedCodeMember* Find(const TSimplifiedCode* ACode) const {
+    const auto found = FEntries.find(ACode);
+    return found == FEntries.end() ? nullptr : &found->second;
+  }
+  TSimplifiedCodeMember& Make(const TSimplifiedCode* ACode) { return FEntries[ACode]; }
+
+private:
+  std::unordered_map<const TSimplifiedCode*, TSimplifiedCodeMember> FEntries;
+};
 
 TCodeStrings::TCodeStrings() : FIds(std::make_unique<QHash<String, uint32_t>>()) {
   FChunks.emplace_back(new String[ChunkMask + 1]);
@@ -26,10 +40,37 @@ uint32_t TCodeStrings::Intern(const String& AText) {
   return id;
 }
 
-void TSimplifiedCode::SetVString(const String& AText) { Cold().String = Strings().Intern(AText); }
+void TSimplifiedCode::SetVString(const String& AText) {
+  uint32_t& text = Cold().String;
+  text = (text & TSimplifiedCodeCold::MemberFlag) | Strings().Intern(AText);
+}
+
+const TSimplifiedCodeMember* TSimplifiedCode::Member() const {
+  return Cold().String & TSimplifiedCodeCold::MemberFlag ? Members().Find(this) : nullptr;
+}
+
+TSimplifiedCodeMember& TSimplifiedCode::MakeMember() {
+  Cold().String |= TSimplifiedCodeCold::MemberFlag;
+  return Members().Make(this);
+}
+
+const String& TSimplifiedCode::vString2() const {
+  const TSimplifiedCodeMember* member = Member();
+  return Strings().At(member ? member->String2 : 0);
+}
 
 void TSimplifiedCode::SetVString2(const String& AText) {
-  Cold().String2 = Strings().Intern(AText);
+  const uint32_t text = Strings().Intern(AText);
+  if (text || Member()) MakeMember().String2 = text;
+}
+
+int16_t TSimplifiedCode::vSmallInt() const {
+  const TSimplifiedCodeMember* member = Member();
+  return member ? member->SmallInt : 0;
+}
+
+void TSimplifiedCode::SetVSmallInt(int16_t AValue) {
+  if (AValue || Member()) MakeMember().SmallInt = AValue;
 }
 
 TSimplifiedCode& TSimplifiedCode::operator=(const TSimplifiedCode& ASource) {
@@ -46,23 +87,26 @@ TSimplifiedCode& TSimplifiedCode::operator=(const TSimplifiedCode& ASource) {
   vPointer = ASource.vPointer;
   vPointer2 = ASource.vPointer2;
   vProc = ASource.vProc;
-  TSimplifiedCodeCold& cold = Cold();
-  const TSimplifiedCodeCold& source = ASource.Cold();
-  cold.DebugInfo = source.DebugInfo;
-  cold.SmallInt = source.SmallInt;
+  Cold().DebugInfo = ASource.Cold().DebugInfo;
+  SetVSmallInt(ASource.vSmallInt());
   if (&Strings() == &ASource.Strings()) {
-    cold.String = source.String;
-    cold.String2 = source.String2;
+    Cold().String = (Cold().String & TSimplifiedCodeCold::MemberFlag) |
+                    (ASource.Cold().String & TSimplifiedCodeCold::TextMask);
+    if (const TSimplifiedCodeMember* member = ASource.Member())
+      MakeMember().String2 = member->String2;
+    else if (Member())
+      MakeMember().String2 = 0;
   } else {
-    cold.String = Strings().Intern(ASource.vString());
-    cold.String2 = Strings().Intern(ASource.vString2());
+    SetVString(ASource.vString());
+    SetVString2(ASource.vString2());
   }
   return *this;
 }
 
 void TSimplifiedCodeList::TBlockFree::operator()(void* ABlock) const { std::free(ABlock); }
 
-TSimplifiedCodeList::TSimplifiedCodeList() : FStrings(std::make_unique<TCodeStrings>()) {}
+TSimplifiedCodeList::TSimplifiedCodeList()
+    : FStrings(std::make_unique<TCodeStrings>()), FMembers(std::make_unique<TCodeMembers>()) {}
 
 TSimplifiedCodeList::~TSimplifiedCodeList() = default;
 
@@ -75,7 +119,8 @@ TSimplifiedCode* TSimplifiedCodeList::Append(TInstruction AOpCode) {
                                      TSimplifiedCode::CodeBlockBytes);
     if (!block) throw std::bad_alloc();
     FBlocks.emplace_back(block);
-    *static_cast<TCodeStrings**>(block) = FStrings.get();
+    static_cast<void**>(block)[0] = FStrings.get();
+    static_cast<void**>(block)[1] = FMembers.get();
     FUsedInLastBlock = 0;
   }
   auto* base = static_cast<char*>(FBlocks.back().get());
@@ -120,6 +165,7 @@ void TSimplifiedCodeList::Clear() {
   FBlocks.clear();
   FUsedInLastBlock = TSimplifiedCode::CodesPerBlock;
   FStrings = std::make_unique<TCodeStrings>();
+  FMembers = std::make_unique<TCodeMembers>();
 }
 
 namespace {

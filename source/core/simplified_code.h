@@ -19,15 +19,24 @@
 namespace orv {
 
 class TCodeStrings;
+class TCodeMembers;
 
-// The fields of an instruction that the run loop does not read on its way: source position,
-// method-call mark and the two texts (as numbers in the list's interned texts). They lie in a
-// side area of the record's block, so the record itself fills exactly one cache line.
+// The fields of an instruction that the run loop does not read on its way: source position and
+// text (as a number in the list's interned texts). They lie in a side area of the record's
+// block, so the record itself fills exactly one cache line. The class name and method-call mark
+// of a member access are rarer still: they live in the list's member table, and a flag in
+// String tells that a record has an entry there.
 struct TSimplifiedCodeCold {
+  static constexpr uint32_t MemberFlag = 0x80000000u;
+  static constexpr uint32_t TextMask = ~MemberFlag;
   int32_t DebugInfo = 0;
+  uint32_t String = 0;  // number of vString in the list's texts (0 the empty text), MemberFlag
+};
+
+// What a member access carries beside its record.
+struct TSimplifiedCodeMember {
+  uint32_t String2 = 0;  // number of vString2 in the list's texts
   int16_t SmallInt = 0;
-  uint32_t String = 0;   // number of vString in the list's texts, 0 the empty text
-  uint32_t String2 = 0;  // number of vString2
 };
 
 // One instruction: one cache line. Operands that linking fills (Next, vPointer, vPointer2, vProc,
@@ -81,8 +90,8 @@ struct alignas(64) TSimplifiedCode {
   int32_t vDebugInfo() const { return Cold().DebugInfo; }
   void SetVDebugInfo(int32_t AValue) { Cold().DebugInfo = AValue; }
   // 1 on a member access marks a method call.
-  int16_t vSmallInt() const { return Cold().SmallInt; }
-  void SetVSmallInt(int16_t AValue) { Cold().SmallInt = AValue; }
+  int16_t vSmallInt() const;
+  void SetVSmallInt(int16_t AValue);
 
   // Packed position after expansion: 1-based row and column.
   int Row() const { return vDebugInfo() & 0xFFFFF; }
@@ -91,8 +100,8 @@ struct alignas(64) TSimplifiedCode {
   TSimplifiedCode* Target() const { return static_cast<TSimplifiedCode*>(vPointer); }
   TSimplifiedCode* Target2() const { return static_cast<TSimplifiedCode*>(vPointer2); }
 
-  // The list's storage: blocks of CodeBlockBytes, aligned to their size, each a header, then
-  // CodesPerBlock records, then their cold fields.
+  // The list's storage: blocks of CodeBlockBytes, aligned to their size, each a header (the
+  // list's texts and member table), then CodesPerBlock records, then their cold fields.
   static constexpr uintptr_t CodeBlockBytes = 256 * 1024;
   static constexpr uintptr_t CodeBlockHeader = 64;
   static constexpr int CodesPerBlock =
@@ -110,6 +119,12 @@ private:
                                                   uintptr_t(CodesPerBlock) * 64)[index];
   }
   TCodeStrings& Strings() const { return **reinterpret_cast<TCodeStrings**>(BlockBase()); }
+  TCodeMembers& Members() const {
+    return **reinterpret_cast<TCodeMembers**>(BlockBase() + sizeof(void*));
+  }
+  // The member entry of this record, nil when it has none.
+  const TSimplifiedCodeMember* Member() const;
+  TSimplifiedCodeMember& MakeMember();
 };
 static_assert(sizeof(TSimplifiedCode) == 64, "an instruction fills one cache line");
 
@@ -134,8 +149,9 @@ private:
   std::unique_ptr<QHash<String, uint32_t>> FIds;
 };
 
-inline const String& TSimplifiedCode::vString() const { return Strings().At(Cold().String); }
-inline const String& TSimplifiedCode::vString2() const { return Strings().At(Cold().String2); }
+inline const String& TSimplifiedCode::vString() const {
+  return Strings().At(Cold().String & TSimplifiedCodeCold::TextMask);
+}
 
 // Packs a 1-based row and column the way expanded instructions hold them.
 inline constexpr int32_t PackSourcePosition(int ARow, int ACol) {
@@ -184,6 +200,7 @@ private:
   std::vector<std::unique_ptr<void, TBlockFree>> FBlocks;
   int FUsedInLastBlock = TSimplifiedCode::CodesPerBlock;
   std::unique_ptr<TCodeStrings> FStrings;
+  std::unique_ptr<TCodeMembers> FMembers;
   std::vector<TSimplifiedCode*> FOrder;    // program order
   std::vector<TSimplifiedCode*> FSpare;    // extracted records not linked again
 };

@@ -115,6 +115,12 @@ void MarkHostCalls(const std::vector<TSimplifiedCode*>& APositions,
       --head;
     }
     step->StackArgs = step->ArgCount - (i - head);
+    if (i + 2 < count && !target[size_t(i + 2)]) {
+      TSimplifiedCode* const op = APositions[size_t(i + 2)];
+      if (op == output + 1 && !op->vFused &&
+          (op->OpCode == inOperAdd || op->OpCode == inOperSub || op->OpCode == inOperMul))
+        step->Operator = op;
+    }
     TSimplifiedCode* const first = APositions[size_t(head)];
     first->vFused = FusedHostCall;
     first->vFallback = uint8_t(i + 1 - head);

@@ -183,14 +183,27 @@ inline constexpr uint8_t FusedMoveOutput = FusedIndexed + 1;
 // tried.
 inline constexpr uint8_t FusedExpression = FusedMoveOutput + 1;
 inline constexpr uint8_t FusedExpressionPush = FusedExpression + 1;
+// A Call whose entry linking resolved to a Prepare: the routine run loop enters the callee and
+// prepares its locals in one step, without a nested run loop or a separate Prepare step.
+inline constexpr uint8_t FusedCall = FusedExpressionPush + 1;
+// A routine's return of one variable, [PushVar r] [Ret], taken in one step when the caller goes
+// on with a call result read once (FusedMoveOutput, PushOutput 0) and the callee's value stack
+// is empty: the value lands where that PushOutput would put it, the PushOutput is passed over,
+// and neither the output slot nor r keeps a second reference to it.
+inline constexpr uint8_t FusedReturnVar = FusedCall + 1;
+// [StoreVar r] [PushVar r] [Ret] (a routine that ends with "Result := value"), taken in one
+// step on the same terms: the value on the stack goes to the caller.
+inline constexpr uint8_t FusedStoreReturn = FusedReturnVar + 1;
 // A bound call of a host routine with a fast form (fast_host_call.h), its arguments pushed
 // just before it and its result read once:
 //   [PushVar | PushGlobalVar | PushInteger | PushDouble | PushString]... CallProc PushOutput 0
 // where the PushOutput is FusedMoveOutput and earlier arguments may already lie on the stack
 // (the head is then the first push, or the CallProc when every argument lies there). The head's
 // vFallback counts the records from the head to the PushOutput, whose vPointer2 holds the step
-// (THostCallStep). The result takes the place of the first argument on the stack.
-inline constexpr uint8_t FusedHostCall = FusedExpressionPush + 1;
+// (THostCallStep). The result takes the place of the first argument on the stack; a number
+// operator after the PushOutput may go with it.
+inline constexpr uint8_t FusedHostCall = FusedStoreReturn + 1;
+inline constexpr uint8_t LastFusedKind = FusedHostCall;
 // Values a run may hold at once.
 inline constexpr int MaxExpressionDepth = 8;
 
@@ -366,6 +379,10 @@ struct THostCallStep {
   TFastHostCall Fast = nullptr;
   TSimplifiedCode* Call = nullptr;    // the CallProc
   TSimplifiedCode* Output = nullptr;  // the PushOutput; the step resumes after it
+  // An OperAdd, OperSub or OperMul right after the PushOutput, taken with the step when both of
+  // its operands are numbers (else it runs on its own, the result pushed as the PushOutput
+  // would have left it).
+  TSimplifiedCode* Operator = nullptr;
   int StackArgs = 0;                  // arguments already on the stack, the first ones
   int ArgCount = 0;
   TArg Args[MaxFastHostCallArgs];

@@ -276,12 +276,13 @@ ORV_DISPATCH_LOOP void TatVirtualMachine::Interpret(TSimplifiedCode* AStart, int
   // where none is specialised.
 #define ORV_FUSED_LABELS(Op) \
   &&F_##Op##_0_0, &&F_##Op##_1_0, &&F_##Op##_0_1, &&F_##Op##_1_1, &&F_##Op##_0_2, &&F_##Op##_1_2,
-  static void* const fusedLabels[FusedHostCall + 1] = {
+  static void* const fusedLabels[LastFusedKind + 1] = {
       &&fused, ORV_FUSED_LABELS(OperAdd) ORV_FUSED_LABELS(OperSub) ORV_FUSED_LABELS(OperMul)
           ORV_FUSED_LABELS(OperNE) ORV_FUSED_LABELS(OperGE) ORV_FUSED_LABELS(OperLE)
               ORV_FUSED_LABELS(OperEqual) ORV_FUSED_LABELS(OperGreater)
                   ORV_FUSED_LABELS(OperLess) &&for_step, &&append, &&operand, &&operand, &&operand, &&indexed,
-                  &&move_output, &&expression, &&expression, &&host_call};
+                  &&move_output, &&expression, &&expression, &&direct_call, &&return_var, &&store_return,
+                  &&host_call};
 #undef ORV_FUSED_LABELS
 
   Variant* const stack = FProcStack;
@@ -1123,9 +1124,75 @@ ORV_DISPATCH_LOOP void TatVirtualMachine::Interpret(TSimplifiedCode* AStart, int
     NEXT();
   }
 
+  // A call of a script routine resolved at link time (FusedCall): entered and prepared here.
+  // Anything the step does not take (too deep, no room, arguments missing) is left to the
+  // Call instruction, which raises what it raises. Linking checked the entry.
+  direct_call:
+    if constexpr (AMode == imRoutine) {
+      TSimplifiedCode* const entry = pc->Target();
+      const int top = int(sp - stack);
+      const int locals = entry->vInteger;
+      if (ORV_UNLIKELY(FUSED_OFF() || pc->vByte > top || FDebugStackLevel >= MaxRunDepth ||
+                       locals > StackSize - top))
+        goto* labels[pc->OpCode];
+      SYNC_OUT();
+      EnterCallFrame(pc, entry, pc->vByte);
+      base = top;
+      for (Variant *p = sp, *e = sp + locals; p != e; ++p) p->SetNull();
+      sp += locals;
+      if (top + locals > FStackHighWater) FStackHighWater = top + locals;
+      FPrepareInstruction = entry;
+      pc = next = entry->Next;
+      DISPATCH();
+    }
+    goto* labels[pc->OpCode];
+
+  // The returns of one value to a caller that reads the result once (FusedReturnVar,
+  // FusedStoreReturn): the value moves straight to where the caller's PushOutput 0 would put
+  // it, provided it is the callee's own (a local or an argument) and the callee leaves no other
+  // value on the stack.
+#define FUSED_RETURN(valueSlot, empty, ownSlot)                                                    \
+  if constexpr (AMode == imRoutine) {                                                       \
+    if (ORV_UNLIKELY(FUSED_OFF() || FHalted || FCallFrames.size() <= callFloor))            \
+      goto* labels[pc->OpCode];                                                             \
+    const TCallFrame& frame = FCallFrames.back();                                           \
+    TSimplifiedCode* const read = frame.Saved.NextInstruction;                              \
+    const int out = frame.Saved.OutputBase;                                                 \
+    const int from = (valueSlot);                                                           \
+    const int callerTop = frame.Base - frame.ArgCount;                                      \
+    if (ORV_UNLIKELY(!read || read->vFused != FusedMoveOutput || read->vInteger != 0 ||     \
+                     (empty) != out || from < callerTop || from >= StackSize ||             \
+                     (ownSlot) < callerTop || (ownSlot) >= StackSize))                      \
+      goto* labels[pc->OpCode];                                                             \
+    Variant& value = stack[from];                                                           \
+    Variant& dst = stack[callerTop];                                                        \
+    if (value.IsByRef()) {                                                                  \
+      const Variant& target = value.Deref();                                                \
+      if (&target != &dst) dst = target;                                                    \
+    } else if (&value != &dst) {                                                            \
+      dst = std::move(value);                                                               \
+    }                                                                                       \
+    if (out != callerTop) stack[out].SetNull();                                             \
+    FCurrentInstruction = pc;                                                               \
+    LeaveCallFrame();                                                                       \
+    base = FStackBase;                                                                      \
+    sp = stack + callerTop + 1;                                                             \
+    pc = next = read->Next;                                                                 \
+    DISPATCH();                                                                             \
+  }                                                                                         \
+  goto* labels[pc->OpCode];
+  // [PushVar r] [Ret]
+  return_var:
+    FUSED_RETURN(base + pc->vInteger, sp - stack, from)
+  // [StoreVar r] [PushVar r] [Ret]: the value on the stack is the one returned.
+  store_return:
+    FUSED_RETURN(sp - stack - 1, sp - stack - 1, base + pc->vInteger)
+#undef FUSED_RETURN
+
   // A host routine's fast form on arguments read in place (FusedHostCall).
   host_call: {
-    const THostCallStep& step = *static_cast<const THostCallStep*>((pc + pc->vFallback)->vPointer2);
+    const THostCallStep& step =
+        *static_cast<const THostCallStep*>((pc + pc->vFallback)->vPointer2);
     if (ORV_UNLIKELY(FUSED_OFF() || FWithInstruction == step.Call ||
                      sp - stack < step.StackArgs || stackEnd - sp < 1))
       goto* labels[pc->OpCode];
@@ -1133,6 +1200,17 @@ ORV_DISPATCH_LOOP void TatVirtualMachine::Interpret(TSimplifiedCode* AStart, int
     if (!top) goto* labels[pc->OpCode];
     sp = top;
     next = step.Output->Next;
+    if (TSimplifiedCode* const op = step.Operator) {
+      next = op;
+      TFusedNumber a, b;
+      TFusedResult r;
+      if (sp - stack >= 2 && ReadFusedNumber(sp[-2].Deref(), a) && ReadFusedNumber(sp[-1], b) &&
+          FusedOperate(op->OpCode, a, b, r)) {
+        WriteFusedResult(sp[-2], r);
+        --sp;
+        next = op->Next;
+      }
+    }
     NEXT();
   }
 

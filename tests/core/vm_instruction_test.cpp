@@ -705,6 +705,15 @@ TEST(MachineHostCalls, MemberOfANilObjectIsARuntimeError) {
 namespace orv {
 namespace {
 
+// A result with the elements of a one-dimensional array spelled out.
+String ResultText(const Variant& AValue) {
+  if (!AValue.IsArray() || AValue.ArrayDimCount() != 1) return VarDebugText(AValue);
+  QStringList elements;
+  for (int i = AValue.ArrayLowBound(1); i <= AValue.ArrayHighBound(1); ++i)
+    elements << ResultText(AValue.GetElement({i}));
+  return u'[' + elements.join(QStringLiteral(", ")) + u']';
+}
+
 // Runs a program once as linked and once with the exec hook on (every instruction on its own)
 // and expects the same result or the same error.
 void ExpectSameAsSingleInstructions(const String& ACode, const Variant& AInput) {
@@ -719,7 +728,7 @@ void ExpectSameAsSingleInstructions(const String& ACode, const Variant& AInput) 
   EXPECT_EQ(e1, e2);
   EXPECT_EQ(VarType(r1), VarType(r2));
   if (e1.isEmpty()) {
-    EXPECT_EQ(VarDebugText(r1), VarDebugText(r2));
+    EXPECT_EQ(ResultText(r1).toStdString(), ResultText(r2).toStdString());
   }
 }
 
@@ -1064,6 +1073,183 @@ TEST(MachineFusedSequences, CallResultReadOnceMovesOntoTheStack) {
     const Variant second = m.Run(code);
     EXPECT_TRUE(second.IsArray()) << code;
     for (const TSimplifiedCode* c : m.Code) EXPECT_NE(c->vFused, FusedMoveOutput) << code;
+  }
+}
+
+// Calls of script routines entered in one step and returns of one value handed straight to the
+// caller give what the single instructions give: over numbers, strings, Null, references and
+// arrays, and for the shapes the steps must leave alone (a value left below the result, a
+// result read twice, a variable of the caller's frame written by the callee).
+TEST(MachineFusedSequences, CallsAndReturnsLikeTheSingleInstructions) {
+  struct TProgram {
+    const char* Name;
+    const char* Code;  // main takes one input
+    std::vector<uint8_t> Kinds;  // forms linking must give
+  };
+  const TProgram programs[] = {
+      {"recursion", R"(
+ @main: Prepare 1 'main'
+        StoreInput 0
+        PushVar 0
+        Call @fib b=1
+        PushOutput 0
+        Ret
+ @fib:  Prepare 1 'fib'
+        PushVar -1
+        PushInteger 2
+        OperLess
+        JumpIfFalse @rec
+        CopyVar -1 0
+        Jump @ret
+ @rec:  PushVar -1
+        PushInteger 1
+        OperSub
+        Call @fib b=1
+        PushOutput 0
+        PushVar -1
+        PushInteger 2
+        OperSub
+        Call @fib b=1
+        PushOutput 0
+        OperAdd
+        StoreVar 0
+ @ret:  PushVar 0
+        Ret)",
+       {FusedCall, FusedReturnVar, FusedStoreReturn, FusedMoveOutput}},
+      {"argument returned", R"(
+ @main: Prepare 1 'main'
+        StoreInput 0
+        PushString 'a'
+        PushVar 0
+        Call @f b=1
+        PushOutput 0
+        OperConcat
+        Ret
+ @f:    Prepare 0 'f'
+        PushVar -1
+        Ret)",
+       {FusedCall, FusedReturnVar}},
+      {"reference returned", R"(
+ @main: Prepare 1 'main'
+        StoreInput 0
+        PushVarByRef 0
+        Call @f b=1
+        PushOutput 0
+        PushVar 0
+        ArrayOf 2
+        Ret
+ @f:    Prepare 0 'f'
+        PushVar -1
+        Ret)",
+       {FusedCall, FusedReturnVar}},
+      {"no arguments, no locals", R"(
+ @main: Prepare 1 'main'
+        StoreInput 0
+        Call @f
+        PushOutput 0
+        Ret
+ @f:    Prepare 0 'f'
+        PushVar 0
+        Ret)",
+       {FusedCall, FusedReturnVar}},
+      {"value left below the result", R"(
+ @main: Prepare 1 'main'
+        StoreInput 0
+        PushVar 0
+        Call @f b=1
+        PushOutput 0
+        Ret
+ @f:    Prepare 1 'f'
+        PushInteger 9
+        PushVar -1
+        StoreVar 0
+        PushVar 0
+        Ret)",
+       {FusedCall, FusedStoreReturn}},
+      {"result read twice", R"(
+ @main: Prepare 1 'main'
+        StoreInput 0
+        PushVar 0
+        Call @f b=1
+        PushOutput 0
+        PushOutput 0
+        ArrayOf 2
+        Ret
+ @f:    Prepare 1 'f'
+        PushVar -1
+        StoreVar 0
+        PushVar 0
+        Ret)",
+       {FusedCall, FusedStoreReturn}},
+      {"caller's variable written", R"(
+ @main: Prepare 2 'main'
+        StoreInput 0
+        StoreVarInteger 1 7
+        PushVar 0
+        Call @f b=1
+        PushOutput 0
+        PushVar 1
+        ArrayOf 2
+        Ret
+ @f:    Prepare 0 'f'
+        PushInteger 5
+        StoreVar -2
+        PushVar -2
+        Ret)",
+       {FusedCall, FusedStoreReturn, FusedReturnVar}},
+      {"fresh array returned", R"(
+ @main: Prepare 1 'main'
+        StoreInput 0
+        PushVar 0
+        Call @f b=1
+        PushOutput 0
+        StoreVar 0
+        PushInteger 7
+        PushInteger 0
+        StoreIdxVar 0 b=1
+        PushVar 0
+        Ret
+ @f:    Prepare 1 'f'
+        PushVar -1
+        PushVar -1
+        ArrayOf 2
+        StoreVar 0
+        PushVar 0
+        Ret)",
+       {FusedCall, FusedStoreReturn}},
+  };
+  const Variant values[] = {V(10), V(1), I64(-3), V(2.5), V("x"), Variant::Null(),
+                            I64(INT64_MAX)};
+  for (const TProgram& program : programs) {
+    SCOPED_TRACE(program.Name);
+    TTestMachine linked;
+    try { linked.Run(QLatin1String(program.Code), V(3)); } catch (const Exception&) {}
+    for (const uint8_t kind : program.Kinds) {
+      bool found = false;
+      for (const TSimplifiedCode* c : linked.Code) found = found || c->vFused == kind;
+      EXPECT_TRUE(found) << int(kind);
+    }
+    for (const Variant& value : values)
+      ExpectSameAsSingleInstructions(QLatin1String(program.Code), value);
+  }
+}
+
+// Recursion entered in one step still ends in the errors the nested calls give: too deep a
+// nesting, and a value stack too small for the frames.
+TEST(MachineFusedSequences, RecursionEnteredInOneStepOverflowsLikeTheCallInstruction) {
+  const char* programs[] = {
+      "@p: Prepare 1 'p'\n PushInteger 1\n Call @p b=1\n PushOutput 0\n Ret",
+      "@p: Prepare 200 'p'\n Call @p\n PushOutput 0\n Ret"};
+  for (const char* code : programs) {
+    TTestMachine fused, single;
+    EXPECT_EQ(fused.RunError(QLatin1String(code)), "Stack overflow") << code;
+    single.Load(QLatin1String(code));
+    single.M->SetCallExecHookEvent(true);
+    String error;
+    try { single.M->Execute(); } catch (const EatScripterRuntime& E) { error = E.OriginalMessage(); }
+    EXPECT_EQ(error, "Stack overflow") << code;
+    EXPECT_EQ(fused.M->DebugStackLevel(), 0);
+    EXPECT_EQ(fused.Run("Prepare 0 'main'\n PushInteger 1\n Ret"), I64(1));
   }
 }
 

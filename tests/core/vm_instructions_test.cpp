@@ -129,5 +129,38 @@ TEST(SimplifiedCodeList, AssignmentCopiesEveryFieldIntoAnotherList) {
   EXPECT_EQ(copy.vSmallInt(), 1);
 }
 
+// The class name and call mark of a member access live apart from the other side fields: they
+// follow assignment within a list both ways, and a cleared list starts without them.
+TEST(SimplifiedCodeList, MemberOperandsFollowAssignmentAndClear) {
+  TSimplifiedCodeList list;
+  TSimplifiedCode* member = list.Append(inCallProc);
+  member->SetVString2(QStringLiteral("TBag"));
+  member->SetVSmallInt(1);
+  member->SetVString(QStringLiteral("Count"));
+  TSimplifiedCode* plain = list.Append(inPushVar);
+  plain->SetVString(QStringLiteral("x"));
+  EXPECT_EQ(member->vString(), QStringLiteral("Count"));
+  EXPECT_EQ(member->vString2(), QStringLiteral("TBag"));
+  EXPECT_EQ(member->vSmallInt(), 1);
+  EXPECT_EQ(plain->vString2(), String());
+
+  TSimplifiedCode* copy = list.Append(inPrepare);
+  *copy = *member;
+  EXPECT_EQ(copy->vString(), QStringLiteral("Count"));
+  EXPECT_EQ(copy->vString2(), QStringLiteral("TBag"));
+  EXPECT_EQ(copy->vSmallInt(), 1);
+  *member = *plain;
+  EXPECT_EQ(member->vString(), QStringLiteral("x"));
+  EXPECT_EQ(member->vString2(), String());
+  EXPECT_EQ(member->vSmallInt(), 0);
+  EXPECT_EQ(copy->vString2(), QStringLiteral("TBag")) << "the copy keeps its own entry";
+
+  list.Clear();
+  TSimplifiedCode* reused = list.Append(inCallProc);  // the first slot again
+  EXPECT_EQ(reused->vString2(), String());
+  EXPECT_EQ(reused->vSmallInt(), 0);
+  EXPECT_EQ(reused->vString(), String());
+}
+
 }  // namespace
 }  // namespace orv

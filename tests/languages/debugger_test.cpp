@@ -500,6 +500,48 @@ TEST_F(Debugger, InterpretRunsTextInsideTheRunningRoutine) {
   }
 }
 
+// A breakpoint placed while a recursion runs at full speed stops in the innermost call and sees
+// every frame the run went into before it: the nesting level, each frame's arguments, and the
+// way back out to the caller.
+TEST_F(Debugger, ABreakpointPlacedInARunningRecursionSeesEveryFrame) {
+  S->DefineMethod(QStringLiteral("Arm"), 0, tkInteger, nullptr,
+                  TMachineProc(+[](void* AData, TatVirtualMachine*) {
+                    static_cast<TatScript*>(AData)->Breaks()->ToggleBreak(5);
+                  },
+                               Script()));
+  SetSource(Script(), QStringLiteral("function F(N: Integer): Integer;\n"  // 1
+                                     "begin\n"                            // 2
+                                     "  if N = 2 then Arm;\n"             // 3
+                                     "  if N < 1 then\n"                  // 4
+                                     "    Result := 0\n"                  // 5
+                                     "  else\n"                           // 6
+                                     "    Result := F(N - 1) + N;\n"      // 7
+                                     "end;\n"                             // 8
+                                     "begin\n"                            // 9
+                                     "  Result := F(5);\n"                // 10
+                                     "end;\n"));                          // 11
+  std::vector<int> levels;
+  std::vector<int64_t> arguments;
+  auto note = [&] {
+    levels.push_back(Machine()->DebugStackLevel());
+    arguments.push_back(VarToInt64(S->EvaluateExpression(QStringLiteral("N"))));
+  };
+  Session.Commands.push_back([&] {
+    note();
+    S->DebugRunUntilReturn();
+  });
+  Session.Commands.push_back([&] {
+    note();
+    Script()->Breaks()->ToggleBreak(5);
+    S->SetPaused(false);
+  });
+  EXPECT_EQ(VarToInteger(S->Execute()), 15);
+  EXPECT_EQ(Session.Lines, std::vector<int>({5, 7}));
+  EXPECT_EQ(levels, std::vector<int>({7, 6}));  // the main block, then F(5) down to F(0)
+  EXPECT_EQ(arguments, std::vector<int64_t>({0, 1}));
+  EXPECT_EQ(Machine()->DebugStackLevel(), 0);
+}
+
 TEST_F(Debugger, BasicScriptsStepAndEvaluateToo) {
   RegisterBasicScript();
   TatScript* basic = S->AddScript(slBasic);

@@ -114,6 +114,10 @@ INSTANTIATE_TEST_SUITE_P(
         THostCallCase{"StrToIntOfAnInteger", "StrToInt(' $1F') + StrToInt('-12')", true},
         THostCallCase{"StrToIntOfNoInteger", "StrToInt(s)", true},
         THostCallCase{"StrToIntOfAnEmptyText", "StrToInt('')", true},
+        THostCallCase{"NumberOperatorsAfterCalls",
+                      "Abs(n) * Length(s) - Abs(r) + Pos('d', s) * 2147483647", true},
+        THostCallCase{"OverflowAfterACall", "Abs(r) * 1e308 * 10", true},
+        THostCallCase{"TextOperatorAfterACall", "Copy(s, 1, 2) + Trim(s) - 1", true},
         THostCallCase{"ResultReadTwice", "Format('%d', [Length(s)])", true},
         THostCallCase{"RoutineWithoutFastForm", "CompareText(s, 'AB CD ')", false}),
     [](const auto& AInfo) { return std::string(AInfo.param.Name); });
