@@ -294,6 +294,19 @@ void MarkCallForms(const std::vector<TSimplifiedCode*>& APositions,
     } else if (code->OpCode == inStoreVar && follows(3) && code[1].OpCode == inPushVar &&
                code[1].vInteger == code->vInteger && code[2].OpCode == inRet) {
       code->vFused = FusedStoreReturn;
+    } else if ((code->OpCode == inOperAdd || code->OpCode == inOperSub ||
+                code->OpCode == inOperMul) &&
+               follows(4) && !ATarget[size_t(i + 1)] && code[1].OpCode == inStoreVar &&
+               code[2].OpCode == inPushVar && code[2].vInteger == code[1].vInteger &&
+               code[3].OpCode == inRet) {
+      code->vFused = FusedOperatorReturn;
+    } else if (code->OpCode == inCopyVar && follows(2)) {
+      const TSimplifiedCode* const read = code[1].OpCode == inJump ? code[1].Target() : code + 1;
+      const int at = read ? read->vPosition : -1;
+      if (at >= 0 && at + 1 < count && APositions[size_t(at)] == read && !ATarget[size_t(at + 1)] &&
+          APositions[size_t(at + 1)] == read + 1 && read->OpCode == inPushVar &&
+          read->vInteger == code->vInteger2 && read[1].OpCode == inRet)
+        code->vFused = FusedCopyReturn;
     }
   }
 }

@@ -194,6 +194,12 @@ inline constexpr uint8_t FusedReturnVar = FusedCall + 1;
 // [StoreVar r] [PushVar r] [Ret] (a routine that ends with "Result := value"), taken in one
 // step on the same terms: the value on the stack goes to the caller.
 inline constexpr uint8_t FusedStoreReturn = FusedReturnVar + 1;
+// [CopyVar a r] followed by [PushVar r] [Ret], or by a Jump to them (the way an if statement
+// ends with "Result := a"), taken in one step on the same terms: a's value goes to the caller.
+inline constexpr uint8_t FusedCopyReturn = FusedStoreReturn + 1;
+// [OperAdd | OperSub | OperMul] [StoreVar r] [PushVar r] [Ret] ("Result := a + b" at the end of
+// a routine): the operator on two numbers, then the stored form's return.
+inline constexpr uint8_t FusedOperatorReturn = FusedCopyReturn + 1;
 // A bound call of a host routine with a fast form (fast_host_call.h), its arguments pushed
 // just before it and its result read once:
 //   [PushVar | PushGlobalVar | PushInteger | PushDouble | PushString]... CallProc PushOutput 0
@@ -202,7 +208,7 @@ inline constexpr uint8_t FusedStoreReturn = FusedReturnVar + 1;
 // vFallback counts the records from the head to the PushOutput, whose vPointer2 holds the step
 // (THostCallStep). The result takes the place of the first argument on the stack; a number
 // operator after the PushOutput may go with it.
-inline constexpr uint8_t FusedHostCall = FusedStoreReturn + 1;
+inline constexpr uint8_t FusedHostCall = FusedOperatorReturn + 1;
 inline constexpr uint8_t LastFusedKind = FusedHostCall;
 // Values a run may hold at once.
 inline constexpr int MaxExpressionDepth = 8;

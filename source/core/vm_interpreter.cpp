@@ -282,6 +282,7 @@ ORV_DISPATCH_LOOP void TatVirtualMachine::Interpret(TSimplifiedCode* AStart, int
               ORV_FUSED_LABELS(OperEqual) ORV_FUSED_LABELS(OperGreater)
                   ORV_FUSED_LABELS(OperLess) &&for_step, &&append, &&operand, &&operand, &&operand, &&indexed,
                   &&move_output, &&expression, &&expression, &&direct_call, &&return_var, &&store_return,
+                  &&copy_return, &&operator_return,
                   &&host_call};
 #undef ORV_FUSED_LABELS
 
@@ -1135,7 +1136,10 @@ ORV_DISPATCH_LOOP void TatVirtualMachine::Interpret(TSimplifiedCode* AStart, int
       if (ORV_UNLIKELY(FUSED_OFF() || pc->vByte > top || FDebugStackLevel >= MaxRunDepth ||
                        locals > StackSize - top))
         goto* labels[pc->OpCode];
-      SYNC_OUT();
+      // What SYNC_OUT would write but the current instruction, which entering sets, and the
+      // high-water mark, which follows below.
+      FNextInstruction = next;
+      FStackTop = top;
       EnterCallFrame(pc, entry, pc->vByte);
       base = top;
       for (Variant *p = sp, *e = sp + locals; p != e; ++p) p->SetNull();
@@ -1187,6 +1191,38 @@ ORV_DISPATCH_LOOP void TatVirtualMachine::Interpret(TSimplifiedCode* AStart, int
   // [StoreVar r] [PushVar r] [Ret]: the value on the stack is the one returned.
   store_return:
     FUSED_RETURN(sp - stack - 1, sp - stack - 1, base + pc->vInteger)
+  // [operator] [StoreVar r] [PushVar r] [Ret]: the operator's fast path, then on from the
+  // StoreVar as [StoreVar r] [PushVar r] [Ret]; anything else runs the operator on its own.
+  operator_return: {
+    if constexpr (AMode != imRoutine) goto* labels[pc->OpCode];
+    if (ORV_UNLIKELY(FUSED_OFF() || sp - stack < 2)) goto* labels[pc->OpCode];
+    Variant& lslot = sp[-2];
+    const Variant& l = lslot.Deref();
+    const Variant& r = sp[-1].Deref();
+    bool done;
+    switch (pc->OpCode) {
+      case inOperAdd:
+        done = FastArithmetic(lslot, l, r, [](int64_t a, int64_t b, int64_t* c) { return __builtin_add_overflow(a, b, c); },
+                              [](double a, double b) { return a + b; });
+        break;
+      case inOperSub:
+        done = FastArithmetic(lslot, l, r, [](int64_t a, int64_t b, int64_t* c) { return __builtin_sub_overflow(a, b, c); },
+                              [](double a, double b) { return a - b; });
+        break;
+      default:
+        done = FastArithmetic(lslot, l, r, [](int64_t a, int64_t b, int64_t* c) { return __builtin_mul_overflow(a, b, c); },
+                              [](double a, double b) { return a * b; });
+        break;
+    }
+    if (!done) goto* labels[pc->OpCode];
+    --sp;
+    pc = pc + 1;
+    next = pc->Next;
+    goto store_return;
+  }
+  // [CopyVar a r] then [PushVar r] [Ret], next or through a Jump: a is the one returned.
+  copy_return:
+    FUSED_RETURN(base + pc->vInteger, sp - stack, base + pc->vInteger2)
 #undef FUSED_RETURN
 
   // A host routine's fast form on arguments read in place (FusedHostCall).

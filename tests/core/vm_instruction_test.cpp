@@ -1115,7 +1115,78 @@ TEST(MachineFusedSequences, CallsAndReturnsLikeTheSingleInstructions) {
         StoreVar 0
  @ret:  PushVar 0
         Ret)",
-       {FusedCall, FusedReturnVar, FusedStoreReturn, FusedMoveOutput}},
+       {FusedCall, FusedReturnVar, FusedStoreReturn, FusedCopyReturn, FusedOperatorReturn,
+        FusedMoveOutput}},
+      {"operators returned", R"(
+ @main: Prepare 1 'main'
+        StoreInput 0
+        PushVar 0
+        PushInteger 3
+        Call @sub b=2
+        PushOutput 0
+        PushVar 0
+        PushVar 0
+        Call @mul b=2
+        PushOutput 0
+        PushVar 0
+        PushDouble 0.5
+        Call @add b=2
+        PushOutput 0
+        ArrayOf 3
+        Ret
+ @sub:  Prepare 1 'sub'
+        PushVar -2
+        PushVar -1
+        Duplicate
+        Drop 1
+        OperSub
+        StoreVar 0
+        PushVar 0
+        Ret
+ @mul:  Prepare 1 'mul'
+        PushVar -2
+        PushVar -1
+        Duplicate
+        Drop 1
+        OperMul
+        StoreVar 0
+        PushVar 0
+        Ret
+ @add:  Prepare 1 'add'
+        PushVar -2
+        PushVar -1
+        Duplicate
+        Drop 1
+        OperAdd
+        StoreVar 0
+        PushVar 0
+        Ret)",
+       {FusedCall, FusedOperatorReturn}},
+      {"copies returned", R"(
+ @main: Prepare 2 'main'
+        StoreInput 0
+        StoreVarInteger 1 7
+        PushVar 0
+        Call @f b=1
+        PushOutput 0
+        Call @g
+        PushOutput 0
+        PushVar 0
+        PushVarByRef 1
+        Call @f b=1
+        PushOutput 0
+        PushVar 1
+        ArrayOf 5
+        Ret
+ @f:    Prepare 1 'f'
+        CopyVar -1 0
+        PushVar 0
+        Ret
+ @g:    Prepare 1 'g'
+        CopyVar -2 0
+        PushVar 0
+        Ret)",
+       {FusedCall, FusedCopyReturn}},
       {"argument returned", R"(
  @main: Prepare 1 'main'
         StoreInput 0
