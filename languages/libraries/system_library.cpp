@@ -126,6 +126,7 @@ std::span<const TRoutineDef> SystemRoutineTable() { return SystemRoutines; }
 void TatSystemLibrary::Init() {
   TatClass* library = DefineLibraryClass(this);
   DefineRoutines(library, this, SystemRoutines);
+  RegisterSystemFastCalls();
 
   library->DefineProp(QStringLiteral("LastExceptionMessage"), tkString,
                       TMachineProc(LastExceptionMessageProc, this));

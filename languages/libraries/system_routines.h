@@ -6,6 +6,9 @@ namespace orv {
 
 class TatVirtualMachine;
 
+// Registers the fast forms of the common routines (system_fast_calls.cpp); once is enough.
+void RegisterSystemFastCalls();
+
 // Strings (system_strings.cpp)
 void UpperCaseProc(void*, TatVirtualMachine* AMachine);
 void LowerCaseProc(void*, TatVirtualMachine* AMachine);

@@ -608,6 +608,7 @@ public:
     }
     M.FCurrentInstruction = nullptr;
     MarkFusedSequences(*FOrder, M.FRunPrograms, M.FForSteps);
+    MarkHostCalls(*FOrder, M.FHostCalls);
   }
 
 private:
@@ -768,6 +769,7 @@ void TatVirtualMachine::SolveAbsoluteAddressing() {
   FConstants.clear();
   FRunPrograms.clear();
   FForSteps.clear();
+  FHostCalls.clear();
   TatLinker(*this).Link(FirstInstruction(), FScript ? &FScript->Instructions() : nullptr);
   if (FScript)
     FScript->SetSolvedAddressing(true);

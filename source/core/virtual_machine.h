@@ -50,6 +50,7 @@ class TValue;
 // A number run and a for loop's step as linking prepares them (vm_internal.h).
 struct TRunProgram;
 struct TForStep;
+struct THostCallStep;
 
 using TMachineClass = TClass;  // class reference of TatVirtualMachine or a subclass
 
@@ -440,6 +441,7 @@ private:
   // Number runs and for steps prepared at linking, pointed to by their heads.
   std::vector<std::unique_ptr<TRunProgram>> FRunPrograms;
   std::vector<std::unique_ptr<TForStep>> FForSteps;
+  std::vector<std::unique_ptr<THostCallStep>> FHostCalls;
   Variant FTempStack[TempStackSize];
   Variant FProcStack[StackSize];
 };

@@ -4,6 +4,7 @@
 #include "platform/classes/object.h"
 #include "platform/rtl/variant.h"
 #include "platform/rtl/variant_internal.h"
+#include "source/core/fast_host_call.h"
 #include "source/core/virtual_machine.h"
 
 #include <array>
@@ -206,7 +207,16 @@ inline constexpr uint8_t FusedOperatorReturn = FusedCopyReturn + 1;
 // give way on ends the loop program at that run's head, with everything before it done, so the
 // instructions go on from there as if the loop had been stepped one instruction at a time.
 inline constexpr uint8_t FusedForLoop = FusedOperatorReturn + 1;
-inline constexpr uint8_t LastFusedKind = FusedForLoop;
+// A bound call of a host routine with a fast form (fast_host_call.h), its arguments pushed
+// just before it and its result read once:
+//   [PushVar | PushGlobalVar | PushInteger | PushDouble | PushString]... CallProc PushOutput 0
+// where the PushOutput is FusedMoveOutput and earlier arguments may already lie on the stack
+// (the head is then the first push, or the CallProc when every argument lies there). The head's
+// vFallback counts the records from the head to the PushOutput, whose vPointer2 holds the step
+// (THostCallStep). The result takes the place of the first argument on the stack; a number
+// operator after the PushOutput may go with it.
+inline constexpr uint8_t FusedHostCall = FusedForLoop + 1;
+inline constexpr uint8_t LastFusedKind = FusedHostCall;
 // Values a run may hold at once.
 inline constexpr int MaxExpressionDepth = 8;
 
@@ -410,6 +420,33 @@ inline void WriteFusedResult(Variant& ADest, const TFusedResult& R) {
     case TFusedResult::frReal: ADest.SetDouble(R.D); break;
   }
 }
+
+// A fused host call (FusedHostCall) as linking resolves it.
+struct THostCallStep {
+  enum TSource : uint8_t { hsStack, hsLocal, hsGlobal, hsConstant };
+  struct TArg {
+    TSource Source = hsStack;
+    int32_t Slot = 0;
+    Variant Constant;
+  };
+  TFastHostCall Fast = nullptr;
+  TSimplifiedCode* Call = nullptr;    // the CallProc
+  TSimplifiedCode* Output = nullptr;  // the PushOutput; the step resumes after it
+  // An OperAdd, OperSub or OperMul right after the PushOutput, taken with the step when both of
+  // its operands are numbers (else it runs on its own, the result pushed as the PushOutput
+  // would have left it).
+  TSimplifiedCode* Operator = nullptr;
+  int StackArgs = 0;                  // arguments already on the stack, the first ones
+  int ArgCount = 0;
+  TArg Args[MaxFastHostCallArgs];
+};
+
+// Marks the fused host calls of a linked list (after MarkFusedSequences, whose marks it
+// keeps); the steps go to ASteps, which must outlive the list's use.
+void MarkHostCalls(const std::vector<TSimplifiedCode*>& APositions,
+                   std::vector<std::unique_ptr<THostCallStep>>& ASteps);
+// Takes the step: the new stack top, or nil when the fast form declines (nothing changed).
+Variant* RunHostCall(const THostCallStep& AStep, Variant* AStack, Variant* ATop, int ABase);
 
 // Marks the fused sequences of a linked list (APositions: the records in list order); the
 // compiled number runs and for steps go to APrograms and AForSteps, which must outlive the

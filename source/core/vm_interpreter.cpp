@@ -429,7 +429,7 @@ ORV_DISPATCH_LOOP void TatVirtualMachine::Interpret(TSimplifiedCode* AStart, int
               ORV_FUSED_LABELS(OperEqual) ORV_FUSED_LABELS(OperGreater)
                   ORV_FUSED_LABELS(OperLess) &&for_step, &&append, &&operand, &&operand, &&operand, &&indexed,
                   &&move_output, &&expression, &&expression, &&direct_call, &&return_var,
-                  &&store_return, &&copy_return, &&operator_return, &&for_loop};
+                  &&store_return, &&copy_return, &&operator_return, &&for_loop, &&host_call};
 #undef ORV_FUSED_LABELS
 
   Variant* const stack = FProcStack;
@@ -1376,6 +1376,31 @@ ORV_DISPATCH_LOOP void TatVirtualMachine::Interpret(TSimplifiedCode* AStart, int
   copy_return:
     FUSED_RETURN(base + pc->vInteger, sp - stack, base + pc->vInteger2)
 #undef FUSED_RETURN
+
+  // A host routine's fast form on arguments read in place (FusedHostCall).
+  host_call: {
+    const THostCallStep& step =
+        *static_cast<const THostCallStep*>((pc + pc->vFallback)->vPointer2);
+    if (ORV_UNLIKELY(FUSED_OFF() || FWithInstruction == step.Call ||
+                     sp - stack < step.StackArgs || stackEnd - sp < 1))
+      goto* labels[pc->OpCode];
+    Variant* const top = RunHostCall(step, stack, sp, base);
+    if (!top) goto* labels[pc->OpCode];
+    sp = top;
+    next = step.Output->Next;
+    if (TSimplifiedCode* const op = step.Operator) {
+      next = op;
+      TFusedNumber a, b;
+      TFusedResult r;
+      if (sp - stack >= 2 && ReadFusedNumber(sp[-2].Deref(), a) && ReadFusedNumber(sp[-1], b) &&
+          FusedOperate(op->OpCode, a, b, r)) {
+        WriteFusedResult(sp[-2], r);
+        --sp;
+        next = op->Next;
+      }
+    }
+    NEXT();
+  }
 
   // An operator with its right operand pushed just before it (FusedOperand).
   operand: {
