@@ -53,3 +53,34 @@ function(orv_fuzzer name)
   add_test(NAME ${name}
     COMMAND sh -c "mkdir -p '${work}' && exec '$<TARGET_FILE:${name}>' -max_total_time=${A_SECONDS} -timeout=10 -rss_limit_mb=2048 -print_final_stats=0 '${work}' '${corpus}'")
 endfunction()
+
+# orv_quick_start(TARGET): a command-line program that starts often (one run per script) spends
+# most of its start in the dynamic linker, resolving the symbols of QtCore's libraries. Each
+# lookup walks the loaded libraries in the order the program names them, and most lookups end
+# in the C++ library, ICU's common library or the C library; naming those first shortens the
+# walks. The libraries are the ones QtCore loads anyway, so nothing more is loaded.
+function(orv_quick_start target)
+  if(ORV_SANITIZE OR NOT CMAKE_CXX_COMPILER_ID STREQUAL "GNU" OR NOT CMAKE_OBJDUMP)
+    return()
+  endif()
+  get_target_property(qtcore Qt6::Core LOCATION)
+  if(NOT qtcore)
+    return()
+  endif()
+  execute_process(COMMAND ${CMAKE_OBJDUMP} -p ${qtcore} OUTPUT_VARIABLE qt_headers
+    ERROR_QUIET)
+  string(REGEX MATCH "NEEDED +(libicuuc\\.so\\.[0-9]+)" _ "${qt_headers}")
+  set(first libstdc++.so.6 ${CMAKE_MATCH_1} libc.so.6)
+  set(paths)
+  foreach(soname ${first})
+    execute_process(COMMAND ${CMAKE_CXX_COMPILER} -print-file-name=${soname}
+      OUTPUT_VARIABLE path OUTPUT_STRIP_TRAILING_WHITESPACE)
+    if(IS_ABSOLUTE "${path}" AND EXISTS "${path}")
+      list(APPEND paths ${path})
+    endif()
+  endforeach()
+  if(paths)
+    target_link_options(${target} PRIVATE
+      LINKER:--push-state,--no-as-needed ${paths} LINKER:--pop-state)
+  endif()
+endfunction()

@@ -103,6 +103,8 @@ void TatFrontEndScript::EmitCode() {
     parser.CheckLanguage();
   }
   parser.ScanSyntaxTree();
+  // Linking comes next and needs a table as large as the code: the input goes first.
+  if (!SilentCompilation()) parser.ReleaseInput();
 }
 
 int32_t TatFrontEndScript::GetScanningInputPos() const { return FSyntaxParser->ScanningInputPos(); }

@@ -23,7 +23,8 @@ TatClass* DefineLibraryClass(TatScripterLibrary* ALibrary) {
   return ALibrary->Scripter()->DefineClass(ALibrary->ClassType());
 }
 
-void DefineRoutines(TatClass* AClass, void* ALibrary, std::span<const TRoutineDef> ARoutines) {
+namespace {
+void DefineRoutinesNow(TatClass* AClass, void* ALibrary, std::span<const TRoutineDef> ARoutines) {
   for (const TRoutineDef& r : ARoutines) {
     const int argCount = r.ArgCount >= 0 ? r.ArgCount : ParameterCount(r.Hints);
     TatMethod* method = AClass->DefineMethod(
@@ -37,6 +38,13 @@ void DefineRoutines(TatClass* AClass, void* ALibrary, std::span<const TRoutineDe
       method->SetVarArgs(positions);
     }
   }
+}
+}  // namespace
+
+void DefineRoutines(TatClass* AClass, void* ALibrary, std::span<const TRoutineDef> ARoutines) {
+  AClass->DeferMethods([ALibrary, ARoutines](TatClass* AOwner) {
+    DefineRoutinesNow(AOwner, ALibrary, ARoutines);
+  });
 }
 
 void ReturnDate(TatVirtualMachine* AMachine, TDateTime AValue) {

@@ -44,7 +44,8 @@ constexpr uint32_t ByRef(std::initializer_list<int> APositions) {
 
 // The registry class of the library instance's own class.
 TatClass* DefineLibraryClass(TatScripterLibrary* ALibrary);
-// Defines the routines on AClass in table order, each bound to ALibrary.
+// Defines the routines on AClass in table order, each bound to ALibrary, once the class's
+// methods are first needed.
 void DefineRoutines(TatClass* AClass, void* ALibrary, std::span<const TRoutineDef> ARoutines);
 // The number of parameters of a parameter text ("A: string; B: integer" has two).
 int ParameterCount(const char* AHints);

@@ -46,6 +46,36 @@ void TNoTerminal::AssignNodeScanningEvents(TNodeScanProc AOnBeforeNodeScan,
 // ---------------------------------------------------------------------------------------------
 // TNoTerminals
 
+namespace {
+void AppendDecimal(String& AText, int AValue) {
+  char16_t digits[12];
+  int n = 0;
+  unsigned magnitude = AValue < 0 ? 0u - static_cast<unsigned>(AValue) : unsigned(AValue);
+  do {
+    digits[n++] = char16_t(u'0' + magnitude % 10);
+    magnitude /= 10;
+  } while (magnitude);
+  if (AValue < 0) digits[n++] = u'-';
+  std::reverse(digits, digits + n);
+  AText.append(reinterpret_cast<const QChar*>(digits), n);
+}
+
+// CaseFoldedKey of AName into AKey, reusing AKey's buffer for ASCII names.
+void FoldedKeyInto(QStringView AName, String& AKey) {
+  for (const QChar c : AName)
+    if (c.unicode() >= 128) {
+      AKey = CaseFoldedKey(AName.toString());
+      return;
+    }
+  AKey.resize(AName.size());
+  char16_t* out = reinterpret_cast<char16_t*>(AKey.data());
+  for (qsizetype i = 0; i < AName.size(); ++i) {
+    const char16_t c = AName[i].unicode();
+    out[i] = (c >= u'A' && c <= u'Z') ? char16_t(c + 32) : c;
+  }
+}
+}  // namespace
+
 TNoTerminals::TNoTerminals() = default;
 TNoTerminals::~TNoTerminals() = default;
 
@@ -78,50 +108,52 @@ int TNoTerminals::IndexOf(const String& AIdS) const {
 
 void TNoTerminals::LoadFromStrings(const QStringList& AList) {
   FItems.clear();
+  FItems.reserve(static_cast<size_t>(AList.size()));
   for (const String& line : AList) {
-    const int lt = line.indexOf(u'<');
-    const int gt = line.indexOf(u'>');
-    const int colon = line.indexOf(u':');
+    const qsizetype lt = line.indexOf(u'<');
+    const qsizetype gt = line.indexOf(u'>');
+    const qsizetype colon = line.indexOf(u':');
     const String name = (lt >= 0 && gt > lt) ? line.mid(lt + 1, gt - lt - 1) : String();
-    const int flagsStart = gt >= 0 ? gt + 1 : 0;
-    const String flags = colon >= flagsStart ? line.mid(flagsStart, colon - flagsStart) : String();
+    const qsizetype flagsStart = gt >= 0 ? gt + 1 : 0;
+    const bool reverse = colon >= flagsStart &&
+                         QStringView(line).mid(flagsStart, colon - flagsStart).contains(u'R');
     const String syntax = colon >= 0 ? line.mid(colon + 1) : String();
-    TNoTerminal* rule = Add(name, syntax);
-    rule->FReverseScanning = flags.contains(u'R');
+    FItems.push_back(std::make_unique<TNoTerminal>(this, name, syntax));
+    FItems.back()->FReverseScanning = reverse;
   }
 
   // References are written as rule indexes, so the parse never looks a name up. The first rule
   // of a name wins, as in IndexOf.
   QHash<String, int> byName;
   byName.reserve(Count());
-  for (int i = Count() - 1; i >= 0; --i) byName.insert(FItems[size_t(i)]->FIdS.toCaseFolded(), i);
+  for (int i = Count() - 1; i >= 0; --i) byName.insert(CaseFoldedKey(FItems[size_t(i)]->FIdS), i);
+  String key;  // reused: most references need no allocation of their own
   for (auto& rule : FItems) {
     const String& text = rule->FSyntaxText;
     String compiled;
-    compiled.reserve(text.size());
+    compiled.reserve(text.size() + 8);
     bool quoted = false;
-    for (int i = 0; i < text.size(); ++i) {
-      const QChar c = text[i];
+    qsizetype copied = 0;  // text before this is in compiled
+    for (qsizetype i = 0; i < text.size(); ++i) {
+      const char16_t c = text[i].unicode();
       if (c == u'"') {
         quoted = !quoted;
-        compiled += c;
       } else if (!quoted && c == u'<') {
-        const int close = text.indexOf(u'>', i + 1);
-        if (close < 0) {
-          compiled += text.mid(i);
-          break;
-        }
-        const String name = text.mid(i + 1, close - i - 1);
-        const int index = byName.value(name.toCaseFolded(), -1);
-        if (index < 0) rule->FUnknownReferences.emplace_back(static_cast<int>(compiled.size()), name);
-        compiled += u'<';
-        compiled += String::number(index);
-        compiled += u'>';
+        const qsizetype close = text.indexOf(u'>', i + 1);
+        if (close < 0) break;
+        compiled.append(QStringView(text).mid(copied, i + 1 - copied));
+        const QStringView name = QStringView(text).mid(i + 1, close - i - 1);
+        FoldedKeyInto(name, key);
+        const int index = byName.value(key, -1);
+        if (index < 0)
+          rule->FUnknownReferences.emplace_back(static_cast<int>(compiled.size()) - 1,
+                                                name.toString());
+        AppendDecimal(compiled, index);
+        copied = close;
         i = close;
-      } else {
-        compiled += c;
       }
     }
+    compiled.append(QStringView(text).mid(copied));
     rule->FSyntax = compiled;
   }
   Changed();
@@ -162,7 +194,7 @@ public:
   TGrammarCompiler(TCompiledGrammar& AGrammar, const TNoTerminals& ARules, const TNoTerminal& ARule)
       : G(AGrammar), Rules(ARules), Rule(ARule) {}
 
-  int CompileSequence(const String& AText, int AOffset, bool ALiteral) {
+  int CompileSequence(QStringView AText, int AOffset, bool ALiteral) {
     const int slot = static_cast<int>(G.Sequences.size());
     G.Sequences.emplace_back();
     CompileInto(slot, AText, AOffset, ALiteral);
@@ -170,10 +202,11 @@ public:
   }
 
 private:
-  void CompileInto(int ASlot, const String& AText, int AOffset, bool ALiteral) {
+  void CompileInto(int ASlot, QStringView AText, int AOffset, bool ALiteral) {
     TSyntaxSequence seq;
     seq.TextLength = static_cast<int>(AText.size());
     const int n = seq.TextLength;
+    seq.Elements.reserve(static_cast<size_t>(std::min(n, 16)));
     int i = 0;
     while (i < n) {
       const char16_t c = AText[i].unicode();
@@ -196,7 +229,7 @@ private:
             i = n;
             continue;
           }
-          const String inner = AText.mid(i + 1, j - i - 1);
+          const QStringView inner = AText.mid(i + 1, j - i - 1);
           if (inner.isEmpty()) {
             seq.Elements.push_back(Fault(e, "Incorrect grammar. Subexpression is empty on '%1'"));
             i = n;
@@ -219,7 +252,7 @@ private:
           break;
         }
         case u'"': {
-          const int j = AText.indexOf(u'"', i + 1);
+          const int j = FindChar(AText, u'"', i + 1);
           if (j < 0) {
             seq.Elements.push_back(Fault(e, "Incorrect grammar. Literal string not terminated on '%1'"));
             i = n;
@@ -231,18 +264,18 @@ private:
           break;
         }
         case u'<': {
-          const int j = AText.indexOf(u'>', i + 1);
+          const int j = FindChar(AText, u'>', i + 1);
           if (j < 0) {
             seq.Elements.push_back(Fault(e, "Incorrect grammar. Subexpression not terminated on '%1'"));
             i = n;
             continue;
           }
-          const String reference = AText.mid(i + 1, j - i - 1);
+          const QStringView reference = AText.mid(i + 1, j - i - 1);
           bool numeric = false;
-          int index = reference.toInt(&numeric);
-          if (!numeric) index = Rules.IndexOf(reference);
+          int index = RuleNumber(reference, numeric);
+          if (!numeric) index = Rules.IndexOf(reference.toString());
           if (index < 0 || index >= Rules.Count()) {
-            String name = reference;
+            String name = reference.toString();
             for (const auto& [at, original] : Rule.UnknownReferences())
               if (at == AOffset + i) name = original;
             G.Faults.push_back(
@@ -293,6 +326,28 @@ private:
     G.Sequences[static_cast<size_t>(ASlot)] = std::move(seq);
   }
 
+  static int FindChar(QStringView AText, char16_t AChar, int AFrom) {
+    for (int j = AFrom; j < AText.size(); ++j)
+      if (AText[j].unicode() == AChar) return j;
+    return -1;
+  }
+
+  // The number of a reference as the loader writes it (digits, or -1); anything else as
+  // QString::toInt reads it.
+  static int RuleNumber(QStringView AText, bool& ANumeric) {
+    const qsizetype n = AText.size();
+    const qsizetype first = n > 1 && AText[0] == u'-' ? 1 : 0;
+    if (n == 0 || n - first > 9) return AText.toInt(&ANumeric);
+    int value = 0;
+    for (qsizetype j = first; j < n; ++j) {
+      const char16_t c = AText[j].unicode();
+      if (c < u'0' || c > u'9') return AText.toInt(&ANumeric);
+      value = value * 10 + (c - u'0');
+    }
+    ANumeric = true;
+    return first ? -value : value;
+  }
+
   static void SetLiteral(TSyntaxElement& e, char16_t c) {
     e.Kind = ekLiteral;
     e.Char = FoldAscii(c);
@@ -308,7 +363,7 @@ private:
 
   // Index of the bracket closing the one at AStart; only brackets of the same kind nest, and
   // brackets between double quotes do not count.
-  static int FindGroupEnd(const String& AText, int AStart, char16_t AOpen, char16_t AClose) {
+  static int FindGroupEnd(QStringView AText, int AStart, char16_t AOpen, char16_t AClose) {
     int depth = 0;
     bool quoted = false;
     for (int j = AStart; j < AText.size(); ++j) {
@@ -327,7 +382,7 @@ private:
   }
 
   // (start, length) of each alternative: split at bars outside quotes and nested braces.
-  static std::vector<std::pair<int, int>> SplitAlternatives(const String& AText) {
+  static std::vector<std::pair<int, int>> SplitAlternatives(QStringView AText) {
     std::vector<std::pair<int, int>> parts;
     int depth = 0;
     bool quoted = false;

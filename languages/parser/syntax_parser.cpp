@@ -146,23 +146,40 @@ void TatSyntaxParser::AssignNodeScanningEvents(const String& ARuleName,
 
 void TatSyntaxParser::SetStrings(const QStringList& AValue) {
   FStrings = AValue;
-  // Read through AValue: walking the member would detach it, a copy of the line table.
+  FMainInput = JoinedLines(AValue);
+  FInputFromStrings = true;
+  FInputReleased = false;
+  if (!FParsing) SetCurrentBuffer(FMainInput);
+}
+
+String TatSyntaxParser::JoinedLines(const QStringList& ALines) {
   String text;
   qsizetype size = 0;
-  for (const String& line : AValue) size += line.size() + 2;
+  for (const String& line : ALines) size += line.size() + 2;
   text.reserve(size);
-  for (const String& line : AValue) {
+  for (const String& line : ALines) {
     text += line;
     text += QStringLiteral("\r\n");
   }
-  FMainInput = text;
-  if (!FParsing) SetCurrentBuffer(FMainInput);
+  return text;
 }
 
 void TatSyntaxParser::SetInputText(const String& AText) {
   if (FParsing) throw Exception(QStringLiteral("Cannot change the input when parsing"));
   FMainInput = AText;
+  FInputFromStrings = false;
+  FInputReleased = false;
   SetCurrentBuffer(FMainInput);
+}
+
+void TatSyntaxParser::ReleaseInput() {
+  if (FParsing || !FInputFromStrings || !FStream.Trimmed) return;
+  FInputReleased = true;
+  FMainInput = String();
+  SetCurrentBuffer(FMainInput);
+  std::vector<bool>().swap(FFailureMemoAt);
+  FFailureMemo = {};
+  FRemarkMemo = {};
 }
 
 void TatSyntaxParser::SetCurrentBuffer(const String& AText) {
@@ -183,6 +200,7 @@ void TatSyntaxParser::SetInput(const String& AValue) {
     FEndPos = static_cast<int>(FInput.size());
   } else {
     FMainInput = AValue;
+    FInputFromStrings = false;
     FEndPos = FTargetPos > 0 ? std::min(FTargetPos, static_cast<int>(FInput.size()))
                              : static_cast<int>(FInput.size());
   }
@@ -319,6 +337,11 @@ int TatSyntaxParser::RunCheck(TNoTerminalNodes* ANodes, int ARuleIndex, TParsing
 
 TParsingResults TatSyntaxParser::CheckLanguage() {
   TParsingResults results;
+  if (FInputReleased) {
+    FMainInput = JoinedLines(FStrings);
+    SetCurrentBuffer(FMainInput);
+    FInputReleased = false;
+  }
   PrepareCheck();
   FNode->FatSyntaxParser = this;
   FNode->FNoTerminalIndex = 0;

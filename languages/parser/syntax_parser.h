@@ -225,6 +225,10 @@ public:
   void SetStrings(const QStringList& AValue);
   // Sets the input to a text as it stands, no line ends added; Strings stays as it is.
   void SetInputText(const String& AText);
+  // Lets go of the input text and what the last check remembered of it, when the check trimmed
+  // its tree and the input is the text of Strings: after such a compile they are as large as
+  // the source and of no further use. The next check builds the text again from Strings.
+  void ReleaseInput();
   // The text being parsed (the current include buffer while one is read).
   const String& Input() const { return FInput; }
   // Only while a remark is being processed.
@@ -309,6 +313,8 @@ public:
 private:
   friend class TNoTerminalNode;
   friend class TNoTerminalNodes;
+  // The lines' text, each line followed by CR LF.
+  static String JoinedLines(const QStringList& ALines);
   struct TMatchOutcome {
     TSyntaxResult State;
     int InputPos;
@@ -435,6 +441,8 @@ private:
   // By position: some failure is remembered there. A bit each: it spans the whole input.
   std::vector<bool> FFailureMemoAt;
   bool FFailureMemoOff = false;
+  bool FInputFromStrings = false;  // the main input is the text of FStrings
+  bool FInputReleased = false;     // ReleaseInput let go of it
   // The streamed walk of the current check.
   struct TStreamState {
     bool Active = false;        // this check walks as it parses

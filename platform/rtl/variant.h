@@ -484,6 +484,14 @@ struct VariantAccess {
     v.FManaged = true;
     v.FArray = a;
   }
+  // A number written with separate stores of the type and the payload: a run that reads the
+  // value back soon after gets both forwarded from the stores, which a single 16-byte store
+  // does not give for the payload on every processor.
+  static void SetNumber(Variant& v, TVarType type, uint64_t payload) noexcept {
+    if (v.FManaged) v.ReleaseManaged();
+    v.FVType = type;
+    v.FUInt64 = payload;
+  }
 };
 
 inline Variant operator+(const Variant& L, const Variant& R) {

@@ -4,11 +4,37 @@
 #include "platform/rtl/variant.h"
 #include "platform/rtl/variant_internal.h"
 
+#include <sys/mman.h>
+
+#include <cstdlib>
 #include <memory>
+#include <new>
 
 namespace orv {
 
 using namespace variant_detail;
+
+// Blocks from this size on are placed on huge-page boundaries and advised as such.
+constexpr size_t HugePage = size_t(2) << 20;
+constexpr size_t LargeBlock = 2 * HugePage;
+
+void* AllocateElementBlock(size_t ABytes) {
+  if (ABytes < LargeBlock) return ::operator new(ABytes);
+  const size_t rounded = (ABytes + HugePage - 1) & ~(HugePage - 1);
+  void* block = std::aligned_alloc(HugePage, rounded);
+  if (!block) throw std::bad_alloc();
+#if defined(MADV_HUGEPAGE)
+  madvise(block, rounded, MADV_HUGEPAGE);  // advice only: without it, ordinary pages
+#endif
+  return block;
+}
+
+void FreeElementBlock(void* ABlock, size_t ABytes) noexcept {
+  if (ABytes < LargeBlock)
+    ::operator delete(ABlock);
+  else
+    std::free(ABlock);
+}
 
 namespace {
 

@@ -70,9 +70,28 @@ TatListItem::~TatListItem() {
   if (FOwnerList) FOwnerList->ExtractItem(this);
 }
 
+namespace {
+// Whether AKey is the lookup key of AName, without making the key: most names are set again to
+// the name they were inserted under.
+bool IsKeyOf(const String& AKey, const String& AName) {
+  const char16_t* name = reinterpret_cast<const char16_t*>(AName.constData());
+  // Names beyond ASCII fold through the full key.
+  for (qsizetype i = 0; i < AName.size(); ++i)
+    if (name[i] >= 128) return CaseFoldedKey(AName) == AKey;
+  if (AKey.size() != AName.size()) return false;
+  const char16_t* key = reinterpret_cast<const char16_t*>(AKey.constData());
+  for (qsizetype i = 0; i < AName.size(); ++i) {
+    char16_t c = name[i];
+    if (c >= u'A' && c <= u'Z') c = static_cast<char16_t>(c + 32);
+    if (c != key[i]) return false;
+  }
+  return true;
+}
+}  // namespace
+
 void TatListItem::SetLookupName(const String& AName) {
+  if (IsKeyOf(FNameKey, AName)) return;
   String key = TatListBase::Key(AName);
-  if (key == FNameKey) return;
   if (FOwnerList)
     FOwnerList->RenameItem(this, key);
   else
@@ -89,7 +108,8 @@ void TatListBase::Clear() {
   while (!FItems.empty()) delete FItems.back();
 }
 
-void TatListBase::InsertItem(TatListItem* AItem) {
+void TatListBase::InsertItem(TatListItem* AItem, const String& AName) {
+  if (!AName.isEmpty()) AItem->FNameKey = Key(AName);
   AItem->FOwnerList = this;
   AItem->FIndex = Count();
   FItems.push_back(AItem);
@@ -146,11 +166,11 @@ int TatListBase::FindIndex(const String& AName) const {
   return it == FNames.constEnd() ? -1 : it.value()->FIndex;
 }
 
-template <class TItem> TItem* TatMembers<TItem>::Add() {
+template <class TItem> TItem* TatMembers<TItem>::Add(const String& AName) {
   if (this->Count() >= MaxRegistryIndex)
     RaiseMemberLimit(FClass, std::is_same_v<TItem, TatMethod> ? "methods" : "properties");
   auto* item = new TItem(this);
-  this->InsertItem(item);
+  this->InsertItem(item, AName);
   return item;
 }
 
@@ -333,8 +353,9 @@ void TatProperty::PublishedSetter(TatVirtualMachine* AMachine) {
 // ---------------------------------------------------------------------------------------------
 
 TatProperty* TatProperties::AddByRTTI(PPropInfo APropInfo) {
-  TatProperty* prop = Add();
-  prop->SetName(PropName(APropInfo));
+  const String name = PropName(APropInfo);
+  TatProperty* prop = Add(name);
+  prop->SetName(name);
   prop->FDataType = PropKind(APropInfo);
   prop->FPropertyClass = prop->FDataType == tkClass ? GetObjectPropClass(APropInfo) : nullptr;
   prop->FPropInfo = APropInfo;
@@ -416,26 +437,25 @@ bool TatMethod::IsByRefArg(int AIndex) const {
 }
 
 void TatMethod::UpdateParameterHints(const String& AHints) {
-  String rest = AHints.trimmed();
+  // Views, not copies: every library routine passes through here while a scripter is made.
+  QStringView rest = QStringView(AHints).trimmed();
   for (int i = 0; !rest.isEmpty() && i < FArgDefs.Count(); ++i) {
-    int sep = rest.indexOf(QLatin1Char(';'));
-    String entry = sep < 0 ? rest : rest.left(sep);
-    rest = sep < 0 ? String() : rest.mid(sep + 1);
-    String defaultText, typeName;
-    int eq = entry.indexOf(QLatin1Char('='));
-    if (eq >= 0) {
+    const qsizetype sep = rest.indexOf(u';');
+    QStringView entry = sep < 0 ? rest : rest.left(sep);
+    rest = sep < 0 ? QStringView() : rest.mid(sep + 1);
+    QStringView defaultText, typeName;
+    if (const qsizetype eq = entry.indexOf(u'='); eq >= 0) {
       defaultText = entry.mid(eq + 1).trimmed();
       entry.truncate(eq);
     }
-    int colon = entry.indexOf(QLatin1Char(':'));
-    if (colon >= 0) {
+    if (const qsizetype colon = entry.indexOf(u':'); colon >= 0) {
       typeName = entry.mid(colon + 1).trimmed();
       entry.truncate(colon);
     }
     TatDataDef& def = FArgDefs.Items(i);
-    def.FName = entry.trimmed();
-    def.FDataTypeName = typeName;
-    def.FDefaultValueText = defaultText;
+    def.FName = entry.trimmed().toString();
+    def.FDataTypeName = typeName.toString();
+    def.FDefaultValueText = defaultText.toString();
   }
 }
 
@@ -479,7 +499,7 @@ TatClass::~TatClass() {
     FAncestor = nullptr;
   }
   // Cached compile-time classes of other members must not outlive this entry.
-  if (FClasses) {
+  if (FClasses && !FClasses->FClearing) {
     for (TatClass* cls : *FClasses) {
       if (cls == this) continue;
       for (TatProperty* prop : *cls->FProperties)
@@ -534,13 +554,40 @@ void TatClass::SetAncestor(TatClass* AAncestor) {
 // had members before it got its host class (a record type, a class named in a compiled file)
 // keeps them: inherited ones of the same name are not copied over them.
 void TatClass::CopyAncestorMembers() {
-  for (TatMethod* method : *FAncestor->FMethods)
-    if (!FMethods->MethodByName(method->Name())) FMethods->Add()->Assign(*method);
+  for (TatMethod* method : *FAncestor->Methods())
+    if (!FMethods->MethodByName(method->Name())) FMethods->Add(method->Name())->Assign(*method);
   for (TatProperty* prop : *FAncestor->FProperties)
     if (!prop->FPropInfo && !FProperties->PropertyByName(prop->Name()))
-      FProperties->Add()->Assign(*prop);
+      FProperties->Add(prop->Name())->Assign(*prop);
   if (FAncestor->FDefaultProperty)
     FDefaultProperty = FProperties->PropertyByName(FAncestor->FDefaultProperty->Name());
+}
+
+void TatClass::DeferMethods(std::function<void(TatClass*)> ADefine) {
+  FDeferredMethods.push_back({std::move(ADefine), FClasses ? FClasses->LibraryUnderRegistration()
+                                                            : String()});
+}
+
+void TatClass::DefineDeferredMethods() const {
+  auto* self = const_cast<TatClass*>(this);
+  // Taken out first: the definitions add methods, which must not run them again.
+  std::vector<TDeferredMethods> deferred = std::move(FDeferredMethods);
+  FDeferredMethods.clear();
+  for (TDeferredMethods& d : deferred) {
+    if (!FClasses) {
+      d.Define(self);
+      continue;
+    }
+    const String* outer = FClasses->FDeferredLibContext;
+    FClasses->FDeferredLibContext = &d.LibContext;
+    try {
+      d.Define(self);
+    } catch (...) {
+      FClasses->FDeferredLibContext = outer;
+      throw;
+    }
+    FClasses->FDeferredLibContext = outer;
+  }
 }
 
 void TatClass::RecordLibContext(TatProperty* AProperty) const {
@@ -577,7 +624,7 @@ TatProperty* TatClass::SetProp(const String& AName, TatTypeKind ADataType, TGene
                                TGenericProc ASetter, TClass APropertyClass, bool AIsClassProp,
                                int AIndexCount) {
   TatProperty* prop = FProperties->PropertyByName(AName);
-  if (!prop) prop = FProperties->Add();
+  if (!prop) prop = FProperties->Add(AName);
   FillProp(prop, AName, ADataType, AGetter, ASetter, APropertyClass, AIsClassProp, AIndexCount);
   if (PropagatesDefinitions(this))
     for (TatClass* d : FDescendants)
@@ -589,7 +636,7 @@ TatProperty* TatClass::SetProp(const String& AName, TatTypeKind ADataType, TGene
 TatProperty* TatClass::AddProp(const String& AName, TatTypeKind ADataType, TGenericProc AGetter,
                                TGenericProc ASetter, TClass APropertyClass, bool AIsClassProp,
                                int AIndexCount) {
-  TatProperty* prop = FillProp(FProperties->Add(), AName, ADataType, AGetter, ASetter,
+  TatProperty* prop = FillProp(FProperties->Add(AName), AName, ADataType, AGetter, ASetter,
                                APropertyClass, AIsClassProp, AIndexCount);
   if (PropagatesDefinitions(this))
     for (TatClass* d : FDescendants)
@@ -688,8 +735,9 @@ TatMethod* TatClass::SetProc(const String& AName, int AArgCount, void* ACode,
                              TatTypeKind AResultDataType, TClass AResultClass, TGenericProc AProc,
                              bool AIsClassMethod, int ADefArgCount,
                              const String& AParameterHints) {
+  if (!FDeferredMethods.empty()) DefineDeferredMethods();
   TatMethod* method = FMethods->MethodByName(AName);
-  if (!method) method = FMethods->Add();
+  if (!method) method = FMethods->Add(AName);
   FillProc(method, AName, AArgCount, ACode, AResultDataType, AResultClass, AProc, AIsClassMethod,
            ADefArgCount);
   method->UpdateParameterHints(AParameterHints);
@@ -704,7 +752,8 @@ TatMethod* TatClass::SetProc(const String& AName, int AArgCount, void* ACode,
 TatMethod* TatClass::AddProc(const String& AName, int AArgCount, void* ACode,
                              TatTypeKind AResultDataType, TClass AResultClass, TGenericProc AProc,
                              bool AIsClassMethod, int ADefArgCount) {
-  TatMethod* method = FillProc(FMethods->Add(), AName, AArgCount, ACode, AResultDataType,
+  if (!FDeferredMethods.empty()) DefineDeferredMethods();
+  TatMethod* method = FillProc(FMethods->Add(AName), AName, AArgCount, ACode, AResultDataType,
                                AResultClass, AProc, AIsClassMethod, ADefArgCount);
   if (PropagatesDefinitions(this))
     for (TatClass* d : FDescendants)
@@ -838,13 +887,13 @@ TatProperty* TatClass::PropertyByName(const String& AName) const {
   return FProperties->PropertyByName(AName);
 }
 TatMethod* TatClass::MethodByName(const String& AName) const {
-  return FMethods->MethodByName(AName);
+  return Methods()->MethodByName(AName);
 }
 TatProperty* TatClass::ClassPropertyByName(const String& AName) const {
   return FProperties->ClassPropertyByName(AName);
 }
 TatMethod* TatClass::ClassMethodByName(const String& AName) const {
-  return FMethods->ClassMethodByName(AName);
+  return Methods()->ClassMethodByName(AName);
 }
 
 TatClass* TatClass::CastFromString(const String& AClassName) {
@@ -891,7 +940,14 @@ TatClasses::TatClasses(TatCustomScripter* AScripter) : TatList(lkFirst), FScript
 
 TatClasses::~TatClasses() { Clear(); }
 
+void TatClasses::Clear() {
+  FClearing = true;
+  TatListBase::Clear();
+  FClearing = false;
+}
+
 String TatClasses::LibraryUnderRegistration() const {
+  if (FDeferredLibContext) return *FDeferredLibContext;
   return FScripter ? FScripter->LibraryNameUnderRegistration() : String();
 }
 

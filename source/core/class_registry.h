@@ -15,6 +15,7 @@
 
 #include <QHash>
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <type_traits>
 #include <vector>
@@ -139,8 +140,9 @@ public:
 
 protected:
   friend class TatListItem;
-  // Takes ownership of AItem and appends it.
-  void InsertItem(TatListItem* AItem);
+  // Takes ownership of AItem and appends it, indexed under AName: the name the caller is about
+  // to give it, so that naming it right after costs no second indexing.
+  void InsertItem(TatListItem* AItem, const String& AName = String());
   void ExtractItem(TatListItem* AItem);
   void RenameItem(TatListItem* AItem, const String& ANewKey);
   // Position of the item the name finds (first or last by the list's rule), -1 when none.
@@ -225,8 +227,9 @@ public:
   ~TatMembers() override { this->Clear(); }
 
   TatClass* atClass() const { return FClass; }
-  // Appends an empty member (a definition error past the member-index limit).
-  TItem* Add();
+  // Appends an empty member that is about to be named AName (a definition error past the
+  // member-index limit).
+  TItem* Add(const String& AName = String());
   // Position of the last member of that name, -1 when none.
   int IndexOf(const String& AName) const { return this->FindIndex(AName); }
 
@@ -403,7 +406,15 @@ public:
   const String& Name() const { return FName; }
   void SetName(const String& AName);
   TatProperties* Properties() const { return FProperties.get(); }
-  TatMethods* Methods() const { return FMethods.get(); }
+  TatMethods* Methods() const {
+    if (!FDeferredMethods.empty()) DefineDeferredMethods();
+    return FMethods.get();
+  }
+  // Runs ADefine, which defines methods on this class, only when the class's methods are first
+  // looked at or added to: a library's routine table then costs nothing to a script that names
+  // none of its routines. The methods come out as if defined now: in the same order and with
+  // the library context of now.
+  void DeferMethods(std::function<void(TatClass*)> ADefine);
   TClass ClassRef() const { return FClassRef; }
   void SetClassRef(TClass AClass) { FClassRef = AClass; }
   PTypeInfo RecordRef() const { return FRecordRef; }
@@ -516,6 +527,7 @@ private:
   friend class TatMethod;
   void SetAncestor(TatClass* AAncestor);
   void CopyAncestorMembers();
+  void DefineDeferredMethods() const;
   void RecordLibContext(TatProperty* AProperty) const;
   void RecordLibContext(TatMethod* AMethod) const;
   TatProperty* FillProp(TatProperty* AProp, const String& AName, TatTypeKind ADataType,
@@ -535,6 +547,11 @@ private:
   String FName;
   std::unique_ptr<TatProperties> FProperties;
   std::unique_ptr<TatMethods> FMethods;
+  struct TDeferredMethods {
+    std::function<void(TatClass*)> Define;
+    String LibContext;
+  };
+  mutable std::vector<TDeferredMethods> FDeferredMethods;
   TClass FClassRef = nullptr;
   PTypeInfo FRecordRef = nullptr;
   String FAncestorName;
@@ -553,6 +570,8 @@ public:
 
   TatCustomScripter* Scripter() const { return FScripter; }
   int RegLevel() const { return FRegLevel; }
+  // Deletes every class; the classes' references to each other go with them.
+  void Clear();
 
   // Appends an empty class entry (a definition error past the class-index limit).
   TatClass* Add();
@@ -584,6 +603,10 @@ private:
 
   TatCustomScripter* FScripter;
   int FRegLevel = 0;
+  // While deferred methods are defined: the library context they were deferred in.
+  const String* FDeferredLibContext = nullptr;
+  // While the whole registry goes, a class need not clear other classes' references to it.
+  bool FClearing = false;
 };
 
 // ---------------------------------------------------------------------------------------------

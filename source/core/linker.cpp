@@ -198,6 +198,69 @@ uint8_t RunOperatorStep(TInstruction AOp, TRunSource ASource) {
   return uint8_t(rsFirstOperator + (found - std::begin(RunOperators)) * RunSourceCount + ASource);
 }
 
+// A value pushed only to be added to or multiplied by the value computed right above it
+// becomes the operator's right operand: the same result (both operators commute, in their
+// result types too), one step less.
+static_assert(int(rsLocal) == int(rsFromLocal) && int(rsGlobal) == int(rsFromGlobal) &&
+              int(rsInteger) == int(rsFromInteger) && int(rsReal) == int(rsFromReal));
+void TakeCommutedOperands(std::vector<TRunOp>& AOps) {
+  auto pushes = [](uint8_t AStep) { return AStep >= rsLocal && AStep <= rsReal; };
+  for (size_t p = 0; p < AOps.size(); ++p) {
+    if (!pushes(AOps[p].Step)) continue;
+    int depth = 0;  // values above the pushed one
+    for (size_t q = p + 1; q < AOps.size(); ++q) {
+      const uint8_t step = AOps[q].Step;
+      if (pushes(step)) {
+        ++depth;
+        continue;
+      }
+      if (step == rsLocalIndex || step == rsGlobalIndex) {
+        if (depth == 0) break;
+        continue;
+      }
+      if (step < rsFirstOperator || depth == 0) break;
+      const int operatorIndex = (step - rsFirstOperator) / RunSourceCount;
+      if ((step - rsFirstOperator) % RunSourceCount != rsStack) continue;
+      if (depth-- > 1) continue;
+      const TInstruction op = RunOperators[operatorIndex];
+      if (op == inOperAdd || op == inOperMul) {
+        // A push step's number is the source its value becomes.
+        AOps[q].Step = RunOperatorStep(op, TRunSource(AOps[p].Step));
+        AOps[q].Slot = AOps[p].Slot;
+        AOps[q].I = AOps[p].I;
+        AOps.erase(AOps.begin() + std::ptrdiff_t(p));
+        --p;
+      }
+      break;
+    }
+  }
+}
+
+// An element read or written at the index a variable holds takes one step instead of two.
+void TakeIndexVariables(std::vector<TRunOp>& AOps) {
+  for (size_t p = 0; p + 1 < AOps.size(); ++p) {
+    TRunOp& index = AOps[p];
+    const TRunOp& access = AOps[p + 1];
+    if (index.Step != rsLocal && index.Step != rsGlobal) continue;
+    uint8_t step;
+    switch (access.Step) {
+      case rsLocalIndex:
+      case rsGlobalIndex: step = rsIndexBy; break;
+      case rsStoreLocalElement:
+      case rsStoreGlobalElement: step = rsStoreElementBy; break;
+      default: continue;
+    }
+    const bool localArray = access.Step == rsLocalIndex || access.Step == rsStoreLocalElement;
+    TRunOp fused = access;
+    fused.Step = step;
+    fused.ArrayFrame = localArray ? -1 : 0;
+    fused.IndexSlot = index.Slot;
+    fused.IndexFrame = index.Step == rsLocal ? -1 : 0;
+    index = fused;
+    AOps.erase(AOps.begin() + std::ptrdiff_t(p + 1));
+  }
+}
+
 // Compiles the members of run ARun (found from position AFrom) into the steps the machine takes:
 // a value pushed right before an operator becomes that operator's right operand. Nil when a
 // unit-level slot lies outside the stack (the machine reads those slots unchecked in a run).
@@ -262,6 +325,16 @@ std::unique_ptr<TRunProgram> CompileRun(
     }
   }
   program->Ops.push_back(end);
+  TakeCommutedOperands(program->Ops);
+  TakeIndexVariables(program->Ops);
+  for (TRunOp& op : program->Ops) {
+    const bool divides = op.Step == RunOperatorStep(inOperDiv, rsFromInteger) ||
+                         op.Step == RunOperatorStep(inOperMod, rsFromInteger);
+    if (divides && op.I >= 2 && op.I < (int64_t(1) << 31)) {
+      op.Slot = int32_t(op.I);
+      op.I = int64_t(RunReciprocal(uint32_t(op.I)));
+    }
+  }
   for (const TRunOp& op : program->Ops) {
     const bool global = op.Step == rsGlobal || op.Step == rsGlobalIndex ||
                         op.Step == rsStoreGlobal || op.Step == rsStoreGlobalElement ||
@@ -303,11 +376,51 @@ void MarkCallForms(const std::vector<TSimplifiedCode*>& APositions,
     } else if (code->OpCode == inCopyVar && follows(2)) {
       const TSimplifiedCode* const read = code[1].OpCode == inJump ? code[1].Target() : code + 1;
       const int at = read ? read->vPosition : -1;
-      if (at >= 0 && at + 1 < count && APositions[size_t(at)] == read && !ATarget[size_t(at + 1)] &&
-          APositions[size_t(at + 1)] == read + 1 && read->OpCode == inPushVar &&
+      if (at >= 0 && at + 1 < count && APositions[size_t(at)] == read &&
+          !ATarget[size_t(at + 1)] && APositions[size_t(at + 1)] == read + 1 &&
+          read->OpCode == inPushVar &&
           read->vInteger == code->vInteger2 && read[1].OpCode == inRet)
         code->vFused = FusedCopyReturn;
     }
+  }
+}
+
+// Turns for steps (FusedForStep) whose body is nothing but storing number runs, each
+// falling through to the next and the last to the step, into loop programs (FusedForLoop):
+// the runs with stores that go on, then the step, which the machine enters first.
+void MarkForLoops(const std::vector<TSimplifiedCode*>& APositions,
+                  const std::vector<bool>& ATarget,
+                  std::vector<std::unique_ptr<TRunProgram>>& APrograms) {
+  const int count = int(APositions.size());
+  for (int i = 0; i + 3 < count; ++i) {
+    TSimplifiedCode* const head = APositions[size_t(i)];
+    if (head->vFused != FusedForStep) continue;
+    const int body = APositions[size_t(i + 3)]->vInteger + 5;
+    if (body >= i || APositions[size_t(body - 1)]->Next != APositions[size_t(body)]) continue;
+    auto program = std::make_unique<TRunProgram>();
+    int at = body;
+    while (at < i) {
+      const TSimplifiedCode* const run = APositions[size_t(at)];
+      if (run->vFused != FusedExpression) break;
+      const TExpressionRun found = FindExpressionRun(APositions, ATarget, at);
+      const auto& ops = static_cast<const TRunProgram*>(run->vPointer2)->Ops;
+      const uint8_t tail = ops.back().Step;
+      at += found.Members;
+      if (found.Pushes || at > i || APositions[size_t(at - 1)]->Next != APositions[size_t(at)] ||
+          tail < rsStoreLocal || tail > rsStoreElementBy)
+        break;
+      program->Ops.insert(program->Ops.end(), ops.begin(), ops.end());
+      program->Ops.back().Step = uint8_t(rsStoreLocalOn + (tail - rsStoreLocal));
+    }
+    if (at != i || program->Ops.empty()) continue;
+    TRunOp step;
+    step.Step = rsForLoop;
+    step.Slot = int32_t(program->Ops.size());
+    step.For = static_cast<const TForStep*>(head->vPointer2);
+    program->Ops.push_back(step);
+    head->vFused = FusedForLoop;
+    head->vPointer2 = program.get();
+    APrograms.push_back(std::move(program));
   }
 }
 
@@ -438,6 +551,7 @@ void MarkFusedSequences(const std::vector<TSimplifiedCode*>& APositions,
     head->vPointer2 = program.get();
     APrograms.push_back(std::move(program));
   }
+  MarkForLoops(APositions, target, APrograms);
   for (int i = 1; i < count; ++i) {
     TSimplifiedCode* const read = APositions[size_t(i)];
     if (read->OpCode == inPushOutput && !target[size_t(i)] &&
@@ -456,13 +570,11 @@ public:
     if (M.FScripter) FClasses = M.FScripter->Classes();
   }
 
-  // AList, when given, is the list AFirst heads: its program order serves as the position
-  // table while the chain follows it, sparing a second table as large as the code.
+  // AList, when given, is the list AFirst heads: its count sizes the position table at once
+  // (a growing table would hold a copy and a half of itself on the way).
   void Link(TSimplifiedCode* AFirst, const TSimplifiedCodeList* AList) {
-    FOrder = AList && ChainFollows(AFirst, *AList) ? &AList->Order() : &FPositions;
-    if (FOrder == &FPositions)
-      for (TSimplifiedCode* code = AFirst; code; code = code->Next)
-        FPositions.push_back(code);
+    if (AList) FPositions.reserve(size_t(AList->Count()));
+    for (TSimplifiedCode* code = AFirst; code; code = code->Next) FPositions.push_back(code);
     int position = 0;
     for (TSimplifiedCode* code : *FOrder) code->vPosition = position++;
     for (TSimplifiedCode* code : *FOrder) {
@@ -475,15 +587,6 @@ public:
   }
 
 private:
-  static bool ChainFollows(const TSimplifiedCode* AFirst, const TSimplifiedCodeList& AList) {
-    const TSimplifiedCode* code = AFirst;
-    for (TSimplifiedCode* listed : AList) {
-      if (code != listed) return false;
-      code = code->Next;
-    }
-    return code == nullptr;
-  }
-
   TSimplifiedCode* At(int APosition) const {
     return APosition >= 0 && APosition < int(FOrder->size()) ? (*FOrder)[size_t(APosition)]
                                                               : nullptr;
@@ -627,7 +730,7 @@ private:
 
   TatVirtualMachine& M;
   TatClasses* FClasses = nullptr;
-  std::vector<TSimplifiedCode*> FPositions;  // program order when no list gives it
+  std::vector<TSimplifiedCode*> FPositions;  // program order, for the time of linking
   const std::vector<TSimplifiedCode*>* FOrder = &FPositions;
 };
 

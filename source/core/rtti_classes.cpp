@@ -195,7 +195,7 @@ TatClass* TatClasses::DefineClass(TClass AClass, TDefineClassOptions* AOptions,
   if (cls->FClassRef) {
     if (options->Redefine() == roNone) return cls;
     if (options->Redefine() == roOverwrite) {
-      cls->FMethods->Clear();
+      cls->Methods()->Clear();
       cls->FProperties->Clear();
       cls->FDefaultProperty = nullptr;
       cls->SetAncestor(nullptr);

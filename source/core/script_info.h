@@ -100,19 +100,21 @@ public:
   void SetValue(const Variant& AValue);
 
 private:
-  String FVarName;
+  // Ordered by size, the first field in the item's tail: a large unit has a record per
+  // variable, and padding would cost a sixth of each.
   int32_t FDeclarationSourcePos = 0;
-  int32_t FArgIndex = -1;
-  TatArgumentModifier FModifier = moNone;
-  TatClass* FDeclaredClass = nullptr;
+  String FVarName;
   String FDeclaredClassName;  // kept when no class of that name is registered
-  bool FGlobal = false;
   String FTypeDecl;
+  TatClass* FDeclaredClass = nullptr;
+  int32_t FArgIndex = -1;
   int32_t FSystemType = -1;
-  TatVariableVisibility FVisibility = vvPublic;
   // The position in the list as last seen: the emitter asks for slots all the time, and finding
   // the position again would make compiling quadratic in the number of variables.
   mutable int FCachedIndex = -1;
+  TatArgumentModifier FModifier = moNone;
+  TatVariableVisibility FVisibility = vvPublic;
+  bool FGlobal = false;
 };
 
 class TatVariablesInfo : public TOwnedCollection {

@@ -129,19 +129,50 @@ TSimplifiedCode* TSimplifiedCodeList::Append(TInstruction AOpCode) {
   new (base + TSimplifiedCode::CodeBlockHeader + size_t(perBlock) * 64 +
        size_t(slot) * sizeof(TSimplifiedCodeCold)) TSimplifiedCodeCold;
   code->OpCode = AOpCode;
-  code->vPosition = Count();
-  if (!FOrder.empty()) FOrder.back()->Next = code;
-  FOrder.push_back(code);
+  Link(code);
   return code;
 }
 
+void TSimplifiedCodeList::Link(TSimplifiedCode* ACode) {
+  ACode->vPosition = FCount++;
+  if (FLast)
+    FLast->Next = ACode;
+  else
+    FFirst = ACode;
+  FBeforeLast = FLast;
+  FLast = ACode;
+}
+
 TSimplifiedCode* TSimplifiedCodeList::ExtractLast() {
-  if (FOrder.size() < 2) return nullptr;
-  TSimplifiedCode* last = FOrder.back();
-  FOrder.pop_back();
-  FOrder.back()->Next = nullptr;
+  if (FCount < 2) return nullptr;
+  if (!FBeforeLast) {
+    // A second extraction in a row: find the record before the last along the chain.
+    FBeforeLast = FFirst;
+    while (Listed(FBeforeLast->Next, FStrings.get()) != FLast)
+      FBeforeLast = Listed(FBeforeLast->Next, FStrings.get());
+  }
+  TSimplifiedCode* last = FLast;
+  FLast = FBeforeLast;
+  FLast->Next = nullptr;
+  FBeforeLast = nullptr;
+  --FCount;
+  FCursor = nullptr;
   FSpare.push_back(last);
   return last;
+}
+
+TSimplifiedCode* TSimplifiedCodeList::At(int AIndex) const {
+  if (AIndex < 0 || AIndex >= FCount) return nullptr;
+  if (AIndex == FCount - 1) return FLast;
+  if (!FCursor || AIndex < FCursorIndex) {
+    FCursor = FFirst;
+    FCursorIndex = 0;
+  }
+  while (FCursorIndex < AIndex) {
+    FCursor = Listed(FCursor->Next, FStrings.get());
+    ++FCursorIndex;
+  }
+  return FCursor;
 }
 
 void TSimplifiedCodeList::AppendRecord(TSimplifiedCode* ACode) {
@@ -153,13 +184,13 @@ void TSimplifiedCodeList::AppendRecord(TSimplifiedCode* ACode) {
     }
   }
   ACode->Next = nullptr;
-  ACode->vPosition = Count();
-  if (!FOrder.empty()) FOrder.back()->Next = ACode;
-  FOrder.push_back(ACode);
+  Link(ACode);
 }
 
 void TSimplifiedCodeList::Clear() {
-  FOrder.clear();
+  FFirst = FLast = FBeforeLast = nullptr;
+  FCount = 0;
+  FCursor = nullptr;
   FSpare.clear();
   // Records and their cold fields hold nothing to destroy (texts live in FStrings).
   FBlocks.clear();

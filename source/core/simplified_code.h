@@ -175,25 +175,46 @@ public:
   void AppendRecord(TSimplifiedCode* ACode);
   void Clear();
 
-  int Count() const { return int(FOrder.size()); }
-  bool IsEmpty() const { return FOrder.empty(); }
-  TSimplifiedCode* First() const { return FOrder.empty() ? nullptr : FOrder.front(); }
-  TSimplifiedCode* Last() const { return FOrder.empty() ? nullptr : FOrder.back(); }
-  // The record at list position AIndex (0-based), nil outside the list.
-  TSimplifiedCode* At(int AIndex) const {
-    return AIndex >= 0 && AIndex < Count() ? FOrder[size_t(AIndex)] : nullptr;
-  }
-  TSimplifiedCode* operator[](int AIndex) const { return FOrder[size_t(AIndex)]; }
+  int Count() const { return FCount; }
+  bool IsEmpty() const { return FCount == 0; }
+  TSimplifiedCode* First() const { return FFirst; }
+  TSimplifiedCode* Last() const { return FLast; }
+  // The record at list position AIndex (0-based), nil outside the list. Found along the chain
+  // from the last record asked for, so walking the positions in order costs a step each.
+  TSimplifiedCode* At(int AIndex) const;
+  TSimplifiedCode* operator[](int AIndex) const { return At(AIndex); }
 
-  // Records in program order.
-  const std::vector<TSimplifiedCode*>& Order() const { return FOrder; }
-  auto begin() const { return FOrder.begin(); }
-  auto end() const { return FOrder.end(); }
+  // Records in program order, along the chain. A breakpoint links the copy of the instruction
+  // it stands in for (a record of another list) into the chain: the list's own order skips it.
+  class TIterator {
+  public:
+    TIterator(TSimplifiedCode* ACode, const TCodeStrings* AOwner) : FCode(ACode), FOwner(AOwner) {}
+    TSimplifiedCode* operator*() const { return FCode; }
+    TIterator& operator++() {
+      FCode = Listed(FCode->Next, FOwner);
+      return *this;
+    }
+    bool operator==(const TIterator& AOther) const { return FCode == AOther.FCode; }
+    bool operator!=(const TIterator& AOther) const { return FCode != AOther.FCode; }
+
+  private:
+    TSimplifiedCode* FCode;
+    const TCodeStrings* FOwner;
+  };
+  TIterator begin() const { return TIterator(FFirst, FStrings.get()); }
+  TIterator end() const { return TIterator(nullptr, FStrings.get()); }
 
   // The list's interned texts.
   TCodeStrings& Strings() const { return *FStrings; }
 
 private:
+  // ACode or the first record after it along the chain that belongs to the list of AOwner.
+  static TSimplifiedCode* Listed(TSimplifiedCode* ACode, const TCodeStrings* AOwner) {
+    while (ACode && &ACode->Strings() != AOwner) ACode = ACode->Next;
+    return ACode;
+  }
+  void Link(TSimplifiedCode* ACode);
+
   struct TBlockFree {
     void operator()(void* ABlock) const;
   };
@@ -201,8 +222,14 @@ private:
   int FUsedInLastBlock = TSimplifiedCode::CodesPerBlock;
   std::unique_ptr<TCodeStrings> FStrings;
   std::unique_ptr<TCodeMembers> FMembers;
-  std::vector<TSimplifiedCode*> FOrder;    // program order
-  std::vector<TSimplifiedCode*> FSpare;    // extracted records not linked again
+  // Program order is the chain alone: a table of it would cost 8 bytes an instruction.
+  TSimplifiedCode* FFirst = nullptr;
+  TSimplifiedCode* FLast = nullptr;
+  TSimplifiedCode* FBeforeLast = nullptr;  // nil when not known (after ExtractLast)
+  int FCount = 0;
+  mutable TSimplifiedCode* FCursor = nullptr;  // the record At found last, at FCursorIndex
+  mutable int FCursorIndex = 0;
+  std::vector<TSimplifiedCode*> FSpare;  // extracted records not linked again
 };
 
 // One line of a listing: "12: PushVar 3 'x'" (position, name without "in", the operands the

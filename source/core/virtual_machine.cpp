@@ -38,7 +38,12 @@ TatVirtualMachine::TatVirtualMachine(TCollection* ACollection) : TCollectionItem
 TatVirtualMachine::~TatVirtualMachine() {
   // Destruction must not raise; a running machine is not destroyed by a sound host.
   FRunning = false;
-  Clear();
+  // The slots' own destructors follow: only values that hold something are let go here, where
+  // Clear would let them go, so a machine that never ran goes without a reset of every slot.
+  ClearRegisters();
+  for (Variant& slot : FProcStack)
+    if (!slot.IsEmpty() && !slot.IsNull()) slot.SetNull();
+  for (Variant& slot : FTempStack) slot.Clear();
   delete FDebugWatches;
   FDebugWatches = nullptr;
   delete FBreakPoints;
@@ -79,6 +84,12 @@ void TatVirtualMachine::WaitWhilePaused() {
 // ---- State -------------------------------------------------------------------------------------
 
 void TatVirtualMachine::Clear() {
+  ClearRegisters();
+  for (Variant& slot : FProcStack) slot.SetNull();
+  for (Variant& slot : FTempStack) slot.Clear();
+}
+
+void TatVirtualMachine::ClearRegisters() {
   if (FBreakPoints) FBreakPoints->Clear();
   FDebugStackLevel = 0;
   FCallFrames.clear();
@@ -88,8 +99,6 @@ void TatVirtualMachine::Clear() {
   FInTryExcept = 0;
   FWithInstruction = nullptr;
   FWithObject = nullptr;
-  for (Variant& slot : FProcStack) slot.SetNull();
-  for (Variant& slot : FTempStack) slot.Clear();
   FTempStackTop = 0;
   FStackTop = 0;
 }

@@ -304,6 +304,8 @@ protected:
 
 private:
   friend class TatLinker;
+  // Clear without the stacks: breakpoints, call frames, run state and the stack tops.
+  void ClearRegisters();
 
   struct TRunFrame;
   struct TCallFrame;

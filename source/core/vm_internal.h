@@ -200,6 +200,13 @@ inline constexpr uint8_t FusedCopyReturn = FusedStoreReturn + 1;
 // [OperAdd | OperSub | OperMul] [StoreVar r] [PushVar r] [Ret] ("Result := a + b" at the end of
 // a routine): the operator on two numbers, then the stored form's return.
 inline constexpr uint8_t FusedOperatorReturn = FusedCopyReturn + 1;
+// A for loop whose body is nothing but number runs that store (FusedExpression with a store
+// tail), each falling through to the next and the last to the loop's step: its step head (a
+// FusedForStep) runs the remaining iterations in one go, the runs and the step (TForStep)
+// compiled into one loop program (the head's vPointer2, a TRunProgram). Whatever a run would
+// give way on ends the loop program at that run's head, with everything before it done, so the
+// instructions go on from there as if the loop had been stepped one instruction at a time.
+inline constexpr uint8_t FusedForLoop = FusedOperatorReturn + 1;
 // A bound call of a host routine with a fast form (fast_host_call.h), its arguments pushed
 // just before it and its result read once:
 //   [PushVar | PushGlobalVar | PushInteger | PushDouble | PushString]... CallProc PushOutput 0
@@ -208,7 +215,7 @@ inline constexpr uint8_t FusedOperatorReturn = FusedCopyReturn + 1;
 // vFallback counts the records from the head to the PushOutput, whose vPointer2 holds the step
 // (THostCallStep). The result takes the place of the first argument on the stack; a number
 // operator after the PushOutput may go with it.
-inline constexpr uint8_t FusedHostCall = FusedOperatorReturn + 1;
+inline constexpr uint8_t FusedHostCall = FusedForLoop + 1;
 inline constexpr uint8_t LastFusedKind = FusedHostCall;
 // Values a run may hold at once.
 inline constexpr int MaxExpressionDepth = 8;
@@ -224,6 +231,7 @@ enum TRunStep : uint8_t {
   rsReal,          // push a real constant (D)
   rsLocalIndex,    // the top value indexes the array in a local; the element takes its place
   rsGlobalIndex,   // the same for an array at unit level
+  rsIndexBy,       // push the element at the index a variable holds (Index)
   // Tails, the last step: the one value left stored into a local or unit-level variable; the
   // value below the top stored at the top value's index into the array in a local or at unit
   // level; the jump of Code (a conditional jump) taken on the comparison's truth.
@@ -231,8 +239,18 @@ enum TRunStep : uint8_t {
   rsStoreGlobal,
   rsStoreLocalElement,
   rsStoreGlobalElement,
+  rsStoreElementBy,  // the top value stored at the index a variable holds (Index)
   rsJumpIfFalse,
   rsJumpIfTrue,
+  // The stores of a loop program's runs: as the tails above, but going on with the next run.
+  rsStoreLocalOn,
+  rsStoreGlobalOn,
+  rsStoreLocalElementOn,
+  rsStoreGlobalElementOn,
+  rsStoreElementByOn,
+  // A loop program's step (For), its last step and where it starts: the loop variable stepped
+  // and tested; back to the body's first run, Slot steps before it, while the loop goes on.
+  rsForLoop,
   rsFirstOperator  // operators: rsFirstOperator + operator * RunSourceCount + source
 };
 // Where an operator's right operand comes from.
@@ -253,9 +271,28 @@ struct TRunOp {
     double D;
     // Tails and rsEnd: the run's last record (the store, the jump, or the last value pushed).
     TSimplifiedCode* Code;
+    const TForStep* For;  // rsForLoop
   };
+  // rsIndexBy, rsStoreElementBy: the array in Slot and the index in IndexSlot, each a local
+  // (frame -1) or at unit level (frame 0): the slot is Slot + (frame base & frame).
+  int32_t IndexSlot = 0;
+  int16_t IndexFrame = 0, ArrayFrame = 0;
   TRunOp() : I(0) {}
 };
+
+// The reciprocal of a constant divisor (2 or more) of div and mod in a run.
+inline constexpr uint64_t RunReciprocal(uint32_t ADivisor) {
+  return UINT64_MAX / ADivisor + 1;
+}
+// Quotient and remainder of a 32-bit dividend by a divisor d (2 or more) through its
+// reciprocal ARecip = floor((2^64 - 1) / d) + 1 (RunReciprocal); exact for every 32-bit dividend.
+inline uint32_t QuickDivide(uint32_t A, uint64_t ARecip, uint32_t) {
+  return uint32_t((static_cast<unsigned __int128>(ARecip) * A) >> 64);
+}
+inline uint32_t QuickModulo(uint32_t A, uint64_t ARecip, uint32_t ADivisor) {
+  const uint64_t fraction = ARecip * A;
+  return uint32_t((static_cast<unsigned __int128>(fraction) * ADivisor) >> 64);
+}
 
 struct TRunProgram {
   std::vector<TRunOp> Ops;  // ends in a tail, or in rsEnd for a run that pushes its values

@@ -31,18 +31,15 @@ struct TRunState {
 
 // Writes a run's value the way the operator instructions leave it.
 inline void WriteRunValue(Variant& ADest, const TRunValue& AValue) {
-  if (AValue.Type == varDouble)
-    ADest.SetDouble(AValue.D);
-  else if (AValue.Type == varInteger)
-    ADest.SetInteger(int32_t(AValue.I));
-  else
-    ADest.SetInt64(AValue.I);
+  // An Integer's payload is its low 32 bits; a Double's bits are in I.
+  VariantAccess::SetNumber(ADest, AValue.Type,
+                           AValue.Type == varInteger ? uint32_t(AValue.I) : uint64_t(AValue.I));
 }
 
 // Takes the steps of a compiled number run (TRunProgram) over the machine's stack (frame base
 // ABase) and returns the instruction to go on with; nil when the run gives way (a value it does
-// not take), having written nothing. A run without a tail leaves its values in R for the caller
-// to push. Linking checked the depth at every step and the unit-level slots. The top value stays apart from the others
+// not take), having written nothing (a loop program: see give_way). A run without a tail
+// leaves its values in R for the caller to push. Linking checked the depth at every step and the unit-level slots. The top value stays apart from the others
 // (acc) so that operators work on it in registers; kept out of the dispatch loop, whose jumps
 // would otherwise keep the run's registers in memory.
 __attribute__((noinline)) TSimplifiedCode* ExecuteRun(const TRunOp* AOp, Variant* AStack,
@@ -53,8 +50,10 @@ __attribute__((noinline)) TSimplifiedCode* ExecuteRun(const TRunOp* AOp, Variant
   &&Op##_stack, &&Op##_local, &&Op##_global, &&Op##_integer, &&Op##_real,
   static void* const steps[RunStepCount] = {
       &&end, &&push_local, &&push_global, &&push_integer, &&push_real, &&local_index,
-      &&global_index, &&store_local, &&store_global, &&store_local_element,
-      &&store_global_element, &&jump_if_false, &&jump_if_true, RUN_OPERATOR_LABELS(add) RUN_OPERATOR_LABELS(sub) RUN_OPERATOR_LABELS(mul)
+      &&global_index, &&index_by, &&store_local, &&store_global, &&store_local_element,
+      &&store_global_element, &&store_element_by, &&jump_if_false, &&jump_if_true,
+      &&store_local_on, &&store_global_on, &&store_local_element_on, &&store_global_element_on,
+      &&store_element_by_on, &&for_loop, RUN_OPERATOR_LABELS(add) RUN_OPERATOR_LABELS(sub) RUN_OPERATOR_LABELS(mul)
       RUN_OPERATOR_LABELS(div) RUN_OPERATOR_LABELS(mod) RUN_OPERATOR_LABELS(ne)
       RUN_OPERATOR_LABELS(ge) RUN_OPERATOR_LABELS(le) RUN_OPERATOR_LABELS(equal)
       RUN_OPERATOR_LABELS(greater) RUN_OPERATOR_LABELS(less)};
@@ -64,6 +63,10 @@ __attribute__((noinline)) TSimplifiedCode* ExecuteRun(const TRunOp* AOp, Variant
   acc.Type = varEmpty;
   TRunValue* sp = R.Values;
   bool truth = false, compared = false;
+  // A loop program past its first step: its runs have written. Its step and first run.
+  bool looping = false;
+  const TForStep* loopStep = nullptr;
+  const TRunOp* loopStart = nullptr;
   const TRunOp* op = AOp;
 #define RUN_NEXT()                \
   do {                            \
@@ -80,13 +83,13 @@ __attribute__((noinline)) TSimplifiedCode* ExecuteRun(const TRunOp* AOp, Variant
     else if (ORV_LIKELY(t == varInteger))                                             \
       (dst).I = read.VInteger();                                                      \
     else                                                                              \
-      return nullptr;                                                                 \
+      goto give_way;                                                                  \
     (dst).Type = t;                                                                   \
   } while (0)
 #define RUN_READ_SLOT(dst, slotExpr)                                                  \
   do {                                                                                \
     const int slot = (slotExpr);                                                      \
-    if (ORV_UNLIKELY(unsigned(slot) >= unsigned(StackSize))) return nullptr;          \
+    if (ORV_UNLIKELY(unsigned(slot) >= unsigned(StackSize))) goto give_way;           \
     RUN_READ(dst, AStack[slot].Deref());                                              \
   } while (0)
   goto* steps[op->Step];
@@ -112,15 +115,31 @@ __attribute__((noinline)) TSimplifiedCode* ExecuteRun(const TRunOp* AOp, Variant
   global_index: {
     const int slot = op->Step == rsGlobalIndex ? op->Slot : ABase + op->Slot;
     if (ORV_UNLIKELY(acc.Type == varDouble || unsigned(slot) >= unsigned(StackSize)))
-      return nullptr;
+      goto give_way;
     const Variant* element = FastArrayElementAt(AStack[slot].Deref(), acc.I);
-    if (ORV_UNLIKELY(!element)) return nullptr;
+    if (ORV_UNLIKELY(!element)) goto give_way;
+    RUN_READ(acc, *element);
+    RUN_NEXT();
+  }
+  // The element at an index held by a variable (a push), or the store of the top value there.
+#define RUN_ELEMENT_BY(Find)                                                          \
+  const int arraySlot = op->Slot + (ABase & op->ArrayFrame);                          \
+  const int indexSlot = op->IndexSlot + (ABase & op->IndexFrame);                     \
+  if (ORV_UNLIKELY(unsigned(arraySlot) >= unsigned(StackSize) ||                      \
+                   unsigned(indexSlot) >= unsigned(StackSize)))                       \
+    goto give_way;                                                                    \
+  Variant* const element =                                                            \
+      Find(AStack[arraySlot].Deref(), AStack[indexSlot].Deref());                     \
+  if (ORV_UNLIKELY(!element)) goto give_way
+  index_by: {
+    *sp++ = acc;
+    RUN_ELEMENT_BY(FastArrayElement);
     RUN_READ(acc, *element);
     RUN_NEXT();
   }
   // An operator in its five forms: the right operand b from the stack (the top value, the left
-  // one below it), from a local, a unit-level variable, an integer or a real constant.
-#define RUN_FORMS(Label, Body)                                                        \
+  // one below it), from a local, a unit-level variable, a real or an integer constant.
+#define RUN_FORMS_BUT_INTEGER(Label, Body)                                            \
   Label##_stack : {                                                                   \
     const TRunValue b = acc;                                                          \
     acc = *--sp;                                                                      \
@@ -139,13 +158,6 @@ __attribute__((noinline)) TSimplifiedCode* ExecuteRun(const TRunOp* AOp, Variant
     Body;                                                                             \
     RUN_NEXT();                                                                       \
   }                                                                                   \
-  Label##_integer : {                                                                 \
-    TRunValue b;                                                                      \
-    b.I = op->I;                                                                      \
-    b.Type = varInt64;                                                                \
-    Body;                                                                             \
-    RUN_NEXT();                                                                       \
-  }                                                                                   \
   Label##_real : {                                                                    \
     TRunValue b;                                                                      \
     b.D = op->D;                                                                      \
@@ -153,11 +165,20 @@ __attribute__((noinline)) TSimplifiedCode* ExecuteRun(const TRunOp* AOp, Variant
     Body;                                                                             \
     RUN_NEXT();                                                                       \
   }
+#define RUN_FORMS(Label, Body)                                                        \
+  RUN_FORMS_BUT_INTEGER(Label, Body)                                                  \
+  Label##_integer : {                                                                 \
+    TRunValue b;                                                                      \
+    b.I = op->I;                                                                      \
+    b.Type = varInt64;                                                                \
+    Body;                                                                             \
+    RUN_NEXT();                                                                       \
+  }
   // +, - and *: integers stay integers (Integer when both were and the result fits) unless they
   // overflow; a real on either side gives a finite real.
 #define RUN_ARITH(Builtin, RealOp)                                                    \
   if (ORV_LIKELY(acc.Type != varDouble && b.Type != varDouble)) {                     \
-    if (ORV_UNLIKELY(Builtin(acc.I, b.I, &acc.I))) return nullptr;                    \
+    if (ORV_UNLIKELY(Builtin(acc.I, b.I, &acc.I))) goto give_way;                    \
     acc.Type = (acc.Type & b.Type) == varInteger && acc.I == int32_t(acc.I)           \
                    ? varInteger                                                       \
                    : varInt64;                                                        \
@@ -166,14 +187,18 @@ __attribute__((noinline)) TSimplifiedCode* ExecuteRun(const TRunOp* AOp, Variant
     const double r = b.Type == varDouble ? b.D : double(b.I);                         \
     acc.D = l RealOp r;                                                               \
     acc.Type = varDouble;                                                             \
-    if (ORV_UNLIKELY(!std::isfinite(acc.D))) return nullptr;                          \
+    if (ORV_UNLIKELY(!std::isfinite(acc.D))) goto give_way;                          \
   }
   // div and mod: integers exact as reals and a divisor other than 0 give an Integer.
 #define RUN_DIVIDE(Op)                                                                \
   if (ORV_UNLIKELY(acc.Type == varDouble || b.Type == varDouble || b.I == 0 ||        \
                    acc.I < -exact || acc.I > exact || b.I < -exact || b.I > exact))   \
-    return nullptr;                                                                   \
-  acc.I = int32_t(uint64_t(acc.I Op b.I));                                            \
+    goto give_way;                                                                   \
+  /* 32-bit division where both fit: several times quicker than 64-bit */          \
+  if (ORV_LIKELY((uint64_t(acc.I) | uint64_t(b.I)) < (uint64_t(1) << 31)))            \
+    acc.I = int32_t(uint32_t(acc.I) Op uint32_t(b.I));                                \
+  else                                                                                \
+    acc.I = int32_t(uint64_t(acc.I Op b.I));                                          \
   acc.Type = varInteger;
   // Comparisons close the run: they leave no value, only their truth.
 #define RUN_COMPARE(Rel)                                                              \
@@ -181,7 +206,7 @@ __attribute__((noinline)) TSimplifiedCode* ExecuteRun(const TRunOp* AOp, Variant
     truth = acc.I Rel b.I;                                                            \
   } else {                                                                            \
     if (ORV_UNLIKELY(acc.Type != b.Type || std::isnan(acc.D) || std::isnan(b.D)))     \
-      return nullptr;                                                                 \
+      goto give_way;                                                                 \
     truth = acc.D Rel b.D;                                                            \
   }                                                                                   \
   compared = true;                                                                    \
@@ -189,45 +214,122 @@ __attribute__((noinline)) TSimplifiedCode* ExecuteRun(const TRunOp* AOp, Variant
   RUN_FORMS(add, RUN_ARITH(__builtin_add_overflow, +))
   RUN_FORMS(sub, RUN_ARITH(__builtin_sub_overflow, -))
   RUN_FORMS(mul, RUN_ARITH(__builtin_mul_overflow, *))
-  RUN_FORMS(div, RUN_DIVIDE(/))
-  RUN_FORMS(mod, RUN_DIVIDE(%))
+  RUN_FORMS_BUT_INTEGER(div, RUN_DIVIDE(/))
+  RUN_FORMS_BUT_INTEGER(mod, RUN_DIVIDE(%))
+  // div and mod by a constant divisor: linking leaves a divisor of 2 up to 2^31 - 1 in Slot and
+  // its reciprocal in I (RunReciprocal), which divides a dividend of 0 up to 2^31 - 1 by
+  // multiplication; anything else divides as above.
+#define RUN_DIVIDE_BY_CONSTANT(Op, Quick)                                             \
+  {                                                                                   \
+    if (ORV_LIKELY(op->Slot > 0 && acc.Type != varDouble &&                           \
+                   uint64_t(acc.I) < (uint64_t(1) << 31))) {                          \
+      acc.I = int32_t(Quick(uint32_t(acc.I), uint64_t(op->I), uint32_t(op->Slot)));   \
+      acc.Type = varInteger;                                                          \
+      RUN_NEXT();                                                                     \
+    }                                                                                 \
+    TRunValue b;                                                                      \
+    b.I = op->Slot > 0 ? op->Slot : op->I;                                            \
+    b.Type = varInt64;                                                                \
+    RUN_DIVIDE(Op);                                                                   \
+    RUN_NEXT();                                                                       \
+  }
+  div_integer:
+    RUN_DIVIDE_BY_CONSTANT(/, QuickDivide)
+  mod_integer:
+    RUN_DIVIDE_BY_CONSTANT(%, QuickModulo)
+#undef RUN_DIVIDE_BY_CONSTANT
   RUN_FORMS(ne, RUN_COMPARE(!=))
   RUN_FORMS(ge, RUN_COMPARE(>=))
   RUN_FORMS(le, RUN_COMPARE(<=))
   RUN_FORMS(equal, RUN_COMPARE(==))
   RUN_FORMS(greater, RUN_COMPARE(>))
   RUN_FORMS(less, RUN_COMPARE(<))
-  // Stores check everything before they write.
-#define RUN_STORE_SLOT(slotExpr)                                                      \
+  // Stores check everything before they write; Then goes on after the write.
+#define RUN_STORE_SLOT(slotExpr, Then)                                                \
   do {                                                                                \
     const int slot = (slotExpr);                                                      \
-    if (ORV_UNLIKELY(unsigned(slot) >= unsigned(StackSize))) return nullptr;          \
+    if (ORV_UNLIKELY(unsigned(slot) >= unsigned(StackSize))) goto give_way;           \
     WriteRunValue(AStack[slot], acc);                                                 \
-    return op->Code->Next;                                                            \
+    Then;                                                                             \
   } while (0)
-#define RUN_STORE_ELEMENT(slotExpr)                                                   \
+#define RUN_STORE_ELEMENT(slotExpr, Then)                                             \
   do {                                                                                \
     const int slot = (slotExpr);                                                      \
     if (ORV_UNLIKELY(acc.Type == varDouble || unsigned(slot) >= unsigned(StackSize))) \
-      return nullptr;                                                                 \
+      goto give_way;                                                                  \
     Variant* element = FastArrayElementForStoreAt(AStack[slot].Deref(), acc.I);       \
-    if (ORV_UNLIKELY(!element)) return nullptr;                                       \
+    if (ORV_UNLIKELY(!element)) goto give_way;                                        \
     WriteRunValue(*element, sp[-1]);                                                  \
-    return op->Code->Next;                                                            \
+    Then;                                                                             \
   } while (0)
+#define RUN_RETURN return op->Code->Next
+// The next run of a loop program starts from an empty stack.
+#define RUN_ON                                                                        \
+  sp = R.Values;                                                                      \
+  RUN_NEXT()
 #undef RUN_FORMS
+#undef RUN_FORMS_BUT_INTEGER
 #undef RUN_ARITH
 #undef RUN_DIVIDE
 #undef RUN_COMPARE
   store_local:
-    RUN_STORE_SLOT(ABase + op->Slot);
+    RUN_STORE_SLOT(ABase + op->Slot, RUN_RETURN);
   store_global:
     WriteRunValue(AStack[op->Slot], acc);
-    return op->Code->Next;
+    RUN_RETURN;
   store_local_element:
-    RUN_STORE_ELEMENT(ABase + op->Slot);
+    RUN_STORE_ELEMENT(ABase + op->Slot, RUN_RETURN);
   store_global_element:
-    RUN_STORE_ELEMENT(op->Slot);
+    RUN_STORE_ELEMENT(op->Slot, RUN_RETURN);
+  store_element_by: {
+    RUN_ELEMENT_BY(FastArrayElementForStore);
+    WriteRunValue(*element, acc);
+    RUN_RETURN;
+  }
+  store_element_by_on: {
+    RUN_ELEMENT_BY(FastArrayElementForStore);
+    WriteRunValue(*element, acc);
+    RUN_ON;
+  }
+#undef RUN_ELEMENT_BY
+  store_local_on:
+    RUN_STORE_SLOT(ABase + op->Slot, RUN_ON);
+  store_global_on:
+    WriteRunValue(AStack[op->Slot], acc);
+    RUN_ON;
+  store_local_element_on:
+    RUN_STORE_ELEMENT(ABase + op->Slot, RUN_ON);
+  store_global_element_on:
+    RUN_STORE_ELEMENT(op->Slot, RUN_ON);
+  // The for loop's step as the single instructions take it (FusedForStep); it gives way before
+  // it writes, so the loop's step head runs on its own.
+  for_loop: {
+    const TForStep& step = *op->For;
+    const int iSlot = step.VarSlot + (ABase & step.VarFrame);
+    const int stopSlot = step.StopSlot + (ABase & step.StopFrame);
+    if (ORV_UNLIKELY(unsigned(iSlot) >= unsigned(StackSize) ||
+                     unsigned(stopSlot) >= unsigned(StackSize)))
+      return nullptr;
+    const Variant& i = AStack[iSlot].Deref();
+    const Variant& last = AStack[stopSlot].Deref();
+    int64_t sum;
+    if (ORV_UNLIKELY(!VariantAccess::Int(i.VType()) || !VariantAccess::Int(last.VType()) ||
+                     __builtin_add_overflow(VariantAccess::I64(i), step.Step, &sum)))
+      return nullptr;
+    const int64_t limit = VariantAccess::I64(last);
+    AStack[iSlot].SetInt64(sum);
+    if (!(step.Step >= 0 ? sum <= limit : sum >= limit)) return step.Test->Target();
+    // A breakpoint set meanwhile (by another machine's thread) stops the loop at the body.
+    if (ORV_UNLIKELY(PatchedInstructions.load(std::memory_order_relaxed)))
+      return step.Test->Next;
+    // On to the body's first run, Slot steps back.
+    looping = true;
+    loopStep = &step;
+    loopStart = op - op->Slot;
+    sp = R.Values;
+    op = loopStart;
+    goto* steps[op->Step];
+  }
   jump_if_false:
     return truth ? op->Code->Next : op->Code->Target();
   jump_if_true:
@@ -238,8 +340,19 @@ __attribute__((noinline)) TSimplifiedCode* ExecuteRun(const TRunOp* AOp, Variant
     R.Truth = truth;
     R.Compared = compared;
     return op->Code->Next;
+  // A value the run does not take. A loop program goes on at the head of the run that met it:
+  // the runs before it and the loop's step have written, that run has not.
+  give_way:
+    if (!looping) return nullptr;
+    for (const TRunOp* o = op; o != loopStart;) {
+      --o;
+      if (o->Step >= rsStoreLocalOn && o->Step <= rsStoreElementByOn) return o->Code->Next;
+    }
+    return loopStep->Test->Next;
 #undef RUN_STORE_SLOT
 #undef RUN_STORE_ELEMENT
+#undef RUN_RETURN
+#undef RUN_ON
 #undef RUN_READ_SLOT
 #undef RUN_READ
 #undef RUN_NEXT
@@ -281,8 +394,8 @@ ORV_DISPATCH_LOOP void TatVirtualMachine::Interpret(TSimplifiedCode* AStart, int
           ORV_FUSED_LABELS(OperNE) ORV_FUSED_LABELS(OperGE) ORV_FUSED_LABELS(OperLE)
               ORV_FUSED_LABELS(OperEqual) ORV_FUSED_LABELS(OperGreater)
                   ORV_FUSED_LABELS(OperLess) &&for_step, &&append, &&operand, &&operand, &&operand, &&indexed,
-                  &&move_output, &&expression, &&expression, &&direct_call, &&return_var, &&store_return,
-                  &&copy_return, &&operator_return,
+                  &&move_output, &&expression, &&expression, &&direct_call, &&return_var,
+                  &&store_return, &&copy_return, &&operator_return, &&for_loop,
                   &&host_call};
 #undef ORV_FUSED_LABELS
 
@@ -1202,16 +1315,22 @@ ORV_DISPATCH_LOOP void TatVirtualMachine::Interpret(TSimplifiedCode* AStart, int
     bool done;
     switch (pc->OpCode) {
       case inOperAdd:
-        done = FastArithmetic(lslot, l, r, [](int64_t a, int64_t b, int64_t* c) { return __builtin_add_overflow(a, b, c); },
-                              [](double a, double b) { return a + b; });
+        done = FastArithmetic(
+            lslot, l, r,
+            [](int64_t a, int64_t b, int64_t* c) { return __builtin_add_overflow(a, b, c); },
+            [](double a, double b) { return a + b; });
         break;
       case inOperSub:
-        done = FastArithmetic(lslot, l, r, [](int64_t a, int64_t b, int64_t* c) { return __builtin_sub_overflow(a, b, c); },
-                              [](double a, double b) { return a - b; });
+        done = FastArithmetic(
+            lslot, l, r,
+            [](int64_t a, int64_t b, int64_t* c) { return __builtin_sub_overflow(a, b, c); },
+            [](double a, double b) { return a - b; });
         break;
       default:
-        done = FastArithmetic(lslot, l, r, [](int64_t a, int64_t b, int64_t* c) { return __builtin_mul_overflow(a, b, c); },
-                              [](double a, double b) { return a * b; });
+        done = FastArithmetic(
+            lslot, l, r,
+            [](int64_t a, int64_t b, int64_t* c) { return __builtin_mul_overflow(a, b, c); },
+            [](double a, double b) { return a * b; });
         break;
     }
     if (!done) goto* labels[pc->OpCode];
@@ -1351,6 +1470,18 @@ ORV_DISPATCH_LOOP void TatVirtualMachine::Interpret(TSimplifiedCode* AStart, int
       for (int k = 0; k < depth; ++k, ++sp) WriteRunValue(*sp, values[k]);
       if (runState.Compared) (sp++)->SetBoolean(runState.Truth);
     }
+    next = after;
+    pc = next;
+    DISPATCH();
+  }
+
+  // A for loop run as one loop program (FusedForLoop) until it ends or a run gives way; the
+  // step head gives way to the single instructions, as FusedForStep would.
+  for_loop: {
+    if (ORV_UNLIKELY(FUSED_OFF())) goto unfused;
+    const TRunProgram* const program = static_cast<const TRunProgram*>(pc->vPointer2);
+    TSimplifiedCode* const after = ExecuteRun(&program->Ops.back(), stack, base, runState);
+    if (!after) goto unfused;
     next = after;
     pc = next;
     DISPATCH();

@@ -409,6 +409,89 @@ TEST_F(Registry, LibraryContextIsRecorded) {
   library->Free();
 }
 
+TEST_F(Registry, DeferredMethodsAreDefinedWhenFirstNeededAsIfDefinedThen) {
+  class TatLazyLibrary : public TatScripterLibrary {
+  public:
+    using TatScripterLibrary::TatScripterLibrary;
+    int Runs = 0;
+    void Init() override {
+      TatClass* animal = Scripter()->DefineClass(scriptertest::TRegAnimal::StaticClass());
+      animal->DeferMethods([this](TatClass* AClass) {
+        ++Runs;
+        AClass->DefineMethod(QStringLiteral("Sit"), 0, tkNone, nullptr, Proc(1));
+        AClass->DefineMethod(QStringLiteral("Roll"), 1, tkNone, nullptr, Proc(2), false, 0,
+                             QStringLiteral("Times: Integer"));
+      });
+    }
+    TatScripterLibraryClass GetLibraryClass() const override {
+      static const TatLibraryClassInfo info{TatScripterLibrary::StaticClass(), nullptr,
+                                            [] { return QStringLiteral("Lazy"); }};
+      return &info;
+    }
+  };
+  auto* library = new TatLazyLibrary(&S);
+  S.AddLibraryInstance(library, QStringLiteral("Lazy"), false, false, QString());
+  TatClass* animal = S.ClassByName(QStringLiteral("TRegAnimal"));
+  ASSERT_TRUE(animal);
+  animal->DefineIntegerProp(QStringLiteral("Age"), Proc(3));
+  EXPECT_TRUE(animal->PropertyByName(QStringLiteral("Age")));
+  EXPECT_EQ(library->Runs, 0) << "classes and properties do not need the methods";
+
+  TatMethod* sit = animal->MethodByName(QStringLiteral("SIT"));
+  ASSERT_TRUE(sit);
+  EXPECT_EQ(library->Runs, 1);
+  EXPECT_EQ(sit->LibContext(), QStringLiteral("Lazy")) << "the context of when they were deferred";
+  EXPECT_EQ(animal->MethodByName(QStringLiteral("Roll"))->ArgDefs().Items(0).Name(),
+            QStringLiteral("Times"));
+
+  TatMethod* later = animal->DefineMethod(QStringLiteral("Beg"), 0, tkNone, nullptr, Proc(4));
+  EXPECT_TRUE(later->LibContext().isEmpty());
+  EXPECT_LT(sit->Index(), animal->MethodByName(QStringLiteral("Roll"))->Index());
+  EXPECT_LT(animal->MethodByName(QStringLiteral("Roll"))->Index(), later->Index());
+  EXPECT_EQ(library->Runs, 1) << "defined once";
+
+  // A descendant copies deferred members of its ancestor like any others, and a definition
+  // added before the deferred ones are needed still comes after them.
+  TatClass* dog = S.DefineClass(scriptertest::TRegDog::StaticClass());
+  int fetches = 0;
+  dog->DeferMethods([&fetches](TatClass* AClass) {
+    ++fetches;
+    AClass->DefineMethod(QStringLiteral("Fetch"), 0, tkNone, nullptr, Proc(5));
+  });
+  TatClass* puppy = S.DefineClass(scriptertest::TRegPuppy::StaticClass());
+  EXPECT_EQ(fetches, 1);
+  ASSERT_TRUE(puppy->MethodByName(QStringLiteral("Fetch")));
+  EXPECT_EQ(puppy->MethodByName(QStringLiteral("Fetch"))->Proc(), Proc(5));
+  puppy->DeferMethods([](TatClass* AClass) {
+    AClass->DefineMethod(QStringLiteral("Nap"), 0, tkNone, nullptr, Proc(7));
+  });
+  TatMethod* bark = puppy->DefineNewMethod(QStringLiteral("Bark"), 0, tkNone, nullptr, Proc(6));
+  ASSERT_TRUE(puppy->MethodByName(QStringLiteral("Nap")));
+  EXPECT_LT(puppy->MethodByName(QStringLiteral("Nap"))->Index(), bark->Index());
+  dog->DeferMethods([](TatClass* AClass) {
+    AClass->DefineMethod(QStringLiteral("Stay"), 0, tkNone, nullptr, Proc(8));
+  });
+  int seen = 0;
+  for (TatMethod* method : *dog->Methods()) seen += method->Name() == QLatin1String("Stay");
+  EXPECT_EQ(seen, 1) << "walking the methods defines them";
+  EXPECT_TRUE(puppy->MethodByName(QStringLiteral("Stay"))) << "and they reach descendants";
+  S.RemoveLibraryInstance(library, QStringLiteral("Lazy"));
+  library->Free();
+}
+
+TEST_F(Registry, RenamingAMemberKeepsItFoundUnderEitherSpellingOfOneName) {
+  TatClass* cls = S.InternalClass();
+  TatMethod* method = cls->DefineNewMethod(QStringLiteral("Grün"), 0, tkNone, nullptr, Proc(1));
+  EXPECT_EQ(cls->MethodByName(QStringLiteral("GRÜN")), method) << "Unicode folding";
+  method->SetName(QStringLiteral("GRÜN"));
+  EXPECT_EQ(cls->MethodByName(QStringLiteral("grün")), method);
+  method->SetName(QStringLiteral("Gasse"));
+  EXPECT_EQ(cls->MethodByName(QStringLiteral("GASSE")), method);
+  EXPECT_EQ(cls->MethodByName(QStringLiteral("grün")), nullptr);
+  method->SetName(QStringLiteral("gasse"));
+  EXPECT_EQ(cls->MethodByName(QStringLiteral("Gasse")), method);
+}
+
 TEST(RegistryLimits, MoreThan32768ClassesOrMembersIsADefinitionError) {
   TatClasses classes(nullptr);
   for (int i = 0; i < MaxRegistryIndex; ++i) classes.Add();

@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <vector>
+
 namespace orv {
 namespace {
 
@@ -160,6 +162,41 @@ TEST(SimplifiedCodeList, MemberOperandsFollowAssignmentAndClear) {
   EXPECT_EQ(reused->vString2(), String());
   EXPECT_EQ(reused->vSmallInt(), 0);
   EXPECT_EQ(reused->vString(), String());
+}
+
+// Positions are found along the chain, in any order of asking, also after records moved; two
+// extractions in a row find the record before the last again.
+TEST(SimplifiedCodeList, PositionsFollowTheChainAfterMoves) {
+  TSimplifiedCodeList list;
+  std::vector<TSimplifiedCode*> made;
+  for (int i = 0; i < 10; ++i) made.push_back(list.Append(inPushInteger));
+  EXPECT_EQ(list.At(7), made[7]);
+  EXPECT_EQ(list.At(3), made[3]) << "backwards from the last position asked for";
+  EXPECT_EQ(list.At(9), made[9]);
+  EXPECT_EQ(list.At(-1), nullptr);
+  EXPECT_EQ(list.At(10), nullptr);
+
+  TSimplifiedCode* nine = list.ExtractLast();
+  TSimplifiedCode* eight = list.ExtractLast();
+  EXPECT_EQ(nine, made[9]);
+  EXPECT_EQ(eight, made[8]);
+  EXPECT_EQ(list.Count(), 8);
+  EXPECT_EQ(list.Last(), made[7]);
+  EXPECT_EQ(made[7]->Next, nullptr);
+  TSimplifiedCode* added = list.Append(inDrop);
+  list.AppendRecord(nine);
+  list.AppendRecord(eight);
+  ASSERT_EQ(list.Count(), 11);
+  EXPECT_EQ(list[8], added);
+  EXPECT_EQ(list[9], nine);
+  EXPECT_EQ(list[10], eight);
+  EXPECT_EQ(list.At(2), made[2]);
+  int n = 0;
+  for (TSimplifiedCode* code : list) EXPECT_EQ(code->vPosition, n++);
+  EXPECT_EQ(n, 11);
+  list.Clear();
+  EXPECT_EQ(list.At(0), nullptr);
+  EXPECT_TRUE(list.begin() == list.end());
 }
 
 }  // namespace

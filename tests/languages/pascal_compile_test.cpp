@@ -585,5 +585,44 @@ TEST_F(PascalCompile, SilentCompileGoesOnAfterErrors) {
   EXPECT_TRUE(p->VariableByName("x"));
 }
 
+// A compile that runs lets go of the parser's copy of the source; compiling again builds it anew
+// and makes the same code. A silent compile (code insight) keeps it.
+TEST_F(PascalCompile, ACompileLetsGoOfTheParserInputAndCompilesAgainTheSame) {
+  const String source = QStringLiteral(
+      "var t; procedure P(a: Integer); begin t := a * 2 end; begin P(21); PrintLn(t) end;");
+  EXPECT_EQ(Run(source), "42\n");
+  TatSyntaxParser& parser = static_cast<TatPascalScript*>(Script())->SyntaxParser();
+  EXPECT_TRUE(parser.Input().isEmpty());
+  const String listing = ListingText(Script()->Instructions());
+  FScripter.Compile();
+  EXPECT_EQ(ListingText(Script()->Instructions()), listing);
+  FOut.clear();
+  FScripter.Execute();
+  EXPECT_EQ(FOut, "42\n");
+  Script()->SilentCompile();
+  EXPECT_FALSE(parser.Input().isEmpty());
+}
+
+// Names and type names that many declarations repeat are kept once a unit.
+TEST_F(PascalCompile, DeclarationsShareTheirNamesAndTypeNames) {
+  SetSource(
+      "function F(i: Integer): Integer; var s: String; begin Result := i end;\n"
+      "function G(i: Integer): Integer; var s: String; begin Result := i end;\n"
+      "begin end;");
+  FScripter.Compile();
+  TatRoutineInfo* f = Script()->ScriptInfo()->RoutineByName("F");
+  TatRoutineInfo* g = Script()->ScriptInfo()->RoutineByName("G");
+  ASSERT_TRUE(f && g);
+  for (const char* name : {"i", "s", "Result"}) {
+    const TatVariableInfo* a = f->VariableByName(QString::fromLatin1(name));
+    const TatVariableInfo* b = g->VariableByName(QString::fromLatin1(name));
+    ASSERT_TRUE(a && b) << name;
+    EXPECT_EQ(a->VarName().constData(), b->VarName().constData()) << name;
+    EXPECT_EQ(a->TypeDecl(), b->TypeDecl()) << name;
+    EXPECT_EQ(a->TypeDecl().constData(), b->TypeDecl().constData()) << name;
+  }
+  EXPECT_EQ(f->VariableByName("s")->TypeDecl(), QStringLiteral("String"));
+}
+
 }  // namespace
 }  // namespace orv
