@@ -217,11 +217,12 @@ bool IsAscii(const char* AData, qsizetype ALength) {
   return (high & 0x8080808080808080ull) == 0;
 }
 
-// A byte-order mark can only begin the first line; decoding skips it there.
-String DecodeLine(const char* AData, qsizetype ALength) {
+// A byte-order mark can only begin the file; anywhere else it is a character of the line.
+String DecodeLine(const char* AData, qsizetype ALength, bool AFileStart) {
   if (ALength > 0 && AData[ALength - 1] == '\r') --ALength;
   if (IsAscii(AData, ALength)) return QString::fromLatin1(AData, ALength);
-  return DecodeText(QByteArrayView(AData, ALength), teUTF8);
+  const QByteArrayView bytes(AData, ALength);
+  return AFileStart ? DecodeText(bytes, teUTF8) : DecodeUtf8(bytes);
 }
 
 }  // namespace
@@ -229,6 +230,7 @@ String DecodeLine(const char* AData, qsizetype ALength) {
 String TFileClass::ReadLn() {
   CheckMode(fmInput);
   if (Eof()) RaiseInOutError("Read beyond end of file");
+  const bool fileStart = FTextFile.ReadBase + FTextFile.BufPos == 0;
   // Most lines end inside the buffer and are decoded straight from it.
   const char* start = FTextFile.ReadBuffer.get() + FTextFile.BufPos;
   int available = FTextFile.BufEnd - FTextFile.BufPos;
@@ -237,7 +239,7 @@ String TFileClass::ReadLn() {
     const int length = int(end - start);
     FTextFile.BufPos += length + 1;
     RecordCover(FTextFile.ReadBase + FTextFile.BufPos);
-    return DecodeLine(start, length);
+    return DecodeLine(start, length, fileStart);
   }
   QByteArray line;
   do {
@@ -248,13 +250,13 @@ String TFileClass::ReadLn() {
       line.append(start, end - start);
       FTextFile.BufPos += int(end - start) + 1;
       RecordCover(FTextFile.ReadBase + FTextFile.BufPos);
-      return DecodeLine(line.constData(), line.size());
+      return DecodeLine(line.constData(), line.size(), fileStart);
     }
     line.append(start, available);
     FTextFile.BufPos = FTextFile.BufEnd;
     RecordCover(FTextFile.ReadBase + FTextFile.BufEnd);
   } while (FillBuffer());
-  return DecodeLine(line.constData(), line.size());
+  return DecodeLine(line.constData(), line.size(), fileStart);
 }
 
 bool TFileClass::Eof() {

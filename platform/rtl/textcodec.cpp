@@ -139,6 +139,8 @@ TDecodedText DecodeText(QByteArrayView bytes) {
   return result;
 }
 
+String DecodeUtf8(QByteArrayView bytes) { return DecodeUtf8WithFallback(bytes); }
+
 String DecodeText(QByteArrayView bytes, TTextEncoding encoding) {
   const QByteArray bom = ByteOrderMark(encoding);
   if (!bom.isEmpty() && bytes.startsWith(bom)) bytes = bytes.sliced(bom.size());

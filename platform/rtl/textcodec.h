@@ -26,6 +26,9 @@ TDecodedText DecodeText(QByteArrayView bytes);
 // In a known encoding; a matching byte-order mark at the start is skipped. UTF-8 keeps the
 // Windows-1252 fallback.
 String DecodeText(QByteArrayView bytes, TTextEncoding encoding);
+// UTF-8 with the Windows-1252 fallback, a byte-order mark kept as the character U+FEFF: for
+// text that does not begin a file.
+String DecodeUtf8(QByteArrayView bytes);
 // Characters Windows-1252 cannot hold become "?".
 QByteArray EncodeText(QStringView text, TTextEncoding encoding = teUTF8, bool writeBOM = false);
 // The byte-order mark of the encoding (empty for Windows-1252).

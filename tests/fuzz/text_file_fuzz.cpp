@@ -100,7 +100,9 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* AData, size_t ASize) {
       }
       break;
     }
-    Check(reader.ReadLn() == DecodeText(model.ReadLn(), teUTF8));
+    // Only the first line may lose a byte-order mark.
+    const QByteArray line = model.ReadLn();
+    Check(reader.ReadLn() == (step == 0 ? DecodeText(line, teUTF8) : DecodeUtf8(line)));
     Check(reader.FilePos() == model.FilePos());
   }
   reader.Close();

@@ -397,12 +397,13 @@ TEST_F(SystemLibraryFiles, WrittenLinesEndWithCrLfAndReadBackWithout) {
 }
 
 TEST_F(SystemLibraryFiles, ReadingAcceptsLfAndAByteOrderMark) {
-  WriteBytes("lf.txt", "\xEF\xBB\xBFone\ntwo\r\n\nlast");
+  // Only the file's own mark is skipped: one that begins a later line is text of that line.
+  WriteBytes("lf.txt", "\xEF\xBB\xBFone\ntwo\r\n\n\xEF\xBB\xBFmark\nlast");
   Variant f = Assigned("lf.txt");
   Harness.Call("Reset", {f});
   QStringList lines;
   while (!Harness.Call("EOF", {f}).AsBoolean()) lines << VarToStr(Harness.Call("ReadLn", {f}));
-  EXPECT_EQ(lines, QStringList({"one", "two", "", "last"}));
+  EXPECT_EQ(lines, QStringList({"one", "two", "", QString(QChar(0xFEFF)) + "mark", "last"}));
   Free(f);
 }
 
