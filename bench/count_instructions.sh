@@ -10,11 +10,7 @@ set -euo pipefail
 source "$(dirname "$0")/../tools/env.sh"
 cd "$root"
 
-scriptrun=$(realpath "${SCRIPTRUN:-$root/build/bin/scriptrun}")
-if [ -z "${SCRIPTRUN:-}" ]; then
-  cmake -S . -B build -G Ninja -DCMAKE_BUILD_TYPE=Release >/dev/null
-  cmake --build build -j "$jobs" --target scriptrun >/dev/null
-fi
+source "$root/bench/scriptrun.sh"
 forms=(${FORMS:-unit routine})
 scripts=$root/bench/scripts
 work=$(mktemp -d)

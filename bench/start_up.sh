@@ -8,11 +8,7 @@ set -euo pipefail
 source "$(dirname "$0")/../tools/env.sh"
 cd "$root"
 
-scriptrun=$(realpath "${SCRIPTRUN:-$root/build/bin/scriptrun}")
-if [ -z "${SCRIPTRUN:-}" ]; then
-  cmake -S . -B build -G Ninja -DCMAKE_BUILD_TYPE=Release >/dev/null
-  cmake --build build -j "$jobs" --target scriptrun >/dev/null
-fi
+source "$root/bench/scriptrun.sh"
 runs=${RUNS:-20}
 work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
