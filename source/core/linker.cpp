@@ -451,9 +451,9 @@ void MarkForLoops(const std::vector<TSimplifiedCode*>& APositions,
 
 }  // namespace
 
-void MarkFusedSequences(const std::vector<TSimplifiedCode*>& APositions,
-                        std::vector<std::unique_ptr<TRunProgram>>& APrograms,
-                        std::vector<std::unique_ptr<TForStep>>& AForSteps) {
+std::vector<bool> MarkFusedSequences(const std::vector<TSimplifiedCode*>& APositions,
+                                     std::vector<std::unique_ptr<TRunProgram>>& APrograms,
+                                     std::vector<std::unique_ptr<TForStep>>& AForSteps) {
   const int count = int(APositions.size());
   // The records of a sequence must also lie one after the other in memory (as the list
   // allocates them), so that the machine reaches them by offset rather than through Next.
@@ -584,6 +584,7 @@ void MarkFusedSequences(const std::vector<TSimplifiedCode*>& APositions,
       read->vFused = FusedMoveOutput;
   }
   MarkCallForms(APositions, target);
+  return target;
 }
 
 // ---- Linking -----------------------------------------------------------------------------------
@@ -607,8 +608,8 @@ public:
       LinkInstruction(code);
     }
     M.FCurrentInstruction = nullptr;
-    MarkFusedSequences(*FOrder, M.FRunPrograms, M.FForSteps);
-    MarkHostCalls(*FOrder, M.FHostCalls);
+    const std::vector<bool> target = MarkFusedSequences(*FOrder, M.FRunPrograms, M.FForSteps);
+    MarkHostCalls(*FOrder, target, M.FHostCalls);
   }
 
 private:

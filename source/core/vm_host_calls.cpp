@@ -78,23 +78,15 @@ TFastHostCall FindFastHostCall(TMachineProc::TCode ACode) {
 }
 
 void MarkHostCalls(const std::vector<TSimplifiedCode*>& APositions,
+                   const std::vector<bool>& ATarget,
                    std::vector<std::unique_ptr<THostCallStep>>& ASteps) {
   const int count = int(APositions.size());
   if (count < 2) return;
-  std::vector<bool> target(size_t(count) + 1, false);
-  for (TSimplifiedCode* code : APositions) {
-    if (!IsValidOpCode(code->OpCode)) continue;
-    const auto mark = [&](int APosition) {
-      if (APosition >= 0 && APosition <= count) target[size_t(APosition)] = true;
-    };
-    if (InstructionInfo(code->OpCode).Integer == ioTarget) mark(code->vInteger);
-    if (InstructionInfo(code->OpCode).Value == voTryEnd) mark(code->vInteger2);
-  }
   for (int i = 0; i + 1 < count; ++i) {
     TSimplifiedCode* const call = APositions[size_t(i)];
     TSimplifiedCode* const output = APositions[size_t(i + 1)];
     if (output->OpCode != inPushOutput || output->vInteger != 0 ||
-        output->vFused != FusedMoveOutput || target[size_t(i + 1)] || output != call + 1 ||
+        output->vFused != FusedMoveOutput || ATarget[size_t(i + 1)] || output != call + 1 ||
         call->vFused)
       continue;
     const TFastHostCall fast = FastFormOf(*call);
@@ -107,7 +99,7 @@ void MarkHostCalls(const std::vector<TSimplifiedCode*>& APositions,
     // The trailing arguments pushed right before the call, adjacent in memory and jumped to
     // at most at the first of them.
     int head = i;
-    while (i - head < step->ArgCount && head > 0 && !target[size_t(head)]) {
+    while (i - head < step->ArgCount && head > 0 && !ATarget[size_t(head)]) {
       TSimplifiedCode* const push = APositions[size_t(head - 1)];
       THostCallStep::TArg& arg = step->Args[step->ArgCount - 1 - (i - head)];
       if (push != APositions[size_t(head)] - 1 || push->vFused || !ReadArgSource(*push, arg))
@@ -115,7 +107,7 @@ void MarkHostCalls(const std::vector<TSimplifiedCode*>& APositions,
       --head;
     }
     step->StackArgs = step->ArgCount - (i - head);
-    if (i + 2 < count && !target[size_t(i + 2)]) {
+    if (i + 2 < count && !ATarget[size_t(i + 2)]) {
       TSimplifiedCode* const op = APositions[size_t(i + 2)];
       if (op == output + 1 && !op->vFused &&
           (op->OpCode == inOperAdd || op->OpCode == inOperSub || op->OpCode == inOperMul))

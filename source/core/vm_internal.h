@@ -442,16 +442,18 @@ struct THostCallStep {
 };
 
 // Marks the fused host calls of a linked list (after MarkFusedSequences, whose marks it
-// keeps); the steps go to ASteps, which must outlive the list's use.
+// keeps and whose jump targets it takes); the steps go to ASteps, which must outlive the
+// list's use.
 void MarkHostCalls(const std::vector<TSimplifiedCode*>& APositions,
+                   const std::vector<bool>& ATarget,
                    std::vector<std::unique_ptr<THostCallStep>>& ASteps);
 // Takes the step: the new stack top, or nil when the fast form declines (nothing changed).
 Variant* RunHostCall(const THostCallStep& AStep, Variant* AStack, Variant* ATop, int ABase);
 
 // Marks the fused sequences of a linked list (APositions: the records in list order); the
 // compiled number runs and for steps go to APrograms and AForSteps, which must outlive the
-// list's use.
-void MarkFusedSequences(const std::vector<TSimplifiedCode*>& APositions,
+// list's use. Gives the positions something jumps to (one past the end included).
+std::vector<bool> MarkFusedSequences(const std::vector<TSimplifiedCode*>& APositions,
                         std::vector<std::unique_ptr<TRunProgram>>& APrograms,
                         std::vector<std::unique_ptr<TForStep>>& AForSteps);
 
