@@ -148,8 +148,30 @@ struct TExpressionRun {
   int Members = 0;
 };
 
+// What a run may take at a position: a host call (a CallProc with a fast form and, right after
+// it, a PushOutput 0 whose value nothing reads again) giving a number or a text.
+enum TRunCall : uint8_t { rcNone, rcNumber, rcText };
+
+std::vector<uint8_t> FindRunCalls(const std::vector<TSimplifiedCode*>& APositions,
+                                  const std::vector<bool>& ATarget) {
+  const int count = int(APositions.size());
+  std::vector<uint8_t> calls(size_t(count), rcNone);
+  for (int i = 0; i + 1 < count; ++i) {
+    TSimplifiedCode* const call = APositions[size_t(i)];
+    if (call->OpCode != inCallProc || !FastFormOf(*call)) continue;
+    const TSimplifiedCode* const output = APositions[size_t(i + 1)];
+    if (output != call + 1 || output->OpCode != inPushOutput || output->vInteger != 0 ||
+        ATarget[size_t(i + 1)] || !NoLaterOutputRead(APositions, i + 2))
+      continue;
+    calls[size_t(i)] =
+        FastHostResultOf(call->vProc.Code) == TFastHostResult::Text ? rcText : rcNumber;
+  }
+  return calls;
+}
+
 TExpressionRun FindExpressionRun(const std::vector<TSimplifiedCode*>& APositions,
-                                 const std::vector<bool>& ATarget, int AFrom) {
+                                 const std::vector<bool>& ATarget,
+                                 const std::vector<uint8_t>& ACalls, int AFrom) {
   const int count = int(APositions.size());
   // A member lies right after the one before it in memory and is no jump target.
   auto member = [&](int AAt) {
@@ -161,20 +183,30 @@ TExpressionRun FindExpressionRun(const std::vector<TSimplifiedCode*>& APositions
   };
   TExpressionRun best;
   int depth = 0;
+  // The values that are texts, by depth: only a host call or a variable store takes them.
+  bool text[MaxExpressionDepth + 1] = {};
   for (int at = AFrom; at == AFrom || member(at); ++at) {
     const TSimplifiedCode* code = APositions[size_t(at)];
     const TInstruction op = code->OpCode;
-    if (IsPushVariable(op) || (op == inPushInteger && code->vByte == 0) || op == inPushDouble) {
+    if (IsPushVariable(op) || (op == inPushInteger && code->vByte == 0) || op == inPushDouble ||
+        op == inPushString) {
       if (++depth > MaxExpressionDepth) break;
+      text[depth] = op == inPushString;
     } else if ((op == inPushIdxVar || op == inPushGlobalIdxVar) && code->vByte == 1) {
-      if (depth < 1) break;
+      if (depth < 1 || text[depth]) break;
+    } else if (op == inCallProc && ACalls[size_t(at)] != rcNone) {
+      // Its arguments are the top values; its PushOutput (a member) pushes the result.
+      if (code->vByte > depth) break;
+      depth -= code->vByte - 1;
+      text[depth] = ACalls[size_t(at)] == rcText;
+      ++at;
     } else if (IsExpressionOperator(op)) {
-      if (depth < 2) break;
+      if (depth < 2 || text[depth] || text[depth - 1]) break;
       --depth;
     } else if (IsComparison(op)) {
       // The truth value ends the run: jumped on, or pushed. Values below it would be pushed
       // again just as they were read, which gains nothing over the single instructions.
-      if (depth != 2) break;
+      if (depth != 2 || text[1] || text[2]) break;
       const TInstruction after = member(at + 1) ? APositions[size_t(at + 1)]->OpCode : inPrepare;
       if (after == inJumpIfFalse || after == inJumpIfTrue) return run(at + 1, false);
       return run(at, true);
@@ -182,12 +214,12 @@ TExpressionRun FindExpressionRun(const std::vector<TSimplifiedCode*>& APositions
       if (depth == 1) return run(at, false);
       break;
     } else if (IsIndexedStore(op) && code->vByte == 1) {
-      if (depth == 2) return run(at, false);
+      if (depth == 2 && !text[1] && !text[2]) return run(at, false);
       break;
     } else {
       break;
     }
-    if (depth == 1) best = run(at, true);
+    if (depth == 1 && !text[1]) best = run(at, true);
   }
   return best;
 }
@@ -210,8 +242,14 @@ void TakeCommutedOperands(std::vector<TRunOp>& AOps) {
     int depth = 0;  // values above the pushed one
     for (size_t q = p + 1; q < AOps.size(); ++q) {
       const uint8_t step = AOps[q].Step;
-      if (pushes(step)) {
+      if (pushes(step) || (step >= rsArgLocal && step <= rsArgConstant)) {
         ++depth;
+        continue;
+      }
+      if (step == rsHostCall) {
+        // A call that takes the pushed value as an argument keeps it pushed.
+        if (AOps[q].Slot > depth) break;
+        depth -= AOps[q].Slot - 1;
         continue;
       }
       if (step == rsLocalIndex || step == rsGlobalIndex) {
@@ -288,16 +326,68 @@ void TakePushedOperators(std::vector<TRunOp>& AOps) {
 // Compiles the members of run ARun (found from position AFrom) into the steps the machine takes:
 // a value pushed right before an operator becomes that operator's right operand. Nil when a
 // unit-level slot lies outside the stack (the machine reads those slots unchecked in a run).
-std::unique_ptr<TRunProgram> CompileRun(
-    const std::vector<TSimplifiedCode*>& APositions, int AFrom, const TExpressionRun& ARun) {
+// The pushes of run [AFrom, AStop) whose value a host call of the run takes as an argument
+// (those are read in place), by offset from AFrom.
+std::vector<bool> FindCallArguments(const std::vector<TSimplifiedCode*>& APositions, int AFrom,
+                                    int AStop, const std::vector<uint8_t>& ACalls) {
+  std::vector<bool> arguments(size_t(AStop - AFrom), false);
+  std::vector<int> producers;  // the push of each value, -1 for a computed one
+  auto pop = [&](int ACount) { producers.resize(producers.size() - size_t(ACount)); };
+  for (int at = AFrom; at < AStop; ++at) {
+    const TSimplifiedCode* code = APositions[size_t(at)];
+    const TInstruction op = code->OpCode;
+    if (IsPushVariable(op) || op == inPushInteger || op == inPushDouble || op == inPushString) {
+      producers.push_back(at);
+    } else if (op == inCallProc && ACalls[size_t(at)] != rcNone) {
+      const int count = code->vByte;
+      for (size_t k = producers.size() - size_t(count); k < producers.size(); ++k)
+        if (producers[k] >= 0) arguments[size_t(producers[k] - AFrom)] = true;
+      pop(count);
+      producers.push_back(-1);
+      ++at;
+    } else if (IsExpressionOperator(op) || IsComparison(op)) {
+      pop(2);
+      producers.push_back(-1);
+    } else if (op == inPushIdxVar || op == inPushGlobalIdxVar) {
+      pop(1);
+      producers.push_back(-1);
+    }
+  }
+  return arguments;
+}
+
+std::unique_ptr<TRunProgram> CompileRun(const std::vector<TSimplifiedCode*>& APositions,
+                                        const std::vector<uint8_t>& ACalls, int AFrom,
+                                        const TExpressionRun& ARun) {
   auto program = std::make_unique<TRunProgram>();
   TSimplifiedCode* const last = APositions[size_t(ARun.Last)];
   const int stop = ARun.Last + (ARun.Pushes ? 1 : 0);
+  const std::vector<bool> arguments = FindCallArguments(APositions, AFrom, stop, ACalls);
   for (int at = AFrom; at < stop; ++at) {
     const TSimplifiedCode* code = APositions[size_t(at)];
     const TInstruction op = code->OpCode;
     TRunOp step;
     step.Slot = code->vInteger;
+    if (arguments[size_t(at - AFrom)]) {
+      switch (op) {
+        case inPushVar: step.Step = rsArgLocal; break;
+        case inPushGlobalVar: step.Step = rsArgGlobal; break;
+        case inPushInteger:
+          step.Step = rsArgConstant;
+          step.Value = &program->Constants.emplace_back(Variant(int64_t(code->valueInt64)));
+          break;
+        case inPushDouble:
+          step.Step = rsArgConstant;
+          step.Value = &program->Constants.emplace_back(Variant(code->vDouble));
+          break;
+        default:
+          step.Step = rsArgConstant;
+          step.Value = &program->Constants.emplace_back(Variant(code->vString()));
+          break;
+      }
+      program->Ops.push_back(step);
+      continue;
+    }
     TRunSource source;
     switch (op) {
       case inPushVar: source = rsFromLocal; break;
@@ -317,6 +407,16 @@ std::unique_ptr<TRunProgram> CompileRun(
       case inPushGlobalIdxVar:
         step.Step = rsGlobalIndex;
         program->Ops.push_back(step);
+        continue;
+      case inPushString:
+        return nullptr;  // a text that no call takes
+      case inCallProc:
+        step.Step = rsHostCall;
+        step.Slot = code->vByte;
+        step.Slot2 = ACalls[size_t(at)] == rcText ? 1 : 0;
+        step.Fast = FastFormOf(*code);
+        program->Ops.push_back(step);
+        ++at;  // the PushOutput
         continue;
       default:
         step.Step = RunOperatorStep(op, rsStack);
@@ -362,6 +462,7 @@ std::unique_ptr<TRunProgram> CompileRun(
   }
   for (const TRunOp& op : program->Ops) {
     const bool global = op.Step == rsGlobal || op.Step == rsGlobalIndex ||
+                        op.Step == rsArgGlobal ||
                         op.Step == rsStoreGlobal || op.Step == rsStoreGlobalElement ||
                         (op.Step >= rsFirstOperator &&
                          (op.Step - rsFirstOperator) % RunSourceCount == rsFromGlobal);
@@ -414,7 +515,7 @@ void MarkCallForms(const std::vector<TSimplifiedCode*>& APositions,
 // falling through to the next and the last to the step, into loop programs (FusedForLoop):
 // the runs with stores that go on, then the step, which the machine enters first.
 void MarkForLoops(const std::vector<TSimplifiedCode*>& APositions,
-                  const std::vector<bool>& ATarget,
+                  const std::vector<bool>& ATarget, const std::vector<uint8_t>& ACalls,
                   std::vector<std::unique_ptr<TRunProgram>>& APrograms) {
   const int count = int(APositions.size());
   for (int i = 0; i + 3 < count; ++i) {
@@ -427,13 +528,14 @@ void MarkForLoops(const std::vector<TSimplifiedCode*>& APositions,
     while (at < i) {
       const TSimplifiedCode* const run = APositions[size_t(at)];
       if (run->vFused != FusedExpression) break;
-      const TExpressionRun found = FindExpressionRun(APositions, ATarget, at);
+      const TExpressionRun found = FindExpressionRun(APositions, ATarget, ACalls, at);
       const auto& ops = static_cast<const TRunProgram*>(run->vPointer2)->Ops;
       const uint8_t tail = ops.back().Step;
       at += found.Members;
       if (found.Pushes || at > i || APositions[size_t(at - 1)]->Next != APositions[size_t(at)] ||
           tail < rsStoreLocal || tail > rsStoreElementBy)
         break;
+      // The steps' constants stay in the run's own program, which APrograms keeps.
       program->Ops.insert(program->Ops.end(), ops.begin(), ops.end());
       program->Ops.back().Step = uint8_t(rsStoreLocalOn + (tail - rsStoreLocal));
     }
@@ -565,18 +667,19 @@ std::vector<bool> MarkFusedSequences(const std::vector<TSimplifiedCode*>& APosit
       head->vFused = FusedIndexed;
   }
   // Number runs take over heads whose own step covers fewer records.
+  const std::vector<uint8_t> calls = FindRunCalls(APositions, target);
   for (int i = 0; i < count; ++i) {
     TSimplifiedCode* const head = APositions[size_t(i)];
-    const TExpressionRun run = FindExpressionRun(APositions, target, i);
+    const TExpressionRun run = FindExpressionRun(APositions, target, calls, i);
     if (run.Members < 4 || run.Members <= FusedCoverage(head->vFused)) continue;
-    auto program = CompileRun(APositions, i, run);
+    auto program = CompileRun(APositions, calls, i, run);
     if (!program) continue;
     head->vFallback = head->vFused;
     head->vFused = run.Pushes ? FusedExpressionPush : FusedExpression;
     head->vPointer2 = program.get();
     APrograms.push_back(std::move(program));
   }
-  MarkForLoops(APositions, target, APrograms);
+  MarkForLoops(APositions, target, calls, APrograms);
   for (int i = 1; i < count; ++i) {
     TSimplifiedCode* const read = APositions[size_t(i)];
     if (read->OpCode == inPushOutput && !target[size_t(i)] &&
