@@ -169,9 +169,32 @@ std::vector<uint8_t> FindRunCalls(const std::vector<TSimplifiedCode*>& APosition
   return calls;
 }
 
+// How a run's members take part beyond numbers, by offset from its head: pushes a host call
+// or an append reads in place (By: the position of that call or append), the head as the
+// variable appended to and the appends themselves.
+enum TRunRole : uint8_t { rrNone, rrArgument, rrTextBase, rrAppend };
+struct TRunRoles {
+  std::vector<uint8_t> Role;
+  std::vector<int> By;
+  void Set(int AOffset, TRunRole ARole, int ABy) {
+    if (size_t(AOffset) >= Role.size()) {
+      Role.resize(size_t(AOffset) + 1, rrNone);
+      By.resize(size_t(AOffset) + 1, 0);
+    }
+    Role[size_t(AOffset)] = ARole;
+    By[size_t(AOffset)] = ABy;
+  }
+  // The role of the member at AOffset in a run that ends before position AStop.
+  TRunRole At(int AOffset, int AStop) const {
+    if (size_t(AOffset) >= Role.size() || By[size_t(AOffset)] >= AStop) return rrNone;
+    return TRunRole(Role[size_t(AOffset)]);
+  }
+};
+
 TExpressionRun FindExpressionRun(const std::vector<TSimplifiedCode*>& APositions,
                                  const std::vector<bool>& ATarget,
-                                 const std::vector<uint8_t>& ACalls, int AFrom) {
+                                 const std::vector<uint8_t>& ACalls, int AFrom,
+                                 TRunRoles* ARoles = nullptr) {
   const int count = int(APositions.size());
   // A member lies right after the one before it in memory and is no jump target.
   auto member = [&](int AAt) {
@@ -181,45 +204,84 @@ TExpressionRun FindExpressionRun(const std::vector<TSimplifiedCode*>& APositions
   auto run = [&](int ALast, bool APushes) {
     return TExpressionRun{ALast, APushes, ALast - AFrom + 1};
   };
+  // The values by depth: numbers; texts, which only a host call, an append or a variable store
+  // takes; the head's variable appended to. Pushed: the plain push that made the value (a
+  // variable or constant a call or an append may read in place), else -1.
+  enum TKind : uint8_t { vkNumber, vkText, vkAppended };
+  TKind kind[MaxExpressionDepth + 1] = {};
+  int pushed[MaxExpressionDepth + 1] = {};
+  auto numbers = [&](int AFromDepth, int AToDepth) {
+    for (int d = AFromDepth; d <= AToDepth; ++d)
+      if (kind[d] != vkNumber) return false;
+    return true;
+  };
+  auto note = [&](int AProducer, TRunRole ARole, int ABy) {
+    if (ARoles && AProducer >= 0) ARoles->Set(AProducer - AFrom, ARole, ABy);
+  };
   TExpressionRun best;
   int depth = 0;
-  // The values that are texts, by depth: only a host call or a variable store takes them.
-  bool text[MaxExpressionDepth + 1] = {};
   for (int at = AFrom; at == AFrom || member(at); ++at) {
     const TSimplifiedCode* code = APositions[size_t(at)];
     const TInstruction op = code->OpCode;
     if (IsPushVariable(op) || (op == inPushInteger && code->vByte == 0) || op == inPushDouble ||
         op == inPushString) {
       if (++depth > MaxExpressionDepth) break;
-      text[depth] = op == inPushString;
+      kind[depth] = op == inPushString ? vkText : vkNumber;
+      pushed[depth] = at;
     } else if ((op == inPushIdxVar || op == inPushGlobalIdxVar) && code->vByte == 1) {
-      if (depth < 1 || text[depth]) break;
+      if (depth < 1 || kind[depth] != vkNumber) break;
+      pushed[depth] = -1;
     } else if (op == inCallProc && ACalls[size_t(at)] != rcNone) {
       // Its arguments are the top values; its PushOutput (a member) pushes the result.
-      if (code->vByte > depth) break;
-      depth -= code->vByte - 1;
-      text[depth] = ACalls[size_t(at)] == rcText;
+      const int arguments = code->vByte;
+      if (arguments > depth) break;
+      bool taken = true;
+      for (int d = depth - arguments + 1; d <= depth; ++d) {
+        taken = taken && kind[d] != vkAppended;
+        note(pushed[d], rrArgument, at);
+      }
+      if (!taken) break;
+      depth -= arguments - 1;
+      kind[depth] = ACalls[size_t(at)] == rcText ? vkText : vkNumber;
+      pushed[depth] = -1;
       ++at;
+    } else if ((op == inOperAdd || op == inOperConcat) && depth == 2 &&
+               (kind[1] == vkAppended ||
+                (pushed[1] == AFrom && IsPushVariable(APositions[size_t(AFrom)]->OpCode))) &&
+               (kind[2] == vkText ||
+                (kind[1] == vkAppended && pushed[2] >= 0 &&
+                 IsPushVariable(APositions[size_t(pushed[2])]->OpCode)))) {
+      // A text appended to the head's variable; once that is a text, a variable too (read
+      // as a text when it holds one).
+      if (kind[1] != vkAppended) note(AFrom, rrTextBase, at);
+      note(pushed[2], rrArgument, at);
+      note(at, rrAppend, at);
+      depth = 1;
+      kind[1] = vkAppended;
+      pushed[1] = -1;
     } else if (IsExpressionOperator(op)) {
-      if (depth < 2 || text[depth] || text[depth - 1]) break;
+      if (depth < 2 || !numbers(depth - 1, depth)) break;
       --depth;
+      pushed[depth] = -1;
     } else if (IsComparison(op)) {
       // The truth value ends the run: jumped on, or pushed. Values below it would be pushed
       // again just as they were read, which gains nothing over the single instructions.
-      if (depth != 2 || text[1] || text[2]) break;
+      if (depth != 2 || !numbers(1, 2)) break;
       const TInstruction after = member(at + 1) ? APositions[size_t(at + 1)]->OpCode : inPrepare;
       if (after == inJumpIfFalse || after == inJumpIfTrue) return run(at + 1, false);
       return run(at, true);
     } else if (IsStoreVariable(op)) {
-      if (depth == 1) return run(at, false);
+      if (depth == 1 &&
+          (kind[1] != vkAppended || SameVariable(*code, *APositions[size_t(AFrom)])))
+        return run(at, false);
       break;
     } else if (IsIndexedStore(op) && code->vByte == 1) {
-      if (depth == 2 && !text[1] && !text[2]) return run(at, false);
+      if (depth == 2 && numbers(1, 2)) return run(at, false);
       break;
     } else {
       break;
     }
-    if (depth == 1 && !text[1]) best = run(at, true);
+    if (depth == 1 && kind[1] == vkNumber) best = run(at, true);
   }
   return best;
 }
@@ -326,49 +388,29 @@ void TakePushedOperators(std::vector<TRunOp>& AOps) {
 // Compiles the members of run ARun (found from position AFrom) into the steps the machine takes:
 // a value pushed right before an operator becomes that operator's right operand. Nil when a
 // unit-level slot lies outside the stack (the machine reads those slots unchecked in a run).
-// The pushes of run [AFrom, AStop) whose value a host call of the run takes as an argument
-// (those are read in place), by offset from AFrom.
-std::vector<bool> FindCallArguments(const std::vector<TSimplifiedCode*>& APositions, int AFrom,
-                                    int AStop, const std::vector<uint8_t>& ACalls) {
-  std::vector<bool> arguments(size_t(AStop - AFrom), false);
-  std::vector<int> producers;  // the push of each value, -1 for a computed one
-  auto pop = [&](int ACount) { producers.resize(producers.size() - size_t(ACount)); };
-  for (int at = AFrom; at < AStop; ++at) {
-    const TSimplifiedCode* code = APositions[size_t(at)];
-    const TInstruction op = code->OpCode;
-    if (IsPushVariable(op) || op == inPushInteger || op == inPushDouble || op == inPushString) {
-      producers.push_back(at);
-    } else if (op == inCallProc && ACalls[size_t(at)] != rcNone) {
-      const int count = code->vByte;
-      for (size_t k = producers.size() - size_t(count); k < producers.size(); ++k)
-        if (producers[k] >= 0) arguments[size_t(producers[k] - AFrom)] = true;
-      pop(count);
-      producers.push_back(-1);
-      ++at;
-    } else if (IsExpressionOperator(op) || IsComparison(op)) {
-      pop(2);
-      producers.push_back(-1);
-    } else if (op == inPushIdxVar || op == inPushGlobalIdxVar) {
-      pop(1);
-      producers.push_back(-1);
-    }
-  }
-  return arguments;
-}
-
 std::unique_ptr<TRunProgram> CompileRun(const std::vector<TSimplifiedCode*>& APositions,
+                                        const std::vector<bool>& ATarget,
                                         const std::vector<uint8_t>& ACalls, int AFrom,
                                         const TExpressionRun& ARun) {
   auto program = std::make_unique<TRunProgram>();
   TSimplifiedCode* const last = APositions[size_t(ARun.Last)];
   const int stop = ARun.Last + (ARun.Pushes ? 1 : 0);
-  const std::vector<bool> arguments = FindCallArguments(APositions, AFrom, stop, ACalls);
+  TRunRoles roles;
+  FindExpressionRun(APositions, ATarget, ACalls, AFrom, &roles);
+  const bool appends = roles.At(0, stop) == rrTextBase;
   for (int at = AFrom; at < stop; ++at) {
     const TSimplifiedCode* code = APositions[size_t(at)];
     const TInstruction op = code->OpCode;
     TRunOp step;
     step.Slot = code->vInteger;
-    if (arguments[size_t(at - AFrom)]) {
+    const TRunRole role = roles.At(at - AFrom, stop);
+    if (role == rrTextBase || role == rrAppend) {
+      step.Step = role == rrTextBase ? rsTextBase : rsTextAppend;
+      step.Frame = IsGlobalVariable(op) ? 0 : -1;
+      program->Ops.push_back(step);
+      continue;
+    }
+    if (role == rrArgument) {
       switch (op) {
         case inPushVar: step.Step = rsArgLocal; break;
         case inPushGlobalVar: step.Step = rsArgGlobal; break;
@@ -436,7 +478,10 @@ std::unique_ptr<TRunProgram> CompileRun(const std::vector<TSimplifiedCode*>& APo
   TRunOp end;
   end.Slot = last->vInteger;
   end.Code = last;
-  if (!ARun.Pushes) {
+  if (appends) {
+    end.Step = rsStoreText;
+    end.Frame = IsGlobalVariable(last->OpCode) ? 0 : -1;
+  } else if (!ARun.Pushes) {
     switch (last->OpCode) {
       case inStoreVar: end.Step = rsStoreLocal; break;
       case inStoreGlobalVar: end.Step = rsStoreGlobal; break;
@@ -463,6 +508,7 @@ std::unique_ptr<TRunProgram> CompileRun(const std::vector<TSimplifiedCode*>& APo
   for (const TRunOp& op : program->Ops) {
     const bool global = op.Step == rsGlobal || op.Step == rsGlobalIndex ||
                         op.Step == rsArgGlobal ||
+                        ((op.Step == rsTextBase || op.Step == rsStoreText) && op.Frame == 0) ||
                         op.Step == rsStoreGlobal || op.Step == rsStoreGlobalElement ||
                         (op.Step >= rsFirstOperator &&
                          (op.Step - rsFirstOperator) % RunSourceCount == rsFromGlobal);
@@ -672,7 +718,7 @@ std::vector<bool> MarkFusedSequences(const std::vector<TSimplifiedCode*>& APosit
     TSimplifiedCode* const head = APositions[size_t(i)];
     const TExpressionRun run = FindExpressionRun(APositions, target, calls, i);
     if (run.Members < 4 || run.Members <= FusedCoverage(head->vFused)) continue;
-    auto program = CompileRun(APositions, calls, i, run);
+    auto program = CompileRun(APositions, target, calls, i, run);
     if (!program) continue;
     head->vFallback = head->vFused;
     head->vFused = run.Pushes ? FusedExpressionPush : FusedExpression;

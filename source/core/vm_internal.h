@@ -176,7 +176,9 @@ inline constexpr uint8_t FusedMoveOutput = FusedIndexed + 1;
 //   OperAdd, OperSub, OperMul, OperDiv, OperMod, and one comparison as the last operator,
 //   PushString and [CallProc PushOutput 0] (a host call with a fast form whose result is read
 //   once, as FusedHostCall): a text (a string constant, a call's text) goes only into a call,
-//   as an argument read in place like the variables a call takes, or into a StoreVar,
+//   as an argument read in place like the variables a call takes, into a StoreVar, or, with
+//   OperAdd or OperConcat, onto the text of the variable that heads the run and that the run
+//   stores to (rsTextBase),
 // ending in a tail (FusedExpression): StoreVar or StoreGlobalVar of the one value left,
 // StoreIdxVar, StoreIdxVarRef or StoreGlobalIdxVar (one index) of the two left, or a
 // conditional jump on the comparison; or with no tail (FusedExpressionPush): the one value or
@@ -270,6 +272,13 @@ enum TRunStep : uint8_t {
   rsArgGlobal,
   rsArgConstant,
   rsHostCall,
+  // An append to a text variable, s := s + a + b ... (each piece a string constant, a text
+  // variable or a call's text): the run's first step takes s (Slot, Frame as for Slot2 above),
+  // each OperAdd or OperConcat collects its piece, and the store appends them all to s's own
+  // text at once, which writes s in place when it holds the only reference.
+  rsTextBase,
+  rsTextAppend,
+  rsStoreText,
   rsFirstOperator  // operators: rsFirstOperator + operator * RunSourceCount + source
 };
 // Where an operator's right operand comes from.

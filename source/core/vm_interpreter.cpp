@@ -23,13 +23,17 @@ struct TRunValue {
   TVarType Type;
 };
 constexpr TVarType RunPlace = varByRef;
+// The variable an append run appends to (rsTextBase), at P.
+constexpr TVarType RunAppended = varByRef | varArray;
 
 // Where a number run ends: the values it leaves (Values[1] up to Values[Depth]; Values[0] takes
 // the spill of the first push and is never read) and the truth of its closing comparison.
-// Texts[k] holds the result of a host call that lands at Values[k].
+// Texts[k] holds the result of a host call that lands at Values[k]; Appended the pieces an
+// append run has collected.
 struct TRunState {
   TRunValue Values[MaxExpressionDepth + 2];
   Variant Texts[MaxExpressionDepth + 2];
+  String Appended;
   int Depth = 0;
   bool Truth = false, Compared = false;
 };
@@ -78,7 +82,8 @@ __attribute__((noinline)) TSimplifiedCode* ExecuteRun(const TRunOp* AOp, Variant
       &&store_local_on, &&store_global_on, &&store_local_element_on, &&store_global_element_on,
       &&store_element_by_on, &&for_loop, &&push_add_var, &&push_sub_var, &&push_mul_var,
       &&push_add_integer, &&push_sub_integer, &&push_mul_integer, &&arg_local, &&arg_global,
-      &&arg_constant, &&host_call, RUN_OPERATOR_LABELS(add) RUN_OPERATOR_LABELS(sub) RUN_OPERATOR_LABELS(mul)
+      &&arg_constant, &&host_call, &&text_base, &&text_append, &&store_text,
+      RUN_OPERATOR_LABELS(add) RUN_OPERATOR_LABELS(sub) RUN_OPERATOR_LABELS(mul)
       RUN_OPERATOR_LABELS(div) RUN_OPERATOR_LABELS(mod) RUN_OPERATOR_LABELS(ne)
       RUN_OPERATOR_LABELS(ge) RUN_OPERATOR_LABELS(le) RUN_OPERATOR_LABELS(equal)
       RUN_OPERATOR_LABELS(greater) RUN_OPERATOR_LABELS(less)};
@@ -170,6 +175,32 @@ __attribute__((noinline)) TSimplifiedCode* ExecuteRun(const TRunOp* AOp, Variant
       goto give_way;
     }
     RUN_NEXT();
+  }
+  // s := s + a + ...: the pieces are collected apart and s is written only by the store, so
+  // that a run giving way leaves s as it was. Both operators join two UnicodeStrings alike.
+  text_base: {
+    *sp++ = acc;
+    const int slot = op->Slot + (ABase & op->Frame);
+    if (ORV_UNLIKELY(unsigned(slot) >= unsigned(StackSize) ||
+                     AStack[slot].VType() != varUString))
+      goto give_way;
+    acc.P = &AStack[slot];
+    acc.Type = RunAppended;
+    R.Appended.truncate(0);
+    RUN_NEXT();
+  }
+  text_append:
+    if (ORV_UNLIKELY(acc.Type != RunPlace || acc.P->VType() != varUString)) goto give_way;
+    R.Appended.append(acc.P->VString());
+    acc = *--sp;
+    RUN_NEXT();
+  store_text: {
+    Variant& target = *const_cast<Variant*>(acc.P);
+    // Too long a text raises in the single instructions, at the append that makes it.
+    if (ORV_UNLIKELY(target.VString().size() + R.Appended.size() > MaxStringLength))
+      goto give_way;
+    VariantAccess::Str(target).append(R.Appended);
+    return op->Code->Next;
   }
   local_index:
   global_index: {

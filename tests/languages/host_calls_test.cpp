@@ -218,7 +218,13 @@ INSTANTIATE_TEST_SUITE_P(
         TRunCallCase{"NumberTextArgument", "sum := sum + Abs('-4.5') + StrToInt(' $1F')", true},
         TRunCallCase{"RealOverflowAfterACall", "r := Abs(r) * 1e300 * i", true},
         TRunCallCase{"ErrorInTheLoop", "sum := sum + StrToInt(Copy(s, 1, 13 - i))", true},
-        TRunCallCase{"TextResultInAnOperator", "t := Copy(s, 1, i) + 'x'", false}),
+        TRunCallCase{"TextResultInAnOperator", "t := Copy(s, 1, i) + 'x'", false},
+        TRunCallCase{"AppendsToATextVariable", "t := t + '<' + Copy(s, i, 2) + '>'", true},
+        TRunCallCase{"AppendsOfVariables", "t := t + IntToStr(i) + s + t", true},
+        TRunCallCase{"AppendsOfItsOwnText", "s := s + Copy(s, 1, 1) + Trim(s)", true},
+        TRunCallCase{"AppendsToANumber", "n := n + 'a' + IntToStr(i)", true},
+        TRunCallCase{"AppendsANumberVariable", "t := t + '=' + i", false},
+        TRunCallCase{"AppendsAfterANumberVariable", "t := t + IntToStr(i) + n", true}),
     [](const auto& AInfo) { return std::string(AInfo.param.Name); });
 
 // A var parameter's reference is followed where the run reads the argument in place.
@@ -230,6 +236,17 @@ TEST_F(FusedHostCalls, RunsReadWhatAVarParameterRefersTo) {
   const TRunOutcome fused = Run(source, false);
   EXPECT_EQ(fused.Text, Run(source, true).Text);
   EXPECT_EQ(fused.Text.toStdString(), "Int64:99");
+  EXPECT_GT(fused.RunCalls, 0);
+}
+
+// Basic's & appends as Pascal's + does.
+TEST_F(FusedHostCalls, RunsAppendBasicTexts) {
+  const String source = QStringLiteral(
+      "Dim s = \"ab cd\"\nDim t = \"\"\nDim n = 0\nDim i\nFor i = 1 To 6\n"
+      "  t = t & \"-\" & Copy(s, i, 2)\n  n = n + Length(t)\nNext\nMain = t & \"/\" & n\n");
+  const TRunOutcome fused = Run(source, false, slBasic);
+  EXPECT_EQ(fused.Text, Run(source, true, slBasic).Text);
+  EXPECT_EQ(fused.Text.toStdString(), "UnicodeString:-ab-b - c-cd-d-/59");
   EXPECT_GT(fused.RunCalls, 0);
 }
 
