@@ -153,11 +153,14 @@ __attribute__((noinline)) TSimplifiedCode* ExecuteRun(const TRunOp* AOp, Variant
   // result stays in Texts for the call or the store that takes it.
   host_call: {
     const int count = op->Slot;
+    // The top value joins the others in memory (a reference to acc would keep it there for
+    // every step).
+    *sp = acc;
     TRunValue* const first = sp - (count - 1);
     Variant numbers[MaxFastHostCallArgs];
     const Variant* args[MaxFastHostCallArgs];
     for (int k = 0; k < count; ++k) {
-      const TRunValue& value = k == count - 1 ? acc : first[k];
+      const TRunValue& value = first[k];
       if (value.Type == RunPlace) {
         args[k] = value.P;
       } else {
