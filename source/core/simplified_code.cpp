@@ -22,21 +22,33 @@ private:
 };
 
 TCodeStrings::TCodeStrings() : FIds(std::make_unique<QHash<String, uint32_t>>()) {
-  FChunks.emplace_back(new String[ChunkMask + 1]);
-  FCount = 1;  // 0: the empty text
+  AddChunk();
+  new (FChunks.back().get()) String();  // 0: the empty text
+  FCount = 1;
 }
 
-TCodeStrings::~TCodeStrings() = default;
+TCodeStrings::~TCodeStrings() {
+  for (uint32_t id = 0; id < FCount; ++id)
+    FChunks[id >> ChunkBits].get()[id & ChunkMask].~String();
+}
+
+void TCodeStrings::TChunkFree::operator()(String* AChunk) const {
+  ::operator delete(static_cast<void*>(AChunk));
+}
+
+void TCodeStrings::AddChunk() {
+  FChunks.emplace_back(static_cast<String*>(::operator new(sizeof(String) * (ChunkMask + 1))));
+}
 
 uint32_t TCodeStrings::Intern(const String& AText) {
   if (AText.isEmpty()) return 0;
   auto found = FIds->constFind(AText);
   if (found != FIds->constEnd()) return found.value();
-  if ((FCount >> ChunkBits) == FChunks.size()) FChunks.emplace_back(new String[ChunkMask + 1]);
-  const uint32_t id = FCount++;
-  String& slot = FChunks[id >> ChunkBits][id & ChunkMask];
-  slot = AText;
-  FIds->insert(slot, id);
+  if ((FCount >> ChunkBits) == FChunks.size()) AddChunk();
+  const uint32_t id = FCount;
+  String* slot = new (FChunks[id >> ChunkBits].get() + (id & ChunkMask)) String(AText);
+  ++FCount;
+  FIds->insert(*slot, id);
   return id;
 }
 

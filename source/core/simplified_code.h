@@ -138,13 +138,21 @@ public:
 
   // The number of AText, added when new; the empty text is 0.
   uint32_t Intern(const String& AText);
-  const String& At(uint32_t AId) const { return FChunks[AId >> ChunkBits][AId & ChunkMask]; }
+  const String& At(uint32_t AId) const {
+    return FChunks[AId >> ChunkBits].get()[AId & ChunkMask];
+  }
   int Count() const { return int(FCount); }
 
 private:
   static constexpr uint32_t ChunkBits = 10;
   static constexpr uint32_t ChunkMask = (1u << ChunkBits) - 1;
-  std::vector<std::unique_ptr<String[]>> FChunks;
+  // Raw storage for ChunkMask + 1 texts; a slot is constructed when its text is added, so a
+  // short script touches only the first page of a chunk.
+  struct TChunkFree {
+    void operator()(String* AChunk) const;
+  };
+  std::vector<std::unique_ptr<String, TChunkFree>> FChunks;
+  void AddChunk();
   uint32_t FCount = 0;
   std::unique_ptr<QHash<String, uint32_t>> FIds;
 };
