@@ -853,12 +853,12 @@ private:
     if (!FClasses) return;
     const int32_t operand = ACode->vInteger3;
     const TMemberKind kind = MemberKind(operand);
-    ACode->vProc = TMachineProc();
+    ACode->SetVProc(TMachineProc());
     if (AObjectCall && IsLateMember(operand)) {
       switch (kind) {
-        case mkGetter: ACode->vProc = MachineProc<&TatVirtualMachine::LateGetMember>(&M); break;
-        case mkSetter: ACode->vProc = MachineProc<&TatVirtualMachine::LateSetMember>(&M); break;
-        default: ACode->vProc = MachineProc<&TatVirtualMachine::LateCallMethod>(&M); break;
+        case mkGetter: ACode->SetVProc(MachineProc<&TatVirtualMachine::LateGetMember>(&M)); break;
+        case mkSetter: ACode->SetVProc(MachineProc<&TatVirtualMachine::LateSetMember>(&M)); break;
+        default: ACode->SetVProc(MachineProc<&TatVirtualMachine::LateCallMethod>(&M)); break;
       }
       return;
     }
@@ -885,7 +885,7 @@ private:
         M.RuntimeError(
             QStringLiteral("Error in loaded compiled code: Method \"%1.%2\" not registered")
                 .arg(ACode->vString2(), ACode->vString()));
-      ACode->vProc = method->Proc();
+      ACode->SetVProc(method->Proc());
     } else if (kind == mkGetter || kind == mkSetter) {
       TatProperty* property = nullptr;
       if (cls)
@@ -897,7 +897,7 @@ private:
         M.RuntimeError(
             QStringLiteral("Error in loaded compiled code: Property \"%1.%2\" not registered")
                 .arg(ACode->vString2(), ACode->vString()));
-      ACode->vProc = kind == mkGetter ? property->Getter() : property->Setter();
+      ACode->SetVProc(kind == mkGetter ? property->Getter() : property->Setter());
     }
     // The class the member was bound to: the machine runs it only on objects of that class.
     if (AObjectCall && cls) ACode->vPointer2 = const_cast<TMetaClass*>(cls->ClassRef());

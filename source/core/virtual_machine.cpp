@@ -302,7 +302,7 @@ bool TatVirtualMachine::HandleRuntimeException(const Exception& E) {
     text = QStringLiteral("%1 when evaluating instruction %2 ($%3,$%4,$%5,$%6,'%7').\r\n"
                           "Stack content is: [%8]")
                .arg(E.Message(), QLatin1String(name), hex(uint32_t(code->vInteger)),
-                    hex(code->vByte), hex(uint32_t(code->vInteger2)),
+                    hex(code->vByte), hex(uint32_t(code->StoredInteger2())),
                     hex(uint32_t(code->vInteger3)), code->vString(), StackContentText());
     text += QStringLiteral(".\r\nSource position: %1,%2")
                 .arg(FLastExceptionLine)

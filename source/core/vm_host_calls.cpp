@@ -61,12 +61,12 @@ bool ReadArgSource(const TSimplifiedCode& ACode, THostCallStep::TArg& AArg) {
 // A call the machine would hand to its routine straight away (TryCallBoundProc), the routine
 // having a fast form.
 TFastHostCall FastFormOf(const TSimplifiedCode& ACall) {
-  if (ACall.OpCode != inCallProc || !ACall.vPointer || !ACall.vProc || ACall.vInteger1 != 0 ||
+  if (ACall.OpCode != inCallProc || !ACall.vPointer || !ACall.vProc() || ACall.vInteger1 != 0 ||
       ACall.vByte == 0 || ACall.vByte > MaxFastHostCallArgs ||
       ACall.vByte == PropertyAssignArgCount || IsLateMember(ACall.vInteger3) ||
       MemberKind(ACall.vInteger3) != mkMethod)
     return nullptr;
-  return FindFastHostCall(ACall.vProc.Code);
+  return FindFastHostCall(ACall.vProc().Code);
 }
 
 void RegisterFastHostCall(TMachineProc::TCode ACode, TFastHostCall AFast,

@@ -102,7 +102,7 @@ inline void TatVirtualMachine::CallHostProc(const TMachineProc& AProc) {
 inline bool TatVirtualMachine::TryCallBoundProc(TSimplifiedCode* ACode) {
   TObject* const fixed = static_cast<TObject*>(ACode->vPointer);
   const int top = FStackTop;
-  if (!fixed || !ACode->vProc || FWithInstruction == ACode || ACode->vInteger1 != 0 ||
+  if (!fixed || !ACode->vProc() || FWithInstruction == ACode || ACode->vInteger1 != 0 ||
       ACode->vByte == PropertyAssignArgCount || ACode->vByte > top || top >= StackSize ||
       IsLateMember(ACode->vInteger3))
     return false;
@@ -112,7 +112,7 @@ inline bool TatVirtualMachine::TryCallBoundProc(TSimplifiedCode* ACode) {
   FCurrentInputArgBase = FStackTop = top - ACode->vByte;
   FCurrentObject = fixed;
   FCurrentClass = nullptr;
-  CallHostProc(ACode->vProc);
+  CallHostProc(ACode->vProc());
   return true;
 }
 

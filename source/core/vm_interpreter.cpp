@@ -1128,7 +1128,7 @@ ORV_DISPATCH_LOOP void TatVirtualMachine::Interpret(TSimplifiedCode* AStart, int
     NEXT();
   L_inBreakPoint:
     SYNC_OUT();
-    if (pc->vProc) pc->vProc(this);
+    if (const TMachineProc handler = pc->vProc()) handler(this);
     SYNC_IN();
     NEXT();
   L_inAbort:

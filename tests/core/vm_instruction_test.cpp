@@ -1352,8 +1352,8 @@ TEST(MachineFusedSequences, ConditionalJumpAndAPatchedMember) {
   saved = *t.Code[9];
   TSimplifiedCode* patched = t.Code[9];
   patched->OpCode = inBreakPoint;
-  patched->vProc = TMachineProc(
-      [](void* AData, TatVirtualMachine*) { ++*static_cast<int*>(AData); }, &stops);
+  patched->SetVProc(TMachineProc(
+      [](void* AData, TatVirtualMachine*) { ++*static_cast<int*>(AData); }, &stops));
   patched->Next = &saved;
   EXPECT_EQ(t.M->Execute(V(10)), I64(10));
   EXPECT_EQ(stops, 10);
@@ -1366,8 +1366,8 @@ TEST(MachineFusedSequences, ConditionalJumpAndAPatchedMember) {
   savedHead = *t.Code[7];
   TSimplifiedCode* head = t.Code[7];
   head->OpCode = inBreakPoint;
-  head->vProc = TMachineProc(
-      [](void* AData, TatVirtualMachine*) { ++*static_cast<int*>(AData); }, &stops);
+  head->SetVProc(TMachineProc(
+      [](void* AData, TatVirtualMachine*) { ++*static_cast<int*>(AData); }, &stops));
   head->Next = &savedHead;
   EXPECT_EQ(t.M->Execute(V(7)), I64(7));
   EXPECT_EQ(stops, 7);
