@@ -534,6 +534,11 @@ void MarkCallForms(const std::vector<TSimplifiedCode*>& APositions,
     if (code->OpCode == inCall) {
       const TSimplifiedCode* const entry = code->Target();
       if (entry && entry->OpCode == inPrepare && entry->vInteger >= 0) code->vFused = FusedCall;
+      // The result read once right after the call: the one-value returns may hand it over.
+      const TSimplifiedCode* const read = code + 1;
+      if (i + 1 < count && APositions[size_t(i + 1)] == read && !ATarget[size_t(i + 1)] &&
+          read->vFused == FusedMoveOutput && read->vInteger == 0)
+        code->vFallback = 1;
     } else if (code->OpCode == inPushVar && follows(2) && code[1].OpCode == inRet) {
       code->vFused = FusedReturnVar;
     } else if (code->OpCode == inStoreVar && follows(3) && code[1].OpCode == inPushVar &&
@@ -553,6 +558,17 @@ void MarkCallForms(const std::vector<TSimplifiedCode*>& APositions,
           read->OpCode == inPushVar &&
           read->vInteger == code->vInteger2 && read[1].OpCode == inRet)
         code->vFused = FusedCopyReturn;
+    }
+  }
+  // A call whose last argument is a variable plus or minus a constant, pushed just before it.
+  for (int i = 0; i + 3 < count; ++i) {
+    TSimplifiedCode* const head = APositions[size_t(i)];
+    TSimplifiedCode* const call = APositions[size_t(i + 3)];
+    const bool sum = head->vFused == FusedKind(FusedOperatorIndex(inOperAdd), true, 0) ||
+                     head->vFused == FusedKind(FusedOperatorIndex(inOperSub), true, 0);
+    if (sum && call == head + 3 && call->vFused == FusedCall && !ATarget[size_t(i + 3)]) {
+      head->vFallback = head->vFused;
+      head->vFused = FusedArgCall;
     }
   }
 }

@@ -54,7 +54,8 @@ struct TSimplifiedCode {
   // (see TFusedKind in vm_internal.h); 0 otherwise.
   uint8_t vFused = 0;
   // The step the head of a number run takes when the run gives way (a value it does not take);
-  // on the head of a fused host call, the records from it to the call's PushOutput.
+  // on the head of a fused host call, the records from it to the call's PushOutput; on a
+  // FusedCall, 1 when the call's result is read once right after it (FusedMoveOutput 0).
   uint8_t vFallback = 0;
   int32_t vInteger = 0;   // slot, instruction position, count, class or instance index
   int32_t vInteger1 = 0;  // index values of a member access, or a local slot

@@ -345,15 +345,11 @@ int TatVirtualMachine::RunInstructions(int AArgCount) {
   const int base = FStackTop;
   const int level = FDebugStackLevel;
   const size_t callFrames = FCallFrames.size();
-  // Each register is read on its own (the barrier keeps the compiler from merging two into one
-  // wider load, which would wait for the narrow stores that just wrote them).
-#define ORV_READ(x) [&] { auto value = (x); asm volatile("" ::: "memory"); return value; }()
-  const TRunFrame saved{ORV_READ(FStackBase),           ORV_READ(FInputBase),
-                        ORV_READ(FOutputBase),          ORV_READ(FInputOffset),
-                        ORV_READ(FOutputOffset),        ORV_READ(FCurrentInputArgBase),
-                        ORV_READ(FCurrentArrayIndexBase), ORV_READ(FCurrentOutputArgIndex),
-                        ORV_READ(FPrepareInstruction),  ORV_READ(FNextInstruction)};
-#undef ORV_READ
+  const TRunFrame saved{ReadApart(FStackBase),           ReadApart(FInputBase),
+                        ReadApart(FOutputBase),          ReadApart(FInputOffset),
+                        ReadApart(FOutputOffset),        ReadApart(FCurrentInputArgBase),
+                        ReadApart(FCurrentArrayIndexBase), ReadApart(FCurrentOutputArgIndex),
+                        ReadApart(FPrepareInstruction),  ReadApart(FNextInstruction)};
   // Also after an error raised inside calls the loop went into itself: those end with it.
   auto restore = [&]() {
     const int result = FStackTop - base;

@@ -314,9 +314,10 @@ private:
   // Run loops.
   int RunInstructions(int AArgCount);
   // A script routine called by the routine run loop itself, without a nested loop: entering
-  // saves what RunInstructions would and sets the callee's registers; leaving puts them back
-  // and gives the call instruction, from which the caller goes on.
-  void EnterCallFrame(TSimplifiedCode* ACall, TSimplifiedCode* AEntry, int AArgCount);
+  // saves the caller's script registers and sets the callee's; leaving puts them back and
+  // gives the call instruction, from which the caller goes on.
+  void EnterCallFrame(TSimplifiedCode* ACall, TSimplifiedCode* AEntry, int AArgCount, int ATop,
+                      TSimplifiedCode* ANext);
   TSimplifiedCode* LeaveCallFrame();
   // Puts back the registers of a run frame but the stack top and the next instruction.
   void RestoreRunFrame(const TRunFrame& AFrame);

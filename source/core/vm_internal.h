@@ -29,10 +29,15 @@ struct TatVirtualMachine::TRunFrame {
 };
 
 // A script call the routine run loop went into itself: the caller's registers, the call, and
-// the stack top at the callee's entry with the arguments below it.
+// the stack top at the callee's entry with the arguments below it. The registers of host calls
+// are not kept: each host call sets them before the host reads them, and a script call never
+// begins inside one in this loop (host code that runs script goes through RunInstructions,
+// which keeps them). FOutputOffset never changes while a script runs.
 struct TatVirtualMachine::TCallFrame {
   TCallFrame() {}  // EnterCallFrame fills every field: nothing to clear first
-  TRunFrame Saved;
+  int StackBase, InputBase, OutputBase, InputOffset;
+  TSimplifiedCode* PrepareInstruction;
+  TSimplifiedCode* NextInstruction;
   TSimplifiedCode* Call;
   int Base;
   int ArgCount;
@@ -50,45 +55,56 @@ inline void TatVirtualMachine::RestoreRunFrame(const TRunFrame& AFrame) {
   FCurrentOutputArgIndex = AFrame.CurrentOutputArgIndex;
 }
 
+// Reads a register on its own: two neighbours read together into one wider load would wait
+// for the narrow stores that wrote them a moment ago (a store that cannot be forwarded).
+template <class T>
+inline T ReadApart(const T& ARegister) {
+  const T value = ARegister;
+  asm volatile("" ::: "memory");
+  return value;
+}
+
 // What DoCall and RunInstructions do on the way in, with the saved registers kept in
-// FCallFrames instead of on the native stack. Here, so that the run loop takes them inline.
+// FCallFrames instead of on the native stack; ATop is the stack top with the arguments on it,
+// ANext the instruction the caller goes on with. Here, so that the run loop takes them inline.
 inline void TatVirtualMachine::EnterCallFrame(TSimplifiedCode* ACall, TSimplifiedCode* AEntry,
-                                              int AArgCount) {
-  FCurrentInstruction = AEntry;
-  FOutputBase = FStackTop + AEntry->vInteger;
-  FStackSwept = false;
-  const int base = FStackTop;
-  // Field by field into the new frame: built as one value, the compiler gathers the registers
-  // into vector registers first, which costs more than the stores.
+                                              int AArgCount, int ATop, TSimplifiedCode* ANext) {
+  // Every register is read before any is written: a read after a narrow write to the same
+  // place would have to wait for it.
   TCallFrame& frame = FCallFrames.emplace_back();
-  TRunFrame& saved = frame.Saved;
-  saved.StackBase = FStackBase;
-  saved.InputBase = FInputBase;
-  saved.OutputBase = FOutputBase;
-  saved.InputOffset = FInputOffset;
-  saved.OutputOffset = FOutputOffset;
-  saved.CurrentInputArgBase = FCurrentInputArgBase;
-  saved.CurrentArrayIndexBase = FCurrentArrayIndexBase;
-  saved.CurrentOutputArgIndex = FCurrentOutputArgIndex;
-  saved.PrepareInstruction = FPrepareInstruction;
-  saved.NextInstruction = FNextInstruction;
+  frame.StackBase = FStackBase;
+  frame.InputBase = FInputBase;
+  frame.InputOffset = FInputOffset;
+  frame.PrepareInstruction = FPrepareInstruction;
+  // The callee's output base: the caller reads the result there after the return.
+  const int output = ATop + AEntry->vInteger;
+  frame.OutputBase = output;
+  frame.NextInstruction = ANext;
   frame.Call = ACall;
-  frame.Base = base;
+  frame.Base = ATop;
   frame.ArgCount = AArgCount;
-  FInputBase = base - AArgCount;
+  FCurrentInstruction = AEntry;
+  FNextInstruction = ANext;
+  FStackTop = ATop;
+  FOutputBase = output;
+  FStackSwept = false;
+  FInputBase = ATop - AArgCount;
   FInputOffset = 0;
   ++FDebugStackLevel;
-  FStackBase = base;
+  FStackBase = ATop;
 }
 
 // The way out of a call entered by EnterCallFrame, as RunInstructions and DoCall leave it.
 inline TSimplifiedCode* TatVirtualMachine::LeaveCallFrame() {
   const TCallFrame& frame = FCallFrames.back();
-  const TRunFrame& saved = frame.Saved;
-  FNextInstruction = FHalted ? nullptr : saved.NextInstruction;
+  FNextInstruction = FHalted ? nullptr : frame.NextInstruction;
   --FDebugStackLevel;
   FStackTop = frame.Base - frame.ArgCount;
-  RestoreRunFrame(saved);
+  FPrepareInstruction = frame.PrepareInstruction;
+  FStackBase = frame.StackBase;
+  FInputBase = frame.InputBase;
+  FOutputBase = frame.OutputBase;
+  FInputOffset = frame.InputOffset;
   TSimplifiedCode* const call = frame.Call;
   FCallFrames.pop_back();
   return call;
@@ -222,7 +238,11 @@ inline constexpr uint8_t FusedForLoop = FusedOperatorReturn + 1;
 // (THostCallStep). The result takes the place of the first argument on the stack; a number
 // operator after the PushOutput may go with it.
 inline constexpr uint8_t FusedHostCall = FusedForLoop + 1;
-inline constexpr uint8_t LastFusedKind = FusedHostCall;
+// [PushVar a | PushGlobalVar a] [PushInteger k] [OperAdd | OperSub] [Call] where the head's own
+// step is the operator's push form and the Call a FusedCall: the sum or difference pushed as
+// the call's last argument and the callee entered in one step (vFallback: the head's own step).
+inline constexpr uint8_t FusedArgCall = FusedHostCall + 1;
+inline constexpr uint8_t LastFusedKind = FusedArgCall;
 // Values a run may hold at once.
 inline constexpr int MaxExpressionDepth = 8;
 

@@ -492,7 +492,7 @@ __attribute__((noinline)) TSimplifiedCode* ExecuteRun(const TRunOp* AOp, Variant
 #if defined(__clang__)
 #define ORV_DISPATCH_LOOP
 #else
-#define ORV_DISPATCH_LOOP __attribute__((optimize("no-crossjumping", "no-gcse")))
+#define ORV_DISPATCH_LOOP __attribute__((optimize("no-crossjumping", "no-gcse", "no-tree-slp-vectorize")))
 #endif
 
 template <int AMode>
@@ -522,7 +522,8 @@ ORV_DISPATCH_LOOP void TatVirtualMachine::Interpret(TSimplifiedCode* AStart, int
               ORV_FUSED_LABELS(OperEqual) ORV_FUSED_LABELS(OperGreater)
                   ORV_FUSED_LABELS(OperLess) &&for_step, &&append, &&operand, &&operand, &&operand, &&indexed,
                   &&move_output, &&expression, &&expression, &&direct_call, &&return_var,
-                  &&store_return, &&copy_return, &&operator_return, &&for_loop, &&host_call};
+                  &&store_return, &&copy_return, &&operator_return, &&for_loop, &&host_call,
+                  &&arg_call};
 #undef ORV_FUSED_LABELS
 
   Variant* const stack = FProcStack;
@@ -612,7 +613,9 @@ ORV_DISPATCH_LOOP void TatVirtualMachine::Interpret(TSimplifiedCode* AStart, int
 // Fused steps give way to single instructions while something watches each instruction or a
 // breakpoint has replaced one (it may be a member the step would pass over). Linking checked
 // everything else about a sequence's members.
-#define FUSED_OFF() (FCheckFlags || PatchedInstructions.load(std::memory_order_relaxed))
+// One test of both (no branch between the two loads).
+#define FUSED_OFF() \
+  ((int(FCheckFlags) | PatchedInstructions.load(std::memory_order_relaxed)) != 0)
 // Two UnicodeStrings: the left slot's own text is extended when it holds the left operand.
 #define APPEND_STRINGS()                                        \
   do {                                                          \
@@ -1089,7 +1092,7 @@ ORV_DISPATCH_LOOP void TatVirtualMachine::Interpret(TSimplifiedCode* AStart, int
       if (ORV_LIKELY(entry && entry->OpCode == inPrepare && pc->vByte <= sp - stack &&
                      FDebugStackLevel < MaxRunDepth)) {
         SYNC_OUT();
-        EnterCallFrame(pc, entry, pc->vByte);
+        EnterCallFrame(pc, entry, pc->vByte, int(sp - stack), next);
         base = FStackBase;
         pc = entry;
         // The call's own checks follow its return, as when the call nested.
@@ -1195,10 +1198,11 @@ ORV_DISPATCH_LOOP void TatVirtualMachine::Interpret(TSimplifiedCode* AStart, int
     TSimplifiedCode* const second = pc + 1;                                                 \
     TSimplifiedCode* const op = pc + 2;                                                     \
     if (ORV_UNLIKELY(FUSED_OFF())) goto unfused;                                            \
-    if (ORV_UNLIKELY(stackEnd - sp < 2)) goto fused;                                        \
+    if (Tail != 2 && ORV_UNLIKELY(stackEnd - sp < 2)) goto fused;                           \
     const int aSlot = VAR_SLOT(pc);                                                         \
     if (ORV_UNLIKELY(unsigned(aSlot) >= unsigned(StackSize))) goto fused;                   \
-    const Variant& a = stack[aSlot].Deref();                                                \
+    /* a reference takes the generic handler */                                             \
+    const Variant& a = stack[aSlot];                                                        \
     if (ORV_UNLIKELY(!VariantAccess::Int(a.VType()))) goto fused;                           \
     int64_t bi;                                                                             \
     bool both32;                                                                            \
@@ -1368,44 +1372,70 @@ ORV_DISPATCH_LOOP void TatVirtualMachine::Interpret(TSimplifiedCode* AStart, int
   // Anything the step does not take (too deep, no room, arguments missing) is left to the
   // Call instruction, which raises what it raises. Linking checked the entry.
   direct_call:
-    if constexpr (AMode == imRoutine) {
-      TSimplifiedCode* const entry = pc->Target();
-      const int top = int(sp - stack);
-      const int locals = entry->vInteger;
-      if (ORV_UNLIKELY(FUSED_OFF() || pc->vByte > top || FDebugStackLevel >= MaxRunDepth ||
-                       locals > StackSize - top))
-        goto* labels[pc->OpCode];
-      // What SYNC_OUT would write but the current instruction, which entering sets, and the
-      // high-water mark, which follows below.
-      FNextInstruction = next;
-      FStackTop = top;
-      EnterCallFrame(pc, entry, pc->vByte);
-      base = top;
-      for (Variant *p = sp, *e = sp + locals; p != e; ++p) p->SetNull();
-      sp += locals;
-      if (top + locals > FStackHighWater) FStackHighWater = top + locals;
-      FPrepareInstruction = entry;
-      pc = next = entry->Next;
-      DISPATCH();
-    }
-    goto* labels[pc->OpCode];
+    if (ORV_UNLIKELY(FUSED_OFF())) goto* labels[pc->OpCode];
+  // The same with pc at the Call and the fused-step checks done.
+  enter_call: {
+    if constexpr (AMode != imRoutine) goto* labels[pc->OpCode];
+    TSimplifiedCode* const entry = pc->Target();
+    const int top = int(sp - stack);
+    const int locals = entry->vInteger;
+    if (ORV_UNLIKELY(pc->vByte > top || FDebugStackLevel >= MaxRunDepth ||
+                     locals > StackSize - top))
+      goto* labels[pc->OpCode];
+    EnterCallFrame(pc, entry, pc->vByte, top, next);
+    base = top;
+    for (Variant* const e = sp + locals; sp != e; ++sp) sp->SetNull();
+    if (top + locals > FStackHighWater) FStackHighWater = top + locals;
+    FPrepareInstruction = entry;
+    pc = next = entry->Next;
+    DISPATCH();
+  }
+
+  // [PushVar a] [PushInteger k] [OperAdd | OperSub] [Call] (FusedArgCall): the last argument
+  // computed in place, then the call entered as FusedCall enters it. Reals, overflow and
+  // references take the head's own step.
+  arg_call: {
+    if (ORV_UNLIKELY(FUSED_OFF())) goto* labels[pc->OpCode];
+    const int aSlot = VAR_SLOT(pc);
+    if (ORV_UNLIKELY(unsigned(aSlot) >= unsigned(StackSize) || stackEnd - sp < 1))
+      goto* fusedLabels[pc->vFallback];
+    const Variant& a = stack[aSlot];
+    int64_t ai;
+    if (a.VType() == varInt64)
+      ai = a.VInt64();
+    else if (a.VType() == varInteger)
+      ai = a.VInteger();
+    else
+      goto* fusedLabels[pc->vFallback];
+    const int64_t k = pc[1].valueInt64;
+    int64_t sum;
+    if (ORV_UNLIKELY(pc[2].OpCode == inOperSub ? __builtin_sub_overflow(ai, k, &sum)
+                                               : __builtin_add_overflow(ai, k, &sum)))
+      goto* fusedLabels[pc->vFallback];
+    // A constant operand makes the operator give an Int64.
+    (sp++)->SetInt64(sum);
+    pc += 3;
+    next = pc->Next;
+    goto enter_call;
+  }
 
   // The returns of one value to a caller that reads the result once (FusedReturnVar,
   // FusedStoreReturn): the value moves straight to where the caller's PushOutput 0 would put
   // it, provided it is the callee's own (a local or an argument) and the callee leaves no other
-  // value on the stack.
-#define FUSED_RETURN(valueSlot, empty, ownSlot)                                                    \
+  // value on the stack. Linking marked the calls followed by such a read (vFallback).
+#define FUSED_RETURN(valueSlot, empty, ownSlot)                                             \
   if constexpr (AMode == imRoutine) {                                                       \
     if (ORV_UNLIKELY(FUSED_OFF() || FHalted || FCallFrames.size() <= callFloor))            \
       goto* labels[pc->OpCode];                                                             \
     const TCallFrame& frame = FCallFrames.back();                                           \
-    TSimplifiedCode* const read = frame.Saved.NextInstruction;                              \
-    const int out = frame.Saved.OutputBase;                                                 \
+    const int out = frame.OutputBase;                                                       \
     const int from = (valueSlot);                                                           \
+    const int own = (ownSlot);                                                              \
     const int callerTop = frame.Base - frame.ArgCount;                                      \
-    if (ORV_UNLIKELY(!read || read->vFused != FusedMoveOutput || read->vInteger != 0 ||     \
-                     (empty) != out || from < callerTop || from >= StackSize ||             \
-                     (ownSlot) < callerTop || (ownSlot) >= StackSize))                      \
+    /* the slots from the caller's top up are the callee's own */                           \
+    const unsigned span = unsigned(StackSize - callerTop);                                  \
+    if (ORV_UNLIKELY(!frame.Call->vFallback || (empty) != out ||                            \
+                     unsigned(from - callerTop) >= span || unsigned(own - callerTop) >= span)) \
       goto* labels[pc->OpCode];                                                             \
     Variant& value = stack[from];                                                           \
     Variant& dst = stack[callerTop];                                                        \
@@ -1417,10 +1447,11 @@ ORV_DISPATCH_LOOP void TatVirtualMachine::Interpret(TSimplifiedCode* AStart, int
     }                                                                                       \
     if (out != callerTop) stack[out].SetNull();                                             \
     FCurrentInstruction = pc;                                                               \
-    LeaveCallFrame();                                                                       \
+    TSimplifiedCode* const call = LeaveCallFrame();                                         \
     base = FStackBase;                                                                      \
     sp = stack + callerTop + 1;                                                             \
-    pc = next = read->Next;                                                                 \
+    /* on after the PushOutput, whose place the value took */                               \
+    pc = next = call[1].Next;                                                               \
     DISPATCH();                                                                             \
   }                                                                                         \
   goto* labels[pc->OpCode];
