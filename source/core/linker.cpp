@@ -573,6 +573,32 @@ void MarkCallForms(const std::vector<TSimplifiedCode*>& APositions,
   }
 }
 
+// The variables a loop program stores and the arrays it reaches by element steps at an index
+// variable; those steps take the arrays the program resolves when it starts.
+void NoteLoopVariables(std::vector<TRunOp>& AOps, TForStep& AStep) {
+  AStep.Arrays.clear();
+  AStep.Stores.clear();
+  for (TRunOp& op : AOps) {
+    if (op.Step == rsStoreLocalOn || op.Step == rsStoreGlobalOn) {
+      AStep.Stores.push_back({op.Slot, op.Step == rsStoreLocalOn ? -1 : 0, false});
+      continue;
+    }
+    const bool stores = op.Step == rsStoreElementByOn;
+    if (op.Step != rsIndexBy && !stores) continue;
+    auto& arrays = AStep.Arrays;
+    auto found = std::find_if(arrays.begin(), arrays.end(), [&](const TForStep::TVariableUse& A) {
+      return A.Slot == op.Slot && A.Frame == op.Frame;
+    });
+    if (found == arrays.end()) {
+      if (arrays.size() >= size_t(MaxLoopArrays)) continue;
+      found = arrays.insert(arrays.end(), {op.Slot, op.Frame, false});
+    }
+    found->Stores = found->Stores || stores;
+    op.Cache = uint8_t(found - arrays.begin());
+    op.Step = stores ? rsStoreElementByCachedOn : rsIndexByCached;
+  }
+}
+
 // Turns for steps (FusedForStep) whose body is nothing but storing number runs, each
 // falling through to the next and the last to the step, into loop programs (FusedForLoop):
 // the runs with stores that go on, then the step, which the machine enters first.
@@ -602,10 +628,12 @@ void MarkForLoops(const std::vector<TSimplifiedCode*>& APositions,
       program->Ops.back().Step = uint8_t(rsStoreLocalOn + (tail - rsStoreLocal));
     }
     if (at != i || program->Ops.empty()) continue;
+    auto* const forStep = static_cast<TForStep*>(head->vPointer2);
+    NoteLoopVariables(program->Ops, *forStep);
     TRunOp step;
     step.Step = rsForLoop;
     step.Slot = int32_t(program->Ops.size());
-    step.For = static_cast<const TForStep*>(head->vPointer2);
+    step.For = forStep;
     program->Ops.push_back(step);
     head->vFused = FusedForLoop;
     head->vPointer2 = program.get();

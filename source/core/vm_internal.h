@@ -299,6 +299,11 @@ enum TRunStep : uint8_t {
   rsTextBase,
   rsTextAppend,
   rsStoreText,
+  // The element steps of a loop program over an array the loop program resolved once at its
+  // start (TForStep::Arrays, the entry in Cache): rsIndexBy and rsStoreElementByOn without
+  // looking the array up again. An array it could not resolve takes the steps they stand for.
+  rsIndexByCached,
+  rsStoreElementByCachedOn,
   rsFirstOperator  // operators: rsFirstOperator + operator * RunSourceCount + source
 };
 // Where an operator's right operand comes from.
@@ -313,6 +318,7 @@ inline constexpr int RunStepCount = rsFirstOperator + RunOperatorCount * RunSour
 
 struct TRunOp {
   uint8_t Step = rsEnd;
+  uint8_t Cache = 0;  // rsIndexByCached, rsStoreElementByCachedOn: the array's entry
   int32_t Slot = 0;  // a local's slot relative to the frame, or a unit-level slot
   union {
     int64_t I;
@@ -358,7 +364,18 @@ struct TForStep {
   int32_t StopSlot = 0, StopFrame = 0;
   int64_t Step = 0;
   TSimplifiedCode* Test = nullptr;  // the JumpIfFalse that leaves the loop
+  // A loop program's arrays read or written by element steps at an index variable, resolved
+  // once when it starts (Cache of the cached steps), and the variables its runs store, which
+  // must not be the loop variable, the final value or an array's variable for those to be held
+  // apart over its passes.
+  struct TVariableUse {
+    int32_t Slot = 0, Frame = 0;
+    bool Stores = false;  // an array whose elements are stored
+  };
+  std::vector<TVariableUse> Arrays;
+  std::vector<TVariableUse> Stores;
 };
+inline constexpr int MaxLoopArrays = 4;
 
 // Instructions a breakpoint has taken the place of, in any machine; fused steps give way to
 // single instructions while there are any.

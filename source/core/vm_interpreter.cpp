@@ -63,6 +63,68 @@ inline void WriteRunValue(Variant& ADest, const TRunValue& AValue) {
                            AValue.Type == varInteger ? uint32_t(AValue.I) : uint64_t(AValue.I));
 }
 
+// An array a loop program resolved when it started (TForStep::Arrays); no Elements when it
+// could not, and its steps look the array up each time.
+struct TLoopArray {
+  Variant* Elements;
+  int64_t Low;
+  uint64_t Count;
+};
+
+// The slot a loop program's variable use names in a frame.
+inline int LoopSlot(const TForStep::TVariableUse& AUse, int ABase) {
+  return AUse.Slot + (ABase & AUse.Frame);
+}
+
+// Whether the loop variable and the final value may stay in registers over the passes of a loop
+// program: nothing it runs stores them, and the final value is no reference whose target a
+// store could reach.
+bool LoopHoldsApart(const TForStep& AStep, const Variant* AStack, int ABase, int AVarSlot,
+                    int AStopSlot) {
+  if (AStack[AStopSlot].IsByRef()) return false;
+  for (const TForStep::TVariableUse& store : AStep.Stores) {
+    const int slot = LoopSlot(store, ABase);
+    if (slot == AVarSlot || slot == AStopSlot) return false;
+  }
+  return true;
+}
+
+// Resolves the arrays of a loop program's cached element steps. An array is taken when its
+// variable (and every reference on the way to it) is a stack slot that neither the program's
+// stores nor the loop's step write, so no pass can replace or free it; one whose elements are
+// stored must also be unshared, as an element store in place requires.
+void ResolveLoopArrays(const TForStep& AStep, Variant* AStack, int ABase, int AVarSlot,
+                       TLoopArray* AArrays) {
+  constexpr int StackSize = TatVirtualMachine::StackSize;
+  const Variant* const stackEnd = AStack + StackSize;
+  auto written = [&](const Variant* AVariable) {
+    if (AVariable == AStack + AVarSlot) return true;
+    for (const TForStep::TVariableUse& store : AStep.Stores)
+      if (AVariable == AStack + LoopSlot(store, ABase)) return true;
+    return false;
+  };
+  for (size_t k = 0; k < AStep.Arrays.size(); ++k) {
+    const TForStep::TVariableUse& use = AStep.Arrays[k];
+    AArrays[k].Elements = nullptr;
+    const int slot = LoopSlot(use, ABase);
+    if (unsigned(slot) >= unsigned(StackSize)) continue;
+    const Variant* variable = AStack + slot;
+    bool held = true;
+    for (int n = 0; held; ++n) {
+      held = variable >= AStack && variable < stackEnd && !written(variable) &&
+             n < Variant::MaxRefChain;
+      if (variable->VType() != (varByRef | varVariant)) break;
+      variable = variable->VRef();
+    }
+    if (!held || variable->VType() != (varArray | varVariant)) continue;
+    TVarArrayData* const data = const_cast<TVarArrayData*>(VariantAccess::Array(*variable));
+    if (data->Bounds.size() != 1) continue;
+    if (use.Stores && data->RefCount.load(std::memory_order_acquire) != 1) continue;
+    AArrays[k] = {data->Elements.data(), data->Bounds[0].LowBound,
+                  uint64_t(data->Bounds[0].ElementCount)};
+  }
+}
+
 // Takes the steps of a compiled number run (TRunProgram) over the machine's stack (frame base
 // ABase) and returns the instruction to go on with; nil when the run gives way (a value it does
 // not take), having written nothing (a loop program: see give_way). A run without a tail
@@ -82,8 +144,9 @@ __attribute__((noinline)) TSimplifiedCode* ExecuteRun(const TRunOp* AOp, Variant
       &&store_local_on, &&store_global_on, &&store_local_element_on, &&store_global_element_on,
       &&store_element_by_on, &&for_loop, &&push_add_var, &&push_sub_var, &&push_mul_var,
       &&push_add_integer, &&push_sub_integer, &&push_mul_integer, &&arg_local, &&arg_global,
-      &&arg_constant, &&host_call, &&text_base, &&text_append, &&store_text,
-      RUN_OPERATOR_LABELS(add) RUN_OPERATOR_LABELS(sub) RUN_OPERATOR_LABELS(mul)
+      &&arg_constant, &&host_call, &&text_base, &&text_append, &&store_text, &&index_by_cached,
+      &&store_element_by_cached_on, RUN_OPERATOR_LABELS(add) RUN_OPERATOR_LABELS(sub)
+      RUN_OPERATOR_LABELS(mul)
       RUN_OPERATOR_LABELS(div) RUN_OPERATOR_LABELS(mod) RUN_OPERATOR_LABELS(ne)
       RUN_OPERATOR_LABELS(ge) RUN_OPERATOR_LABELS(le) RUN_OPERATOR_LABELS(equal)
       RUN_OPERATOR_LABELS(greater) RUN_OPERATOR_LABELS(less)};
@@ -97,6 +160,11 @@ __attribute__((noinline)) TSimplifiedCode* ExecuteRun(const TRunOp* AOp, Variant
   bool looping = false;
   const TForStep* loopStep = nullptr;
   const TRunOp* loopStart = nullptr;
+  // The loop variable and final value while nothing else in the program stores them.
+  bool heldApart = false;
+  Variant* loopVariable = nullptr;
+  int64_t loopValue = 0, loopLimit = 0;
+  TLoopArray arrays[MaxLoopArrays];
   const TRunOp* op = AOp;
 #define RUN_NEXT()                \
   do {                            \
@@ -417,6 +485,35 @@ __attribute__((noinline)) TSimplifiedCode* ExecuteRun(const TRunOp* AOp, Variant
     RUN_ON;
   }
 #undef RUN_ELEMENT_BY
+  // The element steps over an array resolved when the loop program started; the index is
+  // checked against the bounds it had then, which nothing in the program can change.
+#define RUN_CACHED_ELEMENT(Uncached)                                                  \
+  const TLoopArray& array = arrays[op->Cache];                                        \
+  if (ORV_UNLIKELY(!array.Elements)) goto Uncached;                                   \
+  const int indexSlot = op->Slot2 + (ABase & op->Frame2);                             \
+  if (ORV_UNLIKELY(unsigned(indexSlot) >= unsigned(StackSize))) goto give_way;        \
+  const Variant& index = AStack[indexSlot].Deref();                                   \
+  uint64_t at;                                                                        \
+  if (ORV_LIKELY(index.VType() == varInt64))                                          \
+    at = uint64_t(index.VInt64() - array.Low);                                        \
+  else if (index.VType() == varInteger)                                               \
+    at = uint64_t(int64_t(index.VInteger()) - array.Low);                             \
+  else                                                                                \
+    goto give_way;                                                                    \
+  if (ORV_UNLIKELY(at >= array.Count)) goto give_way;                                 \
+  Variant& element = array.Elements[at]
+  index_by_cached: {
+    RUN_CACHED_ELEMENT(index_by);
+    *sp++ = acc;
+    if (ORV_UNLIKELY(!ReadNumber(element, acc))) goto give_way;
+    RUN_NEXT();
+  }
+  store_element_by_cached_on: {
+    RUN_CACHED_ELEMENT(store_element_by_on);
+    WriteRunValue(element, acc);
+    RUN_ON;
+  }
+#undef RUN_CACHED_ELEMENT
   store_local_on:
     RUN_STORE_SLOT(ABase + op->Slot, RUN_ON);
   store_global_on:
@@ -430,20 +527,34 @@ __attribute__((noinline)) TSimplifiedCode* ExecuteRun(const TRunOp* AOp, Variant
   // it writes, so the loop's step head runs on its own.
   for_loop: {
     const TForStep& step = *op->For;
-    const int iSlot = step.VarSlot + (ABase & step.VarFrame);
-    const int stopSlot = step.StopSlot + (ABase & step.StopFrame);
-    if (ORV_UNLIKELY(unsigned(iSlot) >= unsigned(StackSize) ||
-                     unsigned(stopSlot) >= unsigned(StackSize)))
-      return nullptr;
-    TRunValue i, last;
-    int64_t sum;
-    if (ORV_UNLIKELY(!ReadRunValue(AStack[iSlot], i) || !ReadRunValue(AStack[stopSlot], last) ||
-                     i.Type == varDouble || last.Type == varDouble ||
-                     __builtin_add_overflow(i.I, step.Step, &sum)))
-      return nullptr;
-    const int64_t limit = last.I;
-    // Apart stores: the body reads the variable back at once (see SetNumber).
-    VariantAccess::SetNumber(AStack[iSlot], varInt64, uint64_t(sum));
+    int64_t sum, limit;
+    if (ORV_LIKELY(heldApart)) {
+      if (ORV_UNLIKELY(__builtin_add_overflow(loopValue, step.Step, &sum))) return nullptr;
+      VariantAccess::SetNumber(*loopVariable, varInt64, uint64_t(sum));
+      loopValue = sum;
+      limit = loopLimit;
+    } else {
+      const int iSlot = step.VarSlot + (ABase & step.VarFrame);
+      const int stopSlot = step.StopSlot + (ABase & step.StopFrame);
+      if (ORV_UNLIKELY(unsigned(iSlot) >= unsigned(StackSize) ||
+                       unsigned(stopSlot) >= unsigned(StackSize)))
+        return nullptr;
+      TRunValue i, last;
+      if (ORV_UNLIKELY(!ReadRunValue(AStack[iSlot], i) ||
+                       !ReadRunValue(AStack[stopSlot], last) || i.Type == varDouble ||
+                       last.Type == varDouble || __builtin_add_overflow(i.I, step.Step, &sum)))
+        return nullptr;
+      limit = last.I;
+      // Apart stores: the body reads the variable back at once (see SetNumber).
+      VariantAccess::SetNumber(AStack[iSlot], varInt64, uint64_t(sum));
+      if (!looping) {
+        heldApart = LoopHoldsApart(step, AStack, ABase, iSlot, stopSlot);
+        loopVariable = &AStack[iSlot];
+        loopValue = sum;
+        loopLimit = limit;
+        ResolveLoopArrays(step, AStack, ABase, iSlot, arrays);
+      }
+    }
     if (!(step.Step >= 0 ? sum <= limit : sum >= limit)) return step.Test->Target();
     // A breakpoint set meanwhile (by another machine's thread) stops the loop at the body.
     if (ORV_UNLIKELY(PatchedInstructions.load(std::memory_order_relaxed)))
@@ -472,7 +583,9 @@ __attribute__((noinline)) TSimplifiedCode* ExecuteRun(const TRunOp* AOp, Variant
     if (!looping) return nullptr;
     for (const TRunOp* o = op; o != loopStart;) {
       --o;
-      if (o->Step >= rsStoreLocalOn && o->Step <= rsStoreElementByOn) return o->Code->Next;
+      if ((o->Step >= rsStoreLocalOn && o->Step <= rsStoreElementByOn) ||
+          o->Step == rsStoreElementByCachedOn)
+        return o->Code->Next;
     }
     return loopStep->Test->Next;
 #undef RUN_STORE_VALUE

@@ -67,6 +67,7 @@ const char* const LoopTemplate = R"(
         ArrayOf 10
         StoreVar 4
         PushVar 3
+%4
         PushVar 2
         StoreVar 2
  @loop: StoreVar 0
@@ -85,20 +86,30 @@ const char* const LoopTemplate = R"(
         ArrayOf 3
         Ret)";
 
-// The program of LoopTemplate; AGlobal puts i and s at unit level, as in a main block.
-String LoopProgram(const char* ABody, int AStep, bool AGlobal) {
+// The program of LoopTemplate; AGlobal puts i and s at unit level, as in a main block, and
+// AGlobalArray the array too. APrelude runs before the loop, once variable 3 is read.
+String LoopProgram(const char* ABody, int AStep, bool AGlobal, bool AGlobalArray = false,
+                   const char* APrelude = "") {
   String code = QString::fromLatin1(LoopTemplate)
                     .arg(QLatin1String(AStep >= 0 ? "OperLE" : "OperGE"))
                     .arg(AStep)
-                    .arg(QLatin1String(ABody));
+                    .arg(QLatin1String(ABody), QLatin1String(APrelude));
   if (AGlobal) {
-    for (const char* slot : {"0", "1"}) {
+    std::vector<const char*> variables{"0", "1"};
+    if (AGlobalArray) variables.push_back("4");
+    for (const char* slot : variables) {
       code.replace(QStringLiteral("PushVar %1\n").arg(QLatin1String(slot)),
                    QStringLiteral("PushGlobalVar %1\n").arg(QLatin1String(slot)));
       code.replace(QStringLiteral("StoreVar %1\n").arg(QLatin1String(slot)),
                    QStringLiteral("StoreGlobalVar %1\n").arg(QLatin1String(slot)));
     }
-    code.prepend(QStringLiteral("GlobalPrepare 2\n Jump @main\n @main:"));
+    if (AGlobalArray) {
+      code.replace(QStringLiteral("PushVarByRef 4\n"), QStringLiteral("PushGlobalVarByRef 4\n"));
+      code.replace(QStringLiteral("PushIdxVar 4 "), QStringLiteral("PushGlobalIdxVar 4 "));
+      code.replace(QStringLiteral("StoreIdxVar 4 "), QStringLiteral("StoreGlobalIdxVar 4 "));
+    }
+    code.prepend(QStringLiteral("GlobalPrepare %1\n Jump @main\n @main:")
+                     .arg(AGlobalArray ? 5 : 2));
   }
   return code;
 }
@@ -107,7 +118,21 @@ struct TLoopBody {
   const char* Name;
   const char* Code;
   bool Program;  // linking makes it a loop program
+  const char* Prelude = "";
 };
+
+// Stores the loop variable's triple into the element it indexes and adds the element to s.
+const char* const ElementsAtTheLoopVariable = R"(
+        PushVar 0
+        PushInteger 3
+        OperMul
+        PushVar 0
+        StoreIdxVar 4 b=1
+        PushVar 1
+        PushVar 0
+        PushIdxVar 4 b=1
+        OperAdd
+        StoreVar 1)";
 
 const TLoopBody LoopBodies[] = {
     {"one run", R"(
@@ -148,7 +173,25 @@ const TLoopBody LoopBodies[] = {
         OperAdd
         StoreVar 1)",
      true},
-    {"elements at the loop variable", R"(
+    {"elements at the loop variable", ElementsAtTheLoopVariable, true},
+    {"elements of a shared array", ElementsAtTheLoopVariable, true, R"(
+        PushVar 4
+        StoreVar 3)"},
+    {"elements read through a reference", R"(
+        PushVar 1
+        PushVar 0
+        PushIdxVar 3 b=1
+        OperAdd
+        StoreVar 1
+        PushVar 0
+        PushInteger 1
+        OperAdd
+        PushVar 0
+        StoreIdxVar 4 b=1)",
+     true, R"(
+        PushVarByRef 4
+        StoreVar 3)"},
+    {"array replaced by a number", R"(
         PushVar 0
         PushInteger 3
         OperMul
@@ -158,8 +201,29 @@ const TLoopBody LoopBodies[] = {
         PushVar 0
         PushIdxVar 4 b=1
         OperAdd
-        StoreVar 1)",
+        StoreVar 1
+        PushVar 0
+        PushInteger 5
+        OperMul
+        PushInteger 1
+        OperAdd
+        StoreVar 4)",
      true},
+    {"final value halved by the body", R"(
+        PushVar 1
+        PushVar 0
+        OperAdd
+        PushInteger 1
+        OperAdd
+        StoreVar 1
+        PushVar 2
+        PushInteger 2
+        OperDiv
+        PushInteger 0
+        OperAdd
+        StoreVar 2)",
+     true},
+
     {"overflowing", R"(
         PushVar 1
         PushVar 1
@@ -225,13 +289,17 @@ TEST_P(MachineLoopPrograms, SameResultsAsSingleInstructions) {
                {V(0), V(9), I64(int64_t(1) << 40), 1},
                {V(9), V(0), V(1), -1},
                {V(INT32_MAX - 2), V(INT32_MAX), V(INT32_MAX), 1}};
-  for (const bool global : {false, true}) {
-    const String code = LoopProgram(body.Code, 1, global);
+  const struct {
+    bool Global, GlobalArray;
+  } forms[] = {{false, false}, {true, false}, {true, true}};
+  for (const auto& form : forms) {
+    const String code = LoopProgram(body.Code, 1, form.Global, form.GlobalArray, body.Prelude);
     bool found = false;
     RunProgram(code, Args({V(1), V(3), V(0)}), false, &found, FusedForLoop);
     EXPECT_EQ(found, body.Program) << body.Name;
     for (const auto& c : cases) {
-      const String stepped = LoopProgram(body.Code, c.Step, global);
+      const String stepped =
+          LoopProgram(body.Code, c.Step, form.Global, form.GlobalArray, body.Prelude);
       ExpectSameAsSingleInstructions(stepped, Args({c.From, c.To, c.Start}));
     }
   }
