@@ -224,7 +224,11 @@ INSTANTIATE_TEST_SUITE_P(
         TRunCallCase{"AppendsOfItsOwnText", "s := s + Copy(s, 1, 1) + Trim(s)", true},
         TRunCallCase{"AppendsToANumber", "n := n + 'a' + IntToStr(i)", true},
         TRunCallCase{"AppendsANumberVariable", "t := t + '=' + i", false},
-        TRunCallCase{"AppendsAfterANumberVariable", "t := t + IntToStr(i) + n", true}),
+        TRunCallCase{"AppendsAfterANumberVariable", "t := t + IntToStr(i) + n", true},
+        TRunCallCase{"TwoRunsOfTheLoop", "begin t := IntToStr(i * 7); n := n + Length(t) end",
+                     true},
+        TRunCallCase{"ArgumentTurnsANumberInTheLoop",
+                     "begin n := n + Length(t); t := i * 1 + 0 end", true}),
     [](const auto& AInfo) { return std::string(AInfo.param.Name); });
 
 // A var parameter's reference is followed where the run reads the argument in place.
