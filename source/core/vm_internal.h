@@ -10,6 +10,7 @@
 #include <array>
 #include <atomic>
 #include <cmath>
+#include <deque>
 #include <memory>
 #include <iterator>
 #include <vector>
@@ -172,7 +173,12 @@ inline constexpr uint8_t FusedMoveOutput = FusedIndexed + 1;
 // A run of number instructions that computes a statement or a condition from variables and
 // constants without touching anything else on the way:
 //   PushVar, PushGlobalVar, PushInteger, PushDouble, PushIdxVar, PushGlobalIdxVar (one index),
-//   OperAdd, OperSub, OperMul, OperDiv, OperMod, and one comparison as the last operator
+//   OperAdd, OperSub, OperMul, OperDiv, OperMod, and one comparison as the last operator,
+//   PushString and [CallProc PushOutput 0] (a host call with a fast form whose result is read
+//   once, as FusedHostCall): a text (a string constant, a call's text) goes only into a call,
+//   as an argument read in place like the variables a call takes, into a StoreVar, or, with
+//   OperAdd or OperConcat, onto the text of the variable that heads the run and that the run
+//   stores to (rsTextBase),
 // ending in a tail (FusedExpression): StoreVar or StoreGlobalVar of the one value left,
 // StoreIdxVar, StoreIdxVarRef or StoreGlobalIdxVar (one index) of the two left, or a
 // conditional jump on the comparison; or with no tail (FusedExpressionPush): the one value or
@@ -259,6 +265,20 @@ enum TRunStep : uint8_t {
   rsPushAddInteger,
   rsPushSubInteger,
   rsPushMulInteger,
+  // A host call with a fast form inside a run (TRunOp::Fast; Slot arguments, Slot2 1 when it
+  // gives a text): its arguments are the top values, and pushes it takes as arguments read
+  // their variable (Slot, as rsLocal and rsGlobal) or constant (Value) in place.
+  rsArgLocal,
+  rsArgGlobal,
+  rsArgConstant,
+  rsHostCall,
+  // An append to a text variable, s := s + a + b ... (each piece a string constant, a text
+  // variable or a call's text): the run's first step takes s (Slot, Frame as for Slot2 above),
+  // each OperAdd or OperConcat collects its piece, and the store appends them all to s's own
+  // text at once, which writes s in place when it holds the only reference.
+  rsTextBase,
+  rsTextAppend,
+  rsStoreText,
   rsFirstOperator  // operators: rsFirstOperator + operator * RunSourceCount + source
 };
 // Where an operator's right operand comes from.
@@ -280,6 +300,8 @@ struct TRunOp {
     // Tails and rsEnd: the run's last record (the store, the jump, or the last value pushed).
     TSimplifiedCode* Code;
     const TForStep* For;  // rsForLoop
+    TFastHostCall Fast;   // rsHostCall
+    const Variant* Value; // rsArgConstant
   };
   // Steps over two variables: rsIndexBy and rsStoreElementBy (the array in Slot, the index in
   // Slot2), rsPush<operator>Var (the left operand in Slot2, the right one in Slot) and
@@ -306,6 +328,7 @@ inline uint32_t QuickModulo(uint32_t A, uint64_t ARecip, uint32_t ADivisor) {
 
 struct TRunProgram {
   std::vector<TRunOp> Ops;  // ends in a tail, or in rsEnd for a run that pushes its values
+  std::deque<Variant> Constants;  // the values of its rsArgConstant steps
 };
 
 // A for loop's step (FusedForStep) as linking resolves it (the head's vPointer2 points to it).
@@ -440,6 +463,10 @@ struct THostCallStep {
   int ArgCount = 0;
   TArg Args[MaxFastHostCallArgs];
 };
+
+// The fast form of a call the machine would hand to its routine straight away (TryCallBoundProc),
+// nil when its routine has none or the call is of another kind.
+TFastHostCall FastFormOf(const TSimplifiedCode& ACall);
 
 // Marks the fused host calls of a linked list (after MarkFusedSequences, whose marks it
 // keeps and whose jump targets it takes); the steps go to ASteps, which must outlive the

@@ -12,19 +12,28 @@ namespace orv {
 
 namespace {
 
-// A value of a number run: I holds an Integer or Int64 (sign-extended) or a Double's bits.
+// A value of a number run: I holds an Integer or Int64 (sign-extended) or a Double's bits; a
+// host call's argument read in place or its text result (Type RunPlace) is the Variant at P.
 struct TRunValue {
   union {
     int64_t I;
     double D;
+    const Variant* P;
   };
   TVarType Type;
 };
+constexpr TVarType RunPlace = varByRef;
+// The variable an append run appends to (rsTextBase), at P.
+constexpr TVarType RunAppended = varByRef | varArray;
 
 // Where a number run ends: the values it leaves (Values[1] up to Values[Depth]; Values[0] takes
 // the spill of the first push and is never read) and the truth of its closing comparison.
+// Texts[k] holds the result of a host call that lands at Values[k]; Appended the pieces an
+// append run has collected.
 struct TRunState {
   TRunValue Values[MaxExpressionDepth + 2];
+  Variant Texts[MaxExpressionDepth + 2];
+  String Appended;
   int Depth = 0;
   bool Truth = false, Compared = false;
 };
@@ -72,7 +81,9 @@ __attribute__((noinline)) TSimplifiedCode* ExecuteRun(const TRunOp* AOp, Variant
       &&store_global_element, &&store_element_by, &&jump_if_false, &&jump_if_true,
       &&store_local_on, &&store_global_on, &&store_local_element_on, &&store_global_element_on,
       &&store_element_by_on, &&for_loop, &&push_add_var, &&push_sub_var, &&push_mul_var,
-      &&push_add_integer, &&push_sub_integer, &&push_mul_integer, RUN_OPERATOR_LABELS(add) RUN_OPERATOR_LABELS(sub) RUN_OPERATOR_LABELS(mul)
+      &&push_add_integer, &&push_sub_integer, &&push_mul_integer, &&arg_local, &&arg_global,
+      &&arg_constant, &&host_call, &&text_base, &&text_append, &&store_text,
+      RUN_OPERATOR_LABELS(add) RUN_OPERATOR_LABELS(sub) RUN_OPERATOR_LABELS(mul)
       RUN_OPERATOR_LABELS(div) RUN_OPERATOR_LABELS(mod) RUN_OPERATOR_LABELS(ne)
       RUN_OPERATOR_LABELS(ge) RUN_OPERATOR_LABELS(le) RUN_OPERATOR_LABELS(equal)
       RUN_OPERATOR_LABELS(greater) RUN_OPERATOR_LABELS(less)};
@@ -121,6 +132,79 @@ __attribute__((noinline)) TSimplifiedCode* ExecuteRun(const TRunOp* AOp, Variant
     acc.D = op->D;
     acc.Type = varDouble;
     RUN_NEXT();
+  // A host call's arguments: variables and constants read where they are.
+  arg_local:
+    *sp++ = acc;
+    if (ORV_UNLIKELY(unsigned(ABase + op->Slot) >= unsigned(StackSize))) goto give_way;
+    acc.P = &AStack[ABase + op->Slot].Deref();
+    acc.Type = RunPlace;
+    RUN_NEXT();
+  arg_global:
+    *sp++ = acc;
+    acc.P = &AStack[op->Slot].Deref();
+    acc.Type = RunPlace;
+    RUN_NEXT();
+  arg_constant:
+    *sp++ = acc;
+    acc.P = op->Value;
+    acc.Type = RunPlace;
+    RUN_NEXT();
+  // The call on the top Slot values, numbers handed over as the instructions push them. A text
+  // result stays in Texts for the call or the store that takes it.
+  host_call: {
+    const int count = op->Slot;
+    // The top value joins the others in memory (a reference to acc would keep it there for
+    // every step).
+    *sp = acc;
+    TRunValue* const first = sp - (count - 1);
+    Variant numbers[MaxFastHostCallArgs];
+    const Variant* args[MaxFastHostCallArgs];
+    for (int k = 0; k < count; ++k) {
+      const TRunValue& value = first[k];
+      if (value.Type == RunPlace) {
+        args[k] = value.P;
+      } else {
+        WriteRunValue(numbers[k], value);
+        args[k] = &numbers[k];
+      }
+    }
+    Variant& result = R.Texts[first - R.Values];
+    if (ORV_UNLIKELY(!op->Fast(args, count, result))) goto give_way;
+    sp = first;
+    if (op->Slot2) {
+      acc.P = &result;
+      acc.Type = RunPlace;
+    } else if (ORV_UNLIKELY(!ReadNumber(result, acc))) {
+      goto give_way;
+    }
+    RUN_NEXT();
+  }
+  // s := s + a + ...: the pieces are collected apart and s is written only by the store, so
+  // that a run giving way leaves s as it was. Both operators join two UnicodeStrings alike.
+  text_base: {
+    *sp++ = acc;
+    const int slot = op->Slot + (ABase & op->Frame);
+    if (ORV_UNLIKELY(unsigned(slot) >= unsigned(StackSize) ||
+                     AStack[slot].VType() != varUString))
+      goto give_way;
+    acc.P = &AStack[slot];
+    acc.Type = RunAppended;
+    R.Appended.truncate(0);
+    RUN_NEXT();
+  }
+  text_append:
+    if (ORV_UNLIKELY(acc.Type != RunPlace || acc.P->VType() != varUString)) goto give_way;
+    R.Appended.append(acc.P->VString());
+    acc = *--sp;
+    RUN_NEXT();
+  store_text: {
+    Variant& target = *const_cast<Variant*>(acc.P);
+    // Too long a text raises in the single instructions, at the append that makes it.
+    if (ORV_UNLIKELY(target.VString().size() + R.Appended.size() > MaxStringLength))
+      goto give_way;
+    VariantAccess::Str(target).append(R.Appended);
+    return op->Code->Next;
+  }
   local_index:
   global_index: {
     const int slot = op->Step == rsGlobalIndex ? op->Slot : ABase + op->Slot;
@@ -278,11 +362,19 @@ __attribute__((noinline)) TSimplifiedCode* ExecuteRun(const TRunOp* AOp, Variant
   RUN_FORMS(greater, RUN_COMPARE(>))
   RUN_FORMS(less, RUN_COMPARE(<))
   // Stores check everything before they write; Then goes on after the write.
+// A variable's store takes a host call's text from Texts.
+#define RUN_STORE_VALUE(dst)                                                          \
+  do {                                                                                \
+    if (ORV_UNLIKELY(acc.Type == RunPlace))                                           \
+      (dst) = std::move(*const_cast<Variant*>(acc.P));                                \
+    else                                                                              \
+      WriteRunValue((dst), acc);                                                      \
+  } while (0)
 #define RUN_STORE_SLOT(slotExpr, Then)                                                \
   do {                                                                                \
     const int slot = (slotExpr);                                                      \
     if (ORV_UNLIKELY(unsigned(slot) >= unsigned(StackSize))) goto give_way;           \
-    WriteRunValue(AStack[slot], acc);                                                 \
+    RUN_STORE_VALUE(AStack[slot]);                                                    \
     Then;                                                                             \
   } while (0)
 #define RUN_STORE_ELEMENT(slotExpr, Then)                                             \
@@ -308,7 +400,7 @@ __attribute__((noinline)) TSimplifiedCode* ExecuteRun(const TRunOp* AOp, Variant
   store_local:
     RUN_STORE_SLOT(ABase + op->Slot, RUN_RETURN);
   store_global:
-    WriteRunValue(AStack[op->Slot], acc);
+    RUN_STORE_VALUE(AStack[op->Slot]);
     RUN_RETURN;
   store_local_element:
     RUN_STORE_ELEMENT(ABase + op->Slot, RUN_RETURN);
@@ -328,7 +420,7 @@ __attribute__((noinline)) TSimplifiedCode* ExecuteRun(const TRunOp* AOp, Variant
   store_local_on:
     RUN_STORE_SLOT(ABase + op->Slot, RUN_ON);
   store_global_on:
-    WriteRunValue(AStack[op->Slot], acc);
+    RUN_STORE_VALUE(AStack[op->Slot]);
     RUN_ON;
   store_local_element_on:
     RUN_STORE_ELEMENT(ABase + op->Slot, RUN_ON);
@@ -383,6 +475,7 @@ __attribute__((noinline)) TSimplifiedCode* ExecuteRun(const TRunOp* AOp, Variant
       if (o->Step >= rsStoreLocalOn && o->Step <= rsStoreElementByOn) return o->Code->Next;
     }
     return loopStep->Test->Next;
+#undef RUN_STORE_VALUE
 #undef RUN_STORE_SLOT
 #undef RUN_STORE_ELEMENT
 #undef RUN_RETURN
