@@ -382,7 +382,7 @@ private:
   Variant FCurrentOleObject;
   int FStackTop = 0;
   // The deepest stack top recorded since the last sweep of the stack (InitializeStack).
-  int FStackHighWater = StackSize;
+  int FStackHighWater = 0;
   static constexpr int CleanRunAfterHighWater = 64;
   // Nothing wrote to the stack since the last sweep: the next one has nothing to do (a filter
   // run sweeps at the end of one line's run and again at the start of the next).
@@ -444,7 +444,13 @@ private:
   std::vector<std::unique_ptr<TForStep>> FForSteps;
   std::vector<std::unique_ptr<THostCallStep>> FHostCalls;
   Variant FTempStack[TempStackSize];
-  Variant FProcStack[StackSize];
+  // StackSize slots in pages of their own (see AllocateStack). A page the machine never wrote
+  // is left untouched: its zero bytes read as Empty, and the globals on it are made Null when
+  // they are first needed after a Clear.
+  Variant* FProcStack = AllocateStack();
+  bool FGlobalSlotsReady = true;
+  static Variant* AllocateStack();
+  void PrepareGlobalSlots();
 };
 
 // A collection of machines (each script owns one) of the scripter's machine class.
