@@ -1509,6 +1509,8 @@ ORV_DISPATCH_LOOP void TatVirtualMachine::Interpret(TSimplifiedCode* AStart, int
   // references take the head's own step.
   arg_call: {
     if (ORV_UNLIKELY(FUSED_OFF())) goto* labels[pc->OpCode];
+    // Elsewhere the call is a step of its own (a single step or a block's bounds end there).
+    if constexpr (AMode != imRoutine) goto* fusedLabels[pc->vFallback];
     const int aSlot = VAR_SLOT(pc);
     if (ORV_UNLIKELY(unsigned(aSlot) >= unsigned(StackSize) || stackEnd - sp < 1))
       goto* fusedLabels[pc->vFallback];

@@ -1161,6 +1161,38 @@ TEST(MachineFusedSequences, CallsAndReturnsLikeTheSingleInstructions) {
         PushVar -1
         Ret)",
        {FusedCall, FusedArgCall, FusedReturnVar}},
+      // The same form where the call is a step of its own: in the global part and in a
+      // protected block.
+      {"last argument computed outside the routine loop", R"(
+        GlobalPrepare 1
+        PushInteger 6
+        StoreGlobalVar 0
+        PushGlobalVar 0
+        PushInteger 1
+        OperSub
+        Call @one b=1
+        PushOutput 0
+        StoreGlobalVar 0
+        Jump @main
+ @main: Prepare 1 'main'
+        StoreInput 0
+        TryFinally @fin @fe
+        PushVar 0
+        PushInteger 2
+        OperAdd
+        Call @one b=1
+        PushOutput 0
+        StoreVar 0
+ @fin:  PushInteger 0
+        Drop 1
+ @fe:   PushVar 0
+        PushGlobalVar 0
+        ArrayOf 2
+        Ret
+ @one:  Prepare 0 'one'
+        PushVar -1
+        Ret)",
+       {FusedCall, FusedArgCall}},
       {"operators returned", R"(
  @main: Prepare 1 'main'
         StoreInput 0
