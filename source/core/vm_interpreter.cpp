@@ -8,6 +8,8 @@
 #include "source/core/script_values.h"
 #include "source/core/vm_internal.h"
 
+#include <new>
+
 namespace orv {
 
 namespace {
@@ -125,6 +127,26 @@ void ResolveLoopArrays(const TForStep& AStep, Variant* AStack, int ABase, int AV
   }
 }
 
+// The steps of runs beyond numbers, kept out of ExecuteRun so that its number steps keep their
+// registers.
+__attribute__((noinline)) void StoreRunText(Variant& ADest, const Variant* AText) {
+  ADest = std::move(*const_cast<Variant*>(AText));
+}
+
+__attribute__((noinline)) bool AppendRunPiece(TRunState& R, const TRunValue& APiece) {
+  if (APiece.Type != RunPlace || APiece.P->VType() != varUString) return false;
+  R.Appended.append(APiece.P->VString());
+  return true;
+}
+
+// Too long a text raises in the single instructions, at the append that makes it.
+__attribute__((noinline)) bool StoreRunAppended(TRunState& R, const Variant* ATarget) {
+  Variant& target = *const_cast<Variant*>(ATarget);
+  if (target.VString().size() + R.Appended.size() > MaxStringLength) return false;
+  VariantAccess::Str(target).append(R.Appended);
+  return true;
+}
+
 // Takes the steps of a compiled number run (TRunProgram) over the machine's stack (frame base
 // ABase) and returns the instruction to go on with; nil when the run gives way (a value it does
 // not take), having written nothing (a loop program: see give_way). A run without a tail
@@ -217,23 +239,24 @@ __attribute__((noinline)) TSimplifiedCode* ExecuteRun(const TRunOp* AOp, Variant
     acc.P = op->Value;
     acc.Type = RunPlace;
     RUN_NEXT();
-  // The call on the top Slot values, numbers handed over as the instructions push them. A text
-  // result stays in Texts for the call or the store that takes it.
+  // The call on the top Slot values. The top value joins the others in memory (a reference
+  // to acc would keep it there for every step).
   host_call: {
     const int count = op->Slot;
-    // The top value joins the others in memory (a reference to acc would keep it there for
-    // every step).
     *sp = acc;
     TRunValue* const first = sp - (count - 1);
-    Variant numbers[MaxFastHostCallArgs];
+    // Numbers own nothing: their Variants are built in place and need no destructor, which
+    // keeps clean-ups (and the registers they hold) out of the run.
+    alignas(Variant) unsigned char numbers[MaxFastHostCallArgs][sizeof(Variant)];
     const Variant* args[MaxFastHostCallArgs];
     for (int k = 0; k < count; ++k) {
       const TRunValue& value = first[k];
       if (value.Type == RunPlace) {
         args[k] = value.P;
       } else {
-        WriteRunValue(numbers[k], value);
-        args[k] = &numbers[k];
+        Variant* const number = new (numbers[k]) Variant();
+        WriteRunValue(*number, value);
+        args[k] = number;
       }
     }
     Variant& result = R.Texts[first - R.Values];
@@ -261,18 +284,12 @@ __attribute__((noinline)) TSimplifiedCode* ExecuteRun(const TRunOp* AOp, Variant
     RUN_NEXT();
   }
   text_append:
-    if (ORV_UNLIKELY(acc.Type != RunPlace || acc.P->VType() != varUString)) goto give_way;
-    R.Appended.append(acc.P->VString());
+    if (ORV_UNLIKELY(!AppendRunPiece(R, acc))) goto give_way;
     acc = *--sp;
     RUN_NEXT();
-  store_text: {
-    Variant& target = *const_cast<Variant*>(acc.P);
-    // Too long a text raises in the single instructions, at the append that makes it.
-    if (ORV_UNLIKELY(target.VString().size() + R.Appended.size() > MaxStringLength))
-      goto give_way;
-    VariantAccess::Str(target).append(R.Appended);
+  store_text:
+    if (ORV_UNLIKELY(!StoreRunAppended(R, acc.P))) goto give_way;
     return op->Code->Next;
-  }
   local_index:
   global_index: {
     const int slot = op->Step == rsGlobalIndex ? op->Slot : ABase + op->Slot;
@@ -434,7 +451,7 @@ __attribute__((noinline)) TSimplifiedCode* ExecuteRun(const TRunOp* AOp, Variant
 #define RUN_STORE_VALUE(dst)                                                          \
   do {                                                                                \
     if (ORV_UNLIKELY(acc.Type == RunPlace))                                           \
-      (dst) = std::move(*const_cast<Variant*>(acc.P));                                \
+      StoreRunText((dst), acc.P);                                                     \
     else                                                                              \
       WriteRunValue((dst), acc);                                                      \
   } while (0)
