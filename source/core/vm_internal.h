@@ -304,6 +304,9 @@ enum TRunStep : uint8_t {
   // looking the array up again. An array it could not resolve takes the steps they stand for.
   rsIndexByCached,
   rsStoreElementByCachedOn,
+  // The step of a loop program in the copy made for its frame while the loop variable and the
+  // final value are held in registers: the variable stepped, stored and tested, nothing read.
+  rsForLoopHeld,
   rsFirstOperator  // operators: rsFirstOperator + operator * RunSourceCount + source
 };
 // Where an operator's right operand comes from.

@@ -147,6 +147,66 @@ __attribute__((noinline)) bool StoreRunAppended(TRunState& R, const Variant* ATa
   return true;
 }
 
+// The longest loop program that runs from a copy made for its frame (RebaseLoopProgram).
+constexpr int MaxRebasedOps = 32;
+
+// Copies a loop program's steps AFirst to ALast (its rsForLoop) into ACopy with every local
+// slot made absolute for frame base ABase, so that they take the locals as unit-level slots,
+// without adding the base and checking the slot on each pass. Gives the copy's rsForLoop, or
+// nil when the program is too long or a slot lies outside the stack.
+TRunOp* RebaseLoopProgram(const TRunOp* AFirst, const TRunOp* ALast, int ABase,
+                          TRunOp* ACopy) {
+  const ptrdiff_t count = ALast - AFirst + 1;
+  if (count > MaxRebasedOps) return nullptr;
+  bool inside = true;
+  auto absolute = [&](int32_t& ASlot) {
+    const int64_t slot = int64_t(ASlot) + ABase;
+    inside = inside && slot >= 0 && slot < TatVirtualMachine::StackSize;
+    ASlot = int32_t(slot);
+  };
+  for (ptrdiff_t k = 0; k < count && inside; ++k) {
+    TRunOp o = AFirst[k];
+    switch (o.Step) {
+      case rsLocal: absolute(o.Slot); o.Step = rsGlobal; break;
+      case rsLocalIndex: absolute(o.Slot); o.Step = rsGlobalIndex; break;
+      case rsStoreLocalOn: absolute(o.Slot); o.Step = rsStoreGlobalOn; break;
+      case rsStoreLocalElementOn: absolute(o.Slot); o.Step = rsStoreGlobalElementOn; break;
+      case rsIndexBy:
+      case rsStoreElementByOn:
+      case rsIndexByCached:
+      case rsStoreElementByCachedOn:
+      case rsPushAddVar:
+      case rsPushSubVar:
+      case rsPushMulVar:
+      case rsPushAddInteger:
+      case rsPushSubInteger:
+      case rsPushMulInteger:
+        if (o.Frame) absolute(o.Slot);
+        if (o.Frame2) absolute(o.Slot2);
+        o.Frame = o.Frame2 = 0;
+        break;
+      case rsForLoop:
+      case rsForLoopHeld:
+      case rsInteger:
+      case rsReal:
+      case rsGlobal:
+      case rsGlobalIndex:
+      case rsStoreGlobalOn:
+      case rsStoreGlobalElementOn:
+        break;
+      default:
+        if (o.Step < rsFirstOperator) return nullptr;
+        if ((o.Step - rsFirstOperator) % RunSourceCount == rsFromLocal) {
+          absolute(o.Slot);
+          o.Step = uint8_t(o.Step + (rsFromGlobal - rsFromLocal));
+        }
+        break;
+    }
+    std::memcpy(static_cast<void*>(ACopy + k), &o, sizeof(TRunOp));
+  }
+  return inside ? ACopy + count - 1 : nullptr;
+}
+
 // Takes the steps of a compiled number run (TRunProgram) over the machine's stack (frame base
 // ABase) and returns the instruction to go on with; nil when the run gives way (a value it does
 // not take), having written nothing (a loop program: see give_way). A run without a tail
@@ -167,8 +227,8 @@ __attribute__((noinline)) TSimplifiedCode* ExecuteRun(const TRunOp* AOp, Variant
       &&store_element_by_on, &&for_loop, &&push_add_var, &&push_sub_var, &&push_mul_var,
       &&push_add_integer, &&push_sub_integer, &&push_mul_integer, &&arg_local, &&arg_global,
       &&arg_constant, &&host_call, &&text_base, &&text_append, &&store_text, &&index_by_cached,
-      &&store_element_by_cached_on, RUN_OPERATOR_LABELS(add) RUN_OPERATOR_LABELS(sub)
-      RUN_OPERATOR_LABELS(mul)
+      &&store_element_by_cached_on, &&for_loop_held, RUN_OPERATOR_LABELS(add)
+      RUN_OPERATOR_LABELS(sub) RUN_OPERATOR_LABELS(mul)
       RUN_OPERATOR_LABELS(div) RUN_OPERATOR_LABELS(mod) RUN_OPERATOR_LABELS(ne)
       RUN_OPERATOR_LABELS(ge) RUN_OPERATOR_LABELS(le) RUN_OPERATOR_LABELS(equal)
       RUN_OPERATOR_LABELS(greater) RUN_OPERATOR_LABELS(less)};
@@ -187,6 +247,8 @@ __attribute__((noinline)) TSimplifiedCode* ExecuteRun(const TRunOp* AOp, Variant
   Variant* loopVariable = nullptr;
   int64_t loopValue = 0, loopLimit = 0;
   TLoopArray arrays[MaxLoopArrays];
+  // The loop program's copy for this frame (raw storage: most runs are no loop programs).
+  alignas(TRunOp) unsigned char rebased[sizeof(TRunOp) * MaxRebasedOps];
   const TRunOp* op = AOp;
 #define RUN_NEXT()                \
   do {                            \
@@ -570,6 +632,12 @@ __attribute__((noinline)) TSimplifiedCode* ExecuteRun(const TRunOp* AOp, Variant
         loopValue = sum;
         loopLimit = limit;
         ResolveLoopArrays(step, AStack, ABase, iSlot, arrays);
+        TRunOp* const copy = RebaseLoopProgram(op - op->Slot, op, ABase,
+                                               reinterpret_cast<TRunOp*>(rebased));
+        if (copy) {
+          if (heldApart) copy->Step = rsForLoopHeld;
+          op = copy;
+        }
       }
     }
     if (!(step.Step >= 0 ? sum <= limit : sum >= limit)) return step.Test->Target();
@@ -580,6 +648,21 @@ __attribute__((noinline)) TSimplifiedCode* ExecuteRun(const TRunOp* AOp, Variant
     looping = true;
     loopStep = &step;
     loopStart = op - op->Slot;
+    sp = R.Values;
+    op = loopStart;
+    goto* steps[op->Step];
+  }
+  // Later passes of a loop program whose variable and final value are held apart (for_loop
+  // made its copy and took the first pass).
+  for_loop_held: {
+    int64_t sum;
+    if (ORV_UNLIKELY(__builtin_add_overflow(loopValue, loopStep->Step, &sum))) return nullptr;
+    VariantAccess::SetNumber(*loopVariable, varInt64, uint64_t(sum));
+    loopValue = sum;
+    if (!(loopStep->Step >= 0 ? sum <= loopLimit : sum >= loopLimit))
+      return loopStep->Test->Target();
+    if (ORV_UNLIKELY(PatchedInstructions.load(std::memory_order_relaxed)))
+      return loopStep->Test->Next;
     sp = R.Values;
     op = loopStart;
     goto* steps[op->Step];
