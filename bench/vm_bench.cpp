@@ -26,7 +26,7 @@ public:
   // Host routines by name (bound straight into the code; the machine has no registry).
   void Bind(const char* AName, TMachineProc AProc) {
     for (TSimplifiedCode* code : Code)
-      if (code->vString() == QLatin1String(AName)) code->vProc = AProc;
+      if (code->vString() == QLatin1String(AName)) code->SetVProc(AProc);
   }
 
   // Instructions one run executes.

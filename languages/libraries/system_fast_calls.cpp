@@ -101,17 +101,17 @@ bool FastStrToInt(const Variant* const* AArgs, int ACount, Variant& AResult) {
 
 void RegisterSystemFastCalls() {
   static const bool registered = [] {
-    RegisterFastHostCall(LengthProc, FastLength);
-    RegisterFastHostCall(AbsProc, FastAbs);
-    RegisterFastHostCall(CopyProc, FastCopy);
-    RegisterFastHostCall(PosProc, FastPos);
-    RegisterFastHostCall(TrimProc, FastText<Trim>);
-    RegisterFastHostCall(TrimLeftProc, FastText<TrimLeft>);
-    RegisterFastHostCall(TrimRightProc, FastText<TrimRight>);
-    RegisterFastHostCall(UpperCaseProc, FastText<UpperCase>);
-    RegisterFastHostCall(LowerCaseProc, FastText<LowerCase>);
-    RegisterFastHostCall(IntToStrProc, FastIntToStr);
-    RegisterFastHostCall(StrToIntProc, FastStrToInt);
+    RegisterFastHostCall(LengthProc, FastLength, TFastHostResult::Number);
+    RegisterFastHostCall(AbsProc, FastAbs, TFastHostResult::Number);
+    RegisterFastHostCall(CopyProc, FastCopy, TFastHostResult::Text);
+    RegisterFastHostCall(PosProc, FastPos, TFastHostResult::Number);
+    RegisterFastHostCall(TrimProc, FastText<Trim>, TFastHostResult::Text);
+    RegisterFastHostCall(TrimLeftProc, FastText<TrimLeft>, TFastHostResult::Text);
+    RegisterFastHostCall(TrimRightProc, FastText<TrimRight>, TFastHostResult::Text);
+    RegisterFastHostCall(UpperCaseProc, FastText<UpperCase>, TFastHostResult::Text);
+    RegisterFastHostCall(LowerCaseProc, FastText<LowerCase>, TFastHostResult::Text);
+    RegisterFastHostCall(IntToStrProc, FastIntToStr, TFastHostResult::Text);
+    RegisterFastHostCall(StrToIntProc, FastStrToInt, TFastHostResult::Number);
     return true;
   }();
   (void)registered;

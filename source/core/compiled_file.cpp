@@ -326,7 +326,7 @@ void TatCompiledFile::Write(TatScript& AScript, TStream& AStream) {
       AStream.WriteInt32(code->vDebugInfo());
       AStream.WriteInt32(code->vInteger);
       AStream.WriteInt32(code->vInteger1);
-      AStream.WriteInt32(code->vInteger2);
+      AStream.WriteInt32(code->StoredInteger2());
       AStream.WriteInt32(code->vInteger3);
       WriteText(AStream, code->vString());
       WriteText(AStream, code->vString2());

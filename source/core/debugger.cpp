@@ -82,7 +82,7 @@ void TatScriptBreakPoint::Patch(TSimplifiedCode* ATarget, const TMachineProc& AH
   // The head of a fused sequence would otherwise be taken for one.
   ATarget->vFused = 0;
   ATarget->vPointer = this;
-  ATarget->vProc = AHandler;
+  ATarget->SetVProc(AHandler);
   ATarget->Next = FOriginalInst;
   PatchedInstructions.fetch_add(1, std::memory_order_relaxed);
 }
@@ -136,7 +136,7 @@ TatScriptBreakPoint* TatScriptBreakPoints::InsertNormalBreak(TSimplifiedCode* AT
 
 TatScriptBreakPoint* TatScriptBreakPoints::InsertTempBreak(TSimplifiedCode* ATarget) {
   TatScriptBreakPoint* item = InsertNormalBreak(ATarget);
-  if (item) item->FBreakInst->vProc = MachineProc<&TatScriptBreakPoints::TempStopHandler>(this);
+  if (item) item->FBreakInst->SetVProc(MachineProc<&TatScriptBreakPoints::TempStopHandler>(this));
   return item;
 }
 
@@ -229,7 +229,8 @@ void TatScriptBreak::Rebuild() {
     item->FNotifyBreak = this;
     FBreakList.push_back(item);
     if (FAutoDestroy)
-      item->FBreakInst->vProc = MachineProc<&TatScriptBreakPoints::AutoDestroyHandler>(points);
+      item->FBreakInst->SetVProc(
+          MachineProc<&TatScriptBreakPoints::AutoDestroyHandler>(points));
   };
   place(owner);
   for (TatScript* derived : std::vector<TatScript*>(owner->DerivedScripts())) place(derived);
@@ -401,7 +402,8 @@ void TatVirtualMachine::CompileDebugScript(TatScript* ADebugScript) {
   dropCopies();
   // Members bound late were bound to the debug script's machine; they run on this one.
   for (TSimplifiedCode* code : ADebugScript->Instructions())
-    if (code->vProc.Data == own) code->vProc.Data = this;
+    if (const TMachineProc proc = code->vProc(); proc.Data == own)
+      code->SetVProc(TMachineProc(proc.Code, this));
 }
 
 bool TatVirtualMachine::EvaluateDebugScript(TatScript* ADebugScript, Variant* AResult) {

@@ -37,7 +37,7 @@ inline constexpr const char* WatchResultName = "_TatDebugWatch_expression_";
 // ---- Instruction breakpoints --------------------------------------------------------------------
 
 // One patched instruction. The target takes the opcode inBreakPoint with this item as vPointer
-// and the stop handler as vProc; its Next is a full copy of the replaced instruction, so a run
+// and the stop handler as its bound routine; its Next is a full copy of the replaced instruction, so a run
 // stops and then runs the replaced instruction once, continuing where it did.
 class TatScriptBreakPoint : public TCollectionItem {
   ORV_CLASS(TatScriptBreakPoint, TCollectionItem)

@@ -11,6 +11,8 @@
 
 #include "source/core/machine_proc.h"
 
+#include <cstdint>
+
 namespace orv {
 
 class Variant;
@@ -21,8 +23,17 @@ using TFastHostCall = bool (*)(const Variant* const* AArgs, int ACount, Variant&
 
 inline constexpr int MaxFastHostCallArgs = 4;
 
+// What a fast form gives when it takes the call: a number (Integer, Int64 or Double) or a text.
+// A number run may take a call of either inside it (a text only as another call's argument or
+// as the value it stores); a form that gives a number where it promised a text or the other
+// way round only costs the run its step.
+enum class TFastHostResult : uint8_t { Number, Text };
+
 // Registers AFast for the routine whose code is ACode (again: replaces it).
-void RegisterFastHostCall(TMachineProc::TCode ACode, TFastHostCall AFast);
+void RegisterFastHostCall(TMachineProc::TCode ACode, TFastHostCall AFast,
+                          TFastHostResult AResult);
 TFastHostCall FindFastHostCall(TMachineProc::TCode ACode);
+// The result kind registered with ACode's fast form (Number when it has none).
+TFastHostResult FastHostResultOf(TMachineProc::TCode ACode);
 
 }  // namespace orv

@@ -148,8 +148,53 @@ struct TExpressionRun {
   int Members = 0;
 };
 
+// What a run may take at a position: a host call (a CallProc with a fast form and, right after
+// it, a PushOutput 0 whose value nothing reads again) giving a number or a text.
+enum TRunCall : uint8_t { rcNone, rcNumber, rcText };
+
+std::vector<uint8_t> FindRunCalls(const std::vector<TSimplifiedCode*>& APositions,
+                                  const std::vector<bool>& ATarget) {
+  const int count = int(APositions.size());
+  std::vector<uint8_t> calls(size_t(count), rcNone);
+  for (int i = 0; i + 1 < count; ++i) {
+    TSimplifiedCode* const call = APositions[size_t(i)];
+    if (call->OpCode != inCallProc || !FastFormOf(*call)) continue;
+    const TSimplifiedCode* const output = APositions[size_t(i + 1)];
+    if (output != call + 1 || output->OpCode != inPushOutput || output->vInteger != 0 ||
+        ATarget[size_t(i + 1)] || !NoLaterOutputRead(APositions, i + 2))
+      continue;
+    calls[size_t(i)] =
+        FastHostResultOf(call->vProc().Code) == TFastHostResult::Text ? rcText : rcNumber;
+  }
+  return calls;
+}
+
+// How a run's members take part beyond numbers, by offset from its head: pushes a host call
+// or an append reads in place (By: the position of that call or append), the head as the
+// variable appended to and the appends themselves.
+enum TRunRole : uint8_t { rrNone, rrArgument, rrTextBase, rrAppend };
+struct TRunRoles {
+  std::vector<uint8_t> Role;
+  std::vector<int> By;
+  void Set(int AOffset, TRunRole ARole, int ABy) {
+    if (size_t(AOffset) >= Role.size()) {
+      Role.resize(size_t(AOffset) + 1, rrNone);
+      By.resize(size_t(AOffset) + 1, 0);
+    }
+    Role[size_t(AOffset)] = ARole;
+    By[size_t(AOffset)] = ABy;
+  }
+  // The role of the member at AOffset in a run that ends before position AStop.
+  TRunRole At(int AOffset, int AStop) const {
+    if (size_t(AOffset) >= Role.size() || By[size_t(AOffset)] >= AStop) return rrNone;
+    return TRunRole(Role[size_t(AOffset)]);
+  }
+};
+
 TExpressionRun FindExpressionRun(const std::vector<TSimplifiedCode*>& APositions,
-                                 const std::vector<bool>& ATarget, int AFrom) {
+                                 const std::vector<bool>& ATarget,
+                                 const std::vector<uint8_t>& ACalls, int AFrom,
+                                 TRunRoles* ARoles = nullptr) {
   const int count = int(APositions.size());
   // A member lies right after the one before it in memory and is no jump target.
   auto member = [&](int AAt) {
@@ -159,35 +204,84 @@ TExpressionRun FindExpressionRun(const std::vector<TSimplifiedCode*>& APositions
   auto run = [&](int ALast, bool APushes) {
     return TExpressionRun{ALast, APushes, ALast - AFrom + 1};
   };
+  // The values by depth: numbers; texts, which only a host call, an append or a variable store
+  // takes; the head's variable appended to. Pushed: the plain push that made the value (a
+  // variable or constant a call or an append may read in place), else -1.
+  enum TKind : uint8_t { vkNumber, vkText, vkAppended };
+  TKind kind[MaxExpressionDepth + 1] = {};
+  int pushed[MaxExpressionDepth + 1] = {};
+  auto numbers = [&](int AFromDepth, int AToDepth) {
+    for (int d = AFromDepth; d <= AToDepth; ++d)
+      if (kind[d] != vkNumber) return false;
+    return true;
+  };
+  auto note = [&](int AProducer, TRunRole ARole, int ABy) {
+    if (ARoles && AProducer >= 0) ARoles->Set(AProducer - AFrom, ARole, ABy);
+  };
   TExpressionRun best;
   int depth = 0;
   for (int at = AFrom; at == AFrom || member(at); ++at) {
     const TSimplifiedCode* code = APositions[size_t(at)];
     const TInstruction op = code->OpCode;
-    if (IsPushVariable(op) || (op == inPushInteger && code->vByte == 0) || op == inPushDouble) {
+    if (IsPushVariable(op) || (op == inPushInteger && code->vByte == 0) || op == inPushDouble ||
+        op == inPushString) {
       if (++depth > MaxExpressionDepth) break;
+      kind[depth] = op == inPushString ? vkText : vkNumber;
+      pushed[depth] = at;
     } else if ((op == inPushIdxVar || op == inPushGlobalIdxVar) && code->vByte == 1) {
-      if (depth < 1) break;
+      if (depth < 1 || kind[depth] != vkNumber) break;
+      pushed[depth] = -1;
+    } else if (op == inCallProc && ACalls[size_t(at)] != rcNone) {
+      // Its arguments are the top values; its PushOutput (a member) pushes the result.
+      const int arguments = code->vByte;
+      if (arguments > depth) break;
+      bool taken = true;
+      for (int d = depth - arguments + 1; d <= depth; ++d) {
+        taken = taken && kind[d] != vkAppended;
+        note(pushed[d], rrArgument, at);
+      }
+      if (!taken) break;
+      depth -= arguments - 1;
+      kind[depth] = ACalls[size_t(at)] == rcText ? vkText : vkNumber;
+      pushed[depth] = -1;
+      ++at;
+    } else if ((op == inOperAdd || op == inOperConcat) && depth == 2 &&
+               (kind[1] == vkAppended ||
+                (pushed[1] == AFrom && IsPushVariable(APositions[size_t(AFrom)]->OpCode))) &&
+               (kind[2] == vkText ||
+                (kind[1] == vkAppended && pushed[2] >= 0 &&
+                 IsPushVariable(APositions[size_t(pushed[2])]->OpCode)))) {
+      // A text appended to the head's variable; once that is a text, a variable too (read
+      // as a text when it holds one).
+      if (kind[1] != vkAppended) note(AFrom, rrTextBase, at);
+      note(pushed[2], rrArgument, at);
+      note(at, rrAppend, at);
+      depth = 1;
+      kind[1] = vkAppended;
+      pushed[1] = -1;
     } else if (IsExpressionOperator(op)) {
-      if (depth < 2) break;
+      if (depth < 2 || !numbers(depth - 1, depth)) break;
       --depth;
+      pushed[depth] = -1;
     } else if (IsComparison(op)) {
       // The truth value ends the run: jumped on, or pushed. Values below it would be pushed
       // again just as they were read, which gains nothing over the single instructions.
-      if (depth != 2) break;
+      if (depth != 2 || !numbers(1, 2)) break;
       const TInstruction after = member(at + 1) ? APositions[size_t(at + 1)]->OpCode : inPrepare;
       if (after == inJumpIfFalse || after == inJumpIfTrue) return run(at + 1, false);
       return run(at, true);
     } else if (IsStoreVariable(op)) {
-      if (depth == 1) return run(at, false);
+      if (depth == 1 &&
+          (kind[1] != vkAppended || SameVariable(*code, *APositions[size_t(AFrom)])))
+        return run(at, false);
       break;
     } else if (IsIndexedStore(op) && code->vByte == 1) {
-      if (depth == 2) return run(at, false);
+      if (depth == 2 && numbers(1, 2)) return run(at, false);
       break;
     } else {
       break;
     }
-    if (depth == 1) best = run(at, true);
+    if (depth == 1 && kind[1] == vkNumber) best = run(at, true);
   }
   return best;
 }
@@ -210,8 +304,14 @@ void TakeCommutedOperands(std::vector<TRunOp>& AOps) {
     int depth = 0;  // values above the pushed one
     for (size_t q = p + 1; q < AOps.size(); ++q) {
       const uint8_t step = AOps[q].Step;
-      if (pushes(step)) {
+      if (pushes(step) || (step >= rsArgLocal && step <= rsArgConstant)) {
         ++depth;
+        continue;
+      }
+      if (step == rsHostCall) {
+        // A call that takes the pushed value as an argument keeps it pushed.
+        if (AOps[q].Slot > depth) break;
+        depth -= AOps[q].Slot - 1;
         continue;
       }
       if (step == rsLocalIndex || step == rsGlobalIndex) {
@@ -288,16 +388,48 @@ void TakePushedOperators(std::vector<TRunOp>& AOps) {
 // Compiles the members of run ARun (found from position AFrom) into the steps the machine takes:
 // a value pushed right before an operator becomes that operator's right operand. Nil when a
 // unit-level slot lies outside the stack (the machine reads those slots unchecked in a run).
-std::unique_ptr<TRunProgram> CompileRun(
-    const std::vector<TSimplifiedCode*>& APositions, int AFrom, const TExpressionRun& ARun) {
+std::unique_ptr<TRunProgram> CompileRun(const std::vector<TSimplifiedCode*>& APositions,
+                                        const std::vector<bool>& ATarget,
+                                        const std::vector<uint8_t>& ACalls, int AFrom,
+                                        const TExpressionRun& ARun) {
   auto program = std::make_unique<TRunProgram>();
   TSimplifiedCode* const last = APositions[size_t(ARun.Last)];
   const int stop = ARun.Last + (ARun.Pushes ? 1 : 0);
+  TRunRoles roles;
+  FindExpressionRun(APositions, ATarget, ACalls, AFrom, &roles);
+  const bool appends = roles.At(0, stop) == rrTextBase;
   for (int at = AFrom; at < stop; ++at) {
     const TSimplifiedCode* code = APositions[size_t(at)];
     const TInstruction op = code->OpCode;
     TRunOp step;
     step.Slot = code->vInteger;
+    const TRunRole role = roles.At(at - AFrom, stop);
+    if (role == rrTextBase || role == rrAppend) {
+      step.Step = role == rrTextBase ? rsTextBase : rsTextAppend;
+      step.Frame = IsGlobalVariable(op) ? 0 : -1;
+      program->Ops.push_back(step);
+      continue;
+    }
+    if (role == rrArgument) {
+      switch (op) {
+        case inPushVar: step.Step = rsArgLocal; break;
+        case inPushGlobalVar: step.Step = rsArgGlobal; break;
+        case inPushInteger:
+          step.Step = rsArgConstant;
+          step.Value = &program->Constants.emplace_back(Variant(int64_t(code->valueInt64)));
+          break;
+        case inPushDouble:
+          step.Step = rsArgConstant;
+          step.Value = &program->Constants.emplace_back(Variant(code->vDouble));
+          break;
+        default:
+          step.Step = rsArgConstant;
+          step.Value = &program->Constants.emplace_back(Variant(code->vString()));
+          break;
+      }
+      program->Ops.push_back(step);
+      continue;
+    }
     TRunSource source;
     switch (op) {
       case inPushVar: source = rsFromLocal; break;
@@ -318,6 +450,16 @@ std::unique_ptr<TRunProgram> CompileRun(
         step.Step = rsGlobalIndex;
         program->Ops.push_back(step);
         continue;
+      case inPushString:
+        return nullptr;  // a text that no call takes
+      case inCallProc:
+        step.Step = rsHostCall;
+        step.Slot = code->vByte;
+        step.Slot2 = ACalls[size_t(at)] == rcText ? 1 : 0;
+        step.Fast = FastFormOf(*code);
+        program->Ops.push_back(step);
+        ++at;  // the PushOutput
+        continue;
       default:
         step.Step = RunOperatorStep(op, rsStack);
         program->Ops.push_back(step);
@@ -336,7 +478,10 @@ std::unique_ptr<TRunProgram> CompileRun(
   TRunOp end;
   end.Slot = last->vInteger;
   end.Code = last;
-  if (!ARun.Pushes) {
+  if (appends) {
+    end.Step = rsStoreText;
+    end.Frame = IsGlobalVariable(last->OpCode) ? 0 : -1;
+  } else if (!ARun.Pushes) {
     switch (last->OpCode) {
       case inStoreVar: end.Step = rsStoreLocal; break;
       case inStoreGlobalVar: end.Step = rsStoreGlobal; break;
@@ -362,6 +507,8 @@ std::unique_ptr<TRunProgram> CompileRun(
   }
   for (const TRunOp& op : program->Ops) {
     const bool global = op.Step == rsGlobal || op.Step == rsGlobalIndex ||
+                        op.Step == rsArgGlobal ||
+                        ((op.Step == rsTextBase || op.Step == rsStoreText) && op.Frame == 0) ||
                         op.Step == rsStoreGlobal || op.Step == rsStoreGlobalElement ||
                         (op.Step >= rsFirstOperator &&
                          (op.Step - rsFirstOperator) % RunSourceCount == rsFromGlobal);
@@ -387,6 +534,11 @@ void MarkCallForms(const std::vector<TSimplifiedCode*>& APositions,
     if (code->OpCode == inCall) {
       const TSimplifiedCode* const entry = code->Target();
       if (entry && entry->OpCode == inPrepare && entry->vInteger >= 0) code->vFused = FusedCall;
+      // The result read once right after the call: the one-value returns may hand it over.
+      const TSimplifiedCode* const read = code + 1;
+      if (i + 1 < count && APositions[size_t(i + 1)] == read && !ATarget[size_t(i + 1)] &&
+          read->vFused == FusedMoveOutput && read->vInteger == 0)
+        code->vFallback = 1;
     } else if (code->OpCode == inPushVar && follows(2) && code[1].OpCode == inRet) {
       code->vFused = FusedReturnVar;
     } else if (code->OpCode == inStoreVar && follows(3) && code[1].OpCode == inPushVar &&
@@ -406,6 +558,17 @@ void MarkCallForms(const std::vector<TSimplifiedCode*>& APositions,
           read->OpCode == inPushVar &&
           read->vInteger == code->vInteger2 && read[1].OpCode == inRet)
         code->vFused = FusedCopyReturn;
+    }
+  }
+  // A call whose last argument is a variable plus or minus a constant, pushed just before it.
+  for (int i = 0; i + 3 < count; ++i) {
+    TSimplifiedCode* const head = APositions[size_t(i)];
+    TSimplifiedCode* const call = APositions[size_t(i + 3)];
+    const bool sum = head->vFused == FusedKind(FusedOperatorIndex(inOperAdd), true, 0) ||
+                     head->vFused == FusedKind(FusedOperatorIndex(inOperSub), true, 0);
+    if (sum && call == head + 3 && call->vFused == FusedCall && !ATarget[size_t(i + 3)]) {
+      head->vFallback = head->vFused;
+      head->vFused = FusedArgCall;
     }
   }
 }
@@ -440,7 +603,7 @@ void NoteLoopVariables(std::vector<TRunOp>& AOps, TForStep& AStep) {
 // falling through to the next and the last to the step, into loop programs (FusedForLoop):
 // the runs with stores that go on, then the step, which the machine enters first.
 void MarkForLoops(const std::vector<TSimplifiedCode*>& APositions,
-                  const std::vector<bool>& ATarget,
+                  const std::vector<bool>& ATarget, const std::vector<uint8_t>& ACalls,
                   std::vector<std::unique_ptr<TRunProgram>>& APrograms) {
   const int count = int(APositions.size());
   for (int i = 0; i + 3 < count; ++i) {
@@ -453,13 +616,14 @@ void MarkForLoops(const std::vector<TSimplifiedCode*>& APositions,
     while (at < i) {
       const TSimplifiedCode* const run = APositions[size_t(at)];
       if (run->vFused != FusedExpression) break;
-      const TExpressionRun found = FindExpressionRun(APositions, ATarget, at);
+      const TExpressionRun found = FindExpressionRun(APositions, ATarget, ACalls, at);
       const auto& ops = static_cast<const TRunProgram*>(run->vPointer2)->Ops;
       const uint8_t tail = ops.back().Step;
       at += found.Members;
       if (found.Pushes || at > i || APositions[size_t(at - 1)]->Next != APositions[size_t(at)] ||
           tail < rsStoreLocal || tail > rsStoreElementBy)
         break;
+      // The steps' constants stay in the run's own program, which APrograms keeps.
       program->Ops.insert(program->Ops.end(), ops.begin(), ops.end());
       program->Ops.back().Step = uint8_t(rsStoreLocalOn + (tail - rsStoreLocal));
     }
@@ -593,18 +757,19 @@ std::vector<bool> MarkFusedSequences(const std::vector<TSimplifiedCode*>& APosit
       head->vFused = FusedIndexed;
   }
   // Number runs take over heads whose own step covers fewer records.
+  const std::vector<uint8_t> calls = FindRunCalls(APositions, target);
   for (int i = 0; i < count; ++i) {
     TSimplifiedCode* const head = APositions[size_t(i)];
-    const TExpressionRun run = FindExpressionRun(APositions, target, i);
+    const TExpressionRun run = FindExpressionRun(APositions, target, calls, i);
     if (run.Members < 4 || run.Members <= FusedCoverage(head->vFused)) continue;
-    auto program = CompileRun(APositions, i, run);
+    auto program = CompileRun(APositions, target, calls, i, run);
     if (!program) continue;
     head->vFallback = head->vFused;
     head->vFused = run.Pushes ? FusedExpressionPush : FusedExpression;
     head->vPointer2 = program.get();
     APrograms.push_back(std::move(program));
   }
-  MarkForLoops(APositions, target, APrograms);
+  MarkForLoops(APositions, target, calls, APrograms);
   for (int i = 1; i < count; ++i) {
     TSimplifiedCode* const read = APositions[size_t(i)];
     if (read->OpCode == inPushOutput && !target[size_t(i)] &&
@@ -732,12 +897,12 @@ private:
     if (!FClasses) return;
     const int32_t operand = ACode->vInteger3;
     const TMemberKind kind = MemberKind(operand);
-    ACode->vProc = TMachineProc();
+    ACode->SetVProc(TMachineProc());
     if (AObjectCall && IsLateMember(operand)) {
       switch (kind) {
-        case mkGetter: ACode->vProc = MachineProc<&TatVirtualMachine::LateGetMember>(&M); break;
-        case mkSetter: ACode->vProc = MachineProc<&TatVirtualMachine::LateSetMember>(&M); break;
-        default: ACode->vProc = MachineProc<&TatVirtualMachine::LateCallMethod>(&M); break;
+        case mkGetter: ACode->SetVProc(MachineProc<&TatVirtualMachine::LateGetMember>(&M)); break;
+        case mkSetter: ACode->SetVProc(MachineProc<&TatVirtualMachine::LateSetMember>(&M)); break;
+        default: ACode->SetVProc(MachineProc<&TatVirtualMachine::LateCallMethod>(&M)); break;
       }
       return;
     }
@@ -764,7 +929,7 @@ private:
         M.RuntimeError(
             QStringLiteral("Error in loaded compiled code: Method \"%1.%2\" not registered")
                 .arg(ACode->vString2(), ACode->vString()));
-      ACode->vProc = method->Proc();
+      ACode->SetVProc(method->Proc());
     } else if (kind == mkGetter || kind == mkSetter) {
       TatProperty* property = nullptr;
       if (cls)
@@ -776,7 +941,7 @@ private:
         M.RuntimeError(
             QStringLiteral("Error in loaded compiled code: Property \"%1.%2\" not registered")
                 .arg(ACode->vString2(), ACode->vString()));
-      ACode->vProc = kind == mkGetter ? property->Getter() : property->Setter();
+      ACode->SetVProc(kind == mkGetter ? property->Getter() : property->Setter());
     }
     // The class the member was bound to: the machine runs it only on objects of that class.
     if (AObjectCall && cls) ACode->vPointer2 = const_cast<TMetaClass*>(cls->ClassRef());

@@ -1,5 +1,7 @@
 #include "source/core/simplified_code.h"
 
+#include "source/core/script_exceptions.h"
+
 #include <QStringList>
 
 #include <cstdlib>
@@ -22,22 +24,57 @@ private:
 };
 
 TCodeStrings::TCodeStrings() : FIds(std::make_unique<QHash<String, uint32_t>>()) {
-  FChunks.emplace_back(new String[ChunkMask + 1]);
-  FCount = 1;  // 0: the empty text
+  AddChunk();
+  new (FChunks.back().get()) String();  // 0: the empty text
+  FCount = 1;
 }
 
-TCodeStrings::~TCodeStrings() = default;
+TCodeStrings::~TCodeStrings() {
+  for (uint32_t id = 0; id < FCount; ++id)
+    FChunks[id >> ChunkBits].get()[id & ChunkMask].~String();
+}
+
+void TCodeStrings::TChunkFree::operator()(String* AChunk) const {
+  ::operator delete(static_cast<void*>(AChunk));
+}
+
+void TCodeStrings::AddChunk() {
+  FChunks.emplace_back(static_cast<String*>(::operator new(sizeof(String) * (ChunkMask + 1))));
+}
 
 uint32_t TCodeStrings::Intern(const String& AText) {
   if (AText.isEmpty()) return 0;
   auto found = FIds->constFind(AText);
   if (found != FIds->constEnd()) return found.value();
-  if ((FCount >> ChunkBits) == FChunks.size()) FChunks.emplace_back(new String[ChunkMask + 1]);
-  const uint32_t id = FCount++;
-  String& slot = FChunks[id >> ChunkBits][id & ChunkMask];
-  slot = AText;
-  FIds->insert(slot, id);
+  if ((FCount >> ChunkBits) == FChunks.size()) AddChunk();
+  const uint32_t id = FCount;
+  String* slot = new (FChunks[id >> ChunkBits].get() + (id & ChunkMask)) String(AText);
+  ++FCount;
+  FIds->insert(*slot, id);
   return id;
+}
+
+TCodeProcs::TCodeProcs()
+    : FProcs(1), FIds(std::make_unique<QHash<std::pair<quintptr, quintptr>, uint32_t>>()) {}
+
+TCodeProcs::~TCodeProcs() = default;
+
+uint32_t TCodeProcs::Intern(const TMachineProc& AProc) {
+  if (!AProc) return 0;
+  const std::pair<quintptr, quintptr> key(quintptr(AProc.Code), quintptr(AProc.Data));
+  auto found = FIds->constFind(key);
+  if (found != FIds->constEnd()) return found.value();
+  const auto id = uint32_t(FProcs.size());
+  FProcs.push_back(AProc);
+  FIds->insert(key, id);
+  return id;
+}
+
+void TSimplifiedCode::SetVProc(const TMachineProc& AProc) {
+  if (CarriesProc(OpCode))
+    vInteger2 = int32_t(Procs().Intern(AProc));
+  else if (AProc)
+    RaiseInternalError(QStringLiteral("Only host calls and breakpoints take a bound routine"));
 }
 
 void TSimplifiedCode::SetVString(const String& AText) {
@@ -86,7 +123,8 @@ TSimplifiedCode& TSimplifiedCode::operator=(const TSimplifiedCode& ASource) {
   Next = ASource.Next;
   vPointer = ASource.vPointer;
   vPointer2 = ASource.vPointer2;
-  vProc = ASource.vProc;
+  // Routine numbers belong to the list that holds the record.
+  if (CarriesProc(OpCode) && &Procs() != &ASource.Procs()) SetVProc(ASource.vProc());
   Cold().DebugInfo = ASource.Cold().DebugInfo;
   SetVSmallInt(ASource.vSmallInt());
   if (&Strings() == &ASource.Strings()) {
@@ -106,7 +144,9 @@ TSimplifiedCode& TSimplifiedCode::operator=(const TSimplifiedCode& ASource) {
 void TSimplifiedCodeList::TBlockFree::operator()(void* ABlock) const { std::free(ABlock); }
 
 TSimplifiedCodeList::TSimplifiedCodeList()
-    : FStrings(std::make_unique<TCodeStrings>()), FMembers(std::make_unique<TCodeMembers>()) {}
+    : FStrings(std::make_unique<TCodeStrings>()),
+      FMembers(std::make_unique<TCodeMembers>()),
+      FProcs(std::make_unique<TCodeProcs>()) {}
 
 TSimplifiedCodeList::~TSimplifiedCodeList() = default;
 
@@ -121,12 +161,15 @@ TSimplifiedCode* TSimplifiedCodeList::Append(TInstruction AOpCode) {
     FBlocks.emplace_back(block);
     static_cast<void**>(block)[0] = FStrings.get();
     static_cast<void**>(block)[1] = FMembers.get();
+    static_cast<void**>(block)[2] = FProcs.get();
     FUsedInLastBlock = 0;
   }
   auto* base = static_cast<char*>(FBlocks.back().get());
   const int slot = FUsedInLastBlock++;
-  auto* code = new (base + TSimplifiedCode::CodeBlockHeader + size_t(slot) * 64) TSimplifiedCode;
-  new (base + TSimplifiedCode::CodeBlockHeader + size_t(perBlock) * 64 +
+  constexpr size_t recordBytes = TSimplifiedCode::RecordBytes;
+  auto* code =
+      new (base + TSimplifiedCode::CodeBlockHeader + size_t(slot) * recordBytes) TSimplifiedCode;
+  new (base + TSimplifiedCode::CodeBlockHeader + size_t(perBlock) * recordBytes +
        size_t(slot) * sizeof(TSimplifiedCodeCold)) TSimplifiedCodeCold;
   code->OpCode = AOpCode;
   Link(code);
@@ -197,6 +240,7 @@ void TSimplifiedCodeList::Clear() {
   FUsedInLastBlock = TSimplifiedCode::CodesPerBlock;
   FStrings = std::make_unique<TCodeStrings>();
   FMembers = std::make_unique<TCodeMembers>();
+  FProcs = std::make_unique<TCodeProcs>();
 }
 
 namespace {

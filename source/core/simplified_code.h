@@ -20,6 +20,7 @@ namespace orv {
 
 class TCodeStrings;
 class TCodeMembers;
+class TCodeProcs;
 
 // The fields of an instruction that the run loop does not read on its way: source position and
 // text (as a number in the list's interned texts). They lie in a side area of the record's
@@ -39,20 +40,22 @@ struct TSimplifiedCodeMember {
   int16_t SmallInt = 0;
 };
 
-// One instruction: one cache line. Operands that linking fills (Next, vPointer, vPointer2, vProc,
-// vPosition) are not stored in compiled-code files.
+// One instruction: 48 bytes, so that four records fill three cache lines. Operands that linking
+// fills (Next, vPointer, vPointer2, the bound routine, vPosition) are not stored in compiled-code
+// files.
 //
 // Records live only inside a TSimplifiedCodeList's blocks (the cold fields are found from the
 // record's address), so a record cannot be made on its own or copy-constructed; assigning one
-// record to another copies every field, texts included.
-struct alignas(64) TSimplifiedCode {
+// record to another copies every field, texts and bound routine included.
+struct TSimplifiedCode {
   TInstruction OpCode = inPrepare;
   uint8_t vByte = 0;      // argument count, index count, constant index, flag
   // Set by linking on the first instruction of a sequence that the machine runs as one step
   // (see TFusedKind in vm_internal.h); 0 otherwise.
   uint8_t vFused = 0;
   // The step the head of a number run takes when the run gives way (a value it does not take);
-  // on the head of a fused host call, the records from it to the call's PushOutput.
+  // on the head of a fused host call, the records from it to the call's PushOutput; on a
+  // FusedCall, 1 when the call's result is read once right after it (FusedMoveOutput 0).
   uint8_t vFallback = 0;
   int32_t vInteger = 0;   // slot, instruction position, count, class or instance index
   int32_t vInteger1 = 0;  // index values of a member access, or a local slot
@@ -60,7 +63,9 @@ struct alignas(64) TSimplifiedCode {
   // whether a jump leaves a protected block.
   int32_t vPosition = 0;
   // The 8-byte value slot: an integer or real constant, or two 32-bit operands (vInteger2 is the
-  // low half, vInteger3 the high half, as compiled-code files store them).
+  // low half, vInteger3 the high half, as compiled-code files store them). Host calls and
+  // breakpoints keep the number of their bound routine in vInteger2 (their operand there is
+  // always 0), so the bound member operand in vInteger3 stays readable after linking.
   union {
     double vDouble;
     int64_t valueInt64;
@@ -73,12 +78,21 @@ struct alignas(64) TSimplifiedCode {
   TSimplifiedCode* Next = nullptr;  // next instruction in program order; nil ends the list
   void* vPointer = nullptr;   // jump target, class record (TatClass), object, breakpoint
   void* vPointer2 = nullptr;  // end of a try block, cut string constant
-  // The bound host routine of a host call, or the stop handler of a breakpoint. Kept beside the
-  // value slot (not over it) so that the bound member operand stays readable after linking.
-  TMachineProc vProc;
 
   TSimplifiedCode(const TSimplifiedCode&) = delete;
   TSimplifiedCode& operator=(const TSimplifiedCode& ASource);
+
+  // Does an instruction of AOpCode carry a bound routine (a host call, a breakpoint)?
+  static constexpr bool CarriesProc(TInstruction AOpCode) {
+    return AOpCode == inCallProc || AOpCode == inCallClassProc || AOpCode == inBreakPoint;
+  }
+  // The bound host routine of a host call, or the stop handler of a breakpoint; none for any
+  // other instruction.
+  TMachineProc vProc() const;
+  // Binds AProc to a host call or breakpoint. Other instructions take only the empty routine.
+  void SetVProc(const TMachineProc& AProc);
+  // vInteger2 as compiled code holds it: 0 where the bound routine's number lies.
+  int32_t StoredInteger2() const { return CarriesProc(OpCode) ? 0 : vInteger2; }
 
   // Routine, member or class name, string constant.
   const String& vString() const;
@@ -101,11 +115,13 @@ struct alignas(64) TSimplifiedCode {
   TSimplifiedCode* Target2() const { return static_cast<TSimplifiedCode*>(vPointer2); }
 
   // The list's storage: blocks of CodeBlockBytes, aligned to their size, each a header (the
-  // list's texts and member table), then CodesPerBlock records, then their cold fields.
+  // list's texts, member table and bound routines), then CodesPerBlock records, then their
+  // cold fields.
   static constexpr uintptr_t CodeBlockBytes = 256 * 1024;
   static constexpr uintptr_t CodeBlockHeader = 64;
+  static constexpr uintptr_t RecordBytes = 48;
   static constexpr int CodesPerBlock =
-      int((CodeBlockBytes - CodeBlockHeader) / (64 + sizeof(TSimplifiedCodeCold)));
+      int((CodeBlockBytes - CodeBlockHeader) / (RecordBytes + sizeof(TSimplifiedCodeCold)));
 
 private:
   friend class TSimplifiedCodeList;
@@ -114,19 +130,23 @@ private:
   uintptr_t BlockBase() const { return uintptr_t(this) & ~(CodeBlockBytes - 1); }
   TSimplifiedCodeCold& Cold() const {
     const uintptr_t base = BlockBase();
-    const uintptr_t index = (uintptr_t(this) - base - CodeBlockHeader) / 64;
+    const uintptr_t index = (uintptr_t(this) - base - CodeBlockHeader) / RecordBytes;
     return reinterpret_cast<TSimplifiedCodeCold*>(base + CodeBlockHeader +
-                                                  uintptr_t(CodesPerBlock) * 64)[index];
+                                                  uintptr_t(CodesPerBlock) * RecordBytes)[index];
   }
   TCodeStrings& Strings() const { return **reinterpret_cast<TCodeStrings**>(BlockBase()); }
   TCodeMembers& Members() const {
     return **reinterpret_cast<TCodeMembers**>(BlockBase() + sizeof(void*));
   }
+  TCodeProcs& Procs() const {
+    return **reinterpret_cast<TCodeProcs**>(BlockBase() + 2 * sizeof(void*));
+  }
   // The member entry of this record, nil when it has none.
   const TSimplifiedCodeMember* Member() const;
   TSimplifiedCodeMember& MakeMember();
 };
-static_assert(sizeof(TSimplifiedCode) == 64, "an instruction fills one cache line");
+static_assert(sizeof(TSimplifiedCode) == TSimplifiedCode::RecordBytes,
+              "four instructions fill three cache lines");
 
 // The texts of one instruction list, each kept once; records hold their numbers.
 class TCodeStrings {
@@ -138,16 +158,49 @@ public:
 
   // The number of AText, added when new; the empty text is 0.
   uint32_t Intern(const String& AText);
-  const String& At(uint32_t AId) const { return FChunks[AId >> ChunkBits][AId & ChunkMask]; }
+  const String& At(uint32_t AId) const {
+    return FChunks[AId >> ChunkBits].get()[AId & ChunkMask];
+  }
   int Count() const { return int(FCount); }
 
 private:
   static constexpr uint32_t ChunkBits = 10;
   static constexpr uint32_t ChunkMask = (1u << ChunkBits) - 1;
-  std::vector<std::unique_ptr<String[]>> FChunks;
+  // Raw storage for ChunkMask + 1 texts; a slot is constructed when its text is added, so a
+  // short script touches only the first page of a chunk.
+  struct TChunkFree {
+    void operator()(String* AChunk) const;
+  };
+  std::vector<std::unique_ptr<String, TChunkFree>> FChunks;
+  void AddChunk();
   uint32_t FCount = 0;
   std::unique_ptr<QHash<String, uint32_t>> FIds;
 };
+
+// The bound routines of one instruction list, each kept once; host calls and breakpoints hold
+// their numbers. Number 0 is no routine.
+class TCodeProcs {
+public:
+  TCodeProcs();
+  ~TCodeProcs();
+  TCodeProcs(const TCodeProcs&) = delete;
+  TCodeProcs& operator=(const TCodeProcs&) = delete;
+
+  // The number of AProc, added when new.
+  uint32_t Intern(const TMachineProc& AProc);
+  // Numbers from outside the table (code read from a file) are no routine.
+  TMachineProc At(uint32_t AId) const {
+    return AId < FProcs.size() ? FProcs[AId] : TMachineProc();
+  }
+
+private:
+  std::vector<TMachineProc> FProcs;
+  std::unique_ptr<QHash<std::pair<quintptr, quintptr>, uint32_t>> FIds;
+};
+
+inline TMachineProc TSimplifiedCode::vProc() const {
+  return CarriesProc(OpCode) ? Procs().At(uint32_t(vInteger2)) : TMachineProc();
+}
 
 inline const String& TSimplifiedCode::vString() const {
   return Strings().At(Cold().String & TSimplifiedCodeCold::TextMask);
@@ -222,6 +275,7 @@ private:
   int FUsedInLastBlock = TSimplifiedCode::CodesPerBlock;
   std::unique_ptr<TCodeStrings> FStrings;
   std::unique_ptr<TCodeMembers> FMembers;
+  std::unique_ptr<TCodeProcs> FProcs;
   // Program order is the chain alone: a table of it would cost 8 bytes an instruction.
   TSimplifiedCode* FFirst = nullptr;
   TSimplifiedCode* FLast = nullptr;

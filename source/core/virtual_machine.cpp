@@ -17,6 +17,8 @@
 
 #include <algorithm>
 #include <cstdio>
+#include <new>
+#include <sys/mman.h>
 #include <unistd.h>
 
 namespace orv {
@@ -28,6 +30,45 @@ ORV_IMPLEMENT_CLASS(TatVirtualMachines, "atScript")
 
 // ---- Construction ------------------------------------------------------------------------------
 
+namespace {
+
+constexpr size_t StackBytes = sizeof(Variant) * TatVirtualMachine::StackSize;
+static_assert(varEmpty == 0, "zero-filled stack pages must read as Empty values");
+
+// Calls AVisit(first slot, end slot, touched) for the slots of each page of the stack, touched
+// telling whether the machine ever wrote (or read) that page. The system answers from the page
+// tables, so nothing here touches a page. A slot across a page boundary belongs to both pages.
+template <class F>
+void ForEachStackPage(Variant* AStack, F&& AVisit) {
+  static const size_t page = size_t(sysconf(_SC_PAGESIZE));
+  constexpr size_t maxPages = StackBytes / 4096 + 2;
+  const size_t pages = (StackBytes + page - 1) / page;
+  unsigned char resident[maxPages];
+  // Should the question fail, every page counts as touched: slower, never wrong.
+  if (pages > maxPages || mincore(AStack, StackBytes, resident) != 0)
+    std::fill(resident, resident + maxPages, 1);
+  const int slotCount = TatVirtualMachine::StackSize;
+  for (size_t i = 0; i < pages && i < maxPages; ++i) {
+    const int from = int(i * page / sizeof(Variant));
+    const size_t end = ((i + 1) * page + sizeof(Variant) - 1) / sizeof(Variant);
+    const int to = std::min(slotCount, int(end));
+    AVisit(from, to, (resident[i] & 1) != 0);
+  }
+}
+
+}  // namespace
+
+// The stack is mapped apart from the machine, so that its pages are taken from the system only
+// as the machine reaches them: a short script uses a few of them, and constructing all 3000
+// values up front (and making them Null at every Clear) cost a start-up more than the script.
+// Fresh pages are zero-filled, the bytes of an Empty value.
+Variant* TatVirtualMachine::AllocateStack() {
+  void* block =
+      mmap(nullptr, StackBytes, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
+  if (block == MAP_FAILED) throw std::bad_alloc();
+  return static_cast<Variant*>(block);
+}
+
 TatVirtualMachine::TatVirtualMachine(TCollection* ACollection) : TCollectionItem(ACollection) {
   if (auto* machines = dynamic_cast<TatVirtualMachines*>(ACollection)) FScript = machines->Script();
   if (FScript) FScripter = FScript->Scripter();
@@ -38,11 +79,16 @@ TatVirtualMachine::TatVirtualMachine(TCollection* ACollection) : TCollectionItem
 TatVirtualMachine::~TatVirtualMachine() {
   // Destruction must not raise; a running machine is not destroyed by a sound host.
   FRunning = false;
-  // The slots' own destructors follow: only values that hold something are let go here, where
-  // Clear would let them go, so a machine that never ran goes without a reset of every slot.
+  // Only values that hold something are let go, and only pages the machine touched can hold
+  // one, so a machine that never ran goes without a walk over every slot.
   ClearRegisters();
-  for (Variant& slot : FProcStack)
-    if (!slot.IsEmpty() && !slot.IsNull()) slot.SetNull();
+  ForEachStackPage(FProcStack, [this](int AFrom, int ATo, bool ATouched) {
+    if (!ATouched) return;
+    for (int i = AFrom; i < ATo; ++i)
+      if (!FProcStack[i].IsEmpty() && !FProcStack[i].IsNull()) FProcStack[i].SetNull();
+  });
+  munmap(FProcStack, StackBytes);
+  FProcStack = nullptr;
   for (Variant& slot : FTempStack) slot.Clear();
   delete FDebugWatches;
   FDebugWatches = nullptr;
@@ -85,8 +131,26 @@ void TatVirtualMachine::WaitWhilePaused() {
 
 void TatVirtualMachine::Clear() {
   ClearRegisters();
-  for (Variant& slot : FProcStack) slot.SetNull();
+  // A machine without a script has no count of globals to prepare later: all its slots go
+  // Null now. A script's machine leaves untouched pages alone (PrepareGlobalSlots).
+  ForEachStackPage(FProcStack, [this](int AFrom, int ATo, bool ATouched) {
+    if (!ATouched && FScript) return;
+    for (int i = AFrom; i < ATo; ++i) FProcStack[i].SetNull();
+  });
+  FGlobalSlotsReady = !FScript;
   for (Variant& slot : FTempStack) slot.Clear();
+}
+
+// After a Clear every global reads Null, as every slot did when Clear reset them all. Since then
+// only the machine's own sweeps (which leave Null) touched them, so an Empty one is a slot of a
+// page that Clear left untouched.
+void TatVirtualMachine::PrepareGlobalSlots() {
+  FGlobalSlotsReady = true;
+  const int globals = FScript && FScript->ScriptInfo()
+                          ? std::min(StackSize, FScript->ScriptInfo()->Globals()->Count())
+                          : 0;
+  for (int i = 0; i < globals; ++i)
+    if (FProcStack[i].IsEmpty()) FProcStack[i].SetNull();
 }
 
 void TatVirtualMachine::ClearRegisters() {
@@ -163,6 +227,7 @@ Variant& TatVirtualMachine::Slot(int AIndex) {
 }
 
 Variant* TatVirtualMachine::GlobalSlot(int AIndex) {
+  if (!FGlobalSlotsReady) PrepareGlobalSlots();
   return AIndex >= 0 && AIndex < StackSize ? &FProcStack[AIndex] : nullptr;
 }
 
@@ -302,7 +367,7 @@ bool TatVirtualMachine::HandleRuntimeException(const Exception& E) {
     text = QStringLiteral("%1 when evaluating instruction %2 ($%3,$%4,$%5,$%6,'%7').\r\n"
                           "Stack content is: [%8]")
                .arg(E.Message(), QLatin1String(name), hex(uint32_t(code->vInteger)),
-                    hex(code->vByte), hex(uint32_t(code->vInteger2)),
+                    hex(code->vByte), hex(uint32_t(code->StoredInteger2())),
                     hex(uint32_t(code->vInteger3)), code->vString(), StackContentText());
     text += QStringLiteral(".\r\nSource position: %1,%2")
                 .arg(FLastExceptionLine)
@@ -345,15 +410,11 @@ int TatVirtualMachine::RunInstructions(int AArgCount) {
   const int base = FStackTop;
   const int level = FDebugStackLevel;
   const size_t callFrames = FCallFrames.size();
-  // Each register is read on its own (the barrier keeps the compiler from merging two into one
-  // wider load, which would wait for the narrow stores that just wrote them).
-#define ORV_READ(x) [&] { auto value = (x); asm volatile("" ::: "memory"); return value; }()
-  const TRunFrame saved{ORV_READ(FStackBase),           ORV_READ(FInputBase),
-                        ORV_READ(FOutputBase),          ORV_READ(FInputOffset),
-                        ORV_READ(FOutputOffset),        ORV_READ(FCurrentInputArgBase),
-                        ORV_READ(FCurrentArrayIndexBase), ORV_READ(FCurrentOutputArgIndex),
-                        ORV_READ(FPrepareInstruction),  ORV_READ(FNextInstruction)};
-#undef ORV_READ
+  const TRunFrame saved{ReadApart(FStackBase),           ReadApart(FInputBase),
+                        ReadApart(FOutputBase),          ReadApart(FInputOffset),
+                        ReadApart(FOutputOffset),        ReadApart(FCurrentInputArgBase),
+                        ReadApart(FCurrentArrayIndexBase), ReadApart(FCurrentOutputArgIndex),
+                        ReadApart(FPrepareInstruction),  ReadApart(FNextInstruction)};
   // Also after an error raised inside calls the loop went into itself: those end with it.
   auto restore = [&]() {
     const int result = FStackTop - base;
@@ -438,6 +499,7 @@ void TatVirtualMachine::InitializeGlobals(bool AFireEvent) {
     CheckNotHalted();
     if (!FLinked) SolveAbsoluteAddressing();
   }
+  if (!FGlobalSlotsReady) PrepareGlobalSlots();
   RunGlobalPart();
   FInitialStackTop = FStackTop;
   FInitialized = true;
@@ -455,7 +517,10 @@ void TatVirtualMachine::InitializeStack() {
   // line).
   const int from = std::max(0, globals);
   if (FStackSwept && FStackHighWater <= from) return;
-  const auto dirty = [](const Variant& v) { return !v.IsNull() || v.VInt64() != 0; };
+  // Null and Empty slots hold nothing; an Empty one may be a page the machine never touched.
+  const auto dirty = [](const Variant& v) {
+    return !(v.IsNull() || v.IsEmpty()) || v.VInt64() != 0;
+  };
   int i = from;
   for (const int end = std::min(StackSize, FStackHighWater); i < end; ++i)
     if (dirty(FProcStack[i])) FProcStack[i].SetNull();

@@ -314,9 +314,10 @@ private:
   // Run loops.
   int RunInstructions(int AArgCount);
   // A script routine called by the routine run loop itself, without a nested loop: entering
-  // saves what RunInstructions would and sets the callee's registers; leaving puts them back
-  // and gives the call instruction, from which the caller goes on.
-  void EnterCallFrame(TSimplifiedCode* ACall, TSimplifiedCode* AEntry, int AArgCount);
+  // saves the caller's script registers and sets the callee's; leaving puts them back and
+  // gives the call instruction, from which the caller goes on.
+  void EnterCallFrame(TSimplifiedCode* ACall, TSimplifiedCode* AEntry, int AArgCount, int ATop,
+                      TSimplifiedCode* ANext);
   TSimplifiedCode* LeaveCallFrame();
   // Puts back the registers of a run frame but the stack top and the next instruction.
   void RestoreRunFrame(const TRunFrame& AFrame);
@@ -381,7 +382,7 @@ private:
   Variant FCurrentOleObject;
   int FStackTop = 0;
   // The deepest stack top recorded since the last sweep of the stack (InitializeStack).
-  int FStackHighWater = StackSize;
+  int FStackHighWater = 0;
   static constexpr int CleanRunAfterHighWater = 64;
   // Nothing wrote to the stack since the last sweep: the next one has nothing to do (a filter
   // run sweeps at the end of one line's run and again at the start of the next).
@@ -443,7 +444,13 @@ private:
   std::vector<std::unique_ptr<TForStep>> FForSteps;
   std::vector<std::unique_ptr<THostCallStep>> FHostCalls;
   Variant FTempStack[TempStackSize];
-  Variant FProcStack[StackSize];
+  // StackSize slots in pages of their own (see AllocateStack). A page the machine never wrote
+  // is left untouched: its zero bytes read as Empty, and the globals on it are made Null when
+  // they are first needed after a Clear.
+  Variant* FProcStack = AllocateStack();
+  bool FGlobalSlotsReady = true;
+  static Variant* AllocateStack();
+  void PrepareGlobalSlots();
 };
 
 // A collection of machines (each script owns one) of the scripter's machine class.

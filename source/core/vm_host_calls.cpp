@@ -12,8 +12,12 @@ namespace orv {
 namespace {
 
 struct TFastHostCalls {
+  struct TEntry {
+    TFastHostCall Fast = nullptr;
+    TFastHostResult Result = TFastHostResult::Number;
+  };
   QReadWriteLock Lock;
-  QHash<TMachineProc::TCode, TFastHostCall> Calls;
+  QHash<TMachineProc::TCode, TEntry> Calls;
 };
 
 TFastHostCalls& FastHostCalls() {
@@ -52,29 +56,36 @@ bool ReadArgSource(const TSimplifiedCode& ACode, THostCallStep::TArg& AArg) {
   }
 }
 
+}  // namespace
+
 // A call the machine would hand to its routine straight away (TryCallBoundProc), the routine
 // having a fast form.
 TFastHostCall FastFormOf(const TSimplifiedCode& ACall) {
-  if (ACall.OpCode != inCallProc || !ACall.vPointer || !ACall.vProc || ACall.vInteger1 != 0 ||
+  if (ACall.OpCode != inCallProc || !ACall.vPointer || !ACall.vProc() || ACall.vInteger1 != 0 ||
       ACall.vByte == 0 || ACall.vByte > MaxFastHostCallArgs ||
       ACall.vByte == PropertyAssignArgCount || IsLateMember(ACall.vInteger3) ||
       MemberKind(ACall.vInteger3) != mkMethod)
     return nullptr;
-  return FindFastHostCall(ACall.vProc.Code);
+  return FindFastHostCall(ACall.vProc().Code);
 }
 
-}  // namespace
-
-void RegisterFastHostCall(TMachineProc::TCode ACode, TFastHostCall AFast) {
+void RegisterFastHostCall(TMachineProc::TCode ACode, TFastHostCall AFast,
+                          TFastHostResult AResult) {
   TFastHostCalls& calls = FastHostCalls();
   QWriteLocker lock(&calls.Lock);
-  calls.Calls.insert(ACode, AFast);
+  calls.Calls.insert(ACode, {AFast, AResult});
 }
 
 TFastHostCall FindFastHostCall(TMachineProc::TCode ACode) {
   TFastHostCalls& calls = FastHostCalls();
   QReadLocker lock(&calls.Lock);
-  return calls.Calls.value(ACode, nullptr);
+  return calls.Calls.value(ACode).Fast;
+}
+
+TFastHostResult FastHostResultOf(TMachineProc::TCode ACode) {
+  TFastHostCalls& calls = FastHostCalls();
+  QReadLocker lock(&calls.Lock);
+  return calls.Calls.value(ACode).Result;
 }
 
 void MarkHostCalls(const std::vector<TSimplifiedCode*>& APositions,

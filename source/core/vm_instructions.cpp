@@ -137,8 +137,9 @@ void TatVirtualMachine::DoCallProc(TSimplifiedCode* ACode) {
   // the class's own and needs no check.
   if (ACode->vPointer2 && FCurrentObject && FCurrentObject != ACode->vPointer)
     CheckMemberClass(*this, ACode);
-  if (!ACode->vProc) MissingProc(ACode);
-  CallHostProc(ACode->vProc);
+  const TMachineProc proc = ACode->vProc();
+  if (!proc) MissingProc(ACode);
+  CallHostProc(proc);
 }
 
 void TatVirtualMachine::DoCallClassProc(TSimplifiedCode* ACode) {
@@ -158,8 +159,9 @@ void TatVirtualMachine::DoCallClassProc(TSimplifiedCode* ACode) {
   top -= args;
   FCurrentInputArgBase = top;
   FStackTop = top;
-  if (!ACode->vProc) MissingProc(ACode);
-  CallHostProc(ACode->vProc);
+  const TMachineProc proc = ACode->vProc();
+  if (!proc) MissingProc(ACode);
+  CallHostProc(proc);
 }
 
 // A member bound to a registered member that has no routine for this use.

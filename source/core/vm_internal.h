@@ -10,6 +10,7 @@
 #include <array>
 #include <atomic>
 #include <cmath>
+#include <deque>
 #include <memory>
 #include <iterator>
 #include <vector>
@@ -28,10 +29,15 @@ struct TatVirtualMachine::TRunFrame {
 };
 
 // A script call the routine run loop went into itself: the caller's registers, the call, and
-// the stack top at the callee's entry with the arguments below it.
+// the stack top at the callee's entry with the arguments below it. The registers of host calls
+// are not kept: each host call sets them before the host reads them, and a script call never
+// begins inside one in this loop (host code that runs script goes through RunInstructions,
+// which keeps them). FOutputOffset never changes while a script runs.
 struct TatVirtualMachine::TCallFrame {
   TCallFrame() {}  // EnterCallFrame fills every field: nothing to clear first
-  TRunFrame Saved;
+  int StackBase, InputBase, OutputBase, InputOffset;
+  TSimplifiedCode* PrepareInstruction;
+  TSimplifiedCode* NextInstruction;
   TSimplifiedCode* Call;
   int Base;
   int ArgCount;
@@ -49,45 +55,56 @@ inline void TatVirtualMachine::RestoreRunFrame(const TRunFrame& AFrame) {
   FCurrentOutputArgIndex = AFrame.CurrentOutputArgIndex;
 }
 
+// Reads a register on its own: two neighbours read together into one wider load would wait
+// for the narrow stores that wrote them a moment ago (a store that cannot be forwarded).
+template <class T>
+inline T ReadApart(const T& ARegister) {
+  const T value = ARegister;
+  asm volatile("" ::: "memory");
+  return value;
+}
+
 // What DoCall and RunInstructions do on the way in, with the saved registers kept in
-// FCallFrames instead of on the native stack. Here, so that the run loop takes them inline.
+// FCallFrames instead of on the native stack; ATop is the stack top with the arguments on it,
+// ANext the instruction the caller goes on with. Here, so that the run loop takes them inline.
 inline void TatVirtualMachine::EnterCallFrame(TSimplifiedCode* ACall, TSimplifiedCode* AEntry,
-                                              int AArgCount) {
-  FCurrentInstruction = AEntry;
-  FOutputBase = FStackTop + AEntry->vInteger;
-  FStackSwept = false;
-  const int base = FStackTop;
-  // Field by field into the new frame: built as one value, the compiler gathers the registers
-  // into vector registers first, which costs more than the stores.
+                                              int AArgCount, int ATop, TSimplifiedCode* ANext) {
+  // Every register is read before any is written: a read after a narrow write to the same
+  // place would have to wait for it.
   TCallFrame& frame = FCallFrames.emplace_back();
-  TRunFrame& saved = frame.Saved;
-  saved.StackBase = FStackBase;
-  saved.InputBase = FInputBase;
-  saved.OutputBase = FOutputBase;
-  saved.InputOffset = FInputOffset;
-  saved.OutputOffset = FOutputOffset;
-  saved.CurrentInputArgBase = FCurrentInputArgBase;
-  saved.CurrentArrayIndexBase = FCurrentArrayIndexBase;
-  saved.CurrentOutputArgIndex = FCurrentOutputArgIndex;
-  saved.PrepareInstruction = FPrepareInstruction;
-  saved.NextInstruction = FNextInstruction;
+  frame.StackBase = FStackBase;
+  frame.InputBase = FInputBase;
+  frame.InputOffset = FInputOffset;
+  frame.PrepareInstruction = FPrepareInstruction;
+  // The callee's output base: the caller reads the result there after the return.
+  const int output = ATop + AEntry->vInteger;
+  frame.OutputBase = output;
+  frame.NextInstruction = ANext;
   frame.Call = ACall;
-  frame.Base = base;
+  frame.Base = ATop;
   frame.ArgCount = AArgCount;
-  FInputBase = base - AArgCount;
+  FCurrentInstruction = AEntry;
+  FNextInstruction = ANext;
+  FStackTop = ATop;
+  FOutputBase = output;
+  FStackSwept = false;
+  FInputBase = ATop - AArgCount;
   FInputOffset = 0;
   ++FDebugStackLevel;
-  FStackBase = base;
+  FStackBase = ATop;
 }
 
 // The way out of a call entered by EnterCallFrame, as RunInstructions and DoCall leave it.
 inline TSimplifiedCode* TatVirtualMachine::LeaveCallFrame() {
   const TCallFrame& frame = FCallFrames.back();
-  const TRunFrame& saved = frame.Saved;
-  FNextInstruction = FHalted ? nullptr : saved.NextInstruction;
+  FNextInstruction = FHalted ? nullptr : frame.NextInstruction;
   --FDebugStackLevel;
   FStackTop = frame.Base - frame.ArgCount;
-  RestoreRunFrame(saved);
+  FPrepareInstruction = frame.PrepareInstruction;
+  FStackBase = frame.StackBase;
+  FInputBase = frame.InputBase;
+  FOutputBase = frame.OutputBase;
+  FInputOffset = frame.InputOffset;
   TSimplifiedCode* const call = frame.Call;
   FCallFrames.pop_back();
   return call;
@@ -101,7 +118,7 @@ inline void TatVirtualMachine::CallHostProc(const TMachineProc& AProc) {
 inline bool TatVirtualMachine::TryCallBoundProc(TSimplifiedCode* ACode) {
   TObject* const fixed = static_cast<TObject*>(ACode->vPointer);
   const int top = FStackTop;
-  if (!fixed || !ACode->vProc || FWithInstruction == ACode || ACode->vInteger1 != 0 ||
+  if (!fixed || !ACode->vProc() || FWithInstruction == ACode || ACode->vInteger1 != 0 ||
       ACode->vByte == PropertyAssignArgCount || ACode->vByte > top || top >= StackSize ||
       IsLateMember(ACode->vInteger3))
     return false;
@@ -111,7 +128,7 @@ inline bool TatVirtualMachine::TryCallBoundProc(TSimplifiedCode* ACode) {
   FCurrentInputArgBase = FStackTop = top - ACode->vByte;
   FCurrentObject = fixed;
   FCurrentClass = nullptr;
-  CallHostProc(ACode->vProc);
+  CallHostProc(ACode->vProc());
   return true;
 }
 
@@ -172,7 +189,12 @@ inline constexpr uint8_t FusedMoveOutput = FusedIndexed + 1;
 // A run of number instructions that computes a statement or a condition from variables and
 // constants without touching anything else on the way:
 //   PushVar, PushGlobalVar, PushInteger, PushDouble, PushIdxVar, PushGlobalIdxVar (one index),
-//   OperAdd, OperSub, OperMul, OperDiv, OperMod, and one comparison as the last operator
+//   OperAdd, OperSub, OperMul, OperDiv, OperMod, and one comparison as the last operator,
+//   PushString and [CallProc PushOutput 0] (a host call with a fast form whose result is read
+//   once, as FusedHostCall): a text (a string constant, a call's text) goes only into a call,
+//   as an argument read in place like the variables a call takes, into a StoreVar, or, with
+//   OperAdd or OperConcat, onto the text of the variable that heads the run and that the run
+//   stores to (rsTextBase),
 // ending in a tail (FusedExpression): StoreVar or StoreGlobalVar of the one value left,
 // StoreIdxVar, StoreIdxVarRef or StoreGlobalIdxVar (one index) of the two left, or a
 // conditional jump on the comparison; or with no tail (FusedExpressionPush): the one value or
@@ -216,7 +238,11 @@ inline constexpr uint8_t FusedForLoop = FusedOperatorReturn + 1;
 // (THostCallStep). The result takes the place of the first argument on the stack; a number
 // operator after the PushOutput may go with it.
 inline constexpr uint8_t FusedHostCall = FusedForLoop + 1;
-inline constexpr uint8_t LastFusedKind = FusedHostCall;
+// [PushVar a | PushGlobalVar a] [PushInteger k] [OperAdd | OperSub] [Call] where the head's own
+// step is the operator's push form and the Call a FusedCall: the sum or difference pushed as
+// the call's last argument and the callee entered in one step (vFallback: the head's own step).
+inline constexpr uint8_t FusedArgCall = FusedHostCall + 1;
+inline constexpr uint8_t LastFusedKind = FusedArgCall;
 // Values a run may hold at once.
 inline constexpr int MaxExpressionDepth = 8;
 
@@ -259,6 +285,20 @@ enum TRunStep : uint8_t {
   rsPushAddInteger,
   rsPushSubInteger,
   rsPushMulInteger,
+  // A host call with a fast form inside a run (TRunOp::Fast; Slot arguments, Slot2 1 when it
+  // gives a text): its arguments are the top values, and pushes it takes as arguments read
+  // their variable (Slot, as rsLocal and rsGlobal) or constant (Value) in place.
+  rsArgLocal,
+  rsArgGlobal,
+  rsArgConstant,
+  rsHostCall,
+  // An append to a text variable, s := s + a + b ... (each piece a string constant, a text
+  // variable or a call's text): the run's first step takes s (Slot, Frame as for Slot2 above),
+  // each OperAdd or OperConcat collects its piece, and the store appends them all to s's own
+  // text at once, which writes s in place when it holds the only reference.
+  rsTextBase,
+  rsTextAppend,
+  rsStoreText,
   // The element steps of a loop program over an array the loop program resolved once at its
   // start (TForStep::Arrays, the entry in Cache): rsIndexBy and rsStoreElementByOn without
   // looking the array up again. An array it could not resolve takes the steps they stand for.
@@ -289,6 +329,8 @@ struct TRunOp {
     // Tails and rsEnd: the run's last record (the store, the jump, or the last value pushed).
     TSimplifiedCode* Code;
     const TForStep* For;  // rsForLoop
+    TFastHostCall Fast;   // rsHostCall
+    const Variant* Value; // rsArgConstant
   };
   // Steps over two variables: rsIndexBy and rsStoreElementBy (the array in Slot, the index in
   // Slot2), rsPush<operator>Var (the left operand in Slot2, the right one in Slot) and
@@ -315,6 +357,7 @@ inline uint32_t QuickModulo(uint32_t A, uint64_t ARecip, uint32_t ADivisor) {
 
 struct TRunProgram {
   std::vector<TRunOp> Ops;  // ends in a tail, or in rsEnd for a run that pushes its values
+  std::deque<Variant> Constants;  // the values of its rsArgConstant steps
 };
 
 // A for loop's step (FusedForStep) as linking resolves it (the head's vPointer2 points to it).
@@ -460,6 +503,10 @@ struct THostCallStep {
   int ArgCount = 0;
   TArg Args[MaxFastHostCallArgs];
 };
+
+// The fast form of a call the machine would hand to its routine straight away (TryCallBoundProc),
+// nil when its routine has none or the call is of another kind.
+TFastHostCall FastFormOf(const TSimplifiedCode& ACall);
 
 // Marks the fused host calls of a linked list (after MarkFusedSequences, whose marks it
 // keeps and whose jump targets it takes); the steps go to ASteps, which must outlive the

@@ -12,19 +12,28 @@ namespace orv {
 
 namespace {
 
-// A value of a number run: I holds an Integer or Int64 (sign-extended) or a Double's bits.
+// A value of a number run: I holds an Integer or Int64 (sign-extended) or a Double's bits; a
+// host call's argument read in place or its text result (Type RunPlace) is the Variant at P.
 struct TRunValue {
   union {
     int64_t I;
     double D;
+    const Variant* P;
   };
   TVarType Type;
 };
+constexpr TVarType RunPlace = varByRef;
+// The variable an append run appends to (rsTextBase), at P.
+constexpr TVarType RunAppended = varByRef | varArray;
 
 // Where a number run ends: the values it leaves (Values[1] up to Values[Depth]; Values[0] takes
 // the spill of the first push and is never read) and the truth of its closing comparison.
+// Texts[k] holds the result of a host call that lands at Values[k]; Appended the pieces an
+// append run has collected.
 struct TRunState {
   TRunValue Values[MaxExpressionDepth + 2];
+  Variant Texts[MaxExpressionDepth + 2];
+  String Appended;
   int Depth = 0;
   bool Truth = false, Compared = false;
 };
@@ -137,6 +146,7 @@ TRunOp* RebaseLoopProgram(const TRunOp* AFirst, const TRunOp* ALast, int ABase,
     TRunOp o = AFirst[k];
     switch (o.Step) {
       case rsLocal: absolute(o.Slot); o.Step = rsGlobal; break;
+      case rsArgLocal: absolute(o.Slot); o.Step = rsArgGlobal; break;
       case rsLocalIndex: absolute(o.Slot); o.Step = rsGlobalIndex; break;
       case rsStoreLocalOn: absolute(o.Slot); o.Step = rsStoreGlobalOn; break;
       case rsStoreLocalElementOn: absolute(o.Slot); o.Step = rsStoreGlobalElementOn; break;
@@ -162,6 +172,9 @@ TRunOp* RebaseLoopProgram(const TRunOp* AFirst, const TRunOp* ALast, int ABase,
       case rsGlobalIndex:
       case rsStoreGlobalOn:
       case rsStoreGlobalElementOn:
+      case rsArgGlobal:
+      case rsArgConstant:
+      case rsHostCall:
         break;
       default:
         if (o.Step < rsFirstOperator) return nullptr;
@@ -194,8 +207,10 @@ __attribute__((noinline)) TSimplifiedCode* ExecuteRun(const TRunOp* AOp, Variant
       &&store_global_element, &&store_element_by, &&jump_if_false, &&jump_if_true,
       &&store_local_on, &&store_global_on, &&store_local_element_on, &&store_global_element_on,
       &&store_element_by_on, &&for_loop, &&push_add_var, &&push_sub_var, &&push_mul_var,
-      &&push_add_integer, &&push_sub_integer, &&push_mul_integer, &&index_by_cached,
-      &&store_element_by_cached_on, &&for_loop_held, RUN_OPERATOR_LABELS(add) RUN_OPERATOR_LABELS(sub) RUN_OPERATOR_LABELS(mul)
+      &&push_add_integer, &&push_sub_integer, &&push_mul_integer, &&arg_local, &&arg_global,
+      &&arg_constant, &&host_call, &&text_base, &&text_append, &&store_text, &&index_by_cached,
+      &&store_element_by_cached_on, &&for_loop_held, RUN_OPERATOR_LABELS(add)
+      RUN_OPERATOR_LABELS(sub) RUN_OPERATOR_LABELS(mul)
       RUN_OPERATOR_LABELS(div) RUN_OPERATOR_LABELS(mod) RUN_OPERATOR_LABELS(ne)
       RUN_OPERATOR_LABELS(ge) RUN_OPERATOR_LABELS(le) RUN_OPERATOR_LABELS(equal)
       RUN_OPERATOR_LABELS(greater) RUN_OPERATOR_LABELS(less)};
@@ -251,6 +266,79 @@ __attribute__((noinline)) TSimplifiedCode* ExecuteRun(const TRunOp* AOp, Variant
     acc.D = op->D;
     acc.Type = varDouble;
     RUN_NEXT();
+  // A host call's arguments: variables and constants read where they are.
+  arg_local:
+    *sp++ = acc;
+    if (ORV_UNLIKELY(unsigned(ABase + op->Slot) >= unsigned(StackSize))) goto give_way;
+    acc.P = &AStack[ABase + op->Slot].Deref();
+    acc.Type = RunPlace;
+    RUN_NEXT();
+  arg_global:
+    *sp++ = acc;
+    acc.P = &AStack[op->Slot].Deref();
+    acc.Type = RunPlace;
+    RUN_NEXT();
+  arg_constant:
+    *sp++ = acc;
+    acc.P = op->Value;
+    acc.Type = RunPlace;
+    RUN_NEXT();
+  // The call on the top Slot values, numbers handed over as the instructions push them. A text
+  // result stays in Texts for the call or the store that takes it.
+  host_call: {
+    const int count = op->Slot;
+    // The top value joins the others in memory (a reference to acc would keep it there for
+    // every step).
+    *sp = acc;
+    TRunValue* const first = sp - (count - 1);
+    Variant numbers[MaxFastHostCallArgs];
+    const Variant* args[MaxFastHostCallArgs];
+    for (int k = 0; k < count; ++k) {
+      const TRunValue& value = first[k];
+      if (value.Type == RunPlace) {
+        args[k] = value.P;
+      } else {
+        WriteRunValue(numbers[k], value);
+        args[k] = &numbers[k];
+      }
+    }
+    Variant& result = R.Texts[first - R.Values];
+    if (ORV_UNLIKELY(!op->Fast(args, count, result))) goto give_way;
+    sp = first;
+    if (op->Slot2) {
+      acc.P = &result;
+      acc.Type = RunPlace;
+    } else if (ORV_UNLIKELY(!ReadNumber(result, acc))) {
+      goto give_way;
+    }
+    RUN_NEXT();
+  }
+  // s := s + a + ...: the pieces are collected apart and s is written only by the store, so
+  // that a run giving way leaves s as it was. Both operators join two UnicodeStrings alike.
+  text_base: {
+    *sp++ = acc;
+    const int slot = op->Slot + (ABase & op->Frame);
+    if (ORV_UNLIKELY(unsigned(slot) >= unsigned(StackSize) ||
+                     AStack[slot].VType() != varUString))
+      goto give_way;
+    acc.P = &AStack[slot];
+    acc.Type = RunAppended;
+    R.Appended.truncate(0);
+    RUN_NEXT();
+  }
+  text_append:
+    if (ORV_UNLIKELY(acc.Type != RunPlace || acc.P->VType() != varUString)) goto give_way;
+    R.Appended.append(acc.P->VString());
+    acc = *--sp;
+    RUN_NEXT();
+  store_text: {
+    Variant& target = *const_cast<Variant*>(acc.P);
+    // Too long a text raises in the single instructions, at the append that makes it.
+    if (ORV_UNLIKELY(target.VString().size() + R.Appended.size() > MaxStringLength))
+      goto give_way;
+    VariantAccess::Str(target).append(R.Appended);
+    return op->Code->Next;
+  }
   local_index:
   global_index: {
     const int slot = op->Step == rsGlobalIndex ? op->Slot : ABase + op->Slot;
@@ -408,11 +496,19 @@ __attribute__((noinline)) TSimplifiedCode* ExecuteRun(const TRunOp* AOp, Variant
   RUN_FORMS(greater, RUN_COMPARE(>))
   RUN_FORMS(less, RUN_COMPARE(<))
   // Stores check everything before they write; Then goes on after the write.
+// A variable's store takes a host call's text from Texts.
+#define RUN_STORE_VALUE(dst)                                                          \
+  do {                                                                                \
+    if (ORV_UNLIKELY(acc.Type == RunPlace))                                           \
+      (dst) = std::move(*const_cast<Variant*>(acc.P));                                \
+    else                                                                              \
+      WriteRunValue((dst), acc);                                                      \
+  } while (0)
 #define RUN_STORE_SLOT(slotExpr, Then)                                                \
   do {                                                                                \
     const int slot = (slotExpr);                                                      \
     if (ORV_UNLIKELY(unsigned(slot) >= unsigned(StackSize))) goto give_way;           \
-    WriteRunValue(AStack[slot], acc);                                                 \
+    RUN_STORE_VALUE(AStack[slot]);                                                    \
     Then;                                                                             \
   } while (0)
 #define RUN_STORE_ELEMENT(slotExpr, Then)                                             \
@@ -438,7 +534,7 @@ __attribute__((noinline)) TSimplifiedCode* ExecuteRun(const TRunOp* AOp, Variant
   store_local:
     RUN_STORE_SLOT(ABase + op->Slot, RUN_RETURN);
   store_global:
-    WriteRunValue(AStack[op->Slot], acc);
+    RUN_STORE_VALUE(AStack[op->Slot]);
     RUN_RETURN;
   store_local_element:
     RUN_STORE_ELEMENT(ABase + op->Slot, RUN_RETURN);
@@ -487,7 +583,7 @@ __attribute__((noinline)) TSimplifiedCode* ExecuteRun(const TRunOp* AOp, Variant
   store_local_on:
     RUN_STORE_SLOT(ABase + op->Slot, RUN_ON);
   store_global_on:
-    WriteRunValue(AStack[op->Slot], acc);
+    RUN_STORE_VALUE(AStack[op->Slot]);
     RUN_ON;
   store_local_element_on:
     RUN_STORE_ELEMENT(ABase + op->Slot, RUN_ON);
@@ -579,6 +675,7 @@ __attribute__((noinline)) TSimplifiedCode* ExecuteRun(const TRunOp* AOp, Variant
         return o->Code->Next;
     }
     return loopStep->Test->Next;
+#undef RUN_STORE_VALUE
 #undef RUN_STORE_SLOT
 #undef RUN_STORE_ELEMENT
 #undef RUN_RETURN
@@ -595,7 +692,7 @@ __attribute__((noinline)) TSimplifiedCode* ExecuteRun(const TRunOp* AOp, Variant
 #if defined(__clang__)
 #define ORV_DISPATCH_LOOP
 #else
-#define ORV_DISPATCH_LOOP __attribute__((optimize("no-crossjumping", "no-gcse")))
+#define ORV_DISPATCH_LOOP __attribute__((optimize("no-crossjumping", "no-gcse", "no-tree-slp-vectorize")))
 #endif
 
 template <int AMode>
@@ -625,7 +722,8 @@ ORV_DISPATCH_LOOP void TatVirtualMachine::Interpret(TSimplifiedCode* AStart, int
               ORV_FUSED_LABELS(OperEqual) ORV_FUSED_LABELS(OperGreater)
                   ORV_FUSED_LABELS(OperLess) &&for_step, &&append, &&operand, &&operand, &&operand, &&indexed,
                   &&move_output, &&expression, &&expression, &&direct_call, &&return_var,
-                  &&store_return, &&copy_return, &&operator_return, &&for_loop, &&host_call};
+                  &&store_return, &&copy_return, &&operator_return, &&for_loop, &&host_call,
+                  &&arg_call};
 #undef ORV_FUSED_LABELS
 
   Variant* const stack = FProcStack;
@@ -715,7 +813,9 @@ ORV_DISPATCH_LOOP void TatVirtualMachine::Interpret(TSimplifiedCode* AStart, int
 // Fused steps give way to single instructions while something watches each instruction or a
 // breakpoint has replaced one (it may be a member the step would pass over). Linking checked
 // everything else about a sequence's members.
-#define FUSED_OFF() (FCheckFlags || PatchedInstructions.load(std::memory_order_relaxed))
+// One test of both (no branch between the two loads).
+#define FUSED_OFF() \
+  ((int(FCheckFlags) | PatchedInstructions.load(std::memory_order_relaxed)) != 0)
 // Two UnicodeStrings: the left slot's own text is extended when it holds the left operand.
 #define APPEND_STRINGS()                                        \
   do {                                                          \
@@ -1192,7 +1292,7 @@ ORV_DISPATCH_LOOP void TatVirtualMachine::Interpret(TSimplifiedCode* AStart, int
       if (ORV_LIKELY(entry && entry->OpCode == inPrepare && pc->vByte <= sp - stack &&
                      FDebugStackLevel < MaxRunDepth)) {
         SYNC_OUT();
-        EnterCallFrame(pc, entry, pc->vByte);
+        EnterCallFrame(pc, entry, pc->vByte, int(sp - stack), next);
         base = FStackBase;
         pc = entry;
         // The call's own checks follow its return, as when the call nested.
@@ -1231,7 +1331,7 @@ ORV_DISPATCH_LOOP void TatVirtualMachine::Interpret(TSimplifiedCode* AStart, int
     NEXT();
   L_inBreakPoint:
     SYNC_OUT();
-    if (pc->vProc) pc->vProc(this);
+    if (const TMachineProc handler = pc->vProc()) handler(this);
     SYNC_IN();
     NEXT();
   L_inAbort:
@@ -1298,10 +1398,11 @@ ORV_DISPATCH_LOOP void TatVirtualMachine::Interpret(TSimplifiedCode* AStart, int
     TSimplifiedCode* const second = pc + 1;                                                 \
     TSimplifiedCode* const op = pc + 2;                                                     \
     if (ORV_UNLIKELY(FUSED_OFF())) goto unfused;                                            \
-    if (ORV_UNLIKELY(stackEnd - sp < 2)) goto fused;                                        \
+    if (Tail != 2 && ORV_UNLIKELY(stackEnd - sp < 2)) goto fused;                           \
     const int aSlot = VAR_SLOT(pc);                                                         \
     if (ORV_UNLIKELY(unsigned(aSlot) >= unsigned(StackSize))) goto fused;                   \
-    const Variant& a = stack[aSlot].Deref();                                                \
+    /* a reference takes the generic handler */                                             \
+    const Variant& a = stack[aSlot];                                                        \
     if (ORV_UNLIKELY(!VariantAccess::Int(a.VType()))) goto fused;                           \
     int64_t bi;                                                                             \
     bool both32;                                                                            \
@@ -1471,44 +1572,70 @@ ORV_DISPATCH_LOOP void TatVirtualMachine::Interpret(TSimplifiedCode* AStart, int
   // Anything the step does not take (too deep, no room, arguments missing) is left to the
   // Call instruction, which raises what it raises. Linking checked the entry.
   direct_call:
-    if constexpr (AMode == imRoutine) {
-      TSimplifiedCode* const entry = pc->Target();
-      const int top = int(sp - stack);
-      const int locals = entry->vInteger;
-      if (ORV_UNLIKELY(FUSED_OFF() || pc->vByte > top || FDebugStackLevel >= MaxRunDepth ||
-                       locals > StackSize - top))
-        goto* labels[pc->OpCode];
-      // What SYNC_OUT would write but the current instruction, which entering sets, and the
-      // high-water mark, which follows below.
-      FNextInstruction = next;
-      FStackTop = top;
-      EnterCallFrame(pc, entry, pc->vByte);
-      base = top;
-      for (Variant *p = sp, *e = sp + locals; p != e; ++p) p->SetNull();
-      sp += locals;
-      if (top + locals > FStackHighWater) FStackHighWater = top + locals;
-      FPrepareInstruction = entry;
-      pc = next = entry->Next;
-      DISPATCH();
-    }
-    goto* labels[pc->OpCode];
+    if (ORV_UNLIKELY(FUSED_OFF())) goto* labels[pc->OpCode];
+  // The same with pc at the Call and the fused-step checks done.
+  enter_call: {
+    if constexpr (AMode != imRoutine) goto* labels[pc->OpCode];
+    TSimplifiedCode* const entry = pc->Target();
+    const int top = int(sp - stack);
+    const int locals = entry->vInteger;
+    if (ORV_UNLIKELY(pc->vByte > top || FDebugStackLevel >= MaxRunDepth ||
+                     locals > StackSize - top))
+      goto* labels[pc->OpCode];
+    EnterCallFrame(pc, entry, pc->vByte, top, next);
+    base = top;
+    for (Variant* const e = sp + locals; sp != e; ++sp) sp->SetNull();
+    if (top + locals > FStackHighWater) FStackHighWater = top + locals;
+    FPrepareInstruction = entry;
+    pc = next = entry->Next;
+    DISPATCH();
+  }
+
+  // [PushVar a] [PushInteger k] [OperAdd | OperSub] [Call] (FusedArgCall): the last argument
+  // computed in place, then the call entered as FusedCall enters it. Reals, overflow and
+  // references take the head's own step.
+  arg_call: {
+    if (ORV_UNLIKELY(FUSED_OFF())) goto* labels[pc->OpCode];
+    const int aSlot = VAR_SLOT(pc);
+    if (ORV_UNLIKELY(unsigned(aSlot) >= unsigned(StackSize) || stackEnd - sp < 1))
+      goto* fusedLabels[pc->vFallback];
+    const Variant& a = stack[aSlot];
+    int64_t ai;
+    if (a.VType() == varInt64)
+      ai = a.VInt64();
+    else if (a.VType() == varInteger)
+      ai = a.VInteger();
+    else
+      goto* fusedLabels[pc->vFallback];
+    const int64_t k = pc[1].valueInt64;
+    int64_t sum;
+    if (ORV_UNLIKELY(pc[2].OpCode == inOperSub ? __builtin_sub_overflow(ai, k, &sum)
+                                               : __builtin_add_overflow(ai, k, &sum)))
+      goto* fusedLabels[pc->vFallback];
+    // A constant operand makes the operator give an Int64.
+    (sp++)->SetInt64(sum);
+    pc += 3;
+    next = pc->Next;
+    goto enter_call;
+  }
 
   // The returns of one value to a caller that reads the result once (FusedReturnVar,
   // FusedStoreReturn): the value moves straight to where the caller's PushOutput 0 would put
   // it, provided it is the callee's own (a local or an argument) and the callee leaves no other
-  // value on the stack.
-#define FUSED_RETURN(valueSlot, empty, ownSlot)                                                    \
+  // value on the stack. Linking marked the calls followed by such a read (vFallback).
+#define FUSED_RETURN(valueSlot, empty, ownSlot)                                             \
   if constexpr (AMode == imRoutine) {                                                       \
     if (ORV_UNLIKELY(FUSED_OFF() || FHalted || FCallFrames.size() <= callFloor))            \
       goto* labels[pc->OpCode];                                                             \
     const TCallFrame& frame = FCallFrames.back();                                           \
-    TSimplifiedCode* const read = frame.Saved.NextInstruction;                              \
-    const int out = frame.Saved.OutputBase;                                                 \
+    const int out = frame.OutputBase;                                                       \
     const int from = (valueSlot);                                                           \
+    const int own = (ownSlot);                                                              \
     const int callerTop = frame.Base - frame.ArgCount;                                      \
-    if (ORV_UNLIKELY(!read || read->vFused != FusedMoveOutput || read->vInteger != 0 ||     \
-                     (empty) != out || from < callerTop || from >= StackSize ||             \
-                     (ownSlot) < callerTop || (ownSlot) >= StackSize))                      \
+    /* the slots from the caller's top up are the callee's own */                           \
+    const unsigned span = unsigned(StackSize - callerTop);                                  \
+    if (ORV_UNLIKELY(!frame.Call->vFallback || (empty) != out ||                            \
+                     unsigned(from - callerTop) >= span || unsigned(own - callerTop) >= span)) \
       goto* labels[pc->OpCode];                                                             \
     Variant& value = stack[from];                                                           \
     Variant& dst = stack[callerTop];                                                        \
@@ -1520,10 +1647,11 @@ ORV_DISPATCH_LOOP void TatVirtualMachine::Interpret(TSimplifiedCode* AStart, int
     }                                                                                       \
     if (out != callerTop) stack[out].SetNull();                                             \
     FCurrentInstruction = pc;                                                               \
-    LeaveCallFrame();                                                                       \
+    TSimplifiedCode* const call = LeaveCallFrame();                                         \
     base = FStackBase;                                                                      \
     sp = stack + callerTop + 1;                                                             \
-    pc = next = read->Next;                                                                 \
+    /* on after the PushOutput, whose place the value took */                               \
+    pc = next = call[1].Next;                                                               \
     DISPATCH();                                                                             \
   }                                                                                         \
   goto* labels[pc->OpCode];

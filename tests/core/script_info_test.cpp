@@ -193,6 +193,32 @@ protected:
   TatVariableInfo* Y = nullptr;
 };
 
+// Globals no code assigns read Null through the host, on every page of the machine's stack,
+// and again after a recompile, whatever a run left in the slots.
+TEST_F(ScriptInfoTest, UnassignedGlobalsReadNullOnEveryPageOfTheStack) {
+  String text;
+  for (int i = 0; i < 300; ++i) text += QStringLiteral(".global g%1\n").arg(i);
+  text += QStringLiteral(
+      ".routine ___MAIN___ function\n"
+      ".main ___MAIN___\n"
+      "GlobalPrepare 300\n"
+      "Prepare 0 '___MAIN___'\n"
+      "PushInteger 1\n"
+      "Ret");
+  for (int round = 0; round < 2; ++round) {
+    S->SetText(text);
+    S->Compile();
+    for (const char* name : {"g0", "g150", "g299"}) {
+      TatVariableInfo* global = Info->Globals()->FindByName(QString::fromLatin1(name));
+      ASSERT_NE(global, nullptr) << name;
+      EXPECT_TRUE(global->Value().IsNull()) << name << " in round " << round;
+    }
+    TatVariableInfo* last = Info->Globals()->FindByName(QStringLiteral("g299"));
+    last->SetValue(Variant(QStringLiteral("kept")));
+    EXPECT_EQ(VarToStr(last->Value()), QStringLiteral("kept"));
+  }
+}
+
 TEST_F(ScriptInfoValueTest, GlobalsAreReadableBeforeAnyRun) {
   TatVariableInfo* g = Info->Globals()->FindByName(QStringLiteral("g"));
   EXPECT_EQ(g->Value().AsInteger(), 7);  // the global part ran for it

@@ -1116,7 +1116,51 @@ TEST(MachineFusedSequences, CallsAndReturnsLikeTheSingleInstructions) {
  @ret:  PushVar 0
         Ret)",
        {FusedCall, FusedReturnVar, FusedStoreReturn, FusedCopyReturn, FusedOperatorReturn,
-        FusedMoveOutput}},
+        FusedMoveOutput, FusedArgCall}},
+      // The last argument a sum or difference of a unit-level variable, of an argument held by
+      // reference, of one that overflows or is no number: each call as its single instructions.
+      {"last argument computed", R"(
+        GlobalPrepare 1
+        Jump @main
+ @main: Prepare 2 'main'
+        StoreInput 0
+        PushVar 0
+        StoreGlobalVar 0
+        PushVar 0
+        PushGlobalVar 0
+        PushInteger 1
+        OperAdd
+        Call @two b=2
+        PushOutput 0
+        PushVarByRef 0
+        Call @byref b=1
+        PushOutput 0
+        PushVar 0
+        PushInteger -9223372036854775807
+        OperSub
+        Call @one b=1
+        PushOutput 0
+        PushVar 0
+        ArrayOf 4
+        Ret
+ @two:  Prepare 1 'two'
+        PushVar -2
+        PushVar -1
+        ArrayOf 2
+        StoreVar 0
+        PushVar 0
+        Ret
+ @byref: Prepare 0 'byref'
+        PushVar -1
+        PushInteger 2
+        OperSub
+        Call @one b=1
+        PushOutput 0
+        Ret
+ @one:  Prepare 0 'one'
+        PushVar -1
+        Ret)",
+       {FusedCall, FusedArgCall, FusedReturnVar}},
       {"operators returned", R"(
  @main: Prepare 1 'main'
         StoreInput 0
@@ -1352,8 +1396,8 @@ TEST(MachineFusedSequences, ConditionalJumpAndAPatchedMember) {
   saved = *t.Code[9];
   TSimplifiedCode* patched = t.Code[9];
   patched->OpCode = inBreakPoint;
-  patched->vProc = TMachineProc(
-      [](void* AData, TatVirtualMachine*) { ++*static_cast<int*>(AData); }, &stops);
+  patched->SetVProc(TMachineProc(
+      [](void* AData, TatVirtualMachine*) { ++*static_cast<int*>(AData); }, &stops));
   patched->Next = &saved;
   EXPECT_EQ(t.M->Execute(V(10)), I64(10));
   EXPECT_EQ(stops, 10);
@@ -1366,8 +1410,8 @@ TEST(MachineFusedSequences, ConditionalJumpAndAPatchedMember) {
   savedHead = *t.Code[7];
   TSimplifiedCode* head = t.Code[7];
   head->OpCode = inBreakPoint;
-  head->vProc = TMachineProc(
-      [](void* AData, TatVirtualMachine*) { ++*static_cast<int*>(AData); }, &stops);
+  head->SetVProc(TMachineProc(
+      [](void* AData, TatVirtualMachine*) { ++*static_cast<int*>(AData); }, &stops));
   head->Next = &savedHead;
   EXPECT_EQ(t.M->Execute(V(7)), I64(7));
   EXPECT_EQ(stops, 7);

@@ -1,3 +1,4 @@
+#include "source/core/script_exceptions.h"
 #include "source/core/simplified_code.h"
 
 #include <gtest/gtest.h>
@@ -162,6 +163,47 @@ TEST(SimplifiedCodeList, MemberOperandsFollowAssignmentAndClear) {
   EXPECT_EQ(reused->vString2(), String());
   EXPECT_EQ(reused->vSmallInt(), 0);
   EXPECT_EQ(reused->vString(), String());
+}
+
+// A bound routine is kept once per list; the host call's stored operand beside it stays 0, a
+// copy into another list keeps the routine, and only host calls and breakpoints carry one.
+TEST(SimplifiedCodeList, BoundRoutinesBelongToHostCallsAndBreakpoints) {
+  int calls = 0;
+  const TMachineProc count(+[](void* AData, TatVirtualMachine*) { ++*static_cast<int*>(AData); },
+                           &calls);
+  TSimplifiedCodeList list, copies;
+  TSimplifiedCode* first = list.Append(inCallProc);
+  TSimplifiedCode* second = list.Append(inCallClassProc);
+  first->vInteger3 = second->vInteger3 = EncodeMember(2, 3, mkMethod);
+  first->SetVProc(count);
+  second->SetVProc(count);
+  EXPECT_TRUE(first->vProc() == count);
+  EXPECT_EQ(first->vInteger2, second->vInteger2) << "one routine, one number";
+  EXPECT_EQ(first->StoredInteger2(), 0);
+  EXPECT_EQ(MemberIndex(first->vInteger3), 3) << "the member operand stays readable";
+
+  TSimplifiedCode* push = list.Append(inPushInteger);
+  push->valueInt64 = 41;
+  EXPECT_FALSE(push->vProc()) << "a constant is no routine number";
+  EXPECT_EQ(push->StoredInteger2(), 41);
+  EXPECT_NO_THROW(push->SetVProc(TMachineProc()));
+  EXPECT_THROW(push->SetVProc(count), Exception);
+  EXPECT_EQ(push->valueInt64, 41);
+
+  TSimplifiedCode* stop = list.Append(inBreakPoint);
+  stop->SetVProc(count);
+  stop->vProc()(nullptr);
+  EXPECT_EQ(calls, 1);
+
+  copies.Append(inPrepare);
+  TSimplifiedCode& copy = *copies.Append(inPrepare);
+  copy = *second;
+  list.Clear();
+  EXPECT_TRUE(copy.vProc() == count) << "the copy's number is one of its own list";
+  copy.vInteger2 = 999;  // read from outside, never bound
+  EXPECT_FALSE(copy.vProc());
+  copy.SetVProc(TMachineProc());
+  EXPECT_EQ(copy.vInteger2, 0);
 }
 
 // Positions are found along the chain, in any order of asking, also after records moved; two

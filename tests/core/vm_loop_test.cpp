@@ -331,8 +331,8 @@ TEST(MachineLoopProgramSteps, BreakpointInTheBodyStopsEveryPass) {
   saved = *t.Code[at];
   TSimplifiedCode* patched = t.Code[at];
   patched->OpCode = inBreakPoint;
-  patched->vProc = TMachineProc(
-      [](void* AData, TatVirtualMachine*) { ++*static_cast<int*>(AData); }, &stops);
+  patched->SetVProc(TMachineProc(
+      [](void* AData, TatVirtualMachine*) { ++*static_cast<int*>(AData); }, &stops));
   patched->Next = &saved;
   const Variant stopped = t.M->Execute(input);
   *patched = saved;

@@ -265,7 +265,8 @@ TEST(MachineRun, PauseAndExecHookAreCheckedAfterEachInstruction) {
  PushInteger 2
  OperAdd
  Ret)", code);
-  code[2]->vProc = TMachineProc([](void*, TatVirtualMachine* M) { M->SetPaused(true); }, nullptr);
+  code[2]->SetVProc(
+      TMachineProc([](void*, TatVirtualMachine* M) { M->SetPaused(true); }, nullptr));
   m.SetCode(code.First());
   int hooks = 0;
   m.OnExecHook = TNotifyEvent([](TObject* ASelf, TObject*) { ++*reinterpret_cast<int*>(ASelf); },

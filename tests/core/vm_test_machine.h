@@ -59,7 +59,7 @@ private:
       if (code->OpCode == inCallProc || code->OpCode == inCallClassProc)
         for (auto& [name, routine] : FRoutines)
           if (code->vString().compare(name, Qt::CaseInsensitive) == 0)
-            code->vProc = TMachineProc(&Thunk, routine.get());
+            code->SetVProc(TMachineProc(&Thunk, routine.get()));
   }
   std::vector<std::pair<String, std::unique_ptr<THostRoutine>>> FRoutines;
 };

@@ -119,7 +119,7 @@ void ExpectSameInstruction(const TSimplifiedCode& A, const TSimplifiedCode& B,
   EXPECT_EQ(A.Next, B.Next) << AWhat;
   EXPECT_EQ(A.vPointer, B.vPointer) << AWhat << " (jump target or bound object)";
   EXPECT_EQ(A.vPointer2, B.vPointer2) << AWhat;
-  EXPECT_TRUE(A.vProc == B.vProc) << AWhat << " (bound routine)";
+  EXPECT_TRUE(A.vProc() == B.vProc()) << AWhat << " (bound routine)";
   EXPECT_EQ(A.vDebugInfo(), B.vDebugInfo()) << AWhat;
   EXPECT_EQ(A.vSmallInt(), B.vSmallInt()) << AWhat;
   EXPECT_EQ(A.vString(), B.vString()) << AWhat;
@@ -140,7 +140,7 @@ TEST_F(Debugger, ToggledTwiceEveryInstructionIsAsItWas) {
     const std::string what = InstructionText(before).toStdString();
     jumps += before.vPointer && (before.OpCode == inJump || before.OpCode == inJumpIfFalse);
     calls += before.OpCode == inCall;
-    hostCalls += bool(before.vProc);
+    hostCalls += bool(before.vProc());
     const bool removed = S->DebugToggleBreakPoint(code);
     EXPECT_FALSE(removed) << what;
     if (code->OpCode != inBreakPoint) {

@@ -6,6 +6,7 @@
 #include "languages/pascal/pascal_script.h"
 #include "platform/classes/strings.h"
 #include "source/core/script.h"
+#include "source/core/script_values.h"
 #include "source/core/scripter.h"
 #include "source/core/virtual_machine.h"
 #include "source/core/vm_internal.h"
@@ -24,6 +25,7 @@ struct THostCallCase {
 struct TRunOutcome {
   String Text;  // the result's kind and value, or the error
   int FusedCalls = 0;
+  int RunCalls = 0;  // calls taken inside number runs and loop programs
 };
 
 // The expression once at unit level (main block) and once over a routine's locals.
@@ -44,18 +46,26 @@ TRunOutcome RunOnce(TatScripter& AScripter, TatScript* AScript, bool AHook) {
   AScript->VirtualMachine()->SetCallExecHookEvent(AHook);
   try {
     const Variant result = AScripter.Execute();
-    outcome.Text = VarTypeAsText(VarType(result)) + QLatin1Char(':') + VarToStr(result);
+    // An array (the loop programs' variables) shows each element with its kind.
+    outcome.Text = result.IsArray() ? VarDebugText(result)
+                                    : VarTypeAsText(VarType(result)) + QLatin1Char(':') +
+                                          VarToStr(result);
   } catch (const Exception& E) {
     outcome.Text = E.ClassName() + QLatin1String(": ") + E.Message();
   }
-  for (const TSimplifiedCode* code : AScript->Instructions())
+  for (const TSimplifiedCode* code : AScript->Instructions()) {
     if (code->vFused == FusedHostCall) ++outcome.FusedCalls;
+    if (code->vFused == FusedExpression || code->vFused == FusedExpressionPush ||
+        code->vFused == FusedForLoop)
+      for (const TRunOp& op : static_cast<const TRunProgram*>(code->vPointer2)->Ops)
+        if (op.Step == rsHostCall) ++outcome.RunCalls;
+  }
   return outcome;
 }
 
-class FusedHostCalls : public ::testing::TestWithParam<THostCallCase> {
+class HostCallRunner : public ::testing::Test {
 protected:
-  FusedHostCalls() {
+  HostCallRunner() {
     RegisterPascalScript();
     RegisterBasicScript();
   }
@@ -70,6 +80,9 @@ protected:
     return RunOnce(scripter, script, AHook);
   }
 };
+
+class FusedHostCalls : public HostCallRunner,
+                       public ::testing::WithParamInterface<THostCallCase> {};
 
 TEST_P(FusedHostCalls, GiveWhatTheSingleInstructionsGive) {
   const THostCallCase& c = GetParam();
@@ -149,6 +162,96 @@ TEST_F(FusedHostCalls, TakeBasicCallsAlike) {
   const TRunOutcome fused = Run(source, false, slBasic);
   EXPECT_EQ(fused.Text, Run(source, true, slBasic).Text);
   EXPECT_EQ(fused.FusedCalls, 4);
+}
+
+// Statements with host calls in a for loop, which linking takes into number runs and the
+// loop's program: the same variables and errors as the single instructions, for every kind of
+// value the calls get.
+struct TRunCallCase {
+  const char* Name;
+  const char* Statement;  // in "for i := 1 to 12 do", over the variables below
+  bool InRun;             // a run takes a call
+};
+
+String LoopProgram(const char* AStatement, bool AInRoutine) {
+  const String vars = QStringLiteral("var i, s, t, n, sum, r, a;\n");
+  const String body =
+      QStringLiteral("  s := 'ab cd 12'; t := ''; n := 0; sum := 0; r := -2.5;\n"
+                     "  a := VarArrayCreate([0, 1], 12);\n"
+                     "  for i := 1 to 12 do\n    %1;\n  Result := [sum, t, n, s, r];\n")
+          .arg(QLatin1String(AStatement));
+  if (!AInRoutine) return vars + QStringLiteral("begin\n%1end;\n").arg(body);
+  return QStringLiteral("function Calc: Variant;\n%1begin\n%2end;\nbegin\n  Result := Calc;\n"
+                        "end;\n")
+      .arg(vars, body);
+}
+
+class HostCallsInRuns : public HostCallRunner,
+                        public ::testing::WithParamInterface<TRunCallCase> {};
+
+TEST_P(HostCallsInRuns, GiveWhatTheSingleInstructionsGive) {
+  const TRunCallCase& c = GetParam();
+  for (const bool inRoutine : {false, true}) {
+    const String source = LoopProgram(c.Statement, inRoutine);
+    SCOPED_TRACE(source.toStdString());
+    const TRunOutcome fused = Run(source, false);
+    const TRunOutcome single = Run(source, true);
+    EXPECT_EQ(fused.Text.toStdString(), single.Text.toStdString());
+    EXPECT_EQ(fused.RunCalls > 0, c.InRun);
+  }
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Statements, HostCallsInRuns,
+    ::testing::Values(
+        TRunCallCase{"NumberCallsOfComputedAndVariableArguments",
+                     "sum := sum + Abs(i - 7) + Length(s)", true},
+        TRunCallCase{"ConstantArguments", "sum := sum * 2 + Pos('cd', s) + Abs(-3) + Abs(0.5)",
+                     true},
+        TRunCallCase{"TextResultStored", "t := Copy(s, i mod 5, i div 2)", true},
+        TRunCallCase{"TextResultOfATextResult", "t := UpperCase(Copy(s, 2, i))", true},
+        TRunCallCase{"TextResultMeasured", "n := n + Length(Copy(s, i, 3)) * Pos(' ', s)", true},
+        TRunCallCase{"TextResultIntoItsOwnArgument", "s := Copy(s, 2, 20)", true},
+        TRunCallCase{"CallInAComparison", "if Length(s) > i then sum := sum + 1", true},
+        TRunCallCase{"ArgumentsOfOtherKinds",
+                     "sum := sum + Length(a) + Abs(s) + Length(i) + Pos(i, s)", true},
+        TRunCallCase{"NumberTextArgument", "sum := sum + Abs('-4.5') + StrToInt(' $1F')", true},
+        TRunCallCase{"RealOverflowAfterACall", "r := Abs(r) * 1e300 * i", true},
+        TRunCallCase{"ErrorInTheLoop", "sum := sum + StrToInt(Copy(s, 1, 13 - i))", true},
+        TRunCallCase{"TextResultInAnOperator", "t := Copy(s, 1, i) + 'x'", false},
+        TRunCallCase{"AppendsToATextVariable", "t := t + '<' + Copy(s, i, 2) + '>'", true},
+        TRunCallCase{"AppendsOfVariables", "t := t + IntToStr(i) + s + t", true},
+        TRunCallCase{"AppendsOfItsOwnText", "s := s + Copy(s, 1, 1) + Trim(s)", true},
+        TRunCallCase{"AppendsToANumber", "n := n + 'a' + IntToStr(i)", true},
+        TRunCallCase{"AppendsANumberVariable", "t := t + '=' + i", false},
+        TRunCallCase{"AppendsAfterANumberVariable", "t := t + IntToStr(i) + n", true},
+        TRunCallCase{"TwoRunsOfTheLoop", "begin t := IntToStr(i * 7); n := n + Length(t) end",
+                     true},
+        TRunCallCase{"ArgumentTurnsANumberInTheLoop",
+                     "begin n := n + Length(t); t := i * 1 + 0 end", true}),
+    [](const auto& AInfo) { return std::string(AInfo.param.Name); });
+
+// A var parameter's reference is followed where the run reads the argument in place.
+TEST_F(FusedHostCalls, RunsReadWhatAVarParameterRefersTo) {
+  const String source = QStringLiteral(
+      "procedure Grow(var t: string; var n);\nvar i;\nbegin\n  for i := 1 to 3 do\n"
+      "    n := n + Length(t) * 10 + Pos('c', t);\nend;\n"
+      "var s, n;\nbegin\n  s := 'abc'; n := 0;\n  Grow(s, n);\n  Result := n;\nend;\n");
+  const TRunOutcome fused = Run(source, false);
+  EXPECT_EQ(fused.Text, Run(source, true).Text);
+  EXPECT_EQ(fused.Text.toStdString(), "Int64:99");
+  EXPECT_GT(fused.RunCalls, 0);
+}
+
+// Basic's & appends as Pascal's + does.
+TEST_F(FusedHostCalls, RunsAppendBasicTexts) {
+  const String source = QStringLiteral(
+      "Dim s = \"ab cd\"\nDim t = \"\"\nDim n = 0\nDim i\nFor i = 1 To 6\n"
+      "  t = t & \"-\" & Copy(s, i, 2)\n  n = n + Length(t)\nNext\nMain = t & \"/\" & n\n");
+  const TRunOutcome fused = Run(source, false, slBasic);
+  EXPECT_EQ(fused.Text, Run(source, true, slBasic).Text);
+  EXPECT_EQ(fused.Text.toStdString(), "UnicodeString:-ab-b - c-cd-d-/59");
+  EXPECT_GT(fused.RunCalls, 0);
 }
 
 }  // namespace

@@ -36,7 +36,9 @@
 #include "tools/common/tool_support.h"
 
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
+#include <memory>
 
 using namespace orv;
 using namespace orv::tools;
@@ -128,7 +130,8 @@ int Run(const TOptions& AOptions) {
     if (const int failed = LoadAnswers(AOptions.Input); failed >= 0) return failed;
   }
 
-  TatScripter scripter(nullptr);
+  auto owned = std::make_unique<TatScripter>(nullptr);
+  TatScripter& scripter = *owned;
   scripter.SetOptionExplicit(AOptions.OptionExplicit);
   scripter.SetShortBooleanEval(AOptions.ShortBooleanEval);
   scripter.SetAllowDLLCalls(AOptions.AllowDLLCalls);
@@ -149,7 +152,11 @@ int Run(const TOptions& AOptions) {
     return ecDone;
   }
 
-  return FreeScriptObjects(scripter, RunScript(scripter, AOptions.Runs));
+  const int exitCode = FreeScriptObjects(scripter, RunScript(scripter, AOptions.Runs));
+  // The process ends right after: what the scripter still holds is plain memory, which the
+  // system takes back faster than the scripter's destructor.
+  (void)owned.release();
+  return exitCode;
 }
 
 }  // namespace
@@ -158,5 +165,11 @@ int main(int argc, char** argv) {
   TOptions options;
   const int problem = ParseArguments(argc, argv, options);
   if (problem >= 0) return problem;
-  return RunGuarded([&] { return Run(options); });
+  const int exitCode = RunGuarded([&] { return Run(options); });
+  // Everything the script left behind has been freed or written out by now. What an ordinary
+  // exit would add (the static destructors, and the clean-up routine of every shared library,
+  // each first read from disk) changes nothing anyone can see, yet costs a run as much as a
+  // small script takes.
+  std::fflush(nullptr);
+  std::_Exit(exitCode);
 }

@@ -1,0 +1,38 @@
+// The interned texts of an instruction list: numbers stay stable across the storage's chunks,
+// and texts are released with the list (a leak or a double release shows under the sanitizers).
+
+#include "source/core/simplified_code.h"
+
+#include <gtest/gtest.h>
+
+namespace orv {
+namespace {
+
+TEST(CodeStringsTest, TextsKeepTheirNumbersAcrossChunks) {
+  TCodeStrings strings;
+  EXPECT_EQ(strings.Intern(String()), 0u);
+  EXPECT_TRUE(strings.At(0).isEmpty());
+  std::vector<uint32_t> ids;
+  // More texts than one chunk holds, so that later ones land in fresh chunks.
+  for (int i = 0; i < 2500; ++i) ids.push_back(strings.Intern(QStringLiteral("text %1").arg(i)));
+  EXPECT_EQ(strings.Count(), 2501);
+  for (int i = 0; i < 2500; ++i) {
+    EXPECT_EQ(strings.At(ids[size_t(i)]), QStringLiteral("text %1").arg(i));
+    EXPECT_EQ(strings.Intern(QStringLiteral("text %1").arg(i)), ids[size_t(i)]) << i;
+  }
+  EXPECT_EQ(strings.Count(), 2501);
+}
+
+TEST(CodeStringsTest, AClearedListTakesNewTexts) {
+  TSimplifiedCodeList list;
+  for (int i = 0; i < 3; ++i) {
+    TSimplifiedCode* code = list.Append(inPushConst);
+    code->SetVString(QStringLiteral("run %1").arg(i));
+    EXPECT_EQ(code->vString(), QStringLiteral("run %1").arg(i));
+    EXPECT_EQ(list.Last()->vString(), QStringLiteral("run %1").arg(i));
+    list.Clear();
+  }
+}
+
+}  // namespace
+}  // namespace orv
