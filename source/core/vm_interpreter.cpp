@@ -168,6 +168,7 @@ TRunOp* RebaseLoopProgram(const TRunOp* AFirst, const TRunOp* ALast, int ABase,
     TRunOp o = AFirst[k];
     switch (o.Step) {
       case rsLocal: absolute(o.Slot); o.Step = rsGlobal; break;
+      case rsArgLocal: absolute(o.Slot); o.Step = rsArgGlobal; break;
       case rsLocalIndex: absolute(o.Slot); o.Step = rsGlobalIndex; break;
       case rsStoreLocalOn: absolute(o.Slot); o.Step = rsStoreGlobalOn; break;
       case rsStoreLocalElementOn: absolute(o.Slot); o.Step = rsStoreGlobalElementOn; break;
@@ -193,6 +194,9 @@ TRunOp* RebaseLoopProgram(const TRunOp* AFirst, const TRunOp* ALast, int ABase,
       case rsGlobalIndex:
       case rsStoreGlobalOn:
       case rsStoreGlobalElementOn:
+      case rsArgGlobal:
+      case rsArgConstant:
+      case rsHostCall:
         break;
       default:
         if (o.Step < rsFirstOperator) return nullptr;
