@@ -164,7 +164,7 @@ std::vector<uint8_t> FindRunCalls(const std::vector<TSimplifiedCode*>& APosition
         ATarget[size_t(i + 1)] || !NoLaterOutputRead(APositions, i + 2))
       continue;
     calls[size_t(i)] =
-        FastHostResultOf(call->vProc.Code) == TFastHostResult::Text ? rcText : rcNumber;
+        FastHostResultOf(call->vProc().Code) == TFastHostResult::Text ? rcText : rcNumber;
   }
   return calls;
 }
