@@ -309,7 +309,10 @@ void TatScript::DoCompile(bool ASilent) {
   EmitCode();
   CheckUnresolvedLabels();
   // Every reference is resolved now; a large unit's label names are much memory to keep.
-  if (!ASilent) FreeLabels();
+  if (!ASilent) {
+    FreeLabels();
+    FInstructions.Strings().ReleaseIndex();
+  }
 
   FCompiled = !ASilent;
   FSilentCompiled = true;

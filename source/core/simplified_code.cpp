@@ -44,6 +44,11 @@ void TCodeStrings::AddChunk() {
 
 uint32_t TCodeStrings::Intern(const String& AText) {
   if (AText.isEmpty()) return 0;
+  if (!FIds) {
+    FIds = std::make_unique<QHash<String, uint32_t>>();
+    FIds->reserve(qsizetype(FCount));
+    for (uint32_t id = 1; id < FCount; ++id) FIds->insert(At(id), id);
+  }
   auto found = FIds->constFind(AText);
   if (found != FIds->constEnd()) return found.value();
   if ((FCount >> ChunkBits) == FChunks.size()) AddChunk();

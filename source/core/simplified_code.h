@@ -162,6 +162,9 @@ public:
     return FChunks[AId >> ChunkBits].get()[AId & ChunkMask];
   }
   int Count() const { return int(FCount); }
+  // Lets go of the lookup by text (a large unit's is many megabytes) once the list is complete;
+  // the next Intern builds it again.
+  void ReleaseIndex() { FIds.reset(); }
 
 private:
   static constexpr uint32_t ChunkBits = 10;
@@ -174,7 +177,7 @@ private:
   std::vector<std::unique_ptr<String, TChunkFree>> FChunks;
   void AddChunk();
   uint32_t FCount = 0;
-  std::unique_ptr<QHash<String, uint32_t>> FIds;
+  std::unique_ptr<QHash<String, uint32_t>> FIds;  // nil after ReleaseIndex
 };
 
 // The bound routines of one instruction list, each kept once; host calls and breakpoints hold

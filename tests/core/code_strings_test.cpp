@@ -23,6 +23,20 @@ TEST(CodeStringsTest, TextsKeepTheirNumbersAcrossChunks) {
   EXPECT_EQ(strings.Count(), 2501);
 }
 
+// A compiled unit lets go of its lookup by text; a text asked for later (a breakpoint copying
+// an instruction back) still finds its number, across chunks too, and new ones follow on.
+TEST(CodeStringsTest, TextsKeepTheirNumbersAfterTheLookupIsReleased) {
+  TCodeStrings strings;
+  for (int i = 0; i < 2500; ++i) strings.Intern(QStringLiteral("text %1").arg(i));
+  strings.ReleaseIndex();
+  EXPECT_EQ(strings.At(2000), QStringLiteral("text 1999"));
+  EXPECT_EQ(strings.Intern(QStringLiteral("text 1999")), 2000u);
+  EXPECT_EQ(strings.Intern(QStringLiteral("text 0")), 1u);
+  EXPECT_EQ(strings.Intern(QStringLiteral("new")), 2501u);
+  EXPECT_EQ(strings.Intern(String()), 0u);
+  EXPECT_EQ(strings.Count(), 2502);
+}
+
 TEST(CodeStringsTest, AClearedListTakesNewTexts) {
   TSimplifiedCodeList list;
   for (int i = 0; i < 3; ++i) {
