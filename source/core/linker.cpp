@@ -416,15 +416,15 @@ std::unique_ptr<TRunProgram> CompileRun(const std::vector<TSimplifiedCode*>& APo
         case inPushGlobalVar: step.Step = rsArgGlobal; break;
         case inPushInteger:
           step.Step = rsArgConstant;
-          step.Value = &program->Constants.emplace_back(Variant(int64_t(code->valueInt64)));
+          step.Value = &program->Constants.emplace_front(Variant(int64_t(code->valueInt64)));
           break;
         case inPushDouble:
           step.Step = rsArgConstant;
-          step.Value = &program->Constants.emplace_back(Variant(code->vDouble));
+          step.Value = &program->Constants.emplace_front(Variant(code->vDouble));
           break;
         default:
           step.Step = rsArgConstant;
-          step.Value = &program->Constants.emplace_back(Variant(code->vString()));
+          step.Value = &program->Constants.emplace_front(Variant(code->vString()));
           break;
       }
       program->Ops.push_back(step);

@@ -10,7 +10,7 @@
 #include <array>
 #include <atomic>
 #include <cmath>
-#include <deque>
+#include <forward_list>
 #include <memory>
 #include <iterator>
 #include <vector>
@@ -357,7 +357,9 @@ inline uint32_t QuickModulo(uint32_t A, uint64_t ARecip, uint32_t ADivisor) {
 
 struct TRunProgram {
   std::vector<TRunOp> Ops;  // ends in a tail, or in rsEnd for a run that pushes its values
-  std::deque<Variant> Constants;  // the values of its rsArgConstant steps
+  // The values of its rsArgConstant steps, which point at them: a list keeps them in place and,
+  // unlike a deque, takes no memory in the many programs that have none.
+  std::forward_list<Variant> Constants;
 };
 
 // A for loop's step (FusedForStep) as linking resolves it (the head's vPointer2 points to it).
