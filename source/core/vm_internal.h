@@ -537,6 +537,20 @@ const Variant& EngineConstantValue(int AIndex);
 // value of another kind). Never raises.
 TObject* ObjectOfValue(const Variant& AValue) noexcept;
 
+// The number of an Integer or Int64 value; false for any other. Int64 first: loop variables and
+// the results of integer steps with constants are Int64.
+inline bool WholeNumber(const Variant& V, int64_t& AValue) noexcept {
+  if (ORV_LIKELY(V.VType() == varInt64)) {
+    AValue = V.VInt64();
+    return true;
+  }
+  if (V.VType() == varInteger) {
+    AValue = V.VInteger();
+    return true;
+  }
+  return false;
+}
+
 // The numbers of Integer and Int64 values whose conversion to a real is exact: the integer
 // operators may skip the real conversion for them.
 inline bool ExactIntegerValue(const Variant& V, int64_t& AValue) noexcept {

@@ -575,14 +575,9 @@ __attribute__((noinline)) TSimplifiedCode* ExecuteRun(const TRunOp* AOp, Variant
   if (ORV_UNLIKELY(!array.Elements)) goto Uncached;                                   \
   const int indexSlot = op->Slot2 + (ABase & op->Frame2);                             \
   if (ORV_UNLIKELY(unsigned(indexSlot) >= unsigned(StackSize))) goto give_way;        \
-  const Variant& index = AStack[indexSlot].Deref();                                   \
-  uint64_t at;                                                                        \
-  if (ORV_LIKELY(index.VType() == varInt64))                                          \
-    at = uint64_t(index.VInt64() - array.Low);                                        \
-  else if (index.VType() == varInteger)                                               \
-    at = uint64_t(int64_t(index.VInteger()) - array.Low);                             \
-  else                                                                                \
-    goto give_way;                                                                    \
+  int64_t index;                                                                      \
+  if (ORV_UNLIKELY(!WholeNumber(AStack[indexSlot].Deref(), index))) goto give_way;    \
+  const uint64_t at = uint64_t(index - array.Low);                                    \
   if (ORV_UNLIKELY(at >= array.Count)) goto give_way;                                 \
   Variant& element = array.Elements[at]
   index_by_cached: {
@@ -1618,14 +1613,8 @@ ORV_DISPATCH_LOOP void TatVirtualMachine::Interpret(TSimplifiedCode* AStart, int
     const int aSlot = VAR_SLOT(pc);
     if (ORV_UNLIKELY(unsigned(aSlot) >= unsigned(StackSize) || stackEnd - sp < 1))
       goto* fusedLabels[pc->vFallback];
-    const Variant& a = stack[aSlot];
     int64_t ai;
-    if (a.VType() == varInt64)
-      ai = a.VInt64();
-    else if (a.VType() == varInteger)
-      ai = a.VInteger();
-    else
-      goto* fusedLabels[pc->vFallback];
+    if (ORV_UNLIKELY(!WholeNumber(stack[aSlot], ai))) goto* fusedLabels[pc->vFallback];
     const int64_t k = pc[1].valueInt64;
     int64_t sum;
     if (ORV_UNLIKELY(pc[2].OpCode == inOperSub ? __builtin_sub_overflow(ai, k, &sum)
