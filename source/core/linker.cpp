@@ -414,17 +414,9 @@ std::unique_ptr<TRunProgram> CompileRun(const std::vector<TSimplifiedCode*>& APo
       switch (op) {
         case inPushVar: step.Step = rsArgLocal; break;
         case inPushGlobalVar: step.Step = rsArgGlobal; break;
-        case inPushInteger:
-          step.Step = rsArgConstant;
-          step.Value = &program->Constants.emplace_front(Variant(int64_t(code->valueInt64)));
-          break;
-        case inPushDouble:
-          step.Step = rsArgConstant;
-          step.Value = &program->Constants.emplace_front(Variant(code->vDouble));
-          break;
         default:
           step.Step = rsArgConstant;
-          step.Value = &program->Constants.emplace_front(Variant(code->vString()));
+          step.Value = &program->Constants.emplace_front(PushedConstant(*code));
           break;
       }
       program->Ops.push_back(step);

@@ -40,16 +40,11 @@ bool ReadArgSource(const TSimplifiedCode& ACode, THostCallStep::TArg& AArg) {
       return true;
     case inPushInteger:
       if (ACode.vByte) return false;
-      AArg.Source = THostCallStep::hsConstant;
-      AArg.Constant.SetInt64(ACode.valueInt64);
-      return true;
+      [[fallthrough]];
     case inPushDouble:
-      AArg.Source = THostCallStep::hsConstant;
-      AArg.Constant.SetDouble(ACode.vDouble);
-      return true;
     case inPushString:
       AArg.Source = THostCallStep::hsConstant;
-      AArg.Constant = Variant(ACode.vString());
+      AArg.Constant = PushedConstant(ACode);
       return true;
     default:
       return false;
@@ -57,6 +52,14 @@ bool ReadArgSource(const TSimplifiedCode& ACode, THostCallStep::TArg& AArg) {
 }
 
 }  // namespace
+
+Variant PushedConstant(const TSimplifiedCode& APush) {
+  switch (APush.OpCode) {
+    case inPushInteger: return Variant(int64_t(APush.valueInt64));
+    case inPushDouble: return Variant(APush.vDouble);
+    default: return Variant(APush.vString());
+  }
+}
 
 // A call the machine would hand to its routine straight away (TryCallBoundProc), the routine
 // having a fast form.

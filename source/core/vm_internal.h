@@ -509,6 +509,8 @@ struct THostCallStep {
 // The fast form of a call the machine would hand to its routine straight away (TryCallBoundProc),
 // nil when its routine has none or the call is of another kind.
 TFastHostCall FastFormOf(const TSimplifiedCode& ACall);
+// The value a constant push (PushInteger, PushDouble, PushString) puts on the stack.
+Variant PushedConstant(const TSimplifiedCode& APush);
 
 // Marks the fused host calls of a linked list (after MarkFusedSequences, whose marks it
 // keeps and whose jump targets it takes); the steps go to ASteps, which must outlive the
