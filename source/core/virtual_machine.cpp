@@ -156,7 +156,7 @@ void TatVirtualMachine::PrepareGlobalSlots() {
 void TatVirtualMachine::ClearRegisters() {
   if (FBreakPoints) FBreakPoints->Clear();
   FDebugStackLevel = 0;
-  FCallFrames.clear();
+  FCallTop = FCallFrames.get();
   FRunning = false;
   FInitialized = false;
   FMainBegin = nullptr;
@@ -407,9 +407,13 @@ int TatVirtualMachine::RunInstructions(int AArgCount) {
   if (FDebugStackLevel >= MaxRunDepth) StackOverflow();
   CheckNativeStack();
   FStackSwept = false;
+  if (!FCallFrames) {
+    FCallFrames.reset(new TCallFrame[MaxRunDepth]);
+    FCallTop = FCallFrames.get();
+  }
   const int base = FStackTop;
   const int level = FDebugStackLevel;
-  const size_t callFrames = FCallFrames.size();
+  TCallFrame* const callFrames = FCallTop;
   const TRunFrame saved{ReadApart(FStackBase),           ReadApart(FInputBase),
                         ReadApart(FOutputBase),          ReadApart(FInputOffset),
                         ReadApart(FOutputOffset),        ReadApart(FCurrentInputArgBase),
@@ -419,7 +423,7 @@ int TatVirtualMachine::RunInstructions(int AArgCount) {
   auto restore = [&]() {
     const int result = FStackTop - base;
     if (!FHalted) FNextInstruction = saved.NextInstruction;
-    FCallFrames.resize(callFrames);
+    FCallTop = callFrames;
     FDebugStackLevel = level;
     FStackTop = base;
     RestoreRunFrame(saved);

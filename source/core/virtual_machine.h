@@ -319,6 +319,7 @@ private:
   void EnterCallFrame(TSimplifiedCode* ACall, TSimplifiedCode* AEntry, int AArgCount, int ATop,
                       TSimplifiedCode* ANext);
   TSimplifiedCode* LeaveCallFrame();
+  TSimplifiedCode* PopCallFrame();
   // Puts back the registers of a run frame but the stack top and the next instruction.
   void RestoreRunFrame(const TRunFrame& AFrame);
   // Runs FNextInstruction alone (the trace commands).
@@ -425,8 +426,12 @@ private:
   int FAutoPauseCurLine = 0;
   int FMaxPauseStackLevel = 0;
   int FDebugStackLevel = 0;
-  // Calls the routine run loops are in without having nested (innermost last).
-  std::vector<TCallFrame> FCallFrames;
+  // Calls the routine run loops are in without having nested (innermost last): the frames
+  // from FCallFrames up to FCallTop. Every such call raises FDebugStackLevel, which stays below
+  // MaxRunDepth, so the block never grows and a frame's place never moves. Made by the first
+  // run (RunInstructions).
+  std::unique_ptr<TCallFrame[]> FCallFrames;
+  TCallFrame* FCallTop = nullptr;
   int FTempStackTop = 0;
   String FTempCurrentPropertyName;
   // The object of a with-block, for the member access right after inWithObject.

@@ -28,19 +28,18 @@ struct TatVirtualMachine::TRunFrame {
   TSimplifiedCode* NextInstruction;
 };
 
-// A script call the routine run loop went into itself: the caller's registers, the call, and
-// the stack top at the callee's entry with the arguments below it. The registers of host calls
-// are not kept: each host call sets them before the host reads them, and a script call never
-// begins inside one in this loop (host code that runs script goes through RunInstructions,
-// which keeps them). FOutputOffset never changes while a script runs.
+// A script call the routine run loop went into itself: the call and the caller's registers.
+// The registers of host calls are not kept: each host call sets them before the host reads
+// them, and a script call never begins inside one in this loop (host code that runs script
+// goes through RunInstructions, which keeps them). FOutputOffset never changes while a script
+// runs. The callee's own base is the frame base while it runs, its next instruction the call's.
 struct TatVirtualMachine::TCallFrame {
   TCallFrame() {}  // EnterCallFrame fills every field: nothing to clear first
-  int StackBase, InputBase, OutputBase, InputOffset;
-  TSimplifiedCode* PrepareInstruction;
-  TSimplifiedCode* NextInstruction;
   TSimplifiedCode* Call;
-  int Base;
-  int ArgCount;
+  TSimplifiedCode* PrepareInstruction;
+  int StackBase, InputBase, InputOffset;
+  int OutputBase;  // the callee's: the caller reads the result there after the return
+  int CallerTop;   // the stack top once the arguments are gone
 };
 
 inline void TatVirtualMachine::RestoreRunFrame(const TRunFrame& AFrame) {
@@ -64,49 +63,54 @@ inline T ReadApart(const T& ARegister) {
   return value;
 }
 
-// What DoCall and RunInstructions do on the way in, with the saved registers kept in
-// FCallFrames instead of on the native stack; ATop is the stack top with the arguments on it,
-// ANext the instruction the caller goes on with. Here, so that the run loop takes them inline.
+// What DoCall and RunInstructions do on the way in, with the saved registers kept in a call
+// frame instead of on the native stack; ATop is the stack top with the arguments on it, ANext
+// the instruction the caller goes on with. Here, so that the run loop takes them inline. The
+// caller has checked FDebugStackLevel against MaxRunDepth, which leaves room for the frame.
 inline void TatVirtualMachine::EnterCallFrame(TSimplifiedCode* ACall, TSimplifiedCode* AEntry,
                                               int AArgCount, int ATop, TSimplifiedCode* ANext) {
   // Every register is read before any is written: a read after a narrow write to the same
   // place would have to wait for it.
-  TCallFrame& frame = FCallFrames.emplace_back();
-  frame.StackBase = FStackBase;
-  frame.InputBase = FInputBase;
-  frame.InputOffset = FInputOffset;
-  frame.PrepareInstruction = FPrepareInstruction;
-  // The callee's output base: the caller reads the result there after the return.
+  TCallFrame* const frame = FCallTop;
+  frame->Call = ACall;
+  frame->PrepareInstruction = FPrepareInstruction;
+  frame->StackBase = FStackBase;
+  frame->InputBase = FInputBase;
+  frame->InputOffset = FInputOffset;
   const int output = ATop + AEntry->vInteger;
-  frame.OutputBase = output;
-  frame.NextInstruction = ANext;
-  frame.Call = ACall;
-  frame.Base = ATop;
-  frame.ArgCount = AArgCount;
+  const int input = ATop - AArgCount;
+  frame->OutputBase = output;
+  frame->CallerTop = input;
+  FCallTop = frame + 1;
   FCurrentInstruction = AEntry;
   FNextInstruction = ANext;
   FStackTop = ATop;
   FOutputBase = output;
   FStackSwept = false;
-  FInputBase = ATop - AArgCount;
+  FInputBase = input;
   FInputOffset = 0;
   ++FDebugStackLevel;
   FStackBase = ATop;
 }
 
+// The registers of the caller of the innermost call frame put back, but the stack top and the
+// next instruction; gives the call, from which the caller goes on.
+inline TSimplifiedCode* TatVirtualMachine::PopCallFrame() {
+  const TCallFrame* const frame = --FCallTop;
+  --FDebugStackLevel;
+  FPrepareInstruction = frame->PrepareInstruction;
+  FStackBase = frame->StackBase;
+  FInputBase = frame->InputBase;
+  FOutputBase = frame->OutputBase;
+  FInputOffset = frame->InputOffset;
+  return frame->Call;
+}
+
 // The way out of a call entered by EnterCallFrame, as RunInstructions and DoCall leave it.
 inline TSimplifiedCode* TatVirtualMachine::LeaveCallFrame() {
-  const TCallFrame& frame = FCallFrames.back();
-  FNextInstruction = FHalted ? nullptr : frame.NextInstruction;
-  --FDebugStackLevel;
-  FStackTop = frame.Base - frame.ArgCount;
-  FPrepareInstruction = frame.PrepareInstruction;
-  FStackBase = frame.StackBase;
-  FInputBase = frame.InputBase;
-  FOutputBase = frame.OutputBase;
-  FInputOffset = frame.InputOffset;
-  TSimplifiedCode* const call = frame.Call;
-  FCallFrames.pop_back();
+  FStackTop = FCallTop[-1].CallerTop;
+  TSimplifiedCode* const call = PopCallFrame();
+  FNextInstruction = FHalted ? nullptr : call->Next;
   return call;
 }
 

@@ -742,7 +742,8 @@ ORV_DISPATCH_LOOP void TatVirtualMachine::Interpret(TSimplifiedCode* AStart, int
   Variant* const stackEnd = FProcStack + StackSize;
   // The frame base; the routine loop moves it as it goes into script calls and back.
   int base = FStackBase;
-  [[maybe_unused]] const size_t callFloor = FCallFrames.size();
+  // The call frames below this one belong to the loops this one runs inside.
+  [[maybe_unused]] TCallFrame* const callFloor = FCallTop;
   TSimplifiedCode* pc = AStart;
   TSimplifiedCode* next = nullptr;
   Variant* sp = stack + FStackTop;
@@ -1633,16 +1634,17 @@ ORV_DISPATCH_LOOP void TatVirtualMachine::Interpret(TSimplifiedCode* AStart, int
   // value on the stack. Linking marked the calls followed by such a read (vFallback).
 #define FUSED_RETURN(valueSlot, empty, ownSlot)                                             \
   if constexpr (AMode == imRoutine) {                                                       \
-    if (ORV_UNLIKELY(FUSED_OFF() || FHalted || FCallFrames.size() <= callFloor))            \
+    if (ORV_UNLIKELY(FUSED_OFF() || FHalted || FCallTop <= callFloor))                      \
       goto* labels[pc->OpCode];                                                             \
-    const TCallFrame& frame = FCallFrames.back();                                           \
+    const TCallFrame& frame = FCallTop[-1];                                                 \
+    TSimplifiedCode* const call = frame.Call;                                               \
     const int out = frame.OutputBase;                                                       \
     const int from = (valueSlot);                                                           \
     const int own = (ownSlot);                                                              \
-    const int callerTop = frame.Base - frame.ArgCount;                                      \
+    const int callerTop = frame.CallerTop;                                                  \
     /* the slots from the caller's top up are the callee's own */                           \
     const unsigned span = unsigned(StackSize - callerTop);                                  \
-    if (ORV_UNLIKELY(!frame.Call->vFallback || (empty) != out ||                            \
+    if (ORV_UNLIKELY(!call->vFallback || (empty) != out ||                                  \
                      unsigned(from - callerTop) >= span || unsigned(own - callerTop) >= span)) \
       goto* labels[pc->OpCode];                                                             \
     Variant& value = stack[from];                                                           \
@@ -1653,10 +1655,11 @@ ORV_DISPATCH_LOOP void TatVirtualMachine::Interpret(TSimplifiedCode* AStart, int
     } else if (&value != &dst) {                                                            \
       dst = std::move(value);                                                               \
     }                                                                                       \
-    if (out != callerTop) stack[out].SetNull();                                             \
-    FCurrentInstruction = pc;                                                               \
-    TSimplifiedCode* const call = LeaveCallFrame();                                         \
-    base = FStackBase;                                                                      \
+    /* a number left in the output slot is no second reference to anything */               \
+    if (out != callerTop && stack[out].IsManaged()) stack[out].SetNull();                   \
+    base = frame.StackBase;                                                                 \
+    FStackTop = callerTop;                                                                  \
+    PopCallFrame();                                                                         \
     sp = stack + callerTop + 1;                                                             \
     /* on after the PushOutput, whose place the value took */                               \
     pc = next = call[1].Next;                                                               \
@@ -1936,7 +1939,7 @@ ORV_DISPATCH_LOOP void TatVirtualMachine::Interpret(TSimplifiedCode* AStart, int
 
   done:
     if constexpr (AMode == imRoutine) {
-      if (FCallFrames.size() > callFloor) {
+      if (FCallTop > callFloor) {
         FCurrentInstruction = pc;
         FStackTop = int(sp - stack);
         pc = LeaveCallFrame();
