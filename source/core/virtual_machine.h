@@ -316,8 +316,7 @@ private:
   // A script routine called by the routine run loop itself, without a nested loop: entering
   // saves the caller's script registers and sets the callee's; leaving puts them back and
   // gives the call instruction, from which the caller goes on.
-  void EnterCallFrame(TSimplifiedCode* ACall, TSimplifiedCode* AEntry, int AArgCount, int ATop,
-                      TSimplifiedCode* ANext);
+  void EnterCallFrame(TSimplifiedCode* ACall, TSimplifiedCode* AEntry, int AArgCount, int ATop);
   TSimplifiedCode* LeaveCallFrame();
   TSimplifiedCode* PopCallFrame();
   // Puts back the registers of a run frame but the stack top and the next instruction.

@@ -64,11 +64,12 @@ inline T ReadApart(const T& ARegister) {
 }
 
 // What DoCall and RunInstructions do on the way in, with the saved registers kept in a call
-// frame instead of on the native stack; ATop is the stack top with the arguments on it, ANext
-// the instruction the caller goes on with. Here, so that the run loop takes them inline. The
-// caller has checked FDebugStackLevel against MaxRunDepth, which leaves room for the frame.
+// frame instead of on the native stack; ATop is the stack top with the arguments on it. Here,
+// so that the run loop takes them inline. The caller has checked FDebugStackLevel against
+// MaxRunDepth, which leaves room for the frame. The current and next instruction registers
+// are the run loop's to write (whenever it hands over to other code, and on an error).
 inline void TatVirtualMachine::EnterCallFrame(TSimplifiedCode* ACall, TSimplifiedCode* AEntry,
-                                              int AArgCount, int ATop, TSimplifiedCode* ANext) {
+                                              int AArgCount, int ATop) {
   // Every register is read before any is written: a read after a narrow write to the same
   // place would have to wait for it.
   TCallFrame* const frame = FCallTop;
@@ -82,8 +83,6 @@ inline void TatVirtualMachine::EnterCallFrame(TSimplifiedCode* ACall, TSimplifie
   frame->OutputBase = output;
   frame->CallerTop = input;
   FCallTop = frame + 1;
-  FCurrentInstruction = AEntry;
-  FNextInstruction = ANext;
   FStackTop = ATop;
   FOutputBase = output;
   FStackSwept = false;

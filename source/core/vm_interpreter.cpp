@@ -1305,7 +1305,7 @@ ORV_DISPATCH_LOOP void TatVirtualMachine::Interpret(TSimplifiedCode* AStart, int
       if (ORV_LIKELY(entry && entry->OpCode == inPrepare && pc->vByte <= sp - stack &&
                      FDebugStackLevel < MaxRunDepth)) {
         SYNC_OUT();
-        EnterCallFrame(pc, entry, pc->vByte, int(sp - stack), next);
+        EnterCallFrame(pc, entry, pc->vByte, int(sp - stack));
         base = FStackBase;
         pc = entry;
         // The call's own checks follow its return, as when the call nested.
@@ -1411,12 +1411,20 @@ ORV_DISPATCH_LOOP void TatVirtualMachine::Interpret(TSimplifiedCode* AStart, int
     TSimplifiedCode* const second = pc + 1;                                                 \
     TSimplifiedCode* const op = pc + 2;                                                     \
     if (ORV_UNLIKELY(FUSED_OFF())) goto unfused;                                            \
-    if (Tail != 2 && ORV_UNLIKELY(stackEnd - sp < 2)) goto fused;                           \
+    /* the room the single instructions take, so that a full stack fails where they do */  \
+    if (ORV_UNLIKELY(stackEnd - sp < 2)) goto fused;                                        \
     const int aSlot = VAR_SLOT(pc);                                                         \
     if (ORV_UNLIKELY(unsigned(aSlot) >= unsigned(StackSize))) goto fused;                   \
     /* a reference takes the generic handler */                                             \
     const Variant& a = stack[aSlot];                                                        \
-    if (ORV_UNLIKELY(!VariantAccess::Int(a.VType()))) goto fused;                           \
+    /* Int64 first: integer constants and the integer steps give Int64 */                   \
+    int64_t ai;                                                                             \
+    if (ORV_LIKELY(a.VType() == varInt64))                                                  \
+      ai = a.VInt64();                                                                      \
+    else if (a.VType() == varInteger)                                                       \
+      ai = a.VInteger();                                                                    \
+    else                                                                                    \
+      goto fused;                                                                           \
     int64_t bi;                                                                             \
     bool both32;                                                                            \
     if (Const) {                                                                            \
@@ -1430,7 +1438,6 @@ ORV_DISPATCH_LOOP void TatVirtualMachine::Interpret(TSimplifiedCode* AStart, int
       bi = VariantAccess::I64(b);                                                           \
       both32 = a.VType() == varInteger && b.VType() == varInteger;                          \
     }                                                                                       \
-    const int64_t ai = VariantAccess::I64(a);                                               \
     int64_t ri = 0;                                                                         \
     bool truth = false;                                                                     \
     Compute;                                                                                \
@@ -1595,7 +1602,7 @@ ORV_DISPATCH_LOOP void TatVirtualMachine::Interpret(TSimplifiedCode* AStart, int
     if (ORV_UNLIKELY(pc->vByte > top || FDebugStackLevel >= MaxRunDepth ||
                      locals > StackSize - top))
       goto* labels[pc->OpCode];
-    EnterCallFrame(pc, entry, pc->vByte, top, next);
+    EnterCallFrame(pc, entry, pc->vByte, top);
     base = top;
     for (Variant* const e = sp + locals; sp != e; ++sp) sp->SetNull();
     if (top + locals > FStackHighWater) FStackHighWater = top + locals;
@@ -1612,7 +1619,9 @@ ORV_DISPATCH_LOOP void TatVirtualMachine::Interpret(TSimplifiedCode* AStart, int
     // Elsewhere the call is a step of its own (a single step or a block's bounds end there).
     if constexpr (AMode != imRoutine) goto* fusedLabels[pc->vFallback];
     const int aSlot = VAR_SLOT(pc);
-    if (ORV_UNLIKELY(unsigned(aSlot) >= unsigned(StackSize) || stackEnd - sp < 1))
+    // The room the single instructions take (two pushes), so that a full stack fails where
+    // they do.
+    if (ORV_UNLIKELY(unsigned(aSlot) >= unsigned(StackSize) || stackEnd - sp < 2))
       goto* fusedLabels[pc->vFallback];
     int64_t ai;
     if (ORV_UNLIKELY(!WholeNumber(stack[aSlot], ai))) goto* fusedLabels[pc->vFallback];
@@ -1632,9 +1641,9 @@ ORV_DISPATCH_LOOP void TatVirtualMachine::Interpret(TSimplifiedCode* AStart, int
   // FusedStoreReturn): the value moves straight to where the caller's PushOutput 0 would put
   // it, provided it is the callee's own (a local or an argument) and the callee leaves no other
   // value on the stack. Linking marked the calls followed by such a read (vFallback).
-#define FUSED_RETURN(valueSlot, empty, ownSlot)                                             \
+#define FUSED_RETURN(offChecked, valueSlot, empty, ownSlot)                                  \
   if constexpr (AMode == imRoutine) {                                                       \
-    if (ORV_UNLIKELY(FUSED_OFF() || FHalted || FCallTop <= callFloor))                      \
+    if (ORV_UNLIKELY((!(offChecked) && FUSED_OFF()) || FHalted || FCallTop <= callFloor))   \
       goto* labels[pc->OpCode];                                                             \
     const TCallFrame& frame = FCallTop[-1];                                                 \
     TSimplifiedCode* const call = frame.Call;                                               \
@@ -1668,48 +1677,61 @@ ORV_DISPATCH_LOOP void TatVirtualMachine::Interpret(TSimplifiedCode* AStart, int
   goto* labels[pc->OpCode];
   // [PushVar r] [Ret]
   return_var:
-    FUSED_RETURN(base + pc->vInteger, sp - stack, from)
+    FUSED_RETURN(false, base + pc->vInteger, sp - stack, from)
   // [StoreVar r] [PushVar r] [Ret]: the value on the stack is the one returned.
   store_return:
-    FUSED_RETURN(sp - stack - 1, sp - stack - 1, base + pc->vInteger)
+    FUSED_RETURN(false, sp - stack - 1, sp - stack - 1, base + pc->vInteger)
   // [operator] [StoreVar r] [PushVar r] [Ret]: the operator's fast path, then on from the
   // StoreVar as [StoreVar r] [PushVar r] [Ret]; anything else runs the operator on its own.
   operator_return: {
     if constexpr (AMode != imRoutine) goto* labels[pc->OpCode];
     if (ORV_UNLIKELY(FUSED_OFF() || sp - stack < 2)) goto* labels[pc->OpCode];
     Variant& lslot = sp[-2];
-    const Variant& l = lslot.Deref();
-    const Variant& r = sp[-1].Deref();
     bool done;
-    switch (pc->OpCode) {
-      case inOperAdd:
-        done = FastArithmetic(
-            lslot, l, r,
-            [](int64_t a, int64_t b, int64_t* c) { return __builtin_add_overflow(a, b, c); },
-            [](double a, double b) { return a + b; });
-        break;
-      case inOperSub:
-        done = FastArithmetic(
-            lslot, l, r,
-            [](int64_t a, int64_t b, int64_t* c) { return __builtin_sub_overflow(a, b, c); },
-            [](double a, double b) { return a - b; });
-        break;
-      default:
-        done = FastArithmetic(
-            lslot, l, r,
-            [](int64_t a, int64_t b, int64_t* c) { return __builtin_mul_overflow(a, b, c); },
-            [](double a, double b) { return a * b; });
-        break;
+    if (ORV_LIKELY(lslot.VType() == varInt64 && sp[-1].VType() == varInt64)) {
+      // Two Int64 values (the results of calls, as in recursion): no other checks needed.
+      const int64_t a = lslot.VInt64(), b = sp[-1].VInt64();
+      int64_t result;
+      switch (pc->OpCode) {
+        case inOperAdd: done = !__builtin_add_overflow(a, b, &result); break;
+        case inOperSub: done = !__builtin_sub_overflow(a, b, &result); break;
+        default: done = !__builtin_mul_overflow(a, b, &result); break;
+      }
+      if (ORV_LIKELY(done)) lslot.SetInt64(result);
+    } else {
+      const Variant& l = lslot.Deref();
+      const Variant& r = sp[-1].Deref();
+      switch (pc->OpCode) {
+        case inOperAdd:
+          done = FastArithmetic(
+              lslot, l, r,
+              [](int64_t a, int64_t b, int64_t* c) { return __builtin_add_overflow(a, b, c); },
+              [](double a, double b) { return a + b; });
+          break;
+        case inOperSub:
+          done = FastArithmetic(
+              lslot, l, r,
+              [](int64_t a, int64_t b, int64_t* c) { return __builtin_sub_overflow(a, b, c); },
+              [](double a, double b) { return a - b; });
+          break;
+        default:
+          done = FastArithmetic(
+              lslot, l, r,
+              [](int64_t a, int64_t b, int64_t* c) { return __builtin_mul_overflow(a, b, c); },
+              [](double a, double b) { return a * b; });
+          break;
+      }
     }
     if (!done) goto* labels[pc->OpCode];
     --sp;
     pc = pc + 1;
     next = pc->Next;
-    goto store_return;
+    // on as [StoreVar r] [PushVar r] [Ret], the fused-step checks done
+    FUSED_RETURN(true, sp - stack - 1, sp - stack - 1, base + pc->vInteger)
   }
   // [CopyVar a r] then [PushVar r] [Ret], next or through a Jump: a is the one returned.
   copy_return:
-    FUSED_RETURN(base + pc->vInteger, sp - stack, base + pc->vInteger2)
+    FUSED_RETURN(false, base + pc->vInteger, sp - stack, base + pc->vInteger2)
 #undef FUSED_RETURN
 
   // A host routine's fast form on arguments read in place (FusedHostCall).

@@ -721,11 +721,17 @@ void ExpectSameAsSingleInstructions(const String& ACode, const Variant& AInput) 
   TTestMachine fused, single;
   Variant r1, r2;
   String e1, e2;
-  try { r1 = fused.Run(ACode, AInput); } catch (const Exception& E) { e1 = E.ClassName(); }
+  try { r1 = fused.Run(ACode, AInput); } catch (const Exception& E) {
+    e1 = E.ClassName() + QStringLiteral(": ") + E.Message();
+  }
   single.Load(ACode);
   single.M->SetCallExecHookEvent(true);
-  try { r2 = single.M->Execute(AInput); } catch (const Exception& E) { e2 = E.ClassName(); }
-  EXPECT_EQ(e1, e2);
+  try { r2 = single.M->Execute(AInput); } catch (const Exception& E) {
+    e2 = E.ClassName() + QStringLiteral(": ") + E.Message();
+  }
+  EXPECT_EQ(e1.toStdString(), e2.toStdString());
+  // Whatever ended the run, no call is left open.
+  EXPECT_EQ(fused.M->DebugStackLevel(), 0);
   EXPECT_EQ(VarType(r1), VarType(r2));
   if (e1.isEmpty()) {
     EXPECT_EQ(ResultText(r1).toStdString(), ResultText(r2).toStdString());
@@ -1085,6 +1091,7 @@ TEST(MachineFusedSequences, CallsAndReturnsLikeTheSingleInstructions) {
     const char* Name;
     const char* Code;  // main takes one input
     std::vector<uint8_t> Kinds;  // forms linking must give
+    std::vector<Variant> MoreInputs = {};  // besides the inputs every program takes
   };
   const TProgram programs[] = {
       {"recursion", R"(
@@ -1364,6 +1371,99 @@ TEST(MachineFusedSequences, CallsAndReturnsLikeTheSingleInstructions) {
         PushVar 0
         Ret)",
        {FusedCall, FusedStoreReturn}},
+      // Recursion as deep as the nesting allows and deeper: the depth limit raises from the
+      // same call with the exec hook on and off.
+      {"recursion to the depth limit", R"(
+ @main: Prepare 1 'main'
+        StoreInput 0
+        PushVar 0
+        Call @down b=1
+        PushOutput 0
+        Ret
+ @down: Prepare 0 'down'
+        PushVar -1
+        PushInteger 1
+        OperLess
+        JumpIfFalse @rec
+        PushVar -1
+        Ret
+ @rec:  PushVar -1
+        PushInteger 1
+        OperSub
+        Call @down b=1
+        PushOutput 0
+        Ret)",
+       {FusedCall, FusedArgCall, FusedReturnVar},
+       {I64(2400), I64(2600)}},
+      // An error deep inside calls entered in one step: the same error, or the same result.
+      {"error inside a callee", R"(
+ @main: Prepare 1 'main'
+        StoreInput 0
+        PushVar 0
+        Call @f b=1
+        PushOutput 0
+        Ret
+ @f:    Prepare 1 'f'
+        PushVar -1
+        PushInteger 1
+        OperLess
+        JumpIfFalse @rec
+        PushInteger 1
+        PushVar -1
+        OperDiv
+        StoreVar 0
+        Jump @ret
+ @rec:  PushVar -1
+        PushInteger 1
+        OperSub
+        Call @f b=1
+        PushOutput 0
+        StoreVar 0
+ @ret:  PushVar 0
+        Ret)",
+       {FusedCall, FusedArgCall, FusedStoreReturn}},
+      // The same error caught by the caller, which then goes on with further calls: the frames
+      // the error left behind are gone.
+      {"error inside a callee caught", R"(
+ @main: Prepare 2 'main'
+        StoreInput 0
+        TryExcept @x @e
+        PushVar 0
+        Call @f b=1
+        PushOutput 0
+        StoreVar 1
+ @x:    PushString 'caught'
+        StoreVar 1
+ @e:    PushVar 0
+        PushInteger 2
+        OperAdd
+        Call @g b=1
+        PushOutput 0
+        PushVar 1
+        ArrayOf 2
+        Ret
+ @f:    Prepare 1 'f'
+        PushVar -1
+        PushInteger 1
+        OperLess
+        JumpIfFalse @rec
+        PushInteger 1
+        PushVar -1
+        OperDiv
+        StoreVar 0
+        Jump @ret
+ @rec:  PushVar -1
+        PushInteger 1
+        OperSub
+        Call @f b=1
+        PushOutput 0
+        StoreVar 0
+ @ret:  PushVar 0
+        Ret
+ @g:    Prepare 0 'g'
+        PushVar -1
+        Ret)",
+       {FusedCall, FusedArgCall, FusedStoreReturn, FusedReturnVar}},
   };
   const Variant values[] = {V(10), V(1), I64(-3), V(2.5), V("x"), Variant::Null(),
                             I64(INT64_MAX)};
@@ -1377,6 +1477,8 @@ TEST(MachineFusedSequences, CallsAndReturnsLikeTheSingleInstructions) {
       EXPECT_TRUE(found) << int(kind);
     }
     for (const Variant& value : values)
+      ExpectSameAsSingleInstructions(QLatin1String(program.Code), value);
+    for (const Variant& value : program.MoreInputs)
       ExpectSameAsSingleInstructions(QLatin1String(program.Code), value);
   }
 }
