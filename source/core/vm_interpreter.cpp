@@ -1641,9 +1641,16 @@ ORV_DISPATCH_LOOP void TatVirtualMachine::Interpret(TSimplifiedCode* AStart, int
   // FusedStoreReturn): the value moves straight to where the caller's PushOutput 0 would put
   // it, provided it is the callee's own (a local or an argument) and the callee leaves no other
   // value on the stack. Linking marked the calls followed by such a read (vFallback).
-#define FUSED_RETURN(offChecked, valueSlot, empty, ownSlot)                                  \
+// fromOut: the value lies in the output slot (the top of the callee's stack, which the check
+// of its height places there), so it is the callee's own, and the move leaves that slot empty.
+#define FUSED_RETURN(offChecked, fromOut, valueSlot, empty, ownSlot)                        \
   if constexpr (AMode == imRoutine) {                                                       \
-    if (ORV_UNLIKELY((!(offChecked) && FUSED_OFF()) || FHalted || FCallTop <= callFloor))   \
+    /* a halted machine stops at the return; one test with the fused-step checks */        \
+    if (ORV_UNLIKELY(((offChecked) ? FHalted                                                \
+                                   : (int(FCheckFlags) | int(FHalted) |                     \
+                                      PatchedInstructions.load(std::memory_order_relaxed))  \
+                                         != 0) ||                                           \
+                     FCallTop <= callFloor))                                                \
       goto* labels[pc->OpCode];                                                             \
     const TCallFrame& frame = FCallTop[-1];                                                 \
     TSimplifiedCode* const call = frame.Call;                                               \
@@ -1654,18 +1661,20 @@ ORV_DISPATCH_LOOP void TatVirtualMachine::Interpret(TSimplifiedCode* AStart, int
     /* the slots from the caller's top up are the callee's own */                           \
     const unsigned span = unsigned(StackSize - callerTop);                                  \
     if (ORV_UNLIKELY(!call->vFallback || (empty) != out ||                                  \
-                     unsigned(from - callerTop) >= span || unsigned(own - callerTop) >= span)) \
+                     (!(fromOut) && unsigned(from - callerTop) >= span) ||                  \
+                     unsigned(own - callerTop) >= span))                                    \
       goto* labels[pc->OpCode];                                                             \
     Variant& value = stack[from];                                                           \
     Variant& dst = stack[callerTop];                                                        \
     if (value.IsByRef()) {                                                                  \
       const Variant& target = value.Deref();                                                \
       if (&target != &dst) dst = target;                                                    \
+      if ((fromOut) && &value != &dst) value.SetNull();                                     \
     } else if (&value != &dst) {                                                            \
       dst = std::move(value);                                                               \
     }                                                                                       \
     /* a number left in the output slot is no second reference to anything */               \
-    if (out != callerTop && stack[out].IsManaged()) stack[out].SetNull();                   \
+    if (!(fromOut) && out != callerTop && stack[out].IsManaged()) stack[out].SetNull();     \
     base = frame.StackBase;                                                                 \
     FStackTop = callerTop;                                                                  \
     PopCallFrame();                                                                         \
@@ -1677,10 +1686,10 @@ ORV_DISPATCH_LOOP void TatVirtualMachine::Interpret(TSimplifiedCode* AStart, int
   goto* labels[pc->OpCode];
   // [PushVar r] [Ret]
   return_var:
-    FUSED_RETURN(false, base + pc->vInteger, sp - stack, from)
+    FUSED_RETURN(false, false, base + pc->vInteger, sp - stack, from)
   // [StoreVar r] [PushVar r] [Ret]: the value on the stack is the one returned.
   store_return:
-    FUSED_RETURN(false, sp - stack - 1, sp - stack - 1, base + pc->vInteger)
+    FUSED_RETURN(false, true, sp - stack - 1, sp - stack - 1, base + pc->vInteger)
   // [operator] [StoreVar r] [PushVar r] [Ret]: the operator's fast path, then on from the
   // StoreVar as [StoreVar r] [PushVar r] [Ret]; anything else runs the operator on its own.
   operator_return: {
@@ -1727,11 +1736,11 @@ ORV_DISPATCH_LOOP void TatVirtualMachine::Interpret(TSimplifiedCode* AStart, int
     pc = pc + 1;
     next = pc->Next;
     // on as [StoreVar r] [PushVar r] [Ret], the fused-step checks done
-    FUSED_RETURN(true, sp - stack - 1, sp - stack - 1, base + pc->vInteger)
+    FUSED_RETURN(true, true, sp - stack - 1, sp - stack - 1, base + pc->vInteger)
   }
   // [CopyVar a r] then [PushVar r] [Ret], next or through a Jump: a is the one returned.
   copy_return:
-    FUSED_RETURN(false, base + pc->vInteger, sp - stack, base + pc->vInteger2)
+    FUSED_RETURN(false, false, base + pc->vInteger, sp - stack, base + pc->vInteger2)
 #undef FUSED_RETURN
 
   // A host routine's fast form on arguments read in place (FusedHostCall).
