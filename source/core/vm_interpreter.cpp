@@ -1591,10 +1591,18 @@ ORV_DISPATCH_LOOP void TatVirtualMachine::Interpret(TSimplifiedCode* AStart, int
   // A call of a script routine resolved at link time (FusedCall): entered and prepared here.
   // Anything the step does not take (too deep, no room, arguments missing) is left to the
   // Call instruction, which raises what it raises. Linking checked the entry.
-  direct_call:
+  // ENTER_CALL: the callee entered with pc at the Call, top the stack top with the arguments
+  // on it, and every check done.
+#define ENTER_CALL(entry, top, locals)                                        \
+  EnterCallFrame(pc, entry, pc->vByte, top);                                  \
+  base = top;                                                                 \
+  for (Variant* const e = sp + (locals); sp != e; ++sp) sp->SetNull();        \
+  if (top + (locals) > FStackHighWater) FStackHighWater = top + (locals);     \
+  FPrepareInstruction = entry;                                                \
+  pc = next = entry->Next;                                                    \
+  DISPATCH();
+  direct_call: {
     if (ORV_UNLIKELY(FUSED_OFF())) goto* labels[pc->OpCode];
-  // The same with pc at the Call and the fused-step checks done.
-  enter_call: {
     if constexpr (AMode != imRoutine) goto* labels[pc->OpCode];
     TSimplifiedCode* const entry = pc->Target();
     const int top = int(sp - stack);
@@ -1602,26 +1610,26 @@ ORV_DISPATCH_LOOP void TatVirtualMachine::Interpret(TSimplifiedCode* AStart, int
     if (ORV_UNLIKELY(pc->vByte > top || FDebugStackLevel >= MaxRunDepth ||
                      locals > StackSize - top))
       goto* labels[pc->OpCode];
-    EnterCallFrame(pc, entry, pc->vByte, top);
-    base = top;
-    for (Variant* const e = sp + locals; sp != e; ++sp) sp->SetNull();
-    if (top + locals > FStackHighWater) FStackHighWater = top + locals;
-    FPrepareInstruction = entry;
-    pc = next = entry->Next;
-    DISPATCH();
+    ENTER_CALL(entry, top, locals)
   }
 
   // [PushVar a] [PushInteger k] [OperAdd | OperSub] [Call] (FusedArgCall): the last argument
-  // computed in place, then the call entered as FusedCall enters it. Reals, overflow and
-  // references take the head's own step.
+  // computed in place, then the call entered as FusedCall enters it. Reals, overflow,
+  // references and whatever the call would not take take the head's own step.
   arg_call: {
     if (ORV_UNLIKELY(FUSED_OFF())) goto* labels[pc->OpCode];
     // Elsewhere the call is a step of its own (a single step or a block's bounds end there).
     if constexpr (AMode != imRoutine) goto* fusedLabels[pc->vFallback];
+    TSimplifiedCode* const call = pc + 3;
+    TSimplifiedCode* const entry = call->Target();
+    const int locals = entry->vInteger;
     const int aSlot = VAR_SLOT(pc);
-    // The room the single instructions take (two pushes), so that a full stack fails where
-    // they do.
-    if (ORV_UNLIKELY(unsigned(aSlot) >= unsigned(StackSize) || stackEnd - sp < 2))
+    const int top = int(sp - stack) + 1;  // with the argument on the stack
+    // The room the single instructions take (two pushes, then the callee's locals above the
+    // argument), so that a full stack fails where they do.
+    if (ORV_UNLIKELY(unsigned(aSlot) >= unsigned(StackSize) || stackEnd - sp < 2 ||
+                     locals > StackSize - top || call->vByte > top ||
+                     FDebugStackLevel >= MaxRunDepth))
       goto* fusedLabels[pc->vFallback];
     int64_t ai;
     if (ORV_UNLIKELY(!WholeNumber(stack[aSlot], ai))) goto* fusedLabels[pc->vFallback];
@@ -1632,10 +1640,10 @@ ORV_DISPATCH_LOOP void TatVirtualMachine::Interpret(TSimplifiedCode* AStart, int
       goto* fusedLabels[pc->vFallback];
     // A constant operand makes the operator give an Int64.
     (sp++)->SetInt64(sum);
-    pc += 3;
-    next = pc->Next;
-    goto enter_call;
+    pc = call;
+    ENTER_CALL(entry, top, locals)
   }
+#undef ENTER_CALL
 
   // The returns of one value to a caller that reads the result once (FusedReturnVar,
   // FusedStoreReturn): the value moves straight to where the caller's PushOutput 0 would put
