@@ -3,7 +3,7 @@
 #include "languages/basic/basic_script.h"
 #include "languages/basic/basic_refactor.h"
 
-#include "languages/basic/basic_grammar.inc"
+#include "languages/basic/basic_grammar_table.inc"
 #include "languages/basic/basic_rules.h"
 #include "languages/frontend/frontend_declarations.h"
 #include "languages/parser/syntax_parser.h"
@@ -43,7 +43,7 @@ TatBasicScript::~TatBasicScript() = default;
 
 void TatBasicScript::SetUpParser() {
   TatSyntaxParser& parser = SyntaxParser();
-  parser.SetGrammarText(QString::fromLatin1(BasicGrammarText));
+  parser.SetGrammarTable(BasicGrammarTable());
   parser.SetStringDelimitter(u'"');
   parser.Comments().Clear();
   parser.Comments().Add(QStringLiteral("'"), QStringLiteral("\r"));

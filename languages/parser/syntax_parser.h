@@ -9,8 +9,8 @@
 //
 //   Set-up, once (in the script unit's constructor; setting the grammar again replaces the
 //   rules and so drops their handlers):
-//     #include "languages/pascal/pascal_grammar.inc"
-//     FParser.SetGrammarText(QString::fromLatin1(PascalGrammarText));   // or SetGrammar(lines)
+//     FParser.SetGrammarTable(PascalGrammarTable());   // built in; or SetGrammarText(text),
+//                                                      // SetGrammar(lines)
 //     FParser.SetStringDelimitter(u'\'');
 //     FParser.Comments().Clear();
 //     FParser.Comments().Add("{", "}");                // TSyntaxComment::SetPriorDelims if needed
@@ -186,6 +186,8 @@ public:
   void SetGrammar(const QStringList& AValue);
   // The same from one text; lines end with CR LF, LF or CR.
   void SetGrammarText(const String& AText);
+  // The same from a grammar built into the program (grammar_table.h).
+  void SetGrammarTable(const TGrammarTable& ATable);
   TNoTerminals& NoTerminals() { return *FNoTerminals; }
   const TNoTerminals& NoTerminals() const { return *FNoTerminals; }
   // The compiled syntax of rule 0; empty without rules.

@@ -6,7 +6,7 @@
 #include "languages/pascal/pascal_refactor.h"
 
 #include "languages/frontend/frontend_declarations.h"
-#include "languages/pascal/pascal_grammar.inc"
+#include "languages/pascal/pascal_grammar_table.inc"
 #include "languages/pascal/pascal_rules.h"
 #include "languages/parser/syntax_parser.h"
 #include "source/core/script_info.h"
@@ -61,7 +61,7 @@ TatPascalScript::~TatPascalScript() = default;
 
 void TatPascalScript::SetUpParser() {
   TatSyntaxParser& parser = SyntaxParser();
-  parser.SetGrammarText(QString::fromLatin1(PascalGrammarText));
+  parser.SetGrammarTable(PascalGrammarTable());
   using P = TatPascalScript;
   static constexpr TRuleHandlers<P> handlers[] = {
       {prGlobalDecl, &P::GlobalDeclBefore, nullptr},
