@@ -12,8 +12,6 @@
 #include "source/core/script_info.h"
 #include "source/core/scripter.h"
 
-#include <QSet>
-
 namespace orv {
 
 ORV_IMPLEMENT_CLASS(TatPascalScript, "atPascal")
@@ -23,14 +21,11 @@ using namespace pascal_rules;
 namespace {
 
 // Words the identifier rule refuses (compared in lower case).
-const QSet<String>& ReservedWords() {
-  static const QSet<String> words = {
-      "begin", "end",       "var",      "try",     "except", "finally", "do",    "if",
-      "then",  "while",     "for",      "repeat",  "until",  "case",    "with",  "not",
-      "and",   "or",        "xor",      "div",     "mod",    "shl",     "shr",   "is",
-      "as",    "procedure", "function", "program", "to",     "step",    "const", "forward"};
-  return words;
-}
+constexpr std::string_view ReservedWords[] = {
+    "begin", "end",       "var",      "try",     "except", "finally", "do",    "if",
+    "then",  "while",     "for",      "repeat",  "until",  "case",    "with",  "not",
+    "and",   "or",        "xor",      "div",     "mod",    "shl",     "shr",   "is",
+    "as",    "procedure", "function", "program", "to",     "step",    "const", "forward"};
 
 // Registered while the program starts whenever this unit is linked in.
 [[maybe_unused]] const bool Registered = (RegisterPascalScript(), true);
@@ -136,7 +131,7 @@ String TatPascalScript::BuildWatchScript(const String& AVarName, const String& A
 }
 
 bool TatPascalScript::AcceptIdentifier(TNoTerminalNode* ANode) const {
-  if (!ReservedWords().contains(ANode->StrToken().trimmed().toLower())) return true;
+  if (!IsOneOfWords(ANode->StrToken(), ReservedWords)) return true;
   // A member name after a dot may be any word (Obj.End, Form.Case).
   const TNoTerminalNode* parent = ANode->ParentNode();
   const TNoTerminalNode* grandParent = parent ? parent->ParentNode() : nullptr;
