@@ -50,6 +50,14 @@ struct TSyntaxSequence {
   bool operator==(const TSyntaxSequence&) const = default;
 };
 
+// A sequence's elements as the parser reads them: made when a grammar is loaded, so that an
+// interpretation finds its elements without index arithmetic.
+struct TSequenceRange {
+  const TSyntaxElement* First;
+  const TSyntaxElement* Last;
+  int TextLength;
+};
+
 // The arrays are either held here (a grammar compiled at run time) or tables built into the
 // program (the languages' own grammars), which cost neither the compile nor heap pages.
 struct TCompiledGrammar {
@@ -67,6 +75,8 @@ struct TCompiledGrammar {
   int StartSequence = 0;           // rule 0's sequence, or an empty one without rules
   std::vector<String> Faults;      // messages of fault elements
 
+  const TSequenceRange* Ranges = nullptr;  // by sequence
+
   const TSyntaxElement* begin(const TSyntaxSequence& ASequence) const {
     return Elements + ASequence.First;
   }
@@ -78,6 +88,10 @@ struct TCompiledGrammar {
   std::vector<TSyntaxElement> OwnElements;
   std::vector<TSyntaxSequence> OwnSequences;
   std::vector<int> OwnRuleSequence;
+  std::vector<TSequenceRange> OwnRanges;
+
+  // Makes Ranges from Elements and Sequences.
+  void MakeRanges();
 };
 
 std::shared_ptr<const TCompiledGrammar> CompileGrammar(const TNoTerminals& ARules);

@@ -174,15 +174,24 @@ void TNoTerminals::LoadFromTable(const TGrammarTable& ATable) {
     FItems.back()->FReverseScanning = rule.ReverseScanning;
   }
   Changed();
-  auto compiled = std::make_shared<TCompiledGrammar>();
-  compiled->Elements = ATable.Elements;
-  compiled->ElementCount = ATable.ElementCount;
-  compiled->Sequences = ATable.Sequences;
-  compiled->SequenceCount = ATable.SequenceCount;
-  compiled->RuleSequence = ATable.RuleSequence;
-  compiled->RuleCount = ATable.RuleCount;
-  compiled->StartSequence = ATable.StartSequence;
-  FCompiled = std::move(compiled);
+  // The compiled form of a table is made once and shared by every parser that loads it.
+  static std::mutex mutex;
+  static QHash<const void*, std::shared_ptr<const TCompiledGrammar>> loaded;
+  std::lock_guard<std::mutex> lock(mutex);
+  FCompiled = loaded.value(ATable.Elements);
+  if (!FCompiled) {
+    auto compiled = std::make_shared<TCompiledGrammar>();
+    compiled->Elements = ATable.Elements;
+    compiled->ElementCount = ATable.ElementCount;
+    compiled->Sequences = ATable.Sequences;
+    compiled->SequenceCount = ATable.SequenceCount;
+    compiled->RuleSequence = ATable.RuleSequence;
+    compiled->RuleCount = ATable.RuleCount;
+    compiled->StartSequence = ATable.StartSequence;
+    compiled->MakeRanges();
+    FCompiled = compiled;
+    loaded.insert(ATable.Elements, FCompiled);
+  }
 }
 
 std::shared_ptr<const TCompiledGrammar> TNoTerminals::Compiled() const {
@@ -486,7 +495,16 @@ std::shared_ptr<const TCompiledGrammar> CompileGrammar(const TNoTerminals& ARule
   grammar->SequenceCount = static_cast<int>(grammar->OwnSequences.size());
   grammar->RuleSequence = ruleSequence.data();
   grammar->RuleCount = static_cast<int>(ruleSequence.size());
+  grammar->MakeRanges();
   return grammar;
+}
+
+void TCompiledGrammar::MakeRanges() {
+  OwnRanges.clear();
+  OwnRanges.reserve(static_cast<size_t>(SequenceCount));
+  for (int s = 0; s < SequenceCount; ++s)
+    OwnRanges.push_back({begin(Sequences[s]), end(Sequences[s]), Sequences[s].TextLength});
+  Ranges = OwnRanges.data();
 }
 
 }  // namespace parser_detail

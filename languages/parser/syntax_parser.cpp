@@ -288,6 +288,7 @@ bool TatSyntaxParser::TestInputString(int APos, const String& s, bool ACaseSensi
 void TatSyntaxParser::PrepareCheck() {
   Clear();
   FCompiled = FNoTerminals->Compiled();
+  FRanges = FCompiled->Ranges;
   FBranchCount = 0;
   FDepth = 0;
   FStackLimit = StackLimit();
@@ -607,13 +608,16 @@ bool TatSyntaxParser::MatchRule(TNoTerminalNodes* ANodes, int ARule, int& APos,
 TatSyntaxParser::TMatchOutcome TatSyntaxParser::MatchLiteral(int ASequence, int AInputPos,
                                                              int ARuleIndex) {
   ++FBranchCount;
-  const TSyntaxSequence& seq = FCompiled->Sequences[ASequence];
+  const TSequenceRange& seq = FRanges[ASequence];
+  const TSyntaxElement* const first = seq.First;
+  const TSyntaxElement* const last = seq.Last;
+  const int textLength = seq.TextLength;
   TSyntaxResult state = srNotDefined;
   int syntaxPos = 1;
   QChar suggestion;
   int pos = AInputPos;
   SkipRemarks(pos);
-  for (const TSyntaxElement* it = FCompiled->begin(seq); it != FCompiled->end(seq); ++it) {
+  for (const TSyntaxElement* it = first; it != last; ++it) {
     const TSyntaxElement& e = *it;
     if (AtEndOfInput(pos, true)) {
       suggestion = QChar(e.Written);
@@ -631,7 +635,7 @@ TatSyntaxParser::TMatchOutcome TatSyntaxParser::MatchLiteral(int ASequence, int 
   }
   if (state == srNotDefined) {
     state = AtEndOfInput(pos, true) ? srCorrect : srOverFlow;
-    syntaxPos = seq.TextLength + 1;
+    syntaxPos = textLength + 1;
   }
   if (state != srCorrect && pos > FResults->MaxInputPos) NoteStop(ARuleIndex, pos, state);
   return {state, pos, syntaxPos, suggestion};
@@ -644,7 +648,7 @@ TatSyntaxParser::TMatchOutcome TatSyntaxParser::MatchSyntax(TNoTerminalNodes* AN
                                                             int ARuleIndex) {
   TDepthGuard depth(*this, AInputPos);
   ++FBranchCount;
-  const TSyntaxSequence& seq = FCompiled->Sequences[ASequence];
+  const TSequenceRange& seq = FRanges[ASequence];
   const bool target = FTargetPos > 0;
   TSyntaxResult state = srNotDefined;
   int syntaxPos = 1;
@@ -655,13 +659,14 @@ TatSyntaxParser::TMatchOutcome TatSyntaxParser::MatchSyntax(TNoTerminalNodes* AN
   int ruleIndex = ARuleIndex;
   SkipRemarks(pos);
 
-  const TSyntaxElement* next = FCompiled->begin(seq);
-  const TSyntaxElement* const last = FCompiled->end(seq);
+  const TSyntaxElement* next = seq.First;
+  const TSyntaxElement* const last = seq.Last;
+  const int textLength = seq.TextLength;
   while (state == srNotDefined) {
     if (next == last) {
       if (AtEndOfInput(pos, true)) endSeen = true;
       state = endSeen ? srCorrect : srOverFlow;
-      syntaxPos = seq.TextLength + 1;
+      syntaxPos = textLength + 1;
       break;
     }
     const TSyntaxElement& e = *next++;

@@ -170,7 +170,7 @@ struct TRuleHandlers {
 
 namespace parser_detail {
 struct TCompiledGrammar;
-struct TSyntaxSequence;
+struct TSequenceRange;
 }
 
 class TatSyntaxParser {
@@ -426,6 +426,7 @@ private:
   const char* FStackLimit = nullptr;
   TParsingResults* FResults = nullptr;
   std::shared_ptr<const parser_detail::TCompiledGrammar> FCompiled;
+  const parser_detail::TSequenceRange* FRanges = nullptr;  // FCompiled's
   std::vector<TSavedInput> FSavedInputs;
   TInclude* FCurrentInclude = nullptr;
   bool FProcessingRemarks = false;
