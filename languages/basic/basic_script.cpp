@@ -3,14 +3,12 @@
 #include "languages/basic/basic_script.h"
 #include "languages/basic/basic_refactor.h"
 
-#include "languages/basic/basic_grammar.inc"
+#include "languages/basic/basic_grammar_table.inc"
 #include "languages/basic/basic_rules.h"
 #include "languages/frontend/frontend_declarations.h"
 #include "languages/parser/syntax_parser.h"
 #include "source/core/script_info.h"
 #include "source/core/scripter.h"
-
-#include <QSet>
 
 namespace orv {
 
@@ -43,7 +41,7 @@ TatBasicScript::~TatBasicScript() = default;
 
 void TatBasicScript::SetUpParser() {
   TatSyntaxParser& parser = SyntaxParser();
-  parser.SetGrammarText(QString::fromLatin1(BasicGrammarText));
+  parser.SetGrammarTable(BasicGrammarTable());
   parser.SetStringDelimitter(u'"');
   parser.Comments().Clear();
   parser.Comments().Add(QStringLiteral("'"), QStringLiteral("\r"));
@@ -150,30 +148,21 @@ String TatBasicScript::PropertyNotReadableMessage() const {
   return QStringLiteral("Property '%1' cannot be readed");
 }
 
-bool TatBasicScript::IsReservedWord(const String& AWord) {
-  static const QSet<String> words = {
-      QStringLiteral("sub"),      QStringLiteral("uses"),   QStringLiteral("imports"),
-      QStringLiteral("function"), QStringLiteral("end"),    QStringLiteral("if"),
-      QStringLiteral("then"),     QStringLiteral("else"),   QStringLiteral("elseif"),
-      QStringLiteral("do"),       QStringLiteral("loop"),   QStringLiteral("until"),
-      QStringLiteral("for"),      QStringLiteral("to"),     QStringLiteral("while"),
-      QStringLiteral("step"),     QStringLiteral("next"),   QStringLiteral("select"),
-      QStringLiteral("case"),     QStringLiteral("with"),   QStringLiteral("dim"),
-      QStringLiteral("const"),    QStringLiteral("public"), QStringLiteral("private"),
-      QStringLiteral("not"),      QStringLiteral("and"),    QStringLiteral("or"),
-      QStringLiteral("xor"),      QStringLiteral("div"),    QStringLiteral("mod"),
-      QStringLiteral("shl"),      QStringLiteral("shr"),    QStringLiteral("exit"),
-      QStringLiteral("try"),      QStringLiteral("except"), QStringLiteral("catch"),
-      QStringLiteral("finally"),  QStringLiteral("return"), QStringLiteral("as"),
-      QStringLiteral("forward"),
+bool TatBasicScript::IsReservedWord(QStringView AWord) {
+  static constexpr std::string_view words[] = {
+      "sub",     "uses",    "imports", "function", "end",     "if",     "then",   "else",
+      "elseif",  "do",      "loop",    "until",    "for",     "to",     "while",  "step",
+      "next",    "select",  "case",    "with",     "dim",     "const",  "public", "private",
+      "not",     "and",     "or",      "xor",      "div",     "mod",    "shl",    "shr",
+      "exit",    "try",     "except",  "catch",    "finally", "return", "as",     "forward",
   };
-  return words.contains(AWord.toLower());
+  return IsOneOfWords(AWord, words);
 }
 
 // Reserved words are no identifiers, except as a member name after a dot (obj.Select), where
 // the identifier's element is nested in another element of its own rule.
 bool TatBasicScript::AcceptIdentifier(TNoTerminalNode* ANode) const {
-  if (!IsReservedWord(ANode->StrToken().trimmed())) return true;
+  if (!IsReservedWord(ANode->StrToken())) return true;
   const TNoTerminalNode* parent = ANode->ParentNode();
   const TNoTerminalNode* grandParent = parent ? parent->ParentNode() : nullptr;
   return parent && grandParent && parent->NoTerminalIndex() == grandParent->NoTerminalIndex();

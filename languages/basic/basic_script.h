@@ -26,8 +26,8 @@ public:
 
   // A string literal token ("a""b") as the text it stands for.
   static String DecodeStringLiteral(const String& AToken);
-  // Whether a word is one of the language's reserved words (any case).
-  static bool IsReservedWord(const String& AWord);
+  // Whether a word (blanks around it left out) is one of the language's reserved words (any case).
+  static bool IsReservedWord(QStringView AWord);
 
 protected:
   bool SpecialWord(const String& AUpperName, const TElementShape& AShape) override;

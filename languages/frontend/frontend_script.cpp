@@ -1174,6 +1174,27 @@ String TrimmedToken(const String& AText) {
 
 }  // namespace
 
+bool IsOneOfWords(QStringView AWord, std::span<const std::string_view> AWords) {
+  const QStringView word = AWord.trimmed();
+  char folded[16];
+  if (word.size() > qsizetype(sizeof folded)) return false;
+  for (qsizetype i = 0; i < word.size(); ++i) {
+    const char16_t c = word[i].unicode();
+    // Beyond ASCII, lower case is Unicode's to decide (the Kelvin sign is a "k").
+    if (c >= 128) {
+      const String lower = word.toString().toLower();
+      for (const std::string_view w : AWords)
+        if (lower == QLatin1StringView(w.data(), qsizetype(w.size()))) return true;
+      return false;
+    }
+    folded[i] = (c >= u'A' && c <= u'Z') ? char(c + 32) : char(c);
+  }
+  const std::string_view key(folded, size_t(word.size()));
+  for (const std::string_view w : AWords)
+    if (w == key) return true;
+  return false;
+}
+
 String TokenText(const TNoTerminalNode* ANode) {
   const String token = ANode->InputToken();
   TatSyntaxParser* parser = ANode->atSyntaxParser();

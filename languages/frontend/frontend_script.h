@@ -43,6 +43,8 @@
 #include <cstdint>
 #include <functional>
 #include <memory>
+#include <span>
+#include <string_view>
 #include <vector>
 
 namespace orv {
@@ -90,6 +92,9 @@ int CountChildren(const TNoTerminalNode* ANode, int ARule);
 // remarks after its last character), trimmed. Remark openers inside string literals count as
 // text.
 String TokenText(const TNoTerminalNode* ANode);
+// Whether AWord, the blanks around it left out, is one of AWords (lower case) in any letter case,
+// as AWord.trimmed().toLower() would compare. The identifier rules ask this of every name.
+bool IsOneOfWords(QStringView AWord, std::span<const std::string_view> AWords);
 
 // By-reference pushes of one argument list: instructions that pushed a plain variable by
 // reference, each with its argument position in vInteger2.

@@ -5,6 +5,7 @@
 
 #include "languages/parser/grammar_rules.h"
 
+#include <memory>
 #include <vector>
 
 namespace orv::parser_detail {
@@ -36,21 +37,64 @@ struct TSyntaxElement {
   int SyntaxPos = 0;     // 1-based position in the owning syntax text
   int Arg = 0;           // rule index, first sub-sequence, or fault message index
   int Count = 0;         // number of sub-sequences (alternatives)
+
+  bool operator==(const TSyntaxElement&) const = default;
 };
 
+// A sequence's elements are Elements[First .. First + Count - 1] of its grammar.
 struct TSyntaxSequence {
-  std::vector<TSyntaxElement> Elements;
+  int First = 0;
+  int Count = 0;
   int TextLength = 0;
+
+  bool operator==(const TSyntaxSequence&) const = default;
 };
 
+// A sequence's elements as the parser reads them: made when a grammar is loaded, so that an
+// interpretation finds its elements without index arithmetic.
+struct TSequenceRange {
+  const TSyntaxElement* First;
+  const TSyntaxElement* Last;
+  int TextLength;
+};
+
+// The arrays are either held here (a grammar compiled at run time) or tables built into the
+// program (the languages' own grammars), which cost neither the compile nor heap pages.
 struct TCompiledGrammar {
-  std::vector<TSyntaxSequence> Sequences;
-  std::vector<int> RuleSequence;  // rule index -> sequence of its syntax
-  std::vector<String> Faults;     // messages of fault elements
-  int StartSequence = 0;          // rule 0's sequence, or an empty one without rules
+  TCompiledGrammar() = default;
+  // The arrays may point into the grammar's own storage.
+  TCompiledGrammar(const TCompiledGrammar&) = delete;
+  TCompiledGrammar& operator=(const TCompiledGrammar&) = delete;
+
+  const TSyntaxElement* Elements = nullptr;
+  const TSyntaxSequence* Sequences = nullptr;
+  const int* RuleSequence = nullptr;  // rule index -> sequence of its syntax
+  int ElementCount = 0;
+  int SequenceCount = 0;
+  int RuleCount = 0;
+  int StartSequence = 0;           // rule 0's sequence, or an empty one without rules
+  std::vector<String> Faults;      // messages of fault elements
+
+  const TSequenceRange* Ranges = nullptr;  // by sequence
+
+  const TSyntaxElement* begin(const TSyntaxSequence& ASequence) const {
+    return Elements + ASequence.First;
+  }
+  const TSyntaxElement* end(const TSyntaxSequence& ASequence) const {
+    return Elements + ASequence.First + ASequence.Count;
+  }
+
+  // Storage of a grammar compiled at run time.
+  std::vector<TSyntaxElement> OwnElements;
+  std::vector<TSyntaxSequence> OwnSequences;
+  std::vector<int> OwnRuleSequence;
+  std::vector<TSequenceRange> OwnRanges;
+
+  // Makes Ranges from Elements and Sequences.
+  void MakeRanges();
 };
 
-TCompiledGrammar CompileGrammar(const TNoTerminals& ARules);
+std::shared_ptr<const TCompiledGrammar> CompileGrammar(const TNoTerminals& ARules);
 
 // ASCII letters to upper case, everything else unchanged.
 inline char16_t FoldAscii(char16_t c) { return (c >= u'a' && c <= u'z') ? char16_t(c - 32) : c; }

@@ -1,6 +1,7 @@
 #include "languages/parser/grammar_rules.h"
 
 #include "languages/parser/compiled_grammar.h"
+#include "languages/parser/grammar_table.h"
 #include "platform/rtl/exceptions.h"
 #include "platform/rtl/sysutils.h"
 
@@ -159,6 +160,40 @@ void TNoTerminals::LoadFromStrings(const QStringList& AList) {
   Changed();
 }
 
+void TNoTerminals::LoadFromTable(const TGrammarTable& ATable) {
+  const auto text = [&](int AStart, int ALength) {
+    return String::fromRawData(reinterpret_cast<const QChar*>(ATable.Text + AStart), ALength);
+  };
+  FItems.clear();
+  FItems.reserve(static_cast<size_t>(ATable.RuleCount));
+  for (int r = 0; r < ATable.RuleCount; ++r) {
+    const TGrammarTableRule& rule = ATable.Rules[r];
+    FItems.push_back(std::make_unique<TNoTerminal>(this, text(rule.Name, rule.NameLength),
+                                                   text(rule.SyntaxText, rule.SyntaxTextLength)));
+    FItems.back()->FSyntax = text(rule.Syntax, rule.SyntaxLength);
+    FItems.back()->FReverseScanning = rule.ReverseScanning;
+  }
+  Changed();
+  // The compiled form of a table is made once and shared by every parser that loads it.
+  static std::mutex mutex;
+  static QHash<const void*, std::shared_ptr<const TCompiledGrammar>> loaded;
+  std::lock_guard<std::mutex> lock(mutex);
+  FCompiled = loaded.value(ATable.Elements);
+  if (!FCompiled) {
+    auto compiled = std::make_shared<TCompiledGrammar>();
+    compiled->Elements = ATable.Elements;
+    compiled->ElementCount = ATable.ElementCount;
+    compiled->Sequences = ATable.Sequences;
+    compiled->SequenceCount = ATable.SequenceCount;
+    compiled->RuleSequence = ATable.RuleSequence;
+    compiled->RuleCount = ATable.RuleCount;
+    compiled->StartSequence = ATable.StartSequence;
+    compiled->MakeRanges();
+    FCompiled = compiled;
+    loaded.insert(ATable.Elements, FCompiled);
+  }
+}
+
 std::shared_ptr<const TCompiledGrammar> TNoTerminals::Compiled() const {
   if (FCompiled) return FCompiled;
   // Every script unit loads its language's grammar: units of one language share one compiled
@@ -177,7 +212,7 @@ std::shared_ptr<const TCompiledGrammar> TNoTerminals::Compiled() const {
   std::lock_guard<std::mutex> lock(mutex);
   FCompiled = cache.value(key).lock();
   if (!FCompiled) {
-    FCompiled = std::make_shared<const TCompiledGrammar>(CompileGrammar(*this));
+    FCompiled = CompileGrammar(*this);
     cache.insert(key, FCompiled);
   }
   return FCompiled;
@@ -189,24 +224,37 @@ std::shared_ptr<const TCompiledGrammar> TNoTerminals::Compiled() const {
 namespace parser_detail {
 namespace {
 
+// Sequences as the compiler builds them: a group's sequences are made while its owner's is
+// still open, so each has its own list until the grammar is laid out flat.
+struct TGrammarDraft {
+  std::vector<std::vector<TSyntaxElement>> Elements;
+  std::vector<int> TextLengths;
+  std::vector<String>& Faults;
+
+  size_t size() const { return Elements.size(); }
+  void resize(size_t ACount) {
+    Elements.resize(ACount);
+    TextLengths.resize(ACount);
+  }
+};
+
 class TGrammarCompiler {
 public:
-  TGrammarCompiler(TCompiledGrammar& AGrammar, const TNoTerminals& ARules, const TNoTerminal& ARule)
+  TGrammarCompiler(TGrammarDraft& AGrammar, const TNoTerminals& ARules, const TNoTerminal& ARule)
       : G(AGrammar), Rules(ARules), Rule(ARule) {}
 
   int CompileSequence(QStringView AText, int AOffset, bool ALiteral) {
-    const int slot = static_cast<int>(G.Sequences.size());
-    G.Sequences.emplace_back();
+    const int slot = static_cast<int>(G.size());
+    G.resize(G.size() + 1);
     CompileInto(slot, AText, AOffset, ALiteral);
     return slot;
   }
 
 private:
   void CompileInto(int ASlot, QStringView AText, int AOffset, bool ALiteral) {
-    TSyntaxSequence seq;
-    seq.TextLength = static_cast<int>(AText.size());
-    const int n = seq.TextLength;
-    seq.Elements.reserve(static_cast<size_t>(std::min(n, 16)));
+    std::vector<TSyntaxElement> seq;
+    const int n = static_cast<int>(AText.size());
+    seq.reserve(static_cast<size_t>(std::min(n, 16)));
     int i = 0;
     while (i < n) {
       const char16_t c = AText[i].unicode();
@@ -214,7 +262,7 @@ private:
       e.SyntaxPos = i + 1;
       if (ALiteral) {
         SetLiteral(e, c);
-        seq.Elements.push_back(e);
+        seq.push_back(e);
         ++i;
         continue;
       }
@@ -225,22 +273,22 @@ private:
           const char16_t close = c == u'[' ? u']' : (c == u'(' ? u')' : u'}');
           const int j = FindGroupEnd(AText, i, c, close);
           if (j < 0) {
-            seq.Elements.push_back(Fault(e, "Incorrect grammar. Subexpression not terminated on '%1'"));
+            seq.push_back(Fault(e, "Incorrect grammar. Subexpression not terminated on '%1'"));
             i = n;
             continue;
           }
           const QStringView inner = AText.mid(i + 1, j - i - 1);
           if (inner.isEmpty()) {
-            seq.Elements.push_back(Fault(e, "Incorrect grammar. Subexpression is empty on '%1'"));
+            seq.push_back(Fault(e, "Incorrect grammar. Subexpression is empty on '%1'"));
             i = n;
             continue;
           }
           if (c == u'{') {
             const std::vector<std::pair<int, int>> parts = SplitAlternatives(inner);
             e.Kind = ekAlternatives;
-            e.Arg = static_cast<int>(G.Sequences.size());
+            e.Arg = static_cast<int>(G.size());
             e.Count = static_cast<int>(parts.size());
-            G.Sequences.resize(G.Sequences.size() + parts.size());
+            G.resize(G.size() + parts.size());
             for (size_t k = 0; k < parts.size(); ++k)
               CompileInto(e.Arg + static_cast<int>(k), inner.mid(parts[k].first, parts[k].second),
                           AOffset + i + 1 + parts[k].first, false);
@@ -254,7 +302,7 @@ private:
         case u'"': {
           const int j = FindChar(AText, u'"', i + 1);
           if (j < 0) {
-            seq.Elements.push_back(Fault(e, "Incorrect grammar. Literal string not terminated on '%1'"));
+            seq.push_back(Fault(e, "Incorrect grammar. Literal string not terminated on '%1'"));
             i = n;
             continue;
           }
@@ -266,7 +314,7 @@ private:
         case u'<': {
           const int j = FindChar(AText, u'>', i + 1);
           if (j < 0) {
-            seq.Elements.push_back(Fault(e, "Incorrect grammar. Subexpression not terminated on '%1'"));
+            seq.push_back(Fault(e, "Incorrect grammar. Subexpression not terminated on '%1'"));
             i = n;
             continue;
           }
@@ -321,9 +369,10 @@ private:
           ++i;
           break;
       }
-      seq.Elements.push_back(e);
+      seq.push_back(e);
     }
-    G.Sequences[static_cast<size_t>(ASlot)] = std::move(seq);
+    G.Elements[static_cast<size_t>(ASlot)] = std::move(seq);
+    G.TextLengths[static_cast<size_t>(ASlot)] = n;
   }
 
   static int FindChar(QStringView AText, char16_t AChar, int AFrom) {
@@ -406,28 +455,56 @@ private:
     return parts;
   }
 
-  TCompiledGrammar& G;
+  TGrammarDraft& G;
   const TNoTerminals& Rules;
   const TNoTerminal& Rule;
 };
 
 }  // namespace
 
-TCompiledGrammar CompileGrammar(const TNoTerminals& ARules) {
-  TCompiledGrammar grammar;
-  grammar.RuleSequence.resize(static_cast<size_t>(ARules.Count()));
+std::shared_ptr<const TCompiledGrammar> CompileGrammar(const TNoTerminals& ARules) {
+  auto grammar = std::make_shared<TCompiledGrammar>();
+  TGrammarDraft draft{{}, {}, grammar->Faults};
+  std::vector<int>& ruleSequence = grammar->OwnRuleSequence;
+  ruleSequence.resize(static_cast<size_t>(ARules.Count()));
   for (int r = 0; r < ARules.Count(); ++r) {
-    TGrammarCompiler compiler(grammar, ARules, *ARules.Items(r));
-    grammar.RuleSequence[static_cast<size_t>(r)] =
+    TGrammarCompiler compiler(draft, ARules, *ARules.Items(r));
+    ruleSequence[static_cast<size_t>(r)] =
         compiler.CompileSequence(ARules.Items(r)->Syntax(), 0, false);
   }
   if (ARules.Count() > 0) {
-    grammar.StartSequence = grammar.RuleSequence[0];
+    grammar->StartSequence = ruleSequence[0];
   } else {
-    grammar.StartSequence = static_cast<int>(grammar.Sequences.size());
-    grammar.Sequences.emplace_back();
+    grammar->StartSequence = static_cast<int>(draft.size());
+    draft.resize(draft.size() + 1);
   }
+
+  size_t total = 0;
+  for (const auto& elements : draft.Elements) total += elements.size();
+  grammar->OwnElements.reserve(total);
+  grammar->OwnSequences.reserve(draft.size());
+  for (size_t s = 0; s < draft.size(); ++s) {
+    const auto& elements = draft.Elements[s];
+    grammar->OwnSequences.push_back({static_cast<int>(grammar->OwnElements.size()),
+                                     static_cast<int>(elements.size()), draft.TextLengths[s]});
+    grammar->OwnElements.insert(grammar->OwnElements.end(), elements.begin(), elements.end());
+  }
+  grammar->Elements = grammar->OwnElements.data();
+  grammar->ElementCount = static_cast<int>(grammar->OwnElements.size());
+  grammar->Sequences = grammar->OwnSequences.data();
+  grammar->SequenceCount = static_cast<int>(grammar->OwnSequences.size());
+  grammar->RuleSequence = ruleSequence.data();
+  grammar->RuleCount = static_cast<int>(ruleSequence.size());
+  grammar->MakeRanges();
   return grammar;
+}
+
+void TCompiledGrammar::MakeRanges() {
+  OwnRanges.clear();
+  OwnRanges.reserve(static_cast<size_t>(SequenceCount));
+  for (int s = 0; s < SequenceCount; ++s)
+    OwnRanges.push_back({begin(Sequences[s]), end(Sequences[s]), Sequences[s].TextLength});
+  Ranges = OwnRanges.data();
 }
 
 }  // namespace parser_detail

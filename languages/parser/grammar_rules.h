@@ -27,6 +27,7 @@
 namespace orv {
 
 class TNoTerminals;
+struct TGrammarTable;
 
 // Handler types. Scan handlers get the node being walked; an accept-node handler may refuse a
 // node that matched; an accept-character handler decides an "&" element (node: the node whose
@@ -115,6 +116,9 @@ public:
   int IndexOf(const String& AIdS) const;
   // Replaces the rules by those of the grammar lines.
   void LoadFromStrings(const QStringList& AList);
+  // The same from a built-in table; the texts stay in the table (which lives as long as the
+  // program) and the compiled form is the table's own.
+  void LoadFromTable(const TGrammarTable& ATable);
 
   // The compiled form, rebuilt after any change of the rules.
   std::shared_ptr<const parser_detail::TCompiledGrammar> Compiled() const;

@@ -1,6 +1,7 @@
 #include "languages/parser/syntax_parser.h"
 
 #include "languages/parser/compiled_grammar.h"
+#include "languages/parser/grammar_table.h"
 #include "platform/rtl/exceptions.h"
 #include "platform/rtl/native_stack.h"
 
@@ -122,6 +123,19 @@ void TatSyntaxParser::SetGrammarText(const String& AText) {
   text.replace(u'\r', u'\n');
   if (text.endsWith(u'\n')) text.chop(1);
   SetGrammar(text.isEmpty() && AText.isEmpty() ? QStringList() : text.split(u'\n'));
+}
+
+void TatSyntaxParser::SetGrammarTable(const TGrammarTable& ATable) {
+  if (FParsing) throw Exception(QStringLiteral("Cannot change the grammar when parsing"));
+  QStringList lines;
+  lines.reserve(ATable.RuleCount);
+  for (int r = 0; r < ATable.RuleCount; ++r) {
+    const TGrammarTableRule& rule = ATable.Rules[r];
+    lines.append(String::fromRawData(reinterpret_cast<const QChar*>(ATable.Text + rule.Line),
+                                     rule.LineLength));
+  }
+  FGrammar = std::move(lines);
+  FNoTerminals->LoadFromTable(ATable);
 }
 
 void TatSyntaxParser::ReloadGrammar() { FNoTerminals->LoadFromStrings(FGrammar); }
@@ -274,6 +288,7 @@ bool TatSyntaxParser::TestInputString(int APos, const String& s, bool ACaseSensi
 void TatSyntaxParser::PrepareCheck() {
   Clear();
   FCompiled = FNoTerminals->Compiled();
+  FRanges = FCompiled->Ranges;
   FBranchCount = 0;
   FDepth = 0;
   FStackLimit = StackLimit();
@@ -562,7 +577,7 @@ bool TatSyntaxParser::MatchRule(TNoTerminalNodes* ANodes, int ARule, int& APos,
   TNoTerminalNode* node = ANodes->Add(ARule);
   node->SetInputInitialPos(APos);
   if (FOnNewNode) FOnNewNode(node);
-  TMatchOutcome r = MatchSyntax(&node->Nodes(), FCompiled->RuleSequence[static_cast<size_t>(ARule)],
+  TMatchOutcome r = MatchSyntax(&node->Nodes(), FCompiled->RuleSequence[ARule],
                                 APos, ARule);
   node->SetInputFinalPos(r.InputPos - 1);
   bool matched = IsMatch(r.State, FTargetPos > 0);
@@ -593,13 +608,17 @@ bool TatSyntaxParser::MatchRule(TNoTerminalNodes* ANodes, int ARule, int& APos,
 TatSyntaxParser::TMatchOutcome TatSyntaxParser::MatchLiteral(int ASequence, int AInputPos,
                                                              int ARuleIndex) {
   ++FBranchCount;
-  const TSyntaxSequence& seq = FCompiled->Sequences[static_cast<size_t>(ASequence)];
+  const TSequenceRange& seq = FRanges[ASequence];
+  const TSyntaxElement* const first = seq.First;
+  const TSyntaxElement* const last = seq.Last;
+  const int textLength = seq.TextLength;
   TSyntaxResult state = srNotDefined;
   int syntaxPos = 1;
   QChar suggestion;
   int pos = AInputPos;
   SkipRemarks(pos);
-  for (const TSyntaxElement& e : seq.Elements) {
+  for (const TSyntaxElement* it = first; it != last; ++it) {
+    const TSyntaxElement& e = *it;
     if (AtEndOfInput(pos, true)) {
       suggestion = QChar(e.Written);
       state = srIncomplete;
@@ -616,7 +635,7 @@ TatSyntaxParser::TMatchOutcome TatSyntaxParser::MatchLiteral(int ASequence, int 
   }
   if (state == srNotDefined) {
     state = AtEndOfInput(pos, true) ? srCorrect : srOverFlow;
-    syntaxPos = seq.TextLength + 1;
+    syntaxPos = textLength + 1;
   }
   if (state != srCorrect && pos > FResults->MaxInputPos) NoteStop(ARuleIndex, pos, state);
   return {state, pos, syntaxPos, suggestion};
@@ -629,7 +648,7 @@ TatSyntaxParser::TMatchOutcome TatSyntaxParser::MatchSyntax(TNoTerminalNodes* AN
                                                             int ARuleIndex) {
   TDepthGuard depth(*this, AInputPos);
   ++FBranchCount;
-  const TSyntaxSequence& seq = FCompiled->Sequences[static_cast<size_t>(ASequence)];
+  const TSequenceRange& seq = FRanges[ASequence];
   const bool target = FTargetPos > 0;
   TSyntaxResult state = srNotDefined;
   int syntaxPos = 1;
@@ -640,13 +659,14 @@ TatSyntaxParser::TMatchOutcome TatSyntaxParser::MatchSyntax(TNoTerminalNodes* AN
   int ruleIndex = ARuleIndex;
   SkipRemarks(pos);
 
-  const TSyntaxElement* next = seq.Elements.data();
-  const TSyntaxElement* const last = next + seq.Elements.size();
+  const TSyntaxElement* next = seq.First;
+  const TSyntaxElement* const last = seq.Last;
+  const int textLength = seq.TextLength;
   while (state == srNotDefined) {
     if (next == last) {
       if (AtEndOfInput(pos, true)) endSeen = true;
       state = endSeen ? srCorrect : srOverFlow;
-      syntaxPos = seq.TextLength + 1;
+      syntaxPos = textLength + 1;
       break;
     }
     const TSyntaxElement& e = *next++;

@@ -9,8 +9,8 @@
 //
 //   Set-up, once (in the script unit's constructor; setting the grammar again replaces the
 //   rules and so drops their handlers):
-//     #include "languages/pascal/pascal_grammar.inc"
-//     FParser.SetGrammarText(QString::fromLatin1(PascalGrammarText));   // or SetGrammar(lines)
+//     FParser.SetGrammarTable(PascalGrammarTable());   // built in; or SetGrammarText(text),
+//                                                      // SetGrammar(lines)
 //     FParser.SetStringDelimitter(u'\'');
 //     FParser.Comments().Clear();
 //     FParser.Comments().Add("{", "}");                // TSyntaxComment::SetPriorDelims if needed
@@ -170,7 +170,7 @@ struct TRuleHandlers {
 
 namespace parser_detail {
 struct TCompiledGrammar;
-struct TSyntaxSequence;
+struct TSequenceRange;
 }
 
 class TatSyntaxParser {
@@ -186,6 +186,8 @@ public:
   void SetGrammar(const QStringList& AValue);
   // The same from one text; lines end with CR LF, LF or CR.
   void SetGrammarText(const String& AText);
+  // The same from a grammar built into the program (grammar_table.h).
+  void SetGrammarTable(const TGrammarTable& ATable);
   TNoTerminals& NoTerminals() { return *FNoTerminals; }
   const TNoTerminals& NoTerminals() const { return *FNoTerminals; }
   // The compiled syntax of rule 0; empty without rules.
@@ -424,6 +426,7 @@ private:
   const char* FStackLimit = nullptr;
   TParsingResults* FResults = nullptr;
   std::shared_ptr<const parser_detail::TCompiledGrammar> FCompiled;
+  const parser_detail::TSequenceRange* FRanges = nullptr;  // FCompiled's
   std::vector<TSavedInput> FSavedInputs;
   TInclude* FCurrentInclude = nullptr;
   bool FProcessingRemarks = false;

@@ -6,13 +6,11 @@
 #include "languages/pascal/pascal_refactor.h"
 
 #include "languages/frontend/frontend_declarations.h"
-#include "languages/pascal/pascal_grammar.inc"
+#include "languages/pascal/pascal_grammar_table.inc"
 #include "languages/pascal/pascal_rules.h"
 #include "languages/parser/syntax_parser.h"
 #include "source/core/script_info.h"
 #include "source/core/scripter.h"
-
-#include <QSet>
 
 namespace orv {
 
@@ -23,14 +21,11 @@ using namespace pascal_rules;
 namespace {
 
 // Words the identifier rule refuses (compared in lower case).
-const QSet<String>& ReservedWords() {
-  static const QSet<String> words = {
-      "begin", "end",       "var",      "try",     "except", "finally", "do",    "if",
-      "then",  "while",     "for",      "repeat",  "until",  "case",    "with",  "not",
-      "and",   "or",        "xor",      "div",     "mod",    "shl",     "shr",   "is",
-      "as",    "procedure", "function", "program", "to",     "step",    "const", "forward"};
-  return words;
-}
+constexpr std::string_view ReservedWords[] = {
+    "begin", "end",       "var",      "try",     "except", "finally", "do",    "if",
+    "then",  "while",     "for",      "repeat",  "until",  "case",    "with",  "not",
+    "and",   "or",        "xor",      "div",     "mod",    "shl",     "shr",   "is",
+    "as",    "procedure", "function", "program", "to",     "step",    "const", "forward"};
 
 // Registered while the program starts whenever this unit is linked in.
 [[maybe_unused]] const bool Registered = (RegisterPascalScript(), true);
@@ -61,7 +56,7 @@ TatPascalScript::~TatPascalScript() = default;
 
 void TatPascalScript::SetUpParser() {
   TatSyntaxParser& parser = SyntaxParser();
-  parser.SetGrammarText(QString::fromLatin1(PascalGrammarText));
+  parser.SetGrammarTable(PascalGrammarTable());
   using P = TatPascalScript;
   static constexpr TRuleHandlers<P> handlers[] = {
       {prGlobalDecl, &P::GlobalDeclBefore, nullptr},
@@ -136,7 +131,7 @@ String TatPascalScript::BuildWatchScript(const String& AVarName, const String& A
 }
 
 bool TatPascalScript::AcceptIdentifier(TNoTerminalNode* ANode) const {
-  if (!ReservedWords().contains(ANode->StrToken().trimmed().toLower())) return true;
+  if (!IsOneOfWords(ANode->StrToken(), ReservedWords)) return true;
   // A member name after a dot may be any word (Obj.End, Form.Case).
   const TNoTerminalNode* parent = ANode->ParentNode();
   const TNoTerminalNode* grandParent = parent ? parent->ParentNode() : nullptr;

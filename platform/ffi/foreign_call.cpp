@@ -42,23 +42,53 @@ void* LoadModule(TForeignModules& AModules, const String& ALibraryName) {
   return module;
 }
 
+// libffi itself is loaded when the first call interface is prepared: most runs call no shared
+// library, and a library loaded with the program costs every run its mapping and relocation.
+struct TFfi {
+  decltype(&ffi_prep_cif) PrepCif;
+  decltype(&ffi_call) Call;
+  ffi_type* Types[foPointer + 1];
+};
+
+TFfi LoadFfi() {
+  const String library = QStringLiteral(ORV_LIBFFI_LIBRARY);
+  void* module = dlopen(ORV_LIBFFI_LIBRARY, RTLD_NOW | RTLD_LOCAL);
+  if (!module) throw Exception(QStringLiteral("Cannot load library %1").arg(library));
+  const auto entry = [&](const char* AName) {
+    void* found = dlsym(module, AName);
+    if (!found)
+      throw Exception(QStringLiteral("Function %1 not found in library %2")
+                          .arg(QLatin1String(AName), library));
+    return found;
+  };
+  const auto type = [&](const char* AName) { return static_cast<ffi_type*>(entry(AName)); };
+  TFfi ffi;
+  ffi.PrepCif = reinterpret_cast<decltype(&ffi_prep_cif)>(entry("ffi_prep_cif"));
+  ffi.Call = reinterpret_cast<decltype(&ffi_call)>(entry("ffi_call"));
+  ffi.Types[foVoid] = type("ffi_type_void");
+  ffi.Types[foUInt8] = type("ffi_type_uint8");
+  ffi.Types[foSInt8] = type("ffi_type_sint8");
+  ffi.Types[foUInt16] = type("ffi_type_uint16");
+  ffi.Types[foSInt16] = type("ffi_type_sint16");
+  ffi.Types[foUInt32] = type("ffi_type_uint32");
+  ffi.Types[foSInt32] = type("ffi_type_sint32");
+  ffi.Types[foUInt64] = type("ffi_type_uint64");
+  ffi.Types[foSInt64] = type("ffi_type_sint64");
+  ffi.Types[foFloat] = type("ffi_type_float");
+  ffi.Types[foDouble] = type("ffi_type_double");
+  ffi.Types[foLongDouble] = type("ffi_type_longdouble");
+  ffi.Types[foPointer] = type("ffi_type_pointer");
+  return ffi;
+}
+
+// A failed load is tried again on the next use.
+const TFfi& Ffi() {
+  static const TFfi ffi = LoadFfi();
+  return ffi;
+}
+
 ffi_type* FfiType(TForeignType AType) {
-  switch (AType) {
-    case foVoid: return &ffi_type_void;
-    case foUInt8: return &ffi_type_uint8;
-    case foSInt8: return &ffi_type_sint8;
-    case foUInt16: return &ffi_type_uint16;
-    case foSInt16: return &ffi_type_sint16;
-    case foUInt32: return &ffi_type_uint32;
-    case foSInt32: return &ffi_type_sint32;
-    case foUInt64: return &ffi_type_uint64;
-    case foSInt64: return &ffi_type_sint64;
-    case foFloat: return &ffi_type_float;
-    case foDouble: return &ffi_type_double;
-    case foLongDouble: return &ffi_type_longdouble;
-    case foPointer: return &ffi_type_pointer;
-  }
-  return &ffi_type_void;
+  return AType <= foPointer ? Ffi().Types[AType] : Ffi().Types[foVoid];
 }
 
 }  // namespace
@@ -106,7 +136,7 @@ TForeignSignature::TForeignSignature(TForeignType AResult,
     if (type == foVoid) throw Exception(QStringLiteral("A function argument cannot be void"));
     FImpl->Arguments.push_back(FfiType(type));
   }
-  if (ffi_prep_cif(&FImpl->Cif, FFI_DEFAULT_ABI, unsigned(FImpl->Arguments.size()),
+  if (Ffi().PrepCif(&FImpl->Cif, FFI_DEFAULT_ABI, unsigned(FImpl->Arguments.size()),
                    FfiType(AResult), FImpl->Arguments.data()) != FFI_OK)
     throw Exception(QStringLiteral("Cannot prepare a call of %1 arguments")
                         .arg(FImpl->Arguments.size()));
@@ -124,7 +154,7 @@ TForeignValue TForeignSignature::Call(void* AEntry, void* const* AArgumentValues
     ffi_sarg SignedIntegral;
     TForeignValue Value;
   } raw{};
-  ffi_call(&FImpl->Cif, FFI_FN(AEntry), &raw, const_cast<void**>(AArgumentValues));
+  Ffi().Call(&FImpl->Cif, FFI_FN(AEntry), &raw, const_cast<void**>(AArgumentValues));
   TForeignValue result{};
   switch (FImpl->Result) {
     case foVoid: break;

@@ -4,6 +4,9 @@
 
 #include "platform/rtl/exceptions.h"
 
+#include <algorithm>
+#include <iterator>
+
 namespace orv {
 
 TFormatSettings TFormatSettings::Default() {
@@ -23,19 +26,28 @@ TFormatSettings TFormatSettings::Default() {
   fs.TimePMString = QStringLiteral("PM");
   fs.ShortTimeFormat = QStringLiteral("h:mm AMPM");
   fs.LongTimeFormat = QStringLiteral("h:mm:ss AMPM");
-  static const char* const longMonths[12] = {"January", "February", "March",     "April",
-                                              "May",     "June",     "July",      "August",
-                                              "September", "October", "November", "December"};
-  static const char* const longDays[7] = {"Sunday",   "Monday", "Tuesday", "Wednesday",
-                                           "Thursday", "Friday", "Saturday"};
-  for (int i = 0; i < 12; ++i) {
-    fs.LongMonthNames[i] = QLatin1String(longMonths[i]);
-    fs.ShortMonthNames[i] = fs.LongMonthNames[i].left(3);
-  }
-  for (int i = 0; i < 7; ++i) {
-    fs.LongDayNames[i] = QLatin1String(longDays[i]);
-    fs.ShortDayNames[i] = fs.LongDayNames[i].left(3);
-  }
+  // Literals: the names cost no heap and no work when the program starts.
+  const String longMonthNames[12] = {
+      QStringLiteral("January"),   QStringLiteral("February"), QStringLiteral("March"),
+      QStringLiteral("April"),     QStringLiteral("May"),      QStringLiteral("June"),
+      QStringLiteral("July"),      QStringLiteral("August"),   QStringLiteral("September"),
+      QStringLiteral("October"),   QStringLiteral("November"), QStringLiteral("December")};
+  const String shortMonthNames[12] = {
+      QStringLiteral("Jan"), QStringLiteral("Feb"), QStringLiteral("Mar"), QStringLiteral("Apr"),
+      QStringLiteral("May"), QStringLiteral("Jun"), QStringLiteral("Jul"), QStringLiteral("Aug"),
+      QStringLiteral("Sep"), QStringLiteral("Oct"), QStringLiteral("Nov"), QStringLiteral("Dec")};
+  const String longDayNames[7] = {
+      QStringLiteral("Sunday"),   QStringLiteral("Monday"), QStringLiteral("Tuesday"),
+      QStringLiteral("Wednesday"), QStringLiteral("Thursday"), QStringLiteral("Friday"),
+      QStringLiteral("Saturday")};
+  const String shortDayNames[7] = {QStringLiteral("Sun"), QStringLiteral("Mon"),
+                                   QStringLiteral("Tue"), QStringLiteral("Wed"),
+                                   QStringLiteral("Thu"), QStringLiteral("Fri"),
+                                   QStringLiteral("Sat")};
+  std::copy(std::begin(longMonthNames), std::end(longMonthNames), fs.LongMonthNames);
+  std::copy(std::begin(shortMonthNames), std::end(shortMonthNames), fs.ShortMonthNames);
+  std::copy(std::begin(longDayNames), std::end(longDayNames), fs.LongDayNames);
+  std::copy(std::begin(shortDayNames), std::end(shortDayNames), fs.ShortDayNames);
   fs.TwoDigitYearCenturyWindow = 50;
   return fs;
 }

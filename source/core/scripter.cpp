@@ -1007,9 +1007,9 @@ void TatCustomScripter::SetScriptBaseObjectClass(TScriptBaseObjectClass AClass) 
 // ---------------------------------------------------------------------------------------------
 // TatBaseScripter
 
-TatBaseScripter::TatBaseScripter(TComponent* AOwner)
+TatBaseScripter::TatBaseScripter(TComponent* AOwner, TScriptLanguage AFirstLanguage)
     : TatCustomScripter(AOwner, TConstructionDefaults{true, true, TatScript::StaticClass(),
-                                                      ScriptClassOfLanguage(slPascal)}) {
+                                                      ScriptClassOfLanguage(AFirstLanguage)}) {
   if (ScripterCreatedHook) ScripterCreatedHook(this);
 }
 

@@ -469,7 +469,9 @@ Variant ScriptObjectToVar(TatVirtualMachine* AMachine, TObject* AObject);
 class TatBaseScripter : public TatCustomScripter {
   ORV_CLASS(TatBaseScripter, TatCustomScripter)
 public:
-  explicit TatBaseScripter(TComponent* AOwner);
+  // The first script is of AFirstLanguage (a host that knows its script's language saves the
+  // unit it would not use).
+  explicit TatBaseScripter(TComponent* AOwner, TScriptLanguage AFirstLanguage = slPascal);
 
   void SetupScriptClass() override;
   TScriptClass GetDefaultScriptClass() override;
@@ -488,7 +490,8 @@ private:
 class TatScripter : public TatBaseScripter {
   ORV_CLASS(TatScripter, TatBaseScripter)
 public:
-  explicit TatScripter(TComponent* AOwner) : TatBaseScripter(AOwner) {}
+  explicit TatScripter(TComponent* AOwner, TScriptLanguage AFirstLanguage = slPascal)
+      : TatBaseScripter(AOwner, AFirstLanguage) {}
 };
 
 }  // namespace orv

@@ -206,5 +206,28 @@ TEST_F(ScriptRun, UnitsBesideTheScriptAreFound) {
   EXPECT_TRUE(missing.Err.contains("NoSuchUnit")) << missing.Err.toStdString();
 }
 
+// The foreign-call library is loaded when a script first calls a shared library, not with every
+// script; calls work all the same.
+TEST_F(ScriptRun, TheForeignCallLibraryIsLoadedOnlyForACall) {
+  const QByteArray saved = qgetenv("LD_DEBUG");
+  qputenv("LD_DEBUG", "files");
+  const TRunResult plain = RunScriptRun({Write("plain.psc", "begin PrintLn(1) end;")});
+  const TRunResult calling = RunScriptRun(
+      {"--allow-dll-calls",
+       Write("calling.psc", "function labs(x: Integer): Integer; cdecl; external 'libc.so.6';\n"
+                            "begin PrintLn(labs(-5)) end;")});
+  if (saved.isNull())
+    qunsetenv("LD_DEBUG");
+  else
+    qputenv("LD_DEBUG", saved);
+  EXPECT_EQ(plain.ExitCode, 0);
+  EXPECT_EQ(plain.Out, "1\n");
+  EXPECT_TRUE(plain.Err.contains("libQt6Core")) << "no loader trace";
+  EXPECT_FALSE(plain.Err.contains("libffi"));
+  EXPECT_EQ(calling.ExitCode, 0);
+  EXPECT_EQ(calling.Out, "5\n");
+  EXPECT_TRUE(calling.Err.contains("libffi"));
+}
+
 }  // namespace
 }  // namespace orv::test

@@ -99,7 +99,8 @@ int LoadScript(TatScripter& AScripter, const String& AFile) {
           WriteError(QStringLiteral("Basic scripts are not available in this build"));
           return ecUsage;
         }
-        AScripter.SetCurrentScript(AScripter.AddScript(slBasic));
+        if (AScripter.CurrentScript()->ClassType() != ScriptClassOfLanguage(slBasic))
+          AScripter.SetCurrentScript(AScripter.AddScript(slBasic));
       }
       TStringList lines;
       lines.LoadFromFile(AFile);

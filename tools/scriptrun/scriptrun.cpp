@@ -35,6 +35,8 @@
 #include "source/core/virtual_machine.h"
 #include "tools/common/tool_support.h"
 
+#include <QFileInfo>
+
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -130,7 +132,11 @@ int Run(const TOptions& AOptions) {
     if (const int failed = LoadAnswers(AOptions.Input); failed >= 0) return failed;
   }
 
-  auto owned = std::make_unique<TatScripter>(nullptr);
+  // A Basic script's scripter starts with a Basic unit, not with a Pascal one it never uses.
+  const bool basic = QFileInfo(AOptions.File).suffix().compare(QLatin1String("bsc"),
+                                                               Qt::CaseInsensitive) == 0 &&
+                     ScriptClassOfLanguage(slBasic) != TatScript::StaticClass();
+  auto owned = std::make_unique<TatScripter>(nullptr, basic ? slBasic : slPascal);
   TatScripter& scripter = *owned;
   scripter.SetOptionExplicit(AOptions.OptionExplicit);
   scripter.SetShortBooleanEval(AOptions.ShortBooleanEval);
