@@ -254,6 +254,49 @@ TEST(Strings, ListOperations) {
   EXPECT_FALSE(copy->Equals(s.get()));  // case counts
 }
 
+// A list hands its lines on without copying them (to another list, to ToStringList): changes
+// on either side must stay on that side, and objects must stay with their lines however they
+// are first given.
+TEST(Strings, SharedLinesAndObjectsStayApart) {
+  std::unique_ptr<TStringList> source(Make({"a", "b", "c"}));
+  TStringList copy;
+  copy.Assign(source.get());
+  QStringList handed = source->ToStringList();
+  copy.SetStrings(0, QStringLiteral("x"));
+  source->Delete(1);
+  EXPECT_EQ(Lines(copy), QStringList({"x", "b", "c"}));
+  EXPECT_EQ(Lines(*source), QStringList({"a", "c"}));
+  EXPECT_EQ(handed, QStringList({"a", "b", "c"}));
+
+  TObject first, last;
+  copy.SetObjects(2, &last);  // the first object, given to a line other than the first
+  copy.InsertObject(0, QStringLiteral("w"), &first);
+  copy.Insert(1, QStringLiteral("v"));
+  EXPECT_EQ(Lines(copy), QStringList({"w", "v", "x", "b", "c"}));
+  EXPECT_EQ(copy.Objects(0), &first);
+  EXPECT_EQ(copy.Objects(1), nullptr);
+  EXPECT_EQ(copy.Objects(4), &last);
+  copy.AddStrings(source.get());  // lines without objects after lines with them
+  copy.AddObject(QStringLiteral("z"), &first);
+  EXPECT_EQ(Lines(copy), QStringList({"w", "v", "x", "b", "c", "a", "c", "z"}));
+  EXPECT_EQ(copy.IndexOfObject(&last), 4);
+  EXPECT_EQ(copy.Objects(6), nullptr);
+  EXPECT_EQ(copy.Objects(7), &first);
+  copy.Sort();
+  EXPECT_EQ(Lines(copy), QStringList({"a", "b", "c", "c", "v", "w", "x", "z"}));
+  EXPECT_EQ(copy.Objects(copy.IndexOf(QStringLiteral("w"))), &first);
+  EXPECT_EQ(copy.Objects(copy.IndexOf(QStringLiteral("z"))), &first);
+  EXPECT_EQ(copy.Strings(copy.IndexOfObject(&last)), QStringLiteral("c"));
+
+  TStringList target;
+  target.Add(QStringLiteral("t"));
+  target.AddStrings(&copy);  // lines with objects after lines without
+  EXPECT_EQ(target.Count(), 9);
+  EXPECT_EQ(target.Objects(0), nullptr);
+  EXPECT_EQ(target.Objects(target.IndexOf(QStringLiteral("w"))), &first);
+  EXPECT_EQ(target.Strings(target.IndexOfObject(&last)), QStringLiteral("c"));
+}
+
 TEST(Strings, OwnsObjectsFreesThem) {
   int freed = 0;
   class TCounted : public TObject {
