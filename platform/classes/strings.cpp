@@ -6,6 +6,7 @@
 
 #include <QStringList>
 
+#include <algorithm>
 #include <climits>
 
 namespace orv {
@@ -196,13 +197,25 @@ void TStrings::SetText(const String& Value) {
       // slack of a growing list, a third of it on a large script.
       qsizetype lines = 1;
       for (const QChar* q = p; q < end; ++q)
-        if (*q == QLatin1Char('\n') || (*q == QLatin1Char('\r') && (q + 1 == end || q[1] != QLatin1Char('\n'))))
+        if (*q == QLatin1Char('\n') ||
+            (*q == QLatin1Char('\r') && (q + 1 == end || q[1] != QLatin1Char('\n'))))
           ++lines;
       if (lines <= INT_MAX) SetCapacity(int(lines));
+      // The lines share one block, each ended by a NUL there as it would be in a block of its
+      // own: a large script is a million short lines, and a block per line costs more than its
+      // text. A line that is changed gets a block of its own, as any shared string does.
+      String block(Value.size() + 1, Qt::Uninitialized);
+      QChar* out = block.data();
+      auto* header = block.data_ptr().d_ptr();
       while (p < end) {
         const QChar* start = p;
         while (p < end && *p != QLatin1Char('\n') && *p != QLatin1Char('\r')) ++p;
-        Add(String(start, p - start));
+        const qsizetype length = p - start;
+        std::copy(start, p, out);
+        out[length] = QChar(0);
+        header->ref();
+        Add(String(String::DataPointer(header, reinterpret_cast<char16_t*>(out), length)));
+        out += length + 1;
         if (p < end && *p == QLatin1Char('\r')) ++p;
         if (p < end && *p == QLatin1Char('\n')) ++p;
       }

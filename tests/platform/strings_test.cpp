@@ -297,6 +297,36 @@ TEST(Strings, SharedLinesAndObjectsStayApart) {
   EXPECT_EQ(target.Strings(target.IndexOfObject(&last)), QStringLiteral("c"));
 }
 
+// The lines read from a text share one block: each must still behave as a string of its own,
+// outliving the list and changing without touching its neighbours.
+TEST(Strings, LinesReadFromTextAreStringsOfTheirOwn) {
+  QString first, last;
+  {
+    TStringList s;
+    s.SetText(QStringLiteral("one\r\ntwo\n\rthree\rfour"));
+    ASSERT_EQ(Lines(s), QStringList({"one", "two", "", "three", "four"}));
+    for (int i = 0; i < s.Count(); ++i) {
+      const QString line = s.Strings(i);
+      EXPECT_EQ(line.utf16()[line.size()], 0) << i;  // NUL-terminated like any string
+      EXPECT_FALSE(line.isNull()) << i;
+    }
+    s.SetStrings(1, s.Strings(1) + QStringLiteral("!"));
+    QString grown = s.Strings(0);
+    grown.append(QStringLiteral("-and-more-than-fits"));
+    EXPECT_EQ(Lines(s), QStringList({"one", "two!", "", "three", "four"}));
+    first = s.Strings(0);
+    last = s.Strings(4);
+  }
+  // The list is gone: only these two hold the block, and changing one leaves the other.
+  first.append(QStringLiteral(" plus a text longer than the rest of the block"));
+  last.append(QStringLiteral("!"));
+  EXPECT_EQ(first, QStringLiteral("one plus a text longer than the rest of the block"));
+  EXPECT_EQ(last, QStringLiteral("four!"));
+  last.clear();
+  first.replace(0, 3, QStringLiteral("1"));
+  EXPECT_EQ(first.left(6), QStringLiteral("1 plus"));
+}
+
 TEST(Strings, OwnsObjectsFreesThem) {
   int freed = 0;
   class TCounted : public TObject {
