@@ -6,6 +6,9 @@
 
 #include <QStringList>
 
+#include <algorithm>
+#include <climits>
+
 namespace orv {
 
 ORV_IMPLEMENT_CLASS(TStrings, "Classes")
@@ -190,11 +193,29 @@ void TStrings::SetText(const String& Value) {
     const QChar* p = Value.constData();
     const QChar* end = p + Value.size();
     if (FLineBreak == QLatin1String("\r\n")) {
-      // The usual break: CR LF, LF and CR all end a line.
+      // The usual break: CR LF, LF and CR all end a line. Counting the lines first saves the
+      // slack of a growing list, a third of it on a large script.
+      qsizetype lines = 1;
+      for (const QChar* q = p; q < end; ++q)
+        if (*q == QLatin1Char('\n') ||
+            (*q == QLatin1Char('\r') && (q + 1 == end || q[1] != QLatin1Char('\n'))))
+          ++lines;
+      if (lines <= INT_MAX) SetCapacity(int(lines));
+      // The lines share one block, each ended by a NUL there as it would be in a block of its
+      // own: a large script is a million short lines, and a block per line costs more than its
+      // text. A line that is changed gets a block of its own, as any shared string does.
+      String block(Value.size() + 1, Qt::Uninitialized);
+      QChar* out = block.data();
+      auto* header = block.data_ptr().d_ptr();
       while (p < end) {
         const QChar* start = p;
         while (p < end && *p != QLatin1Char('\n') && *p != QLatin1Char('\r')) ++p;
-        Add(String(start, p - start));
+        const qsizetype length = p - start;
+        std::copy(start, p, out);
+        out[length] = QChar(0);
+        header->ref();
+        Add(String(String::DataPointer(header, reinterpret_cast<char16_t*>(out), length)));
+        out += length + 1;
         if (p < end && *p == QLatin1Char('\r')) ++p;
         if (p < end && *p == QLatin1Char('\n')) ++p;
       }
@@ -347,9 +368,13 @@ void TStrings::Assign(TPersistent* Source) {
 TStringList::~TStringList() {
   OnChange = {};
   OnChanging = {};
+  FreeObjects(FObjects);
+}
+
+void TStringList::FreeObjects(std::vector<TObject*>& AObjects) {
   if (FOwnsObjects)
-    for (TStringItem& item : FList)
-      if (item.FObject) item.FObject->Free();
+    for (TObject* object : AObjects)
+      if (object) object->Free();
 }
 
 void TStringList::Changed() {
@@ -377,6 +402,25 @@ int TStringList::AddObject(const String& S, TObject* AObject) {
   return index;
 }
 
+void TStringList::AddStrings(TStrings* Strings) {
+  auto* source = dynamic_cast<TStringList*>(Strings);
+  if (!source || FSorted || source == this) {
+    TStrings::AddStrings(Strings);
+    return;
+  }
+  UpdateBlock(*this, [&] {
+    if (!source->FObjects.empty() || !FObjects.empty()) {
+      FObjects.resize(FStrings.size());
+      if (source->FObjects.empty())
+        FObjects.resize(FStrings.size() + source->FStrings.size());
+      else
+        FObjects.insert(FObjects.end(), source->FObjects.begin(), source->FObjects.end());
+    }
+    if (FStrings.isEmpty()) FStrings = source->FStrings;
+    else FStrings.append(source->FStrings);
+  });
+}
+
 void TStringList::Insert(int Index, const String& S) {
   if (FSorted) Error("Operation not allowed on sorted list", 0);
   if (Index < 0 || Index > Count()) IndexError(Index);
@@ -385,27 +429,34 @@ void TStringList::Insert(int Index, const String& S) {
 
 void TStringList::InsertItem(int Index, const String& S, TObject* AObject) {
   Changing();
-  FList.insert(FList.begin() + Index, TStringItem{S, AObject});
+  if (AObject || !FObjects.empty()) {
+    FObjects.resize(FStrings.size());
+    FObjects.insert(FObjects.begin() + Index, AObject);
+  }
+  FStrings.insert(Index, S);
   Changed();
 }
 
 void TStringList::Delete(int Index) {
   if (Index < 0 || Index >= Count()) IndexError(Index);
   Changing();
-  TObject* object = FList[size_t(Index)].FObject;
-  FList.erase(FList.begin() + Index);
+  TObject* object = nullptr;
+  if (!FObjects.empty()) {
+    object = FObjects[size_t(Index)];
+    FObjects.erase(FObjects.begin() + Index);
+  }
+  FStrings.removeAt(Index);
   if (FOwnsObjects && object) object->Free();
   Changed();
 }
 
 void TStringList::Clear() {
-  if (FList.empty()) return;
+  if (FStrings.isEmpty()) return;
   Changing();
-  std::vector<TStringItem> old;
-  old.swap(FList);
-  if (FOwnsObjects)
-    for (TStringItem& item : old)
-      if (item.FObject) item.FObject->Free();
+  std::vector<TObject*> objects;
+  objects.swap(FObjects);
+  FStrings = QStringList();
+  FreeObjects(objects);
   Changed();
 }
 
@@ -418,31 +469,33 @@ void TStringList::Exchange(int Index1, int Index2) {
 }
 
 void TStringList::ExchangeItems(int Index1, int Index2) {
-  std::swap(FList[size_t(Index1)], FList[size_t(Index2)]);
+  FStrings.swapItemsAt(Index1, Index2);
+  if (!FObjects.empty()) std::swap(FObjects[size_t(Index1)], FObjects[size_t(Index2)]);
 }
 
 String TStringList::Get(int Index) const {
   if (Index < 0 || Index >= Count()) IndexError(Index);
-  return FList[size_t(Index)].FString;
+  return FStrings.at(Index);
 }
 
 void TStringList::Put(int Index, const String& S) {
   if (FSorted) Error("Operation not allowed on sorted list", 0);
   if (Index < 0 || Index >= Count()) IndexError(Index);
   Changing();
-  FList[size_t(Index)].FString = S;
+  FStrings[Index] = S;
   Changed();
 }
 
 TObject* TStringList::GetObject(int Index) const {
   if (Index < 0 || Index >= Count()) IndexError(Index);
-  return FList[size_t(Index)].FObject;
+  return FObjects.empty() ? nullptr : FObjects[size_t(Index)];
 }
 
 void TStringList::PutObject(int Index, TObject* AObject) {
   if (Index < 0 || Index >= Count()) IndexError(Index);
   Changing();
-  FList[size_t(Index)].FObject = AObject;
+  if (AObject && FObjects.empty()) FObjects.resize(FStrings.size());
+  if (!FObjects.empty()) FObjects[size_t(Index)] = AObject;
   Changed();
 }
 
@@ -461,7 +514,7 @@ bool TStringList::Find(const String& S, int& Index) const {
   int l = 0, h = Count() - 1;
   while (l <= h) {
     int i = (l + h) >> 1;
-    int c = CompareStrings(FList[size_t(i)].FString, S);
+    int c = CompareStrings(FStrings.at(i), S);
     if (c < 0) {
       l = i + 1;
     } else {
@@ -517,7 +570,7 @@ void TStringList::QuickSort(int L, int R, TStringListSortCompare Compare) {
 
 void TStringList::SetCapacity(int NewCapacity) {
   if (NewCapacity < Count()) Error("List capacity out of bounds (%1)", NewCapacity);
-  if (size_t(NewCapacity) > FList.capacity()) FList.reserve(size_t(NewCapacity));
+  if (NewCapacity > FStrings.capacity()) FStrings.reserve(NewCapacity);
 }
 
 void TStringList::SetSorted(bool Value) {

@@ -56,7 +56,7 @@ public:
   int IndexOfObject(TObject* AObject) const;
   // Same count and the same strings, compared exactly.
   bool Equals(TStrings* Strings) const;
-  QStringList ToStringList() const;
+  virtual QStringList ToStringList() const;
 
   // TStrings have no storage of their own, so these are only hints.
   virtual int Capacity() const { return Count(); }
@@ -156,7 +156,7 @@ public:
   explicit TStringList(bool OwnsObjects) : FOwnsObjects(OwnsObjects) {}
   ~TStringList() override;
 
-  int Count() const override { return int(FList.size()); }
+  int Count() const override { return int(FStrings.size()); }
   // On a sorted list the string goes to its place; a duplicate is ignored (dupIgnore: the
   // existing index is returned), accepted, or refused with EStringListError "String list does
   // not allow duplicates" (dupError).
@@ -166,6 +166,9 @@ public:
   void Insert(int Index, const String& S) override;
   void Delete(int Index) override;
   void Clear() override;
+  // Lines of another TStringList are shared with it until either list changes them.
+  void AddStrings(TStrings* Strings) override;
+  using TStrings::AddStrings;
   void Exchange(int Index1, int Index2) override;
   int IndexOf(const String& S) const override;
   // Binary search of a sorted list: true when found; Index is the position of S (the first of
@@ -174,7 +177,7 @@ public:
   virtual void Sort();
   virtual void CustomSort(TStringListSortCompare Compare);
 
-  int Capacity() const override { return int(FList.capacity()); }
+  int Capacity() const override { return int(FStrings.capacity()); }
   // EStringListError "List capacity out of bounds (%d)" below the count.
   void SetCapacity(int NewCapacity) override;
   bool Sorted() const { return FSorted; }
@@ -192,6 +195,8 @@ public:
   TNotifyEvent OnChanging;
 
   int CompareStrings(const String& S1, const String& S2) const override;
+  // The lines themselves, shared rather than copied.
+  QStringList ToStringList() const override { return FStrings; }
 
 protected:
   String Get(int Index) const override;
@@ -204,14 +209,14 @@ protected:
   virtual void InsertItem(int Index, const String& S, TObject* AObject);
 
 private:
-  struct TStringItem {
-    String FString;
-    TObject* FObject = nullptr;
-  };
   void QuickSort(int L, int R, TStringListSortCompare Compare);
   void ExchangeItems(int Index1, int Index2);
+  void FreeObjects(std::vector<TObject*>& AObjects);
 
-  std::vector<TStringItem> FList;
+  // Large lists (a script's source lines) seldom carry objects: the objects are held apart, and
+  // not at all until a line gets one, and the lines can be handed on without copying.
+  QStringList FStrings;
+  std::vector<TObject*> FObjects;  // empty, or one per line
   bool FSorted = false;
   bool FCaseSensitive = false;
   bool FOwnsObjects = false;

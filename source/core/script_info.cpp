@@ -11,6 +11,8 @@
 #include <QHash>
 #include <QStringList>
 
+#include <utility>
+
 namespace orv {
 
 // The published properties are what a compiled-script file stores of the symbol information, in
@@ -169,22 +171,99 @@ int32_t TatVariableInfo::VarIndex() const {
   return FCachedIndex;
 }
 
+// A unit's variables repeat a few names and type texts over and over (each routine has its "i"
+// and its "Result"): taking the copy of a recent equal text keeps one allocation for all of
+// them. Found entries move towards the front, so that one-off names (numbered internal ones) are
+// the ones replaced.
+namespace {
+
+constexpr int RecentCount = 16;
+
+String SharedName(const String& AName) {
+  thread_local String recent[RecentCount];
+  thread_local int count = 0;
+  if (AName.isEmpty()) return AName;
+  for (int i = 0; i < count; ++i) {
+    if (recent[i] != AName) continue;
+    if (i > 0) {
+      std::swap(recent[i], recent[i - 1]);
+      --i;
+    }
+    return recent[i];
+  }
+  const int slot = count < RecentCount ? count++ : RecentCount - 1;
+  recent[slot] = AName;
+  return AName;
+}
+
+QExplicitlySharedDataPointer<TatVariableTypeTexts> SharedTypeTexts(const String& ATypeDecl,
+                                                                   const String& AClassName) {
+  using TTexts = QExplicitlySharedDataPointer<TatVariableTypeTexts>;
+  thread_local TTexts recent[RecentCount];
+  thread_local int count = 0;
+  for (int i = 0; i < count; ++i) {
+    if (recent[i]->TypeDecl != ATypeDecl || recent[i]->DeclaredClassName != AClassName) continue;
+    if (i > 0) {
+      recent[i].swap(recent[i - 1]);
+      --i;
+    }
+    return recent[i];
+  }
+  TTexts texts(new TatVariableTypeTexts);
+  texts->TypeDecl = ATypeDecl;
+  texts->DeclaredClassName = AClassName;
+  const int slot = count < RecentCount ? count++ : RecentCount - 1;
+  recent[slot] = texts;
+  return texts;
+}
+
+const String& EmptyText() {
+  static const String empty;
+  return empty;
+}
+
+}  // namespace
+
+const String& TatVariableInfo::TypeDecl() const {
+  return FTypeTexts ? FTypeTexts->TypeDecl : EmptyText();
+}
+
+const String& TatVariableInfo::StoredClassName() const {
+  return FTypeTexts ? FTypeTexts->DeclaredClassName : EmptyText();
+}
+
+void TatVariableInfo::SetTypeTexts(const String& ATypeDecl, const String& AClassName) {
+  if (ATypeDecl.isEmpty() && AClassName.isEmpty()) {
+    FTypeTexts.reset();
+    return;
+  }
+  if (FTypeTexts && FTypeTexts->TypeDecl == ATypeDecl &&
+      FTypeTexts->DeclaredClassName == AClassName)
+    return;
+  FTypeTexts = SharedTypeTexts(ATypeDecl, AClassName);
+}
+
+void TatVariableInfo::SetTypeDecl(const String& AText) {
+  // A copy: AText may be one of the texts about to be replaced.
+  SetTypeTexts(String(AText), String(StoredClassName()));
+}
+
 String TatVariableInfo::DeclaredClassName() const {
-  return FDeclaredClass ? FDeclaredClass->Name() : FDeclaredClassName;
+  return FDeclaredClass ? FDeclaredClass->Name() : StoredClassName();
 }
 
 void TatVariableInfo::SetDeclaredClassName(const String& AName) {
   FDeclaredClass = RegisteredClass(ScriptInfo(), AName);
   // The name is kept even when no class of it is registered (yet), so that code saved again
   // keeps it.
-  FDeclaredClassName = AName;
+  SetTypeTexts(String(TypeDecl()), String(AName));
 }
 
 void TatVariableInfo::SetTypeFromString(const String& ATypeName) {
   FDeclaredClass = RegisteredClass(ScriptInfo(), ATypeName);
-  FDeclaredClassName = FDeclaredClass ? FDeclaredClass->Name() : String();
+  SetTypeTexts(String(TypeDecl()), FDeclaredClass ? FDeclaredClass->Name() : String());
   // The code comes from the declared type text, not from the argument.
-  FSystemType = SystemTypeFromName(FTypeDecl);
+  FSystemType = SystemTypeFromName(TypeDecl());
   if (FSystemType == -1 && FDeclaredClass) FSystemType = 7;
 }
 
@@ -204,7 +283,7 @@ void TatVariableInfo::Assign(TPersistent* ASourceObject) {
   FArgIndex = ASource->FArgIndex;
   FModifier = ASource->FModifier;
   FDeclaredClass = ASource->FDeclaredClass;
-  FDeclaredClassName = ASource->FDeclaredClassName;
+  SetTypeTexts(String(TypeDecl()), String(ASource->StoredClassName()));
   FGlobal = ASource->FGlobal;
 }
 
@@ -303,7 +382,7 @@ TatVariableInfo* TatVariablesInfo::FindByName(const String& AName) const {
 
 void TatVariableInfo::SetVarName(const String& AName) {
   const String old = FVarName;
-  FVarName = AName;
+  FVarName = SharedName(AName);
   if (auto* list = static_cast<TatVariablesInfo*>(Collection())) list->FNames.Renamed(*list, this, old);
 }
 

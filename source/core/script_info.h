@@ -11,7 +11,9 @@
 
 #include <cstdint>
 
+#include <QExplicitlySharedDataPointer>
 #include <QHash>
+#include <QSharedData>
 #include <QStringList>
 
 namespace orv {
@@ -56,6 +58,13 @@ private:
   mutable int FCount = 0;
 };
 
+// The type texts of a variable, shared by the variables declared alike; never changed once
+// shared.
+struct TatVariableTypeTexts : QSharedData {
+  String TypeDecl;
+  String DeclaredClassName;  // kept when no class of that name is registered
+};
+
 class TatVariableInfo : public TCollectionItem {
   ORV_CLASS(TatVariableInfo, TCollectionItem)
 public:
@@ -75,8 +84,8 @@ public:
   void SetDeclaredClassName(const String& AName);
   bool Global() const { return FGlobal; }
   void SetGlobal(bool AValue) { FGlobal = AValue; }
-  const String& TypeDecl() const { return FTypeDecl; }
-  void SetTypeDecl(const String& AText) { FTypeDecl = AText; }
+  const String& TypeDecl() const;
+  void SetTypeDecl(const String& AText);
   int32_t SystemType() const { return FSystemType; }
   void SetSystemType(int32_t ACode) { FSystemType = ACode; }
   TatVariableVisibility Visibility() const { return FVisibility; }
@@ -100,12 +109,14 @@ public:
   void SetValue(const Variant& AValue);
 
 private:
+  const String& StoredClassName() const;
+  void SetTypeTexts(const String& ATypeDecl, const String& AClassName);
+
   // Ordered by size, the first field in the item's tail: a large unit has a record per
   // variable, and padding would cost a sixth of each.
   int32_t FDeclarationSourcePos = 0;
   String FVarName;
-  String FDeclaredClassName;  // kept when no class of that name is registered
-  String FTypeDecl;
+  QExplicitlySharedDataPointer<TatVariableTypeTexts> FTypeTexts;  // nil while both are empty
   TatClass* FDeclaredClass = nullptr;
   int32_t FArgIndex = -1;
   int32_t FSystemType = -1;

@@ -99,6 +99,40 @@ TEST_F(ScriptInfoTest, TypeCodesComeFromTheDeclaredTypeName) {
   EXPECT_EQ(component->DeclaredClassName(), QStringLiteral("TComponent"));
 }
 
+// Variables declared alike share their type texts: a change to one must leave the others as
+// they were, and a copy takes the class name but keeps its own type text.
+TEST_F(ScriptInfoTest, TypeTextsStayPerVariable) {
+  TatRoutineInfo* r = Info->DeclareRoutine(QStringLiteral("R"), nullptr, false);
+  TatVariableInfo* a = r->DeclareVariable(QStringLiteral("a"), 0, -1, moNone);
+  TatVariableInfo* b = r->DeclareVariable(QStringLiteral("b"), 0, -1, moNone);
+  for (TatVariableInfo* v : {a, b}) {
+    v->SetTypeDecl(QStringLiteral("TUnknownThing"));
+    v->SetDeclaredClassName(QStringLiteral("TUnknownThing"));
+  }
+  b->SetTypeDecl(QStringLiteral("Integer"));
+  EXPECT_EQ(a->TypeDecl(), QStringLiteral("TUnknownThing"));
+  EXPECT_EQ(b->TypeDecl(), QStringLiteral("Integer"));
+  EXPECT_EQ(b->DeclaredClassName(), QStringLiteral("TUnknownThing"));
+  b->SetDeclaredClassName(QString());
+  EXPECT_EQ(a->DeclaredClassName(), QStringLiteral("TUnknownThing"));
+  EXPECT_EQ(b->DeclaredClassName(), QString());
+  EXPECT_EQ(b->TypeDecl(), QStringLiteral("Integer"));
+
+  TatVariableInfo* copy = r->DeclareVariable(QStringLiteral("c"), 0, -1, moNone);
+  copy->SetTypeDecl(QStringLiteral("Double"));
+  copy->Assign(a);
+  EXPECT_EQ(copy->VarName(), QStringLiteral("a"));
+  EXPECT_EQ(copy->DeclaredClassName(), QStringLiteral("TUnknownThing"));
+  EXPECT_EQ(copy->TypeDecl(), QStringLiteral("Double"));
+  copy->SetTypeDecl(QString());
+  EXPECT_EQ(copy->TypeDecl(), QString());
+  EXPECT_EQ(a->TypeDecl(), QStringLiteral("TUnknownThing"));
+
+  a->SetVarName(QStringLiteral("renamed"));
+  EXPECT_EQ(copy->VarName(), QStringLiteral("a"));
+  EXPECT_EQ(r->VariableByName(QStringLiteral("renamed")), a);
+}
+
 TEST_F(ScriptInfoTest, GetNamesListsTheRoutinesInOrder) {
   Info->DeclareRoutine(QStringLiteral("A"), nullptr, false);
   Info->DeclareRoutine(QStringLiteral("B"), nullptr, true);

@@ -254,6 +254,79 @@ TEST(Strings, ListOperations) {
   EXPECT_FALSE(copy->Equals(s.get()));  // case counts
 }
 
+// A list hands its lines on without copying them (to another list, to ToStringList): changes
+// on either side must stay on that side, and objects must stay with their lines however they
+// are first given.
+TEST(Strings, SharedLinesAndObjectsStayApart) {
+  std::unique_ptr<TStringList> source(Make({"a", "b", "c"}));
+  TStringList copy;
+  copy.Assign(source.get());
+  QStringList handed = source->ToStringList();
+  copy.SetStrings(0, QStringLiteral("x"));
+  source->Delete(1);
+  EXPECT_EQ(Lines(copy), QStringList({"x", "b", "c"}));
+  EXPECT_EQ(Lines(*source), QStringList({"a", "c"}));
+  EXPECT_EQ(handed, QStringList({"a", "b", "c"}));
+
+  TObject first, last;
+  copy.SetObjects(2, &last);  // the first object, given to a line other than the first
+  copy.InsertObject(0, QStringLiteral("w"), &first);
+  copy.Insert(1, QStringLiteral("v"));
+  EXPECT_EQ(Lines(copy), QStringList({"w", "v", "x", "b", "c"}));
+  EXPECT_EQ(copy.Objects(0), &first);
+  EXPECT_EQ(copy.Objects(1), nullptr);
+  EXPECT_EQ(copy.Objects(4), &last);
+  copy.AddStrings(source.get());  // lines without objects after lines with them
+  copy.AddObject(QStringLiteral("z"), &first);
+  EXPECT_EQ(Lines(copy), QStringList({"w", "v", "x", "b", "c", "a", "c", "z"}));
+  EXPECT_EQ(copy.IndexOfObject(&last), 4);
+  EXPECT_EQ(copy.Objects(6), nullptr);
+  EXPECT_EQ(copy.Objects(7), &first);
+  copy.Sort();
+  EXPECT_EQ(Lines(copy), QStringList({"a", "b", "c", "c", "v", "w", "x", "z"}));
+  EXPECT_EQ(copy.Objects(copy.IndexOf(QStringLiteral("w"))), &first);
+  EXPECT_EQ(copy.Objects(copy.IndexOf(QStringLiteral("z"))), &first);
+  EXPECT_EQ(copy.Strings(copy.IndexOfObject(&last)), QStringLiteral("c"));
+
+  TStringList target;
+  target.Add(QStringLiteral("t"));
+  target.AddStrings(&copy);  // lines with objects after lines without
+  EXPECT_EQ(target.Count(), 9);
+  EXPECT_EQ(target.Objects(0), nullptr);
+  EXPECT_EQ(target.Objects(target.IndexOf(QStringLiteral("w"))), &first);
+  EXPECT_EQ(target.Strings(target.IndexOfObject(&last)), QStringLiteral("c"));
+}
+
+// The lines read from a text share one block: each must still behave as a string of its own,
+// outliving the list and changing without touching its neighbours.
+TEST(Strings, LinesReadFromTextAreStringsOfTheirOwn) {
+  QString first, last;
+  {
+    TStringList s;
+    s.SetText(QStringLiteral("one\r\ntwo\n\rthree\rfour"));
+    ASSERT_EQ(Lines(s), QStringList({"one", "two", "", "three", "four"}));
+    for (int i = 0; i < s.Count(); ++i) {
+      const QString line = s.Strings(i);
+      EXPECT_EQ(line.utf16()[line.size()], 0) << i;  // NUL-terminated like any string
+      EXPECT_FALSE(line.isNull()) << i;
+    }
+    s.SetStrings(1, s.Strings(1) + QStringLiteral("!"));
+    QString grown = s.Strings(0);
+    grown.append(QStringLiteral("-and-more-than-fits"));
+    EXPECT_EQ(Lines(s), QStringList({"one", "two!", "", "three", "four"}));
+    first = s.Strings(0);
+    last = s.Strings(4);
+  }
+  // The list is gone: only these two hold the block, and changing one leaves the other.
+  first.append(QStringLiteral(" plus a text longer than the rest of the block"));
+  last.append(QStringLiteral("!"));
+  EXPECT_EQ(first, QStringLiteral("one plus a text longer than the rest of the block"));
+  EXPECT_EQ(last, QStringLiteral("four!"));
+  last.clear();
+  first.replace(0, 3, QStringLiteral("1"));
+  EXPECT_EQ(first.left(6), QStringLiteral("1 plus"));
+}
+
 TEST(Strings, OwnsObjectsFreesThem) {
   int freed = 0;
   class TCounted : public TObject {
