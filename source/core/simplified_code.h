@@ -289,6 +289,65 @@ private:
   std::vector<TSimplifiedCode*> FSpare;  // extracted records not linked again
 };
 
+// The records of a chain by position (0-based, along Next from the first), for linking. The
+// list allocates records one after the other, so a chain is mostly long stretches of adjacent
+// records: the table keeps one entry per stretch, not one per record (a large unit's
+// pointer table was tens of megabytes).
+class TCodePositions {
+public:
+  explicit TCodePositions(TSimplifiedCode* AFirst);
+
+  size_t size() const { return FCount; }
+  bool empty() const { return FCount == 0; }
+  // The record at APosition, which must be below size().
+  TSimplifiedCode* operator[](size_t APosition) const {
+    size_t stretch = FBuckets[APosition >> BucketBits];
+    while (FStarts[stretch + 1] <= APosition) ++stretch;
+    return FFirsts[stretch] + (APosition - FStarts[stretch]);
+  }
+  // The record at APosition, nil outside the chain.
+  TSimplifiedCode* At(int APosition) const {
+    return APosition >= 0 && size_t(APosition) < FCount ? (*this)[size_t(APosition)] : nullptr;
+  }
+  // Whether the records from AFrom on, ACount of them (all in the chain), lie one after the
+  // other in memory.
+  bool Adjacent(size_t AFrom, size_t ACount) const;
+  // Stretches of adjacent records: at most one per block, and one more for each record the
+  // chain takes out of allocation order.
+  size_t StretchCount() const { return FFirsts.size(); }
+
+  class TIterator {
+  public:
+    TIterator(const TCodePositions* AOwner, size_t AStretch, size_t APosition)
+        : FOwner(AOwner), FStretch(AStretch), FPosition(APosition) {}
+    TSimplifiedCode* operator*() const {
+      return FOwner->FFirsts[FStretch] + (FPosition - FOwner->FStarts[FStretch]);
+    }
+    TIterator& operator++() {
+      if (++FPosition == FOwner->FStarts[FStretch + 1]) ++FStretch;
+      return *this;
+    }
+    bool operator!=(const TIterator& AOther) const { return FPosition != AOther.FPosition; }
+    bool operator==(const TIterator& AOther) const { return FPosition == AOther.FPosition; }
+
+  private:
+    const TCodePositions* FOwner;
+    size_t FStretch;
+    size_t FPosition;
+  };
+  TIterator begin() const { return TIterator(this, 0, 0); }
+  TIterator end() const { return TIterator(this, FFirsts.size(), FCount); }
+
+private:
+  // A bucket of 2^BucketBits positions names the stretch its first position lies in; the
+  // stretches of a bucket are few (a block holds more records than a bucket).
+  static constexpr unsigned BucketBits = 12;
+  size_t FCount = 0;
+  std::vector<TSimplifiedCode*> FFirsts;  // first record of each stretch
+  std::vector<size_t> FStarts;            // its position; one more entry holds FCount
+  std::vector<uint32_t> FBuckets;
+};
+
 // One line of a listing: "12: PushVar 3 'x'" (position, name without "in", the operands the
 // instruction uses). For debug dumps and test failures.
 String InstructionText(const TSimplifiedCode& ACode);

@@ -515,7 +515,7 @@ Variant PushedConstant(const TSimplifiedCode& APush);
 // Marks the fused host calls of a linked list (after MarkFusedSequences, whose marks it
 // keeps and whose jump targets it takes); the steps go to ASteps, which must outlive the
 // list's use.
-void MarkHostCalls(const std::vector<TSimplifiedCode*>& APositions,
+void MarkHostCalls(const TCodePositions& APositions,
                    const std::vector<bool>& ATarget,
                    std::vector<std::unique_ptr<THostCallStep>>& ASteps);
 // Takes the step: the new stack top, or nil when the fast form declines (nothing changed).
@@ -524,7 +524,7 @@ Variant* RunHostCall(const THostCallStep& AStep, Variant* AStack, Variant* ATop,
 // Marks the fused sequences of a linked list (APositions: the records in list order); the
 // compiled number runs and for steps go to APrograms and AForSteps, which must outlive the
 // list's use. Gives the positions something jumps to (one past the end included).
-std::vector<bool> MarkFusedSequences(const std::vector<TSimplifiedCode*>& APositions,
+std::vector<bool> MarkFusedSequences(const TCodePositions& APositions,
                         std::vector<std::unique_ptr<TRunProgram>>& APrograms,
                         std::vector<std::unique_ptr<TForStep>>& AForSteps);
 
