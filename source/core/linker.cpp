@@ -410,7 +410,9 @@ std::unique_ptr<TRunProgram> CompileRun(const TCodePositions& APositions,
                                         const std::vector<bool>& ATarget,
                                         const TRunCalls& ACalls, int AFrom,
                                         const TExpressionRun& ARun) {
-  auto program = std::make_unique<TRunProgram>();
+  std::vector<TRunOp> ops;
+  ops.reserve(16);
+  std::forward_list<Variant> constants;
   TSimplifiedCode* const last = APositions[size_t(ARun.Last)];
   const int stop = ARun.Last + (ARun.Pushes ? 1 : 0);
   TRunRoles roles;
@@ -425,7 +427,7 @@ std::unique_ptr<TRunProgram> CompileRun(const TCodePositions& APositions,
     if (role == rrTextBase || role == rrAppend) {
       step.Step = role == rrTextBase ? rsTextBase : rsTextAppend;
       step.Frame = IsGlobalVariable(op) ? 0 : -1;
-      program->Ops.push_back(step);
+      ops.push_back(step);
       continue;
     }
     if (role == rrArgument) {
@@ -434,10 +436,10 @@ std::unique_ptr<TRunProgram> CompileRun(const TCodePositions& APositions,
         case inPushGlobalVar: step.Step = rsArgGlobal; break;
         default:
           step.Step = rsArgConstant;
-          step.Value = &program->Constants.emplace_front(PushedConstant(*code));
+          step.Value = &constants.emplace_front(PushedConstant(*code));
           break;
       }
-      program->Ops.push_back(step);
+      ops.push_back(step);
       continue;
     }
     TRunSource source;
@@ -454,11 +456,11 @@ std::unique_ptr<TRunProgram> CompileRun(const TCodePositions& APositions,
         break;
       case inPushIdxVar:
         step.Step = rsLocalIndex;
-        program->Ops.push_back(step);
+        ops.push_back(step);
         continue;
       case inPushGlobalIdxVar:
         step.Step = rsGlobalIndex;
-        program->Ops.push_back(step);
+        ops.push_back(step);
         continue;
       case inPushString:
         return nullptr;  // a text that no call takes
@@ -467,12 +469,12 @@ std::unique_ptr<TRunProgram> CompileRun(const TCodePositions& APositions,
         step.Slot = code->vByte;
         step.Slot2 = ACalls.At(at) == rcText ? 1 : 0;
         step.Fast = FastFormOf(*code);
-        program->Ops.push_back(step);
+        ops.push_back(step);
         ++at;  // the PushOutput
         continue;
       default:
         step.Step = RunOperatorStep(op, rsStack);
-        program->Ops.push_back(step);
+        ops.push_back(step);
         continue;
     }
     const TSimplifiedCode* after = at + 1 < stop ? APositions[size_t(at + 1)] : nullptr;
@@ -483,7 +485,7 @@ std::unique_ptr<TRunProgram> CompileRun(const TCodePositions& APositions,
       static constexpr uint8_t pushes[] = {rsEnd, rsLocal, rsGlobal, rsInteger, rsReal};
       step.Step = pushes[source];
     }
-    program->Ops.push_back(step);
+    ops.push_back(step);
   }
   TRunOp end;
   end.Slot = last->vInteger;
@@ -503,11 +505,11 @@ std::unique_ptr<TRunProgram> CompileRun(const TCodePositions& APositions,
         break;
     }
   }
-  program->Ops.push_back(end);
-  TakeCommutedOperands(program->Ops);
-  TakeIndexVariables(program->Ops);
-  TakePushedOperators(program->Ops);
-  for (TRunOp& op : program->Ops) {
+  ops.push_back(end);
+  TakeCommutedOperands(ops);
+  TakeIndexVariables(ops);
+  TakePushedOperators(ops);
+  for (TRunOp& op : ops) {
     const bool divides = op.Step == RunOperatorStep(inOperDiv, rsFromInteger) ||
                          op.Step == RunOperatorStep(inOperMod, rsFromInteger);
     if (divides && op.I >= 2 && op.I < (int64_t(1) << 31)) {
@@ -515,7 +517,7 @@ std::unique_ptr<TRunProgram> CompileRun(const TCodePositions& APositions,
       op.I = int64_t(RunReciprocal(uint32_t(op.I)));
     }
   }
-  for (const TRunOp& op : program->Ops) {
+  for (const TRunOp& op : ops) {
     const bool global = op.Step == rsGlobal || op.Step == rsGlobalIndex ||
                         op.Step == rsArgGlobal ||
                         ((op.Step == rsTextBase || op.Step == rsStoreText) && op.Frame == 0) ||
@@ -524,7 +526,7 @@ std::unique_ptr<TRunProgram> CompileRun(const TCodePositions& APositions,
                          (op.Step - rsFirstOperator) % RunSourceCount == rsFromGlobal);
     if (global && unsigned(op.Slot) >= unsigned(TatVirtualMachine::StackSize)) return nullptr;
   }
-  return program;
+  return TRunProgram::Make(ops, std::move(constants));
 }
 
 // Calls of script routines and returns of one local (FusedCall, FusedReturnVar).
@@ -616,35 +618,37 @@ void MarkForLoops(const TCodePositions& APositions,
                   const std::vector<bool>& ATarget, const TRunCalls& ACalls,
                   std::vector<std::unique_ptr<TRunProgram>>& APrograms) {
   const int count = int(APositions.size());
+  std::vector<TRunOp> ops;
   for (int i = 0; i + 3 < count; ++i) {
     TSimplifiedCode* const head = APositions[size_t(i)];
     if (head->vFused != FusedForStep) continue;
     const int body = APositions[size_t(i + 3)]->vInteger + 5;
     if (body >= i || APositions[size_t(body - 1)]->Next != APositions[size_t(body)]) continue;
-    auto program = std::make_unique<TRunProgram>();
+    ops.clear();
     int at = body;
     while (at < i) {
       const TSimplifiedCode* const run = APositions[size_t(at)];
       if (run->vFused != FusedExpression) break;
       const TExpressionRun found = FindExpressionRun(APositions, ATarget, ACalls, at);
-      const auto& ops = static_cast<const TRunProgram*>(run->vPointer2)->Ops;
-      const uint8_t tail = ops.back().Step;
+      const TRunOps& runOps = static_cast<const TRunProgram*>(run->vPointer2)->Ops;
+      const uint8_t tail = runOps.back().Step;
       at += found.Members;
       if (found.Pushes || at > i || APositions[size_t(at - 1)]->Next != APositions[size_t(at)] ||
           tail < rsStoreLocal || tail > rsStoreElementBy)
         break;
       // The steps' constants stay in the run's own program, which APrograms keeps.
-      program->Ops.insert(program->Ops.end(), ops.begin(), ops.end());
-      program->Ops.back().Step = uint8_t(rsStoreLocalOn + (tail - rsStoreLocal));
+      ops.insert(ops.end(), runOps.begin(), runOps.end());
+      ops.back().Step = uint8_t(rsStoreLocalOn + (tail - rsStoreLocal));
     }
-    if (at != i || program->Ops.empty()) continue;
+    if (at != i || ops.empty()) continue;
     auto* const forStep = static_cast<TForStep*>(head->vPointer2);
-    NoteLoopVariables(program->Ops, *forStep);
+    NoteLoopVariables(ops, *forStep);
     TRunOp step;
     step.Step = rsForLoop;
-    step.Slot = int32_t(program->Ops.size());
+    step.Slot = int32_t(ops.size());
     step.For = forStep;
-    program->Ops.push_back(step);
+    ops.push_back(step);
+    auto program = TRunProgram::Make(ops, {});
     head->vFused = FusedForLoop;
     head->vPointer2 = program.get();
     APrograms.push_back(std::move(program));
