@@ -162,9 +162,9 @@ public:
     return FChunks[AId >> ChunkBits].get()[AId & ChunkMask];
   }
   int Count() const { return int(FCount); }
-  // Lets go of the lookup by text (a large unit's is many megabytes) once the list is complete;
+  // Lets go of the lookup by text (a large unit's is megabytes) once the list is complete;
   // the next Intern builds it again.
-  void ReleaseIndex() { FIds.reset(); }
+  void ReleaseIndex() { std::vector<uint32_t>().swap(FIndex); }
 
 private:
   static constexpr uint32_t ChunkBits = 10;
@@ -177,7 +177,11 @@ private:
   std::vector<std::unique_ptr<String, TChunkFree>> FChunks;
   void AddChunk();
   uint32_t FCount = 0;
-  std::unique_ptr<QHash<String, uint32_t>> FIds;  // nil after ReleaseIndex
+  // The lookup by text: open addressing over the texts' numbers (0 a free slot), at most half
+  // full, a power of two in size; empty after ReleaseIndex. Four bytes a slot, where a hash of
+  // texts to numbers took several times that per text.
+  std::vector<uint32_t> FIndex;
+  void BuildIndex(size_t ASize);
 };
 
 // The bound routines of one instruction list, each kept once; host calls and breakpoints hold
