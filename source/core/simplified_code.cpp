@@ -265,30 +265,27 @@ void TSimplifiedCodeList::Clear() {
 
 TCodePositions::TCodePositions(TSimplifiedCode* AFirst) {
   for (TSimplifiedCode* code = AFirst; code; code = code->Next) {
-    if (FFirsts.empty() || code != FFirsts.back() + (FCount - FStarts.back())) {
-      FFirsts.push_back(code);
-      FStarts.push_back(FCount);
-    }
+    if (FStretches.empty() ||
+        code != FStretches.back().First + (FCount - FStretches.back().Start))
+      FStretches.push_back({code, FCount});
     ++FCount;
   }
-  FStarts.push_back(FCount);
+  FStretches.push_back({nullptr, FCount});
+  FStretches.shrink_to_fit();
   FBuckets.resize((FCount >> BucketBits) + 1);
   size_t stretch = 0;
   for (size_t bucket = 0; bucket < FBuckets.size(); ++bucket) {
     const size_t first = bucket << BucketBits;
-    while (stretch + 1 < FFirsts.size() && FStarts[stretch + 1] <= first) ++stretch;
+    while (stretch + 2 < FStretches.size() && FStretches[stretch + 1].Start <= first) ++stretch;
     FBuckets[bucket] = uint32_t(stretch);
   }
-  FFirsts.shrink_to_fit();
-  FStarts.shrink_to_fit();
 }
 
 bool TCodePositions::Adjacent(size_t AFrom, size_t ACount) const {
   if (ACount < 2) return true;
-  size_t stretch = FBuckets[AFrom >> BucketBits];
-  while (FStarts[stretch + 1] <= AFrom) ++stretch;
+  (*this)[AFrom];  // settles FLastStretch on the stretch of AFrom
   // A stretch ends exactly where the chain leaves memory order.
-  return AFrom + ACount <= FStarts[stretch + 1];
+  return AFrom + ACount <= FStretches[FLastStretch + 1].Start;
 }
 
 namespace {

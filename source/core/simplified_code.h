@@ -305,9 +305,14 @@ public:
   bool empty() const { return FCount == 0; }
   // The record at APosition, which must be below size().
   TSimplifiedCode* operator[](size_t APosition) const {
-    size_t stretch = FBuckets[APosition >> BucketBits];
-    while (FStarts[stretch + 1] <= APosition) ++stretch;
-    return FFirsts[stretch] + (APosition - FStarts[stretch]);
+    // Linking reads mostly near the position it read last: the stretch of that one first.
+    size_t stretch = FLastStretch;
+    if (APosition < FStretches[stretch].Start || APosition >= FStretches[stretch + 1].Start) {
+      stretch = FBuckets[APosition >> BucketBits];
+      while (FStretches[stretch + 1].Start <= APosition) ++stretch;
+      FLastStretch = stretch;
+    }
+    return FStretches[stretch].First + (APosition - FStretches[stretch].Start);
   }
   // The record at APosition, nil outside the chain.
   TSimplifiedCode* At(int APosition) const {
@@ -318,17 +323,18 @@ public:
   bool Adjacent(size_t AFrom, size_t ACount) const;
   // Stretches of adjacent records: at most one per block, and one more for each record the
   // chain takes out of allocation order.
-  size_t StretchCount() const { return FFirsts.size(); }
+  size_t StretchCount() const { return FStretches.size() - 1; }
 
   class TIterator {
   public:
     TIterator(const TCodePositions* AOwner, size_t AStretch, size_t APosition)
         : FOwner(AOwner), FStretch(AStretch), FPosition(APosition) {}
     TSimplifiedCode* operator*() const {
-      return FOwner->FFirsts[FStretch] + (FPosition - FOwner->FStarts[FStretch]);
+      const TStretch* const stretch = &FOwner->FStretches[FStretch];
+      return stretch->First + (FPosition - stretch->Start);
     }
     TIterator& operator++() {
-      if (++FPosition == FOwner->FStarts[FStretch + 1]) ++FStretch;
+      if (++FPosition == FOwner->FStretches[FStretch + 1].Start) ++FStretch;
       return *this;
     }
     bool operator!=(const TIterator& AOther) const { return FPosition != AOther.FPosition; }
@@ -340,16 +346,20 @@ public:
     size_t FPosition;
   };
   TIterator begin() const { return TIterator(this, 0, 0); }
-  TIterator end() const { return TIterator(this, FFirsts.size(), FCount); }
+  TIterator end() const { return TIterator(this, StretchCount(), FCount); }
 
 private:
   // A bucket of 2^BucketBits positions names the stretch its first position lies in; the
   // stretches of a bucket are few (a block holds more records than a bucket).
   static constexpr unsigned BucketBits = 12;
+  struct TStretch {
+    TSimplifiedCode* First;  // nil in the last entry, which follows the last stretch
+    size_t Start;            // position of First; FCount in the last entry
+  };
   size_t FCount = 0;
-  std::vector<TSimplifiedCode*> FFirsts;  // first record of each stretch
-  std::vector<size_t> FStarts;            // its position; one more entry holds FCount
+  std::vector<TStretch> FStretches;
   std::vector<uint32_t> FBuckets;
+  mutable size_t FLastStretch = 0;
 };
 
 // One line of a listing: "12: PushVar 3 'x'" (position, name without "in", the operands the
