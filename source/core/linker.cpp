@@ -94,7 +94,7 @@ bool IsCall(TInstruction AOp) {
 // Whether no path from position AFrom reaches a PushOutput before a call or the end of the
 // routine. Walks at most a few dozen instructions; anything unclear (protected blocks, a long
 // way) counts as a second read.
-bool NoLaterOutputRead(const std::vector<TSimplifiedCode*>& APositions, int AFrom) {
+bool NoLaterOutputRead(const TCodePositions& APositions, int AFrom) {
   const int count = int(APositions.size());
   std::vector<int> pending{AFrom};
   std::vector<int> seen;
@@ -152,10 +152,28 @@ struct TExpressionRun {
 // it, a PushOutput 0 whose value nothing reads again) giving a number or a text.
 enum TRunCall : uint8_t { rcNone, rcNumber, rcText };
 
-std::vector<uint8_t> FindRunCalls(const std::vector<TSimplifiedCode*>& APositions,
-                                  const std::vector<bool>& ATarget) {
+// The calls a run may take, by position; few positions hold one, so only those are kept.
+class TRunCalls {
+public:
+  void Add(int APosition, TRunCall ACall) { FEntries.push_back({APosition, ACall}); }
+  TRunCall At(int APosition) const {
+    const auto found = std::lower_bound(
+        FEntries.begin(), FEntries.end(), APosition,
+        [](const TEntry& AEntry, int AAt) { return AEntry.Position < AAt; });
+    return found != FEntries.end() && found->Position == APosition ? found->Call : rcNone;
+  }
+
+private:
+  struct TEntry {
+    int Position;
+    TRunCall Call;
+  };
+  std::vector<TEntry> FEntries;  // by position
+};
+
+TRunCalls FindRunCalls(const TCodePositions& APositions, const std::vector<bool>& ATarget) {
   const int count = int(APositions.size());
-  std::vector<uint8_t> calls(size_t(count), rcNone);
+  TRunCalls calls;
   for (int i = 0; i + 1 < count; ++i) {
     TSimplifiedCode* const call = APositions[size_t(i)];
     if (call->OpCode != inCallProc || !FastFormOf(*call)) continue;
@@ -163,8 +181,8 @@ std::vector<uint8_t> FindRunCalls(const std::vector<TSimplifiedCode*>& APosition
     if (output != call + 1 || output->OpCode != inPushOutput || output->vInteger != 0 ||
         ATarget[size_t(i + 1)] || !NoLaterOutputRead(APositions, i + 2))
       continue;
-    calls[size_t(i)] =
-        FastHostResultOf(call->vProc().Code) == TFastHostResult::Text ? rcText : rcNumber;
+    calls.Add(i, FastHostResultOf(call->vProc().Code) == TFastHostResult::Text ? rcText
+                                                                               : rcNumber);
   }
   return calls;
 }
@@ -191,9 +209,9 @@ struct TRunRoles {
   }
 };
 
-TExpressionRun FindExpressionRun(const std::vector<TSimplifiedCode*>& APositions,
+TExpressionRun FindExpressionRun(const TCodePositions& APositions,
                                  const std::vector<bool>& ATarget,
-                                 const std::vector<uint8_t>& ACalls, int AFrom,
+                                 const TRunCalls& ACalls, int AFrom,
                                  TRunRoles* ARoles = nullptr) {
   const int count = int(APositions.size());
   // A member lies right after the one before it in memory and is no jump target.
@@ -231,7 +249,7 @@ TExpressionRun FindExpressionRun(const std::vector<TSimplifiedCode*>& APositions
     } else if ((op == inPushIdxVar || op == inPushGlobalIdxVar) && code->vByte == 1) {
       if (depth < 1 || kind[depth] != vkNumber) break;
       pushed[depth] = -1;
-    } else if (op == inCallProc && ACalls[size_t(at)] != rcNone) {
+    } else if (op == inCallProc && ACalls.At(at) != rcNone) {
       // Its arguments are the top values; its PushOutput (a member) pushes the result.
       const int arguments = code->vByte;
       if (arguments > depth) break;
@@ -242,7 +260,7 @@ TExpressionRun FindExpressionRun(const std::vector<TSimplifiedCode*>& APositions
       }
       if (!taken) break;
       depth -= arguments - 1;
-      kind[depth] = ACalls[size_t(at)] == rcText ? vkText : vkNumber;
+      kind[depth] = ACalls.At(at) == rcText ? vkText : vkNumber;
       pushed[depth] = -1;
       ++at;
     } else if ((op == inOperAdd || op == inOperConcat) && depth == 2 &&
@@ -388,11 +406,13 @@ void TakePushedOperators(std::vector<TRunOp>& AOps) {
 // Compiles the members of run ARun (found from position AFrom) into the steps the machine takes:
 // a value pushed right before an operator becomes that operator's right operand. Nil when a
 // unit-level slot lies outside the stack (the machine reads those slots unchecked in a run).
-std::unique_ptr<TRunProgram> CompileRun(const std::vector<TSimplifiedCode*>& APositions,
+std::unique_ptr<TRunProgram> CompileRun(const TCodePositions& APositions,
                                         const std::vector<bool>& ATarget,
-                                        const std::vector<uint8_t>& ACalls, int AFrom,
+                                        const TRunCalls& ACalls, int AFrom,
                                         const TExpressionRun& ARun) {
-  auto program = std::make_unique<TRunProgram>();
+  std::vector<TRunOp> ops;
+  ops.reserve(16);
+  std::forward_list<Variant> constants;
   TSimplifiedCode* const last = APositions[size_t(ARun.Last)];
   const int stop = ARun.Last + (ARun.Pushes ? 1 : 0);
   TRunRoles roles;
@@ -407,7 +427,7 @@ std::unique_ptr<TRunProgram> CompileRun(const std::vector<TSimplifiedCode*>& APo
     if (role == rrTextBase || role == rrAppend) {
       step.Step = role == rrTextBase ? rsTextBase : rsTextAppend;
       step.Frame = IsGlobalVariable(op) ? 0 : -1;
-      program->Ops.push_back(step);
+      ops.push_back(step);
       continue;
     }
     if (role == rrArgument) {
@@ -416,10 +436,10 @@ std::unique_ptr<TRunProgram> CompileRun(const std::vector<TSimplifiedCode*>& APo
         case inPushGlobalVar: step.Step = rsArgGlobal; break;
         default:
           step.Step = rsArgConstant;
-          step.Value = &program->Constants.emplace_front(PushedConstant(*code));
+          step.Value = &constants.emplace_front(PushedConstant(*code));
           break;
       }
-      program->Ops.push_back(step);
+      ops.push_back(step);
       continue;
     }
     TRunSource source;
@@ -436,25 +456,25 @@ std::unique_ptr<TRunProgram> CompileRun(const std::vector<TSimplifiedCode*>& APo
         break;
       case inPushIdxVar:
         step.Step = rsLocalIndex;
-        program->Ops.push_back(step);
+        ops.push_back(step);
         continue;
       case inPushGlobalIdxVar:
         step.Step = rsGlobalIndex;
-        program->Ops.push_back(step);
+        ops.push_back(step);
         continue;
       case inPushString:
         return nullptr;  // a text that no call takes
       case inCallProc:
         step.Step = rsHostCall;
         step.Slot = code->vByte;
-        step.Slot2 = ACalls[size_t(at)] == rcText ? 1 : 0;
+        step.Slot2 = ACalls.At(at) == rcText ? 1 : 0;
         step.Fast = FastFormOf(*code);
-        program->Ops.push_back(step);
+        ops.push_back(step);
         ++at;  // the PushOutput
         continue;
       default:
         step.Step = RunOperatorStep(op, rsStack);
-        program->Ops.push_back(step);
+        ops.push_back(step);
         continue;
     }
     const TSimplifiedCode* after = at + 1 < stop ? APositions[size_t(at + 1)] : nullptr;
@@ -465,7 +485,7 @@ std::unique_ptr<TRunProgram> CompileRun(const std::vector<TSimplifiedCode*>& APo
       static constexpr uint8_t pushes[] = {rsEnd, rsLocal, rsGlobal, rsInteger, rsReal};
       step.Step = pushes[source];
     }
-    program->Ops.push_back(step);
+    ops.push_back(step);
   }
   TRunOp end;
   end.Slot = last->vInteger;
@@ -485,11 +505,11 @@ std::unique_ptr<TRunProgram> CompileRun(const std::vector<TSimplifiedCode*>& APo
         break;
     }
   }
-  program->Ops.push_back(end);
-  TakeCommutedOperands(program->Ops);
-  TakeIndexVariables(program->Ops);
-  TakePushedOperators(program->Ops);
-  for (TRunOp& op : program->Ops) {
+  ops.push_back(end);
+  TakeCommutedOperands(ops);
+  TakeIndexVariables(ops);
+  TakePushedOperators(ops);
+  for (TRunOp& op : ops) {
     const bool divides = op.Step == RunOperatorStep(inOperDiv, rsFromInteger) ||
                          op.Step == RunOperatorStep(inOperMod, rsFromInteger);
     if (divides && op.I >= 2 && op.I < (int64_t(1) << 31)) {
@@ -497,7 +517,7 @@ std::unique_ptr<TRunProgram> CompileRun(const std::vector<TSimplifiedCode*>& APo
       op.I = int64_t(RunReciprocal(uint32_t(op.I)));
     }
   }
-  for (const TRunOp& op : program->Ops) {
+  for (const TRunOp& op : ops) {
     const bool global = op.Step == rsGlobal || op.Step == rsGlobalIndex ||
                         op.Step == rsArgGlobal ||
                         ((op.Step == rsTextBase || op.Step == rsStoreText) && op.Frame == 0) ||
@@ -506,11 +526,11 @@ std::unique_ptr<TRunProgram> CompileRun(const std::vector<TSimplifiedCode*>& APo
                          (op.Step - rsFirstOperator) % RunSourceCount == rsFromGlobal);
     if (global && unsigned(op.Slot) >= unsigned(TatVirtualMachine::StackSize)) return nullptr;
   }
-  return program;
+  return TRunProgram::Make(ops, std::move(constants));
 }
 
 // Calls of script routines and returns of one local (FusedCall, FusedReturnVar).
-void MarkCallForms(const std::vector<TSimplifiedCode*>& APositions,
+void MarkCallForms(const TCodePositions& APositions,
                    const std::vector<bool>& ATarget) {
   const int count = int(APositions.size());
   for (int i = 0; i < count; ++i) {
@@ -594,39 +614,41 @@ void NoteLoopVariables(std::vector<TRunOp>& AOps, TForStep& AStep) {
 // Turns for steps (FusedForStep) whose body is nothing but storing number runs, each
 // falling through to the next and the last to the step, into loop programs (FusedForLoop):
 // the runs with stores that go on, then the step, which the machine enters first.
-void MarkForLoops(const std::vector<TSimplifiedCode*>& APositions,
-                  const std::vector<bool>& ATarget, const std::vector<uint8_t>& ACalls,
+void MarkForLoops(const TCodePositions& APositions,
+                  const std::vector<bool>& ATarget, const TRunCalls& ACalls,
                   std::vector<std::unique_ptr<TRunProgram>>& APrograms) {
   const int count = int(APositions.size());
+  std::vector<TRunOp> ops;
   for (int i = 0; i + 3 < count; ++i) {
     TSimplifiedCode* const head = APositions[size_t(i)];
     if (head->vFused != FusedForStep) continue;
     const int body = APositions[size_t(i + 3)]->vInteger + 5;
     if (body >= i || APositions[size_t(body - 1)]->Next != APositions[size_t(body)]) continue;
-    auto program = std::make_unique<TRunProgram>();
+    ops.clear();
     int at = body;
     while (at < i) {
       const TSimplifiedCode* const run = APositions[size_t(at)];
       if (run->vFused != FusedExpression) break;
       const TExpressionRun found = FindExpressionRun(APositions, ATarget, ACalls, at);
-      const auto& ops = static_cast<const TRunProgram*>(run->vPointer2)->Ops;
-      const uint8_t tail = ops.back().Step;
+      const TRunOps& runOps = static_cast<const TRunProgram*>(run->vPointer2)->Ops;
+      const uint8_t tail = runOps.back().Step;
       at += found.Members;
       if (found.Pushes || at > i || APositions[size_t(at - 1)]->Next != APositions[size_t(at)] ||
           tail < rsStoreLocal || tail > rsStoreElementBy)
         break;
       // The steps' constants stay in the run's own program, which APrograms keeps.
-      program->Ops.insert(program->Ops.end(), ops.begin(), ops.end());
-      program->Ops.back().Step = uint8_t(rsStoreLocalOn + (tail - rsStoreLocal));
+      ops.insert(ops.end(), runOps.begin(), runOps.end());
+      ops.back().Step = uint8_t(rsStoreLocalOn + (tail - rsStoreLocal));
     }
-    if (at != i || program->Ops.empty()) continue;
+    if (at != i || ops.empty()) continue;
     auto* const forStep = static_cast<TForStep*>(head->vPointer2);
-    NoteLoopVariables(program->Ops, *forStep);
+    NoteLoopVariables(ops, *forStep);
     TRunOp step;
     step.Step = rsForLoop;
-    step.Slot = int32_t(program->Ops.size());
+    step.Slot = int32_t(ops.size());
     step.For = forStep;
-    program->Ops.push_back(step);
+    ops.push_back(step);
+    auto program = TRunProgram::Make(ops, {});
     head->vFused = FusedForLoop;
     head->vPointer2 = program.get();
     APrograms.push_back(std::move(program));
@@ -635,16 +657,14 @@ void MarkForLoops(const std::vector<TSimplifiedCode*>& APositions,
 
 }  // namespace
 
-std::vector<bool> MarkFusedSequences(const std::vector<TSimplifiedCode*>& APositions,
+std::vector<bool> MarkFusedSequences(const TCodePositions& APositions,
                                      std::vector<std::unique_ptr<TRunProgram>>& APrograms,
                                      std::vector<std::unique_ptr<TForStep>>& AForSteps) {
   const int count = int(APositions.size());
   // The records of a sequence must also lie one after the other in memory (as the list
   // allocates them), so that the machine reaches them by offset rather than through Next.
   auto adjacent = [&](int AFrom, int ACount) {
-    for (int k = 1; k < ACount; ++k)
-      if (APositions[size_t(AFrom + k)] != APositions[size_t(AFrom)] + k) return false;
-    return true;
+    return APositions.Adjacent(size_t(AFrom), size_t(ACount));
   };
   // Instructions that something jumps to start a step of their own.
   std::vector<bool> target(size_t(count) + 1, false);
@@ -681,22 +701,22 @@ std::vector<bool> MarkFusedSequences(const std::vector<TSimplifiedCode*>& APosit
       continue;
     const int loop = jump->vInteger;
     if (loop < 0 || loop + 4 >= count || !adjacent(i, 4) || !adjacent(loop, 5)) continue;
-    TSimplifiedCode* const* test = &APositions[size_t(loop)];
+    TSimplifiedCode* const test = APositions[size_t(loop)];  // adjacent: test[k] is at loop + k
     bool plain = true;
     for (int k = 1; k <= 4; ++k) plain = plain && !target[size_t(loop + k)];
-    if (plain && IsStoreVariable(test[0]->OpCode) && SameVariable(*test[0], *var) &&
-        IsPushVariable(test[1]->OpCode) && SameVariable(*test[1], *var) &&
-        IsPushVariable(test[2]->OpCode) &&
-        test[3]->OpCode == (step->valueInt64 >= 0 ? inOperLE : inOperGE) &&
-        test[4]->OpCode == inJumpIfFalse) {
+    if (plain && IsStoreVariable(test[0].OpCode) && SameVariable(test[0], *var) &&
+        IsPushVariable(test[1].OpCode) && SameVariable(test[1], *var) &&
+        IsPushVariable(test[2].OpCode) &&
+        test[3].OpCode == (step->valueInt64 >= 0 ? inOperLE : inOperGE) &&
+        test[4].OpCode == inJumpIfFalse) {
       step->vFused = FusedForStep;
       auto resolved = std::make_unique<TForStep>();
       resolved->VarSlot = var->vInteger;
       resolved->VarFrame = IsGlobalVariable(var->OpCode) ? 0 : -1;
-      resolved->StopSlot = test[2]->vInteger;
-      resolved->StopFrame = IsGlobalVariable(test[2]->OpCode) ? 0 : -1;
+      resolved->StopSlot = test[2].vInteger;
+      resolved->StopFrame = IsGlobalVariable(test[2].OpCode) ? 0 : -1;
       resolved->Step = step->valueInt64;
-      resolved->Test = test[4];
+      resolved->Test = test + 4;
       step->vPointer2 = resolved.get();
       AForSteps.push_back(std::move(resolved));
     }
@@ -720,13 +740,13 @@ std::vector<bool> MarkFusedSequences(const std::vector<TSimplifiedCode*>& APosit
     head->vFused = FusedKind(operatorIndex, constant, tailAt(i, 3, op->OpCode));
   }
   for (int i = 0; i + 3 < count; ++i) {
-    TSimplifiedCode* const* run = &APositions[size_t(i)];
-    if (IsPushVariable(run[0]->OpCode) && run[1]->OpCode == inPushString &&
-        (run[2]->OpCode == inOperAdd || run[2]->OpCode == inOperConcat) &&
-        IsStoreVariable(run[3]->OpCode) && SameVariable(*run[3], *run[0]) &&
-        !target[size_t(i + 1)] && !target[size_t(i + 2)] && !target[size_t(i + 3)] &&
-        adjacent(i, 4))
-      run[0]->vFused = FusedAppend;
+    if (!adjacent(i, 4)) continue;
+    TSimplifiedCode* const run = APositions[size_t(i)];
+    if (IsPushVariable(run[0].OpCode) && run[1].OpCode == inPushString &&
+        (run[2].OpCode == inOperAdd || run[2].OpCode == inOperConcat) &&
+        IsStoreVariable(run[3].OpCode) && SameVariable(run[3], run[0]) &&
+        !target[size_t(i + 1)] && !target[size_t(i + 2)] && !target[size_t(i + 3)])
+      run[0].vFused = FusedAppend;
   }
   for (int i = 0; i + 1 < count; ++i) {
     TSimplifiedCode* const head = APositions[size_t(i)];
@@ -749,7 +769,7 @@ std::vector<bool> MarkFusedSequences(const std::vector<TSimplifiedCode*>& APosit
       head->vFused = FusedIndexed;
   }
   // Number runs take over heads whose own step covers fewer records.
-  const std::vector<uint8_t> calls = FindRunCalls(APositions, target);
+  const TRunCalls calls = FindRunCalls(APositions, target);
   for (int i = 0; i < count; ++i) {
     TSimplifiedCode* const head = APositions[size_t(i)];
     const TExpressionRun run = FindExpressionRun(APositions, target, calls, i);
@@ -781,27 +801,23 @@ public:
     if (M.FScripter) FClasses = M.FScripter->Classes();
   }
 
-  // AList, when given, is the list AFirst heads: its count sizes the position table at once
-  // (a growing table would hold a copy and a half of itself on the way).
-  void Link(TSimplifiedCode* AFirst, const TSimplifiedCodeList* AList) {
-    if (AList) FPositions.reserve(size_t(AList->Count()));
-    for (TSimplifiedCode* code = AFirst; code; code = code->Next) FPositions.push_back(code);
+  void Link(TSimplifiedCode* AFirst) {
+    const TCodePositions positions(AFirst);
+    FPositions = &positions;
     int position = 0;
-    for (TSimplifiedCode* code : *FOrder) code->vPosition = position++;
-    for (TSimplifiedCode* code : *FOrder) {
+    for (TSimplifiedCode* code : positions) code->vPosition = position++;
+    for (TSimplifiedCode* code : positions) {
       M.FCurrentInstruction = code;
       LinkInstruction(code);
     }
     M.FCurrentInstruction = nullptr;
-    const std::vector<bool> target = MarkFusedSequences(*FOrder, M.FRunPrograms, M.FForSteps);
-    MarkHostCalls(*FOrder, target, M.FHostCalls);
+    const std::vector<bool> target = MarkFusedSequences(positions, M.FRunPrograms, M.FForSteps);
+    MarkHostCalls(positions, target, M.FHostCalls);
+    FPositions = nullptr;
   }
 
 private:
-  TSimplifiedCode* At(int APosition) const {
-    return APosition >= 0 && APosition < int(FOrder->size()) ? (*FOrder)[size_t(APosition)]
-                                                              : nullptr;
-  }
+  TSimplifiedCode* At(int APosition) const { return FPositions->At(APosition); }
 
   TatClass* ClassAt(int AIndex, const String& AName, bool AByIndex) {
     if (AIndex < 0 || !FClasses) return nullptr;
@@ -941,8 +957,7 @@ private:
 
   TatVirtualMachine& M;
   TatClasses* FClasses = nullptr;
-  std::vector<TSimplifiedCode*> FPositions;  // program order, for the time of linking
-  const std::vector<TSimplifiedCode*>* FOrder = &FPositions;
+  const TCodePositions* FPositions = nullptr;  // program order, for the time of linking
 };
 
 void TatVirtualMachine::SolveAbsoluteAddressing() {
@@ -956,7 +971,7 @@ void TatVirtualMachine::SolveAbsoluteAddressing() {
   FRunPrograms.clear();
   FForSteps.clear();
   FHostCalls.clear();
-  TatLinker(*this).Link(FirstInstruction(), FScript ? &FScript->Instructions() : nullptr);
+  TatLinker(*this).Link(FirstInstruction());
   if (FScript)
     FScript->SetSolvedAddressing(true);
   else

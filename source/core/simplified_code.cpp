@@ -23,7 +23,7 @@ private:
   std::unordered_map<const TSimplifiedCode*, TSimplifiedCodeMember> FEntries;
 };
 
-TCodeStrings::TCodeStrings() : FIds(std::make_unique<QHash<String, uint32_t>>()) {
+TCodeStrings::TCodeStrings() {
   AddChunk();
   new (FChunks.back().get()) String();  // 0: the empty text
   FCount = 1;
@@ -42,20 +42,35 @@ void TCodeStrings::AddChunk() {
   FChunks.emplace_back(static_cast<String*>(::operator new(sizeof(String) * (ChunkMask + 1))));
 }
 
+void TCodeStrings::BuildIndex(size_t ASize) {
+  std::vector<uint32_t> index(ASize, 0);
+  const size_t mask = ASize - 1;
+  for (uint32_t id = 1; id < FCount; ++id) {
+    size_t slot = qHash(At(id)) & mask;
+    while (index[slot]) slot = (slot + 1) & mask;
+    index[slot] = id;
+  }
+  FIndex.swap(index);
+}
+
 uint32_t TCodeStrings::Intern(const String& AText) {
   if (AText.isEmpty()) return 0;
-  if (!FIds) {
-    FIds = std::make_unique<QHash<String, uint32_t>>();
-    FIds->reserve(qsizetype(FCount));
-    for (uint32_t id = 1; id < FCount; ++id) FIds->insert(At(id), id);
+  if (FIndex.empty()) {
+    size_t size = 64;
+    while (size < size_t(FCount) * 2) size *= 2;
+    BuildIndex(size);
   }
-  auto found = FIds->constFind(AText);
-  if (found != FIds->constEnd()) return found.value();
+  const size_t mask = FIndex.size() - 1;
+  size_t slot = qHash(AText) & mask;
+  for (uint32_t id; (id = FIndex[slot]) != 0; slot = (slot + 1) & mask)
+    if (At(id) == AText) return id;
   if ((FCount >> ChunkBits) == FChunks.size()) AddChunk();
   const uint32_t id = FCount;
-  String* slot = new (FChunks[id >> ChunkBits].get() + (id & ChunkMask)) String(AText);
+  new (FChunks[id >> ChunkBits].get() + (id & ChunkMask)) String(AText);
   ++FCount;
-  FIds->insert(*slot, id);
+  FIndex[slot] = id;
+  // Texts other than the empty one, FCount - 1, fill at most half of the slots.
+  if (size_t(FCount - 1) * 2 > FIndex.size()) BuildIndex(FIndex.size() * 2);
   return id;
 }
 
@@ -246,6 +261,31 @@ void TSimplifiedCodeList::Clear() {
   FStrings = std::make_unique<TCodeStrings>();
   FMembers = std::make_unique<TCodeMembers>();
   FProcs = std::make_unique<TCodeProcs>();
+}
+
+TCodePositions::TCodePositions(TSimplifiedCode* AFirst) {
+  for (TSimplifiedCode* code = AFirst; code; code = code->Next) {
+    if (FStretches.empty() ||
+        code != FStretches.back().First + (FCount - FStretches.back().Start))
+      FStretches.push_back({code, FCount});
+    ++FCount;
+  }
+  FStretches.push_back({nullptr, FCount});
+  FStretches.shrink_to_fit();
+  FBuckets.resize((FCount >> BucketBits) + 1);
+  size_t stretch = 0;
+  for (size_t bucket = 0; bucket < FBuckets.size(); ++bucket) {
+    const size_t first = bucket << BucketBits;
+    while (stretch + 2 < FStretches.size() && FStretches[stretch + 1].Start <= first) ++stretch;
+    FBuckets[bucket] = uint32_t(stretch);
+  }
+}
+
+bool TCodePositions::Adjacent(size_t AFrom, size_t ACount) const {
+  if (ACount < 2) return true;
+  (*this)[AFrom];  // settles FLastStretch on the stretch of AFrom
+  // A stretch ends exactly where the chain leaves memory order.
+  return AFrom + ACount <= FStretches[FLastStretch + 1].Start;
 }
 
 namespace {

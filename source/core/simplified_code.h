@@ -162,9 +162,9 @@ public:
     return FChunks[AId >> ChunkBits].get()[AId & ChunkMask];
   }
   int Count() const { return int(FCount); }
-  // Lets go of the lookup by text (a large unit's is many megabytes) once the list is complete;
+  // Lets go of the lookup by text (a large unit's is megabytes) once the list is complete;
   // the next Intern builds it again.
-  void ReleaseIndex() { FIds.reset(); }
+  void ReleaseIndex() { std::vector<uint32_t>().swap(FIndex); }
 
 private:
   static constexpr uint32_t ChunkBits = 10;
@@ -177,7 +177,11 @@ private:
   std::vector<std::unique_ptr<String, TChunkFree>> FChunks;
   void AddChunk();
   uint32_t FCount = 0;
-  std::unique_ptr<QHash<String, uint32_t>> FIds;  // nil after ReleaseIndex
+  // The lookup by text: open addressing over the texts' numbers (0 a free slot), at most half
+  // full, a power of two in size; empty after ReleaseIndex. Four bytes a slot, where a hash of
+  // texts to numbers took several times that per text.
+  std::vector<uint32_t> FIndex;
+  void BuildIndex(size_t ASize);
 };
 
 // The bound routines of one instruction list, each kept once; host calls and breakpoints hold
@@ -287,6 +291,75 @@ private:
   mutable TSimplifiedCode* FCursor = nullptr;  // the record At found last, at FCursorIndex
   mutable int FCursorIndex = 0;
   std::vector<TSimplifiedCode*> FSpare;  // extracted records not linked again
+};
+
+// The records of a chain by position (0-based, along Next from the first), for linking. The
+// list allocates records one after the other, so a chain is mostly long stretches of adjacent
+// records: the table keeps one entry per stretch, not one per record (a large unit's
+// pointer table was tens of megabytes).
+class TCodePositions {
+public:
+  explicit TCodePositions(TSimplifiedCode* AFirst);
+
+  size_t size() const { return FCount; }
+  bool empty() const { return FCount == 0; }
+  // The record at APosition, which must be below size().
+  TSimplifiedCode* operator[](size_t APosition) const {
+    // Linking reads mostly near the position it read last: the stretch of that one first.
+    size_t stretch = FLastStretch;
+    if (APosition < FStretches[stretch].Start || APosition >= FStretches[stretch + 1].Start) {
+      stretch = FBuckets[APosition >> BucketBits];
+      while (FStretches[stretch + 1].Start <= APosition) ++stretch;
+      FLastStretch = stretch;
+    }
+    return FStretches[stretch].First + (APosition - FStretches[stretch].Start);
+  }
+  // The record at APosition, nil outside the chain.
+  TSimplifiedCode* At(int APosition) const {
+    return APosition >= 0 && size_t(APosition) < FCount ? (*this)[size_t(APosition)] : nullptr;
+  }
+  // Whether the records from AFrom on, ACount of them (all in the chain), lie one after the
+  // other in memory.
+  bool Adjacent(size_t AFrom, size_t ACount) const;
+  // Stretches of adjacent records: at most one per block, and one more for each record the
+  // chain takes out of allocation order.
+  size_t StretchCount() const { return FStretches.size() - 1; }
+
+  class TIterator {
+  public:
+    TIterator(const TCodePositions* AOwner, size_t AStretch, size_t APosition)
+        : FOwner(AOwner), FStretch(AStretch), FPosition(APosition) {}
+    TSimplifiedCode* operator*() const {
+      const TStretch* const stretch = &FOwner->FStretches[FStretch];
+      return stretch->First + (FPosition - stretch->Start);
+    }
+    TIterator& operator++() {
+      if (++FPosition == FOwner->FStretches[FStretch + 1].Start) ++FStretch;
+      return *this;
+    }
+    bool operator!=(const TIterator& AOther) const { return FPosition != AOther.FPosition; }
+    bool operator==(const TIterator& AOther) const { return FPosition == AOther.FPosition; }
+
+  private:
+    const TCodePositions* FOwner;
+    size_t FStretch;
+    size_t FPosition;
+  };
+  TIterator begin() const { return TIterator(this, 0, 0); }
+  TIterator end() const { return TIterator(this, StretchCount(), FCount); }
+
+private:
+  // A bucket of 2^BucketBits positions names the stretch its first position lies in; the
+  // stretches of a bucket are few (a block holds more records than a bucket).
+  static constexpr unsigned BucketBits = 12;
+  struct TStretch {
+    TSimplifiedCode* First;  // nil in the last entry, which follows the last stretch
+    size_t Start;            // position of First; FCount in the last entry
+  };
+  size_t FCount = 0;
+  std::vector<TStretch> FStretches;
+  std::vector<uint32_t> FBuckets;
+  mutable size_t FLastStretch = 0;
 };
 
 // One line of a listing: "12: PushVar 3 'x'" (position, name without "in", the operands the

@@ -91,7 +91,7 @@ TFastHostResult FastHostResultOf(TMachineProc::TCode ACode) {
   return calls.Calls.value(ACode).Result;
 }
 
-void MarkHostCalls(const std::vector<TSimplifiedCode*>& APositions,
+void MarkHostCalls(const TCodePositions& APositions,
                    const std::vector<bool>& ATarget,
                    std::vector<std::unique_ptr<THostCallStep>>& ASteps) {
   const int count = int(APositions.size());

@@ -10,9 +10,12 @@
 #include <array>
 #include <atomic>
 #include <cmath>
+#include <cstring>
 #include <forward_list>
 #include <memory>
 #include <iterator>
+#include <new>
+#include <type_traits>
 #include <vector>
 
 namespace orv {
@@ -358,12 +361,50 @@ inline uint32_t QuickModulo(uint32_t A, uint64_t ARecip, uint32_t ADivisor) {
   return uint32_t((static_cast<unsigned __int128>(fraction) * ADivisor) >> 64);
 }
 
+// The steps of a run program, stored right behind their count.
+class TRunOps {
+public:
+  size_t size() const { return size_t(FCount); }
+  const TRunOp* data() const { return reinterpret_cast<const TRunOp*>(this + 1); }
+  const TRunOp* begin() const { return data(); }
+  const TRunOp* end() const { return data() + FCount; }
+  const TRunOp& operator[](size_t AIndex) const { return data()[AIndex]; }
+  const TRunOp& back() const { return data()[FCount - 1]; }
+
+private:
+  friend struct TRunProgram;
+  uint64_t FCount = 0;  // eight bytes, which keeps the steps behind it aligned
+};
+
+// One allocation of the exact size a program takes: a large unit links hundreds of thousands.
 struct TRunProgram {
-  std::vector<TRunOp> Ops;  // ends in a tail, or in rsEnd for a run that pushes its values
   // The values of its rsArgConstant steps, which point at them: a list keeps them in place and,
   // unlike a deque, takes no memory in the many programs that have none.
   std::forward_list<Variant> Constants;
+  TRunOps Ops;  // ends in a tail, or in rsEnd for a run that pushes its values; the last member
+
+  // A program of AOps (at least one), taking over AConstants, which AOps may point into.
+  static std::unique_ptr<TRunProgram> Make(const std::vector<TRunOp>& AOps,
+                                           std::forward_list<Variant>&& AConstants);
+  static void operator delete(void* AProgram) { ::operator delete(AProgram); }
+
+private:
+  TRunProgram() = default;
 };
+static_assert(sizeof(TRunProgram) == sizeof(std::forward_list<Variant>) + sizeof(TRunOps) &&
+                  alignof(TRunOp) <= alignof(TRunOps) && std::is_trivially_copyable_v<TRunOp>,
+              "the steps lie right behind the program");
+
+inline std::unique_ptr<TRunProgram> TRunProgram::Make(const std::vector<TRunOp>& AOps,
+                                                       std::forward_list<Variant>&& AConstants) {
+  void* const memory = ::operator new(sizeof(TRunProgram) + AOps.size() * sizeof(TRunOp));
+  std::unique_ptr<TRunProgram> program(new (memory) TRunProgram);
+  program->Constants = std::move(AConstants);
+  program->Ops.FCount = AOps.size();
+  std::memcpy(static_cast<void*>(const_cast<TRunOp*>(program->Ops.data())), AOps.data(),
+              AOps.size() * sizeof(TRunOp));
+  return program;
+}
 
 // A for loop's step (FusedForStep) as linking resolves it (the head's vPointer2 points to it).
 // A variable's slot is Slot + (frame base & Frame): Frame is -1 for a local, 0 at unit level.
@@ -518,7 +559,7 @@ Variant PushedConstant(const TSimplifiedCode& APush);
 // Marks the fused host calls of a linked list (after MarkFusedSequences, whose marks it
 // keeps and whose jump targets it takes); the steps go to ASteps, which must outlive the
 // list's use.
-void MarkHostCalls(const std::vector<TSimplifiedCode*>& APositions,
+void MarkHostCalls(const TCodePositions& APositions,
                    const std::vector<bool>& ATarget,
                    std::vector<std::unique_ptr<THostCallStep>>& ASteps);
 // Takes the step: the new stack top, or nil when the fast form declines (nothing changed).
@@ -527,7 +568,7 @@ Variant* RunHostCall(const THostCallStep& AStep, Variant* AStack, Variant* ATop,
 // Marks the fused sequences of a linked list (APositions: the records in list order); the
 // compiled number runs and for steps go to APrograms and AForSteps, which must outlive the
 // list's use. Gives the positions something jumps to (one past the end included).
-std::vector<bool> MarkFusedSequences(const std::vector<TSimplifiedCode*>& APositions,
+std::vector<bool> MarkFusedSequences(const TCodePositions& APositions,
                         std::vector<std::unique_ptr<TRunProgram>>& APrograms,
                         std::vector<std::unique_ptr<TForStep>>& AForSteps);
 
