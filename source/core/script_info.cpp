@@ -177,43 +177,51 @@ int32_t TatVariableInfo::VarIndex() const {
 // the ones replaced.
 namespace {
 
-constexpr int RecentCount = 16;
+// The last few values taken, those found again moving towards the front.
+template <class T>
+class TRecentValues {
+public:
+  template <class Match>
+  const T* Find(Match AMatch) {
+    for (int i = 0; i < FCount; ++i) {
+      if (!AMatch(FValues[i])) continue;
+      if (i > 0) {
+        std::swap(FValues[i], FValues[i - 1]);
+        --i;
+      }
+      return &FValues[i];
+    }
+    return nullptr;
+  }
+  void Add(const T& AValue) { FValues[FCount < Count ? FCount++ : Count - 1] = AValue; }
+
+private:
+  static constexpr int Count = 16;
+  T FValues[Count];
+  int FCount = 0;
+};
 
 String SharedName(const String& AName) {
-  thread_local String recent[RecentCount];
-  thread_local int count = 0;
+  thread_local TRecentValues<String> recent;
   if (AName.isEmpty()) return AName;
-  for (int i = 0; i < count; ++i) {
-    if (recent[i] != AName) continue;
-    if (i > 0) {
-      std::swap(recent[i], recent[i - 1]);
-      --i;
-    }
-    return recent[i];
-  }
-  const int slot = count < RecentCount ? count++ : RecentCount - 1;
-  recent[slot] = AName;
+  if (const String* found = recent.Find([&](const String& AText) { return AText == AName; }))
+    return *found;
+  recent.Add(AName);
   return AName;
 }
 
 QExplicitlySharedDataPointer<TatVariableTypeTexts> SharedTypeTexts(const String& ATypeDecl,
                                                                    const String& AClassName) {
   using TTexts = QExplicitlySharedDataPointer<TatVariableTypeTexts>;
-  thread_local TTexts recent[RecentCount];
-  thread_local int count = 0;
-  for (int i = 0; i < count; ++i) {
-    if (recent[i]->TypeDecl != ATypeDecl || recent[i]->DeclaredClassName != AClassName) continue;
-    if (i > 0) {
-      recent[i].swap(recent[i - 1]);
-      --i;
-    }
-    return recent[i];
-  }
+  thread_local TRecentValues<TTexts> recent;
+  if (const TTexts* found = recent.Find([&](const TTexts& ATexts) {
+        return ATexts->TypeDecl == ATypeDecl && ATexts->DeclaredClassName == AClassName;
+      }))
+    return *found;
   TTexts texts(new TatVariableTypeTexts);
   texts->TypeDecl = ATypeDecl;
   texts->DeclaredClassName = AClassName;
-  const int slot = count < RecentCount ? count++ : RecentCount - 1;
-  recent[slot] = texts;
+  recent.Add(texts);
   return texts;
 }
 

@@ -827,8 +827,10 @@ ORV_DISPATCH_LOOP void TatVirtualMachine::Interpret(TSimplifiedCode* AStart, int
 // breakpoint has replaced one (it may be a member the step would pass over). Linking checked
 // everything else about a sequence's members.
 // One test of both (no branch between the two loads).
-#define FUSED_OFF() \
-  ((int(FCheckFlags) | PatchedInstructions.load(std::memory_order_relaxed)) != 0)
+#define FUSED_OFF_BITS() (int(FCheckFlags) | PatchedInstructions.load(std::memory_order_relaxed))
+#define FUSED_OFF() (FUSED_OFF_BITS() != 0)
+// The same with the halted flag, in one test.
+#define FUSED_OFF_OR_HALTED() ((FUSED_OFF_BITS() | int(FHalted)) != 0)
 // Two UnicodeStrings: the left slot's own text is extended when it holds the left operand.
 #define APPEND_STRINGS()                                        \
   do {                                                          \
@@ -1417,14 +1419,8 @@ ORV_DISPATCH_LOOP void TatVirtualMachine::Interpret(TSimplifiedCode* AStart, int
     if (ORV_UNLIKELY(unsigned(aSlot) >= unsigned(StackSize))) goto fused;                   \
     /* a reference takes the generic handler */                                             \
     const Variant& a = stack[aSlot];                                                        \
-    /* Int64 first: integer constants and the integer steps give Int64 */                   \
     int64_t ai;                                                                             \
-    if (ORV_LIKELY(a.VType() == varInt64))                                                  \
-      ai = a.VInt64();                                                                      \
-    else if (a.VType() == varInteger)                                                       \
-      ai = a.VInteger();                                                                    \
-    else                                                                                    \
-      goto fused;                                                                           \
+    if (ORV_UNLIKELY(!WholeNumber(a, ai))) goto fused;                                      \
     int64_t bi;                                                                             \
     bool both32;                                                                            \
     if (Const) {                                                                            \
@@ -1654,10 +1650,7 @@ ORV_DISPATCH_LOOP void TatVirtualMachine::Interpret(TSimplifiedCode* AStart, int
 #define FUSED_RETURN(offChecked, fromOut, valueSlot, empty, ownSlot)                        \
   if constexpr (AMode == imRoutine) {                                                       \
     /* a halted machine stops at the return; one test with the fused-step checks */        \
-    if (ORV_UNLIKELY(((offChecked) ? FHalted                                                \
-                                   : (int(FCheckFlags) | int(FHalted) |                     \
-                                      PatchedInstructions.load(std::memory_order_relaxed))  \
-                                         != 0) ||                                           \
+    if (ORV_UNLIKELY(((offChecked) ? FHalted : FUSED_OFF_OR_HALTED()) ||                    \
                      FCallTop <= callFloor))                                                \
       goto* labels[pc->OpCode];                                                             \
     const TCallFrame& frame = FCallTop[-1];                                                 \
@@ -2010,6 +2003,8 @@ ORV_DISPATCH_LOOP void TatVirtualMachine::Interpret(TSimplifiedCode* AStart, int
 #undef SYNC_TOP
 #undef PUSHED
 #undef FUSED_OFF
+#undef FUSED_OFF_BITS
+#undef FUSED_OFF_OR_HALTED
 #undef APPEND_STRINGS
 #undef DISPATCH
 #undef NEXT
