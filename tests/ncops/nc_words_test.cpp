@@ -4,6 +4,7 @@
 #include "ncops/nc_rotation.h"
 #include "ncops/nc_words.h"
 #include "platform/rtl/exceptions.h"
+#include "tests/platform/fixtures/decimal_comma.h"
 #include "tests/platform/fixtures/qt_printers.h"
 
 #include <gtest/gtest.h>
@@ -58,6 +59,14 @@ INSTANTIATE_TEST_SUITE_P(Text, ExpressionTest, testing::ValuesIn(ExpressionCases
 TEST(ExpressionTest, HugeProductsOverflow) {
   const String huge = String(200, u'9');
   EXPECT_THROW(EvaluateExpression(huge + u'*' + huge), EOverflow);
+}
+
+// NC numbers always use the point, whatever the desktop's locale says.
+TEST(ExpressionTest, ReadsThePointUnderADecimalCommaLocale) {
+  fixtures::TDecimalCommaLocale comma;
+  if (!comma.Active()) GTEST_SKIP() << "no locale sources to build a decimal-comma locale from";
+  EXPECT_DOUBLE_EQ(EvaluateExpression(QStringLiteral("10.5+0.25")), 10.75);
+  EXPECT_EQ(FormatNumber(10.5), "10.5");
 }
 
 TEST(NumberFormatTest, FormatNumberKeepsOneDecimal) {
