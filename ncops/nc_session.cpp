@@ -3,6 +3,7 @@
 #include "languages/libraries/vbscript_library.h"
 #include "ncops/ops_library.h"
 #include "platform/rtl/exceptions.h"
+#include "source/core/script_exceptions.h"
 #include "source/core/scripter.h"
 #include "source/core/virtual_machine.h"
 #include "source/memo/memo_core.h"
@@ -112,10 +113,15 @@ void TNCRunSession::RunOnce() {
   const String lineText = state.OutputLine;
   try {
     RunActiveUnit();
+  } catch (const EatCompileError&) {
+    throw;  // about the script, not about a line
+  } catch (const EAbort&) {
+    throw;
   } catch (Exception& e) {
     // Whoever reports the error names the NC line the script was run on, as it read it.
     if (lines.Count() > 0)
-      e.SetMessage(e.Message() + QStringLiteral("\r\nNC line %1: %2").arg(lineIndex + 1).arg(lineText));
+      e.SetMessage(e.Message() +
+                   QStringLiteral("\r\nNC line %1: %2").arg(lineIndex + 1).arg(lineText));
     throw;
   }
   if (FStopCommands != stopsBefore) return;

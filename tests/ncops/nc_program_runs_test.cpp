@@ -56,9 +56,17 @@ TEST_F(NCProgramRunTest, ARunTimeErrorNamesTheNCLine) {
   EXPECT_TRUE(message.contains("Position: 1,")) << message.toStdString();
 }
 
+TEST_F(NCProgramRunTest, ACompileErrorNamesNoLine) {
+  LoadNC({"G0 X0"});
+  FScripter->SourceCode()->SetText(QStringLiteral("SetIOLine(;"));
+  const String message = FilterError();
+  EXPECT_FALSE(message.isEmpty());
+  EXPECT_FALSE(message.contains("NC line")) << message.toStdString();
+}
+
 TEST_F(NCProgramRunTest, TheErrorNamesTheLineAsTheScriptReadIt) {
   LoadNC({"N10 G0 X0", "N20 G1 X5"});
-  UseScript("SetCurrentLine('CHANGED'); if CurrentLineNum = 2 then GetLine(99);");
+  UseScript("SetCurrentLine('CHANGED'); if CurrentLineNum = 2 then SetIOLine(GetLine(99));");
   const String message = FilterError();
   EXPECT_TRUE(message.contains("NC line 2: N20 G1 X5")) << message.toStdString();
   EXPECT_EQ(NCText(), (QStringList{"CHANGED", "CHANGED"}));
