@@ -62,12 +62,12 @@ String Rotate_S(double Angle, const String& Line, TNCModalPoint& Modal) {
     RotatePoint(rx, ry, 0, 0, Angle);
     rewrite(x, rx);
     rewrite(y, ry);
-    // The coordinate the line did not name goes after its words, written as the other is.
+    // The coordinate the line did not name goes after its words, in the case of the other.
     const TCoordinate& named = x.Word.Found() ? x : y;
-    const bool lower = Line.at(named.Word.At).isLower();
     const TCoordinate& added = x.Word.Found() ? y : x;
     if (!added.Word.Found()) {
-      const QChar letter = lower ? QChar(added.Letter).toLower() : QChar(added.Letter);
+      const QChar letter = Line.at(named.Word.At).isLower() ? QChar(added.Letter).toLower()
+                                                            : QChar(added.Letter);
       const qsizetype at = WordsEnd(Line);
       edits.push_back({at, at, letter + FormatNumber(&added == &x ? rx : ry)});
     }

@@ -2,11 +2,8 @@
 // O-numbers and ";" remarks, LinuxCNC programs with "#" parameters and bracketed expressions,
 // CAM output with ";" comments and blanks before values, programs written in lower case.
 
-#include "ncops/nc_numbers.h"
-#include "ncops/nc_rotation.h"
-#include "ncops/nc_words.h"
 #include "platform/rtl/exceptions.h"
-#include "tests/platform/fixtures/qt_printers.h"
+#include "tests/ncops/nc_word_cases.h"
 
 #include <gtest/gtest.h>
 
@@ -15,44 +12,8 @@
 namespace orv {
 namespace {
 
-String S(const char* AText) { return QString::fromLatin1(AText); }
+using namespace word_cases;
 
-struct TLineCase {
-  const char* Name;
-  std::function<String(const String&)> Operation;
-  const char* Line;
-  const char* Expected;
-};
-
-void PrintTo(const TLineCase& ACase, std::ostream* AOut) { *AOut << ACase.Name; }
-
-auto ChangeV(const char* A, double Old, double New, int Format) {
-  return [=](const String& L) { return ChangeV_S(S(A), Old, New, Format, L); };
-}
-auto Scale(const char* A, double V) {
-  return [=](const String& L) { return Scale_S(S(A), V, L); };
-}
-auto Offset(const char* A, double V) {
-  return [=](const String& L) { return Offset_S(S(A), V, L); };
-}
-auto Remove(const char* A) {
-  return [=](const String& L) { return Remove_S(S(A), L); };
-}
-auto Replace(const char* A, double V) {
-  return [=](const String& L) { return ReplaceValue_S(S(A), V, L); };
-}
-auto Rotate(double A) {
-  return [=](const String& L) {
-    TNCModalPoint modal;
-    return Rotate_S(A, L, modal);
-  };
-}
-auto HasAddress(const char* A) {
-  return [=](const String& L) { return HasAddress_S(S(A), L) ? S("True") : S("False"); };
-}
-auto Value(const char* A) {
-  return [=](const String& L) { return FormatGeneral(GetAddressValue(S(A), L)); };
-}
 // A renumbering filter's edit: the old N word out, a new one in front.
 auto Renumber(int ANumber) {
   return [=](const String& L) {
@@ -60,14 +21,14 @@ auto Renumber(int ANumber) {
   };
 }
 
-class ProgramLineTest : public testing::TestWithParam<TLineCase> {};
+class ProgramLineTest : public WordOperationTest {};
 
 TEST_P(ProgramLineTest, EditsOnlyTheWords) {
   EXPECT_EQ(GetParam().Operation(S(GetParam().Line)), S(GetParam().Expected));
 }
 
 // Text from ";" to the end of the line, and every parenthesised comment, is no place for words.
-const TLineCase CommentCases[] = {
+const TWordCase CommentCases[] = {
     {"RenumberSemicolonRemark", Renumber(20), "; SETTINGS", "N20 ; SETTINGS"},
     {"RenumberKeepsSecondComment", Renumber(40),
      "N35 G0 Z5. (RETRACT) ( UNCOMMENT FOR REAL RUN! )",
@@ -101,7 +62,7 @@ INSTANTIATE_TEST_SUITE_P(Comments, ProgramLineTest, testing::ValuesIn(CommentCas
                          [](const auto& info) { return std::string(info.param.Name); });
 
 // A value may stand after blanks; an edit replaces the number and keeps the blanks.
-const TLineCase BlankCases[] = {
+const TWordCase BlankCases[] = {
     {"Value", Value("X"), "G01 X  0.0238 Y1.5", "0.0238"},
     {"Offset", Offset("X", 1), "G01 X  0.0238 Y1.5", "G01 X  1.0238 Y1.5"},
     {"Replace", Replace("X", 3), "G01 X  0.0238 Y1.5", "G01 X  3.0 Y1.5"},
@@ -114,7 +75,7 @@ INSTANTIATE_TEST_SUITE_P(Blanks, ProgramLineTest, testing::ValuesIn(BlankCases),
                          [](const auto& info) { return std::string(info.param.Name); });
 
 // Parameters and expressions of the control are replaced whole, and never computed with.
-const TLineCase ParameterCases[] = {
+const TWordCase ParameterCases[] = {
     {"ReplaceParameter", Replace("Z", -1.5), "G1 Z#2 F#3", "G1 Z-1.5 F#3"},
     {"ReplaceNegatedParameter", Replace("X", 2), "G0 X-#1 Y0", "G0 X2.0 Y0"},
     {"ReplaceExpression", Replace("X", 3), "G1 X[#1 + 2] Y0", "G1 X3.0 Y0"},
@@ -131,7 +92,7 @@ INSTANTIATE_TEST_SUITE_P(Parameters, ProgramLineTest, testing::ValuesIn(Paramete
                          [](const auto& info) { return std::string(info.param.Name); });
 
 // No floating-point noise in the words.
-const TLineCase NoiseCases[] = {
+const TWordCase NoiseCases[] = {
     {"OffsetToSmallValue", Offset("X", 10), "G0 X-9.999 Y0.501", "G0 X0.001 Y0.501"},
     {"OffsetToSmallNegative", Offset("X", 10), "G0 X-10.001 Y0.501", "G0 X-0.001 Y0.501"},
     {"OffsetPastZero", Offset("Y", -0.3), "G1 Y0.1 ; 0.1 + 0.2 - 0.3", "G1 Y-0.2 ; 0.1 + 0.2 - 0.3"},
@@ -144,7 +105,7 @@ INSTANTIATE_TEST_SUITE_P(Noise, ProgramLineTest, testing::ValuesIn(NoiseCases),
                          [](const auto& info) { return std::string(info.param.Name); });
 
 // Lower-case programs: addresses match either case, edits keep the case written.
-const TLineCase CaseCases[] = {
+const TWordCase CaseCases[] = {
     {"Value", Value("X"), "g1 x10.5 y2", "10.5"},
     {"ValueLowerAddressUpperLine", Value("y"), "G1 X10.5 Y2", "2"},
     {"Offset", Offset("X", 1), "g1 x10 y5", "g1 x11. y5"},

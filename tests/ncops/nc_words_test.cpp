@@ -1,14 +1,9 @@
 // The word, number and rotation routines of the NC operations, as tables of line in, line out.
 
-#include "ncops/nc_numbers.h"
-#include "ncops/nc_rotation.h"
-#include "ncops/nc_words.h"
 #include "platform/rtl/exceptions.h"
-#include "tests/platform/fixtures/qt_printers.h"
+#include "tests/ncops/nc_word_cases.h"
 
 #include <gtest/gtest.h>
-
-#include <functional>
 
 namespace orv {
 namespace {
@@ -93,51 +88,10 @@ TEST(NumberFormatTest, GeneralFormIsFixedWithTwelveDigits) {
 
 // ---- Word operations
 
-struct TWordCase {
-  const char* Name;
-  std::function<String(const String&)> Operation;
-  const char* Line;
-  const char* Expected;
-};
-
-void PrintTo(const TWordCase& ACase, std::ostream* AOut) { *AOut << ACase.Name; }
-
-class WordOperationTest : public testing::TestWithParam<TWordCase> {};
+using namespace word_cases;
 
 TEST_P(WordOperationTest, EditsTheLine) {
-  EXPECT_EQ(GetParam().Operation(QString::fromLatin1(GetParam().Line)),
-            QString::fromLatin1(GetParam().Expected));
-}
-
-String S(const char* AText) { return QString::fromLatin1(AText); }
-
-auto ChangeV(const char* A, double Old, double New, int Format) {
-  return [=](const String& L) { return ChangeV_S(S(A), Old, New, Format, L); };
-}
-auto Scale(const char* A, double V) {
-  return [=](const String& L) { return Scale_S(S(A), V, L); };
-}
-auto Offset(const char* A, double V) {
-  return [=](const String& L) { return Offset_S(S(A), V, L); };
-}
-auto Remove(const char* A) {
-  return [=](const String& L) { return Remove_S(S(A), L); };
-}
-auto Replace(const char* A, double V) {
-  return [=](const String& L) { return ReplaceValue_S(S(A), V, L); };
-}
-auto Rotate(double A) {
-  return [=](const String& L) {
-    TNCModalPoint modal;
-    return Rotate_S(A, L, modal);
-  };
-}
-auto Bool(bool AValue) { return AValue ? S("True") : S("False"); }
-auto HasAddress(const char* A) {
-  return [=](const String& L) { return Bool(HasAddress_S(S(A), L)); };
-}
-auto Value(const char* A) {
-  return [=](const String& L) { return FormatGeneral(GetAddressValue(S(A), L)); };
+  EXPECT_EQ(GetParam().Operation(S(GetParam().Line)), S(GetParam().Expected));
 }
 
 const TWordCase WordCases[] = {
