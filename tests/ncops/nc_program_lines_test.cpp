@@ -7,6 +7,8 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
+#include <cstdint>
 #include <functional>
 
 namespace orv {
@@ -197,6 +199,25 @@ TEST(NoiseTest, AdditionsRoundAtTheLargerOperandsTwelfthDigit) {
   EXPECT_EQ(AddRounded(0, 0), 0);
   EXPECT_EQ(RoundSignificant(26.5875 * 0.49999999999999994), 13.29375);
   EXPECT_EQ(RoundSignificant(-1e-300), -1e-300);
+  // Decimal ties round away from zero, whatever the binary value makes of them.
+  EXPECT_EQ(RoundSignificant(1.000000000005), 1.00000000001);
+  EXPECT_EQ(RoundSignificant(-2.000000000005), -2.00000000001);
+  EXPECT_EQ(AddRounded(0.000000000005, 1), 1.00000000001);
+}
+
+TEST(NoiseTest, RoundingAgreesWithTheWrittenDigits) {
+  // The quick rounding and the digits the general format writes must never disagree.
+  uint64_t state = 12345;
+  const auto next = [&state] {
+    state = state * 6364136223846793005ULL + 1442695040888963407ULL;
+    return double(state >> 11) / double(1ULL << 53);
+  };
+  for (int i = 0; i < 100000; ++i) {
+    const double magnitude = std::pow(10.0, std::floor(next() * 16) - 6);
+    const double value = (next() - 0.5) * magnitude;
+    const double rounded = RoundSignificant(value);
+    ASSERT_EQ(rounded, FormatGeneral(value).toDouble()) << FormatGeneral(value).toStdString();
+  }
 }
 
 }  // namespace
