@@ -1034,9 +1034,10 @@ void TScripterCodeInsight::Build(TBuild& ABuild) {
 
   std::vector<TBuild::TLine>& lines = ABuild.Lines;
   if (ABuild.Exact)
-    lines.erase(std::remove_if(lines.begin(), lines.end(),
-                               [&](const TBuild::TLine& L) { return !SameIdentifier(L.Name, prefix); }),
-                lines.end());
+    lines.erase(
+        std::remove_if(lines.begin(), lines.end(),
+                       [&](const TBuild::TLine& L) { return !SameIdentifier(L.Name, prefix); }),
+        lines.end());
   {
     std::vector<std::pair<String, size_t>> keys;
     keys.reserve(lines.size());

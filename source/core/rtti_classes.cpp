@@ -222,7 +222,8 @@ TatClass* TatClasses::DefineClass(TClass AClass, TDefineClassOptions* AOptions,
         !(method->IsConstructor() && !constructorDefined))
       continue;
     TClass formClass = scripter ? scripter->ScriptFormClass() : nullptr;
-    if (formClass && AClass->InheritsFrom(formClass) && SameIdentifier(method->Name(), QStringLiteral("Create")))
+    if (formClass && AClass->InheritsFrom(formClass) &&
+        SameIdentifier(method->Name(), QStringLiteral("Create")))
       continue;
     TatTypeKind kind = method->IsConstructor() ? tkClass : ScrTypeKind(method->ReturnType());
     TClass resultClass = method->IsConstructor() ? AClass : ClassOfRttiType(method->ReturnType());
