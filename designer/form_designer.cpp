@@ -106,6 +106,10 @@ TAdvCustomFormDesigner::TAdvCustomFormDesigner(TComponent* AOwner) : TComponent(
   FHintTimer->SetEnabled(false);
   FHintTimer->SetOnTimer(Bind<&TAdvCustomFormDesigner::HintTimerTick>(this));
   FBkgBitmap = new TBitmap;
+  FNormalGrabGlyph = std::make_unique<TBitmap>();
+  FMultiGrabGlyph = std::make_unique<TBitmap>();
+  FLockedGrabGlyph = std::make_unique<TBitmap>();
+  UpdateGrabs();
   UpdateGrid();
   RegisterBuiltInComponentEditors();
 }
@@ -130,6 +134,18 @@ void TAdvCustomFormDesigner::Unlock() {
   if (FLockCounter > 0) --FLockCounter;
   if (TCustomForm* form = ParentForm())
     if (GetCaptureControl() == form) SetCaptureControl(nullptr);
+}
+
+void TAdvCustomFormDesigner::SetRunLocked(bool Value) {
+  if (Value == FRunLocked) return;
+  FRunLocked = Value;
+  if (Value) {
+    CancelPlacing();
+    LeaveMouseAction();
+    Lock();
+  } else {
+    Unlock();
+  }
 }
 
 void TAdvCustomFormDesigner::SynchroUnlock() {
@@ -379,7 +395,8 @@ void TAdvCustomFormDesigner::DesignAppMessage(TMsg& Msg, bool& Handled) {
         throw;
       }
       if (designer->FLockCounter > locks) designer->FLockCounter = locks;
-      if (designer->Locked() && designer->IsFormWindow(Msg.hwnd) && IsButtonUp(Msg.message)) {
+      if (designer->FLockCounter > int(designer->FRunLocked) &&
+          designer->IsFormWindow(Msg.hwnd) && IsButtonUp(Msg.message)) {
         designer->Unlock();
         const int again = designer->FLockCounter;
         try {
@@ -404,7 +421,7 @@ void TAdvCustomFormDesigner::DesignAppMessage(TMsg& Msg, bool& Handled) {
     throw;
   }
   if (FLockCounter > locks) FLockCounter = locks;
-  if (Locked() && IsButtonUp(Msg.message)) {
+  if (FLockCounter > int(FRunLocked) && IsButtonUp(Msg.message)) {
     Unlock();
     ProcessDesignMessage(Msg);
   }

@@ -25,6 +25,8 @@
 
 #include <QCoreApplication>
 
+#include <algorithm>
+
 namespace {
 
 void RegisterPaletteClasses() {
@@ -108,6 +110,28 @@ ORV_EXHIBIT(ide_palette_buttons) {
   form->Show();
   palette->SetEngine(engine);
   palette->Categories()->Items(1)->SetCollapsed(true);
+  QCoreApplication::processEvents();
+  return form->Widget();
+}
+
+// Every page of the palette with every class the engine registers, each with its picture.
+ORV_EXHIBIT(ide_palette_every_page) {
+  using namespace orv;
+  auto* engine = Scope.Own(new TIDEEngine(nullptr));
+  auto* form = Scope.Own(new TForm(nullptr, 0));
+  form->SetCaption(QStringLiteral("Tool Palette"));
+  auto* palette = new TIDEPaletteButtons(form);
+  palette->SetParent(form);
+  palette->SetAlign(alClient);
+  form->SetClientWidth(220);
+  form->SetClientHeight(400);
+  form->Show();
+  palette->SetEngine(engine);
+  // Tall enough for every button, so that nothing scrolls out of the picture.
+  int height = 0;
+  for (int i = 0; i < palette->Categories()->Count(); ++i)
+    height = std::max(height, palette->GetCategoryRect(palette->Categories()->Items(i)).Bottom);
+  form->SetClientHeight(height + 4);
   QCoreApplication::processEvents();
   return form->Widget();
 }
