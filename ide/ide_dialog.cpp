@@ -48,7 +48,9 @@ void TIDEDialog::Execute() {
   std::vector<int> disabled;
   for (int i = 0; Screen && i < Screen->CustomFormCount(); ++i) {
     TCustomForm* other = Screen->CustomForms(i);
-    if (other == form || !other->Visible() || !other->Enabled()) continue;
+    // The window's own panels (docked into it, or owned by it) are part of it.
+    const bool own = other == form || other->Parent() || other->Owner() == form;
+    if (own || !other->Visible() || !other->Enabled()) continue;
     other->SetEnabled(false);
     disabled.push_back(ObjectToHandle(other));
   }

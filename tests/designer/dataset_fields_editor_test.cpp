@@ -404,9 +404,9 @@ TEST_F(DatasetFieldsEditor, AddAllFieldsToColumnsAsksAboutTheColumnsThereAre) {
   auto* grid = new TDBGrid(Form);
   grid->SetName(QStringLiteral("DBGrid1"));
   grid->SetParent(Form);
+  grid->Columns()->Add()->SetFieldName(QStringLiteral("Name"));
   grid->SetDataSource(source);
   Data->Open();
-  grid->Columns()->Add()->SetFieldName(QStringLiteral("Name"));
   TIDEComponentEditor* editor = FindComponentEditor(grid, Designer);
   ASSERT_NE(editor, nullptr);
   ASSERT_EQ(editor->GetVerbCount(), 1);

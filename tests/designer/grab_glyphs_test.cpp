@@ -85,8 +85,9 @@ TEST_F(GrabGlyphs, AMultipleSelectionIsMarkedWithTheMultiGlyph) {
   ASSERT_EQ(Designer->Overlay()->Marks().size(), 2u);
   // Button2's top left mark: the plus's centre red, its corner the button showing through.
   QApplication::processEvents();
-  const QImage form = Form->Widget()->grab().toImage();
-  const QPoint origin = Form->Widget()->mapFrom(Button2->Widget(), QPoint(0, 0));
+  QWidget* window = Button2->Widget()->window();
+  const QImage form = window->grab().toImage();
+  const QPoint origin = Button2->Widget()->mapTo(window, QPoint(0, 0));
   EXPECT_EQ(QColor(form.pixel(origin + QPoint(2, 2))), QColor(Qt::red));
   EXPECT_NE(QColor(form.pixel(origin + QPoint(0, 0))), QColor(Qt::red));
 }
@@ -121,8 +122,9 @@ TEST_F(AlignmentLines, AHandleShowsOnlyTheLinesOfTheEdgesItMoves) {
   Designer->SetAlignmentLines({lpLeft, lpTop, lpRight, lpBottom});
   Designer->SetAlignmentEntireForm(true);
   Click(Button3, {5, 5});
-  // Button3 on the panel at form position (20, 70): its right-bottom handle widens it to end
-  // at Button2's right edge (form x 175); the left edge is not moved, so it shows no line.
+  // Button3 on the panel, at form position (20, 70, 75 x 25): its right-bottom handle widens it
+  // to end at Button2's right edge (form x 175). Its left edge lines up with Edit1's, but the
+  // handle does not move that edge: no left line.
   TGrabHandle* handle = Designer->GrabHandles()->Item(gpRightBottom);
   ASSERT_TRUE(handle->Visible());
   MousePress(handle, {2, 2});
@@ -131,9 +133,11 @@ TEST_F(AlignmentLines, AHandleShowsOnlyTheLinesOfTheEdgesItMoves) {
   std::vector<TOverlayItem> lines;
   for (const TOverlayItem& item : Designer->Overlay()->Items())
     if (item.Shape == osLine) lines.push_back(item);
-  ASSERT_EQ(lines.size(), 1u);
+  ASSERT_EQ(lines.size(), 2u);
   // Right: x 175 + 1 in the form, from Button2's top to Button3's bottom (95) - 1.
   EXPECT_EQ(lines[0].Rect, (TRect{176, 10, 176, 94}));
+  // Bottom: the bottom the control keeps (its own, where it stands now), y 95 + 1.
+  EXPECT_EQ(lines[1].Rect, (TRect{20, 96, 174, 96}));
   MouseRelease(handle, {2 + 80, 2});
 }
 

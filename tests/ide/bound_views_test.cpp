@@ -290,6 +290,13 @@ TEST_F(BoundViews, EveryRowIsReadOnlyWhileAScriptRuns) {
 }
 
 TEST_F(BoundViews, TheFormCannotBeChangedWhileAScriptRuns) {
+  // What an IDE scripter tells its engine, this fixture's plain scripter tells through its event.
+  struct TForward : TObject {
+    TIDEEngine* Engine;
+    void Changed(TObject*) { Engine->RunningChanged(); }
+  } forward;
+  forward.Engine = FEngine.get();
+  FScripter->OnRunningChanged = Bind<&TForward::Changed>(&forward);
   ClickControl(Button1);
   const TRect before = Button1->BoundsRect();
   struct TSeen {
@@ -314,6 +321,7 @@ TEST_F(BoundViews, TheFormCannotBeChangedWhileAScriptRuns) {
   EXPECT_FALSE(Designer()->Locked());
   DragControl(Button1, QPoint(5, 5), QPoint(45, 35));
   EXPECT_NE(Button1->BoundsRect(), before);
+  FScripter->OnRunningChanged = {};
 }
 
 // ---- Undo ----------------------------------------------------------------------------------

@@ -15,7 +15,6 @@
 #include "ide/ide_tool_palette.h"
 #include "platform/classes/strings.h"
 #include "platform/gui/actions.h"
-#include "platform/gui/comctrls_bars.h"
 #include "platform/gui/comctrls_tabs.h"
 #include "platform/gui/dialogs.h"
 #include "platform/gui/forms.h"
@@ -37,7 +36,7 @@
 namespace orv::idetest {
 namespace {
 
-QPoint Centre(const TRect& R) { return Centre(R.Left, R.Top, R.Right, R.Bottom); }
+QPoint RectCentre(const TRect& R) { return Centre(R.Left, R.Top, R.Right, R.Bottom); }
 
 // The shown forms named like the designed form, other than it: the running ones.
 std::vector<TForm*> RunningForms(const TComponent* ADesigned) {
@@ -48,15 +47,6 @@ std::vector<TForm*> RunningForms(const TComponent* ADesigned) {
       forms.push_back(form);
   }
   return forms;
-}
-
-TToolButton* ToolButtonOf(TIDEEditorForm* AWindow, TBasicAction* AAction) {
-  for (TToolBar* bar : {AWindow->ToolBar1, AWindow->ToolBar2, AWindow->ToolBar3,
-                        AWindow->ToolBar4})
-    for (int i = 0; i < bar->ButtonCount(); ++i)
-      if (bar->Buttons(i)->Hint() == static_cast<TAction*>(AAction)->Hint())
-        return bar->Buttons(i);
-  return nullptr;
 }
 
 // Runs AWork inside the IDE window's modal loop, then closes the window.
@@ -103,9 +93,9 @@ TEST_F(FirstProject, FromThePaletteToARunningFormThatStopCloses) {
     // The form unit's tab, then its Design tab.
     auto* unitTabs = Is<TTabControl>(engine->TabControl());
     ASSERT_NE(unitTabs, nullptr);
-    UserClick(unitTabs, Centre(unitTabs->TabRect(1)));
+    UserClick(unitTabs, RectCentre(unitTabs->TabRect(1)));
     ASSERT_EQ(engine->ActiveFile(), engine->Files()->Items(1));
-    UserClick(window->TabSet1, Centre(window->TabSet1->TabRect(1)));
+    UserClick(window->TabSet1, RectCentre(window->TabSet1->TabRect(1)));
     TIDEProjectFile* unit = engine->ActiveFile();
     ASSERT_EQ(unit->ViewMode(), vmForm);
     auto* designed = static_cast<TForm*>(unit->Form());
@@ -115,7 +105,7 @@ TEST_F(FirstProject, FromThePaletteToARunningFormThatStopCloses) {
     TIDEPaletteButtonItem* item = palette->FindButton(GetClass(QStringLiteral("TButton")));
     ASSERT_NE(item, nullptr);
     palette->ScrollIntoView(item);
-    UserClick(palette, Centre(palette->GetButtonRect(item)));
+    UserClick(palette, RectCentre(palette->GetButtonRect(item)));
     UserClick(designed, QPoint(40, 40));
     auto* button = Is<TButton>(designed->FindComponent(QStringLiteral("Button1")));
     ASSERT_NE(button, nullptr);
@@ -155,7 +145,7 @@ TEST_F(FirstProject, FromThePaletteToARunningFormThatStopCloses) {
     // Run from its tool button: the main unit shows the form, the IDE window stays open and
     // the form takes the user's click.
     actions->UpdateActions();
-    TToolButton* run = ToolButtonOf(window, actions->acRun);
+    TControl* run = ToolButtonOf(window, actions->acRun);
     ASSERT_NE(run, nullptr);
     UserClick(run, QPoint(5, 5));
     std::vector<TForm*> running = RunningForms(designed);
@@ -169,7 +159,7 @@ TEST_F(FirstProject, FromThePaletteToARunningFormThatStopCloses) {
 
     // Stop closes it; nothing of the run is left.
     actions->UpdateActions();
-    TToolButton* stop = ToolButtonOf(window, actions->acReset);
+    TControl* stop = ToolButtonOf(window, actions->acReset);
     ASSERT_NE(stop, nullptr);
     ASSERT_TRUE(actions->acReset->Enabled()) << "the run's form is open";
     UserClick(stop, QPoint(5, 5));

@@ -1,5 +1,8 @@
 #include "tests/ide/window/window_user.h"
 
+#include "ide/ide_editor_form.h"
+#include "platform/gui/actions.h"
+#include "platform/gui/comctrls_bars.h"
 #include "platform/gui/controls.h"
 
 #include <gtest/gtest.h>
@@ -57,6 +60,17 @@ void UserKey(int AKey, int AModifiers) {
   ASSERT_NE(window, nullptr) << "no window has the focus";
   QTest::keyClick(window, Qt::Key(AKey), Qt::KeyboardModifiers(AModifiers));
   QApplication::processEvents();
+}
+
+TControl* ToolButtonOf(TIDEEditorForm* AWindow, TBasicAction* AAction) {
+  auto* action = static_cast<TAction*>(AAction);
+  // The window's tool buttons carry their action's hint, or its caption when it has none.
+  const String hint = action->Hint().isEmpty() ? action->Caption() : action->Hint();
+  for (TToolBar* bar : {AWindow->ToolBar1, AWindow->ToolBar2, AWindow->ToolBar3,
+                        AWindow->ToolBar4})
+    for (int i = 0; i < bar->ButtonCount(); ++i)
+      if (bar->Buttons(i)->Hint() == hint) return bar->Buttons(i);
+  return nullptr;
 }
 
 QPoint Centre(int ALeft, int ATop, int ARight, int ABottom) {

@@ -6,7 +6,9 @@
 #include <QPoint>
 
 namespace orv {
+class TBasicAction;
 class TControl;
+class TIDEEditorForm;
 }
 
 namespace orv::idetest {
@@ -16,6 +18,8 @@ void UserDoubleClick(TControl* AControl, QPoint APos);
 // The text as key presses to the window that has the focus.
 void UserType(const char* AText);
 void UserKey(int AKey, int AModifiers = 0);
+// The IDE window's tool button of the action (nullptr when it has none).
+TControl* ToolButtonOf(TIDEEditorForm* AWindow, TBasicAction* AAction);
 // The centre of a rectangle given as left, top, right, bottom.
 QPoint Centre(int ALeft, int ATop, int ARight, int ABottom);
 
