@@ -126,11 +126,11 @@ void TIDEEngine::StepLine(TIDERunMode ARunMode, TIDEDebugAction AAction) {
   if (!FScripter->Running()) {
     BeginRun();
     FScripter->SetRunning(true);  // starts paused before the first line
-  }
-  else if (AAction == daTraceInto)
+  } else if (AAction == daTraceInto) {
     FScripter->DebugTraceIntoLine();
-  else
+  } else {
     FScripter->DebugStepOverLine();
+  }
 }
 
 void TIDEEngine::DebugRunToLine(TIDERunMode ARunMode) {

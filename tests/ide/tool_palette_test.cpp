@@ -237,6 +237,22 @@ TEST_F(ToolPalette, TheCategoryPaletteHasOneExpandedCategoryPerPage) {
   EXPECT_EQ(FButtons->GlyphList()->Width(), 24);
 }
 
+// The engine makes every class of its pages known by itself (a program that registers none of
+// them gets them all): each has a button on its page's category, with a picture.
+TEST_F(ToolPalette, EveryRegisteredClassHasAButtonWithAPictureOnItsPage) {
+  TIDERegisteredComps* comps = FEngine->RegisteredComps();
+  ASSERT_GE(comps->Count(), 34);
+  for (int i = 0; i < comps->Count(); ++i) {
+    TIDERegisteredComp* reg = comps->Items(i);
+    TClass cls = reg->CompClass();
+    ASSERT_NE(cls, nullptr) << reg->CompClassName().toStdString() << " is unknown";
+    TIDEPaletteButtonItem* item = FButtons->FindButton(cls);
+    ASSERT_NE(item, nullptr) << reg->CompClassName().toStdString();
+    EXPECT_EQ(item->Category()->Caption(), reg->Page()) << reg->CompClassName().toStdString();
+    EXPECT_GE(item->ImageIndex(), 0) << reg->CompClassName().toStdString();
+  }
+}
+
 TEST_F(ToolPalette, TheFilterNarrowsTheClassesFocusesTheFirstAndArmsIt) {
   FButtons->SetFiltered(true);
   FButtons->SetFilter(QStringLiteral("but"));
