@@ -57,14 +57,6 @@ namespace {
 class ToolPalette : public testing::Test {
 protected:
   ToolPalette() {
-    RegisterStdControls();
-    RegisterStdListControls();
-    RegisterExtControls();
-    RegisterButtonControls();
-    RegisterComControls();
-    RegisterMaskControls();
-    RegisterTreeViews();
-    RegisterListViews();
     FEngine = new TIDEEngine(nullptr);
     FHost = new TForm(nullptr, 0);
     FHost->SetBounds(0, 0, 500, 400);

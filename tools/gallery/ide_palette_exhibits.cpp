@@ -1,6 +1,6 @@
 // Exhibits of the IDE's tool palettes (the tabbed palette with a class armed, the category
-// palette with a filter typed, the matching part of each name in bold) and of the docked menu
-// editor.
+// palette with a filter typed, the matching part of each name in bold, every page with every
+// class) and of the docked menu editor.
 
 #include "tools/gallery/gallery.h"
 
@@ -29,18 +29,6 @@
 
 namespace {
 
-void RegisterPaletteClasses() {
-  using namespace orv;
-  RegisterStdControls();
-  RegisterStdListControls();
-  RegisterExtControls();
-  RegisterButtonControls();
-  RegisterComControls();
-  RegisterMaskControls();
-  RegisterTreeViews();
-  RegisterListViews();
-}
-
 // A designed form whose designer the engine uses, so that the palettes can arm it.
 orv::TAdvCustomFormDesigner* DesignedForm(orv::gallery::TScope& Scope, orv::TIDEEngine* AEngine) {
   using namespace orv;
@@ -55,7 +43,6 @@ orv::TAdvCustomFormDesigner* DesignedForm(orv::gallery::TScope& Scope, orv::TIDE
 
 ORV_EXHIBIT(ide_palette_toolbar) {
   using namespace orv;
-  RegisterPaletteClasses();
   auto* engine = Scope.Own(new TIDEEngine(nullptr));
   TAdvCustomFormDesigner* designer = DesignedForm(Scope, engine);
   auto* form = Scope.Own(new TForm(nullptr, 0));
@@ -75,7 +62,6 @@ ORV_EXHIBIT(ide_palette_toolbar) {
 
 ORV_EXHIBIT(ide_palette_filtered) {
   using namespace orv;
-  RegisterPaletteClasses();
   auto* engine = Scope.Own(new TIDEEngine(nullptr));
   TAdvCustomFormDesigner* designer = DesignedForm(Scope, engine);
   designer->SetActive(true);
@@ -99,7 +85,6 @@ ORV_EXHIBIT(ide_palette_filtered) {
 
 ORV_EXHIBIT(ide_palette_buttons) {
   using namespace orv;
-  RegisterPaletteClasses();
   auto* engine = Scope.Own(new TIDEEngine(nullptr));
   auto* form = Scope.Own(new TForm(nullptr, 0));
   form->SetBounds(0, 0, 200, 420);
