@@ -107,6 +107,10 @@ TAdvCustomFormDesigner::TAdvCustomFormDesigner(TComponent* AOwner) : TComponent(
   FHintTimer->SetEnabled(false);
   FHintTimer->SetOnTimer(Bind<&TAdvCustomFormDesigner::HintTimerTick>(this));
   FBkgBitmap = new TBitmap;
+  FNormalGrabGlyph = std::make_unique<TBitmap>();
+  FMultiGrabGlyph = std::make_unique<TBitmap>();
+  FLockedGrabGlyph = std::make_unique<TBitmap>();
+  UpdateGrabs();
   UpdateGrid();
   RegisterBuiltInComponentEditors();
 }
@@ -131,6 +135,18 @@ void TAdvCustomFormDesigner::Unlock() {
   if (FLockCounter > 0) --FLockCounter;
   if (TCustomForm* form = ParentForm())
     if (GetCaptureControl() == form) SetCaptureControl(nullptr);
+}
+
+void TAdvCustomFormDesigner::SetRunLocked(bool Value) {
+  if (Value == FRunLocked) return;
+  FRunLocked = Value;
+  if (Value) {
+    CancelPlacing();
+    LeaveMouseAction();
+    Lock();
+  } else {
+    Unlock();
+  }
 }
 
 void TAdvCustomFormDesigner::SynchroUnlock() {
@@ -382,7 +398,8 @@ void TAdvCustomFormDesigner::DesignAppMessage(TMsg& Msg, bool& Handled) {
       if (std::find(list.begin(), list.end(), designer) == list.end()) continue;
       TMsg local = Msg;
       processUnlocking(designer, local);
-      if (designer->Locked() && designer->IsFormWindow(Msg.hwnd) && IsButtonUp(Msg.message)) {
+      if (designer->FLockCounter > int(designer->FRunLocked) &&
+          designer->IsFormWindow(Msg.hwnd) && IsButtonUp(Msg.message)) {
         designer->Unlock();
         processUnlocking(designer, local);
       }
@@ -393,7 +410,7 @@ void TAdvCustomFormDesigner::DesignAppMessage(TMsg& Msg, bool& Handled) {
   }
   // Hook mode: this designer alone, on the record itself.
   processUnlocking(this, Msg);
-  if (Locked() && IsButtonUp(Msg.message)) {
+  if (FLockCounter > int(FRunLocked) && IsButtonUp(Msg.message)) {
     Unlock();
     ProcessDesignMessage(Msg);
   }

@@ -29,7 +29,8 @@ bool IsHeldBack(const String& AName) {
 
 bool IsIdentChar(QChar C) { return C.isLetterOrNumber() || C == u'_'; }
 
-// "Error reading Button1.OnClick: ..." gives Button1 and OnClick.
+}  // namespace
+
 void SplitFailingProperty(const String& AMessage, String& AComponent, String& AEvent) {
   const qsizetype dot = AMessage.indexOf(u'.');
   AComponent.clear();
@@ -43,8 +44,6 @@ void SplitFailingProperty(const String& AMessage, String& AComponent, String& AE
     while (end < AMessage.size() && IsIdentChar(AMessage[end])) ++end;
   AEvent = AMessage.mid(dot + 1, end - dot - 1);
 }
-
-}  // namespace
 
 TScriptFormLoader::TScriptFormLoader(IScriptBasedForm* AForm) : FForm(AForm) {
   FForm->SetOnReadState(Bind<&TScriptFormLoader::ReadStateHandler>(this));
