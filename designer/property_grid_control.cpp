@@ -48,7 +48,7 @@ TBitmap* MakeGlyph(bool Plus) {
   auto* bitmap = new TBitmap(9, 9);
   TCanvas* c = bitmap->Canvas();
   c->Brush()->SetColor(clWindow);
-  c->FillRect(TRect(0, 0, 9, 9));
+  c->FillRect(TRect{0, 0, 9, 9});
   c->Pen()->SetColor(clGray);
   c->Brush()->SetStyle(bsClear);
   c->Rectangle(0, 0, 9, 9);
@@ -227,7 +227,7 @@ void TInspectorButton::Paint() {
       break;
     case btDialog:
       c->Brush()->SetColor(clBtnText);
-      for (int i = 0; i < 3; ++i) c->FillRect(TRect(x + i * 3, y + 5, x + i * 3 + 2, y + 7));
+      for (int i = 0; i < 3; ++i) c->FillRect(TRect{x + i * 3, y + 5, x + i * 3 + 2, y + 7});
       break;
     default: break;
   }
@@ -559,7 +559,7 @@ int TAdvCustomInspector::ItemAtPos(TPoint Pos) const {
 
 TRect TAdvCustomInspector::ItemRect(int Index) const {
   const int top = (Index - FTopIndex) * FItemHeight;
-  return TRect(0, top, ClientWidth(), top + FItemHeight);
+  return TRect{0, top, ClientWidth(), top + FItemHeight};
 }
 
 void TAdvCustomInspector::UpdateScrollBar() {
@@ -920,7 +920,7 @@ void TAdvCustomInspector::DrawRow(TCanvas* ACanvas, int TheIndex, const TRect& R
   } else if (TheIndex == FIndex && GetInplaceEditorType(TheIndex) != ieNone &&
              (GetInplaceEditorType(TheIndex) == ieEdit || FCheckBoxes)) {
     ACanvas->Brush()->SetColor(clWindow);
-    ACanvas->FillRect(TRect(valueRect.Left, valueRect.Top, valueRect.Right, valueRect.Bottom - 1));
+    ACanvas->FillRect(TRect{valueRect.Left, valueRect.Top, valueRect.Right, valueRect.Bottom - 1});
   } else {
     TFontRecall font(ACanvas->Font());
     TPenRecall pen(ACanvas->Pen());
@@ -978,8 +978,8 @@ void TAdvCustomInspector::DrawPropertyNameDefault(TCanvas* TheCanvas, int TheInd
       TheCanvas->MoveTo(R.Left + level * (step + 2) + step / 2, mid);
       TheCanvas->LineTo(R.Left + (level + 1) * (step + 2) - 1, mid);
       if (glyph) TheCanvas->Draw(R.Left + level * (step + 2) + 2, glyphTop, glyph);
-      textRect = TRect(R.Left + (level + 1) * (step + 2) + 2, R.Top + 1, R.Right - 1,
-                       R.Bottom - 1);
+      textRect = TRect{R.Left + (level + 1) * (step + 2) + 2, R.Top + 1, R.Right - 1,
+                       R.Bottom - 1};
       TRect measured = textRect;
       String measure = text;
       TheCanvas->TextRect(measured, measure, {tfSingleLine, tfCalcRect, tfNoPrefix});
@@ -991,10 +991,10 @@ void TAdvCustomInspector::DrawPropertyNameDefault(TCanvas* TheCanvas, int TheInd
     }
     case psVeskarn: {
       const int band = R.Left + (level + 1) * (step + 2) - 1;
-      TheCanvas->FillRect(TRect(R.Left + level * (step + 2) - 1, R.Top, R.Right, R.Bottom));
+      TheCanvas->FillRect(TRect{R.Left + level * (step + 2) - 1, R.Top, R.Right, R.Bottom});
       const TColor brush = TheCanvas->Brush()->Color();
       TheCanvas->Brush()->SetColor(clCream);
-      TheCanvas->FillRect(TRect(R.Left, R.Top, band, R.Bottom));
+      TheCanvas->FillRect(TRect{R.Left, R.Top, band, R.Bottom});
       TheCanvas->Brush()->SetColor(brush);
       if (glyph) TheCanvas->Draw(R.Left + level * (step + 2) + 2, glyphTop, glyph);
       TheCanvas->Pen()->SetColor(clBtnShadow);
@@ -1379,7 +1379,7 @@ void TAdvCustomInspector::OpenDropDown() {
       FPopup->SetTopIndex(selected);
   }
   // 5. Shown on top; the keys come to it through the editors.
-  FPopup->Popup(TRect(origin.X, origin.Y, origin.X + width, origin.Y + height));
+  FPopup->Popup(TRect{origin.X, origin.Y, origin.X + width, origin.Y + height});
 }
 
 void TAdvCustomInspector::CloseDropDown(bool Accept) {
