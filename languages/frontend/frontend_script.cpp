@@ -64,6 +64,32 @@ void TatFrontEndScript::Clear() {
   FWithVariables.clear();
 }
 
+bool TatFrontEndScript::FindUnclosedBlock(QStringView, TUnclosedBlock&) const { return false; }
+
+String TatFrontEndScript::OperatorWord(TInstruction AInstruction) const {
+  static const std::pair<TInstruction, String> words[] = {
+      {inOperNE, QStringLiteral("<>")},    {inOperGE, QStringLiteral(">=")},
+      {inOperLE, QStringLiteral("<=")},    {inOperEqual, QStringLiteral("=")},
+      {inOperGreater, QStringLiteral(">")}, {inOperLess, QStringLiteral("<")},
+      {inOperAdd, QStringLiteral("+")},    {inOperConcat, QStringLiteral("&")},
+      {inOperSub, QStringLiteral("-")},    {inOperOr, QStringLiteral("or")},
+      {inOperXor, QStringLiteral("xor")},  {inOperMul, QStringLiteral("*")},
+      {inOperSlash, QStringLiteral("/")},  {inOperDiv, QStringLiteral("div")},
+      {inOperMod, QStringLiteral("mod")},  {inOperAnd, QStringLiteral("and")},
+      {inOperShl, QStringLiteral("shl")},  {inOperShr, QStringLiteral("shr")},
+      {inOperExp, QStringLiteral("^")},    {inOperIs, QStringLiteral("is")},
+      {inOperNeg, QStringLiteral("-")},    {inOperNot, QStringLiteral("not")},
+  };
+  for (const auto& [instruction, word] : words)
+    if (instruction == AInstruction) return word;
+  return String();
+}
+
+String TatFrontEndScript::VariableCallMessage(const TElementShape& AShape) const {
+  return QStringLiteral("Variable '%1' cannot be called as a function or routine")
+      .arg(AShape.Context.ElementName);
+}
+
 String TatFrontEndScript::PropertyNotReadableMessage() const {
   return QStringLiteral("Property '%1' cannot be read");
 }
@@ -90,6 +116,12 @@ bool TatFrontEndScript::ParseSource(int32_t& AErrorPos) {
   AErrorPos = results.MaxInputPos - 1;
   // Input that nests deeper than the parser goes is not wrong syntax; say what it is.
   if (results.NestingTooDeep) CompileError(NestingTooDeepMessage(), AErrorPos);
+  // A block left open is named, when the parse went wrong no sooner than the line where its end
+  // was expected (an earlier error is what the syntax error reports).
+  TUnclosedBlock unclosed;
+  if (!SilentCompilation() && FindUnclosedBlock(parser.Input(), unclosed) &&
+      LineOfPosition(parser.Input(), unclosed.Pos) <= LineOfPosition(parser.Input(), AErrorPos))
+    CompileError(unclosed.Message, unclosed.Pos);
   return false;
 }
 
@@ -344,7 +376,8 @@ void TatFrontEndScript::BinaryOperator(TInstruction AInstruction) {
     if (AInstruction == inOperOr) {
       Emit(inDuplicate);
       Emit(inPushInteger)->valueInt64 = -1;
-      Emit(inOperXor);
+      // An error of this test is one of the "or" the script wrote.
+      Emit(inOperXor)->SetVString(OperatorWord(inOperOr));
       EmitJump(inJumpIfFalse, LabelName("@Oper", number));
     }
     if (AInstruction == inOperAnd) EmitJump(inTestIfFalse, LabelName("@Oper", number));
@@ -363,7 +396,7 @@ void TatFrontEndScript::UnaryOperator(TInstruction AInstruction) {
 
 void TatFrontEndScript::EmitPendingOperator(int64_t APending) {
   const TInstruction instruction = PendingInstruction(APending);
-  Emit(instruction);
+  Emit(instruction)->SetVString(OperatorWord(instruction));
   // The short-circuit test jumps here, over the right operand and the operator, leaving the
   // left value as the result.
   if (ShortBooleanEval() && (instruction == inOperOr || instruction == inOperAnd))
@@ -559,6 +592,11 @@ bool TatFrontEndScript::ResolveWithMember(TElementShape& AShape, TResolution& AR
   return false;
 }
 
+TatVariableInfo* TatFrontEndScript::FindVariable(const String& AName) const {
+  TatVariableInfo* variable = CurrentRoutine() ? CurrentRoutine()->VariableByName(AName) : nullptr;
+  return variable ? variable : ScriptInfo()->Globals()->FindByName(AName);
+}
+
 bool TatFrontEndScript::Resolve(TElementShape& AShape, TResolution& AResult) {
   TElementContext& context = AShape.Context;
   const String& name = context.ElementName;
@@ -570,9 +608,7 @@ bool TatFrontEndScript::Resolve(TElementShape& AShape, TResolution& AResult) {
 
   // Variables and parameters of the routine, then globals.
   if (!context.HasArgList && !member && !newClause) {
-    TatVariableInfo* variable = CurrentRoutine() ? CurrentRoutine()->VariableByName(name) : nullptr;
-    if (!variable) variable = ScriptInfo()->Globals()->FindByName(name);
-    if (variable) {
+    if (TatVariableInfo* variable = FindVariable(name)) {
       AResult.Kind = ekVariable;
       AResult.Variable = variable;
       return true;
@@ -678,6 +714,15 @@ void TatFrontEndScript::ReportUnresolved(TElementShape& AShape) {
                             : QStringLiteral("Object required to access member: '%1'");
   } else if (context.IsNewClause) {
     message = QStringLiteral("Unknown class or create method not found in class: '%1'");
+  } else if (context.HasArgList && FindVariable(name)) {
+    // A variable read or assigned with an argument list: an array indexed as if called.
+    message = context.Operation == doExec
+                  ? QStringLiteral("Variable '%1' cannot be called as a function or routine")
+                  : QStringLiteral("Variable '%1' is indexed with ( ): an array is indexed "
+                                   "with [ ], as in %1[...]");
+  } else if (context.HasArgList && context.Operation == doWrite && !context.HasSubNode) {
+    message = QStringLiteral(
+        "'%1' is not declared as an array: declare it and index it with [ ], as in %1[...]");
   } else if (context.HasArgList) {
     message = QStringLiteral("Unknown method or routine: '%1'");
   } else {
@@ -833,7 +878,7 @@ void TatFrontEndScript::GenerateVariableAccess(TElementShape& AShape, TatVariabl
     return;
   }
   if (context.Operation == doExec) {
-    ElementError("Variable '%1' cannot be called as a function or routine", context.ElementName);
+    CompileError(VariableCallMessage(AShape), ScanningInputPos());
     return;
   }
   if (context.IdxCount == 0) {

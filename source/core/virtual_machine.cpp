@@ -360,7 +360,14 @@ bool TatVirtualMachine::HandleRuntimeException(const Exception& E) {
   if (dynamic_cast<const EatScripterRuntime*>(&E) || dynamic_cast<const EAbort*>(&E))
     return false;
   String text;
-  if (TSimplifiedCode* code = FCurrentInstruction) {
+  TSimplifiedCode* code = FCurrentInstruction;
+  if (code && code->OpCode >= inOperNE && code->OpCode <= inOperNot && !code->vString().isEmpty()) {
+    // An operator is named as the script writes it.
+    text = QStringLiteral("%1 when evaluating the operator %2.\r\nSource position: %3,%4")
+               .arg(E.Message(), code->vString())
+               .arg(FLastExceptionLine)
+               .arg(FLastExceptionCol);
+  } else if (code) {
     const char* name = IsValidOpCode(code->OpCode) ? InstructionName(code->OpCode) + 2 : "?";
     auto hex = [](uint32_t AValue) { return QString::number(AValue, 16).toUpper(); };
     // One pass, so that a message holding "%" stays as it is.
