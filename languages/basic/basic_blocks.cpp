@@ -119,8 +119,8 @@ private:
     size_t i = AIndex + 1;
     while (i < FTokens.size() && FTokens[i].Kind != stLineBreak && !Is(i, "then")) ++i;
     if (!Is(i, "then")) return i;
-    if (i + 1 < FTokens.size() && FTokens[i + 1].Kind != stLineBreak && FTokens[i + 1].Kind != stEnd)
-      return SkipToLineEnd(i);
+    const TSourceTokenKind after = FTokens[i + 1].Kind;  // the stEnd token comes last
+    if (after != stLineBreak && after != stEnd) return SkipToLineEnd(i);
     Open(bbIf, AIndex);
     return i + 1;
   }

@@ -48,13 +48,6 @@ void TatBasicScript::UnaryAfter(TNoTerminalNode* ANode) {
     UnaryOperator(inOperNot);
 }
 
-// Basic writes its operator words capitalised: "Or", "Mod".
-String TatBasicScript::OperatorWord(TInstruction AInstruction) const {
-  String word = TatFrontEndScript::OperatorWord(AInstruction);
-  if (!word.isEmpty()) word[0] = word[0].toUpper();
-  return word;
-}
-
 // ---- Literals --------------------------------------------------------------------------------
 
 void TatBasicScript::RealAfter(TNoTerminalNode* ANode) {

@@ -131,6 +131,8 @@ void TatBasicScript::SetUpParser() {
       {inOperOr, 7},    {inOperXor, 7},
   };
   for (const auto& [instruction, level] : levels) SetOperatorLevel(instruction, level);
+  // Run-time errors name operators as Basic writes them: "Or", "Mod".
+  SetCapitalOperatorWords(true);
 }
 
 void TatBasicScript::Clear() {

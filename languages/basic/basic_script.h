@@ -34,7 +34,6 @@ protected:
   void CompleteElementShape(const TNoTerminalNode* ACodeNode, TElementShape& AShape) override;
   String PropertyNotReadableMessage() const override;
   String VariableCallMessage(const TElementShape& AShape) const override;
-  String OperatorWord(TInstruction AInstruction) const override;
   bool FindUnclosedBlock(QStringView AText, TUnclosedBlock& ABlock) const override;
 
 private:

@@ -66,23 +66,28 @@ void TatFrontEndScript::Clear() {
 
 bool TatFrontEndScript::FindUnclosedBlock(QStringView, TUnclosedBlock&) const { return false; }
 
-String TatFrontEndScript::OperatorWord(TInstruction AInstruction) const {
-  static const std::pair<TInstruction, String> words[] = {
-      {inOperNE, QStringLiteral("<>")},    {inOperGE, QStringLiteral(">=")},
-      {inOperLE, QStringLiteral("<=")},    {inOperEqual, QStringLiteral("=")},
-      {inOperGreater, QStringLiteral(">")}, {inOperLess, QStringLiteral("<")},
-      {inOperAdd, QStringLiteral("+")},    {inOperConcat, QStringLiteral("&")},
-      {inOperSub, QStringLiteral("-")},    {inOperOr, QStringLiteral("or")},
-      {inOperXor, QStringLiteral("xor")},  {inOperMul, QStringLiteral("*")},
-      {inOperSlash, QStringLiteral("/")},  {inOperDiv, QStringLiteral("div")},
-      {inOperMod, QStringLiteral("mod")},  {inOperAnd, QStringLiteral("and")},
-      {inOperShl, QStringLiteral("shl")},  {inOperShr, QStringLiteral("shr")},
-      {inOperExp, QStringLiteral("^")},    {inOperIs, QStringLiteral("is")},
-      {inOperNeg, QStringLiteral("-")},    {inOperNot, QStringLiteral("not")},
-  };
-  for (const auto& [instruction, word] : words)
-    if (instruction == AInstruction) return word;
-  return String();
+const String& TatFrontEndScript::OperatorWord(TInstruction AInstruction) const {
+  using TWords = std::array<String, inOperNot - inOperNE + 1>;
+  static const std::array<TWords, 2> words = [] {
+    static constexpr std::pair<TInstruction, const char*> texts[] = {
+        {inOperNE, "<>"},   {inOperGE, ">="},      {inOperLE, "<="},   {inOperEqual, "="},
+        {inOperGreater, ">"}, {inOperLess, "<"},   {inOperAdd, "+"},   {inOperConcat, "&"},
+        {inOperSub, "-"},   {inOperOr, "or"},      {inOperXor, "xor"}, {inOperMul, "*"},
+        {inOperSlash, "/"}, {inOperDiv, "div"},    {inOperMod, "mod"}, {inOperAnd, "and"},
+        {inOperShl, "shl"}, {inOperShr, "shr"},    {inOperExp, "^"},   {inOperIs, "is"},
+        {inOperNeg, "-"},   {inOperNot, "not"},
+    };
+    std::array<TWords, 2> w;
+    for (const auto& [instruction, text] : texts) {
+      String& lower = w[0][instruction - inOperNE];
+      lower = QLatin1String(text);
+      w[1][instruction - inOperNE] = lower.left(1).toUpper() + lower.mid(1);
+    }
+    return w;
+  }();
+  static const String none;
+  if (AInstruction < inOperNE || AInstruction > inOperNot) return none;
+  return words[FCapitalOperatorWords ? 1 : 0][AInstruction - inOperNE];
 }
 
 String TatFrontEndScript::VariableCallMessage(const TElementShape& AShape) const {

@@ -132,9 +132,10 @@ class TatFrontEndScript : public TatScript {
   virtual String NestingTooDeepMessage() const;
   // The message for a variable used as a call statement.
   virtual String VariableCallMessage(const TElementShape& AShape) const;
-  // An operator as the language writes it ("or"), which its instruction carries for the
-  // messages of run-time errors.
-  virtual String OperatorWord(TInstruction AInstruction) const;
+  // An operator as the language writes it ("or", "Or" with capital operator words), which its
+  // instruction carries for the messages of run-time errors.
+  const String& OperatorWord(TInstruction AInstruction) const;
+  void SetCapitalOperatorWords(bool AValue) { FCapitalOperatorWords = AValue; }
   // For a text that does not parse: the block it opens and never closes, when it has one.
   virtual bool FindUnclosedBlock(QStringView AText, TUnclosedBlock& ABlock) const;
 
@@ -362,6 +363,7 @@ class TatFrontEndScript : public TatScript {
 
   std::unique_ptr<TatSyntaxParser> FSyntaxParser;
   std::array<int8_t, 256> FOperatorLevels;
+  bool FCapitalOperatorWords = false;
   std::vector<std::unique_ptr<TPushVarList>> FPushVarListObjects;
   std::vector<TSavedChain> FSavedChains;
   // With temporaries, innermost last.

@@ -361,12 +361,12 @@ bool TatVirtualMachine::HandleRuntimeException(const Exception& E) {
     return false;
   String text;
   TSimplifiedCode* code = FCurrentInstruction;
-  if (code && code->OpCode >= inOperNE && code->OpCode <= inOperNot && !code->vString().isEmpty()) {
-    // An operator is named as the script writes it.
+  const bool operation = code && code->OpCode >= inOperNE && code->OpCode <= inOperNot;
+  if (operation && !code->vString().isEmpty()) {
+    // An operator is named as the script writes it (compiled code carries it).
     text = QStringLiteral("%1 when evaluating the operator %2.\r\nSource position: %3,%4")
-               .arg(E.Message(), code->vString())
-               .arg(FLastExceptionLine)
-               .arg(FLastExceptionCol);
+               .arg(E.Message(), code->vString(), QString::number(FLastExceptionLine),
+                    QString::number(FLastExceptionCol));
   } else if (code) {
     const char* name = IsValidOpCode(code->OpCode) ? InstructionName(code->OpCode) + 2 : "?";
     auto hex = [](uint32_t AValue) { return QString::number(AValue, 16).toUpper(); };
