@@ -362,7 +362,14 @@ bool TatVirtualMachine::HandleRuntimeException(const Exception& E) {
   if (dynamic_cast<const EatScripterRuntime*>(&E) || dynamic_cast<const EAbort*>(&E))
     return false;
   String text;
-  if (TSimplifiedCode* code = FCurrentInstruction) {
+  TSimplifiedCode* code = FCurrentInstruction;
+  const bool operation = code && code->OpCode >= inOperNE && code->OpCode <= inOperNot;
+  if (operation && !code->vString().isEmpty()) {
+    // An operator is named as the script writes it (compiled code carries it).
+    text = QStringLiteral("%1 when evaluating the operator %2.\r\nSource position: %3,%4")
+               .arg(E.Message(), code->vString(), QString::number(FLastExceptionLine),
+                    QString::number(FLastExceptionCol));
+  } else if (code) {
     const char* name = IsValidOpCode(code->OpCode) ? InstructionName(code->OpCode) + 2 : "?";
     auto hex = [](uint32_t AValue) { return QString::number(AValue, 16).toUpper(); };
     // One pass, so that a message holding "%" stays as it is.

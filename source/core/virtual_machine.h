@@ -373,6 +373,7 @@ private:
   TatClass* LateClassOf(TObject* AObject, bool AProperty);
   void LateInvoke(TDispatchKind AKind, int AIndexCount, bool AWithValue, int AArgCount);
   void LateProperty(TatProperty* AProperty, int AIndexCount, bool AWrite);
+  void CheckLateCall(TatMethod* AMethod, int AWritten);
 
   TatScript* FScript = nullptr;
   TatCustomScripter* FScripter = nullptr;
