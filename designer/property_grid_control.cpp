@@ -368,7 +368,7 @@ void TInspectorPopup::Paint() {
   const int rows = VisibleRows();
   for (int i = 0; i < rows && FTopIndex + i < FItems->Count(); ++i) {
     const int item = FTopIndex + i;
-    const TRect r(1, 1 + i * FItemHeight, all.Right - 1 - barWidth, 1 + (i + 1) * FItemHeight);
+    const TRect r{1, 1 + i * FItemHeight, all.Right - 1 - barWidth, 1 + (i + 1) * FItemHeight};
     const bool selected = item == FItemIndex;
     c->Brush()->SetColor(selected ? clHighlight : clWindow);
     c->Font()->Assign(FInspector->Font());
@@ -378,13 +378,13 @@ void TInspectorPopup::Paint() {
   }
   if (barWidth) {
     // A plain scroll bar: the track and a thumb for the visible part.
-    const TRect track(all.Right - 1 - barWidth, 1, all.Right - 1, all.Bottom - 1);
+    const TRect track{all.Right - 1 - barWidth, 1, all.Right - 1, all.Bottom - 1};
     c->Brush()->SetColor(clBtnFace);
     c->FillRect(track);
     const int count = std::max(FItems->Count(), 1);
     const int top = track.Top + track.Height() * FTopIndex / count;
     const int height = std::max(track.Height() * rows / count, 8);
-    TRect thumb(track.Left + 1, top, track.Right - 1, std::min(top + height, track.Bottom));
+    TRect thumb{track.Left + 1, top, track.Right - 1, std::min(top + height, track.Bottom)};
     c->Brush()->SetColor(clBtnShadow);
     c->FillRect(thumb);
   }
@@ -702,11 +702,11 @@ void TAdvCustomInspector::PlaceEditors() {
   const bool rowShown = FIndex >= FTopIndex && FIndex < FTopIndex + VisibleRowCount() + 1;
   // The button: a square at the row's right end.
   const TButtonType buttonType = rowShown ? GetButtonType(FIndex) : btNone;
-  TRect b(r.Right + r.Top - r.Bottom + 1, r.Top, r.Right, r.Bottom - 1);
+  TRect b{r.Right + r.Top - r.Bottom + 1, r.Top, r.Right, r.Bottom - 1};
   FButton->SetBoundsRect(b);
   FButton->SetButtonType(buttonType);
   // The edit: the value cell less the button.
-  TRect e(FSplitter + 3, r.Top + 1, r.Right - 2, r.Bottom - 3);
+  TRect e{FSplitter + 3, r.Top + 1, r.Right - 2, r.Bottom - 3};
   if (buttonType != btNone) e.Right -= b.Width();
   e.Inflate(1, 1);
   const bool hadFocus = PartFocused();
@@ -901,7 +901,7 @@ void TAdvCustomInspector::Paint() {
 void TAdvCustomInspector::DrawRow(TCanvas* ACanvas, int TheIndex, const TRect& R) {
   const bool designing = ComponentState().Contains(csDesigning);
   // The name cell.
-  TRect nameRect(R.Left, R.Top, FSplitter, R.Bottom);
+  TRect nameRect{R.Left, R.Top, FSplitter, R.Bottom};
   ACanvas->Brush()->SetColor(Color());
   ACanvas->Font()->Assign(Font());
   ACanvas->Font()->SetColor(clWindowText);
@@ -912,7 +912,7 @@ void TAdvCustomInspector::DrawRow(TCanvas* ACanvas, int TheIndex, const TRect& R
     DrawName(ACanvas, TheIndex, nameRect);
   }
   // The value cell.
-  TRect valueRect(FSplitter + 1, R.Top, R.Right, R.Bottom);
+  TRect valueRect{FSplitter + 1, R.Top, R.Right, R.Bottom};
   ACanvas->Font()->Assign(Font());
   ACanvas->Font()->SetColor(clNavy);
   if (designing) {
@@ -1020,8 +1020,8 @@ void TAdvCustomInspector::DrawPropertyValueDefault(TCanvas* TheCanvas, int TheIn
   r.Bottom -= 1;
   if (GetInplaceEditorType(TheIndex) == ieCheckBox && FCheckBoxes) {
     constexpr int box = 13;
-    const TRect frame(r.Left + 1, r.Top + (r.Height() - box) / 2, r.Left + 1 + box,
-                      r.Top + (r.Height() - box) / 2 + box);
+    const TRect frame{r.Left + 1, r.Top + (r.Height() - box) / 2, r.Left + 1 + box,
+                      r.Top + (r.Height() - box) / 2 + box};
     TheCanvas->Brush()->SetColor(clWindow);
     TheCanvas->Pen()->SetColor(clBtnShadow);
     TheCanvas->Rectangle(frame);
