@@ -154,7 +154,8 @@ void TIDEEngine::DebugUntilReturn() {
 void TIDEEngine::DebugReset() {
   if (!FScripter) return;
   FUpdateWatches = true;
-  FScripter->Halt();
+  // A project emptied (a new one, or one that failed to load) leaves nothing to halt.
+  if (FScripter->CurrentScript()) FScripter->Halt();
   UpdateExecutionPoint();
   if (FMemo) SetShowActiveLine(FMemo, false);
   CloseRunForms();

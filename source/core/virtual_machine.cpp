@@ -5,6 +5,7 @@
 
 #include "platform/classes/component.h"
 #include "platform/classes/streams.h"
+#include "platform/rtl/native_code.h"
 #include "platform/rtl/native_stack.h"
 #include "source/core/class_registry.h"
 #include "source/core/compiled_file.h"
@@ -597,7 +598,8 @@ public:
         FTempCurrentPropertyName(M.FTempCurrentPropertyName),
         FWithObject(M.FWithObject),
         FWithInstruction(M.FWithInstruction),
-        FSetRunning(ASetRunning) {
+        FSetRunning(ASetRunning),
+        FNativeCode(M.FScripter && M.FScripter->AllowDLLCalls()) {
     if (!FSetRunning) return;
     FAnyRunning = M.FScripter ? M.FScripter->Running() : M.FRunning;
     M.FRunning = true;
@@ -662,6 +664,9 @@ private:
   bool FSetRunning;
   bool FAnyRunning = false;
   TatScript* FSavedScript = nullptr;
+  // What the script runs may load native code only as its scripter allows: the libraries
+  // and database drivers reached through the platform check this, not the scripter.
+  TNativeCodeScope FNativeCode;
 };
 
 // Where the frame of a new run starts: above the arguments of the host call in progress for a
