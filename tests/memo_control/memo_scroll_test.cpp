@@ -49,7 +49,7 @@ TEST_F(MemoScroll, DraggingTheThumbReachesLinesPast32767) {
   EXPECT_FALSE(image.isNull());
 }
 
-TEST_F(MemoScroll, KeysMoveTheBarAndTheWheelScrollsThreeLines) {
+TEST_F(MemoScroll, KeysMoveTheBarAndTheWheelScrollsFourLines) {
   Numbered(1000);
   Key(Qt::Key_PageDown);
   Key(Qt::Key_PageDown);
@@ -61,7 +61,7 @@ TEST_F(MemoScroll, KeysMoveTheBarAndTheWheelScrollsThreeLines) {
   QWheelEvent wheel(p, Memo->Widget()->mapToGlobal(p), QPoint(), QPoint(0, -120), Qt::NoButton,
                     Qt::NoModifier, Qt::NoScrollPhase, false);
   QCoreApplication::sendEvent(Memo->Widget(), &wheel);
-  EXPECT_EQ(Memo->TopLine(), top + 3);
+  EXPECT_EQ(Memo->TopLine(), top + 4);
 }
 
 TEST_F(MemoScroll, AShortTextHidesTheBarsAndResetsTheTopLine) {

@@ -74,6 +74,7 @@ void TScrCustomMemo::SetComponentStyle(TVeskarnStyle Style) {
   gutter.GutterColorTo = g.To;
   gutter.LineNumberTextColor = g.Numbers;
   BorderColor = TColor(g.Border);
+  gutter.BorderColor = g.Border;
   Invalidate();
 }
 
@@ -83,10 +84,31 @@ void TScrCustomMemo::SetColorTones(const TColorTones& Tones) {
   s.Font.Color = Tones.Background.TextColor;
   s.Gutter.GutterColor = Tones.Selected.BrushColor;
   s.Gutter.GutterColorTo = Tones.Selected.BrushColor;
-  BorderColor = Tones.Selected.BrushColor;
+  s.Gutter.BorderColor = Tones.Selected.BrushColor;
   s.Gutter.LineNumberTextColor = Tones.Selected.TextColor;
   SetColor(Tones.Background.BrushColor);
   SettingsChanged();
+}
+
+// The colour scheme of the desktop's visual style as the gutter knows them: 1 blue, 2 olive,
+// 3 silver, 0 any other. Desktops here name no such schemes, so the gutter takes the neutral
+// colours.
+int CurrentWindowsTheme() { return 0; }
+
+void TScrCustomMemo::ApplyThemeGutterColors() {
+  TMemoGutterSettings& g = Settings().Gutter;
+  switch (CurrentWindowsTheme()) {
+    case 1: g.GutterColor = 0xE0A57D; g.GutterColorTo = 0xFCE1CB; break;
+    case 2: g.GutterColor = 0x8CC0B1; g.GutterColorTo = 0xCFF0EA; break;
+    case 3: g.GutterColor = 0xB39698; g.GutterColorTo = 0xECE2E1; break;
+    default: g.GutterColor = clWhite; g.GutterColorTo = clBtnFace; break;
+  }
+  Invalidate();
+}
+
+void TScrCustomMemo::SetAutoThemeAdapt(bool Value) {
+  FAutoThemeAdapt = Value;
+  if (Value) ApplyThemeGutterColors();
 }
 
 }  // namespace orv

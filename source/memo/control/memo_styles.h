@@ -27,6 +27,9 @@ struct TColorTones {
 
 TColorTones CreateDefaultTones();
 
+// The colour scheme of the desktop's visual style: 1 blue, 2 olive, 3 silver, 0 any other.
+int CurrentWindowsTheme();
+
 // The class library's font styles of an editor style mask (TMemoFontStyle bits).
 TFontStyles FontStylesOf(uint8_t MemoStyle);
 
