@@ -20,6 +20,7 @@
 
 #include <memory>
 
+class QDrag;
 class QObject;
 
 namespace orv {
@@ -556,6 +557,12 @@ private:
   bool FAutoCompleteDot = false;
   TPoint FDotPoint;
 };
+
+// How a drag of the selection out of an editor runs to its end (QDrag::exec unless replaced,
+// for a platform that carries out no drags). Returns the runner in place before.
+using TTextDragRunner = Qt::DropAction (*)(QDrag* Drag, Qt::DropActions Actions,
+                                           Qt::DropAction Default);
+TTextDragRunner SetTextDragRunner(TTextDragRunner Runner);
 
 // The editor as placed on forms and in the IDE's and the host's windows.
 class TScrMemo : public TScrCustomMemo {

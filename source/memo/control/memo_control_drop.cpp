@@ -16,6 +16,25 @@
 
 namespace orv {
 
+namespace {
+
+Qt::DropAction ExecDrag(QDrag* Drag, Qt::DropActions Actions, Qt::DropAction Default) {
+  return Drag->exec(Actions, Default);
+}
+
+TTextDragRunner& DragRunner() {
+  static TTextDragRunner runner = &ExecDrag;
+  return runner;
+}
+
+}  // namespace
+
+TTextDragRunner SetTextDragRunner(TTextDragRunner Runner) {
+  TTextDragRunner old = DragRunner();
+  DragRunner() = Runner ? Runner : &ExecDrag;
+  return old;
+}
+
 class TMemoDropFilter : public QObject {
 public:
   explicit TMemoDropFilter(TScrCustomMemo* Memo) : FMemo(Memo) {}
@@ -166,7 +185,7 @@ void TScrCustomMemo::StartOleDrag(TShiftState) {
       explicit TSourceFlag(bool& F) : Flag(F) { Flag = true; }
       ~TSourceFlag() { Flag = false; }
     } source(FIsDragSource);
-    action = drag->exec(Qt::CopyAction | Qt::MoveAction, Qt::MoveAction);
+    action = DragRunner()(drag, Qt::CopyAction | Qt::MoveAction, Qt::MoveAction);
   }
   if (FSelfDropped || action == Qt::IgnoreAction) return;
   const bool copy =
