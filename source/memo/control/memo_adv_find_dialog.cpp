@@ -52,7 +52,6 @@ TFindUILanguage TFindUILanguage::Defaults() {
 // ---- the window ---------------------------------------------------------------------------------
 
 TScrFindDlgForm::TScrFindDlgForm(TComponent* AOwner) : TForm(AOwner, 0) {
-  SetName(QStringLiteral("ScrFindDlgForm"));
   SetCaption(QStringLiteral("Find"));
   SetBorderStyle(bsDialog);
   SetPosition(poScreenCenter);

@@ -60,7 +60,6 @@ TReplaceUILanguage TReplaceUILanguage::Defaults() {
 // ---- the window ---------------------------------------------------------------------------------
 
 TScrReplaceDlgForm::TScrReplaceDlgForm(TComponent* AOwner) : TForm(AOwner, 0) {
-  SetName(QStringLiteral("ScrReplaceDlgForm"));
   SetCaption(QStringLiteral("Replace"));
   SetBorderStyle(bsDialog);
   SetPosition(poScreenCenter);
