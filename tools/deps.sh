@@ -10,6 +10,7 @@ packages=(
   lua5.4 python3 gawk time
   libreoffice-calc-nogui python3-uno
   fonts-dejavu-core
+  locales
   poppler-utils
 )
 missing=()

@@ -7,6 +7,7 @@
 #include "platform/gui/comctrls_inplace.h"
 #include "platform/gui/hints.h"
 #include "platform/gui/imglist.h"
+#include "platform/rtl/scope_guard.h"
 
 #include <QFontMetrics>
 #include <algorithm>
@@ -2055,10 +2056,7 @@ void TCustomListView::Paint() {
   if (defaultDraw) {
     const TRect area = ClientArea();
     c->SetClipRect(Rect(area.Left, area.Top + HeaderHeight(), area.Right, area.Bottom));
-    struct TPaintGuard {
-      bool& Flag;
-      ~TPaintGuard() { Flag = false; }
-    } guard{FPainting};
+    auto painted = ScopeExit([this] { FPainting = false; });
     FPainting = true;
     if (Arranged()) {
       // What is in view first: the handlers that drawing calls may change the items.

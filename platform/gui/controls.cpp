@@ -8,6 +8,7 @@
 #include "platform/gui/widgetset.h"
 #include "platform/rtl/exceptions.h"
 #include "platform/rtl/sysutils.h"
+#include "platform/rtl/scope_guard.h"
 
 #include <QDebug>
 #include <algorithm>
@@ -353,13 +354,8 @@ void TControl::SetParentComponent(TComponent* Value) {
 void TControl::ReadState(TReader* Reader) {
   FControlState.Include(csReadingState);
   if (auto* parent = Is<TWinControl>(Reader->Parent())) SetParent(parent);
-  try {
-    TComponent::ReadState(Reader);
-  } catch (...) {
-    FControlState.Exclude(csReadingState);
-    throw;
-  }
-  FControlState.Exclude(csReadingState);
+  auto read = ScopeExit([this] { FControlState.Exclude(csReadingState); });
+  TComponent::ReadState(Reader);
 }
 
 void TControl::Loaded() {
@@ -450,13 +446,10 @@ void TControl::SetBounds(int ALeft, int ATop, int AWidth, int AHeight) {
 void TControl::SetAlignedBounds(int ALeft, int ATop, int AWidth, int AHeight) {
   const bool was = FControlState.Contains(csAligning);
   FControlState.Include(csAligning);
-  try {
-    SetBounds(ALeft, ATop, AWidth, AHeight);
-  } catch (...) {
+  auto aligned = ScopeExit([this, was] {
     if (!was) FControlState.Exclude(csAligning);
-    throw;
-  }
-  if (!was) FControlState.Exclude(csAligning);
+  });
+  SetBounds(ALeft, ATop, AWidth, AHeight);
 }
 
 void TControl::UpdateExplicitBounds() {
@@ -1048,13 +1041,8 @@ void TControl::CMColorChanged(TMessage&) { Invalidate(); }
 void TControl::CMParentFontChanged(TMessage&) {
   if (!FParentFont || !FParent) return;
   FUpdatingFont = true;
-  try {
-    FFont->Assign(FParent->Font());
-  } catch (...) {
-    FUpdatingFont = false;
-    throw;
-  }
-  FUpdatingFont = false;
+  auto updated = ScopeExit([this] { FUpdatingFont = false; });
+  FFont->Assign(FParent->Font());
 }
 
 void TControl::CMParentColorChanged(TMessage&) {

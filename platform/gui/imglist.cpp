@@ -3,6 +3,7 @@
 #include "platform/classes/filer.h"
 #include "platform/classes/streams.h"
 #include "platform/gui/images.h"
+#include "platform/rtl/scope_guard.h"
 
 #include <QBuffer>
 #include <QImageReader>
@@ -114,12 +115,9 @@ TCustomImageList* TCustomImageList::CreateSize(TClass Class, int AWidth, int AHe
   if (!Class || !Class->InheritsFrom(TCustomImageList::StaticClass()))
     throw EInvalidOperation(QStringLiteral("Invalid image list class"));
   auto* list = static_cast<TCustomImageList*>(Class->CreateComponent(nullptr));
-  try {
-    list->SetSize(AWidth, AHeight);
-  } catch (...) {
-    list->Free();
-    throw;
-  }
+  auto drop = ScopeExit([list] { list->Free(); });
+  list->SetSize(AWidth, AHeight);
+  drop.Dismiss();
   return list;
 }
 

@@ -11,6 +11,7 @@
 #include "source/core/script_values.h"
 #include "source/core/scripter.h"
 #include "source/core/vm_internal.h"
+#include "platform/rtl/identifiers.h"
 
 #include <algorithm>
 #include <limits>
@@ -39,12 +40,10 @@ int FindByHint(int ACount, int AHint, TMatch AMatches) {
   }
 }
 
-bool SameName(const String& A, const String& B) { return A.compare(B, Qt::CaseInsensitive) == 0; }
-
 template <class TList>
 auto* FindMemberByHint(TList* AList, int AHint, const String& AName) {
   const int i = FindByHint(AList->Count(), AHint,
-                           [&](int k) { return SameName(AList->Items(k)->Name(), AName); });
+                           [&](int k) { return SameIdentifier(AList->Items(k)->Name(), AName); });
   return i >= 0 ? AList->Items(i) : nullptr;
 }
 

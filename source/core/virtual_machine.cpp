@@ -14,9 +14,11 @@
 #include "source/core/script_values.h"
 #include "source/core/scripter.h"
 #include "source/core/vm_internal.h"
+#include "platform/rtl/scope_guard.h"
 
 #include <algorithm>
 #include <cstdio>
+#include <exception>
 #include <new>
 #include <sys/mman.h>
 #include <unistd.h>
@@ -433,24 +435,16 @@ int TatVirtualMachine::RunInstructions(int AArgCount) {
   FInputOffset = 0;
   ++FDebugStackLevel;
   FStackBase = base;
-  try {
-    Interpret<imRoutine>(FCurrentInstruction, 0, 0);
-  } catch (const Exception& E) {
-    bool handled;
+  int result = 0;
+  {
+    auto restored = ScopeExit([&] { result = restore(); });
     try {
-      handled = HandleRuntimeException(E);
-    } catch (...) {
-      restore();
-      throw;
+      Interpret<imRoutine>(FCurrentInstruction, 0, 0);
+    } catch (const Exception& E) {
+      if (!HandleRuntimeException(E)) throw;
     }
-    const int result = restore();
-    if (!handled) throw;
-    return result;
-  } catch (...) {
-    restore();
-    throw;
   }
-  return restore();
+  return result;
 }
 
 void TatVirtualMachine::AfterInstruction() {
@@ -479,13 +473,10 @@ void TatVirtualMachine::RunGlobalPart() {
     }
   } catch (const Exception& E) {
     bool handled = false;
-    try {
+    {
+      auto settled = ScopeExit([this] { FFaultPending = false; });
       handled = HandleRuntimeException(E);
-    } catch (...) {
-      FFaultPending = false;
-      throw;
     }
-    FFaultPending = false;
     if (!handled) throw;
   }
   FMainBegin = code;
@@ -615,15 +606,12 @@ public:
   // run clears the non-global slots before and after.
   template <class TBody>
   void Run(bool AStack, TBody ABody) {
-    try {
-      ABody();
-    } catch (...) {
+    const int unwinding = std::uncaught_exceptions();
+    auto finish = ScopeExit([&] {
       if (AStack && !FNested) M.InitializeStack();
-      Finish(true);
-      throw;
-    }
-    if (AStack && !FNested) M.InitializeStack();
-    Finish(false);
+      Finish(std::uncaught_exceptions() > unwinding);
+    });
+    ABody();
   }
 
   // Puts everything back; AFailed when an error leaves the machine through this entry.

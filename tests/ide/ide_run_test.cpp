@@ -11,9 +11,11 @@
 #include "source/core/debugger.h"
 #include "source/core/script.h"
 #include "source/memo/control/memo_popups.h"
+#include "source/memo/memo_core.h"
 #include "source/memo/memo_settings.h"
 #include "source/memo/memo_strings.h"
 
+#include <QApplication>
 #include <QCoreApplication>
 #include <gtest/gtest.h>
 #include <QTest>
@@ -138,6 +140,33 @@ TEST_F(IdeRun, EditorShowsTheActiveUnit) {
   EXPECT_EQ(FMemo->Lines()->Strings(0).toStdString(), "function Twice(X);");
   FEngine->SetActiveFile(FMain);
   EXPECT_EQ(FMemo->Lines()->Strings(0).toStdString(), "uses Unit2;");
+}
+
+TEST_F(IdeRun, EachUnitKeepsItsCaretAndSelection) {
+  MakeProject();
+  TScrMemoCore* core = FMemo->Core();
+  FMemo->SetCursor(4, 3);
+  FEngine->SetActiveFile(FMain);
+  EXPECT_EQ(FMemo->CurY(), 0) << "a unit not shown before starts at its top";
+  core->SetSelStart(core->TextFromPos(2, 4));
+  core->SetSelLength(5);
+  ASSERT_EQ(FMemo->Selection().toStdString(), "A := ");
+  FEngine->SetActiveFile(FLib);
+  EXPECT_EQ(FMemo->CurX(), 4);
+  EXPECT_EQ(FMemo->CurY(), 3);
+  EXPECT_FALSE(FMemo->HasSelection());
+  FEngine->SetActiveFile(FMain);
+  EXPECT_EQ(FMemo->Selection().toStdString(), "A := ");
+  // Showing the code view again moves nothing; a position given moves the caret there and
+  // takes the focus.
+  FEngine->ShowSourceEditor(-1, -1);
+  EXPECT_EQ(FMemo->Selection().toStdString(), "A := ");
+  QApplication::setActiveWindow(FForm->Widget());
+  FEngine->ShowSourceEditor(2, 5);
+  EXPECT_EQ(FMemo->CurX(), 2);
+  EXPECT_EQ(FMemo->CurY(), 5);
+  EXPECT_FALSE(FMemo->HasSelection());
+  EXPECT_TRUE(FMemo->Focused());
 }
 
 TEST_F(IdeRun, StepOverOnAStoppedProjectStopsOnTheMainUnitsFirstLine) {
