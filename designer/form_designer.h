@@ -543,6 +543,11 @@ public:
 // The active designers, in activation order.
 const std::vector<TAdvCustomFormDesigner*>& DesignerList();
 
+// A control that shows its text at design time (csSetCaption) keeps showing its name while its
+// text is that name (empty for a new one): a name it is given becomes its text too, as the
+// class library does. Gives the control to update, nullptr when the text stays.
+TControl* TextFollowsName(TComponent* AComponent);
+
 // ---- Grab handles ------------------------------------------------------------------------
 
 // One sizing handle: a small window on the selected control's parent.

@@ -725,6 +725,13 @@ TComponent* TAdvCustomFormDesigner::CreateComponentClassName(const String& AClas
   return cls ? CreateComponentClass(cls) : nullptr;
 }
 
+TControl* TextFollowsName(TComponent* AComponent) {
+  auto* control = dynamic_cast<TControl*>(AComponent);
+  const bool follows = control && control->ControlStyle().Contains(csSetCaption) &&
+                       control->Text() == AComponent->Name();
+  return follows ? control : nullptr;
+}
+
 bool TAdvCustomFormDesigner::MakeUniqueName(TComponent* AComponent) {
   TCustomForm* form = ParentForm();
   if (!form) return false;
@@ -734,13 +741,9 @@ bool TAdvCustomFormDesigner::MakeUniqueName(TComponent* AComponent) {
   for (int n = 1; n <= 32768; ++n) {
     const String name = base + String::number(n);
     if (!form->FindComponent(name)) {
-      // A control that shows its text at design time (csSetCaption) shows the name it gets
-      // while its text is the name it had (empty for a new one), as the class library does.
-      auto* control = dynamic_cast<TControl*>(AComponent);
-      const bool followText = control && control->ControlStyle().Contains(csSetCaption) &&
-                              control->Text() == AComponent->Name();
+      TControl* follower = TextFollowsName(AComponent);
       AComponent->SetName(name);
-      if (followText) control->SetText(name);
+      if (follower) follower->SetText(name);
       return true;
     }
   }

@@ -5,6 +5,7 @@
 #include "ide/ide_links.h"
 
 #include "designer/design_surface.h"
+#include "designer/form_designer.h"
 #include "ide/event_bindings.h"
 #include "ide/ide_designer.h"
 #include "ide/ide_memo.h"
@@ -690,10 +691,9 @@ TIDEProjectFile* TIDEEngine::NewFormUnit(TScriptLanguage ALanguage) {
   TIDEProjectFile* file = NewUnit(ALanguage, false);
   if (!file) return nullptr;
   TComponent* form = CreateFormComponent();
+  TControl* follower = TextFollowsName(form);
   form->SetName(DefaultFormName(file->UnitName()));
-  // A new form shows its name as caption, as a new control from the palette does.
-  if (auto* control = Is<TControl>(form); control && control->Caption().isEmpty())
-    control->SetCaption(form->Name());
+  if (follower) follower->SetText(form->Name());
   file->SetForm(form);
   Bracket(FUpdatingScriptSource, [&] {
     SetSourceLines(file->Script(), ALanguage == slBasic

@@ -300,8 +300,8 @@ public:
   void ShowCompileError(const String& AMessage, int ARow, int ACol, TatScript* AScript);
   void ScriptSourceChanged(TatScript* AScript);
   void ActivateMainUnitForRun(TIDERunMode ARunMode);
-  // The forms a run opened (shown with Show, they outlive its main block): Stop closes them,
-  // and so does the start of the next run.
+  // The forms the runs since the last Stop opened (shown with Show, they outlive the main
+  // block that showed them): Stop closes them.
   std::vector<TCustomForm*> RunForms() const;
   bool HasRunForms() const { return !RunForms().empty(); }
   void CloseRunForms();
@@ -529,8 +529,8 @@ private:
   bool SelectItem(TfmSelectItem* AForm, int& AIndex);
 
   bool ScripterRunning() const;
-  // A run that starts (not one that continues) first closes the forms of the last run and
-  // notes the forms that exist, so that those the run opens can be told apart.
+  // The first run after a Stop notes the forms that exist, so that those the runs open can be
+  // told apart.
   void BeginRun();
   // One line over or into routine calls; starts the script paused when it is not running.
   void StepLine(TIDERunMode ARunMode, TIDEDebugAction AAction);

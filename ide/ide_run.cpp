@@ -2,6 +2,7 @@
 
 #include "ide/ide_engine.h"
 #include "designer/form_designer.h"
+#include "ide/ide_editor_form.h"
 #include "ide/ide_memo.h"
 #include "ide/ide_watch_list.h"
 #include "platform/classes/strings.h"
@@ -153,14 +154,16 @@ void TIDEEngine::DebugUntilReturn() {
 void TIDEEngine::DebugReset() {
   if (!FScripter) return;
   FUpdateWatches = true;
-  FScripter->Halt();
+  // A project emptied (a new one, or one that failed to load) leaves nothing to halt.
+  if (FScripter->CurrentScript()) FScripter->Halt();
   UpdateExecutionPoint();
   if (FMemo) SetShowActiveLine(FMemo, false);
   CloseRunForms();
 }
 
 void TIDEEngine::BeginRun() {
-  CloseRunForms();
+  // The forms of earlier runs stay the run's until Stop (a filter run starts one run a line).
+  if (FTrackingRunForms) return;
   FFormsBeforeRun.clear();
   if (Screen)
     for (int i = 0; i < Screen->CustomFormCount(); ++i)
@@ -175,7 +178,8 @@ std::vector<TCustomForm*> TIDEEngine::RunForms() const {
     TCustomForm* form = Screen->CustomForms(i);
     // Scripts make their forms with the application or nobody as owner; a form owned by some
     // other component (a designer's palette window) is the IDE's own.
-    const bool scriptOwned = !form->Owner() || form->Owner() == Application;
+    const bool scriptOwned =
+        (!form->Owner() || form->Owner() == Application) && !Is<TIDEEditorForm>(form);
     const bool before = std::find(FFormsBeforeRun.begin(), FFormsBeforeRun.end(),
                                   ObjectToHandle(form)) != FFormsBeforeRun.end();
     if (scriptOwned && !before && !FFiles->FindByForm(form) &&

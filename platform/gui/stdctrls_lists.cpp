@@ -181,7 +181,8 @@ void TCustomListControl::SetItemIndex(int Value) {
 
 void TCustomListControl::Loaded() {
   TWinControl::Loaded();
-  // The index was read before the items.
+  // A list of strings read its index before its items (a list view keeps items of its own).
+  if (!FItems) return;
   const int index = FItemIndex;
   FItemIndex = -2;
   SetItemIndex(index);
@@ -211,7 +212,7 @@ void TCustomListControl::MoveSelection(TCustomListControl* Destination) {
 void TCustomListControl::SetSorted(bool Value) {
   if (FSorted == Value) return;
   FSorted = Value;
-  if (Value) FItems->SortItems();
+  if (Value && FItems) FItems->SortItems();
 }
 
 void TCustomListControl::SetItemHeight(int Value) {

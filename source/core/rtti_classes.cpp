@@ -291,6 +291,16 @@ TatClass* TatClasses::DefineClass(TClass AClass, TDefineClassOptions* AOptions,
     if (options->Recursive() && scripter) scripter->DefineRttiMemberType(prop->PropertyType(), options);
   }
 
+  // The published properties the class inherits from host classes registered without
+  // extended type information (a library's classes) are not among the declared ones: they come
+  // from the class's published type information, as a plain registration takes them.
+  if (filter.Contains(mvPublished)) {
+    const TTypeKinds kinds = scripter ? scripter->TypeInfoFilter() : TTypeKinds();
+    for (PPropInfo info : GetPropList(AClass, kinds, true))
+      if (PropKind(info) != tkArray && !cls->PropertyByName(PropName(info)))
+        cls->Properties()->AddByRTTI(info);
+  }
+
   std::vector<const TRttiField*> fields =
       options->CustomFields() ? options->Fields() : type->GetDeclaredFields();
   for (const TRttiField* field : fields) {

@@ -5,6 +5,7 @@
 
 #include "platform/classes/component.h"
 #include "platform/classes/streams.h"
+#include "platform/rtl/native_code.h"
 #include "platform/rtl/native_stack.h"
 #include "source/core/class_registry.h"
 #include "source/core/compiled_file.h"
@@ -362,7 +363,14 @@ bool TatVirtualMachine::HandleRuntimeException(const Exception& E) {
   if (dynamic_cast<const EatScripterRuntime*>(&E) || dynamic_cast<const EAbort*>(&E))
     return false;
   String text;
-  if (TSimplifiedCode* code = FCurrentInstruction) {
+  TSimplifiedCode* code = FCurrentInstruction;
+  const bool operation = code && code->OpCode >= inOperNE && code->OpCode <= inOperNot;
+  if (operation && !code->vString().isEmpty()) {
+    // An operator is named as the script writes it (compiled code carries it).
+    text = QStringLiteral("%1 when evaluating the operator %2.\r\nSource position: %3,%4")
+               .arg(E.Message(), code->vString(), QString::number(FLastExceptionLine),
+                    QString::number(FLastExceptionCol));
+  } else if (code) {
     const char* name = IsValidOpCode(code->OpCode) ? InstructionName(code->OpCode) + 2 : "?";
     auto hex = [](uint32_t AValue) { return QString::number(AValue, 16).toUpper(); };
     // One pass, so that a message holding "%" stays as it is.
@@ -590,7 +598,8 @@ public:
         FTempCurrentPropertyName(M.FTempCurrentPropertyName),
         FWithObject(M.FWithObject),
         FWithInstruction(M.FWithInstruction),
-        FSetRunning(ASetRunning) {
+        FSetRunning(ASetRunning),
+        FNativeCode(M.FScripter && M.FScripter->AllowDLLCalls()) {
     if (!FSetRunning) return;
     FAnyRunning = M.FScripter ? M.FScripter->Running() : M.FRunning;
     M.FRunning = true;
@@ -655,6 +664,9 @@ private:
   bool FSetRunning;
   bool FAnyRunning = false;
   TatScript* FSavedScript = nullptr;
+  // What the script runs may load native code only as its scripter allows: the libraries
+  // and database drivers reached through the platform check this, not the scripter.
+  TNativeCodeScope FNativeCode;
 };
 
 // Where the frame of a new run starts: above the arguments of the host call in progress for a

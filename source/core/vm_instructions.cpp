@@ -271,7 +271,11 @@ void TatVirtualMachine::DoTryExcept(TSimplifiedCode* ACode) {
   // The exception is consumed; the script reads it through the last-exception values.
   FNextInstruction = FCurrentInstruction = exceptPart;
   FStopInstruction = endPart;
-  auto unstop = ScopeExit([this] { FStopInstruction = nullptr; });
+  ++FHandlingException;
+  auto unstop = ScopeExit([this] {
+    --FHandlingException;
+    FStopInstruction = nullptr;
+  });
   Interpret<imProtected>(exceptPart, exceptPos, endPos);
 }
 

@@ -10,9 +10,28 @@
 #include "source/core/class_registry.h"
 #include "tests/platform/fixtures/qt_printers.h"
 
+#include <QApplication>
+
 #include <cstdio>
 
 namespace orv::test {
+
+namespace {
+// The libraries' windows, fonts, printer and clipboard need the application object of the GUI
+// layer; it comes up before the first test and lives as long as the process.
+class TApplicationEnvironment : public ::testing::Environment {
+public:
+  void SetUp() override {
+    if (QApplication::instance()) return;
+    static int argc = 1;
+    static char name[] = "orv_binding_tests";
+    static char* argv[] = {name, nullptr};
+    new QApplication(argc, argv);
+  }
+};
+[[maybe_unused]] ::testing::Environment* const ApplicationEnvironment =
+    ::testing::AddGlobalTestEnvironment(new TApplicationEnvironment);
+}  // namespace
 
 void RegisterEverything() {
   RegisterPascalScript();
@@ -21,9 +40,12 @@ void RegisterEverything() {
   RegisterBindingLibraries();
 }
 
-Variant RunScript(const char* ASource, TScriptLanguage ALanguage) {
+Variant RunScript(const char* ASource, TScriptLanguage ALanguage, bool AAllowDLLCalls,
+                  bool AAutoLoadClasses) {
   RegisterEverything();
   TatScripter scripter(nullptr);
+  scripter.SetAllowDLLCalls(AAllowDLLCalls);
+  scripter.SetAutoLoadClassUsingRTTI(AAutoLoadClasses);
   TStringList lines;
   lines.SetText(QString::fromUtf8(ASource));
   // The scripter's own first unit is a Pascal one; a Basic unit takes its place.
@@ -33,9 +55,9 @@ Variant RunScript(const char* ASource, TScriptLanguage ALanguage) {
   return scripter.Execute();
 }
 
-String ScriptError(const char* ASource, TScriptLanguage ALanguage) {
+String ScriptError(const char* ASource, TScriptLanguage ALanguage, bool AAllowDLLCalls) {
   try {
-    RunScript(ASource, ALanguage);
+    RunScript(ASource, ALanguage, AAllowDLLCalls);
   } catch (const Exception& e) {
     return e.Message();
   }

@@ -12,24 +12,9 @@
 namespace orv::test {
 namespace {
 
-// The controls need the application object of the GUI layer.
-void NeedApplication() {
-  if (QApplication::instance()) return;
-  static int argc = 1;
-  static char name[] = "orv_binding_tests";
-  static char* argv[] = {name, nullptr};
-  new QApplication(argc, argv);  // lives as long as the process, as the GUI layer expects
-}
+class ControlsGestures : public ::testing::Test {};
 
-class ControlsGestures : public ::testing::Test {
-protected:
-  static void SetUpTestSuite() { NeedApplication(); }
-};
-
-class GestureScripts : public ::testing::TestWithParam<TScriptCase> {
-protected:
-  static void SetUpTestSuite() { NeedApplication(); }
-};
+class GestureScripts : public ::testing::TestWithParam<TScriptCase> {};
 
 TEST_P(GestureScripts, GiveTheExpectedResult) {
   EXPECT_EQ(VarToStr(RunScript(GetParam().Source)), QString::fromUtf8(GetParam().Expected));

@@ -203,6 +203,18 @@ TEST_F(BoundViews, RenameRewritesTheBindingKeysOfThatComponent) {
                       "Self.OnCreate=FormCreate|Button10.OnClick=X");
 }
 
+// A control that still shows its name shows the new one; a caption of its own stays.
+TEST_F(BoundViews, ACaptionThatIsTheNameFollowsARename) {
+  Button1->SetCaption(QStringLiteral("Button1"));
+  Button2->SetCaption(QStringLiteral("Go"));
+  Inspector->SetInstance(Button1);
+  SetRow("Name", "OkButton");
+  EXPECT_EQ(Button1->Caption().toStdString(), "OkButton");
+  Inspector->SetInstance(Button2);
+  SetRow("Name", "GoButton");
+  EXPECT_EQ(Button2->Caption().toStdString(), "Go");
+}
+
 struct TRefusedRename {
   const char* Name;
   const char* NewName;

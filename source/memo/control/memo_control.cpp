@@ -5,6 +5,8 @@
 #include "source/memo/control/memo_images.h"
 #include "source/memo/control/memo_popups.h"
 #include "source/memo/control/memo_system_clipboard.h"
+#include "platform/gui/drag.h"
+#include "platform/gui/hints.h"
 #include "platform/gui/timer.h"
 #include "source/memo/memo_undo.h"
 
@@ -297,6 +299,17 @@ void TScrCustomMemo::ScrollToBottom() {
 
 void TScrCustomMemo::MakeCaretVisible() {
   const int top = FCore->TopLine(), left = FCore->LeftCol();
+  if (ScrollMode == smStrict && HandleAllocated()) {
+    // Where no scroll bar could show more, the caret stays within what shows.
+    const int cols = VisibleColCount(), rows = VisibleRowCount();
+    if (FScrollBars != ssHorizontalBar && FScrollBars != ssBothBars && cols > 0 &&
+        FCore->CurX() > left + cols - 1)
+      FCore->SetCurX(left + cols - 1);
+    if (FScrollBars != ssVerticalBar && FScrollBars != ssBothBars && rows > 0) {
+      const int last = RowToLine(rows - 1);
+      if (last >= 0 && FCore->CurY() > last) FCore->SetCurY(last);
+    }
+  }
   if (FoldColumnShown()) {
     // Rows count shown lines: the top line moves by rows, not lines.
     const int caretRow = FCore->LineIndexToVisIndex(FCore->CurY());
@@ -388,8 +401,12 @@ void TScrCustomMemo::WMVScroll(TMessage& Message) {
       info.fMask = SIF_TRACKPOS;
       GetScrollInfo(Handle(), SB_VERT, info);
       row = info.nTrackPos;
+      if (code == SB_THUMBTRACK && ScrollHint) ShowScrollHint(row + 1);
       break;
     }
+    case SB_ENDSCROLL:
+      HideScrollHint();
+      return;
     default: return;
   }
   const int lastRow = folding ? FCore->LineIndexToVisIndex(Lines()->Count() - 1)
@@ -397,6 +414,21 @@ void TScrCustomMemo::WMVScroll(TMessage& Message) {
   row = std::clamp(row, 0, std::max(0, lastRow - rows + 1));
   SetTopLine(folding ? FCore->VisIndexToLineIndex(row) : row);
   SetScrollPos(Handle(), SB_VERT, row, true);
+}
+
+void TScrCustomMemo::ShowScrollHint(int Row) {
+  String text = FUILanguage.ScrollHint + QStringLiteral(": ") + QString::number(Row);
+  if (OnScrollHint) OnScrollHint(this, Row, text);
+  if (!FScrollHintWindow) FScrollHintWindow = new THintWindow(this);
+  FScrollHintWindow->SetColor(clInfoBk);
+  TRect r = FScrollHintWindow->CalcHintRect(100, text);
+  const TPoint mouse = Mouse ? Mouse->CursorPos() : ClientToScreen(TPoint(Width(), 0));
+  r.Offset(mouse.X + 10, mouse.Y);
+  FScrollHintWindow->ActivateHint(r, text);
+}
+
+void TScrCustomMemo::HideScrollHint() {
+  if (FScrollHintWindow && FScrollHintWindow->Active()) FScrollHintWindow->ReleaseHandle();
 }
 
 void TScrCustomMemo::WMHScroll(TMessage& Message) {

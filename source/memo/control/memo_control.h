@@ -26,6 +26,7 @@ class QObject;
 namespace orv {
 
 class TPopupMenu;
+class THintWindow;
 class TMenuItem;
 class TBitmap;
 class TCustomImageList;
@@ -87,7 +88,7 @@ ORV_EVENT(TCustomizeContextMenuEvent,
 ORV_EVENT(TCustomContextMenuClickEvent, void(TObject* Sender, TMenuItem* MenuItem))
 ORV_EVENT(TAdvMemoScrollHintEvent, void(TObject* Sender, int ARow, String& HintStr))
 
-class TScrCustomMemo : public TCustomControl {
+class TScrCustomMemo : public TCustomControl, public IVeskarnStyle, public IVeskarnTones {
   ORV_CLASS(TScrCustomMemo, TCustomControl)
   ORV_MESSAGES
 public:
@@ -221,8 +222,8 @@ public:
   void SettingsChanged();
   // The gutter's colours and the border from an office or desktop style (tsCustom keeps
   // them); the colours from a set of tones.
-  void SetComponentStyle(TVeskarnStyle Style);
-  void SetColorTones(const TColorTones& Tones);
+  void SetComponentStyle(TVeskarnStyle Style) override;
+  void SetColorTones(const TColorTones& Tones) override;
   TVeskarnStyle UIStyle() const { return FUIStyle; }
 
   // ---- geometry
@@ -493,6 +494,9 @@ private:
   void StartOleDrag(TShiftState Shift);
   void UpdateMouseCursor(int X, int Y);
   void TopLeftChanged(int OldTop, int OldLeft);
+  // The row hint beside the vertical thumb while it is dragged.
+  void ShowScrollHint(int Row);
+  void HideScrollHint();
   // The editor's own pictures, drawn on first use.
   TMemoImages& Images() const;
   // The tokenizer options of the view (URLs, the search highlight).
@@ -504,6 +508,7 @@ private:
   TMemoCompletion* FCompletion = nullptr;
   TMemoParameterHint* FParamHint = nullptr;
   TPopupMenu* FContextMenu = nullptr;
+  THintWindow* FScrollHintWindow = nullptr;
   TScrMemoFindDialog* FFindDialog = nullptr;
   TScrMemoFindReplaceDialog* FReplaceDialog = nullptr;
   TTimer* FCompletionTimer = nullptr;

@@ -1,29 +1,11 @@
-// The editor's colours from an office or desktop style, or from colour tones.
+// The editor's colours from an office or desktop style, from colour tones, or from the
+// desktop's theme.
 
 #include "source/memo/control/memo_control.h"
 
 #include "source/memo/control/memo_styles.h"
 
 namespace orv {
-
-TColorTones CreateDefaultTones() {
-  TColorTones t;
-  t.Background = {clWindow, clHighlight, clWindowText};
-  t.Foreground = {TColor(0xC0C0C0), TColor(0xC0C0C0), clBlack};
-  t.Selected = {clHighlight, clHighlight, clHighlightText};
-  t.Hover = {TColor(0x808080), TColor(0x808080), clWhite};
-  t.Disabled = {clWindow, TColor(0xC0C0C0), TColor(0xC0C0C0)};
-  return t;
-}
-
-TFontStyles FontStylesOf(uint8_t MemoStyle) {
-  TFontStyles s;
-  if (MemoStyle & mfsBold) s.Include(fsBold);
-  if (MemoStyle & mfsItalic) s.Include(fsItalic);
-  if (MemoStyle & mfsUnderline) s.Include(fsUnderline);
-  if (MemoStyle & mfsStrikeOut) s.Include(fsStrikeOut);
-  return s;
-}
 
 namespace {
 
@@ -89,11 +71,6 @@ void TScrCustomMemo::SetColorTones(const TColorTones& Tones) {
   SetColor(Tones.Background.BrushColor);
   SettingsChanged();
 }
-
-// The colour scheme of the desktop's visual style as the gutter knows them: 1 blue, 2 olive,
-// 3 silver, 0 any other. Desktops here name no such schemes, so the gutter takes the neutral
-// colours.
-int CurrentWindowsTheme() { return 0; }
 
 void TScrCustomMemo::ApplyThemeGutterColors() {
   TMemoGutterSettings& g = Settings().Gutter;

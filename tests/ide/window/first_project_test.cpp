@@ -157,7 +157,10 @@ TEST_F(FirstProject, FromThePaletteToARunningFormThatStopCloses) {
     UserClick(runningButton, QPoint(5, 5));
     EXPECT_EQ(runningButton->Caption().toStdString(), "Done");
 
-    // Stop closes it; nothing of the run is left.
+    // A second run shows a second form; Stop closes both, and nothing of the runs is left.
+    actions->UpdateActions();
+    UserClick(run, QPoint(5, 5));
+    EXPECT_EQ(engine->RunForms().size(), 2u) << "the second form takes another name";
     actions->UpdateActions();
     TControl* stop = ToolButtonOf(window, actions->acReset);
     ASSERT_NE(stop, nullptr);
