@@ -413,6 +413,11 @@ TEST_F(MainFormUserTest, TheStatusBarTellsWhatTheHostDoes) {
   OpenScript("Note('from the script');");
   ClickToolButton("Run Filter On File");
   EXPECT_EQ(Form->StatusText(), QStringLiteral("from the script"));
+  // One line is one line.
+  LoadNC("A\n");
+  OpenScript("SetIOLine(GetIOLine);");
+  ClickToolButton("Run Filter On File");
+  EXPECT_EQ(Form->StatusText(), QStringLiteral("Filter finished: 1 line run"));
 }
 
 // ---- the file list ------------------------------------------------------------------------------
