@@ -36,7 +36,6 @@ using TAlignSet = TSet<TAlign>;
 ORV_ENUM(TAnchorKind, akLeft, akTop, akRight, akBottom)
 using TAnchors = TSet<TAnchorKind>;
 ORV_SET_TYPEINFO(TAnchors, TAnchorKind)
-ORV_ENUM(TAlignment, taLeftJustify, taRightJustify, taCenter)
 ORV_ENUM(TBiDiMode, bdLeftToRight, bdRightToLeft, bdRightToLeftNoAlign,
          bdRightToLeftReadingOnly)
 ORV_ENUM(TMouseActivate, maDefault, maActivate, maActivateAndEat, maNoActivate,

@@ -10,9 +10,19 @@
 #include "source/core/class_registry.h"
 #include "tests/platform/fixtures/qt_printers.h"
 
+#include <QApplication>
+
 #include <cstdio>
 
 namespace orv::test {
+
+void NeedApplication() {
+  if (QApplication::instance()) return;
+  static int argc = 1;
+  static char name[] = "orv_binding_tests";
+  static char* argv[] = {name, nullptr};
+  new QApplication(argc, argv);
+}
 
 void RegisterEverything() {
   RegisterPascalScript();

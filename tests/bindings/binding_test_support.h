@@ -17,6 +17,9 @@ namespace orv::test {
 
 // Registers the languages and every library once.
 void RegisterEverything();
+// Makes the GUI layer's application object, which controls need, unless there is one; it lives
+// as long as the process, as the GUI layer expects.
+void NeedApplication();
 
 // Compiles and runs a script (Pascal or Basic) in a fresh scripter; the value of Result (the
 // main block's result). Errors propagate.

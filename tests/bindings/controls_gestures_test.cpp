@@ -6,20 +6,10 @@
 
 #include "platform/rtl/sysutils.h"
 
-#include <QApplication>
 #include <gtest/gtest.h>
 
 namespace orv::test {
 namespace {
-
-// The controls need the application object of the GUI layer.
-void NeedApplication() {
-  if (QApplication::instance()) return;
-  static int argc = 1;
-  static char name[] = "orv_binding_tests";
-  static char* argv[] = {name, nullptr};
-  new QApplication(argc, argv);  // lives as long as the process, as the GUI layer expects
-}
 
 class ControlsGestures : public ::testing::Test {
 protected:

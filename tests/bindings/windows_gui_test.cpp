@@ -28,14 +28,7 @@ using test::RunScript;
 // A form with a known class, caption and place, and a script's access to its handle.
 class WindowsGui : public ::testing::Test {
 protected:
-  static void SetUpTestSuite() {
-    if (!QApplication::instance()) {
-      static int argc = 1;
-      static char name[] = "orv_binding_tests";
-      static char* argv[] = {name, nullptr};
-      new QApplication(argc, argv);  // lives as long as the process, as the GUI layer expects
-    }
-  }
+  static void SetUpTestSuite() { test::NeedApplication(); }
   void SetUp() override {
     Form = new TForm(nullptr, 0);
     Form->SetCaption(QStringLiteral("Probe"));
