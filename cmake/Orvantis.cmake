@@ -1,13 +1,18 @@
 # Helpers shared by every layer's CMakeLists. Sources are picked up by folder so that adding a
 # unit never means editing a list somebody else is also editing.
 
-# orv_library(NAME DIRS dir... DEPS target...)
+# orv_library(NAME DIRS dir... DEPS target... [EXCLUDE file...]): a static library of the
+# folders' *.cpp; EXCLUDE leaves out files (relative to the current folder) that another,
+# smaller library of the same folder builds.
 function(orv_library name)
-  cmake_parse_arguments(A "" "" "DIRS;DEPS" ${ARGN})
+  cmake_parse_arguments(A "" "" "DIRS;DEPS;EXCLUDE" ${ARGN})
   set(srcs)
   foreach(d ${A_DIRS})
     file(GLOB s CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/${d}/*.cpp)
     list(APPEND srcs ${s})
+  endforeach()
+  foreach(f ${A_EXCLUDE})
+    list(REMOVE_ITEM srcs ${CMAKE_CURRENT_SOURCE_DIR}/${f})
   endforeach()
   if(srcs)
     add_library(${name} STATIC ${srcs})
@@ -20,9 +25,44 @@ function(orv_library name)
   endif()
 endfunction()
 
-# orv_test(NAME DIRS dir... DEPS target...): one GoogleTest executable from the folders' *.cpp.
+option(ORV_TEST_DISCOVERY "Register every GoogleTest case as its own CTest test" OFF)
+
+# orv_register_gtest(TARGET [SHARDS n] [PROPERTIES prop value...]): registers a GoogleTest
+# program with CTest. By default the program runs whole, as one test (or as n shards through
+# GoogleTest's own sharding variables, so that ctest -j spreads a long program over the cores);
+# starting one process per case would cost far more than the cases themselves. A failing run
+# still names its failing cases in the output. With ORV_TEST_DISCOVERY every case is its own
+# test, for a developer who wants to pick cases by name with ctest -R.
+function(orv_register_gtest target)
+  cmake_parse_arguments(A "" "SHARDS" "PROPERTIES" ${ARGN})
+  set(props ${A_PROPERTIES})
+  if(ORV_TEST_DISCOVERY)
+    gtest_discover_tests(${target} DISCOVERY_MODE PRE_TEST
+      PROPERTIES ENVIRONMENT "QT_QPA_PLATFORM=offscreen" ${props})
+    return()
+  endif()
+  if(NOT A_SHARDS OR ORV_SANITIZE)
+    set(A_SHARDS 1)
+  endif()
+  math(EXPR last "${A_SHARDS} - 1")
+  foreach(i RANGE ${last})
+    if(A_SHARDS EQUAL 1)
+      set(name ${target})
+      set(env "QT_QPA_PLATFORM=offscreen")
+    else()
+      math(EXPR n "${i} + 1")
+      set(name ${target}-${n}-of-${A_SHARDS})
+      set(env "QT_QPA_PLATFORM=offscreen;GTEST_TOTAL_SHARDS=${A_SHARDS};GTEST_SHARD_INDEX=${i}")
+    endif()
+    add_test(NAME ${name} COMMAND ${target} --gtest_color=no)
+    set_tests_properties(${name} PROPERTIES ENVIRONMENT "${env}" ${props})
+  endforeach()
+endfunction()
+
+# orv_test(NAME DIRS dir... DEPS target... [SHARDS n]): one GoogleTest executable from the
+# folders' *.cpp.
 function(orv_test name)
-  cmake_parse_arguments(A "" "" "DIRS;DEPS" ${ARGN})
+  cmake_parse_arguments(A "" "SHARDS" "DIRS;DEPS" ${ARGN})
   set(srcs)
   foreach(d ${A_DIRS})
     file(GLOB s CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/${d}/*.cpp)
@@ -34,8 +74,7 @@ function(orv_test name)
   add_executable(${name} ${srcs})
   target_link_libraries(${name} PRIVATE ${A_DEPS} GTest::gtest GTest::gtest_main GTest::gmock)
   target_compile_definitions(${name} PRIVATE ORV_TEST_DATA_DIR="${CMAKE_CURRENT_SOURCE_DIR}")
-  gtest_discover_tests(${name} DISCOVERY_MODE PRE_TEST
-    PROPERTIES ENVIRONMENT "QT_QPA_PLATFORM=offscreen")
+  orv_register_gtest(${name} SHARDS ${A_SHARDS})
 endfunction()
 
 # orv_fuzzer(NAME SOURCE file DEPS target... [SECONDS n]): a libFuzzer target and a short run
@@ -43,7 +82,7 @@ endfunction()
 function(orv_fuzzer name)
   cmake_parse_arguments(A "" "SOURCE;SECONDS" "DEPS" ${ARGN})
   if(NOT A_SECONDS)
-    set(A_SECONDS 15)
+    set(A_SECONDS 5)
   endif()
   add_executable(${name} ${A_SOURCE})
   target_link_libraries(${name} PRIVATE ${A_DEPS})

@@ -4,6 +4,7 @@
 // operations find the host through OpsMainForm(), as they run inside a script and get no other
 // context; the host state is program-wide.
 
+#include "ncops/nc_rotation.h"
 #include "platform/rtl/types.h"
 #include "platform/rtl/variant.h"
 
@@ -95,6 +96,8 @@ struct TNCHostState {
   TNCOutputFile OutputFile;
   // How far the last connection got; a sheet once connected is used until release_excel.
   TNCSpreadsheet::TConnection SpreadsheetConnection = TNCSpreadsheet::scNoApplication;
+  // The X and Y that Rotate read last; back to 0 when a filter run starts.
+  TNCModalPoint RotateModal;
 
   // Global1 to Global9 := 0 and the batch list emptied (each filter run and the Stop command).
   void ClearScriptVars();

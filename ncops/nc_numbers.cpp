@@ -2,9 +2,11 @@
 
 #include "platform/rtl/exceptions.h"
 
+#include <algorithm>
 #include <charconv>
 #include <cmath>
 #include <cstdlib>
+#include <iterator>
 #include <string>
 
 namespace orv {
@@ -22,7 +24,7 @@ struct TToken {
 
 class TExpressionParser {
 public:
-  explicit TExpressionParser(const String& AText) : FText(AText) { Next(); }
+  explicit TExpressionParser(QStringView AText) : FText(AText) { Next(); }
 
   // False on a syntax error; AValue is valid only on success.
   bool Parse(double& AValue) {
@@ -123,7 +125,7 @@ private:
     return AValue;
   }
 
-  const String& FText;
+  QStringView FText;
   qsizetype FPos = 0;
   TToken FToken;
   bool FArithmeticError = false;
@@ -131,7 +133,7 @@ private:
 
 }  // namespace
 
-double EvaluateExpression(const String& Text) {
+double EvaluateExpression(QStringView Text) {
   if (Text.isEmpty()) return 0;
   TExpressionParser parser(Text);
   double value = 0;
@@ -190,7 +192,48 @@ String PlaceDecimalPoint(bool ANegative, std::string ADigits, int ADecimals) {
   return String::fromLatin1((ANegative ? "-" : "") + ADigits);
 }
 
+// The digits a written number carries at most: enough for any NC word, few enough to keep
+// binary rounding noise out.
+constexpr int SignificantDigits = 12;
+
+// Value rounded half away from zero to Decimals digits after the point (Decimals may be
+// negative), on its shortest decimal form.
+double RoundToDecimals(double Value, int Decimals) {
+  if (Value == 0 || !std::isfinite(Value)) return Value;
+  // Most values: scaled to whole units, the double lies within 0.008 of the scaled decimal form
+  // (below 2^45), so away from a tie it rounds to the same whole number, and dividing that
+  // exact number by the exact power of ten gives the double nearest the rounded decimal.
+  static constexpr double PowersOfTen[] = {1e0,  1e1,  1e2,  1e3,  1e4,  1e5,  1e6,  1e7,
+                                           1e8,  1e9,  1e10, 1e11, 1e12, 1e13, 1e14, 1e15,
+                                           1e16, 1e17, 1e18, 1e19, 1e20, 1e21, 1e22};
+  if (Decimals >= 0 && Decimals < int(std::size(PowersOfTen))) {
+    const double scale = PowersOfTen[Decimals];
+    const double scaled = std::fabs(Value) * scale;
+    if (scaled < 0x1p45 && std::fabs(scaled - std::floor(scaled) - 0.5) > 0.01) {
+      const double rounded = std::round(scaled) / scale;
+      return std::signbit(Value) ? -rounded : rounded;
+    }
+  }
+  std::string text = RoundedDigits(Value, Decimals);
+  text.append(1, 'e').append(std::to_string(-Decimals));
+  const double rounded = std::strtod(text.c_str(), nullptr);
+  return std::signbit(Value) ? -rounded : rounded;
+}
+
+int DecimalMagnitude(double Value) { return int(std::floor(std::log10(std::fabs(Value)))); }
+
 }  // namespace
+
+double RoundSignificant(double Value) {
+  if (Value == 0 || !std::isfinite(Value)) return Value;
+  return RoundToDecimals(Value, SignificantDigits - 1 - DecimalMagnitude(Value));
+}
+
+double AddRounded(double A, double B) {
+  const double larger = std::max(std::fabs(A), std::fabs(B));
+  if (larger == 0 || !std::isfinite(larger)) return A + B;
+  return RoundToDecimals(A + B, SignificantDigits - 1 - DecimalMagnitude(larger));
+}
 
 String FormatFixed(double Value, int Decimals) {
   if (std::isnan(Value)) return QStringLiteral("NAN");
@@ -201,9 +244,7 @@ String FormatFixed(double Value, int Decimals) {
 String FormatGeneral(double Value) {
   if (Value == 0) return QStringLiteral("0");
   if (!std::isfinite(Value)) return FormatFixed(Value, 0);
-  constexpr int SignificantDigits = 12;
-  const int magnitude = int(std::floor(std::log10(std::fabs(Value))));
-  int decimals = SignificantDigits - 1 - magnitude;
+  int decimals = SignificantDigits - 1 - DecimalMagnitude(Value);
   std::string digits = RoundedDigits(Value, decimals);
   if (decimals < 0) {
     digits.append(size_t(-decimals), '0');

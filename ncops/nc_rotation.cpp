@@ -3,8 +3,10 @@
 #include "ncops/nc_numbers.h"
 #include "ncops/nc_words.h"
 
+#include <algorithm>
 #include <cmath>
 #include <numbers>
+#include <vector>
 
 namespace orv {
 
@@ -13,50 +15,74 @@ void RotatePoint(double& X, double& Y, double CentreX, double CentreY, double An
   const double radians = Angle * std::numbers::pi / 180;
   const double c = std::cos(radians);
   const double s = std::sin(radians);
-  const double dx = X - CentreX;
-  const double dy = Y - CentreY;
-  X = CentreX + dx * c - dy * s;
-  Y = CentreY + dx * s + dy * c;
+  const double dx = AddRounded(X, -CentreX);
+  const double dy = AddRounded(Y, -CentreY);
+  X = AddRounded(CentreX, AddRounded(RoundSignificant(dx * c), RoundSignificant(-dy * s)));
+  Y = AddRounded(CentreY, AddRounded(RoundSignificant(dx * s), RoundSignificant(dy * c)));
 }
 
-String Rotate_S(double Angle, const String& Line) {
-  if (Line.isEmpty()) return Line;
-  String rest = RemoveComment(Line);
-  const String comment = ExtractComment(Line);
-  if (rest.contains(u'(')) return Line;
-
-  struct TWord {
+String Rotate_S(double Angle, const String& Line, TNCModalPoint& Modal) {
+  struct TCoordinate {
     char16_t Letter;
-    bool Present = false;
+    TNCWord Word;
     double Value = 0;
   };
-  TWord words[4] = {{u'X'}, {u'Y'}, {u'I'}, {u'J'}};
+  TCoordinate coordinates[4] = {{u'X', {}}, {u'Y', {}}, {u'I', {}}, {u'J', {}}};
   bool any = false;
-  for (TWord& w : words) {
-    w.Present = rest.contains(QChar(w.Letter));
-    if (!w.Present) continue;
-    any = true;
-    w.Value = GetAddressValue(QString(QChar(w.Letter)), rest);
+  for (TCoordinate& c : coordinates) {
+    c.Word = FindWord(Line, QStringView(&c.Letter, 1));
+    if (!c.Word.Found()) continue;
     // A letter without a number is no coordinate to turn.
-    if (w.Value == AbsentWordValue) return Line;
+    if (!c.Word.Parameter && !c.Word.HasValue()) return Line;
+    c.Value = WordNumber(Line, c.Word);
+    any = true;
   }
-  if (!any) return rest + comment;
-  TWord& x = words[0];
-  TWord& y = words[1];
-  TWord& i = words[2];
-  TWord& j = words[3];
+  if (!any) return Line;
+  TCoordinate& x = coordinates[0];
+  TCoordinate& y = coordinates[1];
+  TCoordinate& i = coordinates[2];
+  TCoordinate& j = coordinates[3];
 
-  if (x.Present || y.Present) {
-    RotatePoint(x.Value, y.Value, 0, 0, Angle);
-    if (x.Present) rest = ReplaceValue_S(QStringLiteral("X"), x.Value, rest);
-    if (y.Present) rest = ReplaceValue_S(QStringLiteral("Y"), y.Value, rest);
-    if (!x.Present) rest += u'X' + FormatNumber(x.Value);
-    if (!y.Present) rest += u'Y' + FormatNumber(y.Value);
+  // Edits from the end of the line backwards, so that each one's place stays valid.
+  struct TEdit {
+    qsizetype Start;
+    qsizetype End;
+    String Text;
+  };
+  std::vector<TEdit> edits;
+  const auto rewrite = [&](const TCoordinate& c, double Value) {
+    if (c.Word.Found()) edits.push_back({c.Word.ValueStart, c.Word.ValueEnd, FormatNumber(Value)});
+  };
+  if (x.Word.Found() || y.Word.Found()) {
+    if (!x.Word.Found()) x.Value = Modal.X;
+    if (!y.Word.Found()) y.Value = Modal.Y;
+    Modal = {x.Value, y.Value};
+    double rx = x.Value;
+    double ry = y.Value;
+    RotatePoint(rx, ry, 0, 0, Angle);
+    rewrite(x, rx);
+    rewrite(y, ry);
+    // The coordinate the line did not name goes after its words, in the case of the other.
+    const TCoordinate& named = x.Word.Found() ? x : y;
+    const TCoordinate& added = x.Word.Found() ? y : x;
+    if (!added.Word.Found()) {
+      const QChar letter = Line.at(named.Word.At).isLower() ? QChar(added.Letter).toLower()
+                                                            : QChar(added.Letter);
+      const qsizetype at = WordsEnd(Line);
+      edits.push_back({at, at, letter + FormatNumber(&added == &x ? rx : ry)});
+    }
   }
-  RotatePoint(i.Value, j.Value, 0, 0, Angle);
-  if (i.Present) rest = ReplaceValue_S(QStringLiteral("I"), i.Value, rest);
-  if (j.Present) rest = ReplaceValue_S(QStringLiteral("J"), j.Value, rest);
-  return rest + comment;
+  double ri = i.Value;
+  double rj = j.Value;
+  RotatePoint(ri, rj, 0, 0, Angle);
+  rewrite(i, ri);
+  rewrite(j, rj);
+
+  std::sort(edits.begin(), edits.end(),
+            [](const TEdit& a, const TEdit& b) { return a.Start > b.Start; });
+  String result = Line;
+  for (const TEdit& e : edits) result.replace(e.Start, e.End - e.Start, e.Text);
+  return result;
 }
 
 }  // namespace orv

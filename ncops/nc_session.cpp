@@ -2,6 +2,8 @@
 
 #include "languages/libraries/vbscript_library.h"
 #include "ncops/ops_library.h"
+#include "platform/rtl/exceptions.h"
+#include "source/core/script_exceptions.h"
 #include "source/core/scripter.h"
 #include "source/core/virtual_machine.h"
 #include "source/memo/memo_core.h"
@@ -102,12 +104,26 @@ void TNCRunSession::SetCurrentLine(int Index) {
 void TNCRunSession::RunOnce() {
   TNCHostState& state = HostState();
   const TScrMemoStrings& lines = *FView->Lines();
-  state.OutputLine = lines.Count() > 0 ? lines.Strings(FView->CurY()) : String();
+  const int lineIndex = FView->CurY();
+  state.OutputLine = lines.Count() > 0 ? lines.Strings(lineIndex) : String();
   FPrint.Clear();
   if (!HasActiveFile) return;
   const int stopsBefore = FStopCommands;
   FFinishedSending = false;
-  RunActiveUnit();
+  const String lineText = state.OutputLine;
+  try {
+    RunActiveUnit();
+  } catch (const EatCompileError&) {
+    throw;  // about the script, not about a line
+  } catch (const EAbort&) {
+    throw;
+  } catch (Exception& e) {
+    // Whoever reports the error names the NC line the script was run on, as it read it.
+    if (lines.Count() > 0)
+      e.SetMessage(e.Message() +
+                   QStringLiteral("\r\nNC line %1: %2").arg(lineIndex + 1).arg(lineText));
+    throw;
+  }
   if (FStopCommands != stopsBefore) return;
   if (!FFinishedSending) SetCurrentLine(FView->CurY() + 1);
   if (!state.OutputLine.isEmpty()) FResults.Add(state.OutputLine);
@@ -133,6 +149,7 @@ void TNCRunSession::RunFilterOnFile() {
   FResults.Clear();
   DebugReset();
   state.ClearScriptVars();
+  state.RotateModal = {};
   const TScrMemoStrings& lines = *FView->Lines();
   int line = state.StartAtCurrentLine ? FView->CurY() - 1 : -1;
   // Lines a script appends are not run, and deleting lines never runs a line twice.

@@ -1,6 +1,7 @@
 #include "ncops/nc_words.h"
 
 #include "ncops/nc_numbers.h"
+#include "platform/rtl/exceptions.h"
 #include "platform/rtl/sysutils.h"
 
 #include <algorithm>
@@ -12,7 +13,127 @@ namespace {
 constexpr QChar CommentOpener = u'(';
 constexpr QChar CommentCloser = u')';
 
-// The comment's first and one-past-last index; Start < 0 when the line has none.
+bool IsBlank(QChar C) { return C == u' ' || C == u'\t'; }
+
+bool IsNumberChar(QChar C) {
+  const char16_t c = C.unicode();
+  return (c >= u'0' && c <= u'9') || c == u'*' || c == u'+' || c == u'-' || c == u'.' ||
+         c == u'/';
+}
+
+bool IsLetter(QChar C) {
+  const char16_t c = C.unicode();
+  return (c >= u'A' && c <= u'Z') || (c >= u'a' && c <= u'z');
+}
+
+// Whether the Length characters at At can be an address: letters that are part of a longer run
+// of letters belong to a keyword of the control (endif, GOTO, FMAX), not to a word.
+bool IsWordStart(QStringView Line, qsizetype At, qsizetype Length) {
+  const qsizetype end = At + Length;
+  return (At == 0 || !IsLetter(Line[At - 1]) || !IsLetter(Line[At])) &&
+         (end >= Line.size() || !IsLetter(Line[end]) || !IsLetter(Line[end - 1]));
+}
+
+// One past the "]" that closes the bracket at At, nested brackets included; the end of the
+// line when it is not closed.
+qsizetype BracketEnd(QStringView Line, qsizetype At) {
+  int depth = 0;
+  for (qsizetype i = At; i < Line.size(); ++i) {
+    if (Line[i] == u'[') ++depth;
+    else if (Line[i] == u']' && --depth == 0) return i + 1;
+  }
+  return Line.size();
+}
+
+qsizetype ClosingEnd(QStringView Line, qsizetype At, QChar Closer) {
+  const qsizetype close = Line.indexOf(Closer, At + 1);
+  return close < 0 ? Line.size() : close + 1;
+}
+
+// One past what starts at At when it is no place for words: a comment, an expression in
+// brackets or a named parameter; -1 otherwise.
+qsizetype SkippedEnd(QStringView Line, qsizetype At) {
+  switch (Line[At].unicode()) {
+    case u'(': return ClosingEnd(Line, At, CommentCloser);
+    case u';': return Line.size();
+    case u'[': return BracketEnd(Line, At);
+    case u'#':
+      return At + 1 < Line.size() && Line[At + 1] == u'<' ? ClosingEnd(Line, At, u'>') : -1;
+    default: return -1;
+  }
+}
+
+bool IsComment(QStringView Line, qsizetype At) {
+  return Line[At] == CommentOpener || Line[At] == u';';
+}
+
+// Calls Visit(Start, End) for each stretch of Line where words stand, left to right, until it
+// answers True; OnSkipped(Start, End) for each stretch between them.
+template <class TVisit, class TSkipped>
+void ForEachWordStretch(QStringView Line, TVisit Visit, TSkipped OnSkipped) {
+  qsizetype start = 0;
+  qsizetype i = 0;
+  while (i < Line.size()) {
+    const char16_t c = Line[i].unicode();
+    const qsizetype skipped =
+        c == u'(' || c == u';' || c == u'[' || c == u'#' ? SkippedEnd(Line, i) : -1;
+    if (skipped < 0) {
+      ++i;
+      continue;
+    }
+    if (i > start && Visit(start, i)) return;
+    OnSkipped(i, skipped);
+    start = i = skipped;
+  }
+  if (start < Line.size()) Visit(start, Line.size());
+}
+
+template <class TVisit> void ForEachWordStretch(QStringView Line, TVisit Visit) {
+  ForEachWordStretch(Line, Visit, [](qsizetype, qsizetype) {});
+}
+
+// One past a parameter or expression of the control that starts at At: "#" and a number, a
+// name in angle brackets, an expression in brackets or another parameter (indirection); or an
+// expression in brackets.
+qsizetype ParameterEnd(QStringView Line, qsizetype At) {
+  qsizetype i = At;
+  while (i < Line.size() && Line[i] == u'#') ++i;
+  if (i < Line.size() && Line[i] == u'[') return BracketEnd(Line, i);
+  if (i < Line.size() && Line[i] == u'<') return ClosingEnd(Line, i, u'>');
+  while (i < Line.size() && Line[i].unicode() >= u'0' && Line[i].unicode() <= u'9') ++i;
+  return i;
+}
+
+// The value that follows an address ending before From.
+void ReadValue(QStringView Line, qsizetype From, TNCWord& Word) {
+  Word.ValueStart = Word.ValueEnd = From;
+  qsizetype start = From;
+  while (start < Line.size() && IsBlank(Line[start])) ++start;
+  qsizetype i = start;
+  if (i < Line.size() && (Line[i] == u'+' || Line[i] == u'-')) ++i;
+  if (i < Line.size() && (Line[i] == u'#' || Line[i] == u'[')) {
+    Word.Parameter = true;
+    Word.ValueStart = start;
+    Word.ValueEnd = ParameterEnd(Line, i);
+    return;
+  }
+  i = start;
+  while (i < Line.size() && IsNumberChar(Line[i])) ++i;
+  if (i == start) return;
+  Word.ValueStart = start;
+  Word.ValueEnd = i;
+}
+
+QStringView ValueText(QStringView Line, const TNCWord& Word) {
+  return Line.sliced(Word.ValueStart, Word.ValueEnd - Word.ValueStart);
+}
+
+// Line with the value of Word replaced by Text.
+String WithValue(const String& Line, const TNCWord& Word, const String& Text) {
+  return Line.left(Word.ValueStart) + Text + Line.mid(Word.ValueEnd);
+}
+
+// The first parenthesised comment's first and one-past-last index; Start < 0 when there is none.
 struct TCommentSpan {
   qsizetype Start = -1;
   qsizetype End = -1;
@@ -26,39 +147,59 @@ TCommentSpan FindComment(const String& Line) {
   return {open, close >= 0 ? close + 1 : Line.size()};
 }
 
-// Index of the first occurrence of a non-empty Address, or -1 (an empty address is never found).
-qsizetype FindAddress(const String& Line, const String& Address) {
-  return Address.isEmpty() ? -1 : Line.indexOf(Address);
-}
-
-// Index one past the run of number characters that starts at From.
-qsizetype NumberRunEnd(const String& Line, qsizetype From) {
-  while (From < Line.size() && IsNCNumberChar(Line.at(From))) ++From;
-  return From;
-}
-
-String RemoveBlanks(String Text) {
-  Text.remove(u' ');
-  return Text;
-}
-
-// A line split into the comment and the rest, as the editing operations take it apart.
-struct TSplitLine {
-  String Rest;
-  String Comment;
-  explicit TSplitLine(const String& Line)
-      : Rest(RemoveComment(Line)), Comment(ExtractComment(Line)) {}
-};
-
 }  // namespace
 
-bool IsNCNumberChar(QChar C) {
-  const char16_t c = C.unicode();
-  return (c >= u'0' && c <= u'9') || c == u'\t' || c == u'*' || c == u'+' || c == u'-' ||
-         c == u'.' || c == u'/';
+TNCWord FindWord(QStringView Line, QStringView Address) {
+  TNCWord word;
+  if (Address.isEmpty()) return word;
+  const QChar lower = Address[0].toLower();
+  const QChar upper = Address[0].toUpper();
+  const qsizetype length = Address.size();
+  ForEachWordStretch(Line, [&](qsizetype Start, qsizetype End) {
+    for (qsizetype at = Start; at + length <= End; ++at) {
+      if (Line[at] != lower && Line[at] != upper) continue;
+      if (length > 1 &&
+          Line.sliced(at + 1, length - 1).compare(Address.sliced(1), Qt::CaseInsensitive) != 0)
+        continue;
+      if (IsWordStart(Line, at, length)) {
+        word.At = at;
+        return true;
+      }
+    }
+    return false;
+  });
+  if (word.Found()) ReadValue(Line, word.At + Address.size(), word);
+  return word;
 }
 
-bool HasComment(const String& Line) { return Line.contains(CommentOpener); }
+void RaiseNotANumber(QStringView Line, const TNCWord& Word) {
+  const QStringView text = Line.sliced(Word.At, Word.ValueEnd - Word.At);
+  throw EConvertError(
+      QStringLiteral("Cannot compute with %1: its value is a parameter or an expression of the "
+                     "control, not a number")
+          .arg(text));
+}
+
+double WordNumber(QStringView Line, const TNCWord& Word) {
+  if (Word.Parameter) RaiseNotANumber(Line, Word);
+  if (!Word.HasValue()) return AbsentWordValue;
+  return EvaluateExpression(ValueText(Line, Word));
+}
+
+qsizetype WordsEnd(QStringView Line) {
+  qsizetype end = 0;
+  ForEachWordStretch(
+      Line,
+      [&](qsizetype Start, qsizetype End) {
+        for (qsizetype i = Start; i < End; ++i)
+          if (!IsBlank(Line[i])) end = i + 1;
+        return false;
+      },
+      [&](qsizetype Start, qsizetype End) {
+        if (!IsComment(Line, Start)) end = End;
+      });
+  return end;
+}
 
 String ExtractComment(const String& Line) {
   const TCommentSpan span = FindComment(Line);
@@ -72,21 +213,12 @@ String RemoveComment(const String& Line) {
 }
 
 double GetAddressValue(const String& Address, const String& Line) {
-  if (Address.isEmpty()) return AbsentWordValue;
-  const String rest = RemoveComment(Line);
-  if (rest.isEmpty()) return AbsentWordValue;
-  const String address = AnsiUpperCase(Address);
-  const String words = StripSpaces_S(rest);
-  const qsizetype at = words.indexOf(address);
-  if (at < 0) return AbsentWordValue;
-  const qsizetype start = at + address.size();
-  const qsizetype end = NumberRunEnd(words, start);
-  if (end == start) return AbsentWordValue;
-  return EvaluateExpression(words.mid(start, end - start));
+  const TNCWord word = FindWord(Line, Address);
+  return word.Found() ? WordNumber(Line, word) : AbsentWordValue;
 }
 
 bool HasAddress_S(const String& Address, const String& Line) {
-  return FindAddress(RemoveComment(Line), AnsiUpperCase(Address)) >= 0;
+  return FindWord(Line, Address).Found();
 }
 
 String Front_S(const String& S, const String& Line) { return S + Line; }
@@ -96,53 +228,57 @@ String Rear_S(const String& S, const String& Line) { return Line + S; }
 String StripComment_S(const String& Line) { return RemoveComment(Line); }
 
 String StripSpaces_S(const String& Line) {
-  if (Line.isEmpty()) return Line;
-  return RemoveBlanks(RemoveComment(Line)) + ExtractComment(Line);
+  String text;
+  text.reserve(Line.size());
+  ForEachWordStretch(
+      Line,
+      [&](qsizetype Start, qsizetype End) {
+        for (qsizetype i = Start; i < End; ++i)
+          if (Line.at(i) != u' ') text += Line.at(i);
+        return false;
+      },
+      [&](qsizetype Start, qsizetype End) { text += QStringView(Line).sliced(Start, End - Start); });
+  return text;
 }
 
 String AddSpaces_S(const String& Line) {
   if (Line.isEmpty()) return Line;
-  const TSplitLine line(Line);
-  String text = line.Rest;
-  for (qsizetype i = text.size() - 1; i >= 1; --i) {
-    const char16_t c = text.at(i).unicode();
-    if (c >= u'A' && c <= u'Z' && text.at(i - 1) != u' ') text.insert(i, u' ');
-  }
-  // Runs of blanks become one; a run at the very start keeps two blanks at most.
+  // A run of blanks at the very start keeps two blanks at most.
   qsizetype lead = 0;
-  while (lead < text.size() && text.at(lead) == u' ') ++lead;
-  String spaced(std::min<qsizetype>(lead, 2), u' ');
-  spaced.reserve(text.size());
-  for (qsizetype i = lead; i < text.size(); ++i) {
-    if (text.at(i) == u' ' && text.at(i - 1) == u' ') continue;
-    spaced += text.at(i);
-  }
-  return spaced + line.Comment;
+  while (lead < Line.size() && Line.at(lead) == u' ') ++lead;
+  String text(std::min<qsizetype>(lead, 2), u' ');
+  text.reserve(Line.size() + Line.size() / 2);
+  const QStringView line(Line);
+  ForEachWordStretch(
+      line.sliced(lead),
+      [&](qsizetype Start, qsizetype End) {
+        for (qsizetype i = lead + Start; i < lead + End; ++i) {
+          const QChar c = line[i];
+          const bool afterBlank = !text.isEmpty() && IsBlank(text.back());
+          if (c == u' ' && afterBlank) continue;
+          // A letter that starts a word; letters of a keyword stay together.
+          if (IsLetter(c) && i > 0 && !afterBlank && !IsLetter(line[i - 1])) text += u' ';
+          text += c;
+        }
+        return false;
+      },
+      [&](qsizetype Start, qsizetype End) { text += line.sliced(lead + Start, End - Start); });
+  return text;
 }
 
 String Remove_S(const String& Address, const String& Line) {
-  const TSplitLine line(Line);
-  if (Address == QStringLiteral("(")) return line.Rest;
-  const qsizetype at = FindAddress(line.Rest, Address);
-  if (at < 0) return Line;
-  String before = line.Rest.left(at);
+  if (Address == QStringLiteral("(")) return RemoveComment(Line);
+  const TNCWord word = FindWord(Line, Address);
+  if (!word.Found()) return Line;
+  String before = Line.left(word.At);
   // Only a separating blank goes with the word, never the end of the word before it.
   if (before.endsWith(u' ')) before.chop(1);
-  const qsizetype end = NumberRunEnd(line.Rest, at + Address.size());
-  return (before + line.Rest.mid(end) + line.Comment).trimmed();
+  return (before + Line.mid(word.ValueEnd)).trimmed();
 }
 
 String ReplaceValue_S(const String& Address, double Value, const String& Line) {
-  if (Address.isEmpty()) return Line;
-  const TCommentSpan comment = FindComment(Line);
-  qsizetype at = Line.indexOf(Address);
-  // The word is looked for outside the comment only.
-  while (at >= 0 && comment.Start >= 0 && at + Address.size() > comment.Start &&
-         at < comment.End)
-    at = Line.indexOf(Address, at + 1);
-  if (at < 0) return Line;
-  const qsizetype start = at + Address.size();
-  return Line.left(start) + FormatNumber(Value) + Line.mid(NumberRunEnd(Line, start));
+  const TNCWord word = FindWord(Line, Address);
+  return word.Found() ? WithValue(Line, word, FormatNumber(Value)) : Line;
 }
 
 String ChangeV_S(const String& Address, double OldValue, double NewValue, int NumFormat,
@@ -159,18 +295,10 @@ String ChangeV_S(const String& Address, double OldValue, double NewValue, int Nu
     decimals = NumFormat / 100;
     mode = NumFormat % 100;
   }
-  String line = S;
-  String comment;
-  if (mode != 4 && HasComment(S)) {
-    comment = ExtractComment(S);
-    line = RemoveComment(S);
-  }
-  const qsizetype at = FindAddress(line, Address);
-  if (at < 0 || (mode != 4 && line.contains(CommentOpener))) return line + comment;
-
-  const qsizetype start = at + Address.size();
-  const qsizetype end = NumberRunEnd(line, start);
-  const double current = EvaluateExpression(line.mid(start, end - start));
+  const TNCWord word = FindWord(S, Address);
+  if (!word.Found()) return S;
+  if (word.Parameter) RaiseNotANumber(S, word);
+  const double current = EvaluateExpression(ValueText(S, word));
   bool replace = false;
   double value = NewValue;
   switch (mode) {
@@ -181,7 +309,7 @@ String ChangeV_S(const String& Address, double OldValue, double NewValue, int Nu
     case 5: replace = true; value = current; break;
     default: break;
   }
-  if (!replace) return line + comment;
+  if (!replace) return S;
   String number;
   if (decimals < 0) {
     number = FormatGeneralWord(value);
@@ -189,7 +317,7 @@ String ChangeV_S(const String& Address, double OldValue, double NewValue, int Nu
     number = FormatFixed(value, decimals);
     number.remove(u'.');
   }
-  return line.left(start) + number + line.mid(end) + comment;
+  return WithValue(S, word, number);
 }
 
 namespace {
@@ -199,17 +327,14 @@ namespace {
 template <class TCombine>
 String ChangeWordNumber(const String& Address, double Value, const String& Line,
                         TCombine ACombine) {
-  if (Address.isEmpty() || Value == 0) return Line;
-  const TSplitLine line(Line);
-  if (line.Rest.contains(CommentOpener)) return Line;
-  const qsizetype at = FindAddress(line.Rest, Address);
-  if (at < 0) return Line;
-  const qsizetype start = at + Address.size();
-  const qsizetype end = NumberRunEnd(line.Rest, start);
-  const double number = StrToFloat(line.Rest.mid(start, end - start));
+  if (Value == 0) return Line;
+  const TNCWord word = FindWord(Line, Address);
+  if (!word.Found()) return Line;
+  if (word.Parameter) RaiseNotANumber(Line, word);
+  const double number = StrToFloat(ValueText(Line, word).toString());
   String result;
   if (!ACombine(number, result)) return Line;
-  return line.Rest.left(start) + result + line.Rest.mid(end) + line.Comment;
+  return WithValue(Line, word, result);
 }
 
 }  // namespace
@@ -217,14 +342,14 @@ String ChangeWordNumber(const String& Address, double Value, const String& Line,
 String Scale_S(const String& Address, double Value, const String& Line) {
   return ChangeWordNumber(Address, Value, Line, [Value](double number, String& text) {
     if (number == 0) return false;
-    text = FormatGeneralWord(StrToFloat(FormatFixed(number * Value, 4)));
+    text = FormatGeneralWord(StrToFloat(FormatFixed(RoundSignificant(number * Value), 4)));
     return true;
   });
 }
 
 String Offset_S(const String& Address, double Value, const String& Line) {
   return ChangeWordNumber(Address, Value, Line, [Value](double number, String& text) {
-    text = FormatGeneralWord(number + Value);
+    text = FormatGeneralWord(AddRounded(number, Value));
     return true;
   });
 }

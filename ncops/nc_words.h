@@ -1,54 +1,84 @@
 #pragma once
-// NC words: an NC line is a sequence of words, each an address followed by a number
-// (G01 Y2), and may carry a comment in parentheses. These routines read, test and edit
-// words of a given line and give back the edited line; the script operations apply them to the
-// current line or to every selected line of the NC text.
+// NC words: an NC line is a sequence of words, each an address followed by a value
+// (G01 Y2), and may carry comments. These routines read, test and edit words of a given
+// line and give back the edited line; the script operations apply them to the current line or
+// to every selected line of the NC text.
 //
-// A line's comment runs from its first "(" through its first ")", or to the end of the line
-// when there is no ")"; a line whose first ")" comes before its first "(" has none. Addresses
-// are matched case-sensitively by their first occurrence and by their whole text ("CR" in
-// "G01 CR5"); the number after an address is the run of number characters that follows it
-// (tab, "*", "+", "-", ".", "/", digits).
+// Comments run from a "(" through the next ")" (or to the end of the line when there is none)
+// and from a ";" to the end of the line. Words are read only outside comments, and outside the
+// control's expressions in brackets ([#1 * 2]) and its named parameters (#<depth>); edits never
+// touch or move a comment. Addresses match letters of either case by their first occurrence
+// and their whole text ("CR" in "G01 CR5"), but never letters inside a longer run of letters (a
+// keyword such as endif or GOTO); an edit keeps the letter as it is written. A value
+// may stand after blanks (X  0.25); it is a number (a run of digits, "+", "-", "*", "/", ".",
+// read as a small expression: X10*2) or a parameter or expression of the control (X#41, X-#1,
+// Z[#2 + 1]), which is no number to compute with.
+//
+// GetComment, StripComment and Remove with "(" know the first parenthesised comment only: the
+// text from the line's first "(" through its first ")", or to the end of the line when there is
+// no ")"; a line whose first ")" comes before its first "(" has none in this sense.
 
 #include "platform/rtl/types.h"
+
+#include <QStringView>
 
 namespace orv {
 
 // The value GetAddressValue gives for a word that is not there.
 inline constexpr double AbsentWordValue = -9999.9999;
 
-bool IsNCNumberChar(QChar C);
+// A word of a line: where its address starts and where its value lies.
+struct TNCWord {
+  qsizetype At = -1;  // the address's first character; -1 when the line has no such word
+  // The value, after the blanks that follow the address; without a value both are the
+  // position right after the address (where a value would go).
+  qsizetype ValueStart = 0;
+  qsizetype ValueEnd = 0;
+  bool Parameter = false;  // the value is a parameter or an expression of the control
 
-bool HasComment(const String& Line);
+  bool Found() const { return At >= 0; }
+  bool HasValue() const { return ValueEnd > ValueStart; }
+};
+
+// The first word Address in the words of Line (see above). Not found for an empty Address.
+TNCWord FindWord(QStringView Line, QStringView Address);
+// The word's value as a number (its text evaluated as an expression; 0 when that is invalid);
+// AbsentWordValue when it has none. EConvertError naming the word for a parameter.
+double WordNumber(QStringView Line, const TNCWord& Word);
+// EConvertError: the word (address and value as written) is no number to compute with.
+[[noreturn]] void RaiseNotANumber(QStringView Line, const TNCWord& Word);
+// Where a word appended to the line goes: after its last word character, before the blanks
+// and comments that end it.
+qsizetype WordsEnd(QStringView Line);
+
 String ExtractComment(const String& Line);
-// Line without its first comment; blanks around it stay.
+// Line without its first parenthesised comment; blanks around it stay.
 String RemoveComment(const String& Line);
 
-// The value of the word Address (upper-cased) in Line, blanks and comment ignored; the number
-// text is evaluated as an expression (an invalid one gives 0). AbsentWordValue when the word or
-// its number is missing.
+// The value of the word Address in Line (WordNumber).
 double GetAddressValue(const String& Address, const String& Line);
 bool HasAddress_S(const String& Address, const String& Line);
 
 String Front_S(const String& S, const String& Line);
 String Rear_S(const String& S, const String& Line);
 String StripComment_S(const String& Line);
-// Every blank of the line outside its comment removed (tabs stay), the comment moved to the end.
+// Every blank between the words removed (tabs and comments stay).
 String StripSpaces_S(const String& Line);
-// A blank before every capital letter, runs of blanks shortened to one, the comment at the end.
+// A blank before every letter that starts a word, runs of blanks between the words shortened
+// to one.
 String AddSpaces_S(const String& Line);
-// The word Address cut out, with the blank before it; "(" removes the comment instead.
+// The word Address cut out, with the blank before it; "(" removes the first comment instead.
 String Remove_S(const String& Address, const String& Line);
-// The number of the first word Address outside the comment replaced by FormatNumber(Value).
+// The value of the word Address replaced, whole, by FormatNumber(Value).
 String ReplaceValue_S(const String& Address, double Value, const String& Line);
 // The number of the word Address replaced by NewValue (or re-formatted) when its mode's test
 // against OldValue passes. NumFormat: hundreds give the implied decimals (0: the general
-// format, 1 to 3, 4 to 8: four, 9 and above: none), the rest the mode (0 equal, 1 always,
-// 2 below, 3 above, 4 always and the comment stays in place, 5 re-format).
+// format, 1 to 3, 4 to 8: four, 9 and above: none), the rest the mode (0 equal, 1 and 4
+// always, 2 below, 3 above, 5 re-format). EConvertError for a parameter.
 String ChangeV_S(const String& Address, double OldValue, double NewValue, int NumFormat,
                  const String& S);
 // The number of the word Address multiplied by Value (rounded to 4 decimals) or increased by
-// Value. EConvertError when the number is not a plain number.
+// Value. EConvertError when the value is not a plain number.
 String Scale_S(const String& Address, double Value, const String& Line);
 String Offset_S(const String& Address, double Value, const String& Line);
 

@@ -64,11 +64,13 @@ const TRoutineDef FirstMethods[] = {
     {"PunchManRead", 1, 0, tkNone, ORV_OP(Str(m, 0)), "S: string"},
     {"PunchLeader", 1, 0, tkNone, ORV_OP(Int(m, 0)), "Inches: Integer"},
     {"Wait", 1, 0, tkNone, ORV_OP(Wait(Int(m, 0))), "Milliseconds: Integer"},
-    {"Rotate_S", 2, 0, tkVariant, ORV_OP(Ret(m, Rotate_S(Dbl(m, 0), Str(m, 1)))),
+    {"Rotate_S", 2, 0, tkVariant,
+     ORV_OP(const double a = Dbl(m, 0); Ret(m, Rotate_S(a, Str(m, 1), HostState().RotateModal))),
      "Angle: Double; Line: string"},
     {"Rotate", 1, 0, tkNone,
-     ORV_OP(const double a = Dbl(m, 0);
-            ApplyToSelection([a](const String& l) { return Rotate_S(a, l); })),
+     ORV_OP(const double a = Dbl(m, 0); ApplyToSelection([a](const String& l) {
+       return Rotate_S(a, l, HostState().RotateModal);
+     })),
      "Angle: Double"},
     {"GetComment_S", 1, 0, tkVariant, ORV_OP(Ret(m, ExtractComment(Str(m, 0)))), "Line: string"},
     {"GetComment", 0, 0, tkVariant, ORV_OP(Ret(m, ExtractComment(CurrentLine())))},

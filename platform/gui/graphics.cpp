@@ -7,6 +7,7 @@
 #include <QBrush>
 #include <QFont>
 #include <QFontDatabase>
+#include <QFontInfo>
 #include <QFontMetrics>
 #include <QHash>
 #include <QPen>
@@ -57,17 +58,41 @@ bool IsFixedPitchName(const String& name) {
   return false;
 }
 
-// The family to draw a font name with: the name itself when the machine has it, the system's
-// monospace family for a fixed-pitch request, else empty (Qt's default sans family).
+// A family Qt itself reports as fixed pitch. The system's monospace family comes first, but
+// on some machines it resolves to a font whose metrics Qt does not call fixed (fontconfig's
+// aliases for Courier, say), so well-known monospace families and then any fixed family follow.
+QString FixedPitchFamily() {
+  static const QString family = [] {
+    const auto isFixed = [](const QString& f) {
+      return !f.isEmpty() && QFontDatabase::hasFamily(f) && QFontInfo(QFont(f)).fixedPitch();
+    };
+    QStringList candidates{QFontDatabase::systemFont(QFontDatabase::FixedFont).family(),
+                           QStringLiteral("DejaVu Sans Mono"), QStringLiteral("Liberation Mono"),
+                           QStringLiteral("Nimbus Mono PS")};
+    for (const QString& f : candidates)
+      if (isFixed(f)) return f;
+    for (const QString& f : QFontDatabase::families())
+      if (QFontDatabase::isFixedPitch(f) && isFixed(f)) return f;
+    return candidates.front();
+  }();
+  return family;
+}
+
+// The family to draw a font name with: the name itself when the machine has it, a fixed-pitch
+// family for a fixed-pitch request, else empty (Qt's default sans family).
 String ResolveFamily(const String& name, bool fixedPitch) {
   static QHash<QString, QString> cache;
   const QString key = name + (fixedPitch ? QStringLiteral("|f") : QString());
   auto it = cache.constFind(key);
   if (it != cache.constEnd()) return *it;
   QString family;
-  if (!name.isEmpty() && QFontDatabase::hasFamily(name)) family = name;
-  else if (fixedPitch || IsFixedPitchName(name))
-    family = QFontDatabase::systemFont(QFontDatabase::FixedFont).family();
+  // A monospace name the machine maps to a proportional face would break column layouts.
+  const bool fixedName = IsFixedPitchName(name);
+  if (!name.isEmpty() && QFontDatabase::hasFamily(name) &&
+      (!fixedName || QFontInfo(QFont(name)).fixedPitch()))
+    family = name;
+  else if (fixedPitch || fixedName)
+    family = FixedPitchFamily();
   cache.insert(key, family);
   return family;
 }

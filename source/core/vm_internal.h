@@ -3,7 +3,7 @@
 
 #include "platform/classes/object.h"
 #include "platform/rtl/variant.h"
-#include "platform/rtl/variant_internal.h"
+#include "platform/rtl/variant_array_block.h"
 #include "source/core/fast_host_call.h"
 #include "source/core/virtual_machine.h"
 

@@ -80,14 +80,20 @@ void TScrMemoStrings::TChunk::Recount() {
   }
 }
 
-String TScrMemoStrings::TChunk::LineString(size_t Local) const {
+String TScrMemoStrings::TChunk::LineString(size_t Local, int TabSize) const {
   const uint64_t where = Where[Local];
   const size_t at = size_t(where >> 2);
   switch (where & KindMask) {
     case lkRaw: return String::fromLatin1(RawBytes.constData() + at, Length(Local));
     case lkNarrow: return String::fromLatin1(Narrow.data() + at, Length(Local));
+    case lkTabbed: return ExpandTabs(Wide[at], TabSize);
     default: return Wide[at];
   }
+}
+
+String TScrMemoStrings::TChunk::SavedString(size_t Local) const {
+  const uint64_t where = Where[Local];
+  return (where & KindMask) == lkTabbed ? Wide[size_t(where >> 2)] : LineString(Local, 0);
 }
 
 std::unique_ptr<TLineProp>& TScrMemoStrings::TChunk::PropSlot(size_t Local) {
@@ -140,6 +146,13 @@ void TScrMemoStrings::TChunk::InsertLine(size_t Local, const String& S,
   Meta.insert(Meta.begin() + qsizetype(Local), uint32_t(S.size()) << 1);
 }
 
+void TScrMemoStrings::TChunk::AddTabbedLine(const String& S, int ShownLength) {
+  Where.push_back(uint64_t(Wide.size()) << 2 | lkTabbed);
+  Wide.push_back(S);
+  Meta.push_back(uint32_t(ShownLength) << 1);
+  if (!Props.empty()) Props.emplace_back();
+}
+
 void TScrMemoStrings::TChunk::EraseLine(size_t Local) {
   Release(Local);
   Where.erase(Where.begin() + qsizetype(Local));
@@ -161,7 +174,7 @@ void TScrMemoStrings::TChunk::TakeLine(TChunk& Other, size_t Local) {
       Narrow.insert(Narrow.end(), Other.Narrow.data() + at, Other.Narrow.data() + at + n);
       break;
     default:
-      Where.push_back(uint64_t(Wide.size()) << 2 | lkWide);
+      Where.push_back(uint64_t(Wide.size()) << 2 | (where & KindMask));
       Wide.push_back(std::move(Other.Wide[at]));
       break;
   }
@@ -207,7 +220,8 @@ void TScrMemoStrings::TChunk::Repack() {
         narrow.insert(narrow.end(), Narrow.data() + at, Narrow.data() + at + Length(k));
         break;
       case lkWide:
-        Where[k] = uint64_t(wide.size()) << 2 | lkWide;
+      case lkTabbed:
+        Where[k] = uint64_t(wide.size()) << 2 | (Where[k] & KindMask);
         wide.push_back(std::move(Wide[at]));
         break;
       default: break;
@@ -429,18 +443,19 @@ String TScrMemoStrings::Get(int Index) const {
   if (Index < 0 || Index >= FCount) IndexError(Index);
   int c, l;
   Locate(Index, c, l);
-  return FChunks[size_t(c)]->LineString(size_t(l));
+  return FChunks[size_t(c)]->LineString(size_t(l), FTabbedTabSize);
 }
 
 void TScrMemoStrings::Put(int Index, const String& S) {
   if (Index < 0 || Index >= FCount) IndexError(Index);
+  const String text = FMemo ? ExpandTabs(S, FMemo->LinkTabSize()) : S;
+  if (KeepsTabbedLine(Index, text)) return;
   if (FMemo && FLockCount == 0 && OnChanging) OnChanging(this);
   int c, l;
   Locate(Index, c, l);
   TChunk& chunk = *FChunks[size_t(c)];
   const size_t local = size_t(l);
   const int oldLength = chunk.Length(local);
-  const String text = FMemo ? ExpandTabs(S, FMemo->LinkTabSize()) : S;
   chunk.Release(local);
   chunk.Where[local] = chunk.Store(text);
   const int newLength = int(text.size());
@@ -456,6 +471,14 @@ void TScrMemoStrings::Put(int Index, const String& S) {
   UpdateNode(c);
   if (FMemo) FMemo->LinkLineChanged(Index);
   Changed();
+}
+
+bool TScrMemoStrings::KeepsTabbedLine(int Index, const String& Text) const {
+  int l;
+  const TChunk& chunk = ChunkOf(Index, l);
+  return (chunk.Where[size_t(l)] & KindMask) == lkTabbed &&
+         chunk.Length(size_t(l)) == Text.size() &&
+         chunk.LineString(size_t(l), FTabbedTabSize) == Text;
 }
 
 TObject* TScrMemoStrings::GetObject(int Index) const {
@@ -740,7 +763,7 @@ String TScrMemoStrings::Text() const {
   out.reserve(qsizetype(FTree[1].Chars + 2 * int64_t(FCount)));
   for (const auto& chunk : FChunks) {
     for (size_t i = 0; i < size_t(chunk->Count()); ++i) {
-      out += chunk->LineString(i);
+      out += chunk->LineString(i, FTabbedTabSize);
       out += QLatin1String("\r\n");
     }
   }
@@ -795,10 +818,12 @@ void TScrMemoStrings::LoadFromBytes(const QByteArray& Bytes) {
     if (lineBreak.isEmpty())
       lineBreak = crlf ? QStringLiteral("\r\n") : cr ? QStringLiteral("\r") : QStringLiteral("\n");
   };
-  auto addText = [&](String text) {
-    if (FMemo && text.contains(u'\t')) text = ExpandTabs(text, tab);
+  auto addText = [&](const String& text) {
     TChunk& chunk = current();
-    chunk.InsertLine(size_t(chunk.Count()), text, nullptr);
+    if (FMemo && text.contains(u'\t'))
+      chunk.AddTabbedLine(text, int(ExpandTabs(text, tab).size()));
+    else
+      chunk.InsertLine(size_t(chunk.Count()), text, nullptr);
   };
 
   const bool utf16le = Bytes.size() >= 2 && Bytes[0] == '\xFF' && Bytes[1] == '\xFE';
@@ -890,6 +915,7 @@ void TScrMemoStrings::LoadFromBytes(const QByteArray& Bytes) {
     FCount += chunk->Count();
   }
   FChunks = std::move(chunks);
+  FTabbedTabSize = tab;
   RebuildTree();
   EndUpdate();
   FFileFormat = format;
@@ -909,13 +935,13 @@ QByteArray TScrMemoStrings::SaveToBytes() const {
   for (const auto& chunk : FChunks) {
     for (size_t k = 0; k < size_t(chunk->Count()); ++k) {
       const uint64_t where = chunk->Where[k];
-      if (unit == 1 && (where & KindMask) != lkWide) {
+      const uint64_t kind = where & KindMask;
+      if (unit == 1 && (kind == lkRaw || kind == lkNarrow)) {
         // Plain ASCII: the same bytes in UTF-8 and in the 8-bit code page.
-        const char* pool =
-            (where & KindMask) == lkRaw ? chunk->RawBytes.constData() : chunk->Narrow.data();
+        const char* pool = kind == lkRaw ? chunk->RawBytes.constData() : chunk->Narrow.data();
         out.append(pool + (where >> 2), chunk->Length(k));
       } else {
-        out += EncodeText(chunk->LineString(k), f.Encoding);
+        out += EncodeText(chunk->SavedString(k), f.Encoding);
       }
       if (++written < FCount || f.TrailingLineBreak) out += lineBreak;
     }

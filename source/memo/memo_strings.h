@@ -13,8 +13,9 @@
 //     saved without edits is byte for byte the one loaded (files with mixed line breaks are
 //     saved with the first break found);
 //   - knowledge of the editor attached to it (a TScrMemoLinesLink): while one is attached, tabs
-//     entering the list become TabSize blanks and inserting, deleting, loading and saving keep the
-//     editor's caret, selection, bookmarks, markers and modified marks in step.
+//     entering the list become TabSize blanks (a loaded line shows them so, but keeps them for
+//     saving until it is changed) and inserting, deleting, loading and saving keep the editor's
+//     caret, selection, bookmarks, markers and modified marks in step.
 //
 // Character offsets count a line break as two characters, except before a continuation line
 // (a line flagged Wrapped), which has none.
@@ -215,8 +216,10 @@ private:
   // RawBytes); a changed or added ASCII line is kept in its chunk's Narrow pool (lkNarrow); a
   // line with other characters is a string of its chunk's Wide list (lkWide, string number
   // Offset). Raw and narrow lines become strings only when read: a million loaded lines cost
-  // 12 bytes each and a filter that edits each of them no string apiece.
-  enum TLineKind : uint64_t { lkRaw = 0, lkNarrow = 1, lkWide = 2 };
+  // 12 bytes each and a filter that edits each of them no string apiece. A loaded line with
+  // tabs keeps its text as the file has it (lkTabbed, a string of Wide) and shows it with the
+  // tabs expanded, so that saving an unchanged file gives back its bytes.
+  enum TLineKind : uint64_t { lkRaw = 0, lkNarrow = 1, lkWide = 2, lkTabbed = 3 };
   struct TChunk {
     std::vector<uint64_t> Where;
     // Length << 1 | wrapped of each line: the lengths are kept here (of every kind of line),
@@ -237,7 +240,10 @@ private:
     int Count() const { return int(Meta.size()); }
     int Length(size_t Local) const { return int(Meta[Local] >> 1); }
     bool IsWrapped(size_t Local) const { return Meta[Local] & 1; }
-    String LineString(size_t Local) const;
+    // The line as the list shows it (tabs of a tabbed line expanded to TabSize blanks) and as
+    // a file keeps it.
+    String LineString(size_t Local, int TabSize) const;
+    String SavedString(size_t Local) const;
     TLineProp* Prop(size_t Local) const { return Props.empty() ? nullptr : Props[Local].get(); }
     std::unique_ptr<TLineProp>& PropSlot(size_t Local);
     // Keeps S as the text of a new or changed line; its Where.
@@ -245,6 +251,8 @@ private:
     // The text of line Local is given up (before the line is changed or removed).
     void Release(size_t Local);
     void InsertLine(size_t Local, const String& S, std::unique_ptr<TLineProp> Prop);
+    // Appends a loaded line with tabs, ShownLength long once they are expanded.
+    void AddTabbedLine(const String& S, int ShownLength);
     void EraseLine(size_t Local);
     // Appends line Local of Other, text and properties (raw lines must share RawBytes).
     void TakeLine(TChunk& Other, size_t Local);
@@ -276,6 +284,8 @@ private:
   void MergeChunk(int Chunk);
   // Lines, characters and continuations of the lines before Index.
   void SumsBefore(int Index, int64_t& Chars, int& Wrapped) const;
+  // A loaded line with tabs that is given the text it shows stays as loaded, tabs and all.
+  bool KeepsTabbedLine(int Index, const String& Text) const;
   void ClearLines();
 
   std::vector<std::unique_ptr<TChunk>> FChunks;
@@ -287,6 +297,7 @@ private:
   mutable int FCacheFirst = 0;
 
   TScrMemoLinesLink* FMemo = nullptr;
+  int FTabbedTabSize = 0;  // the editor's tab size when the tabbed lines were loaded
   int FLockCount = 0;
   bool FDeleting = false;
   bool FNoObjCreate = false;

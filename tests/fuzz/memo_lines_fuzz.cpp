@@ -1,6 +1,8 @@
 // Outside files through the editor's line list loader. Besides not crashing: what is saved
 // loads back to the same lines and saves to the same bytes, a file with one kind of line break
-// and valid text saves byte for byte, and offsets map to positions and back.
+// and valid text saves byte for byte, and offsets map to positions and back. With an editor
+// attached the lines show no tabs, yet save as without one, also once lines have gone.
+#include "source/memo/memo_core.h"
 #include "source/memo/memo_strings.h"
 
 #include <cstdint>
@@ -38,6 +40,20 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   if (!mixed && !marked && !bytes.contains("\n\r") && saved != bytes &&
       QByteArrayView(bytes).isValidUtf8())
     abort();
+
+  TScrMemoCore view;
+  TScrMemoStrings& shown = *view.Lines();
+  shown.LoadFromBytes(bytes);
+  if (shown.SaveToBytes() != saved) abort();
+  for (int i = 0; i < shown.Count(); ++i)
+    if (shown.Strings(i).contains(u'\t')) abort();
+  TScrMemoStrings plain;
+  plain.LoadFromBytes(bytes);
+  for (int i = shown.Count() - 1; i >= 0; i -= 3) {
+    shown.DeleteLineOnly(i);
+    plain.Delete(i);
+  }
+  if (shown.SaveToBytes() != plain.SaveToBytes()) abort();
 
   const int64_t total = first.TextLength();
   for (int64_t pos = 0; pos < total && pos < 4096; pos += 7) {

@@ -1,11 +1,2 @@
-# Enhanced and Windows metafiles from outside. Only the graphics sources (Qt GUI, no widgets)
-# are built into the target, as the fuzz build leaves the GUI layers out.
-find_package(Qt6 QUIET COMPONENTS Gui)
-if(Qt6Gui_FOUND)
-  orv_fuzzer(metafile_fuzz SOURCE ${CMAKE_CURRENT_SOURCE_DIR}/metafile_fuzz.cpp
-    DEPS orv_classes Qt6::Gui)
-  target_sources(metafile_fuzz PRIVATE
-    ${PROJECT_SOURCE_DIR}/platform/gui/metafile_records.cpp
-    ${PROJECT_SOURCE_DIR}/platform/gui/images.cpp ${PROJECT_SOURCE_DIR}/platform/gui/graphics.cpp
-    ${PROJECT_SOURCE_DIR}/platform/gui/canvas.cpp ${PROJECT_SOURCE_DIR}/platform/gui/colors.cpp)
-endif()
+# Enhanced and Windows metafiles from outside.
+orv_fuzzer(metafile_fuzz SOURCE ${CMAKE_CURRENT_SOURCE_DIR}/metafile_fuzz.cpp DEPS orv_gui)

@@ -421,6 +421,20 @@ TEST_F(MemoFiles, LoadingThroughAnEditorExpandsTabsAndTellsIt) {
   EXPECT_EQ(link.Calls, QStringList({"BeforeSave", "AfterSave"}));
 }
 
+TEST_F(MemoFiles, ALoadedLineKeepsItsTabsForSavingUntilChanged) {
+  TScrMemoStrings list;
+  TFakeLink link(list);
+  list.SetMemo(&link);
+  list.LoadFromFile(Write("G0\tX1\r\n\t(TAB)\r\nG1\tY2\r\n"));
+  EXPECT_EQ(LinesOf(list), QStringList({"G0    X1", "    (TAB)", "G1    Y2"}));
+  EXPECT_EQ(list.LineLength(1), 9);
+  list.SetStrings(0, list.Strings(0));  // the text it shows: nothing changes
+  list.SetStrings(2, list.Strings(2) + "!");
+  list.Insert(0, "%");
+  list.SaveToFile(Dir.filePath("out"));
+  EXPECT_EQ(Read(Dir.filePath("out")), QByteArray("%\r\nG0\tX1\r\n\t(TAB)\r\nG1    Y2!\r\n"));
+}
+
 TEST_F(MemoFiles, FailuresLeaveLinesAndFilesAlone) {
   TScrMemoStrings list;
   list.Add("keep");

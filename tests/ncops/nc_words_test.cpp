@@ -1,14 +1,9 @@
 // The word, number and rotation routines of the NC operations, as tables of line in, line out.
 
-#include "ncops/nc_numbers.h"
-#include "ncops/nc_rotation.h"
-#include "ncops/nc_words.h"
 #include "platform/rtl/exceptions.h"
-#include "tests/platform/fixtures/qt_printers.h"
+#include "tests/ncops/nc_word_cases.h"
 
 #include <gtest/gtest.h>
-
-#include <functional>
 
 namespace orv {
 namespace {
@@ -93,48 +88,10 @@ TEST(NumberFormatTest, GeneralFormIsFixedWithTwelveDigits) {
 
 // ---- Word operations
 
-struct TWordCase {
-  const char* Name;
-  std::function<String(const String&)> Operation;
-  const char* Line;
-  const char* Expected;
-};
-
-void PrintTo(const TWordCase& ACase, std::ostream* AOut) { *AOut << ACase.Name; }
-
-class WordOperationTest : public testing::TestWithParam<TWordCase> {};
+using namespace word_cases;
 
 TEST_P(WordOperationTest, EditsTheLine) {
-  EXPECT_EQ(GetParam().Operation(QString::fromLatin1(GetParam().Line)),
-            QString::fromLatin1(GetParam().Expected));
-}
-
-String S(const char* AText) { return QString::fromLatin1(AText); }
-
-auto ChangeV(const char* A, double Old, double New, int Format) {
-  return [=](const String& L) { return ChangeV_S(S(A), Old, New, Format, L); };
-}
-auto Scale(const char* A, double V) {
-  return [=](const String& L) { return Scale_S(S(A), V, L); };
-}
-auto Offset(const char* A, double V) {
-  return [=](const String& L) { return Offset_S(S(A), V, L); };
-}
-auto Remove(const char* A) {
-  return [=](const String& L) { return Remove_S(S(A), L); };
-}
-auto Replace(const char* A, double V) {
-  return [=](const String& L) { return ReplaceValue_S(S(A), V, L); };
-}
-auto Rotate(double A) {
-  return [=](const String& L) { return Rotate_S(A, L); };
-}
-auto Bool(bool AValue) { return AValue ? S("True") : S("False"); }
-auto HasAddress(const char* A) {
-  return [=](const String& L) { return Bool(HasAddress_S(S(A), L)); };
-}
-auto Value(const char* A) {
-  return [=](const String& L) { return FormatGeneral(GetAddressValue(S(A), L)); };
+  EXPECT_EQ(GetParam().Operation(S(GetParam().Line)), S(GetParam().Expected));
 }
 
 const TWordCase WordCases[] = {
@@ -153,7 +110,7 @@ const TWordCase WordCases[] = {
     {"CommentToEnd", ExtractComment, "G01 X1 (CUT Y2", "(CUT Y2"},
     {"CommentCloserFirst", ExtractComment, "G01 ) X1 (CUT", ""},
     {"StripComment", StripComment_S, "G01 X1 (CUT) Y2", "G01 X1  Y2"},
-    {"StripSpaces", StripSpaces_S, "G01 X1 (A B) Y2", "G01X1Y2(A B)"},
+    {"StripSpaces", StripSpaces_S, "G01 X1 (A B) Y2", "G01X1(A B)Y2"},
     {"StripSpacesKeepsTabs", StripSpaces_S, "G01\tX1 Y2", "G01\tX1Y2"},
     {"AddSpaces", AddSpaces_S, "G01X10Y5(A B)", "G01 X10 Y5(A B)"},
     {"AddSpacesShortensRuns", AddSpaces_S, "G01   X10", "G01 X10"},
@@ -175,14 +132,14 @@ const TWordCase WordCases[] = {
     {"ChangeVImpliedDecimalsNotBelow", ChangeV("X", 10, 20, 302), "X15", "X15"},
     {"ChangeVAbove", ChangeV("X", 10, 20, 3), "X15", "X20."},
     {"ChangeVReformat", ChangeV("X", 0, 0, 5), "X10.500", "X10.5"},
-    {"ChangeVCommentToEnd", ChangeV("Y", 0, 3, 1), "(FIRST) X1 Y2", " X1 Y3.(FIRST)"},
-    {"ChangeVModeFourFindsInComment", ChangeV("Y", 0, 3, 4), "(Y2) X1", "(Y3.) X1"},
+    {"ChangeVCommentStays", ChangeV("Y", 0, 3, 1), "(FIRST) X1 Y2", "(FIRST) X1 Y3."},
+    {"ChangeVModeFourAlways", ChangeV("Y", 0, 3, 4), "(Y2) X1 Y1", "(Y2) X1 Y3."},
     {"ChangeVTwoDecimalsNegative", ChangeV("X", 0, -0.25, 201), "X1", "X-025"},
     {"ChangeVRoundsHalfAway", ChangeV("X", 0, 0.03125, 401), "X1", "X00313"},
     {"ChangeVZeroHasNoSign", ChangeV("X", 0, -0.00001, 401), "X1", "X00000"},
     {"ChangeVNoDecimals", ChangeV("X", 0, 2.5, 901), "X1", "X3"},
     {"ChangeVOtherModeNever", ChangeV("X", 10, 20, 7), "X10", "X10"},
-    {"ChangeVTwoComments", ChangeV("X", 0, 3, 1), "(A) X1 (B)", " X1 (B)(A)"},
+    {"ChangeVTwoComments", ChangeV("X", 0, 3, 1), "(A) X1 (B)", "(A) X3. (B)"},
     {"Scale", Scale("X", 2), "X1.25 Y3", "X2.5 Y3"},
     {"ScaleByZeroKeepsComment", Scale("X", 0), "X1 (A)", "X1 (A)"},
     {"ScaleAbsentKeepsComment", Scale("Z", 2), "X1 (A)", "X1 (A)"},
@@ -192,7 +149,7 @@ const TWordCase WordCases[] = {
     {"OffsetByZero", Offset("X", 0), "G01 X10 Y5", "G01 X10 Y5"},
     {"OffsetWithoutNoise", Offset("X", 10), "G01 X-9.575", "G01 X0.425"},
     {"OffsetWholeAddress", Offset("CR", 1), "G01 C1 CR5", "G01 C1 CR6."},
-    {"OffsetTwoComments", Offset("X", 1), "X1 (A) (B)", "X1 (A) (B)"},
+    {"OffsetTwoComments", Offset("X", 1), "X1 (A) (B)", "X2. (A) (B)"},
     {"RotateQuarter", Rotate(90), "G01 X10 Y0", "G01 X0.0 Y10.0"},
     {"RotateAppendsY", Rotate(90), "G01 X10", "G01 X0.0Y10.0"},
     {"RotateByZeroRewrites", Rotate(0), "G01 X10 Y2", "G01 X10.0 Y2.0"},

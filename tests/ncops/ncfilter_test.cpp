@@ -1,7 +1,8 @@
 // Whole filters through ncfilter: each folder under filters/ holds a script (script.psc or
 // script.bsc), an NC file (input.nc), the result list expected on standard output
 // (expected.out), optionally the edited NC file expected byte for byte (expected.nc; without
-// it the file must come back unchanged) and extra arguments, one per line (args).
+// it the file must come back unchanged) and extra arguments, one per line (args). Then the part
+// programs under programs/ through a do-nothing filter, an offset, a renumbering and a rotation.
 
 #include <QDeadlineTimer>
 #include <QDir>
@@ -10,6 +11,10 @@
 #include <QTemporaryDir>
 #include <QThread>
 #include <gtest/gtest.h>
+
+#include <cctype>
+#include <cstring>
+#include <tuple>
 
 namespace {
 
@@ -195,6 +200,129 @@ TEST_F(NCFilterFileListTest, ExecuteFileStartsAProgram) {
   while (!written() && !deadline.hasExpired()) QThread::msleep(20);
   EXPECT_EQ(ReadAll(program + ".0"), "0:");
   EXPECT_EQ(ReadAll(program + ".1"), "1:a b \"c\"");
+}
+
+}  // namespace
+
+namespace {
+
+// ---- Part programs of several dialects through the filters users run most
+
+const QString ProgramsFolder = QStringLiteral(ORV_TEST_DATA_DIR "/programs");
+
+struct TProgramFilter {
+  const char* Name;
+  const char* Source;
+};
+
+// Each filter but the first edits; its result is kept in programs/expected/<program>.<filter>.
+const TProgramFilter ProgramFilters[] = {
+    {"nothing", ""},
+    {"offset", "Offset('X', 10);"},
+    {"renumber",
+     "var Number: Integer;\n"
+     "begin\n"
+     "  if IsFirstLine then Number := 0;\n"
+     "  if (Trim(CurrentLine) <> '') and (Pos('%', CurrentLine) = 0) then\n"
+     "  begin\n"
+     "    Number := Number + 10;\n"
+     "    SetCurrentLine(Front_S('N' + IntToStr(Number) + ' ', Remove_S('N', CurrentLine)));\n"
+     "  end;\n"
+     "end."},
+    {"rotate", "Rotate(30);"},
+};
+
+QList<QByteArray> SplitLines(const QByteArray& AText) {
+  QByteArray text = AText;
+  text.replace("\r\n", "\n");
+  return text.split('\n');
+}
+
+// The comments of a line: "(" through ")" (or the end) and ";" to the end. A tab counts as the
+// blanks it becomes when a script stores the line.
+QList<QByteArray> Comments(QByteArray ALine) {
+  ALine.replace('\t', "    ");
+  QList<QByteArray> comments;
+  qsizetype i = 0;
+  while (i < ALine.size()) {
+    if (ALine[i] == ';') {
+      comments << ALine.mid(i);
+      break;
+    }
+    if (ALine[i] == '(') {
+      const qsizetype close = ALine.indexOf(')', i);
+      const qsizetype end = close < 0 ? ALine.size() : close + 1;
+      comments << ALine.mid(i, end - i);
+      i = end;
+      continue;
+    }
+    ++i;
+  }
+  return comments;
+}
+
+using TProgramCase = std::tuple<std::string, int>;
+
+class NCProgramFilterTest : public testing::TestWithParam<TProgramCase> {};
+
+TEST_P(NCProgramFilterTest, EditsNoCommentAndKeepsTheFile) {
+  const QString program = QString::fromStdString(std::get<0>(GetParam()));
+  const TProgramFilter& filter = ProgramFilters[std::get<1>(GetParam())];
+  QTemporaryDir work;
+  const QString script = work.filePath(QStringLiteral("filter.psc"));
+  QFile file(script);
+  ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+  file.write(filter.Source);
+  file.close();
+  const QString edited = work.filePath(QStringLiteral("edited.nc"));
+  const QString input = ProgramsFolder + u'/' + program;
+  const TRun run = RunFilter({QStringLiteral("--out"), edited, script, input});
+  ASSERT_EQ(run.ExitCode, 0) << run.Err.toStdString();
+
+  const QByteArray before = ReadAll(input);
+  const QByteArray after = ReadAll(edited);
+  if (std::strcmp(filter.Name, "nothing") == 0) {
+    EXPECT_EQ(after, before);
+    return;
+  }
+  EXPECT_EQ(after, ReadAll(QStringLiteral("%1/expected/%2.%3")
+                               .arg(ProgramsFolder, program, QLatin1String(filter.Name))));
+  const QList<QByteArray> in = SplitLines(before);
+  const QList<QByteArray> out = SplitLines(after);
+  ASSERT_EQ(out.size(), in.size());
+  for (qsizetype i = 0; i < in.size(); ++i)
+    EXPECT_EQ(Comments(out[i]), Comments(in[i])) << "line " << i + 1 << ": " << out[i].toStdString();
+}
+
+std::vector<std::string> ProgramNames() {
+  std::vector<std::string> names;
+  for (const QString& name : QDir(ProgramsFolder).entryList(QDir::Files))
+    names.push_back(name.toStdString());
+  return names;
+}
+
+std::string ProgramCaseName(const testing::TestParamInfo<TProgramCase>& AInfo) {
+  std::string name = std::get<0>(AInfo.param) + "_" + ProgramFilters[std::get<1>(AInfo.param)].Name;
+  for (char& c : name)
+    if (!std::isalnum(static_cast<unsigned char>(c))) c = '_';
+  return name;
+}
+
+INSTANTIATE_TEST_SUITE_P(Programs, NCProgramFilterTest,
+                         testing::Combine(testing::ValuesIn(ProgramNames()),
+                                          testing::Range(0, int(std::size(ProgramFilters)))),
+                         ProgramCaseName);
+
+// A failed run leaves no edited file, exits non-zero and names the NC line.
+TEST_F(NCFilterExitTest, AFailedRunWritesNoEditedFile) {
+  const QString nc = Write(QStringLiteral("param.nc"), "G0 X0 Y0\r\nG1 X#41 Y5\r\nM30\r\n");
+  const QString script = Write(QStringLiteral("offset.psc"), "Offset('X', 10);");
+  const QString edited = FWork.filePath(QStringLiteral("edited.nc"));
+  const TRun run = RunFilter({QStringLiteral("--out"), edited, script, nc});
+  EXPECT_EQ(run.ExitCode, 3);
+  EXPECT_FALSE(QFile::exists(edited));
+  EXPECT_TRUE(run.Err.contains("NC line 2: G1 X#41 Y5")) << run.Err.toStdString();
+  EXPECT_TRUE(run.Err.contains("Cannot compute with X#41")) << run.Err.toStdString();
 }
 
 }  // namespace

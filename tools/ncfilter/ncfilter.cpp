@@ -22,10 +22,11 @@
 //
 // Standard output: the result list, one line each. The texts of message boxes and other
 // dialogs go to standard error; their answers come from ANSWERS, one per line. --out writes the
-// NC text, edited or not, to EDITED in the loaded file's encoding and line endings.
+// NC text, edited or not, to EDITED in the loaded file's encoding and line endings, once the
+// run has ended without an error (after an error EDITED is not written at all).
 //
 // Exit codes: 0 done, 1 bad usage or a file that cannot be read or written, 2 compile error,
-// 3 run-time error (the message goes to standard error).
+// 3 run-time error (the message, with the NC line the script ran on, goes to standard error).
 
 #include "languages/basic/basic_script.h"
 #include "languages/libraries/console_machine.h"
@@ -210,7 +211,8 @@ int Run(const TOptions& AOptions) {
   std::fwrite(block.constData(), 1, size_t(block.size()), stdout);
   std::fflush(stdout);
 
-  if (!AOptions.Out.isEmpty()) {
+  // A run that failed leaves no edited file: half an edit is no program to give a machine.
+  if (!AOptions.Out.isEmpty() && code == ecDone) {
     try {
       view.Lines()->SaveToFile(AOptions.Out);
     } catch (const Exception& e) {
