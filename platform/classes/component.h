@@ -23,8 +23,6 @@ using TComponentStyle = TSet<TComponentStyleItem>;
 ORV_SET_TYPEINFO(TComponentStyle, TComponentStyleItem)
 
 ORV_ENUM(TOperation, opInsert, opRemove)
-// How a text sits in its space: controls and data fields alike.
-ORV_ENUM(TAlignment, taLeftJustify, taRightJustify, taCenter)
 
 class TComponent : public TPersistent {
   ORV_CLASS(TComponent, TPersistent)

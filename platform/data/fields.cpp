@@ -474,7 +474,7 @@ void TField::CheckRange(const Variant& Value) const {
     }
   }
   if ((FDataType == ftBytes || FDataType == ftVarBytes) && FSize > 0 &&
-             VariantToBytes(Value).size() > FSize) {
+      VariantToBytes(Value).size() > FSize) {
     throw EDatabaseError(QStringLiteral("Field '%1' holds at most %2 bytes, not %3")
                              .arg(DisplayLabel())
                              .arg(FSize)

@@ -2,6 +2,7 @@
 // Fields: the typed view of one column (or of a looked-up value) of a dataset's current
 // record, and the dataset's list of them.
 
+#include "platform/classes/alignment.h"
 #include "platform/classes/component.h"
 #include "platform/data/db.h"
 #include "platform/data/fmtbcd.h"

@@ -113,9 +113,9 @@ bool ReadDigits(const String& AText, qsizetype& APos, int ADigits, int& AValue) 
   if (APos + ADigits > AText.size()) return false;
   AValue = 0;
   for (int i = 0; i < ADigits; ++i) {
-    const QChar c = AText[APos + i];
-    if (!c.isDigit()) return false;
-    AValue = AValue * 10 + c.digitValue();
+    const char16_t c = AText[APos + i].unicode();
+    if (c < u'0' || c > u'9') return false;
+    AValue = AValue * 10 + (c - u'0');
   }
   APos += ADigits;
   return true;
@@ -134,8 +134,9 @@ bool ReadTime(const String& AText, qsizetype& APos, TDateTime& ATime) {
       ++APos;
       int digits = 0;
       double fraction = 0, scale = 0.1;
-      for (; APos < AText.size() && AText[APos].isDigit(); ++APos, ++digits, scale /= 10)
-        fraction += AText[APos].digitValue() * scale;
+      for (; APos < AText.size() && AText[APos] >= u'0' && AText[APos] <= u'9';
+           ++APos, ++digits, scale /= 10)
+        fraction += (AText[APos].unicode() - u'0') * scale;
       if (digits == 0) return false;
       z = std::min(999, int(fraction * 1000 + 0.5));
     }

@@ -7,6 +7,7 @@
 // protocol (WindowProc -> WndProc -> Dispatch -> DefaultHandler), fonts, colours, focus and
 // painting order. What touches Qt is in controls_qt.cpp; this header names no Qt widget type.
 
+#include "platform/classes/alignment.h"
 #include "platform/classes/collections.h"
 #include "platform/classes/component.h"
 #include "platform/rtl/geometry.h"
