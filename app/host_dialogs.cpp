@@ -84,6 +84,16 @@ TFileDialogSetup OpenDialogSetup(const String& Name, const String& Ext) {
   return setup;
 }
 
+TFileDialogSetup OpenScriptDialogSetup(bool Basic) {
+  TFileDialogSetup setup;
+  const String pascal = NamedFilter(QStringLiteral("Pascal Script"), QStringLiteral("psc"));
+  setup.Filter = QStringLiteral("Script files (*.psc;*.bsc)|*.psc;*.bsc|") +
+                 pascal.section(u'|', 0, 1) + u'|' +
+                 NamedFilter(QStringLiteral("Basic Script"), QStringLiteral("bsc"));
+  setup.DefaultExt = Basic ? QStringLiteral("bsc") : QStringLiteral("psc");
+  return setup;
+}
+
 TFileDialogSetup SaveDialogSetup(const String& Name, const String& Ext) {
   TFileDialogSetup setup;
   String ext = WithoutFirstDot(Ext);

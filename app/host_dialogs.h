@@ -35,6 +35,9 @@ struct TFileDialogSetup {
 };
 
 TFileDialogSetup OpenDialogSetup(const String& Name, const String& Ext);
+// Open Script lists Pascal and Basic scripts together first, whatever the default language,
+// whose extension is the default one.
+TFileDialogSetup OpenScriptDialogSetup(bool Basic);
 TFileDialogSetup SaveDialogSetup(const String& Name, const String& Ext);
 
 }  // namespace orv

@@ -5,6 +5,8 @@
 #include "platform/rtl/exceptions.h"
 #include "platform/rtl/filenames.h"
 
+#include <memory>
+
 namespace orv {
 
 namespace {
@@ -21,7 +23,17 @@ TSettingsModel::TSettingsModel(TSettingsTarget* Target, String FileName)
     : FTarget(Target), FFileName(std::move(FileName)) {}
 
 void TSettingsModel::load_settings() {
-  const TMemIniFile ini(FFileName);
+  // Settings that cannot be read are reported once and the defaults apply; the file is not
+  // written over until the user changes a setting, so nothing in it is lost.
+  std::unique_ptr<TMemIniFile> file;
+  try {
+    file = std::make_unique<TMemIniFile>(FFileName);
+  } catch (const Exception& E) {
+    if (!FUnreadable) FTarget->ReportError(E.Message());
+    FUnreadable = true;
+    file = std::make_unique<TMemIniFile>(String());
+  }
+  const TMemIniFile& ini = *file;
   const bool basic = ini.ReadInteger(Section, QStringLiteral("LanguageType"), 1) == 1;
   FTarget->SetDefaultLanguageBasic(basic);
   BasicRadio = basic;
@@ -35,10 +47,15 @@ void TSettingsModel::load_settings() {
   if (LoadLastFilesBox) {
     const String last = ini.ReadString(Section, QStringLiteral("LastNCFile"), String());
     if (!last.isEmpty() && FileExists(last)) {
-      FTarget->LoadNCFile(last);
-      host.LastNCFile = last;
-      // The name box shows what was loaded, not the "---" of an empty view.
-      FTarget->DisplayFileName(last);
+      try {
+        FTarget->LoadNCFile(last);
+        host.LastNCFile = last;
+        // The name box shows what was loaded, not the "---" of an empty view.
+        FTarget->DisplayFileName(last);
+      } catch (const Exception& E) {
+        // Start-up goes on without it.
+        FTarget->ReportError(E.Message());
+      }
     }
   }
   set_settings_display();
@@ -73,6 +90,7 @@ void TSettingsModel::FormCreate() {
 }
 
 void TSettingsModel::BitBtn1Click() {
+  FUnreadable = false;
   FTarget->SetOptionExplicit(OptionExplicitBox);
   FTarget->SetDefaultLanguageBasic(!PascalRadio);
   save_settings();
@@ -81,6 +99,7 @@ void TSettingsModel::BitBtn1Click() {
 }
 
 void TSettingsModel::SaveAtExit() {
+  if (FUnreadable) return;
   try {
     save_settings();
   } catch (const Exception& E) {

@@ -19,7 +19,8 @@ public:
   virtual void LoadNCFile(const String& FileName) = 0;
   virtual void DisplayFileName(const String& Text) = 0;
   virtual void SetTitle() = 0;
-  // A settings write that failed while the main window closes.
+  // A settings file or last NC file that could not be read, a settings write that failed while
+  // the main window closes.
   virtual void ReportError(const String& Message) = 0;
 };
 
@@ -39,7 +40,8 @@ public:
 
   const String& FileName() const { return FFileName; }
 
-  // Reads the file into the scripter, the boxes and the host state.
+  // Reads the file into the scripter, the boxes and the host state. A file that cannot be read,
+  // or a last NC file that cannot be loaded, is reported through the target and left out.
   void load_settings();
   // Writes section "Orvantis" whole; the platform's file error when it cannot.
   void save_settings();
@@ -47,12 +49,14 @@ public:
   void FormCreate();
   // OK: the boxes go to the scripter and the file.
   void BitBtn1Click();
-  // At the main window's close: a failed write is reported and the close goes on.
+  // At the main window's close: a failed write is reported and the close goes on. A file that
+  // could not be read is left as it is unless the user changed a setting since.
   void SaveAtExit();
 
 private:
   TSettingsTarget* FTarget;
   String FFileName;
+  bool FUnreadable = false;
 };
 
 // 1 when new scripts are Basic, 2 when Pascal.

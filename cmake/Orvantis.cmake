@@ -33,12 +33,17 @@ option(ORV_TEST_DISCOVERY "Register every GoogleTest case as its own CTest test"
 # starting one process per case would cost far more than the cases themselves. A failing run
 # still names its failing cases in the output. With ORV_TEST_DISCOVERY every case is its own
 # test, for a developer who wants to pick cases by name with ctest -R.
+# Tests run offscreen and see only the fonts of tests/fonts/fonts.conf, so that text metrics,
+# layouts and pixels do not depend on what else the machine has installed.
+set(ORV_TEST_ENVIRONMENT
+  "QT_QPA_PLATFORM=offscreen;FONTCONFIG_FILE=${CMAKE_CURRENT_LIST_DIR}/../tests/fonts/fonts.conf")
+
 function(orv_register_gtest target)
   cmake_parse_arguments(A "" "SHARDS" "PROPERTIES" ${ARGN})
   set(props ${A_PROPERTIES})
   if(ORV_TEST_DISCOVERY)
     gtest_discover_tests(${target} DISCOVERY_MODE PRE_TEST
-      PROPERTIES ENVIRONMENT "QT_QPA_PLATFORM=offscreen" ${props})
+      PROPERTIES ENVIRONMENT "${ORV_TEST_ENVIRONMENT}" ${props})
     return()
   endif()
   if(NOT A_SHARDS OR ORV_SANITIZE)
@@ -48,11 +53,11 @@ function(orv_register_gtest target)
   foreach(i RANGE ${last})
     if(A_SHARDS EQUAL 1)
       set(name ${target})
-      set(env "QT_QPA_PLATFORM=offscreen")
+      set(env "${ORV_TEST_ENVIRONMENT}")
     else()
       math(EXPR n "${i} + 1")
       set(name ${target}-${n}-of-${A_SHARDS})
-      set(env "QT_QPA_PLATFORM=offscreen;GTEST_TOTAL_SHARDS=${A_SHARDS};GTEST_SHARD_INDEX=${i}")
+      set(env "${ORV_TEST_ENVIRONMENT};GTEST_TOTAL_SHARDS=${A_SHARDS};GTEST_SHARD_INDEX=${i}")
     endif()
     add_test(NAME ${name} COMMAND ${target} --gtest_color=no)
     set_tests_properties(${name} PROPERTIES ENVIRONMENT "${env}" ${props})

@@ -3,9 +3,11 @@
 #include "designer/component_editors.h"
 
 #include "designer/dataset_fields_editor.h"
+#include "designer/dbgrid_editor.h"
 #include "designer/form_designer.h"
 #include "designer/image_list_editor.h"
 #include "platform/data/dataset.h"
+#include "platform/dbctrls/dbgrids.h"
 #include "platform/gui/comctrls_tabs.h"
 #include "platform/gui/imglist.h"
 #include "platform/gui/controls.h"
@@ -160,6 +162,7 @@ void RegisterBuiltInComponentEditors() {
   RegisterComponentEditor(TPageControl::StaticClass(), TPageControlIDEEditor::StaticClass());
   RegisterComponentEditor(TTabSheet::StaticClass(), TTabSheetIDEEditor::StaticClass());
   RegisterComponentEditor(TDataSet::StaticClass(), TDatasetFieldsIDEEditor::StaticClass());
+  RegisterComponentEditor(TDBGrid::StaticClass(), TDBGridIDEEditor::StaticClass());
 }
 
 }  // namespace orv

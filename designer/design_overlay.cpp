@@ -3,9 +3,11 @@
 #include "designer/design_overlay.h"
 
 #include "platform/gui/controls.h"
+#include "platform/gui/images.h"
 
 #include <QApplication>
 #include <QEvent>
+#include <QImage>
 #include <QPainter>
 #include <QPointer>
 #include <QWidget>
@@ -61,12 +63,12 @@ protected:
           break;
       }
     }
-    const QColor mark = ColorToQColor(FOwner->FMarkColor);
     const int g = FOwner->FMarkSize;
+    if (!FOwner->FMark) return;
     for (const TRect& r : FOwner->FMarks) {
       for (TPoint c : {TPoint{r.Left, r.Top}, TPoint{r.Left, r.Bottom - g},
                        TPoint{r.Right - g, r.Top}, TPoint{r.Right - g, r.Bottom - g}})
-        p.fillRect(c.X, c.Y, g, g, mark);
+        p.drawImage(c.X, c.Y, *FOwner->FMark);
     }
   }
 
@@ -105,11 +107,13 @@ void TDesignOverlay::Clear() {
   Changed();
 }
 
-void TDesignOverlay::SetMarks(const std::vector<TRect>& Rects, int Size, TColor Color) {
-  if (Rects == FMarks && Size == FMarkSize && Color == FMarkColor) return;
+void TDesignOverlay::SetMarks(const std::vector<TRect>& Rects, int Size, const TBitmap* Mark,
+                              TColor Transparent) {
+  QImage mark = TransparentImage(Mark, Transparent);
+  if (Rects == FMarks && Size == FMarkSize && FMark && *FMark == mark) return;
   FMarks = Rects;
   FMarkSize = Size;
-  FMarkColor = Color;
+  FMark = std::make_unique<QImage>(std::move(mark));
   Changed();
 }
 
@@ -132,6 +136,42 @@ void SetWindowEnabled(TWinControl* Control, bool Value) {
 
 void SetWindowMouseTracking(TWinControl* Control) {
   if (QWidget* widget = Control->WidgetIfAllocated()) widget->setMouseTracking(true);
+}
+
+QImage TransparentImage(const TBitmap* Glyph, TColor Transparent) {
+  if (!Glyph || Glyph->Empty()) return {};
+  QImage image = Glyph->Image().convertToFormat(QImage::Format_ARGB32);
+  const QRgb clear = ColorToQColor(Transparent).rgb() & 0xFFFFFF;
+  for (int y = 0; y < image.height(); ++y) {
+    auto* row = reinterpret_cast<QRgb*>(image.scanLine(y));
+    for (int x = 0; x < image.width(); ++x)
+      if ((row[x] & 0xFFFFFF) == clear) row[x] = 0;
+  }
+  return image;
+}
+
+void SetWindowShape(TWinControl* Control, const TBitmap* Glyph, TColor Transparent) {
+  QWidget* widget = Control->WidgetIfAllocated();
+  if (!widget) return;
+  if (!Glyph || Glyph->Empty()) {
+    widget->clearMask();
+    return;
+  }
+  const QImage image = TransparentImage(Glyph, Transparent);
+  QRegion shape;
+  for (int y = 0; y < image.height(); ++y) {
+    const auto* row = reinterpret_cast<const QRgb*>(image.constScanLine(y));
+    for (int x = 0; x < image.width();) {
+      if (qAlpha(row[x]) == 0) {
+        ++x;
+        continue;
+      }
+      const int start = x;
+      while (x < image.width() && qAlpha(row[x]) != 0) ++x;
+      shape += QRect(start, y, x - start, 1);
+    }
+  }
+  if (widget->mask() != shape) widget->setMask(shape);
 }
 
 void ClearChildFocus(TWinControl* Form) {

@@ -8,12 +8,15 @@
 #include "platform/rtl/geometry.h"
 
 #include <QPointer>
+#include <memory>
 #include <vector>
 
+class QImage;
 class QWidget;
 
 namespace orv {
 
+class TBitmap;
 class TWinControl;
 
 ORV_ENUM(TOverlayShape, osFrame, osRubberBand, osLine)
@@ -38,9 +41,10 @@ public:
   void ToggleFrame(const TRect& R) { Toggle({osFrame, R, TColor(0x808080)}); }
   void Clear();
   const std::vector<TOverlayItem>& Items() const { return FItems; }
-  // The corner marks of a multiple selection: a Size by Size square in each inner corner of
-  // every rectangle.
-  void SetMarks(const std::vector<TRect>& Rects, int Size, TColor Color);
+  // The corner marks of a multiple selection: the Size by Size mark image in each inner corner
+  // of every rectangle (its transparent pixels let the control show through).
+  void SetMarks(const std::vector<TRect>& Rects, int Size, const TBitmap* Mark,
+                TColor Transparent);
   const std::vector<TRect>& Marks() const { return FMarks; }
   // Keeps the overlay over the host's whole window and above its children.
   void Raise();
@@ -55,7 +59,7 @@ private:
   std::vector<TOverlayItem> FItems;
   std::vector<TRect> FMarks;
   int FMarkSize = 5;
-  TColor FMarkColor = clGray;
+  std::unique_ptr<QImage> FMark;
 };
 
 // A designed control's window shown or enabled for design, whatever the control says.
@@ -65,5 +69,10 @@ void SetWindowEnabled(TWinControl* Control, bool Value);
 void SetWindowMouseTracking(TWinControl* Control);
 // Takes the keyboard focus away from the form's controls (a designed edit shows no caret).
 void ClearChildFocus(TWinControl* Form);
+// The control's window takes the shape of the glyph's pixels that are not of the transparent
+// colour (the platform's window region); a nil or empty glyph gives it back its rectangle.
+void SetWindowShape(TWinControl* Control, const TBitmap* Glyph, TColor Transparent);
+// The glyph with its pixels of the transparent colour see-through.
+QImage TransparentImage(const TBitmap* Glyph, TColor Transparent);
 
 }  // namespace orv

@@ -77,16 +77,18 @@ bool CanPasteComponents(const String& AText) {
   return AText.startsWith(QLatin1String("object "));
 }
 
+QByteArray ComponentToBinary(TComponent* AForm, TComponent* AComponent) {
+  TMemoryStream binary;
+  TComponentTextWriter writer(binary, AForm);
+  writer.WriteSignature();
+  writer.WriteComponent(AComponent);
+  return binary.Bytes();
+}
+
 String ComponentsToText(TComponent* AForm, const std::vector<TComponent*>& AComponents) {
   String text;
-  for (TComponent* component : AComponents) {
-    if (!component) continue;
-    TMemoryStream binary;
-    TComponentTextWriter writer(binary, AForm);
-    writer.WriteSignature();
-    writer.WriteComponent(component);
-    text += ObjectBinaryToText(binary.Bytes());
-  }
+  for (TComponent* component : AComponents)
+    if (component) text += ObjectBinaryToText(ComponentToBinary(AForm, component));
   return text;
 }
 

@@ -43,6 +43,8 @@ bool CanPasteComponents(const String& AText);
 // The components as form text, each written with its children and with references named
 // relative to AForm (the root the components belong to).
 String ComponentsToText(TComponent* AForm, const std::vector<TComponent*>& AComponents);
+// One component so, in the binary form format with its signature.
+QByteArray ComponentToBinary(TComponent* AForm, TComponent* AComponent);
 
 // Reads every object of AText as a new component owned by AForm, with AParent (AForm when nil)
 // as the parent of the controls among them, and gives them back in text order. The whole text

@@ -14,6 +14,7 @@
 
 #include <QMenu>
 #include "platform/gui/timer.h"
+#include "platform/rtl/scope_guard.h"
 
 #include <QImage>
 #include <QPainter>
@@ -106,6 +107,10 @@ TAdvCustomFormDesigner::TAdvCustomFormDesigner(TComponent* AOwner) : TComponent(
   FHintTimer->SetEnabled(false);
   FHintTimer->SetOnTimer(Bind<&TAdvCustomFormDesigner::HintTimerTick>(this));
   FBkgBitmap = new TBitmap;
+  FNormalGrabGlyph = std::make_unique<TBitmap>();
+  FMultiGrabGlyph = std::make_unique<TBitmap>();
+  FLockedGrabGlyph = std::make_unique<TBitmap>();
+  UpdateGrabs();
   UpdateGrid();
   RegisterBuiltInComponentEditors();
 }
@@ -130,6 +135,18 @@ void TAdvCustomFormDesigner::Unlock() {
   if (FLockCounter > 0) --FLockCounter;
   if (TCustomForm* form = ParentForm())
     if (GetCaptureControl() == form) SetCaptureControl(nullptr);
+}
+
+void TAdvCustomFormDesigner::SetRunLocked(bool Value) {
+  if (Value == FRunLocked) return;
+  FRunLocked = Value;
+  if (Value) {
+    CancelPlacing();
+    LeaveMouseAction();
+    Lock();
+  } else {
+    Unlock();
+  }
 }
 
 void TAdvCustomFormDesigner::SynchroUnlock() {
@@ -364,6 +381,15 @@ bool TAdvCustomFormDesigner::IsFormWindow(HWND Wnd) const {
 }
 
 void TAdvCustomFormDesigner::DesignAppMessage(TMsg& Msg, bool& Handled) {
+  // A message handler may lock the designer and leave by an exception; the locks it took are
+  // given back however it ends.
+  const auto processUnlocking = [](TAdvCustomFormDesigner* ADesigner, TMsg& AMsg) {
+    const int locks = ADesigner->FLockCounter;
+    auto unlock = ScopeExit([ADesigner, locks] {
+      if (ADesigner->FLockCounter > locks) ADesigner->FLockCounter = locks;
+    });
+    ADesigner->ProcessDesignMessage(AMsg);
+  };
   if (Application && Application->OnMessage.Data == static_cast<TObject*>(this)) {
     // The designer that holds the application's OnMessage runs every active designer.
     const std::vector<TAdvCustomFormDesigner*> designers = Globals().List;
@@ -371,24 +397,11 @@ void TAdvCustomFormDesigner::DesignAppMessage(TMsg& Msg, bool& Handled) {
       const auto& list = Globals().List;
       if (std::find(list.begin(), list.end(), designer) == list.end()) continue;
       TMsg local = Msg;
-      const int locks = designer->FLockCounter;
-      try {
-        designer->ProcessDesignMessage(local);
-      } catch (...) {
-        if (designer->FLockCounter > locks) designer->FLockCounter = locks;
-        throw;
-      }
-      if (designer->FLockCounter > locks) designer->FLockCounter = locks;
-      if (designer->Locked() && designer->IsFormWindow(Msg.hwnd) && IsButtonUp(Msg.message)) {
+      processUnlocking(designer, local);
+      if (designer->FLockCounter > int(designer->FRunLocked) &&
+          designer->IsFormWindow(Msg.hwnd) && IsButtonUp(Msg.message)) {
         designer->Unlock();
-        const int again = designer->FLockCounter;
-        try {
-          designer->ProcessDesignMessage(local);
-        } catch (...) {
-          if (designer->FLockCounter > again) designer->FLockCounter = again;
-          throw;
-        }
-        if (designer->FLockCounter > again) designer->FLockCounter = again;
+        processUnlocking(designer, local);
       }
       Msg = local;
     }
@@ -396,15 +409,8 @@ void TAdvCustomFormDesigner::DesignAppMessage(TMsg& Msg, bool& Handled) {
     return;
   }
   // Hook mode: this designer alone, on the record itself.
-  const int locks = FLockCounter;
-  try {
-    ProcessDesignMessage(Msg);
-  } catch (...) {
-    if (FLockCounter > locks) FLockCounter = locks;
-    throw;
-  }
-  if (FLockCounter > locks) FLockCounter = locks;
-  if (Locked() && IsButtonUp(Msg.message)) {
+  processUnlocking(this, Msg);
+  if (FLockCounter > int(FRunLocked) && IsButtonUp(Msg.message)) {
     Unlock();
     ProcessDesignMessage(Msg);
   }

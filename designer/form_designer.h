@@ -11,11 +11,13 @@
 #include "designer/component_notify_event.h"
 #include "designer/form_layout.h"
 #include "designer/form_stream_format.h"
+#include "platform/classes/filer.h"
 #include "platform/classes/rtti.h"
 #include "platform/gui/controls.h"
 #include "platform/gui/forms.h"
 #include "platform/rtl/exceptions.h"
 
+#include <memory>
 #include <vector>
 
 namespace orv {
@@ -105,6 +107,11 @@ public:
   void Unlock();
   void SynchroLock() { ++FSynchroLockCounter; }
   void SynchroUnlock();
+  // While a script runs the form must not change: the designer holds one lock that a button
+  // release does not take away (as it does the locks of placing and menus), places nothing
+  // and lets no mouse or key input reach the form.
+  bool RunLocked() const { return FRunLocked; }
+  void SetRunLocked(bool Value);
   TMouseAction MouseAction() const { return FMouseAction; }
   TCustomForm* ParentForm() const;
   void SetParentForm(TCustomForm* Value);
@@ -218,6 +225,15 @@ public:
   String FormData();
   void SetFormData(const String& Value);
   void ClearForm();
+  // One component of the form with its children, and one read in: into Component, or new
+  // (owned by the form, on the design control or the form) when Component is nil.
+  void SaveComponentToStream(TStream& Stream, TComponent* Component, TDFMFormat DFMFormat);
+  TComponent* LoadComponentFromStream(TStream& Stream, TComponent* Component,
+                                      TDFMFormat DFMFormat);
+  // A component's properties as form text, and form text read into an existing component
+  // (overwriting the properties it names).
+  String GetComponentProperties(TComponent* AComponent);
+  void SetComponentProperties(TComponent* AComponent, const String& Props);
   bool ClearBeforeLoad() const { return FClearBeforeLoad; }
   void SetClearBeforeLoad(bool Value) { FClearBeforeLoad = Value; }
   bool CanCopy() const { return !FControls.empty(); }
@@ -286,6 +302,32 @@ public:
   void SetLockedGrabBorder(TColor Value) { FLockedGrabBorder = Value; UpdateGrabs(); }
   TColor LockedGrabFill() const { return FLockedGrabFill; }
   void SetLockedGrabFill(TColor Value) { FLockedGrabFill = Value; UpdateGrabs(); }
+  // The user's glyphs in place of the drawn grab squares; their pixels of
+  // GrabsTransparentColor are not part of the glyph. The setters copy the bitmap.
+  bool UseGrabGlyphs() const { return FUseGrabGlyphs; }
+  void SetUseGrabGlyphs(bool Value);
+  TBitmap* NormalGrabGlyph() const { return FNormalGrabGlyph.get(); }
+  void SetNormalGrabGlyph(TBitmap* Value);
+  TBitmap* MultiGrabGlyph() const { return FMultiGrabGlyph.get(); }
+  void SetMultiGrabGlyph(TBitmap* Value);
+  TBitmap* LockedGrabGlyph() const { return FLockedGrabGlyph.get(); }
+  void SetLockedGrabGlyph(TBitmap* Value);
+  TColor GrabsTransparentColor() const { return FGrabsTransparentColor; }
+  void SetGrabsTransparentColor(TColor Value);
+  // While controls are dragged, a line along each of these sides where other controls of the
+  // same parent (of the whole form with AlignmentEntireForm) line up with the dragged ones.
+  TLinePositions AlignmentLines() const { return FAlignmentLines; }
+  void SetAlignmentLines(TLinePositions Value) { FAlignmentLines = Value; }
+  bool AlignmentEntireForm() const { return FAlignmentEntireForm; }
+  void SetAlignmentEntireForm(bool Value) { FAlignmentEntireForm = Value; }
+  TColor AlignmentColorLeft() const { return FAlignmentColors[lpLeft]; }
+  void SetAlignmentColorLeft(TColor Value) { FAlignmentColors[lpLeft] = Value; }
+  TColor AlignmentColorTop() const { return FAlignmentColors[lpTop]; }
+  void SetAlignmentColorTop(TColor Value) { FAlignmentColors[lpTop] = Value; }
+  TColor AlignmentColorRight() const { return FAlignmentColors[lpRight]; }
+  void SetAlignmentColorRight(TColor Value) { FAlignmentColors[lpRight] = Value; }
+  TColor AlignmentColorBottom() const { return FAlignmentColors[lpBottom]; }
+  void SetAlignmentColorBottom(TColor Value) { FAlignmentColors[lpBottom] = Value; }
   bool KeySelect() const { return FKeySelect; }
   void SetKeySelect(bool Value) { FKeySelect = Value; }
   bool KeyMove() const { return FKeyMove; }
@@ -336,6 +378,9 @@ public:
   TDesignerMessageEvent OnMessage;
   TMoveLimitEvent OnMoveLimit;
   TSizeLimitEvent OnSizeLimit;
+  // A reading error of a load or a paste: skipped (Handled True, as it comes) unless the
+  // handler clears Handled, which stops the reading with the error.
+  TReader::TReaderError OnReadError;
   TCustomizeGrabsEvent OnCustomizeGrabs;
   TComponentTextEvent OnComponentHint;
   TComponentTextEvent OnComponentCaption;
@@ -367,6 +412,9 @@ public:
   THintWindow* HintWindow() const { return FHintWindow; }
   // Internal: the multi-selection marks need repainting.
   void DrawMultiGrabs();
+  // The alignment lines of the dragged rectangles' bounding box B (in the primary's parent's
+  // client coordinates), shown or taken away like the drag frames.
+  void DrawAlignmentLines(const TRect& B);
 
 protected:
   void Notification(TComponent* AComponent, TOperation Operation) override;
@@ -432,9 +480,17 @@ private:
   TColor FNormalGrabBorder = clBlack, FNormalGrabFill = clBlack;
   TColor FMultiGrabBorder = clGray, FMultiGrabFill = clGray;
   TColor FLockedGrabBorder = clBlack, FLockedGrabFill = clGray;
+  bool FUseGrabGlyphs = false;
+  TColor FGrabsTransparentColor = clBlack;
+  std::unique_ptr<TBitmap> FNormalGrabGlyph, FMultiGrabGlyph, FLockedGrabGlyph;
+  std::unique_ptr<TBitmap> FMultiGrab;  // the drawn mark of a multiple selection
+  TLinePositions FAlignmentLines;
+  bool FAlignmentEntireForm = false;
+  TColor FAlignmentColors[4] = {clGray, clGray, clGray, clGray};
   bool FActive = false;
   TMessageProcessor FMessageProcessor = mpEvent;
   int FLockCounter = 0;
+  bool FRunLocked = false;
   int FSynchroLockCounter = 0;
   bool FWaiting = false;
   TWinControl* FPlacingParent = nullptr;
@@ -487,6 +543,11 @@ public:
 // The active designers, in activation order.
 const std::vector<TAdvCustomFormDesigner*>& DesignerList();
 
+// A control that shows its text at design time (csSetCaption) keeps showing its name while its
+// text is that name (empty for a new one): a name it is given becomes its text too, as the
+// class library does. Gives the control to update, nullptr when the text stays.
+TControl* TextFollowsName(TComponent* AComponent);
+
 // ---- Grab handles ------------------------------------------------------------------------
 
 // One sizing handle: a small window on the selected control's parent.
@@ -499,6 +560,8 @@ public:
   void SetRect(const TRect& Value);
   bool IsLocked() const { return FLocked; }
   void SetLocked(bool Value);
+  // The window takes the glyph's shape while the designer uses grab glyphs.
+  void UpdateShape();
   // Places the handle by its position, the grab mode and the control's rectangle.
   void PlaceHandle();
 

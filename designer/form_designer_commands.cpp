@@ -394,7 +394,7 @@ void TAdvCustomFormDesigner::LoadFromStream(TStream& Stream, TDFMFormat DFMForma
   try {
     if (FClearBeforeLoad) ClearForm();
     TMemoryStream memory(binary);
-    TFDReader reader(memory);
+    TFDReader reader(memory, OnReadError);
     form->SetName(String());
     reader.ReadRootComponent(form);
   } catch (...) {
@@ -402,6 +402,50 @@ void TAdvCustomFormDesigner::LoadFromStream(TStream& Stream, TDFMFormat DFMForma
     throw;
   }
   finish();
+}
+
+void TAdvCustomFormDesigner::SaveComponentToStream(TStream& Stream, TComponent* Component,
+                                                   TDFMFormat DFMFormat) {
+  TCustomForm* form = ParentForm();
+  if (!form || !Component) return;
+  TMemoryStream binary(ComponentToBinary(form, Component));
+  if (DFMFormat == dfmBinary) Stream.WriteBytes(binary.Bytes());
+  else ObjectBinaryToText(binary, Stream);
+}
+
+TComponent* TAdvCustomFormDesigner::LoadComponentFromStream(TStream& Stream,
+                                                            TComponent* Component,
+                                                            TDFMFormat DFMFormat) {
+  TCustomForm* form = ParentForm();
+  if (!form) return nullptr;
+  TMemoryStream memory(ReadRest(Stream, DFMFormat));
+  TFDReader reader(memory, OnReadError);
+  reader.BeginReferences();
+  struct TEnd {
+    TReader& Reader;
+    ~TEnd() { Reader.EndReferences(); }
+  } end{reader};
+  reader.SetRoot(form);
+  reader.SetOwner(form);
+  reader.SetParent(FDesignControl && FDesignControl != Component ? FDesignControl : form);
+  reader.ReadSignature();
+  TComponent* result = reader.ReadComponent(Component);
+  reader.FixupReferences();
+  return result;
+}
+
+String TAdvCustomFormDesigner::GetComponentProperties(TComponent* AComponent) {
+  if (!AComponent) return {};
+  TMemoryStream binary;
+  binary.WriteComponent(AComponent);
+  return ObjectBinaryToText(binary.Bytes());
+}
+
+void TAdvCustomFormDesigner::SetComponentProperties(TComponent* AComponent,
+                                                    const String& Props) {
+  if (!AComponent) return;
+  TMemoryStream binary(ObjectTextToBinary(Props));
+  binary.ReadComponent(AComponent);
 }
 
 String TAdvCustomFormDesigner::FormData() {
@@ -537,7 +581,7 @@ void TAdvCustomFormDesigner::PasteFromClipboard() {
   FChangedNames->Clear();
   std::vector<TComponent*> pasted;
   try {
-    pasted = PasteComponents(form, target, text, FChangedNames, {},
+    pasted = PasteComponents(form, target, text, FChangedNames, OnReadError,
                              [this](TParser& AText, TComponent* AComponent,
                                     TStrings* AChangedNames) {
                                ReadComponentExtras(AText, AComponent, AChangedNames);

@@ -33,6 +33,11 @@ bool BelongsToFormOrFrame(TControl* AControl, TCustomForm* Form) {
 
 void Swallow(TMsg& Msg) { Msg.message = WM_NULL; }
 
+bool IsUserInput(UINT Msg) {
+  return (IsMouseMessage(Msg) && Msg != WM_MOUSEMOVE && Msg != WM_NCMOUSEMOVE) ||
+         (Msg >= WM_KEYFIRST && Msg <= WM_KEYLAST);
+}
+
 TShiftState MessageShift(const TMsg& Msg) {
   TShiftState shift = KeysToShiftState(uint32_t(Msg.wParam));
   if (ws::InputShiftState().Contains(ssAlt)) shift.Include(ssAlt);
@@ -260,6 +265,7 @@ void TAdvCustomFormDesigner::ProcessLocked(TMsg& Msg) {
   TCustomForm* form = ParentForm();
   if (!FWaiting) {
     if (OnMessage && LiesWithinForm(Msg.hwnd)) OnMessage(this, Msg);
+    if (FRunLocked && LiesWithinForm(Msg.hwnd) && IsUserInput(Msg.message)) Swallow(Msg);
     return;
   }
   const TPoint screen = MessageScreenPoint(Msg);
@@ -670,7 +676,7 @@ void TAdvCustomFormDesigner::DrawPlacingRect() {
 
 void TAdvCustomFormDesigner::PlaceComponentClass(TClass AComponentClass) {
   CancelPlacing();
-  if (!AComponentClass) return;
+  if (!AComponentClass || FRunLocked) return;
   Lock();
   FWaiting = true;
   FPlacedComponentClass = AComponentClass;
@@ -719,6 +725,13 @@ TComponent* TAdvCustomFormDesigner::CreateComponentClassName(const String& AClas
   return cls ? CreateComponentClass(cls) : nullptr;
 }
 
+TControl* TextFollowsName(TComponent* AComponent) {
+  auto* control = dynamic_cast<TControl*>(AComponent);
+  const bool follows = control && control->ControlStyle().Contains(csSetCaption) &&
+                       control->Text() == AComponent->Name();
+  return follows ? control : nullptr;
+}
+
 bool TAdvCustomFormDesigner::MakeUniqueName(TComponent* AComponent) {
   TCustomForm* form = ParentForm();
   if (!form) return false;
@@ -728,7 +741,9 @@ bool TAdvCustomFormDesigner::MakeUniqueName(TComponent* AComponent) {
   for (int n = 1; n <= 32768; ++n) {
     const String name = base + String::number(n);
     if (!form->FindComponent(name)) {
+      TControl* follower = TextFollowsName(AComponent);
       AComponent->SetName(name);
+      if (follower) follower->SetText(name);
       return true;
     }
   }

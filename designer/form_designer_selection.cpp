@@ -6,6 +6,9 @@
 #include "designer/nonvisual_icons.h"
 #include "platform/classes/strings.h"
 #include "platform/gui/forms.h"
+#include "platform/gui/images.h"
+
+#include <QImage>
 
 #include <algorithm>
 #include <climits>
@@ -402,13 +405,50 @@ void TAdvCustomFormDesigner::DrawGrab(TCanvas* Canvas, const TRect& R, TGrabType
 }
 
 void TAdvCustomFormDesigner::UpdateGrabs() {
+  if (!FMultiGrab) FMultiGrab = std::make_unique<TBitmap>();
+  FMultiGrab->SetSize(FGrabSize, FGrabSize);
+  DrawGrab(FMultiGrab->Canvas(), TRect{0, 0, FGrabSize, FGrabSize}, gtMulti);
+  DrawMultiGrabs();
   if (!FGrabHandles) return;
   for (int p = gpLeftTop; p <= gpRightBottom; ++p)
     if (TGrabHandle* handle = FGrabHandles->Item(TGrabPosition(p))) {
       handle->SetBounds(handle->Left(), handle->Top(), FGrabSize, FGrabSize);
+      handle->UpdateShape();
       handle->Invalidate();
     }
   FGrabHandles->Update(true);
+}
+
+namespace {
+
+void CopyGlyph(std::unique_ptr<TBitmap>& AGlyph, TBitmap* AValue) {
+  if (!AGlyph) AGlyph = std::make_unique<TBitmap>();
+  if (AValue) AGlyph->Assign(AValue);
+  else AGlyph->SetImage(QImage());
+}
+
+}  // namespace
+
+void TAdvCustomFormDesigner::SetNormalGrabGlyph(TBitmap* Value) {
+  CopyGlyph(FNormalGrabGlyph, Value);
+}
+
+void TAdvCustomFormDesigner::SetMultiGrabGlyph(TBitmap* Value) {
+  CopyGlyph(FMultiGrabGlyph, Value);
+}
+
+void TAdvCustomFormDesigner::SetLockedGrabGlyph(TBitmap* Value) {
+  CopyGlyph(FLockedGrabGlyph, Value);
+}
+
+void TAdvCustomFormDesigner::SetUseGrabGlyphs(bool Value) {
+  FUseGrabGlyphs = Value;
+  if (FGrabHandles) UpdateGrabs();
+}
+
+void TAdvCustomFormDesigner::SetGrabsTransparentColor(TColor Value) {
+  FGrabsTransparentColor = Value;
+  if (FGrabHandles) UpdateGrabs();
 }
 
 void TAdvCustomFormDesigner::DrawMultiGrabs() {
@@ -420,7 +460,10 @@ void TAdvCustomFormDesigner::DrawMultiGrabs() {
       if (!IsValidControl(control) || !control->Parent()) continue;
       rects.push_back(ParentRectToForm(control, form, control->BoundsRect()));
     }
-  FOverlay->SetMarks(rects, FGrabSize, TColor(0x808080));
+  if (FUseGrabGlyphs)
+    FOverlay->SetMarks(rects, FGrabSize, FMultiGrabGlyph.get(), FGrabsTransparentColor);
+  else
+    FOverlay->SetMarks(rects, FGrabSize, FMultiGrab.get(), FGrabsTransparentColor);
 }
 
 // ---- Drag --------------------------------------------------------------------------------
@@ -431,12 +474,69 @@ void TAdvCustomFormDesigner::DrawDragFrames() {
   if (!IsValidControl(primary) || !form || !FOverlay) return;
   const int dx = FDragRect.Left - primary->Left();
   const int dy = FDragRect.Top - primary->Top();
+  TRect box = Normalized(FDragRect);
   for (TControl* control : FControls) {
     TRect r = control == primary ? FDragRect : control->BoundsRect();
     if (control != primary) r = Bounds(r.Left + dx, r.Top + dy, r.Width(), r.Height());
-    FOverlay->ToggleFrame(ParentRectToForm(primary, form, Normalized(r)));
+    r = Normalized(r);
+    FOverlay->ToggleFrame(ParentRectToForm(primary, form, r));
+    box = TRect{std::min(box.Left, r.Left), std::min(box.Top, r.Top),
+                std::max(box.Right, r.Right), std::max(box.Bottom, r.Bottom)};
   }
+  if (!FAlignmentLines.Empty()) DrawAlignmentLines(FControls.size() == 1 ? FDragRect : box);
   FDragFramesShown = !FDragFramesShown;
+}
+
+void TAdvCustomFormDesigner::DrawAlignmentLines(const TRect& B) {
+  TControl* primary = Control();
+  TCustomForm* form = ParentForm();
+  // One coordinate space for B and the candidates: the primary's parent, or the form.
+  const TRect box = FAlignmentEntireForm ? ParentRectToForm(primary, form, Normalized(B))
+                                         : Normalized(B);
+  struct TSpan {
+    bool Found = false;
+    int From = 0, To = 0;
+    void Add(bool Match, int AFrom, int ATo) {
+      if (!Match) return;
+      From = Found ? std::min(From, AFrom) : AFrom;
+      To = Found ? std::max(To, ATo) : ATo;
+      Found = true;
+    }
+  } spans[4];
+  for (int i = 0; i < form->ComponentCount(); ++i) {
+    auto* control = Is<TControl>(form->Components(i));
+    if (!IsValidControl(control) || !control->Parent() || !control->Parent()->Showing()) continue;
+    if (!FAlignmentEntireForm && control->Parent() != primary->Parent()) continue;
+    const TRect r = FAlignmentEntireForm
+                        ? ParentRectToForm(control, form, control->BoundsRect())
+                        : control->BoundsRect();
+    spans[lpLeft].Add(r.Left == box.Left, r.Top, r.Bottom);
+    spans[lpTop].Add(r.Top == box.Top, r.Left, r.Right);
+    spans[lpRight].Add(r.Right == box.Right, r.Top, r.Bottom);
+    spans[lpBottom].Add(r.Bottom == box.Bottom, r.Left, r.Right);
+  }
+  // A handle that moves one edge shows only the lines of the edges it moves.
+  const TGrabPosition h = FDragHandle;
+  const bool sides[4] = {
+      h == gpNone || h == gpLeftTop || h == gpLeftMiddle || h == gpLeftBottom,
+      h == gpNone || h == gpLeftTop || h == gpMiddleTop || h == gpRightTop,
+      h == gpNone || h == gpRightTop || h == gpRightMiddle || h == gpRightBottom,
+      h == gpNone || h == gpLeftBottom || h == gpMiddleBottom || h == gpRightBottom};
+  for (int side = lpLeft; side <= lpBottom; ++side) {
+    TSpan span = spans[side];
+    if (!span.Found || !sides[side] || !FAlignmentLines.Contains(TLinePosition(side))) continue;
+    const bool vertical = side == lpLeft || side == lpRight;
+    span.Add(true, vertical ? box.Top : box.Left, vertical ? box.Bottom : box.Right);
+    TRect line;
+    switch (side) {
+      case lpLeft: line = TRect{box.Left - 2, span.From, box.Left - 2, span.To - 1}; break;
+      case lpTop: line = TRect{span.From, box.Top - 2, span.To - 1, box.Top - 2}; break;
+      case lpRight: line = TRect{box.Right + 1, span.From, box.Right + 1, span.To - 1}; break;
+      default: line = TRect{span.From, box.Bottom + 1, span.To - 1, box.Bottom + 1}; break;
+    }
+    if (!FAlignmentEntireForm) line = ParentRectToForm(primary, form, line);
+    FOverlay->Toggle({osLine, line, FAlignmentColors[side]});
+  }
 }
 
 void TAdvCustomFormDesigner::DragStart(TPoint) {
@@ -762,7 +862,14 @@ void TGrabHandle::SetRect(const TRect& Value) {
 void TGrabHandle::SetLocked(bool Value) {
   if (Value == FLocked) return;
   FLocked = Value;
+  UpdateShape();
   if (Visible()) Invalidate();
+}
+
+void TGrabHandle::UpdateShape() {
+  const TBitmap* glyph = FLocked ? FDesigner->LockedGrabGlyph() : FDesigner->NormalGrabGlyph();
+  SetWindowShape(this, FDesigner->UseGrabGlyphs() ? glyph : nullptr,
+                 FDesigner->GrabsTransparentColor());
 }
 
 void TGrabHandle::PlaceHandle() {
@@ -814,7 +921,16 @@ void TGrabHandle::PlaceHandle() {
 void TGrabHandle::Paint() {
   if (!Parent()) return;
   const int g = FDesigner->GrabSize();
-  FDesigner->DrawGrab(Canvas(), TRect{0, 0, g, g}, FLocked ? gtLocked : gtNormal);
+  if (!FDesigner->UseGrabGlyphs()) {
+    FDesigner->DrawGrab(Canvas(), TRect{0, 0, g, g}, FLocked ? gtLocked : gtNormal);
+    return;
+  }
+  // The window has the glyph's shape (UpdateShape): the glyph is drawn as it is.
+  TBitmap* glyph = FLocked ? FDesigner->LockedGrabGlyph() : FDesigner->NormalGrabGlyph();
+  Canvas()->Brush()->SetColor(clBlack);
+  Canvas()->Brush()->SetStyle(bsSolid);
+  if (glyph->Empty()) Canvas()->FillRect(ClientRect());
+  else Canvas()->Draw(0, 0, glyph);
 }
 
 // ---- TGrabHandles ------------------------------------------------------------------------

@@ -4,10 +4,13 @@
 #include "designer/view_item_editors.h"
 #include "platform/classes/collections.h"
 #include "platform/classes/strings.h"
+#include "platform/gui/comctrls_tabs.h"
+#include "platform/gui/comctrls_tree.h"
 #include "platform/gui/extctrls.h"
 #include "platform/gui/menus.h"
 
 #include <QMenu>
+#include <QScopedValueRollback>
 #include "platform/gui/stdctrls.h"
 #include "platform/gui/stdctrls_lists.h"
 
@@ -456,19 +459,24 @@ TfrmMenuEditor::TfrmMenuEditor(TComponent* AOwner)
     : TItemEditorForm(AOwner, QStringLiteral("Menu Editor"), 508) {
   FCopyOwner = new TComponent(this);
   FCopies = new TMenuItem(FCopyOwner);
-  FItems = MakeControl<TListBox>(this, this, "trvItems");
+  FItems = MakeControl<TTreeView>(this, this, "trvItems");
   PlaceItemView(FItems, 277);
-  FItems->OnClick = Bind<&TfrmMenuEditor::trvItemsClick>(this);
-  FItems->SetDragMode(dmAutomatic);
+  FItems->SetReadOnly(true);
+  FItems->SetHideSelection(false);
+  FItems->SetIndent(19);
+  FItems->OnChange = Bind<&TfrmMenuEditor::trvItemsChange>(this);
+  FItems->OnMouseMove = Bind<&TfrmMenuEditor::trvItemsMouseMove>(this);
+  FItems->OnStartDrag = Bind<&TfrmMenuEditor::trvItemsStartDrag>(this);
   FItems->OnDragOver = Bind<&TfrmMenuEditor::trvItemsDragOver>(this);
   FItems->OnDragDrop = Bind<&TfrmMenuEditor::trvItemsDragDrop>(this);
-  FTabs = MakeControl<TComboBox>(FInspectorSide, this, "tbcInspector");
-  FTabs->SetAlign(alTop);
-  FTabs->SetStyle(csDropDownList);
-  FTabs->Items()->Add(QStringLiteral("Properties"));
-  FTabs->Items()->Add(QStringLiteral("Events"));
-  FTabs->SetItemIndex(0);
+  // The inspector sits on the tab control: "Properties" and "Events" switch its mode.
+  FTabs = MakeControl<TTabControl>(FInspectorSide, this, "tbcInspector");
+  FTabs->SetAlign(alClient);
+  FTabs->Tabs()->Add(QStringLiteral("Properties"));
+  FTabs->Tabs()->Add(QStringLiteral("Events"));
+  FTabs->SetTabIndex(0);
   FTabs->OnChange = Bind<&TfrmMenuEditor::tbcInspectorChange>(this);
+  FInspector->SetParent(FTabs);
   FNewItem = AddActionButton("btnNewItem", "New Item", 1);
   FNewItem->OnClick = Bind<&TfrmMenuEditor::btnNewItemClick>(this);
   FNewSubitem = AddActionButton("btnNewSubitem", "New Subitem", 2);
@@ -482,7 +490,10 @@ TfrmMenuEditor::TfrmMenuEditor(TComponent* AOwner)
 }
 
 // The inspector lets go of the copies before they go with the form.
-TfrmMenuEditor::~TfrmMenuEditor() { FInspector->SetInstance(nullptr); }
+TfrmMenuEditor::~TfrmMenuEditor() {
+  FFilling = true;
+  FInspector->SetInstance(nullptr);
+}
 
 void TfrmMenuEditor::CopyItems(TMenuItem* AItem, TMenuItem* AParent) {
   auto* copy = new TMenuItem(FCopyOwner);
@@ -492,30 +503,41 @@ void TfrmMenuEditor::CopyItems(TMenuItem* AItem, TMenuItem* AParent) {
   for (int i = 0; i < AItem->Count(); ++i) CopyItems(AItem->Items(i), copy);
 }
 
+TMenuItem* TfrmMenuEditor::CopyOf(const TTreeNode* ANode) {
+  return ANode ? reinterpret_cast<TMenuItem*>(ANode->Data()) : nullptr;
+}
+
+// The nodes are made anew from the copies, every level open.
 void TfrmMenuEditor::FillTree() {
   TMenuItem* selected = SelectedCopy();
-  FItems->Items()->BeginUpdate();
-  FItems->Items()->Clear();
-  std::function<void(TMenuItem*, int)> add = [&](TMenuItem* AParent, int ALevel) {
-    for (int i = 0; i < AParent->Count(); ++i) {
-      TMenuItem* copy = AParent->Items(i);
-      FItems->Items()->AddObject(QString(ALevel * 4, QLatin1Char(' ')) + copy->Caption(), copy);
-      add(copy, ALevel + 1);
-    }
-  };
-  add(FCopies, 0);
-  FItems->Items()->EndUpdate();
+  {
+    QScopedValueRollback<bool> filling(FFilling, true);
+    TTreeNodes* nodes = FItems->Items();
+    nodes->BeginUpdate();
+    nodes->Clear();
+    std::function<void(TMenuItem*, TTreeNode*)> add = [&](TMenuItem* AParent, TTreeNode* ANode) {
+      for (int i = 0; i < AParent->Count(); ++i) {
+        TMenuItem* copy = AParent->Items(i);
+        add(copy, nodes->AddChildObject(ANode, copy->Caption(), intptr_t(copy)));
+      }
+    };
+    add(FCopies, nullptr);
+    FItems->FullExpand();
+    nodes->EndUpdate();
+  }
   SelectCopy(selected);
 }
 
-TMenuItem* TfrmMenuEditor::SelectedCopy() const {
-  const int row = FItems->ItemIndex();
-  return row >= 0 ? Is<TMenuItem>(FItems->Items()->Objects(row)) : nullptr;
+TMenuItem* TfrmMenuEditor::SelectedCopy() const { return CopyOf(FItems->Selected()); }
+
+TTreeNode* TfrmMenuEditor::NodeOf(const TMenuItem* ACopy) const {
+  TTreeNodes* nodes = FItems->Items();
+  for (int i = 0; ACopy && i < nodes->Count(); ++i)
+    if (CopyOf(nodes->Item(i)) == ACopy) return nodes->Item(i);
+  return nullptr;
 }
 
-void TfrmMenuEditor::SelectCopy(TMenuItem* ACopy) {
-  FItems->SetItemIndex(ACopy ? FItems->Items()->IndexOfObject(ACopy) : -1);
-}
+void TfrmMenuEditor::SelectCopy(TMenuItem* ACopy) { FItems->SetSelected(NodeOf(ACopy)); }
 
 // "NewItem" and the smallest number no item of the dialog or of the menu's owner carries.
 String TfrmMenuEditor::UniqueItemName() const {
@@ -544,33 +566,30 @@ void TfrmMenuEditor::btnDeleteItemClick(TObject*) {
   TMenuItem* selected = SelectedCopy();
   if (!selected) return;
   FInspector->SetInstance(nullptr);
-  // The rows point at the copies: they go before the copy does.
-  FItems->SetItemIndex(-1);
-  FItems->Items()->Clear();
+  // The nodes point at the copies: they go before the copy does.
+  {
+    QScopedValueRollback<bool> filling(FFilling, true);
+    FItems->Items()->Clear();
+  }
   delete selected;
   FillTree();
 }
 
-void TfrmMenuEditor::trvItemsClick(TObject*) {
+void TfrmMenuEditor::trvItemsChange(TObject*, TTreeNode* Node) {
+  if (FFilling) return;
   FInspector->ApplyChanges();
-  FInspector->SetInstanceObject(SelectedCopy());
+  FInspector->SetInstanceObject(CopyOf(Node));
 }
 
 void TfrmMenuEditor::tbcInspectorChange(TObject*) {
-  FInspector->SetMode(FTabs->ItemIndex() == 1 ? imEvents : imProperties);
+  FInspector->SetMode(FTabs->TabIndex() == 1 ? imEvents : imProperties);
 }
 
 void TfrmMenuEditor::inspectorSetValue(TObject*, int TheIndex, String& Value, bool&) {
   TProperty* p = FInspector->GetProperty(TheIndex);
-  TMenuItem* selected = SelectedCopy();
-  if (!p || !selected || p->Name() != QLatin1String("Caption")) return;
-  // The caption reaches the item through the default handling; the row shows it now.
-  const int row = FItems->ItemIndex();
-  int level = 0;
-  for (TMenuItem* parent = selected->Parent(); parent && parent != FCopies;
-       parent = parent->Parent())
-    ++level;
-  FItems->Items()->SetStrings(row, QString(level * 4, QLatin1Char(' ')) + Value);
+  TTreeNode* node = FItems->Selected();
+  // The caption reaches the item through the default handling; the node shows it now.
+  if (p && node && p->Name() == QLatin1String("Caption")) node->SetText(Value);
 }
 
 void TfrmMenuEditor::inspectorGetValuesList(TObject*, int TheIndex, TStrings* Strings) {
@@ -579,13 +598,23 @@ void TfrmMenuEditor::inspectorGetValuesList(TObject*, int TheIndex, TStrings* St
     FOwningInspector->FillEventList(p->PropType(), Strings);
 }
 
+void TfrmMenuEditor::trvItemsMouseMove(TObject*, TShiftState Shift, int, int) {
+  DragOnMove(FItems, Shift);
+}
+
+void TfrmMenuEditor::trvItemsStartDrag(TObject*, TDragObject*&) {
+  FTargetPosition = TTargetPosition::tpNone;
+  FDragNode = nullptr;
+}
+
 void TfrmMenuEditor::trvItemsDragOver(TObject*, TObject* Source, int X, int Y, TDragState,
                                       bool& Accept) {
   Accept = Source == FItems;
   if (!Accept) return;
-  const int row = FItems->ItemAtPos({X, Y}, true);
-  FDragNode = row >= 0 ? Is<TMenuItem>(FItems->Items()->Objects(row)) : nullptr;
-  FTargetPosition = FDragNode ? TargetPositionAt(FItems->ItemRect(row), Y) : TTargetPosition::tpNone;
+  TTreeNode* node = FItems->GetNodeAt(X, Y);
+  FDragNode = CopyOf(node);
+  FTargetPosition =
+      node ? TargetPositionAt(node->DisplayRect(true), Y) : TTargetPosition::tpNone;
 }
 
 void TfrmMenuEditor::trvItemsDragDrop(TObject* Sender, TObject* Source, int X, int Y) {
@@ -606,7 +635,6 @@ bool TfrmMenuEditor::MoveSelected(TMenuItem* Target, TTargetPosition Position) {
   TMenuItem* parent = Position == TTargetPosition::tpItem ? Target : Target->Parent();
   if (Position == TTargetPosition::tpItem) parent->Add(moved);
   else parent->Insert(parent->IndexOf(Target) + (Position == TTargetPosition::tpBottom ? 1 : 0), moved);
-  FItems->SetItemIndex(-1);
   FillTree();
   SelectCopy(moved);
   return true;

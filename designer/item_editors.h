@@ -20,6 +20,10 @@ class TListBox;
 class TPanel;
 class TSplitter;
 class TComboBox;
+class TDragObject;
+class TTabControl;
+class TTreeNode;
+class TTreeView;
 
 // Where a dragged node lands relative to the node under the mouse. Its values share names with
 // the tab positions, so they live apart and are written TTargetPosition::tpTop.
@@ -166,23 +170,24 @@ private:
   int FDragIndex = -1;
 };
 
-// "Menu Editor": copies of the menu's items, shown as an indented list, edited in the nested
-// inspector (properties and events) and written back to the menu on OK.
+// "Menu Editor": copies of the menu's items in a tree, edited in the nested inspector
+// (properties and events) and written back to the menu on OK.
 class TfrmMenuEditor : public TItemEditorForm {
   ORV_CLASS(TfrmMenuEditor, TItemEditorForm)
 public:
   explicit TfrmMenuEditor(TComponent* AOwner);
   ~TfrmMenuEditor() override;
-  TListBox* trvItems() const { return FItems; }
-  TComboBox* tbcInspector() const { return FTabs; }
+  TTreeView* trvItems() const { return FItems; }
+  TTabControl* tbcInspector() const { return FTabs; }
   TButton* btnNewItem() const { return FNewItem; }
   TButton* btnNewSubitem() const { return FNewSubitem; }
   TButton* btnDeleteItem() const { return FDeleteItem; }
-  // The copies: children of this item, in menu order.
+  // The copies: children of this item, in menu order; each has a node whose data it is.
   TMenuItem* Copies() const { return FCopies; }
-  // The copy of the selected row (nil when none).
+  // The copy of the selected node (nil when none).
   TMenuItem* SelectedCopy() const;
   void SelectCopy(TMenuItem* ACopy);
+  TTreeNode* NodeOf(const TMenuItem* ACopy) const;
   TComponent* ItemsOwner() const { return FItemsOwner; }
   void SetItemsOwner(TComponent* Value) { FItemsOwner = Value; }
   // A copy of AItem and its sub-items under AParent.
@@ -193,9 +198,11 @@ public:
 
   void btnNewItemClick(TObject* Sender);
   void btnDeleteItemClick(TObject* Sender);
-  void trvItemsClick(TObject* Sender);
+  void trvItemsChange(TObject* Sender, TTreeNode* Node);
   void tbcInspectorChange(TObject* Sender);
   void inspectorSetValue(TObject* Sender, int TheIndex, String& Value, bool& EnableDefault);
+  void trvItemsMouseMove(TObject* Sender, TShiftState Shift, int X, int Y);
+  void trvItemsStartDrag(TObject* Sender, TDragObject*& DragObject);
   void trvItemsDragOver(TObject* Sender, TObject* Source, int X, int Y, TDragState State,
                         bool& Accept);
   void trvItemsDragDrop(TObject* Sender, TObject* Source, int X, int Y);
@@ -208,8 +215,9 @@ public:
 
 private:
   String UniqueItemName() const;
-  TListBox* FItems;
-  TComboBox* FTabs;
+  static TMenuItem* CopyOf(const TTreeNode* ANode);
+  TTreeView* FItems;
+  TTabControl* FTabs;
   TButton* FNewItem;
   TButton* FNewSubitem;
   TButton* FDeleteItem;
@@ -219,6 +227,7 @@ private:
   TAdvCustomComponentInspector* FOwningInspector = nullptr;
   TTargetPosition FTargetPosition = TTargetPosition::tpNone;
   TMenuItem* FDragNode = nullptr;
+  bool FFilling = false;
 
 public:
   void SetOwningInspector(TAdvCustomComponentInspector* Value) { FOwningInspector = Value; }

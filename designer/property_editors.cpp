@@ -225,7 +225,7 @@ TRect TfrmPicture::ImageRect() const {
     }
   }
   const int left = (boxWidth - width) / 2, top = (boxHeight - height) / 2;
-  return TRect(left, top, left + width, top + height);
+  return TRect{left, top, left + width, top + height};
 }
 
 void TfrmPicture::pntImagePaint(TObject*) {

@@ -48,7 +48,7 @@ TBitmap* MakeGlyph(bool Plus) {
   auto* bitmap = new TBitmap(9, 9);
   TCanvas* c = bitmap->Canvas();
   c->Brush()->SetColor(clWindow);
-  c->FillRect(TRect(0, 0, 9, 9));
+  c->FillRect(TRect{0, 0, 9, 9});
   c->Pen()->SetColor(clGray);
   c->Brush()->SetStyle(bsClear);
   c->Rectangle(0, 0, 9, 9);
@@ -227,7 +227,7 @@ void TInspectorButton::Paint() {
       break;
     case btDialog:
       c->Brush()->SetColor(clBtnText);
-      for (int i = 0; i < 3; ++i) c->FillRect(TRect(x + i * 3, y + 5, x + i * 3 + 2, y + 7));
+      for (int i = 0; i < 3; ++i) c->FillRect(TRect{x + i * 3, y + 5, x + i * 3 + 2, y + 7});
       break;
     default: break;
   }
@@ -368,7 +368,7 @@ void TInspectorPopup::Paint() {
   const int rows = VisibleRows();
   for (int i = 0; i < rows && FTopIndex + i < FItems->Count(); ++i) {
     const int item = FTopIndex + i;
-    const TRect r(1, 1 + i * FItemHeight, all.Right - 1 - barWidth, 1 + (i + 1) * FItemHeight);
+    const TRect r{1, 1 + i * FItemHeight, all.Right - 1 - barWidth, 1 + (i + 1) * FItemHeight};
     const bool selected = item == FItemIndex;
     c->Brush()->SetColor(selected ? clHighlight : clWindow);
     c->Font()->Assign(FInspector->Font());
@@ -378,13 +378,13 @@ void TInspectorPopup::Paint() {
   }
   if (barWidth) {
     // A plain scroll bar: the track and a thumb for the visible part.
-    const TRect track(all.Right - 1 - barWidth, 1, all.Right - 1, all.Bottom - 1);
+    const TRect track{all.Right - 1 - barWidth, 1, all.Right - 1, all.Bottom - 1};
     c->Brush()->SetColor(clBtnFace);
     c->FillRect(track);
     const int count = std::max(FItems->Count(), 1);
     const int top = track.Top + track.Height() * FTopIndex / count;
     const int height = std::max(track.Height() * rows / count, 8);
-    TRect thumb(track.Left + 1, top, track.Right - 1, std::min(top + height, track.Bottom));
+    TRect thumb{track.Left + 1, top, track.Right - 1, std::min(top + height, track.Bottom)};
     c->Brush()->SetColor(clBtnShadow);
     c->FillRect(thumb);
   }
@@ -559,7 +559,7 @@ int TAdvCustomInspector::ItemAtPos(TPoint Pos) const {
 
 TRect TAdvCustomInspector::ItemRect(int Index) const {
   const int top = (Index - FTopIndex) * FItemHeight;
-  return TRect(0, top, ClientWidth(), top + FItemHeight);
+  return TRect{0, top, ClientWidth(), top + FItemHeight};
 }
 
 void TAdvCustomInspector::UpdateScrollBar() {
@@ -702,11 +702,11 @@ void TAdvCustomInspector::PlaceEditors() {
   const bool rowShown = FIndex >= FTopIndex && FIndex < FTopIndex + VisibleRowCount() + 1;
   // The button: a square at the row's right end.
   const TButtonType buttonType = rowShown ? GetButtonType(FIndex) : btNone;
-  TRect b(r.Right + r.Top - r.Bottom + 1, r.Top, r.Right, r.Bottom - 1);
+  TRect b{r.Right + r.Top - r.Bottom + 1, r.Top, r.Right, r.Bottom - 1};
   FButton->SetBoundsRect(b);
   FButton->SetButtonType(buttonType);
   // The edit: the value cell less the button.
-  TRect e(FSplitter + 3, r.Top + 1, r.Right - 2, r.Bottom - 3);
+  TRect e{FSplitter + 3, r.Top + 1, r.Right - 2, r.Bottom - 3};
   if (buttonType != btNone) e.Right -= b.Width();
   e.Inflate(1, 1);
   const bool hadFocus = PartFocused();
@@ -901,7 +901,7 @@ void TAdvCustomInspector::Paint() {
 void TAdvCustomInspector::DrawRow(TCanvas* ACanvas, int TheIndex, const TRect& R) {
   const bool designing = ComponentState().Contains(csDesigning);
   // The name cell.
-  TRect nameRect(R.Left, R.Top, FSplitter, R.Bottom);
+  TRect nameRect{R.Left, R.Top, FSplitter, R.Bottom};
   ACanvas->Brush()->SetColor(Color());
   ACanvas->Font()->Assign(Font());
   ACanvas->Font()->SetColor(clWindowText);
@@ -912,7 +912,7 @@ void TAdvCustomInspector::DrawRow(TCanvas* ACanvas, int TheIndex, const TRect& R
     DrawName(ACanvas, TheIndex, nameRect);
   }
   // The value cell.
-  TRect valueRect(FSplitter + 1, R.Top, R.Right, R.Bottom);
+  TRect valueRect{FSplitter + 1, R.Top, R.Right, R.Bottom};
   ACanvas->Font()->Assign(Font());
   ACanvas->Font()->SetColor(clNavy);
   if (designing) {
@@ -920,7 +920,7 @@ void TAdvCustomInspector::DrawRow(TCanvas* ACanvas, int TheIndex, const TRect& R
   } else if (TheIndex == FIndex && GetInplaceEditorType(TheIndex) != ieNone &&
              (GetInplaceEditorType(TheIndex) == ieEdit || FCheckBoxes)) {
     ACanvas->Brush()->SetColor(clWindow);
-    ACanvas->FillRect(TRect(valueRect.Left, valueRect.Top, valueRect.Right, valueRect.Bottom - 1));
+    ACanvas->FillRect(TRect{valueRect.Left, valueRect.Top, valueRect.Right, valueRect.Bottom - 1});
   } else {
     TFontRecall font(ACanvas->Font());
     TPenRecall pen(ACanvas->Pen());
@@ -978,8 +978,8 @@ void TAdvCustomInspector::DrawPropertyNameDefault(TCanvas* TheCanvas, int TheInd
       TheCanvas->MoveTo(R.Left + level * (step + 2) + step / 2, mid);
       TheCanvas->LineTo(R.Left + (level + 1) * (step + 2) - 1, mid);
       if (glyph) TheCanvas->Draw(R.Left + level * (step + 2) + 2, glyphTop, glyph);
-      textRect = TRect(R.Left + (level + 1) * (step + 2) + 2, R.Top + 1, R.Right - 1,
-                       R.Bottom - 1);
+      textRect = TRect{R.Left + (level + 1) * (step + 2) + 2, R.Top + 1, R.Right - 1,
+                       R.Bottom - 1};
       TRect measured = textRect;
       String measure = text;
       TheCanvas->TextRect(measured, measure, {tfSingleLine, tfCalcRect, tfNoPrefix});
@@ -991,10 +991,10 @@ void TAdvCustomInspector::DrawPropertyNameDefault(TCanvas* TheCanvas, int TheInd
     }
     case psVeskarn: {
       const int band = R.Left + (level + 1) * (step + 2) - 1;
-      TheCanvas->FillRect(TRect(R.Left + level * (step + 2) - 1, R.Top, R.Right, R.Bottom));
+      TheCanvas->FillRect(TRect{R.Left + level * (step + 2) - 1, R.Top, R.Right, R.Bottom});
       const TColor brush = TheCanvas->Brush()->Color();
       TheCanvas->Brush()->SetColor(clCream);
-      TheCanvas->FillRect(TRect(R.Left, R.Top, band, R.Bottom));
+      TheCanvas->FillRect(TRect{R.Left, R.Top, band, R.Bottom});
       TheCanvas->Brush()->SetColor(brush);
       if (glyph) TheCanvas->Draw(R.Left + level * (step + 2) + 2, glyphTop, glyph);
       TheCanvas->Pen()->SetColor(clBtnShadow);
@@ -1020,8 +1020,8 @@ void TAdvCustomInspector::DrawPropertyValueDefault(TCanvas* TheCanvas, int TheIn
   r.Bottom -= 1;
   if (GetInplaceEditorType(TheIndex) == ieCheckBox && FCheckBoxes) {
     constexpr int box = 13;
-    const TRect frame(r.Left + 1, r.Top + (r.Height() - box) / 2, r.Left + 1 + box,
-                      r.Top + (r.Height() - box) / 2 + box);
+    const TRect frame{r.Left + 1, r.Top + (r.Height() - box) / 2, r.Left + 1 + box,
+                      r.Top + (r.Height() - box) / 2 + box};
     TheCanvas->Brush()->SetColor(clWindow);
     TheCanvas->Pen()->SetColor(clBtnShadow);
     TheCanvas->Rectangle(frame);
@@ -1379,7 +1379,7 @@ void TAdvCustomInspector::OpenDropDown() {
       FPopup->SetTopIndex(selected);
   }
   // 5. Shown on top; the keys come to it through the editors.
-  FPopup->Popup(TRect(origin.X, origin.Y, origin.X + width, origin.Y + height));
+  FPopup->Popup(TRect{origin.X, origin.Y, origin.X + width, origin.Y + height});
 }
 
 void TAdvCustomInspector::CloseDropDown(bool Accept) {

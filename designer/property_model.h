@@ -198,6 +198,7 @@ protected:
   void InternalSetStringValue(const String& Value);
 
 private:
+  void AddDataFieldNames(TStrings* AValues) const;
   bool IsSetElement() const;
   bool IsVariantElement() const;
   std::pair<int, int> Range() const;

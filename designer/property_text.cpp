@@ -6,6 +6,9 @@
 #include "platform/classes/component.h"
 #include "platform/classes/strings.h"
 #include "platform/classes/typinfo_variant.h"
+#include "platform/data/dataset.h"
+#include "platform/data/datasource.h"
+#include "platform/data/fielddefs.h"
 #include "platform/gui/controls.h"
 #include "platform/gui/forms.h"
 #include "platform/gui/graphics.h"
@@ -350,6 +353,21 @@ static void AddIntegerValues(PTypeInfo AType, TStrings* AValues) {
   }
 }
 
+// The field names of the dataset behind the instance's published DataSource, when it has one.
+void TProperty::AddDataFieldNames(TStrings* AValues) const {
+  const PPropInfo info = FInstance ? GetPropInfo(FInstance, QStringLiteral("DataSource")) : nullptr;
+  if (!info || PropKind(info) != tkClass) return;
+  auto* source = Is<TDataSource>(GetObjectProp(FInstance, info));
+  TDataSet* dataset = source ? source->DataSet() : nullptr;
+  if (!dataset) return;
+  dataset->GetFieldNames(AValues);
+  if (AValues->Count() > 0) return;
+  // A closed dataset without field components names its fields by their definitions.
+  TFieldDefs* defs = dataset->FieldDefs();
+  defs->Update();
+  for (int i = 0; i < defs->Count(); ++i) AValues->Add(defs->Items(i)->Name());
+}
+
 void TProperty::ValuesList(TStrings* AValues) const {
   if (!AValues) return;
   AValues->Clear();
@@ -370,6 +388,7 @@ void TProperty::ValuesList(TStrings* AValues) const {
     case tkWString:
     case tkUString:
       if (TypeIs(type, "TFontName") && Screen) AValues->AddStrings(Screen->Fonts());
+      else if (Name().toUpper() == QLatin1String("DATAFIELD")) AddDataFieldNames(AValues);
       return;
     case tkClass:
       if (FRoot)

@@ -177,6 +177,8 @@ void TdmIDEActions::ActionListUpdate(TBasicAction* Action, bool& Handled) {
   TAdvCustomFormDesigner* designer = Designer();
   const bool memo = Memo() != nullptr;
   const bool codeView = InCodeView(), formView = InFormView();
+  // While a script runs the form stays as it is.
+  const bool designable = formView && designer && !designer->RunLocked();
 
   bool enabled = true;
   if (action == acRun || action == acCompile || action == acStepOver ||
@@ -187,7 +189,8 @@ void TdmIDEActions::ActionListUpdate(TBasicAction* Action, bool& Handled) {
   } else if (action == acReturn || action == acEvaluate) {
     enabled = script && running && paused;
   } else if (action == acReset) {
-    enabled = script && running;
+    // The forms a run left open are closed by Stop too.
+    enabled = script && (running || FEngine->HasRunForms());
   } else if (action == acAddWatch || action == acToggleBreak) {
     enabled = script;
   } else if (action == acToggleFormUnit) {
@@ -199,25 +202,26 @@ void TdmIDEActions::ActionListUpdate(TBasicAction* Action, bool& Handled) {
              action == acAlignDialog || action == acSizeDialog ||
              action == acAlignmentPalette || action == acTabOrderDialog ||
              action == acDesignerOptionsDlg) {
-    enabled = formView && designer;
+    enabled = designable;
   } else if (action == acDeleteControl) {
-    enabled = formView && designer && designer->ControlCount() > 0;
+    enabled = designable && designer->ControlCount() > 0;
   } else if (action == acSelectAll) {
     enabled = (codeView && memo) || (formView && designer);
   } else if (action == acCopyClipboard || action == acCutClipboard) {
     TIDEFormDesignControl* surface = DesignControl();
+    const bool formSide = action == acCopyClipboard ? formView && designer : designable;
     enabled = (codeView && memo && (EditorHasSelection() || !EditorFocused())) ||
-              (formView && designer && surface &&
+              (formSide && surface &&
                (designer->ControlCount() > 0 || !surface->Focused()));
   } else if (action == acPasteClipboard) {
     TIDEFormDesignControl* surface = DesignControl();
     enabled = (codeView && memo && (Clipboard()->HasFormat(CF_TEXT) || !EditorFocused())) ||
-              (formView && designer && surface &&
+              (designable && surface &&
                (ClipboardHasFormText() || !surface->Focused()));
   } else if (action == acUndo || action == acRedo) {
     const bool undo = action == acUndo;
     const bool canDesigner =
-        formView && (undo ? FEngine->CanUndoDesigner() : FEngine->CanRedoDesigner());
+        designable && (undo ? FEngine->CanUndoDesigner() : FEngine->CanRedoDesigner());
     enabled = (codeView && memo && EditorCanUndo(!undo)) || canDesigner;
     String caption = undo ? QStringLiteral("Undo") : QStringLiteral("Redo");
     if (canDesigner)

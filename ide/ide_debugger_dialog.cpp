@@ -751,23 +751,18 @@ void TDebugForm::MemoOverwriteToggle(TObject*, bool&) {
                                                                      : QStringLiteral("Overwrite"));
 }
 
-void TDebugForm::MemoCompletionList(TObject*, const String&, TStringList* Items,
-                                    TStringList* InsertList, bool& Handled) {
+void TDebugForm::MemoCompletionList(TObject*, const String&, TStringList* AList) {
   TatScript* script = FScripter ? FScripter->CurrentScript() : nullptr;
   if (!script) return;
   TScripterCodeInsight insight(script, FMemo->Lines()->Text());
   int defaultIndex = -1;
   const int pos = FMemo->Core()->TextFromPos(FMemo->CurX(), FMemo->CurY()) + 1;
-  Items->Clear();
-  if (InsertList) InsertList->Clear();
+  AList->Clear();
   for (const TCodeCompletionItem& item : insight.CreateCodeCompletionList(pos, defaultIndex)) {
     int image = 0;
     const String text = CompletionEntryText(item, image);
-    Items->AddObject(text, reinterpret_cast<TObject*>(static_cast<intptr_t>(image)));
-    if (InsertList) InsertList->Add(CompletionEntryName(item.Text));
+    AList->AddObject(text, reinterpret_cast<TObject*>(static_cast<intptr_t>(image)));
   }
-  FMemo->CompletionDefaultIndex = defaultIndex;
-  Handled = Items->Count() > 0;
 }
 
 void TDebugForm::DoShow() {

@@ -153,8 +153,7 @@ private:
   void MemoCursorChange(TObject* Sender);
   void MemoGutterClick(TObject* Sender, int LineNo);
   void MemoOverwriteToggle(TObject* Sender, bool& Allow);
-  void MemoCompletionList(TObject* Sender, const String& Token, TStringList* Items,
-                          TStringList* InsertList, bool& Handled);
+  void MemoCompletionList(TObject* Sender, const String& Token, TStringList* AList);
   void MemoWindowProc(TMessage& Message);
   void TimerTick(TObject* Sender);
   void FormCloseQuery(TObject* Sender, bool& CanClose);

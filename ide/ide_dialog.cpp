@@ -4,6 +4,9 @@
 #include "ide/ide_engine.h"
 #include "platform/gui/forms.h"
 
+#include <functional>
+#include <vector>
+
 namespace orv {
 
 ORV_IMPLEMENT_CLASS(TIDEDialog, "IDEDialog")
@@ -37,17 +40,38 @@ void TIDEDialog::Notification(TComponent* AComponent, TOperation Operation) {
   if (Operation == opRemove && AComponent == FEngine) FEngine = nullptr;
 }
 
+// Modal the way the class library's modal windows are to the windows open at the time: those
+// are disabled until the IDE window closes. Windows that open later - the forms a script shows
+// while it runs from the IDE - stay usable, which an application-modal window would forbid.
 void TIDEDialog::Execute() {
   TIDEEditorForm* form = Open(true);
-  try {
-    form->ShowModal();
-  } catch (...) {
-    form->DetachEngine();
-    delete form;
-    throw;
+  std::vector<int> disabled;
+  for (int i = 0; Screen && i < Screen->CustomFormCount(); ++i) {
+    TCustomForm* other = Screen->CustomForms(i);
+    // The window's own panels (docked into it, or owned by it) are part of it.
+    const bool own = other == form || other->Parent() || other->Owner() == form;
+    if (own || !other->Visible() || !other->Enabled()) continue;
+    other->SetEnabled(false);
+    disabled.push_back(ObjectToHandle(other));
   }
-  form->DetachEngine();
-  delete form;
+  // The window may be freed inside the loop (its engine went): it is then known by handle.
+  const int handle = ObjectToHandle(form);
+  auto alive = [handle]() { return Is<TIDEEditorForm>(HandleToObject(handle)); };
+  struct TEnd {
+    std::function<TIDEEditorForm*()> Alive;
+    const std::vector<int>& Disabled;
+    ~TEnd() {
+      for (int other : Disabled)
+        if (auto* window = Is<TCustomForm>(HandleToObject(other))) window->SetEnabled(true);
+      if (TIDEEditorForm* window = Alive()) {
+        window->DetachEngine();
+        delete window;
+      }
+    }
+  } end{alive, disabled};
+  form->Show();
+  while (alive() && form->Visible() && Application && !Application->Terminated())
+    Application->HandleMessage();
 }
 
 TIDEEditorForm* TIDEDialog::Show() { return Open(false); }

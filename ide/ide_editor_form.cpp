@@ -203,7 +203,7 @@ void TIDEEditorForm::ConfigureEditor() {
   settings.UrlStyle.Style = mfsUnderline;
   settings.AutoCompletion.ShowImages = true;
   settings.AutoCompletion.Width = 400;
-  IDEMemo1->CompletionStartToken = QStringLiteral("(.");
+  settings.AutoCompletion.StartToken = QStringLiteral("(.");
   IDEMemo1->SelColor = clWhite;
   IDEMemo1->SelBkColor = clNavy;
   IDEMemo1->SetBorderStyle(mbsNone);

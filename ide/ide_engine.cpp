@@ -5,6 +5,7 @@
 #include "ide/ide_links.h"
 
 #include "designer/design_surface.h"
+#include "designer/form_designer.h"
 #include "ide/event_bindings.h"
 #include "ide/ide_designer.h"
 #include "ide/ide_memo.h"
@@ -17,11 +18,14 @@
 #include "languages/pascal/pascal_script.h"
 #include "platform/classes/streams.h"
 #include "platform/classes/strings.h"
+#include "platform/gui/controls.h"
+#include "platform/gui/forms.h"
 #include "platform/rtl/filenames.h"
 #include "source/core/code_insight.h"
 #include "source/core/script.h"
 #include "source/core/script_info.h"
 #include "source/core/script_refactor.h"
+#include "source/memo/memo_core.h"
 #include "source/memo/memo_source.h"
 #include "source/memo/memo_strings.h"
 #include "source/memo/memo_styler.h"
@@ -350,6 +354,8 @@ TIDEEngine::TIDEEngine(TComponent* AOwner) : TComponent(AOwner) {
   FOptions = std::make_unique<TIDEEngineOptions>(this);
   FIDEComps = std::make_unique<TIDERegisteredComps>(this);
   FFiles = std::make_unique<TIDEProjectFiles>(this);
+  // The pages name their classes: every control class must be known by name first.
+  RegisterControlClasses();
   RegisterStandardTab();
   RegisterAdditionalTab();
   RegisterWin32Tab();
@@ -418,7 +424,10 @@ void TIDEEngine::SetActiveFile(TIDEProjectFile* Value) {
 void TIDEEngine::UpdateIDE(TIDEProjectFile* AFile) { ActivateFile(AFile); }
 
 void TIDEEngine::ActivateFile(TIDEProjectFile* AFile) {
-  if (FActiveFile && FActiveFile->FMustUpdateScript) UpdateScriptFromEditor();
+  if (FActiveFile) {
+    StoreMemoSelection(FActiveFile);
+    if (FActiveFile->FMustUpdateScript) UpdateScriptFromEditor();
+  }
   FActiveFile = AFile;
   if (AFile) {
     if (FScripter && !FScripter->Running() && AFile->Script())
@@ -429,6 +438,7 @@ void TIDEEngine::ActivateFile(TIDEProjectFile* AFile) {
   ShowActiveForm();
   if (AFile) AFile->FVisible = true;
   UpdateFileView(AFile);
+  if (AFile) RestoreMemoSelection(AFile);
   UpdateUnitTabs();
   if (!FDestroying) DoActiveFileChanged();
 }
@@ -514,11 +524,51 @@ void TIDEEngine::UpdateFileView(TIDEProjectFile* AFile) {
 void TIDEEngine::ShowSourceEditor(int ACurX, int ACurY) {
   if (OnShowSourceEditor) {
     OnShowSourceEditor(this, ACurX, ACurY);
-  } else if (FActiveFile) {
-    FActiveFile->FViewMode = vmUnit;
-    if (FMemo) FMemo->SetCursor(ACurX, ACurY);
+  } else {
+    if (FMemo)
+      Bracket(FUpdatingMemo, [&] {
+        // (-1, -1) shows the editor with its caret and selection as they are.
+        if (ACurX >= 0 || ACurY >= 0) FMemo->SetCursor(std::max(ACurX, 0), std::max(ACurY, 0));
+        if (MemoCanFocus()) {
+          FMemo->BringToFront();
+          FMemo->SetFocus();
+        }
+      });
+    if (FActiveFile) FActiveFile->FViewMode = vmUnit;
   }
   DoViewModeChanged();
+}
+
+bool TIDEEngine::MemoCanFocus() const {
+  TCustomForm* form = FMemo ? GetParentForm(FMemo) : nullptr;
+  return form && form->Visible() && form->Enabled() && FMemo->CanFocus();
+}
+
+void TIDEEngine::StoreMemoSelection(TIDEProjectFile* AFile) {
+  if (!FMemo || FMemo->MemoSource() != AFile->MemoInfo()->Source()) return;
+  TScrMemoCore* core = FMemo->Core();
+  TIDEProjectFileMemoInfo* info = AFile->MemoInfo();
+  // Without a selection the caret is what is kept.
+  info->SelStart = core->HasSelection() ? core->SelStart()
+                                        : core->TextFromPos(core->CurX(), core->CurY());
+  info->SelLength = core->HasSelection() ? core->SelLength() : 0;
+}
+
+void TIDEEngine::RestoreMemoSelection(TIDEProjectFile* AFile) {
+  if (!FMemo) return;
+  const TIDEProjectFileMemoInfo* info = AFile->MemoInfo();
+  Bracket(FUpdatingMemo, [&] {
+    if (FMemo->MemoSource() != info->Source()) FMemo->SetMemoSource(info->Source());
+    TScrMemoCore* core = FMemo->Core();
+    int x = 0, y = 0;
+    core->PosFromText(info->SelStart + info->SelLength, x, y);
+    FMemo->SetCursor(x, y);
+    if (info->SelLength > 0) {
+      core->SetSelStart(info->SelStart);
+      core->SetSelLength(info->SelLength);
+    }
+    FMemo->Invalidate();
+  });
 }
 
 void TIDEEngine::ShowFormDesigner() {
@@ -641,7 +691,9 @@ TIDEProjectFile* TIDEEngine::NewFormUnit(TScriptLanguage ALanguage) {
   TIDEProjectFile* file = NewUnit(ALanguage, false);
   if (!file) return nullptr;
   TComponent* form = CreateFormComponent();
+  TControl* follower = TextFollowsName(form);
   form->SetName(DefaultFormName(file->UnitName()));
+  if (follower) follower->SetText(form->Name());
   file->SetForm(form);
   Bracket(FUpdatingScriptSource, [&] {
     SetSourceLines(file->Script(), ALanguage == slBasic

@@ -47,6 +47,7 @@ class TIDEWatchListView;
 class TCodeInsightContext;
 class TAdvCustomFormDesigner;
 class TControl;
+class TCustomForm;
 class TIDEFormDesignControl;
 class TIDEFormDesigner;
 class TIDEInspector;
@@ -299,6 +300,11 @@ public:
   void ShowCompileError(const String& AMessage, int ARow, int ACol, TatScript* AScript);
   void ScriptSourceChanged(TatScript* AScript);
   void ActivateMainUnitForRun(TIDERunMode ARunMode);
+  // The forms the runs since the last Stop opened (shown with Show, they outlive the main
+  // block that showed them): Stop closes them.
+  std::vector<TCustomForm*> RunForms() const;
+  bool HasRunForms() const { return !RunForms().empty(); }
+  void CloseRunForms();
 
   // ---- Editor glue and code insight (ide_run.cpp) ----
   void EditorChanged();
@@ -493,6 +499,11 @@ private:
   friend class TIDEProjectFile;
   friend class TIDEProjectFiles;
   void ActivateFile(TIDEProjectFile* AFile);
+  // The editor's caret and selection, kept in a unit's memo info while it is not shown.
+  void StoreMemoSelection(TIDEProjectFile* AFile);
+  void RestoreMemoSelection(TIDEProjectFile* AFile);
+  // The editor can take the focus: it can, and its form is shown and enabled.
+  bool MemoCanFocus() const;
   void ShowFormDesigner();
   void FileAdded(TIDEProjectFile* AFile);
   void FileRemoving(TIDEProjectFile* AFile, int AIndex);
@@ -518,6 +529,9 @@ private:
   bool SelectItem(TfmSelectItem* AForm, int& AIndex);
 
   bool ScripterRunning() const;
+  // The first run after a Stop notes the forms that exist, so that those the runs open can be
+  // told apart.
+  void BeginRun();
   // One line over or into routine calls; starts the script paused when it is not running.
   void StepLine(TIDERunMode ARunMode, TIDEDebugAction AAction);
   // The editor's caret as a 1-based offset in its text.
@@ -554,6 +568,8 @@ private:
   TIDEWatchListView* FWatchList = nullptr;
   std::unique_ptr<TCodeInsightContext> FCodeInsightContext;
   bool FUpdateWatches = false;
+  bool FTrackingRunForms = false;
+  std::vector<int> FFormsBeforeRun;  // handles of the forms there before the run
   TIDEDebugAction FPostHaltAction = daNone;
   TIDEProjectFile* FActiveFile = nullptr;
   TIDEProjectFile* FMainUnit = nullptr;

@@ -6,8 +6,13 @@
 #include "platform/classes/component.h"
 #include "platform/classes/filer.h"
 #include "platform/classes/streams.h"
+#include "platform/classes/strings.h"
+#include "source/core/script_based_form.h"
+#include "source/core/script_form_loader.h"
 
 #include <QByteArray>
+
+#include <memory>
 
 namespace orv {
 
@@ -20,13 +25,41 @@ QByteArray WriteBinary(TComponent* AForm) {
   return binary.Bytes();
 }
 
+// A script form's class has no compiled methods, so the reader cannot resolve a handler that
+// the form text names ("OnClick = AddButtonClick"). A script form keeps such a binding the way
+// it keeps the others, as a line of its saved events ("AddButton.OnClick=AddButtonClick",
+// "Self" for the form's own events); what is no script form fails as before.
+void KeepEventBindings(TReader& AReader, TComponent* AForm) {
+  IScriptBasedForm* scriptForm = AsScriptBasedForm(AForm);
+  if (!scriptForm) return;
+  auto handler = std::make_shared<String>();
+  AReader.OnFindMethod = [handler](TReader&, const String& AName, TMethod& AMethod, bool&) {
+    *handler = AName;
+    AMethod = TMethod{};
+  };
+  AReader.OnError = [handler, scriptForm, AForm](TReader&, const String& AMessage,
+                                                 bool& AHandled) {
+    if (handler->isEmpty()) return;
+    String component, event;
+    SplitFailingProperty(AMessage, component, event);
+    if (component.compare(AForm->Name(), Qt::CaseInsensitive) == 0)
+      component = QStringLiteral("Self");
+    if (!component.isEmpty() && !event.isEmpty()) {
+      scriptForm->GetSaveEvents()->SetValues(component + u'.' + event, *handler);
+      AHandled = true;
+    }
+    handler->clear();
+  };
+}
+
 // Reads a binary form into AForm after freeing what it owned.
 void ReadBinary(TComponent* AForm, const QByteArray& ABinary) {
   ClearForm(AForm);
   TMemoryStream binary(ABinary);
-  // Read errors (an unknown class or property, a bad value) are not skipped: a form read in
-  // part would lose the rest at its next save.
+  // Other read errors (an unknown class or property, a bad value) are not skipped: a form read
+  // in part would lose the rest at its next save.
   TReader reader(binary, 2048);
+  KeepEventBindings(reader, AForm);
   AForm->SetName(String());
   reader.ReadRootComponent(AForm);
 }

@@ -26,13 +26,9 @@ TIDEMemo::TIDEMemo(TComponent* AOwner) : TScrMemo(AOwner) {
   s.BreakpointColor = BreakpointBk;
   s.BreakpointTextColor = s.Font.Color;
   SetNormalActiveLineColors(s);
-  s.AutoHintParameters = hpManual;
-  s.AutoHintParameterDelay = 0;
-  // Only "." starts completion here, whatever the styler says.
-  CompletionStartToken = QStringLiteral(".");
-  OnGetAutoCompletionList = Bind<&TIDEMemo::CompletionListWanted>(this);
-  OnGetParameterHint = Bind<&TIDEMemo::ParameterHintWanted>(this);
-  OnCompletionInsert = Bind<&TIDEMemo::CompletionInserted>(this);
+  SetAutoHintParameters(hpManual);
+  // The hint stays up until the caret leaves the call.
+  SetAutoHintParameterDelay(0);
   Core()->OnChange = Bind<&TIDEMemo::LinesChanged>(this);
 }
 
@@ -112,28 +108,30 @@ void TIDEMemo::LinesChanged(TObject*) {
   if (FEngine) FEngine->EditorChanged();
 }
 
-void TIDEMemo::CompletionInserted(TObject*, String& Entry) {
-  // The engine remembers the choice, so that the list opens on it next time.
+void TIDEMemo::DoGetAutoCompletionListIndex(const String& Token, TStringList* List,
+                                            int& Index) {
+  if (FEngine) FEngine->GetCompletionList(List, nullptr, Index);
+  TScrMemo::DoGetAutoCompletionListIndex(Token, List, Index);
+}
+
+void TIDEMemo::DoInsertAutoCompletionEntry(String& Entry) {
+  TScrMemo::DoInsertAutoCompletionEntry(Entry);
+  // The engine remembers the choice, so that the list opens on it next time; the bare name
+  // goes in.
   if (FEngine) FEngine->CompletionEntryInserted(Entry);
 }
 
-void TIDEMemo::CompletionListWanted(TObject*, const String&, TStringList* Items,
-                                    TStringList* InsertList, bool& Handled) {
-  if (!FEngine) return;
-  int defaultIndex = -1;
-  FEngine->GetCompletionList(Items, InsertList, defaultIndex);
-  CompletionDefaultIndex = defaultIndex;
-  Handled = Items->Count() > 0;
+void TIDEMemo::DoGetParameterHint(const String& Token, String& Hint, bool& Handled) {
+  if (FEngine) Hint = FEngine->GetParameterHint(Token);
+  Handled = true;
+  TScrMemo::DoGetParameterHint(Token, Hint, Handled);
 }
 
-void TIDEMemo::ParameterHintWanted(TObject*, String& Hint, int& ParamIndex, bool& Show) {
-  if (!FEngine) return;
-  String token;
-  Show = FEngine->GetParameterHintInfo(token, ParamIndex);
-  if (Show) {
-    Hint = FEngine->GetParameterHint(token);
-    Show = !Hint.isEmpty();
-  }
+void TIDEMemo::DoGetParameterHintInfo(String& Token, int& ParamIndex, bool& Handled,
+                                      bool& Show) {
+  if (FEngine) Show = FEngine->GetParameterHintInfo(Token, ParamIndex);
+  Handled = true;
+  TScrMemo::DoGetParameterHintInfo(Token, ParamIndex, Handled, Show);
 }
 
 }  // namespace orv

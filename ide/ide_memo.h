@@ -36,9 +36,19 @@ public:
   void ShowErrorLine(int ALine);
   void DropErrorLine();
 
-  static bool IsCompletionStartChar(QChar Ch) { return Ch == u'.'; }
-  static bool IsParameterHintStartChar(QChar Ch) { return Ch == u'(' || Ch == u'['; }
-  static bool IsCompletionAcceptChar(QChar Ch);
+  // Only "." starts completion here, whatever the editor's start token says; "(" and "["
+  // ask for a parameter hint; the characters that end an identifier take the chosen entry.
+  bool IsCompletionStartChar(QChar Ch) override { return Ch == u'.'; }
+  bool IsParameterHintStartChar(QChar Ch) override { return Ch == u'(' || Ch == u'['; }
+  bool IsCompletionAcceptChar(QChar Ch) override;
+
+  // Code insight answers the editor's completion and hint questions.
+  void DoGetAutoCompletionListIndex(const String& Token, TStringList* List,
+                                    int& Index) override;
+  void DoGetParameterHint(const String& Token, String& Hint, bool& Handled) override;
+  void DoGetParameterHintInfo(String& Token, int& ParamIndex, bool& Handled,
+                              bool& Show) override;
+  void DoInsertAutoCompletionEntry(String& Entry) override;
 
 protected:
   void Notification(TComponent* AComponent, TOperation Operation) override;
@@ -48,10 +58,6 @@ protected:
   void DoExit() override;
 
 private:
-  void CompletionInserted(TObject* Sender, String& Entry);
-  void CompletionListWanted(TObject* Sender, const String& Token, TStringList* Items,
-                            TStringList* InsertList, bool& Handled);
-  void ParameterHintWanted(TObject* Sender, String& Hint, int& ParamIndex, bool& Show);
   void LinesChanged(TObject* Sender);
 
   TIDEEngine* FEngine = nullptr;

@@ -3,6 +3,7 @@
 
 #include "ide/ide_property_grid.h"
 
+#include "designer/form_designer.h"
 #include "designer/item_editors.h"
 #include "ide/event_bindings.h"
 #include "ide/ide_links.h"
@@ -105,9 +106,11 @@ void TIDEInspector::RenameComponent(TProperty* Prop, const String& Value) {
   // Unnamed, the component could no longer be told apart in the bindings' keys.
   if (form && Value.isEmpty())
     throw EComponentError(QStringLiteral("'' is not a valid component name"));
+  TControl* follower = TextFollowsName(component);
   TAdvComponentInspector::SetPropertyValue(Prop, Value);
-  if (!form) return;
   const String newName = component->Name();
+  if (follower) follower->SetText(newName);
+  if (!form) return;
   const String prefix = oldName.toUpper() + QLatin1Char('.');
   if (prefix != QLatin1String("SELF.")) {
     TStrings* events = form->GetSaveEvents();

@@ -1,6 +1,8 @@
 // Run and debug control of the engine, and the glue between its editor and code insight.
 
 #include "ide/ide_engine.h"
+#include "designer/form_designer.h"
+#include "ide/ide_editor_form.h"
 #include "ide/ide_memo.h"
 #include "ide/ide_watch_list.h"
 #include "platform/classes/strings.h"
@@ -88,7 +90,10 @@ void TIDEEngine::RunScript(TIDERunMode ARunMode) {
   PrepareDebugAction();
   FPostHaltAction = daRun;
   FScripter->SetPaused(false);
-  if (!FScripter->Running()) FScripter->SetRunning(true);
+  if (!FScripter->Running()) {
+    BeginRun();
+    FScripter->SetRunning(true);
+  }
 }
 
 void TIDEEngine::CompileProject() {
@@ -119,12 +124,14 @@ void TIDEEngine::StepLine(TIDERunMode ARunMode, TIDEDebugAction AAction) {
   PrepareDebugAction();
   FPostHaltAction = AAction;
   FScripter->SetPaused(true);
-  if (!FScripter->Running())
+  if (!FScripter->Running()) {
+    BeginRun();
     FScripter->SetRunning(true);  // starts paused before the first line
-  else if (AAction == daTraceInto)
+  } else if (AAction == daTraceInto) {
     FScripter->DebugTraceIntoLine();
-  else
+  } else {
     FScripter->DebugStepOverLine();
+  }
 }
 
 void TIDEEngine::DebugRunToLine(TIDERunMode ARunMode) {
@@ -147,9 +154,48 @@ void TIDEEngine::DebugUntilReturn() {
 void TIDEEngine::DebugReset() {
   if (!FScripter) return;
   FUpdateWatches = true;
-  FScripter->Halt();
+  // A project emptied (a new one, or one that failed to load) leaves nothing to halt.
+  if (FScripter->CurrentScript()) FScripter->Halt();
   UpdateExecutionPoint();
   if (FMemo) SetShowActiveLine(FMemo, false);
+  CloseRunForms();
+}
+
+void TIDEEngine::BeginRun() {
+  // The forms of earlier runs stay the run's until Stop (a filter run starts one run a line).
+  if (FTrackingRunForms) return;
+  FFormsBeforeRun.clear();
+  if (Screen)
+    for (int i = 0; i < Screen->CustomFormCount(); ++i)
+      FFormsBeforeRun.push_back(ObjectToHandle(Screen->CustomForms(i)));
+  FTrackingRunForms = true;
+}
+
+std::vector<TCustomForm*> TIDEEngine::RunForms() const {
+  std::vector<TCustomForm*> forms;
+  if (!FTrackingRunForms || !Screen) return forms;
+  for (int i = 0; i < Screen->CustomFormCount(); ++i) {
+    TCustomForm* form = Screen->CustomForms(i);
+    // Scripts make their forms with the application or nobody as owner; a form owned by some
+    // other component (a designer's palette window) is the IDE's own.
+    const bool scriptOwned =
+        (!form->Owner() || form->Owner() == Application) && !Is<TIDEEditorForm>(form);
+    const bool before = std::find(FFormsBeforeRun.begin(), FFormsBeforeRun.end(),
+                                  ObjectToHandle(form)) != FFormsBeforeRun.end();
+    if (scriptOwned && !before && !FFiles->FindByForm(form) &&
+        !form->ComponentState().Contains(csDestroying))
+      forms.push_back(form);
+  }
+  return forms;
+}
+
+void TIDEEngine::CloseRunForms() {
+  // Freed once pending messages are handled: one of them may be running a handler.
+  for (TCustomForm* form : RunForms()) {
+    form->Hide();
+    form->Release();
+  }
+  FTrackingRunForms = false;
 }
 
 TatScripterWatch* TIDEEngine::DlgAddWatch() {
@@ -214,6 +260,7 @@ void TIDEEngine::UpdateExecutionPoint() {
 void TIDEEngine::RunningChanged() {
   const bool running = ScripterRunning();
   if (FMemo) FMemo->SetReadOnly(running);
+  if (TAdvCustomFormDesigner* designer = Designer()) designer->SetRunLocked(running);
   UpdateExecutionPoint();
   if (!running && FActiveFile && FActiveFile->Script() && FScripter)
     FScripter->SetCurrentScript(FActiveFile->Script());

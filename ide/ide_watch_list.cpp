@@ -167,6 +167,14 @@ void TIDEWatchListView::DblClick() {
   DlgEditSelectedWatch();
 }
 
+void TIDEWatchListView::Edit(TListItem* Item, String& Text) {
+  TCustomListView::Edit(Item, Text);
+  TatScripterWatch* watch = WatchOf(Item);
+  if (!watch) return;
+  watch->SetExpression(Text);
+  UpdateItem(Item);
+}
+
 void TIDEWatchListView::DeleteSelectedWatches() {
   Items()->BeginUpdate();
   int i = 0;

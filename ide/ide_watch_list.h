@@ -41,6 +41,8 @@ protected:
   void Change(TListItem* Item, TItemChange AChange) override;
   void KeyDown(uint16_t& Key, TShiftState Shift) override;
   void DblClick() override;
+  // A caption edited in place becomes the row's watch expression.
+  void Edit(TListItem* Item, String& Text) override;
 
 private:
   TIDEEngine* FEngine = nullptr;

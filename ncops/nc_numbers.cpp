@@ -70,8 +70,11 @@ private:
       }
       ++FPos;
     }
-    char* end = nullptr;
-    const double value = std::strtod(text.c_str(), &end);
+    // from_chars reads the point whatever the user's locale says the decimal separator is.
+    double value = 0;
+    if (std::from_chars(text.data(), text.data() + text.size(), value).ec ==
+        std::errc::result_out_of_range)  // too large, or too small to be told from zero
+      value = text.find_first_of("123456789") < text.find('.') ? HUGE_VAL : 0;
     if (!std::isfinite(value)) FArithmeticError = true;
     FToken = {TTokenKind::Number, std::isfinite(value) ? value : 0};
   }

@@ -1,6 +1,6 @@
 // A canvas drawing: an image shows a part outline, its tool path and labels drawn with pens,
 // brushes and text; the same picture is drawn into a bitmap whose pixels are read back.
-// Run it with: formrun samples/canvas_drawing.psc
+// Run it with: formrun samples/canvas_drawing.psc, or from the main window with Run On Button.
 uses
   Forms, Graphics, ExtCtrls;
 
@@ -76,7 +76,7 @@ begin
   Picture := TBitmap.Create;
   Picture.SetSize(360, 240);
   DrawPart(Picture.Canvas, 360, 240);
-  PrintLn('pixel at the part''s centre: ' + IntToStr(Picture.Canvas.Pixels[180, 60]));
+  ShowMessage('pixel at the part''s centre: ' + IntToStr(Picture.Canvas.Pixels[180, 60]));
   Picture.Free;
   Window.Show;
 end.

@@ -1,7 +1,8 @@
 // A small dialog with validation: asks for a tool number and a feed rate and refuses to close
-// with OK until both are numbers in range. Run it with: formrun samples/feed_dialog.psc
+// with OK until both are numbers in range. Run it with: formrun samples/feed_dialog.psc, or open
+// it in the main window and choose Run On Button.
 uses
-  SysUtils, Forms, StdCtrls, Dialogs;
+  SysUtils, Controls, Forms, StdCtrls, Dialogs;
 
 var
   Dialog: TForm;
@@ -85,8 +86,8 @@ end;
 begin
   BuildDialog;
   if Dialog.ShowModal = mrOk then
-    PrintLn('T' + ToolEdit.Text + ' F' + FeedEdit.Text)
+    ShowMessage('T' + ToolEdit.Text + ' F' + FeedEdit.Text)
   else
-    PrintLn('cancelled');
+    ShowMessage('cancelled');
   Dialog.Free;
 end.

@@ -1,7 +1,7 @@
 // A file browser: a list view shows a folder's entries with their sizes; a double click or Enter
 // on a folder opens it, Up goes to the parent folder, Enter in the path field goes there. The folder
 // to start in comes from the environment variable ORVANTIS_BROWSE, else the current folder.
-// Run it with: formrun samples/file_browser.psc
+// Run it with: formrun samples/file_browser.psc, or from the main window with Run On Button.
 uses
   SysUtils, Forms, StdCtrls, ComCtrls;
 

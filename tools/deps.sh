@@ -11,6 +11,7 @@ packages=(
   lua5.4 python3 gawk time
   libreoffice-calc-nogui python3-uno
   fonts-dejavu-core
+  locales
   poppler-utils
 )
 missing=()

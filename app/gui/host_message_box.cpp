@@ -1,5 +1,6 @@
 #include "app/gui/host_message_box.h"
 
+#include "app/gui/message_form.h"
 #include "app/host_dialogs.h"
 #include "platform/gui/dialogs.h"
 #include "platform/rtl/shell.h"
@@ -10,51 +11,30 @@
 
 namespace orv {
 
-namespace {
-
-TMsgDlgBtn ButtonOf(int Result) {
-  switch (Result) {
-    case mrYes: return mbYes;
-    case mrNo: return mbNo;
-    case mrCancel: return mbCancel;
-    default: return mbOK;
-  }
+int ShowMessageBox(const String& Title, const String& Body, int MessageType) {
+  TMy form(Application ? Application->MainForm() : nullptr);
+  return form.Mess(Title, Body, MessageType);
 }
 
-TMsgDlgType DlgTypeOf(TMessageImage Image) {
-  switch (Image) {
-    case miStop: return mtError;
-    case miQuestion: return mtConfirmation;
-    default: return mtWarning;
-  }
+namespace {
+
+String SelectOpenFile(const TFileDialogSetup& Setup, const String& InitialDir) {
+  TOpenDialog dialog;
+  dialog.SetFilter(Setup.Filter);
+  dialog.SetDefaultExt(Setup.DefaultExt);
+  dialog.SetInitialDir(InitialDir);
+  return dialog.Execute() ? dialog.FileName() : String();
 }
 
 }  // namespace
 
-int ShowMessageBox(const String& Title, const String& Body, int MessageType) {
-  const TMessageBoxLayout layout = MessageBoxLayout(MessageType);
-  TMessageRequest request;
-  request.Caption = Title;
-  request.Text = BreakBeforeBackslashes(Body);
-  request.DlgType = DlgTypeOf(layout.Image);
-  bool first = true;
-  for (const TMessageButton& button : layout.Buttons) {
-    if (button.Caption.isEmpty()) continue;
-    request.Buttons.Include(ButtonOf(button.Result));
-    if (first) request.DefaultButton = ButtonOf(button.Result);
-    first = false;
-  }
-  return MessageBoxResult(layout, DialogProvider()->MessageDlg(request));
-}
-
 void SelectOpenFileName(const String& Name, const String& Ext, const String& InitialDir,
                         String& FileName) {
-  const TFileDialogSetup setup = OpenDialogSetup(Name, Ext);
-  TOpenDialog dialog;
-  dialog.SetFilter(setup.Filter);
-  dialog.SetDefaultExt(setup.DefaultExt);
-  dialog.SetInitialDir(InitialDir);
-  FileName = dialog.Execute() ? dialog.FileName() : String();
+  FileName = SelectOpenFile(OpenDialogSetup(Name, Ext), InitialDir);
+}
+
+void SelectOpenScriptName(bool Basic, const String& InitialDir, String& FileName) {
+  FileName = SelectOpenFile(OpenScriptDialogSetup(Basic), InitialDir);
 }
 
 void SelectSaveFileName(const String& Name, const String& Ext, const String& InitialDir,

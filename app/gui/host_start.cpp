@@ -1,19 +1,13 @@
 #include "app/gui/host_start.h"
 
-#include "languages/basic/basic_script.h"
-#include "languages/libraries/system_library.h"
-#include "languages/pascal/pascal_script.h"
-#include "ncops/ops_library.h"
+#include "app/start/script_libraries.h"
 #include "source/vcl/scripter_init.h"
 
 namespace orv {
 
 void InitializeHostScripting() {
   static const bool done = [] {
-    RegisterPascalScript();
-    RegisterBasicScript();
-    RegisterRoutineLibraries();
-    RegisterOrvantisOpsLibrary();
+    RegisterScriptLibraries();
     InitializeScripterGUI();
     return true;
   }();

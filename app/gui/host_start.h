@@ -1,7 +1,8 @@
 #pragma once
-// What the program sets up before it makes its first scripter: the two script languages, the
-// routine libraries, the NC operations and the engine's GUI adapter. Calls after the first do
-// nothing, so that tests, the gallery and benchmarks can call it as the program does.
+// What the program sets up before it makes its first scripter: every script library (from the
+// one place all programs share, app/start/script_libraries.h) and the engine's GUI adapter.
+// Calls after the first do nothing, so that tests, the gallery and benchmarks can call it as
+// the program does.
 
 namespace orv {
 

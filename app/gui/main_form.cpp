@@ -26,7 +26,10 @@
 #include "platform/gui/stdctrls.h"
 #include "platform/gui/stdctrls_lists.h"
 #include "platform/rtl/filenames.h"
+#include "platform/rtl/scope_guard.h"
 #include "source/core/script.h"
+#include "source/core/script_exceptions.h"
+#include "source/core/script_info.h"
 #include "source/core/script_library.h"
 #include "source/core/scripter.h"
 #include "source/memo/control/memo_control.h"
@@ -35,8 +38,11 @@
 #include "source/memo/memo_strings.h"
 
 #include <QCoreApplication>
+#include <QDir>
+#include <QFileInfo>
 
 #include <algorithm>
+#include <cstdio>
 
 namespace orv {
 
@@ -79,12 +85,21 @@ TMainForm::TMainForm(TComponent* AOwner, const String& UserFilesFolder) : TForm(
   // The spreadsheet operations reach a Calc the user started with tools/calc/orvantis-calc.
   FSpreadsheet = std::make_unique<TCalcSpreadsheet>();
   FSession->SpreadsheetProvider = FSpreadsheet.get();
-  FSession->RunActiveUnit = [this] { RunEngineScript(); };
-  FSession->OnStatus = [this](const String& Text) { display_status(Text); };
+  FSession->RunActiveUnit = [this] {
+    ++FLinesRun;
+    RunEngineScript();
+  };
+  FSession->OnStatus = [this](const String& Text) {
+    FScriptWroteStatus = true;
+    display_status(Text);
+  };
   FSession->OnFileName = [this](const String& Text) { display_filename(Text); };
   IDEEngine1->SetBasePath(FUserFilesFolder);
   AdvOfficePager1->SetActivePage(AdvOfficePager1->Pages(0));
   IDEScripter1->SetOptionExplicit(false);
+  IDEScripter1->OnCompileError = Bind<&TMainForm::ScripterCompileError>(this);
+  FPreviousExceptionHandler = Application->OnException;
+  Application->OnException = Bind<&TMainForm::ApplicationException>(this);
 
   OnCloseQuery = Bind<&TMainForm::FormCloseQuery>(this);
   OnClose = Bind<&TMainForm::FormClose>(this);
@@ -93,10 +108,14 @@ TMainForm::TMainForm(TComponent* AOwner, const String& UserFilesFolder) : TForm(
   // The settings dialog reads the settings file when it is made, after the folder is known.
   FSettings = std::make_unique<TSettingsModel>(this, SettingsFileName(FUserFilesFolder));
   FSettingsForm = new TSettingsForm(this, FSettings.get());
+  // The language of the first script is the one the settings name.
+  NewScriptUnit();
+  ShowStartFolder();
   set_title();
 }
 
 TMainForm::~TMainForm() {
+  if (Application->OnException.Data == this) Application->OnException = FPreviousExceptionHandler;
   // The editor and the inspector outlive this part of the window while the form's components
   // are freed: nothing of theirs may call back into it.
   IDEMemo1->WindowProc = FScriptEditorWindowProc;
@@ -182,11 +201,14 @@ void TMainForm::CreateComponents() {
   Memo1->SetUseStyler(false);
   Memo1->SetActiveLineAtCursor(true);
   Memo1->Core()->TrimTrailingSpaces = false;
+  Memo1->Core()->OnChange = Bind<&TMainForm::NCTextChanged>(this);
+  UpdateNCGutterWidth();
 
   auto* filePage = new TTabSheet(this);
   filePage->SetPageControl(AdvOfficePager1);
   filePage->SetCaption(QStringLiteral("File List"));
   FileList = AlignControl<TListBox>(this, filePage, "FileList", alClient);
+  FileList->SetMultiSelect(true);
   FileList->OnClick = Bind<&TMainForm::FileListClick>(this);
   FileList->OnDblClick = Bind<&TMainForm::FileListDblClick>(this);
   FFolder = std::make_unique<TNCFolderList>();
@@ -384,7 +406,8 @@ void TMainForm::set_title() {
     SetCaption(product + QStringLiteral(" ()"));
     return;
   }
-  const bool basic = IDEScripter1->DefaultLanguage() == slBasic;
+  // The active script's own language: the setting only decides what New Script makes.
+  const bool basic = file->Language() == slBasic;
   SetCaption(product + QStringLiteral(" - ") + file->UnitName() + u'(' +
              (basic ? QStringLiteral("BASIC") : QStringLiteral("Pascal")) + u')');
 }
@@ -416,6 +439,9 @@ void TMainForm::display_filename(const String& s) { FilenameDisplayBox->SetCapti
 
 String TMainForm::StatusText() const { return AdvOfficeStatusBar1->Panels()->Items(0)->Text(); }
 
+int TMainForm::ScriptCaretLine() const { return IDEMemo1->CurY(); }
+int TMainForm::NCGutterWidth() const { return Memo1->Settings().Gutter.GutterWidth; }
+int TMainForm::NCCellWidth() const { return Memo1->CellWidth(); }
 int TMainForm::NCLineCount() const { return Memo1->Lines()->Count(); }
 String TMainForm::NCLine(int Index) const { return Memo1->Lines()->Strings(Index); }
 int TMainForm::NCCurY() const { return Memo1->CurY(); }
@@ -437,6 +463,24 @@ String TMainForm::HelpFileName() const {
   const String user = FUserFilesFolder + QStringLiteral("Orvantis.html");
   if (!FileExists(beside) && FileExists(user)) return user;
   return beside;
+}
+
+// ---- the NC view ----------------------------------------------------------------------------
+
+void TMainForm::NCTextChanged(TObject*) { UpdateNCGutterWidth(); }
+
+void TMainForm::UpdateNCGutterWidth() {
+  // Counted without building a text: this runs on every change of a line.
+  int digits = 1;
+  for (int count = NCLineCount(); count >= 10; count /= 10) ++digits;
+  digits = std::max(digits, 4);
+  if (digits == FNCGutterDigits) return;
+  FNCGutterDigits = digits;
+  // Room for the widest number and the marks left of it, as the gutter has for four digits.
+  const int cell = std::max(Memo1->CellWidth(), 8);
+  TMemoGutterSettings& gutter = Memo1->Settings().Gutter;
+  gutter.GutterWidth = gutter.GutterMargin = std::max(45, cell * (digits + 1) + 8);
+  Memo1->SettingsChanged();
 }
 
 // ---- the IDE engine's notifications ----------------------------------------------------------
@@ -474,31 +518,60 @@ void TMainForm::SyncScriptFromEditor() {
 
 // ---- the file list -------------------------------------------------------------------------
 
+// Row 0 goes up to the parent folder when the folder has one; the folder's entries follow.
+int TMainForm::FileListFirstEntryRow() const {
+  const String folder = FFolder->FolderPath();
+  return !folder.isEmpty() && !QDir(folder).isRoot() ? 1 : 0;
+}
+
 void TMainForm::FolderChanged() {
+  const int first = FileListFirstEntryRow();
   QStringList names;
+  if (first > 0) names << QStringLiteral("[..]");
   for (int i = 0; i < FFolder->Count(); ++i) {
     const TNCFolderList::TEntry& entry = FFolder->Entry(i);
     names << (entry.Folder ? u'[' + entry.Name + u']' : entry.Name);
   }
-  bool same = FileList->Items()->Count() == names.size();
-  for (int i = 0; same && i < names.size(); ++i) same = FileList->Items()->Strings(i) == names[i];
+  TStrings* items = FileList->Items();
+  bool same = items->Count() == names.size();
+  for (int i = 0; same && i < names.size(); ++i) same = items->Strings(i) == names[i];
   if (!same) {
-    FileList->Items()->BeginUpdate();
-    FileList->Items()->Clear();
-    for (const String& name : names) FileList->Items()->Add(name);
-    FileList->Items()->EndUpdate();
+    items->BeginUpdate();
+    items->Clear();
+    for (const String& name : names) items->Add(name);
+    items->EndUpdate();
   }
+  // The list shows what the folder list holds selected, the scripts' walk included; while the
+  // user's own picks go the other way, the list stays as the user left it.
+  if (FFileListClicking) return;
+  for (int i = 0; i < FFolder->Count(); ++i)
+    if (FileList->Selected(first + i) != FFolder->ItemSelected(i))
+      FileList->SetSelected(first + i, FFolder->ItemSelected(i));
+  if (first > 0 && FileList->Selected(0)) FileList->SetSelected(0, false);
   const int selected = FFolder->Selected();
-  if (FileList->ItemIndex() != selected) FileList->SetItemIndex(selected);
+  const int row = selected < 0 ? -1 : first + selected;
+  if (row >= 0 && FileList->ItemIndex() != row) FileList->SetItemIndex(row);
 }
 
 void TMainForm::FileListClick(TObject*) {
-  if (FFolder->Selected() != FileList->ItemIndex()) FFolder->Select(FileList->ItemIndex());
+  // The user's picks are what GetSelectedFileCount and GetSelectedFilename report.
+  const int first = FileListFirstEntryRow();
+  const auto clicking = ScopedValue(FFileListClicking, true);
+  for (int i = 0; i < FFolder->Count(); ++i)
+    if (FFolder->ItemSelected(i) != FileList->Selected(first + i))
+      FFolder->SetItemSelected(i, FileList->Selected(first + i));
 }
 
 void TMainForm::FileListDblClick(TObject*) {
-  const int index = FileList->ItemIndex();
-  if (index < 0 || index >= FFolder->Count()) return;
+  const int first = FileListFirstEntryRow();
+  const int row = FileList->ItemIndex();
+  if (row < 0) return;
+  if (row < first) {
+    FFolder->SetFolder(QFileInfo(FFolder->FolderPath() + QStringLiteral("..")).absoluteFilePath());
+    return;
+  }
+  const int index = row - first;
+  if (index >= FFolder->Count()) return;
   if (FFolder->IsFolder(index)) {
     FFolder->SetFolder(FFolder->Path(index));
     return;
@@ -506,6 +579,13 @@ void TMainForm::FileListDblClick(TObject*) {
   LoadNCFile(FFolder->Path(index));
   HostState().LastNCFile = FFolder->Path(index);
   display_filename(FFolder->Path(index));
+}
+
+void TMainForm::ShowStartFolder() {
+  // The folder of the last NC file, where the user's NC programs are; else the user files.
+  const String last = HostState().LastNCFile;
+  const String folder = last.isEmpty() ? String() : ExtractFilePath(last);
+  if (folder.isEmpty() || !FFolder->SetFolder(folder)) FFolder->SetFolder(FUserFilesFolder);
 }
 
 // ---- start-up and closing ------------------------------------------------------------------
@@ -516,17 +596,40 @@ void TMainForm::FormShow(TObject*) {
   FShown = true;
   TNCHostState& host = HostState();
   FSettings->load_settings();
-  if (!FSettings->LoadLastFilesBox) return;
-  IDEEngine1->NewProject();
-  if (host.FileType == 1 && !host.LastProjectFile.isEmpty() &&
-      FileExists(host.LastProjectFile)) {
-    IDEEngine1->OpenProject(host.LastProjectFile);
-  } else if (host.FileType == 2 && !host.LastScriptFile.isEmpty() &&
-             FileExists(host.LastScriptFile)) {
+  if (FSettings->LoadLastFilesBox) {
     IDEEngine1->NewProject();
-    IDEEngine1->OpenFile(host.LastScriptFile);
+    try {
+      if (host.FileType == 1 && !host.LastProjectFile.isEmpty() &&
+          FileExists(host.LastProjectFile)) {
+        IDEEngine1->OpenProject(host.LastProjectFile);
+      } else if (host.FileType == 2 && !host.LastScriptFile.isEmpty() &&
+                 FileExists(host.LastScriptFile)) {
+        IDEEngine1->NewProject();
+        IDEEngine1->OpenFile(host.LastScriptFile);
+      }
+    } catch (const Exception& E) {
+      // A last file that fails to load (a missing unit, an unreadable file, a bad form) is
+      // reported and start-up goes on without it, instead of failing the same way at every start.
+      ReportError(E.Message());
+      IDEEngine1->NewProject();
+    }
   }
+  // The new user's first script is in the language the settings name, which are read only
+  // now: an untouched first unit of the other language is made again.
+  TIDEProjectFile* file = IDEEngine1->ActiveFile();
+  if (file && IDEEngine1->Files()->Count() == 1 && !file->Saved() && !ScriptEditorModified() &&
+      file->Language() != IDEScripter1->DefaultLanguage()) {
+    IDEEngine1->NewProject();
+    file = nullptr;
+  }
+  if (!file) NewScriptUnit();
   set_title();
+  set_form_tab();
+  SetScriptEditorModified(false);
+}
+
+void TMainForm::NewScriptUnit() {
+  IDEEngine1->NewUnit(IDEScripter1->DefaultLanguage(), true);
   set_form_tab();
   SetScriptEditorModified(false);
 }
@@ -540,6 +643,11 @@ void TMainForm::FormCloseQuery(TObject*, bool& CanClose) {
     return;
   }
   StopScript1Click(this);
+  // Closing must not lose the NC text a user or a run changed.
+  if (!NCTextSavedOrDiscarded()) {
+    CanClose = false;
+    return;
+  }
   if (!ScriptEditorModified() || !IDEEngine1->ActiveFile()) return;
   SyncScriptFromEditor();
   // An unnamed script whose save dialog is cancelled keeps the window open: closing would
@@ -549,6 +657,25 @@ void TMainForm::FormCloseQuery(TObject*, bool& CanClose) {
     return;
   }
   SetScriptEditorModified(false);
+}
+
+bool TMainForm::NCTextModified() const { return Memo1->Core()->Modified(); }
+
+bool TMainForm::NCTextSavedOrDiscarded() {
+  if (!NCTextModified()) return true;
+  const String& last = HostState().LastNCFile;
+  switch (ShowMessageBox(QStringLiteral("Save the changes to the NC file?"), last, 2)) {
+    case mrYes:
+      if (last.isEmpty()) {
+        SaveNCAs1Click(this);
+      } else {
+        Memo1->Lines()->SaveToFile(last);
+        Memo1->Core()->SetModified(false);
+      }
+      return !NCTextModified();
+    case mrNo: return true;
+    default: return false;
+  }
 }
 
 void TMainForm::FormClose(TObject*, TCloseAction&) {
@@ -588,6 +715,63 @@ void TMainForm::SetOptionExplicit(bool Value) { IDEScripter1->SetOptionExplicit(
 
 void TMainForm::ReportError(const String& Message) {
   ShowMessageBox(QString::fromLatin1(ProductTitle), Message, 0);
+}
+
+// ---- errors on screen ----------------------------------------------------------------------
+
+namespace {
+
+String UnitNameOf(TatScript* Script) {
+  if (!Script) return String();
+  return Script->UnitName().isEmpty() ? Script->ScriptInfo()->UnitName() : Script->UnitName();
+}
+
+String PlaceText(const String& UnitName, int Row, int Col) {
+  const String place = QStringLiteral("line %1, column %2").arg(Row).arg(Col);
+  return UnitName.isEmpty() ? place
+                            : QStringLiteral("Unit ") + UnitName + QStringLiteral(", ") + place;
+}
+
+// A script error in one line, for the status bar: the message and where.
+String StatusOfScriptError(const String& Message, const String& Place) {
+  return Message.section(QStringLiteral("\r\n"), 0, 0) + QStringLiteral(" (") + Place + u')';
+}
+
+}  // namespace
+
+void TMainForm::ScripterCompileError(TObject*, String& Msg, int Row, int Col, bool&) {
+  FCompileError = {Msg, Row, Col};
+  display_status(StatusOfScriptError(Msg, PlaceText(String(), Row, Col)));
+}
+
+void TMainForm::ApplicationException(TObject*, Exception* E) {
+  const String message = E->Message();
+  // Standard error keeps a copy for whoever started the program from a terminal.
+  std::fprintf(stderr, "%s\n", message.toUtf8().constData());
+  std::fflush(stderr);
+  String title = QStringLiteral("Error");
+  String body = message;
+  // The first line of anything else.
+  String status = message.section(u'\n', 0, 0).trimmed();
+  if (auto* runtime = dynamic_cast<EatScripterRuntime*>(E)) {
+    const String place =
+        PlaceText(UnitNameOf(runtime->Script()), runtime->Row(), runtime->Col());
+    title = QStringLiteral("Run-time Error");
+    body = runtime->OriginalMessage() + QStringLiteral("\r\n") + place;
+    status = StatusOfScriptError(runtime->OriginalMessage(), place);
+    // The editor goes to the failing line, as it does for a compile error.
+    if (runtime->Script() && IDEEngine1->Files()->FindByScript(runtime->Script()))
+      IDEEngine1->ShowCompileError(runtime->OriginalMessage(), runtime->Row(), runtime->Col(),
+                                   runtime->Script());
+  } else if (E->InheritsFrom(QStringLiteral("EatCompileError")) && FCompileError.Row > 0) {
+    const String place = PlaceText(String(), FCompileError.Row, FCompileError.Col);
+    title = QStringLiteral("Compile Error");
+    body = FCompileError.Message + QStringLiteral("\r\n") + place;
+    status = StatusOfScriptError(FCompileError.Message, place);
+  }
+  FCompileError = {};
+  display_status(status);
+  ShowMessageBox(title, body, 0);
 }
 
 // ---- dialogs of the window -----------------------------------------------------------------

@@ -127,9 +127,16 @@ public:
   bool ScriptBreakpoint(int Line) const;
   // A compile error's line shown in red.
   bool ScriptErrorLineShown() const;
+  // The script editor's caret line (0-based).
+  int ScriptCaretLine() const;
+  // The NC view's gutter width and the width of one character of its font, in pixels.
+  int NCGutterWidth() const;
+  int NCCellWidth() const;
   // Exec hook calls that processed window messages (the GUI stays alive during a run).
   int MessagePumps() const { return FMessagePumps; }
   String StatusText() const;
+  // The NC text changed since it was loaded or saved (by the user or by a run).
+  bool NCTextModified() const;
   // Paints of the NC view so far.
   int NCPaintCount() const;
 
@@ -193,6 +200,10 @@ public:
 
   // The NC view loads FileName (the settings dialog's last-NC-file path goes here too).
   void LoadNCFile(const String& FileName) override;
+  // The application's exception handling while this window lives: a message box with the
+  // message (for a script's errors also its unit, line and column, and the editor on that
+  // line), the first line in the status bar, a copy on standard error.
+  void ApplicationException(TObject* Sender, Exception* E);
   // Writes the script editor's text into the active unit's script (before a run or a save).
   void SyncScriptFromEditor();
   bool ScriptEditorModified() const;
@@ -211,6 +222,19 @@ private:
                      bool Visible = true);
 
   void FormCloseQuery(TObject* Sender, bool& CanClose);
+  // The NC view's line-number gutter is as wide as its largest line number needs.
+  void NCTextChanged(TObject* Sender);
+  void UpdateNCGutterWidth();
+  // Asks whether changed NC text is saved; false when the user cancelled (or the save did).
+  bool NCTextSavedOrDiscarded();
+  void ScripterCompileError(TObject* Sender, String& Msg, int Row, int Col,
+                            bool& ShowException);
+  // A unit for a new user's first script: the editor holds it, unnamed, unmodified.
+  void NewScriptUnit();
+  // Why a run command runs nothing, in the status bar; true when it cannot run.
+  bool ExplainNothingToRun(bool FilterLoop);
+  // The status of a run as it ends: finished, or stopped with the lines run so far.
+  void ReportRunEnd(bool FilterLoop);
   void FormClose(TObject* Sender, TCloseAction& Action);
   void FormResize(TObject* Sender);
   void EngineActiveFileChanged(TObject* Sender);
@@ -220,6 +244,9 @@ private:
   void InspectorTabSetChange(TObject* Sender);
   // The editor or the designer to the front, and the form-view panels with the designer.
   void ShowActiveView();
+  // Row of the first folder entry in the list: 1 below the parent folder's row, else 0.
+  int FileListFirstEntryRow() const;
+  void ShowStartFolder();
   void FileListClick(TObject* Sender);
   void FileListDblClick(TObject* Sender);
   void FolderChanged();
@@ -231,8 +258,11 @@ private:
   void InstallExecHook();
   bool RunRequestRefused();
   // A run command's body, refused during a run, with the busy indicator and the result list
-  // shown after; a close asked for meanwhile completes after it.
-  void RunCommand(const std::function<void()>& Body, bool FilterLoop);
+  // shown after, the status bar telling what happens and the NC text's changes one undo step;
+  // a close asked for meanwhile completes after it. NeedsActiveFile: the body runs the IDE's
+  // active unit (not a compiled file).
+  void RunCommand(const std::function<void()>& Body, bool FilterLoop,
+                  bool NeedsActiveFile = true);
   void FinishCloseAfterRun();
   // A press inside the script editor's selection starts dragging it (to the watch list);
   // anywhere else the editor takes the press as usual.
@@ -253,6 +283,19 @@ private:
   void SetTitle() override { set_title(); }
   void ReportError(const String& Message) override;
 
+  // What the last compile error reported, for the message box of its exception.
+  struct TCompileErrorInfo {
+    String Message;
+    int Row = 0, Col = 0;
+  } FCompileError;
+  TExceptionEvent FPreviousExceptionHandler;
+  // The current run command's count of lines and state, for the status bar.
+  int FNCGutterDigits = 0;
+  bool FFileListClicking = false;
+  int FLinesToRun = 0;
+  int FLinesRun = 0;
+  bool FStoppedDuringRun = false;
+  bool FScriptWroteStatus = false;
   std::unique_ptr<THostMutex> FMutex;
   std::unique_ptr<TNCRunSession> FSession;
   std::unique_ptr<TNCFolderList> FFolder;

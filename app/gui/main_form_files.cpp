@@ -25,6 +25,7 @@ namespace orv {
 
 void TMainForm::LoadNCFile(const String& FileName) {
   Memo1->Lines()->LoadFromFile(FileName);
+  UpdateNCGutterWidth();
   Memo1->SetCursor(0, 0);
   Memo1->SetTopLine(0);
   Memo1->UpdateScrollBars();
@@ -51,6 +52,7 @@ void TMainForm::SaveNCAs1Click(TObject*) {
                      String());
   if (fileName.isEmpty()) return;
   Memo1->Lines()->SaveToFile(fileName);
+  Memo1->Core()->SetModified(false);
   HostState().LastNCFile = fileName;
   display_filename(ExtractFileName(fileName));
 }
@@ -58,9 +60,8 @@ void TMainForm::SaveNCAs1Click(TObject*) {
 // ---- script commands -----------------------------------------------------------------------
 
 void TMainForm::OpenFile1Click(TObject*) {
-  const String ext = DefaultLanguageIsBasic() ? QStringLiteral("bsc") : QStringLiteral("psc");
   String fileName;
-  SelectOpenFileName(QStringLiteral("Script"), ext, FUserFilesFolder, fileName);
+  SelectOpenScriptName(DefaultLanguageIsBasic(), FUserFilesFolder, fileName);
   if (fileName.isEmpty()) return;
   TNCHostState& host = HostState();
   host.FileType = 2;

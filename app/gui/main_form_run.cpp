@@ -6,6 +6,7 @@
 #include "app/gui/main_form.h"
 
 #include "app/gui/host_message_box.h"
+#include "app/gui/nc_run_undo.h"
 #include "ide/ide_engine.h"
 #include "ide/ide_memo.h"
 #include "ide/ide_scripter.h"
@@ -53,6 +54,9 @@ void TMainForm::IDEScripter1ExecHook(TObject*) {
   if (FPumpClock.elapsed() < PumpIntervalMs) return;
   FPumpClock.start();
   ++FMessagePumps;
+  // The filter's progress, unless a script writes the status bar itself.
+  if (FLinesToRun > 0 && !FScriptWroteStatus)
+    display_status(QStringLiteral("Line %1 of %2").arg(Memo1->CurY() + 1).arg(FLinesToRun));
   QCoreApplication::processEvents();
 }
 
@@ -82,13 +86,47 @@ void TMainForm::RunEngineScript() {
 }
 
 bool TMainForm::RunRequestRefused() {
-  // A paused run goes on where it stands; any other request during a run is ignored, so
+  // A paused run goes on where it stands; any other request during a run is refused, so
   // that no filter loop ever nests inside another.
-  if (IDEScripter1->CurrentMachine() && IDEScripter1->Running()) {
-    if (IDEScripter1->Paused()) IDEScripter1->SetPaused(false);
+  if (IDEScripter1->CurrentMachine() && IDEScripter1->Running() && IDEScripter1->Paused()) {
+    IDEScripter1->SetPaused(false);
     return true;
   }
-  return FRunDepth > 0 || FSession->RunActive();
+  const bool running = (IDEScripter1->CurrentMachine() && IDEScripter1->Running()) ||
+                       FRunDepth > 0 || FSession->RunActive();
+  if (running) display_status(QStringLiteral("A script is running: stop it before running again"));
+  return running;
+}
+
+bool TMainForm::ExplainNothingToRun(bool FilterLoop) {
+  if (!IDEEngine1->ActiveFile()) {
+    display_status(QStringLiteral("Nothing to run: open a script or choose New Script"));
+    return true;
+  }
+  if (FilterLoop && NCLineCount() == 0) {
+    display_status(QStringLiteral("No NC lines to run the filter on: load an NC file first"));
+    return true;
+  }
+  return false;
+}
+
+void TMainForm::ReportRunEnd(bool FilterLoop) {
+  if (FStoppedDuringRun) {
+    display_status(FilterLoop ? QStringLiteral("Stopped after %1 of %2 lines; the edits of "
+                                               "those lines are kept (Ctrl+Z in the NC view "
+                                               "takes the run back)")
+                                    .arg(FLinesRun)
+                                    .arg(FLinesToRun)
+                              : QStringLiteral("Script stopped"));
+    return;
+  }
+  // What a script wrote last stays; nothing ran, and the reason stays.
+  if (FScriptWroteStatus || FLinesRun == 0) return;
+  display_status(FilterLoop ? QStringLiteral("Filter finished: %1 %2 run")
+                                  .arg(FLinesRun)
+                                  .arg(FLinesRun == 1 ? QStringLiteral("line")
+                                                      : QStringLiteral("lines"))
+                            : QStringLiteral("Script finished"));
 }
 
 void TMainForm::ShowResults() {
@@ -104,11 +142,23 @@ void TMainForm::ShowResults() {
   if (results.Count() > 0) ResultMemo->SetCurY(results.Count() - 1);
 }
 
-void TMainForm::RunCommand(const std::function<void()>& Body, bool FilterLoop) {
+void TMainForm::RunCommand(const std::function<void()>& Body, bool FilterLoop,
+                           bool NeedsActiveFile) {
   if (RunRequestRefused()) return;
   ++FRunDepth;
   turn_on_watches();
   FSession->HasActiveFile = IDEEngine1->ActiveFile() != nullptr;
+  FLinesRun = 0;
+  FStoppedDuringRun = false;
+  FScriptWroteStatus = false;
+  FLinesToRun = 0;
+  if (!NeedsActiveFile || !ExplainNothingToRun(FilterLoop)) {
+    if (FilterLoop) FLinesToRun = NCLineCount();
+    display_status(FilterLoop ? QStringLiteral("Running the filter over %1 lines").arg(FLinesToRun)
+                              : QStringLiteral("Running the script"));
+  }
+  // Whatever the run's scripts change in the NC text is one undo step.
+  TNCRunUndoRecorder undo(*Memo1->Core());
   // The running script's source stays as it was compiled, and the user reads the NC text
   // while a filter's scripts edit it: no typing into the lines under the loop.
   const bool editorReadOnly = IDEMemo1->ReadOnly();
@@ -117,9 +167,12 @@ void TMainForm::RunCommand(const std::function<void()>& Body, bool FilterLoop) {
   progress_wheel(FilterLoop || FSession->HasActiveFile);
   const auto finish = [&] {
     if (FilterLoop) Memo1->SetReadOnly(false);
+    undo.Finish();
     progress_wheel(false);
     ShowResults();
     IDEMemo1->SetReadOnly(editorReadOnly);
+    ReportRunEnd(FilterLoop);
+    FLinesToRun = 0;
     --FRunDepth;
     FinishCloseAfterRun();
   };
@@ -151,6 +204,7 @@ void TMainForm::AdvWiiProgressBar1Click(TObject*) {
 }
 
 void TMainForm::StopScript1Click(TObject*) {
+  if (FRunDepth > 0) FStoppedDuringRun = true;
   HostState().StopRequested = true;
   IDEEngine1->DebugReset();
   turn_off_watches();
@@ -228,7 +282,7 @@ void TMainForm::RunCompiledScript1Click(TObject*) {
               compiled->Free();
             });
       },
-      false);
+      false, false);
 }
 
 }  // namespace orv

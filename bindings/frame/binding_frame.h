@@ -182,6 +182,8 @@ struct TBindingRow {
   const char* Name;
   // Registered although the library's own list has no such row (see the table).
   bool Extra = false;
+  // Its wrapper answers "not available on this platform" (NotAvailable).
+  bool NotAvailable = false;
 };
 // What a library has in full, by sort; -1 where its table states no total.
 struct TBindingTotals {

@@ -1,6 +1,7 @@
 #include "bindings/frame/script_files.h"
 
 #include "bindings/libraries/sysutils_platform.h"
+#include "platform/classes/file_handles.h"
 #include "platform/rtl/exceptions.h"
 #include "platform/rtl/filenames.h"
 #include "platform/rtl/variant.h"
@@ -9,31 +10,12 @@
 
 #include <cerrno>
 #include <cstring>
-#include <map>
 #include <memory>
 
 namespace orv::binding {
 
-namespace {
-
-// Handles start well above the descriptors a process has, so a stray descriptor number is
-// never mistaken for one of these.
-constexpr int32_t FirstHandle = 0x4000;
-
-struct TScriptFiles {
-  std::map<int32_t, std::unique_ptr<QFile>> Files;
-  int32_t Next = FirstHandle;
-};
-
-TScriptFiles& Files() {
-  static TScriptFiles files;
-  return files;
-}
-
-}  // namespace
-
 int32_t OpenScriptFile(const String& AFileName, uint32_t AMode, bool ACreate) {
-  auto file = std::make_unique<QFile>(NormalizePathDelimiters(AFileName));
+  auto file = std::make_shared<QFile>(NormalizePathDelimiters(AFileName));
   QIODevice::OpenMode mode;
   if (ACreate) mode = QIODevice::ReadWrite | QIODevice::Truncate;
   else if ((AMode & 3) == 1) mode = QIODevice::WriteOnly | QIODevice::ExistingOnly;
@@ -43,25 +25,14 @@ int32_t OpenScriptFile(const String& AFileName, uint32_t AMode, bool ACreate) {
     sysutils::SetLastError(file->exists() || ACreate ? 5 : 2);  // access denied, not found
     return -1;
   }
-  TScriptFiles& files = Files();
-  const int32_t handle = files.Next++;
-  files.Files.emplace(handle, std::move(file));
-  return handle;
+  return AddFileHandle(std::move(file));
 }
 
-bool IsScriptFile(int32_t AHandle) { return Files().Files.count(AHandle) != 0; }
+bool IsScriptFile(int32_t AHandle) { return IsFileHandle(AHandle); }
 
-QFile& ScriptFile(int32_t AHandle) {
-  auto it = Files().Files.find(AHandle);
-  if (it == Files().Files.end())
-    throw EInOutError(QStringLiteral("Invalid file handle: %1").arg(AHandle));
-  return *it->second;
-}
+QFile& ScriptFile(int32_t AHandle) { return HandleFile(AHandle); }
 
-void CloseScriptFile(int32_t AHandle) {
-  ScriptFile(AHandle);
-  Files().Files.erase(AHandle);
-}
+void CloseScriptFile(int32_t AHandle) { CloseFileHandle(AHandle); }
 
 int32_t ReadScriptFile(int32_t AHandle, QByteArray& ABuffer, int32_t ACount) {
   QFile& file = ScriptFile(AHandle);

@@ -1,7 +1,7 @@
 #pragma once
-// The files that scripts opened by handle (FileOpen, FileCreate, CreateFile, handle streams).
-// Scripts never reach the host's own file descriptors: a handle is a number of this table, and
-// any other number is refused with a clear error.
+// The files that scripts opened by handle (FileOpen, FileCreate, CreateFile, handle and file
+// streams), in the program's table of file handles (platform/classes/file_handles.h). Scripts
+// never reach the host's own file descriptors: any other number is refused with a clear error.
 
 #include "platform/rtl/types.h"
 

@@ -17,12 +17,10 @@ ORV_IMPLEMENT_CLASS(TInterfacedPersistent, "Classes")
 ORV_IMPLEMENT_CLASS(TCollectionEnumerator, "Classes")
 ORV_IMPLEMENT_CLASS(TStringsEnumerator, "Classes")
 ORV_IMPLEMENT_CLASS(TComponentEnumerator, "Classes")
-ORV_IMPLEMENT_CLASS(THandleStream, "Classes")
 ORV_IMPLEMENT_CLASS(TResourceStream, "Classes")
 ORV_IMPLEMENT_CLASS(TStreamAdapter, "Classes")
 ORV_IMPLEMENT_CLASS(TClassFinder, "Classes")
 ORV_IMPLEMENT_CLASS(TThread, "Classes")
-ORV_IMPLEMENT_CLASS(TDataModule, "Classes")
 ORV_IMPLEMENT_CLASS(TTextReader, "Classes")
 ORV_IMPLEMENT_CLASS(TStringReader, "Classes")
 ORV_IMPLEMENT_CLASS(TStreamReader, "Classes")
@@ -67,20 +65,6 @@ TComponent* TComponentEnumerator::GetCurrent() const {
 }
 bool TComponentEnumerator::MoveNext() {
   return FComponent && ++FIndex < FComponent->ComponentCount();
-}
-
-THandleStream::THandleStream(int32_t AHandle) : FHandle(AHandle) { binding::ScriptFile(AHandle); }
-
-int64_t THandleStream::Read(void* buffer, int64_t count) {
-  return binding::ScriptFile(FHandle).read(static_cast<char*>(buffer), count);
-}
-
-int64_t THandleStream::Write(const void* buffer, int64_t count) {
-  return binding::ScriptFile(FHandle).write(static_cast<const char*>(buffer), count);
-}
-
-int64_t THandleStream::Seek(int64_t offset, TSeekOrigin origin) {
-  return binding::SeekScriptFile(FHandle, offset, int(origin));
 }
 
 namespace {

@@ -8,6 +8,7 @@
 #include "bindings/libraries/sysutils_platform.h"
 #include "platform/classes/collections.h"
 #include "platform/classes/component.h"
+#include "platform/classes/datamodule.h"
 #include "platform/classes/filer.h"
 #include "platform/classes/filer_parser.h"
 #include "platform/classes/lists.h"
@@ -151,22 +152,6 @@ private:
   int FIndex = -1;
 };
 
-// A stream over a file that a script opened by handle (FileOpen, FileCreate); the handle stays
-// the script's to close.
-class THandleStream : public TStream {
-  ORV_CLASS(THandleStream, TStream)
-public:
-  // EInOutError "Invalid file handle" unless AHandle names a file that a script opened.
-  explicit THandleStream(int32_t AHandle);
-  int64_t Read(void* buffer, int64_t count) override;
-  int64_t Write(const void* buffer, int64_t count) override;
-  int64_t Seek(int64_t offset, TSeekOrigin origin) override;
-  int32_t Handle() const { return FHandle; }
-
-private:
-  int32_t FHandle;
-};
-
 // Resources are not part of this platform: no resource is ever found, so no resource stream
 // is ever made.
 class TResourceStream : public TCustomMemoryStream {
@@ -255,21 +240,6 @@ private:
   bool FFreeOnTerminate = false;
   int32_t FPriority = 3;  // tpNormal
   uint32_t FThreadID = 0;
-};
-
-class TDataModule : public TComponent {
-  ORV_CLASS(TDataModule, TComponent)
-public:
-  using TComponent::TComponent;
-  // Where the designer shows the module and how large; the module keeps them for it.
-  TPoint DesignOffset() const { return FDesignOffset; }
-  void SetDesignOffset(const TPoint& AValue) { FDesignOffset = AValue; }
-  TPoint DesignSize() const { return FDesignSize; }
-  void SetDesignSize(const TPoint& AValue) { FDesignSize = AValue; }
-
-private:
-  TPoint FDesignOffset;
-  TPoint FDesignSize;
 };
 
 // Readers of text: a plain text reader has nothing to read from and says so (EAbstractError).

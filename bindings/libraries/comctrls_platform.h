@@ -2,6 +2,7 @@
 // The tree view's and the calendars' exception classes as scripts name them, and what the rich
 // edit shares with edits.
 
+#include "bindings/libraries/geometry_events.h"
 #include "bindings/libraries/stdctrls_platform.h"
 #include "bindings/libraries/sysutils_platform.h"
 

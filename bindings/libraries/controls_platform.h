@@ -3,6 +3,7 @@
 // that the platform keeps no use for, and the text-buffer copy of GetTextBuf.
 
 #include "bindings/libraries/classes_platform.h"
+#include "bindings/libraries/geometry_events.h"
 #include "bindings/libraries/sysutils_platform.h"
 #include "bindings/libraries/windows_platform.h"
 #include "platform/gui/hints.h"

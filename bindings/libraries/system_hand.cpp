@@ -6,13 +6,14 @@
 
 namespace orv {
 
-// No script object hands out interfaces here: the answer is False and Obj is left unassigned,
-// never holding a raw interface reference.
+// An object that implements the interface gives itself as the interface value (a script reaches
+// an interface's members through the object); otherwise Obj is emptied. Obj never holds a raw
+// interface reference.
 void TatRuntimeSystemLibrary::__TObjectGetInterface(TatVirtualMachine* M) {
-  binding::Self<TObject>(M);
-  binding::ArgRecord<TGUIDWrapper>(M, 0);
-  M->ReturnOutputArg(Variant(false));
-  M->SetInputArg(1, Variant());
+  TObject* self = binding::Self<TObject>(M);
+  const bool supported = sysutils::Supports(self, binding::ArgRecord<TGUIDWrapper>(M, 0));
+  M->ReturnOutputArg(Variant(supported));
+  M->SetInputArg(1, supported ? ObjectToVar(self) : Variant());
 }
 
 namespace {

@@ -1,13 +1,18 @@
 #include "bindings/libraries/system_platform.h"
 
+#include "bindings/frame/binding_frame.h"
+
 #include "platform/gui/controls.h"
 #include "platform/rtl/filenames.h"
 #include "platform/rtl/random.h"
 #include "source/core/class_registry.h"
+#include "source/core/scripter.h"
 #include "source/core/virtual_machine.h"
 
 #include <QCoreApplication>
 #include <QDir>
+
+#include <optional>
 
 #include <malloc.h>
 
@@ -89,6 +94,43 @@ String ParamStr(int32_t Index) {
   const QStringList args =
       QCoreApplication::instance() ? QCoreApplication::arguments() : QStringList();
   return Index >= 0 && Index < args.size() ? args.at(Index) : String();
+}
+
+namespace {
+std::optional<String> CommandLineSet;
+
+String QuotedArgument(const String& AArgument) {
+  if (!AArgument.isEmpty() && !AArgument.contains(QLatin1Char(' ')) &&
+      !AArgument.contains(QLatin1Char('"')))
+    return AArgument;
+  String quoted = AArgument;
+  quoted.replace(QLatin1String("\""), QLatin1String("\"\""));
+  return QLatin1Char('"') + quoted + QLatin1Char('"');
+}
+}  // namespace
+
+String CmdLine() {
+  if (CommandLineSet) return *CommandLineSet;
+  QStringList parts;
+  if (QCoreApplication::instance())
+    for (const String& argument : QCoreApplication::arguments()) parts << QuotedArgument(argument);
+  return parts.join(QLatin1Char(' '));
+}
+
+void SetCmdLine(const String& AValue) { CommandLineSet = AValue; }
+
+TObject* ExceptObject(TatVirtualMachine* M) {
+  if (!M->HandlingException()) return nullptr;
+  TClass cls = sysobj::Exception::StaticClass();
+  const TatClass* known = M->Scripter()->Classes()->ClassByName(M->LastExceptionClassName());
+  if (known && known->ClassRef() && known->ClassRef()->InheritsFrom(cls) &&
+      known->ClassRef()->CanCreate())
+    cls = known->ClassRef();
+  auto* exception = static_cast<sysobj::Exception*>(cls->Create());
+  exception->SetMessage(M->LastExceptionMessage());
+  exception->SetHelpContext(M->LastExceptionHelpContext());
+  binding::ScriptOwnedResult(M->Scripter(), exception);
+  return exception;
 }
 
 String UpCase(char Ch) {

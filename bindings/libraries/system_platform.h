@@ -44,8 +44,7 @@ struct TSystemVars {
   int32_t HPrevInst = 0, MainInstance = 0, MainThreadID = 0;
   bool IsLibrary = false;
   int32_t CmdShow = 10;
-  String CmdLine;
-  int32_t ExitCode = 0, RandSeed = 0;
+  int32_t ExitCode = 0;
   bool IsConsole = false, IsMultiThread = false;
   int32_t FileMode = 2, Test8086 = 2, Test8087 = 3, TestFDIV = 0, CPUCount = 1;
   int32_t Default8087CW = 0x1332, HeapAllocFlags = 2, DebugHook = 0, JITEnable = 0;
@@ -78,6 +77,13 @@ void RmDir(const String& S);
 int32_t IOResult();
 int32_t ParamCount();
 String ParamStr(int32_t Index);
+// The program's command line: its arguments joined by blanks, those holding a blank or a quote
+// in double quotes (a quote doubled inside), until a script sets another.
+String CmdLine();
+void SetCmdLine(const String& AValue);
+// A new exception object standing for the exception the running except part handles (of its
+// class where the script knows that class), owned by the script; nil outside an except part.
+TObject* ExceptObject(TatVirtualMachine* M);
 String UpCase(char Ch);
 void Randomize();
 String UpToZero(const String& S);

@@ -54,6 +54,14 @@ void TatSysUtilsLibrary::__FileSeek(TatVirtualMachine* M) {
   M->ReturnOutputArg(Variant(int32_t(position)));
 }
 
+// As TObject.GetInterface: the object itself stands for the interface in Intf.
+void TatSysUtilsLibrary::__Supports(TatVirtualMachine* M) {
+  TObject* instance = binding::ArgObject<TObject>(M, 0);
+  const bool supported = sysutils::Supports(instance, binding::ArgRecord<TGUIDWrapper>(M, 1));
+  M->ReturnOutputArg(Variant(supported));
+  M->SetInputArg(2, supported ? ObjectToVar(instance) : Variant());
+}
+
 void TatSysUtilsLibrary::__FileClose(TatVirtualMachine* M) {
   binding::CloseScriptFile(binding::ArgInteger(M, 0));
 }

@@ -482,6 +482,43 @@ bool IsEqualGUID(const TGUID& guid1, const TGUID& guid2) {
   return std::memcmp(&guid1, &guid2, sizeof(TGUID)) == 0;
 }
 
+namespace {
+struct TKnownInterface {
+  TGUID IID;
+  // The classes whose objects implement it (and their descendants); unused places are nil.
+  const char* Classes[4];
+};
+const TKnownInterface KnownInterfaces[] = {
+    // IInterface
+    {{0x00000000, 0x0000, 0x0000, {0xC0, 0, 0, 0, 0, 0, 0, 0x46}},
+     {"TInterfacedObject", "TInterfacedPersistent", "TComponent", "TStreamAdapter"}},
+    // ISequentialStream, IStream
+    {{0x0C733A30, 0x2A1C, 0x11CE, {0xAD, 0xE5, 0x00, 0xAA, 0x00, 0x44, 0x77, 0x3D}},
+     {"TStreamAdapter"}},
+    {{0x0000000C, 0x0000, 0x0000, {0xC0, 0, 0, 0, 0, 0, 0, 0x46}}, {"TStreamAdapter"}},
+    // IInterfaceComponentReference
+    {{0xE28B1858, 0xEC86, 0x4559, {0x8F, 0xCD, 0x6B, 0x4F, 0x82, 0x41, 0x51, 0xED}},
+     {"TComponent"}},
+};
+
+bool SameInterface(const TGUID& AKnown, const TGUID& AAsked) {
+  if (AKnown.D1 != AAsked.D1 || AKnown.D2 != AAsked.D2 || AKnown.D3 != AAsked.D3) return false;
+  static constexpr uint8_t NoD4[8] = {};
+  return std::memcmp(AAsked.D4, NoD4, 8) == 0 || std::memcmp(AAsked.D4, AKnown.D4, 8) == 0;
+}
+}  // namespace
+
+bool Supports(TObject* Instance, const TGUID& IID) {
+  if (!Instance) return false;
+  for (const TKnownInterface& known : KnownInterfaces) {
+    if (!SameInterface(known.IID, IID)) continue;
+    for (TClass cls = Instance->ClassType(); cls; cls = cls->ClassParent())
+      for (const char* name : known.Classes)
+        if (name && cls->ClassNameIs(QLatin1String(name))) return true;
+  }
+  return false;
+}
+
 int LoadPackage(const String& Name) {
   throw EPackageError(QStringLiteral("Can't load package %1.\r\n%2")
                           .arg(Name, QStringLiteral("Packages are not available on this platform")));
@@ -514,7 +551,9 @@ void OutOfMemoryError() { throw orv::EOutOfMemory(QStringLiteral("Out of memory"
 void Beep() {}
 
 void RaiseLastOSError() {
-  const int code = LastError ? LastError : errno;
+  // Only what a failed routine of the system recorded counts: errno may be left over from any
+  // call of the C library, failed or not.
+  const int code = LastError;
   if (code == 0) throw EOSError(QStringLiteral("A call to an OS function failed"));
   throw EOSError(QStringLiteral("System Error.  Code: %1.\r\n%2").arg(code).arg(SysErrorMessage(code)));
 }

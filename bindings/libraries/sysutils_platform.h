@@ -194,6 +194,11 @@ int CreateGUID(TGUID& Guid);
 TGUID StringToGUID(const String& S);
 String GUIDToString(const TGUID& GUID);
 bool IsEqualGUID(const TGUID& guid1, const TGUID& guid2);
+// Whether the object implements the interface of that identifier. The interfaces objects
+// offer here are the platform's own (IInterface, IStream, ISequentialStream,
+// IInterfaceComponentReference). A script's identifier carries only D1, D2 and D3 (its record
+// wrapper drops D4), so one whose D4 is all zero matches on those three.
+bool Supports(TObject* Instance, const TGUID& IID);
 int LoadPackage(const String& Name);
 void FinalizePackage(int Module);
 // No package is ever loaded here, so every module handle is invalid.

@@ -3,6 +3,8 @@
 
 #include "bindings/libraries/sysutils_platform.h"
 #include "bindings/libraries/windows_platform.h"
+#include "bindings/types_library.h"
+#include "bindings/windows_library.h"
 #include "platform/gui/clipboard.h"
 #include "platform/gui/controls.h"
 #include "platform/gui/controls_qt.h"
@@ -10,13 +12,18 @@
 #include "platform/gui/forms.h"
 #include "platform/gui/graphics.h"
 #include "platform/gui/messages.h"
+#include "platform/gui/mouse_moves.h"
 
 #include <QApplication>
 #include <QCursor>
 #include <QGuiApplication>
 #include <QScreen>
+#include <QStyle>
+#include <QStyleHints>
 #include <QWidget>
 
+#include <algorithm>
+#include <cmath>
 #include <map>
 #include <sys/syscall.h>
 #include <unistd.h>
@@ -80,6 +87,21 @@ bool OffsetViewportOrgEx(int32_t DC, int32_t X, int32_t Y, TPoint& Points) {
 
 bool OffsetWindowOrgEx(int32_t DC, int32_t X, int32_t Y, TPoint& Points) {
   return OffsetOrigin(DC, X, Y, Points, &TCanvas::WindowOrg, &TCanvas::SetWindowOrg);
+}
+
+// The canvases keep no path brackets (no routine of the library begins one) and no region
+// objects: EndPath finds no path open and GetRandomRgn no region to copy into.
+bool EndPath(int32_t hdc) {
+  constexpr int ERROR_CAN_NOT_COMPLETE = 1003;
+  if (!CanvasOf(hdc)) return false;
+  return Fail(ERROR_CAN_NOT_COMPLETE);
+}
+
+int32_t GetRandomRgn(int32_t hdc, int32_t hrgn, int32_t i) {
+  (void)hrgn;
+  (void)i;
+  if (CanvasOf(hdc)) sysutils::SetLastError(ERROR_INVALID_HANDLE);
+  return -1;
 }
 
 int32_t GetWindowDC(int32_t hWnd) {
@@ -277,6 +299,26 @@ int32_t SetWindowLong(int32_t hWnd, int32_t nIndex, int32_t dwNewLong) {
   return old;
 }
 
+int32_t GetMouseMovePointsEx(uint32_t cbSize, const TMouseMovePoint& lppt,
+                             TMouseMovePoint& lpptBuf, int32_t nBufPoints, uint32_t resolution) {
+  constexpr int ERROR_POINT_NOT_FOUND = 1171;
+  (void)resolution;
+  if (cbSize != sizeof(TMouseMovePoint) || nBufPoints < 0 || nBufPoints > MouseMoveHistorySize) {
+    sysutils::SetLastError(ERROR_INVALID_PARAMETER);
+    return -1;
+  }
+  for (const TMouseMove& move : MouseMoveHistory()) {
+    if (move.Pos.X != lppt.x || move.Pos.Y != lppt.y || (lppt.time && move.Time != lppt.time))
+      continue;
+    // The buffer holds one point: the move asked for, the newest one there.
+    if (nBufPoints == 0) return 0;
+    lpptBuf = {move.Pos.X, move.Pos.Y, move.Time, 0};
+    return 1;
+  }
+  sysutils::SetLastError(ERROR_POINT_NOT_FOUND);
+  return -1;
+}
+
 bool SetPhysicalCursorPos(int32_t X, int32_t Y) {
   QCursor::setPos(X, Y);
   return true;
@@ -362,15 +404,123 @@ bool MessageBeep(uint32_t uType) {
   return true;
 }
 
-bool SystemParametersInfo(uint32_t uiAction, uint32_t uiParam, int32_t& pvParam,
-                          uint32_t fWinIni) {
-  (void)uiParam;
+namespace {
+
+constexpr int ERROR_NOT_SUPPORTED = 50;
+
+// The system's settings of this kind, by action: read, and written where Qt takes them.
+enum : uint32_t {
+  SPI_GETBEEP = 0x01, SPI_GETBORDER = 0x05, SPI_GETKEYBOARDSPEED = 0x0A,
+  SPI_ICONHORIZONTALSPACING = 0x0D, SPI_ICONVERTICALSPACING = 0x18, SPI_GETICONTITLEWRAP = 0x19,
+  SPI_GETMENUDROPALIGNMENT = 0x1B, SPI_SETDOUBLECLICKTIME = 0x20, SPI_GETICONTITLELOGFONT = 0x1F,
+  SPI_GETDRAGFULLWINDOWS = 0x26, SPI_GETWORKAREA = 0x30, SPI_GETSHOWSOUNDS = 0x38,
+  SPI_GETFONTSMOOTHING = 0x4A, SPI_GETMOUSETRAILS = 0x5E, SPI_GETSNAPTODEFBUTTON = 0x5F,
+  SPI_GETMOUSEHOVERWIDTH = 0x62, SPI_GETMOUSEHOVERHEIGHT = 0x64, SPI_GETMOUSEHOVERTIME = 0x66,
+  SPI_GETWHEELSCROLLLINES = 0x68, SPI_SETWHEELSCROLLLINES = 0x69, SPI_GETMENUSHOWDELAY = 0x6A,
+  SPI_GETWHEELSCROLLCHARS = 0x6C, SPI_GETMOUSESPEED = 0x70, SPI_GETMENUANIMATION = 0x1002,
+  SPI_SETMENUANIMATION = 0x1003, SPI_GETCOMBOBOXANIMATION = 0x1004,
+  SPI_SETCOMBOBOXANIMATION = 0x1005, SPI_GETKEYBOARDCUES = 0x100A, SPI_GETMENUFADE = 0x1012,
+  SPI_GETTOOLTIPANIMATION = 0x1016, SPI_GETTOOLTIPFADE = 0x1018, SPI_GETUIEFFECTS = 0x103E,
+  SPI_GETCARETWIDTH = 0x2006, SPI_GETFOCUSBORDERWIDTH = 0x200E, SPI_GETFOCUSBORDERHEIGHT = 0x2010,
+};
+
+// Actions the platform knows but this one has no value for (screen savers, power, sound
+// schemes, accessibility aids, wallpaper and the like).
+bool IsKnownAction(uint32_t AAction) {
+  return AAction < 0x0080 || (AAction >= 0x1000 && AAction < 0x1060) ||
+         (AAction >= 0x2000 && AAction < 0x2020);
+}
+
+int32_t StyleHint(QStyle::StyleHint AHint) { return QApplication::style()->styleHint(AHint); }
+
+}  // namespace
+
+bool SystemParametersInfo(TatCustomScripter* AScripter, uint32_t uiAction, uint32_t uiParam,
+                          int32_t& pvParam, uint32_t fWinIni) {
   (void)fWinIni;
-  constexpr uint32_t SPI_GETWHEELSCROLLLINES = 0x68, SPI_GETCARETWIDTH = 0x2006;
   switch (uiAction) {
+    case SPI_GETBEEP: case SPI_GETICONTITLEWRAP: case SPI_GETDRAGFULLWINDOWS:
+    case SPI_GETFONTSMOOTHING:
+      pvParam = 1;
+      return true;
+    case SPI_GETMENUDROPALIGNMENT: case SPI_GETSHOWSOUNDS: case SPI_GETMOUSETRAILS:
+    case SPI_GETSNAPTODEFBUTTON:
+      pvParam = 0;
+      return true;
+    case SPI_GETBORDER: case SPI_GETFOCUSBORDERWIDTH: case SPI_GETFOCUSBORDERHEIGHT:
+      pvParam = 1;
+      return true;
+    case SPI_GETKEYBOARDSPEED: {
+      // 0 (2.5 repeats a second) to 31 (30 a second).
+      const qreal rate = QGuiApplication::styleHints()->keyboardAutoRepeatRate();
+      pvParam = std::clamp(int32_t(std::lround((rate - 2.5) * 31 / 27.5)), 0, 31);
+      return true;
+    }
+    case SPI_ICONHORIZONTALSPACING: case SPI_ICONVERTICALSPACING:
+      pvParam = QApplication::style()->pixelMetric(QStyle::PM_IconViewIconSize) + 43;
+      return true;
+    case SPI_SETDOUBLECLICKTIME:
+      QGuiApplication::styleHints()->setMouseDoubleClickInterval(uiParam ? int(uiParam) : 500);
+      return true;
+    case SPI_GETMOUSEHOVERWIDTH: case SPI_GETMOUSEHOVERHEIGHT:
+      pvParam = QGuiApplication::styleHints()->startDragDistance();
+      return true;
+    case SPI_GETMOUSEHOVERTIME:
+      pvParam = QGuiApplication::styleHints()->mousePressAndHoldInterval();
+      return true;
     case SPI_GETWHEELSCROLLLINES: pvParam = QApplication::wheelScrollLines(); return true;
-    case SPI_GETCARETWIDTH: pvParam = 1; return true;
-    default: return NotImplemented(false);
+    case SPI_SETWHEELSCROLLLINES:
+      QApplication::setWheelScrollLines(int(uiParam));
+      return true;
+    case SPI_GETWHEELSCROLLCHARS: pvParam = QApplication::wheelScrollLines(); return true;
+    case SPI_GETMENUSHOWDELAY:
+      pvParam = StyleHint(QStyle::SH_Menu_SubMenuPopupDelay);
+      return true;
+    case SPI_GETMOUSESPEED: pvParam = 10; return true;
+    case SPI_GETKEYBOARDCUES: pvParam = StyleHint(QStyle::SH_UnderlineShortcut); return true;
+    case SPI_GETCARETWIDTH:
+      pvParam = QApplication::style()->pixelMetric(QStyle::PM_TextCursorWidth);
+      return true;
+    case SPI_GETMENUANIMATION:
+      pvParam = QApplication::isEffectEnabled(Qt::UI_AnimateMenu);
+      return true;
+    case SPI_SETMENUANIMATION:
+      QApplication::setEffectEnabled(Qt::UI_AnimateMenu, pvParam != 0);
+      return true;
+    case SPI_GETCOMBOBOXANIMATION:
+      pvParam = QApplication::isEffectEnabled(Qt::UI_AnimateCombo);
+      return true;
+    case SPI_SETCOMBOBOXANIMATION:
+      QApplication::setEffectEnabled(Qt::UI_AnimateCombo, pvParam != 0);
+      return true;
+    case SPI_GETMENUFADE: pvParam = QApplication::isEffectEnabled(Qt::UI_FadeMenu); return true;
+    case SPI_GETTOOLTIPANIMATION:
+      pvParam = QApplication::isEffectEnabled(Qt::UI_AnimateTooltip);
+      return true;
+    case SPI_GETTOOLTIPFADE:
+      pvParam = QApplication::isEffectEnabled(Qt::UI_FadeTooltip);
+      return true;
+    case SPI_GETUIEFFECTS: pvParam = QApplication::isEffectEnabled(Qt::UI_General); return true;
+    case SPI_GETWORKAREA: {
+      if (!Screen) return Fail(ERROR_NOT_SUPPORTED);
+      pvParam = binding::RecordWrapperResult(AScripter, new TRectWrapper(Screen->WorkAreaRect()))
+                    .AsInteger();
+      return true;
+    }
+    case SPI_GETICONTITLELOGFONT: {
+      const QFont font = QApplication::font();
+      TLogFontW log;
+      log.lfHeight = -QFontInfo(font).pixelSize();
+      log.lfWeight = font.bold() ? 700 : 400;
+      log.lfItalic = font.italic();
+      log.lfUnderline = font.underline();
+      log.lfStrikeOut = font.strikeOut();
+      log.lfCharSet = 1;  // DEFAULT_CHARSET
+      pvParam = binding::RecordWrapperResult(AScripter, new tagLOGFONTWWrapper(log)).AsInteger();
+      return true;
+    }
+    default:
+      return Fail(IsKnownAction(uiAction) ? ERROR_NOT_SUPPORTED : ERROR_INVALID_PARAMETER);
   }
 }
 

@@ -5,18 +5,23 @@
 #include "bindings/libraries/sysutils_platform.h"
 #include "bindings/libraries/windows_platform.h"
 #include "platform/ffi/foreign_call.h"
+#include "platform/classes/strings.h"
 #include "platform/gui/controls.h"
+#include "platform/gui/drag.h"
+#include "platform/gui/hints.h"
 #include "platform/gui/images.h"
 #include "platform/gui/messages.h"
 #include "platform/rtl/exceptions.h"
 #include "platform/rtl/filenames.h"
 #include "platform/rtl/handle_table.h"
+#include "platform/rtl/native_code.h"
 #include "platform/rtl/shell.h"
 
 #include <QClipboard>
 #include <QCoreApplication>
 #include <QFileInfo>
 #include <QGuiApplication>
+#include <QTimer>
 #include <QUrl>
 
 #include <set>
@@ -52,6 +57,8 @@ TModules& Modules() {
 }  // namespace
 
 int32_t LoadLibrary(const String& lpLibFileName) {
+  // A library brings native code into the process: only with the script's consent.
+  CheckNativeCodeAllowed(QStringLiteral("LoadLibrary"));
   TModules& modules = Modules();
   const String name = NormalizePathDelimiters(lpLibFileName);
   QStringList candidates;
@@ -133,20 +140,51 @@ TObject* CopyMetaFile(int32_t hmfSrc, const String& lpszFile) {
 
 // ---- HTML help ----
 
+namespace {
+// The help's pop-up: a hint window at the mouse, gone after a while or at the next pop-up.
+void ShowHelpPopup(const String& AText) {
+  static THintWindow* window = new THintWindow(nullptr);
+  constexpr int PopupMaxWidth = 320, PopupTime = 8000;
+  TRect rect = window->CalcHintRect(PopupMaxWidth, AText);
+  const TPoint at = Mouse->CursorPos();
+  OffsetRect(rect, at.X, at.Y + 16);
+  window->ActivateHint(rect, AText);
+  QTimer::singleShot(PopupTime, [] { window->ReleaseHandle(); });
+}
+
+// The text a keyword look-up or a pop-up names through dwData: the lines of a string list
+// object (scripts have no record for the help control's link and pop-up structures).
+String HelpDataText(uint32_t AData) {
+  auto* lines = static_cast<TStrings*>(HandleToObject(int32_t(AData), TStrings::StaticClass()));
+  return lines ? lines->Text().trimmed() : String();
+}
+}  // namespace
+
 int32_t HtmlHelp(int32_t hwndCaller, const String& pszFile, uint32_t uCommand, uint32_t dwData) {
   (void)hwndCaller;
-  (void)dwData;
   constexpr uint32_t HH_DISPLAY_TOPIC = 0, HH_DISPLAY_TOC = 1, HH_DISPLAY_INDEX = 2,
-                     HH_DISPLAY_SEARCH = 3, HH_HELP_CONTEXT = 0x0F, HH_CLOSE_ALL = 0x12,
-                     HH_INITIALIZE = 0x1C, HH_UNINITIALIZE = 0x1D;
+                     HH_DISPLAY_SEARCH = 3, HH_KEYWORD_LOOKUP = 0x0D,
+                     HH_DISPLAY_TEXT_POPUP = 0x0E, HH_HELP_CONTEXT = 0x0F, HH_CLOSE_ALL = 0x12,
+                     HH_ALINK_LOOKUP = 0x13, HH_INITIALIZE = 0x1C, HH_UNINITIALIZE = 0x1D;
+  String keyword;
   switch (uCommand) {
     case HH_CLOSE_ALL: case HH_INITIALIZE: case HH_UNINITIALIZE:
       return 0;  // the browser keeps its own windows; there is nothing to set up or close
     case HH_DISPLAY_TOPIC: case HH_DISPLAY_TOC: case HH_DISPLAY_INDEX: case HH_DISPLAY_SEARCH:
     case HH_HELP_CONTEXT:
       break;
+    case HH_KEYWORD_LOOKUP: case HH_ALINK_LOOKUP:
+      // Keywords separated by ";": the first leads to its anchor in the help.
+      keyword = HelpDataText(dwData).section(u';', 0, 0).trimmed();
+      break;
+    case HH_DISPLAY_TEXT_POPUP: {
+      const String text = HelpDataText(dwData);
+      if (text.isEmpty()) return Failed(ERROR_INVALID_PARAMETER, 0);
+      ShowHelpPopup(text);
+      return -1;
+    }
     default:
-      return NotImplemented(0);  // pop-ups, keyword look-ups and the like need the control
+      return Failed(ERROR_INVALID_PARAMETER, 0);
   }
   // "Help.chm::/topic.htm>window": the file, the topic in it, the window to show it in.
   String file = pszFile.section(u'>', 0, 0);
@@ -165,10 +203,13 @@ int32_t HtmlHelp(int32_t hwndCaller, const String& pszFile, uint32_t uCommand, u
   if (info.isRelative() && !info.exists() && QCoreApplication::instance())
     info = QFileInfo(QCoreApplication::applicationDirPath() + u'/' + file);
   if (file.isEmpty() || !info.isFile()) return Failed(ERROR_FILE_NOT_FOUND, 0);
+  // Help is a document: a program given as the help file is never started.
+  if (IsShellProgram(info.absoluteFilePath(), String())) return Failed(ERROR_INVALID_PARAMETER, 0);
   QUrl url = QUrl::fromLocalFile(info.absoluteFilePath());
   topic = QFileInfo(NormalizePathDelimiters(topic)).completeBaseName();
-  if (!topic.isEmpty()) url.setFragment(topic);
-  ShellExecuteOpen({url.toString(), {}, {}});
+  if (!keyword.isEmpty()) url.setFragment(keyword);
+  else if (!topic.isEmpty()) url.setFragment(topic);
+  ShellExecuteOpen({url.toString(), {}, {}, /*DocumentOnly=*/true});
   // The help shows in the browser, whose window is none of this program's: -1 says it opened.
   return -1;
 }

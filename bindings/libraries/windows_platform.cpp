@@ -16,6 +16,7 @@
 #include <QDateTime>
 #include <QDir>
 #include <QHash>
+#include <QStorageInfo>
 #include <QSysInfo>
 #include <QTimeZone>
 
@@ -170,7 +171,8 @@ String GetCommandLine() {
 }
 
 bool CloseHandle(int32_t hObject) {
-  binding::CloseScriptFile(hObject);
+  if (IsTransactionHandle(hObject)) CloseTransactionHandle(hObject);
+  else binding::CloseScriptFile(hObject);
   return true;
 }
 
@@ -805,5 +807,74 @@ String CharPrev(const String& lpszStart, const String& lpszCurrent) {
   }
   return lpszStart.mid(pos);
 }
+
+// ---- Routines whose objects this platform has not ------------------------------------------
+// Each answers as the platform does for a handle or a resource that is not there, with the
+// reason in the last error.
+
+namespace {
+constexpr int ERROR_ACCESS_DENIED = 5, ERROR_PRIVILEGE_NOT_HELD = 1314,
+              ERROR_RESOURCE_TYPE_NOT_FOUND = 1813, ERROR_RESOURCE_NAME_NOT_FOUND = 1814;
+// The pseudo handle of the calling thread (GetCurrentThread).
+constexpr int32_t CurrentThreadHandle = -2;
+
+template <class T>
+T Failed(int ACode, T AResult) {
+  sysutils::SetLastError(ACode);
+  return AResult;
+}
+}  // namespace
+
+// The system's time zone belongs to the system's administrator.
+int32_t SetDynamicTimeZoneInformation(const TDynamicTimeZoneInformation&) {
+  return Failed(ERROR_PRIVILEGE_NOT_HELD, 0);
+}
+
+// The program keeps no resources in its image: no type is there to find.
+int32_t FindResource(int32_t, const String&, const String&) {
+  return Failed(ERROR_RESOURCE_TYPE_NOT_FOUND, 0);
+}
+
+int32_t LoadString(int32_t, uint32_t, String&, int32_t) {
+  return Failed(ERROR_RESOURCE_NAME_NOT_FOUND, 0);
+}
+
+// The registry's hives are files: the quota is what their disk leaves, the use their size.
+bool GetSystemRegistryQuota(int32_t& pdwQuotaAllowed, int32_t& pdwQuotaUsed) {
+  const TRegistryStore& store = TRegistryStore::Instance();
+  qint64 used = 0;
+  const QDir folder(store.Folder());
+  for (const QFileInfo& file : folder.entryInfoList(QDir::Files)) used += file.size();
+  const QStorageInfo storage(folder.exists() ? folder.absolutePath() : QDir::homePath());
+  const qint64 allowed = used + std::max<qint64>(storage.bytesAvailable(), 0);
+  pdwQuotaUsed = int32_t(uint32_t(std::min<qint64>(used, UINT32_MAX)));
+  pdwQuotaAllowed = int32_t(uint32_t(std::min<qint64>(allowed, UINT32_MAX)));
+  return true;
+}
+
+// Scripts have the handle of their own thread only, which never waits on I/O of its own.
+bool GetThreadIOPendingFlag(int32_t hThread, bool& lpIOIsPending) {
+  if (hThread != CurrentThreadHandle) return Failed(ERROR_INVALID_HANDLE, false);
+  lpIOIsPending = false;
+  return true;
+}
+
+// No routine of the library opens an access token.
+bool AdjustTokenPrivileges(int32_t, bool, const TTokenPrivileges&, uint32_t, TTokenPrivileges&,
+                           int32_t&) {
+  return Failed(ERROR_INVALID_HANDLE, false);
+}
+
+// No routine of the library registers a wait.
+bool UnregisterWait(int32_t, int32_t) { return Failed(ERROR_INVALID_HANDLE, false); }
+
+// Blocking the input of the whole desktop needs rights this program does not have; the
+// platform answers the same to programs without them.
+bool BlockInput(bool) { return Failed(ERROR_ACCESS_DENIED, false); }
+
+// The gesture layer hands gestures to controls as records (CM_GESTURE, OnGesture), never by
+// gesture-information or touch-input handle: no such handle exists to read or close.
+bool GetGestureInfo(int32_t, TGestureInfo&) { return Failed(ERROR_INVALID_HANDLE, false); }
+bool CloseInputHandle(int32_t) { return Failed(ERROR_INVALID_HANDLE, false); }
 
 }  // namespace orv::win

@@ -10,6 +10,8 @@
 
 namespace orv {
 
+class TatCustomScripter;
+
 // The Windows records that scripts reach, with the fields this platform fills; the fields the
 // record wrappers do not carry are kept so that a copy back leaves them as they were.
 struct TTokenPrivileges { uint32_t PrivilegeCount = 0; uint32_t Privileges[3] = {}; };
@@ -237,6 +239,51 @@ bool CreateSymbolicLink(const String& lpSymlinkFileName, const String& lpTargetF
 int32_t GetFinalPathNameByHandle(int32_t hFile, String& lpszFilePath, uint32_t cchFilePath,
                                  uint32_t dwFlags);
 
+// ---- Objects this platform has not -----------------------------------------------------------
+// Each fails as the platform does for a handle or a resource that is not there, the reason in
+// the last error: the system's time zone needs the administrator (ERROR_PRIVILEGE_NOT_HELD);
+// the program keeps no resources (ERROR_RESOURCE_TYPE_NOT_FOUND, _NAME_NOT_FOUND); no routine
+// opens an access token or registers a wait, and gestures reach controls as records, never by
+// handle (ERROR_INVALID_HANDLE); blocking all input needs rights the program lacks
+// (ERROR_ACCESS_DENIED).
+int32_t SetDynamicTimeZoneInformation(const TDynamicTimeZoneInformation& lpTimeZoneInformation);
+int32_t FindResource(int32_t hModule, const String& lpName, const String& lpType);
+int32_t LoadString(int32_t hInstance, uint32_t uID, String& lpBuffer, int32_t nBufferMax);
+// The registry's hive files: their size used, what their disk leaves allowed besides.
+bool GetSystemRegistryQuota(int32_t& pdwQuotaAllowed, int32_t& pdwQuotaUsed);
+// The calling thread (the pseudo handle -2) has no I/O pending; other handles are invalid.
+bool GetThreadIOPendingFlag(int32_t hThread, bool& lpIOIsPending);
+bool AdjustTokenPrivileges(int32_t TokenHandle, bool DisableAllPrivileges,
+                           const TTokenPrivileges& NewState, uint32_t BufferLength,
+                           TTokenPrivileges& PreviousState, int32_t& ReturnLength);
+bool UnregisterWait(int32_t WaitHandle, int32_t CompletionEvent);
+bool BlockInput(bool fBlockIt);
+bool GetGestureInfo(int32_t hGestureInfo, TGestureInfo& pGestureInfo);
+bool CloseInputHandle(int32_t AHandle);
+
+// ---- File transactions (windows_transactions.cpp) --------------------------------------------
+// The transacted routines check a change when it is asked for and make it at CommitTransaction
+// (in the order asked); RollbackTransaction, or closing the handle first, drops the changes.
+// An unknown handle fails with ERROR_INVALID_HANDLE, a committed or rolled back one with
+// ERROR_TRANSACTION_NOT_ACTIVE.
+int32_t CreateTransaction(const String& Description);
+bool CommitTransaction(int32_t TransactionHandle);
+bool RollbackTransaction(int32_t TransactionHandle);
+bool IsTransactionHandle(int32_t AHandle);
+void CloseTransactionHandle(int32_t AHandle);
+bool DeleteFileTransacted(const String& lpFileName, int32_t hTransaction);
+bool RemoveDirectoryTransacted(const String& lpPathName, int32_t hTransaction);
+bool SetFileAttributesTransacted(const String& lpFileName, uint32_t dwFileAttributes,
+                                 int32_t hTransaction);
+bool CreateSymbolicLinkTransacted(const String& lpSymlinkFileName, const String& lpTargetFileName,
+                                  uint32_t dwFlags, int32_t hTransaction);
+int32_t GetLongPathNameTransacted(const String& lpszShortPath, String& lpszLongPath,
+                                  uint32_t cchBuffer, int32_t hTransaction);
+// The full path into lpBuffer when it fits with its terminator (its length), else the length
+// needed; lpFilePart receives the name after the last delimiter.
+int32_t GetFullPathNameTransacted(const String& lpFileName, uint32_t nBufferLength,
+                                  String& lpBuffer, String& lpFilePart, int32_t hTransaction);
+
 // ---- Code pages and locales -----------------------------------------------------------------
 // The system and OEM code pages are UTF-8 (65001); the single-byte pages this platform reads
 // are 1252, 28591 and 20127.
@@ -271,8 +318,11 @@ TObject* CopyImage(int32_t h, uint32_t type, int32_t cx, int32_t cy, uint32_t fl
 TObject* CopyMetaFile(int32_t hmfSrc, const String& lpszFile);
 // Opens the help, "Help.chm" read as the HTML file "Help.html", in the desktop's browser through
 // the shell provider ("::/topic.htm" becomes the address's fragment "topic"). -1 when opened
-// (the browser's window is none of ours), 0 with ERROR_FILE_NOT_FOUND when the file is missing;
-// commands that need the help control's own windows fail with ERROR_CALL_NOT_IMPLEMENTED.
+// (the browser's window is none of ours), 0 with ERROR_FILE_NOT_FOUND when the file is missing.
+// HH_KEYWORD_LOOKUP and HH_ALINK_LOOKUP open it at the first keyword's anchor and
+// HH_DISPLAY_TEXT_POPUP shows a pop-up at the mouse; scripts have no record for their link and
+// pop-up structures, so dwData names a string list with the keywords (";" between them) or the
+// pop-up's text. Other commands fail with ERROR_INVALID_PARAMETER.
 int32_t HtmlHelp(int32_t hwndCaller, const String& pszFile, uint32_t uCommand, uint32_t dwData);
 // The window receives WM_CLIPBOARDUPDATE, posted, whenever the clipboard's contents change.
 bool AddClipboardFormatListener(int32_t hwnd);
@@ -361,11 +411,21 @@ bool CloseClipboard();
 int32_t GetClipboardFormatName(uint32_t format, String& lpszFormatName, int32_t cchMaxCount);
 int32_t MessageBox(int32_t hWnd, const String& lpText, const String& lpCaption, uint32_t uType);
 bool MessageBeep(uint32_t uType);
-// The four-byte actions: SPI_GETWHEELSCROLLLINES, SPI_GETCARETWIDTH; any other is refused
-// with ERROR_CALL_NOT_IMPLEMENTED rather than read or written through the one integer.
-bool SystemParametersInfo(uint32_t uiAction, uint32_t uiParam, int32_t& pvParam,
-                          uint32_t fWinIni);
+// The actions that have a value here: keyboard, mouse, menu and effect settings from Qt (read,
+// and written where Qt takes them), and as new record wrappers that the script owns, the work
+// area (a TRectWrapper) and the icon-title font (a tagLOGFONTWWrapper). Actions this platform
+// has no value for fail with ERROR_NOT_SUPPORTED, unknown ones with ERROR_INVALID_PARAMETER;
+// nothing is read or written through the one integer beyond its four bytes.
+bool SystemParametersInfo(TatCustomScripter* AScripter, uint32_t uiAction, uint32_t uiParam,
+                          int32_t& pvParam, uint32_t fWinIni);
 bool RegisterTouchWindow(int32_t hwnd, bool ARegister);
+bool EndPath(int32_t hdc);
+int32_t GetRandomRgn(int32_t hdc, int32_t hrgn, int32_t i);
+// The moves of the mouse the GUI layer recorded: lppt (its time 0 or the time of that move)
+// found among the last 64, the newest such move into lpptBuf (which holds one point); -1 with
+// ERROR_POINT_NOT_FOUND when it is not among them.
+int32_t GetMouseMovePointsEx(uint32_t cbSize, const TMouseMovePoint& lppt,
+                             TMouseMovePoint& lpptBuf, int32_t nBufPoints, uint32_t resolution);
 
 // ---- Text -----------------------------------------------------------------------------------
 // The OEM code page is the system's: conversions copy (the Buff forms cchDstLength characters).

@@ -89,6 +89,25 @@ bool TatBasicScript::SpecialWord(const String& AUpperName, const TElementShape& 
 
 // ---- Elements --------------------------------------------------------------------------------
 
+// "Next i" as other Basics end a For loop: the name after Next, on its line, is read as a
+// statement of its own, a call of the variable.
+String TatBasicScript::VariableCallMessage(const TElementShape& AShape) const {
+  const String& name = AShape.Context.ElementName;
+  const String& input = SyntaxParser().Input();
+  qsizetype at = qsizetype(AShape.CodePos) - 1 - name.size();  // the name's first character
+  if (at >= 0 && at <= input.size()) {
+    while (at > 0 && (input[at - 1] == u' ' || input[at - 1] == u'\t')) --at;
+    const qsizetype next = at - 4;
+    if (next >= 0 && QStringView(input).mid(next, 4).compare(QLatin1String("next"),
+                                                              Qt::CaseInsensitive) == 0 &&
+        (next == 0 || !(input[next - 1].isLetterOrNumber() || input[next - 1] == u'_' ||
+                        input[next - 1] == u'.')))
+      return QStringLiteral("'%1': Next takes no variable; end the For loop with Next alone")
+          .arg(input.mid(next, AShape.CodePos - 1 - next));
+  }
+  return TatFrontEndScript::VariableCallMessage(AShape);
+}
+
 void TatBasicScript::NewCallCodeBefore(TNoTerminalNode* ANode) {
   CompileElementNode(ANode, doRead);
 }

@@ -88,6 +88,8 @@ enum TBasicRule : int {
   rReturn = 78,             // <return>
   rWith = 79,               // <with>
   rWithObj = 80,            // <with_obj>
+  rElseIfThen = 81,         // <elseif_then>
+  rElseIfSingle = 82,       // <elseif_single>
 };
 
 inline TNoTerminalNode* LastChild(const TNoTerminalNode* ANode) {

@@ -43,6 +43,7 @@ void TatBasicScript::SetUpParser() {
   TatSyntaxParser& parser = SyntaxParser();
   parser.SetGrammarTable(BasicGrammarTable());
   parser.SetStringDelimitter(u'"');
+  parser.SetWholeWordLiterals(true);
   parser.Comments().Clear();
   parser.Comments().Add(QStringLiteral("'"), QStringLiteral("\r"));
   // "REM " and "#" open a comment only where a statement may begin.
@@ -88,7 +89,9 @@ void TatBasicScript::SetUpParser() {
       {rIf, &S::IfBefore, &S::IfAfter},
       {rThen, &S::ThenBefore, &S::ThenAfter},
       {rThenSingle, &S::ThenBefore, &S::ThenAfter},
+      {rElseIfThen, &S::ThenBefore, &S::ThenAfter},
       {rElseIf, &S::ElseIfBefore, &S::ElseIfAfter},
+      {rElseIfSingle, &S::ElseIfBefore, &S::ElseIfAfter},
       {rElse, &S::ElseBefore, nullptr},
       {rElseSingle, &S::ElseBefore, nullptr},
       {rExpression, &S::ExpressionBefore, &S::ExpressionAfter},
@@ -128,6 +131,8 @@ void TatBasicScript::SetUpParser() {
       {inOperOr, 7},    {inOperXor, 7},
   };
   for (const auto& [instruction, level] : levels) SetOperatorLevel(instruction, level);
+  // Run-time errors name operators as Basic writes them: "Or", "Mod".
+  SetCapitalOperatorWords(true);
 }
 
 void TatBasicScript::Clear() {

@@ -33,6 +33,8 @@ protected:
   bool SpecialWord(const String& AUpperName, const TElementShape& AShape) override;
   void CompleteElementShape(const TNoTerminalNode* ACodeNode, TElementShape& AShape) override;
   String PropertyNotReadableMessage() const override;
+  String VariableCallMessage(const TElementShape& AShape) const override;
+  bool FindUnclosedBlock(QStringView AText, TUnclosedBlock& ABlock) const override;
 
 private:
   void SetUpParser();

@@ -21,7 +21,7 @@ namespace {
 bool IsElsePart(const TNoTerminalNode* ANode) {
   if (!ANode) return false;
   const int rule = ANode->NoTerminalIndex();
-  return rule == rElseIf || rule == rElse || rule == rElseSingle;
+  return rule == rElseIf || rule == rElseIfSingle || rule == rElse || rule == rElseSingle;
 }
 
 }  // namespace

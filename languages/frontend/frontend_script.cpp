@@ -64,6 +64,37 @@ void TatFrontEndScript::Clear() {
   FWithVariables.clear();
 }
 
+bool TatFrontEndScript::FindUnclosedBlock(QStringView, TUnclosedBlock&) const { return false; }
+
+const String& TatFrontEndScript::OperatorWord(TInstruction AInstruction) const {
+  using TWords = std::array<String, inOperNot - inOperNE + 1>;
+  static const std::array<TWords, 2> words = [] {
+    static constexpr std::pair<TInstruction, const char*> texts[] = {
+        {inOperNE, "<>"},   {inOperGE, ">="},      {inOperLE, "<="},   {inOperEqual, "="},
+        {inOperGreater, ">"}, {inOperLess, "<"},   {inOperAdd, "+"},   {inOperConcat, "&"},
+        {inOperSub, "-"},   {inOperOr, "or"},      {inOperXor, "xor"}, {inOperMul, "*"},
+        {inOperSlash, "/"}, {inOperDiv, "div"},    {inOperMod, "mod"}, {inOperAnd, "and"},
+        {inOperShl, "shl"}, {inOperShr, "shr"},    {inOperExp, "^"},   {inOperIs, "is"},
+        {inOperNeg, "-"},   {inOperNot, "not"},
+    };
+    std::array<TWords, 2> w;
+    for (const auto& [instruction, text] : texts) {
+      String& lower = w[0][instruction - inOperNE];
+      lower = QLatin1String(text);
+      w[1][instruction - inOperNE] = lower.left(1).toUpper() + lower.mid(1);
+    }
+    return w;
+  }();
+  static const String none;
+  if (AInstruction < inOperNE || AInstruction > inOperNot) return none;
+  return words[FCapitalOperatorWords ? 1 : 0][AInstruction - inOperNE];
+}
+
+String TatFrontEndScript::VariableCallMessage(const TElementShape& AShape) const {
+  return QStringLiteral("Variable '%1' cannot be called as a function or routine")
+      .arg(AShape.Context.ElementName);
+}
+
 String TatFrontEndScript::PropertyNotReadableMessage() const {
   return QStringLiteral("Property '%1' cannot be read");
 }
@@ -90,6 +121,12 @@ bool TatFrontEndScript::ParseSource(int32_t& AErrorPos) {
   AErrorPos = results.MaxInputPos - 1;
   // Input that nests deeper than the parser goes is not wrong syntax; say what it is.
   if (results.NestingTooDeep) CompileError(NestingTooDeepMessage(), AErrorPos);
+  // A block left open is named, when the parse went wrong no sooner than the line where its end
+  // was expected (an earlier error is what the syntax error reports).
+  TUnclosedBlock unclosed;
+  if (!SilentCompilation() && FindUnclosedBlock(parser.Input(), unclosed) &&
+      LineOfPosition(parser.Input(), unclosed.Pos) <= LineOfPosition(parser.Input(), AErrorPos))
+    CompileError(unclosed.Message, unclosed.Pos);
   return false;
 }
 
@@ -344,7 +381,8 @@ void TatFrontEndScript::BinaryOperator(TInstruction AInstruction) {
     if (AInstruction == inOperOr) {
       Emit(inDuplicate);
       Emit(inPushInteger)->valueInt64 = -1;
-      Emit(inOperXor);
+      // An error of this test is one of the "or" the script wrote.
+      Emit(inOperXor)->SetVString(OperatorWord(inOperOr));
       EmitJump(inJumpIfFalse, LabelName("@Oper", number));
     }
     if (AInstruction == inOperAnd) EmitJump(inTestIfFalse, LabelName("@Oper", number));
@@ -363,7 +401,7 @@ void TatFrontEndScript::UnaryOperator(TInstruction AInstruction) {
 
 void TatFrontEndScript::EmitPendingOperator(int64_t APending) {
   const TInstruction instruction = PendingInstruction(APending);
-  Emit(instruction);
+  Emit(instruction)->SetVString(OperatorWord(instruction));
   // The short-circuit test jumps here, over the right operand and the operator, leaving the
   // left value as the result.
   if (ShortBooleanEval() && (instruction == inOperOr || instruction == inOperAnd))
@@ -559,6 +597,11 @@ bool TatFrontEndScript::ResolveWithMember(TElementShape& AShape, TResolution& AR
   return false;
 }
 
+TatVariableInfo* TatFrontEndScript::FindVariable(const String& AName) const {
+  TatVariableInfo* variable = CurrentRoutine() ? CurrentRoutine()->VariableByName(AName) : nullptr;
+  return variable ? variable : ScriptInfo()->Globals()->FindByName(AName);
+}
+
 bool TatFrontEndScript::Resolve(TElementShape& AShape, TResolution& AResult) {
   TElementContext& context = AShape.Context;
   const String& name = context.ElementName;
@@ -570,9 +613,7 @@ bool TatFrontEndScript::Resolve(TElementShape& AShape, TResolution& AResult) {
 
   // Variables and parameters of the routine, then globals.
   if (!context.HasArgList && !member && !newClause) {
-    TatVariableInfo* variable = CurrentRoutine() ? CurrentRoutine()->VariableByName(name) : nullptr;
-    if (!variable) variable = ScriptInfo()->Globals()->FindByName(name);
-    if (variable) {
+    if (TatVariableInfo* variable = FindVariable(name)) {
       AResult.Kind = ekVariable;
       AResult.Variable = variable;
       return true;
@@ -678,6 +719,15 @@ void TatFrontEndScript::ReportUnresolved(TElementShape& AShape) {
                             : QStringLiteral("Object required to access member: '%1'");
   } else if (context.IsNewClause) {
     message = QStringLiteral("Unknown class or create method not found in class: '%1'");
+  } else if (context.HasArgList && FindVariable(name)) {
+    // A variable read or assigned with an argument list: an array indexed as if called.
+    message = context.Operation == doExec
+                  ? QStringLiteral("Variable '%1' cannot be called as a function or routine")
+                  : QStringLiteral("Variable '%1' is indexed with ( ): an array is indexed "
+                                   "with [ ], as in %1[...]");
+  } else if (context.HasArgList && context.Operation == doWrite && !context.HasSubNode) {
+    message = QStringLiteral(
+        "'%1' is not declared as an array: declare it and index it with [ ], as in %1[...]");
   } else if (context.HasArgList) {
     message = QStringLiteral("Unknown method or routine: '%1'");
   } else {
@@ -833,7 +883,7 @@ void TatFrontEndScript::GenerateVariableAccess(TElementShape& AShape, TatVariabl
     return;
   }
   if (context.Operation == doExec) {
-    ElementError("Variable '%1' cannot be called as a function or routine", context.ElementName);
+    CompileError(VariableCallMessage(AShape), ScanningInputPos());
     return;
   }
   if (context.IdxCount == 0) {

@@ -36,6 +36,7 @@
 //     EndRoutine; label names from LabelName; jumps through EmitJump.
 // Names here follow the engine's: the element context is TElementContext of the emitter.
 
+#include "languages/frontend/source_words.h"
 #include "source/core/code_emitter.h"
 #include "source/core/script.h"
 
@@ -112,6 +113,7 @@ class TatFrontEndScript : public TatScript {
 
   // The unit's grammar parser (also reachable as Parser()).
   TatSyntaxParser& SyntaxParser() { return *FSyntaxParser; }
+  const TatSyntaxParser& SyntaxParser() const { return *FSyntaxParser; }
 
  protected:
   // ---- Compile hooks of TatScript ----
@@ -128,6 +130,14 @@ class TatFrontEndScript : public TatScript {
   virtual String PropertyNotReadableMessage() const;
   // The message for a compile that stopped because the source nests too deeply.
   virtual String NestingTooDeepMessage() const;
+  // The message for a variable used as a call statement.
+  virtual String VariableCallMessage(const TElementShape& AShape) const;
+  // An operator as the language writes it ("or", "Or" with capital operator words), which its
+  // instruction carries for the messages of run-time errors.
+  const String& OperatorWord(TInstruction AInstruction) const;
+  void SetCapitalOperatorWords(bool AValue) { FCapitalOperatorWords = AValue; }
+  // For a text that does not parse: the block it opens and never closes, when it has one.
+  virtual bool FindUnclosedBlock(QStringView AText, TUnclosedBlock& ABlock) const;
 
   // ---- Handlers ----
   // A rule's handlers, before and after its node is scanned (nil for none).
@@ -328,6 +338,8 @@ class TatFrontEndScript : public TatScript {
   };
 
   bool Resolve(TElementShape& AShape, TResolution& AResult);
+  // A variable of the current routine, else a global, of that name; nil when none.
+  TatVariableInfo* FindVariable(const String& AName) const;
   bool ResolveWithMember(TElementShape& AShape, TResolution& AResult, bool AMethod);
   void ReportUnresolved(TElementShape& AShape);
   TatProperty* CheckDefaultProperty(TElementShape& AShape, const TResolution& AResult);
@@ -351,6 +363,7 @@ class TatFrontEndScript : public TatScript {
 
   std::unique_ptr<TatSyntaxParser> FSyntaxParser;
   std::array<int8_t, 256> FOperatorLevels;
+  bool FCapitalOperatorWords = false;
   std::vector<std::unique_ptr<TPushVarList>> FPushVarListObjects;
   std::vector<TSavedChain> FSavedChains;
   // With temporaries, innermost last.

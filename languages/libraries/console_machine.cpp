@@ -52,6 +52,8 @@ int ButtonOfAnswer(const String& AAnswer) {
 
 void SetConsoleMessagesToStandardError(bool AValue) { MessagesToStandardError = AValue; }
 
+void WriteConsoleMessage(const String& AText) { WriteLine(AText); }
+
 void SetConsoleAnswers(const QStringList& AAnswers) {
   TConsoleAnswers& answers = Answers();
   std::lock_guard guard(answers.Lock);

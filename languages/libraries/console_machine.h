@@ -32,6 +32,8 @@ public:
 // Messages go to standard output unless this sends them to standard error (for a runner whose
 // standard output carries its own results).
 void SetConsoleMessagesToStandardError(bool AValue);
+// Writes a message's text as the console machines do: one line, to the stream chosen above.
+void WriteConsoleMessage(const String& AText);
 
 // The answers every console machine of the process takes its input from, in order.
 void SetConsoleAnswers(const QStringList& AAnswers);

@@ -1,5 +1,6 @@
 #include "languages/libraries/dll_calls.h"
 
+#include "platform/rtl/native_code.h"
 #include "platform/ffi/foreign_call.h"
 #include "platform/rtl/exceptions.h"
 #include "platform/rtl/varrec.h"
@@ -443,6 +444,8 @@ bool TakeAllowDLLCallsOption(int& argc, char** argv) {
   }
   if (kept < argc) argv[kept] = nullptr;
   argc = kept;
+  // The same consent covers native code reached outside script runs (a form read in a designer).
+  SetNativeCodeAllowedOutsideRuns(found);
   return found;
 }
 

@@ -54,7 +54,8 @@ void PrepareExternalClass(TatRoutineInfo* ARoutine);
 void RegisterDLLCalls();
 
 // The script runners' option "--allow-dll-calls": true when it is among the arguments, which
-// it is then taken out of.
+// it is then taken out of. Native code outside script runs is allowed as the option says
+// (SetNativeCodeAllowedOutsideRuns); the program gives its scripters the same switch.
 bool TakeAllowDLLCallsOption(int& argc, char** argv);
 
 }  // namespace orv

@@ -66,12 +66,31 @@ void IsArrayProc(void*, TatVirtualMachine* AMachine) {
   AMachine->ReturnOutputArg(VarIsArray(AMachine->InputArg(0)));
 }
 
+// A text of digits alone reads as a time of that many hours, but it names no date.
+bool IsBareNumber(QStringView AText) {
+  bool digits = false;
+  for (const QChar c : AText) {
+    if (c.unicode() >= u'0' && c.unicode() <= u'9')
+      digits = true;
+    else if (c != u' ')
+      return false;
+  }
+  return digits;
+}
+
 void IsDateProc(void*, TatVirtualMachine* AMachine) {
   const Variant& value = AMachine->InputArg(0);
+  if (value.VType() == varDate) {
+    AMachine->ReturnOutputArg(true);
+    return;
+  }
+  if (VarIsArray(value)) {
+    AMachine->ReturnOutputArg(false);
+    return;
+  }
+  const String text = AMachine->GetInputArgAsString(0);
   TDateTime date;
-  AMachine->ReturnOutputArg(value.VType() == varDate ||
-                            (!VarIsArray(value) &&
-                             TryStrToDateTime(AMachine->GetInputArgAsString(0), date)));
+  AMachine->ReturnOutputArg(!IsBareNumber(text) && TryStrToDateTime(text, date));
 }
 
 void IsEmptyProc(void*, TatVirtualMachine* AMachine) {
@@ -84,12 +103,21 @@ void IsNumericProc(void*, TatVirtualMachine* AMachine) {
     s.DecimalSeparator = QLatin1Char('.');
     return s;
   }();
+  // An unassigned value counts as the number 0.
+  const Variant& value = AMachine->InputArg(0);
   double number;
-  AMachine->ReturnOutputArg(!VarIsArray(AMachine->InputArg(0)) &&
-                            TryStrToFloat(AMachine->GetInputArgAsString(0), number, decimal));
+  AMachine->ReturnOutputArg(value.IsEmpty() ||
+                            (!VarIsArray(value) &&
+                             TryStrToFloat(AMachine->GetInputArgAsString(0), number, decimal)));
 }
 
 // ---- Text -----------------------------------------------------------------------------------
+
+// -1, 0 or 1, as the ordinal comparison of the two texts orders them.
+void StrCompProc(void*, TatVirtualMachine* AMachine) {
+  const int order = CompareStr(AMachine->GetInputArgAsString(0), AMachine->GetInputArgAsString(1));
+  AMachine->ReturnOutputArg(int32_t(order < 0 ? -1 : order > 0 ? 1 : 0));
+}
 
 void InStrProc(void*, TatVirtualMachine* AMachine) {
   AMachine->ReturnOutputArg(
@@ -325,17 +353,24 @@ Variant SplitText(const String& AText, const String& ADelimiter, int ACount) {
   return result;
 }
 
+// The delimiter of Split and Join: the first character of the argument's text, so that a number
+// delimits at its digit and Empty at nothing (not at the character of that code, as a Char
+// argument would be read); a blank when it is not given.
+String DelimiterArgument(TatVirtualMachine* AMachine) {
+  if (AMachine->InputArgCount() < 2) return QStringLiteral(" ");
+  return AMachine->GetInputArgAsString(1).left(1);
+}
+
 void SplitProc(void*, TatVirtualMachine* AMachine) {
   const int count = AMachine->InputArgCount();
-  const String delimiter = count >= 2 ? CharArgument(AMachine, 1) : QStringLiteral(" ");
+  const String delimiter = DelimiterArgument(AMachine);
   AMachine->ReturnOutputArg(SplitText(AMachine->GetInputArgAsString(0), delimiter,
                                       count >= 3 ? AMachine->GetInputArgAsInteger(2) : -1));
 }
 
 void JoinProc(void*, TatVirtualMachine* AMachine) {
   const Variant& array = AMachine->InputArg(0);
-  const String delimiter =
-      AMachine->InputArgCount() >= 2 ? CharArgument(AMachine, 1) : QStringLiteral(" ");
+  const String delimiter = DelimiterArgument(AMachine);
   String result;
   const int low = VarArrayLowBound(array, 1);
   const int high = VarArrayHighBound(array, 1);
@@ -405,7 +440,7 @@ const TRoutineDef VBScriptRoutines[] = {
     {"Second", 1, 0, tkInteger, SecondProc, "DateTime: TDateTime"},
     {"Sgn", 1, 0, tkInteger, SgnProc, "X: Real"},
     {"Space", 1, 0, tkString, SpaceProc, "Count: integer"},
-    {"StrComp", 2, 0, tkInteger, CompareStrProc, "S1: string; S2: string"},
+    {"StrComp", 2, 0, tkInteger, StrCompProc, "S1: string; S2: string"},
     {"String", 2, 0, tkString, StringProc, "Count: integer; C: Char"},
     {"Timer", 0, 0, tkFloat, TimerProc},
     {"TimeSerial", 3, 0, tkFloat, TimeSerialProc, "Hour: Word; Min: Word; Sec: Word"},

@@ -36,7 +36,9 @@ struct TSyntaxElement {
   char16_t Written = 0;  // literal: the character as written (offered as the suggestion)
   int SyntaxPos = 0;     // 1-based position in the owning syntax text
   int Arg = 0;           // rule index, first sub-sequence, or fault message index
-  int Count = 0;         // number of sub-sequences (alternatives)
+  int Count = 0;         // alternatives: number of sub-sequences; literal: 1 on the last
+                         // letter of a word (two or more letters in a row), which a letter,
+                         // digit or "_" may not follow where whole words are asked for
 
   bool operator==(const TSyntaxElement&) const = default;
 };

@@ -371,6 +371,7 @@ private:
       }
       seq.push_back(e);
     }
+    MarkWordEnds(seq);
     G.Elements[static_cast<size_t>(ASlot)] = std::move(seq);
     G.TextLengths[static_cast<size_t>(ASlot)] = n;
   }
@@ -395,6 +396,24 @@ private:
     }
     ANumeric = true;
     return first ? -value : value;
+  }
+
+  // The last letter of every run of two or more literal letters: a keyword ("else", "end if")
+  // rather than a single letter that goes on into digits or further letters (an exponent's "e",
+  // a hexadecimal digit).
+  static void MarkWordEnds(std::vector<TSyntaxElement>& ASequence) {
+    auto isLetter = [](const TSyntaxElement& e) {
+      return e.Kind == ekLiteral && e.Char >= u'A' && e.Char <= u'Z';
+    };
+    size_t run = 0;
+    for (size_t i = 0; i <= ASequence.size(); ++i) {
+      if (i < ASequence.size() && isLetter(ASequence[i])) {
+        ++run;
+        continue;
+      }
+      if (run >= 2) ASequence[i - 1].Count = 1;
+      run = 0;
+    }
   }
 
   static void SetLiteral(TSyntaxElement& e, char16_t c) {

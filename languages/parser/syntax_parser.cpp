@@ -603,6 +603,13 @@ bool TatSyntaxParser::MatchRule(TNoTerminalNodes* ANodes, int ARule, int& APos,
   return false;
 }
 
+bool TatSyntaxParser::WordGoesOn(int APos) const {
+  if (APos > FEndPos) return false;
+  const char16_t c = FData[APos - 1].unicode();
+  return IsAsciiLetterOrUnderscore(c) || (c >= u'0' && c <= u'9') ||
+         (FAllowUnicodeIds && c > 127 && QChar(c).isLetterOrNumber());
+}
+
 // A quoted literal: its characters in order, ASCII letters in either case, remarks passed after
 // each one.
 TatSyntaxParser::TMatchOutcome TatSyntaxParser::MatchLiteral(int ASequence, int AInputPos,
@@ -625,7 +632,8 @@ TatSyntaxParser::TMatchOutcome TatSyntaxParser::MatchLiteral(int ASequence, int 
       syntaxPos = e.SyntaxPos;
       break;
     }
-    if (FoldAscii(FData[pos - 1].unicode()) != e.Char) {
+    if (FoldAscii(FData[pos - 1].unicode()) != e.Char ||
+        (e.Count && FWholeWordLiterals && WordGoesOn(pos + 1))) {
       state = srIncorrect;
       syntaxPos = e.SyntaxPos;
       break;
@@ -695,7 +703,7 @@ TatSyntaxParser::TMatchOutcome TatSyntaxParser::MatchSyntax(TNoTerminalNodes* AN
       bool ok = true;
       switch (e.Kind) {
         case ekLiteral:
-          ok = FoldAscii(ch) == e.Char;
+          ok = FoldAscii(ch) == e.Char && !(e.Count && FWholeWordLiterals && WordGoesOn(pos));
           break;
         case ekLetter:
           ok = IsAsciiLetterOrUnderscore(ch) || (FAllowUnicodeIds && QChar(ch).isLetter());

@@ -220,6 +220,11 @@ public:
   }
   bool AllowUnicodeIds() const { return FAllowUnicodeIds; }
   void SetAllowUnicodeIds(bool AValue) { FAllowUnicodeIds = AValue; }
+  // Whether a word of the grammar ("else") matches a whole word of the input only, not the
+  // start of a longer one ("ElseIf", "Else1"). Off by default: a grammar may run a word into
+  // what follows it.
+  bool WholeWordLiterals() const { return FWholeWordLiterals; }
+  void SetWholeWordLiterals(bool AValue) { FWholeWordLiterals = AValue; }
 
   // --- Input ---------------------------------------------------------------------------------
   const QStringList& Strings() const { return FStrings; }
@@ -369,6 +374,8 @@ private:
   TMatchOutcome MatchLiteral(int ASequence, int AInputPos, int ARuleIndex);
   bool MatchRule(TNoTerminalNodes* ANodes, int ARule, int& APos, TMatchOutcome& AFailure);
   bool AtEndOfInput(int& APos, bool AMayResume);
+  // Whether the character at APos (1-based) would continue a word.
+  bool WordGoesOn(int APos) const;
   // Most characters open no remark: that is decided here without a call.
   void SkipRemarks(int& APos) {
     if (APos > FEndPos) return;
@@ -398,6 +405,7 @@ private:
   std::array<String, 10> FCustomLexemes;
   QChar FStringDelimitter = u'\'';
   bool FAllowUnicodeIds = false;
+  bool FWholeWordLiterals = false;
   bool FExtractRemarksOnce = true;
   int FTargetPos = 0;
   int FMaxNestingDepth = 20000;

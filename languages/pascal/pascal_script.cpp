@@ -109,6 +109,7 @@ void TatPascalScript::SetUpParser() {
   parser.NoTerminals()[prId]->SetOnAcceptNode(
       [this](TNoTerminalNode* n) { return AcceptIdentifier(n); });
   parser.SetStringDelimitter(u'\'');
+  parser.SetWholeWordLiterals(true);
   parser.Comments().Clear();
   parser.Comments().Add(QStringLiteral("{"), QStringLiteral("}"));
   parser.Comments().Add(QStringLiteral("(*"), QStringLiteral("*)"));

@@ -30,6 +30,7 @@ class TatPascalScript : public TatFrontEndScript {
  protected:
   bool SpecialWord(const String& AUpperName, const TElementShape& AShape) override;
   void CompleteElementShape(const TNoTerminalNode* ACodeNode, TElementShape& AShape) override;
+  bool FindUnclosedBlock(QStringView AText, TUnclosedBlock& ABlock) const override;
 
  private:
   void SetUpParser();

@@ -67,6 +67,8 @@ void TCollectionItem::Changed(bool AllItems) {
 
 TCollection::TCollection(TClass ItemClass) : FItemClass(ItemClass) {}
 
+TCollection::TCollection() : FItemClass(TCollectionItem::StaticClass()) {}
+
 TCollection::~TCollection() {
   FUpdateCount = 1;  // no Update while going away
   Clear();

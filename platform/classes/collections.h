@@ -51,6 +51,8 @@ class TCollection : public TPersistent {
   ORV_CLASS(TCollection, TPersistent)
 public:
   explicit TCollection(TClass ItemClass);
+  // A collection of plain TCollectionItem items (what a script's TCollection.Create makes).
+  TCollection();
   ~TCollection() override;
 
   // A new item of the item class at the end.

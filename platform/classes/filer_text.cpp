@@ -7,6 +7,7 @@
 #include "platform/classes/filer_parser.h"
 #include "platform/rtl/exceptions.h"
 
+#include <charconv>
 #include <cmath>
 #include <cstdio>
 
@@ -29,9 +30,12 @@ TDecimal ToDecimal(double value, int precision) {
   TDecimal d;
   d.Negative = std::signbit(value);
   if (value == 0) return d;
+  // to_chars, not printf: the program runs under the user's locale, whose decimal comma would
+  // end up in the form file.
   char buffer[64];
-  std::snprintf(buffer, sizeof buffer, "%.*e", precision - 1, std::fabs(value));
-  const QByteArray text(buffer);
+  const auto written = std::to_chars(buffer, buffer + sizeof buffer, std::fabs(value),
+                                     std::chars_format::scientific, precision - 1);
+  const QByteArray text(buffer, written.ptr - buffer);
   const qsizetype e = text.indexOf('e');
   d.Digits = text.left(e).replace(".", "");
   d.Exponent = text.mid(e + 1).toInt() + 1;

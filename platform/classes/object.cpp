@@ -10,7 +10,7 @@ namespace orv {
 
 constinit const TMetaClass TObject::OrvMetaClass{TMetaClassInit{
     "TObject", nullptr, nullptr, "System", []() -> TObject* { return new TObject(); }, nullptr,
-    nullptr, nullptr, 0}};
+    nullptr, nullptr, 0, int(sizeof(TObject))}};
 
 ORV_IMPLEMENT_EVENT(TNotifyEvent, "Sender")
 

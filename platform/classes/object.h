@@ -109,6 +109,7 @@ struct TMetaClassInit {
   TCollectionItem* (*CreateItem)(TCollection* collection) = nullptr;
   const TPublishedMember* Published = nullptr;
   int PublishedCount = 0;
+  int InstanceSize = 0;  // bytes of one instance
 };
 
 class TMetaClass {
@@ -127,6 +128,8 @@ public:
   bool ClassNameIs(const String& name) const;
   TClass ClassParent() const { return FInit.Parent; }
   String UnitName() const;
+  // The size of one instance in bytes.
+  int InstanceSize() const { return FInit.InstanceSize; }
   bool InheritsFrom(TClass ancestor) const {
     for (TClass c = this; c; c = c->FInit.Parent)
       if (c == ancestor) return true;
@@ -287,6 +290,7 @@ constexpr TMetaClassInit MetaClassInit(const char* name, const char* unitName,
     };
   init.Published = published;
   init.PublishedCount = count;
+  init.InstanceSize = int(sizeof(C));
   return init;
 }
 

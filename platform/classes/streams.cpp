@@ -1,6 +1,9 @@
 #include "platform/classes/streams.h"
 
+#include "platform/classes/file_handles.h"
+
 #include "platform/rtl/exceptions.h"
+#include "platform/rtl/fileio.h"
 #include "platform/rtl/textcodec.h"
 
 #include <QFile>
@@ -25,6 +28,7 @@ ORV_IMPLEMENT_CLASS(TCustomMemoryStream, "Classes")
 ORV_IMPLEMENT_CLASS(TMemoryStream, "Classes")
 ORV_IMPLEMENT_CLASS(TBytesStream, "Classes")
 ORV_IMPLEMENT_CLASS(TStringStream, "Classes")
+ORV_IMPLEMENT_CLASS(THandleStream, "Classes")
 ORV_IMPLEMENT_CLASS(TFileStream, "Classes")
 
 // ---- TStream ----
@@ -213,58 +217,72 @@ void TStringStream::WriteString(const String& text) {
 
 // ---- TFileStream ----
 
+THandleStream::THandleStream(int32_t AHandle) : FHandle(AHandle) { HandleFile(AHandle); }
+
+QFile& THandleStream::File() { return HandleFile(FHandle); }
+
+int64_t THandleStream::Read(void* buffer, int64_t count) {
+  QFile& file = File();
+  if (count <= 0 || !file.isReadable()) return 0;
+  const int64_t n = file.read(static_cast<char*>(buffer), count);
+  return n < 0 ? 0 : n;
+}
+
+int64_t THandleStream::Write(const void* buffer, int64_t count) {
+  QFile& file = File();
+  if (count <= 0 || !file.isWritable()) return 0;
+  const int64_t n = file.write(static_cast<const char*>(buffer), count);
+  return n < 0 ? 0 : n;
+}
+
+int64_t THandleStream::Seek(int64_t offset, TSeekOrigin origin) {
+  QFile& file = File();
+  int64_t target = offset;
+  if (origin == soCurrent) target += file.pos();
+  else if (origin == soEnd) target += file.size();
+  if (target < 0) target = 0;
+  if (target != file.pos() && !file.seek(target))
+    throw EStreamError(QStringLiteral("Cannot seek in file \"%1\". %2")
+                           .arg(file.fileName(), file.errorString()));
+  return file.pos();
+}
+
+int64_t THandleStream::Size() { return File().size(); }
+
+void THandleStream::SetSize(int64_t newSize) {
+  QFile& file = File();
+  const int64_t position = file.pos();
+  if (!file.resize(newSize < 0 ? 0 : newSize))
+    throw EStreamError(QStringLiteral("Cannot change the size of file \"%1\". %2")
+                           .arg(file.fileName(), file.errorString()));
+  if (position > file.size()) file.seek(file.size());
+}
+
 TFileStream::TFileStream(const String& fileName, uint16_t mode)
-    : FFileName(fileName), FFile(std::make_unique<QFile>(fileName)) {
+    : FFileName(fileName), FFile(std::make_shared<QFile>(fileName)) {
   if ((mode & fmCreate) == fmCreate) {
     if (!FFile->open(QIODevice::ReadWrite | QIODevice::Truncate | QIODevice::Unbuffered))
       throw EFCreateError(
           QStringLiteral("Cannot create file \"%1\". %2").arg(fileName, FFile->errorString()));
-    return;
+  } else {
+    QIODevice::OpenMode open = QIODevice::ExistingOnly | QIODevice::Unbuffered;
+    switch (mode & 0x0003) {
+      case fmOpenWrite: open |= QIODevice::WriteOnly; break;
+      case fmOpenReadWrite: open |= QIODevice::ReadWrite; break;
+      default:
+        // A pipe or device would block the open or never end: only regular files are read.
+        OpenRegularFile(*FFile, fileName, QIODevice::ReadOnly | QIODevice::Unbuffered);
+        break;
+    }
+    if (!FFile->isOpen() && !FFile->open(open))
+      throw EFOpenError(
+          QStringLiteral("Cannot open file \"%1\". %2").arg(fileName, FFile->errorString()));
   }
-  QIODevice::OpenMode open = QIODevice::ExistingOnly | QIODevice::Unbuffered;
-  switch (mode & 0x0003) {
-    case fmOpenWrite: open |= QIODevice::WriteOnly; break;
-    case fmOpenReadWrite: open |= QIODevice::ReadWrite; break;
-    default: open |= QIODevice::ReadOnly; break;
-  }
-  if (!FFile->open(open))
-    throw EFOpenError(
-        QStringLiteral("Cannot open file \"%1\". %2").arg(fileName, FFile->errorString()));
+  FHandle = AddFileHandle(FFile);
 }
 
-TFileStream::~TFileStream() = default;
-
-int64_t TFileStream::Read(void* buffer, int64_t count) {
-  if (count <= 0 || !FFile->isReadable()) return 0;
-  const int64_t n = FFile->read(static_cast<char*>(buffer), count);
-  return n < 0 ? 0 : n;
-}
-
-int64_t TFileStream::Write(const void* buffer, int64_t count) {
-  if (count <= 0 || !FFile->isWritable()) return 0;
-  const int64_t n = FFile->write(static_cast<const char*>(buffer), count);
-  return n < 0 ? 0 : n;
-}
-
-int64_t TFileStream::Seek(int64_t offset, TSeekOrigin origin) {
-  int64_t target = offset;
-  if (origin == soCurrent) target += FFile->pos();
-  else if (origin == soEnd) target += FFile->size();
-  if (target < 0) target = 0;
-  if (target != FFile->pos() && !FFile->seek(target))
-    throw EStreamError(QStringLiteral("Cannot seek in file \"%1\". %2")
-                           .arg(FFileName, FFile->errorString()));
-  return FFile->pos();
-}
-
-int64_t TFileStream::Size() { return FFile->size(); }
-
-void TFileStream::SetSize(int64_t newSize) {
-  const int64_t position = FFile->pos();
-  if (!FFile->resize(newSize < 0 ? 0 : newSize))
-    throw EStreamError(QStringLiteral("Cannot change the size of file \"%1\". %2")
-                           .arg(FFileName, FFile->errorString()));
-  if (position > FFile->size()) FFile->seek(FFile->size());
+TFileStream::~TFileStream() {
+  if (IsFileHandle(FHandle)) CloseFileHandle(FHandle);
 }
 
 }  // namespace orv

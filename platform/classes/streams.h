@@ -193,13 +193,12 @@ private:
 };
 
 // A stream over a file.
-class TFileStream : public TStream {
-  ORV_CLASS(TFileStream, TStream)
+// A stream over a file of the program's table of file handles (file_handles.h).
+class THandleStream : public TStream {
+  ORV_CLASS(THandleStream, TStream)
 public:
-  // Raises EFOpenError "Cannot open file \"%s\". %s" or, with fmCreate, EFCreateError
-  // "Cannot create file \"%s\". %s" (the second part the system's reason).
-  TFileStream(const String& fileName, uint16_t mode);
-  ~TFileStream() override;
+  // EInOutError "Invalid file handle: %d" unless AHandle names an open file.
+  explicit THandleStream(int32_t AHandle);
 
   int64_t Read(void* buffer, int64_t count) override;
   int64_t Write(const void* buffer, int64_t count) override;
@@ -207,11 +206,35 @@ public:
   int64_t Size() override;
   void SetSize(int64_t newSize) override;
 
+  int32_t Handle() const { return FHandle; }
+
+protected:
+  THandleStream() = default;
+  // The file the stream reads and writes (looked up by handle: its opener may close it).
+  virtual QFile& File();
+
+  int32_t FHandle = -1;
+};
+
+// A file opened by name; its handle is one of the program's, so the run-time library's file
+// routines reach it too.
+class TFileStream : public THandleStream {
+  ORV_CLASS(TFileStream, THandleStream)
+public:
+  // Raises EFOpenError "Cannot open file \"%s\". %s" or, with fmCreate, EFCreateError
+  // "Cannot create file \"%s\". %s" (the second part the system's reason).
+  TFileStream(const String& fileName, uint16_t mode);
+  ~TFileStream() override;
+
   const String& FileName() const { return FFileName; }
+
+protected:
+  // The stream's own file, also when a script closed its handle.
+  QFile& File() override { return *FFile; }
 
 private:
   String FFileName;
-  std::unique_ptr<QFile> FFile;
+  std::shared_ptr<QFile> FFile;
 };
 
 }  // namespace orv

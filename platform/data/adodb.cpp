@@ -5,6 +5,7 @@
 #include "platform/data/sqlcatalog.h"
 #include "platform/data/sqlvalues.h"
 
+#include "platform/rtl/native_code.h"
 #include "platform/rtl/textcodec.h"
 
 #include <QDir>
@@ -165,6 +166,7 @@ void TADOConnection::DoConnect() {
     connectionString = WithConnectionKey(connectionString, QStringLiteral("Password"), password);
   }
   const TSqlConnectionSettings settings = MapConnectionString(connectionString);
+  if (!settings.NativeLibrary.isEmpty()) CheckNativeCodeAllowed(settings.NativeLibrary);
   if (!QSqlDatabase::isDriverAvailable(settings.DriverName))
     throw EDatabaseError(
         QStringLiteral("Provider '%1' needs the Qt SQL driver %2, which is not installed")

@@ -117,6 +117,11 @@ TSqlConnectionSettings MapConnectionString(const String& text) {
     settings.DatabaseName = value("Initial Catalog");
   } else if (IsOneOf(provider, {"MSDASQL", "ODBC"})) {
     settings.DriverName = QStringLiteral("QODBC");
+    // The driver manager loads a driver named by path as it stands, and a file DSN names one.
+    const String driver = value("Driver");
+    if (driver.contains(u'/') || driver.contains(u'\\') || driver.contains(QLatin1String(".so")))
+      settings.NativeLibrary = driver;
+    if (!value("FILEDSN").isEmpty()) settings.NativeLibrary = value("FILEDSN");
     const String dsn = value("DSN");
     if (!dsn.isEmpty()) {
       settings.DatabaseName = dsn;

@@ -33,6 +33,9 @@ struct TSqlConnectionSettings {
   String UserName;
   String Password;
   bool ReadOnly = false;
+  // A driver library or file DSN that an ODBC string names by path: native code the string
+  // brings into the process, which needs consent (platform/rtl/native_code.h).
+  String NativeLibrary;
 };
 
 // Maps the providers: SQLite (the default when none is named: Data Source is a file, a

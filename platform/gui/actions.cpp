@@ -4,6 +4,7 @@
 
 #include "platform/classes/filer.h"
 #include "platform/rtl/exceptions.h"
+#include "platform/rtl/scope_guard.h"
 
 #include <algorithm>
 
@@ -50,10 +51,7 @@ void TBasicActionLink::SetAction(TBasicAction* Value) {
 bool TBasicActionLink::Execute(TComponent* Target) {
   if (!FAction) return false;
   FAction->SetActionComponent(Target);
-  struct TReset {
-    TBasicAction* Action;
-    ~TReset() { Action->SetActionComponent(nullptr); }
-  } reset{FAction};
+  auto reset = ScopeExit([action = FAction] { action->SetActionComponent(nullptr); });
   return FAction->Execute();
 }
 
@@ -187,10 +185,7 @@ void TCustomAction::SetCaption(const String& Value) {
 void TCustomAction::SetChecked(bool Value) {
   if (FChecking || FChecked == Value) return;
   FChecking = true;
-  struct TDone {
-    bool& Flag;
-    ~TDone() { Flag = false; }
-  } done{FChecking};
+  auto done = ScopeExit([this] { FChecking = false; });
   ForEachLink([&](TBasicActionLink* l) { l->SetChecked(Value); });
   FChecked = Value;
   if (Value && FGroupIndex > 0 && ActionList()) {

@@ -4,6 +4,7 @@
 // distances their anchors name.
 
 #include "platform/gui/controls.h"
+#include "platform/rtl/scope_guard.h"
 
 #include <algorithm>
 #include <vector>
@@ -126,21 +127,15 @@ void AlignChildren(TWinControl* Parent, TControl* Changed) {
     return;
   }
   Parent->DisableAlign();
-  try {
-    TRect rect = Parent->ClientRect();
-    Parent->AdjustClientRect(rect);
-    Parent->AlignControls(Changed, rect);
-  } catch (...) {
+  auto aligned = ScopeExit([Parent] {
     TControlState cs = Parent->ControlState();
     cs.Exclude(csAlignmentNeeded);
     Parent->SetControlState(cs);
     Parent->EnableAlign();
-    throw;
-  }
-  TControlState cs = Parent->ControlState();
-  cs.Exclude(csAlignmentNeeded);
-  Parent->SetControlState(cs);
-  Parent->EnableAlign();
+  });
+  TRect rect = Parent->ClientRect();
+  Parent->AdjustClientRect(rect);
+  Parent->AlignControls(Changed, rect);
 }
 
 void TWinControl::AlignControls(TControl* AControl, TRect& Rect) {

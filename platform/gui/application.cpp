@@ -55,8 +55,11 @@ bool TApplication::DoOnHelp(uint16_t Command, THelpEventData Data, bool& CallHel
 
 bool TApplication::OpenHelp(const String& Place) {
   const String file = CurrentHelpFile();
-  if (file.isEmpty()) return false;
+  // Help opens documents, as a help viewer would: a help file that is a program is refused,
+  // never started.
+  if (file.isEmpty() || IsShellProgram(file, String())) return false;
   TShellRequest request;
+  request.DocumentOnly = true;
   request.FileName = Place.isEmpty() ? file
                                      : file + u'#' + QString::fromLatin1(
                                                          QUrl::toPercentEncoding(Place));

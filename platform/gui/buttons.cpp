@@ -107,7 +107,8 @@ ORV_IMPLEMENT_PUBLISHED(TSpeedButton, "Buttons",
   ORV_PROPERTY(OnDblClick, OnDblClick, OnDblClick),
   ORV_PROPERTY(OnMouseDown, OnMouseDown, OnMouseDown),
   ORV_PROPERTY(OnMouseMove, OnMouseMove, OnMouseMove),
-  ORV_PROPERTY(OnMouseUp, OnMouseUp, OnMouseUp))
+  ORV_PROPERTY(OnMouseUp, OnMouseUp, OnMouseUp),
+  ORV_POINTER_EVENTS)
 
 ORV_MESSAGE_MAP(TCustomSpeedButton, TGraphicControl,
   ORV_MESSAGE(CM_BUTTONPRESSED, CMButtonPressed),

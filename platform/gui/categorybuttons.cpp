@@ -98,6 +98,13 @@ String TButtonItem::GetDisplayName() const {
 TButtonCollection::TButtonCollection(TButtonCategory* ACategory)
     : TCollection(TButtonItem::StaticClass()), FCategory(ACategory) {}
 
+// The items go while this is still a button collection: on their way they ask it for their
+// category.
+TButtonCollection::~TButtonCollection() {
+  BeginUpdate();
+  Clear();
+}
+
 TPersistent* TButtonCollection::GetOwner() const { return FCategory; }
 
 void TButtonCollection::Update(TCollectionItem*) {
@@ -169,6 +176,12 @@ String TButtonCategory::GetDisplayName() const {
 
 TButtonCategories::TButtonCategories(TCategoryButtons* AButtonGroup)
     : TCollection(TButtonCategory::StaticClass()), FButtonGroup(AButtonGroup) {}
+
+// The categories go while this is still the control's list: on their way they tell the control.
+TButtonCategories::~TButtonCategories() {
+  BeginUpdate();
+  Clear();
+}
 
 int TButtonCategories::IndexOf(const String& Caption) const {
   for (int i = 0; i < Count(); ++i)

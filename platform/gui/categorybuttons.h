@@ -72,6 +72,7 @@ class TButtonCollection : public TCollection {
   ORV_CLASS(TButtonCollection, TCollection)
 public:
   explicit TButtonCollection(TButtonCategory* ACategory);
+  ~TButtonCollection() override;
   TButtonItem* Add() { return static_cast<TButtonItem*>(TCollection::Add()); }
   TButtonItem* Insert(int Index) { return static_cast<TButtonItem*>(TCollection::Insert(Index)); }
   TButtonItem* Items(int Index) const {
@@ -125,6 +126,7 @@ class TButtonCategories : public TCollection {
   ORV_CLASS(TButtonCategories, TCollection)
 public:
   explicit TButtonCategories(TCategoryButtons* AButtonGroup);
+  ~TButtonCategories() override;
   TButtonCategory* Add() { return static_cast<TButtonCategory*>(TCollection::Add()); }
   TButtonCategory* Items(int Index) const {
     return static_cast<TButtonCategory*>(TCollection::Items(Index));

@@ -44,7 +44,8 @@ ORV_IMPLEMENT_PUBLISHED(TProgressBar, "ComCtrls",
   ORV_PROPERTY(Visible, Visible, SetVisible).Default(true),
   ORV_PROPERTY(OnMouseDown, OnMouseDown, OnMouseDown),
   ORV_PROPERTY(OnMouseMove, OnMouseMove, OnMouseMove),
-  ORV_PROPERTY(OnMouseUp, OnMouseUp, OnMouseUp))
+  ORV_PROPERTY(OnMouseUp, OnMouseUp, OnMouseUp),
+  ORV_POINTER_EVENTS)
 
 TProgressBar::TProgressBar(TComponent* AOwner) : TWinControl(AOwner) {
   FControlStyle.Exclude(csSetCaption);
@@ -123,9 +124,18 @@ ORV_IMPLEMENT_PUBLISHED(TTrackBar, "ComCtrls",
   ORV_PROPERTY(OnEnter, OnEnter, OnEnter),
   ORV_PROPERTY(OnExit, OnExit, OnExit),
   ORV_PROPERTY(OnKeyDown, OnKeyDown, OnKeyDown),
-  ORV_PROPERTY(OnKeyUp, OnKeyUp, OnKeyUp))
+  ORV_PROPERTY(OnKeyUp, OnKeyUp, OnKeyUp),
+  ORV_POINTER_EVENTS)
 
-ORV_MESSAGE_MAP(TTrackBar, TWinControl, ORV_MESSAGE(WM_GETDLGCODE, WMGetDlgCode))
+namespace {
+// The track bar's tick messages.
+constexpr uint32_t TBM_GETTIC = WM_USER + 1, TBM_SETTIC = WM_USER + 4,
+                   TBM_CLEARTICS = WM_USER + 9, TBM_GETNUMTICS = WM_USER + 16;
+}  // namespace
+
+ORV_MESSAGE_MAP(TTrackBar, TWinControl, ORV_MESSAGE(WM_GETDLGCODE, WMGetDlgCode),
+                ORV_MESSAGE(TBM_GETTIC, TBMTicks), ORV_MESSAGE(TBM_SETTIC, TBMTicks),
+                ORV_MESSAGE(TBM_CLEARTICS, TBMTicks), ORV_MESSAGE(TBM_GETNUMTICS, TBMTicks))
 
 TTrackBar::TTrackBar(TComponent* AOwner) : TWinControl(AOwner) {
   FControlStyle.Exclude(csSetCaption);
@@ -185,6 +195,52 @@ void TTrackBar::SetTickStyle(TTickStyle Value) {
   PushRange();
 }
 
+void TTrackBar::SetTick(int Value) {
+  if (Value < FMin || Value > FMax) return;
+  auto at = std::lower_bound(FTicks.begin(), FTicks.end(), Value);
+  if (at != FTicks.end() && *at == Value) return;
+  FTicks.insert(at, Value);
+  Invalidate();
+}
+
+void TTrackBar::ClearTicks() {
+  FTicks.clear();
+  Invalidate();
+}
+
+std::vector<int> TTrackBar::TickValues() const {
+  std::vector<int> values;
+  const int last = std::max(FMin, FMax);
+  if (FTickStyle == tsAuto) {
+    for (int64_t v = FMin; v <= last; v += std::max(FFrequency, 1)) values.push_back(int(v));
+    if (values.back() != last) values.push_back(last);
+  } else if (FTickStyle == tsManual) {
+    values.push_back(FMin);
+    for (int tick : FTicks)
+      if (tick > FMin && tick < last) values.push_back(tick);
+    if (last != FMin) values.push_back(last);
+  }
+  return values;
+}
+
+void TTrackBar::TBMTicks(TMessage& Message) {
+  switch (Message.Msg) {
+    case TBM_GETNUMTICS: Message.Result = int32_t(TickValues().size()); break;
+    case TBM_GETTIC: {
+      const std::vector<int> values = TickValues();
+      const int64_t index = int64_t(Message.WParam) + 1;  // the tick at Min is not counted
+      Message.Result = index >= 1 && index < int64_t(values.size()) - 1 ? values[size_t(index)]
+                                                                        : -1;
+      break;
+    }
+    case TBM_SETTIC:
+      SetTick(Message.LParam);
+      Message.Result = 1;
+      break;
+    default: ClearTicks(); break;
+  }
+}
+
 void TTrackBar::KeyDown(uint16_t& Key, TShiftState Shift) {
   TWinControl::KeyDown(Key, Shift);
   int pos = FPosition;
@@ -232,7 +288,8 @@ ORV_IMPLEMENT_PUBLISHED(TUpDown, "ComCtrls",
   ORV_PROPERTY(OnExit, OnExit, OnExit),
   ORV_PROPERTY(OnMouseDown, OnMouseDown, OnMouseDown),
   ORV_PROPERTY(OnMouseMove, OnMouseMove, OnMouseMove),
-  ORV_PROPERTY(OnMouseUp, OnMouseUp, OnMouseUp))
+  ORV_PROPERTY(OnMouseUp, OnMouseUp, OnMouseUp),
+  ORV_POINTER_EVENTS)
 
 ORV_MESSAGE_MAP(TCustomUpDown, TWinControl, ORV_MESSAGE(WM_GETDLGCODE, WMGetDlgCode))
 

@@ -8,6 +8,8 @@
 
 #include "platform/gui/stdctrls.h"
 
+#include <vector>
+
 namespace orv {
 
 ORV_ENUM(TProgressBarOrientation, pbHorizontal, pbVertical)
@@ -113,8 +115,13 @@ public:
   void SetSliderVisible(bool Value) { FSliderVisible = Value; }
   int ThumbLength() const { return FThumbLength; }
   void SetThumbLength(int Value) { FThumbLength = Value; }
-  // Manual ticks: kept, drawn as automatic ones.
-  void SetTick(int Value) { (void)Value; }
+  // A tick at Value besides those at Min and Max, shown with tsManual; a value outside the
+  // range or one that has a tick already adds none.
+  void SetTick(int Value);
+  void ClearTicks();
+  // The values marked by a tick, in order: none with tsNone, Min and every Frequency up to Max
+  // with tsAuto, Min, the ticks set and Max with tsManual.
+  std::vector<int> TickValues() const;
 
   TNotifyEvent OnChange;
 
@@ -124,6 +131,9 @@ protected:
   void KeyDown(uint16_t& Key, TShiftState Shift) override;
   virtual void Changed();
   void WMGetDlgCode(TMessage& Message);
+  // The platform's tick messages: TBM_GETNUMTICS, TBM_GETTIC (the ticks between the ends),
+  // TBM_SETTIC and TBM_CLEARTICS.
+  void TBMTicks(TMessage& Message);
   void PushRange();
 
 public:
@@ -138,6 +148,7 @@ private:
   int FSelStart = 0, FSelEnd = 0;
   bool FSliderVisible = true;
   int FThumbLength = 20;
+  std::vector<int> FTicks;  // sorted
   bool FPushing = false;
 };
 

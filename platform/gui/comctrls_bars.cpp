@@ -499,7 +499,8 @@ ORV_IMPLEMENT_PUBLISHED(TToolBar, "ComCtrls",
   ORV_PROPERTY(OnCustomizeReset, OnCustomizeReset, OnCustomizeReset),
   ORV_PROPERTY(OnCustomizing, OnCustomizing, OnCustomizing),
   ORV_PROPERTY(OnDblClick, OnDblClick, OnDblClick),
-  ORV_PROPERTY(OnResize, OnResize, OnResize))
+  ORV_PROPERTY(OnResize, OnResize, OnResize),
+  ORV_POINTER_EVENTS)
 
 TToolBar::TToolBar(TComponent* AOwner) : TToolWindow(AOwner) {
   SetBounds(0, 0, 150, 29);

@@ -1,8 +1,12 @@
 #include "platform/gui/comctrls_dates.h"
 
+#include "platform/gui/common_avis.h"
 #include "platform/gui/timer.h"
 #include "platform/rtl/dateutils.h"
+#include "platform/rtl/filenames.h"
 
+#include <QBuffer>
+#include <QFile>
 #include <QImageReader>
 #include <QPainter>
 #include <cmath>
@@ -161,7 +165,8 @@ ORV_IMPLEMENT_PUBLISHED(TMonthCalendar, "ComCtrls",
   ORV_PROPERTY(OnExit, OnExit, OnExit),
   ORV_PROPERTY(OnGetMonthBoldInfo, OnGetMonthBoldInfo, OnGetMonthBoldInfo),
   ORV_PROPERTY(OnGetMonthInfo, OnGetMonthInfo, OnGetMonthInfo),
-  ORV_PROPERTY(OnKeyDown, OnKeyDown, OnKeyDown))
+  ORV_PROPERTY(OnKeyDown, OnKeyDown, OnKeyDown),
+  ORV_POINTER_EVENTS)
 
 TMonthCalendar::TMonthCalendar(TComponent* AOwner) : TCommonCalendar(AOwner) {
   FDateTime = std::floor(FDateTime);
@@ -232,7 +237,8 @@ ORV_IMPLEMENT_PUBLISHED(TDateTimePicker, "ComCtrls",
   ORV_PROPERTY(OnEnter, OnEnter, OnEnter),
   ORV_PROPERTY(OnExit, OnExit, OnExit),
   ORV_PROPERTY(OnKeyDown, OnKeyDown, OnKeyDown),
-  ORV_PROPERTY(OnUserInput, OnUserInput, OnUserInput))
+  ORV_PROPERTY(OnUserInput, OnUserInput, OnUserInput),
+  ORV_POINTER_EVENTS)
 
 TDateTimePicker::TDateTimePicker(TComponent* AOwner) : TCommonCalendar(AOwner) {
   InitColor(clWindow, false);
@@ -442,14 +448,40 @@ TAnimate::~TAnimate() {
 void TAnimate::SetFileName(const String& Value) {
   if (FFileName == Value) return;
   FFileName = Value;
+  if (!Value.isEmpty()) FCommonAVI = aviNone;
   if (ComponentState().Contains(csLoading)) return;
   CloseFrames();
   if (!Value.isEmpty()) OpenFrames();
 }
 
+void TAnimate::SetCommonAVI(TCommonAVI Value) {
+  if (FCommonAVI == Value) return;
+  FCommonAVI = Value;
+  if (Value != aviNone) FFileName.clear();
+  if (ComponentState().Contains(csLoading)) return;
+  CloseFrames();
+  if (Value != aviNone) OpenFrames();
+}
+
 void TAnimate::OpenFrames() {
+  if (FFileName.isEmpty() && FCommonAVI != aviNone) {
+    OpenClip(CommonAviClip(TCommonAnimation(int(FCommonAVI) - 1)), CommonAviBackground.rgb());
+    return;
+  }
+  QFile file(NormalizePathDelimiters(FFileName));
+  if (!file.open(QIODevice::ReadOnly)) throw EInvalidOperation(QStringLiteral("Cannot open AVI"));
+  const QByteArray data = file.readAll();
+  if (IsAviData(data)) {
+    TAviClip clip = ReadAviClip(data);
+    // The platform's control takes the first pixel of the first frame for the background.
+    const QRgb background = clip.Frames.front().pixel(0, 0);
+    OpenClip(std::move(clip), background);
+    return;
+  }
   std::vector<QImage> frames;
-  QImageReader reader(FFileName);
+  QBuffer buffer;
+  buffer.setData(data);
+  QImageReader reader(&buffer);
   reader.setAutoTransform(false);
   for (QImage frame = reader.read(); !frame.isNull(); frame = reader.read()) {
     frames.push_back(frame.convertToFormat(QImage::Format_ARGB32_Premultiplied));
@@ -464,7 +496,14 @@ void TAnimate::OpenFrames() {
       frames.push_back(strip.copy(x, 0, strip.height(), strip.height()));
   }
   if (frames.empty()) throw EInvalidOperation(QStringLiteral("Cannot open AVI"));
+  FTransparentColour.reset();
   SetFrames(std::move(frames));
+}
+
+void TAnimate::OpenClip(TAviClip Clip, std::optional<QRgb> TransparentColour) {
+  FTimer->SetInterval(Clip.FrameInterval);
+  FTransparentColour = TransparentColour;
+  SetFrames(std::move(Clip.Frames));
 }
 
 void TAnimate::SetFrames(std::vector<QImage> Frames) {
@@ -593,7 +632,14 @@ void TAnimate::Paint() {
   c->Brush()->SetColor(Color());
   c->FillRect(ClientRect());
   if (FCurrent < 1 || FCurrent > FrameCount()) return;
-  const QImage& frame = FFrames[size_t(FCurrent - 1)];
+  QImage frame = FFrames[size_t(FCurrent - 1)];
+  if (FTransparent && FTransparentColour) {
+    for (int row = 0; row < frame.height(); ++row) {
+      auto* line = reinterpret_cast<QRgb*>(frame.scanLine(row));
+      for (int col = 0; col < frame.width(); ++col)
+        if (line[col] == *FTransparentColour) line[col] = 0;
+    }
+  }
   const int x = FCenter ? (Width() - frame.width()) / 2 : 0;
   const int y = FCenter ? (Height() - frame.height()) / 2 : 0;
   c->Painter()->drawImage(x, y, frame);

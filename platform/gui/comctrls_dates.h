@@ -11,11 +11,13 @@
 // animation's resources (ResHandle, ResId, ResName and CommonAVI: the platform's AVI
 // resources do not exist here) and Timers. They are kept for scripts.
 
+#include "platform/gui/avi_reader.h"
 #include "platform/gui/controls.h"
 #include "platform/gui/shortcuts.h"
 #include "platform/rtl/exceptions.h"
 
 #include <QImage>
+#include <optional>
 #include <vector>
 
 class QTimer;
@@ -276,9 +278,11 @@ public:
   bool Center() const { return FCenter; }
   void SetCenter(bool Value);
   TCommonAVI CommonAVI() const { return FCommonAVI; }
-  void SetCommonAVI(TCommonAVI Value) { FCommonAVI = Value; }
+  // Opens that common animation (and forgets FileName); aviNone closes it.
+  void SetCommonAVI(TCommonAVI Value);
   String FileName() const { return FFileName; }
-  // Opens the file when set (EInvalidOperation "Cannot open AVI" when it holds no frames).
+  // Opens the file when set: an AVI clip (uncompressed or RLE8 frames), or an animated or
+  // strip image. EInvalidOperation "Cannot open AVI" when it holds no frames this control plays.
   void SetFileName(const String& Value);
   int FrameCount() const { return int(FFrames.size()); }
   int FrameHeight() const { return FFrames.empty() ? 0 : FFrames.front().height(); }
@@ -324,9 +328,12 @@ protected:
 
 private:
   void OpenFrames();
+  void OpenClip(TAviClip Clip, std::optional<QRgb> TransparentColour);
   void CloseFrames();
   void TimerFired(TObject* Sender);
   std::vector<QImage> FFrames;
+  // The clip's background colour, left out when Transparent (clips without alpha).
+  std::optional<QRgb> FTransparentColour;
   TTimer* FTimer;
   bool FActive = false, FAutoSize = true, FCenter = true, FTimers = false, FTransparent = true;
   TCommonAVI FCommonAVI = aviNone;

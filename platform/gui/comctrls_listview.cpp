@@ -7,6 +7,8 @@
 #include "platform/gui/comctrls_inplace.h"
 #include "platform/gui/hints.h"
 #include "platform/gui/imglist.h"
+#include "platform/gui/widgetset.h"
+#include "platform/rtl/scope_guard.h"
 
 #include <QFontMetrics>
 #include <algorithm>
@@ -330,7 +332,16 @@ ORV_IMPLEMENT_CLASS(TListItem, "ComCtrls")
 
 TListItem::TListItem(TListItems* AOwner) : FOwner(AOwner) {}
 
-TListItem::~TListItem() = default;
+// An item freed by itself (not through its list) leaves the list first.
+TListItem::~TListItem() {
+  if (!FOwner || FDeleting) return;
+  // Only an item the list holds leaves it (an owner-data list's stand-in item is none).
+  const std::vector<TListItem*>& items = FOwner->FItems;
+  if (FIndex < 0 || size_t(FIndex) >= items.size() || items[size_t(FIndex)] != this) return;
+  FDeleting = true;
+  FOwner->Extract(FIndex);
+  FOwner->Changed();
+}
 
 TCustomListView* TListItem::ListView() const { return FOwner ? FOwner->Owner() : nullptr; }
 
@@ -454,6 +465,10 @@ TPoint TListItem::Position() const {
   return {r.Left, r.Top};
 }
 
+void TListItem::SetPosition(TPoint Value) {
+  if (TCustomListView* view = ListView()) view->ItemPlaced(this, Value);
+}
+
 TRect TListItem::DisplayRect(TDisplayCode Code) const {
   TCustomListView* view = ListView();
   if (!view) return {};
@@ -542,7 +557,10 @@ TListItems::TListItems(TCustomListView* AOwner) : FOwner(AOwner) {}
 
 TListItems::~TListItems() {
   FOwner = nullptr;
-  for (TListItem* item : FItems) delete item;
+  for (TListItem* item : FItems) {
+    item->FDeleting = true;  // goes with the list, not out of it
+    delete item;
+  }
 }
 
 TPersistent* TListItems::GetOwner() const { return FOwner; }
@@ -609,14 +627,18 @@ TListItem* TListItems::Insert(int Index) {
   return item;
 }
 
-void TListItems::Delete(int Index) {
-  if (Index < 0 || Index >= int(FItems.size())) IndexError(Index);
+TListItem* TListItems::Extract(int Index) {
   TListItem* item = FItems[size_t(Index)];
   item->FDeleting = true;
   if (FOwner) FOwner->ItemRemoving(item);
   FItems.erase(FItems.begin() + Index);
   Renumber(Index);
-  delete item;
+  return item;
+}
+
+void TListItems::Delete(int Index) {
+  if (Index < 0 || Index >= int(FItems.size())) IndexError(Index);
+  delete Extract(Index);
   Changed();
 }
 
@@ -816,9 +838,10 @@ ORV_IMPLEMENT_PUBLISHED(TListView, "ComCtrls",
   ORV_PROPERTY(OnMouseMove, OnMouseMove, OnMouseMove),
   ORV_PROPERTY(OnMouseUp, OnMouseUp, OnMouseUp),
   ORV_PROPERTY(OnResize, OnResize, OnResize),
-  ORV_PROPERTY(OnSelectItem, OnSelectItem, OnSelectItem))
+  ORV_PROPERTY(OnSelectItem, OnSelectItem, OnSelectItem),
+  ORV_POINTER_EVENTS)
 
-ORV_MESSAGE_MAP(TCustomListView, TCustomControl,
+ORV_MESSAGE_MAP(TCustomListView, TWinControl,
   ORV_MESSAGE(WM_GETDLGCODE, WMGetDlgCode),
   ORV_MESSAGE(WM_VSCROLL, WMVScroll),
   ORV_MESSAGE(CM_HINTSHOW, CMHintShow))
@@ -828,7 +851,7 @@ TClass TCustomListView::GetActionLinkClass() const {
 }
 
 TCustomListView::TCustomListView(TComponent* AOwner)
-    : TCustomControl(AOwner),
+    : TCustomMultiSelectListControl(AOwner),
       FItems(new TListItems(this)),
       FEditing(std::make_unique<TCaptionEditing>(this)),
       FColumns(new TListColumns(this)),
@@ -925,7 +948,7 @@ ORV_IMAGES_SETTER(StateImages, FStateImages)
 #undef ORV_IMAGES_SETTER
 
 void TCustomListView::Notification(TComponent* AComponent, TOperation Operation) {
-  TCustomControl::Notification(AComponent, Operation);
+  TCustomMultiSelectListControl::Notification(AComponent, Operation);
   if (Operation != opRemove) return;
   if (AComponent == FLargeImages) FLargeImages = nullptr;
   if (AComponent == FSmallImages) FSmallImages = nullptr;
@@ -1163,6 +1186,14 @@ int TCustomListView::LayoutRowAt(int X, int Y) const {
 
 TRect TCustomListView::ItemRect(int Index) const {
   if (Index < 0 || Index >= FItems->Count()) return {};
+  if (FPlacedCount > 0 && !FOwnerData) {
+    const TListItem* item = FItems->Item(Index);
+    if (ShowsPlace(item)) {
+      const int top = item->FPlace.Y - FTopRow * RowHeight();
+      const int width = FViewStyle == vsIcon ? kIconCellWidth : ClientArea().Width();
+      return Rect(item->FPlace.X, top, item->FPlace.X + width, top + RowHeight());
+    }
+  }
   const TRect area = ClientArea();
   int reportRight = area.Right;
   if (FViewStyle == vsReport && FColumns->Count() > 0) {
@@ -1194,6 +1225,10 @@ int TCustomListView::ItemAt(int X, int Y) const {
   const TRect area = ClientArea();
   const int y = Y - area.Top - HeaderHeight();
   if (y < 0 || X < area.Left || X >= area.Right || Y >= area.Bottom) return -1;
+  // A moved item lies over the rows; the one drawn last is on top.
+  if (FPlacedCount > 0 && !FOwnerData)
+    for (int i = FItems->Count() - 1; i >= 0; --i)
+      if (ShowsPlace(FItems->Item(i)) && PtInRect(ItemRect(i), Point(X, Y))) return i;
   if (Arranged()) {
     const int row = LayoutRowAt(X, Y);
     if (row < 0) return -1;
@@ -1277,12 +1312,12 @@ void TCustomListView::UpdateScrollBar() {
 }
 
 void TCustomListView::CreateWnd() {
-  TCustomControl::CreateWnd();
+  TCustomMultiSelectListControl::CreateWnd();
   UpdateScrollBar();
 }
 
 void TCustomListView::Resize() {
-  TCustomControl::Resize();
+  TCustomMultiSelectListControl::Resize();
   ItemsChanged();
 }
 
@@ -1353,7 +1388,7 @@ void TCustomListView::WMVScroll(TMessage& Message) {
 }
 
 bool TCustomListView::DoMouseWheel(TShiftState Shift, int WheelDelta, TPoint MousePos) {
-  if (TCustomControl::DoMouseWheel(Shift, WheelDelta, MousePos)) return true;
+  if (TCustomMultiSelectListControl::DoMouseWheel(Shift, WheelDelta, MousePos)) return true;
   SetTopRow(FTopRow - WheelDelta / 120 * 3);
   return true;
 }
@@ -1511,11 +1546,14 @@ void TCustomListView::DeleteSelected() {
   FItems->EndUpdate();
 }
 
-void TCustomListView::CopySelection(TCustomListView* Destination) {
-  if (!Destination) return;
+void TCustomListView::CopySelection(TCustomListControl* Destination) {
+  if (!Destination || FOwnerData) return;
+  auto* view = Is<TCustomListView>(Destination);
   for (int i = 0; i < FItems->Count(); ++i) {
     TListItem* item = FItems->Item(i);
-    if (item->FSelected) Destination->Items()->Add()->Assign(item);
+    if (!item->FSelected) continue;
+    if (view) view->Items()->Add()->Assign(item);
+    else Destination->AddItem(item->Caption(), reinterpret_cast<TObject*>(item->Data()));
   }
 }
 
@@ -1525,7 +1563,28 @@ void TCustomListView::AddItem(const String& Item, TObject* AObject) {
   item->SetData(intptr_t(AObject));
 }
 
+bool TCustomListView::ShowsPlace(const TListItem* Item) const {
+  return Item->FPlaced && (FViewStyle == vsIcon || FViewStyle == vsSmallIcon) && !Grouped();
+}
+
+// The place is kept with the view at its top, so that scrolling moves the item with the rest.
+void TCustomListView::ItemPlaced(TListItem* Item, TPoint Place) {
+  if (FViewStyle != vsIcon && FViewStyle != vsSmallIcon) return;
+  if (!Item->FPlaced) ++FPlacedCount;
+  Item->FPlaced = true;
+  Item->FPlace = {Place.X, Place.Y + FTopRow * RowHeight()};
+  Invalidate();
+}
+
+void TCustomListView::Arrange(TListArrangement) {
+  if (FPlacedCount > 0)
+    for (int i = 0; i < FItems->Count(); ++i) FItems->Item(i)->FPlaced = false;
+  FPlacedCount = 0;
+  Invalidate();
+}
+
 void TCustomListView::ItemRemoving(TListItem* Item) {
+  if (Item->FPlaced) --FPlacedCount;
   if (Item == FDropTarget) FDropTarget = nullptr;
   if (Item == FArmedItem) {
     FEditing->Disarm();
@@ -1652,7 +1711,7 @@ void TCustomListView::ColClick(TListColumn* Column) {
 }
 
 void TCustomListView::MouseDown(TMouseButton Button, TShiftState Shift, int X, int Y) {
-  TCustomControl::MouseDown(Button, Shift, X, Y);
+  TCustomMultiSelectListControl::MouseDown(Button, Shift, X, Y);
   if (CanFocus() && !Focused()) SetFocus();
   const TRect area = ClientArea();
   if (FViewStyle == vsReport && Y >= area.Top && Y < area.Top + HeaderHeight()) {
@@ -1718,7 +1777,7 @@ void TCustomListView::MouseDown(TMouseButton Button, TShiftState Shift, int X, i
 void TCustomListView::DblClick() {
   FEditing->Disarm();
   FArmedItem = nullptr;
-  TCustomControl::DblClick();
+  TCustomMultiSelectListControl::DblClick();
 }
 
 // ---- Editing in place ----------------------------------------------------------------------
@@ -1764,7 +1823,7 @@ void TCustomListView::FinishEdit(bool Cancel) {
 }
 
 void TCustomListView::KeyDown(uint16_t& Key, TShiftState Shift) {
-  TCustomControl::KeyDown(Key, Shift);
+  TCustomMultiSelectListControl::KeyDown(Key, Shift);
   const int count = FItems->Count();
   if (count == 0 || Key == 0) return;
   if (Key == VK_F2 && Shift.Empty()) {
@@ -2045,6 +2104,14 @@ void TCustomListView::DrawWorkAreas() {
   }
 }
 
+void TCustomListView::InvalidateBacking() {
+  ws::DropBacking(static_cast<TControlCanvas*>(Canvas()));
+}
+
+void TCustomListView::PaintWindow(HDC DC) {
+  ws::PaintThroughCanvas(static_cast<TControlCanvas*>(Canvas()), DC, [this] { Paint(); });
+}
+
 void TCustomListView::Paint() {
   TCanvas* c = Canvas();
   TRect client = ClientRect();
@@ -2055,10 +2122,7 @@ void TCustomListView::Paint() {
   if (defaultDraw) {
     const TRect area = ClientArea();
     c->SetClipRect(Rect(area.Left, area.Top + HeaderHeight(), area.Right, area.Bottom));
-    struct TPaintGuard {
-      bool& Flag;
-      ~TPaintGuard() { Flag = false; }
-    } guard{FPainting};
+    auto painted = ScopeExit([this] { FPainting = false; });
     FPainting = true;
     if (Arranged()) {
       // What is in view first: the handlers that drawing calls may change the items.
@@ -2088,7 +2152,13 @@ void TCustomListView::Paint() {
       const int first = FTopRow * perRow;
       const int last = std::min(FItems->Count(), (FTopRow + VisibleRowCount() + 1) * perRow);
       if (FOwnerData && OnDataHint && last > first) OnDataHint(this, first, last - 1);
-      for (int i = first; i < last; ++i) DrawItem(i);
+      for (int i = first; i < last; ++i)
+        if (FPlacedCount == 0 || !ShowsPlace(FItems->Item(i))) DrawItem(i);
+      // Moved items over the rows, wherever they are.
+      if (FPlacedCount > 0 && !FOwnerData)
+        for (int i = 0; i < FItems->Count(); ++i)
+          if (TRect common; ShowsPlace(FItems->Item(i)) && IntersectRect(common, ItemRect(i), area))
+            DrawItem(i);
     }
     c->ResetClip();
     if (HeaderHeight() > 0) DrawHeader();

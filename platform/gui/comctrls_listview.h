@@ -4,9 +4,10 @@
 // scroll bar. Built for large lists: items know their index, painting touches only the rows in
 // view, and with OwnerData the view holds no items at all and asks OnData for the ones it shows.
 //
-// Here the list view stands on TCustomControl rather than on the list-box base (whose items are
-// strings shown by a Qt list); it offers that base's members (ItemIndex, SelCount, SelectAll,
-// DeleteSelected, CopySelection, AddItem, Clear, ClearSelection) itself.
+// The list view is a multi-select list control, as the list boxes are, but paints itself and
+// keeps items of its own rather than strings: it answers the list-control members (ItemIndex,
+// SelCount, SelectAll, DeleteSelected, CopySelection, MoveSelection, AddItem, Clear,
+// ClearSelection) from its items.
 //
 // Groups: with GroupView on (in the icon and report views) the items are shown under the header
 // of the group whose GroupID they carry, group by group in the order of Groups, each group's
@@ -30,6 +31,7 @@
 
 #include "platform/classes/collections.h"
 #include "platform/gui/comctrls_tree.h"
+#include "platform/gui/stdctrls_lists.h"
 
 #include <memory>
 #include <vector>
@@ -294,14 +296,16 @@ public:
   bool Deleting() const { return FDeleting; }
   int Index() const { return FIndex; }
   int Handle() const { return ObjectToHandle(const_cast<TListItem*>(this)); }
-  // Icon views: where the item sits.
+  // Icon views: where the item sits, in client coordinates. Setting it (in the icon and small
+  // icon views) moves the item there, out of its place in the rows, until Arrange; the other
+  // views show it in its row.
   TPoint Position() const;
-  void SetPosition(TPoint Value) { (void)Value; }
+  void SetPosition(TPoint Value);
   TPoint GetPosition() const { return Position(); }
   int Left() const { return Position().X; }
-  void SetLeft(int Value) { (void)Value; }
+  void SetLeft(int Value) { SetPosition({Value, Top()}); }
   int Top() const { return Position().Y; }
-  void SetTop(int Value) { (void)Value; }
+  void SetTop(int Value) { SetPosition({Left(), Value}); }
   // The work area the item was arranged in; -1 when the view has none.
   int WorkArea() const;
 
@@ -327,6 +331,9 @@ private:
   int FIndex = -1;
   int FImageIndex = -1, FStateIndex = -1, FOverlayIndex = -1, FIndent = 0, FGroupID = -1;
   bool FChecked = false, FCut = false, FSelected = false, FDeleting = false;
+  // Moved by SetPosition: the top left of the item with the view scrolled to its top.
+  bool FPlaced = false;
+  TPoint FPlace;
 };
 
 class TListItemsEnumerator : public TObject {
@@ -382,6 +389,8 @@ private:
   friend class TCustomListView;
   void Renumber(int From);
   void Changed();
+  // Takes the item at Index out of the list (the caller frees it).
+  TListItem* Extract(int Index);
 
   TCustomListView* FOwner;
   std::vector<TListItem*> FItems;
@@ -411,8 +420,8 @@ private:
   bool FAutoArrange = false, FWrapText = true;
 };
 
-class TCustomListView : public TCustomControl {
-  ORV_CLASS(TCustomListView, TCustomControl)
+class TCustomListView : public TCustomMultiSelectListControl {
+  ORV_CLASS(TCustomListView, TCustomMultiSelectListControl)
   ORV_MESSAGES
 public:
   bool AutoDragAfterPress() const override { return true; }
@@ -462,8 +471,7 @@ public:
   void SetSmallImages(TCustomImageList* Value);
   TCustomImageList* StateImages() const { return FStateImages; }
   void SetStateImages(TCustomImageList* Value);
-  bool MultiSelect() const { return FMultiSelect; }
-  void SetMultiSelect(bool Value);
+  void SetMultiSelect(bool Value) override;
   bool OwnerData() const { return FOwnerData; }
   void SetOwnerData(bool Value);
   bool OwnerDraw() const { return FOwnerDraw; }
@@ -485,26 +493,29 @@ public:
   void SetSelected(TListItem* Value);
   TListItem* ItemFocused() const;
   void SetItemFocused(TListItem* Value);
-  int ItemIndex() const;
-  void SetItemIndex(int Value);
+  int ItemIndex() const override;
+  void SetItemIndex(int Value) override;
   TListItem* DropTarget() const { return FDropTarget; }
   void SetDropTarget(TListItem* Value);
   TListItem* TopItem() const;
-  int SelCount() const { return FSelCount; }
-  int GetCount() const { return FItems->Count(); }
+  int SelCount() const override { return FSelCount; }
+  int GetCount() const override { return FItems->Count(); }
   int VisibleRowCount() const;
   TPoint ViewOrigin() const;
   TRect BoundingRect() const;
 
-  void AddItem(const String& Item, TObject* AObject);
+  void AddItem(const String& Item, TObject* AObject) override;
   bool AlphaSort();
   bool CustomSort(TLVCompare SortProc, intptr_t Data);
-  void Arrange(TListArrangement Code) { (void)Code; Invalidate(); }
-  void Clear() { FItems->Clear(); }
-  void ClearSelection();
-  void CopySelection(TCustomListView* Destination);
-  void DeleteSelected();
-  void SelectAll();
+  // Puts every item back into its place in the rows (items moved by SetPosition too).
+  void Arrange(TListArrangement Code);
+  void Clear() override { FItems->Clear(); }
+  void ClearSelection() override;
+  // Copies of the selected items go to a list view; another list control gets their captions
+  // (with their Data as objects).
+  void CopySelection(TCustomListControl* Destination) override;
+  void DeleteSelected() override;
+  void SelectAll() override;
   TListItem* FindCaption(int StartIndex, const String& Value, bool Partial, bool Inclusive,
                          bool Wrap);
   TListItem* FindData(int StartIndex, intptr_t Value, bool Inclusive, bool Wrap);
@@ -572,7 +583,9 @@ protected:
   virtual void ColClick(TListColumn* Column);
   virtual bool CanEdit(TListItem* Item);
   virtual void Edit(TListItem* Item, String& Text);
-  void Paint() override;
+  virtual void Paint();
+  void PaintWindow(HDC DC) override;
+  void InvalidateBacking() override;
   void DblClick() override;
   void MouseDown(TMouseButton Button, TShiftState Shift, int X, int Y) override;
   void KeyDown(uint16_t& Key, TShiftState Shift) override;
@@ -621,6 +634,9 @@ private:
   TCustomImageList* ViewImages() const;
   void DrawHeader();
   void DrawItem(int Index);
+  // Whether SetPosition's place counts for the item now (icon views without groups).
+  bool ShowsPlace(const TListItem* Item) const;
+  void ItemPlaced(TListItem* Item, TPoint Place);
   void InsertSorted(TListItem* Item);
   bool StartEdit(TListItem* Item);
   void FinishEdit(bool Cancel);
@@ -640,8 +656,10 @@ private:
   TViewStyle FViewStyle = vsIcon;
   TBorderStyle FBorderStyle = bsSingle;
   int FAllocBy = 0, FTopRow = 0, FSelCount = 0, FFocusedIndex = -1, FAnchor = -1;
+  // Items moved by SetPosition; painting and hit tests look for them only when there are any.
+  int FPlacedCount = 0;
   bool FCheckboxes = false, FColumnClick = true, FFlatScrollBars = false, FFullDrag = false;
-  bool FGridLines = false, FHideSelection = true, FHotTrack = false, FMultiSelect = false;
+  bool FGridLines = false, FHideSelection = true, FHotTrack = false;
   bool FOwnerData = false, FOwnerDraw = false, FReadOnly = false, FRowSelect = false;
   bool FShowColumnHeaders = true, FShowWorkAreas = false;
   TListHotTrackStyles FHotTrackStyles;

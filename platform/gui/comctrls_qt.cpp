@@ -5,6 +5,8 @@
 
 #include <QProgressBar>
 #include <QSlider>
+#include <QStyleOptionSlider>
+#include <QStylePainter>
 
 namespace orv {
 
@@ -29,8 +31,53 @@ void TProgressBar::PushState() {
   w->setValue(FPosition);
 }
 
+namespace {
+// A slider that draws the track bar's manual ticks itself (Qt's own ticks are evenly spaced).
+class TTrackSlider : public QSlider {
+public:
+  TTrackSlider(TTrackBar* TrackBar, QWidget* Parent) : QSlider(Parent), FTrackBar(TrackBar) {}
+
+protected:
+  void paintEvent(QPaintEvent* Event) override {
+    if (FTrackBar->TickStyle() != tsManual || tickPosition() == NoTicks) {
+      QSlider::paintEvent(Event);
+      return;
+    }
+    QStylePainter painter(this);
+    QStyleOptionSlider option;
+    initStyleOption(&option);
+    option.subControls = QStyle::SC_SliderGroove | QStyle::SC_SliderHandle;
+    painter.drawComplexControl(QStyle::CC_Slider, option);
+    const QRect handle =
+        style()->subControlRect(QStyle::CC_Slider, &option, QStyle::SC_SliderHandle, this);
+    const bool horizontal = orientation() == Qt::Horizontal;
+    const int handleLength = horizontal ? handle.width() : handle.height();
+    const int span = (horizontal ? width() : height()) - handleLength;
+    painter.setPen(palette().color(QPalette::WindowText));
+    constexpr int TickLength = 4;
+    for (int value : FTrackBar->TickValues()) {
+      const int at = handleLength / 2 +
+                     QStyle::sliderPositionFromValue(minimum(), maximum(), value, span,
+                                                     option.upsideDown);
+      if (horizontal) {
+        if (tickPosition() & TicksAbove) painter.drawLine(at, 0, at, TickLength - 1);
+        if (tickPosition() & TicksBelow)
+          painter.drawLine(at, height() - TickLength, at, height() - 1);
+      } else {
+        if (tickPosition() & TicksLeft) painter.drawLine(0, at, TickLength - 1, at);
+        if (tickPosition() & TicksRight)
+          painter.drawLine(width() - TickLength, at, width() - 1, at);
+      }
+    }
+  }
+
+private:
+  TTrackBar* FTrackBar;
+};
+}  // namespace
+
 QWidget* TTrackBar::CreateWidget(QWidget* ParentWidget) {
-  auto* w = new QSlider(ParentWidget);
+  auto* w = new TTrackSlider(this, ParentWidget);
   QObject::connect(w, &QAbstractSlider::sliderMoved, w, [this](int value) {
     if (FPushing) return;
     try {

@@ -7,9 +7,13 @@
 // Positions count a line break as two characters, as the memo's SelStart does. Lines and Text
 // are the plain text; setting them replaces the document and its attributes.
 //
+// Protected text: characters whose attributes say Protected cannot be changed by the user
+// (typing, deleting, cutting, pasting, dropping) unless OnProtectChange allows it; the program
+// changes them freely. OnResizeRequest reports the size the text needs whenever that changes;
+// OnSaveClipboard asks, as the control goes, whether what it put on the clipboard stays there.
+//
 // Members that mean nothing here: Charset and Pitch are kept as given; PageRect is kept for
-// Print; Protected text is kept as an attribute but not enforced (OnProtectChange never fires);
-// OnResizeRequest and OnSaveClipboard never fire.
+// Print.
 
 #include "platform/gui/graphics.h"
 #include "platform/gui/stdctrls.h"
@@ -51,8 +55,8 @@ public:
   void SetName(const String& Value);
   TFontPitch Pitch() const { return FPitch; }
   void SetPitch(TFontPitch Value) { FPitch = Value; }
-  bool Protected() const { return FProtected; }
-  void SetProtected(bool Value) { FProtected = Value; }
+  bool Protected() const;
+  void SetProtected(bool Value);
   int Size() const;
   void SetSize(int Value);
   int Height() const;
@@ -145,12 +149,25 @@ public:
   TRichEditSaveClipboard OnSaveClipboard;
   TNotifyEvent OnSelectionChange;
 
+  // Internal to the backend, in the control's positions (a line break counts two).
+  // Whether the user may change StartPos .. EndPos, which holds protected text: OnProtectChange
+  // decides; without a handler the change is refused.
+  bool AllowProtectChange(int StartPos, int EndPos);
+  // The text now needs Rect.
+  void RequestResize(const TRect& Rect);
+  // The control put Chars characters on the clipboard and goes: whether they stay there.
+  bool KeepClipboard(int Chars);
+
 protected:
   QWidget* CreateWidget(QWidget* ParentWidget) override;
   void InitializeWidget() override;
+  void DestroyWnd() override;
   void PushText() override;
   void PushOptions() override;
   virtual void SelectionChange();
+  virtual bool ProtectChange(int StartPos, int EndPos);
+  virtual void RequestSize(const TRect& Rect);
+  virtual bool SaveClipboard(int NumObjects, int NumChars);
 
 private:
   friend class TTextAttributes;

@@ -10,11 +10,20 @@
 #include "platform/gui/text_edit_qt.h"
 #include "platform/rtl/textcodec.h"
 
+#include <QClipboard>
+#include <QContextMenuEvent>
+#include <QGuiApplication>
+#include <QKeyEvent>
+#include <QMenu>
+#include <QMimeData>
+#include <QPointer>
+#include <QPrinter>
 #include <QTextBlock>
 #include <QTextDocument>
-#include <QPrinter>
 #include <QTextList>
+#include <QtMath>
 #include <functional>
+#include <memory>
 
 namespace orv {
 
@@ -148,6 +157,27 @@ void TTextAttributes::SetSize(int Value) {
   ORV_CHANGE_FORMAT(setFontPointSize(Value))
 }
 
+// Protection travels with the characters as a property of their format.
+constexpr int ProtectedProperty = QTextFormat::UserProperty + 1;
+
+bool TTextAttributes::Protected() const {
+  QTextEdit* edit = EditOf(FRichEdit);
+  if (!edit || FType == atDefaultText) return FProtected;
+  return SelectionFormat(edit).boolProperty(ProtectedProperty);
+}
+
+void TTextAttributes::SetProtected(bool Value) {
+  FProtected = Value;
+  if (FType == atDefaultText) return;
+  QTextEdit* edit = EditOf(FRichEdit);
+  if (!edit) return;
+  QTextCharFormat f;
+  f.setProperty(ProtectedProperty, Value);
+  QTextCursor c = edit->textCursor();
+  if (c.hasSelection()) c.mergeCharFormat(f);
+  edit->mergeCurrentCharFormat(f);
+}
+
 // Pixels at 96 DPI, as the platform's Height of text attributes.
 int TTextAttributes::Height() const { return (Size() * 96 + 36) / 72; }
 
@@ -195,6 +225,8 @@ TConsistentAttributes TTextAttributes::ConsistentAttributes() const {
     if (f.fontPointSize() != first.fontPointSize()) result.Exclude(caSize);
     if (f.fontFamilies() != first.fontFamilies()) result.Exclude(caFace);
     if (f.foreground() != first.foreground()) result.Exclude(caColor);
+    if (f.boolProperty(ProtectedProperty) != first.boolProperty(ProtectedProperty))
+      result.Exclude(caProtected);
   });
   return result;
 }
@@ -402,7 +434,8 @@ ORV_IMPLEMENT_PUBLISHED(TRichEdit, "ComCtrls",
   ORV_PROPERTY(OnProtectChange, OnProtectChange, OnProtectChange),
   ORV_PROPERTY(OnResizeRequest, OnResizeRequest, OnResizeRequest),
   ORV_PROPERTY(OnSaveClipboard, OnSaveClipboard, OnSaveClipboard),
-  ORV_PROPERTY(OnSelectionChange, OnSelectionChange, OnSelectionChange))
+  ORV_PROPERTY(OnSelectionChange, OnSelectionChange, OnSelectionChange),
+  ORV_POINTER_EVENTS)
 
 TCustomRichEdit::TCustomRichEdit(TComponent* AOwner)
     : TCustomMemo(AOwner),
@@ -411,14 +444,156 @@ TCustomRichEdit::TCustomRichEdit(TComponent* AOwner)
       FParagraph(new TParaAttributes(this)) {}
 
 TCustomRichEdit::~TCustomRichEdit() {
+  // While the control is still a rich edit: its widget's clipboard is asked about.
+  DestroyHandle();
   delete FSelAttributes;
   delete FDefAttributes;
   delete FParagraph;
 }
 
+namespace {
+
+// The rich edit's widget: asks the control before the user changes protected text, and
+// remembers what it put on the clipboard.
+class TRichTextWidget : public QTextEdit {
+public:
+  TRichTextWidget(TCustomRichEdit* RichEdit, QWidget* Parent)
+      : QTextEdit(Parent), FRichEdit(RichEdit) {}
+
+  // The height of the text last reported through RequestResize.
+  int RequestedHeight = -1;
+
+  // The characters it copied, while they are still what the clipboard holds; else -1.
+  int ClipboardChars() const {
+    const QMimeData* now = QGuiApplication::clipboard()->mimeData();
+    return FCopied && now == FCopied ? int(FCopied->text().size()) : -1;
+  }
+
+protected:
+  void keyPressEvent(QKeyEvent* Event) override {
+    if (!isReadOnly() && ChangesText(Event) && !MayChange(RangeOf(Event))) {
+      Event->accept();
+      return;
+    }
+    QTextEdit::keyPressEvent(Event);
+  }
+
+  void insertFromMimeData(const QMimeData* Source) override {
+    if (MayChange(SelectionRange())) QTextEdit::insertFromMimeData(Source);
+  }
+
+  QMimeData* createMimeDataFromSelection() const override {
+    QMimeData* data = QTextEdit::createMimeDataFromSelection();
+    FCopied = data;
+    return data;
+  }
+
+  // Cut and Delete of the standard menu ask first, as the keys do.
+  void contextMenuEvent(QContextMenuEvent* Event) override {
+    std::unique_ptr<QMenu> menu(createStandardContextMenu(Event->pos()));
+    for (QAction* action : menu->actions()) {
+      const QString name = action->objectName();
+      if (name != QLatin1String("edit-cut") && name != QLatin1String("edit-delete")) continue;
+      QObject::disconnect(action, &QAction::triggered, nullptr, nullptr);
+      const bool cut = name == QLatin1String("edit-cut");
+      QObject::connect(action, &QAction::triggered, this, [this, cut] {
+        if (!MayChange(SelectionRange())) return;
+        if (cut) this->cut();
+        else textCursor().removeSelectedText();
+      });
+    }
+    menu->exec(Event->globalPos());
+  }
+
+private:
+  struct TRange {
+    int Start, End;  // widget positions; Start == End: an insertion point
+  };
+
+  static bool ChangesText(QKeyEvent* Event) {
+    if (Event->matches(QKeySequence::Cut) || Event->matches(QKeySequence::Delete) ||
+        Event->matches(QKeySequence::DeleteStartOfWord) ||
+        Event->matches(QKeySequence::DeleteEndOfWord) ||
+        Event->matches(QKeySequence::DeleteEndOfLine) || Event->key() == Qt::Key_Backspace)
+      return true;
+    if (Event->modifiers() & (Qt::ControlModifier | Qt::MetaModifier)) return false;
+    const QString text = Event->text();
+    return !text.isEmpty() && (text.at(0).isPrint() || text.at(0) == u'\r' ||
+                               text.at(0) == u'\t');
+  }
+
+  TRange SelectionRange() const {
+    const QTextCursor c = textCursor();
+    return {c.selectionStart(), c.selectionEnd()};
+  }
+
+  // What the key would change: the selection, else the character it deletes or the point it
+  // types at.
+  TRange RangeOf(QKeyEvent* Event) const {
+    const TRange selection = SelectionRange();
+    if (selection.Start != selection.End) return selection;
+    const int at = selection.Start;
+    if (Event->key() == Qt::Key_Backspace || Event->matches(QKeySequence::DeleteStartOfWord))
+      return {std::max(at - 1, 0), at};
+    if (Event->matches(QKeySequence::Delete) || Event->matches(QKeySequence::DeleteEndOfWord) ||
+        Event->matches(QKeySequence::DeleteEndOfLine))
+      return {at, std::min(at + 1, document()->characterCount() - 1)};
+    return {at, at};
+  }
+
+  bool IsProtectedAt(int Position) const {
+    if (Position < 0 || Position >= document()->characterCount() - 1) return false;
+    QTextCursor c(document());
+    c.setPosition(Position + 1);
+    return c.charFormat().boolProperty(ProtectedProperty);
+  }
+
+  // A range holding a protected character, or an insertion point inside protected text.
+  bool IsProtected(TRange Range) const {
+    if (Range.Start == Range.End)
+      return IsProtectedAt(Range.Start - 1) && IsProtectedAt(Range.Start);
+    for (int p = Range.Start; p < Range.End; ++p)
+      if (IsProtectedAt(p)) return true;
+    return false;
+  }
+
+  bool MayChange(TRange Range) const {
+    if (!IsProtected(Range)) return true;
+    // The control counts a line break as two characters.
+    const QString text = toPlainText();
+    const auto controlPosition = [&](int Position) {
+      return Position + int(text.left(Position).count(u'\n'));
+    };
+    bool allowed = false;
+    try {
+      allowed = FRichEdit->AllowProtectChange(controlPosition(Range.Start),
+                                              controlPosition(Range.End));
+    } catch (...) {
+      HandleMessageException(FRichEdit);
+    }
+    return allowed;
+  }
+
+  TCustomRichEdit* FRichEdit;
+  mutable QPointer<QMimeData> FCopied;
+};
+
+}  // namespace
+
 QWidget* TCustomRichEdit::CreateWidget(QWidget* ParentWidget) {
-  auto* w = new QTextEdit(ParentWidget);
+  auto* w = new TRichTextWidget(this, ParentWidget);
   w->setAcceptRichText(false);
+  // The text's height, laid out at once, after each change; a new height asks for its size.
+  QObject::connect(w->document(), &QTextDocument::contentsChanged, w, [this, w]() {
+    const int height = qCeil(w->document()->size().height());
+    if (height == w->RequestedHeight) return;
+    w->RequestedHeight = height;
+    try {
+      RequestResize(Rect(0, 0, w->viewport()->width(), height));
+    } catch (...) {
+      HandleMessageException(this);
+    }
+  });
   QObject::connect(w, &QTextEdit::textChanged, w, [this, w]() {
     try {
       WidgetTextChanged(FromWidgetText(w->toPlainText()));
@@ -474,6 +649,38 @@ void TCustomRichEdit::SetHideScrollBars(bool Value) {
 
 void TCustomRichEdit::SelectionChange() {
   if (OnSelectionChange) OnSelectionChange(this);
+}
+
+bool TCustomRichEdit::AllowProtectChange(int StartPos, int EndPos) {
+  return ProtectChange(StartPos, EndPos);
+}
+
+bool TCustomRichEdit::ProtectChange(int StartPos, int EndPos) {
+  bool allow = false;
+  if (OnProtectChange) OnProtectChange(this, StartPos, EndPos, allow);
+  return allow;
+}
+
+void TCustomRichEdit::RequestResize(const TRect& Rect) { RequestSize(Rect); }
+
+void TCustomRichEdit::RequestSize(const TRect& Rect) {
+  if (OnResizeRequest) OnResizeRequest(this, Rect);
+}
+
+bool TCustomRichEdit::KeepClipboard(int Chars) { return SaveClipboard(0, Chars); }
+
+bool TCustomRichEdit::SaveClipboard(int NumObjects, int NumChars) {
+  bool save = true;
+  if (OnSaveClipboard) OnSaveClipboard(this, NumObjects, NumChars, save);
+  return save;
+}
+
+void TCustomRichEdit::DestroyWnd() {
+  if (auto* w = dynamic_cast<TRichTextWidget*>(WidgetIfAllocated())) {
+    const int chars = w->ClipboardChars();
+    if (chars >= 0 && !KeepClipboard(chars)) QGuiApplication::clipboard()->clear();
+  }
+  TCustomMemo::DestroyWnd();
 }
 
 int TCustomRichEdit::ActiveLineNo() { return CaretPos().Y; }

@@ -440,7 +440,8 @@ ORV_IMPLEMENT_PUBLISHED(TTabControl, "ComCtrls",
   ORV_TAB_CONTROL_PROPERTIES,
   ORV_PROPERTY(Tabs, Tabs, SetTabs),
   ORV_PROPERTY(TabIndex, TabIndex, SetTabIndex).Default(-1),
-  ORV_TAB_CONTROL_EVENTS)
+  ORV_TAB_CONTROL_EVENTS,
+  ORV_POINTER_EVENTS)
 
 TTabControl::TTabControl(TComponent* AOwner) : TCustomTabControl(AOwner) {
   auto* tabs = new TStringList;
@@ -493,7 +494,8 @@ ORV_IMPLEMENT_PUBLISHED(TTabSheet, "ComCtrls",
   ORV_PROPERTY(OnMouseMove, OnMouseMove, OnMouseMove),
   ORV_PROPERTY(OnMouseUp, OnMouseUp, OnMouseUp),
   ORV_PROPERTY(OnResize, OnResize, OnResize),
-  ORV_PROPERTY(OnShow, OnShow, OnShow))
+  ORV_PROPERTY(OnShow, OnShow, OnShow),
+  ORV_POINTER_EVENTS)
 
 // A page fills its page control's display area and shows only while it is the active one.
 TTabSheet::TTabSheet(TComponent* AOwner) : TWinControl(AOwner) {
@@ -563,7 +565,8 @@ void TTabSheet::TextChanged() {
 ORV_IMPLEMENT_PUBLISHED(TPageControl, "ComCtrls",
   ORV_PROPERTY(ActivePage, ActivePage, SetActivePage),
   ORV_TAB_CONTROL_PROPERTIES,
-  ORV_TAB_CONTROL_EVENTS)
+  ORV_TAB_CONTROL_EVENTS,
+  ORV_POINTER_EVENTS)
 
 TPageControl::TPageControl(TComponent* AOwner) : TCustomTabControl(AOwner) {
   FControlStyle.Exclude(csAcceptsControls);
@@ -814,7 +817,8 @@ ORV_IMPLEMENT_PUBLISHED(TStatusBar, "ComCtrls",
   ORV_PROPERTY(OnMouseDown, OnMouseDown, OnMouseDown),
   ORV_PROPERTY(OnMouseMove, OnMouseMove, OnMouseMove),
   ORV_PROPERTY(OnMouseUp, OnMouseUp, OnMouseUp),
-  ORV_PROPERTY(OnResize, OnResize, OnResize))
+  ORV_PROPERTY(OnResize, OnResize, OnResize),
+  ORV_POINTER_EVENTS)
 
 TCustomStatusBar::TCustomStatusBar(TComponent* AOwner)
     : TCustomControl(AOwner), FPanels(new TStatusPanels(this)) {

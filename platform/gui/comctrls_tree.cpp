@@ -696,7 +696,8 @@ ORV_IMPLEMENT_PUBLISHED(TTreeView, "ComCtrls",
   ORV_PROPERTY(OnKeyUp, OnKeyUp, OnKeyUp),
   ORV_PROPERTY(OnMouseDown, OnMouseDown, OnMouseDown),
   ORV_PROPERTY(OnMouseMove, OnMouseMove, OnMouseMove),
-  ORV_PROPERTY(OnMouseUp, OnMouseUp, OnMouseUp))
+  ORV_PROPERTY(OnMouseUp, OnMouseUp, OnMouseUp),
+  ORV_POINTER_EVENTS)
 
 ORV_MESSAGE_MAP(TCustomTreeView, TCustomControl,
   ORV_MESSAGE(WM_GETDLGCODE, WMGetDlgCode),

@@ -8,6 +8,7 @@
 #include "platform/gui/widgetset.h"
 #include "platform/rtl/exceptions.h"
 #include "platform/rtl/sysutils.h"
+#include "platform/rtl/scope_guard.h"
 
 #include <QDebug>
 #include <algorithm>
@@ -262,6 +263,11 @@ ORV_IMPLEMENT_PUBLISHED(TControl, "Controls",
   ORV_PROPERTY(Top, Top, SetTop),
   ORV_PROPERTY(Width, Width, SetWidth),
   ORV_PROPERTY(Height, Height, SetHeight),
+  ORV_PROPERTY(Cursor, Cursor, SetCursor).Default(crDefault),
+  ORV_PROPERTY(Hint, Hint, SetHint),
+  ORV_PROPERTY(HelpType, HelpType, SetHelpType).Default(htContext),
+  ORV_PROPERTY(HelpKeyword, HelpKeyword, SetHelpKeyword),
+  ORV_PROPERTY(HelpContext, HelpContext, SetHelpContext).Default(0),
   ORV_PROPERTY(Touch, Touch, SetTouch).StoredBy<&TControl::IsTouchStored>(),
   ORV_PROPERTY(OnGesture, OnGesture, OnGesture))
 
@@ -353,13 +359,8 @@ void TControl::SetParentComponent(TComponent* Value) {
 void TControl::ReadState(TReader* Reader) {
   FControlState.Include(csReadingState);
   if (auto* parent = Is<TWinControl>(Reader->Parent())) SetParent(parent);
-  try {
-    TComponent::ReadState(Reader);
-  } catch (...) {
-    FControlState.Exclude(csReadingState);
-    throw;
-  }
-  FControlState.Exclude(csReadingState);
+  auto read = ScopeExit([this] { FControlState.Exclude(csReadingState); });
+  TComponent::ReadState(Reader);
 }
 
 void TControl::Loaded() {
@@ -408,9 +409,27 @@ bool TControl::CanResize(int& NewWidth, int& NewHeight) {
 
 bool TControl::CanAutoSize(int&, int&) { return true; }
 
+namespace {
+
+// The largest size and position the widget set can show (Qt's widget size limit). Form files
+// and scripts may ask for anything; what lies beyond is held at this.
+constexpr int64_t MaxExtent = (1 << 24) - 1;
+
+int ClampedPosition(int64_t Value) { return int(std::clamp(Value, -MaxExtent, MaxExtent)); }
+int ClampedSize(int64_t Value) { return int(std::clamp<int64_t>(Value, 0, MaxExtent)); }
+
+}  // namespace
+
 void TControl::SetBounds(int ALeft, int ATop, int AWidth, int AHeight) {
-  if (AWidth < 0) AWidth = 0;
-  if (AHeight < 0) AHeight = 0;
+  ALeft = ClampedPosition(ALeft);
+  ATop = ClampedPosition(ATop);
+  AWidth = ClampedSize(AWidth);
+  AHeight = ClampedSize(AHeight);
+  if (!FParent && Is<TCustomForm>(this)) {
+    const TPoint limit = ws::MaxWindowSize();
+    AWidth = std::min(AWidth, limit.X);
+    AHeight = std::min(AHeight, limit.Y);
+  }
   if ((AWidth != FWidth || AHeight != FHeight) && !ComponentState().Contains(csLoading) &&
       !CanResize(AWidth, AHeight)) {
     AWidth = FWidth;
@@ -450,13 +469,10 @@ void TControl::SetBounds(int ALeft, int ATop, int AWidth, int AHeight) {
 void TControl::SetAlignedBounds(int ALeft, int ATop, int AWidth, int AHeight) {
   const bool was = FControlState.Contains(csAligning);
   FControlState.Include(csAligning);
-  try {
-    SetBounds(ALeft, ATop, AWidth, AHeight);
-  } catch (...) {
+  auto aligned = ScopeExit([this, was] {
     if (!was) FControlState.Exclude(csAligning);
-    throw;
-  }
-  if (!was) FControlState.Exclude(csAligning);
+  });
+  SetBounds(ALeft, ATop, AWidth, AHeight);
 }
 
 void TControl::UpdateExplicitBounds() {
@@ -521,11 +537,11 @@ void TControl::DoMarginChange(TObject*) {
 TRect TControl::ClientRect() const { return Rect(0, 0, FWidth, FHeight); }
 
 void TControl::SetClientWidth(int Value) {
-  SetWidth(FWidth - ClientWidth() + Value);
+  SetWidth(ClampedSize(int64_t(FWidth) - ClientWidth() + Value));
 }
 
 void TControl::SetClientHeight(int Value) {
-  SetHeight(FHeight - ClientHeight() + Value);
+  SetHeight(ClampedSize(int64_t(FHeight) - ClientHeight() + Value));
 }
 
 TPoint TControl::ClientOrigin() const {
@@ -648,6 +664,16 @@ void TControl::SetParentShowHint(bool Value) {
   FParentShowHint = Value;
   if (Value && FParent && !ComponentState().Contains(csReading))
     Perform(CM_PARENTSHOWHINTCHANGED);
+}
+
+void TControl::SetHelpKeyword(const String& Value) {
+  FHelpKeyword = Value;
+  if (!Value.isEmpty()) FHelpType = htKeyword;
+}
+
+void TControl::SetHelpContext(int Value) {
+  FHelpContext = Value;
+  if (Value != 0) FHelpType = htContext;
 }
 
 void TControl::SetCursor(TCursor Value) {
@@ -1048,13 +1074,8 @@ void TControl::CMColorChanged(TMessage&) { Invalidate(); }
 void TControl::CMParentFontChanged(TMessage&) {
   if (!FParentFont || !FParent) return;
   FUpdatingFont = true;
-  try {
-    FFont->Assign(FParent->Font());
-  } catch (...) {
-    FUpdatingFont = false;
-    throw;
-  }
-  FUpdatingFont = false;
+  auto updated = ScopeExit([this] { FUpdatingFont = false; });
+  FFont->Assign(FParent->Font());
 }
 
 void TControl::CMParentColorChanged(TMessage&) {
@@ -1189,6 +1210,11 @@ int16_t GetKeyState(int VirtualKey) {
     default: break;
   }
   return down ? int16_t(-128) : int16_t(0);
+}
+
+void ChangeBiDiModeAlignment(TAlignment& Alignment) {
+  if (Alignment == taLeftJustify) Alignment = taRightJustify;
+  else if (Alignment == taRightJustify) Alignment = taLeftJustify;
 }
 
 String GetShortHint(const String& Hint) {

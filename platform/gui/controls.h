@@ -37,6 +37,8 @@ using TAlignSet = TSet<TAlign>;
 ORV_ENUM(TAnchorKind, akLeft, akTop, akRight, akBottom)
 using TAnchors = TSet<TAnchorKind>;
 ORV_SET_TYPEINFO(TAnchors, TAnchorKind)
+// How F1 finds a control's help topic: by its keyword or by its context number.
+ORV_ENUM(THelpType, htKeyword, htContext)
 ORV_ENUM(TBiDiMode, bdLeftToRight, bdRightToLeft, bdRightToLeftNoAlign,
          bdRightToLeftReadingOnly)
 ORV_ENUM(TMouseActivate, maDefault, maActivate, maActivateAndEat, maNoActivate,
@@ -146,8 +148,17 @@ ORV_EVENT(TStartDockEvent, void(TObject* Sender, TDragDockObject*& DragObject))
 // A window procedure: what WindowProc holds.
 ORV_EVENT(TWndMethod, void(TMessage& Message))
 
-// The drag members most controls publish (after their own), in the platform's order.
+// The pointer events every control with mouse events publishes: its pop-up request and the
+// mouse coming and going.
+#define ORV_POINTER_EVENTS                                                                     \
+  ORV_PROPERTY(OnContextPopup, OnContextPopup, OnContextPopup),                                \
+  ORV_PROPERTY(OnMouseEnter, OnMouseEnter, OnMouseEnter),                                      \
+  ORV_PROPERTY(OnMouseLeave, OnMouseLeave, OnMouseLeave)
+
+// The drag members and pointer events most controls publish (after their own), in the
+// platform's order.
 #define ORV_DRAG_PROPERTIES                                                                    \
+  ORV_POINTER_EVENTS,                                                                          \
   ORV_PROPERTY(DragCursor, DragCursor, SetDragCursor).Default(crDrag),                         \
   ORV_PROPERTY(DragKind, DragKind, SetDragKind).Default(dkDrag),                               \
   ORV_PROPERTY(DragMode, DragMode, SetDragMode).Default(dmManual),                             \
@@ -366,6 +377,13 @@ public:
   void SetParentShowHint(bool Value);
   TCursor Cursor() const { return FCursor; }
   void SetCursor(TCursor Value);
+  THelpType HelpType() const { return FHelpType; }
+  void SetHelpType(THelpType Value) { FHelpType = Value; }
+  const String& HelpKeyword() const { return FHelpKeyword; }
+  // Setting a keyword makes the keyword the way to the topic; a context number makes the number.
+  void SetHelpKeyword(const String& Value);
+  int HelpContext() const { return FHelpContext; }
+  void SetHelpContext(int Value);
   // Caption and Text are the same string, the control's window text.
   String Text() const { return GetText(); }
   void SetText(const String& Value);
@@ -645,6 +663,9 @@ private:
   bool FUpdatingFont = false;
   String FHint;
   TCursor FCursor = crDefault;
+  THelpType FHelpType = htContext;
+  String FHelpKeyword;
+  int FHelpContext = 0;
   TDragMode FDragMode = dmManual;
   TCursor FDragCursor = crDrag;
   TDragKind FDragKind = dkDrag;
@@ -993,6 +1014,9 @@ TShiftState KeyboardStateToShiftState();
 TShiftState KeyDataToShiftState(int32_t KeyData);
 // The key state the platform reports for a virtual key (high bit set while down).
 int16_t GetKeyState(int VirtualKey);
+// Mirrors an alignment for right-to-left reading: left and right justification swap places,
+// centring stays.
+void ChangeBiDiModeAlignment(TAlignment& Alignment);
 String GetShortHint(const String& Hint);
 String GetLongHint(const String& Hint);
 

@@ -7,6 +7,7 @@
 
 #include "platform/gui/forms.h"
 #include "platform/gui/gestures.h"
+#include "platform/gui/mouse_moves.h"
 #include "platform/gui/widgetset.h"
 
 #include <QAbstractScrollArea>
@@ -21,6 +22,7 @@
 #include <QPaintEvent>
 #include <QPainter>
 #include <QPointer>
+#include <QScreen>
 #include <QTimerEvent>
 #include <QWheelEvent>
 #include <QWindow>
@@ -303,6 +305,10 @@ bool SendMouse(TWinControl* control, QMouseEvent* e, QPoint at) {
   GInputShift = ShiftOf(e->modifiers(), e->buttons());
   UINT msg = e->type() == QEvent::MouseMove ? UINT(WM_MOUSEMOVE) : MouseMessage(e->type(), e->button());
   if (msg == WM_NULL) return true;
+  if (msg == WM_MOUSEMOVE) {
+    const QPoint screen = e->globalPosition().toPoint();
+    RecordMouseMove({screen.x(), screen.y()});
+  }
   const TPoint offset = control->ClientOffset();
   const QPoint p = at - QPoint(offset.X, offset.Y);
   TMessage m{msg, MouseKeys(e->modifiers(), e->buttons()), PointToLParam(p.x(), p.y()), 0};
@@ -524,9 +530,39 @@ void TControlWidget::keyReleaseEvent(QKeyEvent* Event) { Event->accept(); }
 ORV_IMPLEMENT_CLASS(TControlCanvas, "Controls")
 
 namespace {
-std::unordered_map<const TControlCanvas*, QImage>& Backings() {
-  static std::unordered_map<const TControlCanvas*, QImage> map;
+// What a canvas drew outside a paint: the image of the control's visible part, and where that
+// part lies in the control.
+struct TBacking {
+  QImage Image;
+  QPoint Origin;
+  bool Shown = true;  // false: nothing of the control showed, what was drawn is lost
+};
+
+std::unordered_map<const TControlCanvas*, TBacking>& Backings() {
+  static std::unordered_map<const TControlCanvas*, TBacking> map;
   return map;
+}
+
+// The part of the control its parents (and so the screen) can show, in its own coordinates. A
+// control far larger than its window needs no image of what is never seen.
+TRect VisiblePart(TControl* Control) {
+  TRect visible = Rect(0, 0, Control->Width(), Control->Height());
+  // The control's origin in the client coordinates of the parent reached. Positions and sizes
+  // are held within the widget size limit, so these sums stay far from overflow.
+  int left = 0, top = 0;
+  for (TControl* c = Control; TWinControl* parent = c->Parent(); c = parent) {
+    left += c->Left();
+    top += c->Top();
+    TRect client = parent->ClientRect();
+    client.Offset(-left, -top);
+    if (!IntersectRect(visible, visible, client)) return {};
+    left += parent->ClientOffset().X;
+    top += parent->ClientOffset().Y;
+  }
+  // The outermost control is a window at most as large as one can be.
+  const TPoint limit = ws::MaxWindowSize();
+  const TRect window = Rect(-left, -top, limit.X - left, limit.Y - top);
+  return IntersectRect(visible, visible, window) ? visible : TRect{};
 }
 }  // namespace
 
@@ -556,14 +592,35 @@ namespace ws {
 
 QPainter* OpenBacking(TControlCanvas* Canvas, TControl* Control) {
   if (!Control || Control->Width() <= 0 || Control->Height() <= 0) return nullptr;
+  TRect visible = VisiblePart(Control);
+  const bool shown = !visible.IsEmpty();
+  // A control out of sight still gets a painter, to measure text with; what it draws is lost,
+  // as it would be on the screen.
+  if (!shown) visible = Rect(0, 0, 1, 1);
   // Asked for before the image exists, so the invalidation does not drop it.
   Control->Invalidate();
-  QImage& image = Backings()[Canvas];
-  if (image.size() != QSize(Control->Width(), Control->Height())) {
-    image = QImage(Control->Width(), Control->Height(), QImage::Format_ARGB32_Premultiplied);
-    image.fill(Qt::transparent);
+  TBacking& backing = Backings()[Canvas];
+  const QPoint origin(visible.Left, visible.Top);
+  if (backing.Image.size() != QSize(visible.Width(), visible.Height()) ||
+      backing.Origin != origin || backing.Shown != shown) {
+    backing.Image =
+        QImage(visible.Width(), visible.Height(), QImage::Format_ARGB32_Premultiplied);
+    backing.Image.fill(Qt::transparent);
+    backing.Origin = origin;
+    backing.Shown = shown;
   }
-  return new QPainter(&image);
+  auto* painter = new QPainter(&backing.Image);
+  painter->translate(-origin);
+  return painter;
+}
+
+TPoint MaxWindowSize() {
+  // Never below 4096, so that a window may stand a little over a small screen (and over the
+  // offscreen platform's notional one).
+  QSize size(4096, 4096);
+  for (QScreen* screen : QGuiApplication::screens())
+    size = size.expandedTo(screen->virtualGeometry().size());
+  return {size.width(), size.height()};
 }
 
 void DropBacking(TControlCanvas* Canvas) {
@@ -579,7 +636,7 @@ void FlushBacking(TControlCanvas* Canvas, QPainter* Painter) {
   auto it = Backings().find(Canvas);
   if (it == Backings().end()) return;
   Canvas->FreeHandle();
-  Painter->drawImage(0, 0, it->second);
+  if (it->second.Shown) Painter->drawImage(it->second.Origin, it->second.Image);
 }
 
 void PaintThroughCanvas(TControlCanvas* Canvas, HDC DC, const std::function<void()>& Paint) {

@@ -505,10 +505,12 @@ bool TOpenDialog::DoExecute(bool Save) {
   if (accepted && OnCanClose) OnCanClose(this, accepted);
   DoClose();
   if (!accepted) return false;
-  // A name without an extension gets the default one.
+  // A name without an extension gets the default one, unless an open dialog's name is a file
+  // as it stands (NC programs are often named "O1001").
   if (!FDefaultExt.isEmpty())
     for (String& name : request.FileNames)
-      if (ExtractFileExt(name).isEmpty()) name += QLatin1Char('.') + FDefaultExt;
+      if (ExtractFileExt(name).isEmpty() && (Save || !FileExists(name)))
+        name += QLatin1Char('.') + FDefaultExt;
   FFiles->Clear();
   for (const String& name : request.FileNames) FFiles->Add(name);
   FFileName = request.FileNames.first();
@@ -602,12 +604,15 @@ String QtFileFilter(const String& Filter) {
   const QStringList parts = Filter.split(QLatin1Char('|'));
   QStringList filters;
   for (int i = 0; i + 1 < parts.size(); i += 2) {
-    String description = parts[i].trimmed();
-    const String masks = parts[i + 1].trimmed().replace(QLatin1Char(';'), QLatin1Char(' '));
-    // A description that already shows its masks keeps them once.
-    const String shown = QStringLiteral("(%1)").arg(parts[i + 1].trimmed());
-    if (description.endsWith(shown)) description.chop(shown.size());
-    filters << QStringLiteral("%1 (%2)").arg(description.trimmed(), masks);
+    QStringList masks = parts[i + 1].split(QLatin1Char(';'), Qt::SkipEmptyParts);
+    for (String& mask : masks) {
+      mask = mask.trimmed();
+      // On the original platform "*.*" is every file, also one without an extension.
+      if (mask == QLatin1String("*.*")) mask = QStringLiteral("*");
+    }
+    // The description stays as the platform's filter gives it; the dialog hides the masks
+    // Qt reads from the last parentheses.
+    filters << QStringLiteral("%1 (%2)").arg(parts[i].trimmed(), masks.join(u' '));
   }
   return filters.join(QStringLiteral(";;"));
 }

@@ -123,6 +123,13 @@ struct TTaskRequest {
   QList<int> ButtonResults;
   QStringList RadioButtons;
   int DefaultRadio = -1;
+  // Links <a href="..."> in the texts may be clicked (otherwise the markup shows as text).
+  bool EnableHyperlinks = false;
+  // While the dialog is open: Timer about every 200 ms with the milliseconds since the dialog
+  // opened or since the timer last asked to be reset (its answer); HyperlinkClicked with the
+  // link's address. Either may be empty.
+  std::function<bool(uint32_t TickCount)> Timer;
+  std::function<void(const String& URL)> HyperlinkClicked;
   // Answers.
   int ModalResult = 0;
   int Radio = -1;
@@ -495,7 +502,7 @@ private:
   String FReplaceText;
 };
 
-// The platform's filter ("Text|*.txt;*.nc|All|*.*") as Qt's ("Text (*.txt *.nc);;All (*.*)").
+// The platform's filter as Qt's, masks after each description ("All (*.*)|*.*": "All (*.*) (*)").
 String QtFileFilter(const String& Filter);
 
 }  // namespace orv

@@ -9,6 +9,7 @@
 #include <QColorDialog>
 #include <QDialog>
 #include <QDialogButtonBox>
+#include <QElapsedTimer>
 #include <QFileDialog>
 #include <QFileInfo>
 #include <QFontDialog>
@@ -26,6 +27,7 @@
 #include <QPageLayout>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QTimer>
 #include <QVBoxLayout>
 
 namespace orv {
@@ -269,10 +271,13 @@ public:
     const QStringList filters = QtFileFilter(Request.Filter).split(QStringLiteral(";;"),
                                                                    Qt::SkipEmptyParts);
     if (!filters.isEmpty()) {
+      dialog.setOption(QFileDialog::HideNameFilterDetails);
       dialog.setNameFilters(filters);
       dialog.selectNameFilter(filters.value(std::max(0, Request.FilterIndex - 1)));
     }
-    if (!Request.DefaultExt.isEmpty()) dialog.setDefaultSuffix(Request.DefaultExt);
+    // An open dialog leaves the default extension to TOpenDialog, which adds it only when the
+    // name as typed is no file ("O1001" opens O1001 when it exists).
+    if (Request.Save && !Request.DefaultExt.isEmpty()) dialog.setDefaultSuffix(Request.DefaultExt);
     if (!Request.FileNames.isEmpty()) dialog.selectFile(Request.FileNames.first());
     // The dialog keeps a history of folders: those of the earlier names.
     if (!Request.History.isEmpty()) {
@@ -436,7 +441,32 @@ public:
       verification->setChecked(Request.VerificationChecked);
       box.setCheckBox(verification);
     }
+    if (Request.EnableHyperlinks && Request.HyperlinkClicked) {
+      box.setTextFormat(Qt::RichText);
+      for (QLabel* label : box.findChildren<QLabel*>()) {
+        label->setTextFormat(Qt::RichText);
+        label->setTextInteractionFlags(Qt::TextBrowserInteraction);
+        label->setOpenExternalLinks(false);
+        QObject::connect(label, &QLabel::linkActivated, &box, [&Request](const QString& url) {
+          Guarded(nullptr, [&] { Request.HyperlinkClicked(url); });
+        });
+      }
+    }
+    // The dialog's timer: the milliseconds since it opened or since the handler asked for a
+    // reset.
+    QTimer timer;
+    QElapsedTimer since;
+    if (Request.Timer) {
+      since.start();
+      QObject::connect(&timer, &QTimer::timeout, &box, [&] {
+        Guarded(nullptr, [&] {
+          if (Request.Timer(uint32_t(since.elapsed()))) since.restart();
+        });
+      });
+      timer.start(200);
+    }
     box.exec();
+    timer.stop();
     Request.ModalResult = results.value(box.clickedButton(), mrCancel);
     Request.Radio = -1;
     for (int i = 0; i < radioButtons.size(); ++i)

@@ -278,6 +278,18 @@ bool TCustomTaskDialog::Execute() {
   if (request.DefaultRadio < 0 && !FFlags.Contains(tfNoDefaultRadioButton) &&
       FRadioButtons->Count() > 0)
     request.DefaultRadio = 0;
+  request.EnableHyperlinks = FFlags.Contains(tfEnableHyperlinks);
+  if (FFlags.Contains(tfCallbackTimer))
+    request.Timer = [this](uint32_t ATickCount) {
+      bool reset = false;
+      if (OnTimer) OnTimer(this, ATickCount, reset);
+      return reset;
+    };
+  if (request.EnableHyperlinks)
+    request.HyperlinkClicked = [this](const String& AURL) {
+      FURL = AURL;
+      if (OnHyperlinkClicked) OnHyperlinkClicked(this);
+    };
   if (OnDialogCreated) OnDialogCreated(this);
   DialogProvider()->TaskDialog(request);
   FModalResult = request.ModalResult;

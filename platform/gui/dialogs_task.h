@@ -250,6 +250,8 @@ public:
   void SetVerificationText(const String& Value) { FVerificationText = Value; }
   int HelpContext() const { return FHelpContext; }
   void SetHelpContext(int Value) { FHelpContext = Value; }
+  // The address of the link last clicked (tfEnableHyperlinks), for OnHyperlinkClicked.
+  const String& URL() const { return FURL; }
 
   TTaskDlgClickEvent OnButtonClicked;
   TNotifyEvent OnDialogCreated;
@@ -274,6 +276,7 @@ private:
   TTaskDialogBaseButtonItem* FRadioButton = nullptr;
   String FCaption, FExpandButtonCaption, FExpandedText, FFooterText, FText, FTitle;
   String FVerificationText;
+  String FURL;
   TTaskDialogCommonButtons FCommonButtons{tcbOk, tcbCancel};
   TTaskDialogCommonButton FDefaultButton = tcbOk;
   TTaskDialogFlags FFlags{tfAllowDialogCancellation};

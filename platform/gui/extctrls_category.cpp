@@ -374,7 +374,8 @@ ORV_IMPLEMENT_PUBLISHED(TCategoryPanelGroup, "ExtCtrls",
   ORV_PROPERTY(OnMouseDown, OnMouseDown, OnMouseDown),
   ORV_PROPERTY(OnMouseMove, OnMouseMove, OnMouseMove),
   ORV_PROPERTY(OnMouseUp, OnMouseUp, OnMouseUp),
-  ORV_PROPERTY(OnResize, OnResize, OnResize))
+  ORV_PROPERTY(OnResize, OnResize, OnResize),
+  ORV_POINTER_EVENTS)
 
 TCustomCategoryPanelGroup::TCustomCategoryPanelGroup(TComponent* AOwner)
     : TScrollingWinControl(AOwner),

@@ -46,7 +46,8 @@ ORV_IMPLEMENT_PUBLISHED(TFlowPanel, "ExtCtrls",
   ORV_PROPERTY(TabOrder, TabOrder, SetTabOrder).Default(-1),
   ORV_PROPERTY(Visible, Visible, SetVisible).Default(true),
   ORV_PROPERTY(OnClick, OnClick, OnClick),
-  ORV_PROPERTY(OnResize, OnResize, OnResize))
+  ORV_PROPERTY(OnResize, OnResize, OnResize),
+  ORV_POINTER_EVENTS)
 
 TCustomFlowPanel::TCustomFlowPanel(TComponent* AOwner) : TCustomPanel(AOwner) {}
 
@@ -166,7 +167,8 @@ ORV_IMPLEMENT_PUBLISHED(TLabeledEdit, "ExtCtrls",
   ORV_PROPERTY(OnEnter, OnEnter, OnEnter),
   ORV_PROPERTY(OnExit, OnExit, OnExit),
   ORV_PROPERTY(OnKeyDown, OnKeyDown, OnKeyDown),
-  ORV_PROPERTY(OnKeyPress, OnKeyPress, OnKeyPress))
+  ORV_PROPERTY(OnKeyPress, OnKeyPress, OnKeyPress),
+  ORV_POINTER_EVENTS)
 
 TCustomLabeledEdit::TCustomLabeledEdit(TComponent* AOwner)
     : TCustomMaskEdit(AOwner), FEditLabel(new TBoundLabel(this)) {
@@ -366,7 +368,8 @@ ORV_IMPLEMENT_PUBLISHED(TColorBox, "ExtCtrls",
   ORV_PROPERTY(OnEnter, OnEnter, OnEnter),
   ORV_PROPERTY(OnExit, OnExit, OnExit),
   ORV_PROPERTY(OnGetColors, OnGetColors, OnGetColors),
-  ORV_PROPERTY(OnSelect, OnSelect, OnSelect))
+  ORV_PROPERTY(OnSelect, OnSelect, OnSelect),
+  ORV_POINTER_EVENTS)
 
 TCustomColorBox::TCustomColorBox(TComponent* AOwner) : TCustomComboBox(AOwner) {
   TCustomComboBox::SetStyle(csOwnerDrawFixed);
@@ -469,7 +472,8 @@ ORV_IMPLEMENT_PUBLISHED(TColorListBox, "ExtCtrls",
   ORV_PROPERTY(OnDblClick, OnDblClick, OnDblClick),
   ORV_PROPERTY(OnEnter, OnEnter, OnEnter),
   ORV_PROPERTY(OnExit, OnExit, OnExit),
-  ORV_PROPERTY(OnGetColors, OnGetColors, OnGetColors))
+  ORV_PROPERTY(OnGetColors, OnGetColors, OnGetColors),
+  ORV_POINTER_EVENTS)
 
 TCustomColorListBox::TCustomColorListBox(TComponent* AOwner) : TCustomListBox(AOwner) {
   TCustomListBox::SetStyle(lbOwnerDrawFixed);
@@ -625,7 +629,8 @@ ORV_IMPLEMENT_PUBLISHED(TButtonedEdit, "ExtCtrls",
   ORV_PROPERTY(OnKeyDown, OnKeyDown, OnKeyDown),
   ORV_PROPERTY(OnKeyPress, OnKeyPress, OnKeyPress),
   ORV_PROPERTY(OnLeftButtonClick, OnLeftButtonClick, OnLeftButtonClick),
-  ORV_PROPERTY(OnRightButtonClick, OnRightButtonClick, OnRightButtonClick))
+  ORV_PROPERTY(OnRightButtonClick, OnRightButtonClick, OnRightButtonClick),
+  ORV_POINTER_EVENTS)
 
 TCustomButtonedEdit::TCustomButtonedEdit(TComponent* AOwner)
     : TCustomEdit(AOwner), FLeftButton(new TEditButton(this, bpLeft)),
@@ -852,7 +857,8 @@ ORV_IMPLEMENT_PUBLISHED(TLinkLabel, "ExtCtrls",
   ORV_PROPERTY(UseVisualStyle, UseVisualStyle, SetUseVisualStyle).Default(false),
   ORV_PROPERTY(Visible, Visible, SetVisible).Default(true),
   ORV_PROPERTY(OnClick, OnClick, OnClick),
-  ORV_PROPERTY(OnLinkClick, OnLinkClick, OnLinkClick))
+  ORV_PROPERTY(OnLinkClick, OnLinkClick, OnLinkClick),
+  ORV_POINTER_EVENTS)
 
 TCustomLinkLabel::TCustomLinkLabel(TComponent* AOwner) : TWinControl(AOwner) {
   InitColor(clBtnFace, true);
@@ -1317,7 +1323,8 @@ ORV_IMPLEMENT_PUBLISHED(TGridPanel, "ExtCtrls",
   ORV_PROPERTY(TabOrder, TabOrder, SetTabOrder).Default(-1),
   ORV_PROPERTY(Visible, Visible, SetVisible).Default(true),
   ORV_PROPERTY(OnClick, OnClick, OnClick),
-  ORV_PROPERTY(OnResize, OnResize, OnResize))
+  ORV_PROPERTY(OnResize, OnResize, OnResize),
+  ORV_POINTER_EVENTS)
 
 // Two columns and two rows of half each, as a new grid panel has.
 TCustomGridPanel::TCustomGridPanel(TComponent* AOwner)

@@ -9,6 +9,7 @@
 #include "platform/gui/images.h"
 #include "platform/gui/hints.h"
 #include "platform/gui/menus.h"
+#include "platform/gui/printers.h"
 #include "platform/gui/widgetset.h"
 #include "platform/rtl/exceptions.h"
 
@@ -388,6 +389,7 @@ ORV_IMPLEMENT_PUBLISHED(TCustomForm, "Forms",
   ORV_PROPERTY(OnResize, OnResize, OnResize),
   ORV_PROPERTY(OnShow, OnShow, OnShow),
   ORV_PROPERTY(PixelsPerInch, PixelsPerInch, SetPixelsPerInch),
+  ORV_PROPERTY(PrintScale, PrintScale, SetPrintScale).Default(poProportional),
   ORV_PROPERTY(TextHeight, TextHeight, SetTextHeight),
   ORV_DRAG_PROPERTIES,
   ORV_DOCK_SITE_PROPERTIES)
@@ -675,6 +677,35 @@ void TCustomForm::MakeFullyVisible(TMonitor* AMonitor) {
 }
 
 QImage TCustomForm::GetFormImage() { return GrabImage(); }
+
+void TCustomForm::Print() {
+  const QImage image = GetFormImage();
+  TPrinter* printer = Printer();
+  printer->BeginDoc();
+  // A failed drawing drops the job rather than leave the printer inside it.
+  struct TJob {
+    TPrinter* Printer;
+    bool Done = false;
+    ~TJob() {
+      if (!Done) Printer->Abort();
+    }
+  } job{printer};
+  int width = image.width(), height = image.height();
+  if (FPrintScale == poProportional && FPixelsPerInch > 0) {
+    width = int(int64_t(width) * printer->Resolution() / FPixelsPerInch);
+    height = int(int64_t(height) * printer->Resolution() / FPixelsPerInch);
+  } else if (FPrintScale == poPrintToFit && width > 0 && height > 0) {
+    const double scale = std::min(double(printer->PageWidth()) / width,
+                                  double(printer->PageHeight()) / height);
+    width = int(width * scale);
+    height = int(height * scale);
+  }
+  TBitmap bitmap;
+  bitmap.SetImage(image);
+  printer->Canvas()->StretchDraw(TRect{0, 0, width, height}, &bitmap);
+  job.Done = true;
+  printer->EndDoc();
+}
 
 void TCustomForm::SendCancelMode(TControl* Sender) {
   if (FActiveControl && FActiveControl != Sender) FActiveControl->Perform(WM_CANCELMODE);
@@ -1041,10 +1072,6 @@ TCustomForm* TScreen::CustomForms(int Index) const {
   if (Index < 0 || Index >= int(FForms.size()))
     throw EListError(QStringLiteral("List index out of bounds (%1)").arg(Index));
   return FForms[size_t(Index)];
-}
-
-TComponent* TScreen::DataModules(int Index) const {
-  throw EListError(QStringLiteral("List index out of bounds (%1)").arg(Index));
 }
 
 TForm* TScreen::ActiveForm() const { return Is<TForm>(FActiveForm); }

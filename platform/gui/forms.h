@@ -2,6 +2,7 @@
 // The forms unit of the class library: scrolling containers, frames, forms with their modal
 // loop and closing protocol, the screen and the application object.
 
+#include "platform/classes/datamodule.h"
 #include "platform/gui/actions.h"
 #include "platform/gui/controls.h"
 #include "platform/rtl/exceptions.h"
@@ -293,7 +294,12 @@ public:
   // Top-most forms step back behind others while a message box shows (see TApplication).
   bool TopMostNormalized() const { return FTopMostNormalized; }
   void SetTopMostNormalized(bool Value);
-  void Print() {}
+  // Prints the form's image on one page of the printer, sized by PrintScale.
+  void Print();
+  // poNone: the image's pixels as printer dots; poProportional: the size it has on screen;
+  // poPrintToFit: as large as the page allows, keeping its shape.
+  TPrintScale PrintScale() const { return FPrintScale; }
+  void SetPrintScale(TPrintScale Value) { FPrintScale = Value; }
   // The form's client area rendered into an image.
   QImage GetFormImage();
   void SendCancelMode(TControl* Sender);
@@ -377,6 +383,7 @@ private:
   QEventLoop* FModalLoop = nullptr;
   String FHelpFile;
   int FPixelsPerInch = ScreenLogPixels;
+  TPrintScale FPrintScale = poProportional;
   int FTextHeight = 13;
   int FSnapBuffer = 10;
   bool FKeyPreview = false;
@@ -477,8 +484,9 @@ public:
   TForm* Forms(int Index) const;
   int CustomFormCount() const { return int(FForms.size()); }
   TCustomForm* CustomForms(int Index) const;
-  int DataModuleCount() const { return 0; }
-  TComponent* DataModules(int Index) const;
+  // The program's live data modules, in the order they were created.
+  int DataModuleCount() const { return orv::DataModuleCount(); }
+  TDataModule* DataModules(int Index) const { return DataModuleAt(Index); }
   TCustomForm* ActiveCustomForm() const { return FActiveForm; }
   TForm* ActiveForm() const;
   TWinControl* ActiveControl() const { return FActiveControl; }

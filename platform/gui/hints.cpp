@@ -119,12 +119,22 @@ bool TApplication::ShowHintFor(TControl* Control, TPoint CursorPos) {
     if (TControl* inner = win->ControlAtPos(win->ScreenToClient(CursorPos), true, true, true))
       target = inner;
   }
+  // A control that shows hints is asked even without a hint text of its own: it may make one
+  // for the point (an editor's word under the mouse); the text then comes from its parents.
+  TControl* asked = target;
+  while (asked && !asked->ShowHint()) asked = asked->Parent();
   while (target && (target->Hint().isEmpty() || !target->ShowHint())) {
     if (!target->ParentShowHint() || !target->Parent()) {
       if (target->Hint().isEmpty() || !target->ShowHint()) target = nullptr;
       break;
     }
     target = target->Parent();
+  }
+  String hintText = target ? target->Hint() : String();
+  if (asked && (!target || target != asked)) {
+    bool below = false;  // asked lies inside target (or there is no target)
+    for (TControl* c = asked; c && !below; c = c->Parent()) below = !target || c == target;
+    if (below) target = asked;
   }
   if (!target) {
     HideHint();
@@ -138,7 +148,7 @@ bool TApplication::ShowHintFor(TControl* Control, TPoint CursorPos) {
   info.CursorRect = target->ClientRect();
   info.CursorPos = target->ScreenToClient(CursorPos);
   info.HideTimeout = FHintHidePause;
-  info.HintStr = GetShortHint(target->Hint());
+  info.HintStr = GetShortHint(hintText);
   {
     TMessageData data(&info);
     if (target->Perform(CM_HINTSHOW, 0, data.Param()) != 0) {
@@ -146,7 +156,7 @@ bool TApplication::ShowHintFor(TControl* Control, TPoint CursorPos) {
       return true;
     }
   }
-  SetHint(GetLongHint(target->Hint()));
+  SetHint(GetLongHint(hintText));
   if (info.HintStr.isEmpty()) return true;
   if (!FHintWindow) FHintWindow = new THintWindow(this);
   FHintWindow->SetColor(info.HintColor);

@@ -15,6 +15,7 @@
 #include <QImageWriter>
 #include <QPainter>
 #include <QPicture>
+#include <algorithm>
 #include <cstdint>
 #include <cstdlib>
 #include <memory>
@@ -210,19 +211,23 @@ void TRasterGraphic::Assign(TPersistent* Source) {
 }
 
 void TRasterGraphic::SetSize(int AWidth, int AHeight) {
+  AWidth = std::max(AWidth, 0);
+  AHeight = std::max(AHeight, 0);
   if (AWidth == Width() && AHeight == Height()) return;
   ReleaseDevice();
-  if (AWidth <= 0 || AHeight <= 0) {
+  if (AWidth == 0 || AHeight == 0) {
     FImage = QImage();
+    FEmptyWidth = AWidth;
+    FEmptyHeight = AHeight;
   } else {
-    QImage image(AWidth, AHeight, FImage.isNull() ? QImage::Format_ARGB32 : FImage.format());
+    QImage image(AWidth, AHeight, SizedImageFormat());
     image.fill(Qt::white);
     if (!FImage.isNull()) {
       QPainter p(&image);
       p.setCompositionMode(QPainter::CompositionMode_Source);
       p.drawImage(0, 0, FImage);
     }
-    FImage = image;
+    PutImage(image);
   }
   Changed(this);
 }
@@ -234,7 +239,7 @@ bool TRasterGraphic::Equals(TGraphic* Graphic) {
 
 void TRasterGraphic::SetImage(const QImage& Image) {
   ReleaseDevice();
-  FImage = Image;
+  PutImage(Image);
   Changed(this);
 }
 
@@ -312,33 +317,15 @@ QImage::Format TBitmap::ImageFormat() const {
   return QImage::Format_RGB32;
 }
 
-void TBitmap::SetSize(int AWidth, int AHeight) {
-  if (AWidth == Width() && AHeight == Height()) return;
-  ReleaseDevice();
-  if (AWidth <= 0 || AHeight <= 0) {
-    FImage = QImage();
-  } else {
-    QImage image(AWidth, AHeight, ImageFormat());
-    image.fill(Qt::white);
-    if (!FImage.isNull()) {
-      QPainter p(&image);
-      p.setCompositionMode(QPainter::CompositionMode_Source);
-      p.drawImage(0, 0, FImage);
-    }
-    FImage = image;
-  }
-  Changed(this);
-}
-
 void TBitmap::SetImage(const QImage& Image) {
   ReleaseDevice();
-  if (Image.isNull()) FImage = QImage();
+  if (Image.isNull()) PutImage(QImage());
   else if (Image.hasAlphaChannel()) {
-    FImage = Image.convertToFormat(QImage::Format_ARGB32);
+    PutImage(Image.convertToFormat(QImage::Format_ARGB32));
     FPixelFormat = pf32bit;
     FAlphaFormat = afDefined;
   } else {
-    FImage = Image.convertToFormat(ImageFormat());
+    PutImage(Image.convertToFormat(ImageFormat()));
   }
   Changed(this);
 }

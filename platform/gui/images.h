@@ -92,8 +92,11 @@ public:
   void Assign(TPersistent* Source) override;
 
   bool Empty() const override { return FImage.isNull(); }
-  int Width() const override { return FImage.width(); }
-  int Height() const override { return FImage.height(); }
+  int Width() const override { return FImage.isNull() ? FEmptyWidth : FImage.width(); }
+  int Height() const override { return FImage.isNull() ? FEmptyHeight : FImage.height(); }
+  // New pixels (growing) are white; the old picture keeps its place at the top left. A size
+  // with one side 0 leaves the graphic empty but keeps the other side, so that setting Width
+  // and then Height of an empty graphic gives it that size.
   void SetSize(int AWidth, int AHeight) override;
   bool Equals(TGraphic* Graphic) override;
   bool SupportsPartialTransparency() const override { return FImage.hasAlphaChannel(); }
@@ -114,8 +117,20 @@ protected:
   virtual QByteArray EncodeImage() const;
   // Gives the image up to a writer (the bitmap's canvas closes its painter first).
   virtual void ReleaseDevice() {}
+  // The pixel format of an image made by SetSize.
+  virtual QImage::Format SizedImageFormat() const {
+    return FImage.isNull() ? QImage::Format_ARGB32 : FImage.format();
+  }
+  // Replaces the pixels without a change notification; an empty graphic has no size.
+  void PutImage(const QImage& AImage) {
+    FImage = AImage;
+    FEmptyWidth = FEmptyHeight = 0;
+  }
 
   QImage FImage;
+
+private:
+  int FEmptyWidth = 0, FEmptyHeight = 0;
 };
 
 class TBitmapCanvas;
@@ -128,8 +143,6 @@ public:
   ~TBitmap() override;
   void Assign(TPersistent* Source) override;
 
-  // New pixels (growing) are white; the old picture keeps its place at the top left.
-  void SetSize(int AWidth, int AHeight) override;
   void SetImage(const QImage& Image) override;
   QImage Image() const override;
   void Draw(TCanvas* ACanvas, const TRect& Rect) override;
@@ -177,6 +190,7 @@ protected:
   String InvalidMessage() const override;
   QByteArray EncodeImage() const override;
   void ReleaseDevice() override;
+  QImage::Format SizedImageFormat() const override { return ImageFormat(); }
 
 private:
   friend class TBitmapCanvas;

@@ -3,6 +3,8 @@
 #include "platform/classes/filer.h"
 #include "platform/classes/streams.h"
 #include "platform/gui/images.h"
+#include "platform/rtl/filenames.h"
+#include "platform/rtl/scope_guard.h"
 
 #include <QBuffer>
 #include <QImageReader>
@@ -107,6 +109,8 @@ TCustomImageList::TCustomImageList(TComponent* AOwner) : TBaseImageList(AOwner) 
 }
 
 TCustomImageList::~TCustomImageList() {
+  // Every link is unregistered here, while the list of them still exists: the controls hear
+  // that this list goes only later, from the component's destructor, and must not call back.
   for (TChangeLink* link : FLinks) link->SetSender(nullptr);
 }
 
@@ -114,12 +118,9 @@ TCustomImageList* TCustomImageList::CreateSize(TClass Class, int AWidth, int AHe
   if (!Class || !Class->InheritsFrom(TCustomImageList::StaticClass()))
     throw EInvalidOperation(QStringLiteral("Invalid image list class"));
   auto* list = static_cast<TCustomImageList*>(Class->CreateComponent(nullptr));
-  try {
-    list->SetSize(AWidth, AHeight);
-  } catch (...) {
-    list->Free();
-    throw;
-  }
+  auto drop = ScopeExit([list] { list->Free(); });
+  list->SetSize(AWidth, AHeight);
+  drop.Dismiss();
   return list;
 }
 
@@ -416,17 +417,38 @@ void TCustomImageList::GetIcon(int Index, TIcon* Image) const {
 }
 
 bool TCustomImageList::FileLoad(TResType ResType, const String& Name, TColor MaskColor) {
-  if (ResType != rtBitmap) return false;
-  QImageReader reader(Name);
-  const QImage image = reader.read();
-  if (image.isNull()) return false;
-  TBitmap bitmap;
-  bitmap.SetImage(image);
-  return AddMasked(&bitmap, MaskColor) >= 0;
+  return GetResource(ResType, Name, 0, TLoadResources{lrFromFile}, MaskColor);
 }
 
-bool TCustomImageList::GetResource(TResType, const String&, int, TLoadResources, TColor) {
-  return false;
+// The program keeps no resources, so only a file (lrFromFile) can be loaded. The list's images
+// are replaced: a bitmap is cut into images Width wide (its height when Width is 0) as tall as
+// the bitmap; an icon or cursor gives the list its size and becomes its one image.
+bool TCustomImageList::GetResource(TResType ResType, const String& Name, int Width,
+                                   TLoadResources LoadFlags, TColor MaskColor) {
+  if (!LoadFlags.Contains(lrFromFile)) return false;
+  QImageReader reader(NormalizePathDelimiters(Name));
+  const QImage image = reader.read();
+  if (image.isNull() || image.width() > kMaxImageSide || image.height() > kMaxImageSide)
+    return false;
+  // The platform's loader makes the colour of the first pixel transparent.
+  if (LoadFlags.Contains(lrTransparent) && MaskColor == clNone)
+    MaskColor = QColorToColor(image.pixelColor(0, 0));
+  BeginUpdate();
+  struct TUpdate {
+    TCustomImageList* List;
+    ~TUpdate() { List->EndUpdate(); }
+  } update{this};
+  Clear();
+  if (ResType == rtBitmap) {
+    SetSize(Width > 0 ? std::min(Width, kMaxImageSide) : image.height(), image.height());
+    TBitmap bitmap;
+    bitmap.SetImage(image);
+    return (MaskColor == clNone ? Add(&bitmap, nullptr) : AddMasked(&bitmap, MaskColor)) >= 0;
+  }
+  SetSize(image.width(), image.height());
+  TIcon icon;
+  icon.SetImage(image);
+  return AddIcon(&icon) >= 0;
 }
 
 bool TCustomImageList::ResourceLoad(TResType, const String&, TColor) { return false; }
@@ -522,7 +544,9 @@ void TCustomImageList::ReadData(TStream& Stream) {
 bool ReplaceImageList(TCustomImageList*& ASlot, TCustomImageList* AValue, TChangeLink* ALink,
                       TComponent* AOwner) {
   if (ASlot == AValue) return false;
-  if (ASlot) {
+  // A link without its sender belongs to a list being destroyed: it unregistered the link
+  // already, and its component part drops the free notification itself.
+  if (ASlot && ALink->Sender() == ASlot) {
     ASlot->UnRegisterChanges(ALink);
     ASlot->RemoveFreeNotification(AOwner);
   }

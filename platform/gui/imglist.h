@@ -6,7 +6,8 @@
 // Members that mean nothing here: Handle, GetImageBitmap and GetMaskBitmap give small numbers
 // standing for the list (no system image list exists); setting Handle is ignored. ColorDepth
 // and ShareImages are kept for scripts; images are always 32-bit. There are no program
-// resources: GetResource, ResourceLoad and ResInstLoad answer False.
+// resources: GetResource loads from files only (lrFromFile), ResourceLoad and ResInstLoad
+// answer False.
 
 #include "platform/gui/controls.h"
 #include "platform/gui/graphics.h"

@@ -695,7 +695,9 @@ QMenuBar* TMainMenu::CreateMenuBar(QWidget* Parent) {
 
 void TMainMenu::Notification(TComponent* AComponent, TOperation Operation) {
   TMenu::Notification(AComponent, Operation);
-  if (Operation == opRemove && std::erase(FMerged, static_cast<TMainMenu*>(AComponent)) > 0)
+  // Compared by address only: the component may be half destroyed, or no menu at all.
+  if (Operation == opRemove &&
+      std::erase_if(FMerged, [&](TMainMenu* merged) { return merged == AComponent; }) > 0)
     MenuChanged(nullptr, true);
 }
 

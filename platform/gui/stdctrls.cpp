@@ -5,6 +5,7 @@
 #include "platform/gui/images.h"
 #include "platform/gui/imglist.h"
 #include "platform/gui/menus.h"
+#include "platform/rtl/scope_guard.h"
 
 #include <QMenu>
 
@@ -412,11 +413,7 @@ namespace {
 void SetCheckedQuietly(TButtonControl* Button, bool Value) {
   const bool disabled = Button->ClicksDisabled();
   Button->SetClicksDisabled(true);
-  struct TRestore {
-    TButtonControl* B;
-    bool Was;
-    ~TRestore() { B->SetClicksDisabled(Was); }
-  } restore{Button, disabled};
+  auto restore = ScopeExit([Button, disabled] { Button->SetClicksDisabled(disabled); });
   Button->SetChecked(Value);
 }
 }  // namespace

@@ -2,6 +2,7 @@
 
 #include "platform/classes/lists.h"
 #include "platform/rtl/sysutils.h"
+#include "platform/rtl/scope_guard.h"
 
 #include <algorithm>
 
@@ -180,7 +181,8 @@ void TCustomListControl::SetItemIndex(int Value) {
 
 void TCustomListControl::Loaded() {
   TWinControl::Loaded();
-  // The index was read before the items.
+  // A list of strings read its index before its items (a list view keeps items of its own).
+  if (!FItems) return;
   const int index = FItemIndex;
   FItemIndex = -2;
   SetItemIndex(index);
@@ -210,7 +212,7 @@ void TCustomListControl::MoveSelection(TCustomListControl* Destination) {
 void TCustomListControl::SetSorted(bool Value) {
   if (FSorted == Value) return;
   FSorted = Value;
-  if (Value) FItems->SortItems();
+  if (Value && FItems) FItems->SortItems();
 }
 
 void TCustomListControl::SetItemHeight(int Value) {
@@ -290,25 +292,19 @@ void TCustomListControl::PaintItem(QPainter* Painter, int Index, const TRect& Re
                                    TOwnerDrawState State) {
   FCanvas->Lock();
   FCanvas->AttachPainter(Painter);
-  auto release = [this]() {
+  auto release = ScopeExit([this] {
     FCanvas->DetachPainter();
     FCanvas->Unlock();
-  };
-  try {
-    FCanvas->Font()->Assign(Font());
-    FCanvas->Brush()->Assign(Brush());
-    if (State.Contains(odSelected)) {
-      FCanvas->Brush()->SetColor(clHighlight);
-      FCanvas->Font()->SetColor(clHighlightText);
-    }
-    DrawItem(Index, Rect, State);
-    if (State.Contains(odFocused) && !State.Contains(odNoFocusRect))
-      FCanvas->DrawFocusRect(Rect);
-  } catch (...) {
-    release();
-    throw;
+  });
+  FCanvas->Font()->Assign(Font());
+  FCanvas->Brush()->Assign(Brush());
+  if (State.Contains(odSelected)) {
+    FCanvas->Brush()->SetColor(clHighlight);
+    FCanvas->Font()->SetColor(clHighlightText);
   }
-  release();
+  DrawItem(Index, Rect, State);
+  if (State.Contains(odFocused) && !State.Contains(odNoFocusRect))
+    FCanvas->DrawFocusRect(Rect);
 }
 
 void TCustomMultiSelectListControl::SetMultiSelect(bool Value) { FMultiSelect = Value; }
@@ -529,14 +525,9 @@ void TCustomListBox::DeleteSelected() {
     return;
   }
   FItems->BeginUpdate();
-  try {
-    for (int i = GetCount() - 1; i >= 0; --i)
-      if (FSelection[size_t(i)]) FItems->Delete(i);
-  } catch (...) {
-    FItems->EndUpdate();
-    throw;
-  }
-  FItems->EndUpdate();
+  auto updated = ScopeExit([this] { FItems->EndUpdate(); });
+  for (int i = GetCount() - 1; i >= 0; --i)
+    if (FSelection[size_t(i)]) FItems->Delete(i);
 }
 
 void TCustomListBox::CopySelection(TCustomListControl* Destination) {

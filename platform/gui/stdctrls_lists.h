@@ -109,7 +109,7 @@ public:
   virtual int ItemIndex() const { return FItemIndex; }
   virtual void SetItemIndex(int Value);
   virtual int GetCount() const;
-  void AddItem(const String& Item, TObject* AObject);
+  virtual void AddItem(const String& Item, TObject* AObject);
   virtual void Clear();
   virtual void ClearSelection();
   virtual void DeleteSelected();

@@ -63,7 +63,10 @@ void ForgetScrollBars(HWND Handle);
 void PaintCaret(TWinControl* Control, QPainter* Painter);
 void ForgetCaret(HWND Handle);
 
-// The backing image of a canvas drawing outside a paint.
+// The largest a top-level window may be: Qt keeps a backing store of a window's whole size, and
+// what lies beyond the screens is never seen.
+TPoint MaxWindowSize();
+// The backing image of a canvas drawing outside a paint: the visible part of the control only.
 QPainter* OpenBacking(TControlCanvas* Canvas, TControl* Control);
 // Forgets what was drawn outside a paint (the control is to paint itself anew).
 void DropBacking(TControlCanvas* Canvas);

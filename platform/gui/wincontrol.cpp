@@ -5,6 +5,7 @@
 #include "platform/gui/hints.h"
 #include "platform/gui/widgetset.h"
 #include "platform/rtl/exceptions.h"
+#include "platform/rtl/scope_guard.h"
 
 #include <QImage>
 #include <algorithm>
@@ -292,14 +293,11 @@ QWidget* TWinControl::CreateWidget(QWidget* ParentWidget) {
 
 void TWinControl::CreateHandle() {
   if (FHandle) return;
-  FControlState.Include(csCreating);
-  try {
+  {
+    FControlState.Include(csCreating);
+    auto created = ScopeExit([this] { FControlState.Exclude(csCreating); });
     CreateWnd();
-  } catch (...) {
-    FControlState.Exclude(csCreating);
-    throw;
   }
-  FControlState.Exclude(csCreating);
   for (TWinControl* child : FWinControls) child->CreateHandle();
   UpdateControlState();
 }
@@ -699,13 +697,8 @@ void TWinControl::PaintControls(HDC DC, TControl* First) {
     if (!c->IsVisibleForLayout() || c->Width() <= 0 || c->Height() <= 0) continue;
     if (!ws::NeedsPaint(painter, c->BoundsRect())) continue;
     ws::BeginChildPaint(painter, c->BoundsRect());
-    try {
-      c->Perform(WM_PAINT, DC, 0);
-    } catch (...) {
-      ws::EndChildPaint(painter);
-      throw;
-    }
-    ws::EndChildPaint(painter);
+    auto painted = ScopeExit([painter] { ws::EndChildPaint(painter); });
+    c->Perform(WM_PAINT, DC, 0);
   }
 }
 

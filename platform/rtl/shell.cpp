@@ -46,7 +46,8 @@ bool IsShellProgram(const String& FileName, const String& Directory) {
 void OpenThroughDesktop(const TShellRequest& Request,
                         bool (*Opener)(const String& Target, const String& Directory)) {
   if (IsShellProgram(Request.FileName, Request.Directory)) {
-    QProcess::startDetached(Request.FileName, Request.Arguments, Request.Directory);
+    if (!Request.DocumentOnly)
+      QProcess::startDetached(Request.FileName, Request.Arguments, Request.Directory);
     return;
   }
   if (Opener && Opener(Request.FileName, Request.Directory)) return;

@@ -19,6 +19,8 @@ struct TShellRequest {
   QStringList Arguments;
   // The program's working folder; empty keeps the current one.
   String Directory;
+  // Only a document or address is to be opened (help, say): a program is never started.
+  bool DocumentOnly = false;
 };
 
 class TShellProvider {
@@ -56,7 +58,8 @@ private:
 // rather than a document, folder or address.
 bool IsShellProgram(const String& FileName, const String& Directory);
 
-// Starts a program detached; a document or address goes to Opener (e.g. the desktop's
+// Starts a program detached (unless the request is for a document only, when nothing happens);
+// a document or address goes to Opener (e.g. the desktop's
 // QDesktopServices::openUrl), which gives False when it could not open it, and then to
 // xdg-open.
 void OpenThroughDesktop(const TShellRequest& Request,

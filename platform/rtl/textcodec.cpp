@@ -1,13 +1,8 @@
 #include "platform/rtl/textcodec.h"
 
-#include "platform/rtl/bulk_memory.h"
-
 #include "platform/rtl/exceptions.h"
 
-#include <QFile>
-#include <QSaveFile>
 #include <cstring>
-#include <sys/stat.h>
 
 namespace orv {
 
@@ -106,8 +101,6 @@ bool StartsWith(QByteArrayView bytes, const char* prefix, qsizetype length) {
   return bytes.size() >= length && std::memcmp(bytes.data(), prefix, length) == 0;
 }
 
-String SystemErrorText(const QFileDevice& file) { return file.errorString(); }
-
 }  // namespace
 
 QByteArray ByteOrderMark(TTextEncoding encoding) {
@@ -202,72 +195,6 @@ QStringList SplitLines(QStringView text) {
   }
   if (start < n) lines.append(text.mid(start).toString());
   return lines;
-}
-
-QByteArray ReadFileBytes(const String& fileName) {
-  QFile file(fileName);
-  if (!file.open(QIODevice::ReadOnly))
-    throw EFOpenError(
-        QStringLiteral("Cannot open file \"%1\". %2").arg(fileName, SystemErrorText(file)));
-  QByteArray bytes;
-  const qint64 size = file.isSequential() ? 0 : file.size();
-  if (size >= qint64(BulkThreshold) && size < qint64(1) << 40) {
-    // Read straight into a buffer of the file's size backed by huge pages.
-    bytes = QByteArray(qsizetype(size), Qt::Uninitialized);
-    AdviseHugePages(bytes.data(), size_t(size));
-    qint64 done = 0;
-    for (qint64 got; done < size && (got = file.read(bytes.data() + done, size - done)) > 0;)
-      done += got;
-    bytes.truncate(qsizetype(done));
-    // A file that grew meanwhile is read to its end.
-    if (done == size && file.error() == QFileDevice::NoError) bytes += file.readAll();
-  } else {
-    bytes = file.readAll();
-  }
-  if (file.error() != QFileDevice::NoError)
-    throw EReadError(
-        QStringLiteral("Cannot open file \"%1\". %2").arg(fileName, SystemErrorText(file)));
-  return bytes;
-}
-
-namespace {
-
-// An existing target that is no regular file (a device, a pipe, a socket). Symbolic links are
-// followed: what counts is the file they name.
-bool IsSpecialFile(const String& fileName) {
-  struct stat info;
-  return ::stat(QFile::encodeName(fileName).constData(), &info) == 0 &&
-         !S_ISREG(info.st_mode) && !S_ISDIR(info.st_mode);
-}
-
-void WriteSpecialFile(const String& fileName, QByteArrayView data) {
-  QFile file(fileName);
-  if (!file.open(QIODevice::WriteOnly | QIODevice::Unbuffered) ||
-      file.write(data.data(), data.size()) != data.size())
-    throw EFCreateError(
-        QStringLiteral("Cannot create file \"%1\". %2").arg(fileName, SystemErrorText(file)));
-  file.close();
-}
-
-}  // namespace
-
-// The one place that decides how the system saves a file. A regular file (or a new one) is
-// replaced through a temporary file and a rename; a device or pipe cannot be, as the rename
-// would put a regular file in its place, so it takes the data directly. QSaveFile follows a
-// symbolic link and replaces the file it names, never the link.
-void WriteFileAtomic(const String& fileName, QByteArrayView data) {
-  if (IsSpecialFile(fileName)) return WriteSpecialFile(fileName, data);
-  QSaveFile file(fileName);
-  auto fail = [&] {
-    const String reason = SystemErrorText(file);
-    file.cancelWriting();
-    throw EFCreateError(QStringLiteral("Cannot create file \"%1\". %2").arg(fileName, reason));
-  };
-  if (!file.open(QIODevice::WriteOnly)) fail();
-  if (file.write(data.data(), data.size()) != data.size()) fail();
-  if (!file.commit())
-    throw EFCreateError(
-        QStringLiteral("Cannot create file \"%1\". %2").arg(fileName, SystemErrorText(file)));
 }
 
 TDecodedText ReadTextFile(const String& fileName) { return DecodeText(ReadFileBytes(fileName)); }

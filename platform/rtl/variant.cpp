@@ -244,12 +244,18 @@ int64_t RoundCurrency(int64_t Scaled) noexcept {
   return q;
 }
 
-Currency FloatToCurrency(long double Value, TVarType Source) {
+bool TryFloatToCurrency(long double Value, Currency& Result) {
   long double scaled = std::nearbyint(Value * Currency::Scale);
   // 2^63 bounds the scaled value; NaN fails both tests.
-  if (!(scaled >= -9223372036854775808.0L && scaled < 9223372036854775808.0L))
-    VarOverflowError(Source, varCurrency);
-  return Currency{static_cast<int64_t>(scaled)};
+  if (!(scaled >= -9223372036854775808.0L && scaled < 9223372036854775808.0L)) return false;
+  Result = Currency{static_cast<int64_t>(scaled)};
+  return true;
+}
+
+Currency FloatToCurrency(long double Value, TVarType Source) {
+  Currency result;
+  if (!TryFloatToCurrency(Value, result)) VarOverflowError(Source, varCurrency);
+  return result;
 }
 
 int64_t ToInt64(const Variant& In, TVarType Dest) {

@@ -26,6 +26,8 @@ int64_t RoundCurrency(int64_t Scaled) noexcept;
 // A Currency from a float, rounded to four decimals; EVariantOverflowError Source -> Currency
 // when out of range.
 Currency FloatToCurrency(long double Value, TVarType Source);
+// The same without raising: False when the value lies outside the Currency range or is NaN.
+bool TryFloatToCurrency(long double Value, Currency& Result);
 
 bool IsStringType(TVarType Type) noexcept;
 bool IsInterfaceType(TVarType Type) noexcept;

@@ -333,11 +333,26 @@ TVariantRelationship Order(const T& A, const T& B) {
   return vrNotEqual;  // NaN
 }
 
+// A Double beside a Currency is taken as the Currency arithmetic takes it, rounded to four
+// decimals, so that a comparison agrees with the difference (CCur(0.1) = 0.1 as
+// CCur(0.1) - 0.1 = 0). A Double outside the Currency range (or NaN) is compared as it is.
+bool CurrencyOfDouble(const TNum& A, Int128& AScaled) {
+  Currency value;
+  if (!TryFloatToCurrency(A.D, value)) return false;
+  AScaled = value.Scaled;
+  return true;
+}
+
 TVariantRelationship CompareNum(const TNum& A, const TNum& B) {
   if (A.IsInteger() && B.IsInteger()) return Order(A.I, B.I);
   bool aExact = A.IsInteger() || A.Kind == nkCurrency,
        bExact = B.IsInteger() || B.Kind == nkCurrency;
   if (aExact && bExact) return Order(A.Scaled(), B.Scaled());
+  Int128 scaled;
+  if (A.Kind == nkCurrency && B.Kind == nkDouble && CurrencyOfDouble(B, scaled))
+    return Order(A.I, scaled);
+  if (B.Kind == nkCurrency && A.Kind == nkDouble && CurrencyOfDouble(A, scaled))
+    return Order(scaled, B.I);
   return Order(A.AsFloat(), B.AsFloat());
 }
 

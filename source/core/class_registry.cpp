@@ -6,6 +6,8 @@
 #include "source/core/script_values.h"
 #include "source/core/scripter.h"
 #include "source/core/virtual_machine.h"
+#include "platform/rtl/scope_guard.h"
+#include "platform/rtl/identifiers.h"
 
 #include <algorithm>
 
@@ -19,10 +21,6 @@ ORV_IMPLEMENT_CLASS(TatObject, "atScript")
 ORV_IMPLEMENT_CLASS(TatInternalObject, "atScript")
 
 namespace {
-
-bool SameName(const String& A, const String& B) {
-  return A.compare(B, Qt::CaseInsensitive) == 0;
-}
 
 // Rebinds a routine copied from one member to another: a routine bound to the source member
 // now works on the copy, one bound to the source's scripter on the copy's scripter.
@@ -177,7 +175,7 @@ template <class TItem> TItem* TatMembers<TItem>::Add(const String& AName) {
 template <class TItem> TItem* TatMembers<TItem>::ClassMemberByName(const String& AName) const {
   for (int i = this->Count() - 1; i >= 0; --i) {
     TItem* item = this->Items(i);
-    if (item->IsClassMember() && SameName(item->Name(), AName)) return item;
+    if (item->IsClassMember() && SameIdentifier(item->Name(), AName)) return item;
   }
   return nullptr;
 }
@@ -578,15 +576,8 @@ void TatClass::DefineDeferredMethods() const {
       d.Define(self);
       continue;
     }
-    const String* outer = FClasses->FDeferredLibContext;
-    FClasses->FDeferredLibContext = &d.LibContext;
-    try {
-      d.Define(self);
-    } catch (...) {
-      FClasses->FDeferredLibContext = outer;
-      throw;
-    }
-    FClasses->FDeferredLibContext = outer;
+    auto context = ScopedValue(FClasses->FDeferredLibContext, &d.LibContext);
+    d.Define(self);
   }
 }
 
@@ -898,7 +889,7 @@ TatMethod* TatClass::ClassMethodByName(const String& AName) const {
 
 TatClass* TatClass::CastFromString(const String& AClassName) {
   for (TatClass* cls = this; cls; cls = cls->FAncestor)
-    if (SameName(cls->FName, AClassName)) return cls;
+    if (SameIdentifier(cls->FName, AClassName)) return cls;
   return nullptr;
 }
 
@@ -965,21 +956,14 @@ TatClass* TatClasses::ClassByName(const String& AName) const {
   return i < 0 ? nullptr : Items(i);
 }
 
-namespace {
-// Counts the nesting of class definitions; a class records the library under registration
-// when it is found or made by an outermost definition.
-struct TRegLevelGuard {
-  int& FLevel;
-  explicit TRegLevelGuard(int& ALevel) : FLevel(ALevel) { ++FLevel; }
-  ~TRegLevelGuard() { --FLevel; }
-};
-}  // namespace
-
 TatClass* TatClasses::DefineClass(TClass AClass, const String& AClassName) {
   if (!AClass) return nullptr;
   String hostName = AClass->ClassName();
   String name = AClassName.isEmpty() ? hostName : AClassName;
-  TRegLevelGuard level(FRegLevel);
+  // Counts the nesting of class definitions; a class records the library under registration
+  // when it is found or made by an outermost definition.
+  ++FRegLevel;
+  auto level = ScopeExit([this] { --FRegLevel; });
   TatClass* cls = ClassByName(name);
   if (!cls) cls = Add();
   if (cls->FLibContext.isEmpty() || FRegLevel == 1) cls->FLibContext = LibraryUnderRegistration();
@@ -987,7 +971,7 @@ TatClass* TatClasses::DefineClass(TClass AClass, const String& AClassName) {
 
   cls->SetName(name);
   cls->FClassRef = AClass;
-  if (!SameName(hostName, name)) {
+  if (!SameIdentifier(hostName, name)) {
     // An alias inherits from the host class registered under its own name.
     DefineClass(AClass, hostName);
     cls->SetAncestorName(hostName);
@@ -1111,7 +1095,7 @@ int TatObjects::FindInstanceByPropertyName(const String& AName, TatProperty*& AP
 TatObject* TatObjects::FindInstanceByClassName(const String& AClassName) const {
   for (int i = Count() - 1; i >= 0; --i) {
     TatObject* obj = Items(i);
-    if (obj->atClass() && SameName(obj->atClass()->Name(), AClassName)) return obj;
+    if (obj->atClass() && SameIdentifier(obj->atClass()->Name(), AClassName)) return obj;
   }
   return nullptr;
 }

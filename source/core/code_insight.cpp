@@ -12,6 +12,7 @@
 #include "source/core/script_refactor.h"
 #include "source/core/scripter.h"
 #include "source/core/simplified_code.h"
+#include "platform/rtl/identifiers.h"
 
 #include <QSet>
 #include <algorithm>
@@ -30,10 +31,6 @@ namespace {
 
 const String LineBreak = QStringLiteral("\r\n");
 const String MainRoutineName = QStringLiteral("___MAIN___");
-
-bool SameText(const String& A, const String& B) {
-  return A.compare(B, Qt::CaseInsensitive) == 0;
-}
 
 // The 0-based line of a 1-based position.
 int LineOfPosition(const std::vector<int64_t>& AStarts, int64_t APos) {
@@ -430,7 +427,7 @@ std::shared_ptr<TCodeInsightSymbols> TScripterCodeInsight::CompileText(
     // part's declaration is its first statement read, which moves when statements go.
     const int caretRoutineLine = symbols->RoutineLineAt(caretLine);
     const TatRoutineInfo* caretRoutine = symbols->RoutineAtLine(caretLine);
-    const bool caretInMain = caretRoutine && SameText(caretRoutine->Name(), MainRoutineName);
+    const bool caretInMain = caretRoutine && SameIdentifier(caretRoutine->Name(), MainRoutineName);
     // The names declared or undeclared since each statement was read, by what it read.
     std::vector<std::pair<const TInsightNames*, QStringList>> changes;
     const auto changedSince = [&](const TInsightNames* ARead) -> const QStringList& {
@@ -815,7 +812,7 @@ void TScripterCodeInsight::AddRoutines(TCodeInsightSymbols& ASymbols, int AReadL
     TatRoutineInfo* routine = routines->Items(i);
     const TSimplifiedCode* code = routine->DeclarationInstruction();
     const String& name = routine->Name();
-    if (!code || SameText(name, MainRoutineName) || name.startsWith(QLatin1Char('#')) ||
+    if (!code || SameIdentifier(name, MainRoutineName) || name.startsWith(QLatin1Char('#')) ||
         name.startsWith(QLatin1Char('@')) || uses.value(name.toCaseFolded()) > 1)
       continue;
     const int pos = int(code->vDebugInfo());
@@ -1022,7 +1019,7 @@ void TScripterCodeInsight::Build(TBuild& ABuild) {
     const TatRoutinesInfo* routines = info->Routines();
     for (int i = 0; i < routines->Count(); ++i) {
       TatRoutineInfo* r = routines->Items(i);
-      if (r->Internal() || SameText(r->Name(), MainRoutineName)) continue;
+      if (r->Internal() || SameIdentifier(r->Name(), MainRoutineName)) continue;
       const auto known = symbols->Arguments.find(r);
       candidates.Add(r->Name(), r, r->IsFunction() ? ckFunction : ckProcedure,
                      known == symbols->Arguments.end() ? nullptr : &known->second);
@@ -1037,9 +1034,10 @@ void TScripterCodeInsight::Build(TBuild& ABuild) {
 
   std::vector<TBuild::TLine>& lines = ABuild.Lines;
   if (ABuild.Exact)
-    lines.erase(std::remove_if(lines.begin(), lines.end(),
-                               [&](const TBuild::TLine& L) { return !SameText(L.Name, prefix); }),
-                lines.end());
+    lines.erase(
+        std::remove_if(lines.begin(), lines.end(),
+                       [&](const TBuild::TLine& L) { return !SameIdentifier(L.Name, prefix); }),
+        lines.end());
   {
     std::vector<std::pair<String, size_t>> keys;
     keys.reserve(lines.size());
@@ -1057,10 +1055,10 @@ void TScripterCodeInsight::Build(TBuild& ABuild) {
     const TCodeCompletionEntries* entries = FContext->LastEntries();
     for (int e = entries->Count() - 1; e >= 0 && ABuild.DefaultIndex < 0; --e) {
       const TCodeCompletionEntry* entry = entries->Items(e);
-      if (!SameText(entry->Token(), ABuild.Path)) continue;
+      if (!SameIdentifier(entry->Token(), ABuild.Path)) continue;
       if (!entry->Value().startsWith(prefix, Qt::CaseInsensitive)) continue;
       for (size_t i = 0; i < lines.size(); ++i)
-        if (SameText(lines[i].Name, entry->Value())) {
+        if (SameIdentifier(lines[i].Name, entry->Value())) {
           ABuild.DefaultIndex = int(i);
           break;
         }

@@ -11,6 +11,7 @@
 #include "source/core/script_values.h"
 #include "source/core/scripter.h"
 #include "source/core/vm_internal.h"
+#include "platform/rtl/scope_guard.h"
 
 #include <algorithm>
 #include <climits>
@@ -388,18 +389,15 @@ void TatVirtualMachine::CompileDebugScript(TatScript* ADebugScript) {
       while (instances->Count() > ownInstances) delete instances->Items(instances->Count() - 1);
   };
   TatVirtualMachine* own = ADebugScript->VirtualMachine();
-  try {
+  {
+    auto dropped = ScopeExit(dropCopies);
     ADebugScript->Compile();
     // The paused routine's locals exist already.
     if (TSimplifiedCode* prepare = routine->DeclarationInstruction())
       prepare->vInteger = std::max(0, prepare->vInteger - locals);
     own->SolveAbsoluteAddressing();
     ADebugScript->ExpandDebugInfo(false);
-  } catch (...) {
-    dropCopies();
-    throw;
   }
-  dropCopies();
   // Members bound late were bound to the debug script's machine; they run on this one.
   for (TSimplifiedCode* code : ADebugScript->Instructions())
     if (const TMachineProc proc = code->vProc(); proc.Data == own)

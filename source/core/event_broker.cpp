@@ -5,6 +5,7 @@
 #include "source/core/script_info.h"
 #include "source/core/scripter.h"
 #include "source/core/virtual_machine.h"
+#include "platform/rtl/identifiers.h"
 
 namespace orv {
 
@@ -21,8 +22,6 @@ namespace {
   RaiseFatalError(
       QStringLiteral("Invalid property (event) information or property is not published"));
 }
-
-bool SameText(const String& A, const String& B) { return A.compare(B, Qt::CaseInsensitive) == 0; }
 
 TatEventDispatcher* DispatcherOf(const TMethod& ALink) {
   return ALink.Code ? Is<TatEventDispatcher>(ALink.Data) : nullptr;
@@ -257,7 +256,7 @@ bool TatScripterEventBroker::Matches(const TMethod& ALink, TatCustomScripter* AS
   TatEventDispatcher* dispatcher = DispatcherOf(ALink);
   return dispatcher && dispatcher->EventBroker() == this &&
          (!AScripter || dispatcher->Scripter() == AScripter) &&
-         (ARoutineName.isEmpty() || SameText(dispatcher->RoutineName(), ARoutineName));
+         (ARoutineName.isEmpty() || SameIdentifier(dispatcher->RoutineName(), ARoutineName));
 }
 
 String TatScripterEventBroker::GetAssignedRoutineName(TObject* AInstance, const String& APropName,

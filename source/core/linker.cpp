@@ -11,6 +11,7 @@
 #include "source/core/script_values.h"
 #include "source/core/scripter.h"
 #include "source/core/vm_internal.h"
+#include "platform/rtl/identifiers.h"
 
 #include <algorithm>
 #include <limits>
@@ -39,12 +40,10 @@ int FindByHint(int ACount, int AHint, TMatch AMatches) {
   }
 }
 
-bool SameName(const String& A, const String& B) { return A.compare(B, Qt::CaseInsensitive) == 0; }
-
 template <class TList>
 auto* FindMemberByHint(TList* AList, int AHint, const String& AName) {
   const int i = FindByHint(AList->Count(), AHint,
-                           [&](int k) { return SameName(AList->Items(k)->Name(), AName); });
+                           [&](int k) { return SameIdentifier(AList->Items(k)->Name(), AName); });
   return i >= 0 ? AList->Items(i) : nullptr;
 }
 
@@ -1111,8 +1110,8 @@ void TatVirtualMachine::LateGetMember(TatVirtualMachine* AMachine) {
     return;
   }
   if (TatMethod* method = cls ? cls->MethodByName(name) : nullptr) {
-    if (!method->Proc())
-      M.RuntimeErrorAtInstruction(QStringLiteral("Method '%1' was not defined").arg(name));
+    // A method called by its bare name takes no arguments: it must need none.
+    M.CheckLateCall(method, code->vByte);
     method->Proc()(AMachine);
     return;
   }
@@ -1148,30 +1147,35 @@ void TatVirtualMachine::LateCallMethod(TatVirtualMachine* AMachine) {
   TatClass* cls = M.LateClassOf(M.FCurrentObject, false);
   TatMethod* method = cls ? cls->MethodByName(name) : nullptr;
   if (!method) M.RuntimeErrorAtInstruction(QStringLiteral("Unknown method: '%1'").arg(name));
-  if (!method->Proc())
-    M.RuntimeErrorAtInstruction(QStringLiteral("Method '%1' was not defined").arg(name));
-  const int written = code->vByte;
-  const int argCount = method->ArgCount();
-  const int defaults = method->DefArgCount();
-  if (written < argCount - defaults) {
+  M.CheckLateCall(method, code->vByte);
+  method->Proc()(AMachine);
+}
+
+// A method found by name runs only with a routine and as many arguments as it takes.
+void TatVirtualMachine::CheckLateCall(TatMethod* AMethod, int AWritten) {
+  const String& name = FCurrentInstruction->vString();
+  if (!AMethod->Proc())
+    RuntimeErrorAtInstruction(QStringLiteral("Method '%1' was not defined").arg(name));
+  const int argCount = AMethod->ArgCount();
+  const int defaults = AMethod->DefArgCount();
+  if (AWritten < argCount - defaults) {
     if (defaults != 0)
-      M.RuntimeErrorAtInstruction(
+      RuntimeErrorAtInstruction(
           QStringLiteral("Not enough actual parameters for method '%1'. Expected %2 to %3 "
                          "parameters")
               .arg(name)
               .arg(argCount - defaults)
               .arg(argCount));
-    M.RuntimeErrorAtInstruction(
+    RuntimeErrorAtInstruction(
         QStringLiteral("Not enough actual parameters for method '%1'. Expected %2 parameters")
             .arg(name)
             .arg(argCount));
   }
-  if (written > argCount)
-    M.RuntimeErrorAtInstruction(
+  if (AWritten > argCount)
+    RuntimeErrorAtInstruction(
         QStringLiteral("Too many parameters for method '%1'. Expected %2 parameters")
             .arg(name)
             .arg(argCount));
-  method->Proc()(AMachine);
 }
 
 }  // namespace orv

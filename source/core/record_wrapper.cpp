@@ -9,6 +9,7 @@
 #include "source/core/script_values.h"
 #include "source/core/scripter.h"
 #include "source/core/virtual_machine.h"
+#include "platform/rtl/scope_guard.h"
 
 namespace orv {
 
@@ -44,12 +45,9 @@ void TScriptBaseObject::SelfGetter(TatVirtualMachine* AMachine) {
 TScriptBaseObject* TScriptBaseObject::CreateFromScript(TClass AClass, TatVirtualMachine* AMachine) {
   if (!AClass) AClass = TScriptBaseObject::StaticClass();
   auto* object = As<TScriptBaseObject>(AClass->Create());
-  try {
-    object->InitFromScript(AMachine);
-  } catch (...) {
-    object->Free();
-    throw;
-  }
+  auto drop = ScopeExit([object] { object->Free(); });
+  object->InitFromScript(AMachine);
+  drop.Dismiss();
   return object;
 }
 

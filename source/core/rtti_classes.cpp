@@ -6,6 +6,8 @@
 #include "source/core/script_values.h"
 #include "source/core/scripter.h"
 #include "source/core/virtual_machine.h"
+#include "platform/rtl/scope_guard.h"
+#include "platform/rtl/identifiers.h"
 
 namespace orv {
 
@@ -135,14 +137,6 @@ Variant ScriptValueOf(const TValue& AValue) {
 
 namespace {
 
-struct TRegLevelScope {
-  int& FLevel;
-  explicit TRegLevelScope(int& ALevel) : FLevel(ALevel) { ++FLevel; }
-  ~TRegLevelScope() { --FLevel; }
-};
-
-bool SameName(const String& A, const String& B) { return A.compare(B, Qt::CaseInsensitive) == 0; }
-
 // Argument definitions and by-reference marks of a method from its parameters.
 void DescribeArguments(TatMethod* AMethod, const TRttiMethod* ASource) {
   const auto& params = ASource->GetParameters();
@@ -186,7 +180,8 @@ TatClass* TatClasses::DefineClass(TClass AClass, TDefineClassOptions* AOptions,
   if (!AClass) return nullptr;
   TDefineClassOptions defaults;
   TDefineClassOptions* options = AOptions ? AOptions : &defaults;
-  TRegLevelScope level(FRegLevel);
+  ++FRegLevel;
+  auto level = ScopeExit([this] { --FRegLevel; });
   String hostName = AClass->ClassName();
   String name = AClassName.isEmpty() ? hostName : AClassName;
   TatClass* cls = ClassByName(name);
@@ -204,7 +199,7 @@ TatClass* TatClasses::DefineClass(TClass AClass, TDefineClassOptions* AOptions,
   cls->SetName(name);
   cls->FClassRef = AClass;
 
-  if (!SameName(name, hostName)) {
+  if (!SameIdentifier(name, hostName)) {
     DefineClass(AClass, options, hostName);
     cls->SetAncestorName(hostName);
     return cls;
@@ -227,7 +222,8 @@ TatClass* TatClasses::DefineClass(TClass AClass, TDefineClassOptions* AOptions,
         !(method->IsConstructor() && !constructorDefined))
       continue;
     TClass formClass = scripter ? scripter->ScriptFormClass() : nullptr;
-    if (formClass && AClass->InheritsFrom(formClass) && SameName(method->Name(), QStringLiteral("Create")))
+    if (formClass && AClass->InheritsFrom(formClass) &&
+        SameIdentifier(method->Name(), QStringLiteral("Create")))
       continue;
     TatTypeKind kind = method->IsConstructor() ? tkClass : ScrTypeKind(method->ReturnType());
     TClass resultClass = method->IsConstructor() ? AClass : ClassOfRttiType(method->ReturnType());
@@ -293,6 +289,16 @@ TatClass* TatClasses::DefineClass(TClass AClass, TDefineClassOptions* AOptions,
     if (PTypeInfo record = RecordTypeOf(prop->PropertyType()); record && scripter)
       scripter->DefineRecordByRTTI(record);
     if (options->Recursive() && scripter) scripter->DefineRttiMemberType(prop->PropertyType(), options);
+  }
+
+  // The published properties the class inherits from host classes registered without
+  // extended type information (a library's classes) are not among the declared ones: they come
+  // from the class's published type information, as a plain registration takes them.
+  if (filter.Contains(mvPublished)) {
+    const TTypeKinds kinds = scripter ? scripter->TypeInfoFilter() : TTypeKinds();
+    for (PPropInfo info : GetPropList(AClass, kinds, true))
+      if (PropKind(info) != tkArray && !cls->PropertyByName(PropName(info)))
+        cls->Properties()->AddByRTTI(info);
   }
 
   std::vector<const TRttiField*> fields =

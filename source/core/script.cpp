@@ -17,6 +17,8 @@
 #include "source/core/script_values.h"
 #include "source/core/scripter.h"
 #include "source/core/virtual_machine.h"
+#include "platform/rtl/scope_guard.h"
+#include "platform/rtl/identifiers.h"
 
 #include <QFile>
 #include <algorithm>
@@ -35,10 +37,6 @@ TScriptFormLoaderProc ScriptFormLoaderHook = nullptr;
 namespace {
 
 constexpr int64_t CopyBufferSize = 1 << 20;
-
-bool SameText(const String& A, const String& B) {
-  return A.compare(B, Qt::CaseInsensitive) == 0;
-}
 
 // The parser's conversion of a 0-based character position into a 1-based row and column, the
 // lines joined by CR LF. A position on a line's CR or LF reports that line's last column.
@@ -84,7 +82,7 @@ TatUsedUnit* TatUsedUnits::Items(int AIndex) const {
 
 TatUsedUnit* TatUsedUnits::FindByName(const String& AUnitName) const {
   for (int i = 0; i < Count(); ++i)
-    if (SameText(Items(i)->UnitName, AUnitName)) return Items(i);
+    if (SameIdentifier(Items(i)->UnitName, AUnitName)) return Items(i);
   return nullptr;
 }
 
@@ -110,7 +108,7 @@ TatScript* TatScripts::Items(int AIndex) const {
 
 TatScript* TatScripts::FindByUnitName(const String& AUnitName) const {
   for (int i = 0; i < Count(); ++i)
-    if (SameText(Items(i)->UnitName(), AUnitName)) return Items(i);
+    if (SameIdentifier(Items(i)->UnitName(), AUnitName)) return Items(i);
   return nullptr;
 }
 
@@ -236,10 +234,7 @@ void TatScript::Clear() {
   if (FCodeImagePending && !FCompiling && FCodeStream) CodeStream();
   FCodeImagePending = false;
   FClearingScript = true;
-  struct TGuard {
-    bool& Flag;
-    ~TGuard() { Flag = false; }
-  } guard{FClearingScript};
+  auto cleared = ScopeExit([this] { FClearingScript = false; });
 
   if (FScripter && !FCompiling && FRefactoring == 0 && FScripter->EventBroker())
     FScripter->EventBroker()->UnsetScriptEvents(this);
@@ -360,17 +355,14 @@ void TatScript::SourceChangedEvent(TObject*) { SourceChanged(); }
 void TatScript::SourceChanged() {
   if (FRollbackSourceCode) return;
   if (MachineRunning()) {
-    FRollbackSourceCode = true;
-    try {
+    {
+      FRollbackSourceCode = true;
+      auto rolledBack = ScopeExit([this] { FRollbackSourceCode = false; });
       FSourceCode->BeginUpdate();
       FSourceCode->Clear();
       FSourceCode->AddStrings(FParserLines);
       FSourceCode->EndUpdate();
-    } catch (...) {
-      FRollbackSourceCode = false;
-      throw;
     }
-    FRollbackSourceCode = false;
     RaiseFatalError(
         QStringLiteral("Cannot change script source code while script is running."));
   }
@@ -681,13 +673,11 @@ TatScripterLibrary* TatScript::SelfRegisterAsLibrary(TatCustomScripter* AScripte
   library->SetRegClass(regClass);
   library->SetRegClassName(regName);
   FLibraries.push_back(library);
-  try {
-    AScripter->AddLibraryInstance(library, AName, isDefault, isDefault, regName);
-  } catch (...) {
-    FLibraries.pop_back();
-    delete library;
-    throw;
-  }
+  std::unique_ptr<TatScriptBasedLibrary> owned(library);
+  auto unlist = ScopeExit([this] { FLibraries.pop_back(); });
+  AScripter->AddLibraryInstance(library, AName, isDefault, isDefault, regName);
+  unlist.Dismiss();
+  owned.release();
   if (FScripter && AScripter != FScripter) AScripter->FreeNotification(FScripter);
   return library;
 }

@@ -12,6 +12,8 @@
 #include "source/core/script_info.h"
 #include "source/core/script_values.h"
 #include "source/core/scripter.h"
+#include "platform/rtl/scope_guard.h"
+#include "platform/rtl/identifiers.h"
 
 namespace orv {
 
@@ -19,17 +21,16 @@ ORV_IMPLEMENT_CLASS(TScriptFormLoader, "atScript")
 
 namespace {
 
-bool SameName(const String& A, const String& B) { return A.compare(B, Qt::CaseInsensitive) == 0; }
-
 // Held back until the whole form has been read.
 bool IsHeldBack(const String& AName) {
-  return SameName(AName, QStringLiteral("Position")) ||
-         SameName(AName, QStringLiteral("BorderStyle"));
+  return SameIdentifier(AName, QStringLiteral("Position")) ||
+         SameIdentifier(AName, QStringLiteral("BorderStyle"));
 }
 
 bool IsIdentChar(QChar C) { return C.isLetterOrNumber() || C == u'_'; }
 
-// "Error reading Button1.OnClick: ..." gives Button1 and OnClick.
+}  // namespace
+
 void SplitFailingProperty(const String& AMessage, String& AComponent, String& AEvent) {
   const qsizetype dot = AMessage.indexOf(u'.');
   AComponent.clear();
@@ -43,8 +44,6 @@ void SplitFailingProperty(const String& AMessage, String& AComponent, String& AE
     while (end < AMessage.size() && IsIdentChar(AMessage[end])) ++end;
   AEvent = AMessage.mid(dot + 1, end - dot - 1);
 }
-
-}  // namespace
 
 TScriptFormLoader::TScriptFormLoader(IScriptBasedForm* AForm) : FForm(AForm) {
   FForm->SetOnReadState(Bind<&TScriptFormLoader::ReadStateHandler>(this));
@@ -81,15 +80,12 @@ void TScriptFormLoader::LoadFormResource(const String& AFormRes, bool ALoadEvent
       AHandled = true;
     };
   }
-  FReader = &reader;
-  try {
+  {
+    FReader = &reader;
+    auto unset = ScopeExit([this] { FReader = nullptr; });
     reader.ReadRootComponent(FForm->GetForm());
-    FReader = nullptr;
-    ApplySavedProperties(true);
-  } catch (...) {
-    FReader = nullptr;
-    throw;
   }
+  ApplySavedProperties(true);
 }
 
 void TScriptFormLoader::ReadStateHandler(TObject*) {
@@ -108,11 +104,11 @@ void TScriptFormLoader::BindSavedEvents() {
     const String component = dot < 0 ? name : name.left(dot);
     const String event = dot < 0 ? String() : name.mid(dot + 1);
     TObject* instance = nullptr;
-    if (SameName(component, QStringLiteral("Self")))
+    if (SameIdentifier(component, QStringLiteral("Self")))
       instance = form;
     else if (TComponent* owned = form->FindComponent(component))
       instance = owned;
-    else if (!component.isEmpty() && SameName(component, form->Name()))
+    else if (!component.isEmpty() && SameIdentifier(component, form->Name()))
       // The reader names a failing event of the form itself by the form's name.
       instance = form;
     if (!instance || !scripter || event.isEmpty()) continue;

@@ -57,6 +57,10 @@ private:
   TReader* FReader = nullptr;
 };
 
+// The component and the property a reading error names: "Error reading Button1.OnClick: ..."
+// gives Button1 and OnClick (both empty when the message names none).
+void SplitFailingProperty(const String& AMessage, String& AComponent, String& AEvent);
+
 // Loads the form text of a form unit into its form (the engine's ScriptFormLoaderHook, which the
 // GUI adapter installs): events bound when the scripter's LoadFormEvents is set.
 void LoadScriptFormResource(TatScript* AScript, TComponent* AForm);

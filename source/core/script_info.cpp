@@ -7,6 +7,7 @@
 #include "source/core/script_exceptions.h"
 #include "source/core/scripter.h"
 #include "source/core/virtual_machine.h"
+#include "platform/rtl/identifiers.h"
 
 #include <QHash>
 #include <QStringList>
@@ -52,10 +53,6 @@ ORV_IMPLEMENT_PUBLISHED(TatScriptInfo, "atScript",
                         ORV_PROPERTY(UnitName, UnitName, SetUnitName))
 
 namespace {
-
-bool SameText(const String& A, const String& B) {
-  return A.compare(B, Qt::CaseInsensitive) == 0;
-}
 
 TatClass* RegisteredClass(const TatScriptInfo* AInfo, const String& AName) {
   if (AName.isEmpty() || !AInfo || !AInfo->Script() || !AInfo->Script()->Scripter())
@@ -276,7 +273,7 @@ void TatVariableInfo::SetTypeFromString(const String& ATypeName) {
 }
 
 bool TatVariableInfo::SameDeclaration(const TatVariableInfo* AOther) const {
-  return AOther && SameText(FVarName, AOther->FVarName) && FArgIndex == AOther->FArgIndex &&
+  return AOther && SameIdentifier(FVarName, AOther->FVarName) && FArgIndex == AOther->FArgIndex &&
          FModifier == AOther->FModifier && FDeclaredClass == AOther->FDeclaredClass;
 }
 
@@ -313,7 +310,7 @@ Variant* FrameSlot(TatVirtualMachine* AMachine, const TatVariableInfo* AVariable
     RaiseScriptInfoError(
         QStringLiteral("Variable '%1' is only available while routine '%2' is running")
             .arg(AVariable->VarName(), routine));
-  if (!SameText(prepare->vString(), routine)) {
+  if (!SameIdentifier(prepare->vString(), routine)) {
     if (AWriting)
       RaiseScriptInfoError(
           QStringLiteral("Variable '%1' is not available during execution of routine '%2'")

@@ -9,6 +9,7 @@
 // whole result back into the lines, which makes the unit recompile from the new source.
 
 #include "platform/classes/persistent.h"
+#include "platform/rtl/scope_guard.h"
 #include "platform/rtl/types.h"
 
 #include <QStringList>
@@ -126,10 +127,7 @@ protected:
   // Runs AEdit between BeginRefactor and EndRefactor (also when it raises).
   template <class F> void Refactoring(F&& AEdit) {
     BeginRefactor();
-    struct TEnd {
-      TatScriptRefactor* Self;
-      ~TEnd() { Self->EndRefactor(); }
-    } end{this};
+    auto end = ScopeExit([this] { EndRefactor(); });
     AEdit();
   }
   // The unit's lines as one text, each line followed by CR LF; and the text put back.

@@ -12,6 +12,8 @@
 #include "source/core/script_info.h"
 #include "source/core/script_values.h"
 #include "source/core/virtual_machine.h"
+#include "platform/rtl/scope_guard.h"
+#include "platform/rtl/identifiers.h"
 
 #include <QSet>
 #include <algorithm>
@@ -40,8 +42,6 @@ TScripterGlobals& Globals() {
   static TScripterGlobals globals;
   return globals;
 }
-
-bool SameName(const String& A, const String& B) { return A.compare(B, Qt::CaseInsensitive) == 0; }
 
 // The class library's silent abort.
 [[noreturn]] void SilentAbort() { throw EAbort(QStringLiteral("Operation aborted")); }
@@ -544,16 +544,11 @@ void TatCustomScripter::SetPaused(bool AValue) {
   // Each machine tells its scripter when its pause changes; the other machines follow once.
   if (FSettingPaused) return;
   FSettingPaused = true;
-  try {
-    for (int i = 0; i < FScripts->Count(); ++i)
-      if (TatVirtualMachine* machine = FScripts->Items(i)->VirtualMachine())
-        machine->SetPaused(AValue);
-    if (Running()) DoSingleDebugHook();
-  } catch (...) {
-    FSettingPaused = false;
-    throw;
-  }
-  FSettingPaused = false;
+  auto settled = ScopeExit([this] { FSettingPaused = false; });
+  for (int i = 0; i < FScripts->Count(); ++i)
+    if (TatVirtualMachine* machine = FScripts->Items(i)->VirtualMachine())
+      machine->SetPaused(AValue);
+  if (Running()) DoSingleDebugHook();
 }
 
 void TatCustomScripter::SolveAbsoluteAddressing() { CheckedMachine()->SolveAbsoluteAddressing(); }
@@ -732,13 +727,10 @@ void TatCustomScripter::AddLibraryInstance(TatScripterLibrary* ALibrary, const S
     method->FResultClassName = LibName;
   }
   FLibraryNameUnderRegistration = AName;
-  try {
+  {
+    auto registered = ScopeExit([this] { FLibraryNameUnderRegistration.clear(); });
     ALibrary->Init();
-  } catch (...) {
-    FLibraryNameUnderRegistration.clear();
-    throw;
   }
-  FLibraryNameUnderRegistration.clear();
   ALibrary->FDefaultInstanceName = LibName;
   if (ADefault) UsesObject(ALibrary, LibName, LibName);
 }
@@ -778,8 +770,8 @@ TatScripterLibrary* TatCustomScripter::LoadLibrary(const String& ALibraryName, b
   if (!ALibraryName.isEmpty()) {
     for (int i = 0; i < FScripts->Count(); ++i) {
       TatScript* script = FScripts->Items(i);
-      if (!SameName(script->UnitName(), ALibraryName) &&
-          !SameName(script->ScriptInfo()->UnitName(), ALibraryName))
+      if (!SameIdentifier(script->UnitName(), ALibraryName) &&
+          !SameIdentifier(script->ScriptInfo()->UnitName(), ALibraryName))
         continue;
       if (script->Compiling())
         RaiseInternalError(QStringLiteral("Circular reference for unit %1.").arg(ALibraryName));
@@ -792,7 +784,7 @@ TatScripterLibrary* TatCustomScripter::LoadLibrary(const String& ALibraryName, b
     String path = FindScriptLibraryFile(ALibraryName);
     if (!path.isEmpty()) {
       for (TatScript* loaded : FLoadedScripts)
-        if (SameName(loaded->FileName(), path)) return ScriptLibraryOf(FLibInstances, loaded);
+        if (SameIdentifier(loaded->FileName(), path)) return ScriptLibraryOf(FLibInstances, loaded);
       TatScript* script = FScripts->Add();
       if (ExtractFileExt(path) != FLibOptions->CompiledFileExt())
         script->SourceCode()->LoadFromFile(path);

@@ -5,6 +5,7 @@
 
 #include "platform/classes/component.h"
 #include "platform/classes/streams.h"
+#include "platform/rtl/native_code.h"
 #include "platform/rtl/native_stack.h"
 #include "source/core/class_registry.h"
 #include "source/core/compiled_file.h"
@@ -14,9 +15,11 @@
 #include "source/core/script_values.h"
 #include "source/core/scripter.h"
 #include "source/core/vm_internal.h"
+#include "platform/rtl/scope_guard.h"
 
 #include <algorithm>
 #include <cstdio>
+#include <exception>
 #include <new>
 #include <sys/mman.h>
 #include <unistd.h>
@@ -360,7 +363,14 @@ bool TatVirtualMachine::HandleRuntimeException(const Exception& E) {
   if (dynamic_cast<const EatScripterRuntime*>(&E) || dynamic_cast<const EAbort*>(&E))
     return false;
   String text;
-  if (TSimplifiedCode* code = FCurrentInstruction) {
+  TSimplifiedCode* code = FCurrentInstruction;
+  const bool operation = code && code->OpCode >= inOperNE && code->OpCode <= inOperNot;
+  if (operation && !code->vString().isEmpty()) {
+    // An operator is named as the script writes it (compiled code carries it).
+    text = QStringLiteral("%1 when evaluating the operator %2.\r\nSource position: %3,%4")
+               .arg(E.Message(), code->vString(), QString::number(FLastExceptionLine),
+                    QString::number(FLastExceptionCol));
+  } else if (code) {
     const char* name = IsValidOpCode(code->OpCode) ? InstructionName(code->OpCode) + 2 : "?";
     auto hex = [](uint32_t AValue) { return QString::number(AValue, 16).toUpper(); };
     // One pass, so that a message holding "%" stays as it is.
@@ -433,24 +443,16 @@ int TatVirtualMachine::RunInstructions(int AArgCount) {
   FInputOffset = 0;
   ++FDebugStackLevel;
   FStackBase = base;
-  try {
-    Interpret<imRoutine>(FCurrentInstruction, 0, 0);
-  } catch (const Exception& E) {
-    bool handled;
+  int result = 0;
+  {
+    auto restored = ScopeExit([&] { result = restore(); });
     try {
-      handled = HandleRuntimeException(E);
-    } catch (...) {
-      restore();
-      throw;
+      Interpret<imRoutine>(FCurrentInstruction, 0, 0);
+    } catch (const Exception& E) {
+      if (!HandleRuntimeException(E)) throw;
     }
-    const int result = restore();
-    if (!handled) throw;
-    return result;
-  } catch (...) {
-    restore();
-    throw;
   }
-  return restore();
+  return result;
 }
 
 void TatVirtualMachine::AfterInstruction() {
@@ -479,13 +481,10 @@ void TatVirtualMachine::RunGlobalPart() {
     }
   } catch (const Exception& E) {
     bool handled = false;
-    try {
+    {
+      auto settled = ScopeExit([this] { FFaultPending = false; });
       handled = HandleRuntimeException(E);
-    } catch (...) {
-      FFaultPending = false;
-      throw;
     }
-    FFaultPending = false;
     if (!handled) throw;
   }
   FMainBegin = code;
@@ -599,7 +598,8 @@ public:
         FTempCurrentPropertyName(M.FTempCurrentPropertyName),
         FWithObject(M.FWithObject),
         FWithInstruction(M.FWithInstruction),
-        FSetRunning(ASetRunning) {
+        FSetRunning(ASetRunning),
+        FNativeCode(M.FScripter && M.FScripter->AllowDLLCalls()) {
     if (!FSetRunning) return;
     FAnyRunning = M.FScripter ? M.FScripter->Running() : M.FRunning;
     M.FRunning = true;
@@ -615,15 +615,12 @@ public:
   // run clears the non-global slots before and after.
   template <class TBody>
   void Run(bool AStack, TBody ABody) {
-    try {
-      ABody();
-    } catch (...) {
+    const int unwinding = std::uncaught_exceptions();
+    auto finish = ScopeExit([&] {
       if (AStack && !FNested) M.InitializeStack();
-      Finish(true);
-      throw;
-    }
-    if (AStack && !FNested) M.InitializeStack();
-    Finish(false);
+      Finish(std::uncaught_exceptions() > unwinding);
+    });
+    ABody();
   }
 
   // Puts everything back; AFailed when an error leaves the machine through this entry.
@@ -667,6 +664,9 @@ private:
   bool FSetRunning;
   bool FAnyRunning = false;
   TatScript* FSavedScript = nullptr;
+  // What the script runs may load native code only as its scripter allows: the libraries
+  // and database drivers reached through the platform check this, not the scripter.
+  TNativeCodeScope FNativeCode;
 };
 
 // Where the frame of a new run starts: above the arguments of the host call in progress for a

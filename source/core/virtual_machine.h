@@ -210,6 +210,8 @@ public:
   int LastExceptionCol() const { return FLastExceptionCol; }
   int LastExceptionHelpContext() const { return FLastExceptionHelpContext; }
   const String& LastExceptionClassName() const { return FLastExceptionClassName; }
+  // Whether an except part is running: the last exception is then the one being handled.
+  bool HandlingException() const { return FHandlingException > 0; }
   TatScriptBreakPoints* BreakPoints() const { return FBreakPoints; }
   TatDebugWatches* DebugWatches() const { return FDebugWatches; }
   bool Halted() const { return FHalted; }
@@ -373,6 +375,7 @@ private:
   TatClass* LateClassOf(TObject* AObject, bool AProperty);
   void LateInvoke(TDispatchKind AKind, int AIndexCount, bool AWithValue, int AArgCount);
   void LateProperty(TatProperty* AProperty, int AIndexCount, bool AWrite);
+  void CheckLateCall(TatMethod* AMethod, int AWritten);
 
   TatScript* FScript = nullptr;
   TatCustomScripter* FScripter = nullptr;
@@ -420,6 +423,7 @@ private:
   TSimplifiedCode* FStopInstruction = nullptr;
   bool FInitialized = false;
   int FInTryExcept = 0;
+  int FHandlingException = 0;
   bool FFastSolving = true;
   bool FAutoPause = false;
   int FAutoPauseCurLine = 0;

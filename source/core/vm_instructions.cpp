@@ -9,6 +9,7 @@
 #include "source/core/script_values.h"
 #include "source/core/scripter.h"
 #include "source/core/vm_internal.h"
+#include "platform/rtl/scope_guard.h"
 
 #include <exception>
 
@@ -219,13 +220,10 @@ void TatVirtualMachine::DoTryFinally(TSimplifiedCode* ACode) {
 
   FNextInstruction = FCurrentInstruction = finallyPart;
   FStopInstruction = endPart;
-  try {
+  {
+    auto unstop = ScopeExit([this] { FStopInstruction = nullptr; });
     Interpret<imProtected>(finallyPart, finallyPos, endPos);
-  } catch (...) {
-    FStopInstruction = nullptr;
-    throw;
   }
-  FStopInstruction = nullptr;
   if (pending) {
     FCurrentInstruction = failing;
     FFaultPending = true;
@@ -273,13 +271,12 @@ void TatVirtualMachine::DoTryExcept(TSimplifiedCode* ACode) {
   // The exception is consumed; the script reads it through the last-exception values.
   FNextInstruction = FCurrentInstruction = exceptPart;
   FStopInstruction = endPart;
-  try {
-    Interpret<imProtected>(exceptPart, exceptPos, endPos);
-  } catch (...) {
+  ++FHandlingException;
+  auto unstop = ScopeExit([this] {
+    --FHandlingException;
     FStopInstruction = nullptr;
-    throw;
-  }
-  FStopInstruction = nullptr;
+  });
+  Interpret<imProtected>(exceptPart, exceptPos, endPos);
 }
 
 // ---- Classes -----------------------------------------------------------------------------------
@@ -445,13 +442,8 @@ void TatVirtualMachine::StoreIndexed(Variant& ATarget, const Variant& AValue, in
   FCurrentClass = nullptr;
   FCurrentOutputArgIndex = FOutputBase = ABase + 1 + indexCount;
   FTempCurrentPropertyName = property->Name();
-  try {
-    CallHostProc(property->Setter());
-  } catch (...) {
-    FTempCurrentPropertyName.clear();
-    throw;
-  }
-  FTempCurrentPropertyName.clear();
+  auto forget = ScopeExit([this] { FTempCurrentPropertyName.clear(); });
+  CallHostProc(property->Setter());
 }
 
 void TatVirtualMachine::DoLoadIndexed(const Variant& AVariable, int AIndexCount) {
@@ -496,13 +488,10 @@ Variant TatVirtualMachine::LoadIndexed(const Variant& AValue, int ABase, int ALe
   FCurrentArrayIndexBase = ABase + ALevel - 1;
   FCurrentOutputArgIndex = FOutputBase = output;
   FTempCurrentPropertyName = property->Name();
-  try {
+  {
+    auto forget = ScopeExit([this] { FTempCurrentPropertyName.clear(); });
     CallHostProc(property->Getter());
-  } catch (...) {
-    FTempCurrentPropertyName.clear();
-    throw;
   }
-  FTempCurrentPropertyName.clear();
   return FProcStack[output].Deref();
 }
 

@@ -227,6 +227,22 @@ void TScrMemoCore::LinesChanged() {
   Invalidate();
 }
 
+void TScrMemoCore::EndUpdate(bool Refresh) {
+  FLetRefresh = true;
+  if (!Refresh) return;
+  if (FWordWrap != wwNone) {
+    // The caret keeps its place in the text across the rewrap.
+    const int offset = TextFromPos(FCurX, FCurY);
+    UpdateWrap();
+    int x = 0, y = 0;
+    PosFromText(offset, x, y);
+    FCurY = std::clamp(y, 0, std::max(0, Lines()->Count() - 1));
+    FCurX = x;
+  }
+  FMaxLength = Lines()->MaxLength();
+  Invalidate();
+}
+
 bool TScrMemoCore::IsUndoing() const { return UndoList()->IsPerforming(); }
 
 // ---- lines ----------------------------------------------------------------------------------
@@ -313,6 +329,7 @@ void TScrMemoCore::SetCurX(int Value) {
     DoStatusChange();
   }
   DoCursorChange();
+  DoColumnChange();
 }
 
 void TScrMemoCore::SetCurY(int Value) {

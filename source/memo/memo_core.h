@@ -129,6 +129,10 @@ public:
   int MaxLength() const { return FMaxLength; }
   // Scrolls so the caret is in the visible extent.
   void MakeCaretVisible();
+  // Line changes stop refreshing the view until EndUpdate; EndUpdate(true) rewraps and
+  // recomputes the longest line (no change event: the batch's own commands fired theirs).
+  void BeginUpdate() { FLetRefresh = false; }
+  void EndUpdate(bool Refresh);
 
   // ---- selection (stored unordered: the anchor, then the end at the caret)
   int SelStartX() const { return FSelStartX; }
@@ -348,6 +352,8 @@ public:
   virtual void DoNotifyChange();
   // Marks the block keywords around the caret, then fires OnCursorChange.
   virtual void DoCursorChange();
+  // At the end of every SetCurX.
+  virtual void DoColumnChange() {}
   virtual void NotifyUndoChange();
   virtual void Invalidate() {}
   virtual void SetFocus() {}

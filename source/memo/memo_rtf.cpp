@@ -10,7 +10,7 @@ namespace {
 
 int32_t DefaultSystemColor(int32_t) { return 0; }
 
-const char* AlignmentWord(TRTFAlignment Align) {
+const char* AlignmentWord(TAlignment Align) {
   switch (Align) {
     case taLeftJustify: return "\\trql";
     case taRightJustify: return "\\trqr";
@@ -23,23 +23,16 @@ const char* AlignmentWord(TRTFAlignment Align) {
 
 TRTFEngine::TColorResolver TRTFEngine::SystemColorResolver = &DefaultSystemColor;
 
-int TRTFEngine::ColorIndex(int32_t Color) {
-  const int32_t rgb =
-      (uint32_t(Color) & 0xFF000000u) == 0xFF000000u ? SystemColorResolver(Color) : Color;
-  for (size_t i = 0; i < FColors.size(); ++i)
-    if (FColors[i] == rgb) return int(i);
-  FColors.push_back(rgb);
-  return int(FColors.size()) - 1;
-}
+// ---- font and colour tables -------------------------------------------------------------------
 
-int TRTFEngine::FontIndex(const String& FaceName) const {
+int TFontTable::IndexOf(const String& FaceName) const {
   for (qsizetype i = 0; i < FFonts.size(); ++i)
     if (FFonts[i].toUpper() == FaceName.toUpper()) return int(i);
   return -1;
 }
 
-String TRTFEngine::FontCode(const String& FaceName) {
-  int i = FontIndex(FaceName);
+String TFontTable::AddFont(const String& FaceName) {
+  int i = IndexOf(FaceName);
   if (i < 0) {
     FFonts << FaceName;
     i = int(FFonts.size()) - 1;
@@ -47,7 +40,7 @@ String TRTFEngine::FontCode(const String& FaceName) {
   return QStringLiteral("\\f%1").arg(i);
 }
 
-String TRTFEngine::FontTableText() const {
+String TFontTable::GetText() const {
   if (FFonts.isEmpty()) return {};
   String out = QStringLiteral("{\\fonttbl");
   for (qsizetype i = 0; i < FFonts.size(); ++i)
@@ -55,7 +48,17 @@ String TRTFEngine::FontTableText() const {
   return out + u'}';
 }
 
-String TRTFEngine::ColorTableText() const {
+int TColorTable::AddColor(int32_t Color) {
+  const int32_t rgb = (uint32_t(Color) & 0xFF000000u) == 0xFF000000u
+                          ? TRTFEngine::SystemColorResolver(Color)
+                          : Color;
+  for (size_t i = 0; i < FColors.size(); ++i)
+    if (FColors[i] == rgb) return int(i);
+  FColors.push_back(rgb);
+  return int(FColors.size()) - 1;
+}
+
+String TColorTable::GetText() const {
   if (FColors.empty()) return {};
   String out = QStringLiteral("{\\colortbl ");
   for (int32_t c : FColors)
@@ -143,7 +146,7 @@ void TRTFEngine::AddParagraph(int LeftIndent, int) {
   AppendToken(QStringLiteral("\\li%1").arg(LeftIndent), 0);
 }
 
-void TRTFEngine::AddHAlignment(TRTFAlignment Align) {
+void TRTFEngine::AddHAlignment(TAlignment Align) {
   switch (Align) {
     case taLeftJustify: AppendToken(QStringLiteral("\\ql"), 2); break;
     case taRightJustify: AppendToken(QStringLiteral("\\qr"), 2); break;
@@ -159,7 +162,7 @@ String TRTFEngine::BorderText() const {
       "\\clbrdrr\\brdrw10\\brdrs\\brdrcf0\\clbrdrb\\brdrw10\\brdrs\\brdrcf0 ");
 }
 
-void TRTFEngine::StartTable(TRTFAlignment Align, bool WithBorders) {
+void TRTFEngine::StartTable(TAlignment Align, bool WithBorders) {
   FStartTable = true;
   FTableWidth = 0;
   FTotalCol = 0;
@@ -276,15 +279,15 @@ void TRTFEngine::AddHyperLink(const String& Link, const String& Text, const Stri
 }
 
 String TRTFEngine::GetText() const {
-  return QStringLiteral("{\\rtf1\\ansi\\ansicpg1252\\deff0\\deflang1033") + FontTableText() +
-         ColorTableText() + QStringLiteral("\\viewkind4\\uc1") + FText +
-         QStringLiteral("\\par}");
+  return QStringLiteral("{\\rtf1\\ansi\\ansicpg1252\\deff0\\deflang1033") +
+         FFontTable.GetText() + FColorTable.GetText() + QStringLiteral("\\viewkind4\\uc1") +
+         FText + QStringLiteral("\\par}");
 }
 
 void TRTFEngine::GetBuffer(String& Buffer, String& FontTable, String& ColorTable) const {
   Buffer = FText;
-  FontTable = FontTableText();
-  ColorTable = ColorTableText();
+  FontTable = FFontTable.GetText();
+  ColorTable = FColorTable.GetText();
 }
 
 void TRTFEngine::SaveToStream(TStream* Stream) const {

@@ -192,6 +192,9 @@ TScrMemoSettings::TScrMemoSettings() {
   Gutter.GutterColor = clBtnFace;
   Gutter.GutterColorTo = clWhite;
   Gutter.LineNumberTextColor = clBlack;
+  Gutter.ModifiedColor = clYellow;
+  Gutter.ModifiedColorBkg = clLime;
+  Gutter.BorderColor = clGray;
   Gutter.Font = MakeFont("Courier New", clWindowText, 10);
   AutoCompletion.Color = clWindow;
   AutoCompletion.ColorEvent = clRed;
@@ -200,6 +203,7 @@ TScrMemoSettings::TScrMemoSettings() {
   AutoCompletion.ColorMethod = clNavy;
   AutoCompletion.ColorProc = clNavy;
   AutoCompletion.ColorVar = clBlue;
+  AutoCompletion.ColorProp = clTeal;
   AutoCompletion.Font = MakeFont("Tahoma", clWindowText, 8);
   BkColor = clWhite;
   BlockColor = clAqua;

@@ -44,16 +44,29 @@ struct TMemoGutterSettings {
   bool ShowLeadingZeros = false;
   TMemoFontSettings Font;
   String NumberSuffix;
+  // Numbers only on lines whose number is a multiple of this (and on the caret line); ticks
+  // on the others.
+  int LineNumberAt = 1;
+  int32_t ModifiedColor, ModifiedColorBkg;  // bars of modified and of saved lines
+  int32_t BorderColor;  // the line at the gutter's right edge
   bool operator==(const TMemoGutterSettings&) const = default;
 };
 
 struct TMemoCompletionSettings {
   bool Active = true;
   int32_t Color, ColorEvent, ColorFunc, ColorIdentifier, ColorMethod, ColorProc, ColorVar;
+  int32_t ColorProp;
   int Delay = 500;
   bool ShowImages = false, SizeDropDown = true;
   int Width = 200;
   TMemoFontSettings Font;
+  bool AutoDisplay = true;     // the delayed list after a start-token character
+  bool AutoWidth = true;       // width from the entries instead of Width
+  bool FromFirstChar = true;   // the typed prefix matches from the first character
+  bool KeepLastSize = false;   // keep the size the user gave the list
+  int Height = 100;            // pixels at 96 dpi
+  int MaxWidth = 0;            // 0: no bound
+  String StartToken = QStringLiteral("(.");
   bool operator==(const TMemoCompletionSettings&) const = default;
 };
 

@@ -40,6 +40,18 @@ TScrCustomMemoStyler::TScrCustomMemoStyler(TComponent* AOwner)
 
 TScrCustomMemoStyler::~TScrCustomMemoStyler() = default;
 
+void TScrCustomMemoStyler::DrawKeyword(TCanvas*, const String&, int&) const {}
+
+void THintParameter::Assign(const THintParameter& Source) {
+  TextColor = Source.TextColor;
+  BkColor = Source.BkColor;
+  HintCharStart = Source.HintCharStart;
+  HintCharEnd = Source.HintCharEnd;
+  HintCharDelimiter = Source.HintCharDelimiter;
+  HintCharWriteDelimiter = Source.HintCharWriteDelimiter;
+  HintClassDelimiter = Source.HintClassDelimiter;
+}
+
 TElementStyle& TScrCustomMemoStyler::AddStyle(TStyleType Type, const String& Info) {
   TElementStyle& style = FAllStyles.emplace_back();
   style.StyleType = Type;
@@ -210,9 +222,10 @@ TScrPascalMemoStyler::TScrPascalMemoStyler(TComponent* AOwner) : TScrCustomMemoS
   HexIdentifier = QStringLiteral("$");
   AutoCompletion()->Add(QStringLiteral("ShowMessage"));
   AutoCompletion()->Add(QStringLiteral("MessageDlg"));
-  HintParameters << QStringLiteral("ShowMessage(const Msg: string);")
-                 << QStringLiteral("MessageDlg(const Msg: string; DlgType: TMsgDlgType; "
-                                   "Buttons: TMsgDlgButtons; HelpCtx: Longint): Integer);");
+  HintParameter.Parameters << QStringLiteral("ShowMessage(const Msg: string);")
+                           << QStringLiteral("MessageDlg(const Msg: string; DlgType: "
+                                             "TMsgDlgType; Buttons: TMsgDlgButtons; "
+                                             "HelpCtx: Longint): Integer);");
 
   TElementStyle& keywords = AddStyle(stKeyword, QStringLiteral("Pascal Standard Default"));
   keywords.FontColor = Green;
@@ -260,9 +273,9 @@ TScrBasicMemoStyler::TScrBasicMemoStyler(TComponent* AOwner) : TScrCustomMemoSty
   HexIdentifier = QStringLiteral("0x");
   AutoCompletion()->Add(QStringLiteral("ShowMessage"));
   AutoCompletion()->Add(QStringLiteral("MessageDlg"));
-  HintParameters << QStringLiteral("ShowMessage(string Msg)")
-                 << QStringLiteral("MessageDlg(string Msg; TMsgDlgType DlgType; "
-                                   "TMsgDlgButtons Buttons; LongInt: HelpCtx)");
+  HintParameter.Parameters << QStringLiteral("ShowMessage(string Msg)")
+                           << QStringLiteral("MessageDlg(string Msg; TMsgDlgType DlgType; "
+                                             "TMsgDlgButtons Buttons; LongInt: HelpCtx)");
 
   TElementStyle& keywords = AddStyle(stKeyword, QStringLiteral("Basic Standard Default"));
   keywords.FontColor = Green;

@@ -16,6 +16,8 @@
 
 namespace orv {
 
+class TCanvas;
+
 inline constexpr int32_t clNoColor = 0x1FFFFFFF;
 enum TMemoFontStyle : uint8_t { mfsBold = 1, mfsItalic = 2, mfsUnderline = 4, mfsStrikeOut = 8 };
 
@@ -86,6 +88,22 @@ struct TCommentMatch {
   int ColorIndex = -1;
 };
 
+// How a styler's parameter hints read: the samples (one per routine: its name, HintCharStart,
+// the parameters separated by HintCharDelimiter, HintCharEnd), the characters that open, close
+// and separate a parameter list in the samples and as typed, and the hint window's colours.
+struct THintParameter {
+  int32_t TextColor = 0;           // clBlack
+  int32_t BkColor = int32_t(0xFF000018);  // clInfoBk
+  QChar HintCharStart = u'(';
+  QChar HintCharEnd = u')';
+  QChar HintCharDelimiter = u';';
+  QChar HintCharWriteDelimiter = u',';
+  QChar HintClassDelimiter = u'.';
+  QStringList Parameters;
+  // The five characters and the two colours; the samples stay.
+  void Assign(const THintParameter& Source);
+};
+
 class TScrCustomMemoStyler : public TComponent {
   ORV_CLASS(TScrCustomMemoStyler, TComponent)
 public:
@@ -98,6 +116,7 @@ public:
   std::vector<TRegionDefinition>& RegionDefinitions() { return FRegionDefinitions; }
   const std::vector<TRegionDefinition>& RegionDefinitions() const { return FRegionDefinitions; }
   TStringList* AutoCompletion() const { return FAutoCompletion.get(); }
+  THintParameter HintParameter;
 
   String LineComment;
   String MultiCommentLeft, MultiCommentRight;
@@ -137,6 +156,11 @@ public:
 
   virtual String FormatText(const String& Text) const { return Text; }
   virtual bool CanFormat() const { return false; }
+  // Whether the editor reformats the text after a paste (through FormatText).
+  virtual bool AutoFormatAfterPaste() const { return false; }
+  // With CustomDraw the painter hands every keyword here; X is where it starts and is left
+  // where the next text goes.
+  virtual void DrawKeyword(TCanvas* Canvas, const String& AKeyword, int& X) const;
 
 private:
   std::vector<TElementStyle> FAllStyles;
@@ -149,7 +173,6 @@ class TScrPascalMemoStyler : public TScrCustomMemoStyler {
 public:
   explicit TScrPascalMemoStyler(TComponent* AOwner = nullptr);
   String Version() const { return QStringLiteral("3.0"); }
-  QStringList HintParameters;
 };
 
 class TScrBasicMemoStyler : public TScrCustomMemoStyler {
@@ -157,7 +180,6 @@ class TScrBasicMemoStyler : public TScrCustomMemoStyler {
 public:
   explicit TScrBasicMemoStyler(TComponent* AOwner = nullptr);
   String Version() const { return QStringLiteral("1.0"); }
-  QStringList HintParameters;
 };
 
 }  // namespace orv

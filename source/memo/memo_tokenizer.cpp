@@ -147,7 +147,7 @@ void TScrMemoTokenizer::ColorPiece(const String& Piece, TStyle& State) {
       ++end;
     }
     const String part = Piece.mid(start, end - start);
-    State.isURL = WordIsURL(part);
+    State.isURL = FOptions.IsURL ? FOptions.IsURL(part) : WordIsURL(part);
     ColorLineParts(part, State);
     State.isURL = false;
     start = end;

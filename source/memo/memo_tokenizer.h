@@ -13,6 +13,8 @@
 
 #include <QHash>
 
+#include <functional>
+
 #include <vector>
 
 namespace orv {
@@ -33,6 +35,8 @@ struct TTokenizerOptions {
   String HighlightText;
   bool HighlightCaseSensitive = true;
   bool HighlightWholeWord = false;
+  // The editor's URL test (which a host may change); WordIsURL when not set.
+  std::function<bool(const String&)> IsURL;
 };
 
 // True for the blank, apostrophe, double quote, ",", ";", ".", "?" and "!".

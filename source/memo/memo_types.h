@@ -13,6 +13,15 @@ namespace orv {
 enum TLineModifiedState : uint8_t { lmUnmodified, lmModified, lmSaved };
 enum TSelectionMode : uint8_t { smText, smBlock };
 enum TWordWrapStyle : uint8_t { wwNone, wwClientWidth, wwRightMargin };
+enum TMemoClipboardAction : uint8_t { caCopy, caCut, caPaste };
+// smStrict keeps the caret inside the visible columns and rows when there is no scroll bar.
+enum TScrollMode : uint8_t { smAuto, smStrict };
+
+// A line index and a column.
+struct TFullPos {
+  int LineNo = 0;
+  int Pos = 0;
+};
 
 // The tokenizer's state at the start of a line, cached per line by the painter.
 struct TStyle {

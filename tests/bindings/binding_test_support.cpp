@@ -16,13 +16,22 @@
 
 namespace orv::test {
 
-void NeedApplication() {
-  if (QApplication::instance()) return;
-  static int argc = 1;
-  static char name[] = "orv_binding_tests";
-  static char* argv[] = {name, nullptr};
-  new QApplication(argc, argv);
-}
+namespace {
+// The libraries' windows, fonts, printer and clipboard need the application object of the GUI
+// layer; it comes up before the first test and lives as long as the process.
+class TApplicationEnvironment : public ::testing::Environment {
+public:
+  void SetUp() override {
+    if (QApplication::instance()) return;
+    static int argc = 1;
+    static char name[] = "orv_binding_tests";
+    static char* argv[] = {name, nullptr};
+    new QApplication(argc, argv);
+  }
+};
+[[maybe_unused]] ::testing::Environment* const ApplicationEnvironment =
+    ::testing::AddGlobalTestEnvironment(new TApplicationEnvironment);
+}  // namespace
 
 void RegisterEverything() {
   RegisterPascalScript();
@@ -31,9 +40,12 @@ void RegisterEverything() {
   RegisterBindingLibraries();
 }
 
-Variant RunScript(const char* ASource, TScriptLanguage ALanguage) {
+Variant RunScript(const char* ASource, TScriptLanguage ALanguage, bool AAllowDLLCalls,
+                  bool AAutoLoadClasses) {
   RegisterEverything();
   TatScripter scripter(nullptr);
+  scripter.SetAllowDLLCalls(AAllowDLLCalls);
+  scripter.SetAutoLoadClassUsingRTTI(AAutoLoadClasses);
   TStringList lines;
   lines.SetText(QString::fromUtf8(ASource));
   // The scripter's own first unit is a Pascal one; a Basic unit takes its place.
@@ -43,9 +55,9 @@ Variant RunScript(const char* ASource, TScriptLanguage ALanguage) {
   return scripter.Execute();
 }
 
-String ScriptError(const char* ASource, TScriptLanguage ALanguage) {
+String ScriptError(const char* ASource, TScriptLanguage ALanguage, bool AAllowDLLCalls) {
   try {
-    RunScript(ASource, ALanguage);
+    RunScript(ASource, ALanguage, AAllowDLLCalls);
   } catch (const Exception& e) {
     return e.Message();
   }

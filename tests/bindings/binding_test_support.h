@@ -17,15 +17,16 @@ namespace orv::test {
 
 // Registers the languages and every library once.
 void RegisterEverything();
-// Makes the GUI layer's application object, which controls need, unless there is one; it lives
-// as long as the process, as the GUI layer expects.
-void NeedApplication();
 
 // Compiles and runs a script (Pascal or Basic) in a fresh scripter; the value of Result (the
-// main block's result). Errors propagate.
-Variant RunScript(const char* ASource, TScriptLanguage ALanguage = slPascal);
+// main block's result). Errors propagate. AAllowDLLCalls: the scripter's switch for native code.
+// With AAutoLoadClasses the scripter registers the classes of the objects a script meets from
+// their type information, as the form runner does.
+Variant RunScript(const char* ASource, TScriptLanguage ALanguage = slPascal,
+                  bool AAllowDLLCalls = false, bool AAutoLoadClasses = false);
 // The message of the error the script raises ("" when it runs through).
-String ScriptError(const char* ASource, TScriptLanguage ALanguage = slPascal);
+String ScriptError(const char* ASource, TScriptLanguage ALanguage = slPascal,
+                   bool AAllowDLLCalls = false);
 
 // One script and what running it must give: VarToStr of Result.
 struct TScriptCase {

@@ -6,20 +6,15 @@
 
 #include "platform/rtl/sysutils.h"
 
+#include <QApplication>
 #include <gtest/gtest.h>
 
 namespace orv::test {
 namespace {
 
-class ControlsGestures : public ::testing::Test {
-protected:
-  static void SetUpTestSuite() { NeedApplication(); }
-};
+class ControlsGestures : public ::testing::Test {};
 
-class GestureScripts : public ::testing::TestWithParam<TScriptCase> {
-protected:
-  static void SetUpTestSuite() { NeedApplication(); }
-};
+class GestureScripts : public ::testing::TestWithParam<TScriptCase> {};
 
 TEST_P(GestureScripts, GiveTheExpectedResult) {
   EXPECT_EQ(VarToStr(RunScript(GetParam().Source)), QString::fromUtf8(GetParam().Expected));

@@ -149,7 +149,6 @@ const test::TScriptCase DataControlCases[] = {
 // The grid's drawing events reach routines for every data cell drawn, with the cell's record
 // current: OnDrawDataCell while the grid shows the dataset's own fields, OnDrawColumnCell always.
 TEST(DataControlLibraries, GridDrawEventsReachTheRoutines) {
-  test::NeedApplication();
   test::RegisterEverything();
   EXPECT_EQ(VarToStr(test::RunScript(
                 "uses Classes, Forms, Controls, DB, ADODB, DBGrids;\n"

@@ -121,7 +121,9 @@ TEST(GuiLibraries, AUsesClauseSeesALibraryLoadedEarlierWithoutItsNames) {
   TatScripter scripter(nullptr);
   scripter.LoadLibrary(QStringLiteral("Forms"), false, false);
   TStringList lines;
-  lines.SetText(QStringLiteral("uses Forms; begin Result := IntToStr(bsDialog) + ','"
+  // Forms loaded Controls and Graphics for its classes, without their names either.
+  lines.SetText(QStringLiteral("uses Forms, Controls, Graphics;"
+                               " begin Result := IntToStr(bsDialog) + ','"
                                " + IntToStr(mrOk) + ',' + IntToStr(clRed); end."));
   scripter.CurrentScript()->SetSourceCode(&lines);
   scripter.Compile();

@@ -6,6 +6,7 @@
 #include "platform/gui/forms.h"
 #include "platform/gui/stdctrls.h"
 #include "platform/gui/messages.h"
+#include "platform/gui/mouse_moves.h"
 #include "platform/rtl/shell.h"
 #include "tests/bindings/binding_test_support.h"
 #include "tests/platform/fixtures/qt_printers.h"
@@ -28,7 +29,6 @@ using test::RunScript;
 // A form with a known class, caption and place, and a script's access to its handle.
 class WindowsGui : public ::testing::Test {
 protected:
-  static void SetUpTestSuite() { test::NeedApplication(); }
   void SetUp() override {
     Form = new TForm(nullptr, 0);
     Form->SetCaption(QStringLiteral("Probe"));
@@ -143,6 +143,56 @@ TEST_F(WindowsGui, HtmlHelpOpensTheHtmlFile) {
   ASSERT_EQ(requests->Requests.size(), 2u);
   EXPECT_EQ(requests->Requests[0].FileName, url);
   EXPECT_EQ(requests->Requests[1].FileName, url + QStringLiteral("#Setup"));
+}
+
+// A keyword look-up opens the help at the keyword's anchor; a pop-up shows its text.
+TEST_F(WindowsGui, HtmlHelpLooksUpKeywordsAndShowsPopUps) {
+  QTemporaryDir dir;
+  QFile html(dir.filePath(QStringLiteral("Guide.html")));
+  ASSERT_TRUE(html.open(QIODevice::WriteOnly));
+  html.close();
+  auto shell = std::make_unique<TRecordingShell>();
+  TRecordingShell* requests = shell.get();
+  TShellProviderScope scope(std::move(shell));
+  const String source = QStringLiteral(
+      "uses Windows, Classes; var K, T; begin K := TStringList.Create; K.Text := 'offsets;feeds';"
+      " T := TStringList.Create; T.Text := 'Sets the tool offsets';"
+      " Result := IntToStr(HtmlHelp(0, '%1/Guide.chm', $D, K)) + ' ' +"
+      " IntToStr(HtmlHelp(0, '%1/Guide.chm', $E, T)); K.Free; T.Free; end.").arg(dir.path());
+  EXPECT_EQ(VarToStr(RunScript(source.toUtf8().constData())), QStringLiteral("-1 -1"));
+  ASSERT_EQ(requests->Requests.size(), 1u);
+  EXPECT_EQ(requests->Requests[0].FileName,
+            QUrl::fromLocalFile(html.fileName()).toString() + QStringLiteral("#offsets"));
+  bool shown = false;
+  for (QWidget* w : QApplication::topLevelWidgets()) shown = shown || w->isVisible();
+  EXPECT_TRUE(shown) << "the pop-up window";
+}
+
+// Settings from Qt through the one integer, and the work area as a rectangle object.
+TEST_F(WindowsGui, SystemParametersInfoAnswersFromTheDesktop) {
+  const int lines = QApplication::wheelScrollLines();
+  EXPECT_EQ(Run("uses Windows; var N, R; begin SystemParametersInfo($68, 0, N, 0);"
+                " Result := IntToStr(N); SystemParametersInfo($69, 7, N, 0);"
+                " SystemParametersInfo($68, 0, N, 0); Result := Result + ' ' + IntToStr(N) + ' ' +"
+                " VarToStr(SystemParametersInfo($30, 0, R, 0)) + ' ' + VarToStr(R.Right > R.Left)"
+                " + ' ' + VarToStr(SystemParametersInfo($1F, 0, N, 0)) + ' ' +"
+                " VarToStr(N.lfHeight < 0); end."),
+            QStringLiteral("%1 7 True True True True").arg(lines));
+  QApplication::setWheelScrollLines(lines);
+}
+
+TEST_F(WindowsGui, MouseMovePointsComeFromTheMousesPath) {
+  RecordMouseMove({100, 200});
+  RecordMouseMove({110, 205});
+  RecordMouseMove({120, 210});
+  // The first call, with nothing in P, gives P a point record to fill.
+  EXPECT_EQ(Run("uses Windows, System; var P, B; begin GetMouseMovePointsEx(16, P, B, 1, 1);"
+                " P.x := 110; P.y := 205; Result := IntToStr(GetMouseMovePointsEx(16, P, B, 64, 1))"
+                " + ' ' + IntToStr(B.x) + ',' + IntToStr(B.y) + ' ' + VarToStr(B.time <> 0);"
+                " P.x := 1; Result := Result + ' ' + IntToStr(GetMouseMovePointsEx(16, P, B, 1, 1))"
+                " + IntToStr(GetLastError) + ' ' + IntToStr(GetMouseMovePointsEx(8, P, B, 1, 1))"
+                " + IntToStr(GetLastError); end."),
+            QStringLiteral("1 110,205 True -11171 -187"));
 }
 
 // A listening window gets WM_CLIPBOARDUPDATE posted when the clipboard changes.

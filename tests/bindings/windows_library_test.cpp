@@ -9,6 +9,7 @@
 
 #include "source/core/class_registry.h"
 
+#include <QDir>
 #include <QFile>
 #include <QFileInfo>
 #include <QTemporaryDir>
@@ -177,7 +178,7 @@ TEST(WindowsLibrary, BasicReachesTheStandIns) {
                                "H = LoadLibrary(\"libm.so.6\")\n"
                                "Main = R & (K <> 0) & DeleteTimerQueue(Q) & (H <> 0) & "
                                "FreeLibrary(H)\n",
-                               slBasic)),
+                               slBasic, true)),
             QStringLiteral("0TrueTrueTrueTrue"));
 }
 
@@ -245,7 +246,7 @@ TEST(WindowsLibrary, LibrariesLoadByHandle) {
       " BoolToStr(S = '%1', True) + BoolToStr(E = '', True);"
       " SetDllDirectoryA(''); T := 'x'; R := R + ' ' + IntToStr(GetDllDirectory(10, T)) + T;"
       " Result := R; end.").arg(dir.path());
-  EXPECT_EQ(VarToStr(RunScript(source.toUtf8().constData())),
+  EXPECT_EQ(VarToStr(RunScript(source.toUtf8().constData(), slPascal, true)),
             QStringLiteral("TrueTrueTrueFalse6 0 126 0 True %1 %2TrueTrue 0")
                 .arg(dir.path().size() + 1)
                 .arg(dir.path().size()));
@@ -262,30 +263,87 @@ TEST(WindowsLibrary, CountsAddUpToTheLibrarysTotals) {
   EXPECT_EQ(counts.Constants, 1112);
 }
 
-// Each gives its failure value and leaves ERROR_CALL_NOT_IMPLEMENTED; none pretends.
-TEST(WindowsLibrary, RoutinesWithoutAStandInFailWithError120) {
+// What this platform has no object for fails as the platform does for one that is not there,
+// with the reason in the last error; none pretends and none answers "not implemented".
+TEST(WindowsLibrary, RoutinesWithoutTheirObjectFailWithTheReason) {
   const struct {
     const char* Call;
     const char* Failure;
+    int Error;
   } cases[] = {
-      {"GetLongPathNameTransacted('x', S, 10, 0)", "0"},
-      {"DeleteFileTransacted('x', 0)", "False"},
-      {"HtmlHelp(0, 'x.chm', $E, 0)", "0"},
-      {"BlockInput(True)", "False"},
-      {"EndPath(0)", "False"},
-      {"LoadString(0, 1, S, 10)", "0"},
-      {"GetRandomRgn(0, 0, 1)", "-1"},
-      {"SetDynamicTimeZoneInformation(nil)", "0"},
-      {"SystemParametersInfo($30, 0, N, 0)", "False"},
+      {"GetLongPathNameTransacted('.', S, 10, 0)", "0", 6},
+      {"DeleteFileTransacted('/nonexistent/x', 0)", "False", 2},
+      {"HtmlHelp(0, 'x.chm', $E, 0)", "0", 87},
+      {"BlockInput(True)", "False", 5},
+      {"EndPath(0)", "False", 6},
+      {"LoadString(0, 1, S, 10)", "0", 1814},
+      {"FindResource(0, 'FORM1', 'RCDATA')", "0", 1813},
+      {"GetRandomRgn(0, 0, 1)", "-1", 6},
+      {"SetDynamicTimeZoneInformation(nil)", "0", 1314},
+      {"SystemParametersInfo($10, 0, N, 0)", "False", 50},
+      {"SystemParametersInfo($7F00, 0, N, 0)", "False", 87},
+      {"GetThreadIOPendingFlag(5, B)", "False", 6},
+      {"AdjustTokenPrivileges(4, False, nil, 0, P, N)", "False", 6},
+      {"UnregisterWait(9)", "False", 6},
+      {"UnregisterWaitEx(9, 0)", "False", 6},
+      {"GetGestureInfo(3, P)", "False", 6},
+      {"CloseGestureInfoHandle(3)", "False", 6},
+      {"CloseTouchInputHandle(3)", "False", 6},
   };
   for (const auto& c : cases) {
     sysutils::SetLastError(0);
-    const String source = QStringLiteral("uses Windows; var S, N; begin Result := %1; end.")
+    const String source =
+        QStringLiteral("uses Windows; var S, N, B, P; begin B := False; Result := %1; end.")
                               .arg(QLatin1String(c.Call));
     EXPECT_EQ(VarToStr(RunScript(source.toUtf8().constData())), QLatin1String(c.Failure))
         << c.Call;
-    EXPECT_EQ(sysutils::GetLastError(), 120) << c.Call;
+    EXPECT_EQ(sysutils::GetLastError(), c.Error) << c.Call;
   }
+}
+
+TEST(WindowsLibrary, TheScriptsThreadHasNoIOPendingAndTheRegistryItsQuota) {
+  EXPECT_EQ(VarToStr(RunScript("uses Windows; var B, A, U; begin B := True;"
+                               " Result := VarToStr(GetThreadIOPendingFlag(-2, B)) + ' ' +"
+                               " VarToStr(B) + ' ' + VarToStr(GetSystemRegistryQuota(A, U));"
+                               " if (U >= 0) and (A <> 0) then Result := Result + ' counted'; end.")),
+            QStringLiteral("True False True counted"));
+}
+
+// Changes under a transaction are checked when asked for and made at the commit; a rolled
+// back or closed transaction makes none.
+TEST(WindowsLibrary, TransactedFileRoutinesWaitForTheCommit) {
+  QTemporaryDir dir;
+  ASSERT_TRUE(dir.isValid());
+  for (const char* name : {"a.txt", "b.txt"}) {
+    QFile file(dir.filePath(QLatin1String(name)));
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+  }
+  ASSERT_TRUE(QDir(dir.path()).mkdir(QStringLiteral("empty")));
+  const String script =
+      QStringLiteral(
+          "uses Windows, SysUtils, System; var T, R, S, P; begin\n"
+          "  T := CreateTransaction(0, 0, 0, 0, 0, 0, 'tidy');\n"
+          "  R := VarToStr(DeleteFileTransacted('%1/a.txt', T)) + ' ' +\n"
+          "    VarToStr(RemoveDirectoryTransacted('%1/empty', T)) + ' ' +\n"
+          "    VarToStr(DeleteFileTransacted('%1/none.txt', T)) + IntToStr(GetLastError) + ' ' +\n"
+          "    VarToStr(FileExists('%1/a.txt')) + ' ' +\n"
+          "    IntToStr(GetFullPathNameTransacted('%1/sub/../b.txt', 260, S, P, T)) + ' ' + P;\n"
+          "  R := R + ' ' + VarToStr(CommitTransaction(T)) + ' ' +\n"
+          "    VarToStr(FileExists('%1/a.txt')) + ' ' + VarToStr(DirectoryExists('%1/empty')) +\n"
+          "    ' ' + VarToStr(CommitTransaction(T)) + IntToStr(GetLastError); CloseHandle(T);\n"
+          "  T := CreateTransaction(0, 0, 0, 0, 0, 0, '');\n"
+          "  DeleteFileTransacted('%1/b.txt', T); RollbackTransaction(T);\n"
+          "  R := R + ' ' + VarToStr(FileExists('%1/b.txt')); CloseHandle(T);\n"
+          "  T := CreateTransaction(0, 0, 0, 0, 0, 0, ''); DeleteFileTransacted('%1/b.txt', T);\n"
+          "  CloseHandle(T); Result := R + ' ' + VarToStr(FileExists('%1/b.txt')) + ' ' +\n"
+          "    VarToStr(DeleteFileTransacted('%1/b.txt', T)) + IntToStr(GetLastError);\n"
+          "end.\n")
+          .arg(dir.path());
+  const String full = QDir(dir.path()).filePath(QStringLiteral("b.txt"));
+  EXPECT_EQ(VarToStr(RunScript(script.toUtf8().constData())),
+            QStringLiteral("True True False2 True %1 b.txt True False False False6701 True "
+                           "True False6")
+                .arg(full.size()));
 }
 
 TEST(WindowsLibrary, FindFilesListsAFolderWithNames) {

@@ -249,6 +249,10 @@ TEST(MachineLateBinding, Messages) {
       {"PushInteger " + h + "\n CallProc 'Value' s=1 m=late:get", "Property 'Value' cannot be called as a method"},
       {"PushInteger " + h + "\n CallProc 'Sink' m=late:get", "Property 'Sink' cannot be readed"},
       {"PushInteger " + h + "\n CallProc 'Nope' m=late:get", "Unknown property or method: 'Nope'"},
+      // A method read by its bare name gets no arguments.
+      {"PushInteger " + h + "\n CallProc 'Add' m=late:get", "Not enough actual parameters for method 'Add'. Expected 1 parameters"},
+      {"PushInteger " + h + "\n CallProc 'Sum' m=late:get", "Not enough actual parameters for method 'Sum'. Expected 2 to 3 parameters"},
+      {"PushInteger " + h + "\n CallProc 'Hollow' m=late:get", "Method 'Hollow' was not defined"},
       {"PushInteger 1\n PushInteger " + h + "\n CallProc 'Add' m=late:set b=255", "Assign to method 'Add' is not allowed"},
       {"PushInteger 1\n PushInteger " + h + "\n CallProc 'Nope' m=late:set b=255", "Unknown property: 'Nope'"},
       {"PushInteger " + h + "\n CallProc 'Nope' m=late:call", "Unknown method: 'Nope'"},

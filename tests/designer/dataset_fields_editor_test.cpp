@@ -10,6 +10,12 @@
 #include "designer/dataset_fields_editor.h"
 #include "platform/classes/streams.h"
 #include "platform/data/dataset.h"
+#include "platform/data/datasource.h"
+#include "platform/dbctrls/dbctrls.h"
+#include "platform/dbctrls/dbgrid_columns.h"
+#include "platform/dbctrls/dbgrids.h"
+#include "platform/gui/dialogs.h"
+#include "designer/property_model.h"
 #include "platform/data/fielddefs.h"
 #include "platform/gui/actions.h"
 #include "platform/gui/clipboard.h"
@@ -20,6 +26,9 @@
 #include "platform/gui/stdctrls_lists.h"
 
 #include <QMenu>
+
+#include <algorithm>
+#include <memory>
 
 namespace orv::test {
 using inspectortest::WhenModalShows;
@@ -384,6 +393,70 @@ TEST(DatasetFieldsInForms, AreStoredInsideTheirDatasetAndReadBack) {
   EXPECT_EQ(read->Fields()->Fields(0)->Owner(), &again);
   read->Open();
   EXPECT_EQ(read->FieldByName("Name")->AsString(), "Acme");
+}
+
+
+// "Add All Fields to Columns..." asks first: Cancel changes nothing, No keeps the grid's
+// columns and adds one per field, Yes replaces them.
+TEST_F(DatasetFieldsEditor, AddAllFieldsToColumnsAsksAboutTheColumnsThereAre) {
+  auto* source = new TDataSource(Form);
+  source->SetDataSet(Data);
+  auto* grid = new TDBGrid(Form);
+  grid->SetName(QStringLiteral("DBGrid1"));
+  grid->SetParent(Form);
+  grid->Columns()->Add()->SetFieldName(QStringLiteral("Name"));
+  grid->SetDataSource(source);
+  Data->Open();
+  TIDEComponentEditor* editor = FindComponentEditor(grid, Designer);
+  ASSERT_NE(editor, nullptr);
+  ASSERT_EQ(editor->GetVerbCount(), 1);
+  EXPECT_EQ(editor->GetVerb(0).toStdString(), "Add All Fields to Columns...");
+  auto columns = [&] {
+    QStringList names;
+    for (int i = 0; i < grid->Columns()->Count(); ++i)
+      names << grid->Columns()->Items(i)->FieldName();
+    return names.join(u',').toStdString();
+  };
+  auto answers = std::make_unique<TScriptedDialogs>();
+  TScriptedDialogs* scripted = answers.get();
+  auto previous = SetDialogProvider(std::move(answers));
+  scripted->AnswerMessage(mrCancel).AnswerMessage(mrNo).AnswerMessage(mrYes);
+  editor->ExecuteVerb(0);
+  EXPECT_EQ(columns(), "Name");
+  ASSERT_FALSE(scripted->Log().isEmpty());
+  EXPECT_TRUE(scripted->Log().last().contains(
+      QStringLiteral("Delete existing columns before adding the new ones?")))
+      << scripted->Log().last().toStdString();
+  editor->ExecuteVerb(0);
+  EXPECT_EQ(columns(), "Name,Customer No,Name,Paid");
+  editor->ExecuteVerb(0);
+  EXPECT_EQ(columns(), "Customer No,Name,Paid");
+  EXPECT_EQ(scripted->Pending(), 0);
+  SetDialogProvider(std::move(previous));
+  // The form counts as changed.
+  EXPECT_EQ(std::count(Designer->Operations.begin(), Designer->Operations.end(), "Columns"), 2);
+}
+
+// A DataField row offers the field names of the dataset behind the control's data source.
+TEST_F(DatasetFieldsEditor, TheDataFieldDropDownListsTheLinkedDatasetsFields) {
+  auto* source = new TDataSource(Form);
+  source->SetDataSet(Data);
+  auto* edit = new TDBEdit(Form);
+  edit->SetName(QStringLiteral("DBEdit1"));
+  TPropertyList list;
+  list.SetRoot(Form);
+  list.SetInstance(edit);
+  TProperty* field = list.FindProperty(QStringLiteral("DataField"));
+  ASSERT_NE(field, nullptr);
+  TStringList values;
+  field->ValuesList(&values);
+  EXPECT_EQ(values.Count(), 0) << "no data source yet";
+  edit->SetDataSource(source);
+  field->ValuesList(&values);
+  EXPECT_EQ(values.CommaText().toStdString(), "\"Customer No\",Name,Paid");
+  source->SetDataSet(nullptr);
+  field->ValuesList(&values);
+  EXPECT_EQ(values.Count(), 0);
 }
 
 }  // namespace orv::test

@@ -177,6 +177,75 @@ TEST_F(Clipboarding, AFormTextThatFailsLeavesTheFormAlone) {
   EXPECT_EQ(Form->ComponentCount(), before);
 }
 
+// A read error (here a property the class does not have) is skipped unless the host's
+// OnReadError says otherwise, in a load and in a paste alike.
+TEST_F(Clipboarding, OnReadErrorDecidesWhetherAReadErrorStops) {
+  const String text = QStringLiteral(
+      "object Form1: TForm\r\n  object Extra: TButton\r\n    Colour = 5\r\n"
+      "    Left = 7\r\n  end\r\nend\r\n");
+  std::vector<std::string> reported;
+  bool stop = false;
+  Designer->OnReadError = [&](TReader&, const String& AMessage, bool& AHandled) {
+    reported.push_back(AMessage.toStdString());
+    EXPECT_TRUE(AHandled) << "skipping is what comes";
+    AHandled = !stop;
+  };
+  Designer->SetFormData(text);
+  ASSERT_EQ(reported.size(), 1u);
+  EXPECT_NE(reported[0].find("Colour"), std::string::npos) << reported[0];
+  auto* extra = dynamic_cast<TControl*>(Form->FindComponent(QStringLiteral("Extra")));
+  ASSERT_NE(extra, nullptr) << "the rest of the form was read";
+  EXPECT_EQ(extra->Left(), 7);
+  stop = true;
+  EXPECT_THROW(Designer->SetFormData(text), EReadError);
+  Clipboard()->SetAsText(QStringLiteral("object Pasted: TButton\r\n  Colour = 5\r\nend\r\n"));
+  EXPECT_THROW(Designer->PasteFromClipboard(), EReadError);
+  EXPECT_EQ(Form->FindComponent(QStringLiteral("Pasted")), nullptr);
+}
+
+TEST_F(Clipboarding, OneComponentTravelsOnItsOwnInBothFormats) {
+  for (TDFMFormat format : {dfmText, dfmBinary}) {
+    TMemoryStream stream;
+    Designer->SaveComponentToStream(stream, Panel1, format);
+    ASSERT_GT(stream.Size(), 0);
+    if (format == dfmText)
+      EXPECT_TRUE(stream.Bytes().startsWith("object Panel1: TPanel")) << stream.Bytes().data();
+    // Read as a new component: named anew beside the original, with its children.
+    stream.SetPosition(0);
+    TComponent* copy = Designer->LoadComponentFromStream(stream, nullptr, format);
+    ASSERT_NE(copy, nullptr);
+    EXPECT_EQ(copy->Owner(), Form);
+    EXPECT_EQ(copy->Name().toStdString(), "Panel2");
+    auto* panel = dynamic_cast<TWinControl*>(copy);
+    ASSERT_NE(panel, nullptr);
+    EXPECT_EQ(panel->Parent(), Form);
+    EXPECT_EQ(panel->ControlCount(), 2);
+    copy->Free();
+  }
+  // Read into an existing component, its properties from the stream.
+  Button2->SetLeft(300);
+  TMemoryStream stream;
+  Designer->SaveComponentToStream(stream, Button2, dfmBinary);
+  Button2->SetLeft(5);
+  stream.SetPosition(0);
+  EXPECT_EQ(Designer->LoadComponentFromStream(stream, Button2, dfmBinary), Button2);
+  EXPECT_EQ(Button2->Left(), 300);
+}
+
+TEST_F(Clipboarding, ComponentPropertiesTravelAsText) {
+  EXPECT_TRUE(Designer->GetComponentProperties(nullptr).isEmpty());
+  Button1->SetCaption(QStringLiteral("Go"));
+  const String props = Designer->GetComponentProperties(Button1);
+  EXPECT_TRUE(props.contains(QStringLiteral("Caption = 'Go'"))) << props.toStdString();
+  Button2->SetCaption(QStringLiteral("Other"));
+  Designer->SetComponentProperties(
+      Button2, QStringLiteral("object Button2: TButton\r\n  Caption = 'Go'\r\n  Top = 99\r\nend"));
+  EXPECT_EQ(Button2->Caption().toStdString(), "Go");
+  EXPECT_EQ(Button2->Top(), 99);
+  EXPECT_EQ(Button2->Left(), 100) << "what the text does not name stays";
+  Designer->SetComponentProperties(nullptr, props);
+}
+
 }  // namespace orv::test
 
 namespace orv::test {

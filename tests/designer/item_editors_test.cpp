@@ -5,7 +5,11 @@
 
 #include "designer/property_grid.h"
 #include "platform/classes/collections.h"
+#include "platform/dbctrls/dbgrid_columns.h"
+#include "platform/dbctrls/dbgrids.h"
 #include "platform/gui/actions.h"
+#include "platform/gui/comctrls_tabs.h"
+#include "platform/gui/comctrls_tree.h"
 #include "platform/gui/menus.h"
 #include "platform/gui/stdctrls_lists.h"
 #include "tests/designer/property_grid_fixture.h"
@@ -45,6 +49,20 @@ QStringList Selection(TListBox* AList) {
   for (int i = 0; i < AList->Count(); ++i)
     if (AList->Selected(i)) rows << AList->Items()->Strings(i);
   return rows;
+}
+
+// A tree's nodes in tree order, four blanks of indent per level.
+QStringList Rows(TTreeView* ATree) {
+  QStringList rows;
+  for (int i = 0; i < ATree->Items()->Count(); ++i) {
+    TTreeNode* node = ATree->Items()->Item(i);
+    rows << QString(node->Level() * 4, u' ') + node->Text();
+  }
+  return rows;
+}
+
+void SelectRow(TTreeView* ATree, int Row) {
+  ATree->SetSelected(Row >= 0 ? ATree->Items()->Item(Row) : nullptr);
 }
 
 // Clicks a row where a user would: on the list view's viewport.
@@ -191,6 +209,37 @@ TEST_F(CollectionEditor, AnEmptyCollectionShowsNothing) {
   });
 }
 
+// A data grid's Columns open the collection editor: its columns are the rows, named by their
+// fields, and what the editor adds and deletes the grid has at once, to be saved.
+TEST_F(CollectionEditor, ADataGridsColumnsAreEditedInIt) {
+  auto* grid = new TDBGrid(Designed());
+  grid->SetName(QStringLiteral("DBGrid1"));
+  for (const char* field : {"Part", "Qty"})
+    grid->Columns()->Add()->SetFieldName(QString::fromLatin1(field));
+  Inspector()->SetInstance(grid);
+  const int row = Row("Columns");
+  ASSERT_GE(row, 0);
+  EXPECT_EQ(Inspector()->ButtonType(row), btDialog);
+  WhenModalShows([](TCustomForm* AForm) {
+    auto* form = Is<TfrmCollectionEditor>(AForm);
+    ASSERT_NE(form, nullptr);
+    EXPECT_EQ(Rows(form->lsbItems()).join(u'|').toStdString(), "0 - Part|1 - Qty");
+    Click(form->btnDown());
+    Click(form->btnAdd());
+    TAdvComponentInspector* inspector = form->cinItemProperties();
+    inspector->SetValue(inspector->IndexOfPropertyName(QStringLiteral("FieldName")),
+                        QStringLiteral("Price"));
+    EXPECT_EQ(Rows(form->lsbItems()).join(u'|').toStdString(), "0 - Qty|1 - Part|2 - Price");
+    Click(form->btnClose());
+  });
+  EXPECT_TRUE(Inspector()->CallEditor(row));
+  ASSERT_EQ(grid->Columns()->Count(), 3);
+  EXPECT_EQ(grid->Columns()->Items(0)->FieldName().toStdString(), "Qty");
+  EXPECT_EQ(grid->Columns()->Items(2)->FieldName().toStdString(), "Price");
+  EXPECT_TRUE(grid->IsColumnsStored());
+  Inspector()->SetInstance(nullptr);
+}
+
 class MenuEditor : public testing::Test, public InspectorFixture {
 protected:
   MenuEditor() {
@@ -258,7 +307,10 @@ TEST_F(MenuEditor, CancelLeavesTheMenuUntouched) {
 
 TEST_F(MenuEditor, AClickedRowShowsInTheInspector) {
   EXPECT_FALSE(Edit([](TfrmMenuEditor* AForm) {
-    ClickRow(AForm->trvItems(), 3);
+    TTreeView* tree = AForm->trvItems();
+    const TRect r = tree->Items()->Item(3)->DisplayRect(true);
+    QTest::mouseClick(tree->Widget(), Qt::LeftButton, {},
+                      QPoint((r.Left + r.Right) / 2, (r.Top + r.Bottom) / 2));
     ASSERT_NE(AForm->SelectedCopy(), nullptr);
     EXPECT_EQ(AForm->SelectedCopy()->Name().toStdString(), "Edit1");
     EXPECT_EQ(AForm->cinItemProperties()->InstanceObject(), AForm->SelectedCopy());
@@ -282,7 +334,7 @@ TEST_F(MenuEditor, NewItemsAreNumberedUniquelyAgainstTheOwner) {
   auto* taken = new TButton(Designed());
   taken->SetName(QStringLiteral("NewItem1"));
   EXPECT_TRUE(Edit([](TfrmMenuEditor* AForm) {
-    AForm->trvItems()->SetItemIndex(-1);
+    SelectRow(AForm->trvItems(), -1);
     Click(AForm->btnNewItem());
     Click(AForm->btnNewItem());
     // A sub-item of the selected new item.
@@ -303,17 +355,16 @@ TEST_F(MenuEditor, NewItemsAreNumberedUniquelyAgainstTheOwner) {
 TEST_F(MenuEditor, EditsInTheNestedInspectorReachTheMenuOnOk) {
   EXPECT_TRUE(Edit([](TfrmMenuEditor* AForm) {
     // Nothing selected: Delete Item does nothing.
-    AForm->trvItems()->SetItemIndex(-1);
+    SelectRow(AForm->trvItems(), -1);
     Click(AForm->btnDeleteItem());
     EXPECT_EQ(Rows(AForm->trvItems()).size(), 4);
-    AForm->trvItems()->SetItemIndex(3);
-    AForm->trvItemsClick(nullptr);
+    SelectRow(AForm->trvItems(), 3);
     TAdvComponentInspector* inspector = AForm->cinItemProperties();
     inspector->SetValue(inspector->IndexOfPropertyName(QStringLiteral("Caption")),
                         QStringLiteral("&Change"));
     EXPECT_EQ(Rows(AForm->trvItems()).at(3).toStdString(), "&Change");
     // Deleting File takes its sub-items with it.
-    AForm->trvItems()->SetItemIndex(0);
+    SelectRow(AForm->trvItems(), 0);
     Click(AForm->btnDeleteItem());
     EXPECT_EQ(Rows(AForm->trvItems()).join(u'|').toStdString(), "&Change");
     Click(AForm->btnOK());
@@ -347,13 +398,14 @@ TEST(TargetPosition, ThirdsOfTheTextRectangle) {
 
 TEST_F(MenuEditor, DroppedItemsGoBeforeIntoOrAfterTheTarget) {
   EXPECT_TRUE(Edit([](TfrmMenuEditor* AForm) {
-    TListBox* view = AForm->trvItems();
+    TTreeView* view = AForm->trvItems();
     auto drop = [&](int AFrom, int ATo, int AOffset) {
-      view->SetItemIndex(AFrom);
-      const TRect r = view->ItemRect(ATo);
+      SelectRow(view, AFrom);
+      const TRect r = view->Items()->Item(ATo)->DisplayRect(true);
       AForm->trvItemsDragDrop(view, view, r.Left + 4, r.Top + AOffset);
     };
-    const int third = view->ItemRect(0).Height() / 3;
+    const int height = view->Items()->Item(0)->DisplayRect(true).Height();
+    const int third = height / 3;
     // Edit onto the upper third of File: before it.
     drop(3, 0, 1);
     EXPECT_EQ(Rows(view).join(u'|').toStdString(), "&Edit|&File|    &Open|    E&xit");
@@ -361,11 +413,12 @@ TEST_F(MenuEditor, DroppedItemsGoBeforeIntoOrAfterTheTarget) {
     drop(0, 3, third + 1);
     EXPECT_EQ(Rows(view).join(u'|').toStdString(), "&File|    &Open|    E&xit|        &Edit");
     // Open onto the lower third of File: after File.
-    drop(1, 0, view->ItemRect(0).Height() - 1);
+    drop(1, 0, height - 1);
     EXPECT_EQ(Rows(view).join(u'|').toStdString(), "&File|    E&xit|        &Edit|&Open");
     // File into its own sub-item is refused.
-    view->SetItemIndex(0);
-    EXPECT_FALSE(AForm->MoveSelected(Is<TMenuItem>(view->Items()->Objects(2)), TTargetPosition::tpItem));
+    SelectRow(view, 0);
+    auto* exit = reinterpret_cast<TMenuItem*>(view->Items()->Item(2)->Data());
+    EXPECT_FALSE(AForm->MoveSelected(exit, TTargetPosition::tpItem));
     Click(AForm->btnOK());
   }));
   EXPECT_EQ(Shape(FMenu->Items()).toStdString(),
@@ -379,9 +432,8 @@ TEST_F(MenuEditor, TheEventsPageOffersTheOwningInspectorsHandlers) {
       },
       nullptr);
   EXPECT_FALSE(Edit([](TfrmMenuEditor* AForm) {
-    AForm->trvItems()->SetItemIndex(0);
-    AForm->trvItemsClick(nullptr);
-    AForm->tbcInspector()->SetItemIndex(1);
+    SelectRow(AForm->trvItems(), 0);
+    AForm->tbcInspector()->SetTabIndex(1);
     AForm->tbcInspectorChange(nullptr);
     TAdvComponentInspector* inspector = AForm->cinItemProperties();
     EXPECT_EQ(inspector->Mode(), imEvents);

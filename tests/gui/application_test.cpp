@@ -8,6 +8,9 @@
 #include "platform/gui/stdctrls.h"
 #include "platform/rtl/shell.h"
 
+#include <QFile>
+#include <QTemporaryDir>
+#include <QTest>
 #include <QTimer>
 #include <QWidget>
 #include <gtest/gtest.h>
@@ -70,6 +73,47 @@ TEST_F(ApplicationHelp, WithoutAHelpFileNothingOpens) {
   EXPECT_FALSE(Application->HelpContext(3));
   EXPECT_FALSE(Application->HelpKeyword(QStringLiteral("x")));
   EXPECT_TRUE(FShell->Requests.empty());
+}
+
+// Help opens documents only: a program named as the help file, by path or along PATH, is never
+// started, and what is opened goes as a document.
+TEST_F(ApplicationHelp, AProgramAsTheHelpFileIsRefused) {
+  QTemporaryDir dir;
+  ASSERT_TRUE(dir.isValid());
+  const String program = dir.filePath(QStringLiteral("help.sh"));
+  QFile file(program);
+  ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+  file.write("#!/bin/sh\ntouch started\n");
+  file.close();
+  ASSERT_TRUE(file.setPermissions(file.permissions() | QFileDevice::ExeOwner));
+  for (const String& help : {program, String(QStringLiteral("sh"))}) {
+    Application->SetHelpFile(help);
+    EXPECT_FALSE(Application->HelpCommand(HELP_CONTENTS, 0)) << help.toStdString();
+    EXPECT_FALSE(Application->HelpContext(12)) << help.toStdString();
+    EXPECT_FALSE(Application->HelpKeyword(QStringLiteral("x"))) << help.toStdString();
+  }
+  EXPECT_TRUE(FShell->Requests.empty());
+  Application->SetHelpFile(QStringLiteral("/doc/help.html"));
+  EXPECT_TRUE(Application->HelpShowTableOfContents());
+  ASSERT_EQ(FShell->Requests.size(), 1u);
+  EXPECT_TRUE(FShell->Requests[0].DocumentOnly);
+}
+
+// The desktop shell itself never starts a program for a request that is for a document.
+TEST(Shell, ADocumentRequestStartsNoProgram) {
+  QTemporaryDir dir;
+  ASSERT_TRUE(dir.isValid());
+  QFile file(dir.filePath(QStringLiteral("run.sh")));
+  ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+  file.write("#!/bin/sh\ntouch \"$0.started\"\n");
+  file.close();
+  ASSERT_TRUE(file.setPermissions(file.permissions() | QFileDevice::ExeOwner));
+  TShellRequest request;
+  request.FileName = file.fileName();
+  request.DocumentOnly = true;
+  OpenThroughDesktop(request);
+  QTest::qWait(300);
+  EXPECT_FALSE(QFile::exists(file.fileName() + QStringLiteral(".started")));
 }
 
 TEST_F(ApplicationHelp, TheHandlerMayKeepTheHelpShut) {

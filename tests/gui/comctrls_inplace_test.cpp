@@ -24,7 +24,7 @@ public:
   std::vector<String> Log;
   bool Allow = true;
   String Replacement;
-  virtual TCustomControl* View() = 0;
+  virtual TWinControl* View() = 0;
   virtual QPoint SecondCaption() = 0;
   virtual void SelectSecond() = 0;
   virtual bool StartSecond() = 0;
@@ -59,7 +59,7 @@ public:
     Tree->OnEditing = Bind<&TTreeTarget::NodeEditing>(this);
     Tree->OnEdited = Bind<&TTreeTarget::NodeEdited>(this);
   }
-  TCustomControl* View() override { return Tree; }
+  TWinControl* View() override { return Tree; }
   TTreeNode* Second() { return Tree->Items()->Item(1); }
   QPoint SecondCaption() override { return Middle(Second()->DisplayRect(true)); }
   void SelectSecond() override { Tree->SetSelected(Second()); }
@@ -91,7 +91,7 @@ public:
     List->OnEditing = Bind<&TListTarget::ItemEditing>(this);
     List->OnEdited = Bind<&TListTarget::ItemEdited>(this);
   }
-  TCustomControl* View() override { return List; }
+  TWinControl* View() override { return List; }
   TListItem* Second() { return List->Items()->Item(1); }
   QPoint SecondCaption() override { return Middle(Second()->DisplayRect(drLabel)); }
   void SelectSecond() override {

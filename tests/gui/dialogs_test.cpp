@@ -168,7 +168,7 @@ TEST_F(Dialogs, AnUnscriptedDialogFailsAtOnce) {
 
 TEST(DialogFilters, PlatformFiltersBecomeQtFilters) {
   EXPECT_EQ(QtFileFilter(QStringLiteral("NC files|*.nc;*.tap|All files (*.*)|*.*")),
-            QStringLiteral("NC files (*.nc *.tap);;All files (*.*)"));
+            QStringLiteral("NC files (*.nc *.tap);;All files (*.*) (*)"));
   EXPECT_EQ(QtFileFilter(QString()), QString());
   EXPECT_EQ(ModalResultOf(mbNoToAll), mrNoToAll);
   EXPECT_EQ(ButtonCaption(mbYesToAll), QStringLiteral("Yes to &All"));

@@ -5,6 +5,7 @@
 #include "platform/classes/streams.h"
 #include "platform/gui/imglist.h"
 #include "platform/gui/images.h"
+#include "platform/gui/stdctrls.h"
 #include "tests/gui/control_fixtures.h"
 #include "platform/rtl/exceptions.h"
 
@@ -155,6 +156,25 @@ TEST_F(ImageLists, ChangeLinksHearOfChangesOnceAfterAnUpdate) {
     list.RegisterChanges(&gone);
   }
   list.Add(Strip({clRed}).get(), nullptr);
+}
+
+// A list freed while controls show it: each forgets it, and none reaches into the list being
+// destroyed (its links are gone by the time the controls hear of it).
+TEST_F(ImageLists, FreedWhileControlsShowIt) {
+  TForm form(nullptr, 0);
+  auto* images = new TImageList(&form);
+  auto* button = new TButton(&form);
+  auto* other = new TButton(&form);
+  button->SetImages(images);
+  other->SetImages(images);
+  images->Free();
+  EXPECT_EQ(button->Images(), nullptr);
+  EXPECT_EQ(other->Images(), nullptr);
+  // A new list is taken up and heard from as before.
+  TImageList again(nullptr);
+  button->SetImages(&again);
+  again.Add(Strip({clRed}).get(), nullptr);
+  button->SetImages(nullptr);
 }
 
 TEST_F(ImageLists, ImagesTravelThroughFormFiles) {

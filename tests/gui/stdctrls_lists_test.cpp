@@ -177,7 +177,8 @@ struct TDrawRecorder : TObject {
   std::vector<int> Indexes;
   TOwnerDrawState SelectedState;
   void Draw(TWinControl* Control, int Index, TRect Rect, TOwnerDrawState State) {
-    TCanvas* canvas = static_cast<TListBox*>(Control)->Canvas();
+    // A list box or a combo box: the canvas of either list control.
+    TCanvas* canvas = As<TCustomListControl>(Control)->Canvas();
     Indexes.push_back(Index);
     if (Index == 1) canvas->Brush()->SetColor(clRed);
     if (State.Contains(odSelected)) SelectedState = State;

@@ -106,6 +106,13 @@ void BoundViews::DoubleClickControl(TWinControl* AControl, QPoint APos) {
   SendMouse(AControl, QEvent::MouseButtonRelease, APos, {});
 }
 
+void BoundViews::DragControl(TWinControl* AControl, QPoint AFrom, QPoint ATo) {
+  SendMouse(AControl, QEvent::MouseButtonPress, AFrom, {});
+  SendMouse(AControl, QEvent::MouseMove, (AFrom + ATo) / 2, {});
+  SendMouse(AControl, QEvent::MouseMove, ATo, {});
+  SendMouse(AControl, QEvent::MouseButtonRelease, ATo, {});
+}
+
 std::string BoundViews::Events() const {
   TStrings* events = AsScriptBasedForm(Form)->GetSaveEvents();
   QStringList lines;

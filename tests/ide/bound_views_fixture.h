@@ -44,6 +44,7 @@ protected:
   void ClickControl(TWinControl* AControl, Qt::KeyboardModifiers AMods = {});
   void ClickControl(TWinControl* AControl, QPoint APos);
   void DoubleClickControl(TWinControl* AControl, QPoint APos);
+  void DragControl(TWinControl* AControl, QPoint AFrom, QPoint ATo);
   // The active form's event bindings, and setting them, as lines joined by "|".
   std::string Events() const;
   void SetEvents(const char* ALines);

@@ -23,6 +23,8 @@
 #include "ide/ide_form_stream.h"
 #include "tests/platform/fixtures/error_text.h"
 
+#include <QTest>
+
 namespace orv::idetest {
 namespace {
 
@@ -201,6 +203,18 @@ TEST_F(BoundViews, RenameRewritesTheBindingKeysOfThatComponent) {
                       "Self.OnCreate=FormCreate|Button10.OnClick=X");
 }
 
+// A control that still shows its name shows the new one; a caption of its own stays.
+TEST_F(BoundViews, ACaptionThatIsTheNameFollowsARename) {
+  Button1->SetCaption(QStringLiteral("Button1"));
+  Button2->SetCaption(QStringLiteral("Go"));
+  Inspector->SetInstance(Button1);
+  SetRow("Name", "OkButton");
+  EXPECT_EQ(Button1->Caption().toStdString(), "OkButton");
+  Inspector->SetInstance(Button2);
+  SetRow("Name", "GoButton");
+  EXPECT_EQ(Button2->Caption().toStdString(), "Go");
+}
+
 struct TRefusedRename {
   const char* Name;
   const char* NewName;
@@ -285,6 +299,41 @@ TEST_F(BoundViews, EveryRowIsReadOnlyWhileAScriptRuns) {
   EXPECT_EQ(whileRunning, (std::vector<bool>{true, true, true}));
   Inspector->SetMode(imProperties);
   EXPECT_FALSE(Inspector->GetReadOnly(caption));
+}
+
+TEST_F(BoundViews, TheFormCannotBeChangedWhileAScriptRuns) {
+  // What an IDE scripter tells its engine, this fixture's plain scripter tells through its event.
+  struct TForward : TObject {
+    TIDEEngine* Engine;
+    void Changed(TObject*) { Engine->RunningChanged(); }
+  } forward;
+  forward.Engine = FEngine.get();
+  FScripter->OnRunningChanged = Bind<&TForward::Changed>(&forward);
+  ClickControl(Button1);
+  const TRect before = Button1->BoundsRect();
+  struct TSeen {
+    bool Locked = false, Placing = false;
+    TRect Bounds;
+  } seen;
+  RunProbe([&] {
+    seen.Locked = Designer()->Locked() && Designer()->RunLocked();
+    DragControl(Button1, QPoint(5, 5), QPoint(45, 35));
+    seen.Bounds = Button1->BoundsRect();
+    QTest::keyClick(Button1->Widget(), Qt::Key_Delete);
+    Designer()->PlaceComponentClassName(QStringLiteral("TEdit"));
+    seen.Placing = Designer()->PlacedComponentClass() != nullptr;
+    ClickControl(Form, QPoint(300, 200));
+  });
+  EXPECT_TRUE(seen.Locked);
+  EXPECT_EQ(seen.Bounds, before) << "a drag moved the button during the run";
+  EXPECT_FALSE(seen.Placing);
+  EXPECT_NE(Form->FindComponent(QStringLiteral("Button1")), nullptr);
+  EXPECT_EQ(Form->FindComponent(QStringLiteral("Edit2")), nullptr);
+  // Once the run is over the designer works again.
+  EXPECT_FALSE(Designer()->Locked());
+  DragControl(Button1, QPoint(5, 5), QPoint(45, 35));
+  EXPECT_NE(Button1->BoundsRect(), before);
+  FScripter->OnRunningChanged = {};
 }
 
 // ---- Undo ----------------------------------------------------------------------------------

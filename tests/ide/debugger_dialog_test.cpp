@@ -402,15 +402,13 @@ TEST_F(DebuggerDialog, WatchListKeysAddEditDeleteAndClose) {
 TEST_F(DebuggerDialog, CompletionListComesFromTheScripterWithKindPrefixes) {
   Open();
   Memo()->SetCursor(2, 7);  // "  |A := A + 1;"
-  TStringList items, inserts;
-  bool handled = false;
-  Memo()->OnGetAutoCompletionList(Memo(), QString(), &items, &inserts, handled);
-  ASSERT_TRUE(handled);
+  TStringList items;
+  Memo()->OnGetAutoCompletionList(Memo(), QString(), &items);
+  ASSERT_GT(items.Count(), 0);
   int twice = -1;
   for (int i = 0; i < items.Count(); ++i)
-    if (inserts.Strings(i) == QStringLiteral("Twice")) twice = i;
+    if (items.Strings(i) == QStringLiteral("procedure Twice")) twice = i;
   ASSERT_GE(twice, 0);
-  EXPECT_EQ(items.Strings(twice).toStdString(), "procedure Twice");
   EXPECT_EQ(reinterpret_cast<intptr_t>(items.Objects(twice)), 6);
 }
 

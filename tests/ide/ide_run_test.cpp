@@ -11,9 +11,11 @@
 #include "source/core/debugger.h"
 #include "source/core/script.h"
 #include "source/memo/control/memo_popups.h"
+#include "source/memo/memo_core.h"
 #include "source/memo/memo_settings.h"
 #include "source/memo/memo_strings.h"
 
+#include <QApplication>
 #include <QCoreApplication>
 #include <gtest/gtest.h>
 #include <QTest>
@@ -138,6 +140,33 @@ TEST_F(IdeRun, EditorShowsTheActiveUnit) {
   EXPECT_EQ(FMemo->Lines()->Strings(0).toStdString(), "function Twice(X);");
   FEngine->SetActiveFile(FMain);
   EXPECT_EQ(FMemo->Lines()->Strings(0).toStdString(), "uses Unit2;");
+}
+
+TEST_F(IdeRun, EachUnitKeepsItsCaretAndSelection) {
+  MakeProject();
+  TScrMemoCore* core = FMemo->Core();
+  FMemo->SetCursor(4, 3);
+  FEngine->SetActiveFile(FMain);
+  EXPECT_EQ(FMemo->CurY(), 0) << "a unit not shown before starts at its top";
+  core->SetSelStart(core->TextFromPos(2, 4));
+  core->SetSelLength(5);
+  ASSERT_EQ(FMemo->Selection().toStdString(), "A := ");
+  FEngine->SetActiveFile(FLib);
+  EXPECT_EQ(FMemo->CurX(), 4);
+  EXPECT_EQ(FMemo->CurY(), 3);
+  EXPECT_FALSE(FMemo->HasSelection());
+  FEngine->SetActiveFile(FMain);
+  EXPECT_EQ(FMemo->Selection().toStdString(), "A := ");
+  // Showing the code view again moves nothing; a position given moves the caret there and
+  // takes the focus.
+  FEngine->ShowSourceEditor(-1, -1);
+  EXPECT_EQ(FMemo->Selection().toStdString(), "A := ");
+  QApplication::setActiveWindow(FForm->Widget());
+  FEngine->ShowSourceEditor(2, 5);
+  EXPECT_EQ(FMemo->CurX(), 2);
+  EXPECT_EQ(FMemo->CurY(), 5);
+  EXPECT_FALSE(FMemo->HasSelection());
+  EXPECT_TRUE(FMemo->Focused());
 }
 
 TEST_F(IdeRun, StepOverOnAStoppedProjectStopsOnTheMainUnitsFirstLine) {
@@ -321,11 +350,11 @@ TEST_F(IdeRun, TheEditorsCompletionListRemembersTheEntryTakenFromIt) {
   ASSERT_TRUE(FMemo->CompletionListVisible());
   int y = -1;
   for (int i = 0; i < list->Count(); ++i)
-    if (list->Items(i).endsWith(QStringLiteral(" Y")) || list->Items(i).contains(QStringLiteral(" Y:")))
+    if (list->Item(i).endsWith(QStringLiteral(" Y")) || list->Item(i).contains(QStringLiteral(" Y:")))
       y = i;
   ASSERT_GT(y, 0) << "Y must not be the first entry for this test to mean anything";
   list->SetItemIndex(y);
-  list->InsertEntry(true);
+  FMemo->InsertAutoCompletionEntry(true);
   FMemo->SetCursor(2, 4);  // where the list opened before, so it shows the same entries
   FMemo->ShowCompletionList();
   ASSERT_TRUE(FMemo->CompletionListVisible());
@@ -372,15 +401,36 @@ INSTANTIATE_TEST_SUITE_P(
                     TEntryCase{"NoPrefix", "Caption", "Caption"}),
     [](const testing::TestParamInfo<TEntryCase>& I) { return I.param.Name; });
 
-TEST(IdeMemoChars, StartAndAcceptCharacters) {
-  EXPECT_TRUE(TIDEMemo::IsCompletionStartChar(u'.'));
-  EXPECT_FALSE(TIDEMemo::IsCompletionStartChar(u'('));
-  EXPECT_TRUE(TIDEMemo::IsParameterHintStartChar(u'('));
-  EXPECT_TRUE(TIDEMemo::IsParameterHintStartChar(u'['));
+TEST_F(IdeRun, TheEditorsStartAndAcceptCharacters) {
+  TIDEMemo* memo = FMemo;
+  EXPECT_TRUE(memo->IsCompletionStartChar(u'.'));
+  EXPECT_FALSE(memo->IsCompletionStartChar(u'('));
+  EXPECT_TRUE(memo->IsParameterHintStartChar(u'('));
+  EXPECT_TRUE(memo->IsParameterHintStartChar(u'['));
   for (QChar c : QStringLiteral(" ()*+,-./:;<=>[]{}"))
-    EXPECT_TRUE(TIDEMemo::IsCompletionAcceptChar(c)) << c.toLatin1();
-  EXPECT_FALSE(TIDEMemo::IsCompletionAcceptChar(u'a'));
-  EXPECT_FALSE(TIDEMemo::IsCompletionAcceptChar(QChar(0x2264)));
+    EXPECT_TRUE(memo->IsCompletionAcceptChar(c)) << c.toLatin1();
+  EXPECT_FALSE(memo->IsCompletionAcceptChar(u'a'));
+  EXPECT_FALSE(memo->IsCompletionAcceptChar(QChar(0x2264)));
+}
+
+TEST_F(IdeRun, ABracketTypedInTheOpenListTakesTheEntryAndIsTyped) {
+  MakeProject();
+  FMemo->SetCursor(2, 4);
+  FMemo->ShowCompletionList();
+  ASSERT_TRUE(FMemo->CompletionListVisible());
+  TMemoCompletion* list = FMemo->Completion();
+  int twice = -1;
+  for (int i = 0; i < list->Count(); ++i)
+    if (list->Item(i).contains(QStringLiteral(" Twice"))) twice = i;
+  ASSERT_GE(twice, 0);
+  list->SetItemIndex(twice);
+  const String before = FMemo->Lines()->Strings(4);
+  QTest::keyClick(FMemo->Widget(), '(');
+  QCoreApplication::processEvents();
+  EXPECT_FALSE(FMemo->CompletionListVisible());
+  const String after = FMemo->Lines()->Strings(4);
+  EXPECT_TRUE(after.contains(QStringLiteral("Twice("))) << after.toStdString() << " from "
+                                                         << before.toStdString();
 }
 
 }  // namespace

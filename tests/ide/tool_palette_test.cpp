@@ -57,14 +57,6 @@ namespace {
 class ToolPalette : public testing::Test {
 protected:
   ToolPalette() {
-    RegisterStdControls();
-    RegisterStdListControls();
-    RegisterExtControls();
-    RegisterButtonControls();
-    RegisterComControls();
-    RegisterMaskControls();
-    RegisterTreeViews();
-    RegisterListViews();
     FEngine = new TIDEEngine(nullptr);
     FHost = new TForm(nullptr, 0);
     FHost->SetBounds(0, 0, 500, 400);
@@ -235,6 +227,22 @@ TEST_F(ToolPalette, TheCategoryPaletteHasOneExpandedCategoryPerPage) {
   for (int i = 0; i < dialogs->Items()->Count(); ++i)
     EXPECT_GE(dialogs->Items()->Items(i)->ImageIndex(), 0);
   EXPECT_EQ(FButtons->GlyphList()->Width(), 24);
+}
+
+// The engine makes every class of its pages known by itself (a program that registers none of
+// them gets them all): each has a button on its page's category, with a picture.
+TEST_F(ToolPalette, EveryRegisteredClassHasAButtonWithAPictureOnItsPage) {
+  TIDERegisteredComps* comps = FEngine->RegisteredComps();
+  ASSERT_GE(comps->Count(), 34);
+  for (int i = 0; i < comps->Count(); ++i) {
+    TIDERegisteredComp* reg = comps->Items(i);
+    TClass cls = reg->CompClass();
+    ASSERT_NE(cls, nullptr) << reg->CompClassName().toStdString() << " is unknown";
+    TIDEPaletteButtonItem* item = FButtons->FindButton(cls);
+    ASSERT_NE(item, nullptr) << reg->CompClassName().toStdString();
+    EXPECT_EQ(item->Category()->Caption(), reg->Page()) << reg->CompClassName().toStdString();
+    EXPECT_GE(item->ImageIndex(), 0) << reg->CompClassName().toStdString();
+  }
 }
 
 TEST_F(ToolPalette, TheFilterNarrowsTheClassesFocusesTheFirstAndArmsIt) {

@@ -133,6 +133,27 @@ TEST_F(WatchList, AddDialogAddsOnOkAndNothingOnCancel) {
   EXPECT_EQ(before.Count, 2);
 }
 
+TEST_F(WatchList, ACaptionEditedInPlaceBecomesTheExpression) {
+  TatScripterWatch* a = Add("A");
+  Add("B");
+  FList->UpdateList();
+  FList->SetSelected(FList->Items()->Item(0));
+  ASSERT_TRUE(FList->Items()->Item(0)->EditCaption());
+  TCustomEdit* editor = FList->InplaceEditor();
+  ASSERT_NE(editor, nullptr);
+  QTest::keyClick(editor->Widget(), Qt::Key_A, Qt::ControlModifier);
+  QTest::keyClicks(editor->Widget(), QStringLiteral("Total * 2"));
+  QTest::keyClick(editor->Widget(), Qt::Key_Return);
+  QCoreApplication::processEvents();
+  EXPECT_EQ(a->Expression().toStdString(), "Total * 2");
+  EXPECT_EQ(Rows(), "Total * 2=(process not accessible)|B=(process not accessible)");
+  // Escape keeps the watch as it is.
+  ASSERT_TRUE(FList->Items()->Item(1)->EditCaption());
+  QTest::keyClicks(FList->InplaceEditor()->Widget(), QStringLiteral("X"));
+  QTest::keyClick(FList->InplaceEditor()->Widget(), Qt::Key_Escape);
+  EXPECT_EQ(FScripter->Watches()->Items(1)->Expression().toStdString(), "B");
+}
+
 TEST_F(WatchList, NothingWithoutAScripter) {
   FEngine->SetScripter(nullptr);
   EXPECT_EQ(FList->AddWatch(), nullptr);

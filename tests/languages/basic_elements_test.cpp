@@ -183,6 +183,26 @@ v.Add(5)
 Main = v.Name & v.Count & v[0]
 )",
        R"("late15")"},
+      {"elements: a late-bound method called by its bare name needs its arguments",
+       R"(Dim v
+v = New TTestItems("late")
+v.Add
+)",
+       R"(runtime 3,6: Not enough actual parameters for method 'Add'. Expected 1 parameters)"},
+      {"elements: a late-bound method with default arguments called by its bare name",
+       R"(Dim v
+v = New TTestItems("late")
+Main = v.Sum
+)",
+       R"(runtime 3,13: Not enough actual parameters for method 'Sum'. Expected 1 to 3 parameters)"},
+      {"elements: a late-bound method that takes no arguments runs by its bare name",
+       R"(Dim v
+v = New TTestItems("late")
+v.Add(1)
+v.Clear
+Main = v.Count
+)",
+       R"(0)"},
       {"elements: a late-bound member that does not exist",
        R"(Dim v
 v = New TTestItems("late")

@@ -466,6 +466,33 @@ TEST_F(PascalCompile, HostMemberErrors) {
   }
 }
 
+// A method of an object of no declared class, called by its bare name, is held to its
+// argument count when the script runs, as the compiler holds a method of a known class.
+TEST_F(PascalCompile, LateMethodsCalledByTheirBareNameCheckTheirArguments) {
+  struct TCase {
+    const char* Call;
+    const char* Message;  // empty: the call runs
+  } cases[] = {
+      {"L.Add", "Not enough actual parameters for method 'Add'. Expected 1 parameters"},
+      {"L.Slice", "Not enough actual parameters for method 'Slice'. Expected 1 to 2 parameters"},
+      {"x := L.Add", "Not enough actual parameters for method 'Add'. Expected 1 parameters"},
+      {"L.Clear", ""},
+      {"L.Add(1)", ""},
+  };
+  for (const TCase& c : cases) {
+    SetSource(QStringLiteral("var L, x; begin L := TTestList.Create; %1; end;")
+                  .arg(QLatin1String(c.Call)));
+    String message;
+    try {
+      FScripter.Compile();
+      FScripter.Execute();
+    } catch (const EatScripterRuntime& e) {
+      message = e.OriginalMessage();
+    }
+    EXPECT_EQ(message.section(QStringLiteral(".\r\n"), 0, 0).toStdString(), c.Message) << c.Call;
+  }
+}
+
 // Registers the names it is asked for that it knows, and asks for another try.
 struct TUnknownNames : public TObject {
   TatCustomScripter* Scripter = nullptr;

@@ -136,6 +136,46 @@ const TElementCase kElementCases[] = {
 INSTANTIATE_TEST_SUITE_P(Parser, SyntaxElements, testing::ValuesIn(kElementCases),
                          CaseName<TElementCase>);
 
+// With whole-word literals a word of the grammar (two letters or more) is not the start of a
+// longer word of the input; a single letter may run on (an exponent's "e", a hex digit).
+class WholeWordLiterals : public testing::TestWithParam<TElementCase> {};
+
+TEST_P(WholeWordLiterals, MatchAsSpecified) {
+  const TElementCase& c = GetParam();
+  TatSyntaxParser p;
+  LoadGrammar(p, c.Grammar);
+  p.SetWholeWordLiterals(true);
+  p.SetInputText(QString::fromUtf8(c.Input));
+  const TParsingResults r = p.CheckLanguage();
+  EXPECT_STREQ(Name(r.Result), Name(c.Result)) << c.What;
+  if (c.MaxInputPos >= 0) {
+    EXPECT_EQ(r.MaxInputPos, c.MaxInputPos) << c.What;
+  }
+}
+
+const TElementCase kWholeWordCases[] = {
+    {"word before a blank", "<r>:else x", "else x", srCorrect, -1},
+    {"word at the end of the input", "<r>:end", "END", srCorrect, -1},
+    {"word before punctuation", "<r>:do\"(\"", "do(", srCorrect, -1},
+    {"word is not the start of a longer word", "<r>:{else|elseif} x", "elseif x", srCorrect, -1},
+    {"word refuses a letter after it", "<r>:else x", "elsex", srIncorrect, 4},
+    {"word refuses a digit after it", "<r>:to(#)", "to10", srIncorrect, 2},
+    {"word refuses an underscore after it", "<r>:next", "next_", srIncorrect, 4},
+    {"quoted words too", "<r>:\"end if\"", "end iffy", srIncorrect, 6},
+    {"a single letter runs on", "<r>:(#)e(#)", "1e5", srCorrect, -1},
+    {"letters split by a group are no word", "<r>:0x({#|a|b|c|d|e|f})", "0xff", srCorrect, -1},
+};
+
+INSTANTIATE_TEST_SUITE_P(Parser, WholeWordLiterals, testing::ValuesIn(kWholeWordCases),
+                         CaseName<TElementCase>);
+
+TEST(SyntaxParser, LiteralsRunIntoWhatFollowsByDefault) {
+  TatSyntaxParser p;
+  LoadGrammar(p, "<r>:else x");
+  p.SetInputText(QStringLiteral("elsex"));
+  EXPECT_EQ(p.CheckLanguage().Result, srCorrect);
+}
+
 TEST(SyntaxParser, UnicodeLettersWhenAllowed) {
   TatSyntaxParser p;
   LoadGrammar(p, "<r>:(@)");

@@ -63,6 +63,11 @@ TEST_F(VBScriptLibrary, Tests) {
       {"IsDate", {"3/5/2024 14:30"}, "Boolean:True"},
       {"IsDate", {"not a date"}, "Boolean:False"},
       {"IsDate", {VarArrayOf({1})}, "Boolean:False"},
+      {"IsDate", {"4"}, "Boolean:False"},
+      {"IsDate", {4}, "Boolean:False"},
+      {"IsDate", {Variant(uint8_t(0))}, "Boolean:False"},
+      {"IsDate", {"10:30"}, "Boolean:True"},
+      {"IsDate", {"4 PM"}, "Boolean:True"},
       {"IsEmpty", {Variant()}, "Boolean:True"},
       {"IsEmpty", {Variant::Null()}, "Boolean:False"},
       {"IsNull", {Variant::Null()}, "Boolean:True"},
@@ -73,6 +78,9 @@ TEST_F(VBScriptLibrary, Tests) {
       {"IsNumeric", {"12abc"}, "Boolean:False"},
       {"IsNumeric", {42}, "Boolean:True"},
       {"IsNumeric", {VarArrayOf({1})}, "Boolean:False"},
+      {"IsNumeric", {Variant()}, "Boolean:True"},
+      {"IsNumeric", {""}, "Boolean:False"},
+      {"IsNumeric", {Variant::Null()}, "Boolean:False"},
   });
 }
 
@@ -104,14 +112,15 @@ TEST_F(VBScriptLibrary, Text) {
       {"Space", {3}, "UnicodeString:   "},
       {"Space", {-1}, "UnicodeString:"},
       {"StrComp", {"a", "a"}, "Integer:0"},
+      {"StrComp", {"ABC", "abc"}, "Integer:-1"},
+      {"StrComp", {"b", "B"}, "Integer:1"},
+      {"StrComp", {"a", "ab"}, "Integer:-1"},
       {"String", {3, "xy"}, "UnicodeString:xxx"},
       {"String", {2, ""}, "UnicodeString:  "},
       {"String", {2, 65}, "UnicodeString:AA"},
       {"StrReverse", {"abc"}, "UnicodeString:cba"},
       {"StrReverse", {"a\xF0\x9F\x98\x80" "b"}, "UnicodeString:b\xF0\x9F\x98\x80" "a"},
   });
-  EXPECT_LT(Harness.Call("StrComp", {"a", "b"}).AsInteger(), 0);
-  EXPECT_GT(Harness.Call("StrComp", {"b", "B"}).AsInteger(), 0);
 }
 
 TEST_F(VBScriptLibrary, Numbers) {
@@ -219,10 +228,14 @@ TEST_F(VBScriptLibrary, SplitAndJoin) {
       {"Split", {",a", ","}, "[, a]"},
       {"Split", {"a b"}, "[a, b]"},
       {"Split", {"a;b", ";."}, "[a, b]"},
+      {"Split", {"12345", 3}, "[12, 45]"},
+      {"Split", {"a b", Variant()}, "[a b]"},
       {"Join", {VarArrayOf({"a", 1, Variant::Null()}), "-"}, "UnicodeString:a-1-"},
       {"Join", {VarArrayOf({"a", "b"})}, "UnicodeString:a b"},
       {"Join", {VarArrayOf({"a", "b"}), ""}, "UnicodeString:ab"},
       {"Join", {VarArrayCreate({0, -1}, varVariant), ","}, "UnicodeString:"},
+      {"Join", {VarArrayOf({"a", "b"}), Variant()}, "UnicodeString:ab"},
+      {"Join", {VarArrayOf({"a", "b"}), 7}, "UnicodeString:a7b"},
   });
   // An empty text splits into one empty element.
   const Variant empty = Harness.Call("Split", {"", ","});

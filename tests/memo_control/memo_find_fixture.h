@@ -29,5 +29,8 @@ void FindNext(TScrCustomMemo* Memo);
 TScrMemoFindDialog* FindDialog(TScrCustomMemo* Memo);
 TScrMemoFindReplaceDialog* ReplaceDialog(TScrCustomMemo* Memo);
 void SetReadOnly(TScrCustomMemo* Memo, bool Value);
+String HighlightText(TScrCustomMemo* Memo);
+bool Searching(TScrCustomMemo* Memo);
+bool Bookmarked(TScrCustomMemo* Memo, int Line);
 
 }  // namespace orv::test::find

@@ -116,5 +116,8 @@ TScrMemoFindReplaceDialog* ReplaceDialog(TScrCustomMemo* Memo) {
   return Memo->ReplaceDialog();
 }
 void SetReadOnly(TScrCustomMemo* Memo, bool Value) { Memo->SetReadOnly(Value); }
+String HighlightText(TScrCustomMemo* Memo) { return Memo->HighlightText(); }
+bool Searching(TScrCustomMemo* Memo) { return Memo->Searching(); }
+bool Bookmarked(TScrCustomMemo* Memo, int Line) { return Memo->Core()->GetBookmark(Line); }
 
 }  // namespace orv::test::find

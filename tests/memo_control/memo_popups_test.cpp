@@ -1,9 +1,12 @@
-// The completion list (narrowed while typing, "()" for a routine with arguments) and the
-// parameter hint (the argument under the caret in bold).
+// The completion list (narrowed while typing, "()" for a routine with arguments, taken by the
+// keys and characters that accept it) and the parameter hint (the parameter under the caret
+// in bold, up for AutoHintParameterDelay milliseconds, for good with 0).
 
 #include "tests/memo_control/memo_fixture.h"
 
 #include "platform/classes/strings.h"
+#include "platform/gui/timer.h"
+#include "source/memo/control/memo_images.h"
 #include "source/memo/control/memo_popups.h"
 #include "source/memo/memo_strings.h"
 #include "source/memo/memo_styler.h"
@@ -17,28 +20,47 @@ using namespace orv::test;
 
 namespace {
 
+// An editor that takes the chosen entry with "(" and ";" and asks for a hint after "(", as the
+// IDE's editor does: the base editor calls these through its virtual slots.
+class TAcceptingMemo : public TScrMemo {
+public:
+  using TScrMemo::TScrMemo;
+  bool IsCompletionAcceptChar(QChar Ch) override { return Ch == u'(' || Ch == u';'; }
+  bool IsParameterHintStartChar(QChar Ch) override { return Ch == u'('; }
+  bool IsCompletionStartChar(QChar Ch) override { return Ch == u'.'; }
+};
+
 class MemoCompletionList : public MemoFixture {
 protected:
   void SetUp() override {
     MemoFixture::SetUp();
-    Styler.AutoCompletion()->Clear();
-    for (const char* entry : {"procedure ShowMessage(Msg: string)",
-                              "function Sqrt(X: Double): Double", "var Count: Integer",
-                              "function Now: TDateTime"})
-      Styler.AutoCompletion()->Add(QString::fromLatin1(entry));
-    Styler.HintParameters = {QStringLiteral("Sqrt(X: Double)"),
-                             QStringLiteral("Copy(S: string; Index: Integer; Count: Integer)")};
-    Memo->SetSyntaxStyles(&Styler);
+    UseStyler(Memo);
   }
   void TearDown() override {
     Memo->SetSyntaxStyles(nullptr);
     MemoFixture::TearDown();
   }
-  QStringList Shown() const {
+  void UseStyler(TScrMemo* M) {
+    Styler.AutoCompletion()->Clear();
+    for (const char* entry : {"procedure ShowMessage(Msg: string)",
+                              "function Sqrt(X: Double): Double", "var Count: Integer",
+                              "function Now: TDateTime"})
+      Styler.AutoCompletion()->Add(QString::fromLatin1(entry));
+    Styler.HintParameter.Parameters = {
+        QStringLiteral("Sqrt(X: Double)"),
+        QStringLiteral("Copy(S: string; Index: Integer; Count: Integer)")};
+    M->SetSyntaxStyles(&Styler);
+  }
+  QStringList Shown(TScrMemo* M = nullptr) const {
+    M = M ? M : Memo;
     QStringList items;
-    if (!Memo->CompletionListVisible()) return items;
-    for (int i = 0; i < Memo->Completion()->Count(); ++i) items << Memo->Completion()->Items(i);
+    if (!M->CompletionListVisible()) return items;
+    for (int i = 0; i < M->Completion()->Count(); ++i) items << M->Completion()->Item(i);
     return items;
+  }
+  static void WaitFor(const std::function<bool()>& Done) {
+    // A loaded machine may fire a timer late: wait for it, within reason.
+    for (int i = 0; i < 300 && !Done(); ++i) QTest::qWait(10);
   }
   TScrPascalMemoStyler Styler;
 };
@@ -61,7 +83,7 @@ TEST_F(MemoCompletionList, NarrowsAsTheUserTypesAndInsertsBrackets) {
   EXPECT_FALSE(Memo->CompletionListVisible());
   EXPECT_EQ(Text(), QStringLiteral("x := Sqrt()"));
   EXPECT_EQ(Memo->CurX(), 10);  // between the brackets
-  // The hint opens for the routine with its first argument bold.
+  // The hint opens on the routine's parameter list.
   ASSERT_TRUE(Memo->ParameterHintVisible());
   EXPECT_EQ(Memo->ParameterHint()->Part2(), QStringLiteral("X: Double"));
 }
@@ -93,7 +115,7 @@ TEST_F(MemoCompletionList, KeysChooseEscapeClosesNothingLeftCloses) {
   Type("S");
   Key(Qt::Key_Backspace);
   EXPECT_EQ(Shown().size(), 4);
-  Key(Qt::Key_Backspace);  // past the word's start: closed
+  Key(Qt::Key_Backspace);  // past the word's start: nothing matches "x"
   EXPECT_FALSE(Memo->CompletionListVisible());
   Key(Qt::Key_Space, Qt::ControlModifier);
   Type("zz");
@@ -101,7 +123,7 @@ TEST_F(MemoCompletionList, KeysChooseEscapeClosesNothingLeftCloses) {
   EXPECT_EQ(Text(), QStringLiteral("xzz"));
 }
 
-TEST_F(MemoCompletionList, SpaceInsertsTheChosenEntry) {
+TEST_F(MemoCompletionList, SpaceInsertsTheChosenEntryAndTypesNothing) {
   SetText({""});
   Key(Qt::Key_Space, Qt::ControlModifier);
   Type("Co");
@@ -109,46 +131,266 @@ TEST_F(MemoCompletionList, SpaceInsertsTheChosenEntry) {
   EXPECT_EQ(Text(), QStringLiteral("Count"));
 }
 
-struct TCompletionSource : TObject {
-  void Get(TObject*, const String&, TStringList* Items, TStringList* Inserts, bool& Handled) {
-    Items->Add(QStringLiteral("method Open(FileName: string)"));
-    Inserts->Add(QStringLiteral("Open('')"));
-    Handled = true;
+TEST_F(MemoCompletionList, AnotherCharacterCancelsAndIsTyped) {
+  int cancelled = 0;
+  struct TLog : TObject {
+    int* Count;
+    void Cancelled(TObject*) { ++*Count; }
+  } log;
+  log.Count = &cancelled;
+  Memo->OnCancelAutoCompletion = Bind<&TLog::Cancelled>(&log);
+  SetText({""});
+  Key(Qt::Key_Space, Qt::ControlModifier);
+  Type("C(");
+  EXPECT_FALSE(Memo->CompletionListVisible());
+  EXPECT_EQ(Text(), QStringLiteral("C("));  // the base editor accepts with no character
+  EXPECT_EQ(cancelled, 1);
+}
+
+// ---- accept characters through the virtual slots ------------------------------------------------
+
+class MemoAcceptChars : public MemoCompletionList {
+protected:
+  void SetUp() override {
+    MemoCompletionList::SetUp();
+    Accepting = new TAcceptingMemo(Form);
+    Accepting->SetParent(Form);
+    Accepting->SetBounds(0, 0, 600, 360);
+    UseStyler(Accepting);
+    Accepting->SetFocus();
+    QCoreApplication::processEvents();
   }
+  void TypeInto(const char* Text) {
+    QTest::keyClicks(Accepting->Widget(), QString::fromUtf8(Text));
+    QCoreApplication::processEvents();
+  }
+  String AcceptingText() const { return Accepting->Lines()->Strings(0); }
+  TAcceptingMemo* Accepting = nullptr;
 };
 
-TEST_F(MemoCompletionList, TheEventGivesTheListAndItsInsertTexts) {
-  SetText({"F."});
-  Memo->SetCursor(2, 0);
-  TCompletionSource source;
-  Memo->OnGetAutoCompletionList = Bind<&TCompletionSource::Get>(&source);
-  Key(Qt::Key_Space, Qt::ControlModifier);
-  EXPECT_EQ(Shown(), (QStringList{"method Open(FileName: string)"}));
-  Key(Qt::Key_Return);
-  EXPECT_EQ(Text(), QStringLiteral("F.Open('')"));
+TEST_F(MemoAcceptChars, AnOpeningBracketTakesTheEntryThenIsTypedAndOpensTheHint) {
+  Accepting->Lines()->SetText(QStringLiteral("y := "));
+  Accepting->SetCursor(5, 0);
+  QTest::keyClick(Accepting->Widget(), Qt::Key_Space, Qt::ControlModifier);
+  TypeInto("Sq");
+  ASSERT_EQ(Shown(Accepting), (QStringList{"function Sqrt(X: Double): Double"}));
+  TypeInto("(");
+  EXPECT_FALSE(Accepting->CompletionListVisible());
+  // The entry as listed (no brackets of its own), then the typed bracket.
+  EXPECT_EQ(AcceptingText(), QStringLiteral("y := Sqrt("));
+  EXPECT_EQ(Accepting->CurX(), 10);
+  QCoreApplication::processEvents();  // the hint comes by a posted message
+  ASSERT_TRUE(Accepting->ParameterHintVisible());
+  EXPECT_EQ(Accepting->ParameterHint()->Part2(), QStringLiteral("X: Double"));
 }
 
-TEST_F(MemoCompletionList, ADotOpensTheListAfterTheDelay) {
-  Memo->Settings().AutoCompletion.Delay = 1;
-  SetText({""});
-  Type("F.");
-  EXPECT_FALSE(Memo->CompletionListVisible());
-  for (int i = 0; i < 200 && !Memo->CompletionListVisible(); ++i) QTest::qWait(10);
-  EXPECT_TRUE(Memo->CompletionListVisible());
-  EXPECT_EQ(Shown().size(), 4);
+TEST_F(MemoAcceptChars, ASemicolonTakesTheEntryThenIsTyped) {
+  Accepting->Lines()->SetText(QString());
+  Accepting->SetCursor(0, 0);
+  QTest::keyClick(Accepting->Widget(), Qt::Key_Space, Qt::ControlModifier);
+  TypeInto("Cou;");
+  EXPECT_EQ(AcceptingText(), QStringLiteral("Count;"));
+  EXPECT_FALSE(Accepting->CompletionListVisible());
 }
 
-TEST_F(MemoCompletionList, TheListShowsOnScreenBelowTheCaret) {
-  SetText({"x "});
-  Memo->SetCursor(2, 0);
+TEST_F(MemoAcceptChars, OnlyTheOverriddenStartCharacterOpensTheList) {
+  Styler.AutoCompletion()->Clear();
+  Styler.AutoCompletion()->Add(QStringLiteral("property Name: string"));
+  Accepting->Settings().AutoCompletion.Delay = 1;
+  Accepting->Lines()->SetText(QString());
+  Accepting->SetCursor(0, 0);
+  TypeInto("F(");  // "(" is in the editor's StartToken, but not a start character here
+  QTest::qWait(50);
+  EXPECT_FALSE(Accepting->CompletionListVisible());
+  TypeInto("x.");
+  WaitFor([&] { return Accepting->CompletionListVisible(); });
+  EXPECT_TRUE(Accepting->CompletionListVisible());
+}
+
+// ---- the sources and the life cycle -----------------------------------------------------------
+
+struct TCompletionLog : TObject {
+  QStringList Calls;
+  bool Show = true;
+  int Index = -1;
+  String Replacement;
+  void Before(TObject*, const String& Token, bool& AShow) {
+    Calls << QStringLiteral("before ") + Token;
+    AShow = Show;
+  }
+  void List(TObject*, const String&, TStringList* AList) {
+    AList->AddObject(QStringLiteral("method Open(FileName: string)"),
+                     reinterpret_cast<TObject*>(intptr_t(4)));
+    AList->AddObject(QStringLiteral("method Close"), reinterpret_cast<TObject*>(intptr_t(4)));
+  }
+  void ListIndex(TObject*, const String&, TStringList*, int& AIndex) {
+    if (Index >= 0) AIndex = Index;
+  }
+  void Insert(TObject*, String& Entry) {
+    Calls << QStringLiteral("insert ") + Entry;
+    if (!Replacement.isEmpty()) Entry = Replacement;
+  }
+  void Started(TObject*) { Calls << QStringLiteral("start"); }
+  void Completed(TObject*) { Calls << QStringLiteral("complete"); }
+  void Hidden(TObject*) { Calls << QStringLiteral("hide"); }
+};
+
+class MemoCompletionEvents : public MemoCompletionList {
+protected:
+  void SetUp() override {
+    MemoCompletionList::SetUp();
+    Memo->SetSyntaxStyles(nullptr);
+    Memo->OnBeforeAutoCompletion = Bind<&TCompletionLog::Before>(&Log);
+    Memo->OnGetAutoCompletionList = Bind<&TCompletionLog::List>(&Log);
+    Memo->OnGetAutoCompletionListIndex = Bind<&TCompletionLog::ListIndex>(&Log);
+    Memo->OnInsertAutoCompletionEntry = Bind<&TCompletionLog::Insert>(&Log);
+    Memo->OnStartAutoCompletion = Bind<&TCompletionLog::Started>(&Log);
+    Memo->OnAutoCompletion = Bind<&TCompletionLog::Completed>(&Log);
+    Memo->OnHideAutoComplete = Bind<&TCompletionLog::Hidden>(&Log);
+  }
+  TCompletionLog Log;
+};
+
+TEST_F(MemoCompletionEvents, TheEventsGiveTheListAndFollowItsLife) {
+  SetText({"F.Op"});
+  Memo->SetCursor(4, 0);
   Key(Qt::Key_Space, Qt::ControlModifier);
   ASSERT_TRUE(Memo->CompletionListVisible());
-  const TRect r = Memo->Completion()->BoundsRect();
+  EXPECT_EQ(Shown(), (QStringList{"method Open(FileName: string)", "method Close"}));
+  Key(Qt::Key_Return);
+  EXPECT_EQ(Text(), QStringLiteral("F.Open()"));
+  EXPECT_EQ(Memo->CurX(), 7);
+  EXPECT_EQ(Log.Calls, (QStringList{"before F.OP", "start",
+                                    "insert method Open(FileName: string)", "hide",
+                                    "complete"}));
+}
+
+TEST_F(MemoCompletionEvents, AVetoKeepsTheListClosedAndTheIndexChoosesTheEntry) {
+  SetText({""});
+  Log.Show = false;
+  Key(Qt::Key_Space, Qt::ControlModifier);
+  EXPECT_FALSE(Memo->CompletionListVisible());
+  Log.Show = true;
+  Log.Index = 1;
+  Key(Qt::Key_Space, Qt::ControlModifier);
+  ASSERT_TRUE(Memo->CompletionListVisible());
+  EXPECT_EQ(Memo->Completion()->ItemIndex(), 1);
+}
+
+TEST_F(MemoCompletionEvents, AnEntryChangedByTheHandlerGoesInAsItIs) {
+  SetText({""});
+  Log.Replacement = QStringLiteral("Open('')");
+  Key(Qt::Key_Space, Qt::ControlModifier);
+  Key(Qt::Key_Return);
+  EXPECT_EQ(Text(), QStringLiteral("Open('')"));
+}
+
+TEST_F(MemoCompletionList, ADotOpensTheListAfterTheDelayUnlessAutoDisplayIsOff) {
+  Memo->Settings().AutoCompletion.Delay = 1;
+  SetText({""});
+  Memo->Settings().AutoCompletion.AutoDisplay = false;
+  Type("F.");
+  QTest::qWait(50);
+  EXPECT_FALSE(Memo->CompletionListVisible());
+  Memo->Settings().AutoCompletion.AutoDisplay = true;
+  Type("G.");
+  EXPECT_FALSE(Memo->CompletionListVisible());  // not before the delay
+  WaitFor([&] { return Memo->CompletionListVisible(); });
+  EXPECT_EQ(Shown().size(), 4);
+  // What follows the dot narrows the list; back over the dot it closes.
+  Type("C");
+  EXPECT_EQ(Shown(), (QStringList{"var Count: Integer"}));
+  Key(Qt::Key_Backspace);
+  Key(Qt::Key_Backspace);
+  EXPECT_FALSE(Memo->CompletionListVisible());
+}
+
+TEST_F(MemoCompletionList, FromFirstCharMatchesAtTheStartOrAnywhere) {
+  Styler.AutoCompletion()->Clear();
+  Styler.AutoCompletion()->Add(QStringLiteral("var FOO"));
+  Styler.AutoCompletion()->Add(QStringLiteral("var XFOO"));
+  SetText({""});
+  Key(Qt::Key_Space, Qt::ControlModifier);
+  Type("FO");
+  EXPECT_EQ(Shown(), (QStringList{"var FOO"}));
+  Key(Qt::Key_Escape);
+  Memo->Settings().AutoCompletion.FromFirstChar = false;
+  SetText({""});
+  Key(Qt::Key_Space, Qt::ControlModifier);
+  Type("FO");
+  EXPECT_EQ(Shown(), (QStringList{"var FOO", "var XFOO"}));
+}
+
+TEST_F(MemoCompletionList, TheListShowsBelowTheCaretSizedByTheSettings) {
+  TMemoCompletionSettings& s = Memo->Settings().AutoCompletion;
+  SetText({"x "});
+  Memo->SetCursor(2, 0);
+  s.AutoWidth = false;
+  s.Width = 150;
+  s.Height = 90;
+  Key(Qt::Key_Space, Qt::ControlModifier);
+  ASSERT_TRUE(Memo->CompletionListVisible());
+  TRect r = Memo->Completion()->BoundsRect();
   EXPECT_GE(r.Top, Memo->RowRect(0).Bottom);
+  EXPECT_EQ(r.Width(), 150);
+  EXPECT_EQ(r.Height(), 90);
   const QImage image = Shot();
   // The first entry is chosen: drawn in the highlight colour.
   EXPECT_TRUE(HasColor(image, TRect(r.Left + 2, r.Top + 2, r.Right - 2, r.Top + 8),
                        ColorToRGB(clHighlight)));
+  Key(Qt::Key_Escape);
+  // Measured from the entries, bounded by MaxWidth.
+  s.AutoWidth = true;
+  s.MaxWidth = 100;
+  Key(Qt::Key_Space, Qt::ControlModifier);
+  EXPECT_EQ(Memo->Completion()->Width(), 100);
+  Key(Qt::Key_Escape);
+  s.MaxWidth = 0;
+  Key(Qt::Key_Space, Qt::ControlModifier);
+  EXPECT_GT(Memo->Completion()->Width(), 100);
+}
+
+TEST_F(MemoCompletionList, TheGripSizesTheListAndKeepLastSizeKeepsIt) {
+  TMemoCompletionSettings& s = Memo->Settings().AutoCompletion;
+  s.KeepLastSize = true;
+  SetText({""});
+  Key(Qt::Key_Space, Qt::ControlModifier);
+  TMemoCompletion* list = Memo->Completion();
+  const int w = list->Width(), h = list->Height();
+  const QPoint grip(w - 4, h - 4);
+  QTest::mousePress(list->Widget(), Qt::LeftButton, {}, grip);
+  QTest::mouseMove(list->Widget(), grip + QPoint(40, 30));
+  QTest::mouseRelease(list->Widget(), Qt::LeftButton, {}, grip + QPoint(40, 30));
+  EXPECT_EQ(list->Width(), w + 40);
+  EXPECT_EQ(list->Height(), h + 30);
+  ASSERT_TRUE(Memo->CompletionListVisible());  // sizing takes no entry
+  Key(Qt::Key_Escape);
+  EXPECT_FALSE(s.AutoWidth);
+  EXPECT_EQ(s.Width, w + 40);
+  Key(Qt::Key_Space, Qt::ControlModifier);
+  EXPECT_EQ(list->Width(), w + 40);
+  EXPECT_EQ(list->Height(), h + 30);
+}
+
+TEST_F(MemoCompletionList, KindPicturesShowWithShowImages) {
+  Styler.AutoCompletion()->Clear();
+  Styler.AutoCompletion()->AddObject(QStringLiteral("procedure Beep"),
+                                     reinterpret_cast<TObject*>(intptr_t(6)));
+  Styler.AutoCompletion()->AddObject(QStringLiteral("var Depth: Double"),
+                                     reinterpret_cast<TObject*>(intptr_t(1)));
+  SetText({""});
+  Key(Qt::Key_Space, Qt::ControlModifier);
+  ASSERT_TRUE(Memo->CompletionListVisible());
+  const TRect r = Memo->Completion()->BoundsRect();
+  const TRect pictures(r.Left + 1, r.Top + 1, r.Left + 17, r.Bottom - 1);
+  // The procedure's diamond (its fill colour), drawn only with ShowImages.
+  const int32_t diamond = 0xC040A0;
+  EXPECT_FALSE(HasColor(Shot(), pictures, diamond));
+  Key(Qt::Key_Escape);
+  Memo->Settings().AutoCompletion.ShowImages = true;
+  Key(Qt::Key_Space, Qt::ControlModifier);
+  Key(Qt::Key_Down);  // the procedure row not highlighted
+  EXPECT_TRUE(HasColor(Shot(), pictures, diamond));
 }
 
 // ---- the parameter hint ----------------------------------------------------------------------
@@ -156,7 +398,7 @@ TEST_F(MemoCompletionList, TheListShowsOnScreenBelowTheCaret) {
 struct TRoutineCase {
   const char* Name;
   const char* Line;
-  bool Found;
+  int Result;  // -1: no call open
   const char* Routine;
   int Param;
 };
@@ -164,26 +406,25 @@ struct TRoutineCase {
 void PrintTo(const TRoutineCase& C, std::ostream* os) { *os << C.Name; }
 
 const TRoutineCase RoutineCases[] = {
-    {"FirstArgument", "Foo(", true, "Foo", 0},
-    {"SecondArgument", "x := Foo(a, b", true, "Foo", 1},
-    {"NestedCallSkipped", "Foo(a, Bar(c, d), ", true, "Foo", 2},
-    {"InsideNestedCall", "Foo(a, Bar(c, ", true, "Bar", 1},
-    {"CommaInStringIgnored", "Foo('a,b', ", true, "Foo", 1},
-    {"QualifiedName", "List.Add(", true, "List.Add", 0},
-    {"ClosedCall", "Foo(a) + ", false, "", 0},
-    {"NoCall", "x := 1", false, "", 0},
+    {"FirstParameter", "Foo(", 3, "Foo", 0},
+    {"SecondParameter", "x := Foo(a, b", 8, "Foo", 1},
+    {"QualifiedName", "List.Add(", 8, "List.Add", 0},
+    {"ClosedCall", "Foo(a) + ", -1, "", 0},
+    {"FiveBlanksStop", "Foo(     ", -1, "", 0},
+    {"BlankBeforeTheBracketNoName", "Foo (1, ", 4, "", 1},
+    {"NoBracket", "x := 1", 0, "", 0},
 };
 
-class MemoRoutineBeforeCaret : public ::testing::TestWithParam<TRoutineCase> {};
+class MemoRoutineBeforeCaret : public MemoFixture,
+                               public ::testing::WithParamInterface<TRoutineCase> {};
 
 TEST_P(MemoRoutineBeforeCaret, Finds) {
   const TRoutineCase& c = GetParam();
   const String line = QString::fromLatin1(c.Line);
   String name;
   int index = -1;
-  EXPECT_EQ(TMemoParameterHint::FindRoutineBeforeCaret(line, int(line.size()), name, index),
-            c.Found);
-  if (c.Found) {
+  EXPECT_EQ(Memo->FindRoutineBeforeCaret(line, int(line.size()), index, name), c.Result);
+  if (c.Result > 0) {
     EXPECT_EQ(name, QString::fromLatin1(c.Routine));
     EXPECT_EQ(index, c.Param);
   }
@@ -192,17 +433,24 @@ TEST_P(MemoRoutineBeforeCaret, Finds) {
 INSTANTIATE_TEST_SUITE_P(Table, MemoRoutineBeforeCaret, ::testing::ValuesIn(RoutineCases),
                          [](const auto& Info) { return std::string(Info.param.Name); });
 
-TEST_F(MemoCompletionList, HintBoldsTheArgumentUnderTheCaret) {
+TEST_F(MemoCompletionList, HintBoldsTheParameterUnderTheCaret) {
+  struct TLog : TObject {
+    QStringList Got;
+    void Retrieved(TObject*, const String& Token, const String& Hint) {
+      Got << Token + u'|' + Hint;
+    }
+  } log;
+  Memo->OnRetrievedParameterHint = Bind<&TLog::Retrieved>(&log);
   SetText({""});
   Type("Copy(s, ");
-  QCoreApplication::processEvents();  // the hint comes by a posted message
   ASSERT_TRUE(Memo->ParameterHintVisible());
   TMemoParameterHint* hint = Memo->ParameterHint();
-  EXPECT_EQ(hint->Part1(), QStringLiteral("Copy(S: string;"));
+  EXPECT_EQ(hint->Part1(), QStringLiteral("S: string;"));
   EXPECT_EQ(hint->Part2(), QStringLiteral(" Index: Integer;"));
-  EXPECT_EQ(hint->Part3(), QStringLiteral(" Count: Integer)"));
+  EXPECT_EQ(hint->Part3(), QStringLiteral(" Count: Integer"));
+  EXPECT_EQ(hint->Active(), 2);
+  EXPECT_EQ(log.Got.back(), QStringLiteral("COPY(| Index: Integer;"));
   Type("1, ");
-  QCoreApplication::processEvents();
   EXPECT_EQ(hint->Part2(), QStringLiteral(" Count: Integer"));
   // The bold part is wider than the same text drawn plainly.
   TCanvas* c = hint->Canvas();
@@ -211,34 +459,62 @@ TEST_F(MemoCompletionList, HintBoldsTheArgumentUnderTheCaret) {
   EXPECT_GT(hint->Width(), plain + 6);
   Key(Qt::Key_Left);
   Key(Qt::Key_Left);
-  Key(Qt::Key_Left);  // back into the second argument
+  Key(Qt::Key_Left);  // back into the second parameter
   EXPECT_EQ(hint->Part2(), QStringLiteral(" Index: Integer;"));
   Key(Qt::Key_End);
   Type(")");
   EXPECT_FALSE(Memo->ParameterHintVisible());
 }
 
-TEST_F(MemoCompletionList, CtrlShiftSpaceAsksTheEventForTheHint) {
+TEST_F(MemoCompletionList, AHandlerGivesTheHintForTheToken) {
   struct THint : TObject {
-    void Get(TObject*, String& Hint, int& Index, bool& Show) {
+    String Token;
+    void Get(TObject*, const String& AToken, String& Hint, bool& Handled) {
+      Token = AToken;
       Hint = QStringLiteral("Move(X, Y: Double)");
-      Index = 1;
-      Show = true;
+      Handled = true;
     }
   } source;
   SetText({"Move(1, 2"});
   Memo->SetCursor(9, 0);
+  Memo->SetAutoHintParameters(hpManual);
   Memo->OnGetParameterHint = Bind<&THint::Get>(&source);
   Key(Qt::Key_Space, Qt::ControlModifier | Qt::ShiftModifier);
   ASSERT_TRUE(Memo->ParameterHintVisible());
+  EXPECT_EQ(source.Token, QStringLiteral("MOVE"));
   EXPECT_EQ(Memo->ParameterHint()->Part2(), QStringLiteral(" Y: Double"));
   EXPECT_EQ(Text(), QStringLiteral("Move(1, 2"));
-  // Gone after AutoHintParameterDelay.
-  Memo->Settings().AutoHintParameterDelay = 1;
+}
+
+TEST_F(MemoCompletionList, TheHintGoesAfterTheDelayButADelayOfZeroKeepsItUp) {
+  SetText({"Sqrt(1"});
+  Memo->SetCursor(6, 0);
+  Memo->SetAutoHintParameterDelay(0);
   Memo->UpdateParameterHint();
-  // A loaded machine may fire the timer late: wait for it, within reason.
-  for (int i = 0; i < 200 && Memo->ParameterHintVisible(); ++i) QTest::qWait(10);
+  ASSERT_TRUE(Memo->ParameterHintVisible());
+  QTest::qWait(150);
+  EXPECT_TRUE(Memo->ParameterHintVisible());
+  // A negative delay is kept but the timer goes on with the last interval (0: never).
+  Memo->SetAutoHintParameterDelay(-5);
+  EXPECT_EQ(Memo->AutoHintParameterDelay(), -5);
+  Memo->UpdateParameterHint();
+  QTest::qWait(50);
+  EXPECT_TRUE(Memo->ParameterHintVisible());
+  Memo->SetAutoHintParameterDelay(1);
+  Memo->UpdateParameterHint();
+  WaitFor([&] { return !Memo->ParameterHintVisible(); });
   EXPECT_FALSE(Memo->ParameterHintVisible());
+}
+
+TEST_F(MemoCompletionList, TheHintTakesTheStylersColours) {
+  Styler.HintParameter.BkColor = 0x00C0FF;
+  SetText({"Sqrt(1"});
+  Memo->SetCursor(6, 0);
+  Memo->UpdateParameterHint();
+  ASSERT_TRUE(Memo->ParameterHintVisible());
+  const TRect r = Memo->ParameterHint()->BoundsRect();
+  EXPECT_TRUE(HasColor(Shot(), TRect(r.Left + 1, r.Top + 1, r.Right - 1, r.Bottom - 1),
+                       0x00C0FF));
 }
 
 }  // namespace

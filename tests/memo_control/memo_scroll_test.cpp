@@ -3,6 +3,7 @@
 
 #include "tests/memo_control/memo_fixture.h"
 
+#include "platform/gui/hints.h"
 #include "source/memo/memo_strings.h"
 
 #include <QCoreApplication>
@@ -49,7 +50,7 @@ TEST_F(MemoScroll, DraggingTheThumbReachesLinesPast32767) {
   EXPECT_FALSE(image.isNull());
 }
 
-TEST_F(MemoScroll, KeysMoveTheBarAndTheWheelScrollsThreeLines) {
+TEST_F(MemoScroll, KeysMoveTheBarAndTheWheelScrollsFourLines) {
   Numbered(1000);
   Key(Qt::Key_PageDown);
   Key(Qt::Key_PageDown);
@@ -61,7 +62,7 @@ TEST_F(MemoScroll, KeysMoveTheBarAndTheWheelScrollsThreeLines) {
   QWheelEvent wheel(p, Memo->Widget()->mapToGlobal(p), QPoint(), QPoint(0, -120), Qt::NoButton,
                     Qt::NoModifier, Qt::NoScrollPhase, false);
   QCoreApplication::sendEvent(Memo->Widget(), &wheel);
-  EXPECT_EQ(Memo->TopLine(), top + 3);
+  EXPECT_EQ(Memo->TopLine(), top + 4);
 }
 
 TEST_F(MemoScroll, AShortTextHidesTheBarsAndResetsTheTopLine) {
@@ -89,6 +90,55 @@ TEST_F(MemoScroll, TheCaretStaysOnScreenAndALongLineScrollsSideways) {
   EXPECT_TRUE(Bar(Qt::Horizontal)->isVisible());
   Key(Qt::Key_Home);
   EXPECT_EQ(Memo->LeftCol(), 0);
+}
+
+}  // namespace
+
+namespace {
+
+struct TScrollHintLog : orv::TObject {
+  QStringList Rows;
+  void Hint(orv::TObject*, int Row, orv::String& Text) {
+    Rows << Text;
+    if (Row == 300) Text = QStringLiteral("Block 300");
+  }
+};
+
+TEST_F(MemoScroll, TheRowHintFollowsTheThumbWhileItIsDragged) {
+  Numbered(1000);
+  Memo->ScrollHint = true;
+  TScrollHintLog log;
+  Memo->OnScrollHint = Bind<&TScrollHintLog::Hint>(&log);
+  QScrollBar* bar = Bar(Qt::Vertical);
+  ASSERT_NE(bar, nullptr);
+  bar->setSliderDown(true);
+  bar->setSliderPosition(199);
+  ASSERT_FALSE(log.Rows.isEmpty());
+  EXPECT_EQ(log.Rows.back(), QStringLiteral("Row: 200"));
+  bar->setSliderPosition(299);
+  orv::THintWindow* hint = nullptr;
+  for (int i = 0; i < Memo->ComponentCount(); ++i)
+    if (auto* h = dynamic_cast<orv::THintWindow*>(Memo->Components(i))) hint = h;
+  ASSERT_NE(hint, nullptr);
+  EXPECT_TRUE(hint->Active());
+  EXPECT_EQ(hint->Caption(), QStringLiteral("Block 300"));
+  bar->setSliderDown(false);
+  QCoreApplication::processEvents();
+  EXPECT_FALSE(hint->Active());
+}
+
+TEST_F(MemoScroll, StrictModeKeepsTheCaretOnScreenWithoutBars) {
+  Numbered(200);
+  Memo->ScrollMode = orv::smStrict;
+  Memo->SetScrollBars(orv::ssNoBars);
+  const int rows = Memo->VisibleRowCount();
+  for (int i = 0; i < rows + 5; ++i) Key(Qt::Key_Down);
+  EXPECT_EQ(Memo->TopLine(), 0);
+  EXPECT_EQ(Memo->CurY(), rows - 1);
+  Memo->ScrollMode = orv::smAuto;
+  Key(Qt::Key_Down);
+  EXPECT_EQ(Memo->CurY(), rows);
+  EXPECT_EQ(Memo->TopLine(), 1);
 }
 
 }  // namespace

@@ -2,6 +2,7 @@
 
 #include "platform/rtl/exceptions.h"
 #include "tests/ncops/nc_word_cases.h"
+#include "tests/platform/fixtures/decimal_comma.h"
 
 #include <gtest/gtest.h>
 
@@ -53,6 +54,14 @@ INSTANTIATE_TEST_SUITE_P(Text, ExpressionTest, testing::ValuesIn(ExpressionCases
 TEST(ExpressionTest, HugeProductsOverflow) {
   const String huge = String(200, u'9');
   EXPECT_THROW(EvaluateExpression(huge + u'*' + huge), EOverflow);
+}
+
+// NC numbers always use the point, whatever the desktop's locale says.
+TEST(ExpressionTest, ReadsThePointUnderADecimalCommaLocale) {
+  fixtures::TDecimalCommaLocale comma;
+  if (!comma.Active()) GTEST_SKIP() << "no locale sources to build a decimal-comma locale from";
+  EXPECT_DOUBLE_EQ(EvaluateExpression(QStringLiteral("10.5+0.25")), 10.75);
+  EXPECT_EQ(FormatNumber(10.5), "10.5");
 }
 
 TEST(NumberFormatTest, FormatNumberKeepsOneDecimal) {

@@ -4,6 +4,7 @@
 #include "platform/classes/filer_parser.h"
 #include "platform/rtl/exceptions.h"
 #include "platform/rtl/variant.h"
+#include "tests/platform/fixtures/decimal_comma.h"
 #include "tests/platform/fixtures/filer_fixture.h"
 #include "tests/platform/fixtures/fixture_classes.h"
 
@@ -206,6 +207,20 @@ TEST_F(Filer, TextFormOfASmallTree) {
             "      7)\r\n"
             "  end\r\n"
             "end\r\n");
+}
+
+// A user's locale with a decimal comma must not reach form files: the text would not read back.
+TEST_F(Filer, FloatsAreWrittenWithAPointUnderADecimalCommaLocale) {
+  TDecimalCommaLocale comma;
+  if (!comma.Active()) GTEST_SKIP() << "no locale sources to build a decimal-comma locale from";
+  TOwned<TFixtureRoot> root(new TFixtureRoot(nullptr));
+  root->SetName(QStringLiteral("Form1"));
+  root->FDouble = 1234.5;
+  const QString text = TextOf(root.get());
+  EXPECT_TRUE(text.contains(QStringLiteral("DoubleProp = 1234.500000000000000000"))) << text.toStdString();
+  root->FDouble = 1.5e-30;
+  EXPECT_TRUE(TextOf(root.get()).contains(QStringLiteral("DoubleProp = 1.5E-30")))
+      << TextOf(root.get()).toStdString();
 }
 
 TEST_F(Filer, ReadingCreatesTheRootWhenNoneIsGiven) {

@@ -2,6 +2,7 @@
 
 #include "platform/rtl/dateutils.h"
 #include "platform/rtl/exceptions.h"
+#include "platform/rtl/identifiers.h"
 
 #include "tests/platform/rtl_test_util.h"
 
@@ -543,6 +544,19 @@ TEST(Text, CaseFoldedKeyFoldsAsQtDoes) {
   const String upper = S("UPPER");
   EXPECT_EQ(CaseFoldedKey(upper), S("upper"));
   EXPECT_EQ(upper, S("UPPER"));
+}
+
+// Identifiers match exactly when their look-up keys do; SameText stays with ASCII letters.
+TEST(Text, SameIdentifierMatchesTheLookUpKeys) {
+  const char* names[] = {"writeln", "WriteLn", "WRITELN", "\xC3\xA9t\xC3\xA9", "\xC3\x89T\xC3\x89",
+                         "Stra\xC3\x9F" "e", "STRASSE", "\xE2\x84\xAA" "elvin", "kelvin", "a_1",
+                         "A_1", ""};
+  for (const char* a : names)
+    for (const char* b : names)
+      EXPECT_EQ(SameIdentifier(S(a), S(b)), CaseFoldedKey(S(a)) == CaseFoldedKey(S(b)))
+          << a << " / " << b;
+  EXPECT_TRUE(SameIdentifier(S("\xC3\xA9t\xC3\xA9"), S("\xC3\x89T\xC3\x89")));
+  EXPECT_FALSE(SameText(S("\xC3\xA9t\xC3\xA9"), S("\xC3\x89T\xC3\x89")));
 }
 
 TEST(Text, Comparisons) {

@@ -188,8 +188,8 @@ TEST(TextCodec, SavesGoThroughLinksAndIntoSpecialFiles) {
     try {
       WriteFileAtomic(S("/dev/full"), B("x"));
       ADD_FAILURE() << "no error";
-    } catch (const EFCreateError& e) {
-      EXPECT_TRUE(e.Message().startsWith(S("Cannot create file \"/dev/full\". ")))
+    } catch (const EWriteError& e) {
+      EXPECT_TRUE(e.Message().startsWith(S("Cannot write file \"/dev/full\". ")))
           << e.Message().toStdString();
     }
     EXPECT_EQ(kind(S("/dev/full")), mode_t(S_IFCHR));

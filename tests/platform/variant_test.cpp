@@ -222,6 +222,13 @@ TEST(VariantTest, Comparison) {
       {"currency and double", Cur(15000), 1.5, vrEqual},
       {"currency and int", Cur(20000), 2, vrEqual},
       {"currency and int exactly", Cur(20001), 2, vrGreaterThan},
+      // A Double against a Currency is taken as Currency arithmetic takes it: to four decimals.
+      {"currency and the double nearest to it", Cur(1000), 0.1, vrEqual},
+      {"double and the currency nearest to it", 0.1, Cur(1000), vrEqual},
+      {"currency and a double that rounds to it", Cur(1), 0.000149, vrEqual},
+      {"currency below a double past its last decimal", Cur(1000), 0.10006, vrLessThan},
+      {"currency and a double beyond its range", Cur(10000), 1e300, vrLessThan},
+      {"currency and NaN", Cur(10000), nan, vrNotEqual},
       {"NaN", nan, nan, vrNotEqual},
   };
   for (const TCase& c : cases) {
@@ -230,6 +237,9 @@ TEST(VariantTest, Comparison) {
     EXPECT_EQ(c.L < c.R, c.Expected == vrLessThan) << c.Name;
     EXPECT_EQ(c.L >= c.R, c.Expected == vrGreaterThan || c.Expected == vrEqual) << c.Name;
   }
+  // The difference of the pairs that compare equal is 0.
+  EXPECT_EQ(Variant(Cur(1000)) - Variant(0.1), Variant(Cur(0)));
+  EXPECT_EQ(Variant(Cur(1)) - Variant(0.000149), Variant(Cur(0)));
   EXPECT_EQ(ErrorText([] { (void)(Variant("abc") == Variant(1)); }),
             "EVariantTypeCastError: Could not convert variant of type (UnicodeString) into type (Double)");
   EXPECT_EQ(ErrorText([] { (void)(VarArrayOf({1}) == Variant(1)); }),

@@ -1,10 +1,13 @@
 #include "tools/common/tool_support.h"
 
 #include "languages/libraries/console_machine.h"
+#include "languages/libraries/library_routines.h"
+#include "languages/libraries/system_library.h"
 #include "platform/classes/strings.h"
 #include "platform/rtl/exceptions.h"
 #include "source/core/script.h"
 #include "source/core/script_values.h"
+#include "source/core/script_library.h"
 #include "source/core/scripter.h"
 #include "source/core/virtual_machine.h"
 
@@ -27,6 +30,23 @@ void PrintProc(void*, TatVirtualMachine* AMachine) {
 void PrintLnProc(void*, TatVirtualMachine* AMachine) {
   WriteNow(ValueText(AMachine->GetInputArg(0)) + u'\n');
 }
+
+// The runners' Print and PrintLn as a library of their own, added after the libraries every
+// scripter gets, so that they win over the NC operations' Print.
+class TatRunnerOutputLibrary : public TatScripterLibrary {
+  ORV_LIBRARY_CLASS(TatRunnerOutputLibrary, TatScripterLibrary)
+public:
+  using TatScripterLibrary::TatScripterLibrary;
+  static String LibraryName() { return QStringLiteral("RunnerOutput"); }
+  void Init() override {
+    TatClass* library = DefineLibraryClass(this);
+    library->DefineMethod(QStringLiteral("Print"), 1, tkNone, nullptr,
+                          TMachineProc(PrintProc, nullptr));
+    library->DefineMethod(QStringLiteral("PrintLn"), 1, tkNone, nullptr,
+                          TMachineProc(PrintLnProc, nullptr));
+  }
+};
+ORV_IMPLEMENT_CLASS(TatRunnerOutputLibrary, "Tools")
 
 }  // namespace
 
@@ -54,11 +74,15 @@ String ValueText(const Variant& AValue) {
   return text + u']';
 }
 
-void DefinePrintRoutines(TatScripter& AScripter) {
-  AScripter.DefineMethod(QStringLiteral("Print"), 1, tkNone, nullptr,
-                         TMachineProc(PrintProc, nullptr));
-  AScripter.DefineMethod(QStringLiteral("PrintLn"), 1, tkNone, nullptr,
-                         TMachineProc(PrintLnProc, nullptr));
+void PrepareRunnerLibraries(TatScripter& AScripter) {
+  // The library added last wins a name: the general routines go after the NC operations.
+  const TatScripterLibraryClass general = LibraryClassOf<TatSystemLibrary>();
+  if (TatScripterLibrary* library = AScripter.FindLibraryByClass(general)) {
+    AScripter.RemoveLibraryInstance(library, general->LibraryName());
+    library->Free();
+  }
+  AScripter.AddLibrary(general, true);
+  AScripter.AddLibrary(TatRunnerOutputLibrary::LibraryClass(), true);
 }
 
 void SearchBesideScript(TatScripter& AScripter, const String& AFile) {

@@ -28,9 +28,11 @@ int LoadAnswers(const String& AFile);
 // A value as the runners print it; arrays as "[a, b]".
 String ValueText(const Variant& AValue);
 
-// Print(x) (no line break) and PrintLn(x) on standard output, flushed at once so that they
-// interleave with error messages as it happened.
-void DefinePrintRoutines(TatScripter& AScripter);
+// The libraries of a runner without an NC text, once the scripter is made: the general routine
+// library wins the names it shares with the NC operations (CloseFile, FormatNumber ...), and
+// Print(x) (no line break) and PrintLn(x) write to standard output, flushed at once so that
+// they interleave with error messages as it happened.
+void PrepareRunnerLibraries(TatScripter& AScripter);
 
 // Units the script names in its uses clause, and its form file, are found beside it first, as
 // source or compiled files of its own language; a Basic script makes Basic the default.

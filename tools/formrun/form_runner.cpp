@@ -1,17 +1,17 @@
 #include "tools/formrun/form_runner.h"
 
-#include "bindings/libraries/binding_libraries.h"
-#include "languages/basic/basic_script.h"
-#include "languages/libraries/system_library.h"
-#include "languages/pascal/pascal_script.h"
+#include "app/start/script_libraries.h"
 #include "platform/gui/forms.h"
 #include "source/core/script.h"
 #include "source/core/scripter.h"
+#include "source/core/virtual_machine.h"
 #include "source/vcl/script_form.h"
 #include "source/vcl/scripter_init.h"
-#include "tools/formrun/console_dialogs.h"
+#include "tools/gui_support/console_dialogs.h"
 #include "tools/common/tool_support.h"
 
+#include <QCoreApplication>
+#include <QElapsedTimer>
 #include <QTimer>
 
 namespace orv {
@@ -31,11 +31,27 @@ private:
 };
 ORV_IMPLEMENT_CLASS(TRunnerExceptionSink, "FormRun")
 
+// With a quit time, a running script handles the GUI's messages now and then, so that the quit
+// timer fires also while a script's main block or event handler loops for ever.
+class TRunnerMessagePump : public TObject {
+  ORV_CLASS(TRunnerMessagePump, TObject)
+public:
+  void ExecHook(TObject*) {
+    // The clock is read once per 1024 instructions, messages handled at most every 40 ms.
+    if ((++FCalls & 0x3FF) != 0) return;
+    if (FClock.isValid() && FClock.elapsed() < 40) return;
+    FClock.start();
+    QCoreApplication::processEvents();
+  }
+
+private:
+  unsigned FCalls = 0;
+  QElapsedTimer FClock;
+};
+ORV_IMPLEMENT_CLASS(TRunnerMessagePump, "FormRun")
+
 TFormRunner::TFormRunner(const TFormRunOptions& AOptions) : FOptions(AOptions) {
-  RegisterPascalScript();
-  RegisterBasicScript();
-  RegisterRoutineLibraries();
-  RegisterBindingLibraries();
+  RegisterScriptLibraries();
   InitializeScripterGUI();
   FPreviousDialogs = SetDialogProvider(std::make_unique<TConsoleDialogs>());
   FExceptionSink = std::make_unique<TRunnerExceptionSink>(&FExitCode);
@@ -64,9 +80,11 @@ int TFormRunner::Load() {
   FScripter = std::make_unique<TatScripter>(nullptr);
   FScripter->SetOptionExplicit(true);
   FScripter->SetShortBooleanEval(true);
+  FScripter->SetAllowDLLCalls(FOptions.AllowDLLCalls);
   FScripter->SetLoadFormEvents(true);
   FScripter->SetAutoLoadClassUsingRTTI(true);
-  tools::DefinePrintRoutines(*FScripter);
+  FScripter->SetAllowDLLCalls(FOptions.AllowDLLCalls);
+  tools::PrepareRunnerLibraries(*FScripter);
   FScripter->AddObject(QStringLiteral("Application"), Application);
   tools::SearchBesideScript(*FScripter, FOptions.File);
   const int loaded = tools::LoadScript(*FScripter, FOptions.File);
@@ -76,13 +94,23 @@ int TFormRunner::Load() {
 
 int TFormRunner::RunMainBlock() {
   if (FOptions.QuitAfter >= 0) {
+    FMessagePump = std::make_unique<TRunnerMessagePump>();
+    for (int i = 0; i < FScripter->Scripts()->Count(); ++i)
+      if (TatVirtualMachine* machine = FScripter->Scripts()->Items(i)->VirtualMachine()) {
+        machine->OnExecHook = Bind<&TRunnerMessagePump::ExecHook>(FMessagePump.get());
+        machine->SetCallExecHookEvent(true);
+      }
     FQuitTimer = std::make_unique<QTimer>();
     FQuitTimer->setSingleShot(true);
-    QObject::connect(FQuitTimer.get(), &QTimer::timeout, [this] { CloseForms(); });
+    QObject::connect(FQuitTimer.get(), &QTimer::timeout, [this] { Quit(); });
     FQuitTimer->start(FOptions.QuitAfter);
   }
   try {
-    FScripter->Execute();
+    const Variant result = FScripter->Execute();
+    if (!result.IsNull() && !result.IsEmpty()) {
+      tools::Write(stdout, tools::ValueText(result) + u'\n');
+      std::fflush(stdout);
+    }
   } catch (const EAbort&) {
     // The script stopped itself without an error.
   } catch (const Exception& e) {
@@ -124,6 +152,13 @@ void TFormRunner::WaitWhileFormsOpen() {
 
 void TFormRunner::CloseForms() {
   for (TCustomForm* form : VisibleForms()) form->Close();
+}
+
+// As the Stop command: a script still running (a loop in the main block or a handler) is halted
+// first, then the forms close.
+void TFormRunner::Quit() {
+  if (FScripter && FScripter->Running()) FScripter->Halt();
+  CloseForms();
 }
 
 int TFormRunner::Finish() {

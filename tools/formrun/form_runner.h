@@ -8,8 +8,10 @@
 // Step by step (tests): Load, RunMainBlock, then work with Forms(), WaitWhileFormsOpen, Finish.
 // The scripter has the runner's defaults (Option Explicit and short Boolean evaluation on, form
 // events loaded, classes of form components defined from their published properties), the
-// automatic libraries and the binding libraries, Print and PrintLn, and "Application". The
-// dialogs answer from the answer file (TConsoleDialogs). An exception that a script's event
+// libraries every program offers, Print and PrintLn, and "Application"; scripts call functions
+// of shared libraries only when the options allow it. The main block's result is written to
+// standard output as scriptrun writes it. The dialogs answer from the answer file
+// (TConsoleDialogs). An exception that a script's event
 // handler raises is written to standard error and makes the exit code ecRuntimeError; the
 // forms stay open.
 
@@ -27,11 +29,14 @@ class TCustomForm;
 class TScriptForm;
 class TDialogProvider;
 class TRunnerExceptionSink;
+class TRunnerMessagePump;
 
 struct TFormRunOptions {
   String File;
   String Input;        // answer file; empty: no answers
-  int QuitAfter = -1;  // milliseconds after which every form is closed; -1: never
+  // Milliseconds after which a running script is halted and every form closed; -1: never.
+  int QuitAfter = -1;
+  bool AllowDLLCalls = false;  // the scripter's switch for native code
 };
 
 class TFormRunner {
@@ -58,6 +63,8 @@ public:
   QList<TCustomForm*> VisibleForms() const;
   // Closes every visible form of the scripts (a modal one with mrCancel).
   void CloseForms();
+  // What the quit time does: halts a running script, then closes the forms.
+  void Quit();
 
 private:
   TFormRunOptions FOptions;
@@ -65,6 +72,7 @@ private:
   std::unique_ptr<TDialogProvider> FPreviousDialogs;
   std::unique_ptr<QTimer> FQuitTimer;
   std::unique_ptr<TRunnerExceptionSink> FExceptionSink;
+  std::unique_ptr<TRunnerMessagePump> FMessagePump;
   int FExitCode = 0;
   bool FLoaded = false;
 };

@@ -1,19 +1,24 @@
 // formrun: runs a script on the GUI machine, for tests and anyone trying a form script.
 //
-//   formrun [--input ANSWERS] [--quit-after MS] SCRIPT
+//   formrun [--input ANSWERS] [--quit-after MS] [--allow-dll-calls] SCRIPT
 //
 // SCRIPT is a Pascal source (.psc), a Basic source (.bsc) or a compiled script (.pcu); a form
 // unit's form file (.sfm) is found beside it. The main block runs; the program then handles
-// the GUI's messages until no form of the script is open, or, with --quit-after, closes every
-// form after MS milliseconds. Print and PrintLn output and the texts of message boxes go to
-// standard output; message, input and common dialogs take their answers from ANSWERS, one a
-// line, as scriptrun's --input does. Exit codes as scriptrun's: 0 done, 1 bad usage or a file
-// that cannot be read, 2 compile error, 3 run-time error (also one raised by an event handler;
-// the message goes to standard error).
+// the GUI's messages until no form of the script is open, or, with --quit-after, stops a script
+// still running (a main block or an event handler that loops for ever) and closes every form
+// after MS milliseconds. Without a display it runs on the offscreen platform. Print and PrintLn
+// output, the main block's Result (as scriptrun writes it, unless it is Null or Empty) and the
+// texts of message boxes go to standard output; message, input and common dialogs take their
+// answers from ANSWERS, one a line, as scriptrun's --input does. Native code (external
+// routines, LoadLibrary, ODBC drivers named by path) needs --allow-dll-calls. Exit codes as
+// scriptrun's: 0 done, 1 bad usage or a file that cannot be read, 2 compile error, 3 run-time
+// error (also one raised by an event handler; the message goes to standard error).
 
+#include "languages/libraries/dll_calls.h"
 #include "platform/rtl/exceptions.h"
 #include "tools/formrun/form_runner.h"
 #include "tools/common/tool_support.h"
+#include "tools/gui_support/gui_on_demand.h"
 
 #include <QApplication>
 #include <cstdio>
@@ -26,12 +31,14 @@ namespace {
 
 int Usage(const char* AProblem) {
   if (AProblem) std::fprintf(stderr, "formrun: %s\n", AProblem);
-  std::fputs("usage: formrun [--input ANSWERS] [--quit-after MS] SCRIPT\n", stderr);
+  std::fputs("usage: formrun [--input ANSWERS] [--quit-after MS] [--allow-dll-calls] SCRIPT\n",
+             stderr);
   return ecUsage;
 }
 
 // Returns an exit code when the arguments are not usable, else -1.
 int ParseArguments(int argc, char** argv, TFormRunOptions& AOptions) {
+  AOptions.AllowDLLCalls = TakeAllowDLLCallsOption(argc, argv);
   for (int i = 1; i < argc; ++i) {
     const char* arg = argv[i];
     auto value = [&]() -> const char* { return i + 1 < argc ? argv[++i] : nullptr; };
@@ -62,6 +69,7 @@ int main(int argc, char** argv) {
   TFormRunOptions options;
   const int problem = ParseArguments(argc, argv, options);
   if (problem >= 0) return problem;
+  ChooseGuiPlatform();
   QApplication app(argc, argv);
   return RunGuarded([&] {
     TFormRunner runner(options);

@@ -56,6 +56,14 @@ ORV_EXHIBIT(app_about_box) {
   return form->Widget();
 }
 
+// What the application's exception handling shows for a script's run-time error.
+ORV_EXHIBIT(app_error_box) {
+  auto* form = Scope.Own(new TMy(nullptr));
+  form->Prepare(QStringLiteral("Run-time Error"),
+                QStringLiteral("Division by zero\r\nUnit offset_x, line 12, column 9"), 0);
+  return form->Widget();
+}
+
 ORV_EXHIBIT(app_message_box) {
   auto* form = Scope.Own(new TMy(nullptr));
   form->Prepare(QStringLiteral("Save the changes to the NC file?"),

@@ -2,11 +2,14 @@
 // grid of the rows (the second one current) and an edit, a check box, a label, a memo and a
 // lookup combo box (the machine's name for the tool's machine number) for the current record;
 // a grid with columns of its own beside a picture and a lookup list; the dataset fields window
-// and its "New field" dialog.
+// and its "New field" dialog; a grid's columns in the collection editor.
 
 #include "tools/gallery/gallery.h"
 
 #include "designer/dataset_fields_editor.h"
+#include "designer/dbgrid_editor.h"
+#include "designer/item_editors.h"
+#include "designer/property_grid.h"
 #include "platform/classes/strings.h"
 #include "platform/data/adodataset.h"
 #include "platform/data/adodb.h"
@@ -15,10 +18,13 @@
 #include "platform/dbctrls/dbimage.h"
 #include "platform/dbctrls/dblookup.h"
 #include "platform/dbctrls/dbnavigator.h"
+#include "platform/gui/dialogs.h"
 #include "platform/gui/graphics.h"
 #include "platform/gui/images.h"
 
 #include <QTemporaryDir>
+
+#include <memory>
 
 namespace {
 
@@ -235,4 +241,37 @@ ORV_EXHIBIT(dataset_new_field_dialog) {
   dialog->cbLookupKey->SetText(QStringLiteral("id"));
   dialog->cbResultField->SetText(QStringLiteral("company"));
   return dialog->Widget();
+}
+
+// A data grid's columns as "Add All Fields to Columns..." makes them, in the collection editor
+// that the grid's Columns property opens, the second column chosen.
+ORV_EXHIBIT(data_grid_columns_editor) {
+  TForm* form = PartsForm(Scope);
+  auto* parts = static_cast<TDataSet*>(form->FindComponent(QStringLiteral("Parts")));
+  auto* source = new TDataSource(form);
+  source->SetDataSet(parts);
+  auto* grid = new TDBGrid(form);
+  grid->SetName(QStringLiteral("PartsGrid"));
+  grid->SetParent(form);
+  grid->SetDataSource(source);
+  parts->Open();
+  {
+    // The editor's question answered as the user would: the grid has no columns to keep.
+    auto answers = std::make_unique<TScriptedDialogs>();
+    answers->AnswerMessage(mrYes);
+    auto previous = SetDialogProvider(std::move(answers));
+    TDBGridIDEEditor editor(nullptr);
+    editor.Bind(grid, nullptr);
+    editor.ExecuteVerb(0);
+    SetDialogProvider(std::move(previous));
+  }
+  auto* window = Scope.Own(new TfrmCollectionEditor(nullptr));
+  window->SetCollection(grid->Columns());
+  window->cinItemProperties()->SetRoot(form);
+  window->Show();
+  window->lsbItems()->ClearSelection();
+  window->lsbItems()->SetSelected(1, true);
+  window->lsbItems()->SetItemIndex(1);
+  window->SyncInspector();
+  return window->Widget();
 }

@@ -19,6 +19,9 @@
 #include "platform/gui/timer.h"
 
 #include <QApplication>
+#include <QMouseEvent>
+
+#include <memory>
 
 namespace {
 
@@ -79,6 +82,93 @@ ORV_EXHIBIT(designer_grab_handles) {
   designer->SetActive(true);
   designer->SetControl(static_cast<TControl*>(form->FindComponent(QStringLiteral("pnlButtons"))));
   QApplication::processEvents();
+  return form->Widget();
+}
+
+namespace {
+
+// A G by G glyph: a shape in one colour on black, the designer's default transparent colour.
+TBitmap* Glyph(int G, TColor AColor, bool ARound) {
+  auto* glyph = new TBitmap(G, G);
+  TCanvas* c = glyph->Canvas();
+  c->Brush()->SetColor(clBlack);
+  c->FillRect(TRect{0, 0, G, G});
+  c->Brush()->SetColor(AColor);
+  c->Pen()->SetColor(AColor);
+  if (ARound) {
+    c->Ellipse(0, 0, G, G);
+  } else {
+    const TPoint diamond[] = {{G / 2, 0}, {G - 1, G / 2}, {G / 2, G - 1}, {0, G / 2}};
+    c->Polygon(diamond);
+  }
+  return glyph;
+}
+
+TBaseAdvFormDesigner* GlyphDesigner(TForm* AForm) {
+  auto* designer = new TBaseAdvFormDesigner(AForm);
+  designer->SetGrabSize(9);
+  std::unique_ptr<TBitmap> normal(Glyph(9, TColor(0xC06000), false));
+  std::unique_ptr<TBitmap> multi(Glyph(9, TColor(0x808080), true));
+  std::unique_ptr<TBitmap> locked(Glyph(9, TColor(0x0000C0), true));
+  designer->SetNormalGrabGlyph(normal.get());
+  designer->SetMultiGrabGlyph(multi.get());
+  designer->SetLockedGrabGlyph(locked.get());
+  designer->SetUseGrabGlyphs(true);
+  return designer;
+}
+
+}  // namespace
+
+// The user's glyphs in place of the drawn grab squares: diamonds round the selected panel.
+ORV_EXHIBIT(designer_grab_glyphs) {
+  TForm* form = Scope.Own(SampleForm());
+  form->Show();
+  TBaseAdvFormDesigner* designer = GlyphDesigner(form);
+  designer->SetActive(true);
+  designer->SetControl(static_cast<TControl*>(form->FindComponent(QStringLiteral("pnlButtons"))));
+  QApplication::processEvents();
+  return form->Widget();
+}
+
+// A multiple selection marked with the round multi-selection glyph.
+ORV_EXHIBIT(designer_grab_glyphs_multi) {
+  TForm* form = Scope.Own(SampleForm());
+  form->Show();
+  TBaseAdvFormDesigner* designer = GlyphDesigner(form);
+  designer->SetActive(true);
+  designer->SetControl(static_cast<TControl*>(form->FindComponent(QStringLiteral("edtPart"))));
+  designer->AddControl(static_cast<TControl*>(form->FindComponent(QStringLiteral("edtCount"))));
+  QApplication::processEvents();
+  return form->Widget();
+}
+
+// The Count edit dragged down until its left edge lines up with the Part edit's and its top
+// with the Cancel button's panel: the alignment lines show in their sides' colours.
+ORV_EXHIBIT(designer_alignment_lines) {
+  TForm* form = Scope.Own(SampleForm());
+  form->Show();
+  auto* designer = new TBaseAdvFormDesigner(form);
+  designer->SetAlignmentLines({lpLeft, lpTop, lpRight, lpBottom});
+  designer->SetAlignmentColorLeft(clRed);
+  designer->SetAlignmentColorTop(clBlue);
+  designer->SetAlignmentColorRight(clGreen);
+  designer->SetAlignmentColorBottom(clFuchsia);
+  designer->SetActive(true);
+  auto* count = static_cast<TWinControl*>(form->FindComponent(QStringLiteral("edtCount")));
+  designer->SetControl(count);
+  QApplication::processEvents();
+  // A press on the edit and two moves of the mouse, as the user drags it 48 pixels down; the
+  // button is still held when the picture is taken.
+  QWidget* widget = count->Widget();
+  auto send = [widget](QEvent::Type AType, QPoint APos, Qt::MouseButton AButton) {
+    QMouseEvent event(AType, QPointF(APos), widget->mapToGlobal(QPointF(APos)), AButton,
+                      Qt::LeftButton, {});
+    QApplication::sendEvent(widget, &event);
+    QApplication::processEvents();
+  };
+  send(QEvent::MouseButtonPress, QPoint(10, 10), Qt::LeftButton);
+  send(QEvent::MouseMove, QPoint(10, 30), Qt::NoButton);
+  send(QEvent::MouseMove, QPoint(10, 58), Qt::NoButton);
   return form->Widget();
 }
 

@@ -1,6 +1,6 @@
 // Exhibits of the IDE's tool palettes (the tabbed palette with a class armed, the category
-// palette with a filter typed, the matching part of each name in bold) and of the docked menu
-// editor.
+// palette with a filter typed, the matching part of each name in bold, every page with every
+// class) and of the docked menu editor.
 
 #include "tools/gallery/gallery.h"
 
@@ -25,19 +25,9 @@
 
 #include <QCoreApplication>
 
-namespace {
+#include <algorithm>
 
-void RegisterPaletteClasses() {
-  using namespace orv;
-  RegisterStdControls();
-  RegisterStdListControls();
-  RegisterExtControls();
-  RegisterButtonControls();
-  RegisterComControls();
-  RegisterMaskControls();
-  RegisterTreeViews();
-  RegisterListViews();
-}
+namespace {
 
 // A designed form whose designer the engine uses, so that the palettes can arm it.
 orv::TAdvCustomFormDesigner* DesignedForm(orv::gallery::TScope& Scope, orv::TIDEEngine* AEngine) {
@@ -53,7 +43,6 @@ orv::TAdvCustomFormDesigner* DesignedForm(orv::gallery::TScope& Scope, orv::TIDE
 
 ORV_EXHIBIT(ide_palette_toolbar) {
   using namespace orv;
-  RegisterPaletteClasses();
   auto* engine = Scope.Own(new TIDEEngine(nullptr));
   TAdvCustomFormDesigner* designer = DesignedForm(Scope, engine);
   auto* form = Scope.Own(new TForm(nullptr, 0));
@@ -73,7 +62,6 @@ ORV_EXHIBIT(ide_palette_toolbar) {
 
 ORV_EXHIBIT(ide_palette_filtered) {
   using namespace orv;
-  RegisterPaletteClasses();
   auto* engine = Scope.Own(new TIDEEngine(nullptr));
   TAdvCustomFormDesigner* designer = DesignedForm(Scope, engine);
   designer->SetActive(true);
@@ -97,7 +85,6 @@ ORV_EXHIBIT(ide_palette_filtered) {
 
 ORV_EXHIBIT(ide_palette_buttons) {
   using namespace orv;
-  RegisterPaletteClasses();
   auto* engine = Scope.Own(new TIDEEngine(nullptr));
   auto* form = Scope.Own(new TForm(nullptr, 0));
   form->SetBounds(0, 0, 200, 420);
@@ -108,6 +95,28 @@ ORV_EXHIBIT(ide_palette_buttons) {
   form->Show();
   palette->SetEngine(engine);
   palette->Categories()->Items(1)->SetCollapsed(true);
+  QCoreApplication::processEvents();
+  return form->Widget();
+}
+
+// Every page of the palette with every class the engine registers, each with its picture.
+ORV_EXHIBIT(ide_palette_every_page) {
+  using namespace orv;
+  auto* engine = Scope.Own(new TIDEEngine(nullptr));
+  auto* form = Scope.Own(new TForm(nullptr, 0));
+  form->SetCaption(QStringLiteral("Tool Palette"));
+  auto* palette = new TIDEPaletteButtons(form);
+  palette->SetParent(form);
+  palette->SetAlign(alClient);
+  form->SetClientWidth(220);
+  form->SetClientHeight(400);
+  form->Show();
+  palette->SetEngine(engine);
+  // Tall enough for every button, so that nothing scrolls out of the picture.
+  int height = 0;
+  for (int i = 0; i < palette->Categories()->Count(); ++i)
+    height = std::max(height, palette->GetCategoryRect(palette->Categories()->Items(i)).Bottom);
+  form->SetClientHeight(height + 4);
   QCoreApplication::processEvents();
   return form->Widget();
 }

@@ -10,10 +10,14 @@
 #include "ncops/nc_folder_list.h"
 #include "ncops/nc_host.h"
 #include "platform/gui/actions.h"
+#include "platform/gui/comctrls_tabs.h"
 #include "platform/gui/forms.h"
 #include "platform/gui/stdctrls.h"
 
 #include <QCoreApplication>
+#include <QLabel>
+#include <QPixmap>
+#include <QTimer>
 
 #include <QDir>
 #include <QFile>
@@ -70,6 +74,8 @@ TMainForm* BuildWindow(gallery::TScope& Scope) {
 
   auto* form = Scope.Own(new TMainForm(nullptr, base));
   HostState().FileType = 2;
+  // As Open Script does: the script in a project of its own.
+  form->IDEEngine1->NewProject();
   form->IDEEngine1->OpenFile(script);
   form->set_title();
   form->set_form_tab();
@@ -87,10 +93,37 @@ ORV_EXHIBIT(app_main_window) {
   return BuildWindow(Scope)->Widget();
 }
 
+// The status bar and the busy indicator while a filter runs: the window as it is painted from
+// inside the run (a slow script, so that the run keeps the window alive for a while).
+ORV_EXHIBIT(app_main_window_running) {
+  TMainForm* form = BuildWindow(Scope);
+  form->Action(QStringLiteral("Select All"))->Execute();
+  form->SetScriptText(QStringLiteral("var i, j: integer;\r\n"
+                                     "begin for i := 1 to 100000 do j := i; end;\r\n"));
+  form->Show();
+  QPixmap shot;
+  QTimer::singleShot(150, [&] { shot = form->Widget()->grab(); });
+  form->Action(QStringLiteral("Run Filter On File"))->Execute();
+  auto* label = new QLabel;
+  label->setPixmap(shot);
+  label->setFixedSize(shot.size());
+  return label;
+}
+
 ORV_EXHIBIT(app_main_window_after_filter) {
   TMainForm* form = BuildWindow(Scope);
   form->Action(QStringLiteral("Run Filter On File"))->Execute();
-  form->display_status(QStringLiteral("Filter run finished"));
+  return form->Widget();
+}
+
+// The "File List" page: the parent folder's row, folders, and two files the user picked.
+ORV_EXHIBIT(app_main_window_file_list) {
+  TMainForm* form = BuildWindow(Scope);
+  form->AdvOfficePager1->SetActivePage(form->AdvOfficePager1->Pages(1));
+  TNCFolderList* folder = form->Folder();
+  for (int i = 0; i < folder->Count(); ++i)
+    if (folder->Entry(i).Name.endsWith(QStringLiteral(".nc"))) folder->SetItemSelected(i, true);
+  QCoreApplication::processEvents();
   return form->Widget();
 }
 

@@ -1,15 +1,22 @@
 // Exhibits of the code editor: a Pascal script with a breakpoint, the execution point, a
-// collapsed region and the completion list open; and the NC view's plain mode.
+// collapsed region and the completion list open; the NC view's plain mode; the editor's own
+// find and replace windows, a word's tool-tip, the completion list with its kind pictures, the
+// gutter numbering every ten lines, and the editor under two application styles.
 
 #include "tools/gallery/gallery.h"
 
 #include "platform/classes/strings.h"
 #include "platform/gui/forms.h"
+#include "platform/gui/hints.h"
+#include "platform/gui/images.h"
+#include "source/memo/control/memo_adv_replace_dialog.h"
+#include "source/memo/control/memo_app_styler.h"
 #include "source/memo/control/memo_control.h"
 #include "source/memo/control/memo_popups.h"
 #include "source/memo/memo_styler.h"
 
 #include <QCoreApplication>
+#include <QPainter>
 
 namespace {
 
@@ -94,4 +101,164 @@ ORV_EXHIBIT(memo_nc_view) {
   memo->SetCursor(0, 5);
   QCoreApplication::processEvents();
   return form->Widget();
+}
+
+// ---- the editor's own find and replace windows --------------------------------------------------
+
+ORV_EXHIBIT(memo_find_dialog) {
+  using namespace orv;
+  auto* dialog = Scope.Own(new TAdvFindDialog(nullptr));
+  dialog->SetUILanguage(TFindUILanguage::Defaults());
+  auto visible = dialog->VisibleOptions();
+  visible.Include(TAdvFindDialog::fdovMore);
+  visible.Include(TAdvFindDialog::fdovSetMarker);
+  dialog->SetVisibleOptions(visible);
+  auto options = dialog->Options();
+  options.Include(TAdvFindDialog::fdoWholeWordOnly);
+  dialog->SetOptions(options);
+  dialog->FindList()->Add(QStringLiteral("Depth"));
+  dialog->FindList()->Add(QStringLiteral("Count"));
+  dialog->SetFindText(QStringLiteral("Depth"));
+  dialog->Execute();
+  QCoreApplication::processEvents();
+  return dialog->Frm()->Widget();
+}
+
+ORV_EXHIBIT(memo_replace_dialog) {
+  using namespace orv;
+  auto* dialog = Scope.Own(new TAdvReplaceDialog(nullptr));
+  dialog->SetUILanguage(TReplaceUILanguage::Defaults());
+  dialog->SetFindText(QStringLiteral("G00"));
+  dialog->SetReplaceText(QStringLiteral("G01"));
+  dialog->Execute();
+  QCoreApplication::processEvents();
+  return dialog->Frm()->Widget();
+}
+
+namespace {
+
+// An editor on a form, showing the drilling script with the Pascal styler.
+orv::TScrMemo* ScriptEditor(orv::gallery::TScope& Scope, int Width, int Height) {
+  using namespace orv;
+  auto* form = Scope.Own(new TForm(nullptr, 0));
+  form->SetBounds(0, 0, Width, Height);
+  auto* styler = Scope.Own(new TScrPascalMemoStyler(nullptr));
+  auto* memo = new TScrMemo(form);
+  memo->SetParent(form);
+  memo->SetAlign(alClient);
+  memo->SetSyntaxStyles(styler);
+  QStringList text;
+  for (const char* line : PascalScript) text << QString::fromUtf8(line);
+  memo->Lines()->SetText(text.join(QStringLiteral("\r\n")));
+  return memo;
+}
+
+struct TWordHints : orv::TObject {
+  void Word(orv::TObject*, int, int, const orv::String& Value, orv::String& Hint, bool& Show) {
+    Show = Value == QLatin1String("Depth");
+    Hint = QStringLiteral("function Depth(Hole: Integer): Double");
+  }
+};
+
+}  // namespace
+
+// The tool-tip of a word under the mouse, drawn over the editor where it shows.
+ORV_EXHIBIT(memo_word_tooltip) {
+  using namespace orv;
+  TScrMemo* memo = ScriptEditor(Scope, 460, 260);
+  auto* hints = Scope.Own(new TWordHints);
+  memo->OnHintForWord = Bind<&TWordHints::Word>(hints);
+  memo->SetShowHint(true);
+  TForm* form = static_cast<TForm*>(memo->Owner());
+  form->Show();
+  QCoreApplication::processEvents();
+  const TRect row = memo->RowRect(memo->LineToRow(12));
+  const TPoint at = memo->ClientToScreen(
+      TPoint(memo->GetTextRect().Left + 2 + 14 * memo->CellWidth(), row.Top + 4));
+  Application->ShowHintFor(memo, at);
+  THintWindow* tip = Application->HintWindow();
+  QImage picture = form->Widget()->grab().toImage();
+  if (tip && tip->Active()) {
+    const TPoint origin = form->ClientToScreen(TPoint(0, 0));
+    QPainter painter(&picture);
+    painter.drawImage(tip->Left() - origin.X, tip->Top() - origin.Y,
+                      tip->Widget()->grab().toImage());
+  }
+  Application->HideHint();
+  auto* bitmap = Scope.Own(new TBitmap());
+  bitmap->SetImage(picture);
+  return Scope.Show(bitmap);
+}
+
+ORV_EXHIBIT(memo_completion_images) {
+  using namespace orv;
+  TScrMemo* memo = ScriptEditor(Scope, 520, 330);
+  TStringList* words = memo->SyntaxStyles()->AutoCompletion();
+  words->Clear();
+  const std::pair<const char*, intptr_t> entries[] = {
+      {"var Count: Integer", 1},          {"property Caption: string", 2},
+      {"event OnClick: TNotifyEvent", 3}, {"method Refresh", 4},
+      {"function Depth(Hole: Integer): Double", 5}, {"procedure Log(const Text: string)", 6}};
+  for (const auto& [text, kind] : entries)
+    words->AddObject(QString::fromLatin1(text), reinterpret_cast<TObject*>(kind));
+  memo->Settings().AutoCompletion.ShowImages = true;
+  memo->Settings().AutoCompletion.Height = 110;
+  TForm* form = static_cast<TForm*>(memo->Owner());
+  form->Show();
+  memo->SetCursor(4, 19);
+  memo->ShowCompletionList();
+  QCoreApplication::processEvents();
+  return form->Widget();
+}
+
+// Numbers every 10 lines with ticks between, the caret line numbered, bookmarks (one with its
+// number) and modified lines.
+ORV_EXHIBIT(memo_gutter_every_ten) {
+  using namespace orv;
+  auto* form = Scope.Own(new TForm(nullptr, 0));
+  form->SetBounds(0, 0, 420, 420);
+  auto* memo = new TScrMemo(form);
+  memo->SetParent(form);
+  memo->SetAlign(alClient);
+  memo->SetUseStyler(false);
+  memo->Settings().Gutter.LineNumberAt = 10;
+  memo->Lines()->Clear();
+  for (int i = 0; i < 60; ++i)
+    memo->Lines()->Add(QStringLiteral("N%1 G01 X%2 F300").arg((i + 1) * 10).arg(i * 2.5, 0, 'f', 1));
+  memo->Core()->SetBookmark(4, true);
+  memo->Core()->SetBookmarkIndex(12, 3);
+  memo->Core()->ShowModified = true;
+  memo->Core()->SetModifiedStateInt(7, lmModified);
+  memo->Core()->SetModifiedStateInt(8, lmSaved);
+  form->Show();
+  memo->SetCursor(0, 16);
+  QCoreApplication::processEvents();
+  return form->Widget();
+}
+
+namespace {
+
+// A form with an editor and a form styler that an application styler drives.
+QWidget* StyledEditor(orv::gallery::TScope& Scope, orv::TVeskarnStyle Style) {
+  using namespace orv;
+  TScrMemo* memo = ScriptEditor(Scope, 420, 220);
+  TForm* form = static_cast<TForm*>(memo->Owner());
+  auto* formStyler = new TScrFormStyler(form);
+  auto* appStyler = Scope.Own(new TScrAppStyler(nullptr));
+  formStyler->SetAppStyle(appStyler);
+  appStyler->SetStyle(Style);
+  form->Show();
+  memo->SetCursor(0, 6);
+  QCoreApplication::processEvents();
+  return form->Widget();
+}
+
+}  // namespace
+
+ORV_EXHIBIT(memo_app_style_office2003_blue) {
+  return StyledEditor(Scope, orv::tsOffice2003Blue);
+}
+
+ORV_EXHIBIT(memo_app_style_office2019_black) {
+  return StyledEditor(Scope, orv::tsOffice2019Black);
 }

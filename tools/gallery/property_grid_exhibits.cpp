@@ -122,8 +122,7 @@ ORV_EXHIBIT(designer_menu_editor) {
   }
   form->CopyItems(file, form->Copies());
   form->FillTree();
-  form->trvItems()->SetItemIndex(1);
-  form->trvItemsClick(nullptr);
+  form->trvItems()->SetSelected(form->trvItems()->Items()->Item(2));
   form->Show();
   QWidget* widget = form->Widget();
   file->Free();

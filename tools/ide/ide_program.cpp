@@ -1,12 +1,9 @@
 #include "tools/ide/ide_program.h"
 
-#include "bindings/libraries/binding_libraries.h"
+#include "app/start/script_libraries.h"
 #include "ide/ide_dialog.h"
 #include "ide/ide_engine.h"
 #include "ide/ide_scripter.h"
-#include "languages/basic/basic_script.h"
-#include "languages/libraries/system_library.h"
-#include "languages/pascal/pascal_script.h"
 #include "platform/gui/forms.h"
 #include "platform/rtl/filenames.h"
 #include "platform/rtl/sysutils.h"
@@ -19,10 +16,7 @@ namespace orv {
 
 void InitializeIDEProgram() {
   static const bool done = [] {
-    RegisterPascalScript();
-    RegisterBasicScript();
-    RegisterRoutineLibraries();
-    RegisterBindingLibraries();
+    RegisterScriptLibraries();
     InitializeScripterGUI();
     return true;
   }();
@@ -33,7 +27,7 @@ TIDEProgram::TIDEProgram(const String& ABasePath) {
   InitializeIDEProgram();
   FScripter = std::make_unique<TIDEScripter>(nullptr);
   FScripter->SetName(QStringLiteral("IDEScripter1"));
-  tools::DefinePrintRoutines(*FScripter);
+  tools::PrepareRunnerLibraries(*FScripter);
   FScripter->AddObject(QStringLiteral("Application"), Application);
   FEngine = std::make_unique<TIDEEngine>(nullptr);
   FEngine->SetName(QStringLiteral("IDEEngine1"));

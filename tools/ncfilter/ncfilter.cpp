@@ -3,13 +3,15 @@
 //
 //   ncfilter [--once | --button] [--line N] [--input ANSWERS] [--out EDITED]
 //            [--folder DIR [--select NAME]...] [--calc | --calc-pipe PIPE]
-//            [--user-files DIR] SCRIPT NCFILE
+//            [--user-files DIR] [--allow-dll-calls] SCRIPT NCFILE
 //
 // SCRIPT is a Pascal source (.psc), a Basic source (.bsc) or a compiled script (.pcu). By
 // default the script runs once per NC line from the top ("Run Filter On File"); --once runs it
 // once on the current line ("Run Script Once"), --button once without touching the NC view
 // ("Run On Button"). --line sets the current line (1-based) first. As in the main window,
-// Option Explicit is off and the VBScript-style routines need no uses clause.
+// Option Explicit is off, the VBScript-style routines need no uses clause and every binding
+// library loads when a uses clause names it (on a GUI application made when the first of them
+// loads: offscreen when no display is set).
 //
 // The file list of the scripts (ListFileCount, FirstListFile ...) shows DIR with --folder, or
 // nothing until a script calls SetListFolder; --select selects the entry NAME of DIR, as a user
@@ -25,17 +27,17 @@
 // NC text, edited or not, to EDITED in the loaded file's encoding and line endings, once the
 // run has ended without an error (after an error EDITED is not written at all).
 //
+// External routines, LoadLibrary and ODBC drivers named by path load native code only with
+// --allow-dll-calls.
+//
 // Exit codes: 0 done, 1 bad usage or a file that cannot be read or written, 2 compile error,
 // 3 run-time error (the message, with the NC line the script ran on, goes to standard error).
 
-#include "languages/basic/basic_script.h"
 #include "languages/libraries/console_machine.h"
-#include "languages/libraries/system_library.h"
-#include "languages/pascal/pascal_script.h"
+#include "languages/libraries/dll_calls.h"
 #include "ncops/calc_spreadsheet.h"
 #include "ncops/nc_folder_list.h"
 #include "ncops/nc_session.h"
-#include "ncops/ops_library.h"
 #include "platform/rtl/exceptions.h"
 #include "platform/rtl/filenames.h"
 #include "source/core/script.h"
@@ -43,6 +45,7 @@
 #include "source/memo/memo_core.h"
 #include "source/memo/memo_strings.h"
 #include "tools/common/tool_support.h"
+#include "tools/gui_support/gui_on_demand.h"
 
 #include <cstdio>
 #include <cstring>
@@ -58,7 +61,7 @@ int Usage(const char* AProblem) {
   if (AProblem) std::fprintf(stderr, "ncfilter: %s\n", AProblem);
   std::fputs("usage: ncfilter [--once | --button] [--line N] [--input ANSWERS] [--out EDITED]\n"
              "                [--folder DIR [--select NAME]...] [--calc | --calc-pipe PIPE]\n"
-             "                [--user-files DIR] SCRIPT NCFILE\n",
+             "                [--user-files DIR] [--allow-dll-calls] SCRIPT NCFILE\n",
              stderr);
   return ecUsage;
 }
@@ -75,9 +78,11 @@ struct TOptions {
   String UserFiles;
   String Script;
   String NCFile;
+  bool AllowDLLCalls = false;
 };
 
 int ParseArguments(int argc, char** argv, TOptions& AOptions) {
+  AOptions.AllowDLLCalls = TakeAllowDLLCallsOption(argc, argv);
   for (int i = 1; i < argc; ++i) {
     const char* arg = argv[i];
     auto value = [&]() -> const char* { return i + 1 < argc ? argv[++i] : nullptr; };
@@ -129,10 +134,6 @@ int ParseArguments(int argc, char** argv, TOptions& AOptions) {
 }
 
 int Run(const TOptions& AOptions) {
-  RegisterPascalScript();
-  RegisterBasicScript();
-  RegisterRoutineLibraries();
-  RegisterOrvantisOpsLibrary();
   SetDefaultMachineClass(TConsoleMachine::StaticClass());
   SetConsoleMessagesToStandardError(true);
   if (!AOptions.Input.isEmpty()) {
@@ -141,6 +142,7 @@ int Run(const TOptions& AOptions) {
 
   TatScripter scripter(nullptr);
   scripter.SetOptionExplicit(false);
+  scripter.SetAllowDLLCalls(AOptions.AllowDLLCalls);
   TNCRunSession session(&scripter);
   TScrMemoCore& view = *session.NCView();
   if (!AOptions.UserFiles.isEmpty())
@@ -229,5 +231,6 @@ int main(int argc, char** argv) {
   TOptions options;
   const int problem = ParseArguments(argc, argv, options);
   if (problem >= 0) return problem;
+  RegisterLibrariesWithGuiOnDemand(argc, argv);
   return RunGuarded([&] { return Run(options); });
 }

@@ -6,8 +6,10 @@
 // FILE is a Pascal source (.psc), a Basic source (.bsc) or a compiled script (.pcu). Units it
 // uses are looked up in its own folder first (NAME.pcu, then NAME.psc or NAME.bsc), then in the
 // current folder and the program's. The scripter has its defaults (Option Explicit and short
-// Boolean evaluation on; the flags turn them off) and the automatic libraries; scripts call
-// functions of shared libraries only with --allow-dll-calls. The main block runs N times
+// Boolean evaluation on; the flags turn them off) and every library the program offers (the
+// binding libraries when a uses clause names them, on a GUI application made when the first of
+// them loads: offscreen when no display is set); scripts call functions of shared libraries only
+// with --allow-dll-calls. The main block runs N times
 // (default 1). --listing writes the compiled instructions of the script instead of running it,
 // one per line, for looking at what the compiler made of a program.
 //
@@ -20,11 +22,8 @@
 // 3 run-time error (the message goes to standard error), also when a file the script left open
 // cannot be written out at the end.
 
-#include "languages/basic/basic_script.h"
 #include "languages/libraries/dll_calls.h"
 #include "languages/libraries/console_machine.h"
-#include "languages/libraries/system_library.h"
-#include "languages/pascal/pascal_script.h"
 #include "platform/classes/strings.h"
 #include "platform/rtl/exceptions.h"
 #include "source/core/script.h"
@@ -34,6 +33,7 @@
 #include "source/core/simplified_code.h"
 #include "source/core/virtual_machine.h"
 #include "tools/common/tool_support.h"
+#include "tools/gui_support/gui_on_demand.h"
 
 #include <QFileInfo>
 
@@ -124,9 +124,6 @@ int RunScript(TatScripter& AScripter, int ARuns) {
 }
 
 int Run(const TOptions& AOptions) {
-  RegisterPascalScript();
-  RegisterBasicScript();
-  RegisterRoutineLibraries();
   SetDefaultMachineClass(TConsoleMachine::StaticClass());
   if (!AOptions.Input.isEmpty()) {
     if (const int failed = LoadAnswers(AOptions.Input); failed >= 0) return failed;
@@ -141,7 +138,7 @@ int Run(const TOptions& AOptions) {
   scripter.SetOptionExplicit(AOptions.OptionExplicit);
   scripter.SetShortBooleanEval(AOptions.ShortBooleanEval);
   scripter.SetAllowDLLCalls(AOptions.AllowDLLCalls);
-  DefinePrintRoutines(scripter);
+  PrepareRunnerLibraries(scripter);
   SearchBesideScript(scripter, AOptions.File);
   if (const int failed = LoadScript(scripter, AOptions.File); failed >= 0) return failed;
   if (AOptions.Listing) {
@@ -171,6 +168,7 @@ int main(int argc, char** argv) {
   TOptions options;
   const int problem = ParseArguments(argc, argv, options);
   if (problem >= 0) return problem;
+  RegisterLibrariesWithGuiOnDemand(argc, argv);
   const int exitCode = RunGuarded([&] { return Run(options); });
   // Everything the script left behind has been freed or written out by now. What an ordinary
   // exit would add (the static destructors, and the clean-up routine of every shared library,

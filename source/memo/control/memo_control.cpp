@@ -2,10 +2,16 @@
 
 #include "source/memo/control/memo_control.h"
 
+#include "source/memo/control/memo_images.h"
 #include "source/memo/control/memo_popups.h"
 #include "source/memo/control/memo_system_clipboard.h"
+#include "platform/gui/drag.h"
+#include "platform/gui/hints.h"
 #include "platform/gui/timer.h"
 #include "source/memo/memo_undo.h"
+
+#include "platform/classes/strings.h"
+#include "source/memo/memo_strings.h"
 
 #include <QTimer>
 #include <QWidget>
@@ -34,9 +40,16 @@ public:
   void DoCursorChange() override {
     if (FMemo->FActiveLineAtCursor && ActiveLine() != CurY()) {
       SetActiveLine(CurY());
-      if (FMemo->OnActiveLineChange) FMemo->OnActiveLineChange(FMemo);
+      if (FMemo->OnActiveLineChange) FMemo->OnActiveLineChange(CurY());
     }
     TScrMemoCore::DoCursorChange();
+  }
+  void DoColumnChange() override {
+    // An open hint follows the caret; with automatic hints one may open here.
+    if (FMemo->ParameterHintVisible() ||
+        (FMemo->AutoHintParameters() == hpAuto && FMemo->FAllowAutoHint))
+      FMemo->UpdateParameterHint();
+    if (FMemo->OnColumnChange) FMemo->OnColumnChange(CurX());
   }
   void DocumentAttached() override {
     TScrMemoCore::DocumentAttached();
@@ -52,6 +65,11 @@ private:
 ORV_IMPLEMENT_CLASS(TScrCustomMemo, "ScrMemo")
 ORV_IMPLEMENT_CLASS(TScrMemo, "ScrMemo")
 
+namespace {
+// The edit control's query of the selection (no constant of the class library names it).
+constexpr UINT EM_GETSEL = 0x00B0;
+}  // namespace
+
 ORV_MESSAGE_MAP(TScrCustomMemo, TCustomControl,
   ORV_MESSAGE(WM_GETDLGCODE, WMGetDlgCode),
   ORV_MESSAGE(WM_ERASEBKGND, WMEraseBkgnd),
@@ -60,10 +78,17 @@ ORV_MESSAGE_MAP(TScrCustomMemo, TCustomControl,
   ORV_MESSAGE(WM_VSCROLL, WMVScroll),
   ORV_MESSAGE(WM_HSCROLL, WMHScroll),
   ORV_MESSAGE(WM_CONTEXTMENU, WMContextMenu),
-  ORV_MESSAGE(WM_USER + 1, WMParamHint))
+  ORV_MESSAGE(WM_USER + 1, WMParamHint),
+  ORV_MESSAGE(WM_COPY, WMCopy),
+  ORV_MESSAGE(WM_CUT, WMCut),
+  ORV_MESSAGE(WM_PASTE, WMPaste),
+  ORV_MESSAGE(EM_GETSEL, EMGetSel),
+  ORV_MESSAGE(CM_HINTSHOW, CMHintShow))
 
 TScrCustomMemo::TScrCustomMemo(TComponent* AOwner)
-    : TCustomControl(AOwner), FCore(std::make_unique<TMemoViewCore>(this)) {
+    : TCustomControl(AOwner),
+      FCore(std::make_unique<TMemoViewCore>(this)),
+      FAutoCompleteList(std::make_unique<TStringList>()) {
   FControlStyle = TControlStyle{csCaptureMouse, csClickEvents, csDoubleClicks, csOpaque};
   SetTabStop(true);
   SetCursor(crIBeam);
@@ -74,6 +99,7 @@ TScrCustomMemo::TScrCustomMemo(TComponent* AOwner)
   FCompletionTimer->SetOnTimer(Bind<&TScrCustomMemo::CompletionTimerFired>(this));
   FHintTimer = new TTimer(this);
   FHintTimer->SetEnabled(false);
+  FHintTimer->SetInterval(unsigned(Settings().AutoHintParameterDelay));
   FHintTimer->SetOnTimer(Bind<&TScrCustomMemo::HintTimerFired>(this));
   SetBounds(0, 0, 250, 350);
   UpdateFontMetrics();
@@ -159,6 +185,23 @@ int TScrCustomMemo::ActiveLine() const { return FCore->ActiveLine(); }
 void TScrCustomMemo::SetActiveLine(int Value) {
   if (Value == FCore->ActiveLine()) return;
   FCore->SetActiveLine(Value);
+  const TMemoActiveLineSettings& a = Settings().ActiveLineSettings;
+  if (!a.ShowActiveLine) {
+    if (a.ShowActiveLineIndicator) Invalidate();
+    return;
+  }
+  // The execution line comes into view: as the top line, or the last page for the last line.
+  const int rows = std::max(1, VisibleRowCount());
+  const int count = Lines()->Count();
+  if (Value >= 0 && HandleAllocated() &&
+      (Value < FCore->TopLine() || Value >= FCore->TopLine() + rows)) {
+    const int top = Value == count - 1 ? count - rows : Value;
+    const int oldTop = FCore->TopLine(), oldLeft = FCore->LeftCol();
+    FCore->SetTopLine(std::max(0, top));
+    ScheduleScrollBars();
+    PlaceCaret();
+    TopLeftChanged(oldTop, oldLeft);
+  }
   Invalidate();
 }
 
@@ -200,23 +243,73 @@ void TScrCustomMemo::CaretMoved(int OldY) {
 int TScrCustomMemo::TopLine() const { return FCore->TopLine(); }
 
 void TScrCustomMemo::SetTopLine(int Value) {
-  Value = std::clamp(Value, 0, std::max(0, Lines()->Count() - 1));
-  if (Value == FCore->TopLine()) return;
+  const int count = Lines()->Count();
+  if (Value == FCore->TopLine() || Value < 0) return;
+  const int oldTop = FCore->TopLine(), oldLeft = FCore->LeftCol();
+  const int rows = VisibleRowCount();
+  if (HandleAllocated() && rows > 0 && count < rows) {
+    // Everything shows already: the caret goes home instead.
+    SetCursor(0, 0);
+    return;
+  }
+  if (Value >= count) {
+    // The last page.
+    if (FoldColumnShown())
+      Value = FCore->VisIndexToLineIndex(
+          std::max(0, FCore->LineIndexToVisIndex(count - 1) - rows + 1));
+    else
+      Value = std::max(0, count - 1);
+  }
   FCore->SetTopLine(Value);
   ScheduleScrollBars();
   PlaceCaret();
+  Invalidate();
+  TopLeftChanged(oldTop, oldLeft);
 }
 
 int TScrCustomMemo::LeftCol() const { return FCore->LeftCol(); }
 
 void TScrCustomMemo::SetLeftCol(int Value) {
-  FCore->SetLeftCol(std::max(0, Value));
+  Value = std::max(0, Value);
+  if (Value == FCore->LeftCol()) return;
+  const int oldTop = FCore->TopLine(), oldLeft = FCore->LeftCol();
+  FCore->SetLeftCol(Value);
   ScheduleScrollBars();
   PlaceCaret();
+  Invalidate();
+  TopLeftChanged(oldTop, oldLeft);
+}
+
+void TScrCustomMemo::TopLeftChanged(int OldTop, int OldLeft) {
+  if (OldTop == FCore->TopLine() && OldLeft == FCore->LeftCol()) return;
+  HideParameterHint();
+  if (OnTopLeftChanged) OnTopLeftChanged(this);
+}
+
+void TScrCustomMemo::ScrollToTop() {
+  SetTopLine(0);
+  SetCurY(0);
+}
+
+void TScrCustomMemo::ScrollToBottom() {
+  const int count = Lines()->Count();
+  SetTopLine(std::max(0, count - VisibleRowCount()));
+  SetCurY(count - 1);
 }
 
 void TScrCustomMemo::MakeCaretVisible() {
   const int top = FCore->TopLine(), left = FCore->LeftCol();
+  if (ScrollMode == smStrict && HandleAllocated()) {
+    // Where no scroll bar could show more, the caret stays within what shows.
+    const int cols = VisibleColCount(), rows = VisibleRowCount();
+    if (FScrollBars != ssHorizontalBar && FScrollBars != ssBothBars && cols > 0 &&
+        FCore->CurX() > left + cols - 1)
+      FCore->SetCurX(left + cols - 1);
+    if (FScrollBars != ssVerticalBar && FScrollBars != ssBothBars && rows > 0) {
+      const int last = RowToLine(rows - 1);
+      if (last >= 0 && FCore->CurY() > last) FCore->SetCurY(last);
+    }
+  }
   if (FoldColumnShown()) {
     // Rows count shown lines: the top line moves by rows, not lines.
     const int caretRow = FCore->LineIndexToVisIndex(FCore->CurY());
@@ -234,6 +327,7 @@ void TScrCustomMemo::MakeCaretVisible() {
   if (top != FCore->TopLine() || left != FCore->LeftCol()) {
     ScheduleScrollBars();
     Invalidate();
+    TopLeftChanged(top, left);
   }
 }
 
@@ -307,8 +401,12 @@ void TScrCustomMemo::WMVScroll(TMessage& Message) {
       info.fMask = SIF_TRACKPOS;
       GetScrollInfo(Handle(), SB_VERT, info);
       row = info.nTrackPos;
+      if (code == SB_THUMBTRACK && ScrollHint) ShowScrollHint(row + 1);
       break;
     }
+    case SB_ENDSCROLL:
+      HideScrollHint();
+      return;
     default: return;
   }
   const int lastRow = folding ? FCore->LineIndexToVisIndex(Lines()->Count() - 1)
@@ -316,6 +414,21 @@ void TScrCustomMemo::WMVScroll(TMessage& Message) {
   row = std::clamp(row, 0, std::max(0, lastRow - rows + 1));
   SetTopLine(folding ? FCore->VisIndexToLineIndex(row) : row);
   SetScrollPos(Handle(), SB_VERT, row, true);
+}
+
+void TScrCustomMemo::ShowScrollHint(int Row) {
+  String text = FUILanguage.ScrollHint + QStringLiteral(": ") + QString::number(Row);
+  if (OnScrollHint) OnScrollHint(this, Row, text);
+  if (!FScrollHintWindow) FScrollHintWindow = new THintWindow(this);
+  FScrollHintWindow->SetColor(clInfoBk);
+  TRect r = FScrollHintWindow->CalcHintRect(100, text);
+  const TPoint mouse = Mouse ? Mouse->CursorPos() : ClientToScreen(TPoint(Width(), 0));
+  r.Offset(mouse.X + 10, mouse.Y);
+  FScrollHintWindow->ActivateHint(r, text);
+}
+
+void TScrCustomMemo::HideScrollHint() {
+  if (FScrollHintWindow && FScrollHintWindow->Active()) FScrollHintWindow->ReleaseHandle();
 }
 
 void TScrCustomMemo::WMHScroll(TMessage& Message) {
@@ -346,11 +459,31 @@ void TScrCustomMemo::WMHScroll(TMessage& Message) {
 
 bool TScrCustomMemo::DoMouseWheel(TShiftState Shift, int WheelDelta, TPoint MousePos) {
   if (TCustomControl::DoMouseWheel(Shift, WheelDelta, MousePos)) return true;
-  const int steps = -WheelDelta / 120 * 3;
-  TMessage m{WM_VSCROLL, 0, 0, 0};
-  for (int i = 0; i < std::abs(steps); ++i) {
-    m.WParam = steps > 0 ? SB_LINEDOWN : SB_LINEUP;
-    WMVScroll(m);
+  // Four lines a notch (shown lines with folding); up stops at the first line.
+  const bool folding = FoldColumnShown();
+  const int count = Lines()->Count();
+  const int last = folding ? FCore->LineIndexToVisIndex(count - 1) : count - 1;
+  int row = folding ? FCore->LineIndexToVisIndex(FCore->TopLine()) : FCore->TopLine();
+  const int notches = WheelDelta / 120;
+  for (int i = 0; i < std::abs(notches); ++i) {
+    if (notches < 0) {
+      if (row < last) row = std::min(row + 4, last);
+    } else if (row > 4) {
+      row -= 4;
+    } else if (last + 1 >= VisibleRowCount()) {
+      row = 0;
+    }
+  }
+  const int rows = std::max(1, VisibleRowCount());
+  row = std::clamp(row, 0, std::max(0, last - rows + 1));
+  const int line = folding ? FCore->VisIndexToLineIndex(row) : row;
+  if (line != FCore->TopLine()) {
+    const int oldTop = FCore->TopLine(), oldLeft = FCore->LeftCol();
+    FCore->SetTopLine(line);
+    ScheduleScrollBars();
+    PlaceCaret();
+    Invalidate();
+    TopLeftChanged(oldTop, oldLeft);
   }
   return true;
 }
@@ -450,10 +583,22 @@ TPoint TScrCustomMemo::MouseToCursor(int X, int Y) const {
 
 void TScrCustomMemo::UpdateFontMetrics() {
   TCanvas* c = Canvas();
-  const TMemoFontSettings& f = Settings().Font;
+  TMemoFontSettings& f = Settings().Font;
   c->Font()->SetName(f.Name);
   c->Font()->SetSize(f.Size);
   c->Font()->SetColor(TColor(f.Color));
+  c->Font()->SetStyle({});
+  // Columns are cells: a font whose letters differ in width gives way to the fixed one.
+  if (c->TextWidth(QStringLiteral("W")) != c->TextWidth(QStringLiteral("i"))) {
+    f.Name = QStringLiteral("FixedSys");
+    c->Font()->SetName(f.Name);
+  }
+  const int regular = c->TextWidth(QStringLiteral("W"));
+  TFontStyles bold;
+  bold.Include(fsBold);
+  c->Font()->SetStyle(bold);
+  // Some fixed faces are wider in bold: the painter then draws keywords without bold.
+  FNoRealFixedWidth = c->TextWidth(QStringLiteral("W")) != regular;
   c->Font()->SetStyle(FontStylesOf(f.Style));
   const TSize s = c->TextExtent(QStringLiteral("W"));
   FCellW = std::max(1, s.cx);
@@ -486,10 +631,22 @@ void TScrCustomMemo::Redo() {
 bool TScrCustomMemo::CanUndo() const { return FCore->CanUndo(); }
 bool TScrCustomMemo::CanRedo() const { return FCore->CanRedo(); }
 
-void TScrCustomMemo::ClipboardCopy() { FCore->CopyToClipBoard(); }
+bool TScrCustomMemo::CanCut() const { return FCore->SelLength() >= 1 && !ReadOnly(); }
+bool TScrCustomMemo::CanCopy() const { return FCore->SelLength() > 0; }
+bool TScrCustomMemo::CanPaste() { return FCore->CanEdit(); }
+
+void TScrCustomMemo::ClearUndoRedo() { FCore->ClearUndoList(); }
+
+void TScrCustomMemo::ClipboardCopy() {
+  bool allow = true;
+  DoClipboardAction(caCopy, allow);
+  if (allow) FCore->CopyToClipBoard();
+}
 
 void TScrCustomMemo::ClipboardCut() {
-  if (FCore->ReadOnly() || !FCore->CanEdit()) return;
+  bool allow = true;
+  DoClipboardAction(caCut, allow);
+  if (!allow || FCore->ReadOnly() || !FCore->CanEdit()) return;
   const int old = FCore->CurY();
   FCore->CutToClipBoard();
   CaretMoved(old);
@@ -497,11 +654,41 @@ void TScrCustomMemo::ClipboardCut() {
 }
 
 void TScrCustomMemo::ClipboardPaste() {
-  if (FCore->ReadOnly() || !FCore->CanEdit()) return;
+  bool allow = true;
+  DoClipboardAction(caPaste, allow);
+  if (!allow || FCore->ReadOnly() || !FCore->CanEdit()) return;
   const int old = FCore->CurY();
   FCore->PasteFromClipBoard();
+  if (TScrCustomMemoStyler* own = FCore->SyntaxStyles(); own && own->AutoFormatAfterPaste())
+    Format();
   CaretMoved(old);
   Invalidate();
+}
+
+void TScrCustomMemo::Format() {
+  const TScrCustomMemoStyler* styler = FCore->ActiveStyler();
+  if (!styler || !styler->CanFormat()) return;
+  const int x = FCore->CurX(), y = FCore->CurY();
+  Lines()->SetText(styler->FormatText(Lines()->Text()));
+  FCore->SetCurY(std::min(y, Lines()->Count() - 1));
+  FCore->SetCurX(x);
+  Invalidate();
+}
+
+void TScrCustomMemo::DoClipboardAction(TMemoClipboardAction Action, bool& Allow) {
+  if (OnClipboardAction) OnClipboardAction(this, Action, Allow);
+}
+
+void TScrCustomMemo::WMCopy(TMessage&) { ClipboardCopy(); }
+void TScrCustomMemo::WMCut(TMessage&) { ClipboardCut(); }
+void TScrCustomMemo::WMPaste(TMessage&) { ClipboardPaste(); }
+
+void TScrCustomMemo::EMGetSel(TMessage& Message) {
+  // The selection as offsets; a caller that lends two integers gets them filled in.
+  const int start = FCore->SelStart(), end = start + FCore->SelLength();
+  if (int* p = TMessageData::Find<int>(Message.WParam)) *p = start;
+  if (int* p = TMessageData::Find<int>(Message.LParam)) *p = end;
+  Message.Result = LRESULT(uint32_t(start & 0xFFFF) | (uint32_t(end & 0xFFFF) << 16));
 }
 
 // ---- focus and caret ------------------------------------------------------------------------

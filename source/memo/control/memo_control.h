@@ -13,16 +13,25 @@
 #include "platform/gui/controls.h"
 #include "platform/gui/stdctrls.h"
 #include "source/memo/control/memo_styles.h"
+#include "source/memo/control/memo_ui_language.h"
 #include "source/memo/memo_core.h"
 #include "source/memo/memo_settings.h"
+#include "source/memo/memo_tokenizer.h"
 
 #include <memory>
 
+class QDrag;
 class QObject;
 
 namespace orv {
 
 class TPopupMenu;
+class THintWindow;
+class TMenuItem;
+class TBitmap;
+class TCustomImageList;
+struct TMemoImages;
+class TStringList;
 class TTimer;
 class TMemoDropFilter;
 class TMemoViewCore;
@@ -42,19 +51,44 @@ ORV_EVENT(TOverwriteToggleEvent, void(TObject* Sender, bool& Allow))
 // A file dropped on the editor; DefaultHandler True (as given) loads it into the lines.
 ORV_EVENT(TFileDropEvent, void(TObject* Sender, const String& FileName, bool& DefaultHandler))
 ORV_EVENT(TMemoCodeFoldEvent, void(TObject* Sender, int LineIndex, bool Expanded))
-// The completion list asked for at the caret: fill Items (shown) and InsertList (inserted,
-// "()" appended by the IDE for a routine with arguments); Handled False shows the styler's.
-ORV_EVENT(TAutoCompletionEvent,
-          void(TObject* Sender, const String& Token, TStringList* Items, TStringList* InsertList,
-               bool& Handled))
-// The parameter hint at the caret: Hint is the whole header, ParamIndex the 0-based argument
-// the caret stands in (-1 when none), Show False hides it.
-ORV_EVENT(TParameterHintEvent,
-          void(TObject* Sender, String& Hint, int& ParamIndex, bool& Show))
-// An entry of the completion list is about to be put in the text; Entry may be changed.
-ORV_EVENT(TCompletionInsertEvent, void(TObject* Sender, String& Entry))
+// The caret's line and column after a move (these two carry no Sender).
+ORV_EVENT(TMemoActiveLineChangeEvent, void(int CurYPos))
+ORV_EVENT(TMemoColumnChangeEvent, void(int CurXPos))
+ORV_EVENT(TFileNameChangeEvent, void(TObject* Sender, const String& AFileName))
+// Completion: Show False keeps the list closed; AList holds entries "kind Name(args)" with a
+// kind number as object; AIndex is the entry the list opens on.
+ORV_EVENT(TMemoBeforeCompleteEvent, void(TObject* Sender, const String& AToken, bool& Show))
+ORV_EVENT(TMemoGetCompletionListEvent,
+          void(TObject* Sender, const String& AToken, TStringList* AList))
+ORV_EVENT(TMemoGetCompletionListIndexEvent,
+          void(TObject* Sender, const String& AToken, TStringList* AList, int& AIndex))
+ORV_EVENT(TMemoInsertCompletionEntryEvent, void(TObject* Sender, String& AEntry))
+ORV_EVENT(TMemoSortCompletionListEvent,
+          int(TObject* Sender, TStringList* List, int Index1, int Index2))
+// Parameter hints: Handled True stops the editor's own look-up in the styler's samples.
+ORV_EVENT(TMemoGetParameterHintEvent,
+          void(TObject* Sender, const String& AToken, String& AParameterHint, bool& Handled))
+ORV_EVENT(TMemoRetrievedParameterHintEvent,
+          void(TObject* Sender, const String& AToken, const String& AParameterHint))
+// Tool-tips for the word or token at a text position (X column, Y line) and for a gutter line.
+ORV_EVENT(TMemoHintEvent,
+          void(TObject* Sender, int X, int Y, const String& AValue, String& AHint, bool& Show))
+ORV_EVENT(TGutterHintEvent, void(TObject* Sender, int Line, String& AHint, bool& Show))
+ORV_EVENT(TWordIsURLEvent, void(TObject* Sender, const String& AToken, bool& IsUrl))
+ORV_EVENT(TURLClick, void(TObject* Sender, const String& URL))
+// Drag and drop with other programs; a handler that clears Allow refuses the drop.
+ORV_EVENT(TOleDropTextEvent, void(TObject* Sender, int X, int Y, String& Text, bool& Allow))
+ORV_EVENT(TOleDropFileEvent,
+          void(TObject* Sender, int X, int Y, const String& FileName, bool& Allow))
+ORV_EVENT(TOleTextDraggedEvent, void(TObject* Sender, const String& Text, bool CopyText))
+ORV_EVENT(TMemoClipboardEvent,
+          void(TObject* Sender, TMemoClipboardAction ClipboardAction, bool& Allow))
+ORV_EVENT(TCustomizeContextMenuEvent,
+          void(TObject* Sender, int CurX, int CurY, TPopupMenu* ContextMenu))
+ORV_EVENT(TCustomContextMenuClickEvent, void(TObject* Sender, TMenuItem* MenuItem))
+ORV_EVENT(TAdvMemoScrollHintEvent, void(TObject* Sender, int ARow, String& HintStr))
 
-class TScrCustomMemo : public TCustomControl {
+class TScrCustomMemo : public TCustomControl, public IVeskarnStyle, public IVeskarnTones {
   ORV_CLASS(TScrCustomMemo, TCustomControl)
   ORV_MESSAGES
 public:
@@ -70,6 +104,9 @@ public:
   void SetSyntaxStyles(TScrCustomMemoStyler* Value);
   TScrMemoSource* MemoSource() const;
   void SetMemoSource(TScrMemoSource* Value);
+  // The file the text belongs to; every assignment fires OnFileNameChange.
+  const String& FileName() const { return FFileName; }
+  void SetFileName(const String& Value);
 
   // ---- caret, scrolling, selection (the core's, repainted here)
   int CurX() const;
@@ -79,9 +116,12 @@ public:
   void SetCursor(int X, int Y);
   using TControl::SetCursor;  // the mouse cursor
   int TopLine() const;
+  // Past the end: the last page shows; with fewer lines than rows the caret goes home instead.
   void SetTopLine(int Value);
   int LeftCol() const;
   void SetLeftCol(int Value);
+  void ScrollToTop();
+  void ScrollToBottom();
   void SelectAll();
   String Selection() const;
   bool HasSelection() const;
@@ -89,11 +129,40 @@ public:
   void Redo();
   bool CanUndo() const;
   bool CanRedo() const;
-  void ClipboardCopy();
-  void ClipboardCut();
-  void ClipboardPaste();
+  bool CanCut() const;
+  bool CanCopy() const;
+  bool CanPaste();
+  void ClearUndoRedo();
+  // The clipboard commands of the menu and the keys: each asks DoClipboardAction first.
+  virtual void ClipboardCopy();
+  virtual void ClipboardCut();
+  virtual void ClipboardPaste();
+  // The styler's reformatting of the whole text (after a paste, when the styler asks for it).
+  void Format();
   bool ReadOnly() const;
   void SetReadOnly(bool Value);
+  bool Modified() const;
+  void SetModified(bool Value);
+  // Some line is modified and not saved since.
+  bool LinesModified() const;
+  // Nested: painting waits until the last EndUpdate, which rewraps and repaints once.
+  void BeginUpdate();
+  void EndUpdate();
+  void ResetUpdate();
+  int UpdateCount() const { return FUpdateCount; }
+  // Re-applies the caret rules, the scroll bars and the wrap, and repaints.
+  void RefreshMemo();
+  // The text position (column, line) of the character under a client point.
+  TFullPos CharFromPos(int X, int Y) const;
+  // Focused, or AlwaysFocus set (the selection then shows as if focused).
+  virtual bool IsFocusedOrAlwaysFocus() const;
+  bool AlwaysFocus() const { return FAlwaysFocus; }
+  void SetAlwaysFocus(bool Value);
+  // Copies another editor's settings and text (the selection colour aside).
+  void Assign(TPersistent* Source) override;
+  int GetVersionNr() const;
+  String GetVersionString() const;
+  String Version() const { return GetVersionString(); }
 
   // ---- appearance
   // Colours, fonts, gutter, active line ...: the core's view settings.
@@ -108,25 +177,44 @@ public:
   void SetBorderStyle(TMemoBorderStyle Value);
   TMemoScrollBars ScrollBars() const { return FScrollBars; }
   void SetScrollBars(TMemoScrollBars Value);
+  // smStrict keeps the caret within the visible text where no scroll bar could show more.
+  TScrollMode ScrollMode = smAuto;
+  // The row hint while the vertical scroll bar's thumb is dragged.
+  bool ScrollHint = false;
   // The active line follows the caret (the NC view's plain mode).
   bool ActiveLineAtCursor() const { return FActiveLineAtCursor; }
   void SetActiveLineAtCursor(bool Value);
   int ActiveLine() const;
+  // Scrolls the line into view when the active line shows.
   void SetActiveLine(int Value);
   bool WantTab = true;
   // What drops from other programs the editor takes: text (odtText) and files (odtFile).
   enum TOleDropTargetItem : uint8_t { odtText = 1, odtFile = 2 };
   uint8_t OleDropTarget() const { return FOleDropTarget; }
   void SetOleDropTarget(uint8_t Value);
+  // The selection can be dragged out to other widgets and programs.
+  bool OleDropSource = false;
   // Files dropped from the desktop's file manager are loaded (or given to OnFileDrop).
   bool AcceptFiles() const { return FAcceptFiles; }
   void SetAcceptFiles(bool Value);
   TEditCharCase CharCase = ecNormal;
   bool DragCaret = true;
-  bool AutoCompletionActive = true;
-  // Characters that open the completion list after a pause.
-  String CompletionStartToken = QStringLiteral(".");
+  // Characters that end a URL.
+  String URLDelimiters = QStringLiteral(" '");
+  // Wherever this text occurs it is drawn in the styler's highlight style.
+  const String& HighlightText() const { return FHighlightText; }
+  void SetHighlightText(const String& Value);
+  bool HighlightCaseSensitive() const { return FHighlightCaseSensitive; }
+  void SetHighlightCaseSensitive(bool Value);
+  bool HighlightWholeWord() const { return FHighlightWholeWord; }
+  void SetHighlightWholeWord(bool Value);
+  int AutoHintParameterDelay() const { return Settings().AutoHintParameterDelay; }
+  // A negative value is kept but leaves the hint timer as it is; 0 keeps hints up.
+  void SetAutoHintParameterDelay(int Value);
+  TAutoHintParameters AutoHintParameters() const { return Settings().AutoHintParameters; }
+  void SetAutoHintParameters(TAutoHintParameters Value);
   // Fonts are chosen through the view settings; this re-reads them (after a change there).
+  // A font whose letters differ in width is replaced by the platform's fixed-width font.
   void UpdateFontMetrics();
   int CellWidth() const { return FCellW; }
   int CellHeight() const { return FCellH; }
@@ -134,8 +222,8 @@ public:
   void SettingsChanged();
   // The gutter's colours and the border from an office or desktop style (tsCustom keeps
   // them); the colours from a set of tones.
-  void SetComponentStyle(TVeskarnStyle Style);
-  void SetColorTones(const TColorTones& Tones);
+  void SetComponentStyle(TVeskarnStyle Style) override;
+  void SetColorTones(const TColorTones& Tones) override;
   TVeskarnStyle UIStyle() const { return FUIStyle; }
 
   // ---- geometry
@@ -170,30 +258,91 @@ public:
   // Moves (or with Copy copies) the selection to the text position under the client point;
   // one undo step.
   void DragSelectionTo(int X, int Y, bool Copy);
+
+  // ---- URLs
+  // Lower-cased, S begins with a URL scheme or "www."; OnIsURL may change the answer.
+  virtual bool WordIsURL(const String& S);
+  // Whether the text at a column of a line belongs to a URL.
+  bool IsURLAt(int Line, int Column);
+  // The URL at a column of a line (joined over word-wrap continuation lines); empty if none.
+  String URLAt(int Line, int Column);
+  // A click on a URL at the caret: OnURLClick, or the desktop's opener.
+  void URLClick(int Line);
+
+  // ---- completion and parameter hints
   void ShowCompletionList();
   void HideCompletionList();
   bool CompletionListVisible() const;
   // The pop-up list (nullptr before the first completion).
   TMemoCompletion* Completion() const { return FCompletion; }
+  // Refills the candidates from the styler's words that match Prefix (upper case).
+  virtual void FillAutoCompletionList(const String& Prefix);
+  // Narrows the open list to Prefix (upper case).
+  virtual void UpdateAutoCompletionList(const String& Prefix);
+  // The chosen entry in place of the word at the caret ("Name()" with the caret inside for a
+  // routine with arguments when AllowBrackets).
+  void InsertAutoCompletionEntry(bool AllowBrackets);
+  // Shows, updates or hides the hint for the routine whose bracket the caret stands in.
   void UpdateParameterHint();
   void HideParameterHint();
   bool ParameterHintVisible() const;
   TMemoParameterHint* ParameterHint() const { return FParamHint; }
+  // S as parameter hints compare it: unchanged with CaseSensitive, else upper-cased.
+  String HintCaseKey(const String& S) const;
+  // The open bracket before column Col of Line: its routine's name and the 0-based parameter
+  // index (write delimiters counted); the position walked to, -1 when the bracket is closed
+  // or five blanks stand in a row.
+  int FindRoutineBeforeCaret(const String& Line, int Col, int& ParamIndex, String& Name) const;
+
+  // Characters that start, extend and accept completion and open a parameter hint.
+  virtual bool IsCompletionStartChar(QChar Ch);
+  virtual bool HasCompletionStartToken(const String& Text);
+  virtual bool IsParameterHintStartChar(QChar Ch);
+  virtual bool IsCompletionWordChar(QChar Ch);
+  virtual bool IsCompletionAcceptChar(QChar Ch);
 
   // ---- the built-in context menu: Undo, Redo, -, Copy, Cut, Paste, -, Select All
   TPopupMenu* ContextMenu();
   // Enables the items for the current state (done before the menu shows).
   void UpdateContextMenu();
   void ShowContextMenu(int X, int Y);
+  // Captions of the menu and the scroll hint's label.
+  TUILanguage& UILanguage() { return FUILanguage; }
+  void SetUILanguage(const TUILanguage& Value) { FUILanguage = Value; }
+  // Pictures of the menu items (cut, copy, paste, undo, redo), owned by the editor.
+  TCustomImageList* ContextMenuImages() const;
+  // Kind pictures of the completion list (variable, property, event, procedure, method); the
+  // editor's own when none is set.
+  TCustomImageList* AutoCompletionListImages() const { return FAutoCompletionListImages; }
+  void SetAutoCompletionListImages(TCustomImageList* Value);
+  // The picture drawn on bookmarked lines in the gutter.
+  TBitmap* BookmarkGlyph() const;
+  void SetBookmarkGlyph(TBitmap* Value);
+  // The pictures of collapsed (ExpandGlyph) and expanded (CollapsedGlyph) fold nodes; empty:
+  // the plus and minus boxes.
+  TBitmap* ExpandGlyph() const;
+  TBitmap* CollapsedGlyph() const;
+  void SetExpandGlyph(TBitmap* Value);
+  void SetCollapsedGlyph(TBitmap* Value);
+  // Marker pictures, drawn in the gutter by a marker's image index.
+  TCustomImageList* MarkerImageList() const { return FMarkerImageList; }
+  void SetMarkerImageList(TCustomImageList* Value);
+  TColor ImageTransparentColor() const { return FImageTransparentColor; }
+  void SetImageTransparentColor(TColor Value) { FImageTransparentColor = Value; }
 
-  // ---- find and replace through the class library's dialogs (the dialog provider). The
-  // dialogs start with the selected text or the word at the caret.
+  // ---- find and replace. The dialogs start with the selected text or the word at the caret.
   void Find();
   void Replace();
   // The find dialog's search again (F3); nothing before a first Find.
   void FindNext();
   TScrMemoFindDialog* FindDialog() const { return FFindDialog; }
   TScrMemoFindReplaceDialog* ReplaceDialog() const { return FReplaceDialog; }
+  // Selects the next match, the offset of its start or -1.
+  int FindTextInMemo(const String& SearchStr, TFindOptions Options);
+  int FindTextInMemo(const String& SearchStr, TFindOptionsEx Options);
+  // A search dialog is open on the editor: its selection shows even when not focused.
+  bool Searching() const { return FSearching; }
+  void SetSearching(bool Value);
 
   // ---- printing through the class library's printer (Printer(); the PDF printer here).
   // Pages have the print options' margins, title band and page-number band; lines are drawn
@@ -207,9 +356,18 @@ public:
   void PrintPages(int FromPage, int ToPage);
   void PrintSelection();
 
+  // ---- the gutter
+  // The text of a line number and its left position in the gutter.
+  String GetLineNumberText(int Number, int& X);
+  // The gutter colours of the desktop's light or dark look.
+  void ApplyThemeGutterColors();
+  bool AutoThemeAdapt() const { return FAutoThemeAdapt; }
+  void SetAutoThemeAdapt(bool Value);
+
   // ---- events
   TGutterClickEvent OnGutterClick;
   TGutterClickEvent OnGutterRightClick;
+  TGutterClickEvent OnGutterDblClick;
   TGutterDrawEvent OnGutterDraw;
   TLineBkColorEvent OnLineBkColor;
   TOverwriteToggleEvent OnOverwriteToggle;
@@ -218,20 +376,58 @@ public:
   TNotifyEvent OnFind;
   TNotifyEvent OnReplace;
   TNotifyEvent OnSave;
-  TNotifyEvent OnActiveLineChange;
-  TAutoCompletionEvent OnGetAutoCompletionList;
-  TParameterHintEvent OnGetParameterHint;
-  TCompletionInsertEvent OnCompletionInsert;
-  // The entry the completion list opens on, as OnGetAutoCompletionList leaves it (-1: the
-  // first that matches what was typed).
-  int CompletionDefaultIndex = -1;
+  TMemoActiveLineChangeEvent OnActiveLineChange;
+  TMemoColumnChangeEvent OnColumnChange;
+  TFileNameChangeEvent OnFileNameChange;
+  TNotifyEvent OnTopLeftChanged;
+  TAdvMemoScrollHintEvent OnScrollHint;
+  TMemoBeforeCompleteEvent OnBeforeAutoCompletion;
+  TMemoGetCompletionListEvent OnGetAutoCompletionList;
+  TMemoGetCompletionListIndexEvent OnGetAutoCompletionListIndex;
+  TMemoInsertCompletionEntryEvent OnInsertAutoCompletionEntry;
+  TMemoSortCompletionListEvent OnSortAutoCompletionList;  // kept for hosts; never called
+  TNotifyEvent OnStartAutoCompletion;
+  TNotifyEvent OnAutoCompletion;
+  TNotifyEvent OnCancelAutoCompletion;
+  TNotifyEvent OnHideAutoComplete;
+  TMemoGetParameterHintEvent OnGetParameterHint;
+  TMemoRetrievedParameterHintEvent OnRetrievedParameterHint;
+  TMemoHintEvent OnHintForWord;
+  TMemoHintEvent OnHintForToken;
+  TGutterHintEvent OnHintForGutter;
+  TWordIsURLEvent OnIsURL;
+  TURLClick OnURLClick;
+  TOleDropTextEvent OnOleDropText;
+  TOleDropFileEvent OnOleDropFile;
+  TOleTextDraggedEvent OnOleTextDragged;
+  TMemoClipboardEvent OnClipboardAction;
+  TCustomizeContextMenuEvent OnCustomizeContextMenu;
+  TCustomContextMenuClickEvent OnCustomContextMenuClick;
 
   // The number of paints so far (benchmarks count frames with it).
   int PaintCount() const { return FPaintCount; }
 
+  // ---- the virtual slots that descendants (the IDE's editor) override
+  virtual void DoGutterClick(int LineNo);
+  virtual void DoLineBkColor(int LineIndex, TColor& BkColor);
+  virtual void DoOleDropText(int X, int Y, String& Text);
+  virtual void DoOleDropFile(int X, int Y, const String& FileName);
+  virtual void DoOleTextDragged(const String& Text, bool CopyText);
+  virtual void DoClipboardAction(TMemoClipboardAction Action, bool& Allow);
+  virtual void DoCustomizeContextMenu(int ACurX, int ACurY, TPopupMenu* Menu);
+  virtual void DoCustomContextMenuClick(TMenuItem* Item);
+  virtual void ContextMenuClick(TObject* Sender);
+  virtual void DoIsURL(const String& Token, bool& IsUrl);
+  virtual void DoGetAutoCompletionList(const String& Token, TStringList* List);
+  virtual void DoGetAutoCompletionListIndex(const String& Token, TStringList* List, int& Index);
+  virtual void DoGetParameterHint(const String& Token, String& Hint, bool& Handled);
+  virtual void DoGetParameterHintInfo(String& Token, int& ParamIndex, bool& Handled, bool& Show);
+  virtual void DoInsertAutoCompletionEntry(String& Entry);
+
 protected:
   void Paint() override;
   void KeyDown(uint16_t& Key, TShiftState Shift) override;
+  void KeyUp(uint16_t& Key, TShiftState Shift) override;
   void KeyPress(QChar& Key) override;
   void MouseDown(TMouseButton Button, TShiftState Shift, int X, int Y) override;
   void MouseMove(TShiftState Shift, int X, int Y) override;
@@ -240,9 +436,9 @@ protected:
   void DblClick() override;
   void Resize() override;
   void CreateWnd() override;
-  virtual void DoGutterClick(int LineNo);
-  virtual void DoLineBkColor(int LineIndex, TColor& BkColor);
-  // The default gutter marks of a line: breakpoint, executable dot, bookmark, numbers, arrow.
+  void Notification(TComponent* AComponent, TOperation Operation) override;
+  // The default gutter marks of a line: marker, bookmark, number, modified bar, executable
+  // dot, breakpoint, arrow.
   void DrawGutterLine(TCanvas* ACanvas, int LineNo, const TRect& R);
 
   void WMGetDlgCode(TMessage& Message);
@@ -253,6 +449,11 @@ protected:
   void WMHScroll(TMessage& Message);
   void WMContextMenu(TMessage& Message);
   void WMParamHint(TMessage& Message);
+  void WMCopy(TMessage& Message);
+  void WMCut(TMessage& Message);
+  void WMPaste(TMessage& Message);
+  void EMGetSel(TMessage& Message);
+  void CMHintShow(TMessage& Message);
 
 private:
   friend class TMemoViewCore;
@@ -281,20 +482,52 @@ private:
   void BlockIndentKey(bool Shift);
   void CheckPopupTriggers(QChar Ch);
   void CompletionTimerFired(TObject* Sender);
+  // Keys and characters while the list is open; True when taken.
+  bool CompletionKey(uint16_t Key);
+  bool CompletionChar(QChar Ch);
+  // The word typed since the list opened, upper-cased.
+  String CompletionPrefix() const;
+  void PlaceCompletion();
+  // The hint's parts for the caret; False when there is none to show.
+  bool ComputeParameterHint();
   void HintTimerFired(TObject* Sender);
-  void ContextMenuClick(TObject* Sender);
+  void StartOleDrag(TShiftState Shift);
+  void UpdateMouseCursor(int X, int Y);
+  void TopLeftChanged(int OldTop, int OldLeft);
+  // The row hint beside the vertical thumb while it is dragged.
+  void ShowScrollHint(int Row);
+  void HideScrollHint();
+  // The editor's own pictures, drawn on first use.
+  TMemoImages& Images() const;
+  // The tokenizer options of the view (URLs, the search highlight).
+  TTokenizerOptions TokenizerOptions() const;
 
   std::unique_ptr<TScrMemoCore> FCore;  // a TMemoViewCore
+  mutable std::unique_ptr<TMemoImages> FImages;
   // Child controls: freed with the editor as every child is.
   TMemoCompletion* FCompletion = nullptr;
   TMemoParameterHint* FParamHint = nullptr;
   TPopupMenu* FContextMenu = nullptr;
+  THintWindow* FScrollHintWindow = nullptr;
   TScrMemoFindDialog* FFindDialog = nullptr;
   TScrMemoFindReplaceDialog* FReplaceDialog = nullptr;
   TTimer* FCompletionTimer = nullptr;
   TTimer* FHintTimer = nullptr;  // hides the parameter hint after AutoHintParameterDelay
+  TCustomImageList* FAutoCompletionListImages = nullptr;
+  TCustomImageList* FMarkerImageList = nullptr;
+  TColor FImageTransparentColor = clWhite;
+  TUILanguage FUILanguage;
 
+  String FFileName;
+  String FHighlightText;
+  bool FHighlightCaseSensitive = true;
+  bool FHighlightWholeWord = false;
+  bool FAlwaysFocus = false;
+  bool FSearching = false;
+  bool FAutoThemeAdapt = false;
+  int FUpdateCount = 0;
   int FCellW = 0, FCellH = 0;
+  bool FNoRealFixedWidth = false;
   TMemoBorderStyle FBorderStyle = mbsSingle;
   TVeskarnStyle FUIStyle = tsCustom;
   uint8_t FOleDropTarget = 0;
@@ -309,15 +542,32 @@ private:
   bool FSelButtonDown = false;
   bool FSelDrag = false;
   bool FSelClick = false;
+  bool FIsDragSource = false;  // the editor's own text is being dragged out
+  bool FSelfDropped = false;   // ... and was dropped back on the editor
   bool FDropNextChar = false;  // the blank Ctrl+Space types
   bool FSwallowChar = false;   // the control character of a key taken by KeyDown
+  bool FAllowAutoHint = false;  // the last key went down without Ctrl
+  bool FHandCursor = false;
+  TCursor FOldCursor = crIBeam;
   TPoint FDragPoint{-1, -1};
   bool FExternalDrag = false;  // text from another program is dragged over the editor
   TPoint FPressPoint;
+  TPoint FLastHintPos{-1, -1};
   int FPaintCount = 0;
   int FBackupTopLine = -1;
   TStyle FBackupTopStyle;
+  // Completion: the candidates, and where the completed word starts in dot mode.
+  std::unique_ptr<TStringList> FAutoCompleteList;
+  int FFilledCandidates = 0;  // how many of them came from the styler
+  bool FAutoCompleteDot = false;
+  TPoint FDotPoint;
 };
+
+// How a drag of the selection out of an editor runs to its end (QDrag::exec unless replaced,
+// for a platform that carries out no drags). Returns the runner in place before.
+using TTextDragRunner = Qt::DropAction (*)(QDrag* Drag, Qt::DropActions Actions,
+                                           Qt::DropAction Default);
+TTextDragRunner SetTextDragRunner(TTextDragRunner Runner);
 
 // The editor as placed on forms and in the IDE's and the host's windows.
 class TScrMemo : public TScrCustomMemo {

@@ -1,17 +1,39 @@
-// Drops from other programs: text inserted at the drop point, files loaded (or handed to
-// OnFileDrop). The drop point shows as the drag caret while the mouse moves.
+// Drag and drop with other widgets and programs: the selection dragged out as text, text and
+// files dropped in (each drop offered to the host first, who may refuse or change it). The drop
+// point shows as the drag caret while the mouse moves.
 
 #include "source/memo/control/memo_control.h"
 
 #include "source/memo/memo_strings.h"
 
+#include <QDrag>
 #include <QDropEvent>
+#include <QGuiApplication>
 #include <QMimeData>
 #include <QObject>
 #include <QUrl>
 #include <QWidget>
 
 namespace orv {
+
+namespace {
+
+Qt::DropAction ExecDrag(QDrag* Drag, Qt::DropActions Actions, Qt::DropAction Default) {
+  return Drag->exec(Actions, Default);
+}
+
+TTextDragRunner& DragRunner() {
+  static TTextDragRunner runner = &ExecDrag;
+  return runner;
+}
+
+}  // namespace
+
+TTextDragRunner SetTextDragRunner(TTextDragRunner Runner) {
+  TTextDragRunner old = DragRunner();
+  DragRunner() = Runner ? Runner : &ExecDrag;
+  return old;
+}
 
 class TMemoDropFilter : public QObject {
 public:
@@ -23,7 +45,10 @@ public:
       case QEvent::DragMove: {
         auto* e = static_cast<QDropEvent*>(Event);
         if (!Wanted(e->mimeData())) return false;
-        e->acceptProposedAction();
+        // Ctrl copies, else the text moves.
+        e->setDropAction(e->modifiers() & Qt::ControlModifier ? Qt::CopyAction
+                                                               : Qt::MoveAction);
+        e->accept();
         const QPoint p = e->position().toPoint();
         FMemo->FDragPoint = FMemo->MouseToCursor(p.x(), p.y());
         FMemo->FSelDrag = false;
@@ -38,11 +63,14 @@ public:
       case QEvent::Drop: {
         auto* e = static_cast<QDropEvent*>(Event);
         FMemo->FExternalDrag = false;
+        FMemo->Invalidate();
         if (!Wanted(e->mimeData())) return false;
-        e->acceptProposedAction();
+        const bool copy = e->modifiers() & Qt::ControlModifier;
+        e->setDropAction(copy ? Qt::CopyAction : Qt::MoveAction);
+        e->accept();
         const QPoint p = e->position().toPoint();
         try {
-          Drop(e->mimeData(), p);
+          Drop(e->mimeData(), p, copy);
         } catch (...) {
           HandleMessageException(FMemo);
         }
@@ -54,21 +82,26 @@ public:
   }
 
 private:
-  bool FilesWanted() const {
-    return FMemo->AcceptFiles() || (FMemo->OleDropTarget() & TScrCustomMemo::odtFile);
-  }
+  bool OleFiles() const { return FMemo->OleDropTarget() & TScrCustomMemo::odtFile; }
   bool Wanted(const QMimeData* Data) const {
     if (!Data) return false;
-    if (Data->hasUrls() && FilesWanted()) return true;
+    if (Data->hasUrls() && (FMemo->AcceptFiles() || OleFiles())) return true;
     return Data->hasText() && !Data->hasUrls() &&
            (FMemo->OleDropTarget() & TScrCustomMemo::odtText) && !FMemo->ReadOnly();
   }
-  void Drop(const QMimeData* Data, QPoint P) {
+  void Drop(const QMimeData* Data, QPoint P, bool Copy) {
+    const TPoint at = FMemo->MouseToCursor(P.x(), P.y());
     if (Data->hasUrls()) {
+      QStringList files;
+      for (const QUrl& url : Data->urls())
+        if (url.isLocalFile()) files << url.toLocalFile();
+      if (files.isEmpty()) return;
+      if (OleFiles()) {
+        FMemo->DoOleDropFile(at.X, at.Y, files.first());
+        return;
+      }
       // Each file in turn: the last one loaded stays.
-      for (const QUrl& url : Data->urls()) {
-        if (!url.isLocalFile()) continue;
-        const String name = url.toLocalFile();
+      for (const String& name : files) {
         bool defaultHandler = true;
         if (FMemo->OnFileDrop) FMemo->OnFileDrop(FMemo, name, defaultHandler);
         if (defaultHandler) {
@@ -78,13 +111,21 @@ private:
       }
       return;
     }
-    FMemo->DropText(P.x(), P.y(), Data->text());
+    if (FMemo->FIsDragSource) {
+      // Our own text dropped back on us: moved (or copied) within the text, one undo step.
+      FMemo->FSelfDropped = true;
+      FMemo->DragSelectionTo(P.x(), P.y(), Copy);
+      return;
+    }
+    String text = Data->text();
+    FMemo->DoOleDropText(at.X, at.Y, text);
   }
 
   TScrCustomMemo* FMemo;
 };
 
 void TScrCustomMemo::SetOleDropTarget(uint8_t Value) {
+  if (Value == FOleDropTarget) return;
   FOleDropTarget = Value;
   UpdateDropTarget();
 }
@@ -103,6 +144,59 @@ void TScrCustomMemo::UpdateDropTarget() {
     w->installEventFilter(FDropFilter);
   }
   w->setAcceptDrops(wanted);
+}
+
+void TScrCustomMemo::DoOleDropText(int X, int Y, String& Text) {
+  bool allow = true;
+  if (OnOleDropText) OnOleDropText(this, X, Y, Text, allow);
+  if (!allow || ReadOnly()) return;
+  const int oldY = FCore->CurY();
+  FCore->InsertTextAtXY(Text, X, Y);
+  CaretMoved(oldY);
+  Invalidate();
+}
+
+void TScrCustomMemo::DoOleDropFile(int X, int Y, const String& FileName) {
+  bool allow = true;
+  if (OnOleDropFile) OnOleDropFile(this, X, Y, FileName, allow);
+  if (!allow) return;
+  Lines()->LoadFromFile(FileName);
+  SetCursor(0, 0);
+  Invalidate();
+}
+
+void TScrCustomMemo::DoOleTextDragged(const String& Text, bool CopyText) {
+  if (OnOleTextDragged) OnOleTextDragged(this, Text, CopyText);
+}
+
+// The selection goes out as text; a move takes it out of our text once it landed.
+void TScrCustomMemo::StartOleDrag(TShiftState) {
+  const String text = FCore->Selection();
+  if (text.isEmpty()) return;
+  auto* drag = new QDrag(Widget());
+  auto* data = new QMimeData;
+  data->setText(text);
+  drag->setMimeData(data);
+  FSelfDropped = false;
+  Qt::DropAction action;
+  {
+    struct TSourceFlag {
+      bool& Flag;
+      explicit TSourceFlag(bool& F) : Flag(F) { Flag = true; }
+      ~TSourceFlag() { Flag = false; }
+    } source(FIsDragSource);
+    action = DragRunner()(drag, Qt::CopyAction | Qt::MoveAction, Qt::MoveAction);
+  }
+  if (FSelfDropped || action == Qt::IgnoreAction) return;
+  const bool copy =
+      action == Qt::CopyAction || (QGuiApplication::keyboardModifiers() & Qt::ControlModifier);
+  if (!copy && !ReadOnly() && FCore->CanEdit()) {
+    const int oldY = FCore->CurY();
+    FCore->DeleteSelection();
+    CaretMoved(oldY);
+    Invalidate();
+  }
+  DoOleTextDragged(text, copy);
 }
 
 }  // namespace orv

@@ -192,7 +192,8 @@ void TScrCustomMemo::KeyDown(uint16_t& Key, TShiftState Shift) {
   TCustomControl::KeyDown(Key, Shift);
   if (Key == 0) return;
   FCompletionTimer->SetEnabled(false);
-  if (CompletionListVisible() && FCompletion->HandleKey(Key, Shift)) {
+  FAllowAutoHint = !Shift.Contains(ssCtrl);
+  if (CompletionListVisible() && CompletionKey(Key)) {
     Key = 0;
     FSwallowChar = true;
     return;
@@ -215,8 +216,6 @@ void TScrCustomMemo::KeyDown(uint16_t& Key, TShiftState Shift) {
         else Undo();
       } else {
         KeyAction(VK_BACK, Shift);
-        // An open list narrows again (or closes past the word's start).
-        if (CompletionListVisible()) FCompletion->Refilter();
       }
       break;
     case VK_TAB:
@@ -235,10 +234,17 @@ void TScrCustomMemo::KeyDown(uint16_t& Key, TShiftState Shift) {
     case VK_SPACE:
       if (ctrl && !shift && !alt) {
         FDropNextChar = true;
-        ShowCompletionList();
+        if (Settings().AutoCompletion.Active) {
+          // After a start-token character the list completes what follows it.
+          const String word = Lines()->Count() ? FCore->FullWordAtCursor() : String();
+          FAutoCompleteDot = HasCompletionStartToken(word);
+          if (FAutoCompleteDot)
+            FDotPoint = TPoint(FCore->CurX() - int(FCore->TokenAtCursor().size()), FCore->CurY());
+          ShowCompletionList();
+        }
       } else if (ctrl && shift && !alt) {
         FDropNextChar = true;
-        if (Settings().AutoHintParameters != hpNone) UpdateParameterHint();
+        if (AutoHintParameters() != hpNone) UpdateParameterHint();
       } else {
         Key = key;
       }
@@ -403,43 +409,22 @@ void TScrCustomMemo::KeyPress(QChar& Key) {
     return;
   TCustomControl::KeyPress(Key);
   if (Key.isNull()) return;
-  if (CompletionListVisible()) {
-    if (FCompletion->HandleChar(ch)) return;
-  }
+  if (CompletionListVisible() && CompletionChar(ch)) return;
   const int oldY = FCore->CurY();
   if (ch.unicode() >= 0x20 && ch.unicode() != 0x7F) {
     QChar typed = ch;
     if (CharCase == ecUpperCase) typed = typed.toUpper();
     else if (CharCase == ecLowerCase) typed = typed.toLower();
     FCore->KeyPress(typed);
+    FCore->DoColumnChange();  // typing moves the caret without SetCurX
     CaretMoved(oldY);
     Invalidate();
     FCore->DoChange();
   } else if (ch.unicode() != 8 && ch.unicode() != 9) {
     KeyAction(ch == u'\r' ? uint16_t(VK_RETURN) : ch.unicode(), {});
   }
-  if (CompletionListVisible()) FCompletion->Refilter();
   CheckPopupTriggers(ch);
 }
-
-void TScrCustomMemo::CheckPopupTriggers(QChar Ch) {
-  if (AutoCompletionActive && CompletionStartToken.contains(Ch)) {
-    FCompletionTimer->SetInterval(unsigned(std::max(1, Settings().AutoCompletion.Delay)));
-    FCompletionTimer->SetEnabled(true);
-  } else if ((Ch == u'(' || Ch == u',') && Settings().AutoHintParameters != hpNone) {
-    // After the character is in: the hint reads the text with it.
-    PostMessage(Handle(), WM_USER + 1, 0, 0);
-  } else if (Ch == u')' && ParameterHintVisible()) {
-    UpdateParameterHint();
-  }
-}
-
-void TScrCustomMemo::CompletionTimerFired(TObject*) {
-  FCompletionTimer->SetEnabled(false);
-  ShowCompletionList();
-}
-
-void TScrCustomMemo::WMParamHint(TMessage&) { UpdateParameterHint(); }
 
 // ---- mouse -------------------------------------------------------------------------------------
 
@@ -473,6 +458,7 @@ void TScrCustomMemo::PlaceCaretAtPoint(int X, int Y, TMouseButton Button, TShift
   }
   FLeftButtonDown = true;
   EndMove(extend, oldY);
+  if (!extend) URLClick(FCore->CurY());
 }
 
 void TScrCustomMemo::MouseDown(TMouseButton Button, TShiftState Shift, int X, int Y) {
@@ -487,7 +473,9 @@ void TScrCustomMemo::MouseDown(TMouseButton Button, TShiftState Shift, int X, in
   if (X < g.Right && Settings().Gutter.ShowGutter) {
     if (line < 0) return;
     if (Button == mbRight && OnGutterRightClick) OnGutterRightClick(this, line);
-    if (Button == mbLeft) DoGutterClick(line);
+    if (Button == mbLeft && Shift.Contains(ssDouble) && OnGutterDblClick)
+      OnGutterDblClick(this, line);
+    else if (Button == mbLeft) DoGutterClick(line);
     return;
   }
   if (X >= f.Left && X < f.Right && FoldColumnShown()) {
@@ -544,11 +532,13 @@ void TScrCustomMemo::MouseMove(TShiftState Shift, int X, int Y) {
   }
   if (FSelButtonDown) {
     if (std::abs(X - FPressPoint.X) >= 2 || std::abs(Y - FPressPoint.Y) >= 2) {
-      if (!ReadOnly()) FSelDrag = true;
       FSelButtonDown = false;
+      if (OleDropSource) StartOleDrag(Shift);
+      else if (!ReadOnly()) FSelDrag = true;
     }
     return;
   }
+  if (!Shift.Contains(ssLeft)) UpdateMouseCursor(X, Y);
   if (FSelDrag) {
     FDragPoint = MouseToCursor(X, Y);
     if (!FCore->AutoExpand)

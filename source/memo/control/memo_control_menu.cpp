@@ -1,8 +1,12 @@
-// The built-in context menu: undo, redo and the clipboard commands, enabled for the state.
+// The built-in context menu: undo, redo and the clipboard commands, enabled for the state,
+// captioned from the interface texts, with the editor's pictures; a host may change it before
+// it shows and receives the clicks on items it added.
 
 #include "source/memo/control/memo_control.h"
 
+#include "platform/gui/imglist.h"
 #include "platform/gui/menus.h"
+#include "source/memo/control/memo_images.h"
 #include "source/memo/control/memo_system_clipboard.h"
 
 #include <QMenu>
@@ -16,15 +20,21 @@ enum : int32_t {
 };
 
 struct TMenuEntry {
-  const char* Caption;
+  String TUILanguage::*Caption;  // nullptr: a separator
   char Key;
   int32_t Tag;
+  int Image;
 };
 
 const TMenuEntry MenuEntries[] = {
-    {"Undo", 'Z', tagUndo}, {"Redo", 'Y', tagRedo},  {"-", 0, 0},
-    {"Copy", 'C', tagCopy}, {"Cut", 'X', tagCut},    {"Paste", 'V', tagPaste},
-    {"-", 0, 0},            {"Select All", 'A', tagSelectAll},
+    {&TUILanguage::Undo, 'Z', tagUndo, miUndo},
+    {&TUILanguage::Redo, 'Y', tagRedo, miRedo},
+    {nullptr, 0, 0, -1},
+    {&TUILanguage::Copy, 'C', tagCopy, miCopy},
+    {&TUILanguage::Cut, 'X', tagCut, miCut},
+    {&TUILanguage::Paste, 'V', tagPaste, miPaste},
+    {nullptr, 0, 0, -1},
+    {&TUILanguage::SelectAll, 'A', tagSelectAll, -1},
 };
 
 }  // namespace
@@ -32,11 +42,15 @@ const TMenuEntry MenuEntries[] = {
 TPopupMenu* TScrCustomMemo::ContextMenu() {
   if (FContextMenu) return FContextMenu;
   FContextMenu = new TPopupMenu(this);
+  FContextMenu->SetImages(ContextMenuImages());
   for (const TMenuEntry& e : MenuEntries) {
     auto* item = new TMenuItem(FContextMenu);
-    String caption = QString::fromLatin1(e.Caption);
-    if (e.Key) caption += QStringLiteral("\tCtrl+") + QChar(e.Key);
-    item->SetCaption(caption);
+    if (e.Caption) {
+      item->SetCaption(FUILanguage.*e.Caption + QStringLiteral("\tCtrl+") + QChar(e.Key));
+      item->SetImageIndex(e.Image);
+    } else {
+      item->SetCaption(QStringLiteral("-"));
+    }
     item->SetTag(e.Tag);
     if (e.Tag) item->OnClick = Bind<&TScrCustomMemo::ContextMenuClick>(this);
     FContextMenu->Items()->Add(item);
@@ -62,9 +76,17 @@ void TScrCustomMemo::UpdateContextMenu() {
 }
 
 void TScrCustomMemo::ShowContextMenu(int X, int Y) {
+  // A new menu each time: the texts may have changed, and the host's additions go with it.
+  delete FContextMenu;
+  FContextMenu = nullptr;
   UpdateContextMenu();
+  DoCustomizeContextMenu(FCore->CurX(), FCore->CurY(), FContextMenu);
+  TMenuItem* items = FContextMenu->Items();
+  for (int i = 0; i < items->Count(); ++i)
+    if (!items->Items(i)->OnClick)
+      items->Items(i)->OnClick = Bind<&TScrCustomMemo::ContextMenuClick>(this);
   const TPoint p = ClientToScreen(TPoint(X, Y));
-  ContextMenu()->Popup(p.X, p.Y);
+  FContextMenu->Popup(p.X, p.Y);
 }
 
 void TScrCustomMemo::WMContextMenu(TMessage& Message) {
@@ -79,6 +101,14 @@ void TScrCustomMemo::WMContextMenu(TMessage& Message) {
   if (CanFocus() && !Focused()) SetFocus();
   ShowContextMenu(p.X, p.Y);
   Message.Result = 1;
+}
+
+void TScrCustomMemo::DoCustomizeContextMenu(int ACurX, int ACurY, TPopupMenu* Menu) {
+  if (OnCustomizeContextMenu) OnCustomizeContextMenu(this, ACurX, ACurY, Menu);
+}
+
+void TScrCustomMemo::DoCustomContextMenuClick(TMenuItem* Item) {
+  if (OnCustomContextMenuClick) OnCustomContextMenuClick(this, Item);
 }
 
 void TScrCustomMemo::ContextMenuClick(TObject* Sender) {
@@ -97,7 +127,7 @@ void TScrCustomMemo::ContextMenuClick(TObject* Sender) {
         Invalidate();
       }
       break;
-    default: break;
+    default: DoCustomContextMenuClick(item); break;
   }
 }
 

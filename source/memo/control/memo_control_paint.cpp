@@ -5,6 +5,8 @@
 #include "source/memo/control/memo_control.h"
 
 #include "platform/gui/graphics.h"
+#include "platform/gui/images.h"
+#include "platform/gui/imglist.h"
 #include "source/memo/memo_strings.h"
 #include "source/memo/memo_styler.h"
 #include "source/memo/memo_tokenizer.h"
@@ -55,9 +57,12 @@ struct TScrCustomMemo::TRowPainter {
   int32_t FontColor = 0;
   uint8_t FontStyle = 0;
   uint8_t CurrentStyle = 0xFF;
+  bool CustomDraw = false;  // the styler draws its keywords itself
 };
 
 void TScrCustomMemo::Paint() {
+  // A batch of changes is under way (BeginUpdate): its EndUpdate paints.
+  if (FUpdateCount > 0) return;
   ++FPaintCount;
   TCanvas* c = Canvas();
   const TScrMemoSettings& s = Settings();
@@ -75,11 +80,14 @@ void TScrCustomMemo::Paint() {
   p.FontColor = s.Font.Color;
   p.FontStyle = s.Font.Style;
   p.Styler = s.UseStyler ? FCore->ActiveStyler() : nullptr;
-  if (p.Styler) {
-    TTokenizerOptions options;
-    options.CaseSensitive = s.CaseSensitive;
-    options.UrlAware = s.UrlAware;
+  TTokenizerOptions options = TokenizerOptions();
+  // The plain view (no styler) still shows URLs and the search highlight.
+  if (p.Styler || options.UrlAware || !options.HighlightText.isEmpty()) {
+    options.IsURL = [this](const String& S) { return WordIsURL(S); };
     p.Tokenizer = std::make_unique<TScrMemoTokenizer>(p.Styler, options);
+  }
+  p.CustomDraw = p.Styler && p.Styler->CustomDraw;
+  if (p.Styler) {
     if (FBackupTopLine != FCore->TopLine()) {
       FBackupTopStyle = FCore->GetLineStartStyle(FCore->TopLine());
       FBackupTopLine = FCore->TopLine();
@@ -87,7 +95,7 @@ void TScrCustomMemo::Paint() {
     p.State = FBackupTopStyle;
   }
   FCore->NormalizeSelection(p.SelX0, p.SelY0, p.SelX1, p.SelY1);
-  p.ShowSelection = !s.HideSelection || Focused();
+  p.ShowSelection = !s.HideSelection || IsFocusedOrAlwaysFocus() || FSearching;
   p.BlockMode = FCore->SelectionMode() == smBlock;
   p.Block = FCore->BlockSelection();
 
@@ -100,7 +108,7 @@ void TScrCustomMemo::Paint() {
     const int line = RowToLine(row);
     if (line < 0) break;
     // Folding skips lines: the tokenizer state must still pass over them.
-    if (p.Tokenizer && lastLine >= 0 && line != lastLine + 1)
+    if (p.Styler && lastLine >= 0 && line != lastLine + 1)
       p.State = FCore->GetLineStartStyle(line);
     PaintRow(p, row, line);
     lastLine = line;
@@ -200,7 +208,7 @@ void TScrCustomMemo::PaintRow(TRowPainter& P, int Row, int Line) {
     if (n == 0 || col <= P.FirstCol || start > P.LastCol) continue;
     int32_t fg = s.Font.Color, bg = s.BkColor;
     uint8_t style = s.Font.Style;
-    if (P.Styler && !hasSummary) RunColors(run.State, P.Styler, fg, bg, style);
+    if (!hasSummary) RunColors(run.State, P.Styler, fg, bg, style);
     if (!IsNone(band)) bg = band;
     if (active) {
       if (!IsNone(s.ActiveLineSettings.ActiveLineTextColor))
@@ -256,11 +264,21 @@ void TScrCustomMemo::PaintRow(TRowPainter& P, int Row, int Line) {
     const int to = std::min(part.Col + part.Len, P.LastCol + 1);
     if (to <= from) continue;
     const String piece = P.Runs[runIndex].Text.mid(from - runStart, to - from);
-    if (P.CurrentStyle != part.Style) {
-      c->Font()->SetStyle(FontStylesOf(part.Style));
-      P.CurrentStyle = part.Style;
+    // Bold that widens the cells of a fixed face would shift the columns.
+    const uint8_t style = FNoRealFixedWidth ? uint8_t(part.Style & ~mfsBold) : part.Style;
+    if (P.CurrentStyle != style) {
+      c->Font()->SetStyle(FontStylesOf(style));
+      P.CurrentStyle = style;
     }
     if (c->Font()->Color() != TColor(part.Fg)) c->Font()->SetColor(TColor(part.Fg));
+    if (P.CustomDraw && P.Runs[runIndex].State.iskeyWord && part.Col == runStart &&
+        part.Len == int(P.Runs[runIndex].Text.size())) {
+      int x = P.Left + from * FCellW;
+      c->MoveTo(x, rr.Top);  // the row's top for the styler
+      P.Styler->DrawKeyword(c, P.Runs[runIndex].Text, x);
+      P.CurrentStyle = 0xFF;
+      continue;
+    }
     c->TextOut(P.Left + from * FCellW, rr.Top, piece);
   }
 
@@ -306,6 +324,19 @@ void TScrCustomMemo::PaintRow(TRowPainter& P, int Row, int Line) {
 void TScrCustomMemo::RunColors(const TStyle& St, const TScrCustomMemoStyler* Styler,
                                int32_t& Fg, int32_t& Bg, uint8_t& Style) const {
   const TScrMemoSettings& s = Settings();
+  if (!Styler) {
+    // Plain text: only URLs and the search highlight (black on yellow) stand out.
+    if (St.isHighlight) {
+      Fg = 0;
+      Bg = 0x00FFFF;
+      Style = 0;
+    } else if (St.isURL) {
+      Fg = s.UrlStyle.TextColor;
+      Style = s.UrlStyle.Style;
+      Bg = IsNone(s.UrlStyle.BkColor) ? s.BkColor : s.UrlStyle.BkColor;
+    }
+    return;
+  }
   auto element = [&] {
     if (St.index >= 0 && St.index < int(Styler->AllStyles().size())) {
       const TElementStyle& e = Styler->AllStyles()[size_t(St.index)];
@@ -356,7 +387,7 @@ void TScrCustomMemo::PaintGutter(TCanvas* C) {
       if (x1 > x0) FillRectWith(C, TRect(x0, g.Top, x1, g.Bottom), mix(0) | mix(8) | mix(16));
     }
   }
-  VerticalLine(C, g.Right - 1, g.Top, g.Bottom, BorderColor, 1);
+  VerticalLine(C, g.Right - 1, g.Top, g.Bottom, s.Gutter.BorderColor, 1);
   C->SetClipRect(TRect(g.Left, g.Top, g.Right - 1, g.Bottom));
   const int rows = VisibleRowCount() + 1;
   for (int row = 0; row < rows; ++row) {
@@ -377,38 +408,53 @@ void TScrCustomMemo::DrawGutterLine(TCanvas* C, int LineNo, const TRect& R) {
   int L = R.Left;
   const int T = R.Top;
   const TLineProp* prop = Lines()->GetLineProp(LineNo);
-  if (FCore->MarkerAtLine(LineNo)) L += 16;
+  if (FCore->MarkerAtLine(LineNo)) {
+    // The marker's picture (or the default one); the marks after it move right either way.
+    const TAdvMarkerList& markers = FCore->MarkerList();
+    int image = markers.UseDefaultMarkerImageIndex ? markers.DefaultMarkerImageIndex
+                                                   : FCore->MarkerList().Markers().GetMarkerImageIndex(LineNo);
+    if (FMarkerImageList && image >= 0 && image < FMarkerImageList->Count())
+      FMarkerImageList->Draw(C, L + 1, T + 2, image);
+    L += 16;
+  }
   if (prop && prop->Bookmark) {
-    FillRectWith(C, TRect(L + 1, T + 1, L + 11, T + FCellH - 1), clNavy);
+    TBitmap* glyph = BookmarkGlyph();
+    C->Draw(L, T, glyph);
     if (prop->BookmarkIndex >= 0) {
       C->Brush()->SetStyle(bsClear);
+      C->Font()->SetName(QStringLiteral("Terminal"));
+      C->Font()->SetSize(6);
+      C->Font()->SetStyle({});
       C->Font()->SetColor(clWhite);
-      C->TextOut(L + 2, T, QString::number(prop->BookmarkIndex));
+      C->TextOut(L + 3, T + 3, QString::number(prop->BookmarkIndex));
     }
   }
   if (g.ShowLineNumbers) {
     // Continuation rows of a wrapped line have no number of their own.
-    const int n = LineNo - Lines()->WrappedBefore(LineNo) + g.LineNumberStart;
-    String text = QString::number(n);
-    if (g.ShowLeadingZeros) text = text.rightJustified(g.DigitCount, u'0');
-    text += g.NumberSuffix;
+    const int logical = LineNo - Lines()->WrappedBefore(LineNo);
+    const int n = logical + g.LineNumberStart;
+    const int caretLine = FCore->GetWrappedLineIndex(FCore->CurY());
+    C->Font()->SetName(g.Font.Name);
+    C->Font()->SetSize(g.Font.Size);
     C->Font()->SetStyle(FontStylesOf(g.Font.Style));
     C->Font()->SetColor(TColor(g.LineNumberTextColor));
-    const int w = FCellW;
-    int x = g.GutterWidth - g.GutterMargin;
-    const int digits = int(QString::number(n).size());
-    if (digits == 1) x += 3 * w;
-    else if (digits == 2) x += 2 * w;
-    else if (digits == 3) x += w;
-    if (x + w * int(text.size()) > g.GutterWidth) x = g.GutterWidth - w * int(text.size()) - 2;
-    C->Brush()->SetStyle(bsClear);
-    C->TextOut(R.Left + x, T, text);
-    C->Font()->SetStyle(FontStylesOf(s.Font.Style));
+    if (g.LineNumberAt <= 1 || n % g.LineNumberAt == 0 || logical == caretLine) {
+      int x = 0;
+      const String text = GetLineNumberText(n, x) + g.NumberSuffix;
+      C->Brush()->SetStyle(bsClear);
+      C->TextOut(R.Left + x, T, text);
+    } else {
+      // Between the numbered lines a short tick.
+      C->Pen()->SetColor(TColor(g.LineNumberTextColor));
+      C->Pen()->SetWidth(1);
+      C->MoveTo(R.Right - 18, T + 4);
+      C->LineTo(R.Right - 16, T + 4);
+    }
   }
   if (LineNo >= Lines()->Count() && !(LineNo == 0 && Lines()->Count() == 0)) return;
-  if (g.ShowGutter && FCore->ShowModified && prop && prop->Modified != lmUnmodified)
+  if (FCore->ShowModified && prop && prop->Modified != lmUnmodified)
     FillRectWith(C, TRect(R.Right - 5, T, R.Right - 1, R.Bottom),
-                 prop->Modified == lmModified ? clYellow : clLime);
+                 prop->Modified == lmModified ? g.ModifiedColor : g.ModifiedColorBkg);
   C->Pen()->SetWidth(1);
   C->Pen()->SetStyle(psSolid);
   C->Brush()->SetStyle(bsSolid);
@@ -435,6 +481,24 @@ void TScrCustomMemo::DrawGutterLine(TCanvas* C, int LineNo, const TRect& R) {
   }
 }
 
+String TScrCustomMemo::GetLineNumberText(int Number, int& X) {
+  const TMemoGutterSettings& g = Settings().Gutter;
+  String text = QString::number(Number);
+  if (g.ShowLeadingZeros) text = text.rightJustified(g.DigitCount, u'0');
+  TCanvas* c = Canvas();
+  c->Font()->SetName(g.Font.Name);
+  c->Font()->SetSize(g.Font.Size);
+  c->Font()->SetStyle(FontStylesOf(g.Font.Style));
+  const int w = c->TextWidth(QStringLiteral("W"));
+  // Numbers up to four digits end at the same place.
+  X = g.GutterWidth - g.GutterMargin;
+  if (text.size() == 1) X += 3 * w;
+  else if (text.size() == 2) X += 2 * w;
+  else if (text.size() == 3) X += w;
+  if (X + w * int(text.size()) > g.GutterWidth) X = g.GutterWidth - w * int(text.size()) - 2;
+  return text;
+}
+
 void TScrCustomMemo::PaintFoldColumn(TCanvas* C, int Row, int Line) {
   const TRect f = GetFoldRect();
   const TRect rr = RowRect(Row);
@@ -455,9 +519,19 @@ void TScrCustomMemo::PaintFoldColumn(TCanvas* C, int Row, int Line) {
     C->Brush()->SetColor(TColor(Settings().BkColor));
     C->Pen()->SetColor(TColor(color));
     C->Pen()->SetWidth(1);
-    C->Rectangle(cx - 4, cy - 4, cx + 5, cy + 5);
-    FillRectWith(C, TRect(cx - 2, cy, cx + 3, cy + 1), color);
-    if (!expanded) FillRectWith(C, TRect(cx, cy - 2, cx + 1, cy + 3), color);
+    // A glyph of the host's in place of the plus or minus box.
+    TBitmap* glyph = expanded ? CollapsedGlyph() : ExpandGlyph();
+    if (glyph && !glyph->Empty()) {
+      const int top = cy - 4;
+      if (f.Width() < glyph->Width())
+        C->StretchDraw(TRect(f.Left, top, f.Right, top + 9), glyph);
+      else
+        C->Draw(cx - 4, top, glyph);
+    } else {
+      C->Rectangle(cx - 4, cy - 4, cx + 5, cy + 5);
+      FillRectWith(C, TRect(cx - 2, cy, cx + 3, cy + 1), color);
+      if (!expanded) FillRectWith(C, TRect(cx, cy - 2, cx + 1, cy + 3), color);
+    }
   } else if (prop && prop->HasParent()) {
     if (FCore->IsLastChild(Line)) {
       VerticalLine(C, cx, rr.Top, cy, color, 1);

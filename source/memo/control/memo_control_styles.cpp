@@ -1,29 +1,11 @@
-// The editor's colours from an office or desktop style, or from colour tones.
+// The editor's colours from an office or desktop style, from colour tones, or from the
+// desktop's theme.
 
 #include "source/memo/control/memo_control.h"
 
 #include "source/memo/control/memo_styles.h"
 
 namespace orv {
-
-TColorTones CreateDefaultTones() {
-  TColorTones t;
-  t.Background = {clWindow, clHighlight, clWindowText};
-  t.Foreground = {TColor(0xC0C0C0), TColor(0xC0C0C0), clBlack};
-  t.Selected = {clHighlight, clHighlight, clHighlightText};
-  t.Hover = {TColor(0x808080), TColor(0x808080), clWhite};
-  t.Disabled = {clWindow, TColor(0xC0C0C0), TColor(0xC0C0C0)};
-  return t;
-}
-
-TFontStyles FontStylesOf(uint8_t MemoStyle) {
-  TFontStyles s;
-  if (MemoStyle & mfsBold) s.Include(fsBold);
-  if (MemoStyle & mfsItalic) s.Include(fsItalic);
-  if (MemoStyle & mfsUnderline) s.Include(fsUnderline);
-  if (MemoStyle & mfsStrikeOut) s.Include(fsStrikeOut);
-  return s;
-}
 
 namespace {
 
@@ -74,6 +56,7 @@ void TScrCustomMemo::SetComponentStyle(TVeskarnStyle Style) {
   gutter.GutterColorTo = g.To;
   gutter.LineNumberTextColor = g.Numbers;
   BorderColor = TColor(g.Border);
+  gutter.BorderColor = g.Border;
   Invalidate();
 }
 
@@ -83,10 +66,26 @@ void TScrCustomMemo::SetColorTones(const TColorTones& Tones) {
   s.Font.Color = Tones.Background.TextColor;
   s.Gutter.GutterColor = Tones.Selected.BrushColor;
   s.Gutter.GutterColorTo = Tones.Selected.BrushColor;
-  BorderColor = Tones.Selected.BrushColor;
+  s.Gutter.BorderColor = Tones.Selected.BrushColor;
   s.Gutter.LineNumberTextColor = Tones.Selected.TextColor;
   SetColor(Tones.Background.BrushColor);
   SettingsChanged();
+}
+
+void TScrCustomMemo::ApplyThemeGutterColors() {
+  TMemoGutterSettings& g = Settings().Gutter;
+  switch (CurrentWindowsTheme()) {
+    case 1: g.GutterColor = 0xE0A57D; g.GutterColorTo = 0xFCE1CB; break;
+    case 2: g.GutterColor = 0x8CC0B1; g.GutterColorTo = 0xCFF0EA; break;
+    case 3: g.GutterColor = 0xB39698; g.GutterColorTo = 0xECE2E1; break;
+    default: g.GutterColor = clWhite; g.GutterColorTo = clBtnFace; break;
+  }
+  Invalidate();
+}
+
+void TScrCustomMemo::SetAutoThemeAdapt(bool Value) {
+  FAutoThemeAdapt = Value;
+  if (Value) ApplyThemeGutterColors();
 }
 
 }  // namespace orv

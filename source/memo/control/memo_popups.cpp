@@ -1,9 +1,9 @@
 #include "source/memo/control/memo_popups.h"
 
-#include "platform/gui/timer.h"
+#include "platform/classes/strings.h"
+#include "platform/gui/imglist.h"
 #include "source/memo/control/memo_control.h"
-#include "source/memo/memo_strings.h"
-#include "source/memo/memo_styler.h"
+#include "source/memo/control/memo_images.h"
 
 #include <algorithm>
 
@@ -14,11 +14,19 @@ ORV_IMPLEMENT_CLASS(TMemoParameterHint, "ScrMemo")
 
 namespace {
 
+constexpr int GripSize = 12;
+constexpr int ImageSpace = 22;  // a kind picture and its gap
+
+TFontStyles Bold() {
+  TFontStyles bold;
+  bold.Include(fsBold);
+  return bold;
+}
+
 // "procedure Name(A: Integer)" -> "procedure " and "Name(A: Integer)".
 void SplitKind(const String& Entry, String& Kind, String& Text) {
   const int blank = int(Entry.indexOf(u' '));
-  const int bracket = int(Entry.indexOf(u'('));
-  if (blank >= 0 && (bracket < 0 || blank < bracket)) {
+  if (blank >= 0) {
     Kind = Entry.left(blank + 1);
     Text = Entry.mid(blank + 1);
   } else {
@@ -27,18 +35,35 @@ void SplitKind(const String& Entry, String& Kind, String& Text) {
   }
 }
 
-// The key a prefix is matched against: upper-cased, without the kind and any qualifier.
-String MatchKey(const String& Entry) {
-  String kind, text;
-  SplitKind(Entry, kind, text);
-  const int dot = int(text.indexOf(u'.'));
-  const int bracket = int(text.indexOf(u'('));
-  if (dot >= 0 && (bracket < 0 || dot < bracket)) text = text.mid(dot + 1);
-  return text.toUpper();
+// Where the bold name of an entry ends: before "(", else "[", else ":".
+int NameEnd(const String& Text) {
+  for (QChar c : {QChar(u'('), QChar(u'['), QChar(u':')})
+    if (const int i = int(Text.indexOf(c)); i >= 0) return i;
+  return int(Text.size());
 }
 
-bool IsCompletionWordChar(QChar Ch) {
-  return Ch.isLetterOrNumber() || Ch == u'_' || Ch == u'-' || Ch.unicode() == 189;
+int KindOf(const TStringList* Items, int Index) {
+  return int(reinterpret_cast<intptr_t>(Items->Objects(Index)));
+}
+
+// The picture of a kind in the kind image list, -1 for none.
+int KindImage(int Kind) {
+  switch (Kind) {
+    case 1: return ciVariable;
+    case 2: return ciProperty;
+    case 3: return ciEvent;
+    case 4: return ciMethod;
+    case 5:
+    case 6: return ciProcedure;
+    default: return -1;
+  }
+}
+
+void ApplyFont(TCanvas* C, const TMemoFontSettings& F) {
+  C->Font()->SetName(F.Name);
+  C->Font()->SetSize(F.Size);
+  C->Font()->SetColor(TColor(F.Color));
+  C->Font()->SetStyle(FontStylesOf(F.Style));
 }
 
 }  // namespace
@@ -46,7 +71,7 @@ bool IsCompletionWordChar(QChar Ch) {
 // ---- the completion list ---------------------------------------------------------------------
 
 TMemoCompletion::TMemoCompletion(TScrCustomMemo* Memo)
-    : TCustomControl(nullptr), FMemo(Memo), FCandidates(std::make_unique<TStringList>()) {
+    : TCustomControl(nullptr), FMemo(Memo), FItems(std::make_unique<TStringList>()) {
   SetVisible(false);
   SetTabStop(false);
   SetParent(Memo);
@@ -54,166 +79,72 @@ TMemoCompletion::TMemoCompletion(TScrCustomMemo* Memo)
 
 TMemoCompletion::~TMemoCompletion() = default;
 
-String TMemoCompletion::WordTyped() const {
-  TScrMemoCore* core = FMemo->Core();
-  if (core->CurY() != FStartY || core->CurX() < FStartX) return {};
-  return core->LineText(FStartY).mid(FStartX, core->CurX() - FStartX);
+int TMemoCompletion::Count() const { return FItems->Count(); }
+String TMemoCompletion::Item(int Index) const { return FItems->Strings(Index); }
+
+int TMemoCompletion::VisibleItems() const {
+  return std::max(1, (Height() - 2) / std::max(1, FItemHeight));
 }
 
-void TMemoCompletion::Fill() {
-  TScrMemoCore* core = FMemo->Core();
-  FCandidates->Clear();
-  FInsertTexts.clear();
-  FMemo->CompletionDefaultIndex = -1;
-  auto inserts = std::make_unique<TStringList>();
-  bool handled = false;
-  if (FMemo->OnGetAutoCompletionList) {
-    FMemo->OnGetAutoCompletionList(FMemo, WordTyped(), FCandidates.get(), inserts.get(), handled);
-    if (inserts->Count() == FCandidates->Count())
-      for (int i = 0; i < inserts->Count(); ++i) FInsertTexts << inserts->Strings(i);
-  }
-  if (!handled && FMemo->UseStyler()) {
-    if (const TScrCustomMemoStyler* styler = core->ActiveStyler()) {
-      TStringList* list = styler->AutoCompletion();
-      for (int i = 0; i < list->Count(); ++i) {
-        FCandidates->Add(list->Strings(i));
-        if (!FInsertTexts.isEmpty()) FInsertTexts << String();
-      }
-    }
-  }
-}
-
-bool TMemoCompletion::Start() {
-  TScrMemoCore* core = FMemo->Core();
-  // The word completed starts after the last delimiter before the caret.
-  const String line = core->LineText(core->CurY());
-  int x = std::min(core->CurX(), int(line.size()));
-  while (x > 0 && IsCompletionWordChar(line[x - 1])) --x;
-  FStartX = x;
-  FStartY = core->CurY();
-  Fill();
-  FItemIndex = -1;
-  FTopIndex = 0;
-  Refilter();
-  // The list may open on the entry its source chose (the last one taken, say).
-  const int preferred = FMemo->CompletionDefaultIndex;
-  for (size_t i = 0; Visible() && i < FShown.size(); ++i)
-    if (FShown[i] == preferred) SetItemIndex(int(i));
-  return Visible();
-}
-
-void TMemoCompletion::Refilter() {
-  FPrefix = WordTyped().toUpper();
-  FShown.clear();
-  for (int i = 0; i < FCandidates->Count(); ++i)
-    if (FPrefix.isEmpty() || MatchKey(FCandidates->Strings(i)).startsWith(FPrefix))
-      FShown.push_back(i);
-  if (FShown.empty() || FMemo->Core()->CurY() != FStartY || FMemo->Core()->CurX() < FStartX) {
-    Hide();
-    return;
-  }
-  FItemIndex = 0;
-  FTopIndex = 0;
-  Place();
-  SetVisible(true);
-  Invalidate();
-}
-
-void TMemoCompletion::Place() {
-  FItemHeight = std::max(16, Canvas()->TextHeight(QStringLiteral("h_")) + 1);
-  int width = 120;
+void TMemoCompletion::Measure() {
   TCanvas* c = Canvas();
-  for (int i : FShown) width = std::max(width, c->TextWidth(FCandidates->Strings(i)) + 28);
-  width = std::min(width, std::max(120, FMemo->Settings().AutoCompletion.Width * 2));
-  const int items = std::min(int(FShown.size()), FVisibleItems);
-  const TRect text = FMemo->GetTextRect();
-  const int row = FMemo->LineToRow(FMemo->CurY());
-  int x = text.Left + 2 + (FStartX - FMemo->LeftCol()) * FMemo->CellWidth();
-  int y = text.Top + 2 + (row + 1) * FMemo->CellHeight();
-  const int h = items * FItemHeight + 2;
-  // Inside the editor: above the line when it does not fit below.
-  if (y + h > FMemo->ClientRect().Bottom) y = std::max(0, y - FMemo->CellHeight() - h);
-  x = std::max(0, std::min(x, FMemo->ClientRect().Right - width));
-  SetBounds(x, y, width, h);
+  ApplyFont(c, FMemo->Settings().AutoCompletion.Font);
+  FItemHeight = std::max(16, c->TextHeight(QStringLiteral("h_")) + 1);
+  FIdentifierWidth = 0;
+  for (int i = 0; i < FItems->Count(); ++i) {
+    String kind, text;
+    SplitKind(FItems->Strings(i), kind, text);
+    if (!kind.isEmpty()) FIdentifierWidth = std::max(FIdentifierWidth, c->TextWidth(kind));
+  }
 }
 
-void TMemoCompletion::Hide() {
-  if (!Visible()) return;
-  SetVisible(false);
-  FMemo->Invalidate();
-}
-
-int TMemoCompletion::Count() const { return int(FShown.size()); }
-
-String TMemoCompletion::Items(int Index) const {
-  return FCandidates->Strings(FShown.at(size_t(Index)));
+int TMemoCompletion::AutoAdaptWidth() {
+  TCanvas* c = Canvas();
+  ApplyFont(c, FMemo->Settings().AutoCompletion.Font);
+  int widest = 0;
+  for (int i = 0; i < FItems->Count(); ++i) {
+    String kind, text;
+    SplitKind(FItems->Strings(i), kind, text);
+    int w = kind.isEmpty() ? 0 : FIdentifierWidth;
+    const int end = NameEnd(text);
+    c->Font()->SetStyle(Bold());
+    w += c->TextWidth(text.left(end));
+    c->Font()->SetStyle({});
+    w += c->TextWidth(text.mid(end));
+    widest = std::max(widest, w);
+  }
+  const int scrollBar = 16;
+  return scrollBar + widest + 28 - (FMemo->Settings().AutoCompletion.ShowImages ? 0 : 20);
 }
 
 void TMemoCompletion::SetItemIndex(int Value) {
-  if (FShown.empty()) return;
-  FItemIndex = std::clamp(Value, 0, int(FShown.size()) - 1);
+  if (FItems->Count() == 0) {
+    FItemIndex = -1;
+    return;
+  }
+  FItemIndex = std::clamp(Value, 0, FItems->Count() - 1);
+  const int visible = VisibleItems();
   if (FItemIndex < FTopIndex) FTopIndex = FItemIndex;
-  if (FItemIndex >= FTopIndex + FVisibleItems) FTopIndex = FItemIndex - FVisibleItems + 1;
+  if (FItemIndex >= FTopIndex + visible) FTopIndex = FItemIndex - visible + 1;
+  FTopIndex = std::clamp(FTopIndex, 0, std::max(0, FItems->Count() - visible));
   Invalidate();
 }
 
-bool TMemoCompletion::HandleKey(uint16_t Key, TShiftState Shift) {
-  (void)Shift;
+bool TMemoCompletion::HandleKey(uint16_t Key) {
   switch (Key) {
     case VK_UP: SetItemIndex(FItemIndex - 1); return true;
     case VK_DOWN: SetItemIndex(FItemIndex + 1); return true;
-    case VK_PRIOR: SetItemIndex(FItemIndex - FVisibleItems); return true;
-    case VK_NEXT: SetItemIndex(FItemIndex + FVisibleItems); return true;
-    case VK_RETURN: InsertEntry(true); return true;
-    case VK_TAB:
-    case VK_ESCAPE: Hide(); return true;
+    case VK_PRIOR: SetItemIndex(FItemIndex - VisibleItems()); return true;
+    case VK_NEXT: SetItemIndex(FItemIndex + VisibleItems()); return true;
+    case VK_HOME:
+    case VK_END: return false;  // the caret's
     default: return false;
   }
 }
 
-bool TMemoCompletion::HandleChar(QChar Ch) {
-  if (Ch == u'\r' || Ch.unicode() == 27 || Ch == u'\t') return true;  // taken by the key
-  if (Ch == u' ') {
-    InsertEntry(true);
-    return true;
-  }
-  if (IsCompletionWordChar(Ch) || Ch.unicode() == 8) return false;  // typed, then narrowed
-  Hide();
-  return false;
-}
-
-void TMemoCompletion::InsertEntry(bool AllowBrackets) {
-  if (FItemIndex < 0 || FItemIndex >= int(FShown.size())) return;
-  const int index = FShown[size_t(FItemIndex)];
-  String s = index < FInsertTexts.size() ? FInsertTexts[index] : String();
-  bool brackets = false;
-  if (s.isEmpty()) {
-    String kind, text;
-    SplitKind(FCandidates->Strings(index), kind, text);
-    int end = 0;
-    while (end < text.size() && !QStringLiteral(" (.:;").contains(text[end])) ++end;
-    const String identifier = text.left(end);
-    // A routine with arguments gets its brackets, the caret between them.
-    const int open = int(text.indexOf(u'('));
-    brackets = AllowBrackets && open >= 0 && open + 1 < text.size() && text[open + 1] != u')';
-    s = brackets ? identifier + QStringLiteral("()") : identifier;
-  }
-  if (FMemo->OnCompletionInsert) {
-    FMemo->OnCompletionInsert(FMemo, s);
-    brackets = brackets && s.endsWith(QStringLiteral("()"));
-  }
-  TScrMemoCore* core = FMemo->Core();
-  const String line = core->LineText(FStartY);
-  int end = core->CurX();
-  while (end < line.size() && IsCompletionWordChar(line[end])) ++end;
-  Hide();
-  core->SelectRange(FStartX, FStartY, end, FStartY);
-  core->SetSelection(s);
-  if (brackets) core->SetCurX(core->CurX() - 1);
-  core->ClearSelection();
-  FMemo->MakeCaretVisible();
-  FMemo->Invalidate();
-  if (brackets) FMemo->UpdateParameterHint();
+TRect TMemoCompletion::GripRect() const {
+  const TRect r = ClientRect();
+  return TRect(r.Right - GripSize, r.Bottom - GripSize, r.Right, r.Bottom);
 }
 
 void TMemoCompletion::Paint() {
@@ -223,59 +154,105 @@ void TMemoCompletion::Paint() {
   c->Brush()->SetStyle(bsSolid);
   c->Brush()->SetColor(TColor(s.Color));
   c->FillRect(r);
-  for (int i = FTopIndex; i < int(FShown.size()) && (i - FTopIndex) < FVisibleItems; ++i) {
+  TCustomImageList* images = FMemo->AutoCompletionListImages();
+  if (!images) images = FMemo->Images().Completion.get();
+  const int visible = VisibleItems();
+  for (int i = FTopIndex; i < FItems->Count() && i - FTopIndex < visible; ++i) {
     const TRect ir(r.Left + 1, r.Top + 1 + (i - FTopIndex) * FItemHeight, r.Right - 1,
                    r.Top + 1 + (i - FTopIndex + 1) * FItemHeight);
     const bool selected = i == FItemIndex;
     c->Brush()->SetStyle(bsSolid);
     c->Brush()->SetColor(selected ? clHighlight : TColor(s.Color));
     c->FillRect(ir);
-    c->Brush()->SetStyle(bsClear);
-    String kind, text;
-    SplitKind(FCandidates->Strings(FShown[size_t(i)]), kind, text);
-    int x = ir.Left + 2;
+    ApplyFont(c, s.Font);
+    const int kind = KindOf(FItems.get(), i);
+    if (s.ShowImages)
+      if (const int image = KindImage(kind); image >= 0 && image < images->Count())
+        images->Draw(c, ir.Left, ir.Top + (FItemHeight - images->Height()) / 2, image);
+    int x = ir.Left + (s.ShowImages ? ImageSpace : 2);
     const int y = ir.Top + (FItemHeight - c->TextHeight(QStringLiteral("h_"))) / 2;
-    if (!kind.isEmpty()) {
-      const String k = kind.trimmed().toLower();
-      TColor kc = TColor(s.ColorIdentifier);
-      if (k == u"procedure") kc = TColor(s.ColorProc);
-      else if (k == u"function") kc = TColor(s.ColorFunc);
-      else if (k == u"var" || k == u"property") kc = TColor(s.ColorVar);
-      else if (k == u"event") kc = TColor(s.ColorEvent);
-      else if (k == u"method" || k == u"constructor") kc = TColor(s.ColorMethod);
-      c->Font()->SetStyle({});
+    c->Brush()->SetStyle(bsClear);
+    String prefix, text;
+    SplitKind(FItems->Strings(i), prefix, text);
+    if (!prefix.isEmpty()) {
+      TColor kc = TColor(s.Font.Color);
+      switch (kind) {
+        case 0: kc = TColor(s.ColorIdentifier); break;
+        case 1: kc = TColor(s.ColorVar); break;
+        case 2: kc = TColor(s.ColorProp); break;
+        case 3: kc = TColor(s.ColorEvent); break;
+        case 4: kc = TColor(s.ColorMethod); break;
+        case 5: kc = TColor(s.ColorFunc); break;
+        case 6: kc = TColor(s.ColorProc); break;
+        default: break;
+      }
       c->Font()->SetColor(selected ? clHighlightText : kc);
-      c->TextOut(x, y, kind);
-      x += c->TextWidth(QStringLiteral("procedure "));
+      c->TextOut(x, y, prefix);
+      x += FIdentifierWidth;
     }
     // The name bold, its arguments plain.
-    int nameEnd = int(text.indexOf(u'('));
-    if (nameEnd < 0) nameEnd = int(text.indexOf(u'['));
-    if (nameEnd < 0) nameEnd = int(text.indexOf(u':'));
-    if (nameEnd < 0) nameEnd = int(text.size());
-    c->Font()->SetColor(selected ? clHighlightText : clWindowText);
-    TFontStyles bold;
-    bold.Include(fsBold);
-    c->Font()->SetStyle(bold);
-    c->TextOut(x, y, text.left(nameEnd));
-    x += c->TextWidth(text.left(nameEnd));
+    const int end = NameEnd(text);
+    c->Font()->SetColor(selected ? clHighlightText : TColor(s.Font.Color));
+    c->Font()->SetStyle(Bold());
+    c->TextOut(x, y, text.left(end));
+    x += c->TextWidth(text.left(end));
     c->Font()->SetStyle({});
-    c->TextOut(x, y, text.mid(nameEnd));
+    c->TextOut(x, y, text.mid(end));
   }
   c->Brush()->SetStyle(bsClear);
-  c->Pen()->SetColor(clGray);
+  c->Pen()->SetColor(s.SizeDropDown ? clGray : clSilver);
+  c->Pen()->SetWidth(1);
   c->Rectangle(r);
+  if (s.SizeDropDown) {
+    // The grip: three short diagonals in the corner.
+    const TRect g = GripRect();
+    c->Pen()->SetColor(clGray);
+    for (int d = 3; d <= 9; d += 3) {
+      c->MoveTo(g.Right - 2, g.Bottom - 2 - d);
+      c->LineTo(g.Right - 2 - d, g.Bottom - 2);
+    }
+  }
 }
 
 void TMemoCompletion::MouseDown(TMouseButton Button, TShiftState Shift, int X, int Y) {
   TCustomControl::MouseDown(Button, Shift, X, Y);
-  if (Button != mbLeft || FItemHeight <= 0) return;
-  SetItemIndex(FTopIndex + (Y - 1) / FItemHeight);
-  if (Shift.Contains(ssDouble)) InsertEntry(true);
+  if (Button != mbLeft) return;
+  if (FMemo->Settings().AutoCompletion.SizeDropDown && GripRect().Contains(TPoint(X, Y))) {
+    FSizing = true;
+    FSizeOrigin = ClientToScreen(TPoint(X, Y));
+    FSizeStart = BoundsRect();
+    return;
+  }
+  if (FItemHeight > 0) SetItemIndex(FTopIndex + (Y - 1) / FItemHeight);
 }
 
-void TMemoCompletion::DblClick() {
-  TCustomControl::DblClick();
+void TMemoCompletion::MouseMove(TShiftState Shift, int X, int Y) {
+  TCustomControl::MouseMove(Shift, X, Y);
+  if (!FSizing) return;
+  const TPoint p = ClientToScreen(TPoint(X, Y));
+  SetBounds(FSizeStart.Left, FSizeStart.Top,
+            std::max(60, FSizeStart.Width() + p.X - FSizeOrigin.X),
+            std::max(FItemHeight + 2, FSizeStart.Height() + p.Y - FSizeOrigin.Y));
+  SetItemIndex(FItemIndex);
+}
+
+void TMemoCompletion::MouseUp(TMouseButton Button, TShiftState Shift, int X, int Y) {
+  TCustomControl::MouseUp(Button, Shift, X, Y);
+  if (Button != mbLeft) return;
+  if (FSizing) {
+    FSizing = false;
+    return;
+  }
+  // A click takes the entry.
+  FMemo->InsertAutoCompletionEntry(true);
+}
+
+bool TMemoCompletion::DoMouseWheel(TShiftState Shift, int WheelDelta, TPoint MousePos) {
+  if (TCustomControl::DoMouseWheel(Shift, WheelDelta, MousePos)) return true;
+  FTopIndex = std::clamp(FTopIndex - WheelDelta / 120 * 3, 0,
+                         std::max(0, FItems->Count() - VisibleItems()));
+  Invalidate();
+  return true;
 }
 
 // ---- the parameter hint ----------------------------------------------------------------------
@@ -287,179 +264,52 @@ TMemoParameterHint::TMemoParameterHint(TScrCustomMemo* Memo)
   SetParent(Memo);
 }
 
-void TMemoParameterHint::SetHint(const String& Header, int ParamIndex) {
-  // Arguments are separated by ";" in declarations and "," in calls.
-  const int open = int(Header.indexOf(u'('));
-  FPart1 = Header;
-  FPart2.clear();
-  FPart3.clear();
-  if (open < 0 || ParamIndex < 0) return;
-  int depth = 0, arg = 0, start = open + 1;
-  for (int i = open + 1; i < Header.size(); ++i) {
-    const QChar ch = Header[i];
-    if (ch == u'(' || ch == u'[') ++depth;
-    else if ((ch == u')' || ch == u']') && depth > 0) --depth;
-    else if (depth == 0 && (ch == u';' || ch == u',' || ch == u')')) {
-      if (arg == ParamIndex) {
-        const int end = ch == u')' ? i : i + 1;
-        FPart1 = Header.left(start);
-        FPart2 = Header.mid(start, end - start);
-        FPart3 = Header.mid(end);
-        return;
-      }
-      ++arg;
-      start = i + 1;
-      if (ch == u')') break;
-    }
-  }
-}
-
-void TMemoParameterHint::ShowAt(int X, int Y) {
-  TCanvas* c = Canvas();
-  c->Font()->SetStyle({});
-  int w = c->TextWidth(FPart1 + FPart3);
-  TFontStyles bold;
-  bold.Include(fsBold);
-  c->Font()->SetStyle(bold);
-  w += c->TextWidth(FPart2);
-  c->Font()->SetStyle({});
-  const int h = c->TextHeight(QStringLiteral("h,g_`")) + 5;
-  const int x = std::max(0, std::min(X, FMemo->ClientRect().Right - w - 6));
-  SetBounds(x, Y, w + 6, h);
-  SetVisible(true);
+void TMemoParameterHint::SetParts(const String& Part1, const String& Part2, const String& Part3,
+                                  int Active) {
+  FPart1 = Part1;
+  FPart2 = Part2;
+  FPart3 = Part3;
+  FActive = Active;
   Invalidate();
 }
 
-bool TMemoParameterHint::FindRoutineBeforeCaret(const String& Line, int Col, String& Name,
-                                                int& ParamIndex) {
-  Col = std::min(Col, int(Line.size()));
-  // Strings before the caret are skipped: find where each quote run lies.
-  std::vector<bool> quoted(size_t(Col), false);
-  bool inString = false;
-  for (int i = 0; i < Col; ++i) {
-    if (Line[i] == u'\'' || Line[i] == u'"') inString = !inString;
-    quoted[size_t(i)] = inString || Line[i] == u'\'' || Line[i] == u'"';
+TSize TMemoParameterHint::Extent() {
+  TCanvas* c = Canvas();
+  const String parts[] = {FPart1, FPart2, FPart3};
+  int w = 0;
+  for (int i = 0; i < 3; ++i) {
+    c->Font()->SetStyle(FActive == i + 1 ? Bold() : TFontStyles{});
+    w += c->TextWidth(parts[i]);
   }
-  int depth = 0;
-  ParamIndex = 0;
-  for (int i = Col - 1; i >= 0; --i) {
-    if (quoted[size_t(i)]) continue;
-    const QChar ch = Line[i];
-    if (ch == u')' || ch == u']') ++depth;
-    else if (ch == u'[' && depth > 0) --depth;
-    else if (ch == u'(') {
-      if (depth > 0) {
-        --depth;
-        continue;
-      }
-      int end = i;
-      while (end > 0 && Line[end - 1] == u' ') --end;
-      int start = end;
-      while (start > 0 && (Line[start - 1].isLetterOrNumber() || Line[start - 1] == u'_' ||
-                           Line[start - 1] == u'.'))
-        --start;
-      Name = Line.mid(start, end - start);
-      return !Name.isEmpty();
-    } else if (ch == u',' && depth == 0) {
-      ++ParamIndex;
-    }
-  }
-  return false;
+  c->Font()->SetStyle({});
+  return TSize{w + 6, c->TextHeight(QStringLiteral("h,g_`"))};
 }
 
 void TMemoParameterHint::Paint() {
   TCanvas* c = Canvas();
   const TRect r = ClientRect();
   c->Brush()->SetStyle(bsSolid);
-  c->Brush()->SetColor(clInfoBk);
-  c->FillRect(r);
-  c->Brush()->SetStyle(bsClear);
-  c->Font()->SetColor(clInfoText);
-  int x = 3;
-  const int y = 2;
-  c->Font()->SetStyle({});
-  c->TextOut(x, y, FPart1);
-  x += c->TextWidth(FPart1);
-  TFontStyles bold;
-  bold.Include(fsBold);
-  c->Font()->SetStyle(bold);
-  c->TextOut(x, y, FPart2);
-  x += c->TextWidth(FPart2);
-  c->Font()->SetStyle({});
-  c->TextOut(x, y, FPart3);
+  c->Brush()->SetColor(Color());
   c->Pen()->SetColor(clGray);
+  c->Pen()->SetWidth(1);
   c->Rectangle(r);
-}
-
-// ---- the editor's side -------------------------------------------------------------------------
-
-void TScrCustomMemo::ShowCompletionList() {
-  if (!AutoCompletionActive) return;
-  if (!FCompletion) FCompletion = new TMemoCompletion(this);
-  FCompletion->Start();
-}
-
-void TScrCustomMemo::HideCompletionList() {
-  if (FCompletion) FCompletion->Hide();
-}
-
-bool TScrCustomMemo::CompletionListVisible() const {
-  return FCompletion && FCompletion->Visible();
-}
-
-void TScrCustomMemo::UpdateParameterHint() {
-  String name;
-  int index = 0;
-  const bool found = TMemoParameterHint::FindRoutineBeforeCaret(
-      FCore->LineText(FCore->CurY()), FCore->CurX(), name, index);
-  String hint;
-  bool show = found;
-  if (found) {
-    // The styler's list: entries "Name(args)".
-    const TScrCustomMemoStyler* styler = UseStyler() ? FCore->ActiveStyler() : nullptr;
-    const QStringList* list = nullptr;
-    if (auto* pascal = dynamic_cast<const TScrPascalMemoStyler*>(styler))
-      list = &pascal->HintParameters;
-    else if (auto* basic = dynamic_cast<const TScrBasicMemoStyler*>(styler))
-      list = &basic->HintParameters;
-    const String key = name.mid(name.lastIndexOf(u'.') + 1) + u'(';
-    if (list)
-      for (const String& entry : *list)
-        if (entry.startsWith(key, Qt::CaseInsensitive)) {
-          hint = entry;
-          break;
-        }
-    if (hint.isEmpty()) hint = name;
+  c->Brush()->SetStyle(bsClear);
+  c->Font()->SetColor(Font()->Color());
+  const String parts[] = {FPart1, FPart2, FPart3};
+  int x = 2;
+  for (int i = 0; i < 3; ++i) {
+    c->Font()->SetStyle(FActive == i + 1 ? Bold() : TFontStyles{});
+    c->TextOut(x, 2, parts[i]);
+    x += c->TextWidth(parts[i]);
   }
-  if (OnGetParameterHint) OnGetParameterHint(this, hint, index, show);
-  if (!show || hint.isEmpty() || !hint.contains(u'(')) {
-    HideParameterHint();
-    return;
-  }
-  if (!FParamHint) FParamHint = new TMemoParameterHint(this);
-  FParamHint->SetHint(hint, index);
-  const TRect text = GetTextRect();
-  const int row = LineToRow(FCore->CurY());
-  const int x = text.Left + 2 + (FCore->CurX() - FCore->LeftCol()) * FCellW;
-  const int y = Settings().AutoHintParameterPosition == hpAboveCode
-                    ? text.Top + 2 + (row - 1) * FCellH - 4
-                    : text.Top + 2 + (row + 1) * FCellH;
-  FParamHint->ShowAt(x, std::max(0, y));
-  // Shown for a while after each change, then gone.
-  FHintTimer->SetEnabled(false);
-  FHintTimer->SetInterval(unsigned(std::max(1, Settings().AutoHintParameterDelay)));
-  FHintTimer->SetEnabled(true);
+  c->Font()->SetStyle({});
 }
 
-void TScrCustomMemo::HintTimerFired(TObject*) {
-  FHintTimer->SetEnabled(false);
-  HideParameterHint();
+void TMemoParameterHint::MouseUp(TMouseButton Button, TShiftState Shift, int X, int Y) {
+  TCustomControl::MouseUp(Button, Shift, X, Y);
+  // A click on the hint gives the focus back to the editor.
+  if (FMemo->CanFocus()) FMemo->SetFocus();
+  FMemo->Invalidate();
 }
-
-void TScrCustomMemo::HideParameterHint() {
-  if (FParamHint && FParamHint->Visible()) FParamHint->SetVisible(false);
-}
-
-bool TScrCustomMemo::ParameterHintVisible() const { return FParamHint && FParamHint->Visible(); }
 
 }  // namespace orv

@@ -52,4 +52,31 @@ void Changed(TScrCustomMemo* Memo) {
   Memo->Invalidate();
 }
 
+int ReplaceAllEx(TScrCustomMemo* Memo, const String& Text, const String& NewText,
+                 uint16_t OptionsEx) {
+  const int count = Memo->Core()->FindAndReplace(Text, NewText, TFindOptionsEx{OptionsEx});
+  Changed(Memo);
+  return count;
+}
+
+void Select(TScrCustomMemo* Memo, int X0, int Y0, int X1, int Y1) {
+  Memo->Core()->SelectRange(X0, Y0, X1, Y1);
+  Memo->Invalidate();
+}
+
+void SetHighlight(TScrCustomMemo* Memo, const String& Text) { Memo->SetHighlightText(Text); }
+void SetSearching(TScrCustomMemo* Memo, bool Value) { Memo->SetSearching(Value); }
+
+void ToggleBookmark(TScrCustomMemo* Memo) {
+  TScrMemoCore* core = Memo->Core();
+  core->SetBookmark(core->CurY(), !core->GetBookmark(core->CurY()));
+  Memo->Invalidate();
+}
+
+void SetCaretLine(TScrCustomMemo* Memo, int Y) {
+  Memo->Core()->SetCurY(Y);
+  Memo->MakeCaretVisible();
+  Memo->Invalidate();
+}
+
 }  // namespace orv::memo_search

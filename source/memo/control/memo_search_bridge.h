@@ -28,6 +28,16 @@ int LastLine(TScrCustomMemo* Memo);
 int LineLength(TScrCustomMemo* Memo, int Line);
 void Focus(TScrCustomMemo* Memo);
 void Changed(TScrCustomMemo* Memo);
+// FindAndReplace with the extended option set; the number of replacements.
+int ReplaceAllEx(TScrCustomMemo* Memo, const String& Text, const String& NewText,
+                 uint16_t OptionsEx);
+// The selection's ends (unordered), and setting them to an empty selection at a position.
+void Select(TScrCustomMemo* Memo, int X0, int Y0, int X1, int Y1);
+void SetHighlight(TScrCustomMemo* Memo, const String& Text);
+void SetSearching(TScrCustomMemo* Memo, bool Value);
+// The bookmark flag of the caret line, toggled.
+void ToggleBookmark(TScrCustomMemo* Memo);
+void SetCaretLine(TScrCustomMemo* Memo, int Y);
 
 }  // namespace memo_search
 }  // namespace orv

@@ -1,10 +1,19 @@
 #pragma once
 // The visual-style vocabulary the editor shares with the other styled controls: the office
-// and desktop styles, and colour tones (a brush, border and text colour for each state).
+// and desktop styles, colour tones (a brush, border and text colour for each state), the two
+// interfaces a styled component offers, and the routines that guess a style from the desktop,
+// derive tones from an accent colour and measure the screen's scaling.
 
 #include "platform/gui/graphics.h"
 
+class QObject;
+
 namespace orv {
+
+class TCanvas;
+class TComponent;
+class TStringList;
+class TWinControl;
 
 enum TVeskarnStyle : uint8_t {
   tsOffice2003Blue, tsOffice2003Silver, tsOffice2003Olive, tsOffice2003Classic,
@@ -25,7 +34,48 @@ struct TColorTones {
   TColorTone Background, Foreground, Selected, Hover, Disabled;
 };
 
+enum TMetroStyle : uint8_t { msLight, msDark };
+
+// What a styled component offers: a whole style, and a set of tones. A styler finds them on a
+// component by dynamic_cast; the "Ex" form also takes the application's accent colour.
+class IVeskarnStyle {
+public:
+  virtual ~IVeskarnStyle() = default;
+  virtual void SetComponentStyle(TVeskarnStyle AStyle) = 0;
+};
+
+class IVeskarnStyleEx : public IVeskarnStyle {
+public:
+  virtual void SetComponentStyleAndAppColor(TVeskarnStyle AStyle, TColor AppColor) = 0;
+};
+
+class IVeskarnTones {
+public:
+  virtual ~IVeskarnTones() = default;
+  virtual void SetColorTones(const TColorTones& ATones) = 0;
+};
+
 TColorTones CreateDefaultTones();
+// Light or dark tones around one accent colour.
+TColorTones CreateMetroTones(bool Light, TColor AColor);
+// Color with each of red, green and blue scaled by (100 - Percent) %, rounded half to even.
+TColor DarkerColor(TColor Color, int Percent);
+// The style names of a style chooser, each with its style's ordinal as object, "Custom" last.
+// The caller frees the list.
+TStringList* GetStyles();
+// The style the desktop suggests: an office suite's theme where one is recorded in the
+// registry, else the desktop's own look (its palette): dark gives tsOffice2019Black, light
+// tsWindows10.
+TVeskarnStyle DetectSystemStyle(bool UseXPThemes);
+// The scale of the screen a control shows on (96 dots per inch is 1).
+float GetControlDpiScale(TWinControl* Control, TCanvas* Canvas);
+// The font scale of a screen resolution: 1 when not Enabled or at 96 dots per inch.
+float GetDpiFontScale(int PixelsPerInch, bool Enabled);
+// The style of the first enabled form styler with a style on a component's form, else Default.
+TVeskarnStyle GetFormStylerStyle(TComponent* AComponent, TVeskarnStyle Default);
+
+// The colour scheme of the desktop's visual style: 1 blue, 2 olive, 3 silver, 0 any other.
+int CurrentWindowsTheme();
 
 // The class library's font styles of an editor style mask (TMemoFontStyle bits).
 TFontStyles FontStylesOf(uint8_t MemoStyle);

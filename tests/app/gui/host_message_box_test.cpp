@@ -2,6 +2,9 @@
 #include "platform/rtl/shell.h"
 #include "tests/app/gui/scripted_dialogs_test.h"
 
+#include <QFile>
+#include <QTemporaryDir>
+
 #include <gtest/gtest.h>
 
 namespace orv {
@@ -11,42 +14,34 @@ struct TBoxCase {
   const char* Name;
   int MessageType;
   TModalResult Answer;
-  TMsgDlgButtons Buttons;
-  TMsgDlgType DlgType;
-  TMsgDlgBtn DefaultButton;
-  int Expected;
+  QStringList Buttons;
 };
 
 class ShowMessageBoxTest : public HostDialogsTest,
                            public testing::WithParamInterface<TBoxCase> {};
 
-TEST_P(ShowMessageBoxTest, AsksTheProviderAndGivesTheButtonsResult) {
+// The host's own form shows the box; the user's click is the result.
+TEST_P(ShowMessageBoxTest, ShowsTheHostsFormAndGivesTheButtonClicked) {
   const TBoxCase& c = GetParam();
-  Dialogs->AnswerMessage(c.Answer);
+  Boxes->Answer(c.Answer);
   EXPECT_EQ(ShowMessageBox(QStringLiteral("Title"), QStringLiteral("C:\\a\\b.nc"), c.MessageType),
-            c.Expected);
-  const TMessageRequest& asked = Dialogs->LastMessage();
-  EXPECT_EQ(asked.Caption, QStringLiteral("Title"));
-  EXPECT_EQ(asked.Text, QStringLiteral("C: \\a \\b.nc"));
+            c.Answer);
+  const THostBoxAnswers::TAsked asked = Boxes->Last();
+  EXPECT_EQ(asked.Title, QStringLiteral("Title"));
+  EXPECT_EQ(asked.Body, QStringLiteral("C: \\a \\b.nc"));
   EXPECT_EQ(asked.Buttons, c.Buttons);
-  EXPECT_EQ(asked.DlgType, c.DlgType);
-  EXPECT_EQ(asked.DefaultButton, c.DefaultButton);
+  EXPECT_EQ(Dialogs->Pending(), 0);
 }
 
 INSTANTIATE_TEST_SUITE_P(
     Types, ShowMessageBoxTest,
-    testing::Values(
-        TBoxCase{"OkPressed", 0, mrOk, TMsgDlgButtons{mbOK}, mtWarning, mbOK, mrOk},
-        TBoxCase{"OkBoxClosed", 0, mrCancel, TMsgDlgButtons{mbOK}, mtWarning, mbOK, mrCancel},
-        TBoxCase{"YesNoNo", 1, mrNo, mbYesNo, mtConfirmation, mbYes, mrNo},
-        TBoxCase{"YesNoClosed", 1, mrNone, mbYesNo, mtConfirmation, mbYes, mrCancel},
-        TBoxCase{"YesNoCancelYes", 2, mrYes, mbYesNoCancel, mtConfirmation, mbYes, mrYes},
-        TBoxCase{"YesNoCancelCancel", 2, mrCancel, mbYesNoCancel, mtConfirmation, mbYes,
-                 mrCancel},
-        TBoxCase{"YesCancelYes", 3, mrYes, (TMsgDlgButtons{mbYes, mbCancel}), mtError, mbYes,
-                 mrYes},
-        TBoxCase{"OkCancelOk", 4, mrOk, mbOKCancel, mtError, mbOK, mrOk},
-        TBoxCase{"UnknownTypeIsOk", 7, mrOk, TMsgDlgButtons{mbOK}, mtWarning, mbOK, mrOk}),
+    testing::Values(TBoxCase{"Ok", 0, mrOk, {"OK"}},
+                    TBoxCase{"YesNoNo", 1, mrNo, {"Yes", "No"}},
+                    TBoxCase{"YesNoCancelYes", 2, mrYes, {"Yes", "No", "Cancel"}},
+                    TBoxCase{"YesNoCancelCancel", 2, mrCancel, {"Yes", "No", "Cancel"}},
+                    TBoxCase{"YesCancelYes", 3, mrYes, {"Yes", "Cancel"}},
+                    TBoxCase{"OkCancelOk", 4, mrOk, {"OK", "Cancel"}},
+                    TBoxCase{"UnknownTypeIsOk", 7, mrOk, {"OK"}}),
     [](const testing::TestParamInfo<TBoxCase>& info) { return std::string(info.param.Name); });
 
 TEST_F(HostDialogsTest, OpenDialogFilterAndAnswer) {
@@ -57,7 +52,8 @@ TEST_F(HostDialogsTest, OpenDialogFilterAndAnswer) {
   const TFileRequest& asked = Dialogs->LastFile();
   EXPECT_FALSE(asked.Save);
   EXPECT_EQ(asked.Filter, QStringLiteral("NC Files (*.nc)|*.nc|All Files (*.*)|*.*"));
-  EXPECT_EQ(QtFileFilter(asked.Filter), QStringLiteral("NC Files (*.nc);;All Files (*.*)"));
+  EXPECT_EQ(QtFileFilter(asked.Filter),
+            QStringLiteral("NC Files (*.nc) (*.nc);;All Files (*.*) (*)"));
   EXPECT_EQ(asked.InitialDir, QStringLiteral("/w"));
 
   Dialogs->AnswerFile({}, false);
@@ -85,7 +81,44 @@ TEST_F(HostDialogsTest, SaveDialogTitleOverwriteAndInitialName) {
   EXPECT_EQ(chosen, QStringLiteral("/w/result.txt"));
   EXPECT_FALSE(Dialogs->LastFile().Options.Contains(ofOverwritePrompt));
   EXPECT_EQ(QtFileFilter(Dialogs->LastFile().Filter),
-            QStringLiteral("Text Files (*.txt);;All Files (*.*)"));
+            QStringLiteral("Text Files (*.txt) (*.txt);;All Files (*.*) (*)"));
+}
+
+// NC programs are often named without an extension: a name typed in an open dialog is taken
+// as it stands when that file exists, else it gets the default extension. A save dialog always
+// adds it.
+TEST_F(HostDialogsTest, ATypedNameWithoutExtensionOpensThatFileWhenItExists) {
+  QTemporaryDir dir;
+  const String bare = dir.path() + QStringLiteral("/O1001");
+  QFile file(bare);
+  ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+  file.close();
+  String chosen;
+  Dialogs->AnswerFile({bare});
+  SelectOpenFileName(QStringLiteral("NC"), QStringLiteral("nc"), String(), chosen);
+  EXPECT_EQ(chosen, bare);
+  Dialogs->AnswerFile({dir.path() + QStringLiteral("/O1002")});
+  SelectOpenFileName(QStringLiteral("NC"), QStringLiteral("nc"), String(), chosen);
+  EXPECT_EQ(chosen, dir.path() + QStringLiteral("/O1002.nc"));
+  Dialogs->AnswerFile({bare});
+  SelectSaveFileName(QStringLiteral("NC"), QStringLiteral("nc"), String(), chosen, false,
+                     String());
+  EXPECT_EQ(chosen, bare + QStringLiteral(".nc"));
+}
+
+TEST_F(HostDialogsTest, OpenScriptListsPascalAndBasicScriptsFirstWhateverTheLanguage) {
+  for (const bool basic : {false, true}) {
+    String chosen;
+    Dialogs->AnswerFile({QStringLiteral("/w/filter")});
+    SelectOpenScriptName(basic, QStringLiteral("/w"), chosen);
+    const TFileRequest& asked = Dialogs->LastFile();
+    EXPECT_EQ(asked.Filter, QStringLiteral("Script files (*.psc;*.bsc)|*.psc;*.bsc|"
+                                           "Pascal Script Files (*.psc)|*.psc|"
+                                           "Basic Script Files (*.bsc)|*.bsc|"
+                                           "All Files (*.*)|*.*"));
+    EXPECT_EQ(asked.FilterIndex, 1);
+    EXPECT_EQ(chosen, basic ? QStringLiteral("/w/filter.bsc") : QStringLiteral("/w/filter.psc"));
+  }
 }
 
 // The parameter text is a command line: quoted parts stay one argument, an empty text is none.

@@ -27,7 +27,7 @@
 #include "source/core/script.h"
 #include "source/core/scripter.h"
 #include "platform/classes/strings.h"
-#include "tests/app/gui/scripted_dialogs_test.h"
+#include "tests/app/gui/main_form_fixture.h"
 
 #include <QApplication>
 #include <QDir>
@@ -43,73 +43,6 @@
 namespace orv {
 namespace {
 
-void WriteBytes(const String& FileName, const QByteArray& Bytes) {
-  QFile file(FileName);
-  ASSERT_TRUE(file.open(QIODevice::WriteOnly));
-  file.write(Bytes);
-}
-
-class MainFormTest : public HostDialogsTest {
-protected:
-  static void SetUpTestSuite() { InitializeHostScripting(); }
-  void SetUp() override {
-    HostDialogsTest::SetUp();
-    ASSERT_TRUE(Dir.isValid());
-    TNCHostState& host = HostState();
-    host.LastNCFile.clear();
-    host.LastScriptFile.clear();
-    host.LastProjectFile.clear();
-    host.FileType = 0;
-    host.StartAtCurrentLine = false;
-    host.LineJumped = false;
-    Folder = Dir.path() + u'/';
-    Form = new TMainForm(nullptr, Folder);
-  }
-  void TearDown() override {
-    delete Form;
-    HostDialogsTest::TearDown();
-  }
-  void Run(const char* Caption) {
-    TAction* action = Form->Action(QString::fromLatin1(Caption));
-    ASSERT_NE(action, nullptr) << Caption;
-    action->Execute();
-  }
-  String File(const char* Name, const QByteArray& Bytes) {
-    const String name = Folder + QString::fromLatin1(Name);
-    WriteBytes(name, Bytes);
-    return name;
-  }
-  void LoadNC(const QByteArray& Bytes) {
-    Dialogs->AnswerFile({File("part.nc", Bytes)});
-    Run("Load NC");
-  }
-  void OpenScript(const QByteArray& Source) {
-    Dialogs->AnswerFile({File("filter.psc", Source)});
-    Run("Open Script");
-  }
-  QStringList Results() const { return Form->ResultLines(); }
-  // Answers the next watch dialog once it shows; any other modal window is closed and fails
-  // the test, so that nothing waits.
-  static void AnswerWatchDialog(const char* Expression, bool Ok) {
-    QTimer::singleShot(0, [Expression, Ok] {
-      TControl* shown = ControlOfWidget(QApplication::activeModalWidget());
-      auto* dialog = Is<TfmWatchProperties>(shown);
-      if (!dialog) {
-        ADD_FAILURE() << "no watch dialog is showing";
-        if (auto* form = Is<TCustomForm>(shown)) form->SetModalResult(mrCancel);
-        return;
-      }
-      dialog->edExpression()->SetText(QString::fromLatin1(Expression));
-      QTest::mouseClick((Ok ? dialog->btOk() : dialog->btCancel())->Widget(), Qt::LeftButton);
-      if (dialog->ModalResult() == mrNone) dialog->SetModalResult(mrCancel);
-    });
-  }
-
-  QTemporaryDir Dir;
-  String Folder;
-  TMainForm* Form = nullptr;
-};
-
 TEST_F(MainFormTest, TheFileListPageShowsWhatScriptsWalkAndWhatTheUserPicks) {
   ASSERT_TRUE(QDir(Folder).mkpath(QStringLiteral("list/sub")));
   for (const char* name : {"list/p10.nc", "list/p9.nc", "list/notes.txt"}) File(name, "");
@@ -118,11 +51,15 @@ TEST_F(MainFormTest, TheFileListPageShowsWhatScriptsWalkAndWhatTheUserPicks) {
                  .arg(Folder)
                  .toUtf8());
   Run("Run On Button");
-  // Folders first, then files in natural order; the script's walk is the list's selection.
-  EXPECT_EQ(Form->FileList->Items()->Text(), QStringLiteral("[sub]\r\np9.nc\r\np10.nc\r\n"));
-  EXPECT_EQ(Form->FileList->ItemIndex(), 2);
+  // The parent folder, folders, then files in natural order; the script's walk is the list's
+  // selection.
+  EXPECT_EQ(Form->FileList->Items()->Text(),
+            QStringLiteral("[..]\r\n[sub]\r\np9.nc\r\np10.nc\r\n"));
+  EXPECT_EQ(Form->FileList->ItemIndex(), 3);
+  EXPECT_TRUE(Form->FileList->Selected(3));
   // A file the user picks in the window is what the next script reads.
-  Form->FileList->SetItemIndex(1);
+  Form->FileList->SetSelected(3, false);
+  Form->FileList->SetSelected(2, true);
   Form->FileList->Click();
   OpenScript("SetIOLine(FileNameFromList + ' ' + IntToStr(ListFileCount));");
   Run("Run Script Once");
@@ -131,7 +68,10 @@ TEST_F(MainFormTest, TheFileListPageShowsWhatScriptsWalkAndWhatTheUserPicks) {
 }
 
 TEST_F(MainFormTest, TitleTextsFollowTheActiveUnit) {
-  EXPECT_EQ(Form->Caption(), QStringLiteral("Quandor Orvantis ()"));
+  // The new user's first script, unnamed.
+  EXPECT_EQ(Form->Caption(), QStringLiteral("Quandor Orvantis - ") +
+                                 Form->IDEEngine1->ActiveFile()->UnitName() +
+                                 QStringLiteral("(Pascal)"));
   OpenScript("begin end.");
   EXPECT_EQ(Form->Caption(), QStringLiteral("Quandor Orvantis - filter(Pascal)"));
   EXPECT_EQ(HostState().FileType, 2);
@@ -181,6 +121,7 @@ TEST_F(MainFormTest, UnitLevelVariablesKeepTheirValuesFromOneLinesRunToTheNext) 
 
 TEST_F(MainFormTest, WithoutAScriptTheRunCommandsRunNothingAndLeaveTheViewAlone) {
   LoadNC("A\nB\nC\n");
+  Run("Close Script");
   for (const char* command : {"Run Script Once", "Run On Button"}) {
     Run(command);
     EXPECT_TRUE(Results().isEmpty()) << command;
@@ -448,7 +389,7 @@ TEST_F(MainFormTest, TheWatchListTakesAShortSelectionDraggedFromTheEditorOnly) {
   ASSERT_EQ(Form->IDEScripter1->Watches()->Count(), 1);
   EXPECT_EQ(Form->IDEScripter1->Watches()->Items(0)->Expression(), QStringLiteral("Total"));
   // A long selection dropped adds nothing and asks nothing.
-  Dialogs->AnswerMessage(mrNo);
+  Boxes->Answer(mrNo);
   Run("Close Script");
   Form->IDEEngine1->NewUnit(slPascal, true);
   Form->SetScriptText(QStringLiteral("SomeVeryLongExpressionName + Another"));
@@ -570,10 +511,11 @@ TEST_F(MainFormTest, TheIDEPartsAreBoundToTheEngineAndTheFormViewShowsTheDesigne
   Form->UnitTabControl1->SetTabIndex(0);
   Form->UnitTabControl1->OnChange(Form->UnitTabControl1);
   EXPECT_EQ(engine->ActiveFile(), engine->Files()->Items(0));
-  // The language in the title is the settings' (Basic when no settings file says otherwise).
+  // The language in the title is the unit's own, not the settings' (Basic when no settings
+  // file says otherwise).
   EXPECT_EQ(Form->Caption(),
             QStringLiteral("Quandor Orvantis - ") + engine->Files()->Items(0)->UnitName() +
-                QStringLiteral("(BASIC)"));
+                QStringLiteral("(Pascal)"));
   EXPECT_FALSE(Form->AdvOfficeTabSet1->Visible());
 }
 
@@ -741,6 +683,7 @@ struct TStartUpCase {
   int FileType;
   bool FileThere;
   int Units;  // units open after the first showing
+  bool Reopens;
 };
 
 class MainFormStartUpTest : public MainFormProjectTest,
@@ -763,20 +706,21 @@ TEST_P(MainFormStartUpTest, TheFirstShowingReopensWhatTheSettingsName) {
   Form->FormShow(Form);  // shown again after a minimise: nothing more happens
   EXPECT_EQ(Form->IDEEngine1->Files()->Count(), c.Units);
   EXPECT_EQ(HostState().FileType, c.FileType);
-  if (c.Units == 0) {
-    EXPECT_EQ(Form->Caption(), QStringLiteral("Quandor Orvantis ()"));
+  // Nothing reopened: the new user's first script, unnamed.
+  if (!c.Reopens) {
+    EXPECT_FALSE(Form->IDEEngine1->ActiveFile()->Saved());
   }
   EXPECT_FALSE(Form->ScriptEditorModified());
 }
 
 INSTANTIATE_TEST_SUITE_P(
     Settings, MainFormStartUpTest,
-    testing::Values(TStartUpCase{"TheLastProject", true, 1, true, 2},
-                    TStartUpCase{"TheLastScript", true, 2, true, 1},
-                    TStartUpCase{"NothingWhenTheBoxIsUnchecked", false, 2, true, 0},
-                    TStartUpCase{"NothingWhenTheProjectIsGone", true, 1, false, 0},
-                    TStartUpCase{"NothingWhenTheScriptIsGone", true, 2, false, 0},
-                    TStartUpCase{"NothingWithoutAFileType", true, 0, true, 0}),
+    testing::Values(TStartUpCase{"TheLastProject", true, 1, true, 2, true},
+                    TStartUpCase{"TheLastScript", true, 2, true, 1, true},
+                    TStartUpCase{"ANewScriptWhenTheBoxIsUnchecked", false, 2, true, 1, false},
+                    TStartUpCase{"ANewScriptWhenTheProjectIsGone", true, 1, false, 1, false},
+                    TStartUpCase{"ANewScriptWhenTheScriptIsGone", true, 2, false, 1, false},
+                    TStartUpCase{"ANewScriptWithoutAFileType", true, 0, true, 1, false}),
     [](const testing::TestParamInfo<TStartUpCase>& Info) { return Info.param.Name; });
 
 TEST_F(MainFormTest, ANarrowWindowKeepsTheNCSideInView) {
@@ -801,11 +745,11 @@ TEST_F(MainFormTest, HelpOpensTheHtmlHelpNextToTheProgramElseTheUsersCopyElseSho
   const String program = Folder + QStringLiteral("program/");
   Form->SetProgramFolder(program);
 
-  Dialogs->AnswerMessage(mrOk);
+  Boxes->Answer(mrOk);
   Run("Index");
   EXPECT_TRUE(recorded->Requests.empty());
-  EXPECT_EQ(Dialogs->LastMessage().Caption, QStringLiteral("Cannot Find Help File"));
-  EXPECT_EQ(Dialogs->LastMessage().Text, program + QStringLiteral("Orvantis.html"));
+  EXPECT_EQ(Boxes->Last().Title, QStringLiteral("Cannot Find Help File"));
+  EXPECT_EQ(Boxes->Last().Body, program + QStringLiteral("Orvantis.html"));
 
   const String users = File("Orvantis.html", "<html></html>");
   Run("Index");
@@ -923,9 +867,9 @@ TEST_F(MainFormTest, SaveScriptWritesTheEditedUnitAndCloseScriptAsksFirst) {
   EXPECT_TRUE(ReadFileBytes(Folder + QStringLiteral("filter.psc")).startsWith("// note"));
 
   Form->SetScriptText(QStringLiteral("// more\r\n"));
-  Dialogs->AnswerMessage(mrNo);
+  Boxes->Answer(mrNo);
   Run("Close Script");
-  EXPECT_EQ(Dialogs->LastMessage().Caption, QStringLiteral("Do You Want to Save File?"));
+  EXPECT_EQ(Boxes->Last().Title, QStringLiteral("Do You Want to Save File?"));
   EXPECT_TRUE(ReadFileBytes(Folder + QStringLiteral("filter.psc")).startsWith("// note"));
   EXPECT_EQ(Form->Caption(), QStringLiteral("Quandor Orvantis ()"));
   EXPECT_TRUE(Form->ScriptText().trimmed().isEmpty());

@@ -19,6 +19,7 @@
 #include "tests/ide/window/window_fixture.h"
 
 #include <QApplication>
+#include <QGuiApplication>
 #include <QCoreApplication>
 #include <QTimer>
 #include <QMenu>  // before menus.h, which keeps QPointer<QMenu>
@@ -146,24 +147,36 @@ TEST_F(IdeWindow, TheDialogNeedsAnEngineAndShowsOneWindowPerEngine) {
   EXPECT_EQ(windows, 0);
 }
 
+// Modal to the windows open before it (the host is disabled meanwhile), not to those that open
+// later: a form a script shows from the IDE stays usable.
 TEST_F(IdeWindow, ExecuteShowsTheWindowModallyAndGivesTheEngineBackAfterwards) {
   TIDEDialog dialog;
   dialog.SetEngine(FEngine.get());
   dialog.SetIDECloseAction(icaNothing);
+  FHost->Show();
   TIDEEditorForm* shown = nullptr;
   int handle = 0;
+  bool hostEnabled = true, laterEnabled = false;
   QTimer::singleShot(0, [&] {
-    shown = Is<TIDEEditorForm>(ControlOfWidget(QApplication::activeModalWidget()));
+    for (int i = 0; i < Screen->CustomFormCount() && !shown; ++i)
+      shown = Is<TIDEEditorForm>(Screen->CustomForms(i));
     if (!shown) return;
     handle = ObjectToHandle(shown);
     EXPECT_FALSE(shown->DestroyOnClose());
     EXPECT_FALSE(shown->CloseAllOnExit());
     EXPECT_EQ(FEngine->DesignControl(), shown->IDEFormDesignControl1);
+    hostEnabled = FHost->Enabled();
+    TForm later(nullptr, 0);
+    later.Show();
+    laterEnabled = later.Enabled() && !QGuiApplication::modalWindow();
     shown->Close();
   });
   dialog.Execute();
-  ASSERT_NE(shown, nullptr) << "no modal IDE window";
+  ASSERT_NE(shown, nullptr) << "no IDE window";
   EXPECT_EQ(HandleToObject(handle), nullptr) << "the window is freed";
+  EXPECT_FALSE(hostEnabled) << "the host stayed usable while the IDE window was open";
+  EXPECT_TRUE(laterEnabled) << "a window opened later is blocked";
+  EXPECT_TRUE(FHost->Enabled());
   EXPECT_EQ(EngineMemo(FEngine.get()), FHostMemo);
   EXPECT_EQ(FEngine->DesignControl(), FHostSurface);
 }

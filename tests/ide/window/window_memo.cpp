@@ -36,4 +36,9 @@ void TypeInEditor(const TIDEEngine* AEngine, const char* AText) {
   QApplication::processEvents();
 }
 
+bool EditorFocused(const TIDEEngine* AEngine) {
+  TIDEMemo* memo = AEngine->Memo();
+  return memo && QApplication::focusWidget() == memo->Widget();
+}
+
 }  // namespace orv::idetest

@@ -19,5 +19,7 @@ TComponent* EngineMemo(const TIDEEngine* AEngine);
 std::string MemoText(const TIDEEngine* AEngine);
 // Types the text into the engine's editor at its caret, as keys.
 void TypeInEditor(const TIDEEngine* AEngine, const char* AText);
+// The editor has the keyboard focus.
+bool EditorFocused(const TIDEEngine* AEngine);
 
 }  // namespace orv::idetest

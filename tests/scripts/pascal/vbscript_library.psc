@@ -85,3 +85,23 @@ begin
   RedimPreserve(Redim(1), 3);
 end.
 // expect compile error: Method 'RedimPreserve' expects variable reference at 3,17
+// === tests, text comparison, delimiters and Currency against Double, as from Basic
+uses VBScript;
+var h, dates;
+begin
+  PrintLn(IsDate('4'));                     // expect: False
+  PrintLn(IsDate(4));                       // expect: False
+  PrintLn(IsDate('10:30'));                 // expect: True
+  dates := 0;
+  for h := 0 to 23 do
+    if IsDate(h) or IsDate(IntToStr(h)) then dates := dates + 1;
+  PrintLn(dates);                           // expect: 0
+  PrintLn(IsNumeric(Unassigned));           // expect: True
+  PrintLn(StrComp('ABC', 'abc'));           // expect: -1
+  PrintLn(StrComp('abc', 'ABC'));           // expect: 1
+  PrintLn(Join(Split('12345', 3), '|'));    // expect: 12|45
+  PrintLn(Join(Split('a b c'), Unassigned)); // expect: abc
+  PrintLn(CCur(0.1) = 0.1);                 // expect: True
+  PrintLn(CCur(0.1) < 0.1);                 // expect: False
+  PrintLn(CCur(0.000149) = 0.0001);         // expect: True
+end.

@@ -167,7 +167,7 @@ const TPrintCase Cases[] = {
      "  W.Free; Plain.Free; end.",
      "", "True\nFalse\nTrue\nTip/Saves the part/-1\nTrue\n2\nFalse\n100\nTrue\nFalse\nTrue\n"},
     {"WindowRoutinesOnControlsAndCanvases",
-     "uses Forms, StdCtrls, Controls, Graphics, Messages;\n"
+     "uses Forms, StdCtrls, Controls, Graphics, Messages, Types;\n"
      "var F, B, Bmp;\n"
      "begin F := TForm.Create(nil); F.Color := clLime; B := TButton.Create(F); B.Parent := F;\n"
      "  B.SetBounds(0, 0, 20, 10); Bmp := TBitmap.Create; Bmp.SetSize(30, 20);\n"
@@ -225,7 +225,7 @@ const TPrintCase Cases[] = {
      "  PrintLn(H.IsHintMsg(M)); M.message := $000F; PrintLn(H.IsHintMsg(M)); F.Free; end.",
      "", "False\n0\nTrue\nFalse\n"},
     {"MetafileCanvasRecordsIntoTheMetafile",
-     "uses Graphics;\n"
+     "uses Graphics, Types;\n"
      "var M, C;\n"
      "begin M := TMetafile.Create; M.SetSize(40, 30);\n"
      "  C := TMetafileCanvas.CreateWithComment(M, 0, 'Orvantis', 'a box');\n"

@@ -158,7 +158,7 @@ const TDialogCase Cases[] = {
      "  + BoolToStr(PaperSize > 0, True)); DoneDrawing := True; end;\n"
      "procedure Apply(Sender, Wnd); begin end;\n"
      "begin P := TPageSetupDialog.Create(nil); P.OnBeforePaint := 'BeforePaint';\n"
-     "  PrintLn(P.Execute); P.Options := 1 shl psoDisablePagePainting; PrintLn(P.Execute);\n"
+     "  PrintLn(P.Execute(0)); P.Options := 1 shl psoDisablePagePainting; PrintLn(P.Execute(0));\n"
      "  F := TFontDialog.Create(nil); F.OnApply := 'Apply';\n"
      "  T := TTaskDialog.Create(nil); PrintLn(T.CustomMainIcon.ClassName);\n"
      "  T.CustomFooterIcon := T.CustomMainIcon; PrintLn(T.CustomFooterIcon.Empty);\n"

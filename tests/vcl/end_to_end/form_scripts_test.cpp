@@ -126,6 +126,40 @@ TEST(FormRunProgram, ExitCodesAreScriptrunsOnes) {
   EXPECT_EQ(process.exitCode(), 1);
 }
 
+// The quit time ends a script that never returns: an event handler or a main block that loops
+// for ever is stopped as the Stop command stops it, and the forms close.
+TEST(FormRunProgram, QuitAfterStopsARunawayScript) {
+  QTemporaryDir dir;
+  const struct {
+    const char* Name;
+    const char* Text;
+  } cases[] = {
+      {"handler.psc",
+       "uses Forms, ExtCtrls;\n"
+       "var F, T;\n"
+       "procedure Spin(Sender: TObject);\n"
+       "begin T.Enabled := False; PrintLn('spinning'); while True do begin end; end;\n"
+       "begin F := TForm.Create(nil); F.Show; T := TTimer.Create(F); T.Interval := 5;\n"
+       "  T.OnTimer := 'Spin'; end."},
+      {"main.bsc", "PrintLn(\"spinning\")\nDo While True\nLoop\n"},
+  };
+  for (const auto& c : cases) {
+    QFile file(dir.filePath(QString::fromLatin1(c.Name)));
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+    file.write(c.Text);
+    file.close();
+    QProcess process;
+    process.start(QStringLiteral(ORV_FORMRUN),
+                  {QStringLiteral("--quit-after"), QStringLiteral("300"), file.fileName()});
+    const bool finished = process.waitForFinished(20000);
+    if (!finished) process.kill();
+    ASSERT_TRUE(finished) << c.Name;
+    EXPECT_EQ(process.exitCode(), 0)
+        << c.Name << ": " << process.readAllStandardError().toStdString();
+    EXPECT_EQ(process.readAllStandardOutput(), "spinning\n") << c.Name;
+  }
+}
+
 }  // namespace
 }  // namespace orv::test
 

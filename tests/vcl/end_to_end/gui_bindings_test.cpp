@@ -101,7 +101,7 @@ const TPrintCase Cases[] = {
      "  F.Free; end.",
      "", "xx\n2,3\n"},
     {"TimerTicksUntilTheModalFormCloses",
-     "uses Forms, ExtCtrls;\n"
+     "uses Forms, ExtCtrls, Controls;\n"
      "var F, T, Ticks;\n"
      "procedure Tick(Sender: TObject);\n"
      "begin Ticks := Ticks + 1; if Ticks = 3 then F.ModalResult := mrOk; end;\n"
@@ -136,7 +136,7 @@ const TPrintCase Cases[] = {
      "RUNTIME ERROR\r\nInvalid array indexing for property 'Controls'. Expected 1 dimensions."
      "\r\nSource position: 8,31\r\nPosition: 8, 31\n"},
     {"TextRectWritesANewRectangleAndTheTextBack",
-     "uses Graphics;\n"
+     "uses Graphics, Types;\n"
      "var B, R, Old, S;\n"
      "begin B := TBitmap.Create; B.SetSize(200, 50); R := Rect(0, 0, 10, 10); Old := R;\n"
      "  S := 'a wide text'; B.Canvas.TextRect(R, S, 2);\n"
@@ -144,7 +144,7 @@ const TPrintCase Cases[] = {
      "  R := nil; B.Canvas.TextRect(R, S); PrintLn(R.Right); B.Free; end.",
      "", "True\n10\na wide text\n0\n"},
     {"ClipRectAndPenPosAreNewRecordsEachTime",
-     "uses Graphics;\n"
+     "uses Graphics, Types;\n"
      "var B, A, C, P;\n"
      "begin B := TBitmap.Create; B.SetSize(30, 20); A := B.Canvas.ClipRect;\n"
      "  C := B.Canvas.ClipRect; PrintLn(A <> C); PrintLn(A.Right = C.Right); A.Right := 5;\n"
@@ -174,7 +174,7 @@ const TPrintCase Cases[] = {
      "  PrintLn(DefFontData.Height); B.Height := H; DefFontData := B; end.",
      "", "True\nTrue\n-30\n"},
     {"BoundsRectTravelsAsNewRectangles",
-     "uses Forms, StdCtrls;\n"
+     "uses Forms, StdCtrls, Types;\n"
      "var F, B, R1, R2;\n"
      "begin F := TForm.Create(nil); B := TButton.Create(F); B.Parent := F;\n"
      "  B.SetBounds(10, 20, 80, 25); R1 := B.BoundsRect; R2 := B.BoundsRect;\n"
@@ -245,7 +245,7 @@ const TPrintCase Cases[] = {
      "  M.Free; end.",
      "", "1\n1\n0\n4\n5\n-Open-Save-\nTrue\nFalse\nTrue\nFalse\nTrue\nEMenuError\n"},
     {"FormRoutinesAndScreen",
-     "uses Forms, StdCtrls;\n"
+     "uses Forms, StdCtrls, Controls;\n"
      "var F, G, B, A, C;\n"
      "begin F := TForm.CreateNew(nil); G := TForm.CreateNew(nil, 0); B := TButton.Create(F);\n"
      "  B.Parent := F; PrintLn(GetParentForm(B) = F); PrintLn(GetParentForm(B, False) = F);\n"
@@ -262,7 +262,7 @@ const TPrintCase Cases[] = {
      "  PrintLn(crNone = crDefault); PrintLn(mrClose); end.",
      "", "True\n-2\nTrue\ncrArrow\nTrue\nTrue\n8\n"},
     {"ListBoxSelectionAndMemoCaret",
-     "uses Forms, StdCtrls;\n"
+     "uses Forms, StdCtrls, Types;\n"
      "var F, L, M, P;\n"
      "begin F := TForm.Create(nil); L := TListBox.Create(F); L.Parent := F;\n"
      "  L.MultiSelect := True; L.Items.Add('a'); L.Items.Add('b'); L.Items.Add('c');\n"
@@ -291,7 +291,7 @@ const TPrintCase Cases[] = {
      "  PrintLn(SameCaption('&Open', 'open')); PrintLn(cHotkeyPrefix + cLineCaption); F.Free; end.",
      "", "1\n&File\nTrue\nFile x\nTrue\n&-\n"},
     {"RadioGroupButtonsAndFrame3D",
-     "uses Forms, ExtCtrls, Graphics;\n"
+     "uses Forms, ExtCtrls, Graphics, Types;\n"
      "var F, G, B, R;\n"
      "begin F := TForm.Create(nil); G := TRadioGroup.Create(F); G.Parent := F;\n"
      "  G.Items.Add('mm'); G.Items.Add('inch'); PrintLn(G.Buttons[1].Caption);\n"
@@ -391,7 +391,7 @@ const TPrintCase Cases[] = {
      "  PrintLn(IsDragObject(D)); PrintLn(IsDragObject(C)); D.Free; F.Free; end.",
      "", "Held\nFalse\n0\n7,9\n0.5\n4\nTrue\nFalse\n"},
     {"DockFormAndFormDock",
-     "uses Forms, Controls, ExtCtrls;\n"
+     "uses Forms, Controls, ExtCtrls, Types;\n"
      "var F, D, Site;\n"
      "begin F := TForm.Create(nil); Site := TPanel.Create(F); Site.Parent := F;\n"
      "  Site.Name := 'Site'; D := TCustomDockForm.Create(nil);\n"
@@ -400,7 +400,7 @@ const TPrintCase Cases[] = {
      "  F.Free; end.",
      "", "Site\n5,6 100\n"},
     {"HintWindowShowsAtTheRect",
-     "uses Controls;\n"
+     "uses Controls, Types;\n"
      "var H;\n"
      "begin H := THintWindow.Create(nil); H.ActivateHint(Rect(10, 20, 110, 50), 'tip');\n"
      "  PrintLn(H.Visible); PrintLn(IntToStr(H.Left) + ',' + IntToStr(H.Top) + ' '\n"
@@ -523,7 +523,7 @@ TEST(GuiScriptEvents, ShowModalReturnsTheClickedButtonsResult) {
   });
   clicker.start(10);
   const TGuiScriptRun run = RunGuiScript(
-      "uses Forms, StdCtrls;\n"
+      "uses Forms, StdCtrls, Controls;\n"
       "var F, B;\n"
       "begin F := TForm.Create(Application); F.Name := 'Ask';\n"
       "  B := TButton.Create(F); B.Name := 'OkButton'; B.Parent := F; B.Caption := 'OK';\n"

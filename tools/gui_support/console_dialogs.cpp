@@ -1,8 +1,7 @@
-#include "tools/formrun/console_dialogs.h"
+#include "tools/gui_support/console_dialogs.h"
 
 #include "languages/libraries/console_machine.h"
 #include "platform/gui/graphics.h"
-#include "tools/common/tool_support.h"
 
 namespace orv {
 
@@ -37,8 +36,7 @@ bool ButtonOfAnswer(const String& AAnswer, TMsgDlgButtons AButtons, TMsgDlgBtn& 
 }  // namespace
 
 TModalResult TConsoleDialogs::MessageDlg(const TMessageRequest& Request) {
-  tools::Write(stdout, Request.Text + u'\n');
-  std::fflush(stdout);
+  WriteConsoleMessage(Request.Text);
   TMsgDlgBtn button = Request.DefaultButton;
   int count = 0;
   for (TMsgDlgBtn b : {mbYes, mbNo, mbOK, mbCancel, mbAbort, mbRetry, mbIgnore, mbAll, mbNoToAll,

@@ -1,7 +1,8 @@
 #pragma once
-// TConsoleDialogs: the dialog provider of the GUI runner. Every message box and common dialog
-// answers from the runner's answer list (scriptrun's --input format, one answer a line) and
-// shows its text on standard output, so that a form script runs unattended:
+// TConsoleDialogs: the dialog provider of the script runners. Every message box and common
+// dialog answers from the runner's answer list (scriptrun's --input format, one answer a line)
+// and shows its text where the console machine's messages go (standard output, or standard
+// error for ncfilter), so that a form script runs unattended:
 //
 //  - A message box writes its text. With one button it returns that button; with several it
 //    takes the next answer as the button pressed, by name (OK, Cancel, Yes, No, Abort, Retry,

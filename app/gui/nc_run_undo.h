@@ -1,0 +1,28 @@
+#pragma once
+// A run of a script over the NC text is one undo step of the NC view, whatever its scripts did
+// line by line (they edit the lines directly, recording nothing): the text is taken before the
+// run, and when the run (finished, stopped or failed) left it changed, one step holds the lines
+// that differ, before and after. Ctrl+Z then gives the text back as it was before the run.
+
+#include <QStringList>
+
+namespace orv {
+
+class TScrMemoCore;
+
+class TNCRunUndoRecorder {
+public:
+  // Takes the text of View as it is before the run.
+  explicit TNCRunUndoRecorder(TScrMemoCore& View);
+  TNCRunUndoRecorder(const TNCRunUndoRecorder&) = delete;
+  TNCRunUndoRecorder& operator=(const TNCRunUndoRecorder&) = delete;
+
+  // Adds the step when the text changed since; true when it did.
+  bool Finish();
+
+private:
+  TScrMemoCore& FView;
+  QStringList FBefore;
+};
+
+}  // namespace orv

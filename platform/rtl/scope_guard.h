@@ -1,0 +1,46 @@
+#pragma once
+// Clean-up that must run however a block ends, normally or by an exception: the one place for
+// the "restore on the way out" pattern, so a block says what it undoes once, next to what it
+// changed. Heap objects that are freed on failure belong in std::unique_ptr instead.
+
+#include <utility>
+
+namespace orv {
+
+template <class F>
+class TScopeGuard {
+public:
+  explicit TScopeGuard(F AOnExit) : FOnExit(std::move(AOnExit)) {}
+  TScopeGuard(TScopeGuard&& AOther) noexcept
+      : FOnExit(std::move(AOther.FOnExit)), FActive(std::exchange(AOther.FActive, false)) {}
+  TScopeGuard(const TScopeGuard&) = delete;
+  TScopeGuard& operator=(const TScopeGuard&) = delete;
+  TScopeGuard& operator=(TScopeGuard&&) = delete;
+  // A clean-up that throws while an exception is already on its way would end the program;
+  // clean-ups here restore fields and counters, so none is expected to throw.
+  ~TScopeGuard() noexcept(noexcept(std::declval<F&>()())) {
+    if (FActive) FOnExit();
+  }
+  // Keeps the change: the block succeeded and nothing is to be undone.
+  void Dismiss() noexcept { FActive = false; }
+
+private:
+  F FOnExit;
+  bool FActive = true;
+};
+
+// auto restore = ScopeExit([&] { FUpdating = false; });
+template <class F>
+[[nodiscard]] TScopeGuard<F> ScopeExit(F AOnExit) {
+  return TScopeGuard<F>(std::move(AOnExit));
+}
+
+// Sets AField to AValue for the rest of the scope and gives the old value back on the way out.
+template <class T, class U>
+[[nodiscard]] auto ScopedValue(T& AField, U&& AValue) {
+  T old = std::move(AField);
+  AField = std::forward<U>(AValue);
+  return ScopeExit([&AField, old = std::move(old)]() mutable { AField = std::move(old); });
+}
+
+}  // namespace orv

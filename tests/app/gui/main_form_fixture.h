@@ -1,0 +1,104 @@
+#pragma once
+// The main window's test fixture: a window over a temporary user-files folder, driven through
+// its actions, the dialog provider and the host's message boxes, offscreen.
+
+#include "app/gui/host_start.h"
+#include "app/gui/main_form.h"
+#include "ide/ide_watch_dialog.h"
+#include "ncops/nc_host.h"
+#include "platform/gui/actions.h"
+#include "platform/gui/buttons.h"
+#include "platform/gui/controls_qt.h"
+#include "platform/rtl/exceptions.h"
+#include "tests/app/gui/scripted_dialogs_test.h"
+
+#include <QApplication>
+#include <QFile>
+#include <QTemporaryDir>
+#include <QTest>
+#include <QTimer>
+
+namespace orv {
+
+inline void WriteBytes(const String& FileName, const QByteArray& Bytes) {
+  QFile file(FileName);
+  ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+  file.write(Bytes);
+}
+
+class MainFormTest : public HostDialogsTest {
+protected:
+  static void SetUpTestSuite() { InitializeHostScripting(); }
+  void SetUp() override {
+    HostDialogsTest::SetUp();
+    ASSERT_TRUE(Dir.isValid());
+    TNCHostState& host = HostState();
+    host.LastNCFile.clear();
+    host.LastScriptFile.clear();
+    host.LastProjectFile.clear();
+    host.FileType = 0;
+    host.StartAtCurrentLine = false;
+    host.LineJumped = false;
+    Folder = Dir.path() + u'/';
+    Form = new TMainForm(nullptr, Folder);
+  }
+  void TearDown() override {
+    delete Form;
+    HostDialogsTest::TearDown();
+  }
+  void Run(const char* Caption) {
+    TAction* action = Form->Action(QString::fromLatin1(Caption));
+    ASSERT_NE(action, nullptr) << Caption;
+    action->Execute();
+  }
+  String File(const char* Name, const QByteArray& Bytes) {
+    const String name = Folder + QString::fromLatin1(Name);
+    WriteBytes(name, Bytes);
+    return name;
+  }
+  void LoadNC(const QByteArray& Bytes) {
+    Dialogs->AnswerFile({File("part.nc", Bytes)});
+    Run("Load NC");
+  }
+  void OpenScript(const QByteArray& Source) {
+    Dialogs->AnswerFile({File("filter.psc", Source)});
+    Run("Open Script");
+  }
+  QStringList Results() const { return Form->ResultLines(); }
+  // A tool button clicked as a user clicks it (the window shown): an exception of its command
+  // goes the way of every window message's, to the application's exception handling.
+  void ClickToolButton(const char* Caption) {
+    for (int i = 0; i < Form->ComponentCount(); ++i) {
+      auto* button = Is<TSpeedButton>(Form->Components(i));
+      if (!button || !button->Visible() || button->Caption() != QString::fromLatin1(Caption))
+        continue;
+      QTest::mouseClick(button->Parent()->Widget(), Qt::LeftButton, {},
+                        QPoint(button->Left() + button->Width() / 2,
+                               button->Top() + button->Height() / 2));
+      return;
+    }
+    ADD_FAILURE() << "no tool button " << Caption;
+  }
+  // Answers the next watch dialog once it shows; any other modal window is closed and fails
+  // the test, so that nothing waits.
+  static void AnswerWatchDialog(const char* Expression, bool Ok) {
+    QTimer::singleShot(0, [Expression, Ok] {
+      TControl* shown = ControlOfWidget(QApplication::activeModalWidget());
+      auto* dialog = Is<TfmWatchProperties>(shown);
+      if (!dialog) {
+        ADD_FAILURE() << "no watch dialog is showing";
+        if (auto* form = Is<TCustomForm>(shown)) form->SetModalResult(mrCancel);
+        return;
+      }
+      dialog->edExpression()->SetText(QString::fromLatin1(Expression));
+      QTest::mouseClick((Ok ? dialog->btOk() : dialog->btCancel())->Widget(), Qt::LeftButton);
+      if (dialog->ModalResult() == mrNone) dialog->SetModalResult(mrCancel);
+    });
+  }
+
+  QTemporaryDir Dir;
+  String Folder;
+  TMainForm* Form = nullptr;
+};
+
+}  // namespace orv

@@ -1,0 +1,407 @@
+// The main window as a new user meets it, driven by clicks and keys offscreen: errors shown in
+// the host's message box, the first script typed and run without saving, nothing lost on exit,
+// a run taken back in one undo step, the status bar, the file list and the NC view's gutter.
+
+#include "ide/ide_engine.h"
+#include "ide/ide_scripter.h"
+#include "ncops/nc_folder_list.h"
+#include "platform/gui/comctrls.h"
+#include "platform/gui/comctrls_tabs.h"
+#include "platform/gui/stdctrls.h"
+#include "platform/gui/stdctrls_lists.h"
+#include "platform/rtl/filenames.h"
+#include "tests/app/gui/main_form_fixture.h"
+
+#include <QDir>
+#include <QListView>
+
+#include <initializer_list>
+
+namespace orv {
+namespace {
+
+QByteArray ReadBytes(const String& FileName) {
+  QFile file(FileName);
+  return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+}
+
+class MainFormUserTest : public MainFormTest {
+protected:
+  void SetUp() override {
+    // New scripts are Pascal here; without a settings file they would be Basic.
+    WriteBytes(Dir.path() + QStringLiteral("/Orvantis.ini"),
+               "[Orvantis]\r\nLanguageType=0\r\n");
+    MainFormTest::SetUp();
+    Form->Show();
+    QApplication::processEvents();
+  }
+  void PressInNCView(Qt::Key Key, Qt::KeyboardModifiers Modifiers = {}) {
+    QWidget* view = Form->NCView()->Widget();
+    view->setFocus();
+    QTest::keyClick(view, Key, Modifiers);
+  }
+  void OpenSample(const char* Name) {
+    Dialogs->AnswerFile({QStringLiteral(ORV_SAMPLES_DIR "/") + QString::fromLatin1(Name)});
+    Run("Open Script");
+  }
+  void TypeInNCView(const QString& Text) {
+    QWidget* view = Form->NCView()->Widget();
+    view->setFocus();
+    QTest::keyClicks(view, Text);
+  }
+};
+
+// ---- every library in the window -------------------------------------------------------------
+
+TEST_F(MainFormUserTest, AScriptOfTheBindingLibrariesRunsThroughTheWindowsCommands) {
+  LoadNC("N10\n");
+  const String database = Folder + QStringLiteral("parts.db");
+  OpenScript(QStringLiteral(
+                 "uses Classes, SysUtils, Forms, Dialogs, DB, ADODB;\n"
+                 "var L: TStringList; C: TADOConnection; Q: TADOQuery; N, Answer: Integer;\n"
+                 "begin\n"
+                 "  L := TStringList.Create; L.CommaText := 'b,a'; L.Sort;\n"
+                 "  C := TADOConnection.Create(nil);\n"
+                 "  C.ConnectionString := 'Provider=SQLite;Data Source=%1';\n"
+                 "  C.Connected := True; C.Execute('create table t (n text)', N);\n"
+                 "  C.Execute('insert into t values (''x'')', N);\n"
+                 "  Q := TADOQuery.Create(nil); Q.Connection := C;\n"
+                 "  Q.SQL.Text := 'select count(*) from t'; Q.Open;\n"
+                 "  Answer := MessageDlg('Keep ' + L[0] + '?', mtConfirmation, mbYesNo, 0);\n"
+                 "  SetIOLine(IntToStr(Q.Fields[0].AsInteger) + ' ' + IntToStr(Answer) + ' ' +\n"
+                 "    L.CommaText + ' ' + ExtractFileName(Application.ExeName));\n"
+                 "  Q.Free; C.Free; L.Free;\n"
+                 "end.\n")
+                 .arg(database)
+                 .toUtf8());
+  Dialogs->AnswerMessage(mrYes);
+  ClickToolButton("Run Script Once");
+  EXPECT_EQ(Dialogs->LastMessage().Text, QStringLiteral("Keep a?"));
+  ASSERT_EQ(Results().size(), 1) << Form->StatusText().toStdString();
+  EXPECT_TRUE(Results()[0].startsWith(QStringLiteral("1 6 a,b "))) << Results()[0].toStdString();
+  EXPECT_TRUE(QFile::exists(database));
+}
+
+// Forms the samples leave open, by their names.
+void FreeForms(std::initializer_list<const char*> Names) {
+  for (const char* name : Names)
+    if (auto* form = Is<TForm>(Application->FindComponent(QString::fromLatin1(name)))) delete form;
+}
+
+TEST_F(MainFormUserTest, TheSamplesRunOnButton) {
+  OpenSample("hello.psc");
+  Dialogs->AnswerMessage(mrOk);
+  ClickToolButton("Run On Button");
+  EXPECT_EQ(Dialogs->LastMessage().Text, QStringLiteral("Hello from Orvantis. 1 + ... + 10 = 55"));
+
+  OpenSample("canvas_drawing.psc");
+  Dialogs->AnswerMessage(mrOk);
+  ClickToolButton("Run On Button");
+  EXPECT_EQ(Dialogs->LastMessage().Text, QStringLiteral("pixel at the part's centre: 15780518"));
+  auto* drawing = Is<TForm>(Application->FindComponent(QStringLiteral("DrawingWindow")));
+  ASSERT_NE(drawing, nullptr);
+  EXPECT_TRUE(drawing->Visible());
+
+  qputenv("ORVANTIS_BROWSE", Folder.toUtf8());
+  OpenSample("file_browser.psc");
+  ClickToolButton("Run On Button");
+  auto* browser = Is<TForm>(Application->FindComponent(QStringLiteral("Browser")));
+  ASSERT_NE(browser, nullptr);
+  EXPECT_TRUE(browser->Visible());
+  FreeForms({"DrawingWindow", "Browser"});
+
+  // The dialog's OK, clicked as a user clicks it, with its values checked by the script.
+  OpenSample("feed_dialog.psc");
+  QTimer clicker;
+  QObject::connect(&clicker, &QTimer::timeout, [&] {
+    auto* dialog = Is<TForm>(ControlOfWidget(QApplication::activeModalWidget()));
+    if (!dialog || dialog->Name() != QStringLiteral("FeedDialog")) return;
+    if (auto* ok = Is<TButton>(dialog->FindComponent(QStringLiteral("OkButton"))))
+      QTest::mouseClick(ok->Widget(), Qt::LeftButton);
+  });
+  clicker.start(5);
+  Dialogs->AnswerMessage(mrOk);
+  ClickToolButton("Run On Button");
+  clicker.stop();
+  EXPECT_EQ(Dialogs->LastMessage().Text, QStringLiteral("T4 F1200"));
+  FreeForms({"FeedDialog"});
+}
+
+TEST_F(MainFormUserTest, ANewFormUnitCompilesAndRuns) {
+  LoadNC("N1\n");
+  TIDEProjectFile* unit = Form->IDEEngine1->NewFormUnit(slPascal);
+  ASSERT_NE(unit, nullptr);
+  EXPECT_TRUE(Form->ScriptText().contains(QStringLiteral("Classes")));
+  ClickToolButton("Run On Button");
+  EXPECT_TRUE(Boxes->Asked().empty()) << Boxes->Last().Body.toStdString();
+  EXPECT_EQ(Form->StatusText(), QStringLiteral("Script finished"));
+}
+
+// ---- errors on screen ------------------------------------------------------------------------
+
+TEST_F(MainFormUserTest, ACompileErrorShowsABoxNamingTheLineAndPutsTheCaretThere) {
+  LoadNC("A\nB\n");
+  OpenScript("begin\n  SetIOLine('x');\n  X := ;\nend.\n");
+  Boxes->Answer(mrOk);
+  ClickToolButton("Run Script Once");
+  EXPECT_EQ(Boxes->Last().Title, QStringLiteral("Compile Error"));
+  EXPECT_TRUE(Boxes->Last().Body.contains(QStringLiteral("line 3"))) << Boxes->Last().Body.toStdString();
+  EXPECT_TRUE(Form->StatusText().contains(QStringLiteral("line 3")));
+  EXPECT_TRUE(Form->ScriptErrorLineShown());
+  EXPECT_EQ(Form->ScriptCaretLine(), 2);
+  EXPECT_TRUE(Results().isEmpty());
+}
+
+TEST_F(MainFormUserTest, ARunTimeErrorShowsABoxNamingTheLineAndTheEditorGoesThere) {
+  LoadNC("A\nB\nC\n");
+  OpenScript("var X: integer;\nbegin\n  SetIOLine(GetIOLine);\n"
+             "  X := 10 div (CurrentLineNum - 2);\nend.\n");
+  Boxes->Answer(mrOk);
+  ClickToolButton("Run Filter On File");
+  EXPECT_EQ(Boxes->Last().Title, QStringLiteral("Run-time Error"));
+  EXPECT_TRUE(Boxes->Last().Body.contains(QStringLiteral("filter, line 4")))
+      << Boxes->Last().Body.toStdString();
+  EXPECT_EQ(Form->ScriptCaretLine(), 3);
+  EXPECT_EQ(Results(), QStringList({"A"}));
+  EXPECT_FALSE(Form->IDEScripter1->Running());
+}
+
+TEST_F(MainFormUserTest, FileErrorsOfTheNCCommandsShowABox) {
+  // Reload with nothing loaded, by its key.
+  Boxes->Answer(mrOk);
+  PressInNCView(Qt::Key_F6, Qt::ControlModifier);
+  EXPECT_EQ(Boxes->Last().Title, QStringLiteral("Error"));
+  EXPECT_FALSE(Boxes->Last().Body.isEmpty());
+  // A file that is gone between the dialog and the load.
+  Dialogs->AnswerFile({Folder + QStringLiteral("gone.nc")});
+  Boxes->Answer(mrOk);
+  ClickToolButton("Load NC");
+  EXPECT_EQ(Boxes->Asked().size(), 2u);
+  EXPECT_TRUE(Boxes->Last().Body.contains(QStringLiteral("gone.nc")));
+  EXPECT_EQ(Form->FilenameDisplayBox->Caption(), QStringLiteral("---"));
+  EXPECT_EQ(Form->StatusText(), Boxes->Last().Body.section(u'\n', 0, 0).trimmed());
+}
+
+// ---- the first script -------------------------------------------------------------------------
+
+TEST_F(MainFormUserTest, AFreshWindowRunsAScriptTypedWithoutSaving) {
+  ASSERT_NE(Form->IDEEngine1->ActiveFile(), nullptr);
+  EXPECT_FALSE(Form->ScriptEditorModified());
+  EXPECT_TRUE(Form->Caption().startsWith(QStringLiteral("Quandor Orvantis - ")));
+  EXPECT_TRUE(Form->Caption().endsWith(QStringLiteral("(Pascal)")));
+  LoadNC("A\nB\n");
+  QWidget* editor = Form->ScriptEditor()->Widget();
+  editor->setFocus();
+  QTest::keyClicks(editor, QStringLiteral("SetIOLine('first ' + GetIOLine);"));
+  ClickToolButton("Run Script Once");
+  EXPECT_EQ(Results(), QStringList({"first A"}));
+  EXPECT_EQ(Form->StatusText(), QStringLiteral("Script finished"));
+}
+
+TEST_F(MainFormUserTest, WithoutSettingsTheFirstScriptIsInTheSettingsDefaultLanguage) {
+  QFile::remove(Folder + QStringLiteral("Orvantis.ini"));
+  delete Form;
+  Form = new TMainForm(nullptr, Folder);
+  Form->Show();
+  ASSERT_NE(Form->IDEEngine1->ActiveFile(), nullptr);
+  EXPECT_EQ(Form->IDEEngine1->ActiveFile()->Language(), slBasic);
+  EXPECT_TRUE(Form->Caption().endsWith(QStringLiteral("(BASIC)")));
+}
+
+TEST_F(MainFormUserTest, RunCommandsThatRunNothingSayWhy) {
+  Boxes->Answer(mrNo);  // whether to save the typed script
+  Form->SetScriptText(QStringLiteral("SetIOLine('x');"));
+  Run("Close Script");
+  ClickToolButton("Run Script Once");
+  EXPECT_EQ(Form->StatusText(),
+            QStringLiteral("Nothing to run: open a script or choose New Script"));
+  // Refused while a run goes on.
+  OpenScript("var i, j: integer; begin for i := 1 to 3000000 do j := i; end.");
+  String refused;
+  QTimer::singleShot(50, [&] {
+    ClickToolButton("Run On Button");
+    refused = Form->StatusText();
+  });
+  ClickToolButton("Run On Button");
+  EXPECT_EQ(refused, QStringLiteral("A script is running: stop it before running again"));
+}
+
+TEST_F(MainFormUserTest, TheTitleNamesTheActiveScriptsLanguage) {
+  Dialogs->AnswerFile({File("basic.bsc", "SetIOLine(\"b\")\n")});
+  Run("Open Script");
+  EXPECT_EQ(Form->Caption(), QStringLiteral("Quandor Orvantis - basic(BASIC)"));
+  EXPECT_EQ(Form->IDEScripter1->DefaultLanguage(), slPascal);
+}
+
+// ---- nothing lost on exit -----------------------------------------------------------------------
+
+TEST_F(MainFormUserTest, ExitWithChangedNCTextAsksAndCancelKeepsTheWindow) {
+  LoadNC("N1 X1\r\nN2 X2\r\n");
+  TypeInNCView(QStringLiteral("G0 "));
+  ASSERT_TRUE(Form->NCTextModified());
+  Boxes->Answer(mrCancel);
+  Run("Exit");
+  EXPECT_EQ(Boxes->Last().Title, QStringLiteral("Save the changes to the NC file?"));
+  EXPECT_EQ(Boxes->Last().Buttons, QStringList({"Yes", "No", "Cancel"}));
+  EXPECT_TRUE(Form->Visible());
+  Boxes->Answer(mrYes);
+  Run("Exit");
+  EXPECT_FALSE(Form->Visible());
+  EXPECT_EQ(ReadBytes(Folder + QStringLiteral("part.nc")), QByteArray("G0 N1 X1\r\nN2 X2\r\n"));
+}
+
+TEST_F(MainFormUserTest, ExitWithoutASavedNameAsksWhereAndNoDiscards) {
+  LoadNC("N1\n");
+  TypeInNCView(QStringLiteral("X"));
+  HostState().LastNCFile.clear();
+  // Yes with the save dialog cancelled keeps the window open.
+  Boxes->Answer(mrYes);
+  Dialogs->AnswerFile({}, false);
+  Run("Exit");
+  EXPECT_TRUE(Form->Visible());
+  Boxes->Answer(mrNo);
+  Run("Exit");
+  EXPECT_FALSE(Form->Visible());
+  EXPECT_EQ(ReadBytes(Folder + QStringLiteral("part.nc")), QByteArray("N1\n"));
+}
+
+TEST_F(MainFormUserTest, ExitWithUnchangedNCTextAsksNothing) {
+  LoadNC("N1\n");
+  Run("Exit");
+  EXPECT_FALSE(Form->Visible());
+  EXPECT_TRUE(Boxes->Asked().empty());
+}
+
+// ---- a run is one undo step -------------------------------------------------------------------
+
+TEST_F(MainFormUserTest, CtrlZAfterAFinishedRunGivesTheTextBackInOneStep) {
+  const QByteArray original = "N1 X1\r\nN2 X2\r\nN3 X3\r\n";
+  LoadNC(original);
+  TypeInNCView(QStringLiteral("G0 "));
+  OpenScript("begin SetLine(CurrentLineNum, GetIOLine + ' F100');\n"
+             "if CurrentLineNum = 2 then AddLine('M30'); end.");
+  ClickToolButton("Run Filter On File");
+  ASSERT_EQ(Form->NCLineCount(), 4);
+  EXPECT_EQ(Form->NCLine(1), QStringLiteral("N2 X2 F100"));
+  PressInNCView(Qt::Key_Z, Qt::ControlModifier);
+  EXPECT_EQ(Form->NCLineCount(), 3);
+  EXPECT_EQ(Form->NCLine(0), QStringLiteral("G0 N1 X1"));
+  EXPECT_EQ(Form->NCLine(2), QStringLiteral("N3 X3"));
+  // Again: the user's own typing goes back too, the original text is there.
+  PressInNCView(Qt::Key_Z, Qt::ControlModifier);
+  EXPECT_FALSE(Form->NCTextModified());
+  Dialogs->AnswerFile({Folder + QStringLiteral("back.nc")});
+  Run("Save NC As");
+  EXPECT_EQ(ReadBytes(Folder + QStringLiteral("back.nc")), original);
+}
+
+TEST_F(MainFormUserTest, CtrlZAfterAStoppedRunRestoresTheOriginalBytes) {
+  QByteArray original;
+  for (int i = 1; i <= 3000; ++i) original += "N" + QByteArray::number(i) + " X1.5\r\n";
+  LoadNC(original);
+  OpenScript("var i, j: integer;\n"
+             "begin SetLine(CurrentLineNum, GetIOLine + ' Y2'); for i := 1 to 20000 do j := i;"
+             " end.");
+  QTimer::singleShot(300, [this] { ClickToolButton("Reset Script"); });
+  ClickToolButton("Run Filter On File");
+  const String status = Form->StatusText();
+  EXPECT_TRUE(status.startsWith(QStringLiteral("Stopped after "))) << status.toStdString();
+  EXPECT_TRUE(status.contains(QStringLiteral("of 3000 lines"))) << status.toStdString();
+  EXPECT_TRUE(Form->NCLine(0).endsWith(QStringLiteral(" Y2")));
+  EXPECT_FALSE(Form->NCLine(2999).endsWith(QStringLiteral(" Y2")));
+  // The Stop command's own steps: the result list and the current line reset.
+  EXPECT_TRUE(Results().isEmpty());
+  EXPECT_EQ(Form->NCCurY(), 0);
+  PressInNCView(Qt::Key_Z, Qt::ControlModifier);
+  EXPECT_FALSE(Form->NCTextModified());
+  Dialogs->AnswerFile({Folder + QStringLiteral("back.nc")});
+  Run("Save NC As");
+  EXPECT_EQ(ReadBytes(Folder + QStringLiteral("back.nc")), original);
+}
+
+TEST_F(MainFormUserTest, ARunThatChangesNothingAddsNoUndoStep) {
+  LoadNC("N1\nN2\n");
+  OpenScript("SetIOLine(GetIOLine);");
+  ClickToolButton("Run Filter On File");
+  EXPECT_FALSE(Form->NCTextModified());
+}
+
+// ---- the status bar ---------------------------------------------------------------------------
+
+TEST_F(MainFormUserTest, TheStatusBarTellsWhatTheHostDoes) {
+  LoadNC("A\nB\nC\n");
+  OpenScript("var i, j: integer;\n"
+             "begin for i := 1 to 1000000 do j := i; SetIOLine(GetIOLine); end.");
+  QStringList seen;
+  QTimer watcher;
+  QObject::connect(&watcher, &QTimer::timeout, [&] {
+    if (seen.isEmpty() || seen.last() != Form->StatusText()) seen << Form->StatusText();
+  });
+  watcher.start(5);
+  ClickToolButton("Run Filter On File");
+  watcher.stop();
+  EXPECT_EQ(Form->StatusText(), QStringLiteral("Filter finished: 3 lines run"));
+  EXPECT_TRUE(seen.contains(QStringLiteral("Running the filter over 3 lines")) ||
+              std::any_of(seen.begin(), seen.end(),
+                          [](const String& s) { return s.startsWith(QStringLiteral("Line ")); }))
+      << seen.join(u'|').toStdString();
+  // A script's own status text stays.
+  OpenScript("Note('from the script');");
+  ClickToolButton("Run Filter On File");
+  EXPECT_EQ(Form->StatusText(), QStringLiteral("from the script"));
+}
+
+// ---- the file list ------------------------------------------------------------------------------
+
+TEST_F(MainFormUserTest, TheFileListShowsTheUserFilesAtStartAndCountsWhatTheUserPicks) {
+  EXPECT_EQ(Form->Folder()->FolderPath(), QDir(Folder).absolutePath() + u'/');
+  ASSERT_TRUE(QDir(Folder).mkpath(QStringLiteral("list/sub")));
+  for (const char* name : {"list/a.nc", "list/b.nc", "list/c.nc"}) File(name, "");
+  Form->Folder()->SetFolder(Folder + QStringLiteral("list"));
+  Form->AdvOfficePager1->SetActivePage(Form->AdvOfficePager1->Pages(1));
+  QApplication::processEvents();
+  EXPECT_EQ(Form->FileList->Items()->Text(),
+            QStringLiteral("[..]\r\n[sub]\r\na.nc\r\nb.nc\r\nc.nc\r\n"));
+  auto* view = static_cast<QListView*>(Form->FileList->Widget());
+  const auto click = [&](int Row, Qt::KeyboardModifiers Keys) {
+    const QRect r = view->visualRect(view->model()->index(Row, 0));
+    QTest::mouseClick(view->viewport(), Qt::LeftButton, Keys, r.center());
+  };
+  click(2, {});
+  click(4, Qt::ControlModifier);
+  OpenScript("SetIOLine(IntToStr(GetSelectedFileCount) + ' ' + GetSelectedFilename(1));");
+  Run("Run Script Once");
+  ASSERT_EQ(Results().size(), 1);
+  EXPECT_TRUE(Results()[0].startsWith(QStringLiteral("2 ")));
+  EXPECT_TRUE(Results()[0].endsWith(QStringLiteral("c.nc")));
+  // The parent folder's row goes up.
+  const QRect up = view->visualRect(view->model()->index(0, 0));
+  QTest::mouseDClick(view->viewport(), Qt::LeftButton, {}, up.center());
+  EXPECT_EQ(Form->Folder()->FolderPath(), QDir(Folder).absolutePath() + u'/');
+}
+
+// ---- the NC view ------------------------------------------------------------------------------
+
+TEST_F(MainFormUserTest, AFileWithoutAnExtensionLoads) {
+  const String name = File("O1001", "O1001\nN10 G0 X0\n");
+  Dialogs->AnswerFile({name});
+  ClickToolButton("Load NC");
+  EXPECT_EQ(Form->NCLine(1), QStringLiteral("N10 G0 X0"));
+  EXPECT_EQ(HostState().LastNCFile, name);
+}
+
+TEST_F(MainFormUserTest, TheGutterWidensWithTheLineCount) {
+  LoadNC("N1\n");
+  const int narrow = Form->NCGutterWidth();
+  QByteArray text;
+  for (int i = 0; i < 200000; ++i) text += "N1\n";
+  LoadNC(text);
+  EXPECT_GT(Form->NCGutterWidth(), narrow);
+  // Six digits and the marks left of them.
+  EXPECT_GE(Form->NCGutterWidth(), 6 * Form->NCCellWidth() + 8);
+  LoadNC("N1\n");
+  EXPECT_EQ(Form->NCGutterWidth(), narrow);
+}
+
+}  // namespace
+}  // namespace orv

@@ -1,0 +1,104 @@
+// The run-time members scripts reach through System, SysUtils and Classes: class sizes, the
+// random seed, the command line, the exception being handled, interface queries, the last OS
+// error and file streams whose handle the file routines share.
+
+#include "platform/rtl/random.h"
+#include "tests/bindings/binding_test_support.h"
+
+#include <QDir>
+#include <QFile>
+#include <QTemporaryDir>
+#include <gtest/gtest.h>
+
+#include <cerrno>
+
+namespace orv {
+namespace {
+
+using test::RunScript;
+using test::ScriptCases;
+
+const test::TScriptCase RuntimeCases[] = {
+    {"InstanceSizeGrowsDownTheClassTree",
+     "uses System, Classes; begin Result := VarToStr(TObject.InstanceSize > 0) + ' ' +"
+     " VarToStr(TPersistent.InstanceSize >= TObject.InstanceSize) + ' ' +"
+     " VarToStr(TStringList.InstanceSize > TPersistent.InstanceSize); end.",
+     "True True True"},
+    {"SettingRandSeedRepeatsRandom",
+     "uses System; var A, B; begin RandSeed := 1234; A := Random(100000); B := Random(100000);"
+     " RandSeed := 1234; Result := IntToStr(RandSeed) + ' ' + VarToStr(Random(100000) = A) +"
+     " ' ' + VarToStr(Random(100000) = B) + ' ' + VarToStr(A <> B); end.",
+     "1234 True True True"},
+    {"CmdLineHoldsTheProgramAndTakesAnother",
+     "uses System; begin Result := VarToStr(Pos(ParamStr(0), CmdLine) > 0);"
+     " CmdLine := 'other -x'; Result := Result + ' ' + CmdLine; end.",
+     "True other -x"},
+    {"ExceptObjectIsTheExceptionBeingHandled",
+     "uses System, SysUtils; var O; begin Result := VarToStr(ExceptObject = nil);"
+     " try Exception.RaiseOuterException(EConvertError.Create('bad number'));"
+     " except O := ExceptObject;"
+     " Result := Result + ' ' + O.ClassName + ' ' + O.Message; end;"
+     " Result := Result + ' ' + VarToStr(ExceptObject = nil); end.",
+     "True EConvertError bad number True"},
+    {"ExceptObjectOfAPlatformError",
+     "uses System, SysUtils; var O, N; begin try N := StrToInt('12x'); except O := ExceptObject;"
+     " Result := O.ClassName + ' ' + LastExceptionClassName; end; end.",
+     "EConvertError EConvertError"},
+    {"SupportsAnswersForThePlatformsInterfaces",
+     "uses System, SysUtils, Classes; var C, L, S, A, I, J; begin C := TComponent.Create(nil);"
+     " L := TStringList.Create; S := TStringStream.Create; A := TStreamAdapter.Create(S);"
+     " Result := VarToStr(Supports(C, StringToGUID('{00000000-0000-0000-C000-000000000046}'), I))"
+     " + ' ' + VarToStr(I = C)"
+     " + ' ' + VarToStr(Supports(L, StringToGUID('{00000000-0000-0000-C000-000000000046}'), J))"
+     " + ' ' + VarToStr(VarToStr(J) = '')"
+     " + ' ' + VarToStr(Supports(A, StringToGUID('{0000000C-0000-0000-C000-000000000046}'), I))"
+     " + ' ' + VarToStr(Supports(C, StringToGUID('{0000000C-0000-0000-C000-000000000046}'), I))"
+     " + ' ' + VarToStr(C.GetInterface(StringToGUID("
+     "'{E28B1858-EC86-4559-8FCD-6B4F824151ED}'), J));"
+     " A.Free; S.Free; L.Free; C.Free; end.",
+     "True True False True True False True"},
+    {"RaiseLastOSErrorWithoutAnError",
+     "uses System, SysUtils; begin SetLastError(0); try RaiseLastOSError; except"
+     " Result := LastExceptionClassName + ': ' + LastExceptionMessage; end; end.",
+     "EOSError: A call to an OS function failed"},
+    {"RaiseLastOSErrorReportsTheLastError",
+     "uses System, SysUtils; begin SetLastError(5); try RaiseLastOSError; except"
+     " Result := Copy(LastExceptionMessage, 1, 22); end; SetLastError(0); end.",
+     "System Error.  Code: 5"},
+};
+INSTANTIATE_TEST_SUITE_P(Runtime, ScriptCases, ::testing::ValuesIn(RuntimeCases),
+                         test::CaseName);
+
+// A failure of the C library that the system did not report stays out of the message.
+TEST(RuntimeMembers, RaiseLastOSErrorIgnoresTheCLibrarysLeftovers) {
+  errno = ENOENT;
+  EXPECT_EQ(VarToStr(RunScript("uses System, SysUtils; begin SetLastError(0);"
+                               " try RaiseLastOSError; except"
+                               " Result := LastExceptionMessage; end; end.")),
+            QStringLiteral("A call to an OS function failed"));
+}
+
+TEST(RuntimeMembers, AFileStreamsHandleReachesTheFileRoutines) {
+  QTemporaryDir dir;
+  ASSERT_TRUE(dir.isValid());
+  const QString path = QDir(dir.path()).filePath(QStringLiteral("data.bin"));
+  const QByteArray script =
+      QStringLiteral("uses Classes, SysUtils; var S, H, B; begin"
+                     " S := TFileStream.Create('%1', fmCreate); H := S.Handle;"
+                     " Result := VarToStr(H > 0) + ' ' + IntToStr(FileWrite(H, 'abcd', 4)) +"
+                     " ' ' + IntToStr(S.Size); S.Position := 1; B := ''; S.Read(B, 2);"
+                     " Result := Result + ' ' + B + ' ' + IntToStr(FileSeek(H, 0, 2));"
+                     " S.Free; try FileWrite(H, 'x', 1); except"
+                     " Result := Result + ' ' + Copy(LastExceptionMessage, 1, 19); end; end.")
+          .arg(path)
+          .toUtf8();
+  // A freed stream's handle is closed.
+  EXPECT_EQ(VarToStr(RunScript(script.constData())),
+            QStringLiteral("True 4 4 bc 4 Invalid file handle"));
+  QFile file(path);
+  ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+  EXPECT_EQ(file.readAll(), QByteArray("abcd"));
+}
+
+}  // namespace
+}  // namespace orv

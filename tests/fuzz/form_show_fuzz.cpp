@@ -1,0 +1,57 @@
+// Arbitrary bytes as a form file (text, or binary when they begin with "TPF0") read into a form
+// of the GUI layer's controls, which is then shown and painted offscreen. Sizes and positions of
+// any value are held to what the platform can show and painting stays within what is visible:
+// bad input ends in one of the platform's exceptions, never in a crash, a hang or an unbounded
+// allocation.
+
+#include "platform/classes/filer.h"
+#include "platform/gui/buttons.h"
+#include "platform/gui/comctrls.h"
+#include "platform/gui/extctrls.h"
+#include "platform/gui/forms.h"
+#include "platform/gui/grids.h"
+#include "platform/gui/stdctrls.h"
+#include "platform/gui/stdctrls_lists.h"
+#include "platform/rtl/exceptions.h"
+
+#include <QApplication>
+#include <QWidget>
+#include <cstddef>
+#include <cstdint>
+
+using namespace orv;
+
+extern "C" int LLVMFuzzerInitialize(int* argc, char*** argv) {
+  qputenv("QT_QPA_PLATFORM", "offscreen");
+  static QApplication app(*argc, *argv);
+  RegisterStdControls();
+  RegisterStdListControls();
+  RegisterExtControls();
+  RegisterButtonControls();
+  RegisterGridControls();
+  RegisterComControls();
+  return 0;
+}
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
+  const QByteArray bytes(reinterpret_cast<const char*>(data), static_cast<qsizetype>(size));
+  QByteArray binary = bytes;
+  if (!bytes.startsWith("TPF0")) {
+    try {
+      binary = ObjectTextToBinary(String::fromUtf8(bytes));
+    } catch (const Exception&) {
+      return 0;
+    }
+  }
+  auto* form = new TForm(nullptr, 0);
+  try {
+    ReadForm(form, binary);
+    form->Show();
+    form->Canvas()->TextOut(form->ClientWidth() / 2, form->ClientHeight() / 2, QStringLiteral("x"));
+    form->Widget()->repaint();
+    QCoreApplication::processEvents();
+  } catch (const Exception&) {
+  }
+  form->Free();
+  return 0;
+}

@@ -1,0 +1,107 @@
+// Sizes and positions of any value, from form files and from code: held to what the platform can
+// show, and drawing outside a paint keeps an image of the visible part only.
+
+#include "tests/gui/control_fixtures.h"
+
+#include "platform/classes/filer.h"
+#include "platform/gui/extctrls.h"
+#include "platform/gui/widgetset.h"
+
+#include <QApplication>
+#include <QWidget>
+#include <gtest/gtest.h>
+
+using namespace orv;
+using namespace orv::test;
+
+namespace {
+
+constexpr int WidgetLimit = (1 << 24) - 1;
+constexpr int Held = -1;  // held at the limit of a window on these screens
+
+struct TSizeCase {
+  const char* Name;
+  const char* Properties;  // of the form, in form text
+  const char* Child;       // of a panel on it
+  int FormLeft, FormTop, FormClientWidth, FormClientHeight;
+  TRect Panel;  // Left, Top, Width, Height
+};
+
+const TSizeCase SizeCases[] = {
+    {"Ordinary", "Left = 10\n Top = 20\n ClientWidth = 300\n ClientHeight = 200",
+     "Left = 5\n Top = 6\n Width = 70\n Height = 80", 10, 20, 300, 200, {5, 6, 70, 80}},
+    {"HundredThousand", "ClientWidth = 100000\n ClientHeight = 100000",
+     "Width = 100000\n Height = 100000", 0, 0, Held, Held, {0, 0, 100000, 100000}},
+    {"LargestInteger",
+     "Left = 2147483647\n Top = 2147483647\n ClientWidth = 2147483647\n"
+     " ClientHeight = 2147483647",
+     "Left = 2147483647\n Top = -2147483648\n Width = 2147483647\n Height = 2147483647",
+     WidgetLimit, WidgetLimit, Held, Held, {WidgetLimit, -WidgetLimit, WidgetLimit, WidgetLimit}},
+    {"Negative", "Left = -2147483648\n ClientWidth = -5\n ClientHeight = -2147483648",
+     "Width = -1\n Height = -2147483648", -WidgetLimit, 0, 0, 0, {0, 0, 0, 0}},
+};
+
+void PrintTo(const TSizeCase& ACase, std::ostream* AOut) { *AOut << ACase.Name; }
+
+class FormSizes : public testing::TestWithParam<TSizeCase> {};
+
+TEST_P(FormSizes, AreHeldToWhatThePlatformCanShow) {
+  RegisterExtControls();
+  const TSizeCase& c = GetParam();
+  const String text =
+      QStringLiteral("object Form1: TForm\n %1\n object Panel1: TPanel\n %2\n end\nend\n")
+          .arg(QString::fromLatin1(c.Properties), QString::fromLatin1(c.Child));
+  TForm form(nullptr, 0);
+  ReadForm(&form, ObjectTextToBinary(text));
+  auto* panel = static_cast<TControl*>(form.FindComponent(QStringLiteral("Panel1")));
+  ASSERT_NE(panel, nullptr);
+  const TPoint window = ws::MaxWindowSize();
+  EXPECT_EQ(form.Left(), c.FormLeft);
+  EXPECT_EQ(form.Top(), c.FormTop);
+  EXPECT_EQ(c.FormClientWidth == Held ? form.Width() : form.ClientWidth(),
+            c.FormClientWidth == Held ? window.X : c.FormClientWidth);
+  EXPECT_EQ(c.FormClientHeight == Held ? form.Height() : form.ClientHeight(),
+            c.FormClientHeight == Held ? window.Y : c.FormClientHeight);
+  EXPECT_EQ(panel->BoundsRect(),
+            Bounds(c.Panel.Left, c.Panel.Top, c.Panel.Right, c.Panel.Bottom));
+  // Shown and painted, whatever the sizes.
+  form.Show();
+  form.Widget()->repaint();
+  QApplication::processEvents();
+  EXPECT_LE(form.Widget()->width(), window.X);
+  EXPECT_LE(form.Widget()->height(), window.Y);
+}
+
+INSTANTIATE_TEST_SUITE_P(Files, FormSizes, testing::ValuesIn(SizeCases),
+                         [](const auto& info) { return std::string(info.param.Name); });
+
+// Code sets the same limits: client sizes that would overflow with the frame added, too.
+TEST(FormSizes, CodeIsHeldToo) {
+  TForm form(nullptr, 0);
+  form.SetClientWidth(2147483647);
+  form.SetClientHeight(2147483647);
+  EXPECT_EQ(form.Width(), ws::MaxWindowSize().X);
+  EXPECT_EQ(form.Height(), ws::MaxWindowSize().Y);
+  auto* box = new TPaintBox(&form);
+  box->SetBounds(-2147483647 - 1, 2147483647, 2147483647, 2147483647);
+  EXPECT_EQ(box->BoundsRect(), Bounds(-WidgetLimit, WidgetLimit, WidgetLimit, WidgetLimit));
+}
+
+// Drawing outside a paint on a control far larger than its window keeps only what shows: the
+// drawing appears where it was made.
+TEST(FormSizes, DrawingOnAHugeControlShowsInItsVisiblePart) {
+  TForm form(nullptr, 0);
+  form.SetBounds(0, 0, 200, 150);
+  auto* box = new TPaintBox(&form);
+  box->SetParent(&form);
+  box->SetBounds(-50000, -50000, 100000, 100000);
+  form.Show();
+  QApplication::processEvents();
+  box->Canvas()->Brush()->SetColor(clRed);
+  box->Canvas()->FillRect(Rect(50010, 50010, 50030, 50030));
+  const QImage shot = Snapshot(&form);
+  EXPECT_EQ(PixelColor(shot, 20, 20), int32_t(clRed));
+  EXPECT_NE(PixelColor(shot, 5, 5), int32_t(clRed));
+}
+
+}  // namespace

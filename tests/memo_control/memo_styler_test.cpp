@@ -1,0 +1,182 @@
+// The style interface and the stylers: the style list, tones from an accent colour, the style
+// the desktop suggests (office themes in the registry, else the desktop's own light or dark
+// look), and form and application stylers pushing a style into the editors of their forms.
+
+#include "tests/memo_control/memo_fixture.h"
+
+#include "platform/classes/registry_store.h"
+#include "platform/classes/strings.h"
+#include "platform/gui/stdctrls_lists.h"
+#include "source/memo/control/memo_app_styler.h"
+
+#include <QApplication>
+#include <QPalette>
+#include <QTemporaryDir>
+
+using namespace orv;
+using namespace orv::test;
+
+namespace {
+
+TEST(MemoStyles, TheStyleListNamesEachStyleWithItsOrdinal) {
+  std::unique_ptr<TStringList> styles(GetStyles());
+  ASSERT_EQ(styles->Count(), 26);
+  EXPECT_EQ(styles->Strings(0), QStringLiteral("Office 2003 Blue"));
+  EXPECT_EQ(styles->Strings(5), QStringLiteral("Office 2007 Silver"));
+  EXPECT_EQ(intptr_t(styles->Objects(5)), intptr_t(tsOffice2007Silver));
+  EXPECT_EQ(styles->Strings(25), QStringLiteral("Custom"));
+  EXPECT_EQ(intptr_t(styles->Objects(25)), intptr_t(tsCustom));
+}
+
+TEST(MemoStyles, TonesFromAnAccentColour) {
+  EXPECT_EQ(DarkerColor(TColor(0xFF8040), 20), TColor(0xCC6633));
+  const TColorTones light = CreateMetroTones(true, TColor(0x0078D7));
+  EXPECT_EQ(light.Background.BrushColor, clWhite);
+  EXPECT_EQ(light.Selected.BrushColor, TColor(0x0078D7));
+  EXPECT_EQ(light.Hover.BrushColor, DarkerColor(TColor(0x0078D7), 20));
+  const TColorTones dark = CreateMetroTones(false, TColor(0x0078D7));
+  EXPECT_EQ(dark.Background.BrushColor, clBlack);
+  EXPECT_EQ(dark.Background.TextColor, clWhite);
+  EXPECT_FLOAT_EQ(GetDpiFontScale(96, true), 1.0f);
+  EXPECT_FLOAT_EQ(GetDpiFontScale(144, false), 1.0f);
+  EXPECT_GT(GetDpiFontScale(144, true), 1.0f);
+}
+
+class MemoSystemStyle : public ::testing::Test {
+protected:
+  void SetUp() override {
+    TRegistryStore& store = TRegistryStore::Instance();
+    OldFolder = store.Folder();
+    store.SetFolder(Dir.path());
+    store.SetWritable(true);
+    Palette = QApplication::palette();
+  }
+  void TearDown() override {
+    TRegistryStore& store = TRegistryStore::Instance();
+    store.SetWritable(false);
+    store.SetFolder(OldFolder);
+    QApplication::setPalette(Palette);
+  }
+  void Set(const char* Key, const char* Name, const char* Text) {
+    TRegistryStore& store = TRegistryStore::Instance();
+    int32_t key = 0;
+    ASSERT_EQ(store.CreateKey(HKEY_CURRENT_USER, QString::fromLatin1(Key), key), ERROR_SUCCESS);
+    store.SetValue(key, QString::fromLatin1(Name),
+                   TRegistryValue::OfText(QString::fromLatin1(Text)));
+    store.CloseKey(key);
+  }
+  static void Dark(bool Value) {
+    QPalette p = QApplication::palette();
+    p.setColor(QPalette::Window, Value ? QColor(30, 30, 30) : QColor(240, 240, 240));
+    QApplication::setPalette(p);
+  }
+  QTemporaryDir Dir;
+  String OldFolder;
+  QPalette Palette;
+};
+
+TEST_F(MemoSystemStyle, TheDesktopsLookWithoutAnyOfficeTheme) {
+  Dark(false);
+  EXPECT_EQ(DetectSystemStyle(false), tsWindows10);
+  Dark(true);
+  EXPECT_EQ(DetectSystemStyle(false), tsOffice2019Black);
+  EXPECT_EQ(DetectSystemStyle(true), tsOffice2003Classic);
+}
+
+TEST_F(MemoSystemStyle, AnOfficeThemeInTheRegistryComesFirst) {
+  Set("Software\\Microsoft\\Office\\15.0\\Common", "UI Theme", "1");
+  EXPECT_EQ(DetectSystemStyle(false), tsOffice2013LightGray);
+  Set("Software\\Microsoft\\Office\\16.0\\Common", "UI Theme", "4");
+  EXPECT_EQ(DetectSystemStyle(false), tsOffice2019Black);
+  Set("Software\\Microsoft\\Office\\16.0\\Common", "UI Theme", "x");
+  EXPECT_EQ(DetectSystemStyle(false), tsOffice2019White);
+}
+
+TEST_F(MemoSystemStyle, AFormStylerFollowsTheDesktopsThemeWhenAsked) {
+  Dark(false);
+  TForm form(nullptr, 0);
+  auto* memo = new TScrMemo(&form);
+  memo->SetParent(&form);
+  auto* styler = new TScrFormStyler(&form);
+  styler->SetAutoThemeAdapt(true);
+  EXPECT_EQ(styler->Style(), tsWindows10);
+  EXPECT_EQ(memo->UIStyle(), tsWindows10);
+  Dark(true);  // the palette changes: the notifier tells the styler
+  QCoreApplication::processEvents();
+  EXPECT_EQ(styler->Style(), tsOffice2019Black);
+  EXPECT_EQ(memo->UIStyle(), tsOffice2019Black);
+}
+
+// ---- the stylers ------------------------------------------------------------------------------------
+
+struct TStyleLog : TObject {
+  QStringList Applied;
+  TComponent* Refuse = nullptr;
+  void Apply(TObject*, TComponent* C, bool& Allow) { Allow = C != Refuse; }
+  void Done(TObject*, TComponent* C) { Applied << C->Name(); }
+};
+
+class MemoStylers : public MemoFixture {};
+
+TEST_F(MemoStylers, AFormStylerStylesEveryEditorOnItsForm) {
+  Memo->SetName(QStringLiteral("First"));
+  auto* second = new TScrMemo(Form);
+  second->SetName(QStringLiteral("Second"));
+  auto* styler = new TScrFormStyler(Form);
+  TStyleLog log;
+  styler->OnApplyStyle = Bind<&TStyleLog::Apply>(&log);
+  styler->OnAppliedStyle = Bind<&TStyleLog::Done>(&log);
+  log.Refuse = second;
+  styler->SetStyle(tsOffice2003Blue);
+  EXPECT_EQ(Memo->UIStyle(), tsOffice2003Blue);
+  EXPECT_EQ(Memo->Settings().Gutter.GutterColor, 0xFCE1CB);
+  EXPECT_EQ(second->UIStyle(), tsCustom);  // refused
+  EXPECT_EQ(log.Applied, (QStringList{"First"}));
+  EXPECT_EQ(Form->Color(), clBtnFace);
+  styler->SetStyle(tsOffice2003Blue);  // the same again: nothing applied
+  EXPECT_EQ(log.Applied.size(), 1);
+  styler->SetStyle(tsOffice2019White);
+  EXPECT_EQ(Form->Color(), clWhite);
+  styler->SetStyle(tsCustom);  // keeps what shows
+  EXPECT_EQ(Memo->UIStyle(), tsOffice2019White);
+}
+
+TEST_F(MemoStylers, TonesReachTheEditorsAndTheStyleBecomesCustom) {
+  auto* styler = new TScrFormStyler(Form);
+  styler->SetStyle(tsOffice2003Blue);
+  const TColorTones tones = CreateMetroTones(true, TColor(0x0078D7));
+  styler->SetColorTones(tones);
+  EXPECT_EQ(styler->Style(), tsCustom);
+  EXPECT_TRUE(styler->Metro());
+  EXPECT_EQ(Memo->Settings().Gutter.GutterColor, 0x0078D7);
+  EXPECT_EQ(Memo->Settings().Gutter.BorderColor, 0x0078D7);
+}
+
+TEST_F(MemoStylers, AnApplicationStylerDrivesItsFormStylers) {
+  TScrAppStyler app(nullptr);
+  auto* styler = new TScrFormStyler(Form);
+  styler->SetAppStyle(&app);
+  EXPECT_EQ(app.FormStylerCount(), 1);
+  app.SetStyle(tsOffice2016Black);
+  EXPECT_EQ(styler->Style(), tsOffice2016Black);
+  EXPECT_EQ(Memo->UIStyle(), tsOffice2016Black);
+  EXPECT_EQ(Memo->Settings().Gutter.LineNumberTextColor, 0xDADADA);
+  delete styler;
+  EXPECT_EQ(app.FormStylerCount(), 0);
+}
+
+TEST_F(MemoStylers, AStyleBoxListsTheStylesAndChoosesOne) {
+  auto* styler = new TScrFormStyler(Form);
+  styler->SetStyle(tsWindows7);
+  auto* box = new TComboBox(Form);
+  box->SetParent(Form);
+  styler->SetComboBox(box);
+  EXPECT_EQ(box->Items()->Count(), 26);
+  EXPECT_EQ(box->Items()->Strings(box->ItemIndex()), QStringLiteral("Windows 7"));
+  box->SetItemIndex(0);
+  styler->HandleStyleSelect(box);
+  EXPECT_EQ(styler->Style(), tsOffice2003Blue);
+  EXPECT_EQ(Memo->UIStyle(), tsOffice2003Blue);
+}
+
+}  // namespace

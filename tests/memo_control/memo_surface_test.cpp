@@ -1,0 +1,370 @@
+// The editor's published surface: properties with side effects, the events a host sets and
+// whose answers take effect (vetoes veto), update batching, scrolling requests, the window
+// messages of the clipboard and selection, the gutter's numbering and marks, the context
+// menu's texts and host items, and copying another editor.
+
+#include "tests/memo_control/memo_fixture.h"
+
+#include "platform/gui/clipboard.h"
+#include "platform/gui/images.h"
+#include "platform/gui/imglist.h"
+#include "platform/gui/menus.h"
+#include "source/memo/control/memo_images.h"
+#include "source/memo/control/memo_rtf_pictures.h"
+#include "source/memo/memo_strings.h"
+#include "source/memo/memo_styler.h"
+
+#include <QCoreApplication>
+#include <QMenu>
+
+using namespace orv;
+using namespace orv::test;
+
+namespace {
+
+class MemoSurface : public MemoFixture {
+protected:
+  void Numbered(int Count) {
+    QStringList lines;
+    for (int i = 1; i <= Count; ++i) lines << QStringLiteral("line %1").arg(i);
+    Memo->Lines()->SetText(lines.join(QStringLiteral("\r\n")));
+    Memo->SetCursor(0, 0);
+    QCoreApplication::processEvents();
+  }
+};
+
+struct TLog : TObject {
+  QStringList Calls;
+  bool Allow = true;
+  void FileName(TObject*, const String& Name) { Calls << QStringLiteral("file ") + Name; }
+  void Column(int X) { Calls << QStringLiteral("column %1").arg(X); }
+  void ActiveLine(int Y) { Calls << QStringLiteral("active %1").arg(Y); }
+  void TopLeft(TObject*) { Calls << QStringLiteral("topleft"); }
+  void Clipboard(TObject*, TMemoClipboardAction Action, bool& AAllow) {
+    Calls << QStringLiteral("clipboard %1").arg(int(Action));
+    AAllow = Allow;
+  }
+  void GutterDbl(TObject*, int Line) { Calls << QStringLiteral("gutter dbl %1").arg(Line); }
+  void Customize(TObject*, int X, int Y, TPopupMenu* Menu) {
+    Calls << QStringLiteral("customize %1,%2").arg(X).arg(Y);
+    auto* item = new TMenuItem(Menu);
+    item->SetCaption(QStringLiteral("Run here"));
+    item->SetTag(42);
+    Menu->Items()->Add(item);
+  }
+  void CustomClick(TObject*, TMenuItem* Item) {
+    Calls << QStringLiteral("custom %1").arg(Item->Tag());
+  }
+};
+
+TEST_F(MemoSurface, FileNameFiresEveryTimeAndColumnChangesAreReported) {
+  TLog log;
+  Memo->OnFileNameChange = Bind<&TLog::FileName>(&log);
+  Memo->OnColumnChange = Bind<&TLog::Column>(&log);
+  Memo->SetFileName(QStringLiteral("a.psc"));
+  Memo->SetFileName(QStringLiteral("a.psc"));
+  EXPECT_EQ(Memo->FileName(), QStringLiteral("a.psc"));
+  SetText({"abcdef"});
+  log.Calls.clear();
+  Key(Qt::Key_Right);
+  Key(Qt::Key_Right);
+  EXPECT_EQ(log.Calls, (QStringList{"column 1", "column 2"}));
+  Memo->OnFileNameChange = {};
+  Memo->SetFileName(QStringLiteral("b"));
+}
+
+TEST_F(MemoSurface, TheActiveLineEventCarriesTheLineAndSettingItScrollsItIntoView) {
+  TLog log;
+  Memo->OnActiveLineChange = Bind<&TLog::ActiveLine>(&log);
+  Numbered(500);
+  Memo->SetActiveLineAtCursor(true);
+  Key(Qt::Key_Down);
+  EXPECT_EQ(log.Calls, (QStringList{"active 1"}));
+  Memo->SetActiveLineAtCursor(false);
+  Memo->Settings().ActiveLineSettings.ShowActiveLine = true;
+  Memo->SetActiveLine(300);
+  EXPECT_EQ(Memo->TopLine(), 300);
+  Memo->SetActiveLine(499);  // the last line: the last page shows
+  EXPECT_EQ(Memo->TopLine(), 500 - Memo->VisibleRowCount());
+}
+
+TEST_F(MemoSurface, ARefusedClipboardActionLeavesTextAndClipboard) {
+  TLog log;
+  Memo->OnClipboardAction = Bind<&TLog::Clipboard>(&log);
+  SetText({"alpha beta"});
+  Clipboard()->SetAsText(QStringLiteral("before"));
+  log.Allow = false;
+  Memo->Core()->SelectRange(0, 0, 5, 0);
+  Key(Qt::Key_C, Qt::ControlModifier);
+  Key(Qt::Key_X, Qt::ControlModifier);
+  Key(Qt::Key_V, Qt::ControlModifier);
+  EXPECT_EQ(Text(), QStringLiteral("alpha beta"));
+  EXPECT_EQ(Clipboard()->AsText(), QStringLiteral("before"));
+  EXPECT_EQ(log.Calls, (QStringList{"clipboard 0", "clipboard 1", "clipboard 2"}));
+  log.Allow = true;
+  Memo->Perform(WM_CUT, 0, 0);
+  EXPECT_EQ(Text(), QStringLiteral(" beta"));
+  EXPECT_EQ(Clipboard()->AsText(), QStringLiteral("alpha"));
+}
+
+TEST_F(MemoSurface, TheSelectionQueryAnswersItsOffsets) {
+  SetText({"0123456789"});
+  Memo->Core()->SelectRange(5, 0, 8, 0);
+  int start = -1, end = -1;
+  TMessageData a(&start), b(&end);
+  const LRESULT packed = Memo->Perform(0x00B0, a.Param(), b.Param());
+  EXPECT_EQ(start, 5);
+  EXPECT_EQ(end, 8);
+  EXPECT_EQ(packed, LRESULT(5 | (8 << 16)));
+  EXPECT_TRUE(Memo->CanCopy());
+  EXPECT_TRUE(Memo->CanCut());
+  Memo->SetReadOnly(true);
+  EXPECT_FALSE(Memo->CanCut());
+}
+
+TEST_F(MemoSurface, UpdatesWaitForTheLastEndUpdate) {
+  SetText({"a"});
+  QCoreApplication::processEvents();
+  const int paints = Memo->PaintCount();
+  Memo->BeginUpdate();
+  Memo->BeginUpdate();
+  for (int i = 0; i < 50; ++i) Memo->Lines()->Add(QStringLiteral("more"));
+  Memo->Repaint();
+  Memo->EndUpdate();
+  Memo->Repaint();
+  EXPECT_EQ(Memo->PaintCount(), paints);  // still one level open
+  Memo->EndUpdate();
+  EXPECT_GT(Memo->PaintCount(), paints);
+  EXPECT_EQ(Memo->UpdateCount(), 0);
+  Memo->EndUpdate();  // without BeginUpdate: stays at 0
+  EXPECT_EQ(Memo->UpdateCount(), 0);
+  Memo->BeginUpdate();
+  Memo->ResetUpdate();
+  EXPECT_EQ(Memo->UpdateCount(), 0);
+}
+
+TEST_F(MemoSurface, TopLineAndScrollRequestsReportTheMove) {
+  TLog log;
+  Memo->OnTopLeftChanged = Bind<&TLog::TopLeft>(&log);
+  Numbered(50);
+  const int rows = Memo->VisibleRowCount();
+  Memo->SetTopLine(1000);
+  EXPECT_EQ(Memo->TopLine(), 49);
+  EXPECT_EQ(log.Calls.size(), 1);
+  Memo->ScrollToTop();
+  EXPECT_EQ(Memo->TopLine(), 0);
+  Memo->ScrollToBottom();
+  EXPECT_EQ(Memo->TopLine(), 50 - rows);
+  EXPECT_EQ(Memo->CurY(), 49);
+  // With fewer lines than rows the caret goes home instead.
+  SetText({"a", "b"});
+  Memo->SetCursor(1, 1);
+  Memo->SetTopLine(1);
+  EXPECT_EQ(Memo->TopLine(), 0);
+  EXPECT_EQ(Memo->CurY(), 0);
+  EXPECT_EQ(Memo->CurX(), 0);
+}
+
+TEST_F(MemoSurface, CharFromPosTruncatesWhereTheCaretRounds) {
+  SetText({"abcdef", "ghijkl"});
+  const TRect r = Memo->RowRect(1);
+  const int x = r.Left + 2 + 3 * Memo->CellWidth() + Memo->CellWidth() * 3 / 4;
+  const TFullPos p = Memo->CharFromPos(x, r.Top + 2);
+  EXPECT_EQ(p.LineNo, 1);
+  EXPECT_EQ(p.Pos, 3);
+  EXPECT_EQ(Memo->MouseToCursor(x, r.Top + 2).X, 4);
+}
+
+TEST_F(MemoSurface, AlwaysFocusShowsTheSelectionOfAnUnfocusedEditor) {
+  SetText({"select me"});
+  Memo->Settings().HideSelection = true;
+  Memo->Core()->SelectRange(0, 0, 6, 0);
+  auto selected = [&] {
+    const QPoint p = CellPoint(2, 0);
+    return HasColor(Shot(), TRect(p.x() - 3, p.y() - 3, p.x() + 3, p.y() + 3),
+                    ColorToRGB(Memo->SelBkColor));
+  };
+  EXPECT_TRUE(selected());
+  Form->SetFocusedControl(nullptr);
+  Memo->Widget()->clearFocus();
+  QCoreApplication::processEvents();
+  EXPECT_FALSE(selected());
+  Memo->SetAlwaysFocus(true);
+  EXPECT_TRUE(selected());
+}
+
+TEST_F(MemoSurface, VersionAndAssign) {
+  EXPECT_EQ(Memo->GetVersionNr(), (3 << 24) | (7 << 16));
+  EXPECT_EQ(Memo->GetVersionString(), QStringLiteral("3.7.0.0 Aug, 2021"));
+  auto* other = new TScrMemo(Form);
+  other->Settings().RightMargin = 72;
+  other->BandColor = clYellow;
+  other->SelColor = clRed;
+  other->Lines()->SetText(QStringLiteral("copied"));
+  other->Core()->TrimTrailingSpaces = true;
+  Memo->Assign(other);
+  EXPECT_EQ(Memo->Settings().RightMargin, 72);
+  EXPECT_EQ(Memo->BandColor, clYellow);
+  EXPECT_NE(Memo->SelColor, clRed);  // the selection colour is not copied
+  EXPECT_EQ(Text(), QStringLiteral("copied"));
+  EXPECT_TRUE(Memo->Core()->TrimTrailingSpaces);
+}
+
+TEST_F(MemoSurface, AProportionalFontGivesWayToTheFixedOne) {
+  Memo->Settings().Font.Name = QStringLiteral("DejaVu Sans");
+  Memo->SettingsChanged();
+  TCanvas* c = Memo->Canvas();
+  const bool proportional =
+      c->TextWidth(QStringLiteral("W")) != c->TextWidth(QStringLiteral("i"));
+  if (Memo->Settings().Font.Name != QStringLiteral("FixedSys")) {
+    EXPECT_FALSE(proportional);  // the machine maps the name to a fixed font
+  }
+  c->Font()->SetName(Memo->Settings().Font.Name);
+  EXPECT_EQ(c->TextWidth(QStringLiteral("W")), c->TextWidth(QStringLiteral("i")));
+}
+
+// ---- the gutter --------------------------------------------------------------------------------
+
+TEST_F(MemoSurface, NumbersEveryNthLineWithTicksBetweenAndTheCaretLineNumbered) {
+  Memo->Settings().Gutter.LineNumberAt = 5;
+  Numbered(12);
+  Memo->SetCursor(0, 2);
+  const TRect g = Memo->GetGutterRect();
+  const int32_t ink = Memo->Settings().Gutter.LineNumberTextColor;
+  auto ink_in = [&](int Line, int Left, int Right) {
+    const TRect r = Memo->RowRect(Memo->LineToRow(Line));
+    return HasColor(Shot(), TRect(g.Left + Left, r.Top, g.Left + Right, r.Bottom), ink);
+  };
+  // "5" (line 4) and "10" (line 9) and the caret line's "3"; ticks near the right elsewhere.
+  const int tickFrom = g.Width() - 19, tickTo = g.Width() - 15;
+  EXPECT_TRUE(ink_in(4, 0, tickFrom - 1));
+  EXPECT_TRUE(ink_in(2, 0, tickFrom - 1));
+  EXPECT_FALSE(ink_in(0, 0, tickFrom - 1));
+  EXPECT_TRUE(ink_in(0, tickFrom, tickTo));
+  int x = 0;
+  EXPECT_EQ(Memo->GetLineNumberText(7, x), QStringLiteral("7"));
+  Memo->Settings().Gutter.ShowLeadingZeros = true;
+  EXPECT_EQ(Memo->GetLineNumberText(7, x), QStringLiteral("0007"));
+}
+
+TEST_F(MemoSurface, ABookmarkShowsItsGlyphAndModifiedLinesTheirBars) {
+  SetText({"one", "two", "three"});
+  Memo->Core()->SetBookmark(1, true);
+  Memo->Core()->ShowModified = true;
+  Memo->Settings().Gutter.ModifiedColor = 0x123456;
+  Memo->Core()->SetModifiedStateInt(2, lmModified);
+  Memo->Invalidate();
+  const TRect g = Memo->GetGutterRect();
+  const QImage image = Shot();
+  const TRect row1 = Memo->RowRect(1), row2 = Memo->RowRect(2), row0 = Memo->RowRect(0);
+  // The glyph's ribbon colour on line 1 only.
+  EXPECT_TRUE(HasColor(image, TRect(g.Left, row1.Top, g.Left + 16, row1.Bottom), 0xD77800));
+  EXPECT_FALSE(HasColor(image, TRect(g.Left, row0.Top, g.Left + 16, row0.Bottom), 0xD77800));
+  EXPECT_TRUE(HasColor(image, TRect(g.Right - 7, row2.Top, g.Right, row2.Bottom), 0x123456));
+  EXPECT_TRUE(Memo->LinesModified());
+  Memo->Core()->MarkModifiedLinesSaved();
+  EXPECT_FALSE(Memo->LinesModified());
+}
+
+TEST_F(MemoSurface, ADoubleClickInTheGutterReachesTheHost) {
+  TLog log;
+  Memo->OnGutterDblClick = Bind<&TLog::GutterDbl>(&log);
+  SetText({"a", "b", "c"});
+  const QPoint p(Memo->GetGutterRect().Left + 10, CellPoint(0, 2).y());
+  QTest::mouseDClick(Memo->Widget(), Qt::LeftButton, {}, p);
+  EXPECT_EQ(log.Calls, (QStringList{"gutter dbl 2"}));
+}
+
+// ---- the context menu ----------------------------------------------------------------------------
+
+TEST_F(MemoSurface, TheMenuTakesTheInterfaceTextsPicturesAndTheHostsItems) {
+  TLog log;
+  Memo->OnCustomizeContextMenu = Bind<&TLog::Customize>(&log);
+  Memo->OnCustomContextMenuClick = Bind<&TLog::CustomClick>(&log);
+  Memo->UILanguage().Copy = QStringLiteral("Kopieren");
+  SetText({"alpha"});
+  Memo->SetCursor(3, 0);
+  Memo->ShowContextMenu(40, 10);
+  TPopupMenu* menu = Memo->ContextMenu();
+  Memo->ContextMenu()->CloseMenu();
+  TMenuItem* root = menu->Items();
+  ASSERT_EQ(root->Count(), 9);
+  EXPECT_EQ(root->Items(3)->Caption(), QStringLiteral("Kopieren\tCtrl+C"));
+  EXPECT_EQ(root->Items(3)->ImageIndex(), int(miCopy));
+  EXPECT_EQ(menu->Images(), Memo->ContextMenuImages());
+  EXPECT_EQ(log.Calls, (QStringList{"customize 3,0"}));
+  root->Items(8)->Click();
+  EXPECT_EQ(log.Calls.back(), QStringLiteral("custom 42"));
+}
+
+// ---- what a styler draws itself -----------------------------------------------------------------
+
+class TBoxStyler : public TScrPascalMemoStyler {
+public:
+  mutable QStringList Drawn;
+  void DrawKeyword(TCanvas* C, const String& Word, int& X) const override {
+    Drawn << Word;
+    const int top = C->PenPos().Y;
+    C->Brush()->SetStyle(bsSolid);
+    C->Brush()->SetColor(TColor(0x00CC00));
+    C->FillRect(TRect(X, top + 2, X + 8 * int(Word.size()), top + 10));
+    X += 8 * int(Word.size());
+  }
+};
+
+TEST_F(MemoSurface, WithCustomDrawTheStylerDrawsTheKeywords) {
+  TBoxStyler styler;
+  styler.CustomDraw = true;
+  Memo->SetSyntaxStyles(&styler);
+  SetText({"begin x end"});
+  const QImage image = Shot();
+  EXPECT_TRUE(styler.Drawn.contains(QStringLiteral("begin")));
+  EXPECT_TRUE(styler.Drawn.contains(QStringLiteral("end")));
+  const TRect r = Memo->RowRect(0);
+  EXPECT_TRUE(HasColor(image, r, 0x00CC00));
+  Memo->SetSyntaxStyles(nullptr);
+}
+
+TEST_F(MemoSurface, FoldNodesShowTheHostsGlyphs) {
+  TScrPascalMemoStyler styler;
+  Memo->SetSyntaxStyles(&styler);
+  Memo->Core()->CodeFolding().SetEnabled(true);
+  SetText({"procedure X;", "begin", "  a;", "end;"});
+  Memo->Core()->AutoCodeFold();
+  Memo->SettingsChanged();
+  ASSERT_TRUE(Memo->FoldColumnShown());
+  TBitmap glyph(9, 9);
+  glyph.Canvas()->Brush()->SetColor(TColor(0x3366FF));
+  glyph.Canvas()->FillRect(TRect(0, 0, 9, 9));
+  Memo->SetCollapsedGlyph(&glyph);  // shown on expanded nodes
+  const TRect f = Memo->GetFoldRect();
+  const TRect row = Memo->RowRect(0);
+  EXPECT_TRUE(HasColor(Shot(), TRect(f.Left, row.Top, f.Right, row.Bottom), 0x3366FF));
+  Memo->SetCollapsedGlyph(nullptr);
+  EXPECT_FALSE(HasColor(Shot(), TRect(f.Left, row.Top, f.Right, row.Bottom), 0x3366FF));
+  Memo->SetSyntaxStyles(nullptr);
+}
+
+}  // namespace
+
+namespace {
+
+TEST(MemoRtfPictures, ALargePictureIsStretchedDownTo150Pixels) {
+  TPicture picture;
+  TBitmap bitmap(200, 100);
+  bitmap.Canvas()->Brush()->SetColor(clRed);
+  bitmap.Canvas()->FillRect(TRect(0, 0, 200, 100));
+  picture.Assign(&bitmap);
+  TRTFEngine engine;
+  const String group = AddPicture(engine, &picture);
+  EXPECT_TRUE(group.startsWith(QStringLiteral(
+      "{\\sb0\\li0\\sl0\\slmult0 {\\pict\\wmetafile8\\picw3795\\pich2530\\picbmp\\picbpp4")))
+      << group.left(80).toStdString();
+  EXPECT_TRUE(AddPicture(engine, nullptr).isEmpty());
+  TFont font;
+  font.SetName(QStringLiteral("Arial"));
+  AddFont(engine, &font);
+  EXPECT_TRUE(engine.GetText().contains(QStringLiteral("{\\f0\\fnil Arial;}")));
+}
+
+}  // namespace
