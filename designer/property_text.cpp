@@ -316,7 +316,10 @@ void TProperty::InternalSetStringValue(const String& Value) {
     case tkInterface:
       // Only a component of the root that implements the interface is taken; an empty text
       // takes the link away, as it does for a component reference.
-      if (Value.isEmpty() && FRoot) SetAsInterface(nullptr);
+      if (Value.isEmpty()) {
+        if (FRoot) SetAsInterface(nullptr);
+        return;
+      }
       for (TComponent* c : Implementers())
         if (c->Name().compare(Value, Qt::CaseInsensitive) == 0) {
           SetAsInterface(c);
