@@ -43,9 +43,6 @@ ORV_IMPLEMENT_CLASS(TFieldDataLink, "DBCtrls")
 ORV_IMPLEMENT_PUBLISHED(TDBEdit, "DBCtrls", ORV_DB_EDIT_PROPERTIES,
   ORV_PROPERTY(AutoSelect, AutoSelect, SetAutoSelect).Default(true),
   ORV_PROPERTY(AutoSize, AutoSize, SetAutoSize).Default(true),
-  ORV_READONLY(EditLabel, EditLabel),
-  ORV_PROPERTY(LabelPosition, LabelPosition, SetLabelPosition).Default(lpAbove),
-  ORV_PROPERTY(LabelSpacing, LabelSpacing, SetLabelSpacing).Default(3),
   ORV_PROPERTY(CharCase, CharCase, SetCharCase).Default(ecNormal),
   ORV_PROPERTY(PasswordChar, PasswordChar, SetPasswordChar).Default(0))
 ORV_IMPLEMENT_PUBLISHED(TDBText, "DBCtrls", ORV_DB_CONTROL_PROPERTIES,
@@ -233,8 +230,8 @@ bool DataLinkAction(TDataLink& Link, TBasicAction* Action, bool Execute) {
   return true;
 }
 
-ORV_IMPLEMENT_DB_CONTROL(TDBEdit, TCustomLabeledEdit)
-ORV_MESSAGE_MAP(TDBEdit, TCustomLabeledEdit,
+ORV_IMPLEMENT_DB_CONTROL(TDBEdit, TCustomMaskEdit)
+ORV_MESSAGE_MAP(TDBEdit, TCustomMaskEdit,
   ORV_MESSAGE(CM_FONTCHANGED, CMFontChangedEdit))
 ORV_IMPLEMENT_DB_CONTROL(TDBText, TCustomLabel)
 ORV_IMPLEMENT_DB_CONTROL(TDBCheckBox, TCustomCheckBox)
@@ -246,7 +243,7 @@ ORV_IMPLEMENT_DB_SOURCE(TDBLookupComboBox)
 
 // ---- TDBEdit ---------------------------------------------------------------------------------
 
-TDBEdit::TDBEdit(TComponent* AOwner) : TCustomLabeledEdit(AOwner) {
+TDBEdit::TDBEdit(TComponent* AOwner) : TCustomMaskEdit(AOwner) {
   FDataLink = NewLink(this, Bind<&TDBEdit::DataChange>(this));
   FDataLink->OnEditingChange = Bind<&TDBEdit::EditingChange>(this);
   FDataLink->OnUpdateData = Bind<&TDBEdit::UpdateData>(this);
@@ -271,7 +268,7 @@ void TDBEdit::AdjustHeight() {
 }
 
 void TDBEdit::CMFontChangedEdit(TMessage& Message) {
-  DispatchInherited(TCustomLabeledEdit::OrvMessageMap, Message);
+  DispatchInherited(TCustomMaskEdit::OrvMessageMap, Message);
   AdjustHeight();
 }
 

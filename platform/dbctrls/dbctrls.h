@@ -4,7 +4,6 @@
 
 #include "platform/data/datasource.h"
 #include "platform/gui/extctrls.h"
-#include "platform/gui/extctrls_more.h"
 #include "platform/gui/mask.h"
 #include "platform/gui/stdctrls.h"
 #include "platform/gui/stdctrls_lists.h"
@@ -91,10 +90,10 @@ protected:                                                                      
 private:                                                                                      \
   std::unique_ptr<TFieldDataLink> FDataLink;
 
-// An edit box showing the field's text, with a label of its own; typing puts the dataset in
-// edit mode. Edits the field's text through the field's EditMask.
-class TDBEdit : public TCustomLabeledEdit {
-  ORV_CLASS(TDBEdit, TCustomLabeledEdit)
+// An edit box showing the field's text; typing puts the dataset in edit mode.
+// Edits the field's text through the field's EditMask.
+class TDBEdit : public TCustomMaskEdit {
+  ORV_CLASS(TDBEdit, TCustomMaskEdit)
   ORV_DB_CONTROL_MEMBERS
   ORV_MESSAGES
 public:

@@ -77,12 +77,10 @@ TEST(DataControlLibraries, ComboBoxTextsAreReadOnly) {
 }
 
 const test::TScriptCase DataControlCases[] = {
-    {"EditCarriesALabelAndFollowsItsFont",
-     "uses Classes, Forms, Controls, Graphics, StdCtrls, ExtCtrls, DBCtrls; var F, E, H;\n"
+    {"EditFollowsItsFont",
+     "uses Classes, Forms, Controls, Graphics, StdCtrls, DBCtrls; var F, E, H;\n"
      "begin F := TForm.Create(nil); E := TDBEdit.Create(F); E.Parent := F;\n"
-     "  E.Left := 100; E.Top := 50; E.EditLabel.Caption := 'Name'; E.LabelSpacing := 6;\n"
-     "  E.LabelPosition := 2;\n"
-     "  Result := IntToStr(Ord(E.EditLabel.Left + E.EditLabel.Width + 6 = E.Left)) + ' ';\n"
+     "  Result := IntToStr(Ord(E.AutoSize)) + ' ';\n"
      "  H := E.Height; E.AutoSize := False; E.Font.Size := 30;\n"
      "  Result := Result + IntToStr(Ord(E.Height = H)) + ' ';\n"
      "  E.AutoSize := True; Result := Result + IntToStr(Ord(E.Height > H)); F.Free; end.",
