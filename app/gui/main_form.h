@@ -227,6 +227,8 @@ private:
   void UpdateNCGutterWidth();
   // Asks whether changed NC text is saved; false when the user cancelled (or the save did).
   bool NCTextSavedOrDiscarded();
+  // Likewise for a changed script before another takes its place (Yes saves as Save Script).
+  bool ScriptSavedOrDiscarded();
   void ScripterCompileError(TObject* Sender, String& Msg, int Row, int Col,
                             bool& ShowException);
   // A unit for a new user's first script: the editor holds it, unnamed, unmodified.
