@@ -96,6 +96,8 @@ function(orv_fuzzer name)
   set(work ${CMAKE_CURRENT_BINARY_DIR}/corpus-${name})
   add_test(NAME ${name}
     COMMAND sh -c "mkdir -p '${work}' && exec '$<TARGET_FILE:${name}>' -max_total_time=${A_SECONDS} -timeout=10 -rss_limit_mb=2048 -print_final_stats=0 '${work}' '${corpus}'")
+  set_tests_properties(${name} PROPERTIES ENVIRONMENT
+    "${ORV_TEST_ENVIRONMENT};LSAN_OPTIONS=suppressions=${PROJECT_SOURCE_DIR}/tests/fuzz/lsan.supp")
 endfunction()
 
 # orv_quick_start(TARGET): a command-line program that starts often (one run per script) spends
