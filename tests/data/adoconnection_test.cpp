@@ -150,6 +150,64 @@ TEST(ADOConnection, ProviderKeyIsReadAndWritten) {
   EXPECT_THROW(connection.Open(), EDatabaseError);
 }
 
+// The connection reports each operation once it went through, in order, and a handler of
+// OnWillExecute can change the command or cancel it; retaining attributes start the next
+// transaction at once.
+TEST_P(ADOConnectionTest, EventsReportWhatTheConnectionDid) {
+  std::vector<String> log;
+  FConnection->Close();
+  FConnection->SetLoginPrompt(true);
+  FConnection->OnLogin = [&](TObject*, const String& User, const String&) {
+    (void)User;
+    log.push_back("login");
+  };
+  FConnection->OnConnectComplete = [&](TADOConnection*, TEventStatus&) {
+    log.push_back("connected");
+  };
+  FConnection->OnWillExecute = [&](TADOConnection*, String& Text, TExecuteOptions&,
+                                   TEventStatus& Status, TComponent* Command) {
+    log.push_back("will " + QString::number(Command ? 1 : 0));
+    if (Text.contains("nut")) Text = "update parts set qty = 9 where name = 'bolt'";
+    if (Text.contains("drop")) Status = esCancel;
+  };
+  FConnection->OnExecuteComplete = [&](TADOConnection*, int Affected, TEventStatus&,
+                                       TComponent* Command) {
+    log.push_back(QStringLiteral("done %1 %2").arg(Affected).arg(Command ? 1 : 0));
+  };
+  FConnection->OnBeginTransComplete = [&](TADOConnection*, int Level, TEventStatus&) {
+    log.push_back("begin " + QString::number(Level));
+  };
+  FConnection->OnCommitTransComplete = [&](TADOConnection*, TEventStatus&) {
+    log.push_back("commit");
+  };
+  FConnection->OnRollbackTransComplete = [&](TADOConnection*, TEventStatus&) {
+    log.push_back("rollback");
+  };
+  FConnection->Open();
+  int affected = 0;
+  FConnection->Execute("update parts set qty = 1 where name = 'nut'", affected);
+  EXPECT_THROW(FConnection->Execute("drop table parts", affected), EADOError);
+  TADOCommand command(nullptr);
+  command.SetConnection(FConnection.get());
+  command.SetCommandText("update parts set qty = 2");
+  command.Execute();
+  FConnection->SetAttributes(TXactAttributes{xaCommitRetaining});
+  FConnection->BeginTrans();
+  FConnection->CommitTrans();
+  EXPECT_TRUE(FConnection->InTransaction());
+  FConnection->RollbackTrans();
+  EXPECT_FALSE(FConnection->InTransaction());
+  const std::vector<String> expected = {
+      "login", "connected", "will 0", "done 1 0", "will 0", "will 1", "done 2 1",
+      "begin 1", "commit",    "begin 1", "rollback"};
+  EXPECT_EQ(log, expected);
+  TADOQuery bolt(nullptr);
+  bolt.SetConnection(FConnection.get());
+  bolt.SQL()->SetText("select qty from parts where name = 'bolt'");
+  bolt.Open();
+  EXPECT_EQ(bolt.Fields()->Fields(0)->AsInteger(), 2);
+}
+
 }  // namespace
 
 TEST(ADOConnectionKeys, RewrittenKeysKeepQuotedValues) {
