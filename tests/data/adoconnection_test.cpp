@@ -153,36 +153,40 @@ TEST(ADOConnection, ProviderKeyIsReadAndWritten) {
 // The connection reports each operation once it went through, in order, and a handler of
 // OnWillExecute can change the command or cancel it; retaining attributes start the next
 // transaction at once.
-TEST_P(ADOConnectionTest, EventsReportWhatTheConnectionDid) {
-  std::vector<String> log;
-  FConnection->Close();
-  FConnection->SetLoginPrompt(true);
-  FConnection->OnLogin = [&](TObject*, const String& User, const String&) {
-    (void)User;
-    log.push_back("login");
-  };
-  FConnection->OnConnectComplete = [&](TADOConnection*, TEventStatus&) {
-    log.push_back("connected");
-  };
-  FConnection->OnWillExecute = [&](TADOConnection*, String& Text, TExecuteOptions&,
-                                   TEventStatus& Status, TComponent* Command) {
-    log.push_back("will " + QString::number(Command ? 1 : 0));
+// What the connection's reports say, in order; OnWillExecute changes one command and cancels
+// another.
+struct TConnectionLog : TObject {
+  std::vector<String> Log;
+  void Login(TObject*, const String&, const String&) { Log.push_back("login"); }
+  void Connected(TADOConnection*, TEventStatus&) { Log.push_back("connected"); }
+  void WillExecute(TADOConnection*, String& Text, TExecuteOptions&, TEventStatus& Status,
+                   TComponent* Command) {
+    Log.push_back("will " + QString::number(Command ? 1 : 0));
     if (Text.contains("nut")) Text = "update parts set qty = 9 where name = 'bolt'";
     if (Text.contains("drop")) Status = esCancel;
-  };
-  FConnection->OnExecuteComplete = [&](TADOConnection*, int Affected, TEventStatus&,
-                                       TComponent* Command) {
-    log.push_back(QStringLiteral("done %1 %2").arg(Affected).arg(Command ? 1 : 0));
-  };
-  FConnection->OnBeginTransComplete = [&](TADOConnection*, int Level, TEventStatus&) {
-    log.push_back("begin " + QString::number(Level));
-  };
-  FConnection->OnCommitTransComplete = [&](TADOConnection*, TEventStatus&) {
-    log.push_back("commit");
-  };
-  FConnection->OnRollbackTransComplete = [&](TADOConnection*, TEventStatus&) {
-    log.push_back("rollback");
-  };
+  }
+  void Executed(TADOConnection*, int Affected, TEventStatus&, TComponent* Command) {
+    Log.push_back(QStringLiteral("done %1 %2").arg(Affected).arg(Command ? 1 : 0));
+  }
+  void Began(TADOConnection*, int Level, TEventStatus&) {
+    Log.push_back("begin " + QString::number(Level));
+  }
+  void Committed(TADOConnection*, TEventStatus&) { Log.push_back("commit"); }
+  void RolledBack(TADOConnection*, TEventStatus&) { Log.push_back("rollback"); }
+};
+
+TEST_P(ADOConnectionTest, EventsReportWhatTheConnectionDid) {
+  TConnectionLog recorder;
+  std::vector<String>& log = recorder.Log;
+  FConnection->Close();
+  FConnection->SetLoginPrompt(true);
+  FConnection->OnLogin = Bind<&TConnectionLog::Login>(&recorder);
+  FConnection->OnConnectComplete = Bind<&TConnectionLog::Connected>(&recorder);
+  FConnection->OnWillExecute = Bind<&TConnectionLog::WillExecute>(&recorder);
+  FConnection->OnExecuteComplete = Bind<&TConnectionLog::Executed>(&recorder);
+  FConnection->OnBeginTransComplete = Bind<&TConnectionLog::Began>(&recorder);
+  FConnection->OnCommitTransComplete = Bind<&TConnectionLog::Committed>(&recorder);
+  FConnection->OnRollbackTransComplete = Bind<&TConnectionLog::RolledBack>(&recorder);
   FConnection->Open();
   int affected = 0;
   FConnection->Execute("update parts set qty = 1 where name = 'nut'", affected);
