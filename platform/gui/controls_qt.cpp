@@ -34,7 +34,7 @@ namespace {
 
 // ---- Handle table ----
 
-struct THandleTable {
+struct TWidgetHandleTable {
   std::unordered_map<HWND, TWinControl*> Controls;
   HWND Next = 0;
   HWND Allocate(TWinControl* control) {
@@ -45,8 +45,8 @@ struct THandleTable {
     return Next;
   }
 };
-THandleTable& Handles() {
-  static THandleTable table;
+TWidgetHandleTable& Handles() {
+  static TWidgetHandleTable table;
   return table;
 }
 
