@@ -339,6 +339,15 @@ TEST_F(IdeRun, ToolTipsShowDeclarationsAndWhilePausedTheValuesOfVariables) {
   Application->HideHint();
 }
 
+TEST_F(IdeRun, ABasicVariablesToolTipIsItsDeclaration) {
+  TIDEProjectFile* unit = FEngine->NewUnit(slBasic);
+  SetSource(unit, "dim Total\nTotal = 5\nTotal = Total + 1\n");
+  FMemo->SetEngine(FEngine.get());
+  FEngine->SetActiveFile(unit);
+  EXPECT_EQ(ToolTipAt(FMemo, CellPoint(FMemo, 10, 2)), QStringLiteral("var Total"));
+  Application->HideHint();
+}
+
 TEST_F(IdeRun, TheErrorLinesGutterToolTipIsTheError) {
   MakeProject();
   TStringList source;
