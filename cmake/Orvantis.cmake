@@ -56,6 +56,15 @@ option(ORV_TEST_DISCOVERY "Register every GoogleTest case as its own CTest test"
 # layouts and pixels do not depend on what else the machine has installed.
 set(ORV_TEST_ENVIRONMENT
   "QT_QPA_PLATFORM=offscreen;FONTCONFIG_FILE=${CMAKE_CURRENT_LIST_DIR}/../tests/fonts/fonts.conf")
+# Under the sanitizers a report ends the test with the whole stack; leaks are not looked for, as
+# Qt and the font libraries keep caches for the life of the process. The suppression files name
+# the few faults that lie in those libraries.
+if(ORV_SANITIZE)
+  set(sanitizer_dir ${CMAKE_CURRENT_LIST_DIR}/../tests/sanitizers)
+  list(APPEND ORV_TEST_ENVIRONMENT
+    "ASAN_OPTIONS=detect_leaks=0:abort_on_error=0:suppressions=${sanitizer_dir}/asan.supp"
+    "UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1:suppressions=${sanitizer_dir}/ubsan.supp")
+endif()
 
 function(orv_register_gtest target)
   cmake_parse_arguments(A "" "SHARDS" "PROPERTIES" ${ARGN})
