@@ -27,9 +27,9 @@ void TdmIDEActions::EditorCommand(TEditorCommand ACommand) {
   TIDEMemo* memo = Memo();
   if (!memo) return;
   switch (ACommand) {
-    case TEditorCommand::Copy: memo->ClipboardCopy(); break;
-    case TEditorCommand::Cut: memo->ClipboardCut(); break;
-    case TEditorCommand::Paste: memo->ClipboardPaste(); break;
+    case TEditorCommand::Copy: memo->CopyCommand(); break;
+    case TEditorCommand::Cut: memo->CutCommand(); break;
+    case TEditorCommand::Paste: memo->PasteCommand(); break;
     case TEditorCommand::SelectAll: memo->SelectAll(); break;
     case TEditorCommand::Undo: memo->Undo(); break;
     case TEditorCommand::Redo: memo->Redo(); break;

@@ -224,9 +224,9 @@ void TMainForm::RemoveUnit2Click(TObject*) {
 
 // ---- editor and help commands ----------------------------------------------------------------
 
-void TMainForm::Cut1Click(TObject*) { IDEMemo1->ClipboardCut(); }
-void TMainForm::Copy1Click(TObject*) { IDEMemo1->ClipboardCopy(); }
-void TMainForm::Paste1Click(TObject*) { IDEMemo1->ClipboardPaste(); }
+void TMainForm::Cut1Click(TObject*) { IDEMemo1->CutCommand(); }
+void TMainForm::Copy1Click(TObject*) { IDEMemo1->CopyCommand(); }
+void TMainForm::Paste1Click(TObject*) { IDEMemo1->PasteCommand(); }
 void TMainForm::SelectAll1Click(TObject*) { IDEMemo1->SelectAll(); }
 
 void TMainForm::Index1Click(TObject*) {

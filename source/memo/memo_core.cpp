@@ -1037,10 +1037,7 @@ void TScrMemoCore::RemoveMarker(int LineIndex) {
   Invalidate();
 }
 
-void TScrMemoCore::ClearAllMarkers() {
-  FMarkerList.Markers().Clear();
-  Invalidate();
-}
+void TScrMemoCore::ClearAllMarkers() { FMarkerList.FastDeleteAll(); }
 
 void TScrMemoCore::GoToMarker(int Marker) {
   if (Marker < 0 || Marker >= GetMarkerCount())

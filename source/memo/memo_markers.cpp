@@ -61,6 +61,11 @@ void TScrACorrect::Assign(const TScrACorrect& Source) {
   FNewValue->Assign(Source.FNewValue.get());
 }
 
+void TAdvMarkerList::FastDeleteAll() {
+  FMarkers.Clear();
+  if (FMemo) FMemo->Invalidate();
+}
+
 void TScrMemoChecker::SetMemo(TScrMemoCore* Value) {
   if (Value == FMemo) return;
   if (FMemo) FMemo->RemoveFreeNotification(this);
@@ -89,6 +94,10 @@ void TScrMemoChecker::CheckAllLines() {
 void TScrMemoChecker::CorrectAllLines() {
   if (!FMemo) return;
   for (int i = 0; i < FMemo->Lines()->Count(); ++i) CorrectLine(i);
+}
+
+TPoint TScrMemoChecker::CurrentWordPos(int X, int Y) const {
+  return FMemo ? FMemo->CellBottomLeft(X, Y) : TPoint(0, 0);
 }
 
 void TScrMemoChecker::AddCorrectUndo(int LineNo, const String& OldText) {

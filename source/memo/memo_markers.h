@@ -4,6 +4,7 @@
 
 #include "platform/classes/component.h"
 #include "platform/classes/strings.h"
+#include "platform/rtl/geometry.h"
 
 #include <memory>
 #include <vector>
@@ -54,13 +55,17 @@ private:
 // An editor's marker settings; the images themselves belong to the view.
 class TAdvMarkerList {
 public:
+  explicit TAdvMarkerList(TScrMemoCore* AMemo = nullptr) : FMemo(AMemo) {}
   TAdvMarkers& Markers() { return FMarkers; }
   const TAdvMarkers& Markers() const { return FMarkers; }
   void SetMarkers(const TAdvMarkers& Value) { FMarkers.Assign(Value); }
   int DefaultMarkerImageIndex = -1;
   bool UseDefaultMarkerImageIndex = false;
+  // Empties the markers without an event per marker; the editor's gutter repaints.
+  void FastDeleteAll();
 
 private:
+  TScrMemoCore* FMemo;
   TAdvMarkers FMarkers;
 };
 
@@ -99,6 +104,9 @@ public:
   virtual void CorrectWord(int LineNo, int LinePos, String& S);
   void CheckAllLines();
   void CorrectAllLines();
+  // The client point at the left-bottom corner of the editor's cell at column X, line Y:
+  // where a checker places a pop-up under a word.
+  TPoint CurrentWordPos(int X, int Y) const;
   // Records the line's text before a correction as an undoable step in the editor's active
   // undo list (the shared document's when one is attached).
   void AddCorrectUndo(int LineNo, const String& OldText);

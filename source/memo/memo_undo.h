@@ -227,4 +227,16 @@ private:
   int FLimit = 100;
 };
 
+// One undo group for the lifetime of the guard.
+class TUndoGroupGuard {
+public:
+  explicit TUndoGroupGuard(TAdvUndoList* List) : FList(List) { FList->BeginGroup(); }
+  ~TUndoGroupGuard() { FList->EndGroup(); }
+  TUndoGroupGuard(const TUndoGroupGuard&) = delete;
+  TUndoGroupGuard& operator=(const TUndoGroupGuard&) = delete;
+
+private:
+  TAdvUndoList* FList;
+};
+
 }  // namespace orv

@@ -165,5 +165,28 @@ TEST_F(MemoMarks, Markers) {
   }
 }
 
+TEST_F(MemoMarks, FastDeleteAllEmptiesTheMarkersQuietlyAndRepaints) {
+  SetText(QStringList(5, "x"));
+  int removed = 0;
+  struct TListener : TObject {
+    int* Removed;
+    void Gone(int) { ++*Removed; }
+  } listener;
+  listener.Removed = &removed;
+  M.OnMarkerRemoved = Bind<&TListener::Gone>(&listener);
+  M.AddMarker(1, 0, "a");
+  M.AddMarker(3, 0, "b");
+  const int repaints = M.Repaints;
+  M.MarkerList().FastDeleteAll();
+  EXPECT_FALSE(M.HasMarkers());
+  EXPECT_EQ(removed, 0);
+  EXPECT_GT(M.Repaints, repaints);
+  // A list that belongs to no editor only empties.
+  TAdvMarkerList loose;
+  loose.Markers().AddMarker(2, 0);
+  loose.FastDeleteAll();
+  EXPECT_EQ(loose.Markers().Count(), 0);
+}
+
 }  // namespace
 }  // namespace orv

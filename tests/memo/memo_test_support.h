@@ -25,8 +25,9 @@ inline QStringList LinesOf(const TScrMemoStrings* L) {
 // A core counting its notifications.
 class TCountingMemo : public TScrMemoCore {
 public:
-  int Changes = 0, SelectionChanges = 0, UndoChanges = 0, EditsDone = 0;
+  int Changes = 0, SelectionChanges = 0, UndoChanges = 0, EditsDone = 0, Repaints = 0;
   bool Editable = true;
+  void Invalidate() override { ++Repaints; }
   bool CanEdit() override { return Editable; }
   void DoEditDone() override { ++EditsDone; }
   void DoSelectionChange() override {

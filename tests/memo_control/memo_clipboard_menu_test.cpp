@@ -26,7 +26,7 @@ TEST_F(MemoClipboard, CopyPutsTextRtfAndHtmlThatPasteBack) {
   SetText({"begin", "  x := 'a<b';", "end."});
   Memo->Core()->ClipboardFormats = cfText | cfRTF | cfHTML;
   Memo->Core()->SelectRange(0, 0, 4, 2);
-  Memo->ClipboardCopy();
+  Memo->CopyCommand();
   TClipboard* clipboard = Clipboard();
   EXPECT_EQ(clipboard->AsText(), QStringLiteral("begin\r\n  x := 'a<b';\r\nend."));
   const QByteArray rtf = clipboard->AsBytes(TMemoSystemClipboard::RtfFormat());
@@ -47,18 +47,18 @@ TEST_F(MemoClipboard, CopyPutsTextRtfAndHtmlThatPasteBack) {
 TEST_F(MemoClipboard, TextOnlyByDefaultAndOneLineGivesNoRtf) {
   SetText({"alpha"});
   Memo->Core()->SelectRange(0, 0, 3, 0);
-  Memo->ClipboardCopy();
+  Memo->CopyCommand();
   EXPECT_EQ(Clipboard()->AsText(), QStringLiteral("alp"));
   EXPECT_TRUE(Clipboard()->AsBytes(TMemoSystemClipboard::HtmlFormat()).isEmpty());
   Memo->Core()->ClipboardFormats = cfText | cfRTF;
-  Memo->ClipboardCopy();
+  Memo->CopyCommand();
   EXPECT_TRUE(Clipboard()->AsBytes(TMemoSystemClipboard::RtfFormat()).isEmpty());
 }
 
 TEST_F(MemoClipboard, CutIsOneUndoStep) {
   SetText({"alpha beta"});
   Memo->Core()->SelectRange(0, 0, 6, 0);
-  Memo->ClipboardCut();
+  Memo->CutCommand();
   EXPECT_EQ(Text(), QStringLiteral("beta"));
   EXPECT_EQ(Clipboard()->AsText(), QStringLiteral("alpha "));
   Memo->Undo();
@@ -96,6 +96,65 @@ TEST_F(MemoClipboard, AStylerThatAsksForItFormatsTheTextAfterAPaste) {
   Key(Qt::Key_V, Qt::ControlModifier);
   EXPECT_EQ(Text(), QStringLiteral("N10 G00 X0|N20 G01 X5|n20 g01 x5"));
   Memo->SetSyntaxStyles(nullptr);
+}
+
+TEST_F(MemoClipboard, TheReformatAfterAPasteIsOneUndoStepThatKeepsTheHistory) {
+  TUpperCaseStyler styler;
+  Memo->SetSyntaxStyles(&styler);
+  SetText({"n10"});
+  Key(Qt::Key_End);
+  Type(" g0");
+  Clipboard()->SetAsText(QStringLiteral(" x5"));
+  Key(Qt::Key_V, Qt::ControlModifier);
+  EXPECT_EQ(Text(), QStringLiteral("N10 G0 X5"));
+  Memo->Undo();
+  EXPECT_EQ(Text(), QStringLiteral("n10 g0 x5")) << "the reformat alone";
+  Memo->Undo();
+  EXPECT_EQ(Text(), QStringLiteral("n10 g0")) << "the paste";
+  while (Memo->CanUndo()) Memo->Undo();
+  EXPECT_EQ(Text(), QStringLiteral("n10")) << "the typing";
+  while (Memo->CanRedo()) Memo->Redo();
+  EXPECT_EQ(Text(), QStringLiteral("N10 G0 X5"));
+  // Nothing to reformat adds no step; a read-only editor is left alone.
+  Memo->Undo();
+  Memo->Format();
+  Memo->Format();
+  EXPECT_EQ(Text(), QStringLiteral("N10 G0 X5"));
+  Memo->Undo();
+  EXPECT_EQ(Text(), QStringLiteral("n10 g0 x5"));
+  Memo->SetReadOnly(true);
+  Memo->Format();
+  EXPECT_EQ(Text(), QStringLiteral("n10 g0 x5"));
+  Memo->SetReadOnly(false);
+  Memo->SetSyntaxStyles(nullptr);
+}
+
+// An editor whose clipboard commands only record that they ran.
+class TRecordingMemo : public TScrMemo {
+public:
+  using TScrMemo::TScrMemo;
+  QStringList Calls;
+  void CopyCommand() override { Calls << "copy"; }
+  void CutCommand() override { Calls << "cut"; }
+  void PasteCommand() override { Calls << "paste"; }
+};
+
+TEST_F(MemoClipboard, KeysMenuAndMessagesRunTheOverridableCommands) {
+  auto* memo = new TRecordingMemo(Form);
+  memo->SetParent(Form);
+  memo->SetBounds(0, 0, 600, 360);
+  memo->Lines()->SetText(QStringLiteral("alpha"));
+  memo->Core()->SelectRange(0, 0, 3, 0);
+  memo->SetFocus();
+  QCoreApplication::processEvents();
+  for (Qt::Key k : {Qt::Key_C, Qt::Key_X, Qt::Key_V})
+    QTest::keyClick(memo->Widget(), k, Qt::ControlModifier);
+  for (UINT message : {WM_COPY, WM_CUT, WM_PASTE}) memo->Perform(message, 0, 0);
+  memo->UpdateContextMenu();
+  TMenuItem* root = memo->ContextMenu()->Items();
+  for (int item : {3, 4, 5}) root->Items(item)->Click();
+  const QStringList round{"copy", "cut", "paste"};
+  EXPECT_EQ(memo->Calls, round + round + round);
 }
 
 // ---- the context menu -----------------------------------------------------------------------

@@ -352,6 +352,23 @@ TEST_F(MemoKeyEvents, TheCheckerCorrectsWordsAndLinesAsTheUserTypes) {
   EXPECT_EQ(checker.Checked, (QStringList{"0", "1", "2"}));
 }
 
+TEST_F(MemoKeyEvents, ACheckerPlacesItsPopUpUnderTheCellOfAWord) {
+  TNcChecker checker;
+  EXPECT_EQ(checker.CurrentWordPos(3, 1), TPoint(0, 0));  // no editor yet
+  Memo->Core()->SetMemoChecker(&checker);
+  SetText({"n10 g1 x5 y7 z9 f100 s2000", "g0 x5"});
+  for (int leftCol : {0, 2}) {
+    Memo->SetLeftCol(leftCol);
+    const TPoint p = checker.CurrentWordPos(4, 1);
+    const TRect row = Memo->RowRect(Memo->LineToRow(1));
+    EXPECT_EQ(p.Y, row.Bottom) << leftCol;
+    EXPECT_EQ(p.X, row.Left + 2 + (4 - leftCol) * Memo->CellWidth()) << leftCol;
+    // Just inside the corner lies that very cell.
+    EXPECT_EQ(Memo->MouseToCursor(p.X + 1, p.Y - 1), TPoint(4, 1)) << leftCol;
+  }
+  Memo->Core()->SetMemoChecker(nullptr);
+}
+
 TEST_F(MemoKeyEvents, ACheckerOutlivingItsEditorForgetsIt) {
   TNcChecker checker;
   auto* memo = new TScrMemo(Form);

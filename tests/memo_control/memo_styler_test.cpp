@@ -83,6 +83,14 @@ TEST_F(MemoSystemStyle, TheDesktopsLookWithoutAnyOfficeTheme) {
   EXPECT_EQ(DetectSystemStyle(true), tsOffice2003Classic);
 }
 
+TEST_F(MemoSystemStyle, TheDesktopGenerationQueriesAnswerForTheNewestGeneration) {
+  EXPECT_TRUE(IsWinXP());
+  EXPECT_TRUE(IsVista());
+  EXPECT_TRUE(IsComCtl6());
+  EXPECT_EQ(GetWindowsVersionClass(), 3);
+  EXPECT_EQ(CurrentXPTheme(), 0);
+}
+
 TEST_F(MemoSystemStyle, AnOfficeThemeInTheRegistryComesFirst) {
   Set("Software\\Microsoft\\Office\\15.0\\Common", "UI Theme", "1");
   EXPECT_EQ(DetectSystemStyle(false), tsOffice2013LightGray);

@@ -189,7 +189,9 @@ TEST_F(MemoSurface, AlwaysFocusShowsTheSelectionOfAnUnfocusedEditor) {
   Memo->Widget()->clearFocus();
   QCoreApplication::processEvents();
   EXPECT_FALSE(selected());
+  EXPECT_FALSE(Memo->IsFocusedOrAlways());
   Memo->SetAlwaysFocus(true);
+  EXPECT_TRUE(Memo->IsFocusedOrAlways());
   EXPECT_TRUE(selected());
 }
 

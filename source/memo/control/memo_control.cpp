@@ -31,6 +31,10 @@ public:
   void SetFocus() override {
     if (FMemo->CanFocus()) FMemo->SetFocus();
   }
+  TPoint CellBottomLeft(int X, int Y) const override {
+    const TRect r = FMemo->RowRect(FMemo->LineToRow(Y));
+    return TPoint(r.Left + 2 + (X - FMemo->LeftCol()) * FMemo->CellWidth(), r.Bottom);
+  }
   int VisibleColCount() const override { return std::max(1, FMemo->VisibleColCount()); }
   int VisibleRowCount() const override { return std::max(1, FMemo->VisibleRowCount()); }
   void LinesChanged() override {
@@ -653,13 +657,13 @@ bool TScrCustomMemo::CanPaste() { return FCore->CanEdit(); }
 
 void TScrCustomMemo::ClearUndoRedo() { FCore->ClearUndoList(); }
 
-void TScrCustomMemo::ClipboardCopy() {
+void TScrCustomMemo::CopyCommand() {
   bool allow = true;
   DoClipboardAction(caCopy, allow);
   if (allow) FCore->CopyToClipBoard();
 }
 
-void TScrCustomMemo::ClipboardCut() {
+void TScrCustomMemo::CutCommand() {
   bool allow = true;
   DoClipboardAction(caCut, allow);
   if (!allow || FCore->ReadOnly() || !FCore->CanEdit()) return;
@@ -669,7 +673,7 @@ void TScrCustomMemo::ClipboardCut() {
   Invalidate();
 }
 
-void TScrCustomMemo::ClipboardPaste() {
+void TScrCustomMemo::PasteCommand() {
   bool allow = true;
   DoClipboardAction(caPaste, allow);
   if (!allow || FCore->ReadOnly() || !FCore->CanEdit()) return;
@@ -684,8 +688,21 @@ void TScrCustomMemo::ClipboardPaste() {
 void TScrCustomMemo::Format() {
   const TScrCustomMemoStyler* styler = FCore->ActiveStyler();
   if (!styler || !styler->CanFormat()) return;
+  if (FCore->ReadOnly() || !FCore->CanEdit()) return;
   const int x = FCore->CurX(), y = FCore->CurY();
-  Lines()->SetText(styler->FormatText(Lines()->Text()));
+  // The whole text is replaced through the editing core, as one undo step that keeps the
+  // steps before it (a paste then stays undoable on its own).
+  const TSelectionMode mode = FCore->SelectionMode();
+  FCore->SetSelectionMode(smText);
+  FCore->SelectAll();
+  const String before = FCore->Selection();
+  const String after = styler->FormatText(before);
+  if (after != before) {
+    TUndoGroupGuard group(FCore->UndoList());
+    FCore->SetSelection(after);
+  }
+  FCore->ClearSelection();
+  FCore->SetSelectionMode(mode);
   FCore->SetCurY(std::min(y, Lines()->Count() - 1));
   FCore->SetCurX(x);
   Invalidate();
@@ -695,9 +712,9 @@ void TScrCustomMemo::DoClipboardAction(TMemoClipboardAction Action, bool& Allow)
   if (OnClipboardAction) OnClipboardAction(this, Action, Allow);
 }
 
-void TScrCustomMemo::WMCopy(TMessage&) { ClipboardCopy(); }
-void TScrCustomMemo::WMCut(TMessage&) { ClipboardCut(); }
-void TScrCustomMemo::WMPaste(TMessage&) { ClipboardPaste(); }
+void TScrCustomMemo::WMCopy(TMessage&) { CopyCommand(); }
+void TScrCustomMemo::WMCut(TMessage&) { CutCommand(); }
+void TScrCustomMemo::WMPaste(TMessage&) { PasteCommand(); }
 
 void TScrCustomMemo::EMGetSel(TMessage& Message) {
   // The selection as offsets; a caller that lends two integers gets them filled in.

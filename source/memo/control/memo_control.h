@@ -134,9 +134,9 @@ public:
   bool CanPaste();
   void ClearUndoRedo();
   // The clipboard commands of the menu and the keys: each asks DoClipboardAction first.
-  virtual void ClipboardCopy();
-  virtual void ClipboardCut();
-  virtual void ClipboardPaste();
+  virtual void CopyCommand();
+  virtual void CutCommand();
+  virtual void PasteCommand();
   // The styler's reformatting of the whole text (after a paste, when the styler asks for it).
   void Format();
   bool ReadOnly() const;
@@ -155,7 +155,8 @@ public:
   // The text position (column, line) of the character under a client point.
   TFullPos CharFromPos(int X, int Y) const;
   // Focused, or AlwaysFocus set (the selection then shows as if focused).
-  virtual bool IsFocusedOrAlwaysFocus() const;
+  virtual bool IsFocusedOrAlways() const;
+  bool IsFocusedOrAlwaysFocus() const { return IsFocusedOrAlways(); }
   bool AlwaysFocus() const { return FAlwaysFocus; }
   void SetAlwaysFocus(bool Value);
   // Copies another editor's settings and text (the selection colour aside).

@@ -307,7 +307,7 @@ void TScrCustomMemo::KeyDown(uint16_t& Key, TShiftState Shift) {
 void TScrCustomMemo::KeyAction(uint16_t Key, TShiftState Shift) {
   const bool ctrl = Shift.Contains(ssCtrl), shift = Shift.Contains(ssShift);
   switch (Key) {
-    case 3: ClipboardCopy(); return;
+    case 3: CopyCommand(); return;
     case VK_ESCAPE: return;
     case VK_PRIOR: PageMove(-1, Shift); return;
     case VK_NEXT: PageMove(1, Shift); return;
@@ -327,7 +327,7 @@ void TScrCustomMemo::KeyAction(uint16_t Key, TShiftState Shift) {
       return;
     case VK_INSERT:
       if (ctrl) {
-        ClipboardCopy();
+        CopyCommand();
         return;
       }
       break;
@@ -350,16 +350,16 @@ void TScrCustomMemo::KeyAction(uint16_t Key, TShiftState Shift) {
     case VK_RETURN:
       FCore->KeyPress(u'\r');
       break;
-    case 22: ClipboardPaste(); return;
-    case 24: ClipboardCut(); return;
+    case 22: PasteCommand(); return;
+    case 24: CutCommand(); return;
     case VK_INSERT:
-      if (shift) ClipboardPaste();
+      if (shift) PasteCommand();
       else ToggleOverwriteKey();
       return;
     case VK_DELETE:
       if (Lines()->Count() == 0) return;
       if (shift) {
-        ClipboardCut();
+        CutCommand();
         return;
       }
       FCore->KeyDelete();

@@ -115,9 +115,9 @@ void TScrCustomMemo::ContextMenuClick(TObject* Sender) {
   auto* item = dynamic_cast<TMenuItem*>(Sender);
   if (!item) return;
   switch (item->Tag()) {
-    case tagCopy: ClipboardCopy(); break;
-    case tagCut: ClipboardCut(); break;
-    case tagPaste: ClipboardPaste(); break;
+    case tagCopy: CopyCommand(); break;
+    case tagCut: CutCommand(); break;
+    case tagPaste: PasteCommand(); break;
     case tagSelectAll: SelectAll(); break;
     case tagUndo: Undo(); break;
     case tagRedo: Redo(); break;

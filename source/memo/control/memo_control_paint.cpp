@@ -96,7 +96,7 @@ void TScrCustomMemo::Paint() {
     p.State = FBackupTopStyle;
   }
   FCore->NormalizeSelection(p.SelX0, p.SelY0, p.SelX1, p.SelY1);
-  p.ShowSelection = !s.HideSelection || IsFocusedOrAlwaysFocus() || FSearching;
+  p.ShowSelection = !s.HideSelection || IsFocusedOrAlways() || FSearching;
   p.BlockMode = FCore->SelectionMode() == smBlock;
   p.Block = FCore->BlockSelection();
 

@@ -87,7 +87,7 @@ void TScrCustomMemo::SetAlwaysFocus(bool Value) {
   Invalidate();
 }
 
-bool TScrCustomMemo::IsFocusedOrAlwaysFocus() const { return Focused() || FAlwaysFocus; }
+bool TScrCustomMemo::IsFocusedOrAlways() const { return Focused() || FAlwaysFocus; }
 
 void TScrCustomMemo::SetSearching(bool Value) {
   if (Value == FSearching) return;

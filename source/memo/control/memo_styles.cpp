@@ -130,11 +130,21 @@ TVeskarnStyle DetectSystemStyle(bool UseXPThemes) {
       default: return tsOffice2003Classic;
     }
   }
-  // The desktop's own light or dark look stands for the system's app theme.
-  return DesktopIsDark() ? tsOffice2019Black : tsWindows10;
+  switch (GetWindowsVersionClass()) {
+    case 2: return tsWindows8;
+    // The desktop's own light or dark look stands for the system's app theme.
+    case 3: return DesktopIsDark() ? tsOffice2019Black : tsWindows10;
+    default: return tsWindows7;
+  }
 }
 
 int CurrentWindowsTheme() { return 0; }
+
+bool IsComCtl6() { return true; }
+bool IsVista() { return true; }
+bool IsWinXP() { return true; }
+int CurrentXPTheme() { return CurrentWindowsTheme(); }
+int GetWindowsVersionClass() { return 3; }
 
 float GetControlDpiScale(TWinControl* Control, TCanvas* Canvas) {
   float scale = 0;

@@ -77,6 +77,17 @@ TVeskarnStyle GetFormStylerStyle(TComponent* AComponent, TVeskarnStyle Default);
 // The colour scheme of the desktop's visual style: 1 blue, 2 olive, 3 silver, 0 any other.
 int CurrentWindowsTheme();
 
+// The desktop generation queries. Each service they were asked about (visual themes, the
+// newer common controls, flicker-free scroll bars, the light or dark app theme) is always
+// present under the widget toolkit, so they answer as for the newest desktop generation
+// (class 3, whose light or dark look DetectSystemStyle follows). The old themes' colour
+// schemes do not exist here, so CurrentXPTheme answers 0, as CurrentWindowsTheme does.
+bool IsComCtl6();
+bool IsVista();
+bool IsWinXP();
+int CurrentXPTheme();
+int GetWindowsVersionClass();
+
 // The class library's font styles of an editor style mask (TMemoFontStyle bits).
 TFontStyles FontStylesOf(uint8_t MemoStyle);
 
