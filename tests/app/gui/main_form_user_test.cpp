@@ -145,7 +145,8 @@ TEST_F(MainFormUserTest, ACompileErrorShowsABoxNamingTheLineAndPutsTheCaretThere
   Boxes->Answer(mrOk);
   ClickToolButton("Run Script Once");
   EXPECT_EQ(Boxes->Last().Title, QStringLiteral("Compile Error"));
-  EXPECT_TRUE(Boxes->Last().Body.contains(QStringLiteral("line 3"))) << Boxes->Last().Body.toStdString();
+  EXPECT_TRUE(Boxes->Last().Body.contains(QStringLiteral("line 3")))
+      << Boxes->Last().Body.toStdString();
   EXPECT_TRUE(Form->StatusText().contains(QStringLiteral("line 3")));
   EXPECT_TRUE(Form->ScriptErrorLineShown());
   EXPECT_EQ(Form->ScriptCaretLine(), 2);
