@@ -14,7 +14,6 @@
 #include "platform/gui/forms.h"
 #include "platform/gui/shortcuts.h"
 
-#include <QElapsedTimer>
 
 #include <functional>
 #include <memory>
@@ -306,8 +305,6 @@ private:
   TSettingsForm* FSettingsForm = nullptr;
   String FUserFilesFolder;
   String FProgramFolder;
-  QElapsedTimer FPumpClock;
-  unsigned FHookCalls = 0;
   int FMessagePumps = 0;
   int FRunDepth = 0;
   bool FCloseAfterRun = false;

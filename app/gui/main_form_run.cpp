@@ -28,11 +28,10 @@ namespace orv {
 
 namespace {
 
-// Messages are processed at most this often during a run: often enough for Stop to act
-// within a quarter second and for the views to repaint, rarely enough to cost nothing.
-constexpr qint64 PumpIntervalMs = 40;
-// The clock is read once per this many instructions.
-constexpr unsigned HookClockMask = 0x3FF;
+// Messages are processed this often during a run (the machine calls the exec hook by the
+// clock, its fast paths on): often enough for Stop to act at once and for the views to
+// repaint, rarely enough to cost nothing.
+constexpr int PumpIntervalMs = 40;
 
 // "1 line", "3 lines".
 String LinesText(int Count) {
@@ -42,11 +41,6 @@ String LinesText(int Count) {
 }  // namespace
 
 void TMainForm::IDEScripter1ExecHook(TObject*) {
-  if ((++FHookCalls & HookClockMask) != 0) return;
-  // The clock runs across the runs of a filter loop, each of which may be short.
-  if (!FPumpClock.isValid()) FPumpClock.start();
-  if (FPumpClock.elapsed() < PumpIntervalMs) return;
-  FPumpClock.start();
   ++FMessagePumps;
   // The filter's progress, unless a script writes the status bar itself.
   if (FLinesToRun > 0 && !FScriptWroteStatus)
@@ -59,6 +53,7 @@ void TMainForm::InstallExecHook() {
     TatVirtualMachine* machine = Script ? Script->VirtualMachine() : nullptr;
     if (!machine) return;
     machine->OnExecHook = Bind<&TMainForm::IDEScripter1ExecHook>(this);
+    machine->SetExecHookInterval(PumpIntervalMs);
     machine->SetCallExecHookEvent(true);
   };
   for (int i = 0; i < IDEEngine1->Files()->Count(); ++i)

@@ -229,12 +229,13 @@ TEST_F(MainFormUserTest, RunCommandsThatRunNothingSayWhy) {
   ClickToolButton("Run Script Once");
   EXPECT_EQ(Form->StatusText(),
             QStringLiteral("Nothing to run: open a script or choose New Script"));
-  // Refused while a run goes on.
-  OpenScript("var i, j: integer; begin for i := 1 to 3000000 do j := i; end.");
+  // Refused while a run goes on (a loop that ends only when stopped).
+  OpenScript("var i, j: integer; begin for i := 1 to 4000000000000 do j := i; end.");
   String refused;
   QTimer::singleShot(50, [&] {
     ClickToolButton("Run On Button");
     refused = Form->StatusText();
+    Run("Stop Script");
   });
   ClickToolButton("Run On Button");
   EXPECT_EQ(refused, QStringLiteral("A script is running: stop it before running again"));
@@ -396,7 +397,7 @@ TEST_F(MainFormUserTest, ARunThatChangesNothingAddsNoUndoStep) {
 TEST_F(MainFormUserTest, TheStatusBarTellsWhatTheHostDoes) {
   LoadNC("A\nB\nC\n");
   OpenScript("var i, j: integer;\n"
-             "begin for i := 1 to 1000000 do j := i; SetIOLine(GetIOLine); end.");
+             "begin for i := 1 to 200000000 do j := i; SetIOLine(GetIOLine); end.");
   QStringList seen;
   QTimer watcher;
   QObject::connect(&watcher, &QTimer::timeout, [&] {
