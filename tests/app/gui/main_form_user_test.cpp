@@ -167,6 +167,40 @@ TEST_F(MainFormUserTest, ARunTimeErrorShowsABoxNamingTheLineAndTheEditorGoesTher
   EXPECT_FALSE(Form->IDEScripter1->Running());
 }
 
+// Faults a user met: each is what the box and the status bar show.
+TEST_F(MainFormUserTest, ScriptErrorBoxesNameTheRightPlaceOnce) {
+  struct TCase {
+    const char* Name;
+    const char* Source;
+    const char* Title;
+    const char* Body;  // the whole text of the box
+  };
+  const TCase cases[] = {
+      // A text that is no number is a conversion error, as StrToInt makes it.
+      {"cint.bsc", "SetIOLine(CInt(\"abc\"))\n", "Run-time Error",
+       "'abc' is not a valid integer value\r\nUnit cint, line 1, column 1"},
+      // The input ends inside the statement: the error is on the script's only line.
+      {"unfinished.bsc", "x = ", "Compile Error", "Syntax error\r\nline 1, column 5"},
+      {"unfinished_newline.bsc", "x = \n\n", "Compile Error", "Syntax error\r\nline 1, column 5"},
+      // The machine's own position line is not repeated under the box's.
+      {"div.psc", "var X: integer;\nbegin\n  X := 10 div (CurrentLineNum - 1);\nend.\n",
+       "Run-time Error", "Division by zero\r\nUnit div, line 3, column 8"},
+  };
+  LoadNC("A\n");
+  for (const TCase& c : cases) {
+    SCOPED_TRACE(c.Name);
+    Dialogs->AnswerFile({File(c.Name, c.Source)});
+    Run("Open Script");
+    Boxes->Answer(mrOk);
+    ClickToolButton("Run Script Once");
+    ASSERT_FALSE(Boxes->Asked().empty());
+    EXPECT_EQ(Boxes->Last().Title, QString::fromLatin1(c.Title));
+    EXPECT_EQ(Boxes->Last().Body, QString::fromLatin1(c.Body));
+    EXPECT_FALSE(Form->StatusText().contains(QStringLiteral("Source position")))
+        << Form->StatusText().toStdString();
+  }
+}
+
 TEST_F(MainFormUserTest, FileErrorsOfTheNCCommandsShowABox) {
   // Reload with nothing loaded, by its key.
   Boxes->Answer(mrOk);
