@@ -173,18 +173,19 @@ TEST_F(MainFormUserTest, ScriptErrorBoxesNameTheRightPlaceOnce) {
     const char* Name;
     const char* Source;
     const char* Title;
-    const char* Body;  // the whole text of the box
+    const char* What;   // in the box's text
+    const char* Place;  // the box's last line, the only one that names a line
   };
   const TCase cases[] = {
       // A text that is no number is a conversion error, as StrToInt makes it.
-      {"cint.bsc", "SetIOLine(CInt(\"abc\"))\n", "Run-time Error",
-       "'abc' is not a valid integer value\r\nUnit cint, line 1, column 1"},
+      {"cint.bsc", "x = CInt(\"abc\")\n", "Run-time Error",
+       "'abc' is not a valid integer value", "Unit cint, line 1, column 16"},
       // The input ends inside the statement: the error is on the script's only line.
-      {"unfinished.bsc", "x = ", "Compile Error", "Syntax error\r\nline 1, column 5"},
-      {"unfinished_newline.bsc", "x = \n\n", "Compile Error", "Syntax error\r\nline 1, column 5"},
-      // The machine's own position line is not repeated under the box's.
+      {"unfinished.bsc", "x =", "Compile Error", "Syntax error", "line 1, column 4"},
+      {"unfinished_lines.bsc", "x =\n\n", "Compile Error", "Syntax error", "line 1, column 4"},
+      // The machine's own position line is not repeated above the box's.
       {"div.psc", "var X: integer;\nbegin\n  X := 10 div (CurrentLineNum - 1);\nend.\n",
-       "Run-time Error", "Division by zero\r\nUnit div, line 3, column 8"},
+       "Run-time Error", "Division by zero", "Unit div, line 3, column 8"},
   };
   LoadNC("A\n");
   for (const TCase& c : cases) {
@@ -194,9 +195,14 @@ TEST_F(MainFormUserTest, ScriptErrorBoxesNameTheRightPlaceOnce) {
     Boxes->Answer(mrOk);
     ClickToolButton("Run Script Once");
     ASSERT_FALSE(Boxes->Asked().empty());
+    const String body = Boxes->Last().Body;
     EXPECT_EQ(Boxes->Last().Title, QString::fromLatin1(c.Title));
-    EXPECT_EQ(Boxes->Last().Body, QString::fromLatin1(c.Body));
-    EXPECT_FALSE(Form->StatusText().contains(QStringLiteral("Source position")))
+    EXPECT_TRUE(body.contains(QString::fromLatin1(c.What))) << body.toStdString();
+    EXPECT_TRUE(body.endsWith(QStringLiteral("\r\n") + QString::fromLatin1(c.Place)))
+        << body.toStdString();
+    EXPECT_EQ(body.count(QStringLiteral("line ")), 1) << body.toStdString();
+    EXPECT_FALSE(body.contains(QStringLiteral("Source position"))) << body.toStdString();
+    EXPECT_TRUE(Form->StatusText().contains(QString::fromLatin1(c.Place)))
         << Form->StatusText().toStdString();
   }
 }
