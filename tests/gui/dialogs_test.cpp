@@ -10,6 +10,7 @@
 #include <QApplication>
 #include <QFontMetrics>
 #include <QTimer>
+#include <QWidget>
 
 using namespace orv;
 

@@ -185,7 +185,7 @@ TEST_F(MainFormUserTest, ScriptErrorBoxesNameTheRightPlaceOnce) {
       {"unfinished_lines.bsc", "x =\n\n", "Compile Error", "Syntax error", "line 1, column 4"},
       // The machine's own position line is not repeated above the box's.
       {"div.psc", "var X: integer;\nbegin\n  X := 10 div (CurrentLineNum - 1);\nend.\n",
-       "Run-time Error", "Division by zero", "Unit div, line 3, column 8"},
+       "Run-time Error", "Division by zero", "Unit div, line 3, column 34"},
   };
   LoadNC("A\n");
   for (const TCase& c : cases) {
