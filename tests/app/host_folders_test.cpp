@@ -2,6 +2,7 @@
 #include "app/product_info.h"
 #include "platform/rtl/filenames.h"
 #include "platform/rtl/textcodec.h"
+#include "tests/case_names.h"
 
 #include <QCoreApplication>
 #include <QTemporaryDir>
@@ -96,7 +97,7 @@ INSTANTIATE_TEST_SUITE_P(
         TFolderCase{"NoDocumentsNoRegistryValue", "", {Program}, {}, nullptr, Program, ""},
         TFolderCase{"RegistryPathWithTrailingDelimiter", "", {"/srv/x/Quandor/Orvantis/"}, {},
                     "/srv/x/", "/srv/x/Quandor/Orvantis/", ""}),
-    [](const testing::TestParamInfo<TFolderCase>& info) { return std::string(info.param.Name); });
+    test::CaseName());
 
 TEST(UserFilesFolder, RegistryKeyCarriesTheVersionPrefix) {
   TFakeMachine machine;

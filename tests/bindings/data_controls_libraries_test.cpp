@@ -5,6 +5,7 @@
 #include "bindings/dbctrls_library.h"
 #include "bindings/dbgrids_library.h"
 #include "tests/bindings/binding_test_support.h"
+#include "tests/case_names.h"
 
 #include <gtest/gtest.h>
 
@@ -148,7 +149,7 @@ const test::TScriptCase DataControlCases[] = {
 
 using test::ScriptCases;
 INSTANTIATE_TEST_SUITE_P(DataControls, ScriptCases, ::testing::ValuesIn(DataControlCases),
-                         test::CaseName);
+                         test::CaseName());
 
 }  // namespace
 }  // namespace orv

@@ -6,6 +6,7 @@
 #include "platform/data/recordset_file.h"
 #include "platform/data/sqlvalues.h"
 #include "platform/rtl/textcodec.h"
+#include "tests/case_names.h"
 #include "tests/data/parts_database.h"
 
 #include <QDir>
@@ -53,7 +54,7 @@ protected:
 };
 
 INSTANTIATE_TEST_SUITE_P(Backends, ADOBatchTest, testing::ValuesIn(test::kBackends),
-                         test::BackendName);
+                         test::CaseName());
 
 TEST_P(ADOBatchTest, BatchChangesWaitForUpdateBatch) {
   auto query = BatchQuery();

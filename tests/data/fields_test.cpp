@@ -11,6 +11,7 @@
 #include "platform/data/fields_object.h"
 #include "platform/data/lookuplist.h"
 #include "platform/data/sqlvalues.h"
+#include "tests/case_names.h"
 #include "tests/data/parts_database.h"
 
 #include <gtest/gtest.h>
@@ -75,7 +76,7 @@ TEST_P(FieldClasses, EachTypeMakesItsClassWithItsDataSize) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Types, FieldClasses, testing::ValuesIn(ClassCases),
-                         [](const auto& AInfo) { return std::string(AInfo.param.Name); });
+                         test::CaseName());
 
 struct TRangeCase {
   const char* Name;
@@ -120,7 +121,7 @@ TEST_P(FieldRanges, KeepTheEndsAndRefuseWhatLiesBeyond) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Types, FieldRanges, testing::ValuesIn(RangeCases),
-                         [](const auto& AInfo) { return std::string(AInfo.param.Name); });
+                         test::CaseName());
 
 TEST(FieldValues, ByteFieldRefusesThreeHundredAsTextToo) {
   auto dataSet = OneColumn(ftByte);
@@ -231,7 +232,7 @@ TEST_P(FieldValidChars, FollowTheType) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Types, FieldValidChars, testing::ValuesIn(CharCases),
-                         [](const auto& AInfo) { return std::string(AInfo.param.Name); });
+                         test::CaseName());
 
 TEST(FieldMembers, AssignAssignValueAndClassQuestions) {
   auto dataSet = std::make_unique<TADODataSet>(nullptr);
@@ -544,7 +545,7 @@ TEST(AggregateFields, SumAverageCountMinMaxOverTheRecords) {
 class NarrowColumns : public test::PartsDatabase {};
 
 INSTANTIATE_TEST_SUITE_P(Backends, NarrowColumns, testing::ValuesIn(test::kBackends),
-                         test::BackendName);
+                         test::CaseName());
 
 TEST_P(NarrowColumns, OpenAsTheirFieldClasses) {
   const bool pg = FDatabase.IsPostgreSQL();

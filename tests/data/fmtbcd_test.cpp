@@ -1,4 +1,5 @@
 #include "platform/data/fmtbcd.h"
+#include "tests/case_names.h"
 
 #include <gtest/gtest.h>
 
@@ -37,7 +38,7 @@ INSTANTIATE_TEST_SUITE_P(
         TextCase{"FractionRoundedToFit",
                  "1234567890123456789012345678901234567890123456789012345678901.2345",
                  "1234567890123456789012345678901234567890123456789012345678901.235"}),
-    [](const testing::TestParamInfo<TextCase>& info) { return std::string(info.param.Name); });
+    test::CaseName());
 
 TEST(BcdText, RejectsWhatIsNoNumber) {
   for (const char* text : {"", "abc", "1.2.3", "--1", "1e", "12x", "."}) {
@@ -116,9 +117,7 @@ INSTANTIATE_TEST_SUITE_P(
         ArithmeticCase{"DivideEndless", '/', "2", "3",
                        "0.666666666666666666666666666666666666666666666666666666666666667"},
         ArithmeticCase{"DivideZero", '/', "0", "3", "0"}),
-    [](const testing::TestParamInfo<ArithmeticCase>& info) {
-      return std::string(info.param.Name);
-    });
+    test::CaseName());
 
 TEST(BcdArithmetic, DivisionByZeroAndOverflowRaise) {
   TBcd out;

@@ -32,9 +32,6 @@ private:
 
 // Value-parameterized data tests run once per backend; names read ".../SQLite".
 inline const char* const kBackends[] = {"SQLite", "PostgreSQL"};
-inline std::string BackendName(const testing::TestParamInfo<const char*>& AInfo) {
-  return AInfo.param;
-}
 
 }  // namespace orv::test
 

@@ -1,6 +1,7 @@
 // Copy, cut and paste of components as form text, and the whole form as a form stream.
 
 #include "form_designer_fixture.h"
+#include "tests/case_names.h"
 
 #include "designer/nonvisual_icons.h"
 #include "platform/classes/filer_parser.h"
@@ -94,7 +95,7 @@ const TTargetCase TargetCases[] = {
     {"ALabelsParent", "Label1", "Form1"},
 };
 INSTANTIATE_TEST_SUITE_P(, PasteTarget, testing::ValuesIn(TargetCases),
-                         [](const auto& info) { return std::string(info.param.Name); });
+                         test::CaseName());
 
 TEST_F(Clipboarding, TextThatIsNoFormGivesTheReadersError) {
   Clipboard()->SetAsText(QStringLiteral("hello world"));

@@ -1,6 +1,7 @@
 // Selection rules, rubber band, keyboard moves and sizes, dragging with the grid.
 
 #include "form_designer_fixture.h"
+#include "tests/case_names.h"
 
 #include "designer/design_overlay.h"
 #include "platform/classes/strings.h"
@@ -95,7 +96,7 @@ const TListCase ListCases[] = {
     {"EveryOtherControl", "Panel1", cmRecurse, true, false, false, false, true},
 };
 INSTANTIATE_TEST_SUITE_P(, LockedLists, testing::ValuesIn(ListCases),
-                         [](const auto& info) { return std::string(info.param.Name); });
+                         test::CaseName());
 
 TEST_F(Selecting, ProtectedControlsWorkAsAtRunTime) {
   Designer->ProtectedControls()->Add(QStringLiteral("Edit1"));
@@ -190,7 +191,7 @@ const TDragCase DragCases[] = {
     {"HalfStepsToEven", true, {5, 5}, {17, 9}, {}, Bounds(26, 10, 75, 25)},
 };
 INSTANTIATE_TEST_SUITE_P(, Dragging, testing::ValuesIn(DragCases),
-                         [](const auto& info) { return std::string(info.param.Name); });
+                         test::CaseName());
 
 TEST_F(Selecting, CtrlWhileDraggingKeepsTheLongerAxis) {
   Designer->SetEnableAxisDrag(true);
@@ -250,7 +251,7 @@ const TResizeCase ResizeCases[] = {
      Bounds(10, 10, 105, 35)},
 };
 INSTANTIATE_TEST_SUITE_P(, Resizing, testing::ValuesIn(ResizeCases),
-                         [](const auto& info) { return std::string(info.param.Name); });
+                         test::CaseName());
 
 TEST_F(Selecting, ProportionalResizeOfAControlWithoutHeightResizesFreely) {
   Button1->SetHeight(0);
@@ -298,7 +299,7 @@ const TKeyCase KeyCases[] = {
      Bounds(2, 10, 75, 25)},
 };
 INSTANTIATE_TEST_SUITE_P(, Keys, testing::ValuesIn(KeyCases),
-                         [](const auto& info) { return std::string(info.param.Name); });
+                         test::CaseName());
 
 TEST_F(Selecting, AKeyboardMoveStopsInsideTheParent) {
   Click(Button3, {5, 5});

@@ -2,6 +2,7 @@
 // kept across rebuilds, values written to every instance, editors and buttons by kind.
 
 #include "platform/gui/menus.h"
+#include "tests/case_names.h"
 #include "tests/designer/property_grid_fixture.h"
 
 #include <QMenu>
@@ -253,7 +254,7 @@ const TKindCase KindCases[] = {
 };
 
 INSTANTIATE_TEST_SUITE_P(Cases, EditorAndButton, testing::ValuesIn(KindCases),
-                         [](const auto& AInfo) { return std::string(AInfo.param.Name); });
+                         test::CaseName());
 
 TEST_F(InspectorRows, CursorsAreOfferedSorted) {
   Inspector()->SetInstance(Button1());

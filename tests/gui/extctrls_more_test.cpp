@@ -1,6 +1,7 @@
 // Flow panels placing their children, labeled edits keeping their label beside them, colour
 // boxes choosing colours, link labels and tray icons.
 
+#include "tests/case_names.h"
 #include "tests/gui/control_fixtures.h"
 
 #include "platform/classes/filer.h"
@@ -62,7 +63,7 @@ INSTANTIATE_TEST_SUITE_P(
         TFlowCase{"LeftRightBottomTop", fsLeftRightBottomTop, {0, 70}, {40, 70}, {0, 40}},
         TFlowCase{"TopBottomLeftRight", fsTopBottomLeftRight, {0, 0}, {0, 30}, {0, 60}},
         TFlowCase{"BottomTopRightLeft", fsBottomTopRightLeft, {60, 70}, {60, 40}, {60, 10}}),
-    [](const testing::TestParamInfo<TFlowCase>& info) { return std::string(info.param.Name); });
+    test::CaseName());
 
 TEST_F(MoreExtControls, AFlowPanelTakesAControlIndex) {
   auto* panel = Add<TFlowPanel>("Flow", 0, 0, 200, 100);

@@ -6,6 +6,7 @@
 #include "platform/gui/imglist.h"
 #include "platform/gui/images.h"
 #include "platform/gui/menus.h"
+#include "tests/case_names.h"
 #include "tests/platform/fixtures/qt_printers.h"
 
 #include <QAction>
@@ -77,7 +78,7 @@ INSTANTIATE_TEST_SUITE_P(
                     TShortCutCase{"ShiftAltDigit", '7', {ssShift, ssAlt}, "Shift+Alt+7"},
                     TShortCutCase{"F12", VK_F12, {}, "F12"},
                     TShortCutCase{"CtrlPgDn", VK_NEXT, {ssCtrl}, "Ctrl+PgDn"}),
-    [](const testing::TestParamInfo<TShortCutCase>& info) { return std::string(info.param.Name); });
+    test::CaseName());
 
 TEST(ShortCuts, ValuesAndUnknownTexts) {
   EXPECT_EQ(ShortCut('S', {ssCtrl}), 16467);

@@ -2,6 +2,7 @@
 // among the pasted components following the new names, and text that pastes nothing.
 
 #include "designer/form_clipboard.h"
+#include "tests/case_names.h"
 
 #include "platform/classes/strings.h"
 #include "tests/platform/fixtures/error_text.h"
@@ -85,7 +86,7 @@ const TRenameCase RenameCases[] = {
 };
 
 INSTANTIATE_TEST_SUITE_P(Cases, PasteRenaming, testing::ValuesIn(RenameCases),
-                         [](const auto& AInfo) { return std::string(AInfo.param.Name); });
+                         test::CaseName());
 
 TEST_F(FormClipboard, ReferencesAmongPastedComponentsFollowTheirNewNames) {
   TFixtureComponent* oldA = Add("FixtureComponent1");
@@ -178,7 +179,7 @@ const TBadTextCase BadTexts[] = {
 };
 
 INSTANTIATE_TEST_SUITE_P(Cases, BadPasteText, testing::ValuesIn(BadTexts),
-                         [](const auto& AInfo) { return std::string(AInfo.param.Name); });
+                         test::CaseName());
 
 TEST_F(FormClipboard, OnlyTextBeginningWithAnObjectCanBePasted) {
   EXPECT_TRUE(CanPasteComponents(QStringLiteral("object A: TFixtureComponent\r\nend\r\n")));

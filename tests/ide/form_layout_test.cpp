@@ -2,6 +2,7 @@
 // a file, and files that would leave the form half-made.
 
 #include "designer/form_layout.h"
+#include "tests/case_names.h"
 
 #include "platform/classes/inifiles.h"
 #include "platform/gui/forms.h"
@@ -192,7 +193,7 @@ const TBadLayoutCase BadLayouts[] = {
 };
 
 INSTANTIATE_TEST_SUITE_P(Cases, BadLayout, testing::ValuesIn(BadLayouts),
-                         [](const auto& AInfo) { return std::string(AInfo.param.Name); });
+                         test::CaseName());
 
 TEST_F(FormLayout, AFileThatCannotBeWrittenKeepsWhatWasThere) {
   Place<TButton>("Button1", &FForm, 1, 2, 3, 4);

@@ -14,6 +14,7 @@
 #include "source/memo/memo_core.h"
 #include "source/memo/memo_settings.h"
 #include "source/memo/memo_strings.h"
+#include "tests/case_names.h"
 
 #include <QApplication>
 #include <QCoreApplication>
@@ -399,7 +400,7 @@ INSTANTIATE_TEST_SUITE_P(
                     TEntryCase{"IndexedProperty", "property Items[Index: Integer]: TObject",
                                "Items"},
                     TEntryCase{"NoPrefix", "Caption", "Caption"}),
-    [](const testing::TestParamInfo<TEntryCase>& I) { return I.param.Name; });
+    test::CaseName());
 
 TEST_F(IdeRun, TheEditorsStartAndAcceptCharacters) {
   TIDEMemo* memo = FMemo;

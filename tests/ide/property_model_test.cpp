@@ -6,6 +6,7 @@
 #include "platform/classes/strings.h"
 #include "platform/gui/forms.h"
 #include "platform/rtl/sysutils.h"
+#include "tests/case_names.h"
 #include "tests/ide/property_fixtures.h"
 #include "tests/platform/fixtures/error_text.h"
 
@@ -66,7 +67,7 @@ std::string Names(const TPropertyList* AList) {
 // ---- The text form of each kind: write a text, read the text back --------------------------
 
 struct TextCase {
-  const char* Label;
+  const char* Name;
   const char* Path;
   const char* Written;
   // What reads back, or the error ("EPropertyException: ...") when the write fails.
@@ -159,9 +160,7 @@ TEST_P(TextForms, WriteThenRead) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Kinds, TextForms, testing::ValuesIn(TextCases),
-                         [](const testing::TestParamInfo<TextCase>& info) {
-                           return std::string(info.param.Label);
-                         });
+                         test::CaseName());
 
 TEST_F(PropertyModel, ZeroValuesReadAsTheirEmptyForms) {
   EXPECT_EQ(Text("Stamp"), "");

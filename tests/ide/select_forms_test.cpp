@@ -2,6 +2,7 @@
 // the keyboard and the mouse while they run modally.
 
 #include "ide/ide_select_forms.h"
+#include "tests/case_names.h"
 
 #include "platform/classes/strings.h"
 #include "platform/gui/stdctrls.h"
@@ -110,7 +111,7 @@ const TAnswerCase AnswerCases[] = {
 };
 
 INSTANTIATE_TEST_SUITE_P(Cases, AnsweringTheForm, testing::ValuesIn(AnswerCases),
-                         [](const auto& AInfo) { return std::string(AInfo.param.Name); });
+                         test::CaseName());
 
 }  // namespace
 }  // namespace orv::idetest

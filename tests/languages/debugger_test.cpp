@@ -12,6 +12,7 @@
 #include "source/core/script_exceptions.h"
 #include "source/core/scripter.h"
 #include "source/core/virtual_machine.h"
+#include "tests/case_names.h"
 #include "tests/platform/fixtures/qt_printers.h"
 
 #include <gtest/gtest.h>
@@ -300,7 +301,7 @@ INSTANTIATE_TEST_SUITE_P(
                   {[](TatScripter& S) { S.DebugTraceInto(); },
                    [](TatScripter& S) { S.DebugStepOver(); }},
                   {15, 15, 16}}),
-    [](const auto& AInfo) { return std::string(AInfo.param.Name); });
+    test::CaseName());
 
 TEST_F(Debugger, RunToLineStopsOnceAndTheTemporaryBreakIsGone) {
   Script()->Breaks()->ToggleBreak(16);

@@ -13,6 +13,7 @@
 #include "source/core/script_exceptions.h"
 #include "source/core/script_library.h"
 #include "source/core/scripter.h"
+#include "tests/case_names.h"
 #include "tests/ffi/dll_test_library.h"
 #include "tests/languages/library_harness.h"
 #include "tests/platform/fixtures/qt_printers.h"
@@ -211,9 +212,7 @@ TEST_P(DllArgumentKinds, ReachTheLibraryAndComeBack) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Kinds, DllArgumentKinds, ::testing::ValuesIn(KindCases),
-                         [](const ::testing::TestParamInfo<TKindCase>& AInfo) {
-                           return std::string(AInfo.param.Name);
-                         });
+                         test::CaseName());
 
 TEST_F(DllScripts, ExtendedTravelsAsTheProcessorsExtendedType) {
   if (!ForeignLongDoubleIsExtended()) GTEST_SKIP() << "no extended type on this processor";
@@ -289,9 +288,7 @@ TEST_P(DllByReference, ChangesReachTheScriptsVariables) {
 }
 
 INSTANTIATE_TEST_SUITE_P(ByRef, DllByReference, ::testing::ValuesIn(ByRefCases),
-                         [](const ::testing::TestParamInfo<TByRefCase>& AInfo) {
-                           return std::string(AInfo.param.Name);
-                         });
+                         test::CaseName());
 
 // ---- Declarations and errors ----------------------------------------------------------------------
 

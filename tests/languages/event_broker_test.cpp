@@ -9,6 +9,7 @@
 #include "source/core/script_exceptions.h"
 #include "source/core/scripter.h"
 #include "source/core/virtual_machine.h"
+#include "tests/case_names.h"
 #include "tests/platform/fixtures/qt_printers.h"
 
 #include <gtest/gtest.h>
@@ -182,7 +183,7 @@ INSTANTIATE_TEST_SUITE_P(
     ::testing::Values(TPlacementCase{"Replace", esReplaceEvent, {"script"}},
                       TPlacementCase{"Top", esAddEventOnTop, {"script", "host"}},
                       TPlacementCase{"Bottom", esAddEventOnBottom, {"host", "script"}}),
-    [](const auto& AInfo) { return std::string(AInfo.param.Name); });
+    test::CaseName());
 
 TEST_F(EventBroker, RemovingTheFirstOfTwoBindingsRewiresTheSecond) {
   Button->FOnClick = Bind<&TEbLog::HostClick>(&Log);
@@ -268,7 +269,7 @@ INSTANTIATE_TEST_SUITE_P(
                       TClearCase{"Smallint", Variant(int16_t(0))},
                       TClearCase{"EmptyText", Variant(String())},
                       TClearCase{"Null", Variant::Null()}),
-    [](const auto& AInfo) { return std::string(AInfo.param.Name); });
+    test::CaseName());
 
 TEST_F(EventBroker, AScriptAssigningZeroClearsAndPreviousModeDropsItsOwnBindingOnly) {
   Button->FOnClick = Bind<&TEbLog::HostClick>(&Log);

@@ -10,6 +10,7 @@
 #include "source/core/scripter.h"
 #include "source/core/virtual_machine.h"
 #include "source/core/vm_internal.h"
+#include "tests/case_names.h"
 
 #include <gtest/gtest.h>
 
@@ -133,7 +134,7 @@ INSTANTIATE_TEST_SUITE_P(
         THostCallCase{"TextOperatorAfterACall", "Copy(s, 1, 2) + Trim(s) - 1", true},
         THostCallCase{"ResultReadTwice", "Format('%d', [Length(s)])", true},
         THostCallCase{"RoutineWithoutFastForm", "CompareText(s, 'AB CD ')", false}),
-    [](const auto& AInfo) { return std::string(AInfo.param.Name); });
+    test::CaseName());
 
 // A routine's var parameter holds a reference: the call reads the value it refers to.
 TEST_F(FusedHostCalls, ReadTheValueAVarParameterRefersTo) {
@@ -229,7 +230,7 @@ INSTANTIATE_TEST_SUITE_P(
                      true},
         TRunCallCase{"ArgumentTurnsANumberInTheLoop",
                      "begin n := n + Length(t); t := i * 1 + 0 end", true}),
-    [](const auto& AInfo) { return std::string(AInfo.param.Name); });
+    test::CaseName());
 
 // A var parameter's reference is followed where the run reads the argument in place.
 TEST_F(FusedHostCalls, RunsReadWhatAVarParameterRefersTo) {

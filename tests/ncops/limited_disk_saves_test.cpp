@@ -4,6 +4,7 @@
 #include "tests/ncops/nc_session_fixture.h"
 
 #include "platform/rtl/exceptions.h"
+#include "tests/case_names.h"
 #include "tests/platform/fixtures/limited_disk.h"
 
 #include <QDir>
@@ -90,10 +91,7 @@ TEST_P(LimitedDiskSaveTest, FailsAndLeavesTheOldFile) {
 INSTANTIATE_TEST_SUITE_P(
     Saves, LimitedDiskSaveTest,
     testing::Combine(testing::Values(dlFileSizeLimit, dlFullDisk), testing::ValuesIn(ToolSaves)),
-    [](const auto& info) {
-      return std::string(DiskLimitName(std::get<0>(info.param))) + "_" +
-             std::get<1>(info.param).Name;
-    });
+    test::CaseName());
 
 }  // namespace
 }  // namespace orv

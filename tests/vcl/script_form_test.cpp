@@ -8,6 +8,7 @@
 #include "source/core/script_exceptions.h"
 #include "source/core/script_form_loader.h"
 #include "source/vcl/script_form.h"
+#include "tests/case_names.h"
 #include "tests/vcl/vcl_fixture.h"
 
 #include <QTest>
@@ -184,9 +185,7 @@ INSTANTIATE_TEST_SUITE_P(
                       TSetCase{"TwoMembers", "[akLeft,akTop]", 0b11},
                       TSetCase{"BlanksAroundNames", "[ akTop , akBottom ]", 0b1010},
                       TSetCase{"NoBrackets", "akRight", 0b100}),
-    [](const ::testing::TestParamInfo<TSetCase>& AInfo) {
-      return std::string(AInfo.param.Name);
-    });
+    test::CaseName());
 
 TEST(FormLoader, AnUnknownSetElementIsAnErrorNamingIt) {
   try {

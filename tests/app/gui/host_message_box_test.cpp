@@ -1,6 +1,7 @@
 #include "app/gui/host_message_box.h"
 #include "platform/rtl/shell.h"
 #include "tests/app/gui/scripted_dialogs_test.h"
+#include "tests/case_names.h"
 
 #include <QFile>
 #include <QTemporaryDir>
@@ -42,7 +43,7 @@ INSTANTIATE_TEST_SUITE_P(
                     TBoxCase{"YesCancelYes", 3, mrYes, {"Yes", "Cancel"}},
                     TBoxCase{"OkCancelOk", 4, mrOk, {"OK", "Cancel"}},
                     TBoxCase{"UnknownTypeIsOk", 7, mrOk, {"OK"}}),
-    [](const testing::TestParamInfo<TBoxCase>& info) { return std::string(info.param.Name); });
+    test::CaseName());
 
 TEST_F(HostDialogsTest, OpenDialogFilterAndAnswer) {
   String chosen = QStringLiteral("stale");

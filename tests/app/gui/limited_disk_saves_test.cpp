@@ -6,6 +6,7 @@
 #include "ncops/nc_host.h"
 #include "platform/gui/actions.h"
 #include "tests/app/gui/scripted_dialogs_test.h"
+#include "tests/case_names.h"
 #include "tests/platform/fixtures/limited_disk.h"
 
 #include <QDir>
@@ -79,10 +80,7 @@ TEST_P(MainWindowLimitedDiskSaves, FailAndLeaveTheOldFile) {
 INSTANTIATE_TEST_SUITE_P(
     Saves, MainWindowLimitedDiskSaves,
     testing::Combine(testing::Values(dlFileSizeLimit, dlFullDisk), testing::ValuesIn(WindowSaves)),
-    [](const auto& info) {
-      return std::string(DiskLimitName(std::get<0>(info.param))) + "_" +
-             std::get<1>(info.param).Name;
-    });
+    test::CaseName());
 
 }  // namespace
 }  // namespace orv

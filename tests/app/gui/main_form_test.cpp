@@ -28,6 +28,7 @@
 #include "source/core/scripter.h"
 #include "platform/classes/strings.h"
 #include "tests/app/gui/main_form_fixture.h"
+#include "tests/case_names.h"
 
 #include <QApplication>
 #include <QDir>
@@ -292,7 +293,7 @@ INSTANTIATE_TEST_SUITE_P(
         TNCFileCase{"Utf8CrLfWithoutLastLineEnd", "N1 (\xC3\x98 10)\r\nN2 X1", "N1 (\xC3\x98 10)"},
         TNCFileCase{"Windows1252CrLf", "N1 (Fr\xE4se)\r\nN2\r\n", "N1 (Fr\xC3\xA4se)"},
         TNCFileCase{"Utf16LittleEndianWithBom", QByteArray("\xFF\xFEN\0" "1\0\r\0\n\0", 10), "N1"}),
-    [](const testing::TestParamInfo<TNCFileCase>& Info) { return Info.param.Name; });
+    test::CaseName());
 
 TEST_F(MainFormTest, CtrlF6ReloadsTheNCFileOverTheUsersEdits) {
   Form->Show();
@@ -721,7 +722,7 @@ INSTANTIATE_TEST_SUITE_P(
                     TStartUpCase{"ANewScriptWhenTheProjectIsGone", true, 1, false, 1, false},
                     TStartUpCase{"ANewScriptWhenTheScriptIsGone", true, 2, false, 1, false},
                     TStartUpCase{"ANewScriptWithoutAFileType", true, 0, true, 1, false}),
-    [](const testing::TestParamInfo<TStartUpCase>& Info) { return Info.param.Name; });
+    test::CaseName());
 
 TEST_F(MainFormTest, ANarrowWindowKeepsTheNCSideInView) {
   Form->Show();
