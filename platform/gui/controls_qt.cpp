@@ -397,6 +397,9 @@ bool TMessageFilter::event(QEvent* event) {
 }
 
 bool TMessageFilter::Translate(TWinControl* control, QWidget* widget, QEvent* event) {
+  // While a form is freed its widgets go one by one and Qt moves the focus among the rest:
+  // a control being destroyed takes no messages, so no handler runs on a half-destroyed form.
+  if (control->ComponentState().Contains(csDestroying)) return false;
   try {
     switch (event->type()) {
       case QEvent::MouseButtonPress:

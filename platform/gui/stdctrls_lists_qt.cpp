@@ -23,9 +23,11 @@ namespace orv {
 namespace {
 
 // Runs a report from the widget to its control; an exception goes to the application's
-// handler, never through Qt.
+// handler, never through Qt. A control being destroyed hears nothing: freeing its form moves
+// the focus while the widgets go, and Qt commits an edit to handlers already torn down.
 template <class F>
 void Report(TControl* Control, F&& Call) {
+  if (Control->ComponentState().Contains(csDestroying)) return;
   try {
     Call();
   } catch (...) {

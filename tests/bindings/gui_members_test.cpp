@@ -42,7 +42,7 @@ const test::TScriptCase GuiCases[] = {
      " F.Free; end.",
      "1 1 two,three 1 one -1 0"},
     {"AListItemMovesInTheIconView",
-     "uses Forms, Types, ComCtrls; var F, V, I, K; begin F := TForm.Create(nil);"
+     "uses Forms, Types, Controls, ComCtrls; var F, V, I, K; begin F := TForm.Create(nil);"
      " F.SetBounds(0, 0, 400, 300); V := TListView.Create(F); V.Parent := F;"
      " V.Align := alClient; V.ViewStyle := vsIcon;"
      " for K := 1 to 5 do V.Items.Add.Caption := 'item' + IntToStr(K);"

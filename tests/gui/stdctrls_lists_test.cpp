@@ -17,6 +17,7 @@
 #include <QListView>
 #include <QTest>
 #include <gtest/gtest.h>
+#include <utility>
 
 using namespace orv;
 using namespace orv::test;
@@ -357,6 +358,24 @@ TEST_F(ListControls, TypingIntoADropDownComboFiresOnChangeAndChoosesAMatchingIte
   combo->SetText({});
   QTest::keyClicks(Combo(combo)->lineEdit(), QStringLiteral("t1"));
   EXPECT_EQ(combo->Text(), QStringLiteral("T1"));
+}
+
+// Freeing a form whose combo box holds the focus moves the focus while the widgets go away;
+// Qt then commits the edit, which must not reach handlers of a form being destroyed.
+TEST_F(ListControls, FreeingTheFormReportsNothingFromAFocusedCombo) {
+  auto* combo = Add<TComboBox>("Combo", 8, 8);
+  Add<TButton>("Button", 8, 60);
+  AddLines(combo->Items(), {"G00", "M30"});
+  combo->SetAutoComplete(false);
+  combo->OnChange = Bind<&TEventLog::Changed>(&Log);
+  combo->OnSelect = Bind<&TEventLog::Selected>(&Log);
+  combo->OnClick = Bind<&TEventLog::Clicked>(&Log);
+  Show();
+  combo->SetFocus();
+  QTest::keyClicks(Combo(combo)->lineEdit(), QStringLiteral("M30"));
+  const size_t before = Log.Events.size();
+  std::exchange(Form, nullptr)->Free();
+  EXPECT_EQ(Log.Events.size(), before) << Log.Events.back().toStdString();
 }
 
 TEST_F(ListControls, ChoosingAComboItemFiresOnClickThenOnSelect) {

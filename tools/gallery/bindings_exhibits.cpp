@@ -8,10 +8,12 @@
 #include "languages/pascal/pascal_script.h"
 #include "platform/classes/strings.h"
 #include "platform/gui/forms.h"
+#include "platform/rtl/scope_guard.h"
 #include "source/core/script.h"
 #include "source/core/scripter.h"
 #include "source/core/virtual_machine.h"
 #include "source/vcl/scripter_init.h"
+#include "tools/gui_support/console_dialogs.h"
 
 #include <QDir>
 #include <QFile>
@@ -78,6 +80,9 @@ ORV_EXHIBIT(script_file_browser) {
 }
 
 ORV_EXHIBIT(script_canvas_drawing) {
+  // The sample tells what it found in a message box; here it is answered without a user.
+  auto previous = SetDialogProvider(std::make_unique<TConsoleDialogs>());
+  auto restore = ScopeExit([&] { SetDialogProvider(std::move(previous)); });
   SampleScripter(Scope, "canvas_drawing.psc")->Execute();
   return SampleForm("DrawingWindow");
 }
