@@ -72,7 +72,7 @@ TEST_P(NCFilterTest, GivesTheExpectedResultsAndText) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Filters, NCFilterTest, testing::ValuesIn(FilterNames()),
-                         test::CaseName());
+                         orv::test::CaseName());
 
 class NCFilterExitTest : public testing::Test {
 protected:
@@ -306,7 +306,7 @@ std::vector<std::string> ProgramNames() {
 INSTANTIATE_TEST_SUITE_P(Programs, NCProgramFilterTest,
                          testing::Combine(testing::ValuesIn(ProgramNames()),
                                           testing::ValuesIn(ProgramFilters)),
-                         test::CaseName());
+                         orv::test::CaseName());
 
 // A failed run leaves no edited file, exits non-zero and names the NC line.
 TEST_F(NCFilterExitTest, AFailedRunWritesNoEditedFile) {
