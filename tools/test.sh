@@ -6,7 +6,14 @@
 set -euo pipefail
 source "$(dirname "$0")/env.sh"
 cd "$root"
+# Each phase reports its wall time, so a slow clone shows where the time went.
+phase_start=$SECONDS
+phase() {
+  echo "== $1: $((SECONDS - phase_start)) s" >&2
+  phase_start=$SECONDS
+}
 "$root/tools/deps.sh"
+phase install
 
 build=build
 extra=()
@@ -17,11 +24,13 @@ if [ "${ORV_SANITIZE:-0}" = 1 ]; then
 fi
 cmake -S . -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=Release "${extra[@]}" >/dev/null
 cmake --build "$build" -j "$jobs"
+phase build
 
 cmake -S . -B build-fuzz -G Ninja -DORV_FUZZ=ON -DCMAKE_BUILD_TYPE=Release \
   "-DCMAKE_CXX_FLAGS_RELEASE=-O1 -DNDEBUG" \
   -DCMAKE_CXX_COMPILER=clang++ >/dev/null
 cmake --build build-fuzz -j "$jobs"
+phase "fuzz build"
 
 source "$root/tools/pg_server.sh"
 trap pg_server_stop EXIT
@@ -30,4 +39,5 @@ pg_server_start
 status=0
 (cd build-fuzz && ctest --output-on-failure -j "$jobs") || status=1
 (cd "$build" && ctest --output-on-failure -j "$jobs") || status=1
+phase tests
 exit $status

@@ -772,6 +772,8 @@ void TMainForm::ApplicationException(TObject*, Exception* E) {
   FCompileError = {};
   display_status(status);
   ShowMessageBox(title, body, 0);
+  // A close asked for during a run that ended in this error completes now.
+  FinishCloseAfterRun();
 }
 
 // ---- dialogs of the window -----------------------------------------------------------------

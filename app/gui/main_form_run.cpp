@@ -11,6 +11,7 @@
 #include "ide/ide_memo.h"
 #include "ide/ide_scripter.h"
 #include "ncops/nc_session.h"
+#include "platform/rtl/scope_guard.h"
 #include "platform/gui/forms.h"
 #include "source/core/debugger.h"
 #include "source/core/script.h"
@@ -26,18 +27,6 @@
 namespace orv {
 
 namespace {
-
-// Body, then Finish, also when Body raises.
-template <class F>
-void ThenAlways(const std::function<void()>& Body, const F& Finish) {
-  try {
-    Body();
-  } catch (...) {
-    Finish();
-    throw;
-  }
-  Finish();
-}
 
 // Messages are processed at most this often during a run: often enough for Stop to act
 // within a quarter second and for the views to repaint, rarely enough to cost nothing.
@@ -165,18 +154,21 @@ void TMainForm::RunCommand(const std::function<void()>& Body, bool FilterLoop,
   IDEMemo1->SetReadOnly(true);
   if (FilterLoop) Memo1->SetReadOnly(true);
   progress_wheel(FilterLoop || FSession->HasActiveFile);
-  const auto finish = [&] {
-    if (FilterLoop) Memo1->SetReadOnly(false);
-    undo.Finish();
-    progress_wheel(false);
-    ShowResults();
-    IDEMemo1->SetReadOnly(editorReadOnly);
-    ReportRunEnd(FilterLoop);
-    FLinesToRun = 0;
-    --FRunDepth;
-    FinishCloseAfterRun();
-  };
-  ThenAlways(Body, finish);
+  {
+    // Also when the run raises: the error then goes on to the application's handling.
+    const auto finish = ScopeExit([&] {
+      if (FilterLoop) Memo1->SetReadOnly(false);
+      undo.Finish();
+      progress_wheel(false);
+      ShowResults();
+      IDEMemo1->SetReadOnly(editorReadOnly);
+      ReportRunEnd(FilterLoop);
+      FLinesToRun = 0;
+      --FRunDepth;
+    });
+    Body();
+  }
+  FinishCloseAfterRun();
 }
 
 void TMainForm::RunButtonImageClick(TObject*) {
@@ -191,8 +183,8 @@ void TMainForm::OneTimeButtonClick(TObject*) {
   // Always the active unit, whatever the file type says.
   RunCommand(
       [this] {
-        FRunActiveUnitOnly = true;
-        ThenAlways([this] { FSession->RunOnButton(); }, [this] { FRunActiveUnitOnly = false; });
+        const auto activeUnitOnly = ScopedValue(FRunActiveUnitOnly, true);
+        FSession->RunOnButton();
       },
       false);
 }
@@ -222,13 +214,14 @@ void TMainForm::PauseScript1Click(TObject*) {
 void TMainForm::DebugCommand(const std::function<void()>& Body) {
   const bool starts = !IDEScripter1->Running();
   if (starts) ++FRunDepth;
-  const auto finish = [&] {
-    progress_wheel(false);
-    if (!starts) return;
-    --FRunDepth;
-    FinishCloseAfterRun();
-  };
-  ThenAlways(Body, finish);
+  {
+    const auto finish = ScopeExit([&] {
+      progress_wheel(false);
+      if (starts) --FRunDepth;
+    });
+    Body();
+  }
+  if (starts) FinishCloseAfterRun();
 }
 
 // A step starts the script paused before its first line when it is not running; the run then
@@ -270,17 +263,14 @@ void TMainForm::RunCompiledScript1Click(TObject*) {
         // A script of its own: the open unit's code and compiled state stay as they are.
         TatScript* previous = IDEScripter1->CurrentScript();
         TatScript* compiled = IDEScripter1->AddScript(IDEScripter1->DefaultLanguage());
-        ThenAlways(
-            [&] {
-              IDEScripter1->SetCurrentScript(compiled);
-              IDEScripter1->LoadCodeFromFile(fileName);
-              InstallExecHook();
-              IDEScripter1->Execute();
-            },
-            [&] {
-              IDEScripter1->SetCurrentScript(previous);
-              compiled->Free();
-            });
+        const auto restore = ScopeExit([&] {
+          IDEScripter1->SetCurrentScript(previous);
+          compiled->Free();
+        });
+        IDEScripter1->SetCurrentScript(compiled);
+        IDEScripter1->LoadCodeFromFile(fileName);
+        InstallExecHook();
+        IDEScripter1->Execute();
       },
       false, false);
 }

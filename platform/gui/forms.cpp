@@ -1393,8 +1393,9 @@ HWND TApplication::ActiveFormHandle() const {
 }
 
 void TApplication::SetTitle(const String& Value) {
+  // Not Qt's application display name: X11 window managers would show it after every
+  // window's caption, so the main window's title would read twice.
   FTitle = Value;
-  if (qApp) QGuiApplication::setApplicationDisplayName(Value);
 }
 
 void TApplication::SetHint(const String& Value) {

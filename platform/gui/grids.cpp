@@ -36,6 +36,16 @@ void CheckGridIndex(int AIndex, int ACount) {
   if (AIndex < 0 || AIndex >= ACount)
     throw EInvalidGridOperation(QStringLiteral("Grid index out of range"));
 }
+
+// Every row and column keeps its size, so a count from a form file or a script is held to what
+// a widget can show at one pixel a line (Qt's widget size limit).
+constexpr int MaxGridCount = 16777215;
+
+int CheckGridCount(int AValue) {
+  if (AValue > MaxGridCount)
+    throw EInvalidGridOperation(QStringLiteral("Grid too large for operation"));
+  return std::max(AValue, 1);
+}
 }  // namespace
 
 // ---- The in-place editor -------------------------------------------------------------------
@@ -417,7 +427,7 @@ TCustomGrid::TCustomGrid(TComponent* AOwner)
 }
 
 void TCustomGrid::SetColCount(int Value) {
-  Value = std::max(Value, 1);
+  Value = CheckGridCount(Value);
   if (Value == ColCount()) return;
   if (!ComponentState().Contains(csLoading) && Value <= FFixedCols) FFixedCols = Value - 1;
   const int old = ColCount();
@@ -426,7 +436,7 @@ void TCustomGrid::SetColCount(int Value) {
 }
 
 void TCustomGrid::SetRowCount(int Value) {
-  Value = std::max(Value, 1);
+  Value = CheckGridCount(Value);
   if (Value == RowCount()) return;
   if (!ComponentState().Contains(csLoading) && Value <= FFixedRows) FFixedRows = Value - 1;
   const int old = RowCount();
@@ -960,16 +970,24 @@ void TStringGridStrings::Clear() {
   }
 }
 
-TStringGrid::TStringGrid(TComponent* AOwner) : TDrawGrid(AOwner) {
-  FCells.assign(size_t(RowCount()), std::vector<TCell>(size_t(ColCount())));
-}
+TStringGrid::TStringGrid(TComponent* AOwner) : TDrawGrid(AOwner) {}
 
 TStringGrid::~TStringGrid() = default;
 
+// Only rows with a written cell are kept, each up to its last written cell: a grid of many
+// rows and columns costs nothing until its cells are filled.
 void TStringGrid::SizeChanged(int OldColCount, int OldRowCount) {
-  FCells.resize(size_t(RowCount()));
-  for (auto& row : FCells) row.resize(size_t(ColCount()));
+  FCells.erase(FCells.lower_bound(RowCount()), FCells.end());
+  for (auto& [index, row] : FCells)
+    if (row.size() > size_t(ColCount())) row.resize(size_t(ColCount()));
   TDrawGrid::SizeChanged(OldColCount, OldRowCount);
+}
+
+TStringGrid::TCell* TStringGrid::WritableCell(int ACol, int ARow) {
+  if (ARow < 0 || ARow >= RowCount() || ACol < 0 || ACol >= ColCount()) return nullptr;
+  std::vector<TCell>& row = FCells[ARow];
+  if (row.size() <= size_t(ACol)) row.resize(size_t(ACol) + 1);
+  return &row[size_t(ACol)];
 }
 
 void TCustomGrid::MoveColumn(int FromIndex, int ToIndex) {
@@ -997,21 +1015,39 @@ void TCustomGrid::RowMoved(int FromIndex, int ToIndex) {
 }
 
 void TStringGrid::ColumnMoved(int FromIndex, int ToIndex) {
-  for (auto& row : FCells)
-    if (std::max(FromIndex, ToIndex) < int(row.size())) MoveElement(row, FromIndex, ToIndex);
+  const size_t first = size_t(std::min(FromIndex, ToIndex));
+  const size_t last = size_t(std::max(FromIndex, ToIndex));
+  for (auto& [index, row] : FCells) {
+    if (row.size() <= first) continue;  // nothing stored where the move happens
+    if (row.size() <= last) row.resize(last + 1);
+    MoveElement(row, FromIndex, ToIndex);
+  }
   TCustomGrid::ColumnMoved(FromIndex, ToIndex);
 }
 
 void TStringGrid::RowMoved(int FromIndex, int ToIndex) {
-  if (std::max(FromIndex, ToIndex) < int(FCells.size())) MoveElement(FCells, FromIndex, ToIndex);
+  // The rows between close up behind the moved one: each stored row there moves by one.
+  auto moved = FCells.extract(FromIndex);
+  const int step = FromIndex < ToIndex ? -1 : 1;
+  std::vector<decltype(FCells)::node_type> between;
+  for (auto it = FCells.lower_bound(std::min(FromIndex, ToIndex));
+       it != FCells.end() && it->first <= std::max(FromIndex, ToIndex);)
+    between.push_back(FCells.extract(it++));
+  for (auto& node : between) {
+    node.key() += step;
+    FCells.insert(std::move(node));
+  }
+  if (moved) {
+    moved.key() = ToIndex;
+    FCells.insert(std::move(moved));
+  }
   TCustomGrid::RowMoved(FromIndex, ToIndex);
 }
 
 const TStringGrid::TCell* TStringGrid::CellAt(int ACol, int ARow) const {
-  if (ARow < 0 || ARow >= int(FCells.size()) || ACol < 0 ||
-      ACol >= int(FCells[size_t(ARow)].size()))
-    return nullptr;
-  return &FCells[size_t(ARow)][size_t(ACol)];
+  const auto row = FCells.find(ARow);
+  if (row == FCells.end() || ACol < 0 || size_t(ACol) >= row->second.size()) return nullptr;
+  return &row->second[size_t(ACol)];
 }
 
 String TStringGrid::Cells(int ACol, int ARow) const {
@@ -1020,8 +1056,10 @@ String TStringGrid::Cells(int ACol, int ARow) const {
 }
 
 void TStringGrid::SetCells(int ACol, int ARow, const String& Value) {
-  if (!CellAt(ACol, ARow)) return;
-  FCells[size_t(ARow)][size_t(ACol)].Text = Value;
+  if (Value.isEmpty() && !CellAt(ACol, ARow)) return;
+  TCell* cell = WritableCell(ACol, ARow);
+  if (!cell) return;
+  cell->Text = Value;
   const TRect r = CellRect(ACol, ARow);
   if (!r.IsEmpty()) Invalidate();
 }
@@ -1032,7 +1070,8 @@ TObject* TStringGrid::Objects(int ACol, int ARow) const {
 }
 
 void TStringGrid::SetObjects(int ACol, int ARow, TObject* Value) {
-  if (CellAt(ACol, ARow)) FCells[size_t(ARow)][size_t(ACol)].Object = Value;
+  if (!Value && !CellAt(ACol, ARow)) return;
+  if (TCell* cell = WritableCell(ACol, ARow)) cell->Object = Value;
 }
 
 TStrings* TStringGrid::Cols(int Index) {

@@ -15,6 +15,7 @@
 #include "platform/gui/mask.h"
 
 #include <algorithm>
+#include <map>
 #include <vector>
 
 namespace orv {
@@ -366,8 +367,9 @@ private:
     String Text;
     TObject* Object = nullptr;
   };
-  const TCell* CellAt(int ACol, int ARow) const;
-  std::vector<std::vector<TCell>> FCells;  // by row, then column
+  const TCell* CellAt(int ACol, int ARow) const;  // nil where nothing was written
+  TCell* WritableCell(int ACol, int ARow);           // nil outside the grid
+  std::map<int, std::vector<TCell>> FCells;  // rows with a written cell, each to its last one
   std::vector<std::unique_ptr<TStringGridStrings>> FLists;
 };
 

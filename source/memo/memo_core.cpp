@@ -394,14 +394,17 @@ void TScrMemoCore::MakeCaretVisible() {
     FLeftCol = std::max(0, FCurX - 2);
     changed = true;
   } else if (FCurX > FLeftCol + cols) {
-    FLeftCol = std::max(0, FCurX - cols + 2);
+    // Strict: the caret stays where the view is, as no scroll bar could show more.
+    if (StrictColumns && cols > 0) FCurX = FLeftCol + cols - 1;
+    else FLeftCol = std::max(0, FCurX - cols + 2);
     changed = true;
   }
   if (FCurY < FTopLine) {
     FTopLine = std::max(0, FCurY);
     changed = true;
   } else if (FCurY > FTopLine + rows - 1) {
-    FTopLine = FCurY - rows + 1;
+    if (StrictRows && rows > 0) FCurY = FTopLine + rows - 1;
+    else FTopLine = FCurY - rows + 1;
     changed = true;
   }
   if (changed) Invalidate();

@@ -127,8 +127,10 @@ public:
   int ActiveLine() const { return FActiveLine; }
   void SetActiveLine(int Value) { FActiveLine = Value; }
   int MaxLength() const { return FMaxLength; }
-  // Scrolls so the caret is in the visible extent.
+  // Scrolls so the caret is in the visible extent; where the view may not scroll (Strict...),
+  // the caret is kept within it instead.
   void MakeCaretVisible();
+  bool StrictColumns = false, StrictRows = false;
   // Line changes stop refreshing the view until EndUpdate; EndUpdate(true) rewraps and
   // recomputes the longest line (no change event: the batch's own commands fired theirs).
   void BeginUpdate() { FLetRefresh = false; }

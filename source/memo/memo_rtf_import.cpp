@@ -65,8 +65,9 @@ int32_t HtmlColor(const String& Value) {
       const int c = i < Value.size() ? Value[i].unicode() : '0';
       return c < 'A' ? c - 48 : c - 55;
     };
-    auto pair = [&](int i) { return digit(i) * 16 + digit(i + 1); };
-    return pair(1) + pair(3) * 256 + pair(5) * 65536;
+    // Unsigned, so that digits out of range wrap as the original's do instead of overflowing.
+    auto pair = [&](int i) { return uint32_t(digit(i)) * 16u + uint32_t(digit(i + 1)); };
+    return int32_t(pair(1) + pair(3) * 256u + pair(5) * 65536u);
   }
   const String name = Value.toLower();
   for (const TNamedColor& c : HtmlColorNames)

@@ -9,6 +9,7 @@
 #include <QLineEdit>
 #include <QTest>
 #include <gtest/gtest.h>
+#include <limits>
 
 using namespace orv;
 using namespace orv::test;
@@ -262,6 +263,32 @@ TEST_F(Grids, MovingColumnsAndRowsTakesTheirCellsAndSizes) {
   EXPECT_THROW(Grid->MoveColumn(0, 4), EInvalidGridOperation);
   EXPECT_THROW(Grid->MoveRow(-1, 0), EInvalidGridOperation);
   EXPECT_EQ(moves.Columns.size(), 2u);
+}
+
+// A count from a form file or a script costs memory only for the cells written; one past what a
+// widget can show is refused.
+TEST_F(Grids, ManyRowsCostNothingUntilWrittenAndTooManyAreRefused) {
+  Grid->SetColCount(1000);
+  Grid->SetRowCount(16777215);
+  Grid->SetCells(999, 16777214, QStringLiteral("far"));
+  Grid->SetCells(2, 3, QStringLiteral("near"));
+  EXPECT_EQ(Grid->Cells(999, 16777214), QStringLiteral("far"));
+  EXPECT_EQ(Grid->Cells(998, 16777214), String());
+  Grid->MoveRow(16777214, 0);
+  Grid->MoveColumn(999, 1);
+  EXPECT_EQ(Grid->Cells(1, 0), QStringLiteral("far"));
+  EXPECT_EQ(Grid->Cells(3, 4), QStringLiteral("near"));
+  try {
+    Grid->SetRowCount(16777216);
+    ADD_FAILURE() << "no error";
+  } catch (const EInvalidGridOperation& e) {
+    EXPECT_EQ(e.Message(), QStringLiteral("Grid too large for operation"));
+  }
+  EXPECT_THROW(Grid->SetColCount(std::numeric_limits<int>::max()), EInvalidGridOperation);
+  EXPECT_EQ(Grid->RowCount(), 16777215);
+  Grid->SetRowCount(2);
+  EXPECT_EQ(Grid->Cells(1, 0), QStringLiteral("far"));
+  EXPECT_EQ(Grid->Cells(3, 4), String());
 }
 
 }  // namespace

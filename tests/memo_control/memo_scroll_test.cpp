@@ -129,13 +129,13 @@ TEST_F(MemoScroll, TheRowHintFollowsTheThumbWhileItIsDragged) {
 
 TEST_F(MemoScroll, StrictModeKeepsTheCaretOnScreenWithoutBars) {
   Numbered(200);
-  Memo->ScrollMode = orv::smStrict;
+  Memo->SetScrollMode(orv::smStrict);
   Memo->SetScrollBars(orv::ssNoBars);
   const int rows = Memo->VisibleRowCount();
   for (int i = 0; i < rows + 5; ++i) Key(Qt::Key_Down);
   EXPECT_EQ(Memo->TopLine(), 0);
   EXPECT_EQ(Memo->CurY(), rows - 1);
-  Memo->ScrollMode = orv::smAuto;
+  Memo->SetScrollMode(orv::smAuto);
   Key(Qt::Key_Down);
   EXPECT_EQ(Memo->CurY(), rows);
   EXPECT_EQ(Memo->TopLine(), 1);

@@ -231,16 +231,26 @@ TEST_F(MemoSurface, NumbersEveryNthLineWithTicksBetweenAndTheCaretLineNumbered) 
   Memo->SetCursor(0, 2);
   const TRect g = Memo->GetGutterRect();
   const int32_t ink = Memo->Settings().Gutter.LineNumberTextColor;
-  auto ink_in = [&](int Line, int Left, int Right) {
-    const TRect r = Memo->RowRect(Memo->LineToRow(Line));
-    return HasColor(Shot(), TRect(g.Left + Left, r.Top, g.Left + Right, r.Bottom), ink);
+  const QImage image = Shot();
+  // A number draws many pixels in (or, smoothed, near) the ink; a tick a short line of two or
+  // three.
+  auto near_ink = [&](int32_t P) {
+    int d = 0;
+    for (int shift : {0, 8, 16}) d += std::abs(((P >> shift) & 0xFF) - ((ink >> shift) & 0xFF));
+    return d < 160;
   };
-  // "5" (line 4) and "10" (line 9) and the caret line's "3"; ticks near the right elsewhere.
-  const int tickFrom = g.Width() - 19, tickTo = g.Width() - 15;
-  EXPECT_TRUE(ink_in(4, 0, tickFrom - 1));
-  EXPECT_TRUE(ink_in(2, 0, tickFrom - 1));
-  EXPECT_FALSE(ink_in(0, 0, tickFrom - 1));
-  EXPECT_TRUE(ink_in(0, tickFrom, tickTo));
+  auto inked = [&](int Line) {
+    const TRect r = Memo->RowRect(Memo->LineToRow(Line));
+    int n = 0;
+    for (int y = r.Top; y < r.Bottom; ++y)
+      for (int x = g.Left; x < g.Right - 1; ++x) n += near_ink(Pixel(image, x, y));
+    return n;
+  };
+  EXPECT_GT(inked(4), 6);   // "5"
+  EXPECT_GT(inked(9), 6);   // "10"
+  EXPECT_GT(inked(2), 6);   // the caret line's "3"
+  for (int line : {0, 1, 3, 5})
+    EXPECT_TRUE(inked(line) >= 1 && inked(line) <= 4) << line;
   int x = 0;
   EXPECT_EQ(Memo->GetLineNumberText(7, x), QStringLiteral("7"));
   Memo->Settings().Gutter.ShowLeadingZeros = true;

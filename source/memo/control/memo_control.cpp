@@ -166,9 +166,15 @@ void TScrCustomMemo::SetBorderStyle(TMemoBorderStyle Value) {
   Invalidate();
 }
 
+void TScrCustomMemo::SetScrollMode(TScrollMode Value) {
+  FScrollMode = Value;
+  UpdateStrictScroll();
+}
+
 void TScrCustomMemo::SetScrollBars(TMemoScrollBars Value) {
   if (Value == FScrollBars) return;
   FScrollBars = Value;
+  UpdateStrictScroll();
   UpdateScrollBars();
   Invalidate();
 }
@@ -299,17 +305,7 @@ void TScrCustomMemo::ScrollToBottom() {
 
 void TScrCustomMemo::MakeCaretVisible() {
   const int top = FCore->TopLine(), left = FCore->LeftCol();
-  if (ScrollMode == smStrict && HandleAllocated()) {
-    // Where no scroll bar could show more, the caret stays within what shows.
-    const int cols = VisibleColCount(), rows = VisibleRowCount();
-    if (FScrollBars != ssHorizontalBar && FScrollBars != ssBothBars && cols > 0 &&
-        FCore->CurX() > left + cols - 1)
-      FCore->SetCurX(left + cols - 1);
-    if (FScrollBars != ssVerticalBar && FScrollBars != ssBothBars && rows > 0) {
-      const int last = RowToLine(rows - 1);
-      if (last >= 0 && FCore->CurY() > last) FCore->SetCurY(last);
-    }
-  }
+  UpdateStrictScroll();
   if (FoldColumnShown()) {
     // Rows count shown lines: the top line moves by rows, not lines.
     const int caretRow = FCore->LineIndexToVisIndex(FCore->CurY());
@@ -329,6 +325,13 @@ void TScrCustomMemo::MakeCaretVisible() {
     Invalidate();
     TopLeftChanged(top, left);
   }
+}
+
+void TScrCustomMemo::UpdateStrictScroll() {
+  // Where no scroll bar could show more, strict mode keeps the caret within what shows.
+  const bool strict = FScrollMode == smStrict && HandleAllocated();
+  FCore->StrictColumns = strict && FScrollBars != ssHorizontalBar && FScrollBars != ssBothBars;
+  FCore->StrictRows = strict && FScrollBars != ssVerticalBar && FScrollBars != ssBothBars;
 }
 
 void TScrCustomMemo::ScheduleScrollBars() {

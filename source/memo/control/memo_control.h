@@ -178,7 +178,8 @@ public:
   TMemoScrollBars ScrollBars() const { return FScrollBars; }
   void SetScrollBars(TMemoScrollBars Value);
   // smStrict keeps the caret within the visible text where no scroll bar could show more.
-  TScrollMode ScrollMode = smAuto;
+  TScrollMode ScrollMode() const { return FScrollMode; }
+  void SetScrollMode(TScrollMode Value);
   // The row hint while the vertical scroll bar's thumb is dragged.
   bool ScrollHint = false;
   // The active line follows the caret (the NC view's plain mode).
@@ -472,6 +473,7 @@ private:
   void PrintJob(int FromPage, int ToPage);
   void PlaceCaret();
   void ScheduleScrollBars();
+  void UpdateStrictScroll();
   void CaretMoved(int OldY);
   void EndMove(bool Extend, int OldY);
   void KeyAction(uint16_t Key, TShiftState Shift);
@@ -534,6 +536,7 @@ private:
   bool FAcceptFiles = false;
   QObject* FDropFilter = nullptr;  // takes the widget's drag and drop events
   TMemoScrollBars FScrollBars = ssBothBars;
+  TScrollMode FScrollMode = smAuto;
   bool FActiveLineAtCursor = false;
   bool FScrollBarsPending = false;
   bool FInScrollBarUpdate = false;

@@ -215,7 +215,7 @@ void TScrCustomMemo::Assign(TPersistent* Source) {
   FCore->RightMargin = other->Core()->RightMargin;
   SetScrollBars(other->ScrollBars());
   ScrollHint = other->ScrollHint;
-  ScrollMode = other->ScrollMode;
+  SetScrollMode(other->ScrollMode());
   SelBkColor = other->SelBkColor;
   SetShowHint(other->ShowHint());
   FCore->SmartTabs = other->Core()->SmartTabs;

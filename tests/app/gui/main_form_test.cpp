@@ -22,6 +22,7 @@
 #include "platform/gui/stdctrls_lists.h"
 #include "platform/rtl/textcodec.h"
 #include "platform/rtl/filenames.h"
+#include "platform/rtl/scope_guard.h"
 #include "platform/rtl/shell.h"
 #include "source/core/debugger.h"
 #include "source/core/script.h"
@@ -77,6 +78,11 @@ TEST_F(MainFormTest, TitleTextsFollowTheActiveUnit) {
   EXPECT_EQ(Form->Caption(), QStringLiteral("Quandor Orvantis - filter(Pascal)"));
   EXPECT_EQ(HostState().FileType, 2);
   EXPECT_EQ(HostState().LastScriptFile, Folder + QStringLiteral("filter.psc"));
+  // The program's title stays out of Qt's display name, which X11 windows append to their
+  // captions: the title bar would read "Quandor Orvantis - filter(Pascal) - Quandor Orvantis".
+  const auto restore = ScopeExit([old = Application->Title()] { Application->SetTitle(old); });
+  Application->SetTitle(QStringLiteral("Quandor Orvantis"));
+  EXPECT_NE(QGuiApplication::applicationDisplayName(), Application->Title());
 }
 
 TEST_F(MainFormTest, FilterRunAppendsOneLinePerNCLineAndEndsOnTheLast) {
