@@ -209,8 +209,14 @@ const QFont& TFont::QtFont() const {
   if (FQtFont) return *FQtFont;
   auto font = std::make_unique<QFont>();
   const String family = ResolveFamily(FName, FPitch == fpFixed);
-  if (!family.isEmpty()) font->setFamily(family);
-  else font->setStyleHint(FPitch == fpFixed ? QFont::Monospace : QFont::SansSerif);
+  if (!family.isEmpty()) {
+    font->setFamily(family);
+  } else {
+    font->setStyleHint(FPitch == fpFixed ? QFont::Monospace : QFont::SansSerif);
+    // Named, so that a painter on a widget with a font of its own draws the face measured here
+    // rather than the widget's.
+    font->setFamily(QFontInfo(*font).family());
+  }
   if (FHeight < 0) {
     font->setPixelSize(-FHeight);
   } else if (FHeight > 0) {

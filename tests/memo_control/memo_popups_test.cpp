@@ -6,6 +6,7 @@
 #include "tests/memo_control/memo_fixture.h"
 
 #include "platform/classes/strings.h"
+#include "platform/gui/images.h"
 #include "platform/gui/timer.h"
 #include "source/memo/control/memo_images.h"
 #include "source/memo/control/memo_popups.h"
@@ -394,6 +395,34 @@ TEST_F(MemoCompletionList, KindPicturesShowWithShowImages) {
   EXPECT_TRUE(HasColor(Shot(), pictures, diamond));
 }
 
+// The kind prefix is measured and drawn in one face, also where the list's font names a face
+// the machine lacks and the editor's own font is a fixed one: the name starts after the prefix.
+TEST_F(MemoCompletionList, TheKindPrefixEndsWhereTheNameBegins) {
+  Styler.AutoCompletion()->Clear();
+  Styler.AutoCompletion()->AddObject(QStringLiteral("procedure Beep"),
+                                     reinterpret_cast<TObject*>(intptr_t(6)));
+  Styler.AutoCompletion()->AddObject(QStringLiteral("var Depth: Double"),
+                                     reinterpret_cast<TObject*>(intptr_t(1)));
+  TMemoCompletionSettings& s = Memo->Settings().AutoCompletion;
+  s.Font.Name = QStringLiteral("No Such Face Anywhere");
+  s.ColorProc = 0x0000C0;
+  Memo->Font()->SetName(QStringLiteral("Courier New"));
+  Memo->Font()->SetHeight(-20);
+  SetText({""});
+  Key(Qt::Key_Space, Qt::ControlModifier);
+  ASSERT_TRUE(Memo->CompletionListVisible());
+  Key(Qt::Key_Down);  // the procedure row drawn in its kind colour
+  TBitmap measure;
+  measure.Canvas()->Font()->SetName(s.Font.Name);
+  measure.Canvas()->Font()->SetSize(s.Font.Size);
+  const int prefix = measure.Canvas()->TextWidth(QStringLiteral("procedure "));
+  const TRect r = Memo->Completion()->BoundsRect();
+  const int nameFrom = r.Left + 3 + prefix;
+  const QImage shot = Shot();
+  EXPECT_TRUE(HasColor(shot, TRect(r.Left + 1, r.Top + 1, nameFrom, r.Bottom - 1), s.ColorProc));
+  EXPECT_FALSE(HasColor(shot, TRect(nameFrom, r.Top + 1, r.Right - 1, r.Bottom - 1), s.ColorProc));
+}
+
 // ---- the parameter hint ----------------------------------------------------------------------
 
 struct TRoutineCase {
@@ -453,11 +482,15 @@ TEST_F(MemoCompletionList, HintBoldsTheParameterUnderTheCaret) {
   EXPECT_EQ(log.Got.back(), QStringLiteral("COPY(| Index: Integer;"));
   Type("1, ");
   EXPECT_EQ(hint->Part2(), QStringLiteral(" Count: Integer"));
-  // The bold part is wider than the same text drawn plainly.
-  TCanvas* c = hint->Canvas();
-  c->Font()->SetStyle({});
-  const int plain = c->TextWidth(hint->Part1() + hint->Part2() + hint->Part3());
-  EXPECT_GT(hint->Width(), plain + 6);
+  // The window holds the parts in the hint's own font, the bold one measured bold.
+  TBitmap measure;
+  TCanvas* c = measure.Canvas();
+  c->Font()->Assign(hint->Font());
+  const int plain = c->TextWidth(hint->Part1() + hint->Part3());
+  TFontStyles bold;
+  bold.Include(fsBold);
+  c->Font()->SetStyle(bold);
+  EXPECT_GE(hint->Width(), plain + c->TextWidth(hint->Part2()) + 6);
   Key(Qt::Key_Left);
   Key(Qt::Key_Left);
   Key(Qt::Key_Left);  // back into the second parameter

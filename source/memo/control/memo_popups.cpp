@@ -275,6 +275,8 @@ void TMemoParameterHint::SetParts(const String& Part1, const String& Part2, cons
 
 TSize TMemoParameterHint::Extent() {
   TCanvas* c = Canvas();
+  // Measured in the font it is painted in, also before the first paint.
+  c->Font()->Assign(Font());
   const String parts[] = {FPart1, FPart2, FPart3};
   int w = 0;
   for (int i = 0; i < 3; ++i) {
