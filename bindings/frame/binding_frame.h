@@ -86,12 +86,19 @@ typename W::TRecord ArgRecord(TatVirtualMachine* M, int I, bool AByRef = false) 
   return typename W::TRecord{};
 }
 
-// A set argument: an integer mask whose bit n stands for member n; members 0 to 31 only. Bits
-// beyond the bytes the platform's set occupies (1, 2 or 4) are dropped, as storing the mask
-// into such a set drops them.
+// A set argument: an integer mask whose bit n stands for member n, or an array of members (as
+// a script writes a set: [loCaseInsensitive]); members 0 to 31 only. Bits beyond the bytes the
+// platform's set occupies (1, 2 or 4) are dropped, as storing the mask into such a set drops
+// them.
 template <class S>
 S ArgSet(TatVirtualMachine* M, int I) {
-  uint32_t bits = uint32_t(VarToInteger(M->InputArg(I)));
+  const Variant& value = M->InputArg(I);
+  uint32_t bits;
+  if constexpr (requires { TypeInfoFor(std::type_identity<S>{}); })
+    bits = uint32_t(VarIsArray(value) ? VarToSet(value, TypeInfoFor(std::type_identity<S>{}))
+                                    : VarToInteger(value));
+  else
+    bits = uint32_t(VarIsArray(value) ? VarToSet(value, nullptr) : VarToInteger(value));
   if constexpr (requires { TypeInfoFor(std::type_identity<S>{}); }) {
     const uint8_t size = TypeInfoFor(std::type_identity<S>{})->Data.SetSize;
     if (size == 1) bits &= 0xFFu;

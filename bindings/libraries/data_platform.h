@@ -1,9 +1,9 @@
 #pragma once
 // What the data-access binding libraries need beside the data layer: the script exception
-// classes of the BCD and database units and the conversions of any script value to a BCD or a
-// time stamp.
+// classes of the BCD and database units and the data-link prompts.
 
 #include "bindings/libraries/sysutils_platform.h"
+#include "platform/data/data_variants.h"
 #include "platform/data/fmtbcd.h"
 #include "platform/data/lookuplist.h"
 #include "platform/data/sqltimst.h"
@@ -13,15 +13,6 @@
 #include <vector>
 
 namespace orv {
-
-// A number keeps its digits as far as its kind holds them exactly (integers and Currency
-// exactly, floats by their shortest text); a text is read as StrToBcd reads it. Null and
-// Empty give NullBcd.
-TBcd VarToBcd(const Variant& AValue);
-// A text is read as StrToSQLTimeStamp reads it; any other value as a date and time. Null and
-// Empty give NullSQLTimeStamp.
-TSQLTimeStamp VarToSQLTimeStamp(const Variant& AValue);
-TSQLTimeStampOffset VarToSQLTimeStampOffset(const Variant& AValue);
 
 // The data-link dialog, through the dialog provider: the provider, data source, catalog, user
 // and password of InitialString to edit (its other keys kept). The connection string built,

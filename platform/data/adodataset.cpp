@@ -7,10 +7,11 @@
 #include "platform/data/fielddefs.h"
 #include "platform/data/params.h"
 #include "platform/data/recordset_file.h"
+#include "platform/data/sqlcatalog.h"
 #include "platform/data/sqlvalues.h"
 #include "platform/rtl/textcodec.h"
 
-#include <QHash>
+#include <QDateTime>
 #include <QRegularExpression>
 #include <QSqlDatabase>
 #include <QSqlDriver>
@@ -71,13 +72,17 @@ ORV_IMPLEMENT_PUBLISHED(TADOCommand, "ADODB",
   ORV_READONLY(Parameters, Parameters),
   ORV_PROPERTY(Prepared, Prepared, SetPrepared).Default(false))
 
-// Where edits go: the table, its columns that the rows carry (by column index) and the key
-// columns that find a row again.
+// Where edits go: the table, its columns that the rows carry unchanged (by column index, with
+// the table's name for each: an alias reads a column under another name) and the key columns
+// that find a row again.
 struct TCustomADODataSet::TWriteTarget {
   String Table;
   std::vector<int> Columns;
+  std::vector<String> Names;  // by column index; empty for the columns that are not written
+  std::vector<TFieldType> Types;  // by column index
   std::vector<int> Keys;
-  int AutoKey = -1;  // the single integer key the store fills in on insert
+  bool Keyless = false;  // the keys are all the columns: two rows may be alike
+  int AutoKey = -1;      // the single integer key the store fills in on insert
 };
 
 // Rows a dataset opens on without a command (a loaded file, a clone, a schema), and the table
@@ -95,110 +100,6 @@ QSqlDatabase Database(const TADOConnection* connection) {
 }
 
 
-// PostgreSQL's types that Qt reads as wider ones: int2, float4, uuid (by type number).
-TFieldType PostgreSQLFieldType(int typeId) {
-  switch (typeId) {
-    case 21: return ftSmallint;
-    case 700: return db::ftSingle;
-    case 2950: return ftGuid;
-    default: return ftUnknown;
-  }
-}
-
-TFieldType FieldTypeOf(const QSqlField& field, bool sqlite) {
-  if (!sqlite) {
-    const TFieldType narrow = PostgreSQLFieldType(field.typeID());
-    if (narrow != ftUnknown && field.metaType().id() != QMetaType::QByteArray) return narrow;
-  }
-  switch (field.metaType().id()) {
-    // SQLite keeps every integer in 64 bits.
-    case QMetaType::Int: return sqlite ? ftLargeint : ftInteger;
-    case QMetaType::UInt:
-    case QMetaType::LongLong:
-    case QMetaType::ULongLong: return ftLargeint;
-    case QMetaType::Short:
-    case QMetaType::UShort: return ftSmallint;
-    case QMetaType::Double:
-    case QMetaType::Float: return ftFloat;
-    case QMetaType::Bool: return ftBoolean;
-    case QMetaType::QDate: return ftDate;
-    case QMetaType::QTime: return ftTime;
-    case QMetaType::QDateTime: return ftDateTime;
-    case QMetaType::QByteArray: return ftBlob;
-    default: return ftWideString;
-  }
-}
-
-// The declared column types of a SQLite table by lower-case column name. Qt knows only a few
-// type names and reads the rest (BIGINT, SMALLINT, NUMERIC(10,2)...) as text.
-QHash<String, String> SqliteDeclaredTypes(const QSqlDatabase& db, const String& table) {
-  QHash<String, String> types;
-  QSqlQuery query(db);
-  if (!query.exec(QStringLiteral("pragma table_info(%1)")
-                      .arg(db.driver()->escapeIdentifier(table, QSqlDriver::TableName))))
-    return types;
-  while (query.next()) types.insert(query.value(1).toString().toLower(), query.value(2).toString());
-  return types;
-}
-
-// SQLite's own rules for what a declared type holds: any name with "INT" in it is an integer,
-// "REAL", "FLOA" or "DOUB" a float; other names keep Qt's reading.
-// Of the integer names, the narrow ones keep their range: TINYINT and SMALLINT (INT2), each
-// with UNSIGNED the unsigned one (as UNSIGNED INT is); any other keeps 64 bits.
-TFieldType SqliteFieldType(const String& declared, const QSqlField& field) {
-  const String type = declared.toUpper();
-  if (type.contains(QLatin1String("INT"))) {
-    const bool isUnsigned = type.contains(QLatin1String("UNSIGNED"));
-    if (type.contains(QLatin1String("TINYINT"))) return isUnsigned ? ftByte : ftShortint;
-    if (type.contains(QLatin1String("SMALLINT")) || type.startsWith(QLatin1String("INT2")))
-      return isUnsigned ? ftWord : ftSmallint;
-    if (isUnsigned && !type.contains(QLatin1String("BIG"))) return ftLongWord;
-    return ftLargeint;
-  }
-  if (type.contains(QLatin1String("REAL")) || type.contains(QLatin1String("FLOA")) ||
-      type.contains(QLatin1String("DOUB")))
-    return ftFloat;
-  return FieldTypeOf(field, true);
-}
-
-struct TTableIndex {
-  String Name;
-  QStringList Fields;
-  bool Unique = false;
-};
-
-// The secondary indexes of a table, from the catalogs of the drivers that have one here.
-std::vector<TTableIndex> TableIndexes(const QSqlDatabase& db, const String& table) {
-  std::vector<TTableIndex> indexes;
-  QSqlQuery query(db);
-  if (db.driverName() == QLatin1String("QSQLITE")) {
-    const String quoted = db.driver()->escapeIdentifier(table, QSqlDriver::TableName);
-    if (!query.exec(QStringLiteral("pragma index_list(%1)").arg(quoted))) return indexes;
-    while (query.next())
-      indexes.push_back({query.value(1).toString(), {}, query.value(2).toInt() != 0});
-    for (TTableIndex& index : indexes) {
-      const String name = db.driver()->escapeIdentifier(index.Name, QSqlDriver::TableName);
-      if (query.exec(QStringLiteral("pragma index_info(%1)").arg(name)))
-        while (query.next()) index.Fields << query.value(2).toString();
-    }
-  } else if (db.driverName() == QLatin1String("QPSQL")) {
-    query.prepare(QStringLiteral(
-        "select i.relname, x.indisunique, a.attname from pg_class t"
-        " join pg_index x on x.indrelid = t.oid join pg_class i on i.oid = x.indexrelid"
-        " join lateral unnest(x.indkey) with ordinality k(attnum, n) on true"
-        " join pg_attribute a on a.attrelid = t.oid and a.attnum = k.attnum"
-        " where t.relname = ? and not x.indisprimary order by i.relname, k.n"));
-    query.addBindValue(table);
-    if (!query.exec()) return indexes;
-    while (query.next()) {
-      if (indexes.empty() || indexes.back().Name != query.value(0).toString())
-        indexes.push_back({query.value(0).toString(), {}, query.value(1).toBool()});
-      indexes.back().Fields << query.value(2).toString();
-    }
-  }
-  return indexes;
-}
-
 // The text with "?" for each ":name" placeholder, and the values of the parameters of those
 // names.
 void BindParameters(const String& sql, const TParameters* params, bool paramCheck,
@@ -213,20 +114,35 @@ void BindParameters(const String& sql, const TParameters* params, bool paramChec
   for (const String& name : names) values.push_back(params->ParamByName(name)->Value());
 }
 
-// "where" conditions that find a record again by its key values (Null keys by "is null"),
-// adding the values to bind.
-String KeyConditions(QSqlDriver* driver, const std::vector<String>& columnNames,
-                     const std::vector<int>& keys, const TRecordValues& record,
-                     std::vector<Variant>& values) {
+// A value as a column of the type takes it: a date alone or a time alone as its text.
+Variant SqlColumnValue(const Variant& value, TFieldType type, TSqlDialect dialect) {
+  if (dialect == TSqlDialect::sdOther || VarType(value) != varDate ||
+      (type != ftDate && type != ftTime))
+    return value;
+  return Variant(SqlDateText(value.VDouble(), type));
+}
+
+// "where" conditions that find a record again by the stored values of the columns (Null by
+// "is null"), adding the values to bind. SQLite compares dates by the moment they name, as
+// their texts may be written in several ways.
+String RowConditions(QSqlDriver* driver, const std::vector<String>& names,
+                     const std::vector<TFieldType>& types, const std::vector<int>& which,
+                     const TRecordValues& record, std::vector<Variant>& values) {
+  const TSqlDialect dialect = SqlDialect(driver);
+  const bool sqlite = dialect == TSqlDialect::sdSQLite;
   QStringList conditions;
-  for (int column : keys) {
-    const String name = driver->escapeIdentifier(columnNames[column], QSqlDriver::FieldName);
+  for (int column : which) {
+    const String name = QuoteIdentifier(driver, names[column]);
     if (VarIsNull(record[column]) || VarIsClear(record[column])) {
       conditions << name + QStringLiteral(" is null");
-    } else {
-      conditions << name + QStringLiteral(" = ?");
-      values.push_back(record[column]);
+      continue;
     }
+    const TFieldType type = types[size_t(column)];
+    if (sqlite && (type == ftDate || type == ftTime || type == ftDateTime))
+      conditions << QStringLiteral("julianday(%1) = julianday(?)").arg(name);
+    else
+      conditions << name + QStringLiteral(" = ?");
+    values.push_back(SqlColumnValue(record[column], type, dialect));
   }
   return conditions.join(QStringLiteral(" and "));
 }
@@ -285,16 +201,102 @@ Variant ColumnValue(const QVariant& value, TFieldType type) {
     case QMetaType::Double:
       if (type == ftFloat) return Variant(value.toDouble());
       break;
+    case QMetaType::QDateTime:
+      // A time stamp with its offset keeps the offset the moment came with.
+      if (type == ftTimeStampOffset) {
+        const QDateTime moment = value.toDateTime();
+        const int offset = moment.offsetFromUtc() / 60;
+        return ConvertToFieldType(
+            Variant(moment.toString(QStringLiteral("yyyy-MM-dd HH:mm:ss.zzz")) +
+                    QStringLiteral(" %1%2:%3")
+                        .arg(QChar(offset < 0 ? u'-' : u'+'))
+                        .arg(std::abs(offset) / 60, 2, 10, QLatin1Char('0'))
+                        .arg(std::abs(offset) % 60, 2, 10, QLatin1Char('0'))),
+            type);
+      }
+      break;
     default: break;
   }
   return ConvertToFieldType(SqlValueToVariant(value), type);
+}
+
+// SQLite keeps a value of any kind in any column. Its values are read as they are stored, and
+// the kinds a column held decide its field type once all are read.
+enum TStoredKind : uint8_t { skInteger = 1, skFloat = 2, skText = 4, skBlob = 8 };
+
+Variant StoredValue(const QVariant& value, uint8_t& kinds) {
+  switch (value.typeId()) {
+    case QMetaType::LongLong:
+      if (value.isNull()) break;
+      kinds |= skInteger;
+      return Variant(static_cast<long long>(value.toLongLong()));
+    case QMetaType::QString:
+      if (value.isNull()) break;
+      kinds |= skText;
+      return Variant(value.toString());
+    case QMetaType::Double:
+      if (value.isNull()) break;
+      kinds |= skFloat;
+      return Variant(value.toDouble());
+    case QMetaType::QByteArray:
+      if (value.isNull()) break;
+      kinds |= skBlob;
+      return BytesToVariant(value.toByteArray());
+    default:
+      if (!value.isNull()) return SqlValueToVariant(value);
+  }
+  return Variant::Null();
+}
+
+// The field type of a SQLite column: its declared type (ftUnknown for none) where every value
+// it held fits that type without loss, else the type that holds them all. Dates are read from
+// their texts, when all of them are dates; numbers and texts together are kept as they are
+// (ftVariant).
+TFieldType SettledSqliteType(TFieldType declared, uint8_t kinds, bool allDates) {
+  const bool numbers = (kinds & ~(skInteger | skFloat)) == 0;
+  const bool integers = (kinds & ~skInteger) == 0;
+  const bool texts = (kinds & ~skText) == 0;
+  if (kinds == 0) return declared == ftUnknown ? ftWideString : declared;
+  switch (declared) {
+    case ftDate:
+    case ftTime:
+    case ftDateTime:
+      if (texts) return allDates ? declared : ftWideString;
+      return ftVariant;
+    case ftFMTBcd:
+      if (numbers) return ftFMTBcd;
+      return texts ? ftWideString : ftVariant;
+    case ftBoolean:
+      if (integers) return ftBoolean;
+      break;
+    case ftFloat: return numbers ? ftFloat : ftVariant;
+    case ftWideString: return texts ? ftWideString : ftVariant;
+    case ftBlob: return kinds == skBlob ? ftBlob : ftVariant;
+    default:
+      if (IsIntegerFieldType(declared)) {
+        if (integers) return declared;
+        return numbers ? ftFloat : ftVariant;
+      }
+      break;
+  }
+  if (integers) return ftLargeint;
+  if (numbers) return ftFloat;
+  if (texts) return ftWideString;
+  return kinds == skBlob ? ftBlob : ftVariant;
+}
+
+// Whether the column's values as read are already what its settled type holds.
+bool StoredAsSettled(TFieldType type, uint8_t kinds) {
+  if (type == ftVariant || type == ftWideString || type == ftBlob) return true;
+  if (IsIntegerFieldType(type)) return true;
+  return type == ftFloat && kinds == skFloat;
 }
 
 // "select * from" the table, its name quoted as the connection's driver quotes it.
 String SelectAllFrom(const TADOConnection* connection, const String& table) {
   if (!connection) return QStringLiteral("select * from ") + table;
   return QStringLiteral("select * from ") +
-         Database(connection).driver()->escapeIdentifier(table, QSqlDriver::TableName);
+         QuoteIdentifier(Database(connection).driver(), table);
 }
 
 // The SQL a command of the type runs: the text itself, or all of the table it names.
@@ -354,8 +356,17 @@ void TCustomADODataSet::SetMasterFields(const String& Value) {
 }
 
 void TCustomADODataSet::SetIndexFieldNames(const String& Value) {
+  const String old = FIndexFieldNames;
   FIndexFieldNames = Value;
-  if (Active() && HasRange()) MasterChanged(nullptr);
+  if (!Active()) return;
+  if (HasRange()) MasterChanged(nullptr);
+  if (!FSort.trimmed().isEmpty()) return;
+  try {
+    ApplyOrder();
+  } catch (...) {
+    FIndexFieldNames = old;
+    throw;
+  }
 }
 
 std::vector<TField*> TCustomADODataSet::DetailFields() const {
@@ -537,75 +548,153 @@ void TCustomADODataSet::InternalOpen(std::vector<TColumnInfo>& Columns, TRecordS
   CheckConnection();
   FConnection->Open();
   QSqlDatabase db = Database(FConnection);
-  const bool sqlite = db.driverName() == QLatin1String("QSQLITE");
-  // SQLite tells a column's type only from its declaration; the table's record has it. It is
-  // read first: a catalog query while rows stream in would cut PostgreSQL's result short.
-  const String table = UpdateTable();
-  const QSqlRecord tableRecord = table.isEmpty() ? QSqlRecord() : db.record(table);
-  const QHash<String, String> declared =
-      sqlite && !tableRecord.isEmpty() ? SqliteDeclaredTypes(db, table) : QHash<String, String>();
+  const TSqlDialect dialect = SqlDialect(db);
+  const bool sqlite = dialect == TSqlDialect::sdSQLite;
+  // Nothing asks the catalog before the command has run: a locked file is waited for once, and
+  // PostgreSQL's rows are not cut short by a query while they stream in.
   QSqlQuery query(db);
   query.setForwardOnly(true);
+  // PostgreSQL's numeric values as their exact texts.
+  query.setNumericalPrecisionPolicy(sqlite ? QSql::LowPrecisionDouble : QSql::HighPrecision);
   TakeMasterParameters();
   RunCommand(query);
   const QSqlRecord record = query.record();
+  const int count = record.count();
+  std::vector<TResultColumn> origins = ResultColumns(query);
+  const bool originsKnown = int(origins.size()) == count;
+  origins.resize(size_t(count));
   FColumnNames.clear();
-  for (int i = 0; i < record.count(); ++i) {
-    QSqlField field = record.field(i);
-    const bool fromTable = tableRecord.contains(field.name()) &&
-                           field.metaType().id() == QMetaType::UnknownType;
-    if (fromTable) field = tableRecord.field(field.name());
+  for (int i = 0; i < count; ++i) {
+    const QSqlField field = record.field(i);
     TColumnInfo column;
     column.Name = field.name();
-    // Qt read the declared type as text when it did not know its name.
-    const auto type = declared.constFind(field.name().toLower());
-    const bool declaredHere = type != declared.constEnd() &&
-                              (fromTable || field.metaType().id() == QMetaType::QString);
-    column.DataType = declaredHere ? SqliteFieldType(*type, field) : FieldTypeOf(field, sqlite);
+    if (sqlite) {
+      // ftUnknown (an expression, or a type SQLite leaves open): the values decide.
+      column.DataType = SqliteDeclaredFieldType(origins[size_t(i)].DeclaredType);
+    } else {
+      column.DataType = PostgreSQLFieldType(origins[size_t(i)].TypeId);
+      if (column.DataType == ftUnknown) column.DataType = QtFieldType(field.metaType().id());
+    }
     column.Size = column.DataType == ftWideString ? std::max(0, int(field.length())) : 0;
+    if (column.DataType == ftFMTBcd && origins[size_t(i)].TypeModifier >= 4)
+      column.Size = (origins[size_t(i)].TypeModifier - 4) & 0xFFFF;
     column.ReadOnly = field.isReadOnly() || field.isAutoValue();
     Columns.push_back(column);
     FColumnNames.push_back(column.Name);
   }
-  const int count = record.count();
   Records.Reset(count);
+  std::vector<uint8_t> kinds(size_t(count), 0);
   const int expected = query.size();  // -1 where the driver cannot tell
   while (!DefinitionsOnly() && query.next()) {
     Variant* values = Records.Append();
-    for (int i = 0; i < count; ++i) values[i] = ColumnValue(query.value(i), Columns[i].DataType);
+    if (sqlite) {
+      for (int i = 0; i < count; ++i) values[i] = StoredValue(query.value(i), kinds[size_t(i)]);
+    } else {
+      for (int i = 0; i < count; ++i) values[i] = ColumnValue(query.value(i), Columns[i].DataType);
+    }
     if (FMaxRecords > 0 && Records.Count() >= FMaxRecords) break;
     if (OnFetchProgress && Records.Count() % ProgressRows == 0)
       FetchProgress(Records.Count(), std::max(expected, Records.Count()));
   }
+  query.finish();
+  if (sqlite) SettleColumns(Columns, Records, kinds);
   if (!DefinitionsOnly()) FetchProgress(Records.Count(), Records.Count());
-  if (!FSort.trimmed().isEmpty()) Records.Sort(SortColumns(FColumnNames), -1);
-  // Rows can be written back when the command reads one table whose key it carries (or,
-  // without a key, all of whose columns it carries).
+  if (!OrderText().trimmed().isEmpty()) Records.Sort(SortColumns(FColumnNames, OrderText()), -1);
   FTarget.reset();
-  if (table.isEmpty() || tableRecord.isEmpty()) return;
+  const String table = UpdateTable();
+  if (table.isEmpty()) return;
+  if (dialect == TSqlDialect::sdPostgreSQL) ResolveResultOrigins(db, origins);
+  FTarget = WriteTargetOf(db, table, originsKnown ? &origins : nullptr, Columns);
+}
+
+// The columns of the records as SQLite's values settle them: each column's type from its
+// declared type and the kinds of the values it held, and the values converted where the type
+// holds them otherwise.
+void TCustomADODataSet::SettleColumns(std::vector<TColumnInfo>& Columns, TRecordStore& Records,
+                                      const std::vector<uint8_t>& Kinds) {
+  for (size_t i = 0; i < Columns.size(); ++i) {
+    const TFieldType declared = Columns[i].DataType;
+    bool allDates = true;
+    if (declared == ftDate || declared == ftTime || declared == ftDateTime) {
+      TDateTime moment;
+      for (int r = 0; r < Records.Count() && allDates; ++r) {
+        const Variant& value = Records.Values(r)[i];
+        allDates = VarIsNull(value) || (value.IsString() && TrySqlDateText(value.AsString(), moment));
+      }
+    }
+    const TFieldType type = SettledSqliteType(declared, Kinds[i], allDates);
+    Columns[i].DataType = type;
+    if (type != ftWideString) Columns[i].Size = 0;
+    if (StoredAsSettled(type, Kinds[i])) continue;
+    const bool dates = type == ftDate || type == ftTime || type == ftDateTime;
+    for (int r = 0; r < Records.Count(); ++r) {
+      Variant& value = Records.Values(r)[i];
+      TDateTime moment;
+      if (dates && value.IsString() && TrySqlDateText(value.AsString(), moment))
+        value = Variant::FromDate(moment);
+      else
+        value = ConvertToFieldType(value, type);
+    }
+  }
+}
+
+// Rows can be written back when the command reads one table: the columns it reads unchanged
+// from that table go back to it, and its key finds a row again (without a key, all of its
+// columns, which the command must then read).
+std::unique_ptr<TCustomADODataSet::TWriteTarget> TCustomADODataSet::WriteTargetOf(
+    const QSqlDatabase& Db, const String& Table, const std::vector<TResultColumn>* Origins,
+    std::vector<TColumnInfo>& Columns) const {
+  const std::vector<TTableColumn> tableColumns = TableColumns(Db, Table);
+  if (tableColumns.empty()) return nullptr;
+  const String bareTable = Table.section(u'.', -1);
+  const auto tableColumn = [&](const String& name) -> const TTableColumn* {
+    for (const TTableColumn& column : tableColumns)
+      if (column.Name.compare(name, Qt::CaseInsensitive) == 0) return &column;
+    return nullptr;
+  };
   auto target = std::make_unique<TWriteTarget>();
-  target->Table = table;
-  for (int i = 0; i < count; ++i)
-    if (tableRecord.contains(FColumnNames[i])) target->Columns.push_back(i);
-  const QSqlIndex primary = db.primaryIndex(table);
-  for (int k = 0; k < primary.count(); ++k) {
-    const auto it = std::find_if(FColumnNames.begin(), FColumnNames.end(), [&](const String& n) {
-      return n.compare(primary.fieldName(k), Qt::CaseInsensitive) == 0;
-    });
-    if (it == FColumnNames.end()) return;
-    target->Keys.push_back(int(it - FColumnNames.begin()));
+  target->Table = Table;
+  target->Names.resize(Columns.size());
+  for (const TColumnInfo& column : Columns) target->Types.push_back(column.DataType);
+  for (size_t i = 0; i < Columns.size(); ++i) {
+    const TTableColumn* column = nullptr;
+    if (Origins) {
+      // Where the database tells which column a result column reads: only those of the table,
+      // and an expression (no column) never.
+      const TResultColumn& origin = (*Origins)[i];
+      if (!origin.Column.isEmpty() && origin.Table.compare(bareTable, Qt::CaseInsensitive) == 0)
+        column = tableColumn(origin.Column);
+    } else {
+      column = tableColumn(FColumnNames[i]);
+    }
+    // What the table does not hold (an expression under a column's name) cannot be stored.
+    if (!column) {
+      Columns[i].ReadOnly = true;
+      continue;
+    }
+    target->Columns.push_back(int(i));
+    target->Names[i] = column->Name;
+  }
+  const auto resultColumn = [&](const String& name) {
+    for (int i : target->Columns)
+      if (target->Names[size_t(i)].compare(name, Qt::CaseInsensitive) == 0) return i;
+    return -1;
+  };
+  for (const String& key : PrimaryKey(Db, Table).Fields) {
+    const int column = resultColumn(key);
+    if (column < 0) return nullptr;
+    target->Keys.push_back(column);
   }
   if (target->Keys.empty()) {
-    if (int(target->Columns.size()) != tableRecord.count()) return;
+    if (target->Columns.size() != tableColumns.size()) return nullptr;
     target->Keys = target->Columns;
-  } else if (target->Keys.size() == 1 &&
-             (Columns[target->Keys[0]].DataType == ftLargeint ||
-              Columns[target->Keys[0]].DataType == ftInteger)) {
+    target->Keyless = true;
+  } else if (target->Keys.size() == 1 && IsIntegerFieldType(Columns[size_t(target->Keys[0])].DataType)) {
     target->AutoKey = target->Keys[0];
     // The store fills it in; a script may still give one.
-    Columns[target->AutoKey].Required = false;
+    Columns[size_t(target->AutoKey)].Required = false;
   }
-  FTarget = std::move(target);
+  return target;
 }
 
 std::vector<TField*> TCustomADODataSet::IndexFieldList() const {
@@ -635,10 +724,15 @@ void TCustomADODataSet::GetIndexNames(TStrings* List) {
   FIndexDefs->GetItemNames(List);
 }
 
+String TCustomADODataSet::OrderText() const {
+  if (!FSort.trimmed().isEmpty()) return FSort;
+  return String(FIndexFieldNames).replace(u';', u',');
+}
+
 std::vector<std::pair<int, bool>> TCustomADODataSet::SortColumns(
-    const std::vector<String>& Names) const {
+    const std::vector<String>& Names, const String& Order) const {
   std::vector<std::pair<int, bool>> columns;
-  for (const String& part : FSort.split(u',', Qt::SkipEmptyParts)) {
+  for (const String& part : Order.split(u',', Qt::SkipEmptyParts)) {
     QStringList words = part.trimmed().split(u' ', Qt::SkipEmptyParts);
     if (words.isEmpty()) continue;
     bool descending = false;
@@ -657,20 +751,25 @@ std::vector<std::pair<int, bool>> TCustomADODataSet::SortColumns(
   return columns;
 }
 
+void TCustomADODataSet::ApplyOrder() {
+  const String order = OrderText();
+  std::vector<std::pair<TField*, bool>> keys;
+  for (const auto& [column, descending] : SortColumns(FColumnNames, order))
+    if (TField* field = Fields()->FieldByNumber(column + 1)) keys.emplace_back(field, descending);
+  // No order gives back the command's own, unless that would throw held changes away.
+  if (order.trimmed().isEmpty()) {
+    if (FPending.empty() && FDeleted.empty()) Refresh();
+  } else {
+    SortRecords(keys);
+  }
+}
+
 void TCustomADODataSet::SetSort(const String& Value) {
   const String old = FSort;
   FSort = Value;
   if (!Active()) return;
   try {
-    std::vector<std::pair<TField*, bool>> keys;
-    for (const auto& [column, descending] : SortColumns(FColumnNames))
-      if (TField* field = Fields()->FieldByNumber(column + 1)) keys.emplace_back(field, descending);
-    // An empty sort gives back the command's order, unless that would throw held changes away.
-    if (Value.trimmed().isEmpty()) {
-      if (FPending.empty() && FDeleted.empty()) Refresh();
-    } else {
-      SortRecords(keys);
-    }
+    ApplyOrder();
   } catch (...) {
     FSort = old;
     throw;
@@ -730,11 +829,10 @@ void TCustomADODataSet::UpdateIndexDefs() {
   if (FConnection && !table.isEmpty()) {
     FConnection->Open();
     QSqlDatabase db = Database(FConnection);
-    const QSqlIndex primary = db.primaryIndex(table);
-    QStringList fields;
-    for (int k = 0; k < primary.count(); ++k) fields << primary.fieldName(k);
+    const TTableIndex primary = PrimaryKey(db, table);
+    const QStringList& fields = primary.Fields;
     if (!fields.isEmpty())
-      FIndexDefs->Add(primary.name().isEmpty() ? QStringLiteral("PrimaryKey") : primary.name(),
+      FIndexDefs->Add(primary.Name.isEmpty() ? QStringLiteral("PrimaryKey") : primary.Name,
                       fields.join(u';'), {ixPrimary, ixUnique});
     for (const TTableIndex& index : TableIndexes(db, table))
       if (FIndexDefs->IndexOf(index.Name) < 0 && index.Fields != fields)
@@ -784,34 +882,54 @@ void TCustomADODataSet::InternalDelete(const TRecordValues& Values) {
 }
 
 
+namespace {
+
+// A statement that changes or deletes the row the conditions find. Rows of a table without a
+// key may be alike in every column: then only one of them is changed, by the database's own
+// row number, so that the table keeps what the dataset shows.
+String OneRowOnly(TSqlDialect dialect, const String& table, const String& where, bool keyless) {
+  if (!keyless || dialect == TSqlDialect::sdOther) return where;
+  const char* row = dialect == TSqlDialect::sdSQLite ? "rowid" : "ctid";
+  return QStringLiteral("%1 = (select %1 from %2 where %3 limit 1)")
+      .arg(QLatin1String(row), table, where);
+}
+
+}  // namespace
+
 void TCustomADODataSet::WriteRecord(const TRecordValues* OldValues, TRecordValues& NewValues) {
   if (!FTarget) throw EDatabaseError(QStringLiteral("Cannot modify a read-only dataset"));
   QSqlDatabase db = Database(FConnection);
   QSqlDriver* driver = db.driver();
-  auto quoted = [&](int column) {
-    return driver->escapeIdentifier(FColumnNames[column], QSqlDriver::FieldName);
-  };
-  const String table = driver->escapeIdentifier(FTarget->Table, QSqlDriver::TableName);
+  const std::vector<String>& names = FTarget->Names;
+  auto quoted = [&](int column) { return QuoteIdentifier(driver, names[size_t(column)]); };
+  const String table = QuoteIdentifier(driver, FTarget->Table);
+  const std::vector<TFieldType>& types = FTarget->Types;
+  const TSqlDialect dialect = SqlDialect(driver);
   QStringList columns;
   std::vector<Variant> values;
   if (OldValues) {
+    // The row is found by its key and by the values as read of the columns that change, so
+    // that a change another user made to them meanwhile is not overwritten.
+    std::vector<int> found = FTarget->Keys;
     for (int column : FTarget->Columns) {
       if (SameStoredValue(NewValues[column], (*OldValues)[column])) continue;
       columns << quoted(column) + QStringLiteral(" = ?");
-      values.push_back(NewValues[column]);
+      values.push_back(SqlColumnValue(NewValues[column], types[size_t(column)], dialect));
+      if (std::find(found.begin(), found.end(), column) == found.end()) found.push_back(column);
     }
     if (columns.isEmpty()) return;
-    const String where = KeyConditions(driver, FColumnNames, FTarget->Keys, *OldValues, values);
+    const String where = RowConditions(driver, names, types, found, *OldValues, values);
     RunBound(db,
              QStringLiteral("update %1 set %2 where %3")
-                 .arg(table, columns.join(QStringLiteral(", ")), where),
+                 .arg(table, columns.join(QStringLiteral(", ")),
+                      OneRowOnly(dialect, table, where, FTarget->Keyless)),
              values, true);
     return;
   }
   for (int column : FTarget->Columns) {
     if (VarIsNull(NewValues[column]) || VarIsClear(NewValues[column])) continue;
     columns << quoted(column);
-    values.push_back(NewValues[column]);
+    values.push_back(SqlColumnValue(NewValues[column], types[size_t(column)], dialect));
   }
   const String text =
       columns.isEmpty()
@@ -828,14 +946,15 @@ void TCustomADODataSet::WriteRecord(const TRecordValues* OldValues, TRecordValue
 void TCustomADODataSet::WriteDelete(const TRecordValues& Values) {
   if (!FTarget) throw EDatabaseError(QStringLiteral("Cannot modify a read-only dataset"));
   QSqlDatabase db = Database(FConnection);
+  const String table = QuoteIdentifier(db.driver(), FTarget->Table);
   std::vector<Variant> values;
-  const String where = KeyConditions(db.driver(), FColumnNames, FTarget->Keys, Values, values);
+  const String where =
+      RowConditions(db.driver(), FTarget->Names, FTarget->Types, FTarget->Keys, Values, values);
   RunBound(db,
            QStringLiteral("delete from %1 where %2")
-               .arg(db.driver()->escapeIdentifier(FTarget->Table, QSqlDriver::TableName), where),
+               .arg(table, OneRowOnly(SqlDialect(db), table, where, FTarget->Keyless)),
            values, true);
 }
-
 
 void TCustomADODataSet::SetLockType(TADOLockType Value) {
   CheckInactive();
@@ -1268,15 +1387,13 @@ void TADOConnection::OpenSchema(TSchemaInfo Schema, const Variant& Restrictions,
                                   {"DATA_TYPE", ftInteger},
                                   {"CHARACTER_MAXIMUM_LENGTH", ftInteger}}));
       for (const String& table : tables) {
-        const QSqlRecord record = db.record(table);
-        for (int i = 0; i < record.count(); ++i) {
-          const QSqlField field = record.field(i);
-          const TFieldType type = FieldTypeOf(field, db.driverName() == QLatin1String("QSQLITE"));
-          rows->Add({Text(catalog), Text(schemaName), Variant(table), Variant(field.name()),
-                     Number(i + 1), Variant(field.requiredStatus() != QSqlField::Required),
-                     Number(int(type)),
-                     field.length() > 0 && type == ftWideString ? Number(int(field.length()))
-                                                                : Variant::Null()});
+        const std::vector<TTableColumn> columns = TableColumns(db, table);
+        for (size_t i = 0; i < columns.size(); ++i) {
+          const TTableColumn& column = columns[i];
+          rows->Add({Text(catalog), Text(schemaName), Variant(table), Variant(column.Name),
+                     Number(int(i) + 1), Variant(!column.Required), Number(int(column.DataType)),
+                     column.Size > 0 && column.DataType == ftWideString ? Number(column.Size)
+                                                                        : Variant::Null()});
         }
       }
       break;
@@ -1285,10 +1402,10 @@ void TADOConnection::OpenSchema(TSchemaInfo Schema, const Variant& Restrictions,
                                   {"TABLE_NAME", text}, {"COLUMN_NAME", text},
                                   {"ORDINAL", ftInteger}, {"PK_NAME", text}}));
       for (const String& table : tables) {
-        const QSqlIndex primary = db.primaryIndex(table);
-        for (int k = 0; k < primary.count(); ++k)
-          rows->Add({Text(catalog), Text(schemaName), Variant(table),
-                     Variant(primary.fieldName(k)), Number(k + 1), Text(primary.name())});
+        const TTableIndex primary = PrimaryKey(db, table);
+        for (int k = 0; k < primary.Fields.size(); ++k)
+          rows->Add({Text(catalog), Text(schemaName), Variant(table), Variant(primary.Fields[k]),
+                     Number(k + 1), Text(primary.Name)});
       }
       break;
     case siIndexes:
@@ -1297,11 +1414,11 @@ void TADOConnection::OpenSchema(TSchemaInfo Schema, const Variant& Restrictions,
                                   {"PRIMARY_KEY", ftBoolean}, {"UNIQUE", ftBoolean},
                                   {"ORDINAL_POSITION", ftInteger}, {"COLUMN_NAME", text}}));
       for (const String& table : tables) {
-        const QSqlIndex primary = db.primaryIndex(table);
-        for (int k = 0; k < primary.count(); ++k)
+        const TTableIndex primary = PrimaryKey(db, table);
+        for (int k = 0; k < primary.Fields.size(); ++k)
           rows->Add({Text(catalog), Text(schemaName), Variant(table),
-                     Text(primary.name().isEmpty() ? QStringLiteral("PrimaryKey") : primary.name()),
-                     Variant(true), Variant(true), Number(k + 1), Variant(primary.fieldName(k))});
+                     Text(primary.Name.isEmpty() ? QStringLiteral("PrimaryKey") : primary.Name),
+                     Variant(true), Variant(true), Number(k + 1), Variant(primary.Fields[k])});
         for (const TTableIndex& index : TableIndexes(db, table))
           for (int k = 0; k < index.Fields.size(); ++k)
             rows->Add({Text(catalog), Text(schemaName), Variant(table), Variant(index.Name),
@@ -1418,7 +1535,7 @@ void TADOStoredProc::BindCommand(String& Text, std::vector<Variant>& Values) con
     Values.push_back(param->Value());
   }
   Text = QStringLiteral("select * from %1(%2)")
-             .arg(db.driver()->escapeIdentifier(FProcedureName, QSqlDriver::TableName),
+             .arg(QuoteIdentifier(db.driver(), FProcedureName),
                   marks.join(QStringLiteral(", ")));
 }
 

@@ -13,12 +13,14 @@
 #include <unordered_map>
 #include <unordered_set>
 
+class QSqlDatabase;
 class QSqlQuery;
 
 namespace orv {
 
 class TIndexDefs;
 class TMasterDataLink;
+struct TResultColumn;
 class TStringList;
 
 ORV_ENUM(TCommandType, cmdUnknown, cmdText, cmdTable, cmdStoredProc, cmdFile, cmdTableDirect)
@@ -225,8 +227,19 @@ private:
   // The detail fields that match the master fields, in order.
   std::vector<TField*> DetailFields() const;
   std::vector<TField*> IndexFieldList() const;
-  // The sort as column indexes and descending flags, by the column names.
-  std::vector<std::pair<int, bool>> SortColumns(const std::vector<String>& Names) const;
+  // The order of the records: Sort, else the fields of IndexFieldNames.
+  String OrderText() const;
+  // An order text (as Sort takes it) as column indexes and descending flags, by the column names.
+  std::vector<std::pair<int, bool>> SortColumns(const std::vector<String>& Names,
+                                                const String& Order) const;
+  // Puts the records in OrderText's order (the command's own when it is empty and no changes
+  // are held back).
+  void ApplyOrder();
+  static void SettleColumns(std::vector<TColumnInfo>& Columns, TRecordStore& Records,
+                            const std::vector<uint8_t>& Kinds);
+  std::unique_ptr<TWriteTarget> WriteTargetOf(const QSqlDatabase& Db, const String& Table,
+                                              const std::vector<TResultColumn>* Origins,
+                                              std::vector<TColumnInfo>& Columns) const;
   void TakeMasterParameters();
   void RunCommand(QSqlQuery& Query) const;
   std::unique_ptr<TMasterDataLink> FMasterLink;

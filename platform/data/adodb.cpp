@@ -2,6 +2,7 @@
 
 #include "platform/classes/strings.h"
 #include "platform/data/connectionstring.h"
+#include "platform/data/sqlcatalog.h"
 #include "platform/data/sqlvalues.h"
 
 #include "platform/rtl/native_code.h"
@@ -286,11 +287,11 @@ void TADOConnection::GetTableNames(TStrings* List, bool SystemTables) {
 
 void TADOConnection::GetFieldNames(const String& TableName, TStrings* List) {
   Open();
-  const QSqlRecord record = Database(FSqlConnectionName).record(TableName);
-  if (record.isEmpty()) throw EADOError(QStringLiteral("Table '%1' not found").arg(TableName));
+  const std::vector<TTableColumn> columns = TableColumns(Database(FSqlConnectionName), TableName);
+  if (columns.empty()) throw EADOError(QStringLiteral("Table '%1' not found").arg(TableName));
   List->BeginUpdate();
   List->Clear();
-  for (int i = 0; i < record.count(); ++i) List->Add(record.fieldName(i));
+  for (const TTableColumn& column : columns) List->Add(column.Name);
   List->EndUpdate();
 }
 

@@ -1,5 +1,7 @@
 #include "platform/data/db.h"
 
+#include "platform/data/dataset.h"
+
 #include <algorithm>
 
 namespace orv {
@@ -65,6 +67,8 @@ void TCustomConnection::SetConnected(bool Value) {
     if (FAfterConnect) FAfterConnect(this);
   } else {
     if (FBeforeDisconnect) FBeforeDisconnect(this);
+    // Datasets read their rows through the connection: they close with it.
+    for (TDataSet* dataSet : std::vector<TDataSet*>(FDataSets)) dataSet->Close();
     DoDisconnect();
     if (FAfterDisconnect) FAfterDisconnect(this);
   }

@@ -7,11 +7,13 @@
 #include "platform/classes/filer.h"
 #include "platform/data/adodataset.h"
 #include "platform/data/constraints.h"
+#include "platform/data/data_variants.h"
 #include "platform/data/datasource.h"
 #include "platform/data/dataset.h"
 #include "platform/data/fields_object.h"
 #include "platform/data/lookuplist.h"
 #include "platform/data/sqlvalues.h"
+#include "platform/rtl/dateutils.h"
 #include "platform/rtl/sysutils.h"
 
 #include <algorithm>
@@ -21,6 +23,7 @@
 namespace orv {
 
 ORV_IMPLEMENT_PUBLISHED(TField, "DB",
+  ORV_PROPERTY(Alignment, Alignment, SetAlignment),
   ORV_PROPERTY(ConstraintErrorMessage, ConstraintErrorMessage, ConstraintErrorMessage),
   ORV_PROPERTY(CustomConstraint, CustomConstraint, CustomConstraint),
   ORV_PROPERTY(DisplayLabel, DisplayLabel, SetDisplayLabel),
@@ -44,27 +47,57 @@ ORV_IMPLEMENT_PUBLISHED(TField, "DB",
   ORV_PROPERTY(OnValidate, OnValidate, OnValidate))
 ORV_IMPLEMENT_CLASS(TStringField, "DB")
 ORV_IMPLEMENT_CLASS(TWideStringField, "DB")
-ORV_IMPLEMENT_CLASS(TNumericField, "DB")
-ORV_IMPLEMENT_CLASS(TIntegerField, "DB")
+ORV_IMPLEMENT_PUBLISHED(TNumericField, "DB",
+  ORV_PROPERTY(DisplayFormat, DisplayFormat, SetDisplayFormat),
+  ORV_PROPERTY(EditFormat, EditFormat, SetEditFormat))
+ORV_IMPLEMENT_PUBLISHED(TIntegerField, "DB",
+  ORV_PROPERTY(MaxValue, MaxValue, SetMaxValue).Default(0),
+  ORV_PROPERTY(MinValue, MinValue, SetMinValue).Default(0))
 ORV_IMPLEMENT_CLASS(TSmallintField, "DB")
 ORV_IMPLEMENT_CLASS(TShortintField, "DB")
 ORV_IMPLEMENT_CLASS(TByteField, "DB")
 ORV_IMPLEMENT_CLASS(TWordField, "DB")
 ORV_IMPLEMENT_CLASS(TAutoIncField, "DB")
-ORV_IMPLEMENT_CLASS(TLongWordField, "DB")
+ORV_IMPLEMENT_PUBLISHED(TLongWordField, "DB",
+  ORV_PROPERTY(MaxValue, MaxValue, SetMaxValue).Default(0),
+  ORV_PROPERTY(MinValue, MinValue, SetMinValue).Default(0))
 ORV_IMPLEMENT_CLASS(TUnsignedAutoIncField, "DB")
-ORV_IMPLEMENT_CLASS(TLargeintField, "DB")
-ORV_IMPLEMENT_CLASS(TFloatField, "DB")
+ORV_IMPLEMENT_PUBLISHED(TLargeintField, "DB",
+  ORV_PROPERTY(MaxValue, MaxValue, SetMaxValue).Default(0),
+  ORV_PROPERTY(MinValue, MinValue, SetMinValue).Default(0))
+ORV_IMPLEMENT_PUBLISHED(TFloatField, "DB",
+  ORV_PROPERTY(Currency, IsCurrency, SetCurrency),
+  ORV_PROPERTY(MaxValue, MaxValue, SetMaxValue).Default(0),
+  ORV_PROPERTY(MinValue, MinValue, SetMinValue).Default(0),
+  ORV_PROPERTY(Precision, Precision, SetPrecision).Default(15))
 ORV_IMPLEMENT_CLASS(TCurrencyField, "DB")
-ORV_IMPLEMENT_CLASS(TSingleField, "DB")
-ORV_IMPLEMENT_CLASS(TExtendedField, "DB")
-ORV_IMPLEMENT_CLASS(TBCDField, "DB")
-ORV_IMPLEMENT_CLASS(TFMTBCDField, "DB")
+ORV_IMPLEMENT_PUBLISHED(TSingleField, "DB",
+  ORV_PROPERTY(Currency, IsCurrency, SetCurrency),
+  ORV_PROPERTY(MaxValue, MaxValue, SetMaxValue).Default(0),
+  ORV_PROPERTY(MinValue, MinValue, SetMinValue).Default(0),
+  ORV_PROPERTY(Precision, Precision, SetPrecision).Default(15))
+ORV_IMPLEMENT_PUBLISHED(TExtendedField, "DB",
+  ORV_PROPERTY(Currency, IsCurrency, SetCurrency),
+  ORV_PROPERTY(MaxValue, MaxValue, SetMaxValue).Default(0),
+  ORV_PROPERTY(MinValue, MinValue, SetMinValue).Default(0),
+  ORV_PROPERTY(Precision, Precision, SetPrecision).Default(15))
+ORV_IMPLEMENT_PUBLISHED(TBCDField, "DB",
+  ORV_PROPERTY(Currency, IsCurrency, SetCurrency),
+  ORV_PROPERTY(MaxValue, MaxValue, SetMaxValue).Default(0),
+  ORV_PROPERTY(MinValue, MinValue, SetMinValue).Default(0),
+  ORV_PROPERTY(Precision, Precision, SetPrecision).Default(15))
+ORV_IMPLEMENT_PUBLISHED(TFMTBCDField, "DB",
+  ORV_PROPERTY(Currency, IsCurrency, SetCurrency),
+  ORV_PROPERTY(MaxValue, MaxValue, SetMaxValue).Default(0),
+  ORV_PROPERTY(MinValue, MinValue, SetMinValue).Default(0),
+  ORV_PROPERTY(Precision, Precision, SetPrecision).Default(15))
 ORV_IMPLEMENT_CLASS(TBooleanField, "DB")
-ORV_IMPLEMENT_CLASS(TDateTimeField, "DB")
+ORV_IMPLEMENT_PUBLISHED(TDateTimeField, "DB",
+  ORV_PROPERTY(DisplayFormat, DisplayFormat, SetDisplayFormat))
 ORV_IMPLEMENT_CLASS(TDateField, "DB")
 ORV_IMPLEMENT_CLASS(TTimeField, "DB")
-ORV_IMPLEMENT_CLASS(TSQLTimeStampField, "DB")
+ORV_IMPLEMENT_PUBLISHED(TSQLTimeStampField, "DB",
+  ORV_PROPERTY(DisplayFormat, DisplayFormat, SetDisplayFormat))
 ORV_IMPLEMENT_CLASS(TSQLTimeStampOffsetField, "DB")
 ORV_IMPLEMENT_CLASS(TBinaryField, "DB")
 ORV_IMPLEMENT_CLASS(TBytesField, "DB")
@@ -83,6 +116,14 @@ ORV_IMPLEMENT_CLASS(TFields, "DB")
 namespace {
 
 bool IsBcdType(TFieldType t) { return t == ftBCD || t == ftFMTBcd; }
+
+bool IsFloatFieldType(TFieldType t) {
+  return t == ftFloat || t == ftCurrency || t == db::ftSingle || t == db::ftExtended;
+}
+
+bool IsNumberType(TFieldType t) {
+  return IsIntegerFieldType(t) || IsFloatFieldType(t) || IsBcdType(t);
+}
 
 const char* const TimeStampOffsetFormat = "yyyy-mm-dd hh:nn:ss.zzz";
 
@@ -164,6 +205,20 @@ String BytesToText(const Variant& v) { return DecodeText(VariantToBytes(v), teUT
 
 }  // namespace
 
+bool IsIntegerFieldType(TFieldType DataType) {
+  switch (DataType) {
+    case ftSmallint:
+    case ftInteger:
+    case ftWord:
+    case ftAutoInc:
+    case ftLargeint:
+    case ftLongWord:
+    case ftShortint:
+    case ftByte: return true;
+    default: return false;
+  }
+}
+
 bool IsBinaryFieldType(TFieldType DataType) {
   switch (DataType) {
     case ftBytes:
@@ -239,9 +294,11 @@ Variant ConvertToFieldType(const Variant& Value, TFieldType DataType) {
       return Value;
     case ftBCD:
     case ftFMTBcd:
-      // Through the text, so that no digit goes through a double.
-      return Variant(BcdToStr(VarIsStr(Value) ? StrToBcd(Value.AsString())
-                                              : StrToBcd(VarToStr(Value))));
+      // A decimal value of its own kind, which compares and sorts as the number it is; from
+      // the text, so that no digit goes through a double.
+      if (VarIsFMTBcd(Value)) return Value;
+      return VarFMTBcdCreate(VarIsStr(Value) ? StrToBcd(Value.AsString())
+                                             : StrToBcd(VarToStr(Value)));
     case ftBoolean: return Variant(Value.AsBoolean());
     case ftDate:
     case ftTime:
@@ -306,6 +363,8 @@ TField::~TField() {
 void TField::SetDataType(TFieldType Value) {
   FDataType = Value;
   FValidChars = ValidCharsOf(Value);
+  if (IsNumberType(Value)) FAlignment = taRightJustify;
+  FCurrency = Value == ftCurrency;
 }
 
 // Fields come and go while a dataset is closed, or while it opens and makes its own.
@@ -403,8 +462,19 @@ void TField::CheckRange(const Variant& Value) const {
       RangeError(QString::number(v, 'g', 17), DisplayLabel(),
                  QString::number(-double(FLT_MAX), 'g', 9),
                  QString::number(double(FLT_MAX), 'g', 9));
-  } else if ((FDataType == ftBytes || FDataType == ftVarBytes) && FSize > 0 &&
-             VariantToBytes(Value).size() > FSize) {
+  }
+  if ((FMaxValue != 0 || FMinValue != 0) && IsNumberType(FDataType)) {
+    const double v = Value.AsDouble();
+    if (v < FMinValue || v > FMaxValue) {
+      const auto text = [this](double d) {
+        return IsIntegerFieldType(FDataType) ? QString::number(int64_t(d)) : FloatToStr(d);
+      };
+      RangeError(IsBcdType(FDataType) ? Value.AsString() : text(v), DisplayLabel(),
+                 text(FMinValue), text(FMaxValue));
+    }
+  }
+  if ((FDataType == ftBytes || FDataType == ftVarBytes) && FSize > 0 &&
+      VariantToBytes(Value).size() > FSize) {
     throw EDatabaseError(QStringLiteral("Field '%1' holds at most %2 bytes, not %3")
                              .arg(DisplayLabel())
                              .arg(FSize)
@@ -567,8 +637,34 @@ void TField::LoadFromFile(const String& FileName) { SetAsBytes(ReadFileBytes(Fil
 
 void TField::SaveToFile(const String& FileName) const { WriteFileAtomic(FileName, AsBytes()); }
 
+String TField::FormattedText(bool ADisplayText) const {
+  const String& format = ADisplayText || FEditFormat.isEmpty() ? FDisplayFormat : FEditFormat;
+  const bool number = IsNumberType(FDataType);
+  const bool date = FDataType == ftDate || FDataType == ftTime || FDataType == ftDateTime ||
+                    FDataType == ftTimeStamp;
+  if (!number && !date) return AsString();
+  if (IsNull()) return String();
+  if (date) return ADisplayText && !FDisplayFormat.isEmpty()
+                       ? FormatDateTime(FDisplayFormat, AsDateTime())
+                       : AsString();
+  if (IsIntegerFieldType(FDataType))
+    return format.isEmpty() ? AsString() : FormatFloat(format, double(AsLargeInt()));
+  if (IsBcdType(FDataType)) {
+    if (!format.isEmpty()) return FormatBcd(format, AsBCD());
+    if (FCurrency)
+      return BcdToStrF(AsBCD(), ADisplayText ? ffCurrency : ffFixed, FPrecision,
+                       FormatSettings.CurrencyDecimals);
+    return FPrecision == 15 ? AsString() : BcdToStrF(AsBCD(), ffGeneral, FPrecision, 0);
+  }
+  if (!format.isEmpty()) return FormatFloat(format, AsFloat());
+  if (FCurrency)
+    return FloatToStrF(AsFloat(), ADisplayText ? ffCurrency : ffFixed, FPrecision,
+                       FormatSettings.CurrencyDecimals);
+  return FPrecision == 15 ? AsString() : FloatToStrF(AsFloat(), ffGeneral, FPrecision, 0);
+}
+
 String TField::GetText(bool ADisplayText) const {
-  String text = AsString();
+  String text = FormattedText(ADisplayText);
   if (OnGetText) OnGetText(const_cast<TField*>(this), text, ADisplayText);
   return text;
 }
@@ -641,12 +737,17 @@ bool TField::AsBoolean() const {
 
 TDateTime TField::AsDateTime() const {
   const Variant v = Value();
-  return IsEmptyValue(v) ? 0 : v.AsDate();
+  if (IsEmptyValue(v)) return 0;
+  // A moment with its offset, as the local date and time.
+  if (FDataType == ftTimeStampOffset && v.IsString())
+    return SQLTimeStampOffsetToDateTime(StrToSQLTimeStampOffset(v.AsString()));
+  return v.AsDate();
 }
 
 TBcd TField::AsBCD() const {
   if (IsNull()) return NullBcd;
   const Variant v = Value();
+  if (VarIsFMTBcd(v)) return VarToBcd(v);
   if (VarIsStr(v)) return StrToBcd(v.AsString());
   if ((VarType(v) & varTypeMask) == varDouble || (VarType(v) & varTypeMask) == varSingle)
     return DoubleToBcd(v.AsDouble());

@@ -2,6 +2,7 @@
 // Fields: the typed view of one column (or of a looked-up value) of a dataset's current
 // record, and the dataset's list of them.
 
+#include "platform/classes/alignment.h"
 #include "platform/classes/component.h"
 #include "platform/data/db.h"
 #include "platform/data/fmtbcd.h"
@@ -53,12 +54,14 @@ ORV_ENUM(TFieldKind, fkData, fkCalculated, fkLookup, fkInternalCalc, fkAggregate
 
 // Types whose values are bytes (Variant arrays of varByte), never text.
 bool IsBinaryFieldType(TFieldType DataType);
+// Types whose values are whole numbers.
+bool IsIntegerFieldType(TFieldType DataType);
 // The field type that holds values of a Variant type code (a byte array: ftBlob); ftUnknown for
 // codes no field holds.
 TFieldType VarTypeToDataType(int VarType);
 
 // Converts a value to what a column of that type holds: Null and Empty stay Null; integers
-// keep 64 bits; BCD values travel as their exact decimal text. EConvertError or a Variant
+// keep 64 bits; BCD values are of the FMTBcd kind (data_variants.h). EConvertError or a Variant
 // error when the value does not fit the type.
 // Binary types keep bytes (a text gives its UTF-8 bytes); text types read bytes as text.
 // Single values are rounded to single precision; GUIDs are kept as "{XXXXXXXX-...}" texts
@@ -93,7 +96,7 @@ public:
   const String& FieldName() const { return FFieldName; }
   void SetFieldName(const String& Value) { FFieldName = Value; }
   TFieldType DataType() const { return FDataType; }
-  // Also gives the field the valid characters of the type.
+  // Also gives the field the valid characters, the alignment and the Currency of the type.
   void SetDataType(TFieldType Value);
   TFieldKind FieldKind() const { return FFieldKind; }
   void SetFieldKind(TFieldKind Value) { FFieldKind = Value; }
@@ -115,6 +118,28 @@ public:
   // The mask data-aware controls edit the field's text with (the mask edit's syntax).
   const String& EditMask() const { return FEditMask; }
   void SetEditMask(const String& Value) { FEditMask = Value; }
+  // Where controls put the field's text: numbers to the right, other values to the left unless
+  // set otherwise.
+  TAlignment Alignment() const { return FAlignment; }
+  void SetAlignment(TAlignment Value) { FAlignment = Value; }
+  // The pictures of DisplayText and Text (FormatFloat's for numbers, FormatDateTime's for
+  // dates); empty for the plain text of the value. Published by the number and date classes.
+  const String& DisplayFormat() const { return FDisplayFormat; }
+  void SetDisplayFormat(const String& Value) { FDisplayFormat = Value; }
+  const String& EditFormat() const { return FEditFormat; }
+  void SetEditFormat(const String& Value) { FEditFormat = Value; }
+  // Floating-point and decimal fields without a format: Currency shows the value as money,
+  // Precision the significant digits shown (15 by default).
+  bool IsCurrency() const { return FCurrency; }
+  void SetCurrency(bool Value) { FCurrency = Value; }
+  int Precision() const { return FPrecision; }
+  void SetPrecision(int Value) { FPrecision = Value; }
+  // The range a number field accepts; both 0 for no range. A value beyond it is refused with
+  // EDatabaseError "%s is not a valid value for field '%s'. The allowed range is %s to %s".
+  double MaxValue() const { return FMaxValue; }
+  void SetMaxValue(double Value) { FMaxValue = Value; }
+  double MinValue() const { return FMinValue; }
+  void SetMinValue(double Value) { FMinValue = Value; }
   // The name of the field's extended attribute set; kept for the designer.
   const String& AttributeSet() const { return FAttributeSet; }
   void SetAttributeSet(const String& Value) { FAttributeSet = Value; }
@@ -251,6 +276,8 @@ private:
   friend class TDataSet;
   friend class TObjectField;
   String GetText(bool ADisplayText) const;
+  // The value's text by DisplayFormat or EditFormat, Currency and Precision.
+  String FormattedText(bool ADisplayText) const;
   static void CheckFieldsChangeable(const TDataSet* DataSet);
 
   TDataSet* FDataSet = nullptr;
@@ -259,6 +286,13 @@ private:
   TFieldChars FValidChars;
   String FEditMask;
   String FAttributeSet;
+  String FDisplayFormat;
+  String FEditFormat;
+  double FMaxValue = 0;
+  double FMinValue = 0;
+  int FPrecision = 15;
+  TAlignment FAlignment = taLeftJustify;
+  bool FCurrency = false;
   TDataSet* FLookupDataSet = nullptr;
   String FFieldName;
   String FDisplayLabel;
@@ -283,7 +317,12 @@ private:
   };
 ORV_DECLARE_FIELD_CLASS(TStringField, TField, ftString)
 ORV_DECLARE_FIELD_CLASS(TWideStringField, TStringField, ftWideString)
-ORV_DECLARE_FIELD_CLASS(TNumericField, TField, ftUnknown)
+// Numbers sit to the right.
+class TNumericField : public TField {
+  ORV_CLASS(TNumericField, TField)
+public:
+  explicit TNumericField(TComponent* AOwner) : TField(AOwner) { SetAlignment(taRightJustify); }
+};
 ORV_DECLARE_FIELD_CLASS(TIntegerField, TNumericField, ftInteger)
 ORV_DECLARE_FIELD_CLASS(TSmallintField, TIntegerField, ftSmallint)
 ORV_DECLARE_FIELD_CLASS(TShortintField, TIntegerField, ftShortint)

@@ -1,6 +1,7 @@
 #include "platform/data/params.h"
 
 #include "platform/classes/lists.h"
+#include "platform/classes/rtti.h"
 #include "platform/classes/streams.h"
 #include "platform/data/sqlvalues.h"
 #include "platform/rtl/textcodec.h"
@@ -16,8 +17,12 @@ namespace orv {
 
 ORV_IMPLEMENT_PUBLISHED(TParam, "DB",
   ORV_PROPERTY(DataType, DataType, SetDataType).Default(ftUnknown),
+  ORV_PROPERTY(Precision, Precision, SetPrecision).Default(0),
+  ORV_PROPERTY(NumericScale, NumericScale, SetNumericScale).Default(0),
   ORV_PROPERTY(Name, Name, SetName),
-  ORV_PROPERTY(ParamType, ParamType, SetParamType).Default(ptInput))
+  ORV_PROPERTY(ParamType, ParamType, SetParamType).Default(ptInput),
+  ORV_PROPERTY(Size, Size, SetSize).Default(0),
+  ORV_PROPERTY(Value, Value, SetValue))
 ORV_IMPLEMENT_CLASS(TParams, "DB")
 ORV_IMPLEMENT_CLASS(TParamObject, "DB")
 ORV_IMPLEMENT_CLASS(TParamStreamObject, "DB")
@@ -65,6 +70,9 @@ void TParam::Assign(TPersistent* Source) {
   FName = other->FName;
   FDataType = other->FDataType;
   FParamType = other->FParamType;
+  FPrecision = other->FPrecision;
+  FNumericScale = other->FNumericScale;
+  FSize = other->FSize;
   FValue = other->FValue;
   FObject = other->FObject;
 }
@@ -76,6 +84,13 @@ void TParam::AssignField(TField* Field) {
 
 void TParam::AssignFieldValue(TField* Field, const Variant& Value) {
   FDataType = Field->DataType();
+  // A decimal field's Size is its decimals; a text or binary field's, its length.
+  if (FDataType == ftBCD || FDataType == ftFMTBcd) {
+    FPrecision = Field->Precision();
+    FNumericScale = Field->Size();
+  } else {
+    FSize = Field->Size();
+  }
   FValue = Value;
   FObject.reset();
 }

@@ -106,6 +106,14 @@ public:
   void SetDataType(TFieldType Value) { FDataType = Value; }
   TParamType ParamType() const { return FParamType; }
   void SetParamType(TParamType Value) { FParamType = Value; }
+  // The digits and decimals of a decimal value, and the characters or bytes of a text or
+  // binary one, as the command declares them; a field gives its own (AssignField).
+  int Precision() const { return FPrecision; }
+  void SetPrecision(int Value) { FPrecision = Value; }
+  int NumericScale() const { return FNumericScale; }
+  void SetNumericScale(int Value) { FNumericScale = Value; }
+  int Size() const { return FSize; }
+  void SetSize(int Value) { FSize = Value; }
   const Variant& Value() const { return FValue; }
   // Takes the value's type as the data type while none is set.
   void SetValue(const Variant& Value);
@@ -195,6 +203,9 @@ private:
   String FName;
   TFieldType FDataType = ftUnknown;
   TParamType FParamType = ptInput;
+  int FPrecision = 0;
+  int FNumericScale = 0;
+  int FSize = 0;
   Variant FValue = Variant::Null();
 };
 

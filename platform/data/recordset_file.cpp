@@ -1,6 +1,7 @@
 #include "platform/data/recordset_file.h"
 
 #include "platform/data/adodb.h"
+#include "platform/data/data_variants.h"
 #include "platform/data/sqlvalues.h"
 
 #include <QtEndian>
@@ -105,6 +106,13 @@ void TRecordsetWriter::Value(const Variant& value) {
       Text(value.VString());
       return;
     default:
+      // A decimal of its own kind goes as its exact text; its column's type reads it back.
+      if (VarIsFMTBcd(value)) {
+        U8(uint8_t(varOleStr));
+        U8(2);
+        Text(VarToStr(value));
+        return;
+      }
       throw EADOError(QStringLiteral("Cannot save a value of type %1").arg(type));
   }
 }
@@ -245,7 +253,17 @@ TRecordsetContents ReadRecordset(QByteArrayView Bytes) {
   contents.Records.Reset(int(columns));
   for (uint32_t record = 0; record < records; ++record) {
     Variant* values = contents.Records.Append();
-    for (uint32_t i = 0; i < columns; ++i) values[i] = in.Value();
+    for (uint32_t i = 0; i < columns; ++i) {
+      values[i] = in.Value();
+      // Decimals were saved as their texts.
+      const TFieldType type = contents.Columns[i].DataType;
+      if ((type == ftBCD || type == ftFMTBcd) && VarIsStr(values[i])) {
+        TBcd bcd;
+        if (!TryStrToBcd(values[i].AsString(), bcd))
+          TRecordsetReader::Fail("a decimal that is no number");
+        values[i] = VarFMTBcdCreate(bcd);
+      }
+    }
   }
   if (in.Left() != 0) TRecordsetReader::Fail("bytes after the last record");
   return contents;

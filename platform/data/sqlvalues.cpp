@@ -1,6 +1,7 @@
 #include "platform/data/sqlvalues.h"
 
 #include "platform/data/adodb.h"
+#include "platform/data/sqlcatalog.h"
 #include "platform/rtl/dateutils.h"
 
 #include <QDateTime>
@@ -88,19 +89,109 @@ Variant SqlValueToVariant(const QVariant& Value) {
   }
 }
 
+String SqlDateText(TDateTime Value, TFieldType DataType) {
+  int y, m, d, h, n, s, z;
+  DecodeDateTime(Value, y, m, d, h, n, s, z);
+  const String date = QStringLiteral("%1-%2-%3")
+                          .arg(y, 4, 10, QLatin1Char('0'))
+                          .arg(m, 2, 10, QLatin1Char('0'))
+                          .arg(d, 2, 10, QLatin1Char('0'));
+  String time = QStringLiteral("%1:%2:%3")
+                    .arg(h, 2, 10, QLatin1Char('0'))
+                    .arg(n, 2, 10, QLatin1Char('0'))
+                    .arg(s, 2, 10, QLatin1Char('0'));
+  if (z != 0) time += QStringLiteral(".%1").arg(z, 3, 10, QLatin1Char('0'));
+  if (DataType == ftDate) return date;
+  if (DataType == ftTime) return time;
+  return date + u' ' + time;
+}
+
+namespace {
+
+// Reads a number of exactly ADigits digits at APos.
+bool ReadDigits(const String& AText, qsizetype& APos, int ADigits, int& AValue) {
+  if (APos + ADigits > AText.size()) return false;
+  AValue = 0;
+  for (int i = 0; i < ADigits; ++i) {
+    const char16_t c = AText[APos + i].unicode();
+    if (c < u'0' || c > u'9') return false;
+    AValue = AValue * 10 + (c - u'0');
+  }
+  APos += ADigits;
+  return true;
+}
+
+bool ReadTime(const String& AText, qsizetype& APos, TDateTime& ATime) {
+  int h, n, s = 0, z = 0;
+  if (!ReadDigits(AText, APos, 2, h) || APos >= AText.size() || AText[APos++] != u':' ||
+      !ReadDigits(AText, APos, 2, n))
+    return false;
+  if (APos < AText.size() && AText[APos] == u':') {
+    ++APos;
+    if (!ReadDigits(AText, APos, 2, s)) return false;
+    if (APos < AText.size() && AText[APos] == u'.') {
+      // Milliseconds, of however many digits the text gives.
+      ++APos;
+      int digits = 0;
+      double fraction = 0, scale = 0.1;
+      for (; APos < AText.size() && AText[APos] >= u'0' && AText[APos] <= u'9';
+           ++APos, ++digits, scale /= 10)
+        fraction += (AText[APos].unicode() - u'0') * scale;
+      if (digits == 0) return false;
+      z = std::min(999, int(fraction * 1000 + 0.5));
+    }
+  }
+  return TryEncodeTime(h, n, s, z, ATime);
+}
+
+}  // namespace
+
+bool TrySqlDateText(const String& Text, TDateTime& Value) {
+  qsizetype pos = 0;
+  int y, m, d;
+  TDateTime date = 0, time = 0;
+  if (Text.size() > 2 && Text[2] == u':') {
+    if (!ReadTime(Text, pos, time) || pos != Text.size()) return false;
+    Value = time;
+    return true;
+  }
+  if (!ReadDigits(Text, pos, 4, y) || pos >= Text.size() || Text[pos++] != u'-' ||
+      !ReadDigits(Text, pos, 2, m) || pos >= Text.size() || Text[pos++] != u'-' ||
+      !ReadDigits(Text, pos, 2, d) || !TryEncodeDate(y, m, d, date))
+    return false;
+  if (pos < Text.size()) {
+    if (Text[pos] != u' ' && Text[pos] != u'T') return false;
+    ++pos;
+    if (!ReadTime(Text, pos, time) || pos != Text.size()) return false;
+  }
+  // Days before 30 December 1899 count backwards, their time of day forwards.
+  Value = date < 0 ? date - time : date + time;
+  return true;
+}
+
 void RaiseSqlError(const QSqlError& Error) {
   String text = Error.databaseText();
+  // SQLite's last call succeeded when Qt itself refused the statement.
+  if (text.isEmpty() || text == QLatin1String("not an error")) text = Error.driverText();
   if (text.isEmpty()) text = Error.text();
   throw EADOError(text);
 }
 
 void ExecuteBound(QSqlQuery& Query, const String& Text, const std::vector<Variant>& Values) {
+  const TSqlDialect dialect = SqlDialect(Query.driver());
+  const String text = dialect == TSqlDialect::sdSQLite ? WithoutTrailingComments(Text) : Text;
   if (Values.empty()) {
-    if (!Query.exec(Text)) RaiseSqlError(Query.lastError());
+    if (!Query.exec(text)) RaiseSqlError(Query.lastError());
     return;
   }
-  if (!Query.prepare(Text)) RaiseSqlError(Query.lastError());
-  for (int i = 0; i < int(Values.size()); ++i) Query.bindValue(i, VariantToSqlValue(Values[i]));
+  if (!Query.prepare(text)) RaiseSqlError(Query.lastError());
+  const bool textDates = dialect != TSqlDialect::sdOther;
+  for (int i = 0; i < int(Values.size()); ++i) {
+    const Variant& value = Values[i];
+    Query.bindValue(i, textDates && VarType(value) == varDate
+                           ? QVariant(SqlDateText(value.VDouble()))
+                           : VariantToSqlValue(value));
+  }
   if (!Query.exec()) RaiseSqlError(Query.lastError());
 }
 

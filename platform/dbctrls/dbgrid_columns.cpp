@@ -260,9 +260,8 @@ void TColumn::SetImeName(const String& Value) {
 
 // Numbers line up on the right, as the platform shows numeric fields.
 TAlignment TColumn::DefaultAlignment() const {
-  TField* field = Field();
-  return field && field->InheritsFrom(TNumericField::StaticClass()) ? taRightJustify
-                                                                     : taLeftJustify;
+  const TField* field = Field();
+  return field ? field->Alignment() : taLeftJustify;
 }
 
 TColor TColumn::DefaultColor() const {

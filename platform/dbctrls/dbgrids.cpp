@@ -11,6 +11,8 @@
 namespace orv {
 
 ORV_IMPLEMENT_EVENT(TDBGridClickEvent, "Column")
+ORV_IMPLEMENT_EVENT(TDrawDataCellEvent, "Sender", "Rect", "Field", "State")
+ORV_IMPLEMENT_EVENT(TDrawColumnCellEvent, "Sender", "Rect", "DataCol", "Column", "State")
 ORV_IMPLEMENT_CLASS(TGridDataLink, "DBGrids")
 ORV_IMPLEMENT_CLASS(TBookmarkList, "DBGrids")
 ORV_IMPLEMENT_CLASS(TCustomDBGrid, "DBGrids")
@@ -34,6 +36,8 @@ ORV_IMPLEMENT_PUBLISHED(TDBGrid, "DBGrids",
   ORV_PROPERTY(OnColEnter, OnColEnter, OnColEnter),
   ORV_PROPERTY(OnColExit, OnColExit, OnColExit),
   ORV_PROPERTY(OnDrawCell, OnDrawCell, OnDrawCell),
+  ORV_PROPERTY(OnDrawColumnCell, OnDrawColumnCell, OnDrawColumnCell),
+  ORV_PROPERTY(OnDrawDataCell, OnDrawDataCell, OnDrawDataCell),
   ORV_PROPERTY(OnTitleClick, OnTitleClick, OnTitleClick))
 
 // ---- TGridDataLink ---------------------------------------------------------------------------
@@ -341,6 +345,13 @@ void TCustomDBGrid::DrawCell(int ACol, int ARow, const TRect& ARect, TGridDrawSt
       const TDataSet::TDisplayRowScope row(data, ARow - 1);
       DrawDataCell(ARect, column, Fields(ACol - 1), AState);
     }
+  }
+  if (ARow > 0 && ACol > 0 && FDataLink->Active() &&
+      ARow - 1 < FDataLink->DataSet()->DisplayRowCount() && (OnDrawDataCell || OnDrawColumnCell)) {
+    const TDataSet::TDisplayRowScope row(FDataLink->DataSet(), ARow - 1);
+    if (OnDrawDataCell && FColumns->State() == dbgrids::csDefault)
+      OnDrawDataCell(this, ARect, Fields(ACol - 1), AState);
+    if (OnDrawColumnCell) OnDrawColumnCell(this, ARect, ACol - 1, VisibleColumn(ACol - 1), AState);
   }
   TDrawGrid::DrawCell(ACol, ARow, ARect, AState);
 }

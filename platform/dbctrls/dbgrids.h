@@ -23,6 +23,13 @@ ORV_ENUM(TDBGridOption, dgEditing, dgAlwaysShowEditor, dgTitles, dgIndicator, dg
 using TDBGridOptions = TSet<TDBGridOption>;
 ORV_SET_TYPEINFO(TDBGridOptions, TDBGridOption)
 ORV_EVENT(TDBGridClickEvent, void(TColumn* Column))
+// A data cell drawn (after the default look, when DefaultDrawing is on), with the cell's record
+// current: OnDrawDataCell while the grid shows the dataset's own fields (no columns of its
+// own), OnDrawColumnCell always. DataCol counts the data columns from 0.
+ORV_EVENT(TDrawDataCellEvent,
+          void(TObject* Sender, TRect Rect, TField* Field, TGridDrawState State))
+ORV_EVENT(TDrawColumnCellEvent, void(TObject* Sender, TRect Rect, int DataCol, TColumn* Column,
+                                     TGridDrawState State))
 
 // The grid's link: every change of the dataset redraws and resizes the grid.
 class TGridDataLink : public TDataLink {
@@ -123,6 +130,8 @@ public:
 
   TDBGridClickEvent OnCellClick, OnTitleClick;
   TNotifyEvent OnColEnter, OnColExit;
+  TDrawDataCellEvent OnDrawDataCell;
+  TDrawColumnCellEvent OnDrawColumnCell;
 
   TDataSource* DataSource() const { return FDataLink->DataSource(); }
   void SetDataSource(TDataSource* Value);

@@ -1,6 +1,7 @@
 // Variant life cycle, the standard conversions and the variant errors.
 
 #include "platform/rtl/variant.h"
+#include "platform/rtl/variant_custom.h"
 
 #include "platform/rtl/dispatch.h"
 #include "platform/rtl/exceptions.h"
@@ -38,6 +39,15 @@ Variant Variant::FromString(String&& Value, TVarType Kind) {
   return v;
 }
 
+Variant Variant::FromCustom(TVarType Code, IUnknown* Data) {
+  Variant v;
+  v.FVType = Code;
+  v.FManaged = true;
+  v.FUnknown = Data;
+  if (Data) Data->AddRef();
+  return v;
+}
+
 Variant Variant::FromUnknown(IUnknown* Value) {
   Variant v;
   v.FVType = varUnknown;
@@ -56,7 +66,8 @@ void Variant::CopyManaged(const Variant& Other) {
   } else if (Other.FVType & varArray) {
     FArray = Other.FArray;
     FArray->RefCount.fetch_add(1, std::memory_order_relaxed);
-  } else if (Other.FVType == varDispatch || Other.FVType == varUnknown) {
+  } else if (Other.FVType == varDispatch || Other.FVType == varUnknown ||
+             IsCustomVarType(Other.FVType)) {
     FUnknown = Other.FUnknown;
     if (FUnknown) FUnknown->AddRef();
   } else {
@@ -86,7 +97,7 @@ void Variant::ReleaseManaged() noexcept {
     FString.~String();
   } else if (FVType & varArray) {
     if (FArray->RefCount.fetch_sub(1, std::memory_order_acq_rel) == 1) delete FArray;
-  } else if (FVType == varDispatch || FVType == varUnknown) {
+  } else if (FVType == varDispatch || FVType == varUnknown || IsCustomVarType(FVType)) {
     if (FUnknown) FUnknown->Release();
   } else {
     FString.~String();
@@ -154,6 +165,8 @@ String VarTypeAsText(TVarType Type) {
     result = QStringLiteral("UnicodeString");
   else if (base == varAny)
     result = QStringLiteral("Any");
+  else if (const TCustomVariantType* custom = FindCustomVariantType(base))
+    result = custom->Name();
   else
     result = QStringLiteral("$%1").arg(base, 4, 16, QLatin1Char('0')).toUpper();
   if (Type & varArray) result.prepend(QStringLiteral("Array "));
@@ -268,6 +281,7 @@ int64_t ToInt64(const Variant& In, TVarType Dest) {
     case varUnknown: return ToInt64(DefaultValue(v, Dest), Dest);
     default: break;
   }
+  if (IsCustomVarType(v.VType())) return ToInt64(CustomCastTo(v, Dest), Dest);
   VarCastError(v.VType(), Dest);
 }
 
@@ -321,6 +335,7 @@ double ToDouble(const Variant& In, TVarType Dest) {
     case varUnknown: return ToDouble(DefaultValue(v, Dest), Dest);
     default: break;
   }
+  if (IsCustomVarType(v.VType())) return ToDouble(CustomCastTo(v, Dest), Dest);
   VarCastError(v.VType(), Dest);
 }
 
@@ -354,6 +369,7 @@ Currency ToCurrency(const Variant& In, TVarType Dest) {
     case varUnknown: return ToCurrency(DefaultValue(v, Dest), Dest);
     default: break;
   }
+  if (IsCustomVarType(v.VType())) return ToCurrency(CustomCastTo(v, Dest), Dest);
   VarCastError(v.VType(), Dest);
 }
 
@@ -396,6 +412,7 @@ bool ToBoolean(const Variant& In, TVarType Dest) {
     case varUnknown: return ToBoolean(DefaultValue(v, Dest), Dest);
     default: break;
   }
+  if (IsCustomVarType(v.VType())) return ToBoolean(CustomCastTo(v, Dest), Dest);
   VarCastError(v.VType(), Dest);
 }
 
@@ -418,6 +435,7 @@ String ToString(const Variant& In, TVarType Dest) {
     case varUnknown: return ToString(DefaultValue(v, Dest), Dest);
     default: break;
   }
+  if (IsCustomVarType(v.VType())) return ToString(CustomCastTo(v, Dest), Dest);
   VarCastError(v.VType(), Dest);
 }
 
@@ -476,6 +494,7 @@ Variant NullInterface(TVarType Type) {
 Variant VarAsType(const Variant& V, TVarType Type) {
   const Variant& v = V.Deref();
   if (v.VType() == Type) return v;
+  if (const TCustomVariantType* custom = FindCustomVariantType(Type)) return custom->CastFrom(v);
   switch (Type) {
     case varEmpty: return Variant();
     case varNull: return Variant::Null();

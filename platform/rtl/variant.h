@@ -168,6 +168,9 @@ public:
   static Variant FromString(const String& Value, TVarType Kind);
   static Variant FromString(String&& Value, TVarType Kind);
   static Variant FromUnknown(IUnknown* Value);
+  // A value of a kind a library adds (variant_custom.h): its type code and its data, whose
+  // reference the value takes over.
+  static Variant FromCustom(TVarType Code, IUnknown* Data);
   // A by-reference value (varByRef | varVariant) that reads and writes Target. It does not own
   // Target; Target must outlive it.
   static Variant MakeRef(Variant& Target) noexcept {

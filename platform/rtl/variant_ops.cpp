@@ -4,6 +4,7 @@
 #include "platform/rtl/exceptions.h"
 #include "platform/rtl/sysutils.h"
 #include "platform/rtl/variant.h"
+#include "platform/rtl/variant_custom.h"
 #include "platform/rtl/variant_internal.h"
 
 #include <limits>
@@ -214,8 +215,12 @@ Variant Concat(const TOperand& L, const TOperand& R) {
 }
 
 // + - * /
+// An operand of a kind a library added: its type does the operation.
+bool IsCustom(const TOperand& A) { return A.Class == ocBad && IsCustomVarType((*A).VType()); }
+
 Variant Arith(TVarOp Op, const Variant& LIn, const Variant& RIn) {
   TOperand L(LIn), R(RIn);
+  if (IsCustom(L) || IsCustom(R)) return CustomBinaryOp(Op, *L, *R);
   if (L.Class == ocBad || R.Class == ocBad) VarInvalidOp();
   if (L.Class == ocNull || R.Class == ocNull) return Variant::Null();
   if (Op == opAdd && (L.Class == ocString || R.Class == ocString) &&
@@ -272,6 +277,7 @@ Int128 IntOperand(const Variant& V, TVarType Dest) {
 // div, mod, shl, shr, and, or, xor: the operands are read as integers (floats rounded).
 Variant IntOp(TVarOp Op, const Variant& LIn, const Variant& RIn) {
   TOperand L(LIn), R(RIn);
+  if (IsCustom(L) || IsCustom(R)) return CustomBinaryOp(Op, *L, *R);
   if (L.Class == ocBad || R.Class == ocBad) VarInvalidOp();
   if (Op == opAnd || Op == opOr || Op == opXor) {
     bool lb = L.Class == ocBoolean, rb = R.Class == ocBoolean;
@@ -371,6 +377,7 @@ TVariantRelationship VarCompareSlow(const Variant& LIn, const Variant& RIn) {
     return c < 0 ? vrLessThan : c > 0 ? vrGreaterThan : vrEqual;
   }
   TOperand L(LIn), R(RIn);
+  if (IsCustom(L) || IsCustom(R)) return CustomCompare(*L, *R);
   if (L.Class == ocBad || R.Class == ocBad) VarInvalidOp();
   if (L.Class == ocNull || R.Class == ocNull) {
     if (L.Class == R.Class) return vrEqual;
@@ -453,7 +460,9 @@ Variant VarNeg(const Variant& VIn) {
     case varOleStr:
     case varString:
     case varUString: return Variant(-ToDouble(v, varDouble));
-    default: VarInvalidOp();
+    default:
+      if (IsCustomVarType(v.VType())) return CustomUnaryOp(opNegate, v);
+      VarInvalidOp();
   }
 }
 
@@ -488,7 +497,9 @@ Variant VarNot(const Variant& VIn) {
       if (TryStrToBool(v.VString(), b)) return Variant(!b);
       VarCastError(v.VType(), varInteger);
     }
-    default: VarInvalidOp();
+    default:
+      if (IsCustomVarType(v.VType())) return CustomUnaryOp(opNot, v);
+      VarInvalidOp();
   }
 }
 

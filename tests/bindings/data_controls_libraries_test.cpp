@@ -147,6 +147,34 @@ const test::TScriptCase DataControlCases[] = {
      "0 False"},
 };
 
+// The grid's drawing events reach routines for every data cell drawn, with the cell's record
+// current: OnDrawDataCell while the grid shows the dataset's own fields, OnDrawColumnCell always.
+TEST(DataControlLibraries, GridDrawEventsReachTheRoutines) {
+  test::RegisterEverything();
+  EXPECT_EQ(VarToStr(test::RunScript(
+                "uses Classes, Forms, Controls, DB, ADODB, DBGrids;\n"
+                "var F, G, D, S, Log;\n"
+                "procedure DataCell(Sender: TObject; Rect: TRect; Field: TField;"
+                " State: Integer);\n"
+                "begin Log := Log + 'd' + Field.AsString + IntToStr(Ord(Rect.Right > Rect.Left))"
+                " + ';'; end;\n"
+                "procedure ColumnCell(Sender: TObject; Rect: TRect; DataCol: Integer;"
+                " Column: TColumn; State: Integer);\n"
+                "begin Log := Log + 'c' + IntToStr(DataCol) + Column.Field.AsString + ';'; end;\n"
+                "begin Log := ''; F := TForm.Create(nil); F.SetBounds(0, 0, 300, 200);\n"
+                "  D := TADODataSet.Create(F); D.FieldDefs.Add('name', ftWideString, 10);"
+                " D.CreateDataSet;\n"
+                "  D.Append; D['name'] := 'bolt'; D.Post;\n"
+                "  S := TDataSource.Create(F); S.DataSet := D;\n"
+                "  G := TDBGrid.Create(F); G.Parent := F; G.SetBounds(0, 0, 300, 200);"
+                " G.DataSource := S;\n"
+                "  G.OnDrawDataCell := 'DataCell'; G.OnDrawColumnCell := 'ColumnCell';\n"
+                "  F.Show; Application.ProcessMessages; Log := ''; G.Repaint; Result := Log; Log := '';\n"
+                "  G.Columns[0].Title.Caption := 'Name'; G.Repaint;\n"
+                "  Result := Result + ' ' + Log; F.Free; end.")),
+            QStringLiteral("dbolt1;c0bolt; c0bolt;"));
+}
+
 using test::ScriptCases;
 INSTANTIATE_TEST_SUITE_P(DataControls, ScriptCases, ::testing::ValuesIn(DataControlCases),
                          test::CaseName());

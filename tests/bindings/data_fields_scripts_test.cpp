@@ -32,6 +32,15 @@ String FieldScript(const char* Defs, const char* Body) {
 }
 
 const TFieldScript FieldScriptCases[] = {
+    {"ParamsTakeTheFieldsPrecisionScaleAndSize",
+     "D.FieldDefs.Add('amount', ftFMTBcd, 2); D.FieldDefs.Add('name', ftWideString, 30);",
+     "F := D.FieldByName('amount'); F.Precision := 12; R := TParams.Create(nil);"
+     " S := R.AddParameter; S.AssignField(F); I := R.AddParameter;"
+     " I.AssignField(D.FieldByName('name')); G := R.AddParameter; G.Assign(S);"
+     " Result := IntToStr(S.Precision) + ' ' + IntToStr(S.NumericScale) + ' ' + IntToStr(I.Size)"
+     " + ' ' + IntToStr(G.Precision) + IntToStr(G.NumericScale); S.Size := 7;"
+     " S.Value := 1.5; Result := Result + ' ' + IntToStr(S.Size) + ' ' + VarToStr(S.Value);",
+     "12 2 30 122 7 1.5"},
     {"CreateMakesTheNamedClassAndIsBlobAsksIt", "D.FieldDefs.Add('a', ftInteger);",
      "F := TIntegerField.Create(nil); G := TField.Create(nil);"
      " R := IntToStr(Ord(F is TIntegerField)) + IntToStr(Ord(G is TIntegerField));"

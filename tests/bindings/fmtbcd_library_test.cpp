@@ -150,9 +150,56 @@ TEST(FMTBcdLibrary, ErrorsReachTheScript) {
   EXPECT_TRUE(error.contains(QLatin1String("variable reference"))) << error.toStdString();
 }
 
-TEST(FMTBcdLibrary, VariantKindsAreNotAvailableYet) {
-  EXPECT_TRUE(ScriptError("uses FMTBcd; begin VarFMTBcd; end.")
-                  .contains(QLatin1String("is not available on this platform")));
+// Values of the FMTBcd and time-stamp kinds: their type codes, arithmetic with other values,
+// comparisons and texts.
+const test::TScriptCase VariantKindCases[] = {
+    {"BcdKindKeepsEveryDigit",
+     "uses FMTBcd; var V; begin VarFMTBcdCreate(V, StrToBcd('12345678901234567.89'));"
+     " Result := IntToStr(Ord(VarIsFMTBcd(V))) + IntToStr(Ord(VarFMTBcd >= $10F))"
+     " + IntToStr(Ord(VarIsFMTBcd(1.5))) + ' ' + VarToStr(V); end.",
+     "110 12345678901234567.89"},
+    {"BcdArithmeticStaysExact",
+     "uses FMTBcd; var A, B; begin VarFMTBcdCreate(A, StrToBcd('0.1'));"
+     " VarFMTBcdCreate(B, StrToBcd('0.2')); Result := VarToStr(A + B) + ' '"
+     " + VarToStr((A + B) * 3) + ' ' + VarToStr(A - 1) + ' ' + VarToStr(1 / A) + ' '"
+     " + IntToStr(Ord(VarIsFMTBcd(A * 2))) + ' ' + VarToStr(-A) + ' ' + VarToStr(A + 'x'); end.",
+     "0.3 0.9 -0.9 10 1 -0.1 0.1x"},
+    {"BcdComparesWithNumbersAndTexts",
+     "uses FMTBcd; var A; begin VarFMTBcdCreate(A, StrToBcd('2.5'));"
+     " Result := IntToStr(Ord(A > 2)) + IntToStr(Ord(A = 2.5)) + IntToStr(Ord(A < '3'))"
+     " + IntToStr(Ord(A = Null)); end.",
+     "1110"},
+    {"BcdConvertsToNumbers",
+     "uses FMTBcd; var A; begin VarFMTBcdCreate(A, StrToBcd('2.5'));"
+     " Result := FloatToStr(A * 1.0 + 0.25) + ' ' + IntToStr(Round(A + 1))"
+     " + ' ' + BcdToStr(VarToBcd(A)); end.",
+     "2.75 4 2.5"},
+    {"TimeStampKindMovesByDays",
+     "uses SqlTimSt, SysUtils; var T, U; begin"
+     " VarSQLTimeStampCreate(T, StrToSQLTimeStamp('2021-01-31 10:00:00'));"
+     " U := T + 1.5; Result := IntToStr(Ord(VarIsSQLTimeStamp(U)))"
+     " + IntToStr(Ord(VarSQLTimeStamp <> VarSQLTimeStampOffset)) + ' '"
+     " + SQLTimeStampToStr('yyyy-mm-dd hh:nn', VarToSQLTimeStamp(U)) + ' ' + FloatToStr(U - T)"
+     " + ' ' + FormatDateTime('yyyy-mm-dd', T) + ' ' + IntToStr(Ord(T < U))"
+     " + IntToStr(Ord(T = EncodeDate(2021, 1, 31) + EncodeTime(10, 0, 0, 0))); end.",
+     "11 2021-02-01 22:00 1.5 2021-01-31 11"},
+    {"OffsetKindComparesTheMoments",
+     "uses SqlTimSt; var A, B; begin"
+     " VarSQLTimeStampOffsetCreate(A, StrToSQLTimeStampOffset('2021-01-01 10:00:00 +02:00'));"
+     " VarSQLTimeStampOffsetCreate(B, StrToSQLTimeStampOffset('2021-01-01 09:00:00 +00:00'));"
+     " Result := IntToStr(Ord(VarIsSQLTimeStampOffset(A))) + IntToStr(Ord(A < B))"
+     " + ' ' + IntToStr(Round((B - A) * 24 * 60)) + ' ' + IntToStr(VarToSQLTimeStampOffset(A + 1).Day)"
+     " + IntToStr(VarToSQLTimeStampOffset(A + 1).TimeZoneHour); end.",
+     "11 60 22"},
+};
+INSTANTIATE_TEST_SUITE_P(VariantKinds, ScriptCases, ::testing::ValuesIn(VariantKindCases),
+                         test::CaseName);
+
+TEST(SqlTimStLibrary, TimeStampsAreNoFactors) {
+  EXPECT_FALSE(ScriptError("uses SqlTimSt; var T; begin"
+                           " VarSQLTimeStampCreate(T, StrToSQLTimeStamp('2021-01-01'));"
+                           " T := T * 2; end.")
+                   .isEmpty());
 }
 
 TEST(FMTBcdLibrary, BasicKeepsDigitsThroughByReferenceOutput) {

@@ -1,10 +1,13 @@
-// Text from scripts and databases through the BCD, time-stamp and connection-string readers.
+// Text from scripts and databases through the BCD, time-stamp and connection-string readers,
+// the reader of the date texts stores hold, and the trimming of comments after a statement.
 // The first byte picks the reader; the rest is the input as UTF-8.
 
 #include "platform/data/connectionstring.h"
 #include "platform/data/db.h"
 #include "platform/data/fmtbcd.h"
+#include "platform/data/sqlcatalog.h"
 #include "platform/data/sqltimst.h"
+#include "platform/data/sqlvalues.h"
 
 #include <cstdlib>
 
@@ -12,7 +15,7 @@ using namespace orv;
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   if (size == 0) return 0;
-  const uint8_t mode = data[0] % 4;
+  const uint8_t mode = data[0] % 6;
   const String text =
       String::fromUtf8(reinterpret_cast<const char*>(data + 1), static_cast<qsizetype>(size - 1));
   try {
@@ -57,6 +60,20 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
         } catch (const EDatabaseError&) {
           // Malformed strings and unknown providers are refused with a message.
         }
+        break;
+      }
+      case 4: {
+        // A date text read is written back as one that reads to the same moment.
+        TDateTime moment, again;
+        if (!TrySqlDateText(text, moment)) break;
+        if (!TrySqlDateText(SqlDateText(moment), again) || again != moment) std::abort();
+        break;
+      }
+      case 5: {
+        // The statement part is a prefix of the text, and trimming it again changes nothing.
+        const String statement = WithoutTrailingComments(text);
+        if (!text.startsWith(statement) || WithoutTrailingComments(statement) != statement)
+          std::abort();
         break;
       }
     }

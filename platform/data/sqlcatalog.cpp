@@ -1,0 +1,359 @@
+#include "platform/data/sqlcatalog.h"
+
+#include "platform/data/sqlvalues.h"
+
+#include <QRegularExpression>
+#include <QSqlDatabase>
+#include <QSqlDriver>
+#include <QSqlField>
+#include <QSqlIndex>
+#include <QSqlQuery>
+#include <QSqlRecord>
+#include <QSqlResult>
+
+#include <libpq-fe.h>
+#include <sqlite3.h>
+
+#include <map>
+
+namespace orv {
+
+TSqlDialect SqlDialect(const QSqlDriver* Driver) {
+  if (!Driver) return TSqlDialect::sdOther;
+  switch (Driver->dbmsType()) {
+    case QSqlDriver::SQLite: return TSqlDialect::sdSQLite;
+    case QSqlDriver::PostgreSQL: return TSqlDialect::sdPostgreSQL;
+    default: return TSqlDialect::sdOther;
+  }
+}
+
+TSqlDialect SqlDialect(const QSqlDatabase& Db) { return SqlDialect(Db.driver()); }
+
+String QuoteIdentifier(const QSqlDriver* Driver, const String& Name) {
+  QChar quote = u'"';
+  if (SqlDialect(Driver) == TSqlDialect::sdOther && Driver) {
+    // ODBC drivers tell their quote character; the driver quotes a plain name with it.
+    const String sample = Driver->escapeIdentifier(QStringLiteral("a"), QSqlDriver::TableName);
+    if (sample.size() != 3 || sample[0] != sample[2]) return Name;
+    quote = sample[0];
+  }
+  const String doubled = String(Name).replace(quote, String(2, quote));
+  QStringList parts = doubled.split(u'.');
+  for (String& part : parts) part = quote + part + quote;
+  return parts.join(u'.');
+}
+
+namespace {
+
+// The first word of a declared type, upper case: "DECIMAL(10,2)" gives DECIMAL.
+String TypeWord(const String& Declared) {
+  static const QRegularExpression word(QStringLiteral("^\\s*([A-Za-z_]+)"));
+  return word.match(Declared).captured(1).toUpper();
+}
+
+}  // namespace
+
+TFieldType SqliteDeclaredFieldType(const String& Declared) {
+  const String type = Declared.toUpper();
+  if (type.trimmed().isEmpty()) return ftUnknown;
+  if (type.contains(QLatin1String("INT"))) {
+    // The narrow integer names keep their range, with UNSIGNED the unsigned one.
+    const bool isUnsigned = type.contains(QLatin1String("UNSIGNED"));
+    if (type.contains(QLatin1String("TINYINT"))) return isUnsigned ? ftByte : ftShortint;
+    if (type.contains(QLatin1String("SMALLINT")) || type.startsWith(QLatin1String("INT2")))
+      return isUnsigned ? ftWord : ftSmallint;
+    if (isUnsigned && !type.contains(QLatin1String("BIG"))) return ftLongWord;
+    return ftLargeint;
+  }
+  if (type.contains(QLatin1String("CHAR")) || type.contains(QLatin1String("CLOB")) ||
+      type.contains(QLatin1String("TEXT")))
+    return ftWideString;
+  if (type.contains(QLatin1String("BLOB"))) return ftBlob;
+  if (type.contains(QLatin1String("REAL")) || type.contains(QLatin1String("FLOA")) ||
+      type.contains(QLatin1String("DOUB")))
+    return ftFloat;
+  const String word = TypeWord(type);
+  if (word == u"DATETIME" || word == u"TIMESTAMP") return ftDateTime;
+  if (word == u"DATE") return ftDate;
+  if (word == u"TIME") return ftTime;
+  if (word == u"DECIMAL" || word == u"NUMERIC" || word == u"MONEY") return ftFMTBcd;
+  if (word == u"BOOLEAN" || word == u"BOOL") return ftBoolean;
+  return ftUnknown;
+}
+
+TFieldType PostgreSQLFieldType(int TypeId) {
+  switch (TypeId) {
+    case 16: return ftBoolean;
+    case 17: return ftBlob;
+    case 20: return ftLargeint;
+    case 21: return ftSmallint;
+    case 23: return ftInteger;
+    case 26: return ftLargeint;
+    case 700: return db::ftSingle;
+    case 701: return ftFloat;
+    case 1082: return ftDate;
+    case 1083: return ftTime;
+    case 1114: return ftDateTime;
+    case 1184: return ftTimeStampOffset;
+    case 1700: return ftFMTBcd;
+    case 2950: return ftGuid;
+    default: return ftUnknown;
+  }
+}
+
+TFieldType QtFieldType(int MetaTypeId) {
+  switch (MetaTypeId) {
+    case QMetaType::Int: return ftInteger;
+    case QMetaType::UInt:
+    case QMetaType::LongLong:
+    case QMetaType::ULongLong: return ftLargeint;
+    case QMetaType::Short:
+    case QMetaType::UShort: return ftSmallint;
+    case QMetaType::Double:
+    case QMetaType::Float: return ftFloat;
+    case QMetaType::Bool: return ftBoolean;
+    case QMetaType::QDate: return ftDate;
+    case QMetaType::QTime: return ftTime;
+    case QMetaType::QDateTime: return ftDateTime;
+    case QMetaType::QByteArray: return ftBlob;
+    default: return ftWideString;
+  }
+}
+
+std::vector<TResultColumn> ResultColumns(const QSqlQuery& Query) {
+  std::vector<TResultColumn> columns;
+  if (!Query.result()) return columns;
+  const QVariant handle = Query.result()->handle();
+  if (qstrcmp(handle.typeName(), "sqlite3_stmt*") == 0) {
+    sqlite3_stmt* statement = *static_cast<sqlite3_stmt* const*>(handle.constData());
+    if (!statement) return columns;
+    const auto text = [](const char* s) { return s ? QString::fromUtf8(s) : String(); };
+    for (int i = 0; i < sqlite3_column_count(statement); ++i) {
+      TResultColumn column;
+      column.DeclaredType = text(sqlite3_column_decltype(statement, i));
+      column.Table = text(sqlite3_column_table_name(statement, i));
+      column.Column = text(sqlite3_column_origin_name(statement, i));
+      columns.push_back(std::move(column));
+    }
+  } else if (qstrcmp(handle.typeName(), "pg_result*") == 0) {  // Qt names it by its struct
+    const PGresult* result = *static_cast<PGresult* const*>(handle.constData());
+    if (!result) return columns;
+    for (int i = 0; i < PQnfields(result); ++i) {
+      TResultColumn column;
+      column.TypeId = int(PQftype(result, i));
+      column.TypeModifier = PQfmod(result, i);
+      column.TableId = PQftable(result, i);
+      column.TableColumn = PQftablecol(result, i);
+      columns.push_back(std::move(column));
+    }
+  }
+  return columns;
+}
+
+void ResolveResultOrigins(const QSqlDatabase& Db, std::vector<TResultColumn>& Columns) {
+  // The names of each table's columns by number, asked once per table.
+  std::map<unsigned, std::pair<String, std::map<int, String>>> tables;
+  for (const TResultColumn& column : Columns)
+    if (column.TableId != 0) tables[column.TableId];
+  if (tables.empty()) return;
+  QSqlQuery query(Db);
+  for (auto& [id, table] : tables) {
+    ExecuteBound(query,
+                 QStringLiteral("select c.relname, a.attnum, a.attname from pg_class c"
+                                " join pg_attribute a on a.attrelid = c.oid"
+                                " where c.oid = ?::oid and a.attnum > 0"),
+                 {Variant(static_cast<long long>(id))});
+    while (query.next()) {
+      table.first = query.value(0).toString();
+      table.second[query.value(1).toInt()] = query.value(2).toString();
+    }
+  }
+  for (TResultColumn& column : Columns) {
+    if (column.TableId == 0) continue;
+    const auto& table = tables[column.TableId];
+    const auto name = table.second.find(column.TableColumn);
+    if (name == table.second.end()) continue;
+    column.Table = table.first;
+    column.Column = name->second;
+  }
+}
+
+namespace {
+
+// The number in parentheses after a type name (the digit of "VARCHAR(20)", the scale of
+// "DECIMAL(10,2)"); 0 without one.
+int DeclaredSize(const String& Declared, bool Scale) {
+  static const QRegularExpression size(QStringLiteral("\\(\\s*(\\d+)\\s*(?:,\\s*(\\d+)\\s*)?\\)"));
+  const QRegularExpressionMatch match = size.match(Declared);
+  return match.hasMatch() ? match.captured(Scale ? 2 : 1).toInt() : 0;
+}
+
+// Runs a catalog query with its values bound; its rows are read by the caller.
+QSqlQuery Catalog(const QSqlDatabase& Db, const char* Text, const std::vector<Variant>& Values) {
+  QSqlQuery query(Db);
+  query.setForwardOnly(true);
+  ExecuteBound(query, QString::fromLatin1(Text), Values);
+  return query;
+}
+
+// A PostgreSQL table found by its name, quoted as one identifier, so that the server reads it
+// as the identifier it is.
+Variant RegClass(const QSqlDatabase& Db, const String& Table) {
+  return Variant(QuoteIdentifier(Db.driver(), Table));
+}
+
+}  // namespace
+
+std::vector<TTableColumn> TableColumns(const QSqlDatabase& Db, const String& Table) {
+  std::vector<TTableColumn> columns;
+  switch (SqlDialect(Db)) {
+    case TSqlDialect::sdSQLite: {
+      QSqlQuery query = Catalog(
+          Db, "select name, type, \"notnull\" from pragma_table_info(?)", {Variant(Table)});
+      while (query.next()) {
+        const String declared = query.value(1).toString();
+        TTableColumn column;
+        column.Name = query.value(0).toString();
+        column.DataType = SqliteDeclaredFieldType(declared);
+        if (column.DataType == ftUnknown) column.DataType = ftWideString;
+        column.Size = DeclaredSize(declared, column.DataType == ftFMTBcd);
+        column.Required = query.value(2).toBool();
+        columns.push_back(std::move(column));
+      }
+      break;
+    }
+    case TSqlDialect::sdPostgreSQL: {
+      QSqlQuery query = Catalog(
+          Db,
+          "select a.attname, a.atttypid::int, a.atttypmod, a.attnotnull from pg_attribute a"
+          " where a.attrelid = to_regclass(?::text) and a.attnum > 0 and not a.attisdropped"
+          " order by a.attnum",
+          {RegClass(Db, Table)});
+      while (query.next()) {
+        TTableColumn column;
+        column.Name = query.value(0).toString();
+        const int type = query.value(1).toInt();
+        const int modifier = query.value(2).toInt();
+        column.DataType = PostgreSQLFieldType(type);
+        if (column.DataType == ftUnknown) column.DataType = ftWideString;
+        if (modifier >= 4 && column.DataType == ftWideString) column.Size = modifier - 4;
+        if (modifier >= 4 && column.DataType == ftFMTBcd) column.Size = (modifier - 4) & 0xFFFF;
+        column.Required = query.value(3).toBool();
+        columns.push_back(std::move(column));
+      }
+      break;
+    }
+    case TSqlDialect::sdOther: {
+      // ODBC asks its catalog functions, which take the name as a value.
+      const QSqlRecord record = Db.record(Table);
+      for (int i = 0; i < record.count(); ++i) {
+        const QSqlField field = record.field(i);
+        TTableColumn column;
+        column.Name = field.name();
+        column.DataType = QtFieldType(field.metaType().id());
+        column.Size = column.DataType == ftWideString ? std::max(0, int(field.length())) : 0;
+        column.Required = field.requiredStatus() == QSqlField::Required;
+        columns.push_back(std::move(column));
+      }
+      break;
+    }
+  }
+  return columns;
+}
+
+TTableIndex PrimaryKey(const QSqlDatabase& Db, const String& Table) {
+  TTableIndex key;
+  key.Unique = true;
+  switch (SqlDialect(Db)) {
+    case TSqlDialect::sdSQLite: {
+      QSqlQuery query = Catalog(
+          Db, "select name from pragma_table_info(?) where pk > 0 order by pk", {Variant(Table)});
+      while (query.next()) key.Fields << query.value(0).toString();
+      break;
+    }
+    case TSqlDialect::sdPostgreSQL: {
+      QSqlQuery query = Catalog(
+          Db,
+          "select i.relname, a.attname from pg_index x join pg_class i on i.oid = x.indexrelid"
+          " join lateral unnest(x.indkey) with ordinality k(attnum, n) on true"
+          " join pg_attribute a on a.attrelid = x.indrelid and a.attnum = k.attnum"
+          " where x.indrelid = to_regclass(?::text) and x.indisprimary order by k.n",
+          {RegClass(Db, Table)});
+      while (query.next()) {
+        key.Name = query.value(0).toString();
+        key.Fields << query.value(1).toString();
+      }
+      break;
+    }
+    case TSqlDialect::sdOther: {
+      const QSqlIndex primary = Db.primaryIndex(Table);
+      key.Name = primary.name();
+      for (int k = 0; k < primary.count(); ++k) key.Fields << primary.fieldName(k);
+      break;
+    }
+  }
+  return key;
+}
+
+std::vector<TTableIndex> TableIndexes(const QSqlDatabase& Db, const String& Table) {
+  std::vector<TTableIndex> indexes;
+  switch (SqlDialect(Db)) {
+    case TSqlDialect::sdSQLite: {
+      QSqlQuery list =
+          Catalog(Db, "select name, \"unique\" from pragma_index_list(?)", {Variant(Table)});
+      while (list.next())
+        indexes.push_back({list.value(0).toString(), {}, list.value(1).toInt() != 0});
+      for (TTableIndex& index : indexes) {
+        QSqlQuery info = Catalog(Db, "select name from pragma_index_info(?) order by seqno",
+                                 {Variant(index.Name)});
+        while (info.next()) index.Fields << info.value(0).toString();
+      }
+      break;
+    }
+    case TSqlDialect::sdPostgreSQL: {
+      QSqlQuery query = Catalog(
+          Db,
+          "select i.relname, x.indisunique, a.attname from pg_index x"
+          " join pg_class i on i.oid = x.indexrelid"
+          " join lateral unnest(x.indkey) with ordinality k(attnum, n) on true"
+          " join pg_attribute a on a.attrelid = x.indrelid and a.attnum = k.attnum"
+          " where x.indrelid = to_regclass(?::text) and not x.indisprimary"
+          " order by i.relname, k.n",
+          {RegClass(Db, Table)});
+      while (query.next()) {
+        if (indexes.empty() || indexes.back().Name != query.value(0).toString())
+          indexes.push_back({query.value(0).toString(), {}, query.value(1).toBool()});
+        indexes.back().Fields << query.value(2).toString();
+      }
+      break;
+    }
+    case TSqlDialect::sdOther: break;
+  }
+  return indexes;
+}
+
+String WithoutTrailingComments(const String& Sql) {
+  const qsizetype n = Sql.size();
+  qsizetype end = 0;  // just after the last character that belongs to a statement
+  for (qsizetype i = 0; i < n;) {
+    const QChar c = Sql[i];
+    if (c == u'\'' || c == u'"' || c == u'`' || c == u'[') {
+      const QChar close = c == u'[' ? QChar(u']') : c;
+      qsizetype j = i + 1;
+      while (j < n && Sql[j] != close) ++j;
+      i = end = std::min(j + 1, n);
+    } else if (c == u'-' && i + 1 < n && Sql[i + 1] == u'-') {
+      const qsizetype eol = Sql.indexOf(u'\n', i);
+      i = eol < 0 ? n : eol;
+    } else if (c == u'/' && i + 1 < n && Sql[i + 1] == u'*') {
+      const qsizetype close = Sql.indexOf(QStringLiteral("*/"), i + 2);
+      i = close < 0 ? n : close + 2;
+    } else {
+      if (!c.isSpace() && c != u';') end = i + 1;
+      ++i;
+    }
+  }
+  return Sql.left(end);
+}
+
+}  // namespace orv

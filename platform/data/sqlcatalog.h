@@ -1,0 +1,81 @@
+#pragma once
+// What a database tells about its tables and about the columns of a command's result. Names go
+// into the catalog queries as bound values, or into SQL text quoted as identifiers: never as they
+// stand, so that a crafted table name cannot run statements of its own.
+
+#include "platform/data/fields.h"
+#include "platform/rtl/types.h"
+
+#include <QStringList>
+
+#include <vector>
+
+class QSqlDatabase;
+class QSqlDriver;
+class QSqlQuery;
+
+namespace orv {
+
+enum class TSqlDialect : uint8_t { sdSQLite, sdPostgreSQL, sdOther };
+TSqlDialect SqlDialect(const QSqlDatabase& Db);
+TSqlDialect SqlDialect(const QSqlDriver* Driver);
+
+// The name as the driver's quoted identifiers: in its quotes, an embedded quote doubled, and a
+// dot between a schema and a table name quoted part by part. Quotes already around the name
+// are part of the name.
+String QuoteIdentifier(const QSqlDriver* Driver, const String& Name);
+
+// The field type of a SQLite declared column type, by SQLite's own rules for the names (any
+// name with "INT" holds integers, "REAL", "FLOA" or "DOUB" floats, "CHAR", "CLOB" or "TEXT"
+// text) and the date, time, decimal and Boolean names it leaves to the application; ftUnknown
+// for no type.
+TFieldType SqliteDeclaredFieldType(const String& Declared);
+// The field type of a PostgreSQL column type (its type number); ftUnknown for types read as text.
+TFieldType PostgreSQLFieldType(int TypeId);
+
+// The field type of the kind of value Qt reads (a QMetaType number); text for the others.
+TFieldType QtFieldType(int MetaTypeId);
+
+// One column of a command's result, as far as the database tells it.
+struct TResultColumn {
+  String DeclaredType;   // SQLite: the declared type of the column read; empty for expressions
+  int TypeId = 0;        // PostgreSQL: the type number
+  int TypeModifier = -1; // PostgreSQL: the type's modifier (numeric precision and scale)
+  // The table and the column the result column reads unchanged; empty for expressions.
+  String Table, Column;
+  // PostgreSQL names them by number until ResolveResultOrigins.
+  unsigned TableId = 0;
+  int TableColumn = 0;
+};
+// Asked right after the statement ran, before its rows are read; empty where the driver does
+// not tell.
+std::vector<TResultColumn> ResultColumns(const QSqlQuery& Query);
+// Fills in the names of the tables and columns the database gave by number. Runs a catalog
+// query: only once the rows are read.
+void ResolveResultOrigins(const QSqlDatabase& Db, std::vector<TResultColumn>& Columns);
+
+// A column of a table.
+struct TTableColumn {
+  String Name;
+  TFieldType DataType = ftUnknown;
+  int Size = 0;  // characters of a text column, or decimals of a decimal one; 0 when unknown
+  bool Required = false;
+};
+// The columns of the table in their order; none when there is no such table.
+std::vector<TTableColumn> TableColumns(const QSqlDatabase& Db, const String& Table);
+
+struct TTableIndex {
+  String Name;
+  QStringList Fields;
+  bool Unique = false;
+};
+// The primary key (its name and columns in key order); no columns when the table has none.
+TTableIndex PrimaryKey(const QSqlDatabase& Db, const String& Table);
+// The other indexes of the table.
+std::vector<TTableIndex> TableIndexes(const QSqlDatabase& Db, const String& Table);
+
+// The text without the comments, blanks and semicolons after its last statement, which some
+// drivers take for a second statement.
+String WithoutTrailingComments(const String& Sql);
+
+}  // namespace orv

@@ -1,0 +1,229 @@
+// Scripts against a store as users meet it on their first real database: dates read, written
+// and compared as parameters, money and expression columns of mixed values, rows alike in every
+// column, a row another user changed, several statements in one text, exact decimals, field
+// formats, and the options of Locate. Each case runs on a fresh database of each backend.
+
+#include "bindings/adodb_library.h"
+#include "bindings/db_library.h"
+#include "platform/data/adodb.h"
+#include "tests/bindings/binding_test_support.h"
+#include "tests/data/test_databases.h"
+
+#include <gtest/gtest.h>
+
+#include <cstring>
+#include <ostream>
+#include <tuple>
+
+namespace orv {
+namespace {
+
+enum TBackends { bkBoth, bkSQLite, bkPostgreSQL };
+
+struct TStoreCase {
+  const char* Name;
+  TBackends Backends;
+  const char* Source;  // the statements of the main block; C is the open connection
+  const char* Expected;
+};
+
+const char* const Prelude =
+    "uses Classes, SysUtils, DB, ADODB, FMTBcd, SqlTimSt;\n"
+    "var C, Q, D, N, F, S;\n"
+    "function Query(S: string): Variant;\n"
+    "begin\n"
+    "  Result := TADOQuery.Create(nil); Result.Connection := C;\n"
+    "  Result.SQL.Text := S; Result.Open;\n"
+    "end;\n"
+    "function Value(S: string): string;\n"
+    "var V;\n"
+    "begin\n"
+    "  V := Query(S); Result := V.Fields.Fields[0].AsString;\n"
+    "end;\n"
+    "function Column(Q: Variant; Name: string): string;\n"
+    "begin\n"
+    "  Result := '';\n"
+    "  while not Q.Eof do begin Result := Result + Q.FieldByName(Name).AsString + ';'; Q.Next; end;\n"
+    "end;\n";
+
+const TStoreCase StoreCases[] = {
+    {"DatesOpenAsDates", bkBoth,
+     "Q := Query('select invoice_date from invoices order by id'); F := Q.Fields[0];"
+     " Result := IntToStr(F.DataType) + ' ' + FormatDateTime('yyyy-mm-dd hh:nn', F.AsDateTime);"
+     " Q.Next; Result := Result + ' ' + FormatDateTime('yyyy-mm-dd hh:nn', F.AsDateTime);",
+     "11 2021-01-01 00:00 2021-01-02 10:30"},
+    // The store's own date functions read what the dataset wrote.
+    {"DatesWrittenAsTheStoreReadsThem", bkBoth,
+     "Q := Query('select * from invoices where id = 2'); Q.Edit;"
+     " Q.FieldByName('invoice_date').AsDateTime := EncodeDate(2021, 2, 1) + EncodeTime(12, 30, 0, 0);"
+     " Q.Post; Q := Query('select cast(date(invoice_date) as varchar(10)) as d,"
+     " cast(invoice_date as varchar(30)) as t from invoices where id = 2');"
+     " Result := Q['d'] + ' ' + Q['t'];",
+     "2021-02-01 2021-02-01 12:30:00"},
+    {"DateParametersFindTheDay", bkBoth,
+     "Q := TADOQuery.Create(nil); Q.Connection := C;"
+     " Q.SQL.Text := 'select count(*) as n from invoices where invoice_date = :d';"
+     " Q.Parameters.ParamByName('d').Value := EncodeDate(2021, 1, 1); Q.Open;"
+     " Result := VarToStr(Q['n']); Q.Close;"
+     " Q.SQL.Text := 'select count(*) as n from invoices where invoice_date >= :a"
+     " and invoice_date < :b'; Q.Parameters.ParamByName('a').Value := EncodeDate(2021, 1, 1);"
+     " Q.Parameters.ParamByName('b').Value := EncodeDate(2021, 1, 3); Q.Open;"
+     " Result := Result + ' ' + VarToStr(Q['n']);",
+     "1 2"},
+    {"ExpressionColumnsKeepTheirDecimals", bkBoth,
+     "Q := Query('select case when id = 1 then 6 else total end as v from invoices order by id');"
+     " Result := Column(Q, 'v');"
+     " Q := Query('select customer, sum(case when total > 1 then total else 0 end) as s"
+     " from invoices group by customer order by customer desc');"
+     " Result := Result + ' ' + Column(Q, 's');",
+     "6;13.86;5.94;0.99; 0;5.94;15.84;"},
+    {"NumbersAndTextInOneColumnOpen", bkSQLite,
+     "Q := Query('select case when id = 1 then 1 else ''x'' || id end as v from invoices"
+     " order by id'); Result := Column(Q, 'v');",
+     "1;x2;x3;x4;"},
+    {"RowsAlikeChangeOneAtATime", bkBoth,
+     "Q := Query('select * from tags order by name, qty'); Q.Edit; Q['qty'] := 5; Q.Post;"
+     " Q.Next; Q.Delete; Result := IntToStr(Q.RecordCount) + ' ';"
+     " Q := Query('select name || qty as t from tags order by name, qty');"
+     " Result := Result + Column(Q, 't');",
+     "2 a5;b2;"},
+    {"ARowChangedMeanwhileIsNotOverwritten", bkBoth,
+     "Q := Query('select * from invoices where id = 1'); D := TADOConnection.Create(nil);"
+     " D.ConnectionString := C.ConnectionString;"
+     " D.Execute('update invoices set total = 7 where id = 1', N); D.Close;"
+     " Q.Edit; Q['total'] := 8; try Q.Post; except Result := LastExceptionMessage; end;"
+     " Q.Cancel; Result := Result + ' ' + Value('select total from invoices where id = 1');",
+     "Row cannot be located for updating. Some values may have been changed since it was last "
+     "read. 7"},
+    {"ARowDeletedMeanwhileCannotBeLocated", bkBoth,
+     "Q := Query('select * from invoices where id = 1');"
+     " C.Execute('delete from invoices where id = 1', N);"
+     " Q.Edit; Q['total'] := 8; try Q.Post; except Result := Copy(LastExceptionMessage, 1, 29);"
+     " end;",
+     "Row cannot be located for upd"},
+    {"TwoStatementsGiveTheDriversMessage", bkSQLite,
+     "try C.Execute('update tags set qty = 1; update tags set qty = 2', N);"
+     " except Result := LastExceptionMessage; end;",
+     "Unable to execute multiple statements at a time"},
+    {"ACommentAfterTheStatementIsNoSecondStatement", bkBoth,
+     "C.Execute('update tags set qty = 3 where name = ''b'' -- the b tag', N);"
+     " Q := Query('select qty from tags where name = ''b'' -- again');"
+     " Result := IntToStr(N) + ' ' + Q.Fields[0].AsString;",
+     "1 3"},
+    {"NumericKeepsEveryDigit", bkPostgreSQL,
+     "Q := Query('select amount from amounts'); F := Q.Fields[0];"
+     " Result := F.AsString + ' ' + BcdToStr(F.AsBCD) + ' ' + IntToStr(F.DataType);",
+     "12345678901234567.89 12345678901234567.89 37"},
+    {"FieldFormatsShapeTheTexts", bkBoth,
+     "Q := Query('select id, total from invoices where id = 1'); F := Q.FieldByName('total');"
+     " F.DisplayFormat := '0.000'; F.EditFormat := '0.0';"
+     " Result := F.DisplayText + ' ' + F.Text; F.DisplayFormat := ''; F.EditFormat := '';"
+     " F.Currency := True; Result := Result + ' ' + F.DisplayText + ' ' + F.Text;"
+     " F.Currency := False; F.Precision := 2; Result := Result + ' ' + F.DisplayText;"
+     " F := Q.FieldByName('id'); F.DisplayFormat := '000'; F.MinValue := 1; F.MaxValue := 99;"
+     " Result := Result + ' ' + F.DisplayText + ' ' + IntToStr(F.Alignment); Q.Edit;"
+     " try F.AsInteger := 100; except Result := Result + ' ' + LastExceptionMessage; end;"
+     " F.Alignment := 2; Result := Result + ' ' + IntToStr(F.Alignment); Q.Cancel;",
+     "1.980 2.0 $1.98 1.98 2 001 1 100 is not a valid value for field 'id'. The allowed range "
+     "is 1 to 99 2"},
+    {"DataSetsCloseWithTheConnection", bkBoth,
+     "Q := Query('select * from tags'); C.Connected := False;"
+     " Result := IntToStr(Ord(Q.Active)) + IntToStr(Ord(C.Connected));",
+     "00"},
+    {"AnExpressionUnderAColumnsNameIsNotStored", bkBoth,
+     "Q := Query('select id, upper(title) as title from tracks where id = 1'); Q.Edit;"
+     " try Q['title'] := 'New'; except Result := LastExceptionMessage; end; Q.Cancel;"
+     " Result := Result + ' ' + Value('select title from tracks where id = 1');",
+     "Field 'title' cannot be modified Ça va"},
+    {"AnAliasStoresIntoItsColumn", bkBoth,
+     "Q := Query('select id, title as name from tracks where id = 2'); Q.Edit;"
+     " Q['name'] := 'Überall'; Q.Post;"
+     " Result := Value('select title from tracks where id = 2');",
+     "Überall"},
+    {"IndexFieldNamesOrderTheRecords", bkBoth,
+     "Q := Query('select * from invoices'); Q.IndexFieldNames := 'total'; Q.First;"
+     " Result := Column(Q, 'id'); Q := TADOTable.Create(nil); Q.Connection := C;"
+     " Q.TableName := 'invoices'; Q.IndexFieldNames := 'customer;total'; Q.Sort := 'id desc';"
+     " Q.Open; Result := Result + ' ' + Column(Q, 'id'); Q.Sort := ''; Q.First;"
+     " Result := Result + ' ' + Column(Q, 'id');",
+     "4;1;3;2; 4;3;2;1; 1;2;3;4;"},
+    {"LocateOptionsAreASet", bkBoth,
+     "Q := Query('select * from tracks order by id');"
+     " Result := IntToStr(Ord(Q.Locate('title', 'ÜBER ALLES', [loCaseInsensitive])))"
+     " + IntToStr(Q['id']) + IntToStr(Ord(Q.Locate('title', 'ça', [loCaseInsensitive, loPartialKey])))"
+     " + IntToStr(Q['id']) + IntToStr(Ord(Q.Locate('title', 'ÜBER ALLES', [])))"
+     " + IntToStr(Ord(Q.Locate('title', 'Über', 2)));",
+     "121101"},
+    {"CommandsRunFromScripts", bkBoth,
+     "D := TADOCommand.Create(nil); D.Connection := C;"
+     " D.CommandText := 'delete from tags where qty = :q'; D.Parameters.ParamByName('q').Value := 1;"
+     " Result := IntToStr(D.Execute) + ' ' + Column(Query('select name from tags'), 'name');",
+     "2 b;"},
+    {"TimeStampsWithAnOffsetKeepTheMoment", bkPostgreSQL,
+     "Q := Query('select at from stamps'); F := Q.Fields[0]; S := F.AsSQLTimeStampOffset;"
+     " Result := IntToStr(F.DataType) + ' ' + IntToStr(S.Hour - S.TimeZoneHour) + ':'"
+     " + IntToStr(S.Minute - S.TimeZoneMinute);",
+     "49 8:15"},
+};
+
+using TStoreParam = std::tuple<const char*, TStoreCase>;
+// Failures name the case, not its bytes.
+void PrintTo(const TStoreCase& ACase, std::ostream* AStream) { *AStream << ACase.Name; }
+
+class StoreScripts : public testing::TestWithParam<TStoreParam> {
+protected:
+  void SetUp() override {
+    ORV_REQUIRE_DATABASE(FDatabase);
+    const TStoreCase& c = std::get<1>(GetParam());
+    if ((c.Backends == bkSQLite && FDatabase.IsPostgreSQL()) ||
+        (c.Backends == bkPostgreSQL && !FDatabase.IsPostgreSQL()))
+      GTEST_SKIP() << "the case is for the other backend";
+    TADOConnection setup(nullptr);
+    setup.SetConnectionString(FDatabase.ConnectionString());
+    const char* stamp = FDatabase.IsPostgreSQL() ? "timestamp" : "datetime";
+    for (const String& sql : {
+             QStringLiteral("create table invoices (id integer primary key, customer integer,"
+                            " invoice_date %1, total numeric(10,2))").arg(QLatin1String(stamp)),
+             QStringLiteral("insert into invoices values (1, 1, '2021-01-01 00:00:00', 1.98),"
+                            " (2, 1, '2021-01-02 10:30:00', 13.86),"
+                            " (3, 2, '2021-02-01 00:00:00', 5.94),"
+                            " (4, 3, '2021-03-05 12:00:00', 0.99)"),
+             QStringLiteral("create table tags (name varchar(20), qty integer)"),
+             QStringLiteral("insert into tags values ('a', 1), ('a', 1), ('b', 2)"),
+             QStringLiteral("create table tracks (id integer primary key, title varchar(40))"),
+             QStringLiteral("insert into tracks values (1, 'Ça va'), (2, 'Über alles')")}) {
+      int affected = 0;
+      setup.Execute(sql, affected);
+    }
+    if (FDatabase.IsPostgreSQL()) {
+      int affected = 0;
+      setup.Execute("create table amounts (amount numeric(30,2))", affected);
+      setup.Execute("insert into amounts values (12345678901234567.89)", affected);
+      setup.Execute("create table stamps (at timestamptz)", affected);
+      setup.Execute("insert into stamps values ('2021-01-01 10:45:00+02:30')", affected);
+    }
+  }
+
+  test::TTestDatabase FDatabase{std::get<0>(GetParam())};
+};
+
+TEST_P(StoreScripts, GiveTheExpectedResult) {
+  const TStoreCase& c = std::get<1>(GetParam());
+  String connection = FDatabase.ConnectionString();
+  connection.replace(QLatin1String("'"), QLatin1String("''"));
+  const QByteArray source = (QString::fromUtf8(Prelude) +
+                             "begin C := TADOConnection.Create(nil); C.ConnectionString := '" +
+                             connection + "'; " + QString::fromUtf8(c.Source) + " end.")
+                                .toUtf8();
+  EXPECT_EQ(VarToStr(test::RunScript(source.constData())), QString::fromUtf8(c.Expected));
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Backends, StoreScripts,
+    testing::Combine(testing::ValuesIn(test::kBackends), testing::ValuesIn(StoreCases)),
+    [](const testing::TestParamInfo<TStoreParam>& AInfo) {
+      return std::string(std::get<1>(AInfo.param).Name) + "_" + std::get<0>(AInfo.param);
+    });
+
+}  // namespace
+}  // namespace orv
