@@ -13,6 +13,7 @@ struct TLayoutCase {
   const char* Buttons;  // left|middle|right captions with results
   TMessageImage Image;
 };
+ORV_CASE_PRINTS_ITS_NAME(TLayoutCase)
 
 class MessageBoxLayoutTest : public testing::TestWithParam<TLayoutCase> {};
 

@@ -53,6 +53,7 @@ struct TFolderCase {
   const char* Expected;
   const char* Created;            // the folder made on the way, "" for none
 };
+ORV_CASE_PRINTS_ITS_NAME(TFolderCase)
 
 class UserFilesFolderTest : public testing::TestWithParam<TFolderCase> {};
 

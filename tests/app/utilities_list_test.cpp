@@ -15,6 +15,7 @@ struct TEntryCase {
   TUtilityEntry Entry;
   const char* Written;  // what saving the entry gives back
 };
+ORV_CASE_PRINTS_ITS_NAME(TEntryCase)
 
 class UtilityEntryTest : public testing::TestWithParam<TEntryCase> {};
 

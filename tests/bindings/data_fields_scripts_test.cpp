@@ -21,6 +21,7 @@ struct TFieldScript {
   const char* Expected;  // the result, or with Error the text the error holds
   bool Error = false;
 };
+ORV_CASE_PRINTS_ITS_NAME(TFieldScript)
 
 // D is a dataset of its own with one record being appended, whose columns the case's Defs
 // line defines.

@@ -166,15 +166,15 @@ const TStoreCase StoreCases[] = {
      "49 8:15"},
 };
 
-using TStoreParam = std::tuple<const char*, TStoreCase>;
+using TStoreParam = std::tuple<TStoreCase, const char*>;
 // Failures name the case, not its bytes.
-void PrintTo(const TStoreCase& ACase, std::ostream* AStream) { *AStream << ACase.Name; }
+ORV_CASE_PRINTS_ITS_NAME(TStoreCase)
 
 class StoreScripts : public testing::TestWithParam<TStoreParam> {
 protected:
   void SetUp() override {
     ORV_REQUIRE_DATABASE(FDatabase);
-    const TStoreCase& c = std::get<1>(GetParam());
+    const TStoreCase& c = std::get<0>(GetParam());
     if ((c.Backends == bkSQLite && FDatabase.IsPostgreSQL()) ||
         (c.Backends == bkPostgreSQL && !FDatabase.IsPostgreSQL()))
       GTEST_SKIP() << "the case is for the other backend";
@@ -204,11 +204,11 @@ protected:
     }
   }
 
-  test::TTestDatabase FDatabase{std::get<0>(GetParam())};
+  test::TTestDatabase FDatabase{std::get<1>(GetParam())};
 };
 
 TEST_P(StoreScripts, GiveTheExpectedResult) {
-  const TStoreCase& c = std::get<1>(GetParam());
+  const TStoreCase& c = std::get<0>(GetParam());
   String connection = FDatabase.ConnectionString();
   connection.replace(QLatin1String("'"), QLatin1String("''"));
   const QByteArray source = (QString::fromUtf8(Prelude) +
@@ -220,10 +220,8 @@ TEST_P(StoreScripts, GiveTheExpectedResult) {
 
 INSTANTIATE_TEST_SUITE_P(
     Backends, StoreScripts,
-    testing::Combine(testing::ValuesIn(test::kBackends), testing::ValuesIn(StoreCases)),
-    [](const testing::TestParamInfo<TStoreParam>& AInfo) {
-      return std::string(std::get<1>(AInfo.param).Name) + "_" + std::get<0>(AInfo.param);
-    });
+    testing::Combine(testing::ValuesIn(StoreCases), testing::ValuesIn(test::kBackends)),
+    test::CaseName());
 
 }  // namespace
 }  // namespace orv

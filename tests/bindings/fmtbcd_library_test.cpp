@@ -193,7 +193,7 @@ const test::TScriptCase VariantKindCases[] = {
      "11 60 22"},
 };
 INSTANTIATE_TEST_SUITE_P(VariantKinds, ScriptCases, ::testing::ValuesIn(VariantKindCases),
-                         test::CaseName);
+                         test::CaseName());
 
 TEST(SqlTimStLibrary, TimeStampsAreNoFactors) {
   EXPECT_FALSE(ScriptError("uses SqlTimSt; var T; begin"

@@ -166,6 +166,7 @@ struct TSqlCase {
   const char* Text;
   const char* Params;
 };
+ORV_CASE_PRINTS_ITS_NAME(TSqlCase)
 
 class ParseSQLTest : public testing::TestWithParam<TSqlCase> {};
 

@@ -197,6 +197,7 @@ struct TRecordSizeCase {
   int Size;
   int Expected;
 };
+ORV_CASE_PRINTS_ITS_NAME(TRecordSizeCase)
 
 class DataSetRecordSize : public testing::TestWithParam<TRecordSizeCase> {};
 

@@ -38,6 +38,7 @@ struct TClassCase {
   TClass Class;
   int DataSize;
 };
+ORV_CASE_PRINTS_ITS_NAME(TClassCase)
 
 const TClassCase ClassCases[] = {
     {"LongWord", ftLongWord, TLongWordField::StaticClass(), 4},
@@ -83,6 +84,7 @@ struct TRangeCase {
   TFieldType Type;
   long long Low, High;  // the range: one past each end is refused
 };
+ORV_CASE_PRINTS_ITS_NAME(TRangeCase)
 
 const TRangeCase RangeCases[] = {
     {"Shortint", ftShortint, -128, 127},
@@ -210,6 +212,7 @@ struct TCharCase {
   const char* Valid;
   const char* Invalid;
 };
+ORV_CASE_PRINTS_ITS_NAME(TCharCase)
 
 const TCharCase CharCases[] = {
     {"Integer", ftInteger, "+-0123456789", "a.E "},

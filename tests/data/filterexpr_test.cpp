@@ -36,6 +36,7 @@ struct TExprCase {
   const char* Text;
   const char* Expected;
 };
+ORV_CASE_PRINTS_ITS_NAME(TExprCase)
 
 class FilterExpressionTest : public testing::TestWithParam<TExprCase> {};
 

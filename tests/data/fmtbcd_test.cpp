@@ -14,6 +14,7 @@ struct TextCase {
   const char* Input;
   const char* Expected;
 };
+ORV_CASE_PRINTS_ITS_NAME(TextCase)
 
 class BcdTextTest : public testing::TestWithParam<TextCase> {};
 
@@ -80,6 +81,7 @@ struct ArithmeticCase {
   const char* B;
   const char* Expected;
 };
+ORV_CASE_PRINTS_ITS_NAME(ArithmeticCase)
 
 class BcdArithmeticTest : public testing::TestWithParam<ArithmeticCase> {};
 

@@ -20,6 +20,7 @@ struct TDataSizeCase {
   Variant Value;
   int Expected;
 };
+ORV_CASE_PRINTS_ITS_NAME(TDataSizeCase)
 
 class ParamDataSize : public testing::TestWithParam<TDataSizeCase> {};
 

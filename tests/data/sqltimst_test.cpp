@@ -14,6 +14,7 @@ struct StampCase {
   const char* Input;
   TSQLTimeStamp Expected;
 };
+ORV_CASE_PRINTS_ITS_NAME(StampCase)
 
 class SQLTimeStampTextTest : public testing::TestWithParam<StampCase> {};
 

@@ -3,6 +3,7 @@
 #pragma once
 
 #include "platform/rtl/types.h"
+#include "tests/case_names.h"
 
 #include <QTemporaryDir>
 #include <gtest/gtest.h>

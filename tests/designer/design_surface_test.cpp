@@ -144,6 +144,7 @@ struct TZoneCase {
   int X, Y;  // from the frame's right or bottom edge when negative
   TMouseZone Zone;
 };
+ORV_CASE_PRINTS_ITS_NAME(TZoneCase)
 
 class FrameZones : public Surface, public testing::WithParamInterface<TZoneCase> {};
 

@@ -73,6 +73,7 @@ struct TTargetCase {
   const char* Selected;
   const char* Parent;
 };
+ORV_CASE_PRINTS_ITS_NAME(TTargetCase)
 
 class PasteTarget : public DesignerFixture, public testing::WithParamInterface<TTargetCase> {};
 

@@ -190,6 +190,7 @@ struct TAlignCase {
   TAlignMode Hor, Ver;
   std::vector<TRect> Before, After;
 };
+ORV_CASE_PRINTS_ITS_NAME(TAlignCase)
 
 class Aligning : public DesignerFixture, public testing::WithParamInterface<TAlignCase> {};
 

@@ -71,6 +71,7 @@ struct TListCase {
   bool Inverse;
   bool Button3Locked, Edit1Locked, Panel1Locked, Button1Locked;
 };
+ORV_CASE_PRINTS_ITS_NAME(TListCase)
 
 class LockedLists : public DesignerFixture, public testing::WithParamInterface<TListCase> {};
 
@@ -170,6 +171,7 @@ struct TDragCase {
   Qt::KeyboardModifiers Mods;
   TRect Expected;
 };
+ORV_CASE_PRINTS_ITS_NAME(TDragCase)
 
 class Dragging : public DesignerFixture, public testing::WithParamInterface<TDragCase> {};
 
@@ -230,6 +232,7 @@ struct TResizeCase {
   Qt::KeyboardModifiers Mods;
   TRect Expected;
 };
+ORV_CASE_PRINTS_ITS_NAME(TResizeCase)
 
 class Resizing : public DesignerFixture, public testing::WithParamInterface<TResizeCase> {};
 

@@ -23,6 +23,7 @@ struct TTilingCase {
   QSize Tile;
   int Count;
 };
+ORV_CASE_PRINTS_ITS_NAME(TTilingCase)
 
 class Tiling : public testing::TestWithParam<TTilingCase> {};
 
@@ -79,6 +80,7 @@ struct TRenderCase {
   TEditingImageOption Option;
   QColor TopLeft, BottomRight;
 };
+ORV_CASE_PRINTS_ITS_NAME(TRenderCase)
 
 class Rendering : public testing::TestWithParam<TRenderCase> {};
 

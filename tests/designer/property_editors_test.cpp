@@ -95,6 +95,7 @@ struct TPictureCase {
   int Width, Height;
   TRect Expected;  // in the 223 by 223 paint area
 };
+ORV_CASE_PRINTS_ITS_NAME(TPictureCase)
 
 class PictureEditorPlacement : public testing::TestWithParam<TPictureCase> {};
 

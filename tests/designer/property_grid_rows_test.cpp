@@ -217,6 +217,7 @@ struct TKindCase {
   TInplaceEditorType Editor;
   bool External;
 };
+ORV_CASE_PRINTS_ITS_NAME(TKindCase)
 
 class EditorAndButton : public testing::TestWithParam<TKindCase>, public InspectorFixture {};
 

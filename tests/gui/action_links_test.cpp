@@ -32,6 +32,7 @@ struct TLinkCase {
   std::function<TControl*(TComponent*)> Make;
   const char* LinkClass;
 };
+ORV_CASE_PRINTS_ITS_NAME(TLinkCase)
 
 class ActionLinkClasses : public ::testing::TestWithParam<TLinkCase> {};
 

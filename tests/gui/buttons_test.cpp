@@ -111,6 +111,7 @@ struct TKindCase {
   bool Default, Cancel;
   bool StyleHasIcon;  // Qt's style has no icon for some kinds
 };
+ORV_CASE_PRINTS_ITS_NAME(TKindCase)
 
 class BitBtnKinds : public Buttons, public ::testing::WithParamInterface<TKindCase> {};
 

@@ -192,6 +192,7 @@ struct THotKeyCase {
   Qt::KeyboardModifiers Modifiers;
   const char* Text;
 };
+ORV_CASE_PRINTS_ITS_NAME(THotKeyCase)
 
 class HotKeys : public Bars, public testing::WithParamInterface<THotKeyCase> {};
 

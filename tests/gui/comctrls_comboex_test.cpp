@@ -150,6 +150,7 @@ struct TStyleCase {
   TComboBoxExStyle Style;
   bool Editable;
 };
+ORV_CASE_PRINTS_ITS_NAME(TStyleCase)
 
 class ComboBoxExStyles : public ComboBoxEx, public ::testing::WithParamInterface<TStyleCase> {};
 

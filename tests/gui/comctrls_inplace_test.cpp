@@ -120,6 +120,7 @@ struct TTargetKind {
   const char* Name;
   std::function<std::unique_ptr<TEditTarget>(TForm*)> Make;
 };
+ORV_CASE_PRINTS_ITS_NAME(TTargetKind)
 
 class InplaceEditing : public FormFixture, public testing::WithParamInterface<TTargetKind> {
 protected:

@@ -21,6 +21,7 @@ struct TPagerCase {
   const char* Name;
   TPageScrollerOrientation Orientation;
 };
+ORV_CASE_PRINTS_ITS_NAME(TPagerCase)
 
 class PageScrollers : public FormFixture, public ::testing::WithParamInterface<TPagerCase> {
 protected:

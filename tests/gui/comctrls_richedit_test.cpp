@@ -93,6 +93,7 @@ struct TFindCase {
   TSearchTypes Options;
   int Found;
 };
+ORV_CASE_PRINTS_ITS_NAME(TFindCase)
 
 class RichEditFind : public RichEdits, public testing::WithParamInterface<TFindCase> {};
 

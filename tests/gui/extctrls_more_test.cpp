@@ -34,6 +34,7 @@ struct TFlowCase {
   TFlowStyle Style;
   TPoint First, Second, Third;
 };
+ORV_CASE_PRINTS_ITS_NAME(TFlowCase)
 
 class FlowPanels : public MoreExtControls, public testing::WithParamInterface<TFlowCase> {};
 

@@ -66,6 +66,7 @@ struct TBevelCase {
   TBevelStyle Style;
   TPoint Shadow, Highlight, Untouched;
 };
+ORV_CASE_PRINTS_ITS_NAME(TBevelCase)
 
 class BevelShapes : public ExtCtrls, public ::testing::WithParamInterface<TBevelCase> {};
 
@@ -136,6 +137,7 @@ struct TImageCase {
   bool Stretch, Proportional, Center;
   TRect Expected;  // a 40 x 20 picture in a 100 x 50 image
 };
+ORV_CASE_PRINTS_ITS_NAME(TImageCase)
 
 class ImagePlacement : public ExtCtrls, public ::testing::WithParamInterface<TImageCase> {};
 

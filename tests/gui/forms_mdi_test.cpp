@@ -68,6 +68,7 @@ struct TTileCase {
   int Count;
   int Columns, Rows;
 };
+ORV_CASE_PRINTS_ITS_NAME(TTileCase)
 
 class MdiTiling : public MdiForms, public ::testing::WithParamInterface<TTileCase> {};
 

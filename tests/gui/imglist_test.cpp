@@ -209,6 +209,7 @@ struct TBadData {
   const char* Name;
   QByteArray Bytes;
 };
+ORV_CASE_PRINTS_ITS_NAME(TBadData)
 
 class ImageListData : public testing::TestWithParam<TBadData> {};
 

@@ -25,6 +25,7 @@ struct TMaskCase {
   int Missing;           // the first required blank position
   const char* QtMask;
 };
+ORV_CASE_PRINTS_ITS_NAME(TMaskCase)
 
 class EditMasks : public ::testing::TestWithParam<TMaskCase> {};
 

@@ -52,6 +52,7 @@ struct TShortCutCase {
   TShiftState Shift;
   const char* Text;
 };
+ORV_CASE_PRINTS_ITS_NAME(TShortCutCase)
 
 class ShortCutTexts : public testing::TestWithParam<TShortCutCase> {};
 

@@ -171,6 +171,7 @@ struct TDamage {
   const char* Name;
   std::function<void(QByteArray&)> Apply;
 };
+ORV_CASE_PRINTS_ITS_NAME(TDamage)
 
 class DamagedMetafiles : public testing::TestWithParam<TDamage> {};
 

@@ -421,6 +421,7 @@ struct TComboStyleCase {
   bool Editable;
   const char* TextAfterSettingUnknown;
 };
+ORV_CASE_PRINTS_ITS_NAME(TComboStyleCase)
 
 class ComboStyles : public ListControls, public ::testing::WithParamInterface<TComboStyleCase> {};
 

@@ -248,6 +248,7 @@ struct TCheckCase {
   bool AllowGrayed;
   std::vector<TCheckBoxState> AfterClicks;
 };
+ORV_CASE_PRINTS_ITS_NAME(TCheckCase)
 
 class CheckBoxClicks : public StdCtrls, public ::testing::WithParamInterface<TCheckCase> {};
 

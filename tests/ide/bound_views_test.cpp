@@ -137,6 +137,7 @@ struct TDefaultEventCase {
   const char* Binding;
   const char* Handler;  // the declared handler's first line
 };
+ORV_CASE_PRINTS_ITS_NAME(TDefaultEventCase)
 
 class DefaultEvent : public BoundViews, public testing::WithParamInterface<TDefaultEventCase> {};
 
@@ -220,6 +221,7 @@ struct TRefusedRename {
   const char* Name;
   const char* NewName;
 };
+ORV_CASE_PRINTS_ITS_NAME(TRefusedRename)
 
 class RefusedRename : public BoundViews, public testing::WithParamInterface<TRefusedRename> {};
 

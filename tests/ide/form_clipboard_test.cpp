@@ -57,6 +57,7 @@ struct TRenameCase {
   const char* Pasted;
   const char* Expected;  // the name the pasted component gets
 };
+ORV_CASE_PRINTS_ITS_NAME(TRenameCase)
 
 class PasteRenaming : public FormClipboard, public testing::WithParamInterface<TRenameCase> {};
 
@@ -160,6 +161,7 @@ struct TBadTextCase {
   const char* Text;
   const char* Error;  // the start of the error text
 };
+ORV_CASE_PRINTS_ITS_NAME(TBadTextCase)
 
 class BadPasteText : public FormClipboard, public testing::WithParamInterface<TBadTextCase> {};
 

@@ -172,6 +172,7 @@ struct TBadLayoutCase {
   const char* Text;
   const char* Error;
 };
+ORV_CASE_PRINTS_ITS_NAME(TBadLayoutCase)
 
 class BadLayout : public FormLayout, public testing::WithParamInterface<TBadLayoutCase> {};
 

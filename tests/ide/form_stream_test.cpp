@@ -93,6 +93,7 @@ struct TDamageCase {
   const char* Text;
   const char* Error;  // the start of the error text
 };
+ORV_CASE_PRINTS_ITS_NAME(TDamageCase)
 
 class DamagedFormStream : public FormStream, public testing::WithParamInterface<TDamageCase> {};
 

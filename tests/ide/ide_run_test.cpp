@@ -380,6 +380,7 @@ struct TEntryCase {
   const char* Entry;
   const char* Inserted;
 };
+ORV_CASE_PRINTS_ITS_NAME(TEntryCase)
 
 class CompletionEntry : public IdeRun, public testing::WithParamInterface<TEntryCase> {};
 

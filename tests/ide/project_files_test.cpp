@@ -66,6 +66,7 @@ struct TLoadCase {
   const char* Project;
   const char* Expected;  // "Units (languages) main unit", or the error
 };
+ORV_CASE_PRINTS_ITS_NAME(TLoadCase)
 
 class ProjectFileReading : public ProjectFiles,
                            public testing::WithParamInterface<TLoadCase> {};

@@ -73,6 +73,7 @@ struct TextCase {
   // What reads back, or the error ("EPropertyException: ...") when the write fails.
   const char* Expected;
 };
+ORV_CASE_PRINTS_ITS_NAME(TextCase)
 
 const TextCase TextCases[] = {
     {"IntegerDecimal", "Int", "-42", "-42"},

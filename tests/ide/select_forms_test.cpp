@@ -79,6 +79,7 @@ struct TAnswerCase {
   TModalResult Result;
   int Index;
 };
+ORV_CASE_PRINTS_ITS_NAME(TAnswerCase)
 
 class AnsweringTheForm : public testing::TestWithParam<TAnswerCase> {};
 

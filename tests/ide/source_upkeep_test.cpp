@@ -41,6 +41,7 @@ struct TDeclareCase {
   const char* After;
   int Line;  // the handler's empty body line
 };
+ORV_CASE_PRINTS_ITS_NAME(TDeclareCase)
 
 class DeclareHandler : public SourceUpkeep, public testing::WithParamInterface<TDeclareCase> {};
 

@@ -272,6 +272,7 @@ struct TStepCase {
   std::vector<std::function<void(TatScripter&)>> Commands;
   std::vector<int> Lines;  // where each pause found the machine
 };
+ORV_CASE_PRINTS_ITS_NAME(TStepCase)
 
 class Stepping : public Debugger, public ::testing::WithParamInterface<TStepCase> {};
 

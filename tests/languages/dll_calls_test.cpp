@@ -143,6 +143,7 @@ struct TKindCase {
   const char* Arguments;  // Pascal quoting; Basic gets double quotes
   const char* Expected;   // TypedText of the result
 };
+ORV_CASE_PRINTS_ITS_NAME(TKindCase)
 
 const TKindCase KindCases[] = {
     {"Integer", {"orv_add_int", {"Integer", "Integer"}, "Integer"}, "2, -5", "Integer:-3"},
@@ -247,6 +248,7 @@ struct TByRefCase {
   const char* Call;      // arguments
   const char* Expected;  // TypedText of v (of v * 10 + w when the statements set w)
 };
+ORV_CASE_PRINTS_ITS_NAME(TByRefCase)
 
 const TByRefCase ByRefCases[] = {
     {"TwoIntegersBothWrittenBack", {"orv_swap_ints", {"var Integer", "var Integer"}, nullptr},

@@ -167,6 +167,7 @@ struct TPlacementCase {
   TEventSetMode Mode;
   QStringList Expected;
 };
+ORV_CASE_PRINTS_ITS_NAME(TPlacementCase)
 
 class EventPlacement : public EventBroker, public ::testing::WithParamInterface<TPlacementCase> {};
 
@@ -235,6 +236,7 @@ struct TClearCase {
   const char* Name;
   Variant Value;
 };
+ORV_CASE_PRINTS_ITS_NAME(TClearCase)
 
 class EventClearing : public EventBroker, public ::testing::WithParamInterface<TClearCase> {};
 

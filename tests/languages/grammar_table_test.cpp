@@ -22,6 +22,7 @@ struct TBuiltInGrammar {
   const char* Text;
   TGrammarTable (*Table)();
 };
+ORV_CASE_PRINTS_ITS_NAME(TBuiltInGrammar)
 
 class BuiltInGrammars : public testing::TestWithParam<TBuiltInGrammar> {};
 

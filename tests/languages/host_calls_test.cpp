@@ -22,6 +22,7 @@ struct THostCallCase {
   const char* Expression;  // over s = 'ab cd ', n = -7, i8 = Int64 -7, r = -2.5, a = array [0..1]
   bool Fused;              // the call is taken as one step
 };
+ORV_CASE_PRINTS_ITS_NAME(THostCallCase)
 
 struct TRunOutcome {
   String Text;  // the result's kind and value, or the error
@@ -173,6 +174,7 @@ struct TRunCallCase {
   const char* Statement;  // in "for i := 1 to 12 do", over the variables below
   bool InRun;             // a run takes a call
 };
+ORV_CASE_PRINTS_ITS_NAME(TRunCallCase)
 
 String LoopProgram(const char* AStatement, bool AInRoutine) {
   const String vars = QStringLiteral("var i, s, t, n, sum, r, a;\n");

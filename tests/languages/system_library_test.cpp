@@ -430,6 +430,7 @@ struct TReadTraceCase {
   bool AskEof;         // EOF before every ReadLn, as a filter loop does
   const char* Trace;   // FilePos after opening, then "length:FilePos" after each ReadLn
 };
+ORV_CASE_PRINTS_ITS_NAME(TReadTraceCase)
 
 QByteArray Line(int ALength, const char* AEnd = "\n") {
   return QByteArray(ALength, 'a') + AEnd;

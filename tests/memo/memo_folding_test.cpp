@@ -38,6 +38,7 @@ struct TAutoFoldCase {
   QStringList Text;
   TRegions Expected;
 };
+ORV_CASE_PRINTS_ITS_NAME(TAutoFoldCase)
 
 class AutoFoldTest : public FoldingTest, public ::testing::WithParamInterface<TAutoFoldCase> {};
 
@@ -252,6 +253,7 @@ struct TFoldDeleteCase {
   int Line;  // deleted through the editor's line deletion
   TRegions Expected;
 };
+ORV_CASE_PRINTS_ITS_NAME(TFoldDeleteCase)
 
 class FoldDeleteTest : public FoldingTest, public ::testing::WithParamInterface<TFoldDeleteCase> {
 };

@@ -152,6 +152,7 @@ struct TLineScriptCase {
   int StartLine;  // 1-based
   const char* Expected;  // the run's output line
 };
+ORV_CASE_PRINTS_ITS_NAME(TLineScriptCase)
 
 class NCLineOperationTest : public NCSessionTest,
                             public testing::WithParamInterface<TLineScriptCase> {};

@@ -170,6 +170,7 @@ struct TSetCase {
   const char* Text;
   int64_t Mask;
 };
+ORV_CASE_PRINTS_ITS_NAME(TSetCase)
 
 class SetTexts : public ::testing::TestWithParam<TSetCase> {};
 

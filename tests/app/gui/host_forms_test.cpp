@@ -330,6 +330,7 @@ struct TMessFormCase {
   int Press;                // the button clicked, -1 to close the window
   int Expected;
 };
+ORV_CASE_PRINTS_ITS_NAME(TMessFormCase)
 
 class MessageFormTest : public testing::TestWithParam<TMessFormCase> {};
 

@@ -17,6 +17,7 @@ struct TBoxCase {
   TModalResult Answer;
   QStringList Buttons;
 };
+ORV_CASE_PRINTS_ITS_NAME(TBoxCase)
 
 class ShowMessageBoxTest : public HostDialogsTest,
                            public testing::WithParamInterface<TBoxCase> {};

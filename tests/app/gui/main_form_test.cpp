@@ -271,6 +271,7 @@ struct TNCFileCase {
   QByteArray Bytes;
   const char* FirstLine;  // as UTF-8
 };
+ORV_CASE_PRINTS_ITS_NAME(TNCFileCase)
 
 class MainFormNCFileTest : public MainFormTest,
                            public testing::WithParamInterface<TNCFileCase> {};
@@ -692,6 +693,7 @@ struct TStartUpCase {
   int Units;  // units open after the first showing
   bool Reopens;
 };
+ORV_CASE_PRINTS_ITS_NAME(TStartUpCase)
 
 class MainFormStartUpTest : public MainFormProjectTest,
                             public testing::WithParamInterface<TStartUpCase> {};
