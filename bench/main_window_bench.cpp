@@ -2,7 +2,8 @@
 // bench/run_ncfilter.sh: G0/G1/G2 moves, a comment every 50 lines, CR LF): Load NC, the first
 // paint, "Run Filter On File" with the offset script (X moved by 10 on every line) and Save NC
 // As, each through the window's actions with scripted file dialogs; then the same filter by
-// gawk, and the process's peak memory.
+// gawk, and the process's peak memory. First a loop script over 2,000 lines, run in the window
+// (its messages processed while it runs) and in ncfilter.
 //
 //   main_window_bench [LINES]
 
@@ -83,6 +84,15 @@ int main(int argc, char** argv) {
   }
   const QString script = QStringLiteral(ORV_BENCH_NCFILTER_DIR "/offset.psc");
   std::printf("%d lines, %.1f MB\n", lines, QFile(input).size() / 1048576.0);
+  // The loop script over the first LoopLines lines, in the window and in ncfilter.
+  constexpr int LoopLines = 2000;
+  const QString loopScript = QStringLiteral(ORV_BENCH_NCFILTER_DIR "/loop.psc");
+  const QString loopInput = dir.filePath(QStringLiteral("loop.nc"));
+  {
+    QFile file(loopInput);
+    file.open(QIODevice::WriteOnly);
+    file.write(GenerateNcText(LoopLines));
+  }
 
   auto* form = new TMainForm(nullptr, dir.path() + u'/');
   form->Show();
@@ -90,10 +100,29 @@ int main(int argc, char** argv) {
   const auto run = [&](const char* Caption) {
     form->Action(QString::fromLatin1(Caption))->Execute();
   };
+  QElapsedTimer clock;
+
+  answers->AnswerFile({loopScript});
+  run("Open Script");
+  answers->AnswerFile({loopInput});
+  run("Load NC");
+  const int pumpsBeforeLoop = form->MessagePumps();
+  clock.start();
+  run("Run Filter On File");
+  const double loopInWindow = clock.elapsed() / 1000.0;
+  const int loopPumps = form->MessagePumps() - pumpsBeforeLoop;
+  double loopInNcfilter = 0;
+  {
+    QProcess process;
+    process.setStandardOutputFile(QProcess::nullDevice());
+    clock.start();
+    process.start(QStringLiteral(ORV_BENCH_NCFILTER), {loopScript, loopInput});
+    process.waitForFinished(-1);
+    loopInNcfilter = clock.elapsed() / 1000.0;
+  }
+
   answers->AnswerFile({script});
   run("Open Script");
-
-  QElapsedTimer clock;
   answers->AnswerFile({input});
   clock.start();
   run("Load NC");
@@ -132,6 +161,10 @@ int main(int argc, char** argv) {
   if (gawk > 0) Report("gawk, the same filter", gawk, "s", "-");
   if (gawk > 0) Report("ratio", filter / gawk, "x", "<= 2");
   Report("Save NC As", save, "s", "<= 1 s");
+  Report("loop script, 2,000 lines, window", loopInWindow, "s", "-");
+  Report("the same in ncfilter", loopInNcfilter, "s", "-");
+  if (loopInNcfilter > 0) Report("ratio", loopInWindow / loopInNcfilter, "x", "<= 1.3");
+  std::printf("pumps during the loop run: %d\n", loopPumps);
   Report("peak memory", peak, "MB", "<= 400 MB");
   std::printf("result lines: %d, pumps during the run: %d\n", results, form->MessagePumps());
   delete form;

@@ -2,8 +2,9 @@
 # Filters a generated NC file of LINES lines (default 1,000,000: G0/G1/G2 moves with X, Y, Z, I,
 # J and F words, a comment every 50 lines) through ncfilter and through the equivalent gawk
 # program, and prints the times, the ratio (ncfilter / gawk) and ncfilter's peak memory. Also the
-# word reads per second of GetValue_S from a script. Each command runs RUNS times (default 3);
-# the best time counts.
+# word reads per second of GetValue_S from a script. The filters: offset (X moved by 10),
+# read_append (each line read, an output line of its own) and count_lines (nothing but the
+# count). Each command runs RUNS times (default 3); the best time counts.
 #   bench/run_ncfilter.sh
 set -euo pipefail
 source "$(dirname "$0")/../tools/env.sh"
@@ -47,7 +48,7 @@ best_time() {
 }
 
 printf '%-14s %10s %10s %8s %12s\n' program ncfilter gawk ratio "peak MB"
-for program in offset read_append; do
+for program in offset read_append count_lines; do
   # Only the editing filter writes the NC text back, as only its gawk twin writes a file.
   out=(); [ "$program" = offset ] && out=(--out "$work/edited.nc")
   ours=$(best_time "$ncfilter" "${out[@]}" "$here/$program.psc" "$work/input.nc")

@@ -9,8 +9,8 @@
 #    peak memory (COMPILE_LINES=0 skips it);
 #  - starting an empty script against `lua5.4 -e ''`: median times and their difference.
 #   bench/run_scripts.sh [program ...]        e.g. bench/run_scripts.sh fib loops
-# SCRIPTRUN=path uses that scriptrun instead of building build/bin/scriptrun; FORMS="unit" runs one
-# form only.
+# SCRIPTRUN=path uses that scriptrun instead of building build/bin/scriptrun (FORMRUN the same
+# for formrun); FORMS="unit" runs one form only.
 set -euo pipefail
 source "$(dirname "$0")/../tools/env.sh"
 cd "$root"
@@ -20,9 +20,11 @@ if ! command -v lua5.4 >/dev/null; then
   "$root/tools/deps.sh" >/dev/null
 fi
 scriptrun=${SCRIPTRUN:-$root/build/bin/scriptrun}
-if [ -z "${SCRIPTRUN:-}" ]; then
+# Programs with a uses or imports clause run in formrun, which registers every library.
+formrun=${FORMRUN:-$root/build/bin/formrun}
+if [ -z "${SCRIPTRUN:-}" ] || [ -z "${FORMRUN:-}" ]; then
   cmake -S . -B build -G Ninja -DCMAKE_BUILD_TYPE=Release >/dev/null
-  cmake --build build -j "$jobs" --target scriptrun >/dev/null
+  cmake --build build -j "$jobs" --target scriptrun formrun >/dev/null
 fi
 runs=${RUNS:-5}
 forms=(${FORMS:-unit routine})
@@ -62,9 +64,11 @@ for form in "${forms[@]}"; do
     for ext in psc bsc; do
       ours_file=$scripts/$form/$p.$ext
       [ -f "$ours_file" ] || continue
+      runner=$scriptrun
+      grep -qiE '^(uses|imports) ' "$ours_file" && runner=$formrun
       : >"$work/pairs"
       for _ in $(seq "$runs"); do
-        read -r ow oc < <(timed "$work/ours" "$scriptrun" "$ours_file")
+        read -r ow oc < <(timed "$work/ours" "$runner" "$ours_file")
         read -r tw tc < <(timed "$work/theirs" lua5.4 "$scripts/$form/$p.lua")
         if ! cmp -s "$work/ours" "$work/theirs"; then
           echo "$form/$p.$ext: prints a different result than $p.lua" >&2

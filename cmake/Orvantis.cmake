@@ -1,6 +1,25 @@
 # Helpers shared by every layer's CMakeLists. Sources are picked up by folder so that adding a
 # unit never means editing a list somebody else is also editing.
 
+# orv_path_definitions(TARGET NAME=value...): definitions that carry a path of this clone (a
+# source folder, a built program). Each goes only on the target's sources that name it, so every
+# other unit compiles with the same command line in any clone and hits the shared ccache.
+function(orv_path_definitions target)
+  get_target_property(srcs ${target} SOURCES)
+  get_target_property(dir ${target} SOURCE_DIR)
+  foreach(def ${ARGN})
+    string(REGEX REPLACE "=.*" "" name "${def}")
+    foreach(src ${srcs})
+      get_filename_component(src ${src} ABSOLUTE BASE_DIR ${dir})
+      file(STRINGS ${src} uses REGEX "${name}" LIMIT_COUNT 1)
+      if(uses)
+        set_property(SOURCE ${src} TARGET_DIRECTORY ${target} APPEND PROPERTY
+          COMPILE_DEFINITIONS "${def}")
+      endif()
+    endforeach()
+  endforeach()
+endfunction()
+
 # orv_library(NAME DIRS dir... DEPS target... [EXCLUDE file...]): a static library of the
 # folders' *.cpp; EXCLUDE leaves out files (relative to the current folder) that another,
 # smaller library of the same folder builds.
@@ -78,7 +97,7 @@ function(orv_test name)
   endif()
   add_executable(${name} ${srcs})
   target_link_libraries(${name} PRIVATE ${A_DEPS} GTest::gtest GTest::gtest_main GTest::gmock)
-  target_compile_definitions(${name} PRIVATE ORV_TEST_DATA_DIR="${CMAKE_CURRENT_SOURCE_DIR}")
+  orv_path_definitions(${name} ORV_TEST_DATA_DIR="${CMAKE_CURRENT_SOURCE_DIR}")
   orv_register_gtest(${name} SHARDS ${A_SHARDS})
 endfunction()
 
@@ -96,6 +115,8 @@ function(orv_fuzzer name)
   set(work ${CMAKE_CURRENT_BINARY_DIR}/corpus-${name})
   add_test(NAME ${name}
     COMMAND sh -c "mkdir -p '${work}' && exec '$<TARGET_FILE:${name}>' -max_total_time=${A_SECONDS} -timeout=10 -rss_limit_mb=2048 -print_final_stats=0 '${work}' '${corpus}'")
+  set_tests_properties(${name} PROPERTIES ENVIRONMENT
+    "${ORV_TEST_ENVIRONMENT};LSAN_OPTIONS=suppressions=${PROJECT_SOURCE_DIR}/tests/fuzz/lsan.supp")
 endfunction()
 
 # orv_quick_start(TARGET): a command-line program that starts often (one run per script) spends

@@ -278,6 +278,31 @@ String TProperty::ResultType() const {
   return QString::fromLatin1(FTypeData->ResultTypeName);
 }
 
+// The registry's record of the property's interface; nullptr for other kinds.
+static const TIntfTypeData* IntfData(const TProperty* P) {
+  return P->TypeKind() == tkInterface ? GetIntfTypeData(P->PropType()) : nullptr;
+}
+
+PTypeInfo TProperty::IntfParent() const {
+  const TIntfTypeData* data = IntfData(this);
+  return data ? data->IntfParent : nullptr;
+}
+
+TIntfFlagsBase TProperty::IntfFlags() const {
+  const TIntfTypeData* data = IntfData(this);
+  return data ? data->IntfFlags : TIntfFlagsBase{};
+}
+
+TGUID TProperty::GUID() const {
+  const TIntfTypeData* data = IntfData(this);
+  return data ? data->Guid : TGUID{};
+}
+
+String TProperty::IntfUnit() const {
+  const TIntfTypeData* data = IntfData(this);
+  return data && data->IntfUnit ? QString::fromLatin1(data->IntfUnit) : String();
+}
+
 int64_t TProperty::MinInt64Value() const {
   return TypeKind() == tkInt64 && FTypeData ? FTypeData->MinInt64Value : 0;
 }
@@ -485,6 +510,23 @@ void TProperty::SetAsObject(TObject* Value) {
     return;
   }
   if (Writable()) SetObjectProp(FInstance, FPropInfo, Value);
+}
+
+TObject* TProperty::AsInterface() const {
+  return TypeKind() == tkInterface && Readable() ? GetInterfaceProp(FInstance, FPropInfo)
+                                                 : nullptr;
+}
+
+void TProperty::SetAsInterface(TObject* Value) {
+  if (TypeKind() == tkInterface && Writable()) SetInterfaceProp(FInstance, FPropInfo, Value);
+}
+
+std::vector<TComponent*> TProperty::Implementers() const {
+  std::vector<TComponent*> found;
+  if (!FRoot || TypeKind() != tkInterface) return found;
+  for (int i = 0; i < FRoot->ComponentCount(); ++i)
+    if (TComponent* c = FRoot->Components(i); Implements(c, PropType())) found.push_back(c);
+  return found;
 }
 
 double TProperty::AsFloat() const {

@@ -10,6 +10,7 @@
 //
 // Headless: the model reads the platform's type information and writes nothing on screen.
 
+#include "platform/classes/interfaces.h"
 #include "platform/classes/object.h"
 #include "platform/rtl/exceptions.h"
 #include "platform/rtl/variant.h"
@@ -130,6 +131,12 @@ public:
   String ResultType() const;
   // "procedure (Sender: TObject) of object;"
   String MethodDeclaration() const;
+  // Interfaces: the parent interface's type, the flags, the identifier (all zeros for other
+  // kinds) and the unit.
+  PTypeInfo IntfParent() const;
+  TIntfFlagsBase IntfFlags() const;
+  TGUID GUID() const;
+  String IntfUnit() const;
   int64_t MinInt64Value() const;
   int64_t MaxInt64Value() const;
   TPropertyList* Properties() const { return FProperties; }
@@ -170,6 +177,9 @@ public:
   void SetAsString(const String& Value);
   Variant AsVariant() const;
   void SetAsVariant(const Variant& Value);
+  // The object implementing the interface of an interface-typed property.
+  TObject* AsInterface() const;
+  void SetAsInterface(TObject* Value);
 
   // ---- Text ----
   virtual String DisplayValue() const;
@@ -199,6 +209,8 @@ protected:
 
 private:
   void AddDataFieldNames(TStrings* AValues) const;
+  // The root's components that implement the property's interface, in component order.
+  std::vector<TComponent*> Implementers() const;
   bool IsSetElement() const;
   bool IsVariantElement() const;
   std::pair<int, int> Range() const;

@@ -183,6 +183,15 @@ String TProperty::GetStringValue() const {
       const Variant value = AsVariant();
       return value.IsNull() ? String() : VarToStr(value);
     }
+    case tkInterface: {
+      // The last of the root's components that implements it and is the value.
+      const TObject* value = AsInterface();
+      String name;
+      if (value)
+        for (TComponent* c : Implementers())
+          if (c == value) name = c->Name();
+      return name;
+    }
     default:
       return {};
   }
@@ -304,6 +313,19 @@ void TProperty::InternalSetStringValue(const String& Value) {
     case tkVariant:
       SetAsVariant(Variant(Value));
       return;
+    case tkInterface:
+      // Only a component of the root that implements the interface is taken; an empty text
+      // takes the link away, as it does for a component reference.
+      if (Value.isEmpty()) {
+        if (FRoot) SetAsInterface(nullptr);
+        return;
+      }
+      for (TComponent* c : Implementers())
+        if (c->Name().compare(Value, Qt::CaseInsensitive) == 0) {
+          SetAsInterface(c);
+          return;
+        }
+      return;
     default:
       return;
   }
@@ -396,6 +418,10 @@ void TProperty::ValuesList(TStrings* AValues) const {
           TComponent* c = FRoot->Components(i);
           if (!c->Name().isEmpty() && IsCompatibleObject(c)) AValues->Add(c->Name());
         }
+      return;
+    case tkInterface:
+      for (TComponent* c : Implementers())
+        if (!c->Name().isEmpty()) AValues->Add(c->Name());
       return;
     default:
       return;

@@ -661,21 +661,42 @@ void TMainForm::FormCloseQuery(TObject*, bool& CanClose) {
 
 bool TMainForm::NCTextModified() const { return Memo1->Core()->Modified(); }
 
-bool TMainForm::NCTextSavedOrDiscarded() {
-  if (!NCTextModified()) return true;
-  const String& last = HostState().LastNCFile;
-  switch (ShowMessageBox(QStringLiteral("Save the changes to the NC file?"), last, 2)) {
-    case mrYes:
-      if (last.isEmpty()) {
-        SaveNCAs1Click(this);
-      } else {
-        Memo1->Lines()->SaveToFile(last);
-        Memo1->Core()->SetModified(false);
-      }
-      return !NCTextModified();
+namespace {
+
+// Yes, No and Cancel about a change: Yes runs Save, which tells whether the change is saved;
+// No lets it go; Cancel (or closing the box) keeps it and ends what was asked for.
+bool AskSaveOrDiscard(const String& Title, const String& Body,
+                      const std::function<bool()>& Save) {
+  switch (ShowMessageBox(Title, Body, 2)) {
+    case mrYes: return Save();
     case mrNo: return true;
     default: return false;
   }
+}
+
+}  // namespace
+
+bool TMainForm::NCTextSavedOrDiscarded() {
+  if (!NCTextModified()) return true;
+  const String& last = HostState().LastNCFile;
+  return AskSaveOrDiscard(QStringLiteral("Save the changes to the NC file?"), last, [&] {
+    if (last.isEmpty()) {
+      SaveNCAs1Click(this);
+    } else {
+      Memo1->Lines()->SaveToFile(last);
+      Memo1->Core()->SetModified(false);
+    }
+    return !NCTextModified();
+  });
+}
+
+bool TMainForm::ScriptSavedOrDiscarded() {
+  if (!ScriptEditorModified()) return true;
+  if (!IDEEngine1->ActiveFile() && IDEMemo1->Lines()->Text().trimmed().isEmpty()) return true;
+  return AskSaveOrDiscard(QStringLiteral("Do You Want to Save File?"), String(), [&] {
+    SaveFile1Click(this);
+    return !ScriptEditorModified();
+  });
 }
 
 void TMainForm::FormClose(TObject*, TCloseAction&) {

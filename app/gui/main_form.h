@@ -14,7 +14,6 @@
 #include "platform/gui/forms.h"
 #include "platform/gui/shortcuts.h"
 
-#include <QElapsedTimer>
 
 #include <functional>
 #include <memory>
@@ -227,6 +226,8 @@ private:
   void UpdateNCGutterWidth();
   // Asks whether changed NC text is saved; false when the user cancelled (or the save did).
   bool NCTextSavedOrDiscarded();
+  // Likewise for a changed script before another takes its place (Yes saves as Save Script).
+  bool ScriptSavedOrDiscarded();
   void ScripterCompileError(TObject* Sender, String& Msg, int Row, int Col,
                             bool& ShowException);
   // A unit for a new user's first script: the editor holds it, unnamed, unmodified.
@@ -304,8 +305,6 @@ private:
   TSettingsForm* FSettingsForm = nullptr;
   String FUserFilesFolder;
   String FProgramFolder;
-  QElapsedTimer FPumpClock;
-  unsigned FHookCalls = 0;
   int FMessagePumps = 0;
   int FRunDepth = 0;
   bool FCloseAfterRun = false;

@@ -10,6 +10,7 @@
 #include "ide/ide_memo.h"
 #include "ide/ide_scripter.h"
 #include "ncops/nc_host.h"
+#include "platform/rtl/fileio.h"
 #include "platform/rtl/shell.h"
 #include "platform/rtl/filenames.h"
 #include "source/core/scripter.h"
@@ -17,6 +18,7 @@
 #include "source/memo/memo_core.h"
 #include "source/memo/memo_strings.h"
 
+#include <QFile>
 #include <QUrl>
 
 namespace orv {
@@ -35,6 +37,8 @@ void TMainForm::LoadNC1Click(TObject*) {
   String fileName;
   SelectOpenFileName(QStringLiteral("NC"), QStringLiteral("nc"), String(), fileName);
   if (fileName.isEmpty()) return;
+  // Another file would replace changed NC text for good.
+  if (!NCTextSavedOrDiscarded()) return;
   LoadNCFile(fileName);
   display_filename(fileName);
   HostState().LastNCFile = fileName;
@@ -63,6 +67,14 @@ void TMainForm::OpenFile1Click(TObject*) {
   String fileName;
   SelectOpenScriptName(DefaultLanguageIsBasic(), FUserFilesFolder, fileName);
   if (fileName.isEmpty()) return;
+  // The new project would drop the script the user typed or changed.
+  if (!ScriptSavedOrDiscarded()) return;
+  // A file that cannot be read is reported before the open project is given up (the engine
+  // itself passes over a file it finds missing without a word).
+  {
+    QFile readable;
+    OpenRegularFile(readable, fileName);
+  }
   TNCHostState& host = HostState();
   host.FileType = 2;
   IDEEngine1->NewProject();

@@ -28,20 +28,19 @@ namespace orv {
 
 namespace {
 
-// Messages are processed at most this often during a run: often enough for Stop to act
-// within a quarter second and for the views to repaint, rarely enough to cost nothing.
-constexpr qint64 PumpIntervalMs = 40;
-// The clock is read once per this many instructions.
-constexpr unsigned HookClockMask = 0x3FF;
+// Messages are processed this often during a run (the machine calls the exec hook by the
+// clock, its fast paths on): often enough for Stop to act at once and for the views to
+// repaint, rarely enough to cost nothing.
+constexpr int PumpIntervalMs = 40;
+
+// "1 line", "3 lines".
+String LinesText(int Count) {
+  return Count == 1 ? QStringLiteral("1 line") : QStringLiteral("%1 lines").arg(Count);
+}
 
 }  // namespace
 
 void TMainForm::IDEScripter1ExecHook(TObject*) {
-  if ((++FHookCalls & HookClockMask) != 0) return;
-  // The clock runs across the runs of a filter loop, each of which may be short.
-  if (!FPumpClock.isValid()) FPumpClock.start();
-  if (FPumpClock.elapsed() < PumpIntervalMs) return;
-  FPumpClock.start();
   ++FMessagePumps;
   // The filter's progress, unless a script writes the status bar itself.
   if (FLinesToRun > 0 && !FScriptWroteStatus)
@@ -54,6 +53,7 @@ void TMainForm::InstallExecHook() {
     TatVirtualMachine* machine = Script ? Script->VirtualMachine() : nullptr;
     if (!machine) return;
     machine->OnExecHook = Bind<&TMainForm::IDEScripter1ExecHook>(this);
+    machine->SetExecHookInterval(PumpIntervalMs);
     machine->SetCallExecHookEvent(true);
   };
   for (int i = 0; i < IDEEngine1->Files()->Count(); ++i)
@@ -101,20 +101,17 @@ bool TMainForm::ExplainNothingToRun(bool FilterLoop) {
 
 void TMainForm::ReportRunEnd(bool FilterLoop) {
   if (FStoppedDuringRun) {
-    display_status(FilterLoop ? QStringLiteral("Stopped after %1 of %2 lines; the edits of "
+    display_status(FilterLoop ? QStringLiteral("Stopped after %1 of %2; the edits of "
                                                "those lines are kept (Ctrl+Z in the NC view "
                                                "takes the run back)")
                                     .arg(FLinesRun)
-                                    .arg(FLinesToRun)
+                                    .arg(LinesText(FLinesToRun))
                               : QStringLiteral("Script stopped"));
     return;
   }
   // What a script wrote last stays; nothing ran, and the reason stays.
   if (FScriptWroteStatus || FLinesRun == 0) return;
-  display_status(FilterLoop ? QStringLiteral("Filter finished: %1 %2 run")
-                                  .arg(FLinesRun)
-                                  .arg(FLinesRun == 1 ? QStringLiteral("line")
-                                                      : QStringLiteral("lines"))
+  display_status(FilterLoop ? QStringLiteral("Filter finished: %1 run").arg(LinesText(FLinesRun))
                             : QStringLiteral("Script finished"));
 }
 
@@ -143,7 +140,7 @@ void TMainForm::RunCommand(const std::function<void()>& Body, bool FilterLoop,
   FLinesToRun = 0;
   if (!NeedsActiveFile || !ExplainNothingToRun(FilterLoop)) {
     if (FilterLoop) FLinesToRun = NCLineCount();
-    display_status(FilterLoop ? QStringLiteral("Running the filter over %1 lines").arg(FLinesToRun)
+    display_status(FilterLoop ? QStringLiteral("Running the filter over %1").arg(LinesText(FLinesToRun))
                               : QStringLiteral("Running the script"));
   }
   // Whatever the run's scripts change in the NC text is one undo step.

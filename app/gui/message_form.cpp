@@ -3,6 +3,7 @@
 #include "app/gui/host_form_helpers.h"
 #include "app/host_dialogs.h"
 #include "platform/gui/extctrls.h"
+#include "platform/gui/forms.h"
 #include "platform/gui/images.h"
 #include "platform/gui/stdctrls.h"
 
@@ -99,7 +100,9 @@ TMy::TMy(TComponent* AOwner) : TForm(AOwner, 0) {
 }
 
 void TMy::Prepare(const String& Title, const String& Body, int MessageType) {
-  SetCaption(String());
+  // No caption of its own: the window system would put the program file's name in an empty
+  // title bar, so the bar names the program.
+  SetCaption(Application->Title());
   TitleLabel->SetCaption(Title);
   BodyLabel->SetCaption(BreakBeforeBackslashes(Body));
   const TMessageBoxLayout layout = MessageBoxLayout(MessageType);

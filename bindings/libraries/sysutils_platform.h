@@ -7,6 +7,7 @@
 
 #include "platform/classes/object.h"
 #include "platform/rtl/exceptions.h"
+#include "platform/rtl/guid.h"
 #include "platform/rtl/sysutils.h"
 #include "platform/rtl/types.h"
 
@@ -49,13 +50,6 @@ struct TSysLocale {
 };
 extern TSysLocale SysLocale;
 
-// All sixteen bytes: two different GUIDs never compare equal.
-struct TGUID {
-  uint32_t D1 = 0;
-  uint16_t D2 = 0;
-  uint16_t D3 = 0;
-  uint8_t D4[8] = {};
-};
 
 ORV_DECLARE_EXCEPTION(EOSError, Exception)
 ORV_DECLARE_EXCEPTION(EPackageError, Exception)

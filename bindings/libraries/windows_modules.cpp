@@ -204,7 +204,7 @@ int32_t HtmlHelp(int32_t hwndCaller, const String& pszFile, uint32_t uCommand, u
     info = QFileInfo(QCoreApplication::applicationDirPath() + u'/' + file);
   if (file.isEmpty() || !info.isFile()) return Failed(ERROR_FILE_NOT_FOUND, 0);
   // Help is a document: a program given as the help file is never started.
-  if (IsShellProgram(info.absoluteFilePath(), String())) return Failed(ERROR_INVALID_PARAMETER, 0);
+  if (RunsAProgram(info.absoluteFilePath(), String())) return Failed(ERROR_INVALID_PARAMETER, 0);
   QUrl url = QUrl::fromLocalFile(info.absoluteFilePath());
   topic = QFileInfo(NormalizePathDelimiters(topic)).completeBaseName();
   if (!keyword.isEmpty()) url.setFragment(keyword);

@@ -5,6 +5,7 @@
 #include "platform/classes/collections.h"
 #include "platform/classes/component.h"
 #include "platform/classes/filer.h"
+#include "platform/classes/interfaces.h"
 #include "platform/rtl/exceptions.h"
 #include "platform/rtl/variant.h"
 
@@ -13,6 +14,17 @@
 #include <mutex>
 
 namespace orv {
+
+namespace {
+// A component or interface reference property set to the component read for it; a component
+// that does not implement the property's interface is no value for it.
+void AssignReference(TObject* instance, PPropInfo info, TComponent* target) {
+  if (PropKind(info) != tkInterface) return SetObjectProp(instance, info, target);
+  if (target && !Implements(target, info->PropType))
+    throw EReadError(QStringLiteral("Invalid property value"));
+  SetInterfaceProp(instance, info, target);
+}
+}  // namespace
 
 // ---- registries ----
 
@@ -478,6 +490,17 @@ void TReader::ReadPropValue(TPersistent* instance, PPropInfo propInfo) {
         }
       }
       break;
+    case tkInterface:
+      // The component that implements the interface, by name as a component reference.
+      if (NextValue() == vaNil) {
+        ReadValue();
+        SetInterfaceProp(instance, propInfo, nullptr);
+      } else {
+        const String name = ReadIdent();
+        if (FFixups) FFixups->push_back({ObjectToHandle(instance), propInfo, name});
+        else AssignReference(instance, propInfo, ResolveReference(name));
+      }
+      break;
     case tkMethod:
       if (NextValue() == vaNil) {
         ReadValue();
@@ -574,9 +597,11 @@ void TReader::DoFixupReferences() {
       if (!Error(message)) ReadError(message);
       continue;
     }
-    SetObjectProp(instance, fixup.Prop, target);
+    AssignReference(instance, fixup.Prop, target);
   }
 }
+
+
 
 // ---- TWriter: the object level ----
 
@@ -859,7 +884,16 @@ void TWriter::WriteProperty(TPersistent* instance, PPropInfo info) {
       WriteVariant(value);
       break;
     }
-    default: break;  // interfaces, records, arrays: not streamed
+    case tkInterface: {
+      // Written as a reference when a component implements it; other objects are not streamed.
+      auto* component = Is<TComponent>(GetInterfaceProp(instance, info));
+      const String reference = component ? ComponentReference(component) : String();
+      if (reference.isEmpty()) break;
+      WritePropName(PropName(info));
+      WriteIdent(reference);
+      break;
+    }
+    default: break;  // records, arrays: not streamed
   }
 }
 

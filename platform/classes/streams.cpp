@@ -264,19 +264,15 @@ TFileStream::TFileStream(const String& fileName, uint16_t mode)
     if (!FFile->open(QIODevice::ReadWrite | QIODevice::Truncate | QIODevice::Unbuffered))
       throw EFCreateError(
           QStringLiteral("Cannot create file \"%1\". %2").arg(fileName, FFile->errorString()));
-  } else {
-    QIODevice::OpenMode open = QIODevice::ExistingOnly | QIODevice::Unbuffered;
-    switch (mode & 0x0003) {
-      case fmOpenWrite: open |= QIODevice::WriteOnly; break;
-      case fmOpenReadWrite: open |= QIODevice::ReadWrite; break;
-      default:
-        // A pipe or device would block the open or never end: only regular files are read.
-        OpenRegularFile(*FFile, fileName, QIODevice::ReadOnly | QIODevice::Unbuffered);
-        break;
-    }
-    if (!FFile->isOpen() && !FFile->open(open))
+  } else if (const int access = mode & 0x0003; access == fmOpenWrite || access == fmOpenReadWrite) {
+    const QIODevice::OpenMode open = QIODevice::ExistingOnly | QIODevice::Unbuffered |
+        (access == fmOpenWrite ? QIODevice::WriteOnly : QIODevice::ReadWrite);
+    if (!FFile->open(open))
       throw EFOpenError(
           QStringLiteral("Cannot open file \"%1\". %2").arg(fileName, FFile->errorString()));
+  } else {
+    // A pipe or device would block the open or never end: only regular files are read.
+    OpenRegularFile(*FFile, fileName, QIODevice::ReadOnly | QIODevice::Unbuffered);
   }
   FHandle = AddFileHandle(FFile);
 }

@@ -8,6 +8,7 @@
 #include "platform/dbctrls/dbnavigator.h"
 #include "platform/gui/actions.h"
 
+#include <QFontMetrics>
 #include <QScopedValueRollback>
 #include <QStringList>
 
@@ -41,6 +42,7 @@ namespace orv {
 ORV_IMPLEMENT_CLASS(TFieldDataLink, "DBCtrls")
 ORV_IMPLEMENT_PUBLISHED(TDBEdit, "DBCtrls", ORV_DB_EDIT_PROPERTIES,
   ORV_PROPERTY(AutoSelect, AutoSelect, SetAutoSelect).Default(true),
+  ORV_PROPERTY(AutoSize, AutoSize, SetAutoSize).Default(true),
   ORV_PROPERTY(CharCase, CharCase, SetCharCase).Default(ecNormal),
   ORV_PROPERTY(PasswordChar, PasswordChar, SetPasswordChar).Default(0))
 ORV_IMPLEMENT_PUBLISHED(TDBText, "DBCtrls", ORV_DB_CONTROL_PROPERTIES,
@@ -56,7 +58,8 @@ ORV_IMPLEMENT_PUBLISHED(TDBCheckBox, "DBCtrls", ORV_DB_CONTROL_PROPERTIES,
   ORV_PROPERTY(TabOrder, TabOrder, SetTabOrder).Default(-1),
   ORV_PROPERTY(TabStop, TabStop, SetTabStop).Default(true),
   ORV_PROPERTY(ValueChecked, ValueChecked, SetValueChecked),
-  ORV_PROPERTY(ValueUnchecked, ValueUnchecked, SetValueUnchecked))
+  ORV_PROPERTY(ValueUnchecked, ValueUnchecked, SetValueUnchecked),
+  ORV_PROPERTY(WordWrap, WordWrap, SetWordWrap).Default(false))
 ORV_IMPLEMENT_PUBLISHED(TDBMemo, "DBCtrls", ORV_DB_EDIT_PROPERTIES,
   ORV_PROPERTY(AutoDisplay, AutoDisplay, SetAutoDisplay).Default(true),
   ORV_PROPERTY(ScrollBars, ScrollBars, SetScrollBars).Default(ssNone),
@@ -69,31 +72,45 @@ ORV_IMPLEMENT_PUBLISHED(TDBComboBox, "DBCtrls", ORV_DB_CONTROL_PROPERTIES,
   ORV_PROPERTY(AutoDropDown, AutoDropDown, SetAutoDropDown).Default(false),
   ORV_PROPERTY(CharCase, CharCase, SetCharCase).Default(ecNormal),
   ORV_PROPERTY(DropDownCount, DropDownCount, SetDropDownCount).Default(8),
+  ORV_PROPERTY(ItemHeight, ItemHeight, SetItemHeight).Default(16),
   ORV_PROPERTY(Items, Items, SetItems),
   ORV_PROPERTY(ReadOnly, ReadOnly, SetReadOnly).Default(false),
   ORV_PROPERTY(Sorted, Sorted, SetSorted).Default(false),
   ORV_PROPERTY(Style, Style, SetStyle).Default(csDropDown),
   ORV_PROPERTY(TabOrder, TabOrder, SetTabOrder).Default(-1),
   ORV_PROPERTY(OnChange, OnChange, OnChange),
-  ORV_PROPERTY(OnDropDown, OnDropDown, OnDropDown))
+  ORV_PROPERTY(OnDrawItem, OnDrawItem, OnDrawItem),
+  ORV_PROPERTY(OnDropDown, OnDropDown, OnDropDown),
+  ORV_PROPERTY(OnMeasureItem, OnMeasureItem, OnMeasureItem))
 ORV_IMPLEMENT_PUBLISHED(TDBListBox, "DBCtrls", ORV_DB_CONTROL_PROPERTIES,
+  ORV_PROPERTY(AutoComplete, AutoComplete, SetAutoComplete).Default(true),
+  ORV_PROPERTY(IntegralHeight, IntegralHeight, SetIntegralHeight).Default(false),
+  ORV_PROPERTY(ItemHeight, ItemHeight, SetItemHeight).Default(16),
   ORV_PROPERTY(Items, Items, SetItems),
   ORV_PROPERTY(ReadOnly, ReadOnly, SetReadOnly).Default(false),
-  ORV_PROPERTY(TabOrder, TabOrder, SetTabOrder).Default(-1))
+  ORV_PROPERTY(Style, Style, SetStyle).Default(lbStandard),
+  ORV_PROPERTY(TabOrder, TabOrder, SetTabOrder).Default(-1),
+  ORV_PROPERTY(OnDrawItem, OnDrawItem, OnDrawItem),
+  ORV_PROPERTY(OnMeasureItem, OnMeasureItem, OnMeasureItem))
 ORV_IMPLEMENT_PUBLISHED(TDBRadioGroup, "DBCtrls", ORV_DB_CONTROL_PROPERTIES,
   ORV_PROPERTY(Caption, Caption, SetCaption),
   ORV_PROPERTY(Columns, Columns, SetColumns).Default(1),
   ORV_PROPERTY(Items, Items, SetItems),
   ORV_PROPERTY(ReadOnly, ReadOnly, SetReadOnly).Default(false),
+  ORV_PROPERTY(ShowFrame, ShowFrame, SetShowFrame).Default(true),
   ORV_PROPERTY(TabOrder, TabOrder, SetTabOrder).Default(-1),
   ORV_PROPERTY(Values, Values, SetValues),
   ORV_PROPERTY(OnChange, OnChange, OnChange))
 ORV_IMPLEMENT_CLASS(TListSourceLink, "DBCtrls")
 ORV_IMPLEMENT_PUBLISHED(TDBLookupComboBox, "DBCtrls", ORV_DB_CONTROL_PROPERTIES,
-  ORV_PROPERTY(DropDownCount, DropDownCount, SetDropDownCount).Default(8),
+  ORV_PROPERTY(DropDownAlign, DropDownAlign, SetDropDownAlign).Default(daLeft),
+  ORV_PROPERTY(DropDownRows, DropDownRows, SetDropDownRows).Default(8),
+  ORV_PROPERTY(DropDownWidth, DropDownWidth, SetDropDownWidth).Default(0),
   ORV_PROPERTY(KeyField, KeyField, SetKeyField),
   ORV_PROPERTY(ListField, ListField, SetListField),
+  ORV_PROPERTY(ListFieldIndex, ListFieldIndex, SetListFieldIndex).Default(0),
   ORV_PROPERTY(ListSource, ListSource, SetListSource),
+  ORV_PROPERTY(NullValueKey, NullValueKey, SetNullValueKey).Default(0),
   ORV_PROPERTY(ReadOnly, ReadOnly, SetReadOnly).Default(false),
   ORV_PROPERTY(TabOrder, TabOrder, SetTabOrder).Default(-1),
   ORV_PROPERTY(OnCloseUp, OnCloseUp, OnCloseUp),
@@ -214,6 +231,8 @@ bool DataLinkAction(TDataLink& Link, TBasicAction* Action, bool Execute) {
 }
 
 ORV_IMPLEMENT_DB_CONTROL(TDBEdit, TCustomMaskEdit)
+ORV_MESSAGE_MAP(TDBEdit, TCustomMaskEdit,
+  ORV_MESSAGE(CM_FONTCHANGED, CMFontChangedEdit))
 ORV_IMPLEMENT_DB_CONTROL(TDBText, TCustomLabel)
 ORV_IMPLEMENT_DB_CONTROL(TDBCheckBox, TCustomCheckBox)
 ORV_IMPLEMENT_DB_CONTROL(TDBMemo, TCustomMemo)
@@ -233,6 +252,24 @@ TDBEdit::TDBEdit(TComponent* AOwner) : TCustomMaskEdit(AOwner) {
 void TDBEdit::SetReadOnly(bool Value) {
   FDataLink->SetReadOnly(Value);
   TCustomMaskEdit::SetReadOnly(Value);
+}
+
+void TDBEdit::SetAutoSize(bool Value) {
+  if (FAutoSize == Value) return;
+  FAutoSize = Value;
+  AdjustHeight();
+}
+
+// Room for a line of the font and the frame around it (two pixels of border and two of margin
+// on each side).
+void TDBEdit::AdjustHeight() {
+  if (!FAutoSize || ComponentState().Contains(csLoading)) return;
+  SetHeight(Font()->Metrics().height() + 8);
+}
+
+void TDBEdit::CMFontChangedEdit(TMessage& Message) {
+  DispatchInherited(TCustomMaskEdit::OrvMessageMap, Message);
+  AdjustHeight();
 }
 
 // While editing the field's editing text shows, else its display text.
@@ -578,6 +615,11 @@ void TDBLookupComboBox::SetListField(const String& Value) {
   FillList();
 }
 
+void TDBLookupComboBox::SetListFieldIndex(int Value) {
+  FListFieldIndex = std::max(0, Value);
+  FillList();
+}
+
 void TDBLookupComboBox::ListChange(TObject*) { FillList(); }
 
 void TDBLookupComboBox::FillList() {
@@ -586,7 +628,7 @@ void TDBLookupComboBox::FillList() {
   TDataSet* list = FListLink->Active() ? FListLink->DataSet() : nullptr;
   if (list && !FKeyField.isEmpty()) {
     TField* key = list->FieldByName(FKeyField);
-    TField* shown = list->FieldByName(FListField.isEmpty() ? FKeyField : FListField);
+    TField* shown = list->FieldByName(LookupShownField(FListField, FListFieldIndex, FKeyField));
     for (int row = 0; row < list->DisplayRowCount(); ++row) {
       const TDataSet::TDisplayRowScope shownRow(list, row);
       FKeys.push_back(key->Value());
@@ -635,6 +677,18 @@ void TDBLookupComboBox::Select() {
 }
 
 void TDBLookupComboBox::UpdateData(TObject*) { FDataLink->Field()->SetValue(FKeyValue); }
+
+// The null-value key empties the field, as choosing "no record" would.
+void TDBLookupComboBox::KeyDown(uint16_t& Key, TShiftState Shift) {
+  TCustomComboBox::KeyDown(Key, Shift);
+  if (FNullValueKey == 0 || Key != (FNullValueKey & 0xFF) || !FDataLink->Field()) return;
+  Key = 0;
+  if (!FDataLink->Edit()) return;
+  FKeyValue = Variant::Null();
+  ShowKey();
+  FDataLink->Modified();
+  FDataLink->UpdateRecord();
+}
 
 void TDBLookupComboBox::DropDown() { TCustomComboBox::DropDown(); }
 

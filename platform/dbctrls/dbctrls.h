@@ -8,6 +8,7 @@
 #include "platform/gui/stdctrls.h"
 #include "platform/gui/stdctrls_lists.h"
 
+#include <algorithm>
 #include <memory>
 #include <vector>
 
@@ -94,13 +95,18 @@ private:                                                                        
 class TDBEdit : public TCustomMaskEdit {
   ORV_CLASS(TDBEdit, TCustomMaskEdit)
   ORV_DB_CONTROL_MEMBERS
+  ORV_MESSAGES
 public:
   explicit TDBEdit(TComponent* AOwner);
   ~TDBEdit() override;
   bool ReadOnly() const { return FDataLink->ReadOnly(); }
   void SetReadOnly(bool Value);
+  // The height follows the font: one line of text inside the border.
+  bool AutoSize() const { return FAutoSize; }
+  void SetAutoSize(bool Value);
 
 protected:
+  void CMFontChangedEdit(TMessage& Message);
   void Change() override;
   void DoExit() override;
   // Escape throws the typed text away: the field's text shows again.
@@ -110,8 +116,10 @@ private:
   void DataChange(TObject* Sender);
   void EditingChange(TObject* Sender);
   void UpdateData(TObject* Sender);
+  void AdjustHeight();
   bool FShowing = false;
   bool FKeepText = false;
+  bool FAutoSize = true;
 };
 
 // A label showing the field's display text.
@@ -140,6 +148,9 @@ public:
   void SetValueChecked(const String& Value);
   const String& ValueUnchecked() const { return FValueUnchecked; }
   void SetValueUnchecked(const String& Value);
+  // Kept for form files; the caption shows on one line.
+  bool WordWrap() const { return FWordWrap; }
+  void SetWordWrap(bool Value) { FWordWrap = Value; }
   void WidgetClicked() override;
 
 private:
@@ -148,6 +159,7 @@ private:
   TCheckBoxState FieldState() const;
   String FValueChecked = QStringLiteral("True");
   String FValueUnchecked = QStringLiteral("False");
+  bool FWordWrap = false;
 };
 
 // What a data-aware memo (plain or rich) knows of its field's text between data changes.
@@ -240,6 +252,9 @@ public:
   // Chooses the item with the value (none when no item has it).
   void SetValue(const String& Value);
   void Click() override;
+  // Kept for form files; the group's frame always shows.
+  bool ShowFrame() const { return FShowFrame; }
+  void SetShowFrame(bool Value) { FShowFrame = Value; }
 
   TNotifyEvent OnChange;
 
@@ -251,6 +266,7 @@ private:
   String FValue;
   bool FShowing = false;
   bool FKeepText = false;
+  bool FShowFrame = true;
 };
 
 // The link of a lookup control to its list source: the list follows every change there.
@@ -269,6 +285,13 @@ private:
     if (OnListChange) OnListChange(this);
   }
 };
+
+// Which edge of the box the drop-down list lines up with when it is wider than the box.
+ORV_ENUM(TDropDownAlign, daLeft, daRight, daCenter)
+
+// The ListField name shown: the one at Index of several separated by semicolons (the first for
+// an index past them), or KeyField when there is none.
+String LookupShownField(const String& ListField, int Index, const String& KeyField);
 
 // A drop-down list of the ListField texts of the ListSource's records; the field holds the
 // chosen record's KeyField value, and the box shows the text looked up for it.
@@ -293,9 +316,24 @@ public:
   void CloseUp(bool Accept);
   void DropDown() override;
   bool ListVisible() { return DroppedDown(); }
+  // Several ListField names: the list shows the one at this index.
+  int ListFieldIndex() const { return FListFieldIndex; }
+  void SetListFieldIndex(int Value);
+  // The key (a virtual key code, with its shift state above the low byte) that clears the
+  // choice: the field becomes Null. 0: none.
+  int NullValueKey() const { return FNullValueKey; }
+  void SetNullValueKey(int Value) { FNullValueKey = Value; }
+  int DropDownRows() const { return DropDownCount(); }
+  void SetDropDownRows(int Value) { SetDropDownCount(Value); }
+  // The list's width in pixels; 0: the box's. Kept for form files.
+  int DropDownWidth() const { return FDropDownWidth; }
+  void SetDropDownWidth(int Value) { FDropDownWidth = std::max(0, Value); }
+  TDropDownAlign DropDownAlign() const { return FDropDownAlign; }
+  void SetDropDownAlign(TDropDownAlign Value) { FDropDownAlign = Value; }
 
 protected:
   void Select() override;
+  void KeyDown(uint16_t& Key, TShiftState Shift) override;
 
 private:
   void DataChange(TObject* Sender);
@@ -308,6 +346,10 @@ private:
   String FKeyField, FListField;
   std::vector<Variant> FKeys;
   Variant FKeyValue;
+  int FListFieldIndex = 0;
+  int FNullValueKey = 0;
+  int FDropDownWidth = 0;
+  TDropDownAlign FDropDownAlign = daLeft;
   bool FShowing = false;
 };
 

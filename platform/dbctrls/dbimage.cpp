@@ -53,7 +53,11 @@ ORV_IMPLEMENT_PUBLISHED(TDBRichEdit, "DBCtrls",
   ORV_PROPERTY(WantReturns, WantReturns, SetWantReturns).Default(true),
   ORV_PROPERTY(WantTabs, WantTabs, SetWantTabs).Default(false),
   ORV_PROPERTY(WordWrap, WordWrap, SetWordWrap).Default(true),
+  ORV_PROPERTY(Zoom, Zoom, SetZoom).Default(100),
   ORV_PROPERTY(OnChange, OnChange, OnChange),
+  ORV_PROPERTY(OnProtectChange, OnProtectChange, OnProtectChange),
+  ORV_PROPERTY(OnResizeRequest, OnResizeRequest, OnResizeRequest),
+  ORV_PROPERTY(OnSaveClipboard, OnSaveClipboard, OnSaveClipboard),
   ORV_PROPERTY(OnSelectionChange, OnSelectionChange, OnSelectionChange))
 
 ORV_IMPLEMENT_DB_CONTROL(TDBImage, TCustomControl)

@@ -6,6 +6,8 @@
 #include "platform/dbctrls/dbctrls.h"
 #include "platform/gui/comctrls_richedit.h"
 
+#include <algorithm>
+
 namespace orv {
 
 class TPicture;
@@ -78,6 +80,9 @@ public:
   void SetAutoDisplay(bool Value);
   // Loads the field's contents (a rich edit not auto-displaying shows them only when asked).
   virtual void LoadMemo();
+  // The magnification in percent the text is meant to show at; kept for form files.
+  int Zoom() const { return FZoom; }
+  void SetZoom(int Value) { FZoom = std::clamp(Value, 10, 500); }
 
 protected:
   void Change() override;
@@ -87,6 +92,7 @@ private:
   void DataChange(TObject* Sender);
   void UpdateData(TObject* Sender);
   TMemoFieldState FState;
+  int FZoom = 100;
 };
 
 }  // namespace orv

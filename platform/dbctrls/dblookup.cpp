@@ -121,16 +121,19 @@ void TDBLookupControl::DataLinkChanged() {
 void TDBLookupControl::ListLinkChanged(TObject*) { FillList(); }
 
 // Texts and keys read anew from the list dataset, without moving its cursor.
+String LookupShownField(const String& ListField, int Index, const String& KeyField) {
+  const QStringList names = ListField.split(u';', Qt::SkipEmptyParts);
+  return names.isEmpty() ? KeyField : names.value(Index, names.first()).trimmed();
+}
+
 void TDBLookupControl::FillList() {
   FKeys.clear();
   FTexts.clear();
   TDataSet* list = FListLink->Active() ? FListLink->DataSet() : nullptr;
   if (list && !FKeyFieldName.isEmpty()) {
     TField* key = list->FieldByName(FKeyFieldName);
-    const QStringList names = FListFieldName.split(u';', Qt::SkipEmptyParts);
-    const String shownName = names.isEmpty() ? FKeyFieldName
-                             : names.value(FListFieldIndex, names.first()).trimmed();
-    TField* shown = list->FieldByName(shownName);
+    TField* shown =
+        list->FieldByName(LookupShownField(FListFieldName, FListFieldIndex, FKeyFieldName));
     for (int row = 0; row < list->DisplayRowCount(); ++row) {
       const TDataSet::TDisplayRowScope shownRow(list, row);
       FKeys.push_back(key->Value());

@@ -57,7 +57,7 @@ bool TApplication::OpenHelp(const String& Place) {
   const String file = CurrentHelpFile();
   // Help opens documents, as a help viewer would: a help file that is a program is refused,
   // never started.
-  if (file.isEmpty() || IsShellProgram(file, String())) return false;
+  if (file.isEmpty() || RunsAProgram(file, String())) return false;
   TShellRequest request;
   request.DocumentOnly = true;
   request.FileName = Place.isEmpty() ? file

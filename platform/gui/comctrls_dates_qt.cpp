@@ -19,31 +19,24 @@ Qt::DayOfWeek QtDay(TCalDayOfWeek Day) {
 }
 
 QDate QtDate(TDateTime Value) { return DateTimeToQDateTime(Value).date(); }
-
-template <class F>
-void Guarded(TControl* Control, F&& Do) {
-  try {
-    Do();
-  } catch (...) {
-    HandleMessageException(Control);
-  }
-}
 }  // namespace
 
 QWidget* TMonthCalendar::CreateWidget(QWidget* ParentWidget) {
   auto* w = new QCalendarWidget(ParentWidget);
   QObject::connect(w, &QCalendarWidget::selectionChanged, w, [this, w]() {
-    Guarded(this, [&] { WidgetChanged(QDateTimeToDateTime(QDateTime(w->selectedDate(), {}))); });
+    ReportToControl(this, [&] {
+      WidgetChanged(QDateTimeToDateTime(QDateTime(w->selectedDate(), {})));
+    });
   });
   QObject::connect(w, &QCalendarWidget::clicked, w, [this](QDate) {
-    Guarded(this, [&] {
+    ReportToControl(this, [&] {
       if (OnClick) OnClick(this);
     });
   });
   QObject::connect(w, &QCalendarWidget::currentPageChanged, w,
                    [this](int, int) {
                      // PushState asks once when it is done.
-                     if (!FPushing) Guarded(this, [&] { UpdateBoldDays(); });
+                     if (!FPushing) ReportToControl(this, [&] { UpdateBoldDays(); });
                    });
   return w;
 }
@@ -97,7 +90,7 @@ void TMonthCalendar::PushState() {
 QWidget* TDateTimePicker::CreateWidget(QWidget* ParentWidget) {
   auto* w = new QDateTimeEdit(ParentWidget);
   QObject::connect(w, &QDateTimeEdit::dateTimeChanged, w, [this](const QDateTime& value) {
-    Guarded(this, [&] { WidgetChanged(QDateTimeToDateTime(value)); });
+    ReportToControl(this, [&] { WidgetChanged(QDateTimeToDateTime(value)); });
   });
   return w;
 }

@@ -3,6 +3,7 @@
 
 #include "platform/gui/comctrls_richedit.h"
 
+#include "platform/classes/interfaces.h"
 #include "platform/classes/streams.h"
 #include "platform/classes/strings.h"
 #include "platform/gui/printers.h"
@@ -26,6 +27,19 @@
 #include <memory>
 
 namespace orv {
+
+namespace {
+// A rich edit streams its document with its formatting, not only its lines as a memo does.
+const TStreamPersistMethods RichEditDocument{
+    [](TObject* Self, TStream* Stream) {
+      static_cast<TCustomRichEdit*>(Self)->LoadFromStream(*Stream);
+    },
+    [](TObject* Self, TStream* Stream) {
+      static_cast<TCustomRichEdit*>(Self)->SaveToStream(*Stream);
+    }};
+[[maybe_unused]] const bool RichEditPersists = RegisterImplementation(
+    &IStreamPersistTypeInfo, TCustomRichEdit::StaticClass(), &RichEditDocument);
+}  // namespace
 
 ORV_IMPLEMENT_EVENT(TRichEditProtectChange, "Sender", "StartPos", "EndPos", "AllowChange")
 ORV_IMPLEMENT_EVENT(TRichEditSaveClipboard, "Sender", "NumObjects", "NumChars", "SaveClipboard")

@@ -1027,6 +1027,19 @@ void SetMessageExceptionHandler(TExceptionHandler Handler);
 // Called by the message entry points with the exception being handled (inside a catch block).
 void HandleMessageException(TObject* Sender);
 
+// Runs a report from a widget to its control; an exception goes to the application's handler,
+// never through Qt. A control being destroyed hears nothing: freeing its form moves the focus
+// while the widgets go, and Qt commits an edit to handlers already torn down.
+template <class F>
+void ReportToControl(TControl* Control, F&& Report) {
+  if (Control->ComponentState().Contains(csDestroying)) return;
+  try {
+    Report();
+  } catch (...) {
+    HandleMessageException(Control);
+  }
+}
+
 // The window of the form the control sits on (with TopForm, the outermost form).
 TCustomForm* GetParentForm(TControl* Control, bool TopForm = true);
 // As GetParentForm; EInvalidOperation "Control '%s' has no parent form" when there is none.

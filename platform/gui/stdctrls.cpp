@@ -1,5 +1,6 @@
 #include "platform/gui/stdctrls.h"
 
+#include "platform/classes/file_link.h"
 #include "platform/classes/strings.h"
 #include "platform/gui/forms.h"
 #include "platform/gui/images.h"
@@ -972,7 +973,8 @@ void RegisterStdControls() {
   RegisterClasses({TLabel::StaticClass(), TEdit::StaticClass(), TMemo::StaticClass(),
                    TButton::StaticClass(), TCheckBox::StaticClass(),
                    TRadioButton::StaticClass(), TGroupBox::StaticClass(),
-                   TStaticText::StaticClass(), TScrollBar::StaticClass()});
+                   TStaticText::StaticClass(), TScrollBar::StaticClass(),
+                   TFileLink::StaticClass()});
 }
 
 }  // namespace orv

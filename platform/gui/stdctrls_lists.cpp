@@ -1,12 +1,36 @@
 #include "platform/gui/stdctrls_lists.h"
 
+#include "platform/classes/interfaces.h"
 #include "platform/classes/lists.h"
+#include "platform/classes/streams.h"
 #include "platform/rtl/sysutils.h"
 #include "platform/rtl/scope_guard.h"
 
 #include <algorithm>
 
 namespace orv {
+
+namespace {
+// A memo streams its lines and a list box its items (IStreamPersist), so that a file link can
+// load and save them.
+const TStreamPersistMethods MemoLines{
+    [](TObject* Self, TStream* Stream) {
+      static_cast<TCustomMemo*>(Self)->Lines()->LoadFromStream(Stream);
+    },
+    [](TObject* Self, TStream* Stream) {
+      static_cast<TCustomMemo*>(Self)->Lines()->SaveToStream(Stream);
+    }};
+const TStreamPersistMethods ListBoxItems{
+    [](TObject* Self, TStream* Stream) {
+      static_cast<TCustomListBox*>(Self)->Items()->LoadFromStream(Stream);
+    },
+    [](TObject* Self, TStream* Stream) {
+      static_cast<TCustomListBox*>(Self)->Items()->SaveToStream(Stream);
+    }};
+[[maybe_unused]] const bool TextHoldersPersist =
+    RegisterImplementation(&IStreamPersistTypeInfo, TCustomMemo::StaticClass(), &MemoLines) &&
+    RegisterImplementation(&IStreamPersistTypeInfo, TCustomListBox::StaticClass(), &ListBoxItems);
+}  // namespace
 
 ORV_IMPLEMENT_EVENT(TDrawItemEvent, "Control", "Index", "Rect", "State")
 ORV_IMPLEMENT_EVENT(TMeasureItemEvent, "Control", "Index", "Height")

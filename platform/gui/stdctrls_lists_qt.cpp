@@ -22,19 +22,6 @@ namespace orv {
 
 namespace {
 
-// Runs a report from the widget to its control; an exception goes to the application's
-// handler, never through Qt. A control being destroyed hears nothing: freeing its form moves
-// the focus while the widgets go, and Qt commits an edit to handlers already torn down.
-template <class F>
-void Report(TControl* Control, F&& Call) {
-  if (Control->ComponentState().Contains(csDestroying)) return;
-  try {
-    Call();
-  } catch (...) {
-    HandleMessageException(Control);
-  }
-}
-
 // The control's items as Qt sees them. Changes are announced by the control before and after
 // they happen, so views and selection models see a consistent list.
 class TItemModel : public QAbstractListModel {
@@ -49,13 +36,13 @@ public:
   QVariant data(const QModelIndex& Index, int Role) const override {
     if (Role == Qt::DecorationRole) {
       QImage image;
-      Report(FControl, [&]() { image = FControl->ItemImage(Index.row()); });
+      ReportToControl(FControl, [&]() { image = FControl->ItemImage(Index.row()); });
       // An icon: what a combo box's edit part looks for.
       return image.isNull() ? QVariant() : QVariant(QIcon(QPixmap::fromImage(image)));
     }
     if (Role != Qt::DisplayRole && Role != Qt::EditRole) return {};
     String text;
-    Report(FControl, [&]() { text = FControl->ItemText(Index.row()); });
+    ReportToControl(FControl, [&]() { text = FControl->ItemText(Index.row()); });
     return text;
   }
 
@@ -100,13 +87,13 @@ public:
     if (!FControl->IsOwnerDraw()) {
       QStyleOptionViewItem option = Option;
       int indent = 0;
-      Report(FControl, [&]() { indent = FControl->ItemIndent(Index.row()); });
+      ReportToControl(FControl, [&]() { indent = FControl->ItemIndent(Index.row()); });
       option.rect.setLeft(option.rect.left() + indent);
       QStyledItemDelegate::paint(Painter, option, Index);
       return;
     }
     Painter->save();
-    Report(FControl, [&]() {
+    ReportToControl(FControl, [&]() {
       FControl->PaintItem(Painter, Index.row(), FromQRect(Option.rect), DrawState(Option));
     });
     Painter->restore();
@@ -116,7 +103,7 @@ public:
     if (!FControl->IsOwnerDraw()) return QStyledItemDelegate::sizeHint(Option, Index);
     int height = FControl->ItemHeight();
     if (FControl->IsVariableHeight())
-      Report(FControl, [&]() { height = FControl->MeasureItemHeight(Index.row()); });
+      ReportToControl(FControl, [&]() { height = FControl->MeasureItemHeight(Index.row()); });
     return {Option.rect.width() > 0 ? Option.rect.width() : 1, height};
   }
 
@@ -146,7 +133,7 @@ protected:
     QListView::mouseDoubleClickEvent(Event);
     Selected();
     if (indexAt(Event->position().toPoint()).isValid())
-      Report(FControl, [this]() { FControl->DblClick(); });
+      ReportToControl(FControl, [this]() { FControl->DblClick(); });
   }
   void keyPressEvent(QKeyEvent* Event) override {
     QListView::keyPressEvent(Event);
@@ -160,7 +147,7 @@ protected:
       QListView::keyboardSearch(Search);
       return;
     }
-    Report(FControl, [&]() {
+    ReportToControl(FControl, [&]() {
       const int found = FControl->DoFindData(Search);
       if (found >= 0 && found < model()->rowCount())
         setCurrentIndex(model()->index(found, 0));
@@ -169,7 +156,7 @@ protected:
 
 private:
   void Selected() {
-    Report(FControl, [this]() { FControl->WidgetSelectionChanged(); });
+    ReportToControl(FControl, [this]() { FControl->WidgetSelectionChanged(); });
   }
   TCustomListBox* FControl;
 };
@@ -326,7 +313,7 @@ class TComboWidget : public QComboBox {
 public:
   TComboWidget(TCustomCombo* Control, QWidget* Parent) : QComboBox(Parent), FControl(Control) {
     connect(this, &QComboBox::activated, this, [this](int index) {
-      Report(FControl, [&]() { FControl->WidgetItemChosen(index); });
+      ReportToControl(FControl, [&]() { FControl->WidgetItemChosen(index); });
     });
   }
 
@@ -336,12 +323,12 @@ public:
     if (!edit || edit->property("orvWatched").toBool()) return;
     edit->setProperty("orvWatched", true);
     connect(edit, &QLineEdit::textEdited, this, [this](const QString& text) {
-      Report(FControl, [&]() { FControl->WidgetTextChanged(text); });
+      ReportToControl(FControl, [&]() { FControl->WidgetTextChanged(text); });
     });
   }
 
   void showPopup() override {
-    Report(FControl, [this]() { FControl->WidgetDroppedDown(true); });
+    ReportToControl(FControl, [this]() { FControl->WidgetDroppedDown(true); });
     QComboBox::showPopup();
   }
   // The list closes before Qt reports the item chosen in it; the platform reports the
@@ -351,7 +338,7 @@ public:
     QComboBox::hidePopup();
     if (wasOpen)
       QMetaObject::invokeMethod(this, [this]() {
-        Report(FControl, [this]() { FControl->WidgetDroppedDown(false); });
+        ReportToControl(FControl, [this]() { FControl->WidgetDroppedDown(false); });
       }, Qt::QueuedConnection);
   }
 
@@ -376,7 +363,8 @@ protected:
     if (hasFocus()) state += TOwnerDrawState{odSelected, odFocused};
     if (!isEnabled()) state.Include(odDisabled);
     painter.save();
-    Report(FControl, [&]() { FControl->PaintItem(&painter, index, FromQRect(field), state); });
+    ReportToControl(FControl,
+                    [&]() { FControl->PaintItem(&painter, index, FromQRect(field), state); });
     painter.restore();
   }
 

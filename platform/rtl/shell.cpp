@@ -43,11 +43,21 @@ bool IsShellProgram(const String& FileName, const String& Directory) {
   return !FileName.contains(u'/') && !QStandardPaths::findExecutable(FileName).isEmpty();
 }
 
+bool RunsAProgram(const String& FileName, const String& Directory) {
+  if (IsShellProgram(FileName, Directory)) return true;
+  const QUrl url(FileName);
+  if (HasUrlScheme(FileName) && !url.isLocalFile()) return false;
+  const String local = url.isLocalFile() ? url.toLocalFile() : FileName;
+  const QFileInfo info(QDir(Directory.isEmpty() ? QDir::currentPath() : Directory), local);
+  if (info.isFile() && info.isExecutable()) return true;
+  return info.fileName().endsWith(QLatin1String(".desktop"), Qt::CaseInsensitive);
+}
+
 void OpenThroughDesktop(const TShellRequest& Request,
                         bool (*Opener)(const String& Target, const String& Directory)) {
+  if (Request.DocumentOnly && RunsAProgram(Request.FileName, Request.Directory)) return;
   if (IsShellProgram(Request.FileName, Request.Directory)) {
-    if (!Request.DocumentOnly)
-      QProcess::startDetached(Request.FileName, Request.Arguments, Request.Directory);
+    QProcess::startDetached(Request.FileName, Request.Arguments, Request.Directory);
     return;
   }
   if (Opener && Opener(Request.FileName, Request.Directory)) return;

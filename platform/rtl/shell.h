@@ -58,6 +58,11 @@ private:
 // rather than a document, folder or address.
 bool IsShellProgram(const String& FileName, const String& Directory);
 
+// True when opening FileName would run code: a program as IsShellProgram finds it, an executable
+// file named by a file URL, or a desktop launcher (.desktop), which the desktop's opener starts
+// the program of. A request for a document only opens none of these.
+bool RunsAProgram(const String& FileName, const String& Directory);
+
 // Starts a program detached (unless the request is for a document only, when nothing happens);
 // a document or address goes to Opener (e.g. the desktop's
 // QDesktopServices::openUrl), which gives False when it could not open it, and then to

@@ -266,7 +266,23 @@ int Sign(int v) { return v < 0 ? -1 : (v > 0 ? 1 : 0); }
 }  // namespace
 
 int AnsiCompareText(const String& a, const String& b) {
-  return Sign(a.toCaseFolded().compare(b.toCaseFolded()));
+  // Compared in place while both sides are ASCII (sorting and finding in string lists compare
+  // millions of times); from the first other character on, the rest is folded whole. Folding
+  // maps each character on its own, so the folded rests order as the folded wholes do.
+  const char16_t* ca = reinterpret_cast<const char16_t*>(a.constData());
+  const char16_t* cb = reinterpret_cast<const char16_t*>(b.constData());
+  const qsizetype n = std::min(a.size(), b.size());
+  for (qsizetype i = 0; i < n; ++i) {
+    char16_t x = ca[i], y = cb[i];
+    if ((x | y) >= 128)
+      return Sign(QStringView(ca + i, a.size() - i).toString().toCaseFolded().compare(
+          QStringView(cb + i, b.size() - i).toString().toCaseFolded()));
+    if (x == y) continue;
+    if (x >= u'A' && x <= u'Z') x = char16_t(x + 32);
+    if (y >= u'A' && y <= u'Z') y = char16_t(y + 32);
+    if (x != y) return x < y ? -1 : 1;
+  }
+  return Sign(int(a.size() > b.size()) - int(a.size() < b.size()));
 }
 
 int AnsiCompareStr(const String& a, const String& b) {

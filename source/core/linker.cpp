@@ -280,6 +280,9 @@ TExpressionRun FindExpressionRun(const TCodePositions& APositions,
       if (depth < 2 || !numbers(depth - 1, depth)) break;
       --depth;
       pushed[depth] = -1;
+    } else if (op == inOperNeg) {
+      if (depth < 1 || kind[depth] != vkNumber) break;
+      pushed[depth] = -1;
     } else if (IsComparison(op)) {
       // The truth value ends the run: jumped on, or pushed. Values below it would be pushed
       // again just as they were read, which gains nothing over the single instructions.
@@ -463,6 +466,10 @@ std::unique_ptr<TRunProgram> CompileRun(const TCodePositions& APositions,
         continue;
       case inPushString:
         return nullptr;  // a text that no call takes
+      case inOperNeg:
+        step.Step = rsNegate;
+        ops.push_back(step);
+        continue;
       case inCallProc:
         step.Step = rsHostCall;
         step.Slot = code->vByte;

@@ -18,8 +18,10 @@
 #include "platform/rtl/scope_guard.h"
 
 #include <algorithm>
+#include <chrono>
 #include <cstdio>
 #include <exception>
+#include <limits>
 #include <new>
 #include <sys/mman.h>
 #include <unistd.h>
@@ -463,7 +465,39 @@ void TatVirtualMachine::AfterInstruction() {
     UpdateCheckFlags();
   }
   if (FPaused) WaitWhilePaused();
-  if (FCallExecHookEvent) DoExecHook();
+  if (FCallExecHookEvent) ExecHookAfterInstruction();
+}
+
+void TatVirtualMachine::ExecHookAfterInstruction() {
+  if (FExecHookInterval == 0)
+    DoExecHook();
+  else
+    TimedExecHook();
+}
+
+// Jumps and calls between two looks at the clock: few enough that a loop whose turns each
+// call slow host routines still reaches the hook in time, many enough that reading the clock
+// costs nothing next to them.
+constexpr int TicksPerClockRead = 256;
+
+void TatVirtualMachine::Tick() {
+  // Without the timed hook the loops have nothing to look at the clock for (switching it on
+  // starts the count again).
+  if (!FCallExecHookEvent || FExecHookInterval == 0) {
+    FTicks = std::numeric_limits<int>::max();
+    return;
+  }
+  FTicks = TicksPerClockRead;
+  TimedExecHook();
+}
+
+void TatVirtualMachine::TimedExecHook() {
+  const int64_t now = std::chrono::duration_cast<std::chrono::milliseconds>(
+                          std::chrono::steady_clock::now().time_since_epoch())
+                          .count();
+  if (now - FLastExecHook < FExecHookInterval) return;
+  FLastExecHook = now;
+  DoExecHook();
 }
 
 void TatVirtualMachine::RunGlobalPart() {
@@ -476,7 +510,7 @@ void TatVirtualMachine::RunGlobalPart() {
       FCurrentInstruction = code;
       FNextInstruction = code->Next;
       Interpret<imSingle>(code, code->vPosition, code->vPosition + 1);
-      if (FCallExecHookEvent) DoExecHook();
+      if (FCallExecHookEvent) ExecHookAfterInstruction();
       code = FNextInstruction;
     }
   } catch (const Exception& E) {

@@ -28,6 +28,7 @@
 #include "source/core/script_values.h"
 #include "source/core/simplified_code.h"
 
+#include <algorithm>
 #include <vector>
 
 #include <cstdint>
@@ -225,6 +226,15 @@ public:
     FCallExecHookEvent = AValue;
     UpdateCheckFlags();
   }
+  // 0 (the default): the exec hook follows every instruction, and the fused steps stay off
+  // while it is on. More: the hook is called when at least that many milliseconds have passed
+  // since its last call, looked at on jumps and script calls, and every fast path stays on (a
+  // host that only keeps its window answering needs no more).
+  int ExecHookInterval() const { return FExecHookInterval; }
+  void SetExecHookInterval(int AMilliseconds) {
+    FExecHookInterval = std::max(0, AMilliseconds);
+    UpdateCheckFlags();
+  }
   bool FastSolving() const { return FFastSolving; }
   void SetFastSolving(bool AValue) { FFastSolving = AValue; }
   TSimplifiedCode* CurrentInstruction() const { return FCurrentInstruction; }
@@ -334,7 +344,15 @@ private:
   bool HandleRuntimeException(const Exception& E);
   void RecordException(const Exception& E);
   void ClearLastException();
-  void UpdateCheckFlags() { FCheckFlags = FPaused || FAutoPause || FCallExecHookEvent; }
+  // Also starts the jump count again, so that a timed hook switched on takes effect at once.
+  void UpdateCheckFlags() {
+    FCheckFlags = FPaused || FAutoPause || (FCallExecHookEvent && FExecHookInterval == 0);
+    FTicks = 0;
+  }
+  // The exec hook of the timed form: called from the run loops when their jump count runs out.
+  void Tick();
+  void TimedExecHook();
+  void ExecHookAfterInstruction();
   void PrepareRun(const String& ALabel, bool AFireEvent);
   void StartFrame(bool ANested);
   void PushArgument(const Variant& AValue);
@@ -414,6 +432,10 @@ private:
   bool FRunning = false;
   bool FPaused = false;
   bool FCallExecHookEvent = false;
+  int FExecHookInterval = 0;
+  // Jumps and script calls left before the run loops look at the clock (Tick).
+  int FTicks = 0;
+  int64_t FLastExecHook = 0;
   // Non-zero while anything must happen after each instruction (pause, line step, exec hook):
   // the run loop tests this one flag.
   bool FCheckFlags = false;

@@ -195,7 +195,8 @@ inline constexpr uint8_t FusedMoveOutput = FusedIndexed + 1;
 // A run of number instructions that computes a statement or a condition from variables and
 // constants without touching anything else on the way:
 //   PushVar, PushGlobalVar, PushInteger, PushDouble, PushIdxVar, PushGlobalIdxVar (one index),
-//   OperAdd, OperSub, OperMul, OperDiv, OperMod, and one comparison as the last operator,
+//   OperAdd, OperSub, OperMul, OperDiv, OperMod, OperNeg, and one comparison as the last
+//   operator,
 //   PushString and [CallProc PushOutput 0] (a host call with a fast form whose result is read
 //   once, as FusedHostCall): a text (a string constant, a call's text) goes only into a call,
 //   as an argument read in place like the variables a call takes, into a StoreVar, or, with
@@ -313,6 +314,8 @@ enum TRunStep : uint8_t {
   // The step of a loop program in the copy made for its frame while the loop variable and the
   // final value are held in registers: the variable stepped, stored and tested, nothing read.
   rsForLoopHeld,
+  // The top value negated, as the unary minus gives it.
+  rsNegate,
   rsFirstOperator  // operators: rsFirstOperator + operator * RunSourceCount + source
 };
 // Where an operator's right operand comes from.

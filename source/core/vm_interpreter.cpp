@@ -8,6 +8,7 @@
 #include "source/core/script_values.h"
 #include "source/core/vm_internal.h"
 
+#include <limits>
 #include <new>
 
 namespace orv {
@@ -188,6 +189,7 @@ TRunOp* RebaseLoopProgram(const TRunOp* AFirst, const TRunOp* ALast, int ABase,
         break;
       case rsForLoop:
       case rsForLoopHeld:
+      case rsNegate:
       case rsInteger:
       case rsReal:
       case rsGlobal:
@@ -218,7 +220,7 @@ TRunOp* RebaseLoopProgram(const TRunOp* AFirst, const TRunOp* ALast, int ABase,
 // (acc) so that operators work on it in registers; kept out of the dispatch loop, whose jumps
 // would otherwise keep the run's registers in memory.
 __attribute__((noinline)) TSimplifiedCode* ExecuteRun(const TRunOp* AOp, Variant* AStack,
-                                                      int ABase, TRunState& R) {
+                                                      int ABase, TRunState& R, int& ATicks) {
   constexpr int StackSize = TatVirtualMachine::StackSize;
   constexpr int64_t exact = int64_t(1) << 53;
 #define RUN_OPERATOR_LABELS(Op) \
@@ -231,7 +233,7 @@ __attribute__((noinline)) TSimplifiedCode* ExecuteRun(const TRunOp* AOp, Variant
       &&store_element_by_on, &&for_loop, &&push_add_var, &&push_sub_var, &&push_mul_var,
       &&push_add_integer, &&push_sub_integer, &&push_mul_integer, &&arg_local, &&arg_global,
       &&arg_constant, &&host_call, &&text_base, &&text_append, &&store_text, &&index_by_cached,
-      &&store_element_by_cached_on, &&for_loop_held, RUN_OPERATOR_LABELS(add)
+      &&store_element_by_cached_on, &&for_loop_held, &&negate, RUN_OPERATOR_LABELS(add)
       RUN_OPERATOR_LABELS(sub) RUN_OPERATOR_LABELS(mul)
       RUN_OPERATOR_LABELS(div) RUN_OPERATOR_LABELS(mod) RUN_OPERATOR_LABELS(ne)
       RUN_OPERATOR_LABELS(ge) RUN_OPERATOR_LABELS(le) RUN_OPERATOR_LABELS(equal)
@@ -250,6 +252,9 @@ __attribute__((noinline)) TSimplifiedCode* ExecuteRun(const TRunOp* AOp, Variant
   bool heldApart = false;
   Variant* loopVariable = nullptr;
   int64_t loopValue = 0, loopLimit = 0;
+  // The machine's jump count (ATicks), counted here by the loop's turns and handed back when
+  // the loop ends or stops for the clock; a loop that gives way leaves it as it was.
+  int ticks = ATicks;
   TLoopArray arrays[MaxLoopArrays];
   // The loop program's copy for this frame (raw storage: most runs are no loop programs).
   alignas(TRunOp) unsigned char rebased[sizeof(TRunOp) * MaxRebasedOps];
@@ -282,6 +287,19 @@ __attribute__((noinline)) TSimplifiedCode* ExecuteRun(const TRunOp* AOp, Variant
     *sp++ = acc;
     acc.I = op->I;
     acc.Type = varInt64;
+    RUN_NEXT();
+  // The unary minus: an Integer stays one unless it was the smallest, an Int64 gives way at
+  // its smallest (the operator makes that a real).
+  negate:
+    if (acc.Type == varDouble) {
+      acc.D = -acc.D;
+    } else if (acc.Type == varInteger) {
+      acc.I = -acc.I;
+      if (acc.I != int32_t(acc.I)) acc.Type = varInt64;
+    } else {
+      if (ORV_UNLIKELY(acc.I == std::numeric_limits<int64_t>::min())) goto give_way;
+      acc.I = -acc.I;
+    }
     RUN_NEXT();
   push_real:
     *sp++ = acc;
@@ -639,10 +657,16 @@ __attribute__((noinline)) TSimplifiedCode* ExecuteRun(const TRunOp* AOp, Variant
         }
       }
     }
-    if (!(step.Step >= 0 ? sum <= limit : sum >= limit)) return step.Test->Target();
-    // A breakpoint set meanwhile (by another machine's thread) stops the loop at the body.
-    if (ORV_UNLIKELY(PatchedInstructions.load(std::memory_order_relaxed)))
+    if (!(step.Step >= 0 ? sum <= limit : sum >= limit)) {
+      ATicks = ticks;
+      return step.Test->Target();
+    }
+    // A breakpoint set meanwhile (by another machine's thread) stops the loop at the body, and
+    // so does the turn at which the machine looks at the clock (the timed exec hook).
+    if (ORV_UNLIKELY(--ticks < 0 || PatchedInstructions.load(std::memory_order_relaxed))) {
+      ATicks = ticks;
       return step.Test->Next;
+    }
     // On to the body's first run, Slot steps back.
     looping = true;
     loopStep = &step;
@@ -658,10 +682,14 @@ __attribute__((noinline)) TSimplifiedCode* ExecuteRun(const TRunOp* AOp, Variant
     if (ORV_UNLIKELY(__builtin_add_overflow(loopValue, loopStep->Step, &sum))) return nullptr;
     VariantAccess::SetNumber(*loopVariable, varInt64, uint64_t(sum));
     loopValue = sum;
-    if (!(loopStep->Step >= 0 ? sum <= loopLimit : sum >= loopLimit))
+    if (!(loopStep->Step >= 0 ? sum <= loopLimit : sum >= loopLimit)) {
+      ATicks = ticks;
       return loopStep->Test->Target();
-    if (ORV_UNLIKELY(PatchedInstructions.load(std::memory_order_relaxed)))
+    }
+    if (ORV_UNLIKELY(--ticks < 0 || PatchedInstructions.load(std::memory_order_relaxed))) {
+      ATicks = ticks;
       return loopStep->Test->Next;
+    }
     sp = R.Values;
     op = loopStart;
     goto* steps[op->Step];
@@ -788,6 +816,18 @@ ORV_DISPATCH_LOOP void TatVirtualMachine::Interpret(TSimplifiedCode* AStart, int
     pc = next;                                                                  \
     DISPATCH();                                                                 \
   } while (0)
+// Jumps and script calls count down to a look at the clock (Tick) for the timed exec hook;
+// every loop and every recursion passes one of them, the fast paths included. A jump goes on
+// as NEXT does; a callee's first instruction as DISPATCH does (the call's own checks follow its
+// return).
+#define TICK_TO(label)                             \
+  do {                                             \
+    if constexpr (AMode != imSingle) {             \
+      if (ORV_UNLIKELY(--FTicks < 0)) goto label;  \
+    }                                              \
+  } while (0)
+#define TICK() TICK_TO(tick)
+#define TICK_ENTRY() TICK_TO(tick_entry)
 #define NEED_PUSH(n) \
   if (ORV_UNLIKELY(stackEnd - sp < (n))) goto overflow
 #define NEED_POP(n) \
@@ -860,8 +900,11 @@ ORV_DISPATCH_LOOP void TatVirtualMachine::Interpret(TSimplifiedCode* AStart, int
       }                                                                             \
     }                                                                               \
   }
-#define JUMP_IF(cond)                              \
-  if (cond) next = static_cast<TSimplifiedCode*>(pc->vPointer)
+#define JUMP_IF(cond)                                             \
+  do {                                                            \
+    if (cond) next = static_cast<TSimplifiedCode*>(pc->vPointer); \
+    TICK();                                                       \
+  } while (0)
 // Indexed load and plain push shared by the local and global forms of the instructions.
 #define LOAD_INDEXED(src)                                                              \
   if (pc->vByte == 1 && ORV_LIKELY(sp > stack)) {                                    \
@@ -1108,6 +1151,7 @@ ORV_DISPATCH_LOOP void TatVirtualMachine::Interpret(TSimplifiedCode* AStart, int
     NEXT();
   L_inJump:
     next = static_cast<TSimplifiedCode*>(pc->vPointer);
+    TICK();
     NEXT();
   L_inStoreVar: {
     NEED_POP(1);
@@ -1309,7 +1353,8 @@ ORV_DISPATCH_LOOP void TatVirtualMachine::Interpret(TSimplifiedCode* AStart, int
         SYNC_OUT();
         EnterCallFrame(pc, entry, pc->vByte, int(sp - stack));
         base = FStackBase;
-        pc = entry;
+        pc = next = entry;
+        TICK_ENTRY();
         // The call's own checks follow its return, as when the call nested.
         DISPATCH();
       }
@@ -1462,6 +1507,7 @@ ORV_DISPATCH_LOOP void TatVirtualMachine::Interpret(TSimplifiedCode* AStart, int
     } else {                                                                                \
       TSimplifiedCode* const jump = pc + 3;                                                 \
       next = truth == (jump->OpCode == inJumpIfTrue) ? jump->Target() : jump->Next;        \
+      TICK();                                                                               \
     }                                                                                       \
     pc = next;                                                                              \
     DISPATCH();                                                                             \
@@ -1513,6 +1559,7 @@ ORV_DISPATCH_LOOP void TatVirtualMachine::Interpret(TSimplifiedCode* AStart, int
     const int64_t limit = VariantAccess::I64(last);
     stack[iSlot].SetInt64(sum);
     next = (k >= 0 ? sum <= limit : sum >= limit) ? step.Test->Next : step.Test->Target();
+    TICK();
     pc = next;
     DISPATCH();
   }
@@ -1596,6 +1643,7 @@ ORV_DISPATCH_LOOP void TatVirtualMachine::Interpret(TSimplifiedCode* AStart, int
   if (top + (locals) > FStackHighWater) FStackHighWater = top + (locals);     \
   FPrepareInstruction = entry;                                                \
   pc = next = entry->Next;                                                    \
+  TICK_ENTRY();                                                               \
   DISPATCH();
   direct_call: {
     if (ORV_UNLIKELY(FUSED_OFF())) goto* labels[pc->OpCode];
@@ -1842,6 +1890,7 @@ ORV_DISPATCH_LOOP void TatVirtualMachine::Interpret(TSimplifiedCode* AStart, int
         if (ORV_UNLIKELY(!compare)) goto* labels[pc->OpCode];
         --sp;
         next = truth == (jump->OpCode == inJumpIfTrue) ? jump->Target() : jump->Next;
+        TICK();
         pc = next;
         DISPATCH();
       }
@@ -1861,7 +1910,8 @@ ORV_DISPATCH_LOOP void TatVirtualMachine::Interpret(TSimplifiedCode* AStart, int
   expression: {
     if (ORV_UNLIKELY(FUSED_OFF())) goto unfused;
     const TRunProgram* const program = static_cast<const TRunProgram*>(pc->vPointer2);
-    TSimplifiedCode* const after = ExecuteRun(program->Ops.data(), stack, base, runState);
+    TSimplifiedCode* const after =
+        ExecuteRun(program->Ops.data(), stack, base, runState, FTicks);
     if (!after) goto run_off;
     if (pc->vFused == FusedExpressionPush) {
       const int depth = runState.Depth;
@@ -1871,6 +1921,7 @@ ORV_DISPATCH_LOOP void TatVirtualMachine::Interpret(TSimplifiedCode* AStart, int
       if (runState.Compared) (sp++)->SetBoolean(runState.Truth);
     }
     next = after;
+    TICK();
     pc = next;
     DISPATCH();
   }
@@ -1880,9 +1931,11 @@ ORV_DISPATCH_LOOP void TatVirtualMachine::Interpret(TSimplifiedCode* AStart, int
   for_loop: {
     if (ORV_UNLIKELY(FUSED_OFF())) goto unfused;
     const TRunProgram* const program = static_cast<const TRunProgram*>(pc->vPointer2);
-    TSimplifiedCode* const after = ExecuteRun(&program->Ops.back(), stack, base, runState);
+    TSimplifiedCode* const after =
+        ExecuteRun(&program->Ops.back(), stack, base, runState, FTicks);
     if (!after) goto unfused;
     next = after;
+    TICK();
     pc = next;
     DISPATCH();
   }
@@ -1942,6 +1995,7 @@ ORV_DISPATCH_LOOP void TatVirtualMachine::Interpret(TSimplifiedCode* AStart, int
                          (jump->OpCode != inJumpIfFalse && jump->OpCode != inJumpIfTrue)))
           goto unfused;
         next = r.Truth == (jump->OpCode == inJumpIfTrue) ? jump->Target() : jump->Next;
+        TICK();
         break;
       }
     }
@@ -1952,6 +2006,18 @@ ORV_DISPATCH_LOOP void TatVirtualMachine::Interpret(TSimplifiedCode* AStart, int
   checks: __attribute__((unused));
     SYNC_OUT();
     AfterInstruction();
+    SYNC_IN();
+    pc = next;
+    DISPATCH();
+
+  tick: __attribute__((unused));
+    SYNC_OUT();
+    Tick();
+    SYNC_IN();
+    NEXT();
+  tick_entry: __attribute__((unused));
+    SYNC_OUT();
+    Tick();
     SYNC_IN();
     pc = next;
     DISPATCH();
@@ -2017,6 +2083,9 @@ ORV_DISPATCH_LOOP void TatVirtualMachine::Interpret(TSimplifiedCode* AStart, int
 #undef BINARY
 #undef COMPARE
 #undef JUMP_IF
+#undef TICK
+#undef TICK_ENTRY
+#undef TICK_TO
 #undef STORE_INDEXED_FAST
 }
 

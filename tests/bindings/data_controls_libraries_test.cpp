@@ -78,6 +78,52 @@ TEST(DataControlLibraries, ComboBoxTextsAreReadOnly) {
 }
 
 const test::TScriptCase DataControlCases[] = {
+    {"EditFollowsItsFont",
+     "uses Classes, Forms, Controls, Graphics, StdCtrls, DBCtrls; var F, E, H;\n"
+     "begin F := TForm.Create(nil); E := TDBEdit.Create(F); E.Parent := F;\n"
+     "  Result := IntToStr(Ord(E.AutoSize)) + ' ';\n"
+     "  H := E.Height; E.AutoSize := False; E.Font.Size := 30;\n"
+     "  Result := Result + IntToStr(Ord(E.Height = H)) + ' ';\n"
+     "  E.AutoSize := True; Result := Result + IntToStr(Ord(E.Height > H)); F.Free; end.",
+     "1 1 1"},
+    {"ListBoxesMeasureTheirOwnItems",
+     "uses Classes, Forms, Controls, StdCtrls, DBCtrls; var F, L, Log;\n"
+     "procedure Measure(Control: TWinControl; Index: Integer; var Height: Integer);\n"
+     "var S; begin S := IntToStr(Index) + ';'; Height := 20 + 10 * Index;\n"
+     "  if Pos(S, Log) = 0 then Log := Log + S; end;\n"
+     "begin Log := ''; F := TForm.Create(nil); F.SetBounds(0, 0, 300, 200);\n"
+     "  L := TDBListBox.Create(F); L.Parent := F; L.SetBounds(0, 0, 200, 150);\n"
+     "  L.Style := 2; L.ItemHeight := 30; L.IntegralHeight := True;\n"
+     "  L.OnMeasureItem := 'Measure'; L.Items.Text := 'a' + #13#10 + 'b';\n"
+     "  F.Show; Application.ProcessMessages; L.Repaint;\n"
+     "  Result := Log + ' ' + IntToStr(L.Style) + IntToStr(L.ItemHeight)\n"
+     "    + IntToStr(Ord(L.IntegralHeight)); F.Free; end.",
+     "0;1; 2301"},
+    {"GroupsCheckBoxesAndRichEditsKeepTheirSettings",
+     "uses Classes, StdCtrls, ExtCtrls, ComCtrls, DBCtrls; var G, C, R, B;\n"
+     "begin G := TDBRadioGroup.Create(nil); G.ShowFrame := False;\n"
+     "  C := TDBCheckBox.Create(nil); C.WordWrap := True;\n"
+     "  B := TDBComboBox.Create(nil); B.ItemHeight := 24;\n"
+     "  R := TDBRichEdit.Create(nil); R.Zoom := 150;\n"
+     "  Result := VarToStr(G.ShowFrame) + ' ' + VarToStr(C.WordWrap) + ' '\n"
+     "    + IntToStr(B.ItemHeight) + ' ' + IntToStr(R.Zoom);\n"
+     "  R.Zoom := 1000; Result := Result + ' ' + IntToStr(R.Zoom);\n"
+     "  G.Free; C.Free; B.Free; R.Free; end.",
+     "False True 24 150 500"},
+    {"LookupComboBoxShowsTheChosenListField",
+     "uses Classes, StdCtrls, DB, ADODB, DBCtrls; var D, S, C;\n"
+     "begin D := TADODataSet.Create(nil); D.FieldDefs.Add('id', ftInteger, 0);\n"
+     "  D.FieldDefs.Add('name', ftWideString, 10); D.FieldDefs.Add('code', ftWideString, 10);\n"
+     "  D.CreateDataSet; D.Append; D['id'] := 1; D['name'] := 'bolt'; D['code'] := 'B1';\n"
+     "  D.Post; S := TDataSource.Create(nil); S.DataSet := D;\n"
+     "  C := TDBLookupComboBox.Create(nil); C.ListSource := S; C.KeyField := 'id';\n"
+     "  C.ListField := 'name;code'; Result := C.Items[0]; C.ListFieldIndex := 1;\n"
+     "  Result := Result + ' ' + C.Items[0]; C.DropDownRows := 5; C.DropDownWidth := 200;\n"
+     "  C.DropDownAlign := daRight; C.NullValueKey := 46;\n"
+     "  Result := Result + ' ' + IntToStr(C.DropDownRows) + ' ' + IntToStr(C.DropDownWidth)\n"
+     "    + ' ' + IntToStr(C.DropDownAlign) + ' ' + IntToStr(C.NullValueKey);\n"
+     "  C.Free; S.Free; D.Free; end.",
+     "bolt B1 5 200 1 46"},
     {"FieldDataLinkStartsWithoutAControl",
      "uses Classes, DBCtrls; var L, C; begin L := TFieldDataLink.Create;\n"
      "  Result := VarToStr(L.Control = nil); C := TComponent.Create(nil); L.Control := C;\n"

@@ -255,6 +255,16 @@ const TLoopBody LoopBodies[] = {
         OperDiv
         StoreVar 1)",
      true},
+    {"negated values", R"(
+        PushVar 1
+        OperNeg
+        PushVar 0
+        OperNeg
+        PushInteger 7
+        OperMod
+        OperSub
+        StoreVar 1)",
+     true},
     {"not only runs", R"(
         PushVar 1
         PushVar 0

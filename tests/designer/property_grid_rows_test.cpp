@@ -1,7 +1,9 @@
 // The object inspector's rows over the property model: one or several instances, expansion
 // kept across rebuilds, values written to every instance, editors and buttons by kind.
 
+#include "platform/classes/file_link.h"
 #include "platform/gui/menus.h"
+#include "platform/gui/stdctrls_lists.h"
 #include "tests/case_names.h"
 #include "tests/designer/property_grid_fixture.h"
 
@@ -280,6 +282,34 @@ TEST_F(InspectorRows, TheNextValueStepsThroughTheList) {
   EXPECT_FALSE(Button1()->Visible());
   EXPECT_TRUE(Inspector()->ValueAction());
   EXPECT_TRUE(Button1()->Visible());
+}
+
+// A file link's Source row drops down the designed form's components that implement its
+// interface; a click in the list links one, and the row shows its name.
+TEST_F(InspectorRows, AnInterfacePropertyOffersTheComponentsThatImplementIt) {
+  auto* memo = new TMemo(Designed());
+  memo->SetName(QStringLiteral("Memo1"));
+  memo->SetParent(Designed());
+  auto* list = new TListBox(Designed());
+  list->SetName(QStringLiteral("List1"));
+  list->SetParent(Designed());
+  auto* link = new TFileLink(Designed());
+  link->SetName(QStringLiteral("Link1"));
+  Inspector()->SetInstance(link);
+  const int row = Select("Source");
+  EXPECT_EQ(Inspector()->ButtonType(row), btDropDown);
+  Inspector()->OpenDropDown();
+  TInspectorPopup* popup = Inspector()->Popup();
+  ASSERT_TRUE(popup->IsOpen());
+  ASSERT_EQ(popup->Items()->CommaText().toStdString(), "Memo1,List1");
+  const int y = popup->Items()->IndexOf(QStringLiteral("Memo1")) * popup->ItemHeight() +
+                popup->ItemHeight() / 2;
+  Click(popup, {10, y});
+  EXPECT_FALSE(popup->IsOpen());
+  EXPECT_EQ(link->Source().Object, memo);
+  EXPECT_EQ(Inspector()->InplaceEdit()->Text().toStdString(), "Memo1");
+  Enter("Source", QStringLiteral("List1"));
+  EXPECT_EQ(link->Source().Object, list);
 }
 
 }  // namespace

@@ -23,7 +23,8 @@ using namespace orv;
 
 extern "C" int LLVMFuzzerInitialize(int* argc, char*** argv) {
   qputenv("QT_QPA_PLATFORM", "offscreen");
-  static QApplication app(*argc, *argv);
+  // Never destroyed: at exit Qt's own statics may already be gone.
+  [[maybe_unused]] static auto* app = new QApplication(*argc, *argv);
   RegisterStdControls();
   RegisterStdListControls();
   RegisterExtControls();

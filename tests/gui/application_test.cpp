@@ -12,6 +12,7 @@
 #include <QTemporaryDir>
 #include <QTest>
 #include <QTimer>
+#include <QUrl>
 #include <QWidget>
 #include <gtest/gtest.h>
 
@@ -86,7 +87,12 @@ TEST_F(ApplicationHelp, AProgramAsTheHelpFileIsRefused) {
   file.write("#!/bin/sh\ntouch started\n");
   file.close();
   ASSERT_TRUE(file.setPermissions(file.permissions() | QFileDevice::ExeOwner));
-  for (const String& help : {program, String(QStringLiteral("sh"))}) {
+  QFile launcher(dir.filePath(QStringLiteral("help.desktop")));
+  ASSERT_TRUE(launcher.open(QIODevice::WriteOnly));
+  launcher.write("[Desktop Entry]\nType=Application\nExec=touch started\n");
+  launcher.close();
+  for (const String& help : {program, String(QStringLiteral("sh")),
+                             QUrl::fromLocalFile(program).toString(), launcher.fileName()}) {
     Application->SetHelpFile(help);
     EXPECT_FALSE(Application->HelpCommand(HELP_CONTENTS, 0)) << help.toStdString();
     EXPECT_FALSE(Application->HelpContext(12)) << help.toStdString();
@@ -114,6 +120,38 @@ TEST(Shell, ADocumentRequestStartsNoProgram) {
   OpenThroughDesktop(request);
   QTest::qWait(300);
   EXPECT_FALSE(QFile::exists(file.fileName() + QStringLiteral(".started")));
+}
+
+// What opening a name would run: programs however they are named, and desktop launchers.
+TEST(Shell, RunsAProgramKnowsProgramsFromDocuments) {
+  QTemporaryDir dir;
+  ASSERT_TRUE(dir.isValid());
+  QFile program(dir.filePath(QStringLiteral("run.sh")));
+  ASSERT_TRUE(program.open(QIODevice::WriteOnly));
+  program.close();
+  ASSERT_TRUE(program.setPermissions(program.permissions() | QFileDevice::ExeOwner));
+  QFile document(dir.filePath(QStringLiteral("help.html")));
+  ASSERT_TRUE(document.open(QIODevice::WriteOnly));
+  document.close();
+  const String programUrl = QUrl::fromLocalFile(program.fileName()).toString();
+  const struct {
+    String Name;
+    bool Runs;
+  } cases[] = {
+      {program.fileName(), true},
+      {QStringLiteral("run.sh"), false},  // not in the current folder
+      {QStringLiteral("sh"), true},
+      {programUrl, true},
+      {programUrl + QStringLiteral("#topic"), true},
+      {dir.filePath(QStringLiteral("any.desktop")), true},
+      {document.fileName(), false},
+      {QUrl::fromLocalFile(document.fileName()).toString() + QStringLiteral("#topic"), false},
+      {QStringLiteral("https://example.org/help.sh"), false},
+      {dir.path(), false},
+  };
+  for (const auto& c : cases)
+    EXPECT_EQ(RunsAProgram(c.Name, String()), c.Runs) << c.Name.toStdString();
+  EXPECT_TRUE(RunsAProgram(QStringLiteral("run.sh"), dir.path()));
 }
 
 TEST_F(ApplicationHelp, TheHandlerMayKeepTheHelpShut) {

@@ -3,8 +3,10 @@
 
 #include "designer/property_model.h"
 
+#include "platform/classes/file_link.h"
 #include "platform/classes/strings.h"
 #include "platform/gui/forms.h"
+#include "platform/gui/stdctrls_lists.h"
 #include "platform/rtl/sysutils.h"
 #include "tests/case_names.h"
 #include "tests/ide/property_fixtures.h"
@@ -486,6 +488,90 @@ TEST_F(CustomProperties, ListsTakeThemInPlaceOfPublishedOnes) {
   EXPECT_EQ(name->AsString().toStdString(), "Leaf");
   name->SetEmulatedOn();
   EXPECT_EQ(name->AsString().toStdString(), "other");
+}
+
+// An interface-typed property: the file link's Source, over a form whose memo and list box
+// implement its interface and whose button does not.
+class InterfaceProperty : public testing::Test {
+protected:
+  InterfaceProperty() {
+    FForm.SetName(QStringLiteral("Form1"));
+    FMemo = Place<TMemo>("Memo1");
+    FList = Place<TListBox>("List1");
+    Place<TButton>("Button1");
+    Place<TMemo>("");  // unnamed: never offered
+    FLink = Place<TFileLink>("Link1");
+    FProps.SetRoot(&FForm);
+    FProps.SetInstance(FLink);
+  }
+  template <class C>
+  C* Place(const char* AName) {
+    auto* c = new C(&FForm);
+    c->SetName(QString::fromLatin1(AName));
+    return c;
+  }
+  TProperty* Source() { return FProps.FindProperty(QStringLiteral("Source")); }
+
+  TForm FForm{nullptr, 0};
+  TMemo* FMemo;
+  TListBox* FList;
+  TFileLink* FLink;
+  TPropertyList FProps;
+};
+
+TEST_F(InterfaceProperty, DescribesItsInterface) {
+  TProperty* p = Source();
+  ASSERT_NE(p, nullptr);
+  EXPECT_EQ(p->TypeKind(), tkInterface);
+  EXPECT_EQ(p->TypeName(), QStringLiteral("IStreamPersist"));
+  EXPECT_EQ(p->IntfParent(), &IInterfaceTypeInfo);
+  EXPECT_EQ(p->IntfFlags(), TIntfFlagsBase{ifHasGuid});
+  EXPECT_EQ(p->IntfUnit(), QStringLiteral("Classes"));
+  EXPECT_EQ(p->GUID(), (TGUID{0xB8CD12A3, 0x267A, 0x11D4,
+                              {0x83, 0xDA, 0x00, 0xC0, 0x4F, 0x60, 0xB2, 0xDD}}));
+  EXPECT_EQ(p->Properties()->Count(), 0);
+  // Other kinds have none of it.
+  TProperty* name = FProps.FindProperty(QStringLiteral("FileName"));
+  EXPECT_EQ(name->GUID(), TGUID{});
+  EXPECT_EQ(name->IntfParent(), nullptr);
+  EXPECT_TRUE(name->IntfUnit().isEmpty());
+  EXPECT_EQ(name->AsInterface(), nullptr);
+}
+
+TEST_F(InterfaceProperty, OffersAndTakesTheComponentsThatImplementIt) {
+  TProperty* p = Source();
+  TStringList values;
+  p->ValuesList(&values);
+  EXPECT_EQ(values.CommaText(), QStringLiteral("Memo1,List1"));
+  EXPECT_TRUE(p->AsString().isEmpty());
+  p->SetAsString(QStringLiteral("list1"));
+  EXPECT_EQ(FLink->Source().Object, FList);
+  EXPECT_EQ(p->AsInterface(), FList);
+  EXPECT_EQ(p->AsString(), QStringLiteral("List1"));
+  EXPECT_EQ(p->DisplayValue(), QStringLiteral("List1"));
+  // A component without the interface, or no component of that name, changes nothing.
+  p->SetAsString(QStringLiteral("Button1"));
+  p->SetAsString(QStringLiteral("Nothing"));
+  EXPECT_EQ(FLink->Source().Object, FList);
+  p->SetAsInterface(FMemo);
+  EXPECT_EQ(p->AsString(), QStringLiteral("Memo1"));
+  // An empty text takes the link away.
+  p->SetAsString(String());
+  EXPECT_EQ(FLink->Source().Object, nullptr);
+}
+
+TEST_F(InterfaceProperty, WithoutARootItHasNoTextAndTakesNone) {
+  FLink->SetSource({FMemo});
+  FProps.SetRoot(nullptr);
+  TProperty* p = Source();
+  EXPECT_TRUE(p->AsString().isEmpty());
+  TStringList values;
+  p->ValuesList(&values);
+  EXPECT_EQ(values.Count(), 0);
+  p->SetAsString(QStringLiteral("List1"));
+  p->SetAsString(String());
+  EXPECT_EQ(FLink->Source().Object, FMemo);
+  EXPECT_EQ(p->AsInterface(), FMemo);
 }
 
 }  // namespace

@@ -7,6 +7,7 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QProcess>
+#include <QRegularExpression>
 #include <QTemporaryDir>
 
 #include <gtest/gtest.h>
@@ -222,11 +223,15 @@ TEST_F(ScriptRun, TheForeignCallLibraryIsLoadedOnlyForACall) {
     qputenv("LD_DEBUG", saved);
   EXPECT_EQ(plain.ExitCode, 0);
   EXPECT_EQ(plain.Out, "1\n");
+  // Other libraries of the machine (p11-kit, gobject) may need libffi themselves; what counts is
+  // that the tool never opens it on its own unless a script calls out.
+  const QRegularExpression openedByUs(
+      R"((opening file=\S*libffi)|(file=libffi\S* \[\d+\];\s+dynamically loaded by))");
   EXPECT_TRUE(plain.Err.contains("libQt6Core")) << "no loader trace";
-  EXPECT_FALSE(plain.Err.contains("libffi"));
+  EXPECT_FALSE(plain.Err.contains(openedByUs));
   EXPECT_EQ(calling.ExitCode, 0);
   EXPECT_EQ(calling.Out, "5\n");
-  EXPECT_TRUE(calling.Err.contains("libffi"));
+  EXPECT_TRUE(calling.Err.contains(openedByUs));
 }
 
 }  // namespace

@@ -257,6 +257,26 @@ TEST_F(MemoSurface, NumbersEveryNthLineWithTicksBetweenAndTheCaretLineNumbered) 
   EXPECT_EQ(Memo->GetLineNumberText(7, x), QStringLiteral("0007"));
 }
 
+TEST_F(MemoSurface, AScaleChangeWidensTheGutterAndEnlargesTheFonts) {
+  SetText({"abc"});
+  TScrMemoSettings& s = Memo->Settings();
+  s.Gutter.GutterWidth = 40;
+  s.Gutter.GutterMargin = 30;
+  s.Font.Size = 10;
+  s.Gutter.Font.Size = 8;
+  Memo->SettingsChanged();
+  const int cell = Memo->CellWidth();
+  Memo->ChangeScale(3, 2);
+  EXPECT_EQ(s.Gutter.GutterWidth, 60);
+  EXPECT_EQ(s.Gutter.GutterMargin, 45);
+  EXPECT_EQ(s.Font.Size, 15);
+  EXPECT_EQ(s.Gutter.Font.Size, 12);
+  EXPECT_EQ(Memo->GetGutterRect().Width(), 60);
+  EXPECT_GT(Memo->CellWidth(), cell);
+  Memo->ChangeScale(1, 0);  // no scale: nothing changes
+  EXPECT_EQ(s.Gutter.GutterWidth, 60);
+}
+
 TEST_F(MemoSurface, ABookmarkShowsItsGlyphAndModifiedLinesTheirBars) {
   SetText({"one", "two", "three"});
   Memo->Core()->SetBookmark(1, true);

@@ -15,6 +15,7 @@
 #include <gtest/gtest.h>
 
 #include <cstring>
+#include <sys/stat.h>
 #include <tuple>
 
 namespace {
@@ -93,6 +94,26 @@ TEST_F(NCFilterExitTest, CompileAndRunTimeErrorsAndBadUsage) {
   EXPECT_TRUE(failed.Err.contains("List index out of bounds")) << failed.Err.toStdString();
   EXPECT_EQ(RunFilter({Write(QStringLiteral("ok.psc"), ""), FWork.filePath("none.nc")}).ExitCode, 1);
   EXPECT_EQ(RunFilter({QStringLiteral("--line"), QStringLiteral("0"), nc, nc}).ExitCode, 1);
+}
+
+// An NC file or script that is no regular file is refused at once: a pipe nobody writes to
+// would block the open for ever, a device without end would be read until memory runs out.
+TEST_F(NCFilterExitTest, InputsThatAreNoRegularFilesAreRefused) {
+  const QString nc = Write(QStringLiteral("a.nc"), "X1\n");
+  const QString script = Write(QStringLiteral("ok.psc"), "");
+  const QString pipe = FWork.filePath(QStringLiteral("pipe"));
+  ASSERT_EQ(::mkfifo(QFile::encodeName(pipe).constData(), 0600), 0);
+  const QString notRegular = QStringLiteral("Cannot open file \"%1\". not a regular file");
+  const struct {
+    QString Script, NC, Error;
+  } cases[] = {{script, pipe, notRegular.arg(pipe)},
+               {script, QStringLiteral("/dev/zero"), notRegular.arg(QStringLiteral("/dev/zero"))},
+               {pipe, nc, QStringLiteral("Cannot read \"%1\"").arg(pipe)}};
+  for (const auto& c : cases) {
+    const TRun run = RunFilter({c.Script, c.NC});
+    EXPECT_EQ(run.ExitCode, 1) << c.Error.toStdString();
+    EXPECT_TRUE(run.Err.contains(c.Error.toUtf8())) << run.Err.toStdString();
+  }
 }
 
 TEST_F(NCFilterExitTest, ATextFileLeftOpenIsWrittenOut) {

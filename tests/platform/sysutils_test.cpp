@@ -577,6 +577,25 @@ TEST(Text, Comparisons) {
   EXPECT_TRUE(AnsiSameText(S("\xC3\x9F"), S("\xC3\x9F")));
 }
 
+// The in-place comparison orders every pair as comparing the two case-folded texts does, also
+// where ASCII meets letters that fold into ASCII (the Kelvin sign, the long s) or surrogates.
+TEST(Text, AnsiCompareTextOrdersAsTheFoldedTexts) {
+  const char* texts[] = {"",          "a",          "A",          "b",          "ab",
+                         "aB",        "abc",        "a[",         "A_",         "z",
+                         "Z",         "@",          "`",          "\xC3\xA9",   "\xC3\x89",
+                         "e\xC3\xA9", "E\xC3\x89", "\xC3\x9F",   "ss",         "\xE2\x84\xAA",
+                         "k",         "K",          "\xC5\xBF",   "s",          "S",
+                         "x\xF0\x90\x90\x80",   "x\xF0\x90\x90\xA8",   "x\xEF\xBF\xBD",
+                         "\xD0\x96a", "\xD0\xB6A"};
+  for (const char* x : texts)
+    for (const char* y : texts) {
+      const String a = S(x), b = S(y);
+      const int folded = a.toCaseFolded().compare(b.toCaseFolded());
+      EXPECT_EQ(AnsiCompareText(a, b), folded < 0 ? -1 : (folded > 0 ? 1 : 0))
+          << x << " against " << y;
+    }
+}
+
 TEST(Text, TrimAndQuote) {
   EXPECT_EQ(Trim(S(" \t\r\n a b \x01")), S("a b"));
   EXPECT_EQ(TrimLeft(S("  a  ")), S("a  "));

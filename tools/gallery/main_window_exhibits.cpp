@@ -98,11 +98,15 @@ ORV_EXHIBIT(app_main_window) {
 ORV_EXHIBIT(app_main_window_running) {
   TMainForm* form = BuildWindow(Scope);
   form->Action(QStringLiteral("Select All"))->Execute();
+  // A loop that ends only when stopped: the picture is taken while it runs, then Stop ends it.
   form->SetScriptText(QStringLiteral("var i, j: integer;\r\n"
-                                     "begin for i := 1 to 100000 do j := i; end;\r\n"));
+                                     "begin for i := 1 to 4000000000000 do j := i; end;\r\n"));
   form->Show();
   QPixmap shot;
-  QTimer::singleShot(150, [&] { shot = form->Widget()->grab(); });
+  QTimer::singleShot(150, form->Widget(), [&] {
+    shot = form->Widget()->grab();
+    form->Action(QStringLiteral("Stop Script"))->Execute();
+  });
   form->Action(QStringLiteral("Run Filter On File"))->Execute();
   auto* label = new QLabel;
   label->setPixmap(shot);

@@ -172,9 +172,10 @@ ORV_EXHIBIT(memo_word_tooltip) {
   TForm* form = static_cast<TForm*>(memo->Owner());
   form->Show();
   QCoreApplication::processEvents();
-  const TRect row = memo->RowRect(memo->LineToRow(12));
+  // "Depth" in "function Depth(Hole: Integer): Double;" (a line without a comment).
+  const TRect row = memo->RowRect(memo->LineToRow(10));
   const TPoint at = memo->ClientToScreen(
-      TPoint(memo->GetTextRect().Left + 2 + 14 * memo->CellWidth(), row.Top + 4));
+      TPoint(memo->GetTextRect().Left + 2 + 11 * memo->CellWidth(), row.Top + 4));
   Application->ShowHintFor(memo, at);
   THintWindow* tip = Application->HintWindow();
   QImage picture = form->Widget()->grab().toImage();
@@ -205,7 +206,7 @@ ORV_EXHIBIT(memo_completion_images) {
   memo->Settings().AutoCompletion.Height = 110;
   TForm* form = static_cast<TForm*>(memo->Owner());
   form->Show();
-  memo->SetCursor(4, 19);
+  memo->SetCursor(0, 9);  // an empty line: every entry is offered
   memo->ShowCompletionList();
   QCoreApplication::processEvents();
   return form->Widget();

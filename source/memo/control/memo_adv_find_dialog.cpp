@@ -84,7 +84,7 @@ TScrFindDlgForm::TScrFindDlgForm(TComponent* AOwner) : TForm(AOwner, 0) {
   CheckBox2 = PlaceCheck(this, "CheckBox2", "Regular e&xpression", 16, 69, 130, boxClick);
   CheckBox3 = PlaceCheck(this, "CheckBox3", "Cl&ose if found", 16, 92, 130, boxClick);
   CheckBox4 = PlaceCheck(this, "CheckBox4", "&Whole word only", 152, 46, 138, boxClick);
-  CheckBox5 = PlaceCheck(this, "CheckBox5", "Wrap at the end of file", 152, 69, 138, boxClick);
+  CheckBox5 = PlaceCheck(this, "CheckBox5", "Wrap at the end of file", 152, 69, 200, boxClick);
   CheckBox6 = PlaceCheck(this, "CheckBox6", "Continue to next file", 152, 92, 138, boxClick);
   MoreBtn = PlaceButton(this, "MoreBtn", "Mor&e", 296, 90, 59, 25);
   MoreBtn->OnClick = Bind<&TScrFindDlgForm::MoreBtnClick>(this);

@@ -95,7 +95,7 @@ TScrReplaceDlgForm::TScrReplaceDlgForm(TComponent* AOwner) : TForm(AOwner, 0) {
   CheckBox1 = PlaceCheck(this, "CheckBox1", "&Case sensitive", 16, 70, 130, boxClick);
   CheckBox2 = PlaceCheck(this, "CheckBox2", "Regular e&xpression", 16, 93, 130, boxClick);
   CheckBox4 = PlaceCheck(this, "CheckBox4", "&Whole word Only", 152, 70, 138, boxClick);
-  CheckBox5 = PlaceCheck(this, "CheckBox5", "Wrap at the end of file", 152, 93, 138, boxClick);
+  CheckBox5 = PlaceCheck(this, "CheckBox5", "Wrap at the end of file", 152, 93, 200, boxClick);
   RangeGroup = Place<TRadioGroup>(this, "RangeGroup", 16, 162, 274, 37);
   RangeGroup->SetCaption(QStringLiteral("Ran&ge"));
   RangeGroup->SetColumns(3);

@@ -161,6 +161,17 @@ void TScrCustomMemo::SettingsChanged() {
   Invalidate();
 }
 
+void TScrCustomMemo::ChangeScale(int M, int D) {
+  if (M == D || M <= 0 || D <= 0) return;
+  auto scaled = [&](int Value) { return int((int64_t(Value) * M + D / 2) / D); };
+  TScrMemoSettings& s = Settings();
+  s.Gutter.GutterWidth = scaled(s.Gutter.GutterWidth);
+  s.Gutter.GutterMargin = scaled(s.Gutter.GutterMargin);
+  s.Font.Size = std::max(1, scaled(s.Font.Size));
+  s.Gutter.Font.Size = std::max(1, scaled(s.Gutter.Font.Size));
+  SettingsChanged();
+}
+
 void TScrCustomMemo::SetBorderStyle(TMemoBorderStyle Value) {
   FBorderStyle = Value;
   Invalidate();

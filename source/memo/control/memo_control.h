@@ -221,6 +221,9 @@ public:
   int CellHeight() const { return FCellH; }
   // Repaints after a change made straight on Settings().
   void SettingsChanged();
+  // The screen's scale changed by M/D: the gutter's width and margin and the text and gutter
+  // fonts follow.
+  virtual void ChangeScale(int M, int D);
   // The gutter's colours and the border from an office or desktop style (tsCustom keeps
   // them); the colours from a set of tones.
   void SetComponentStyle(TVeskarnStyle Style) override;

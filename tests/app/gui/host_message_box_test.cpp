@@ -1,4 +1,6 @@
 #include "app/gui/host_message_box.h"
+#include "platform/gui/forms.h"
+#include "platform/rtl/scope_guard.h"
 #include "platform/rtl/shell.h"
 #include "tests/app/gui/scripted_dialogs_test.h"
 #include "tests/case_names.h"
@@ -25,6 +27,8 @@ class ShowMessageBoxTest : public HostDialogsTest,
 // The host's own form shows the box; the user's click is the result.
 TEST_P(ShowMessageBoxTest, ShowsTheHostsFormAndGivesTheButtonClicked) {
   const TBoxCase& c = GetParam();
+  const auto restore = ScopeExit([old = Application->Title()] { Application->SetTitle(old); });
+  Application->SetTitle(QStringLiteral("Quandor Orvantis"));
   Boxes->Answer(c.Answer);
   EXPECT_EQ(ShowMessageBox(QStringLiteral("Title"), QStringLiteral("C:\\a\\b.nc"), c.MessageType),
             c.Answer);
@@ -32,6 +36,8 @@ TEST_P(ShowMessageBoxTest, ShowsTheHostsFormAndGivesTheButtonClicked) {
   EXPECT_EQ(asked.Title, QStringLiteral("Title"));
   EXPECT_EQ(asked.Body, QStringLiteral("C: \\a \\b.nc"));
   EXPECT_EQ(asked.Buttons, c.Buttons);
+  // The title bar names the program rather than being left for the window system to fill.
+  EXPECT_EQ(asked.Caption, QStringLiteral("Quandor Orvantis"));
   EXPECT_EQ(Dialogs->Pending(), 0);
 }
 

@@ -12,6 +12,7 @@
 #include "platform/rtl/exceptions.h"
 #include "tests/app/gui/scripted_dialogs_test.h"
 
+#include <QAction>
 #include <QApplication>
 #include <QFile>
 #include <QTemporaryDir>
@@ -78,6 +79,16 @@ protected:
       return;
     }
     ADD_FAILURE() << "no tool button " << Caption;
+  }
+  // A menu command chosen as a user chooses it: through the menu bar's own Qt action, so an
+  // exception of the command reaches the application's exception handling.
+  void ChooseMenuItem(const char* Caption) {
+    for (QAction* action : Form->Widget()->findChildren<QAction*>())
+      if (action->text().remove(u'&') == QString::fromLatin1(Caption)) {
+        action->trigger();
+        return;
+      }
+    ADD_FAILURE() << "no menu item " << Caption;
   }
   // Answers the next watch dialog once it shows; any other modal window is closed and fails
   // the test, so that nothing waits.

@@ -193,7 +193,7 @@ TEST_F(MainFormTest, StopDuringALongFilterActsWithinAQuarterSecondAndTheGuiRepai
   QByteArray text;
   for (int i = 0; i < 2000; ++i) text += "N" + QByteArray::number(i) + " X1\n";
   LoadNC(text);
-  OpenScript("var i, j: integer; begin for i := 1 to 200000 do j := i; SetIOLine('x'); end.");
+  OpenScript("var i, j: integer; begin for i := 1 to 20000000 do j := i; SetIOLine('x'); end.");
   Form->Show();
   QApplication::processEvents();
   const int paintsBefore = Form->NCPaintCount();
@@ -221,8 +221,9 @@ TEST_F(MainFormTest, StopDuringALongFilterActsWithinAQuarterSecondAndTheGuiRepai
 
 TEST_F(MainFormTest, RunRequestsDuringARunAreIgnored) {
   LoadNC("A\nB\nC\n");
+  // Each line's run lasts long enough, on the machine's fast paths, for the timer to find it.
   OpenScript("var i, j: integer;\n"
-             "begin for i := 1 to 1000000 do j := i; SetIOLine(GetIOLine); end.");
+             "begin for i := 1 to 200000000 do j := i; SetIOLine(GetIOLine); end.");
   int nested = 0;
   QTimer::singleShot(1, [&] {
     ++nested;
@@ -236,8 +237,9 @@ TEST_F(MainFormTest, RunRequestsDuringARunAreIgnored) {
 
 TEST_F(MainFormTest, APausedRunContinuesOnARunCommand) {
   LoadNC("A\nB\n");
+  // Long enough a loop, on the machine's fast paths, for the pause to find it running.
   OpenScript("var i, j: integer;\n"
-             "begin for i := 1 to 1000000 do j := i; SetIOLine(GetIOLine); end.");
+             "begin for i := 1 to 300000000 do j := i; SetIOLine(GetIOLine); end.");
   bool pausedSeen = false;
   QTimer::singleShot(1, [&] {
     Run("Pause Script");
@@ -338,7 +340,7 @@ TEST_F(MainFormTest, CompileScriptOffersTheNameCutAtItsFirstDotAndRunsCompiled) 
 
 TEST_F(MainFormTest, StopEndsACompiledScriptRunToo) {
   Dialogs->AnswerFile({File("long.psc",
-                            "var i, j: integer; begin for i := 1 to 50000000 do j := i; end.")});
+                            "var i, j: integer; begin for i := 1 to 4000000000000 do j := i; end.")});
   Run("Open Script");
   const String pcu = Folder + QStringLiteral("long.pcu");
   Dialogs->AnswerFile({pcu});
@@ -809,7 +811,7 @@ TEST_F(MainFormTest, ClosingWithAnUnnamedModifiedScriptWhoseSaveIsCancelledStays
 TEST_F(MainFormTest, TheNCViewIsReadOnlyToTheUserWhileAFilterRuns) {
   Form->Show();
   LoadNC("A\nB\n");
-  OpenScript("var i, j: integer; begin for i := 1 to 1000000 do j := i; SetLine(2, 'x'); end.");
+  OpenScript("var i, j: integer; begin for i := 1 to 200000000 do j := i; SetLine(2, 'x'); end.");
   bool readOnlyDuringRun = false;
   QTimer::singleShot(1, [&] {
     readOnlyDuringRun = Form->NCReadOnly();
@@ -833,7 +835,7 @@ TEST_F(MainFormTest, ClosingDuringARunStopsItAndClosesOnceItHasUnwound) {
   QByteArray text;
   for (int i = 0; i < 500; ++i) text += "N" + QByteArray::number(i) + "\n";
   LoadNC(text);
-  OpenScript("var i, j: integer; begin for i := 1 to 200000 do j := i; SetIOLine('x'); end.");
+  OpenScript("var i, j: integer; begin for i := 1 to 20000000 do j := i; SetIOLine('x'); end.");
   Form->Show();
   QTimer::singleShot(100, [&] { Form->Close(); });
   QElapsedTimer clock;

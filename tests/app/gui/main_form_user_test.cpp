@@ -180,6 +180,19 @@ TEST_F(MainFormUserTest, FileErrorsOfTheNCCommandsShowABox) {
   EXPECT_TRUE(Boxes->Last().Body.contains(QStringLiteral("gone.nc")));
   EXPECT_EQ(Form->FilenameDisplayBox->Caption(), QStringLiteral("---"));
   EXPECT_EQ(Form->StatusText(), Boxes->Last().Body.section(u'\n', 0, 0).trimmed());
+  // Save NC As into a folder that is not there, and Open Script of a file that is gone.
+  Dialogs->AnswerFile({Folder + QStringLiteral("no/such/folder/part.nc")});
+  Boxes->Answer(mrOk);
+  ChooseMenuItem("Save NC As");
+  EXPECT_EQ(Boxes->Asked().size(), 3u);
+  EXPECT_TRUE(Boxes->Last().Body.contains(QStringLiteral("part.nc")))
+      << Boxes->Last().Body.toStdString();
+  Dialogs->AnswerFile({Folder + QStringLiteral("gone.psc")});
+  Boxes->Answer(mrOk);
+  ClickToolButton("Open Script");
+  EXPECT_EQ(Boxes->Asked().size(), 4u);
+  EXPECT_TRUE(Boxes->Last().Body.contains(QStringLiteral("gone.psc")))
+      << Boxes->Last().Body.toStdString();
 }
 
 // ---- the first script -------------------------------------------------------------------------
@@ -215,12 +228,13 @@ TEST_F(MainFormUserTest, RunCommandsThatRunNothingSayWhy) {
   ClickToolButton("Run Script Once");
   EXPECT_EQ(Form->StatusText(),
             QStringLiteral("Nothing to run: open a script or choose New Script"));
-  // Refused while a run goes on.
-  OpenScript("var i, j: integer; begin for i := 1 to 3000000 do j := i; end.");
+  // Refused while a run goes on (a loop that ends only when stopped).
+  OpenScript("var i, j: integer; begin for i := 1 to 4000000000000 do j := i; end.");
   String refused;
   QTimer::singleShot(50, [&] {
     ClickToolButton("Run On Button");
     refused = Form->StatusText();
+    Run("Stop Script");
   });
   ClickToolButton("Run On Button");
   EXPECT_EQ(refused, QStringLiteral("A script is running: stop it before running again"));
@@ -270,6 +284,57 @@ TEST_F(MainFormUserTest, ExitWithUnchangedNCTextAsksNothing) {
   Run("Exit");
   EXPECT_FALSE(Form->Visible());
   EXPECT_TRUE(Boxes->Asked().empty());
+}
+
+TEST_F(MainFormUserTest, LoadingAnotherNCFileOverChangedTextAsksFirst) {
+  LoadNC("N1\n");
+  TypeInNCView(QStringLiteral("G0 "));
+  const String other = File("other.nc", "N9\n");
+  // Cancel keeps the changed text; the other file is not loaded.
+  Dialogs->AnswerFile({other});
+  Boxes->Answer(mrCancel);
+  ClickToolButton("Load NC");
+  EXPECT_EQ(Boxes->Last().Title, QStringLiteral("Save the changes to the NC file?"));
+  EXPECT_EQ(Form->NCLine(0), QStringLiteral("G0 N1"));
+  // Yes saves it where it came from, then loads the other.
+  Dialogs->AnswerFile({other});
+  Boxes->Answer(mrYes);
+  ClickToolButton("Load NC");
+  EXPECT_EQ(ReadBytes(Folder + QStringLiteral("part.nc")), QByteArray("G0 N1\n"));
+  EXPECT_EQ(Form->NCLine(0), QStringLiteral("N9"));
+  EXPECT_EQ(Boxes->Asked().size(), 2u);
+}
+
+TEST_F(MainFormUserTest, OpeningAScriptOverATypedOneAsksFirst) {
+  QWidget* editor = Form->ScriptEditor()->Widget();
+  editor->setFocus();
+  QTest::keyClicks(editor, QStringLiteral("SetIOLine('mine');"));
+  const String other = File("other.psc", "SetIOLine('other');");
+  // Cancel keeps the typed script.
+  Dialogs->AnswerFile({other});
+  Boxes->Answer(mrCancel);
+  ClickToolButton("Open Script");
+  EXPECT_EQ(Boxes->Last().Title, QStringLiteral("Do You Want to Save File?"));
+  EXPECT_EQ(Boxes->Last().Buttons, QStringList({"Yes", "No", "Cancel"}));
+  EXPECT_TRUE(Form->ScriptText().contains(QStringLiteral("mine")));
+  // Yes with the unnamed script's save dialog cancelled keeps it too.
+  Dialogs->AnswerFile({other});
+  Boxes->Answer(mrYes);
+  Dialogs->AnswerFile({}, false);
+  ClickToolButton("Open Script");
+  EXPECT_TRUE(Form->ScriptText().contains(QStringLiteral("mine")));
+  // Yes with a name saves it, then the other opens.
+  Dialogs->AnswerFile({other});
+  Boxes->Answer(mrYes);
+  Dialogs->AnswerFile({Folder + QStringLiteral("mine.psc")});
+  ClickToolButton("Open Script");
+  EXPECT_TRUE(ReadBytes(Folder + QStringLiteral("mine.psc")).contains("SetIOLine('mine');"));
+  EXPECT_TRUE(Form->ScriptText().contains(QStringLiteral("other")));
+  // An unchanged script is replaced without a question.
+  Dialogs->AnswerFile({Folder + QStringLiteral("mine.psc")});
+  ClickToolButton("Open Script");
+  EXPECT_EQ(Boxes->Asked().size(), 3u);
+  EXPECT_TRUE(Form->ScriptText().contains(QStringLiteral("mine")));
 }
 
 // ---- a run is one undo step -------------------------------------------------------------------
@@ -331,7 +396,7 @@ TEST_F(MainFormUserTest, ARunThatChangesNothingAddsNoUndoStep) {
 TEST_F(MainFormUserTest, TheStatusBarTellsWhatTheHostDoes) {
   LoadNC("A\nB\nC\n");
   OpenScript("var i, j: integer;\n"
-             "begin for i := 1 to 1000000 do j := i; SetIOLine(GetIOLine); end.");
+             "begin for i := 1 to 200000000 do j := i; SetIOLine(GetIOLine); end.");
   QStringList seen;
   QTimer watcher;
   QObject::connect(&watcher, &QTimer::timeout, [&] {
@@ -349,6 +414,11 @@ TEST_F(MainFormUserTest, TheStatusBarTellsWhatTheHostDoes) {
   OpenScript("Note('from the script');");
   ClickToolButton("Run Filter On File");
   EXPECT_EQ(Form->StatusText(), QStringLiteral("from the script"));
+  // One line is one line.
+  LoadNC("A\n");
+  OpenScript("SetIOLine(GetIOLine);");
+  ClickToolButton("Run Filter On File");
+  EXPECT_EQ(Form->StatusText(), QStringLiteral("Filter finished: 1 line run"));
 }
 
 // ---- the file list ------------------------------------------------------------------------------
