@@ -55,6 +55,7 @@ struct TFilterCase {
   const char* Filter;
   const char* DefaultExt;
 };
+ORV_CASE_PRINTS_ITS_NAME(TFilterCase)
 
 class FileDialogFilterTest : public testing::TestWithParam<TFilterCase> {};
 

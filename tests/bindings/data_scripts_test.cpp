@@ -296,6 +296,7 @@ const TDataCase DataCases[] = {
 };
 
 using TDataParam = std::tuple<TDataCase, const char*>;
+ORV_CASE_PRINTS_ITS_NAME(TDataParam)
 
 class DataScripts : public testing::TestWithParam<TDataParam> {
 protected:

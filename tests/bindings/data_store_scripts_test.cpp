@@ -167,6 +167,7 @@ const TStoreCase StoreCases[] = {
 };
 
 using TStoreParam = std::tuple<TStoreCase, const char*>;
+ORV_CASE_PRINTS_ITS_NAME(TStoreParam)
 // Failures name the case, not its bytes.
 ORV_CASE_PRINTS_ITS_NAME(TStoreCase)
 

@@ -274,6 +274,7 @@ struct TKeyCase {
   Qt::KeyboardModifiers Mods;
   TRect Expected;
 };
+ORV_CASE_PRINTS_ITS_NAME(TKeyCase)
 
 class Keys : public DesignerFixture, public testing::WithParamInterface<TKeyCase> {};
 

@@ -17,6 +17,7 @@ struct TWordCase {
   const char16_t* Word;
   bool Reserved;
 };
+ORV_CASE_PRINTS_ITS_NAME(TWordCase)
 
 class ReservedWords : public testing::TestWithParam<TWordCase> {};
 

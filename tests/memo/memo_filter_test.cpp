@@ -35,6 +35,7 @@ struct TFilterCase {
   const char* Value;
   bool Matches;
 };
+ORV_CASE_PRINTS_ITS_NAME(TFilterCase)
 
 class FilterExpression : public ::testing::TestWithParam<TFilterCase> {};
 

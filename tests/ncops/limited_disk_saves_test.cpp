@@ -34,9 +34,11 @@ struct TToolSave {
   std::function<void(LimitedDiskSaveTest& ATest, const String& AInputs, const String& ATarget)>
       Save;
 };
+using TToolSaveCase = std::tuple<TDiskLimit, TToolSave>;
+ORV_CASE_PRINTS_ITS_NAME(TToolSaveCase)
 
 class LimitedDiskSaveTest : public NCSessionTest,
-                            public testing::WithParamInterface<std::tuple<TDiskLimit, TToolSave>> {
+                            public testing::WithParamInterface<TToolSaveCase> {
 public:
   void RunOnButton(const QByteArray& ASource) {
     UseScript(ASource.constData());

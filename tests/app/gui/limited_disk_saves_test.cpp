@@ -21,6 +21,8 @@ struct TWindowSave {
   const char* Command;
   const char* Target;
 };
+using TWindowSaveCase = std::tuple<TDiskLimit, TWindowSave>;
+ORV_CASE_PRINTS_ITS_NAME(TWindowSaveCase)
 
 const TWindowSave WindowSaves[] = {
     {"SaveNCAs", "Save NC As", "part.nc"},
@@ -29,7 +31,7 @@ const TWindowSave WindowSaves[] = {
 
 class MainWindowLimitedDiskSaves
     : public HostDialogsTest,
-      public testing::WithParamInterface<std::tuple<TDiskLimit, TWindowSave>> {
+      public testing::WithParamInterface<TWindowSaveCase> {
 protected:
   static void SetUpTestSuite() { InitializeHostScripting(); }
   void SetUp() override {
