@@ -10,6 +10,8 @@
 #include "source/core/code_insight.h"
 #include "source/core/debugger.h"
 #include "source/core/script.h"
+#include "source/core/script_info.h"
+#include "source/core/scripter.h"
 #include "source/core/virtual_machine.h"
 #include "source/memo/memo_core.h"
 #include "source/memo/memo_settings.h"
@@ -25,6 +27,28 @@ void SetShowActiveLine(TIDEMemo* AMemo, bool AShow) {
   a.ShowActiveLine = AShow;
   a.ShowActiveLineIndicator = AShow;
   AMemo->SettingsChanged();
+}
+
+// Whether the script declares AName as a variable, globally or in some routine.
+bool DeclaresVariable(const TatScriptInfo* AInfo, const String& AName) {
+  if (AInfo->Globals() && AInfo->Globals()->FindByName(AName)) return true;
+  const TatRoutinesInfo* routines = AInfo->Routines();
+  for (int i = 0; routines && i < routines->Count(); ++i)
+    if (routines->Items(i)->Variables()->FindByName(AName)) return true;
+  return false;
+}
+
+// The value of a variable in the paused routine, as the watch list shows it.
+String PausedValueHint(TatCustomScripter* AScripter, const String& AName) {
+  TatScript* script = AScripter->CurrentScript();
+  const TatScriptInfo* info = script ? script->ScriptInfo() : nullptr;
+  if (!info || !DeclaresVariable(info, AName)) return {};
+  TatScripterWatches watches(AScripter);
+  TatScripterWatch* watch = watches.Add();
+  watch->SetExpression(AName);
+  watch->Evaluate();
+  if (watch->WatchStatus() != wsEvaluated) return {};
+  return AName + QStringLiteral(" = ") + TIDEWatchListView::ValueText(watch);
 }
 
 }  // namespace
@@ -267,12 +291,13 @@ void TIDEEngine::RunningChanged() {
   if (OnRunningChanged) OnRunningChanged(this, running);
 }
 
-void TIDEEngine::ShowCompileError(const String&, int ARow, int ACol, TatScript* AScript) {
+void TIDEEngine::ShowCompileError(const String& AMessage, int ARow, int ACol,
+                                  TatScript* AScript) {
   TIDEProjectFile* file = FFiles->FindByScript(AScript);
   if (!file) return;
   SetActiveFile(file);
   ShowSourceEditor(ACol - 1, ARow - 1);
-  if (FMemo) FMemo->ShowErrorLine(ARow - 1);
+  if (FMemo) FMemo->ShowErrorLine(ARow - 1, AMessage);
 }
 
 void TIDEEngine::ScriptSourceChanged(TatScript* AScript) {
@@ -333,6 +358,27 @@ String TIDEEngine::GetParameterHint(const String& AToken) {
   TScripterCodeInsight insight(script, MemoText());
   insight.SetContext(FCodeInsightContext.get());
   return insight.GetParameterHint(AToken, CaretTextPos());
+}
+
+String TIDEEngine::GetWordHint(const String& AName, int AInputPos) {
+  if (!FMemo || !FScripter || AName.isEmpty()) return {};
+  if (ScripterRunning()) return FScripter->Paused() ? PausedValueHint(FScripter, AName) : String();
+  TatScript* script = ActiveScript();
+  if (!script) return {};
+  TScripterCodeInsight insight(script, MemoText());
+  insight.SetContext(FCodeInsightContext.get());
+  // The list for the name's own position; the choice the open list waits for stays recorded.
+  const String lastToken = FCodeInsightContext->LastUsedToken();
+  int selected = -1;
+  const std::vector<TCodeCompletionItem> items =
+      insight.CreateCodeCompletionList(AInputPos, selected);
+  FCodeInsightContext->SetLastUsedToken(lastToken);
+  for (const TCodeCompletionItem& item : items) {
+    if (item.Name.compare(AName, Qt::CaseInsensitive) != 0) continue;
+    int image = 0;
+    return CompletionEntryText(item, image);
+  }
+  return {};
 }
 
 bool TIDEEngine::GetParameterHintInfo(String& AToken, int& AParIndex) {
