@@ -11,6 +11,7 @@
 #include "source/core/debugger.h"
 #include "source/core/script.h"
 #include "source/core/script_info.h"
+#include "source/core/script_values.h"
 #include "source/core/scripter.h"
 #include "source/core/virtual_machine.h"
 #include "source/memo/memo_core.h"
@@ -29,26 +30,47 @@ void SetShowActiveLine(TIDEMemo* AMemo, bool AShow) {
   AMemo->SettingsChanged();
 }
 
-// Whether the script declares AName as a variable, globally or in some routine.
-bool DeclaresVariable(const TatScriptInfo* AInfo, const String& AName) {
-  if (AInfo->Globals() && AInfo->Globals()->FindByName(AName)) return true;
+// The script's declaration of AName as a variable, globally or in some routine; nullptr for
+// none.
+const TatVariableInfo* DeclaredVariable(const TatScriptInfo* AInfo, const String& AName) {
+  if (AInfo->Globals())
+    if (const TatVariableInfo* v = AInfo->Globals()->FindByName(AName)) return v;
   const TatRoutinesInfo* routines = AInfo->Routines();
   for (int i = 0; routines && i < routines->Count(); ++i)
-    if (routines->Items(i)->Variables()->FindByName(AName)) return true;
-  return false;
+    if (const TatVariableInfo* v = routines->Items(i)->Variables()->FindByName(AName)) return v;
+  return nullptr;
+}
+
+// A variable declared of a class names an object by a number that means nothing to the user:
+// its name and class tell it ("Form2: TForm", "(TStringList)", "nil").
+String ObjectText(const Variant& AValue) {
+  try {
+    const TObject* object = VarToObject(AValue);
+    if (!object) return QStringLiteral("nil");
+    const auto* component = Is<TComponent>(const_cast<TObject*>(object));
+    if (component && !component->Name().isEmpty())
+      return component->Name() + QStringLiteral(": ") + object->ClassName();
+    return u'(' + object->ClassName() + u')';
+  } catch (const Exception&) {
+    return {};  // a number after all
+  }
 }
 
 // The value of a variable in the paused routine, as the watch list shows it.
 String PausedValueHint(TatCustomScripter* AScripter, const String& AName) {
   TatScript* script = AScripter->CurrentScript();
   const TatScriptInfo* info = script ? script->ScriptInfo() : nullptr;
-  if (!info || !DeclaresVariable(info, AName)) return {};
+  const TatVariableInfo* variable = info ? DeclaredVariable(info, AName) : nullptr;
+  if (!variable) return {};
   TatScripterWatches watches(AScripter);
   TatScripterWatch* watch = watches.Add();
   watch->SetExpression(AName);
   watch->Evaluate();
   if (watch->WatchStatus() != wsEvaluated) return {};
-  return AName + QStringLiteral(" = ") + TIDEWatchListView::ValueText(watch);
+  String text;
+  if (!variable->DeclaredClassName().isEmpty()) text = ObjectText(watch->LastResult());
+  if (text.isEmpty()) text = TIDEWatchListView::ValueText(watch);
+  return AName + QStringLiteral(" = ") + text;
 }
 
 }  // namespace

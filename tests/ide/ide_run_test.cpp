@@ -340,6 +340,42 @@ TEST_F(IdeRun, ToolTipsShowDeclarationsAndWhilePausedTheValuesOfVariables) {
   Application->HideHint();
 }
 
+TEST_F(IdeRun, WhilePausedAnObjectsToolTipNamesItsClass) {
+  FForm->SetName(QStringLiteral("HostForm"));
+  FScripter->AddComponent(FForm);
+  FMain = FEngine->NewUnit(slPascal);
+  SetSource(FMain,
+            "var L: TForm;\n"
+            "    N: TForm;\n"
+            "begin\n"
+            "  L := HostForm;\n"
+            "  L := L;\n"
+            "end\n");
+  FMemo->SetEngine(FEngine.get());
+  FEngine->SetActiveFile(FMain);
+  FEngine->DebugToggleBreak(5);
+  std::vector<String> seen;
+  FStops.Commands.push_back([&] {
+    seen.push_back(ToolTipAt(FMemo, CellPoint(FMemo, 2, 4)));  // "L" of "L := L"
+    seen.push_back(ToolTipAt(FMemo, CellPoint(FMemo, 4, 1)));  // "N", never set
+    FEngine->RunProject();
+  });
+  FEngine->RunProject();
+  ASSERT_EQ(seen.size(), 2u);
+  EXPECT_EQ(seen[0], QStringLiteral("L = HostForm: TForm"));
+  EXPECT_EQ(seen[1], QStringLiteral("N = nil"));
+  Application->HideHint();
+}
+
+TEST_F(IdeRun, ABasicVariablesToolTipIsItsDeclaration) {
+  TIDEProjectFile* unit = FEngine->NewUnit(slBasic);
+  SetSource(unit, "dim Total\nTotal = 5\nTotal = Total + 1\n");
+  FMemo->SetEngine(FEngine.get());
+  FEngine->SetActiveFile(unit);
+  EXPECT_EQ(ToolTipAt(FMemo, CellPoint(FMemo, 10, 2)), QStringLiteral("var Total"));
+  Application->HideHint();
+}
+
 TEST_F(IdeRun, TheErrorLinesGutterToolTipIsTheError) {
   MakeProject();
   TStringList source;

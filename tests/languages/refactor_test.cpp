@@ -35,7 +35,7 @@ struct THandler {
   }
 };
 
-struct TEditCase {
+struct TRefactorEditCase {
   const char* Name;
   TLanguage Language;
   const char* Before;
@@ -63,7 +63,7 @@ std::function<int(TatScriptRefactor&)> FormHeader(const char* AClass, const char
   };
 }
 
-const TEditCase EditCases[] = {
+const TRefactorEditCase EditCases[] = {
     // ---- Pascal: declaring a routine ----
     {"PascalHandlerAfterRoutines", lgPascal,
      "procedure Foo;\r\nbegin\r\nend;\r\nbegin\r\n  Foo;\r\nend.\r\n", DeclareHandler,
@@ -156,15 +156,15 @@ const TEditCase EditCases[] = {
      5},
 };
 
-ORV_CASE_PRINTS_ITS_NAME(TEditCase)
+ORV_CASE_PRINTS_ITS_NAME(TRefactorEditCase)
 
-class TRefactorEdit : public ::testing::TestWithParam<TEditCase> {
+class TRefactorEdit : public ::testing::TestWithParam<TRefactorEditCase> {
 protected:
   TatScripter Scripter{nullptr};
 };
 
 TEST_P(TRefactorEdit, GivesTheSourceAfter) {
-  const TEditCase& c = GetParam();
+  const TRefactorEditCase& c = GetParam();
   TatScript* script = c.Language == lgPascal
                           ? static_cast<TatScript*>(new TatPascalScript(Scripter.Scripts()))
                           : new TatBasicScript(Scripter.Scripts());

@@ -287,7 +287,10 @@ public:
   // routine with arguments when AllowBrackets).
   void InsertAutoCompletionEntry(bool AllowBrackets);
   // Shows, updates or hides the hint for the routine whose bracket the caret stands in.
-  void UpdateParameterHint();
+  void ShowParameterHint();
+  // Works out the hint's parts for the caret (and restarts its timer); False when there is
+  // none to show.
+  bool UpdateParameterHint();
   void HideParameterHint();
   bool ParameterHintVisible() const;
   TMemoParameterHint* ParameterHint() const { return FParamHint; }
@@ -496,8 +499,6 @@ private:
   // The word typed since the list opened, upper-cased.
   String CompletionPrefix() const;
   void PlaceCompletion();
-  // The hint's parts for the caret; False when there is none to show.
-  bool ComputeParameterHint();
   void HintTimerFired(TObject* Sender);
   void StartOleDrag(TShiftState Shift);
   void UpdateMouseCursor(int X, int Y);

@@ -26,7 +26,7 @@ TEST_P(ComCtrlsScripts, PrintWhatTheyShould) {
   EXPECT_EQ(run.Output.toStdString(), GetParam().Expected);
 }
 
-const TComCtrlsCase Cases[] = {
+const TComCtrlsCase ComCtrlsCases[] = {
     {"ToolBarButtonsByIndexAndEnumerator",
      "uses Forms, ComCtrls;\n"
      "var F, T, B, E, N;\n"
@@ -152,7 +152,7 @@ const TComCtrlsCase Cases[] = {
      "True\n"},
 };
 
-INSTANTIATE_TEST_SUITE_P(ComCtrls, ComCtrlsScripts, ::testing::ValuesIn(Cases),
+INSTANTIATE_TEST_SUITE_P(ComCtrls, ComCtrlsScripts, ::testing::ValuesIn(ComCtrlsCases),
                          test::CaseName());
 
 // An animation over a strip of three square frames: Play and Seek take their frames as the

@@ -27,7 +27,7 @@ TEST_P(ComCtrlsEventScripts, PrintWhatTheyShould) {
   EXPECT_EQ(run.Output.toStdString(), GetParam().Expected);
 }
 
-const TPrintCase Cases[] = {
+const TPrintCase ComCtrlsEventCases[] = {
     {"GroupsWorkAreasAndTheRoutines",
      "uses Forms, ComCtrls;\n"
      "var F, L, G, W, R, I;\n"
@@ -104,7 +104,7 @@ const TPrintCase Cases[] = {
      "", "True\nTrue\n"},
 };
 
-INSTANTIATE_TEST_SUITE_P(ComCtrls, ComCtrlsEventScripts, ::testing::ValuesIn(Cases),
+INSTANTIATE_TEST_SUITE_P(ComCtrls, ComCtrlsEventScripts, ::testing::ValuesIn(ComCtrlsEventCases),
                          test::CaseName());
 
 // The hint over a list item as the application asks for it; the text the routine wrote.

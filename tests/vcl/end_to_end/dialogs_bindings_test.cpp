@@ -25,7 +25,7 @@ TEST_P(DialogScripts, PrintWhatTheyShould) {
   EXPECT_EQ(run.Output.toStdString(), GetParam().Expected);
 }
 
-const TDialogCase Cases[] = {
+const TDialogCase DialogCases[] = {
     // Create on TFileOpenDialog reaches the row of TCustomFileDialog and builds the class named.
     {"FileOpenDialogWithFileTypes",
      "uses System, Dialogs;\n"
@@ -173,7 +173,7 @@ const TDialogCase Cases[] = {
      "", "True\nTrue\n"},
 };
 
-INSTANTIATE_TEST_SUITE_P(Dialogs, DialogScripts, ::testing::ValuesIn(Cases),
+INSTANTIATE_TEST_SUITE_P(Dialogs, DialogScripts, ::testing::ValuesIn(DialogCases),
                          test::CaseName());
 
 }  // namespace

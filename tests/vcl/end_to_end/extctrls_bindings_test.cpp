@@ -26,7 +26,7 @@ TEST_P(ExtCtrlsScripts, PrintWhatTheyShould) {
   EXPECT_EQ(run.Output.toStdString(), GetParam().Expected);
 }
 
-const TExtCtrlsCase Cases[] = {
+const TExtCtrlsCase ExtCtrlsCases[] = {
     {"FlowPanelOrdersItsControls",
      "uses Forms, ExtCtrls, StdCtrls;\n"
      "var F, P, A, B;\n"
@@ -175,7 +175,7 @@ const TExtCtrlsCase Cases[] = {
      "TCategoryPanelSurface\n"},
 };
 
-INSTANTIATE_TEST_SUITE_P(ExtCtrls, ExtCtrlsScripts, ::testing::ValuesIn(Cases),
+INSTANTIATE_TEST_SUITE_P(ExtCtrls, ExtCtrlsScripts, ::testing::ValuesIn(ExtCtrlsCases),
                          test::CaseName());
 
 // Dragging a section's right edge reports the width on the way and at the end.
