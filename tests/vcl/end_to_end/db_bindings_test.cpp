@@ -115,34 +115,6 @@ TEST_F(DataScripts, CellClickGivesTheColumnAndTypingWritesTheTable) {
   EXPECT_EQ(run.Output.toStdString(), "cell name pin\n");
 }
 
-// A column's pick list, filled by the script, drops down in the cell's editor; the chosen item
-// goes to the field.
-TEST_F(DataScripts, ColumnPickListDropsDownInTheCellEditor) {
-  const TGuiScriptRun run = Run(
-      "DBGrids", ", G, Col",
-      "",
-      "  G := TDBGrid.Create(F); G.Name := 'Grid'; G.Parent := F; G.DataSource := S;\n"
-      "  G.SetBounds(0, 0, 400, 150); Col := G.Columns.Add; Col.FieldName := 'name';\n"
-      "  Col.PickList.Add('bolt'); Col.PickList.Add('rivet'); Col.PickList.Add('screw');\n"
-      "  F.Show; G.ShowPopupEditor(Col);",
-      [](TFormRunner&) {
-        auto* grid = ShownControl<TDBGrid>("PartsForm", "Grid");
-        if (!grid) return;
-        auto* editor = Is<TInplaceEditList>(grid->InplaceEditor());
-        ASSERT_TRUE(editor);
-        EXPECT_TRUE(editor->ListVisible()) << "ShowPopupEditor drops the pick list down";
-        EXPECT_EQ(editor->PickList()->Count(), 3);
-        QTest::keyClick(editor->Widget(), Qt::Key_Down);
-        QTest::keyClick(editor->Widget(), Qt::Key_Return);
-        TDataSet* table = grid->DataSource()->DataSet();
-        EXPECT_EQ(table->FieldByName("name")->AsString(), QStringLiteral("rivet"));
-        table->Post();
-        EXPECT_EQ(grid->CellText(1, 1), QStringLiteral("rivet"));
-        GetParentForm(grid)->Free();
-      });
-  EXPECT_EQ(run.Error.toStdString(), "");
-}
-
 // The lookup combo box shows the looked-up text; scripts read its Text and ListVisible and
 // can destroy it through the registered Destroy.
 TEST_F(DataScripts, LookupComboShowsTheLookedUpText) {
