@@ -488,6 +488,12 @@ bool TMessageFilter::Translate(TWinControl* control, QWidget* widget, QEvent* ev
         Deliver(control, m, true);
         return true;
       }
+      case QEvent::ThemeChange: {
+        // The desktop's look changed: windows hear of it as on the platform.
+        TMessage m{WM_THEMECHANGED, 0, 0, 0};
+        Deliver(control, m, false);
+        return false;
+      }
       case QEvent::ToolTip:
         // Hints are the application's: a control shows one through its hint window.
         if (!Application) return false;

@@ -523,18 +523,18 @@ TEST_F(MemoCompletionList, TheHintGoesAfterTheDelayButADelayOfZeroKeepsItUp) {
   SetText({"Sqrt(1"});
   Memo->SetCursor(6, 0);
   Memo->SetAutoHintParameterDelay(0);
-  Memo->UpdateParameterHint();
+  Memo->ShowParameterHint();
   ASSERT_TRUE(Memo->ParameterHintVisible());
   QTest::qWait(150);
   EXPECT_TRUE(Memo->ParameterHintVisible());
   // A negative delay is kept but the timer goes on with the last interval (0: never).
   Memo->SetAutoHintParameterDelay(-5);
   EXPECT_EQ(Memo->AutoHintParameterDelay(), -5);
-  Memo->UpdateParameterHint();
+  Memo->ShowParameterHint();
   QTest::qWait(50);
   EXPECT_TRUE(Memo->ParameterHintVisible());
   Memo->SetAutoHintParameterDelay(1);
-  Memo->UpdateParameterHint();
+  Memo->ShowParameterHint();
   WaitFor([&] { return !Memo->ParameterHintVisible(); });
   EXPECT_FALSE(Memo->ParameterHintVisible());
 }
@@ -543,11 +543,42 @@ TEST_F(MemoCompletionList, TheHintTakesTheStylersColours) {
   Styler.HintParameter.BkColor = 0x00C0FF;
   SetText({"Sqrt(1"});
   Memo->SetCursor(6, 0);
-  Memo->UpdateParameterHint();
+  Memo->ShowParameterHint();
   ASSERT_TRUE(Memo->ParameterHintVisible());
   const TRect r = Memo->ParameterHint()->BoundsRect();
   EXPECT_TRUE(HasColor(Shot(), TRect(r.Left + 1, r.Top + 1, r.Right - 1, r.Bottom - 1),
                        0x00C0FF));
+}
+
+TEST_F(MemoCompletionList, TheStylersHintCharactersAndTextColourShapeTheHint) {
+  THintParameter& h = Styler.HintParameter;
+  h.HintCharStart = u'[';
+  h.HintCharEnd = u']';
+  h.HintCharDelimiter = u'|';
+  h.HintCharWriteDelimiter = u';';
+  h.HintClassDelimiter = u'#';
+  h.TextColor = 0x0000C0;
+  h.Parameters = {QStringLiteral("Drill[Depth|Feed|Peck]")};
+  SetText({"Cycle#Drill[5; 2"});
+  Memo->SetCursor(16, 0);
+  Memo->ShowParameterHint();
+  ASSERT_TRUE(Memo->ParameterHintVisible());
+  TMemoParameterHint* hint = Memo->ParameterHint();
+  EXPECT_EQ(hint->Part1(), QStringLiteral("Depth|"));
+  EXPECT_EQ(hint->Part2(), QStringLiteral("Feed|"));
+  EXPECT_EQ(hint->Part3(), QStringLiteral("Peck"));
+  const TRect r = hint->BoundsRect();
+  EXPECT_TRUE(HasColor(Shot(), TRect(r.Left + 2, r.Top + 2, r.Right - 2, r.Bottom - 2),
+                       0x0000C0));
+  // The closing character ends the call: no hint.
+  Memo->SetCursor(16, 0);
+  Type("]");
+  EXPECT_FALSE(Memo->ParameterHintVisible());
+  // The round brackets mean nothing to this styler.
+  SetText({"Drill(5; 2"});
+  Memo->SetCursor(10, 0);
+  Memo->ShowParameterHint();
+  EXPECT_FALSE(Memo->ParameterHintVisible());
 }
 
 }  // namespace

@@ -48,7 +48,7 @@ public:
     // An open hint follows the caret; with automatic hints one may open here.
     if (FMemo->ParameterHintVisible() ||
         (FMemo->AutoHintParameters() == hpAuto && FMemo->FAllowAutoHint))
-      FMemo->UpdateParameterHint();
+      FMemo->ShowParameterHint();
     if (FMemo->OnColumnChange) FMemo->OnColumnChange(CurX());
   }
   void DocumentAttached() override {
@@ -83,7 +83,9 @@ ORV_MESSAGE_MAP(TScrCustomMemo, TCustomControl,
   ORV_MESSAGE(WM_CUT, WMCut),
   ORV_MESSAGE(WM_PASTE, WMPaste),
   ORV_MESSAGE(EM_GETSEL, EMGetSel),
-  ORV_MESSAGE(CM_HINTSHOW, CMHintShow))
+  ORV_MESSAGE(CM_HINTSHOW, CMHintShow),
+  ORV_MESSAGE(WM_THEMECHANGED, WMThemeChanged),
+  ORV_MESSAGE(CM_SYSFONTCHANGED, WMThemeChanged))
 
 TScrCustomMemo::TScrCustomMemo(TComponent* AOwner)
     : TCustomControl(AOwner),
@@ -254,7 +256,7 @@ void TScrCustomMemo::CaretMoved(int OldY) {
   MakeCaretVisible();
   PlaceCaret();
   // An open hint follows the caret: another argument, or gone outside the brackets.
-  if (ParameterHintVisible()) UpdateParameterHint();
+  if (ParameterHintVisible()) ShowParameterHint();
 }
 
 int TScrCustomMemo::TopLine() const { return FCore->TopLine(); }

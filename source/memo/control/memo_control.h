@@ -287,7 +287,10 @@ public:
   // routine with arguments when AllowBrackets).
   void InsertAutoCompletionEntry(bool AllowBrackets);
   // Shows, updates or hides the hint for the routine whose bracket the caret stands in.
-  void UpdateParameterHint();
+  void ShowParameterHint();
+  // Works out the hint's parts for the caret (and restarts its timer); False when there is
+  // none to show.
+  bool UpdateParameterHint();
   void HideParameterHint();
   bool ParameterHintVisible() const;
   TMemoParameterHint* ParameterHint() const { return FParamHint; }
@@ -331,8 +334,9 @@ public:
   // Marker pictures, drawn in the gutter by a marker's image index.
   TCustomImageList* MarkerImageList() const { return FMarkerImageList; }
   void SetMarkerImageList(TCustomImageList* Value);
-  TColor ImageTransparentColor() const { return FImageTransparentColor; }
-  void SetImageTransparentColor(TColor Value) { FImageTransparentColor = Value; }
+  // Pixels of this colour in a marker's picture are not drawn (white by default).
+  TColor ImageTransparentColor() const;
+  void SetImageTransparentColor(TColor Value);
 
   // ---- find and replace. The dialogs start with the selected text or the word at the caret.
   void Find();
@@ -363,6 +367,8 @@ public:
   // ---- the gutter
   // The text of a line number and its left position in the gutter.
   String GetLineNumberText(int Number, int& X);
+  // The painter's state at the start of a line (a comment or quote open from the lines above).
+  TStyle GetLineStyle(int ARow) { return FCore->GetLineStartStyle(ARow); }
   // The gutter colours of the desktop's light or dark look.
   void ApplyThemeGutterColors();
   bool AutoThemeAdapt() const { return FAutoThemeAdapt; }
@@ -458,6 +464,8 @@ protected:
   void WMPaste(TMessage& Message);
   void EMGetSel(TMessage& Message);
   void CMHintShow(TMessage& Message);
+  // The desktop's theme changed: with AutoThemeAdapt the gutter takes its colours.
+  void WMThemeChanged(TMessage& Message);
 
 private:
   friend class TMemoViewCore;
@@ -493,8 +501,6 @@ private:
   // The word typed since the list opened, upper-cased.
   String CompletionPrefix() const;
   void PlaceCompletion();
-  // The hint's parts for the caret; False when there is none to show.
-  bool ComputeParameterHint();
   void HintTimerFired(TObject* Sender);
   void StartOleDrag(TShiftState Shift);
   void UpdateMouseCursor(int X, int Y);
@@ -520,7 +526,6 @@ private:
   TTimer* FHintTimer = nullptr;  // hides the parameter hint after AutoHintParameterDelay
   TCustomImageList* FAutoCompletionListImages = nullptr;
   TCustomImageList* FMarkerImageList = nullptr;
-  TColor FImageTransparentColor = clWhite;
   TUILanguage FUILanguage;
 
   String FFileName;
