@@ -367,6 +367,8 @@ public:
   // ---- the gutter
   // The text of a line number and its left position in the gutter.
   String GetLineNumberText(int Number, int& X);
+  // The painter's state at the start of a line (a comment or quote open from the lines above).
+  TStyle GetLineStyle(int ARow) { return FCore->GetLineStartStyle(ARow); }
   // The gutter colours of the desktop's light or dark look.
   void ApplyThemeGutterColors();
   bool AutoThemeAdapt() const { return FAutoThemeAdapt; }
