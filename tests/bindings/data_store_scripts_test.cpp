@@ -172,6 +172,19 @@ const TStoreCase StoreCases[] = {
      " Result := Result + ' ' + IntToStr(Q.CursorLocation) + IntToStr(Q.CacheSize)"
      " + IntToStr(Q.CursorType) + IntToStr(Q.MarshalOptions);",
      "a;a;b; rr 1 1 0141"},
+    {"ReadOnlyTablesRefuseEditsAndCommandSettingsAreKept", bkBoth,
+     "Q := TADOTable.Create(nil); Q.Connection := C; Q.TableName := 'tags';"
+     " Q.ReadOnly := True; Q.TableDirect := True; Q.CommandTimeout := 5; Q.Prepared := True;"
+     " Q.Open; Result := VarToStr(Q.CanModify) + ' ' + VarToStr(Q.TableDirect) + ' '"
+     " + IntToStr(Q.CommandTimeout) + ' ' + VarToStr(Q.Prepared);"
+     " try Q.Edit; Result := Result + ' edited'; except Result := Result + ' refused'; end;"
+     " Q.Close; Q.ReadOnly := False; Q.Open; Result := Result + ' ' + VarToStr(Q.CanModify);"
+     " D := TADODataSet.Create(nil); D.StoreDefs := True; D.RDSConnection := TRDSConnection.Create(nil);"
+     " Result := Result + ' ' + VarToStr(D.StoreDefs) + ' ' + VarToStr(D.RDSConnection <> nil);"
+     " D.RDSConnection.Free; Result := Result + ' ' + VarToStr(D.RDSConnection = nil);"
+     " F := TADOQuery.Create(nil); F.SQL.Text := 'select * from tags where qty = :q';"
+     " Result := Result + ' ' + IntToStr(F.Parameters.Count) + ' ' + VarToStr(D.DataSetField = nil);",
+     "False True 5 True refused True True True True 1 True"},
     {"TimeStampsWithAnOffsetKeepTheMoment", bkPostgreSQL,
      "Q := Query('select at from stamps'); F := Q.Fields[0]; S := F.AsSQLTimeStampOffset;"
      " Result := IntToStr(F.DataType) + ' ' + IntToStr(S.Hour - S.TimeZoneHour) + ':'"

@@ -87,7 +87,7 @@ TEST_F(MoreExtControls, ALabeledEditsLabelFollowsIt) {
   EXPECT_EQ(label->Parent(), Form);
   EXPECT_EQ(label->Left(), 100);
   EXPECT_EQ(label->Top() + label->Height() + 3, 50);
-  edit->SetLabelPosition(lpLeft);
+  edit->SetLabelPosition(TLabelPosition::lpLeft);
   EXPECT_EQ(label->Left() + label->Width() + 3, 100);
   edit->SetLeft(200);
   EXPECT_EQ(label->Left() + label->Width() + 3, 200);
@@ -100,7 +100,7 @@ TEST_F(MoreExtControls, ALabeledEditsLabelFollowsIt) {
   auto* read = As<TLabeledEdit>(copy.FindComponent(QStringLiteral("Feed")));
   ASSERT_NE(read, nullptr);
   EXPECT_EQ(read->EditLabel()->Caption(), QStringLiteral("Feed rate"));
-  EXPECT_EQ(read->LabelPosition(), lpLeft);
+  EXPECT_EQ(read->LabelPosition(), TLabelPosition::lpLeft);
 }
 
 TEST_F(MoreExtControls, AColourBoxListsItsColoursAndTakesNewOnes) {
