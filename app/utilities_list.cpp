@@ -8,7 +8,7 @@
 namespace orv {
 
 namespace {
-const String Section = QStringLiteral("Utilities");
+const String UtilitiesSection = QStringLiteral("Utilities");
 String KeyOf(int Row) { return QStringLiteral("Utility%1").arg(Row); }
 }  // namespace
 
@@ -42,7 +42,7 @@ TUtilityRows LoadUtilities(const String& FileName) {
   const TMemIniFile ini(FileName);
   TUtilityRows rows;
   for (int n = 1; n <= UtilityCount; ++n)
-    rows[n - 1] = ParseUtilityEntry(ini.ReadString(Section, KeyOf(n), String()));
+    rows[n - 1] = ParseUtilityEntry(ini.ReadString(UtilitiesSection, KeyOf(n), String()));
   return rows;
 }
 
@@ -52,9 +52,9 @@ void SaveUtilities(const String& FileName, const TUtilityRows& Rows) {
     const TUtilityEntry& row = Rows[n - 1];
     // An emptied row would otherwise come back from the old key at the next start.
     if (row.IsEmpty())
-      ini.DeleteKey(Section, KeyOf(n));
+      ini.DeleteKey(UtilitiesSection, KeyOf(n));
     else
-      ini.WriteString(Section, KeyOf(n), FormatUtilityEntry(row));
+      ini.WriteString(UtilitiesSection, KeyOf(n), FormatUtilityEntry(row));
   }
   ini.UpdateFile();
 }

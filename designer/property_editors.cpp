@@ -23,8 +23,8 @@ ORV_IMPLEMENT_CLASS(TfrmPicture, "PropertyEditors")
 namespace {
 
 template <class T>
-T* Place(TWinControl* AParent, TComponent* AOwner, const char* AName, int ALeft, int ATop,
-         int AWidth, int AHeight) {
+T* PlaceEditorControl(TWinControl* AParent, TComponent* AOwner, const char* AName, int ALeft,
+                      int ATop, int AWidth, int AHeight) {
   T* control = MakeControl<T>(AParent, AOwner, AName);
   control->SetBounds(ALeft, ATop, AWidth, AHeight);
   return control;
@@ -32,7 +32,7 @@ T* Place(TWinControl* AParent, TComponent* AOwner, const char* AName, int ALeft,
 
 TButton* PlaceButton(TForm* AForm, const char* AName, const char* ACaption, int ALeft, int ATop,
                      int AWidth, int ATabOrder) {
-  auto* button = Place<TButton>(AForm, AForm, AName, ALeft, ATop, AWidth, 25);
+  auto* button = PlaceEditorControl<TButton>(AForm, AForm, AName, ALeft, ATop, AWidth, 25);
   button->SetCaption(QString::fromUtf8(ACaption));
   button->SetTabOrder(ATabOrder);
   return button;
@@ -116,9 +116,9 @@ TfrmStrings::TfrmStrings(TComponent* AOwner) : TForm(AOwner, 0) {
   SetCaption(QStringLiteral("String List Editor"));
   SetClientWidth(411);
   SetClientHeight(259);
-  FCount = Place<TLabel>(this, this, "lblCount", 8, 4, 200, 13);
+  FCount = PlaceEditorControl<TLabel>(this, this, "lblCount", 8, 4, 200, 13);
   FCount->SetCaption(QStringLiteral("0 lines"));
-  FStrings = Place<TMemo>(this, this, "redStrings", 8, 20, 397, 197);
+  FStrings = PlaceEditorControl<TMemo>(this, this, "redStrings", 8, 20, 397, 197);
   FStrings->SetScrollBars(ssBoth);
   FStrings->SetWordWrap(false);
   FStrings->SetTabOrder(0);
@@ -156,7 +156,7 @@ TfrmPicture::TfrmPicture(TComponent* AOwner)
   SetBorderIcons(TBorderIcons{biSystemMenu});
   SetClientWidth(338);
   SetClientHeight(251);
-  FImagePanel = Place<TPanel>(this, this, "pnlImage", 8, 8, 237, 237);
+  FImagePanel = PlaceEditorControl<TPanel>(this, this, "pnlImage", 8, 8, 237, 237);
   FImagePanel->SetBevelOuter(bvNone);
   // The platform's single border is one pixel where the original's sunken one took two: one
   // more pixel of border keeps the paint area at 223 by 223.
@@ -166,7 +166,7 @@ TfrmPicture::TfrmPicture(TComponent* AOwner)
   FImagePanel->SetColor(clWindow);
   FImagePanel->SetCaption(String());
   FImagePanel->SetTabOrder(0);
-  FImage = Place<TPaintBox>(FImagePanel, this, "pntImage", 0, 0, 10, 10);
+  FImage = PlaceEditorControl<TPaintBox>(FImagePanel, this, "pntImage", 0, 0, 10, 10);
   FImage->SetAlign(alClient);
   FImage->OnPaint = Bind<&TfrmPicture::pntImagePaint>(this);
   FLoad = PlaceButton(this, "btnLoad", "&Load...", 256, 8, 77, 1);

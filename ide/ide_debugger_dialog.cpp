@@ -45,11 +45,11 @@ const char* const MainBlockCaption = "(main block)";
 
 // Tool-bar glyphs by the actions' image indexes (4 to 16).
 enum TGlyphShape { gsNone, gsDot, gsTriangle, gsBars, gsSquare, gsArrow, gsStep, gsWatch };
-struct TGlyph {
+struct TDebuggerGlyph {
   TGlyphShape Shape;
   TColor Color;
 };
-constexpr TGlyph Glyphs[] = {
+constexpr TDebuggerGlyph Glyphs[] = {
     {gsNone, clNone},           {gsNone, clNone},           {gsNone, clNone},
     {gsNone, clNone},           {gsDot, TColor(0x2020D0)},  // 4 toggle breakpoint
     {gsWatch, TColor(0x8C6A1F)},                            // 5 add watch
@@ -66,7 +66,7 @@ constexpr TGlyph Glyphs[] = {
     {gsTriangle, TColor(0x1F5FC8)},                         // 16 run to cursor
 };
 
-void PaintGlyph(TCanvas* C, const TGlyph& G) {
+void PaintGlyph(TCanvas* C, const TDebuggerGlyph& G) {
   C->Brush()->SetColor(G.Color);
   C->Pen()->SetColor(G.Color);
   switch (G.Shape) {
@@ -106,7 +106,7 @@ void PaintGlyph(TCanvas* C, const TGlyph& G) {
 
 void FillActionImages(TImageList* AImages) {
   AImages->SetSize(16, 16);
-  for (const TGlyph& glyph : Glyphs) {
+  for (const TDebuggerGlyph& glyph : Glyphs) {
     TBitmap bitmap(16, 16);
     TCanvas* canvas = bitmap.Canvas();
     canvas->Brush()->SetColor(clFuchsia);

@@ -312,6 +312,10 @@ public:
   void GetCompletionList(TStringList* AList, TStringList* AInsertList, int& ADefaultIndex);
   String GetParameterHint(const String& AToken);
   bool GetParameterHintInfo(String& AToken, int& AParIndex);
+  // The editor's tool-tip for a name ending before the 1-based text position AInputPos: its
+  // value while the script is paused ("Depth = 2.5"; variables only, as evaluating a routine's
+  // name would run it), else its declaration as the completion list shows it; empty for none.
+  String GetWordHint(const String& AName, int AInputPos);
   // Strips the kind prefix and the signature off a chosen entry and records the choice.
   void CompletionEntryInserted(String& AEntry);
   TCodeInsightContext* CodeInsightContext() const { return FCodeInsightContext.get(); }

@@ -4,6 +4,7 @@
 #include "platform/classes/strings.h"
 #include "source/memo/memo_core.h"
 #include "source/memo/memo_settings.h"
+#include "source/memo/memo_strings.h"
 
 namespace orv {
 
@@ -30,6 +31,9 @@ TIDEMemo::TIDEMemo(TComponent* AOwner) : TScrMemo(AOwner) {
   // The hint stays up until the caret leaves the call.
   SetAutoHintParameterDelay(0);
   Core()->OnChange = Bind<&TIDEMemo::LinesChanged>(this);
+  OnHintForWord = Bind<&TIDEMemo::WordHint>(this);
+  OnHintForGutter = Bind<&TIDEMemo::GutterHint>(this);
+  SetShowHint(true);
 }
 
 TIDEMemo::~TIDEMemo() { SetEngine(nullptr); }
@@ -66,8 +70,9 @@ void TIDEMemo::SetBreakPoint(int ALine, bool Value) {
   Invalidate();
 }
 
-void TIDEMemo::ShowErrorLine(int ALine) {
+void TIDEMemo::ShowErrorLine(int ALine, const String& AMessage) {
   FTempActiveLine = true;
+  FErrorText = AMessage;
   TMemoActiveLineSettings& a = Settings().ActiveLineSettings;
   a.ActiveLineColor = ErrorLineBk;
   a.ActiveLineTextColor = ErrorLineText;
@@ -79,6 +84,7 @@ void TIDEMemo::ShowErrorLine(int ALine) {
 void TIDEMemo::DropErrorLine() {
   if (!FTempActiveLine) return;
   FTempActiveLine = false;
+  FErrorText.clear();
   Settings().ActiveLineSettings.ShowActiveLine = false;
   SetNormalActiveLineColors(Settings());
   SettingsChanged();
@@ -106,6 +112,33 @@ void TIDEMemo::DoExit() {
 
 void TIDEMemo::LinesChanged(TObject*) {
   if (FEngine) FEngine->EditorChanged();
+}
+
+void TIDEMemo::WordHint(TObject*, int X, int Y, const String&, String& AHint, bool& Show) {
+  Show = false;
+  if (!FEngine || Y < 0 || Y >= Lines()->Count()) return;
+  // The identifier under the mouse, whole: code insight looks at the text before its end.
+  const String line = Core()->LineText(Y);
+  auto identifierChar = [&](int I) {
+    return I >= 0 && I < line.size() && (line[I].isLetterOrNumber() || line[I] == u'_');
+  };
+  if (!identifierChar(X)) return;
+  int start = X, end = X;
+  while (identifierChar(start - 1)) --start;
+  while (identifierChar(end)) ++end;
+  const String hint =
+      FEngine->GetWordHint(line.mid(start, end - start), Core()->TextFromPos(end, Y) + 1);
+  if (hint.isEmpty()) return;
+  AHint = hint;
+  Show = true;
+}
+
+void TIDEMemo::GutterHint(TObject*, int Line, String& AHint, bool& Show) {
+  if (FTempActiveLine && Line == ActiveLine() && !FErrorText.isEmpty())
+    AHint = FErrorText;
+  else if (BreakPoint(Line))
+    AHint = QStringLiteral("Breakpoint on line %1").arg(Line + 1);
+  Show = !AHint.isEmpty();
 }
 
 void TIDEMemo::DoGetAutoCompletionListIndex(const String& Token, TStringList* List,

@@ -31,9 +31,10 @@ public:
   bool BreakPoint(int ALine) const;
   void SetBreakPoint(int ALine, bool Value);
 
-  // The active line shows a compile error (red) until the next key, click or loss of focus.
+  // The active line shows a compile error (red) until the next key, click or loss of focus;
+  // its gutter tool-tip is the error's message meanwhile.
   bool TempActiveLine() const { return FTempActiveLine; }
-  void ShowErrorLine(int ALine);
+  void ShowErrorLine(int ALine, const String& AMessage = {});
   void DropErrorLine();
 
   // Only "." starts completion here, whatever the editor's start token says; "(" and "["
@@ -59,9 +60,14 @@ protected:
 
 private:
   void LinesChanged(TObject* Sender);
+  // The tool-tips: a name's value while paused or its declaration; on the gutter, the error
+  // of the error line or the breakpoint of a line.
+  void WordHint(TObject* Sender, int X, int Y, const String& AValue, String& AHint, bool& Show);
+  void GutterHint(TObject* Sender, int Line, String& AHint, bool& Show);
 
   TIDEEngine* FEngine = nullptr;
   bool FTempActiveLine = false;
+  String FErrorText;
 };
 
 }  // namespace orv

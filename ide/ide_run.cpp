@@ -10,6 +10,9 @@
 #include "source/core/code_insight.h"
 #include "source/core/debugger.h"
 #include "source/core/script.h"
+#include "source/core/script_info.h"
+#include "source/core/script_values.h"
+#include "source/core/scripter.h"
 #include "source/core/virtual_machine.h"
 #include "source/memo/memo_core.h"
 #include "source/memo/memo_settings.h"
@@ -25,6 +28,49 @@ void SetShowActiveLine(TIDEMemo* AMemo, bool AShow) {
   a.ShowActiveLine = AShow;
   a.ShowActiveLineIndicator = AShow;
   AMemo->SettingsChanged();
+}
+
+// The script's declaration of AName as a variable, globally or in some routine; nullptr for
+// none.
+const TatVariableInfo* DeclaredVariable(const TatScriptInfo* AInfo, const String& AName) {
+  if (AInfo->Globals())
+    if (const TatVariableInfo* v = AInfo->Globals()->FindByName(AName)) return v;
+  const TatRoutinesInfo* routines = AInfo->Routines();
+  for (int i = 0; routines && i < routines->Count(); ++i)
+    if (const TatVariableInfo* v = routines->Items(i)->Variables()->FindByName(AName)) return v;
+  return nullptr;
+}
+
+// A variable declared of a class names an object by a number that means nothing to the user:
+// its name and class tell it ("Form2: TForm", "(TStringList)", "nil").
+String ObjectText(const Variant& AValue) {
+  try {
+    const TObject* object = VarToObject(AValue);
+    if (!object) return QStringLiteral("nil");
+    const auto* component = Is<TComponent>(const_cast<TObject*>(object));
+    if (component && !component->Name().isEmpty())
+      return component->Name() + QStringLiteral(": ") + object->ClassName();
+    return u'(' + object->ClassName() + u')';
+  } catch (const Exception&) {
+    return {};  // a number after all
+  }
+}
+
+// The value of a variable in the paused routine, as the watch list shows it.
+String PausedValueHint(TatCustomScripter* AScripter, const String& AName) {
+  TatScript* script = AScripter->CurrentScript();
+  const TatScriptInfo* info = script ? script->ScriptInfo() : nullptr;
+  const TatVariableInfo* variable = info ? DeclaredVariable(info, AName) : nullptr;
+  if (!variable) return {};
+  TatScripterWatches watches(AScripter);
+  TatScripterWatch* watch = watches.Add();
+  watch->SetExpression(AName);
+  watch->Evaluate();
+  if (watch->WatchStatus() != wsEvaluated) return {};
+  String text;
+  if (!variable->DeclaredClassName().isEmpty()) text = ObjectText(watch->LastResult());
+  if (text.isEmpty()) text = TIDEWatchListView::ValueText(watch);
+  return AName + QStringLiteral(" = ") + text;
 }
 
 }  // namespace
@@ -267,12 +313,13 @@ void TIDEEngine::RunningChanged() {
   if (OnRunningChanged) OnRunningChanged(this, running);
 }
 
-void TIDEEngine::ShowCompileError(const String&, int ARow, int ACol, TatScript* AScript) {
+void TIDEEngine::ShowCompileError(const String& AMessage, int ARow, int ACol,
+                                  TatScript* AScript) {
   TIDEProjectFile* file = FFiles->FindByScript(AScript);
   if (!file) return;
   SetActiveFile(file);
   ShowSourceEditor(ACol - 1, ARow - 1);
-  if (FMemo) FMemo->ShowErrorLine(ARow - 1);
+  if (FMemo) FMemo->ShowErrorLine(ARow - 1, AMessage);
 }
 
 void TIDEEngine::ScriptSourceChanged(TatScript* AScript) {
@@ -333,6 +380,27 @@ String TIDEEngine::GetParameterHint(const String& AToken) {
   TScripterCodeInsight insight(script, MemoText());
   insight.SetContext(FCodeInsightContext.get());
   return insight.GetParameterHint(AToken, CaretTextPos());
+}
+
+String TIDEEngine::GetWordHint(const String& AName, int AInputPos) {
+  if (!FMemo || !FScripter || AName.isEmpty()) return {};
+  if (ScripterRunning()) return FScripter->Paused() ? PausedValueHint(FScripter, AName) : String();
+  TatScript* script = ActiveScript();
+  if (!script) return {};
+  TScripterCodeInsight insight(script, MemoText());
+  insight.SetContext(FCodeInsightContext.get());
+  // The list for the name's own position; the choice the open list waits for stays recorded.
+  const String lastToken = FCodeInsightContext->LastUsedToken();
+  int selected = -1;
+  const std::vector<TCodeCompletionItem> items =
+      insight.CreateCodeCompletionList(AInputPos, selected);
+  FCodeInsightContext->SetLastUsedToken(lastToken);
+  for (const TCodeCompletionItem& item : items) {
+    if (item.Name.compare(AName, Qt::CaseInsensitive) != 0) continue;
+    int image = 0;
+    return CompletionEntryText(item, image);
+  }
+  return {};
 }
 
 bool TIDEEngine::GetParameterHintInfo(String& AToken, int& AParIndex) {

@@ -2,8 +2,16 @@
 # Installs what is needed, builds, and runs every test: the unit and script tests, then a short
 # run of each fuzz target (a separate clang build with libFuzzer). The data tests also run
 # against a private PostgreSQL server that this script starts and stops.
-# ORV_SANITIZE=1 runs the unit tests under AddressSanitizer and UndefinedBehaviorSanitizer.
+# --sanitize (or ORV_SANITIZE=1) builds into build-asan with AddressSanitizer and
+# UndefinedBehaviorSanitizer and runs every test program there, the command-line and GUI runners
+# included; the fuzz build is left out, as its targets always run under both sanitizers.
 set -euo pipefail
+for arg in "$@"; do
+  case $arg in
+    --sanitize) ORV_SANITIZE=1 ;;
+    *) echo "usage: $0 [--sanitize]" >&2; exit 2 ;;
+  esac
+done
 source "$(dirname "$0")/env.sh"
 cd "$root"
 # Each phase reports its wall time, so a slow clone shows where the time went.
@@ -15,29 +23,35 @@ phase() {
 "$root/tools/deps.sh"
 phase install
 
+sanitize=${ORV_SANITIZE:-0}
 build=build
 extra=()
-if [ "${ORV_SANITIZE:-0}" = 1 ]; then
+if [ "$sanitize" = 1 ]; then
+  # Light optimisation and line tables only: the build takes far less time, and reports still
+  # name files and lines.
   build=build-asan
-  extra=(-DORV_SANITIZE=ON -DCMAKE_BUILD_TYPE=RelWithDebInfo)
-  export ASAN_OPTIONS=${ASAN_OPTIONS:-detect_leaks=0}
+  extra=(-DORV_SANITIZE=ON "-DCMAKE_CXX_FLAGS_RELEASE=-O1 -g1 -DNDEBUG")
 fi
 cmake -S . -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=Release "${extra[@]}" >/dev/null
 cmake --build "$build" -j "$jobs"
 phase build
 
-cmake -S . -B build-fuzz -G Ninja -DORV_FUZZ=ON -DCMAKE_BUILD_TYPE=Release \
-  "-DCMAKE_CXX_FLAGS_RELEASE=-O1 -DNDEBUG" \
-  -DCMAKE_CXX_COMPILER=clang++ >/dev/null
-cmake --build build-fuzz -j "$jobs"
-phase "fuzz build"
+if [ "$sanitize" != 1 ]; then
+  cmake -S . -B build-fuzz -G Ninja -DORV_FUZZ=ON -DCMAKE_BUILD_TYPE=Release \
+    "-DCMAKE_CXX_FLAGS_RELEASE=-O1 -DNDEBUG" \
+    -DCMAKE_CXX_COMPILER=clang++ >/dev/null
+  cmake --build build-fuzz -j "$jobs"
+  phase "fuzz build"
+fi
 
 source "$root/tools/pg_server.sh"
 trap pg_server_stop EXIT
 pg_server_start
 
 status=0
-(cd build-fuzz && ctest --output-on-failure -j "$jobs") || status=1
+if [ "$sanitize" != 1 ]; then
+  (cd build-fuzz && ctest --output-on-failure -j "$jobs") || status=1
+fi
 (cd "$build" && ctest --output-on-failure -j "$jobs") || status=1
 phase tests
 exit $status

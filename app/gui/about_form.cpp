@@ -17,7 +17,7 @@ ORV_IMPLEMENT_CLASS(TAboutBoxWL, "AboutBox")
 
 namespace {
 
-constexpr int ClientW = 360;
+constexpr int AboutClientW = 360;
 constexpr int LogoSize = 64;
 
 // The product's logo: a blue disc with the initial, drawn so that no picture file is needed.
@@ -41,7 +41,7 @@ void DrawLogo(TBitmap* Bitmap) {
 
 TLabel* AboutLabel(TAboutBoxWL* Form, const char* Name, int Top, const String& Text,
                    TColor Color = clWhite) {
-  auto* label = PlaceControl<TLabel>(Form, Form, Name, 96, Top, ClientW - 108, 18);
+  auto* label = PlaceControl<TLabel>(Form, Form, Name, 96, Top, AboutClientW - 108, 18);
   label->SetAutoSize(false);
   label->SetTransparent(true);
   label->Font()->SetColor(Color);
@@ -62,19 +62,19 @@ TAboutBoxWL::TAboutBoxWL(TComponent* AOwner, TOpenAddress OpenAddress)
   SetCaption(texts.Caption);
   SetBorderStyle(bsDialog);
   SetPosition(poMainFormCenter);
-  SetClientWidth(ClientW);
+  SetClientWidth(AboutClientW);
   SetClientHeight(236);
   SetColor(clBlack);
   OnClose = Bind<&TAboutBoxWL::FormClose>(this);
 
-  Panel1 = PlaceControl<TPanel>(this, this, "Panel1", 0, 0, ClientW, 30);
+  Panel1 = PlaceControl<TPanel>(this, this, "Panel1", 0, 0, AboutClientW, 30);
   Panel1->SetAlign(alTop);
   Panel1->SetHeight(30);
   Panel1->SetBevelOuter(bvNone);
   Panel1->SetColor(clBlack);
   Panel1->SetCaption(String());
 
-  Label1 = PlaceControl<TLabel>(this, Panel1, "Label1", 0, 4, ClientW, 24);
+  Label1 = PlaceControl<TLabel>(this, Panel1, "Label1", 0, 4, AboutClientW, 24);
   Label1->SetAutoSize(false);
   Label1->SetAlign(alClient);
   Label1->SetAlignment(taCenter);
@@ -102,7 +102,7 @@ TAboutBoxWL::TAboutBoxWL(TComponent* AOwner, TOpenAddress OpenAddress)
   EmailLink->OnClick = Bind<&TAboutBoxWL::EmailLinkClick>(this);
   BuyAnchor->OnClick = Bind<&TAboutBoxWL::BuyAnchorClick>(this);
 
-  BitBtn1 = PlaceControl<TBitBtn>(this, this, "BitBtn1", (ClientW - 90) / 2, 192, 90, 30);
+  BitBtn1 = PlaceControl<TBitBtn>(this, this, "BitBtn1", (AboutClientW - 90) / 2, 192, 90, 30);
   BitBtn1->SetKind(bkOK);
 }
 

@@ -28,7 +28,7 @@ TStream* Watched(TStream* AStream, int AHandle, const TObject* AHolder) {
   return AStream;
 }
 
-TStream& Required(TStream* AStream) {
+TStream& RequiredStream(TStream* AStream) {
   if (!AStream) throw EStreamError(QStringLiteral("Stream required"));
   return *AStream;
 }
@@ -38,7 +38,7 @@ TStream& Required(TStream* AStream) {
 // ---- TStreamAdapter ----------------------------------------------------------------------------
 
 TStreamAdapter::TStreamAdapter(TStream* AStream, int32_t AOwnership)
-    : FStream(&Required(AStream)), FStreamHandle(ObjectToHandle(AStream)),
+    : FStream(&RequiredStream(AStream)), FStreamHandle(ObjectToHandle(AStream)),
       FOwnership(AOwnership ? 1 : 0) {}
 
 TStreamAdapter::~TStreamAdapter() {
@@ -62,7 +62,7 @@ int32_t TStreamAdapter::SetSize(int64_t libNewSize) {
 // ---- TStreamReader -----------------------------------------------------------------------------
 
 TStreamReader::TStreamReader(TStream* AStream)
-    : FStream(&Required(AStream)), FStreamHandle(ObjectToHandle(AStream)) {}
+    : FStream(&RequiredStream(AStream)), FStreamHandle(ObjectToHandle(AStream)) {}
 
 TStreamReader::~TStreamReader() { Close(); }
 
@@ -137,8 +137,8 @@ namespace classes {
 // ---- Memory streams ----------------------------------------------------------------------------
 
 void SaveStreamTo(TStream* AStream, TStream* ATarget) {
-  TStream& source = Required(AStream);
-  TStream& target = Required(ATarget);
+  TStream& source = RequiredStream(AStream);
+  TStream& target = RequiredStream(ATarget);
   const int64_t position = source.Position();
   source.SetPosition(0);
   try {
@@ -159,14 +159,14 @@ void SaveStreamToFile(TStream* AStream, const String& AFileName) {
 // ---- Resource headers --------------------------------------------------------------------------
 
 void WriteResourceHeader(TStream* AStream, const String& ResName, int32_t& FixupInfo) {
-  orv::WriteResourceHeader(Required(AStream), ResName, FixupInfo);
+  orv::WriteResourceHeader(RequiredStream(AStream), ResName, FixupInfo);
 }
 
 void FixupResourceHeader(TStream* AStream, int32_t FixupInfo) {
-  orv::FixupResourceHeader(Required(AStream), FixupInfo);
+  orv::FixupResourceHeader(RequiredStream(AStream), FixupInfo);
 }
 
-void ReadResHeader(TStream* AStream) { ReadResourceHeader(Required(AStream)); }
+void ReadResHeader(TStream* AStream) { ReadResourceHeader(RequiredStream(AStream)); }
 
 TComponent* ReadComponentRes(TStream* AStream, TComponent* Instance) {
   ReadResHeader(AStream);
@@ -183,19 +183,19 @@ void WriteDescendentRes(TStream* AStream, const String& ResName, TComponent* Ins
 
 void ObjectResourceToText(TStream* Input, TStream* Output) {
   ReadResHeader(Input);
-  orv::ObjectBinaryToText(*Input, Required(Output));
+  orv::ObjectBinaryToText(*Input, RequiredStream(Output));
 }
 
 void ObjectTextToResource(TStream* Input, TStream* Output) {
   TMemoryStream binary;
-  orv::ObjectTextToBinary(Required(Input), binary);
+  orv::ObjectTextToBinary(RequiredStream(Input), binary);
   binary.SetPosition(0);
   WriteObjectResourceHeader(&binary, Output);
   Output->CopyFrom(binary, binary.Size(), 1048576);
 }
 
 bool GetResourceName(TStream* ObjStream, String& AName) {
-  TStream& stream = Required(ObjStream);
+  TStream& stream = RequiredStream(ObjStream);
   const int64_t position = stream.Position();
   AName.clear();
   bool found = false;
@@ -215,8 +215,8 @@ bool GetResourceName(TStream* ObjStream, String& AName) {
 }
 
 void WriteObjectResourceHeader(TStream* ObjStream, TStream* Output) {
-  TStream& source = Required(ObjStream);
-  TStream& target = Required(Output);
+  TStream& source = RequiredStream(ObjStream);
+  TStream& target = RequiredStream(Output);
   int32_t fixup = 0;
   WriteResourceHeader(&target, String(), fixup);
   const int32_t size = int32_t(source.Size() - source.Position());

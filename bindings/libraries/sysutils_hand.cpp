@@ -87,7 +87,7 @@ struct TSearch {
   qsizetype Next = 0;
   int32_t ExcludeAttr = 0;
 };
-std::map<uint32_t, std::unique_ptr<TSearch>>& Searches() {
+std::map<uint32_t, std::unique_ptr<TSearch>>& FileSearches() {
   static std::map<uint32_t, std::unique_ptr<TSearch>> searches;
   return searches;
 }
@@ -98,8 +98,8 @@ constexpr int ErrorNoMoreFiles = 18;
 
 // Fills ARecord with the next entry the search admits; 0, or the error code when none is left.
 int SearchNext(TSearchRec& ARecord) {
-  auto it = Searches().find(ARecord.FindHandle);
-  if (it == Searches().end()) return 6;  // invalid handle
+  auto it = FileSearches().find(ARecord.FindHandle);
+  if (it == FileSearches().end()) return 6;  // invalid handle
   TSearch& search = *it->second;
   while (search.Next < search.Entries.size()) {
     const QFileInfo& info = search.Entries.at(search.Next++);
@@ -128,13 +128,13 @@ int SearchFirst(const String& APath, int AAttr, TSearchRec& ARecord) {
                                                          : QStringList{name};
   search->Entries = dir.entryInfoList(masks, filters, QDir::Name);
   const uint32_t handle = NextSearchHandle++;
-  Searches().emplace(handle, std::move(search));
+  FileSearches().emplace(handle, std::move(search));
   ARecord = TSearchRec{};
   ARecord.FindHandle = handle;
   ARecord.ExcludeAttr = ~AAttr & (faHidden | faSysFile | faDirectory);
   const int result = SearchNext(ARecord);
   if (result != 0) {
-    Searches().erase(handle);
+    FileSearches().erase(handle);
     ARecord.FindHandle = 0;
   }
   return result;
@@ -170,7 +170,7 @@ void TatSysUtilsLibrary::__FindNext(TatVirtualMachine* M) {
 
 void TatSysUtilsLibrary::__FindClose(TatVirtualMachine* M) {
   TSearchRec record = TakeSearchRec(M, 0);
-  Searches().erase(record.FindHandle);
+  FileSearches().erase(record.FindHandle);
   M->SetInputArg(0, binding::RecordResult<TSearchRecWrapper>(Scripter(), record));
 }
 

@@ -2,6 +2,7 @@
 // handles are those of its handle table, message boxes go through its dialog provider.
 
 #include "bindings/libraries/sysutils_platform.h"
+#include "bindings/libraries/windows_errors.h"
 #include "bindings/libraries/windows_platform.h"
 #include "bindings/types_library.h"
 #include "bindings/windows_library.h"
@@ -32,13 +33,6 @@ namespace orv::win {
 
 namespace {
 
-constexpr int ERROR_ACCESS_DENIED = 5, ERROR_INVALID_HANDLE = 6, ERROR_INVALID_PARAMETER = 87,
-              ERROR_INVALID_WINDOW_HANDLE = 1400, ERROR_CLIPBOARD_NOT_OPEN = 1418;
-
-bool Fail(int ACode) {
-  sysutils::SetLastError(ACode);
-  return false;
-}
 
 // The control of a window handle; nullptr (with the last error set) when it names none.
 TWinControl* Window(int32_t AHandle) {
@@ -405,8 +399,6 @@ bool MessageBeep(uint32_t uType) {
 }
 
 namespace {
-
-constexpr int ERROR_NOT_SUPPORTED = 50;
 
 // The system's settings of this kind, by action: read, and written where Qt takes them.
 enum : uint32_t {

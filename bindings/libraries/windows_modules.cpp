@@ -3,6 +3,7 @@
 // Graphics library, the HTML help through the desktop's opener, clipboard changes from Qt.
 
 #include "bindings/libraries/sysutils_platform.h"
+#include "bindings/libraries/windows_errors.h"
 #include "bindings/libraries/windows_platform.h"
 #include "platform/ffi/foreign_call.h"
 #include "platform/classes/strings.h"
@@ -29,15 +30,6 @@
 namespace orv::win {
 
 namespace {
-
-constexpr int ERROR_FILE_NOT_FOUND = 2, ERROR_INVALID_HANDLE = 6, ERROR_INVALID_PARAMETER = 87,
-              ERROR_MOD_NOT_FOUND = 126, ERROR_INVALID_WINDOW_HANDLE = 1400;
-
-template <class T>
-T Failed(int ACode, T AResult) {
-  sysutils::SetLastError(ACode);
-  return AResult;
-}
 
 // ---- Modules ----
 

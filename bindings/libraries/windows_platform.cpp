@@ -2,6 +2,7 @@
 
 #include "bindings/frame/script_files.h"
 #include "bindings/libraries/sysutils_platform.h"
+#include "bindings/libraries/windows_errors.h"
 #include "platform/classes/registry_store.h"
 #include "platform/classes/timer_queues.h"
 #include "platform/rtl/dateutils.h"
@@ -237,9 +238,6 @@ int32_t NotImplementedCode() {
 
 namespace {
 
-constexpr int ERROR_FILE_NOT_FOUND = 2, ERROR_INVALID_HANDLE = 6, ERROR_NO_MORE_FILES = 18,
-              ERROR_LOCK_VIOLATION = 33, ERROR_INVALID_PARAMETER = 87,
-              ERROR_INSUFFICIENT_BUFFER = 122, ERROR_MORE_DATA = 234, ERROR_INVALID_FLAGS = 1004;
 // 100 ns intervals from 1601-01-01 to 1970-01-01.
 constexpr int64_t UnixEpochFileTime = 116444736000000000LL;
 constexpr int64_t TicksPerDay = 864000000000LL;
@@ -248,11 +246,6 @@ uint64_t FileTime64(const TFileTime& T) {
   return uint64_t(T.dwHighDateTime) << 32 | T.dwLowDateTime;
 }
 TFileTime FileTimeOf(uint64_t V) { return {uint32_t(V), uint32_t(V >> 32)}; }
-
-bool Fail(int ACode) {
-  sysutils::SetLastError(ACode);
-  return false;
-}
 
 }  // namespace
 
@@ -458,7 +451,7 @@ struct TFindState {
   QFileInfoList Entries;
   qsizetype Next = 0;
 };
-std::map<int32_t, TFindState>& Searches() {
+std::map<int32_t, TFindState>& FindSearches() {
   static std::map<int32_t, TFindState> searches;
   return searches;
 }
@@ -501,14 +494,14 @@ int32_t FindFirstFile(const String& lpFileName, TWin32FindData& lpFindFileData) 
   FillFindData(state.Entries[0], lpFindFileData);
   state.Next = 1;
   int32_t handle = 1;
-  if (!Searches().empty()) handle = Searches().rbegin()->first + 1;
-  Searches().emplace(handle, std::move(state));
+  if (!FindSearches().empty()) handle = FindSearches().rbegin()->first + 1;
+  FindSearches().emplace(handle, std::move(state));
   return handle;
 }
 
 bool FindNextFile(int32_t hFindFile, TWin32FindData& lpFindFileData) {
-  const auto it = Searches().find(hFindFile);
-  if (it == Searches().end()) return Fail(ERROR_INVALID_HANDLE);
+  const auto it = FindSearches().find(hFindFile);
+  if (it == FindSearches().end()) return Fail(ERROR_INVALID_HANDLE);
   TFindState& state = it->second;
   if (state.Next >= state.Entries.size()) return Fail(ERROR_NO_MORE_FILES);
   FillFindData(state.Entries[state.Next++], lpFindFileData);
@@ -516,7 +509,7 @@ bool FindNextFile(int32_t hFindFile, TWin32FindData& lpFindFileData) {
 }
 
 bool FindClose(int32_t hFindFile) {
-  if (Searches().erase(hFindFile) == 0) return Fail(ERROR_INVALID_HANDLE);
+  if (FindSearches().erase(hFindFile) == 0) return Fail(ERROR_INVALID_HANDLE);
   return true;
 }
 
@@ -813,16 +806,8 @@ String CharPrev(const String& lpszStart, const String& lpszCurrent) {
 // reason in the last error.
 
 namespace {
-constexpr int ERROR_ACCESS_DENIED = 5, ERROR_PRIVILEGE_NOT_HELD = 1314,
-              ERROR_RESOURCE_TYPE_NOT_FOUND = 1813, ERROR_RESOURCE_NAME_NOT_FOUND = 1814;
 // The pseudo handle of the calling thread (GetCurrentThread).
 constexpr int32_t CurrentThreadHandle = -2;
-
-template <class T>
-T Failed(int ACode, T AResult) {
-  sysutils::SetLastError(ACode);
-  return AResult;
-}
 }  // namespace
 
 // The system's time zone belongs to the system's administrator.

@@ -7,6 +7,7 @@
 // dropped and CommitTransaction answers False with that change's error.
 
 #include "bindings/libraries/sysutils_platform.h"
+#include "bindings/libraries/windows_errors.h"
 #include "bindings/libraries/windows_platform.h"
 #include "platform/rtl/filenames.h"
 
@@ -21,10 +22,6 @@
 namespace orv::win {
 
 namespace {
-
-constexpr int ERROR_FILE_NOT_FOUND = 2, ERROR_PATH_NOT_FOUND = 3, ERROR_ACCESS_DENIED = 5,
-              ERROR_INVALID_HANDLE = 6, ERROR_DIR_NOT_EMPTY = 145, ERROR_ALREADY_EXISTS = 183,
-              ERROR_TRANSACTION_NOT_ACTIVE = 6701;
 
 // A change kept aside: made at commit, answering the error it failed with (0: made).
 using TChange = std::function<int()>;
@@ -45,11 +42,6 @@ struct TTransactions {
 TTransactions& Transactions() {
   static TTransactions transactions;
   return transactions;
-}
-
-bool Fail(int ACode) {
-  sysutils::SetLastError(ACode);
-  return false;
 }
 
 // The active transaction of a handle; nullptr with the last error set otherwise.

@@ -13,7 +13,7 @@ namespace {
 
 enum TBasicBlock { bbIf, bbFor, bbDo, bbWhile, bbSelect, bbSub, bbFunction, bbWith, bbTry };
 
-constexpr TBlockWords BlockWords[] = {
+constexpr TBlockWords BasicBlockWords[] = {
     {"If", "End If"},         {"For", "Next"},         {"Do", "Loop"},
     {"While", "End While"},   {"Select Case", "End Select"}, {"Sub", "End Sub"},
     {"Function", "End Function"}, {"With", "End With"}, {"Try", "End Try"},
@@ -28,7 +28,7 @@ const TSourceLexicon& BasicLexicon() {
 class TBasicBlockReader {
 public:
   explicit TBasicBlockReader(QStringView AText)
-      : FText(AText), FTokens(SourceTokens(AText, BasicLexicon())), FOpen(AText, BlockWords) {}
+      : FText(AText), FTokens(SourceTokens(AText, BasicLexicon())), FOpen(AText, BasicBlockWords) {}
 
   bool Find(TUnclosedBlock& ABlock) {
     size_t i = 0;

@@ -12,16 +12,16 @@ ORV_IMPLEMENT_CLASS(TatBasicRefactor, "atBasic")
 
 namespace {
 
-const TatBasicRefactor::TArgumentStyle ArgumentStyle{"ByRef ", " AS ", ", "};
+const TatBasicRefactor::TArgumentStyle BasicArgumentStyle{"ByRef ", " AS ", ", "};
 
 }  // namespace
 
 String TatBasicRefactor::DoBuildMethodArgs(const TatMethod* AMethod) {
-  return FormatMethodArgs(AMethod, ArgumentStyle);
+  return FormatMethodArgs(AMethod, BasicArgumentStyle);
 }
 
 String TatBasicRefactor::DoBuildRoutineArgs(const TatRoutineInfo* ARoutine) {
-  return FormatRoutineArgs(ARoutine, ArgumentStyle);
+  return FormatRoutineArgs(ARoutine, BasicArgumentStyle);
 }
 
 bool TatBasicRefactor::IsStatementSeparator(QChar AChar) const {

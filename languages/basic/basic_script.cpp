@@ -167,7 +167,7 @@ bool TatBasicScript::IsReservedWord(QStringView AWord) {
 // Reserved words are no identifiers, except as a member name after a dot (obj.Select), where
 // the identifier's element is nested in another element of its own rule.
 bool TatBasicScript::AcceptIdentifier(TNoTerminalNode* ANode) const {
-  if (!IsReservedWord(ANode->StrToken())) return true;
+  if (!IsReservedWord(ANode->StrTokenView())) return true;
   const TNoTerminalNode* parent = ANode->ParentNode();
   const TNoTerminalNode* grandParent = parent ? parent->ParentNode() : nullptr;
   return parent && grandParent && parent->NoTerminalIndex() == grandParent->NoTerminalIndex();

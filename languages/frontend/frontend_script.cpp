@@ -261,7 +261,8 @@ void TatFrontEndScript::RepeatTestBefore(TNoTerminalNode*) {
 namespace {
 
 String CaseLabel(int32_t ACase, const char* AKind, int32_t ABranch) {
-  return QStringLiteral("@Case%1%2%3").arg(ACase).arg(QLatin1String(AKind)).arg(ABranch);
+  return QLatin1String("@Case") + QString::number(ACase) + QLatin1String(AKind) +
+         QString::number(ABranch);
 }
 
 }  // namespace

@@ -191,8 +191,12 @@ String TNoTerminalNode::InputToken() const {
   return Buffer().mid(FInputInitialPos - 1, length);
 }
 
-String TNoTerminalNode::StrToken() const {
-  const String token = InputToken();
+String TNoTerminalNode::StrToken() const { return StrTokenView().toString(); }
+
+QStringView TNoTerminalNode::StrTokenView() const {
+  const int length = TokenLenght();
+  if (length <= 0 || FInputInitialPos < 1) return {};
+  const QStringView token = QStringView(Buffer()).mid(FInputInitialPos - 1, length);
   if (!FatSyntaxParser) return token;
   TSyntaxComments& comments = FatSyntaxParser->Comments();
   for (int i = 0; i < token.size(); ++i) {

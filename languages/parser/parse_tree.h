@@ -93,6 +93,8 @@ public:
   String InputToken() const;
   // InputToken cut before the first remark that starts inside it.
   String StrToken() const;
+  // The same without a copy: valid while the node's buffer is unchanged.
+  QStringView StrTokenView() const;
   // The character at 1-based offset i of the node's text; a null character outside it.
   QChar GetInputChar(int i) const;
 

@@ -315,6 +315,44 @@ void TatSyntaxParser::PrepareCheck() {
   // A handler that runs on every pass may keep state of its own; skipping text it would see
   // again could change what it does.
   FFailureMemoOff = FOnExtractRemark && !FExtractRemarksOnce;
+  PrepareQuickFailures();
+}
+
+void TatSyntaxParser::PrepareQuickFailures() {
+  if (FQuickFailuresFor != FCompiled) {
+    FQuickFailures = MakeQuickFailures(
+        *FCompiled, {FStringDelimitter.unicode(), &FCustomLexemes, FAllowUnicodeIds});
+    FQuickFailuresFor = FCompiled;
+  }
+  // Handlers that watch nodes come and go must see every attempt.
+  FQuick = FOnNewNode || FOnRefuseNode || FQuickFailures.empty() ? nullptr : FQuickFailures.data();
+}
+
+bool TatSyntaxParser::QuickFailure(int ASequence, int APos, int ARuleIndex,
+                                   TMatchOutcome& AOutcome) {
+  if (!FQuick) return false;
+  const TQuickFailure& q = FQuick[ASequence];
+  if (!q.Known || FContinueOnRemarks || FLastRemarkFound > APos) return false;
+  // Remarks, the end of the buffer and what lies behind a fitting character are left to the
+  // attempt itself.
+  int pos = APos;
+  for (;;) {
+    if (pos > FEndPos) return false;
+    const char16_t c = FData[pos - 1].unicode();
+    if (c < 128 ? FOpenerStart[c] : FOpenerNonAscii) return false;
+    if (c <= 32 && q.LeadBlanks) {
+      ++pos;
+      continue;
+    }
+    if (c < 128 ? q.First[c] : q.NonAscii) return false;
+    break;
+  }
+  if (FDepth + q.Depth > FMaxNestingDepth) return false;
+  FBranchCount += q.Effort;
+  if (pos > FResults->MaxInputPos)
+    NoteStop(q.NoteCaller ? ARuleIndex : q.NoteRule, pos, srIncorrect);
+  AOutcome = {srIncorrect, pos, q.SyntaxPos, QChar()};
+  return true;
 }
 
 void TatSyntaxParser::FinishCheck() {
@@ -574,6 +612,14 @@ bool TatSyntaxParser::MatchRule(TNoTerminalNodes* ANodes, int ARule, int& APos,
   const int effortBefore = FBranchCount;
   const int count = ANodes->Count();
   const int start = APos;
+  if (QuickFailure(FCompiled->RuleSequence[ARule], APos, ARule, AFailure)) {
+    if (memo && FBranchCount - effortBefore >= kFailureMemoEffort &&
+        static_cast<size_t>(start) < FFailureMemoAt.size()) {
+      FFailureMemo.emplace(key, TFailureMemo{AFailure.State, AFailure.InputPos, AFailure.Suggestion});
+      FFailureMemoAt[static_cast<size_t>(start)] = true;
+    }
+    return false;
+  }
   TNoTerminalNode* node = ANodes->Add(ARule);
   node->SetInputInitialPos(APos);
   if (FOnNewNode) FOnNewNode(node);
@@ -817,7 +863,8 @@ TatSyntaxParser::TMatchOutcome TatSyntaxParser::MatchSyntax(TNoTerminalNodes* AN
 
       case ekOptional: {
         const int count = ANodes->Count();
-        const TMatchOutcome r = MatchSyntax(ANodes, e.Arg, pos, ruleIndex);
+        TMatchOutcome r;
+        if (!QuickFailure(e.Arg, pos, ruleIndex, r)) r = MatchSyntax(ANodes, e.Arg, pos, ruleIndex);
         if (IsMatch(r.State, target)) {
           pos = r.InputPos;
           suggest = true;
@@ -831,7 +878,8 @@ TatSyntaxParser::TMatchOutcome TatSyntaxParser::MatchSyntax(TNoTerminalNodes* AN
 
       case ekRepetition: {
         int count = ANodes->Count();
-        TMatchOutcome r = MatchSyntax(ANodes, e.Arg, pos, ruleIndex);
+        TMatchOutcome r;
+        if (!QuickFailure(e.Arg, pos, ruleIndex, r)) r = MatchSyntax(ANodes, e.Arg, pos, ruleIndex);
         if (!IsMatch(r.State, target)) {
           UndoAttempt(ANodes, count, pos);
           state = r.State;
@@ -850,7 +898,7 @@ TatSyntaxParser::TMatchOutcome TatSyntaxParser::MatchSyntax(TNoTerminalNodes* AN
           }
           count = ANodes->Count();
           const int before = pos;
-          r = MatchSyntax(ANodes, e.Arg, pos, ruleIndex);
+          if (!QuickFailure(e.Arg, pos, ruleIndex, r)) r = MatchSyntax(ANodes, e.Arg, pos, ruleIndex);
           if (!IsMatch(r.State, target)) {
             UndoAttempt(ANodes, count, pos);
             break;
@@ -869,7 +917,9 @@ TatSyntaxParser::TMatchOutcome TatSyntaxParser::MatchSyntax(TNoTerminalNodes* AN
         bool matched = false;
         TMatchOutcome kept{srNotDefined, start, 0, QChar()};
         for (int k = 0; k < e.Count; ++k) {
-          const TMatchOutcome r = MatchSyntax(ANodes, e.Arg + k, start, ruleIndex);
+          TMatchOutcome r;
+          if (!QuickFailure(e.Arg + k, start, ruleIndex, r))
+            r = MatchSyntax(ANodes, e.Arg + k, start, ruleIndex);
           if (IsMatch(r.State, target)) {
             pos = r.InputPos;
             suggest = true;

@@ -56,6 +56,7 @@
 
 #include "languages/parser/grammar_rules.h"
 #include "languages/parser/parse_tree.h"
+#include "languages/parser/quick_failures.h"
 
 #include <QStringList>
 #include <array>
@@ -213,13 +214,20 @@ public:
   // --- Lexical settings ----------------------------------------------------------------------
   TSyntaxComments& Comments() { return FComments; }
   QChar StringDelimitter() const { return FStringDelimitter; }
-  void SetStringDelimitter(QChar AValue) { FStringDelimitter = AValue; }
+  void SetStringDelimitter(QChar AValue) {
+    FStringDelimitter = AValue;
+    FQuickFailuresFor.reset();
+  }
   const String& CustomLexemes(int i) const { return FCustomLexemes.at(static_cast<size_t>(i)); }
   void SetCustomLexemes(int i, const String& AValue) {
     FCustomLexemes.at(static_cast<size_t>(i)) = AValue;
+    FQuickFailuresFor.reset();
   }
   bool AllowUnicodeIds() const { return FAllowUnicodeIds; }
-  void SetAllowUnicodeIds(bool AValue) { FAllowUnicodeIds = AValue; }
+  void SetAllowUnicodeIds(bool AValue) {
+    FAllowUnicodeIds = AValue;
+    FQuickFailuresFor.reset();
+  }
   // Whether a word of the grammar ("else") matches a whole word of the input only, not the
   // start of a longer one ("ElseIf", "Else1"). Off by default: a grammar may run a word into
   // what follows it.
@@ -373,6 +381,10 @@ private:
                             int ARuleIndex);
   TMatchOutcome MatchLiteral(int ASequence, int AInputPos, int ARuleIndex);
   bool MatchRule(TNoTerminalNodes* ANodes, int ARule, int& APos, TMatchOutcome& AFailure);
+  // Answers an attempt of the sequence at APos without making it, when the attempt would fail
+  // on its first character; false when it has to be made.
+  bool QuickFailure(int ASequence, int APos, int ARuleIndex, TMatchOutcome& AOutcome);
+  void PrepareQuickFailures();
   bool AtEndOfInput(int& APos, bool AMayResume);
   // Whether the character at APos (1-based) would continue a word.
   bool WordGoesOn(int APos) const;
@@ -467,6 +479,11 @@ private:
   };
   bool FStreamScanning = false;
   TStreamState FStream;
+  // Attempts answered by their first character (quick_failures.h), by sequence; made for the
+  // grammar in FQuickFailuresFor and the lexical settings, dropped when those change.
+  std::vector<parser_detail::TQuickFailure> FQuickFailures;
+  std::shared_ptr<const parser_detail::TCompiledGrammar> FQuickFailuresFor;
+  const parser_detail::TQuickFailure* FQuick = nullptr;  // this check's, nullptr when off
   // Nodes of abandoned attempts, kept for the next attempts.
   std::vector<TNoTerminalNode*> FSpareNodes;
   std::vector<TNoTerminalNode*> FRecycling;

@@ -132,7 +132,7 @@ String TatPascalScript::BuildWatchScript(const String& AVarName, const String& A
 }
 
 bool TatPascalScript::AcceptIdentifier(TNoTerminalNode* ANode) const {
-  if (!IsOneOfWords(ANode->StrToken(), ReservedWords)) return true;
+  if (!IsOneOfWords(ANode->StrTokenView(), ReservedWords)) return true;
   // A member name after a dot may be any word (Obj.End, Form.Case).
   const TNoTerminalNode* parent = ANode->ParentNode();
   const TNoTerminalNode* grandParent = parent ? parent->ParentNode() : nullptr;

@@ -10,7 +10,7 @@ const TTypeInfo IStreamPersistTypeInfo{tkInterface, "IStreamPersist", {}};
 
 namespace {
 
-struct TRegistry {
+struct TInterfaceRegistry {
   std::vector<std::pair<PTypeInfo, TIntfTypeData>> Interfaces;
   struct TImplementation {
     PTypeInfo Intf;
@@ -19,7 +19,7 @@ struct TRegistry {
   };
   std::vector<TImplementation> Implementations;
 
-  TRegistry() {
+  TInterfaceRegistry() {
     Interfaces.push_back({&IInterfaceTypeInfo,
                           {nullptr, {ifHasGuid}, {0x00000000, 0x0000, 0x0000,
                                                   {0xC0, 0, 0, 0, 0, 0, 0, 0x46}},
@@ -32,8 +32,8 @@ struct TRegistry {
   }
 };
 
-TRegistry& Registry() {
-  static TRegistry registry;
+TInterfaceRegistry& InterfaceRegistry() {
+  static TInterfaceRegistry registry;
   return registry;
 }
 
@@ -41,29 +41,29 @@ TRegistry& Registry() {
 
 void RegisterInterface(PTypeInfo AIntf, const TIntfTypeData& AData) {
   if (!AIntf || AIntf->Kind != tkInterface || FindInterface(AData.Guid)) return;
-  Registry().Interfaces.push_back({AIntf, AData});
+  InterfaceRegistry().Interfaces.push_back({AIntf, AData});
 }
 
 const TIntfTypeData* GetIntfTypeData(PTypeInfo AIntf) {
-  for (const auto& [intf, data] : Registry().Interfaces)
+  for (const auto& [intf, data] : InterfaceRegistry().Interfaces)
     if (intf == AIntf) return &data;
   return nullptr;
 }
 
 PTypeInfo FindInterface(const TGUID& AGuid) {
-  for (const auto& [intf, data] : Registry().Interfaces)
+  for (const auto& [intf, data] : InterfaceRegistry().Interfaces)
     if (data.Guid == AGuid) return intf;
   return nullptr;
 }
 
 std::vector<PTypeInfo> RegisteredInterfaces() {
   std::vector<PTypeInfo> result;
-  for (const auto& entry : Registry().Interfaces) result.push_back(entry.first);
+  for (const auto& entry : InterfaceRegistry().Interfaces) result.push_back(entry.first);
   return result;
 }
 
 bool RegisterImplementation(PTypeInfo AIntf, TClass AClass, const void* AMethods) {
-  Registry().Implementations.push_back({AIntf, AClass, AMethods});
+  InterfaceRegistry().Implementations.push_back({AIntf, AClass, AMethods});
   return true;
 }
 
@@ -71,7 +71,7 @@ const void* GetInterfaceMethods(const TObject* AObject, PTypeInfo AIntf) {
   if (!AObject || !AIntf) return nullptr;
   const bool root = AIntf == &IInterfaceTypeInfo;
   for (TClass cls = AObject->ClassType(); cls; cls = cls->ClassParent())
-    for (const auto& entry : Registry().Implementations)
+    for (const auto& entry : InterfaceRegistry().Implementations)
       if (entry.Class == cls && (root || entry.Intf == AIntf)) return entry.Methods;
   return nullptr;
 }

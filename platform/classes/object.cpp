@@ -78,16 +78,16 @@ const TFieldEntry* TMetaClass::FieldEntry(const String& name) const {
 // ---- TObject -------------------------------------------------------------------------------
 
 namespace {
-// Handles count up from 1; a retired handle is not given again before the counter wraps, and
+// ObjectHandles count up from 1; a retired handle is not given again before the counter wraps, and
 // after a wrap a value still in use is skipped.
-struct THandleTable {
+struct TObjectHandleTable {
   std::mutex Lock;
   std::unordered_map<int, TObject*> Objects;
   int Next = 1;
 };
 // Never destroyed: objects may still be freed while the program's statics go away.
-THandleTable& Handles() {
-  static THandleTable* table = new THandleTable;
+TObjectHandleTable& ObjectHandles() {
+  static TObjectHandleTable* table = new TObjectHandleTable;
   return *table;
 }
 }  // namespace
@@ -95,7 +95,7 @@ THandleTable& Handles() {
 TObject::~TObject() {
   int handle = FHandle.load(std::memory_order_relaxed);
   if (handle) {
-    THandleTable& t = Handles();
+    TObjectHandleTable& t = ObjectHandles();
     std::lock_guard guard(t.Lock);
     t.Objects.erase(handle);
   }
@@ -110,7 +110,7 @@ int ObjectToHandle(TObject* object) {
   if (!object) return 0;
   int handle = object->FHandle.load(std::memory_order_acquire);
   if (handle) return handle;
-  THandleTable& t = Handles();
+  TObjectHandleTable& t = ObjectHandles();
   std::lock_guard guard(t.Lock);
   handle = object->FHandle.load(std::memory_order_relaxed);
   if (handle) return handle;
@@ -125,7 +125,7 @@ int ObjectToHandle(TObject* object) {
 
 TObject* HandleToObject(int handle) {
   if (handle <= 0) return nullptr;
-  THandleTable& t = Handles();
+  TObjectHandleTable& t = ObjectHandles();
   std::lock_guard guard(t.Lock);
   auto it = t.Objects.find(handle);
   return it == t.Objects.end() ? nullptr : it->second;
@@ -143,7 +143,7 @@ struct TClassRegistry {
   std::mutex Lock;
   QHash<String, TClass> ByName;  // upper-cased name
 };
-TClassRegistry& Registry() {
+TClassRegistry& ClassRegistry() {
   static TClassRegistry* registry = new TClassRegistry;  // outlives every static user
   return *registry;
 }
@@ -160,7 +160,7 @@ void RegisterUnder(TClassRegistry& r, TClass cls, const String& name) {
 }  // namespace
 
 void RegisterClass(TClass cls) {
-  TClassRegistry& r = Registry();
+  TClassRegistry& r = ClassRegistry();
   std::lock_guard guard(r.Lock);
   for (TClass c = cls; c && c != TObject::StaticClass(); c = c->ClassParent())
     RegisterUnder(r, c, c->ClassName());
@@ -171,20 +171,20 @@ void RegisterClasses(std::initializer_list<TClass> classes) {
 }
 
 void RegisterClassAlias(TClass cls, const String& alias) {
-  TClassRegistry& r = Registry();
+  TClassRegistry& r = ClassRegistry();
   std::lock_guard guard(r.Lock);
   RegisterUnder(r, cls, alias);
 }
 
 void UnRegisterClass(TClass cls) {
-  TClassRegistry& r = Registry();
+  TClassRegistry& r = ClassRegistry();
   std::lock_guard guard(r.Lock);
   for (auto it = r.ByName.begin(); it != r.ByName.end();)
     it = it.value() == cls ? r.ByName.erase(it) : std::next(it);
 }
 
 TClass GetClass(const String& name) {
-  TClassRegistry& r = Registry();
+  TClassRegistry& r = ClassRegistry();
   std::lock_guard guard(r.Lock);
   return r.ByName.value(name.toUpper(), nullptr);
 }

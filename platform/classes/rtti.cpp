@@ -53,14 +53,14 @@ struct TRttiRegistry {
   QHash<String, TRttiType*> Names;
 };
 
-TRttiRegistry& Registry() {
+TRttiRegistry& RttiRegistry() {
   // Lives for the whole process: types are looked up until the very end.
   static TRttiRegistry* const registry = new TRttiRegistry;
   return *registry;
 }
 
 TRttiType* TypeOf(PTypeInfo AType) {
-  TRttiRegistry& reg = Registry();
+  TRttiRegistry& reg = RttiRegistry();
   std::lock_guard guard(reg.Lock);
   auto it = reg.Types.find(AType);
   if (it != reg.Types.end()) return it.value();
@@ -468,7 +468,7 @@ void TRttiType::AddMember(std::shared_ptr<TRttiMember> AMember) {
 
 void TRttiType::EnsurePublished() const {
   if (FPublishedDone) return;
-  std::lock_guard guard(Registry().Lock);
+  std::lock_guard guard(RttiRegistry().Lock);
   if (FPublishedDone) return;
   if (TClass cls = MetaclassType()) {
     for (const TPublishedMember& member : cls->OwnPublished()) {
@@ -562,7 +562,7 @@ const TRttiType* GetRttiType(TClass AClass) {
 }
 
 const TRttiType* FindRttiType(const String& AName) {
-  TRttiRegistry& reg = Registry();
+  TRttiRegistry& reg = RttiRegistry();
   std::lock_guard guard(reg.Lock);
   return reg.Names.value(AName.toCaseFolded(), nullptr);
 }
@@ -571,7 +571,7 @@ void RegisterRttiType(PTypeInfo AType, const TRecordOps* AOps, std::vector<TRtti
   TRttiType* type = TypeOf(AType);
   if (AOps) type->SetRecordOps(AOps);
   for (TRttiDecl& decl : ADecls) type->AddMember(std::move(decl.Member));
-  TRttiRegistry& reg = Registry();
+  TRttiRegistry& reg = RttiRegistry();
   std::lock_guard guard(reg.Lock);
   reg.Names.insert(TypeInfoName(AType).toCaseFolded(), type);
 }

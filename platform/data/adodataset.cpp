@@ -9,6 +9,7 @@
 #include "platform/data/recordset_file.h"
 #include "platform/data/sqlcatalog.h"
 #include "platform/data/sqlvalues.h"
+#include "platform/rtl/scope_guard.h"
 #include "platform/rtl/textcodec.h"
 
 #include <QDateTime>
@@ -24,7 +25,13 @@
 namespace orv {
 
 ORV_IMPLEMENT_PUBLISHED(TCustomADODataSet, "ADODB",
+  ORV_PROPERTY(CacheSize, CacheSize, SetCacheSize).Default(1),
   ORV_PROPERTY(Connection, Connection, SetConnection),
+  ORV_PROPERTY(ConnectionString, ConnectionString, SetConnectionString),
+  ORV_PROPERTY(CursorLocation, CursorLocation, SetCursorLocation).Default(clUseClient),
+  ORV_PROPERTY(CursorType, CursorType, SetCursorType).Default(ctKeyset),
+  ORV_PROPERTY(ExecuteOptions, ExecuteOptions, SetExecuteOptions),
+  ORV_PROPERTY(MarshalOptions, MarshalOptions, SetMarshalOptions).Default(moMarshalAll),
   ORV_PROPERTY(DataSource, DataSource, SetDataSource),
   ORV_PROPERTY(EnableBCD, EnableBCD, SetEnableBCD).Default(true),
   ORV_PROPERTY(IndexName, IndexName, SetIndexName),
@@ -67,6 +74,7 @@ ORV_IMPLEMENT_PUBLISHED(TADOCommand, "ADODB",
   ORV_PROPERTY(CommandTimeout, CommandTimeout, SetCommandTimeout).Default(30),
   ORV_PROPERTY(CommandType, CommandType, SetCommandType).Default(cmdText),
   ORV_PROPERTY(Connection, Connection, SetConnection),
+  ORV_PROPERTY(ConnectionString, ConnectionString, SetConnectionString),
   ORV_PROPERTY(ExecuteOptions, ExecuteOptions, SetExecuteOptions),
   ORV_PROPERTY(ParamCheck, ParamCheck, SetParamCheck).Default(true),
   ORV_READONLY(Parameters, Parameters),
@@ -449,7 +457,34 @@ void TCustomADODataSet::DoOnNewRecord() {
   TDataSet::DoOnNewRecord();
 }
 
+namespace {
+
+// The connection a component makes of its own from a connection string; none for an empty one.
+std::unique_ptr<TADOConnection> ConnectionFromString(const String& ConnectionString) {
+  if (ConnectionString.isEmpty()) return nullptr;
+  auto connection = std::make_unique<TADOConnection>(nullptr);
+  connection->SetConnectionString(ConnectionString);
+  return connection;
+}
+
+}  // namespace
+
 void TCustomADODataSet::SetConnection(TADOConnection* Value) {
+  if (Value && Value == FOwnConnection.get()) return;
+  AttachConnection(Value);
+  FOwnConnection.reset();
+  FConnectionString.clear();
+}
+
+void TCustomADODataSet::SetConnectionString(const String& Value) {
+  CheckInactive();
+  std::unique_ptr<TADOConnection> connection = ConnectionFromString(Value);
+  AttachConnection(connection.get());
+  FOwnConnection = std::move(connection);
+  FConnectionString = Value;
+}
+
+void TCustomADODataSet::AttachConnection(TADOConnection* Value) {
   if (Value == FConnection) return;
   CheckInactive();
   if (FConnection) {
@@ -1596,6 +1631,20 @@ TADOCommand::TADOCommand(TComponent* AOwner)
 TADOCommand::~TADOCommand() { SetConnection(nullptr); }
 
 void TADOCommand::SetConnection(TADOConnection* Value) {
+  if (Value && Value == FOwnConnection.get()) return;
+  AttachConnection(Value);
+  FOwnConnection.reset();
+  FConnectionString.clear();
+}
+
+void TADOCommand::SetConnectionString(const String& Value) {
+  std::unique_ptr<TADOConnection> connection = ConnectionFromString(Value);
+  AttachConnection(connection.get());
+  FOwnConnection = std::move(connection);
+  FConnectionString = Value;
+}
+
+void TADOCommand::AttachConnection(TADOConnection* Value) {
   if (Value == FConnection) return;
   if (FConnection) {
     FConnection->UnregisterCommand(this);
@@ -1627,18 +1676,17 @@ int TADOCommand::Execute() {
   const String sql = CommandTypeSQL(FConnection, FCommandType, FCommandText);
   FConnection->Open();
   QSqlQuery query(Database(FConnection));
-  FExecuting = true;
-  try {
-    String text;
-    std::vector<Variant> values;
-    BindParameters(sql, FParameters.get(), FParamCheck, text, values);
-    ExecuteBound(query, text, values);
-  } catch (...) {
-    FExecuting = false;
-    throw;
-  }
-  FExecuting = false;
-  return query.numRowsAffected();
+  const auto executing = ScopedValue(FExecuting, true);
+  String text = sql;
+  TExecuteOptions options = FExecuteOptions;
+  FConnection->WillExecute(text, options, this);
+  std::vector<Variant> values;
+  String bound;
+  BindParameters(text, FParameters.get(), FParamCheck, bound, values);
+  ExecuteBound(query, bound, values);
+  const int affected = query.numRowsAffected();
+  FConnection->ExecuteComplete(affected, this);
+  return affected;
 }
 
 void TADOCommand::Assign(TPersistent* Source) {

@@ -69,7 +69,23 @@ public:
   ~TCustomADODataSet() override;
 
   TADOConnection* Connection() const { return FConnection; }
+  // Drops a connection made from ConnectionString.
   void SetConnection(TADOConnection* Value);
+  // A dataset may open without a TADOConnection component: setting a connection string makes
+  // a connection of its own (and Connection then names it).
+  const String& ConnectionString() const { return FConnectionString; }
+  void SetConnectionString(const String& Value);
+  // Kept for form files: every row is read when the dataset opens, into the client's memory.
+  int CacheSize() const { return FCacheSize; }
+  void SetCacheSize(int Value) { FCacheSize = std::max(1, Value); }
+  TCursorLocation CursorLocation() const { return FCursorLocation; }
+  void SetCursorLocation(TCursorLocation Value) { FCursorLocation = Value; }
+  TCursorType CursorType() const { return FCursorType; }
+  void SetCursorType(TCursorType Value) { FCursorType = Value; }
+  TExecuteOptions ExecuteOptions() const { return FExecuteOptions; }
+  void SetExecuteOptions(TExecuteOptions Value) { FExecuteOptions = Value; }
+  TMarshalOption MarshalOptions() const { return FMarshalOptions; }
+  void SetMarshalOptions(TMarshalOption Value) { FMarshalOptions = Value; }
   TParameters* Parameters() const { return FParameters.get(); }
   bool ParamCheck() const { return FParamCheck; }
   void SetParamCheck(bool Value) { FParamCheck = Value; }
@@ -237,6 +253,7 @@ private:
   void ApplyOrder();
   static void SettleColumns(std::vector<TColumnInfo>& Columns, TRecordStore& Records,
                             const std::vector<uint8_t>& Kinds);
+  void AttachConnection(TADOConnection* Value);
   std::unique_ptr<TWriteTarget> WriteTargetOf(const QSqlDatabase& Db, const String& Table,
                                               const std::vector<TResultColumn>* Origins,
                                               std::vector<TColumnInfo>& Columns) const;
@@ -251,6 +268,13 @@ private:
   String FSort;
   bool FEnableBCD = true;
   TADOConnection* FConnection = nullptr;
+  std::unique_ptr<TADOConnection> FOwnConnection;
+  String FConnectionString;
+  int FCacheSize = 1;
+  TCursorLocation FCursorLocation = clUseClient;
+  TCursorType FCursorType = ctKeyset;
+  TExecuteOptions FExecuteOptions;
+  TMarshalOption FMarshalOptions = moMarshalAll;
   std::unique_ptr<TParameters> FParameters;
   std::unique_ptr<TWriteTarget> FTarget;
   std::vector<String> FColumnNames;
@@ -383,7 +407,12 @@ public:
   ~TADOCommand() override;
 
   TADOConnection* Connection() const { return FConnection; }
+  // Drops a connection made from ConnectionString.
   void SetConnection(TADOConnection* Value);
+  // A command may run without a TADOConnection component: setting a connection string makes
+  // a connection of its own.
+  const String& ConnectionString() const { return FConnectionString; }
+  void SetConnectionString(const String& Value);
   const String& CommandText() const { return FCommandText; }
   // Reads the text's parameters when ParamCheck is on (keeping the values of those still
   // named).
@@ -414,7 +443,10 @@ protected:
   void Notification(TComponent* AComponent, TOperation Operation) override;
 
 private:
+  void AttachConnection(TADOConnection* Value);
   TADOConnection* FConnection = nullptr;
+  std::unique_ptr<TADOConnection> FOwnConnection;
+  String FConnectionString;
   std::unique_ptr<TParameters> FParameters;
   String FCommandText;
   TCommandType FCommandType = cmdText;

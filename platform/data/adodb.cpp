@@ -22,20 +22,51 @@
 namespace orv {
 
 ORV_IMPLEMENT_PUBLISHED(TADOConnection, "ADODB",
+  ORV_PROPERTY(Attributes, Attributes, SetAttributes),
   ORV_PROPERTY(CommandTimeout, CommandTimeout, SetCommandTimeout).Default(30),
   ORV_PROPERTY(ConnectionString, ConnectionString, SetConnectionString),
   ORV_PROPERTY(ConnectionTimeout, ConnectionTimeout, SetConnectionTimeout).Default(15),
+  ORV_PROPERTY(ConnectOptions, ConnectOptions, SetConnectOptions).Default(coConnectUnspecified),
+  ORV_PROPERTY(CursorLocation, CursorLocation, SetCursorLocation).Default(clUseClient),
   ORV_PROPERTY(DefaultDatabase, DefaultDatabase, SetDefaultDatabase),
   ORV_PROPERTY(IsolationLevel, IsolationLevel, SetIsolationLevel).Default(ilCursorStability),
   ORV_PROPERTY(KeepConnection, KeepConnection, SetKeepConnection).Default(true),
   ORV_PROPERTY(Mode, Mode, SetMode).Default(cmUnknown),
   ORV_PROPERTY(Provider, Provider, SetProvider),
+  ORV_PROPERTY(OnBeginTransComplete, OnBeginTransComplete, OnBeginTransComplete),
+  ORV_PROPERTY(OnCommitTransComplete, OnCommitTransComplete, OnCommitTransComplete),
+  ORV_PROPERTY(OnConnectComplete, OnConnectComplete, OnConnectComplete),
   ORV_PROPERTY(OnDisconnect, OnDisconnect, OnDisconnect),
-  ORV_PROPERTY(OnWillConnect, OnWillConnect, OnWillConnect))
+  ORV_PROPERTY(OnExecuteComplete, OnExecuteComplete, OnExecuteComplete),
+  ORV_PROPERTY(OnInfoMessage, OnInfoMessage, OnInfoMessage),
+  ORV_PROPERTY(OnLogin, OnLogin, OnLogin),
+  ORV_PROPERTY(OnRollbackTransComplete, OnRollbackTransComplete, OnRollbackTransComplete),
+  ORV_PROPERTY(OnWillConnect, OnWillConnect, OnWillConnect),
+  ORV_PROPERTY(OnWillExecute, OnWillExecute, OnWillExecute))
 
 ORV_IMPLEMENT_EVENT(TWillConnectEvent, "Connection", "ConnectionString", "UserID", "Password",
                     "ConnectOptions", "EventStatus")
 ORV_IMPLEMENT_EVENT(TDisconnectEvent, "Connection", "EventStatus")
+ORV_IMPLEMENT_EVENT(TConnectErrorEvent, "Connection", "EventStatus")
+ORV_IMPLEMENT_EVENT(TBeginTransCompleteEvent, "Connection", "TransactionLevel", "EventStatus")
+ORV_IMPLEMENT_EVENT(TInfoMessageEvent, "Connection", "Message", "EventStatus")
+ORV_IMPLEMENT_EVENT(TWillExecuteEvent, "Connection", "CommandText", "ExecuteOptions",
+                    "EventStatus", "Command")
+ORV_IMPLEMENT_EVENT(TExecuteCompleteEvent, "Connection", "RecordsAffected", "EventStatus",
+                    "Command")
+ORV_IMPLEMENT_EVENT(TLoginEvent, "Sender", "Username", "Password")
+
+namespace {
+
+// Runs a report handler that has nothing to cancel.
+template <class TEvent, class... TArgs>
+void Report(const TEvent& Event, TArgs&&... Args) {
+  if (!Event) return;
+  TEventStatus status = esOK;
+  Event(std::forward<TArgs>(Args)..., status);
+}
+
+}  // namespace
 
 void OperationCancelled() { throw EADOError(QStringLiteral("Operation was cancelled")); }
 
@@ -165,6 +196,11 @@ void TADOConnection::DoConnect() {
     connectionString = WithConnectionKey(connectionString, QStringLiteral("User ID"), userID);
     connectionString = WithConnectionKey(connectionString, QStringLiteral("Password"), password);
   }
+  if (LoginPrompt() && OnLogin) {
+    const auto pairs = ReadConnectionString(connectionString);
+    OnLogin(this, ConnectionStringValue(pairs, QStringLiteral("User ID")),
+            ConnectionStringValue(pairs, QStringLiteral("Password")));
+  }
   const TSqlConnectionSettings settings = MapConnectionString(connectionString);
   if (!settings.NativeLibrary.isEmpty()) CheckNativeCodeAllowed(settings.NativeLibrary);
   if (!QSqlDatabase::isDriverAvailable(settings.DriverName))
@@ -195,6 +231,7 @@ void TADOConnection::DoConnect() {
     RaiseSqlError(error);
   }
   FInTransaction = false;
+  Report(OnConnectComplete, this);
 }
 
 void TADOConnection::DoDisconnect() {
@@ -214,8 +251,25 @@ void TADOConnection::DoDisconnect() {
 
 void TADOConnection::Execute(const String& CommandText, int& RecordsAffected,
                              TExecuteOptions ExecuteOptions) {
-  (void)ExecuteOptions;  // there is no asynchronous execution here
-  RecordsAffected = ExecuteWithValues(CommandText, {});
+  // The options ask for nothing here: there is no asynchronous execution.
+  String text = CommandText;
+  WillExecute(text, ExecuteOptions, nullptr);
+  RecordsAffected = ExecuteWithValues(text, {});
+  ExecuteComplete(RecordsAffected, nullptr);
+}
+
+void TADOConnection::WillExecute(String& CommandText, TExecuteOptions& ExecuteOptions,
+                                 TComponent* Command) {
+  if (!OnWillExecute) return;
+  TEventStatus status = esOK;
+  OnWillExecute(this, CommandText, ExecuteOptions, status, Command);
+  if (status == esCancel) OperationCancelled();
+}
+
+void TADOConnection::ExecuteComplete(int RecordsAffected, TComponent* Command) {
+  if (!OnExecuteComplete) return;
+  TEventStatus status = esOK;
+  OnExecuteComplete(this, RecordsAffected, status, Command);
 }
 
 int TADOConnection::ExecuteWithValues(const String& CommandText,
@@ -239,6 +293,7 @@ int TADOConnection::BeginTrans() {
   QSqlDatabase db = Database(FSqlConnectionName);
   if (!db.transaction()) RaiseSqlError(db.lastError());
   FInTransaction = true;
+  Report(OnBeginTransComplete, this, 1);
   return 1;
 }
 
@@ -247,6 +302,8 @@ void TADOConnection::CommitTrans() {
   QSqlDatabase db = Database(FSqlConnectionName);
   if (!db.commit()) RaiseSqlError(db.lastError());
   FInTransaction = false;
+  Report(OnCommitTransComplete, this);
+  if (FAttributes.Contains(xaCommitRetaining)) BeginTrans();
 }
 
 void TADOConnection::RollbackTrans() {
@@ -255,6 +312,8 @@ void TADOConnection::RollbackTrans() {
   // The transaction is over even when the driver reports a failure.
   FInTransaction = false;
   if (!db.rollback()) RaiseSqlError(db.lastError());
+  Report(OnRollbackTransComplete, this);
+  if (FAttributes.Contains(xaAbortRetaining)) BeginTrans();
 }
 
 TObjectStates TADOConnection::State() const {

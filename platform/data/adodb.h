@@ -40,6 +40,12 @@ ORV_ENUM(TSchemaInfo, siAsserts, siCatalogs, siCharacterSets, siCollations, siCo
          siProviderSpecific)
 ORV_ENUM(TEventStatus, esOK, esErrorsOccured, esCantDeny, esCancel, esUnwantedEvent)
 ORV_ENUM(TConnectOption, coConnectUnspecified, coAsyncConnect)
+ORV_ENUM(TCursorLocation, clUseServer, clUseClient)
+ORV_ENUM(TCursorType, ctUnspecified, ctOpenForwardOnly, ctKeyset, ctDynamic, ctStatic)
+ORV_ENUM(TMarshalOption, moMarshalAll, moMarshalModifiedOnly)
+ORV_ENUM(TXactAttribute, xaCommitRetaining, xaAbortRetaining)
+using TXactAttributes = TSet<TXactAttribute>;
+ORV_SET_TYPEINFO(TXactAttributes, TXactAttribute)
 
 // The connection's own events. OnWillConnect runs before a connection opens and may change
 // what it opens with; esCancel stops the open with EADOError "Operation was cancelled".
@@ -48,6 +54,24 @@ ORV_EVENT(TWillConnectEvent,
           void(TADOConnection* Connection, String& ConnectionString, String& UserID,
                String& Password, TConnectOption& ConnectOptions, TEventStatus& EventStatus))
 ORV_EVENT(TDisconnectEvent, void(TADOConnection* Connection, TEventStatus& EventStatus))
+// What the connection reports once an operation went through: the open (OnConnectComplete),
+// the end of a transaction (OnCommitTransComplete, OnRollbackTransComplete), the start of one
+// with its level, a command with the rows it changed (Command: the TADOCommand that ran it, or
+// nil for the connection's own Execute). OnWillExecute comes first and may change the text;
+// esCancel there stops the command with EADOError "Operation was cancelled". OnInfoMessage
+// carries a driver's notices, which the drivers here do not pass on.
+ORV_EVENT(TConnectErrorEvent, void(TADOConnection* Connection, TEventStatus& EventStatus))
+ORV_EVENT(TBeginTransCompleteEvent,
+          void(TADOConnection* Connection, int TransactionLevel, TEventStatus& EventStatus))
+ORV_EVENT(TInfoMessageEvent,
+          void(TADOConnection* Connection, const String& Message, TEventStatus& EventStatus))
+ORV_EVENT(TWillExecuteEvent,
+          void(TADOConnection* Connection, String& CommandText, TExecuteOptions& ExecuteOptions,
+               TEventStatus& EventStatus, TComponent* Command))
+ORV_EVENT(TExecuteCompleteEvent, void(TADOConnection* Connection, int RecordsAffected,
+                                      TEventStatus& EventStatus, TComponent* Command))
+// With LoginPrompt, the user and password the connection is about to open with.
+ORV_EVENT(TLoginEvent, void(TObject* Sender, const String& Username, const String& Password))
 
 // What an event handler's esCancel does to the operation it was asked about.
 [[noreturn]] void OperationCancelled();
@@ -87,6 +111,14 @@ public:
   void SetIsolationLevel(TIsolationLevel Value) { FIsolationLevel = Value; }
   bool KeepConnection() const { return FKeepConnection; }
   void SetKeepConnection(bool Value) { FKeepConnection = Value; }
+  // Whether a commit or a rollback starts the next transaction at once.
+  TXactAttributes Attributes() const { return FAttributes; }
+  void SetAttributes(TXactAttributes Value) { FAttributes = Value; }
+  // Kept for form files: connections open in the foreground and cursors are the client's.
+  TConnectOption ConnectOptions() const { return FConnectOptions; }
+  void SetConnectOptions(TConnectOption Value) { FConnectOptions = Value; }
+  TCursorLocation CursorLocation() const { return FCursorLocation; }
+  void SetCursorLocation(TCursorLocation Value) { FCursorLocation = Value; }
 
   // Runs a command that returns no rows; RecordsAffected gets the driver's count of changed
   // rows (-1 when it cannot tell). Opens the connection when closed. EADOError with the
@@ -139,9 +171,19 @@ public:
   TADOCommand* Commands(int Index) const;
   void RegisterCommand(TADOCommand* Command);
   void UnregisterCommand(TADOCommand* Command);
+  // Around a command of this connection: OnWillExecute (which may change the text) and
+  // OnExecuteComplete.
+  void WillExecute(String& CommandText, TExecuteOptions& ExecuteOptions, TComponent* Command);
+  void ExecuteComplete(int RecordsAffected, TComponent* Command);
 
   TWillConnectEvent OnWillConnect;
   TDisconnectEvent OnDisconnect;
+  TConnectErrorEvent OnConnectComplete, OnCommitTransComplete, OnRollbackTransComplete;
+  TBeginTransCompleteEvent OnBeginTransComplete;
+  TInfoMessageEvent OnInfoMessage;
+  TWillExecuteEvent OnWillExecute;
+  TExecuteCompleteEvent OnExecuteComplete;
+  TLoginEvent OnLogin;
 
 protected:
   bool GetConnected() const override;
@@ -160,6 +202,9 @@ private:
   int FConnectionTimeout = 15;
   bool FKeepConnection = true;
   bool FInTransaction = false;
+  TXactAttributes FAttributes;
+  TConnectOption FConnectOptions = coConnectUnspecified;
+  TCursorLocation FCursorLocation = clUseClient;
   std::vector<TADOCommand*> FCommands;
 };
 

@@ -54,6 +54,8 @@ ORV_IMPLEMENT_PUBLISHED(TDataSet, "DB",
   ORV_PROPERTY(AfterDelete, AfterDelete, AfterDelete),
   ORV_PROPERTY(BeforeScroll, BeforeScroll, BeforeScroll),
   ORV_PROPERTY(AfterScroll, AfterScroll, AfterScroll),
+  ORV_PROPERTY(BeforeRefresh, BeforeRefresh, BeforeRefresh),
+  ORV_PROPERTY(AfterRefresh, AfterRefresh, AfterRefresh),
   ORV_PROPERTY(OnDeleteError, OnDeleteError, OnDeleteError),
   ORV_PROPERTY(OnEditError, OnEditError, OnEditError),
   ORV_PROPERTY(OnCalcFields, OnCalcFields, OnCalcFields),
@@ -793,6 +795,7 @@ void TDataSet::ClearFields() {
 
 void TDataSet::Refresh() {
   CheckBrowseMode();
+  Fire(BeforeRefresh);
   const int position = FCursor;
   std::vector<TColumnInfo> columns;
   TRecordStore records;
@@ -802,6 +805,7 @@ void TDataSet::Refresh() {
   Rebuild(-1);
   if (!FVisible.empty()) FCursor = std::clamp(position, 0, int(FVisible.size()) - 1);
   Notify(deDataSetChange);
+  Fire(AfterRefresh);
 }
 
 void TDataSet::RecordsChanged(int KeepRow) {

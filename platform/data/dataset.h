@@ -176,7 +176,8 @@ public:
 
   TDataSetNotifyEvent BeforeOpen, AfterOpen, BeforeClose, AfterClose, BeforeInsert,
       AfterInsert, BeforeEdit, AfterEdit, BeforePost, AfterPost, BeforeCancel, AfterCancel,
-      BeforeDelete, AfterDelete, BeforeScroll, AfterScroll, OnNewRecord;
+      BeforeDelete, AfterDelete, BeforeScroll, AfterScroll, BeforeRefresh, AfterRefresh,
+      OnNewRecord;
   TFilterRecordEvent OnFilterRecord;
   // Calculated fields (fkCalculated, fkInternalCalc) get their values from OnCalcFields, run
   // in state dsCalcFields when a record's calculated value is first read. With

@@ -18,7 +18,7 @@ enum TCompareOp : uint8_t { coEq, coNe, coLt, coGt, coLe, coGe };
 constexpr int MaxDepth = 200;
 constexpr int MaxHeight = 2000;
 
-bool IsNullValue(const Variant& v) { return VarIsNull(v) || VarIsClear(v); }
+bool IsNullOrClear(const Variant& v) { return VarIsNull(v) || VarIsClear(v); }
 
 }  // namespace
 
@@ -308,7 +308,7 @@ bool MatchesLike(QStringView Text, QStringView Pattern, Qt::CaseSensitivity Cs) 
 
 Variant TDataExpression::Compare(int Op, const Variant& L, const Variant& R, bool Partial,
                                    TFilterSettings Settings) const {
-  if (IsNullValue(L) || IsNullValue(R)) return Variant::Null();
+  if (IsNullOrClear(L) || IsNullOrClear(R)) return Variant::Null();
   int order;
   if (VarIsStr(L) && VarIsStr(R)) {
     const Qt::CaseSensitivity cs = Settings.CaseInsensitive ? Qt::CaseInsensitive
@@ -344,7 +344,7 @@ Variant TDataExpression::Eval(int Node, const std::function<Variant(int)>& Value
   const TNode& node = FNodes[size_t(Node)];
   auto arg = [&](int i) { return Eval(node.Args[size_t(i)], Value, Settings); };
   // Three-valued truth: Null is unknown.
-  auto truth = [](const Variant& v) { return IsNullValue(v) ? -1 : int(v.AsBoolean()); };
+  auto truth = [](const Variant& v) { return IsNullOrClear(v) ? -1 : int(v.AsBoolean()); };
   switch (node.Kind) {
     case nkConst: return node.Constant;
     case nkField: return Value(node.Field);
@@ -369,16 +369,16 @@ Variant TDataExpression::Eval(int Node, const std::function<Variant(int)>& Value
     case nkCompare: return Compare(node.Op, arg(0), arg(1), node.Partial, Settings);
     case nkLike: {
       const Variant text = arg(0), pattern = arg(1);
-      if (IsNullValue(text) || IsNullValue(pattern)) return Variant::Null();
+      if (IsNullOrClear(text) || IsNullOrClear(pattern)) return Variant::Null();
       const bool match = MatchesLike(VarToStr(text), VarToStr(pattern),
                                      Settings.CaseInsensitive ? Qt::CaseInsensitive
                                                               : Qt::CaseSensitive);
       return Variant(match != node.Negated);
     }
-    case nkIsNull: return Variant(IsNullValue(arg(0)) != node.Negated);
+    case nkIsNull: return Variant(IsNullOrClear(arg(0)) != node.Negated);
     case nkIn: {
       const Variant v = arg(0);
-      if (IsNullValue(v)) return Variant::Null();
+      if (IsNullOrClear(v)) return Variant::Null();
       bool unknown = false;
       for (size_t i = 1; i < node.Args.size(); ++i) {
         const int t = truth(Compare(coEq, v, arg(int(i)), false, Settings));
@@ -389,11 +389,11 @@ Variant TDataExpression::Eval(int Node, const std::function<Variant(int)>& Value
     }
     case nkNegate: {
       const Variant v = arg(0);
-      return IsNullValue(v) ? Variant::Null() : -v;
+      return IsNullOrClear(v) ? Variant::Null() : -v;
     }
     default: {
       const Variant a = arg(0), b = arg(1);
-      if (IsNullValue(a) || IsNullValue(b)) return Variant::Null();
+      if (IsNullOrClear(a) || IsNullOrClear(b)) return Variant::Null();
       switch (node.Kind) {
         case nkAdd: return a + b;
         case nkSub: return a - b;
@@ -412,7 +412,7 @@ Variant TDataExpression::Evaluate(const std::function<Variant(int)>& Value,
 bool TDataExpression::Accepts(const std::function<Variant(int)>& Value,
                                 TFilterSettings Settings) const {
   const Variant v = Evaluate(Value, Settings);
-  return !IsNullValue(v) && v.AsBoolean();
+  return !IsNullOrClear(v) && v.AsBoolean();
 }
 
 }  // namespace orv

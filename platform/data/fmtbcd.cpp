@@ -29,9 +29,9 @@ struct TDecimal {
   int IntegerDigits() const { return static_cast<int>(Digits.size()) - Scale; }
 };
 
-[[noreturn]] void RaiseOverflow() { throw EBcdOverflowException(QStringLiteral("BCD overflow")); }
+[[noreturn]] void RaiseBcdOverflow() { throw EBcdOverflowException(QStringLiteral("BCD overflow")); }
 
-[[noreturn]] void RaiseInvalid(const String& text) {
+[[noreturn]] void RaiseBcdInvalid(const String& text) {
   throw EBcdException(QStringLiteral("'%1' is not a valid BCD value").arg(text));
 }
 
@@ -90,11 +90,11 @@ TBcd Pack(TDecimal d) {
   TrimLeadingZeros(d);
   if (d.Scale > MaxScale) RoundToScale(d, MaxScale);
   TrimLeadingZeros(d);
-  if (d.IntegerDigits() > MaxDigits) RaiseOverflow();
+  if (d.IntegerDigits() > MaxDigits) RaiseBcdOverflow();
   if (static_cast<int>(d.Digits.size()) > MaxDigits) {
     RoundToScale(d, MaxDigits - d.IntegerDigits());
     TrimLeadingZeros(d);
-    if (static_cast<int>(d.Digits.size()) > MaxDigits) RaiseOverflow();
+    if (static_cast<int>(d.Digits.size()) > MaxDigits) RaiseBcdOverflow();
   }
   if (d.Digits.empty()) d.Digits.push_back(0);
   TBcd bcd;
@@ -299,7 +299,7 @@ String DecimalToStr(TDecimal d, QChar decimalSeparator) {
 
 TDecimal ParseOrRaise(const String& text, QChar decimalSeparator) {
   TDecimal d;
-  if (!Parse(text, decimalSeparator, d)) RaiseInvalid(text);
+  if (!Parse(text, decimalSeparator, d)) RaiseBcdInvalid(text);
   return d;
 }
 
@@ -351,7 +351,7 @@ TBcd Int64ToBcd(int64_t value) {
 }
 
 TBcd DoubleToBcd(double value) {
-  if (!std::isfinite(value)) RaiseInvalid(String::number(value));
+  if (!std::isfinite(value)) RaiseBcdInvalid(String::number(value));
   // The shortest text that reads back as the same double: 0.1 stays 0.1.
   return Pack(ParseOrRaise(String::number(value, 'g', QLocale::FloatingPointShortest), u'.'));
 }
@@ -369,19 +369,19 @@ int64_t BcdToInt64(const TBcd& bcd, bool truncate) {
     RoundToScale(d, 0);
   }
   TrimLeadingZeros(d);
-  if (d.Digits.size() > 19) RaiseOverflow();
+  if (d.Digits.size() > 19) RaiseBcdOverflow();
   uint64_t magnitude = 0;
   for (uint8_t digit : d.Digits) magnitude = magnitude * 10 + digit;
   const uint64_t limit = static_cast<uint64_t>(std::numeric_limits<int64_t>::max()) +
                          (d.Negative ? 1 : 0);
-  if (magnitude > limit) RaiseOverflow();
+  if (magnitude > limit) RaiseBcdOverflow();
   return d.Negative ? static_cast<int64_t>(0 - magnitude) : static_cast<int64_t>(magnitude);
 }
 
 int32_t BcdToInteger(const TBcd& bcd, bool truncate) {
   const int64_t value = BcdToInt64(bcd, truncate);
   if (value < std::numeric_limits<int32_t>::min() || value > std::numeric_limits<int32_t>::max())
-    RaiseOverflow();
+    RaiseBcdOverflow();
   return static_cast<int32_t>(value);
 }
 

@@ -30,7 +30,7 @@ constexpr int kRaise = 2;
 // How near a header section's edge the mouse resizes it.
 constexpr int kDividerGrip = 4;
 
-void IndexError(int Index) {
+void TabIndexError(int Index) {
   throw EListError(QStringLiteral("List index out of bounds (%1)").arg(Index));
 }
 
@@ -275,7 +275,7 @@ const TCustomTabControl::TTabLayout& TCustomTabControl::Layout() const {
 }
 
 TRect TCustomTabControl::TabRect(int Index) const {
-  if (Index < 0 || Index >= TabCount()) IndexError(Index);
+  if (Index < 0 || Index >= TabCount()) TabIndexError(Index);
   return Layout().Rects[size_t(Index)];
 }
 
@@ -577,7 +577,7 @@ TPageControl::~TPageControl() {
 }
 
 TTabSheet* TPageControl::Pages(int Index) const {
-  if (Index < 0 || Index >= PageCount()) IndexError(Index);
+  if (Index < 0 || Index >= PageCount()) TabIndexError(Index);
   return FPages[size_t(Index)];
 }
 
@@ -607,7 +607,7 @@ void TPageControl::RemovePage(TTabSheet* Page) {
 void TPageControl::MovePage(TTabSheet* Page, int Index) {
   auto it = std::find(FPages.begin(), FPages.end(), Page);
   if (it == FPages.end()) return;
-  if (Index < 0 || Index >= PageCount()) IndexError(Index);
+  if (Index < 0 || Index >= PageCount()) TabIndexError(Index);
   FPages.erase(it);
   FPages.insert(FPages.begin() + Index, Page);
   PagesChanged();
@@ -855,7 +855,7 @@ void TCustomStatusBar::SetSizeGrip(bool Value) {
 
 // Panels run from the left; the last one reaches the right edge.
 TRect TCustomStatusBar::PanelRect(int Index) const {
-  if (Index < 0 || Index >= FPanels->Count()) IndexError(Index);
+  if (Index < 0 || Index >= FPanels->Count()) TabIndexError(Index);
   int left = 0;
   for (int i = 0; i < Index; ++i) left += FPanels->Items(i)->Width();
   const bool last = Index == FPanels->Count() - 1;

@@ -30,7 +30,7 @@ namespace {
 // Form files and files from outside: deeper trees than this are refused, not recursed into.
 constexpr int kMaxDepth = 1000;
 
-int CompareText(const String& A, const String& B) {
+int CompareNodeText(const String& A, const String& B) {
   return A.compare(B, Qt::CaseInsensitive);
 }
 }  // namespace
@@ -258,7 +258,7 @@ bool TTreeNode::CustomSort(TTVCompare SortProc, intptr_t Data, bool ARecurse) {
   TCustomTreeView* tree = TreeView();
   auto less = [&](TTreeNode* a, TTreeNode* b) {
     if (SortProc) return SortProc(a, b, Data) < 0;
-    return tree ? tree->Compare(a, b) < 0 : CompareText(a->FText, b->FText) < 0;
+    return tree ? tree->Compare(a, b) < 0 : CompareNodeText(a->FText, b->FText) < 0;
   };
   std::stable_sort(FChildren.begin(), FChildren.end(), less);
   for (size_t i = 0; i < FChildren.size(); ++i) FChildren[i]->FIndex = int(i);
@@ -1183,7 +1183,7 @@ int TCustomTreeView::Compare(TTreeNode* Node1, TTreeNode* Node2) {
   }
   if (FSortType == stData && Node1->Data() != Node2->Data())
     return Node1->Data() < Node2->Data() ? -1 : 1;
-  return CompareText(Node1->Text(), Node2->Text());
+  return CompareNodeText(Node1->Text(), Node2->Text());
 }
 
 bool TCustomTreeView::AlphaSort(bool ARecurse) { return FNodes->AlphaSort(ARecurse); }

@@ -34,7 +34,7 @@ namespace {
 
 // ---- Handle table ----
 
-struct THandleTable {
+struct TWidgetHandleTable {
   std::unordered_map<HWND, TWinControl*> Controls;
   HWND Next = 0;
   HWND Allocate(TWinControl* control) {
@@ -45,8 +45,8 @@ struct THandleTable {
     return Next;
   }
 };
-THandleTable& Handles() {
-  static THandleTable table;
+TWidgetHandleTable& Handles() {
+  static TWidgetHandleTable table;
   return table;
 }
 
@@ -487,6 +487,12 @@ bool TMessageFilter::Translate(TWinControl* control, QWidget* widget, QEvent* ev
         TMessage m{WM_TIMER, int32_t(it->second.ID), 0, 0};
         Deliver(control, m, true);
         return true;
+      }
+      case QEvent::ThemeChange: {
+        // The desktop's look changed: windows hear of it as on the platform.
+        TMessage m{WM_THEMECHANGED, 0, 0, 0};
+        Deliver(control, m, false);
+        return false;
       }
       case QEvent::ToolTip:
         // Hints are the application's: a control shows one through its hint window.

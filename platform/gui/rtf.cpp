@@ -13,7 +13,7 @@ namespace orv {
 namespace {
 // Twips (1/1440 inch) per pixel at 96 DPI.
 constexpr int kTwipsPerPixel = 15;
-constexpr int kMaxDepth = 512;
+constexpr int kMaxGroupDepth = 512;
 
 void AppendEscaped(QByteArray& Out, const QString& Text) {
   for (QChar ch : Text) {
@@ -130,7 +130,7 @@ public:
     while (i < n) {
       const char c = FData[i];
       if (c == '{') {
-        if (int(stack.size()) >= kMaxDepth) throw EReadError(QStringLiteral("Invalid RTF data"));
+        if (int(stack.size()) >= kMaxGroupDepth) throw EReadError(QStringLiteral("Invalid RTF data"));
         stack.push_back(state);
         ++i;
       } else if (c == '}') {

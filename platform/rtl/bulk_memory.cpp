@@ -7,14 +7,14 @@
 namespace orv {
 
 namespace {
-constexpr uintptr_t HugePage = uintptr_t(2) << 20;
+constexpr uintptr_t HugePageSize = uintptr_t(2) << 20;
 }
 
 void AdviseHugePages(void* Data, size_t Size) {
 #ifdef MADV_HUGEPAGE
   if (!Data || Size < BulkThreshold) return;
-  const uintptr_t begin = (reinterpret_cast<uintptr_t>(Data) + HugePage - 1) & ~(HugePage - 1);
-  const uintptr_t end = (reinterpret_cast<uintptr_t>(Data) + Size) & ~(HugePage - 1);
+  const uintptr_t begin = (reinterpret_cast<uintptr_t>(Data) + HugePageSize - 1) & ~(HugePageSize - 1);
+  const uintptr_t end = (reinterpret_cast<uintptr_t>(Data) + Size) & ~(HugePageSize - 1);
   // Only advice: a kernel without huge pages refuses it, and the memory works as before.
   if (end > begin) (void)::madvise(reinterpret_cast<void*>(begin), end - begin, MADV_HUGEPAGE);
 #else

@@ -36,7 +36,21 @@ void TatScript::AppendInstructionRecord(TSimplifiedCode* ACode) {
 
 // Labels are found by name through a case-folded hash; the linked list keeps their order of
 // creation.
-static String LabelKey(const String& AName) { return AName.toCaseFolded(); }
+static String LabelKey(const String& AName) {
+  // The front ends' own labels are ASCII, and mostly without capitals: those need neither
+  // Qt's Unicode tables nor, when already folded, a new string.
+  bool capitals = false;
+  for (const QChar c : AName) {
+    const char16_t u = c.unicode();
+    if (u >= 128) return AName.toCaseFolded();
+    capitals = capitals || (u >= u'A' && u <= u'Z');
+  }
+  if (!capitals) return AName;
+  String key = AName;
+  for (QChar& c : key)
+    if (c.unicode() >= u'A' && c.unicode() <= u'Z') c = QChar(char16_t(c.unicode() + 32));
+  return key;
+}
 
 TLabelSpec* TatScript::FindLabel(const String& AName) const {
   return FLabelIndex.value(LabelKey(AName), nullptr);

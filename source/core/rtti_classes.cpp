@@ -42,7 +42,7 @@ String RecordNameOfRttiType(PTypeInfo AType) {
 namespace {
 
 // The live object a script value names, nil when it names none (no error: callers test).
-TObject* ObjectOfValue(const Variant& AValue) {
+TObject* LiveObjectOfValue(const Variant& AValue) {
   const Variant& value = AValue.Deref();
   switch (value.VType()) {
     case varInteger:
@@ -93,11 +93,11 @@ TValue ScrPrepareValue(PTypeInfo AType, const Variant& AValue) {
       if (IsBooleanEnum(AType)) return TValue::FromOrdinal(AType, AValue != Variant(0) ? 1 : 0);
       return TValue::FromOrdinal(AType, AValue.Deref().AsInt64());
     case tkRecord:
-      if (auto* wrapper = Is<TGenericRecordWrapper>(ObjectOfValue(AValue)))
+      if (auto* wrapper = Is<TGenericRecordWrapper>(LiveObjectOfValue(AValue)))
         return wrapper->RecordValue().Cast(AType);
       break;
     case tkClassRef:
-      if (auto* cls = Is<TatClass>(ObjectOfValue(AValue))) return TValue::FromClass(cls->ClassRef());
+      if (auto* cls = Is<TatClass>(LiveObjectOfValue(AValue))) return TValue::FromClass(cls->ClassRef());
       break;
     case tkSet: {
       uint32_t mask = uint32_t(VarToInteger(AValue));

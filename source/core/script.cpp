@@ -36,7 +36,7 @@ TScriptFormLoaderProc ScriptFormLoaderHook = nullptr;
 
 namespace {
 
-constexpr int64_t CopyBufferSize = 1 << 20;
+constexpr int64_t ScriptCopyBufferSize = 1 << 20;
 
 // The parser's conversion of a 0-based character position into a 1-based row and column, the
 // lines joined by CR LF. A position on a line's CR or LF reports that line's last column.
@@ -483,7 +483,7 @@ void TatScript::SaveCodeToStream(TStream* AStream) {
   AStream->SetSize(0);
   TMemoryStream* image = CodeStream();
   image->SetPosition(0);
-  if (image->Size() > 0) AStream->CopyFrom(*image, image->Size(), CopyBufferSize);
+  if (image->Size() > 0) AStream->CopyFrom(*image, image->Size(), ScriptCopyBufferSize);
 }
 
 TMemoryStream* TatScript::CodeStream() const {

@@ -17,7 +17,7 @@ ORV_IMPLEMENT_CLASS(TatScriptRefactor, "atScript")
 
 namespace {
 
-const String LineBreak = QStringLiteral("\r\n");
+const String CrLf = QStringLiteral("\r\n");
 
 bool IsBlank(const String& AText) { return AText.trimmed().isEmpty(); }
 
@@ -166,7 +166,7 @@ String TatScriptRefactor::SourceText() const {
   const TStrings* lines = FScript->SourceCode();
   for (int i = 0; i < lines->Count(); ++i) {
     text += lines->Strings(i);
-    text += LineBreak;
+    text += CrLf;
   }
   return text;
 }
@@ -217,7 +217,7 @@ int TatScriptRefactor::InsertRoutineLines(const QStringList& ALines) {
   }
   for (int i = 0; i < ALines.size(); ++i) lines.insert(line + i, ALines[i]);
   String text;
-  for (const String& s : lines) text += s + LineBreak;
+  for (const String& s : lines) text += s + CrLf;
   SetSourceText(text);
   return line;
 }
@@ -277,7 +277,7 @@ String TatScriptRefactor::FormatUnitList(const QStringList& ANames, int AColumn)
       ++column;
     }
     if (column + name.size() > 60) {
-      text += LineBreak + QStringLiteral("  ") + name;
+      text += CrLf + QStringLiteral("  ") + name;
       column = int(name.size()) + 2;
     } else {
       text += name;

@@ -44,7 +44,7 @@ TScripterGlobals& Globals() {
 }
 
 // The class library's silent abort.
-[[noreturn]] void SilentAbort() { throw EAbort(QStringLiteral("Operation aborted")); }
+[[noreturn]] void AbortSilently() { throw EAbort(QStringLiteral("Operation aborted")); }
 
 [[noreturn]] void RaiseNoDefaultScript() {
   RaiseInternalError(QStringLiteral("Default script is not available"));
@@ -869,7 +869,7 @@ void TatCustomScripter::CompileError(const String& AMsg, int ARow, int ACol, Tat
   bool showException = true;
   if (!AScript || !AScript->IsDebugScript())
     DoCompileError(msg, ARow, ACol, showException, AScript);
-  if (!showException) SilentAbort();
+  if (!showException) AbortSilently();
   throw EatCompileError(msg + QStringLiteral(".\r\nSource position: ") + String::number(ARow) +
                         QLatin1Char(',') + String::number(ACol));
 }
@@ -889,7 +889,7 @@ void TatCustomScripter::RuntimeError(const String& AMsg, TatScript* AScript) {
   bool showException = true;
   if ((!AScript || !AScript->IsDebugScript()) && OnRuntimeError)
     OnRuntimeError(this, msg, row, col, showException);
-  if (!showException) SilentAbort();
+  if (!showException) AbortSilently();
   throw EatScripterRuntime(AScript, row, col, msg);
 }
 

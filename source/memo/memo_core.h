@@ -44,9 +44,11 @@ struct TFindOptions {
   bool Has(uint16_t Bit) const { return Bits & Bit; }
 };
 enum TFindOptionEx : uint16_t {
-  freDown = 1 << 0, freFindNext = 1 << 1, freMatchCase = 1 << 5, freReplace = 1 << 9,
-  freReplaceAll = 1 << 10, freWholeWord = 1 << 11, freSelection = 1 << 13,
-  freExpression = 1 << 14, freWrapAtEnd = 1 << 15,
+  freDown = 1 << 0, freFindNext = 1 << 1, freHideMatchCase = 1 << 2, freHideWholeWord = 1 << 3,
+  freHideUpDown = 1 << 4, freMatchCase = 1 << 5, freDisableMatchCase = 1 << 6,
+  freDisableUpDown = 1 << 7, freDisableWholeWord = 1 << 8, freReplace = 1 << 9,
+  freReplaceAll = 1 << 10, freWholeWord = 1 << 11, freShowHelp = 1 << 12,
+  freSelection = 1 << 13, freExpression = 1 << 14, freWrapAtEnd = 1 << 15,
 };
 // The formats a copy writes.
 enum TMemoClipboardFormat : uint8_t { cfText = 1, cfRTF = 2, cfHTML = 4 };

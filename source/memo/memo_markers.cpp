@@ -61,6 +61,18 @@ void TScrACorrect::Assign(const TScrACorrect& Source) {
   FNewValue->Assign(Source.FNewValue.get());
 }
 
+void TScrMemoChecker::SetMemo(TScrMemoCore* Value) {
+  if (Value == FMemo) return;
+  if (FMemo) FMemo->RemoveFreeNotification(this);
+  FMemo = Value;
+  if (FMemo) FMemo->FreeNotification(this);
+}
+
+void TScrMemoChecker::Notification(TComponent* AComponent, TOperation Operation) {
+  TComponent::Notification(AComponent, Operation);
+  if (Operation == opRemove && AComponent == FMemo) FMemo = nullptr;
+}
+
 void TScrMemoChecker::CheckLine(int LineNo) {
   if (FMemo) FMemo->ClearLineErrors(LineNo);
 }

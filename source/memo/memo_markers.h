@@ -88,8 +88,9 @@ class TScrMemoChecker : public TComponent {
   ORV_CLASS(TScrMemoChecker, TComponent)
 public:
   explicit TScrMemoChecker(TComponent* AOwner = nullptr) : TComponent(AOwner) {}
+  // The editor checked; forgotten when it is freed.
   TScrMemoCore* Memo() const { return FMemo; }
-  void SetMemo(TScrMemoCore* Value) { FMemo = Value; }
+  void SetMemo(TScrMemoCore* Value);
   TAutoCorrectType AutoCorrectType = acNone;
 
   virtual void CheckLine(int LineNo);
@@ -101,6 +102,9 @@ public:
   // Records the line's text before a correction as an undoable step in the editor's active
   // undo list (the shared document's when one is attached).
   void AddCorrectUndo(int LineNo, const String& OldText);
+
+protected:
+  void Notification(TComponent* AComponent, TOperation Operation) override;
 
 private:
   TScrMemoCore* FMemo = nullptr;

@@ -29,7 +29,8 @@ struct TStoreCase {
 
 const char* const Prelude =
     "uses Classes, SysUtils, DB, ADODB, FMTBcd, SqlTimSt;\n"
-    "var C, Q, D, N, F, S;\n"
+    "var C, Q, D, N, F, S, Log;\n"
+    "procedure Note(DataSet: TDataSet); begin Log := Log + 'r'; end;\n"
     "function Query(S: string): Variant;\n"
     "begin\n"
     "  Result := TADOQuery.Create(nil); Result.Connection := C;\n"
@@ -159,6 +160,18 @@ const TStoreCase StoreCases[] = {
      " D.CommandText := 'delete from tags where qty = :q'; D.Parameters.ParamByName('q').Value := 1;"
      " Result := IntToStr(D.Execute) + ' ' + Column(Query('select name from tags'), 'name');",
      "2 b;"},
+    {"ADataSetOpensOnAConnectionStringOfItsOwn", bkBoth,
+     "Log := ''; Q := TADOQuery.Create(nil); Q.ConnectionString := C.ConnectionString;"
+     " Q.SQL.Text := 'select name from tags order by name'; Q.BeforeRefresh := 'Note';"
+     " Q.AfterRefresh := 'Note'; Q.Open; Q.Refresh;"
+     " Result := Column(Q, 'name') + ' ' + Log + ' ' + IntToStr(Ord(Q.Connection <> nil));"
+     " D := TADOCommand.Create(nil); D.ConnectionString := C.ConnectionString;"
+     " D.CommandText := 'delete from tags where qty = 2';"
+     " Result := Result + ' ' + IntToStr(D.Execute); Q.CursorLocation := clUseServer;"
+     " Q.CacheSize := 0; Q.CursorType := ctStatic; Q.MarshalOptions := moMarshalModifiedOnly;"
+     " Result := Result + ' ' + IntToStr(Q.CursorLocation) + IntToStr(Q.CacheSize)"
+     " + IntToStr(Q.CursorType) + IntToStr(Q.MarshalOptions);",
+     "a;a;b; rr 1 1 0141"},
     {"TimeStampsWithAnOffsetKeepTheMoment", bkPostgreSQL,
      "Q := Query('select at from stamps'); F := Q.Fields[0]; S := F.AsSQLTimeStampOffset;"
      " Result := IntToStr(F.DataType) + ' ' + IntToStr(S.Hour - S.TimeZoneHour) + ':'"

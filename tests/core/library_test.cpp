@@ -6,6 +6,7 @@
 #include "source/core/script_exceptions.h"
 #include "source/core/script_library.h"
 #include "tests/core/scripter_fixture.h"
+#include "tests/platform/fixtures/qt_printers.h"
 #include "platform/classes/strings.h"
 
 #include <QCoreApplication>
@@ -18,8 +19,6 @@ namespace orv {
 namespace {
 
 using namespace scriptertest;
-
-inline void PrintTo(const QString& AText, std::ostream* AOut) { *AOut << AText.toStdString(); }
 
 // A library that counts its instances and defines one routine.
 class TatCountingLibrary : public TatScripterLibrary {

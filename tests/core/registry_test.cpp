@@ -5,6 +5,7 @@
 #include "source/core/script_exceptions.h"
 #include "source/core/script_library.h"
 #include "tests/core/scripter_fixture.h"
+#include "tests/platform/fixtures/qt_printers.h"
 
 #include <gtest/gtest.h>
 
@@ -12,8 +13,6 @@ namespace orv {
 namespace {
 
 using namespace scriptertest;
-
-inline void PrintTo(const QString& AText, std::ostream* AOut) { *AOut << AText.toStdString(); }
 
 TMachineProc Proc(int ATag) {
   // Distinct procedures that are never called: the registry only stores and compares them.

@@ -27,14 +27,14 @@ const char* const Counter =
     "PushGlobalVar 0\n"
     "Ret\n";
 
-std::function<void()> HostAction;
-void RunHostAction(void*, TatVirtualMachine*) {
-  if (HostAction) HostAction();
+std::function<void()> ScriptHostAction;
+void RunScriptHostAction(void*, TatVirtualMachine*) {
+  if (ScriptHostAction) ScriptHostAction();
 }
 
 class ScriptTest : public ::testing::Test {
 protected:
-  ~ScriptTest() override { HostAction = nullptr; }
+  ~ScriptTest() override { ScriptHostAction = nullptr; }
 
   template <class E, class F>
   static String ErrorOf(F ACall) {
@@ -46,10 +46,10 @@ protected:
     return {};
   }
 
-  // A unit whose main block calls the host routine "Host" (HostAction) and returns 1.
+  // A unit whose main block calls the host routine "Host" (ScriptHostAction) and returns 1.
   TTestScript* HostCallingScript() {
     F.Scripter->DefineMethod(QStringLiteral("Host"), 0, tkNone, nullptr,
-                             TMachineProc(&RunHostAction, nullptr));
+                             TMachineProc(&RunScriptHostAction, nullptr));
     TatClass* internal = F.Scripter->InternalClass();
     int classIndex = 0, methodIndex = 0;
     ResolveRegistryMember(F.Scripter.get(), internal->Name(), QStringLiteral("Host"), true,
@@ -114,7 +114,7 @@ TEST_F(ScriptTest, EditingTheSourceWhileRunningIsRefusedAndRolledBack) {
   s->Compile();
   const String before = s->SourceCode()->Text();
   QStringList errors;
-  HostAction = [&] {
+  ScriptHostAction = [&] {
     errors << ErrorOf<EatScripterFatal>([&] { s->SourceCode()->Add(QStringLiteral("Ret")); });
     errors << ErrorOf<EatScripterFatal>([&] { s->Clear(); });
     errors << ErrorOf<EatScripterFatal>([&] { s->Compile(); });

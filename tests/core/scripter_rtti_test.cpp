@@ -6,6 +6,7 @@
 #include "source/core/record_wrapper.h"
 #include "source/core/script_exceptions.h"
 #include "tests/core/scripter_fixture.h"
+#include "tests/platform/fixtures/qt_printers.h"
 
 #include <gtest/gtest.h>
 
@@ -18,8 +19,6 @@ ORV_SET_TYPEINFO(TRtColors, TRtColor)
 namespace {
 
 using namespace scriptertest;
-
-inline void PrintTo(const QString& AText, std::ostream* AOut) { *AOut << AText.toStdString(); }
 
 struct TRtPoint {
   int32_t X = 0;

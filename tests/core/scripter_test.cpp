@@ -5,6 +5,7 @@
 #include "platform/classes/streams.h"
 #include "source/core/script_exceptions.h"
 #include "tests/core/scripter_fixture.h"
+#include "tests/platform/fixtures/qt_printers.h"
 
 #include <gtest/gtest.h>
 
@@ -12,8 +13,6 @@ namespace orv {
 namespace {
 
 using namespace scriptertest;
-
-inline void PrintTo(const QString& AText, std::ostream* AOut) { *AOut << AText.toStdString(); }
 
 class TTestPascalScript : public TatScript {
   ORV_CLASS(TTestPascalScript, TatScript)

@@ -38,7 +38,7 @@ TOutcome RunProgram(const String& ACode, const Variant& AInput, bool AExecHook,
 
 // Runs ACode as linked and with the exec hook on (every instruction on its own): the same
 // result, or the same error at the same position.
-void ExpectSameAsSingleInstructions(const String& ACode, const Variant& AInput) {
+void ExpectLoopSameAsSingleInstructions(const String& ACode, const Variant& AInput) {
   SCOPED_TRACE(ACode.toStdString() + "\ninput=" + VarDebugText(AInput).toStdString());
   const TOutcome fused = RunProgram(ACode, AInput, false);
   const TOutcome single = RunProgram(ACode, AInput, true);
@@ -310,7 +310,7 @@ TEST_P(MachineLoopPrograms, SameResultsAsSingleInstructions) {
     for (const auto& c : cases) {
       const String stepped =
           LoopProgram(body.Code, c.Step, form.Global, form.GlobalArray, body.Prelude);
-      ExpectSameAsSingleInstructions(stepped, Args({c.From, c.To, c.Start}));
+      ExpectLoopSameAsSingleInstructions(stepped, Args({c.From, c.To, c.Start}));
     }
   }
 }
@@ -370,7 +370,7 @@ TEST(MachineLoopProgramSteps, DivisionByConstantsLikeTheSingleInstructions) {
       bool found = false;
       RunProgram(code, Args({V(1), V(1)}), false, &found, FusedExpression);
       EXPECT_TRUE(found) << code.toStdString();
-      for (const Variant& a : dividends) ExpectSameAsSingleInstructions(code, Args({a, V(0)}));
+      for (const Variant& a : dividends) ExpectLoopSameAsSingleInstructions(code, Args({a, V(0)}));
     }
   }
 }

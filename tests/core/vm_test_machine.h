@@ -5,13 +5,11 @@
 #include "source/core/script_exceptions.h"
 #include "source/core/virtual_machine.h"
 #include "tests/core/test_assembler.h"
+#include "tests/platform/fixtures/qt_printers.h"
 
 #include <functional>
 #include <memory>
 #include <ostream>
-
-// Readable values in test failures.
-inline void PrintTo(const QString& AText, std::ostream* AOut) { *AOut << '"' << AText.toStdString() << '"'; }
 
 namespace orv {
 

@@ -150,6 +150,68 @@ TEST(ADOConnection, ProviderKeyIsReadAndWritten) {
   EXPECT_THROW(connection.Open(), EDatabaseError);
 }
 
+// The connection reports each operation once it went through, in order, and a handler of
+// OnWillExecute can change the command or cancel it; retaining attributes start the next
+// transaction at once.
+// What the connection's reports say, in order; OnWillExecute changes one command and cancels
+// another.
+struct TConnectionLog : TObject {
+  std::vector<String> Log;
+  void Login(TObject*, const String&, const String&) { Log.push_back("login"); }
+  void Connected(TADOConnection*, TEventStatus&) { Log.push_back("connected"); }
+  void WillExecute(TADOConnection*, String& Text, TExecuteOptions&, TEventStatus& Status,
+                   TComponent* Command) {
+    Log.push_back("will " + QString::number(Command ? 1 : 0));
+    if (Text.contains("nut")) Text = "update parts set qty = 9 where name = 'bolt'";
+    if (Text.contains("drop")) Status = esCancel;
+  }
+  void Executed(TADOConnection*, int Affected, TEventStatus&, TComponent* Command) {
+    Log.push_back(QStringLiteral("done %1 %2").arg(Affected).arg(Command ? 1 : 0));
+  }
+  void Began(TADOConnection*, int Level, TEventStatus&) {
+    Log.push_back("begin " + QString::number(Level));
+  }
+  void Committed(TADOConnection*, TEventStatus&) { Log.push_back("commit"); }
+  void RolledBack(TADOConnection*, TEventStatus&) { Log.push_back("rollback"); }
+};
+
+TEST_P(ADOConnectionTest, EventsReportWhatTheConnectionDid) {
+  TConnectionLog recorder;
+  std::vector<String>& log = recorder.Log;
+  FConnection->Close();
+  FConnection->SetLoginPrompt(true);
+  FConnection->OnLogin = Bind<&TConnectionLog::Login>(&recorder);
+  FConnection->OnConnectComplete = Bind<&TConnectionLog::Connected>(&recorder);
+  FConnection->OnWillExecute = Bind<&TConnectionLog::WillExecute>(&recorder);
+  FConnection->OnExecuteComplete = Bind<&TConnectionLog::Executed>(&recorder);
+  FConnection->OnBeginTransComplete = Bind<&TConnectionLog::Began>(&recorder);
+  FConnection->OnCommitTransComplete = Bind<&TConnectionLog::Committed>(&recorder);
+  FConnection->OnRollbackTransComplete = Bind<&TConnectionLog::RolledBack>(&recorder);
+  FConnection->Open();
+  int affected = 0;
+  FConnection->Execute("update parts set qty = 1 where name = 'nut'", affected);
+  EXPECT_THROW(FConnection->Execute("drop table parts", affected), EADOError);
+  TADOCommand command(nullptr);
+  command.SetConnection(FConnection.get());
+  command.SetCommandText("update parts set qty = 2");
+  command.Execute();
+  FConnection->SetAttributes(TXactAttributes{xaCommitRetaining});
+  FConnection->BeginTrans();
+  FConnection->CommitTrans();
+  EXPECT_TRUE(FConnection->InTransaction());
+  FConnection->RollbackTrans();
+  EXPECT_FALSE(FConnection->InTransaction());
+  const std::vector<String> expected = {
+      "login", "connected", "will 0", "done 1 0", "will 0", "will 1", "done 2 1",
+      "begin 1", "commit",    "begin 1", "rollback"};
+  EXPECT_EQ(log, expected);
+  TADOQuery bolt(nullptr);
+  bolt.SetConnection(FConnection.get());
+  bolt.SQL()->SetText("select qty from parts where name = 'bolt'");
+  bolt.Open();
+  EXPECT_EQ(bolt.Fields()->Fields(0)->AsInteger(), 2);
+}
+
 }  // namespace
 
 TEST(ADOConnectionKeys, RewrittenKeysKeepQuotedValues) {

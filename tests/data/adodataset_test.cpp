@@ -318,7 +318,7 @@ TEST(ADODataSetSQLite, DeclaredTypesFollowSQLiteRules) {
 namespace {
 
 // Event handlers that hand each event to a callable of the test.
-struct TEventRecorder : TObject {
+struct TDatasetEventRecorder : TObject {
   std::function<void(TDataSet*, EDatabaseError*, TDataAction&)> Error;
   std::function<void(TField*)> Validate, Change;
   std::function<void(TField*, String&, bool)> GetText;
@@ -337,7 +337,7 @@ TEST_P(ADODataSetTest, PostErrorEventFailsAbortsOrRetries) {
   TDataAction answer = daFail;
   int calls = 0;
   String message;
-  TEventRecorder recorder;
+  TDatasetEventRecorder recorder;
   recorder.Error = [&](TDataSet* DataSet, EDatabaseError* E, TDataAction& Action) {
     EXPECT_EQ(Action, daFail);
     message = E->Message();
@@ -345,7 +345,7 @@ TEST_P(ADODataSetTest, PostErrorEventFailsAbortsOrRetries) {
     Action = answer;
     if (Action == daRetry) DataSet->FieldByName("id")->SetAsInteger(40);
   };
-  query->OnPostError = Bind<&TEventRecorder::OnError>(&recorder);
+  query->OnPostError = Bind<&TDatasetEventRecorder::OnError>(&recorder);
   auto append = [&] {
     query->Append();
     query->FieldByName("id")->SetAsInteger(1);
@@ -374,9 +374,9 @@ TEST_P(ADODataSetTest, MissingRequiredValueGoesToThePostErrorEvent) {
   auto query = Query("select id, name from parts order by id");
   query->Open();
   String message;
-  TEventRecorder recorder;
+  TDatasetEventRecorder recorder;
   recorder.Error = [&](TDataSet*, EDatabaseError* E, TDataAction&) { message = E->Message(); };
-  query->OnPostError = Bind<&TEventRecorder::OnError>(&recorder);
+  query->OnPostError = Bind<&TDatasetEventRecorder::OnError>(&recorder);
   query->FieldByName("name")->SetRequired(true);
   query->Append();
   EXPECT_THROW(query->Post(), EDatabaseError);
@@ -390,7 +390,7 @@ TEST_P(ADODataSetTest, FieldEventsValidateChangeAndGiveText) {
   TField* name = query->FieldByName("name");
   int changes = 0;
   String set;
-  TEventRecorder recorder;
+  TDatasetEventRecorder recorder;
   recorder.Validate = [](TField* Sender) {
     if (Sender->AsInteger() < 0) DatabaseError("negative");
   };
@@ -399,10 +399,10 @@ TEST_P(ADODataSetTest, FieldEventsValidateChangeAndGiveText) {
     if (DisplayText) Text += QStringLiteral(" pcs");
   };
   recorder.SetText = [&](TField*, const String& Text) { set = Text; };
-  qty->OnValidate = Bind<&TEventRecorder::OnValidate>(&recorder);
-  qty->OnChange = Bind<&TEventRecorder::OnChange>(&recorder);
-  qty->OnGetText = Bind<&TEventRecorder::OnGetText>(&recorder);
-  name->OnSetText = Bind<&TEventRecorder::OnSetText>(&recorder);
+  qty->OnValidate = Bind<&TDatasetEventRecorder::OnValidate>(&recorder);
+  qty->OnChange = Bind<&TDatasetEventRecorder::OnChange>(&recorder);
+  qty->OnGetText = Bind<&TDatasetEventRecorder::OnGetText>(&recorder);
+  name->OnSetText = Bind<&TDatasetEventRecorder::OnSetText>(&recorder);
   query->Edit();
   EXPECT_THROW(qty->SetAsInteger(-1), EDatabaseError);
   EXPECT_EQ(qty->AsInteger(), 5);

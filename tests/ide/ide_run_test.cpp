@@ -7,6 +7,7 @@
 #include "ide/ide_watch_list.h"
 #include "platform/classes/strings.h"
 #include "platform/gui/forms.h"
+#include "platform/gui/hints.h"
 #include "source/core/code_insight.h"
 #include "source/core/debugger.h"
 #include "source/core/script.h"
@@ -290,6 +291,109 @@ TEST_F(IdeRun, CompileErrorMarksItsLineRedUntilTheNextKey) {
   EXPECT_FALSE(FMemo->TempActiveLine());
   EXPECT_FALSE(FMemo->Settings().ActiveLineSettings.ShowActiveLine);
   EXPECT_EQ(FMemo->Settings().ActiveLineSettings.ActiveLineColor, 0x9999CC);
+}
+
+// The tool-tip the editor shows with the mouse at a cell (or on the gutter of a line); empty
+// for none.
+String ToolTipAt(TIDEMemo* AMemo, QPoint APoint) {
+  Application->HideHint();
+  if (!Application->ShowHintFor(AMemo, AMemo->ClientToScreen({APoint.x(), APoint.y()})))
+    return {};
+  THintWindow* hint = Application->HintWindow();
+  return hint && hint->Active() ? hint->Caption() : String();
+}
+
+QPoint CellPoint(TIDEMemo* AMemo, int ACol, int ALine) {
+  const TRect r = AMemo->RowRect(AMemo->LineToRow(ALine));
+  return QPoint(r.Left + 2 + (ACol - AMemo->LeftCol()) * AMemo->CellWidth() +
+                    AMemo->CellWidth() / 2,
+                r.Top + r.Height() / 2);
+}
+
+TEST_F(IdeRun, ToolTipsShowDeclarationsAndWhilePausedTheValuesOfVariables) {
+  MakeProject();
+  FEngine->SetActiveFile(FMain);
+  // "  A := Twice(A);": the routine and the variable as code insight declares them.
+  EXPECT_EQ(ToolTipAt(FMemo, CellPoint(FMemo, 9, 4)), QStringLiteral("function Twice(X)"));
+  EXPECT_EQ(ToolTipAt(FMemo, CellPoint(FMemo, 2, 4)), QStringLiteral("var A"));
+  EXPECT_TRUE(ToolTipAt(FMemo, CellPoint(FMemo, 1, 4)).isEmpty());  // a blank
+  FEngine->SetActiveFile(FLib);
+  FEngine->DebugToggleBreak(5);
+  std::vector<String> seen;
+  FStops.Commands.push_back([&] {
+    // Paused before "  Y := Y + 0;" in Unit2.
+    seen.push_back(ToolTipAt(FMemo, CellPoint(FMemo, 2, 4)));
+    seen.push_back(ToolTipAt(FMemo, CellPoint(FMemo, 7, 3)));   // "X" of "Y := X * 2"
+    seen.push_back(ToolTipAt(FMemo, CellPoint(FMemo, 11, 0)));  // the routine's own name
+    seen.push_back(ToolTipAt(FMemo, GutterPoint(4)));
+    FEngine->RunProject();
+  });
+  FEngine->SetActiveFile(FMain);
+  FEngine->RunProject();
+  ASSERT_EQ(seen.size(), 4u);
+  EXPECT_EQ(seen[0], QStringLiteral("Y = 2"));
+  EXPECT_EQ(seen[1], QStringLiteral("X = 1"));
+  EXPECT_TRUE(seen[2].isEmpty()) << "a routine is not run for its tool-tip";
+  EXPECT_EQ(seen[3], QStringLiteral("Breakpoint on line 5"));
+  EXPECT_EQ(VarToInteger(FOut), 12);
+  Application->HideHint();
+}
+
+TEST_F(IdeRun, WhilePausedAnObjectsToolTipNamesItsClass) {
+  FForm->SetName(QStringLiteral("HostForm"));
+  FScripter->AddComponent(FForm);
+  FMain = FEngine->NewUnit(slPascal);
+  SetSource(FMain,
+            "var L: TForm;\n"
+            "    N: TForm;\n"
+            "begin\n"
+            "  L := HostForm;\n"
+            "  L := L;\n"
+            "end\n");
+  FMemo->SetEngine(FEngine.get());
+  FEngine->SetActiveFile(FMain);
+  FEngine->DebugToggleBreak(5);
+  std::vector<String> seen;
+  FStops.Commands.push_back([&] {
+    seen.push_back(ToolTipAt(FMemo, CellPoint(FMemo, 2, 4)));  // "L" of "L := L"
+    seen.push_back(ToolTipAt(FMemo, CellPoint(FMemo, 4, 1)));  // "N", never set
+    FEngine->RunProject();
+  });
+  FEngine->RunProject();
+  ASSERT_EQ(seen.size(), 2u);
+  EXPECT_EQ(seen[0], QStringLiteral("L = HostForm: TForm"));
+  EXPECT_EQ(seen[1], QStringLiteral("N = nil"));
+  Application->HideHint();
+}
+
+TEST_F(IdeRun, ABasicVariablesToolTipIsItsDeclaration) {
+  TIDEProjectFile* unit = FEngine->NewUnit(slBasic);
+  SetSource(unit, "dim Total\nTotal = 5\nTotal = Total + 1\n");
+  FMemo->SetEngine(FEngine.get());
+  FEngine->SetActiveFile(unit);
+  EXPECT_EQ(ToolTipAt(FMemo, CellPoint(FMemo, 10, 2)), QStringLiteral("var Total"));
+  Application->HideHint();
+}
+
+TEST_F(IdeRun, TheErrorLinesGutterToolTipIsTheError) {
+  MakeProject();
+  TStringList source;
+  source.SetText(QStringLiteral("begin\n  A := 1 + ;\nend"));
+  FMain->Script()->SetSourceCode(&source);
+  String error;
+  try {
+    FEngine->CompileProject();
+  } catch (const std::exception& E) {
+    error = QString::fromUtf8(E.what());
+  }
+  ASSERT_TRUE(FMemo->TempActiveLine());
+  const String tip = ToolTipAt(FMemo, GutterPoint(1));
+  EXPECT_FALSE(tip.isEmpty());
+  EXPECT_TRUE(error.contains(tip)) << tip.toStdString() << " / " << error.toStdString();
+  EXPECT_TRUE(ToolTipAt(FMemo, GutterPoint(0)).isEmpty());
+  QTest::keyClick(FMemo->Widget(), Qt::Key_Right);
+  EXPECT_TRUE(ToolTipAt(FMemo, GutterPoint(1)).isEmpty());
+  Application->HideHint();
 }
 
 TEST_F(IdeRun, CompileProjectCompilesWithoutRunning) {

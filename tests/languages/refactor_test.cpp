@@ -34,7 +34,7 @@ struct THandler {
   }
 };
 
-struct TEditCase {
+struct TRefactorEditCase {
   const char* Name;
   TLanguage Language;
   const char* Before;
@@ -62,7 +62,7 @@ std::function<int(TatScriptRefactor&)> FormHeader(const char* AClass, const char
   };
 }
 
-const TEditCase EditCases[] = {
+const TRefactorEditCase EditCases[] = {
     // ---- Pascal: declaring a routine ----
     {"PascalHandlerAfterRoutines", lgPascal,
      "procedure Foo;\r\nbegin\r\nend;\r\nbegin\r\n  Foo;\r\nend.\r\n", DeclareHandler,
@@ -155,15 +155,15 @@ const TEditCase EditCases[] = {
      5},
 };
 
-void PrintTo(const TEditCase& ACase, std::ostream* AOut) { *AOut << ACase.Name; }
+void PrintTo(const TRefactorEditCase& ACase, std::ostream* AOut) { *AOut << ACase.Name; }
 
-class TRefactorEdit : public ::testing::TestWithParam<TEditCase> {
+class TRefactorEdit : public ::testing::TestWithParam<TRefactorEditCase> {
 protected:
   TatScripter Scripter{nullptr};
 };
 
 TEST_P(TRefactorEdit, GivesTheSourceAfter) {
-  const TEditCase& c = GetParam();
+  const TRefactorEditCase& c = GetParam();
   TatScript* script = c.Language == lgPascal
                           ? static_cast<TatScript*>(new TatPascalScript(Scripter.Scripts()))
                           : new TatBasicScript(Scripter.Scripts());
@@ -177,7 +177,7 @@ TEST_P(TRefactorEdit, GivesTheSourceAfter) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Cases, TRefactorEdit, ::testing::ValuesIn(EditCases),
-                         [](const ::testing::TestParamInfo<TEditCase>& AInfo) {
+                         [](const ::testing::TestParamInfo<TRefactorEditCase>& AInfo) {
                            return std::string(AInfo.param.Name);
                          });
 

@@ -927,6 +927,45 @@ Exit Function
 INSTANTIATE_TEST_SUITE_P(Parser, BasicScripts, testing::ValuesIn(kBasicCases),
                          CaseName<TScriptCase>);
 
+// Attempts that fail on their first character are answered without being made; a handler
+// that watches nodes come sees every attempt made. Both ways must give the same outcome, effort,
+// farthest stop and tree, with a character taken out or put in anywhere (syntax errors at every
+// place).
+void ShapeOf(const TNoTerminalNode* ANode, QString& AShape) {
+  AShape += QStringLiteral("(%1 %2 %3").arg(ANode->NoTerminalIndex()).arg(ANode->InputInitialPos()).arg(ANode->InputFinalPos());
+  for (const TNoTerminalNode* child : ANode->Nodes()) ShapeOf(child, AShape);
+  AShape += u')';
+}
+
+QString CheckOutcome(TatSyntaxParser& p, const QString& AText) {
+  p.SetInputText(AText);
+  const TParsingResults r = p.CheckLanguage();
+  QString shape;
+  ShapeOf(p.Node(), shape);
+  return QStringLiteral("%1 %2 %3 %4 %5 %6 %7 %8 effort %9 ")
+             .arg(r.Result).arg(r.InputPos).arg(r.SyntaxPos).arg(r.NoTerminalIndex)
+             .arg(r.MaxInputPos).arg(r.LastResult).arg(r.Suggestion.unicode())
+             .arg(r.NestingTooDeep).arg(p.Effort()) + shape;
+}
+
+void ExpectQuickFailuresChangeNothing(void (*ASetUp)(TatSyntaxParser&), const char* ASource) {
+  TatSyntaxParser quick, full;
+  ASetUp(quick);
+  ASetUp(full);
+  full.SetOnNewNode([](TNoTerminalNode*) {});
+  const QString text = QString::fromUtf8(ASource).replace(QStringLiteral("\n"), QStringLiteral("\r\n"));
+  for (int at = 0; at <= text.size(); ++at) {
+    for (const QString& variant : {text.left(at) + text.mid(at + 1),
+                                   text.left(at) + u')' + text.mid(at)})
+      ASSERT_EQ(CheckOutcome(quick, variant), CheckOutcome(full, variant)) << "changed at " << at;
+  }
+}
+
+TEST(Grammars, QuickFailuresChangeNoOutcome) {
+  ExpectQuickFailuresChangeNothing(&test::SetUpPascalParser, kPascalCases[0].Source);
+  ExpectQuickFailuresChangeNothing(&test::SetUpBasicParser, kBasicCases[0].Source);
+}
+
 TEST(Grammars, TextsAreLoadedWhole) {
   TatSyntaxParser pascal;
   test::SetUpPascalParser(pascal);

@@ -5,18 +5,12 @@
 #include "source/memo/memo_core.h"
 #include "source/memo/memo_strings.h"
 #include "source/memo/memo_undo.h"
+#include "tests/platform/fixtures/qt_printers.h"
 
 #include <QStringList>
 #include <gtest/gtest.h>
 
 #include <ostream>
-
-// gtest finds a printer for QString (and lists of them) here, by argument-dependent lookup.
-QT_BEGIN_NAMESPACE
-inline void PrintTo(const QString& AText, std::ostream* AOut) {
-  *AOut << '"' << AText.toStdString() << '"';
-}
-QT_END_NAMESPACE
 
 namespace orv {
 

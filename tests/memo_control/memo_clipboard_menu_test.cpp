@@ -65,6 +65,39 @@ TEST_F(MemoClipboard, CutIsOneUndoStep) {
   EXPECT_EQ(Text(), QStringLiteral("alpha beta"));
 }
 
+// A styler that puts NC words in upper case, after every paste when asked to.
+class TUpperCaseStyler : public TScrCustomMemoStyler {
+public:
+  bool After = true;
+  String FormatText(const String& Text) const override { return Text.toUpper(); }
+  bool CanFormat() const override { return true; }
+  bool AutoFormatAfterPaste() const override { return After; }
+};
+
+TEST_F(MemoClipboard, AStylerThatAsksForItFormatsTheTextAfterAPaste) {
+  TUpperCaseStyler styler;
+  Memo->SetSyntaxStyles(&styler);
+  SetText({"n10 g00 x0"});
+  Clipboard()->SetAsText(QStringLiteral("n20 g01 x5"));
+  Key(Qt::Key_End);
+  Key(Qt::Key_Return);
+  Key(Qt::Key_V, Qt::ControlModifier);
+  EXPECT_EQ(Text(), QStringLiteral("N10 G00 X0|N20 G01 X5"));
+  // Not when the styler does not ask, nor when the host refuses the paste.
+  styler.After = false;
+  Key(Qt::Key_Return);
+  Key(Qt::Key_V, Qt::ControlModifier);
+  EXPECT_EQ(Text(), QStringLiteral("N10 G00 X0|N20 G01 X5|n20 g01 x5"));
+  struct TRefuse : TObject {
+    void Ask(TObject*, TMemoClipboardAction, bool& Allow) { Allow = false; }
+  } refuse;
+  styler.After = true;
+  Memo->OnClipboardAction = Bind<&TRefuse::Ask>(&refuse);
+  Key(Qt::Key_V, Qt::ControlModifier);
+  EXPECT_EQ(Text(), QStringLiteral("N10 G00 X0|N20 G01 X5|n20 g01 x5"));
+  Memo->SetSyntaxStyles(nullptr);
+}
+
 // ---- the context menu -----------------------------------------------------------------------
 
 class MemoContextMenu : public MemoFixture {

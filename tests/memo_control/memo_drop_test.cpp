@@ -6,6 +6,7 @@
 
 #include <QCoreApplication>
 #include <QFile>
+#include <QFileInfo>
 #include <QMimeData>
 #include <QTemporaryDir>
 #include <QUrl>
@@ -78,6 +79,37 @@ TEST_F(MemoDrop, DroppedFilesLoadInTurnTheLastOneStays) {
   first.setUrls({QUrl::fromLocalFile(a)});
   EXPECT_TRUE(DropAt(&first, CellPoint(0, 0)));
   EXPECT_EQ(Text(), QStringLiteral("N20 G01|N30 M30"));
+}
+
+struct TFileVeto : TObject {
+  QStringList Seen;
+  bool Allow = true;
+  void Drop(TObject*, int X, int Y, const String& Name, bool& AAllow) {
+    Seen << QStringLiteral("%1,%2 %3").arg(X).arg(Y).arg(QFileInfo(Name).fileName());
+    AAllow = Allow;
+  }
+};
+
+TEST_F(MemoDrop, AFileDroppedOnADropTargetIsOfferedToTheHostFirst) {
+  QTemporaryDir dir;
+  const String part = WriteFile(dir, "part.nc", "N10 G00 X0\r\nN20 M30\r\n");
+  SetText({"one", "two"});
+  TFileVeto veto;
+  Memo->OnOleDropFile = Bind<&TFileVeto::Drop>(&veto);
+  QMimeData data;
+  data.setUrls({QUrl::fromLocalFile(part)});
+  EXPECT_FALSE(DropAt(&data, CellPoint(1, 1)));  // files are not wanted yet
+  EXPECT_TRUE(veto.Seen.isEmpty());
+  Memo->SetOleDropTarget(TScrCustomMemo::odtFile);
+  veto.Allow = false;
+  EXPECT_TRUE(DropAt(&data, CellPoint(1, 1)));
+  EXPECT_EQ(veto.Seen, (QStringList{"1,1 part.nc"}));
+  EXPECT_EQ(Text(), QStringLiteral("one|two"));
+  veto.Allow = true;
+  EXPECT_TRUE(DropAt(&data, CellPoint(2, 0)));
+  EXPECT_EQ(veto.Seen.last(), QStringLiteral("2,0 part.nc"));
+  EXPECT_EQ(Text(), QStringLiteral("N10 G00 X0|N20 M30"));
+  EXPECT_EQ(Memo->CurY(), 0);
 }
 
 }  // namespace

@@ -73,6 +73,37 @@ TEST_F(MemoFind, TheMessageTakesTheSearchText) {
       << Dialogs->Log().last().toStdString();
 }
 
+TEST_F(MemoFind, CloseOnFindClosesTheDialogAtAMatchAndSaysSo) {
+  struct TLog : TObject {
+    int Closed = 0;
+    void Close(TObject*) { ++Closed; }
+  } log;
+  TScrMemoFindDialog finder(nullptr);
+  finder.SetAdvMemo(Memo);
+  finder.OnCloseOnFind = Bind<&TLog::Close>(&log);
+  // The dialog shows with the text typed in; Find Next is pressed on the open dialog.
+  auto findNext = [&](const char* Text) {
+    Dialogs->AnswerFind([Text](TFindDialog* Dialog) {
+      Dialog->SetFindText(QString::fromUtf8(Text));
+      Dialog->SetOptions(TFindOptions{frDown});
+    });
+    finder.Execute();
+    ASSERT_TRUE(finder.Dialog()->Showing());
+    finder.Dialog()->DoFind();
+  };
+  // Off (the default): the dialog stays for the next search.
+  findNext("two");
+  EXPECT_EQ(f::Selection(Memo), QStringLiteral("two"));
+  EXPECT_TRUE(finder.Dialog()->Showing());
+  EXPECT_EQ(log.Closed, 0);
+  finder.CloseDialog();
+  finder.CloseOnFind = true;
+  findNext("three");
+  EXPECT_EQ(f::Selection(Memo), QStringLiteral("three"));
+  EXPECT_FALSE(finder.Dialog()->Showing());
+  EXPECT_EQ(log.Closed, 1);
+}
+
 TEST_F(MemoFind, MatchCaseAndWholeWord) {
   f::FreeForm(Form);
   Memo = f::CreateMemo(Form, {"Two", "twofold", "a two"});

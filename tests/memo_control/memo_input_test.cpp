@@ -313,4 +313,53 @@ TEST_F(MemoKeyEvents, ShiftArrowsSpanAColumnBlockInBlockMode) {
   Memo->Core()->SetSelectionMode(smText);
 }
 
+// ---- the text checker -----------------------------------------------------------------------------
+
+// Puts NC words in upper case as they are typed, or whole lines at Enter; records the lines it
+// checks.
+class TNcChecker : public TScrMemoChecker {
+public:
+  using TScrMemoChecker::TScrMemoChecker;
+  QStringList Checked;
+  void CorrectWord(int, int, String& S) override { S = S.toUpper(); }
+  void CorrectLine(int LineNo) override {
+    const String old = Memo()->LineText(LineNo);
+    Memo()->PutLineText(LineNo, old.toUpper());
+    AddCorrectUndo(LineNo, old);
+  }
+  void CheckLine(int LineNo) override {
+    Checked << QString::number(LineNo);
+    TScrMemoChecker::CheckLine(LineNo);
+  }
+};
+
+TEST_F(MemoKeyEvents, TheCheckerCorrectsWordsAndLinesAsTheUserTypes) {
+  TNcChecker checker;
+  checker.AutoCorrectType = acWordCorrect;
+  Memo->Core()->SetMemoChecker(&checker);
+  EXPECT_EQ(checker.Memo(), Memo->Core());
+  SetText({""});
+  Type("n10 g1 x");
+  EXPECT_EQ(Text(), QStringLiteral("N10 G1 x"));  // the last word is not ended yet
+  checker.AutoCorrectType = acLineCorrect;
+  SetText({""});
+  Type("n20 m30");
+  Key(Qt::Key_Return);
+  EXPECT_EQ(Text(), QStringLiteral("N20 M30|"));
+  checker.AutoCorrectType = acLineCheck;
+  SetText({"a", "b", "c"});
+  checker.CheckAllLines();
+  EXPECT_EQ(checker.Checked, (QStringList{"0", "1", "2"}));
+}
+
+TEST_F(MemoKeyEvents, ACheckerOutlivingItsEditorForgetsIt) {
+  TNcChecker checker;
+  auto* memo = new TScrMemo(Form);
+  memo->Core()->SetMemoChecker(&checker);
+  ASSERT_EQ(checker.Memo(), memo->Core());
+  delete memo;
+  EXPECT_EQ(checker.Memo(), nullptr);
+  checker.CheckAllLines();  // nothing to check, and no editor touched
+}
+
 }  // namespace

@@ -4,9 +4,14 @@
 
 #include "tests/memo_control/memo_fixture.h"
 
+#include "platform/gui/images.h"
+#include "platform/gui/imglist.h"
 #include "source/memo/memo_strings.h"
 #include "source/memo/memo_styler.h"
 
+#include <QTemporaryDir>
+
+#include <memory>
 #include <string>
 
 using namespace orv;
@@ -248,6 +253,78 @@ TEST_F(MemoPaint, ACollapsedRegionShowsItsSummaryInTheFoldColour) {
   EXPECT_FALSE(HasColor(image, TRect(after + 5, Cell(0, 0).Top, after + 30, Cell(0, 0).Bottom),
                         color));
   Memo->SetSyntaxStyles(nullptr);
+}
+
+// ---- gutter marks ------------------------------------------------------------------------------
+
+// One 16 x 16 picture: a blue square on a magenta ground.
+std::unique_ptr<TImageList> MarkerPictures() {
+  auto list = std::make_unique<TImageList>(nullptr);
+  TBitmap picture(16, 16);
+  TCanvas* c = picture.Canvas();
+  c->Brush()->SetColor(TColor(0xFF00FF));
+  c->FillRect(TRect(0, 0, 16, 16));
+  c->Brush()->SetColor(TColor(0xFF0000));
+  c->FillRect(TRect(4, 4, 12, 12));
+  list->Add(&picture, nullptr);
+  return list;
+}
+
+TEST_F(MemoPaint, AMarkersPictureIsDrawnWithoutItsTransparentColour) {
+  SetText({"a", "b", "c"});
+  const std::unique_ptr<TImageList> pictures = MarkerPictures();
+  Memo->Core()->AddMarker(1, 0);
+  const TRect g = Memo->GetGutterRect();
+  const TRect row = Memo->RowRect(1);
+  // The picture's corner and middle as placed in the gutter (one right, two down).
+  const int groundX = g.Left + 2, groundY = row.Top + 3;
+  const int squareX = g.Left + 1 + 8, squareY = row.Top + 2 + 8;
+  EXPECT_NE(Pixel(Shot(), squareX, squareY), 0xFF0000);  // no pictures yet
+  Memo->SetMarkerImageList(pictures.get());
+  QImage image = Shot();
+  EXPECT_EQ(Pixel(image, squareX, squareY), 0xFF0000);
+  EXPECT_EQ(Pixel(image, groundX, groundY), 0xFF00FF);  // white is the transparent colour
+  Memo->SetImageTransparentColor(TColor(0xFF00FF));
+  EXPECT_EQ(Memo->ImageTransparentColor(), TColor(0xFF00FF));
+  image = Shot();
+  EXPECT_EQ(Pixel(image, squareX, squareY), 0xFF0000);
+  EXPECT_NE(Pixel(image, groundX, groundY), 0xFF00FF);
+  // Lines without a marker show no picture.
+  EXPECT_FALSE(HasColor(image, TRect(g.Left, Memo->RowRect(0).Top, g.Left + 18,
+                                     Memo->RowRect(0).Bottom), 0xFF0000));
+  // Another editor takes the list and the colour with the settings.
+  auto* other = new TScrMemo(Form);
+  other->Assign(Memo);
+  EXPECT_EQ(other->MarkerImageList(), pictures.get());
+  EXPECT_EQ(other->ImageTransparentColor(), TColor(0xFF00FF));
+  delete other;
+}
+
+TEST_F(MemoPaint, TheModifiedBarTellsChangedLinesFromSavedOnes) {
+  SetText({"N10 G00", "N20 G01", "N30 M30"});
+  Memo->Core()->ShowModified = true;
+  TMemoGutterSettings& g = Memo->Settings().Gutter;
+  g.ModifiedColor = 0x00FFFF;
+  g.ModifiedColorBkg = 0x00AA00;
+  const TRect gutter = Memo->GetGutterRect();
+  auto bar = [&](int Line) {
+    const TRect r = Memo->RowRect(Line);
+    return Pixel(Shot(), gutter.Right - 1 - 3, r.Top + 2);
+  };
+  const int32_t plain = bar(1);
+  EXPECT_NE(plain, 0x00FFFF);
+  Memo->SetCursor(7, 1);
+  Type("X1");
+  EXPECT_EQ(bar(1), 0x00FFFF);
+  EXPECT_EQ(bar(0), plain);
+  EXPECT_TRUE(Memo->LinesModified());
+  QTemporaryDir dir;
+  Memo->Lines()->SaveToFile(dir.filePath(QStringLiteral("part.nc")));
+  EXPECT_EQ(bar(1), 0x00AA00);
+  EXPECT_FALSE(Memo->LinesModified());
+  g.ModifiedColorBkg = 0x0000AA;
+  Memo->SettingsChanged();
+  EXPECT_EQ(bar(1), 0x0000AA);
 }
 
 }  // namespace

@@ -19,6 +19,8 @@
 #include <QGuiApplication>
 #include <QWidget>
 
+#include <vector>
+
 using namespace orv;
 using namespace orv::test;
 
@@ -77,6 +79,85 @@ TEST_F(MemoPointing, TheHostsHandlerTakesTheClickAndMayNameMoreURLs) {
   Click(4, 0);
   Click(18, 0);
   EXPECT_EQ(log.Clicked, (QStringList{"ftp://host/x", "nc://part/7"}));
+  EXPECT_TRUE(opened->Requests.empty());
+}
+
+// An editor of NC programs: "prog:" names a part program, and mail addresses are no links.
+class TNcLinkMemo : public TScrMemo {
+public:
+  using TScrMemo::TScrMemo;
+  QStringList Asked;
+  void DoIsURL(const String& Token, bool& IsUrl) override {
+    Asked << Token;
+    if (Token.startsWith(QLatin1String("prog:"))) IsUrl = true;
+    if (Token.startsWith(QLatin1String("mailto:"))) IsUrl = false;
+    TScrMemo::DoIsURL(Token, IsUrl);
+  }
+};
+
+TEST_F(MemoPointing, ADescendantsDoIsURLDecidesWhatIsALink) {
+  auto shell = std::make_unique<TRecordingShell>();
+  TRecordingShell* opened = shell.get();
+  TShellProviderScope scope(std::move(shell));
+  auto* memo = new TNcLinkMemo(Form);
+  memo->SetParent(Form);
+  memo->SetBounds(0, 0, 400, 200);
+  memo->Lines()->SetText(QStringLiteral("call PROG:O1234 or mailto:a@b.c"));
+  QCoreApplication::processEvents();
+  auto point = [&](int Col) {
+    const TRect r = memo->GetTextRect();
+    return QPoint(r.Left + 2 + Col * memo->CellWidth() + memo->CellWidth() / 2,
+                  r.Top + 2 + memo->CellHeight() / 2);
+  };
+  QTest::mouseMove(memo->Widget(), point(8));
+  EXPECT_EQ(memo->Cursor(), crHandPoint);
+  EXPECT_TRUE(memo->Asked.contains(QStringLiteral("prog:o1234")));  // asked lower-cased
+  QTest::mouseClick(memo->Widget(), Qt::LeftButton, {}, point(8));
+  ASSERT_EQ(opened->Requests.size(), 1u);
+  EXPECT_EQ(opened->Requests[0].FileName, QStringLiteral("PROG:O1234"));
+  QTest::mouseMove(memo->Widget(), point(25));
+  EXPECT_EQ(memo->Cursor(), crIBeam);
+  QTest::mouseClick(memo->Widget(), Qt::LeftButton, {}, point(25));
+  EXPECT_EQ(opened->Requests.size(), 1u);
+  // The host's OnIsURL still has the last word.
+  TUrlLog log;
+  memo->OnIsURL = Bind<&TUrlLog::IsUrl>(&log);
+  EXPECT_TRUE(memo->WordIsURL(QStringLiteral("nc://x")));
+  delete memo;
+}
+
+TEST_F(MemoPointing, URLClickOpensTheURLAtTheCaret) {
+  auto shell = std::make_unique<TRecordingShell>();
+  TRecordingShell* opened = shell.get();
+  TShellProviderScope scope(std::move(shell));
+  SetText({"docs: www.example.org/nc", "none here"});
+  struct TCase {
+    int Col, Line;
+    const char* Opened;  // nullptr: nothing
+  };
+  const TCase cases[] = {
+      {8, 0, "http://www.example.org/nc"},   // inside
+      {6, 0, "http://www.example.org/nc"},   // before its first character
+      {24, 0, "http://www.example.org/nc"},  // after its last one
+      {2, 0, nullptr},                        // another word
+      {3, 1, nullptr},                        // a line without one
+  };
+  for (const TCase& c : cases) {
+    opened->Requests.clear();
+    Memo->SetCursor(c.Col, c.Line);
+    Memo->URLClick(c.Line);
+    SCOPED_TRACE(testing::Message() << c.Col << "," << c.Line);
+    if (!c.Opened) {
+      EXPECT_TRUE(opened->Requests.empty());
+    } else {
+      ASSERT_EQ(opened->Requests.size(), 1u);
+      EXPECT_EQ(opened->Requests[0].FileName, QString::fromLatin1(c.Opened));
+    }
+  }
+  opened->Requests.clear();
+  Memo->Settings().UrlAware = false;
+  Memo->SetCursor(8, 0);
+  Memo->URLClick(0);
   EXPECT_TRUE(opened->Requests.empty());
 }
 
@@ -218,6 +299,23 @@ TEST_F(MemoPointing, TheHighlightTextIsPaintedWhereverItOccurs) {
   Memo->SetHighlightText({});
   EXPECT_FALSE(green(4, 0));
   Memo->SetSyntaxStyles(nullptr);
+}
+
+TEST_F(MemoPointing, HighlightCaseSensitiveDecidesWhichSpellingsLightUp) {
+  SetText({"Feed FEED feed"});
+  Memo->SetHighlightText(QStringLiteral("feed"));
+  auto lit = [&](int Col) {
+    const QPoint p = CellPoint(Col, 0);
+    return HasColor(Shot(), TRect(p.x() - 2, p.y() - 3, p.x() + 2, p.y() + 3), 0x00FFFF);
+  };
+  EXPECT_TRUE(Memo->HighlightCaseSensitive());  // the default
+  EXPECT_EQ((std::vector<bool>{lit(1), lit(6), lit(11)}),
+            (std::vector<bool>{false, false, true}));
+  Memo->SetHighlightCaseSensitive(false);
+  EXPECT_EQ((std::vector<bool>{lit(1), lit(6), lit(11)}),
+            (std::vector<bool>{true, true, true}));
+  Memo->SetHighlightCaseSensitive(true);
+  EXPECT_FALSE(lit(6));
 }
 
 TEST_F(MemoPointing, WithoutAStylerTheHighlightIsBlackOnYellow) {

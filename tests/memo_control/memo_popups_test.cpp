@@ -550,4 +550,35 @@ TEST_F(MemoCompletionList, TheHintTakesTheStylersColours) {
                        0x00C0FF));
 }
 
+TEST_F(MemoCompletionList, TheStylersHintCharactersAndTextColourShapeTheHint) {
+  THintParameter& h = Styler.HintParameter;
+  h.HintCharStart = u'[';
+  h.HintCharEnd = u']';
+  h.HintCharDelimiter = u'|';
+  h.HintCharWriteDelimiter = u';';
+  h.HintClassDelimiter = u'#';
+  h.TextColor = 0x0000C0;
+  h.Parameters = {QStringLiteral("Drill[Depth|Feed|Peck]")};
+  SetText({"Cycle#Drill[5; 2"});
+  Memo->SetCursor(16, 0);
+  Memo->UpdateParameterHint();
+  ASSERT_TRUE(Memo->ParameterHintVisible());
+  TMemoParameterHint* hint = Memo->ParameterHint();
+  EXPECT_EQ(hint->Part1(), QStringLiteral("Depth|"));
+  EXPECT_EQ(hint->Part2(), QStringLiteral("Feed|"));
+  EXPECT_EQ(hint->Part3(), QStringLiteral("Peck"));
+  const TRect r = hint->BoundsRect();
+  EXPECT_TRUE(HasColor(Shot(), TRect(r.Left + 2, r.Top + 2, r.Right - 2, r.Bottom - 2),
+                       0x0000C0));
+  // The closing character ends the call: no hint.
+  Memo->SetCursor(16, 0);
+  Type("]");
+  EXPECT_FALSE(Memo->ParameterHintVisible());
+  // The round brackets mean nothing to this styler.
+  SetText({"Drill(5; 2"});
+  Memo->SetCursor(10, 0);
+  Memo->UpdateParameterHint();
+  EXPECT_FALSE(Memo->ParameterHintVisible());
+}
+
 }  // namespace

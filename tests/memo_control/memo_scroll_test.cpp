@@ -141,4 +141,50 @@ TEST_F(MemoScroll, StrictModeKeepsTheCaretOnScreenWithoutBars) {
   EXPECT_EQ(Memo->TopLine(), 1);
 }
 
+TEST_F(MemoScroll, RefreshMemoRewrapsAtTheNewMarginAndBringsTheBarsUpToDate) {
+  QStringList words;
+  for (int i = 0; i < 60; ++i) words << QStringLiteral("X%1").arg(i * 10);
+  Memo->Lines()->SetText(words.join(u' '));
+  Memo->Core()->RightMargin = 80;
+  Memo->Core()->SetWordWrap(wwRightMargin);
+  Memo->SetCursor(0, 0);
+  QCoreApplication::processEvents();
+  auto barShows = [&] {
+    QScrollBar* bar = Bar(Qt::Vertical);
+    return bar && bar->isVisible();
+  };
+  const int rows = Memo->Lines()->Count();
+  EXPECT_GT(rows, 1);
+  ASSERT_LT(rows, Memo->VisibleRowCount());
+  EXPECT_FALSE(barShows());
+  // A margin changed straight on the core shows only after the refresh.
+  Memo->Core()->RightMargin = 8;
+  EXPECT_EQ(Memo->Lines()->Count(), rows);
+  Memo->RefreshMemo();
+  QCoreApplication::processEvents();
+  EXPECT_GT(Memo->Lines()->Count(), Memo->VisibleRowCount());
+  EXPECT_TRUE(barShows());
+}
+
+TEST_F(MemoScroll, FindTextInMemoSelectsTheMatchAndBringsItIntoView) {
+  Numbered(300);
+  Memo->Lines()->SetStrings(250, QStringLiteral("N250 M06 T7"));
+  const int top = Memo->TopLine();
+  // Down from the caret, with the first option set.
+  const int offset = Memo->FindTextInMemo(QStringLiteral("m06"), TFindOptions{frDown});
+  EXPECT_EQ(offset, Memo->Core()->TextFromPos(5, 250));
+  EXPECT_EQ(Memo->Selection(), QStringLiteral("M06"));
+  EXPECT_EQ(Memo->CurY(), 250);
+  EXPECT_NE(Memo->TopLine(), top);
+  EXPECT_LE(Memo->TopLine(), 250);
+  EXPECT_GT(Memo->TopLine() + Memo->VisibleRowCount(), 250);
+  // Up from there, case counting, with the second set: "N25 G01" is the first "N25" above.
+  Memo->SetCursor(0, 250);
+  EXPECT_EQ(Memo->FindTextInMemo(QStringLiteral("N25 "), TFindOptionsEx{freMatchCase}),
+            Memo->Core()->TextFromPos(0, 25));
+  EXPECT_EQ(Memo->CurY(), 25);
+  EXPECT_LE(Memo->TopLine(), 25);
+  EXPECT_EQ(Memo->FindTextInMemo(QStringLiteral("n25 "), TFindOptionsEx{freMatchCase}), -1);
+}
+
 }  // namespace

@@ -179,4 +179,27 @@ TEST_F(MemoStylers, AStyleBoxListsTheStylesAndChoosesOne) {
   EXPECT_EQ(Memo->UIStyle(), tsOffice2003Blue);
 }
 
+TEST_F(MemoStylers, WithAutoThemeAdaptTheGutterFollowsTheDesktopsTheme) {
+  SetText({"x"});
+  TMemoGutterSettings& g = Memo->Settings().Gutter;
+  const TRect gutter = Memo->GetGutterRect();
+  auto left = [&] { return Pixel(Shot(), gutter.Left + 1, Memo->RowRect(3).Top); };
+  auto themeChanges = [&] {
+    QEvent change(QEvent::ThemeChange);
+    QCoreApplication::sendEvent(Memo->Widget(), &change);
+  };
+  g.GutterColor = g.GutterColorTo = 0x203040;
+  Memo->SettingsChanged();
+  themeChanges();
+  EXPECT_EQ(left(), 0x203040);  // not adapting
+  Memo->SetAutoThemeAdapt(true);
+  EXPECT_EQ(g.GutterColor, int32_t(clWhite));
+  EXPECT_EQ(g.GutterColorTo, int32_t(clBtnFace));
+  EXPECT_EQ(left(), int32_t(clWhite));
+  g.GutterColor = g.GutterColorTo = 0x203040;
+  Memo->SettingsChanged();
+  themeChanges();
+  EXPECT_EQ(left(), int32_t(clWhite));
+}
+
 }  // namespace

@@ -305,6 +305,71 @@ TEST_F(MemoSurface, ADoubleClickInTheGutterReachesTheHost) {
   EXPECT_EQ(log.Calls, (QStringList{"gutter dbl 2"}));
 }
 
+struct THostLog : TObject {
+  QStringList Calls;
+  void GutterRight(TObject*, int Line) { Calls << QStringLiteral("gutter right %1").arg(Line); }
+  void Fold(TObject*, int Line, bool Expanded) {
+    Calls << QStringLiteral("fold %1 %2").arg(Line).arg(Expanded ? "open" : "shut");
+  }
+  void Undo(TObject*, bool CanUndo, bool CanRedo) {
+    Calls << QStringLiteral("undo %1 %2").arg(int(CanUndo)).arg(int(CanRedo));
+  }
+  void Word(TObject*, const String& Current, String& New) {
+    Calls << QStringLiteral("word ") + Current;
+    if (Current == QLatin1String("g1")) New = QStringLiteral("G01");
+  }
+  void NewText(TObject*) { Calls << QStringLiteral("text"); }
+  void LineColour(TObject*, int Line, TColor& Colour) {
+    if (Line == 1) Colour = TColor(0x40C0F0);
+  }
+};
+
+TEST_F(MemoSurface, ClicksInTheGutterAndOnFoldBoxesReachTheHost) {
+  THostLog log;
+  Memo->OnGutterRightClick = Bind<&THostLog::GutterRight>(&log);
+  Memo->OnCodeFold = Bind<&THostLog::Fold>(&log);
+  TScrPascalMemoStyler styler;
+  Memo->SetSyntaxStyles(&styler);
+  SetText({"procedure A;", "begin", "  x := 1;", "end;", "z"});
+  Memo->Core()->CodeFolding().SetEnabled(true);
+  ASSERT_TRUE(Memo->FoldColumnShown());
+  QTest::mouseClick(Memo->Widget(), Qt::RightButton, {},
+                    QPoint(Memo->GetGutterRect().Left + 10, CellPoint(0, 2).y()));
+  const QPoint box(Memo->GetFoldRect().Left + 6, CellPoint(0, 0).y());
+  QTest::mouseClick(Memo->Widget(), Qt::LeftButton, {}, box);
+  EXPECT_EQ(Memo->RowToLine(1), 4);  // the body is hidden
+  QTest::mouseClick(Memo->Widget(), Qt::LeftButton, {}, box);
+  EXPECT_EQ(log.Calls, (QStringList{"gutter right 2", "fold 0 shut", "fold 0 open"}));
+  Memo->SetSyntaxStyles(nullptr);
+}
+
+TEST_F(MemoSurface, TheHostHearsUndoStateWordsAndNewTextAndColoursLines) {
+  THostLog log;
+  TScrMemoCore* core = Memo->Core();
+  core->OnUndoChange = Bind<&THostLog::Undo>(&log);
+  core->OnWordComplete = Bind<&THostLog::Word>(&log);
+  Memo->Lines()->OnSetText = Bind<&THostLog::NewText>(&log);
+  Memo->OnLineBkColor = Bind<&THostLog::LineColour>(&log);
+  SetText({"N10", "N20", "N30"});
+  EXPECT_EQ(log.Calls, (QStringList{"text", "undo 0 0"}));  // new text, no undo
+  log.Calls.clear();
+  Memo->SetCursor(3, 0);
+  Type(" g1 ");  // the word ends with the blank; the host's answer replaces it
+  EXPECT_EQ(Text(), QStringLiteral("N10 G01 |N20|N30"));
+  EXPECT_TRUE(log.Calls.contains(QStringLiteral("word g1")));
+  EXPECT_TRUE(log.Calls.contains(QStringLiteral("undo 1 0")));
+  log.Calls.clear();
+  while (Memo->CanUndo()) Key(Qt::Key_Z, Qt::ControlModifier);
+  EXPECT_EQ(Text(), QStringLiteral("N10|N20|N30"));
+  EXPECT_EQ(log.Calls.last(), QStringLiteral("undo 0 1"));
+  // The host's colour for line 1 fills that row's background.
+  Memo->Invalidate();
+  const QImage image = Shot();
+  const TRect r1 = Memo->RowRect(1), r2 = Memo->RowRect(2);
+  EXPECT_EQ(Pixel(image, r1.Right - 4, r1.Top + 1), 0x40C0F0);
+  EXPECT_EQ(Pixel(image, r2.Right - 4, r2.Top + 1), int32_t(clWhite));
+}
+
 // ---- the context menu ----------------------------------------------------------------------------
 
 TEST_F(MemoSurface, TheMenuTakesTheInterfaceTextsPicturesAndTheHostsItems) {

@@ -2,14 +2,11 @@
 // Small helpers for the run-time library tests.
 
 #include "platform/rtl/exceptions.h"
+#include "tests/platform/fixtures/qt_printers.h"
 
 #include <QString>
 #include <ostream>
 
-// Readable strings in failure messages (found by argument-dependent lookup).
-[[maybe_unused]] static void PrintTo(const QString& text, std::ostream* os) {
-  *os << '"' << text.toStdString() << '"';
-}
 
 namespace orv::test {
 

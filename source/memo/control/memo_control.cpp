@@ -83,7 +83,9 @@ ORV_MESSAGE_MAP(TScrCustomMemo, TCustomControl,
   ORV_MESSAGE(WM_CUT, WMCut),
   ORV_MESSAGE(WM_PASTE, WMPaste),
   ORV_MESSAGE(EM_GETSEL, EMGetSel),
-  ORV_MESSAGE(CM_HINTSHOW, CMHintShow))
+  ORV_MESSAGE(CM_HINTSHOW, CMHintShow),
+  ORV_MESSAGE(WM_THEMECHANGED, WMThemeChanged),
+  ORV_MESSAGE(CM_SYSFONTCHANGED, WMThemeChanged))
 
 TScrCustomMemo::TScrCustomMemo(TComponent* AOwner)
     : TCustomControl(AOwner),

@@ -331,8 +331,9 @@ public:
   // Marker pictures, drawn in the gutter by a marker's image index.
   TCustomImageList* MarkerImageList() const { return FMarkerImageList; }
   void SetMarkerImageList(TCustomImageList* Value);
-  TColor ImageTransparentColor() const { return FImageTransparentColor; }
-  void SetImageTransparentColor(TColor Value) { FImageTransparentColor = Value; }
+  // Pixels of this colour in a marker's picture are not drawn (white by default).
+  TColor ImageTransparentColor() const;
+  void SetImageTransparentColor(TColor Value);
 
   // ---- find and replace. The dialogs start with the selected text or the word at the caret.
   void Find();
@@ -458,6 +459,8 @@ protected:
   void WMPaste(TMessage& Message);
   void EMGetSel(TMessage& Message);
   void CMHintShow(TMessage& Message);
+  // The desktop's theme changed: with AutoThemeAdapt the gutter takes its colours.
+  void WMThemeChanged(TMessage& Message);
 
 private:
   friend class TMemoViewCore;
@@ -520,7 +523,6 @@ private:
   TTimer* FHintTimer = nullptr;  // hides the parameter hint after AutoHintParameterDelay
   TCustomImageList* FAutoCompletionListImages = nullptr;
   TCustomImageList* FMarkerImageList = nullptr;
-  TColor FImageTransparentColor = clWhite;
   TUILanguage FUILanguage;
 
   String FFileName;

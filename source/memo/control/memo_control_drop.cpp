@@ -136,6 +136,8 @@ void TScrCustomMemo::SetAcceptFiles(bool Value) {
 }
 
 void TScrCustomMemo::UpdateDropTarget() {
+  // Without a window yet, its creation does this.
+  if (!HandleAllocated()) return;
   const bool wanted = FOleDropTarget != 0 || FAcceptFiles;
   QWidget* w = Widget();
   if (wanted && !FDropFilter) {

@@ -7,6 +7,7 @@
 #include "platform/gui/graphics.h"
 #include "platform/gui/images.h"
 #include "platform/gui/imglist.h"
+#include "source/memo/control/memo_images.h"
 #include "source/memo/memo_strings.h"
 #include "source/memo/memo_styler.h"
 #include "source/memo/memo_tokenizer.h"
@@ -413,8 +414,12 @@ void TScrCustomMemo::DrawGutterLine(TCanvas* C, int LineNo, const TRect& R) {
     const TAdvMarkerList& markers = FCore->MarkerList();
     int image = markers.UseDefaultMarkerImageIndex ? markers.DefaultMarkerImageIndex
                                                    : FCore->MarkerList().Markers().GetMarkerImageIndex(LineNo);
-    if (FMarkerImageList && image >= 0 && image < FMarkerImageList->Count())
-      FMarkerImageList->Draw(C, L + 1, T + 2, image);
+    if (FMarkerImageList && image >= 0 && image < FMarkerImageList->Count()) {
+      // Pixels of ImageTransparentColor let the gutter show through.
+      TBitmap* work = Images().MarkerImage.get();
+      FMarkerImageList->GetBitmap(image, work);
+      C->Draw(L + 1, T + 2, work);
+    }
     L += 16;
   }
   if (prop && prop->Bookmark) {

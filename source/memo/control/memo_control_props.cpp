@@ -211,6 +211,7 @@ void TScrCustomMemo::Assign(TPersistent* Source) {
   FCore->MarkerList().UseDefaultMarkerImageIndex =
       other->Core()->MarkerList().UseDefaultMarkerImageIndex;
   SetMarkerImageList(other->MarkerImageList());
+  SetImageTransparentColor(other->ImageTransparentColor());
   SetReadOnly(other->ReadOnly());
   FCore->RightMargin = other->Core()->RightMargin;
   SetScrollBars(other->ScrollBars());
@@ -253,6 +254,15 @@ void TScrCustomMemo::SetMarkerImageList(TCustomImageList* Value) {
   if (FMarkerImageList) FMarkerImageList->RemoveFreeNotification(this);
   FMarkerImageList = Value;
   if (Value) Value->FreeNotification(this);
+  Invalidate();
+}
+
+TColor TScrCustomMemo::ImageTransparentColor() const {
+  return Images().MarkerImage->TransparentColor();
+}
+
+void TScrCustomMemo::SetImageTransparentColor(TColor Value) {
+  Images().MarkerImage->SetTransparentColor(Value);
   Invalidate();
 }
 

@@ -83,6 +83,11 @@ void TScrCustomMemo::ApplyThemeGutterColors() {
   Invalidate();
 }
 
+void TScrCustomMemo::WMThemeChanged(TMessage& Message) {
+  DispatchInherited(TWinControl::OrvMessageMap, Message);
+  if (FAutoThemeAdapt) ApplyThemeGutterColors();
+}
+
 void TScrCustomMemo::SetAutoThemeAdapt(bool Value) {
   FAutoThemeAdapt = Value;
   if (Value) ApplyThemeGutterColors();

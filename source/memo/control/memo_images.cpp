@@ -71,6 +71,10 @@ TMemoImages::TMemoImages() {
   BookmarkGlyph->SetTransparent(true);
   ExpandGlyph = std::make_unique<TBitmap>();
   CollapsedGlyph = std::make_unique<TBitmap>();
+  MarkerImage = std::make_unique<TBitmap>();
+  MarkerImage->SetTransparentMode(tmFixed);
+  MarkerImage->SetTransparentColor(clWhite);
+  MarkerImage->SetTransparent(true);
 
   ContextMenu.reset(TCustomImageList::CreateSize(TImageList::StaticClass(), Size, Size));
   Add(ContextMenu.get(), [](TCanvas* c) {  // cut: two blades and their rings

@@ -24,6 +24,8 @@ struct TMemoImages {
   std::unique_ptr<TBitmap> BookmarkGlyph;
   std::unique_ptr<TBitmap> ExpandGlyph;     // empty: the plus box
   std::unique_ptr<TBitmap> CollapsedGlyph;  // empty: the minus box
+  // Where a marker's picture is put on white before it is drawn without the transparent colour.
+  std::unique_ptr<TBitmap> MarkerImage;
   std::unique_ptr<TCustomImageList> ContextMenu;
   std::unique_ptr<TCustomImageList> Completion;
 };

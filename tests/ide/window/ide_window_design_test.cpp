@@ -65,7 +65,7 @@ protected:
   TdmIDEActions* FActions = nullptr;
 };
 
-std::string Tabs(TTabControl* ATabs) {
+std::string TabCaptions(TTabControl* ATabs) {
   std::string text;
   for (int i = 0; i < ATabs->Tabs()->Count(); ++i)
     text += '[' + ATabs->Tabs()->Strings(i).toStdString() + ']';
@@ -74,10 +74,10 @@ std::string Tabs(TTabControl* ATabs) {
 
 TEST_F(IdeWindowDesign, AUnitWithAFormAddsTheDesignTabAndTheTabsSwitchTheView) {
   ASSERT_EQ(FEngine->Files()->Count(), 2) << "a main unit and a form unit";
-  EXPECT_EQ(Tabs(FWindow->TabSet1), "[ Code ]") << "the main unit has no form";
+  EXPECT_EQ(TabCaptions(FWindow->TabSet1), "[ Code ]") << "the main unit has no form";
   TForm* form = ShowForm();
   ASSERT_NE(form, nullptr);
-  EXPECT_EQ(Tabs(FWindow->TabSet1), "[ Code ][ Design ]");
+  EXPECT_EQ(TabCaptions(FWindow->TabSet1), "[ Code ][ Design ]");
   EXPECT_EQ(FWindow->TabSet1->TabIndex(), 1);
   EXPECT_EQ(FWindow->IDEFormDesignControl1->EditForm(), form);
   const TRect codeTab = FWindow->TabSet1->TabRect(0);
@@ -90,7 +90,7 @@ TEST_F(IdeWindowDesign, AUnitWithAFormAddsTheDesignTabAndTheTabsSwitchTheView) {
   EXPECT_EQ(FWindow->TabSet1->TabIndex(), 1);
   // Back to the main unit: the design tab goes.
   FEngine->SetActiveFile(FEngine->MainUnit());
-  EXPECT_EQ(Tabs(FWindow->TabSet1), "[ Code ]");
+  EXPECT_EQ(TabCaptions(FWindow->TabSet1), "[ Code ]");
 }
 
 TEST_F(IdeWindowDesign, CopyInTheInspectorsEditCopiesItsTextNotTheComponents) {

@@ -17,7 +17,7 @@ TEST_P(ActionLinkScripts, PrintWhatTheyShould) {
   EXPECT_EQ(run.Output.toStdString(), GetParam().Expected);
 }
 
-const TPrintCase Cases[] = {
+const TPrintCase ActionLinkCases[] = {
     {"ButtonsFollowTheirAction",
      "uses Forms, Controls, ComCtrls, Buttons;\n"
      "var F, A, Bar, B, S;\n"
@@ -81,7 +81,7 @@ TEST(ActionLinkScriptsInBasic, AToolButtonFollowsItsAction) {
   EXPECT_EQ(run.Output.toStdString(), "Open\nTrue\n");
 }
 
-INSTANTIATE_TEST_SUITE_P(EndToEnd, ActionLinkScripts, ::testing::ValuesIn(Cases),
+INSTANTIATE_TEST_SUITE_P(EndToEnd, ActionLinkScripts, ::testing::ValuesIn(ActionLinkCases),
                          [](const ::testing::TestParamInfo<TPrintCase>& AInfo) {
                            return std::string(AInfo.param.Name);
                          });

@@ -25,7 +25,7 @@ TEST_P(ComCtrlsScripts, PrintWhatTheyShould) {
   EXPECT_EQ(run.Output.toStdString(), GetParam().Expected);
 }
 
-const TComCtrlsCase Cases[] = {
+const TComCtrlsCase ComCtrlsCases[] = {
     {"ToolBarButtonsByIndexAndEnumerator",
      "uses Forms, ComCtrls;\n"
      "var F, T, B, E, N;\n"
@@ -151,7 +151,7 @@ const TComCtrlsCase Cases[] = {
      "True\n"},
 };
 
-INSTANTIATE_TEST_SUITE_P(ComCtrls, ComCtrlsScripts, ::testing::ValuesIn(Cases),
+INSTANTIATE_TEST_SUITE_P(ComCtrls, ComCtrlsScripts, ::testing::ValuesIn(ComCtrlsCases),
                          [](const ::testing::TestParamInfo<TComCtrlsCase>& AInfo) {
                            return std::string(AInfo.param.Name);
                          });

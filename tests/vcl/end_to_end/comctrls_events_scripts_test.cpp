@@ -26,7 +26,7 @@ TEST_P(ComCtrlsEventScripts, PrintWhatTheyShould) {
   EXPECT_EQ(run.Output.toStdString(), GetParam().Expected);
 }
 
-const TPrintCase Cases[] = {
+const TPrintCase ComCtrlsEventCases[] = {
     {"GroupsWorkAreasAndTheRoutines",
      "uses Forms, ComCtrls;\n"
      "var F, L, G, W, R, I;\n"
@@ -103,7 +103,7 @@ const TPrintCase Cases[] = {
      "", "True\nTrue\n"},
 };
 
-INSTANTIATE_TEST_SUITE_P(ComCtrls, ComCtrlsEventScripts, ::testing::ValuesIn(Cases),
+INSTANTIATE_TEST_SUITE_P(ComCtrls, ComCtrlsEventScripts, ::testing::ValuesIn(ComCtrlsEventCases),
                          [](const ::testing::TestParamInfo<TPrintCase>& AInfo) {
                            return std::string(AInfo.param.Name);
                          });

@@ -24,7 +24,7 @@ TEST_P(CommDlgScripts, PrintWhatTheyShould) {
   EXPECT_EQ(run.Output.toStdString(), GetParam().Expected);
 }
 
-const TCommDlgCase Cases[] = {
+const TCommDlgCase CommDlgCases[] = {
     // A variable holding 0 runs the function on an all-zero record, which is refused for its
     // size, and comes back as a new wrapper of that record.
     {"ZeroRecordRefusedForItsSize",
@@ -124,7 +124,7 @@ const TCommDlgCase Cases[] = {
      "", "-601 -1 268435456 65535\ncommdlg_FindReplace commdlg_help\n"},
 };
 
-INSTANTIATE_TEST_SUITE_P(CommDlg, CommDlgScripts, ::testing::ValuesIn(Cases),
+INSTANTIATE_TEST_SUITE_P(CommDlg, CommDlgScripts, ::testing::ValuesIn(CommDlgCases),
                          [](const ::testing::TestParamInfo<TCommDlgCase>& AInfo) {
                            return std::string(AInfo.param.Name);
                          });

@@ -25,7 +25,7 @@ TEST_P(ControlsFormsScripts, PrintWhatTheyShould) {
   EXPECT_EQ(run.Output.toStdString(), GetParam().Expected);
 }
 
-const TPrintCase Cases[] = {
+const TPrintCase ControlsFormsCases[] = {
     {"ControlFollowsItsActionAndClickExecutesIt",
      "uses Forms, StdCtrls, Controls, Menus;\n"
      "var F, B, A, P;\n"
@@ -329,7 +329,7 @@ TEST(ControlsFormsEvents, MeasureItemRoutineSizesTheItem) {
   EXPECT_FALSE(run.Output.isEmpty());
 }
 
-INSTANTIATE_TEST_SUITE_P(EndToEnd, ControlsFormsScripts, ::testing::ValuesIn(Cases),
+INSTANTIATE_TEST_SUITE_P(EndToEnd, ControlsFormsScripts, ::testing::ValuesIn(ControlsFormsCases),
                          [](const ::testing::TestParamInfo<TPrintCase>& AInfo) {
                            return std::string(AInfo.param.Name);
                          });

@@ -24,7 +24,7 @@ TEST_P(DialogScripts, PrintWhatTheyShould) {
   EXPECT_EQ(run.Output.toStdString(), GetParam().Expected);
 }
 
-const TDialogCase Cases[] = {
+const TDialogCase DialogCases[] = {
     // Create on TFileOpenDialog reaches the row of TCustomFileDialog and builds the class named.
     {"FileOpenDialogWithFileTypes",
      "uses System, Dialogs;\n"
@@ -172,7 +172,7 @@ const TDialogCase Cases[] = {
      "", "True\nTrue\n"},
 };
 
-INSTANTIATE_TEST_SUITE_P(Dialogs, DialogScripts, ::testing::ValuesIn(Cases),
+INSTANTIATE_TEST_SUITE_P(Dialogs, DialogScripts, ::testing::ValuesIn(DialogCases),
                          [](const ::testing::TestParamInfo<TDialogCase>& AInfo) {
                            return std::string(AInfo.param.Name);
                          });

@@ -25,7 +25,7 @@ TEST_P(ExtCtrlsScripts, PrintWhatTheyShould) {
   EXPECT_EQ(run.Output.toStdString(), GetParam().Expected);
 }
 
-const TExtCtrlsCase Cases[] = {
+const TExtCtrlsCase ExtCtrlsCases[] = {
     {"FlowPanelOrdersItsControls",
      "uses Forms, ExtCtrls, StdCtrls;\n"
      "var F, P, A, B;\n"
@@ -174,7 +174,7 @@ const TExtCtrlsCase Cases[] = {
      "TCategoryPanelSurface\n"},
 };
 
-INSTANTIATE_TEST_SUITE_P(ExtCtrls, ExtCtrlsScripts, ::testing::ValuesIn(Cases),
+INSTANTIATE_TEST_SUITE_P(ExtCtrls, ExtCtrlsScripts, ::testing::ValuesIn(ExtCtrlsCases),
                          [](const ::testing::TestParamInfo<TExtCtrlsCase>& AInfo) {
                            return std::string(AInfo.param.Name);
                          });

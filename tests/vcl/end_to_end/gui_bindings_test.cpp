@@ -28,7 +28,7 @@ TEST_P(GuiScripts, PrintWhatTheyShould) {
   EXPECT_EQ(run.Output.toStdString(), GetParam().Expected);
 }
 
-const TPrintCase Cases[] = {
+const TPrintCase GuiCases[] = {
     {"ButtonClickRunsTheBoundRoutine",
      "uses Forms, StdCtrls;\n"
      "var F, B;\n"
@@ -450,7 +450,7 @@ const TPrintCase Cases[] = {
      "", "123456 -1\n1\nTrue\n0 2\nTrue\nTrue\n"},
 };
 
-INSTANTIATE_TEST_SUITE_P(EndToEnd, GuiScripts, ::testing::ValuesIn(Cases),
+INSTANTIATE_TEST_SUITE_P(EndToEnd, GuiScripts, ::testing::ValuesIn(GuiCases),
                          [](const ::testing::TestParamInfo<TPrintCase>& AInfo) {
                            return std::string(AInfo.param.Name);
                          });

@@ -25,7 +25,7 @@ TEST_P(LibraryVisibility, FollowsTheUsesClause) {
   EXPECT_TRUE(seen.startsWith(QString::fromUtf8(GetParam().Expected))) << seen.toStdString();
 }
 
-const TVisibilityCase Cases[] = {
+const TVisibilityCase VisibilityCases[] = {
     {"ImportsReachesByTheLibrarysName",
      "imports Types;\nbegin PrintLn(Types.Rect(1, 2, 3, 4).Right); end.", "3\n"},
     {"ImportsLeavesBareNamesOut",
@@ -46,7 +46,7 @@ const TVisibilityCase Cases[] = {
      "256\n"},
 };
 
-INSTANTIATE_TEST_SUITE_P(Scripts, LibraryVisibility, ::testing::ValuesIn(Cases),
+INSTANTIATE_TEST_SUITE_P(Scripts, LibraryVisibility, ::testing::ValuesIn(VisibilityCases),
                          [](const ::testing::TestParamInfo<TVisibilityCase>& AInfo) {
                            return std::string(AInfo.param.Name);
                          });

@@ -1,0 +1,178 @@
+#include "languages/parser/quick_failures.h"
+
+#include <algorithm>
+
+namespace orv::parser_detail {
+
+namespace {
+
+class TQuickFailureBuilder {
+public:
+  TQuickFailureBuilder(const TCompiledGrammar& AGrammar, const TLexicalSettings& ASettings)
+      : FGrammar(AGrammar),
+        FSettings(ASettings),
+        FTable(static_cast<size_t>(AGrammar.SequenceCount)),
+        FState(static_cast<size_t>(AGrammar.SequenceCount), kNew) {}
+
+  std::vector<TQuickFailure> Build() {
+    for (int s = 0; s < FGrammar.SequenceCount; ++s) Sequence(s);
+    return std::move(FTable);
+  }
+
+private:
+  enum : uint8_t { kNew, kBusy, kDone };
+
+  void AddChar(TQuickFailure& q, char16_t c) const {
+    if (c < 128)
+      q.First.set(c);
+    else
+      q.NonAscii = true;
+  }
+
+  // How one element fails on its first character. Returns false when it does not fail that way;
+  // ADecides tells whether the element must read a character (an optional group need not).
+  bool Element(const TSyntaxElement& e, TQuickFailure& q, bool& ADecides) {
+    ADecides = true;
+    q.SyntaxPos = e.SyntaxPos;
+    switch (e.Kind) {
+      case ekLiteral:
+        AddChar(q, e.Char);
+        if (e.Char >= u'A' && e.Char <= u'Z') AddChar(q, char16_t(e.Char + 32));
+        return true;
+      case ekLetter:
+        for (char16_t c = u'A'; c <= u'Z'; ++c) {
+          AddChar(q, c);
+          AddChar(q, char16_t(c + 32));
+        }
+        AddChar(q, u'_');
+        q.NonAscii = q.NonAscii || FSettings.AllowUnicodeIds;
+        return true;
+      case ekDigit:
+        for (char16_t c = u'0'; c <= u'9'; ++c) AddChar(q, c);
+        return true;
+      case ekString:
+        AddChar(q, FSettings.StringDelimitter);
+        return true;
+      case ekLexeme: {
+        if (e.Char >= FSettings.CustomLexemes->size()) return false;
+        for (const QChar c : (*FSettings.CustomLexemes)[e.Char]) AddChar(q, c.unicode());
+        return true;
+      }
+      case ekQuoted: {
+        const TSequenceRange& text = FGrammar.Ranges[e.Arg];
+        if (text.First == text.Last || text.First->Kind != ekLiteral) return false;
+        TQuickFailure letter;
+        bool decides = false;
+        if (!Element(*text.First, letter, decides)) return false;
+        q.First = letter.First;
+        q.NonAscii = letter.NonAscii;
+        q.SyntaxPos = e.SyntaxPos + letter.SyntaxPos;
+        q.Effort = 1;
+        return true;
+      }
+      case ekRule: {
+        if (e.Arg < 0 || e.Arg >= FGrammar.RuleCount) return false;
+        const TQuickFailure* inner = Sequence(FGrammar.RuleSequence[e.Arg]);
+        if (!inner) return false;
+        q = *inner;
+        q.SyntaxPos = e.SyntaxPos;
+        if (q.NoteCaller) {
+          q.NoteCaller = false;
+          q.NoteRule = e.Arg;
+        }
+        return true;
+      }
+      case ekRepetition:
+      case ekOptional: {
+        const TQuickFailure* body = Sequence(e.Arg);
+        if (!body) return false;
+        q = *body;
+        q.SyntaxPos = e.SyntaxPos + body->SyntaxPos;
+        ADecides = e.Kind == ekRepetition;
+        return true;
+      }
+      case ekAlternatives: {
+        if (e.Count < 1) return false;
+        for (int k = 0; k < e.Count; ++k) {
+          const TQuickFailure* alternative = Sequence(e.Arg + k);
+          if (!alternative) return false;
+          if (k == 0) {
+            q = *alternative;
+            continue;
+          }
+          // Attempts that stop at different places merge into another outcome.
+          if (alternative->LeadBlanks != q.LeadBlanks) return false;
+          q.First |= alternative->First;
+          q.NonAscii = q.NonAscii || alternative->NonAscii;
+          q.Effort += alternative->Effort;
+          q.Depth = std::max(q.Depth, alternative->Depth);
+        }
+        q.SyntaxPos = e.SyntaxPos + (e.Count == 1 ? q.SyntaxPos : 0);
+        return true;
+      }
+      default:
+        return false;
+    }
+  }
+
+  // The sequence's entry, nullptr when it does not fail on its first character.
+  const TQuickFailure* Sequence(int s) {
+    if (s < 0 || s >= FGrammar.SequenceCount) return nullptr;
+    uint8_t& state = FState[static_cast<size_t>(s)];
+    if (state == kBusy) return nullptr;  // reached again before a character is read
+    TQuickFailure& q = FTable[static_cast<size_t>(s)];
+    if (state == kDone) return q.Known ? &q : nullptr;
+    state = kBusy;
+    q = Compose(FGrammar.Ranges[s]);
+    state = kDone;
+    return q.Known ? &q : nullptr;
+  }
+
+  TQuickFailure Compose(const TSequenceRange& ARange) {
+    TQuickFailure q;
+    q.Effort = 1;
+    q.Depth = 1;
+    const TSyntaxElement* it = ARange.First;
+    const bool ownBlanks = it != ARange.Last && it->Kind == ekBlanks;
+    if (ownBlanks) ++it;
+    bool first = true;
+    for (; it != ARange.Last; ++it) {
+      TQuickFailure part;
+      bool decides = false;
+      if (!Element(*it, part, decides)) return {};
+      if (first) {
+        q.LeadBlanks = part.LeadBlanks;
+        q.NoteCaller = part.NoteCaller;
+        q.NoteRule = part.NoteRule;
+        first = false;
+      } else if (part.LeadBlanks != q.LeadBlanks && !ownBlanks) {
+        return {};
+      }
+      q.First |= part.First;
+      q.NonAscii = q.NonAscii || part.NonAscii;
+      q.Effort += part.Effort;
+      q.Depth = std::max(q.Depth, 1 + part.Depth);
+      if (decides) {
+        q.SyntaxPos = part.SyntaxPos;
+        q.LeadBlanks = q.LeadBlanks || ownBlanks;
+        q.Known = true;
+        return q;
+      }
+    }
+    return {};  // may match empty
+  }
+
+  const TCompiledGrammar& FGrammar;
+  const TLexicalSettings& FSettings;
+  std::vector<TQuickFailure> FTable;
+  std::vector<uint8_t> FState;
+};
+
+}  // namespace
+
+std::vector<TQuickFailure> MakeQuickFailures(const TCompiledGrammar& AGrammar,
+                                             const TLexicalSettings& ASettings) {
+  return TQuickFailureBuilder(AGrammar, ASettings).Build();
+}
+
+}  // namespace orv::parser_detail

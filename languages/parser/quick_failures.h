@@ -1,0 +1,44 @@
+#pragma once
+// Private to the parser: for each sequence of a compiled grammar, the characters a match may
+// start with, and what an attempt that meets any other character returns. Most attempts of a
+// backtracking parse fail on their first character (a statement tried as "if", "for", "while"
+// before it turns out an assignment; each operator tried in turn); with this table the parser
+// answers those attempts without making them, with the very outcome, effort and farthest stop
+// the attempt would have had.
+
+#include "languages/parser/compiled_grammar.h"
+
+#include <array>
+#include <bitset>
+#include <vector>
+
+namespace orv::parser_detail {
+
+struct TQuickFailure {
+  // Whether the sequence fails this way at all: it cannot match empty, and how it fails on a
+  // character outside First depends on nothing but that character.
+  bool Known = false;
+  // Blanks are passed before the deciding character (the outcome's position is behind them).
+  bool LeadBlanks = false;
+  // A character past ASCII may start a match.
+  bool NonAscii = false;
+  // The farthest stop goes to the rule the attempt is made for, or else to NoteRule.
+  bool NoteCaller = true;
+  int NoteRule = 0;
+  int SyntaxPos = 0;
+  int Effort = 0;  // interpretations the attempt would start
+  int Depth = 0;   // nesting the attempt would reach
+  std::bitset<128> First;  // ASCII characters a match may start with
+};
+
+// What the table depends on beside the grammar.
+struct TLexicalSettings {
+  char16_t StringDelimitter;
+  const std::array<String, 10>* CustomLexemes;
+  bool AllowUnicodeIds;
+};
+
+std::vector<TQuickFailure> MakeQuickFailures(const TCompiledGrammar& AGrammar,
+                                             const TLexicalSettings& ASettings);
+
+}  // namespace orv::parser_detail
