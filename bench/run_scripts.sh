@@ -6,7 +6,7 @@
 #    median times and the median of the per-pair ratios (ours / Lua; below 1.0 is faster than Lua)
 #    of CPU time (user + system) and of wall time. The two programs of a pair must print the same.
 #  - compiling a generated script of COMPILE_LINES lines (default 1,000,000): lines per minute and
-#    peak memory (COMPILE_LINES=0 skips it);
+#    peak memory, beside `luac5.4 -p` on the same routines in Lua (COMPILE_LINES=0 skips it);
 #  - starting an empty script against `lua5.4 -e ''`: median times and their difference.
 #   bench/run_scripts.sh [program ...]        e.g. bench/run_scripts.sh fib loops
 # SCRIPTRUN=path uses that scriptrun instead of building build/bin/scriptrun (FORMRUN the same
@@ -114,13 +114,50 @@ if [ "$compile_lines" -gt 0 ]; then
     print "begin"
     print "end."
   }' | tr '"' "'" >"$work/big.psc"
-  /usr/bin/time -f "%e %M" -o "$work/compile_time" "$scriptrun" "$work/big.psc" >/dev/null
-  read -r seconds kb <"$work/compile_time"
+  # The same routines in Lua, line for line, for `luac5.4 -p` (parses and compiles, runs nothing).
+  gawk -v n="$compile_lines" 'BEGIN {
+    print "local total, text"
+    lines = 1
+    for (r = 0; lines + 14 < n; r++) {
+      printf "function Work%d(a, b, c)\n", r
+      print "local i, s"
+      print "  s = 0"
+      print "  for i = 1, a do"
+      print "    if (i % 3 == 0) and (b > i) then s = s + i * 2 else s = s - 1 end"
+      print "    if i == 1 then s = s + 1 elseif i == 2 or i == 3 then s = s + 2 else s = s + 3 end"
+      print "  end"
+      print "  while s > 100 do s = s // 2 end"
+      print "  c = c + s"
+      print "  text = \"Work\""
+      print "  return s, c"
+      print "end"
+      print ""
+      print ""
+      lines += 14
+    }
+    for (; lines < n; lines++) print "-- padding"
+  }' >"$work/big.lua"
+  # CPU seconds (user + system) and peak memory of each, in turn, RUNS pairs; medians.
+  : >"$work/compile_pairs"
+  for _ in $(seq "$runs"); do
+    /usr/bin/time -f "%U %S %M" -o "$work/ours_time" "$scriptrun" "$work/big.psc" >/dev/null
+    /usr/bin/time -f "%U %S %M" -o "$work/luac_time" luac5.4 -p "$work/big.lua"
+    read -r ou os okb <"$work/ours_time"
+    read -r lu ls lkb <"$work/luac_time"
+    echo "$ou $os $okb $lu $ls $lkb" >>"$work/compile_pairs"
+  done
+  ours_s=$(awk '{ print $1 + $2 }' "$work/compile_pairs" | median)
+  luac_s=$(awk '{ print $4 + $5 }' "$work/compile_pairs" | median)
+  ratio=$(awk '{ print ($4 + $5 > 0 ? ($1 + $2) / ($4 + $5) : 0) }' "$work/compile_pairs" | median)
+  ours_kb=$(awk '{ print $3 }' "$work/compile_pairs" | median)
+  luac_kb=$(awk '{ print $6 }' "$work/compile_pairs" | median)
   lines=$(wc -l <"$work/big.psc")
   echo
-  printf 'compile %d lines: %.2f s, %.2f million lines/minute, peak %d MB\n' "$lines" "$seconds" \
-    "$(awk -v l="$lines" -v s="$seconds" 'BEGIN { print (s > 0 ? l / s * 60 / 1e6 : 0) }')" \
-    $((kb / 1024))
+  printf 'compile %d lines: %.2f s CPU, %.2f million lines/minute, peak %d MB\n' "$lines" \
+    "$ours_s" "$(awk -v l="$lines" -v s="$ours_s" 'BEGIN { print (s > 0 ? l / s * 60 / 1e6 : 0) }')" \
+    $((ours_kb / 1024))
+  printf 'luac5.4 -p on the same routines: %.2f s CPU, peak %d MB; ratio %.2f time, %.1f memory\n' \
+    "$luac_s" $((luac_kb / 1024)) "$ratio" "$(awk -v a="$ours_kb" -v b="$luac_kb" 'BEGIN { print (b > 0 ? a / b : 0) }')"
 fi
 
 echo 'begin end.' >"$work/empty.psc"

@@ -164,15 +164,18 @@ endfunction()
 # includes several source files reads the headers once for all of them. The batch files include
 # the sources by their path inside the clone, never an absolute one, so that a clone in another
 # folder hits the shared ccache. A source that carries its own compile settings (a clone path,
-# say), a generated one, or one marked SKIP_UNITY_BUILD_INCLUSION compiles on its own.
-# -DORV_UNITY=OFF compiles every source alone, for a developer who edits one file at a time.
+# say), a generated one, or one marked SKIP_UNITY_BUILD_INCLUSION compiles on its own; so does
+# every source of a target whose ORV_UNITY property is OFF.
+# -DORV_UNITY=ON turns it on; without it every source compiles alone.
 option(ORV_UNITY "Compile each target's sources in batches" OFF)
 set(ORV_UNITY_BATCH 16 CACHE STRING "Most sources in one batch of a unity build")
 
 function(orv_unity_target target)
   get_target_property(type ${target} TYPE)
   get_target_property(imported ${target} IMPORTED)
-  if(imported OR NOT type MATCHES "^(STATIC_LIBRARY|SHARED_LIBRARY|MODULE_LIBRARY|EXECUTABLE)$")
+  get_target_property(wanted ${target} ORV_UNITY)
+  if(imported OR NOT type MATCHES "^(STATIC_LIBRARY|SHARED_LIBRARY|MODULE_LIBRARY|EXECUTABLE)$"
+     OR (NOT wanted AND NOT wanted STREQUAL "wanted-NOTFOUND"))
     return()
   endif()
   get_target_property(srcs ${target} SOURCES)
@@ -223,9 +226,16 @@ function(orv_unity_target target)
     file(CONFIGURE OUTPUT ${unity_dir}/unity_${b}.cpp CONTENT "${lines}" @ONLY)
     list(APPEND unity_sources ${unity_dir}/unity_${b}.cpp)
   endforeach()
-  set_source_files_properties(${batchable} TARGET_DIRECTORY ${target}
-    PROPERTIES HEADER_FILE_ONLY ON)
-  target_sources(${target} PRIVATE ${unity_sources})
+  # The batched sources leave this target's list (not their folder's: a source that another
+  # target of the folder compiles alone stays compiled there).
+  set(kept)
+  foreach(src ${srcs})
+    get_filename_component(path ${src} ABSOLUTE BASE_DIR ${dir})
+    if(NOT path IN_LIST batchable)
+      list(APPEND kept ${src})
+    endif()
+  endforeach()
+  set_property(TARGET ${target} PROPERTY SOURCES ${kept} ${unity_sources})
   target_include_directories(${target} PRIVATE ${PROJECT_SOURCE_DIR})
 endfunction()
 

@@ -27,10 +27,10 @@ sanitize=${ORV_SANITIZE:-0}
 build=build
 extra=()
 if [ "$sanitize" = 1 ]; then
-  # Light optimisation and line tables only: the build takes far less time, and reports still
-  # name files and lines.
+  # Light optimisation, line tables only and batched sources: the build takes far less time,
+  # and reports still name files and lines.
   build=build-asan
-  extra=(-DORV_SANITIZE=ON "-DCMAKE_CXX_FLAGS_RELEASE=-O1 -g1 -DNDEBUG")
+  extra=(-DORV_SANITIZE=ON -DORV_UNITY=ON "-DCMAKE_CXX_FLAGS_RELEASE=-O1 -g1 -DNDEBUG")
 fi
 cmake -S . -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=Release "${extra[@]}" >/dev/null
 cmake --build "$build" -j "$jobs"

@@ -12,6 +12,7 @@
 
 #include <charconv>
 #include <cmath>
+#include <cstdio>
 #include <limits>
 #include <string>
 
@@ -261,8 +262,10 @@ void TatFrontEndScript::RepeatTestBefore(TNoTerminalNode*) {
 namespace {
 
 String CaseLabel(int32_t ACase, const char* AKind, int32_t ABranch) {
-  return QLatin1String("@Case") + QString::number(ACase) + QLatin1String(AKind) +
-         QString::number(ABranch);
+  char text[64];
+  const int length =
+      std::snprintf(text, sizeof text, "@Case%d%s%d", int(ACase), AKind, int(ABranch));
+  return QString::fromLatin1(text, length);
 }
 
 }  // namespace
@@ -326,7 +329,11 @@ TSimplifiedCode* TatFrontEndScript::EmitJump(TInstruction AOpCode, const String&
 }
 
 String TatFrontEndScript::LabelName(const char* APrefix, int32_t ANumber) {
-  return QLatin1String(APrefix) + QString::number(ANumber);
+  // Made for every statement that jumps: built in one piece, without Qt's number formatting.
+  char text[64];
+  const int length = std::snprintf(text, sizeof text, "%s%d", APrefix, int(ANumber));
+  if (length < 0 || length >= int(sizeof text)) return QLatin1String(APrefix) + QString::number(ANumber);
+  return QString::fromLatin1(text, length);
 }
 
 const String& TatFrontEndScript::SharedText(const String& AText) const {
@@ -1256,7 +1263,18 @@ String TokenText(const TNoTerminalNode* ANode) {
   bool mayHoldRemark = false;
   for (int k = 0; k < comments.Count() && !mayHoldRemark; ++k) {
     const String& open = comments.Items(k)->OpenString();
-    mayHoldRemark = !open.isEmpty() && token.contains(open[0], Qt::CaseInsensitive);
+    if (open.isEmpty()) continue;
+    const char16_t opener = QChar::toCaseFolded(open[0].unicode());
+    for (const QChar c : token) {
+      const char16_t u = c.unicode();
+      // ASCII folds here; the rest as a case-insensitive search folds it.
+      const char16_t folded = u < 128 ? ((u >= u'A' && u <= u'Z') ? char16_t(u + 32) : u)
+                                      : QChar::toCaseFolded(u);
+      if (folded == opener) {
+        mayHoldRemark = true;
+        break;
+      }
+    }
   }
   if (!mayHoldRemark) return TrimmedToken(token);
   String text;

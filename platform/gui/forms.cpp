@@ -1098,6 +1098,9 @@ void TScreen::Notification(TComponent* AComponent, TOperation Operation) {
 
 void TScreen::SetActiveForm(TCustomForm* Form) {
   if (FActiveForm == Form) return;
+  // A form off the list is being destroyed: focus that moves among its dying children must not
+  // make it active again, or the screen would keep it after it is gone.
+  if (Form && std::find(FForms.begin(), FForms.end(), Form) == FForms.end()) return;
   FActiveForm = Form;
   FFocusedForm = Form;
   if (Form) BringFormToFront(Form);

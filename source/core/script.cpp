@@ -401,16 +401,27 @@ void TatScript::ExpandDebugInfo(bool ARequiresCompilation) {
     }
     if (!FExpandedDebugInfo) {
       // The 1-based position of each line's first character; a position is then found by a
-      // binary search, however the instructions' positions go back and forth.
+      // binary search, however the instructions' positions go back and forth. Most follow
+      // the one before on its line or the next: those are looked at first.
       const std::vector<int64_t> starts = SourceLineStarts(FParserLines);
+      const auto lineHolds = [&](size_t ALine, int64_t APos) {
+        return ALine < starts.size() && starts[ALine] <= APos &&
+               (ALine + 1 == starts.size() || APos < starts[ALine + 1]);
+      };
+      size_t line = 0;  // 0-based line of the last position
       for (TSimplifiedCode* code : FInstructions) {
         const int64_t pos = code->vDebugInfo();
         int64_t row = 1;
         int64_t col = pos;
         if (!starts.empty() && pos >= 1) {
-          auto it = std::upper_bound(starts.begin(), starts.end(), pos);
-          row = it - starts.begin();
-          col = pos - starts[size_t(row - 1)] + 1;
+          if (!lineHolds(line, pos)) {
+            if (lineHolds(line + 1, pos))
+              ++line;
+            else
+              line = size_t(std::upper_bound(starts.begin(), starts.end(), pos) - starts.begin()) - 1;
+          }
+          row = int64_t(line) + 1;
+          col = pos - starts[line] + 1;
         }
         code->SetVDebugInfo(PackSourcePosition(int(row), int(std::max<int64_t>(col, 0))));
       }

@@ -88,7 +88,9 @@ TCollectionItem* TatSymbolNames::Find(const TCollection& AList, const String& AN
     TCollectionItem* found = nullptr;
     for (int i = 0; i < count; ++i) {
       TCollectionItem* item = AList.Items(i);
-      if (FNameOf(item).compare(AName, Qt::CaseInsensitive) != 0) continue;
+      const String& name = FNameOf(item);
+      // Case-insensitive equality keeps the length: most names differ in it.
+      if (name.size() != AName.size() || name.compare(AName, Qt::CaseInsensitive) != 0) continue;
       if (FKeepFirst) return item;
       found = item;
     }

@@ -3,6 +3,7 @@
 
 #include "tests/gui/control_fixtures.h"
 
+#include "platform/gui/stdctrls.h"
 #include "platform/rtl/exceptions.h"
 
 #include <QApplication>
@@ -219,6 +220,24 @@ TEST(Forms, ScreenKnowsTheFormsAndTheMonitors) {
   EXPECT_EQ(Screen->PixelsPerInch(), 96);
   EXPECT_FALSE(Screen->Fonts()->Count() == 0);
   EXPECT_THROW(Screen->CustomForms(1000), EListError);
+}
+
+TEST(Forms, AFormFreedWithAFocusedControlIsNoLongerActive) {
+  // Freeing the focused button moves the focus to its sibling while the form is being
+  // destroyed; the screen must not take the dying form back as its active form.
+  auto* form = new TForm(nullptr, 0);
+  for (int i = 0; i < 2; ++i) {
+    auto* button = new TButton(form);
+    button->SetParent(form);
+    button->SetBounds(10 + 110 * i, 10, 100, 30);
+  }
+  form->Show();
+  ASSERT_TRUE(QTest::qWaitForWindowExposed(form->Widget()));
+  static_cast<TWinControl*>(form->Controls(0))->SetFocus();
+  ASSERT_EQ(Screen->ActiveCustomForm(), form);
+  delete form;
+  EXPECT_EQ(Screen->ActiveCustomForm(), nullptr);
+  EXPECT_EQ(Screen->FocusedForm(), nullptr);
 }
 
 TEST(Forms, ScrollBoxScrollsItsChildrenWithItsOwnScrollBars) {

@@ -523,18 +523,18 @@ TEST_F(MemoCompletionList, TheHintGoesAfterTheDelayButADelayOfZeroKeepsItUp) {
   SetText({"Sqrt(1"});
   Memo->SetCursor(6, 0);
   Memo->SetAutoHintParameterDelay(0);
-  Memo->UpdateParameterHint();
+  Memo->ShowParameterHint();
   ASSERT_TRUE(Memo->ParameterHintVisible());
   QTest::qWait(150);
   EXPECT_TRUE(Memo->ParameterHintVisible());
   // A negative delay is kept but the timer goes on with the last interval (0: never).
   Memo->SetAutoHintParameterDelay(-5);
   EXPECT_EQ(Memo->AutoHintParameterDelay(), -5);
-  Memo->UpdateParameterHint();
+  Memo->ShowParameterHint();
   QTest::qWait(50);
   EXPECT_TRUE(Memo->ParameterHintVisible());
   Memo->SetAutoHintParameterDelay(1);
-  Memo->UpdateParameterHint();
+  Memo->ShowParameterHint();
   WaitFor([&] { return !Memo->ParameterHintVisible(); });
   EXPECT_FALSE(Memo->ParameterHintVisible());
 }
@@ -543,7 +543,7 @@ TEST_F(MemoCompletionList, TheHintTakesTheStylersColours) {
   Styler.HintParameter.BkColor = 0x00C0FF;
   SetText({"Sqrt(1"});
   Memo->SetCursor(6, 0);
-  Memo->UpdateParameterHint();
+  Memo->ShowParameterHint();
   ASSERT_TRUE(Memo->ParameterHintVisible());
   const TRect r = Memo->ParameterHint()->BoundsRect();
   EXPECT_TRUE(HasColor(Shot(), TRect(r.Left + 1, r.Top + 1, r.Right - 1, r.Bottom - 1),
@@ -561,7 +561,7 @@ TEST_F(MemoCompletionList, TheStylersHintCharactersAndTextColourShapeTheHint) {
   h.Parameters = {QStringLiteral("Drill[Depth|Feed|Peck]")};
   SetText({"Cycle#Drill[5; 2"});
   Memo->SetCursor(16, 0);
-  Memo->UpdateParameterHint();
+  Memo->ShowParameterHint();
   ASSERT_TRUE(Memo->ParameterHintVisible());
   TMemoParameterHint* hint = Memo->ParameterHint();
   EXPECT_EQ(hint->Part1(), QStringLiteral("Depth|"));
@@ -577,7 +577,7 @@ TEST_F(MemoCompletionList, TheStylersHintCharactersAndTextColourShapeTheHint) {
   // The round brackets mean nothing to this styler.
   SetText({"Drill(5; 2"});
   Memo->SetCursor(10, 0);
-  Memo->UpdateParameterHint();
+  Memo->ShowParameterHint();
   EXPECT_FALSE(Memo->ParameterHintVisible());
 }
 

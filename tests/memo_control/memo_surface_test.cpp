@@ -370,6 +370,16 @@ TEST_F(MemoSurface, TheHostHearsUndoStateWordsAndNewTextAndColoursLines) {
   EXPECT_EQ(Pixel(image, r2.Right - 4, r2.Top + 1), int32_t(clWhite));
 }
 
+TEST_F(MemoSurface, GetLineStyleTellsALineThatStartsInsideAComment) {
+  TScrPascalMemoStyler styler;
+  Memo->SetSyntaxStyles(&styler);
+  SetText({"x := 1; { a note", "  goes on }", "y := 2;"});
+  EXPECT_EQ(Memo->GetLineStyle(0).isComment, 0);
+  EXPECT_GT(Memo->GetLineStyle(1).isComment, 0);
+  EXPECT_EQ(Memo->GetLineStyle(2).isComment, 0);
+  Memo->SetSyntaxStyles(nullptr);
+}
+
 // ---- the context menu ----------------------------------------------------------------------------
 
 TEST_F(MemoSurface, TheMenuTakesTheInterfaceTextsPicturesAndTheHostsItems) {

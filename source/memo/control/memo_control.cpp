@@ -48,7 +48,7 @@ public:
     // An open hint follows the caret; with automatic hints one may open here.
     if (FMemo->ParameterHintVisible() ||
         (FMemo->AutoHintParameters() == hpAuto && FMemo->FAllowAutoHint))
-      FMemo->UpdateParameterHint();
+      FMemo->ShowParameterHint();
     if (FMemo->OnColumnChange) FMemo->OnColumnChange(CurX());
   }
   void DocumentAttached() override {
@@ -256,7 +256,7 @@ void TScrCustomMemo::CaretMoved(int OldY) {
   MakeCaretVisible();
   PlaceCaret();
   // An open hint follows the caret: another argument, or gone outside the brackets.
-  if (ParameterHintVisible()) UpdateParameterHint();
+  if (ParameterHintVisible()) ShowParameterHint();
 }
 
 int TScrCustomMemo::TopLine() const { return FCore->TopLine(); }

@@ -287,7 +287,10 @@ public:
   // routine with arguments when AllowBrackets).
   void InsertAutoCompletionEntry(bool AllowBrackets);
   // Shows, updates or hides the hint for the routine whose bracket the caret stands in.
-  void UpdateParameterHint();
+  void ShowParameterHint();
+  // Works out the hint's parts for the caret (and restarts its timer); False when there is
+  // none to show.
+  bool UpdateParameterHint();
   void HideParameterHint();
   bool ParameterHintVisible() const;
   TMemoParameterHint* ParameterHint() const { return FParamHint; }
@@ -364,6 +367,8 @@ public:
   // ---- the gutter
   // The text of a line number and its left position in the gutter.
   String GetLineNumberText(int Number, int& X);
+  // The painter's state at the start of a line (a comment or quote open from the lines above).
+  TStyle GetLineStyle(int ARow) { return FCore->GetLineStartStyle(ARow); }
   // The gutter colours of the desktop's light or dark look.
   void ApplyThemeGutterColors();
   bool AutoThemeAdapt() const { return FAutoThemeAdapt; }
@@ -496,8 +501,6 @@ private:
   // The word typed since the list opened, upper-cased.
   String CompletionPrefix() const;
   void PlaceCompletion();
-  // The hint's parts for the caret; False when there is none to show.
-  bool ComputeParameterHint();
   void HintTimerFired(TObject* Sender);
   void StartOleDrag(TShiftState Shift);
   void UpdateMouseCursor(int X, int Y);

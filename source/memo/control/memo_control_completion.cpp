@@ -244,7 +244,7 @@ void TScrCustomMemo::InsertAutoCompletionEntry(bool AllowBrackets) {
   FCore->ClearSelection();
   CaretMoved(oldY);
   Invalidate();
-  if (brackets) UpdateParameterHint();
+  if (brackets) ShowParameterHint();
 }
 
 void TScrCustomMemo::CompletionTimerFired(TObject*) {
@@ -359,7 +359,7 @@ int TScrCustomMemo::FindRoutineBeforeCaret(const String& Line, int Col, int& Par
   return pos;
 }
 
-bool TScrCustomMemo::ComputeParameterHint() {
+bool TScrCustomMemo::UpdateParameterHint() {
   const TScrCustomMemoStyler* styler = UseStyler() ? FCore->ActiveStyler() : nullptr;
   if (!styler || Lines()->Count() == 0) return false;
   if (FCore->GetLineStartStyle(FCore->CurY()).isComment > 0) return false;
@@ -423,12 +423,12 @@ bool TScrCustomMemo::ComputeParameterHint() {
   return true;
 }
 
-void TScrCustomMemo::UpdateParameterHint() {
+void TScrCustomMemo::ShowParameterHint() {
   const TScrCustomMemoStyler* styler = UseStyler() ? FCore->ActiveStyler() : nullptr;
   if (!styler) return;
   const int row = LineToRow(FCore->CurY());
   if (row < 0 || row > VisibleRowCount()) return;
-  if (!ComputeParameterHint()) return;
+  if (!UpdateParameterHint()) return;
   const THintParameter& h = styler->HintParameter;
   FParamHint->SetColor(TColor(h.BkColor));
   FParamHint->Font()->SetColor(TColor(h.TextColor));
@@ -459,7 +459,7 @@ void TScrCustomMemo::HideParameterHint() {
 
 bool TScrCustomMemo::ParameterHintVisible() const { return FParamHint && FParamHint->Visible(); }
 
-void TScrCustomMemo::WMParamHint(TMessage&) { UpdateParameterHint(); }
+void TScrCustomMemo::WMParamHint(TMessage&) { ShowParameterHint(); }
 
 void TScrCustomMemo::CheckPopupTriggers(QChar Ch) {
   if (IsCompletionStartChar(Ch) && Settings().AutoCompletion.Active) {

@@ -244,7 +244,7 @@ void TScrCustomMemo::KeyDown(uint16_t& Key, TShiftState Shift) {
         }
       } else if (ctrl && shift && !alt) {
         FDropNextChar = true;
-        if (AutoHintParameters() != hpNone) UpdateParameterHint();
+        if (AutoHintParameters() != hpNone) ShowParameterHint();
       } else {
         Key = key;
       }
