@@ -21,6 +21,8 @@
 #include <QStandardPaths>
 #include <QTemporaryDir>
 
+#include <sys/resource.h>
+
 #include <cstdio>
 #include <fstream>
 #include <random>
@@ -58,6 +60,15 @@ QByteArray GenerateNcText(int Lines) {
     text.append(buf, n);
   }
   return text;
+}
+
+// Processor seconds (user and system) of this process or of its waited-for children: unlike
+// the wall clock, not lengthened by other work on a busy machine.
+double CpuSeconds(int Who) {
+  rusage usage{};
+  getrusage(Who, &usage);
+  const auto seconds = [](const timeval& T) { return double(T.tv_sec) + T.tv_usec / 1e6; };
+  return seconds(usage.ru_utime) + seconds(usage.ru_stime);
 }
 
 void Report(const char* What, double Value, const char* Unit, const char* Goal) {
@@ -107,18 +118,23 @@ int main(int argc, char** argv) {
   answers->AnswerFile({loopInput});
   run("Load NC");
   const int pumpsBeforeLoop = form->MessagePumps();
+  double cpuBefore = CpuSeconds(RUSAGE_SELF);
   clock.start();
   run("Run Filter On File");
   const double loopInWindow = clock.elapsed() / 1000.0;
+  const double loopCpuInWindow = CpuSeconds(RUSAGE_SELF) - cpuBefore;
   const int loopPumps = form->MessagePumps() - pumpsBeforeLoop;
   double loopInNcfilter = 0;
+  double loopCpuInNcfilter = 0;
   {
     QProcess process;
     process.setStandardOutputFile(QProcess::nullDevice());
+    cpuBefore = CpuSeconds(RUSAGE_CHILDREN);
     clock.start();
     process.start(QStringLiteral(ORV_BENCH_NCFILTER), {loopScript, loopInput});
     process.waitForFinished(-1);
     loopInNcfilter = clock.elapsed() / 1000.0;
+    loopCpuInNcfilter = CpuSeconds(RUSAGE_CHILDREN) - cpuBefore;
   }
 
   answers->AnswerFile({script});
@@ -164,6 +180,10 @@ int main(int argc, char** argv) {
   Report("loop script, 2,000 lines, window", loopInWindow, "s", "-");
   Report("the same in ncfilter", loopInNcfilter, "s", "-");
   if (loopInNcfilter > 0) Report("ratio", loopInWindow / loopInNcfilter, "x", "<= 1.3");
+  Report("processor time, window", loopCpuInWindow, "s", "-");
+  Report("processor time, ncfilter", loopCpuInNcfilter, "s", "-");
+  if (loopCpuInNcfilter > 0)
+    Report("ratio of processor times", loopCpuInWindow / loopCpuInNcfilter, "x", "<= 1.3");
   std::printf("pumps during the loop run: %d\n", loopPumps);
   Report("peak memory", peak, "MB", "<= 400 MB");
   std::printf("result lines: %d, pumps during the run: %d\n", results, form->MessagePumps());

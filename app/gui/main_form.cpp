@@ -753,6 +753,13 @@ String PlaceText(const String& UnitName, int Row, int Col) {
                             : QStringLiteral("Unit ") + UnitName + QStringLiteral(", ") + place;
 }
 
+// The machine ends a run-time error's message with its own "Source position: row,col" line;
+// the box and the status bar name the place once, with the unit.
+String WithoutSourcePosition(const String& Message) {
+  const qsizetype at = Message.lastIndexOf(QStringLiteral("\r\nSource position: "));
+  return at < 0 ? Message : Message.left(at);
+}
+
 // A script error in one line, for the status bar: the message and where.
 String StatusOfScriptError(const String& Message, const String& Place) {
   return Message.section(QStringLiteral("\r\n"), 0, 0) + QStringLiteral(" (") + Place + u')';
@@ -777,12 +784,13 @@ void TMainForm::ApplicationException(TObject*, Exception* E) {
   if (auto* runtime = dynamic_cast<EatScripterRuntime*>(E)) {
     const String place =
         PlaceText(UnitNameOf(runtime->Script()), runtime->Row(), runtime->Col());
+    const String what = WithoutSourcePosition(runtime->OriginalMessage());
     title = QStringLiteral("Run-time Error");
-    body = runtime->OriginalMessage() + QStringLiteral("\r\n") + place;
-    status = StatusOfScriptError(runtime->OriginalMessage(), place);
+    body = what + QStringLiteral("\r\n") + place;
+    status = StatusOfScriptError(what, place);
     // The editor goes to the failing line, as it does for a compile error.
     if (runtime->Script() && IDEEngine1->Files()->FindByScript(runtime->Script()))
-      IDEEngine1->ShowCompileError(runtime->OriginalMessage(), runtime->Row(), runtime->Col(),
+      IDEEngine1->ShowCompileError(what, runtime->Row(), runtime->Col(),
                                    runtime->Script());
   } else if (E->InheritsFrom(QStringLiteral("EatCompileError")) && FCompileError.Row > 0) {
     const String place = PlaceText(String(), FCompileError.Row, FCompileError.Col);

@@ -11,8 +11,8 @@
 #include "ide/ide_memo.h"
 #include "ide/ide_scripter.h"
 #include "ncops/nc_session.h"
-#include "platform/rtl/scope_guard.h"
 #include "platform/gui/forms.h"
+#include "platform/rtl/scope_guard.h"
 #include "source/core/debugger.h"
 #include "source/core/script.h"
 #include "source/core/scripter.h"
@@ -140,8 +140,9 @@ void TMainForm::RunCommand(const std::function<void()>& Body, bool FilterLoop,
   FLinesToRun = 0;
   if (!NeedsActiveFile || !ExplainNothingToRun(FilterLoop)) {
     if (FilterLoop) FLinesToRun = NCLineCount();
-    display_status(FilterLoop ? QStringLiteral("Running the filter over %1").arg(LinesText(FLinesToRun))
-                              : QStringLiteral("Running the script"));
+    display_status(FilterLoop
+                       ? QStringLiteral("Running the filter over %1").arg(LinesText(FLinesToRun))
+                       : QStringLiteral("Running the script"));
   }
   // Whatever the run's scripts change in the NC text is one undo step.
   TNCRunUndoRecorder undo(*Memo1->Core());

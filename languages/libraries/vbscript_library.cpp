@@ -7,6 +7,7 @@
 #include "platform/rtl/sysutils.h"
 #include "platform/rtl/variant.h"
 #include "source/core/script_exceptions.h"
+#include "source/core/script_values.h"
 #include "source/core/virtual_machine.h"
 
 #include <cmath>
@@ -31,12 +32,33 @@ void CBoolProc(void*, TatVirtualMachine* AMachine) {
   AMachine->ReturnOutputArg(AMachine->GetInputArgAsBoolean(0));
 }
 
+// The conversion functions read a number leniently, as every host routine does, but a text that
+// is no number is an error here, as it is for StrToInt and StrToFloat: a silent 0 would hide a
+// wrong input.
+void CheckNumberText(TatVirtualMachine* AMachine, const char* AKind) {
+  const Variant& value = AMachine->InputArg(0).Deref();
+  double number;
+  if (value.IsString() && !TryScriptStrToFloat(value.VString(), number))
+    throw EConvertError(
+        QStringLiteral("'%1' is not a valid %2 value").arg(value.VString(), QLatin1String(AKind)));
+}
+
+int32_t IntegerArgument(TatVirtualMachine* AMachine) {
+  CheckNumberText(AMachine, "integer");
+  return AMachine->GetInputArgAsInteger(0);
+}
+
+double FloatArgument(TatVirtualMachine* AMachine) {
+  CheckNumberText(AMachine, "floating point");
+  return AMachine->GetInputArgAsFloat(0);
+}
+
 void CByteProc(void*, TatVirtualMachine* AMachine) {
-  AMachine->ReturnOutputArg(uint8_t(AMachine->GetInputArgAsInteger(0)));
+  AMachine->ReturnOutputArg(uint8_t(IntegerArgument(AMachine)));
 }
 
 void CCurProc(void*, TatVirtualMachine* AMachine) {
-  AMachine->ReturnOutputArg(DoubleToCurr(AMachine->GetInputArgAsFloat(0)));
+  AMachine->ReturnOutputArg(DoubleToCurr(FloatArgument(AMachine)));
 }
 
 void CDateProc(void*, TatVirtualMachine* AMachine) {
@@ -44,15 +66,15 @@ void CDateProc(void*, TatVirtualMachine* AMachine) {
 }
 
 void CDblProc(void*, TatVirtualMachine* AMachine) {
-  AMachine->ReturnOutputArg(AMachine->GetInputArgAsFloat(0));
+  AMachine->ReturnOutputArg(FloatArgument(AMachine));
 }
 
 void CIntProc(void*, TatVirtualMachine* AMachine) {
-  AMachine->ReturnOutputArg(AMachine->GetInputArgAsInteger(0));
+  AMachine->ReturnOutputArg(IntegerArgument(AMachine));
 }
 
 void CSngProc(void*, TatVirtualMachine* AMachine) {
-  const double value = AMachine->GetInputArgAsFloat(0);
+  const double value = FloatArgument(AMachine);
   AMachine->ReturnOutputArg(CheckedFloat(value, double(float(value))));
 }
 

@@ -27,6 +27,7 @@
 #include <QPageLayout>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QSpacerItem>
 #include <QTimer>
 #include <QVBoxLayout>
 
@@ -35,6 +36,16 @@ namespace orv {
 namespace {
 
 QWidget* DialogParent() { return QApplication::activeWindow(); }
+
+int MessageBoxTitleWidth(const String& Caption, const QFont& BoxFont) {
+  // Title bars draw their caption bold and somewhat larger than the dialog's text; the icon
+  // and the window's buttons (close, and often minimize and maximize) take about 140 pixels.
+  constexpr int TitleBarDecorations = 140;
+  QFont title = BoxFont;
+  title.setBold(true);
+  title.setPointSizeF(BoxFont.pointSizeF() > 0 ? BoxFont.pointSizeF() * 1.15 : 11);
+  return QFontMetrics(title).horizontalAdvance(Caption) + TitleBarDecorations;
+}
 
 // Runs a handler of a dialog that stays open; exceptions stop at the event loop's edge.
 template <class F>
@@ -208,6 +219,17 @@ bool RunCustomizeToolBar(TToolBarCustomizeRequest& Request) {
   return true;
 }
 
+// A short message makes a narrow box, and the window manager then cuts its caption ("Q...is").
+// Qt leaves room for the title in the box's own font only; the title bar draws it larger and
+// bold, beside the window's icon and buttons. A spacer across the box's grid keeps that room.
+void KeepRoomForTheTitle(QMessageBox& Box) {
+  auto* grid = qobject_cast<QGridLayout*>(Box.layout());
+  if (!grid) return;
+  grid->addItem(new QSpacerItem(MessageBoxTitleWidth(Box.windowTitle(), Box.font()), 0,
+                                QSizePolicy::Minimum, QSizePolicy::Minimum),
+                grid->rowCount(), 0, 1, grid->columnCount());
+}
+
 class TQtDialogs : public TDialogProvider {
 public:
   TModalResult MessageDlg(const TMessageRequest& Request) override {
@@ -232,6 +254,7 @@ public:
       if (button == mbCancel || (!escape && (button == mbNo || button == mbOK))) escape = push;
     }
     if (escape) box.setEscapeButton(escape);
+    KeepRoomForTheTitle(box);
     box.exec();
     return results.value(box.clickedButton(), mrCancel);
   }

@@ -299,6 +299,16 @@ void TatScript::DoCompile(bool ASilent) {
     int row = 0;
     int col = 0;
     GetRowColFromSource(errorPos, row, col);
+    // Input that ended while a statement still needed more is wrong at the end of its last
+    // text, not on a line after the source.
+    if (row > FParserLines.size()) {
+      qsizetype last = FParserLines.size() - 1;
+      while (last > 0 && FParserLines[last].trimmed().isEmpty()) --last;
+      if (last >= 0) {
+        row = int(last) + 1;
+        col = int(FParserLines[last].size()) + 1;
+      }
+    }
     CompileErrorAt(QStringLiteral("Syntax error"), row, col);
   }
   EmitCode();

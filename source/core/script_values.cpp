@@ -105,9 +105,10 @@ double VarToFloat(const Variant& V) {
   return v.AsDouble();
 }
 
-double ScriptStrToFloat(const String& S) {
+bool TryScriptStrToFloat(const String& S, double& Value) {
   // Validate by hand (from_chars accepts neither a '+' nor blanks), then let from_chars convert
   // exactly and without regard to the C locale.
+  Value = 0.0;
   QByteArray text = S.trimmed().toLatin1();
   if (int comma = text.indexOf(','); comma >= 0) text[comma] = '.';
   const char* p = text.constData();
@@ -121,18 +122,25 @@ double ScriptStrToFloat(const String& S) {
     ++p;
     while (p < end && *p >= '0' && *p <= '9') ++p, ++digits;
   }
-  if (digits == 0) return 0.0;
+  if (digits == 0) return false;
   if (p < end && (*p == 'e' || *p == 'E')) {
     ++p;
     if (p < end && (*p == '+' || *p == '-')) ++p;
-    if (p == end || *p < '0' || *p > '9') return 0.0;
+    if (p == end || *p < '0' || *p > '9') return false;
     while (p < end && *p >= '0' && *p <= '9') ++p;
   }
-  if (p != end) return 0.0;
+  if (p != end) return false;
   double value = 0.0;
   auto [last, error] = std::from_chars(number, end, value);
-  if (error != std::errc() || last != end) return 0.0;
-  return negative ? -value : value;
+  if (error != std::errc() || last != end) return false;
+  Value = negative ? -value : value;
+  return true;
+}
+
+double ScriptStrToFloat(const String& S) {
+  double value;
+  TryScriptStrToFloat(S, value);
+  return value;
 }
 
 char16_t VarToChar(const Variant& V) {

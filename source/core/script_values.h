@@ -50,6 +50,8 @@ double VarToFloat(const Variant& V);
 // blanks, a sign, digits, a period and an exponent are allowed; anything else gives 0. Never
 // raises.
 double ScriptStrToFloat(const String& S);
+// The same reading, false for a text that is no number (Value is then 0).
+bool TryScriptStrToFloat(const String& S, double& Value);
 // Character codes: ordinals and rounded floats give their low 8 (16) bits, a text its first code
 // unit, Booleans 1 or 0, every other kind and the empty text 0.
 char16_t VarToChar(const Variant& V);

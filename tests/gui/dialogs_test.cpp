@@ -7,6 +7,11 @@
 
 #include <gtest/gtest.h>
 
+#include <QApplication>
+#include <QFontMetrics>
+#include <QTimer>
+#include <QWidget>
+
 using namespace orv;
 
 namespace {
@@ -164,6 +169,38 @@ TEST_F(Dialogs, AnUnscriptedDialogFailsAtOnce) {
     EXPECT_EQ(e.Message(), QStringLiteral("No scripted answer for the file dialog"));
   }
   EXPECT_EQ(MessageDlg(QStringLiteral("!"), mtWarning, {mbOK}), mrOk);
+}
+
+// The real box of a short message: the title bar shows the whole caption, bold, beside the
+// window's icon and buttons. A second timer closes the box whatever happens.
+TEST_F(Dialogs, TheQtMessageBoxOfAShortMessageKeepsItsTitleWhole) {
+  auto scripted = SetDialogProvider(nullptr);
+  UseQtDialogs();
+  const String caption = QStringLiteral("Quandor Orvantis");
+  int width = 0;
+  int titleWidth = 0;
+  QTimer::singleShot(0, [&] {
+    QWidget* box = QApplication::activeModalWidget();
+    if (!box) return;
+    QFont bold = box->font();
+    bold.setBold(true);
+    titleWidth = QFontMetrics(bold).horizontalAdvance(box->windowTitle());
+    width = box->width();
+    box->close();
+  });
+  QTimer::singleShot(5000, [] {
+    if (QWidget* box = QApplication::activeModalWidget()) box->close();
+  });
+  TMessageRequest request;
+  request.Caption = caption;
+  request.Text = QStringLiteral("Hi");
+  request.DlgType = mtCustom;
+  request.Buttons = {mbOK};
+  DialogProvider()->MessageDlg(request);
+  SetDialogProvider(std::move(scripted));
+  ASSERT_GT(titleWidth, 0);
+  // Room for the caption and for at least three title-bar buttons of 30 pixels.
+  EXPECT_GE(width, titleWidth + 90) << "title " << titleWidth;
 }
 
 TEST(DialogFilters, PlatformFiltersBecomeQtFilters) {

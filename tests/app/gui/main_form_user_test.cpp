@@ -145,7 +145,8 @@ TEST_F(MainFormUserTest, ACompileErrorShowsABoxNamingTheLineAndPutsTheCaretThere
   Boxes->Answer(mrOk);
   ClickToolButton("Run Script Once");
   EXPECT_EQ(Boxes->Last().Title, QStringLiteral("Compile Error"));
-  EXPECT_TRUE(Boxes->Last().Body.contains(QStringLiteral("line 3"))) << Boxes->Last().Body.toStdString();
+  EXPECT_TRUE(Boxes->Last().Body.contains(QStringLiteral("line 3")))
+      << Boxes->Last().Body.toStdString();
   EXPECT_TRUE(Form->StatusText().contains(QStringLiteral("line 3")));
   EXPECT_TRUE(Form->ScriptErrorLineShown());
   EXPECT_EQ(Form->ScriptCaretLine(), 2);
@@ -164,6 +165,46 @@ TEST_F(MainFormUserTest, ARunTimeErrorShowsABoxNamingTheLineAndTheEditorGoesTher
   EXPECT_EQ(Form->ScriptCaretLine(), 3);
   EXPECT_EQ(Results(), QStringList({"A"}));
   EXPECT_FALSE(Form->IDEScripter1->Running());
+}
+
+// Faults a user met: each is what the box and the status bar show.
+TEST_F(MainFormUserTest, ScriptErrorBoxesNameTheRightPlaceOnce) {
+  struct TCase {
+    const char* Name;
+    const char* Source;
+    const char* Title;
+    const char* What;   // in the box's text
+    const char* Place;  // the box's last line, the only one that names a line
+  };
+  const TCase cases[] = {
+      // A text that is no number is a conversion error, as StrToInt makes it.
+      {"cint.bsc", "x = CInt(\"abc\")\n", "Run-time Error",
+       "'abc' is not a valid integer value", "Unit cint, line 1, column 16"},
+      // The input ends inside the statement: the error is on the script's only line.
+      {"unfinished.bsc", "x =", "Compile Error", "Syntax error", "line 1, column 4"},
+      {"unfinished_lines.bsc", "x =\n\n", "Compile Error", "Syntax error", "line 1, column 4"},
+      // The machine's own position line is not repeated above the box's.
+      {"div.psc", "var X: integer;\nbegin\n  X := 10 div (CurrentLineNum - 1);\nend.\n",
+       "Run-time Error", "Division by zero", "Unit div, line 3, column 34"},
+  };
+  LoadNC("A\n");
+  for (const TCase& c : cases) {
+    SCOPED_TRACE(c.Name);
+    Dialogs->AnswerFile({File(c.Name, c.Source)});
+    Run("Open Script");
+    Boxes->Answer(mrOk);
+    ClickToolButton("Run Script Once");
+    ASSERT_FALSE(Boxes->Asked().empty());
+    const String body = Boxes->Last().Body;
+    EXPECT_EQ(Boxes->Last().Title, QString::fromLatin1(c.Title));
+    EXPECT_TRUE(body.contains(QString::fromLatin1(c.What))) << body.toStdString();
+    EXPECT_TRUE(body.endsWith(QStringLiteral("\r\n") + QString::fromLatin1(c.Place)))
+        << body.toStdString();
+    EXPECT_EQ(body.count(QStringLiteral("line ")), 1) << body.toStdString();
+    EXPECT_FALSE(body.contains(QStringLiteral("Source position"))) << body.toStdString();
+    EXPECT_TRUE(Form->StatusText().contains(QString::fromLatin1(c.Place)))
+        << Form->StatusText().toStdString();
+  }
 }
 
 TEST_F(MainFormUserTest, FileErrorsOfTheNCCommandsShowABox) {
