@@ -4,6 +4,22 @@
 
 #include "platform/rtl/exceptions.h"
 
+namespace orv {
+
+Variant TatEventValue<TClass>::ToVariant(TClass AValue) {
+  return Variant(AValue ? AValue->ClassName() : String());
+}
+
+void TatEventValue<TClass>::FromVariant(const Variant& AValue, TClass& ATarget) {
+  const String name = VarToString(AValue);
+  ATarget = nullptr;
+  for (TClass cls : {TBitmap::StaticClass(), TPngImage::StaticClass(),
+                     TJPEGImage::StaticClass(), TIcon::StaticClass(), TMetafile::StaticClass()})
+    if (cls->ClassNameIs(name)) ATarget = cls;
+}
+
+}  // namespace orv
+
 namespace orv::dbctrlsbind {
 
 TNavigateBtn NavigateBtn(int32_t Value) {

@@ -1,6 +1,7 @@
 #pragma once
 // What the DBCtrls library's generated code names besides the data-aware control units.
 
+#include "bindings/libraries/geometry_events.h"
 #include "platform/data/fields.h"
 #include "platform/dbctrls/dbctrls.h"
 #include "platform/dbctrls/dbimage.h"
@@ -8,6 +9,18 @@
 #include "platform/dbctrls/dbnavigator.h"
 #include "platform/gui/actions.h"
 #include "platform/gui/images.h"
+
+namespace orv {
+
+// A graphic class travels to scripts as its name ('' for none); a name that is no graphic
+// class gives none.
+template <>
+struct TatEventValue<TClass> {
+  static Variant ToVariant(TClass AValue);
+  static void FromVariant(const Variant& AValue, TClass& ATarget);
+};
+
+}  // namespace orv
 
 namespace orv::dbctrlsbind {
 

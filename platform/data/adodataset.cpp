@@ -26,6 +26,7 @@ namespace orv {
 
 ORV_IMPLEMENT_PUBLISHED(TCustomADODataSet, "ADODB",
   ORV_PROPERTY(CacheSize, CacheSize, SetCacheSize).Default(1),
+  ORV_PROPERTY(CommandTimeout, CommandTimeout, SetCommandTimeout).Default(30),
   ORV_PROPERTY(Connection, Connection, SetConnection),
   ORV_PROPERTY(ConnectionString, ConnectionString, SetConnectionString),
   ORV_PROPERTY(CursorLocation, CursorLocation, SetCursorLocation).Default(clUseClient),
@@ -40,27 +41,47 @@ ORV_IMPLEMENT_PUBLISHED(TCustomADODataSet, "ADODB",
   ORV_PROPERTY(MaxRecords, MaxRecords, SetMaxRecords).Default(0),
   ORV_PROPERTY(Sort, Sort, SetSort),
   ORV_PROPERTY(ParamCheck, ParamCheck, SetParamCheck).Default(true),
+  ORV_PROPERTY(Prepared, Prepared, SetPrepared).Default(false),
   ORV_PROPERTY(LockType, LockType, SetLockType).Default(ltOptimistic),
   ORV_PROPERTY(OnWillChangeField, OnWillChangeField, OnWillChangeField),
   ORV_PROPERTY(OnWillChangeRecord, OnWillChangeRecord, OnWillChangeRecord),
   ORV_PROPERTY(OnWillChangeRecordset, OnWillChangeRecordset, OnWillChangeRecordset),
   ORV_PROPERTY(OnWillMove, OnWillMove, OnWillMove),
   ORV_PROPERTY(OnEndOfRecordset, OnEndOfRecordset, OnEndOfRecordset),
-  ORV_PROPERTY(OnFetchProgress, OnFetchProgress, OnFetchProgress))
+  ORV_PROPERTY(OnFetchProgress, OnFetchProgress, OnFetchProgress),
+  ORV_PROPERTY(OnFieldChangeComplete, OnFieldChangeComplete, OnFieldChangeComplete),
+  ORV_PROPERTY(OnRecordChangeComplete, OnRecordChangeComplete, OnRecordChangeComplete),
+  ORV_PROPERTY(OnRecordsetChangeComplete, OnRecordsetChangeComplete, OnRecordsetChangeComplete),
+  ORV_PROPERTY(OnMoveComplete, OnMoveComplete, OnMoveComplete),
+  ORV_PROPERTY(OnFetchComplete, OnFetchComplete, OnFetchComplete),
+  ORV_PROPERTY(OnRecordsetCreate, OnRecordsetCreate, OnRecordsetCreate))
 
 ORV_IMPLEMENT_EVENT(TWillChangeFieldEvent, "DataSet", "FieldCount", "Fields", "EventStatus")
 ORV_IMPLEMENT_EVENT(TWillChangeRecordEvent, "DataSet", "Reason", "RecordCount", "EventStatus")
 ORV_IMPLEMENT_EVENT(TEndOfRecordsetEvent, "DataSet", "MoreData", "EventStatus")
 ORV_IMPLEMENT_EVENT(TFetchProgressEvent, "DataSet", "Progress", "MaxProgress", "EventStatus")
 ORV_IMPLEMENT_EVENT(TRecordsetReasonEvent, "DataSet", "Reason", "EventStatus")
+ORV_IMPLEMENT_EVENT(TFieldChangeCompleteEvent, "DataSet", "FieldCount", "Fields", "EventStatus")
+ORV_IMPLEMENT_EVENT(TRecordChangeCompleteEvent, "DataSet", "Reason", "RecordCount",
+                    "EventStatus")
+ORV_IMPLEMENT_EVENT(TRecordsetEvent, "DataSet", "Reason", "EventStatus")
+ORV_IMPLEMENT_EVENT(TRecordsetErrorEvent, "DataSet", "EventStatus")
+ORV_IMPLEMENT_EVENT(TRecordsetCreate, "DataSet")
 ORV_IMPLEMENT_PUBLISHED(TADOQuery, "ADODB",
+  ORV_READONLY(Parameters, Parameters),
   ORV_PROPERTY(SQL, SQL, SetSQL))
 ORV_IMPLEMENT_PUBLISHED(TADOTable, "ADODB",
   ORV_PROPERTY(MasterSource, DataSource, SetDataSource),
+  ORV_PROPERTY(ReadOnly, ReadOnly, SetReadOnly).Default(false),
+  ORV_PROPERTY(TableDirect, TableDirect, SetTableDirect).Default(false),
   ORV_PROPERTY(TableName, TableName, SetTableName))
 ORV_IMPLEMENT_PUBLISHED(TADODataSet, "ADODB",
   ORV_PROPERTY(CommandText, CommandText, SetCommandText),
-  ORV_PROPERTY(CommandType, CommandType, SetCommandType).Default(cmdText))
+  ORV_PROPERTY(CommandType, CommandType, SetCommandType).Default(cmdText),
+  ORV_PROPERTY(DataSetField, DataSetField, SetDataSetField),
+  ORV_READONLY(Parameters, Parameters),
+  ORV_PROPERTY(RDSConnection, RDSConnection, SetRDSConnection),
+  ORV_PROPERTY(StoreDefs, StoreDefs, SetStoreDefs).Default(false))
 ORV_IMPLEMENT_PUBLISHED(TADOStoredProc, "ADODB",
   ORV_PROPERTY(ProcedureName, ProcedureName, SetProcedureName),
   ORV_READONLY(Parameters, Parameters))
@@ -593,6 +614,7 @@ void TCustomADODataSet::InternalOpen(std::vector<TColumnInfo>& Columns, TRecordS
   query.setNumericalPrecisionPolicy(sqlite ? QSql::LowPrecisionDouble : QSql::HighPrecision);
   TakeMasterParameters();
   RunCommand(query);
+  if (OnRecordsetCreate) OnRecordsetCreate(this);
   const QSqlRecord record = query.record();
   const int count = record.count();
   std::vector<TResultColumn> origins = ResultColumns(query);
@@ -855,6 +877,7 @@ void TCustomADODataSet::Requery(TExecuteOptions) {
   FireRecordsetReason(OnWillChangeRecordset, erRequery);
   Refresh();
   First();
+  FireRecordsetComplete(OnRecordsetChangeComplete, erRequery);
 }
 
 void TCustomADODataSet::UpdateIndexDefs() {
@@ -883,16 +906,18 @@ bool TCustomADODataSet::GetCanModify() const {
 }
 
 void TCustomADODataSet::InternalPost(const TRecordValues* OldValues, TRecordValues& NewValues) {
-  FireWillChangeRecord(OldValues ? erUpdate : erAddNew, 1);
+  const TEventReason reason = OldValues ? erUpdate : erAddNew;
+  FireWillChangeRecord(reason, 1);
   if (BatchMode() || (FMemory && !FTarget)) {
     // A new record is held once it has a row (RecordStored); a changed one keeps its values
     // as read through every later edit.
     const int row = CurrentRecordId();
     if (BatchMode() && OldValues && row >= 0 && !FPending.count(row))
       FPending[row] = TPending{false, *OldValues};
-    return;
+  } else {
+    WriteRecord(OldValues, NewValues);
   }
-  WriteRecord(OldValues, NewValues);
+  FireRecordChangeComplete(reason, 1);
 }
 
 void TCustomADODataSet::RecordStored(int Row, bool Inserted) {
@@ -910,10 +935,10 @@ void TCustomADODataSet::InternalDelete(const TRecordValues& Values) {
       if (!pending->second.Inserted) FDeleted.push_back(std::move(pending->second.Original));
       FPending.erase(pending);
     }
-    return;
+  } else if (FTarget || !FMemory) {
+    WriteDelete(Values);
   }
-  if (FMemory && !FTarget) return;
-  WriteDelete(Values);
+  FireRecordChangeComplete(erDelete, 1);
 }
 
 
@@ -1075,7 +1100,8 @@ void TCustomADODataSet::CancelBatch(TAffectRecords AffectRecords) {
   const bool all = AffectRecords == arAll || AffectRecords == arAllChapters;
   const std::vector<int> rows = PendingRows(AffectRecords);
   if (rows.empty() && (!all || FDeleted.empty())) return;
-  FireWillChangeRecord(erUndoUpdate, int(rows.size() + (all ? FDeleted.size() : 0)));
+  const int undone = int(rows.size() + (all ? FDeleted.size() : 0));
+  FireWillChangeRecord(erUndoUpdate, undone);
   const int current = CurrentRecordId();
   FAffected.clear();
   for (int row : rows) {
@@ -1097,6 +1123,7 @@ void TCustomADODataSet::CancelBatch(TAffectRecords AffectRecords) {
     FDeleted.clear();
   }
   RecordsChanged(current);
+  FireRecordChangeComplete(erUndoUpdate, undone);
 }
 
 void TCustomADODataSet::CancelUpdates() {
@@ -1306,7 +1333,27 @@ void TCustomADODataSet::InternalClose() {
     FDeleted.clear();
     FAffected.clear();
     FConflict = -1;
+    FireRecordsetComplete(OnRecordsetChangeComplete, erClose);
   }
+}
+
+void TCustomADODataSet::FireRecordChangeComplete(TEventReason Reason, int RecordCount) {
+  if (!OnRecordChangeComplete) return;
+  TEventStatus status = esOK;
+  OnRecordChangeComplete(this, Reason, RecordCount, status);
+}
+
+void TCustomADODataSet::FireRecordsetComplete(const TRecordsetEvent& Event,
+                                              TEventReason Reason) {
+  if (!Event) return;
+  TEventStatus status = esOK;
+  Event(this, Reason, status);
+}
+
+void TCustomADODataSet::RecordsRead() {
+  if (!OnFetchComplete || DefinitionsOnly()) return;
+  TEventStatus status = esOK;
+  OnFetchComplete(this, status);
 }
 
 void TCustomADODataSet::FireWillChangeRecord(TEventReason Reason, int RecordCount) {
@@ -1333,8 +1380,14 @@ void TCustomADODataSet::FetchProgress(int Progress, int MaxProgress) {
 void TCustomADODataSet::DoBeforeScroll(TScrollKind Kind) {
   static constexpr TEventReason Reasons[] = {erMoveFirst, erMoveLast, erMoveNext,
                                              erMovePrevious, erMove};
-  FireRecordsetReason(OnWillMove, Reasons[Kind]);
+  FMoveReason = Reasons[Kind];
+  FireRecordsetReason(OnWillMove, FMoveReason);
   TDataSet::DoBeforeScroll(Kind);
+}
+
+void TCustomADODataSet::DoAfterScroll() {
+  TDataSet::DoAfterScroll();
+  FireRecordsetComplete(OnMoveComplete, FMoveReason);
 }
 
 void TCustomADODataSet::DoBeforeClose() {
@@ -1357,6 +1410,13 @@ void TCustomADODataSet::WillChangeField(TField* Field, const Variant& Value) {
   TEventStatus status = esOK;
   OnWillChangeField(this, 1, fields, status);
   if (status == esCancel) OperationCancelled();
+}
+
+void TCustomADODataSet::FieldChanged(TField* Field) {
+  if (!OnFieldChangeComplete) return;
+  const Variant names[] = {Variant(Field->FieldName())};
+  TEventStatus status = esOK;
+  OnFieldChangeComplete(this, 1, VarArrayOf(std::span<const Variant>(names)), status);
 }
 
 
@@ -1520,6 +1580,13 @@ int TADOQuery::ExecSQL() { return ExecuteCommand(); }
 
 TADOTable::TADOTable(TComponent* AOwner) : TCustomADODataSet(AOwner) {}
 
+void TADOTable::SetReadOnly(bool Value) {
+  CheckInactive();
+  FReadOnly = Value;
+}
+
+bool TADOTable::GetCanModify() const { return !FReadOnly && TCustomADODataSet::GetCanModify(); }
+
 void TADOTable::SetTableName(const String& Value) {
   CheckInactive();
   FTableName = Value;
@@ -1528,6 +1595,18 @@ void TADOTable::SetTableName(const String& Value) {
 String TADOTable::CommandSQL() const { return SelectAllFrom(Connection(), FTableName); }
 
 TADODataSet::TADODataSet(TComponent* AOwner) : TCustomADODataSet(AOwner) {}
+
+void TADODataSet::SetRDSConnection(TRDSConnection* Value) {
+  if (FRDSConnection == Value) return;
+  if (FRDSConnection) FRDSConnection->RemoveFreeNotification(this);
+  FRDSConnection = Value;
+  if (Value) Value->FreeNotification(this);
+}
+
+void TADODataSet::Notification(TComponent* AComponent, TOperation Operation) {
+  TCustomADODataSet::Notification(AComponent, Operation);
+  if (Operation == opRemove && AComponent == FRDSConnection) FRDSConnection = nullptr;
+}
 
 void TADODataSet::SetCommandText(const String& Value) {
   Close();

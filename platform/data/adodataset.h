@@ -46,6 +46,7 @@ ORV_ENUM(TEventReason, erAddNew, erDelete, erUpdate, erUndoUpdate, erUndoAddNew,
          erMovePrevious, erMoveLast)
 
 class TCustomADODataSet;
+class TRDSConnection;
 
 // The recordset events. A handler that leaves esCancel in EventStatus stops the operation it
 // was asked about with EADOError "Operation was cancelled" (a close of a dataset that is
@@ -61,6 +62,19 @@ ORV_EVENT(TFetchProgressEvent, void(TCustomADODataSet* DataSet, int Progress, in
                                     TEventStatus& EventStatus))
 ORV_EVENT(TRecordsetReasonEvent,
           void(TCustomADODataSet* DataSet, TEventReason Reason, TEventStatus& EventStatus))
+// What the dataset reports once an operation went through: a field's new value
+// (OnFieldChangeComplete, with the changed fields' names), a record posted, deleted or given
+// back by CancelBatch (OnRecordChangeComplete), the rows read anew or closed
+// (OnRecordsetChangeComplete), a move of the cursor (OnMoveComplete), the last row read
+// (OnFetchComplete) and the command's result about to be read (OnRecordsetCreate).
+ORV_EVENT(TFieldChangeCompleteEvent, void(TCustomADODataSet* DataSet, int FieldCount,
+                                          const Variant& Fields, TEventStatus& EventStatus))
+ORV_EVENT(TRecordChangeCompleteEvent, void(TCustomADODataSet* DataSet, TEventReason Reason,
+                                           int RecordCount, TEventStatus& EventStatus))
+ORV_EVENT(TRecordsetEvent,
+          void(TCustomADODataSet* DataSet, TEventReason Reason, TEventStatus& EventStatus))
+ORV_EVENT(TRecordsetErrorEvent, void(TCustomADODataSet* DataSet, TEventStatus& EventStatus))
+ORV_EVENT(TRecordsetCreate, void(TCustomADODataSet* DataSet))
 
 class TCustomADODataSet : public TDataSet {
   ORV_CLASS(TCustomADODataSet, TDataSet)
@@ -89,6 +103,12 @@ public:
   TParameters* Parameters() const { return FParameters.get(); }
   bool ParamCheck() const { return FParamCheck; }
   void SetParamCheck(bool Value) { FParamCheck = Value; }
+  // Kept for form files: the database is asked without a time limit of its own.
+  int CommandTimeout() const { return FCommandTimeout; }
+  void SetCommandTimeout(int Value) { FCommandTimeout = std::max(0, Value); }
+  // Kept for form files: every command is prepared when it runs.
+  bool Prepared() const { return FPrepared; }
+  void SetPrepared(bool Value) { FPrepared = Value; }
   // The rows read at most; 0 for all.
   int MaxRecords() const { return FMaxRecords; }
   void SetMaxRecords(int Value) { FMaxRecords = Value; }
@@ -185,6 +205,12 @@ public:
   TRecordsetReasonEvent OnWillMove;
   TEndOfRecordsetEvent OnEndOfRecordset;
   TFetchProgressEvent OnFetchProgress;
+  TFieldChangeCompleteEvent OnFieldChangeComplete;
+  TRecordChangeCompleteEvent OnRecordChangeComplete;
+  TRecordsetEvent OnRecordsetChangeComplete;
+  TRecordsetEvent OnMoveComplete;
+  TRecordsetErrorEvent OnFetchComplete;
+  TRecordsetCreate OnRecordsetCreate;
 
   // The indexes of the table that edits go to, read on IndexDefs()->Update() (a catalog
   // query, so not on every open).
@@ -212,6 +238,9 @@ protected:
   void DoBeforeClose() override;
   void DoEndOfRecords() override;
   void WillChangeField(TField* Field, const Variant& Value) override;
+  void FieldChanged(TField* Field) override;
+  void DoAfterScroll() override;
+  void RecordsRead() override;
   bool GetCanModify() const override;
   void Notification(TComponent* AComponent, TOperation Operation) override;
   void FieldsBound() override;
@@ -236,6 +265,9 @@ private:
   void WriteDelete(const TRecordValues& Values);
   void FireWillChangeRecord(TEventReason Reason, int RecordCount);
   void FireRecordsetReason(const TRecordsetReasonEvent& Event, TEventReason Reason);
+  void FireRecordChangeComplete(TEventReason Reason, int RecordCount);
+  void FireRecordsetComplete(const TRecordsetEvent& Event, TEventReason Reason);
+
   void FetchProgress(int Progress, int MaxProgress);
   void CheckConnection() const;
   void MasterChanged(TObject* Sender);
@@ -271,6 +303,9 @@ private:
   std::unique_ptr<TADOConnection> FOwnConnection;
   String FConnectionString;
   int FCacheSize = 1;
+  int FCommandTimeout = 30;
+  bool FPrepared = false;
+  TEventReason FMoveReason = erMove;  // what the move under way is, for OnMoveComplete
   TCursorLocation FCursorLocation = clUseClient;
   TCursorType FCursorType = ctKeyset;
   TExecuteOptions FExecuteOptions;
@@ -319,13 +354,22 @@ public:
 
   const String& TableName() const { return FTableName; }
   void SetTableName(const String& Value);
+  // A read-only table refuses edits, as a read-only lock type does.
+  bool ReadOnly() const { return FReadOnly; }
+  void SetReadOnly(bool Value);
+  // Kept for form files: the table is always read by its name.
+  bool TableDirect() const { return FTableDirect; }
+  void SetTableDirect(bool Value) { FTableDirect = Value; }
 
 protected:
   String CommandSQL() const override;
   String UpdateTable() const override { return FTableName; }
+  bool GetCanModify() const override;
 
 private:
   String FTableName;
+  bool FReadOnly = false;
+  bool FTableDirect = false;
 };
 
 // A dataset on a command text, or on a table named by it (cmdTable, cmdTableDirect).
@@ -345,14 +389,23 @@ public:
   // Opens an empty dataset of the field definitions (or, without any, of the data fields),
   // with no command behind it. EDatabaseError "No fields defined. Cannot create dataset".
   void CreateDataSet();
+  // Kept for form files: the field definitions are written whenever there are any.
+  bool StoreDefs() const { return FStoreDefs; }
+  void SetStoreDefs(bool Value) { FStoreDefs = Value; }
+  // Kept for form files: no remote data service exists here (see TRDSConnection).
+  TRDSConnection* RDSConnection() const { return FRDSConnection; }
+  void SetRDSConnection(TRDSConnection* Value);
 
 protected:
   String CommandSQL() const override;
   String UpdateTable() const override;
+  void Notification(TComponent* AComponent, TOperation Operation) override;
 
 private:
   String FCommandText;
   TCommandType FCommandType = cmdText;
+  TRDSConnection* FRDSConnection = nullptr;
+  bool FStoreDefs = false;
 };
 
 // A stored procedure (a PostgreSQL function) called with its input parameters in order; the

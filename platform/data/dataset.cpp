@@ -134,6 +134,7 @@ void TDataSet::SetActive(bool Value) {
     ForgetCalculated();
     FState = dsBrowse;
     Rebuild(-1);
+    RecordsRead();
     Notify(deUpdateState);
     Fire(AfterOpen);
   } else {
@@ -403,7 +404,7 @@ void TDataSet::EnableControls() {
 void TDataSet::Scrolled() {
   if (FState == dsBlockRead) return;
   Notify(deDataSetScroll);
-  Fire(AfterScroll);
+  DoAfterScroll();
 }
 
 void TDataSet::AddDataSource(TDataSource* Source) {
@@ -604,6 +605,7 @@ void TDataSet::SetFieldValue(TField* Field, const Variant& Value) {
   FBuffer[Field->FieldNo() - 1] = Value;
   FModified = true;
   if (FAutoCalcFields) ForgetCalculated();
+  FieldChanged(Field);
   Notify(deFieldChange, reinterpret_cast<intptr_t>(Field));
 }
 
@@ -804,6 +806,7 @@ void TDataSet::Refresh() {
   FRecords = std::move(records);
   Rebuild(-1);
   if (!FVisible.empty()) FCursor = std::clamp(position, 0, int(FVisible.size()) - 1);
+  RecordsRead();
   Notify(deDataSetChange);
   Fire(AfterRefresh);
 }

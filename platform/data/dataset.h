@@ -267,6 +267,12 @@ protected:
     (void)Field;
     (void)Value;
   }
+  // After a data field of the record being edited took its value.
+  virtual void FieldChanged(TField* Field) { (void)Field; }
+  // The records just read (on open or refresh) are the dataset's and show.
+  virtual void RecordsRead() {}
+  // After the cursor moved: fires AfterScroll.
+  virtual void DoAfterScroll() { Fire(AfterScroll); }
   // A record was posted into the records (Row names it: see TRecordStore::RowOf).
   virtual void RecordStored(int Row, bool Inserted) {
     (void)Row;

@@ -43,6 +43,10 @@ ORV_IMPLEMENT_CLASS(TFieldDataLink, "DBCtrls")
 ORV_IMPLEMENT_PUBLISHED(TDBEdit, "DBCtrls", ORV_DB_EDIT_PROPERTIES,
   ORV_PROPERTY(AutoSelect, AutoSelect, SetAutoSelect).Default(true),
   ORV_PROPERTY(AutoSize, AutoSize, SetAutoSize).Default(true),
+  ORV_READONLY(EditLabel, EditLabel),
+  ORV_PROPERTY(LabelPosition, LabelPosition, SetLabelPosition)
+      .Default(int(TLabelPosition::lpAbove)),
+  ORV_PROPERTY(LabelSpacing, LabelSpacing, SetLabelSpacing).Default(3),
   ORV_PROPERTY(CharCase, CharCase, SetCharCase).Default(ecNormal),
   ORV_PROPERTY(PasswordChar, PasswordChar, SetPasswordChar).Default(0))
 ORV_IMPLEMENT_PUBLISHED(TDBText, "DBCtrls", ORV_DB_CONTROL_PROPERTIES,
@@ -102,19 +106,6 @@ ORV_IMPLEMENT_PUBLISHED(TDBRadioGroup, "DBCtrls", ORV_DB_CONTROL_PROPERTIES,
   ORV_PROPERTY(Values, Values, SetValues),
   ORV_PROPERTY(OnChange, OnChange, OnChange))
 ORV_IMPLEMENT_CLASS(TListSourceLink, "DBCtrls")
-ORV_IMPLEMENT_PUBLISHED(TDBLookupComboBox, "DBCtrls", ORV_DB_CONTROL_PROPERTIES,
-  ORV_PROPERTY(DropDownAlign, DropDownAlign, SetDropDownAlign).Default(daLeft),
-  ORV_PROPERTY(DropDownRows, DropDownRows, SetDropDownRows).Default(8),
-  ORV_PROPERTY(DropDownWidth, DropDownWidth, SetDropDownWidth).Default(0),
-  ORV_PROPERTY(KeyField, KeyField, SetKeyField),
-  ORV_PROPERTY(ListField, ListField, SetListField),
-  ORV_PROPERTY(ListFieldIndex, ListFieldIndex, SetListFieldIndex).Default(0),
-  ORV_PROPERTY(ListSource, ListSource, SetListSource),
-  ORV_PROPERTY(NullValueKey, NullValueKey, SetNullValueKey).Default(0),
-  ORV_PROPERTY(ReadOnly, ReadOnly, SetReadOnly).Default(false),
-  ORV_PROPERTY(TabOrder, TabOrder, SetTabOrder).Default(-1),
-  ORV_PROPERTY(OnCloseUp, OnCloseUp, OnCloseUp),
-  ORV_PROPERTY(OnDropDown, OnDropDown, OnDropDown))
 
 // ---- TFieldDataLink --------------------------------------------------------------------------
 
@@ -230,8 +221,8 @@ bool DataLinkAction(TDataLink& Link, TBasicAction* Action, bool Execute) {
   return true;
 }
 
-ORV_IMPLEMENT_DB_CONTROL(TDBEdit, TCustomMaskEdit)
-ORV_MESSAGE_MAP(TDBEdit, TCustomMaskEdit,
+ORV_IMPLEMENT_DB_CONTROL(TDBEdit, TCustomLabeledEdit)
+ORV_MESSAGE_MAP(TDBEdit, TCustomLabeledEdit,
   ORV_MESSAGE(CM_FONTCHANGED, CMFontChangedEdit))
 ORV_IMPLEMENT_DB_CONTROL(TDBText, TCustomLabel)
 ORV_IMPLEMENT_DB_CONTROL(TDBCheckBox, TCustomCheckBox)
@@ -239,11 +230,10 @@ ORV_IMPLEMENT_DB_CONTROL(TDBMemo, TCustomMemo)
 ORV_IMPLEMENT_DB_CONTROL(TDBComboBox, TCustomComboBox)
 ORV_IMPLEMENT_DB_CONTROL(TDBListBox, TCustomListBox)
 ORV_IMPLEMENT_DB_SOURCE(TDBRadioGroup)
-ORV_IMPLEMENT_DB_SOURCE(TDBLookupComboBox)
 
 // ---- TDBEdit ---------------------------------------------------------------------------------
 
-TDBEdit::TDBEdit(TComponent* AOwner) : TCustomMaskEdit(AOwner) {
+TDBEdit::TDBEdit(TComponent* AOwner) : TCustomLabeledEdit(AOwner) {
   FDataLink = NewLink(this, Bind<&TDBEdit::DataChange>(this));
   FDataLink->OnEditingChange = Bind<&TDBEdit::EditingChange>(this);
   FDataLink->OnUpdateData = Bind<&TDBEdit::UpdateData>(this);
@@ -251,7 +241,7 @@ TDBEdit::TDBEdit(TComponent* AOwner) : TCustomMaskEdit(AOwner) {
 
 void TDBEdit::SetReadOnly(bool Value) {
   FDataLink->SetReadOnly(Value);
-  TCustomMaskEdit::SetReadOnly(Value);
+  TCustomLabeledEdit::SetReadOnly(Value);
 }
 
 void TDBEdit::SetAutoSize(bool Value) {
@@ -268,7 +258,7 @@ void TDBEdit::AdjustHeight() {
 }
 
 void TDBEdit::CMFontChangedEdit(TMessage& Message) {
-  DispatchInherited(TCustomMaskEdit::OrvMessageMap, Message);
+  DispatchInherited(TCustomLabeledEdit::OrvMessageMap, Message);
   AdjustHeight();
 }
 
@@ -298,16 +288,16 @@ void TDBEdit::Change() {
       return;
     }
   }
-  TCustomMaskEdit::Change();
+  TCustomLabeledEdit::Change();
 }
 
 void TDBEdit::DoExit() {
   FDataLink->UpdateRecord();
-  TCustomMaskEdit::DoExit();
+  TCustomLabeledEdit::DoExit();
 }
 
 void TDBEdit::KeyDown(uint16_t& Key, TShiftState Shift) {
-  TCustomMaskEdit::KeyDown(Key, Shift);
+  TCustomLabeledEdit::KeyDown(Key, Shift);
   if (Key != VK_ESCAPE || !FDataLink->Field()) return;
   FDataLink->Reset();
   SelectAll();
@@ -576,127 +566,6 @@ void TDBRadioGroup::Click() {
 }
 
 void TDBRadioGroup::UpdateData(TObject*) { FDataLink->Field()->SetText(FValue); }
-
-// ---- TDBLookupComboBox -----------------------------------------------------------------------
-
-TDBLookupComboBox::TDBLookupComboBox(TComponent* AOwner)
-    : TCustomComboBox(AOwner), FListLink(std::make_unique<TListSourceLink>()),
-      FKeyValue(Variant::Null()) {
-  SetStyle(csDropDownList);
-  FDataLink = NewLink(this, Bind<&TDBLookupComboBox::DataChange>(this));
-  FDataLink->OnUpdateData = Bind<&TDBLookupComboBox::UpdateData>(this);
-  FListLink->OnListChange = Bind<&TDBLookupComboBox::ListChange>(this);
-}
-
-TDBLookupComboBox::~TDBLookupComboBox() {
-  FDataLink.reset();
-  FListLink.reset();
-}
-
-void TDBLookupComboBox::Notification(TComponent* AComponent, TOperation Operation) {
-  TCustomComboBox::Notification(AComponent, Operation);
-  if (!FDataLink) return;
-  ReleaseDataSource(*FDataLink, AComponent, Operation);
-  if (ReleaseDataSource(*FListLink, AComponent, Operation)) FillList();
-}
-
-void TDBLookupComboBox::SetListSource(TDataSource* Value) {
-  AttachDataSource(this, *FListLink, Value);
-  FillList();
-}
-
-void TDBLookupComboBox::SetKeyField(const String& Value) {
-  FKeyField = Value;
-  FillList();
-}
-
-void TDBLookupComboBox::SetListField(const String& Value) {
-  FListField = Value;
-  FillList();
-}
-
-void TDBLookupComboBox::SetListFieldIndex(int Value) {
-  FListFieldIndex = std::max(0, Value);
-  FillList();
-}
-
-void TDBLookupComboBox::ListChange(TObject*) { FillList(); }
-
-void TDBLookupComboBox::FillList() {
-  FKeys.clear();
-  QStringList texts;
-  TDataSet* list = FListLink->Active() ? FListLink->DataSet() : nullptr;
-  if (list && !FKeyField.isEmpty()) {
-    TField* key = list->FieldByName(FKeyField);
-    TField* shown = list->FieldByName(LookupShownField(FListField, FListFieldIndex, FKeyField));
-    for (int row = 0; row < list->DisplayRowCount(); ++row) {
-      const TDataSet::TDisplayRowScope shownRow(list, row);
-      FKeys.push_back(key->Value());
-      texts << shown->DisplayText();
-    }
-  }
-  {
-    const QScopedValueRollback<bool> guard(FShowing, true);
-    Items()->SetText(texts.join(u'\n'));
-  }
-  ShowKey();
-}
-
-void TDBLookupComboBox::ShowKey() {
-  int index = -1;
-  if (!FKeyValue.IsNull())
-    for (size_t i = 0; i < FKeys.size() && index < 0; ++i)
-      if (FKeys[i] == FKeyValue) index = int(i);
-  const QScopedValueRollback<bool> guard(FShowing, true);
-  SetItemIndex(index);
-}
-
-void TDBLookupComboBox::SetKeyValue(const Variant& Value) {
-  FKeyValue = Value;
-  ShowKey();
-}
-
-void TDBLookupComboBox::DataChange(TObject*) {
-  TField* field = FDataLink->Field();
-  SetKeyValue(field ? field->Value() : Variant::Null());
-}
-
-// Choosing a record writes its key at once: the field holds keys, not the texts shown.
-void TDBLookupComboBox::Select() {
-  if (!FShowing) {
-    const int index = ItemIndex();
-    if (index < 0 || !FDataLink->Edit()) {
-      DataChange(this);
-      return;
-    }
-    FKeyValue = FKeys[size_t(index)];
-    FDataLink->Modified();
-    FDataLink->UpdateRecord();
-  }
-  TCustomComboBox::Select();
-}
-
-void TDBLookupComboBox::UpdateData(TObject*) { FDataLink->Field()->SetValue(FKeyValue); }
-
-// The null-value key empties the field, as choosing "no record" would.
-void TDBLookupComboBox::KeyDown(uint16_t& Key, TShiftState Shift) {
-  TCustomComboBox::KeyDown(Key, Shift);
-  if (FNullValueKey == 0 || Key != (FNullValueKey & 0xFF) || !FDataLink->Field()) return;
-  Key = 0;
-  if (!FDataLink->Edit()) return;
-  FKeyValue = Variant::Null();
-  ShowKey();
-  FDataLink->Modified();
-  FDataLink->UpdateRecord();
-}
-
-void TDBLookupComboBox::DropDown() { TCustomComboBox::DropDown(); }
-
-void TDBLookupComboBox::CloseUp(bool Accept) {
-  if (DroppedDown()) SetDroppedDown(false);
-  if (!Accept) DataChange(this);
-  TCustomComboBox::CloseUp();
-}
 
 bool OkToChangeFieldAlignment(TField* AField, TAlignment Alignment) {
   (void)Alignment;

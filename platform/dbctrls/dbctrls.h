@@ -4,6 +4,7 @@
 
 #include "platform/data/datasource.h"
 #include "platform/gui/extctrls.h"
+#include "platform/gui/extctrls_more.h"
 #include "platform/gui/mask.h"
 #include "platform/gui/stdctrls.h"
 #include "platform/gui/stdctrls_lists.h"
@@ -90,10 +91,10 @@ protected:                                                                      
 private:                                                                                      \
   std::unique_ptr<TFieldDataLink> FDataLink;
 
-// An edit box showing the field's text; typing puts the dataset in edit mode.
-// Edits the field's text through the field's EditMask.
-class TDBEdit : public TCustomMaskEdit {
-  ORV_CLASS(TDBEdit, TCustomMaskEdit)
+// An edit box showing the field's text, with a label of its own; typing puts the dataset in
+// edit mode. Edits the field's text through the field's EditMask.
+class TDBEdit : public TCustomLabeledEdit {
+  ORV_CLASS(TDBEdit, TCustomLabeledEdit)
   ORV_DB_CONTROL_MEMBERS
   ORV_MESSAGES
 public:
@@ -284,73 +285,6 @@ private:
   void Changed() {
     if (OnListChange) OnListChange(this);
   }
-};
-
-// Which edge of the box the drop-down list lines up with when it is wider than the box.
-ORV_ENUM(TDropDownAlign, daLeft, daRight, daCenter)
-
-// The ListField name shown: the one at Index of several separated by semicolons (the first for
-// an index past them), or KeyField when there is none.
-String LookupShownField(const String& ListField, int Index, const String& KeyField);
-
-// A drop-down list of the ListField texts of the ListSource's records; the field holds the
-// chosen record's KeyField value, and the box shows the text looked up for it.
-class TDBLookupComboBox : public TCustomComboBox {
-  ORV_CLASS(TDBLookupComboBox, TCustomComboBox)
-  ORV_DB_CONTROL_MEMBERS
-public:
-  explicit TDBLookupComboBox(TComponent* AOwner);
-  ~TDBLookupComboBox() override;
-  bool ReadOnly() const { return FDataLink->ReadOnly(); }
-  void SetReadOnly(bool Value) { FDataLink->SetReadOnly(Value); }
-  TDataSource* ListSource() const { return FListLink->DataSource(); }
-  void SetListSource(TDataSource* Value);
-  const String& KeyField() const { return FKeyField; }
-  void SetKeyField(const String& Value);
-  const String& ListField() const { return FListField; }
-  void SetListField(const String& Value);
-  // The key of the chosen record (Null when none); setting it chooses the record with it.
-  const Variant& KeyValue() const { return FKeyValue; }
-  void SetKeyValue(const Variant& Value);
-  // Closes the drop-down list; without Accept the field's key shows again.
-  void CloseUp(bool Accept);
-  void DropDown() override;
-  bool ListVisible() { return DroppedDown(); }
-  // Several ListField names: the list shows the one at this index.
-  int ListFieldIndex() const { return FListFieldIndex; }
-  void SetListFieldIndex(int Value);
-  // The key (a virtual key code, with its shift state above the low byte) that clears the
-  // choice: the field becomes Null. 0: none.
-  int NullValueKey() const { return FNullValueKey; }
-  void SetNullValueKey(int Value) { FNullValueKey = Value; }
-  int DropDownRows() const { return DropDownCount(); }
-  void SetDropDownRows(int Value) { SetDropDownCount(Value); }
-  // The list's width in pixels; 0: the box's. Kept for form files.
-  int DropDownWidth() const { return FDropDownWidth; }
-  void SetDropDownWidth(int Value) { FDropDownWidth = std::max(0, Value); }
-  TDropDownAlign DropDownAlign() const { return FDropDownAlign; }
-  void SetDropDownAlign(TDropDownAlign Value) { FDropDownAlign = Value; }
-
-protected:
-  void Select() override;
-  void KeyDown(uint16_t& Key, TShiftState Shift) override;
-
-private:
-  void DataChange(TObject* Sender);
-  void UpdateData(TObject* Sender);
-  void ListChange(TObject* Sender);
-  // Items and keys read anew from the list dataset, without moving its cursor.
-  void FillList();
-  void ShowKey();
-  std::unique_ptr<TListSourceLink> FListLink;
-  String FKeyField, FListField;
-  std::vector<Variant> FKeys;
-  Variant FKeyValue;
-  int FListFieldIndex = 0;
-  int FNullValueKey = 0;
-  int FDropDownWidth = 0;
-  TDropDownAlign FDropDownAlign = daLeft;
-  bool FShowing = false;
 };
 
 // A window of a given window class made for a control (the platform's stand-in for a

@@ -19,8 +19,10 @@ ORV_IMPLEMENT_PUBLISHED(TColumn, "DBGrids",
   ORV_PROPERTY(Alignment, Alignment, SetAlignment).StoredBy<&TColumn::IsAlignmentStored>(),
   ORV_PROPERTY(ButtonStyle, ButtonStyle, SetButtonStyle).Default(cbsAuto),
   ORV_PROPERTY(Color, Color, SetColor).StoredBy<&TColumn::IsColorStored>(),
+  ORV_PROPERTY(DropDownRows, DropDownRows, SetDropDownRows).Default(7),
   ORV_PROPERTY(FieldName, FieldName, SetFieldName),
   ORV_PROPERTY(Font, Font, SetFont).StoredBy<&TColumn::IsFontStored>(),
+  ORV_PROPERTY(PickList, PickList, SetPickList).StoredBy<&TColumn::IsPickListStored>(),
   ORV_PROPERTY(ReadOnly, ReadOnly, SetReadOnly).StoredBy<&TColumn::IsReadOnlyStored>(),
   ORV_PROPERTY(Title, Title, SetTitle),
   ORV_PROPERTY(Visible, Visible, SetVisible).Default(true),
@@ -132,7 +134,8 @@ bool TColumnTitle::IsFontStored() const {
 // ---- TColumn ---------------------------------------------------------------------------------
 
 TColumn::TColumn(TCollection* Collection)
-    : TCollectionItem(Collection), FTitle(nullptr), FFont(new TFont) {
+    : TCollectionItem(Collection), FTitle(nullptr), FFont(new TFont),
+      FPickList(new TStringList) {
   FTitle = new TColumnTitle(this);
   FFont->OnChange = Bind<&TColumn::FontChanged>(this);
 }
@@ -140,6 +143,7 @@ TColumn::TColumn(TCollection* Collection)
 TColumn::~TColumn() {
   delete FTitle;
   delete FFont;
+  delete FPickList;
 }
 
 void TColumn::Assign(TPersistent* Source) {
@@ -151,6 +155,8 @@ void TColumn::Assign(TPersistent* Source) {
   FFieldName = other->FFieldName;
   FVisible = other->FVisible;
   FButtonStyle = other->FButtonStyle;
+  FPickList->Assign(other->FPickList);
+  FDropDownRows = other->FDropDownRows;
   const TColumnValues values = other->FAssigned;
   if (values.Contains(cvWidth)) SetWidth(other->FWidth);
   if (values.Contains(cvColor)) SetColor(other->FColor);

@@ -5,8 +5,11 @@
 // (the default state) are not stored in form files; columns a user made are.
 
 #include "platform/classes/collections.h"
+#include "platform/classes/strings.h"
 #include "platform/gui/controls.h"
 #include "platform/gui/graphics.h"
+
+#include <algorithm>
 
 namespace orv {
 
@@ -91,8 +94,17 @@ public:
   void SetReadOnly(bool Value);
   bool Visible() const { return FVisible; }
   void SetVisible(bool Value);
+  // With cbsAuto a column with a pick list edits through a drop-down of its items; with
+  // cbsEllipsis its cells get a button that fires the grid's OnEditButtonClick.
   TColumnButtonStyle ButtonStyle() const { return FButtonStyle; }
   void SetButtonStyle(TColumnButtonStyle Value) { FButtonStyle = Value; }
+  // The values offered in the cell editor's drop-down list.
+  TStrings* PickList() const { return FPickList; }
+  void SetPickList(TStrings* Value) { FPickList->Assign(Value); }
+  bool IsPickListStored() const { return FPickList->Count() > 0; }
+  // Rows the drop-down list shows at most.
+  int DropDownRows() const { return FDropDownRows; }
+  void SetDropDownRows(int Value) { FDropDownRows = std::max(Value, 1); }
   TImeMode ImeMode() const { return FAssigned.Contains(cvImeMode) ? FImeMode : DefaultImeMode(); }
   void SetImeMode(TImeMode Value);
   String ImeName() const { return FAssigned.Contains(cvImeName) ? FImeName : DefaultImeName(); }
@@ -147,6 +159,8 @@ private:
   TImeMode FImeMode = imDontCare;
   String FImeName;
   TColumnButtonStyle FButtonStyle = cbsAuto;
+  TStrings* FPickList;
+  int FDropDownRows = 7;
   bool FReadOnly = false;
   bool FVisible = true;
   bool FStored = true;

@@ -377,7 +377,10 @@ void TCustomDBGrid::ShowPopupEditor(TColumn* Column, int X, int Y) {
   (void)Y;
   for (int i = 0; i < FieldCount(); ++i)
     if (VisibleColumn(i) == Column) SetSelectedIndex(i);
-  if (Options().Contains(goEditing) && !FReadOnly) SetEditorMode(true);
+  if (!Options().Contains(goEditing) || FReadOnly) return;
+  SetEditorMode(true);
+  auto* editor = Is<TInplaceEditList>(InplaceEditor());
+  if (editor && EditorMode() && editor->EditStyle() == esPickList) editor->DropDown();
 }
 
 // Choosing a row moves the dataset there (storing an edited record first).
@@ -402,6 +405,26 @@ String TCustomDBGrid::GetEditText(int ACol, int ARow) {
   (void)ARow;  // the editor is always on the current record
   if (OnGetEditText) OnGetEditText(this, ACol, ARow, value);
   return value;
+}
+
+TEditStyle TCustomDBGrid::GetEditStyle(int ACol, int ARow) {
+  TEditStyle style = esSimple;
+  if (TColumn* column = VisibleColumn(ACol - 1)) {
+    if (column->ButtonStyle() == cbsEllipsis) style = esEllipsis;
+    else if (column->ButtonStyle() == cbsAuto && column->PickList()->Count() > 0)
+      style = esPickList;
+  }
+  if (OnGetEditStyle) OnGetEditStyle(this, ACol, ARow, style);
+  return style;
+}
+
+void TCustomDBGrid::GetPickListItems(int ACol, int ARow, TStrings* Items) {
+  if (TColumn* column = VisibleColumn(ACol - 1)) {
+    Items->Assign(column->PickList());
+    if (auto* editor = Is<TInplaceEditList>(InplaceEditor()))
+      editor->SetDropDownRows(column->DropDownRows());
+  }
+  TDrawGrid::GetPickListItems(ACol, ARow, Items);
 }
 
 // An edited cell puts the dataset in edit mode and writes its field; Post stores it.

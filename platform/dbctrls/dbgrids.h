@@ -117,7 +117,7 @@ public:
   void SetSelectedField(TField* Value);
   bool ValidFieldIndex(int FieldIndex) const { return Fields(FieldIndex) != nullptr; }
   // The column and (when given) the point where its pick list opens; here it shows the
-  // cell's editor for the column.
+  // cell's editor for the column, with its pick list dropped down when it has one.
   void ShowPopupEditor(TColumn* Column, int X = INT_MIN, int Y = INT_MIN);
   // The default look of a data cell, for OnDrawDataCell and OnDrawColumnCell handlers.
   void DefaultDrawDataCell(const TRect& Rect, TField* Field, TGridDrawState State);
@@ -147,6 +147,12 @@ public:
   String CellText(int ACol, int ARow) const;
   // The dataset changed: the grid takes its size, position and contents anew.
   void LinkChanged();
+  // A column's button style and pick list choose its cells' editing style; OnGetEditStyle
+  // may change it.
+  TEditStyle GetEditStyle(int ACol, int ARow) override;
+  // The column's pick list (OnGetPickListItems may change it); the editor's list shows as
+  // many rows as the column's DropDownRows.
+  void GetPickListItems(int ACol, int ARow, TStrings* Items) override;
 
 protected:
   void DrawCell(int ACol, int ARow, const TRect& ARect, TGridDrawState AState) override;

@@ -14,6 +14,7 @@
 
 namespace orv {
 
+ORV_IMPLEMENT_EVENT(TFindGraphicClassEvent, "Sender", "Stream", "GraphicClass")
 ORV_IMPLEMENT_PUBLISHED(TDBImage, "DBCtrls",
   ORV_PROPERTY(Align, Align, SetAlign).Default(alNone),
   ORV_PROPERTY(Anchors, Anchors, SetAnchors).StoredBy<&TControl::IsAnchorsStored>(),
@@ -32,7 +33,10 @@ ORV_IMPLEMENT_PUBLISHED(TDBImage, "DBCtrls",
   ORV_PROPERTY(TabStop, TabStop, SetTabStop).Default(true),
   ORV_PROPERTY(Visible, Visible, SetVisible).Default(true),
   ORV_PROPERTY(OnClick, OnClick, OnClick),
-  ORV_PROPERTY(OnDblClick, OnDblClick, OnDblClick))
+  ORV_PROPERTY(OnDblClick, OnDblClick, OnDblClick),
+  ORV_PROPERTY(OnFindGraphicClass, OnFindGraphicClass, OnFindGraphicClass),
+  ORV_PROPERTY(OnLoadPicture, OnLoadPicture, OnLoadPicture),
+  ORV_PROPERTY(OnProgress, OnProgress, OnProgress))
 
 ORV_IMPLEMENT_PUBLISHED(TDBRichEdit, "DBCtrls",
   ORV_PROPERTY(Align, Align, SetAlign).Default(alNone),
@@ -113,12 +117,37 @@ void TDBImage::LoadPicture() {
     return;
   }
   TBytesStream stream(bytes);
+  Progress(psStarting, 0);
   try {
-    FPicture->LoadFromStream(stream);
+    ReadPicture(stream);
   } catch (...) {
     FPicture->SetGraphic(nullptr);
     throw;
   }
+  Progress(psEnding, 100);
+  if (OnLoadPicture) OnLoadPicture(this);
+}
+
+void TDBImage::ReadPicture(TStream& Stream) {
+  try {
+    FPicture->LoadFromStream(Stream);
+    return;
+  } catch (const EInvalidGraphic&) {
+    if (!OnFindGraphicClass) throw;
+  }
+  Stream.SetPosition(0);
+  TGraphicClass cls = nullptr;
+  OnFindGraphicClass(this, &Stream, cls);
+  std::unique_ptr<TObject> object(cls ? cls->Create() : nullptr);
+  auto* graphic = Is<TGraphic>(object.get());
+  if (!graphic) throw EInvalidGraphic(QStringLiteral("Unknown picture format"));
+  Stream.SetPosition(0);
+  graphic->LoadFromStream(Stream);
+  FPicture->SetGraphic(graphic);
+}
+
+void TDBImage::Progress(TProgressStage Stage, uint8_t PercentDone) {
+  if (OnProgress) OnProgress(this, Stage, PercentDone, false, ClientRect(), String());
 }
 
 // Without AutoDisplay the picture stays empty until LoadPicture (a double click loads it).

@@ -3,14 +3,22 @@
 // rich edit of a memo field. Both load their field when the record changes (or on request,
 // without AutoDisplay) and give the edited contents back when the record is stored.
 
+#include "platform/classes/rtti.h"
 #include "platform/dbctrls/dbctrls.h"
 #include "platform/gui/comctrls_richedit.h"
+#include "platform/gui/images.h"
 
 #include <algorithm>
 
 namespace orv {
 
 class TPicture;
+class TStream;
+
+// Asked when a field's bytes are of no picture kind known by their first bytes: the handler
+// may name the graphic class that reads them (GraphicClass comes nil).
+ORV_EVENT(TFindGraphicClassEvent, void(TObject* Sender, TStream* Stream,
+                                       TGraphicClass& GraphicClass))
 
 class TDBImage : public TCustomControl {
   ORV_CLASS(TDBImage, TCustomControl)
@@ -36,8 +44,10 @@ public:
   TBorderStyle BorderStyle() const { return FBorderStyle; }
   void SetBorderStyle(TBorderStyle Value);
 
-  // Reads the field's bytes into the picture (a picture not auto-displaying loads only so).
-  // Bytes no picture kind reads raise EInvalidGraphic and leave the picture empty.
+  // Reads the field's bytes into the picture (a picture not auto-displaying loads only so),
+  // between OnProgress at psStarting and at psEnding; OnLoadPicture follows. Bytes no picture
+  // kind reads (nor the class OnFindGraphicClass names) raise EInvalidGraphic and leave the
+  // picture empty.
   void LoadPicture();
   void CopyToClipboard();
   // Copies, then empties the picture (and so the field, once stored).
@@ -45,6 +55,10 @@ public:
   void PasteFromClipboard();
   // Where the picture is drawn in the client area.
   TRect PictureRect() const;
+
+  TNotifyEvent OnLoadPicture;
+  TFindGraphicClassEvent OnFindGraphicClass;
+  TProgressEvent OnProgress;
 
 protected:
   void Paint() override;
@@ -55,6 +69,8 @@ private:
   void DataChange(TObject* Sender);
   void UpdateData(TObject* Sender);
   void PictureChanged(TObject* Sender);
+  void ReadPicture(TStream& Stream);
+  void Progress(TProgressStage Stage, uint8_t PercentDone);
   TPicture* FPicture;
   TBorderStyle FBorderStyle = bsSingle;
   bool FAutoDisplay = true;

@@ -4,6 +4,7 @@
 #include "platform/data/fields.h"
 #include "platform/gui/graphics.h"
 
+#include <QFontMetrics>
 #include <QScopedValueRollback>
 
 #include <algorithm>
@@ -31,6 +32,34 @@ ORV_IMPLEMENT_PUBLISHED(TDBLookupListBox, "DBCtrls",
   ORV_PROPERTY(Visible, Visible, SetVisible).Default(true),
   ORV_PROPERTY(OnClick, OnClick, OnClick))
 ORV_IMPLEMENT_CLASS(TPopupDataList, "DBCtrls")
+ORV_IMPLEMENT_CLASS(TCustomDBLookupComboBox, "DBCtrls")
+ORV_IMPLEMENT_PUBLISHED(TDBLookupComboBox, "DBCtrls",
+  ORV_PROPERTY(Align, Align, SetAlign).Default(alNone),
+  ORV_PROPERTY(Anchors, Anchors, SetAnchors).StoredBy<&TControl::IsAnchorsStored>(),
+  ORV_PROPERTY(Color, Color, SetColor).Default(clWindow),
+  ORV_PROPERTY(DataField, DataField, SetDataField),
+  ORV_PROPERTY(DataSource, DataSource, SetDataSource),
+  ORV_PROPERTY(DropDownAlign, DropDownAlign, SetDropDownAlign).Default(daLeft),
+  ORV_PROPERTY(DropDownRows, DropDownRows, SetDropDownRows).Default(7),
+  ORV_PROPERTY(DropDownWidth, DropDownWidth, SetDropDownWidth).Default(0),
+  ORV_PROPERTY(Enabled, Enabled, SetEnabled).Default(true),
+  ORV_PROPERTY(Font, Font, SetFont).StoredBy<&TControl::IsFontStored>(),
+  ORV_PROPERTY(KeyField, KeyField, SetKeyField),
+  ORV_PROPERTY(ListField, ListField, SetListField),
+  ORV_PROPERTY(ListFieldIndex, ListFieldIndex, SetListFieldIndex).Default(0),
+  ORV_PROPERTY(ListSource, ListSource, SetListSource),
+  ORV_PROPERTY(NullValueKey, NullValueKey, SetNullValueKey).Default(0),
+  ORV_PROPERTY(ParentFont, ParentFont, SetParentFont).Default(true),
+  ORV_PROPERTY(ReadOnly, ReadOnly, SetReadOnly).Default(false),
+  ORV_PROPERTY(ShowHint, ShowHint, SetShowHint).StoredBy<&TControl::IsShowHintStored>(),
+  ORV_PROPERTY(TabOrder, TabOrder, SetTabOrder).Default(-1),
+  ORV_PROPERTY(Visible, Visible, SetVisible).Default(true),
+  ORV_PROPERTY(OnClick, OnClick, OnClick),
+  ORV_PROPERTY(OnCloseUp, OnCloseUp, OnCloseUp),
+  ORV_PROPERTY(OnDropDown, OnDropDown, OnDropDown))
+
+// The grids' list editor shows its drop-down the same way: the list never takes the focus.
+void KeepFocusAway(TWinControl* Control);
 
 // ---- TDataSourceLink -------------------------------------------------------------------------
 
@@ -120,12 +149,18 @@ void TDBLookupControl::DataLinkChanged() {
 
 void TDBLookupControl::ListLinkChanged(TObject*) { FillList(); }
 
-// Texts and keys read anew from the list dataset, without moving its cursor.
+namespace {
+
+// The ListField name shown: the one at Index of several separated by semicolons (the first for
+// an index past them), or KeyField when there is none.
 String LookupShownField(const String& ListField, int Index, const String& KeyField) {
   const QStringList names = ListField.split(u';', Qt::SkipEmptyParts);
   return names.isEmpty() ? KeyField : names.value(Index, names.first()).trimmed();
 }
 
+}  // namespace
+
+// Texts and keys read anew from the list dataset, without moving its cursor.
 void TDBLookupControl::FillList() {
   FKeys.clear();
   FTexts.clear();
@@ -272,6 +307,176 @@ void TDBLookupListBox::KeyDown(uint16_t& Key, TShiftState Shift) {
 
 TPopupDataList::TPopupDataList(TComponent* AOwner) : TDBLookupListBox(AOwner) {
   SetTabStop(false);
+}
+
+void TPopupDataList::MouseDown(TMouseButton Button, TShiftState Shift, int X, int Y) {
+  TCustomControl::MouseDown(Button, Shift, X, Y);
+  const int index = TopIndex() + (Y - 2) / ItemHeight();
+  if (Button != mbLeft || Y < 2 || index >= ListCount()) return;
+  SetKeyValue(ListKey(index));
+  if (auto* box = Is<TCustomDBLookupComboBox>(Owner())) box->CloseUp(true);
+}
+
+// ---- TCustomDBLookupComboBox -----------------------------------------------------------------
+
+TCustomDBLookupComboBox::TCustomDBLookupComboBox(TComponent* AOwner)
+    : TDBLookupControl(AOwner), FDataList(new TPopupDataList(this)) {
+  FDataList->SetVisible(false);
+  SetBounds(Left(), Top(), 145, 0);
+}
+
+TCustomDBLookupComboBox::~TCustomDBLookupComboBox() { delete FDataList; }
+
+void TCustomDBLookupComboBox::Notification(TComponent* AComponent, TOperation Operation) {
+  TDBLookupControl::Notification(AComponent, Operation);
+  if (Operation == opRemove && AComponent == FDataList) {
+    FDataList = nullptr;
+    FListVisible = false;
+  }
+}
+
+String TCustomDBLookupComboBox::Text() const {
+  const int index = KeyIndex();
+  return index >= 0 ? ListText(index) : String();
+}
+
+// Room for a line of the font and the frame around it, as an edit box has.
+void TCustomDBLookupComboBox::SetBounds(int ALeft, int ATop, int AWidth, int AHeight) {
+  (void)AHeight;
+  TDBLookupControl::SetBounds(ALeft, ATop, AWidth, Font()->Metrics().height() + 8);
+}
+
+TRect TCustomDBLookupComboBox::ButtonRect() const {
+  const int width = std::min(17, std::max(0, ClientWidth() - 4));
+  return TRect{ClientWidth() - 2 - width, 2, ClientWidth() - 2, ClientHeight() - 2};
+}
+
+void TCustomDBLookupComboBox::Paint() {
+  TCanvas* c = Canvas();
+  const TRect client = ClientRect();
+  c->Brush()->SetStyle(bsSolid);
+  c->Brush()->SetColor(Color());
+  c->FillRect(client);
+  c->Brush()->SetStyle(bsClear);
+  c->Pen()->SetColor(clBtnShadow);
+  c->Rectangle(client);
+
+  TRect button = ButtonRect();
+  c->Brush()->SetStyle(bsSolid);
+  c->Brush()->SetColor(clBtnFace);
+  c->FillRect(button);
+  if (FListVisible) Frame3D(c, button, clBtnShadow, clBtnHighlight, 1);
+  else Frame3D(c, button, clBtnHighlight, clBtnShadow, 1);
+  const TRect face = ButtonRect();
+  const int cx = (face.Left + face.Right) / 2, cy = (face.Top + face.Bottom) / 2;
+  const TPoint arrow[] = {{cx - 4, cy - 2}, {cx + 4, cy - 2}, {cx, cy + 2}};
+  c->Brush()->SetColor(Enabled() ? clBtnText : clGrayText);
+  c->Pen()->SetColor(Enabled() ? clBtnText : clGrayText);
+  c->Polygon(arrow);
+
+  const TRect text{2, 2, face.Left - 1, ClientHeight() - 2};
+  c->Font()->Assign(Font());
+  if (Focused() && !FListVisible) {
+    c->Brush()->SetColor(clHighlight);
+    c->FillRect(text);
+    c->Font()->SetColor(clHighlightText);
+  } else if (!Enabled()) {
+    c->Font()->SetColor(clGrayText);
+  }
+  c->Brush()->SetStyle(bsClear);
+  const String shown = Text();
+  c->TextRect(text, text.Left + 2, (ClientHeight() - c->TextHeight(shown)) / 2, shown);
+}
+
+// The list lives on the form so that it may reach past the box's parent.
+void TCustomDBLookupComboBox::DropDown() {
+  if (FListVisible || !FDataList) return;
+  TWinControl* host = GetParentForm(this);
+  if (!host) host = Parent();
+  if (!host) return;
+  if (OnDropDown) OnDropDown(this);
+  FDataList->Font()->Assign(Font());
+  FDataList->SetListSource(ListSource());
+  FDataList->SetKeyField(KeyField());
+  FDataList->SetListField(ListField());
+  FDataList->SetListFieldIndex(ListFieldIndex());
+  FDataList->SetKeyValue(KeyValue());
+  FDataList->SetRowCount(std::clamp(ListCount(), 1, FDropDownRows));
+  const int width = FDropDownWidth > 0 ? FDropDownWidth : Width();
+  TPoint at = ClientToParent(Point(0, Height()), host);
+  if (FDropDownAlign == daRight) at.X -= width - Width();
+  else if (FDropDownAlign == daCenter) at.X -= (width - Width()) / 2;
+  FDataList->SetParent(host);
+  FDataList->SetBounds(at.X, at.Y, width, 0);
+  const int height = FDataList->Height();
+  if (at.Y + height > host->ClientHeight() && at.Y - Height() - height >= 0)
+    FDataList->SetTop(at.Y - Height() - height);
+  KeepFocusAway(FDataList);
+  FDataList->BringToFront();
+  FDataList->SetVisible(true);
+  FListVisible = true;
+  Invalidate();
+}
+
+void TCustomDBLookupComboBox::CloseUp(bool Accept) {
+  if (!FListVisible) return;
+  FListVisible = false;
+  if (FDataList) FDataList->SetVisible(false);
+  Invalidate();
+  const int row = FDataList ? FDataList->KeyIndex() : -1;
+  if (Accept && row >= 0 && row != KeyIndex()) SelectKeyValue(ListKey(row));
+  if (OnCloseUp) OnCloseUp(this);
+}
+
+void TCustomDBLookupComboBox::MouseDown(TMouseButton Button, TShiftState Shift, int X, int Y) {
+  TDBLookupControl::MouseDown(Button, Shift, X, Y);
+  if (Button != mbLeft) return;
+  if (CanFocus() && !Focused()) SetFocus();
+  if (FListVisible) CloseUp(false);
+  else DropDown();
+}
+
+void TCustomDBLookupComboBox::KeyDown(uint16_t& Key, TShiftState Shift) {
+  TDBLookupControl::KeyDown(Key, Shift);
+  const bool toggle = (Key == VK_F4 && Shift.Bits() == 0) ||
+                      ((Key == VK_DOWN || Key == VK_UP) && Shift == TShiftState{ssAlt});
+  if (toggle) {
+    Key = 0;
+    if (FListVisible) CloseUp(true);
+    else DropDown();
+    return;
+  }
+  if (FListVisible && Key == VK_RETURN) {
+    Key = 0;
+    CloseUp(true);
+    return;
+  }
+  if (FListVisible && Key == VK_ESCAPE) {
+    Key = 0;
+    CloseUp(false);
+    return;
+  }
+  const int rows = FListVisible && FDataList ? FDataList->RowCount() : 1;
+  int step = 0;
+  switch (Key) {
+    case VK_UP: step = -1; break;
+    case VK_DOWN: step = 1; break;
+    case VK_PRIOR: step = -rows; break;
+    case VK_NEXT: step = rows; break;
+    default: return;
+  }
+  Key = 0;
+  if (ListCount() == 0) return;
+  const int current = FListVisible && FDataList ? FDataList->KeyIndex() : KeyIndex();
+  const int index = std::clamp(current < 0 ? 0 : current + step, 0, ListCount() - 1);
+  if (FListVisible && FDataList) FDataList->SetKeyValue(ListKey(index));
+  else SelectKeyValue(ListKey(index));
+}
+
+// Leaving the box closes its list without a change.
+void TCustomDBLookupComboBox::DoExit() {
+  CloseUp(false);
+  TDBLookupControl::DoExit();
 }
 
 }  // namespace orv

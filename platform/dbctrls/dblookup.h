@@ -6,6 +6,8 @@
 
 #include <QStringList>
 
+#include <algorithm>
+
 namespace orv {
 
 class TDBLookupControl;
@@ -74,7 +76,7 @@ protected:
   void Notification(TComponent* AComponent, TOperation Operation) override;
   void KeyDown(uint16_t& Key, TShiftState Shift) override;
   // Writes the key to the field (the record goes to edit mode) and shows it.
-  void SelectKeyValue(const Variant& Value);
+  virtual void SelectKeyValue(const Variant& Value);
   virtual void KeyValueChanged() { Invalidate(); }
   virtual void ListChanged() { Invalidate(); }
 
@@ -120,11 +122,75 @@ private:
   int FRowCount = 7;
 };
 
-// The lookup combo box's drop-down list.
+class TCustomDBLookupComboBox;
+
+// The lookup combo box's drop-down list: it shows the box's list with the box's key marked,
+// never takes the focus, and a click on a row hands that record back to the box.
 class TPopupDataList : public TDBLookupListBox {
   ORV_CLASS(TPopupDataList, TDBLookupListBox)
 public:
   explicit TPopupDataList(TComponent* AOwner);
+
+protected:
+  void MouseDown(TMouseButton Button, TShiftState Shift, int X, int Y) override;
+  // Only marks the row: the box writes the field when the list closes.
+  void SelectKeyValue(const Variant& Value) override { SetKeyValue(Value); }
+};
+
+// Which edge of the box the drop-down list lines up with when it is wider than the box.
+ORV_ENUM(TDropDownAlign, daLeft, daRight, daCenter)
+
+// A box showing the ListField text of the chosen record, with a button that drops down the
+// list of the list source's records (also Alt+Down or F4). Closed, Up and Down choose the
+// previous or next record at once; open, they move the mark, Enter or a click chooses, Escape
+// or leaving the box closes the list without a change.
+class TCustomDBLookupComboBox : public TDBLookupControl {
+  ORV_CLASS(TCustomDBLookupComboBox, TDBLookupControl)
+public:
+  explicit TCustomDBLookupComboBox(TComponent* AOwner);
+  ~TCustomDBLookupComboBox() override;
+
+  // The text of the chosen record ("" when none).
+  String Text() const;
+  bool ListVisible() const { return FListVisible; }
+  // Opens the list under the box (over it when there is no room below); OnDropDown first.
+  virtual void DropDown();
+  // Closes the list; with Accept its marked record becomes the choice. OnCloseUp follows.
+  virtual void CloseUp(bool Accept);
+  int DropDownRows() const { return FDropDownRows; }
+  void SetDropDownRows(int Value) { FDropDownRows = std::max(Value, 1); }
+  // The list's width in pixels; 0: the box's.
+  int DropDownWidth() const { return FDropDownWidth; }
+  void SetDropDownWidth(int Value) { FDropDownWidth = std::max(0, Value); }
+  TDropDownAlign DropDownAlign() const { return FDropDownAlign; }
+  void SetDropDownAlign(TDropDownAlign Value) { FDropDownAlign = Value; }
+  TPopupDataList* DataList() const { return FDataList; }
+  // The height always fits one line of the font.
+  void SetBounds(int ALeft, int ATop, int AWidth, int AHeight) override;
+  // Where the button is, in client coordinates.
+  TRect ButtonRect() const;
+
+  TNotifyEvent OnDropDown, OnCloseUp;
+
+protected:
+  void Paint() override;
+  void MouseDown(TMouseButton Button, TShiftState Shift, int X, int Y) override;
+  void KeyDown(uint16_t& Key, TShiftState Shift) override;
+  void DoExit() override;
+  void Notification(TComponent* AComponent, TOperation Operation) override;
+
+private:
+  TPopupDataList* FDataList;
+  int FDropDownRows = 7;
+  int FDropDownWidth = 0;
+  TDropDownAlign FDropDownAlign = daLeft;
+  bool FListVisible = false;
+};
+
+class TDBLookupComboBox : public TCustomDBLookupComboBox {
+  ORV_CLASS(TDBLookupComboBox, TCustomDBLookupComboBox)
+public:
+  using TCustomDBLookupComboBox::TCustomDBLookupComboBox;
 };
 
 }  // namespace orv

@@ -152,7 +152,7 @@ ORV_IMPLEMENT_PUBLISHED(TLabeledEdit, "ExtCtrls",
   ORV_PROPERTY(EditMask, EditMask, SetEditMask),
   ORV_PROPERTY(Enabled, Enabled, SetEnabled).Default(true),
   ORV_PROPERTY(Font, Font, SetFont).StoredBy<&TControl::IsFontStored>(),
-  ORV_PROPERTY(LabelPosition, LabelPosition, SetLabelPosition).Default(lpAbove),
+  ORV_PROPERTY(LabelPosition, LabelPosition, SetLabelPosition).Default(int(TLabelPosition::lpAbove)),
   ORV_PROPERTY(LabelSpacing, LabelSpacing, SetLabelSpacing).Default(3),
   ORV_PROPERTY(MaxLength, MaxLength, SetMaxLength).Default(0),
   ORV_PROPERTY(ParentColor, ParentColor, SetParentColor).Default(false),
@@ -223,13 +223,13 @@ void TCustomLabeledEdit::SetupInternalLabel() {
   const TBoundLabel* l = FEditLabel;
   int x = Left(), y = Top();
   switch (FLabelPosition) {
-    case lpAbove: y = Top() - l->Height() - FLabelSpacing; break;
-    case lpBelow: y = Top() + Height() + FLabelSpacing; break;
-    case lpLeft:
+    case TLabelPosition::lpAbove: y = Top() - l->Height() - FLabelSpacing; break;
+    case TLabelPosition::lpBelow: y = Top() + Height() + FLabelSpacing; break;
+    case TLabelPosition::lpLeft:
       x = Left() - l->Width() - FLabelSpacing;
       y = Top() + (Height() - l->Height()) / 2;
       break;
-    case lpRight:
+    case TLabelPosition::lpRight:
       x = Left() + Width() + FLabelSpacing;
       y = Top() + (Height() - l->Height()) / 2;
       break;

@@ -25,7 +25,10 @@ class TCustomButtonedEdit;
 ORV_ENUM(TFlowStyle, fsLeftRightTopBottom, fsRightLeftTopBottom, fsLeftRightBottomTop,
          fsRightLeftBottomTop, fsTopBottomLeftRight, fsBottomTopLeftRight,
          fsTopBottomRightLeft, fsBottomTopRightLeft)
-ORV_ENUM(TLabelPosition, lpAbove, lpBelow, lpLeft, lpRight)
+// Scoped: the form designer's guide lines are named lpLeft and lpRight too, and units that
+// show both kinds of control include both.
+enum class TLabelPosition : uint8_t { lpAbove, lpBelow, lpLeft, lpRight };
+ORV_ENUM_TYPEINFO(TLabelPosition, lpAbove, lpBelow, lpLeft, lpRight)
 ORV_ENUM(TColorBoxStyleItem, cbStandardColors, cbExtendedColors, cbSystemColors,
          cbIncludeNone, cbIncludeDefault, cbCustomColor, cbPrettyNames, cbCustomColors)
 using TColorBoxStyle = TSet<TColorBoxStyleItem>;
@@ -103,7 +106,7 @@ protected:
 
 private:
   TBoundLabel* FEditLabel;
-  TLabelPosition FLabelPosition = lpAbove;
+  TLabelPosition FLabelPosition = TLabelPosition::lpAbove;
   int FLabelSpacing = 3;
 };
 

@@ -6,6 +6,7 @@
 
 #include "platform/classes/filer.h"
 #include "platform/classes/streams.h"
+#include "platform/gui/controls.h"
 #include "platform/rtl/exceptions.h"
 #include "platform/rtl/filenames.h"
 #include "platform/rtl/textcodec.h"
@@ -23,6 +24,7 @@
 
 namespace orv {
 
+ORV_IMPLEMENT_EVENT(TProgressEvent, "Sender", "Stage", "PercentDone", "RedrawNow", "R", "Msg")
 ORV_IMPLEMENT_CLASS(TGraphic, "Graphics")
 ORV_IMPLEMENT_CLASS(TRasterGraphic, "Graphics")
 ORV_IMPLEMENT_CLASS(TBitmap, "Graphics")

@@ -555,18 +555,34 @@ void TatVirtualMachine::InitializeStack() {
   const int from = std::max(0, globals);
   if (FStackSwept && FStackHighWater <= from) return;
   // Null and Empty slots hold nothing; an Empty one may be a page the machine never touched.
+  // Without branches, so that a block of slots is tested in one go.
   const auto dirty = [](const Variant& v) {
-    return !(v.IsNull() || v.IsEmpty()) || v.VInt64() != 0;
+    return !(v.IsNull() | v.IsEmpty()) | (v.VInt64() != 0);
   };
   int i = from;
   for (const int end = std::min(StackSize, FStackHighWater); i < end; ++i)
     if (dirty(FProcStack[i])) FProcStack[i].SetNull();
-  for (int clean = 0; i < StackSize && clean < CleanRunAfterHighWater; ++i) {
-    if (dirty(FProcStack[i])) {
-      FProcStack[i].SetNull();
-      clean = 0;
-    } else {
-      ++clean;
+  // The run of clean slots is nearly always clean from its start: step over whole blocks, and
+  // go slot by slot only through a block that holds something. A block may take the scan a few
+  // slots past the clean run's end, which only sweeps more.
+  constexpr int block = 8;
+  static_assert(CleanRunAfterHighWater % block == 0);
+  for (int clean = 0; i < StackSize && clean < CleanRunAfterHighWater;) {
+    const int end = std::min(StackSize, i + block);
+    bool any = false;
+    for (int k = i; k < end; ++k) any |= dirty(FProcStack[k]);
+    if (!any) {
+      clean += end - i;
+      i = end;
+      continue;
+    }
+    for (; i < end; ++i) {
+      if (dirty(FProcStack[i])) {
+        FProcStack[i].SetNull();
+        clean = 0;
+      } else {
+        ++clean;
+      }
     }
   }
   FStackHighWater = from;

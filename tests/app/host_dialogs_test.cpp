@@ -1,4 +1,5 @@
 #include "app/host_dialogs.h"
+#include "tests/case_names.h"
 
 #include <QStringList>
 #include <gtest/gtest.h>
@@ -12,6 +13,7 @@ struct TLayoutCase {
   const char* Buttons;  // left|middle|right captions with results
   TMessageImage Image;
 };
+ORV_CASE_PRINTS_ITS_NAME(TLayoutCase)
 
 class MessageBoxLayoutTest : public testing::TestWithParam<TLayoutCase> {};
 
@@ -34,7 +36,7 @@ INSTANTIATE_TEST_SUITE_P(
                     TLayoutCase{"OkCancel", 4, "|OK=1|Cancel=2", miStop},
                     TLayoutCase{"SevenIsOk", 7, "||OK=1", miWarning},
                     TLayoutCase{"NegativeIsOk", -1, "||OK=1", miWarning}),
-    [](const testing::TestParamInfo<TLayoutCase>& info) { return std::string(info.param.Name); });
+    test::CaseName());
 
 TEST(MessageBox, BodyBreaksBeforeBackslashesAndForeignResultsCancel) {
   EXPECT_EQ(BreakBeforeBackslashes(QStringLiteral("C:\\a\\b.nc")), QStringLiteral("C: \\a \\b.nc"));
@@ -53,6 +55,7 @@ struct TFilterCase {
   const char* Filter;
   const char* DefaultExt;
 };
+ORV_CASE_PRINTS_ITS_NAME(TFilterCase)
 
 class FileDialogFilterTest : public testing::TestWithParam<TFilterCase> {};
 
@@ -81,7 +84,7 @@ INSTANTIATE_TEST_SUITE_P(
         TFilterCase{"SaveUnnamedNoExt", true, "", "", " Files (*.*)|*.*|All Files (*.*)|*.*", ""},
         TFilterCase{"SaveOnlyFirstDotGoes", true, "Backup", ".nc.bak",
                     "Backup Files (*.nc.bak)|*.nc.bak|All Files (*.*)|*.*", "nc.bak"}),
-    [](const testing::TestParamInfo<TFilterCase>& info) { return std::string(info.param.Name); });
+    test::CaseName());
 
 }  // namespace
 }  // namespace orv

@@ -2,6 +2,7 @@
 #include "app/product_info.h"
 #include "platform/rtl/filenames.h"
 #include "platform/rtl/textcodec.h"
+#include "tests/case_names.h"
 
 #include <QCoreApplication>
 #include <QTemporaryDir>
@@ -52,6 +53,7 @@ struct TFolderCase {
   const char* Expected;
   const char* Created;            // the folder made on the way, "" for none
 };
+ORV_CASE_PRINTS_ITS_NAME(TFolderCase)
 
 class UserFilesFolderTest : public testing::TestWithParam<TFolderCase> {};
 
@@ -96,7 +98,7 @@ INSTANTIATE_TEST_SUITE_P(
         TFolderCase{"NoDocumentsNoRegistryValue", "", {Program}, {}, nullptr, Program, ""},
         TFolderCase{"RegistryPathWithTrailingDelimiter", "", {"/srv/x/Quandor/Orvantis/"}, {},
                     "/srv/x/", "/srv/x/Quandor/Orvantis/", ""}),
-    [](const testing::TestParamInfo<TFolderCase>& info) { return std::string(info.param.Name); });
+    test::CaseName());
 
 TEST(UserFilesFolder, RegistryKeyCarriesTheVersionPrefix) {
   TFakeMachine machine;

@@ -1,6 +1,7 @@
 #include "app/utilities_list.h"
 #include "platform/rtl/exceptions.h"
 #include "platform/rtl/textcodec.h"
+#include "tests/case_names.h"
 
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
@@ -14,6 +15,7 @@ struct TEntryCase {
   TUtilityEntry Entry;
   const char* Written;  // what saving the entry gives back
 };
+ORV_CASE_PRINTS_ITS_NAME(TEntryCase)
 
 class UtilityEntryTest : public testing::TestWithParam<TEntryCase> {};
 
@@ -45,7 +47,7 @@ INSTANTIATE_TEST_SUITE_P(
         TEntryCase{"NoCommaIsAnEmptyRow", "Drill", E("", "", ""), ""},
         TEntryCase{"Empty", "", E("", "", ""), ""},
         TEntryCase{"OnlyName", "Name,", E("Name", "", ""), "Name,"}),
-    [](const testing::TestParamInfo<TEntryCase>& info) { return std::string(info.param.Name); });
+    test::CaseName());
 
 TEST(UtilitiesFile, LoadsNineSlotsAndSavesWithoutEmptiedRows) {
   QTemporaryDir dir;

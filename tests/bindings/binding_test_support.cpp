@@ -70,10 +70,6 @@ TEST_P(ScriptCases, GiveTheExpectedResult) {
   EXPECT_EQ(VarToStr(RunScript(GetParam().Source)), QString::fromUtf8(GetParam().Expected));
 }
 
-std::string CaseName(const ::testing::TestParamInfo<TScriptCase>& AInfo) {
-  return AInfo.param.Name;
-}
-
 TBindingCounts LoadAndCount(const char* ALibraryName,
                             std::span<const binding::TBindingRow> ARows) {
   RegisterEverything();

@@ -6,6 +6,7 @@
 #include "platform/rtl/types.h"
 #include "platform/rtl/variant.h"
 #include "source/core/scripter.h"
+#include "tests/case_names.h"
 
 #include <gtest/gtest.h>
 
@@ -34,16 +35,14 @@ struct TScriptCase {
   const char* Source;
   const char* Expected;
 };
-// Failures name the case, not its bytes.
-inline void PrintTo(const TScriptCase& ACase, std::ostream* AStream) { *AStream << ACase.Name; }
+ORV_CASE_PRINTS_ITS_NAME(TScriptCase)
 // The test of a table of script cases; each library instantiates it with its own table:
-//   INSTANTIATE_TEST_SUITE_P(Types, ScriptCases, ::testing::ValuesIn(TypesCases), CaseName);
+//   INSTANTIATE_TEST_SUITE_P(Types, ScriptCases, ::testing::ValuesIn(TypesCases), test::CaseName());
 // Process-wide format settings go back to their defaults after each case.
 class ScriptCases : public ::testing::TestWithParam<TScriptCase> {
 protected:
   void TearDown() override;
 };
-std::string CaseName(const ::testing::TestParamInfo<TScriptCase>& AInfo);
 
 // What a library registered, tallied by sort.
 struct TBindingCounts {

@@ -5,6 +5,7 @@
 #include "platform/classes/streams.h"
 #include "platform/classes/strings.h"
 #include "tests/bindings/binding_test_support.h"
+#include "tests/case_names.h"
 #include "tests/platform/fixtures/qt_printers.h"
 
 #include <QFile>
@@ -136,7 +137,7 @@ const test::TScriptCase ClassesCases[] = {
 };
 
 INSTANTIATE_TEST_SUITE_P(Classes, ScriptCases, ::testing::ValuesIn(ClassesCases),
-                         test::CaseName);
+                         test::CaseName());
 
 TEST(ClassesLibrary, StringListSavesAndLoads) {
   QTemporaryDir dir;

@@ -5,6 +5,7 @@
 #include "platform/classes/strings.h"
 #include "tests/bindings/binding_test_support.h"
 #include "source/core/script.h"
+#include "tests/case_names.h"
 #include "tests/platform/fixtures/qt_printers.h"
 
 #include <QFile>
@@ -156,7 +157,7 @@ const test::TScriptCase ClassesMoreCases[] = {
 };
 
 INSTANTIATE_TEST_SUITE_P(ClassesMore, ScriptCases, ::testing::ValuesIn(ClassesMoreCases),
-                         test::CaseName);
+                         test::CaseName());
 
 // Runs the script with the object known to it by the name.
 String RunWith(const char* AName, TObject* AObject, const char* ASource) {

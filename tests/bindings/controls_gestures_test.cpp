@@ -3,6 +3,7 @@
 // gesture manager's masks; the input-context routines' results and written-back arguments.
 
 #include "tests/bindings/binding_test_support.h"
+#include "tests/case_names.h"
 
 #include "platform/rtl/sysutils.h"
 
@@ -114,7 +115,7 @@ INSTANTIATE_TEST_SUITE_P(
                     "  SetImeName('Japanese');\n"
                     "  F.Free; Result := R; end.",
                     "True True True -2147483647 8 False 5 6 True False False True True 0 False"}),
-    CaseName);
+    test::CaseName());
 
 }  // namespace
 }  // namespace orv::test

@@ -5,6 +5,7 @@
 #include "bindings/dbctrls_library.h"
 #include "bindings/dbgrids_library.h"
 #include "tests/bindings/binding_test_support.h"
+#include "tests/case_names.h"
 
 #include <gtest/gtest.h>
 
@@ -77,14 +78,19 @@ TEST(DataControlLibraries, ComboBoxTextsAreReadOnly) {
 }
 
 const test::TScriptCase DataControlCases[] = {
-    {"EditFollowsItsFont",
-     "uses Classes, Forms, Controls, Graphics, StdCtrls, DBCtrls; var F, E, H;\n"
+    {"EditCarriesALabelAndFollowsItsFont",
+     "uses Classes, Forms, Controls, Graphics, StdCtrls, ExtCtrls, DBCtrls; var F, E, H;\n"
      "begin F := TForm.Create(nil); E := TDBEdit.Create(F); E.Parent := F;\n"
-     "  Result := IntToStr(Ord(E.AutoSize)) + ' ';\n"
+     "  E.Left := 100; E.Top := 50; E.EditLabel.Caption := 'Name'; E.LabelSpacing := 6;\n"
+     "  E.LabelPosition := lpLeft;\n"
+     "  Result := IntToStr(Ord(E.EditLabel.Left + E.EditLabel.Width + 6 = E.Left)) + ' ';\n"
+     "  E.LabelPosition := lpBelow;\n"
+     "  Result := Result + IntToStr(Ord(E.EditLabel.Top = E.Top + E.Height + 6)) + ' ';\n"
+     "  Result := Result + IntToStr(Ord(E.AutoSize)) + ' ';\n"
      "  H := E.Height; E.AutoSize := False; E.Font.Size := 30;\n"
      "  Result := Result + IntToStr(Ord(E.Height = H)) + ' ';\n"
      "  E.AutoSize := True; Result := Result + IntToStr(Ord(E.Height > H)); F.Free; end.",
-     "1 1 1"},
+     "1 1 1 1 1"},
     {"ListBoxesMeasureTheirOwnItems",
      "uses Classes, Forms, Controls, StdCtrls, DBCtrls; var F, L, Log;\n"
      "procedure Measure(Control: TWinControl; Index: Integer; var Height: Integer);\n"
@@ -110,19 +116,51 @@ const test::TScriptCase DataControlCases[] = {
      "  G.Free; C.Free; B.Free; R.Free; end.",
      "False True 24 150 500"},
     {"LookupComboBoxShowsTheChosenListField",
-     "uses Classes, StdCtrls, DB, ADODB, DBCtrls; var D, S, C;\n"
+     "uses Classes, StdCtrls, DB, ADODB, DBCtrls; var D, S, P, PS, C;\n"
      "begin D := TADODataSet.Create(nil); D.FieldDefs.Add('id', ftInteger, 0);\n"
      "  D.FieldDefs.Add('name', ftWideString, 10); D.FieldDefs.Add('code', ftWideString, 10);\n"
      "  D.CreateDataSet; D.Append; D['id'] := 1; D['name'] := 'bolt'; D['code'] := 'B1';\n"
      "  D.Post; S := TDataSource.Create(nil); S.DataSet := D;\n"
+     "  P := TADODataSet.Create(nil); P.FieldDefs.Add('part', ftInteger, 0); P.CreateDataSet;\n"
+     "  P.Append; P['part'] := 1; P.Post; PS := TDataSource.Create(nil); PS.DataSet := P;\n"
      "  C := TDBLookupComboBox.Create(nil); C.ListSource := S; C.KeyField := 'id';\n"
-     "  C.ListField := 'name;code'; Result := C.Items[0]; C.ListFieldIndex := 1;\n"
-     "  Result := Result + ' ' + C.Items[0]; C.DropDownRows := 5; C.DropDownWidth := 200;\n"
+     "  C.ListField := 'name;code'; C.DataSource := PS; C.DataField := 'part';\n"
+     "  Result := C.Text; C.ListFieldIndex := 1;\n"
+     "  Result := Result + ' ' + C.Text; C.DropDownRows := 5; C.DropDownWidth := 200;\n"
      "  C.DropDownAlign := daRight; C.NullValueKey := 46;\n"
      "  Result := Result + ' ' + IntToStr(C.DropDownRows) + ' ' + IntToStr(C.DropDownWidth)\n"
-     "    + ' ' + IntToStr(C.DropDownAlign) + ' ' + IntToStr(C.NullValueKey);\n"
-     "  C.Free; S.Free; D.Free; end.",
-     "bolt B1 5 200 1 46"},
+     "    + ' ' + IntToStr(C.DropDownAlign) + ' ' + IntToStr(C.NullValueKey)\n"
+     "    + ' ' + VarToStr(C.Field = P.FieldByName('part'));\n"
+     "  C.Free; PS.Free; P.Free; S.Free; D.Free; end.",
+     "bolt B1 5 200 1 46 True"},
+    {"ImageEventsFollowTheLoadingOfItsField",
+     "uses Classes, Graphics, DB, ADODB, DBCtrls; var D, S, I, Log;\n"
+     "procedure Loaded(Sender: TObject);\n"
+     "begin Log := Log + 'loaded ' + IntToStr(I.Picture.Width) + '; '; end;\n"
+     "procedure Progress(Sender: TObject; Stage: Integer; PercentDone: Integer;\n"
+     "  RedrawNow: Boolean; R: TRect; Msg: string);\n"
+     "begin Log := Log + IntToStr(Stage) + ' ' + IntToStr(PercentDone) + '; '; end;\n"
+     "procedure Find(Sender: TObject; Stream: TStream; var GraphicClass: string);\n"
+     "begin Log := Log + 'find [' + GraphicClass + '] ' + IntToStr(Stream.Size) + '; ';\n"
+     "  GraphicClass := 'TBitmap'; end;\n"
+     "begin D := TADODataSet.Create(nil); D.FieldDefs.Add('photo', ftBlob, 0);\n"
+     "  D.CreateDataSet; D.Append;\n"
+     "  D.FieldByName('photo').AsString := 'P1'#10'3 2'#10'0 1 0'#10'1 0 1'#10; D.Post;\n"
+     "  S := TDataSource.Create(nil); S.DataSet := D; Log := '';\n"
+     "  I := TDBImage.Create(nil); I.DataField := 'photo';\n"
+     "  try I.DataSource := S; except Log := 'unknown; '; end;\n"
+     "  I.Free; I := TDBImage.Create(nil); I.DataField := 'photo';\n"
+     "  I.OnLoadPicture := 'Loaded'; I.OnProgress := 'Progress';\n"
+     "  I.OnFindGraphicClass := 'Find'; I.DataSource := S; Result := Log;\n"
+     "  I.Free; S.Free; D.Free; end.",
+     "unknown; 0 0; find [] 19; 2 100; loaded 3; "},
+    {"ColumnsCarryPickLists",
+     "uses Classes, DB, DBGrids; var G, C;\n"
+     "begin G := TDBGrid.Create(nil); C := G.Columns.Add; C.PickList.Add('bolt');\n"
+     "  C.PickList.Add('nut'); C.DropDownRows := 3; C.ButtonStyle := cbsAuto;\n"
+     "  Result := IntToStr(C.PickList.Count) + ' ' + C.PickList[1] + ' '\n"
+     "    + IntToStr(C.DropDownRows); G.Free; end.",
+     "2 nut 3"},
     {"FieldDataLinkStartsWithoutAControl",
      "uses Classes, DBCtrls; var L, C; begin L := TFieldDataLink.Create;\n"
      "  Result := VarToStr(L.Control = nil); C := TComponent.Create(nil); L.Control := C;\n"
@@ -222,7 +260,7 @@ TEST(DataControlLibraries, GridDrawEventsReachTheRoutines) {
 
 using test::ScriptCases;
 INSTANTIATE_TEST_SUITE_P(DataControls, ScriptCases, ::testing::ValuesIn(DataControlCases),
-                         test::CaseName);
+                         test::CaseName());
 
 }  // namespace
 }  // namespace orv

@@ -6,6 +6,7 @@
 #include "bindings/db_library.h"
 #include "platform/data/adodb.h"
 #include "tests/bindings/binding_test_support.h"
+#include "tests/case_names.h"
 #include "tests/data/test_databases.h"
 
 #include <gtest/gtest.h>
@@ -20,6 +21,7 @@ struct TFieldScript {
   const char* Expected;  // the result, or with Error the text the error holds
   bool Error = false;
 };
+ORV_CASE_PRINTS_ITS_NAME(TFieldScript)
 
 // D is a dataset of its own with one record being appended, whose columns the case's Defs
 // line defines.
@@ -169,7 +171,7 @@ TEST_P(FieldScripts, GiveTheExpectedResult) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Fields, FieldScripts, testing::ValuesIn(FieldScriptCases),
-                         [](const auto& AInfo) { return std::string(AInfo.param.Name); });
+                         test::CaseName());
 
 // The narrow column types of each store, read and written from a script.
 class NarrowColumnScripts : public testing::TestWithParam<const char*> {};
@@ -214,7 +216,7 @@ TEST_P(NarrowColumnScripts, ReadAndRangeChecked) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Backends, NarrowColumnScripts, testing::ValuesIn(test::kBackends),
-                         test::BackendName);
+                         test::CaseName());
 
 }  // namespace
 }  // namespace orv

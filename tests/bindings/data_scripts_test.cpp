@@ -8,6 +8,7 @@
 #include "platform/data/adodb.h"
 #include "platform/gui/dialogs.h"
 #include "tests/bindings/binding_test_support.h"
+#include "tests/case_names.h"
 #include "tests/data/test_databases.h"
 
 #include <QTemporaryDir>
@@ -25,6 +26,7 @@ struct TDataCase {
   const char* Source;  // $CS stands for the connection string
   const char* Expected;
 };
+ORV_CASE_PRINTS_ITS_NAME(TDataCase)
 
 // The parts table every case starts from, with a key the database numbers itself.
 const char* const PascalPrelude =
@@ -293,11 +295,12 @@ const TDataCase DataCases[] = {
      "24:2"},
 };
 
-using TDataParam = std::tuple<const char*, TDataCase>;
+using TDataParam = std::tuple<TDataCase, const char*>;
+ORV_CASE_PRINTS_ITS_NAME(TDataParam)
 
 class DataScripts : public testing::TestWithParam<TDataParam> {
 protected:
-  test::TTestDatabase FDatabase{std::get<0>(GetParam())};
+  test::TTestDatabase FDatabase{std::get<1>(GetParam())};
 };
 
 String ScriptFor(const TDataCase& ACase, const String& AConnectionString) {
@@ -330,7 +333,7 @@ TEST_P(DataScripts, GiveTheExpectedResult) {
     setup.Execute("insert into parts (name, qty) values ('bolt', 5), ('nut', 7), ('washer', 12)",
                   affected);
   }
-  const TDataCase& c = std::get<1>(GetParam());
+  const TDataCase& c = std::get<0>(GetParam());
   const QByteArray source = ScriptFor(c, FDatabase.ConnectionString()).toUtf8();
   EXPECT_EQ(VarToStr(test::RunScript(source.constData(), c.Language)),
             QString::fromUtf8(c.Expected));
@@ -338,10 +341,8 @@ TEST_P(DataScripts, GiveTheExpectedResult) {
 
 INSTANTIATE_TEST_SUITE_P(
     Backends, DataScripts,
-    testing::Combine(testing::ValuesIn(test::kBackends), testing::ValuesIn(DataCases)),
-    [](const testing::TestParamInfo<TDataParam>& AInfo) {
-      return std::string(std::get<1>(AInfo.param).Name) + "_" + std::get<0>(AInfo.param);
-    });
+    testing::Combine(testing::ValuesIn(DataCases), testing::ValuesIn(test::kBackends)),
+    test::CaseName());
 
 TEST(DataScripts, LiteralRowCountFailsAfterTheCommandRan) {
   test::TTestDatabase database("SQLite");

@@ -172,6 +172,19 @@ const TStoreCase StoreCases[] = {
      " Result := Result + ' ' + IntToStr(Q.CursorLocation) + IntToStr(Q.CacheSize)"
      " + IntToStr(Q.CursorType) + IntToStr(Q.MarshalOptions);",
      "a;a;b; rr 1 1 0141"},
+    {"ReadOnlyTablesRefuseEditsAndCommandSettingsAreKept", bkBoth,
+     "Q := TADOTable.Create(nil); Q.Connection := C; Q.TableName := 'tags';"
+     " Q.ReadOnly := True; Q.TableDirect := True; Q.CommandTimeout := 5; Q.Prepared := True;"
+     " Q.Open; Result := VarToStr(Q.CanModify) + ' ' + VarToStr(Q.TableDirect) + ' '"
+     " + IntToStr(Q.CommandTimeout) + ' ' + VarToStr(Q.Prepared);"
+     " try Q.Edit; Result := Result + ' edited'; except Result := Result + ' refused'; end;"
+     " Q.Close; Q.ReadOnly := False; Q.Open; Result := Result + ' ' + VarToStr(Q.CanModify);"
+     " D := TADODataSet.Create(nil); D.StoreDefs := True; D.RDSConnection := TRDSConnection.Create(nil);"
+     " Result := Result + ' ' + VarToStr(D.StoreDefs) + ' ' + VarToStr(D.RDSConnection <> nil);"
+     " D.RDSConnection.Free; Result := Result + ' ' + VarToStr(D.RDSConnection = nil);"
+     " F := TADOQuery.Create(nil); F.SQL.Text := 'select * from tags where qty = :q';"
+     " Result := Result + ' ' + IntToStr(F.Parameters.Count) + ' ' + VarToStr(D.DataSetField = nil);",
+     "False True 5 True refused True True True True 1 True"},
     {"TimeStampsWithAnOffsetKeepTheMoment", bkPostgreSQL,
      "Q := Query('select at from stamps'); F := Q.Fields[0]; S := F.AsSQLTimeStampOffset;"
      " Result := IntToStr(F.DataType) + ' ' + IntToStr(S.Hour - S.TimeZoneHour) + ':'"
@@ -179,15 +192,16 @@ const TStoreCase StoreCases[] = {
      "49 8:15"},
 };
 
-using TStoreParam = std::tuple<const char*, TStoreCase>;
+using TStoreParam = std::tuple<TStoreCase, const char*>;
+ORV_CASE_PRINTS_ITS_NAME(TStoreParam)
 // Failures name the case, not its bytes.
-void PrintTo(const TStoreCase& ACase, std::ostream* AStream) { *AStream << ACase.Name; }
+ORV_CASE_PRINTS_ITS_NAME(TStoreCase)
 
 class StoreScripts : public testing::TestWithParam<TStoreParam> {
 protected:
   void SetUp() override {
     ORV_REQUIRE_DATABASE(FDatabase);
-    const TStoreCase& c = std::get<1>(GetParam());
+    const TStoreCase& c = std::get<0>(GetParam());
     if ((c.Backends == bkSQLite && FDatabase.IsPostgreSQL()) ||
         (c.Backends == bkPostgreSQL && !FDatabase.IsPostgreSQL()))
       GTEST_SKIP() << "the case is for the other backend";
@@ -217,11 +231,11 @@ protected:
     }
   }
 
-  test::TTestDatabase FDatabase{std::get<0>(GetParam())};
+  test::TTestDatabase FDatabase{std::get<1>(GetParam())};
 };
 
 TEST_P(StoreScripts, GiveTheExpectedResult) {
-  const TStoreCase& c = std::get<1>(GetParam());
+  const TStoreCase& c = std::get<0>(GetParam());
   String connection = FDatabase.ConnectionString();
   connection.replace(QLatin1String("'"), QLatin1String("''"));
   const QByteArray source = (QString::fromUtf8(Prelude) +
@@ -233,10 +247,8 @@ TEST_P(StoreScripts, GiveTheExpectedResult) {
 
 INSTANTIATE_TEST_SUITE_P(
     Backends, StoreScripts,
-    testing::Combine(testing::ValuesIn(test::kBackends), testing::ValuesIn(StoreCases)),
-    [](const testing::TestParamInfo<TStoreParam>& AInfo) {
-      return std::string(std::get<1>(AInfo.param).Name) + "_" + std::get<0>(AInfo.param);
-    });
+    testing::Combine(testing::ValuesIn(StoreCases), testing::ValuesIn(test::kBackends)),
+    test::CaseName());
 
 }  // namespace
 }  // namespace orv

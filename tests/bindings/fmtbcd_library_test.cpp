@@ -5,6 +5,7 @@
 #include "bindings/fmtbcd_library.h"
 #include "bindings/sqltimst_library.h"
 #include "tests/bindings/binding_test_support.h"
+#include "tests/case_names.h"
 
 #include <gtest/gtest.h>
 
@@ -91,7 +92,7 @@ const test::TScriptCase BcdCases[] = {
      "uses FMTBcd; begin Result := IntToStr(_NoDecimal) + ',' + IntToStr(SizeOfTBCD); end.",
      "-255,34"},
 };
-INSTANTIATE_TEST_SUITE_P(FMTBcd, ScriptCases, ::testing::ValuesIn(BcdCases), test::CaseName);
+INSTANTIATE_TEST_SUITE_P(FMTBcd, ScriptCases, ::testing::ValuesIn(BcdCases), test::CaseName());
 
 const test::TScriptCase TimeStampCases[] = {
     {"TextRoundTrip",
@@ -132,7 +133,7 @@ const test::TScriptCase TimeStampCases[] = {
      "34"},
 };
 INSTANTIATE_TEST_SUITE_P(SqlTimSt, ScriptCases, ::testing::ValuesIn(TimeStampCases),
-                         test::CaseName);
+                         test::CaseName());
 
 TEST(FMTBcdLibrary, ErrorsReachTheScript) {
   EXPECT_TRUE(ScriptError("uses FMTBcd; begin StrToBcd('1x'); end.")
@@ -192,7 +193,7 @@ const test::TScriptCase VariantKindCases[] = {
      "11 60 22"},
 };
 INSTANTIATE_TEST_SUITE_P(VariantKinds, ScriptCases, ::testing::ValuesIn(VariantKindCases),
-                         test::CaseName);
+                         test::CaseName());
 
 TEST(SqlTimStLibrary, TimeStampsAreNoFactors) {
   EXPECT_FALSE(ScriptError("uses SqlTimSt; var T; begin"

@@ -5,6 +5,7 @@
 #include "platform/gui/dialogs.h"
 #include "platform/gui/printers.h"
 #include "tests/bindings/binding_test_support.h"
+#include "tests/case_names.h"
 #include "tests/platform/fixtures/avi_files.h"
 
 #include <QClipboard>
@@ -62,7 +63,7 @@ const test::TScriptCase GuiCases[] = {
      "4 3 7 -1 3"},
 };
 INSTANTIATE_TEST_SUITE_P(GuiMembers, ScriptCases, ::testing::ValuesIn(GuiCases),
-                         test::CaseName);
+                         test::CaseName());
 
 TEST(GuiMembers, AFormPrintsItsImage) {
   QTemporaryDir dir;

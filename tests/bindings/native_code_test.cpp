@@ -3,6 +3,7 @@
 // (tests/languages/dll_calls_test.cpp covers those), and the library stays unloaded.
 
 #include "tests/bindings/binding_test_support.h"
+#include "tests/case_names.h"
 #include "tests/ffi/dll_test_library.h"
 
 #include "platform/rtl/native_code.h"
@@ -41,7 +42,7 @@ const TNativeCodePath NativeCodePaths[] = {
      "{%1}"},
 };
 
-void PrintTo(const TNativeCodePath& APath, std::ostream* AOut) { *AOut << APath.Name; }
+ORV_CASE_PRINTS_ITS_NAME(TNativeCodePath)
 
 class NativeCodeOff : public testing::TestWithParam<TNativeCodePath> {};
 
@@ -66,7 +67,7 @@ TEST_P(NativeCodeOff, LoadsNothing) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Paths, NativeCodeOff, testing::ValuesIn(NativeCodePaths),
-                         [](const auto& info) { return std::string(info.param.Name); });
+                         test::CaseName());
 
 // A scripter that allows DLL calls lets its scripts through, and only while they run.
 TEST(NativeCode, TheRunningScriptersSwitchHolds) {

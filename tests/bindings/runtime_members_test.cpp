@@ -4,6 +4,7 @@
 
 #include "platform/rtl/random.h"
 #include "tests/bindings/binding_test_support.h"
+#include "tests/case_names.h"
 
 #include <QDir>
 #include <QFile>
@@ -82,7 +83,7 @@ const test::TScriptCase RuntimeCases[] = {
      "System Error.  Code: 5"},
 };
 INSTANTIATE_TEST_SUITE_P(Runtime, ScriptCases, ::testing::ValuesIn(RuntimeCases),
-                         test::CaseName);
+                         test::CaseName());
 
 // A failure of the C library that the system did not report stays out of the message.
 TEST(RuntimeMembers, RaiseLastOSErrorIgnoresTheCLibrarysLeftovers) {

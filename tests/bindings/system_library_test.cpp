@@ -4,6 +4,7 @@
 
 #include "bindings/system_library.h"
 #include "tests/bindings/binding_test_support.h"
+#include "tests/case_names.h"
 #include "tests/platform/fixtures/qt_printers.h"
 
 #include <gtest/gtest.h>
@@ -57,7 +58,7 @@ const test::TScriptCase SystemCases[] = {
 };
 
 INSTANTIATE_TEST_SUITE_P(System, ScriptCases, ::testing::ValuesIn(SystemCases),
-                         test::CaseName);
+                         test::CaseName());
 
 TEST(SystemLibrary, WhatWouldHarmTheHostIsRefused) {
   struct TRefusal {

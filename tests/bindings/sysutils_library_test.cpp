@@ -5,6 +5,7 @@
 #include "platform/classes/object.h"
 #include "platform/rtl/sysutils.h"
 #include "tests/bindings/binding_test_support.h"
+#include "tests/case_names.h"
 #include "tests/platform/fixtures/qt_printers.h"
 
 #include <QDir>
@@ -110,7 +111,7 @@ const test::TScriptCase SysUtilsCases[] = {
 };
 
 INSTANTIATE_TEST_SUITE_P(SysUtils, ScriptCases, ::testing::ValuesIn(SysUtilsCases),
-                         test::CaseName);
+                         test::CaseName());
 
 TEST(SysUtilsLibrary, ExceptionCreateBuildsTheNamedClass) {
   const Variant handle = RunScript("uses SysUtils; begin Result := EConvertError.Create('m'); end.");

@@ -3,6 +3,7 @@
 
 #include "bindings/types_library.h"
 #include "tests/bindings/binding_test_support.h"
+#include "tests/case_names.h"
 #include "tests/platform/fixtures/qt_printers.h"
 
 #include <gtest/gtest.h>
@@ -77,7 +78,7 @@ const test::TScriptCase TypesCases[] = {
 };
 
 INSTANTIATE_TEST_SUITE_P(Types, ScriptCases, ::testing::ValuesIn(TypesCases),
-                         test::CaseName);
+                         test::CaseName());
 
 TEST(TypesLibrary, ByReferenceConstantIsRefused) {
   // Bound early, the compiler refuses the constant; bound late, the routine runs and its

@@ -4,6 +4,7 @@
 #include "bindings/windows_library.h"
 #include "bindings/libraries/windows_platform.h"
 #include "tests/bindings/binding_test_support.h"
+#include "tests/case_names.h"
 #include "tests/platform/fixtures/qt_printers.h"
 #include "platform/classes/registry_store.h"
 
@@ -157,7 +158,7 @@ const test::TScriptCase WindowsCases[] = {
 };
 
 INSTANTIATE_TEST_SUITE_P(Windows, ScriptCases, ::testing::ValuesIn(WindowsCases),
-                         test::CaseName);
+                         test::CaseName());
 
 TEST(WindowsLibrary, BasicReachesTheRoutines) {
   EXPECT_EQ(VarToStr(RunScript("uses Windows\n"

@@ -2,6 +2,7 @@
 // number runs: the same results, errors and error positions as the single instructions.
 
 #include "source/core/vm_internal.h"
+#include "tests/case_names.h"
 #include "tests/core/vm_test_machine.h"
 
 #include <gtest/gtest.h>
@@ -276,7 +277,7 @@ const TLoopBody LoopBodies[] = {
      false},
 };
 
-void PrintTo(const TLoopBody& ABody, std::ostream* AOut) { *AOut << ABody.Name; }
+ORV_CASE_PRINTS_ITS_NAME(TLoopBody)
 
 class MachineLoopPrograms : public testing::TestWithParam<TLoopBody> {};
 
@@ -316,12 +317,7 @@ TEST_P(MachineLoopPrograms, SameResultsAsSingleInstructions) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Bodies, MachineLoopPrograms, testing::ValuesIn(LoopBodies),
-                         [](const testing::TestParamInfo<TLoopBody>& AInfo) {
-                           std::string name = AInfo.param.Name;
-                           for (char& c : name)
-                             if (!std::isalnum(static_cast<unsigned char>(c))) c = '_';
-                           return name;
-                         });
+                         test::CaseName());
 
 // A breakpoint on a member of the body stops every pass: the loop program gives way while
 // instructions are patched.

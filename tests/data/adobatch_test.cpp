@@ -6,6 +6,7 @@
 #include "platform/data/recordset_file.h"
 #include "platform/data/sqlvalues.h"
 #include "platform/rtl/textcodec.h"
+#include "tests/case_names.h"
 #include "tests/data/parts_database.h"
 
 #include <QDir>
@@ -53,7 +54,7 @@ protected:
 };
 
 INSTANTIATE_TEST_SUITE_P(Backends, ADOBatchTest, testing::ValuesIn(test::kBackends),
-                         test::BackendName);
+                         test::CaseName());
 
 TEST_P(ADOBatchTest, BatchChangesWaitForUpdateBatch) {
   auto query = BatchQuery();
@@ -408,6 +409,25 @@ struct TADOEvents : TObject {
     Status = Answer;
   }
   void End(TCustomADODataSet*, bool&, TEventStatus&) { Log << "end"; }
+  void MoveDone(TCustomADODataSet*, TEventReason Reason, TEventStatus&) {
+    Log << QStringLiteral("moved %1").arg(int(Reason));
+  }
+  void RecordsetDone(TCustomADODataSet*, TEventReason Reason, TEventStatus&) {
+    Log << QStringLiteral("recordset done %1").arg(int(Reason));
+  }
+  void RecordDone(TCustomADODataSet*, TEventReason Reason, int Count, TEventStatus&) {
+    Log << QStringLiteral("record done %1 %2").arg(int(Reason)).arg(Count);
+  }
+  void FieldDone(TCustomADODataSet* DataSet, int Count, const Variant& Fields, TEventStatus&) {
+    const String name = VarToStr(Fields.GetElement({0}));
+    Log << QStringLiteral("field done %1 %2 %3")
+               .arg(Count)
+               .arg(name, DataSet->FieldByName(name)->AsString());
+  }
+  void Fetched(TCustomADODataSet* DataSet, TEventStatus&) {
+    Log << QStringLiteral("fetched %1").arg(DataSet->RecordCount());
+  }
+  void Created(TCustomADODataSet*) { Log << "created"; }
   void Progress(TCustomADODataSet*, int Progress, int Max, TEventStatus&) {
     Log << QStringLiteral("progress %1/%2").arg(Progress).arg(Max);
   }
@@ -468,6 +488,40 @@ TEST_P(ADOBatchTest, RecordsetEventsComeBeforeWhatTheyAnnounce) {
             "progress 3/3,move 12,move 13,move 14,move 12,end,move 11,move 9,field 1 qty,"
             "record 2 1,field 1 name,record 0 1,record 1 1,recordset 6,progress 3/3,move 11,"
             "recordset 8");
+
+  // The reports of what went through follow it.
+  events.Log.clear();
+  query->OnMoveComplete = Bind<&TADOEvents::MoveDone>(&events);
+  query->OnRecordsetChangeComplete = Bind<&TADOEvents::RecordsetDone>(&events);
+  query->OnRecordChangeComplete = Bind<&TADOEvents::RecordDone>(&events);
+  query->OnFieldChangeComplete = Bind<&TADOEvents::FieldDone>(&events);
+  query->OnFetchComplete = Bind<&TADOEvents::Fetched>(&events);
+  query->OnRecordsetCreate = Bind<&TADOEvents::Created>(&events);
+  query->OnWillChangeField = {};
+  query->OnFetchProgress = {};
+  query->Open();
+  query->Next();
+  query->Edit();
+  query->FieldByName("qty")->SetAsInteger(7);
+  query->Post();
+  query->Append();
+  query->FieldByName("name")->SetAsString("peg");
+  query->Post();
+  query->Delete();
+  query->Requery();
+  query->Close();
+  EXPECT_EQ(events.Log.join(u',').toStdString(),
+            "created,fetched 3,move 12,moved 12,field done 1 qty 7,record 2 1,record done 2 1,"
+            "field done 1 name peg,record 0 1,record done 0 1,record 1 1,record done 1 1,"
+            "recordset 6,created,fetched 3,move 11,moved 11,recordset done 6,recordset 8,"
+            "recordset done 8");
+  query->OnMoveComplete = {};
+  query->OnRecordsetChangeComplete = {};
+  query->OnRecordChangeComplete = {};
+  query->OnFieldChangeComplete = {};
+  query->OnFetchComplete = {};
+  query->OnRecordsetCreate = {};
+  query->OnWillChangeField = Bind<&TADOEvents::Field>(&events);
 
   // A cancelled move, field change or post leaves things as they were.
   events.Log.clear();

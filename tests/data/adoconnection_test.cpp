@@ -2,6 +2,7 @@
 #include "platform/data/adodataset.h"
 #include "platform/data/connectionstring.h"
 #include "platform/rtl/textcodec.h"
+#include "tests/case_names.h"
 #include "tests/data/test_databases.h"
 
 #include <QDir>
@@ -44,7 +45,7 @@ protected:
 };
 
 INSTANTIATE_TEST_SUITE_P(Backends, ADOConnectionTest, testing::ValuesIn(test::kBackends),
-                         test::BackendName);
+                         test::CaseName());
 
 TEST_P(ADOConnectionTest, ExecuteOpensAndReportsAffectedRows) {
   EXPECT_TRUE(FConnection->Connected());

@@ -5,6 +5,7 @@
 #include "platform/data/datasource.h"
 #include "platform/data/fielddefs.h"
 #include "platform/data/sqlvalues.h"
+#include "tests/case_names.h"
 #include "tests/data/parts_database.h"
 
 #include <QRegularExpression>
@@ -21,7 +22,7 @@ namespace {
 class ADODataSetTest : public test::PartsDatabase {};
 
 INSTANTIATE_TEST_SUITE_P(Backends, ADODataSetTest, testing::ValuesIn(test::kBackends),
-                         test::BackendName);
+                         test::CaseName());
 
 TEST_P(ADODataSetTest, OpensIteratesAndReadsByNameAndFieldValues) {
   auto query = Query("select * from parts order by id");
@@ -165,6 +166,7 @@ struct TSqlCase {
   const char* Text;
   const char* Params;
 };
+ORV_CASE_PRINTS_ITS_NAME(TSqlCase)
 
 class ParseSQLTest : public testing::TestWithParam<TSqlCase> {};
 
@@ -188,7 +190,7 @@ INSTANTIATE_TEST_SUITE_P(
         TSqlCase{"Comments", "-- :a\n/* :b */ :c", "-- :a\n/* :b */ ?", "c"},
         TSqlCase{"Cast", "x::int = :n", "x::int = ?", "n"},
         TSqlCase{"LoneColon", "a : b", "a : b", ""}),
-    [](const testing::TestParamInfo<TSqlCase>& info) { return std::string(info.param.Name); });
+    test::CaseName());
 
 struct TQtyFilter : TObject {
   void Filter(TDataSet* DataSet, bool& Accept) {

@@ -6,6 +6,7 @@
 #include "platform/classes/streams.h"
 #include "platform/data/datasetdesigner.h"
 #include "platform/data/fielddefs.h"
+#include "tests/case_names.h"
 #include "tests/data/parts_database.h"
 
 #include <QStringList>
@@ -196,6 +197,7 @@ struct TRecordSizeCase {
   int Size;
   int Expected;
 };
+ORV_CASE_PRINTS_ITS_NAME(TRecordSizeCase)
 
 class DataSetRecordSize : public testing::TestWithParam<TRecordSizeCase> {};
 
@@ -219,7 +221,7 @@ INSTANTIATE_TEST_SUITE_P(
                     TRecordSizeCase{"BlobHeldElsewhere", ftBlob, 0, 4},
                     TRecordSizeCase{"AboveTheSignedWord", ftString, 39995, 40000},
                     TRecordSizeCase{"CutAtAWord", ftWideString, 40000, 65535}),
-    [](const testing::TestParamInfo<TRecordSizeCase>& AInfo) { return AInfo.param.Name; });
+    test::CaseName());
 
 TEST(DataSetProperties, ObjectViewSparseArraysAndAggregates) {
   auto parts = MemoryParts();
@@ -266,7 +268,7 @@ TEST(DataSetField, HoldsADataSetFieldUntilItGoes) {
 class DataSetOnADatabase : public test::PartsDatabase {};
 
 INSTANTIATE_TEST_SUITE_P(Backends, DataSetOnADatabase, testing::ValuesIn(test::kBackends),
-                         test::BackendName);
+                         test::CaseName());
 
 // A designer that writes down the data events it is told.
 class TRecordingDesigner : public TDataSetDesigner {

@@ -11,6 +11,7 @@
 #include "platform/data/fields_object.h"
 #include "platform/data/lookuplist.h"
 #include "platform/data/sqlvalues.h"
+#include "tests/case_names.h"
 #include "tests/data/parts_database.h"
 
 #include <gtest/gtest.h>
@@ -37,6 +38,7 @@ struct TClassCase {
   TClass Class;
   int DataSize;
 };
+ORV_CASE_PRINTS_ITS_NAME(TClassCase)
 
 const TClassCase ClassCases[] = {
     {"LongWord", ftLongWord, TLongWordField::StaticClass(), 4},
@@ -75,13 +77,14 @@ TEST_P(FieldClasses, EachTypeMakesItsClassWithItsDataSize) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Types, FieldClasses, testing::ValuesIn(ClassCases),
-                         [](const auto& AInfo) { return std::string(AInfo.param.Name); });
+                         test::CaseName());
 
 struct TRangeCase {
   const char* Name;
   TFieldType Type;
   long long Low, High;  // the range: one past each end is refused
 };
+ORV_CASE_PRINTS_ITS_NAME(TRangeCase)
 
 const TRangeCase RangeCases[] = {
     {"Shortint", ftShortint, -128, 127},
@@ -120,7 +123,7 @@ TEST_P(FieldRanges, KeepTheEndsAndRefuseWhatLiesBeyond) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Types, FieldRanges, testing::ValuesIn(RangeCases),
-                         [](const auto& AInfo) { return std::string(AInfo.param.Name); });
+                         test::CaseName());
 
 TEST(FieldValues, ByteFieldRefusesThreeHundredAsTextToo) {
   auto dataSet = OneColumn(ftByte);
@@ -209,6 +212,7 @@ struct TCharCase {
   const char* Valid;
   const char* Invalid;
 };
+ORV_CASE_PRINTS_ITS_NAME(TCharCase)
 
 const TCharCase CharCases[] = {
     {"Integer", ftInteger, "+-0123456789", "a.E "},
@@ -231,7 +235,7 @@ TEST_P(FieldValidChars, FollowTheType) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Types, FieldValidChars, testing::ValuesIn(CharCases),
-                         [](const auto& AInfo) { return std::string(AInfo.param.Name); });
+                         test::CaseName());
 
 TEST(FieldMembers, AssignAssignValueAndClassQuestions) {
   auto dataSet = std::make_unique<TADODataSet>(nullptr);
@@ -544,7 +548,7 @@ TEST(AggregateFields, SumAverageCountMinMaxOverTheRecords) {
 class NarrowColumns : public test::PartsDatabase {};
 
 INSTANTIATE_TEST_SUITE_P(Backends, NarrowColumns, testing::ValuesIn(test::kBackends),
-                         test::BackendName);
+                         test::CaseName());
 
 TEST_P(NarrowColumns, OpenAsTheirFieldClasses) {
   const bool pg = FDatabase.IsPostgreSQL();

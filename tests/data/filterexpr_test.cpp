@@ -4,6 +4,7 @@
 #include "platform/data/db.h"
 #include "platform/data/filterexpr.h"
 #include "platform/rtl/dateutils.h"
+#include "tests/case_names.h"
 
 #include <gtest/gtest.h>
 
@@ -35,6 +36,7 @@ struct TExprCase {
   const char* Text;
   const char* Expected;
 };
+ORV_CASE_PRINTS_ITS_NAME(TExprCase)
 
 class FilterExpressionTest : public testing::TestWithParam<TExprCase> {};
 
@@ -71,11 +73,7 @@ INSTANTIATE_TEST_SUITE_P(
         TExprCase{"Booleans", "true and not false", "T"},
         TExprCase{"Exponent", "price = 25e-1", "T"},
         TExprCase{"Keywords are words", "not (name = 'orange')", "T"}),
-    [](const testing::TestParamInfo<TExprCase>& info) {
-      std::string name = info.param.Name;
-      std::erase(name, ' ');
-      return name;
-    });
+    test::CaseName());
 
 TEST(FilterExpression, OptionsIgnoreCaseAndTurnOffPartialCompares) {
   EXPECT_EQ(Outcome("name = 'bolt'", {true, false}), "T");

@@ -1,4 +1,5 @@
 #include "platform/data/fmtbcd.h"
+#include "tests/case_names.h"
 
 #include <gtest/gtest.h>
 
@@ -13,6 +14,7 @@ struct TextCase {
   const char* Input;
   const char* Expected;
 };
+ORV_CASE_PRINTS_ITS_NAME(TextCase)
 
 class BcdTextTest : public testing::TestWithParam<TextCase> {};
 
@@ -37,7 +39,7 @@ INSTANTIATE_TEST_SUITE_P(
         TextCase{"FractionRoundedToFit",
                  "1234567890123456789012345678901234567890123456789012345678901.2345",
                  "1234567890123456789012345678901234567890123456789012345678901.235"}),
-    [](const testing::TestParamInfo<TextCase>& info) { return std::string(info.param.Name); });
+    test::CaseName());
 
 TEST(BcdText, RejectsWhatIsNoNumber) {
   for (const char* text : {"", "abc", "1.2.3", "--1", "1e", "12x", "."}) {
@@ -79,6 +81,7 @@ struct ArithmeticCase {
   const char* B;
   const char* Expected;
 };
+ORV_CASE_PRINTS_ITS_NAME(ArithmeticCase)
 
 class BcdArithmeticTest : public testing::TestWithParam<ArithmeticCase> {};
 
@@ -116,9 +119,7 @@ INSTANTIATE_TEST_SUITE_P(
         ArithmeticCase{"DivideEndless", '/', "2", "3",
                        "0.666666666666666666666666666666666666666666666666666666666666667"},
         ArithmeticCase{"DivideZero", '/', "0", "3", "0"}),
-    [](const testing::TestParamInfo<ArithmeticCase>& info) {
-      return std::string(info.param.Name);
-    });
+    test::CaseName());
 
 TEST(BcdArithmetic, DivisionByZeroAndOverflowRaise) {
   TBcd out;

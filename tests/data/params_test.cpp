@@ -5,6 +5,7 @@
 #include "platform/data/adodataset.h"
 #include "platform/data/params.h"
 #include "platform/data/sqlvalues.h"
+#include "tests/case_names.h"
 
 #include <gtest/gtest.h>
 
@@ -19,6 +20,7 @@ struct TDataSizeCase {
   Variant Value;
   int Expected;
 };
+ORV_CASE_PRINTS_ITS_NAME(TDataSizeCase)
 
 class ParamDataSize : public testing::TestWithParam<TDataSizeCase> {};
 
@@ -44,7 +46,7 @@ INSTANTIATE_TEST_SUITE_P(
         TDataSizeCase{"TimeStamp", ftTimeStamp, Variant(1.5), int(sizeof(TSQLTimeStamp))},
         TDataSizeCase{"BlobBytes", ftBlob, Variant(QStringLiteral("abcde")), 5},
         TDataSizeCase{"NullBlob", ftBlob, Variant::Null(), 0}),
-    [](const testing::TestParamInfo<TDataSizeCase>& AInfo) { return AInfo.param.Name; });
+    test::CaseName());
 
 TEST(ParamDataSizeErrors, AnUnknownTypeHasNoSize) {
   TParams params;

@@ -57,7 +57,7 @@ protected:
 };
 
 INSTANTIATE_TEST_SUITE_P(Backends, SqlNamesTest, testing::ValuesIn(test::kBackends),
-                         test::BackendName);
+                         test::CaseName());
 
 TEST_P(SqlNamesTest, ACraftedTableNameTouchesOnlyItsTable) {
   TADOTable table(nullptr);

@@ -1,4 +1,5 @@
 #include "platform/data/sqltimst.h"
+#include "tests/case_names.h"
 
 #include "platform/rtl/dateutils.h"
 
@@ -13,6 +14,7 @@ struct StampCase {
   const char* Input;
   TSQLTimeStamp Expected;
 };
+ORV_CASE_PRINTS_ITS_NAME(StampCase)
 
 class SQLTimeStampTextTest : public testing::TestWithParam<StampCase> {};
 
@@ -30,7 +32,7 @@ INSTANTIATE_TEST_SUITE_P(
                   {2024, 3, 5, 14, 7, 9, 123}},
         StampCase{"ShortDateFormat", "3/5/2024 2:07:09 PM", {2024, 3, 5, 14, 7, 9, 0}},
         StampCase{"LeapDay", " 2024-02-29 23:59:59 ", {2024, 2, 29, 23, 59, 59, 0}}),
-    [](const testing::TestParamInfo<StampCase>& info) { return std::string(info.param.Name); });
+    test::CaseName());
 
 TEST(SQLTimeStampText, RejectsWhatIsNoTimeStamp) {
   for (const char* text : {"", "2023-02-29", "2024-13-01", "2024-03-05 24:00", "2024-03-05x",

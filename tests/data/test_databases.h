@@ -3,6 +3,7 @@
 #pragma once
 
 #include "platform/rtl/types.h"
+#include "tests/case_names.h"
 
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
@@ -32,9 +33,6 @@ private:
 
 // Value-parameterized data tests run once per backend; names read ".../SQLite".
 inline const char* const kBackends[] = {"SQLite", "PostgreSQL"};
-inline std::string BackendName(const testing::TestParamInfo<const char*>& AInfo) {
-  return AInfo.param;
-}
 
 }  // namespace orv::test
 

@@ -471,29 +471,120 @@ TEST_F(DBControls, LookupComboShowsTheLookedUpTextAndWritesTheKey) {
   lookup->SetListSource(listSource);
   lookup->SetKeyField("id");
   lookup->SetListField("company");
+  lookup->OnDropDown = Bind<&TEventLog::DroppedDown>(&Log);
+  lookup->OnCloseUp = Bind<&TEventLog::ClosedUp>(&Log);
   Show();
   Table->Open();
   EXPECT_EQ(lookup->Text(), QString()) << "no list yet";
   suppliers->Open();
-  EXPECT_EQ(lookup->Items()->Count(), 3);
+  EXPECT_EQ(lookup->ListCount(), 3);
   EXPECT_EQ(lookup->Text(), QStringLiteral("Brill"));
   EXPECT_EQ(lookup->KeyValue().AsInteger(), 20);
   Table->Next();
   EXPECT_EQ(lookup->Text(), QStringLiteral("Acme"));
   Table->Next();
-  EXPECT_EQ(lookup->ItemIndex(), -1);
+  EXPECT_EQ(lookup->KeyIndex(), -1);
   EXPECT_TRUE(lookup->KeyValue().IsNull());
   // The list dataset's cursor stays where it was.
   EXPECT_EQ(suppliers->RecNo(), 1);
-  lookup->WidgetItemChosen(2);
+
+  // A click on the box drops the list down under it, on the form; a click on a row chooses.
+  const TRect button = lookup->ButtonRect();
+  QTest::mouseClick(lookup->Widget(), Qt::LeftButton, {},
+                    QPoint((button.Left + button.Right) / 2, lookup->Height() / 2));
+  ASSERT_TRUE(lookup->ListVisible());
+  TPopupDataList* list = lookup->DataList();
+  EXPECT_TRUE(list->Visible());
+  EXPECT_EQ(list->Parent(), Form);
+  EXPECT_EQ(list->Top(), lookup->Top() + lookup->Height());
+  EXPECT_EQ(list->RowCount(), 3);
+  EXPECT_EQ(Log.Count("SupplierLookup dropdown"), 1);
+  QTest::mouseClick(list->Widget(), Qt::LeftButton, {},
+                    QPoint(20, 2 + 2 * list->ItemHeight() + 3));
+  EXPECT_FALSE(lookup->ListVisible());
+  EXPECT_FALSE(list->Visible());
+  EXPECT_EQ(Log.Count("SupplierLookup closeup"), 1);
   EXPECT_EQ(Table->State(), dsEdit);
   EXPECT_EQ(Table->FieldByName("supplier")->AsInteger(), 30);
   Table->Post();
   EXPECT_EQ(Stored("supplier", 3), QStringLiteral("30"));
   EXPECT_EQ(lookup->Text(), QStringLiteral("Corde"));
+
+  // Keys: closed, Up chooses the previous record; Alt+Down opens, Down marks, Escape drops
+  // the mark, Enter takes it.
+  lookup->SetFocus();
+  QTest::keyClick(lookup->Widget(), Qt::Key_Up);
+  EXPECT_EQ(Table->FieldByName("supplier")->AsInteger(), 20);
+  QTest::keyClick(lookup->Widget(), Qt::Key_Down, Qt::AltModifier);
+  ASSERT_TRUE(lookup->ListVisible());
+  QTest::keyClick(lookup->Widget(), Qt::Key_Up);
+  EXPECT_EQ(list->KeyValue().AsInteger(), 10);
+  EXPECT_EQ(Table->FieldByName("supplier")->AsInteger(), 20) << "only marked while open";
+  QTest::keyClick(lookup->Widget(), Qt::Key_Escape);
+  EXPECT_FALSE(lookup->ListVisible());
+  EXPECT_EQ(lookup->Text(), QStringLiteral("Brill"));
+  QTest::keyClick(lookup->Widget(), Qt::Key_F4);
+  QTest::keyClick(lookup->Widget(), Qt::Key_Up);
+  QTest::keyClick(lookup->Widget(), Qt::Key_Return);
+  EXPECT_EQ(lookup->Text(), QStringLiteral("Acme"));
+  EXPECT_EQ(Table->FieldByName("supplier")->AsInteger(), 10);
+  Table->Cancel();
+
+  // A wider list lines up with the box's right edge.
+  lookup->SetDropDownWidth(lookup->Width() + 40);
+  lookup->SetDropDownAlign(daRight);
+  lookup->DropDown();
+  EXPECT_EQ(list->Left() + list->Width(), lookup->Left() + lookup->Width());
+  lookup->CloseUp(false);
   listSource->Free();
   EXPECT_EQ(lookup->ListSource(), nullptr);
-  EXPECT_EQ(lookup->Items()->Count(), 0);
+  EXPECT_EQ(lookup->ListCount(), 0);
+}
+
+// A column's pick list drops down under the cell's editor; a chosen item is the field's text.
+TEST_F(DBControls, ColumnPickListDropsDownInTheCellEditor) {
+  auto* grid = Add<TDBGrid>("Grid", 8, 8, 380, 140);
+  grid->SetDataSource(Source);
+  TColumn* name = grid->Columns()->Add();
+  name->SetFieldName("name");
+  TColumn* qty = grid->Columns()->Add();
+  qty->SetFieldName("qty");
+  qty->SetButtonStyle(cbsEllipsis);
+  name->PickList()->SetText(QStringLiteral("bolt\nrivet\nscrew"));
+  name->SetDropDownRows(2);
+  grid->OnEditButtonClick = Bind<&TEventLog::Clicked>(&Log);
+  Show();
+  Table->Open();
+  EXPECT_EQ(grid->GetEditStyle(1, 1), esPickList);
+  EXPECT_EQ(grid->GetEditStyle(2, 1), esEllipsis);
+  grid->SetFocus();
+  grid->SetCol(1);
+  QTest::keyClick(grid->Widget(), Qt::Key_F2);
+  ASSERT_TRUE(grid->EditorMode());
+  auto* editor = As<TInplaceEditList>(grid->InplaceEditor());
+  EXPECT_EQ(editor->EditStyle(), esPickList);
+  QTest::keyClick(editor->Widget(), Qt::Key_Down, Qt::AltModifier);
+  ASSERT_TRUE(editor->ListVisible());
+  TCustomListBox* list = editor->PickList();
+  EXPECT_EQ(list->Count(), 3);
+  EXPECT_EQ(list->ItemIndex(), 0) << "the cell's text is marked";
+  EXPECT_EQ(list->Height(), 2 * list->ItemHeight() + 4) << "the column's DropDownRows";
+  QTest::keyClick(editor->Widget(), Qt::Key_Down);
+  QTest::keyClick(editor->Widget(), Qt::Key_Return);
+  EXPECT_FALSE(editor->ListVisible());
+  EXPECT_EQ(Table->State(), dsEdit);
+  EXPECT_EQ(Table->FieldByName("name")->AsString(), QStringLiteral("rivet"));
+  Table->Post();
+  EXPECT_EQ(Stored("name", 1), QStringLiteral("rivet"));
+  // The ellipsis column's button fires the grid's event.
+  grid->SetEditorMode(false);
+  grid->SetCol(2);
+  grid->SetEditorMode(true);
+  editor->EditButtonClick();
+  EXPECT_EQ(Log.Count("Grid click"), 1);
+  // The pick list goes with the column into the form file.
+  const QByteArray text = WriteFormText(Form);
+  EXPECT_TRUE(text.contains("PickList.Strings = (")) << text.toStdString();
 }
 
 TEST_F(DBControls, BoundControlsAreStoredInTheFormAndReadBackBound) {

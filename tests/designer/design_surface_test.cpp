@@ -1,6 +1,7 @@
 // The design surface: the attached form, the selection frame and its resize report.
 
 #include "form_designer_fixture.h"
+#include "tests/case_names.h"
 
 #include "designer/design_overlay.h"
 #include "designer/design_surface.h"
@@ -143,6 +144,7 @@ struct TZoneCase {
   int X, Y;  // from the frame's right or bottom edge when negative
   TMouseZone Zone;
 };
+ORV_CASE_PRINTS_ITS_NAME(TZoneCase)
 
 class FrameZones : public Surface, public testing::WithParamInterface<TZoneCase> {};
 
@@ -164,7 +166,7 @@ const TZoneCase ZoneCases[] = {
     {"Inside", 100, 100, mzNone},
 };
 INSTANTIATE_TEST_SUITE_P(, FrameZones, testing::ValuesIn(ZoneCases),
-                         [](const auto& info) { return std::string(info.param.Name); });
+                         test::CaseName());
 
 TEST_F(Surface, KeysOnTheFrameResizeByStepsAndReportEvenWithoutChange) {
   Frame()->SetEnableKeys(true);

@@ -1,6 +1,7 @@
 // Copy, cut and paste of components as form text, and the whole form as a form stream.
 
 #include "form_designer_fixture.h"
+#include "tests/case_names.h"
 
 #include "designer/nonvisual_icons.h"
 #include "platform/classes/filer_parser.h"
@@ -72,6 +73,7 @@ struct TTargetCase {
   const char* Selected;
   const char* Parent;
 };
+ORV_CASE_PRINTS_ITS_NAME(TTargetCase)
 
 class PasteTarget : public DesignerFixture, public testing::WithParamInterface<TTargetCase> {};
 
@@ -94,7 +96,7 @@ const TTargetCase TargetCases[] = {
     {"ALabelsParent", "Label1", "Form1"},
 };
 INSTANTIATE_TEST_SUITE_P(, PasteTarget, testing::ValuesIn(TargetCases),
-                         [](const auto& info) { return std::string(info.param.Name); });
+                         test::CaseName());
 
 TEST_F(Clipboarding, TextThatIsNoFormGivesTheReadersError) {
   Clipboard()->SetAsText(QStringLiteral("hello world"));

@@ -2,6 +2,7 @@
 // their dialogs.
 
 #include "form_designer_fixture.h"
+#include "tests/case_names.h"
 
 #include "designer/designer_dialogs.h"
 #include "designer/nonvisual_icons.h"
@@ -189,6 +190,7 @@ struct TAlignCase {
   TAlignMode Hor, Ver;
   std::vector<TRect> Before, After;
 };
+ORV_CASE_PRINTS_ITS_NAME(TAlignCase)
 
 class Aligning : public DesignerFixture, public testing::WithParamInterface<TAlignCase> {};
 
@@ -235,7 +237,7 @@ const TAlignCase AlignCases[] = {
      {Bounds(175, 135, 20, 10), Bounds(205, 155, 20, 10)}},
 };
 INSTANTIATE_TEST_SUITE_P(, Aligning, testing::ValuesIn(AlignCases),
-                         [](const auto& info) { return std::string(info.param.Name); });
+                         test::CaseName());
 
 using Commands = DesignerFixture;
 
@@ -265,6 +267,8 @@ TEST_F(Commands, SizingToSmallestLargestAndValue) {
 struct TGridCase {
   int Left, Expected;
 };
+std::string CaseNameOf(const TGridCase& ACase) { return "Left" + std::to_string(ACase.Left); }
+ORV_CASE_PRINTS_ITS_NAME(TGridCase)
 
 class GridAlignment : public DesignerFixture, public testing::WithParamInterface<TGridCase> {};
 
@@ -279,9 +283,7 @@ TEST_P(GridAlignment, RoundsToTheNearestStep) {
 INSTANTIATE_TEST_SUITE_P(, GridAlignment,
                          testing::Values(TGridCase{11, 8}, TGridCase{12, 16}, TGridCase{16, 16},
                                          TGridCase{3, 0}, TGridCase{4, 8}),
-                         [](const auto& info) {
-                           return "Left" + std::to_string(info.param.Left);
-                         });
+                         test::CaseName());
 
 TEST_F(Commands, TheGridTileDotsEveryStep) {
   Designer->SetDesignerColor(clWhite);

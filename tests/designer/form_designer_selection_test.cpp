@@ -1,6 +1,7 @@
 // Selection rules, rubber band, keyboard moves and sizes, dragging with the grid.
 
 #include "form_designer_fixture.h"
+#include "tests/case_names.h"
 
 #include "designer/design_overlay.h"
 #include "platform/classes/strings.h"
@@ -70,6 +71,7 @@ struct TListCase {
   bool Inverse;
   bool Button3Locked, Edit1Locked, Panel1Locked, Button1Locked;
 };
+ORV_CASE_PRINTS_ITS_NAME(TListCase)
 
 class LockedLists : public DesignerFixture, public testing::WithParamInterface<TListCase> {};
 
@@ -95,7 +97,7 @@ const TListCase ListCases[] = {
     {"EveryOtherControl", "Panel1", cmRecurse, true, false, false, false, true},
 };
 INSTANTIATE_TEST_SUITE_P(, LockedLists, testing::ValuesIn(ListCases),
-                         [](const auto& info) { return std::string(info.param.Name); });
+                         test::CaseName());
 
 TEST_F(Selecting, ProtectedControlsWorkAsAtRunTime) {
   Designer->ProtectedControls()->Add(QStringLiteral("Edit1"));
@@ -169,6 +171,7 @@ struct TDragCase {
   Qt::KeyboardModifiers Mods;
   TRect Expected;
 };
+ORV_CASE_PRINTS_ITS_NAME(TDragCase)
 
 class Dragging : public DesignerFixture, public testing::WithParamInterface<TDragCase> {};
 
@@ -190,7 +193,7 @@ const TDragCase DragCases[] = {
     {"HalfStepsToEven", true, {5, 5}, {17, 9}, {}, Bounds(26, 10, 75, 25)},
 };
 INSTANTIATE_TEST_SUITE_P(, Dragging, testing::ValuesIn(DragCases),
-                         [](const auto& info) { return std::string(info.param.Name); });
+                         test::CaseName());
 
 TEST_F(Selecting, CtrlWhileDraggingKeepsTheLongerAxis) {
   Designer->SetEnableAxisDrag(true);
@@ -229,6 +232,7 @@ struct TResizeCase {
   Qt::KeyboardModifiers Mods;
   TRect Expected;
 };
+ORV_CASE_PRINTS_ITS_NAME(TResizeCase)
 
 class Resizing : public DesignerFixture, public testing::WithParamInterface<TResizeCase> {};
 
@@ -250,7 +254,7 @@ const TResizeCase ResizeCases[] = {
      Bounds(10, 10, 105, 35)},
 };
 INSTANTIATE_TEST_SUITE_P(, Resizing, testing::ValuesIn(ResizeCases),
-                         [](const auto& info) { return std::string(info.param.Name); });
+                         test::CaseName());
 
 TEST_F(Selecting, ProportionalResizeOfAControlWithoutHeightResizesFreely) {
   Button1->SetHeight(0);
@@ -270,6 +274,7 @@ struct TKeyCase {
   Qt::KeyboardModifiers Mods;
   TRect Expected;
 };
+ORV_CASE_PRINTS_ITS_NAME(TKeyCase)
 
 class Keys : public DesignerFixture, public testing::WithParamInterface<TKeyCase> {};
 
@@ -298,7 +303,7 @@ const TKeyCase KeyCases[] = {
      Bounds(2, 10, 75, 25)},
 };
 INSTANTIATE_TEST_SUITE_P(, Keys, testing::ValuesIn(KeyCases),
-                         [](const auto& info) { return std::string(info.param.Name); });
+                         test::CaseName());
 
 TEST_F(Selecting, AKeyboardMoveStopsInsideTheParent) {
   Click(Button3, {5, 5});

@@ -1,6 +1,7 @@
 // The image list editor's records, tiling, rendering and export sheet.
 
 #include "designer/image_list_editing.h"
+#include "tests/case_names.h"
 
 #include <QPainter>
 #include <gtest/gtest.h>
@@ -22,6 +23,7 @@ struct TTilingCase {
   QSize Tile;
   int Count;
 };
+ORV_CASE_PRINTS_ITS_NAME(TTilingCase)
 
 class Tiling : public testing::TestWithParam<TTilingCase> {};
 
@@ -38,7 +40,7 @@ INSTANTIATE_TEST_SUITE_P(
                     TTilingCase{"NoMultipleIsOne", {40, 16}, {40, 16}, 1},
                     TTilingCase{"TwoRows", {32, 32}, {16, 16}, 4},
                     TTilingCase{"WideButOddHeight", {64, 20}, {16, 20}, 4}),
-    [](const auto& info) { return std::string(info.param.Name); });
+    test::CaseName());
 
 TEST(ImageListEditing, TilesComeLeftToRightRowByRow) {
   const std::vector<QImage> tiles = CutTiles(Striped(32, 32), QSize(16, 16));
@@ -78,6 +80,7 @@ struct TRenderCase {
   TEditingImageOption Option;
   QColor TopLeft, BottomRight;
 };
+ORV_CASE_PRINTS_ITS_NAME(TRenderCase)
 
 class Rendering : public testing::TestWithParam<TRenderCase> {};
 
@@ -97,7 +100,7 @@ INSTANTIATE_TEST_SUITE_P(
                     TRenderCase{"Crop", eioCrop, QColor(1, 0, 0), QColor(1, 0, 0)},
                     TRenderCase{"Stretch", eioStretch, QColor(1, 0, 0), QColor(3, 0, 0)},
                     TRenderCase{"None", eioNone, QColor(0, 255, 0), QColor(0, 255, 0)}),
-    [](const auto& info) { return std::string(info.param.Name); });
+    test::CaseName());
 
 TEST(ImageListEditing, FiveImagesExportAsThreeByTwoWithAMagentaCell) {
   std::vector<QImage> images;

@@ -2,6 +2,7 @@
 // answered through scripted dialogs and synthesized input on their forms.
 
 #include "designer/property_editors.h"
+#include "tests/case_names.h"
 
 #include "platform/gui/buttons.h"
 #include "platform/gui/extctrls.h"
@@ -94,6 +95,7 @@ struct TPictureCase {
   int Width, Height;
   TRect Expected;  // in the 223 by 223 paint area
 };
+ORV_CASE_PRINTS_ITS_NAME(TPictureCase)
 
 class PictureEditorPlacement : public testing::TestWithParam<TPictureCase> {};
 
@@ -114,7 +116,7 @@ const TPictureCase PictureCases[] = {
 };
 
 INSTANTIATE_TEST_SUITE_P(Cases, PictureEditorPlacement, testing::ValuesIn(PictureCases),
-                         [](const auto& AInfo) { return std::string(AInfo.param.Name); });
+                         test::CaseName());
 
 TEST_F(PropertyEditors, SavingNoPictureAsksNothing) {
   auto* form = new TfrmPicture(nullptr);

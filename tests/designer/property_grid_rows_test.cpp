@@ -4,6 +4,7 @@
 #include "platform/classes/file_link.h"
 #include "platform/gui/menus.h"
 #include "platform/gui/stdctrls_lists.h"
+#include "tests/case_names.h"
 #include "tests/designer/property_grid_fixture.h"
 
 #include <QMenu>
@@ -218,6 +219,7 @@ struct TKindCase {
   TInplaceEditorType Editor;
   bool External;
 };
+ORV_CASE_PRINTS_ITS_NAME(TKindCase)
 
 class EditorAndButton : public testing::TestWithParam<TKindCase>, public InspectorFixture {};
 
@@ -255,7 +257,7 @@ const TKindCase KindCases[] = {
 };
 
 INSTANTIATE_TEST_SUITE_P(Cases, EditorAndButton, testing::ValuesIn(KindCases),
-                         [](const auto& AInfo) { return std::string(AInfo.param.Name); });
+                         test::CaseName());
 
 TEST_F(InspectorRows, CursorsAreOfferedSorted) {
   Inspector()->SetInstance(Button1());

@@ -2,6 +2,7 @@
 // buttons down while the action is checked, images following ImageIndex, check boxes following
 // Checked without running the action twice, and a loading control keeping its own values.
 
+#include "tests/case_names.h"
 #include "tests/gui/control_fixtures.h"
 
 #include "platform/gui/buttons.h"
@@ -31,6 +32,7 @@ struct TLinkCase {
   std::function<TControl*(TComponent*)> Make;
   const char* LinkClass;
 };
+ORV_CASE_PRINTS_ITS_NAME(TLinkCase)
 
 class ActionLinkClasses : public ::testing::TestWithParam<TLinkCase> {};
 
@@ -65,7 +67,7 @@ INSTANTIATE_TEST_SUITE_P(
         TLinkCase{"ToolButton", MakeControl<TToolButton>, "TToolButtonActionLink"},
         TLinkCase{"ListView", MakeControl<TListView>, "TListViewActionLink"},
         TLinkCase{"ComboBoxEx", MakeControl<TComboBoxEx>, "TComboBoxExActionLink"}),
-    [](const ::testing::TestParamInfo<TLinkCase>& Info) { return Info.param.Name; });
+    test::CaseName());
 
 }  // namespace
 

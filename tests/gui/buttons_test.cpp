@@ -1,6 +1,7 @@
 // Speed buttons clicked with the mouse (groups keeping one down, AllowAllUp, glyphs as painted)
 // and bitmap buttons (kinds giving caption and result, Close closing the form, streaming).
 
+#include "tests/case_names.h"
 #include "tests/gui/control_fixtures.h"
 
 #include "platform/classes/filer.h"
@@ -110,6 +111,7 @@ struct TKindCase {
   bool Default, Cancel;
   bool StyleHasIcon;  // Qt's style has no icon for some kinds
 };
+ORV_CASE_PRINTS_ITS_NAME(TKindCase)
 
 class BitBtnKinds : public Buttons, public ::testing::WithParamInterface<TKindCase> {};
 
@@ -136,7 +138,7 @@ INSTANTIATE_TEST_SUITE_P(
                       TKindCase{"No", bkNo, "&No", mrNo, false, true, true},
                       TKindCase{"Retry", bkRetry, "&Retry", mrRetry, false, false, false},
                       TKindCase{"All", bkAll, "&All", mrAll, false, false, false}),
-    [](const ::testing::TestParamInfo<TKindCase>& Info) { return Info.param.Name; });
+    test::CaseName());
 
 TEST_F(Buttons, BitButtonsGiveTheirResultAndACloseButtonClosesTheForm) {
   auto* ok = new TBitBtn(Form);

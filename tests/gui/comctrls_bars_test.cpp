@@ -1,6 +1,7 @@
 // Tool bars laying out and clicking their buttons, grouped check buttons, cool bars placing the
 // controls of their bands, date pickers and calendars, hot keys typed in, and animations.
 
+#include "tests/case_names.h"
 #include "tests/gui/control_fixtures.h"
 
 #include "platform/classes/filer.h"
@@ -191,6 +192,7 @@ struct THotKeyCase {
   Qt::KeyboardModifiers Modifiers;
   const char* Text;
 };
+ORV_CASE_PRINTS_ITS_NAME(THotKeyCase)
 
 class HotKeys : public Bars, public testing::WithParamInterface<THotKeyCase> {};
 
@@ -212,7 +214,7 @@ INSTANTIATE_TEST_SUITE_P(
                     THotKeyCase{"PlainKeyGetsAlt", Qt::Key_B, {}, "Alt+B"},
                     THotKeyCase{"ShiftGetsAlt", Qt::Key_B, Qt::ShiftModifier, "Alt+B"},
                     THotKeyCase{"BackspaceClears", Qt::Key_Backspace, {}, ""}),
-    [](const testing::TestParamInfo<THotKeyCase>& info) { return std::string(info.param.Name); });
+    test::CaseName());
 
 TEST_F(Bars, AnAnimationPlaysItsFramesAndStops) {
   auto* anim = Add<TAnimate>("Busy", 8, 8);

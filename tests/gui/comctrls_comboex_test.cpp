@@ -2,6 +2,7 @@
 // chosen index through insertions and deletions, pictures and indents, choosing and typing by
 // synthesized input, the styles, and the items in form files.
 
+#include "tests/case_names.h"
 #include "tests/gui/control_fixtures.h"
 
 #include "platform/gui/comctrls_comboex.h"
@@ -149,6 +150,7 @@ struct TStyleCase {
   TComboBoxExStyle Style;
   bool Editable;
 };
+ORV_CASE_PRINTS_ITS_NAME(TStyleCase)
 
 class ComboBoxExStyles : public ComboBoxEx, public ::testing::WithParamInterface<TStyleCase> {};
 
@@ -167,7 +169,7 @@ INSTANTIATE_TEST_SUITE_P(
     ::testing::Values(TStyleCase{"DropDown", csExDropDown, true},
                       TStyleCase{"Simple", csExSimple, true},
                       TStyleCase{"DropDownList", csExDropDownList, false}),
-    [](const ::testing::TestParamInfo<TStyleCase>& Info) { return Info.param.Name; });
+    test::CaseName());
 
 const std::string ComboExForm = DialogText("Tools", 120, 240,
     "  object Tools: TComboBoxEx\r\n"

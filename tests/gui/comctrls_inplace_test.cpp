@@ -2,6 +2,7 @@
 // the selected caption or the call from code start an edit box; Enter and leaving commit
 // through OnEdited, Escape cancels; OnEditing and ReadOnly refuse; deleting the item ends it.
 
+#include "tests/case_names.h"
 #include "tests/gui/control_fixtures.h"
 
 #include "platform/gui/comctrls_listview.h"
@@ -119,6 +120,7 @@ struct TTargetKind {
   const char* Name;
   std::function<std::unique_ptr<TEditTarget>(TForm*)> Make;
 };
+ORV_CASE_PRINTS_ITS_NAME(TTargetKind)
 
 class InplaceEditing : public FormFixture, public testing::WithParamInterface<TTargetKind> {
 protected:
@@ -239,6 +241,6 @@ INSTANTIATE_TEST_SUITE_P(
         TTargetKind{"ListView", [](TForm* F) -> std::unique_ptr<TEditTarget> {
                       return std::make_unique<TListTarget>(F);
                     }}),
-    [](const testing::TestParamInfo<TTargetKind>& info) { return std::string(info.param.Name); });
+    test::CaseName());
 
 }  // namespace

@@ -2,6 +2,7 @@
 // pressing them by synthesized clicks, OnScroll changing the distance, both orientations, and
 // the scrolled control in form files.
 
+#include "tests/case_names.h"
 #include "tests/gui/control_fixtures.h"
 
 #include "platform/gui/comctrls_pager.h"
@@ -20,6 +21,7 @@ struct TPagerCase {
   const char* Name;
   TPageScrollerOrientation Orientation;
 };
+ORV_CASE_PRINTS_ITS_NAME(TPagerCase)
 
 class PageScrollers : public FormFixture, public ::testing::WithParamInterface<TPagerCase> {
 protected:
@@ -90,7 +92,7 @@ TEST_P(PageScrollers, TheButtonsScrollTheControlWithinItsRange) {
 INSTANTIATE_TEST_SUITE_P(
     Orientations, PageScrollers,
     ::testing::Values(TPagerCase{"Horizontal", soHorizontal}, TPagerCase{"Vertical", soVertical}),
-    [](const ::testing::TestParamInfo<TPagerCase>& Info) { return Info.param.Name; });
+    test::CaseName());
 
 const std::string PagerForm = DialogText("Pager", 120, 240,
     "  object Pager: TPageScroller\r\n"

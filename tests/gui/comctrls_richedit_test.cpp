@@ -1,6 +1,7 @@
 // Rich edits: selection and default attributes, paragraphs, finding text, typing, and the
 // document through RTF both ways.
 
+#include "tests/case_names.h"
 #include "tests/gui/control_fixtures.h"
 
 #include "platform/classes/streams.h"
@@ -92,6 +93,7 @@ struct TFindCase {
   TSearchTypes Options;
   int Found;
 };
+ORV_CASE_PRINTS_ITS_NAME(TFindCase)
 
 class RichEditFind : public RichEdits, public testing::WithParamInterface<TFindCase> {};
 
@@ -111,7 +113,7 @@ INSTANTIATE_TEST_SUITE_P(
                     TFindCase{"WholeWord", "X1", 0, -1, {stWholeWord}, -1},
                     TFindCase{"WholeWordFound", "X10", 0, -1, {stWholeWord}, 4},
                     TFindCase{"Empty", "", 0, -1, {}, -1}),
-    [](const testing::TestParamInfo<TFindCase>& info) { return std::string(info.param.Name); });
+    test::CaseName());
 
 TEST_F(RichEdits, TypedTextReachesTextAndLines) {
   Show();

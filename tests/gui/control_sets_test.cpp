@@ -132,7 +132,7 @@ void Fill(TForm* Form) {
   As<TFlowPanel>(add(TFlowPanel::StaticClass()))->SetFlowStyle(fsTopBottomLeftRight);
   auto* labeled = As<TLabeledEdit>(add(TLabeledEdit::StaticClass()));
   labeled->EditLabel()->SetCaption(QStringLiteral("Feed"));
-  labeled->SetLabelPosition(lpLeft);
+  labeled->SetLabelPosition(TLabelPosition::lpLeft);
   As<TColorBox>(add(TColorBox::StaticClass()))->SetSelected(clRed);
   As<TColorListBox>(add(TColorListBox::StaticClass()))->SetSelected(clBlue);
   As<TButtonedEdit>(add(TButtonedEdit::StaticClass()))->RightButton()->SetVisible(true);

@@ -1,6 +1,7 @@
 // Flow panels placing their children, labeled edits keeping their label beside them, colour
 // boxes choosing colours, link labels and tray icons.
 
+#include "tests/case_names.h"
 #include "tests/gui/control_fixtures.h"
 
 #include "platform/classes/filer.h"
@@ -33,6 +34,7 @@ struct TFlowCase {
   TFlowStyle Style;
   TPoint First, Second, Third;
 };
+ORV_CASE_PRINTS_ITS_NAME(TFlowCase)
 
 class FlowPanels : public MoreExtControls, public testing::WithParamInterface<TFlowCase> {};
 
@@ -62,7 +64,7 @@ INSTANTIATE_TEST_SUITE_P(
         TFlowCase{"LeftRightBottomTop", fsLeftRightBottomTop, {0, 70}, {40, 70}, {0, 40}},
         TFlowCase{"TopBottomLeftRight", fsTopBottomLeftRight, {0, 0}, {0, 30}, {0, 60}},
         TFlowCase{"BottomTopRightLeft", fsBottomTopRightLeft, {60, 70}, {60, 40}, {60, 10}}),
-    [](const testing::TestParamInfo<TFlowCase>& info) { return std::string(info.param.Name); });
+    test::CaseName());
 
 TEST_F(MoreExtControls, AFlowPanelTakesAControlIndex) {
   auto* panel = Add<TFlowPanel>("Flow", 0, 0, 200, 100);
@@ -87,7 +89,7 @@ TEST_F(MoreExtControls, ALabeledEditsLabelFollowsIt) {
   EXPECT_EQ(label->Parent(), Form);
   EXPECT_EQ(label->Left(), 100);
   EXPECT_EQ(label->Top() + label->Height() + 3, 50);
-  edit->SetLabelPosition(lpLeft);
+  edit->SetLabelPosition(TLabelPosition::lpLeft);
   EXPECT_EQ(label->Left() + label->Width() + 3, 100);
   edit->SetLeft(200);
   EXPECT_EQ(label->Left() + label->Width() + 3, 200);
@@ -100,7 +102,7 @@ TEST_F(MoreExtControls, ALabeledEditsLabelFollowsIt) {
   auto* read = As<TLabeledEdit>(copy.FindComponent(QStringLiteral("Feed")));
   ASSERT_NE(read, nullptr);
   EXPECT_EQ(read->EditLabel()->Caption(), QStringLiteral("Feed rate"));
-  EXPECT_EQ(read->LabelPosition(), lpLeft);
+  EXPECT_EQ(read->LabelPosition(), TLabelPosition::lpLeft);
 }
 
 TEST_F(MoreExtControls, AColourBoxListsItsColoursAndTakesNewOnes) {

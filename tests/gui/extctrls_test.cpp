@@ -2,6 +2,7 @@
 // with the mouse resizing its neighbour, radio groups chosen by click and by program, and form
 // streaming.
 
+#include "tests/case_names.h"
 #include "tests/gui/control_fixtures.h"
 
 #include "platform/classes/filer.h"
@@ -65,6 +66,7 @@ struct TBevelCase {
   TBevelStyle Style;
   TPoint Shadow, Highlight, Untouched;
 };
+ORV_CASE_PRINTS_ITS_NAME(TBevelCase)
 
 class BevelShapes : public ExtCtrls, public ::testing::WithParamInterface<TBevelCase> {};
 
@@ -92,7 +94,7 @@ INSTANTIATE_TEST_SUITE_P(
         TBevelCase{"RaisedLeftLine", bsLeftLine, bsRaised, {1, 10}, {0, 10}, {49, 10}},
         TBevelCase{"LoweredRightLine", bsRightLine, bsLowered, {48, 10}, {49, 10}, {0, 10}},
         TBevelCase{"LoweredFrame", bsFrame, bsLowered, {0, 10}, {1, 10}, {25, 20}}),
-    [](const ::testing::TestParamInfo<TBevelCase>& Info) { return Info.param.Name; });
+    test::CaseName());
 
 TEST_F(ExtCtrls, ShapesFillTheirOutlineWithTheirBrush) {
   auto* circle = Add<TShape>("Circle", 20, 20, 80, 40);
@@ -135,6 +137,7 @@ struct TImageCase {
   bool Stretch, Proportional, Center;
   TRect Expected;  // a 40 x 20 picture in a 100 x 50 image
 };
+ORV_CASE_PRINTS_ITS_NAME(TImageCase)
 
 class ImagePlacement : public ExtCtrls, public ::testing::WithParamInterface<TImageCase> {};
 
@@ -160,7 +163,7 @@ INSTANTIATE_TEST_SUITE_P(
                       TImageCase{"Centered", false, false, true, Rect(30, 15, 70, 35)},
                       TImageCase{"Stretched", true, false, false, Rect(0, 0, 100, 50)},
                       TImageCase{"Proportional", true, true, true, Rect(0, 0, 100, 50)}),
-    [](const ::testing::TestParamInfo<TImageCase>& Info) { return Info.param.Name; });
+    test::CaseName());
 
 TEST_F(ExtCtrls, AnImagesCanvasIsItsBitmapsAndAutoSizeFollowsThePicture) {
   auto* image = Add<TImage>("Image", 10, 10, 60, 30);

@@ -1,6 +1,7 @@
 // Sizes and positions of any value, from form files and from code: held to what the platform can
 // show, and drawing outside a paint keeps an image of the visible part only.
 
+#include "tests/case_names.h"
 #include "tests/gui/control_fixtures.h"
 
 #include "platform/classes/filer.h"
@@ -41,7 +42,7 @@ const TSizeCase SizeCases[] = {
      "Width = -1\n Height = -2147483648", -WidgetLimit, 0, 0, 0, {0, 0, 0, 0}},
 };
 
-void PrintTo(const TSizeCase& ACase, std::ostream* AOut) { *AOut << ACase.Name; }
+ORV_CASE_PRINTS_ITS_NAME(TSizeCase)
 
 class FormSizes : public testing::TestWithParam<TSizeCase> {};
 
@@ -73,7 +74,7 @@ TEST_P(FormSizes, AreHeldToWhatThePlatformCanShow) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Files, FormSizes, testing::ValuesIn(SizeCases),
-                         [](const auto& info) { return std::string(info.param.Name); });
+                         test::CaseName());
 
 // Code sets the same limits: client sizes that would overflow with the frame added, too.
 TEST(FormSizes, CodeIsHeldToo) {

@@ -1,6 +1,7 @@
 // MDI arranging: an MDI form cascades and tiles its shown MDI children over its client area and
 // lines up the minimised ones along the bottom; a form that is no MDI form has no children.
 
+#include "tests/case_names.h"
 #include "tests/gui/control_fixtures.h"
 
 #include "platform/rtl/exceptions.h"
@@ -67,6 +68,7 @@ struct TTileCase {
   int Count;
   int Columns, Rows;
 };
+ORV_CASE_PRINTS_ITS_NAME(TTileCase)
 
 class MdiTiling : public MdiForms, public ::testing::WithParamInterface<TTileCase> {};
 
@@ -98,7 +100,7 @@ INSTANTIATE_TEST_SUITE_P(
                       TTileCase{"VerticalStrips", tbVertical, 2, 2, 1},
                       TTileCase{"HorizontalGrid", tbHorizontal, 4, 2, 2},
                       TTileCase{"VerticalGrid", tbVertical, 5, 3, 2}),
-    [](const ::testing::TestParamInfo<TTileCase>& Info) { return Info.param.Name; });
+    test::CaseName());
 
 TEST_F(MdiForms, ArrangeIconsLinesUpTheMinimisedChildrenAlongTheBottom) {
   TForm* normal = Child();

@@ -2,6 +2,7 @@
 // Qt's gesture events reaching OnGesture with the right identifier, custom gestures recorded
 // in a manager, and what happens when managers or controls go away.
 
+#include "tests/case_names.h"
 #include "tests/gui/control_fixtures.h"
 
 #include "platform/gui/actions.h"
@@ -54,7 +55,7 @@ struct TStrokeCase {
   TGestureID Expected;
 };
 
-void PrintTo(const TStrokeCase& Case, std::ostream* os) { *os << Case.Name; }
+ORV_CASE_PRINTS_ITS_NAME(TStrokeCase)
 
 std::vector<TStrokeCase> StrokeCases() {
   return {
@@ -118,7 +119,7 @@ TEST_P(StrokeRecognition, NamesTheStandardGesture) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Paths, StrokeRecognition, ::testing::ValuesIn(StrokeCases()),
-                         [](const auto& Info) { return std::string(Info.param.Name); });
+                         test::CaseName());
 
 class Gestures : public FormFixture {
 protected:

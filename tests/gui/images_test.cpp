@@ -6,6 +6,7 @@
 #include "platform/gui/shared_images.h"
 #include "platform/rtl/exceptions.h"
 #include "platform/rtl/textcodec.h"
+#include "tests/case_names.h"
 
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
@@ -49,6 +50,8 @@ struct TFormatCase {
   TClass Kind;
   bool Lossless;
 };
+std::string CaseNameOf(const TFormatCase& ACase) { return ACase.Extension; }
+ORV_CASE_PRINTS_ITS_NAME(TFormatCase)
 
 class ImageFiles : public testing::TestWithParam<TFormatCase> {};
 
@@ -94,9 +97,7 @@ INSTANTIATE_TEST_SUITE_P(
                     TFormatCase{"png", TPngImage::StaticClass(), true},
                     TFormatCase{"jpg", TJPEGImage::StaticClass(), false},
                     TFormatCase{"ico", TIcon::StaticClass(), true}),
-    [](const testing::TestParamInfo<TFormatCase>& info) {
-      return std::string(info.param.Extension);
-    });
+    test::CaseName());
 
 TEST(Images, BadInputGivesTheKindsError) {
   QTemporaryDir dir;

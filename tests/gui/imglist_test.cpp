@@ -6,6 +6,7 @@
 #include "platform/gui/imglist.h"
 #include "platform/gui/images.h"
 #include "platform/gui/stdctrls.h"
+#include "tests/case_names.h"
 #include "tests/gui/control_fixtures.h"
 #include "platform/rtl/exceptions.h"
 
@@ -208,6 +209,7 @@ struct TBadData {
   const char* Name;
   QByteArray Bytes;
 };
+ORV_CASE_PRINTS_ITS_NAME(TBadData)
 
 class ImageListData : public testing::TestWithParam<TBadData> {};
 
@@ -236,6 +238,6 @@ INSTANTIATE_TEST_SUITE_P(
                     TBadData{"HugeStrip", Header(1 << 20, 4096, 4096, 0)},
                     TBadData{"SizePastTheEnd", Header(1, 16, 16, 1000)},
                     TBadData{"NotAPng", Header(1, 16, 16, 4) + QByteArray("abcd")}),
-    [](const testing::TestParamInfo<TBadData>& info) { return std::string(info.param.Name); });
+    test::CaseName());
 
 }  // namespace

@@ -1,6 +1,7 @@
 // The edit-mask language (what each mask makes of a text, which positions a blank leaves
 // missing) and masked edits driven by typing.
 
+#include "tests/case_names.h"
 #include "tests/gui/control_fixtures.h"
 
 #include "platform/classes/filer.h"
@@ -24,6 +25,7 @@ struct TMaskCase {
   int Missing;           // the first required blank position
   const char* QtMask;
 };
+ORV_CASE_PRINTS_ITS_NAME(TMaskCase)
 
 class EditMasks : public ::testing::TestWithParam<TMaskCase> {};
 
@@ -55,7 +57,7 @@ INSTANTIATE_TEST_SUITE_P(
         TMaskCase{"DefaultFields", "#90", "-5", "-5_", "-5 ", 2, "#09;_"},
         TMaskCase{"ABlankThatCouldBeTyped", "cc;1;x", "a", "ax", "a ", -1, "xx;x"},
         TMaskCase{"Unmasked", "", "free text", "", "", -1, ""}),
-    [](const ::testing::TestParamInfo<TMaskCase>& Info) { return Info.param.Name; });
+    test::CaseName());
 
 class MaskEdits : public FormFixture {
 protected:

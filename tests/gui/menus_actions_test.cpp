@@ -6,6 +6,7 @@
 #include "platform/gui/imglist.h"
 #include "platform/gui/images.h"
 #include "platform/gui/menus.h"
+#include "tests/case_names.h"
 #include "tests/platform/fixtures/qt_printers.h"
 
 #include <QAction>
@@ -51,6 +52,7 @@ struct TShortCutCase {
   TShiftState Shift;
   const char* Text;
 };
+ORV_CASE_PRINTS_ITS_NAME(TShortCutCase)
 
 class ShortCutTexts : public testing::TestWithParam<TShortCutCase> {};
 
@@ -77,7 +79,7 @@ INSTANTIATE_TEST_SUITE_P(
                     TShortCutCase{"ShiftAltDigit", '7', {ssShift, ssAlt}, "Shift+Alt+7"},
                     TShortCutCase{"F12", VK_F12, {}, "F12"},
                     TShortCutCase{"CtrlPgDn", VK_NEXT, {ssCtrl}, "Ctrl+PgDn"}),
-    [](const testing::TestParamInfo<TShortCutCase>& info) { return std::string(info.param.Name); });
+    test::CaseName());
 
 TEST(ShortCuts, ValuesAndUnknownTexts) {
   EXPECT_EQ(ShortCut('S', {ssCtrl}), 16467);

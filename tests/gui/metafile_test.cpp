@@ -1,6 +1,7 @@
 // Metafiles: a drawing recorded on a metafile canvas saves as EMF and loads back to the same
 // pixels; Windows metafiles load; damaged files give a clear error.
 
+#include "tests/case_names.h"
 #include "tests/gui/control_fixtures.h"
 
 #include "platform/classes/streams.h"
@@ -170,6 +171,7 @@ struct TDamage {
   const char* Name;
   std::function<void(QByteArray&)> Apply;
 };
+ORV_CASE_PRINTS_ITS_NAME(TDamage)
 
 class DamagedMetafiles : public testing::TestWithParam<TDamage> {};
 
@@ -219,6 +221,6 @@ INSTANTIATE_TEST_SUITE_P(
                   const qsizetype at = d.indexOf(QByteArray("\x25\x03", 2));
                   d[at + 2] = char(0x7F);
                 }}),
-    [](const testing::TestParamInfo<TDamage>& info) { return std::string(info.param.Name); });
+    test::CaseName());
 
 }  // namespace

@@ -2,6 +2,7 @@
 // keys, the events that follow, item lists kept in step with the widgets, owner drawing,
 // virtual list boxes and form streaming.
 
+#include "tests/case_names.h"
 #include "tests/gui/control_fixtures.h"
 
 #include "platform/classes/filer.h"
@@ -420,6 +421,7 @@ struct TComboStyleCase {
   bool Editable;
   const char* TextAfterSettingUnknown;
 };
+ORV_CASE_PRINTS_ITS_NAME(TComboStyleCase)
 
 class ComboStyles : public ListControls, public ::testing::WithParamInterface<TComboStyleCase> {};
 
@@ -448,7 +450,7 @@ INSTANTIATE_TEST_SUITE_P(
                       TComboStyleCase{"Simple", csSimple, true, "X9"},
                       TComboStyleCase{"DropDownList", csDropDownList, false, ""},
                       TComboStyleCase{"OwnerDrawFixed", csOwnerDrawFixed, false, ""}),
-    [](const ::testing::TestParamInfo<TComboStyleCase>& Info) { return Info.param.Name; });
+    test::CaseName());
 
 TEST_F(ListControls, AnOwnerDrawnComboDrawsItsChosenItemThroughOnDrawItem) {
   auto* combo = Add<TComboBox>("Combo", 8, 8);

@@ -1,6 +1,7 @@
 // The standard controls driven by synthesized input: typing into edits and memos, clicking
 // buttons, check boxes and radio buttons; their events, modal results and form streaming.
 
+#include "tests/case_names.h"
 #include "tests/gui/control_fixtures.h"
 
 #include "platform/classes/filer.h"
@@ -247,6 +248,7 @@ struct TCheckCase {
   bool AllowGrayed;
   std::vector<TCheckBoxState> AfterClicks;
 };
+ORV_CASE_PRINTS_ITS_NAME(TCheckCase)
 
 class CheckBoxClicks : public StdCtrls, public ::testing::WithParamInterface<TCheckCase> {};
 
@@ -275,7 +277,7 @@ INSTANTIATE_TEST_SUITE_P(
     ::testing::Values(TCheckCase{"TwoStates", false, {cbChecked, cbUnchecked, cbChecked}},
                       TCheckCase{"ThreeStates", true,
                                  {cbChecked, cbGrayed, cbUnchecked, cbChecked}}),
-    [](const ::testing::TestParamInfo<TCheckCase>& Info) { return Info.param.Name; });
+    test::CaseName());
 
 TEST_F(StdCtrls, SettingCheckedByProgramClicksOnlyOnAChange) {
   auto* box = Add<TCheckBox>("Box", 8, 8);

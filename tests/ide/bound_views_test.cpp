@@ -2,6 +2,7 @@
 // that open handlers, renames that carry the event bindings, the event drop-down, read-only
 // while running, undo steps of inspector edits and the clipboard with its "Events__" part.
 
+#include "tests/case_names.h"
 #include "tests/ide/bound_views_fixture.h"
 
 #include "designer/design_surface.h"
@@ -136,6 +137,7 @@ struct TDefaultEventCase {
   const char* Binding;
   const char* Handler;  // the declared handler's first line
 };
+ORV_CASE_PRINTS_ITS_NAME(TDefaultEventCase)
 
 class DefaultEvent : public BoundViews, public testing::WithParamInterface<TDefaultEventCase> {};
 
@@ -172,7 +174,7 @@ INSTANTIATE_TEST_SUITE_P(
                           "SUB Form2Create(Sender AS TObject)||END SUB"},
         TDefaultEventCase{"BasicEdit", slBasic, "Edit1", "Edit1.OnChange=Edit1Change",
                           "SUB Edit1Change(Sender AS TObject)||END SUB"}),
-    [](const testing::TestParamInfo<TDefaultEventCase>& AInfo) { return AInfo.param.Name; });
+    test::CaseName());
 
 TEST_F(BoundViews, PreventDefaultEventCreationLeavesEverythingAlone) {
   FEngine->SetPreventDefaultEventCreation(true);
@@ -219,6 +221,7 @@ struct TRefusedRename {
   const char* Name;
   const char* NewName;
 };
+ORV_CASE_PRINTS_ITS_NAME(TRefusedRename)
 
 class RefusedRename : public BoundViews, public testing::WithParamInterface<TRefusedRename> {};
 
@@ -235,7 +238,7 @@ INSTANTIATE_TEST_SUITE_P(BoundViews, RefusedRename,
                                          TRefusedRename{"NotAnIdentifier", "1st"},
                                          TRefusedRename{"Empty", ""},
                                          TRefusedRename{"ClashingCase", "edit1"}),
-                         [](const auto& AInfo) { return AInfo.param.Name; });
+                         test::CaseName());
 
 TEST_F(BoundViews, RenamingTheFormKeepsSelfKeysAndFollowsInTheSource) {
   SetEvents("Self.OnCreate=FormCreate|Button1.OnClick=Button1Click");

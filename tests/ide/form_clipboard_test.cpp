@@ -2,6 +2,7 @@
 // among the pasted components following the new names, and text that pastes nothing.
 
 #include "designer/form_clipboard.h"
+#include "tests/case_names.h"
 
 #include "platform/classes/strings.h"
 #include "tests/platform/fixtures/error_text.h"
@@ -56,6 +57,7 @@ struct TRenameCase {
   const char* Pasted;
   const char* Expected;  // the name the pasted component gets
 };
+ORV_CASE_PRINTS_ITS_NAME(TRenameCase)
 
 class PasteRenaming : public FormClipboard, public testing::WithParamInterface<TRenameCase> {};
 
@@ -85,7 +87,7 @@ const TRenameCase RenameCases[] = {
 };
 
 INSTANTIATE_TEST_SUITE_P(Cases, PasteRenaming, testing::ValuesIn(RenameCases),
-                         [](const auto& AInfo) { return std::string(AInfo.param.Name); });
+                         test::CaseName());
 
 TEST_F(FormClipboard, ReferencesAmongPastedComponentsFollowTheirNewNames) {
   TFixtureComponent* oldA = Add("FixtureComponent1");
@@ -159,6 +161,7 @@ struct TBadTextCase {
   const char* Text;
   const char* Error;  // the start of the error text
 };
+ORV_CASE_PRINTS_ITS_NAME(TBadTextCase)
 
 class BadPasteText : public FormClipboard, public testing::WithParamInterface<TBadTextCase> {};
 
@@ -178,7 +181,7 @@ const TBadTextCase BadTexts[] = {
 };
 
 INSTANTIATE_TEST_SUITE_P(Cases, BadPasteText, testing::ValuesIn(BadTexts),
-                         [](const auto& AInfo) { return std::string(AInfo.param.Name); });
+                         test::CaseName());
 
 TEST_F(FormClipboard, OnlyTextBeginningWithAnObjectCanBePasted) {
   EXPECT_TRUE(CanPasteComponents(QStringLiteral("object A: TFixtureComponent\r\nend\r\n")));

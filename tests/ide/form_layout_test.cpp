@@ -2,6 +2,7 @@
 // a file, and files that would leave the form half-made.
 
 #include "designer/form_layout.h"
+#include "tests/case_names.h"
 
 #include "platform/classes/inifiles.h"
 #include "platform/gui/forms.h"
@@ -171,6 +172,7 @@ struct TBadLayoutCase {
   const char* Text;
   const char* Error;
 };
+ORV_CASE_PRINTS_ITS_NAME(TBadLayoutCase)
 
 class BadLayout : public FormLayout, public testing::WithParamInterface<TBadLayoutCase> {};
 
@@ -192,7 +194,7 @@ const TBadLayoutCase BadLayouts[] = {
 };
 
 INSTANTIATE_TEST_SUITE_P(Cases, BadLayout, testing::ValuesIn(BadLayouts),
-                         [](const auto& AInfo) { return std::string(AInfo.param.Name); });
+                         test::CaseName());
 
 TEST_F(FormLayout, AFileThatCannotBeWrittenKeepsWhatWasThere) {
   Place<TButton>("Button1", &FForm, 1, 2, 3, 4);

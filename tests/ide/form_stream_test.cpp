@@ -1,6 +1,7 @@
 // Whole-form streams: design positions of non-visual components, clearing, and older texts.
 
 #include "ide/ide_form_stream.h"
+#include "tests/case_names.h"
 
 #include "platform/classes/streams.h"
 #include "platform/gui/forms.h"
@@ -92,6 +93,7 @@ struct TDamageCase {
   const char* Text;
   const char* Error;  // the start of the error text
 };
+ORV_CASE_PRINTS_ITS_NAME(TDamageCase)
 
 class DamagedFormStream : public FormStream, public testing::WithParamInterface<TDamageCase> {};
 
@@ -117,7 +119,7 @@ const TDamageCase DamageCases[] = {
 };
 
 INSTANTIATE_TEST_SUITE_P(Cases, DamagedFormStream, testing::ValuesIn(DamageCases),
-                         [](const auto& AInfo) { return std::string(AInfo.param.Name); });
+                         test::CaseName());
 
 }  // namespace
 }  // namespace orv

@@ -15,6 +15,7 @@
 #include "source/memo/memo_core.h"
 #include "source/memo/memo_settings.h"
 #include "source/memo/memo_strings.h"
+#include "tests/case_names.h"
 
 #include <QApplication>
 #include <QCoreApplication>
@@ -483,6 +484,7 @@ struct TEntryCase {
   const char* Entry;
   const char* Inserted;
 };
+ORV_CASE_PRINTS_ITS_NAME(TEntryCase)
 
 class CompletionEntry : public IdeRun, public testing::WithParamInterface<TEntryCase> {};
 
@@ -503,7 +505,7 @@ INSTANTIATE_TEST_SUITE_P(
                     TEntryCase{"IndexedProperty", "property Items[Index: Integer]: TObject",
                                "Items"},
                     TEntryCase{"NoPrefix", "Caption", "Caption"}),
-    [](const testing::TestParamInfo<TEntryCase>& I) { return I.param.Name; });
+    test::CaseName());
 
 TEST_F(IdeRun, TheEditorsStartAndAcceptCharacters) {
   TIDEMemo* memo = FMemo;

@@ -4,6 +4,7 @@
 #include "tests/ide/ide_fixture.h"
 
 #include "tests/platform/fixtures/fixture_classes.h"
+#include "tests/case_names.h"
 #include "tests/platform/fixtures/limited_disk.h"
 
 #include <QDir>
@@ -51,7 +52,7 @@ TEST_P(LimitedDiskSaves, AProjectFile) {
 
 INSTANTIATE_TEST_SUITE_P(Limits, LimitedDiskSaves,
                          testing::Values(dlFileSizeLimit, dlFullDisk),
-                         [](const auto& info) { return std::string(DiskLimitName(info.param)); });
+                         test::CaseName());
 
 }  // namespace
 }  // namespace orv::idetest

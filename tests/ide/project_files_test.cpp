@@ -2,6 +2,7 @@
 // files written elsewhere or damaged), and a project that compiles and runs again in a fresh
 // engine.
 
+#include "tests/case_names.h"
 #include "tests/ide/ide_fixture.h"
 
 #include "platform/rtl/exceptions.h"
@@ -65,6 +66,7 @@ struct TLoadCase {
   const char* Project;
   const char* Expected;  // "Units (languages) main unit", or the error
 };
+ORV_CASE_PRINTS_ITS_NAME(TLoadCase)
 
 class ProjectFileReading : public ProjectFiles,
                            public testing::WithParamInterface<TLoadCase> {};
@@ -112,7 +114,7 @@ const TLoadCase LoadCases[] = {
 };
 
 INSTANTIATE_TEST_SUITE_P(Cases, ProjectFileReading, testing::ValuesIn(LoadCases),
-                         [](const auto& AInfo) { return std::string(AInfo.param.Name); });
+                         test::CaseName());
 
 TEST_F(ProjectFiles, OlderSourceIsReadAndWrittenBackAsUtf8WithoutMark) {
   WriteFile(Path("Old.psc"), "// caf\xe9\r\n");

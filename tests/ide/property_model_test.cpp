@@ -8,6 +8,7 @@
 #include "platform/gui/forms.h"
 #include "platform/gui/stdctrls_lists.h"
 #include "platform/rtl/sysutils.h"
+#include "tests/case_names.h"
 #include "tests/ide/property_fixtures.h"
 #include "tests/platform/fixtures/error_text.h"
 
@@ -68,12 +69,13 @@ std::string Names(const TPropertyList* AList) {
 // ---- The text form of each kind: write a text, read the text back --------------------------
 
 struct TextCase {
-  const char* Label;
+  const char* Name;
   const char* Path;
   const char* Written;
   // What reads back, or the error ("EPropertyException: ...") when the write fails.
   const char* Expected;
 };
+ORV_CASE_PRINTS_ITS_NAME(TextCase)
 
 const TextCase TextCases[] = {
     {"IntegerDecimal", "Int", "-42", "-42"},
@@ -161,9 +163,7 @@ TEST_P(TextForms, WriteThenRead) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Kinds, TextForms, testing::ValuesIn(TextCases),
-                         [](const testing::TestParamInfo<TextCase>& info) {
-                           return std::string(info.param.Label);
-                         });
+                         test::CaseName());
 
 TEST_F(PropertyModel, ZeroValuesReadAsTheirEmptyForms) {
   EXPECT_EQ(Text("Stamp"), "");

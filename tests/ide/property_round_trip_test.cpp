@@ -16,6 +16,7 @@
 #include "platform/gui/forms.h"
 #include "platform/gui/stdctrls.h"
 #include "platform/gui/stdctrls_lists.h"
+#include "tests/case_names.h"
 #include "tests/platform/fixtures/error_text.h"
 
 #include <gtest/gtest.h>
@@ -140,9 +141,7 @@ TEST_P(PaletteRoundTrip, EveryPropertyTakesItsOwnText) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Palette, PaletteRoundTrip, testing::ValuesIn(PaletteClassNames()),
-                         [](const testing::TestParamInfo<std::string>& info) {
-                           return info.param;
-                         });
+                         test::CaseName());
 
 }  // namespace
 }  // namespace orv::idetest

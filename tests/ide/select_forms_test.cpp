@@ -2,6 +2,7 @@
 // the keyboard and the mouse while they run modally.
 
 #include "ide/ide_select_forms.h"
+#include "tests/case_names.h"
 
 #include "platform/classes/strings.h"
 #include "platform/gui/stdctrls.h"
@@ -78,6 +79,7 @@ struct TAnswerCase {
   TModalResult Result;
   int Index;
 };
+ORV_CASE_PRINTS_ITS_NAME(TAnswerCase)
 
 class AnsweringTheForm : public testing::TestWithParam<TAnswerCase> {};
 
@@ -110,7 +112,7 @@ const TAnswerCase AnswerCases[] = {
 };
 
 INSTANTIATE_TEST_SUITE_P(Cases, AnsweringTheForm, testing::ValuesIn(AnswerCases),
-                         [](const auto& AInfo) { return std::string(AInfo.param.Name); });
+                         test::CaseName());
 
 }  // namespace
 }  // namespace orv::idetest

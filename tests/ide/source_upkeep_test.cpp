@@ -7,6 +7,7 @@
 #include "platform/gui/stdctrls.h"
 #include "source/core/script.h"
 #include "source/core/script_info.h"
+#include "tests/case_names.h"
 #include "tests/ide/ide_fixture.h"
 #include "tests/ide/property_fixtures.h"
 
@@ -40,6 +41,7 @@ struct TDeclareCase {
   const char* After;
   int Line;  // the handler's empty body line
 };
+ORV_CASE_PRINTS_ITS_NAME(TDeclareCase)
 
 class DeclareHandler : public SourceUpkeep, public testing::WithParamInterface<TDeclareCase> {};
 
@@ -63,7 +65,7 @@ INSTANTIATE_TEST_SUITE_P(
                      4},
         TDeclareCase{"Basic", slBasic, "Dim a\na = 1\n",
                      "Dim a||SUB Button1Click(Sender AS TObject)||END SUB||a = 1", 3}),
-    [](const testing::TestParamInfo<TDeclareCase>& I) { return I.param.Name; });
+    test::CaseName());
 
 TEST_F(SourceUpkeep, NothingToDeclareWithoutAnActiveUnit) {
   while (FEngine->ActiveFile()) FEngine->Files()->Items(0)->Free();

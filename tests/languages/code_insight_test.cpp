@@ -12,6 +12,7 @@
 #include "source/core/script_refactor.h"
 #include "source/core/scripter.h"
 #include "source/core/virtual_machine.h"
+#include "tests/case_names.h"
 #include "tests/platform/fixtures/qt_printers.h"
 
 #include <gtest/gtest.h>
@@ -132,7 +133,7 @@ struct TCompletionCase {
   std::vector<const char*> Absent = {};
 };
 
-void PrintTo(const TCompletionCase& ACase, std::ostream* AOut) { *AOut << ACase.Name; }
+ORV_CASE_PRINTS_ITS_NAME(TCompletionCase)
 
 const char* const FormMembers[] = {"Caption=0", "Cells[Index0;Index1]=0", "Create=2", "Free=1",
                                    "Items=0", "Move(X: Integer; Y: Integer = 0): Integer=2",
@@ -221,9 +222,7 @@ TEST_P(TCompletion, ListsTheNamesThatFit) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Cases, TCompletion, ::testing::ValuesIn(CompletionCases),
-                         [](const ::testing::TestParamInfo<TCompletionCase>& AInfo) {
-                           return std::string(AInfo.param.Name);
-                         });
+                         test::CaseName());
 
 TEST_F(TCodeInsightTest, AListWithoutAPrefixIsSorted) {
   int selected = 0;
@@ -313,7 +312,7 @@ struct THintCase {
   const char* Hint;
 };
 
-void PrintTo(const THintCase& ACase, std::ostream* AOut) { *AOut << ACase.Name; }
+ORV_CASE_PRINTS_ITS_NAME(THintCase)
 
 // The routines every hint case calls, compiled into the unit before the case's text is edited.
 const char* const PascalRoutines =
@@ -377,9 +376,7 @@ TEST_P(THint, FindsTheCallAndItsParameters) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Cases, THint, ::testing::ValuesIn(HintCases),
-                         [](const ::testing::TestParamInfo<THintCase>& AInfo) {
-                           return std::string(AInfo.param.Name);
-                         });
+                         test::CaseName());
 
 TEST_F(TCodeInsightTest, EveryOverloadGivesItsParameters) {
   TCaretSource source("begin\n  Form1.Resize(|\nend.");
@@ -403,7 +400,7 @@ struct TEditCase {
   const char* Hint = "";
 };
 
-void PrintTo(const TEditCase& ACase, std::ostream* AOut) { *AOut << ACase.Name; }
+ORV_CASE_PRINTS_ITS_NAME(TEditCase)
 
 // A unit of four routines, and the same with the first routine's body changed.
 #define FOUR_ROUTINES                                                                       \
@@ -675,9 +672,7 @@ TEST_P(TEditAbove, AnswersAsAFirstRequestWould) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Cases, TEditAbove, ::testing::ValuesIn(EditCases),
-                         [](const ::testing::TestParamInfo<TEditCase>& AInfo) {
-                           return std::string(AInfo.param.Name);
-                         });
+                         test::CaseName());
 
 // Units of both languages, lines an edit puts in, and the caret's line (the caret at its end).
 struct TRandomEditLanguage {
@@ -834,7 +829,7 @@ struct TLeaveOutCase {
   std::vector<const char*> Removable;  // the statements' texts, in order
 };
 
-void PrintTo(const TLeaveOutCase& ACase, std::ostream* AOut) { *AOut << ACase.Name; }
+ORV_CASE_PRINTS_ITS_NAME(TLeaveOutCase)
 
 const TLeaveOutCase LeaveOutCases[] = {
     {"RoutineBlockAndMainBlock", false,
@@ -882,9 +877,7 @@ TEST_P(TLeaveOut, ListsTheStatementsThatMayGo) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Cases, TLeaveOut, ::testing::ValuesIn(LeaveOutCases),
-                         [](const ::testing::TestParamInfo<TLeaveOutCase>& AInfo) {
-                           return std::string(AInfo.param.Name);
-                         });
+                         test::CaseName());
 
 TEST_F(TCodeInsightTest, BlankedCodeKeepsRemarksAndLineBreaks) {
   struct TBlankCase {

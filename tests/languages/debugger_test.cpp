@@ -12,6 +12,7 @@
 #include "source/core/script_exceptions.h"
 #include "source/core/scripter.h"
 #include "source/core/virtual_machine.h"
+#include "tests/case_names.h"
 #include "tests/platform/fixtures/qt_printers.h"
 
 #include <gtest/gtest.h>
@@ -271,6 +272,7 @@ struct TStepCase {
   std::vector<std::function<void(TatScripter&)>> Commands;
   std::vector<int> Lines;  // where each pause found the machine
 };
+ORV_CASE_PRINTS_ITS_NAME(TStepCase)
 
 class Stepping : public Debugger, public ::testing::WithParamInterface<TStepCase> {};
 
@@ -300,7 +302,7 @@ INSTANTIATE_TEST_SUITE_P(
                   {[](TatScripter& S) { S.DebugTraceInto(); },
                    [](TatScripter& S) { S.DebugStepOver(); }},
                   {15, 15, 16}}),
-    [](const auto& AInfo) { return std::string(AInfo.param.Name); });
+    test::CaseName());
 
 TEST_F(Debugger, RunToLineStopsOnceAndTheTemporaryBreakIsGone) {
   Script()->Breaks()->ToggleBreak(16);

@@ -13,6 +13,7 @@
 #include "source/core/script_exceptions.h"
 #include "source/core/script_library.h"
 #include "source/core/scripter.h"
+#include "tests/case_names.h"
 #include "tests/ffi/dll_test_library.h"
 #include "tests/languages/library_harness.h"
 #include "tests/platform/fixtures/qt_printers.h"
@@ -142,6 +143,7 @@ struct TKindCase {
   const char* Arguments;  // Pascal quoting; Basic gets double quotes
   const char* Expected;   // TypedText of the result
 };
+ORV_CASE_PRINTS_ITS_NAME(TKindCase)
 
 const TKindCase KindCases[] = {
     {"Integer", {"orv_add_int", {"Integer", "Integer"}, "Integer"}, "2, -5", "Integer:-3"},
@@ -211,9 +213,7 @@ TEST_P(DllArgumentKinds, ReachTheLibraryAndComeBack) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Kinds, DllArgumentKinds, ::testing::ValuesIn(KindCases),
-                         [](const ::testing::TestParamInfo<TKindCase>& AInfo) {
-                           return std::string(AInfo.param.Name);
-                         });
+                         test::CaseName());
 
 TEST_F(DllScripts, ExtendedTravelsAsTheProcessorsExtendedType) {
   if (!ForeignLongDoubleIsExtended()) GTEST_SKIP() << "no extended type on this processor";
@@ -248,6 +248,7 @@ struct TByRefCase {
   const char* Call;      // arguments
   const char* Expected;  // TypedText of v (of v * 10 + w when the statements set w)
 };
+ORV_CASE_PRINTS_ITS_NAME(TByRefCase)
 
 const TByRefCase ByRefCases[] = {
     {"TwoIntegersBothWrittenBack", {"orv_swap_ints", {"var Integer", "var Integer"}, nullptr},
@@ -289,9 +290,7 @@ TEST_P(DllByReference, ChangesReachTheScriptsVariables) {
 }
 
 INSTANTIATE_TEST_SUITE_P(ByRef, DllByReference, ::testing::ValuesIn(ByRefCases),
-                         [](const ::testing::TestParamInfo<TByRefCase>& AInfo) {
-                           return std::string(AInfo.param.Name);
-                         });
+                         test::CaseName());
 
 // ---- Declarations and errors ----------------------------------------------------------------------
 

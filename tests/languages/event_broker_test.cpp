@@ -9,6 +9,7 @@
 #include "source/core/script_exceptions.h"
 #include "source/core/scripter.h"
 #include "source/core/virtual_machine.h"
+#include "tests/case_names.h"
 #include "tests/platform/fixtures/qt_printers.h"
 
 #include <gtest/gtest.h>
@@ -166,6 +167,7 @@ struct TPlacementCase {
   TEventSetMode Mode;
   QStringList Expected;
 };
+ORV_CASE_PRINTS_ITS_NAME(TPlacementCase)
 
 class EventPlacement : public EventBroker, public ::testing::WithParamInterface<TPlacementCase> {};
 
@@ -182,7 +184,7 @@ INSTANTIATE_TEST_SUITE_P(
     ::testing::Values(TPlacementCase{"Replace", esReplaceEvent, {"script"}},
                       TPlacementCase{"Top", esAddEventOnTop, {"script", "host"}},
                       TPlacementCase{"Bottom", esAddEventOnBottom, {"host", "script"}}),
-    [](const auto& AInfo) { return std::string(AInfo.param.Name); });
+    test::CaseName());
 
 TEST_F(EventBroker, RemovingTheFirstOfTwoBindingsRewiresTheSecond) {
   Button->FOnClick = Bind<&TEbLog::HostClick>(&Log);
@@ -234,6 +236,7 @@ struct TClearCase {
   const char* Name;
   Variant Value;
 };
+ORV_CASE_PRINTS_ITS_NAME(TClearCase)
 
 class EventClearing : public EventBroker, public ::testing::WithParamInterface<TClearCase> {};
 
@@ -268,7 +271,7 @@ INSTANTIATE_TEST_SUITE_P(
                       TClearCase{"Smallint", Variant(int16_t(0))},
                       TClearCase{"EmptyText", Variant(String())},
                       TClearCase{"Null", Variant::Null()}),
-    [](const auto& AInfo) { return std::string(AInfo.param.Name); });
+    test::CaseName());
 
 TEST_F(EventBroker, AScriptAssigningZeroClearsAndPreviousModeDropsItsOwnBindingOnly) {
   Button->FOnClick = Bind<&TEbLog::HostClick>(&Log);

@@ -6,6 +6,7 @@
 #include "languages/parser/syntax_parser.h"
 #include "languages/pascal/pascal_grammar.inc"
 #include "languages/pascal/pascal_grammar_table.inc"
+#include "tests/case_names.h"
 
 #include <gtest/gtest.h>
 
@@ -21,6 +22,7 @@ struct TBuiltInGrammar {
   const char* Text;
   TGrammarTable (*Table)();
 };
+ORV_CASE_PRINTS_ITS_NAME(TBuiltInGrammar)
 
 class BuiltInGrammars : public testing::TestWithParam<TBuiltInGrammar> {};
 
@@ -86,9 +88,7 @@ INSTANTIATE_TEST_SUITE_P(Parser, BuiltInGrammars,
                                                          &PascalGrammarTable},
                                          TBuiltInGrammar{"Basic", BasicGrammarText,
                                                          &BasicGrammarTable}),
-                         [](const testing::TestParamInfo<TBuiltInGrammar>& AInfo) {
-                           return std::string(AInfo.param.Name);
-                         });
+                         test::CaseName());
 
 }  // namespace
 }  // namespace orv

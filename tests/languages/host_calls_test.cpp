@@ -10,6 +10,7 @@
 #include "source/core/scripter.h"
 #include "source/core/virtual_machine.h"
 #include "source/core/vm_internal.h"
+#include "tests/case_names.h"
 
 #include <gtest/gtest.h>
 
@@ -21,6 +22,7 @@ struct THostCallCase {
   const char* Expression;  // over s = 'ab cd ', n = -7, i8 = Int64 -7, r = -2.5, a = array [0..1]
   bool Fused;              // the call is taken as one step
 };
+ORV_CASE_PRINTS_ITS_NAME(THostCallCase)
 
 struct TRunOutcome {
   String Text;  // the result's kind and value, or the error
@@ -133,7 +135,7 @@ INSTANTIATE_TEST_SUITE_P(
         THostCallCase{"TextOperatorAfterACall", "Copy(s, 1, 2) + Trim(s) - 1", true},
         THostCallCase{"ResultReadTwice", "Format('%d', [Length(s)])", true},
         THostCallCase{"RoutineWithoutFastForm", "CompareText(s, 'AB CD ')", false}),
-    [](const auto& AInfo) { return std::string(AInfo.param.Name); });
+    test::CaseName());
 
 // A routine's var parameter holds a reference: the call reads the value it refers to.
 TEST_F(FusedHostCalls, ReadTheValueAVarParameterRefersTo) {
@@ -172,6 +174,7 @@ struct TRunCallCase {
   const char* Statement;  // in "for i := 1 to 12 do", over the variables below
   bool InRun;             // a run takes a call
 };
+ORV_CASE_PRINTS_ITS_NAME(TRunCallCase)
 
 String LoopProgram(const char* AStatement, bool AInRoutine) {
   const String vars = QStringLiteral("var i, s, t, n, sum, r, a;\n");
@@ -229,7 +232,7 @@ INSTANTIATE_TEST_SUITE_P(
                      true},
         TRunCallCase{"ArgumentTurnsANumberInTheLoop",
                      "begin n := n + Length(t); t := i * 1 + 0 end", true}),
-    [](const auto& AInfo) { return std::string(AInfo.param.Name); });
+    test::CaseName());
 
 // A var parameter's reference is followed where the run reads the argument in place.
 TEST_F(FusedHostCalls, RunsReadWhatAVarParameterRefersTo) {

@@ -8,6 +8,7 @@
 #include "platform/classes/strings.h"
 #include "platform/rtl/exceptions.h"
 #include "source/core/scripter.h"
+#include "tests/case_names.h"
 
 #include <gtest/gtest.h>
 
@@ -23,6 +24,12 @@ struct TKeywordCase {
   const char* Keyword;
   const char* Suffix;
 };
+
+std::string CaseNameOf(const TKeywordCase& ACase) {
+  return std::string(ACase.Language == slPascal ? "Pascal_" : "Basic_") + ACase.Keyword +
+         ACase.Suffix;
+}
+ORV_CASE_PRINTS_ITS_NAME(TKeywordCase)
 
 // The keywords and operator words of each grammar.
 const char* const PascalKeywords[] = {
@@ -115,9 +122,6 @@ const char* const BasicScript =
     "Main = $x\n";
 const int BasicTotal = 511;
 
-void PrintTo(const TKeywordCase& ACase, std::ostream* AStream) {
-  *AStream << ACase.Keyword << ACase.Suffix;
-}
 
 class KeywordPrefix : public testing::TestWithParam<TKeywordCase> {
 protected:
@@ -162,12 +166,8 @@ std::vector<TKeywordCase> AllCases() {
   return cases;
 }
 
-std::string CaseName(const testing::TestParamInfo<TKeywordCase>& AInfo) {
-  return std::string(AInfo.param.Language == slPascal ? "Pascal_" : "Basic_") +
-         AInfo.param.Keyword + AInfo.param.Suffix;
-}
 
-INSTANTIATE_TEST_SUITE_P(Grammars, KeywordPrefix, testing::ValuesIn(AllCases()), CaseName);
+INSTANTIATE_TEST_SUITE_P(Grammars, KeywordPrefix, testing::ValuesIn(AllCases()), test::CaseName());
 
 }  // namespace
 }  // namespace orv

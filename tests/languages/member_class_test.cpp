@@ -12,6 +12,7 @@
 #include "source/core/class_registry.h"
 #include "source/core/scripter.h"
 #include "source/core/virtual_machine.h"
+#include "tests/case_names.h"
 
 #include <gtest/gtest.h>
 
@@ -60,7 +61,7 @@ struct TMemberCase {
   const char* Expected;  // the result as text, or the error's first line
 };
 
-void PrintTo(const TMemberCase& ACase, std::ostream* AStream) { *AStream << ACase.Name; }
+ORV_CASE_PRINTS_ITS_NAME(TMemberCase)
 
 const char* const WrongClass = "Object is not of expected class 'TMcBag'";
 const char* const WrongComponent = "Object is not of expected class 'TComponent'";
@@ -149,7 +150,7 @@ TEST_P(MemberClass, RunsOnlyOnObjectsOfItsClass) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Scripts, MemberClass, testing::ValuesIn(Cases),
-                         [](const auto& AInfo) { return std::string(AInfo.param.Name); });
+                         test::CaseName());
 
 }  // namespace
 }  // namespace orv

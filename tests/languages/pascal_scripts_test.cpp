@@ -3,6 +3,7 @@
 // output, errors and exit code against the script's own "// expect" remarks
 // (script_expectations.h).
 
+#include "tests/case_names.h"
 #include "tests/languages/script_expectations.h"
 
 #include <QDir>
@@ -58,15 +59,10 @@ TEST_P(PascalScript, RunsAsAnnotated) {
   EXPECT_EQ(run.ExitCode, c.ExpectedExit) << name << "\nstderr: " << run.Err.toStdString();
 }
 
-std::string CaseName(const ::testing::TestParamInfo<TScriptCase>& AInfo) {
-  String name = AInfo.param.Name;
-  for (QChar& ch : name)
-    if (!ch.isLetterOrNumber()) ch = u'_';
-  return name.toStdString();
-}
-
-INSTANTIATE_TEST_SUITE_P(Scripts, PascalScript, ::testing::ValuesIn(AllCases("pascal", "psc", "//")), CaseName);
-INSTANTIATE_TEST_SUITE_P(Basic, PascalScript, ::testing::ValuesIn(AllCases("basic", "bsc", "'")), CaseName);
+INSTANTIATE_TEST_SUITE_P(Scripts, PascalScript,
+                         ::testing::ValuesIn(AllCases("pascal", "psc", "//")), test::CaseName());
+INSTANTIATE_TEST_SUITE_P(Basic, PascalScript, ::testing::ValuesIn(AllCases("basic", "bsc", "'")),
+                         test::CaseName());
 
 }  // namespace
 }  // namespace orv::test

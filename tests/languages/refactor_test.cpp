@@ -12,6 +12,7 @@
 #include "source/core/script.h"
 #include "source/core/script_info.h"
 #include "source/core/scripter.h"
+#include "tests/case_names.h"
 #include "tests/platform/fixtures/qt_printers.h"
 
 #include <gtest/gtest.h>
@@ -155,7 +156,7 @@ const TRefactorEditCase EditCases[] = {
      5},
 };
 
-void PrintTo(const TRefactorEditCase& ACase, std::ostream* AOut) { *AOut << ACase.Name; }
+ORV_CASE_PRINTS_ITS_NAME(TRefactorEditCase)
 
 class TRefactorEdit : public ::testing::TestWithParam<TRefactorEditCase> {
 protected:
@@ -177,9 +178,7 @@ TEST_P(TRefactorEdit, GivesTheSourceAfter) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Cases, TRefactorEdit, ::testing::ValuesIn(EditCases),
-                         [](const ::testing::TestParamInfo<TRefactorEditCase>& AInfo) {
-                           return std::string(AInfo.param.Name);
-                         });
+                         test::CaseName());
 
 // A registered class with members to describe.
 class TRefactorTexts : public ::testing::Test {

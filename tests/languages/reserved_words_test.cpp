@@ -1,6 +1,7 @@
 // Reserved words are told from names in any letter case, as lower-casing the trimmed word does.
 
 #include "languages/frontend/frontend_script.h"
+#include "tests/case_names.h"
 
 #include <gtest/gtest.h>
 
@@ -16,6 +17,7 @@ struct TWordCase {
   const char16_t* Word;
   bool Reserved;
 };
+ORV_CASE_PRINTS_ITS_NAME(TWordCase)
 
 class ReservedWords : public testing::TestWithParam<TWordCase> {};
 
@@ -45,9 +47,7 @@ const TWordCase kWordCases[] = {
 };
 
 INSTANTIATE_TEST_SUITE_P(FrontEnd, ReservedWords, testing::ValuesIn(kWordCases),
-                         [](const testing::TestParamInfo<TWordCase>& AInfo) {
-                           return std::string(AInfo.param.Name);
-                         });
+                         test::CaseName());
 
 }  // namespace
 }  // namespace orv

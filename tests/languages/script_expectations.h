@@ -14,6 +14,7 @@
 // line break. Each case runs in a fresh folder of its own, which it may fill with files.
 
 #include "platform/rtl/types.h"
+#include "tests/case_names.h"
 
 #include <QStringList>
 #include <ostream>
@@ -32,10 +33,7 @@ struct TScriptCase {
   int ExpectedExit = 0;
 };
 
-// Test failures name the case, not its bytes.
-inline void PrintTo(const TScriptCase& ACase, std::ostream* AStream) {
-  *AStream << ACase.Name.toStdString();
-}
+ORV_CASE_PRINTS_ITS_NAME(TScriptCase)
 
 // The cases of an annotated script file (comment marker "//" or "'").
 std::vector<TScriptCase> ReadScriptCases(const String& AFileName, const String& ARemark);

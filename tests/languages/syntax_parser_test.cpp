@@ -3,6 +3,7 @@
 
 #include "languages/parser/syntax_parser.h"
 #include "platform/rtl/exceptions.h"
+#include "tests/case_names.h"
 #include "tests/languages/syntax_parser_setup.h"
 
 #include <gtest/gtest.h>
@@ -33,28 +34,6 @@ const char* Name(TSyntaxResult r) {
   return "?";
 }
 
-// A parameterized case's name for test listings: its own words, with everything that is not a
-// letter or a digit made an underscore.
-std::string ReadableName(const std::string& AText) {
-  std::string name;
-  for (const char c : AText) {
-    const bool plain = std::isalnum(static_cast<unsigned char>(c));
-    if (plain)
-      name += c;
-    else if (!name.empty() && name.back() != '_')
-      name += '_';
-  }
-  while (!name.empty() && name.back() == '_') name.pop_back();
-  return name.empty() ? "case" : name;
-}
-
-// The case's words and its place in the table (the words alone may repeat, their punctuation
-// gone).
-template <class TCase>
-std::string CaseName(const testing::TestParamInfo<TCase>& AInfo) {
-  return ReadableName(AInfo.param.What) + "_" + std::to_string(AInfo.index);
-}
-
 // ---------------------------------------------------------------------------------------------
 // Meta-elements
 
@@ -66,8 +45,9 @@ struct TElementCase {
   int MaxInputPos;     // -1: not checked
 };
 
-// Listings and failures show a case by its words, not its bytes.
-void PrintTo(const TElementCase& ACase, std::ostream* AStream) { *AStream << ACase.What; }
+// Listings and failures show a case by its words, not its bytes; the words alone may repeat.
+std::string CaseNameOf(const TElementCase& ACase) { return ACase.What; }
+ORV_CASE_PRINTS_ITS_NAME(TElementCase)
 
 class SyntaxElements : public testing::TestWithParam<TElementCase> {};
 
@@ -134,7 +114,7 @@ const TElementCase kElementCases[] = {
 };
 
 INSTANTIATE_TEST_SUITE_P(Parser, SyntaxElements, testing::ValuesIn(kElementCases),
-                         CaseName<TElementCase>);
+                         test::CaseName(test::cnNumbered));
 
 // With whole-word literals a word of the grammar (two letters or more) is not the start of a
 // longer word of the input; a single letter may run on (an exponent's "e", a hex digit).
@@ -167,7 +147,7 @@ const TElementCase kWholeWordCases[] = {
 };
 
 INSTANTIATE_TEST_SUITE_P(Parser, WholeWordLiterals, testing::ValuesIn(kWholeWordCases),
-                         CaseName<TElementCase>);
+                         test::CaseName(test::cnNumbered));
 
 TEST(SyntaxParser, LiteralsRunIntoWhatFollowsByDefault) {
   TatSyntaxParser p;
@@ -342,7 +322,12 @@ struct TFaultCase {
   const char* Message;
 };
 
-void PrintTo(const TFaultCase& ACase, std::ostream* AStream) { *AStream << ACase.Grammar; }
+// Named by the message and the grammar.
+std::string CaseNameOf(const TFaultCase& ACase) {
+  return std::string(ACase.Message).substr(std::strlen("Incorrect grammar. ")) + " " +
+         ACase.Grammar;
+}
+ORV_CASE_PRINTS_ITS_NAME(TFaultCase)
 
 class GrammarFaults : public testing::TestWithParam<TFaultCase> {};
 
@@ -371,14 +356,8 @@ const TFaultCase kFaultCases[] = {
     {"<r>:a<nope>", "a", "Incorrect grammar. Rule <nope> is not defined on 'r'"},
 };
 
-// Named by the message and the grammar.
-std::string FaultName(const testing::TestParamInfo<TFaultCase>& AInfo) {
-  return ReadableName(std::string(AInfo.param.Message).substr(std::strlen("Incorrect grammar. ")) +
-                      " " + AInfo.param.Grammar) +
-         "_" + std::to_string(AInfo.index);
-}
-
-INSTANTIATE_TEST_SUITE_P(Parser, GrammarFaults, testing::ValuesIn(kFaultCases), FaultName);
+INSTANTIATE_TEST_SUITE_P(Parser, GrammarFaults, testing::ValuesIn(kFaultCases),
+                         test::CaseName(test::cnNumbered));
 
 TEST(SyntaxParser, FaultsAreRaisedOnlyWhenReached) {
   TatSyntaxParser p;
@@ -749,7 +728,8 @@ struct TScriptCase {
   int Col;
 };
 
-void PrintTo(const TScriptCase& ACase, std::ostream* AStream) { *AStream << ACase.What; }
+std::string CaseNameOf(const TScriptCase& ACase) { return ACase.What; }
+ORV_CASE_PRINTS_ITS_NAME(TScriptCase)
 
 void ExpectParse(TatSyntaxParser& p, const TScriptCase& c) {
   const QStringList lines = Lines(QString::fromUtf8(c.Source));
@@ -849,7 +829,7 @@ end.
 };
 
 INSTANTIATE_TEST_SUITE_P(Parser, PascalScripts, testing::ValuesIn(kPascalCases),
-                         CaseName<TScriptCase>);
+                         test::CaseName(test::cnNumbered));
 
 class BasicScripts : public testing::TestWithParam<TScriptCase> {};
 
@@ -925,7 +905,7 @@ Exit Function
 };
 
 INSTANTIATE_TEST_SUITE_P(Parser, BasicScripts, testing::ValuesIn(kBasicCases),
-                         CaseName<TScriptCase>);
+                         test::CaseName(test::cnNumbered));
 
 // Attempts that fail on their first character are answered without being made; a handler
 // that watches nodes come sees every attempt made. Both ways must give the same outcome, effort,

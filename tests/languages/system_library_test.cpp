@@ -8,6 +8,7 @@
 #include "platform/rtl/dispatch.h"
 #include "platform/rtl/random.h"
 #include "source/core/script_values.h"
+#include "tests/case_names.h"
 #include "tests/languages/automation_counter.h"
 #include "tests/languages/library_harness.h"
 
@@ -429,6 +430,7 @@ struct TReadTraceCase {
   bool AskEof;         // EOF before every ReadLn, as a filter loop does
   const char* Trace;   // FilePos after opening, then "length:FilePos" after each ReadLn
 };
+ORV_CASE_PRINTS_ITS_NAME(TReadTraceCase)
 
 QByteArray Line(int ALength, const char* AEnd = "\n") {
   return QByteArray(ALength, 'a') + AEnd;
@@ -491,7 +493,7 @@ INSTANTIATE_TEST_SUITE_P(
                        "0 e1 65530:512 e512 20:513 e513 200:513 e513"},
         TReadTraceCase{"ManyShortLines", Line(60) + Line(60) + Line(60) + Line(60),
                        true, "0 e1 60:1 e1 60:1 e1 60:1 e1 60:1 e1"}),
-    [](const auto& AInfo) { return std::string(AInfo.param.Name); });
+    test::CaseName());
 
 // Written text reaches the file in whole 128-byte blocks as soon as a block fills, and on
 // Close; FilePos and FileSize count those blocks.

@@ -8,6 +8,7 @@
 #include "source/core/script.h"
 #include "source/core/scripter.h"
 #include "source/core/virtual_machine.h"
+#include "tests/case_names.h"
 
 #include <gtest/gtest.h>
 
@@ -19,6 +20,7 @@ struct TTimedHookCase {
   TScriptLanguage Language;
   const char* Source;
 };
+ORV_CASE_PRINTS_ITS_NAME(TTimedHookCase)
 
 // Counts its calls and halts the machine at the first.
 struct THaltingHook : public TObject {
@@ -90,7 +92,7 @@ INSTANTIATE_TEST_SUITE_P(
                        "Dim i\ni = 0\nDo While i >= 0\n  i = i + 1\nLoop\n"},
         TTimedHookCase{"BasicForNext", slBasic,
                        "Dim i, s\ns = 0\nFor i = 1 To 4000000000000\n  s = s + i Mod 7\nNext\n"}),
-    [](const auto& AInfo) { return std::string(AInfo.param.Name); });
+    test::CaseName());
 
 // A timed hook that is not yet due leaves the results as they are without any hook.
 TEST(TimedExecHookResults, AreTheResultsWithoutTheHook) {

@@ -3,6 +3,7 @@
 // feeds the matcher one token at a time.
 
 #include "source/memo/memo_filter.h"
+#include "tests/case_names.h"
 
 #include "platform/rtl/dateutils.h"
 #include "platform/rtl/sysutils.h"
@@ -34,6 +35,7 @@ struct TFilterCase {
   const char* Value;
   bool Matches;
 };
+ORV_CASE_PRINTS_ITS_NAME(TFilterCase)
 
 class FilterExpression : public ::testing::TestWithParam<TFilterCase> {};
 
@@ -89,7 +91,7 @@ const TFilterCase FilterCases[] = {
 };
 
 INSTANTIATE_TEST_SUITE_P(Cases, FilterExpression, ::testing::ValuesIn(FilterCases),
-                         [](const auto& Info) { return std::string(Info.param.Name); });
+                         test::CaseName());
 
 TEST(FilterExpressionLocale, DecimalCommaReadsOneAndAHalf) {
   const TFormatSettings comma = DecimalComma();

@@ -2,6 +2,7 @@
 // row <-> line walk, revealing a hidden line and the summaries of collapsed nodes.
 
 #include "source/memo/memo_styler.h"
+#include "tests/case_names.h"
 #include "tests/memo/memo_test_support.h"
 
 #include <utility>
@@ -37,6 +38,7 @@ struct TAutoFoldCase {
   QStringList Text;
   TRegions Expected;
 };
+ORV_CASE_PRINTS_ITS_NAME(TAutoFoldCase)
 
 class AutoFoldTest : public FoldingTest, public ::testing::WithParamInterface<TAutoFoldCase> {};
 
@@ -78,7 +80,7 @@ INSTANTIATE_TEST_SUITE_P(
                        "end;"},
                       {{0, 5}}},
         TAutoFoldCase{"UnclosedProcedure", {"procedure X;", "begin", "  b;"}, {}}),
-    [](const auto& Info) { return std::string(Info.param.Name); });
+    test::CaseName());
 
 TEST_F(FoldingTest, BasicStylerDefinesNoRegions) {
   TScrBasicMemoStyler basic;
@@ -251,6 +253,7 @@ struct TFoldDeleteCase {
   int Line;  // deleted through the editor's line deletion
   TRegions Expected;
 };
+ORV_CASE_PRINTS_ITS_NAME(TFoldDeleteCase)
 
 class FoldDeleteTest : public FoldingTest, public ::testing::WithParamInterface<TFoldDeleteCase> {
 };
@@ -274,7 +277,7 @@ INSTANTIATE_TEST_SUITE_P(
                       TFoldDeleteCase{"OuterNode", 0, {{1, 3}}},
                       TFoldDeleteCase{"OuterEnd", 6, {{2, 4}}},
                       TFoldDeleteCase{"OutsideInner", 1, {{0, 5}, {1, 3}}}),
-    [](const auto& Info) { return std::string(Info.param.Name); });
+    test::CaseName());
 
 TEST_F(FoldingTest, ALineEndingTwoRegionsTakesBoth) {
   Fold({"a", "b", "c", "d"});

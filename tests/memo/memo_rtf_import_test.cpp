@@ -2,6 +2,7 @@
 // and colours renumbered, the two header tables read back, and a picture as a metafile group.
 
 #include "source/memo/memo_rtf.h"
+#include "tests/case_names.h"
 
 #include <gtest/gtest.h>
 
@@ -20,7 +21,7 @@ struct THtmlCase {
   const char* Body;
 };
 
-void PrintTo(const THtmlCase& C, std::ostream* os) { *os << C.Name; }
+ORV_CASE_PRINTS_ITS_NAME(THtmlCase)
 
 const THtmlCase HtmlCases[] = {
     {"BoldRun", "a<B>b</B>", " a\\b b\\b0"},
@@ -44,7 +45,7 @@ TEST_P(RtfHtml, Writes) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Cases, RtfHtml, ::testing::ValuesIn(HtmlCases),
-                         [](const auto& Info) { return std::string(Info.param.Name); });
+                         test::CaseName());
 
 TEST(RtfHtmlImport, ALinkTakesTheLastTextRunAndTheDefaultFontFollows) {
   TRTFEngine e;

@@ -1,6 +1,7 @@
 // Keys and the mouse: the key map as a table of synthesized keys, selecting with the mouse,
 // and dragging a selection (move and copy, one undo step each).
 
+#include "tests/case_names.h"
 #include "tests/memo_control/memo_fixture.h"
 
 #include "source/memo/control/memo_popups.h"
@@ -34,7 +35,7 @@ struct TKeyCase {
   int ExpectX, ExpectY;
 };
 
-void PrintTo(const TKeyCase& C, std::ostream* os) { *os << C.Name; }
+ORV_CASE_PRINTS_ITS_NAME(TKeyCase)
 
 const TKeyCase KeyCases[] = {
     {"CtrlZUndoesTyping", {"abc"}, 3, 0, -1, -1, "xy", {{Qt::Key_Z, Qt::ControlModifier}},
@@ -106,7 +107,7 @@ TEST_P(MemoKeys, KeyMap) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Table, MemoKeys, ::testing::ValuesIn(KeyCases),
-                         [](const auto& Info) { return std::string(Info.param.Name); });
+                         test::CaseName());
 
 // ---- keys with events and scrolling ---------------------------------------------------------
 

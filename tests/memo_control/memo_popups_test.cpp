@@ -2,6 +2,7 @@
 // keys and characters that accept it) and the parameter hint (the parameter under the caret
 // in bold, up for AutoHintParameterDelay milliseconds, for good with 0).
 
+#include "tests/case_names.h"
 #include "tests/memo_control/memo_fixture.h"
 
 #include "platform/classes/strings.h"
@@ -432,7 +433,7 @@ struct TRoutineCase {
   int Param;
 };
 
-void PrintTo(const TRoutineCase& C, std::ostream* os) { *os << C.Name; }
+ORV_CASE_PRINTS_ITS_NAME(TRoutineCase)
 
 const TRoutineCase RoutineCases[] = {
     {"FirstParameter", "Foo(", 3, "Foo", 0},
@@ -460,7 +461,7 @@ TEST_P(MemoRoutineBeforeCaret, Finds) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Table, MemoRoutineBeforeCaret, ::testing::ValuesIn(RoutineCases),
-                         [](const auto& Info) { return std::string(Info.param.Name); });
+                         test::CaseName());
 
 TEST_F(MemoCompletionList, HintBoldsTheParameterUnderTheCaret) {
   struct TLog : TObject {

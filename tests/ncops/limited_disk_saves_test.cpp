@@ -4,6 +4,7 @@
 #include "tests/ncops/nc_session_fixture.h"
 
 #include "platform/rtl/exceptions.h"
+#include "tests/case_names.h"
 #include "tests/platform/fixtures/limited_disk.h"
 
 #include <QDir>
@@ -33,9 +34,11 @@ struct TToolSave {
   std::function<void(LimitedDiskSaveTest& ATest, const String& AInputs, const String& ATarget)>
       Save;
 };
+using TToolSaveCase = std::tuple<TDiskLimit, TToolSave>;
+ORV_CASE_PRINTS_ITS_NAME(TToolSaveCase)
 
 class LimitedDiskSaveTest : public NCSessionTest,
-                            public testing::WithParamInterface<std::tuple<TDiskLimit, TToolSave>> {
+                            public testing::WithParamInterface<TToolSaveCase> {
 public:
   void RunOnButton(const QByteArray& ASource) {
     UseScript(ASource.constData());
@@ -90,10 +93,7 @@ TEST_P(LimitedDiskSaveTest, FailsAndLeavesTheOldFile) {
 INSTANTIATE_TEST_SUITE_P(
     Saves, LimitedDiskSaveTest,
     testing::Combine(testing::Values(dlFileSizeLimit, dlFullDisk), testing::ValuesIn(ToolSaves)),
-    [](const auto& info) {
-      return std::string(DiskLimitName(std::get<0>(info.param))) + "_" +
-             std::get<1>(info.param).Name;
-    });
+    test::CaseName());
 
 }  // namespace
 }  // namespace orv

@@ -2,6 +2,7 @@
 
 #include "ncops/nc_folder_list.h"
 #include "platform/rtl/exceptions.h"
+#include "tests/case_names.h"
 
 #include <QDir>
 #include <QFile>
@@ -25,6 +26,11 @@ TEST_P(NaturalOrderTest, Compares) {
   EXPECT_EQ(CompareNatural(QString::fromUtf8(c.Right), QString::fromUtf8(c.Left)), -c.Expected);
 }
 
+std::string CaseNameOf(const TOrderCase& ACase) {
+  return std::string(ACase.Left) + " " + ACase.Right;
+}
+ORV_CASE_PRINTS_ITS_NAME(TOrderCase)
+
 const TOrderCase OrderCases[] = {
     {"part2.nc", "part10.nc", -1},  {"Part2.nc", "part10.nc", -1}, {"a", "B", -1},
     {"x007", "x7", -1},             {"x7", "x7a", -1},             {"abc", "abc", 0},
@@ -33,7 +39,7 @@ const TOrderCase OrderCases[] = {
 };
 
 INSTANTIATE_TEST_SUITE_P(Names, NaturalOrderTest, testing::ValuesIn(OrderCases),
-                         [](const auto& info) { return "Case" + std::to_string(info.index); });
+                         test::CaseName(test::cnNumbered));
 
 struct TFilterCase {
   const char* Name;
@@ -49,6 +55,11 @@ TEST_P(FileFilterTest, Matches) {
       << c.Name << " / " << c.Filter;
 }
 
+std::string CaseNameOf(const TFilterCase& ACase) {
+  return std::string(ACase.Name) + " " + ACase.Filter;
+}
+ORV_CASE_PRINTS_ITS_NAME(TFilterCase)
+
 const TFilterCase FilterCases[] = {
     {"A.NC", "*.nc", true},         {"a.nc", "*.NC", true},        {"a.tap", "*.nc", false},
     {"a.tap", "*.nc; *.tap", true}, {"a.tap", "*.nc;;", false},    {"README", "*.*", true},
@@ -59,7 +70,7 @@ const TFilterCase FilterCases[] = {
 };
 
 INSTANTIATE_TEST_SUITE_P(Wildcards, FileFilterTest, testing::ValuesIn(FilterCases),
-                         [](const auto& info) { return "Case" + std::to_string(info.index); });
+                         test::CaseName(test::cnNumbered));
 
 class FolderListTest : public testing::Test {
 protected:

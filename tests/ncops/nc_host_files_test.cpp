@@ -10,6 +10,7 @@
 #include "platform/classes/strings.h"
 #include "platform/rtl/exceptions.h"
 #include "platform/rtl/shell.h"
+#include "tests/case_names.h"
 
 #include <QDir>
 #include <gtest/gtest.h>
@@ -279,15 +280,18 @@ TEST_P(SpreadsheetPaletteTest, GivesTheStandardColour) {
   EXPECT_EQ(SpreadsheetPaletteRGB(GetParam().Index), GetParam().RGB);
 }
 
+std::string CaseNameOf(const TPaletteCase& ACase) {
+  return "Index" + std::to_string(ACase.Index);
+}
+ORV_CASE_PRINTS_ITS_NAME(TPaletteCase)
+
 const TPaletteCase PaletteCases[] = {{1, 0x000000}, {2, 0xFFFFFF}, {3, 0xFF0000},
                                      {6, 0xFFFF00}, {15, 0xC0C0C0}, {44, 0xFFCC00},
                                      {56, 0x333333}, {ColorIndexNone, -1},
                                      {ColorIndexAutomatic, -1}};
 
 INSTANTIATE_TEST_SUITE_P(Indexes, SpreadsheetPaletteTest, testing::ValuesIn(PaletteCases),
-                         [](const auto& info) {
-                           return "Index" + std::to_string(info.index);
-                         });
+                         test::CaseName());
 
 TEST(SpreadsheetPaletteTest, IndexesOutsideThePaletteAreRunTimeErrors) {
   for (int index : {0, 57, -1, 255}) EXPECT_THROW(SpreadsheetPaletteRGB(index), Exception);
@@ -307,6 +311,9 @@ TEST_P(CellTypingTest, SetsTheValueTypingWould) {
   EXPECT_EQ(value.VType(), GetParam().Type);
 }
 
+std::string CaseNameOf(const TTypingCase& ACase) { return ACase.Text; }
+ORV_CASE_PRINTS_ITS_NAME(TTypingCase)
+
 const TTypingCase TypingCases[] = {
     {"12.5", "12.5", varDouble}, {" 7 ", "7", varDouble},       {"1,234.5", "1234.5", varDouble},
     {"1e3", "1000", varDouble},  {"50%", "0.5", varDouble},     {"-0.25", "-0.25", varDouble},
@@ -318,7 +325,7 @@ const TTypingCase TypingCases[] = {
 };
 
 INSTANTIATE_TEST_SUITE_P(Texts, CellTypingTest, testing::ValuesIn(TypingCases),
-                         [](const auto& info) { return "Case" + std::to_string(info.index); });
+                         test::CaseName(test::cnNumbered));
 
 class NCSpreadsheetTest : public NCHostFilesTest {
 protected:

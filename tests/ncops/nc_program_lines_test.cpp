@@ -3,6 +3,7 @@
 // CAM output with ";" comments and blanks before values, programs written in lower case.
 
 #include "platform/rtl/exceptions.h"
+#include "tests/case_names.h"
 #include "tests/ncops/nc_word_cases.h"
 
 #include <gtest/gtest.h>
@@ -61,7 +62,7 @@ const TWordCase CommentCases[] = {
     {"ProgramNumberLine", Renumber(10), "O1001 (BRACKET 12-A)", "N10 O1001 (BRACKET 12-A)"},
 };
 INSTANTIATE_TEST_SUITE_P(Comments, ProgramLineTest, testing::ValuesIn(CommentCases),
-                         [](const auto& info) { return std::string(info.param.Name); });
+                         test::CaseName());
 
 // A value may stand after blanks; an edit replaces the number and keeps the blanks.
 const TWordCase BlankCases[] = {
@@ -74,7 +75,7 @@ const TWordCase BlankCases[] = {
     {"ReplaceWithoutValue", Replace("X", 3), "G01 X  Y1.5", "G01 X3.0  Y1.5"},
 };
 INSTANTIATE_TEST_SUITE_P(Blanks, ProgramLineTest, testing::ValuesIn(BlankCases),
-                         [](const auto& info) { return std::string(info.param.Name); });
+                         test::CaseName());
 
 // Parameters and expressions of the control are replaced whole, and never computed with.
 const TWordCase ParameterCases[] = {
@@ -91,7 +92,7 @@ const TWordCase ParameterCases[] = {
     {"OffsetOtherWordOfParametricLine", Offset("X", 10), "G1 X5 Z#1", "G1 X15. Z#1"},
 };
 INSTANTIATE_TEST_SUITE_P(Parameters, ProgramLineTest, testing::ValuesIn(ParameterCases),
-                         [](const auto& info) { return std::string(info.param.Name); });
+                         test::CaseName());
 
 // No floating-point noise in the words.
 const TWordCase NoiseCases[] = {
@@ -104,7 +105,7 @@ const TWordCase NoiseCases[] = {
     {"RotateQuarterOfDiagonal", Rotate(45), "G1 X10 Y10", "G1 X0.0 Y14.1421"},
 };
 INSTANTIATE_TEST_SUITE_P(Noise, ProgramLineTest, testing::ValuesIn(NoiseCases),
-                         [](const auto& info) { return std::string(info.param.Name); });
+                         test::CaseName());
 
 // Lower-case programs: addresses match either case, edits keep the case written.
 const TWordCase CaseCases[] = {
@@ -127,7 +128,7 @@ const TWordCase CaseCases[] = {
     {"ValueSkipsKeyword", Value("O"), "IF [#1 GT 5] GOTO 10", "-9999.9999"},
 };
 INSTANTIATE_TEST_SUITE_P(LetterCase, ProgramLineTest, testing::ValuesIn(CaseCases),
-                         [](const auto& info) { return std::string(info.param.Name); });
+                         test::CaseName());
 
 // A numeric edit of a parameter names the word instead of writing a number in front of it.
 struct TParameterError {
@@ -137,7 +138,7 @@ struct TParameterError {
   const char* Word;
 };
 
-void PrintTo(const TParameterError& ACase, std::ostream* AOut) { *AOut << ACase.Name; }
+ORV_CASE_PRINTS_ITS_NAME(TParameterError)
 
 class ParameterErrorTest : public testing::TestWithParam<TParameterError> {};
 
@@ -172,7 +173,7 @@ const TParameterError ParameterErrors[] = {
      "g2 x1 y1 i[#3] j0", "i[#3]"},
 };
 INSTANTIATE_TEST_SUITE_P(Edits, ParameterErrorTest, testing::ValuesIn(ParameterErrors),
-                         [](const auto& info) { return std::string(info.param.Name); });
+                         test::CaseName());
 
 // Rotation takes the coordinate a line does not name from the lines before it.
 TEST(ModalRotationTest, ALineWithOneCoordinateTakesTheOtherFromTheLastRead) {

@@ -1,6 +1,7 @@
 // The run commands of the NC session and the line operations, driven by small Pascal and Basic
 // scripts over small NC texts.
 
+#include "tests/case_names.h"
 #include "tests/ncops/nc_session_fixture.h"
 
 #include "platform/rtl/exceptions.h"
@@ -151,6 +152,7 @@ struct TLineScriptCase {
   int StartLine;  // 1-based
   const char* Expected;  // the run's output line
 };
+ORV_CASE_PRINTS_ITS_NAME(TLineScriptCase)
 
 class NCLineOperationTest : public NCSessionTest,
                             public testing::WithParamInterface<TLineScriptCase> {};
@@ -190,7 +192,7 @@ const TLineScriptCase LineScriptCases[] = {
 };
 
 INSTANTIATE_TEST_SUITE_P(Scripts, NCLineOperationTest, testing::ValuesIn(LineScriptCases),
-                         [](const auto& info) { return std::string(info.param.Name); });
+                         test::CaseName());
 
 TEST_F(NCSessionTest, GetLineOutsideTheTextIsARunTimeError) {
   LoadNC(ThreeLines);

@@ -6,6 +6,7 @@
 #include "ncops/nc_numbers.h"
 #include "ncops/nc_rotation.h"
 #include "ncops/nc_words.h"
+#include "tests/case_names.h"
 #include "tests/platform/fixtures/qt_printers.h"
 
 #include <gtest/gtest.h>
@@ -22,7 +23,7 @@ struct TWordCase {
   const char* Expected;
 };
 
-inline void PrintTo(const TWordCase& ACase, std::ostream* AOut) { *AOut << ACase.Name; }
+ORV_CASE_PRINTS_ITS_NAME(TWordCase)
 
 class WordOperationTest : public testing::TestWithParam<TWordCase> {};
 

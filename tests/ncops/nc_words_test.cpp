@@ -1,6 +1,7 @@
 // The word, number and rotation routines of the NC operations, as tables of line in, line out.
 
 #include "platform/rtl/exceptions.h"
+#include "tests/case_names.h"
 #include "tests/ncops/nc_word_cases.h"
 #include "tests/platform/fixtures/decimal_comma.h"
 
@@ -13,6 +14,24 @@ struct TExpressionCase {
   const char* Text;
   double Value;
 };
+
+// Named by the expression, its operators spelled out.
+std::string CaseNameOf(const TExpressionCase& ACase) {
+  std::string name;
+  for (const char* p = ACase.Text; *p; ++p) {
+    switch (*p) {
+      case '+': name += "plus"; break;
+      case '-': name += "minus"; break;
+      case '*': name += "times"; break;
+      case '/': name += "over"; break;
+      case '.': name += "point"; break;
+      case '\t': name += "tab"; break;
+      default: name += std::isalnum(static_cast<unsigned char>(*p)) ? *p : '_';
+    }
+  }
+  return name.empty() ? "empty" : name;
+}
+ORV_CASE_PRINTS_ITS_NAME(TExpressionCase)
 
 class ExpressionTest : public testing::TestWithParam<TExpressionCase> {};
 
@@ -30,26 +49,8 @@ const TExpressionCase ExpressionCases[] = {
     {"1e5", 0},       {"(5)", 0},   {"7", 7},      {"0.125", 0.125},
 };
 
-std::string CaseName(const char* AText) {
-  std::string name;
-  for (const char* p = AText; *p; ++p) {
-    switch (*p) {
-      case '+': name += "plus"; break;
-      case '-': name += "minus"; break;
-      case '*': name += "times"; break;
-      case '/': name += "over"; break;
-      case '.': name += "point"; break;
-      case '\t': name += "tab"; break;
-      default: name += std::isalnum(static_cast<unsigned char>(*p)) ? *p : '_';
-    }
-  }
-  return name.empty() ? "empty" : name;
-}
-
 INSTANTIATE_TEST_SUITE_P(Text, ExpressionTest, testing::ValuesIn(ExpressionCases),
-                         [](const auto& info) {
-                           return CaseName(info.param.Text) + "_" + std::to_string(info.index);
-                         });
+                         test::CaseName(test::cnNumbered));
 
 TEST(ExpressionTest, HugeProductsOverflow) {
   const String huge = String(200, u'9');
@@ -172,7 +173,7 @@ const TWordCase WordCases[] = {
 };
 
 INSTANTIATE_TEST_SUITE_P(Lines, WordOperationTest, testing::ValuesIn(WordCases),
-                         [](const auto& info) { return std::string(info.param.Name); });
+                         test::CaseName());
 
 TEST(WordOperationErrorTest, ScaleAndOffsetNeedAPlainNumber) {
   EXPECT_THROW(Scale_S(S("X"), 2, S("X10*2")), EConvertError);

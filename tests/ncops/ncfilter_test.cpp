@@ -4,6 +4,8 @@
 // it the file must come back unchanged) and extra arguments, one per line (args). Then the part
 // programs under programs/ through a do-nothing filter, an offset, a renumbering and a rotation.
 
+#include "tests/case_names.h"
+
 #include <QDeadlineTimer>
 #include <QDir>
 #include <QFile>
@@ -12,7 +14,6 @@
 #include <QThread>
 #include <gtest/gtest.h>
 
-#include <cctype>
 #include <cstring>
 #include <sys/stat.h>
 #include <tuple>
@@ -72,7 +73,7 @@ TEST_P(NCFilterTest, GivesTheExpectedResultsAndText) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Filters, NCFilterTest, testing::ValuesIn(FilterNames()),
-                         [](const auto& info) { return info.param; });
+                         orv::test::CaseName());
 
 class NCFilterExitTest : public testing::Test {
 protected:
@@ -235,6 +236,7 @@ struct TProgramFilter {
   const char* Name;
   const char* Source;
 };
+ORV_CASE_PRINTS_ITS_NAME(TProgramFilter)
 
 // Each filter but the first edits; its result is kept in programs/expected/<program>.<filter>.
 const TProgramFilter ProgramFilters[] = {
@@ -282,13 +284,13 @@ QList<QByteArray> Comments(QByteArray ALine) {
   return comments;
 }
 
-using TProgramCase = std::tuple<std::string, int>;
+using TProgramCase = std::tuple<std::string, TProgramFilter>;
 
 class NCProgramFilterTest : public testing::TestWithParam<TProgramCase> {};
 
 TEST_P(NCProgramFilterTest, EditsNoCommentAndKeepsTheFile) {
   const QString program = QString::fromStdString(std::get<0>(GetParam()));
-  const TProgramFilter& filter = ProgramFilters[std::get<1>(GetParam())];
+  const TProgramFilter& filter = std::get<1>(GetParam());
   QTemporaryDir work;
   const QString script = work.filePath(QStringLiteral("filter.psc"));
   QFile file(script);
@@ -322,17 +324,10 @@ std::vector<std::string> ProgramNames() {
   return names;
 }
 
-std::string ProgramCaseName(const testing::TestParamInfo<TProgramCase>& AInfo) {
-  std::string name = std::get<0>(AInfo.param) + "_" + ProgramFilters[std::get<1>(AInfo.param)].Name;
-  for (char& c : name)
-    if (!std::isalnum(static_cast<unsigned char>(c))) c = '_';
-  return name;
-}
-
 INSTANTIATE_TEST_SUITE_P(Programs, NCProgramFilterTest,
                          testing::Combine(testing::ValuesIn(ProgramNames()),
-                                          testing::Range(0, int(std::size(ProgramFilters)))),
-                         ProgramCaseName);
+                                          testing::ValuesIn(ProgramFilters)),
+                         orv::test::CaseName());
 
 // A failed run leaves no edited file, exits non-zero and names the NC line.
 TEST_F(NCFilterExitTest, AFailedRunWritesNoEditedFile) {

@@ -7,6 +7,7 @@
 #include "platform/rtl/fileio.h"
 #include "platform/rtl/textcodec.h"
 #include "tests/platform/fixtures/error_text.h"
+#include "tests/case_names.h"
 #include "tests/platform/fixtures/limited_disk.h"
 
 #include <QDir>
@@ -69,7 +70,7 @@ const TSaveCase SaveCases[] = {
      }},
 };
 
-void PrintTo(const TSaveCase& ACase, std::ostream* AOut) { *AOut << ACase.Name; }
+ORV_CASE_PRINTS_ITS_NAME(TSaveCase)
 
 class SaveOnLimitedDisk : public testing::TestWithParam<std::tuple<TDiskLimit, TSaveCase>> {};
 
@@ -98,10 +99,7 @@ TEST_P(SaveOnLimitedDisk, FailsAndLeavesTheOldFile) {
 INSTANTIATE_TEST_SUITE_P(
     Saves, SaveOnLimitedDisk,
     testing::Combine(testing::Values(dlFileSizeLimit, dlFullDisk), testing::ValuesIn(SaveCases)),
-    [](const auto& info) {
-      return std::string(DiskLimitName(std::get<0>(info.param))) + "_" +
-             std::get<1>(info.param).Name;
-    });
+    test::CaseName());
 
 // The same saves work when there is room, and give the file the old one's permissions.
 TEST(FileIO, ASaveKeepsTheOldFilesPermissions) {
@@ -158,10 +156,7 @@ TEST_P(SpecialFileReads, AreRefused) {
 
 INSTANTIATE_TEST_SUITE_P(Kinds, SpecialFileReads,
                          testing::Values("fifo", "/dev/zero", "/dev/null", "folder"),
-                         [](const auto& info) {
-                           String name = QString::fromLatin1(info.param);
-                           return name.section(u'/', -1).toStdString();
-                         });
+                         test::CaseName());
 
 // A regular file reached through a link reads as ever.
 TEST(FileIO, ALinkToAFileReads) {

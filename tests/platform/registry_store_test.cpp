@@ -1,4 +1,5 @@
 #include "platform/classes/registry_store.h"
+#include "tests/case_names.h"
 #include "tests/platform/fixtures/qt_printers.h"
 
 #include <QDir>
@@ -37,7 +38,7 @@ struct TValueCase {
   const char* Name;
   TRegistryValue Value;
 };
-void PrintTo(const TValueCase& ACase, std::ostream* AStream) { *AStream << ACase.Name; }
+ORV_CASE_PRINTS_ITS_NAME(TValueCase)
 
 const TValueCase ValueCases[] = {
     {"PlainText", TRegistryValue::OfText(QStringLiteral("C:\\Tools\\Orvantis"))},
@@ -87,7 +88,7 @@ TEST_P(RegistryValueRoundTrip, WrittenValuesReadBackExactly) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Types, RegistryValueRoundTrip, ::testing::ValuesIn(ValueCases),
-                         [](const auto& AInfo) { return std::string(AInfo.param.Name); });
+                         test::CaseName());
 
 TEST_F(RegistryStore, HandWrittenHivesReadAsTyped) {
   WriteHive("HKEY_LOCAL_MACHINE",

@@ -8,6 +8,7 @@
 #include "source/core/script_exceptions.h"
 #include "source/core/script_form_loader.h"
 #include "source/vcl/script_form.h"
+#include "tests/case_names.h"
 #include "tests/vcl/vcl_fixture.h"
 
 #include <QTest>
@@ -169,6 +170,7 @@ struct TSetCase {
   const char* Text;
   int64_t Mask;
 };
+ORV_CASE_PRINTS_ITS_NAME(TSetCase)
 
 class SetTexts : public ::testing::TestWithParam<TSetCase> {};
 
@@ -184,9 +186,7 @@ INSTANTIATE_TEST_SUITE_P(
                       TSetCase{"TwoMembers", "[akLeft,akTop]", 0b11},
                       TSetCase{"BlanksAroundNames", "[ akTop , akBottom ]", 0b1010},
                       TSetCase{"NoBrackets", "akRight", 0b100}),
-    [](const ::testing::TestParamInfo<TSetCase>& AInfo) {
-      return std::string(AInfo.param.Name);
-    });
+    test::CaseName());
 
 TEST(FormLoader, AnUnknownSetElementIsAnErrorNamingIt) {
   try {

@@ -88,8 +88,10 @@ ORV_EXHIBIT(data_form) {
   grid->SetParent(form);
   grid->SetBounds(8, 40, 464, 130);
   grid->SetDataSource(source);
-  Caption(form, "Name", 8, 184);
-  Place<TDBEdit>(form, source, "name", 72, 180, 160);
+  auto* name = Place<TDBEdit>(form, source, "name", 72, 180, 160);
+  name->EditLabel()->SetCaption(QStringLiteral("Name"));
+  name->SetLabelPosition(TLabelPosition::lpLeft);
+  name->SetLabelSpacing(72 - 8 - name->EditLabel()->Width());
   Caption(form, "Length", 8, 212);
   Place<TDBText>(form, source, "length", 72, 212, 100);
   auto* coolant = Place<TDBCheckBox>(form, source, "coolant", 250, 180, 120);
@@ -185,6 +187,52 @@ ORV_EXHIBIT(data_columns) {
   c->Ellipse(40, 25, 80, 55);
   image->Picture()->Assign(&bitmap);
   table->Post();
+  return form->Widget();
+}
+
+// A data grid's column with a pick list, its cell editor open with the list dropped down, and
+// a lookup combo box with its list of machines dropped down over the form.
+ORV_EXHIBIT(data_dropdowns) {
+  TADOConnection* connection = ExhibitDatabase(Scope, "steps.db", {
+      "drop table if exists steps", "drop table if exists machines",
+      "create table steps (n integer primary key, operation text, machine integer)",
+      "insert into steps values (10, 'Face', 1), (20, 'Drill', 2), (30, 'Mill', 1)",
+      "create table machines (id integer primary key, name text)",
+      "insert into machines values (1, 'Mill VF-2'), (2, 'Lathe ST-10'), (3, 'Press P-40')"});
+  auto* form = Scope.Own(new TForm(nullptr, 0));
+  form->SetCaption(QStringLiteral("Steps"));
+  form->SetBounds(0, 0, 480, 300);
+  auto* table = new TADOTable(form);
+  table->SetConnection(connection);
+  table->SetTableName("steps");
+  auto* source = new TDataSource(form);
+  source->SetDataSet(table);
+  auto* grid = new TDBGrid(form);
+  grid->SetParent(form);
+  grid->SetBounds(8, 8, 300, 130);
+  grid->SetDataSource(source);
+  TColumn* n = grid->Columns()->Add();
+  n->SetFieldName("n");
+  n->SetWidth(40);
+  TColumn* operation = grid->Columns()->Add();
+  operation->SetFieldName("operation");
+  operation->SetWidth(120);
+  operation->PickList()->SetText(QStringLiteral("Face\nDrill\nMill\nTap\nBore"));
+  auto* machines = new TADOTable(form);
+  machines->SetConnection(connection);
+  machines->SetTableName("machines");
+  auto* machineSource = new TDataSource(form);
+  machineSource->SetDataSet(machines);
+  Caption(form, "Machine", 320, 12);
+  auto* machine = Place<TDBLookupComboBox>(form, source, "machine", 320, 30, 150);
+  machine->SetListSource(machineSource);
+  machine->SetKeyField("id");
+  machine->SetListField("name");
+  machines->Open();
+  table->Open();
+  table->Next();
+  grid->ShowPopupEditor(operation);
+  machine->DropDown();
   return form->Widget();
 }
 

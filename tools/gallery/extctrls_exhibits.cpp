@@ -145,7 +145,7 @@ ORV_EXHIBIT(extctrls_more) {
   feed->SetText(QStringLiteral("250"));
   auto* speed = new TLabeledEdit(form);
   speed->SetParent(form);
-  speed->SetLabelPosition(lpLeft);
+  speed->SetLabelPosition(TLabelPosition::lpLeft);
   speed->EditLabel()->SetCaption(QStringLiteral("Speed"));
   speed->SetBounds(250, 60, 70, 21);
   speed->SetText(QStringLiteral("1200"));

@@ -16,6 +16,7 @@
 #include "platform/rtl/textcodec.h"
 #include "tests/app/gui/scripted_dialogs_test.h"
 #include "tests/app/recording_settings_target.h"
+#include "tests/case_names.h"
 
 #include <QLineEdit>
 #include <QTemporaryDir>
@@ -329,6 +330,7 @@ struct TMessFormCase {
   int Press;                // the button clicked, -1 to close the window
   int Expected;
 };
+ORV_CASE_PRINTS_ITS_NAME(TMessFormCase)
 
 class MessageFormTest : public testing::TestWithParam<TMessFormCase> {};
 
@@ -370,9 +372,7 @@ INSTANTIATE_TEST_SUITE_P(
                     TMessFormCase{"YesCancelYes", 3, {"", "Yes", "Cancel"}, 1, 1, mrYes},
                     TMessFormCase{"OkCancelCancel", 4, {"", "OK", "Cancel"}, 1, 2, mrCancel},
                     TMessFormCase{"UnknownTypeIsOk", 7, {"", "", "OK"}, 0, 2, mrOk}),
-    [](const testing::TestParamInfo<TMessFormCase>& info) {
-      return std::string(info.param.Name);
-    });
+    test::CaseName());
 
 }  // namespace
 }  // namespace orv

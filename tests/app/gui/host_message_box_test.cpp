@@ -3,6 +3,7 @@
 #include "platform/rtl/scope_guard.h"
 #include "platform/rtl/shell.h"
 #include "tests/app/gui/scripted_dialogs_test.h"
+#include "tests/case_names.h"
 
 #include <QFile>
 #include <QTemporaryDir>
@@ -18,6 +19,7 @@ struct TBoxCase {
   TModalResult Answer;
   QStringList Buttons;
 };
+ORV_CASE_PRINTS_ITS_NAME(TBoxCase)
 
 class ShowMessageBoxTest : public HostDialogsTest,
                            public testing::WithParamInterface<TBoxCase> {};
@@ -48,7 +50,7 @@ INSTANTIATE_TEST_SUITE_P(
                     TBoxCase{"YesCancelYes", 3, mrYes, {"Yes", "Cancel"}},
                     TBoxCase{"OkCancelOk", 4, mrOk, {"OK", "Cancel"}},
                     TBoxCase{"UnknownTypeIsOk", 7, mrOk, {"OK"}}),
-    [](const testing::TestParamInfo<TBoxCase>& info) { return std::string(info.param.Name); });
+    test::CaseName());
 
 TEST_F(HostDialogsTest, OpenDialogFilterAndAnswer) {
   String chosen = QStringLiteral("stale");

@@ -6,6 +6,7 @@
 #include "ncops/nc_host.h"
 #include "platform/gui/actions.h"
 #include "tests/app/gui/scripted_dialogs_test.h"
+#include "tests/case_names.h"
 #include "tests/platform/fixtures/limited_disk.h"
 
 #include <QDir>
@@ -20,6 +21,8 @@ struct TWindowSave {
   const char* Command;
   const char* Target;
 };
+using TWindowSaveCase = std::tuple<TDiskLimit, TWindowSave>;
+ORV_CASE_PRINTS_ITS_NAME(TWindowSaveCase)
 
 const TWindowSave WindowSaves[] = {
     {"SaveNCAs", "Save NC As", "part.nc"},
@@ -28,7 +31,7 @@ const TWindowSave WindowSaves[] = {
 
 class MainWindowLimitedDiskSaves
     : public HostDialogsTest,
-      public testing::WithParamInterface<std::tuple<TDiskLimit, TWindowSave>> {
+      public testing::WithParamInterface<TWindowSaveCase> {
 protected:
   static void SetUpTestSuite() { InitializeHostScripting(); }
   void SetUp() override {
@@ -79,10 +82,7 @@ TEST_P(MainWindowLimitedDiskSaves, FailAndLeaveTheOldFile) {
 INSTANTIATE_TEST_SUITE_P(
     Saves, MainWindowLimitedDiskSaves,
     testing::Combine(testing::Values(dlFileSizeLimit, dlFullDisk), testing::ValuesIn(WindowSaves)),
-    [](const auto& info) {
-      return std::string(DiskLimitName(std::get<0>(info.param))) + "_" +
-             std::get<1>(info.param).Name;
-    });
+    test::CaseName());
 
 }  // namespace
 }  // namespace orv

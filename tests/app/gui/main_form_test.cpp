@@ -29,6 +29,7 @@
 #include "source/core/scripter.h"
 #include "platform/classes/strings.h"
 #include "tests/app/gui/main_form_fixture.h"
+#include "tests/case_names.h"
 
 #include <QApplication>
 #include <QDir>
@@ -272,6 +273,7 @@ struct TNCFileCase {
   QByteArray Bytes;
   const char* FirstLine;  // as UTF-8
 };
+ORV_CASE_PRINTS_ITS_NAME(TNCFileCase)
 
 class MainFormNCFileTest : public MainFormTest,
                            public testing::WithParamInterface<TNCFileCase> {};
@@ -300,7 +302,7 @@ INSTANTIATE_TEST_SUITE_P(
         TNCFileCase{"Utf8CrLfWithoutLastLineEnd", "N1 (\xC3\x98 10)\r\nN2 X1", "N1 (\xC3\x98 10)"},
         TNCFileCase{"Windows1252CrLf", "N1 (Fr\xE4se)\r\nN2\r\n", "N1 (Fr\xC3\xA4se)"},
         TNCFileCase{"Utf16LittleEndianWithBom", QByteArray("\xFF\xFEN\0" "1\0\r\0\n\0", 10), "N1"}),
-    [](const testing::TestParamInfo<TNCFileCase>& Info) { return Info.param.Name; });
+    test::CaseName());
 
 TEST_F(MainFormTest, CtrlF6ReloadsTheNCFileOverTheUsersEdits) {
   Form->Show();
@@ -693,6 +695,7 @@ struct TStartUpCase {
   int Units;  // units open after the first showing
   bool Reopens;
 };
+ORV_CASE_PRINTS_ITS_NAME(TStartUpCase)
 
 class MainFormStartUpTest : public MainFormProjectTest,
                             public testing::WithParamInterface<TStartUpCase> {};
@@ -729,7 +732,7 @@ INSTANTIATE_TEST_SUITE_P(
                     TStartUpCase{"ANewScriptWhenTheProjectIsGone", true, 1, false, 1, false},
                     TStartUpCase{"ANewScriptWhenTheScriptIsGone", true, 2, false, 1, false},
                     TStartUpCase{"ANewScriptWithoutAFileType", true, 0, true, 1, false}),
-    [](const testing::TestParamInfo<TStartUpCase>& Info) { return Info.param.Name; });
+    test::CaseName());
 
 TEST_F(MainFormTest, ANarrowWindowKeepsTheNCSideInView) {
   Form->Show();

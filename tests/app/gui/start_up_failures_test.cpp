@@ -9,6 +9,7 @@
 #include "ncops/nc_host.h"
 #include "platform/gui/forms.h"
 #include "tests/app/gui/scripted_dialogs_test.h"
+#include "tests/case_names.h"
 
 #include <QApplication>
 #include <QDir>
@@ -95,7 +96,7 @@ const TStartUpFailure StartUpFailures[] = {
      nullptr},
 };
 
-void PrintTo(const TStartUpFailure& AFailure, std::ostream* AOut) { *AOut << AFailure.Name; }
+ORV_CASE_PRINTS_ITS_NAME(TStartUpFailure)
 
 class StartUpFailureTest : public HostDialogsTest,
                            public testing::WithParamInterface<TStartUpFailure> {
@@ -150,7 +151,7 @@ TEST_P(StartUpFailureTest, IsShownAndTheWindowComesUp) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Files, StartUpFailureTest, testing::ValuesIn(StartUpFailures),
-                         [](const auto& info) { return std::string(info.param.Name); });
+                         test::CaseName());
 
 }  // namespace
 }  // namespace orv

@@ -2,6 +2,7 @@
 // offscreen: the buttons follow the action's state, a link class made by a script, and the
 // list editor dropped down and closed by its properties.
 
+#include "tests/case_names.h"
 #include "tests/vcl/end_to_end/gui_script_run.h"
 
 #include <gtest/gtest.h>
@@ -82,9 +83,7 @@ TEST(ActionLinkScriptsInBasic, AToolButtonFollowsItsAction) {
 }
 
 INSTANTIATE_TEST_SUITE_P(EndToEnd, ActionLinkScripts, ::testing::ValuesIn(ActionLinkCases),
-                         [](const ::testing::TestParamInfo<TPrintCase>& AInfo) {
-                           return std::string(AInfo.param.Name);
-                         });
+                         test::CaseName());
 
 }  // namespace
 }  // namespace orv::test

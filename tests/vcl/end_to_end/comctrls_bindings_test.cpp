@@ -1,6 +1,7 @@
 // The ComCtrls library's tool bars, cool bars, calendars, pickers, hot keys and animations, driven
 // by Pascal scripts through the GUI runner offscreen.
 
+#include "tests/case_names.h"
 #include "tests/vcl/end_to_end/gui_script_run.h"
 
 #include <QImage>
@@ -15,7 +16,7 @@ struct TComCtrlsCase {
   const char* Source;
   const char* Expected;
 };
-void PrintTo(const TComCtrlsCase& ACase, std::ostream* AStream) { *AStream << ACase.Name; }
+ORV_CASE_PRINTS_ITS_NAME(TComCtrlsCase)
 
 class ComCtrlsScripts : public ::testing::TestWithParam<TComCtrlsCase> {};
 
@@ -152,9 +153,7 @@ const TComCtrlsCase ComCtrlsCases[] = {
 };
 
 INSTANTIATE_TEST_SUITE_P(ComCtrls, ComCtrlsScripts, ::testing::ValuesIn(ComCtrlsCases),
-                         [](const ::testing::TestParamInfo<TComCtrlsCase>& AInfo) {
-                           return std::string(AInfo.param.Name);
-                         });
+                         test::CaseName());
 
 // An animation over a strip of three square frames: Play and Seek take their frames as the
 // platform's 16-bit parameters, so 65537 is frame 1 and 65535 is frame -1.

@@ -2,6 +2,7 @@
 // header's, up-down's and tool bar's events; the controls fire them as they draw, hint and are
 // clicked, and what the routines write back takes effect.
 
+#include "tests/case_names.h"
 #include "tests/vcl/end_to_end/gui_script_run.h"
 
 #include "platform/gui/comctrls.h"
@@ -104,9 +105,7 @@ const TPrintCase ComCtrlsEventCases[] = {
 };
 
 INSTANTIATE_TEST_SUITE_P(ComCtrls, ComCtrlsEventScripts, ::testing::ValuesIn(ComCtrlsEventCases),
-                         [](const ::testing::TestParamInfo<TPrintCase>& AInfo) {
-                           return std::string(AInfo.param.Name);
-                         });
+                         test::CaseName());
 
 // The hint over a list item as the application asks for it; the text the routine wrote.
 String InfoTipOver(TCustomListView* AList, int AIndex) {

@@ -1,6 +1,7 @@
 // The CommDlg library's functions on their record wrappers, driven by Pascal scripts through the
 // GUI runner offscreen, their dialogs answered from an answer file.
 
+#include "tests/case_names.h"
 #include "tests/vcl/end_to_end/gui_script_run.h"
 
 #include <gtest/gtest.h>
@@ -14,7 +15,7 @@ struct TCommDlgCase {
   const char* Answers;
   const char* Expected;
 };
-void PrintTo(const TCommDlgCase& ACase, std::ostream* AStream) { *AStream << ACase.Name; }
+ORV_CASE_PRINTS_ITS_NAME(TCommDlgCase)
 
 class CommDlgScripts : public ::testing::TestWithParam<TCommDlgCase> {};
 
@@ -125,9 +126,7 @@ const TCommDlgCase CommDlgCases[] = {
 };
 
 INSTANTIATE_TEST_SUITE_P(CommDlg, CommDlgScripts, ::testing::ValuesIn(CommDlgCases),
-                         [](const ::testing::TestParamInfo<TCommDlgCase>& AInfo) {
-                           return std::string(AInfo.param.Name);
-                         });
+                         test::CaseName());
 
 }  // namespace
 }  // namespace orv::test

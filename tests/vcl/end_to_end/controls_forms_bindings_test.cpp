@@ -3,6 +3,7 @@
 // handling, menu properties and the pop-up list, and the shared images of pictures, run by the
 // GUI runner offscreen.
 
+#include "tests/case_names.h"
 #include "tests/vcl/end_to_end/gui_script_run.h"
 
 #include "platform/gui/images.h"
@@ -330,9 +331,7 @@ TEST(ControlsFormsEvents, MeasureItemRoutineSizesTheItem) {
 }
 
 INSTANTIATE_TEST_SUITE_P(EndToEnd, ControlsFormsScripts, ::testing::ValuesIn(ControlsFormsCases),
-                         [](const ::testing::TestParamInfo<TPrintCase>& AInfo) {
-                           return std::string(AInfo.param.Name);
-                         });
+                         test::CaseName());
 
 }  // namespace
 }  // namespace orv::test

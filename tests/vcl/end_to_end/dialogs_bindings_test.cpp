@@ -1,6 +1,7 @@
 // The Dialogs library's file dialogs and task dialogs, driven by Pascal scripts through the GUI
 // runner offscreen, their answers read from an answer file.
 
+#include "tests/case_names.h"
 #include "tests/vcl/end_to_end/gui_script_run.h"
 
 #include <gtest/gtest.h>
@@ -14,7 +15,7 @@ struct TDialogCase {
   const char* Answers;
   const char* Expected;
 };
-void PrintTo(const TDialogCase& ACase, std::ostream* AStream) { *AStream << ACase.Name; }
+ORV_CASE_PRINTS_ITS_NAME(TDialogCase)
 
 class DialogScripts : public ::testing::TestWithParam<TDialogCase> {};
 
@@ -173,9 +174,7 @@ const TDialogCase DialogCases[] = {
 };
 
 INSTANTIATE_TEST_SUITE_P(Dialogs, DialogScripts, ::testing::ValuesIn(DialogCases),
-                         [](const ::testing::TestParamInfo<TDialogCase>& AInfo) {
-                           return std::string(AInfo.param.Name);
-                         });
+                         test::CaseName());
 
 }  // namespace
 }  // namespace orv::test

@@ -1,6 +1,7 @@
 // The ExtCtrls library's flow and grid panels, control bars, labeled, buttoned and colour edits,
 // tray icons and link labels, driven by Pascal scripts through the GUI runner offscreen.
 
+#include "tests/case_names.h"
 #include "tests/vcl/end_to_end/gui_script_run.h"
 
 #include "platform/gui/extctrls_header.h"
@@ -15,7 +16,7 @@ struct TExtCtrlsCase {
   const char* Source;
   const char* Expected;
 };
-void PrintTo(const TExtCtrlsCase& ACase, std::ostream* AStream) { *AStream << ACase.Name; }
+ORV_CASE_PRINTS_ITS_NAME(TExtCtrlsCase)
 
 class ExtCtrlsScripts : public ::testing::TestWithParam<TExtCtrlsCase> {};
 
@@ -175,9 +176,7 @@ const TExtCtrlsCase ExtCtrlsCases[] = {
 };
 
 INSTANTIATE_TEST_SUITE_P(ExtCtrls, ExtCtrlsScripts, ::testing::ValuesIn(ExtCtrlsCases),
-                         [](const ::testing::TestParamInfo<TExtCtrlsCase>& AInfo) {
-                           return std::string(AInfo.param.Name);
-                         });
+                         test::CaseName());
 
 // Dragging a section's right edge reports the width on the way and at the end.
 TEST(ExtCtrlsHeader, DraggingASectionEdgeReportsItsWidth) {

@@ -8,6 +8,7 @@
 #include "platform/gui/stdctrls_lists.h"
 #include "source/vcl/script_form.h"
 #include "tools/formrun/form_runner.h"
+#include "tests/case_names.h"
 
 #include <QApplication>
 #include <QProcess>
@@ -54,11 +55,7 @@ TEST_P(FormScripts, AClickRunsTheHandlerThatAddsTheEditsTextToTheList) {
 }
 
 INSTANTIATE_TEST_SUITE_P(EndToEnd, FormScripts, ::testing::Values("notes.psc", "notes.bsc"),
-                         [](const ::testing::TestParamInfo<const char*>& AInfo) {
-                           return QString::fromLatin1(AInfo.param).endsWith(u"psc")
-                                      ? std::string("Pascal")
-                                      : std::string("Basic");
-                         });
+                         test::CaseName());
 
 TEST(FormRunner, AnErrorInAnEventHandlerLeavesTheFormOpenAndEndsWithTheRunTimeCode) {
   TFormRunOptions options;

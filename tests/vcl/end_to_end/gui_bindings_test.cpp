@@ -3,6 +3,7 @@
 // offscreen, their dialogs answered from an answer file and their forms driven by synthesized
 // input.
 
+#include "tests/case_names.h"
 #include "tests/vcl/end_to_end/gui_script_run.h"
 
 #include "platform/gui/forms.h"
@@ -451,9 +452,7 @@ const TPrintCase GuiCases[] = {
 };
 
 INSTANTIATE_TEST_SUITE_P(EndToEnd, GuiScripts, ::testing::ValuesIn(GuiCases),
-                         [](const ::testing::TestParamInfo<TPrintCase>& AInfo) {
-                           return std::string(AInfo.param.Name);
-                         });
+                         test::CaseName());
 
 // The script's OnSelectCell refuses column 3: a click there leaves the current cell where it
 // was, a click in column 2 moves it.

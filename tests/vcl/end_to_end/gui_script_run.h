@@ -4,6 +4,7 @@
 
 #include "platform/gui/forms.h"
 #include "platform/rtl/types.h"
+#include "tests/case_names.h"
 
 #include <QTest>
 #include <gtest/gtest.h>
@@ -29,7 +30,7 @@ struct TPrintCase {
   const char* Answers;
   const char* Expected;
 };
-inline void PrintTo(const TPrintCase& ACase, std::ostream* AStream) { *AStream << ACase.Name; }
+ORV_CASE_PRINTS_ITS_NAME(TPrintCase)
 
 // Loads and runs the main block; ADrive (when given) then works with the runner while the
 // script's forms are open. Forms still open afterwards are closed. The file name's extension

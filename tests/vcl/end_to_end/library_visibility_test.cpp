@@ -3,6 +3,7 @@
 // the libraries another one loads for its classes (Forms loads Classes, Graphics, Controls;
 // the GUI adapter loads Forms for every script) lend their classes' members, not their names.
 
+#include "tests/case_names.h"
 #include "tests/vcl/end_to_end/gui_script_run.h"
 
 #include <gtest/gtest.h>
@@ -15,7 +16,7 @@ struct TVisibilityCase {
   const char* Source;
   const char* Expected;  // what the script prints, or the start of its error
 };
-void PrintTo(const TVisibilityCase& ACase, std::ostream* AStream) { *AStream << ACase.Name; }
+ORV_CASE_PRINTS_ITS_NAME(TVisibilityCase)
 
 class LibraryVisibility : public ::testing::TestWithParam<TVisibilityCase> {};
 
@@ -47,9 +48,7 @@ const TVisibilityCase VisibilityCases[] = {
 };
 
 INSTANTIATE_TEST_SUITE_P(Scripts, LibraryVisibility, ::testing::ValuesIn(VisibilityCases),
-                         [](const ::testing::TestParamInfo<TVisibilityCase>& AInfo) {
-                           return std::string(AInfo.param.Name);
-                         });
+                         test::CaseName());
 
 }  // namespace
 }  // namespace orv::test
