@@ -398,6 +398,9 @@ public:
   void RegisterAdditionalTab();
   void RegisterWin32Tab();
   void RegisterDialogsTab();
+  // The "System" page that the stand-alone IDE adds to the four: components without a face,
+  // such as the file link.
+  void RegisterSystemTab();
   bool IsComponentAllowed(const TIDERegisteredComp* ARegComp) const;
   void DoGetComponentImage(TIDERegisteredComp* ARegComp, TBitmap* ABitmap, bool& AHandled);
   TStringList* ComponentsFilter() const { return FComponentsFilter.get(); }

@@ -207,4 +207,10 @@ void TIDEEngine::RegisterDialogsTab() {
                 {"TPrinterSetupDialog", "Dialogs,StdCtrls"}});
 }
 
+// One class, outside a batch: bound palettes show it at once.
+void TIDEEngine::RegisterSystemTab() {
+  RegisterComponent(QStringLiteral("System"), QStringLiteral("TFileLink"),
+                    QStringLiteral("Classes"));
+}
+
 }  // namespace orv

@@ -358,6 +358,20 @@ const QHash<String, TPainterFn>& Painters() {
            q.drawEllipse(13, 8, 5, 5);
          });
        }},
+      {QStringLiteral("TFILELINK"),
+       [](QPainter& p) {
+         // A page with its corner turned, and a link of two rings below it.
+         p.setPen(Ink);
+         p.setBrush(Paper);
+         p.drawPolygon(QPolygon({QPoint(3, 2), QPoint(12, 2), QPoint(16, 6), QPoint(16, 15),
+                                 QPoint(3, 15)}));
+         p.drawPolyline(QPolygon({QPoint(12, 2), QPoint(12, 6), QPoint(16, 6)}));
+         TextLines(p, 5, 8, 8, 3);
+         p.setBrush(Qt::NoBrush);
+         p.setPen(QPen(Blue, 2));
+         p.drawRoundedRect(8, 15, 8, 6, 3, 3);
+         p.drawRoundedRect(13, 17, 8, 6, 3, 3);
+       }},
       {QStringLiteral("TTIMER"),
        [](QPainter& p) {
          p.setBrush(Paper);

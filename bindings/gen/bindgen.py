@@ -40,8 +40,9 @@ Registration rows, in the order Init runs them:
   prop NAME -> KIND TYPE [; OPTION]...
   const NAME = TYPE VALUE                AddConstant with a Variant of that type
   adapter TNotifyEvent                   DefineEventAdapter (adapter ns::TGetStrProc: a type
-                                         of another namespace, registered by its bare name;
-                                         "; extra" for one beyond the library's own list)
+                                         of another namespace, registered by its bare name)
+                                         Class, constant and adapter rows take "; extra" for
+                                         one beyond the library's own list.
 
 KIND is none, int, enum, var or class (class TYPE is the result class). Options:
 
@@ -345,6 +346,7 @@ class Table:
                 wrapper, rec = rest.split()
                 self.types.records[rec] = wrapper
             elif word == 'class':
+                rest, opts = extra_option(rest, number, self)
                 if ' as ' in rest:
                     rest, _, alias = rest.partition(' as ')
                     rest = rest.strip()
@@ -355,22 +357,20 @@ class Table:
                     if '::' in rest:
                         self.types.cpp[script_name(rest)] = rest
                         self.types.objects.add(script_name(rest))
-                self.rows.append(Row('class', rest, '', None, None, {}, rest, number))
+                self.rows.append(Row('class', rest, '', None, None, opts, rest, number))
             elif word == 'const':
+                rest, opts = extra_option(rest, number, self)
                 m = re.match(r'(\w+)\s*=\s*(\w+)\s+(.*)$', rest)
                 if not m:
                     self.error(number, 'bad constant')
-                r = Row('const', m.group(1), '', None, m.group(2), {'value': m.group(3)},
+                r = Row('const', m.group(1), '', None, m.group(2), dict(opts, value=m.group(3)),
                         self.current, number)
                 self.rows.append(r)
             elif word == 'adapter':
                 if not self.dispatcher:
                     self.error(number, 'adapter before a dispatcher line')
-                name, _, options = rest.partition(';')
-                opts = {'extra': True} if options.strip() == 'extra' else {}
-                if options.strip() and not opts:
-                    self.error(number, 'an adapter takes no option but extra')
-                self.rows.append(Row('adapter', name.strip(), '', None, None, opts, self.current,
+                name, opts = extra_option(rest, number, self)
+                self.rows.append(Row('adapter', name, '', None, None, opts, self.current,
                                      number))
             elif word in ('routine', 'method', 'classmethod', 'ctor', 'prop'):
                 m = ROW.match(line)
@@ -385,6 +385,14 @@ class Table:
                 self.error(number, 'unknown line: ' + line)
         if not self.library:
             raise TableError(self.path + ': no library line')
+
+
+def extra_option(rest, number, table):
+    """A class, constant or adapter row and its options: none, or extra alone."""
+    text, _, options = rest.partition(';')
+    if options.strip() and options.strip() != 'extra':
+        table.error(number, 'a class, constant or adapter takes no option but extra')
+    return text.strip(), {'extra': True} if options.strip() else {}
 
 
 def script_name(name):

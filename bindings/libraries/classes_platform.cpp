@@ -342,6 +342,11 @@ void ObjectTextToBinary(TStream* Input, TStream* Output) {
 
 bool CheckSynchronize(int) { return false; }
 
+String InterfaceID(PTypeInfo AIntf) {
+  const TIntfTypeData* data = GetIntfTypeData(AIntf);
+  return data ? sysutils::GUIDToString(data->Guid) : String();
+}
+
 void ListError(const String& Msg, int Data) {
   throw EListError(QString(Msg).replace(QStringLiteral("%d"), QString::number(Data)));
 }

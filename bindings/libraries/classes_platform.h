@@ -11,6 +11,7 @@
 #include "platform/classes/datamodule.h"
 #include "platform/classes/filer.h"
 #include "platform/classes/filer_parser.h"
+#include "platform/classes/interfaces.h"
 #include "platform/classes/lists.h"
 #include "platform/classes/persistent.h"
 #include "platform/classes/resource_header.h"
@@ -563,6 +564,8 @@ int TestStreamFormat(TStream* Stream);
 void ObjectBinaryToText(TStream* Input, TStream* Output);
 void ObjectTextToBinary(TStream* Input, TStream* Output);
 bool CheckSynchronize(int Timeout = 0);
+// The registered identifier of an interface in its text form, "{XXXXXXXX-...}".
+String InterfaceID(PTypeInfo AIntf);
 
 // TStrings' DefaultEncoding: the encoding a list saves in when no save names one (the one a
 // load found, until it is set); an encoding this platform cannot write raises EConvertError.

@@ -11,7 +11,7 @@ namespace orv {
 // interface reference.
 void TatRuntimeSystemLibrary::__TObjectGetInterface(TatVirtualMachine* M) {
   TObject* self = binding::Self<TObject>(M);
-  const bool supported = sysutils::Supports(self, binding::ArgRecord<TGUIDWrapper>(M, 0));
+  const bool supported = sysutils::Supports(self, sysutils::ArgInterfaceID(M, 0));
   M->ReturnOutputArg(Variant(supported));
   M->SetInputArg(1, supported ? ObjectToVar(self) : Variant());
 }

@@ -54,12 +54,18 @@ void TatSysUtilsLibrary::__FileSeek(TatVirtualMachine* M) {
   M->ReturnOutputArg(Variant(int32_t(position)));
 }
 
+TGUID sysutils::ArgInterfaceID(TatVirtualMachine* M, int I) {
+  const Variant& value = M->InputArg(I);
+  if (VarIsStr(value)) return StringToGUID(VarToStr(value));
+  return binding::ArgRecord<TGUIDWrapper>(M, I);
+}
+
 // As TObject.GetInterface: the object itself stands for the interface in Intf.
 void TatSysUtilsLibrary::__Supports(TatVirtualMachine* M) {
   TObject* instance = binding::ArgObject<TObject>(M, 0);
-  const bool supported = sysutils::Supports(instance, binding::ArgRecord<TGUIDWrapper>(M, 1));
+  const bool supported = sysutils::Supports(instance, sysutils::ArgInterfaceID(M, 1));
   M->ReturnOutputArg(Variant(supported));
-  M->SetInputArg(2, supported ? ObjectToVar(instance) : Variant());
+  if (M->InputArgCount() > 2) M->SetInputArg(2, supported ? ObjectToVar(instance) : Variant());
 }
 
 void TatSysUtilsLibrary::__FileClose(TatVirtualMachine* M) {

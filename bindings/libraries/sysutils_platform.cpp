@@ -2,6 +2,7 @@
 
 #include "bindings/libraries/windows_platform.h"
 
+#include "platform/classes/interfaces.h"
 #include "platform/rtl/dateutils.h"
 #include "platform/rtl/filenames.h"
 #include "source/core/class_registry.h"
@@ -510,6 +511,8 @@ bool SameInterface(const TGUID& AKnown, const TGUID& AAsked) {
 
 bool Supports(TObject* Instance, const TGUID& IID) {
   if (!Instance) return false;
+  for (PTypeInfo intf : RegisteredInterfaces())
+    if (SameInterface(GetIntfTypeData(intf)->Guid, IID) && Implements(Instance, intf)) return true;
   for (const TKnownInterface& known : KnownInterfaces) {
     if (!SameInterface(known.IID, IID)) continue;
     for (TClass cls = Instance->ClassType(); cls; cls = cls->ClassParent())

@@ -188,11 +188,14 @@ int CreateGUID(TGUID& Guid);
 TGUID StringToGUID(const String& S);
 String GUIDToString(const TGUID& GUID);
 bool IsEqualGUID(const TGUID& guid1, const TGUID& guid2);
-// Whether the object implements the interface of that identifier. The interfaces objects
-// offer here are the platform's own (IInterface, IStream, ISequentialStream,
-// IInterfaceComponentReference). A script's identifier carries only D1, D2 and D3 (its record
-// wrapper drops D4), so one whose D4 is all zero matches on those three.
+// Whether the object implements the interface of that identifier: one of the platform's own
+// (IInterface, IStream, ISequentialStream, IInterfaceComponentReference) or one of the
+// interface registry (IStreamPersist and what the host registers). An identifier whose D4 is
+// all zero, as a record made without it gives, matches on D1, D2 and D3.
 bool Supports(TObject* Instance, const TGUID& IID);
+// An interface identifier that a script passes: a GUID record, or the identifier's text, as
+// the interface constants (IStreamPersist) give it; EConvertError for text that is no GUID.
+TGUID ArgInterfaceID(TatVirtualMachine* M, int I);
 int LoadPackage(const String& Name);
 void FinalizePackage(int Module);
 // No package is ever loaded here, so every module handle is invalid.

@@ -150,6 +150,30 @@ TEST(ClassesLibrary, StringListSavesAndLoads) {
   EXPECT_EQ(VarToStr(RunScript(source.toUtf8().constData())), QStringLiteral("a,b"));
 }
 
+// A file link saves and loads whatever control it is linked to, and refuses one that cannot
+// stream itself.
+TEST(ClassesLibrary, FileLinkSavesAndLoadsItsSource) {
+  QTemporaryDir dir;
+  const String name = dir.filePath(QStringLiteral("lines.txt"));
+  const String source =
+      QStringLiteral(
+          "uses Classes, StdCtrls, SysUtils; var F, M, B, L; begin F := TFileLink.Create(nil);"
+          " M := TMemo.Create(nil); B := TButton.Create(nil); L := TListBox.Create(nil);"
+          " F.FileName := '%1'; try F.Save; except Result := LastExceptionMessage; end;"
+          " F.Source := M; M.Lines.Text := 'G1 X0' + #13#10 + 'M30'; F.Save; M.Lines.Clear;"
+          " F.Source := L; F.Load; Result := Result + '/' + L.Items.CommaText + '/'"
+          " + VarToStr(F.Source = L);"
+          " try F.Source := B; except Result := Result + '/' + LastExceptionMessage; end;"
+          " L.Free; Result := Result + '/' + VarToStr(F.Source = nil);"
+          " F.Free; M.Free; B.Free; end.")
+          .arg(name);
+  EXPECT_EQ(VarToStr(RunScript(source.toUtf8().constData())),
+            QStringLiteral("No source to save/\"G1 X0\",M30/True/Invalid class typecast/True"));
+  QFile file(name);
+  ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+  EXPECT_TRUE(file.readAll().startsWith("G1 X0"));
+}
+
 TEST(ClassesLibrary, FileStreamCreatesTheFile) {
   QTemporaryDir dir;
   const String name = dir.filePath(QStringLiteral("made.bin"));

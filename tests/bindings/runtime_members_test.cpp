@@ -58,6 +58,21 @@ const test::TScriptCase RuntimeCases[] = {
      "'{E28B1858-EC86-4559-8FCD-6B4F824151ED}'), J));"
      " A.Free; S.Free; L.Free; C.Free; end.",
      "True True False True True False True"},
+    {"SupportsAsksTheInterfaceRegistry",
+     "uses System, SysUtils, Classes, StdCtrls; var M, B, L, I; begin M := TMemo.Create(nil);"
+     " B := TButton.Create(nil); L := TListBox.Create(nil);"
+     " Result := VarToStr(Supports(M, IStreamPersist)) + ' ' + VarToStr(Supports(L, IStreamPersist))"
+     " + ' ' + VarToStr(Supports(B, IStreamPersist)) + ' ' + VarToStr(Supports(nil, IStreamPersist))"
+     " + ' ' + VarToStr(Supports(M, StringToGUID(IStreamPersist), I)) + ' ' + VarToStr(I = M)"
+     " + ' ' + VarToStr(Supports(B, IStreamPersist, I)) + ' ' + VarToStr(VarToStr(I) = '')"
+     " + ' ' + VarToStr(M.GetInterface(IStreamPersist, I)) + ' ' + VarToStr(Supports(M, IInterface));"
+     " M.Free; B.Free; L.Free; end.",
+     "True True False False True True False True True True"},
+    {"AnInterfaceTextThatIsNoIdentifierIsRefused",
+     "uses SysUtils, Classes; var C; begin C := TComponent.Create(nil);"
+     " try Supports(C, 'IStreamPersist'); except Result := LastExceptionClassName; end;"
+     " C.Free; end.",
+     "EConvertError"},
     {"RaiseLastOSErrorWithoutAnError",
      "uses System, SysUtils; begin SetLastError(0); try RaiseLastOSError; except"
      " Result := LastExceptionClassName + ': ' + LastExceptionMessage; end; end.",

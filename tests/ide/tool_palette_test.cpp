@@ -5,6 +5,7 @@
 #include "ide/ide_designer.h"
 #include "ide/ide_engine.h"
 #include "ide/ide_palette.h"
+#include "ide/ide_palette_glyphs.h"
 #include "ide/ide_panel_forms.h"
 #include "ide/ide_tool_palette.h"
 #include "platform/classes/strings.h"
@@ -230,10 +231,15 @@ TEST_F(ToolPalette, TheCategoryPaletteHasOneExpandedCategoryPerPage) {
 }
 
 // The engine makes every class of its pages known by itself (a program that registers none of
-// them gets them all): each has a button on its page's category, with a picture.
+// them gets them all): each has a button on its page's category, with a picture; so has the
+// stand-alone IDE's System page.
 TEST_F(ToolPalette, EveryRegisteredClassHasAButtonWithAPictureOnItsPage) {
+  FEngine->RegisterSystemTab();
   TIDERegisteredComps* comps = FEngine->RegisteredComps();
-  ASSERT_GE(comps->Count(), 34);
+  ASSERT_GE(comps->Count(), 35);
+  EXPECT_EQ(CategoryCaptions(), "Standard,Additional,Win32,Dialogs,System");
+  TBitmap own;
+  EXPECT_TRUE(LoadPaletteGlyph(QStringLiteral("TFileLink"), &own)) << "a picture of its own";
   for (int i = 0; i < comps->Count(); ++i) {
     TIDERegisteredComp* reg = comps->Items(i);
     TClass cls = reg->CompClass();

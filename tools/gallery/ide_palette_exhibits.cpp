@@ -99,10 +99,12 @@ ORV_EXHIBIT(ide_palette_buttons) {
   return form->Widget();
 }
 
-// Every page of the palette with every class the engine registers, each with its picture.
+// Every page of the palette with every class the stand-alone IDE registers, each with its
+// picture.
 ORV_EXHIBIT(ide_palette_every_page) {
   using namespace orv;
   auto* engine = Scope.Own(new TIDEEngine(nullptr));
+  engine->RegisterSystemTab();
   auto* form = Scope.Own(new TForm(nullptr, 0));
   form->SetCaption(QStringLiteral("Tool Palette"));
   auto* palette = new TIDEPaletteButtons(form);

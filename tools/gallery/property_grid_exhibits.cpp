@@ -1,5 +1,6 @@
 // Exhibits of the object inspector and its editors: the inspector on a button with Font open
-// and a drop-down list showing, the string list editor and the collection, menu, tree view and
+// and a drop-down list showing, a file link's interface row listing the components that can
+// be its source, the string list editor and the collection, menu, tree view and
 // list view editors.
 
 #include "tools/gallery/gallery.h"
@@ -9,6 +10,7 @@
 #include "designer/item_editors.h"
 #include "designer/property_editors.h"
 #include "designer/view_item_editors.h"
+#include "platform/classes/file_link.h"
 #include "platform/classes/strings.h"
 #include "platform/gui/forms.h"
 #include "platform/gui/menus.h"
@@ -75,6 +77,29 @@ ORV_EXHIBIT(designer_inspector_font_dropdown) {
   inspector->SelectProperty(QStringLiteral("Font"));
   inspector->ToggleExpand();
   inspector->SelectProperty(QStringLiteral("Font.Pitch"));
+  inspector->OpenDropDown();
+  return WithPopup(host, inspector);
+}
+
+// The Source row of a file link lists the memo and the list box, which can stream their lines,
+// and not the button, which cannot.
+ORV_EXHIBIT(designer_inspector_interface_dropdown) {
+  TForm* host = nullptr;
+  TButton* button = nullptr;
+  TAdvComponentInspector* inspector = InspectorForm(Scope, host, button);
+  auto* designed = static_cast<TForm*>(button->Owner());
+  auto* memo = new TMemo(designed);
+  memo->SetName(QStringLiteral("ProgramMemo"));
+  memo->SetParent(designed);
+  auto* list = new TListBox(designed);
+  list->SetName(QStringLiteral("ToolList"));
+  list->SetParent(designed);
+  auto* link = new TFileLink(designed);
+  link->SetName(QStringLiteral("FileLink1"));
+  link->SetFileName(QStringLiteral("part.nc"));
+  link->SetSource({memo});
+  inspector->SetInstance(link);
+  inspector->SelectProperty(QStringLiteral("Source"));
   inspector->OpenDropDown();
   return WithPopup(host, inspector);
 }

@@ -35,6 +35,7 @@ TIDEProgram::TIDEProgram(const String& ABasePath) {
   FEngine->SetFileExtBasicUnit(QStringLiteral(".bsc"));
   FEngine->SetFileExtForm(QStringLiteral(".sfm"));
   FEngine->SetProjectExt(QStringLiteral(".ssproj"));
+  FEngine->RegisterSystemTab();
   FEngine->SetBasePath(IncludeTrailingPathDelimiter(
       ABasePath.isEmpty() ? QDir::currentPath() : ABasePath));
   FScripter->SetEngine(FEngine.get());
