@@ -3,6 +3,7 @@
 
 #include "designer/design_overlay.h"
 #include "designer/form_designer.h"
+#include "platform/gui/tool_windows.h"
 #include "designer/nonvisual_icons.h"
 #include "platform/classes/strings.h"
 #include "platform/gui/forms.h"
@@ -18,6 +19,7 @@ namespace orv {
 
 ORV_IMPLEMENT_CLASS(TGrabHandle, "FormDesigner")
 ORV_IMPLEMENT_CLASS(TGrabHandles, "FormDesigner")
+[[maybe_unused]] const bool HandlesAreTools = RegisterToolWindowClass(TGrabHandle::StaticClass());
 
 namespace {
 

@@ -8,6 +8,7 @@
 
 #include <QMenu>
 #include "platform/gui/stdctrls.h"
+#include "platform/gui/tool_windows.h"
 
 #include <QHash>
 #include <QImage>
@@ -16,6 +17,8 @@
 namespace orv {
 
 ORV_IMPLEMENT_CLASS(TComponentContainer, "FormDesigner")
+[[maybe_unused]] const bool ContainersAreTools =
+    RegisterToolWindowClass(TComponentContainer::StaticClass());
 
 namespace {
 

@@ -10,7 +10,9 @@
 #include "ide/ide_property_grid.h"
 #include "ide/ide_links.h"
 #include "ide/ide_palette.h"
+#include "ide/ide_palette_glyphs.h"
 #include "platform/classes/filer.h"
+#include "platform/gui/images.h"
 #include "platform/classes/filer_parser.h"
 #include "platform/classes/streams.h"
 
@@ -93,8 +95,14 @@ void TIDEFormDesigner::GetComponentBitmap(TComponent* Component, TBitmap* Bitmap
   TBaseAdvFormDesigner::GetComponentBitmap(Component, Bitmap, Handled);
   TIDEEngine* engine = CurrentEngine();
   if (Handled || !Component || !engine) return;
-  if (TIDERegisteredComp* entry = engine->RegisteredComps()->FindByClass(Component->ClassType()))
-    engine->DoGetComponentImage(entry, Bitmap, Handled);
+  TIDERegisteredComp* entry = engine->RegisteredComps()->FindByClass(Component->ClassType());
+  if (!entry) return;
+  engine->DoGetComponentImage(entry, Bitmap, Handled);
+  // Otherwise the icon is the class's palette picture, so that the form shows what was picked.
+  if (!Handled && LoadClassGlyph(Component->ClassType(), Bitmap)) {
+    Bitmap->SetTransparent(true);
+    Handled = true;
+  }
 }
 
 // ---- Clipboard extras --------------------------------------------------------------------------

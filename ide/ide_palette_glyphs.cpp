@@ -3,6 +3,7 @@
 #include "ide/ide_palette_glyphs.h"
 
 #include "designer/nonvisual_icons.h"
+#include "platform/classes/component.h"
 #include "platform/gui/images.h"
 
 #include <QHash>
@@ -409,6 +410,15 @@ bool LoadPaletteGlyph(const String& AName, TBitmap* ABitmap) {
   }
   ABitmap->SetImage(*it);
   return true;
+}
+
+bool LoadClassGlyph(TClass AClass, TBitmap* ABitmap, const std::function<bool()>& AAsk) {
+  for (TClass cls = AClass; cls; cls = cls->ClassParent()) {
+    if (AAsk && AAsk()) return true;
+    if (LoadPaletteGlyph(cls->ClassName(), ABitmap)) return true;
+    if (cls == TComponent::StaticClass()) break;
+  }
+  return false;
 }
 
 }  // namespace orv

@@ -4,7 +4,10 @@
 // (RegisterComponentBitmap) comes first; else the program's own, drawn here once. Their
 // background is the colour of the bottom-left pixel, which the palettes make transparent.
 
+#include "platform/classes/object.h"
 #include "platform/rtl/types.h"
+
+#include <functional>
 
 namespace orv {
 
@@ -14,5 +17,8 @@ inline constexpr int PaletteGlyphSize = 24;
 
 // False (ABitmap untouched) when there is no picture of that name.
 bool LoadPaletteGlyph(const String& AName, TBitmap* ABitmap);
+// The picture of AClass or of its nearest ancestor that has one, up to TComponent; AAsk may
+// supply a picture first at every level.
+bool LoadClassGlyph(TClass AClass, TBitmap* ABitmap, const std::function<bool()>& AAsk = {});
 
 }  // namespace orv

@@ -28,21 +28,6 @@ ORV_IMPLEMENT_PUBLISHED(TIDEPaletteButtons, "IDEPalette",
   ORV_PROPERTY(CategoryColorTo, CategoryColorTo, SetCategoryColorTo).Default(clNone),
   ORV_PROPERTY(Engine, Engine, SetEngine))
 
-namespace {
-
-// The picture of AClass or of its nearest ancestor that has one, up to TComponent; AAsk may
-// supply a picture first at every level.
-bool LoadClassGlyph(TClass AClass, TBitmap* ABitmap, const std::function<bool()>& AAsk = {}) {
-  for (TClass cls = AClass; cls; cls = cls->ClassParent()) {
-    if (AAsk && AAsk()) return true;
-    if (LoadPaletteGlyph(cls->ClassName(), ABitmap)) return true;
-    if (cls == TComponent::StaticClass()) break;
-  }
-  return false;
-}
-
-}  // namespace
-
 // ---- TIDEPaletteToolbar ----------------------------------------------------------------------
 
 TIDEPaletteToolbar::TIDEPaletteToolbar(TComponent* AOwner)

@@ -1,5 +1,6 @@
 #include "platform/classes/lists.h"
 #include "platform/gui/controls.h"
+#include "platform/gui/tool_windows.h"
 #include "platform/gui/gestures.h"
 #include "platform/gui/forms.h"
 #include "platform/gui/hints.h"
@@ -91,7 +92,7 @@ void TWinControl::InsertControl(TControl* AControl) {
   if (AControl->IsWindowed()) {
     auto* win = static_cast<TWinControl*>(AControl);
     FWinControls.push_back(win);
-    FTabList.push_back(win);
+    if (!IsToolWindowClass(win->ClassType())) FTabList.push_back(win);
   } else {
     FControls.push_back(AControl);
   }
@@ -771,5 +772,25 @@ void TWinControl::CMCursorChanged(TMessage&) {
 void TWinControl::CMShowHintChanged(TMessage&) { NotifyControls(CM_PARENTSHOWHINTCHANGED); }
 
 void TWinControl::CMInvalidate(TMessage&) { Invalidate(); }
+
+// ---- tool windows ----
+
+namespace {
+std::vector<TClass>& ToolWindowClasses() {
+  static std::vector<TClass> classes;
+  return classes;
+}
+}  // namespace
+
+bool RegisterToolWindowClass(TClass AClass) {
+  ToolWindowClasses().push_back(AClass);
+  return true;
+}
+
+bool IsToolWindowClass(TClass AClass) {
+  for (TClass tool : ToolWindowClasses())
+    if (AClass->InheritsFrom(tool)) return true;
+  return false;
+}
 
 }  // namespace orv

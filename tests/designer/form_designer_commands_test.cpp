@@ -10,6 +10,7 @@
 #include "platform/gui/controls_qt.h"
 #include "platform/gui/images.h"
 #include "platform/gui/stdctrls_lists.h"
+#include "platform/gui/tool_windows.h"
 
 #include <QApplication>
 #include <QTest>
@@ -53,6 +54,24 @@ TEST_F(Placing, AClickPlacesAtThePointWithTheDefaultSize) {
   EXPECT_EQ(Designer->Control(), button);
   EXPECT_FALSE(Designer->Locked());
   EXPECT_EQ(Designer->Operations.back(), "Insert");
+}
+
+// The selected control's sizing handles and the icons of non-visual components are windows on
+// the form too, but take no tab order: a new control follows the controls placed before it.
+TEST_F(Placing, ANewControlsTabOrderCountsOnlyTheFormsControls) {
+  Designer->PlaceComponentClass(TTimer::StaticClass());
+  Click(Form, {300, 100});
+  Designer->PlaceComponentClass(TButton::StaticClass());
+  Click(Form, {250, 120});
+  auto* button = dynamic_cast<TButton*>(Form->FindComponent(QStringLiteral("Button4")));
+  ASSERT_NE(button, nullptr);
+  ASSERT_EQ(button->Parent(), Form);
+  int placed = 0;
+  for (int i = 0; i < Form->ControlCount(); ++i)
+    if (Form->Controls(i)->IsWindowed() && !IsToolWindowClass(Form->Controls(i)->ClassType()))
+      ++placed;
+  EXPECT_GT(Form->ControlCount(), placed) << "the icon and the handles are windows on the form";
+  EXPECT_EQ(button->TabOrder(), placed - 1) << "the last of the form's own controls";
 }
 
 TEST_F(Placing, ATinyDragKeepsTheDefaultSizeALargerOneGivesTheRectangle) {
