@@ -642,21 +642,23 @@ void TMainForm::FormCloseQuery(TObject*, bool& CanClose) {
     CanClose = false;
     return;
   }
-  StopScript1Click(this);
-  // Closing must not lose the NC text a user or a run changed.
+  // Closing must not lose the NC text a user or a run changed. The questions come before the
+  // Stop command, which empties the result list: a cancelled close keeps the window as it was.
   if (!NCTextSavedOrDiscarded()) {
     CanClose = false;
     return;
   }
-  if (!ScriptEditorModified() || !IDEEngine1->ActiveFile()) return;
-  SyncScriptFromEditor();
-  // An unnamed script whose save dialog is cancelled keeps the window open: closing would
-  // lose the text.
-  if (!IDEEngine1->DlgSaveActiveFile()) {
-    CanClose = false;
-    return;
+  if (ScriptEditorModified() && IDEEngine1->ActiveFile()) {
+    SyncScriptFromEditor();
+    // An unnamed script whose save dialog is cancelled keeps the window open: closing would
+    // lose the text.
+    if (!IDEEngine1->DlgSaveActiveFile()) {
+      CanClose = false;
+      return;
+    }
+    SetScriptEditorModified(false);
   }
-  SetScriptEditorModified(false);
+  StopScript1Click(this);
 }
 
 bool TMainForm::NCTextModified() const { return Memo1->Core()->Modified(); }

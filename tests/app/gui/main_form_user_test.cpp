@@ -293,12 +293,18 @@ TEST_F(MainFormUserTest, TheTitleNamesTheActiveScriptsLanguage) {
 TEST_F(MainFormUserTest, ExitWithChangedNCTextAsksAndCancelKeepsTheWindow) {
   LoadNC("N1 X1\r\nN2 X2\r\n");
   TypeInNCView(QStringLiteral("G0 "));
+  OpenScript("begin SetIOLine(GetIOLine + ' F1'); end.");
+  ClickToolButton("Run Filter On File");
   ASSERT_TRUE(Form->NCTextModified());
+  const QStringList results = Results();
+  ASSERT_EQ(results.size(), 2);
   Boxes->Answer(mrCancel);
   Run("Exit");
   EXPECT_EQ(Boxes->Last().Title, QStringLiteral("Save the changes to the NC file?"));
   EXPECT_EQ(Boxes->Last().Buttons, QStringList({"Yes", "No", "Cancel"}));
   EXPECT_TRUE(Form->Visible());
+  // A cancelled close leaves the run's results where they were.
+  EXPECT_EQ(Results(), results);
   Boxes->Answer(mrYes);
   Run("Exit");
   EXPECT_FALSE(Form->Visible());
