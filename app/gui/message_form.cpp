@@ -113,6 +113,8 @@ void TMy::Prepare(const String& Title, const String& Body, int MessageType) {
     buttons[i]->SetVisible(!b.Caption.isEmpty());
     buttons[i]->SetCaption(b.Caption);
     buttons[i]->SetModalResult(b.Result);
+    // Escape answers Cancel where the box offers it, as users expect of a question.
+    buttons[i]->SetCancel(b.Result == mrCancel);
     buttons[i]->SetDefault(false);
     if (!b.Caption.isEmpty() && first) {
       buttons[i]->SetDefault(true);

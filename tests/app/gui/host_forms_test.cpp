@@ -18,6 +18,7 @@
 #include "tests/app/recording_settings_target.h"
 #include "tests/case_names.h"
 
+#include <QApplication>
 #include <QLineEdit>
 #include <QTemporaryDir>
 #include <QTest>
@@ -327,7 +328,7 @@ struct TMessFormCase {
   int MessageType;
   const char* Captions[3];  // left, middle, right; "" hidden
   int Picture;              // 0 warning, 1 stop, 2 question
-  int Press;                // the button clicked, -1 to close the window
+  int Press;                // the button clicked, -1 to close the window, -2 Escape
   int Expected;
 };
 ORV_CASE_PRINTS_ITS_NAME(TMessFormCase)
@@ -354,7 +355,10 @@ TEST_P(MessageFormTest, ShowsTheSetAndAnswersTheButtonPressed) {
           }
           EXPECT_EQ(pictures[i]->Visible(), i == c.Picture) << i;
         }
-        if (c.Press < 0) {
+        if (c.Press == -2) {
+          QWidget* focused = QApplication::focusWidget();
+          QTest::keyClick(focused ? focused : form.Widget(), Qt::Key_Escape);
+        } else if (c.Press < 0) {
           form.Close();
         } else {
           QTest::mouseClick(buttons[c.Press]->Widget(), Qt::LeftButton);
@@ -369,8 +373,11 @@ INSTANTIATE_TEST_SUITE_P(
                     TMessFormCase{"OkClosed", 0, {"", "", "OK"}, 0, -1, mrCancel},
                     TMessFormCase{"YesNoNo", 1, {"", "Yes", "No"}, 2, 2, mrNo},
                     TMessFormCase{"YesNoCancelYes", 2, {"Yes", "No", "Cancel"}, 2, 0, mrYes},
+                    TMessFormCase{"YesNoCancelEscapeCancels", 2, {"Yes", "No", "Cancel"}, 2, -2,
+                                  mrCancel},
                     TMessFormCase{"YesCancelYes", 3, {"", "Yes", "Cancel"}, 1, 1, mrYes},
                     TMessFormCase{"OkCancelCancel", 4, {"", "OK", "Cancel"}, 1, 2, mrCancel},
+                    TMessFormCase{"OkCancelEscapeCancels", 4, {"", "OK", "Cancel"}, 1, -2, mrCancel},
                     TMessFormCase{"UnknownTypeIsOk", 7, {"", "", "OK"}, 0, 2, mrOk}),
     test::CaseName());
 
