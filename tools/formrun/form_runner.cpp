@@ -11,7 +11,6 @@
 #include "tools/common/tool_support.h"
 
 #include <QCoreApplication>
-#include <QElapsedTimer>
 #include <QTimer>
 
 namespace orv {
@@ -36,17 +35,9 @@ ORV_IMPLEMENT_CLASS(TRunnerExceptionSink, "FormRun")
 class TRunnerMessagePump : public TObject {
   ORV_CLASS(TRunnerMessagePump, TObject)
 public:
-  void ExecHook(TObject*) {
-    // The clock is read once per 1024 instructions, messages handled at most every 40 ms.
-    if ((++FCalls & 0x3FF) != 0) return;
-    if (FClock.isValid() && FClock.elapsed() < 40) return;
-    FClock.start();
-    QCoreApplication::processEvents();
-  }
-
-private:
-  unsigned FCalls = 0;
-  QElapsedTimer FClock;
+  // Messages are handled this often: the machine calls the hook by the clock.
+  static constexpr int IntervalMs = 40;
+  void ExecHook(TObject*) { QCoreApplication::processEvents(); }
 };
 ORV_IMPLEMENT_CLASS(TRunnerMessagePump, "FormRun")
 
@@ -98,6 +89,7 @@ int TFormRunner::RunMainBlock() {
     for (int i = 0; i < FScripter->Scripts()->Count(); ++i)
       if (TatVirtualMachine* machine = FScripter->Scripts()->Items(i)->VirtualMachine()) {
         machine->OnExecHook = Bind<&TRunnerMessagePump::ExecHook>(FMessagePump.get());
+        machine->SetExecHookInterval(TRunnerMessagePump::IntervalMs);
         machine->SetCallExecHookEvent(true);
       }
     FQuitTimer = std::make_unique<QTimer>();
