@@ -4,7 +4,6 @@
 #include "platform/classes/strings.h"
 #include "source/memo/memo_core.h"
 #include "source/memo/memo_settings.h"
-#include "source/memo/memo_strings.h"
 
 namespace orv {
 
@@ -114,20 +113,16 @@ void TIDEMemo::LinesChanged(TObject*) {
   if (FEngine) FEngine->EditorChanged();
 }
 
-void TIDEMemo::WordHint(TObject*, int X, int Y, const String&, String& AHint, bool& Show) {
+void TIDEMemo::WordHint(TObject*, int X, int Y, const String& AWord, String& AHint,
+                        bool& Show) {
   Show = false;
-  if (!FEngine || Y < 0 || Y >= Lines()->Count()) return;
-  // The identifier under the mouse, whole: code insight looks at the text before its end.
+  // AWord is the identifier around the cell; the cell just after it is no part of it. Code
+  // insight looks at the text before the identifier's end.
   const String line = Core()->LineText(Y);
-  auto identifierChar = [&](int I) {
-    return I >= 0 && I < line.size() && (line[I].isLetterOrNumber() || line[I] == u'_');
-  };
-  if (!identifierChar(X)) return;
-  int start = X, end = X;
-  while (identifierChar(start - 1)) --start;
-  while (identifierChar(end)) ++end;
-  const String hint =
-      FEngine->GetWordHint(line.mid(start, end - start), Core()->TextFromPos(end, Y) + 1);
+  if (!FEngine || X < 0 || X >= line.size() || Core()->IsWordDelimiter(line[X])) return;
+  int end = X;
+  while (end < line.size() && !Core()->IsWordDelimiter(line[end])) ++end;
+  const String hint = FEngine->GetWordHint(AWord, Core()->TextFromPos(end, Y) + 1);
   if (hint.isEmpty()) return;
   AHint = hint;
   Show = true;

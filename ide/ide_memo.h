@@ -62,7 +62,7 @@ private:
   void LinesChanged(TObject* Sender);
   // The tool-tips: a name's value while paused or its declaration; on the gutter, the error
   // of the error line or the breakpoint of a line.
-  void WordHint(TObject* Sender, int X, int Y, const String& AValue, String& AHint, bool& Show);
+  void WordHint(TObject* Sender, int X, int Y, const String& AWord, String& AHint, bool& Show);
   void GutterHint(TObject* Sender, int Line, String& AHint, bool& Show);
 
   TIDEEngine* FEngine = nullptr;
