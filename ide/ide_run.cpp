@@ -45,9 +45,9 @@ const TatVariableInfo* DeclaredVariable(const TatScriptInfo* AInfo, const String
 // its name and class tell it ("Form2: TForm", "(TStringList)", "nil").
 String ObjectText(const Variant& AValue) {
   try {
-    const TObject* object = VarToObject(AValue);
+    TObject* object = VarToObject(AValue);
     if (!object) return QStringLiteral("nil");
-    const auto* component = Is<TComponent>(const_cast<TObject*>(object));
+    const auto* component = Is<TComponent>(object);
     if (component && !component->Name().isEmpty())
       return component->Name() + QStringLiteral(": ") + object->ClassName();
     return u'(' + object->ClassName() + u')';
