@@ -3,11 +3,11 @@
 
 #include "designer/design_overlay.h"
 #include "designer/form_designer.h"
-#include "platform/gui/tool_windows.h"
 #include "designer/nonvisual_icons.h"
 #include "platform/classes/strings.h"
 #include "platform/gui/forms.h"
 #include "platform/gui/images.h"
+#include "platform/gui/tool_windows.h"
 
 #include <QImage>
 

@@ -12,9 +12,9 @@
 #include "ide/ide_palette.h"
 #include "ide/ide_palette_glyphs.h"
 #include "platform/classes/filer.h"
-#include "platform/gui/images.h"
 #include "platform/classes/filer_parser.h"
 #include "platform/classes/streams.h"
+#include "platform/gui/images.h"
 
 #include <memory>
 

@@ -14,7 +14,6 @@
 #include "platform/gui/forms.h"
 #include "platform/gui/shortcuts.h"
 
-
 #include <functional>
 #include <memory>
 

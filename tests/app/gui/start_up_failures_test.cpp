@@ -146,7 +146,9 @@ TEST_P(StartUpFailureTest, IsShownAndTheWindowComesUp) {
   EXPECT_EQ(Boxes->Asked().size(), 1u);
   EXPECT_TRUE(Dialogs->Log().isEmpty()) << Dialogs->Log().join(u'\n').toStdString();
   const QFileInfo after(Folder + QStringLiteral("Orvantis.ini"));
-  if (!before.isFile()) EXPECT_EQ(after.isFile(), before.isFile());
+  if (!before.isFile()) {
+    EXPECT_EQ(after.isFile(), before.isFile());
+  }
   delete form;
 }
 
