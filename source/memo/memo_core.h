@@ -363,7 +363,7 @@ public:
   virtual void SetFocus() {}
   // The client point at the left-bottom corner of the cell at column X, line Y; a headless
   // core has no cells and answers (0, 0).
-  virtual TPoint CellBottomLeft(int /*X*/, int /*Y*/) const { return TPoint(0, 0); }
+  virtual TPoint CellBottomLeft(int /*X*/, int /*Y*/) const { return TPoint{0, 0}; }
   // Columns and rows that fit the view; a headless core sees everything.
   virtual int VisibleColCount() const { return 1 << 20; }
   virtual int VisibleRowCount() const { return 1 << 20; }

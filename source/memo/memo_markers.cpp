@@ -97,7 +97,7 @@ void TScrMemoChecker::CorrectAllLines() {
 }
 
 TPoint TScrMemoChecker::CurrentWordPos(int X, int Y) const {
-  return FMemo ? FMemo->CellBottomLeft(X, Y) : TPoint(0, 0);
+  return FMemo ? FMemo->CellBottomLeft(X, Y) : TPoint{0, 0};
 }
 
 void TScrMemoChecker::AddCorrectUndo(int LineNo, const String& OldText) {
