@@ -948,8 +948,12 @@ void TControl::DblClick() {
 }
 
 void TControl::WMMouseWheel(TWMMouseWheel& Message) {
+  // The wheel scrolls what lies under the mouse, as users of today's desktops expect (a list
+  // scrolls while the focus stays in an editor): this control and its parents take it first,
+  // then the window's own scrolling. Scripts that route it as the form's focused control
+  // wants it call MouseWheelHandler.
   TMessage raw = AsMessage(Message);
-  MouseWheelHandler(raw);
+  raw.Result = Perform(CM_MOUSEWHEEL, raw.WParam, raw.LParam);
   if (raw.Result == 0) DefaultHandler(raw);
   Message.Result = raw.Result;
 }

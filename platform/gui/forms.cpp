@@ -349,8 +349,8 @@ ORV_IMPLEMENT_PUBLISHED(TCustomForm, "Forms",
       .Default(TBorderIcons{biSystemMenu, biMinimize, biMaximize}),
   ORV_PROPERTY(BorderStyle, BorderStyle, SetBorderStyle).Default(bsSizeable),
   ORV_PROPERTY(Caption, Caption, SetCaption),
-  ORV_PROPERTY(ClientHeight, ClientHeight, SetClientHeight),
-  ORV_PROPERTY(ClientWidth, ClientWidth, SetClientWidth),
+  ORV_PROPERTY(ClientHeight, FramedClientHeight, SetFramedClientHeight),
+  ORV_PROPERTY(ClientWidth, FramedClientWidth, SetFramedClientWidth),
   ORV_PROPERTY(Color, Color, SetColor).Default(clBtnFace),
   ORV_PROPERTY(Constraints, Constraints, SetConstraints),
   ORV_PROPERTY(Enabled, Enabled, SetEnabled).Default(true),
@@ -620,6 +620,26 @@ void TCustomForm::SetMenu(TMainMenu* Value) {
 }
 
 TRect TCustomForm::ClientRect() const { return TScrollingWinControl::ClientRect(); }
+
+int TCustomForm::FramedClientWidth() const {
+  return ClientWidth() + ws::ScrollBarExtent(this, SB_VERT);
+}
+
+int TCustomForm::FramedClientHeight() const {
+  return ClientHeight() + ws::ScrollBarExtent(this, SB_HORZ);
+}
+
+namespace {
+int WithoutBar(int Value, int Bar) { return int(std::max<int64_t>(int64_t(Value) - Bar, INT32_MIN)); }
+}  // namespace
+
+void TCustomForm::SetFramedClientWidth(int Value) {
+  SetClientWidth(WithoutBar(Value, ws::ScrollBarExtent(this, SB_VERT)));
+}
+
+void TCustomForm::SetFramedClientHeight(int Value) {
+  SetClientHeight(WithoutBar(Value, ws::ScrollBarExtent(this, SB_HORZ)));
+}
 
 bool TCustomForm::MenuMergesIntoMainForm() const {
   if (!FMenu || !FMenu->AutoMerge() || !Application) return false;

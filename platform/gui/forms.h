@@ -257,6 +257,13 @@ public:
   void SetMenu(TMainMenu* Value);
   TPoint ClientOffset() const override { return {0, FMenuHeight}; }
   TRect ClientRect() const override;
+  // The client size a form file keeps: the area inside the frame and the menu bar, scroll bars
+  // included. Scroll bars come and go with the controls (one overhanging the edge brings them),
+  // so a form reopens at the size it was saved at only when they do not count.
+  int FramedClientWidth() const;
+  void SetFramedClientWidth(int Value);
+  int FramedClientHeight() const;
+  void SetFramedClientHeight(int Value);
   const String& HelpFile() const { return FHelpFile; }
   void SetHelpFile(const String& Value) { FHelpFile = Value; }
   int PixelsPerInch() const { return FPixelsPerInch; }

@@ -13,6 +13,8 @@
 #include <QTest>
 #include <gtest/gtest.h>
 
+#include <memory>
+
 using namespace orv;
 using namespace orv::test;
 
@@ -204,4 +206,44 @@ TEST(FormFile, ADamagedFormFileSaysWhatAndWhere) {
   unknownClass.replace("TTestImage", "TNoSuchImage");
   EXPECT_EQ(ReadError(unknownClass), QStringLiteral("EClassNotFound: Class TNoSuchImage not found"));
   EXPECT_TRUE(ReadError(QByteArray(FormText)).isEmpty());
+}
+
+// A control past the form's right and bottom edges gives the form scroll bars that take their
+// room from the client area; the file keeps the size inside the frame, so the form reopens at
+// the size it was saved at, round after round.
+TEST(FormFile, AFormWithAControlOverhangingItsEdgesReopensAtTheSameClientSize) {
+  RegisterFormClasses();
+  const char* text =
+      "object MainForm: TMainForm\n"
+      "  ClientWidth = 300\n  ClientHeight = 200\n"
+      "  object Outer: TTestPanel\n    Left = 250\n    Top = 150\n"
+      "    Width = 100\n    Height = 100\n  end\nend\n";
+  auto form = std::make_unique<TMainForm>(nullptr);
+  ReadForm(form.get(), ObjectTextToBinary(String::fromLatin1(text)));
+  form->Show();
+  ASSERT_TRUE(QTest::qWaitForWindowExposed(form->Widget()));
+  const int width = form->ClientWidth(), height = form->ClientHeight();
+  ASSERT_LT(height, 200) << "the horizontal scroll bar takes its room";
+  ASSERT_LT(width, 300) << "the vertical one too";
+  const int formWidth = form->Width(), formHeight = form->Height();
+  for (int round = 0; round < 3; ++round) {
+    form->Hide();  // a shown form streams Visible = True
+    const QByteArray saved = WriteFormText(form.get());
+    EXPECT_TRUE(saved.contains("ClientHeight = 200\r\n")) << saved.toStdString();
+    EXPECT_TRUE(saved.contains("ClientWidth = 300\r\n")) << saved.toStdString();
+    form = std::make_unique<TMainForm>(nullptr);
+    ReadForm(form.get(), saved);
+    form->Show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(form->Widget()));
+    EXPECT_EQ(form->ClientWidth(), width) << "round " << round;
+    EXPECT_EQ(form->ClientHeight(), height) << "round " << round;
+    EXPECT_EQ(form->Width(), formWidth);
+    EXPECT_EQ(form->Height(), formHeight);
+  }
+  // Set while the bars show, the size still means the client area without them.
+  form->SetClientHeight(180);
+  EXPECT_EQ(form->ClientHeight(), 180);
+  const QByteArray saved = WriteFormText(form.get());
+  EXPECT_TRUE(saved.contains("ClientHeight = " + QByteArray::number(180 + 200 - height)))
+      << saved.toStdString();
 }

@@ -8,6 +8,7 @@
 #include "ide/ide_editor_form.h"
 #include "ide/ide_property_grid.h"
 #include "ide/ide_panel_forms.h"
+#include "ide/ide_tool_palette.h"
 #include "tests/ide/window/window_memo.h"
 #include "platform/classes/strings.h"
 #include "platform/gui/actions.h"
@@ -16,6 +17,7 @@
 #include "platform/gui/stdctrls.h"
 #include "tests/ide/window/window_fixture.h"
 #include "tests/ide/window/window_input.h"
+#include "tests/ide/window/window_user.h"
 
 #include <QApplication>
 #include <QClipboard>
@@ -177,6 +179,30 @@ TEST_F(IdeWindowDesign, CopyAndPasteOnTheFocusedDesignSurface) {
   FActions->acPasteClipboard->Execute();
   EXPECT_NE(form->FindComponent(QStringLiteral("Button2")), nullptr);
   QGuiApplication::clipboard()->clear();
+}
+
+TEST_F(IdeWindowDesign, TheWheelScrollsThePaletteUnderTheMouseWhileTheEditorKeepsTheFocus) {
+  TIDEPaletteButtons* palette = FWindow->PaletteForm()->PaletteButtons();
+  ASSERT_GT(palette->ContentHeight(), palette->ClientHeight()) << "the palette has more to show";
+  FocusEditor(FEngine.get());
+  ASSERT_TRUE(EditorFocused(FEngine.get()));
+  const int editorTop = EditorTopLine(FEngine.get());
+  const QPoint over(palette->ClientWidth() / 2, palette->ClientHeight() / 2);
+  const QImage before = palette->GrabImage();
+
+  UserWheel(palette, over, -2);
+  const int down = palette->ScrollPos();
+  EXPECT_GT(down, 0);
+  EXPECT_NE(palette->GrabImage(), before) << "the palette shows the classes further down";
+  EXPECT_EQ(EditorTopLine(FEngine.get()), editorTop) << "the focused editor stays put";
+  EXPECT_TRUE(EditorFocused(FEngine.get()));
+  UserWheel(palette, over, -100);
+  EXPECT_EQ(palette->ScrollPos(), palette->ContentHeight() - palette->ClientHeight())
+      << "held at the end";
+  UserWheel(palette, over, 1);
+  EXPECT_LT(palette->ScrollPos(), palette->ContentHeight() - palette->ClientHeight());
+  UserWheel(palette, over, 100);
+  EXPECT_EQ(palette->ScrollPos(), 0) << "held at the start";
 }
 
 }  // namespace

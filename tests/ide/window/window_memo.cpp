@@ -41,4 +41,11 @@ bool EditorFocused(const TIDEEngine* AEngine) {
   return memo && QApplication::focusWidget() == memo->Widget();
 }
 
+void FocusEditor(const TIDEEngine* AEngine) {
+  AEngine->Memo()->SetFocus();
+  QApplication::processEvents();
+}
+
+int EditorTopLine(const TIDEEngine* AEngine) { return AEngine->Memo()->TopLine(); }
+
 }  // namespace orv::idetest

@@ -21,5 +21,8 @@ std::string MemoText(const TIDEEngine* AEngine);
 void TypeInEditor(const TIDEEngine* AEngine, const char* AText);
 // The editor has the keyboard focus.
 bool EditorFocused(const TIDEEngine* AEngine);
+void FocusEditor(const TIDEEngine* AEngine);
+// The first line the engine's editor shows.
+int EditorTopLine(const TIDEEngine* AEngine);
 
 }  // namespace orv::idetest

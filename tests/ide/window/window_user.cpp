@@ -9,6 +9,7 @@
 
 #include <QApplication>
 #include <QTest>
+#include <QWheelEvent>
 #include <QWidget>
 #include <QWindow>
 
@@ -43,6 +44,15 @@ void UserDoubleClick(TControl* AControl, QPoint APos) {
   if (QWindow* window = WindowAt(AControl, APos)) {
     QTest::mouseDClick(window, Qt::LeftButton, {}, APos);
   }
+  QApplication::processEvents();
+}
+
+void UserWheel(TControl* AControl, QPoint APos, int ANotches) {
+  QWindow* window = WindowAt(AControl, APos);
+  if (!window) return;
+  QWheelEvent wheel(APos, window->mapToGlobal(APos), QPoint(), QPoint(0, 120 * ANotches),
+                    Qt::NoButton, Qt::NoModifier, Qt::NoScrollPhase, false);
+  QApplication::sendEvent(window, &wheel);
   QApplication::processEvents();
 }
 

@@ -15,6 +15,8 @@ namespace orv::idetest {
 
 void UserClick(TControl* AControl, QPoint APos);
 void UserDoubleClick(TControl* AControl, QPoint APos);
+// Wheel notches (positive away from the user) with the mouse at APos.
+void UserWheel(TControl* AControl, QPoint APos, int ANotches);
 // The text as key presses to the window that has the focus.
 void UserType(const char* AText);
 void UserKey(int AKey, int AModifiers = 0);
