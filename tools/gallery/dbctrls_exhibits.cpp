@@ -1,8 +1,9 @@
 // Exhibits of the data-aware controls: a form over a SQLite table of tools with a navigator, a
-// grid of the rows (the second one current) and an edit, a check box, a label, a memo and a
-// lookup combo box (the machine's name for the tool's machine number) for the current record;
-// a grid with columns of its own beside a picture and a lookup list; the dataset fields window
-// and its "New field" dialog; a grid's columns in the collection editor.
+// grid of the rows (the second one current, the date column as wide as its dates) and an edit,
+// a check box, a label, a memo and a lookup combo box (the machine's name for the tool's
+// machine number) for the current record; a grid with columns of its own beside a picture and a
+// lookup list; the dataset fields window and its "New field" dialog; a grid's columns in the
+// collection editor.
 
 #include "tools/gallery/gallery.h"
 
@@ -66,15 +67,16 @@ ORV_EXHIBIT(data_form) {
   TADOConnection* connection = ExhibitDatabase(Scope, "tools.db", {
       "drop table if exists tools", "drop table if exists machines",
       "create table tools (tool integer primary key, name text, length real, coolant text, "
-      "note text, machine integer)",
-      "insert into tools values (1, 'Face mill', 125.4, 'yes', 'Inserts', 1), "
-      "(2, 'Drill 8.5', 98.15, 'yes', 'Through coolant', 2), (3, 'Tap M10', 101.3, 'no', null, 2),"
-      " (4, 'End mill', 110.02, 'yes', null, 1)",
+      "note text, machine integer, sharpened datetime)",
+      "insert into tools values (1, 'Face mill', 125.4, 'yes', 'Inserts', 1, "
+      "'2026-03-02 07:45:00'), (2, 'Drill 8.5', 98.15, 'yes', 'Through coolant', 2, "
+      "'2026-11-28 14:30:00'), (3, 'Tap M10', 101.3, 'no', null, 2, null),"
+      " (4, 'End mill', 110.02, 'yes', null, 1, '2026-12-01 10:00:00')",
       "create table machines (id integer primary key, name text)",
       "insert into machines values (1, 'Mill VF-2'), (2, 'Lathe ST-10')"});
   auto* form = Scope.Own(new TForm(nullptr, 0));
   form->SetCaption(QStringLiteral("Tools"));
-  form->SetBounds(0, 0, 480, 330);
+  form->SetBounds(0, 0, 620, 330);
   auto* table = new TADOTable(form);
   table->SetConnection(connection);
   table->SetTableName("tools");
@@ -86,7 +88,7 @@ ORV_EXHIBIT(data_form) {
   nav->SetDataSource(source);
   auto* grid = new TDBGrid(form);
   grid->SetParent(form);
-  grid->SetBounds(8, 40, 464, 130);
+  grid->SetBounds(8, 40, 604, 130);
   grid->SetDataSource(source);
   auto* name = Place<TDBEdit>(form, source, "name", 72, 180, 160);
   name->EditLabel()->SetCaption(QStringLiteral("Name"));
