@@ -948,12 +948,8 @@ void TControl::DblClick() {
 }
 
 void TControl::WMMouseWheel(TWMMouseWheel& Message) {
-  // The wheel scrolls what lies under the mouse, as users of today's desktops expect (a list
-  // scrolls while the focus stays in an editor): this control and its parents take it first,
-  // then the window's own scrolling. Scripts that route it as the form's focused control
-  // wants it call MouseWheelHandler.
   TMessage raw = AsMessage(Message);
-  raw.Result = Perform(CM_MOUSEWHEEL, raw.WParam, raw.LParam);
+  MouseWheelHandler(raw);
   if (raw.Result == 0) DefaultHandler(raw);
   Message.Result = raw.Result;
 }
