@@ -141,6 +141,65 @@ TEST_F(IdeProgram, AFormProjectIsDesignedRunSavedClosedAndOpenedAgain) {
   window->Close();
 }
 
+// A button dragged past the designed form's corner brings scroll bars that take room from the
+// client area: saved, closed and opened again, the form has the client size it had.
+TEST_F(IdeProgram, AFormWhoseButtonOverhangsItsCornerReopensAtTheSameClientSize) {
+  String projectFile;
+  int clientWidth = 0, clientHeight = 0;
+  {
+    TIDEProgram program(FDir.path());
+    program.Open(String());
+    TIDEEditorForm* window = program.Dialog()->Show();
+    QApplication::setActiveWindow(window->Widget());
+    TIDEEngine* engine = program.Engine();
+    TIDEProjectFile* formUnit = engine->Files()->Items(1);
+    ASSERT_TRUE(formUnit->IsForm());
+    engine->SetActiveFile(formUnit);
+    formUnit->SetViewMode(vmForm);
+    auto* designed = static_cast<TForm*>(formUnit->Form());
+    window->IDEActions()->Designer()->PlaceComponentClassName(QStringLiteral("TButton"));
+    MouseClick(designed, QPoint(60, 50));
+    auto* button = Is<TButton>(designed->FindComponent(QStringLiteral("Button1")));
+    ASSERT_NE(button, nullptr);
+    const QPoint grip(5, 5);
+    Drag(button, grip,
+         grip + QPoint(designed->ClientWidth() - button->Left() - 20,
+                       designed->ClientHeight() - button->Top() - 10));
+    QCoreApplication::processEvents();
+    ASSERT_GT(button->Left() + button->Width(), designed->ClientWidth()) << "past the edge";
+    clientWidth = designed->ClientWidth();
+    clientHeight = designed->ClientHeight();
+    ASSERT_LT(clientHeight, designed->FramedClientHeight()) << "a scroll bar shows";
+
+    FDialogs->AnswerFile({Path("Corner.psc")});
+    FDialogs->AnswerFile({Path("Main.psc")});
+    FDialogs->AnswerFile({Path("Corner.ssproj")});
+    window->IDEActions()->acSaveAll->Execute();
+    projectFile = Path("Corner.ssproj");
+    window->Close();
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+  }
+  for (int round = 0; round < 2; ++round) {
+    TIDEProgram program;
+    program.Open(projectFile);
+    TIDEEditorForm* window = program.Dialog()->Show();
+    TIDEEngine* engine = program.Engine();
+    TIDEProjectFile* formUnit = engine->Files()->FindByUnitName(QStringLiteral("Corner"));
+    ASSERT_NE(formUnit, nullptr);
+    engine->SetActiveFile(formUnit);
+    formUnit->SetViewMode(vmForm);
+    QCoreApplication::processEvents();
+    auto* designed = static_cast<TForm*>(formUnit->Form());
+    EXPECT_EQ(designed->ClientWidth(), clientWidth) << "round " << round;
+    EXPECT_EQ(designed->ClientHeight(), clientHeight) << "round " << round;
+    // Saved again unchanged: the next opening finds the same size.
+    formUnit->Save();
+    window->SetCloseAllOnExit(false);
+    window->Close();
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+  }
+}
+
 TEST_F(IdeProgram, AScriptOpensInANewProjectAndAMissingFileIsAnError) {
   const String script = Path("Drill.psc");
   QFile file(script);
