@@ -11,5 +11,10 @@ namespace orv {
 inline bool SameIdentifier(const String& A, const String& B) {
   return A.compare(B, Qt::CaseInsensitive) == 0;
 }
+// A name against one the program spells out (a class, member or keyword in Latin-1), without
+// making a String of it first.
+inline bool SameIdentifier(const String& A, QLatin1String B) {
+  return A.compare(B, Qt::CaseInsensitive) == 0;
+}
 
 }  // namespace orv
