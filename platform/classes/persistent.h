@@ -3,6 +3,7 @@
 // properties (and, through DefineProperties, data of their own).
 
 #include "platform/classes/object.h"
+#include "platform/rtl/scope_guard.h"
 
 namespace orv {
 
@@ -35,13 +36,8 @@ protected:
 template <class T, class F>
 void UpdateBlock(T& Target, F&& Body) {
   Target.BeginUpdate();
-  try {
-    Body();
-  } catch (...) {
-    Target.EndUpdate();
-    throw;
-  }
-  Target.EndUpdate();
+  auto updated = ScopeExit([&Target] { Target.EndUpdate(); });
+  Body();
 }
 
 }  // namespace orv

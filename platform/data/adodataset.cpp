@@ -390,12 +390,9 @@ void TCustomADODataSet::SetIndexFieldNames(const String& Value) {
   if (!Active()) return;
   if (HasRange()) MasterChanged(nullptr);
   if (!FSort.trimmed().isEmpty()) return;
-  try {
-    ApplyOrder();
-  } catch (...) {
-    FIndexFieldNames = old;
-    throw;
-  }
+  auto failed = ScopeExit([this, &old] { FIndexFieldNames = old; });
+  ApplyOrder();
+  failed.Dismiss();
 }
 
 std::vector<TField*> TCustomADODataSet::DetailFields() const {
@@ -522,14 +519,11 @@ void TCustomADODataSet::AttachConnection(TADOConnection* Value) {
 void TCustomADODataSet::Notification(TComponent* AComponent, TOperation Operation) {
   TDataSet::Notification(AComponent, Operation);
   if (Operation == opRemove && AComponent == FConnection) {
-    FForcedClose = true;
-    try {
+    {
+      FForcedClose = true;
+      auto closed = ScopeExit([this] { FForcedClose = false; });
       Close();
-    } catch (...) {
-      FForcedClose = false;
-      throw;
     }
-    FForcedClose = false;
     FConnection = nullptr;
   }
 }
@@ -825,12 +819,9 @@ void TCustomADODataSet::SetSort(const String& Value) {
   const String old = FSort;
   FSort = Value;
   if (!Active()) return;
-  try {
-    ApplyOrder();
-  } catch (...) {
-    FSort = old;
-    throw;
-  }
+  auto failed = ScopeExit([this, &old] { FSort = old; });
+  ApplyOrder();
+  failed.Dismiss();
 }
 
 bool TCustomADODataSet::Supports(TCursorOptions CursorOptions) const {
@@ -854,14 +845,9 @@ void TCustomADODataSet::DeleteRecords(TAffectRecords AffectRecords) {
     return;
   }
   DisableControls();
-  try {
-    First();
-    while (!IsEmpty()) Delete();
-  } catch (...) {
-    EnableControls();
-    throw;
-  }
-  EnableControls();
+  auto enable = ScopeExit([this] { EnableControls(); });
+  First();
+  while (!IsEmpty()) Delete();
 }
 
 void TCustomADODataSet::GetDetailLinkFields(TList* MasterFields, TList* DetailFields) {
@@ -1175,12 +1161,9 @@ void TCustomADODataSet::OpenRows(std::vector<TColumnInfo> Columns, TRecordStore 
   FMemory->Records = std::move(Records);
   if (FMemory->Records.Columns() != int(FMemory->Columns.size()))
     FMemory->Records.Reset(int(FMemory->Columns.size()));
-  try {
-    Open();
-  } catch (...) {
-    FMemory.reset();
-    throw;
-  }
+  auto failed = ScopeExit([this] { FMemory.reset(); });
+  Open();
+  failed.Dismiss();
 }
 
 void TCustomADODataSet::Clone(TCustomADODataSet* Source, TADOLockType LockType) {
@@ -1200,12 +1183,9 @@ void TCustomADODataSet::Clone(TCustomADODataSet* Source, TADOLockType LockType) 
   memory->Records = std::move(records);
   if (Source->FTarget) memory->Target = std::make_unique<TWriteTarget>(*Source->FTarget);
   FMemory = std::move(memory);
-  try {
-    Open();
-  } catch (...) {
-    FMemory.reset();
-    throw;
-  }
+  auto failed = ScopeExit([this] { FMemory.reset(); });
+  Open();
+  failed.Dismiss();
 }
 
 namespace {

@@ -5,6 +5,8 @@
 #include "platform/classes/strings.h"
 #include "platform/data/dataset.h"
 
+#include <memory>
+
 namespace orv {
 
 ORV_IMPLEMENT_PUBLISHED(TNamedItem, "DB",
@@ -132,27 +134,22 @@ TFieldDef* TFieldDef::ParentDef() const {
 
 TField* TFieldDef::CreateField(TComponent* Owner, TField* ParentField, const String& FieldName,
                                bool CreateChildren) {
-  auto* field = static_cast<TField*>(FieldClass()->CreateComponent(Owner));
-  try {
-    field->SetFieldName(FieldName.isEmpty() ? Name() : FieldName);
-    field->SetDataType(FDataType);
-    // A GUID's text is 38 characters long whatever the definition says.
-    field->SetSize(FDataType == ftGuid && FSize == 0 ? 38 : FSize);
-    field->SetRequired(Required());
-    field->SetReadOnly(FAttributes.Contains(faReadonly));
-    if (FInternalCalcField) field->SetFieldKind(fkInternalCalc);
-    if (auto* parent = Is<TObjectField>(ParentField)) {
-      field->SetParentField(parent);
-    } else {
-      auto* defs = Is<TDefCollection>(Collection());
-      if (defs && defs->DataSet()) field->SetDataSet(defs->DataSet());
-    }
-    if (CreateChildren) CreateMembers(field);
-  } catch (...) {
-    delete field;
-    throw;
+  std::unique_ptr<TField> field(static_cast<TField*>(FieldClass()->CreateComponent(Owner)));
+  field->SetFieldName(FieldName.isEmpty() ? Name() : FieldName);
+  field->SetDataType(FDataType);
+  // A GUID's text is 38 characters long whatever the definition says.
+  field->SetSize(FDataType == ftGuid && FSize == 0 ? 38 : FSize);
+  field->SetRequired(Required());
+  field->SetReadOnly(FAttributes.Contains(faReadonly));
+  if (FInternalCalcField) field->SetFieldKind(fkInternalCalc);
+  if (auto* parent = Is<TObjectField>(ParentField)) {
+    field->SetParentField(parent);
+  } else {
+    auto* defs = Is<TDefCollection>(Collection());
+    if (defs && defs->DataSet()) field->SetDataSet(defs->DataSet());
   }
-  return field;
+  if (CreateChildren) CreateMembers(field.get());
+  return field.release();
 }
 
 // An ADT's members are its child definitions; an array's Size elements are of its one child

@@ -15,6 +15,7 @@
 #include "platform/data/sqlvalues.h"
 #include "platform/rtl/dateutils.h"
 #include "platform/rtl/sysutils.h"
+#include "platform/rtl/scope_guard.h"
 
 #include <algorithm>
 #include <cfloat>
@@ -508,12 +509,9 @@ void TField::SetValue(const Variant& V) {
   } else {
     const Variant old = FParentField ? Value() : FDataSet->GetFieldValue(this);
     store(value);
-    try {
-      OnValidate(this);
-    } catch (...) {
-      store(old);
-      throw;
-    }
+    auto failed = ScopeExit([&] { store(old); });
+    OnValidate(this);
+    failed.Dismiss();
   }
   if (OnChange) OnChange(this);
 }

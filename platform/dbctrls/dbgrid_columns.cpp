@@ -340,8 +340,7 @@ void TDBGridColumns::SetState(TDBGridColumnsState Value) {
 }
 
 void TDBGridColumns::MakeDefaultColumns() {
-  BeginUpdate();
-  try {
+  UpdateBlock(*this, [this] {
     Clear();
     if (FGrid && FGrid->DataLink()->Active()) {
       TFields* fields = FGrid->DataLink()->DataSet()->Fields();
@@ -352,26 +351,17 @@ void TDBGridColumns::MakeDefaultColumns() {
         column->SetFieldName(fields->Fields(i)->FieldName());
       }
     }
-  } catch (...) {
-    EndUpdate();
-    throw;
-  }
-  EndUpdate();
+  });
 }
 
 void TDBGridColumns::RebuildColumns() {
-  BeginUpdate();
-  try {
+  UpdateBlock(*this, [this] {
     Clear();
     if (FGrid && FGrid->DataLink()->Active()) {
       TFields* fields = FGrid->DataLink()->DataSet()->Fields();
       for (int i = 0; i < fields->Count(); ++i) Add()->SetFieldName(fields->Fields(i)->FieldName());
     }
-  } catch (...) {
-    EndUpdate();
-    throw;
-  }
-  EndUpdate();
+  });
 }
 
 void TDBGridColumns::RestoreDefaults() {
