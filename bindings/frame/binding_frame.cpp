@@ -6,6 +6,7 @@
 #include "source/core/event_broker.h"
 #include "source/core/script_exceptions.h"
 #include "source/core/scripter.h"
+#include "platform/rtl/scope_guard.h"
 
 #include <QStringList>
 
@@ -118,12 +119,9 @@ TObject* ConstructFor(TatVirtualMachine* M, TClass AClass, bool APlain, TCompone
     if (!APlain && ref->CanCreateComponent()) return ref->CreateComponent(AOwner);
   }
   TObject* object = AMake(AContext);
-  try {
-    object->AfterConstruction();
-  } catch (...) {
-    object->Free();
-    throw;
-  }
+  auto drop = ScopeExit([object] { object->Free(); });
+  object->AfterConstruction();
+  drop.Dismiss();
   return object;
 }
 

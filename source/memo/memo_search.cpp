@@ -240,21 +240,15 @@ int TScrMemoCore::FindTextPos(const String& SearchStr, TFindOptions Options) con
 int TScrMemoCore::FindAndReplace(const String& SearchStr, const String& NewStr,
                                  TFindOptions Options) {
   int count = 0;
-  UndoList()->BeginGroup();
-  try {
-    int previous = -2;
-    for (;;) {
-      const int p = FindText(SearchStr, Options);
-      if (p == previous || p < 0) break;
-      previous = p;
-      SetSelection(NewStr);
-      ++count;
-    }
-  } catch (...) {
-    UndoList()->EndGroup();
-    throw;
+  TUndoGroupGuard group(UndoList());
+  int previous = -2;
+  for (;;) {
+    const int p = FindText(SearchStr, Options);
+    if (p == previous || p < 0) break;
+    previous = p;
+    SetSelection(NewStr);
+    ++count;
   }
-  UndoList()->EndGroup();
   return count;
 }
 
@@ -286,8 +280,8 @@ int TScrMemoCore::FindAndReplace(const String& SearchStr, const String& NewStr,
     }
     return shift;
   };
-  UndoList()->BeginGroup();
-  try {
+  {
+    TUndoGroupGuard group(UndoList());
     int previous = -2, firstMatch = -1, p = -1;
     for (;;) {
       p = FindText(SearchStr, Options);
@@ -308,11 +302,7 @@ int TScrMemoCore::FindAndReplace(const String& SearchStr, const String& NewStr,
         firstMatch += replace();
       }
     }
-  } catch (...) {
-    UndoList()->EndGroup();
-    throw;
   }
-  UndoList()->EndGroup();
   if (count > 0) SelectMatch(lastX, lastY, int(NewStr.size()));
   return count;
 }
