@@ -6,6 +6,7 @@
 #include "platform/classes/filer_parser.h"
 #include "platform/classes/strings.h"
 #include "platform/rtl/exceptions.h"
+#include "platform/rtl/scope_guard.h"
 
 namespace orv {
 
@@ -136,15 +137,14 @@ std::vector<TComponent*> PasteComponents(TComponent* AForm, TComponent* AParent,
     }
   };
   const int before = AForm->ComponentCount();
-  try {
-    reader.ReadComponents(AForm, AParent ? AParent : AForm, readExtras);
-  } catch (...) {
-    // A paste that stops on an error takes back everything it had placed, the components read
-    // inside others included (the form owns them too): none or all of the text.
+  // A paste that stops on an error takes back everything it had placed, the components read
+  // inside others included (the form owns them too): none or all of the text.
+  auto failed = ScopeExit([AForm, before] {
     while (AForm->ComponentCount() > before)
       AForm->Components(AForm->ComponentCount() - 1)->Free();
-    throw;
-  }
+  });
+  reader.ReadComponents(AForm, AParent ? AParent : AForm, readExtras);
+  failed.Dismiss();
   if (AChangedNames) AChangedNames->AddStrings(reader.ChangedNames());
   return pasted;
 }

@@ -13,6 +13,7 @@
 #include <QScopedValueRollback>
 #include "platform/gui/stdctrls.h"
 #include "platform/gui/stdctrls_lists.h"
+#include "platform/rtl/scope_guard.h"
 
 #include <algorithm>
 #include <functional>
@@ -664,7 +665,10 @@ void TfrmMenuEditor::WriteBack(TMenuItem* Target) {
       collect(AItem->Items(i));
     }
   };
-  try {
+  {
+    auto failed = ScopeExit([&tops] {
+      for (TMenuItem* top : tops) delete top;
+    });
     for (int i = 0; i < FCopies->Count(); ++i) tops.push_back(build(FCopies->Items(i)));
     collect(Target);
     QStringList taken;
@@ -683,9 +687,7 @@ void TfrmMenuEditor::WriteBack(TMenuItem* Target) {
           }
       taken << entry.Name;
     }
-  } catch (...) {
-    for (TMenuItem* top : tops) delete top;
-    throw;
+    failed.Dismiss();
   }
   while (Target->Count() > 0) delete Target->Items(0);
   for (TBuilt& entry : built) {

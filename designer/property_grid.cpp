@@ -10,6 +10,7 @@
 
 #include <QMenu>
 #include "platform/rtl/filenames.h"
+#include "platform/rtl/scope_guard.h"
 
 #include <algorithm>
 #include <memory>
@@ -406,14 +407,9 @@ void TAdvCustomComponentInspector::Rebuild() {
 void TAdvCustomComponentInspector::Update() {
   TAdvCustomInspector::Update();
   Lock();
-  try {
-    const std::vector<TControl*> controls = FNotificationControls;
-    for (TControl* control : controls) control->Perform(WM_INSPECTORUPDATED, 0, 0);
-  } catch (...) {
-    Unlock();
-    throw;
-  }
-  Unlock();
+  auto unlock = ScopeExit([this] { Unlock(); });
+  const std::vector<TControl*> controls = FNotificationControls;
+  for (TControl* control : controls) control->Perform(WM_INSPECTORUPDATED, 0, 0);
 }
 
 void TAdvCustomComponentInspector::RefreshList() {
@@ -813,20 +809,16 @@ bool TAdvCustomComponentInspector::CallEditor(int TheIndex) {
   TProperty* p = GetProperty(TheIndex);
   if (!enable || !editorClass || !p) return result;
   std::unique_ptr<TPropertyEditor> editor;
-  try {
-    editor.reset(editorClass(p));
-    result = editor->Execute();
-    if (result) {
-      SetValue(TheIndex, p->AsString());
-      RequestFullUpdate();
-    }
-  } catch (...) {
+  auto refresh = ScopeExit([&] {
     editor.reset();
     RefreshList();
-    throw;
+  });
+  editor.reset(editorClass(p));
+  result = editor->Execute();
+  if (result) {
+    SetValue(TheIndex, p->AsString());
+    RequestFullUpdate();
   }
-  editor.reset();
-  RefreshList();
   return result;
 }
 

@@ -10,6 +10,7 @@
 #include "platform/gui/forms.h"
 #include "platform/rtl/sysutils.h"
 #include "source/core/script_based_form.h"
+#include "platform/rtl/scope_guard.h"
 
 #include <memory>
 
@@ -147,13 +148,8 @@ template <class F>
 bool WithPublished(TProperty* Prop, F&& Body) {
   Prop->SetEmulatedOff();
   if (!Prop->PropInfo()) return false;
-  try {
-    Body();
-  } catch (...) {
-    Prop->SetEmulatedOn();
-    throw;
-  }
-  Prop->SetEmulatedOn();
+  auto emulated = ScopeExit([Prop] { Prop->SetEmulatedOn(); });
+  Body();
   return true;
 }
 

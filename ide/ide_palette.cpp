@@ -145,10 +145,7 @@ struct TPageEntry {
 static void RegisterPage(TIDEEngine* AEngine, const char* APage,
                          std::initializer_list<TPageEntry> AEntries) {
   AEngine->BeginRegisterComponents();
-  struct TEnd {
-    TIDEEngine* Engine;
-    ~TEnd() { Engine->EndRegisterComponents(); }
-  } end{AEngine};
+  auto registered = ScopeExit([AEngine] { AEngine->EndRegisterComponents(); });
   for (const TPageEntry& e : AEntries)
     AEngine->RegisterComponent(QString::fromLatin1(APage), QString::fromLatin1(e.ClassName),
                                QString::fromLatin1(e.Units));

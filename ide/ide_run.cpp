@@ -17,6 +17,7 @@
 #include "source/memo/memo_core.h"
 #include "source/memo/memo_settings.h"
 #include "source/memo/memo_strings.h"
+#include "platform/rtl/scope_guard.h"
 
 namespace orv {
 
@@ -325,13 +326,8 @@ void TIDEEngine::ShowCompileError(const String& AMessage, int ARow, int ACol,
 void TIDEEngine::ScriptSourceChanged(TatScript* AScript) {
   if (FUpdatingScriptSource > 0 || AScript != ActiveScript()) return;
   BeginUpdateScriptSource();
-  try {
-    LoadMemoFromScript(true);
-  } catch (...) {
-    EndUpdateScriptSource();
-    throw;
-  }
-  EndUpdateScriptSource();
+  auto updated = ScopeExit([this] { EndUpdateScriptSource(); });
+  LoadMemoFromScript(true);
 }
 
 void TIDEEngine::EditorChanged() {
