@@ -23,7 +23,6 @@
 // (TCollection* ACollection), so TClass::Create... can make an instance of the exact class.
 
 #include "platform/classes/typinfo.h"
-#include "platform/rtl/scope_guard.h"
 
 #include <atomic>
 #include <initializer_list>
@@ -260,9 +259,12 @@ namespace detail {
 template <class C, class... A>
 C* Construct(A... args) {
   C* object = new C(args...);
-  auto drop = ScopeExit([object] { object->Free(); });
-  object->AfterConstruction();
-  drop.Dismiss();
+  try {
+    object->AfterConstruction();
+  } catch (...) {
+    object->Free();
+    throw;
+  }
   return object;
 }
 

@@ -3,7 +3,6 @@
 // properties (and, through DefineProperties, data of their own).
 
 #include "platform/classes/object.h"
-#include "platform/rtl/scope_guard.h"
 
 namespace orv {
 
@@ -36,8 +35,13 @@ protected:
 template <class T, class F>
 void UpdateBlock(T& Target, F&& Body) {
   Target.BeginUpdate();
-  auto updated = ScopeExit([&Target] { Target.EndUpdate(); });
-  Body();
+  try {
+    Body();
+  } catch (...) {
+    Target.EndUpdate();
+    throw;
+  }
+  Target.EndUpdate();
 }
 
 }  // namespace orv
