@@ -17,6 +17,7 @@
 #include "platform/gui/shortcuts.h"
 #include "platform/gui/stdctrls.h"
 #include "platform/gui/stdctrls_lists.h"
+#include "platform/rtl/identifiers.h"
 
 #include <QMenu>
 #include <QScopedValueRollback>
@@ -54,7 +55,7 @@ const char* const kKindCaptions[] = {"&Data", "&Calculated", "&Lookup", "&Intern
 
 bool IsClientDataset(const TDataSet* DataSet) {
   return DataSet &&
-         DataSet->ClassName().compare(QLatin1String("TClientDataset"), Qt::CaseInsensitive) == 0;
+         SameIdentifier(DataSet->ClassName(), QLatin1String("TClientDataset"));
 }
 
 // The platform's table of default field classes, as the data layer keeps it; the types with
@@ -664,7 +665,7 @@ TDataSet* TfmDFENewField::LookupDataset() const {
 TFieldType TfmDFENewField::FieldType() const {
   const String text = cbType->Text();
   for (int type = 0; type < kFieldTypeCount; ++type)
-    if (FieldTypeName(TFieldType(type)).compare(text, Qt::CaseInsensitive) == 0)
+    if (SameIdentifier(FieldTypeName(TFieldType(type)), text))
       return TFieldType(type);
   return ftUnknown;
 }

@@ -7,6 +7,7 @@
 #include "platform/classes/strings.h"
 #include "platform/rtl/exceptions.h"
 #include "platform/rtl/scope_guard.h"
+#include "platform/rtl/identifiers.h"
 
 namespace orv {
 
@@ -69,7 +70,7 @@ void TFDReader::FollowRename(String& AName) const {
   // "Form1.Button1": a component of the form the components are read into.
   TComponent* root = Root();
   const String tail = AName.mid(dot + 1);
-  if (root && AName.left(dot).compare(root->Name(), Qt::CaseInsensitive) == 0 &&
+  if (root && SameIdentifier(AName.left(dot), root->Name()) &&
       FChangedNames->IndexOfName(tail) >= 0)
     AName = FChangedNames->Values(tail);
 }

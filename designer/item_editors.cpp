@@ -14,6 +14,7 @@
 #include "platform/gui/stdctrls.h"
 #include "platform/gui/stdctrls_lists.h"
 #include "platform/rtl/scope_guard.h"
+#include "platform/rtl/identifiers.h"
 
 #include <algorithm>
 #include <functional>
@@ -62,7 +63,7 @@ TAdvCustomComponentInspector* OwningInspector(TProperty* AProp) {
 void CopyPublishedProperties(TObject* Source, TObject* Dest) {
   for (PPropInfo info : GetPropList(Source->ClassType(), tkAny, true)) {
     const String name = PropName(info);
-    if (name.compare(QLatin1String("Name"), Qt::CaseInsensitive) == 0) continue;
+    if (SameIdentifier(name, QLatin1String("Name"))) continue;
     PPropInfo target = GetPropInfo(Dest->ClassType(), name);
     if (!target || !info->GetProc || !target->SetProc) continue;
     switch (info->PropType->Kind) {

@@ -10,6 +10,7 @@
 #include "platform/gui/stdctrls.h"
 #include "platform/gui/tool_windows.h"
 #include "platform/rtl/scope_guard.h"
+#include "platform/rtl/identifiers.h"
 
 #include <QHash>
 #include <QImage>
@@ -62,7 +63,7 @@ bool LoadComponentBitmap(const String& AName, TBitmap* ABitmap) {
     ABitmap->SetImage(*it);
     return true;
   }
-  if (AName.compare(QLatin1String("CONTAINER"), Qt::CaseInsensitive) == 0) {
+  if (SameIdentifier(AName, QLatin1String("CONTAINER"))) {
     ABitmap->SetImage(DefaultContainerImage());
     return true;
   }

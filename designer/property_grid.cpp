@@ -11,6 +11,7 @@
 #include <QMenu>
 #include "platform/rtl/filenames.h"
 #include "platform/rtl/scope_guard.h"
+#include "platform/rtl/identifiers.h"
 
 #include <algorithm>
 #include <memory>
@@ -88,14 +89,14 @@ ORV_IMPLEMENT_PUBLISHED(TAdvComponentInspector, "Inspector",
 bool ClassDescendsFrom(TClass AClass, const char* AClassName) {
   const QLatin1String name(AClassName);
   for (TClass c = AClass; c; c = c->ClassParent())
-    if (c->ClassName().compare(name, Qt::CaseInsensitive) == 0) return true;
+    if (SameIdentifier(c->ClassName(), name)) return true;
   return false;
 }
 
 namespace {
 
 bool TypeNamed(const TProperty* P, const char* AName) {
-  return P->TypeName().compare(QLatin1String(AName), Qt::CaseInsensitive) == 0;
+  return SameIdentifier(P->TypeName(), QLatin1String(AName));
 }
 
 bool ClassTyped(const TProperty* P) { return P->TypeKind() == tkClass; }

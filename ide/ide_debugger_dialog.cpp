@@ -27,6 +27,7 @@
 #include "source/memo/memo_strings.h"
 #include "source/memo/memo_styler.h"
 #include "platform/rtl/scope_guard.h"
+#include "platform/rtl/identifiers.h"
 
 #include <QMenu>
 
@@ -486,7 +487,7 @@ void TDebugForm::UpdateRoutineChecks() {
     const String caption = StripHotkey(item->Caption());
     item->SetChecked(FRoutineToRun.isEmpty()
                          ? i == 0
-                         : caption.compare(FRoutineToRun, Qt::CaseInsensitive) == 0);
+                         : SameIdentifier(caption, FRoutineToRun));
   }
 }
 

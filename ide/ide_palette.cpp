@@ -6,6 +6,7 @@
 #include "ide/ide_links.h"
 #include "ide/ide_tool_palette.h"
 #include "platform/classes/strings.h"
+#include "platform/rtl/identifiers.h"
 
 namespace orv {
 
@@ -40,7 +41,7 @@ TIDERegisteredComp* TIDERegisteredComps::FindByClass(TClass AClass) const {
 
 TIDERegisteredComp* TIDERegisteredComps::FindByClassName(const String& AClassName) const {
   for (int i = 0; i < Count(); ++i)
-    if (Items(i)->CompClassName().compare(AClassName, Qt::CaseInsensitive) == 0) return Items(i);
+    if (SameIdentifier(Items(i)->CompClassName(), AClassName)) return Items(i);
   return nullptr;
 }
 

@@ -18,6 +18,7 @@
 #include "source/memo/memo_settings.h"
 #include "source/memo/memo_strings.h"
 #include "platform/rtl/scope_guard.h"
+#include "platform/rtl/identifiers.h"
 
 namespace orv {
 
@@ -392,7 +393,7 @@ String TIDEEngine::GetWordHint(const String& AName, int AInputPos) {
       insight.CreateCodeCompletionList(AInputPos, selected);
   FCodeInsightContext->SetLastUsedToken(lastToken);
   for (const TCodeCompletionItem& item : items) {
-    if (item.Name.compare(AName, Qt::CaseInsensitive) != 0) continue;
+    if (!SameIdentifier(item.Name, AName)) continue;
     int image = 0;
     return CompletionEntryText(item, image);
   }

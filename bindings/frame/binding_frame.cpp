@@ -7,6 +7,7 @@
 #include "source/core/script_exceptions.h"
 #include "source/core/scripter.h"
 #include "platform/rtl/scope_guard.h"
+#include "platform/rtl/identifiers.h"
 
 #include <QStringList>
 
@@ -154,8 +155,7 @@ void RegisterEventAdapter(const char* AEventType, PTypeInfo ARttiInfo,
 bool IsEventAdapterRegistered(const String& AEventType) {
   const TatEventAdapters* adapters = EventAdapters();
   for (int i = 0; i < adapters->Count(); ++i)
-    if (String::fromLatin1(adapters->Items(i)->RttiInfo()->Name)
-            .compare(AEventType, Qt::CaseInsensitive) == 0)
+    if (SameIdentifier(AEventType, QLatin1String(adapters->Items(i)->RttiInfo()->Name)))
       return true;
   return false;
 }

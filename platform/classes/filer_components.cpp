@@ -9,6 +9,7 @@
 #include "platform/rtl/exceptions.h"
 #include "platform/rtl/scope_guard.h"
 #include "platform/rtl/variant.h"
+#include "platform/rtl/identifiers.h"
 
 #include <QStringList>
 #include <algorithm>
@@ -525,18 +526,18 @@ TComponent* TReader::ResolveReference(String name) {
   if (OnReferenceName) OnReferenceName(*this, name);
   TComponent* root = FRoot;
   if (!root || name.isEmpty()) return nullptr;
-  if (name.compare(QLatin1String("Owner"), Qt::CaseInsensitive) == 0) return root;
+  if (SameIdentifier(name, QLatin1String("Owner"))) return root;
   const qsizetype dot = name.indexOf(u'.');
   if (dot < 0) return root->FindComponent(name);
   // "Other.Name": a component of another top-level component, or "Name.Owner".
   const String head = name.left(dot);
   const String tail = name.mid(dot + 1);
   TComponent* container = nullptr;
-  if (head.compare(root->Name(), Qt::CaseInsensitive) == 0) container = root;
+  if (SameIdentifier(head, root->Name())) container = root;
   else container = root->FindComponent(head);
   if (!container) container = FindGlobalComponent(head);
   if (!container) return nullptr;
-  if (tail.compare(QLatin1String("Owner"), Qt::CaseInsensitive) == 0) return container;
+  if (SameIdentifier(tail, QLatin1String("Owner"))) return container;
   return container->FindComponent(tail);
 }
 
@@ -669,7 +670,7 @@ bool TWriter::SameReference(TObject* value, TObject* ancestorValue) const {
   auto* ancestorComponent = Is<TComponent>(ancestorValue);
   return component && ancestorComponent && FRootAncestor &&
          ancestorComponent->Owner() == FRootAncestor && component->Owner() == FLookupRoot &&
-         component->Name().compare(ancestorComponent->Name(), Qt::CaseInsensitive) == 0;
+         SameIdentifier(component->Name(), ancestorComponent->Name());
 }
 
 String TWriter::ComponentReference(TComponent* component) const {
@@ -729,7 +730,7 @@ bool TWriter::IsDefaultValue(TPersistent* instance, PPropInfo info) {
       const TMethod ancestorValue = GetMethodProp(FAncestor, ancestorInfo);
       if (ancestorValue.Code == value.Code) return true;
       return ancestorValue.Code && FRootAncestor &&
-             FRootAncestor->MethodName(ancestorValue.Code).compare(name, Qt::CaseInsensitive) == 0;
+             SameIdentifier(FRootAncestor->MethodName(ancestorValue.Code), name);
     }
     case tkVariant: {
       Variant value;

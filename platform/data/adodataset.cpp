@@ -11,6 +11,7 @@
 #include "platform/data/sqlvalues.h"
 #include "platform/rtl/scope_guard.h"
 #include "platform/rtl/textcodec.h"
+#include "platform/rtl/identifiers.h"
 
 #include <QDateTime>
 #include <QRegularExpression>
@@ -700,7 +701,7 @@ std::unique_ptr<TCustomADODataSet::TWriteTarget> TCustomADODataSet::WriteTargetO
   const String bareTable = Table.section(u'.', -1);
   const auto tableColumn = [&](const String& name) -> const TTableColumn* {
     for (const TTableColumn& column : tableColumns)
-      if (column.Name.compare(name, Qt::CaseInsensitive) == 0) return &column;
+      if (SameIdentifier(column.Name, name)) return &column;
     return nullptr;
   };
   auto target = std::make_unique<TWriteTarget>();
@@ -713,7 +714,7 @@ std::unique_ptr<TCustomADODataSet::TWriteTarget> TCustomADODataSet::WriteTargetO
       // Where the database tells which column a result column reads: only those of the table,
       // and an expression (no column) never.
       const TResultColumn& origin = (*Origins)[i];
-      if (!origin.Column.isEmpty() && origin.Table.compare(bareTable, Qt::CaseInsensitive) == 0)
+      if (!origin.Column.isEmpty() && SameIdentifier(origin.Table, bareTable))
         column = tableColumn(origin.Column);
     } else {
       column = tableColumn(FColumnNames[i]);
@@ -728,7 +729,7 @@ std::unique_ptr<TCustomADODataSet::TWriteTarget> TCustomADODataSet::WriteTargetO
   }
   const auto resultColumn = [&](const String& name) {
     for (int i : target->Columns)
-      if (target->Names[size_t(i)].compare(name, Qt::CaseInsensitive) == 0) return i;
+      if (SameIdentifier(target->Names[size_t(i)], name)) return i;
     return -1;
   };
   for (const String& key : PrimaryKey(Db, Table).Fields) {
@@ -794,7 +795,7 @@ std::vector<std::pair<int, bool>> TCustomADODataSet::SortColumns(
     String name = words.join(u' ');
     if (name.startsWith(u'[') && name.endsWith(u']')) name = name.mid(1, name.size() - 2);
     const auto it = std::find_if(Names.begin(), Names.end(), [&](const String& n) {
-      return n.compare(name, Qt::CaseInsensitive) == 0;
+      return SameIdentifier(n, name);
     });
     if (it == Names.end()) throw EDatabaseError(QStringLiteral("Field '%1' not found").arg(name));
     columns.emplace_back(int(it - Names.begin()), descending);

@@ -4,6 +4,7 @@
 
 #include "platform/classes/strings.h"
 #include "platform/data/dataset.h"
+#include "platform/rtl/identifiers.h"
 
 #include <memory>
 
@@ -49,7 +50,7 @@ bool Leads(const TIndexDef* index, const QStringList& fields, bool exactly) {
   const QStringList own = FieldNamesOf(index->Fields());
   if (own.size() < fields.size() || (exactly && own.size() != fields.size())) return false;
   for (int i = 0; i < fields.size(); ++i)
-    if (own[i].compare(fields[i], Qt::CaseInsensitive) != 0) return false;
+    if (!SameIdentifier(own[i], fields[i])) return false;
   return true;
 }
 
@@ -77,7 +78,7 @@ TNamedItem* TDefCollection::Find(const String& AName) const {
 
 int TDefCollection::IndexOf(const String& AName) const {
   for (int i = 0; i < Count(); ++i)
-    if (static_cast<TNamedItem*>(Items(i))->Name().compare(AName, Qt::CaseInsensitive) == 0)
+    if (SameIdentifier(static_cast<TNamedItem*>(Items(i))->Name(), AName))
       return i;
   return -1;
 }
