@@ -12,6 +12,7 @@
 #include "platform/gui/printers.h"
 #include "platform/gui/widgetset.h"
 #include "platform/rtl/exceptions.h"
+#include "platform/rtl/scope_guard.h"
 
 #include <QAbstractEventDispatcher>
 #include <QApplication>
@@ -184,17 +185,12 @@ void TScrollingWinControl::CalcAutoRange() {
 void TScrollingWinControl::UpdateScrollBars() {
   if (FUpdatingScrollBars) return;
   FUpdatingScrollBars = true;
-  try {
-    // Showing one bar narrows the client area, which may call for the other.
-    for (int pass = 0; pass < 2; ++pass) {
-      FHorzScrollBar->Update();
-      FVertScrollBar->Update();
-    }
-  } catch (...) {
-    FUpdatingScrollBars = false;
-    throw;
+  auto updated = ScopeExit([this] { FUpdatingScrollBars = false; });
+  // Showing one bar narrows the client area, which may call for the other.
+  for (int pass = 0; pass < 2; ++pass) {
+    FHorzScrollBar->Update();
+    FVertScrollBar->Update();
   }
-  FUpdatingScrollBars = false;
 }
 
 void TScrollingWinControl::AlignControls(TControl* AControl, TRect& Rect) {
