@@ -549,17 +549,13 @@ void TAdvCustomFormDesigner::PasteFromClipboard() {
   if (!target || !IsValidControl(target)) target = form;
   SetControl(nullptr);
   FChangedNames->Clear();
-  std::vector<TComponent*> pasted;
-  try {
-    pasted = PasteComponents(form, target, text, FChangedNames, OnReadError,
-                             [this](TParser& AText, TComponent* AComponent,
-                                    TStrings* AChangedNames) {
-                               ReadComponentExtras(AText, AComponent, AChangedNames);
-                             });
-  } catch (...) {
-    Update();
-    throw;
-  }
+  auto failed = ScopeExit([this] { Update(); });
+  const std::vector<TComponent*> pasted =
+      PasteComponents(form, target, text, FChangedNames, OnReadError,
+                      [this](TParser& AText, TComponent* AComponent, TStrings* AChangedNames) {
+                        ReadComponentExtras(AText, AComponent, AChangedNames);
+                      });
+  failed.Dismiss();
   for (TComponent* component : pasted) {
     if (OnPasteComponent) OnPasteComponent(this, component);
     if (!FActive) continue;

@@ -679,13 +679,7 @@ void TCustomForm::Print() {
   TPrinter* printer = Printer();
   printer->BeginDoc();
   // A failed drawing drops the job rather than leave the printer inside it.
-  struct TJob {
-    TPrinter* Printer;
-    bool Done = false;
-    ~TJob() {
-      if (!Done) Printer->Abort();
-    }
-  } job{printer};
+  auto failed = ScopeExit([printer] { printer->Abort(); });
   int width = image.width(), height = image.height();
   if (FPrintScale == poProportional && FPixelsPerInch > 0) {
     width = int(int64_t(width) * printer->Resolution() / FPixelsPerInch);
@@ -699,7 +693,7 @@ void TCustomForm::Print() {
   TBitmap bitmap;
   bitmap.SetImage(image);
   printer->Canvas()->StretchDraw(TRect{0, 0, width, height}, &bitmap);
-  job.Done = true;
+  failed.Dismiss();
   printer->EndDoc();
 }
 
