@@ -138,11 +138,13 @@ TColumn::TColumn(TCollection* Collection)
       FPickList(new TStringList) {
   FTitle = new TColumnTitle(this);
   FFont->OnChange = Bind<&TColumn::FontChanged>(this);
+  FPickList->OnChange = Bind<&TColumn::PickListChanged>(this);
 }
 
 TColumn::~TColumn() {
   delete FTitle;
   delete FFont;
+  FPickList->OnChange = {};
   delete FPickList;
 }
 
@@ -171,8 +173,22 @@ void TColumn::Assign(TPersistent* Source) {
 
 void TColumn::MarkAssigned(TColumnValue Value) {
   FAssigned.Include(Value);
+  Customize();
+}
+
+void TColumn::Customize() {
   if (FStored) return;
   if (auto* columns = Is<TDBGridColumns>(Collection())) columns->SetState(dbgrids::csCustomized);
+}
+
+void TColumn::SetButtonStyle(TColumnButtonStyle Value) {
+  FButtonStyle = Value;
+  Customize();
+}
+
+void TColumn::SetDropDownRows(int Value) {
+  FDropDownRows = std::max(Value, 1);
+  Customize();
 }
 
 TCustomDBGrid* TColumn::Grid() const {

@@ -25,6 +25,7 @@
 #include <QTest>
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <memory>
 
 using namespace orv;
@@ -587,6 +588,77 @@ TEST_F(DBControls, ColumnPickListDropsDownInTheCellEditor) {
   EXPECT_TRUE(text.contains("PickList.Strings = (")) << text.toStdString();
 }
 
+// ShowPopupEditor opens the cell editor of the column on the current record, its pick list
+// dropped down: Escape closes the list and then the editor, the field keeping its value; Enter
+// stores the marked item (and typed text) in the field. A read-only grid only moves there.
+TEST_F(DBControls, ShowPopupEditorEditsTheColumnsCellOfTheCurrentRecord) {
+  auto* grid = Add<TDBGrid>("Grid", 8, 8, 380, 140);
+  grid->SetDataSource(Source);
+  grid->SetDBOptions(grid->DBOptions() + TDBGridOptions{dgEditing});
+  TColumn* name = grid->Columns()->Add();
+  name->SetFieldName("name");
+  TColumn* qty = grid->Columns()->Add();
+  qty->SetFieldName("qty");
+  name->PickList()->SetText(QStringLiteral("bolt\nrivet\nscrew"));
+  Show();
+  Table->Open();
+  Table->Next();
+  grid->SetFocus();
+
+  grid->ShowPopupEditor(name);
+  ASSERT_TRUE(grid->EditorMode());
+  EXPECT_EQ(grid->SelectedIndex(), 0);
+  auto* editor = As<TInplaceEditList>(grid->InplaceEditor());
+  EXPECT_TRUE(editor->Visible());
+  EXPECT_EQ(editor->BoundsRect().Top, grid->CellRect(1, 2).Top) << "on the current record's row";
+  ASSERT_TRUE(editor->ListVisible());
+  EXPECT_EQ(editor->PickList()->ItemIndex(), -1) << "nut is not in the list";
+  EXPECT_TRUE(editor->PickList()->Visible());
+  QTest::keyClick(editor->Widget(), Qt::Key_Down);
+  QTest::keyClick(editor->Widget(), Qt::Key_Escape);
+  EXPECT_FALSE(editor->ListVisible());
+  EXPECT_TRUE(grid->EditorMode()) << "the first Escape closes only the list";
+  EXPECT_EQ(editor->Text(), QStringLiteral("nut"));
+  QTest::keyClick(editor->Widget(), Qt::Key_Escape);
+  EXPECT_FALSE(grid->EditorMode());
+  EXPECT_EQ(Table->State(), dsBrowse);
+  EXPECT_EQ(Table->FieldByName("name")->AsString(), QStringLiteral("nut"));
+
+  grid->ShowPopupEditor(name);
+  ASSERT_TRUE(editor->ListVisible());
+  QTest::keyClick(editor->Widget(), Qt::Key_Down);
+  QTest::keyClick(editor->Widget(), Qt::Key_Down);
+  QTest::keyClick(editor->Widget(), Qt::Key_Return);
+  EXPECT_FALSE(editor->ListVisible());
+  EXPECT_EQ(Table->State(), dsEdit);
+  EXPECT_EQ(Table->FieldByName("name")->AsString(), QStringLiteral("rivet"));
+  QTest::keyClick(editor->Widget(), Qt::Key_Return);
+  EXPECT_FALSE(grid->EditorMode());
+  Table->Post();
+  EXPECT_EQ(Stored("name", 2), QStringLiteral("rivet"));
+
+  // A column without a pick list: the plain editor; typed text reaches the field on Enter only.
+  grid->ShowPopupEditor(qty, 10, 20);
+  ASSERT_TRUE(grid->EditorMode());
+  EXPECT_EQ(grid->SelectedIndex(), 1);
+  EXPECT_FALSE(editor->ListVisible());
+  EXPECT_EQ(editor->EditStyle(), esSimple);
+  QTest::keyClicks(editor->Widget(), QStringLiteral("12"));
+  QTest::keyClick(editor->Widget(), Qt::Key_Escape);
+  EXPECT_EQ(Table->FieldByName("qty")->AsInteger(), 7);
+  grid->ShowPopupEditor(qty);
+  QTest::keyClicks(editor->Widget(), QStringLiteral("12"));
+  QTest::keyClick(editor->Widget(), Qt::Key_Return);
+  EXPECT_EQ(Table->FieldByName("qty")->AsInteger(), 12);
+  Table->Post();
+  EXPECT_EQ(Stored("qty", 2), QStringLiteral("12"));
+
+  grid->SetReadOnly(true);
+  grid->ShowPopupEditor(name);
+  EXPECT_EQ(grid->SelectedIndex(), 0);
+  EXPECT_FALSE(grid->EditorMode());
+}
+
 TEST_F(DBControls, BoundControlsAreStoredInTheFormAndReadBackBound) {
   RegisterDBControls();
   Source->SetName("PartsSource");
@@ -714,6 +786,24 @@ TEST_F(DBControls, GridMakesDefaultColumnsFromTheFieldsAndKeepsCustomOnes) {
   EXPECT_EQ(grid->Columns()->Count(), 6) << "a rebuild takes every field, hidden ones too";
   EXPECT_EQ(grid->Columns()->State(), dbgrids::csCustomized);
   grid->Repaint();
+
+  // A pick list, button style or list length given to a default column keeps the columns
+  // through the next change of the dataset.
+  const std::function<void(TColumn*)> ownSettings[] = {
+      [](TColumn* c) { c->PickList()->Add(QStringLiteral("bolt")); },
+      [](TColumn* c) { c->SetButtonStyle(cbsEllipsis); },
+      [](TColumn* c) { c->SetDropDownRows(3); },
+  };
+  for (const auto& own : ownSettings) {
+    grid->Columns()->SetState(dbgrids::csDefault);
+    ASSERT_EQ(grid->Columns()->State(), dbgrids::csDefault);
+    TColumn* name = grid->Columns()->Items(1);
+    own(name);
+    EXPECT_EQ(grid->Columns()->State(), dbgrids::csCustomized);
+    Table->Close();
+    Table->Open();
+    EXPECT_EQ(grid->Columns()->Items(1), name);
+  }
 }
 
 TEST_F(DBControls, ColumnValuesAreAssignedOrFollowTheirDefaults) {
