@@ -788,9 +788,9 @@ std::vector<std::pair<int, bool>> TCustomADODataSet::SortColumns(
     QStringList words = part.trimmed().split(u' ', Qt::SkipEmptyParts);
     if (words.isEmpty()) continue;
     bool descending = false;
-    if (words.size() > 1 && (words.last().compare(QLatin1String("desc"), Qt::CaseInsensitive) == 0 ||
-                             words.last().compare(QLatin1String("asc"), Qt::CaseInsensitive) == 0)) {
-      descending = words.takeLast().compare(QLatin1String("desc"), Qt::CaseInsensitive) == 0;
+    if (words.size() > 1 && (SameIdentifier(words.last(), QLatin1String("desc")) ||
+                             SameIdentifier(words.last(), QLatin1String("asc")))) {
+      descending = SameIdentifier(words.takeLast(), QLatin1String("desc"));
     }
     String name = words.join(u' ');
     if (name.startsWith(u'[') && name.endsWith(u']')) name = name.mid(1, name.size() - 2);
