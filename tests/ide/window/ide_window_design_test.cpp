@@ -181,7 +181,28 @@ TEST_F(IdeWindowDesign, DeleteOnTheSurfaceRemovesTheSelectedPanelWithItsChildren
   EXPECT_EQ(form->FindComponent(QStringLiteral("Panel1")), nullptr);
   EXPECT_EQ(form->FindComponent(QStringLiteral("Button1")), nullptr);
   EXPECT_EQ(designer->Control(), nullptr);
-  EXPECT_EQ(inspector->InstanceCount(), 0);
+  EXPECT_EQ(inspector->Instance(), form) << "with nothing selected the inspector shows the form";
+}
+
+// The handler is written to the unit: saving the form for undo rebuilds the icons of the
+// non-visual components, the one clicked included.
+TEST_F(IdeWindowDesign, ADoubleClickOnAComponentsIconWritesItsDefaultHandler) {
+  TForm* form = ShowForm();
+  TAdvCustomFormDesigner* designer = FActions->Designer();
+  designer->PlaceComponentClassName(QStringLiteral("TMainMenu"));
+  MouseClick(form, QPoint(20, 20));
+  QCoreApplication::processEvents();
+  TComponent* menu = form->FindComponent(QStringLiteral("MainMenu1"));
+  ASSERT_NE(menu, nullptr);
+  ASSERT_EQ(designer->Component(), menu);
+  auto* icon = dynamic_cast<TWinControl*>(designer->Control());
+  ASSERT_NE(icon, nullptr) << "the menu is shown by its icon";
+
+  MouseDoubleClick(icon, QPoint(5, 5));
+  QCoreApplication::processEvents();
+  EXPECT_EQ(FEngine->ActiveFile()->ViewMode(), vmUnit) << "the handler is shown";
+  EXPECT_EQ(form->FindComponent(QStringLiteral("MainMenu1")), menu);
+  EXPECT_EQ(designer->Component(), menu) << "the new icon is selected";
 }
 
 TEST_F(IdeWindowDesign, CopyAndPasteOnTheFocusedDesignSurface) {
