@@ -628,8 +628,11 @@ void TCustomADODataSet::InternalOpen(std::vector<TColumnInfo>& Columns, TRecordS
       if (column.DataType == ftUnknown) column.DataType = QtFieldType(field.metaType().id());
     }
     column.Size = column.DataType == ftWideString ? std::max(0, int(field.length())) : 0;
-    if (column.DataType == ftFMTBcd && origins[size_t(i)].TypeModifier >= 4)
+    // PostgreSQL's numeric(p, s) modifier holds p in its high and s in its low half.
+    if (column.DataType == ftFMTBcd && origins[size_t(i)].TypeModifier >= 4) {
       column.Size = (origins[size_t(i)].TypeModifier - 4) & 0xFFFF;
+      column.Precision = ((origins[size_t(i)].TypeModifier - 4) >> 16) & 0xFFFF;
+    }
     column.ReadOnly = field.isReadOnly() || field.isAutoValue();
     Columns.push_back(column);
     FColumnNames.push_back(column.Name);
@@ -1146,6 +1149,7 @@ std::vector<TColumnInfo> ColumnsOf(const TFieldDefs* Defs) {
     column.Name = def->Name();
     column.DataType = def->DataType();
     column.Size = def->Size();
+    column.Precision = def->Precision();
     column.Required = def->Required();
     column.ReadOnly = def->Attributes().Contains(faReadonly);
     columns.push_back(std::move(column));

@@ -194,6 +194,7 @@ void TDataSet::FillFieldDefs(const std::vector<TColumnInfo>& Columns) {
     auto* def = new TFieldDef(FFieldDefs.get(), name, column.DataType, column.Size,
                               column.Required, int(i) + 1);
     if (column.ReadOnly) def->SetAttributes(def->Attributes().Include(faReadonly));
+    if (column.Precision > 0) def->SetPrecision(column.Precision);
     const int kept = members.IndexOf(column.Name);
     if (kept >= 0 && members.Items(kept)->DataType() == column.DataType)
       def->ChildDefs()->Assign(members.Items(kept)->ChildDefs());
