@@ -5,7 +5,12 @@
 #include "tools/gallery/gallery.h"
 
 #include "platform/gui/extctrls.h"
-#include "platform/gui/extctrls_more.h"
+#include "platform/gui/extctrls_buttonededit.h"
+#include "platform/gui/extctrls_colorbox.h"
+#include "platform/gui/extctrls_controlbar.h"
+#include "platform/gui/extctrls_flowpanel.h"
+#include "platform/gui/extctrls_labelededit.h"
+#include "platform/gui/extctrls_linklabel.h"
 #include "platform/gui/extctrls_header.h"
 #include "platform/gui/extctrls_notebook.h"
 #include "platform/classes/strings.h"
