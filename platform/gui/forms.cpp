@@ -955,10 +955,13 @@ bool TCustomForm::SetFocusedControl(TWinControl* Control) {
 }
 
 void TCustomForm::MouseWheelHandler(TMessage& Message) {
-  if (FFocusedControl && FFocusedControl != this)
-    Message.Result = FFocusedControl->Perform(CM_MOUSEWHEEL, Message.WParam, Message.LParam);
-  else
-    Message.Result = Perform(CM_MOUSEWHEEL, Message.WParam, Message.LParam);
+  // The wheel turns what lies under the pointer, as on every desktop today; the focused control
+  // takes it only where the pointer is over none of the form's controls.
+  const uint32_t at = uint32_t(Message.LParam);
+  TControl* target = FindVCLWindow({int16_t(LoWord(at)), int16_t(HiWord(at))});
+  if (!target || GetParentForm(target) != this) target = FFocusedControl;
+  if (!target) target = this;
+  Message.Result = target->Perform(CM_MOUSEWHEEL, Message.WParam, Message.LParam);
 }
 
 bool TCustomForm::WantChildKey(TControl*, TMessage&) { return false; }

@@ -54,6 +54,26 @@ TADOConnection* ExhibitDatabase(gallery::TScope& Scope, const char* File,
   return connection;
 }
 
+// A table of the connection, owned by the form, and a data source over it.
+TDataSource* TableSource(TForm* Form, TADOConnection* Connection, const char* Table) {
+  auto* table = new TADOTable(Form);
+  table->SetConnection(Connection);
+  table->SetTableName(QString::fromLatin1(Table));
+  auto* source = new TDataSource(Form);
+  source->SetDataSet(table);
+  return source;
+}
+
+// A lookup box showing the machine's name for the record's machine number.
+TDBLookupComboBox* MachineLookup(TForm* Form, TDataSource* Source, TDataSource* Machines,
+                                 int Left, int Top) {
+  auto* machine = Place<TDBLookupComboBox>(Form, Source, "machine", Left, Top, 150);
+  machine->SetListSource(Machines);
+  machine->SetKeyField("id");
+  machine->SetListField("name");
+  return machine;
+}
+
 void Caption(TForm* Form, const char* Text, int Left, int Top) {
   auto* label = new TLabel(Form);
   label->SetParent(Form);
@@ -77,11 +97,8 @@ ORV_EXHIBIT(data_form) {
   auto* form = Scope.Own(new TForm(nullptr, 0));
   form->SetCaption(QStringLiteral("Tools"));
   form->SetBounds(0, 0, 620, 330);
-  auto* table = new TADOTable(form);
-  table->SetConnection(connection);
-  table->SetTableName("tools");
-  auto* source = new TDataSource(form);
-  source->SetDataSet(table);
+  TDataSource* source = TableSource(form, connection, "tools");
+  TDataSet* table = source->DataSet();
   auto* nav = new TDBNavigator(form);
   nav->SetParent(form);
   nav->SetBounds(8, 8, 260, 25);
@@ -103,15 +120,9 @@ ORV_EXHIBIT(data_form) {
   Caption(form, "Note", 8, 240);
   auto* memo = Place<TDBMemo>(form, source, "note", 72, 236, 300);
   memo->SetHeight(60);
-  auto* machines = new TADOTable(form);
-  machines->SetConnection(connection);
-  machines->SetTableName("machines");
-  auto* machineSource = new TDataSource(form);
-  machineSource->SetDataSet(machines);
-  auto* machine = Place<TDBLookupComboBox>(form, source, "machine", 250, 208, 150);
-  machine->SetListSource(machineSource);
-  machine->SetKeyField("id");
-  machine->SetListField("name");
+  TDataSource* machineSource = TableSource(form, connection, "machines");
+  TDataSet* machines = machineSource->DataSet();
+  MachineLookup(form, source, machineSource, 250, 208);
   machines->Open();
   table->Open();
   table->Next();
@@ -132,11 +143,8 @@ ORV_EXHIBIT(data_columns) {
   auto* form = Scope.Own(new TForm(nullptr, 0));
   form->SetCaption(QStringLiteral("Parts"));
   form->SetBounds(0, 0, 480, 300);
-  auto* table = new TADOTable(form);
-  table->SetConnection(connection);
-  table->SetTableName("parts");
-  auto* source = new TDataSource(form);
-  source->SetDataSet(table);
+  TDataSource* source = TableSource(form, connection, "parts");
+  TDataSet* table = source->DataSet();
   auto* grid = new TDBGrid(form);
   grid->SetParent(form);
   grid->SetBounds(8, 8, 464, 130);
@@ -160,11 +168,8 @@ ORV_EXHIBIT(data_columns) {
   image->SetBounds(8, 150, 140, 140);
   image->SetDataSource(source);
   image->SetDataField("photo");
-  auto* machines = new TADOTable(form);
-  machines->SetConnection(connection);
-  machines->SetTableName("machines");
-  auto* machineSource = new TDataSource(form);
-  machineSource->SetDataSet(machines);
+  TDataSource* machineSource = TableSource(form, connection, "machines");
+  TDataSet* machines = machineSource->DataSet();
   auto* list = new TDBLookupListBox(form);
   list->SetParent(form);
   list->SetBounds(160, 150, 180, 0);
@@ -204,11 +209,8 @@ ORV_EXHIBIT(data_dropdowns) {
   auto* form = Scope.Own(new TForm(nullptr, 0));
   form->SetCaption(QStringLiteral("Steps"));
   form->SetBounds(0, 0, 480, 300);
-  auto* table = new TADOTable(form);
-  table->SetConnection(connection);
-  table->SetTableName("steps");
-  auto* source = new TDataSource(form);
-  source->SetDataSet(table);
+  TDataSource* source = TableSource(form, connection, "steps");
+  TDataSet* table = source->DataSet();
   auto* grid = new TDBGrid(form);
   grid->SetParent(form);
   grid->SetBounds(8, 8, 300, 130);
@@ -220,16 +222,10 @@ ORV_EXHIBIT(data_dropdowns) {
   operation->SetFieldName("operation");
   operation->SetWidth(120);
   operation->PickList()->SetText(QStringLiteral("Face\nDrill\nMill\nTap\nBore"));
-  auto* machines = new TADOTable(form);
-  machines->SetConnection(connection);
-  machines->SetTableName("machines");
-  auto* machineSource = new TDataSource(form);
-  machineSource->SetDataSet(machines);
+  TDataSource* machineSource = TableSource(form, connection, "machines");
+  TDataSet* machines = machineSource->DataSet();
   Caption(form, "Machine", 320, 12);
-  auto* machine = Place<TDBLookupComboBox>(form, source, "machine", 320, 30, 150);
-  machine->SetListSource(machineSource);
-  machine->SetKeyField("id");
-  machine->SetListField("name");
+  TDBLookupComboBox* machine = MachineLookup(form, source, machineSource, 320, 30);
   machines->Open();
   table->Open();
   table->Next();
