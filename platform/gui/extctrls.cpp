@@ -766,8 +766,7 @@ void RegisterExtControls() {
   RegisterClasses({TFlowPanel::StaticClass(), TLabeledEdit::StaticClass(),
                    TColorBox::StaticClass(), TColorListBox::StaticClass(),
                    TButtonedEdit::StaticClass(), TControlBar::StaticClass(),
-                   TGridPanel::StaticClass(),
-                   TLinkLabel::StaticClass(),
+                   TGridPanel::StaticClass(), TLinkLabel::StaticClass(),
                    TTrayIcon::StaticClass()});
   RegisterCategoryPanels();
 }

@@ -7,6 +7,7 @@
 namespace orv {
 
 // Scoped: the form designer's guide lines are named lpLeft and lpRight too, and units that
+// show both kinds of control include both.
 enum class TLabelPosition : uint8_t { lpAbove, lpBelow, lpLeft, lpRight };
 ORV_ENUM_TYPEINFO(TLabelPosition, lpAbove, lpBelow, lpLeft, lpRight)
 
