@@ -545,7 +545,13 @@ void TAdvCustomFormDesigner::ProcessDoubleClick(TMsg& Msg) {
   }
   const HWND wnd = Msg.hwnd;
   if (IsValidControl(target) && !IsProtected(target)) {
-    if (leftDouble) ControlDblClick(target);
+    if (leftDouble) {
+      // The handler may free the control: writing a default event saves the form for undo,
+      // which rebuilds the icons of non-visual components.
+      const int handle = ObjectToHandle(target);
+      ControlDblClick(target);
+      if (!HandleToObject(handle)) target = nullptr;
+    }
     Swallow(Msg);
   } else if (leftDouble && onForm) {
     ControlDblClick(form);

@@ -300,8 +300,12 @@ void TAdvCustomFormDesigner::DeleteControl(TControl* AControl) {
   auto it = std::find(FControls.begin(), FControls.end(), AControl);
   if (it == FControls.end()) return;
   FControls.erase(it);
-  AControl->RemoveFreeNotification(this);
-  if (AControl->Parent() && !AControl->ComponentState().Contains(csDestroying))
+  // A control being freed can get here from another component's notification (the inspector
+  // dropping it changes the selection) before the designer's own: it is in its base destructor
+  // then, and only its component part may be used.
+  TComponent* component = AControl;
+  component->RemoveFreeNotification(this);
+  if (!component->ComponentState().Contains(csDestroying) && AControl->Parent())
     AControl->Invalidate();
   if (FGrabHandles && FGrabHandles->Control() == AControl) FGrabHandles->SetControl(Control());
   ControlDeleted(AControl);
