@@ -185,19 +185,19 @@ const String& TNoTerminalNode::Buffer() const {
   return FatSyntaxParser ? FatSyntaxParser->FMainInput : empty;
 }
 
-String TNoTerminalNode::InputToken() const {
+String TNoTerminalNode::InputToken() const { return InputTokenView().toString(); }
+
+QStringView TNoTerminalNode::InputTokenView() const {
   const int length = TokenLenght();
-  if (length <= 0 || FInputInitialPos < 1) return String();
-  return Buffer().mid(FInputInitialPos - 1, length);
+  if (length <= 0 || FInputInitialPos < 1) return {};
+  return QStringView(Buffer()).mid(FInputInitialPos - 1, length);
 }
 
 String TNoTerminalNode::StrToken() const { return StrTokenView().toString(); }
 
 QStringView TNoTerminalNode::StrTokenView() const {
-  const int length = TokenLenght();
-  if (length <= 0 || FInputInitialPos < 1) return {};
-  const QStringView token = QStringView(Buffer()).mid(FInputInitialPos - 1, length);
-  if (!FatSyntaxParser) return token;
+  const QStringView token = InputTokenView();
+  if (token.isEmpty() || !FatSyntaxParser) return token;
   TSyntaxComments& comments = FatSyntaxParser->Comments();
   for (int i = 0; i < token.size(); ++i) {
     for (int k = 0; k < comments.Count(); ++k) {

@@ -34,9 +34,12 @@ void TCollectionItem::SetCollection(TCollection* Value) {
 
 int TCollectionItem::Index() const {
   if (!FCollection) return -1;
-  auto& items = FCollection->FItems;
-  auto it = std::find(items.begin(), items.end(), this);
-  return it == items.end() ? -1 : int(it - items.begin());
+  const auto& items = FCollection->FItems;
+  if (size_t(FIndexHint) < items.size() && items[size_t(FIndexHint)] == this) return FIndexHint;
+  const auto it = std::find(items.begin(), items.end(), this);
+  if (it == items.end()) return -1;
+  FIndexHint = int(it - items.begin());
+  return FIndexHint;
 }
 
 void TCollectionItem::SetIndex(int Value) {
@@ -198,6 +201,7 @@ void TCollection::InsertItem(TCollectionItem* Item) {
   FItems.push_back(Item);
   Item->FCollection = this;
   Item->FID = FNextID++;
+  Item->FIndexHint = int(FItems.size() - 1);
   SetItemName(Item);
   if (FAdding) return;
   Notify(Item, cnAdded);
