@@ -29,6 +29,25 @@ public:
                              TEventStatus& EventStatus);
   void __TRecordsetReasonEvent(TCustomADODataSet* DataSet, TEventReason Reason,
                                TEventStatus& EventStatus);
+  void __TConnectErrorEvent(TADOConnection* Connection, TEventStatus& EventStatus);
+  void __TBeginTransCompleteEvent(TADOConnection* Connection, int TransactionLevel,
+                                  TEventStatus& EventStatus);
+  void __TInfoMessageEvent(TADOConnection* Connection, const String& Message,
+                           TEventStatus& EventStatus);
+  void __TWillExecuteEvent(TADOConnection* Connection, String& CommandText,
+                           TExecuteOptions& ExecuteOptions, TEventStatus& EventStatus,
+                           TComponent* Command);
+  void __TExecuteCompleteEvent(TADOConnection* Connection, int RecordsAffected,
+                               TEventStatus& EventStatus, TComponent* Command);
+  void __TLoginEvent(TObject* Sender, const String& Username, const String& Password);
+  void __TFieldChangeCompleteEvent(TCustomADODataSet* DataSet, int FieldCount,
+                                   const Variant& Fields, TEventStatus& EventStatus);
+  void __TRecordChangeCompleteEvent(TCustomADODataSet* DataSet, TEventReason Reason,
+                                    int RecordCount, TEventStatus& EventStatus);
+  void __TRecordsetEvent(TCustomADODataSet* DataSet, TEventReason Reason,
+                         TEventStatus& EventStatus);
+  void __TRecordsetErrorEvent(TCustomADODataSet* DataSet, TEventStatus& EventStatus);
+  void __TRecordsetCreate(TCustomADODataSet* DataSet);
 };
 
 }  // namespace orv

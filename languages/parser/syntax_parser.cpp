@@ -612,12 +612,16 @@ bool TatSyntaxParser::MatchRule(TNoTerminalNodes* ANodes, int ARule, int& APos,
   const int effortBefore = FBranchCount;
   const int count = ANodes->Count();
   const int start = APos;
-  if (QuickFailure(FCompiled->RuleSequence[ARule], APos, ARule, AFailure)) {
-    if (memo && FBranchCount - effortBefore >= kFailureMemoEffort &&
+  // A failure that took enough effort is remembered for the next attempt of the same kind.
+  const auto remember = [&](const TMatchOutcome& AOutcome) {
+    if (memo && !FFailureMemoOff && FBranchCount - effortBefore >= kFailureMemoEffort &&
         static_cast<size_t>(start) < FFailureMemoAt.size()) {
-      FFailureMemo.emplace(key, TFailureMemo{AFailure.State, AFailure.InputPos, AFailure.Suggestion});
+      FFailureMemo.emplace(key, TFailureMemo{AOutcome.State, AOutcome.InputPos, AOutcome.Suggestion});
       FFailureMemoAt[static_cast<size_t>(start)] = true;
     }
+  };
+  if (QuickFailure(FCompiled->RuleSequence[ARule], APos, ARule, AFailure)) {
+    remember(AFailure);
     return false;
   }
   TNoTerminalNode* node = ANodes->Add(ARule);
@@ -641,12 +645,17 @@ bool TatSyntaxParser::MatchRule(TNoTerminalNodes* ANodes, int ARule, int& APos,
   }
   UndoAttempt(ANodes, count, start);
   AFailure = r;
-  if (memo && !FFailureMemoOff && FBranchCount - effortBefore >= kFailureMemoEffort &&
-      static_cast<size_t>(start) < FFailureMemoAt.size()) {
-    FFailureMemo.emplace(key, TFailureMemo{r.State, r.InputPos, r.Suggestion});
-    FFailureMemoAt[static_cast<size_t>(start)] = true;
-  }
+  remember(r);
   return false;
+}
+
+TatSyntaxParser::TMatchOutcome TatSyntaxParser::MatchNested(TNoTerminalNodes* ANodes,
+                                                            int ASequence, int AInputPos,
+                                                            int ARuleIndex) {
+  TMatchOutcome r;
+  if (!QuickFailure(ASequence, AInputPos, ARuleIndex, r))
+    r = MatchSyntax(ANodes, ASequence, AInputPos, ARuleIndex);
+  return r;
 }
 
 bool TatSyntaxParser::WordGoesOn(int APos) const {
@@ -863,8 +872,7 @@ TatSyntaxParser::TMatchOutcome TatSyntaxParser::MatchSyntax(TNoTerminalNodes* AN
 
       case ekOptional: {
         const int count = ANodes->Count();
-        TMatchOutcome r;
-        if (!QuickFailure(e.Arg, pos, ruleIndex, r)) r = MatchSyntax(ANodes, e.Arg, pos, ruleIndex);
+        const TMatchOutcome r = MatchNested(ANodes, e.Arg, pos, ruleIndex);
         if (IsMatch(r.State, target)) {
           pos = r.InputPos;
           suggest = true;
@@ -878,8 +886,7 @@ TatSyntaxParser::TMatchOutcome TatSyntaxParser::MatchSyntax(TNoTerminalNodes* AN
 
       case ekRepetition: {
         int count = ANodes->Count();
-        TMatchOutcome r;
-        if (!QuickFailure(e.Arg, pos, ruleIndex, r)) r = MatchSyntax(ANodes, e.Arg, pos, ruleIndex);
+        TMatchOutcome r = MatchNested(ANodes, e.Arg, pos, ruleIndex);
         if (!IsMatch(r.State, target)) {
           UndoAttempt(ANodes, count, pos);
           state = r.State;
@@ -898,7 +905,7 @@ TatSyntaxParser::TMatchOutcome TatSyntaxParser::MatchSyntax(TNoTerminalNodes* AN
           }
           count = ANodes->Count();
           const int before = pos;
-          if (!QuickFailure(e.Arg, pos, ruleIndex, r)) r = MatchSyntax(ANodes, e.Arg, pos, ruleIndex);
+          r = MatchNested(ANodes, e.Arg, pos, ruleIndex);
           if (!IsMatch(r.State, target)) {
             UndoAttempt(ANodes, count, pos);
             break;
@@ -917,9 +924,7 @@ TatSyntaxParser::TMatchOutcome TatSyntaxParser::MatchSyntax(TNoTerminalNodes* AN
         bool matched = false;
         TMatchOutcome kept{srNotDefined, start, 0, QChar()};
         for (int k = 0; k < e.Count; ++k) {
-          TMatchOutcome r;
-          if (!QuickFailure(e.Arg + k, start, ruleIndex, r))
-            r = MatchSyntax(ANodes, e.Arg + k, start, ruleIndex);
+          const TMatchOutcome r = MatchNested(ANodes, e.Arg + k, start, ruleIndex);
           if (IsMatch(r.State, target)) {
             pos = r.InputPos;
             suggest = true;

@@ -384,6 +384,10 @@ private:
   // Answers an attempt of the sequence at APos without making it, when the attempt would fail
   // on its first character; false when it has to be made.
   bool QuickFailure(int ASequence, int APos, int ARuleIndex, TMatchOutcome& AOutcome);
+  // An attempt of a nested sequence (an option, a repetition's turn, an alternative): answered
+  // by QuickFailure when it can be, else made.
+  TMatchOutcome MatchNested(TNoTerminalNodes* ANodes, int ASequence, int AInputPos,
+                            int ARuleIndex);
   void PrepareQuickFailures();
   bool AtEndOfInput(int& APos, bool AMayResume);
   // Whether the character at APos (1-based) would continue a word.

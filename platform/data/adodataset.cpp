@@ -877,7 +877,7 @@ void TCustomADODataSet::Requery(TExecuteOptions) {
   FireRecordsetReason(OnWillChangeRecordset, erRequery);
   Refresh();
   First();
-  FireRecordsetComplete(OnRecordsetChangeComplete, erRequery);
+  ReportEvent(OnRecordsetChangeComplete, this, erRequery);
 }
 
 void TCustomADODataSet::UpdateIndexDefs() {
@@ -917,7 +917,7 @@ void TCustomADODataSet::InternalPost(const TRecordValues* OldValues, TRecordValu
   } else {
     WriteRecord(OldValues, NewValues);
   }
-  FireRecordChangeComplete(reason, 1);
+  ReportEvent(OnRecordChangeComplete, this, reason, 1);
 }
 
 void TCustomADODataSet::RecordStored(int Row, bool Inserted) {
@@ -938,7 +938,7 @@ void TCustomADODataSet::InternalDelete(const TRecordValues& Values) {
   } else if (FTarget || !FMemory) {
     WriteDelete(Values);
   }
-  FireRecordChangeComplete(erDelete, 1);
+  ReportEvent(OnRecordChangeComplete, this, erDelete, 1);
 }
 
 
@@ -1123,7 +1123,7 @@ void TCustomADODataSet::CancelBatch(TAffectRecords AffectRecords) {
     FDeleted.clear();
   }
   RecordsChanged(current);
-  FireRecordChangeComplete(erUndoUpdate, undone);
+  ReportEvent(OnRecordChangeComplete, this, erUndoUpdate, undone);
 }
 
 void TCustomADODataSet::CancelUpdates() {
@@ -1333,27 +1333,12 @@ void TCustomADODataSet::InternalClose() {
     FDeleted.clear();
     FAffected.clear();
     FConflict = -1;
-    FireRecordsetComplete(OnRecordsetChangeComplete, erClose);
+    ReportEvent(OnRecordsetChangeComplete, this, erClose);
   }
 }
 
-void TCustomADODataSet::FireRecordChangeComplete(TEventReason Reason, int RecordCount) {
-  if (!OnRecordChangeComplete) return;
-  TEventStatus status = esOK;
-  OnRecordChangeComplete(this, Reason, RecordCount, status);
-}
-
-void TCustomADODataSet::FireRecordsetComplete(const TRecordsetEvent& Event,
-                                              TEventReason Reason) {
-  if (!Event) return;
-  TEventStatus status = esOK;
-  Event(this, Reason, status);
-}
-
 void TCustomADODataSet::RecordsRead() {
-  if (!OnFetchComplete || DefinitionsOnly()) return;
-  TEventStatus status = esOK;
-  OnFetchComplete(this, status);
+  if (!DefinitionsOnly()) ReportEvent(OnFetchComplete, this);
 }
 
 void TCustomADODataSet::FireWillChangeRecord(TEventReason Reason, int RecordCount) {
@@ -1387,7 +1372,7 @@ void TCustomADODataSet::DoBeforeScroll(TScrollKind Kind) {
 
 void TCustomADODataSet::DoAfterScroll() {
   TDataSet::DoAfterScroll();
-  FireRecordsetComplete(OnMoveComplete, FMoveReason);
+  ReportEvent(OnMoveComplete, this, FMoveReason);
 }
 
 void TCustomADODataSet::DoBeforeClose() {
@@ -1413,10 +1398,9 @@ void TCustomADODataSet::WillChangeField(TField* Field, const Variant& Value) {
 }
 
 void TCustomADODataSet::FieldChanged(TField* Field) {
-  if (!OnFieldChangeComplete) return;
+  if (!OnFieldChangeComplete) return;  // the names' array is built only for a handler
   const Variant names[] = {Variant(Field->FieldName())};
-  TEventStatus status = esOK;
-  OnFieldChangeComplete(this, 1, VarArrayOf(std::span<const Variant>(names)), status);
+  ReportEvent(OnFieldChangeComplete, this, 1, VarArrayOf(std::span<const Variant>(names)));
 }
 
 

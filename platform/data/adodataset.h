@@ -265,9 +265,6 @@ private:
   void WriteDelete(const TRecordValues& Values);
   void FireWillChangeRecord(TEventReason Reason, int RecordCount);
   void FireRecordsetReason(const TRecordsetReasonEvent& Event, TEventReason Reason);
-  void FireRecordChangeComplete(TEventReason Reason, int RecordCount);
-  void FireRecordsetComplete(const TRecordsetEvent& Event, TEventReason Reason);
-
   void FetchProgress(int Progress, int MaxProgress);
   void CheckConnection() const;
   void MasterChanged(TObject* Sender);

@@ -56,18 +56,6 @@ ORV_IMPLEMENT_EVENT(TExecuteCompleteEvent, "Connection", "RecordsAffected", "Eve
                     "Command")
 ORV_IMPLEMENT_EVENT(TLoginEvent, "Sender", "Username", "Password")
 
-namespace {
-
-// Runs a report handler that has nothing to cancel.
-template <class TEvent, class... TArgs>
-void Report(const TEvent& Event, TArgs&&... Args) {
-  if (!Event) return;
-  TEventStatus status = esOK;
-  Event(std::forward<TArgs>(Args)..., status);
-}
-
-}  // namespace
-
 void OperationCancelled() { throw EADOError(QStringLiteral("Operation was cancelled")); }
 
 namespace {
@@ -231,7 +219,7 @@ void TADOConnection::DoConnect() {
     RaiseSqlError(error);
   }
   FInTransaction = false;
-  Report(OnConnectComplete, this);
+  ReportEvent(OnConnectComplete, this);
 }
 
 void TADOConnection::DoDisconnect() {
@@ -293,7 +281,7 @@ int TADOConnection::BeginTrans() {
   QSqlDatabase db = Database(FSqlConnectionName);
   if (!db.transaction()) RaiseSqlError(db.lastError());
   FInTransaction = true;
-  Report(OnBeginTransComplete, this, 1);
+  ReportEvent(OnBeginTransComplete, this, 1);
   return 1;
 }
 
@@ -302,7 +290,7 @@ void TADOConnection::CommitTrans() {
   QSqlDatabase db = Database(FSqlConnectionName);
   if (!db.commit()) RaiseSqlError(db.lastError());
   FInTransaction = false;
-  Report(OnCommitTransComplete, this);
+  ReportEvent(OnCommitTransComplete, this);
   if (FAttributes.Contains(xaCommitRetaining)) BeginTrans();
 }
 
@@ -312,7 +300,7 @@ void TADOConnection::RollbackTrans() {
   // The transaction is over even when the driver reports a failure.
   FInTransaction = false;
   if (!db.rollback()) RaiseSqlError(db.lastError());
-  Report(OnRollbackTransComplete, this);
+  ReportEvent(OnRollbackTransComplete, this);
   if (FAttributes.Contains(xaAbortRetaining)) BeginTrans();
 }
 

@@ -6,6 +6,7 @@
 #include "platform/data/db.h"
 #include "platform/rtl/variant.h"
 
+#include <utility>
 #include <vector>
 
 namespace orv {
@@ -75,6 +76,15 @@ ORV_EVENT(TLoginEvent, void(TObject* Sender, const String& Username, const Strin
 
 // What an event handler's esCancel does to the operation it was asked about.
 [[noreturn]] void OperationCancelled();
+
+// Runs the handler of a report that comes once the operation went through: there is nothing
+// left to cancel, so the EventStatus it is given (last, esOK) is not read back.
+template <class TEvent, class... TArgs>
+void ReportEvent(const TEvent& Event, TArgs&&... Args) {
+  if (!Event) return;
+  TEventStatus status = esOK;
+  Event(std::forward<TArgs>(Args)..., status);
+}
 
 // The providers a connection string can name here (those whose Qt SQL driver is installed).
 void GetProviderNames(TStrings* Names);

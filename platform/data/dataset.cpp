@@ -661,6 +661,8 @@ void TDataSet::StartInsert(bool AtEnd) {
   FBof = FEof = false;
   Notify(deUpdateState);
   DoOnNewRecord();
+  // The controls show the new record (with what OnNewRecord put in), not the one before it.
+  Notify(deDataSetChange);
   Fire(AfterInsert);
 }
 

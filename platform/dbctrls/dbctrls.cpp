@@ -7,6 +7,7 @@
 #include "platform/dbctrls/dblookup.h"
 #include "platform/dbctrls/dbnavigator.h"
 #include "platform/gui/actions.h"
+#include "platform/gui/dialogs.h"
 
 #include <QFontMetrics>
 #include <QScopedValueRollback>
@@ -211,6 +212,10 @@ bool ReleaseDataSource(TDataLink& Link, TComponent* AComponent, TOperation Opera
   if (Operation != opRemove || AComponent != Link.DataSource()) return false;
   Link.SetDataSource(nullptr);
   return true;
+}
+
+bool ConfirmRecordDelete() {
+  return MessageDlg("Delete record?", mtConfirmation, {mbOK, mbCancel}) != mrCancel;
 }
 
 bool DataLinkAction(TDataLink& Link, TBasicAction* Action, bool Execute) {

@@ -72,6 +72,9 @@ bool ReleaseDataSource(TDataLink& Link, TComponent* AComponent, TOperation Opera
 // not handle that source.
 bool DataLinkAction(TDataLink& Link, TBasicAction* Action, bool Execute);
 
+// Asks the user whether the current record goes ("Delete record?"); True when it may.
+bool ConfirmRecordDelete();
+
 // What every data-aware control has: its link, a data source and a field name, and actions
 // aimed at its data source.
 #define ORV_DB_CONTROL_MEMBERS                                                                \

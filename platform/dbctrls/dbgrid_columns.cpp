@@ -4,7 +4,9 @@
 #include "platform/data/dataset.h"
 #include "platform/data/fields.h"
 #include "platform/dbctrls/dbgrids.h"
+#include "platform/rtl/dateutils.h"
 
+#include <QFontMetrics>
 #include <QScopedValueRollback>
 
 namespace orv {
@@ -138,11 +140,13 @@ TColumn::TColumn(TCollection* Collection)
       FPickList(new TStringList) {
   FTitle = new TColumnTitle(this);
   FFont->OnChange = Bind<&TColumn::FontChanged>(this);
+  FPickList->OnChange = Bind<&TColumn::PickListChanged>(this);
 }
 
 TColumn::~TColumn() {
   delete FTitle;
   delete FFont;
+  FPickList->OnChange = {};
   delete FPickList;
 }
 
@@ -171,8 +175,22 @@ void TColumn::Assign(TPersistent* Source) {
 
 void TColumn::MarkAssigned(TColumnValue Value) {
   FAssigned.Include(Value);
+  Customize();
+}
+
+void TColumn::Customize() {
   if (FStored) return;
   if (auto* columns = Is<TDBGridColumns>(Collection())) columns->SetState(dbgrids::csCustomized);
+}
+
+void TColumn::SetButtonStyle(TColumnButtonStyle Value) {
+  FButtonStyle = Value;
+  Customize();
+}
+
+void TColumn::SetDropDownRows(int Value) {
+  FDropDownRows = std::max(Value, 1);
+  Customize();
 }
 
 TCustomDBGrid* TColumn::Grid() const {
@@ -286,9 +304,38 @@ bool TColumn::DefaultReadOnly() const {
   return (grid && grid->ReadOnly()) || (field && field->ReadOnly());
 }
 
+namespace {
+
+// The text of a wide moment as a date or time field shows it (empty for other fields): dates
+// and times are all about as wide, so the column fits them all.
+String WideDateText(const TField* Field) {
+  const TFieldType type = Field->DataType();
+  const char* format = type == ftDate                                ? "ddddd"
+                       : type == ftTime                              ? "tt"
+                       : type == ftDateTime || type == ftTimeStamp ? "c"
+                                                                     : nullptr;
+  if (!format) return {};
+  const String picture =
+      Field->DisplayFormat().isEmpty() ? QString::fromLatin1(format) : Field->DisplayFormat();
+  return FormatDateTime(picture, EncodeDateTime(2000, 12, 28, 23, 58, 58, 0));
+}
+
+}  // namespace
+
+// The grid's default width, or more where the title or a date of the field would not fit.
 int TColumn::DefaultWidth() const {
   TCustomDBGrid* grid = Grid();
-  return grid ? grid->DefaultColWidth() : 64;
+  if (!grid) return 64;
+  int width = grid->DefaultColWidth();
+  const TField* field = Field();
+  if (!field) return width;
+  constexpr int kMargin = 6;  // the text's inset on both sides and the grid line
+  if (grid->DBOptions().Contains(dgTitles))
+    width = std::max(width, FTitle->Font()->Metrics().horizontalAdvance(FTitle->Caption()) +
+                                kMargin);
+  const String date = WideDateText(field);
+  if (!date.isEmpty()) width = std::max(width, Font()->Metrics().horizontalAdvance(date) + kMargin);
+  return width;
 }
 
 void TColumn::RestoreDefaults() {

@@ -97,14 +97,14 @@ public:
   // With cbsAuto a column with a pick list edits through a drop-down of its items; with
   // cbsEllipsis its cells get a button that fires the grid's OnEditButtonClick.
   TColumnButtonStyle ButtonStyle() const { return FButtonStyle; }
-  void SetButtonStyle(TColumnButtonStyle Value) { FButtonStyle = Value; }
+  void SetButtonStyle(TColumnButtonStyle Value);
   // The values offered in the cell editor's drop-down list.
   TStrings* PickList() const { return FPickList; }
   void SetPickList(TStrings* Value) { FPickList->Assign(Value); }
   bool IsPickListStored() const { return FPickList->Count() > 0; }
   // Rows the drop-down list shows at most.
   int DropDownRows() const { return FDropDownRows; }
-  void SetDropDownRows(int Value) { FDropDownRows = std::max(Value, 1); }
+  void SetDropDownRows(int Value);
   TImeMode ImeMode() const { return FAssigned.Contains(cvImeMode) ? FImeMode : DefaultImeMode(); }
   void SetImeMode(TImeMode Value);
   String ImeName() const { return FAssigned.Contains(cvImeName) ? FImeName : DefaultImeName(); }
@@ -149,6 +149,10 @@ protected:
 
 private:
   void FontChanged(TObject* Sender);
+  void PickListChanged(TObject* Sender) { Customize(); }
+  // A default column given anything of its own makes the grid's columns the user's, so that
+  // the next change of the dataset does not make them anew and lose it.
+  void Customize();
   String FFieldName;
   TColumnTitle* FTitle;
   TFont* FFont;
@@ -159,7 +163,7 @@ private:
   TImeMode FImeMode = imDontCare;
   String FImeName;
   TColumnButtonStyle FButtonStyle = cbsAuto;
-  TStrings* FPickList;
+  TStringList* FPickList;
   int FDropDownRows = 7;
   bool FReadOnly = false;
   bool FVisible = true;

@@ -372,6 +372,26 @@ void TCustomDBGrid::MouseDown(TMouseButton Button, TShiftState Shift, int X, int
   }
 }
 
+void TCustomDBGrid::KeyDown(uint16_t& Key, TShiftState Shift) {
+  if (FDataLink->Active() && !EditorMode()) {
+    TDataSet* data = FDataLink->DataSet();
+    const bool editing = data->State() == dsEdit || data->State() == dsInsert;
+    const bool canModify = FDBOptions.Contains(dgEditing) && !FReadOnly && data->CanModify();
+    if (Key == VK_ESCAPE && Shift.Bits() == 0 && editing) {
+      Key = 0;
+      data->Cancel();
+    } else if (Key == VK_INSERT && Shift.Bits() == 0 && canModify) {
+      Key = 0;
+      data->Insert();
+    } else if (Key == VK_DELETE && Shift == TShiftState{ssCtrl} && canModify && !data->IsEmpty()) {
+      Key = 0;
+      if (!FDBOptions.Contains(dgConfirmDelete) || ConfirmRecordDelete()) data->Delete();
+    }
+    if (Key == 0) return;
+  }
+  TDrawGrid::KeyDown(Key, Shift);
+}
+
 void TCustomDBGrid::ShowPopupEditor(TColumn* Column, int X, int Y) {
   (void)X;
   (void)Y;

@@ -161,6 +161,9 @@ protected:
   void SetEditText(int ACol, int ARow, const String& Value) override;
   void Notification(TComponent* AComponent, TOperation Operation) override;
   void MouseDown(TMouseButton Button, TShiftState Shift, int X, int Y) override;
+  // With the editor closed: Escape drops the record's changes, Insert makes a new record and
+  // Ctrl+Delete deletes the current one (asking first with dgConfirmDelete).
+  void KeyDown(uint16_t& Key, TShiftState Shift) override;
 
 private:
   void Layout(bool AFollowFields);

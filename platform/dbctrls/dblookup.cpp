@@ -2,6 +2,7 @@
 
 #include "platform/data/dataset.h"
 #include "platform/data/fields.h"
+#include "platform/gui/dropdown.h"
 #include "platform/gui/graphics.h"
 
 #include <QFontMetrics>
@@ -57,9 +58,6 @@ ORV_IMPLEMENT_PUBLISHED(TDBLookupComboBox, "DBCtrls",
   ORV_PROPERTY(OnClick, OnClick, OnClick),
   ORV_PROPERTY(OnCloseUp, OnCloseUp, OnCloseUp),
   ORV_PROPERTY(OnDropDown, OnDropDown, OnDropDown))
-
-// The grids' list editor shows its drop-down the same way: the list never takes the focus.
-void KeepFocusAway(TWinControl* Control);
 
 // ---- TDataSourceLink -------------------------------------------------------------------------
 
@@ -282,8 +280,12 @@ void TDBLookupListBox::MouseDown(TMouseButton Button, TShiftState Shift, int X, 
   TDBLookupControl::MouseDown(Button, Shift, X, Y);
   if (Button != mbLeft) return;
   if (CanFocus()) SetFocus();
+  if (const int index = RowAt(Y); index >= 0) SelectKeyValue(ListKey(index));
+}
+
+int TDBLookupListBox::RowAt(int Y) const {
   const int index = FTopIndex + (Y - 2) / ItemHeight();
-  if (Y >= 2 && index < ListCount()) SelectKeyValue(ListKey(index));
+  return Y >= 2 && index < ListCount() ? index : -1;
 }
 
 void TDBLookupListBox::KeyDown(uint16_t& Key, TShiftState Shift) {
@@ -311,8 +313,8 @@ TPopupDataList::TPopupDataList(TComponent* AOwner) : TDBLookupListBox(AOwner) {
 
 void TPopupDataList::MouseDown(TMouseButton Button, TShiftState Shift, int X, int Y) {
   TCustomControl::MouseDown(Button, Shift, X, Y);
-  const int index = TopIndex() + (Y - 2) / ItemHeight();
-  if (Button != mbLeft || Y < 2 || index >= ListCount()) return;
+  const int index = RowAt(Y);
+  if (Button != mbLeft || index < 0) return;
   SetKeyValue(ListKey(index));
   if (auto* box = Is<TCustomDBLookupComboBox>(Owner())) box->CloseUp(true);
 }
@@ -367,7 +369,7 @@ void TCustomDBLookupComboBox::Paint() {
   c->FillRect(button);
   if (FListVisible) Frame3D(c, button, clBtnShadow, clBtnHighlight, 1);
   else Frame3D(c, button, clBtnHighlight, clBtnShadow, 1);
-  const TRect face = ButtonRect();
+  const TRect face = ButtonRect();  // Frame3D leaves its rectangle inset
   const int cx = (face.Left + face.Right) / 2, cy = (face.Top + face.Bottom) / 2;
   const TPoint arrow[] = {{cx - 4, cy - 2}, {cx + 4, cy - 2}, {cx, cy + 2}};
   c->Brush()->SetColor(Enabled() ? clBtnText : clGrayText);
@@ -403,17 +405,10 @@ void TCustomDBLookupComboBox::DropDown() {
   FDataList->SetKeyValue(KeyValue());
   FDataList->SetRowCount(std::clamp(ListCount(), 1, FDropDownRows));
   const int width = FDropDownWidth > 0 ? FDropDownWidth : Width();
-  TPoint at = ClientToParent(Point(0, Height()), host);
-  if (FDropDownAlign == daRight) at.X -= width - Width();
-  else if (FDropDownAlign == daCenter) at.X -= (width - Width()) / 2;
-  FDataList->SetParent(host);
-  FDataList->SetBounds(at.X, at.Y, width, 0);
-  const int height = FDataList->Height();
-  if (at.Y + height > host->ClientHeight() && at.Y - Height() - height >= 0)
-    FDataList->SetTop(at.Y - Height() - height);
-  KeepFocusAway(FDataList);
-  FDataList->BringToFront();
-  FDataList->SetVisible(true);
+  int left = 0;
+  if (FDropDownAlign == daRight) left = Width() - width;
+  else if (FDropDownAlign == daCenter) left = (Width() - width) / 2;
+  ShowDropDown(FDataList, this, host, left, width, 0);
   FListVisible = true;
   Invalidate();
 }

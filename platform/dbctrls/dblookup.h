@@ -111,6 +111,8 @@ public:
   void SetBounds(int ALeft, int ATop, int AWidth, int AHeight) override;
 
 protected:
+  // The index in the list of the row shown at Y; -1 when there is none.
+  int RowAt(int Y) const;
   void Paint() override;
   void MouseDown(TMouseButton Button, TShiftState Shift, int X, int Y) override;
   void KeyDown(uint16_t& Key, TShiftState Shift) override;

@@ -181,9 +181,7 @@ void TDBNavigator::BtnClick(TNavigateBtn Index) {
       case nbLast: data->Last(); break;
       case nbInsert: data->Insert(); break;
       case nbDelete:
-        if (!FConfirmDelete ||
-            MessageDlg("Delete record?", mtConfirmation, {mbOK, mbCancel}) != mrCancel)
-          data->Delete();
+        if (!FConfirmDelete || ConfirmRecordDelete()) data->Delete();
         break;
       case nbEdit: data->Edit(); break;
       case nbPost: data->Post(); break;

@@ -3,8 +3,6 @@
 #include "platform/gui/imglist.h"
 #include "platform/gui/menus.h"
 
-#include <QMenu>
-
 #include <QFontMetrics>
 #include <algorithm>
 

@@ -3,9 +3,7 @@
 #include "platform/gui/control_actions.h"
 #include "platform/gui/imglist.h"
 
-#include <QComboBox>
 #include <QImage>
-#include <QLineEdit>
 #include <algorithm>
 
 namespace orv {
@@ -370,19 +368,6 @@ void TCustomComboBoxEx::ItemsExChanged(TCollectionItem* Item) {
   if (!FUpdatingItems) NotifyModel(mcEndReset);
   if (!ComponentState().Contains(csLoading) && FItemIndex >= GetCount()) FItemIndex = -1;
   PushSelection();
-}
-
-QWidget* TCustomComboBoxEx::CreateWidget(QWidget* ParentWidget) {
-  return CreateComboWidget(ParentWidget);
-}
-
-void TCustomComboBoxEx::PushOptions() {
-  auto* combo = qobject_cast<QComboBox*>(WidgetIfAllocated());
-  if (!combo) return;
-  const bool complete = FAutoCompleteOptions.Contains(acoAutoAppend) ||
-                        FAutoCompleteOptions.Contains(acoAutoSuggest);
-  PushComboOptions(IsEditable(), complete, String(), true);
-  if (FImages) combo->setIconSize(QSize(FImages->Width(), FImages->Height()));
 }
 
 void RegisterComboBoxEx() {

@@ -56,6 +56,8 @@ protected:
 
 private:
   void Layout();
+  // Shows the arrow buttons that apply, at the ends along the orientation.
+  void PlaceButtons();
   TWinControl* FControl = nullptr;
   TPageScrollerOrientation FOrientation = soHorizontal;
   int FPosition = 0, FButtonSize = 12, FMargin = 0;

@@ -3,9 +3,6 @@
 #include "platform/gui/control_actions.h"
 
 #include "platform/gui/controls.h"
-
-#include <QMenu>  // menus.h holds a QPointer<QMenu>
-
 #include "platform/gui/menus.h"
 #include "platform/rtl/exceptions.h"
 

@@ -855,6 +855,20 @@ void SetImeMode(QWidget* Widget, TImeMode Mode) {
   Widget->setInputMethodHints(hints);
 }
 
+bool InputMethodEnabled(QWidget* Widget) {
+  return Widget->testAttribute(Qt::WA_InputMethodEnabled);
+}
+
+void SetInputMethodEnabled(QWidget* Widget, bool Enabled) {
+  Widget->setAttribute(Qt::WA_InputMethodEnabled, Enabled);
+}
+
+void SetPreferLatin(QWidget* Widget, bool Latin) {
+  Qt::InputMethodHints hints = Widget->inputMethodHints() & ~Qt::ImhPreferLatin;
+  if (Latin) hints |= Qt::ImhPreferLatin;
+  Widget->setInputMethodHints(hints);
+}
+
 void SetFocusPolicy(QWidget* Widget, bool TabStop) {
   // A window takes the focus from the keyboard when it is a tab stop, and from a click only
   // when its own handler asks for it (SetFocus).

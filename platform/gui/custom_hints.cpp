@@ -4,9 +4,9 @@
 #include "platform/gui/forms.h"
 #include "platform/gui/images.h"
 #include "platform/gui/imglist.h"
+#include "platform/gui/widgetset.h"
 
 #include <QTimer>
-#include <QWidget>
 #include <algorithm>
 
 namespace orv {
@@ -96,9 +96,7 @@ TCustomHintWindow::TCustomHintWindow(TComponent* AOwner) : TCustomControl(AOwner
 
 void TCustomHintWindow::CreateWnd() {
   TCustomControl::CreateWnd();
-  QWidget* w = WidgetIfAllocated();
-  w->setWindowFlags(Qt::ToolTip | Qt::FramelessWindowHint);
-  w->setAttribute(Qt::WA_ShowWithoutActivating);
+  ws::MakeToolTipWindow(WidgetIfAllocated());
 }
 
 void TCustomHintWindow::SetHintParent(TCustomHint* Value) {
@@ -198,7 +196,7 @@ void TCustomHint::ShowHint(TControl* Control) {
 void TCustomHint::Show(TCustomHintWindow* Window) {
   Window->HandleNeeded();
   Window->SetVisible(true);
-  Window->Widget()->raise();
+  ws::Raise(Window->Widget());
   if (FHideAfter >= 0) {
     const int handle = ObjectToHandle(this);
     QTimer::singleShot(FHideAfter, [handle] {

@@ -4,10 +4,11 @@
 
 #include "platform/classes/strings.h"
 #include "platform/gui/stdctrls.h"
+#include "platform/gui/widgetset.h"
 #include "platform/rtl/filenames.h"
 #include "platform/rtl/sysutils.h"
 
-#include <QApplication>
+#include <QCoreApplication>
 
 namespace orv {
 
@@ -137,7 +138,7 @@ TDialogProvider* DialogProvider() {
   return ProviderSlot().get();
 }
 
-void TDialogProvider::Beep() { QApplication::beep(); }
+void TDialogProvider::Beep() { ws::Beep(); }
 
 std::unique_ptr<TDialogProvider> SetDialogProvider(std::unique_ptr<TDialogProvider> Provider) {
   std::unique_ptr<TDialogProvider> old = std::move(ProviderSlot());

@@ -3,6 +3,7 @@
 // running program installs real Qt dialogs (UseQtDialogs), tests install scripted answers
 // (TScriptedDialogs), so nothing waits on a human where nobody is.
 
+#include "platform/classes/find_options.h"
 #include "platform/gui/forms.h"
 
 #include <QStringList>
@@ -96,12 +97,6 @@ struct TPrintRequest {
   bool PrintToFile = false;
   TPrintDialogOptions Options;
 };
-
-ORV_ENUM(TFindOption, frDown, frFindNext, frHideMatchCase, frHideWholeWord, frHideUpDown,
-         frMatchCase, frDisableMatchCase, frDisableUpDown, frDisableWholeWord, frReplace,
-         frReplaceAll, frWholeWord, frShowHelp)
-using TFindOptions = TSet<TFindOption>;
-ORV_SET_TYPEINFO(TFindOptions, TFindOption)
 
 ORV_ENUM(TPageMeasureUnits, pmDefault, pmMillimeters, pmInches)
 

@@ -5,9 +5,7 @@
 #include "platform/gui/widgetset.h"
 #include "platform/rtl/exceptions.h"
 
-#include <QApplication>
 #include <QCursor>
-#include <QWidget>
 #include <cstdlib>
 
 namespace orv {
@@ -39,7 +37,7 @@ public:
   int Threshold = 0;
 
   ~TDragOperation() {
-    if (CursorShown) QApplication::restoreOverrideCursor();
+    if (CursorShown) ws::RestoreOverrideCursor();
     if (OwnsObject) delete Object;
   }
 
@@ -73,10 +71,8 @@ public:
   }
 
   void ShowCursor(TCursor Cursor) {
-    QWidget probe;
-    ws::SetCursor(&probe, Cursor);
-    if (CursorShown) QApplication::changeOverrideCursor(probe.cursor());
-    else QApplication::setOverrideCursor(probe.cursor());
+    if (CursorShown) ws::ChangeOverrideCursor(Cursor);
+    else ws::SetOverrideCursor(Cursor);
     CursorShown = true;
   }
 
@@ -364,7 +360,7 @@ void TMouse::SetCursorPos(TPoint Value) { QCursor::setPos(Value.X, Value.Y); }
 
 bool TMouse::IsDragging() const { return GDrag != nullptr; }
 
-int TMouse::WheelScrollLines() const { return QApplication::wheelScrollLines(); }
+int TMouse::WheelScrollLines() const { return ws::WheelScrollLines(); }
 
 TMouse* Mouse = nullptr;
 

@@ -14,7 +14,6 @@
 #include "platform/rtl/exceptions.h"
 
 #include <QAbstractEventDispatcher>
-#include <QApplication>
 #include <QCoreApplication>
 #include <QDebug>
 #include <QEventLoop>
@@ -22,9 +21,7 @@
 #include <QGuiApplication>
 #include <QHash>
 #include <QImage>
-#include <QMenuBar>
 #include <QScreen>
-#include <QWidget>
 #include <algorithm>
 #include <cmath>
 
@@ -509,44 +506,22 @@ void TCustomForm::GetChildren(const TGetChildProc& Proc, TComponent* Root) {
 void TCustomForm::CreateWnd() {
   TScrollingWinControl::CreateWnd();
   QWidget* w = WidgetIfAllocated();
-  w->setWindowTitle(Caption());
-  w->setAttribute(Qt::WA_DeleteOnClose, false);
+  ws::SetWindowTitle(w, Caption());
+  ws::KeepOnClose(w);
   ApplyWindowFlags();
   UpdateMenuBar();
 }
 
 void TCustomForm::InitializeWidget() {
   TScrollingWinControl::InitializeWidget();
-  WidgetIfAllocated()->setAttribute(Qt::WA_NoSystemBackground);
-  WidgetIfAllocated()->setAcceptDrops(FDropTarget);
+  ws::PrepareFormWidget(WidgetIfAllocated(), FDropTarget);
 }
 
 void TCustomForm::ApplyWindowFlags() {
   QWidget* w = WidgetIfAllocated();
   if (!w || Parent()) return;
-  Qt::WindowFlags flags = Qt::Window;
-  switch (FBorderStyle) {
-    case bsNone: flags |= Qt::FramelessWindowHint; break;
-    case bsDialog: flags = Qt::Dialog | Qt::MSWindowsFixedSizeDialogHint; break;
-    case bsToolWindow: flags = Qt::Tool | Qt::MSWindowsFixedSizeDialogHint; break;
-    case bsSizeToolWin: flags = Qt::Tool; break;
-    case bsSingle: flags |= Qt::MSWindowsFixedSizeDialogHint; break;
-    default: break;
-  }
-  if (FBorderStyle != bsNone) {
-    flags |= Qt::CustomizeWindowHint | Qt::WindowTitleHint;
-    if (FBorderIcons.Contains(biSystemMenu)) flags |= Qt::WindowSystemMenuHint |
-                                                      Qt::WindowCloseButtonHint;
-    if (FBorderIcons.Contains(biMinimize) && FBorderStyle != bsDialog)
-      flags |= Qt::WindowMinimizeButtonHint;
-    if (FBorderIcons.Contains(biMaximize) && FBorderStyle != bsDialog)
-      flags |= Qt::WindowMaximizeButtonHint;
-    if (FBorderIcons.Contains(biHelp)) flags |= Qt::WindowContextHelpButtonHint;
-  }
-  if (FFormStyle == fsStayOnTop && !FTopMostNormalized) flags |= Qt::WindowStaysOnTopHint;
-  const bool visible = w->isVisible();
-  w->setWindowFlags(flags);
-  if (visible) w->show();
+  ws::SetWindowFrame(w, FBorderStyle, FBorderIcons,
+                     FFormStyle == fsStayOnTop && !FTopMostNormalized);
 }
 
 // Without the free notification a freed popup parent would stay behind as a dangling pointer.
@@ -573,7 +548,7 @@ void TCustomForm::SetActiveOleControl(TWinControl* Value) {
 
 void TCustomForm::SetDropTarget(bool Value) {
   FDropTarget = Value;
-  if (QWidget* w = WidgetIfAllocated()) w->setAcceptDrops(Value);
+  if (QWidget* w = WidgetIfAllocated()) ws::SetAcceptDrops(w, Value);
 }
 
 void TCustomForm::SetTopMostNormalized(bool Value) {
@@ -604,12 +579,8 @@ void TCustomForm::SetWindowState(TWindowState Value) {
   if (FWindowState == Value) return;
   FWindowState = Value;
   QWidget* w = WidgetIfAllocated();
-  if (!w || !w->isVisible()) return;
-  switch (Value) {
-    case wsMinimized: w->showMinimized(); break;
-    case wsMaximized: w->showMaximized(); break;
-    default: w->showNormal(); break;
-  }
+  if (!w || !ws::IsVisible(w)) return;
+  ws::ChangeWindowState(w, Value);
 }
 
 void TCustomForm::SetMenu(TMainMenu* Value) {
@@ -634,18 +605,9 @@ void TCustomForm::MergeMenu(bool MergeState) {
 }
 
 void TCustomForm::UpdateMenuBar() {
-  QWidget* w = WidgetIfAllocated();
   const bool ownBar = FMenu && !MenuMergesIntoMainForm();
-  if (FMenuBar && (!ownBar || !w)) {
-    delete FMenuBar;
-    FMenuBar = nullptr;
-  }
-  if (ownBar && w && !FMenuBar) FMenuBar = FMenu->CreateMenuBar(w);
-  const int height = FMenuBar ? FMenuBar->sizeHint().height() : 0;
-  if (FMenuBar) {
-    FMenuBar->setGeometry(0, 0, Width(), height);
-    FMenuBar->show();
-  }
+  const int height =
+      ws::UpdateMenuBar(FMenuBar, ownBar ? FMenu : nullptr, WidgetIfAllocated(), Width());
   if (height == FMenuHeight) return;
   const int clientHeight = ClientHeight();
   FMenuHeight = height;
@@ -655,12 +617,12 @@ void TCustomForm::UpdateMenuBar() {
 }
 
 void TCustomForm::WMSizeForm(TWMSize& Message) {
-  if (FMenuBar) FMenuBar->setGeometry(0, 0, Width(), FMenuHeight);
+  ws::ResizeMenuBar(FMenuBar, Width(), FMenuHeight);
   WMSizeScroll(Message);
 }
 
 void TCustomForm::TextChanged() {
-  if (QWidget* w = WidgetIfAllocated()) w->setWindowTitle(Caption());
+  if (QWidget* w = WidgetIfAllocated()) ws::SetWindowTitle(w, Caption());
 }
 
 TMonitor* TCustomForm::Monitor() const {
@@ -763,19 +725,15 @@ void TCustomForm::ShowWindow(bool Value) {
     MergeMenu(true);
     DoShow();
     QWidget* w = WidgetIfAllocated();
-    switch (FWindowState) {
-      case wsMinimized: w->showMinimized(); break;
-      case wsMaximized: w->showMaximized(); break;
-      default: w->show(); break;
-    }
-    w->raise();
-    w->activateWindow();
+    ws::ShowWindow(w, FWindowState);
+    ws::Raise(w);
+    ws::Activate(w);
     if (Screen) Screen->SetActiveForm(this);
     if (FActiveControl && FActiveControl->CanFocus()) FocusControl(FActiveControl);
   } else if (QWidget* w = WidgetIfAllocated()) {
     MergeMenu(false);
     DoHide();
-    w->hide();
+    ws::SetVisible(w, false);
     // A modal form hidden by its program ends its loop (with mrCancel unless a result is set).
     if (FModalLoop) FModalLoop->quit();
     if (Screen && Screen->ActiveCustomForm() == this) Screen->SetActiveForm(nullptr);
@@ -794,8 +752,8 @@ void TCustomForm::CMVisibleChangedForm(TMessage& Message) {
 void TCustomForm::Show() {
   SetVisible(true);
   if (QWidget* w = WidgetIfAllocated()) {
-    w->raise();
-    w->activateWindow();
+    ws::Raise(w);
+    ws::Activate(w);
   }
 }
 
@@ -832,7 +790,7 @@ TModalResult TCustomForm::ShowModal() {
   };
   try {
     HandleNeeded();
-    WidgetIfAllocated()->setWindowModality(Qt::ApplicationModal);
+    ws::SetWindowModal(WidgetIfAllocated(), true);
     FModalResult = mrNone;
     Show();
     while (true) {
@@ -847,7 +805,7 @@ TModalResult TCustomForm::ShowModal() {
       }
     }
     Hide();
-    WidgetIfAllocated()->setWindowModality(Qt::NonModal);
+    ws::SetWindowModal(WidgetIfAllocated(), false);
   } catch (...) {
     finish();
     throw;
@@ -962,7 +920,7 @@ void TCustomForm::FocusControl(TWinControl* Control) {
 void TCustomForm::SetFocus() {
   if (!FVisible || !Enabled())
     throw EInvalidOperation(QStringLiteral("Cannot focus a disabled or invisible window"));
-  if (QWidget* w = WidgetIfAllocated()) w->activateWindow();
+  if (QWidget* w = WidgetIfAllocated()) ws::Activate(w);
   if (FActiveControl) FocusControl(FActiveControl);
 }
 
@@ -997,10 +955,13 @@ bool TCustomForm::SetFocusedControl(TWinControl* Control) {
 }
 
 void TCustomForm::MouseWheelHandler(TMessage& Message) {
-  if (FFocusedControl && FFocusedControl != this)
-    Message.Result = FFocusedControl->Perform(CM_MOUSEWHEEL, Message.WParam, Message.LParam);
-  else
-    Message.Result = Perform(CM_MOUSEWHEEL, Message.WParam, Message.LParam);
+  // The wheel turns what lies under the pointer, as on every desktop today; the focused control
+  // takes it only where the pointer is over none of the form's controls.
+  const uint32_t at = uint32_t(Message.LParam);
+  TControl* target = FindVCLWindow({int16_t(LoWord(at)), int16_t(HiWord(at))});
+  if (!target || GetParentForm(target) != this) target = FFocusedControl;
+  if (!target) target = this;
+  Message.Result = target->Perform(CM_MOUSEWHEEL, Message.WParam, Message.LParam);
 }
 
 bool TCustomForm::WantChildKey(TControl*, TMessage&) { return false; }
@@ -1131,14 +1092,10 @@ void TScreen::SetActiveControl(TWinControl* Control) {
 
 void TScreen::SetCursor(TCursor Value) {
   if (FCursor == Value) return;
-  if (FCursor != crDefault && qApp) QApplication::restoreOverrideCursor();
+  const bool app = QCoreApplication::instance() != nullptr;
+  if (FCursor != crDefault && app) ws::RestoreOverrideCursor();
   FCursor = Value;
-  if (Value != crDefault && qApp) {
-    // The shape of a cursor number is chosen where widgets get theirs.
-    QWidget probe;
-    ws::SetCursor(&probe, Value);
-    QApplication::setOverrideCursor(probe.cursor());
-  }
+  if (Value != crDefault && app) ws::SetOverrideCursor(Value);
 }
 
 int TScreen::CursorCount() const { return 22 + int(FCursors.size()); }
@@ -1571,8 +1528,8 @@ void TForm::ActivateMDIChild(TForm* Child) {
   if (old && old != Child && old->Active()) old->Perform(WM_ACTIVATE, WA_INACTIVE, 0);
   if (Screen) Screen->BringFormToFront(Child);
   if (QWidget* w = Child->WidgetIfAllocated()) {
-    w->raise();
-    w->activateWindow();
+    ws::Raise(w);
+    ws::Activate(w);
   }
   if (!Child->Active()) Child->Perform(WM_ACTIVATE, WA_ACTIVE, 0);
 }

@@ -1,6 +1,7 @@
 #include "platform/gui/grids.h"
 
 #include "platform/classes/lists.h"
+#include "platform/gui/dropdown.h"
 #include "platform/gui/forms.h"
 #include "platform/gui/stdctrls_lists.h"
 
@@ -18,8 +19,6 @@ ORV_IMPLEMENT_EVENT(TGetExtentsFunc, "Index")
 ORV_IMPLEMENT_EVENT(TOnGetPickListItems, "ACol", "ARow", "Items")
 ORV_IMPLEMENT_EVENT(TGetEditStyleEvent, "Sender", "ACol", "ARow", "EditStyle")
 
-// The list widget never takes the focus from the editor (grids_qt.cpp).
-void KeepFocusAway(TWinControl* Control);
 // Keeps the editor's text clear of the button at its right (grids_qt.cpp).
 void SetEditRightMargin(TCustomEdit* Edit, int Margin);
 
@@ -265,14 +264,7 @@ void TInplaceEditList::DropDown() {
     const int rows = std::clamp(FPickList->Count(), 1, FDropDownRows);
     height = rows * FPickList->ItemHeight() + 4;
   }
-  TPoint at = ClientToParent(Point(0, Height()), host);
-  if (at.Y + height > host->ClientHeight() && at.Y - Height() - height >= 0)
-    at.Y -= Height() + height;
-  list->SetParent(host);
-  list->SetBounds(at.X, at.Y, Width(), height);
-  KeepFocusAway(list);
-  list->BringToFront();
-  list->SetVisible(true);
+  ShowDropDown(list, this, host, 0, Width(), height);
   FListVisible = true;
   if (FButton) FButton->Invalidate();
 }

@@ -4,9 +4,8 @@
 #include "platform/gui/images.h"
 #include "platform/gui/widgetset.h"
 
-#include <QApplication>
+#include <QCoreApplication>
 #include <QTimer>
-#include <QWidget>
 
 namespace orv {
 
@@ -17,8 +16,8 @@ constexpr int HintMargin = 2;
 
 QTimer* HideTimer() {
   static QTimer* timer = nullptr;
-  if (!timer && qApp) {
-    timer = new QTimer(qApp);
+  if (!timer && QCoreApplication::instance()) {
+    timer = new QTimer(QCoreApplication::instance());
     timer->setSingleShot(true);
     QObject::connect(timer, &QTimer::timeout, [] {
       if (Application) Application->HideHint();
@@ -32,8 +31,8 @@ QTimer* ReshowTimer(TPoint** Pos) {
   static TPoint pending{};
   static TPoint* slot = &pending;
   static QTimer* timer = nullptr;
-  if (!timer && qApp) {
-    timer = new QTimer(qApp);
+  if (!timer && QCoreApplication::instance()) {
+    timer = new QTimer(QCoreApplication::instance());
     timer->setSingleShot(true);
     QObject::connect(timer, &QTimer::timeout, [] {
       if (Application) Application->ActivateHint(pending);
@@ -53,9 +52,7 @@ THintWindow::THintWindow(TComponent* AOwner) : TCustomControl(AOwner) {
 
 void THintWindow::CreateWnd() {
   TCustomControl::CreateWnd();
-  QWidget* w = WidgetIfAllocated();
-  w->setWindowFlags(Qt::ToolTip | Qt::FramelessWindowHint);
-  w->setAttribute(Qt::WA_ShowWithoutActivating);
+  ws::MakeToolTipWindow(WidgetIfAllocated());
 }
 
 TRect THintWindow::CalcHintRect(int MaxWidth, const String& AHint) {
@@ -75,10 +72,10 @@ void THintWindow::ActivateHint(const TRect& Rect, const String& AHint) {
   SetBounds(Rect.Left, Rect.Top, Rect.Width(), Rect.Height());
   HandleNeeded();
   QWidget* w = WidgetIfAllocated();
-  w->setGeometry(Rect.Left, Rect.Top, Rect.Width(), Rect.Height());
+  ws::SetGeometry(w, Rect);
   FVisible = true;
-  w->show();
-  w->raise();
+  ws::SetVisible(w, true);
+  ws::Raise(w);
   Invalidate();
 }
 

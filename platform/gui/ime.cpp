@@ -1,8 +1,9 @@
 #include "platform/gui/ime.h"
 
+#include "platform/gui/widgetset.h"
+
 #include <QGuiApplication>
 #include <QInputMethod>
-#include <QWidget>
 
 #include <vector>
 
@@ -53,19 +54,19 @@ TWinControl* ControlOf(const TInputContext& Context) {
 
 bool InputMethodEnabled(TWinControl* Control) {
   QWidget* widget = Control->WidgetIfAllocated();
-  return widget ? widget->testAttribute(Qt::WA_InputMethodEnabled)
+  return widget ? ws::InputMethodEnabled(widget)
                 : Control->ImeMode() != imDisable && Control->ImeMode() != imClose;
 }
 
 void UpdateFocusedInputMethod(TWinControl* Control) {
   QWidget* widget = Control->WidgetIfAllocated();
-  if (widget && widget->hasFocus())
+  if (widget && ws::HasFocus(widget))
     QGuiApplication::inputMethod()->update(Qt::ImEnabled | Qt::ImHints);
 }
 
 void SetInputMethodEnabled(TWinControl* Control, bool Enable) {
   if (QWidget* widget = Control->WidgetIfAllocated()) {
-    widget->setAttribute(Qt::WA_InputMethodEnabled, Enable);
+    ws::SetInputMethodEnabled(widget, Enable);
     UpdateFocusedInputMethod(Control);
   }
 }
@@ -124,9 +125,7 @@ bool Imm32SetConversionStatus(HIMC hImc, uint32_t Conversion, uint32_t Sentence)
   context->Sentence = Sentence;
   TWinControl* control = ControlOf(*context);
   if (QWidget* widget = control->WidgetIfAllocated()) {
-    Qt::InputMethodHints hints = widget->inputMethodHints() & ~Qt::ImhPreferLatin;
-    if (!(Conversion & IME_CMODE_NATIVE)) hints |= Qt::ImhPreferLatin;
-    widget->setInputMethodHints(hints);
+    ws::SetPreferLatin(widget, !(Conversion & IME_CMODE_NATIVE));
     UpdateFocusedInputMethod(control);
   }
   return true;
@@ -170,7 +169,7 @@ bool Imm32NotifyIME(HIMC hImc, uint32_t dwAction, uint32_t dwIndex, uint32_t) {
   const TInputContext* context = Find(hImc);
   if (!context) return false;
   QWidget* widget = ControlOf(*context)->WidgetIfAllocated();
-  if (!widget || !widget->hasFocus()) return false;
+  if (!widget || !ws::HasFocus(widget)) return false;
   QInputMethod* method = QGuiApplication::inputMethod();
   switch (dwAction) {
     case NI_COMPOSITIONSTR:

@@ -7,10 +7,6 @@
 #include "platform/gui/images.h"
 #include "platform/gui/imglist.h"
 
-#include <QAction>
-#include <QActionGroup>
-#include <QMenu>
-#include <QMenuBar>
 #include <QTimer>
 #include <algorithm>
 
@@ -118,18 +114,6 @@ const bool MenuClassesRegistered = [] {
                    TPopupMenu::StaticClass()});
   return true;
 }();
-
-// Clicks the item behind a Qt action when it still lives; exceptions stop here, at the event
-// loop's edge, and go to the application's handler.
-void ClickItem(int handle) {
-  auto* item = static_cast<TMenuItem*>(HandleToObject(handle, TMenuItem::StaticClass()));
-  if (!item) return;
-  try {
-    item->Click();
-  } catch (...) {
-    HandleMessageException(item);
-  }
-}
 
 }  // namespace
 
@@ -478,61 +462,6 @@ void TMenuItem::SetChildOrder(TComponent* Child, int Order) {
   if (auto* item = Is<TMenuItem>(Child); item && item->FParent == this) item->SetMenuIndex(Order);
 }
 
-QAction* TMenuItem::NewQtAction(QMenu* Menu) {
-  String text = FCaption;
-  if (FShortCut) text += QLatin1Char('\t') + ShortCutToText(FShortCut);
-  auto* action = new QAction(text, Menu);
-  action->setEnabled(FEnabled);
-  action->setCheckable(FChecked || FAutoCheck || FRadioItem);
-  action->setChecked(FChecked);
-  action->setStatusTip(FHint);
-  if (const QImage image = ShownImage(); !image.isNull())
-    action->setIcon(QIcon(QPixmap::fromImage(image)));
-  if (FDefault) {
-    QFont font = action->font();
-    font.setBold(true);
-    action->setFont(font);
-  }
-  return action;
-}
-
-void TMenuItem::FillQtMenu(QMenu* Menu) {
-  Menu->clear();
-  for (TMenuItem* item : FItems) {
-    if (!item->FVisible) continue;
-    if (item->IsLine() && !item->IsOwnerDrawn()) {
-      Menu->addSeparator();
-      continue;
-    }
-    const int handle = ObjectToHandle(item);
-    if (item->FItems.empty() && item->IsOwnerDrawn()) {
-      QAction* drawn = item->NewOwnerDrawnAction(Menu);
-      QObject::connect(drawn, &QAction::triggered, Menu, [handle] { ClickItem(handle); });
-      Menu->addAction(drawn);
-      continue;
-    }
-    QAction* action = item->NewQtAction(Menu);
-    if (!item->FItems.empty()) {
-      auto* sub = new QMenu(Menu);
-      QObject::connect(sub, &QMenu::aboutToShow, sub, [handle, sub] {
-        auto* owner = static_cast<TMenuItem*>(HandleToObject(handle, TMenuItem::StaticClass()));
-        if (!owner) return;
-        try {
-          owner->InitiateAction();
-          owner->FillQtMenu(sub);
-        } catch (...) {
-          HandleMessageException(owner);
-        }
-      });
-      item->FillQtMenu(sub);
-      action->setMenu(sub);
-    } else {
-      QObject::connect(action, &QAction::triggered, Menu, [handle] { ClickItem(handle); });
-    }
-    Menu->addAction(action);
-  }
-}
-
 // ---- TMenu ----
 
 TMenu::TMenu(TComponent* AOwner) : TComponent(AOwner), FItems(new TMenuItem(nullptr)) {
@@ -681,18 +610,6 @@ void TMenu::SetChildOrder(TComponent* Child, int Order) { FItems->SetChildOrder(
 
 TMainMenu::TMainMenu(TComponent* AOwner) : TMenu(AOwner) {}
 
-TMainMenu::~TMainMenu() {
-  for (const QPointer<QMenuBar>& bar : FBars)
-    if (bar) bar->clear();
-}
-
-QMenuBar* TMainMenu::CreateMenuBar(QWidget* Parent) {
-  auto* bar = new QMenuBar(Parent);
-  FBars.emplace_back(bar);
-  FillMenuBar(bar);
-  return bar;
-}
-
 void TMainMenu::Notification(TComponent* AComponent, TOperation Operation) {
   TMenu::Notification(AComponent, Operation);
   // Compared by address only: the component may be half destroyed, or no menu at all.
@@ -739,43 +656,6 @@ std::vector<TMenuItem*> TMainMenu::ShownItems() const {
   return shown;
 }
 
-void TMainMenu::FillMenuBar(QMenuBar* Bar) {
-  Bar->clear();
-  Bar->setLayoutDirection(IsRightToLeft() ? Qt::RightToLeft : Qt::LeftToRight);
-  for (TMenuItem* item : ShownItems()) {
-    if (!item->Visible()) continue;
-    if (item->Count() > 0) {
-      auto* menu = new QMenu(item->Caption(), Bar);
-      menu->setEnabled(item->Enabled());
-      const int handle = ObjectToHandle(item);
-      QObject::connect(menu, &QMenu::aboutToShow, menu, [handle, menu] {
-        auto* owner = static_cast<TMenuItem*>(HandleToObject(handle, TMenuItem::StaticClass()));
-        if (!owner) return;
-        try {
-          owner->InitiateAction();
-          owner->FillQtMenu(menu);
-        } catch (...) {
-          HandleMessageException(owner);
-        }
-      });
-      item->FillQtMenu(menu);
-      Bar->addMenu(menu);
-    } else {
-      // A top-level item without sub-items is a command of the bar itself.
-      QAction* action = Bar->addAction(item->Caption());
-      action->setEnabled(item->Enabled());
-      const int handle = ObjectToHandle(item);
-      QObject::connect(action, &QAction::triggered, Bar, [handle] { ClickItem(handle); });
-    }
-  }
-}
-
-void TMainMenu::UpdateMenuBars() {
-  FUpdatePending = false;
-  std::erase_if(FBars, [](const QPointer<QMenuBar>& bar) { return bar.isNull(); });
-  for (const QPointer<QMenuBar>& bar : FBars) FillMenuBar(bar);
-}
-
 // Rebuilding while a Qt action of the bar is being triggered would delete it under Qt's feet:
 // changes are gathered and applied on the next turn of the event loop.
 void TMainMenu::MenuChanged(TMenuItem* Source, bool Rebuild) {
@@ -795,11 +675,6 @@ TPopupMenu::TPopupMenu(TComponent* AOwner) : TMenu(AOwner) {
   if (PopupList) PopupList->Add(this);
 }
 
-TPopupMenu::~TPopupMenu() {
-  if (PopupList) PopupList->Remove(this);
-  delete FQtMenu.data();
-}
-
 void TPopupMenu::SetPopupComponent(TComponent* Value) {
   if (FPopupComponent == Value) return;
   if (FPopupComponent) FPopupComponent->RemoveFreeNotification(this);
@@ -810,37 +685,6 @@ void TPopupMenu::SetPopupComponent(TComponent* Value) {
 void TPopupMenu::Notification(TComponent* AComponent, TOperation Operation) {
   TMenu::Notification(AComponent, Operation);
   if (Operation == opRemove && AComponent == FPopupComponent) FPopupComponent = nullptr;
-}
-
-void TPopupMenu::Popup(int X, int Y) {
-  FPopupPoint = {X, Y};
-  if (OnPopup) OnPopup(this);
-  Items()->InitiateAction();
-  delete FQtMenu.data();
-  auto* menu = new QMenu;
-  menu->setAttribute(Qt::WA_DeleteOnClose);
-  FQtMenu = menu;
-  menu->setLayoutDirection(IsRightToLeft() ? Qt::RightToLeft : Qt::LeftToRight);
-  Items()->FillQtMenu(menu);
-  const int handle = ObjectToHandle(this);
-  QObject::connect(menu, &QMenu::aboutToHide, menu, [handle] {
-    auto* popup = static_cast<TPopupMenu*>(HandleToObject(handle, TPopupMenu::StaticClass()));
-    if (!popup || !popup->OnClose) return;
-    try {
-      popup->OnClose(popup);
-    } catch (...) {
-      HandleMessageException(popup);
-    }
-  });
-  QPoint at(X, Y);
-  const QSize size = menu->sizeHint();
-  if (FAlignment == paRight) at.rx() -= size.width();
-  else if (FAlignment == paCenter) at.rx() -= size.width() / 2;
-  menu->popup(at);
-}
-
-void TPopupMenu::CloseMenu() {
-  if (FQtMenu) FQtMenu->close();
 }
 
 }  // namespace orv

@@ -337,7 +337,7 @@ public:
   // Closes the menu when it is showing.
   void CloseMenu();
   // The menu while it shows (nullptr otherwise).
-  QMenu* QtMenu() const { return FQtMenu; }
+  QMenu* QtMenu() const;
   TComponent* PopupComponent() const { return FPopupComponent; }
   void SetPopupComponent(TComponent* Value);
   TPopupAlignment Alignment() const { return FAlignment; }

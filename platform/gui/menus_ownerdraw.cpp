@@ -1,5 +1,5 @@
-// Owner-drawn menu items: a Qt widget action whose widget asks the item for its size and has
-// it paint itself through a canvas, in the state the menu shows it in.
+// Owner-drawn menu items: how an item measures and draws itself through a canvas (the widget
+// that shows it in a Qt menu is in menus_qt.cpp).
 
 #include "platform/gui/menus.h"
 
@@ -7,11 +7,7 @@
 #include "platform/gui/graphics.h"
 #include "platform/gui/images.h"
 
-#include <QMenu>
-#include <QMouseEvent>
 #include <QPainter>
-#include <QPointer>
-#include <QWidgetAction>
 
 #include <algorithm>
 
@@ -21,104 +17,11 @@ namespace {
 
 constexpr int kImageColumn = 24;
 constexpr int kSeparatorHeight = 9;
-
-TMenuItem* ItemOf(int Handle) {
-  return static_cast<TMenuItem*>(HandleToObject(Handle, TMenuItem::StaticClass()));
-}
-
-// The widget of one owner-drawn item. It refers to its item by handle: the item may go away
-// while Qt still shows the menu.
-class TOwnerDrawnItemWidget : public QWidget {
-public:
-  TOwnerDrawnItemWidget(int Handle, QWidgetAction* Action, QMenu* Menu)
-      : QWidget(Menu), FHandle(Handle), FAction(Action), FMenu(Menu) {
-    setMouseTracking(true);
-    setAttribute(Qt::WA_Hover);
-    FSize = Measure();
-  }
-
-  QSize sizeHint() const override { return FSize; }
-  QSize minimumSizeHint() const override { return FSize; }
-
-  bool Selected() const { return FMenu && FAction && FMenu->activeAction() == FAction; }
-
-protected:
-  void paintEvent(QPaintEvent*) override {
-    TMenuItem* item = ItemOf(FHandle);
-    if (!item) return;
-    QPainter painter(this);
-    TCanvas canvas;
-    canvas.AttachPainter(&painter);
-    TOwnerDrawState state;
-    if (Selected()) state += TOwnerDrawState{odSelected, odFocused};
-    if (!item->Enabled()) state += TOwnerDrawState{odDisabled, odGrayed};
-    if (item->Checked()) state.Include(odChecked);
-    if (item->Default()) state.Include(odDefault);
-    try {
-      item->AdvancedDrawItem(&canvas, Rect(0, 0, width(), height()), state, false);
-    } catch (...) {
-      HandleMessageException(item);
-    }
-    canvas.DetachPainter();
-  }
-
-  void enterEvent(QEnterEvent*) override {
-    if (FMenu && FAction) FMenu->setActiveAction(FAction);
-    update();
-  }
-
-  void leaveEvent(QEvent*) override { update(); }
-
-  void mouseMoveEvent(QMouseEvent*) override {
-    if (FMenu && FAction && FMenu->activeAction() != FAction) {
-      FMenu->setActiveAction(FAction);
-      update();
-    }
-  }
-
-  // A click chooses the item as Qt's own items do: the menus close, then the item runs.
-  void mouseReleaseEvent(QMouseEvent* Event) override {
-    TMenuItem* item = ItemOf(FHandle);
-    if (Event->button() != Qt::LeftButton || !item || !item->Enabled() || item->IsLine()) return;
-    QPointer<QWidgetAction> action = FAction;
-    for (QWidget* w = FMenu; w; w = w->parentWidget())
-      if (auto* menu = qobject_cast<QMenu*>(w)) menu->hide();
-    if (action) action->trigger();
-  }
-
-private:
-  QSize Measure() const {
-    TMenuItem* item = ItemOf(FHandle);
-    if (!item) return {};
-    TBitmap scratch(1, 1);
-    int w = 0, h = 0;
-    try {
-      item->MeasureItem(scratch.Canvas(), w, h);
-    } catch (...) {
-      HandleMessageException(item);
-    }
-    return QSize(std::max(w, 1), std::max(h, 1));
-  }
-
-  int FHandle;
-  QPointer<QWidgetAction> FAction;
-  QPointer<QMenu> FMenu;
-  QSize FSize;
-};
-
 }  // namespace
 
 bool TMenuItem::IsOwnerDrawn() const {
   TMenu* menu = GetParentMenu();
   return menu && menu->OwnerDraw();
-}
-
-QAction* TMenuItem::NewOwnerDrawnAction(QMenu* Menu) {
-  auto* action = new QWidgetAction(Menu);
-  action->setEnabled(FEnabled);
-  action->setStatusTip(FHint);
-  action->setDefaultWidget(new TOwnerDrawnItemWidget(ObjectToHandle(this), action, Menu));
-  return action;
 }
 
 void TMenuItem::MeasureItem(TCanvas* ACanvas, int& Width, int& Height) {

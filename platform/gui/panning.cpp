@@ -1,8 +1,8 @@
 // The panning window and the mouse object's hold on it.
 
 #include "platform/gui/drag.h"
+#include "platform/gui/widgetset.h"
 
-#include <QWidget>
 #include <algorithm>
 
 namespace orv {
@@ -28,9 +28,7 @@ TCustomPanningWindow::~TCustomPanningWindow() {
 
 void TCustomPanningWindow::CreateWnd() {
   TCustomControl::CreateWnd();
-  QWidget* w = WidgetIfAllocated();
-  w->setWindowFlags(Qt::ToolTip | Qt::FramelessWindowHint);
-  w->setAttribute(Qt::WA_ShowWithoutActivating);
+  ws::MakeToolTipWindow(WidgetIfAllocated());
 }
 
 bool TCustomPanningWindow::StartPanning(int AHandle, TControl* AControl) {

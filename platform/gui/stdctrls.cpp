@@ -8,8 +8,6 @@
 #include "platform/gui/menus.h"
 #include "platform/rtl/scope_guard.h"
 
-#include <QMenu>
-
 namespace orv {
 
 // ---- Labels --------------------------------------------------------------------------------

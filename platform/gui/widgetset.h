@@ -1,11 +1,15 @@
 #pragma once
-// The few calls through which the controls reach their Qt widgets (controls_qt.cpp). Private to
-// the GUI layer; the signatures name Qt types only as opaque pointers.
+// The few calls through which the controls reach their Qt widgets (controls_qt.cpp, and
+// windows_qt.cpp for top-level windows). Private to the GUI layer; the signatures name Qt types
+// only as opaque pointers.
 
 #include "platform/gui/controls.h"
+#include "platform/gui/forms.h"
 
+#include <QPointer>
 #include <functional>
 
+class QMenuBar;
 class QPainter;
 
 namespace orv {
@@ -79,5 +83,45 @@ void PaintThroughCanvas(TControlCanvas* Canvas, HDC DC, const std::function<void
 
 // The modifiers and buttons of the last input event.
 TShiftState InputShiftState();
+
+// Input methods: whether the widget takes composed input, and whether it prefers Latin input.
+bool InputMethodEnabled(QWidget* Widget);
+void SetInputMethodEnabled(QWidget* Widget, bool Enabled);
+void SetPreferLatin(QWidget* Widget, bool Latin);
+
+// ---- Top-level windows (windows_qt.cpp) ----
+
+// The frame of a form's window from its border style and icons; a shown window stays shown.
+void SetWindowFrame(QWidget* Widget, TFormBorderStyle BorderStyle, TBorderIcons BorderIcons,
+                    bool StayOnTop);
+// A frameless window over the others that shows without taking the activation (hints).
+void MakeToolTipWindow(QWidget* Widget);
+// A form's widget paints its whole background itself and takes files dropped on it when asked.
+void PrepareFormWidget(QWidget* Widget, bool AcceptDrops);
+// Closing the window hides it; the form decides what else happens.
+void KeepOnClose(QWidget* Widget);
+void SetWindowTitle(QWidget* Widget, const String& Title);
+void SetAcceptDrops(QWidget* Widget, bool Accept);
+// Whether the window blocks input to the application's other windows.
+void SetWindowModal(QWidget* Widget, bool Modal);
+// Shows the window in a state (wsNormal: as it was last shown); ChangeWindowState restores a
+// minimized or maximized window for wsNormal.
+void ShowWindow(QWidget* Widget, TWindowState State);
+void ChangeWindowState(QWidget* Widget, TWindowState State);
+void Activate(QWidget* Widget);
+
+// The form's menu bar showing Menu along the top of Window, Width wide: made when missing,
+// dropped when there is no menu or no window. Returns its height (0 without a bar).
+int UpdateMenuBar(QPointer<QMenuBar>& Bar, TMainMenu* Menu, QWidget* Window, int Width);
+void ResizeMenuBar(const QPointer<QMenuBar>& Bar, int Width, int Height);
+
+// ---- Application-wide ----
+
+// The cursor shown over every window until restored (the calls nest as Qt's do).
+void SetOverrideCursor(TCursor Cursor);
+void ChangeOverrideCursor(TCursor Cursor);
+void RestoreOverrideCursor();
+void Beep();
+int WheelScrollLines();
 
 }  // namespace orv::ws

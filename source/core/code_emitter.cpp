@@ -3,6 +3,7 @@
 
 #include "source/core/code_emitter.h"
 
+#include "platform/rtl/sysutils.h"
 #include "source/core/class_registry.h"
 #include "source/core/script.h"
 #include "source/core/script_exceptions.h"
@@ -36,24 +37,8 @@ void TatScript::AppendInstructionRecord(TSimplifiedCode* ACode) {
 
 // Labels are found by name through a case-folded hash; the linked list keeps their order of
 // creation.
-static String LabelKey(const String& AName) {
-  // The front ends' own labels are ASCII, and mostly without capitals: those need neither
-  // Qt's Unicode tables nor, when already folded, a new string.
-  bool capitals = false;
-  for (const QChar c : AName) {
-    const char16_t u = c.unicode();
-    if (u >= 128) return AName.toCaseFolded();
-    capitals = capitals || (u >= u'A' && u <= u'Z');
-  }
-  if (!capitals) return AName;
-  String key = AName;
-  for (QChar& c : key)
-    if (c.unicode() >= u'A' && c.unicode() <= u'Z') c = QChar(char16_t(c.unicode() + 32));
-  return key;
-}
-
 TLabelSpec* TatScript::FindLabel(const String& AName) const {
-  return FLabelIndex.value(LabelKey(AName), nullptr);
+  return FLabelIndex.value(CaseFoldedKey(AName), nullptr);
 }
 
 TLabelSpec* TatScript::NewLabel(const String& AName) {
@@ -64,7 +49,7 @@ TLabelSpec* TatScript::NewLabel(const String& AName) {
   else
     FFirstLabelSpec = label;
   FLastLabelSpec = label;
-  FLabelIndex.insert(LabelKey(AName), label);
+  FLabelIndex.insert(CaseFoldedKey(AName), label);
   return label;
 }
 
@@ -105,7 +90,7 @@ void TatScript::ReleaseStatementLabels() {
   while (label) {
     TLabelSpec* next = label->Next;
     if (label->Defined && !label->FirstRef && label->Name.startsWith(QLatin1Char('@'))) {
-      FLabelIndex.remove(LabelKey(label->Name));
+      FLabelIndex.remove(CaseFoldedKey(label->Name));
       if (previous)
         previous->Next = next;
       else

@@ -10,6 +10,7 @@
 // Positions are (column, line), both 0-based; character offsets count a line break as two.
 
 #include "platform/classes/component.h"
+#include "platform/classes/find_options.h"
 #include "source/memo/memo_folding.h"
 #include "source/memo/memo_markers.h"
 #include "source/memo/memo_strings.h"
@@ -34,15 +35,7 @@ struct TBlockRect {
   bool IsEmpty() const { return Left == 0 && Top == 0 && Right == 0 && Bottom == 0; }
 };
 
-// The two search option sets, a member per bit in the platform's order.
-enum TFindOption : uint16_t {
-  frDown = 1 << 0, frFindNext = 1 << 1, frMatchCase = 1 << 5, frReplace = 1 << 9,
-  frReplaceAll = 1 << 10, frWholeWord = 1 << 11,
-};
-struct TFindOptions {
-  uint16_t Bits = frDown;
-  bool Has(uint16_t Bit) const { return Bits & Bit; }
-};
+// The extended search options, a member per bit; the first set is the dialogs' TFindOptions.
 enum TFindOptionEx : uint16_t {
   freDown = 1 << 0, freFindNext = 1 << 1, freHideMatchCase = 1 << 2, freHideWholeWord = 1 << 3,
   freHideUpDown = 1 << 4, freMatchCase = 1 << 5, freDisableMatchCase = 1 << 6,

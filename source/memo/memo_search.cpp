@@ -109,9 +109,9 @@ int TScrMemoCore::FindTextStd(const String& SearchStr, TFindOptions Options, boo
   if (SearchStr.isEmpty()) return -1;
   int result = Count ? 0 : -1;
   TScrMemoStrings* lines = Lines();
-  const bool down = Options.Has(frDown);
+  const bool down = Options.Contains(frDown);
   const TWholeWord whole =
-      Options.Has(frWholeWord) ? TWholeWord::SkipRejected : TWholeWord::Off;
+      Options.Contains(frWholeWord) ? TWholeWord::SkipRejected : TWholeWord::Off;
   int line = std::min(FCurY, lines->Count() - 1);
   while (line >= 0 && line < lines->Count()) {
     const String text = LineText(line);
@@ -130,7 +130,7 @@ int TScrMemoCore::FindTextStd(const String& SearchStr, TFindOptions Options, boo
       }
     }
     const int m = MatchLine(text.mid(from, to - from), SearchStr, down,
-                            Options.Has(frMatchCase), whole);
+                            Options.Contains(frMatchCase), whole);
     if (m < 0) {
       line += down ? 1 : -1;
       continue;
@@ -217,8 +217,8 @@ int TScrMemoCore::FindTextEx(const String& SearchStr, TFindOptionsEx Options, bo
 int TScrMemoCore::FindTextPos(const String& SearchStr, TFindOptions Options) const {
   if (SearchStr.isEmpty()) return -1;
   TScrMemoStrings* lines = Lines();
-  const bool down = Options.Has(frDown);
-  const TWholeWord whole = Options.Has(frWholeWord) ? TWholeWord::BlanksOnly : TWholeWord::Off;
+  const bool down = Options.Contains(frDown);
+  const TWholeWord whole = Options.Contains(frWholeWord) ? TWholeWord::BlanksOnly : TWholeWord::Off;
   int sx, sy, ex, ey;
   NormalizeSelection(sx, sy, ex, ey);
   for (int line = std::min(FCurY, lines->Count() - 1); line >= 0 && line < lines->Count();
@@ -231,7 +231,7 @@ int TScrMemoCore::FindTextPos(const String& SearchStr, TFindOptions Options) con
       else to = std::min(to, HasSelection() ? sx : FCurX);
     }
     const int m = MatchLine(text.mid(from, std::max(to - from, 0)), SearchStr, down,
-                            Options.Has(frMatchCase), whole);
+                            Options.Contains(frMatchCase), whole);
     if (m >= 0) return TextFromPos(from + m, line);
   }
   return -1;
@@ -240,21 +240,15 @@ int TScrMemoCore::FindTextPos(const String& SearchStr, TFindOptions Options) con
 int TScrMemoCore::FindAndReplace(const String& SearchStr, const String& NewStr,
                                  TFindOptions Options) {
   int count = 0;
-  UndoList()->BeginGroup();
-  try {
-    int previous = -2;
-    for (;;) {
-      const int p = FindText(SearchStr, Options);
-      if (p == previous || p < 0) break;
-      previous = p;
-      SetSelection(NewStr);
-      ++count;
-    }
-  } catch (...) {
-    UndoList()->EndGroup();
-    throw;
+  TUndoGroupGuard group(UndoList());
+  int previous = -2;
+  for (;;) {
+    const int p = FindText(SearchStr, Options);
+    if (p == previous || p < 0) break;
+    previous = p;
+    SetSelection(NewStr);
+    ++count;
   }
-  UndoList()->EndGroup();
   return count;
 }
 
@@ -286,8 +280,8 @@ int TScrMemoCore::FindAndReplace(const String& SearchStr, const String& NewStr,
     }
     return shift;
   };
-  UndoList()->BeginGroup();
-  try {
+  {
+    TUndoGroupGuard group(UndoList());
     int previous = -2, firstMatch = -1, p = -1;
     for (;;) {
       p = FindText(SearchStr, Options);
@@ -308,11 +302,7 @@ int TScrMemoCore::FindAndReplace(const String& SearchStr, const String& NewStr,
         firstMatch += replace();
       }
     }
-  } catch (...) {
-    UndoList()->EndGroup();
-    throw;
   }
-  UndoList()->EndGroup();
   if (count > 0) SelectMatch(lastX, lastY, int(NewStr.size()));
   return count;
 }

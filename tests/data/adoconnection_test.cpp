@@ -151,9 +151,6 @@ TEST(ADOConnection, ProviderKeyIsReadAndWritten) {
   EXPECT_THROW(connection.Open(), EDatabaseError);
 }
 
-// The connection reports each operation once it went through, in order, and a handler of
-// OnWillExecute can change the command or cancel it; retaining attributes start the next
-// transaction at once.
 // What the connection's reports say, in order; OnWillExecute changes one command and cancels
 // another.
 struct TConnectionLog : TObject {
@@ -176,6 +173,9 @@ struct TConnectionLog : TObject {
   void RolledBack(TADOConnection*, TEventStatus&) { Log.push_back("rollback"); }
 };
 
+// The connection reports each operation once it went through, in order, and a handler of
+// OnWillExecute can change the command or cancel it; retaining attributes start the next
+// transaction at once.
 TEST_P(ADOConnectionTest, EventsReportWhatTheConnectionDid) {
   TConnectionLog recorder;
   std::vector<String>& log = recorder.Log;

@@ -25,6 +25,7 @@
 #include <QTest>
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <memory>
 
 using namespace orv;
@@ -412,6 +413,51 @@ TEST_F(DBControls, EditingACellWritesItsFieldAndPostStoresIt) {
   EXPECT_EQ(Table->State(), dsBrowse);
 }
 
+// The grid's own keys for records, with the editor closed: Escape drops a record's changes,
+// Insert makes a record, Ctrl+Delete deletes the current one after asking; a read-only grid
+// or one without dgEditing changes nothing.
+TEST_F(DBControls, GridKeysCancelInsertAndDeleteRecords) {
+  auto* grid = Add<TDBGrid>("Grid", 8, 8, 380, 140);
+  grid->SetDataSource(Source);
+  Show();
+  Table->Open();
+  grid->SetFocus();
+  grid->SetCol(2);
+  QTest::keyClick(grid->Widget(), Qt::Key_F2);
+  QTest::keyClicks(grid->InplaceEditor()->Widget(), QStringLiteral("washer"));
+  QTest::keyClick(grid->InplaceEditor()->Widget(), Qt::Key_Return);
+  ASSERT_EQ(Table->State(), dsEdit);
+  QTest::keyClick(grid->Widget(), Qt::Key_Escape);
+  EXPECT_EQ(Table->State(), dsBrowse);
+  EXPECT_EQ(grid->CellText(2, 1), QStringLiteral("bolt"));
+  EXPECT_EQ(Stored("name", 1), QStringLiteral("bolt"));
+
+  QTest::keyClick(grid->Widget(), Qt::Key_Insert);
+  ASSERT_EQ(Table->State(), dsInsert);
+  EXPECT_EQ(grid->RowCount(), 5) << "the new row shows";
+  QTest::keyClick(grid->Widget(), Qt::Key_Escape);
+  EXPECT_EQ(Table->State(), dsBrowse);
+  EXPECT_EQ(Table->RecordCount(), 3);
+
+  auto* script = static_cast<TScriptedDialogs*>(DialogProvider());
+  script->AnswerMessage(mrCancel).AnswerMessage(mrOk);
+  QTest::keyClick(grid->Widget(), Qt::Key_Delete, Qt::ControlModifier);
+  EXPECT_EQ(Table->RecordCount(), 3);
+  EXPECT_TRUE(script->Log().last().contains(QStringLiteral("Delete record?")));
+  QTest::keyClick(grid->Widget(), Qt::Key_Delete, Qt::ControlModifier);
+  EXPECT_EQ(Table->RecordCount(), 2);
+  EXPECT_EQ(Stored("count(*)", 1), QStringLiteral("0")) << "the first record is gone";
+  grid->SetDBOptions(grid->DBOptions() - TDBGridOptions{dgConfirmDelete});
+  QTest::keyClick(grid->Widget(), Qt::Key_Delete, Qt::ControlModifier);
+  EXPECT_EQ(Table->RecordCount(), 1) << "deleted without asking";
+
+  grid->SetReadOnly(true);
+  QTest::keyClick(grid->Widget(), Qt::Key_Insert);
+  QTest::keyClick(grid->Widget(), Qt::Key_Delete, Qt::ControlModifier);
+  EXPECT_EQ(Table->State(), dsBrowse);
+  EXPECT_EQ(Table->RecordCount(), 1);
+}
+
 TEST_F(DBControls, GridShowsAnInsertedRowAmongTheOthers) {
   auto* grid = Add<TDBGrid>("Grid", 8, 8, 380, 140);
   grid->SetDataSource(Source);
@@ -459,6 +505,44 @@ TEST_F(DBControls, ComboAndListBoxesShowAndWriteTheFieldsText) {
   QTest::keyClick(list->Widget(), Qt::Key_Up);
   EXPECT_EQ(list->ItemIndex(), 1);
   EXPECT_EQ(Table->State(), dsBrowse);
+}
+
+// An inserted record shows in every bound control at once, with what OnNewRecord put in; a
+// cancel brings the record before it back.
+TEST_F(DBControls, BoundControlsShowAnInsertedRecord) {
+  struct TDefaults : TObject {
+    void NewRecord(TDataSet* D) { D->FieldByName("qty")->SetAsInteger(1); }
+  } defaults;
+  Table->OnNewRecord = Bind<&TDefaults::NewRecord>(&defaults);
+  auto* suppliers = new TADOTable(Form);
+  suppliers->SetConnection(FConnection.get());
+  suppliers->SetTableName("suppliers");
+  auto* listSource = new TDataSource(Form);
+  listSource->SetDataSet(suppliers);
+  auto* edit = Bound<TDBEdit>("NameEdit", "name", 8);
+  auto* qty = Bound<TDBText>("QtyText", "qty", 40);
+  auto* active = Bound<TDBCheckBox>("ActiveBox", "active", 70);
+  active->SetValueChecked("yes");
+  auto* note = Bound<TDBMemo>("NoteMemo", "note", 100);
+  auto* lookup = Bound<TDBLookupComboBox>("SupplierLookup", "supplier", 200);
+  lookup->SetListSource(listSource);
+  lookup->SetKeyField("id");
+  lookup->SetListField("company");
+  Show();
+  suppliers->Open();
+  Table->Open();
+  ASSERT_EQ(lookup->Text(), QStringLiteral("Brill"));
+  Table->Insert();
+  EXPECT_EQ(edit->Text(), QString());
+  EXPECT_EQ(qty->Caption(), QStringLiteral("1"));
+  EXPECT_EQ(active->State(), cbGrayed);
+  EXPECT_EQ(note->Lines()->Text(), QString());
+  EXPECT_EQ(lookup->Text(), QString());
+  Table->Cancel();
+  EXPECT_EQ(edit->Text(), QStringLiteral("bolt"));
+  EXPECT_EQ(qty->Caption(), QStringLiteral("5"));
+  EXPECT_EQ(active->State(), cbChecked);
+  EXPECT_EQ(lookup->Text(), QStringLiteral("Brill"));
 }
 
 TEST_F(DBControls, LookupComboShowsTheLookedUpTextAndWritesTheKey) {
@@ -585,6 +669,77 @@ TEST_F(DBControls, ColumnPickListDropsDownInTheCellEditor) {
   // The pick list goes with the column into the form file.
   const QByteArray text = WriteFormText(Form);
   EXPECT_TRUE(text.contains("PickList.Strings = (")) << text.toStdString();
+}
+
+// ShowPopupEditor opens the cell editor of the column on the current record, its pick list
+// dropped down: Escape closes the list and then the editor, the field keeping its value; Enter
+// stores the marked item (and typed text) in the field. A read-only grid only moves there.
+TEST_F(DBControls, ShowPopupEditorEditsTheColumnsCellOfTheCurrentRecord) {
+  auto* grid = Add<TDBGrid>("Grid", 8, 8, 380, 140);
+  grid->SetDataSource(Source);
+  grid->SetDBOptions(grid->DBOptions() + TDBGridOptions{dgEditing});
+  TColumn* name = grid->Columns()->Add();
+  name->SetFieldName("name");
+  TColumn* qty = grid->Columns()->Add();
+  qty->SetFieldName("qty");
+  name->PickList()->SetText(QStringLiteral("bolt\nrivet\nscrew"));
+  Show();
+  Table->Open();
+  Table->Next();
+  grid->SetFocus();
+
+  grid->ShowPopupEditor(name);
+  ASSERT_TRUE(grid->EditorMode());
+  EXPECT_EQ(grid->SelectedIndex(), 0);
+  auto* editor = As<TInplaceEditList>(grid->InplaceEditor());
+  EXPECT_TRUE(editor->Visible());
+  EXPECT_EQ(editor->BoundsRect().Top, grid->CellRect(1, 2).Top) << "on the current record's row";
+  ASSERT_TRUE(editor->ListVisible());
+  EXPECT_EQ(editor->PickList()->ItemIndex(), -1) << "nut is not in the list";
+  EXPECT_TRUE(editor->PickList()->Visible());
+  QTest::keyClick(editor->Widget(), Qt::Key_Down);
+  QTest::keyClick(editor->Widget(), Qt::Key_Escape);
+  EXPECT_FALSE(editor->ListVisible());
+  EXPECT_TRUE(grid->EditorMode()) << "the first Escape closes only the list";
+  EXPECT_EQ(editor->Text(), QStringLiteral("nut"));
+  QTest::keyClick(editor->Widget(), Qt::Key_Escape);
+  EXPECT_FALSE(grid->EditorMode());
+  EXPECT_EQ(Table->State(), dsBrowse);
+  EXPECT_EQ(Table->FieldByName("name")->AsString(), QStringLiteral("nut"));
+
+  grid->ShowPopupEditor(name);
+  ASSERT_TRUE(editor->ListVisible());
+  QTest::keyClick(editor->Widget(), Qt::Key_Down);
+  QTest::keyClick(editor->Widget(), Qt::Key_Down);
+  QTest::keyClick(editor->Widget(), Qt::Key_Return);
+  EXPECT_FALSE(editor->ListVisible());
+  EXPECT_EQ(Table->State(), dsEdit);
+  EXPECT_EQ(Table->FieldByName("name")->AsString(), QStringLiteral("rivet"));
+  QTest::keyClick(editor->Widget(), Qt::Key_Return);
+  EXPECT_FALSE(grid->EditorMode());
+  Table->Post();
+  EXPECT_EQ(Stored("name", 2), QStringLiteral("rivet"));
+
+  // A column without a pick list: the plain editor; typed text reaches the field on Enter only.
+  grid->ShowPopupEditor(qty, 10, 20);
+  ASSERT_TRUE(grid->EditorMode());
+  EXPECT_EQ(grid->SelectedIndex(), 1);
+  EXPECT_FALSE(editor->ListVisible());
+  EXPECT_EQ(editor->EditStyle(), esSimple);
+  QTest::keyClicks(editor->Widget(), QStringLiteral("12"));
+  QTest::keyClick(editor->Widget(), Qt::Key_Escape);
+  EXPECT_EQ(Table->FieldByName("qty")->AsInteger(), 7);
+  grid->ShowPopupEditor(qty);
+  QTest::keyClicks(editor->Widget(), QStringLiteral("12"));
+  QTest::keyClick(editor->Widget(), Qt::Key_Return);
+  EXPECT_EQ(Table->FieldByName("qty")->AsInteger(), 12);
+  Table->Post();
+  EXPECT_EQ(Stored("qty", 2), QStringLiteral("12"));
+
+  grid->SetReadOnly(true);
+  grid->ShowPopupEditor(name);
+  EXPECT_EQ(grid->SelectedIndex(), 0);
+  EXPECT_FALSE(grid->EditorMode());
 }
 
 TEST_F(DBControls, BoundControlsAreStoredInTheFormAndReadBackBound) {
@@ -714,6 +869,50 @@ TEST_F(DBControls, GridMakesDefaultColumnsFromTheFieldsAndKeepsCustomOnes) {
   EXPECT_EQ(grid->Columns()->Count(), 6) << "a rebuild takes every field, hidden ones too";
   EXPECT_EQ(grid->Columns()->State(), dbgrids::csCustomized);
   grid->Repaint();
+
+  // A pick list, button style or list length given to a default column keeps the columns
+  // through the next change of the dataset.
+  const std::function<void(TColumn*)> ownSettings[] = {
+      [](TColumn* c) { c->PickList()->Add(QStringLiteral("bolt")); },
+      [](TColumn* c) { c->SetButtonStyle(cbsEllipsis); },
+      [](TColumn* c) { c->SetDropDownRows(3); },
+  };
+  for (const auto& own : ownSettings) {
+    grid->Columns()->SetState(dbgrids::csDefault);
+    ASSERT_EQ(grid->Columns()->State(), dbgrids::csDefault);
+    TColumn* name = grid->Columns()->Items(1);
+    own(name);
+    EXPECT_EQ(grid->Columns()->State(), dbgrids::csCustomized);
+    Table->Close();
+    Table->Open();
+    EXPECT_EQ(grid->Columns()->Items(1), name);
+  }
+}
+
+// Default columns are as wide as the grid's default, or wider where a date of the field or the
+// title would be cut.
+TEST_F(DBControls, DefaultColumnsFitTheirDatesAndTitles) {
+  Run("create table jobs (id integer primary key, made datetime, "
+      "the_machine_that_made_it text)");
+  Run("insert into jobs values (1, '2021-12-28 23:58:58', 'lathe')");
+  auto* jobs = new TADOTable(Form);
+  jobs->SetConnection(FConnection.get());
+  jobs->SetTableName("jobs");
+  Source->SetDataSet(jobs);
+  auto* grid = Add<TDBGrid>("Grid", 8, 8, 380, 140);
+  grid->SetDataSource(Source);
+  Show();
+  jobs->Open();
+  const QFontMetrics metrics = grid->Canvas()->Font()->Metrics();
+  EXPECT_EQ(grid->ColWidths(1), grid->DefaultColWidth());
+  EXPECT_GT(grid->ColWidths(2), metrics.horizontalAdvance(grid->CellText(2, 1)) + 4);
+  EXPECT_GT(grid->ColWidths(3), metrics.horizontalAdvance(QStringLiteral("the_machine_that_made_it")));
+  // A display format of its own makes the date column as wide as it needs.
+  jobs->FieldByName("made")->SetDisplayFormat(QStringLiteral("yyyy"));
+  grid->Columns()->RebuildColumns();
+  EXPECT_EQ(grid->ColWidths(2), grid->DefaultColWidth());
+  grid->Columns()->Items(1)->SetWidth(40);
+  EXPECT_EQ(grid->ColWidths(2), 40) << "a width of its own holds";
 }
 
 TEST_F(DBControls, ColumnValuesAreAssignedOrFollowTheirDefaults) {

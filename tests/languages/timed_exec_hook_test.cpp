@@ -31,21 +31,23 @@ struct THaltingHook : public TObject {
   }
 };
 
+// The scripter's script in the language, compiled from the source and made current.
+TatScript* Load(TatScripter& AScripter, TScriptLanguage ALanguage, const char* ASource) {
+  TatScript* script =
+      ALanguage == slPascal ? AScripter.CurrentScript() : AScripter.AddScript(ALanguage);
+  TStringList lines;
+  lines.SetText(QString::fromUtf8(ASource));
+  script->SetSourceCode(&lines);
+  AScripter.SetCurrentScript(script);
+  script->Compile();
+  return script;
+}
+
 class TimedExecHook : public ::testing::TestWithParam<TTimedHookCase> {
 protected:
   TimedExecHook() {
     RegisterPascalScript();
     RegisterBasicScript();
-  }
-  TatScript* Load(TatScripter& AScripter, TScriptLanguage ALanguage, const char* ASource) {
-    TatScript* script = ALanguage == slPascal ? AScripter.CurrentScript()
-                                              : AScripter.AddScript(ALanguage);
-    TStringList lines;
-    lines.SetText(QString::fromUtf8(ASource));
-    script->SetSourceCode(&lines);
-    AScripter.SetCurrentScript(script);
-    script->Compile();
-    return script;
   }
 };
 
@@ -106,11 +108,7 @@ TEST(TimedExecHookResults, AreTheResultsWithoutTheHook) {
   Variant results[2];
   for (int hooked = 0; hooked < 2; ++hooked) {
     TatScripter scripter(nullptr);
-    TatScript* script = scripter.CurrentScript();
-    TStringList lines;
-    lines.SetText(QString::fromUtf8(source));
-    script->SetSourceCode(&lines);
-    script->Compile();
+    TatScript* script = Load(scripter, slPascal, source);
     int calls = 0;
     if (hooked) {
       TatVirtualMachine* machine = script->VirtualMachine();

@@ -12,7 +12,7 @@ using MemoSearch = MemoTest;
 
 TEST_F(MemoSearch, WholeWordWithBothOptionSets) {
   SetText({"ab_ ab"});
-  EXPECT_EQ(M.FindText("ab", TFindOptions{frDown | frWholeWord}), 4);
+  EXPECT_EQ(M.FindText("ab", TFindOptions{frDown, frWholeWord}), 4);
   EXPECT_EQ(M.CurX(), 4);
   EXPECT_EQ(M.Selection(), "ab");
   Caret(0, 0);
@@ -21,22 +21,22 @@ TEST_F(MemoSearch, WholeWordWithBothOptionSets) {
 
 TEST_F(MemoSearch, AccentedNeighbours) {
   SetText({QString(QChar(0xE9)) + "ab"});
-  EXPECT_EQ(M.FindText("ab", TFindOptions{frDown | frWholeWord}), -1) << "é is a word character";
+  EXPECT_EQ(M.FindText("ab", TFindOptions{frDown, frWholeWord}), -1) << "é is a word character";
   SetText({QString(QChar(0xC9)) + "ab"});
-  EXPECT_EQ(M.FindText("ab", TFindOptions{frDown | frWholeWord}), 1) << "É is not";
+  EXPECT_EQ(M.FindText("ab", TFindOptions{frDown, frWholeWord}), 1) << "É is not";
 }
 
 TEST_F(MemoSearch, UpwardsFindsTheLastBeforeTheCaret) {
   SetText({"x x x x x x"});
   Caret(10, 0);
-  EXPECT_EQ(M.FindText("x", TFindOptions{0}), 8);
+  EXPECT_EQ(M.FindText("x", TFindOptions{}), 8);
   EXPECT_EQ(M.CurX(), 8);
 }
 
 TEST_F(MemoSearch, CaseAndLinesBelow) {
   SetText({"abc", "xABCx", "abc"});
   Caret(0, 1);
-  EXPECT_EQ(M.FindText("abc", TFindOptions{frDown | frMatchCase}), 12);
+  EXPECT_EQ(M.FindText("abc", TFindOptions{frDown, frMatchCase}), 12);
   EXPECT_EQ(M.CurY(), 2);
   Caret(0, 1);
   EXPECT_EQ(M.FindText("abc", TFindOptions{frDown}), 6);
@@ -76,7 +76,7 @@ TEST_F(MemoSearch, WithinTheSelection) {
 TEST_F(MemoSearch, PositionWithoutMovingTheCaret) {
   SetText({"ab cab ab  "});
   Caret(1, 0);
-  EXPECT_EQ(M.FindTextPos("ab", TFindOptions{frDown | frWholeWord}), -1)
+  EXPECT_EQ(M.FindTextPos("ab", TFindOptions{frDown, frWholeWord}), -1)
       << "the first candidate after the caret is inside a word: no match in the line";
   EXPECT_EQ(M.FindTextPos("ab", TFindOptions{frDown}), 4);
   EXPECT_EQ(M.CurX(), 1);

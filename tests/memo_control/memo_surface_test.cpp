@@ -165,6 +165,19 @@ TEST_F(MemoSurface, TopLineAndScrollRequestsReportTheMove) {
   EXPECT_EQ(Memo->CurX(), 0);
 }
 
+TEST_F(MemoSurface, CaretKeysThatScrollTheViewReportTheMove) {
+  // The core scrolls as the caret jumps: the control must still see the move.
+  TLog log;
+  Numbered(50);
+  Memo->OnTopLeftChanged = Bind<&TLog::TopLeft>(&log);
+  Key(Qt::Key_End, Qt::ControlModifier);
+  EXPECT_GT(Memo->TopLine(), 0);
+  EXPECT_EQ(log.Calls.size(), 1);
+  Key(Qt::Key_Home, Qt::ControlModifier);
+  EXPECT_EQ(Memo->TopLine(), 0);
+  EXPECT_EQ(log.Calls.size(), 2);
+}
+
 TEST_F(MemoSurface, CharFromPosTruncatesWhereTheCaretRounds) {
   SetText({"abcdef", "ghijkl"});
   const TRect r = Memo->RowRect(1);

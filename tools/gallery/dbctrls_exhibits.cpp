@@ -1,8 +1,9 @@
 // Exhibits of the data-aware controls: a form over a SQLite table of tools with a navigator, a
-// grid of the rows (the second one current) and an edit, a check box, a label, a memo and a
-// lookup combo box (the machine's name for the tool's machine number) for the current record;
-// a grid with columns of its own beside a picture and a lookup list; the dataset fields window
-// and its "New field" dialog; a grid's columns in the collection editor.
+// grid of the rows (the second one current, the date column as wide as its dates) and an edit,
+// a check box, a label, a memo and a lookup combo box (the machine's name for the tool's
+// machine number) for the current record; a grid with columns of its own beside a picture and a
+// lookup list; the dataset fields window and its "New field" dialog; a grid's columns in the
+// collection editor.
 
 #include "tools/gallery/gallery.h"
 
@@ -53,6 +54,26 @@ TADOConnection* ExhibitDatabase(gallery::TScope& Scope, const char* File,
   return connection;
 }
 
+// A table of the connection, owned by the form, and a data source over it.
+TDataSource* TableSource(TForm* Form, TADOConnection* Connection, const char* Table) {
+  auto* table = new TADOTable(Form);
+  table->SetConnection(Connection);
+  table->SetTableName(QString::fromLatin1(Table));
+  auto* source = new TDataSource(Form);
+  source->SetDataSet(table);
+  return source;
+}
+
+// A lookup box showing the machine's name for the record's machine number.
+TDBLookupComboBox* MachineLookup(TForm* Form, TDataSource* Source, TDataSource* Machines,
+                                 int Left, int Top) {
+  auto* machine = Place<TDBLookupComboBox>(Form, Source, "machine", Left, Top, 150);
+  machine->SetListSource(Machines);
+  machine->SetKeyField("id");
+  machine->SetListField("name");
+  return machine;
+}
+
 void Caption(TForm* Form, const char* Text, int Left, int Top) {
   auto* label = new TLabel(Form);
   label->SetParent(Form);
@@ -66,27 +87,25 @@ ORV_EXHIBIT(data_form) {
   TADOConnection* connection = ExhibitDatabase(Scope, "tools.db", {
       "drop table if exists tools", "drop table if exists machines",
       "create table tools (tool integer primary key, name text, length real, coolant text, "
-      "note text, machine integer)",
-      "insert into tools values (1, 'Face mill', 125.4, 'yes', 'Inserts', 1), "
-      "(2, 'Drill 8.5', 98.15, 'yes', 'Through coolant', 2), (3, 'Tap M10', 101.3, 'no', null, 2),"
-      " (4, 'End mill', 110.02, 'yes', null, 1)",
+      "note text, machine integer, sharpened datetime)",
+      "insert into tools values (1, 'Face mill', 125.4, 'yes', 'Inserts', 1, "
+      "'2026-03-02 07:45:00'), (2, 'Drill 8.5', 98.15, 'yes', 'Through coolant', 2, "
+      "'2026-11-28 14:30:00'), (3, 'Tap M10', 101.3, 'no', null, 2, null),"
+      " (4, 'End mill', 110.02, 'yes', null, 1, '2026-12-01 10:00:00')",
       "create table machines (id integer primary key, name text)",
       "insert into machines values (1, 'Mill VF-2'), (2, 'Lathe ST-10')"});
   auto* form = Scope.Own(new TForm(nullptr, 0));
   form->SetCaption(QStringLiteral("Tools"));
-  form->SetBounds(0, 0, 480, 330);
-  auto* table = new TADOTable(form);
-  table->SetConnection(connection);
-  table->SetTableName("tools");
-  auto* source = new TDataSource(form);
-  source->SetDataSet(table);
+  form->SetBounds(0, 0, 620, 330);
+  TDataSource* source = TableSource(form, connection, "tools");
+  TDataSet* table = source->DataSet();
   auto* nav = new TDBNavigator(form);
   nav->SetParent(form);
   nav->SetBounds(8, 8, 260, 25);
   nav->SetDataSource(source);
   auto* grid = new TDBGrid(form);
   grid->SetParent(form);
-  grid->SetBounds(8, 40, 464, 130);
+  grid->SetBounds(8, 40, 604, 130);
   grid->SetDataSource(source);
   auto* name = Place<TDBEdit>(form, source, "name", 72, 180, 160);
   name->EditLabel()->SetCaption(QStringLiteral("Name"));
@@ -101,15 +120,9 @@ ORV_EXHIBIT(data_form) {
   Caption(form, "Note", 8, 240);
   auto* memo = Place<TDBMemo>(form, source, "note", 72, 236, 300);
   memo->SetHeight(60);
-  auto* machines = new TADOTable(form);
-  machines->SetConnection(connection);
-  machines->SetTableName("machines");
-  auto* machineSource = new TDataSource(form);
-  machineSource->SetDataSet(machines);
-  auto* machine = Place<TDBLookupComboBox>(form, source, "machine", 250, 208, 150);
-  machine->SetListSource(machineSource);
-  machine->SetKeyField("id");
-  machine->SetListField("name");
+  TDataSource* machineSource = TableSource(form, connection, "machines");
+  TDataSet* machines = machineSource->DataSet();
+  MachineLookup(form, source, machineSource, 250, 208);
   machines->Open();
   table->Open();
   table->Next();
@@ -130,11 +143,8 @@ ORV_EXHIBIT(data_columns) {
   auto* form = Scope.Own(new TForm(nullptr, 0));
   form->SetCaption(QStringLiteral("Parts"));
   form->SetBounds(0, 0, 480, 300);
-  auto* table = new TADOTable(form);
-  table->SetConnection(connection);
-  table->SetTableName("parts");
-  auto* source = new TDataSource(form);
-  source->SetDataSet(table);
+  TDataSource* source = TableSource(form, connection, "parts");
+  TDataSet* table = source->DataSet();
   auto* grid = new TDBGrid(form);
   grid->SetParent(form);
   grid->SetBounds(8, 8, 464, 130);
@@ -158,11 +168,8 @@ ORV_EXHIBIT(data_columns) {
   image->SetBounds(8, 150, 140, 140);
   image->SetDataSource(source);
   image->SetDataField("photo");
-  auto* machines = new TADOTable(form);
-  machines->SetConnection(connection);
-  machines->SetTableName("machines");
-  auto* machineSource = new TDataSource(form);
-  machineSource->SetDataSet(machines);
+  TDataSource* machineSource = TableSource(form, connection, "machines");
+  TDataSet* machines = machineSource->DataSet();
   auto* list = new TDBLookupListBox(form);
   list->SetParent(form);
   list->SetBounds(160, 150, 180, 0);
@@ -202,11 +209,8 @@ ORV_EXHIBIT(data_dropdowns) {
   auto* form = Scope.Own(new TForm(nullptr, 0));
   form->SetCaption(QStringLiteral("Steps"));
   form->SetBounds(0, 0, 480, 300);
-  auto* table = new TADOTable(form);
-  table->SetConnection(connection);
-  table->SetTableName("steps");
-  auto* source = new TDataSource(form);
-  source->SetDataSet(table);
+  TDataSource* source = TableSource(form, connection, "steps");
+  TDataSet* table = source->DataSet();
   auto* grid = new TDBGrid(form);
   grid->SetParent(form);
   grid->SetBounds(8, 8, 300, 130);
@@ -218,16 +222,10 @@ ORV_EXHIBIT(data_dropdowns) {
   operation->SetFieldName("operation");
   operation->SetWidth(120);
   operation->PickList()->SetText(QStringLiteral("Face\nDrill\nMill\nTap\nBore"));
-  auto* machines = new TADOTable(form);
-  machines->SetConnection(connection);
-  machines->SetTableName("machines");
-  auto* machineSource = new TDataSource(form);
-  machineSource->SetDataSet(machines);
+  TDataSource* machineSource = TableSource(form, connection, "machines");
+  TDataSet* machines = machineSource->DataSet();
   Caption(form, "Machine", 320, 12);
-  auto* machine = Place<TDBLookupComboBox>(form, source, "machine", 320, 30, 150);
-  machine->SetListSource(machineSource);
-  machine->SetKeyField("id");
-  machine->SetListField("name");
+  TDBLookupComboBox* machine = MachineLookup(form, source, machineSource, 320, 30);
   machines->Open();
   table->Open();
   table->Next();

@@ -304,7 +304,9 @@ void TScrCustomMemo::SetLeftCol(int Value) {
 }
 
 void TScrCustomMemo::TopLeftChanged(int OldTop, int OldLeft) {
-  if (OldTop == FCore->TopLine() && OldLeft == FCore->LeftCol()) return;
+  FShownTop = FCore->TopLine();
+  FShownLeft = FCore->LeftCol();
+  if (OldTop == FShownTop && OldLeft == FShownLeft) return;
   HideParameterHint();
   if (OnTopLeftChanged) OnTopLeftChanged(this);
 }
@@ -321,7 +323,9 @@ void TScrCustomMemo::ScrollToBottom() {
 }
 
 void TScrCustomMemo::MakeCaretVisible() {
-  const int top = FCore->TopLine(), left = FCore->LeftCol();
+  // The core scrolls on its own as the caret moves (Ctrl+End, a search): compare with the view
+  // the bars and the handlers last saw, not with the view before this call.
+  const int top = FShownTop, left = FShownLeft;
   UpdateStrictScroll();
   if (FoldColumnShown()) {
     // Rows count shown lines: the top line moves by rows, not lines.
@@ -380,7 +384,8 @@ void TScrCustomMemo::UpdateScrollBars() {
     SetScrollInfo(h, SB_VERT, info, true);
   } else {
     ShowScrollBar(h, SB_VERT, false);
-    if (FCore->TopLine() != 0 && (!wantV || lastRow <= rows)) FCore->SetTopLine(0);
+    // Without a bar the caret still scrolls the view; only a text that fits goes back to the top.
+    if (FCore->TopLine() != 0 && lastRow <= rows) FCore->SetTopLine(0);
   }
   const int cols = VisibleColCount();
   const int longest = std::max(Lines()->MaxLength(), FCore->CurX()) + 1;
@@ -522,6 +527,8 @@ void TScrCustomMemo::CreateWnd() {
   FDropFilter = nullptr;
   if (FOleDropTarget || FAcceptFiles) UpdateDropTarget();
   UpdateFontMetrics();
+  // An update scheduled on the old widget went with it.
+  FScrollBarsPending = false;
   ScheduleScrollBars();
 }
 

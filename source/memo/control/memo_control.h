@@ -548,6 +548,9 @@ private:
   TScrollMode FScrollMode = smAuto;
   bool FActiveLineAtCursor = false;
   bool FScrollBarsPending = false;
+  // The view's top line and left column as the scroll bars and OnTopLeftChanged last saw them.
+  int FShownTop = 0;
+  int FShownLeft = 0;
   bool FInScrollBarUpdate = false;
   bool FCaretCreated = false;
   bool FLeftButtonDown = false;

@@ -632,31 +632,31 @@ void TScrCustomMemo::DragSelectionTo(int X, int Y, bool Copy) {
     Invalidate();
     return;
   }
-  TAdvUndoList* undo = FCore->UndoList();
-  undo->BeginGroup();
   int insertAt = pt;
-  if (!Copy && pt > p1) {
-    // The target lies after the text that goes: insert first, then delete.
-    int ix, iy;
-    FCore->PosFromText(pt, ix, iy);
-    FCore->SetCursor(ix, iy);
-    FCore->ClearSelection();
-    FCore->SetSelection(text);
-    FCore->SelectRange(x0, y0, x1, y1);
-    FCore->DeleteSelectionEx(false);
-    insertAt = pt - len;
-  } else {
-    if (!Copy) {
+  {
+    TUndoGroupGuard group(FCore->UndoList());
+    if (!Copy && pt > p1) {
+      // The target lies after the text that goes: insert first, then delete.
+      int ix, iy;
+      FCore->PosFromText(pt, ix, iy);
+      FCore->SetCursor(ix, iy);
+      FCore->ClearSelection();
+      FCore->SetSelection(text);
       FCore->SelectRange(x0, y0, x1, y1);
       FCore->DeleteSelectionEx(false);
+      insertAt = pt - len;
+    } else {
+      if (!Copy) {
+        FCore->SelectRange(x0, y0, x1, y1);
+        FCore->DeleteSelectionEx(false);
+      }
+      int ix, iy;
+      FCore->PosFromText(pt, ix, iy);
+      FCore->SetCursor(ix, iy);
+      FCore->ClearSelection();
+      FCore->SetSelection(text);
     }
-    int ix, iy;
-    FCore->PosFromText(pt, ix, iy);
-    FCore->SetCursor(ix, iy);
-    FCore->ClearSelection();
-    FCore->SetSelection(text);
   }
-  undo->EndGroup();
   int sx, sy, ex, ey;
   FCore->PosFromText(insertAt, sx, sy);
   FCore->PosFromText(insertAt + len, ex, ey);

@@ -4,6 +4,7 @@
 #include "platform/rtl/exceptions.h"
 #include "source/memo/control/memo_adv_replace_dialog.h"
 #include "source/memo/control/memo_search_bridge.h"
+#include "source/memo/memo_core.h"
 
 namespace orv {
 
@@ -11,27 +12,6 @@ ORV_IMPLEMENT_CLASS(TScrMemoFindDialog, "ScrMemo")
 ORV_IMPLEMENT_CLASS(TScrMemoFindReplaceDialog, "ScrMemo")
 
 namespace {
-
-// The editor core's extended search option bits (TFindOptionsEx); the class library's own
-// option names are the ones in scope here.
-constexpr uint16_t freDown = 1 << 0, freMatchCase = 1 << 5, freReplaceAll = 1 << 10,
-                   freWholeWord = 1 << 11, freSelection = 1 << 13, freExpression = 1 << 14,
-                   freWrapAtEnd = 1 << 15;
-
-// The platform's option set and the editor's option bits share their positions.
-uint16_t BitsOf(TFindOptions Options) {
-  uint16_t bits = 0;
-  for (int i = 0; i < 16; ++i)
-    if (Options.Contains(TFindOption(i))) bits |= uint16_t(1u << i);
-  return bits;
-}
-
-TFindOptions OptionsOf(uint16_t Bits) {
-  TFindOptions options;
-  for (int i = 0; i <= int(frShowHelp); ++i)
-    if (Bits & (1u << i)) options.Include(TFindOption(i));
-  return options;
-}
 
 // The editor's extended options from a dialog's: down, case and whole word; no wrap-around.
 uint16_t SearchBits(TFindOptions Options) {
@@ -91,8 +71,8 @@ void TScrMemoFindDialog::Notification(TComponent* AComponent, TOperation Operati
 
 String TScrMemoFindDialog::FindText() const { return FDialog->FindText(); }
 void TScrMemoFindDialog::SetFindText(const String& Value) { FDialog->SetFindText(Value); }
-uint16_t TScrMemoFindDialog::Options() const { return BitsOf(FDialog->Options()); }
-void TScrMemoFindDialog::SetOptions(uint16_t Value) { FDialog->SetOptions(OptionsOf(Value)); }
+TFindOptions TScrMemoFindDialog::Options() const { return FDialog->Options(); }
+void TScrMemoFindDialog::SetOptions(TFindOptions Value) { FDialog->SetOptions(Value); }
 
 String TScrMemoFindDialog::SearchText() const {
   return FFindDialog ? FFindDialog->FindText() : FDialog->FindText();
@@ -237,9 +217,9 @@ String TScrMemoFindReplaceDialog::ReplaceText() const { return FDialog->ReplaceT
 void TScrMemoFindReplaceDialog::SetReplaceText(const String& Value) {
   FDialog->SetReplaceText(Value);
 }
-uint16_t TScrMemoFindReplaceDialog::Options() const { return BitsOf(FDialog->Options()); }
-void TScrMemoFindReplaceDialog::SetOptions(uint16_t Value) {
-  FDialog->SetOptions(OptionsOf(Value));
+TFindOptions TScrMemoFindReplaceDialog::Options() const { return FDialog->Options(); }
+void TScrMemoFindReplaceDialog::SetOptions(TFindOptions Value) {
+  FDialog->SetOptions(Value);
 }
 
 String TScrMemoFindReplaceDialog::SearchText() const {
@@ -345,8 +325,7 @@ void TScrMemoFindReplaceDialog::Replace() {
     int x, y;
     memo_search::GetCaret(FMemo, x, y);
     memo_search::SetCaret(FMemo, 0, 0);
-    FCount = memo_search::ReplaceAll(FMemo, SearchText(), NewText(),
-                                     BitsOf(FDialog->Options()));
+    FCount = memo_search::ReplaceAll(FMemo, SearchText(), NewText(), FDialog->Options());
     memo_search::SetCaret(FMemo, x, y);
     Fire(OnReplaceDone, this);
     return;

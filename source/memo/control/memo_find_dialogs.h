@@ -6,6 +6,7 @@
 // occurrence of the text being typed.
 
 #include "platform/classes/component.h"
+#include "platform/classes/find_options.h"
 
 namespace orv {
 
@@ -26,9 +27,9 @@ public:
   // Reading gives the dialog's current text.
   String FindText() const;
   void SetFindText(const String& Value);
-  // The dialog's options (the platform's find option bits: frDown 1, frMatchCase 32 ...).
-  uint16_t Options() const;
-  void SetOptions(uint16_t Value);
+  // The system dialog's options.
+  TFindOptions Options() const;
+  void SetOptions(TFindOptions Value);
   String NotFoundMessage =
       QStringLiteral("Finished searching the document. The search item was not found.");
   bool DisplayMessage = true;
@@ -85,8 +86,8 @@ public:
   void SetFindText(const String& Value);
   String ReplaceText() const;
   void SetReplaceText(const String& Value);
-  uint16_t Options() const;
-  void SetOptions(uint16_t Value);
+  TFindOptions Options() const;
+  void SetOptions(TFindOptions Value);
   String NotFoundMessage = QStringLiteral("Text not found");
   bool DisplayMessage = true;
   bool FocusMemo = true;

@@ -15,8 +15,8 @@ int FindText(TScrCustomMemo* Memo, const String& Text, uint16_t OptionsEx) {
 }
 
 int ReplaceAll(TScrCustomMemo* Memo, const String& Text, const String& NewText,
-               uint16_t Options) {
-  const int count = Memo->Core()->FindAndReplace(Text, NewText, TFindOptions{Options});
+               TFindOptions Options) {
+  const int count = Memo->Core()->FindAndReplace(Text, NewText, Options);
   Changed(Memo);
   return count;
 }

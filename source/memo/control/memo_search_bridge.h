@@ -1,7 +1,8 @@
 #pragma once
-// The editor's search operations for the find components, by option bits: the components sit
-// on the class library's dialogs, whose option names the editor core's search options share.
+// The editor's search operations for the find components, which sit on the class library's
+// dialogs; the extended options go by their bits.
 
+#include "platform/classes/find_options.h"
 #include "platform/rtl/types.h"
 
 namespace orv {
@@ -17,7 +18,7 @@ TComponent* AsComponent(TScrCustomMemo* Memo);
 int FindText(TScrCustomMemo* Memo, const String& Text, uint16_t OptionsEx);
 // FindAndReplace with the first option set; the number of replacements.
 int ReplaceAll(TScrCustomMemo* Memo, const String& Text, const String& NewText,
-               uint16_t Options);
+               TFindOptions Options);
 bool ReadOnly(TScrCustomMemo* Memo);
 bool HasSelection(TScrCustomMemo* Memo);
 void ReplaceSelection(TScrCustomMemo* Memo, const String& Text);

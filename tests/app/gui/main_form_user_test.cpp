@@ -10,10 +10,13 @@
 #include "platform/gui/stdctrls.h"
 #include "platform/gui/stdctrls_lists.h"
 #include "platform/rtl/filenames.h"
+#include "source/memo/control/memo_control.h"
 #include "tests/app/gui/main_form_fixture.h"
 
 #include <QDir>
 #include <QListView>
+#include <QScrollBar>
+#include <QWheelEvent>
 
 #include <initializer_list>
 
@@ -286,6 +289,34 @@ TEST_F(MainFormUserTest, TheTitleNamesTheActiveScriptsLanguage) {
   Run("Open Script");
   EXPECT_EQ(Form->Caption(), QStringLiteral("Quandor Orvantis - basic(BASIC)"));
   EXPECT_EQ(Form->IDEScripter1->DefaultLanguage(), slPascal);
+}
+
+// ---- the NC view ---------------------------------------------------------------------------------
+
+TEST_F(MainFormUserTest, TheNCViewsBarFollowsKeysAndTheWheelScrollsIt) {
+  QByteArray text;
+  for (int i = 1; i <= 200; ++i) text += "N" + QByteArray::number(i) + " X1\r\n";
+  LoadNC(text);
+  TScrMemo* view = Form->Memo1;
+  QScrollBar* bar = nullptr;
+  for (QObject* child : view->Widget()->children())
+    if (auto* b = qobject_cast<QScrollBar*>(child); b && b->orientation() == Qt::Vertical) bar = b;
+  ASSERT_NE(bar, nullptr);
+  PressInNCView(Qt::Key_End, Qt::ControlModifier);
+  QCoreApplication::processEvents();
+  ASSERT_GT(view->TopLine(), 0);
+  EXPECT_EQ(bar->value(), view->TopLine());
+  PressInNCView(Qt::Key_Home, Qt::ControlModifier);
+  QCoreApplication::processEvents();
+  EXPECT_EQ(view->TopLine(), 0);
+  EXPECT_EQ(bar->value(), 0);
+  const QPoint p(40, 40);
+  QWheelEvent wheel(p, view->Widget()->mapToGlobal(p), QPoint(), QPoint(0, -120), Qt::NoButton,
+                    Qt::NoModifier, Qt::NoScrollPhase, false);
+  QCoreApplication::sendEvent(view->Widget(), &wheel);
+  QCoreApplication::processEvents();
+  EXPECT_EQ(view->TopLine(), 4);
+  EXPECT_EQ(bar->value(), 4);
 }
 
 // ---- nothing lost on exit -----------------------------------------------------------------------

@@ -115,6 +115,72 @@ TEST_F(DataScripts, CellClickGivesTheColumnAndTypingWritesTheTable) {
   EXPECT_EQ(run.Output.toStdString(), "cell name pin\n");
 }
 
+// A column with a pick list: the cell's editor drops the list down by the keyboard and by its
+// button, the chosen item goes into the field, and posting writes it to the table.
+TEST_F(DataScripts, PickListOfAColumnWritesTheChosenItem) {
+  const TGuiScriptRun run = Run(
+      "DBCtrls, DBGrids", ", G, Col",
+      "",
+      "  G := TDBGrid.Create(F); G.Name := 'Grid'; G.Parent := F; G.DataSource := S;\n"
+      "  G.SetBounds(0, 0, 400, 200);\n"
+      "  Col := G.Columns[1];\n"
+      "  Col.PickList.Add('bolt'); Col.PickList.Add('rivet'); Col.PickList.Add('washer');\n"
+      "  PrintLn(IntToStr(G.Columns.Count) + ' ' + Col.FieldName);\n"
+      "  F.Show;",
+      [](TFormRunner&) {
+        auto* grid = ShownControl<TDBGrid>("PartsForm", "Grid");
+        if (!grid) return;
+        TDataSet* table = grid->DataSource()->DataSet();
+        // The keyboard: F4 drops the list down, Down moves to the next item, Enter takes it.
+        const TRect cell = grid->CellRect(2, 1);
+        QTest::mouseClick(grid->Widget(), Qt::LeftButton, {}, QPoint(cell.Left + 3, cell.Top + 3));
+        grid->SetFocus();
+        QTest::keyClick(grid->Widget(), Qt::Key_F2);
+        auto* editor = Is<TInplaceEditList>(grid->InplaceEditor());
+        ASSERT_TRUE(editor);
+        ASSERT_TRUE(grid->EditorMode());
+        EXPECT_EQ(editor->EditStyle(), esPickList);
+        QTest::keyClick(editor->Widget(), Qt::Key_F4);
+        ASSERT_TRUE(editor->ListVisible());
+        EXPECT_EQ(editor->PickList()->ItemIndex(), 0);
+        QTest::keyClick(editor->Widget(), Qt::Key_Down);
+        QTest::keyClick(editor->Widget(), Qt::Key_Return);
+        EXPECT_FALSE(editor->ListVisible());
+        EXPECT_EQ(table->FieldByName(QStringLiteral("name"))->AsString(), QStringLiteral("rivet"));
+        // The mouse: a click on the next row posts the record; the editor's button drops the
+        // list down, a click on an item takes it.
+        const TRect next = grid->CellRect(2, 2);
+        QTest::mouseClick(grid->Widget(), Qt::LeftButton, {}, QPoint(next.Left + 3, next.Top + 3));
+        EXPECT_EQ(table->State(), dsBrowse);
+        grid->SetEditorMode(true);
+        editor = Is<TInplaceEditList>(grid->InplaceEditor());
+        ASSERT_TRUE(editor);
+        TInplaceEditButton* button = nullptr;
+        for (int i = 0; i < editor->ComponentCount() && !button; ++i)
+          button = Is<TInplaceEditButton>(editor->Components(i));
+        ASSERT_TRUE(button);
+        ASSERT_TRUE(button->Visible());
+        QTest::mouseClick(button->Widget(), Qt::LeftButton, {},
+                          QPoint(button->Width() / 2, button->Height() / 2));
+        ASSERT_TRUE(editor->ListVisible());
+        TCustomListBox* list = editor->PickList();
+        const TRect item = list->ItemRect(2);
+        QTest::mouseClick(list->Widget(), Qt::LeftButton, {},
+                          QPoint(item.Left + 3, (item.Top + item.Bottom) / 2));
+        EXPECT_FALSE(editor->ListVisible());
+        table->Post();
+        // The table read anew from the file holds both choices.
+        table->Close();
+        table->Open();
+        EXPECT_EQ(table->FieldByName(QStringLiteral("name"))->AsString(), QStringLiteral("rivet"));
+        table->Next();
+        EXPECT_EQ(table->FieldByName(QStringLiteral("name"))->AsString(), QStringLiteral("washer"));
+        GetParentForm(grid)->Free();
+      });
+  EXPECT_EQ(run.Error.toStdString(), "");
+  EXPECT_EQ(run.Output.toStdString(), "3 name\n");
+}
+
 // The lookup combo box shows the looked-up text; scripts read its Text and ListVisible and
 // can destroy it through the registered Destroy.
 TEST_F(DataScripts, LookupComboShowsTheLookedUpText) {

@@ -6,6 +6,7 @@
 #include <QFile>
 #include <QMouseEvent>
 #include <QTemporaryDir>
+#include <gtest/gtest-spi.h>
 #include <gtest/gtest.h>
 
 namespace orv::test {
@@ -30,19 +31,33 @@ TGuiScriptRun RunGuiScript(const char* ASource, const char* AAnswers,
   options.File = WriteFile(dir, AFileName, ASource);
   if (AAnswers && *AAnswers) options.Input = WriteFile(dir, "answers.txt", AAnswers);
   TGuiScriptRun run;
+  // Failures of the driving code are held and reported once the output is no longer captured:
+  // reported at once they would land among the script's output, not in the test's report.
+  testing::TestPartResultArray driveFailures;
   testing::internal::CaptureStdout();
   testing::internal::CaptureStderr();
   {
     TFormRunner runner(options);
     int code = runner.Load();
     if (code < 0) code = runner.RunMainBlock();
-    if (code < 0 && ADrive) ADrive(runner);
+    if (code < 0 && ADrive) {
+      const testing::ScopedFakeTestPartResultReporter hold(
+          testing::ScopedFakeTestPartResultReporter::INTERCEPT_ONLY_CURRENT_THREAD,
+          &driveFailures);
+      ADrive(runner);
+    }
     runner.CloseForms();
     runner.WaitWhileFormsOpen();
     const int finished = runner.Finish();
     run.ExitCode = code >= 0 ? code : finished;
   }
   run.Output = QString::fromStdString(testing::internal::GetCapturedStdout());
+  for (int i = 0; i < driveFailures.size(); ++i) {
+    const testing::TestPartResult& failure = driveFailures.GetTestPartResult(i);
+    if (failure.failed())
+      ADD_FAILURE_AT(failure.file_name() ? failure.file_name() : "?", failure.line_number())
+          << failure.message();
+  }
   // The offscreen platform's notes on window raising are not the script's.
   const QStringList lines = QString::fromStdString(testing::internal::GetCapturedStderr())
                                 .split(u'\n', Qt::SkipEmptyParts);

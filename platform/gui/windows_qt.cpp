@@ -1,0 +1,112 @@
+// The widget-set calls of top-level windows (frames, show state, activation, the form's menu
+// bar) and of what Qt keeps for the whole application (the override cursor, the beep, the wheel
+// setting).
+
+#include "platform/gui/widgetset.h"
+
+#include "platform/gui/menus.h"
+
+#include <QApplication>
+#include <QCursor>
+#include <QMenuBar>
+#include <QWidget>
+
+namespace orv::ws {
+
+void SetWindowFrame(QWidget* Widget, TFormBorderStyle BorderStyle, TBorderIcons BorderIcons,
+                    bool StayOnTop) {
+  Qt::WindowFlags flags = Qt::Window;
+  switch (BorderStyle) {
+    case bsNone: flags |= Qt::FramelessWindowHint; break;
+    case bsDialog: flags = Qt::Dialog | Qt::MSWindowsFixedSizeDialogHint; break;
+    case bsToolWindow: flags = Qt::Tool | Qt::MSWindowsFixedSizeDialogHint; break;
+    case bsSizeToolWin: flags = Qt::Tool; break;
+    case bsSingle: flags |= Qt::MSWindowsFixedSizeDialogHint; break;
+    default: break;
+  }
+  if (BorderStyle != bsNone) {
+    flags |= Qt::CustomizeWindowHint | Qt::WindowTitleHint;
+    if (BorderIcons.Contains(biSystemMenu)) flags |= Qt::WindowSystemMenuHint |
+                                                     Qt::WindowCloseButtonHint;
+    if (BorderIcons.Contains(biMinimize) && BorderStyle != bsDialog)
+      flags |= Qt::WindowMinimizeButtonHint;
+    if (BorderIcons.Contains(biMaximize) && BorderStyle != bsDialog)
+      flags |= Qt::WindowMaximizeButtonHint;
+    if (BorderIcons.Contains(biHelp)) flags |= Qt::WindowContextHelpButtonHint;
+  }
+  if (StayOnTop) flags |= Qt::WindowStaysOnTopHint;
+  const bool visible = Widget->isVisible();
+  Widget->setWindowFlags(flags);
+  if (visible) Widget->show();
+}
+
+void MakeToolTipWindow(QWidget* Widget) {
+  Widget->setWindowFlags(Qt::ToolTip | Qt::FramelessWindowHint);
+  Widget->setAttribute(Qt::WA_ShowWithoutActivating);
+}
+
+void PrepareFormWidget(QWidget* Widget, bool AcceptDrops) {
+  Widget->setAttribute(Qt::WA_NoSystemBackground);
+  Widget->setAcceptDrops(AcceptDrops);
+}
+
+void KeepOnClose(QWidget* Widget) { Widget->setAttribute(Qt::WA_DeleteOnClose, false); }
+void SetWindowTitle(QWidget* Widget, const String& Title) { Widget->setWindowTitle(Title); }
+void SetAcceptDrops(QWidget* Widget, bool Accept) { Widget->setAcceptDrops(Accept); }
+
+void SetWindowModal(QWidget* Widget, bool Modal) {
+  Widget->setWindowModality(Modal ? Qt::ApplicationModal : Qt::NonModal);
+}
+
+void ShowWindow(QWidget* Widget, TWindowState State) {
+  switch (State) {
+    case wsMinimized: Widget->showMinimized(); break;
+    case wsMaximized: Widget->showMaximized(); break;
+    default: Widget->show(); break;
+  }
+}
+
+void ChangeWindowState(QWidget* Widget, TWindowState State) {
+  if (State == wsNormal) Widget->showNormal();
+  else ShowWindow(Widget, State);
+}
+
+void Activate(QWidget* Widget) { Widget->activateWindow(); }
+
+int UpdateMenuBar(QPointer<QMenuBar>& Bar, TMainMenu* Menu, QWidget* Window, int Width) {
+  if (Bar && (!Menu || !Window)) {
+    delete Bar;
+    Bar = nullptr;
+  }
+  if (Menu && Window && !Bar) Bar = Menu->CreateMenuBar(Window);
+  const int height = Bar ? Bar->sizeHint().height() : 0;
+  if (Bar) {
+    Bar->setGeometry(0, 0, Width, height);
+    Bar->show();
+  }
+  return height;
+}
+
+void ResizeMenuBar(const QPointer<QMenuBar>& Bar, int Width, int Height) {
+  if (Bar) Bar->setGeometry(0, 0, Width, Height);
+}
+
+namespace {
+// The shape of a cursor number is chosen where widgets get theirs.
+QCursor CursorOf(TCursor Cursor) {
+  QWidget probe;
+  SetCursor(&probe, Cursor);
+  return probe.cursor();
+}
+}  // namespace
+
+void SetOverrideCursor(TCursor Cursor) { QApplication::setOverrideCursor(CursorOf(Cursor)); }
+void ChangeOverrideCursor(TCursor Cursor) {
+  QApplication::changeOverrideCursor(CursorOf(Cursor));
+}
+void RestoreOverrideCursor() { QApplication::restoreOverrideCursor(); }
+
+void Beep() { QApplication::beep(); }
+int WheelScrollLines() { return QApplication::wheelScrollLines(); }
+
+}  // namespace orv::ws
