@@ -12,7 +12,7 @@
 
 #include <charconv>
 #include <cmath>
-#include <cstdio>
+#include <cstring>
 #include <limits>
 #include <string>
 
@@ -261,11 +261,19 @@ void TatFrontEndScript::RepeatTestBefore(TNoTerminalNode*) {
 
 namespace {
 
+// Writes APrefix and ANumber's decimal digits at AOut; returns the end. The front ends' label
+// prefixes are short words, so a label fits in 64 characters.
+char* AppendLabelPart(char* AOut, const char* APrefix, int32_t ANumber) {
+  const size_t length = std::strlen(APrefix);
+  std::memcpy(AOut, APrefix, length);
+  return std::to_chars(AOut + length, AOut + length + 12, ANumber).ptr;
+}
+
 String CaseLabel(int32_t ACase, const char* AKind, int32_t ABranch) {
   char text[64];
-  const int length =
-      std::snprintf(text, sizeof text, "@Case%d%s%d", int(ACase), AKind, int(ABranch));
-  return QString::fromLatin1(text, length);
+  char* out = AppendLabelPart(text, "@Case", ACase);
+  out = AppendLabelPart(out, AKind, ABranch);
+  return QString::fromLatin1(text, out - text);
 }
 
 }  // namespace
@@ -331,9 +339,7 @@ TSimplifiedCode* TatFrontEndScript::EmitJump(TInstruction AOpCode, const String&
 String TatFrontEndScript::LabelName(const char* APrefix, int32_t ANumber) {
   // Made for every statement that jumps: built in one piece, without Qt's number formatting.
   char text[64];
-  const int length = std::snprintf(text, sizeof text, "%s%d", APrefix, int(ANumber));
-  if (length < 0 || length >= int(sizeof text)) return QLatin1String(APrefix) + QString::number(ANumber);
-  return QString::fromLatin1(text, length);
+  return QString::fromLatin1(text, AppendLabelPart(text, APrefix, ANumber) - text);
 }
 
 const String& TatFrontEndScript::SharedText(const String& AText) const {
@@ -1221,7 +1227,7 @@ namespace {
 
 // The grammar counts every character of code 32 or less as a blank (a word end may take one
 // into the token), so trimming must drop control characters as well as white space.
-String TrimmedToken(const String& AText) {
+QStringView TrimmedToken(QStringView AText) {
   auto blank = [](QChar c) { return c.unicode() <= 32 || c.isSpace(); };
   qsizetype first = 0;
   qsizetype last = AText.size();
@@ -1254,9 +1260,10 @@ bool IsOneOfWords(QStringView AWord, std::span<const std::string_view> AWords) {
 }
 
 String TokenText(const TNoTerminalNode* ANode) {
-  const String token = ANode->InputToken();
+  // Read in place: only the text that is kept becomes a string.
+  const QStringView token = ANode->InputTokenView();
   TatSyntaxParser* parser = ANode->atSyntaxParser();
-  if (!parser || parser->Comments().Count() == 0) return TrimmedToken(token);
+  if (!parser || parser->Comments().Count() == 0) return TrimmedToken(token).toString();
   const QChar delimiter = parser->StringDelimitter();
   TSyntaxComments& comments = parser->Comments();
   // Most tokens hold no character a remark opens with: nothing to take out.
@@ -1264,7 +1271,9 @@ String TokenText(const TNoTerminalNode* ANode) {
   for (int k = 0; k < comments.Count() && !mayHoldRemark; ++k) {
     const String& open = comments.Items(k)->OpenString();
     if (open.isEmpty()) continue;
-    const char16_t opener = QChar::toCaseFolded(open[0].unicode());
+    const char16_t first = open[0].unicode();
+    const char16_t opener = first < 128 ? ((first >= u'A' && first <= u'Z') ? char16_t(first + 32) : first)
+                                        : QChar::toCaseFolded(first);
     for (const QChar c : token) {
       const char16_t u = c.unicode();
       // ASCII folds here; the rest as a case-insensitive search folds it.
@@ -1276,7 +1285,7 @@ String TokenText(const TNoTerminalNode* ANode) {
       }
     }
   }
-  if (!mayHoldRemark) return TrimmedToken(token);
+  if (!mayHoldRemark) return TrimmedToken(token).toString();
   String text;
   text.reserve(token.size());
   bool quoted = false;
@@ -1295,8 +1304,8 @@ String TokenText(const TNoTerminalNode* ANode) {
           continue;
         const String& prior = comment->PriorDelims();
         if (!prior.isEmpty() && i > 0 && !prior.contains(token[i - 1])) continue;
-        const int close =
-            token.indexOf(comment->CloseString(), i + int(open.size()), Qt::CaseInsensitive);
+        const int close = int(
+            token.indexOf(comment->CloseString(), i + int(open.size()), Qt::CaseInsensitive));
         closeAt = close < 0 ? int(token.size()) : close + int(comment->CloseString().size());
       }
       if (closeAt >= 0) {
@@ -1307,7 +1316,7 @@ String TokenText(const TNoTerminalNode* ANode) {
     text += c;
     ++i;
   }
-  return TrimmedToken(text);
+  return TrimmedToken(text).toString();
 }
 
 }  // namespace orv

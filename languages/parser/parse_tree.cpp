@@ -3,6 +3,7 @@
 #include "languages/parser/compiled_grammar.h"
 #include "languages/parser/syntax_parser.h"
 #include "platform/rtl/exceptions.h"
+#include "platform/rtl/scope_guard.h"
 
 #include <algorithm>
 #include <memory>
@@ -185,19 +186,19 @@ const String& TNoTerminalNode::Buffer() const {
   return FatSyntaxParser ? FatSyntaxParser->FMainInput : empty;
 }
 
-String TNoTerminalNode::InputToken() const {
+String TNoTerminalNode::InputToken() const { return InputTokenView().toString(); }
+
+QStringView TNoTerminalNode::InputTokenView() const {
   const int length = TokenLenght();
-  if (length <= 0 || FInputInitialPos < 1) return String();
-  return Buffer().mid(FInputInitialPos - 1, length);
+  if (length <= 0 || FInputInitialPos < 1) return {};
+  return QStringView(Buffer()).mid(FInputInitialPos - 1, length);
 }
 
 String TNoTerminalNode::StrToken() const { return StrTokenView().toString(); }
 
 QStringView TNoTerminalNode::StrTokenView() const {
-  const int length = TokenLenght();
-  if (length <= 0 || FInputInitialPos < 1) return {};
-  const QStringView token = QStringView(Buffer()).mid(FInputInitialPos - 1, length);
-  if (!FatSyntaxParser) return token;
+  const QStringView token = InputTokenView();
+  if (token.isEmpty() || !FatSyntaxParser) return token;
   TSyntaxComments& comments = FatSyntaxParser->Comments();
   for (int i = 0; i < token.size(); ++i) {
     for (int k = 0; k < comments.Count(); ++k) {
@@ -401,7 +402,8 @@ String TatSyntaxParser::RebuildFromNodes() {
     return a->InputFinalPos() > b->InputFinalPos();
   });
   FTempNodes = &temp;
-  try {
+  {
+    auto done = ScopeExit([this] { FTempNodes = nullptr; });
     // Post-order: a node's text is rewritten after its children's.
     struct TFrame {
       TNoTerminalNode* Node;
@@ -420,11 +422,7 @@ String TatSyntaxParser::RebuildFromNodes() {
       const TNoTerminal* rule = node->NoTerminal();
       if (rule && rule->OnNodeStringChange()) node->ChangeNodeString(rule->OnNodeStringChange()(node));
     }
-  } catch (...) {
-    FTempNodes = nullptr;
-    throw;
   }
-  FTempNodes = nullptr;
   return FMainInput;
 }
 

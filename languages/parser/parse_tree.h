@@ -91,6 +91,8 @@ public:
 
   // The node's text.
   String InputToken() const;
+  // The same without a copy: valid while the node's buffer is unchanged.
+  QStringView InputTokenView() const;
   // InputToken cut before the first remark that starts inside it.
   String StrToken() const;
   // The same without a copy: valid while the node's buffer is unchanged.

@@ -3,6 +3,7 @@
 #include "platform/classes/lists.h"
 
 #include "platform/rtl/exceptions.h"
+#include "platform/rtl/scope_guard.h"
 
 #include <algorithm>
 
@@ -34,9 +35,12 @@ void TCollectionItem::SetCollection(TCollection* Value) {
 
 int TCollectionItem::Index() const {
   if (!FCollection) return -1;
-  auto& items = FCollection->FItems;
-  auto it = std::find(items.begin(), items.end(), this);
-  return it == items.end() ? -1 : int(it - items.begin());
+  const auto& items = FCollection->FItems;
+  if (size_t(FIndexHint) < items.size() && items[size_t(FIndexHint)] == this) return FIndexHint;
+  const auto it = std::find(items.begin(), items.end(), this);
+  if (it == items.end()) return -1;
+  FIndexHint = int(it - items.begin());
+  return FIndexHint;
 }
 
 void TCollectionItem::SetIndex(int Value) {
@@ -79,16 +83,12 @@ TCollection::~TCollection() {
 // made, so Add announces it once it is complete.
 TCollectionItem* TCollection::Add() {
   const bool outer = !FAdding;
-  FAdding = true;
   TCollectionItem* item;
-  try {
+  {
+    auto adding = ScopedValue(FAdding, true);
     item = FItemClass->CreateItem(this);
-  } catch (...) {
-    if (outer) FAdding = false;
-    throw;
   }
   if (!outer) return item;
-  FAdding = false;
   Notify(item, cnAdded);
   Changed();
   return item;
@@ -96,12 +96,9 @@ TCollectionItem* TCollection::Add() {
 
 TCollectionItem* TCollection::Insert(int Index) {
   TCollectionItem* item = Add();
-  try {
-    item->SetIndex(Index);
-  } catch (...) {
-    item->Free();
-    throw;
-  }
+  auto drop = ScopeExit([item] { item->Free(); });
+  item->SetIndex(Index);
+  drop.Dismiss();
   return item;
 }
 
@@ -198,6 +195,7 @@ void TCollection::InsertItem(TCollectionItem* Item) {
   FItems.push_back(Item);
   Item->FCollection = this;
   Item->FID = FNextID++;
+  Item->FIndexHint = int(FItems.size() - 1);
   SetItemName(Item);
   if (FAdding) return;
   Notify(Item, cnAdded);

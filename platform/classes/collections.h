@@ -45,6 +45,9 @@ private:
   friend class TCollection;
   TCollection* FCollection = nullptr;
   int FID = 0;
+  // Where the item was last found in its collection: most items stay where they were added, so
+  // Index checks there before it searches (a large script's routine table is long).
+  mutable int FIndexHint = 0;
 };
 
 class TCollection : public TPersistent {

@@ -3,13 +3,10 @@
 
 #include "source/core/code_emitter.h"
 
-#include "platform/rtl/sysutils.h"
 #include "source/core/class_registry.h"
 #include "source/core/script.h"
 #include "source/core/script_exceptions.h"
 #include "source/core/scripter.h"
-
-#include <QHash>
 
 namespace orv {
 
@@ -35,10 +32,11 @@ void TatScript::AppendInstructionRecord(TSimplifiedCode* ACode) {
 
 // ---- Labels ----------------------------------------------------------------------------------
 
-// Labels are found by name through a case-folded hash; the linked list keeps their order of
+// Labels are found by name without regard to case; the linked list keeps their order of
 // creation.
 TLabelSpec* TatScript::FindLabel(const String& AName) const {
-  return FLabelIndex.value(CaseFoldedKey(AName), nullptr);
+  const auto found = FLabelIndex.find(AName);
+  return found == FLabelIndex.end() ? nullptr : found->second;
 }
 
 TLabelSpec* TatScript::NewLabel(const String& AName) {
@@ -49,7 +47,7 @@ TLabelSpec* TatScript::NewLabel(const String& AName) {
   else
     FFirstLabelSpec = label;
   FLastLabelSpec = label;
-  FLabelIndex.insert(CaseFoldedKey(AName), label);
+  FLabelIndex.emplace(label->Name, label);
   return label;
 }
 
@@ -90,7 +88,7 @@ void TatScript::ReleaseStatementLabels() {
   while (label) {
     TLabelSpec* next = label->Next;
     if (label->Defined && !label->FirstRef && label->Name.startsWith(QLatin1Char('@'))) {
-      FLabelIndex.remove(CaseFoldedKey(label->Name));
+      FLabelIndex.erase(label->Name);
       if (previous)
         previous->Next = next;
       else

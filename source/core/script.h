@@ -5,6 +5,7 @@
 // supply the grammar and the code-emitting handlers through the hooks below; the engine core
 // never sees the grammar parser itself.
 
+#include "platform/rtl/identifiers.h"
 #include "platform/rtl/types.h"
 #include "platform/classes/collections.h"
 #include "source/core/code_emitter.h"
@@ -15,6 +16,7 @@
 #include <climits>
 #include <functional>
 #include <memory>
+#include <unordered_map>
 #include <vector>
 
 namespace orv {
@@ -346,7 +348,7 @@ private:
   TLabelSpec* FLabelMark = nullptr;  // last label kept by ReleaseStatementLabels
   int32_t FLastLabelLine = INT32_MIN;  // FCodeLine when a label was last defined
   // Labels by case-folded name, so that emitting stays linear however many labels there are.
-  QHash<String, TLabelSpec*> FLabelIndex;
+  std::unordered_map<String, TLabelSpec*, TIdentifierHash, TIdentifierEqual> FLabelIndex;
   TatRoutineInfo* FCurrentRoutine = nullptr;
   bool FIsDebugScript = false;
   TatRoutineInfo* FDebugScriptMainRoutine = nullptr;

@@ -90,7 +90,7 @@ TCollectionItem* TatSymbolNames::Find(const TCollection& AList, const String& AN
       TCollectionItem* item = AList.Items(i);
       const String& name = FNameOf(item);
       // Case-insensitive equality keeps the length: most names differ in it.
-      if (name.size() != AName.size() || name.compare(AName, Qt::CaseInsensitive) != 0) continue;
+      if (name.size() != AName.size() || !SameIdentifier(name, AName)) continue;
       if (FKeepFirst) return item;
       found = item;
     }

@@ -10,6 +10,7 @@
 #include "source/core/scripter.h"
 #include "source/core/vm_internal.h"
 #include "platform/rtl/scope_guard.h"
+#include "platform/rtl/identifiers.h"
 
 #include <exception>
 
@@ -139,7 +140,7 @@ void TatVirtualMachine::DoCallProc(TSimplifiedCode* ACode) {
   // A member bound to a registered class needs an object (Free excepted, which does nothing on
   // nil); late-bound members settle their target themselves.
   if (!IsLateMember(member) && !FCurrentObject &&
-      ACode->vString().compare(QLatin1String("Free"), Qt::CaseInsensitive) != 0)
+      !SameIdentifier(ACode->vString(), QLatin1String("Free")))
     RuntimeErrorAtInstruction(
         MemberKind(member) == mkMethod
             ? QStringLiteral("Object or Record required to access method: '%1'").arg(ACode->vString())

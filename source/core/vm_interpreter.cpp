@@ -769,16 +769,17 @@ ORV_DISPATCH_LOOP void TatVirtualMachine::Interpret(TSimplifiedCode* AStart, int
 
   // Specialised handlers of the fused sequences, by vFused (see TFusedKind); the generic one
   // where none is specialised.
-#define ORV_FUSED_LABELS(Op) \
+#define ORV_FUSED_LABELS(Op, Family, How) \
   &&F_##Op##_0_0, &&F_##Op##_1_0, &&F_##Op##_0_1, &&F_##Op##_1_1, &&F_##Op##_0_2, &&F_##Op##_1_2,
-  static void* const fusedLabels[LastFusedKind + 1] = {
-      &&fused, ORV_FUSED_LABELS(OperAdd) ORV_FUSED_LABELS(OperSub) ORV_FUSED_LABELS(OperMul)
-          ORV_FUSED_LABELS(OperNE) ORV_FUSED_LABELS(OperGE) ORV_FUSED_LABELS(OperLE)
-              ORV_FUSED_LABELS(OperEqual) ORV_FUSED_LABELS(OperGreater)
-                  ORV_FUSED_LABELS(OperLess) &&for_step, &&append, &&operand, &&operand, &&operand, &&indexed,
-                  &&move_output, &&expression, &&expression, &&direct_call, &&return_var,
-                  &&store_return, &&copy_return, &&operator_return, &&for_loop, &&host_call,
-                  &&arg_call};
+#define ORV_REPEAT_1(Label) Label,
+#define ORV_REPEAT_3(Label) Label, Label, Label,
+#define ORV_FUSED_STEP_LABELS(Kind, Handler, Width) ORV_REPEAT_##Width(&&Handler)
+  static void* const fusedLabels[] = {&&fused, ORV_FUSED_OPERATORS(ORV_FUSED_LABELS)
+                                                   ORV_FUSED_STEPS(ORV_FUSED_STEP_LABELS)};
+  static_assert(std::size(fusedLabels) == LastFusedKind + 1);
+#undef ORV_FUSED_STEP_LABELS
+#undef ORV_REPEAT_3
+#undef ORV_REPEAT_1
 #undef ORV_FUSED_LABELS
 
   Variant* const stack = FProcStack;
@@ -1541,15 +1542,9 @@ ORV_DISPATCH_LOOP void TatVirtualMachine::Interpret(TSimplifiedCode* AStart, int
   FUSED_INT(Op, 0, 2, true, truth = ai Rel bi)            \
   FUSED_INT(Op, 1, 2, true, truth = ai Rel bi)
 
-  FUSED_ARITH(OperAdd, __builtin_add_overflow)
-  FUSED_ARITH(OperSub, __builtin_sub_overflow)
-  FUSED_ARITH(OperMul, __builtin_mul_overflow)
-  FUSED_COMPARE(OperNE, !=)
-  FUSED_COMPARE(OperGE, >=)
-  FUSED_COMPARE(OperLE, <=)
-  FUSED_COMPARE(OperEqual, ==)
-  FUSED_COMPARE(OperGreater, >)
-  FUSED_COMPARE(OperLess, <)
+#define FUSED_HANDLERS(Op, Family, How) FUSED_##Family(Op, How)
+  ORV_FUSED_OPERATORS(FUSED_HANDLERS)
+#undef FUSED_HANDLERS
 #undef FUSED_ARITH
 #undef FUSED_COMPARE
 #undef FUSED_INT

@@ -81,6 +81,15 @@ TEST(Collection, AddAnnouncesAnItemOnlyOnceItIsWhole) {
   EXPECT_EQ(c.Seen, (std::vector<int>{42, 42, 42, 42, 42}));
 }
 
+namespace {
+
+// Every item's Index is its position, however the items were moved.
+void ExpectIndexesArePositions(const TCollection& c) {
+  for (int i = 0; i < c.Count(); ++i) EXPECT_EQ(c.Items(i)->Index(), i) << "item " << i;
+}
+
+}  // namespace
+
 TEST(Collection, AddInsertDeleteAndIndexes) {
   TCollection c(TFixtureItem::StaticClass());
   AddItem(c, "a");
@@ -89,15 +98,19 @@ TEST(Collection, AddInsertDeleteAndIndexes) {
   inserted->FCaption = QStringLiteral("first");
   EXPECT_EQ(Captions(c), QStringLiteral("first,a,b"));
   EXPECT_EQ(b->Index(), 2);
+  ExpectIndexesArePositions(c);
   EXPECT_EQ(inserted->ID(), 2);  // ids count additions, not positions
   EXPECT_EQ(c.FindItemID(1), b);
   b->SetIndex(0);
   EXPECT_EQ(Captions(c), QStringLiteral("b,first,a"));
+  ExpectIndexesArePositions(c);
   EXPECT_THROW(b->SetIndex(3), EListError);
   c.Exchange(0, 2);
   EXPECT_EQ(Captions(c), QStringLiteral("a,first,b"));
+  ExpectIndexesArePositions(c);
   c.Delete(1);
   EXPECT_EQ(Captions(c), QStringLiteral("a,b"));
+  ExpectIndexesArePositions(c);
   try {
     c.Delete(5);
     FAIL();

@@ -552,9 +552,12 @@ TEST(Text, SameIdentifierMatchesTheLookUpKeys) {
                          "Stra\xC3\x9F" "e", "STRASSE", "\xE2\x84\xAA" "elvin", "kelvin", "a_1",
                          "A_1", ""};
   for (const char* a : names)
-    for (const char* b : names)
+    for (const char* b : names) {
       EXPECT_EQ(SameIdentifier(S(a), S(b)), CaseFoldedKey(S(a)) == CaseFoldedKey(S(b)))
           << a << " / " << b;
+      // Names that match hash alike, so unordered containers find them.
+      if (SameIdentifier(S(a), S(b))) EXPECT_EQ(TIdentifierHash{}(S(a)), TIdentifierHash{}(S(b)));
+    }
   EXPECT_TRUE(SameIdentifier(S("\xC3\xA9t\xC3\xA9"), S("\xC3\x89T\xC3\x89")));
   EXPECT_FALSE(SameText(S("\xC3\xA9t\xC3\xA9"), S("\xC3\x89T\xC3\x89")));
 }

@@ -12,6 +12,7 @@
 #include "platform/classes/strings.h"
 #include "platform/gui/actions.h"
 #include "platform/gui/comctrls_tabs.h"
+#include "platform/gui/extctrls.h"
 #include "platform/gui/forms.h"
 #include "platform/gui/stdctrls.h"
 #include "tests/ide/window/window_fixture.h"
@@ -154,6 +155,54 @@ TEST_F(IdeWindowDesign, FormViewCommandsFollowTheDesigner) {
   EXPECT_EQ(restored->BoundsRect(), before);
   FActions->UpdateActions();
   EXPECT_EQ(FActions->acRedo->Caption().toStdString(), "Redo Move/Resize");
+}
+
+// The inspector hears of the deleted control before the designer does, and its new, empty
+// selection reaches the designer while the control is in its base destructor.
+TEST_F(IdeWindowDesign, DeleteOnTheSurfaceRemovesTheSelectedPanelWithItsChildren) {
+  TForm* form = ShowForm();
+  TAdvCustomFormDesigner* designer = FActions->Designer();
+  designer->PlaceComponentClassName(QStringLiteral("TPanel"));
+  MouseClick(form, QPoint(20, 20));
+  auto* panel = Is<TPanel>(form->FindComponent(QStringLiteral("Panel1")));
+  ASSERT_NE(panel, nullptr);
+  designer->PlaceComponentClassName(QStringLiteral("TButton"));
+  MouseClick(panel, QPoint(10, 10));
+  auto* button = Is<TButton>(form->FindComponent(QStringLiteral("Button1")));
+  ASSERT_NE(button, nullptr);
+  ASSERT_EQ(button->Parent(), panel);
+  designer->SetControl(panel);
+  TIDEInspector* inspector = FWindow->InspectorForm()->IDEInspector;
+  ASSERT_EQ(inspector->Instance(), panel);
+
+  FWindow->IDEFormDesignControl1->FocusSurface();
+  QTest::keyClick(QApplication::focusWidget(), Qt::Key_Delete);
+  QCoreApplication::processEvents();
+  EXPECT_EQ(form->FindComponent(QStringLiteral("Panel1")), nullptr);
+  EXPECT_EQ(form->FindComponent(QStringLiteral("Button1")), nullptr);
+  EXPECT_EQ(designer->Control(), nullptr);
+  EXPECT_EQ(inspector->Instance(), form) << "with nothing selected the inspector shows the form";
+}
+
+// The handler is written to the unit: saving the form for undo rebuilds the icons of the
+// non-visual components, the one clicked included.
+TEST_F(IdeWindowDesign, ADoubleClickOnAComponentsIconWritesItsDefaultHandler) {
+  TForm* form = ShowForm();
+  TAdvCustomFormDesigner* designer = FActions->Designer();
+  designer->PlaceComponentClassName(QStringLiteral("TMainMenu"));
+  MouseClick(form, QPoint(20, 20));
+  QCoreApplication::processEvents();
+  TComponent* menu = form->FindComponent(QStringLiteral("MainMenu1"));
+  ASSERT_NE(menu, nullptr);
+  ASSERT_EQ(designer->Component(), menu);
+  auto* icon = dynamic_cast<TWinControl*>(designer->Control());
+  ASSERT_NE(icon, nullptr) << "the menu is shown by its icon";
+
+  MouseDoubleClick(icon, QPoint(5, 5));
+  QCoreApplication::processEvents();
+  EXPECT_EQ(FEngine->ActiveFile()->ViewMode(), vmUnit) << "the handler is shown";
+  EXPECT_EQ(form->FindComponent(QStringLiteral("MainMenu1")), menu);
+  EXPECT_EQ(designer->Component(), menu) << "the new icon is selected";
 }
 
 TEST_F(IdeWindowDesign, CopyAndPasteOnTheFocusedDesignSurface) {

@@ -4,33 +4,33 @@
 
 #include <QApplication>
 #include <QMouseEvent>
+#include <QPointer>
 #include <QWidget>
 
 namespace orv::idetest {
 namespace {
 
-void Send(TWinControl* AControl, QEvent::Type AType, QPoint APos, Qt::MouseButton AButton,
+void Send(QWidget* AWidget, QEvent::Type AType, QPoint APos, Qt::MouseButton AButton,
           Qt::MouseButtons AButtons) {
-  QWidget* widget = AControl->Widget();
   const QPointF local(APos);
-  QMouseEvent event(AType, local, widget->mapToGlobal(local), AButton, AButtons, {});
-  QApplication::sendEvent(widget, &event);
+  QMouseEvent event(AType, local, AWidget->mapToGlobal(local), AButton, AButtons, {});
+  QApplication::sendEvent(AWidget, &event);
   QApplication::processEvents();
 }
 
 }  // namespace
 
 void MousePress(TWinControl* AControl, QPoint APos) {
-  Send(AControl, QEvent::MouseButtonPress, APos, Qt::LeftButton, Qt::LeftButton);
+  Send(AControl->Widget(), QEvent::MouseButtonPress, APos, Qt::LeftButton, Qt::LeftButton);
 }
 
 void MouseMove(TWinControl* AControl, QPoint APos, bool AHeld) {
-  Send(AControl, QEvent::MouseMove, APos, Qt::NoButton,
+  Send(AControl->Widget(), QEvent::MouseMove, APos, Qt::NoButton,
        AHeld ? Qt::MouseButtons(Qt::LeftButton) : Qt::MouseButtons(Qt::NoButton));
 }
 
 void MouseRelease(TWinControl* AControl, QPoint APos) {
-  Send(AControl, QEvent::MouseButtonRelease, APos, Qt::LeftButton, Qt::NoButton);
+  Send(AControl->Widget(), QEvent::MouseButtonRelease, APos, Qt::LeftButton, Qt::NoButton);
 }
 
 void MouseClick(TWinControl* AControl, QPoint APos) {
@@ -41,8 +41,11 @@ void MouseClick(TWinControl* AControl, QPoint APos) {
 void MouseDoubleClick(TWinControl* AControl, QPoint APos) {
   MousePress(AControl, APos);
   MouseRelease(AControl, APos);
-  Send(AControl, QEvent::MouseButtonDblClick, APos, Qt::LeftButton, Qt::LeftButton);
-  MouseRelease(AControl, APos);
+  // The double click may free the control (the designer rebuilds the icons of non-visual
+  // components): the last release then goes nowhere.
+  QPointer<QWidget> widget = AControl->Widget();
+  Send(widget, QEvent::MouseButtonDblClick, APos, Qt::LeftButton, Qt::LeftButton);
+  if (widget) Send(widget, QEvent::MouseButtonRelease, APos, Qt::LeftButton, Qt::NoButton);
 }
 
 void Drag(TWinControl* AControl, QPoint AFrom, QPoint ATo) {
