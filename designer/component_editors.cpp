@@ -11,6 +11,7 @@
 #include "platform/gui/comctrls_tabs.h"
 #include "platform/gui/imglist.h"
 #include "platform/gui/controls.h"
+#include "platform/rtl/identifiers.h"
 
 #include <memory>
 #include <vector>
@@ -63,7 +64,7 @@ void TIDEComponentEditor::Notification(TComponent* AComponent, TOperation Operat
 
 void RegisterComponentEditor(const String& CompClassName, TClass EditorClass) {
   for (TIDECompEditorItem& item : ComponentEditorList().Items)
-    if (item.CompClassName.compare(CompClassName, Qt::CaseInsensitive) == 0) {
+    if (SameIdentifier(item.CompClassName, CompClassName)) {
       item.EditorClass = EditorClass;
       return;
     }

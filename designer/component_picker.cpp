@@ -2,6 +2,7 @@
 
 #include "designer/property_grid.h"
 #include "platform/classes/strings.h"
+#include "platform/rtl/scope_guard.h"
 
 namespace orv {
 
@@ -63,14 +64,11 @@ void TAdvCustomComponentComboBox::SetInstance(TComponent* Value) {
   if (!Parent() && !ParentWindow()) return;
   int index = Items()->IndexOfObject(Value);
   if (index < 0 && Value) {
-    SynchroLock();
-    try {
+    {
+      SynchroLock();
+      auto unlock = ScopeExit([this] { SynchroUnlock(); });
       RefreshList();
-    } catch (...) {
-      SynchroUnlock();
-      throw;
     }
-    SynchroUnlock();
     index = Items()->IndexOfObject(Value);
   }
   SetItemIndex(Value ? index : -1);
@@ -93,8 +91,7 @@ void TAdvCustomComponentComboBox::GetComponentText(TComponent* AComponent, Strin
 
 void TAdvCustomComponentComboBox::RefreshList() {
   TStrings* items = Items();
-  items->BeginUpdate();
-  try {
+  UpdateBlock(*items, [&] {
     items->Clear();
     if (FRoot) {
       auto add = [&](TComponent* AObject) {
@@ -108,11 +105,7 @@ void TAdvCustomComponentComboBox::RefreshList() {
         if (FilterComponent(component)) add(GetComponent(component));
       }
     }
-  } catch (...) {
-    items->EndUpdate();
-    throw;
-  }
-  items->EndUpdate();
+  });
 }
 
 void TAdvCustomComponentComboBox::CreateWnd() {

@@ -17,12 +17,14 @@
 #include "platform/gui/shortcuts.h"
 #include "platform/gui/stdctrls.h"
 #include "platform/gui/stdctrls_lists.h"
+#include "platform/rtl/identifiers.h"
 
 #include <QMenu>
 #include <QScopedValueRollback>
 
 #include <algorithm>
 #include <array>
+#include <memory>
 
 namespace orv {
 
@@ -53,7 +55,7 @@ const char* const kKindCaptions[] = {"&Data", "&Calculated", "&Lookup", "&Intern
 
 bool IsClientDataset(const TDataSet* DataSet) {
   return DataSet &&
-         DataSet->ClassName().compare(QLatin1String("TClientDataset"), Qt::CaseInsensitive) == 0;
+         SameIdentifier(DataSet->ClassName(), QLatin1String("TClientDataset"));
 }
 
 // The platform's table of default field classes, as the data layer keeps it; the types with
@@ -346,8 +348,7 @@ void TfmDatasetFieldsEditor::AddFields() {
 void TfmDatasetFieldsEditor::AddFieldsFor(const std::vector<TFieldDef*>& Definitions,
                                           bool OnlyMissing) {
   FSelectionChanged = true;
-  lsFields->Items()->BeginUpdate();
-  try {
+  UpdateBlock(*lsFields->Items(), [&] {
     KeepingActive(FEditedDataset, [&] {
       FEditedDataset->Close();
       DeselectAll(lsFields);
@@ -359,11 +360,7 @@ void TfmDatasetFieldsEditor::AddFieldsFor(const std::vector<TFieldDef*>& Definit
         AddRow(lsFields, field);
       }
     });
-  } catch (...) {
-    lsFields->Items()->EndUpdate();
-    throw;
-  }
-  lsFields->Items()->EndUpdate();
+  });
 }
 
 void TfmDatasetFieldsEditor::AddAllFields() {
@@ -415,18 +412,13 @@ void TfmDatasetFieldsEditor::PasteFields() {
     const QByteArray bytes = ObjectTextToBinary(parser);
     binary.WriteBuffer(bytes.constData(), bytes.size());
     binary.SetPosition(0);
-    TComponent* read = binary.ReadComponent(nullptr);
-    auto* field = Is<TField>(read);
-    try {
-      if (!field)
-        throw EDatabaseError(QStringLiteral("%1 is not a field").arg(read->ClassName()));
-      field->SetName(MakeFieldComponentName(FFieldsOwner, FEditedDataset, field->FieldName()));
-      if (FFieldsOwner) FFieldsOwner->InsertComponent(field);
-      field->SetDataSet(FEditedDataset);
-    } catch (...) {
-      delete read;
-      throw;
-    }
+    std::unique_ptr<TComponent> read(binary.ReadComponent(nullptr));
+    auto* field = Is<TField>(read.get());
+    if (!field) throw EDatabaseError(QStringLiteral("%1 is not a field").arg(read->ClassName()));
+    field->SetName(MakeFieldComponentName(FFieldsOwner, FEditedDataset, field->FieldName()));
+    if (FFieldsOwner) FFieldsOwner->InsertComponent(field);
+    field->SetDataSet(FEditedDataset);
+    read.release();
     const int row = lsFields->Items()->AddObject(field->FieldName(), field);
     lsFields->SetItemIndex(row);
     lsFields->SetSelected(row, true);
@@ -673,7 +665,7 @@ TDataSet* TfmDFENewField::LookupDataset() const {
 TFieldType TfmDFENewField::FieldType() const {
   const String text = cbType->Text();
   for (int type = 0; type < kFieldTypeCount; ++type)
-    if (FieldTypeName(TFieldType(type)).compare(text, Qt::CaseInsensitive) == 0)
+    if (SameIdentifier(FieldTypeName(TFieldType(type)), text))
       return TFieldType(type);
   return ftUnknown;
 }
@@ -744,43 +736,33 @@ bool TfmDFENewField::CloseQuery() {
 TField* TfmDFENewField::CreateNewField() {
   TClass cls = FieldClass();
   if (!cls) throw EDatabaseError(QStringLiteral("Type '%1' has no field class").arg(cbType->Text()));
-  auto* field = static_cast<TField*>(cls->CreateComponent(FFieldOwner));
-  try {
-    field->SetFieldKind(FieldKind());
-    field->SetFieldName(edName->Text());
-    field->SetName(edComponent->Text());
-    bool ok = false;
-    const int size = edSize->Text().toInt(&ok);
-    field->SetSize(ok ? size : 0);
-    field->SetDataSet(FFieldDataset);
-    if (FieldKind() == fkLookup) {
-      field->KeyFields = cbKeyField->Text();
-      field->SetLookupDataSet(LookupDataset());
-      field->LookupKeyFields = cbLookupKey->Text();
-      field->LookupResultField = cbResultField->Text();
-    }
-  } catch (...) {
-    delete field;
-    throw;
+  std::unique_ptr<TField> field(static_cast<TField*>(cls->CreateComponent(FFieldOwner)));
+  field->SetFieldKind(FieldKind());
+  field->SetFieldName(edName->Text());
+  field->SetName(edComponent->Text());
+  bool ok = false;
+  const int size = edSize->Text().toInt(&ok);
+  field->SetSize(ok ? size : 0);
+  field->SetDataSet(FFieldDataset);
+  if (FieldKind() == fkLookup) {
+    field->KeyFields = cbKeyField->Text();
+    field->SetLookupDataSet(LookupDataset());
+    field->LookupKeyFields = cbLookupKey->Text();
+    field->LookupResultField = cbResultField->Text();
   }
-  return field;
+  return field.release();
 }
 
 // ---- Opening the window ----------------------------------------------------------------------
 
 TfmDatasetFieldsEditor* ShowDatasetFieldsEditor(TDataSet* DataSet, TComponent* FieldsOwner,
                                                 TAdvCustomFormDesigner* Designer) {
-  auto* window = new TfmDatasetFieldsEditor(nullptr);
-  try {
-    window->SetEditedDataset(DataSet);
-    window->SetFieldsOwner(FieldsOwner ? FieldsOwner : DataSet->Owner());
-    window->SetFormDesigner(Designer);
-    window->Show();
-  } catch (...) {
-    delete window;
-    throw;
-  }
-  return window;
+  auto window = std::make_unique<TfmDatasetFieldsEditor>(nullptr);
+  window->SetEditedDataset(DataSet);
+  window->SetFieldsOwner(FieldsOwner ? FieldsOwner : DataSet->Owner());
+  window->SetFormDesigner(Designer);
+  window->Show();
+  return window.release();
 }
 
 void TDatasetFieldsIDEEditor::Edit() {

@@ -8,6 +8,7 @@
 #include "platform/dbctrls/dbgrid_columns.h"
 #include "platform/dbctrls/dbgrids.h"
 #include "platform/gui/dialogs.h"
+#include "platform/rtl/scope_guard.h"
 
 namespace orv {
 
@@ -28,10 +29,7 @@ void TDBGridIDEEditor::ExecuteVerb(int Index) {
   TDataSet* dataset = grid->DataSource() ? grid->DataSource()->DataSet() : nullptr;
   {
     columns->BeginUpdate();
-    struct TEnd {
-      TDBGridColumns* Columns;
-      ~TEnd() { Columns->EndUpdate(); }
-    } end{columns};
+    auto updated = ScopeExit([columns] { columns->EndUpdate(); });
     if (answer == mrYes) columns->Clear();
     if (dataset) {
       TFieldList* fields = dataset->FieldList();

@@ -6,6 +6,8 @@
 #include "platform/classes/filer_parser.h"
 #include "platform/classes/strings.h"
 #include "platform/rtl/exceptions.h"
+#include "platform/rtl/scope_guard.h"
+#include "platform/rtl/identifiers.h"
 
 namespace orv {
 
@@ -68,7 +70,7 @@ void TFDReader::FollowRename(String& AName) const {
   // "Form1.Button1": a component of the form the components are read into.
   TComponent* root = Root();
   const String tail = AName.mid(dot + 1);
-  if (root && AName.left(dot).compare(root->Name(), Qt::CaseInsensitive) == 0 &&
+  if (root && SameIdentifier(AName.left(dot), root->Name()) &&
       FChangedNames->IndexOfName(tail) >= 0)
     AName = FChangedNames->Values(tail);
 }
@@ -136,15 +138,14 @@ std::vector<TComponent*> PasteComponents(TComponent* AForm, TComponent* AParent,
     }
   };
   const int before = AForm->ComponentCount();
-  try {
-    reader.ReadComponents(AForm, AParent ? AParent : AForm, readExtras);
-  } catch (...) {
-    // A paste that stops on an error takes back everything it had placed, the components read
-    // inside others included (the form owns them too): none or all of the text.
+  // A paste that stops on an error takes back everything it had placed, the components read
+  // inside others included (the form owns them too): none or all of the text.
+  auto failed = ScopeExit([AForm, before] {
     while (AForm->ComponentCount() > before)
       AForm->Components(AForm->ComponentCount() - 1)->Free();
-    throw;
-  }
+  });
+  reader.ReadComponents(AForm, AParent ? AParent : AForm, readExtras);
+  failed.Dismiss();
   if (AChangedNames) AChangedNames->AddStrings(reader.ChangedNames());
   return pasted;
 }

@@ -14,6 +14,7 @@
 #include "platform/gui/extctrls.h"
 #include "platform/gui/stdctrls.h"
 #include "platform/gui/stdctrls_lists.h"
+#include "platform/rtl/scope_guard.h"
 
 #include <algorithm>
 #include <climits>
@@ -343,7 +344,7 @@ void TAdvCustomFormDesigner::SaveToStream(TStream& Stream, TDFMFormat DFMFormat)
     selection.push_back(container ? container->Component() : c);
   }
   ++FUpdatingSelection;
-  auto restore = [&] {
+  auto restore = ScopeExit([&] {
     if (FActive) {
       CreateContainers();
       LoadContainerPositions();
@@ -352,29 +353,23 @@ void TAdvCustomFormDesigner::SaveToStream(TStream& Stream, TDFMFormat DFMFormat)
     for (TComponent* component : selection)
       if (component) AddComponent(component);
     --FUpdatingSelection;
-  };
-  try {
-    SetControl(nullptr);
-    SaveContainerPositions();
-    DestroyContainers();
-    TMemoryStream binary;
-    {
-      TDesignerOutOfForm out(this, form);
-      form->SetActiveControl(nullptr);
-      TWriter writer(binary);
-      writer.WriteDescendent(form, FAncestor);
-    }
-    if (DFMFormat == dfmBinary) {
-      Stream.WriteBytes(binary.Bytes());
-    } else {
-      binary.SetPosition(0);
-      ObjectBinaryToText(binary, Stream);
-    }
-  } catch (...) {
-    restore();
-    throw;
+  });
+  SetControl(nullptr);
+  SaveContainerPositions();
+  DestroyContainers();
+  TMemoryStream binary;
+  {
+    TDesignerOutOfForm out(this, form);
+    form->SetActiveControl(nullptr);
+    TWriter writer(binary);
+    writer.WriteDescendent(form, FAncestor);
   }
-  restore();
+  if (DFMFormat == dfmBinary) {
+    Stream.WriteBytes(binary.Bytes());
+  } else {
+    binary.SetPosition(0);
+    ObjectBinaryToText(binary, Stream);
+  }
 }
 
 void TAdvCustomFormDesigner::LoadFromStream(TStream& Stream, TDFMFormat DFMFormat) {
@@ -383,25 +378,19 @@ void TAdvCustomFormDesigner::LoadFromStream(TStream& Stream, TDFMFormat DFMForma
   // Converting first: text that is not a form text fails before the form is touched.
   const QByteArray binary = ReadRest(Stream, DFMFormat);
   DestroyContainers();
-  auto finish = [&] {
+  auto finish = ScopeExit([&] {
     if (FActive) {
       CreateContainers();
       LoadContainerPositions();
       UpdateDesignState();
     }
     form->Invalidate();
-  };
-  try {
-    if (FClearBeforeLoad) ClearForm();
-    TMemoryStream memory(binary);
-    TFDReader reader(memory, OnReadError);
-    form->SetName(String());
-    reader.ReadRootComponent(form);
-  } catch (...) {
-    finish();
-    throw;
-  }
-  finish();
+  });
+  if (FClearBeforeLoad) ClearForm();
+  TMemoryStream memory(binary);
+  TFDReader reader(memory, OnReadError);
+  form->SetName(String());
+  reader.ReadRootComponent(form);
 }
 
 void TAdvCustomFormDesigner::SaveComponentToStream(TStream& Stream, TComponent* Component,
@@ -421,10 +410,7 @@ TComponent* TAdvCustomFormDesigner::LoadComponentFromStream(TStream& Stream,
   TMemoryStream memory(ReadRest(Stream, DFMFormat));
   TFDReader reader(memory, OnReadError);
   reader.BeginReferences();
-  struct TEnd {
-    TReader& Reader;
-    ~TEnd() { Reader.EndReferences(); }
-  } end{reader};
+  auto referenced = ScopeExit([&reader] { reader.EndReferences(); });
   reader.SetRoot(form);
   reader.SetOwner(form);
   reader.SetParent(FDesignControl && FDesignControl != Component ? FDesignControl : form);
@@ -464,17 +450,12 @@ void TAdvCustomFormDesigner::ClearForm() {
   if (!form) return;
   const bool wasActive = FActive;
   SetActive(false);
-  try {
-    for (int i = form->ComponentCount() - 1; i >= 0; --i) {
-      if (i >= form->ComponentCount()) continue;
-      TComponent* component = form->Components(i);
-      if (component != this) component->Free();
-    }
-  } catch (...) {
-    SetActive(wasActive);
-    throw;
+  auto reactivate = ScopeExit([this, wasActive] { SetActive(wasActive); });
+  for (int i = form->ComponentCount() - 1; i >= 0; --i) {
+    if (i >= form->ComponentCount()) continue;
+    TComponent* component = form->Components(i);
+    if (component != this) component->Free();
   }
-  SetActive(wasActive);
 }
 
 // ---- Layout file -------------------------------------------------------------------------
@@ -493,15 +474,10 @@ void TAdvCustomFormDesigner::LoadFromFile(const String& FileName) {
   // The icons and grab handles go and come back around the new controls.
   const bool wasActive = FActive;
   SetActive(false);
-  try {
-    TFormLayout layout(form, this);
-    layout.OnLoadControl = OnLoadControl;
-    layout.LoadFromFile(FileName);
-  } catch (...) {
-    SetActive(wasActive);
-    throw;
-  }
-  SetActive(wasActive);
+  auto reactivate = ScopeExit([this, wasActive] { SetActive(wasActive); });
+  TFormLayout layout(form, this);
+  layout.OnLoadControl = OnLoadControl;
+  layout.LoadFromFile(FileName);
 }
 
 // ---- Clipboard ---------------------------------------------------------------------------
@@ -520,41 +496,35 @@ void TAdvCustomFormDesigner::CopyToClipboard() {
       if (container->Component()) nonVisual.push_back(container->Component());
       DeleteControl(container);
     }
-  auto restore = [&] {
+  auto restore = ScopeExit([&] {
     if (FActive) {
       CreateContainers();
       LoadContainerPositions();
     }
     for (TComponent* component : nonVisual) AddControl(FindComponentContainer(component));
-  };
-  try {
-    SaveContainerPositions();
-    // A control travels inside its selected parent, once.
-    std::vector<TComponent*> copied;
-    for (TControl* c : FControls) {
-      bool insideSelected = false;
-      for (TControl* p = c->Parent(); p; p = p->Parent())
-        if (ControlIndex(p) >= 0) insideSelected = true;
-      if (!insideSelected) copied.push_back(c);
-    }
-    for (TControl* c : std::vector(FControls))
-      if (std::find(copied.begin(), copied.end(), c) == copied.end()) DeleteControl(c);
-    copied.insert(copied.end(), nonVisual.begin(), nonVisual.end());
-    String text;
-    for (TComponent* component : copied) {
-      text += ComponentsToText(form, {component});
-      TMemoryStream extras;
-      TWriter writer(extras);
-      WriteComponentExtras(writer, component);
-      if (extras.Size() > 0) text += ObjectBinaryToText(extras.Bytes());
-      if (OnCopyComponent) OnCopyComponent(this, component);
-    }
-    Clipboard()->SetAsText(text);
-  } catch (...) {
-    restore();
-    throw;
+  });
+  SaveContainerPositions();
+  // A control travels inside its selected parent, once.
+  std::vector<TComponent*> copied;
+  for (TControl* c : FControls) {
+    bool insideSelected = false;
+    for (TControl* p = c->Parent(); p; p = p->Parent())
+      if (ControlIndex(p) >= 0) insideSelected = true;
+    if (!insideSelected) copied.push_back(c);
   }
-  restore();
+  for (TControl* c : std::vector(FControls))
+    if (std::find(copied.begin(), copied.end(), c) == copied.end()) DeleteControl(c);
+  copied.insert(copied.end(), nonVisual.begin(), nonVisual.end());
+  String text;
+  for (TComponent* component : copied) {
+    text += ComponentsToText(form, {component});
+    TMemoryStream extras;
+    TWriter writer(extras);
+    WriteComponentExtras(writer, component);
+    if (extras.Size() > 0) text += ObjectBinaryToText(extras.Bytes());
+    if (OnCopyComponent) OnCopyComponent(this, component);
+  }
+  Clipboard()->SetAsText(text);
 }
 
 void TAdvCustomFormDesigner::CutToClipboard() {
@@ -579,17 +549,13 @@ void TAdvCustomFormDesigner::PasteFromClipboard() {
   if (!target || !IsValidControl(target)) target = form;
   SetControl(nullptr);
   FChangedNames->Clear();
-  std::vector<TComponent*> pasted;
-  try {
-    pasted = PasteComponents(form, target, text, FChangedNames, OnReadError,
-                             [this](TParser& AText, TComponent* AComponent,
-                                    TStrings* AChangedNames) {
-                               ReadComponentExtras(AText, AComponent, AChangedNames);
-                             });
-  } catch (...) {
-    Update();
-    throw;
-  }
+  auto failed = ScopeExit([this] { Update(); });
+  const std::vector<TComponent*> pasted =
+      PasteComponents(form, target, text, FChangedNames, OnReadError,
+                      [this](TParser& AText, TComponent* AComponent, TStrings* AChangedNames) {
+                        ReadComponentExtras(AText, AComponent, AChangedNames);
+                      });
+  failed.Dismiss();
   for (TComponent* component : pasted) {
     if (OnPasteComponent) OnPasteComponent(this, component);
     if (!FActive) continue;

@@ -13,6 +13,7 @@
 
 #include <QMenu>
 #include "platform/gui/timer.h"
+#include "platform/rtl/scope_guard.h"
 
 #include <algorithm>
 
@@ -313,13 +314,8 @@ void TAdvCustomFormDesigner::ProcessLocked(TMsg& Msg) {
           if (r.Left > r.Right) std::swap(r.Left, r.Right);
           if (r.Top > r.Bottom) std::swap(r.Top, r.Bottom);
           FPlacedComponentClass = placed;
-          try {
-            PlaceNewComponent(target, r);
-          } catch (...) {
-            FPlacedComponentClass = nullptr;
-            throw;
-          }
-          FPlacedComponentClass = nullptr;
+          auto placedDone = ScopeExit([this] { FPlacedComponentClass = nullptr; });
+          PlaceNewComponent(target, r);
         }
       }
       break;
@@ -594,19 +590,14 @@ void TAdvCustomFormDesigner::ProcessRightUp(TMsg& Msg) {
     if (FPopupMenu) {
       const TPoint screen = MessageScreenPoint(Msg);
       Lock();
-      try {
-        for (TMenuItem* item : FPopupItems) item->Free();
-        FPopupItems.clear();
-        TComponent* component = FMenuControl;
-        if (auto* container = dynamic_cast<TComponentContainer*>(FMenuControl))
-          component = container->Component();
-        AddEditorVerbs(component, FPopupMenu);
-        FPopupMenu->Popup(screen.X, screen.Y);
-      } catch (...) {
-        Unlock();
-        throw;
-      }
-      Unlock();
+      auto unlock = ScopeExit([this] { Unlock(); });
+      for (TMenuItem* item : FPopupItems) item->Free();
+      FPopupItems.clear();
+      TComponent* component = FMenuControl;
+      if (auto* container = dynamic_cast<TComponentContainer*>(FMenuControl))
+        component = container->Component();
+      AddEditorVerbs(component, FPopupMenu);
+      FPopupMenu->Popup(screen.X, screen.Y);
     }
     Swallow(Msg);
     return;
@@ -710,13 +701,8 @@ void TAdvCustomFormDesigner::AutoPlaceComponent() {
         break;
       }
   if (!target) target = form;
-  try {
-    if (target && form) PlaceNewComponent(target, TRect{-1, -1, -1, -1});
-  } catch (...) {
-    CancelPlacing();
-    throw;
-  }
-  CancelPlacing();
+  auto cancel = ScopeExit([this] { CancelPlacing(); });
+  if (target && form) PlaceNewComponent(target, TRect{-1, -1, -1, -1});
 }
 
 TComponent* TAdvCustomFormDesigner::CreateComponentClass(TClass AComponentClass) {

@@ -8,6 +8,7 @@
 #include "platform/gui/forms.h"
 #include "platform/gui/images.h"
 #include "platform/gui/tool_windows.h"
+#include "platform/rtl/scope_guard.h"
 
 #include <QImage>
 
@@ -227,14 +228,10 @@ void TAdvCustomFormDesigner::SetControl(TControl* AControl) {
   if (AControl == Control() && AControl) return;
   if (AControl && (IsTransparent(AControl) || IsProtected(AControl))) return;
   const bool hadSelection = !FControls.empty();
-  ++FUpdatingSelection;
-  try {
+  {
+    auto updating = ScopedIncrement(FUpdatingSelection);
     while (!FControls.empty()) DeleteControl(FControls.front());
-  } catch (...) {
-    --FUpdatingSelection;
-    throw;
   }
-  --FUpdatingSelection;
   if (FGrabHandles) FGrabHandles->SetEnabled(AControl != nullptr);
   AddControl(AControl);
   if (IsValidControl(Control())) {
@@ -330,8 +327,9 @@ void TAdvCustomFormDesigner::ClearControls() {
 void TAdvCustomFormDesigner::SelectAll() {
   TCustomForm* form = ParentForm();
   if (!form) return;
-  SynchroLock();
-  try {
+  {
+    SynchroLock();
+    auto unlock = ScopeExit([this] { SynchroUnlock(); });
     for (int i = 0; i < form->ComponentCount(); ++i) {
       auto* control = dynamic_cast<TControl*>(form->Components(i));
       if (!control || !control->Visible() || !control->Parent() ||
@@ -341,11 +339,7 @@ void TAdvCustomFormDesigner::SelectAll() {
       if (IsProtected(control) || IsTransparent(control)) continue;
       AddControl(control);
     }
-  } catch (...) {
-    SynchroUnlock();
-    throw;
   }
-  SynchroUnlock();
   SelectionChange();
 }
 
@@ -722,8 +716,9 @@ void TAdvCustomFormDesigner::RubberBandEnd() {
   FMouseAction = maNone;
   if (FSelectCounter > 1) DrawRubberBand();
   FSelectCounter = 0;
-  Lock();
-  try {
+  {
+    Lock();
+    auto unlock = ScopeExit([this] { Unlock(); });
     if (FSelectControl) {
       const TRect screen = Normalized(FSelectRect);
       const TPoint a = FSelectControl->ScreenToClient({screen.Left, screen.Top});
@@ -755,11 +750,7 @@ void TAdvCustomFormDesigner::RubberBandEnd() {
       FGrabHandles->SetControl(Control());
       FGrabHandles->Update(true);
     }
-  } catch (...) {
-    Unlock();
-    throw;
   }
-  Unlock();
   DrawMultiGrabs();
   if (TCustomForm* form = ParentForm())
     if (GetCaptureControl() == form) SetCaptureControl(nullptr);

@@ -12,6 +12,7 @@
 #include "platform/gui/imglist.h"
 #include "platform/gui/stdctrls.h"
 #include "platform/gui/stdctrls_lists.h"
+#include "platform/rtl/scope_guard.h"
 
 #include <QFileInfo>
 #include <memory>
@@ -259,30 +260,26 @@ void TfmImageListEditor::AddFiles(const QStringList& AFileNames, bool AReplace) 
     DeleteSelected();
     if (position >= ImageList->Count()) position = -1;
   }
-  try {
-    for (const String& name : AFileNames) {
-      if (!QFileInfo::exists(name)) continue;
-      const String extension = QStringLiteral(".") + QFileInfo(name).suffix().toUpper();
-      if (extension == QLatin1String(".BMP")) {
-        AddBitmapFile(name, position);
-      } else if (extension == QLatin1String(".ICO")) {
-        TIcon icon;
-        icon.LoadFromFile(name);
-        if (position < 0) ImageList->AddIcon(&icon);
-        else ImageList->InsertIcon(position, &icon);
-        FEditingImages.Add(position);
-        if (position >= 0) ++position;
-      } else {
-        throw Exception(QStringLiteral("Invalid file format: %1").arg(extension));
-      }
-    }
-  } catch (...) {
+  auto refresh = ScopeExit([this] {
     RefreshView(ImageList->Count() - 1);
     btApply->SetEnabled(true);
-    throw;
+  });
+  for (const String& name : AFileNames) {
+    if (!QFileInfo::exists(name)) continue;
+    const String extension = QStringLiteral(".") + QFileInfo(name).suffix().toUpper();
+    if (extension == QLatin1String(".BMP")) {
+      AddBitmapFile(name, position);
+    } else if (extension == QLatin1String(".ICO")) {
+      TIcon icon;
+      icon.LoadFromFile(name);
+      if (position < 0) ImageList->AddIcon(&icon);
+      else ImageList->InsertIcon(position, &icon);
+      FEditingImages.Add(position);
+      if (position >= 0) ++position;
+    } else {
+      throw Exception(QStringLiteral("Invalid file format: %1").arg(extension));
+    }
   }
-  RefreshView(ImageList->Count() - 1);
-  btApply->SetEnabled(true);
 }
 
 void TfmImageListEditor::DeleteSelected() {

@@ -13,6 +13,8 @@
 #include <QScopedValueRollback>
 #include "platform/gui/stdctrls.h"
 #include "platform/gui/stdctrls_lists.h"
+#include "platform/rtl/scope_guard.h"
+#include "platform/rtl/identifiers.h"
 
 #include <algorithm>
 #include <functional>
@@ -61,7 +63,7 @@ TAdvCustomComponentInspector* OwningInspector(TProperty* AProp) {
 void CopyPublishedProperties(TObject* Source, TObject* Dest) {
   for (PPropInfo info : GetPropList(Source->ClassType(), tkAny, true)) {
     const String name = PropName(info);
-    if (name.compare(QLatin1String("Name"), Qt::CaseInsensitive) == 0) continue;
+    if (SameIdentifier(name, QLatin1String("Name"))) continue;
     PPropInfo target = GetPropInfo(Dest->ClassType(), name);
     if (!target || !info->GetProc || !target->SetProc) continue;
     switch (info->PropType->Kind) {
@@ -664,7 +666,10 @@ void TfrmMenuEditor::WriteBack(TMenuItem* Target) {
       collect(AItem->Items(i));
     }
   };
-  try {
+  {
+    auto failed = ScopeExit([&tops] {
+      for (TMenuItem* top : tops) delete top;
+    });
     for (int i = 0; i < FCopies->Count(); ++i) tops.push_back(build(FCopies->Items(i)));
     collect(Target);
     QStringList taken;
@@ -683,9 +688,7 @@ void TfrmMenuEditor::WriteBack(TMenuItem* Target) {
           }
       taken << entry.Name;
     }
-  } catch (...) {
-    for (TMenuItem* top : tops) delete top;
-    throw;
+    failed.Dismiss();
   }
   while (Target->Count() > 0) delete Target->Items(0);
   for (TBuilt& entry : built) {

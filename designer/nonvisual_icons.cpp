@@ -9,6 +9,8 @@
 #include <QMenu>
 #include "platform/gui/stdctrls.h"
 #include "platform/gui/tool_windows.h"
+#include "platform/rtl/scope_guard.h"
+#include "platform/rtl/identifiers.h"
 
 #include <QHash>
 #include <QImage>
@@ -61,7 +63,7 @@ bool LoadComponentBitmap(const String& AName, TBitmap* ABitmap) {
     ABitmap->SetImage(*it);
     return true;
   }
-  if (AName.compare(QLatin1String("CONTAINER"), Qt::CaseInsensitive) == 0) {
+  if (SameIdentifier(AName, QLatin1String("CONTAINER"))) {
     ABitmap->SetImage(DefaultContainerImage());
     return true;
   }
@@ -179,34 +181,24 @@ void TAdvCustomFormDesigner::CreateContainers() {
       FCreatingContainers)
     return;
   FCreatingContainers = true;
-  try {
-    const int count = form->ComponentCount();
-    for (int i = 0; i < count; ++i) {
-      TComponent* component = form->Components(i);
-      if (!WantsContainer(component) || FindComponentContainer(component)) continue;
-      new TComponentContainer(form, component, this, true);
-    }
-  } catch (...) {
-    FCreatingContainers = false;
-    throw;
+  auto created = ScopeExit([this] { FCreatingContainers = false; });
+  const int count = form->ComponentCount();
+  for (int i = 0; i < count; ++i) {
+    TComponent* component = form->Components(i);
+    if (!WantsContainer(component) || FindComponentContainer(component)) continue;
+    new TComponentContainer(form, component, this, true);
   }
-  FCreatingContainers = false;
 }
 
 void TAdvCustomFormDesigner::DestroyContainers() {
   TCustomForm* form = ParentForm();
   if (!form || FDestroyingContainers) return;
   FDestroyingContainers = true;
-  try {
-    for (int i = form->ComponentCount() - 1; i >= 0; --i)
-      if (i < form->ComponentCount())
-        if (auto* container = dynamic_cast<TComponentContainer*>(form->Components(i)))
-          container->Free();
-  } catch (...) {
-    FDestroyingContainers = false;
-    throw;
-  }
-  FDestroyingContainers = false;
+  auto destroyed = ScopeExit([this] { FDestroyingContainers = false; });
+  for (int i = form->ComponentCount() - 1; i >= 0; --i)
+    if (i < form->ComponentCount())
+      if (auto* container = dynamic_cast<TComponentContainer*>(form->Components(i)))
+        container->Free();
 }
 
 void TAdvCustomFormDesigner::UpdateContainers() {

@@ -10,6 +10,8 @@
 
 #include <QMenu>
 #include "platform/rtl/filenames.h"
+#include "platform/rtl/scope_guard.h"
+#include "platform/rtl/identifiers.h"
 
 #include <algorithm>
 #include <memory>
@@ -87,14 +89,14 @@ ORV_IMPLEMENT_PUBLISHED(TAdvComponentInspector, "Inspector",
 bool ClassDescendsFrom(TClass AClass, const char* AClassName) {
   const QLatin1String name(AClassName);
   for (TClass c = AClass; c; c = c->ClassParent())
-    if (c->ClassName().compare(name, Qt::CaseInsensitive) == 0) return true;
+    if (SameIdentifier(c->ClassName(), name)) return true;
   return false;
 }
 
 namespace {
 
 bool TypeNamed(const TProperty* P, const char* AName) {
-  return P->TypeName().compare(QLatin1String(AName), Qt::CaseInsensitive) == 0;
+  return SameIdentifier(P->TypeName(), QLatin1String(AName));
 }
 
 bool ClassTyped(const TProperty* P) { return P->TypeKind() == tkClass; }
@@ -406,14 +408,9 @@ void TAdvCustomComponentInspector::Rebuild() {
 void TAdvCustomComponentInspector::Update() {
   TAdvCustomInspector::Update();
   Lock();
-  try {
-    const std::vector<TControl*> controls = FNotificationControls;
-    for (TControl* control : controls) control->Perform(WM_INSPECTORUPDATED, 0, 0);
-  } catch (...) {
-    Unlock();
-    throw;
-  }
-  Unlock();
+  auto unlock = ScopeExit([this] { Unlock(); });
+  const std::vector<TControl*> controls = FNotificationControls;
+  for (TControl* control : controls) control->Perform(WM_INSPECTORUPDATED, 0, 0);
 }
 
 void TAdvCustomComponentInspector::RefreshList() {
@@ -813,20 +810,16 @@ bool TAdvCustomComponentInspector::CallEditor(int TheIndex) {
   TProperty* p = GetProperty(TheIndex);
   if (!enable || !editorClass || !p) return result;
   std::unique_ptr<TPropertyEditor> editor;
-  try {
-    editor.reset(editorClass(p));
-    result = editor->Execute();
-    if (result) {
-      SetValue(TheIndex, p->AsString());
-      RequestFullUpdate();
-    }
-  } catch (...) {
+  auto refresh = ScopeExit([&] {
     editor.reset();
     RefreshList();
-    throw;
+  });
+  editor.reset(editorClass(p));
+  result = editor->Execute();
+  if (result) {
+    SetValue(TheIndex, p->AsString());
+    RequestFullUpdate();
   }
-  editor.reset();
-  RefreshList();
   return result;
 }
 

@@ -5,6 +5,7 @@
 #include "platform/gui/forms.h"
 #include "platform/gui/images.h"
 #include "platform/rtl/sysutils.h"
+#include "platform/rtl/scope_guard.h"
 
 #include <QApplication>
 #include <QStyle>
@@ -652,13 +653,12 @@ void TAdvCustomInspector::SelectRow(int Value, bool Force) {
   if (!ComponentState().Contains(csDesigning) && Value >= 0) {
     if (old >= 0 && old < FItemCount && old != Value && !GetReadOnly(old) &&
         GetAutoApply(old) && FEdit->Modified()) {
-      try {
-        ApplyChanges();
-      } catch (...) {
+      auto failed = ScopeExit([this, old] {
         FIndex = old;
         PlaceEditors();
-        throw;
-      }
+      });
+      ApplyChanges();
+      failed.Dismiss();
     }
     FEdit->SetModified(false);
     FIndex = Value;

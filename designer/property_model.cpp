@@ -6,6 +6,7 @@
 #include "platform/classes/component.h"
 #include "platform/classes/typinfo_variant.h"
 #include "platform/gui/graphics.h"
+#include "platform/rtl/identifiers.h"
 #include "platform/rtl/sysutils.h"
 
 #include <QStringList>
@@ -26,14 +27,10 @@ TCustomPropertiesList::~TCustomPropertiesList() {
   for (TCustomPropData* data : FItems) delete data;
 }
 
-static bool SameUpper(const String& A, const String& B) {
-  return A.compare(B, Qt::CaseInsensitive) == 0;
-}
-
 TCustomPropData* TCustomPropertiesList::FindProperty(TClass AInstanceType,
                                                      const String& APropName) const {
   for (TCustomPropData* data : FItems)
-    if (data->InstanceType == AInstanceType && SameUpper(data->PropName, APropName)) return data;
+    if (data->InstanceType == AInstanceType && SameIdentifier(data->PropName, APropName)) return data;
   return nullptr;
 }
 
@@ -41,7 +38,7 @@ TCustomPropData* TCustomPropertiesList::GetPropertyData(TClass AInstanceType,
                                                         const String& APropName) const {
   for (TClass cls = AInstanceType; cls; cls = cls->ClassParent())
     for (TCustomPropData* data : FItems)
-      if (data->InstanceType == cls && SameUpper(data->PropName, APropName)) {
+      if (data->InstanceType == cls && SameIdentifier(data->PropName, APropName)) {
         if (cls == AInstanceType || data->Descendants) return data;
         break;  // the class's first record decides; a later one is never reached
       }
@@ -618,7 +615,7 @@ void TPropertyList::Update() {
       // Registrations match names without regard to case: one row per property, however
       // its registrations spell it.
       if (std::any_of(FProperties.begin(), FProperties.end(),
-                      [&](TProperty* p) { return SameUpper(p->Name(), name); }))
+                      [&](TProperty* p) { return SameIdentifier(p->Name(), name); }))
         continue;
       if (TCustomPropData* data = registry->GetPropertyData(cls, name))
         add(CreateProperty(nullptr, data));

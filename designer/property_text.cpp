@@ -16,6 +16,7 @@
 #include "platform/gui/shortcuts.h"
 #include "platform/rtl/dateutils.h"
 #include "platform/rtl/sysutils.h"
+#include "platform/rtl/identifiers.h"
 
 #include <cstring>
 
@@ -92,7 +93,7 @@ int64_t ParseSetText(PTypeInfo ACompType, const String& AText, bool AStrict) {
 static bool IsMenuItemByEditor(const TProperty* P) {
   const TClass cls = P->PropClassType();
   return IsMenuItemClass(cls) &&
-         P->Name().compare(QLatin1String("WINDOWMENU"), Qt::CaseInsensitive) != 0;
+         !SameIdentifier(P->Name(), QLatin1String("WINDOWMENU"));
 }
 
 // A component by its name in the root; any other object by its handle (never its address),
@@ -321,7 +322,7 @@ void TProperty::InternalSetStringValue(const String& Value) {
         return;
       }
       for (TComponent* c : Implementers())
-        if (c->Name().compare(Value, Qt::CaseInsensitive) == 0) {
+        if (SameIdentifier(c->Name(), Value)) {
           SetAsInterface(c);
           return;
         }

@@ -10,6 +10,8 @@
 #include "platform/gui/forms.h"
 #include "platform/rtl/sysutils.h"
 #include "source/core/script_based_form.h"
+#include "platform/rtl/scope_guard.h"
+#include "platform/rtl/identifiers.h"
 
 #include <memory>
 
@@ -61,7 +63,7 @@ void PurgeStaleEvents(IScriptBasedForm* AForm) {
     const String name = events->Names(i);
     const qsizetype dot = name.indexOf(QLatin1Char('.'));
     const String owner = name.left(dot);
-    if (dot >= 1 && owner.compare(QLatin1String("Self"), Qt::CaseInsensitive) != 0 &&
+    if (dot >= 1 && !SameIdentifier(owner, QLatin1String("Self")) &&
         !(form && form->FindComponent(owner)))
       events->Delete(i);
     else
@@ -147,13 +149,8 @@ template <class F>
 bool WithPublished(TProperty* Prop, F&& Body) {
   Prop->SetEmulatedOff();
   if (!Prop->PropInfo()) return false;
-  try {
-    Body();
-  } catch (...) {
-    Prop->SetEmulatedOn();
-    throw;
-  }
-  Prop->SetEmulatedOn();
+  auto emulated = ScopeExit([Prop] { Prop->SetEmulatedOn(); });
+  Body();
   return true;
 }
 
@@ -198,9 +195,9 @@ void SetFormProperty(TPersistent* AInstance, TProperty* Prop, const String& Valu
   if (!form) return;
   CheckFormPropertyText(form->GetForm(), Prop, Value);
   form->GetSaveProps()->SetValues(Prop->FullName(), Value);
-  if (Prop->Name().compare(QLatin1String("BorderStyle"), Qt::CaseInsensitive) != 0) return;
+  if (!SameIdentifier(Prop->Name(), QLatin1String("BorderStyle"))) return;
   // A dialog border would take the designed form's system menu and sizing away.
-  const String shown = Value.compare(QLatin1String("bsdialog"), Qt::CaseInsensitive) == 0
+  const String shown = SameIdentifier(Value, QLatin1String("bsdialog"))
                            ? QStringLiteral("bsSingle")
                            : Value;
   WithPublished(Prop, [&] { Prop->SetStringValue(shown); });

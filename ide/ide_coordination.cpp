@@ -24,10 +24,7 @@ namespace {
 // Runs AWork inside a view's synchro lock.
 template <class TView, class F> void SynchroLocked(TView* AView, F&& AWork) {
   AView->SynchroLock();
-  struct TEnd {
-    TView* View;
-    ~TEnd() { View->SynchroUnlock(); }
-  } end{AView};
+  auto unlock = ScopeExit([AView] { AView->SynchroUnlock(); });
   AWork();
 }
 
@@ -124,7 +121,8 @@ void TIDEEngine::NotifyInspectorChange(const String& AOperationName) {
 
 void TIDEEngine::DesignerSelectionChanged() {
   if (TAdvCustomFormDesigner* designer = Designer()) {
-    Bracket(FLockDesigner, [&] {
+    {
+      auto locked = ScopedIncrement(FLockDesigner);
       TCustomForm* form = designer->ParentForm();
       if (!designer->SynchroLocked()) {
         if (FInspector) {
@@ -160,7 +158,7 @@ void TIDEEngine::DesignerSelectionChanged() {
           });
       }
       PurgeStaleEvents();
-    });
+    }
   }
   NotifyAll(ntComponentSelected);
   DoDesignerSelectionChanged();
@@ -171,13 +169,10 @@ void TIDEEngine::InspectorSelectionChanged() {
   if (designer && FInspector && FLockDesigner == 0) {
     designer->SynchroLock();
     designer->Lock();
-    struct TEnd {
-      TAdvCustomFormDesigner* Designer;
-      ~TEnd() {
-        Designer->Unlock();
-        Designer->SynchroUnlock();
-      }
-    } end{designer};
+    auto unlock = ScopeExit([designer] {
+      designer->Unlock();
+      designer->SynchroUnlock();
+    });
     const int count = FInspector->InstanceCount();
     if (count == 0) {
       designer->SetControl(nullptr);
@@ -264,7 +259,8 @@ void TIDEEngine::UpdateUnitTabs() {
     TIDEProjectFile* file = FFiles->FindByUnitName(AName);
     return file && file->Visible();
   };
-  Bracket(FUpdatingTab, [&] {
+  {
+    auto updatingTab = ScopedIncrement(FUpdatingTab);
     for (int i = 0; i < tabs->Count();)
       if (visibleUnit(tabs->Strings(i)))
         ++i;
@@ -275,16 +271,16 @@ void TIDEEngine::UpdateUnitTabs() {
       if (!file->Visible()) continue;
       bool present = false;
       for (int t = 0; t < tabs->Count() && !present; ++t)
-        present = SameText(tabs->Strings(t), file->UnitName());
+        present = SameIdentifier(tabs->Strings(t), file->UnitName());
       if (!present) tabs->Add(file->UnitName());
     }
     if (FActiveFile)
       for (int t = 0; t < tabs->Count(); ++t)
-        if (SameText(tabs->Strings(t), FActiveFile->UnitName())) {
+        if (SameIdentifier(tabs->Strings(t), FActiveFile->UnitName())) {
           tabControl->SetTabIndex(t);
           break;
         }
-  });
+  }
   if (FOptions->AutoHideTabControl()) tabControl->SetVisible(tabs->Count() > 0);
 }
 
@@ -302,8 +298,11 @@ void TIDEEngine::RenameUnitTab(const String& AOldName, const String& ANewName) {
   if (AOldName.isEmpty() || ANewName.isEmpty() || !tabControl) return;
   TStrings* tabs = tabControl->Tabs();
   for (int t = 0; t < tabs->Count(); ++t)
-    if (SameText(tabs->Strings(t), AOldName)) {
-      Bracket(FUpdatingTab, [&] { tabs->SetStrings(t, ANewName); });
+    if (SameIdentifier(tabs->Strings(t), AOldName)) {
+      {
+        auto updatingTab = ScopedIncrement(FUpdatingTab);
+        tabs->SetStrings(t, ANewName);
+      }
       return;
     }
 }

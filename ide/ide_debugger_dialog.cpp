@@ -26,6 +26,8 @@
 #include "source/memo/control/memo_control.h"
 #include "source/memo/memo_strings.h"
 #include "source/memo/memo_styler.h"
+#include "platform/rtl/scope_guard.h"
+#include "platform/rtl/identifiers.h"
 
 #include <QMenu>
 
@@ -134,12 +136,6 @@ String TypeSuffix(TVarType AType) {
     default: return {};
   }
 }
-
-struct TCounter {
-  explicit TCounter(int& ACount) : Count(ACount) { ++Count; }
-  ~TCounter() { --Count; }
-  int& Count;
-};
 
 }  // namespace
 
@@ -413,7 +409,7 @@ void TDebugForm::SetScripter(TatCustomScripter* Value) {
 
 void TDebugForm::LoadSourceIntoEditor(TatScript* AScript) {
   FPreviousScript = AScript;
-  TCounter updating(FUpdatingMemo);
+  auto updating = ScopedIncrement(FUpdatingMemo);
   if (AScript)
     FMemo->Lines()->Assign(AScript->SourceCode());
   else
@@ -491,7 +487,7 @@ void TDebugForm::UpdateRoutineChecks() {
     const String caption = StripHotkey(item->Caption());
     item->SetChecked(FRoutineToRun.isEmpty()
                          ? i == 0
-                         : caption.compare(FRoutineToRun, Qt::CaseInsensitive) == 0);
+                         : SameIdentifier(caption, FRoutineToRun));
   }
 }
 
@@ -554,15 +550,12 @@ void TDebugForm::WMDebugAction(TMessage& Message) {
 
 void TDebugForm::StartRoutine() {
   // Returns when the run ends; the window may have been closed meanwhile.
-  ++FRunDepth;
-  try {
+  auto failed = ScopeExit([this] { ReleaseIfPending(); });
+  {
+    auto running = ScopedIncrement(FRunDepth);
     FScripter->ExecuteSubroutine(FRoutineToRun);
-  } catch (...) {
-    --FRunDepth;
-    ReleaseIfPending();
-    throw;
   }
-  --FRunDepth;
+  failed.Dismiss();
   if (!ReleaseIfPending()) PendingAction();
 }
 

@@ -147,8 +147,7 @@ void TIDEFormDesigner::ReadComponentExtras(TParser& Text, TComponent* Component,
                                            TStrings* ChangedNames) {
   TBaseAdvFormDesigner::ReadComponentExtras(Text, Component, ChangedNames);
   if (!CurrentEngine()) return;
-  if (PeekObjectClass(Text).compare(TCompEvents::StaticClass()->ClassName(),
-                                    Qt::CaseInsensitive) != 0)
+  if (!SameIdentifier(PeekObjectClass(Text), TCompEvents::StaticClass()->ClassName()))
     EventsNotFound();
   TMemoryStream binary(ObjectTextToBinary(Text));
   TReader reader(binary, 2048);

@@ -3,6 +3,7 @@
 #include "ide/ide_editor_form.h"
 #include "ide/ide_engine.h"
 #include "platform/gui/forms.h"
+#include "platform/rtl/scope_guard.h"
 
 #include <functional>
 #include <vector>
@@ -57,18 +58,14 @@ void TIDEDialog::Execute() {
   // The window may be freed inside the loop (its engine went): it is then known by handle.
   const int handle = ObjectToHandle(form);
   auto alive = [handle]() { return Is<TIDEEditorForm>(HandleToObject(handle)); };
-  struct TEnd {
-    std::function<TIDEEditorForm*()> Alive;
-    const std::vector<int>& Disabled;
-    ~TEnd() {
-      for (int other : Disabled)
-        if (auto* window = Is<TCustomForm>(HandleToObject(other))) window->SetEnabled(true);
-      if (TIDEEditorForm* window = Alive()) {
-        window->DetachEngine();
-        delete window;
-      }
+  auto end = ScopeExit([&alive, &disabled] {
+    for (int other : disabled)
+      if (auto* window = Is<TCustomForm>(HandleToObject(other))) window->SetEnabled(true);
+    if (TIDEEditorForm* window = alive()) {
+      window->DetachEngine();
+      delete window;
     }
-  } end{alive, disabled};
+  });
   form->Show();
   while (alive() && form->Visible() && Application && !Application->Terminated())
     Application->HandleMessage();

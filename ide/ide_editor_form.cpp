@@ -22,6 +22,7 @@
 #include <QMenu>  // before menus.h, which keeps QPointer<QMenu>
 
 #include "platform/gui/menus.h"
+#include "platform/rtl/scope_guard.h"
 
 namespace orv {
 
@@ -535,10 +536,7 @@ void TIDEEditorForm::UpdateCaption() {
 
 void TIDEEditorForm::UpdateTabSet() {
   FUpdatingTabset = true;
-  struct TEnd {
-    bool& Flag;
-    ~TEnd() { Flag = false; }
-  } end{FUpdatingTabset};
+  auto updated = ScopeExit([this] { FUpdatingTabset = false; });
   TIDEProjectFile* file = FEngine ? FEngine->ActiveFile() : nullptr;
   TabSet1->SetVisible(file != nullptr);
   if (!file) return;

@@ -221,9 +221,10 @@ void TIDEProjectFile::ResetUndo() {
 void TIDEProjectFile::UpdateFormHeader() {
   TIDEEngine* engine = Engine();
   if (!engine || !FScript || !FForm || !FScript->Refactor()) return;
-  Bracket(engine->FUpdatingScriptSource, [&] {
+  {
+    auto updatingSource = ScopedIncrement(engine->FUpdatingScriptSource);
     FScript->Refactor()->UpdateFormHeader(FormClassName(), ExtractFileName(GetFormFileName()));
-  });
+  }
 }
 
 void TIDEProjectFile::UpdateUsesClause() {
@@ -309,13 +310,13 @@ TIDEProjectFiles::TIDEProjectFiles(TIDEEngine* AEngine)
 
 TIDEProjectFile* TIDEProjectFiles::FindByUnitName(const String& AUnitName) const {
   for (int i = 0; i < Count(); ++i)
-    if (SameText(Items(i)->UnitName(), AUnitName)) return Items(i);
+    if (SameIdentifier(Items(i)->UnitName(), AUnitName)) return Items(i);
   return nullptr;
 }
 
 TIDEProjectFile* TIDEProjectFiles::FindByFormName(const String& AFormName) const {
   for (int i = 0; i < Count(); ++i)
-    if (Items(i)->Form() && SameText(Items(i)->Form()->Name(), AFormName)) return Items(i);
+    if (Items(i)->Form() && SameIdentifier(Items(i)->Form()->Name(), AFormName)) return Items(i);
   return nullptr;
 }
 
@@ -468,7 +469,8 @@ void TIDEEngine::LoadMemoFromScript(bool AKeepSelection) {
   // Headless, the script's source is the text; a bound editor shows the unit's document.
   TatScript* script = ActiveScript();
   if (!script) return;
-  Bracket(FUpdatingMemo, [&] {
+  {
+    auto updatingMemo = ScopedIncrement(FUpdatingMemo);
     TScrMemoSource* source = FActiveFile->MemoInfo()->Source();
     const int x = FMemo ? FMemo->CurX() : 0, y = FMemo ? FMemo->CurY() : 0;
     source->Lines()->SetText(script->SourceCode()->Text());
@@ -479,7 +481,7 @@ void TIDEEngine::LoadMemoFromScript(bool AKeepSelection) {
     if (FMemo->MemoSource() != source) FMemo->SetMemoSource(source);
     if (AKeepSelection) FMemo->SetCursor(x, y);
     RefreshMemoBreakpoints();
-  });
+  }
 }
 
 void TIDEEngine::UpdateScriptFromEditor() {
@@ -487,8 +489,10 @@ void TIDEEngine::UpdateScriptFromEditor() {
   if (!script || (FScripter && FScripter->Running())) return;
   if (FMemo && FMemo->MemoSource() == FActiveFile->MemoInfo()->Source()) {
     const String text = FMemo->Lines()->Text();
-    if (text != script->SourceCode()->Text())
-      Bracket(FUpdatingScriptSource, [&] { script->SourceCode()->SetText(text); });
+    if (text != script->SourceCode()->Text()) {
+      auto updatingSource = ScopedIncrement(FUpdatingScriptSource);
+      script->SourceCode()->SetText(text);
+    }
   }
   script->SetUnitName(FActiveFile->UnitName());
   script->SetDesignFormResource(FActiveFile->FormResource());
@@ -511,10 +515,7 @@ void TIDEEngine::ToggleViewMode() {
 void TIDEEngine::UpdateFileView(TIDEProjectFile* AFile) {
   if (!AFile || AFile != FActiveFile || FUpdatingView) return;
   FUpdatingView = true;
-  struct TEnd {
-    bool& Flag;
-    ~TEnd() { Flag = false; }
-  } end{FUpdatingView};
+  auto updated = ScopeExit([this] { FUpdatingView = false; });
   if (AFile->ViewMode() == vmUnit)
     ShowSourceEditor(-1, -1);
   else
@@ -525,15 +526,15 @@ void TIDEEngine::ShowSourceEditor(int ACurX, int ACurY) {
   if (OnShowSourceEditor) {
     OnShowSourceEditor(this, ACurX, ACurY);
   } else {
-    if (FMemo)
-      Bracket(FUpdatingMemo, [&] {
-        // (-1, -1) shows the editor with its caret and selection as they are.
-        if (ACurX >= 0 || ACurY >= 0) FMemo->SetCursor(std::max(ACurX, 0), std::max(ACurY, 0));
-        if (MemoCanFocus()) {
-          FMemo->BringToFront();
-          FMemo->SetFocus();
-        }
-      });
+    if (FMemo) {
+      auto updatingMemo = ScopedIncrement(FUpdatingMemo);
+      // (-1, -1) shows the editor with its caret and selection as they are.
+      if (ACurX >= 0 || ACurY >= 0) FMemo->SetCursor(std::max(ACurX, 0), std::max(ACurY, 0));
+      if (MemoCanFocus()) {
+        FMemo->BringToFront();
+        FMemo->SetFocus();
+      }
+    }
     if (FActiveFile) FActiveFile->FViewMode = vmUnit;
   }
   DoViewModeChanged();
@@ -557,7 +558,8 @@ void TIDEEngine::StoreMemoSelection(TIDEProjectFile* AFile) {
 void TIDEEngine::RestoreMemoSelection(TIDEProjectFile* AFile) {
   if (!FMemo) return;
   const TIDEProjectFileMemoInfo* info = AFile->MemoInfo();
-  Bracket(FUpdatingMemo, [&] {
+  {
+    auto updatingMemo = ScopedIncrement(FUpdatingMemo);
     if (FMemo->MemoSource() != info->Source()) FMemo->SetMemoSource(info->Source());
     TScrMemoCore* core = FMemo->Core();
     int x = 0, y = 0;
@@ -568,7 +570,7 @@ void TIDEEngine::RestoreMemoSelection(TIDEProjectFile* AFile) {
       core->SetSelLength(info->SelLength);
     }
     FMemo->Invalidate();
-  });
+  }
 }
 
 void TIDEEngine::ShowFormDesigner() {
@@ -695,12 +697,13 @@ TIDEProjectFile* TIDEEngine::NewFormUnit(TScriptLanguage ALanguage) {
   form->SetName(DefaultFormName(file->UnitName()));
   if (follower) follower->SetText(form->Name());
   file->SetForm(form);
-  Bracket(FUpdatingScriptSource, [&] {
+  {
+    auto updatingSource = ScopedIncrement(FUpdatingScriptSource);
     SetSourceLines(file->Script(), ALanguage == slBasic
                                        ? QStringList{String()}
                                        : QStringList{String(), QStringLiteral("begin"),
                                                      QStringLiteral("end;")});
-  });
+  }
   file->UpdateFormHeader();
   file->SetViewMode(vmForm);
   SetActiveFile(file);
@@ -734,7 +737,7 @@ void TIDEEngine::SyncFilesFromScripts() {
     if (base.isEmpty()) base = QStringLiteral("Script%1").arg(i + 1);
     auto taken = [&](const String& AName) {
       for (int j = 0; j < scripts->Count(); ++j)
-        if (scripts->Items(j) != script && SameText(scripts->Items(j)->UnitName(), AName))
+        if (scripts->Items(j) != script && SameIdentifier(scripts->Items(j)->UnitName(), AName))
           return true;
       return FFiles->FindByUnitName(AName) != nullptr;
     };
@@ -785,7 +788,10 @@ void TIDEEngine::EditMainUnitSource(const std::function<bool(String&)>& AEdit) {
   TatScript* script = FMainUnit->Script();
   String text = script->SourceCode()->Text();
   if (!AEdit(text)) return;
-  Bracket(FUpdatingScriptSource, [&] { script->SourceCode()->SetText(text); });
+  {
+    auto updatingSource = ScopedIncrement(FUpdatingScriptSource);
+    script->SourceCode()->SetText(text);
+  }
   if (FMainUnit == FActiveFile) LoadMemoFromScript(true);
 }
 
@@ -818,7 +824,10 @@ int TIDEEngine::DeclareProcedure(TatRoutineInfo* AInfo) {
   TatScriptRefactor* refactor = script->Refactor();
   if (!refactor) return 0;
   int line = 0;
-  Bracket(FUpdatingScriptSource, [&] { line = refactor->DeclareRoutine(AInfo); });
+  {
+    auto updatingSource = ScopedIncrement(FUpdatingScriptSource);
+    line = refactor->DeclareRoutine(AInfo);
+  }
   LoadMemoFromScript(true);
   if (FMemo) FMemo->SetCursor(2, line);  // indented in the handler's body
   return line;
@@ -827,8 +836,10 @@ int TIDEEngine::DeclareProcedure(TatRoutineInfo* AInfo) {
 void TIDEEngine::AddUsedUnits(TIDEProjectFile* AFile, const String& AUnits) {
   if (!FScripter || FScripter->Running() || !AFile || !AFile->Script()) return;
   if (AFile == FActiveFile && AFile->FMustUpdateScript) UpdateScriptFromEditor();
-  if (TatScriptRefactor* refactor = AFile->Script()->Refactor())
-    Bracket(FUpdatingScriptSource, [&] { refactor->AddUsedUnit(AUnits); });
+  if (TatScriptRefactor* refactor = AFile->Script()->Refactor()) {
+    auto updatingSource = ScopedIncrement(FUpdatingScriptSource);
+    refactor->AddUsedUnit(AUnits);
+  }
   if (AFile == FActiveFile) LoadMemoFromScript(true);
 }
 

@@ -9,6 +9,7 @@
 #include "platform/gui/stdctrls.h"
 #include "platform/rtl/filenames.h"
 #include "source/core/script.h"
+#include "platform/rtl/scope_guard.h"
 
 namespace orv {
 
@@ -133,10 +134,7 @@ TIDEConfirmSaveType TIDEEngine::DoConfirmSaveFile(TIDEFileType AFileType,
 
 bool TIDEEngine::SelectItem(TfmSelectItem* AForm, int& AIndex) {
   // The form goes in every case, also when showing it fails.
-  struct TFreeForm {
-    TfmSelectItem* Form;
-    ~TFreeForm() { Form->Free(); }
-  } freeForm{AForm};
+  auto freeForm = ScopeExit([AForm] { AForm->Free(); });
   AForm->SetItemIndex(AIndex);
   bool handled = false;
   bool ok = false;
@@ -222,12 +220,9 @@ bool TIDEEngine::InternalSaveProjectAs(bool ASaveAll) {
   if (!ExecuteSaveDialog(&dialog, iftProject, name, nullptr)) return false;
   const String oldName = GetProjectFileName();
   SetProjectFileName(name);
-  try {
-    SaveProject();
-  } catch (...) {
-    SetProjectFileName(oldName);
-    throw;
-  }
+  auto failed = ScopeExit([this, &oldName] { SetProjectFileName(oldName); });
+  SaveProject();
+  failed.Dismiss();
   return true;
 }
 

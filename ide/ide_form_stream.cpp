@@ -9,6 +9,7 @@
 #include "platform/classes/strings.h"
 #include "source/core/script_based_form.h"
 #include "source/core/script_form_loader.h"
+#include "platform/rtl/identifiers.h"
 
 #include <QByteArray>
 
@@ -42,7 +43,7 @@ void KeepEventBindings(TReader& AReader, TComponent* AForm) {
     if (handler->isEmpty()) return;
     String component, event;
     SplitFailingProperty(AMessage, component, event);
-    if (component.compare(AForm->Name(), Qt::CaseInsensitive) == 0)
+    if (SameIdentifier(component, AForm->Name()))
       component = QStringLiteral("Self");
     if (!component.isEmpty() && !event.isEmpty()) {
       scriptForm->GetSaveEvents()->SetValues(component + u'.' + event, *handler);

@@ -8,6 +8,7 @@
 #include "platform/gui/imglist.h"
 #include "source/core/record_wrapper.h"
 #include "source/core/scripter.h"
+#include "platform/rtl/identifiers.h"
 
 namespace orv {
 
@@ -82,10 +83,6 @@ int CompareNodes(TTreeNode* ANode1, TTreeNode* ANode2, intptr_t) {
   return key1->compare(*key2, Qt::CaseInsensitive);
 }
 
-bool SameText(const String& A, const char* B) {
-  return A.compare(QLatin1String(B), Qt::CaseInsensitive) == 0;
-}
-
 }  // namespace
 
 TfmLibraryBrowser::TfmLibraryBrowser(TComponent* AOwner)
@@ -143,8 +140,7 @@ TatProperty* TfmLibraryBrowser::PropertyOfNode(const TTreeNode* ANode) const {
 
 void TfmLibraryBrowser::RefreshTree() {
   TTreeNodes* nodes = FTree->Items();
-  nodes->BeginUpdate();
-  try {
+  UpdateBlock(*nodes, [&] {
     nodes->Clear();
     TatBaseScripter* scripter = FEngine ? FEngine->Scripter() : nullptr;
     if (scripter) {
@@ -160,11 +156,7 @@ void TfmLibraryBrowser::RefreshTree() {
       PruneEmpty(FCategoryData.get());
       FTree->CustomSort(&CompareNodes, 0, true);
     }
-  } catch (...) {
-    nodes->EndUpdate();
-    throw;
-  }
-  nodes->EndUpdate();
+  });
 }
 
 TTreeNode* TfmLibraryBrowser::AddNode(TTreeNode* AParent, const String& AText,
@@ -272,9 +264,11 @@ bool TfmLibraryBrowser::AcceptClass(TatClass* AClass) {
 bool TfmLibraryBrowser::AcceptMethod(TatMethod* AMethod) {
   const String& name = AMethod->Name();
   const bool noArgs = AMethod->ArgCount() == 0;
-  bool accept = !(AMethod->IsClassMethod() && noArgs && SameText(name, "Create")) &&
-                !(noArgs && (SameText(name, "Free") || SameText(name, "Destroy"))) &&
-                !AMethod->ReturnsLibrary();
+  const auto named = [&name](const char* AName) {
+    return SameIdentifier(name, QLatin1String(AName));
+  };
+  bool accept = !(AMethod->IsClassMethod() && noArgs && named("Create")) &&
+                !(noArgs && (named("Free") || named("Destroy"))) && !AMethod->ReturnsLibrary();
   if (OnAcceptMethod) OnAcceptMethod(this, AMethod, accept);
   return accept;
 }

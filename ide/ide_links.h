@@ -4,22 +4,10 @@
 // view's class complete where a link is made.
 
 #include "ide/ide_engine.h"
+#include "platform/rtl/identifiers.h"
+#include "platform/rtl/scope_guard.h"
 
 namespace orv {
-
-// Runs AWork with ACounter raised, lowering it again however AWork ends.
-template <class F> void Bracket(int& ACounter, F&& AWork) {
-  ++ACounter;
-  struct TEnd {
-    int& Counter;
-    ~TEnd() { --Counter; }
-  } end{ACounter};
-  AWork();
-}
-
-inline bool SameText(const String& A, const String& B) {
-  return A.compare(B, Qt::CaseInsensitive) == 0;
-}
 
 // The engine's side of a link: AField takes AValue; the old view lets the engine go, the new
 // one is linked back. Each side hears of the other's freeing. True when a new view is bound.

@@ -186,7 +186,8 @@ void TfrmMenuIDEEditor::Notification(TComponent* AComponent, TOperation Operatio
     RebuildTree();
   } else if (auto* item = Is<TMenuItem>(AComponent)) {
     if (TTreeNode* node = FindNode(item)) {
-      Bracket(FUpdating, [&] { node->Delete(); });
+      auto updating = ScopedIncrement(FUpdating);
+      node->Delete();
     }
   }
 }
@@ -222,8 +223,10 @@ void TfrmMenuIDEEditor::SyncWithSelection() {
     FMenu->FreeNotification(this);
     RebuildTree();
   }
-  if (TTreeNode* node = FindNode(item))
-    Bracket(FUpdating, [&] { FItems->SetSelected(node); });
+  if (TTreeNode* node = FindNode(item)) {
+    auto updating = ScopedIncrement(FUpdating);
+    FItems->SetSelected(node);
+  }
 }
 
 void TfrmMenuIDEEditor::AddNodes(TTreeNode* AParent, TMenuItem* AItem) {
@@ -234,24 +237,26 @@ void TfrmMenuIDEEditor::AddNodes(TTreeNode* AParent, TMenuItem* AItem) {
 }
 
 void TfrmMenuIDEEditor::RebuildTree() {
-  Bracket(FUpdating, [&] {
+  {
+    auto updating = ScopedIncrement(FUpdating);
     FItems->SetMarker(nullptr, TTargetPosition::tpNone);
     FItems->Items()->BeginUpdate();
     FItems->Items()->Clear();
     if (FMenu)
       for (int i = 0; i < FMenu->Items()->Count(); ++i) AddNodes(nullptr, FMenu->Items()->Items(i));
     FItems->Items()->EndUpdate();
-  });
+  }
 }
 
 void TfrmMenuIDEEditor::RefreshNodeTexts() {
-  Bracket(FUpdating, [&] {
+  {
+    auto updating = ScopedIncrement(FUpdating);
     for (int i = 0; i < FItems->Items()->Count(); ++i) {
       TTreeNode* node = FItems->Items()->Item(i);
       if (TMenuItem* item = NodeItem(node); item && node->Text() != item->Caption())
         node->SetText(item->Caption());
     }
-  });
+  }
 }
 
 void TfrmMenuIDEEditor::ReportChange(const char* AOperation) {
@@ -283,12 +288,13 @@ void TfrmMenuIDEEditor::btnNewItemClick(TObject* Sender) {
   // The item joins the menu before its node is selected: selecting it asks for its menu.
   parent->Add(item);
   TTreeNode* node = nullptr;
-  Bracket(FUpdating, [&] {
+  {
+    auto updating = ScopedIncrement(FUpdating);
     const intptr_t data = reinterpret_cast<intptr_t>(item);
     if (!selected) node = FItems->Items()->AddObject(nullptr, item->Caption(), data);
     else if (sibling) node = FItems->Items()->AddObject(selected, item->Caption(), data);
     else node = FItems->Items()->AddChildObject(selected, item->Caption(), data);
-  });
+  }
   item->FreeNotification(this);
   FItems->SetSelected(node);
   ReportChange("Menu Insert");
@@ -298,7 +304,10 @@ void TfrmMenuIDEEditor::btnDeleteItemClick(TObject*) {
   TTreeNode* selected = FItems->Selected();
   if (!selected) return;
   TMenuItem* item = NodeItem(selected);
-  Bracket(FUpdating, [&] { selected->Delete(); });
+  {
+    auto updating = ScopedIncrement(FUpdating);
+    selected->Delete();
+  }
   // The item takes its sub-items with it.
   if (item) item->Free();
   ReportChange("Menu Delete");
@@ -364,7 +373,8 @@ void TfrmMenuIDEEditor::trvItemsDragDrop(TObject*, TObject*, int, int) {
   TMenuItem* moved = NodeItem(dragged);
   TMenuItem* anchor = NodeItem(target);
   if (!moved || !anchor) return;
-  Bracket(FUpdating, [&] {
+  {
+    auto updating = ScopedIncrement(FUpdating);
     moved->Parent()->Remove(moved);
     switch (position) {
       case TTargetPosition::tpTop: {
@@ -385,7 +395,7 @@ void TfrmMenuIDEEditor::trvItemsDragDrop(TObject*, TObject*, int, int) {
         break;
       }
     }
-  });
+  }
   ReportChange("Menu Arrange");
 }
 

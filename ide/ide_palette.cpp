@@ -6,6 +6,7 @@
 #include "ide/ide_links.h"
 #include "ide/ide_tool_palette.h"
 #include "platform/classes/strings.h"
+#include "platform/rtl/identifiers.h"
 
 namespace orv {
 
@@ -40,7 +41,7 @@ TIDERegisteredComp* TIDERegisteredComps::FindByClass(TClass AClass) const {
 
 TIDERegisteredComp* TIDERegisteredComps::FindByClassName(const String& AClassName) const {
   for (int i = 0; i < Count(); ++i)
-    if (Items(i)->CompClassName().compare(AClassName, Qt::CaseInsensitive) == 0) return Items(i);
+    if (SameIdentifier(Items(i)->CompClassName(), AClassName)) return Items(i);
   return nullptr;
 }
 
@@ -145,10 +146,7 @@ struct TPageEntry {
 static void RegisterPage(TIDEEngine* AEngine, const char* APage,
                          std::initializer_list<TPageEntry> AEntries) {
   AEngine->BeginRegisterComponents();
-  struct TEnd {
-    TIDEEngine* Engine;
-    ~TEnd() { Engine->EndRegisterComponents(); }
-  } end{AEngine};
+  auto registered = ScopeExit([AEngine] { AEngine->EndRegisterComponents(); });
   for (const TPageEntry& e : AEntries)
     AEngine->RegisterComponent(QString::fromLatin1(APage), QString::fromLatin1(e.ClassName),
                                QString::fromLatin1(e.Units));

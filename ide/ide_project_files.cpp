@@ -8,6 +8,7 @@
 #include "platform/classes/strings.h"
 #include "platform/rtl/filenames.h"
 #include "source/core/script.h"
+#include "platform/rtl/scope_guard.h"
 
 #include <QFileInfo>
 
@@ -27,15 +28,6 @@ void SetSourceText(TatScript* AScript, const String& AText) {
   TStringList lines;
   lines.SetText(AText);
   AScript->SetSourceCode(&lines);
-}
-
-template <class F> void SourceBracket(TIDEEngine* AEngine, F&& AWork) {
-  AEngine->BeginUpdateScriptSource();
-  struct TEnd {
-    TIDEEngine* Engine;
-    ~TEnd() { Engine->EndUpdateScriptSource(); }
-  } end{AEngine};
-  AWork();
 }
 
 }  // namespace
@@ -107,10 +99,10 @@ void TIDEEngine::InternalLoadFile(TIDEProjectFile* AFile, bool AActivate) {
     String content;
     const String scriptName = AFile->GetScriptFileName(false);
     if (!DoLoadFile(iftScript, scriptName, AFile, content)) content = ReadTextFile(scriptName);
-    SourceBracket(this, [&] {
-      SetSourceText(script, content);
-      script->SetUnitName(AFile->UnitName());
-    });
+    BeginUpdateScriptSource();
+    auto updated = ScopeExit([this] { EndUpdateScriptSource(); });
+    SetSourceText(script, content);
+    script->SetUnitName(AFile->UnitName());
   }
   const String formName = AFile->GetFormFileName();
   if (CheckValidFile(iftForm, formName)) {
@@ -119,15 +111,14 @@ void TIDEEngine::InternalLoadFile(TIDEProjectFile* AFile, bool AActivate) {
     if (!handled) content = ReadTextFile(formName);
     const bool created = !AFile->Form();
     if (created) AFile->FForm = CreateFormComponent();
-    try {
-      orv::LoadFormFromString(AFile->FForm, content, dfmText);
-    } catch (...) {
+    {
       // A form that could not be read is not kept half-made; a form the unit had stays as it
       // was.
-      if (created) {
-        FreeAndNil(AFile->FForm);
-      }
-      throw;
+      auto failed = ScopeExit([AFile, created] {
+        if (created) FreeAndNil(AFile->FForm);
+      });
+      orv::LoadFormFromString(AFile->FForm, content, dfmText);
+      failed.Dismiss();
     }
     if (created) AFile->FForm->FreeNotification(this);
     if (AActivate) ActivateFile(AFile);
@@ -179,13 +170,14 @@ bool TIDEEngine::LoadProject() {
   if (!DoLoadFile(iftProject, fileName, nullptr, text)) text = ReadTextFile(fileName);
   const TIDEProjectContent content = ParseProjectFile(text);
   const int before = FFiles->Count();
-  try {
-    for (const TIDEProjectEntry& entry : content.Entries) LoadProjectUnit(entry);
-  } catch (...) {
+  {
     // An entry that cannot be read takes back the units read before it: a project read in
     // part would lose the rest at the next save.
-    while (FFiles->Count() > before) delete FFiles->Items(FFiles->Count() - 1);
-    throw;
+    auto failed = ScopeExit([this, before] {
+      while (FFiles->Count() > before) delete FFiles->Items(FFiles->Count() - 1);
+    });
+    for (const TIDEProjectEntry& entry : content.Entries) LoadProjectUnit(entry);
+    failed.Dismiss();
   }
   FMainUnit = content.MainUnit.isEmpty() ? nullptr : FFiles->FindByUnitName(content.MainUnit);
   FProjectSaved = true;
@@ -249,13 +241,10 @@ TIDEProjectFile* TIDEEngine::OpenFile(const String& AFileName) {
       ExtractFileExt(name).compare(FFileExtBasicUnit, Qt::CaseInsensitive) == 0 ? slBasic
                                                                                 : slPascal;
   file->ChangeFileName(name, false);
-  try {
-    InternalLoadFile(file, true);
-  } catch (...) {
-    // A file that cannot be read leaves no empty unit behind.
-    delete file;
-    throw;
-  }
+  // A file that cannot be read leaves no empty unit behind.
+  std::unique_ptr<TIDEProjectFile> unread(file);
+  InternalLoadFile(file, true);
+  unread.release();
   FProjectModified = true;
   return file;
 }
@@ -277,7 +266,9 @@ void TIDEEngine::CreateMainUnits(TScriptLanguage ALanguage) {
                              "  MainForm := %2.Create(Application);\r\n  MainForm.Show;\r\n"
                              "end;\r\n")
                   .arg(unit, cls);
-    SourceBracket(this, [&] { SetSourceText(FMainUnit->Script(), text); });
+    BeginUpdateScriptSource();
+    auto updated = ScopeExit([this] { EndUpdateScriptSource(); });
+    SetSourceText(FMainUnit->Script(), text);
   }
   if (FMainUnit) FMainUnit->FModified = false;
   if (form) form->FModified = false;

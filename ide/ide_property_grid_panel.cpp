@@ -8,6 +8,7 @@
 #include "ide/ide_property_grid.h"
 #include "platform/gui/comctrls_tabs.h"
 #include "platform/gui/extctrls.h"
+#include "platform/rtl/scope_guard.h"
 
 namespace orv {
 
@@ -59,13 +60,8 @@ void TfmObjectInspector::Notification(TComponent* AComponent, TOperation Operati
 void TfmObjectInspector::TabControl1Change(TObject*) {
   if (!IDEInspector) return;
   FUpdatingTab = true;
-  try {
-    IDEInspector->SetMode(TabControl1->TabIndex() == 1 ? imEvents : imProperties);
-  } catch (...) {
-    FUpdatingTab = false;
-    throw;
-  }
-  FUpdatingTab = false;
+  auto updated = ScopeExit([this] { FUpdatingTab = false; });
+  IDEInspector->SetMode(TabControl1->TabIndex() == 1 ? imEvents : imProperties);
 }
 
 // After each update of the inspector the tab follows its mode (the mode may be set in code).

@@ -17,6 +17,8 @@
 #include "source/memo/memo_core.h"
 #include "source/memo/memo_settings.h"
 #include "source/memo/memo_strings.h"
+#include "platform/rtl/scope_guard.h"
+#include "platform/rtl/identifiers.h"
 
 namespace orv {
 
@@ -325,13 +327,8 @@ void TIDEEngine::ShowCompileError(const String& AMessage, int ARow, int ACol,
 void TIDEEngine::ScriptSourceChanged(TatScript* AScript) {
   if (FUpdatingScriptSource > 0 || AScript != ActiveScript()) return;
   BeginUpdateScriptSource();
-  try {
-    LoadMemoFromScript(true);
-  } catch (...) {
-    EndUpdateScriptSource();
-    throw;
-  }
-  EndUpdateScriptSource();
+  auto updated = ScopeExit([this] { EndUpdateScriptSource(); });
+  LoadMemoFromScript(true);
 }
 
 void TIDEEngine::EditorChanged() {
@@ -396,7 +393,7 @@ String TIDEEngine::GetWordHint(const String& AName, int AInputPos) {
       insight.CreateCodeCompletionList(AInputPos, selected);
   FCodeInsightContext->SetLastUsedToken(lastToken);
   for (const TCodeCompletionItem& item : items) {
-    if (item.Name.compare(AName, Qt::CaseInsensitive) != 0) continue;
+    if (!SameIdentifier(item.Name, AName)) continue;
     int image = 0;
     return CompletionEntryText(item, image);
   }

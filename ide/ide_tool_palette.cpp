@@ -289,13 +289,10 @@ void TIDEPaletteButtons::Populate() {
   EnsureImages();
   BeginUpdate();
   FImages->BeginUpdate();
-  struct TEnd {
-    TIDEPaletteButtons* Self;
-    ~TEnd() {
-      Self->FImages->EndUpdate();
-      Self->EndUpdate();
-    }
-  } end{this};
+  auto updated = ScopeExit([this] {
+    FImages->EndUpdate();
+    EndUpdate();
+  });
   FEngine->RegisteredComps()->GetPageNames(FCatList, FEngine);
   Categories()->Clear();
   FImages->Clear();

@@ -6,23 +6,13 @@
 #include "platform/gui/messages.h"
 #include "source/core/debugger.h"
 #include "source/core/scripter.h"
+#include "platform/rtl/scope_guard.h"
 
 #include <memory>
 
 namespace orv {
 
 ORV_IMPLEMENT_CLASS(TIDEWatchListView, "IDEEngine")
-
-namespace {
-
-// Raised while the list itself fills or refreshes rows: the check boxes it sets are no toggle.
-struct TUpdating {
-  explicit TUpdating(int& ACount) : Count(ACount) { ++Count; }
-  ~TUpdating() { --Count; }
-  int& Count;
-};
-
-}  // namespace
 
 TIDEWatchListView::TIDEWatchListView(TComponent* AOwner) : TCustomListView(AOwner) {
   SetBounds(Left(), Top(), 400, 120);
@@ -87,7 +77,7 @@ String TIDEWatchListView::ResultText(const Variant& AResult) {
 }
 
 void TIDEWatchListView::UpdateItem(TListItem* Item) {
-  TUpdating updating(FUpdatingItem);
+  auto updating = ScopedIncrement(FUpdatingItem);
   TatScripterWatch* watch = WatchOf(Item);
   if (!watch) return;
   watch->Evaluate();
@@ -100,9 +90,8 @@ void TIDEWatchListView::UpdateItem(TListItem* Item) {
 }
 
 void TIDEWatchListView::UpdateList() {
-  TUpdating updating(FUpdatingItem);
-  Items()->BeginUpdate();
-  try {
+  auto updating = ScopedIncrement(FUpdatingItem);
+  UpdateBlock(*Items(), [&] {
     Items()->Clear();
     if (FEngine && FEngine->Scripter()) {
       TatScripterWatches* watches = FEngine->Scripter()->Watches();
@@ -112,17 +101,13 @@ void TIDEWatchListView::UpdateList() {
         UpdateItem(item);
       }
     }
-  } catch (...) {
-    Items()->EndUpdate();
-    throw;
-  }
-  Items()->EndUpdate();
+  });
 }
 
 TatScripterWatch* TIDEWatchListView::AddWatch() {
   if (!FEngine || !FEngine->Scripter()) return nullptr;
   TatScripterWatch* watch = FEngine->Scripter()->Watches()->Add();
-  TUpdating updating(FUpdatingItem);
+  auto updating = ScopedIncrement(FUpdatingItem);
   TListItem* item = Items()->Add();
   item->SetData(reinterpret_cast<intptr_t>(watch));
   item->SetCaption(watch->Expression());

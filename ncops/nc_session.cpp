@@ -8,6 +8,7 @@
 #include "source/core/virtual_machine.h"
 #include "source/memo/memo_core.h"
 #include "source/memo/memo_strings.h"
+#include "platform/rtl/scope_guard.h"
 
 #include <QDir>
 
@@ -16,18 +17,6 @@
 namespace orv {
 
 namespace {
-
-// Counts a run command as active for as long as it lasts, also when the run raises.
-class TRunGuard {
-public:
-  explicit TRunGuard(int& ADepth) : FDepth(ADepth) { ++FDepth; }
-  ~TRunGuard() { --FDepth; }
-  TRunGuard(const TRunGuard&) = delete;
-  TRunGuard& operator=(const TRunGuard&) = delete;
-
-private:
-  int& FDepth;
-};
 
 constexpr int MB_ABORTRETRYIGNORE = 2, MB_ICONWARNING = 0x30, IDABORT = 3;
 
@@ -131,20 +120,20 @@ void TNCRunSession::RunOnce() {
 
 void TNCRunSession::RunScriptOnce() {
   if (RunActive()) return;
-  TRunGuard guard(FRunDepth);
+  auto running = ScopedIncrement(FRunDepth);
   RunOnce();
 }
 
 void TNCRunSession::RunOnButton() {
   if (RunActive()) return;
-  TRunGuard guard(FRunDepth);
+  auto running = ScopedIncrement(FRunDepth);
   FPrint.Clear();
   if (HasActiveFile) RunActiveUnit();
 }
 
 void TNCRunSession::RunFilterOnFile() {
   if (RunActive()) return;
-  TRunGuard guard(FRunDepth);
+  auto running = ScopedIncrement(FRunDepth);
   TNCHostState& state = HostState();
   FResults.Clear();
   DebugReset();

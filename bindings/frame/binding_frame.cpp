@@ -6,6 +6,8 @@
 #include "source/core/event_broker.h"
 #include "source/core/script_exceptions.h"
 #include "source/core/scripter.h"
+#include "platform/rtl/scope_guard.h"
+#include "platform/rtl/identifiers.h"
 
 #include <QStringList>
 
@@ -118,12 +120,9 @@ TObject* ConstructFor(TatVirtualMachine* M, TClass AClass, bool APlain, TCompone
     if (!APlain && ref->CanCreateComponent()) return ref->CreateComponent(AOwner);
   }
   TObject* object = AMake(AContext);
-  try {
-    object->AfterConstruction();
-  } catch (...) {
-    object->Free();
-    throw;
-  }
+  auto drop = ScopeExit([object] { object->Free(); });
+  object->AfterConstruction();
+  drop.Dismiss();
   return object;
 }
 
@@ -156,8 +155,7 @@ void RegisterEventAdapter(const char* AEventType, PTypeInfo ARttiInfo,
 bool IsEventAdapterRegistered(const String& AEventType) {
   const TatEventAdapters* adapters = EventAdapters();
   for (int i = 0; i < adapters->Count(); ++i)
-    if (String::fromLatin1(adapters->Items(i)->RttiInfo()->Name)
-            .compare(AEventType, Qt::CaseInsensitive) == 0)
+    if (SameIdentifier(AEventType, QLatin1String(adapters->Items(i)->RttiInfo()->Name)))
       return true;
   return false;
 }

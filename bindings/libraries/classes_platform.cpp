@@ -299,8 +299,7 @@ int ExtractStrings(const String& Separators, const String& WhiteSpace, const Str
   int count = 0;
   qsizetype i = 0;
   const qsizetype n = Content.size();
-  Strings->BeginUpdate();
-  try {
+  UpdateBlock(*Strings, [&] {
     while (i <= n) {
       while (i < n && WhiteSpace.contains(Content.at(i))) ++i;
       String item;
@@ -317,11 +316,7 @@ int ExtractStrings(const String& Separators, const String& WhiteSpace, const Str
       }
       ++i;
     }
-  } catch (...) {
-    Strings->EndUpdate();
-    throw;
-  }
-  Strings->EndUpdate();
+  });
   return count;
 }
 

@@ -7,6 +7,7 @@
 #include "bindings/frame/binding_frame.h"
 #include "platform/classes/filer.h"
 #include "platform/rtl/textcodec.h"
+#include "platform/rtl/scope_guard.h"
 
 namespace orv {
 
@@ -141,13 +142,8 @@ void SaveStreamTo(TStream* AStream, TStream* ATarget) {
   TStream& target = RequiredStream(ATarget);
   const int64_t position = source.Position();
   source.SetPosition(0);
-  try {
-    target.CopyFrom(source, source.Size(), 1048576);
-  } catch (...) {
-    source.SetPosition(position);
-    throw;
-  }
-  source.SetPosition(position);
+  auto restore = ScopeExit([&source, position] { source.SetPosition(position); });
+  target.CopyFrom(source, source.Size(), 1048576);
 }
 
 void SaveStreamToFile(TStream* AStream, const String& AFileName) {

@@ -7,6 +7,7 @@
 #include <QPainter>
 #include <QTimer>
 #include <algorithm>
+#include <memory>
 #include <vector>
 
 namespace orv {
@@ -21,14 +22,10 @@ TObject* CreateActionLink(TatVirtualMachine* M, TClass ALinkClass, TObject* ACli
     throw EInvalidOperation(
         QStringLiteral("%1 needs a control as its client").arg(ALinkClass->ClassName()));
   auto* control = As<TControl>(AClient);
-  TControlActionLink* link = CreateControlActionLink(ClassToBuild(M, ALinkClass), control);
-  try {
-    link->AfterConstruction();
-  } catch (...) {
-    delete link;
-    throw;
-  }
-  return link;
+  std::unique_ptr<TControlActionLink> link(
+      CreateControlActionLink(ClassToBuild(M, ALinkClass), control));
+  link->AfterConstruction();
+  return link.release();
 }
 
 int32_t ControlTextBuf(TControl* AControl, const String& ABuffer, int32_t ABufSize) {

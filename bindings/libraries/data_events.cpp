@@ -1,6 +1,7 @@
 #include "bindings/libraries/data_events.h"
 
 #include "platform/data/adodb.h"
+#include "platform/rtl/scope_guard.h"
 
 #include <memory>
 #include <vector>
@@ -18,16 +19,9 @@ std::vector<std::unique_ptr<TObject>>& ErrorObjects() {
 }
 
 // Frees the error objects an event made when it ends; events may nest.
-class TErrorObjectsScope {
-public:
-  TErrorObjectsScope() : FMark(ErrorObjects().size()) {}
-  ~TErrorObjectsScope() { ErrorObjects().resize(FMark); }
-  TErrorObjectsScope(const TErrorObjectsScope&) = delete;
-  TErrorObjectsScope& operator=(const TErrorObjectsScope&) = delete;
-
-private:
-  size_t FMark;
-};
+auto ErrorObjectsScope() {
+  return ScopeExit([mark = ErrorObjects().size()] { ErrorObjects().resize(mark); });
+}
 
 }  // namespace
 
@@ -39,7 +33,7 @@ Variant TatEventValue<EDatabaseError*>::ToVariant(EDatabaseError* AValue) {
 
 void TatDBDispatcher::__TUpdateErrorEvent(TDataSet* DataSet, EDatabaseError* E,
                                           TUpdateKind UpdateKind, TUpdateAction& UpdateAction) {
-  TErrorObjectsScope scope;
+  auto scope = ErrorObjectsScope();
   Fire<TUpdateErrorEvent>(DataSet, E, UpdateKind, UpdateAction);
 }
 
@@ -74,7 +68,7 @@ void TatDBDispatcher::__TDataSetNotifyEvent(TDataSet* DataSet) {
 
 void TatDBDispatcher::__TDataSetErrorEvent(TDataSet* DataSet, EDatabaseError* E,
                                            TDataAction& Action) {
-  TErrorObjectsScope scope;
+  auto scope = ErrorObjectsScope();
   Fire<TDataSetErrorEvent>(DataSet, E, Action);
 }
 

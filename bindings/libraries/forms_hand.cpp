@@ -2,6 +2,7 @@
 
 #include "bindings/forms_library.h"
 #include "platform/gui/dialogs.h"
+#include "platform/rtl/scope_guard.h"
 
 #include <QImage>
 #include <memory>
@@ -44,12 +45,9 @@ void TatFormsLibrary::__TCustomFormCreateNew(TatVirtualMachine* M) {
   TCustomForm* form = ref->InheritsFrom(TForm::StaticClass())
                           ? new TForm(owner, dummy)
                           : new TCustomForm(owner, dummy);
-  try {
-    form->AfterConstruction();
-  } catch (...) {
-    form->Free();
-    throw;
-  }
+  auto drop = ScopeExit([form] { form->Free(); });
+  form->AfterConstruction();
+  drop.Dismiss();
   M->ReturnOutputArg(ObjectToVar(form));
 }
 

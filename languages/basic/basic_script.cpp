@@ -9,6 +9,7 @@
 #include "languages/parser/syntax_parser.h"
 #include "source/core/script_info.h"
 #include "source/core/scripter.h"
+#include "platform/rtl/identifiers.h"
 
 namespace orv {
 
@@ -21,7 +22,7 @@ namespace {
 const String MainRoutineName = QStringLiteral("___MAIN___");
 
 bool IsPrivateWord(const TNoTerminalNode* ANode) {
-  return ANode && TokenText(ANode).compare(QLatin1String("private"), Qt::CaseInsensitive) == 0;
+  return ANode && SameIdentifier(TokenText(ANode), QLatin1String("private"));
 }
 
 // Sets a variable's declared type from the text of an "As" clause.
@@ -351,7 +352,7 @@ void TatBasicScript::ExternalAfter(TNoTerminalNode* ANode) {
       };
       const String word = TokenText(child);
       for (const auto& [text, convention] : conventions)
-        if (word.compare(QLatin1String(text), Qt::CaseInsensitive) == 0)
+        if (SameIdentifier(word, QLatin1String(text)))
           routine->SetCallingConvention(convention);
     }
   }

@@ -5,6 +5,7 @@
 #include "languages/parser/syntax_parser.h"
 #include "platform/rtl/exceptions.h"
 #include "source/core/script.h"
+#include "platform/rtl/scope_guard.h"
 
 #include <algorithm>
 #include <limits>
@@ -67,13 +68,8 @@ TNoTerminalNode* TatFrontEndRefactor::WholeTree() const {
     // The compile handled the remarks: a second pass must not repeat what they did.
     TExtractRemarkEvent remarks = parser->OnExtractRemark();
     parser->SetOnExtractRemark(nullptr);
-    try {
-      parser->CheckLanguage();
-    } catch (...) {
-      parser->SetOnExtractRemark(std::move(remarks));
-      throw;
-    }
-    parser->SetOnExtractRemark(std::move(remarks));
+    auto restore = ScopeExit([&] { parser->SetOnExtractRemark(std::move(remarks)); });
+    parser->CheckLanguage();
   }
   return parser->Node();
 }

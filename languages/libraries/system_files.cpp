@@ -9,10 +9,12 @@
 #include "source/core/script_values.h"
 #include "source/core/scripter.h"
 #include "source/core/virtual_machine.h"
+#include "platform/rtl/scope_guard.h"
 
 #include <QFile>
 #include <algorithm>
 #include <cerrno>
+#include <memory>
 #include <cstring>
 #include <fcntl.h>
 #include <sys/stat.h>
@@ -130,12 +132,9 @@ void TFileClass::Close() {
   // The handle goes in any case; a failed last write is reported afterwards.
   int error = 0;
   if (FTextFile.Mode == fmOutput) {
-    try {
-      FlushBuffer();
-    } catch (...) {
-      CloseHandle();
-      throw;
-    }
+    auto failed = ScopeExit([this] { CloseHandle(); });
+    FlushBuffer();
+    failed.Dismiss();
   }
   if (::close(FTextFile.Handle) != 0 && errno != EINTR) error = errno;
   FTextFile.Handle = -1;
@@ -319,13 +318,9 @@ void AssignFileProc(void*, TatVirtualMachine* AMachine) {
     file->SetFileName(name);
     return;
   }
-  auto* file = new TFileClass(name);
-  try {
-    AMachine->SetInputArg(0, ScriptObjectToVar(AMachine, file));
-  } catch (...) {
-    delete file;
-    throw;
-  }
+  auto file = std::make_unique<TFileClass>(name);
+  AMachine->SetInputArg(0, ScriptObjectToVar(AMachine, file.get()));
+  file.release();
 }
 
 void ResetProc(void*, TatVirtualMachine* AMachine) { FileArgument(AMachine)->Reset(); }

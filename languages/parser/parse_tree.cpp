@@ -3,6 +3,7 @@
 #include "languages/parser/compiled_grammar.h"
 #include "languages/parser/syntax_parser.h"
 #include "platform/rtl/exceptions.h"
+#include "platform/rtl/scope_guard.h"
 
 #include <algorithm>
 #include <memory>
@@ -401,7 +402,8 @@ String TatSyntaxParser::RebuildFromNodes() {
     return a->InputFinalPos() > b->InputFinalPos();
   });
   FTempNodes = &temp;
-  try {
+  {
+    auto done = ScopeExit([this] { FTempNodes = nullptr; });
     // Post-order: a node's text is rewritten after its children's.
     struct TFrame {
       TNoTerminalNode* Node;
@@ -420,11 +422,7 @@ String TatSyntaxParser::RebuildFromNodes() {
       const TNoTerminal* rule = node->NoTerminal();
       if (rule && rule->OnNodeStringChange()) node->ChangeNodeString(rule->OnNodeStringChange()(node));
     }
-  } catch (...) {
-    FTempNodes = nullptr;
-    throw;
   }
-  FTempNodes = nullptr;
   return FMainInput;
 }
 

@@ -4,6 +4,8 @@
 #include "languages/parser/grammar_table.h"
 #include "platform/rtl/exceptions.h"
 #include "platform/rtl/native_stack.h"
+#include "platform/rtl/scope_guard.h"
+#include "platform/rtl/sysutils.h"
 
 #include <algorithm>
 
@@ -36,13 +38,6 @@ const char* StackLimit() {
   if (!low) return nullptr;
   const size_t reserve = size > 4 * kStackReserve ? kStackReserve : size / 4;
   return low + reserve;
-}
-
-bool SameTextAscii(const String& a, const String& b) {
-  if (a.size() != b.size()) return false;
-  for (int i = 0; i < a.size(); ++i)
-    if (FoldAscii(a[i].unicode()) != FoldAscii(b[i].unicode())) return false;
-  return true;
 }
 
 }  // namespace
@@ -86,7 +81,7 @@ TInclude* TIncludes::Add() {
 
 int TIncludes::IndexOf(const String& AName) const {
   for (int i = 0; i < Count(); ++i)
-    if (SameTextAscii(FItems[static_cast<size_t>(i)]->Name(), AName)) return i;
+    if (SameText(FItems[static_cast<size_t>(i)]->Name(), AName)) return i;
   return -1;
 }
 
@@ -368,6 +363,7 @@ void TatSyntaxParser::FinishCheck() {
 int TatSyntaxParser::RunCheck(TNoTerminalNodes* ANodes, int ARuleIndex, TParsingResults& AResults) {
   FResults = &AResults;
   FParsing = true;
+  auto finished = ScopeExit([this] { FinishCheck(); });
   try {
     const TMatchOutcome r = MatchSyntax(ANodes, FCompiled->StartSequence, 1, ARuleIndex);
     AResults.Result = r.State;
@@ -380,11 +376,7 @@ int TatSyntaxParser::RunCheck(TNoTerminalNodes* ANodes, int ARuleIndex, TParsing
     AResults.MaxInputPos = abort.InputPos;
     AResults.LastResult = srIncorrect;
     AResults.NestingTooDeep = true;
-  } catch (...) {
-    FinishCheck();
-    throw;
   }
-  FinishCheck();
   return AResults.InputPos;
 }
 
@@ -402,12 +394,9 @@ TParsingResults TatSyntaxParser::CheckLanguage() {
   // A root walked last child first could not be walked while it is parsed.
   FStream.Active =
       FStreamScanning && FNoTerminals->Count() > 0 && !FNoTerminals->Items(0)->ReverseScanning();
-  try {
-    FNode->FInputFinalPos = RunCheck(&FNode->Nodes(), 0, results) - 1;
-  } catch (...) {
-    FNode->FInputFinalPos = results.InputPos - 1;
-    throw;
-  }
+  auto failed = ScopeExit([&] { FNode->FInputFinalPos = results.InputPos - 1; });
+  FNode->FInputFinalPos = RunCheck(&FNode->Nodes(), 0, results) - 1;
+  failed.Dismiss();
   return results;
 }
 
@@ -417,15 +406,12 @@ TParsingResults TatSyntaxParser::CheckExpression() {
   TParsingResults results;
   std::unique_ptr<TNoTerminalNode> keep = std::move(FNode);
   FNode = std::make_unique<TNoTerminalNode>(this, -1);
-  try {
+  {
+    auto restore = ScopeExit([&] { FNode = std::move(keep); });
     PrepareCheck();
     TNoTerminalNode scratch(this, -1);
     RunCheck(&scratch.Nodes(), -1, results);
-  } catch (...) {
-    FNode = std::move(keep);
-    throw;
   }
-  FNode = std::move(keep);
   return results;
 }
 
@@ -516,13 +502,10 @@ void TatSyntaxParser::PassRemarks(int& APos) {
     FLastRemarkFound = behind - 1;
     FIncludedDuringRemark = false;
     FInputChangedDuringRemark = false;
-    try {
+    {
+      auto processed = ScopeExit([this] { FProcessingRemarks = false; });
       FOnExtractRemark(this, first, behind - 1);
-    } catch (...) {
-      FProcessingRemarks = false;
-      throw;
     }
-    FProcessingRemarks = false;
     APos = FCurrentInputPos;
     FResults->MaxInputPos = FCurrentMaxInputPos;
     if (FInputChangedDuringRemark) {

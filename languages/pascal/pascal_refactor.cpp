@@ -5,6 +5,7 @@
 #include "source/core/class_registry.h"
 #include "source/core/script.h"
 #include "source/core/script_info.h"
+#include "platform/rtl/identifiers.h"
 
 namespace orv {
 
@@ -59,7 +60,7 @@ String TatPascalRefactor::BuildRoutineHeader(const TatRoutineInfo* AInfo) {
     const TatVariableInfo* next = nullptr;
     for (int j = i + 1; j < variables->Count() && !next; ++j)
       if (IsArgument(variables->Items(j))) next = variables->Items(j);
-    continuesGroup = next && next->TypeDecl().compare(v->TypeDecl(), Qt::CaseInsensitive) == 0 &&
+    continuesGroup = next && SameIdentifier(next->TypeDecl(), v->TypeDecl()) &&
                      next->Modifier() == v->Modifier();
     if (!continuesGroup && !v->TypeDecl().isEmpty()) args += QStringLiteral(": ") + v->TypeDecl();
   }

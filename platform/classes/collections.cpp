@@ -3,6 +3,7 @@
 #include "platform/classes/lists.h"
 
 #include "platform/rtl/exceptions.h"
+#include "platform/rtl/scope_guard.h"
 
 #include <algorithm>
 
@@ -82,16 +83,12 @@ TCollection::~TCollection() {
 // made, so Add announces it once it is complete.
 TCollectionItem* TCollection::Add() {
   const bool outer = !FAdding;
-  FAdding = true;
   TCollectionItem* item;
-  try {
+  {
+    auto adding = ScopedValue(FAdding, true);
     item = FItemClass->CreateItem(this);
-  } catch (...) {
-    if (outer) FAdding = false;
-    throw;
   }
   if (!outer) return item;
-  FAdding = false;
   Notify(item, cnAdded);
   Changed();
   return item;
@@ -99,12 +96,9 @@ TCollectionItem* TCollection::Add() {
 
 TCollectionItem* TCollection::Insert(int Index) {
   TCollectionItem* item = Add();
-  try {
-    item->SetIndex(Index);
-  } catch (...) {
-    item->Free();
-    throw;
-  }
+  auto drop = ScopeExit([item] { item->Free(); });
+  item->SetIndex(Index);
+  drop.Dismiss();
   return item;
 }
 

@@ -5,6 +5,7 @@
 
 #include "platform/rtl/exceptions.h"
 #include "platform/rtl/sysutils.h"
+#include "platform/rtl/identifiers.h"
 
 #include <algorithm>
 
@@ -56,7 +57,7 @@ void TComponent::SetName(const String& NewName) {
 
 void TComponent::ValidateRename(TComponent* AComponent, const String& CurName,
                                 const String& NewName) {
-  if (AComponent && CurName.compare(NewName, Qt::CaseInsensitive) != 0 &&
+  if (AComponent && !SameIdentifier(CurName, NewName) &&
       AComponent->FOwner == this && FindComponent(NewName))
     throw EComponentError(QStringLiteral("A component named %1 already exists").arg(NewName));
   if (FComponentState.Contains(csDesigning) && FOwner)
@@ -92,7 +93,7 @@ void TComponent::SetComponentIndex(int Value) {
 TComponent* TComponent::FindComponent(const String& AName) const {
   if (AName.isEmpty()) return nullptr;
   for (TComponent* c : FComponents)
-    if (c->FName.compare(AName, Qt::CaseInsensitive) == 0) return c;
+    if (SameIdentifier(c->FName, AName)) return c;
   return nullptr;
 }
 

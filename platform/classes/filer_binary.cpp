@@ -5,6 +5,7 @@
 #include "platform/rtl/exceptions.h"
 #include "platform/rtl/textcodec.h"
 #include "platform/rtl/variant.h"
+#include "platform/rtl/identifiers.h"
 
 #include <algorithm>
 #include <bit>
@@ -461,7 +462,7 @@ void TReader::SkipComponent(bool skipHeader) {
 
 void TReader::DefineProperty(const String& name, const TReaderProc& readData, const TWriterProc&,
                              bool) {
-  if (readData && name.compare(FPropName, Qt::CaseInsensitive) == 0) {
+  if (readData && SameIdentifier(name, FPropName)) {
     readData(*this);
     FPropName.clear();
   }
@@ -469,7 +470,7 @@ void TReader::DefineProperty(const String& name, const TReaderProc& readData, co
 
 void TReader::DefineBinaryProperty(const String& name, const TStreamProc& readData,
                                    const TStreamProc&, bool) {
-  if (!readData || name.compare(FPropName, Qt::CaseInsensitive) != 0) return;
+  if (!readData || !SameIdentifier(name, FPropName)) return;
   if (NextValue() != vaBinary) {
     SkipValue();
     FCanHandleExcepts = true;
@@ -507,13 +508,13 @@ void TWriter::WriteStr(const String& value) {
 }
 
 void TWriter::WriteIdent(const String& ident) {
-  if (ident.compare(QLatin1String("False"), Qt::CaseInsensitive) == 0) {
+  if (SameIdentifier(ident, QLatin1String("False"))) {
     WriteValue(vaFalse);
-  } else if (ident.compare(QLatin1String("True"), Qt::CaseInsensitive) == 0) {
+  } else if (SameIdentifier(ident, QLatin1String("True"))) {
     WriteValue(vaTrue);
-  } else if (ident.compare(QLatin1String("Null"), Qt::CaseInsensitive) == 0) {
+  } else if (SameIdentifier(ident, QLatin1String("Null"))) {
     WriteValue(vaNull);
-  } else if (ident.compare(QLatin1String("nil"), Qt::CaseInsensitive) == 0) {
+  } else if (SameIdentifier(ident, QLatin1String("nil"))) {
     WriteValue(vaNil);
   } else {
     WriteValue(vaIdent);

@@ -7,7 +7,9 @@
 #include "platform/classes/filer.h"
 #include "platform/classes/interfaces.h"
 #include "platform/rtl/exceptions.h"
+#include "platform/rtl/scope_guard.h"
 #include "platform/rtl/variant.h"
+#include "platform/rtl/identifiers.h"
 
 #include <QStringList>
 #include <algorithm>
@@ -64,19 +66,6 @@ void CallLoaded(const std::vector<int>& handles) {
 
 bool IsOrdinalInt(TValueType type) { return type == vaInt8 || type == vaInt16 || type == vaInt32; }
 
-// Restores a reader or writer field when the scope ends, also on errors.
-template <class T>
-class TRestore {
-public:
-  explicit TRestore(T& field) : FField(field), FSaved(field) {}
-  ~TRestore() { FField = FSaved; }
-  TRestore(const TRestore&) = delete;
-  TRestore& operator=(const TRestore&) = delete;
-
-private:
-  T& FField;
-  T FSaved;
-};
 
 }  // namespace
 
@@ -179,35 +168,9 @@ TComponent* TReader::ReadRootComponent(TComponent* root) {
   const String name = ReadStr();
   TComponent* result = root;
   std::vector<int> loaded;
-  TRestore<std::vector<int>*> restoreLoaded(FLoaded);
-  TRestore<TComponent*> restoreOwner(FOwner);
-  try {
-    if (!result) {
-      result = FindComponentClass(className)->CreateComponent(nullptr);
-      result->SetName(name);
-    } else if (!result->ComponentState().Contains(csDesigning)) {
-      result->IncludeState(csLoading);
-      result->IncludeState(csReading);
-      // The name read must not clash with the root's siblings: add "_1", "_2" ... as needed.
-      String unique = name;
-      TComponent* owner = result->Owner();
-      for (int i = 1; owner && !unique.isEmpty() && owner->FindComponent(unique) &&
-                      owner->FindComponent(unique) != result;
-           ++i)
-        unique = name + QStringLiteral("_%1").arg(i);
-      result->SetName(unique);
-    }
-    SetRoot(result);
-    FLookupRoot = result;
-    FLoaded = &loaded;
-    loaded.push_back(ObjectToHandle(result));
-    FOwner = result;
-    result->IncludeState(csLoading);
-    result->IncludeState(csReading);
-    result->ReadState(this);
-    result->ExcludeState(csReading);
-    CallLoaded(loaded);
-  } catch (...) {
+  auto restoreLoaded = RestoreOnExit(FLoaded);
+  auto restoreOwner = RestoreOnExit(FOwner);
+  auto undo = ScopeExit([&] {
     if (!root) {
       if (result) result->Free();
     } else {
@@ -216,28 +179,53 @@ TComponent* TReader::ReadRootComponent(TComponent* root) {
     }
     SetRoot(nullptr);
     FLookupRoot = nullptr;
-    throw;
+  });
+  if (!result) {
+    result = FindComponentClass(className)->CreateComponent(nullptr);
+    result->SetName(name);
+  } else if (!result->ComponentState().Contains(csDesigning)) {
+    result->IncludeState(csLoading);
+    result->IncludeState(csReading);
+    // The name read must not clash with the root's siblings: add "_1", "_2" ... as needed.
+    String unique = name;
+    TComponent* owner = result->Owner();
+    for (int i = 1; owner && !unique.isEmpty() && owner->FindComponent(unique) &&
+                    owner->FindComponent(unique) != result;
+         ++i)
+      unique = name + QStringLiteral("_%1").arg(i);
+    result->SetName(unique);
   }
+  SetRoot(result);
+  FLookupRoot = result;
+  FLoaded = &loaded;
+  loaded.push_back(ObjectToHandle(result));
+  FOwner = result;
+  result->IncludeState(csLoading);
+  result->IncludeState(csReading);
+  result->ReadState(this);
+  result->ExcludeState(csReading);
+  CallLoaded(loaded);
+  undo.Dismiss();
   return result;
 }
 
 void TReader::ReadComponents(TComponent* owner, TComponent* parent,
                              const std::function<void(TComponent*)>& proc) {
-  TRestore<TComponent*> restoreRoot(FRoot);
-  TRestore<TComponent*> restoreLookupRoot(FLookupRoot);
-  TRestore<TComponent*> restoreOwner(FOwner);
-  TRestore<TComponent*> restoreParent(FParent);
+  auto restoreRoot = RestoreOnExit(FRoot);
+  auto restoreLookupRoot = RestoreOnExit(FLookupRoot);
+  auto restoreOwner = RestoreOnExit(FOwner);
+  auto restoreParent = RestoreOnExit(FParent);
   FRoot = owner;
   FLookupRoot = owner;
   FOwner = owner;
   FParent = parent;
   std::vector<int> loaded;
-  TRestore<std::vector<int>*> restoreLoaded(FLoaded);
+  auto restoreLoaded = RestoreOnExit(FLoaded);
   FLoaded = &loaded;
   std::vector<TFixup> fixups;
   {
     // A list that BeginReferences opened is the caller's again afterwards.
-    TRestore<std::vector<TFixup>*> restoreFixups(FFixups);
+    auto restoreFixups = RestoreOnExit(FFixups);
     FFixups = &fixups;
     while (!EndOfList()) {
       ReadSignature();
@@ -257,8 +245,8 @@ TComponent* TReader::ReadComponent(TComponent* component) {
   ReadPrefix(flags, position);
   const String compClass = ReadStr();
   String compName = ReadStr();
-  TRestore<TComponent*> restoreParent(FParent);
-  TRestore<TComponent*> restoreLookupRoot(FLookupRoot);
+  auto restoreParent = RestoreOnExit(FParent);
+  auto restoreLookupRoot = RestoreOnExit(FLookupRoot);
   TComponent* result = component;
   bool created = false;
 
@@ -294,31 +282,30 @@ TComponent* TReader::ReadComponent(TComponent* component) {
       return nullptr;
     }
   }
-  try {
-    result->IncludeState(csLoading);
-    if (!(flags & ffInherited)) {
-      try {
-        if (OnSetName) OnSetName(*this, result, compName);
-        result->SetName(compName);
-      } catch (const Exception& e) {
-        if (!recover(e)) throw;
-        return nullptr;
-      }
-    }
-    if (result->ComponentState().Contains(csInline)) FLookupRoot = result;
-    result->IncludeState(csReading);
-    result->ReadState(this);
-    result->ExcludeState(csReading);
-    if ((flags & ffChildPos) && FParent) FParent->SetChildOrder(result, position);
-    if (FLoaded) {
-      const int handle = ObjectToHandle(result);
-      if (std::find(FLoaded->begin(), FLoaded->end(), handle) == FLoaded->end())
-        FLoaded->push_back(handle);
-    }
-  } catch (...) {
+  auto drop = ScopeExit([&] {
     if (created && result) result->Free();
-    throw;
+  });
+  result->IncludeState(csLoading);
+  if (!(flags & ffInherited)) {
+    try {
+      if (OnSetName) OnSetName(*this, result, compName);
+      result->SetName(compName);
+    } catch (const Exception& e) {
+      if (!recover(e)) throw;
+      return nullptr;
+    }
   }
+  if (result->ComponentState().Contains(csInline)) FLookupRoot = result;
+  result->IncludeState(csReading);
+  result->ReadState(this);
+  result->ExcludeState(csReading);
+  if ((flags & ffChildPos) && FParent) FParent->SetChildOrder(result, position);
+  if (FLoaded) {
+    const int handle = ObjectToHandle(result);
+    if (std::find(FLoaded->begin(), FLoaded->end(), handle) == FLoaded->end())
+      FLoaded->push_back(handle);
+  }
+  drop.Dismiss();
   return result;
 }
 
@@ -328,22 +315,16 @@ void TReader::ReadData(TComponent* instance) {
     return;
   }
   std::vector<TFixup> fixups;
-  FFixups = &fixups;
-  try {
-    ReadDataInner(instance);
-    DoFixupReferences();
-  } catch (...) {
-    FFixups = nullptr;
-    throw;
-  }
-  FFixups = nullptr;
+  auto done = ScopedValue(FFixups, &fixups);
+  ReadDataInner(instance);
+  DoFixupReferences();
 }
 
 void TReader::ReadDataInner(TComponent* instance) {
   while (!EndOfList()) ReadProperty(instance);
   ReadListEnd();
-  TRestore<TComponent*> restoreParent(FParent);
-  TRestore<TComponent*> restoreOwner(FOwner);
+  auto restoreParent = RestoreOnExit(FParent);
+  auto restoreOwner = RestoreOnExit(FOwner);
   FParent = instance->GetChildParent();
   FOwner = instance->GetChildOwner();
   if (!FOwner) FOwner = FRoot;
@@ -527,9 +508,8 @@ void TReader::ReadPropValue(TPersistent* instance, PPropInfo propInfo) {
 void TReader::ReadCollection(TCollection* collection) {
   TNesting nesting(*this);
   // Items are read with no path prefix and no component of their own in messages.
-  TRestore<String> restorePropName(FPropName);
-  collection->BeginUpdate();
-  try {
+  auto restorePropName = RestoreOnExit(FPropName);
+  UpdateBlock(*collection, [&] {
     if (!EndOfList()) collection->Clear();
     while (!EndOfList()) {
       if (IsOrdinalInt(NextValue())) ReadInteger();
@@ -539,29 +519,25 @@ void TReader::ReadCollection(TCollection* collection) {
       ReadListEnd();
     }
     ReadListEnd();
-  } catch (...) {
-    collection->EndUpdate();
-    throw;
-  }
-  collection->EndUpdate();
+  });
 }
 
 TComponent* TReader::ResolveReference(String name) {
   if (OnReferenceName) OnReferenceName(*this, name);
   TComponent* root = FRoot;
   if (!root || name.isEmpty()) return nullptr;
-  if (name.compare(QLatin1String("Owner"), Qt::CaseInsensitive) == 0) return root;
+  if (SameIdentifier(name, QLatin1String("Owner"))) return root;
   const qsizetype dot = name.indexOf(u'.');
   if (dot < 0) return root->FindComponent(name);
   // "Other.Name": a component of another top-level component, or "Name.Owner".
   const String head = name.left(dot);
   const String tail = name.mid(dot + 1);
   TComponent* container = nullptr;
-  if (head.compare(root->Name(), Qt::CaseInsensitive) == 0) container = root;
+  if (SameIdentifier(head, root->Name())) container = root;
   else container = root->FindComponent(head);
   if (!container) container = FindGlobalComponent(head);
   if (!container) return nullptr;
-  if (tail.compare(QLatin1String("Owner"), Qt::CaseInsensitive) == 0) return container;
+  if (SameIdentifier(tail, QLatin1String("Owner"))) return container;
   return container->FindComponent(tail);
 }
 
@@ -637,16 +613,11 @@ void TWriter::WriteDescendent(TComponent* root, TComponent* ancestor) {
 
 void TWriter::WriteComponent(TComponent* component) {
   TNesting nesting(*this);
-  TRestore<TPersistent*> restoreAncestor(FAncestor);
+  auto restoreAncestor = RestoreOnExit(FAncestor);
   if (FRootAncestor && component != FRoot) FAncestor = FindAncestorComponent(component);
   component->IncludeState(csWriting);
-  try {
-    component->WriteState(this);
-  } catch (...) {
-    component->ExcludeState(csWriting);
-    throw;
-  }
-  component->ExcludeState(csWriting);
+  auto written = ScopeExit([component] { component->ExcludeState(csWriting); });
+  component->WriteState(this);
 }
 
 void TWriter::WriteData(TComponent* instance) {
@@ -661,9 +632,9 @@ void TWriter::WriteData(TComponent* instance) {
   WriteProperties(instance);
   WriteListEnd();
   if (!FIgnoreChildren) {
-    TRestore<TComponent*> restoreRoot(FRoot);
-    TRestore<TComponent*> restoreLookupRoot(FLookupRoot);
-    TRestore<TComponent*> restoreRootAncestor(FRootAncestor);
+    auto restoreRoot = RestoreOnExit(FRoot);
+    auto restoreLookupRoot = RestoreOnExit(FLookupRoot);
+    auto restoreRootAncestor = RestoreOnExit(FRootAncestor);
     if (instance->ComponentState().Contains(csInline)) {
       FRoot = instance;
       FLookupRoot = instance;
@@ -699,7 +670,7 @@ bool TWriter::SameReference(TObject* value, TObject* ancestorValue) const {
   auto* ancestorComponent = Is<TComponent>(ancestorValue);
   return component && ancestorComponent && FRootAncestor &&
          ancestorComponent->Owner() == FRootAncestor && component->Owner() == FLookupRoot &&
-         component->Name().compare(ancestorComponent->Name(), Qt::CaseInsensitive) == 0;
+         SameIdentifier(component->Name(), ancestorComponent->Name());
 }
 
 String TWriter::ComponentReference(TComponent* component) const {
@@ -759,7 +730,7 @@ bool TWriter::IsDefaultValue(TPersistent* instance, PPropInfo info) {
       const TMethod ancestorValue = GetMethodProp(FAncestor, ancestorInfo);
       if (ancestorValue.Code == value.Code) return true;
       return ancestorValue.Code && FRootAncestor &&
-             FRootAncestor->MethodName(ancestorValue.Code).compare(name, Qt::CaseInsensitive) == 0;
+             SameIdentifier(FRootAncestor->MethodName(ancestorValue.Code), name);
     }
     case tkVariant: {
       Variant value;
@@ -796,8 +767,8 @@ void TWriter::WriteProperty(TPersistent* instance, PPropInfo info) {
       }
       {
         TNesting nesting(*this);  // sub-objects that lead back to their holder end here
-        TRestore<String> restorePath(FPropPath);
-        TRestore<TPersistent*> restoreAncestor(FAncestor);
+        auto restorePath = RestoreOnExit(FPropPath);
+        auto restoreAncestor = RestoreOnExit(FAncestor);
         FPropPath += PropName(info) + u'.';
         FAncestor = ancestorValue;
         WriteProperties(persistent);
@@ -898,8 +869,8 @@ void TWriter::WriteProperty(TPersistent* instance, PPropInfo info) {
 }
 
 void TWriter::WriteCollection(TCollection* collection) {
-  TRestore<TPersistent*> restoreAncestor(FAncestor);
-  TRestore<String> restorePath(FPropPath);
+  auto restoreAncestor = RestoreOnExit(FAncestor);
+  auto restorePath = RestoreOnExit(FPropPath);
   FAncestor = nullptr;
   FPropPath.clear();
   WriteValue(vaCollection);

@@ -3,6 +3,7 @@
 #include "platform/classes/streams.h"
 #include "platform/rtl/exceptions.h"
 #include "platform/rtl/textcodec.h"
+#include "platform/rtl/identifiers.h"
 
 namespace orv {
 
@@ -179,7 +180,7 @@ double TParser::TokenFloat() const {
 }
 
 bool TParser::TokenSymbolIs(const String& symbol) const {
-  return FToken == toSymbol && TokenString().compare(symbol, Qt::CaseInsensitive) == 0;
+  return FToken == toSymbol && SameIdentifier(TokenString(), symbol);
 }
 
 void TParser::CheckToken(char16_t token) const {

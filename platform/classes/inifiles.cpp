@@ -4,6 +4,7 @@
 #include "platform/rtl/dateutils.h"
 #include "platform/rtl/exceptions.h"
 #include "platform/rtl/sysutils.h"
+#include "platform/rtl/identifiers.h"
 
 #include <QFileInfo>
 
@@ -152,7 +153,7 @@ void TMemIniFile::LoadValues() {
 }
 
 bool TMemIniFile::SameName(const String& A, const String& B) const {
-  return FCaseSensitive ? A == B : A.compare(B, Qt::CaseInsensitive) == 0;
+  return FCaseSensitive ? A == B : SameIdentifier(A, B);
 }
 
 int TMemIniFile::IndexOfSection(const String& Section) const {
@@ -316,8 +317,6 @@ TLineInfo ParseLine(const String& line) {
   return info;
 }
 
-bool Same(const String& a, const String& b) { return a.compare(b, Qt::CaseInsensitive) == 0; }
-
 // A section's header line and the end of its lines (the next header or the end of the file).
 struct TSectionSpan {
   int Header = -1;
@@ -331,7 +330,7 @@ std::vector<TSectionSpan> FindSections(const QStringList& lines, const String& s
     TLineInfo info = ParseLine(lines[i]);
     if (info.Kind != TLineInfo::lkSection) continue;
     if (!spans.empty() && spans.back().End < 0) spans.back().End = i;
-    if (Same(info.Name, section)) spans.push_back({i, -1});
+    if (SameIdentifier(info.Name, section)) spans.push_back({i, -1});
   }
   if (!spans.empty() && spans.back().End < 0) spans.back().End = int(lines.size());
   return spans;
@@ -342,7 +341,7 @@ int FindKey(const QStringList& lines, const std::vector<TSectionSpan>& spans, co
   for (const TSectionSpan& span : spans)
     for (int i = span.Header + 1; i < span.End; ++i) {
       TLineInfo info = ParseLine(lines[i]);
-      if (info.Kind == TLineInfo::lkKey && Same(info.Name, key)) return i;
+      if (info.Kind == TLineInfo::lkKey && SameIdentifier(info.Name, key)) return i;
     }
   return -1;
 }
@@ -354,8 +353,9 @@ std::vector<TLineInfo> SectionKeys(const QStringList& lines, const String& secti
     for (int i = span.Header + 1; i < span.End; ++i) {
       TLineInfo info = ParseLine(lines[i]);
       if (info.Kind != TLineInfo::lkKey) continue;
-      bool seen = std::any_of(keys.begin(), keys.end(),
-                              [&](const TLineInfo& k) { return Same(k.Name, info.Name); });
+      bool seen = std::any_of(keys.begin(), keys.end(), [&](const TLineInfo& k) {
+        return SameIdentifier(k.Name, info.Name);
+      });
       if (!seen) keys.push_back(info);
     }
   return keys;

@@ -1,6 +1,7 @@
 #include "platform/classes/object.h"
 
 #include "platform/rtl/exceptions.h"
+#include "platform/rtl/identifiers.h"
 
 #include <QHash>
 #include <mutex>
@@ -14,17 +15,13 @@ constinit const TMetaClass TObject::OrvMetaClass{TMetaClassInit{
 
 ORV_IMPLEMENT_EVENT(TNotifyEvent, "Sender")
 
-namespace {
-bool SameName(const char* latin1, const String& name) {
-  return name.compare(QLatin1String(latin1), Qt::CaseInsensitive) == 0;
-}
-}  // namespace
-
 // ---- TMetaClass ----------------------------------------------------------------------------
 
 String TMetaClass::ClassName() const { return QLatin1String(FInit.Name); }
 
-bool TMetaClass::ClassNameIs(const String& name) const { return SameName(FInit.Name, name); }
+bool TMetaClass::ClassNameIs(const String& name) const {
+  return SameIdentifier(name, QLatin1String(FInit.Name));
+}
 
 String TMetaClass::UnitName() const {
   return FInit.UnitName ? String(QLatin1String(FInit.UnitName)) : String();
@@ -55,7 +52,8 @@ TCollectionItem* TMetaClass::CreateItem(TCollection* collection) const {
 TMethodCode TMetaClass::MethodAddress(const String& name) const {
   for (TClass c = this; c; c = c->FInit.Parent)
     for (const TPublishedMember& m : c->OwnPublished())
-      if (m.Kind == TPublishedKind::pkMethod && SameName(m.Method.Name, name)) return m.Method.Code;
+      if (m.Kind == TPublishedKind::pkMethod && SameIdentifier(name, QLatin1String(m.Method.Name)))
+        return m.Method.Code;
   return nullptr;
 }
 
@@ -71,7 +69,8 @@ String TMetaClass::MethodName(TMethodCode code) const {
 const TFieldEntry* TMetaClass::FieldEntry(const String& name) const {
   for (TClass c = this; c; c = c->FInit.Parent)
     for (const TPublishedMember& m : c->OwnPublished())
-      if (m.Kind == TPublishedKind::pkField && SameName(m.Field.Name, name)) return &m.Field;
+      if (m.Kind == TPublishedKind::pkField && SameIdentifier(name, QLatin1String(m.Field.Name)))
+        return &m.Field;
   return nullptr;
 }
 

@@ -2,6 +2,7 @@
 
 #include "platform/rtl/exceptions.h"
 #include "platform/rtl/textcodec.h"
+#include "platform/rtl/identifiers.h"
 
 #include <QDir>
 #include <QFileInfo>
@@ -49,10 +50,6 @@ TRegistryValue TRegistryValue::OfBytes(const QByteArray& ABytes, uint32_t AType)
 // ---- The hive file's text -------------------------------------------------------------------
 
 namespace {
-
-bool SameName(const String& A, const String& B) {
-  return A.compare(B, Qt::CaseInsensitive) == 0;
-}
 
 bool ReadHexNumber(QStringView AText, int AMaxDigits, uint64_t& AValue) {
   if (AText.isEmpty() || AText.size() > AMaxDigits) return false;
@@ -259,7 +256,7 @@ TRegistryHiveData TRegistryHiveData::Parse(const String& AText) {
     const TRegistryValue value = ReadValue(line.mid(pos + 1).trimmed());
     bool replaced = false;
     for (TNamedValue& existing : key->Values)
-      if (SameName(existing.Name, name)) {
+      if (SameIdentifier(existing.Name, name)) {
         existing.Value = value;  // the last line of a name wins
         replaced = true;
       }
@@ -283,7 +280,7 @@ String TRegistryHiveData::Text() const {
 
 TRegistryHiveData::TKey* TRegistryHiveData::Key(const String& APath) {
   for (TKey& key : FKeys)
-    if (SameName(key.Path, APath)) return &key;
+    if (SameIdentifier(key.Path, APath)) return &key;
   return nullptr;
 }
 
@@ -318,7 +315,7 @@ const TRegistryValue* TRegistryHiveData::FindValue(const String& APath,
   const TKey* key = FindKey(APath);
   if (!key) return nullptr;
   for (const TNamedValue& value : key->Values)
-    if (SameName(value.Name, AName)) return &value.Value;
+    if (SameIdentifier(value.Name, AName)) return &value.Value;
   return nullptr;
 }
 
@@ -337,7 +334,7 @@ void TRegistryHiveData::SetValue(const String& APath, const String& AName,
     key = &FKeys.front();
   }
   for (TNamedValue& value : key->Values)
-    if (SameName(value.Name, AName)) {
+    if (SameIdentifier(value.Name, AName)) {
       value.Value = AValue;
       return;
     }
@@ -348,7 +345,7 @@ bool TRegistryHiveData::DeleteValue(const String& APath, const String& AName) {
   TKey* key = Key(NormalizeRegistryPath(APath));
   if (!key) return false;
   const auto before = key->Values.size();
-  std::erase_if(key->Values, [&](const TNamedValue& v) { return SameName(v.Name, AName); });
+  std::erase_if(key->Values, [&](const TNamedValue& v) { return SameIdentifier(v.Name, AName); });
   return key->Values.size() != before;
 }
 
@@ -357,7 +354,7 @@ bool TRegistryHiveData::DeleteKey(const String& APath) {
   if (path.isEmpty() || !KeyExists(path)) return false;
   const String prefix = path + u'\\';
   std::erase_if(FKeys, [&](const TKey& k) {
-    return SameName(k.Path, path) || k.Path.startsWith(prefix, Qt::CaseInsensitive);
+    return SameIdentifier(k.Path, path) || k.Path.startsWith(prefix, Qt::CaseInsensitive);
   });
   return true;
 }

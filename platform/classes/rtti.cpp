@@ -1,6 +1,7 @@
 #include "platform/classes/rtti.h"
 
 #include "platform/rtl/exceptions.h"
+#include "platform/rtl/identifiers.h"
 
 #include <QHash>
 #include <cstdlib>
@@ -523,7 +524,7 @@ std::vector<const TRttiMethod*> TRttiType::GetMethods() const {
 std::vector<const TRttiMethod*> TRttiType::GetMethods(const String& AName) const {
   std::vector<const TRttiMethod*> result;
   for (const TRttiMethod* method : GetMethods())
-    if (method->Name().compare(AName, Qt::CaseInsensitive) == 0) result.push_back(method);
+    if (SameIdentifier(method->Name(), AName)) result.push_back(method);
   return result;
 }
 
@@ -538,7 +539,7 @@ template <class T, class F>
 static const T* FindMember(const TRttiType* AType, const String& AName, F AList) {
   for (const TRttiType* type = AType; type; type = type->BaseType())
     for (const T* member : (type->*AList)())
-      if (member->Name().compare(AName, Qt::CaseInsensitive) == 0) return member;
+      if (SameIdentifier(member->Name(), AName)) return member;
   return nullptr;
 }
 

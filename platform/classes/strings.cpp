@@ -2,6 +2,7 @@
 
 #include "platform/classes/streams.h"
 #include "platform/rtl/exceptions.h"
+#include "platform/rtl/scope_guard.h"
 #include "platform/rtl/sysutils.h"
 
 #include <QStringList>
@@ -239,18 +240,9 @@ String TStrings::CommaText() const {
 }
 
 void TStrings::SetCommaText(const String& Value) {
-  QChar delimiter = FDelimiter, quote = FQuoteChar;
-  FDelimiter = QLatin1Char(',');
-  FQuoteChar = QLatin1Char('"');
-  try {
-    SetDelimitedText(Value);
-  } catch (...) {
-    FDelimiter = delimiter;
-    FQuoteChar = quote;
-    throw;
-  }
-  FDelimiter = delimiter;
-  FQuoteChar = quote;
+  auto delimiter = ScopedValue(FDelimiter, QLatin1Char(','));
+  auto quote = ScopedValue(FQuoteChar, QLatin1Char('"'));
+  SetDelimitedText(Value);
 }
 
 namespace {

@@ -18,15 +18,10 @@ void TStrings::DefineProperties(TFiler* Filer) {
       QStringLiteral("Strings"),
       [this](TReader& reader) {
         reader.ReadListBegin();
-        BeginUpdate();
-        try {
+        UpdateBlock(*this, [&] {
           Clear();
           while (!reader.EndOfList()) Add(reader.ReadString());
-        } catch (...) {
-          EndUpdate();
-          throw;
-        }
-        EndUpdate();
+        });
         reader.ReadListEnd();
       },
       [this](TWriter& writer) {

@@ -2,6 +2,7 @@
 
 #include "platform/classes/object.h"
 #include "platform/rtl/exceptions.h"
+#include "platform/rtl/identifiers.h"
 
 #include <QStringList>
 
@@ -42,9 +43,8 @@ const TTypeInfo Pointer{tkPointer, "Pointer", {}};
 }  // namespace typeinfo
 
 namespace {
-bool SameName(std::string_view latin1, const String& name) {
-  return name.compare(QLatin1String(latin1.data(), qsizetype(latin1.size())),
-                      Qt::CaseInsensitive) == 0;
+QLatin1String Latin1(std::string_view text) {
+  return QLatin1String(text.data(), qsizetype(text.size()));
 }
 }  // namespace
 
@@ -85,7 +85,7 @@ int GetEnumValue(PTypeInfo info, const String& name) {
   const TTypeData& d = GetEnumBaseType(info)->Data;
   if (!d.EnumNames) return -1;
   for (int v = info->Data.MinValue; v <= info->Data.MaxValue; ++v)
-    if (SameName(d.EnumNames[v - d.MinValue], name)) return v;
+    if (SameIdentifier(name, Latin1(d.EnumNames[v - d.MinValue]))) return v;
   return -1;
 }
 
@@ -133,7 +133,7 @@ TPropList BuildPropInfos(TClass cls) {
     if (m.Kind != TPublishedKind::pkProperty) continue;
     const TPropInfo* p = &m.Prop;
     auto same = std::find_if(list.begin(), list.end(), [p](PPropInfo q) {
-      return SameName(q->Name, QLatin1String(p->Name));
+      return SameIdentifier(QLatin1String(p->Name), QLatin1String(q->Name));
     });
     if (same != list.end()) {
       p->NameIndex = (*same)->NameIndex;
@@ -185,7 +185,7 @@ int GetPropCount(TClass cls) { return int(GetPropInfos(cls).size()); }
 PPropInfo GetPropInfo(TClass cls, const String& name) {
   if (!cls) return nullptr;
   for (PPropInfo p : GetPropInfos(cls))
-    if (SameName(p->Name, name)) return p;
+    if (SameIdentifier(name, QLatin1String(p->Name))) return p;
   return nullptr;
 }
 

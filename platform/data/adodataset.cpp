@@ -11,6 +11,7 @@
 #include "platform/data/sqlvalues.h"
 #include "platform/rtl/scope_guard.h"
 #include "platform/rtl/textcodec.h"
+#include "platform/rtl/identifiers.h"
 
 #include <QDateTime>
 #include <QRegularExpression>
@@ -390,12 +391,9 @@ void TCustomADODataSet::SetIndexFieldNames(const String& Value) {
   if (!Active()) return;
   if (HasRange()) MasterChanged(nullptr);
   if (!FSort.trimmed().isEmpty()) return;
-  try {
-    ApplyOrder();
-  } catch (...) {
-    FIndexFieldNames = old;
-    throw;
-  }
+  auto failed = ScopeExit([this, &old] { FIndexFieldNames = old; });
+  ApplyOrder();
+  failed.Dismiss();
 }
 
 std::vector<TField*> TCustomADODataSet::DetailFields() const {
@@ -522,14 +520,11 @@ void TCustomADODataSet::AttachConnection(TADOConnection* Value) {
 void TCustomADODataSet::Notification(TComponent* AComponent, TOperation Operation) {
   TDataSet::Notification(AComponent, Operation);
   if (Operation == opRemove && AComponent == FConnection) {
-    FForcedClose = true;
-    try {
+    {
+      FForcedClose = true;
+      auto closed = ScopeExit([this] { FForcedClose = false; });
       Close();
-    } catch (...) {
-      FForcedClose = false;
-      throw;
     }
-    FForcedClose = false;
     FConnection = nullptr;
   }
 }
@@ -633,8 +628,11 @@ void TCustomADODataSet::InternalOpen(std::vector<TColumnInfo>& Columns, TRecordS
       if (column.DataType == ftUnknown) column.DataType = QtFieldType(field.metaType().id());
     }
     column.Size = column.DataType == ftWideString ? std::max(0, int(field.length())) : 0;
-    if (column.DataType == ftFMTBcd && origins[size_t(i)].TypeModifier >= 4)
+    // PostgreSQL's numeric(p, s) modifier holds p in its high and s in its low half.
+    if (column.DataType == ftFMTBcd && origins[size_t(i)].TypeModifier >= 4) {
       column.Size = (origins[size_t(i)].TypeModifier - 4) & 0xFFFF;
+      column.Precision = ((origins[size_t(i)].TypeModifier - 4) >> 16) & 0xFFFF;
+    }
     column.ReadOnly = field.isReadOnly() || field.isAutoValue();
     Columns.push_back(column);
     FColumnNames.push_back(column.Name);
@@ -706,7 +704,7 @@ std::unique_ptr<TCustomADODataSet::TWriteTarget> TCustomADODataSet::WriteTargetO
   const String bareTable = Table.section(u'.', -1);
   const auto tableColumn = [&](const String& name) -> const TTableColumn* {
     for (const TTableColumn& column : tableColumns)
-      if (column.Name.compare(name, Qt::CaseInsensitive) == 0) return &column;
+      if (SameIdentifier(column.Name, name)) return &column;
     return nullptr;
   };
   auto target = std::make_unique<TWriteTarget>();
@@ -719,7 +717,7 @@ std::unique_ptr<TCustomADODataSet::TWriteTarget> TCustomADODataSet::WriteTargetO
       // Where the database tells which column a result column reads: only those of the table,
       // and an expression (no column) never.
       const TResultColumn& origin = (*Origins)[i];
-      if (!origin.Column.isEmpty() && origin.Table.compare(bareTable, Qt::CaseInsensitive) == 0)
+      if (!origin.Column.isEmpty() && SameIdentifier(origin.Table, bareTable))
         column = tableColumn(origin.Column);
     } else {
       column = tableColumn(FColumnNames[i]);
@@ -734,7 +732,7 @@ std::unique_ptr<TCustomADODataSet::TWriteTarget> TCustomADODataSet::WriteTargetO
   }
   const auto resultColumn = [&](const String& name) {
     for (int i : target->Columns)
-      if (target->Names[size_t(i)].compare(name, Qt::CaseInsensitive) == 0) return i;
+      if (SameIdentifier(target->Names[size_t(i)], name)) return i;
     return -1;
   };
   for (const String& key : PrimaryKey(Db, Table).Fields) {
@@ -793,14 +791,14 @@ std::vector<std::pair<int, bool>> TCustomADODataSet::SortColumns(
     QStringList words = part.trimmed().split(u' ', Qt::SkipEmptyParts);
     if (words.isEmpty()) continue;
     bool descending = false;
-    if (words.size() > 1 && (words.last().compare(QLatin1String("desc"), Qt::CaseInsensitive) == 0 ||
-                             words.last().compare(QLatin1String("asc"), Qt::CaseInsensitive) == 0)) {
-      descending = words.takeLast().compare(QLatin1String("desc"), Qt::CaseInsensitive) == 0;
+    if (words.size() > 1 && (SameIdentifier(words.last(), QLatin1String("desc")) ||
+                             SameIdentifier(words.last(), QLatin1String("asc")))) {
+      descending = SameIdentifier(words.takeLast(), QLatin1String("desc"));
     }
     String name = words.join(u' ');
     if (name.startsWith(u'[') && name.endsWith(u']')) name = name.mid(1, name.size() - 2);
     const auto it = std::find_if(Names.begin(), Names.end(), [&](const String& n) {
-      return n.compare(name, Qt::CaseInsensitive) == 0;
+      return SameIdentifier(n, name);
     });
     if (it == Names.end()) throw EDatabaseError(QStringLiteral("Field '%1' not found").arg(name));
     columns.emplace_back(int(it - Names.begin()), descending);
@@ -825,12 +823,9 @@ void TCustomADODataSet::SetSort(const String& Value) {
   const String old = FSort;
   FSort = Value;
   if (!Active()) return;
-  try {
-    ApplyOrder();
-  } catch (...) {
-    FSort = old;
-    throw;
-  }
+  auto failed = ScopeExit([this, &old] { FSort = old; });
+  ApplyOrder();
+  failed.Dismiss();
 }
 
 bool TCustomADODataSet::Supports(TCursorOptions CursorOptions) const {
@@ -854,14 +849,9 @@ void TCustomADODataSet::DeleteRecords(TAffectRecords AffectRecords) {
     return;
   }
   DisableControls();
-  try {
-    First();
-    while (!IsEmpty()) Delete();
-  } catch (...) {
-    EnableControls();
-    throw;
-  }
-  EnableControls();
+  auto enable = ScopeExit([this] { EnableControls(); });
+  First();
+  while (!IsEmpty()) Delete();
 }
 
 void TCustomADODataSet::GetDetailLinkFields(TList* MasterFields, TList* DetailFields) {
@@ -1159,6 +1149,7 @@ std::vector<TColumnInfo> ColumnsOf(const TFieldDefs* Defs) {
     column.Name = def->Name();
     column.DataType = def->DataType();
     column.Size = def->Size();
+    column.Precision = def->Precision();
     column.Required = def->Required();
     column.ReadOnly = def->Attributes().Contains(faReadonly);
     columns.push_back(std::move(column));
@@ -1175,12 +1166,9 @@ void TCustomADODataSet::OpenRows(std::vector<TColumnInfo> Columns, TRecordStore 
   FMemory->Records = std::move(Records);
   if (FMemory->Records.Columns() != int(FMemory->Columns.size()))
     FMemory->Records.Reset(int(FMemory->Columns.size()));
-  try {
-    Open();
-  } catch (...) {
-    FMemory.reset();
-    throw;
-  }
+  auto failed = ScopeExit([this] { FMemory.reset(); });
+  Open();
+  failed.Dismiss();
 }
 
 void TCustomADODataSet::Clone(TCustomADODataSet* Source, TADOLockType LockType) {
@@ -1200,12 +1188,9 @@ void TCustomADODataSet::Clone(TCustomADODataSet* Source, TADOLockType LockType) 
   memory->Records = std::move(records);
   if (Source->FTarget) memory->Target = std::make_unique<TWriteTarget>(*Source->FTarget);
   FMemory = std::move(memory);
-  try {
-    Open();
-  } catch (...) {
-    FMemory.reset();
-    throw;
-  }
+  auto failed = ScopeExit([this] { FMemory.reset(); });
+  Open();
+  failed.Dismiss();
 }
 
 namespace {

@@ -6,6 +6,7 @@
 #include "platform/data/params.h"
 #include "platform/data/sqlvalues.h"
 #include "platform/rtl/textcodec.h"
+#include "platform/rtl/identifiers.h"
 
 namespace orv {
 
@@ -97,7 +98,7 @@ TParameter* TParameters::CreateParameter(const String& Name, TFieldType DataType
 
 TParameter* TParameters::FindParam(const String& Value) const {
   for (int i = 0; i < Count(); ++i)
-    if (Items(i)->Name().compare(Value, Qt::CaseInsensitive) == 0) return Items(i);
+    if (SameIdentifier(Items(i)->Name(), Value)) return Items(i);
   return nullptr;
 }
 

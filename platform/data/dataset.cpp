@@ -10,6 +10,7 @@
 
 #include "platform/classes/lists.h"
 #include "platform/classes/strings.h"
+#include "platform/rtl/scope_guard.h"
 
 #include <QStringList>
 
@@ -118,18 +119,17 @@ void TDataSet::SetActive(bool Value) {
     Fire(BeforeOpen);
     FState = dsOpening;
     std::vector<TColumnInfo> columns;
-    try {
-      InternalOpen(columns, FRecords);
-      FillFieldDefs(columns);
-      BindFields();
-      PrepareFilter();
-      FieldsBound();
-    } catch (...) {
+    auto failed = ScopeExit([this] {
       FState = dsInactive;
       FRecords.Reset(0);
       DestroyDefaultFields();
-      throw;
-    }
+    });
+    InternalOpen(columns, FRecords);
+    FillFieldDefs(columns);
+    BindFields();
+    PrepareFilter();
+    FieldsBound();
+    failed.Dismiss();
     FEmpty.assign(columns.size(), Variant::Null());
     ForgetCalculated();
     FState = dsBrowse;
@@ -169,14 +169,11 @@ void TDataSet::InitFieldDefs() {
   if (Active()) return;
   std::vector<TColumnInfo> columns;
   TRecordStore records;
-  FDefinitionsOnly = true;
-  try {
+  {
+    FDefinitionsOnly = true;
+    auto done = ScopeExit([this] { FDefinitionsOnly = false; });
     InternalOpen(columns, records);
-  } catch (...) {
-    FDefinitionsOnly = false;
-    throw;
   }
-  FDefinitionsOnly = false;
   InternalClose();
   FillFieldDefs(columns);
 }
@@ -197,6 +194,7 @@ void TDataSet::FillFieldDefs(const std::vector<TColumnInfo>& Columns) {
     auto* def = new TFieldDef(FFieldDefs.get(), name, column.DataType, column.Size,
                               column.Required, int(i) + 1);
     if (column.ReadOnly) def->SetAttributes(def->Attributes().Include(faReadonly));
+    if (column.Precision > 0) def->SetPrecision(column.Precision);
     const int kept = members.IndexOf(column.Name);
     if (kept >= 0 && members.Items(kept)->DataType() == column.DataType)
       def->ChildDefs()->Assign(members.Items(kept)->ChildDefs());
@@ -254,17 +252,11 @@ bool TDataSet::AtMatchRecord(int Record, TCheck&& Check) {
   const TDataSetState saved = FState;
   FMatchRecord = Record;
   FState = dsFilter;
-  bool result;
-  try {
-    result = Check();
-  } catch (...) {
+  auto done = ScopeExit([this, saved] {
     FMatchRecord = -1;
     FState = saved;
-    throw;
-  }
-  FMatchRecord = -1;
-  FState = saved;
-  return result;
+  });
+  return Check();
 }
 
 bool TDataSet::FilterAccepts(const TDataExpression* Expression,
@@ -349,12 +341,9 @@ void TDataSet::SetFiltered(bool Value) {
   if (Active()) CheckBrowseMode();
   FFiltered = Value;
   if (!Active()) return;
-  try {
-    PrepareFilter();
-  } catch (...) {
-    FFiltered = !Value;
-    throw;
-  }
+  auto failed = ScopeExit([this, Value] { FFiltered = !Value; });
+  PrepareFilter();
+  failed.Dismiss();
   Rebuild(FCursor >= 0 ? FVisible[FCursor] : -1);
   Notify(deDataSetChange);
 }
@@ -528,16 +517,13 @@ void TDataSet::Calculate(int Row) {
   const TDataSetState saved = FState;
   FCalcSource = Current();
   FState = dsCalcFields;
-  try {
-    OnCalcFields(this);
-  } catch (...) {
+  auto failed = ScopeExit([this] { FCalcRow = NoCalcRow; });
+  auto done = ScopeExit([this, saved] {
     FCalcSource = nullptr;
     FState = saved;
-    FCalcRow = NoCalcRow;
-    throw;
-  }
-  FCalcSource = nullptr;
-  FState = saved;
+  });
+  OnCalcFields(this);
+  failed.Dismiss();
 }
 
 Variant TDataSet::GetFieldValue(const TField* Field) const {
@@ -909,14 +895,8 @@ Variant TDataSet::Lookup(const String& KeyFields, const Variant& KeyValues,
   for (int record : FVisible) {
     if (!Matches(record, keys, KeyValues, {})) continue;
     FMatchRecord = record;
-    try {
-      const Variant result = FieldValues(ResultFields);
-      FMatchRecord = -1;
-      return result;
-    } catch (...) {
-      FMatchRecord = -1;
-      throw;
-    }
+    auto done = ScopeExit([this] { FMatchRecord = -1; });
+    return FieldValues(ResultFields);
   }
   return Variant::Null();
 }

@@ -43,6 +43,7 @@ struct TColumnInfo {
   String Name;
   TFieldType DataType = ftUnknown;
   int Size = 0;
+  int Precision = 0;  // a decimal column's digits, where the store tells them
   bool Required = false;
   bool ReadOnly = false;
 };

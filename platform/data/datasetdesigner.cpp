@@ -1,4 +1,5 @@
 #include "platform/data/datasetdesigner.h"
+#include "platform/rtl/scope_guard.h"
 
 namespace orv {
 
@@ -19,13 +20,12 @@ void TDataSetDesigner::BeginDesign() {
   if (FDesignCount++ > 0) return;
   FSaveActive = FDataSet->Active();
   FDataSet->DisableControls();
-  try {
-    FDataSet->Close();
-  } catch (...) {
+  auto failed = ScopeExit([this] {
     FDesignCount = 0;
     FDataSet->EnableControls();
-    throw;
-  }
+  });
+  FDataSet->Close();
+  failed.Dismiss();
 }
 
 void TDataSetDesigner::EndDesign() {

@@ -1,6 +1,7 @@
 #include "platform/data/datasource.h"
 
 #include "platform/classes/lists.h"
+#include "platform/rtl/scope_guard.h"
 
 #include <algorithm>
 
@@ -60,13 +61,8 @@ bool TDataLink::Edit() {
 
 void TDataLink::UpdateRecord() {
   FUpdating = true;
-  try {
-    UpdateData();
-  } catch (...) {
-    FUpdating = false;
-    throw;
-  }
-  FUpdating = false;
+  auto done = ScopeExit([this] { FUpdating = false; });
+  UpdateData();
 }
 
 void TDataLink::UpdateState() {

@@ -1,6 +1,7 @@
 #include "platform/data/db.h"
 
 #include "platform/data/dataset.h"
+#include "platform/rtl/identifiers.h"
 
 #include <algorithm>
 
@@ -17,7 +18,7 @@ EUpdateError::EUpdateError(const String& NativeError, const String& Context, int
       FOriginal(E ? E->Clone() : nullptr) {}
 
 bool EUpdateError::InheritsFrom(const String& className) const {
-  return className.compare(QLatin1String("EUpdateError"), Qt::CaseInsensitive) == 0 ||
+  return SameIdentifier(className, QLatin1String("EUpdateError")) ||
          EDatabaseError::InheritsFrom(className);
 }
 

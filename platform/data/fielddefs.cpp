@@ -4,6 +4,9 @@
 
 #include "platform/classes/strings.h"
 #include "platform/data/dataset.h"
+#include "platform/rtl/identifiers.h"
+
+#include <memory>
 
 namespace orv {
 
@@ -47,7 +50,7 @@ bool Leads(const TIndexDef* index, const QStringList& fields, bool exactly) {
   const QStringList own = FieldNamesOf(index->Fields());
   if (own.size() < fields.size() || (exactly && own.size() != fields.size())) return false;
   for (int i = 0; i < fields.size(); ++i)
-    if (own[i].compare(fields[i], Qt::CaseInsensitive) != 0) return false;
+    if (!SameIdentifier(own[i], fields[i])) return false;
   return true;
 }
 
@@ -75,7 +78,7 @@ TNamedItem* TDefCollection::Find(const String& AName) const {
 
 int TDefCollection::IndexOf(const String& AName) const {
   for (int i = 0; i < Count(); ++i)
-    if (static_cast<TNamedItem*>(Items(i))->Name().compare(AName, Qt::CaseInsensitive) == 0)
+    if (SameIdentifier(static_cast<TNamedItem*>(Items(i))->Name(), AName))
       return i;
   return -1;
 }
@@ -132,27 +135,22 @@ TFieldDef* TFieldDef::ParentDef() const {
 
 TField* TFieldDef::CreateField(TComponent* Owner, TField* ParentField, const String& FieldName,
                                bool CreateChildren) {
-  auto* field = static_cast<TField*>(FieldClass()->CreateComponent(Owner));
-  try {
-    field->SetFieldName(FieldName.isEmpty() ? Name() : FieldName);
-    field->SetDataType(FDataType);
-    // A GUID's text is 38 characters long whatever the definition says.
-    field->SetSize(FDataType == ftGuid && FSize == 0 ? 38 : FSize);
-    field->SetRequired(Required());
-    field->SetReadOnly(FAttributes.Contains(faReadonly));
-    if (FInternalCalcField) field->SetFieldKind(fkInternalCalc);
-    if (auto* parent = Is<TObjectField>(ParentField)) {
-      field->SetParentField(parent);
-    } else {
-      auto* defs = Is<TDefCollection>(Collection());
-      if (defs && defs->DataSet()) field->SetDataSet(defs->DataSet());
-    }
-    if (CreateChildren) CreateMembers(field);
-  } catch (...) {
-    delete field;
-    throw;
+  std::unique_ptr<TField> field(static_cast<TField*>(FieldClass()->CreateComponent(Owner)));
+  field->SetFieldName(FieldName.isEmpty() ? Name() : FieldName);
+  field->SetDataType(FDataType);
+  // A GUID's text is 38 characters long whatever the definition says.
+  field->SetSize(FDataType == ftGuid && FSize == 0 ? 38 : FSize);
+  field->SetRequired(Required());
+  field->SetReadOnly(FAttributes.Contains(faReadonly));
+  if (FInternalCalcField) field->SetFieldKind(fkInternalCalc);
+  if (auto* parent = Is<TObjectField>(ParentField)) {
+    field->SetParentField(parent);
+  } else {
+    auto* defs = Is<TDefCollection>(Collection());
+    if (defs && defs->DataSet()) field->SetDataSet(defs->DataSet());
   }
-  return field;
+  if (CreateChildren) CreateMembers(field.get());
+  return field.release();
 }
 
 // An ADT's members are its child definitions; an array's Size elements are of its one child

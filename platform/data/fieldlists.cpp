@@ -4,6 +4,7 @@
 
 #include "platform/data/dataset.h"
 #include "platform/data/fielddefs.h"
+#include "platform/rtl/scope_guard.h"
 
 namespace orv {
 
@@ -23,13 +24,8 @@ namespace {
 void TFlatList::Update() {
   BeginUpdate();
   Clear();
-  try {
-    if (FDataSet) UpdateList();
-  } catch (...) {
-    EndUpdate();
-    throw;
-  }
-  EndUpdate();
+  auto updated = ScopeExit([this] { EndUpdate(); });
+  if (FDataSet) UpdateList();
 }
 
 TFieldDef* TFieldDefList::FieldDefs(int Index) const {

@@ -15,6 +15,8 @@
 #include "platform/data/sqlvalues.h"
 #include "platform/rtl/dateutils.h"
 #include "platform/rtl/sysutils.h"
+#include "platform/rtl/scope_guard.h"
+#include "platform/rtl/identifiers.h"
 
 #include <algorithm>
 #include <cfloat>
@@ -508,12 +510,9 @@ void TField::SetValue(const Variant& V) {
   } else {
     const Variant old = FParentField ? Value() : FDataSet->GetFieldValue(this);
     store(value);
-    try {
-      OnValidate(this);
-    } catch (...) {
-      store(old);
-      throw;
-    }
+    auto failed = ScopeExit([&] { store(old); });
+    OnValidate(this);
+    failed.Dismiss();
   }
   if (OnChange) OnChange(this);
 }
@@ -891,7 +890,7 @@ int TFields::IndexOf(TField* Field) const {
 
 TField* TFields::FindField(const String& FieldName) const {
   for (TField* field : FList)
-    if (field->FieldName().compare(FieldName, Qt::CaseInsensitive) == 0) return field;
+    if (SameIdentifier(field->FieldName(), FieldName)) return field;
   // Members of object fields by their full names.
   if (!FieldName.contains(u'.') && !FieldName.contains(u'[')) return nullptr;
   for (TField* field : FList) {
@@ -901,7 +900,7 @@ TField* TFields::FindField(const String& FieldName) const {
     if (!FieldName.startsWith(prefix, Qt::CaseInsensitive)) continue;
     for (int i = 0; i < object->FieldCount(); ++i) {
       TField* member = object->Fields()->Fields(i);
-      if (member->FullName().compare(FieldName, Qt::CaseInsensitive) == 0) return member;
+      if (SameIdentifier(member->FullName(), FieldName)) return member;
     }
     if (TField* nested = object->Fields()->FindField(FieldName)) return nested;
   }

@@ -3,6 +3,7 @@
 #include "platform/data/datasource.h"
 #include "platform/data/dataset.h"
 #include "platform/data/fielddefs.h"
+#include "platform/rtl/scope_guard.h"
 
 namespace orv {
 
@@ -170,17 +171,12 @@ private:
     if (!parent || !parent->Active())
       throw EDatabaseError(QStringLiteral("Cannot perform this operation on a closed dataset"));
     FWriting = true;
-    try {
-      if (parent->State() != dsEdit && parent->State() != dsInsert) parent->Edit();
-      if (Is<TReferenceField>(FField))
-        FField->SetValue(rows.empty() ? Variant::Null() : rows.front());
-      else
-        FField->SetValue(VarArrayOf(rows));
-    } catch (...) {
-      FWriting = false;
-      throw;
-    }
-    FWriting = false;
+    auto written = ScopeExit([this] { FWriting = false; });
+    if (parent->State() != dsEdit && parent->State() != dsInsert) parent->Edit();
+    if (Is<TReferenceField>(FField))
+      FField->SetValue(rows.empty() ? Variant::Null() : rows.front());
+    else
+      FField->SetValue(VarArrayOf(rows));
   }
 
   TDataSetField* FField;

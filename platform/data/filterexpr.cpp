@@ -1,6 +1,7 @@
 #include "platform/data/filterexpr.h"
 
 #include "platform/data/db.h"
+#include "platform/rtl/identifiers.h"
 
 #include <algorithm>
 
@@ -196,7 +197,7 @@ struct TDataExpression::TParser {
     if (name.isEmpty()) Fail(QStringLiteral("field name missing"));
     TNode node{nkField};
     const auto it = std::find_if(Expr.FNames.begin(), Expr.FNames.end(), [&](const String& n) {
-      return n.compare(name, Qt::CaseInsensitive) == 0;
+      return SameIdentifier(n, name);
     });
     node.Field = int(it - Expr.FNames.begin());
     if (it == Expr.FNames.end()) Expr.FNames.push_back(name);

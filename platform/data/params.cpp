@@ -8,6 +8,7 @@
 
 #include "platform/data/dataset.h"
 #include "platform/data/db.h"
+#include "platform/rtl/identifiers.h"
 
 #include <QStringList>
 
@@ -233,7 +234,7 @@ void TParams::RemoveParam(TParam* Value) {
 
 TParam* TParams::FindParam(const String& Name) const {
   for (int i = 0; i < Count(); ++i)
-    if (Items(i)->Name().compare(Name, Qt::CaseInsensitive) == 0) return Items(i);
+    if (SameIdentifier(Items(i)->Name(), Name)) return Items(i);
   return nullptr;
 }
 

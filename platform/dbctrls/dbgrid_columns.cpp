@@ -2,7 +2,9 @@
 
 #include "platform/classes/streams.h"
 #include "platform/data/dataset.h"
+#include "platform/data/fielddefs.h"
 #include "platform/data/fields.h"
+#include "platform/data/sqltimst.h"
 #include "platform/dbctrls/dbgrids.h"
 #include "platform/rtl/dateutils.h"
 
@@ -306,23 +308,46 @@ bool TColumn::DefaultReadOnly() const {
 
 namespace {
 
-// The text of a wide moment as a date or time field shows it (empty for other fields): dates
-// and times are all about as wide, so the column fits them all.
-String WideDateText(const TField* Field) {
+// A text as wide as the widest the field shows, where all its values are about as wide: dates
+// and times of every kind and decimals of a known precision; empty for other fields.
+String WideSampleText(const TField* Field) {
   const TFieldType type = Field->DataType();
-  const char* format = type == ftDate                                ? "ddddd"
-                       : type == ftTime                              ? "tt"
-                       : type == ftDateTime || type == ftTimeStamp ? "c"
-                                                                     : nullptr;
-  if (!format) return {};
-  const String picture =
-      Field->DisplayFormat().isEmpty() ? QString::fromLatin1(format) : Field->DisplayFormat();
-  return FormatDateTime(picture, EncodeDateTime(2000, 12, 28, 23, 58, 58, 0));
+  const String& format = Field->DisplayFormat();
+  const TDateTime moment = EncodeDateTime(2000, 12, 28, 23, 58, 58, 0);
+  const auto formatted = [&](const char* picture) {
+    return FormatDateTime(format.isEmpty() ? QString::fromLatin1(picture) : format, moment);
+  };
+  switch (type) {
+    case ftDate: return formatted("ddddd");
+    case ftTime: return formatted("tt");
+    case ftDateTime: return formatted("c");
+    case ftTimeStamp: {
+      const String stamp = format.isEmpty()
+                               ? SQLTimeStampToStr({}, TSQLTimeStamp{2000, 12, 28, 23, 58, 58, 0})
+                               : String();
+      const String plain = formatted("c");
+      return stamp.size() > plain.size() ? stamp : plain;
+    }
+    case ftTimeStampOffset:
+      return SQLTimeStampOffsetToStr({}, TSQLTimeStampOffset{2000, 12, 28, 23, 58, 58, 0, -10, -30});
+    case ftBCD:
+    case ftFMTBcd: {
+      // The column's digits, as the dataset's definition of it gives them.
+      const TFieldDefs* defs = Field->DataSet() ? Field->DataSet()->FieldDefs() : nullptr;
+      const int at = defs ? defs->IndexOf(Field->FieldName()) : -1;
+      const int precision = at >= 0 ? defs->Items(at)->Precision() : 0;
+      if (precision <= 0) return {};
+      const int scale = std::max(Field->Size(), 0);
+      const int whole = std::max(precision - scale, 1);
+      return u'-' + String(whole, u'9') + (scale > 0 ? u'.' + String(scale, u'9') : String());
+    }
+    default: return {};
+  }
 }
 
 }  // namespace
 
-// The grid's default width, or more where the title or a date of the field would not fit.
+// The grid's default width, or more where the title or the field's texts would not fit.
 int TColumn::DefaultWidth() const {
   TCustomDBGrid* grid = Grid();
   if (!grid) return 64;
@@ -333,8 +358,9 @@ int TColumn::DefaultWidth() const {
   if (grid->DBOptions().Contains(dgTitles))
     width = std::max(width, FTitle->Font()->Metrics().horizontalAdvance(FTitle->Caption()) +
                                 kMargin);
-  const String date = WideDateText(field);
-  if (!date.isEmpty()) width = std::max(width, Font()->Metrics().horizontalAdvance(date) + kMargin);
+  const String sample = WideSampleText(field);
+  if (!sample.isEmpty())
+    width = std::max(width, Font()->Metrics().horizontalAdvance(sample) + kMargin);
   return width;
 }
 
@@ -387,8 +413,7 @@ void TDBGridColumns::SetState(TDBGridColumnsState Value) {
 }
 
 void TDBGridColumns::MakeDefaultColumns() {
-  BeginUpdate();
-  try {
+  UpdateBlock(*this, [this] {
     Clear();
     if (FGrid && FGrid->DataLink()->Active()) {
       TFields* fields = FGrid->DataLink()->DataSet()->Fields();
@@ -399,26 +424,17 @@ void TDBGridColumns::MakeDefaultColumns() {
         column->SetFieldName(fields->Fields(i)->FieldName());
       }
     }
-  } catch (...) {
-    EndUpdate();
-    throw;
-  }
-  EndUpdate();
+  });
 }
 
 void TDBGridColumns::RebuildColumns() {
-  BeginUpdate();
-  try {
+  UpdateBlock(*this, [this] {
     Clear();
     if (FGrid && FGrid->DataLink()->Active()) {
       TFields* fields = FGrid->DataLink()->DataSet()->Fields();
       for (int i = 0; i < fields->Count(); ++i) Add()->SetFieldName(fields->Fields(i)->FieldName());
     }
-  } catch (...) {
-    EndUpdate();
-    throw;
-  }
-  EndUpdate();
+  });
 }
 
 void TDBGridColumns::RestoreDefaults() {

@@ -3,6 +3,7 @@
 #include "platform/data/fields.h"
 #include "platform/dbctrls/dbctrls.h"
 #include "platform/gui/graphics.h"
+#include "platform/rtl/scope_guard.h"
 
 #include <QScopedValueRollback>
 
@@ -110,20 +111,15 @@ void TBookmarkList::Delete() {
   if (!link->Active()) return;
   TDataSet* data = link->DataSet();
   data->DisableControls();
-  try {
-    // The last first: earlier record numbers stay where they were.
-    while (!FRecords.empty()) {
-      const int recNo = FRecords.back();
-      FRecords.pop_back();
-      if (recNo > data->RecordCount()) continue;
-      data->SetRecNo(recNo);
-      data->Delete();
-    }
-  } catch (...) {
-    data->EnableControls();
-    throw;
+  auto enable = ScopeExit([data] { data->EnableControls(); });
+  // The last first: earlier record numbers stay where they were.
+  while (!FRecords.empty()) {
+    const int recNo = FRecords.back();
+    FRecords.pop_back();
+    if (recNo > data->RecordCount()) continue;
+    data->SetRecNo(recNo);
+    data->Delete();
   }
-  data->EnableControls();
 }
 
 bool TBookmarkList::Refresh() {

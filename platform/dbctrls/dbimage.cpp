@@ -7,6 +7,7 @@
 #include "platform/gui/clipboard.h"
 #include "platform/gui/graphics.h"
 #include "platform/gui/images.h"
+#include "platform/rtl/scope_guard.h"
 
 #include <QScopedValueRollback>
 
@@ -118,11 +119,10 @@ void TDBImage::LoadPicture() {
   }
   TBytesStream stream(bytes);
   Progress(psStarting, 0);
-  try {
+  {
+    auto failed = ScopeExit([this] { FPicture->SetGraphic(nullptr); });
     ReadPicture(stream);
-  } catch (...) {
-    FPicture->SetGraphic(nullptr);
-    throw;
+    failed.Dismiss();
   }
   Progress(psEnding, 100);
   if (OnLoadPicture) OnLoadPicture(this);
@@ -291,13 +291,8 @@ void TDBRichEdit::LoadMemo() {
     const bool plain = PlainText();
     SetPlainText(false);
     TBytesStream stream(field->AsBytes());
-    try {
-      LoadFromStream(stream);
-    } catch (...) {
-      SetPlainText(plain);
-      throw;
-    }
-    SetPlainText(plain);
+    auto restore = ScopeExit([this, plain] { SetPlainText(plain); });
+    LoadFromStream(stream);
   }
   FState.Loaded = true;
   SetModified(false);

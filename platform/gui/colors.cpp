@@ -4,6 +4,7 @@
 #include "platform/gui/graphics.h"
 #include "platform/rtl/exceptions.h"
 #include "platform/rtl/sysutils.h"
+#include "platform/rtl/identifiers.h"
 
 #include <QColor>
 #include <array>
@@ -143,7 +144,7 @@ bool MapToIdent(std::span<const TIdentMapEntry> map, int32_t value, String& iden
 
 bool MapToInt(std::span<const TIdentMapEntry> map, const String& ident, int32_t& value) {
   for (const TIdentMapEntry& e : map)
-    if (ident.compare(QLatin1String(e.Name), Qt::CaseInsensitive) == 0) {
+    if (SameIdentifier(ident, QLatin1String(e.Name))) {
       value = e.Value;
       return true;
     }

@@ -9,6 +9,7 @@
 #include "platform/rtl/exceptions.h"
 #include "platform/rtl/sysutils.h"
 #include "platform/rtl/scope_guard.h"
+#include "platform/rtl/identifiers.h"
 
 #include <QDebug>
 #include <algorithm>
@@ -77,7 +78,7 @@ bool CursorToIdent(int32_t Cursor, String& Ident) {
 
 bool IdentToCursor(const String& Ident, int32_t& Cursor) {
   for (const auto& e : CursorMap)
-    if (Ident.compare(QLatin1String(e.Name), Qt::CaseInsensitive) == 0) {
+    if (SameIdentifier(Ident, QLatin1String(e.Name))) {
       Cursor = e.Value;
       return true;
     }

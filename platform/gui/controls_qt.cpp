@@ -9,6 +9,7 @@
 #include "platform/gui/gestures.h"
 #include "platform/gui/mouse_moves.h"
 #include "platform/gui/widgetset.h"
+#include "platform/rtl/scope_guard.h"
 
 #include <QAbstractScrollArea>
 #include <QApplication>
@@ -653,15 +654,11 @@ void PaintThroughCanvas(TControlCanvas* Canvas, HDC DC, const std::function<void
   if (!painter) return;
   Canvas->Lock();
   Canvas->AttachPainter(painter);
-  try {
-    Paint();
-  } catch (...) {
+  auto release = ScopeExit([Canvas] {
     Canvas->DetachPainter();
     Canvas->Unlock();
-    throw;
-  }
-  Canvas->DetachPainter();
-  Canvas->Unlock();
+  });
+  Paint();
   FlushBacking(Canvas, painter);
 }
 

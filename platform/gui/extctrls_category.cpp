@@ -4,6 +4,7 @@
 #include "platform/classes/lists.h"
 #include "platform/gui/images.h"
 #include "platform/gui/imglist.h"
+#include "platform/rtl/scope_guard.h"
 
 #include <QLinearGradient>
 #include <QPainter>
@@ -111,13 +112,8 @@ void TCustomCategoryPanel::SetBounds(int ALeft, int ATop, int AWidth, int AHeigh
 
 void TCustomCategoryPanel::ApplyHeight(int AHeight) {
   FSizing = true;
-  try {
-    TCustomPanel::SetBounds(Left(), Top(), Width(), AHeight);
-  } catch (...) {
-    FSizing = false;
-    throw;
-  }
-  FSizing = false;
+  auto sized = ScopeExit([this] { FSizing = false; });
+  TCustomPanel::SetBounds(Left(), Top(), Width(), AHeight);
 }
 
 void TCustomCategoryPanel::SetCollapsed(bool Value) {
@@ -428,24 +424,14 @@ TCustomCategoryPanel* TCustomCategoryPanelGroup::CreatePanel(TComponent* AOwner)
 
 void TCustomCategoryPanelGroup::CollapseAll() {
   DisableAlign();
-  try {
-    for (int i = 0; i < PanelCount(); ++i) PanelAt(i)->Collapse();
-  } catch (...) {
-    EnableAlign();
-    throw;
-  }
-  EnableAlign();
+  auto aligned = ScopeExit([this] { EnableAlign(); });
+  for (int i = 0; i < PanelCount(); ++i) PanelAt(i)->Collapse();
 }
 
 void TCustomCategoryPanelGroup::ExpandAll() {
   DisableAlign();
-  try {
-    for (int i = 0; i < PanelCount(); ++i) PanelAt(i)->Expand();
-  } catch (...) {
-    EnableAlign();
-    throw;
-  }
-  EnableAlign();
+  auto aligned = ScopeExit([this] { EnableAlign(); });
+  for (int i = 0; i < PanelCount(); ++i) PanelAt(i)->Expand();
 }
 
 // The panels stack in their order below one another, full width, shifted by the scroll
@@ -453,19 +439,14 @@ void TCustomCategoryPanelGroup::ExpandAll() {
 void TCustomCategoryPanelGroup::AlignControls(TControl* AControl, TRect& Rect) {
   if (!FArranging) {
     FArranging = true;
-    try {
-      int top = Rect.Top - VertScrollBar()->Position();
-      for (int i = 0; i < PanelCount(); ++i) {
-        TCustomCategoryPanel* panel = PanelAt(i);
-        if (!panel->IsVisibleForLayout()) continue;
-        panel->SetBounds(Rect.Left, top, Rect.Width(), panel->ExpandedHeight());
-        top += panel->Height();
-      }
-    } catch (...) {
-      FArranging = false;
-      throw;
+    auto arranged = ScopeExit([this] { FArranging = false; });
+    int top = Rect.Top - VertScrollBar()->Position();
+    for (int i = 0; i < PanelCount(); ++i) {
+      TCustomCategoryPanel* panel = PanelAt(i);
+      if (!panel->IsVisibleForLayout()) continue;
+      panel->SetBounds(Rect.Left, top, Rect.Width(), panel->ExpandedHeight());
+      top += panel->Height();
     }
-    FArranging = false;
   }
   TScrollingWinControl::AlignControls(AControl, Rect);
 }

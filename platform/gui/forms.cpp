@@ -12,6 +12,7 @@
 #include "platform/gui/printers.h"
 #include "platform/gui/widgetset.h"
 #include "platform/rtl/exceptions.h"
+#include "platform/rtl/scope_guard.h"
 
 #include <QAbstractEventDispatcher>
 #include <QCoreApplication>
@@ -181,17 +182,12 @@ void TScrollingWinControl::CalcAutoRange() {
 void TScrollingWinControl::UpdateScrollBars() {
   if (FUpdatingScrollBars) return;
   FUpdatingScrollBars = true;
-  try {
-    // Showing one bar narrows the client area, which may call for the other.
-    for (int pass = 0; pass < 2; ++pass) {
-      FHorzScrollBar->Update();
-      FVertScrollBar->Update();
-    }
-  } catch (...) {
-    FUpdatingScrollBars = false;
-    throw;
+  auto updated = ScopeExit([this] { FUpdatingScrollBars = false; });
+  // Showing one bar narrows the client area, which may call for the other.
+  for (int pass = 0; pass < 2; ++pass) {
+    FHorzScrollBar->Update();
+    FVertScrollBar->Update();
   }
-  FUpdatingScrollBars = false;
 }
 
 void TScrollingWinControl::AlignControls(TControl* AControl, TRect& Rect) {
@@ -645,13 +641,7 @@ void TCustomForm::Print() {
   TPrinter* printer = Printer();
   printer->BeginDoc();
   // A failed drawing drops the job rather than leave the printer inside it.
-  struct TJob {
-    TPrinter* Printer;
-    bool Done = false;
-    ~TJob() {
-      if (!Done) Printer->Abort();
-    }
-  } job{printer};
+  auto failed = ScopeExit([printer] { printer->Abort(); });
   int width = image.width(), height = image.height();
   if (FPrintScale == poProportional && FPixelsPerInch > 0) {
     width = int(int64_t(width) * printer->Resolution() / FPixelsPerInch);
@@ -665,7 +655,7 @@ void TCustomForm::Print() {
   TBitmap bitmap;
   bitmap.SetImage(image);
   printer->Canvas()->StretchDraw(TRect{0, 0, width, height}, &bitmap);
-  job.Done = true;
+  failed.Dismiss();
   printer->EndDoc();
 }
 

@@ -2,6 +2,7 @@
 
 #include "platform/gui/actions.h"
 #include "platform/gui/controls.h"
+#include "platform/rtl/identifiers.h"
 
 #include <algorithm>
 #include <cmath>
@@ -444,7 +445,7 @@ TCustomGestureCollectionItem* TCustomGestureCollection::FindGesture(TGestureID A
 
 TCustomGestureCollectionItem* TCustomGestureCollection::FindGesture(const String& AName) const {
   for (int i = 0; i < Count(); ++i)
-    if (Items(i)->Name().compare(AName, Qt::CaseInsensitive) == 0) return Items(i);
+    if (SameIdentifier(Items(i)->Name(), AName)) return Items(i);
   return nullptr;
 }
 

@@ -434,10 +434,7 @@ bool TCustomImageList::GetResource(TResType ResType, const String& Name, int Wid
   if (LoadFlags.Contains(lrTransparent) && MaskColor == clNone)
     MaskColor = QColorToColor(image.pixelColor(0, 0));
   BeginUpdate();
-  struct TUpdate {
-    TCustomImageList* List;
-    ~TUpdate() { List->EndUpdate(); }
-  } update{this};
+  auto updated = ScopeExit([this] { EndUpdate(); });
   Clear();
   if (ResType == rtBitmap) {
     SetSize(Width > 0 ? std::min(Width, kMaxImageSide) : image.height(), image.height());

@@ -6,6 +6,7 @@
 #include "platform/gui/controls.h"
 #include "platform/gui/images.h"
 #include "platform/gui/imglist.h"
+#include "platform/rtl/scope_guard.h"
 
 #include <QTimer>
 #include <algorithm>
@@ -519,12 +520,9 @@ bool TMenu::IsShortCut(uint16_t Key, TShiftState Shift) {
   // The stack keeps the item known as running; one freed by its own click leaves nil there.
   TMenuItemStack* stack = ShortCutItems;
   if (stack) stack->Push(item);
-  struct TPop {
-    TMenuItemStack* Stack;
-    ~TPop() {
-      if (Stack && Stack == ShortCutItems) Stack->Pop();
-    }
-  } pop{stack};
+  auto pop = ScopeExit([stack] {
+    if (stack && stack == ShortCutItems) stack->Pop();
+  });
   item->Click();
   return true;
 }

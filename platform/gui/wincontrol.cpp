@@ -7,6 +7,7 @@
 #include "platform/gui/widgetset.h"
 #include "platform/rtl/exceptions.h"
 #include "platform/rtl/scope_guard.h"
+#include "platform/rtl/identifiers.h"
 
 #include <QImage>
 #include <algorithm>
@@ -163,7 +164,7 @@ TControl* TWinControl::ControlAtPos(TPoint Pos, bool AllowDisabled, bool AllowWi
 TControl* TWinControl::FindChildControl(const String& ControlName) const {
   for (int i = 0; i < ControlCount(); ++i) {
     TControl* c = Controls(i);
-    if (c->Name().compare(ControlName, Qt::CaseInsensitive) == 0) return c;
+    if (SameIdentifier(c->Name(), ControlName)) return c;
   }
   return nullptr;
 }

@@ -1,9 +1,10 @@
 #include "platform/rtl/exceptions.h"
+#include "platform/rtl/identifiers.h"
 
 namespace orv {
 
 bool Exception::InheritsFrom(const String& className) const {
-  return className.compare(QLatin1String("Exception"), Qt::CaseInsensitive) == 0;
+  return SameIdentifier(className, QLatin1String("Exception"));
 }
 
 const char* Exception::what() const noexcept {

@@ -26,6 +26,11 @@ inline bool SameIdentifier(const String& A, const String& B) {
   }
   return true;
 }
+// A name against one the program spells out (a class, member or keyword in Latin-1), without
+// making a String of it first.
+inline bool SameIdentifier(const String& A, QLatin1String B) {
+  return A.compare(B, Qt::CaseInsensitive) == 0;
+}
 
 // Hash and equality of identifiers for unordered containers: names that SameIdentifier finds
 // equal hash alike. ASCII names are folded as they are hashed, without a folded copy.

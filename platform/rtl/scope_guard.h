@@ -43,4 +43,17 @@ template <class T, class U>
   return ScopeExit([&AField, old = std::move(old)]() mutable { AField = std::move(old); });
 }
 
+// Raises ACounter for the rest of the scope and lowers it again on the way out.
+template <class T>
+[[nodiscard]] auto ScopedIncrement(T& ACounter) {
+  ++ACounter;
+  return ScopeExit([&ACounter] { --ACounter; });
+}
+
+// Gives AField the value it has now back on the way out, whatever the scope sets it to.
+template <class T>
+[[nodiscard]] auto RestoreOnExit(T& AField) {
+  return ScopeExit([&AField, old = AField]() mutable { AField = std::move(old); });
+}
+
 }  // namespace orv

@@ -276,18 +276,8 @@ void TatScript::SetCompiled(bool AValue) {
 
 void TatScript::DoCompile(bool ASilent) {
   CheckMachine();
-  const bool savedSilent = FSilentCompilation;
-  const bool savedCompiling = FCompiling;
-  FSilentCompilation = ASilent;
-  FCompiling = true;
-  struct TGuard {
-    TatScript* Script;
-    bool Silent, Compiling;
-    ~TGuard() {
-      Script->FSilentCompilation = Silent;
-      Script->FCompiling = Compiling;
-    }
-  } guard{this, savedSilent, savedCompiling};
+  auto silent = ScopedValue(FSilentCompilation, ASilent);
+  auto compiling = ScopedValue(FCompiling, true);
 
   if (MachineRunning())
     RaiseFatalError(QStringLiteral("Cannot compile script while script is running."));

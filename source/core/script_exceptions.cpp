@@ -1,4 +1,5 @@
 #include "source/core/script_exceptions.h"
+#include "platform/rtl/identifiers.h"
 
 namespace orv {
 
@@ -11,7 +12,7 @@ EatScripterRuntime::EatScripterRuntime(TatScript* AScript, int ARow, int ACol, c
       FOriginalMessage(AMsg) {}
 
 bool EatScripterRuntime::InheritsFrom(const String& className) const {
-  return className.compare(QLatin1String("EatScripterRuntime"), Qt::CaseInsensitive) == 0 ||
+  return SameIdentifier(className, QLatin1String("EatScripterRuntime")) ||
          Exception::InheritsFrom(className);
 }
 

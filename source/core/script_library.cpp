@@ -9,6 +9,7 @@
 #include "source/core/script_values.h"
 #include "source/core/scripter.h"
 #include "source/core/virtual_machine.h"
+#include "platform/rtl/identifiers.h"
 
 #include <QCoreApplication>
 #include <QDir>
@@ -41,7 +42,7 @@ void TatLibraryList::Add(TatScripterLibraryClass ALibraryClass, bool AExplicitLo
 
 const TatLibraryListItem* TatLibraryList::FindByLibraryName(const String& ALibName) const {
   for (const TatLibraryListItem& item : FItems)
-    if (item.FLibraryClass->LibraryName().compare(ALibName, Qt::CaseInsensitive) == 0)
+    if (SameIdentifier(item.FLibraryClass->LibraryName(), ALibName))
       return &item;
   return nullptr;
 }
@@ -134,7 +135,7 @@ void TatScriptBasedLibrary::Init() {
   TatScriptInfo* info = FInternalScript->ScriptInfo();
   for (int r = 0; r < info->Routines()->Count(); ++r) {
     TatRoutineInfo* routine = info->Routines()->Items(r);
-    if (routine->Name().compare(QLatin1String("___MAIN___"), Qt::CaseInsensitive) == 0 ||
+    if (SameIdentifier(routine->Name(), QLatin1String("___MAIN___")) ||
         routine->Visibility() == rvPrivate)
       continue;
     TatClass* resultClass = routine->ResultClass();

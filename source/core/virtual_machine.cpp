@@ -16,6 +16,7 @@
 #include "source/core/scripter.h"
 #include "source/core/vm_internal.h"
 #include "platform/rtl/scope_guard.h"
+#include "platform/rtl/identifiers.h"
 
 #include <algorithm>
 #include <chrono>
@@ -274,7 +275,7 @@ TSimplifiedCode* TatVirtualMachine::InstructionByLine(int ARow) const {
 
 TSimplifiedCode* TatVirtualMachine::EntryPoint(const String& ALabel) {
   for (TSimplifiedCode* code = FirstInstruction(); code; code = code->Next)
-    if (code->OpCode == inPrepare && code->vString().compare(ALabel, Qt::CaseInsensitive) == 0)
+    if (code->OpCode == inPrepare && SameIdentifier(code->vString(), ALabel))
       return code;
   RuntimeError(QStringLiteral("Subroutine '%1' does not exist in script").arg(ALabel));
 }

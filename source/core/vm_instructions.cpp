@@ -10,6 +10,7 @@
 #include "source/core/scripter.h"
 #include "source/core/vm_internal.h"
 #include "platform/rtl/scope_guard.h"
+#include "platform/rtl/identifiers.h"
 
 #include <exception>
 
@@ -41,9 +42,21 @@ TObject* ObjectOfValue(const Variant& AValue) noexcept {
 
 bool VariantIsTrueSlow(const Variant& V) { return VarIsTrue(V); }
 
+const TatVirtualMachine::TClassCacheEntry& TatVirtualMachine::ClassEntryOf(
+    TObject* AObject) const {
+  const TClass key = AObject->ClassType();
+  const uint32_t generation = TatListBase::Generation();
+  TClassCacheEntry& entry = FClassCache[(uintptr_t(key) >> 4) % ClassCacheSize];
+  if (entry.Key != key || entry.Generation != generation)
+    entry = {key, FScripter->Classes()->ClassByName(key->ClassName()), generation,
+             key->InheritsFrom(TScriptBaseObject::StaticClass()),
+             key->InheritsFrom(TGenericRecordWrapper::StaticClass())};
+  return entry;
+}
+
 TatClass* TatVirtualMachine::RegisteredClassOf(TObject* AObject) const {
   if (!AObject || !FScripter) return nullptr;
-  return FScripter->Classes()->ClassByName(AObject->ClassName());
+  return ClassEntryOf(AObject).Class;
 }
 
 TatClass* TatVirtualMachine::ClassOfInstruction(TSimplifiedCode* ACode) {
@@ -127,7 +140,7 @@ void TatVirtualMachine::DoCallProc(TSimplifiedCode* ACode) {
   // A member bound to a registered class needs an object (Free excepted, which does nothing on
   // nil); late-bound members settle their target themselves.
   if (!IsLateMember(member) && !FCurrentObject &&
-      ACode->vString().compare(QLatin1String("Free"), Qt::CaseInsensitive) != 0)
+      !SameIdentifier(ACode->vString(), QLatin1String("Free")))
     RuntimeErrorAtInstruction(
         MemberKind(member) == mkMethod
             ? QStringLiteral("Object or Record required to access method: '%1'").arg(ACode->vString())

@@ -157,43 +157,52 @@ enum TInterpretMode : int {
 // the single instructions, and none of its members is a jump target, so nothing can tell the
 // difference but the time taken.
 // vFused = 1 + operator index * 6 + form, where form = (second operand a constant) + 2 * tail
-// (0 push, 1 store, 2 jump); the operator index follows FusedOperators.
-inline constexpr TInstruction FusedOperators[] = {inOperAdd, inOperSub,   inOperMul,
-                                                  inOperNE,  inOperGE,    inOperLE,
-                                                  inOperEqual, inOperGreater, inOperLess};
+// (0 push, 1 store, 2 jump); the operator index follows the rows below (FusedOperators).
+// Each row: X(Operator, Family, How). The interpreter's integer handlers of an ARITH operator
+// compute by How(a, b, &result), which reports overflow; those of a COMPARE operator compare
+// by How.
+#define ORV_FUSED_OPERATORS(X)                    \
+  X(OperAdd,     ARITH,   __builtin_add_overflow) \
+  X(OperSub,     ARITH,   __builtin_sub_overflow) \
+  X(OperMul,     ARITH,   __builtin_mul_overflow) \
+  X(OperNE,      COMPARE, !=)                     \
+  X(OperGE,      COMPARE, >=)                     \
+  X(OperLE,      COMPARE, <=)                     \
+  X(OperEqual,   COMPARE, ==)                     \
+  X(OperGreater, COMPARE, >)                      \
+  X(OperLess,    COMPARE, <)
+#define ORV_FUSED_OPERATOR(Op, Family, How) in##Op,
+inline constexpr TInstruction FusedOperators[] = {ORV_FUSED_OPERATORS(ORV_FUSED_OPERATOR)};
+#undef ORV_FUSED_OPERATOR
 // Wherever a sequence below names PushVar or StoreVar, PushGlobalVar and StoreGlobalVar may stand
 // instead (IsPushVariable, IsStoreVariable): unit-level variables take the same steps.
 inline constexpr int FusedFormCount = 6;
 inline constexpr uint8_t FusedKind(int AOperatorIndex, bool AConstant, int ATail) {
   return uint8_t(1 + AOperatorIndex * FusedFormCount + (AConstant ? 1 : 0) + 2 * ATail);
 }
-// The step of a for loop as the Pascal front end lays it out, taken as one step when the loop
-// variable and the final value are integers:
+// FusedForStep: the step of a for loop as the Pascal front end lays it out, taken as one step
+// when the loop variable and the final value are integers:
 //   PushInteger k; PushVar i; OperAdd; Jump L      (the head is the PushInteger)
 //   L: StoreVar i; PushVar i; PushVar stop; OperLE (OperGE for k < 0); JumpIfFalse end
-inline constexpr uint8_t FusedForStep = 1 + 9 * FusedFormCount;
-// An append to a string local: PushVar s; PushString c; OperAdd | OperConcat; StoreVar s. When
-// s holds a UnicodeString the constant is appended to it in place (the same text and kind the
-// operator gives for two UnicodeStrings), without copying s.
-inline constexpr uint8_t FusedAppend = FusedForStep + 1;
-// An operator whose right operand is pushed just before it, the left one already on the stack:
+// FusedAppend: an append to a string local: PushVar s; PushString c; OperAdd | OperConcat;
+// StoreVar s. When s holds a UnicodeString the constant is appended to it in place (the same
+// text and kind the operator gives for two UnicodeStrings), without copying s.
+// FusedOperand: an operator whose right operand is pushed just before it, the left one already
+// on the stack:
 //   [PushVar b | PushInteger k] [operator]
 // followed by nothing more, by [StoreVar c] or, for comparisons, by [JumpIfFalse | JumpIfTrue]
 // (vFused = FusedOperand + tail, the tail as above). Taken for integer operands of +, -, *,
 // div, mod and the comparisons; anything else runs the instructions one by one.
-inline constexpr uint8_t FusedOperand = FusedAppend + 1;
-// An element read or written with one index held by a local:
+// FusedIndexed: an element read or written with one index held by a local:
 //   [PushVar i] [PushIdxVar a | PushGlobalIdxVar a | StoreIdxVar a | StoreIdxVarRef a |
 //    StoreGlobalIdxVar a]  (one index)
 // taken in one step where the array fast paths apply (FastArrayElement).
-inline constexpr uint8_t FusedIndexed = FusedOperand + 3;
-// A PushOutput right after a call whose result nothing reads again (no path from it reaches
-// another PushOutput before the next call): the result moves onto the stack instead of being
-// copied, so no second reference is left above the stack top (a fresh array would otherwise be
-// copied by its first element store).
-inline constexpr uint8_t FusedMoveOutput = FusedIndexed + 1;
-// A run of number instructions that computes a statement or a condition from variables and
-// constants without touching anything else on the way:
+// FusedMoveOutput: a PushOutput right after a call whose result nothing reads again (no path
+// from it reaches another PushOutput before the next call): the result moves onto the stack
+// instead of being copied, so no second reference is left above the stack top (a fresh array
+// would otherwise be copied by its first element store).
+// FusedExpression, FusedExpressionPush: a run of number instructions that computes a statement
+// or a condition from variables and constants without touching anything else on the way:
 //   PushVar, PushGlobalVar, PushInteger, PushDouble, PushIdxVar, PushGlobalIdxVar (one index),
 //   OperAdd, OperSub, OperMul, OperDiv, OperMod, OperNeg, and one comparison as the last
 //   operator,
@@ -210,46 +219,69 @@ inline constexpr uint8_t FusedMoveOutput = FusedIndexed + 1;
 // not take (a string, an overflow) leaves everything to the step the head had before the run
 // (vFallback) or to the single instructions, which start from the head as if nothing had been
 // tried.
-inline constexpr uint8_t FusedExpression = FusedMoveOutput + 1;
-inline constexpr uint8_t FusedExpressionPush = FusedExpression + 1;
-// A Call whose entry linking resolved to a Prepare: the routine run loop enters the callee and
-// prepares its locals in one step, without a nested run loop or a separate Prepare step.
-inline constexpr uint8_t FusedCall = FusedExpressionPush + 1;
-// A routine's return of one variable, [PushVar r] [Ret], taken in one step when the caller goes
-// on with a call result read once (FusedMoveOutput, PushOutput 0) and the callee's value stack
-// is empty: the value lands where that PushOutput would put it, the PushOutput is passed over,
-// and neither the output slot nor r keeps a second reference to it.
-inline constexpr uint8_t FusedReturnVar = FusedCall + 1;
-// [StoreVar r] [PushVar r] [Ret] (a routine that ends with "Result := value"), taken in one
-// step on the same terms: the value on the stack goes to the caller.
-inline constexpr uint8_t FusedStoreReturn = FusedReturnVar + 1;
-// [CopyVar a r] followed by [PushVar r] [Ret], or by a Jump to them (the way an if statement
-// ends with "Result := a"), taken in one step on the same terms: a's value goes to the caller.
-inline constexpr uint8_t FusedCopyReturn = FusedStoreReturn + 1;
-// [OperAdd | OperSub | OperMul] [StoreVar r] [PushVar r] [Ret] ("Result := a + b" at the end of
-// a routine): the operator on two numbers, then the stored form's return.
-inline constexpr uint8_t FusedOperatorReturn = FusedCopyReturn + 1;
-// A for loop whose body is nothing but number runs that store (FusedExpression with a store
-// tail), each falling through to the next and the last to the loop's step: its step head (a
-// FusedForStep) runs the remaining iterations in one go, the runs and the step (TForStep)
-// compiled into one loop program (the head's vPointer2, a TRunProgram). Whatever a run would
-// give way on ends the loop program at that run's head, with everything before it done, so the
-// instructions go on from there as if the loop had been stepped one instruction at a time.
-inline constexpr uint8_t FusedForLoop = FusedOperatorReturn + 1;
-// A bound call of a host routine with a fast form (fast_host_call.h), its arguments pushed
-// just before it and its result read once:
+// FusedCall: a Call whose entry linking resolved to a Prepare: the routine run loop enters the
+// callee and prepares its locals in one step, without a nested run loop or a separate Prepare
+// step.
+// FusedReturnVar: a routine's return of one variable, [PushVar r] [Ret], taken in one step when
+// the caller goes on with a call result read once (FusedMoveOutput, PushOutput 0) and the
+// callee's value stack is empty: the value lands where that PushOutput would put it, the
+// PushOutput is passed over, and neither the output slot nor r keeps a second reference to it.
+// FusedStoreReturn: [StoreVar r] [PushVar r] [Ret] (a routine that ends with "Result := value"),
+// taken in one step on the same terms: the value on the stack goes to the caller.
+// FusedCopyReturn: [CopyVar a r] followed by [PushVar r] [Ret], or by a Jump to them (the way an
+// if statement ends with "Result := a"), taken in one step on the same terms: a's value goes to
+// the caller.
+// FusedOperatorReturn: [OperAdd | OperSub | OperMul] [StoreVar r] [PushVar r] [Ret]
+// ("Result := a + b" at the end of a routine): the operator on two numbers, then the stored
+// form's return.
+// FusedForLoop: a for loop whose body is nothing but number runs that store (FusedExpression
+// with a store tail), each falling through to the next and the last to the loop's step: its
+// step head (a FusedForStep) runs the remaining iterations in one go, the runs and the step
+// (TForStep) compiled into one loop program (the head's vPointer2, a TRunProgram). Whatever a
+// run would give way on ends the loop program at that run's head, with everything before it
+// done, so the instructions go on from there as if the loop had been stepped one instruction at
+// a time.
+// FusedHostCall: a bound call of a host routine with a fast form (fast_host_call.h), its
+// arguments pushed just before it and its result read once:
 //   [PushVar | PushGlobalVar | PushInteger | PushDouble | PushString]... CallProc PushOutput 0
 // where the PushOutput is FusedMoveOutput and earlier arguments may already lie on the stack
 // (the head is then the first push, or the CallProc when every argument lies there). The head's
 // vFallback counts the records from the head to the PushOutput, whose vPointer2 holds the step
 // (THostCallStep). The result takes the place of the first argument on the stack; a number
 // operator after the PushOutput may go with it.
-inline constexpr uint8_t FusedHostCall = FusedForLoop + 1;
-// [PushVar a | PushGlobalVar a] [PushInteger k] [OperAdd | OperSub] [Call] where the head's own
-// step is the operator's push form and the Call a FusedCall: the sum or difference pushed as
-// the call's last argument and the callee entered in one step (vFallback: the head's own step).
-inline constexpr uint8_t FusedArgCall = FusedHostCall + 1;
-inline constexpr uint8_t LastFusedKind = FusedArgCall;
+// FusedArgCall: [PushVar a | PushGlobalVar a] [PushInteger k] [OperAdd | OperSub] [Call] where
+// the head's own step is the operator's push form and the Call a FusedCall: the sum or
+// difference pushed as the call's last argument and the callee entered in one step (vFallback:
+// the head's own step).
+//
+// The kinds above in the order of their vFused numbers, after the operator forms. Each row:
+// X(Kind, Handler, Width): the interpreter's label for the kind, and how many vFused numbers
+// the kind takes (FusedOperand one per tail).
+#define ORV_FUSED_STEPS(X)                   \
+  X(FusedForStep,        for_step,        1) \
+  X(FusedAppend,         append,          1) \
+  X(FusedOperand,        operand,         3) \
+  X(FusedIndexed,        indexed,         1) \
+  X(FusedMoveOutput,     move_output,     1) \
+  X(FusedExpression,     expression,      1) \
+  X(FusedExpressionPush, expression,      1) \
+  X(FusedCall,           direct_call,     1) \
+  X(FusedReturnVar,      return_var,      1) \
+  X(FusedStoreReturn,    store_return,    1) \
+  X(FusedCopyReturn,     copy_return,     1) \
+  X(FusedOperatorReturn, operator_return, 1) \
+  X(FusedForLoop,        for_loop,        1) \
+  X(FusedHostCall,       host_call,       1) \
+  X(FusedArgCall,        arg_call,        1)
+
+enum TFusedKind : uint8_t {
+  FusedLastOperatorForm = std::size(FusedOperators) * FusedFormCount,
+#define ORV_FUSED_STEP(Kind, Handler, Width) Kind, Kind##Last = Kind + Width - 1,
+  ORV_FUSED_STEPS(ORV_FUSED_STEP)
+#undef ORV_FUSED_STEP
+  FusedKindEnd
+};
+inline constexpr uint8_t LastFusedKind = FusedKindEnd - 1;
 // Values a run may hold at once.
 inline constexpr int MaxExpressionDepth = 8;
 

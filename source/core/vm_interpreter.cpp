@@ -8,6 +8,7 @@
 #include "source/core/script_values.h"
 #include "source/core/vm_internal.h"
 
+#include <cmath>
 #include <limits>
 #include <new>
 
@@ -57,6 +58,17 @@ inline bool ReadNumber(const Variant& V, TRunValue& ADest) {
 }
 inline bool ReadRunValue(const Variant& V, TRunValue& ADest) {
   return ReadNumber(V, ADest) || (V.IsByRef() && ReadNumber(V.Deref(), ADest));
+}
+
+// A real that holds a whole number exact as a real becomes that integer (Int64); false for
+// any other real.
+inline bool WholeRunReal(TRunValue& AValue) {
+  constexpr double exact = double(int64_t(1) << 53);
+  const double d = AValue.D;
+  if (!(d >= -exact && d <= exact) || d != std::trunc(d)) return false;
+  AValue.I = int64_t(d);
+  AValue.Type = varInt64;
+  return true;
 }
 
 // Writes a run's value the way the operator instructions leave it.
@@ -404,7 +416,7 @@ __attribute__((noinline)) TSimplifiedCode* ExecuteRun(const TRunOp* AOp, Variant
   // one below it), from a local, a unit-level variable, a real or an integer constant.
 #define RUN_FORMS_BUT_INTEGER(Label, Body)                                            \
   Label##_stack : {                                                                   \
-    const TRunValue b = acc;                                                          \
+    TRunValue b = acc;                                                                \
     acc = *--sp;                                                                      \
     Body;                                                                             \
     RUN_NEXT();                                                                       \
@@ -475,10 +487,13 @@ __attribute__((noinline)) TSimplifiedCode* ExecuteRun(const TRunOp* AOp, Variant
   RUN_PUSH_OPERATE(push_sub, __builtin_sub_overflow, -)
   RUN_PUSH_OPERATE(push_mul, __builtin_mul_overflow, *)
 #undef RUN_PUSH_OPERATE
-  // div and mod: integers exact as reals and a divisor other than 0 give an Integer.
+  // div and mod: integers exact as reals and a divisor other than 0 give an Integer; a real
+  // holding such an integer is taken as it (the operators round their operands).
 #define RUN_DIVIDE(Op)                                                                \
-  if (ORV_UNLIKELY(acc.Type == varDouble || b.Type == varDouble || b.I == 0 ||        \
-                   acc.I < -exact || acc.I > exact || b.I < -exact || b.I > exact))   \
+  if (ORV_UNLIKELY(acc.Type == varDouble) && !WholeRunReal(acc)) goto give_way;      \
+  if (ORV_UNLIKELY(b.Type == varDouble) && !WholeRunReal(b)) goto give_way;          \
+  if (ORV_UNLIKELY(b.I == 0 || acc.I < -exact || acc.I > exact || b.I < -exact ||     \
+                   b.I > exact))                                                      \
     goto give_way;                                                                   \
   /* 32-bit division where both fit: several times quicker than 64-bit */          \
   if (ORV_LIKELY((uint64_t(acc.I) | uint64_t(b.I)) < (uint64_t(1) << 31)))            \
@@ -754,16 +769,17 @@ ORV_DISPATCH_LOOP void TatVirtualMachine::Interpret(TSimplifiedCode* AStart, int
 
   // Specialised handlers of the fused sequences, by vFused (see TFusedKind); the generic one
   // where none is specialised.
-#define ORV_FUSED_LABELS(Op) \
+#define ORV_FUSED_LABELS(Op, Family, How) \
   &&F_##Op##_0_0, &&F_##Op##_1_0, &&F_##Op##_0_1, &&F_##Op##_1_1, &&F_##Op##_0_2, &&F_##Op##_1_2,
-  static void* const fusedLabels[LastFusedKind + 1] = {
-      &&fused, ORV_FUSED_LABELS(OperAdd) ORV_FUSED_LABELS(OperSub) ORV_FUSED_LABELS(OperMul)
-          ORV_FUSED_LABELS(OperNE) ORV_FUSED_LABELS(OperGE) ORV_FUSED_LABELS(OperLE)
-              ORV_FUSED_LABELS(OperEqual) ORV_FUSED_LABELS(OperGreater)
-                  ORV_FUSED_LABELS(OperLess) &&for_step, &&append, &&operand, &&operand, &&operand, &&indexed,
-                  &&move_output, &&expression, &&expression, &&direct_call, &&return_var,
-                  &&store_return, &&copy_return, &&operator_return, &&for_loop, &&host_call,
-                  &&arg_call};
+#define ORV_REPEAT_1(Label) Label,
+#define ORV_REPEAT_3(Label) Label, Label, Label,
+#define ORV_FUSED_STEP_LABELS(Kind, Handler, Width) ORV_REPEAT_##Width(&&Handler)
+  static void* const fusedLabels[] = {&&fused, ORV_FUSED_OPERATORS(ORV_FUSED_LABELS)
+                                                   ORV_FUSED_STEPS(ORV_FUSED_STEP_LABELS)};
+  static_assert(std::size(fusedLabels) == LastFusedKind + 1);
+#undef ORV_FUSED_STEP_LABELS
+#undef ORV_REPEAT_3
+#undef ORV_REPEAT_1
 #undef ORV_FUSED_LABELS
 
   Variant* const stack = FProcStack;
@@ -1526,15 +1542,9 @@ ORV_DISPATCH_LOOP void TatVirtualMachine::Interpret(TSimplifiedCode* AStart, int
   FUSED_INT(Op, 0, 2, true, truth = ai Rel bi)            \
   FUSED_INT(Op, 1, 2, true, truth = ai Rel bi)
 
-  FUSED_ARITH(OperAdd, __builtin_add_overflow)
-  FUSED_ARITH(OperSub, __builtin_sub_overflow)
-  FUSED_ARITH(OperMul, __builtin_mul_overflow)
-  FUSED_COMPARE(OperNE, !=)
-  FUSED_COMPARE(OperGE, >=)
-  FUSED_COMPARE(OperLE, <=)
-  FUSED_COMPARE(OperEqual, ==)
-  FUSED_COMPARE(OperGreater, >)
-  FUSED_COMPARE(OperLess, <)
+#define FUSED_HANDLERS(Op, Family, How) FUSED_##Family(Op, How)
+  ORV_FUSED_OPERATORS(FUSED_HANDLERS)
+#undef FUSED_HANDLERS
 #undef FUSED_ARITH
 #undef FUSED_COMPARE
 #undef FUSED_INT

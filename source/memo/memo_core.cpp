@@ -6,6 +6,7 @@
 #include "source/memo/memo_source.h"
 #include "source/memo/memo_styler.h"
 #include "source/memo/memo_undo.h"
+#include "platform/rtl/scope_guard.h"
 
 namespace orv {
 
@@ -38,15 +39,6 @@ QStringList SplitRows(const String& Text) {
 }
 
 }  // namespace
-
-struct TScrMemoCore::TRefreshGuard {
-  TScrMemoCore& Memo;
-  bool Old;
-  explicit TRefreshGuard(TScrMemoCore& AMemo) : Memo(AMemo), Old(AMemo.FLetRefresh) {
-    Memo.FLetRefresh = false;
-  }
-  ~TRefreshGuard() { Memo.FLetRefresh = Old; }
-};
 
 TScrMemoCore::TScrMemoCore(TComponent* AOwner)
     : TComponent(AOwner), FLines(std::make_unique<TScrMemoStrings>()),
@@ -132,7 +124,7 @@ void TScrMemoCore::DocumentAttached() {
   bool tabs = false;
   for (int i = 0; i < lines->Count() && !tabs; ++i) tabs = lines->Strings(i).contains(u'\t');
   if (tabs) {
-    TRefreshGuard guard(*this);
+    auto refresh = ScopedValue(FLetRefresh, false);
     lines->BeginUpdate();
     for (int i = 0; i < lines->Count(); ++i) {
       const String s = lines->Strings(i);
@@ -168,7 +160,7 @@ void TScrMemoCore::SetLines(TStrings* Value) {
   if (!Value) return;
   TScrMemoStrings* lines = Lines();
   {
-    TRefreshGuard guard(*this);
+    auto refresh = ScopedValue(FLetRefresh, false);
     lines->Clear();
     lines->AddStrings(Value);
     if (TrimTrailingSpaces) {
@@ -260,15 +252,8 @@ void TScrMemoCore::PutLineText(int Y, const String& S) {
 void TScrMemoCore::EnsureOneLine() {
   TScrMemoStrings* lines = Lines();
   if (lines->Count() > 0) return;
-  const bool old = FDisableChange;
-  FDisableChange = true;
-  try {
-    lines->Add(String());
-  } catch (...) {
-    FDisableChange = old;
-    throw;
-  }
-  FDisableChange = old;
+  auto quiet = ScopedValue(FDisableChange, true);
+  lines->Add(String());
 }
 
 String TScrMemoCore::TrimmedLine(int Y, bool RecordUndo) {
@@ -301,7 +286,7 @@ void TScrMemoCore::SetCurX(int Value) {
     }
   }
   {
-    TRefreshGuard guard(*this);
+    auto refresh = ScopedValue(FLetRefresh, false);
     if (FCurY >= 0 && FCurY < lines->Count()) {
       if (a > FMaxLength) {
         FLeftCol = std::max(0, a - VisibleColCount());
@@ -340,7 +325,7 @@ void TScrMemoCore::SetCurY(int Value) {
   const int old = FCurY;
   FCurY = v;
   {
-    TRefreshGuard guard(*this);
+    auto refresh = ScopedValue(FLetRefresh, false);
     if (old >= 0 && old < lines->Count() && (TrimTrailingSpaces || FWordWrap != wwNone)) {
       const String trimmed = TrimmedLine(old, true);
       if (trimmed != LineText(old)) lines->SetStrings(old, trimmed);
@@ -524,7 +509,7 @@ String TScrMemoCore::DeleteRange(int X0, int Y0, int X1, int Y1) {
   const String last = LineText(Y1);
   String removed;
   {
-    TRefreshGuard guard(*this);
+    auto refresh = ScopedValue(FLetRefresh, false);
     if (Y0 == Y1) {
       removed = first.mid(X0, std::max(X1 - X0, 0));
     } else {
@@ -551,7 +536,7 @@ bool TScrMemoCore::DeleteSelectionEx(bool Repaint) {
   if (!CanEdit() || FReadOnly || !HasSelection()) return false;
   TScrMemoStrings* lines = Lines();
   if (FSelectionMode == smBlock) {
-    TRefreshGuard guard(*this);
+    auto refresh = ScopedValue(FLetRefresh, false);
     for (int y = FBlockSelection.Top; y <= FBlockSelection.Bottom && y < lines->Count(); ++y) {
       String s = LineText(y);
       s.remove(FBlockSelection.Left, FBlockSelection.Right - FBlockSelection.Left);
@@ -569,16 +554,13 @@ bool TScrMemoCore::DeleteSelectionEx(bool Repaint) {
     const int curX0 = FCurX, curY0 = FCurY;
     String removed;
     {
-      TRefreshGuard guard(*this);
-      const bool performing = UndoList()->IsPerforming();
-      UndoList()->SetIsPerforming(true);
-      try {
+      auto refresh = ScopedValue(FLetRefresh, false);
+      {
+        const bool performing = UndoList()->IsPerforming();
+        UndoList()->SetIsPerforming(true);
+        auto performed = ScopeExit([this, performing] { UndoList()->SetIsPerforming(performing); });
         removed = DeleteRange(sx, sy, ex, ey);
-      } catch (...) {
-        UndoList()->SetIsPerforming(performing);
-        throw;
       }
-      UndoList()->SetIsPerforming(performing);
       if (TrimTrailingSpaces) {
         const String t = TrimTrailingBlanks(LineText(sy));
         if (t != LineText(sy)) lines->SetStrings(sy, t);
@@ -606,7 +588,7 @@ void TScrMemoCore::InsertAtCaret(const String& Text) {
   const int x = std::min(FCurX, int(line.size()));
   const String head = line.left(x) + String(std::max(FCurX - int(line.size()), 0), u' ');
   const String tail = line.mid(x);
-  TRefreshGuard guard(*this);
+  auto refresh = ScopedValue(FLetRefresh, false);
   if (rows.size() == 1) {
     lines->SetStrings(FCurY, head + rows[0] + tail);
     FCurX = int(lines->LineLength(FCurY) - tail.size());
@@ -624,7 +606,7 @@ void TScrMemoCore::InsertAtCaret(const String& Text) {
 void TScrMemoCore::DeleteAtCaret(bool Backspace) {
   TScrMemoStrings* lines = Lines();
   if (lines->Count() == 0) return;
-  TRefreshGuard guard(*this);
+  auto refresh = ScopedValue(FLetRefresh, false);
   if (Backspace) {
     if (FCurX > 0) {
       String s = LineText(FCurY);
@@ -663,7 +645,7 @@ void TScrMemoCore::SetSelection(const String& Value) {
   const QStringList rows = SplitRows(Value);
 
   if (FSelectionMode == smBlock) {
-    TRefreshGuard guard(*this);
+    auto refresh = ScopedValue(FLetRefresh, false);
     for (qsizetype r = 0; r + 1 < rows.size(); ++r) {
       const int y = FCurY + int(r);
       while (y >= lines->Count()) lines->Add(String());
@@ -1136,7 +1118,7 @@ void TScrMemoCore::LinkAfterLoad() {
 void TScrMemoCore::LinkBeforeSave() {
   if (!TrimTrailingSpaces) return;
   TScrMemoStrings* lines = Lines();
-  TRefreshGuard guard(*this);
+  auto refresh = ScopedValue(FLetRefresh, false);
   lines->BeginUpdate();
   for (int i = 0; i < lines->Count(); ++i) {
     const String s = lines->Strings(i);

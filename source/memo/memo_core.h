@@ -477,8 +477,6 @@ private:
   friend class TScrMemoSource;
   friend class TUndo;
 
-  // Refreshing suspended for a command; LinesChanged once at its end unless told otherwise.
-  struct TRefreshGuard;
   void EnsureOneLine();
   String TrimmedLine(int Y, bool RecordUndo);
   void DeleteLineAt(bool RecordUndo);

@@ -6,6 +6,7 @@
 
 #include "source/memo/memo_styler.h"
 #include "source/memo/memo_undo.h"
+#include "platform/rtl/scope_guard.h"
 
 namespace orv {
 
@@ -24,14 +25,6 @@ bool MatchesKeyword(const String& Text, const String& Keyword) {
   return !Text.isEmpty() && Keyword.toUpper().contains(Text.toUpper());
 }
 
-// Restores a flag of the core on every path.
-struct TBoolScope {
-  bool& Flag;
-  bool Old;
-  TBoolScope(bool& AFlag, bool Value) : Flag(AFlag), Old(AFlag) { Flag = Value; }
-  ~TBoolScope() { Flag = Old; }
-};
-
 }  // namespace
 
 String TScrMemoCore::GetIndentString() const {
@@ -48,7 +41,7 @@ void TScrMemoCore::InsertChar(QChar Ch) {
   String ins;
   bool overwritten = false;
   {
-    TBoolScope refresh(FLetRefresh, false);
+    auto refresh = ScopedValue(FLetRefresh, false);
     if (Ch != u'\t') {
       if (line.size() < FCurX) line += String(FCurX - line.size(), u' ');
       ins = String(Ch);
@@ -89,7 +82,7 @@ void TScrMemoCore::DeleteChar(int X0, int Y0) {
   const bool backspace = X0 != -1;
   const int bx = backspace ? X0 : FCurX, by = backspace ? Y0 : FCurY;
   {
-    TBoolScope refresh(FLetRefresh, false);
+    auto refresh = ScopedValue(FLetRefresh, false);
     ClearSelection();
     const String line = LineText(FCurY);
     String removed;
@@ -99,15 +92,12 @@ void TScrMemoCore::DeleteChar(int X0, int Y0) {
       removed = QStringLiteral("\r");
     }
     if (!removed.isEmpty()) {
-      const bool performing = UndoList()->IsPerforming();
-      UndoList()->SetIsPerforming(true);
-      try {
+      {
+        const bool performing = UndoList()->IsPerforming();
+        UndoList()->SetIsPerforming(true);
+        auto performed = ScopeExit([this, performing] { UndoList()->SetIsPerforming(performing); });
         DeleteAtCaret(false);
-      } catch (...) {
-        UndoList()->SetIsPerforming(performing);
-        throw;
       }
-      UndoList()->SetIsPerforming(performing);
       AddUndoStep(new TDeleteCharUndo(bx, by, FCurX, FCurY, removed, backspace));
     }
     UpdateWrap();
@@ -142,7 +132,7 @@ void TScrMemoCore::BackspaceChar(bool AllowSmart) {
       const int target = std::max(SmartBackTarget(), 0);
       const String removed = line.mid(target, FCurX - target);
       {
-        TBoolScope refresh(FLetRefresh, false);
+        auto refresh = ScopedValue(FLetRefresh, false);
         lines->SetStrings(FCurY, line.left(target) + line.mid(FCurX));
         FCurX = target;
       }
@@ -182,7 +172,7 @@ void TScrMemoCore::NewLine() {
   TScrMemoStrings* lines = Lines();
   int recorded = 0;
   {
-    TBoolScope refresh(FLetRefresh, false);
+    auto refresh = ScopedValue(FLetRefresh, false);
     EnsureOneLine();
     SetCurY(FCurY);
     const int x0 = FCurX, y0 = FCurY;
@@ -298,7 +288,7 @@ void TScrMemoCore::TabKey(bool Shift, bool Ctrl) {
     while (end > 0 && rest[end - 1] <= u' ') --end;
     rest.truncate(end);
     {
-      TBoolScope refresh(FLetRefresh, false);
+      auto refresh = ScopedValue(FLetRefresh, false);
       String head = line.left(FCurX);
       if (head.size() < FCurX) head += String(FCurX - head.size(), u' ');
       lines->SetStrings(FCurY, head + pad + rest);
@@ -327,7 +317,7 @@ void TScrMemoCore::DeleteLineAt(bool RecordUndo) {
   const bool emptied = lines->Count() == 1;
   if (!emptied) RemoveFoldRegionsAt(y);
   {
-    TBoolScope refresh(FLetRefresh, false);
+    auto refresh = ScopedValue(FLetRefresh, false);
     if (emptied) {
       lines->SetStrings(0, String());
     } else {
@@ -355,7 +345,7 @@ void TScrMemoCore::BlockIndent(int FromLine, int ToLine, int Indent, bool AllowU
   TScrMemoStrings* lines = Lines();
   std::vector<int> removed;
   {
-    TBoolScope refresh(FLetRefresh, false);
+    auto refresh = ScopedValue(FLetRefresh, false);
     for (int y = FromLine; y <= ToLine; ++y) {
       if (y < 0 || y >= lines->Count()) {
         removed.push_back(0);

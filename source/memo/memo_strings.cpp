@@ -2,6 +2,7 @@
 
 #include "platform/rtl/bulk_memory.h"
 #include "platform/rtl/exceptions.h"
+#include "platform/rtl/scope_guard.h"
 
 #include <algorithm>
 #include <cstring>
@@ -18,14 +19,6 @@ namespace {
 constexpr int ChunkTarget = 256;
 constexpr int ChunkMax = 512;
 constexpr int ChunkMin = 64;
-
-// Calls a link operation with the list's deleting guard set, restored on every path.
-struct TFlagGuard {
-  bool& Flag;
-  bool Old;
-  explicit TFlagGuard(bool& AFlag) : Flag(AFlag), Old(AFlag) { Flag = true; }
-  ~TFlagGuard() { Flag = Old; }
-};
 
 bool IsAscii(const char16_t* p, qsizetype n) {
   char16_t any = 0;
@@ -567,7 +560,7 @@ void TScrMemoStrings::Insert(int Index, const String& S) {
 void TScrMemoStrings::Delete(int Index) {
   if (Index < 0 || Index >= FCount) return;
   if (FMemo && !FDeleting) {
-    TFlagGuard guard(FDeleting);
+    auto deleting = ScopedValue(FDeleting, true);
     FMemo->LinkDeleteLine(Index);
     return;
   }
@@ -593,18 +586,13 @@ void TScrMemoStrings::FreeLineProps() {
 
 void TScrMemoStrings::AddStrings(TStrings* Strings) {
   if (!Strings) return;
-  BeginUpdate();
-  try {
+  UpdateBlock(*this, [&] {
     const int tab = FMemo ? FMemo->LinkTabSize() : 0;
     for (int i = 0; i < Strings->Count(); ++i) {
       const String s = Strings->Strings(i);
       AddObject(FMemo ? ExpandTabs(s, tab) : s, Strings->Objects(i));
     }
-  } catch (...) {
-    EndUpdate();
-    throw;
-  }
-  EndUpdate();
+  });
   Changed();
 }
 
@@ -615,15 +603,10 @@ void TScrMemoStrings::Assign(TPersistent* Source) {
     return;
   }
   if (source == this) return;
-  BeginUpdate();
-  try {
+  UpdateBlock(*this, [this] {
     if (FMemo) FMemo->LinkCleared();
     ClearLines();
-  } catch (...) {
-    EndUpdate();
-    throw;
-  }
-  EndUpdate();
+  });
   AddStrings(source);
 }
 
@@ -772,18 +755,13 @@ String TScrMemoStrings::Text() const {
 }
 
 void TScrMemoStrings::SetText(const String& Value) {
-  BeginUpdate();
-  try {
+  UpdateBlock(*this, [&] {
     if (FMemo) FMemo->LinkCleared();
     ClearLines();
     const int tab = FMemo ? FMemo->LinkTabSize() : 0;
     for (const String& line : SplitLines(Value))
       AddObject(FMemo ? ExpandTabs(line, tab) : line, nullptr);
-  } catch (...) {
-    EndUpdate();
-    throw;
-  }
-  EndUpdate();
+  });
   Changed();
   if (OnSetText) OnSetText(this);
 }

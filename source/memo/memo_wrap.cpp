@@ -2,6 +2,7 @@
 // characters, joining them again, and the mappings between display and logical lines.
 
 #include "source/memo/memo_core.h"
+#include "platform/rtl/scope_guard.h"
 
 namespace orv {
 
@@ -76,14 +77,8 @@ int TScrMemoCore::RewrapRange(int From, int To) {
   while (From > 0 && lines->IsWrapped(From)) --From;
   while (To + 1 < before && lines->IsWrapped(To + 1)) ++To;
   const int limit = FWordWrap == wwNone ? 0 : WrapLimit();
-  struct TRefreshOff {
-    bool& Flag;
-    bool Old;
-    ~TRefreshOff() { Flag = Old; }
-  } refresh{FLetRefresh, FLetRefresh};
-  FLetRefresh = false;
-  lines->BeginUpdate();
-  try {
+  auto refresh = ScopedValue(FLetRefresh, false);
+  UpdateBlock(*lines, [&] {
     int y = From;
     int last = To;
     while (y <= last) {
@@ -111,11 +106,7 @@ int TScrMemoCore::RewrapRange(int From, int To) {
       y += int(pieces.size());
       last += int(pieces.size()) - 1;
     }
-  } catch (...) {
-    lines->EndUpdate();
-    throw;
-  }
-  lines->EndUpdate();
+  });
   FStyleCache.Invalidate(From);
   return lines->Count() - before;
 }

@@ -5,6 +5,7 @@
 #include "source/core/script_info.h"
 #include "source/core/scripter.h"
 #include "source/core/virtual_machine.h"
+#include "platform/rtl/scope_guard.h"
 
 namespace orv {
 
@@ -53,14 +54,8 @@ TScriptForm::~TScriptForm() {
 TScriptForm* TScriptForm::CreateForMachine(TClass AClass, TComponent* AOwner,
                                            TatVirtualMachine* AMachine) {
   MachineOfNextForm = AMachine;
-  try {
-    TComponent* form = AClass->CreateComponent(AOwner);
-    MachineOfNextForm = nullptr;
-    return static_cast<TScriptForm*>(form);
-  } catch (...) {
-    MachineOfNextForm = nullptr;
-    throw;
-  }
+  auto made = ScopeExit([] { MachineOfNextForm = nullptr; });
+  return static_cast<TScriptForm*>(AClass->CreateComponent(AOwner));
 }
 
 void TScriptForm::AfterConstruction() {

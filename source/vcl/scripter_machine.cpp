@@ -1,6 +1,7 @@
 #include "source/vcl/scripter_machine.h"
 
 #include "platform/gui/dialogs.h"
+#include "platform/rtl/scope_guard.h"
 
 #include <QCoreApplication>
 #include <QThread>
@@ -38,13 +39,10 @@ void TScripterMachine::WaitWhilePaused() {
     FOldOnException = Application->OnException;
     Application->OnException = Bind<&TScripterMachine::TrapException>(this);
   }
-  struct TUnhook {
-    TScripterMachine* Machine;
-    ~TUnhook() {
-      if (--Machine->FHooking == 0 && Application) Application->OnException = Machine->FOldOnException;
-      Machine->FExceptionRaised.reset();
-    }
-  } unhook{this};
+  auto unhook = ScopeExit([this] {
+    if (--FHooking == 0 && Application) Application->OnException = FOldOnException;
+    FExceptionRaised.reset();
+  });
 
   CallSingleDebugHook();
   const bool mainThread =

@@ -142,8 +142,9 @@ const TStoreCase StoreCases[] = {
      "1 3"},
     {"NumericKeepsEveryDigit", bkPostgreSQL,
      "Q := Query('select amount from amounts'); F := Q.Fields[0];"
-     " Result := F.AsString + ' ' + BcdToStr(F.AsBCD) + ' ' + IntToStr(F.DataType);",
-     "12345678901234567.89 12345678901234567.89 37"},
+     " Result := F.AsString + ' ' + BcdToStr(F.AsBCD) + ' ' + IntToStr(F.DataType)"
+     " + ' ' + IntToStr(Q.FieldDefs[0].Precision) + ',' + IntToStr(Q.FieldDefs[0].Size);",
+     "12345678901234567.89 12345678901234567.89 37 30,2"},
     {"FieldFormatsShapeTheTexts", bkBoth,
      "Q := Query('select id, total from invoices where id = 1'); F := Q.FieldByName('total');"
      " F.DisplayFormat := '0.000'; F.EditFormat := '0.0';"

@@ -8,6 +8,7 @@
 #include "platform/data/adodataset.h"
 #include "platform/data/adodb.h"
 #include "platform/classes/streams.h"
+#include "platform/data/fielddefs.h"
 #include "platform/data/fields.h"
 #include "platform/dbctrls/dbctrls.h"
 #include "platform/dbctrls/dbgrids.h"
@@ -913,6 +914,15 @@ TEST_F(DBControls, DefaultColumnsFitTheirDatesAndTitles) {
   EXPECT_EQ(grid->ColWidths(2), grid->DefaultColWidth());
   grid->Columns()->Items(1)->SetWidth(40);
   EXPECT_EQ(grid->ColWidths(2), 40) << "a width of its own holds";
+
+  // Decimals of a known precision fit, however many digits a value has.
+  auto* amounts = new TADODataSet(Form);
+  amounts->FieldDefs()->Add("amount", ftFMTBcd, 2);
+  amounts->FieldDefs()->Items(0)->SetPrecision(20);
+  amounts->CreateDataSet();
+  Source->SetDataSet(amounts);
+  grid->Columns()->SetState(dbgrids::csDefault);
+  EXPECT_GT(grid->ColWidths(1), metrics.horizontalAdvance(QStringLiteral("-123456789012345678.90")));
 }
 
 TEST_F(DBControls, ColumnValuesAreAssignedOrFollowTheirDefaults) {

@@ -5,7 +5,7 @@
 // Input: the first byte picks the property (sub-properties included), the rest is UTF-8 text.
 
 #include "designer/property_model.h"
-#include "tests/ide/property_fixtures.h"
+#include "tests/designer/fixtures/property_fixtures.h"
 
 #include <cstddef>
 #include <cstdint>

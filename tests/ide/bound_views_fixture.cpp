@@ -8,7 +8,7 @@
 #include "platform/gui/stdctrls.h"
 #include "source/core/script.h"
 #include "source/core/script_based_form.h"
-#include "tests/ide/property_fixtures.h"
+#include "tests/designer/fixtures/property_fixtures.h"
 
 #include <QApplication>
 #include <QMouseEvent>

@@ -11,7 +11,7 @@
 #include "platform/classes/strings.h"
 #include "platform/gui/stdctrls.h"
 #include "tests/ide/ide_fixture.h"
-#include "tests/ide/property_fixtures.h"
+#include "tests/designer/fixtures/property_fixtures.h"
 #include "tests/platform/fixtures/error_text.h"
 
 #include <gtest/gtest.h>

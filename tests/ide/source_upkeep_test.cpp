@@ -9,7 +9,7 @@
 #include "source/core/script_info.h"
 #include "tests/case_names.h"
 #include "tests/ide/ide_fixture.h"
-#include "tests/ide/property_fixtures.h"
+#include "tests/designer/fixtures/property_fixtures.h"
 
 #include <gtest/gtest.h>
 

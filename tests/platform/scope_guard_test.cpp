@@ -1,4 +1,5 @@
 #include "platform/rtl/scope_guard.h"
+#include "platform/rtl/types.h"
 
 #include <gtest/gtest.h>
 
@@ -48,6 +49,39 @@ TEST(ScopeGuard, ScopedValueGivesTheOldValueBack) {
       },
       std::runtime_error);
   EXPECT_EQ(depth, 4);
+}
+
+TEST(ScopeGuard, ScopedIncrementCountsTheScope) {
+  int depth = 0;
+  {
+    auto outer = ScopedIncrement(depth);
+    EXPECT_THROW(
+        {
+          auto inner = ScopedIncrement(depth);
+          EXPECT_EQ(depth, 2);
+          throw std::runtime_error("fails");
+        },
+        std::runtime_error);
+    EXPECT_EQ(depth, 1);
+  }
+  EXPECT_EQ(depth, 0);
+}
+
+TEST(ScopeGuard, RestoreOnExitGivesTheValueOfItsStartBack) {
+  String name = QStringLiteral("before");
+  {
+    auto restore = RestoreOnExit(name);
+    name = QStringLiteral("during");
+  }
+  EXPECT_EQ(name, QStringLiteral("before"));
+  EXPECT_THROW(
+      {
+        auto restore = RestoreOnExit(name);
+        name.clear();
+        throw std::runtime_error("fails");
+      },
+      std::runtime_error);
+  EXPECT_EQ(name, QStringLiteral("before"));
 }
 
 }  // namespace

@@ -5,6 +5,7 @@
 #include "source/memo/control/memo_control.h"
 
 #include "source/memo/memo_strings.h"
+#include "platform/rtl/scope_guard.h"
 
 #include <QDrag>
 #include <QDropEvent>
@@ -182,11 +183,8 @@ void TScrCustomMemo::StartOleDrag(TShiftState) {
   FSelfDropped = false;
   Qt::DropAction action;
   {
-    struct TSourceFlag {
-      bool& Flag;
-      explicit TSourceFlag(bool& F) : Flag(F) { Flag = true; }
-      ~TSourceFlag() { Flag = false; }
-    } source(FIsDragSource);
+    FIsDragSource = true;
+    auto dragged = ScopeExit([this] { FIsDragSource = false; });
     action = DragRunner()(drag, Qt::CopyAction | Qt::MoveAction, Qt::MoveAction);
   }
   if (FSelfDropped || action == Qt::IgnoreAction) return;

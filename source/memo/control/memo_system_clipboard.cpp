@@ -1,6 +1,7 @@
 #include "source/memo/control/memo_system_clipboard.h"
 
 #include "platform/gui/clipboard.h"
+#include "platform/rtl/scope_guard.h"
 
 namespace orv {
 
@@ -24,16 +25,11 @@ void TMemoSystemClipboard::SetContent(const String& Text, const QByteArray& Rtf,
                                       const QByteArray& Html) {
   TClipboard* clipboard = Clipboard();
   clipboard->Open();
-  try {
-    if (!Text.isEmpty() || (Rtf.isEmpty() && Html.isEmpty())) clipboard->SetAsText(Text);
-    // The receivers read the formats as zero-terminated data.
-    if (!Rtf.isEmpty()) clipboard->SetAsBytes(RtfFormat(), Rtf + '\0');
-    if (!Html.isEmpty()) clipboard->SetAsBytes(HtmlFormat(), Html + '\0');
-  } catch (...) {
-    clipboard->Close();
-    throw;
-  }
-  clipboard->Close();
+  auto closed = ScopeExit([clipboard] { clipboard->Close(); });
+  if (!Text.isEmpty() || (Rtf.isEmpty() && Html.isEmpty())) clipboard->SetAsText(Text);
+  // The receivers read the formats as zero-terminated data.
+  if (!Rtf.isEmpty()) clipboard->SetAsBytes(RtfFormat(), Rtf + '\0');
+  if (!Html.isEmpty()) clipboard->SetAsBytes(HtmlFormat(), Html + '\0');
 }
 
 TMemoSystemClipboard& SystemMemoClipboard() {

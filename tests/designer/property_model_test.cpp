@@ -9,7 +9,7 @@
 #include "platform/gui/stdctrls_lists.h"
 #include "platform/rtl/sysutils.h"
 #include "tests/case_names.h"
-#include "tests/ide/property_fixtures.h"
+#include "tests/designer/fixtures/property_fixtures.h"
 #include "tests/platform/fixtures/error_text.h"
 
 #include <gtest/gtest.h>
