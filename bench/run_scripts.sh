@@ -1,10 +1,12 @@
 #!/usr/bin/env bash
-# Compares the script engine with Lua 5.4 in one run:
+# Compares the script engine with Lua 5.4 and with LuaJIT's interpreter (`luajit -joff`, the
+# next target) in one run:
 #  - every program of bench/scripts in Pascal and in Basic against the same program in Lua, in two
 #    forms: unit/ (variables at unit level, in the main block) and routine/ (variables local to a
-#    routine). Runs are paired (ours, then Lua's, RUNS pairs, default 5); the table gives the
-#    median times and the median of the per-pair ratios (ours / Lua; below 1.0 is faster than Lua)
-#    of CPU time (user + system) and of wall time. The two programs of a pair must print the same.
+#    routine). Runs are interleaved (ours, Lua's, LuaJIT's; RUNS rounds, default 5); the table
+#    gives the median times and the median of the per-round ratios (ours / Lua, ours / LuaJIT;
+#    below 1.0 is faster) of CPU time (user + system), and of wall time against Lua. The programs
+#    of a round must print the same.
 #  - compiling a generated script of COMPILE_LINES lines (default 1,000,000): lines per minute and
 #    peak memory, beside `luac5.4 -p` on the same routines in Lua (COMPILE_LINES=0 skips it);
 #  - starting an empty script against `lua5.4 -e ''`: median times and their difference.
@@ -15,8 +17,8 @@ set -euo pipefail
 source "$(dirname "$0")/../tools/env.sh"
 cd "$root"
 
-if ! command -v lua5.4 >/dev/null; then
-  echo "installing lua5.4"
+if ! command -v lua5.4 >/dev/null || ! command -v luajit >/dev/null; then
+  echo "installing lua5.4 and luajit"
   "$root/tools/deps.sh" >/dev/null
 fi
 scriptrun=${SCRIPTRUN:-$root/build/bin/scriptrun}
@@ -56,8 +58,8 @@ if [ ${#programs[@]} = 0 ]; then
   for f in "$scripts"/unit/*.lua; do programs+=("$(basename "$f" .lua)"); done
 fi
 echo "load: $(uptime | sed 's/.*load average: //')"
-printf '%-10s %-8s %-7s %10s %10s %10s %10s\n' program form lang "ours ms" "lua ms" "cpu ratio" \
-  "wall ratio"
+printf '%-10s %-8s %-7s %10s %10s %10s %10s %10s %10s\n' program form lang "ours ms" "lua ms" \
+  "cpu ratio" "wall ratio" "jit ms" "jit ratio"
 status=0
 for form in "${forms[@]}"; do
   for p in "${programs[@]}"; do
@@ -70,19 +72,22 @@ for form in "${forms[@]}"; do
       for _ in $(seq "$runs"); do
         read -r ow oc < <(timed "$work/ours" "$runner" "$ours_file")
         read -r tw tc < <(timed "$work/theirs" lua5.4 "$scripts/$form/$p.lua")
-        if ! cmp -s "$work/ours" "$work/theirs"; then
+        read -r _ jc < <(timed "$work/jit" luajit -joff "$scripts/$form/$p.lua")
+        if ! cmp -s "$work/ours" "$work/theirs" || ! cmp -s "$work/ours" "$work/jit"; then
           echo "$form/$p.$ext: prints a different result than $p.lua" >&2
           status=1
         fi
-        echo "$ow $oc $tw $tc" >>"$work/pairs"
+        echo "$ow $oc $tw $tc $jc" >>"$work/pairs"
       done
       ours_ms=$(awk '{ print $2 * 1000 }' "$work/pairs" | median)
       theirs_ms=$(awk '{ print $4 * 1000 }' "$work/pairs" | median)
       cpu_ratio=$(awk '{ print ($4 > 0 ? $2 / $4 : 0) }' "$work/pairs" | median)
       wall_ratio=$(awk '{ print ($3 > 0 ? $1 / $3 : 0) }' "$work/pairs" | median)
-      printf '%-10s %-8s %-7s %10.0f %10.0f %10.2f %10.2f\n' "$p" "$form" \
+      jit_ms=$(awk '{ print $5 * 1000 }' "$work/pairs" | median)
+      jit_ratio=$(awk '{ print ($5 > 0 ? $2 / $5 : 0) }' "$work/pairs" | median)
+      printf '%-10s %-8s %-7s %10.0f %10.0f %10.2f %10.2f %10.0f %10.2f\n' "$p" "$form" \
         "$([ $ext = psc ] && echo Pascal || echo Basic)" "$ours_ms" "$theirs_ms" "$cpu_ratio" \
-        "$wall_ratio"
+        "$wall_ratio" "$jit_ms" "$jit_ratio"
     done
   done
 done

@@ -334,8 +334,8 @@ void TDebugForm::CreateEditor() {
   FMemo->SetSyntaxStyles(FPascalStyler);
   FMemo->SetPopupMenu(FEditorMenu);
   FMemo->SetShowHint(true);
-  FMemo->Core()->OnChange = Bind<&TDebugForm::MemoChange>(this);
-  FMemo->Core()->OnCursorChange = Bind<&TDebugForm::MemoCursorChange>(this);
+  FMemo->OnChange = Bind<&TDebugForm::MemoChange>(this);
+  FMemo->OnCursorChange = Bind<&TDebugForm::MemoCursorChange>(this);
   FMemo->OnGutterClick = Bind<&TDebugForm::MemoGutterClick>(this);
   FMemo->OnOverwriteToggle = Bind<&TDebugForm::MemoOverwriteToggle>(this);
   FMemo->OnGetAutoCompletionList = Bind<&TDebugForm::MemoCompletionList>(this);

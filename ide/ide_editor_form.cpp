@@ -13,7 +13,7 @@
 #include "platform/gui/comctrls_tabs.h"
 #include "platform/gui/drag.h"
 #include "platform/gui/extctrls.h"
-#include "platform/gui/extctrls_more.h"
+#include "platform/gui/extctrls_controlbar.h"
 #include "platform/gui/imglist.h"
 #include "platform/rtl/sysutils.h"
 #include "source/core/scripter.h"

@@ -8,7 +8,7 @@ packages=(
   postgresql
   libgtest-dev libgmock-dev libbenchmark-dev
   clang libclang-rt-14-dev
-  lua5.4 python3 gawk time
+  lua5.4 luajit python3 gawk time
   libreoffice-calc-nogui python3-uno
   fonts-dejavu-core
   locales

@@ -17,6 +17,7 @@
 #include "bindings/grids_library.h"
 #include "bindings/imglist_library.h"
 #include "bindings/mask_library.h"
+#include "bindings/scrmemo_library.h"
 #include "bindings/menus_library.h"
 #include "bindings/messages_library.h"
 #include "bindings/sqltimst_library.h"
@@ -55,6 +56,7 @@ void RegisterBindingLibraries() {
     RegisterScripterLibrary<TatADODBLibrary>(true);
     RegisterScripterLibrary<TatDBGridsLibrary>(true);
     RegisterScripterLibrary<TatDBCtrlsLibrary>(true);
+    RegisterScripterLibrary<TatScrMemoLibrary>(true);
     return true;
   }();
   (void)registered;

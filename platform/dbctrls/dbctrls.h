@@ -4,7 +4,7 @@
 
 #include "platform/data/datasource.h"
 #include "platform/gui/extctrls.h"
-#include "platform/gui/extctrls_more.h"
+#include "platform/gui/extctrls_labelededit.h"
 #include "platform/gui/mask.h"
 #include "platform/gui/stdctrls.h"
 #include "platform/gui/stdctrls_lists.h"

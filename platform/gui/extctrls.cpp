@@ -2,7 +2,14 @@
 #include "platform/gui/extctrls_notebook.h"
 #include "platform/gui/extctrls.h"
 #include "platform/gui/extctrls_category.h"
-#include "platform/gui/extctrls_more.h"
+#include "platform/gui/extctrls_buttonededit.h"
+#include "platform/gui/extctrls_colorbox.h"
+#include "platform/gui/extctrls_controlbar.h"
+#include "platform/gui/extctrls_flowpanel.h"
+#include "platform/gui/extctrls_gridpanel.h"
+#include "platform/gui/extctrls_labelededit.h"
+#include "platform/gui/extctrls_linklabel.h"
+#include "platform/gui/extctrls_trayicon.h"
 
 #include "platform/classes/lists.h"
 #include "platform/classes/strings.h"
@@ -756,7 +763,11 @@ void RegisterExtControls() {
   RegisterClasses({TShape::StaticClass(), TPaintBox::StaticClass(), TImage::StaticClass(),
                    TBevel::StaticClass(), TPanel::StaticClass(), TSplitter::StaticClass(),
                    TRadioGroup::StaticClass()});
-  RegisterMoreExtControls();
+  RegisterClasses({TFlowPanel::StaticClass(), TLabeledEdit::StaticClass(),
+                   TColorBox::StaticClass(), TColorListBox::StaticClass(),
+                   TButtonedEdit::StaticClass(), TControlBar::StaticClass(),
+                   TGridPanel::StaticClass(), TLinkLabel::StaticClass(),
+                   TTrayIcon::StaticClass()});
   RegisterCategoryPanels();
 }
 

@@ -112,6 +112,7 @@ void TatListBase::InsertItem(TatListItem* AItem, const String& AName) {
   AItem->FIndex = Count();
   FItems.push_back(AItem);
   IndexName(AItem);
+  Changed();
 }
 
 void TatListBase::ExtractItem(TatListItem* AItem) {
@@ -122,12 +123,14 @@ void TatListBase::ExtractItem(TatListItem* AItem) {
   UnindexName(AItem);
   AItem->FOwnerList = nullptr;
   AItem->FIndex = -1;
+  Changed();
 }
 
 void TatListBase::RenameItem(TatListItem* AItem, const String& ANewKey) {
   UnindexName(AItem);
   AItem->FNameKey = ANewKey;
   IndexName(AItem);
+  Changed();
 }
 
 void TatListBase::IndexName(TatListItem* AItem) {

@@ -14,6 +14,7 @@
 #include "source/core/script_info.h"  // TatArgumentModifier
 
 #include <QHash>
+#include <atomic>
 #include <cstdint>
 #include <functional>
 #include <memory>
@@ -134,6 +135,9 @@ public:
   virtual ~TatListBase();
 
   int Count() const { return static_cast<int>(FItems.size()); }
+  // Changes whenever an item is added to, taken from or renamed in any list, so that a lookup
+  // by name remembered under one value still holds while the value stays.
+  static uint32_t Generation() { return FGeneration.load(std::memory_order_relaxed); }
   // Deletes every item, the last first. A list whose items reach it as its derived class clears
   // itself in its own destructor.
   void Clear();
@@ -157,9 +161,12 @@ private:
   void IndexName(TatListItem* AItem);
   void UnindexName(TatListItem* AItem);
 
+  static void Changed() { FGeneration.fetch_add(1, std::memory_order_relaxed); }
+
   // Case-folded name -> the item a lookup of that name finds.
   QHash<String, TatListItem*> FNames;
   TLookup FLookup;
+  static inline std::atomic<uint32_t> FGeneration{1};
 };
 
 template <class TItem> class TatList : public TatListBase {

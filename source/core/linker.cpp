@@ -1020,6 +1020,12 @@ bool TatVirtualMachine::SettleLateTarget(bool AMethod) {
 // wrappers stand for their record type when a property is read or written.
 TatClass* TatVirtualMachine::LateClassOf(TObject* AObject, bool AProperty) {
   if (!FScripter) return nullptr;
+  // A plain host object's class is its registered class once that is bound to a host class,
+  // as below, without the lookup by name.
+  const TClassCacheEntry& entry = ClassEntryOf(AObject);
+  if (entry.Class && entry.Class->ClassRef() && !entry.ScriptBased &&
+      !(AProperty && entry.RecordWrapper))
+    return entry.Class;
   String name;
   auto* record = dynamic_cast<TGenericRecordWrapper*>(AObject);
   if (AProperty && record)
@@ -1098,6 +1104,20 @@ void TatVirtualMachine::LateProperty(TatProperty* AProperty, int AIndexCount, bo
   access(this);
 }
 
+const TatVirtualMachine::TLateMembers& TatVirtualMachine::LateMembersOf(
+    const TSimplifiedCode* ASite, TatClass* AClass) {
+  const uint32_t generation = TatListBase::Generation();
+  const uint32_t codeGeneration = TSimplifiedCodeList::Generation();
+  TLateMembers& entry = FMemberCache[(uintptr_t(ASite) / sizeof(TSimplifiedCode)) % MemberCacheSize];
+  if (entry.Site != ASite || entry.Class != AClass || entry.Generation != generation ||
+      entry.CodeGeneration != codeGeneration) {
+    const String& name = ASite->vString();
+    entry = {ASite, AClass, AClass ? AClass->PropertyByName(name) : nullptr,
+             AClass ? AClass->MethodByName(name) : nullptr, generation, codeGeneration};
+  }
+  return entry;
+}
+
 void TatVirtualMachine::LateGetMember(TatVirtualMachine* AMachine) {
   TatVirtualMachine& M = *AMachine;
   TSimplifiedCode* code = M.FCurrentInstruction;
@@ -1106,8 +1126,8 @@ void TatVirtualMachine::LateGetMember(TatVirtualMachine* AMachine) {
     return;
   }
   const String& name = code->vString();
-  TatClass* cls = M.LateClassOf(M.FCurrentObject, true);
-  if (TatProperty* property = cls ? cls->PropertyByName(name) : nullptr) {
+  const TLateMembers& members = M.LateMembersOf(code, M.LateClassOf(M.FCurrentObject, true));
+  if (TatProperty* property = members.Property) {
     if (code->vSmallInt() == 1)
       M.RuntimeErrorAtInstruction(
           QStringLiteral("Property '%1' cannot be called as a method").arg(name));
@@ -1116,7 +1136,7 @@ void TatVirtualMachine::LateGetMember(TatVirtualMachine* AMachine) {
     M.LateProperty(property, code->vInteger1, false);
     return;
   }
-  if (TatMethod* method = cls ? cls->MethodByName(name) : nullptr) {
+  if (TatMethod* method = members.Method) {
     // A method called by its bare name takes no arguments: it must need none.
     M.CheckLateCall(method, code->vByte);
     method->Proc()(AMachine);
@@ -1133,12 +1153,12 @@ void TatVirtualMachine::LateSetMember(TatVirtualMachine* AMachine) {
     return;
   }
   const String& name = code->vString();
-  TatClass* cls = M.LateClassOf(M.FCurrentObject, true);
-  if (TatProperty* property = cls ? cls->PropertyByName(name) : nullptr) {
+  const TLateMembers& members = M.LateMembersOf(code, M.LateClassOf(M.FCurrentObject, true));
+  if (TatProperty* property = members.Property) {
     M.LateProperty(property, code->vInteger1, true);
     return;
   }
-  if (cls && cls->MethodByName(name))
+  if (members.Method)
     M.RuntimeErrorAtInstruction(QStringLiteral("Assign to method '%1' is not allowed").arg(name));
   M.RuntimeErrorAtInstruction(QStringLiteral("Unknown property: '%1'").arg(name));
 }
@@ -1150,10 +1170,9 @@ void TatVirtualMachine::LateCallMethod(TatVirtualMachine* AMachine) {
     M.LateInvoke(dkMethod, 0, false, code->vByte);
     return;
   }
-  const String& name = code->vString();
-  TatClass* cls = M.LateClassOf(M.FCurrentObject, false);
-  TatMethod* method = cls ? cls->MethodByName(name) : nullptr;
-  if (!method) M.RuntimeErrorAtInstruction(QStringLiteral("Unknown method: '%1'").arg(name));
+  TatMethod* method = M.LateMembersOf(code, M.LateClassOf(M.FCurrentObject, false)).Method;
+  if (!method)
+    M.RuntimeErrorAtInstruction(QStringLiteral("Unknown method: '%1'").arg(code->vString()));
   M.CheckLateCall(method, code->vByte);
   method->Proc()(AMachine);
 }

@@ -256,8 +256,17 @@ void VarSetByRef(const Variant& V, const Variant& AValue) {
 // ---- Value operations ------------------------------------------------------------------------
 
 namespace {
-// An operand of the integer operators: the standard conversion to Double, rounded.
-int64_t Rounded(const Variant& V) { return RoundToInt64(V.AsDouble()); }
+// An operand of the integer operators: the standard conversion to Double, rounded. Integers
+// and whole reals exact as reals are their own value, without the conversion.
+int64_t Rounded(const Variant& V) {
+  constexpr double exact = double(int64_t(1) << 53);
+  if (V.VType() == varInteger) return V.VInteger();
+  if (V.VType() == varDouble) {
+    const double d = V.VDouble();
+    if (d >= -exact && d <= exact && d == std::trunc(d)) return int64_t(d);
+  }
+  return RoundToInt64(V.AsDouble());
+}
 
 uint64_t Shifted(const Variant& L, const Variant& R, bool ALeft) {
   uint64_t value = uint64_t(Rounded(L));

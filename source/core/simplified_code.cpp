@@ -168,7 +168,7 @@ TSimplifiedCodeList::TSimplifiedCodeList()
       FMembers(std::make_unique<TCodeMembers>()),
       FProcs(std::make_unique<TCodeProcs>()) {}
 
-TSimplifiedCodeList::~TSimplifiedCodeList() = default;
+TSimplifiedCodeList::~TSimplifiedCodeList() { FGeneration.fetch_add(1, std::memory_order_relaxed); }
 
 TSimplifiedCode* TSimplifiedCodeList::Append(TInstruction AOpCode) {
   constexpr int perBlock = TSimplifiedCode::CodesPerBlock;
@@ -251,6 +251,7 @@ void TSimplifiedCodeList::AppendRecord(TSimplifiedCode* ACode) {
 }
 
 void TSimplifiedCodeList::Clear() {
+  FGeneration.fetch_add(1, std::memory_order_relaxed);
   FFirst = FLast = FBeforeLast = nullptr;
   FCount = 0;
   FCursor = nullptr;

@@ -12,6 +12,7 @@
 
 #include <QHash>
 
+#include <atomic>
 #include <cstdint>
 #include <memory>
 #include <vector>
@@ -234,6 +235,9 @@ public:
   // Links a record returned by ExtractLast of this list at the end again.
   void AppendRecord(TSimplifiedCode* ACode);
   void Clear();
+  // Changes whenever any list lets its records go (Clear, destruction): what was remembered
+  // about a record by its address holds while the value stays.
+  static uint32_t Generation() { return FGeneration.load(std::memory_order_relaxed); }
 
   int Count() const { return FCount; }
   bool IsEmpty() const { return FCount == 0; }
@@ -280,6 +284,7 @@ private:
   };
   std::vector<std::unique_ptr<void, TBlockFree>> FBlocks;
   int FUsedInLastBlock = TSimplifiedCode::CodesPerBlock;
+  static inline std::atomic<uint32_t> FGeneration{1};
   std::unique_ptr<TCodeStrings> FStrings;
   std::unique_ptr<TCodeMembers> FMembers;
   std::unique_ptr<TCodeProcs> FProcs;

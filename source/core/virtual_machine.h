@@ -29,6 +29,7 @@
 #include "source/core/simplified_code.h"
 
 #include <algorithm>
+#include <array>
 #include <vector>
 
 #include <cstdint>
@@ -389,6 +390,15 @@ private:
   [[noreturn]] void InvalidEntryPoint();
   [[noreturn]] void MissingProc(TSimplifiedCode* ACode);
   TatClass* RegisteredClassOf(TObject* AObject) const;
+  // What a late-bound call site found by its name in a class: see FMemberCache.
+  struct TLateMembers {
+    const TSimplifiedCode* Site = nullptr;
+    const TatClass* Class = nullptr;
+    TatProperty* Property = nullptr;
+    TatMethod* Method = nullptr;
+    uint32_t Generation = 0, CodeGeneration = 0;
+  };
+  const TLateMembers& LateMembersOf(const TSimplifiedCode* ASite, TatClass* AClass);
   bool SettleLateTarget(bool AMethod);
   TatClass* LateClassOf(TObject* AObject, bool AProperty);
   void LateInvoke(TDispatchKind AKind, int AIndexCount, bool AWithValue, int AArgCount);
@@ -398,6 +408,22 @@ private:
   TatScript* FScript = nullptr;
   TatCustomScripter* FScripter = nullptr;
   TSimplifiedCode* FCode = nullptr;  // list run when there is no script
+  // Lookups by name that host calls on objects and late-bound members repeat, remembered while
+  // the registries stay as they were (TatListBase::Generation): the registered class of a host
+  // class (direct-mapped by the class's address), and what a late-bound call site found in the
+  // class of its object (by the site's address, while no instruction list let its records go).
+  struct TClassCacheEntry {
+    TClass Key = nullptr;
+    TatClass* Class = nullptr;
+    uint32_t Generation = 0;
+    // Objects of the class whose late-bound members are not simply the registered class's:
+    // script-based objects, and record wrappers for their properties (LateClassOf).
+    bool ScriptBased = false, RecordWrapper = false;
+  };
+  const TClassCacheEntry& ClassEntryOf(TObject* AObject) const;
+  static constexpr size_t ClassCacheSize = 32, MemberCacheSize = 64;
+  mutable std::array<TClassCacheEntry, ClassCacheSize> FClassCache{};
+  std::array<TLateMembers, MemberCacheSize> FMemberCache{};
   TObject* FCurrentObject = nullptr;
   TatClass* FCurrentClass = nullptr;
   Variant FCurrentOleObject;

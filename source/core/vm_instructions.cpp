@@ -42,9 +42,21 @@ TObject* ObjectOfValue(const Variant& AValue) noexcept {
 
 bool VariantIsTrueSlow(const Variant& V) { return VarIsTrue(V); }
 
+const TatVirtualMachine::TClassCacheEntry& TatVirtualMachine::ClassEntryOf(
+    TObject* AObject) const {
+  const TClass key = AObject->ClassType();
+  const uint32_t generation = TatListBase::Generation();
+  TClassCacheEntry& entry = FClassCache[(uintptr_t(key) >> 4) % ClassCacheSize];
+  if (entry.Key != key || entry.Generation != generation)
+    entry = {key, FScripter->Classes()->ClassByName(key->ClassName()), generation,
+             key->InheritsFrom(TScriptBaseObject::StaticClass()),
+             key->InheritsFrom(TGenericRecordWrapper::StaticClass())};
+  return entry;
+}
+
 TatClass* TatVirtualMachine::RegisteredClassOf(TObject* AObject) const {
   if (!AObject || !FScripter) return nullptr;
-  return FScripter->Classes()->ClassByName(AObject->ClassName());
+  return ClassEntryOf(AObject).Class;
 }
 
 TatClass* TatVirtualMachine::ClassOfInstruction(TSimplifiedCode* ACode) {

@@ -8,6 +8,7 @@
 #include "source/core/script_values.h"
 #include "source/core/vm_internal.h"
 
+#include <cmath>
 #include <limits>
 #include <new>
 
@@ -57,6 +58,17 @@ inline bool ReadNumber(const Variant& V, TRunValue& ADest) {
 }
 inline bool ReadRunValue(const Variant& V, TRunValue& ADest) {
   return ReadNumber(V, ADest) || (V.IsByRef() && ReadNumber(V.Deref(), ADest));
+}
+
+// A real that holds a whole number exact as a real becomes that integer (Int64); false for
+// any other real.
+inline bool WholeRunReal(TRunValue& AValue) {
+  constexpr double exact = double(int64_t(1) << 53);
+  const double d = AValue.D;
+  if (!(d >= -exact && d <= exact) || d != std::trunc(d)) return false;
+  AValue.I = int64_t(d);
+  AValue.Type = varInt64;
+  return true;
 }
 
 // Writes a run's value the way the operator instructions leave it.
@@ -404,7 +416,7 @@ __attribute__((noinline)) TSimplifiedCode* ExecuteRun(const TRunOp* AOp, Variant
   // one below it), from a local, a unit-level variable, a real or an integer constant.
 #define RUN_FORMS_BUT_INTEGER(Label, Body)                                            \
   Label##_stack : {                                                                   \
-    const TRunValue b = acc;                                                          \
+    TRunValue b = acc;                                                                \
     acc = *--sp;                                                                      \
     Body;                                                                             \
     RUN_NEXT();                                                                       \
@@ -475,10 +487,13 @@ __attribute__((noinline)) TSimplifiedCode* ExecuteRun(const TRunOp* AOp, Variant
   RUN_PUSH_OPERATE(push_sub, __builtin_sub_overflow, -)
   RUN_PUSH_OPERATE(push_mul, __builtin_mul_overflow, *)
 #undef RUN_PUSH_OPERATE
-  // div and mod: integers exact as reals and a divisor other than 0 give an Integer.
+  // div and mod: integers exact as reals and a divisor other than 0 give an Integer; a real
+  // holding such an integer is taken as it (the operators round their operands).
 #define RUN_DIVIDE(Op)                                                                \
-  if (ORV_UNLIKELY(acc.Type == varDouble || b.Type == varDouble || b.I == 0 ||        \
-                   acc.I < -exact || acc.I > exact || b.I < -exact || b.I > exact))   \
+  if (ORV_UNLIKELY(acc.Type == varDouble) && !WholeRunReal(acc)) goto give_way;      \
+  if (ORV_UNLIKELY(b.Type == varDouble) && !WholeRunReal(b)) goto give_way;          \
+  if (ORV_UNLIKELY(b.I == 0 || acc.I < -exact || acc.I > exact || b.I < -exact ||     \
+                   b.I > exact))                                                      \
     goto give_way;                                                                   \
   /* 32-bit division where both fit: several times quicker than 64-bit */          \
   if (ORV_LIKELY((uint64_t(acc.I) | uint64_t(b.I)) < (uint64_t(1) << 31)))            \

@@ -10,6 +10,12 @@
 
 namespace orv {
 
+ORV_IMPLEMENT_EVENT(TMemoTextFoundEvent, "Sender", "X", "Y")
+ORV_IMPLEMENT_EVENT(TUndoChangeEvent, "Sender", "CanUndo", "CanRedo")
+ORV_IMPLEMENT_EVENT(TMemoMarkerAddedEvent, "LnNo", "MarkerText")
+ORV_IMPLEMENT_EVENT(TMemoMarkerRemovedEvent, "LnNo")
+ORV_IMPLEMENT_EVENT(TMemoWordEvent, "Sender", "CurrentWord", "NewWord")
+
 ORV_IMPLEMENT_CLASS(TScrMemoCore, "ScrMemo")
 
 namespace {
@@ -209,6 +215,22 @@ void TScrMemoCore::DoNotifyChange() {
 
 void TScrMemoCore::NotifyUndoChange() {
   if (OnUndoChange) OnUndoChange(this, CanUndo(), CanRedo());
+}
+
+void TScrMemoCore::DoMarkerAdded(int LineIndex, const String& MarkerText) {
+  if (OnMarkerAdded) OnMarkerAdded(LineIndex, MarkerText);
+}
+
+void TScrMemoCore::DoMarkerRemoved(int LineIndex) {
+  if (OnMarkerRemoved) OnMarkerRemoved(LineIndex);
+}
+
+void TScrMemoCore::DoWordComplete(const String& CurrentWord, String& NewWord) {
+  if (OnWordComplete) OnWordComplete(this, CurrentWord, NewWord);
+}
+
+void TScrMemoCore::DoTextFound(int X, int Y) {
+  if (OnTextFound) OnTextFound(this, X, Y);
 }
 
 void TScrMemoCore::LinesChanged() {
@@ -1009,13 +1031,13 @@ void TScrMemoCore::ClearErrorsForWord(const String& AWord) {
 
 void TScrMemoCore::AddMarker(int LineIndex, int ImageIndex, const String& MarkerText) {
   FMarkerList.Markers().AddMarker(LineIndex, ImageIndex, MarkerText);
-  if (OnMarkerAdded) OnMarkerAdded(LineIndex, MarkerText);
+  DoMarkerAdded(LineIndex, MarkerText);
   Invalidate();
 }
 
 void TScrMemoCore::RemoveMarker(int LineIndex) {
   FMarkerList.Markers().RemoveMarker(LineIndex);
-  if (OnMarkerRemoved) OnMarkerRemoved(LineIndex);
+  DoMarkerRemoved(LineIndex);
   Invalidate();
 }
 

@@ -51,11 +51,14 @@ struct TFindOptionsEx {
   bool Has(uint16_t Bit) const { return Bits & Bit; }
 };
 
-ORV_EVENT(TTextFoundEvent, void(TObject* Sender, int X, int Y))
+// A match of a count search at 1-based column X and line Y.
+ORV_EVENT(TMemoTextFoundEvent, void(TObject* Sender, int X, int Y))
 ORV_EVENT(TUndoChangeEvent, void(TObject* Sender, bool CanUndo, bool CanRedo))
-ORV_EVENT(TMarkerEvent, void(int LineNo, const String& MarkerText))
-ORV_EVENT(TMarkerRemovedEvent, void(int LineNo))
-ORV_EVENT(TWordCompleteEvent, void(TObject* Sender, const String& CurrentWord, String& NewWord))
+// The marker events carry no Sender.
+ORV_EVENT(TMemoMarkerAddedEvent, void(int LnNo, const String& MarkerText))
+ORV_EVENT(TMemoMarkerRemovedEvent, void(int LnNo))
+// A word just completed by typing; the handler may change NewWord, which then replaces it.
+ORV_EVENT(TMemoWordEvent, void(TObject* Sender, const String& CurrentWord, String& NewWord))
 
 class TScrMemoCore : public TComponent, public TScrMemoLinesLink {
   ORV_CLASS(TScrMemoCore, TComponent)
@@ -282,7 +285,7 @@ public:
   // Within the selection (freSelection), wrapping to the top with freReplaceAll or
   // freWrapAtEnd going down; stops before the first match it replaced.
   int FindAndReplace(const String& SearchStr, const String& NewStr, TFindOptionsEx Options);
-  TTextFoundEvent OnTextFound;
+  TMemoTextFoundEvent OnTextFound;
 
   // ---- settings: the core's editing settings and the view's stored ones, and the editor
   // settings file (INI section "Memo Settings")
@@ -336,9 +339,9 @@ public:
   TNotifyEvent OnSelectionChange;
   TNotifyEvent OnStatusChange;
   TUndoChangeEvent OnUndoChange;
-  TMarkerEvent OnMarkerAdded;
-  TMarkerRemovedEvent OnMarkerRemoved;
-  TWordCompleteEvent OnWordComplete;
+  TMemoMarkerAddedEvent OnMarkerAdded;
+  TMemoMarkerRemovedEvent OnMarkerRemoved;
+  TMemoWordEvent OnWordComplete;
 
   // ---- view hooks and notifications
   virtual bool CanEdit() { return true; }
@@ -352,6 +355,16 @@ public:
   // At the end of every SetCurX.
   virtual void DoColumnChange() {}
   virtual void NotifyUndoChange();
+  virtual void DoMarkerAdded(int LineIndex, const String& MarkerText);
+  virtual void DoMarkerRemoved(int LineIndex);
+  // Whether a word completed by typing is offered to OnWordComplete, and the offer.
+  virtual bool WordCompleteWanted() const { return bool(OnWordComplete); }
+  virtual void DoWordComplete(const String& CurrentWord, String& NewWord);
+  // Whether a count search has someone to report to, and the report (1-based X and Y).
+  virtual bool TextFoundWanted() const { return bool(OnTextFound); }
+  virtual void DoTextFound(int X, int Y);
+  // Set while a command changes the lines without reporting each change.
+  bool ChangeDisabled() const { return FDisableChange; }
   virtual void Invalidate() {}
   virtual void SetFocus() {}
   // The client point at the left-bottom corner of the cell at column X, line Y; a headless

@@ -442,7 +442,7 @@ bool TScrMemoCore::WordEndProcessing(QChar Ch) {
         checker->CheckWord(FCurY, FCurX, WordBeforeCursor());
     }
   }
-  if (OnWordComplete || (FAutoCorrect.Active && FAutoCorrect.OldValue()->Count() > 0)) {
+  if (WordCompleteWanted() || (FAutoCorrect.Active && FAutoCorrect.OldValue()->Count() > 0)) {
     const String word = WordBeforeCursor();
     if (!word.isEmpty()) {
       String newWord = word;
@@ -452,7 +452,7 @@ bool TScrMemoCore::WordEndProcessing(QChar Ch) {
         if (i < FAutoCorrect.NewValue()->Count()) newWord = FAutoCorrect.NewValue()->Strings(i);
         break;
       }
-      if (OnWordComplete) OnWordComplete(this, word, newWord);
+      DoWordComplete(word, newWord);
       if (newWord != word) ReplaceWordBeforeCursor(word, newWord);
     }
   }

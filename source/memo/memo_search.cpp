@@ -138,7 +138,7 @@ int TScrMemoCore::FindTextStd(const String& SearchStr, TFindOptions Options, boo
     const int col = from + m;
     SelectMatch(col, line, int(SearchStr.size()));
     if (!Count) return TextFromPos(col, line);
-    if (OnTextFound) OnTextFound(this, col + 1, line + 1);
+    DoTextFound(col + 1, line + 1);
     ++result;
   }
   FSelStartX = FSelStartY = FSelEndX = FSelEndY = 0;
@@ -148,7 +148,7 @@ int TScrMemoCore::FindTextStd(const String& SearchStr, TFindOptions Options, boo
 
 int TScrMemoCore::FindTextEx(const String& SearchStr, TFindOptionsEx Options, bool Count) {
   if (SearchStr.isEmpty()) return -1;
-  if (Count && !OnTextFound) return -1;
+  if (Count && !TextFoundWanted()) return -1;
   int result = Count ? 0 : -1;
   TScrMemoStrings* lines = Lines();
   const bool inSelection = Options.Has(freSelection);
@@ -204,7 +204,7 @@ int TScrMemoCore::FindTextEx(const String& SearchStr, TFindOptionsEx Options, bo
         SelectMatch(col, line, length);
         return TextFromPos(col, line);
       }
-      OnTextFound(this, col + 1, line + 1);
+      DoTextFound(col + 1, line + 1);
       ++result;
     }
     line += down ? 1 : -1;

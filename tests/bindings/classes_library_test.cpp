@@ -61,6 +61,21 @@ const test::TScriptCase ClassesCases[] = {
      "uses Classes; var B; begin B := TBits.Create; B[5] := True;"
      " Result := IntToStr(Ord(B[5])) + IntToStr(Ord(B[4])) + IntToStr(B.Size); B.Free; end.",
      "106"},
+    // One call site, objects of several classes in turn: each call finds its own class's
+    // member, and a class without it fails at that call.
+    {"OneCallSiteMeetsSeveralClasses",
+     "uses Classes; var O: array[0..3]; i; begin O[0] := TStringList.Create; O[1] := TList.Create;"
+     " O[2] := TStringList.Create; O[3] := TComponent.Create(nil); O[0].Add('a'); O[1].Count := 2;"
+     " O[2].Add('b'); O[2].Add('c'); Result := ''; for i := 0 to 3 do try"
+     " Result := Result + IntToStr(O[i].Count) + ','; except Result := Result + 'E,'; end;"
+     " for i := 0 to 2 do Result := Result + IntToStr(Ord(O[i] is TList));"
+     " for i := 0 to 3 do O[i].Free; end.",
+     "1,2,2,E,010"},
+    {"DefaultPropertyOfSeveralClassesAtOneSite",
+     "uses Classes; var O: array[0..1]; i; begin O[0] := TStringList.Create; O[0].Add('x');"
+     " O[1] := TBits.Create; O[1][0] := True; Result := '';"
+     " for i := 0 to 1 do Result := Result + VarToStr(O[i][0]); O[0].Free; O[1].Free; end.",
+     "xTrue"},
     {"ListAssignWithOneArgumentCopies",
      "uses Classes; var A, B; begin A := TList.Create; B := TList.Create; A.Count := 3;"
      " B.Assign(A); Result := B.Count; A.Free; B.Free; end.",

@@ -6,7 +6,14 @@
 
 #include "platform/classes/filer.h"
 #include "platform/classes/streams.h"
-#include "platform/gui/extctrls_more.h"
+#include "platform/gui/extctrls_buttonededit.h"
+#include "platform/gui/extctrls_colorbox.h"
+#include "platform/gui/extctrls_controlbar.h"
+#include "platform/gui/extctrls_flowpanel.h"
+#include "platform/gui/extctrls_gridpanel.h"
+#include "platform/gui/extctrls_labelededit.h"
+#include "platform/gui/extctrls_linklabel.h"
+#include "platform/gui/extctrls_trayicon.h"
 #include "platform/gui/imglist.h"
 
 #include <QAction>

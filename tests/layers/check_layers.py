@@ -25,6 +25,13 @@ def layer_of(path):
     return None
 
 
+def widget_header(widgets_dir, target):
+    """Whether an include names one of Qt's widget headers (<QWidget> or <QtWidgets/QWidget>)."""
+    if target.startswith('QtWidgets/'):
+        return True
+    return '/' not in target and os.path.exists(os.path.join(widgets_dir, target))
+
+
 def breaches(root, widgets_dir):
     for name in ORDER:
         for folder, _, files in os.walk(os.path.join(root, name)):
@@ -47,8 +54,7 @@ def breaches(root, widgets_dir):
                         if rank is not None and rank != own and target.endswith('_internal.h'):
                             yield where + f'includes {target}, which is internal to its layer'
                         if (name == 'platform/gui' and not backend and widgets_dir and
-                                '/' not in target and
-                                os.path.exists(os.path.join(widgets_dir, target))):
+                                widget_header(widgets_dir, target)):
                             yield where + f'includes the Qt widget header {target} outside ' \
                                 'the widget-set backend (*_qt.cpp)'
 

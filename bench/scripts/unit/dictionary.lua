@@ -1,6 +1,7 @@
 -- A sorted table as a dictionary: 200,000 inserts, a sort, 200,000 binary searches (keys
--- compared without regard to case), over variables of the main chunk.
-local lower = string.lower
+-- compared without regard to case), over variables of the main chunk. (math.floor, not //:
+-- LuaJIT runs it too.)
+local lower, floor = string.lower, math.floor
 local keys = {}
 for i = 1, 200000 do
   keys[#keys + 1] = 'Key' .. ((i * 7919) % 200000)
@@ -10,7 +11,7 @@ local function find(s)
   local t = lower(s)
   local lo, hi = 1, #keys
   while lo <= hi do
-    local mid = (lo + hi) // 2
+    local mid = floor((lo + hi) / 2)
     local k = lower(keys[mid])
     if k < t then lo = mid + 1 elseif k > t then hi = mid - 1 else return true end
   end

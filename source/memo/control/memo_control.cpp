@@ -7,6 +7,7 @@
 #include "source/memo/control/memo_system_clipboard.h"
 #include "platform/gui/drag.h"
 #include "platform/gui/hints.h"
+#include "platform/gui/menus.h"
 #include "platform/gui/timer.h"
 #include "source/memo/memo_undo.h"
 
@@ -47,6 +48,50 @@ public:
       if (FMemo->OnActiveLineChange) FMemo->OnActiveLineChange(CurY());
     }
     TScrMemoCore::DoCursorChange();
+    if (FMemo->OnCursorChange) FMemo->OnCursorChange(FMemo);
+  }
+  // Each notification reaches the core's own handler first, then the editor's.
+  void DoChange() override {
+    TScrMemoCore::DoChange();
+    if (!ChangeDisabled() && FMemo->OnChange) FMemo->OnChange(FMemo);
+  }
+  void DoNotifyChange() override {
+    TScrMemoCore::DoNotifyChange();
+    if (FMemo->OnChange) FMemo->OnChange(FMemo);
+  }
+  void DoSelectionChange() override {
+    TScrMemoCore::DoSelectionChange();
+    if (FMemo->OnSelectionChange) FMemo->OnSelectionChange(FMemo);
+  }
+  void DoStatusChange() override {
+    TScrMemoCore::DoStatusChange();
+    if (FMemo->OnStatusChange) FMemo->OnStatusChange(FMemo);
+  }
+  void NotifyUndoChange() override {
+    TScrMemoCore::NotifyUndoChange();
+    if (FMemo->OnUndoChange) FMemo->OnUndoChange(FMemo, CanUndo(), CanRedo());
+  }
+  void DoMarkerAdded(int LineIndex, const String& MarkerText) override {
+    TScrMemoCore::DoMarkerAdded(LineIndex, MarkerText);
+    if (FMemo->OnMarkerAdded) FMemo->OnMarkerAdded(LineIndex, MarkerText);
+  }
+  void DoMarkerRemoved(int LineIndex) override {
+    TScrMemoCore::DoMarkerRemoved(LineIndex);
+    if (FMemo->OnMarkerRemoved) FMemo->OnMarkerRemoved(LineIndex);
+  }
+  bool WordCompleteWanted() const override {
+    return TScrMemoCore::WordCompleteWanted() || bool(FMemo->OnWordComplete);
+  }
+  void DoWordComplete(const String& CurrentWord, String& NewWord) override {
+    TScrMemoCore::DoWordComplete(CurrentWord, NewWord);
+    if (FMemo->OnWordComplete) FMemo->OnWordComplete(FMemo, CurrentWord, NewWord);
+  }
+  bool TextFoundWanted() const override {
+    return TScrMemoCore::TextFoundWanted() || bool(FMemo->OnTextFound);
+  }
+  void DoTextFound(int X, int Y) override {
+    TScrMemoCore::DoTextFound(X, Y);
+    if (FMemo->OnTextFound) FMemo->OnTextFound(FMemo, X, Y);
   }
   void DoColumnChange() override {
     // An open hint follows the caret; with automatic hints one may open here.
@@ -66,8 +111,108 @@ private:
   TScrCustomMemo* FMemo;
 };
 
+ORV_IMPLEMENT_EVENT(TGutterClickEvent, "Sender", "LineNo")
+ORV_IMPLEMENT_EVENT(TGutterDrawEvent, "Sender", "ACanvas", "LineNo", "rct")
+ORV_IMPLEMENT_EVENT(TLineBkColorEvent, "Sender", "LineNo", "BkColor")
+ORV_IMPLEMENT_EVENT(TOverwriteToggleEvent, "Sender", "Allow")
+ORV_IMPLEMENT_EVENT(TFileDropEvent, "Sender", "FileName", "DefaultHandler")
+ORV_IMPLEMENT_EVENT(TMemoCodeFoldEvent, "Sender", "LineNo", "Expanded")
+ORV_IMPLEMENT_EVENT(TMemoActiveLineChangeEvent, "CurYPos")
+ORV_IMPLEMENT_EVENT(TMemoColumnChangeEvent, "CurXPos")
+ORV_IMPLEMENT_EVENT(TMemoBeforeCompleteEvent, "Sender", "AToken", "Show")
+ORV_IMPLEMENT_EVENT(TMemoGetCompletionListEvent, "Sender", "AToken", "AList")
+ORV_IMPLEMENT_EVENT(TMemoGetCompletionListIndexEvent, "Sender", "AToken", "AList", "AIndex")
+ORV_IMPLEMENT_EVENT(TMemoInsertCompletionEntryEvent, "Sender", "AEntry")
+ORV_IMPLEMENT_EVENT(TMemoSortCompletionListEvent, "Sender", "List", "Index1", "Index2")
+ORV_IMPLEMENT_EVENT(TMemoGetParameterHintEvent, "Sender", "AToken", "AParameterHint", "Handled")
+ORV_IMPLEMENT_EVENT(TMemoRetrievedParameterHintEvent, "Sender", "AToken", "AParameterHint")
+ORV_IMPLEMENT_EVENT(TMemoHintEvent, "Sender", "X", "Y", "AValue", "AHint", "Show")
+ORV_IMPLEMENT_EVENT(TGutterHintEvent, "Sender", "Line", "AHint", "Show")
+ORV_IMPLEMENT_EVENT(TWordIsURLEvent, "Sender", "AToken", "IsUrl")
+ORV_IMPLEMENT_EVENT(TURLClick, "Sender", "URL")
+ORV_IMPLEMENT_EVENT(TOleDropTextEvent, "Sender", "X", "Y", "Text", "Allow")
+ORV_IMPLEMENT_EVENT(TOleDropFileEvent, "Sender", "X", "Y", "FileName", "Allow")
+ORV_IMPLEMENT_EVENT(TOleTextDraggedEvent, "Sender", "Text", "CopyText")
+ORV_IMPLEMENT_EVENT(TMemoClipboardEvent, "Sender", "ClipboardAction", "Allow")
+ORV_IMPLEMENT_EVENT(TCustomizeContextMenuEvent, "Sender", "CurX", "CurY", "ContextMenu")
+ORV_IMPLEMENT_EVENT(TCustomContextMenuClickEvent, "Sender", "MenuItem")
+ORV_IMPLEMENT_EVENT(TAdvMemoScrollHintEvent, "Sender", "ARow", "hintstr")
+
 ORV_IMPLEMENT_CLASS(TScrCustomMemo, "ScrMemo")
-ORV_IMPLEMENT_CLASS(TScrMemo, "ScrMemo")
+// The events in the order the editor has always listed them, after the platform's own members.
+ORV_IMPLEMENT_PUBLISHED(TScrMemo, "ScrMemo",
+  ORV_PROPERTY(Align, Align, SetAlign).Default(alNone),
+  ORV_PROPERTY(Anchors, Anchors, SetAnchors).StoredBy<&TControl::IsAnchorsStored>(),
+  ORV_PROPERTY(Enabled, Enabled, SetEnabled).Default(true),
+  ORV_PROPERTY(PopupMenu, PopupMenu, SetPopupMenu),
+  ORV_PROPERTY(ShowHint, ShowHint, SetShowHint).StoredBy<&TControl::IsShowHintStored>(),
+  ORV_PROPERTY(TabOrder, TabOrder, SetTabOrder).Default(-1),
+  ORV_PROPERTY(TabStop, TabStop, SetTabStop).Default(true),
+  ORV_PROPERTY(Visible, Visible, SetVisible).Default(true),
+  ORV_PROPERTY(OnAutoCompletion, OnAutoCompletion, OnAutoCompletion),
+  ORV_PROPERTY(OnCancelAutoCompletion, OnCancelAutoCompletion, OnCancelAutoCompletion),
+  ORV_PROPERTY(OnStartAutoCompletion, OnStartAutoCompletion, OnStartAutoCompletion),
+  ORV_PROPERTY(OnSelectionChange, OnSelectionChange, OnSelectionChange),
+  ORV_PROPERTY(OnStatusChange, OnStatusChange, OnStatusChange),
+  ORV_PROPERTY(OnChange, OnChange, OnChange),
+  ORV_PROPERTY(OnCursorChange, OnCursorChange, OnCursorChange),
+  ORV_PROPERTY(OnFind, OnFind, OnFind),
+  ORV_PROPERTY(OnReplace, OnReplace, OnReplace),
+  ORV_PROPERTY(OnEnter, OnEnter, OnEnter),
+  ORV_PROPERTY(OnExit, OnExit, OnExit),
+  ORV_PROPERTY(OnClick, OnClick, OnClick),
+  ORV_PROPERTY(OnDblClick, OnDblClick, OnDblClick),
+  ORV_PROPERTY(OnMouseEnter, OnMouseEnter, OnMouseEnter),
+  ORV_PROPERTY(OnMouseLeave, OnMouseLeave, OnMouseLeave),
+  ORV_PROPERTY(OnEndDock, OnEndDock, OnEndDock),
+  ORV_PROPERTY(OnStartDock, OnStartDock, OnStartDock),
+  ORV_PROPERTY(OnEndDrag, OnEndDrag, OnEndDrag),
+  ORV_PROPERTY(OnStartDrag, OnStartDrag, OnStartDrag),
+  ORV_PROPERTY(OnBeforeAutoCompletion, OnBeforeAutoCompletion, OnBeforeAutoCompletion),
+  ORV_PROPERTY(OnClipboardAction, OnClipboardAction, OnClipboardAction),
+  ORV_PROPERTY(OnCodeFold, OnCodeFold, OnCodeFold),
+  ORV_PROPERTY(OnCustomizeContextMenu, OnCustomizeContextMenu, OnCustomizeContextMenu),
+  ORV_PROPERTY(OnCustomContextMenuClick, OnCustomContextMenuClick, OnCustomContextMenuClick),
+  ORV_PROPERTY(OnKeyDown, OnKeyDown, OnKeyDown),
+  ORV_PROPERTY(OnKeyUp, OnKeyUp, OnKeyUp),
+  ORV_PROPERTY(OnKeyPress, OnKeyPress, OnKeyPress),
+  ORV_PROPERTY(OnMouseDown, OnMouseDown, OnMouseDown),
+  ORV_PROPERTY(OnMouseUp, OnMouseUp, OnMouseUp),
+  ORV_PROPERTY(OnMouseMove, OnMouseMove, OnMouseMove),
+  ORV_PROPERTY(OnDragOver, OnDragOver, OnDragOver),
+  ORV_PROPERTY(OnDragDrop, OnDragDrop, OnDragDrop),
+  ORV_PROPERTY(OnGetAutoCompletionList, OnGetAutoCompletionList, OnGetAutoCompletionList),
+  ORV_PROPERTY(OnGetAutoCompletionListIndex, OnGetAutoCompletionListIndex,
+               OnGetAutoCompletionListIndex),
+  ORV_PROPERTY(OnHintForWord, OnHintForWord, OnHintForWord),
+  ORV_PROPERTY(OnHintForToken, OnHintForToken, OnHintForToken),
+  ORV_PROPERTY(OnHintForGutter, OnHintForGutter, OnHintForGutter),
+  ORV_PROPERTY(OnIsURL, OnIsURL, OnIsURL),
+  ORV_PROPERTY(OnGutterClick, OnGutterClick, OnGutterClick),
+  ORV_PROPERTY(OnGutterRightClick, OnGutterRightClick, OnGutterRightClick),
+  ORV_PROPERTY(OnGutterDblClick, OnGutterDblClick, OnGutterDblClick),
+  ORV_PROPERTY(OnGutterDraw, OnGutterDraw, OnGutterDraw),
+  ORV_PROPERTY(OnOleDropText, OnOleDropText, OnOleDropText),
+  ORV_PROPERTY(OnOleDropFile, OnOleDropFile, OnOleDropFile),
+  ORV_PROPERTY(OnOleTextDragged, OnOleTextDragged, OnOleTextDragged),
+  ORV_PROPERTY(OnOverwriteToggle, OnOverwriteToggle, OnOverwriteToggle),
+  ORV_PROPERTY(OnUndoChange, OnUndoChange, OnUndoChange),
+  ORV_PROPERTY(OnURLClick, OnURLClick, OnURLClick),
+  ORV_PROPERTY(OnFileDrop, OnFileDrop, OnFileDrop),
+  ORV_PROPERTY(OnLineBkColor, OnLineBkColor, OnLineBkColor),
+  ORV_PROPERTY(OnWordComplete, OnWordComplete, OnWordComplete),
+  ORV_PROPERTY(OnInsertAutoCompletionEntry, OnInsertAutoCompletionEntry,
+               OnInsertAutoCompletionEntry),
+  ORV_PROPERTY(OnScrollHint, OnScrollHint, OnScrollHint),
+  ORV_PROPERTY(OnSortAutoCompletionList, OnSortAutoCompletionList, OnSortAutoCompletionList),
+  ORV_PROPERTY(OnGetParameterHint, OnGetParameterHint, OnGetParameterHint),
+  ORV_PROPERTY(OnRetrievedParameterHint, OnRetrievedParameterHint, OnRetrievedParameterHint),
+  ORV_PROPERTY(OnTextFound, OnTextFound, OnTextFound),
+  ORV_PROPERTY(OnTopLeftChanged, OnTopLeftChanged, OnTopLeftChanged),
+  ORV_PROPERTY(OnActiveLineChange, OnActiveLineChange, OnActiveLineChange),
+  ORV_PROPERTY(OnColumnChange, OnColumnChange, OnColumnChange),
+  ORV_PROPERTY(OnMarkerAdded, OnMarkerAdded, OnMarkerAdded),
+  ORV_PROPERTY(OnMarkerRemoved, OnMarkerRemoved, OnMarkerRemoved))
 
 namespace {
 // The edit control's query of the selection (no constant of the class library names it).

@@ -81,6 +81,7 @@ ORV_EVENT(TOleDropTextEvent, void(TObject* Sender, int X, int Y, String& Text, b
 ORV_EVENT(TOleDropFileEvent,
           void(TObject* Sender, int X, int Y, const String& FileName, bool& Allow))
 ORV_EVENT(TOleTextDraggedEvent, void(TObject* Sender, const String& Text, bool CopyText))
+ORV_ENUM_TYPEINFO(TMemoClipboardAction, caCopy, caCut, caPaste)
 ORV_EVENT(TMemoClipboardEvent,
           void(TObject* Sender, TMemoClipboardAction ClipboardAction, bool& Allow))
 ORV_EVENT(TCustomizeContextMenuEvent,
@@ -414,6 +415,16 @@ public:
   TMemoClipboardEvent OnClipboardAction;
   TCustomizeContextMenuEvent OnCustomizeContextMenu;
   TCustomContextMenuClickEvent OnCustomContextMenuClick;
+  // The editing core's notifications, with the editor as Sender.
+  TNotifyEvent OnChange;
+  TNotifyEvent OnSelectionChange;
+  TNotifyEvent OnStatusChange;
+  TNotifyEvent OnCursorChange;
+  TUndoChangeEvent OnUndoChange;
+  TMemoWordEvent OnWordComplete;
+  TMemoTextFoundEvent OnTextFound;
+  TMemoMarkerAddedEvent OnMarkerAdded;
+  TMemoMarkerRemovedEvent OnMarkerRemoved;
 
   // The number of paints so far (benchmarks count frames with it).
   int PaintCount() const { return FPaintCount; }

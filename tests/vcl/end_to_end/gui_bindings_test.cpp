@@ -60,6 +60,19 @@ const TPrintCase GuiCases[] = {
      "  Allow := False; F.Close; PrintLn(F.Visible);\n"
      "  Allow := True; F.Close; PrintLn(F.Visible); F.Free; end.",
      "", "asked\nTrue\nasked\nFalse\n"},
+    {"CodeEditorEventsReachTheScript",
+     "uses Forms, ScrMemo;\n"
+     "var F, M, W;\n"
+     "procedure UndoChanged(Sender: TObject; CanUndo, CanRedo: Boolean);\n"
+     "begin PrintLn('undo ' + IntToStr(Ord(CanUndo)) + ' ' + IntToStr(Ord(CanRedo))); end;\n"
+     "procedure Added(LnNo: Integer; MarkerText: string);\n"
+     "begin PrintLn('added ' + IntToStr(LnNo) + ' ' + MarkerText); end;\n"
+     "procedure Removed(LnNo: Integer); begin PrintLn('removed ' + IntToStr(LnNo)); end;\n"
+     "begin F := TForm.Create(nil); M := TScrMemo.Create(F); M.Parent := F;\n"
+     "  M.OnUndoChange := 'UndoChanged'; M.OnMarkerAdded := 'Added';\n"
+     "  M.OnMarkerRemoved := 'Removed'; M.InsertText('x'); M.Undo;\n"
+     "  M.AddMarker(0, 0, 'here'); M.RemoveMarker(0); F.Free; end.",
+     "", "undo 1 0\nundo 0 1\nadded 0 here\nremoved 0\n"},
     {"CloseActionComesBack",
      "uses Forms;\n"
      "var F;\n"

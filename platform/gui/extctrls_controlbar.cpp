@@ -1,0 +1,151 @@
+#include "platform/gui/extctrls_controlbar.h"
+
+#include "platform/gui/images.h"
+
+#include <algorithm>
+
+namespace orv {
+
+ORV_IMPLEMENT_EVENT(TBeginBandMoveEvent, "Sender", "Control", "AllowMove")
+ORV_IMPLEMENT_EVENT(TEndBandMoveEvent, "Sender", "Control")
+ORV_IMPLEMENT_EVENT(TBandDragEvent, "Sender", "Control", "Drag")
+
+namespace {
+constexpr int kBandGrip = 11;
+constexpr int kBandGap = 2;
+}  // namespace
+
+ORV_IMPLEMENT_CLASS(TCustomControlBar, "ExtCtrls")
+ORV_IMPLEMENT_PUBLISHED(TControlBar, "ExtCtrls",
+  ORV_PROPERTY(Align, Align, SetAlign).Default(alNone),
+  ORV_PROPERTY(Anchors, Anchors, SetAnchors).StoredBy<&TControl::IsAnchorsStored>(),
+  ORV_PROPERTY(AutoDock, AutoDock, SetAutoDock).Default(true),
+  ORV_PROPERTY(AutoDrag, AutoDrag, SetAutoDrag).Default(true),
+  ORV_PROPERTY(Color, Color, SetColor).Default(clBtnFace),
+  ORV_PROPERTY(Enabled, Enabled, SetEnabled).Default(true),
+  ORV_PROPERTY(ParentColor, ParentColor, SetParentColor).Default(false),
+  ORV_PROPERTY(Picture, Picture, SetPicture),
+  ORV_PROPERTY(RowSize, RowSize, SetRowSize).Default(26),
+  ORV_PROPERTY(RowSnap, RowSnap, SetRowSnap).Default(true),
+  ORV_PROPERTY(TabOrder, TabOrder, SetTabOrder).Default(-1),
+  ORV_PROPERTY(Visible, Visible, SetVisible).Default(true),
+  ORV_PROPERTY(OnBandDrag, OnBandDrag, OnBandDrag),
+  ORV_PROPERTY(OnBeginBandMove, OnBeginBandMove, OnBeginBandMove),
+  ORV_PROPERTY(OnEndBandMove, OnEndBandMove, OnEndBandMove),
+  ORV_PROPERTY(OnResize, OnResize, OnResize))
+
+TCustomControlBar::TCustomControlBar(TComponent* AOwner)
+    : TCustomControl(AOwner), FPicture(new TPicture) {
+  FControlStyle = TControlStyle{csAcceptsControls, csCaptureMouse, csClickEvents, csOpaque,
+                                csDoubleClicks};
+  FPicture->OnChange = Bind<&TCustomControlBar::PictureChanged>(this);
+  InitColor(clBtnFace, false);
+  SetBounds(0, 0, 100, 50);
+}
+
+TCustomControlBar::~TCustomControlBar() { delete FPicture; }
+
+void TCustomControlBar::SetPicture(TPicture* Value) { FPicture->Assign(Value); }
+
+void TCustomControlBar::PictureChanged(TObject*) { Invalidate(); }
+
+void TCustomControlBar::SetRowSize(int Value) {
+  FRowSize = std::max(Value, 1);
+  Realign();
+}
+
+// Rows by the children's tops; within a row by their lefts, each after its grip.
+void TCustomControlBar::AlignControls(TControl* AControl, TRect& Rect) {
+  (void)AControl;
+  (void)Rect;
+  if (FLayingOut || ComponentState().Contains(csLoading)) return;
+  FLayingOut = true;
+  std::vector<TControl*> children;
+  for (int i = 0; i < ControlCount(); ++i)
+    if (Controls(i)->Visible() || ComponentState().Contains(csDesigning))
+      children.push_back(Controls(i));
+  auto row = [this](TControl* c) { return std::max(c->Top(), 0) / FRowSize; };
+  std::stable_sort(children.begin(), children.end(), [&](TControl* a, TControl* b) {
+    return row(a) != row(b) ? row(a) < row(b) : a->Left() < b->Left();
+  });
+  int current = -1, x = 0;
+  for (TControl* c : children) {
+    if (row(c) != current) {
+      current = row(c);
+      x = 0;
+    }
+    const int left = std::max(c->Left(), x + kBandGrip);
+    const int top = FRowSnap ? current * FRowSize + (FRowSize - c->Height()) / 2 : c->Top();
+    c->SetBounds(left, std::max(top, current * FRowSize), c->Width(), c->Height());
+    x = left + c->Width() + kBandGap;
+  }
+  FLayingOut = false;
+}
+
+TRect TCustomControlBar::BandRect(TControl* Control) const {
+  if (!Control || Control->Parent() != this) return {};
+  const int row = std::max(Control->Top(), 0) / FRowSize;
+  return orv::Rect(Control->Left() - kBandGrip, row * FRowSize,
+                   Control->Left() + Control->Width(), (row + 1) * FRowSize);
+}
+
+TControl* TCustomControlBar::GripAt(int X, int Y) const {
+  for (int i = 0; i < ControlCount(); ++i) {
+    TControl* c = Controls(i);
+    const TRect band = BandRect(c);
+    if (Y >= band.Top && Y < band.Bottom && X >= band.Left && X < c->Left()) return c;
+  }
+  return nullptr;
+}
+
+void TCustomControlBar::MouseDown(TMouseButton Button, TShiftState Shift, int X, int Y) {
+  TCustomControl::MouseDown(Button, Shift, X, Y);
+  if (Button != mbLeft || !FAutoDrag) return;
+  TControl* c = GripAt(X, Y);
+  if (!c) return;
+  bool allow = true;
+  if (OnBeginBandMove) OnBeginBandMove(this, c, allow);
+  if (!allow) return;
+  FMoving = c;
+  FGrabOffset = Point(X - c->Left(), Y - c->Top());
+}
+
+void TCustomControlBar::MouseMove(TShiftState Shift, int X, int Y) {
+  TCustomControl::MouseMove(Shift, X, Y);
+  if (!FMoving) return;
+  const int row = std::clamp(Y, 0, std::max(Height() - 1, 0)) / FRowSize;
+  FMoving->SetBounds(std::max(X - FGrabOffset.X, kBandGrip),
+                     row * FRowSize + (FRowSize - FMoving->Height()) / 2, FMoving->Width(),
+                     FMoving->Height());
+  Realign();
+  Invalidate();
+}
+
+void TCustomControlBar::MouseUp(TMouseButton Button, TShiftState Shift, int X, int Y) {
+  TCustomControl::MouseUp(Button, Shift, X, Y);
+  TControl* moved = FMoving;
+  FMoving = nullptr;
+  if (moved && OnEndBandMove) OnEndBandMove(this, moved);
+}
+
+void TCustomControlBar::Paint() {
+  TCanvas* c = Canvas();
+  c->Brush()->SetColor(Color());
+  c->FillRect(ClientRect());
+  if (FPicture->Graphic() && !FPicture->Graphic()->Empty())
+    for (int y = 0; y < Height(); y += FPicture->Height())
+      for (int x = 0; x < Width(); x += FPicture->Width()) c->Draw(x, y, FPicture->Graphic());
+  for (int i = 0; i < ControlCount(); ++i) {
+    TRect band = BandRect(Controls(i));
+    if (band.Width() <= 0) continue;
+    TRect frame = band;
+    Frame3D(c, frame, clBtnHighlight, clBtnShadow, 1);
+    for (int g = 0; g < 2; ++g) {
+      TRect grip = orv::Rect(band.Left + 3 + g * 3, band.Top + 3, band.Left + 5 + g * 3,
+                             band.Bottom - 3);
+      Frame3D(c, grip, clBtnHighlight, clBtnShadow, 1);
+    }
+  }
+}
+
+}  // namespace orv

@@ -1,0 +1,64 @@
+#pragma once
+// Control bars: children in movable bands, each after a grip.
+
+#include "platform/gui/controls.h"
+#include "platform/gui/images.h"
+
+namespace orv {
+
+ORV_EVENT(TBeginBandMoveEvent, void(TObject* Sender, TControl* Control, bool& AllowMove))
+ORV_EVENT(TEndBandMoveEvent, void(TObject* Sender, TControl* Control))
+ORV_EVENT(TBandDragEvent, void(TObject* Sender, TControl* Control, bool& Drag))
+
+// Its children sit in bands: rows RowSize high (a child's row is where its top lies), each
+// child after a grip, left to right. Dragging a grip moves the band along its row or to
+// another row; OnBeginBandMove may refuse, OnEndBandMove follows.
+class TCustomControlBar : public TCustomControl {
+  ORV_CLASS(TCustomControlBar, TCustomControl)
+public:
+  explicit TCustomControlBar(TComponent* AOwner);
+  ~TCustomControlBar() override;
+
+  bool AutoDrag() const { return FAutoDrag; }
+  void SetAutoDrag(bool Value) { FAutoDrag = Value; }
+  bool AutoDock() const { return FAutoDock; }
+  void SetAutoDock(bool Value) { FAutoDock = Value; }
+  int RowSize() const { return FRowSize; }
+  void SetRowSize(int Value);
+  bool RowSnap() const { return FRowSnap; }
+  void SetRowSnap(bool Value) { FRowSnap = Value; }
+  TPicture* Picture() const { return FPicture; }
+  void SetPicture(TPicture* Value);
+  void StickControls() { Realign(); }
+  void FlipChildren(bool AllLevels) { (void)AllLevels; }
+  // The band (grip and control) of a child, or an empty one.
+  TRect BandRect(TControl* Control) const;
+
+  TBeginBandMoveEvent OnBeginBandMove;
+  TEndBandMoveEvent OnEndBandMove;
+  TBandDragEvent OnBandDrag;
+
+protected:
+  void AlignControls(TControl* AControl, TRect& Rect) override;
+  void Paint() override;
+  void MouseDown(TMouseButton Button, TShiftState Shift, int X, int Y) override;
+  void MouseMove(TShiftState Shift, int X, int Y) override;
+  void MouseUp(TMouseButton Button, TShiftState Shift, int X, int Y) override;
+
+private:
+  TControl* GripAt(int X, int Y) const;
+  void PictureChanged(TObject* Sender);
+  bool FAutoDrag = true, FAutoDock = true, FRowSnap = true, FLayingOut = false;
+  int FRowSize = 26;
+  TPicture* FPicture;
+  TControl* FMoving = nullptr;
+  TPoint FGrabOffset;
+};
+
+class TControlBar : public TCustomControlBar {
+  ORV_CLASS(TControlBar, TCustomControlBar)
+public:
+  using TCustomControlBar::TCustomControlBar;
+};
+
+}  // namespace orv
