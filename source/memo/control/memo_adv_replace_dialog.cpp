@@ -13,7 +13,22 @@
 namespace orv {
 
 ORV_IMPLEMENT_CLASS(TScrReplaceDlgForm, "ScrMemo")
-ORV_IMPLEMENT_CLASS(TAdvReplaceDialog, "ScrMemo")
+ORV_IMPLEMENT_EVENT(TEditChangeEvent, "Sender", "AText")
+ORV_IMPLEMENT_PUBLISHED(TAdvReplaceDialog, "ScrMemo",
+  ORV_PROPERTY(AutoHistory, AutoHistory, AutoHistory).Default(true),
+  ORV_PROPERTY(BorderStyle, BorderStyle, BorderStyle).Default(bsDialog),
+  ORV_READONLY(FindList, FindList),
+  ORV_PROPERTY(FindText, FindText, SetFindText),
+  ORV_PROPERTY(Position, Position, Position).Default(poScreenCenter),
+  ORV_READONLY(ReplaceList, ReplaceList),
+  ORV_PROPERTY(ReplaceText, ReplaceText, SetReplaceText),
+  ORV_PROPERTY(OnClose, OnClose, OnClose),
+  ORV_PROPERTY(OnFind, OnFind, OnFind),
+  ORV_PROPERTY(OnFindEditChange, OnFindEditChange, OnFindEditChange),
+  ORV_PROPERTY(OnReplace, OnReplace, OnReplace),
+  ORV_PROPERTY(OnReplaceAll, OnReplaceAll, OnReplaceAll),
+  ORV_PROPERTY(OnReplaceEditChange, OnReplaceEditChange, OnReplaceEditChange),
+  ORV_PROPERTY(OnShow, OnShow, OnShow))
 
 using TROption = TAdvReplaceDialog::TAdvReplaceDialogOption;
 using TRVisible = TAdvReplaceDialog::TAdvFindDialogVisibleOption;

@@ -2,6 +2,7 @@
 
 #include "source/memo/control/memo_control.h"
 
+#include "source/memo/control/memo_gutter.h"
 #include "source/memo/control/memo_images.h"
 #include "source/memo/control/memo_popups.h"
 #include "source/memo/control/memo_system_clipboard.h"
@@ -149,6 +150,8 @@ ORV_IMPLEMENT_PUBLISHED(TScrMemo, "ScrMemo",
   ORV_PROPERTY(TabOrder, TabOrder, SetTabOrder).Default(-1),
   ORV_PROPERTY(TabStop, TabStop, SetTabStop).Default(true),
   ORV_PROPERTY(Visible, Visible, SetVisible).Default(true),
+  ORV_PROPERTY(ActiveLineSettings, ActiveLineSettings, SetActiveLineSettings),
+  ORV_PROPERTY(Gutter, Gutter, SetGutter),
   ORV_PROPERTY(OnAutoCompletion, OnAutoCompletion, OnAutoCompletion),
   ORV_PROPERTY(OnCancelAutoCompletion, OnCancelAutoCompletion, OnCancelAutoCompletion),
   ORV_PROPERTY(OnStartAutoCompletion, OnStartAutoCompletion, OnStartAutoCompletion),
@@ -239,6 +242,8 @@ ORV_MESSAGE_MAP(TScrCustomMemo, TCustomControl,
 TScrCustomMemo::TScrCustomMemo(TComponent* AOwner)
     : TCustomControl(AOwner),
       FCore(std::make_unique<TMemoViewCore>(this)),
+      FGutter(std::make_unique<TAdvGutter>(this)),
+      FActiveLineSettings(std::make_unique<TAdvActiveLineSettings>(this)),
       FAutoCompleteList(std::make_unique<TStringList>()) {
   FControlStyle = TControlStyle{csCaptureMouse, csClickEvents, csDoubleClicks, csOpaque};
   SetTabStop(true);
@@ -298,6 +303,12 @@ void TScrCustomMemo::SetMemoSource(TScrMemoSource* Value) {
 }
 
 TScrMemoSettings& TScrCustomMemo::Settings() const { return FCore->ViewSettings(); }
+
+void TScrCustomMemo::SetGutter(TAdvGutter* Value) { FGutter->Assign(Value); }
+
+void TScrCustomMemo::SetActiveLineSettings(TAdvActiveLineSettings* Value) {
+  FActiveLineSettings->Assign(Value);
+}
 
 void TScrCustomMemo::SetUseStyler(bool Value) {
   Settings().UseStyler = Value;

@@ -25,6 +25,8 @@ class QObject;
 
 namespace orv {
 
+class TAdvActiveLineSettings;
+class TAdvGutter;
 class TPopupMenu;
 class THintWindow;
 class TMenuItem;
@@ -169,6 +171,11 @@ public:
   // ---- appearance
   // Colours, fonts, gutter, active line ...: the core's view settings.
   TScrMemoSettings& Settings() const;
+  // The gutter's and the execution line's settings as persistent objects (over Settings()).
+  TAdvGutter* Gutter() const { return FGutter.get(); }
+  void SetGutter(TAdvGutter* Value);
+  TAdvActiveLineSettings* ActiveLineSettings() const { return FActiveLineSettings.get(); }
+  void SetActiveLineSettings(TAdvActiveLineSettings* Value);
   bool UseStyler() const { return Settings().UseStyler; }
   void SetUseStyler(bool Value);
   TColor SelColor = clWhite;
@@ -527,6 +534,8 @@ private:
 
   std::unique_ptr<TScrMemoCore> FCore;  // a TMemoViewCore
   mutable std::unique_ptr<TMemoImages> FImages;
+  std::unique_ptr<TAdvGutter> FGutter;
+  std::unique_ptr<TAdvActiveLineSettings> FActiveLineSettings;
   // Child controls: freed with the editor as every child is.
   TMemoCompletion* FCompletion = nullptr;
   TMemoParameterHint* FParamHint = nullptr;
