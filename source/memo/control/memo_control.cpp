@@ -152,6 +152,7 @@ ORV_IMPLEMENT_PUBLISHED(TScrMemo, "ScrMemo",
   ORV_PROPERTY(Visible, Visible, SetVisible).Default(true),
   ORV_PROPERTY(ActiveLineSettings, ActiveLineSettings, SetActiveLineSettings),
   ORV_PROPERTY(Gutter, Gutter, SetGutter),
+  ORV_PROPERTY(UIStyle, UIStyle, SetUIStyle).Default(tsCustom),
   ORV_PROPERTY(OnAutoCompletion, OnAutoCompletion, OnAutoCompletion),
   ORV_PROPERTY(OnCancelAutoCompletion, OnCancelAutoCompletion, OnCancelAutoCompletion),
   ORV_PROPERTY(OnStartAutoCompletion, OnStartAutoCompletion, OnStartAutoCompletion),
@@ -679,6 +680,7 @@ void TScrCustomMemo::Resize() {
 
 void TScrCustomMemo::CreateWnd() {
   TCustomControl::CreateWnd();
+  ApplyPlacedStyle();
   // A new widget: the drop filter went with the old one.
   FDropFilter = nullptr;
   if (FOleDropTarget || FAcceptFiles) UpdateDropTarget();

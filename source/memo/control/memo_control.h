@@ -238,6 +238,7 @@ public:
   void SetComponentStyle(TVeskarnStyle Style) override;
   void SetColorTones(const TColorTones& Tones) override;
   TVeskarnStyle UIStyle() const { return FUIStyle; }
+  void SetUIStyle(TVeskarnStyle Value) { SetComponentStyle(Value); }
 
   // ---- geometry
   // The client area less the border, the gutter and the fold column.
@@ -485,6 +486,9 @@ protected:
   void CMHintShow(TMessage& Message);
   // The desktop's theme changed: with AutoThemeAdapt the gutter takes its colours.
   void WMThemeChanged(TMessage& Message);
+  // An editor a designer has just placed takes its form's styler's style (else Office 2019
+  // White) and then keeps it as its own colours (tsCustom).
+  void ApplyPlacedStyle();
 
 private:
   friend class TMemoViewCore;
@@ -561,6 +565,7 @@ private:
   bool FNoRealFixedWidth = false;
   TMemoBorderStyle FBorderStyle = mbsSingle;
   TVeskarnStyle FUIStyle = tsCustom;
+  bool FPlacedStyleChecked = false;  // the style of an editor a designer has just placed
   uint8_t FOleDropTarget = 0;
   bool FAcceptFiles = false;
   QObject* FDropFilter = nullptr;  // takes the widget's drag and drop events

@@ -6,6 +6,7 @@
 #include "platform/gui/menus.h"
 #include "platform/gui/stdctrls.h"
 #include "platform/gui/stdctrls_lists.h"
+#include "source/memo/control/memo_styles.h"
 
 #include <QMenu>
 
@@ -96,7 +97,7 @@ String ExpressionPiece(const TMenuItem* Item) {
 }
 
 int FindFormHeight(TCustomForm* Form, int Units, int Scaled) {
-  const double scale = Form->Scaled() ? double(Form->PixelsPerInch()) / 96.0 : 1.0;
+  const double scale = GetControlDpiScale(Form, Form->Canvas());
   if (scale > 1.0 && Scaled > 0) return int(std::lround(Scaled * scale));
   // The average character height of the form's font: the text of the alphabet.
   TCanvas* c = Form->Canvas();
