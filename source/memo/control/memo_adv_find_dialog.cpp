@@ -326,6 +326,7 @@ TScrFindDlgForm* TAdvFindDialog::PrepareForm() {
   }
   f->Label1->SetCaption(FUILanguage.FindWhat);
   f->Label2->SetCaption(FUILanguage.FindWhat);
+  ClearOfLabels({f->Label1}, {f->ComboBox1});
   SetDirectionTexts(f->DirGroup, FUILanguage.Direction, FUILanguage.Down, FUILanguage.Up);
 
   if (FOptions.Contains(fdoFindList)) f->ComboBox1->SetStyle(csDropDownList);

@@ -380,6 +380,7 @@ TScrReplaceDlgForm* TAdvReplaceDialog::PrepareForm() {
   f->Label2->SetCaption(FUILanguage.FindWhat);
   f->Label3->SetCaption(FUILanguage.ReplaceWith);
   f->Label4->SetCaption(FUILanguage.ReplaceWith);
+  ClearOfLabels({f->Label1, f->Label3}, {f->ComboBox1, f->ComboBox2});
   if (FOptions.Contains(fdoFindList)) f->ComboBox1->SetStyle(csDropDownList);
   if (FOptions.Contains(fdoReplaceList)) f->ComboBox2->SetStyle(csDropDownList);
   f->ComboBox1->Items()->Assign(FFindList.get());

@@ -10,6 +10,7 @@
 
 #include <QMenu>
 
+#include <algorithm>
 #include <cmath>
 
 namespace orv {
@@ -105,6 +106,16 @@ int FindFormHeight(TCustomForm* Form, int Units, int Scaled) {
   const int h = c->TextHeight(
       QStringLiteral("ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz"));
   return (Units * h + 4) / 8;
+}
+
+void ClearOfLabels(std::initializer_list<TLabel*> Labels, std::initializer_list<TControl*> Boxes) {
+  int right = 0;
+  for (TLabel* label : Labels) right = std::max(right, label->Left() + label->Width());
+  const int left = right + 4;
+  for (TControl* box : Boxes) {
+    const int shift = left - box->Left();
+    if (shift > 0) box->SetBounds(left, box->Top(), box->Width() - shift, box->Height());
+  }
 }
 
 bool IsNewInDesigner(TComponent* Component) {
