@@ -6,6 +6,7 @@
 
 #include "platform/classes/registry_store.h"
 #include "platform/classes/strings.h"
+#include "platform/gui/forms.h"
 #include "platform/gui/stdctrls_lists.h"
 #include "source/memo/control/memo_app_styler.h"
 
@@ -26,6 +27,21 @@ TEST(MemoStyles, TheStyleListNamesEachStyleWithItsOrdinal) {
   EXPECT_EQ(intptr_t(styles->Objects(5)), intptr_t(tsOffice2007Silver));
   EXPECT_EQ(styles->Strings(25), QStringLiteral("Custom"));
   EXPECT_EQ(intptr_t(styles->Objects(25)), intptr_t(tsCustom));
+}
+
+// A control's scale is its form's resolution over 96 when the form scales, else 1; a control
+// outside any form goes by the screen.
+TEST(MemoStyles, AControlsScaleComesFromItsForm) {
+  TForm form(nullptr, 0);
+  auto* memo = new TScrMemo(&form);
+  memo->SetParent(&form);
+  form.SetPixelsPerInch(144);
+  form.SetScaled(true);
+  EXPECT_FLOAT_EQ(GetControlDpiScale(memo, nullptr), 1.5f);
+  form.SetScaled(false);
+  EXPECT_FLOAT_EQ(GetControlDpiScale(memo, nullptr), 1.0f);
+  TScrMemo alone(nullptr);
+  EXPECT_FLOAT_EQ(GetControlDpiScale(&alone, nullptr), float(Screen->PixelsPerInch()) / 96.0f);
 }
 
 TEST(MemoStyles, TonesFromAnAccentColour) {
@@ -185,6 +201,29 @@ TEST_F(MemoStylers, AStyleBoxListsTheStylesAndChoosesOne) {
   styler->HandleStyleSelect(box);
   EXPECT_EQ(styler->Style(), tsOffice2003Blue);
   EXPECT_EQ(Memo->UIStyle(), tsOffice2003Blue);
+}
+
+// An editor a designer places takes the style of its form's styler, or Office 2019 White, and
+// keeps it as its own colours; an editor made at run time keeps its colours.
+TEST(MemoPlacedStyle, ANewlyPlacedEditorTakesItsFormsStyle) {
+  for (bool withStyler : {false, true}) {
+    TForm form(nullptr, 0);
+    if (withStyler) (new TScrFormStyler(&form))->SetStyle(tsOffice2003Blue);
+    form.SetDesigning(true);
+    auto* memo = new TScrMemo(&form);
+    memo->SetParent(&form);
+    memo->HandleNeeded();
+    const TMemoGutterSettings& g = memo->Settings().Gutter;
+    EXPECT_EQ(g.GutterColor, withStyler ? 0xFCE1CB : int32_t(clWhite)) << withStyler;
+    EXPECT_EQ(g.BorderColor, withStyler ? 0x962D00 : 0xA3A3A3) << withStyler;
+    EXPECT_EQ(memo->UIStyle(), tsCustom);
+  }
+  TForm form(nullptr, 0);
+  auto* memo = new TScrMemo(&form);
+  const int32_t before = memo->Settings().Gutter.GutterColor;
+  memo->SetParent(&form);
+  memo->HandleNeeded();
+  EXPECT_EQ(memo->Settings().Gutter.GutterColor, before);
 }
 
 TEST_F(MemoStylers, WithAutoThemeAdaptTheGutterFollowsTheDesktopsTheme) {
