@@ -323,6 +323,25 @@ TEST_F(IdeProgram, TheWindowOpensWhereItWasLastClosed) {
   QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
 }
 
+// What goes wrong in a command of the window is shown, not only written to the terminal.
+TEST_F(IdeProgram, ErrorsOfTheWindowsCommandsAreShownInAMessageBox) {
+  {
+    TIDEProgram program(FDir.path());
+    program.ShowErrors();
+    FDialogs->AnswerMessage(mrOk);
+    try {
+      throw EIDEException(QStringLiteral("no such table: parts"));
+    } catch (const Exception&) {
+      Application->HandleException(nullptr);
+    }
+    EXPECT_EQ(FDialogs->Pending(), 0);
+    ASSERT_FALSE(FDialogs->Log().isEmpty());
+    EXPECT_TRUE(FDialogs->Log().last().contains(QStringLiteral("no such table: parts")))
+        << FDialogs->Log().last().toStdString();
+  }
+  EXPECT_FALSE(MethodAssigned(Application->OnException)) << "the program's handler goes with it";
+}
+
 TEST(IdeWindowPlace, KeptPlacesLieInsideTheWorkArea) {
   const TRect area{0, 30, 1600, 1030};
   struct TCase {
