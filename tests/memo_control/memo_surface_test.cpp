@@ -340,6 +340,25 @@ TEST_F(MemoSurface, TheGutterObjectKeepsItsRulesAndReachesThePainting) {
   EXPECT_EQ(other.Settings().ActiveLineSettings, Memo->Settings().ActiveLineSettings);
 }
 
+// Lines wrapped at the editor's width wrap again when the gutter takes more or less of it; the
+// caret stays on its character.
+TEST_F(MemoSurface, AWiderGutterWrapsLinesAtTheNarrowerText) {
+  SetText({"xxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxx end"});
+  const int columns = (Memo->GetTextRect().Width() - 4) / Memo->CellWidth();
+  Memo->Gutter()->SetGutterWidth(45);
+  Memo->Core()->SetWordWrap(wwClientWidth);
+  const int rowsBefore = Memo->Lines()->Count();
+  Memo->SetCursor(2, rowsBefore - 1);  // in "end"
+  const String caretWord = Memo->Lines()->Strings(Memo->CurY()).mid(Memo->CurX(), 1);
+  // Wide enough to leave fewer columns than the line is long in any face.
+  Memo->Gutter()->SetGutterWidth(45 + (columns - 12) * Memo->CellWidth());
+  EXPECT_GT(Memo->Lines()->Count(), rowsBefore);
+  EXPECT_EQ(Memo->Lines()->Strings(Memo->CurY()).mid(Memo->CurX(), 1), caretWord);
+  Memo->Gutter()->SetGutterWidth(45);
+  EXPECT_EQ(Memo->Lines()->Count(), rowsBefore);
+  Memo->Core()->SetWordWrap(wwNone);
+}
+
 TEST_F(MemoSurface, AScaleChangeWidensTheGutterAndEnlargesTheFonts) {
   SetText({"abc"});
   TScrMemoSettings& s = Memo->Settings();

@@ -90,16 +90,23 @@ void TAdvGutter::Assign(TPersistent* Source) {
   SetShowLeadingZeros(g->ShowLeadingZeros());
 }
 
+// The text area's width changed: lines wrapped at the editor's width wrap again (the caret and
+// the selection keep their places in the text).
+void TAdvGutter::TextWidthChanged() {
+  SettingsChanged();
+  if (FMemo->Core()->WordWrap() == wwClientWidth) FMemo->Core()->WrapLines();
+}
+
 bool TAdvGutter::Visible() const { return Settings().ShowGutter; }
 void TAdvGutter::SetVisible(bool Value) {
   Settings().ShowGutter = Value;
-  SettingsChanged();  // the text moves
+  TextWidthChanged();
 }
 
 int TAdvGutter::GutterWidth() const { return Settings().GutterWidth; }
 void TAdvGutter::SetGutterWidth(int Value) {
   Settings().GutterWidth = Value;
-  SettingsChanged();  // the text area's width and so the wrapping change
+  TextWidthChanged();
 }
 
 int TAdvGutter::GutterMargin() const { return Settings().GutterMargin; }
