@@ -311,6 +311,9 @@ TEST_F(MemoSurface, TheGutterObjectKeepsItsRulesAndReachesThePainting) {
   const int text = Memo->GetTextRect().Left;
   gutter->SetGutterWidth(80);
   EXPECT_EQ(Memo->GetTextRect().Left, text + 35);
+  gutter->SetGutterWidth(-20);  // no strip at all, not one over the text
+  EXPECT_EQ(Memo->GetGutterRect().Width(), 0);
+  gutter->SetGutterWidth(80);
   gutter->SetVisible(false);
   EXPECT_EQ(Memo->GetGutterRect().Width(), 0);
 

@@ -2,6 +2,8 @@
 
 #include "source/memo/control/memo_control.h"
 
+#include <algorithm>
+
 namespace orv {
 
 ORV_IMPLEMENT_PUBLISHED(TAdvGutter, "ScrMemo",
@@ -105,7 +107,7 @@ void TAdvGutter::SetVisible(bool Value) {
 
 int TAdvGutter::GutterWidth() const { return Settings().GutterWidth; }
 void TAdvGutter::SetGutterWidth(int Value) {
-  Settings().GutterWidth = Value;
+  Settings().GutterWidth = std::max(Value, 0);  // a negative strip would lie over the text
   TextWidthChanged();
 }
 
