@@ -735,9 +735,11 @@ void TCustomGrid::EditorDone(bool Keep, int RowStep) {
   if (Keep && text != FEditOriginal) SetEditText(FCurrent.X, FCurrent.Y, text);
   HideEditor();
   SetFocus();
-  if (RowStep != 0) FocusCell(FCurrent.X, FCurrent.Y + RowStep);
+  if (RowStep != 0) EditorRowStep(RowStep);
   Invalidate();
 }
+
+void TCustomGrid::EditorRowStep(int Step) { FocusCell(FCurrent.X, FCurrent.Y + Step); }
 
 void TCustomGrid::MouseDown(TMouseButton Button, TShiftState Shift, int X, int Y) {
   if (CanFocus() && !Focused()) SetFocus();

@@ -257,6 +257,8 @@ protected:
   void Paint() override;
   virtual void DrawCell(int ACol, int ARow, const TRect& ARect, TGridDrawState AState);
   virtual bool SelectCell(int ACol, int ARow);
+  // Up or Down from the editor (Step -1 or 1) once it is closed: the cell above or below.
+  virtual void EditorRowStep(int Step);
   virtual String GetEditText(int ACol, int ARow);
   virtual void SetEditText(int ACol, int ARow, const String& Value);
   virtual String GetEditMask(int ACol, int ARow) { (void)ACol; (void)ARow; return {}; }
