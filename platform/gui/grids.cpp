@@ -82,6 +82,11 @@ void TInplaceEdit::KeyDown(uint16_t& Key, TShiftState Shift) {
     case VK_ESCAPE: Key = 0; grid->EditorDone(false, 0); break;
     case VK_UP: Key = 0; grid->EditorDone(true, -1); break;
     case VK_DOWN: Key = 0; grid->EditorDone(true, 1); break;
+    case VK_TAB:
+      if (!grid->Options().Contains(goTabs)) break;
+      Key = 0;
+      grid->EditorTab(Shift.Contains(ssShift));
+      break;
     default: break;
   }
 }
@@ -737,6 +742,11 @@ void TCustomGrid::EditorDone(bool Keep, int RowStep) {
   SetFocus();
   if (RowStep != 0) EditorRowStep(RowStep);
   Invalidate();
+}
+
+void TCustomGrid::EditorTab(bool Backward) {
+  EditorDone(true, 0);
+  FocusCell(FCurrent.X + (Backward ? -1 : 1), FCurrent.Y);
 }
 
 void TCustomGrid::EditorRowStep(int Step) { FocusCell(FCurrent.X, FCurrent.Y + Step); }

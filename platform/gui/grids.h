@@ -245,6 +245,9 @@ public:
 
   // Internal to the editor: its text is kept (or given up), and the editor leaves.
   void EditorDone(bool Keep, int RowStep);
+  // Internal to the editor: Tab (Shift+Tab) where the grid takes tabs keeps the text and goes
+  // on to the next (previous) column.
+  void EditorTab(bool Backward);
   // Internal to the editor: a pick-list choice goes to the cell at once.
   void EditorChose(const String& Value);
   // The cell's editing style (OnGetEditStyle's answer; esSimple without one).

@@ -571,6 +571,31 @@ TEST_F(DBControls, GridDownFromTheLastRecordAppendsOne) {
   }
 }
 
+// Tab from the cell editor keeps what was typed and goes on to the next column, where typing
+// starts the editor again; Shift+Tab goes back.
+TEST_F(DBControls, GridTabFromTheEditorKeepsTheTextAndMovesOn) {
+  auto* grid = Add<TDBGrid>("Grid", 8, 8, 380, 140);
+  grid->SetDataSource(Source);
+  Show();
+  Table->Open();
+  grid->SetFocus();
+  grid->SetCol(2);
+  QTest::keyClick(grid->Widget(), Qt::Key_S);
+  ASSERT_TRUE(grid->EditorMode());
+  QTest::keyClicks(grid->InplaceEditor()->Widget(), QStringLiteral("pring"));
+  QTest::keyClick(grid->InplaceEditor()->Widget(), Qt::Key_Tab);
+  EXPECT_EQ(Table->FieldByName("name")->AsString(), QStringLiteral("spring"));
+  EXPECT_EQ(grid->Col(), 3);
+  EXPECT_TRUE(grid->Focused());
+  QTest::keyClick(grid->Widget(), Qt::Key_1);
+  QTest::keyClick(grid->InplaceEditor()->Widget(), Qt::Key_2);
+  QTest::keyClick(grid->InplaceEditor()->Widget(), Qt::Key_Backtab, Qt::ShiftModifier);
+  EXPECT_EQ(Table->FieldByName("qty")->AsInteger(), 12);
+  EXPECT_EQ(grid->Col(), 2);
+  Table->Post();
+  EXPECT_EQ(Stored("name", 1) + Stored("qty", 1), QStringLiteral("spring12"));
+}
+
 TEST_F(DBControls, GridShowsAnInsertedRowAmongTheOthers) {
   auto* grid = Add<TDBGrid>("Grid", 8, 8, 380, 140);
   grid->SetDataSource(Source);
