@@ -516,7 +516,10 @@ private:
   void HintTimerFired(TObject* Sender);
   void StartOleDrag(TShiftState Shift);
   void UpdateMouseCursor(int X, int Y);
-  void TopLeftChanged(int OldTop, int OldLeft);
+  // Whether the view's top line or left column differs from what was last reported.
+  bool ViewMoved() const;
+  // Reports a moved view (OnTopLeftChanged) once.
+  void TopLeftChanged();
   // The row hint beside the vertical thumb while it is dragged.
   void ShowScrollHint(int Row);
   void HideScrollHint();

@@ -214,5 +214,52 @@ TEST_F(IdeProgram, AScriptOpensInANewProjectAndAMissingFileIsAnError) {
   EXPECT_THROW(program.Open(Path("Missing.psc")), EIDEException);
 }
 
+// The window's first place is most of the screen; afterwards it opens where it was closed.
+TEST_F(IdeProgram, TheWindowOpensWhereItWasLastClosed) {
+  const String settings = Path("config/Orvantis/ide.ini");
+  auto open = [&](TIDEProgram& AProgram) {
+    AProgram.KeepWindowPlace(settings);
+    AProgram.Open(String());
+    return AProgram.Dialog()->Show();
+  };
+  {
+    TIDEProgram program(FDir.path());
+    TIDEEditorForm* window = open(program);
+    const TRect workArea = Screen->WorkAreaRect();
+    EXPECT_EQ(window->BoundsRect(), IDEWindowPlace(TRect{}, workArea));
+    EXPECT_GE(window->Width(), workArea.Width() * 9 / 10 - 1);
+    window->SetBounds(30, 40, 500, 400);
+    window->SetCloseAllOnExit(false);
+    window->Close();
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+  }
+  ASSERT_TRUE(FileExists(settings)) << "the folder is made";
+  TIDEProgram program(FDir.path());
+  TIDEEditorForm* window = open(program);
+  EXPECT_EQ(window->BoundsRect(), Bounds(30, 40, 500, 400));
+  window->SetCloseAllOnExit(false);
+  window->Close();
+  QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+}
+
+TEST(IdeWindowPlace, KeptPlacesLieInsideTheWorkArea) {
+  const TRect area{0, 30, 1600, 1030};
+  struct TCase {
+    const char* Name;
+    TRect Kept, Place;
+  } cases[] = {
+      {"nothing kept: nine tenths, centred", TRect{}, Bounds(80, 80, 1440, 900)},
+      {"too small to be chosen", Bounds(10, 40, 100, 80), Bounds(80, 80, 1440, 900)},
+      {"inside stays", Bounds(100, 200, 800, 600), Bounds(100, 200, 800, 600)},
+      {"past the right edge moves in", Bounds(1400, 200, 800, 600), Bounds(800, 200, 800, 600)},
+      {"above the top moves down", Bounds(-50, -300, 800, 600), Bounds(0, 30, 800, 600)},
+      {"larger than the area shrinks", Bounds(-10, 0, 2500, 1400), Bounds(0, 30, 1600, 1000)},
+  };
+  for (const TCase& c : cases) {
+    SCOPED_TRACE(c.Name);
+    EXPECT_EQ(IDEWindowPlace(c.Kept, area), c.Place);
+  }
+}
+
 }  // namespace
 }  // namespace orv::idetest
