@@ -35,10 +35,11 @@ int main(int argc, char** argv) {
   Application->SetTitle(QStringLiteral("Orvantis IDE"));
   TIDEProgram program;
   program.Scripter()->SetAllowDLLCalls(allowDLLCalls);
+  program.ShowErrors();
   try {
     program.Open(argc == 2 ? QString::fromLocal8Bit(argv[1]) : String());
-  } catch (const Exception& e) {
-    tools::WriteError(e.Message());
+  } catch (const Exception&) {
+    Application->HandleException(nullptr);
     return tools::ecUsage;
   }
   program.Dialog()->SetIDECloseAction(icaCloseAll);

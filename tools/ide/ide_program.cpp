@@ -6,6 +6,7 @@
 #include "ide/ide_engine.h"
 #include "ide/ide_scripter.h"
 #include "platform/classes/inifiles.h"
+#include "platform/gui/dialogs.h"
 #include "platform/gui/forms.h"
 #include "platform/rtl/exceptions.h"
 #include "platform/rtl/filenames.h"
@@ -84,7 +85,18 @@ private:
   TCloseEvent FWindowClose;
 };
 
-ORV_IMPLEMENT_CLASS(TIDEWindowPlace, "IDEWindowPlace")
+ORV_IMPLEMENT_CLASS(TIDEWindowPlace, "IDEProgram")
+
+class TIDEErrorReport : public TObject {
+  ORV_CLASS(TIDEErrorReport, TObject)
+public:
+  void Show(TObject*, Exception* E) {
+    tools::WriteError(E->Message());
+    MessageDlg(E->Message(), mtError, {mbOK}, 0);
+  }
+};
+
+ORV_IMPLEMENT_CLASS(TIDEErrorReport, "IDEProgram")
 
 String IDESettingsFileName() {
   return IncludeTrailingPathDelimiter(
@@ -136,6 +148,8 @@ TIDEProgram::TIDEProgram(const String& ABasePath) {
 }
 
 TIDEProgram::~TIDEProgram() {
+  if (Application && FErrorReport && Application->OnException.Data == FErrorReport.get())
+    Application->OnException = {};
   FDialog.reset();
   FWindowPlace.reset();
   FEngine.reset();
@@ -145,6 +159,11 @@ TIDEProgram::~TIDEProgram() {
 void TIDEProgram::KeepWindowPlace(const String& AFileName) {
   FWindowPlace = std::make_unique<TIDEWindowPlace>(AFileName);
   FDialog->OnCreateIDEForm = Bind<&TIDEWindowPlace::WindowCreated>(FWindowPlace.get());
+}
+
+void TIDEProgram::ShowErrors() {
+  FErrorReport = std::make_unique<TIDEErrorReport>();
+  Application->OnException = Bind<&TIDEErrorReport::Show>(FErrorReport.get());
 }
 
 void TIDEProgram::Open(const String& AFileName) {

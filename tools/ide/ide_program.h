@@ -18,6 +18,7 @@ namespace orv {
 class TIDEDialog;
 class TIDEEngine;
 class TIDEScripter;
+class TIDEErrorReport;
 class TIDEWindowPlace;
 
 class TIDEProgram {
@@ -39,12 +40,16 @@ public:
   // section "Window"), and closing it keeps its place there; the first time it fills most of
   // the screen. Without this call it opens at its designed size.
   void KeepWindowPlace(const String& AFileName);
+  // Errors that reach the application (those of the window's commands) are shown in a message
+  // box, and written to standard error for whoever started the program from a terminal.
+  void ShowErrors();
 
 private:
   std::unique_ptr<TIDEScripter> FScripter;
   std::unique_ptr<TIDEEngine> FEngine;
   std::unique_ptr<TIDEDialog> FDialog;
   std::unique_ptr<TIDEWindowPlace> FWindowPlace;
+  std::unique_ptr<TIDEErrorReport> FErrorReport;
 };
 
 // The IDE program's settings file: Orvantis/ide.ini in the user's configuration folder.

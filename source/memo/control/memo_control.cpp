@@ -2,6 +2,7 @@
 
 #include "source/memo/control/memo_control.h"
 
+#include "source/memo/control/memo_gutter.h"
 #include "source/memo/control/memo_images.h"
 #include "source/memo/control/memo_popups.h"
 #include "source/memo/control/memo_system_clipboard.h"
@@ -149,6 +150,9 @@ ORV_IMPLEMENT_PUBLISHED(TScrMemo, "ScrMemo",
   ORV_PROPERTY(TabOrder, TabOrder, SetTabOrder).Default(-1),
   ORV_PROPERTY(TabStop, TabStop, SetTabStop).Default(true),
   ORV_PROPERTY(Visible, Visible, SetVisible).Default(true),
+  ORV_PROPERTY(ActiveLineSettings, ActiveLineSettings, SetActiveLineSettings),
+  ORV_PROPERTY(Gutter, Gutter, SetGutter),
+  ORV_PROPERTY(UIStyle, UIStyle, SetUIStyle).Default(tsCustom),
   ORV_PROPERTY(OnAutoCompletion, OnAutoCompletion, OnAutoCompletion),
   ORV_PROPERTY(OnCancelAutoCompletion, OnCancelAutoCompletion, OnCancelAutoCompletion),
   ORV_PROPERTY(OnStartAutoCompletion, OnStartAutoCompletion, OnStartAutoCompletion),
@@ -239,6 +243,8 @@ ORV_MESSAGE_MAP(TScrCustomMemo, TCustomControl,
 TScrCustomMemo::TScrCustomMemo(TComponent* AOwner)
     : TCustomControl(AOwner),
       FCore(std::make_unique<TMemoViewCore>(this)),
+      FGutter(std::make_unique<TAdvGutter>(this)),
+      FActiveLineSettings(std::make_unique<TAdvActiveLineSettings>(this)),
       FAutoCompleteList(std::make_unique<TStringList>()) {
   FControlStyle = TControlStyle{csCaptureMouse, csClickEvents, csDoubleClicks, csOpaque};
   SetTabStop(true);
@@ -298,6 +304,12 @@ void TScrCustomMemo::SetMemoSource(TScrMemoSource* Value) {
 }
 
 TScrMemoSettings& TScrCustomMemo::Settings() const { return FCore->ViewSettings(); }
+
+void TScrCustomMemo::SetGutter(TAdvGutter* Value) { FGutter->Assign(Value); }
+
+void TScrCustomMemo::SetActiveLineSettings(TAdvActiveLineSettings* Value) {
+  FActiveLineSettings->Assign(Value);
+}
 
 void TScrCustomMemo::SetUseStyler(bool Value) {
   Settings().UseStyler = Value;
@@ -668,6 +680,7 @@ void TScrCustomMemo::Resize() {
 
 void TScrCustomMemo::CreateWnd() {
   TCustomControl::CreateWnd();
+  ApplyPlacedStyle();
   // A new widget: the drop filter went with the old one.
   FDropFilter = nullptr;
   if (FOleDropTarget || FAcceptFiles) UpdateDropTarget();
