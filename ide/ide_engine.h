@@ -401,6 +401,8 @@ public:
   // The "System" page that the stand-alone IDE adds to the four: components without a face,
   // such as the file link.
   void RegisterSystemTab();
+  // The "ScrMemo" page that the hosts add: the code editor, for script forms that show code.
+  void RegisterScrMemoTab();
   bool IsComponentAllowed(const TIDERegisteredComp* ARegComp) const;
   void DoGetComponentImage(TIDERegisteredComp* ARegComp, TBitmap* ABitmap, bool& AHandled);
   TStringList* ComponentsFilter() const { return FComponentsFilter.get(); }

@@ -7,6 +7,7 @@
 #include "ide/ide_tool_palette.h"
 #include "platform/classes/strings.h"
 #include "platform/rtl/identifiers.h"
+#include "source/memo/control/memo_control.h"
 
 namespace orv {
 
@@ -209,6 +210,11 @@ void TIDEEngine::RegisterDialogsTab() {
 void TIDEEngine::RegisterSystemTab() {
   RegisterComponent(QStringLiteral("System"), QStringLiteral("TFileLink"),
                     QStringLiteral("Classes"));
+}
+
+void TIDEEngine::RegisterScrMemoTab() {
+  RegisterMemoControls();
+  RegisterComponent(QStringLiteral("ScrMemo"), TScrMemo::StaticClass(), QStringLiteral("ScrMemo"));
 }
 
 }  // namespace orv

@@ -36,6 +36,7 @@ TIDEProgram::TIDEProgram(const String& ABasePath) {
   FEngine->SetFileExtForm(QStringLiteral(".sfm"));
   FEngine->SetProjectExt(QStringLiteral(".ssproj"));
   FEngine->RegisterSystemTab();
+  FEngine->RegisterScrMemoTab();
   FEngine->SetBasePath(IncludeTrailingPathDelimiter(
       ABasePath.isEmpty() ? QDir::currentPath() : ABasePath));
   FScripter->SetEngine(FEngine.get());
