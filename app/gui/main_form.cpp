@@ -148,6 +148,7 @@ void TMainForm::CreateComponents() {
   // Script forms may hold a code editor: its class is known and offered on its own page.
   IDEEngine1->RegisterScrMemoTab();
   IDEEngine1->Options()->SetAutoHideTabControl(false);
+  IDEEngine1->RegisterDataTabs();
   IDEScripter1->SetEngine(IDEEngine1);
   IDEEngine1->OnActiveFileChanged = Bind<&TMainForm::EngineActiveFileChanged>(this);
   IDEEngine1->OnProjNameChanged = Bind<&TMainForm::EngineActiveFileChanged>(this);

@@ -26,6 +26,8 @@ class QObject;
 
 namespace orv {
 
+class TAdvActiveLineSettings;
+class TAdvGutter;
 class TPopupMenu;
 class THintWindow;
 class TMenuItem;
@@ -167,6 +169,11 @@ public:
   // ---- appearance
   // Colours, fonts, gutter, active line ...: the core's view settings.
   TScrMemoSettings& Settings() const;
+  // The gutter's and the execution line's settings as persistent objects (over Settings()).
+  TAdvGutter* Gutter() const { return FGutter.get(); }
+  void SetGutter(TAdvGutter* Value);
+  TAdvActiveLineSettings* ActiveLineSettings() const { return FActiveLineSettings.get(); }
+  void SetActiveLineSettings(TAdvActiveLineSettings* Value);
   bool UseStyler() const { return Settings().UseStyler; }
   void SetUseStyler(bool Value);
   TColor SelColor = clWhite;
@@ -229,17 +236,10 @@ public:
   void SetComponentStyle(TVeskarnStyle Style) override;
   void SetColorTones(const TColorTones& Tones) override;
   TVeskarnStyle UIStyle() const { return FUIStyle; }
+  void SetUIStyle(TVeskarnStyle Value) { SetComponentStyle(Value); }
 
   // ---- the published settings. The objects are views of the settings above (see
   // memo_published.h); assigning one copies the given object's values.
-  scrmemo::TAdvGutter* Gutter() const { return FViews->Gutter.get(); }
-  void SetGutter(scrmemo::TAdvGutter* Value) { FViews->Gutter->Assign(Value); }
-  scrmemo::TAdvActiveLineSettings* ActiveLineSettings() const {
-    return FViews->ActiveLineSettings.get();
-  }
-  void SetActiveLineSettings(scrmemo::TAdvActiveLineSettings* Value) {
-    FViews->ActiveLineSettings->Assign(Value);
-  }
   scrmemo::TAutoCompletion* AutoCompletion() const { return FViews->AutoCompletion.get(); }
   void SetAutoCompletion(scrmemo::TAutoCompletion* Value) { FViews->AutoCompletion->Assign(Value); }
   scrmemo::TScrACorrect* AutoCorrect() const { return FViews->AutoCorrect.get(); }
@@ -310,7 +310,6 @@ public:
   void SetTabSize(int Value);
   bool TrimTrailingSpaces() const;
   void SetTrimTrailingSpaces(bool Value);
-  void SetUIStyle(TVeskarnStyle Value) { SetComponentStyle(Value); }
   int UndoLimit() const;
   void SetUndoLimit(int Value);
   bool UndoLineByLine() const;
@@ -570,6 +569,9 @@ protected:
   void CMHintShow(TMessage& Message);
   // The desktop's theme changed: with AutoThemeAdapt the gutter takes its colours.
   void WMThemeChanged(TMessage& Message);
+  // An editor a designer has just placed takes its form's styler's style (else Office 2019
+  // White) and then keeps it as its own colours (tsCustom).
+  void ApplyPlacedStyle();
 
 private:
   friend class TMemoViewCore;
@@ -608,7 +610,10 @@ private:
   void HintTimerFired(TObject* Sender);
   void StartOleDrag(TShiftState Shift);
   void UpdateMouseCursor(int X, int Y);
-  void TopLeftChanged(int OldTop, int OldLeft);
+  // Whether the view's top line or left column differs from what was last reported.
+  bool ViewMoved() const;
+  // Reports a moved view (OnTopLeftChanged) once.
+  void TopLeftChanged();
   // The row hint beside the vertical thumb while it is dragged.
   void ShowScrollHint(int Row);
   void HideScrollHint();
@@ -622,8 +627,6 @@ private:
   struct TViews {
     explicit TViews(TScrCustomMemo* Memo);
     ~TViews();
-    std::unique_ptr<scrmemo::TAdvGutter> Gutter;
-    std::unique_ptr<scrmemo::TAdvActiveLineSettings> ActiveLineSettings;
     std::unique_ptr<scrmemo::TAutoCompletion> AutoCompletion;
     std::unique_ptr<scrmemo::TScrACorrect> AutoCorrect;
     std::unique_ptr<scrmemo::TCodeFolding> CodeFolding;
@@ -637,6 +640,8 @@ private:
   TSrcCustomMemoStylerManager* FStylerManager = nullptr;
   bool FCtl3D = false;
   mutable std::unique_ptr<TMemoImages> FImages;
+  std::unique_ptr<TAdvGutter> FGutter;
+  std::unique_ptr<TAdvActiveLineSettings> FActiveLineSettings;
   // Child controls: freed with the editor as every child is.
   TMemoCompletion* FCompletion = nullptr;
   TMemoParameterHint* FParamHint = nullptr;
@@ -662,6 +667,7 @@ private:
   bool FNoRealFixedWidth = false;
   TBorderStyle FBorderStyle = bsSingle;
   TVeskarnStyle FUIStyle = tsCustom;
+  bool FPlacedStyleChecked = false;  // the style of an editor a designer has just placed
   TOleDropTarget FOleDropTarget;
   bool FAcceptFiles = false;
   QObject* FDropFilter = nullptr;  // takes the widget's drag and drop events

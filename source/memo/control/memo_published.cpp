@@ -93,90 +93,6 @@ void TMemoSettingsView::CopyPublished(TPersistent* Source) {
   }
 }
 
-TAdvGutter::TAdvGutter(TScrCustomMemo* AMemo)
-    : TMemoSettingsView(AMemo),
-      FFont(AMemo, [](TScrMemoSettings& S) -> TMemoFontSettings& { return S.Gutter.Font; }) {}
-
-// Each gutter setter stores the value and repaints.
-#define ORV_GUTTER_SETTER(Name, Field, Type)                                                    \
-  void TAdvGutter::Set##Name(Type Value) {                                                     \
-    if (S().Gutter.Field == Value) return;                                                     \
-    S().Gutter.Field = Value;                                                                  \
-    Changed();                                                                                 \
-  }
-ORV_GUTTER_SETTER(Visible, ShowGutter, bool)
-ORV_GUTTER_SETTER(GutterColor, GutterColor, TColor)
-ORV_GUTTER_SETTER(GutterColorTo, GutterColorTo, TColor)
-ORV_GUTTER_SETTER(BorderColor, BorderColor, TColor)
-ORV_GUTTER_SETTER(ShowLineNumbers, ShowLineNumbers, bool)
-ORV_GUTTER_SETTER(DigitCount, DigitCount, int)
-ORV_GUTTER_SETTER(ShowLeadingZeros, ShowLeadingZeros, bool)
-ORV_GUTTER_SETTER(NumberSuffix, NumberSuffix, const String&)
-ORV_GUTTER_SETTER(LineNumberTextColor, LineNumberTextColor, TColor)
-ORV_GUTTER_SETTER(ModifiedColor, ModifiedColor, TColor)
-ORV_GUTTER_SETTER(ModifiedColorBkg, ModifiedColorBkg, TColor)
-#undef ORV_GUTTER_SETTER
-
-void TAdvGutter::SetGutterWidth(int Value) {
-  if (Value == GutterWidth() || Value < 0) return;
-  S().Gutter.GutterWidth = Value;
-  // The numbers keep at least half the strip.
-  if (S().Gutter.GutterMargin < Value / 2) S().Gutter.GutterMargin = Value / 2;
-  FMemo->RefreshMemo();
-  Changed();
-}
-
-void TAdvGutter::SetGutterMargin(int Value) {
-  Value = std::max(Value, GutterWidth() / 2);
-  if (Value == GutterMargin()) return;
-  S().Gutter.GutterMargin = Value;
-  Changed();
-}
-
-void TAdvGutter::SetLineNumberStart(int Value) {
-  if (Value < 0 || Value == LineNumberStart()) return;
-  S().Gutter.LineNumberStart = Value;
-  Changed();
-}
-
-void TAdvGutter::SetLineNumberAt(int Value) {
-  if (Value <= 0 || Value == LineNumberAt()) return;
-  S().Gutter.LineNumberAt = Value;
-  Changed();
-}
-
-bool TAdvGutter::ShowModified() const { return FMemo->Core()->ShowModified; }
-
-void TAdvGutter::SetShowModified(bool Value) {
-  FMemo->Core()->ShowModified = Value;
-  Changed();
-}
-
-void TAdvActiveLineSettings::SetShowActiveLine(bool Value) {
-  S().ActiveLineSettings.ShowActiveLine = Value;
-  Changed();
-}
-
-void TAdvActiveLineSettings::SetShowActiveLineIndicator(bool Value) {
-  S().ActiveLineSettings.ShowActiveLineIndicator = Value;
-  Changed();
-}
-
-void TAdvActiveLineSettings::SetActiveLineColor(TColor Value) {
-  S().ActiveLineSettings.ActiveLineColor = Value;
-  Changed();
-}
-
-void TAdvActiveLineSettings::SetActiveLineTextColor(TColor Value) {
-  S().ActiveLineSettings.ActiveLineTextColor = Value;
-  Changed();
-}
-
-bool TAdvActiveLineSettings::ActiveLineAtCursor() const { return FMemo->ActiveLineAtCursor(); }
-void TAdvActiveLineSettings::SetActiveLineAtCursor(bool Value) {
-  FMemo->SetActiveLineAtCursor(Value);
-}
-
 TAutoCompletion::TAutoCompletion(TScrCustomMemo* AMemo)
     : TMemoSettingsView(AMemo),
       FFont(AMemo,
@@ -256,32 +172,6 @@ void TAdvMarkerList::SetUseDefaultMarkerImageIndex(bool Value) {
 
 ORV_IMPLEMENT_CLASS(TMemoFontLink, "ScrMemo")
 ORV_IMPLEMENT_CLASS(TMemoSettingsView, "ScrMemo")
-ORV_IMPLEMENT_PUBLISHED(TAdvGutter, "ScrMemo",
-  ORV_PROPERTY(Visible, Visible, SetVisible).Default(true),
-  ORV_PROPERTY(GutterWidth, GutterWidth, SetGutterWidth).Default(45),
-  ORV_PROPERTY(GutterMargin, GutterMargin, SetGutterMargin).Default(45),
-  ORV_PROPERTY(GutterColor, GutterColor, SetGutterColor).Default(clBtnFace),
-  ORV_PROPERTY(GutterColorTo, GutterColorTo, SetGutterColorTo).Default(clWhite),
-  ORV_PROPERTY(BorderColor, BorderColor, SetBorderColor).Default(clGray),
-  ORV_PROPERTY(Font, Font, SetFont),
-  ORV_PROPERTY(ShowLineNumbers, ShowLineNumbers, SetShowLineNumbers).Default(true),
-  ORV_PROPERTY(LineNumberStart, LineNumberStart, SetLineNumberStart).Default(1),
-  ORV_PROPERTY(LineNumberAt, LineNumberAt, SetLineNumberAt).Default(1),
-  ORV_PROPERTY(DigitCount, DigitCount, SetDigitCount).Default(4),
-  ORV_PROPERTY(ShowLeadingZeros, ShowLeadingZeros, SetShowLeadingZeros).Default(false),
-  ORV_PROPERTY(NumberSuffix, NumberSuffix, SetNumberSuffix),
-  ORV_PROPERTY(LineNumberTextColor, LineNumberTextColor, SetLineNumberTextColor).Default(clBlack),
-  ORV_PROPERTY(ShowModified, ShowModified, SetShowModified).Default(false),
-  ORV_PROPERTY(ModifiedColor, ModifiedColor, SetModifiedColor).Default(clYellow),
-  ORV_PROPERTY(ModifiedColorBkg, ModifiedColorBkg, SetModifiedColorBkg).Default(clLime))
-ORV_IMPLEMENT_PUBLISHED(TAdvActiveLineSettings, "ScrMemo",
-  ORV_PROPERTY(ShowActiveLine, ShowActiveLine, SetShowActiveLine).Default(false),
-  ORV_PROPERTY(ShowActiveLineIndicator, ShowActiveLineIndicator, SetShowActiveLineIndicator)
-      .Default(false),
-  ORV_PROPERTY(ActiveLineColor, ActiveLineColor, SetActiveLineColor).Default(clNavy),
-  ORV_PROPERTY(ActiveLineTextColor, ActiveLineTextColor, SetActiveLineTextColor)
-      .Default(clYellow),
-  ORV_PROPERTY(ActiveLineAtCursor, ActiveLineAtCursor, SetActiveLineAtCursor).Default(false))
 ORV_IMPLEMENT_PUBLISHED(TAutoCompletion, "ScrMemo",
   ORV_PROPERTY(Active, Active, SetActive).Default(true),
   ORV_PROPERTY(AutoDisplay, AutoDisplay, SetAutoDisplay).Default(true),
@@ -347,9 +237,7 @@ ORV_IMPLEMENT_PUBLISHED(TAdvMarkerList, "ScrMemo",
 // ---- the editor's accessors ---------------------------------------------------------------
 
 TScrCustomMemo::TViews::TViews(TScrCustomMemo* Memo)
-    : Gutter(std::make_unique<scrmemo::TAdvGutter>(Memo)),
-      ActiveLineSettings(std::make_unique<scrmemo::TAdvActiveLineSettings>(Memo)),
-      AutoCompletion(std::make_unique<scrmemo::TAutoCompletion>(Memo)),
+    : AutoCompletion(std::make_unique<scrmemo::TAutoCompletion>(Memo)),
       AutoCorrect(std::make_unique<scrmemo::TScrACorrect>(Memo)),
       CodeFolding(std::make_unique<scrmemo::TCodeFolding>(Memo)),
       MarkerList(std::make_unique<scrmemo::TAdvMarkerList>(Memo)),

@@ -1,6 +1,6 @@
 #pragma once
-// The editor's settings objects as the inspector, form files and scripts see them: Gutter,
-// ActiveLineSettings, AutoCompletion, AutoCorrect, CodeFolding, PrintOptions, UILanguage,
+// The editor's settings objects as the inspector, form files and scripts see them (besides the
+// gutter's and the active line's, memo_gutter.h): AutoCompletion, AutoCorrect, CodeFolding, PrintOptions, UILanguage,
 // UrlStyle and MarkerList. Each is a live view of the settings the editor paints and edits
 // with (TScrMemoSettings, the editing core's own values), not a copy: writing a property
 // changes the editor at once, and reading it after the editor changed shows the new value.
@@ -29,13 +29,6 @@ ORV_ENUM_TYPEINFO(TAutoHintParameterPosition, hpBelowCode, hpAboveCode)
 ORV_ENUM_TYPEINFO(TScrollMode, smAuto, smStrict)
 ORV_ENUM_TYPEINFO(TSelectionMode, smText, smBlock)
 ORV_ENUM_TYPEINFO(TWordWrapStyle, wwNone, wwClientWidth, wwRightMargin)
-ORV_ENUM_TYPEINFO(TVeskarnStyle, tsOffice2003Blue, tsOffice2003Silver, tsOffice2003Olive,
-                  tsOffice2003Classic, tsOffice2007Luna, tsOffice2007Obsidian, tsWindowsXP,
-                  tsWhidbey, tsCustom, tsOffice2007Silver, tsWindowsVista, tsWindows7,
-                  tsTerminal, tsOffice2010Blue, tsOffice2010Silver, tsOffice2010Black,
-                  tsWindows8, tsOffice2013White, tsOffice2013LightGray, tsOffice2013Gray,
-                  tsWindows10, tsOffice2016White, tsOffice2016Gray, tsOffice2016Black,
-                  tsOffice2019White, tsOffice2019Gray, tsOffice2019Black)
 // What the editor takes from drag and drop, and the formats a copy writes, as published sets.
 ORV_ENUM(TOleDropTargetType, odtFile, odtText)
 using TOleDropTarget = TSet<TOleDropTargetType>;
@@ -93,69 +86,6 @@ protected:
   // Copies every published property from Source, a view of the same class.
   void CopyPublished(TPersistent* Source);
   TScrCustomMemo* FMemo;
-};
-
-class TAdvGutter : public TMemoSettingsView {
-  ORV_CLASS(TAdvGutter, TMemoSettingsView)
-public:
-  explicit TAdvGutter(TScrCustomMemo* AMemo);
-  bool Visible() const { return S().Gutter.ShowGutter; }
-  void SetVisible(bool Value);
-  int GutterWidth() const { return S().Gutter.GutterWidth; }
-  void SetGutterWidth(int Value);
-  int GutterMargin() const { return S().Gutter.GutterMargin; }
-  // Never below half of GutterWidth.
-  void SetGutterMargin(int Value);
-  TColor GutterColor() const { return TColor(S().Gutter.GutterColor); }
-  void SetGutterColor(TColor Value);
-  TColor GutterColorTo() const { return TColor(S().Gutter.GutterColorTo); }
-  void SetGutterColorTo(TColor Value);
-  TColor BorderColor() const { return TColor(S().Gutter.BorderColor); }
-  void SetBorderColor(TColor Value);
-  TFont* Font() const { return FFont.Font(); }
-  void SetFont(TFont* Value) { FFont.SetFont(Value); }
-  bool ShowLineNumbers() const { return S().Gutter.ShowLineNumbers; }
-  void SetShowLineNumbers(bool Value);
-  int LineNumberStart() const { return S().Gutter.LineNumberStart; }
-  // Only 0 or more.
-  void SetLineNumberStart(int Value);
-  int LineNumberAt() const { return S().Gutter.LineNumberAt; }
-  // Only above 0.
-  void SetLineNumberAt(int Value);
-  int DigitCount() const { return S().Gutter.DigitCount; }
-  void SetDigitCount(int Value);
-  bool ShowLeadingZeros() const { return S().Gutter.ShowLeadingZeros; }
-  void SetShowLeadingZeros(bool Value);
-  const String& NumberSuffix() const { return S().Gutter.NumberSuffix; }
-  void SetNumberSuffix(const String& Value);
-  TColor LineNumberTextColor() const { return TColor(S().Gutter.LineNumberTextColor); }
-  void SetLineNumberTextColor(TColor Value);
-  bool ShowModified() const;
-  void SetShowModified(bool Value);
-  TColor ModifiedColor() const { return TColor(S().Gutter.ModifiedColor); }
-  void SetModifiedColor(TColor Value);
-  TColor ModifiedColorBkg() const { return TColor(S().Gutter.ModifiedColorBkg); }
-  void SetModifiedColorBkg(TColor Value);
-
-private:
-  TMemoFontLink FFont;
-};
-
-class TAdvActiveLineSettings : public TMemoSettingsView {
-  ORV_CLASS(TAdvActiveLineSettings, TMemoSettingsView)
-public:
-  using TMemoSettingsView::TMemoSettingsView;
-  bool ShowActiveLine() const { return S().ActiveLineSettings.ShowActiveLine; }
-  void SetShowActiveLine(bool Value);
-  bool ShowActiveLineIndicator() const { return S().ActiveLineSettings.ShowActiveLineIndicator; }
-  void SetShowActiveLineIndicator(bool Value);
-  TColor ActiveLineColor() const { return TColor(S().ActiveLineSettings.ActiveLineColor); }
-  void SetActiveLineColor(TColor Value);
-  TColor ActiveLineTextColor() const { return TColor(S().ActiveLineSettings.ActiveLineTextColor); }
-  void SetActiveLineTextColor(TColor Value);
-  // The active line follows the caret line.
-  bool ActiveLineAtCursor() const;
-  void SetActiveLineAtCursor(bool Value);
 };
 
 class TAutoCompletion : public TMemoSettingsView {
