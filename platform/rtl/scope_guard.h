@@ -3,9 +3,18 @@
 // the "restore on the way out" pattern, so a block says what it undoes once, next to what it
 // changed. Heap objects that are freed on failure belong in std::unique_ptr instead.
 
+#include <exception>
 #include <utility>
 
 namespace orv {
+
+// A clean-up that fails while another exception is already on its way cannot raise in turn
+// (the program would end): the first exception is the one the caller is told about, and the
+// clean-up's own error goes to this handler, which writes it to standard error unless a host
+// routes it elsewhere. Returns the handler in force before.
+using TCleanupErrorHandler = void (*)(std::exception_ptr AError);
+TCleanupErrorHandler SetCleanupErrorHandler(TCleanupErrorHandler AHandler);
+void ReportCleanupError(std::exception_ptr AError) noexcept;
 
 template <class F>
 class TScopeGuard {
@@ -16,10 +25,21 @@ public:
   TScopeGuard(const TScopeGuard&) = delete;
   TScopeGuard& operator=(const TScopeGuard&) = delete;
   TScopeGuard& operator=(TScopeGuard&&) = delete;
-  // A clean-up that throws while an exception is already on its way would end the program;
-  // clean-ups here restore fields and counters, so none is expected to throw.
+  // A clean-up that raises on a normal way out raises to the caller; one that raises while
+  // the block is left by an exception is reported instead (see ReportCleanupError).
   ~TScopeGuard() noexcept(noexcept(std::declval<F&>()())) {
-    if (FActive) FOnExit();
+    if (!FActive) return;
+    if constexpr (noexcept(std::declval<F&>()())) {
+      FOnExit();
+    } else if (std::uncaught_exceptions() > 0) {
+      try {
+        FOnExit();
+      } catch (...) {
+        ReportCleanupError(std::current_exception());
+      }
+    } else {
+      FOnExit();
+    }
   }
   // Keeps the change: the block succeeded and nothing is to be undone.
   void Dismiss() noexcept { FActive = false; }

@@ -210,8 +210,9 @@ TEST_F(Clipboarding, OneComponentTravelsOnItsOwnInBothFormats) {
     TMemoryStream stream;
     Designer->SaveComponentToStream(stream, Panel1, format);
     ASSERT_GT(stream.Size(), 0);
-    if (format == dfmText)
+    if (format == dfmText) {
       EXPECT_TRUE(stream.Bytes().startsWith("object Panel1: TPanel")) << stream.Bytes().data();
+    }
     // Read as a new component: named anew beside the original, with its children.
     stream.SetPosition(0);
     TComponent* copy = Designer->LoadComponentFromStream(stream, nullptr, format);

@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <stdexcept>
+#include <string>
 
 namespace orv {
 namespace {
@@ -37,6 +38,30 @@ TEST(ScopeGuard, RunsOnceOnEveryWayOut) {
     EXPECT_EQ(runs, 2);
   }
   EXPECT_EQ(runs, 3);
+}
+
+// A failing clean-up raises on a normal way out; while another exception is on its way, that
+// exception reaches the caller and the clean-up's error goes to the handler (no termination).
+TEST(ScopeGuard, AFailingCleanUpNeverHidesTheFirstErrorNorEndsTheProgram) {
+  EXPECT_THROW({ auto guard = ScopeExit([] { throw std::logic_error("clean-up"); }); },
+               std::logic_error);
+
+  static std::string reported;
+  const auto old = SetCleanupErrorHandler([](std::exception_ptr error) {
+    try {
+      std::rethrow_exception(error);
+    } catch (const std::exception& e) {
+      reported = e.what();
+    }
+  });
+  auto restore = ScopeExit([old]() noexcept { SetCleanupErrorHandler(old); });
+  try {
+    auto guard = ScopeExit([] { throw std::logic_error("clean-up"); });
+    throw std::runtime_error("first");
+  } catch (const std::runtime_error& e) {
+    EXPECT_STREQ(e.what(), "first");
+  }
+  EXPECT_EQ(reported, "clean-up");
 }
 
 TEST(ScopeGuard, ScopedValueGivesTheOldValueBack) {
