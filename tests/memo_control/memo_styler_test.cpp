@@ -165,6 +165,21 @@ TEST_F(MemoStylers, AFormStylerStylesEveryEditorOnItsForm) {
   EXPECT_EQ(Memo->UIStyle(), tsOffice2019White);
 }
 
+// The form's walk descends into a frame, whose walk descends into the frame inside it: an
+// editor two frames down takes the style and the tones.
+TEST_F(MemoStylers, AnEditorInAFrameInAFrameIsStyled) {
+  auto* outer = new TFrame(Form);
+  auto* inner = new TFrame(outer);
+  auto* deep = new TScrMemo(inner);
+  auto* styler = new TScrFormStyler(Form);
+  styler->SetStyle(tsOffice2003Olive);
+  EXPECT_EQ(deep->UIStyle(), tsOffice2003Olive);
+  EXPECT_EQ(deep->Settings().Gutter.GutterColor, 0xCFF0EA);
+  styler->SetColorTones(CreateMetroTones(false, TColor(0x2050A0)));
+  EXPECT_EQ(deep->Settings().Gutter.GutterColor, 0x2050A0);
+  EXPECT_EQ(deep->Color(), clBlack);
+}
+
 TEST_F(MemoStylers, TonesReachTheEditorsAndTheStyleBecomesCustom) {
   auto* styler = new TScrFormStyler(Form);
   styler->SetStyle(tsOffice2003Blue);

@@ -110,11 +110,12 @@ const TPrintCase GuiCases[] = {
      "  M.Gutter.LineNumberAt := 10; M.Gutter.LineNumberAt := 0; M.Gutter.GutterMargin := 5;\n"
      "  PrintLn(IntToStr(M.Gutter.LineNumberAt) + ' ' + IntToStr(M.Gutter.GutterMargin));\n"
      "  M.ActiveLineSettings.ShowActiveLine := True; PrintLn(M.ActiveLineSettings.ShowActiveLine);\n"
+     "  M.Lines.Clear; M.Lines.Add('N10 G01 X5'); PrintLn(M.Lines.Count);\n"
      "  L := S.GetStyles; PrintLn(IntToStr(L.Count) + ' ' + L.Strings[0]); L.Free;\n"
      "  B := TComboBox.Create(F); B.Parent := F; S.ComboBox := B; PrintLn(B.Text);\n"
      "  A.Free; F.Free; end.",
      "",
-     "apply Editor\n26 4473924 0\n10 22\nTrue\n26 Office 2003 Blue\nOffice 2019 Black\n"},
+     "apply Editor\n26 4473924 0\n10 22\nTrue\n1\n26 Office 2003 Blue\nOffice 2019 Black\n"},
     {"CloseActionComesBack",
      "uses Forms;\n"
      "var F;\n"
