@@ -401,6 +401,9 @@ public:
   // The "System" page that the stand-alone IDE adds to the four: components without a face,
   // such as the file link.
   void RegisterSystemTab();
+  // The "Data Access" and "Data Controls" pages of the stand-alone IDE and the host: the data
+  // source and the datasets that reach a database, and the controls that show a source's fields.
+  void RegisterDataTabs();
   bool IsComponentAllowed(const TIDERegisteredComp* ARegComp) const;
   void DoGetComponentImage(TIDERegisteredComp* ARegComp, TBitmap* ABitmap, bool& AHandled);
   TStringList* ComponentsFilter() const { return FComponentsFilter.get(); }

@@ -6,6 +6,7 @@
 #include "platform/classes/strings.h"
 #include "ide/ide_select_forms.h"
 #include "platform/gui/dialogs.h"
+#include "platform/gui/forms.h"
 #include "platform/gui/stdctrls.h"
 #include "platform/rtl/filenames.h"
 #include "source/core/script.h"
@@ -250,7 +251,14 @@ TIDECloseFileResult TIDEEngine::DlgCloseFile(TIDEProjectFile* AFile) {
     return cfrRemoved;
   }
   AFile->SetVisible(false);
-  InternalLoadFile(AFile, false);
+  // Closing puts back what the unit's files hold. Files that cannot be read now (moved, or a
+  // form whose table is gone) leave the unit as it was: it closes all the same, the user told.
+  try {
+    InternalLoadFile(AFile, false);
+  } catch (const Exception&) {
+    if (!Application) throw;
+    Application->HandleException(this);
+  }
   return cfrClosed;
 }
 

@@ -6,6 +6,14 @@
 #include "ide/ide_links.h"
 #include "ide/ide_tool_palette.h"
 #include "platform/classes/strings.h"
+#include "platform/data/adodataset.h"
+#include "platform/data/adodb.h"
+#include "platform/data/datasource.h"
+#include "platform/dbctrls/dbctrls.h"
+#include "platform/dbctrls/dbgrids.h"
+#include "platform/dbctrls/dbimage.h"
+#include "platform/dbctrls/dblookup.h"
+#include "platform/dbctrls/dbnavigator.h"
 #include "platform/rtl/identifiers.h"
 
 namespace orv {
@@ -209,6 +217,41 @@ void TIDEEngine::RegisterDialogsTab() {
 void TIDEEngine::RegisterSystemTab() {
   RegisterComponent(QStringLiteral("System"), QStringLiteral("TFileLink"),
                     QStringLiteral("Classes"));
+}
+
+// The data classes are linked in here and registered by class, not looked up by name.
+void TIDEEngine::RegisterDataTabs() {
+  struct TDataEntry {
+    TClass Class;
+    const char* Units;
+  };
+  auto page = [this](const char* APage, std::initializer_list<TDataEntry> AEntries) {
+    BeginRegisterComponents();
+    auto registered = ScopeExit([this] { EndRegisterComponents(); });
+    for (const TDataEntry& e : AEntries)
+      RegisterComponent(QString::fromLatin1(APage), e.Class, QString::fromLatin1(e.Units));
+  };
+  page("Data Access", {{TDataSource::StaticClass(), "DB"},
+                       {TADOConnection::StaticClass(), "ADODB,DB"},
+                       {TADOCommand::StaticClass(), "ADODB,DB"},
+                       {TADODataSet::StaticClass(), "ADODB,DB"},
+                       {TADOTable::StaticClass(), "ADODB,DB"},
+                       {TADOQuery::StaticClass(), "ADODB,DB"}});
+  page("Data Controls", {{TDBGrid::StaticClass(), "DBGrids,Grids,DB"},
+                         {TDBNavigator::StaticClass(), "DBCtrls,DB"},
+                         {TDBText::StaticClass(), "DBCtrls,DB"},
+                         {TDBEdit::StaticClass(), "DBCtrls,DB"},
+                         {TDBMemo::StaticClass(), "DBCtrls,DB"},
+                         {TDBImage::StaticClass(), "DBCtrls,DB"},
+                         {TDBListBox::StaticClass(), "DBCtrls,DB"},
+                         {TDBComboBox::StaticClass(), "DBCtrls,DB"},
+                         {TDBCheckBox::StaticClass(), "DBCtrls,DB"},
+                         {TDBRadioGroup::StaticClass(), "DBCtrls,DB"},
+                         {TDBLookupListBox::StaticClass(), "DBCtrls,DB"},
+                         {TDBLookupComboBox::StaticClass(), "DBCtrls,DB"},
+                         {TDBRichEdit::StaticClass(), "DBCtrls,DB"}});
+  // Ending a batch rebuilds nothing: bound palettes show the two pages now.
+  RebuildPalettes();
 }
 
 }  // namespace orv

@@ -10,6 +10,7 @@
 #include <QImage>
 #include <QPainter>
 
+#include <algorithm>
 #include <functional>
 
 namespace orv {
@@ -92,6 +93,39 @@ void MenuBar(QPainter& p) {
   p.fillRect(9, 8, 12, 12, Paper);
   p.drawRect(9, 8, 11, 11);
   for (int y = 11; y <= 17; y += 3) p.drawLine(11, y, 18, y);
+}
+
+// A database's drum: a cylinder with its top ring showing.
+void Drum(QPainter& p, int x, int y, int w, int h) {
+  const int rim = std::max(3, h / 4);
+  p.setPen(Ink);
+  p.setBrush(Amber);
+  p.drawRect(x, y + rim / 2, w - 1, h - rim);
+  p.drawEllipse(x, y + h - rim - 1, w - 1, rim);
+  p.setPen(Qt::NoPen);
+  p.drawRect(x + 1, y + rim / 2 + 1, w - 2, h - rim);
+  p.setPen(Ink);
+  p.setBrush(QColor(0xF4, 0xD0, 0x80));
+  p.drawEllipse(x, y, w - 1, rim);
+}
+
+const QHash<String, TPainterFn>& Painters();
+
+// A data-aware control: its plain control's picture with a small drum in the corner.
+TPainterFn DataAware(const char* APlain) {
+  const String plain = QString::fromLatin1(APlain);
+  return [plain](QPainter& p) {
+    Painters().value(plain)(p);
+    Drum(p, 14, 13, 9, 10);
+  };
+}
+
+// A dataset or connection: the drum with a mark beside it.
+TPainterFn DataAccess(const std::function<void(QPainter&)>& AMark) {
+  return [AMark](QPainter& p) {
+    Drum(p, 2, 3, 13, 18);
+    AMark(p);
+  };
 }
 
 const QHash<String, TPainterFn>& Painters() {
@@ -372,6 +406,86 @@ const QHash<String, TPainterFn>& Painters() {
          p.setPen(QPen(Blue, 2));
          p.drawRoundedRect(8, 15, 8, 6, 3, 3);
          p.drawRoundedRect(13, 17, 8, 6, 3, 3);
+       }},
+      {QStringLiteral("TDATASOURCE"),
+       [](QPainter& p) {
+         Drum(p, 2, 3, 11, 16);
+         p.setPen(QPen(Blue, 2));
+         p.drawLine(13, 12, 20, 12);
+         p.drawLine(17, 9, 20, 12);
+         p.drawLine(17, 15, 20, 12);
+       }},
+      {QStringLiteral("TADOCONNECTION"), DataAccess([](QPainter& p) {
+         // A plug.
+         p.fillRect(16, 10, 6, 6, Grey);
+         p.setPen(Ink);
+         p.drawLine(18, 6, 18, 10);
+         p.drawLine(20, 6, 20, 10);
+         p.drawLine(19, 16, 19, 21);
+       })},
+      {QStringLiteral("TADOCOMMAND"), DataAccess([](QPainter& p) {
+         Letter(p, QRect(14, 4, 10, 16), "!", QColor(0xD0, 0x30, 0x30), 14);
+       })},
+      {QStringLiteral("TADODATASET"), DataAccess([](QPainter& p) {
+         Field(p, 13, 8, 10, 13);
+         TextLines(p, 15, 11, 6, 3);
+       })},
+      {QStringLiteral("TADOTABLE"), DataAccess([](QPainter& p) {
+         Field(p, 12, 8, 11, 13);
+         p.fillRect(13, 9, 9, 3, Sky);
+         p.setPen(Grey);
+         p.drawLine(17, 9, 17, 19);
+         p.drawLine(13, 15, 21, 15);
+       })},
+      {QStringLiteral("TADOQUERY"), DataAccess([](QPainter& p) {
+         Letter(p, QRect(11, 6, 13, 14), "?", Blue, 14);
+       })},
+      {QStringLiteral("TDBGRID"),
+       [](QPainter& p) {
+         Field(p, 1, 2, 22, 20);
+         p.fillRect(2, 3, 20, 4, Face);
+         p.fillRect(2, 3, 4, 18, Face);
+         p.setPen(Grey);
+         for (int x = 6; x < 22; x += 6) p.drawLine(x, 3, x, 20);
+         for (int y = 7; y < 21; y += 4) p.drawLine(2, y, 21, y);
+         Drum(p, 14, 13, 9, 10);
+       }},
+      {QStringLiteral("TDBNAVIGATOR"),
+       [](QPainter& p) {
+         RaisedBox(p, 1, 7, 22, 11);
+         p.setPen(Ink);
+         p.setBrush(Ink);
+         p.drawPolygon(QPolygon({QPoint(8, 9), QPoint(8, 15), QPoint(4, 12)}));
+         p.drawPolygon(QPolygon({QPoint(15, 9), QPoint(15, 15), QPoint(19, 12)}));
+         p.setPen(Grey);
+         p.drawLine(12, 8, 12, 16);
+       }},
+      {QStringLiteral("TDBTEXT"), DataAware("TLABEL")},
+      {QStringLiteral("TDBEDIT"), DataAware("TEDIT")},
+      {QStringLiteral("TDBMEMO"), DataAware("TMEMO")},
+      {QStringLiteral("TDBIMAGE"), DataAware("TIMAGE")},
+      {QStringLiteral("TDBLISTBOX"), DataAware("TLISTBOX")},
+      {QStringLiteral("TDBCOMBOBOX"), DataAware("TCOMBOBOX")},
+      {QStringLiteral("TDBCHECKBOX"), DataAware("TCHECKBOX")},
+      {QStringLiteral("TDBRADIOGROUP"), DataAware("TRADIOGROUP")},
+      {QStringLiteral("TDBLOOKUPLISTBOX"),
+       [](QPainter& p) {
+         Painters().value(QStringLiteral("TLISTBOX"))(p);
+         Drum(p, 2, 13, 9, 10);
+         Drum(p, 14, 13, 9, 10);
+       }},
+      {QStringLiteral("TDBLOOKUPCOMBOBOX"),
+       [](QPainter& p) {
+         Painters().value(QStringLiteral("TCOMBOBOX"))(p);
+         Drum(p, 1, 1, 8, 8);
+         Drum(p, 14, 13, 9, 10);
+       }},
+      {QStringLiteral("TDBRICHEDIT"),
+       [](QPainter& p) {
+         Field(p, 2, 2, 20, 20);
+         Letter(p, QRect(3, 3, 10, 10), "R", QColor(0xD0, 0x30, 0x30), 9);
+         TextLines(p, 5, 14, 8, 3);
+         Drum(p, 14, 13, 9, 10);
        }},
       {QStringLiteral("TTIMER"),
        [](QPainter& p) {

@@ -146,6 +146,7 @@ void TMainForm::CreateComponents() {
   IDEEngine1->SetProjectExt(QStringLiteral(".ssproj"));
   IDEEngine1->SetAutoStyler(true);
   IDEEngine1->Options()->SetAutoHideTabControl(false);
+  IDEEngine1->RegisterDataTabs();
   IDEScripter1->SetEngine(IDEEngine1);
   IDEEngine1->OnActiveFileChanged = Bind<&TMainForm::EngineActiveFileChanged>(this);
   IDEEngine1->OnProjNameChanged = Bind<&TMainForm::EngineActiveFileChanged>(this);

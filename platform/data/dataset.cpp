@@ -113,7 +113,19 @@ void TDataSet::InternalOpen(std::vector<TColumnInfo>&, TRecordStore&) {
   RaiseDatabaseError("Abstract error: a plain TDataSet has no records to open");
 }
 
+void TDataSet::Loaded() {
+  TComponent::Loaded();
+  if (FStreamedActive) {
+    FStreamedActive = false;
+    SetActive(true);
+  }
+}
+
 void TDataSet::SetActive(bool Value) {
+  if (ComponentState().Contains(csReading)) {
+    FStreamedActive = Value;
+    return;
+  }
   if (Value == Active()) return;
   if (Value) {
     Fire(BeforeOpen);

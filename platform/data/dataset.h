@@ -319,6 +319,9 @@ protected:
   // EDatabaseError "Cannot perform this operation on a closed dataset" when closed.
   void CheckActive() const;
   void Notification(TComponent* AComponent, TOperation Operation) override;
+  // A stored Active opens the dataset once the whole form is read, its connection and master
+  // among it.
+  void Loaded() override;
 
 private:
   friend class TField;
@@ -386,6 +389,7 @@ private:
   TRecordValues FEmpty;
   int FInsertAt = -1;         // index into FVisible where an inserted record goes
   TDataSetState FState = dsInactive;
+  bool FStreamedActive = false;
   String FFilter;
   int FDisableCount = 0;
   int FMatchRecord = -1;      // the record OnFilterRecord and lookups look at, when not -1

@@ -56,8 +56,9 @@ void TCustomConnection::Open() { SetConnected(true); }
 void TCustomConnection::Close() { SetConnected(false); }
 
 void TCustomConnection::SetConnected(bool Value) {
-  // A stored Connected takes effect once the whole form is read.
-  if (ComponentState().Contains(csLoading)) {
+  // A stored Connected takes effect once the whole form is read. Only while this component's
+  // own properties are read: a dataset read before it may open it once they are.
+  if (ComponentState().Contains(csReading)) {
     FStreamedConnected = Value;
     return;
   }

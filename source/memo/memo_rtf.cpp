@@ -6,6 +6,10 @@
 
 namespace orv {
 
+ORV_IMPLEMENT_CLASS(TFontTable, "ScrRTFEng")
+ORV_IMPLEMENT_CLASS(TColorTable, "ScrRTFEng")
+ORV_IMPLEMENT_CLASS(TRTFEngine, "ScrRTFEng")
+
 namespace {
 
 int32_t DefaultSystemColor(int32_t) { return 0; }

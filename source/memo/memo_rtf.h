@@ -9,6 +9,7 @@
 // SystemColorResolver, which the GUI layer sets to its palette (black until then).
 
 #include "platform/classes/alignment.h"
+#include "platform/classes/object.h"
 #include "platform/rtl/types.h"
 
 #include <QByteArray>
@@ -31,7 +32,8 @@ struct TRTFFont {
 
 // The font table of an RTF document: face names unique without regard to case (the form
 // first added stays), each known by its code "\f" + index.
-class TFontTable {
+class TFontTable : public TObject {
+  ORV_CLASS(TFontTable, TObject)
 public:
   String AddFont(const String& FaceName);
   String AddFont(const TRTFFont& Font) { return AddFont(Font.Name); }
@@ -48,7 +50,8 @@ private:
 };
 
 // The colour table: one entry per RGB value (system colours resolved), in order of first use.
-class TColorTable {
+class TColorTable : public TObject {
+  ORV_CLASS(TColorTable, TObject)
 public:
   int AddColor(int32_t Color);
   int Count() const { return int(FColors.size()); }
@@ -61,7 +64,8 @@ private:
   std::vector<int32_t> FColors;
 };
 
-class TRTFEngine {
+class TRTFEngine : public TObject {
+  ORV_CLASS(TRTFEngine, TObject)
 public:
   using TColorResolver = int32_t (*)(int32_t SystemColor);
   static TColorResolver SystemColorResolver;

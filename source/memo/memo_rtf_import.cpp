@@ -75,11 +75,13 @@ int32_t HtmlColor(const String& Value) {
   return 0;
 }
 
-// The leading decimal number of S (0 when none).
+// The leading decimal number of S (0 when none). Digits past the eighth are not read: no size
+// or colour part comes near that, and a longer run must not overflow what is computed from it.
 int LeadingNumber(const String& S) {
+  constexpr int kLargest = 99'999'999;
   int n = 0;
   for (QChar c : S) {
-    if (!c.isDigit()) break;
+    if (!c.isDigit() || n > kLargest / 10) break;
     n = n * 10 + c.digitValue();
   }
   return n;

@@ -278,5 +278,30 @@ TEST_F(FileCommands, FormStreamThatFailsHalfWayRestoresTheForm) {
   EXPECT_EQ(unit->SaveFormToString(dfmText), good);
 }
 
+// Closing a saved unit reads its files back; when they cannot be read, the unit closes as it is
+// and the error is reported.
+TEST_F(FileCommands, ClosingAUnitWhoseFilesCannotBeReadClosesItAndSaysWhy) {
+  TIDEProjectFile* unit = FEngine->NewFormUnit(slPascal);
+  unit->ChangeFileName(Path("Dlg.psc"), false);
+  (new fixtures::TFixtureComponent(unit->Form()))->SetName(QStringLiteral("Keep"));
+  unit->Save();
+  ASSERT_TRUE(FileExists(Path("Dlg.sfm")));
+  WriteFile(Path("Dlg.sfm"), "object Form1: TFixtureRoot\r\n  object X: TNoSuchThing\r\n");
+  struct TReported : TObject {
+    QStringList Messages;
+    void Handle(TObject*, Exception* E) { Messages << E->Message(); }
+  } reported;
+  const TExceptionEvent previous = Application->OnException;
+  Application->OnException = Bind<&TReported::Handle>(&reported);
+  FDialogs->AnswerMessage(mrNo);  // the new project is not saved
+  const bool closed = FEngine->DlgCloseAll();
+  Application->OnException = previous;
+  EXPECT_TRUE(closed) << Log();
+  EXPECT_EQ(FDialogs->Pending(), 0) << Log();
+  EXPECT_EQ(reported.Messages.size(), 1) << reported.Messages.join(u'|').toStdString();
+  EXPECT_FALSE(unit->Visible());
+  EXPECT_NE(unit->Form()->FindComponent(QStringLiteral("Keep")), nullptr) << "kept as it was";
+}
+
 }  // namespace
 }  // namespace orv::idetest

@@ -232,14 +232,21 @@ TEST_F(ToolPalette, TheCategoryPaletteHasOneExpandedCategoryPerPage) {
 
 // The engine makes every class of its pages known by itself (a program that registers none of
 // them gets them all): each has a button on its page's category, with a picture; so has the
-// stand-alone IDE's System page.
+// stand-alone IDE's System and data pages, whose classes have pictures of their own.
 TEST_F(ToolPalette, EveryRegisteredClassHasAButtonWithAPictureOnItsPage) {
   FEngine->RegisterSystemTab();
+  FEngine->RegisterDataTabs();
   TIDERegisteredComps* comps = FEngine->RegisteredComps();
-  ASSERT_GE(comps->Count(), 35);
-  EXPECT_EQ(CategoryCaptions(), "Standard,Additional,Win32,Dialogs,System");
-  TBitmap own;
-  EXPECT_TRUE(LoadPaletteGlyph(QStringLiteral("TFileLink"), &own)) << "a picture of its own";
+  ASSERT_GE(comps->Count(), 54);
+  EXPECT_EQ(CategoryCaptions(),
+            "Standard,Additional,Win32,Dialogs,System,Data Access,Data Controls");
+  for (int i = 0; i < comps->Count(); ++i) {
+    TBitmap own;
+    if (comps->Items(i)->Page() == QLatin1String("System") ||
+        comps->Items(i)->Page().startsWith(QLatin1String("Data")))
+      EXPECT_TRUE(LoadPaletteGlyph(comps->Items(i)->CompClassName(), &own))
+          << comps->Items(i)->CompClassName().toStdString() << " has a picture of its own";
+  }
   for (int i = 0; i < comps->Count(); ++i) {
     TIDERegisteredComp* reg = comps->Items(i);
     TClass cls = reg->CompClass();

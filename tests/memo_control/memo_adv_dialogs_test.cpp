@@ -202,6 +202,29 @@ TEST_F(AdvDialogs, ReplaceKeepsOneRangeAndNamesTheRangeItemsByPosition) {
   dialog.Frm()->Close();
 }
 
+// A label text longer than designed (another language, a wider face) pushes both text boxes
+// right, together, their right edges kept; short texts leave the boxes where they were designed.
+TEST_F(AdvDialogs, TextBoxesStartClearOfTheirLabels) {
+  TAdvReplaceDialog dialog(Form);
+  dialog.UILanguage().FindWhat = QStringLiteral("Find:");
+  dialog.UILanguage().ReplaceWith = QStringLiteral("With:");
+  dialog.Execute();
+  TScrReplaceDlgForm* w = dialog.Frm();
+  EXPECT_EQ(w->ComboBox1->Left(), 87);
+  EXPECT_EQ(w->ComboBox2->BoundsRect().Right, 329);
+  w->Close();
+  dialog.UILanguage().ReplaceWith = QStringLiteral("Ersetzen durch den Text:");
+  dialog.Execute();
+  w = dialog.Frm();
+  const int labelRight = w->Label3->Left() + w->Label3->Width();
+  EXPECT_GT(labelRight, 87);
+  EXPECT_EQ(w->ComboBox2->Left(), labelRight + 4);
+  EXPECT_EQ(w->ComboBox1->Left(), w->ComboBox2->Left());
+  EXPECT_EQ(w->ComboBox1->BoundsRect().Right, 329);
+  EXPECT_EQ(w->ComboBox2->BoundsRect().Right, 329);
+  w->Close();
+}
+
 TEST_F(AdvDialogs, ReplaceButtonsFollowTheTextAndBothHistoriesGrowOnce) {
   TAdvReplaceDialog dialog(Form);
   dialog.Execute();

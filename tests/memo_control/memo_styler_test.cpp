@@ -6,6 +6,7 @@
 
 #include "platform/classes/registry_store.h"
 #include "platform/classes/strings.h"
+#include "platform/gui/forms.h"
 #include "platform/gui/stdctrls_lists.h"
 #include "source/memo/control/memo_app_styler.h"
 
@@ -26,6 +27,21 @@ TEST(MemoStyles, TheStyleListNamesEachStyleWithItsOrdinal) {
   EXPECT_EQ(intptr_t(styles->Objects(5)), intptr_t(tsOffice2007Silver));
   EXPECT_EQ(styles->Strings(25), QStringLiteral("Custom"));
   EXPECT_EQ(intptr_t(styles->Objects(25)), intptr_t(tsCustom));
+}
+
+// A control's scale is its form's resolution over 96 when the form scales, else 1; a control
+// outside any form goes by the screen.
+TEST(MemoStyles, AControlsScaleComesFromItsForm) {
+  TForm form(nullptr, 0);
+  auto* memo = new TScrMemo(&form);
+  memo->SetParent(&form);
+  form.SetPixelsPerInch(144);
+  form.SetScaled(true);
+  EXPECT_FLOAT_EQ(GetControlDpiScale(memo, nullptr), 1.5f);
+  form.SetScaled(false);
+  EXPECT_FLOAT_EQ(GetControlDpiScale(memo, nullptr), 1.0f);
+  TScrMemo alone(nullptr);
+  EXPECT_FLOAT_EQ(GetControlDpiScale(&alone, nullptr), float(Screen->PixelsPerInch()) / 96.0f);
 }
 
 TEST(MemoStyles, TonesFromAnAccentColour) {
@@ -149,6 +165,21 @@ TEST_F(MemoStylers, AFormStylerStylesEveryEditorOnItsForm) {
   EXPECT_EQ(Memo->UIStyle(), tsOffice2019White);
 }
 
+// The form's walk descends into a frame, whose walk descends into the frame inside it: an
+// editor two frames down takes the style and the tones.
+TEST_F(MemoStylers, AnEditorInAFrameInAFrameIsStyled) {
+  auto* outer = new TFrame(Form);
+  auto* inner = new TFrame(outer);
+  auto* deep = new TScrMemo(inner);
+  auto* styler = new TScrFormStyler(Form);
+  styler->SetStyle(tsOffice2003Olive);
+  EXPECT_EQ(deep->UIStyle(), tsOffice2003Olive);
+  EXPECT_EQ(deep->Settings().Gutter.GutterColor, 0xCFF0EA);
+  styler->SetColorTones(CreateMetroTones(false, TColor(0x2050A0)));
+  EXPECT_EQ(deep->Settings().Gutter.GutterColor, 0x2050A0);
+  EXPECT_EQ(deep->Color(), clBlack);
+}
+
 TEST_F(MemoStylers, TonesReachTheEditorsAndTheStyleBecomesCustom) {
   auto* styler = new TScrFormStyler(Form);
   styler->SetStyle(tsOffice2003Blue);
@@ -185,6 +216,29 @@ TEST_F(MemoStylers, AStyleBoxListsTheStylesAndChoosesOne) {
   styler->HandleStyleSelect(box);
   EXPECT_EQ(styler->Style(), tsOffice2003Blue);
   EXPECT_EQ(Memo->UIStyle(), tsOffice2003Blue);
+}
+
+// An editor a designer places takes the style of its form's styler, or Office 2019 White, and
+// keeps it as its own colours; an editor made at run time keeps its colours.
+TEST(MemoPlacedStyle, ANewlyPlacedEditorTakesItsFormsStyle) {
+  for (bool withStyler : {false, true}) {
+    TForm form(nullptr, 0);
+    if (withStyler) (new TScrFormStyler(&form))->SetStyle(tsOffice2003Blue);
+    form.SetDesigning(true);
+    auto* memo = new TScrMemo(&form);
+    memo->SetParent(&form);
+    memo->HandleNeeded();
+    const TMemoGutterSettings& g = memo->Settings().Gutter;
+    EXPECT_EQ(g.GutterColor, withStyler ? 0xFCE1CB : int32_t(clWhite)) << withStyler;
+    EXPECT_EQ(g.BorderColor, withStyler ? 0x962D00 : 0xA3A3A3) << withStyler;
+    EXPECT_EQ(memo->UIStyle(), tsCustom);
+  }
+  TForm form(nullptr, 0);
+  auto* memo = new TScrMemo(&form);
+  const int32_t before = memo->Settings().Gutter.GutterColor;
+  memo->SetParent(&form);
+  memo->HandleNeeded();
+  EXPECT_EQ(memo->Settings().Gutter.GutterColor, before);
 }
 
 TEST_F(MemoStylers, WithAutoThemeAdaptTheGutterFollowsTheDesktopsTheme) {

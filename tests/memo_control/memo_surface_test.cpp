@@ -9,6 +9,7 @@
 #include "platform/gui/images.h"
 #include "platform/gui/imglist.h"
 #include "platform/gui/menus.h"
+#include "source/memo/control/memo_gutter.h"
 #include "source/memo/control/memo_images.h"
 #include "source/memo/control/memo_rtf_pictures.h"
 #include "source/memo/memo_strings.h"
@@ -270,6 +271,73 @@ TEST_F(MemoSurface, NumbersEveryNthLineWithTicksBetweenAndTheCaretLineNumbered) 
   EXPECT_EQ(Memo->GetLineNumberText(7, x), QStringLiteral("7"));
   Memo->Settings().Gutter.ShowLeadingZeros = true;
   EXPECT_EQ(Memo->GetLineNumberText(7, x), QStringLiteral("0007"));
+}
+
+// The published Gutter and ActiveLineSettings check what they are given and write through to
+// what the editor paints.
+TEST_F(MemoSurface, TheGutterObjectKeepsItsRulesAndReachesThePainting) {
+  Numbered(12);
+  TAdvGutter* gutter = Memo->Gutter();
+  TMemoGutterSettings& s = Memo->Settings().Gutter;
+  EXPECT_EQ(gutter->GutterWidth(), 45);
+  gutter->SetGutterMargin(10);  // never below half the width
+  EXPECT_EQ(gutter->GutterMargin(), 22);
+  for (int refused : {0, -3}) {
+    gutter->SetLineNumberAt(refused);
+    EXPECT_EQ(gutter->LineNumberAt(), 1) << refused;
+  }
+  gutter->SetLineNumberStart(-1);
+  EXPECT_EQ(gutter->LineNumberStart(), 1);
+  gutter->SetLineNumberStart(0);
+  EXPECT_EQ(s.LineNumberStart, 0);
+  gutter->SetLineNumberAt(10);
+  EXPECT_EQ(s.LineNumberAt, 10);
+
+  // A plain background with GutterColorTo clNone; the border in BorderColor.
+  gutter->SetGutterColor(TColor(0x336699));
+  gutter->SetGutterColorTo(clNone);
+  gutter->SetBorderColor(TColor(0x0000FF));
+  gutter->SetShowLineNumbers(false);
+  const TRect g = gutter->FullRect();
+  const int y = Memo->RowRect(3).Top + 2;
+  QImage image = Shot();
+  EXPECT_EQ(Pixel(image, g.Left + 1, y), 0x336699);
+  EXPECT_EQ(Pixel(image, g.Right - 3, y), 0x336699);
+  EXPECT_EQ(Pixel(image, g.Right - 1, y), 0x0000FF);
+
+  // The number font is the settings' font; a wider gutter moves the text.
+  gutter->Font()->SetSize(14);
+  EXPECT_EQ(s.Font.Size, 14);
+  const int text = Memo->GetTextRect().Left;
+  gutter->SetGutterWidth(80);
+  EXPECT_EQ(Memo->GetTextRect().Left, text + 35);
+  gutter->SetVisible(false);
+  EXPECT_EQ(Memo->GetGutterRect().Width(), 0);
+
+  // Another editor takes every value through Assign (the published property's setter).
+  TScrMemo other(Form);
+  other.SetGutter(gutter);
+  TMemoGutterSettings expected = s;
+  expected.GutterMargin = 40;  // raised to half the width that came before it
+  const TMemoGutterSettings& copied = other.Settings().Gutter;
+  EXPECT_EQ(copied.GutterMargin, 40);
+  EXPECT_EQ(copied.Font.Size, 14);
+  EXPECT_EQ(copied.LineNumberAt, 10);
+  EXPECT_EQ(copied, expected);
+
+  TAdvActiveLineSettings* active = Memo->ActiveLineSettings();
+  active->SetActiveLineAtCursor(true);
+  Memo->SetCursor(0, 4);
+  EXPECT_EQ(Memo->ActiveLine(), 4);
+  active->SetActiveLineAtCursor(false);
+  EXPECT_EQ(Memo->ActiveLine(), -1);
+  active->SetActiveLineColor(TColor(0x00FF00));
+  active->SetShowActiveLine(true);
+  Memo->SetActiveLine(6);
+  image = Shot();
+  EXPECT_EQ(Pixel(image, Memo->GetTextRect().Right - 4, Memo->RowRect(6).Top + 2), 0x00FF00);
+  other.SetActiveLineSettings(active);
+  EXPECT_EQ(other.Settings().ActiveLineSettings, Memo->Settings().ActiveLineSettings);
 }
 
 TEST_F(MemoSurface, AScaleChangeWidensTheGutterAndEnlargesTheFonts) {

@@ -105,6 +105,7 @@ ORV_EXHIBIT(ide_palette_every_page) {
   using namespace orv;
   auto* engine = Scope.Own(new TIDEEngine(nullptr));
   engine->RegisterSystemTab();
+  engine->RegisterDataTabs();
   auto* form = Scope.Own(new TForm(nullptr, 0));
   form->SetCaption(QStringLiteral("Tool Palette"));
   auto* palette = new TIDEPaletteButtons(form);

@@ -4,9 +4,11 @@
 //
 // Opens the IDE window on a project (.ssproj), on a script (.psc, .bsc; its form file .sfm
 // beside it) in a new project, or on a new project with a main unit and a form. The program
-// ends when the window is closed. Scripts run from it load native code (external routines,
-// LoadLibrary, ODBC drivers named by path) only with --allow-dll-calls. Exit codes: 0 done,
-// 1 bad usage or a file that cannot be opened.
+// ends when the window is closed. The window opens where it was last closed (kept in
+// Orvantis/ide.ini of the user's configuration folder), the first time over most of the screen.
+// Scripts run from it load native code (external routines, LoadLibrary, ODBC drivers named by
+// path) only with --allow-dll-calls. Exit codes: 0 done, 1 bad usage or a file that cannot be
+// opened.
 
 #include "ide/ide_scripter.h"
 #include "languages/libraries/dll_calls.h"
@@ -33,14 +35,16 @@ int main(int argc, char** argv) {
   Application->SetTitle(QStringLiteral("Orvantis IDE"));
   TIDEProgram program;
   program.Scripter()->SetAllowDLLCalls(allowDLLCalls);
+  program.ShowErrors();
   try {
     program.Open(argc == 2 ? QString::fromLocal8Bit(argv[1]) : String());
-  } catch (const Exception& e) {
-    tools::WriteError(e.Message());
+  } catch (const Exception&) {
+    Application->HandleException(nullptr);
     return tools::ecUsage;
   }
   program.Dialog()->SetIDECloseAction(icaCloseAll);
   program.Dialog()->SetShowInTaskBar(true);
+  program.KeepWindowPlace(IDESettingsFileName());
   program.Dialog()->Execute();
   return 0;
 }

@@ -2,17 +2,119 @@
 
 #include "app/start/script_libraries.h"
 #include "ide/ide_dialog.h"
+#include "ide/ide_editor_form.h"
 #include "ide/ide_engine.h"
 #include "ide/ide_scripter.h"
+#include "platform/classes/inifiles.h"
+#include "platform/gui/dialogs.h"
 #include "platform/gui/forms.h"
+#include "platform/rtl/exceptions.h"
 #include "platform/rtl/filenames.h"
 #include "platform/rtl/sysutils.h"
 #include "source/vcl/scripter_init.h"
 #include "tools/common/tool_support.h"
 
 #include <QDir>
+#include <QStandardPaths>
+
+#include <algorithm>
 
 namespace orv {
+
+namespace {
+
+const String WindowSection = QStringLiteral("Window");
+
+// A kept place smaller than this is no place the user chose.
+constexpr int SmallestKeptWidth = 320;
+constexpr int SmallestKeptHeight = 240;
+
+}  // namespace
+
+// Places the IDE window when the dialog creates it and keeps its place when it closes.
+class TIDEWindowPlace : public TObject {
+  ORV_CLASS(TIDEWindowPlace, TObject)
+public:
+  explicit TIDEWindowPlace(const String& AFileName) : FFileName(AFileName) {}
+
+  void WindowCreated(TObject* Sender) {
+    auto* window = Is<TIDEEditorForm>(Sender);
+    if (!window) return;
+    TRect kept;
+    if (FileExists(FFileName)) {
+      const TMemIniFile settings(FFileName);
+      const int left = settings.ReadInteger(WindowSection, QStringLiteral("Left"), 0);
+      const int top = settings.ReadInteger(WindowSection, QStringLiteral("Top"), 0);
+      kept = Bounds(left, top, settings.ReadInteger(WindowSection, QStringLiteral("Width"), 0),
+                    settings.ReadInteger(WindowSection, QStringLiteral("Height"), 0));
+    }
+    const TMonitor* monitor = Screen->MonitorFromRect(kept);
+    const TRect workArea = monitor ? monitor->WorkareaRect() : Screen->WorkAreaRect();
+    const TRect place = IDEWindowPlace(kept, workArea);
+    window->SetPosition(poDesigned);
+    // Its menu bar first, which would otherwise grow the window when it shows.
+    window->HandleNeeded();
+    window->SetBounds(place.Left, place.Top, place.Width(), place.Height());
+    FWindowClose = window->OnClose;
+    window->OnClose = Bind<&TIDEWindowPlace::WindowClose>(this);
+  }
+
+private:
+  void WindowClose(TObject* Sender, TCloseAction& Action) {
+    if (auto* window = Is<TCustomForm>(Sender)) Keep(window->BoundsRect());
+    if (FWindowClose) FWindowClose(Sender, Action);
+  }
+
+  // A place that cannot be kept costs the user only the window's size next time: said, not
+  // raised, so that closing goes on.
+  void Keep(const TRect& APlace) {
+    try {
+      ForceDirectories(ExtractFilePath(FFileName));
+      TMemIniFile settings(FFileName);
+      settings.WriteInteger(WindowSection, QStringLiteral("Left"), APlace.Left);
+      settings.WriteInteger(WindowSection, QStringLiteral("Top"), APlace.Top);
+      settings.WriteInteger(WindowSection, QStringLiteral("Width"), APlace.Width());
+      settings.WriteInteger(WindowSection, QStringLiteral("Height"), APlace.Height());
+      settings.UpdateFile();
+    } catch (const Exception& e) {
+      tools::WriteError(QStringLiteral("The window's place was not kept: %1").arg(e.Message()));
+    }
+  }
+
+  String FFileName;
+  TCloseEvent FWindowClose;
+};
+
+ORV_IMPLEMENT_CLASS(TIDEWindowPlace, "IDEProgram")
+
+class TIDEErrorReport : public TObject {
+  ORV_CLASS(TIDEErrorReport, TObject)
+public:
+  void Show(TObject*, Exception* E) {
+    tools::WriteError(E->Message());
+    MessageDlg(E->Message(), mtError, {mbOK}, 0);
+  }
+};
+
+ORV_IMPLEMENT_CLASS(TIDEErrorReport, "IDEProgram")
+
+String IDESettingsFileName() {
+  return IncludeTrailingPathDelimiter(
+             QStandardPaths::writableLocation(QStandardPaths::GenericConfigLocation)) +
+         QStringLiteral("Orvantis/ide.ini");
+}
+
+TRect IDEWindowPlace(const TRect& AKept, const TRect& AWorkArea) {
+  if (AKept.Width() < SmallestKeptWidth || AKept.Height() < SmallestKeptHeight) {
+    const int width = AWorkArea.Width() * 9 / 10, height = AWorkArea.Height() * 9 / 10;
+    return CenteredRect(AWorkArea, Bounds(0, 0, width, height));
+  }
+  const int width = std::min(AKept.Width(), AWorkArea.Width());
+  const int height = std::min(AKept.Height(), AWorkArea.Height());
+  const int left = std::clamp(AKept.Left, AWorkArea.Left, AWorkArea.Right - width);
+  const int top = std::clamp(AKept.Top, AWorkArea.Top, AWorkArea.Bottom - height);
+  return Bounds(left, top, width, height);
+}
 
 void InitializeIDEProgram() {
   static const bool done = [] {
@@ -36,6 +138,7 @@ TIDEProgram::TIDEProgram(const String& ABasePath) {
   FEngine->SetFileExtForm(QStringLiteral(".sfm"));
   FEngine->SetProjectExt(QStringLiteral(".ssproj"));
   FEngine->RegisterSystemTab();
+  FEngine->RegisterDataTabs();
   FEngine->SetBasePath(IncludeTrailingPathDelimiter(
       ABasePath.isEmpty() ? QDir::currentPath() : ABasePath));
   FScripter->SetEngine(FEngine.get());
@@ -45,9 +148,22 @@ TIDEProgram::TIDEProgram(const String& ABasePath) {
 }
 
 TIDEProgram::~TIDEProgram() {
+  if (Application && FErrorReport && Application->OnException.Data == FErrorReport.get())
+    Application->OnException = {};
   FDialog.reset();
+  FWindowPlace.reset();
   FEngine.reset();
   FScripter.reset();
+}
+
+void TIDEProgram::KeepWindowPlace(const String& AFileName) {
+  FWindowPlace = std::make_unique<TIDEWindowPlace>(AFileName);
+  FDialog->OnCreateIDEForm = Bind<&TIDEWindowPlace::WindowCreated>(FWindowPlace.get());
+}
+
+void TIDEProgram::ShowErrors() {
+  FErrorReport = std::make_unique<TIDEErrorReport>();
+  Application->OnException = Bind<&TIDEErrorReport::Show>(FErrorReport.get());
 }
 
 void TIDEProgram::Open(const String& AFileName) {

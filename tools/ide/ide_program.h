@@ -8,6 +8,7 @@
 //   program.Open(fileName);      // a project, or a script in a new project; "" a new project
 //   program.Dialog()->Execute();
 
+#include "platform/rtl/geometry.h"
 #include "platform/rtl/types.h"
 
 #include <memory>
@@ -17,6 +18,8 @@ namespace orv {
 class TIDEDialog;
 class TIDEEngine;
 class TIDEScripter;
+class TIDEErrorReport;
+class TIDEWindowPlace;
 
 class TIDEProgram {
 public:
@@ -33,11 +36,29 @@ public:
   // its main units when it shows). EIDEException or the file's error when it cannot be read.
   void Open(const String& AFileName);
 
+  // The window opens where it was last closed, as the settings file AFileName keeps it (the
+  // section "Window"), and closing it keeps its place there; the first time it fills most of
+  // the screen. Without this call it opens at its designed size.
+  void KeepWindowPlace(const String& AFileName);
+  // Errors that reach the application (those of the window's commands) are shown in a message
+  // box, and written to standard error for whoever started the program from a terminal.
+  void ShowErrors();
+
 private:
   std::unique_ptr<TIDEScripter> FScripter;
   std::unique_ptr<TIDEEngine> FEngine;
   std::unique_ptr<TIDEDialog> FDialog;
+  std::unique_ptr<TIDEWindowPlace> FWindowPlace;
+  std::unique_ptr<TIDEErrorReport> FErrorReport;
 };
+
+// The IDE program's settings file: Orvantis/ide.ini in the user's configuration folder.
+String IDESettingsFileName();
+
+// Where the window opens in AWorkArea: the place kept, moved and shrunk as far as needed to
+// lie inside the work area; a place too small to use (nothing kept) gives nine tenths of the
+// work area's width and height, centred.
+TRect IDEWindowPlace(const TRect& AKept, const TRect& AWorkArea);
 
 // The languages, libraries and GUI machine, once per process.
 void InitializeIDEProgram();

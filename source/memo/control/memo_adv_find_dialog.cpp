@@ -15,7 +15,19 @@
 namespace orv {
 
 ORV_IMPLEMENT_CLASS(TScrFindDlgForm, "ScrMemo")
-ORV_IMPLEMENT_CLASS(TAdvFindDialog, "ScrMemo")
+ORV_IMPLEMENT_EVENT(TFindEditChangeEvent, "Sender", "AText")
+ORV_IMPLEMENT_PUBLISHED(TAdvFindDialog, "ScrMemo",
+  ORV_PROPERTY(AutoHistory, AutoHistory, AutoHistory).Default(true),
+  ORV_PROPERTY(BorderStyle, BorderStyle, BorderStyle).Default(bsDialog),
+  ORV_READONLY(FindList, FindList),
+  ORV_PROPERTY(FindText, FindText, SetFindText),
+  ORV_PROPERTY(Position, Position, Position).Default(poScreenCenter),
+  ORV_PROPERTY(OnClose, OnClose, OnClose),
+  ORV_PROPERTY(OnFind, OnFind, OnFind),
+  ORV_PROPERTY(OnFindEditChange, OnFindEditChange, OnFindEditChange),
+  ORV_PROPERTY(OnFindPrevious, OnFindPrevious, OnFindPrevious),
+  ORV_PROPERTY(OnSetMarker, OnSetMarker, OnSetMarker),
+  ORV_PROPERTY(OnShow, OnShow, OnShow))
 
 using TOption = TAdvFindDialog::TAdvFindDialogOption;
 using TVisible = TAdvFindDialog::TAdvFindDialogVisibleOption;
@@ -314,6 +326,7 @@ TScrFindDlgForm* TAdvFindDialog::PrepareForm() {
   }
   f->Label1->SetCaption(FUILanguage.FindWhat);
   f->Label2->SetCaption(FUILanguage.FindWhat);
+  ClearOfLabels({f->Label1}, {f->ComboBox1});
   SetDirectionTexts(f->DirGroup, FUILanguage.Direction, FUILanguage.Down, FUILanguage.Up);
 
   if (FOptions.Contains(fdoFindList)) f->ComboBox1->SetStyle(csDropDownList);

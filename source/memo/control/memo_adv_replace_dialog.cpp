@@ -13,7 +13,22 @@
 namespace orv {
 
 ORV_IMPLEMENT_CLASS(TScrReplaceDlgForm, "ScrMemo")
-ORV_IMPLEMENT_CLASS(TAdvReplaceDialog, "ScrMemo")
+ORV_IMPLEMENT_EVENT(TEditChangeEvent, "Sender", "AText")
+ORV_IMPLEMENT_PUBLISHED(TAdvReplaceDialog, "ScrMemo",
+  ORV_PROPERTY(AutoHistory, AutoHistory, AutoHistory).Default(true),
+  ORV_PROPERTY(BorderStyle, BorderStyle, BorderStyle).Default(bsDialog),
+  ORV_READONLY(FindList, FindList),
+  ORV_PROPERTY(FindText, FindText, SetFindText),
+  ORV_PROPERTY(Position, Position, Position).Default(poScreenCenter),
+  ORV_READONLY(ReplaceList, ReplaceList),
+  ORV_PROPERTY(ReplaceText, ReplaceText, SetReplaceText),
+  ORV_PROPERTY(OnClose, OnClose, OnClose),
+  ORV_PROPERTY(OnFind, OnFind, OnFind),
+  ORV_PROPERTY(OnFindEditChange, OnFindEditChange, OnFindEditChange),
+  ORV_PROPERTY(OnReplace, OnReplace, OnReplace),
+  ORV_PROPERTY(OnReplaceAll, OnReplaceAll, OnReplaceAll),
+  ORV_PROPERTY(OnReplaceEditChange, OnReplaceEditChange, OnReplaceEditChange),
+  ORV_PROPERTY(OnShow, OnShow, OnShow))
 
 using TROption = TAdvReplaceDialog::TAdvReplaceDialogOption;
 using TRVisible = TAdvReplaceDialog::TAdvFindDialogVisibleOption;
@@ -365,6 +380,7 @@ TScrReplaceDlgForm* TAdvReplaceDialog::PrepareForm() {
   f->Label2->SetCaption(FUILanguage.FindWhat);
   f->Label3->SetCaption(FUILanguage.ReplaceWith);
   f->Label4->SetCaption(FUILanguage.ReplaceWith);
+  ClearOfLabels({f->Label1, f->Label3}, {f->ComboBox1, f->ComboBox2});
   if (FOptions.Contains(fdoFindList)) f->ComboBox1->SetStyle(csDropDownList);
   if (FOptions.Contains(fdoReplaceList)) f->ComboBox2->SetStyle(csDropDownList);
   f->ComboBox1->Items()->Assign(FFindList.get());

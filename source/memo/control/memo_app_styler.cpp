@@ -13,8 +13,36 @@
 namespace orv {
 
 ORV_IMPLEMENT_CLASS(TThemeNotifierWindow, "ScrMemo")
-ORV_IMPLEMENT_CLASS(TScrFormStyler, "ScrMemo")
-ORV_IMPLEMENT_CLASS(TScrAppStyler, "ScrMemo")
+ORV_IMPLEMENT_EVENT(TApplyStyleEvent, "Sender", "AComponent", "Allow")
+ORV_IMPLEMENT_EVENT(TAppliedStyleEvent, "Sender", "AComponent")
+ORV_IMPLEMENT_PUBLISHED(TScrFormStyler, "ScrMemo",
+  ORV_PROPERTY(AppColor, AppColor, SetAppColor),
+  ORV_PROPERTY(AutoThemeAdapt, AutoThemeAdapt, SetAutoThemeAdapt).Default(false),
+  ORV_PROPERTY(Enabled, Enabled, SetEnabled).Default(true),
+  ORV_PROPERTY(Metro, Metro, SetMetro).Default(false),
+  ORV_PROPERTY(MetroColor, MetroColor, SetMetroColor).Default(clHighlight),
+  ORV_PROPERTY(MetroTextColor, MetroTextColor, SetMetroTextColor).Default(TColor(0)),
+  ORV_PROPERTY(MetroStyle, MetroStyle, SetMetroStyle).Default(msLight),
+  ORV_PROPERTY(Style, Style, SetStyle).Default(tsCustom),
+  ORV_PROPERTY(AppStyle, AppStyle, SetAppStyle),
+  ORV_PROPERTY(ComboBox, ComboBox, SetComboBox),
+  ORV_PROPERTY(OnApplyStyle, OnApplyStyle, OnApplyStyle),
+  ORV_PROPERTY(OnAppliedStyle, OnAppliedStyle, OnAppliedStyle),
+  ORV_PROPERTY(OnApplyColorTones, OnApplyColorTones, OnApplyColorTones),
+  ORV_PROPERTY(OnAppliedColorTones, OnAppliedColorTones, OnAppliedColorTones),
+  ORV_PROPERTY(OnChange, OnChange, OnChange),
+  ORV_READONLY(Version, Version))
+ORV_IMPLEMENT_PUBLISHED(TScrAppStyler, "ScrMemo",
+  ORV_PROPERTY(AppColor, AppColor, SetAppColor).Default(clNone),
+  ORV_PROPERTY(AutoThemeAdapt, AutoThemeAdapt, SetAutoThemeAdapt).Default(false),
+  ORV_PROPERTY(Enabled, Enabled, SetEnabled).Default(true),
+  ORV_PROPERTY(Metro, Metro, SetMetro).Default(false),
+  ORV_PROPERTY(MetroColor, MetroColor, SetMetroColor).Default(clHighlight),
+  ORV_PROPERTY(MetroTextColor, MetroTextColor, SetMetroTextColor).Default(TColor(0)),
+  ORV_PROPERTY(MetroStyle, MetroStyle, SetMetroStyle).Default(msLight),
+  ORV_PROPERTY(Style, Style, SetStyle).Default(tsCustom),
+  ORV_READONLY(Version, Version),
+  ORV_PROPERTY(OnChange, OnChange, OnChange))
 
 namespace {
 

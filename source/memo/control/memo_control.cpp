@@ -2,6 +2,7 @@
 
 #include "source/memo/control/memo_control.h"
 
+#include "source/memo/control/memo_gutter.h"
 #include "source/memo/control/memo_images.h"
 #include "source/memo/control/memo_popups.h"
 #include "source/memo/control/memo_system_clipboard.h"
@@ -149,6 +150,9 @@ ORV_IMPLEMENT_PUBLISHED(TScrMemo, "ScrMemo",
   ORV_PROPERTY(TabOrder, TabOrder, SetTabOrder).Default(-1),
   ORV_PROPERTY(TabStop, TabStop, SetTabStop).Default(true),
   ORV_PROPERTY(Visible, Visible, SetVisible).Default(true),
+  ORV_PROPERTY(ActiveLineSettings, ActiveLineSettings, SetActiveLineSettings),
+  ORV_PROPERTY(Gutter, Gutter, SetGutter),
+  ORV_PROPERTY(UIStyle, UIStyle, SetUIStyle).Default(tsCustom),
   ORV_PROPERTY(OnAutoCompletion, OnAutoCompletion, OnAutoCompletion),
   ORV_PROPERTY(OnCancelAutoCompletion, OnCancelAutoCompletion, OnCancelAutoCompletion),
   ORV_PROPERTY(OnStartAutoCompletion, OnStartAutoCompletion, OnStartAutoCompletion),
@@ -239,6 +243,8 @@ ORV_MESSAGE_MAP(TScrCustomMemo, TCustomControl,
 TScrCustomMemo::TScrCustomMemo(TComponent* AOwner)
     : TCustomControl(AOwner),
       FCore(std::make_unique<TMemoViewCore>(this)),
+      FGutter(std::make_unique<TAdvGutter>(this)),
+      FActiveLineSettings(std::make_unique<TAdvActiveLineSettings>(this)),
       FAutoCompleteList(std::make_unique<TStringList>()) {
   FControlStyle = TControlStyle{csCaptureMouse, csClickEvents, csDoubleClicks, csOpaque};
   SetTabStop(true);
@@ -298,6 +304,12 @@ void TScrCustomMemo::SetMemoSource(TScrMemoSource* Value) {
 }
 
 TScrMemoSettings& TScrCustomMemo::Settings() const { return FCore->ViewSettings(); }
+
+void TScrCustomMemo::SetGutter(TAdvGutter* Value) { FGutter->Assign(Value); }
+
+void TScrCustomMemo::SetActiveLineSettings(TAdvActiveLineSettings* Value) {
+  FActiveLineSettings->Assign(Value);
+}
 
 void TScrCustomMemo::SetUseStyler(bool Value) {
   Settings().UseStyler = Value;
@@ -364,11 +376,10 @@ void TScrCustomMemo::SetActiveLine(int Value) {
   if (Value >= 0 && HandleAllocated() &&
       (Value < FCore->TopLine() || Value >= FCore->TopLine() + rows)) {
     const int top = Value == count - 1 ? count - rows : Value;
-    const int oldTop = FCore->TopLine(), oldLeft = FCore->LeftCol();
     FCore->SetTopLine(std::max(0, top));
     ScheduleScrollBars();
     PlaceCaret();
-    TopLeftChanged(oldTop, oldLeft);
+    TopLeftChanged();
   }
   Invalidate();
 }
@@ -413,7 +424,6 @@ int TScrCustomMemo::TopLine() const { return FCore->TopLine(); }
 void TScrCustomMemo::SetTopLine(int Value) {
   const int count = Lines()->Count();
   if (Value == FCore->TopLine() || Value < 0) return;
-  const int oldTop = FCore->TopLine(), oldLeft = FCore->LeftCol();
   const int rows = VisibleRowCount();
   if (HandleAllocated() && rows > 0 && count < rows) {
     // Everything shows already: the caret goes home instead.
@@ -432,7 +442,7 @@ void TScrCustomMemo::SetTopLine(int Value) {
   ScheduleScrollBars();
   PlaceCaret();
   Invalidate();
-  TopLeftChanged(oldTop, oldLeft);
+  TopLeftChanged();
 }
 
 int TScrCustomMemo::LeftCol() const { return FCore->LeftCol(); }
@@ -440,18 +450,21 @@ int TScrCustomMemo::LeftCol() const { return FCore->LeftCol(); }
 void TScrCustomMemo::SetLeftCol(int Value) {
   Value = std::max(0, Value);
   if (Value == FCore->LeftCol()) return;
-  const int oldTop = FCore->TopLine(), oldLeft = FCore->LeftCol();
   FCore->SetLeftCol(Value);
   ScheduleScrollBars();
   PlaceCaret();
   Invalidate();
-  TopLeftChanged(oldTop, oldLeft);
+  TopLeftChanged();
 }
 
-void TScrCustomMemo::TopLeftChanged(int OldTop, int OldLeft) {
+bool TScrCustomMemo::ViewMoved() const {
+  return FShownTop != FCore->TopLine() || FShownLeft != FCore->LeftCol();
+}
+
+void TScrCustomMemo::TopLeftChanged() {
+  if (!ViewMoved()) return;
   FShownTop = FCore->TopLine();
   FShownLeft = FCore->LeftCol();
-  if (OldTop == FShownTop && OldLeft == FShownLeft) return;
   HideParameterHint();
   if (OnTopLeftChanged) OnTopLeftChanged(this);
 }
@@ -468,11 +481,9 @@ void TScrCustomMemo::ScrollToBottom() {
 }
 
 void TScrCustomMemo::MakeCaretVisible() {
-  // The core scrolls on its own as the caret moves (Ctrl+End, a search): compare with the view
-  // the bars and the handlers last saw, not with the view before this call.
-  const int top = FShownTop, left = FShownLeft;
   UpdateStrictScroll();
   if (FoldColumnShown()) {
+    const int top = FCore->TopLine(), left = FCore->LeftCol();
     // Rows count shown lines: the top line moves by rows, not lines.
     const int caretRow = FCore->LineIndexToVisIndex(FCore->CurY());
     const int topRow = FCore->LineIndexToVisIndex(top);
@@ -486,10 +497,12 @@ void TScrCustomMemo::MakeCaretVisible() {
   } else {
     FCore->MakeCaretVisible();
   }
-  if (top != FCore->TopLine() || left != FCore->LeftCol()) {
+  // The core also scrolls on its own as the caret moves (Ctrl+End, a search): whatever moved
+  // since the view was last reported is reported now.
+  if (ViewMoved()) {
     ScheduleScrollBars();
     Invalidate();
-    TopLeftChanged(top, left);
+    TopLeftChanged();
   }
 }
 
@@ -648,12 +661,11 @@ bool TScrCustomMemo::DoMouseWheel(TShiftState Shift, int WheelDelta, TPoint Mous
   row = std::clamp(row, 0, std::max(0, last - rows + 1));
   const int line = folding ? FCore->VisIndexToLineIndex(row) : row;
   if (line != FCore->TopLine()) {
-    const int oldTop = FCore->TopLine(), oldLeft = FCore->LeftCol();
     FCore->SetTopLine(line);
     ScheduleScrollBars();
     PlaceCaret();
     Invalidate();
-    TopLeftChanged(oldTop, oldLeft);
+    TopLeftChanged();
   }
   return true;
 }
@@ -668,6 +680,7 @@ void TScrCustomMemo::Resize() {
 
 void TScrCustomMemo::CreateWnd() {
   TCustomControl::CreateWnd();
+  ApplyPlacedStyle();
   // A new widget: the drop filter went with the old one.
   FDropFilter = nullptr;
   if (FOleDropTarget || FAcceptFiles) UpdateDropTarget();

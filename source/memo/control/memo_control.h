@@ -25,6 +25,8 @@ class QObject;
 
 namespace orv {
 
+class TAdvActiveLineSettings;
+class TAdvGutter;
 class TPopupMenu;
 class THintWindow;
 class TMenuItem;
@@ -169,6 +171,11 @@ public:
   // ---- appearance
   // Colours, fonts, gutter, active line ...: the core's view settings.
   TScrMemoSettings& Settings() const;
+  // The gutter's and the execution line's settings as persistent objects (over Settings()).
+  TAdvGutter* Gutter() const { return FGutter.get(); }
+  void SetGutter(TAdvGutter* Value);
+  TAdvActiveLineSettings* ActiveLineSettings() const { return FActiveLineSettings.get(); }
+  void SetActiveLineSettings(TAdvActiveLineSettings* Value);
   bool UseStyler() const { return Settings().UseStyler; }
   void SetUseStyler(bool Value);
   TColor SelColor = clWhite;
@@ -231,6 +238,7 @@ public:
   void SetComponentStyle(TVeskarnStyle Style) override;
   void SetColorTones(const TColorTones& Tones) override;
   TVeskarnStyle UIStyle() const { return FUIStyle; }
+  void SetUIStyle(TVeskarnStyle Value) { SetComponentStyle(Value); }
 
   // ---- geometry
   // The client area less the border, the gutter and the fold column.
@@ -478,6 +486,9 @@ protected:
   void CMHintShow(TMessage& Message);
   // The desktop's theme changed: with AutoThemeAdapt the gutter takes its colours.
   void WMThemeChanged(TMessage& Message);
+  // An editor a designer has just placed takes its form's styler's style (else Office 2019
+  // White) and then keeps it as its own colours (tsCustom).
+  void ApplyPlacedStyle();
 
 private:
   friend class TMemoViewCore;
@@ -516,7 +527,10 @@ private:
   void HintTimerFired(TObject* Sender);
   void StartOleDrag(TShiftState Shift);
   void UpdateMouseCursor(int X, int Y);
-  void TopLeftChanged(int OldTop, int OldLeft);
+  // Whether the view's top line or left column differs from what was last reported.
+  bool ViewMoved() const;
+  // Reports a moved view (OnTopLeftChanged) once.
+  void TopLeftChanged();
   // The row hint beside the vertical thumb while it is dragged.
   void ShowScrollHint(int Row);
   void HideScrollHint();
@@ -527,6 +541,8 @@ private:
 
   std::unique_ptr<TScrMemoCore> FCore;  // a TMemoViewCore
   mutable std::unique_ptr<TMemoImages> FImages;
+  std::unique_ptr<TAdvGutter> FGutter;
+  std::unique_ptr<TAdvActiveLineSettings> FActiveLineSettings;
   // Child controls: freed with the editor as every child is.
   TMemoCompletion* FCompletion = nullptr;
   TMemoParameterHint* FParamHint = nullptr;
@@ -552,6 +568,7 @@ private:
   bool FNoRealFixedWidth = false;
   TMemoBorderStyle FBorderStyle = mbsSingle;
   TVeskarnStyle FUIStyle = tsCustom;
+  bool FPlacedStyleChecked = false;  // the style of an editor a designer has just placed
   uint8_t FOleDropTarget = 0;
   bool FAcceptFiles = false;
   QObject* FDropFilter = nullptr;  // takes the widget's drag and drop events

@@ -3,6 +3,7 @@
 
 #include "source/memo/control/memo_control.h"
 
+#include "source/memo/control/memo_find_layout.h"
 #include "source/memo/control/memo_styles.h"
 
 namespace orv {
@@ -70,6 +71,14 @@ void TScrCustomMemo::SetColorTones(const TColorTones& Tones) {
   s.Gutter.LineNumberTextColor = Tones.Selected.TextColor;
   SetColor(Tones.Background.BrushColor);
   SettingsChanged();
+}
+
+void TScrCustomMemo::ApplyPlacedStyle() {
+  if (FPlacedStyleChecked) return;
+  FPlacedStyleChecked = true;
+  if (!IsNewInDesigner(this) || ComponentState().Contains(csReading)) return;
+  SetComponentStyle(GetFormStylerStyle(this, tsOffice2019White));
+  FUIStyle = tsCustom;
 }
 
 void TScrCustomMemo::ApplyThemeGutterColors() {

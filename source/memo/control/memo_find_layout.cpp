@@ -6,9 +6,11 @@
 #include "platform/gui/menus.h"
 #include "platform/gui/stdctrls.h"
 #include "platform/gui/stdctrls_lists.h"
+#include "source/memo/control/memo_styles.h"
 
 #include <QMenu>
 
+#include <algorithm>
 #include <cmath>
 
 namespace orv {
@@ -96,7 +98,7 @@ String ExpressionPiece(const TMenuItem* Item) {
 }
 
 int FindFormHeight(TCustomForm* Form, int Units, int Scaled) {
-  const double scale = Form->Scaled() ? double(Form->PixelsPerInch()) / 96.0 : 1.0;
+  const double scale = GetControlDpiScale(Form, Form->Canvas());
   if (scale > 1.0 && Scaled > 0) return int(std::lround(Scaled * scale));
   // The average character height of the form's font: the text of the alphabet.
   TCanvas* c = Form->Canvas();
@@ -104,6 +106,16 @@ int FindFormHeight(TCustomForm* Form, int Units, int Scaled) {
   const int h = c->TextHeight(
       QStringLiteral("ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz"));
   return (Units * h + 4) / 8;
+}
+
+void ClearOfLabels(std::initializer_list<TLabel*> Labels, std::initializer_list<TControl*> Boxes) {
+  int right = 0;
+  for (TLabel* label : Labels) right = std::max(right, label->Left() + label->Width());
+  const int left = right + 4;
+  for (TControl* box : Boxes) {
+    const int shift = left - box->Left();
+    if (shift > 0) box->SetBounds(left, box->Top(), box->Width() - shift, box->Height());
+  }
 }
 
 bool IsNewInDesigner(TComponent* Component) {

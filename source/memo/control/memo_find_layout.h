@@ -6,11 +6,14 @@
 #include "platform/gui/stdctrls.h"
 #include "platform/gui/stdctrls_lists.h"
 
+#include <initializer_list>
+
 namespace orv {
 
 class TButton;
 class TCheckBox;
 class TCustomForm;
+class TLabel;
 class TMenuItem;
 class TPopupMenu;
 class TRadioGroup;
@@ -39,6 +42,9 @@ String ExpressionPiece(const TMenuItem* Item);
 // A form's height for its font: Units eighths of the text height of the alphabet (rounded),
 // or Scaled pixels times the screen scale when that is above 1 and Scaled is given.
 int FindFormHeight(TCustomForm* Form, int Units, int Scaled);
+// The boxes beside labels start clear of the labels' texts, keeping their right edges: a face
+// wider than the designed one can make a label's text reach into its box.
+void ClearOfLabels(std::initializer_list<TLabel*> Labels, std::initializer_list<TControl*> Boxes);
 // A component a designer has just placed (designing, owner neither reading nor loading).
 bool IsNewInDesigner(TComponent* Component);
 

@@ -37,4 +37,13 @@ void AddFont(TRTFEngine& Engine, TFont* AFont) {
   if (AFont) Engine.AddFont(RTFFontOf(AFont));
 }
 
+String AddFont(TFontTable& Table, TFont* AFont) {
+  return AFont ? Table.AddFont(RTFFontOf(AFont)) : String();
+}
+
+void AddHyperLink(TRTFEngine& Engine, const String& Link, const String& Text, TFont* AFont) {
+  const TRTFFont f = RTFFontOf(AFont);
+  Engine.AddHyperLink(Link, Text, f.Name, f.Color, f.Size);
+}
+
 }  // namespace orv

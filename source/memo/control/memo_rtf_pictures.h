@@ -12,6 +12,9 @@ class TPicture;
 // The group appended, empty (and nothing appended) for no picture or an empty one.
 String AddPicture(TRTFEngine& Engine, TPicture* Pic);
 void AddFont(TRTFEngine& Engine, TFont* AFont);
+String AddFont(TFontTable& Table, TFont* AFont);
+// A link in the font's face, size and colour.
+void AddHyperLink(TRTFEngine& Engine, const String& Link, const String& Text, TFont* AFont);
 // The writer's view of a font: face name, size in points and colour.
 TRTFFont RTFFontOf(TFont* AFont);
 

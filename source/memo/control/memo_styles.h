@@ -23,6 +23,13 @@ enum TVeskarnStyle : uint8_t {
   tsWindows10, tsOffice2016White, tsOffice2016Gray, tsOffice2016Black, tsOffice2019White,
   tsOffice2019Gray, tsOffice2019Black,
 };
+ORV_ENUM_TYPEINFO(TVeskarnStyle, tsOffice2003Blue, tsOffice2003Silver, tsOffice2003Olive,
+                  tsOffice2003Classic, tsOffice2007Luna, tsOffice2007Obsidian, tsWindowsXP,
+                  tsWhidbey, tsCustom, tsOffice2007Silver, tsWindowsVista, tsWindows7,
+                  tsTerminal, tsOffice2010Blue, tsOffice2010Silver, tsOffice2010Black,
+                  tsWindows8, tsOffice2013White, tsOffice2013LightGray, tsOffice2013Gray,
+                  tsWindows10, tsOffice2016White, tsOffice2016Gray, tsOffice2016Black,
+                  tsOffice2019White, tsOffice2019Gray, tsOffice2019Black)
 
 struct TColorTone {
   TColor BrushColor = clNone;
@@ -35,6 +42,7 @@ struct TColorTones {
 };
 
 enum TMetroStyle : uint8_t { msLight, msDark };
+ORV_ENUM_TYPEINFO(TMetroStyle, msLight, msDark)
 
 // What a styled component offers: a whole style, and a set of tones. A styler finds them on a
 // component by dynamic_cast; the "Ex" form also takes the application's accent colour.

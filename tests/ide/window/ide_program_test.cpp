@@ -10,6 +10,10 @@
 #include "ide/ide_engine.h"
 #include "ide/ide_scripter.h"
 #include "platform/classes/strings.h"
+#include "platform/data/adodataset.h"
+#include "platform/data/adodb.h"
+#include "platform/data/datasource.h"
+#include "platform/dbctrls/dbctrls.h"
 #include "platform/gui/actions.h"
 #include "platform/gui/dialogs.h"
 #include "platform/gui/forms.h"
@@ -212,6 +216,149 @@ TEST_F(IdeProgram, AScriptOpensInANewProjectAndAMissingFileIsAnError) {
   EXPECT_EQ(program.Engine()->ActiveFile()->UnitName().toStdString(), "Drill");
   EXPECT_EQ(program.Engine()->BasePath(), IncludeTrailingPathDelimiter(FDir.path()));
   EXPECT_THROW(program.Open(Path("Missing.psc")), EIDEException);
+}
+
+// A form that shows a table: saved with its dataset active, it opens again with the rows shown,
+// and a run shows them too.
+TEST_F(IdeProgram, AFormWithAnActiveTableOpensAgainAndRuns) {
+  const String database = Path("parts.db");
+  {
+    TADOConnection setup(nullptr);
+    setup.SetConnectionString(QStringLiteral("Provider=SQLite;Data Source=") + database);
+    setup.Open();
+    int rows = 0;
+    setup.Execute(QStringLiteral("create table parts (part_no integer, name text)"), rows);
+    setup.Execute(QStringLiteral("insert into parts values (1, 'Flange'), (2, 'Bolt')"), rows);
+  }
+  String projectFile;
+  {
+    TIDEProgram program(FDir.path());
+    program.Open(String());
+    TIDEEditorForm* window = program.Dialog()->Show();
+    TIDEEngine* engine = program.Engine();
+    TIDEProjectFile* formUnit = engine->Files()->Items(1);
+    engine->SetActiveFile(formUnit);
+    formUnit->SetViewMode(vmForm);
+    auto* designed = static_cast<TForm*>(formUnit->Form());
+    TAdvCustomFormDesigner* designer = window->IDEActions()->Designer();
+    // Placed in the order the form keeps them: the table before its connection.
+    designer->PlaceComponentClassName(QStringLiteral("TADOTable"));
+    MouseClick(designed, QPoint(10, 10));
+    designer->PlaceComponentClassName(QStringLiteral("TADOConnection"));
+    MouseClick(designed, QPoint(50, 10));
+    designer->PlaceComponentClassName(QStringLiteral("TDataSource"));
+    MouseClick(designed, QPoint(90, 10));
+    designer->PlaceComponentClassName(QStringLiteral("TDBEdit"));
+    MouseClick(designed, QPoint(20, 60));
+    auto* connection = Is<TADOConnection>(designed->FindComponent(QStringLiteral("ADOConnection1")));
+    auto* table = Is<TADOTable>(designed->FindComponent(QStringLiteral("ADOTable1")));
+    auto* source = Is<TDataSource>(designed->FindComponent(QStringLiteral("DataSource1")));
+    auto* edit = Is<TDBEdit>(designed->FindComponent(QStringLiteral("DBEdit1")));
+    ASSERT_TRUE(connection && table && source && edit);
+    connection->SetConnectionString(QStringLiteral("Provider=SQLite;Data Source=") + database);
+    table->SetConnection(connection);
+    table->SetTableName(QStringLiteral("parts"));
+    table->SetActive(true);
+    source->SetDataSet(table);
+    edit->SetDataSource(source);
+    edit->SetDataField(QStringLiteral("name"));
+    ASSERT_EQ(edit->Text().toStdString(), "Flange");
+
+    FDialogs->AnswerFile({Path("Parts.psc")});
+    FDialogs->AnswerFile({Path("Main.psc")});
+    FDialogs->AnswerFile({Path("Parts.ssproj")});
+    window->IDEActions()->acSaveAll->Execute();
+    projectFile = Path("Parts.ssproj");
+    window->Close();
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    EXPECT_EQ(FDialogs->Pending(), 0);
+  }
+  TIDEProgram program;
+  ASSERT_NO_THROW(program.Open(projectFile));
+  TIDEEditorForm* window = program.Dialog()->Show();
+  TIDEEngine* engine = program.Engine();
+  TIDEProjectFile* formUnit = engine->Files()->FindByUnitName(QStringLiteral("Parts"));
+  ASSERT_NE(formUnit, nullptr);
+  auto* edit = Is<TDBEdit>(formUnit->Form()->FindComponent(QStringLiteral("DBEdit1")));
+  ASSERT_NE(edit, nullptr);
+  EXPECT_EQ(edit->Text().toStdString(), "Flange") << "the table is open in the designer";
+
+  window->IDEActions()->UpdateActions();
+  window->IDEActions()->acRun->Execute();
+  ASSERT_EQ(engine->RunForms().size(), 1u) << FDialogs->Log().join(u'\n').toStdString();
+  auto* runningEdit =
+      Is<TDBEdit>(engine->RunForms()[0]->FindComponent(QStringLiteral("DBEdit1")));
+  ASSERT_NE(runningEdit, nullptr);
+  EXPECT_EQ(runningEdit->Text().toStdString(), "Flange");
+  engine->CloseRunForms();
+  window->SetCloseAllOnExit(false);
+  window->Close();
+}
+
+// The window's first place is most of the screen; afterwards it opens where it was closed.
+TEST_F(IdeProgram, TheWindowOpensWhereItWasLastClosed) {
+  const String settings = Path("config/Orvantis/ide.ini");
+  auto open = [&](TIDEProgram& AProgram) {
+    AProgram.KeepWindowPlace(settings);
+    AProgram.Open(String());
+    return AProgram.Dialog()->Show();
+  };
+  {
+    TIDEProgram program(FDir.path());
+    TIDEEditorForm* window = open(program);
+    const TRect workArea = Screen->WorkAreaRect();
+    EXPECT_EQ(window->BoundsRect(), IDEWindowPlace(TRect{}, workArea));
+    EXPECT_GE(window->Width(), workArea.Width() * 9 / 10 - 1);
+    window->SetBounds(30, 40, 500, 400);
+    window->SetCloseAllOnExit(false);
+    window->Close();
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+  }
+  ASSERT_TRUE(FileExists(settings)) << "the folder is made";
+  TIDEProgram program(FDir.path());
+  TIDEEditorForm* window = open(program);
+  EXPECT_EQ(window->BoundsRect(), Bounds(30, 40, 500, 400));
+  window->SetCloseAllOnExit(false);
+  window->Close();
+  QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+}
+
+// What goes wrong in a command of the window is shown, not only written to the terminal.
+TEST_F(IdeProgram, ErrorsOfTheWindowsCommandsAreShownInAMessageBox) {
+  {
+    TIDEProgram program(FDir.path());
+    program.ShowErrors();
+    FDialogs->AnswerMessage(mrOk);
+    try {
+      throw EIDEException(QStringLiteral("no such table: parts"));
+    } catch (const Exception&) {
+      Application->HandleException(nullptr);
+    }
+    EXPECT_EQ(FDialogs->Pending(), 0);
+    ASSERT_FALSE(FDialogs->Log().isEmpty());
+    EXPECT_TRUE(FDialogs->Log().last().contains(QStringLiteral("no such table: parts")))
+        << FDialogs->Log().last().toStdString();
+  }
+  EXPECT_FALSE(MethodAssigned(Application->OnException)) << "the program's handler goes with it";
+}
+
+TEST(IdeWindowPlace, KeptPlacesLieInsideTheWorkArea) {
+  const TRect area{0, 30, 1600, 1030};
+  struct TCase {
+    const char* Name;
+    TRect Kept, Place;
+  } cases[] = {
+      {"nothing kept: nine tenths, centred", TRect{}, Bounds(80, 80, 1440, 900)},
+      {"too small to be chosen", Bounds(10, 40, 100, 80), Bounds(80, 80, 1440, 900)},
+      {"inside stays", Bounds(100, 200, 800, 600), Bounds(100, 200, 800, 600)},
+      {"past the right edge moves in", Bounds(1400, 200, 800, 600), Bounds(800, 200, 800, 600)},
+      {"above the top moves down", Bounds(-50, -300, 800, 600), Bounds(0, 30, 800, 600)},
+      {"larger than the area shrinks", Bounds(-10, 0, 2500, 1400), Bounds(0, 30, 1600, 1000)},
+  };
+  for (const TCase& c : cases) {
+    SCOPED_TRACE(c.Name);
+    EXPECT_EQ(IDEWindowPlace(c.Kept, area), c.Place);
+  }
 }
 
 }  // namespace

@@ -10,6 +10,8 @@
 #include "platform/gui/comctrls_tabs.h"
 #include "platform/gui/grids.h"
 #include "platform/gui/stdctrls.h"
+#include "platform/gui/stdctrls_lists.h"
+#include "source/memo/control/memo_adv_find_dialog.h"
 #include "tools/formrun/form_runner.h"
 #include "tests/platform/fixtures/qt_printers.h"
 
@@ -73,6 +75,47 @@ const TPrintCase GuiCases[] = {
      "  M.OnMarkerRemoved := 'Removed'; M.InsertText('x'); M.Undo;\n"
      "  M.AddMarker(0, 0, 'here'); M.RemoveMarker(0); F.Free; end.",
      "", "undo 1 0\nundo 0 1\nadded 0 here\nremoved 0\n"},
+    {"RtfWriterAndItsTablesFromAScript",
+     "uses Graphics, ScrMemo;\n"
+     "var E, T, C, F;\n"
+     "begin E := TRTFEngine.Create; E.AddFontName('Courier New'); E.AddFontSize(20);\n"
+     "  E.AddForeColor(0); E.AddText('a{b}'); E.AddNewLine; E.AddBold(True); E.AddText('x');\n"
+     "  PrintLn(E.GetText); E.Free;\n"
+     "  E := TRTFEngine.Create; E.AddHTML('a<B>b</B>'); PrintLn(E.GetText);\n"
+     "  F := TFont.Create; F.Name := 'Arial'; E.AddFont(F); PrintLn(E.AddPicture(nil) = '');\n"
+     "  E.AddRTF('{\\rtf1{\\fonttbl{\\f0\\fnil Times;}}\\viewkind4\\uc1\\f0 y\\par}');\n"
+     "  PrintLn(E.GetText); F.Free; E.Free;\n"
+     "  T := TFontTable.Create; T.LoadFonts('{\\rtf1{\\fonttbl{\\f0\\fnil Arial;}{\\f1\\fnil Times;}}}');\n"
+     "  PrintLn(T.AddFont('TIMES') + ' ' + T.GetText); T.Free;\n"
+     "  C := TColorTable.Create; C.LoadColors('{\\rtf1{\\colortbl ;\\red255\\green0\\blue0;}}');\n"
+     "  PrintLn(IntToStr(C.AddColor(255)) + ' ' + C.GetText); C.Free; end.",
+     "",
+     "{\\rtf1\\ansi\\ansicpg1252\\deff0\\deflang1033{\\fonttbl{\\f0\\fnil Courier New;}}"
+     "{\\colortbl \\red0\\green0\\blue0;}\\viewkind4\\uc1\\f0\\fs20\\cf0 a\\{b\\}\\par\\b x\\par}\n"
+     "{\\rtf1\\ansi\\ansicpg1252\\deff0\\deflang1033\\viewkind4\\uc1 a\\b b\\b0\\par}\n"
+     "True\n"
+     "{\\rtf1\\ansi\\ansicpg1252\\deff0\\deflang1033{\\fonttbl{\\f0\\fnil Arial;}{\\f1\\fnil Times;}}"
+     "\\viewkind4\\uc1 a\\b b\\b0\\f0\\f1 y\\par}\n"
+     "\\f1 {\\fonttbl{\\f0\\fnil Arial;}{\\f1\\fnil Times;}}\n"
+     "1 {\\colortbl \\red0\\green0\\blue0;\\red255\\green0\\blue0;}\n"},
+    {"StylersStyleAFormsEditorsFromAScript",
+     "uses Forms, StdCtrls, ScrMemo;\n"
+     "var F, M, S, A, B, L;\n"
+     "procedure Applying(Sender: TObject; AComponent: TComponent; var Allow: Boolean);\n"
+     "begin PrintLn('apply ' + AComponent.Name); end;\n"
+     "begin F := TForm.Create(nil); M := TScrMemo.Create(F); M.Name := 'Editor'; M.Parent := F;\n"
+     "  S := TScrFormStyler.Create(F); S.OnApplyStyle := 'Applying';\n"
+     "  A := TScrAppStyler.Create(nil); S.AppStyle := A; A.Style := tsOffice2019Black;\n"
+     "  PrintLn(IntToStr(S.Style) + ' ' + IntToStr(M.Gutter.GutterColor) + ' ' + IntToStr(F.Color));\n"
+     "  M.Gutter.LineNumberAt := 10; M.Gutter.LineNumberAt := 0; M.Gutter.GutterMargin := 5;\n"
+     "  PrintLn(IntToStr(M.Gutter.LineNumberAt) + ' ' + IntToStr(M.Gutter.GutterMargin));\n"
+     "  M.ActiveLineSettings.ShowActiveLine := True; PrintLn(M.ActiveLineSettings.ShowActiveLine);\n"
+     "  M.Lines.Clear; M.Lines.Add('N10 G01 X5'); PrintLn(M.Lines.Count);\n"
+     "  L := S.GetStyles; PrintLn(IntToStr(L.Count) + ' ' + L.Strings[0]); L.Free;\n"
+     "  B := TComboBox.Create(F); B.Parent := F; S.ComboBox := B; PrintLn(B.Text);\n"
+     "  A.Free; F.Free; end.",
+     "",
+     "apply Editor\n26 4473924 0\n10 22\nTrue\n1\n26 Office 2003 Blue\nOffice 2019 Black\n"},
     {"CloseActionComesBack",
      "uses Forms;\n"
      "var F;\n"
@@ -495,6 +538,39 @@ TEST(GuiScriptEvents, SelectCellVetoesAClick) {
       });
   EXPECT_EQ(run.Error.toStdString(), "");
   EXPECT_EQ(run.Output.toStdString(), "3,2\n2,2\n");
+}
+
+// The editor's own find window from a script: its texts come from the script, a click on Find
+// reaches the script's handler with the typed text, and closing keeps the text in the history.
+TEST(GuiScriptEvents, TheEditorsFindWindowReportsToTheScript) {
+  String caption;
+  const TGuiScriptRun run = RunGuiScript(
+      "uses Forms, ScrMemo;\n"
+      "var D, L;\n"
+      "procedure Found(Sender: TObject); begin PrintLn('find ' + D.FindText); end;\n"
+      "procedure Closed(Sender: TObject);\n"
+      "begin PrintLn('closed ' + IntToStr(D.FindList.Count)); end;\n"
+      "begin D := TAdvFindDialog.Create(Application); L := D.UILanguage;\n"
+      "  L.FindCaption := 'Search the part'; L.Find := '&Go'; L.FindWhat := 'Text:';\n"
+      "  D.UILanguage := L; D.FindText := 'G0'; D.OnFind := 'Found'; D.OnClose := 'Closed';\n"
+      "  D.Execute; end.",
+      "", [&](TFormRunner&) {
+        TScrFindDlgForm* form = nullptr;
+        for (int i = 0; i < Screen->FormCount() && !form; ++i)
+          form = Is<TScrFindDlgForm>(Screen->Forms(i));
+        if (!form || !QTest::qWaitForWindowExposed(form->Widget())) {
+          ADD_FAILURE() << "no find window";
+          return;
+        }
+        caption = form->Caption() + QStringLiteral("|") + form->FindBtn->Caption();
+        form->ComboBox1->SetFocus();
+        QTest::keyClicks(form->ComboBox1->Widget(), QStringLiteral("1"));
+        QTest::mouseClick(form->FindBtn->Widget(), Qt::LeftButton);
+        QTest::mouseClick(form->CloseBtn->Widget(), Qt::LeftButton);
+      });
+  EXPECT_EQ(run.Error.toStdString(), "");
+  EXPECT_EQ(caption.toStdString(), "Search the part|&Go");
+  EXPECT_EQ(run.Output.toStdString(), "find G01\nclosed 1\n");
 }
 
 // Key down swallows "a" by setting Key to 0; key press turns "c" into "X".
