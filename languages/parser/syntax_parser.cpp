@@ -371,10 +371,30 @@ void TatSyntaxParser::PrepareQuickFailures() {
   if (FQuickFailuresFor != FCompiled) {
     FQuickFailures = MakeQuickFailures(
         *FCompiled, {FStringDelimitter.unicode(), &FCustomLexemes, FAllowUnicodeIds});
+    MakeCharTurns(*FCompiled, FCharTurnIndex, FCharTurns);
     FQuickFailuresFor = FCompiled;
   }
   // Handlers that watch nodes come and go must see every attempt.
   FQuick = FOnNewNode || FOnRefuseNode || FQuickFailures.empty() ? nullptr : FQuickFailures.data();
+  FCharTurnOf = FQuick ? FCharTurnIndex.data() : nullptr;
+}
+
+bool TatSyntaxParser::CharTurn(int ASequence, int& APos, int ARuleIndex) {
+  if (!FCharTurnOf || FCharTurnOf[ASequence] < 0 || APos > FEndPos || FContinueOnRemarks ||
+      FTargetPos > 0 || !FSavedInputs.empty())
+    return false;
+  const char16_t c = FData[APos - 1].unicode();
+  if (c >= 128 || FOpenerStart[c]) return false;
+  const TCharTurns& turns = FCharTurns[size_t(FCharTurnOf[ASequence])];
+  if (!turns.Effort[c] || FDepth + turns.Depth > FMaxNestingDepth) return false;
+  // The turn reads the character and the remarks behind it; the alternatives that failed on
+  // the character before one read it stopped short of where it ends.
+  FBranchCount += turns.Effort[c];
+  int pos = APos + 1;
+  SkipRemarks(pos);
+  if (pos <= FEndPos && pos > FResults->MaxInputPos) NoteStop(ARuleIndex, pos, srOverFlow);
+  APos = pos;
+  return true;
 }
 
 bool TatSyntaxParser::QuickFailure(int ASequence, int APos, int ARuleIndex,
@@ -935,16 +955,18 @@ TatSyntaxParser::TMatchOutcome TatSyntaxParser::MatchSyntax(TNoTerminalNodes* AN
 
       case ekRepetition: {
         int count = ANodes->Count();
-        TMatchOutcome r = MatchNested(ANodes, e.Arg, pos, ruleIndex);
-        if (!IsMatch(r.State, target)) {
-          UndoAttempt(ANodes, count, pos);
-          state = r.State;
+        if (!CharTurn(e.Arg, pos, ruleIndex)) {
+          const TMatchOutcome r = MatchNested(ANodes, e.Arg, pos, ruleIndex);
+          if (!IsMatch(r.State, target)) {
+            UndoAttempt(ANodes, count, pos);
+            state = r.State;
+            pos = r.InputPos;
+            if (suggest) suggestion = r.Suggestion;
+            syntaxPos = e.SyntaxPos + r.SyntaxPos;
+            break;
+          }
           pos = r.InputPos;
-          if (suggest) suggestion = r.Suggestion;
-          syntaxPos = e.SyntaxPos + r.SyntaxPos;
-          break;
         }
-        pos = r.InputPos;
         FLastRemarkFound = 0;
         suggest = false;
         for (;;) {
@@ -952,9 +974,13 @@ TatSyntaxParser::TMatchOutcome TatSyntaxParser::MatchSyntax(TNoTerminalNodes* AN
             int at = pos;
             if (AtEndOfInput(at, false)) break;
           }
+          if (CharTurn(e.Arg, pos, ruleIndex)) {
+            FLastRemarkFound = 0;
+            continue;
+          }
           count = ANodes->Count();
           const int before = pos;
-          r = MatchNested(ANodes, e.Arg, pos, ruleIndex);
+          const TMatchOutcome r = MatchNested(ANodes, e.Arg, pos, ruleIndex);
           if (!IsMatch(r.State, target)) {
             UndoAttempt(ANodes, count, pos);
             break;

@@ -390,6 +390,10 @@ private:
   TMatchOutcome MatchNested(TNoTerminalNodes* ANodes, int ASequence, int AInputPos,
                             int ARuleIndex);
   void PrepareQuickFailures();
+  // Takes a turn of a repetition whose body reads one character of a set (TCharTurns) in one
+  // step, with the very effort and farthest stop the turn would have: false when the turn has
+  // to be made (the character is not in the set, or remarks, includes or a target are about).
+  bool CharTurn(int ASequence, int& APos, int ARuleIndex);
   // The first position from APos on that holds no blank (or a blank that opens a remark).
   int BlanksEnd(int APos);
   bool AtEndOfInput(int& APos, bool AMayResume);
@@ -498,6 +502,10 @@ private:
   std::vector<parser_detail::TQuickFailure> FQuickFailures;
   std::shared_ptr<const parser_detail::TCompiledGrammar> FQuickFailuresFor;
   const parser_detail::TQuickFailure* FQuick = nullptr;  // this check's, nullptr when off
+  // Turns taken in one step, made with FQuickFailures; on while FQuick is.
+  std::vector<int> FCharTurnIndex;
+  std::vector<parser_detail::TCharTurns> FCharTurns;
+  const int* FCharTurnOf = nullptr;
   // The last run of blanks BlanksEnd read, in the buffer it read it in.
   struct TBlankRun {
     int From = 0;
