@@ -146,6 +146,8 @@ void TNCRunSession::RunFilterOnFile() {
   FResults.SetCapacity(lines.Count());
   FResults.ReserveText(lines.TextLength());
   state.StopRequested = false;
+  FScripter->BeginRunSeries();
+  auto series = ScopeExit([this] { FScripter->EndRunSeries(); });
   while (!state.StopRequested && line < std::min(lastAtStart, lines.Count() - 1)) {
     if (state.LineJumped) {
       line = FView->CurY();

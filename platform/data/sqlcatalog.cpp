@@ -1,5 +1,7 @@
 #include "platform/data/sqlcatalog.h"
 
+#include "platform/data/sqlclient.h"
+
 #include "platform/data/sqlvalues.h"
 
 #include <QRegularExpression>
@@ -120,32 +122,58 @@ TFieldType QtFieldType(int MetaTypeId) {
   }
 }
 
+namespace {
+
+void SqliteColumns(sqlite3_stmt* AStatement, std::vector<TResultColumn>& AColumns) {
+  static void* const library = LoadedClientLibrary(ORV_SQLITE_LIBRARY);
+  static auto* const count = ClientEntry<decltype(sqlite3_column_count)>(library, "sqlite3_column_count");
+  static auto* const declared =
+      ClientEntry<decltype(sqlite3_column_decltype)>(library, "sqlite3_column_decltype");
+  static auto* const table =
+      ClientEntry<decltype(sqlite3_column_table_name)>(library, "sqlite3_column_table_name");
+  static auto* const origin =
+      ClientEntry<decltype(sqlite3_column_origin_name)>(library, "sqlite3_column_origin_name");
+  if (!count || !declared || !table || !origin) return;
+  const auto text = [](const char* s) { return s ? QString::fromUtf8(s) : String(); };
+  for (int i = 0; i < count(AStatement); ++i) {
+    TResultColumn column;
+    column.DeclaredType = text(declared(AStatement, i));
+    column.Table = text(table(AStatement, i));
+    column.Column = text(origin(AStatement, i));
+    AColumns.push_back(std::move(column));
+  }
+}
+
+void PostgresColumns(const PGresult* AResult, std::vector<TResultColumn>& AColumns) {
+  static void* const library = LoadedClientLibrary(ORV_PQ_LIBRARY);
+  static auto* const fields = ClientEntry<decltype(PQnfields)>(library, "PQnfields");
+  static auto* const type = ClientEntry<decltype(PQftype)>(library, "PQftype");
+  static auto* const modifier = ClientEntry<decltype(PQfmod)>(library, "PQfmod");
+  static auto* const table = ClientEntry<decltype(PQftable)>(library, "PQftable");
+  static auto* const tableColumn = ClientEntry<decltype(PQftablecol)>(library, "PQftablecol");
+  if (!fields || !type || !modifier || !table || !tableColumn) return;
+  for (int i = 0; i < fields(AResult); ++i) {
+    TResultColumn column;
+    column.TypeId = int(type(AResult, i));
+    column.TypeModifier = modifier(AResult, i);
+    column.TableId = table(AResult, i);
+    column.TableColumn = tableColumn(AResult, i);
+    AColumns.push_back(std::move(column));
+  }
+}
+
+}  // namespace
+
 std::vector<TResultColumn> ResultColumns(const QSqlQuery& Query) {
   std::vector<TResultColumn> columns;
   if (!Query.result()) return columns;
   const QVariant handle = Query.result()->handle();
   if (qstrcmp(handle.typeName(), "sqlite3_stmt*") == 0) {
-    sqlite3_stmt* statement = *static_cast<sqlite3_stmt* const*>(handle.constData());
-    if (!statement) return columns;
-    const auto text = [](const char* s) { return s ? QString::fromUtf8(s) : String(); };
-    for (int i = 0; i < sqlite3_column_count(statement); ++i) {
-      TResultColumn column;
-      column.DeclaredType = text(sqlite3_column_decltype(statement, i));
-      column.Table = text(sqlite3_column_table_name(statement, i));
-      column.Column = text(sqlite3_column_origin_name(statement, i));
-      columns.push_back(std::move(column));
-    }
+    if (sqlite3_stmt* statement = *static_cast<sqlite3_stmt* const*>(handle.constData()))
+      SqliteColumns(statement, columns);
   } else if (qstrcmp(handle.typeName(), "pg_result*") == 0) {  // Qt names it by its struct
-    const PGresult* result = *static_cast<PGresult* const*>(handle.constData());
-    if (!result) return columns;
-    for (int i = 0; i < PQnfields(result); ++i) {
-      TResultColumn column;
-      column.TypeId = int(PQftype(result, i));
-      column.TypeModifier = PQfmod(result, i);
-      column.TableId = PQftable(result, i);
-      column.TableColumn = PQftablecol(result, i);
-      columns.push_back(std::move(column));
-    }
+    if (const PGresult* result = *static_cast<PGresult* const*>(handle.constData()))
+      PostgresColumns(result, columns);
   }
   return columns;
 }

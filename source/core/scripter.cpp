@@ -456,6 +456,13 @@ bool TatCustomScripter::Running() const {
   return false;
 }
 
+void TatCustomScripter::EndRunSeries() {
+  if (--FRunSeries > 0 || !FScripts) return;
+  for (int i = 0; i < FScripts->Count(); ++i)
+    if (TatVirtualMachine* machine = FScripts->Items(i)->VirtualMachine())
+      machine->ReleaseStackValues();
+}
+
 void TatCustomScripter::SetRunning(bool AValue) { CheckedMachine()->SetRunning(AValue); }
 
 void TatCustomScripter::CheckRunningChanged(TatVirtualMachine* AMachine) {

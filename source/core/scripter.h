@@ -358,6 +358,12 @@ public:
   void SetLoadFormEvents(bool AValue) { FLoadFormEvents = AValue; }
   bool PreventStackInitialization() const { return FPreventStackInitialization; }
   void SetPreventStackInitialization(bool AValue) { FPreventStackInitialization = AValue; }
+  // Many short runs one after another (a filter run once per NC line): while a series lasts
+  // the machines leave what a run put on the stack above its globals, since every slot is
+  // written before it is read; the end of the series lets those values go. Series nest.
+  void BeginRunSeries() { ++FRunSeries; }
+  void EndRunSeries();
+  bool InRunSeries() const { return FRunSeries > 0; }
   bool AutoLoadClassUsingRTTI() const { return FAutoLoadClassUsingRTTI; }
   void SetAutoLoadClassUsingRTTI(bool AValue) { FAutoLoadClassUsingRTTI = AValue; }
   TMemoryStream* PCode() const { return FPCode.get(); }
@@ -454,6 +460,7 @@ private:
   TScriptBaseObjectClass FScriptBaseObjectClass = nullptr;
   String FLibraryNameUnderRegistration;
   bool FPreventStackInitialization = false;
+  int FRunSeries = 0;
   bool FAutoLoadClassUsingRTTI = false;
   bool FSettingPaused = false;
   std::unique_ptr<TatScripterWatches> FWatches;

@@ -544,7 +544,7 @@ void TatVirtualMachine::InitializeGlobals(bool AFireEvent) {
 }
 
 void TatVirtualMachine::InitializeStack() {
-  if (FScripter && FScripter->PreventStackInitialization()) return;
+  if (FScripter && (FScripter->PreventStackInitialization() || FScripter->InRunSeries())) return;
   const int globals = FScript && FScript->ScriptInfo() ? FScript->ScriptInfo()->Globals()->Count()
                                                        : FInitialStackTop;
   // Slots above the top only keep what the run left there (every slot is written before it is

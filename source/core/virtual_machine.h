@@ -103,6 +103,11 @@ public:
   // Runs the global part once (unit-level variables and constants).
   void InitializeGlobals(bool AFireEvent);
   void Halt();
+  // Lets go of what runs left on the stack above the globals (strings, arrays, objects); a
+  // running machine keeps them.
+  void ReleaseStackValues() {
+    if (!FRunning) InitializeStack();
+  }
   void Clear();
   [[noreturn]] void CheckNotHaltedFailed() const;
   void CheckNotHalted() const {

@@ -5,6 +5,7 @@
 #include "platform/rtl/scope_guard.h"
 
 #include <algorithm>
+#include <bit>
 #include <cstring>
 
 namespace orv {
@@ -835,7 +836,12 @@ void TScrMemoStrings::LoadFromBytes(const QByteArray& Bytes) {
     const qsizetype n = Bytes.size();
     // A file that is not valid UTF-8 was written in the 8-bit code page: read and write it so,
     // byte for byte, rather than saving its accented letters as UTF-8 sequences.
+    constexpr uint64_t ones = 0x0101010101010101ULL, highs = 0x8080808080808080ULL;
     qsizetype firstHigh = begin;
+    for (uint64_t w; n - firstHigh >= 8; firstHigh += 8) {
+      std::memcpy(&w, p + firstHigh, 8);
+      if (w & highs) break;
+    }
     while (firstHigh < n && p[firstHigh] < 0x80) ++firstHigh;
     if (firstHigh < n && !format.WriteBOM &&
         !QByteArrayView(Bytes).sliced(firstHigh).isValidUtf8())
@@ -865,7 +871,21 @@ void TScrMemoStrings::LoadFromBytes(const QByteArray& Bytes) {
       high = 0;
       hasTab = false;
     };
+    // Plain bytes (no line break, tab or byte above 0x7F) are stepped over eight at a time;
+    // the lowest flagged byte of a word is exactly the first one that is not plain.
+    const auto zeroByte = [](uint64_t v) { return (v - ones) & ~v & highs; };
     for (qsizetype i = begin; i < n; ++i) {
+      if (n - i >= 8) {
+        uint64_t w;
+        std::memcpy(&w, p + i, 8);
+        const uint64_t special = (w & highs) | zeroByte(w ^ (ones * '\r')) |
+                                 zeroByte(w ^ (ones * '\n')) | zeroByte(w ^ (ones * '\t'));
+        if (!special) {
+          i += 7;
+          continue;
+        }
+        i += std::countr_zero(special) >> 3;
+      }
       const uint8_t b = p[i];
       if (b != '\r' && b != '\n') {
         high |= b;

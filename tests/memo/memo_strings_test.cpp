@@ -297,6 +297,31 @@ TEST_F(MemoFiles, UneditedFilesAreSavedByteForByte) {
   }
 }
 
+// The loader steps over plain bytes a word at a time: a break, tab or 8-bit character at any
+// place within a word, or near the end of the file, must still be found where it is.
+TEST_F(MemoFiles, BreaksTabsAndHighBytesAreFoundAtEveryPlaceInAWord) {
+  struct Special { const char* Name; QByteArray Bytes; QString Text; bool Break; };
+  const Special specials[] = {{"CR LF", "\r\n", "", true},
+                              {"LF", "\n", "", true},
+                              {"CR", "\r", "", true},
+                              {"tab", "\t", "\t", false},
+                              {"Windows-1252", "\xE9", "\u00E9", false}};
+  for (const Special& special : specials) {
+    for (int at = 0; at < 19; ++at) {
+      SCOPED_TRACE(QString("%1 after %2 bytes").arg(special.Name).arg(at).toStdString());
+      const QByteArray before(at, 'a'), after(21 - at, 'b');
+      const QByteArray bytes = before + special.Bytes + after;
+      const QStringList lines = special.Break ? QStringList{before, after}
+                                              : QStringList{before + special.Text + after};
+      TScrMemoStrings list;
+      list.LoadFromFile(Write(bytes));
+      EXPECT_EQ(LinesOf(list), lines);
+      list.SaveToFile(Dir.filePath("copy.nc"));
+      EXPECT_EQ(Read(Dir.filePath("copy.nc")), bytes);
+    }
+  }
+}
+
 // Lines kept in the file's bytes until changed must survive chunk splits and merges, and be
 // saved as they are.
 TEST_F(MemoFiles, LoadedLinesSurviveRandomEditsAndSaveExactly) {

@@ -311,6 +311,9 @@ TEST_F(MemoSurface, TheGutterObjectKeepsItsRulesAndReachesThePainting) {
   const int text = Memo->GetTextRect().Left;
   gutter->SetGutterWidth(80);
   EXPECT_EQ(Memo->GetTextRect().Left, text + 35);
+  gutter->SetGutterWidth(-20);  // no strip at all, not one over the text
+  EXPECT_EQ(Memo->GetGutterRect().Width(), 0);
+  gutter->SetGutterWidth(80);
   gutter->SetVisible(false);
   EXPECT_EQ(Memo->GetGutterRect().Width(), 0);
 
@@ -338,6 +341,25 @@ TEST_F(MemoSurface, TheGutterObjectKeepsItsRulesAndReachesThePainting) {
   EXPECT_EQ(Pixel(image, Memo->GetTextRect().Right - 4, Memo->RowRect(6).Top + 2), 0x00FF00);
   other.SetActiveLineSettings(active);
   EXPECT_EQ(other.Settings().ActiveLineSettings, Memo->Settings().ActiveLineSettings);
+}
+
+// Lines wrapped at the editor's width wrap again when the gutter takes more or less of it; the
+// caret stays on its character.
+TEST_F(MemoSurface, AWiderGutterWrapsLinesAtTheNarrowerText) {
+  SetText({"xxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxx end"});
+  const int columns = (Memo->GetTextRect().Width() - 4) / Memo->CellWidth();
+  Memo->Gutter()->SetGutterWidth(45);
+  Memo->Core()->SetWordWrap(wwClientWidth);
+  const int rowsBefore = Memo->Lines()->Count();
+  Memo->SetCursor(2, rowsBefore - 1);  // in "end"
+  const String caretWord = Memo->Lines()->Strings(Memo->CurY()).mid(Memo->CurX(), 1);
+  // Wide enough to leave fewer columns than the line is long in any face.
+  Memo->Gutter()->SetGutterWidth(45 + (columns - 12) * Memo->CellWidth());
+  EXPECT_GT(Memo->Lines()->Count(), rowsBefore);
+  EXPECT_EQ(Memo->Lines()->Strings(Memo->CurY()).mid(Memo->CurX(), 1), caretWord);
+  Memo->Gutter()->SetGutterWidth(45);
+  EXPECT_EQ(Memo->Lines()->Count(), rowsBefore);
+  Memo->Core()->SetWordWrap(wwNone);
 }
 
 TEST_F(MemoSurface, AScaleChangeWidensTheGutterAndEnlargesTheFonts) {

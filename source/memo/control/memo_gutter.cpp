@@ -2,6 +2,8 @@
 
 #include "source/memo/control/memo_control.h"
 
+#include <algorithm>
+
 namespace orv {
 
 ORV_IMPLEMENT_PUBLISHED(TAdvGutter, "ScrMemo",
@@ -90,16 +92,23 @@ void TAdvGutter::Assign(TPersistent* Source) {
   SetShowLeadingZeros(g->ShowLeadingZeros());
 }
 
+// The text area's width changed: lines wrapped at the editor's width wrap again (the caret and
+// the selection keep their places in the text).
+void TAdvGutter::TextWidthChanged() {
+  SettingsChanged();
+  if (FMemo->Core()->WordWrap() == wwClientWidth) FMemo->Core()->WrapLines();
+}
+
 bool TAdvGutter::Visible() const { return Settings().ShowGutter; }
 void TAdvGutter::SetVisible(bool Value) {
   Settings().ShowGutter = Value;
-  SettingsChanged();  // the text moves
+  TextWidthChanged();
 }
 
 int TAdvGutter::GutterWidth() const { return Settings().GutterWidth; }
 void TAdvGutter::SetGutterWidth(int Value) {
-  Settings().GutterWidth = Value;
-  SettingsChanged();  // the text area's width and so the wrapping change
+  Settings().GutterWidth = std::max(Value, 0);  // a negative strip would lie over the text
+  TextWidthChanged();
 }
 
 int TAdvGutter::GutterMargin() const { return Settings().GutterMargin; }

@@ -72,6 +72,7 @@ public:
 private:
   TMemoGutterSettings& Settings() const;
   void SettingsChanged();
+  void TextWidthChanged();
   void FontChanged(TObject* Sender);
 
   TScrCustomMemo* FMemo;
