@@ -207,7 +207,7 @@ void TIDEEditorForm::ConfigureEditor() {
   settings.AutoCompletion.StartToken = QStringLiteral("(.");
   IDEMemo1->SelColor = clWhite;
   IDEMemo1->SelBkColor = clNavy;
-  IDEMemo1->SetBorderStyle(mbsNone);
+  IDEMemo1->SetBorderStyle(bsNone);
   IDEMemo1->SettingsChanged();
 }
 

@@ -404,6 +404,8 @@ public:
   // The "Data Access" and "Data Controls" pages of the stand-alone IDE and the host: the data
   // source and the datasets that reach a database, and the controls that show a source's fields.
   void RegisterDataTabs();
+  // The "ScrMemo" page that the hosts add: the code editor, for script forms that show code.
+  void RegisterScrMemoTab();
   bool IsComponentAllowed(const TIDERegisteredComp* ARegComp) const;
   void DoGetComponentImage(TIDERegisteredComp* ARegComp, TBitmap* ABitmap, bool& AHandled);
   TStringList* ComponentsFilter() const { return FComponentsFilter.get(); }

@@ -15,6 +15,7 @@
 #include "platform/dbctrls/dblookup.h"
 #include "platform/dbctrls/dbnavigator.h"
 #include "platform/rtl/identifiers.h"
+#include "source/memo/control/memo_control.h"
 
 namespace orv {
 
@@ -252,6 +253,11 @@ void TIDEEngine::RegisterDataTabs() {
                          {TDBRichEdit::StaticClass(), "DBCtrls,DB"}});
   // Ending a batch rebuilds nothing: bound palettes show the two pages now.
   RebuildPalettes();
+}
+
+void TIDEEngine::RegisterScrMemoTab() {
+  RegisterMemoControls();
+  RegisterComponent(QStringLiteral("ScrMemo"), TScrMemo::StaticClass(), QStringLiteral("ScrMemo"));
 }
 
 }  // namespace orv

@@ -182,6 +182,20 @@ const QHash<String, TPainterFn>& Painters() {
          Field(p, 1, 6, 22, 12);
          Letter(p, QRect(2, 6, 20, 12), "#-#", Blue, 9);
        }},
+      {QStringLiteral("TSCRMEMO"),
+       [](QPainter& p) {
+         Field(p, 1, 2, 22, 20);
+         p.fillRect(2, 3, 5, 18, Face);
+         p.setPen(Grey);
+         for (int y = 6; y <= 18; y += 4) p.drawPoint(4, y);
+         p.setPen(Blue);
+         p.drawLine(9, 6, 15, 6);
+         p.setPen(Ink);
+         p.drawLine(11, 10, 20, 10);
+         p.drawLine(11, 14, 18, 14);
+         p.setPen(Blue);
+         p.drawLine(9, 18, 13, 18);
+       }},
       {QStringLiteral("TMEMO"),
        [](QPainter& p) {
          Field(p, 2, 2, 20, 20);

@@ -145,6 +145,8 @@ void TMainForm::CreateComponents() {
   IDEEngine1->SetFileExtForm(QStringLiteral(".sfm"));
   IDEEngine1->SetProjectExt(QStringLiteral(".ssproj"));
   IDEEngine1->SetAutoStyler(true);
+  // Script forms may hold a code editor: its class is known and offered on its own page.
+  IDEEngine1->RegisterScrMemoTab();
   IDEEngine1->Options()->SetAutoHideTabControl(false);
   IDEEngine1->RegisterDataTabs();
   IDEScripter1->SetEngine(IDEEngine1);

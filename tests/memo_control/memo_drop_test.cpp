@@ -53,7 +53,7 @@ TEST_F(MemoDrop, TextGoesInAtTheDropPointOnlyWhenWanted) {
   data.setText(QStringLiteral("two "));
   EXPECT_FALSE(DropAt(&data, CellPoint(4, 0)));
   EXPECT_EQ(Text(), QStringLiteral("one three"));
-  Memo->SetOleDropTarget(TScrCustomMemo::odtText);
+  Memo->SetOleDropTarget(TOleDropTarget{odtText});
   EXPECT_TRUE(DropAt(&data, CellPoint(4, 0)));
   EXPECT_EQ(Text(), QStringLiteral("one two three"));
   Memo->SetReadOnly(true);
@@ -100,7 +100,7 @@ TEST_F(MemoDrop, AFileDroppedOnADropTargetIsOfferedToTheHostFirst) {
   data.setUrls({QUrl::fromLocalFile(part)});
   EXPECT_FALSE(DropAt(&data, CellPoint(1, 1)));  // files are not wanted yet
   EXPECT_TRUE(veto.Seen.isEmpty());
-  Memo->SetOleDropTarget(TScrCustomMemo::odtFile);
+  Memo->SetOleDropTarget(TOleDropTarget{odtFile});
   veto.Allow = false;
   EXPECT_TRUE(DropAt(&data, CellPoint(1, 1)));
   EXPECT_EQ(veto.Seen, (QStringList{"1,1 part.nc"}));

@@ -428,7 +428,7 @@ TEST_F(MemoDragOut, DroppedBackOnTheEditorItMovesWithinTheText) {
   TDraggedLog log;
   Memo->OleDropSource = true;
   Memo->OnOleTextDragged = Bind<&TDraggedLog::Done>(&log);
-  Memo->SetOleDropTarget(TScrCustomMemo::odtText);
+  Memo->SetOleDropTarget(TOleDropTarget{odtText});
   SetText({"one two three"});
   Memo->Core()->SelectRange(4, 0, 7, 0);
   DragTarget = Memo->Widget();
@@ -462,7 +462,7 @@ struct TDropVeto : TObject {
 
 TEST_F(MemoPointing, ADroppedTextGoesToTheHostWhoMayChangeOrRefuseIt) {
   TDropVeto veto;
-  Memo->SetOleDropTarget(TScrCustomMemo::odtText);
+  Memo->SetOleDropTarget(TOleDropTarget{odtText});
   Memo->OnOleDropText = Bind<&TDropVeto::Text>(&veto);
   SetText({"ab", "cd"});
   QMimeData data;

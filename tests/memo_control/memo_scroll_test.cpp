@@ -130,7 +130,7 @@ TEST_F(MemoScroll, TheRowHintFollowsTheThumbWhileItIsDragged) {
 TEST_F(MemoScroll, StrictModeKeepsTheCaretOnScreenWithoutBars) {
   Numbered(200);
   Memo->SetScrollMode(orv::smStrict);
-  Memo->SetScrollBars(orv::ssNoBars);
+  Memo->SetScrollBars(orv::ssNone);
   const int rows = Memo->VisibleRowCount();
   for (int i = 0; i < rows + 5; ++i) Key(Qt::Key_Down);
   EXPECT_EQ(Memo->TopLine(), 0);

@@ -139,6 +139,7 @@ TIDEProgram::TIDEProgram(const String& ABasePath) {
   FEngine->SetProjectExt(QStringLiteral(".ssproj"));
   FEngine->RegisterSystemTab();
   FEngine->RegisterDataTabs();
+  FEngine->RegisterScrMemoTab();
   FEngine->SetBasePath(IncludeTrailingPathDelimiter(
       ABasePath.isEmpty() ? QDir::currentPath() : ABasePath));
   FScripter->SetEngine(FEngine.get());

@@ -140,84 +140,6 @@ ORV_IMPLEMENT_EVENT(TCustomContextMenuClickEvent, "Sender", "MenuItem")
 ORV_IMPLEMENT_EVENT(TAdvMemoScrollHintEvent, "Sender", "ARow", "hintstr")
 
 ORV_IMPLEMENT_CLASS(TScrCustomMemo, "ScrMemo")
-// The events in the order the editor has always listed them, after the platform's own members.
-ORV_IMPLEMENT_PUBLISHED(TScrMemo, "ScrMemo",
-  ORV_PROPERTY(Align, Align, SetAlign).Default(alNone),
-  ORV_PROPERTY(Anchors, Anchors, SetAnchors).StoredBy<&TControl::IsAnchorsStored>(),
-  ORV_PROPERTY(Enabled, Enabled, SetEnabled).Default(true),
-  ORV_PROPERTY(PopupMenu, PopupMenu, SetPopupMenu),
-  ORV_PROPERTY(ShowHint, ShowHint, SetShowHint).StoredBy<&TControl::IsShowHintStored>(),
-  ORV_PROPERTY(TabOrder, TabOrder, SetTabOrder).Default(-1),
-  ORV_PROPERTY(TabStop, TabStop, SetTabStop).Default(true),
-  ORV_PROPERTY(Visible, Visible, SetVisible).Default(true),
-  ORV_PROPERTY(ActiveLineSettings, ActiveLineSettings, SetActiveLineSettings),
-  ORV_PROPERTY(Gutter, Gutter, SetGutter),
-  ORV_PROPERTY(UIStyle, UIStyle, SetUIStyle).Default(tsCustom),
-  ORV_PROPERTY(OnAutoCompletion, OnAutoCompletion, OnAutoCompletion),
-  ORV_PROPERTY(OnCancelAutoCompletion, OnCancelAutoCompletion, OnCancelAutoCompletion),
-  ORV_PROPERTY(OnStartAutoCompletion, OnStartAutoCompletion, OnStartAutoCompletion),
-  ORV_PROPERTY(OnSelectionChange, OnSelectionChange, OnSelectionChange),
-  ORV_PROPERTY(OnStatusChange, OnStatusChange, OnStatusChange),
-  ORV_PROPERTY(OnChange, OnChange, OnChange),
-  ORV_PROPERTY(OnCursorChange, OnCursorChange, OnCursorChange),
-  ORV_PROPERTY(OnFind, OnFind, OnFind),
-  ORV_PROPERTY(OnReplace, OnReplace, OnReplace),
-  ORV_PROPERTY(OnEnter, OnEnter, OnEnter),
-  ORV_PROPERTY(OnExit, OnExit, OnExit),
-  ORV_PROPERTY(OnClick, OnClick, OnClick),
-  ORV_PROPERTY(OnDblClick, OnDblClick, OnDblClick),
-  ORV_PROPERTY(OnMouseEnter, OnMouseEnter, OnMouseEnter),
-  ORV_PROPERTY(OnMouseLeave, OnMouseLeave, OnMouseLeave),
-  ORV_PROPERTY(OnEndDock, OnEndDock, OnEndDock),
-  ORV_PROPERTY(OnStartDock, OnStartDock, OnStartDock),
-  ORV_PROPERTY(OnEndDrag, OnEndDrag, OnEndDrag),
-  ORV_PROPERTY(OnStartDrag, OnStartDrag, OnStartDrag),
-  ORV_PROPERTY(OnBeforeAutoCompletion, OnBeforeAutoCompletion, OnBeforeAutoCompletion),
-  ORV_PROPERTY(OnClipboardAction, OnClipboardAction, OnClipboardAction),
-  ORV_PROPERTY(OnCodeFold, OnCodeFold, OnCodeFold),
-  ORV_PROPERTY(OnCustomizeContextMenu, OnCustomizeContextMenu, OnCustomizeContextMenu),
-  ORV_PROPERTY(OnCustomContextMenuClick, OnCustomContextMenuClick, OnCustomContextMenuClick),
-  ORV_PROPERTY(OnKeyDown, OnKeyDown, OnKeyDown),
-  ORV_PROPERTY(OnKeyUp, OnKeyUp, OnKeyUp),
-  ORV_PROPERTY(OnKeyPress, OnKeyPress, OnKeyPress),
-  ORV_PROPERTY(OnMouseDown, OnMouseDown, OnMouseDown),
-  ORV_PROPERTY(OnMouseUp, OnMouseUp, OnMouseUp),
-  ORV_PROPERTY(OnMouseMove, OnMouseMove, OnMouseMove),
-  ORV_PROPERTY(OnDragOver, OnDragOver, OnDragOver),
-  ORV_PROPERTY(OnDragDrop, OnDragDrop, OnDragDrop),
-  ORV_PROPERTY(OnGetAutoCompletionList, OnGetAutoCompletionList, OnGetAutoCompletionList),
-  ORV_PROPERTY(OnGetAutoCompletionListIndex, OnGetAutoCompletionListIndex,
-               OnGetAutoCompletionListIndex),
-  ORV_PROPERTY(OnHintForWord, OnHintForWord, OnHintForWord),
-  ORV_PROPERTY(OnHintForToken, OnHintForToken, OnHintForToken),
-  ORV_PROPERTY(OnHintForGutter, OnHintForGutter, OnHintForGutter),
-  ORV_PROPERTY(OnIsURL, OnIsURL, OnIsURL),
-  ORV_PROPERTY(OnGutterClick, OnGutterClick, OnGutterClick),
-  ORV_PROPERTY(OnGutterRightClick, OnGutterRightClick, OnGutterRightClick),
-  ORV_PROPERTY(OnGutterDblClick, OnGutterDblClick, OnGutterDblClick),
-  ORV_PROPERTY(OnGutterDraw, OnGutterDraw, OnGutterDraw),
-  ORV_PROPERTY(OnOleDropText, OnOleDropText, OnOleDropText),
-  ORV_PROPERTY(OnOleDropFile, OnOleDropFile, OnOleDropFile),
-  ORV_PROPERTY(OnOleTextDragged, OnOleTextDragged, OnOleTextDragged),
-  ORV_PROPERTY(OnOverwriteToggle, OnOverwriteToggle, OnOverwriteToggle),
-  ORV_PROPERTY(OnUndoChange, OnUndoChange, OnUndoChange),
-  ORV_PROPERTY(OnURLClick, OnURLClick, OnURLClick),
-  ORV_PROPERTY(OnFileDrop, OnFileDrop, OnFileDrop),
-  ORV_PROPERTY(OnLineBkColor, OnLineBkColor, OnLineBkColor),
-  ORV_PROPERTY(OnWordComplete, OnWordComplete, OnWordComplete),
-  ORV_PROPERTY(OnInsertAutoCompletionEntry, OnInsertAutoCompletionEntry,
-               OnInsertAutoCompletionEntry),
-  ORV_PROPERTY(OnScrollHint, OnScrollHint, OnScrollHint),
-  ORV_PROPERTY(OnSortAutoCompletionList, OnSortAutoCompletionList, OnSortAutoCompletionList),
-  ORV_PROPERTY(OnGetParameterHint, OnGetParameterHint, OnGetParameterHint),
-  ORV_PROPERTY(OnRetrievedParameterHint, OnRetrievedParameterHint, OnRetrievedParameterHint),
-  ORV_PROPERTY(OnTextFound, OnTextFound, OnTextFound),
-  ORV_PROPERTY(OnTopLeftChanged, OnTopLeftChanged, OnTopLeftChanged),
-  ORV_PROPERTY(OnActiveLineChange, OnActiveLineChange, OnActiveLineChange),
-  ORV_PROPERTY(OnColumnChange, OnColumnChange, OnColumnChange),
-  ORV_PROPERTY(OnMarkerAdded, OnMarkerAdded, OnMarkerAdded),
-  ORV_PROPERTY(OnMarkerRemoved, OnMarkerRemoved, OnMarkerRemoved))
-
 namespace {
 // The edit control's query of the selection (no constant of the class library names it).
 constexpr UINT EM_GETSEL = 0x00B0;
@@ -246,6 +168,7 @@ TScrCustomMemo::TScrCustomMemo(TComponent* AOwner)
       FGutter(std::make_unique<TAdvGutter>(this)),
       FActiveLineSettings(std::make_unique<TAdvActiveLineSettings>(this)),
       FAutoCompleteList(std::make_unique<TStringList>()) {
+  FViews = std::make_unique<TViews>(this);
   FControlStyle = TControlStyle{csCaptureMouse, csClickEvents, csDoubleClicks, csOpaque};
   SetTabStop(true);
   SetCursor(crIBeam);
@@ -273,6 +196,10 @@ void TScrCustomMemo::BeforeDestruction() {
 }
 
 TScrMemo::TScrMemo(TComponent* AOwner) : TScrCustomMemo(AOwner) {}
+
+void TScrCustomMemo::CompletionDelayChanged() {
+  FCompletionTimer->SetInterval(unsigned(std::max(1, Settings().AutoCompletion.Delay)));
+}
 
 // ---- the document ---------------------------------------------------------------------------
 
@@ -335,7 +262,7 @@ void TScrCustomMemo::ChangeScale(int M, int D) {
   SettingsChanged();
 }
 
-void TScrCustomMemo::SetBorderStyle(TMemoBorderStyle Value) {
+void TScrCustomMemo::SetBorderStyle(TBorderStyle Value) {
   FBorderStyle = Value;
   Invalidate();
 }
@@ -345,7 +272,7 @@ void TScrCustomMemo::SetScrollMode(TScrollMode Value) {
   UpdateStrictScroll();
 }
 
-void TScrCustomMemo::SetScrollBars(TMemoScrollBars Value) {
+void TScrCustomMemo::SetScrollBars(TScrollStyle Value) {
   if (Value == FScrollBars) return;
   FScrollBars = Value;
   UpdateStrictScroll();
@@ -509,8 +436,8 @@ void TScrCustomMemo::MakeCaretVisible() {
 void TScrCustomMemo::UpdateStrictScroll() {
   // Where no scroll bar could show more, strict mode keeps the caret within what shows.
   const bool strict = FScrollMode == smStrict && HandleAllocated();
-  FCore->StrictColumns = strict && FScrollBars != ssHorizontalBar && FScrollBars != ssBothBars;
-  FCore->StrictRows = strict && FScrollBars != ssVerticalBar && FScrollBars != ssBothBars;
+  FCore->StrictColumns = strict && FScrollBars != ssHorizontal && FScrollBars != ssBoth;
+  FCore->StrictRows = strict && FScrollBars != ssVertical && FScrollBars != ssBoth;
 }
 
 void TScrCustomMemo::ScheduleScrollBars() {
@@ -529,7 +456,7 @@ void TScrCustomMemo::UpdateScrollBars() {
   const int rows = VisibleRowCount();
   const int lastRow = FoldColumnShown() ? FCore->LineIndexToVisIndex(Lines()->Count() - 1) + 1
                                         : Lines()->Count();
-  const bool wantV = (FScrollBars == ssVerticalBar || FScrollBars == ssBothBars);
+  const bool wantV = (FScrollBars == ssVertical || FScrollBars == ssBoth);
   if (wantV && rows > 0 && lastRow > rows) {
     TScrollInfo info;
     info.fMask = SIF_ALL;
@@ -547,7 +474,7 @@ void TScrCustomMemo::UpdateScrollBars() {
   }
   const int cols = VisibleColCount();
   const int longest = std::max(Lines()->MaxLength(), FCore->CurX()) + 1;
-  const bool wantH = (FScrollBars == ssHorizontalBar || FScrollBars == ssBothBars) &&
+  const bool wantH = (FScrollBars == ssHorizontal || FScrollBars == ssBoth) &&
                      FCore->WordWrap() != wwClientWidth;
   if (wantH && cols > 0 && cols < longest) {
     TScrollInfo info;
@@ -683,7 +610,7 @@ void TScrCustomMemo::CreateWnd() {
   ApplyPlacedStyle();
   // A new widget: the drop filter went with the old one.
   FDropFilter = nullptr;
-  if (FOleDropTarget || FAcceptFiles) UpdateDropTarget();
+  if (!FOleDropTarget.Empty() || FAcceptFiles) UpdateDropTarget();
   UpdateFontMetrics();
   // An update scheduled on the old widget went with it.
   FScrollBarsPending = false;
@@ -698,7 +625,7 @@ bool TScrCustomMemo::FoldColumnShown() const {
 
 TRect TScrCustomMemo::GetGutterRect() const {
   const TRect cr = ClientRect();
-  const int b = FBorderStyle == mbsSingle ? 1 : 0;
+  const int b = FBorderStyle == bsSingle ? 1 : 0;
   const int w = Settings().Gutter.ShowGutter ? Settings().Gutter.GutterWidth : 0;
   return TRect(cr.Left + b, cr.Top + b, cr.Left + b + w, cr.Bottom - b);
 }
@@ -711,7 +638,7 @@ TRect TScrCustomMemo::GetFoldRect() const {
 TRect TScrCustomMemo::GetTextRect() const {
   const TRect cr = ClientRect();
   const TRect f = GetFoldRect();
-  const int b = FBorderStyle == mbsSingle ? 1 : 0;
+  const int b = FBorderStyle == bsSingle ? 1 : 0;
   return TRect(f.Right, cr.Top + b, std::max(f.Right, cr.Right - b), cr.Bottom - b);
 }
 

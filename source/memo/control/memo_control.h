@@ -12,6 +12,7 @@
 
 #include "platform/gui/controls.h"
 #include "platform/gui/stdctrls.h"
+#include "source/memo/control/memo_published.h"
 #include "source/memo/control/memo_styles.h"
 #include "source/memo/control/memo_ui_language.h"
 #include "source/memo/memo_core.h"
@@ -42,9 +43,6 @@ class TScrMemoTokenizer;
 class TMemoParameterHint;
 class TScrMemoFindDialog;
 class TScrMemoFindReplaceDialog;
-
-enum TMemoBorderStyle : uint8_t { mbsNone, mbsSingle };
-enum TMemoScrollBars : uint8_t { ssNoBars, ssHorizontalBar, ssVerticalBar, ssBothBars };
 
 ORV_EVENT(TGutterClickEvent, void(TObject* Sender, int LineNo))
 ORV_EVENT(TGutterDrawEvent, void(TObject* Sender, TCanvas* ACanvas, int LineNo, TRect Rect))
@@ -182,10 +180,11 @@ public:
   TColor SelBkColor = clNavy;
   TColor BandColor = clNone;  // background of odd lines
   TColor BorderColor = clGray;
-  TMemoBorderStyle BorderStyle() const { return FBorderStyle; }
-  void SetBorderStyle(TMemoBorderStyle Value);
-  TMemoScrollBars ScrollBars() const { return FScrollBars; }
-  void SetScrollBars(TMemoScrollBars Value);
+  // bsSingle draws the frame; any other style none.
+  TBorderStyle BorderStyle() const { return FBorderStyle; }
+  void SetBorderStyle(TBorderStyle Value);
+  TScrollStyle ScrollBars() const { return FScrollBars; }
+  void SetScrollBars(TScrollStyle Value);
   // smStrict keeps the caret within the visible text where no scroll bar could show more.
   TScrollMode ScrollMode() const { return FScrollMode; }
   void SetScrollMode(TScrollMode Value);
@@ -199,9 +198,8 @@ public:
   void SetActiveLine(int Value);
   bool WantTab = true;
   // What drops from other programs the editor takes: text (odtText) and files (odtFile).
-  enum TOleDropTargetItem : uint8_t { odtText = 1, odtFile = 2 };
-  uint8_t OleDropTarget() const { return FOleDropTarget; }
-  void SetOleDropTarget(uint8_t Value);
+  TOleDropTarget OleDropTarget() const { return FOleDropTarget; }
+  void SetOleDropTarget(TOleDropTarget Value);
   // The selection can be dragged out to other widgets and programs.
   bool OleDropSource = false;
   // Files dropped from the desktop's file manager are loaded (or given to OnFileDrop).
@@ -239,6 +237,89 @@ public:
   void SetColorTones(const TColorTones& Tones) override;
   TVeskarnStyle UIStyle() const { return FUIStyle; }
   void SetUIStyle(TVeskarnStyle Value) { SetComponentStyle(Value); }
+
+  // ---- the published settings. The objects are views of the settings above (see
+  // memo_published.h); assigning one copies the given object's values.
+  scrmemo::TAutoCompletion* AutoCompletion() const { return FViews->AutoCompletion.get(); }
+  void SetAutoCompletion(scrmemo::TAutoCompletion* Value) { FViews->AutoCompletion->Assign(Value); }
+  scrmemo::TScrACorrect* AutoCorrect() const { return FViews->AutoCorrect.get(); }
+  void SetAutoCorrect(scrmemo::TScrACorrect* Value) { FViews->AutoCorrect->Assign(Value); }
+  scrmemo::TCodeFolding* CodeFolding() const { return FViews->CodeFolding.get(); }
+  void SetCodeFolding(scrmemo::TCodeFolding* Value) { FViews->CodeFolding->Assign(Value); }
+  scrmemo::TAdvMarkerList* MarkerList() const { return FViews->MarkerList.get(); }
+  void SetMarkerList(scrmemo::TAdvMarkerList* Value) { FViews->MarkerList->Assign(Value); }
+  scrmemo::TPrintOptions* PrintOptionsObject() const { return FViews->PrintOptions.get(); }
+  void SetPrintOptionsObject(scrmemo::TPrintOptions* Value) { FViews->PrintOptions->Assign(Value); }
+  scrmemo::TUILanguage* UILanguageObject() const { return FViews->UILanguage.get(); }
+  void SetUILanguageObject(scrmemo::TUILanguage* Value) { FViews->UILanguage->Assign(Value); }
+  scrmemo::TCharStyle* UrlStyle() const { return FViews->UrlStyle.get(); }
+  void SetUrlStyle(scrmemo::TCharStyle* Value) { FViews->UrlStyle->Assign(Value); }
+  // The text font (Settings().Font as a font object).
+  TFont* MemoFont() const;
+  void SetMemoFont(TFont* Value);
+  TAutoHintParameterPosition AutoHintParameterPosition() const {
+    return Settings().AutoHintParameterPosition;
+  }
+  void SetAutoHintParameterPosition(TAutoHintParameterPosition Value);
+  bool AutoIndent() const;
+  void SetAutoIndent(bool Value);
+  bool AutoExpand() const;
+  void SetAutoExpand(bool Value);
+  bool BlockShow() const { return Settings().BlockShow; }
+  void SetBlockShow(bool Value);
+  TColor BlockColor() const { return TColor(Settings().BlockColor); }
+  void SetBlockColor(TColor Value);
+  TColor BlockLineColor() const { return TColor(Settings().BlockLineColor); }
+  void SetBlockLineColor(TColor Value);
+  TColor BkColor() const { return TColor(Settings().BkColor); }
+  void SetBkColor(TColor Value);
+  TColor BreakpointColor() const { return TColor(Settings().BreakpointColor); }
+  void SetBreakpointColor(TColor Value);
+  TColor BreakpointTextColor() const { return TColor(Settings().BreakpointTextColor); }
+  void SetBreakpointTextColor(TColor Value);
+  bool CaseSensitive() const { return Settings().CaseSensitive; }
+  void SetCaseSensitive(bool Value);
+  TMemoClipboardFormats ClipboardFormats() const;
+  void SetClipboardFormats(TMemoClipboardFormats Value);
+  // Kept for forms that set it; the frame is drawn flat either way.
+  bool Ctl3D() const { return FCtl3D; }
+  void SetCtl3D(bool Value);
+  bool DelErase() const;
+  void SetDelErase(bool Value);
+  bool EnhancedHomeKey() const { return Settings().EnhancedHomeKey; }
+  void SetEnhancedHomeKey(bool Value) { Settings().EnhancedHomeKey = Value; }
+  bool HiddenCaret() const { return Settings().HiddenCaret; }
+  void SetHiddenCaret(bool Value);
+  bool HideSelection() const { return Settings().HideSelection; }
+  void SetHideSelection(bool Value);
+  TScrMemoChecker* MemoChecker() const;
+  void SetMemoChecker(TScrMemoChecker* Value);
+  int RightMargin() const;
+  void SetRightMargin(int Value);
+  TColor RightMarginColor() const { return TColor(Settings().RightMarginColor); }
+  void SetRightMarginColor(TColor Value);
+  TSelectionMode SelectionMode() const;
+  void SetSelectionMode(TSelectionMode Value);
+  bool ShowRightMargin() const { return Settings().ShowRightMargin; }
+  void SetShowRightMargin(bool Value);
+  bool SmartTabs() const;
+  void SetSmartTabs(bool Value);
+  TSrcCustomMemoStylerManager* StylerManager() const { return FStylerManager; }
+  void SetStylerManager(TSrcCustomMemoStylerManager* Value);
+  int TabSize() const;
+  void SetTabSize(int Value);
+  bool TrimTrailingSpaces() const;
+  void SetTrimTrailingSpaces(bool Value);
+  int UndoLimit() const;
+  void SetUndoLimit(int Value);
+  bool UndoLineByLine() const;
+  void SetUndoLineByLine(bool Value);
+  bool UrlAware() const { return Settings().UrlAware; }
+  void SetUrlAware(bool Value);
+  // Writing the version changes nothing.
+  void SetVersion(const String&) {}
+  TWordWrapStyle WordWrap() const;
+  void SetWordWrap(TWordWrapStyle Value);
 
   // ---- geometry
   // The client area less the border, the gutter and the fold column.
@@ -285,6 +366,8 @@ public:
 
   // ---- completion and parameter hints
   void ShowCompletionList();
+  // AutoCompletion.Delay changed: the completion timer follows.
+  void CompletionDelayChanged();
   void HideCompletionList();
   bool CompletionListVisible() const;
   // The pop-up list (nullptr before the first completion).
@@ -540,6 +623,22 @@ private:
   TTokenizerOptions TokenizerOptions() const;
 
   std::unique_ptr<TScrMemoCore> FCore;  // a TMemoViewCore
+  // The published settings objects, made with the editor.
+  struct TViews {
+    explicit TViews(TScrCustomMemo* Memo);
+    ~TViews();
+    std::unique_ptr<scrmemo::TAutoCompletion> AutoCompletion;
+    std::unique_ptr<scrmemo::TScrACorrect> AutoCorrect;
+    std::unique_ptr<scrmemo::TCodeFolding> CodeFolding;
+    std::unique_ptr<scrmemo::TAdvMarkerList> MarkerList;
+    std::unique_ptr<scrmemo::TPrintOptions> PrintOptions;
+    std::unique_ptr<scrmemo::TUILanguage> UILanguage;
+    std::unique_ptr<scrmemo::TCharStyle> UrlStyle;
+    std::unique_ptr<scrmemo::TMemoFontLink> Font;
+  };
+  std::unique_ptr<TViews> FViews;
+  TSrcCustomMemoStylerManager* FStylerManager = nullptr;
+  bool FCtl3D = false;
   mutable std::unique_ptr<TMemoImages> FImages;
   std::unique_ptr<TAdvGutter> FGutter;
   std::unique_ptr<TAdvActiveLineSettings> FActiveLineSettings;
@@ -566,13 +665,13 @@ private:
   int FUpdateCount = 0;
   int FCellW = 0, FCellH = 0;
   bool FNoRealFixedWidth = false;
-  TMemoBorderStyle FBorderStyle = mbsSingle;
+  TBorderStyle FBorderStyle = bsSingle;
   TVeskarnStyle FUIStyle = tsCustom;
   bool FPlacedStyleChecked = false;  // the style of an editor a designer has just placed
-  uint8_t FOleDropTarget = 0;
+  TOleDropTarget FOleDropTarget;
   bool FAcceptFiles = false;
   QObject* FDropFilter = nullptr;  // takes the widget's drag and drop events
-  TMemoScrollBars FScrollBars = ssBothBars;
+  TScrollStyle FScrollBars = ssBoth;
   TScrollMode FScrollMode = smAuto;
   bool FActiveLineAtCursor = false;
   bool FScrollBarsPending = false;
@@ -617,6 +716,13 @@ class TScrMemo : public TScrCustomMemo {
   ORV_CLASS(TScrMemo, TScrCustomMemo)
 public:
   explicit TScrMemo(TComponent* AOwner);
+
+private:
+  // The mouse cursor, as the published Cursor sets it.
+  void SetMouseCursor(TCursor Value) { TControl::SetCursor(Value); }
 };
+
+// The editor's component classes in the class registry, for form files that name them.
+void RegisterMemoControls();
 
 }  // namespace orv

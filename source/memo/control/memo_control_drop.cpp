@@ -83,12 +83,12 @@ public:
   }
 
 private:
-  bool OleFiles() const { return FMemo->OleDropTarget() & TScrCustomMemo::odtFile; }
+  bool OleFiles() const { return FMemo->OleDropTarget().Contains(odtFile); }
   bool Wanted(const QMimeData* Data) const {
     if (!Data) return false;
     if (Data->hasUrls() && (FMemo->AcceptFiles() || OleFiles())) return true;
     return Data->hasText() && !Data->hasUrls() &&
-           (FMemo->OleDropTarget() & TScrCustomMemo::odtText) && !FMemo->ReadOnly();
+           FMemo->OleDropTarget().Contains(odtText) && !FMemo->ReadOnly();
   }
   void Drop(const QMimeData* Data, QPoint P, bool Copy) {
     const TPoint at = FMemo->MouseToCursor(P.x(), P.y());
@@ -125,7 +125,7 @@ private:
   TScrCustomMemo* FMemo;
 };
 
-void TScrCustomMemo::SetOleDropTarget(uint8_t Value) {
+void TScrCustomMemo::SetOleDropTarget(TOleDropTarget Value) {
   if (Value == FOleDropTarget) return;
   FOleDropTarget = Value;
   UpdateDropTarget();
@@ -139,7 +139,7 @@ void TScrCustomMemo::SetAcceptFiles(bool Value) {
 void TScrCustomMemo::UpdateDropTarget() {
   // Without a window yet, its creation does this.
   if (!HandleAllocated()) return;
-  const bool wanted = FOleDropTarget != 0 || FAcceptFiles;
+  const bool wanted = !FOleDropTarget.Empty() || FAcceptFiles;
   QWidget* w = Widget();
   if (wanted && !FDropFilter) {
     FDropFilter = new TMemoDropFilter(this);

@@ -137,7 +137,7 @@ void TScrCustomMemo::Paint() {
   if (FoldColumnShown()) {
     for (int r = 0; r < rows; ++r) PaintFoldColumn(c, r, RowToLine(r));
   }
-  if (FBorderStyle == mbsSingle) {
+  if (FBorderStyle == bsSingle) {
     c->Brush()->SetStyle(bsClear);
     c->Pen()->SetStyle(psSolid);
     c->Pen()->SetWidth(1);

@@ -239,6 +239,7 @@ void TScrCustomMemo::Notification(TComponent* AComponent, TOperation Operation) 
   if (Operation != opRemove) return;
   if (AComponent == FAutoCompletionListImages) FAutoCompletionListImages = nullptr;
   if (AComponent == FMarkerImageList) FMarkerImageList = nullptr;
+  if (AComponent == FStylerManager) FStylerManager = nullptr;
 }
 
 void TScrCustomMemo::SetAutoCompletionListImages(TCustomImageList* Value) {

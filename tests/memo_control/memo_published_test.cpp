@@ -1,0 +1,192 @@
+// The editor's published properties: what the inspector lists (in order, with their types),
+// what a form file sets and writes back, and that a change through them shows on screen.
+
+#include "tests/memo_control/memo_fixture.h"
+
+#include "platform/classes/filer.h"
+#include "platform/gui/menus.h"
+#include "platform/rtl/exceptions.h"
+#include "source/memo/control/memo_gutter.h"
+#include "source/memo/memo_strings.h"
+
+#include <QCoreApplication>
+
+#include <memory>
+
+namespace orv {
+namespace {
+
+using test::MemoFixture;
+
+String TypeName(PPropInfo Info) { return QString::fromLatin1(Info->PropType->Name); }
+
+TEST(MemoPublished, TheInspectorListsTheEditorsPropertiesInOrderWithTheirTypes) {
+  const std::pair<const char*, const char*> expected[] = {
+      {"AcceptFiles", "Boolean"},
+      {"ActiveLineSettings", "TAdvActiveLineSettings"},
+      {"AutoCompletion", "TAutoCompletion"},
+      {"AutoCompletionListImages", "TCustomImageList"},
+      {"AutoCorrect", "TScrACorrect"},
+      {"AutoHintParameterDelay", "Integer"},
+      {"AutoHintParameters", "TAutoHintParameters"},
+      {"AutoHintParameterPosition", "TAutoHintParameterPosition"},
+      {"BandColor", "TColor"},
+      {"BorderStyle", "TFormBorderStyle"},
+      {"ClipboardFormats", "TMemoClipboardFormats"},
+      {"CodeFolding", "TCodeFolding"},
+      {"Gutter", "TAdvGutter"},
+      {"Font", "TFont"},
+      {"Lines", "TScrMemoStrings"},
+      {"MarkerList", "TAdvMarkerList"},
+      {"MemoSource", "TScrMemoSource"},
+      {"OleDropTarget", "TOleDropTarget"},
+      {"PrintOptions", "TPrintOptions"},
+      {"ScrollBars", "TScrollStyle"},
+      {"ScrollMode", "TScrollMode"},
+      {"SelectionMode", "TSelectionMode"},
+      {"StylerManager", "TSrcCustomMemoStylerManager"},
+      {"SyntaxStyles", "TScrCustomMemoStyler"},
+      {"UILanguage", "TUILanguage"},
+      {"UIStyle", "TVeskarnStyle"},
+      {"UrlStyle", "TCharStyle"},
+      {"Version", "string"},
+      {"WordWrap", "TWordWrapStyle"},
+  };
+  const TPropList props = GetPropList(TScrMemo::StaticClass(), tkAny, false);
+  size_t at = 0;
+  for (const auto& [name, type] : expected) {
+    SCOPED_TRACE(name);
+    while (at < props.size() && PropName(props[at]) != QString::fromLatin1(name)) ++at;
+    ASSERT_LT(at, props.size()) << "missing or out of order";
+    EXPECT_EQ(TypeName(props[at]), QString::fromLatin1(type));
+    EXPECT_TRUE(IsWriteable(props[at]));
+  }
+  // The settings objects carry their own members.
+  EXPECT_NE(GetPropInfo(GetPropInfo(TScrMemo::StaticClass(), QStringLiteral("Gutter"))
+                            ->PropType->Data.ClassType,
+                        QStringLiteral("LineNumberAt")),
+            nullptr);
+}
+
+const char* const MemoForm =
+    "object Form1: TForm\n"
+    "  Left = 0\n  Top = 0\n  Width = 500\n  Height = 300\n"
+    "  object ScrMemo1: TScrMemo\n"
+    "    Left = 0\n    Top = 0\n    Width = 480\n    Height = 260\n"
+    "    BkColor = clYellow\n"
+    "    Gutter.GutterColor = clRed\n"
+    "    Gutter.GutterColorTo = clNone\n"
+    "    Gutter.LineNumberAt = 10\n"
+    "    Lines.Strings = (\n      'begin'\n      '  x := 1;'\n      'end.')\n"
+    "    OleDropTarget = [odtText]\n"
+    "    ScrollBars = ssVertical\n"
+    "    TabSize = 2\n"
+    "    UILanguage.Copy = 'Kopieren'\n"
+    "    UrlStyle.TextColor = clGreen\n"
+    "  end\n"
+    "end\n";
+
+class MemoFormFile : public ::testing::Test {
+protected:
+  void SetUp() override {
+    RegisterMemoControls();
+    Form = std::make_unique<TForm>(nullptr, 0);
+    ReadForm(Form.get(), ObjectTextToBinary(String::fromLatin1(MemoForm)));
+    Memo = dynamic_cast<TScrMemo*>(Form->FindComponent(QStringLiteral("ScrMemo1")));
+    ASSERT_NE(Memo, nullptr);
+  }
+  std::unique_ptr<TForm> Form;
+  TScrMemo* Memo = nullptr;
+};
+
+TEST_F(MemoFormFile, TheFilesValuesReachTheEditorAndShow) {
+  EXPECT_EQ(Memo->Lines()->Count(), 3);
+  EXPECT_EQ(Memo->TabSize(), 2);
+  EXPECT_EQ(Memo->ScrollBars(), ssVertical);
+  EXPECT_EQ(Memo->Settings().Gutter.LineNumberAt, 10);
+  EXPECT_TRUE(Memo->OleDropTarget().Contains(odtText));
+  EXPECT_FALSE(Memo->OleDropTarget().Contains(odtFile));
+  EXPECT_EQ(Memo->UILanguage().Copy, QStringLiteral("Kopieren"));
+  EXPECT_EQ(Memo->Settings().UrlStyle.TextColor, clGreen);
+
+  Form->Show();
+  ASSERT_TRUE(QTest::qWaitForWindowExposed(Form->Widget()));
+  QCoreApplication::processEvents();
+  const QImage shot = Memo->GrabImage();
+  const TRect text = Memo->GetTextRect();
+  const TRect gutter = Memo->GetGutterRect();
+  EXPECT_EQ(MemoFixture::Pixel(shot, text.Right - 5, text.Bottom - 5), clYellow);
+  EXPECT_EQ(MemoFixture::Pixel(shot, gutter.Left + 2, gutter.Bottom - 5), clRed);
+  // The menu's caption comes from the file.
+  Memo->UpdateContextMenu();
+  bool copyItem = false;
+  for (int i = 0; i < Memo->ContextMenu()->Items()->Count(); ++i)
+    copyItem |= Memo->ContextMenu()->Items()->Items(i)->Caption().startsWith(
+        QStringLiteral("Kopieren\t"));
+  EXPECT_TRUE(copyItem);
+}
+
+TEST_F(MemoFormFile, WrittenBackTheFileHoldsWhatDiffersFromTheDefaults) {
+  const QByteArray text = WriteFormText(Form.get());
+  for (const char* line : {"BkColor = clYellow", "Gutter.GutterColor = clRed",
+                           "Gutter.LineNumberAt = 10", "TabSize = 2", "ScrollBars = ssVertical",
+                           "OleDropTarget = [odtText]", "UILanguage.Copy = 'Kopieren'"})
+    EXPECT_TRUE(text.contains(line)) << line << "\n" << text.toStdString();
+  for (const char* line : {"ReadOnly", "WantTab", "Gutter.Visible", "UIStyle", "RightMargin"})
+    EXPECT_FALSE(text.contains(line)) << line;
+  // And read again, the same.
+  TForm again(nullptr, 0);
+  ReadForm(&again, ObjectTextToBinary(String::fromLatin1(text)));
+  EXPECT_EQ(WriteFormText(&again), text);
+}
+
+class MemoPublishedSetters : public MemoFixture {};
+
+TEST_F(MemoPublishedSetters, TheInspectorsWritesChangeWhatTheEditorDoes) {
+  SetText({"x := 1;"});
+  // Through the type information, as the inspector writes.
+  TObject* gutter = GetObjectProp(Memo, FindPropInfo(Memo, QStringLiteral("Gutter")));
+  SetOrdProp(gutter, FindPropInfo(gutter, QStringLiteral("Visible")), 0);
+  EXPECT_EQ(Memo->GetGutterRect().Width(), 0);
+  SetOrdProp(Memo, FindPropInfo(Memo, QStringLiteral("TabSize")), 3);
+  Key(Qt::Key_Home);
+  Key(Qt::Key_Tab);
+  EXPECT_EQ(Text(), QStringLiteral("   x := 1;"));
+  SetOrdProp(Memo, FindPropInfo(Memo, QStringLiteral("ReadOnly")), 1);
+  Type("z");
+  EXPECT_EQ(Text(), QStringLiteral("   x := 1;"));
+  TObject* completion = GetObjectProp(Memo, FindPropInfo(Memo, QStringLiteral("AutoCompletion")));
+  SetStrProp(completion, FindPropInfo(completion, QStringLiteral("StartToken")), QStringLiteral("."));
+  EXPECT_EQ(Memo->Settings().AutoCompletion.StartToken, QStringLiteral("."));
+  // The font: a fixed-width face keeps its name, the cell follows its size.
+  const int cellHeight = Memo->CellHeight();
+  Memo->MemoFont()->SetSize(20);
+  EXPECT_GT(Memo->CellHeight(), cellHeight);
+  EXPECT_EQ(Memo->Settings().Font.Size, 20);
+}
+
+TEST_F(MemoPublishedSetters, AssigningASettingsObjectCopiesItsValues) {
+  TScrMemo other(nullptr);
+  other.Gutter()->SetLineNumberAt(5);
+  other.Gutter()->SetNumberSuffix(QStringLiteral(":"));
+  other.AutoCompletion()->SetDelay(50);
+  other.PrintOptionsObject()->SetTitle(QStringLiteral("Listing"));
+  Memo->SetGutter(other.Gutter());
+  Memo->SetAutoCompletion(other.AutoCompletion());
+  Memo->SetPrintOptionsObject(other.PrintOptionsObject());
+  EXPECT_EQ(Memo->Settings().Gutter.LineNumberAt, 5);
+  EXPECT_EQ(Memo->Settings().Gutter.NumberSuffix, QStringLiteral(":"));
+  EXPECT_EQ(Memo->Settings().AutoCompletion.Delay, 50);
+  EXPECT_EQ(Memo->PrintOptions().Title, QStringLiteral("Listing"));
+  // Print options take nothing but print options.
+  EXPECT_THROW(Memo->PrintOptionsObject()->Assign(other.Gutter()), EInvalidCast);
+  // Folding settings copy Enabled and LineColor, not the pictures.
+  other.CodeFolding()->SetEnabled(true);
+  other.CodeFolding()->SetLineColor(clRed);
+  Memo->SetCodeFolding(other.CodeFolding());
+  EXPECT_TRUE(Memo->CodeFolding()->Enabled());
+  EXPECT_EQ(Memo->CodeFolding()->LineColor(), clRed);
+}
+
+}  // namespace
+}  // namespace orv
