@@ -6,6 +6,7 @@
 #include "platform/classes/filer.h"
 #include "platform/gui/menus.h"
 #include "platform/rtl/exceptions.h"
+#include "source/memo/control/memo_gutter.h"
 #include "source/memo/memo_strings.h"
 
 #include <QCoreApplication>

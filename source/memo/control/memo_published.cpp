@@ -9,6 +9,7 @@
 #include "platform/gui/imglist.h"
 #include "platform/gui/menus.h"
 #include "source/memo/control/memo_control.h"
+#include "source/memo/control/memo_gutter.h"
 #include "source/memo/memo_markers.h"
 #include "source/memo/memo_source.h"
 #include "source/memo/memo_strings.h"
