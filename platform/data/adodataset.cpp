@@ -180,11 +180,11 @@ String RowConditions(QSqlDriver* driver, const std::vector<String>& names,
 // Runs a statement with its values bound; a change or delete that finds no row is an error.
 // Writes one change. A failure is an EUpdateError with the store's own error kept, its code
 // and the statement as the context.
-int RunBound(const QSqlDatabase& db, const String& text, const std::vector<Variant>& values,
+int RunBound(TADOConnection* connection, const String& text, const std::vector<Variant>& values,
              bool mustFindRow, QVariant* insertId = nullptr) {
-  QSqlQuery query(db);
+  QSqlQuery query(Database(connection));
   try {
-    ExecuteBound(query, text, values);
+    connection->Run(query, text, values);
   } catch (const EDatabaseError& e) {
     const int code = query.lastError().nativeErrorCode().toInt();
     throw EUpdateError(e.Message(), text, code, 0, &e);
@@ -541,7 +541,7 @@ void TCustomADODataSet::RunCommand(QSqlQuery& Query) const {
   String text;
   std::vector<Variant> values;
   BindCommand(text, values);
-  ExecuteBound(Query, text, values);
+  FConnection->Run(Query, text, values);
 }
 
 TStream* TCustomADODataSet::NewBlobStream(TField* Field, TBlobStreamMode Mode) {
@@ -969,7 +969,7 @@ void TCustomADODataSet::WriteRecord(const TRecordValues* OldValues, TRecordValue
     }
     if (columns.isEmpty()) return;
     const String where = RowConditions(driver, names, types, found, *OldValues, values);
-    RunBound(db,
+    RunBound(FConnection,
              QStringLiteral("update %1 set %2 where %3")
                  .arg(table, columns.join(QStringLiteral(", ")),
                       OneRowOnly(dialect, table, where, FTarget->Keyless)),
@@ -988,7 +988,7 @@ void TCustomADODataSet::WriteRecord(const TRecordValues* OldValues, TRecordValue
                 .arg(table, columns.join(QStringLiteral(", ")),
                      QStringList(columns.size(), QStringLiteral("?")).join(u','));
   QVariant id;
-  RunBound(db, text, values, false, &id);
+  RunBound(FConnection, text, values, false, &id);
   if (FTarget->AutoKey >= 0 && VarIsNull(NewValues[FTarget->AutoKey]) && id.isValid())
     NewValues[FTarget->AutoKey] = Variant(static_cast<long long>(id.toLongLong()));
 }
@@ -1000,7 +1000,7 @@ void TCustomADODataSet::WriteDelete(const TRecordValues& Values) {
   std::vector<Variant> values;
   const String where =
       RowConditions(db.driver(), FTarget->Names, FTarget->Types, FTarget->Keys, Values, values);
-  RunBound(db,
+  RunBound(FConnection,
            QStringLiteral("delete from %1 where %2")
                .arg(table, OneRowOnly(SqlDialect(db), table, where, FTarget->Keyless)),
            values, true);
@@ -1731,7 +1731,7 @@ int TADOCommand::Execute() {
   std::vector<Variant> values;
   String bound;
   BindParameters(text, FParameters.get(), FParamCheck, bound, values);
-  ExecuteBound(query, bound, values);
+  FConnection->Run(query, bound, values);
   const int affected = query.numRowsAffected();
   FConnection->ExecuteComplete(affected, this);
   return affected;

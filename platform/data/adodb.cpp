@@ -3,6 +3,7 @@
 #include "platform/classes/strings.h"
 #include "platform/data/connectionstring.h"
 #include "platform/data/sqlcatalog.h"
+#include "platform/data/sqlnotices.h"
 #include "platform/data/sqlvalues.h"
 
 #include "platform/rtl/native_code.h"
@@ -195,6 +196,7 @@ void TADOConnection::DoConnect() {
     throw EDatabaseError(
         QStringLiteral("Provider '%1' needs the Qt SQL driver %2, which is not installed")
             .arg(settings.Provider, settings.DriverName));
+  FNotices.reset();
   if (QSqlDatabase::contains(FSqlConnectionName)) QSqlDatabase::removeDatabase(FSqlConnectionName);
   QSqlDatabase db = QSqlDatabase::addDatabase(settings.DriverName, FSqlConnectionName);
   db.setDatabaseName(settings.DatabaseName);
@@ -218,6 +220,7 @@ void TADOConnection::DoConnect() {
     QSqlDatabase::removeDatabase(FSqlConnectionName);
     RaiseSqlError(error);
   }
+  FNotices = std::make_unique<TSqlNoticeListener>(db);
   FInTransaction = false;
   ReportEvent(OnConnectComplete, this);
 }
@@ -227,6 +230,7 @@ void TADOConnection::DoDisconnect() {
     QSqlDatabase db = Database(FSqlConnectionName);
     // An open transaction is lost with the connection, as in ADO.
     if (FInTransaction) db.rollback();
+    FNotices.reset();
     db.close();
   }
   FInTransaction = false;
@@ -264,8 +268,20 @@ int TADOConnection::ExecuteWithValues(const String& CommandText,
                                       const std::vector<Variant>& Values) {
   Open();
   QSqlQuery query(Database(FSqlConnectionName));
-  ExecuteBound(query, CommandText, Values);
+  Run(query, CommandText, Values);
   return query.numRowsAffected();
+}
+
+void TADOConnection::Run(QSqlQuery& Query, const String& Text,
+                         const std::vector<Variant>& Values) {
+  const bool done = TryExecuteBound(Query, Text, Values);
+  ReportNotices();
+  if (!done) RaiseSqlError(Query.lastError());
+}
+
+void TADOConnection::ReportNotices() {
+  if (!FNotices) return;
+  for (const String& notice : FNotices->Take()) ReportEvent(OnInfoMessage, this, notice);
 }
 
 void TADOConnection::CheckTransaction(bool Needed) {
@@ -279,7 +295,9 @@ int TADOConnection::BeginTrans() {
   Open();
   CheckTransaction(false);
   QSqlDatabase db = Database(FSqlConnectionName);
-  if (!db.transaction()) RaiseSqlError(db.lastError());
+  const bool begun = db.transaction();
+  ReportNotices();
+  if (!begun) RaiseSqlError(db.lastError());
   FInTransaction = true;
   ReportEvent(OnBeginTransComplete, this, 1);
   return 1;
@@ -288,7 +306,9 @@ int TADOConnection::BeginTrans() {
 void TADOConnection::CommitTrans() {
   CheckTransaction(true);
   QSqlDatabase db = Database(FSqlConnectionName);
-  if (!db.commit()) RaiseSqlError(db.lastError());
+  const bool committed = db.commit();
+  ReportNotices();
+  if (!committed) RaiseSqlError(db.lastError());
   FInTransaction = false;
   ReportEvent(OnCommitTransComplete, this);
   if (FAttributes.Contains(xaCommitRetaining)) BeginTrans();
@@ -299,7 +319,9 @@ void TADOConnection::RollbackTrans() {
   QSqlDatabase db = Database(FSqlConnectionName);
   // The transaction is over even when the driver reports a failure.
   FInTransaction = false;
-  if (!db.rollback()) RaiseSqlError(db.lastError());
+  const bool rolledBack = db.rollback();
+  ReportNotices();
+  if (!rolledBack) RaiseSqlError(db.lastError());
   ReportEvent(OnRollbackTransComplete, this);
   if (FAttributes.Contains(xaAbortRetaining)) BeginTrans();
 }

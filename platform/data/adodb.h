@@ -6,14 +6,18 @@
 #include "platform/data/db.h"
 #include "platform/rtl/variant.h"
 
+#include <memory>
 #include <utility>
 #include <vector>
+
+class QSqlQuery;
 
 namespace orv {
 
 class TADOCommand;
 class TADOConnection;
 class TADODataSet;
+class TSqlNoticeListener;
 class TStrings;
 
 ORV_DECLARE_EXCEPTION(EADOError, EDatabaseError)
@@ -60,7 +64,8 @@ ORV_EVENT(TDisconnectEvent, void(TADOConnection* Connection, TEventStatus& Event
 // with its level, a command with the rows it changed (Command: the TADOCommand that ran it, or
 // nil for the connection's own Execute). OnWillExecute comes first and may change the text;
 // esCancel there stops the command with EADOError "Operation was cancelled". OnInfoMessage
-// carries a driver's notices, which the drivers here do not pass on.
+// carries each notice of the server (PostgreSQL's RAISE NOTICE and warnings) once the
+// statement that brought it is over, before an error of that statement is raised.
 ORV_EVENT(TConnectErrorEvent, void(TADOConnection* Connection, TEventStatus& EventStatus))
 ORV_EVENT(TBeginTransCompleteEvent,
           void(TADOConnection* Connection, int TransactionLevel, TEventStatus& EventStatus))
@@ -181,6 +186,10 @@ public:
   TADOCommand* Commands(int Index) const;
   void RegisterCommand(TADOCommand* Command);
   void UnregisterCommand(TADOCommand* Command);
+  // Runs a statement (as ExecuteBound) on this connection, then reports the server's notices.
+  void Run(QSqlQuery& Query, const String& Text, const std::vector<Variant>& Values);
+  // Hands the notices the server sent since the last report to OnInfoMessage.
+  void ReportNotices();
   // Around a command of this connection: OnWillExecute (which may change the text) and
   // OnExecuteComplete.
   void WillExecute(String& CommandText, TExecuteOptions& ExecuteOptions, TComponent* Command);
@@ -216,6 +225,7 @@ private:
   TConnectOption FConnectOptions = coConnectUnspecified;
   TCursorLocation FCursorLocation = clUseClient;
   std::vector<TADOCommand*> FCommands;
+  std::unique_ptr<TSqlNoticeListener> FNotices;
 };
 
 }  // namespace orv

@@ -1,5 +1,7 @@
 #include "platform/data/sqlcatalog.h"
 
+#include "platform/data/sqlclient.h"
+
 #include "platform/data/sqlvalues.h"
 
 #include <QRegularExpression>
@@ -11,7 +13,6 @@
 #include <QSqlRecord>
 #include <QSqlResult>
 
-#include <dlfcn.h>
 #include <libpq-fe.h>
 #include <sqlite3.h>
 
@@ -123,22 +124,15 @@ TFieldType QtFieldType(int MetaTypeId) {
 
 namespace {
 
-// The client library a driver of Qt loaded (never another copy), or null.
-void* LoadedLibrary(const char* ASoname) { return dlopen(ASoname, RTLD_LAZY | RTLD_NOLOAD); }
-
-template <class TFunction> TFunction* Entry(void* ALibrary, const char* AName) {
-  return ALibrary ? reinterpret_cast<TFunction*>(dlsym(ALibrary, AName)) : nullptr;
-}
-
 void SqliteColumns(sqlite3_stmt* AStatement, std::vector<TResultColumn>& AColumns) {
-  static void* const library = LoadedLibrary(ORV_SQLITE_LIBRARY);
-  static auto* const count = Entry<decltype(sqlite3_column_count)>(library, "sqlite3_column_count");
+  static void* const library = LoadedClientLibrary(ORV_SQLITE_LIBRARY);
+  static auto* const count = ClientEntry<decltype(sqlite3_column_count)>(library, "sqlite3_column_count");
   static auto* const declared =
-      Entry<decltype(sqlite3_column_decltype)>(library, "sqlite3_column_decltype");
+      ClientEntry<decltype(sqlite3_column_decltype)>(library, "sqlite3_column_decltype");
   static auto* const table =
-      Entry<decltype(sqlite3_column_table_name)>(library, "sqlite3_column_table_name");
+      ClientEntry<decltype(sqlite3_column_table_name)>(library, "sqlite3_column_table_name");
   static auto* const origin =
-      Entry<decltype(sqlite3_column_origin_name)>(library, "sqlite3_column_origin_name");
+      ClientEntry<decltype(sqlite3_column_origin_name)>(library, "sqlite3_column_origin_name");
   if (!count || !declared || !table || !origin) return;
   const auto text = [](const char* s) { return s ? QString::fromUtf8(s) : String(); };
   for (int i = 0; i < count(AStatement); ++i) {
@@ -151,12 +145,12 @@ void SqliteColumns(sqlite3_stmt* AStatement, std::vector<TResultColumn>& AColumn
 }
 
 void PostgresColumns(const PGresult* AResult, std::vector<TResultColumn>& AColumns) {
-  static void* const library = LoadedLibrary(ORV_PQ_LIBRARY);
-  static auto* const fields = Entry<decltype(PQnfields)>(library, "PQnfields");
-  static auto* const type = Entry<decltype(PQftype)>(library, "PQftype");
-  static auto* const modifier = Entry<decltype(PQfmod)>(library, "PQfmod");
-  static auto* const table = Entry<decltype(PQftable)>(library, "PQftable");
-  static auto* const tableColumn = Entry<decltype(PQftablecol)>(library, "PQftablecol");
+  static void* const library = LoadedClientLibrary(ORV_PQ_LIBRARY);
+  static auto* const fields = ClientEntry<decltype(PQnfields)>(library, "PQnfields");
+  static auto* const type = ClientEntry<decltype(PQftype)>(library, "PQftype");
+  static auto* const modifier = ClientEntry<decltype(PQfmod)>(library, "PQfmod");
+  static auto* const table = ClientEntry<decltype(PQftable)>(library, "PQftable");
+  static auto* const tableColumn = ClientEntry<decltype(PQftablecol)>(library, "PQftablecol");
   if (!fields || !type || !modifier || !table || !tableColumn) return;
   for (int i = 0; i < fields(AResult); ++i) {
     TResultColumn column;

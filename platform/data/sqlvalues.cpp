@@ -178,13 +178,14 @@ void RaiseSqlError(const QSqlError& Error) {
 }
 
 void ExecuteBound(QSqlQuery& Query, const String& Text, const std::vector<Variant>& Values) {
+  if (!TryExecuteBound(Query, Text, Values)) RaiseSqlError(Query.lastError());
+}
+
+bool TryExecuteBound(QSqlQuery& Query, const String& Text, const std::vector<Variant>& Values) {
   const TSqlDialect dialect = SqlDialect(Query.driver());
   const String text = dialect == TSqlDialect::sdSQLite ? WithoutTrailingComments(Text) : Text;
-  if (Values.empty()) {
-    if (!Query.exec(text)) RaiseSqlError(Query.lastError());
-    return;
-  }
-  if (!Query.prepare(text)) RaiseSqlError(Query.lastError());
+  if (Values.empty()) return Query.exec(text);
+  if (!Query.prepare(text)) return false;
   const bool textDates = dialect != TSqlDialect::sdOther;
   for (int i = 0; i < int(Values.size()); ++i) {
     const Variant& value = Values[i];
@@ -192,7 +193,7 @@ void ExecuteBound(QSqlQuery& Query, const String& Text, const std::vector<Varian
                            ? QVariant(SqlDateText(value.VDouble()))
                            : VariantToSqlValue(value));
   }
-  if (!Query.exec()) RaiseSqlError(Query.lastError());
+  return Query.exec();
 }
 
 }  // namespace orv

@@ -44,5 +44,7 @@ bool TrySqlDateText(const String& Text, TDateTime& Value);
 // as create table. Dates go to SQLite and PostgreSQL as SqlDateText; a comment after SQLite's
 // last statement is left out, as Qt would take it for a second statement.
 void ExecuteBound(QSqlQuery& Query, const String& Text, const std::vector<Variant>& Values);
+// The same, False on failure with the error left in the query's lastError.
+bool TryExecuteBound(QSqlQuery& Query, const String& Text, const std::vector<Variant>& Values);
 
 }  // namespace orv

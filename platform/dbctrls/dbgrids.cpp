@@ -368,11 +368,38 @@ void TCustomDBGrid::MouseDown(TMouseButton Button, TShiftState Shift, int X, int
   }
 }
 
+bool TCustomDBGrid::CanModifyRecords() const {
+  return FDBOptions.Contains(dgEditing) && !FReadOnly && FDataLink->Active() &&
+         FDataLink->DataSet()->CanModify();
+}
+
+bool TCustomDBGrid::StepRecord(int Step) {
+  if (!FDataLink->Active()) return false;
+  TDataSet* data = FDataLink->DataSet();
+  const bool last = data->DisplayCurrentRow() >= data->DisplayRowCount() - 1;
+  const bool blankInsert =
+      data->State() == dsInsert && !data->Modified() && !FDataLink->IsModified();
+  if (blankInsert) {
+    if (Step > 0 && last) return true;
+    // Dropping it shows the record after it in its row: Down needs no move of its own, Up
+    // needs one unless the record was the last.
+    data->Cancel();
+    return Step > 0 || last;
+  }
+  if (Step < 0 || !last || !CanModifyRecords()) return false;
+  data->Append();
+  return true;
+}
+
+void TCustomDBGrid::EditorRowStep(int Step) {
+  if (!StepRecord(Step)) TDrawGrid::EditorRowStep(Step);
+}
+
 void TCustomDBGrid::KeyDown(uint16_t& Key, TShiftState Shift) {
   if (FDataLink->Active() && !EditorMode()) {
     TDataSet* data = FDataLink->DataSet();
     const bool editing = data->State() == dsEdit || data->State() == dsInsert;
-    const bool canModify = FDBOptions.Contains(dgEditing) && !FReadOnly && data->CanModify();
+    const bool canModify = CanModifyRecords();
     if (Key == VK_ESCAPE && Shift.Bits() == 0 && editing) {
       Key = 0;
       data->Cancel();
@@ -382,6 +409,9 @@ void TCustomDBGrid::KeyDown(uint16_t& Key, TShiftState Shift) {
     } else if (Key == VK_DELETE && Shift == TShiftState{ssCtrl} && canModify && !data->IsEmpty()) {
       Key = 0;
       if (!FDBOptions.Contains(dgConfirmDelete) || ConfirmRecordDelete()) data->Delete();
+    } else if ((Key == VK_DOWN || Key == VK_UP) && Shift.Bits() == 0 &&
+               StepRecord(Key == VK_DOWN ? 1 : -1)) {
+      Key = 0;
     }
     if (Key == 0) return;
   }
@@ -421,6 +451,12 @@ String TCustomDBGrid::GetEditText(int ACol, int ARow) {
   (void)ARow;  // the editor is always on the current record
   if (OnGetEditText) OnGetEditText(this, ACol, ARow, value);
   return value;
+}
+
+String TCustomDBGrid::GetEditMask(int ACol, int ARow) {
+  (void)ARow;
+  TField* field = Fields(ACol - 1);
+  return field ? field->EditMask() : String();
 }
 
 TEditStyle TCustomDBGrid::GetEditStyle(int ACol, int ARow) {

@@ -158,14 +158,24 @@ protected:
   void DrawCell(int ACol, int ARow, const TRect& ARect, TGridDrawState AState) override;
   bool SelectCell(int ACol, int ARow) override;
   String GetEditText(int ACol, int ARow) override;
+  // The cell editor takes the field's EditMask.
+  String GetEditMask(int ACol, int ARow) override;
   void SetEditText(int ACol, int ARow, const String& Value) override;
   void Notification(TComponent* AComponent, TOperation Operation) override;
   void MouseDown(TMouseButton Button, TShiftState Shift, int X, int Y) override;
   // With the editor closed: Escape drops the record's changes, Insert makes a new record and
-  // Ctrl+Delete deletes the current one (asking first with dgConfirmDelete).
+  // Ctrl+Delete deletes the current one (asking first with dgConfirmDelete). Up and Down step
+  // through the records as StepRecord says.
   void KeyDown(uint16_t& Key, TShiftState Shift) override;
+  void EditorRowStep(int Step) override;
 
 private:
+  // Whether the grid may change records: dgEditing, not read-only, a dataset that can modify.
+  bool CanModifyRecords() const;
+  // Down from the last record appends one where the grid may change records; Down or Up from
+  // a new record nothing was typed into drops it (Down from the last such record stays). False
+  // when the step is an ordinary move to the next or previous row.
+  bool StepRecord(int Step);
   void Layout(bool AFollowFields);
   void DrawDataCell(const TRect& Rect, TColumn* Column, TField* Field, TGridDrawState State);
   std::unique_ptr<TGridDataLink> FDataLink;

@@ -3,6 +3,7 @@
 #include "platform/gui/common_avis.h"
 #include "platform/gui/timer.h"
 #include "platform/rtl/dateutils.h"
+#include "platform/rtl/fileio.h"
 #include "platform/rtl/filenames.h"
 
 #include <QBuffer>
@@ -468,8 +469,13 @@ void TAnimate::OpenFrames() {
     OpenClip(CommonAviClip(TCommonAnimation(int(FCommonAVI) - 1)), CommonAviBackground.rgb());
     return;
   }
-  QFile file(NormalizePathDelimiters(FFileName));
-  if (!file.open(QIODevice::ReadOnly)) throw EInvalidOperation(QStringLiteral("Cannot open AVI"));
+  // A pipe would block the open and a device never end: only regular files are read.
+  QFile file;
+  try {
+    OpenRegularFile(file, NormalizePathDelimiters(FFileName));
+  } catch (const EFOpenError&) {
+    throw EInvalidOperation(QStringLiteral("Cannot open AVI"));
+  }
   const QByteArray data = file.readAll();
   if (IsAviData(data)) {
     TAviClip clip = ReadAviClip(data);

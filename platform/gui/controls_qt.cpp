@@ -8,6 +8,7 @@
 #include "platform/gui/forms.h"
 #include "platform/gui/gestures.h"
 #include "platform/gui/mouse_moves.h"
+#include "platform/gui/visible_part_style_qt.h"
 #include "platform/gui/widgetset.h"
 #include "platform/rtl/scope_guard.h"
 
@@ -806,6 +807,7 @@ void SetParentWidget(QWidget* Widget, QWidget* ParentWidget) {
 void SetGeometry(QWidget* Widget, const TRect& Bounds) {
   Widget->setGeometry(Bounds.Left, Bounds.Top, std::max(Bounds.Width(), 0),
                       std::max(Bounds.Height(), 0));
+  FitStyleToSize(Widget);
 }
 
 TRect Geometry(QWidget* Widget) {

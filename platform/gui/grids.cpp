@@ -82,6 +82,11 @@ void TInplaceEdit::KeyDown(uint16_t& Key, TShiftState Shift) {
     case VK_ESCAPE: Key = 0; grid->EditorDone(false, 0); break;
     case VK_UP: Key = 0; grid->EditorDone(true, -1); break;
     case VK_DOWN: Key = 0; grid->EditorDone(true, 1); break;
+    case VK_TAB:
+      if (!grid->Options().Contains(goTabs)) break;
+      Key = 0;
+      grid->EditorTab(Shift.Contains(ssShift));
+      break;
     default: break;
   }
 }
@@ -735,9 +740,16 @@ void TCustomGrid::EditorDone(bool Keep, int RowStep) {
   if (Keep && text != FEditOriginal) SetEditText(FCurrent.X, FCurrent.Y, text);
   HideEditor();
   SetFocus();
-  if (RowStep != 0) FocusCell(FCurrent.X, FCurrent.Y + RowStep);
+  if (RowStep != 0) EditorRowStep(RowStep);
   Invalidate();
 }
+
+void TCustomGrid::EditorTab(bool Backward) {
+  EditorDone(true, 0);
+  FocusCell(FCurrent.X + (Backward ? -1 : 1), FCurrent.Y);
+}
+
+void TCustomGrid::EditorRowStep(int Step) { FocusCell(FCurrent.X, FCurrent.Y + Step); }
 
 void TCustomGrid::MouseDown(TMouseButton Button, TShiftState Shift, int X, int Y) {
   if (CanFocus() && !Focused()) SetFocus();

@@ -245,6 +245,9 @@ public:
 
   // Internal to the editor: its text is kept (or given up), and the editor leaves.
   void EditorDone(bool Keep, int RowStep);
+  // Internal to the editor: Tab (Shift+Tab) where the grid takes tabs keeps the text and goes
+  // on to the next (previous) column.
+  void EditorTab(bool Backward);
   // Internal to the editor: a pick-list choice goes to the cell at once.
   void EditorChose(const String& Value);
   // The cell's editing style (OnGetEditStyle's answer; esSimple without one).
@@ -257,6 +260,8 @@ protected:
   void Paint() override;
   virtual void DrawCell(int ACol, int ARow, const TRect& ARect, TGridDrawState AState);
   virtual bool SelectCell(int ACol, int ARow);
+  // Up or Down from the editor (Step -1 or 1) once it is closed: the cell above or below.
+  virtual void EditorRowStep(int Step);
   virtual String GetEditText(int ACol, int ARow);
   virtual void SetEditText(int ACol, int ARow, const String& Value);
   virtual String GetEditMask(int ACol, int ARow) { (void)ACol; (void)ARow; return {}; }

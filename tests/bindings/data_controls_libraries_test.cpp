@@ -154,6 +154,26 @@ const test::TScriptCase DataControlCases[] = {
      "  I.OnFindGraphicClass := 'Find'; I.DataSource := S; Result := Log;\n"
      "  I.Free; S.Free; D.Free; end.",
      "unknown; 0 0; find [] 19; 2 100; loaded 3; "},
+    {"DataRichEditReportsToRoutines",
+     "uses Classes, Forms, Controls, StdCtrls, ComCtrls, DB, ADODB, DBCtrls;\n"
+     "var F, D, S, R, Sizes, Moves, Log;\n"
+     "procedure Resized(Sender: TObject; Rect: TRect);\n"
+     "begin if Rect.Bottom > 0 then Sizes := Sizes + 1; end;\n"
+     "procedure Moved(Sender: TObject); begin Moves := Moves + 1; end;\n"
+     "procedure Protect(Sender: TObject; StartPos, EndPos: Integer; var AllowChange: Boolean);\n"
+     "begin Log := Log + Format('protect %d-%d;', [StartPos, EndPos]); AllowChange := False; end;\n"
+     "begin Sizes := 0; Moves := 0; Log := '';\n"
+     "  D := TADODataSet.Create(nil); D.FieldDefs.Add('note', ftMemo, 0); D.CreateDataSet;\n"
+     "  D.Append; D['note'] := 'keep this'; D.Post; S := TDataSource.Create(nil); S.DataSet := D;\n"
+     "  F := TForm.Create(nil); R := TDBRichEdit.Create(F); R.Parent := F;\n"
+     "  R.OnResizeRequest := 'Resized'; R.OnSelectionChange := 'Moved';\n"
+     "  R.OnProtectChange := 'Protect'; R.DataSource := S; R.DataField := 'note'; F.Show;\n"
+     "  Application.ProcessMessages; R.SelStart := 0; R.SelLength := 4;\n"
+     "  R.SelAttributes.Protected := True; R.SelStart := 5; R.SelLength := 1; R.CopyToClipboard;\n"
+     "  R.SelStart := 2; R.SelLength := 0; R.PasteFromClipboard;\n"
+     "  Result := Log + Trim(R.Lines.Text) + ' ' + VarToStr(Sizes > 0) + ' ' + VarToStr(Moves > 0);\n"
+     "  F.Free; S.Free; D.Free; end.",
+     "protect 2-2;keep this True True"},
     {"ColumnsCarryPickLists",
      "uses Classes, DB, DBGrids; var G, C;\n"
      "begin G := TDBGrid.Create(nil); C := G.Columns.Add; C.PickList.Add('bolt');\n"

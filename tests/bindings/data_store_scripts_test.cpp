@@ -57,6 +57,8 @@ const char* const Prelude =
     "begin Log := Log + 'began ' + IntToStr(TransactionLevel) + ';'; end;\n"
     "procedure Reported(Connection: TADOConnection; var EventStatus: Integer);\n"
     "begin Log := Log + 'done ' + IntToStr(EventStatus) + ';'; end;\n"
+    "procedure Told(Connection: TADOConnection; Message: string; var EventStatus: Integer);\n"
+    "begin Log := Log + Message + ';'; end;\n"
     "procedure LoggingIn(Sender: TObject; Username, Password: string);\n"
     "begin Log := Log + 'login ' + VarToStr(Sender = C) + ';'; end;\n"
     "procedure Moved(DataSet: TCustomADODataSet; Reason: Integer; var EventStatus: Integer);\n"
@@ -237,6 +239,23 @@ const TStoreCase StoreCases[] = {
      "will drop table logs 8;Operation was cancelled;will insert into logs values (1), (2) 8;"
      "ran 2 False;done 0;began 1;done 0; / "
      "made;fetched;moved 12;field 1 a;record 2 1;moved 8;"},
+    // The server's notices and warnings, of a command, a query, a stored record's trigger and
+    // a command that then fails, reach the routine before the failure does.
+    {"ServerNoticesReachOnInfoMessage", bkPostgreSQL,
+     "Log := ''; C.OnInfoMessage := 'Told';"
+     " C.Execute('do $$ begin raise notice ''first %'', 1; raise warning ''second''; end $$', N);"
+     " C.Execute('create function noted() returns trigger as $$ begin"
+     " raise notice ''stored %'', new.qty; return new; end $$ language plpgsql', N);"
+     " C.Execute('create trigger t before update on tags for each row execute function noted()', N);"
+     " C.Execute('create function f() returns integer as $$ begin raise notice ''read'';"
+     " return 1; end $$ language plpgsql', N);"
+     " Q := Query('select f() as a'); Q := Query('select * from tags where name = ''b''');"
+     " Q.Edit; Q['qty'] := 9; Q.Post;"
+     " try C.Execute('do $$ begin raise notice ''before''; raise exception ''broken''; end $$', N);"
+     " except Log := Log + Copy(LastExceptionMessage, 1, 13); end;"
+     " C.OnInfoMessage := ''; C.Execute('do $$ begin raise notice ''unheard''; end $$', N);"
+     " Result := Log;",
+     "first 1;second;read;stored 9;before;ERROR:  broke"},
     {"TimeStampsWithAnOffsetKeepTheMoment", bkPostgreSQL,
      "Q := Query('select at from stamps'); F := Q.Fields[0]; S := F.AsSQLTimeStampOffset;"
      " Result := IntToStr(F.DataType) + ' ' + IntToStr(S.Hour - S.TimeZoneHour) + ':'"

@@ -26,6 +26,7 @@
 #include <QTest>
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <functional>
 #include <memory>
 
@@ -176,6 +177,56 @@ TEST_F(DBControls, EditTakesTheFieldsEditMaskAndAFieldAsksForTheFocus) {
   EXPECT_TRUE(edit->Focused());
   Table->FieldByName("qty")->FocusControl();
   EXPECT_TRUE(qty->Focused());
+}
+
+TEST_F(DBControls, GridEditorTakesTheFieldsEditMask) {
+  auto* grid = Add<TDBGrid>("Grid", 8, 8, 380, 140);
+  grid->SetDataSource(Source);
+  Show();
+  Table->Open();
+  Table->FieldByName("qty")->SetEditMask("999;0;_");
+  grid->SetFocus();
+  grid->SetCol(3);
+  QTest::keyClick(grid->Widget(), Qt::Key_F2);
+  ASSERT_TRUE(grid->EditorMode());
+  EXPECT_EQ(grid->InplaceEditor()->EditMask(), QStringLiteral("999;0;_"));
+  QTest::keyClicks(grid->InplaceEditor()->Widget(), QStringLiteral("4x2"));
+  QTest::keyClick(grid->InplaceEditor()->Widget(), Qt::Key_Return);
+  Table->Post();
+  EXPECT_EQ(Stored("qty", 1), QStringLiteral("42"));
+  grid->SetCol(2);
+  QTest::keyClick(grid->Widget(), Qt::Key_F2);
+  EXPECT_EQ(grid->InplaceEditor()->EditMask(), QString()) << "the name field has no mask";
+}
+
+// An owner-drawn data list box paints its items through OnDrawItem; the field's item is the
+// selected one.
+TEST_F(DBControls, DataListBoxDrawsItsOwnItems) {
+  struct TDrawLog : TObject {
+    std::vector<int> Indexes;
+    int Selected = -1;
+    void Draw(TWinControl* Control, int Index, TRect Rect, TOwnerDrawState State) {
+      TCanvas* canvas = As<TCustomListControl>(Control)->Canvas();
+      Indexes.push_back(Index);
+      if (State.Contains(odSelected)) Selected = Index;
+      canvas->Brush()->SetColor(Index == 1 ? clRed : clWhite);
+      canvas->FillRect(Rect);
+    }
+  } log;
+  auto* list = Bound<TDBListBox>("ActiveList", "active", 8);
+  list->Items()->SetText("yes\nno");
+  list->SetStyle(lbOwnerDrawFixed);
+  list->SetItemHeight(20);
+  list->OnDrawItem = Bind<&TDrawLog::Draw>(&log);
+  Table->Open();
+  Show();
+  const QImage image = Snapshot(Form);
+  const TRect r1 = list->ItemRect(1);
+  EXPECT_EQ(r1.Height(), 20);
+  EXPECT_EQ(PixelColor(image, list->Left() + r1.Left + 5, list->Top() + r1.Top + 5),
+            int32_t(clRed));
+  EXPECT_NE(std::find(log.Indexes.begin(), log.Indexes.end(), 0), log.Indexes.end());
+  EXPECT_EQ(log.Selected, 0) << "the first record's field reads yes";
 }
 
 TEST_F(DBControls, ReadOnlyLinksAndSourcesWithoutAutoEditKeepTheRecord) {
@@ -457,6 +508,92 @@ TEST_F(DBControls, GridKeysCancelInsertAndDeleteRecords) {
   QTest::keyClick(grid->Widget(), Qt::Key_Delete, Qt::ControlModifier);
   EXPECT_EQ(Table->State(), dsBrowse);
   EXPECT_EQ(Table->RecordCount(), 1);
+}
+
+// Down from the last record appends one (typed into, it is stored by the next Down, which
+// appends again); Up or Down from a new record left blank drops it. A read-only grid or one
+// without dgEditing only moves.
+TEST_F(DBControls, GridDownFromTheLastRecordAppendsOne) {
+  auto* grid = Add<TDBGrid>("Grid", 8, 8, 380, 160);
+  grid->SetDataSource(Source);
+  Show();
+  Table->Open();
+  grid->SetFocus();
+  grid->SetCol(2);
+  auto key = [&](Qt::Key k) {
+    QTest::keyClick(grid->EditorMode() ? grid->InplaceEditor()->Widget() : grid->Widget(), k);
+  };
+  key(Qt::Key_Down);
+  key(Qt::Key_Down);
+  ASSERT_EQ(Table->State(), dsBrowse) << "an ordinary move to the last record";
+  EXPECT_EQ(grid->Row(), 3);
+  key(Qt::Key_Down);
+  ASSERT_EQ(Table->State(), dsInsert);
+  EXPECT_EQ(grid->RowCount(), 5);
+  EXPECT_EQ(grid->Row(), 4);
+  key(Qt::Key_Down);
+  EXPECT_EQ(grid->RowCount(), 5) << "no second new record under a blank one";
+  key(Qt::Key_Up);
+  EXPECT_EQ(Table->State(), dsBrowse);
+  EXPECT_EQ(grid->RowCount(), 4);
+  EXPECT_EQ(grid->Row(), 3);
+  EXPECT_EQ(Table->FieldByName("name")->AsString(), QStringLiteral("pin"));
+
+  key(Qt::Key_Down);
+  key(Qt::Key_F2);
+  QTest::keyClicks(grid->InplaceEditor()->Widget(), QStringLiteral("washer"));
+  key(Qt::Key_Down);  // from the editor: stores the record, then appends the next
+  EXPECT_EQ(Table->State(), dsInsert);
+  EXPECT_EQ(Stored("name", 4), QStringLiteral("washer"));
+  EXPECT_EQ(Table->RecordCount(), 4);
+  EXPECT_EQ(grid->Row(), 5);
+  key(Qt::Key_Up);
+  EXPECT_EQ(Table->State(), dsBrowse);
+  EXPECT_EQ(grid->CellText(2, 4), QStringLiteral("washer"));
+  EXPECT_EQ(Table->FieldByName("name")->AsString(), QStringLiteral("washer"));
+
+  // A blank record inserted amid the others: Down drops it and shows the one after it.
+  Table->First();
+  key(Qt::Key_Insert);
+  ASSERT_EQ(Table->State(), dsInsert);
+  key(Qt::Key_Down);
+  EXPECT_EQ(Table->State(), dsBrowse);
+  EXPECT_EQ(Table->FieldByName("name")->AsString(), QStringLiteral("bolt"));
+  EXPECT_EQ(Table->RecordCount(), 4);
+
+  for (const bool readOnly : {true, false}) {
+    grid->SetReadOnly(readOnly);
+    grid->SetDBOptions(readOnly ? grid->DBOptions() : grid->DBOptions() - TDBGridOptions{dgEditing});
+    Table->Last();
+    key(Qt::Key_Down);
+    EXPECT_EQ(Table->State(), dsBrowse) << "read-only " << readOnly;
+    EXPECT_EQ(Table->RecordCount(), 4);
+  }
+}
+
+// Tab from the cell editor keeps what was typed and goes on to the next column, where typing
+// starts the editor again; Shift+Tab goes back.
+TEST_F(DBControls, GridTabFromTheEditorKeepsTheTextAndMovesOn) {
+  auto* grid = Add<TDBGrid>("Grid", 8, 8, 380, 140);
+  grid->SetDataSource(Source);
+  Show();
+  Table->Open();
+  grid->SetFocus();
+  grid->SetCol(2);
+  QTest::keyClick(grid->Widget(), Qt::Key_S);
+  ASSERT_TRUE(grid->EditorMode());
+  QTest::keyClicks(grid->InplaceEditor()->Widget(), QStringLiteral("pring"));
+  QTest::keyClick(grid->InplaceEditor()->Widget(), Qt::Key_Tab);
+  EXPECT_EQ(Table->FieldByName("name")->AsString(), QStringLiteral("spring"));
+  EXPECT_EQ(grid->Col(), 3);
+  EXPECT_TRUE(grid->Focused());
+  QTest::keyClick(grid->Widget(), Qt::Key_1);
+  QTest::keyClick(grid->InplaceEditor()->Widget(), Qt::Key_2);
+  QTest::keyClick(grid->InplaceEditor()->Widget(), Qt::Key_Backtab, Qt::ShiftModifier);
+  EXPECT_EQ(Table->FieldByName("qty")->AsInteger(), 12);
+  EXPECT_EQ(grid->Col(), 2);
+  Table->Post();
+  EXPECT_EQ(Stored("name", 1) + Stored("qty", 1), QStringLiteral("spring12"));
 }
 
 TEST_F(DBControls, GridShowsAnInsertedRowAmongTheOthers) {

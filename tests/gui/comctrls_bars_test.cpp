@@ -12,9 +12,11 @@
 
 #include <QCalendarWidget>
 #include <QDateTimeEdit>
+#include <QFile>
 #include <QTemporaryDir>
 #include <QTest>
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 
 using namespace orv;
 using namespace orv::test;
@@ -255,6 +257,19 @@ TEST_F(Bars, AnAnimationPlaysItsFramesAndStops) {
   EXPECT_THROW(anim->SetFileName(dir.filePath(QStringLiteral("missing.png"))),
                EInvalidOperation);
   EXPECT_FALSE(anim->Open());
+}
+
+// A pipe nobody writes to and a device without end are refused at once, not waited on or read
+// until memory runs out.
+TEST_F(Bars, AnAnimationRefusesFilesThatAreNotRegular) {
+  auto* anim = Add<TAnimate>("Busy", 8, 8);
+  QTemporaryDir dir;
+  const String pipe = dir.filePath(QStringLiteral("clip.avi"));
+  ASSERT_EQ(::mkfifo(QFile::encodeName(pipe).constData(), 0600), 0);
+  for (const String& name : {pipe, String(QStringLiteral("/dev/zero"))}) {
+    EXPECT_THROW(anim->SetFileName(name), EInvalidOperation) << name.toStdString();
+    EXPECT_FALSE(anim->Open()) << name.toStdString();
+  }
 }
 
 }  // namespace

@@ -5,8 +5,13 @@
 #include "tests/gui/control_fixtures.h"
 
 #include "platform/classes/filer.h"
+#include "platform/gui/comctrls.h"
 #include "platform/gui/extctrls.h"
+#include "platform/gui/stdctrls.h"
+#include "platform/gui/stdctrls_lists.h"
 #include "platform/gui/widgetset.h"
+
+#include <functional>
 
 #include <QApplication>
 #include <QWidget>
@@ -104,5 +109,49 @@ TEST(FormSizes, DrawingOnAHugeControlShowsInItsVisiblePart) {
   EXPECT_EQ(PixelColor(shot, 20, 20), int32_t(clRed));
   EXPECT_NE(PixelColor(shot, 5, 5), int32_t(clRed));
 }
+
+// Controls that Qt's style paints through an image of their whole size (push buttons, combo
+// boxes, track bars) paint only the part that shows when they are far larger than the window:
+// the form looks as it does with a control that merely runs past its edge, and no image of
+// gigabytes is filled first.
+struct THugeControlCase {
+  const char* Name;
+  std::function<TWinControl*(TForm*)> Make;
+  int Compared;  // how much of the form's width, from the left, looks the same
+};
+
+const THugeControlCase HugeControlCases[] = {
+    {"Button", [](TForm* f) { return new TButton(f); }, 200},
+    {"ComboBox", [](TForm* f) { return new TComboBox(f); }, 200},
+    // Up to the second tick mark of the shorter bar: the marks keep their places.
+    {"TrackBar", [](TForm* f) { return new TTrackBar(f); }, 100},
+};
+
+ORV_CASE_PRINTS_ITS_NAME(THugeControlCase)
+
+class HugeControls : public testing::TestWithParam<THugeControlCase> {
+protected:
+  QImage FormWith(int AWidth) {
+    TForm form(nullptr, 0);
+    form.SetBounds(0, 0, 200, 150);
+    TWinControl* control = GetParam().Make(&form);
+    control->SetParent(&form);
+    control->SetBounds(10, 10, AWidth, 40);
+    form.Show();
+    return Snapshot(&form);
+  }
+};
+
+TEST_P(HugeControls, PaintOnlyTheirVisiblePart) {
+  const QImage past = FormWith(1000);
+  const QImage huge = FormWith(WidgetLimit);
+  ASSERT_EQ(huge.size(), past.size());
+  // The control and what lies around it; the form's scroll bar differs with the range.
+  const QRect compared(0, 0, GetParam().Compared, 60);
+  EXPECT_EQ(huge.copy(compared), past.copy(compared));
+}
+
+INSTANTIATE_TEST_SUITE_P(Kinds, HugeControls, testing::ValuesIn(HugeControlCases),
+                         test::CaseName());
 
 }  // namespace

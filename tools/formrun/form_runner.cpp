@@ -13,6 +13,12 @@
 #include <QCoreApplication>
 #include <QTimer>
 
+#include <chrono>
+#include <condition_variable>
+#include <cstdlib>
+#include <mutex>
+#include <thread>
+
 namespace orv {
 
 // Where exceptions of the scripts' event handlers end: written out, remembered in the exit code.
@@ -40,6 +46,42 @@ public:
   void ExecHook(TObject*) { QCoreApplication::processEvents(); }
 };
 ORV_IMPLEMENT_CLASS(TRunnerMessagePump, "FormRun")
+
+// The last resort of the quit time. A script blocked where no message is handled (a long Sleep,
+// a wait for input) cannot be halted: a while after the quit time the program ends itself, with
+// the exit code of a run-time error, instead of waiting for ever.
+class TQuitWatchdog {
+public:
+  explicit TQuitWatchdog(int AQuitAfter)
+      : FThread([this, AQuitAfter] { Watch(std::chrono::milliseconds(AQuitAfter) + Grace); }) {}
+  TQuitWatchdog(const TQuitWatchdog&) = delete;
+  TQuitWatchdog& operator=(const TQuitWatchdog&) = delete;
+  ~TQuitWatchdog() {
+    {
+      const std::lock_guard lock(FMutex);
+      FFinished = true;
+    }
+    FWake.notify_one();
+    FThread.join();
+  }
+
+private:
+  // Time for the halt and the closing of the forms, which are slow under a debugger or the
+  // sanitizers too.
+  static constexpr std::chrono::seconds Grace{10};
+
+  void Watch(std::chrono::milliseconds ALimit) {
+    std::unique_lock lock(FMutex);
+    if (FWake.wait_for(lock, ALimit, [this] { return FFinished; })) return;
+    tools::WriteError(QStringLiteral("The script did not stop at the quit time."));
+    std::_Exit(tools::ecRuntimeError);
+  }
+
+  std::mutex FMutex;
+  std::condition_variable FWake;
+  bool FFinished = false;
+  std::thread FThread;  // last: it starts once the rest is made
+};
 
 TFormRunner::TFormRunner(const TFormRunOptions& AOptions) : FOptions(AOptions) {
   RegisterScriptLibraries();
@@ -74,7 +116,6 @@ int TFormRunner::Load() {
   FScripter->SetAllowDLLCalls(FOptions.AllowDLLCalls);
   FScripter->SetLoadFormEvents(true);
   FScripter->SetAutoLoadClassUsingRTTI(true);
-  FScripter->SetAllowDLLCalls(FOptions.AllowDLLCalls);
   tools::PrepareRunnerLibraries(*FScripter);
   FScripter->AddObject(QStringLiteral("Application"), Application);
   tools::SearchBesideScript(*FScripter, FOptions.File);
@@ -92,10 +133,15 @@ int TFormRunner::RunMainBlock() {
         machine->SetExecHookInterval(TRunnerMessagePump::IntervalMs);
         machine->SetCallExecHookEvent(true);
       }
+    // After the quit time the halt is repeated, as a user presses Stop again: a script halted
+    // in a protected block runs its finally part, which may loop for ever too.
     FQuitTimer = std::make_unique<QTimer>();
-    FQuitTimer->setSingleShot(true);
-    QObject::connect(FQuitTimer.get(), &QTimer::timeout, [this] { Quit(); });
+    QObject::connect(FQuitTimer.get(), &QTimer::timeout, [this] {
+      FQuitTimer->setInterval(QuitRepeatMs);
+      Quit();
+    });
     FQuitTimer->start(FOptions.QuitAfter);
+    FQuitWatchdog = std::make_unique<TQuitWatchdog>(FOptions.QuitAfter);
   }
   try {
     const Variant result = FScripter->Execute();
@@ -156,6 +202,8 @@ void TFormRunner::Quit() {
 int TFormRunner::Finish() {
   if (!FScripter) return FExitCode;
   FQuitTimer.reset();
+  // The forms and the script objects are freed under the watchdog: their handlers may block too.
+  const std::unique_ptr<TQuitWatchdog> watchdog = std::move(FQuitWatchdog);
   // Forms go before the scripter that runs their events.
   for (TScriptForm* form : Forms()) delete form;
   int code = FLoaded ? tools::FreeScriptObjects(*FScripter, FExitCode) : FExitCode;

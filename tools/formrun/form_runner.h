@@ -30,6 +30,7 @@ class TScriptForm;
 class TDialogProvider;
 class TRunnerExceptionSink;
 class TRunnerMessagePump;
+class TQuitWatchdog;
 
 struct TFormRunOptions {
   String File;
@@ -63,8 +64,10 @@ public:
   QList<TCustomForm*> VisibleForms() const;
   // Closes every visible form of the scripts (a modal one with mrCancel).
   void CloseForms();
-  // What the quit time does: halts a running script, then closes the forms.
+  // What the quit time does: halts a running script, then closes the forms. Repeated every
+  // QuitRepeatMs until the forms are closed.
   void Quit();
+  static constexpr int QuitRepeatMs = 100;
 
 private:
   TFormRunOptions FOptions;
@@ -73,6 +76,7 @@ private:
   std::unique_ptr<QTimer> FQuitTimer;
   std::unique_ptr<TRunnerExceptionSink> FExceptionSink;
   std::unique_ptr<TRunnerMessagePump> FMessagePump;
+  std::unique_ptr<TQuitWatchdog> FQuitWatchdog;
   int FExitCode = 0;
   bool FLoaded = false;
 };

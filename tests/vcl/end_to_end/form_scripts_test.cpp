@@ -139,6 +139,15 @@ TEST(FormRunProgram, QuitAfterStopsARunawayScript) {
        "begin F := TForm.Create(nil); F.Show; T := TTimer.Create(F); T.Interval := 5;\n"
        "  T.OnTimer := 'Spin'; end."},
       {"main.bsc", "PrintLn(\"spinning\")\nDo While True\nLoop\n"},
+      // Halted, the handler runs its finally part, which loops for ever too.
+      {"finally.psc",
+       "uses Forms, ExtCtrls;\n"
+       "var F, T;\n"
+       "procedure Spin(Sender: TObject);\n"
+       "begin T.Enabled := False; PrintLn('spinning');\n"
+       "  try while True do begin end; finally while True do begin end; end; end;\n"
+       "begin F := TForm.Create(nil); F.Show; T := TTimer.Create(F); T.Interval := 5;\n"
+       "  T.OnTimer := 'Spin'; end."},
   };
   for (const auto& c : cases) {
     QFile file(dir.filePath(QString::fromLatin1(c.Name)));
@@ -155,6 +164,30 @@ TEST(FormRunProgram, QuitAfterStopsARunawayScript) {
         << c.Name << ": " << process.readAllStandardError().toStdString();
     EXPECT_EQ(process.readAllStandardOutput(), "spinning\n") << c.Name;
   }
+}
+
+// A handler blocked where no message is handled cannot be halted: the program ends itself a
+// while after the quit time, saying so, instead of waiting for ever.
+TEST(FormRunProgram, QuitAfterEndsAScriptBlockedInALongSleep) {
+  QTemporaryDir dir;
+  QFile file(dir.filePath(QStringLiteral("sleeps.psc")));
+  ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+  file.write("uses Forms, ExtCtrls, SysUtils;\n"
+             "var F, T;\n"
+             "procedure Nap(Sender: TObject);\n"
+             "begin T.Enabled := False; PrintLn('sleeping'); Sleep(100000000); end;\n"
+             "begin F := TForm.Create(nil); F.Show; T := TTimer.Create(F); T.Interval := 5;\n"
+             "  T.OnTimer := 'Nap'; end.");
+  file.close();
+  QProcess process;
+  process.start(QStringLiteral(ORV_FORMRUN),
+                {QStringLiteral("--quit-after"), QStringLiteral("100"), file.fileName()});
+  const bool finished = process.waitForFinished(60000);
+  if (!finished) process.kill();
+  ASSERT_TRUE(finished);
+  EXPECT_EQ(process.exitCode(), 3);
+  EXPECT_EQ(process.readAllStandardOutput(), "sleeping\n");
+  EXPECT_TRUE(process.readAllStandardError().contains("The script did not stop at the quit time."));
 }
 
 }  // namespace
