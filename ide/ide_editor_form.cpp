@@ -517,6 +517,9 @@ void TIDEEditorForm::ShowActiveView() {
 
 void TIDEEditorForm::EngineRunningChanged(TObject* Sender, bool ARunning) {
   ShowWatches(ARunning, false);
+  // A script that runs on, handling messages as it goes, leaves the platform no idle time to
+  // update the actions: Pause and Script reset must be within reach from its first moment.
+  UpdateActions();
   if (FOldOnRunningChanged) FOldOnRunningChanged(Sender, ARunning);
 }
 

@@ -85,6 +85,9 @@ struct TNCHostState {
   String LastProjectFile;
   int FileType = 0;  // 0 nothing open, 1 a project, 2 a script
   String OutputLine;
+  // While set, the output line is still the NC line the run was started on, which the session
+  // holds and puts into OutputLine once the run ends; SetIOLine and the like clear it.
+  bool OutputLineAsRead = false;
   bool LineJumped = false;
   bool StartAtCurrentLine = false;
   bool StopRequested = false;

@@ -118,7 +118,11 @@ void ClearEditor() { Lines().Clear(); }
 
 // ---- Output, print list and status ----------------------------------------------------------
 
-void SetIOLine(const String& Line) { HostState().OutputLine = Line; }
+void SetIOLine(const String& Line) {
+  TNCHostState& state = HostState();
+  state.OutputLine = Line;
+  state.OutputLineAsRead = false;
+}
 
 void Output(const String& S) {
   TStrings& result = *Host().ResultList();
@@ -168,7 +172,9 @@ void DNCSetting(int Item, int Setting) {
   if (Item != 2) return;
   TNCHostState& state = HostState();
   state.StartAtCurrentLine = Setting == 1;
-  if (!state.StartAtCurrentLine) state.OutputLine.clear();
+  if (state.StartAtCurrentLine) return;
+  state.OutputLine.clear();
+  state.OutputLineAsRead = false;
 }
 
 void Wait(int Milliseconds) { QThread::msleep(unsigned(std::max(Milliseconds, 0))); }

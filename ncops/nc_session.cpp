@@ -94,12 +94,22 @@ void TNCRunSession::RunOnce() {
   TNCHostState& state = HostState();
   const TScrMemoStrings& lines = *FView->Lines();
   const int lineIndex = FView->CurY();
-  state.OutputLine = lines.Count() > 0 ? lines.Strings(lineIndex) : String();
+  // The line as read becomes a string only if the script leaves it as the output line or fails.
+  if (lines.Count() > 0)
+    lines.Snapshot(lineIndex, FLineRead);
+  else
+    FLineRead = TLineSnapshot();
+  state.OutputLineAsRead = true;
+  const auto settleOutput = [&state, this] {
+    if (!state.OutputLineAsRead) return;
+    state.OutputLine = FLineRead.ToString();
+    state.OutputLineAsRead = false;
+  };
+  auto settled = ScopeExit(settleOutput);
   FPrint.Clear();
   if (!HasActiveFile) return;
   const int stopsBefore = FStopCommands;
   FFinishedSending = false;
-  const String lineText = state.OutputLine;
   try {
     RunActiveUnit();
   } catch (const EatCompileError&) {
@@ -109,12 +119,14 @@ void TNCRunSession::RunOnce() {
   } catch (Exception& e) {
     // Whoever reports the error names the NC line the script was run on, as it read it.
     if (lines.Count() > 0)
-      e.SetMessage(e.Message() +
-                   QStringLiteral("\r\nNC line %1: %2").arg(lineIndex + 1).arg(lineText));
+      e.SetMessage(e.Message() + QStringLiteral("\r\nNC line %1: %2")
+                                     .arg(lineIndex + 1)
+                                     .arg(FLineRead.ToString()));
     throw;
   }
   if (FStopCommands != stopsBefore) return;
   if (!FFinishedSending) SetCurrentLine(FView->CurY() + 1);
+  settleOutput();
   if (!state.OutputLine.isEmpty()) FResults.Add(state.OutputLine);
 }
 
@@ -155,7 +167,8 @@ void TNCRunSession::RunFilterOnFile() {
       if (line > lastAtStart) break;
     } else {
       ++line;
-      FView->SetCurY(line);
+      // The run before has mostly put the caret there already.
+      if (FView->CurY() != line) FView->SetCurY(line);
     }
     RunOnce();
   }

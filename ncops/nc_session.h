@@ -11,6 +11,7 @@
 #include "ncops/nc_host.h"
 #include "ncops/nc_result_list.h"
 #include "platform/classes/strings.h"
+#include "source/memo/memo_strings.h"
 
 #include <functional>
 #include <memory>
@@ -87,6 +88,7 @@ private:
   int FRunDepth = 0;
   int FStopCommands = 0;
   bool FFinishedSending = false;
+  TLineSnapshot FLineRead;  // the NC line the current run was started on
 };
 
 }  // namespace orv

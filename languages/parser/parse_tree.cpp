@@ -327,6 +327,7 @@ void TatSyntaxParser::StreamRootChildren() {
     subtree.swap(child->FNodes.FItems);
     for (TNoTerminalNode* node : subtree) RecycleNode(node);
     FStream.Trimmed = true;
+    if (!FStream.Halted) DropWalkedInput(child->InputFinalPos() + 1);
   }
 }
 

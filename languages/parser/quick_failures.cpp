@@ -170,6 +170,70 @@ private:
 
 }  // namespace
 
+namespace {
+
+// Whether the one element of a sequence reads exactly one character, and which.
+bool SingleCharacter(const TSequenceRange& ARange, std::bitset<128>& ASet) {
+  if (ARange.Last - ARange.First != 1) return false;
+  const TSyntaxElement& e = *ARange.First;
+  switch (e.Kind) {
+    case ekLiteral:
+      // A letter that ends a word may not be followed by one: not a set of its own.
+      if (e.Count || e.Char >= 128) return false;
+      ASet.set(e.Char);
+      if (e.Char >= u'A' && e.Char <= u'Z') ASet.set(e.Char + 32);
+      return true;
+    case ekLetter:
+      for (char c = 'A'; c <= 'Z'; ++c) {
+        ASet.set(size_t(c));
+        ASet.set(size_t(c + 32));
+      }
+      ASet.set('_');
+      return true;
+    case ekDigit:
+      for (char c = '0'; c <= '9'; ++c) ASet.set(size_t(c));
+      return true;
+    default:
+      return false;
+  }
+}
+
+}  // namespace
+
+void MakeCharTurns(const TCompiledGrammar& AGrammar, std::vector<int>& AIndex,
+                   std::vector<TCharTurns>& ATurns) {
+  AIndex.assign(size_t(AGrammar.SequenceCount), -1);
+  ATurns.clear();
+  for (int s = 0; s < AGrammar.SequenceCount; ++s) {
+    const TSequenceRange& range = AGrammar.Ranges[s];
+    TCharTurns turns;
+    std::bitset<128> set;
+    if (SingleCharacter(range, set)) {
+      // The sequence reads the character itself.
+      turns.Depth = 1;
+      for (size_t c = 0; c < 128; ++c)
+        if (set[c]) turns.Effort[c] = 1;
+    } else if (range.Last - range.First == 1 && range.First->Kind == ekAlternatives &&
+               range.First->Count >= 1 && range.First->Count < 100) {
+      // The sequence, then each alternative in turn up to the first that reads the character.
+      const TSyntaxElement& e = *range.First;
+      turns.Depth = 2;
+      bool single = true;
+      for (int k = 0; k < e.Count && single; ++k) {
+        std::bitset<128> alternative;
+        single = SingleCharacter(AGrammar.Ranges[e.Arg + k], alternative);
+        for (size_t c = 0; c < 128 && single; ++c)
+          if (alternative[c] && !turns.Effort[c]) turns.Effort[c] = uint8_t(k + 2);
+      }
+      if (!single) continue;
+    } else {
+      continue;
+    }
+    AIndex[size_t(s)] = int(ATurns.size());
+    ATurns.push_back(turns);
+  }
+}
+
 std::vector<TQuickFailure> MakeQuickFailures(const TCompiledGrammar& AGrammar,
                                              const TLexicalSettings& ASettings) {
   return TQuickFailureBuilder(AGrammar, ASettings).Build();

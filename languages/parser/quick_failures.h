@@ -41,4 +41,18 @@ struct TLexicalSettings {
 std::vector<TQuickFailure> MakeQuickFailures(const TCompiledGrammar& AGrammar,
                                              const TLexicalSettings& ASettings);
 
+// A sequence that reads one character of a set and nothing else: a single letter, digit or
+// character, or alternatives of those ("{@|#|_}", "#"). A repetition of it (the letters of a
+// name, the digits of a number) turns once per character, each turn an interpretation of the
+// sequence and of the alternatives it tries; the parser takes such a turn in one step. Per ASCII
+// character: the interpretations a turn on it starts, 0 when the character is not in the set.
+struct TCharTurns {
+  std::array<uint8_t, 128> Effort{};
+  int Depth = 0;  // nesting the turn reaches
+};
+
+// The turns of every such sequence, and by sequence the index of its turns (-1 for others).
+void MakeCharTurns(const TCompiledGrammar& AGrammar, std::vector<int>& AIndex,
+                   std::vector<TCharTurns>& ATurns);
+
 }  // namespace orv::parser_detail

@@ -9,6 +9,9 @@
 
 #include <algorithm>
 
+#include <sys/mman.h>
+#include <unistd.h>
+
 namespace orv {
 
 using namespace parser_detail;
@@ -155,26 +158,37 @@ void TatSyntaxParser::AssignNodeScanningEvents(const String& ARuleName,
 
 void TatSyntaxParser::SetStrings(const QStringList& AValue) {
   FStrings = AValue;
+  FDroppedTo = 0;
   FMainInput = JoinedLines(AValue);
   FInputFromStrings = true;
   FInputReleased = false;
   if (!FParsing) SetCurrentBuffer(FMainInput);
 }
 
+namespace {
+// Writes the lines from the first on, each followed by CR LF, until AStop is reached or passed.
+QChar* WriteLines(const QStringList& ALines, QChar* AOut, const QChar* AStop) {
+  for (const String& line : ALines) {
+    if (AOut >= AStop) break;
+    AOut = std::copy(line.cbegin(), line.cend(), AOut);
+    *AOut++ = u'\r';
+    *AOut++ = u'\n';
+  }
+  return AOut;
+}
+}  // namespace
+
 String TatSyntaxParser::JoinedLines(const QStringList& ALines) {
-  String text;
   qsizetype size = 0;
   for (const String& line : ALines) size += line.size() + 2;
-  text.reserve(size);
-  for (const String& line : ALines) {
-    text += line;
-    text += QStringLiteral("\r\n");
-  }
+  String text(size, Qt::Uninitialized);
+  WriteLines(ALines, text.data(), text.constData() + size);
   return text;
 }
 
 void TatSyntaxParser::SetInputText(const String& AText) {
   if (FParsing) throw Exception(QStringLiteral("Cannot change the input when parsing"));
+  FDroppedTo = 0;
   FMainInput = AText;
   FInputFromStrings = false;
   FInputReleased = false;
@@ -184,6 +198,7 @@ void TatSyntaxParser::SetInputText(const String& AText) {
 void TatSyntaxParser::ReleaseInput() {
   if (FParsing || !FInputFromStrings || !FStream.Trimmed) return;
   FInputReleased = true;
+  FDroppedTo = 0;
   FMainInput = String();
   SetCurrentBuffer(FMainInput);
   std::vector<bool>().swap(FFailureMemoAt);
@@ -191,9 +206,46 @@ void TatSyntaxParser::ReleaseInput() {
   FRemarkMemo = {};
 }
 
+const String& TatSyntaxParser::Input() const {
+  if (FDroppedTo > 0 && !FParsing) const_cast<TatSyntaxParser*>(this)->RestoreDroppedInput();
+  return FInput;
+}
+
+namespace {
+// A streamed check drops the walked input in steps of at least this many characters, and keeps
+// this many before the child it parses (handlers look a little back from their node).
+constexpr qsizetype kDropStep = qsizetype(1) << 20;
+constexpr qsizetype kKeepBehind = qsizetype(1) << 16;
+}  // namespace
+
+void TatSyntaxParser::DropWalkedInput(int APos) {
+  const qsizetype upTo = qsizetype(APos) - kKeepBehind;
+  if (upTo - FDroppedTo < kDropStep || !FInputFromStrings || FCurrentInclude ||
+      !FSavedInputs.empty() || FInput.constData() != FMainInput.constData() ||
+      upTo > FMainInput.size())
+    return;
+  // FInput and FMainInput share the text; anyone else holding it would see the pages go.
+  const auto* header = FMainInput.data_ptr().d_ptr();
+  if (!header || header->ref_.loadRelaxed() > 2) return;
+  const uintptr_t page = uintptr_t(sysconf(_SC_PAGESIZE));
+  const uintptr_t from = (uintptr_t(FMainInput.constData() + FDroppedTo) + page - 1) & ~(page - 1);
+  const uintptr_t to = uintptr_t(FMainInput.constData() + upTo) & ~(page - 1);
+  if (to > from) madvise(reinterpret_cast<void*>(from), to - from, MADV_DONTNEED);
+  FDroppedTo = upTo;
+}
+
+void TatSyntaxParser::RestoreDroppedInput() {
+  if (FDroppedTo == 0) return;
+  // The dropped pages read as zeros; the text there is the lines', each followed by CR LF.
+  auto* text = const_cast<QChar*>(FMainInput.constData());
+  WriteLines(FStrings, text, text + FDroppedTo);
+  FDroppedTo = 0;
+}
+
 void TatSyntaxParser::SetCurrentBuffer(const String& AText) {
   FInput = AText;
   FData = FInput.constData();
+  FBlanks = {};
 }
 
 void TatSyntaxParser::RaiseOutsideRemarks(const char* AWhat) const {
@@ -208,6 +260,7 @@ void TatSyntaxParser::SetInput(const String& AValue) {
     FCurrentInclude->SetInputBuffer(AValue);
     FEndPos = static_cast<int>(FInput.size());
   } else {
+    FDroppedTo = 0;
     FMainInput = AValue;
     FInputFromStrings = false;
     FEndPos = FTargetPos > 0 ? std::min(FTargetPos, static_cast<int>(FInput.size()))
@@ -290,6 +343,7 @@ void TatSyntaxParser::PrepareCheck() {
   const int length = static_cast<int>(FInput.size());
   FEndPos = FTargetPos > 0 ? std::min(FTargetPos, length) : length;
   FLastRemarkFound = 0;
+  FBlanks = {};
   FOpenerStart.fill(false);
   FOpenerNonAscii = false;
   for (int k = 0; k < FComments.Count(); ++k) {
@@ -317,10 +371,30 @@ void TatSyntaxParser::PrepareQuickFailures() {
   if (FQuickFailuresFor != FCompiled) {
     FQuickFailures = MakeQuickFailures(
         *FCompiled, {FStringDelimitter.unicode(), &FCustomLexemes, FAllowUnicodeIds});
+    MakeCharTurns(*FCompiled, FCharTurnIndex, FCharTurns);
     FQuickFailuresFor = FCompiled;
   }
   // Handlers that watch nodes come and go must see every attempt.
   FQuick = FOnNewNode || FOnRefuseNode || FQuickFailures.empty() ? nullptr : FQuickFailures.data();
+  FCharTurnOf = FQuick ? FCharTurnIndex.data() : nullptr;
+}
+
+bool TatSyntaxParser::CharTurn(int ASequence, int& APos, int ARuleIndex) {
+  if (!FCharTurnOf || FCharTurnOf[ASequence] < 0 || APos > FEndPos || FContinueOnRemarks ||
+      FTargetPos > 0 || !FSavedInputs.empty())
+    return false;
+  const char16_t c = FData[APos - 1].unicode();
+  if (c >= 128 || FOpenerStart[c]) return false;
+  const TCharTurns& turns = FCharTurns[size_t(FCharTurnOf[ASequence])];
+  if (!turns.Effort[c] || FDepth + turns.Depth > FMaxNestingDepth) return false;
+  // The turn reads the character and the remarks behind it; the alternatives that failed on
+  // the character before one read it stopped short of where it ends.
+  FBranchCount += turns.Effort[c];
+  int pos = APos + 1;
+  SkipRemarks(pos);
+  if (pos <= FEndPos && pos > FResults->MaxInputPos) NoteStop(ARuleIndex, pos, srOverFlow);
+  APos = pos;
+  return true;
 }
 
 bool TatSyntaxParser::QuickFailure(int ASequence, int APos, int ARuleIndex,
@@ -330,18 +404,11 @@ bool TatSyntaxParser::QuickFailure(int ASequence, int APos, int ARuleIndex,
   if (!q.Known || FContinueOnRemarks || FLastRemarkFound > APos) return false;
   // Remarks, the end of the buffer and what lies behind a fitting character are left to the
   // attempt itself.
-  int pos = APos;
-  for (;;) {
-    if (pos > FEndPos) return false;
-    const char16_t c = FData[pos - 1].unicode();
-    if (c < 128 ? FOpenerStart[c] : FOpenerNonAscii) return false;
-    if (c <= 32 && q.LeadBlanks) {
-      ++pos;
-      continue;
-    }
-    if (c < 128 ? q.First[c] : q.NonAscii) return false;
-    break;
-  }
+  const int pos = q.LeadBlanks ? BlanksEnd(APos) : APos;
+  if (pos > FEndPos) return false;
+  const char16_t c = FData[pos - 1].unicode();
+  if (c < 128 ? FOpenerStart[c] : FOpenerNonAscii) return false;
+  if (c < 128 ? q.First[c] : q.NonAscii) return false;
   if (FDepth + q.Depth > FMaxNestingDepth) return false;
   FBranchCount += q.Effort;
   if (pos > FResults->MaxInputPos)
@@ -350,7 +417,25 @@ bool TatSyntaxParser::QuickFailure(int ASequence, int APos, int ARuleIndex,
   return true;
 }
 
+int TatSyntaxParser::BlanksEnd(int APos) {
+  // The alternatives of a construct are tried one after another from one position: the
+  // indentation before them is read once.
+  if (APos != FBlanks.From || FData != FBlanks.Data || FEndPos != FBlanks.EndPos) {
+    int pos = APos;
+    while (pos <= FEndPos) {
+      const char16_t c = FData[pos - 1].unicode();
+      if (c > 32 || FOpenerStart[c]) break;
+      ++pos;
+    }
+    FBlanks = {APos, pos, FData, FEndPos};
+  }
+  return FBlanks.To;
+}
+
 void TatSyntaxParser::FinishCheck() {
+  // A check that did not succeed is reported from its input (a block left open, the place of
+  // the error): the text comes back whole.
+  if (FDroppedTo > 0 && FResults->Result != srCorrect) RestoreDroppedInput();
   FParsing = false;
   FResults = nullptr;
   FSavedInputs.clear();
@@ -527,6 +612,7 @@ void TatSyntaxParser::UndoAttempt(TNoTerminalNodes* ANodes, int ACount, int ASta
     FLastRemarkFound = 0;
   }
   if (FStream.Active && ACount < FStream.Scanned && ANodes == &FNode->FNodes) {
+    RestoreDroppedInput();
     FStream.Broken = true;
     FStream.Scanned = ACount;
   }
@@ -869,16 +955,18 @@ TatSyntaxParser::TMatchOutcome TatSyntaxParser::MatchSyntax(TNoTerminalNodes* AN
 
       case ekRepetition: {
         int count = ANodes->Count();
-        TMatchOutcome r = MatchNested(ANodes, e.Arg, pos, ruleIndex);
-        if (!IsMatch(r.State, target)) {
-          UndoAttempt(ANodes, count, pos);
-          state = r.State;
+        if (!CharTurn(e.Arg, pos, ruleIndex)) {
+          const TMatchOutcome r = MatchNested(ANodes, e.Arg, pos, ruleIndex);
+          if (!IsMatch(r.State, target)) {
+            UndoAttempt(ANodes, count, pos);
+            state = r.State;
+            pos = r.InputPos;
+            if (suggest) suggestion = r.Suggestion;
+            syntaxPos = e.SyntaxPos + r.SyntaxPos;
+            break;
+          }
           pos = r.InputPos;
-          if (suggest) suggestion = r.Suggestion;
-          syntaxPos = e.SyntaxPos + r.SyntaxPos;
-          break;
         }
-        pos = r.InputPos;
         FLastRemarkFound = 0;
         suggest = false;
         for (;;) {
@@ -886,9 +974,13 @@ TatSyntaxParser::TMatchOutcome TatSyntaxParser::MatchSyntax(TNoTerminalNodes* AN
             int at = pos;
             if (AtEndOfInput(at, false)) break;
           }
+          if (CharTurn(e.Arg, pos, ruleIndex)) {
+            FLastRemarkFound = 0;
+            continue;
+          }
           count = ANodes->Count();
           const int before = pos;
-          r = MatchNested(ANodes, e.Arg, pos, ruleIndex);
+          const TMatchOutcome r = MatchNested(ANodes, e.Arg, pos, ruleIndex);
           if (!IsMatch(r.State, target)) {
             UndoAttempt(ANodes, count, pos);
             break;

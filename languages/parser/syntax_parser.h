@@ -244,8 +244,9 @@ public:
   // its tree and the input is the text of Strings: after such a compile they are as large as
   // the source and of no further use. The next check builds the text again from Strings.
   void ReleaseInput();
-  // The text being parsed (the current include buffer while one is read).
-  const String& Input() const { return FInput; }
+  // The text being parsed (the current include buffer while one is read). While a streamed
+  // check runs, the main input is whole only from a little before the root child being parsed.
+  const String& Input() const;
   // Only while a remark is being processed.
   void SetInput(const String& AValue);
   // With TargetPos above 0 the parse ends there: constructs that ran out of input there count
@@ -389,6 +390,12 @@ private:
   TMatchOutcome MatchNested(TNoTerminalNodes* ANodes, int ASequence, int AInputPos,
                             int ARuleIndex);
   void PrepareQuickFailures();
+  // Takes a turn of a repetition whose body reads one character of a set (TCharTurns) in one
+  // step, with the very effort and farthest stop the turn would have: false when the turn has
+  // to be made (the character is not in the set, or remarks, includes or a target are about).
+  bool CharTurn(int ASequence, int& APos, int ARuleIndex);
+  // The first position from APos on that holds no blank (or a blank that opens a remark).
+  int BlanksEnd(int APos);
   bool AtEndOfInput(int& APos, bool AMayResume);
   // Whether the character at APos (1-based) would continue a word.
   bool WordGoesOn(int APos) const;
@@ -405,6 +412,12 @@ private:
   bool TextAt(int APos, const String& AText) const;
   void UndoAttempt(TNoTerminalNodes* ANodes, int ACount, int AStartPos);
   void StreamRootChildren();
+  // A streamed check gives the pages of the main input before APos back to the system, when
+  // the input is the text of Strings and read by the parser alone: no walked part is read
+  // again unless the check fails or gives up a walked child, and then RestoreDroppedInput
+  // writes the text there again from Strings.
+  void DropWalkedInput(int APos);
+  void RestoreDroppedInput();
   // The handlers of a node, each with its scanning position set; Enter tells whether the walk
   // goes into the node's children.
   bool EnterNode(TNoTerminalNode* ANode);
@@ -470,6 +483,7 @@ private:
   bool FFailureMemoOff = false;
   bool FInputFromStrings = false;  // the main input is the text of FStrings
   bool FInputReleased = false;     // ReleaseInput let go of it
+  qsizetype FDroppedTo = 0;        // characters of the main input that DropWalkedInput dropped
   // The streamed walk of the current check.
   struct TStreamState {
     bool Active = false;        // this check walks as it parses
@@ -488,6 +502,18 @@ private:
   std::vector<parser_detail::TQuickFailure> FQuickFailures;
   std::shared_ptr<const parser_detail::TCompiledGrammar> FQuickFailuresFor;
   const parser_detail::TQuickFailure* FQuick = nullptr;  // this check's, nullptr when off
+  // Turns taken in one step, made with FQuickFailures; on while FQuick is.
+  std::vector<int> FCharTurnIndex;
+  std::vector<parser_detail::TCharTurns> FCharTurns;
+  const int* FCharTurnOf = nullptr;
+  // The last run of blanks BlanksEnd read, in the buffer it read it in.
+  struct TBlankRun {
+    int From = 0;
+    int To = 0;
+    const QChar* Data = nullptr;
+    int EndPos = 0;
+  };
+  TBlankRun FBlanks;
   // Nodes of abandoned attempts, kept for the next attempts.
   std::vector<TNoTerminalNode*> FSpareNodes;
   std::vector<TNoTerminalNode*> FRecycling;

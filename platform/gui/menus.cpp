@@ -51,11 +51,14 @@ ORV_IMPLEMENT_PUBLISHED(TMenuItem, "Menus",
     ORV_PROPERTY(OnDrawItem, OnDrawItem, OnDrawItem),
     ORV_PROPERTY(OnMeasureItem, OnMeasureItem, OnMeasureItem))
 ORV_IMPLEMENT_CLASS(TMenu, "Menus")
+// Items is published for the object inspector, whose menu editor opens from it; the form keeps
+// the items as the menu's children, not through it.
 ORV_IMPLEMENT_PUBLISHED(TMainMenu, "Menus",
     ORV_PROPERTY(AutoHotkeys, AutoHotkeys, SetAutoHotkeys).Default(maAutomatic),
     ORV_PROPERTY(AutoLineReduction, AutoLineReduction, SetAutoLineReduction).Default(maAutomatic),
     ORV_PROPERTY(AutoMerge, AutoMerge, SetAutoMerge).Default(false),
     ORV_PROPERTY(Images, Images, SetImages),
+    ORV_READONLY(Items, Items).Stored(false),
     ORV_PROPERTY(OwnerDraw, OwnerDraw, SetOwnerDraw).Default(false),
     ORV_PROPERTY(OnChange, OnChange, OnChange))
 ORV_IMPLEMENT_PUBLISHED(TPopupMenu, "Menus",
@@ -64,6 +67,7 @@ ORV_IMPLEMENT_PUBLISHED(TPopupMenu, "Menus",
     ORV_PROPERTY(AutoLineReduction, AutoLineReduction, SetAutoLineReduction).Default(maAutomatic),
     ORV_PROPERTY(AutoPopup, AutoPopup, SetAutoPopup).Default(true),
     ORV_PROPERTY(Images, Images, SetImages),
+    ORV_READONLY(Items, Items).Stored(false),
     ORV_PROPERTY(OwnerDraw, OwnerDraw, SetOwnerDraw).Default(false),
     ORV_PROPERTY(TrackButton, TrackButton, SetTrackButton).Default(tbRightButton),
     ORV_PROPERTY(OnChange, OnChange, OnChange),

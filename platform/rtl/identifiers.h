@@ -34,8 +34,10 @@ inline bool SameIdentifier(const String& A, QLatin1String B) {
 
 // Hash and equality of identifiers for unordered containers: names that SameIdentifier finds
 // equal hash alike. ASCII names are folded as they are hashed, without a folded copy.
+// Not noexcept on purpose: the standard library then keeps each key's hash in its node instead
+// of hashing the names again while it walks a bucket (a full pass over every name it passes).
 struct TIdentifierHash {
-  size_t operator()(const String& AName) const noexcept {
+  size_t operator()(const String& AName) const {
     uint64_t h = 0xcbf29ce484222325ull;
     for (const QChar c : AName) {
       char16_t u = c.unicode();

@@ -12,6 +12,7 @@
 #include <QHash>
 #include <QStringList>
 
+#include <string_view>
 #include <utility>
 
 namespace orv {
@@ -122,25 +123,39 @@ void TatSymbolNames::Changed(const TCollection& AList) {
 // ---- Type codes ------------------------------------------------------------------------------
 
 int32_t SystemTypeFromName(const String& ATypeName) {
-  static const QHash<String, int32_t> codes = {
-      {QStringLiteral("integer"), 0},      {QStringLiteral("boolean"), 1},
-      {QStringLiteral("char"), 2},         {QStringLiteral("extended"), 3},
-      {QStringLiteral("shortstring"), 4},  {QStringLiteral("pointer"), 5},
-      {QStringLiteral("pchar"), 10},       {QStringLiteral("pansichar"), 6},
-      {QStringLiteral("tobject"), 7},      {QStringLiteral("class"), 8},
-      {QStringLiteral("widechar"), 9},     {QStringLiteral("pwidechar"), 10},
-      {QStringLiteral("ansistring"), 11},  {QStringLiteral("currency"), 12},
-      {QStringLiteral("variant"), 13},     {QStringLiteral("interface"), 14},
-      {QStringLiteral("widestring"), 15},  {QStringLiteral("int64"), 16},
-      {QStringLiteral("longint"), 100},    {QStringLiteral("cardinal"), 200},
-      {QStringLiteral("longword"), 300},   {QStringLiteral("single"), 400},
-      {QStringLiteral("byte"), 502},       {QStringLiteral("shortint"), 602},
-      {QStringLiteral("word"), 709},       {QStringLiteral("smallint"), 809},
-      {QStringLiteral("string"), 17},      {QStringLiteral("double"), 912},
-      {QStringLiteral("real"), 1012},      {QStringLiteral("tdatetime"), 1112},
-      {QStringLiteral("comp"), 1212},
+  struct TCode {
+    std::string_view Name;
+    int32_t Code;
   };
-  return codes.value(ATypeName.toLower(), -1);
+  static constexpr TCode codes[] = {
+      {"integer", 0},        {"boolean", 1},       {"char", 2},        {"extended", 3},
+      {"shortstring", 4},    {"pointer", 5},       {"pchar", 10},      {"pansichar", 6},
+      {"tobject", 7},        {"class", 8},         {"widechar", 9},    {"pwidechar", 10},
+      {"ansistring", 11},    {"currency", 12},     {"variant", 13},    {"interface", 14},
+      {"widestring", 15},    {"int64", 16},        {"longint", 100},   {"cardinal", 200},
+      {"longword", 300},     {"single", 400},      {"byte", 502},      {"shortint", 602},
+      {"word", 709},         {"smallint", 809},    {"string", 17},     {"double", 912},
+      {"real", 1012},        {"tdatetime", 1112},  {"comp", 1212},
+  };
+  // Every declaration asks this: the name is lowered into a buffer, not a new string.
+  char lowered[16];
+  if (ATypeName.size() > qsizetype(sizeof lowered)) return -1;
+  for (qsizetype i = 0; i < ATypeName.size(); ++i) {
+    const char16_t c = ATypeName[i].unicode();
+    // Beyond ASCII, lower case is Unicode's to decide (the Kelvin sign lowers to a "k").
+    if (c >= 128) {
+      const String lower = ATypeName.toLower();
+      for (const TCode& code : codes)
+        if (lower == QLatin1StringView(code.Name.data(), qsizetype(code.Name.size())))
+          return code.Code;
+      return -1;
+    }
+    lowered[i] = (c >= u'A' && c <= u'Z') ? char(c + 32) : char(c);
+  }
+  const std::string_view name(lowered, size_t(ATypeName.size()));
+  for (const TCode& code : codes)
+    if (code.Name == name) return code.Code;
+  return -1;
 }
 
 // ---- TatVariableInfo -------------------------------------------------------------------------

@@ -8,6 +8,8 @@
 #include <new>
 #include <unordered_map>
 
+#include <sys/mman.h>
+
 namespace orv {
 
 // Member entries of one instruction list, by record.
@@ -170,21 +172,42 @@ TSimplifiedCodeList::TSimplifiedCodeList()
 
 TSimplifiedCodeList::~TSimplifiedCodeList() { FGeneration.fetch_add(1, std::memory_order_relaxed); }
 
+void* TSimplifiedCodeList::NewBlock() {
+  constexpr uintptr_t blockBytes = TSimplifiedCode::CodeBlockBytes;
+  // Blocks are aligned to their size, so that a record finds its block (and its cold fields)
+  // from its own address. Pages of a block are touched only as records fill it.
+  if (FBlocks.size() < BlocksPerRegion) {
+    void* block = std::aligned_alloc(blockBytes, blockBytes);
+    if (!block) throw std::bad_alloc();
+    FStorage.emplace_back(block);
+    return block;
+  }
+  // A unit this large takes its blocks from regions the size of a huge page: a page fault for
+  // each 4 KB of a large unit's code cost more than building the code.
+  if (FRegionBlocksLeft == 0) {
+    void* region = std::aligned_alloc(RegionBytes, RegionBytes);
+    if (!region) throw std::bad_alloc();
+    FStorage.emplace_back(region);
+#ifdef MADV_HUGEPAGE
+    madvise(region, RegionBytes, MADV_HUGEPAGE);  // a hint: without huge pages nothing changes
+#endif
+    FRegionBlocksLeft = BlocksPerRegion;
+  }
+  auto* region = static_cast<char*>(FStorage.back().get());
+  return region + (BlocksPerRegion - FRegionBlocksLeft--) * blockBytes;
+}
+
 TSimplifiedCode* TSimplifiedCodeList::Append(TInstruction AOpCode) {
   constexpr int perBlock = TSimplifiedCode::CodesPerBlock;
   if (FUsedInLastBlock == perBlock) {
-    // Aligned to its size, so that a record finds its block (and its cold fields) from its
-    // own address. Pages of a block are touched only as records fill it.
-    void* block = std::aligned_alloc(TSimplifiedCode::CodeBlockBytes,
-                                     TSimplifiedCode::CodeBlockBytes);
-    if (!block) throw std::bad_alloc();
-    FBlocks.emplace_back(block);
+    void* block = NewBlock();
+    FBlocks.push_back(block);
     static_cast<void**>(block)[0] = FStrings.get();
     static_cast<void**>(block)[1] = FMembers.get();
     static_cast<void**>(block)[2] = FProcs.get();
     FUsedInLastBlock = 0;
   }
-  auto* base = static_cast<char*>(FBlocks.back().get());
+  auto* base = static_cast<char*>(FBlocks.back());
   const int slot = FUsedInLastBlock++;
   constexpr size_t recordBytes = TSimplifiedCode::RecordBytes;
   auto* code =
@@ -258,6 +281,8 @@ void TSimplifiedCodeList::Clear() {
   FSpare.clear();
   // Records and their cold fields hold nothing to destroy (texts live in FStrings).
   FBlocks.clear();
+  FStorage.clear();
+  FRegionBlocksLeft = 0;
   FUsedInLastBlock = TSimplifiedCode::CodesPerBlock;
   FStrings = std::make_unique<TCodeStrings>();
   FMembers = std::make_unique<TCodeMembers>();

@@ -282,7 +282,14 @@ private:
   struct TBlockFree {
     void operator()(void* ABlock) const;
   };
-  std::vector<std::unique_ptr<void, TBlockFree>> FBlocks;
+  // The first blocks of a list are allocated one by one; a large list's later blocks are cut
+  // from regions of BlocksPerRegion blocks (2 MB, a huge page).
+  static constexpr size_t BlocksPerRegion = 8;
+  static constexpr uintptr_t RegionBytes = BlocksPerRegion * TSimplifiedCode::CodeBlockBytes;
+  void* NewBlock();
+  std::vector<void*> FBlocks;                               // in order of use
+  std::vector<std::unique_ptr<void, TBlockFree>> FStorage;  // blocks and regions
+  size_t FRegionBlocksLeft = 0;                             // in the last region
   int FUsedInLastBlock = TSimplifiedCode::CodesPerBlock;
   static inline std::atomic<uint32_t> FGeneration{1};
   std::unique_ptr<TCodeStrings> FStrings;

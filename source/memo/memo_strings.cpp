@@ -440,6 +440,23 @@ String TScrMemoStrings::Get(int Index) const {
   return FChunks[size_t(c)]->LineString(size_t(l), FTabbedTabSize);
 }
 
+void TScrMemoStrings::Snapshot(int Index, TLineSnapshot& Out) const {
+  if (Index < 0 || Index >= FCount) IndexError(Index);
+  int c, l;
+  Locate(Index, c, l);
+  const TChunk& chunk = *FChunks[size_t(c)];
+  const uint64_t where = chunk.Where[size_t(l)];
+  if ((where & KindMask) != lkRaw) {
+    Out.Bytes = QByteArray();
+    Out.Text = chunk.LineString(size_t(l), FTabbedTabSize);
+    return;
+  }
+  Out.Bytes = chunk.RawBytes;
+  Out.At = qsizetype(where >> 2);
+  Out.Length = chunk.Length(size_t(l));
+  if (!Out.Text.isNull()) Out.Text = String();
+}
+
 void TScrMemoStrings::Put(int Index, const String& S) {
   if (Index < 0 || Index >= FCount) IndexError(Index);
   const String text = FMemo ? ExpandTabs(S, FMemo->LinkTabSize()) : S;

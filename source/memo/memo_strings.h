@@ -115,6 +115,20 @@ struct TTextFileFormat {
   bool TrailingLineBreak = true;
 };
 
+// A line's text as it was at one moment, taken without making a string: a loaded line that is
+// plain ASCII and unchanged is a view into the file's bytes (held shared, so later edits of the
+// list leave it as it was), any other line its string.
+struct TLineSnapshot {
+  QByteArray Bytes;  // null unless the line is a view into them
+  qsizetype At = 0;
+  qsizetype Length = 0;
+  String Text;
+
+  String ToString() const {
+    return Bytes.isNull() ? Text : String::fromLatin1(Bytes.constData() + At, Length);
+  }
+};
+
 class TScrMemoStrings : public TStrings {
   ORV_CLASS(TScrMemoStrings, TStrings)
 public:
@@ -160,6 +174,8 @@ public:
   bool IsWrapped(int Index) const;
   void SetWrapped(int Index, bool Value);
   int LineLength(int Index) const;
+  // Line Index as Strings gives it, into Out (a filter run takes every line this way).
+  void Snapshot(int Index, TLineSnapshot& Out) const;
 
   // ---- sums (O(log n))
   // Length of the longest line; 0 for an empty list.

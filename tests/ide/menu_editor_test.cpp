@@ -18,16 +18,6 @@
 namespace orv::idetest {
 namespace {
 
-
-// This platform's menus do not publish their items: a holder stands in for the inspector.
-class TMenuHolder : public TComponent {
-  ORV_CLASS(TMenuHolder, TComponent)
-public:
-  explicit TMenuHolder(TComponent* AOwner) : TComponent(AOwner) {}
-  TMenuItem* MenuItems() const { return FMenu ? FMenu->Items() : nullptr; }
-  TMenu* FMenu = nullptr;
-};
-
 // Records the engine's notifications.
 struct TListener : TIDEEngineNotifier {
   std::vector<TIDENotificationType> Heard;
@@ -132,12 +122,6 @@ protected:
   TfrmMenuIDEEditor* FEditor;
   TListener FListener;
 };
-
-}  // namespace
-
-ORV_IMPLEMENT_PUBLISHED(TMenuHolder, "MenuEditorTests", ORV_READONLY(Items, MenuItems))
-
-namespace {
 
 TEST_F(MenuEditor, TheWindowShowsTheSelectedMenusItemsAsATree) {
   EXPECT_EQ(FEditor->Caption(), "Menu Editor");
@@ -270,11 +254,10 @@ TEST_F(MenuEditor, TheDropMarkerShowsTheTargetWhileDragging) {
 TEST_F(MenuEditor, TheInspectorOpensTheDockedEditorForAMenusItems) {
   FEditor->Free();
   ASSERT_EQ(MenuIDEEditor(), nullptr);
-  auto* holder = new TMenuHolder(FUnit->Form());
-  holder->FMenu = FPopup;
-  FEngine->SetSelectedComponent(holder);
+  FEngine->SetSelectedComponent(FPopup);
   const int row = FInspector->IndexOfPropertyName(QStringLiteral("Items"));
   ASSERT_GE(row, 0);
+  EXPECT_EQ(FInspector->Values(row).toStdString(), "(Menu)");
   EXPECT_EQ(FInspector->GetEditorClass(row), PropertyEditorClass<TMenuIDEPropertyEditor>());
   // Nothing to assign afterwards: the window edits the menu itself.
   EXPECT_FALSE(FInspector->CallEditor(row));
@@ -282,9 +265,10 @@ TEST_F(MenuEditor, TheInspectorOpensTheDockedEditorForAMenusItems) {
   ASSERT_NE(editor, nullptr);
   EXPECT_TRUE(editor->Visible());
   EXPECT_EQ(editor->Engine(), FEngine.get());
-  // It follows the IDE's selection from now on.
-  FEngine->SetSelectedComponent(FPopup);
   EXPECT_EQ(editor->Menu(), FPopup);
+  // It follows the IDE's selection from now on.
+  FEngine->SetSelectedComponent(FMainMenu);
+  EXPECT_EQ(editor->Menu(), FMainMenu);
 }
 
 TEST_F(MenuEditor, ActivatingAnotherUnitClosesTheWindow) {

@@ -609,6 +609,50 @@ TEST(ParseTree, StreamedWalkTellsWhenTheParseGaveUpAWalkedNode) {
   EXPECT_FALSE(w.Parser.StreamBroken());
 }
 
+// A large input given as lines: the text of the routines walked is given back while the check
+// runs, and is whole again wherever it is read afterwards.
+TEST(ParseTree, StreamedWalkGivesBackTheWalkedInput) {
+  struct TCase {
+    const char* Name;
+    const char* Grammar;
+    const char* LastLine;
+    TSyntaxResult Result;
+    bool Broken;
+  };
+  const TCase cases[] = {
+      {"correct", "<p>:[( <r>)] <m>\n<r>:r<x>\n<x>:x\n<m>:m[ ]", "m", srCorrect, false},
+      {"error at the end", "<p>:[( <r>)] <m>\n<r>:r<x>\n<x>:x\n<m>:m[ ]", "q", srIncorrect,
+       false},
+      // Every routine is walked, then given up with the optional and read again.
+      {"walked routines given up", "<p>:[( <r>) y] ( <r>) <m>\n<r>:r<x>\n<x>:x\n<m>:m[ ]",
+       "m", srCorrect, true},
+  };
+  const int routines = 300000;
+  QStringList lines;
+  lines.reserve(routines + 1);
+  for (int i = 0; i < routines; ++i) lines << QStringLiteral("rx");
+  for (const TCase& c : cases) {
+    SCOPED_TRACE(c.Name);
+    TStreamedWalk w(c.Grammar);
+    // What the middle of the text reads while the last routine is walked.
+    QChar middleWhileLastWalked = u'?';
+    w.Parser.NoTerminals()[2]->AssignNodeScanningEvents(nullptr, [&](TNoTerminalNode* n) {
+      if (n->InputInitialPos() == routines * 4 - 2)
+        middleWhileLastWalked = w.Parser.Input()[routines * 2];
+    });
+    QStringList text = lines;
+    text << QString::fromLatin1(c.LastLine);
+    w.Parser.SetStreamScanning(true);
+    w.Parser.SetStrings(text);
+    const TParsingResults r = w.Parser.CheckLanguage();
+    EXPECT_EQ(r.Result, c.Result);
+    EXPECT_EQ(w.Parser.StreamBroken(), c.Broken);
+    if (!c.Broken) EXPECT_EQ(middleWhileLastWalked, QChar(0));
+    if (c.Result == srIncorrect) EXPECT_EQ(r.MaxInputPos, routines * 4 + 1);
+    EXPECT_EQ(w.Parser.Input(), text.join(QStringLiteral("\r\n")) + QStringLiteral("\r\n"));
+  }
+}
+
 TEST(ParseTree, StreamedWalkHonoursDisableBranchingAtTheRoot) {
   TStreamedWalk w("<p>:[( <r>)] <m>\n<r>:r\n<m>:m");
   w.Parser.NoTerminals()[0]->AssignNodeScanningEvents(

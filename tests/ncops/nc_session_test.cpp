@@ -37,6 +37,34 @@ TEST_F(NCSessionTest, BasicFilterRunsEveryLine) {
   EXPECT_EQ(Results(), (QStringList{"<G00 X0>", "<G01 X1>", "<G01 X2>"}));
 }
 
+// A line the script edits still gives the text it was read with, as its output line
+// and in the message of an error on it; loaded lines are kept apart from added ones.
+TEST_F(NCSessionTest, TheOutputLineIsTheLineAsReadAfterEdits) {
+  for (const bool loaded : {true, false}) {
+    SCOPED_TRACE(loaded ? "loaded" : "added");
+    const auto load = [&] {
+      if (loaded)
+        View().Lines()->LoadFromBytes("G00 X0\r\nG01 X1\r\nG01 X2\r\n");
+      else
+        LoadNC(ThreeLines);
+      View().SetCurY(0);
+    };
+    load();
+    UseScript("SetCurrentLine('edited');");
+    FSession->RunFilterOnFile();
+    EXPECT_EQ(Results(), (QStringList{"G00 X0", "G01 X1", "G01 X2"}));
+    EXPECT_EQ(HostState().OutputLine, "G01 X2");
+    load();
+    UseScript("SetCurrentLine('edited'); GetLine(99);");
+    try {
+      FSession->RunScriptOnce();
+      ADD_FAILURE() << "no error";
+    } catch (const Exception& e) {
+      EXPECT_TRUE(e.Message().endsWith("NC line 1: G00 X0")) << e.Message().toStdString();
+    }
+  }
+}
+
 TEST_F(NCSessionTest, GotoLineContinuesAfterTheTarget) {
   LoadNC(QStringList(10, "X1"));
   UseScript("L := CurrentLineNum; if L = 2 then GotoLine(5); SetIOLine(IntToStr(L));");

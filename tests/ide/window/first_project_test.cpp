@@ -12,6 +12,7 @@
 #include "ide/ide_engine.h"
 #include "ide/ide_panel_forms.h"
 #include "ide/ide_property_grid.h"
+#include "ide/ide_scripter.h"
 #include "ide/ide_tool_palette.h"
 #include "platform/classes/strings.h"
 #include "platform/gui/actions.h"
@@ -19,6 +20,7 @@
 #include "platform/gui/dialogs.h"
 #include "platform/gui/forms.h"
 #include "platform/gui/stdctrls.h"
+#include "source/core/script.h"
 #include "source/core/script_based_form.h"
 #include "tests/ide/window/window_memo.h"
 #include "tests/ide/window/window_user.h"
@@ -169,6 +171,35 @@ TEST_F(FirstProject, FromThePaletteToARunningFormThatStopCloses) {
     QApplication::processEvents();
     EXPECT_TRUE(RunningForms(designed).empty());
     EXPECT_FALSE(engine->HasRunForms());
+  });
+}
+
+// A script that keeps running, handling messages as it goes, can be stopped from the tool bar:
+// the run's start enables Script reset though the platform gets no idle time meanwhile.
+TEST_F(FirstProject, AScriptThatRunsOnIsStoppedFromTheToolBar) {
+  TIDEProgram program(FDir.path());
+  program.Open(String());
+  WithModalWindow(program, [&](TIDEEditorForm* window) {
+    TIDEEngine* engine = program.Engine();
+    TdmIDEActions* actions = window->IDEActions();
+    TIDEProjectFile* main = engine->Files()->Items(0);
+    engine->SetActiveFile(main);
+    TStringList lines;
+    lines.SetText(QStringLiteral(
+        "uses Forms;\nbegin\n  while True do Application.ProcessMessages;\nend;\n"));
+    main->Script()->SetSourceCode(&lines);
+    actions->UpdateActions();
+    ASSERT_TRUE(actions->acRun->Enabled());
+    bool stopEnabled = false;
+    QTimer::singleShot(50, [&] {
+      stopEnabled = actions->acReset->Enabled();
+      TControl* stop = ToolButtonOf(window, actions->acReset);
+      if (stopEnabled && stop) UserClick(stop, QPoint(5, 5));
+      else program.Scripter()->SetRunning(false);  // the user could not: the test ends anyway
+    });
+    UserClick(ToolButtonOf(window, actions->acRun), QPoint(5, 5));
+    EXPECT_TRUE(stopEnabled);
+    EXPECT_FALSE(program.Scripter()->Running()) << "the loop ended at Stop";
   });
 }
 

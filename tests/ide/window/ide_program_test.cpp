@@ -250,7 +250,8 @@ TEST_F(IdeProgram, AFormWithAnActiveTableOpensAgainAndRuns) {
     MouseClick(designed, QPoint(90, 10));
     designer->PlaceComponentClassName(QStringLiteral("TDBEdit"));
     MouseClick(designed, QPoint(20, 60));
-    auto* connection = Is<TADOConnection>(designed->FindComponent(QStringLiteral("ADOConnection1")));
+    auto* connection =
+        Is<TADOConnection>(designed->FindComponent(QStringLiteral("ADOConnection1")));
     auto* table = Is<TADOTable>(designed->FindComponent(QStringLiteral("ADOTable1")));
     auto* source = Is<TDataSource>(designed->FindComponent(QStringLiteral("DataSource1")));
     auto* edit = Is<TDBEdit>(designed->FindComponent(QStringLiteral("DBEdit1")));
