@@ -159,6 +159,21 @@ function(orv_quick_start target)
   endif()
 endfunction()
 
+# orv_soname(PATH VAR): the name the dynamic loader knows the shared library at PATH by (its
+# SONAME, else the real file), for a library loaded by name at run time.
+function(orv_soname path var)
+  set(soname)
+  if(CMAKE_OBJDUMP)
+    execute_process(COMMAND ${CMAKE_OBJDUMP} -p ${path} OUTPUT_VARIABLE headers ERROR_QUIET)
+    string(REGEX MATCH "SONAME +([^ \t\r\n]+)" _ "${headers}")
+    set(soname ${CMAKE_MATCH_1})
+  endif()
+  if(NOT soname)
+    get_filename_component(soname ${path} REALPATH)
+  endif()
+  set(${var} ${soname} PARENT_SCOPE)
+endfunction()
+
 # Unity builds. Most of a unit's compile time goes to the headers it reads (Qt's pull in much of
 # the standard library), so each target's sources are compiled in batches: one unit that
 # includes several source files reads the headers once for all of them. The batch files include
