@@ -1,23 +1,13 @@
 #include "app/start/script_libraries.h"
 
+#include "app/start/core_script_libraries.h"
 #include "bindings/libraries/binding_libraries.h"
-#include "languages/basic/basic_script.h"
-#include "languages/libraries/system_library.h"
-#include "languages/pascal/pascal_script.h"
-#include "ncops/ops_library.h"
 
 namespace orv {
 
 void RegisterScriptLibraries() {
-  static const bool done = [] {
-    RegisterPascalScript();
-    RegisterBasicScript();
-    RegisterRoutineLibraries();
-    RegisterBindingLibraries();
-    RegisterOrvantisOpsLibrary();
-    return true;
-  }();
-  (void)done;
+  RegisterCoreScriptLibraries();
+  RegisterBindingLibraries();
 }
 
 }  // namespace orv

@@ -29,34 +29,42 @@
 
 namespace orv {
 
+const std::vector<TatScripterLibraryClass>& BindingLibraryClasses() {
+  static const std::vector<TatScripterLibraryClass> classes{
+      LibraryClassOf<TatTypesLibrary>(),
+      LibraryClassOf<TatSysUtilsLibrary>(),
+      LibraryClassOf<TatClassesLibrary>(),
+      LibraryClassOf<TatWindowsLibrary>(),
+      LibraryClassOf<TatMessagesLibrary>(),
+      LibraryClassOf<TatRuntimeSystemLibrary>(),
+      LibraryClassOf<TatGraphicsLibrary>(),
+      LibraryClassOf<TatControlsLibrary>(),
+      LibraryClassOf<TatFormsLibrary>(),
+      LibraryClassOf<TatCommDlgLibrary>(),
+      LibraryClassOf<TatDialogsLibrary>(),
+      LibraryClassOf<TatStdCtrlsLibrary>(),
+      LibraryClassOf<TatExtCtrlsLibrary>(),
+      LibraryClassOf<TatComCtrlsLibrary>(),
+      LibraryClassOf<TatMenusLibrary>(),
+      LibraryClassOf<TatButtonsLibrary>(),
+      LibraryClassOf<TatImgListLibrary>(),
+      LibraryClassOf<TatFMTBcdLibrary>(),
+      LibraryClassOf<TatSqlTimStLibrary>(),
+      LibraryClassOf<TatDBLibrary>(),
+      LibraryClassOf<TatGridsLibrary>(),
+      LibraryClassOf<TatMaskLibrary>(),
+      LibraryClassOf<TatADODBLibrary>(),
+      LibraryClassOf<TatDBGridsLibrary>(),
+      LibraryClassOf<TatDBCtrlsLibrary>(),
+      LibraryClassOf<TatScrMemoLibrary>(),
+  };
+  return classes;
+}
+
 void RegisterBindingLibraries() {
   static const bool registered = [] {
-    RegisterScripterLibrary<TatTypesLibrary>(true);
-    RegisterScripterLibrary<TatSysUtilsLibrary>(true);
-    RegisterScripterLibrary<TatClassesLibrary>(true);
-    RegisterScripterLibrary<TatWindowsLibrary>(true);
-    RegisterScripterLibrary<TatMessagesLibrary>(true);
-    RegisterScripterLibrary<TatRuntimeSystemLibrary>(true);
-    RegisterScripterLibrary<TatGraphicsLibrary>(true);
-    RegisterScripterLibrary<TatControlsLibrary>(true);
-    RegisterScripterLibrary<TatFormsLibrary>(true);
-    RegisterScripterLibrary<TatCommDlgLibrary>(true);
-    RegisterScripterLibrary<TatDialogsLibrary>(true);
-    RegisterScripterLibrary<TatStdCtrlsLibrary>(true);
-    RegisterScripterLibrary<TatExtCtrlsLibrary>(true);
-    RegisterScripterLibrary<TatComCtrlsLibrary>(true);
-    RegisterScripterLibrary<TatMenusLibrary>(true);
-    RegisterScripterLibrary<TatButtonsLibrary>(true);
-    RegisterScripterLibrary<TatImgListLibrary>(true);
-    RegisterScripterLibrary<TatFMTBcdLibrary>(true);
-    RegisterScripterLibrary<TatSqlTimStLibrary>(true);
-    RegisterScripterLibrary<TatDBLibrary>(true);
-    RegisterScripterLibrary<TatGridsLibrary>(true);
-    RegisterScripterLibrary<TatMaskLibrary>(true);
-    RegisterScripterLibrary<TatADODBLibrary>(true);
-    RegisterScripterLibrary<TatDBGridsLibrary>(true);
-    RegisterScripterLibrary<TatDBCtrlsLibrary>(true);
-    RegisterScripterLibrary<TatScrMemoLibrary>(true);
+    for (TatScripterLibraryClass libraryClass : BindingLibraryClasses())
+      RegisterScripterLibrary(libraryClass, true);
     return true;
   }();
   (void)registered;

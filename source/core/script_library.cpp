@@ -40,10 +40,21 @@ void TatLibraryList::Add(TatScripterLibraryClass ALibraryClass, bool AExplicitLo
   FItems.push_back({ALibraryClass, AExplicitLoad});
 }
 
+namespace {
+TatLibraryProvider LibraryProvider = nullptr;
+}  // namespace
+
+void SetLibraryProvider(TatLibraryProvider AProvider) { LibraryProvider = AProvider; }
+
 const TatLibraryListItem* TatLibraryList::FindByLibraryName(const String& ALibName) const {
-  for (const TatLibraryListItem& item : FItems)
-    if (SameIdentifier(item.FLibraryClass->LibraryName(), ALibName))
-      return &item;
+  const auto find = [&]() -> const TatLibraryListItem* {
+    for (const TatLibraryListItem& item : FItems)
+      if (SameIdentifier(item.FLibraryClass->LibraryName(), ALibName)) return &item;
+    return nullptr;
+  };
+  if (const TatLibraryListItem* item = find()) return item;
+  // Only the process-wide list has a provider behind it.
+  if (LibraryProvider && this == &LibraryList() && LibraryProvider(ALibName)) return find();
   return nullptr;
 }
 

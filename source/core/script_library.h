@@ -115,7 +115,8 @@ public:
   int Count() const { return static_cast<int>(FItems.size()); }
   const TatLibraryListItem& Items(int AIndex) const { return FItems.at(static_cast<size_t>(AIndex)); }
   void Add(TatScripterLibraryClass ALibraryClass, bool AExplicitLoad);
-  // The first item whose class's library name matches without regard to case; nil when none.
+  // The first item whose class's library name matches without regard to case. When none does
+  // and a provider is set, the provider may register the library first; nil when it does not.
   const TatLibraryListItem* FindByLibraryName(const String& ALibName) const;
   // Removes the first item of exactly that class.
   void Remove(TatScripterLibraryClass ALibraryClass);
@@ -126,6 +127,12 @@ private:
 
 // The process-wide list, created on first use with the engine's own DLL-call library in it.
 TatLibraryList& LibraryList();
+// A program that keeps some libraries out of its start (in a module loaded when a script first
+// names one of them) sets a provider: it is asked for each name the list lacks, registers the
+// library when it offers it and returns whether it registered anything; its errors reach the
+// script that named the library.
+using TatLibraryProvider = bool (*)(const String& ALibName);
+void SetLibraryProvider(TatLibraryProvider AProvider);
 void RegisterScripterLibrary(TatScripterLibraryClass ALibraryClass, bool AExplicitLoad);
 template <class L> void RegisterScripterLibrary(bool AExplicitLoad) {
   RegisterScripterLibrary(LibraryClassOf<L>(), AExplicitLoad);

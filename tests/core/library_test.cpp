@@ -3,6 +3,7 @@
 
 #include "platform/classes/streams.h"
 #include "platform/rtl/filenames.h"
+#include "platform/rtl/scope_guard.h"
 #include "source/core/script_exceptions.h"
 #include "source/core/script_library.h"
 #include "tests/core/scripter_fixture.h"
@@ -73,6 +74,8 @@ public:
   void Init() override {}
 };
 ORV_IMPLEMENT_CLASS(XPlainLibrary, "LibraryTest")
+
+int ProviderCalls = 0;
 
 // Registers the test libraries for the duration of a test.
 class Libraries : public ::testing::Test {
@@ -168,6 +171,43 @@ TEST_F(Libraries, RemovingALibraryTakesItsNamesAway) {
   EXPECT_EQ(s.InternalClass()->MethodByName(QStringLiteral("atCountingLibrary")), nullptr);
   for (TatObject* instance : *s.DefaultInstances()) EXPECT_NE(instance->Instance(), library);
   library->Free();
+}
+
+// A provider registers a library the first time a name the list lacks is asked for; its
+// errors reach whoever asked.
+bool ProvideCountingLibrary(const String& AName) {
+  ++ProviderCalls;
+  if (AName == QStringLiteral("Broken")) throw Exception(QStringLiteral("module missing"));
+  if (AName.compare(QStringLiteral("atCountingLibrary"), Qt::CaseInsensitive) != 0) return false;
+  RegisterScripterLibrary<TatCountingLibrary>(true);
+  return true;
+}
+
+TEST(LibraryProvider, RegistersLibrariesTheListLacksWhenAskedForThem) {
+  ProviderCalls = 0;
+  SetLibraryProvider(&ProvideCountingLibrary);
+  auto forget = ScopeExit([] {
+    SetLibraryProvider(nullptr);
+    LibraryList().Remove(TatCountingLibrary::LibraryClass());
+  });
+  TatScripter s(nullptr);
+  EXPECT_TRUE(s.LoadLibrary(QStringLiteral("ATCOUNTINGLIBRARY"), false, false));
+  EXPECT_EQ(ProviderCalls, 1);
+  // Registered now: later lookups find it without the provider.
+  EXPECT_TRUE(LibraryList().FindByLibraryName(QStringLiteral("atCountingLibrary")));
+  EXPECT_EQ(ProviderCalls, 1);
+  EXPECT_EQ(s.LoadLibrary(QStringLiteral("Nowhere"), false, true), nullptr);
+  EXPECT_EQ(ProviderCalls, 2);
+  try {
+    s.LoadLibrary(QStringLiteral("Broken"), false, true);
+    FAIL();
+  } catch (const Exception& e) {
+    EXPECT_EQ(e.Message(), QStringLiteral("module missing"));
+  }
+  // A list of its own has nobody behind it.
+  TatLibraryList own;
+  EXPECT_EQ(own.FindByLibraryName(QStringLiteral("Anything")), nullptr);
+  EXPECT_EQ(ProviderCalls, 3);
 }
 
 // A unit offered as a library: its public routines become methods, its globals properties.

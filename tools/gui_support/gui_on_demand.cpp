@@ -1,7 +1,7 @@
 #include "tools/gui_support/gui_on_demand.h"
 
-#include "app/start/script_libraries.h"
 #include "bindings/frame/library_loading.h"
+#include "bindings/libraries/binding_libraries.h"
 #include "tools/gui_support/console_dialogs.h"
 
 #include <QApplication>
@@ -32,10 +32,10 @@ void MakeGuiApplication() {
   SetDialogProvider(std::make_unique<TConsoleDialogs>());
 }
 
-void RegisterLibrariesWithGuiOnDemand(int& argc, char** argv) {
+void RegisterGuiLibrariesOnDemand(int& argc, char** argv) {
   ArgumentCount = &argc;
   Arguments = argv;
-  RegisterScriptLibraries();
+  RegisterBindingLibraries();
   binding::SetLibraryLoadingHook(&MakeGuiApplication);
 }
 

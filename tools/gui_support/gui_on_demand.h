@@ -8,9 +8,9 @@
 
 namespace orv::tools {
 
-// Registers every script library and arranges for the GUI application to be made on demand.
-// argc and argv must outlive the program's scripts (main's own).
-void RegisterLibrariesWithGuiOnDemand(int& argc, char** argv);
+// Registers the binding libraries and arranges for the GUI application to be made when the
+// first of them loads. argc and argv must outlive the program's scripts (main's own).
+void RegisterGuiLibrariesOnDemand(int& argc, char** argv);
 
 // Makes the GUI application now, when there is none yet.
 void MakeGuiApplication();

@@ -45,7 +45,7 @@
 #include "source/memo/memo_core.h"
 #include "source/memo/memo_strings.h"
 #include "tools/common/tool_support.h"
-#include "tools/gui_support/gui_on_demand.h"
+#include "tools/runner_support/gui_libraries_on_demand.h"
 
 #include <cstdio>
 #include <cstring>

@@ -33,7 +33,7 @@
 #include "source/core/simplified_code.h"
 #include "source/core/virtual_machine.h"
 #include "tools/common/tool_support.h"
-#include "tools/gui_support/gui_on_demand.h"
+#include "tools/runner_support/gui_libraries_on_demand.h"
 
 #include <QFileInfo>
 

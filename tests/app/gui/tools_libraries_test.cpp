@@ -109,6 +109,23 @@ TEST_F(ToolLibraries, ScriptrunRunsScriptsOfTheDataAndTheGuiLibraries) {
   EXPECT_EQ(plain.Out, QStringLiteral("42\n"));
 }
 
+TEST_F(ToolLibraries, ARunnerWithoutItsGuiModuleRunsScriptsThatNeedNone) {
+  // The binding libraries come from the module beside the program: a copy of the program alone
+  // runs what needs no binding library and names the module it lacks for what does.
+  const String program = FDir.filePath(QStringLiteral("scriptrun"));
+  ASSERT_TRUE(QFile::copy(QString::fromUtf8(ORV_SCRIPTRUN), program));
+  const TToolRun plain = RunTool(program.toUtf8().constData(),
+                                 {Write("plain.psc", "Result := 6 * 7;")});
+  EXPECT_EQ(plain.ExitCode, 0) << plain.Err.toStdString();
+  EXPECT_EQ(plain.Out, QStringLiteral("42\n"));
+  const TToolRun gui = RunTool(program.toUtf8().constData(),
+                               {Write("gui.psc", GraphicsScript)});
+  EXPECT_EQ(gui.ExitCode, 2);
+  EXPECT_TRUE(gui.Err.contains(QStringLiteral("Cannot load library Forms")) &&
+              gui.Err.contains(QStringLiteral("orv_gui_libraries.so")))
+      << gui.Err.toStdString();
+}
+
 TEST_F(ToolLibraries, FormrunWritesTheResultAndTakesTheDllOption) {
   const String script = Write("result.psc", "uses Classes;\nResult := 'done';");
   const TToolRun run = RunTool(ORV_FORMRUN, {QStringLiteral("--allow-dll-calls"), script});
