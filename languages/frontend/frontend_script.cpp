@@ -1264,6 +1264,7 @@ String TokenText(const TNoTerminalNode* ANode) {
   const QStringView token = ANode->InputTokenView();
   TatSyntaxParser* parser = ANode->atSyntaxParser();
   if (!parser || parser->Comments().Count() == 0) return TrimmedToken(token).toString();
+  if (IsAsciiWord(token) && !parser->Comments().MayOpenInWord()) return token.toString();
   const QChar delimiter = parser->StringDelimitter();
   TSyntaxComments& comments = parser->Comments();
   // Most tokens hold no character a remark opens with: nothing to take out.

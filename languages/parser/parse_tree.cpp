@@ -200,6 +200,8 @@ QStringView TNoTerminalNode::StrTokenView() const {
   const QStringView token = InputTokenView();
   if (token.isEmpty() || !FatSyntaxParser) return token;
   TSyntaxComments& comments = FatSyntaxParser->Comments();
+  // Names, the most frequent tokens, are settled without searching.
+  if (IsAsciiWord(token) && !comments.MayOpenInWord()) return token;
   for (int i = 0; i < token.size(); ++i) {
     for (int k = 0; k < comments.Count(); ++k) {
       const TSyntaxComment* comment = comments.Items(k);
