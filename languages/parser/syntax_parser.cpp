@@ -420,8 +420,20 @@ inline char16_t TatSyntaxParser::QuickLead(int APos) const {
   return c > 32 && c < 128 && !FOpenerStart[c] ? c : 0;
 }
 
-bool TatSyntaxParser::QuickFailure(int ASequence, int APos, int ARuleIndex,
-                                   TMatchOutcome& AOutcome) {
+inline bool TatSyntaxParser::QuickFailure(int ASequence, int APos, int ARuleIndex,
+                                          TMatchOutcome& AOutcome) {
+  if (const char16_t lead = QuickLead(APos)) {
+    const TQuickFailure& quick = FQuick[ASequence];
+    if (!quick.Known || quick.First[lead] || FDepth + quick.Depth > FMaxNestingDepth)
+      return false;
+    AOutcome = QuickOutcome(quick, APos, ARuleIndex);
+    return true;
+  }
+  return QuickFailureBehindBlanks(ASequence, APos, ARuleIndex, AOutcome);
+}
+
+bool TatSyntaxParser::QuickFailureBehindBlanks(int ASequence, int APos, int ARuleIndex,
+                                               TMatchOutcome& AOutcome) {
   if (!FQuick) return false;
   const TQuickFailure& q = FQuick[ASequence];
   if (!q.Known || FContinueOnRemarks || FLastRemarkFound > APos || APos > FEndPos) return false;
@@ -745,12 +757,6 @@ bool TatSyntaxParser::MatchRule(TNoTerminalNodes* ANodes, int ARule, int& APos,
 TatSyntaxParser::TMatchOutcome TatSyntaxParser::MatchNested(TNoTerminalNodes* ANodes,
                                                             int ASequence, int AInputPos,
                                                             int ARuleIndex) {
-  if (const char16_t lead = QuickLead(AInputPos)) {
-    const TQuickFailure& quick = FQuick[ASequence];
-    if (quick.Known && !quick.First[lead] && FDepth + quick.Depth <= FMaxNestingDepth)
-      return QuickOutcome(quick, AInputPos, ARuleIndex);
-    return MatchSyntax(ANodes, ASequence, AInputPos, ARuleIndex);
-  }
   TMatchOutcome r;
   if (!QuickFailure(ASequence, AInputPos, ARuleIndex, r))
     r = MatchSyntax(ANodes, ASequence, AInputPos, ARuleIndex);

@@ -388,6 +388,9 @@ private:
   // Answers an attempt of the sequence at APos without making it, when the attempt would fail
   // on its first character; false when it has to be made.
   bool QuickFailure(int ASequence, int APos, int ARuleIndex, TMatchOutcome& AOutcome);
+  // The same where QuickLead gives no character: blanks or a remark opener at APos, or a
+  // character past ASCII.
+  bool QuickFailureBehindBlanks(int ASequence, int APos, int ARuleIndex, TMatchOutcome& AOutcome);
   // The outcome of an attempt at APos that fails on its first character, with the effort and
   // farthest stop it would have had.
   TMatchOutcome QuickOutcome(const parser_detail::TQuickFailure& AFailure, int APos,
