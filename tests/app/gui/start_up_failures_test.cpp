@@ -16,6 +16,7 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QTemporaryDir>
+#include <algorithm>
 #include <sys/stat.h>
 
 namespace orv {
@@ -127,6 +128,9 @@ TEST_P(StartUpFailureTest, IsShownAndTheWindowComesUp) {
   QApplication::processEvents();
   EXPECT_TRUE(form->Visible());
   ASSERT_EQ(Boxes->Asked().size(), 1u);
+  // The message shows over the window that is up, not before it.
+  const std::vector<QWidget*>& behind = Boxes->Last().WindowsBehind;
+  EXPECT_NE(std::find(behind.begin(), behind.end(), form->Widget()), behind.end());
   String expected = failure.Message ? QString::fromUtf8(failure.Message) : String();
   if (expected.contains(QLatin1String("%1"))) expected = expected.arg(Folder);
   if (failure.Message) {
