@@ -45,7 +45,7 @@ private:
   void Poll() {
     auto* box = Is<TMy>(ControlOfWidget(QApplication::activeModalWidget()));
     if (!box || box->ModalResult() != mrNone) return;
-    TAsked asked{box->TitleLabel->Caption(), box->BodyLabel->Caption(), {}, box->Caption()};
+    TAsked asked{box->TitleLabel->Caption(), box->BodyLabel->Caption(), {}, box->Caption(), {}};
     TButton* buttons[3] = {box->Button1, box->Button2, box->Button3};
     for (TButton* button : buttons)
       if (button->Visible()) asked.Buttons << button->Caption();

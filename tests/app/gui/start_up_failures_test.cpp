@@ -94,7 +94,7 @@ const TStartUpFailure StartUpFailures[] = {
        Write(f + QStringLiteral("main.sfm"), "object MainForm: TNoSuchClass\r\n");
        return Settings(Project(f, {{QStringLiteral("main.psc"), 0}}));
      },
-     nullptr},
+     "Cannot read form file \"%1main.sfm\". Identifier expected on line 2"},
 };
 
 ORV_CASE_PRINTS_ITS_NAME(TStartUpFailure)
@@ -131,13 +131,8 @@ TEST_P(StartUpFailureTest, IsShownAndTheWindowComesUp) {
   // The message shows over the window that is up, not before it.
   const std::vector<QWidget*>& behind = Boxes->Last().WindowsBehind;
   EXPECT_NE(std::find(behind.begin(), behind.end(), form->Widget()), behind.end());
-  String expected = failure.Message ? QString::fromUtf8(failure.Message) : String();
-  if (expected.contains(QLatin1String("%1"))) expected = expected.arg(Folder);
-  if (failure.Message) {
-    EXPECT_EQ(Boxes->Last().Body, expected);
-  } else {
-    EXPECT_FALSE(Boxes->Last().Body.isEmpty());
-  }
+  const String expected = QString::fromUtf8(failure.Message).replace(QLatin1String("%1"), Folder);
+  EXPECT_EQ(Boxes->Last().Body, expected) << Boxes->Last().Body.toStdString();
   // Start-up went on without the file: an empty NC view, a project with only a new unit.
   EXPECT_EQ(form->NCLineCount() == 0 ? String() : form->NCLine(0), String());
   EXPECT_LE(form->NCLineCount(), 1);
