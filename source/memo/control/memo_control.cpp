@@ -602,10 +602,7 @@ bool TScrCustomMemo::DoMouseWheel(TShiftState Shift, int WheelDelta, TPoint Mous
 
 void TScrCustomMemo::Resize() {
   TCustomControl::Resize();
-  if (FCore->WordWrap() == wwClientWidth) FCore->WrapLines();
-  UpdateScrollBars();
-  MakeCaretVisible();
-  PlaceCaret();
+  UpdateLayout();
 }
 
 void TScrCustomMemo::CreateWnd() {
@@ -752,13 +749,13 @@ bool TScrCustomMemo::CanPaste() { return FCore->CanEdit(); }
 
 void TScrCustomMemo::ClearUndoRedo() { FCore->ClearUndoList(); }
 
-void TScrCustomMemo::CopyCommand() {
+void TScrCustomMemo::ClipboardCopy() {
   bool allow = true;
   DoClipboardAction(caCopy, allow);
   if (allow) FCore->CopyToClipBoard();
 }
 
-void TScrCustomMemo::CutCommand() {
+void TScrCustomMemo::ClipboardCut() {
   bool allow = true;
   DoClipboardAction(caCut, allow);
   if (!allow || FCore->ReadOnly() || !FCore->CanEdit()) return;
@@ -768,7 +765,7 @@ void TScrCustomMemo::CutCommand() {
   Invalidate();
 }
 
-void TScrCustomMemo::PasteCommand() {
+void TScrCustomMemo::ClipboardPaste() {
   bool allow = true;
   DoClipboardAction(caPaste, allow);
   if (!allow || FCore->ReadOnly() || !FCore->CanEdit()) return;
@@ -839,6 +836,12 @@ void TScrCustomMemo::WMSetFocus(TMessage& Message) {
 
 void TScrCustomMemo::WMKillFocus(TMessage& Message) {
   DispatchInherited(TWinControl::OrvMessageMap, Message);
+  // The user went elsewhere with the list open (once the focus has landed: a click on the
+  // list itself keeps it).
+  if (CompletionListVisible())
+    QTimer::singleShot(0, WidgetIfAllocated(), [this] {
+      if (!Focused() && !(FCompletion && FCompletion->Focused())) CancelAutoCompletion();
+    });
   if (FCaretCreated) DestroyCaret();
   FCaretCreated = false;
   Invalidate();
