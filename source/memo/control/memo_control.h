@@ -248,6 +248,10 @@ public:
   bool AcceptFiles() const { return FAcceptFiles; }
   void SetAcceptFiles(bool Value);
   TEditCharCase CharCase = ecNormal;
+  // The editor's own: dmAutomatic lets a press inside the selection drag it (the class
+  // library's automatic drag, which would take every press, stays off).
+  TDragMode DragMode() const { return FMemoDragMode; }
+  void SetDragMode(TDragMode Value) { FMemoDragMode = Value; }
   bool DragCaret = true;
   // Characters that end a URL.
   String URLDelimiters = QStringLiteral(" '");
@@ -706,6 +710,7 @@ private:
   bool FHighlightWholeWord = false;
   bool FAlwaysFocus = false;
   bool FClearType = true;
+  TDragMode FMemoDragMode = dmAutomatic;
   TAdvStylerList* FStylerList = nullptr;  // a child component
   bool FSearching = false;
   bool FAutoThemeAdapt = false;

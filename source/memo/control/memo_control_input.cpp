@@ -541,7 +541,7 @@ void TScrCustomMemo::MouseMove(TShiftState Shift, int X, int Y) {
     if (std::abs(X - FPressPoint.X) >= 2 || std::abs(Y - FPressPoint.Y) >= 2) {
       FSelButtonDown = false;
       if (OleDropSource) StartOleDrag(Shift);
-      else if (!ReadOnly()) FSelDrag = true;
+      else if (!ReadOnly() && FMemoDragMode == dmAutomatic) FSelDrag = true;
     }
     return;
   }
