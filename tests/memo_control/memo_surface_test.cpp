@@ -71,6 +71,16 @@ TEST_F(MemoSurface, ANewOrEmptiedEditorHasNoLinesButShowsOneToTypeIn) {
   EXPECT_EQ(Memo->Lines()->Count(), 0);
   EXPECT_TRUE(Memo->Core()->IsEmpty());
   const QImage empty = Shot();
+  // The gutter numbers that line: its row holds the number's ink.
+  const TRect g = Memo->GetGutterRect(), row0 = Memo->RowRect(0);
+  auto inked = [&](const QImage& Image, int Top, int Bottom) {
+    for (int y = Top; y < Bottom; ++y)
+      for (int x = g.Left; x < g.Right - 2; ++x)
+        if (qGray(Image.pixel(x, y)) < 100) return true;
+    return false;
+  };
+  EXPECT_TRUE(inked(empty, row0.Top, row0.Bottom));
+  EXPECT_FALSE(inked(empty, row0.Bottom, row0.Bottom + row0.Height())) << "one line only";
   Memo->Lines()->Add(QStringLiteral("x"));
   EXPECT_EQ(Memo->Lines()->Count(), 1);
   EXPECT_EQ(Memo->Lines()->Text(), QStringLiteral("x"));

@@ -671,6 +671,8 @@ TRect TScrCustomMemo::RowRect(int Row) const {
 int TScrCustomMemo::RowToLine(int Row) const {
   const int count = Lines()->Count();
   if (Row < 0) return -1;
+  // A text without lines still shows its first, empty line to type in.
+  if (count == 0) return Row == 0 ? 0 : -1;
   if (!FoldColumnShown()) {
     const int64_t line = int64_t(FCore->TopLine()) + Row;
     return line < count ? int(line) : -1;
