@@ -174,7 +174,7 @@ void TScrCustomMemo::PaintRow(TRowPainter& P, int Row, int Line) {
   FillRectWith(c, rr, rowBk);
 
   // The runs of the line with their colours.
-  String text = Displayable(Lines()->Strings(Line));
+  String text = Displayable(FCore->LineText(Line));
   const bool inSelection = P.ShowSelection && !P.BlockMode && Line >= P.SelY0 &&
                            Line <= P.SelY1 && (P.SelY0 != P.SelY1 || P.SelX0 != P.SelX1);
   if (inSelection && text.trimmed().isEmpty() && Line < P.SelY1) text = QStringLiteral(" ");
@@ -195,7 +195,7 @@ void TScrCustomMemo::PaintRow(TRowPainter& P, int Row, int Line) {
     if (P.Tokenizer) {
       // The state still passes over the hidden text.
       std::vector<TLineRun> scratch;
-      P.Tokenizer->TokenizeLine(Lines()->Strings(Line), P.State, scratch);
+      P.Tokenizer->TokenizeLine(FCore->LineText(Line), P.State, scratch);
     }
   } else if (P.Tokenizer) {
     P.Tokenizer->TokenizeLine(text, P.State, P.Runs);
