@@ -181,8 +181,9 @@ endfunction()
 # folder hits the shared ccache. A source that carries its own compile settings (a clone path,
 # say), a generated one, or one marked SKIP_UNITY_BUILD_INCLUSION compiles on its own; so does
 # every source of a target whose ORV_UNITY property is OFF.
-# -DORV_UNITY=ON turns it on; without it every source compiles alone.
-option(ORV_UNITY "Compile each target's sources in batches" OFF)
+# On by default (a build from nothing takes far less time); -DORV_UNITY=OFF compiles
+# every source alone, which suits a developer who rebuilds one file at a time.
+option(ORV_UNITY "Compile each target's sources in batches" ON)
 set(ORV_UNITY_BATCH 16 CACHE STRING "Most sources in one batch of a unity build")
 
 function(orv_unity_target target)

@@ -431,7 +431,7 @@ void TAdvCustomComponentInspector::ClearExpanded() {
 
 void TAdvCustomComponentInspector::FullExpand() {
   for (int i = 0; i < PropertyCount(); ++i)
-    if (GetExpandState(i) == esExpand) Expand(i);
+    if (GetExpandState(i) == TExpandState::esExpand) Expand(i);
 }
 
 int TAdvCustomComponentInspector::IndexOfPropertyName(const String& AFullName) const {
@@ -719,13 +719,14 @@ bool TAdvCustomComponentInspector::GetReadOnly(int TheIndex) {
 
 TExpandState TAdvCustomComponentInspector::GetExpandState(int TheIndex) {
   TProperty* p = GetProperty(TheIndex);
-  TExpandState value = esNone;
+  TExpandState value = TExpandState::esNone;
   if (p) {
     const bool parts = p->TypeKind() == tkSet || p->TypeKind() == tkVariant ||
                        (ClassTyped(p) && !IsComponentType(p) && p->Properties()->Count() > 0);
     if (parts) {
       TProperty* next = GetProperty(TheIndex + 1);
-      value = next && next->Level() > p->Level() ? esCollapse : esExpand;
+      value =
+          next && next->Level() > p->Level() ? TExpandState::esCollapse : TExpandState::esExpand;
     }
   }
   if (OnGetExpandState) OnGetExpandState(this, TheIndex, value);
@@ -824,7 +825,7 @@ bool TAdvCustomComponentInspector::CallEditor(int TheIndex) {
 }
 
 void TAdvCustomComponentInspector::Expand(int TheIndex) {
-  if (GetExpandState(TheIndex) != esExpand) return;
+  if (GetExpandState(TheIndex) != TExpandState::esExpand) return;
   bool enable = true;
   if (OnBeforeExpand) OnBeforeExpand(this, TheIndex, enable);
   if (!enable) return;
@@ -844,7 +845,7 @@ void TAdvCustomComponentInspector::Expand(int TheIndex) {
 }
 
 void TAdvCustomComponentInspector::Collapse(int TheIndex) {
-  if (GetExpandState(TheIndex) != esCollapse) return;
+  if (GetExpandState(TheIndex) != TExpandState::esCollapse) return;
   bool enable = true;
   if (OnBeforeCollapse) OnBeforeCollapse(this, TheIndex, enable);
   if (!enable) return;

@@ -806,7 +806,7 @@ ORV_INSPECTOR_GET(int, GetMaxLength, 0, OnGetMaxLength)
 ORV_INSPECTOR_GET(String, GetEditMask, String(), OnGetEditMask)
 ORV_INSPECTOR_GET(bool, GetEnableExternalEditor, false, OnGetEnableExternalEditor)
 ORV_INSPECTOR_GET(bool, GetReadOnly, false, OnGetReadOnly)
-ORV_INSPECTOR_GET(TExpandState, GetExpandState, esNone, OnGetExpandState)
+ORV_INSPECTOR_GET(TExpandState, GetExpandState, TExpandState::esNone, OnGetExpandState)
 ORV_INSPECTOR_GET(int, GetLevel, 0, OnGetLevel)
 ORV_INSPECTOR_GET(TObject*, GetData, nullptr, OnGetData)
 ORV_INSPECTOR_GET(bool, GetSortValuesList, false, OnGetSortValuesList)
@@ -950,7 +950,9 @@ void TAdvCustomInspector::DrawPropertyNameDefault(TCanvas* TheCanvas, int TheInd
   const int level = GetLevel(TheIndex);
   const int step = GetIndent();
   const TExpandState state = GetExpandState(TheIndex);
-  TBitmap* glyph = state == esExpand ? FExpand : state == esCollapse ? FCollapse : nullptr;
+  TBitmap* glyph = state == TExpandState::esExpand     ? FExpand
+                   : state == TExpandState::esCollapse ? FCollapse
+                                                       : nullptr;
   const int glyphTop = R.Top + (R.Height() - 9) / 2;
   String text = GetName(TheIndex);
   const TTextFormat format{tfSingleLine, tfVerticalCenter, tfEndEllipsis, tfNoPrefix};
@@ -1217,7 +1219,8 @@ void TAdvCustomInspector::MouseDown(TMouseButton Button, TShiftState Shift, int 
   SetIndex(row);
   const int level = GetLevel(row);
   const int indent = GetIndent();
-  if (X >= level * indent && X <= (level + 1) * indent + 2 && GetExpandState(row) != esNone) {
+  if (X >= level * indent && X <= (level + 1) * indent + 2 &&
+      GetExpandState(row) != TExpandState::esNone) {
     ToggleExpand();
     SetCaptureControl(nullptr);
     return;
@@ -1296,13 +1299,13 @@ void TAdvCustomInspector::ToggleExpand() {
   if (FIndex < 0 || FIndex >= FItemCount) return;
   const int row = FIndex;
   const TExpandState state = GetExpandState(row);
-  if (state == esExpand) {
+  if (state == TExpandState::esExpand) {
     const int before = FItemCount;
     Expand(row);
     const int added = FItemCount - before;
     const int wanted = row + added - VisibleRowCount() + 1;
     if (FTopIndex < wanted) SetTopIndex(std::min(wanted, row));
-  } else if (state == esCollapse) {
+  } else if (state == TExpandState::esCollapse) {
     Collapse(row);
     SelectRow(row, true);
   }

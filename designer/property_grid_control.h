@@ -23,8 +23,10 @@ class TBitmap;
 
 ORV_ENUM(TButtonType, btNone, btDropDown, btUpDown, btDialog)
 ORV_ENUM(TInplaceEditorType, ieNone, ieEdit, ieCheckBox)
-// esExpand: the row can be opened; esCollapse: the row is open.
-ORV_ENUM(TExpandState, esNone, esExpand, esCollapse)
+// esExpand: the row can be opened; esCollapse: the row is open. Scoped: the tool bars' edge
+// styles name esNone too.
+enum class TExpandState : uint8_t { esNone, esExpand, esCollapse };
+ORV_ENUM_TYPEINFO(TExpandState, esNone, esExpand, esCollapse)
 // What the captured mouse drags (the platform's TDragKind names docking kinds).
 ORV_ENUM(TInspectorDragKind, dkNone, dkItem, dkSplitter)
 ORV_ENUM(TPaintStyle, psClassic, psTree, psVeskarn)

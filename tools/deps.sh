@@ -2,7 +2,7 @@
 # Installs the Debian 12 packages the build, the program and the tests need.
 set -euo pipefail
 packages=(
-  build-essential cmake ninja-build ccache pkg-config
+  build-essential cmake ninja-build ccache pkg-config lld
   qt6-base-dev qt6-base-dev-tools libqt6sql6-sqlite libqt6sql6-psql libqt6sql6-odbc libffi-dev
   libsqlite3-dev libpq-dev
   postgresql

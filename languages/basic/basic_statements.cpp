@@ -188,11 +188,11 @@ void TatBasicScript::ExitRoutineAfter(TNoTerminalNode* ANode) {
 // Exit For and Exit Do leave the innermost loop, and only when it is of their kind.
 void TatBasicScript::ExitLoopAfter(TNoTerminalNode* ANode) {
   const bool exitFor = ANode->NoTerminalIndex() == rExitFor;
-  if (exitFor && FCurrentLoop == lsFor)
+  if (exitFor && FCurrentLoop == TLoopStatement::lsFor)
     EmitJump(inJump, LabelName("@EndFor", FCurrentFor));
-  else if (!exitFor && FCurrentLoop == lsWhile)
+  else if (!exitFor && FCurrentLoop == TLoopStatement::lsWhile)
     EmitJump(inJump, LabelName("@EndWhile", FCurrentWhile));
-  else if (!exitFor && FCurrentLoop == lsRepeat)
+  else if (!exitFor && FCurrentLoop == TLoopStatement::lsRepeat)
     EmitJump(inJump, LabelName("@EndRepeat", FCurrentRepeat));
   else
     CompileError(QStringLiteral("Invalid EXIT"), ScanningInputPos());

@@ -55,7 +55,7 @@ void TatFrontEndScript::Clear() {
   FIfCount = FCurrentIf = FCaseCount = FCurrentCase = init;
   FCaseBranchLevel = FCaseVarIndex = FWithCount = FCurrentWith = init;
   FOperatorCount = FCurrentOperator = init;
-  FCurrentLoop = lsNone;
+  FCurrentLoop = TLoopStatement::lsNone;
   FCurrentClass = nullptr;
   FIsClassReference = false;
   FLastByRefArgMask = FByRefArgMask = 0;
@@ -224,16 +224,16 @@ void TatFrontEndScript::ElseBefore(TNoTerminalNode*) {
 
 void TatFrontEndScript::ForBefore(TNoTerminalNode*) {
   PushContext(FCurrentFor);
-  PushContext(FCurrentLoop);
+  PushContext(int32_t(FCurrentLoop));
   FCurrentFor = ++FForCount;
-  FCurrentLoop = lsFor;
+  FCurrentLoop = TLoopStatement::lsFor;
 }
 
 void TatFrontEndScript::WhileBefore(TNoTerminalNode*) {
   PushContext(FCurrentWhile);
-  PushContext(FCurrentLoop);
+  PushContext(int32_t(FCurrentLoop));
   FCurrentWhile = FWhileCount++;
-  FCurrentLoop = lsWhile;
+  FCurrentLoop = TLoopStatement::lsWhile;
 }
 
 void TatFrontEndScript::WhileTestBefore(TNoTerminalNode*) {
@@ -249,9 +249,9 @@ void TatFrontEndScript::WhileAfter(TNoTerminalNode*) {
 
 void TatFrontEndScript::RepeatBefore(TNoTerminalNode*) {
   PushContext(FCurrentRepeat);
-  PushContext(FCurrentLoop);
+  PushContext(int32_t(FCurrentLoop));
   FCurrentRepeat = ++FRepeatCount;
-  FCurrentLoop = lsRepeat;
+  FCurrentLoop = TLoopStatement::lsRepeat;
   DefineLabel(LabelName("@RepeatLoop", FCurrentRepeat));
 }
 
@@ -1264,6 +1264,7 @@ String TokenText(const TNoTerminalNode* ANode) {
   const QStringView token = ANode->InputTokenView();
   TatSyntaxParser* parser = ANode->atSyntaxParser();
   if (!parser || parser->Comments().Count() == 0) return TrimmedToken(token).toString();
+  if (IsAsciiWord(token) && !parser->Comments().MayOpenInWord()) return token.toString();
   const QChar delimiter = parser->StringDelimitter();
   TSyntaxComments& comments = parser->Comments();
   // Most tokens hold no character a remark opens with: nothing to take out.

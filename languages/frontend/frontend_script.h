@@ -59,7 +59,8 @@ class TatVariableInfo;
 class TatRoutineInfo;
 class TatClasses;
 
-enum TLoopStatement : uint8_t { lsNone, lsFor, lsWhile, lsRepeat };
+// Scoped: the IDE names its last search mode lsNone too.
+enum class TLoopStatement : uint8_t { lsNone, lsFor, lsWhile, lsRepeat };
 
 // An element as the front end sees it in its tree. The resolution fills Context.CurrentClass
 // and Context.RepeatChecking itself.
@@ -294,7 +295,7 @@ class TatFrontEndScript : public TatScript {
   int32_t FCurrentOperator = 0;
   int32_t FCaseVarIndex = 0;
   int32_t FCaseBranchLevel = 0;
-  TLoopStatement FCurrentLoop = lsNone;
+  TLoopStatement FCurrentLoop = TLoopStatement::lsNone;
 
   // Element chain state.
   TatClass* FCurrentClass = nullptr;

@@ -154,11 +154,17 @@ TNoTerminalNode::~TNoTerminalNode() {
   }
 }
 
+namespace {
+// The walk asks this of every node three times: kept where it inlines.
+inline TNoTerminal* RuleOf(const TatSyntaxParser* AParser, int AIndex) {
+  if (!AParser) return nullptr;
+  const TNoTerminals& rules = AParser->NoTerminals();
+  return AIndex >= 0 && AIndex < rules.Count() ? rules.Items(AIndex) : nullptr;
+}
+}  // namespace
+
 TNoTerminal* TNoTerminalNode::NoTerminal() const {
-  if (!FatSyntaxParser) return nullptr;
-  const TNoTerminals& rules = FatSyntaxParser->NoTerminals();
-  return FNoTerminalIndex >= 0 && FNoTerminalIndex < rules.Count() ? rules.Items(FNoTerminalIndex)
-                                                                   : nullptr;
+  return RuleOf(FatSyntaxParser, FNoTerminalIndex);
 }
 
 void TNoTerminalNode::SetInputInitialPos(int AValue) {
@@ -200,6 +206,8 @@ QStringView TNoTerminalNode::StrTokenView() const {
   const QStringView token = InputTokenView();
   if (token.isEmpty() || !FatSyntaxParser) return token;
   TSyntaxComments& comments = FatSyntaxParser->Comments();
+  // Names, the most frequent tokens, are settled without searching.
+  if (IsAsciiWord(token) && !comments.MayOpenInWord()) return token;
   for (int i = 0; i < token.size(); ++i) {
     for (int k = 0; k < comments.Count(); ++k) {
       const TSyntaxComment* comment = comments.Items(k);
@@ -333,7 +341,7 @@ void TatSyntaxParser::StreamRootChildren() {
 
 bool TatSyntaxParser::EnterNode(TNoTerminalNode* ANode) {
   FDisableBranching = false;
-  const TNoTerminal* rule = ANode->NoTerminal();
+  const TNoTerminal* rule = RuleOf(ANode->atSyntaxParser(), ANode->NoTerminalIndex());
   if (rule && rule->OnBeforeNodeScan()) {
     FScanningInputPos = ANode->InputInitialPos();
     rule->OnBeforeNodeScan()(ANode);
@@ -342,7 +350,7 @@ bool TatSyntaxParser::EnterNode(TNoTerminalNode* ANode) {
 }
 
 void TatSyntaxParser::LeaveNode(TNoTerminalNode* ANode) {
-  const TNoTerminal* rule = ANode->NoTerminal();
+  const TNoTerminal* rule = RuleOf(ANode->atSyntaxParser(), ANode->NoTerminalIndex());
   if (rule && rule->OnAfterNodeScan()) {
     FScanningInputPos = ANode->InputFinalPos();
     rule->OnAfterNodeScan()(ANode);
@@ -362,7 +370,7 @@ void TatSyntaxParser::ScanNode(TNoTerminalNode* ANode) {
       LeaveNode(n);
       return;
     }
-    const TNoTerminal* rule = n->NoTerminal();
+    const TNoTerminal* rule = RuleOf(n->atSyntaxParser(), n->NoTerminalIndex());
     const bool reverse = rule && rule->ReverseScanning();
     stack.push_back({n, reverse ? n->Count() - 1 : 0, reverse});
   };

@@ -16,6 +16,18 @@ class TInclude;
 class TNoTerminal;
 class TNoTerminalNode;
 
+// An ASCII letter, digit or "_".
+constexpr bool IsAsciiWordCharacter(char16_t c) {
+  return (c >= u'a' && c <= u'z') || (c >= u'A' && c <= u'Z') || (c >= u'0' && c <= u'9') ||
+         c == u'_';
+}
+// A name or number of ASCII characters, nothing around it.
+inline bool IsAsciiWord(QStringView AText) {
+  for (const QChar c : AText)
+    if (!IsAsciiWordCharacter(c.unicode())) return false;
+  return !AText.isEmpty();
+}
+
 // The children of one node, in source order. Owns them.
 class TNoTerminalNodes {
 public:

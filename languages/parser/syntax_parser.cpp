@@ -76,6 +76,15 @@ void TSyntaxComments::Delete(int i) {
   if (i >= 0 && i < Count()) FItems.erase(FItems.begin() + i);
 }
 
+bool TSyntaxComments::MayOpenInWord() const {
+  for (const auto& comment : FItems) {
+    const String& open = comment->OpenString();
+    if (!open.isEmpty() && (open[0].unicode() >= 128 || IsAsciiWordCharacter(open[0].unicode())))
+      return true;
+  }
+  return false;
+}
+
 TInclude* TIncludes::Add() {
   FItems.push_back(std::make_unique<TInclude>());
   FItems.back()->FSerial = FNextSerial++;
@@ -397,23 +406,50 @@ bool TatSyntaxParser::CharTurn(int ASequence, int& APos, int ARuleIndex) {
   return true;
 }
 
-bool TatSyntaxParser::QuickFailure(int ASequence, int APos, int ARuleIndex,
-                                   TMatchOutcome& AOutcome) {
+inline TatSyntaxParser::TMatchOutcome TatSyntaxParser::QuickOutcome(
+    const TQuickFailure& AFailure, int APos, int ARuleIndex) {
+  FBranchCount += AFailure.Effort;
+  if (APos > FResults->MaxInputPos)
+    NoteStop(AFailure.NoteCaller ? ARuleIndex : AFailure.NoteRule, APos, srIncorrect);
+  return {srIncorrect, APos, AFailure.SyntaxPos, QChar()};
+}
+
+inline char16_t TatSyntaxParser::QuickLead(int APos) const {
+  if (!FQuick || FContinueOnRemarks || FLastRemarkFound > APos || APos > FEndPos) return 0;
+  const char16_t c = FData[APos - 1].unicode();
+  return c > 32 && c < 128 && !FOpenerStart[c] ? c : 0;
+}
+
+inline bool TatSyntaxParser::QuickFailure(int ASequence, int APos, int ARuleIndex,
+                                          TMatchOutcome& AOutcome) {
+  if (const char16_t lead = QuickLead(APos)) {
+    const TQuickFailure& quick = FQuick[ASequence];
+    if (!quick.Known || quick.First[lead] || FDepth + quick.Depth > FMaxNestingDepth)
+      return false;
+    AOutcome = QuickOutcome(quick, APos, ARuleIndex);
+    return true;
+  }
+  return QuickFailureBehindBlanks(ASequence, APos, ARuleIndex, AOutcome);
+}
+
+bool TatSyntaxParser::QuickFailureBehindBlanks(int ASequence, int APos, int ARuleIndex,
+                                               TMatchOutcome& AOutcome) {
   if (!FQuick) return false;
   const TQuickFailure& q = FQuick[ASequence];
-  if (!q.Known || FContinueOnRemarks || FLastRemarkFound > APos) return false;
+  if (!q.Known || FContinueOnRemarks || FLastRemarkFound > APos || APos > FEndPos) return false;
   // Remarks, the end of the buffer and what lies behind a fitting character are left to the
   // attempt itself.
-  const int pos = q.LeadBlanks ? BlanksEnd(APos) : APos;
-  if (pos > FEndPos) return false;
-  const char16_t c = FData[pos - 1].unicode();
+  int pos = APos;
+  char16_t c = FData[pos - 1].unicode();
+  if (q.LeadBlanks && c <= 32) {
+    pos = BlanksEnd(APos);
+    if (pos > FEndPos) return false;
+    c = FData[pos - 1].unicode();
+  }
   if (c < 128 ? FOpenerStart[c] : FOpenerNonAscii) return false;
   if (c < 128 ? q.First[c] : q.NonAscii) return false;
   if (FDepth + q.Depth > FMaxNestingDepth) return false;
-  FBranchCount += q.Effort;
-  if (pos > FResults->MaxInputPos)
-    NoteStop(q.NoteCaller ? ARuleIndex : q.NoteRule, pos, srIncorrect);
-  AOutcome = {srIncorrect, pos, q.SyntaxPos, QChar()};
+  AOutcome = QuickOutcome(q, pos, ARuleIndex);
   return true;
 }
 
@@ -998,16 +1034,28 @@ TatSyntaxParser::TMatchOutcome TatSyntaxParser::MatchSyntax(TNoTerminalNodes* AN
         const int start = pos;
         bool matched = false;
         TMatchOutcome kept{srNotDefined, start, 0, QChar()};
+        // Most alternatives fail on the first character: while it is plain, those are answered
+        // here, each in a few steps.
+        char16_t lead = QuickLead(start);
         for (int k = 0; k < e.Count; ++k) {
-          const TMatchOutcome r = MatchNested(ANodes, e.Arg + k, start, ruleIndex);
-          if (IsMatch(r.State, target)) {
-            pos = r.InputPos;
-            suggest = true;
-            FLastRemarkFound = 0;
-            matched = true;
-            break;
+          TMatchOutcome r;
+          const TQuickFailure* const quick = lead ? &FQuick[e.Arg + k] : nullptr;
+          if (quick && quick->Known && !quick->First[lead] &&
+              FDepth + quick->Depth <= FMaxNestingDepth) {
+            r = QuickOutcome(*quick, start, ruleIndex);
+          } else {
+            r = lead ? MatchSyntax(ANodes, e.Arg + k, start, ruleIndex)
+                     : MatchNested(ANodes, e.Arg + k, start, ruleIndex);
+            if (IsMatch(r.State, target)) {
+              pos = r.InputPos;
+              suggest = true;
+              FLastRemarkFound = 0;
+              matched = true;
+              break;
+            }
+            UndoAttempt(ANodes, count, start);
+            lead = QuickLead(start);
           }
-          UndoAttempt(ANodes, count, start);
           if (k == 0) {
             kept = r;
           } else if (r.State != kept.State || r.State == srIncorrect) {

@@ -115,6 +115,9 @@ public:
   TSyntaxComment* operator[](int i) const { return Items(i); }
   void Delete(int i);
   void Clear() { FItems.clear(); }
+  // Whether a remark may open with an ASCII letter, digit or "_" (or a character past ASCII):
+  // when none does, a plain word (IsAsciiWord) holds no remark.
+  bool MayOpenInWord() const;
 
 private:
   std::vector<std::unique_ptr<TSyntaxComment>> FItems;
@@ -385,6 +388,16 @@ private:
   // Answers an attempt of the sequence at APos without making it, when the attempt would fail
   // on its first character; false when it has to be made.
   bool QuickFailure(int ASequence, int APos, int ARuleIndex, TMatchOutcome& AOutcome);
+  // The same where QuickLead gives no character: blanks or a remark opener at APos, or a
+  // character past ASCII.
+  bool QuickFailureBehindBlanks(int ASequence, int APos, int ARuleIndex, TMatchOutcome& AOutcome);
+  // The outcome of an attempt at APos that fails on its first character, with the effort and
+  // farthest stop it would have had.
+  TMatchOutcome QuickOutcome(const parser_detail::TQuickFailure& AFailure, int APos,
+                             int ARuleIndex);
+  // The character at APos when it alone decides which attempts from there fail at once (no
+  // blank or remark opener, no remark being passed), else 0.
+  char16_t QuickLead(int APos) const;
   // An attempt of a nested sequence (an option, a repetition's turn, an alternative): answered
   // by QuickFailure when it can be, else made.
   TMatchOutcome MatchNested(TNoTerminalNodes* ANodes, int ASequence, int AInputPos,

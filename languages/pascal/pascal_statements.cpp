@@ -193,16 +193,16 @@ bool TatPascalScript::SpecialWord(const String& AUpperName, const TElementShape&
     const bool isBreak = AUpperName == QLatin1String("BREAK");
     if (isBreak || AUpperName == QLatin1String("CONTINUE")) {
       switch (FCurrentLoop) {
-        case lsFor:
+        case TLoopStatement::lsFor:
           EmitJump(inJump, LabelName(isBreak ? "@EndFor" : "@ForStep", FCurrentFor));
           break;
-        case lsWhile:
+        case TLoopStatement::lsWhile:
           EmitJump(inJump, LabelName(isBreak ? "@EndWhile" : "@WhileLoop", FCurrentWhile));
           break;
-        case lsRepeat:
+        case TLoopStatement::lsRepeat:
           EmitJump(inJump, LabelName(isBreak ? "@EndRepeat" : "@RepeatTest", FCurrentRepeat));
           break;
-        case lsNone:
+        case TLoopStatement::lsNone:
           CompileError(isBreak
                            ? QStringLiteral("BREAK allowed only inside FOR, WHILE or REPEAT")
                            : QStringLiteral("CONTINUE allowed only inside FOR, WHILE or REPEAT"),

@@ -168,7 +168,13 @@ String StackTypeName(TStackType AStack) {
 }
 
 void TatScript::PushStack(TStackType AStack, const Variant& AValue) {
-  auto* element = new TStackElement;
+  // Every name and operator of a unit passes through these stacks: popped elements are kept for
+  // the next push instead of going back to the heap.
+  TStackElement* element = FSpareStackElements;
+  if (element)
+    FSpareStackElements = element->Previous;
+  else
+    element = new TStackElement;
   element->Previous = FStack[AStack];
   element->Element = AValue;
   if (AValue.IsNull())
@@ -189,8 +195,10 @@ Variant TatScript::PopStack(TStackType AStack) {
   TStackElement* top = FStack[AStack];
   if (!top) RaiseEmptyStack(this, AStack);
   Variant value = std::move(top->Element);
+  top->Element = Variant();
   FStack[AStack] = top->Previous;
-  delete top;
+  top->Previous = FSpareStackElements;
+  FSpareStackElements = top;
   return value;
 }
 
@@ -217,6 +225,10 @@ void TatScript::ClearStacks() {
       FStack[s] = top->Previous;
       delete top;
     }
+  }
+  while (TStackElement* spare = FSpareStackElements) {
+    FSpareStackElements = spare->Previous;
+    delete spare;
   }
 }
 

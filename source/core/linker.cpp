@@ -778,6 +778,11 @@ std::vector<bool> MarkFusedSequences(const TCodePositions& APositions,
   const TRunCalls calls = FindRunCalls(APositions, target);
   for (int i = 0; i < count; ++i) {
     TSimplifiedCode* const head = APositions[size_t(i)];
+    // A run starts with a plain push or a host call (one without arguments).
+    const TInstruction first = head->OpCode;
+    if (!IsPushVariable(first) && !(first == inPushInteger && head->vByte == 0) &&
+        first != inPushDouble && first != inPushString && first != inCallProc)
+      continue;
     const TExpressionRun run = FindExpressionRun(APositions, target, calls, i);
     if (run.Members < 4 || run.Members <= FusedCoverage(head->vFused)) continue;
     auto program = CompileRun(APositions, target, calls, i, run);

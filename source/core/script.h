@@ -342,6 +342,7 @@ private:
   TatVirtualMachine* FVirtualMachine = nullptr;
   // Emitter state.
   TStackElement* FStack[StackTypeCount] = {};
+  TStackElement* FSpareStackElements = nullptr;  // popped, kept for the next push
   int32_t FCodeLine = -1;
   TLabelSpec* FFirstLabelSpec = nullptr;
   TLabelSpec* FLastLabelSpec = nullptr;

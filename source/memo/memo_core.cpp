@@ -51,7 +51,6 @@ TScrMemoCore::TScrMemoCore(TComponent* AOwner)
       FUndoList(std::make_unique<TAdvUndoList>()),
       FViewSettings(std::make_unique<TScrMemoSettings>()) {
   FLines->SetTrailingLineBreak(false);
-  FLines->Add(String());
   AttachLines(FLines.get());
   FUndoList->SetMemo(this);
   FCodeFolding.OnChange = Bind<&TScrMemoCore::CodeFoldingChanged>(this);

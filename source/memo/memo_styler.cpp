@@ -5,6 +5,7 @@ namespace orv {
 ORV_IMPLEMENT_CLASS(TScrCustomMemoStyler, "ScrMemo")
 ORV_IMPLEMENT_CLASS(TScrPascalMemoStyler, "ScrMemo")
 ORV_IMPLEMENT_CLASS(TScrBasicMemoStyler, "ScrMemo")
+ORV_IMPLEMENT_CLASS(TAdvStylerList, "ScrMemo")
 
 TElementStyle::TElementStyle() : FKeyWords(std::make_unique<TStringList>()) {}
 
@@ -286,6 +287,32 @@ TScrBasicMemoStyler::TScrBasicMemoStyler(TComponent* AOwner) : TScrCustomMemoSty
   symbols.FontColor = Teal;
   symbols.BGColor = clNoColor;
   symbols.Symbols = QStringLiteral(" ,;:.(){}[]=-*/^%<>#\r\n");
+}
+
+// ---- the stylers an editor knows of ------------------------------------------------------------
+
+TAdvStylerList::TAdvStylerList(TComponent* AOwner)
+    : TComponent(AOwner), FStylerList(std::make_unique<TList>()) {}
+
+TAdvStylerList::~TAdvStylerList() {
+  for (int i = 0; i < FStylerList->Count(); ++i)
+    static_cast<TScrCustomMemoStyler*>(FStylerList->Items(i))->RemoveFreeNotification(this);
+}
+
+void TAdvStylerList::Add(TScrCustomMemoStyler* Styler) {
+  if (!Styler || FStylerList->IndexOf(Styler) >= 0) return;
+  FStylerList->Add(Styler);
+  Styler->FreeNotification(this);
+}
+
+void TAdvStylerList::Notification(TComponent* AComponent, TOperation Operation) {
+  if (Operation == opRemove) {
+    for (int i = FStylerList->Count() - 1; i >= 0; --i)
+      if (static_cast<TComponent*>(static_cast<TScrCustomMemoStyler*>(FStylerList->Items(i))) ==
+          AComponent)
+        FStylerList->Delete(i);
+  }
+  TComponent::Notification(AComponent, Operation);
 }
 
 }  // namespace orv

@@ -9,6 +9,7 @@
 // in the order of the class library's font styles.
 
 #include "platform/classes/component.h"
+#include "platform/classes/lists.h"
 #include "platform/classes/strings.h"
 
 #include <memory>
@@ -180,6 +181,24 @@ class TScrBasicMemoStyler : public TScrCustomMemoStyler {
 public:
   explicit TScrBasicMemoStyler(TComponent* AOwner = nullptr);
   String Version() const { return QStringLiteral("1.0"); }
+};
+
+// The stylers an editor knows of (those on its form); a styler that is freed leaves the list.
+class TAdvStylerList : public TComponent {
+  ORV_CLASS(TAdvStylerList, TComponent)
+public:
+  explicit TAdvStylerList(TComponent* AOwner = nullptr);
+  ~TAdvStylerList() override;
+  // TScrCustomMemoStyler items.
+  TList* StylerList() const { return FStylerList.get(); }
+  // Nothing when the styler is already listed.
+  void Add(TScrCustomMemoStyler* Styler);
+
+protected:
+  void Notification(TComponent* AComponent, TOperation Operation) override;
+
+private:
+  std::unique_ptr<TList> FStylerList;
 };
 
 }  // namespace orv

@@ -39,5 +39,29 @@ TEST(ScrMemoLibrary, AScriptSetsTheEditorsPropertiesAndItsSettingsObjects) {
   }
 }
 
+// A new editor has no lines: the first Add gives the first line, and emptying the text in
+// (Clear, Text := '') leaves none again.
+constexpr const char* EmptyEditorScript =
+    "uses ScrMemo, Classes, SysUtils;\n"
+    "var M, R;\n"
+    "begin\n"
+    "  M := TScrMemo.Create(nil);\n"
+    "  R := IntToStr(M.Lines.Count);\n"
+    "  M.Lines.Add('x');\n"
+    "  R := R + ' ' + IntToStr(M.Lines.Count) + ' [' + M.Lines.Text + ']';\n"
+    "  M.Lines.Clear;\n"
+    "  R := R + ' ' + IntToStr(M.Lines.Count);\n"
+    "  M.Lines.Add('y');\n"
+    "  M.Lines.Text := '';\n"
+    "  R := R + ' ' + IntToStr(M.Lines.Count);\n"
+    "  M.Free;\n"
+    "  Result := R;\n"
+    "end;\n";
+
+TEST(ScrMemoLibrary, ANewEditorHasNoLinesAndTheFirstAddGivesTheFirstLine) {
+  EXPECT_EQ(VarToStr(RunScript(EmptyEditorScript, slPascal, false, false)),
+            QStringLiteral("0 1 [x] 0 0"));
+}
+
 }  // namespace
 }  // namespace orv

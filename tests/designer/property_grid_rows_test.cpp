@@ -76,10 +76,10 @@ TEST_F(InspectorRows, AnInspectorPublishesItsSettingsAndEvents) {
 TEST_F(InspectorRows, ExpansionIsRememberedAcrossInstancesUntilCleared) {
   Inspector()->SetInstance(Button1());
   const int font = Select("Font");
-  EXPECT_EQ(Inspector()->ExpandState(font), esExpand);
+  EXPECT_EQ(Inspector()->ExpandState(font), TExpandState::esExpand);
   const int before = Inspector()->PropertyCount();
   Inspector()->ToggleExpand();
-  EXPECT_EQ(Inspector()->ExpandState(font), esCollapse);
+  EXPECT_EQ(Inspector()->ExpandState(font), TExpandState::esCollapse);
   EXPECT_GT(Inspector()->PropertyCount(), before);
   EXPECT_EQ(Inspector()->Items()->Count(), Inspector()->PropertyCount());
   const int style = Row("Font.Style");
@@ -115,7 +115,8 @@ TEST_F(InspectorRows, FullExpandOpensTheWholeTree) {
   EXPECT_GE(Row("Font.Style.fsBold"), 0);
   EXPECT_GE(Row("Anchors.akLeft"), 0);
   for (int i = 0; i < Inspector()->PropertyCount(); ++i)
-    EXPECT_NE(Inspector()->ExpandState(i), esExpand) << Inspector()->Names(i).toStdString();
+    EXPECT_NE(Inspector()->ExpandState(i), TExpandState::esExpand)
+        << Inspector()->Names(i).toStdString();
   EXPECT_EQ(Inspector()->Items()->Count(), Inspector()->PropertyCount());
 }
 

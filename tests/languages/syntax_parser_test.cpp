@@ -692,6 +692,23 @@ TEST(ParseTree, NodeNavigationAndTokens) {
   EXPECT_EQ(p.Node()->InitialPos(), 1);
 }
 
+// A word's token is its text unless a remark inside it opens with a letter.
+TEST(ParseTree, WordTokensLeaveRemarksOut) {
+  for (const bool letterOpener : {false, true}) {
+    TatSyntaxParser p;
+    LoadGrammar(p, "<r>:<w>( <w>)\n<w>:(<c>)\n<c>:{@|#}");
+    if (letterOpener) p.Comments().Add(QStringLiteral("Q"), QStringLiteral("Z"));
+    p.Comments().Add(QStringLiteral("{"), QStringLiteral("}"));
+    p.SetInputText(QStringLiteral("abqcz d1{x}"));
+    ASSERT_EQ(p.CheckLanguage().Result, srCorrect) << letterOpener;
+    const TNoTerminalNode* first = p.Node()->Nodes()[0];
+    const TNoTerminalNode* second = p.Node()->Nodes()[1];
+    EXPECT_EQ(first->StrToken(), letterOpener ? QStringLiteral("ab") : QStringLiteral("abqcz"));
+    EXPECT_EQ(second->InputToken(), QStringLiteral("d1{x}"));
+    EXPECT_EQ(second->StrToken(), QStringLiteral("d1"));
+  }
+}
+
 TEST(ParseTree, FindNodeByPosition) {
   TatSyntaxParser p;
   LoadGrammar(p, "<r>:<w>( <w>)\n<w>:(<c>)\n<c>:@");

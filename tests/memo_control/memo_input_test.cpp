@@ -314,6 +314,35 @@ TEST_F(MemoKeyEvents, ShiftArrowsSpanAColumnBlockInBlockMode) {
   Memo->Core()->SetSelectionMode(smText);
 }
 
+// With SelectSingleLine (and AutoExpand off) Shift and the arrows select within the caret's
+// line only: the anchor follows the caret to its line and the column stays within the line.
+TEST_F(MemoKeyEvents, SelectSingleLineKeepsAShiftSelectionOnTheCaretsLine) {
+  struct TCase {
+    bool SingleLine, AutoExpand;
+    const char* AfterDown;
+    const char* AfterRights;
+  };
+  const TCase cases[] = {
+      {false, false, "abcdef\r\ngh", "abcdef\r\ngh\r\ni"},
+      {true, false, "gh", "gh"},
+      {true, true, "abcdef\r\ngh", "abcdef\r\ngh   "},  // AutoExpand: the rule does not apply
+  };
+  for (const TCase& c : cases) {
+    SCOPED_TRACE(testing::Message() << c.SingleLine << c.AutoExpand);
+    SetText({"abcdef", "gh", "ijklmn"});
+    Memo->SelectSingleLine = c.SingleLine;
+    Memo->SetAutoExpand(c.AutoExpand);
+    Memo->SetCursor(0, 0);
+    for (int i = 0; i < 3; ++i) Key(Qt::Key_Right, Qt::ShiftModifier);
+    Key(Qt::Key_Down, Qt::ShiftModifier);
+    EXPECT_EQ(Memo->Selection(), QString::fromUtf8(c.AfterDown));
+    Key(Qt::Key_Right, Qt::ShiftModifier);
+    Key(Qt::Key_Right, Qt::ShiftModifier);
+    EXPECT_EQ(Memo->Selection(), QString::fromUtf8(c.AfterRights));
+  }
+  Memo->SelectSingleLine = false;
+}
+
 // ---- the text checker -----------------------------------------------------------------------------
 
 // Puts NC words in upper case as they are typed, or whole lines at Enter; records the lines it

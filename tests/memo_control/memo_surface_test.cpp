@@ -9,6 +9,7 @@
 #include "platform/gui/images.h"
 #include "platform/gui/imglist.h"
 #include "platform/gui/menus.h"
+#include "platform/gui/stdctrls.h"
 #include "source/memo/control/memo_gutter.h"
 #include "source/memo/control/memo_images.h"
 #include "source/memo/control/memo_rtf_pictures.h"
@@ -16,7 +17,12 @@
 #include "source/memo/memo_styler.h"
 
 #include <QCoreApplication>
+#include <QFile>
+#include <QTemporaryDir>
 #include <QMenu>
+
+#include <functional>
+#include <memory>
 
 using namespace orv;
 using namespace orv::test;
@@ -57,6 +63,41 @@ struct TLog : TObject {
     Calls << QStringLiteral("custom %1").arg(Item->Tag());
   }
 };
+
+// A new editor holds no lines, yet shows one empty line to type in; every way of emptying
+// the text leaves it so again.
+TEST_F(MemoSurface, ANewOrEmptiedEditorHasNoLinesButShowsOneToTypeIn) {
+  EXPECT_EQ(Memo->Lines()->Count(), 0);
+  EXPECT_TRUE(Memo->Core()->IsEmpty());
+  const QImage empty = Shot();
+  Memo->Lines()->Add(QStringLiteral("x"));
+  EXPECT_EQ(Memo->Lines()->Count(), 1);
+  EXPECT_EQ(Memo->Lines()->Text(), QStringLiteral("x"));
+
+  QTemporaryDir dir;
+  const String emptyFile = dir.filePath(QStringLiteral("empty.psc"));
+  QFile(emptyFile).open(QIODevice::WriteOnly);
+  const std::function<void()> emptyings[] = {
+      [&] { Memo->Core()->Clear(); },
+      [&] { Memo->Lines()->Clear(); },
+      [&] { Memo->Lines()->SetText(String()); },
+      [&] { Memo->Lines()->LoadFromFile(emptyFile); },
+  };
+  for (size_t i = 0; i < std::size(emptyings); ++i) {
+    SCOPED_TRACE(i);
+    SetText({"one", "two"});
+    emptyings[i]();
+    QCoreApplication::processEvents();
+    EXPECT_EQ(Memo->Lines()->Count(), 0);
+    EXPECT_EQ(Shot(), empty) << "the empty line is painted as before";
+  }
+  Type("ab");
+  EXPECT_EQ(Memo->Lines()->Count(), 1);
+  EXPECT_EQ(Text(), QStringLiteral("ab"));
+  Memo->Core()->Clear();
+  Memo->Lines()->Add(QStringLiteral("first"));
+  EXPECT_EQ(Memo->Lines()->Text(), QStringLiteral("first"));
+}
 
 TEST_F(MemoSurface, FileNameFiresEveryTimeAndColumnChangesAreReported) {
   TLog log;
@@ -189,24 +230,108 @@ TEST_F(MemoSurface, CharFromPosTruncatesWhereTheCaretRounds) {
   EXPECT_EQ(Memo->MouseToCursor(x, r.Top + 2).X, 4);
 }
 
-TEST_F(MemoSurface, AlwaysFocusShowsTheSelectionOfAnUnfocusedEditor) {
-  SetText({"select me"});
+// Another control takes the focus: the selection hides (HideSelection) and the caret goes,
+// unless AlwaysFocus, with which both are drawn as in a focused editor.
+TEST_F(MemoSurface, AlwaysFocusDrawsCaretAndSelectionWhileAnotherControlHasTheFocus) {
+  auto* other = new TEdit(Form);
+  other->SetParent(Form);
+  other->SetBounds(0, 365, 100, 24);
+  SetText({"select me", "x"});
   Memo->Settings().HideSelection = true;
+  Memo->SetCursor(4, 1);
   Memo->Core()->SelectRange(0, 0, 6, 0);
-  auto selected = [&] {
+  auto selected = [&](const QImage& Image) {
     const QPoint p = CellPoint(2, 0);
-    return HasColor(Shot(), TRect(p.x() - 3, p.y() - 3, p.x() + 3, p.y() + 3),
+    return HasColor(Image, TRect(p.x() - 3, p.y() - 3, p.x() + 3, p.y() + 3),
                     ColorToRGB(Memo->SelBkColor));
   };
-  EXPECT_TRUE(selected());
-  Form->SetFocusedControl(nullptr);
-  Memo->Widget()->clearFocus();
+  // The caret's bar: the 2 pixels left of the caret's column in the text colour.
+  const TRect caretRow = Memo->RowRect(1);
+  const int caretX = caretRow.Left + 2 + 4 * Memo->CellWidth();
+  auto caretDrawn = [&](const QImage& Image) {
+    for (int y = caretRow.Top + 2; y < caretRow.Bottom - 1; ++y)
+      for (int x = caretX; x < caretX + 2; ++x)
+        if (Pixel(Image, x, y) != Memo->Settings().Font.Color) return false;
+    return true;
+  };
+  auto shotWithCaret = [&] {
+    QCoreApplication::processEvents();
+    return Memo->GrabImage();  // the blinking caret of a focused editor may be off: not read
+  };
+  EXPECT_TRUE(selected(shotWithCaret()));
+  other->SetFocus();
   QCoreApplication::processEvents();
-  EXPECT_FALSE(selected());
+  ASSERT_FALSE(Memo->Focused());
+  QImage image = shotWithCaret();
+  EXPECT_FALSE(selected(image));
+  EXPECT_FALSE(caretDrawn(image));
   EXPECT_FALSE(Memo->IsFocusedOrAlways());
   Memo->SetAlwaysFocus(true);
   EXPECT_TRUE(Memo->IsFocusedOrAlways());
-  EXPECT_TRUE(selected());
+  image = shotWithCaret();
+  EXPECT_TRUE(selected(image));
+  EXPECT_TRUE(caretDrawn(image));
+  Memo->SetHiddenCaret(true);
+  EXPECT_FALSE(caretDrawn(shotWithCaret())) << "a hidden caret stays hidden";
+}
+
+// ClearType off draws the text without smoothing: only the text and background colours.
+TEST_F(MemoSurface, WithoutClearTypeTheTextHasNoInBetweenShades) {
+  SetText({"WOW was here @#%&"});
+  auto shades = [&] {
+    const QImage image = Shot();
+    const TRect r = Memo->RowRect(0);
+    int n = 0;
+    for (int y = r.Top; y < r.Bottom; ++y)
+      for (int x = r.Left + 2; x < r.Left + 2 + 17 * Memo->CellWidth(); ++x) {
+        const int32_t p = Pixel(image, x, y);
+        n += p != 0 && p != 0xFFFFFF;
+      }
+    return n;
+  };
+  EXPECT_TRUE(Memo->ClearType());
+  const int smooth = shades();
+  Memo->SetClearType(false);
+  EXPECT_EQ(shades(), 0);
+  Memo->SetClearType(true);
+  EXPECT_EQ(shades(), smooth);
+}
+
+}  // namespace
+
+namespace orv::test {
+// A styler of a styler's kind, not of the base's.
+class TDerivedStyler : public TScrPascalMemoStyler {
+  ORV_CLASS(TDerivedStyler, TScrPascalMemoStyler)
+public:
+  using TScrPascalMemoStyler::TScrPascalMemoStyler;
+};
+ORV_IMPLEMENT_CLASS(TDerivedStyler, "MemoSurfaceTest")
+}  // namespace orv::test
+
+namespace {
+
+// The owner's stylers of a direct kind are the editor's styler list; a freed one leaves it.
+TEST(MemoStylerList, TheEditorListsItsOwnersDirectStylers) {
+  TComponent owner(nullptr);
+  auto* pascal = new TScrPascalMemoStyler(&owner);
+  auto* basic = new TScrBasicMemoStyler(&owner);
+  new TDerivedStyler(&owner);  // its class derives from a styler, not from the base itself
+  new TComponent(&owner);
+  auto* memo = new TScrMemo(&owner);
+  TList* list = memo->StylerList()->StylerList();
+  ASSERT_EQ(list->Count(), 2);
+  EXPECT_EQ(list->Items(0), static_cast<TScrCustomMemoStyler*>(pascal));
+  EXPECT_EQ(list->Items(1), static_cast<TScrCustomMemoStyler*>(basic));
+  memo->CollectStylers();
+  EXPECT_EQ(list->Count(), 2) << "listed once";
+  delete pascal;
+  ASSERT_EQ(list->Count(), 1);
+  EXPECT_EQ(list->Items(0), static_cast<TScrCustomMemoStyler*>(basic));
+  // The block words a host keeps on the editor.
+  memo->FixedBlockStart = QStringLiteral("begin");
+  memo->FixedBlockEnd = QStringLiteral("end");
+  EXPECT_EQ(memo->FixedBlockStart + memo->FixedBlockEnd, QStringLiteral("beginend"));
 }
 
 TEST_F(MemoSurface, VersionAndAssign) {
@@ -535,23 +660,51 @@ TEST_F(MemoSurface, WithCustomDrawTheStylerDrawsTheKeywords) {
   Memo->SetSyntaxStyles(nullptr);
 }
 
+// A collapsed node shows ExpandGlyph, an expanded one CollapsedGlyph, each whole at the
+// node's row in the fold column (where the plus or minus box would be); without them the boxes.
 TEST_F(MemoSurface, FoldNodesShowTheHostsGlyphs) {
   TScrPascalMemoStyler styler;
   Memo->SetSyntaxStyles(&styler);
   Memo->Core()->CodeFolding().SetEnabled(true);
-  SetText({"procedure X;", "begin", "  a;", "end;"});
+  SetText({"procedure X;", "begin", "  a;", "end;", "procedure Y;", "begin", "end;"});
   Memo->Core()->AutoCodeFold();
+  ASSERT_TRUE(Memo->Core()->IsNode(0));
+  ASSERT_TRUE(Memo->Core()->IsNode(4));
+  Memo->Core()->SetExpandNode(4, false);
   Memo->SettingsChanged();
   ASSERT_TRUE(Memo->FoldColumnShown());
-  TBitmap glyph(9, 9);
-  glyph.Canvas()->Brush()->SetColor(TColor(0x3366FF));
-  glyph.Canvas()->FillRect(TRect(0, 0, 9, 9));
-  Memo->SetCollapsedGlyph(&glyph);  // shown on expanded nodes
+  auto solid = [](TColor Color) {
+    auto glyph = std::make_unique<TBitmap>(9, 9);
+    glyph->Canvas()->Brush()->SetColor(Color);
+    glyph->Canvas()->FillRect(TRect(0, 0, 9, 9));
+    return glyph;
+  };
+  const auto expand = solid(TColor(0x3366FF)), collapsed = solid(TColor(0x22AA44));
+  Memo->SetExpandGlyph(expand.get());
+  Memo->SetCollapsedGlyph(collapsed.get());
   const TRect f = Memo->GetFoldRect();
-  const TRect row = Memo->RowRect(0);
-  EXPECT_TRUE(HasColor(Shot(), TRect(f.Left, row.Top, f.Right, row.Bottom), 0x3366FF));
+  // The 9 x 9 pixels of the glyph at a node's row: how many show the colour.
+  auto glyphPixels = [&](const QImage& Image, int Line, int32_t Color) {
+    const TRect row = Memo->RowRect(Memo->LineToRow(Line));
+    const int cx = f.Left + 7, cy = row.Top + Memo->CellHeight() / 2;
+    int n = 0;
+    for (int y = cy - 4; y < cy + 5; ++y)
+      for (int x = cx - 4; x < cx + 5; ++x) n += Pixel(Image, x, y) == Color;
+    return n;
+  };
+  QImage image = Shot();
+  EXPECT_EQ(glyphPixels(image, 0, 0x22AA44), 81) << "expanded: CollapsedGlyph";
+  EXPECT_EQ(glyphPixels(image, 0, 0x3366FF), 0);
+  EXPECT_EQ(glyphPixels(image, 4, 0x3366FF), 81) << "collapsed: ExpandGlyph";
+  EXPECT_EQ(glyphPixels(image, 4, 0x22AA44), 0);
+  Memo->SetExpandGlyph(nullptr);
   Memo->SetCollapsedGlyph(nullptr);
-  EXPECT_FALSE(HasColor(Shot(), TRect(f.Left, row.Top, f.Right, row.Bottom), 0x3366FF));
+  image = Shot();
+  for (int line : {0, 4}) {
+    EXPECT_EQ(glyphPixels(image, line, 0x3366FF) + glyphPixels(image, line, 0x22AA44), 0);
+    EXPECT_GT(glyphPixels(image, line, Memo->Core()->CodeFolding().LineColor()), 0)
+        << "the box is drawn again";
+  }
   Memo->SetSyntaxStyles(nullptr);
 }
 

@@ -14,6 +14,7 @@
 
 #include "platform/classes/strings.h"
 #include "source/memo/memo_strings.h"
+#include "source/memo/memo_styler.h"
 
 #include <QTimer>
 #include <QWidget>
@@ -181,8 +182,10 @@ TScrCustomMemo::TScrCustomMemo(TComponent* AOwner)
   FHintTimer->SetEnabled(false);
   FHintTimer->SetInterval(unsigned(Settings().AutoHintParameterDelay));
   FHintTimer->SetOnTimer(Bind<&TScrCustomMemo::HintTimerFired>(this));
+  FStylerList = new TAdvStylerList(this);
   SetBounds(0, 0, 250, 350);
   UpdateFontMetrics();
+  CollectStylers();
 }
 
 TScrCustomMemo::~TScrCustomMemo() = default;

@@ -27,6 +27,7 @@ class QObject;
 namespace orv {
 
 class TAdvActiveLineSettings;
+class TAdvStylerList;
 class TAdvGutter;
 class TPopupMenu;
 class THintWindow;
@@ -160,6 +161,18 @@ public:
   bool IsFocusedOrAlwaysFocus() const { return IsFocusedOrAlways(); }
   bool AlwaysFocus() const { return FAlwaysFocus; }
   void SetAlwaysFocus(bool Value);
+  // Shift with the arrow keys keeps the selection on the caret's line (AutoExpand off).
+  bool SelectSingleLine = false;
+  // Off: the text is drawn without smoothing.
+  bool ClearType() const { return FClearType; }
+  void SetClearType(bool Value);
+  // Block words of the host's own; the editor keeps them for it.
+  String FixedBlockStart;
+  String FixedBlockEnd;
+  // The stylers of the form the editor was made on (TScrCustomMemoStyler items).
+  TAdvStylerList* StylerList() const { return FStylerList; }
+  // Adds the owner's components that are stylers of a direct kind (not a styler's descendant).
+  void CollectStylers();
   // Copies another editor's settings and text (the selection colour aside).
   void Assign(TPersistent* Source) override;
   int GetVersionNr() const;
@@ -660,6 +673,8 @@ private:
   bool FHighlightCaseSensitive = true;
   bool FHighlightWholeWord = false;
   bool FAlwaysFocus = false;
+  bool FClearType = true;
+  TAdvStylerList* FStylerList = nullptr;  // a child component
   bool FSearching = false;
   bool FAutoThemeAdapt = false;
   int FUpdateCount = 0;

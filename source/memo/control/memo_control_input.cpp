@@ -77,6 +77,13 @@ void TScrCustomMemo::MoveCursor(int DX, int DY, TShiftState Shift) {
   if (FCore->SelectionMode() == smBlock && extend) {
     FCore->SetCurX(FCore->CurX() + DX);
     FCore->SetBlockSelection(BlockFromAnchor(FCore.get()));
+  } else if (extend && SelectSingleLine && !FCore->AutoExpand) {
+    // The selection stays on one line: the anchor follows the caret to its line.
+    FCore->SetCurX(std::clamp(FCore->CurX() + DX, 0, Lines()->LineLength(FCore->CurY())));
+    if (FCore->SelStartY() != FCore->CurY()) {
+      FCore->SetSelStartY(FCore->CurY());
+      FCore->SetSelStartX(std::min(FCore->SelStartX(), Lines()->LineLength(FCore->CurY())));
+    }
   } else if (DX != 0) {
     if (FCore->AutoExpand || DX < 0) {
       FCore->SetCurX(FCore->CurX() + DX);

@@ -101,6 +101,7 @@ void TScrCustomMemo::Paint() {
   p.Block = FCore->BlockSelection();
 
   c->SetClipRect(TRect(p.Text.Left, p.Text.Top, p.Text.Right, p.Text.Bottom));
+  c->Font()->SetQuality(FClearType ? fqDefault : fqNonAntialiased);
   FillRectWith(c, TRect(p.Text.Left, p.Text.Top, p.Text.Right, p.Text.Top + 2), s.BkColor);
   const int rows = VisibleRowCount() + 1;
   int row = 0;
@@ -131,6 +132,14 @@ void TScrCustomMemo::Paint() {
       const TRect rr = RowRect(row);
       const int x = p.Left + FDragPoint.X * FCellW;
       FillRectWith(c, TRect(x, rr.Top, x + 2, rr.Bottom), s.Font.Color);
+    }
+  }
+  // AlwaysFocus: without the focus (and so without the blinking caret) the caret still shows.
+  if (FAlwaysFocus && !Focused() && !s.HiddenCaret) {
+    const int row = LineToRow(FCore->CurY());
+    if (row >= 0 && row <= VisibleRowCount()) {
+      const int x = p.Left + FCore->CurX() * FCellW, y = p.Text.Top + 2 + row * FCellH + 1;
+      FillRectWith(c, TRect(x, y, x + 2, y + std::max(1, FCellH - 2)), s.Font.Color);
     }
   }
   c->ResetClip();

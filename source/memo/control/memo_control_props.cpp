@@ -8,6 +8,7 @@
 #include "source/memo/control/memo_images.h"
 #include "source/memo/control/memo_popups.h"
 #include "source/memo/memo_source.h"
+#include "source/memo/memo_styler.h"
 #include "source/memo/memo_strings.h"
 #include "source/memo/memo_undo.h"
 
@@ -88,6 +89,22 @@ void TScrCustomMemo::SetAlwaysFocus(bool Value) {
 }
 
 bool TScrCustomMemo::IsFocusedOrAlways() const { return Focused() || FAlwaysFocus; }
+
+void TScrCustomMemo::SetClearType(bool Value) {
+  if (Value == FClearType) return;
+  FClearType = Value;
+  Invalidate();
+}
+
+void TScrCustomMemo::CollectStylers() {
+  TComponent* owner = Owner();
+  if (!owner) return;
+  for (int i = 0; i < owner->ComponentCount(); ++i) {
+    TComponent* c = owner->Components(i);
+    if (c->ClassParent() == TScrCustomMemoStyler::StaticClass())
+      FStylerList->Add(static_cast<TScrCustomMemoStyler*>(c));
+  }
+}
 
 void TScrCustomMemo::SetSearching(bool Value) {
   if (Value == FSearching) return;
