@@ -48,10 +48,18 @@ source "$root/tools/pg_server.sh"
 trap pg_server_stop EXIT
 pg_server_start
 
+# The fuzz runs keep a core busy each, while the unit tests spend much of their time waiting on
+# windows and timers: both run at once, and the fuzz runs' report follows the unit tests'.
 status=0
+fuzz_pid=
 if [ "$sanitize" != 1 ]; then
-  (cd build-fuzz && ctest --output-on-failure -j "$jobs") || status=1
+  (cd build-fuzz && ctest --output-on-failure -j "$jobs" >fuzz-tests.log 2>&1) &
+  fuzz_pid=$!
 fi
 (cd "$build" && ctest --output-on-failure -j "$jobs") || status=1
+if [ -n "$fuzz_pid" ]; then
+  wait "$fuzz_pid" || status=1
+  cat build-fuzz/fuzz-tests.log
+fi
 phase tests
 exit $status
