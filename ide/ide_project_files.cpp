@@ -117,7 +117,14 @@ void TIDEEngine::InternalLoadFile(TIDEProjectFile* AFile, bool AActivate) {
       auto failed = ScopeExit([AFile, created] {
         if (created) FreeAndNil(AFile->FForm);
       });
-      orv::LoadFormFromString(AFile->FForm, content, dfmText);
+      try {
+        orv::LoadFormFromString(AFile->FForm, content, dfmText);
+      } catch (Exception& E) {
+        // The reader names a line or a class only; which of the project's files it was in
+        // is what the user needs to mend it.
+        E.SetMessage(QStringLiteral("Cannot read form file \"%1\". %2").arg(formName, E.Message()));
+        throw;
+      }
       failed.Dismiss();
     }
     if (created) AFile->FForm->FreeNotification(this);

@@ -40,6 +40,7 @@
 #include <QCoreApplication>
 #include <QDir>
 #include <QFileInfo>
+#include <QTimer>
 
 #include <algorithm>
 #include <cstdio>
@@ -597,6 +598,16 @@ void TMainForm::FormShow(TObject*) {
   // Only the first showing reads the settings: the window is shown again after a minimise.
   if (FShown) return;
   FShown = true;
+  FStarting = true;
+  const TScopeGuard started([this] {
+    FStarting = false;
+    if (FStartUpErrors.empty()) return;
+    const int handle = ObjectToHandle(this);
+    QTimer::singleShot(0, [handle] {
+      if (auto* form = static_cast<TMainForm*>(HandleToObject(handle, TMainForm::StaticClass())))
+        form->ShowStartUpErrors();
+    });
+  });
   TNCHostState& host = HostState();
   FSettings->load_settings();
   if (FSettings->LoadLastFilesBox) {
@@ -740,7 +751,17 @@ bool TMainForm::OptionExplicit() const { return IDEScripter1->OptionExplicit(); 
 void TMainForm::SetOptionExplicit(bool Value) { IDEScripter1->SetOptionExplicit(Value); }
 
 void TMainForm::ReportError(const String& Message) {
+  if (FStarting) {
+    FStartUpErrors.push_back(Message);
+    return;
+  }
   ShowMessageBox(QString::fromLatin1(ProductTitle), Message, 0);
+}
+
+void TMainForm::ShowStartUpErrors() {
+  const std::vector<String> errors = std::move(FStartUpErrors);
+  FStartUpErrors.clear();
+  for (const String& message : errors) ReportError(message);
 }
 
 // ---- errors on screen ----------------------------------------------------------------------

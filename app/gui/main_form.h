@@ -282,6 +282,8 @@ private:
   void DisplayFileName(const String& Text) override { display_filename(Text); }
   void SetTitle() override { set_title(); }
   void ReportError(const String& Message) override;
+  // Shows the failures start-up met, now that the window is up.
+  void ShowStartUpErrors();
 
   // What the last compile error reported, for the message box of its exception.
   struct TCompileErrorInfo {
@@ -308,6 +310,10 @@ private:
   int FRunDepth = 0;
   bool FCloseAfterRun = false;
   bool FShown = false;
+  // While the first showing loads the settings and the last files, failures wait here: a box
+  // shown then would come before the window it belongs to.
+  bool FStarting = false;
+  std::vector<String> FStartUpErrors;
   bool FRunActiveUnitOnly = false;
   TWndMethod FScriptEditorWindowProc;
 };

@@ -303,7 +303,8 @@ bool FileSetReadOnly(const String& FileName, bool ReadOnly) {
 
 int FileSetDate(const String& FileName, int Age) {
   QFile file(NormalizePathDelimiters(FileName));
-  if (!file.open(QIODevice::ReadWrite)) return 2;
+  // Setting a date never creates the file: a missing one is the error the caller tests for.
+  if (!file.open(QIODevice::ReadWrite | QIODevice::ExistingOnly)) return 2;
   const bool ok = file.setFileTime(DateTimeToQDateTime(FileDateToDateTime(Age)),
                                    QFileDevice::FileModificationTime);
   return ok ? 0 : 1;

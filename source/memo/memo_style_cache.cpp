@@ -34,6 +34,10 @@ void TScrMemoStyleCache::Invalidate(int FromLine) {
   FEntries.erase(it, FEntries.end());
 }
 
+void TScrMemoStyleCache::InvalidateRange(int FromLine, int ToLine) {
+  std::erase_if(FEntries, [&](const TEntry& e) { return e.Line >= FromLine && e.Line <= ToLine; });
+}
+
 TStyle TScrMemoStyleCache::GetLineStartStyle(const TScrMemoStrings& Lines, int Line) {
   FLastScan = 0;
   TStyle style = InitialStyle();

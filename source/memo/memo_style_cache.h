@@ -31,6 +31,8 @@ public:
   // Line changed (or lines were inserted or deleted there): states after it are dropped.
   void Invalidate(int FromLine);
   void Clear() { FEntries.clear(); }
+  // Drops the states of the lines FromLine..ToLine.
+  void InvalidateRange(int FromLine, int ToLine);
   int CachedCount() const { return int(FEntries.size()); }
   // Lines scanned by the last request (what the cache saved shows here).
   int LastScanLength() const { return FLastScan; }

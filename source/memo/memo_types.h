@@ -2,6 +2,7 @@
 // Small types of the code editor's document model, shared by the line list, the undo list, the
 // editing core and the stylers, and the stateless text routines they share.
 
+#include "platform/rtl/geometry.h"
 #include "platform/rtl/types.h"
 
 #include <algorithm>
@@ -71,6 +72,10 @@ private:
 // ---- shared routines ------------------------------------------------------------------------
 
 inline void SwapIntegers(int& A, int& B) { std::swap(A, B); }
+// All four edges belong to the rectangle.
+inline bool PointInRectInclusive(TPoint P, const TRect& R) {
+  return P.X >= R.Left && P.Y >= R.Top && P.X <= R.Right && P.Y <= R.Bottom;
+}
 // Puts the earlier of two (column, line) positions first.
 void OrderPositions(int& X1, int& Y1, int& X2, int& Y2);
 // Only the blank (U+0020) counts.

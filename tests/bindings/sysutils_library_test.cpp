@@ -168,6 +168,32 @@ TEST(SysUtilsLibrary, FileHandlesGoThroughTheScriptFileTable) {
   }
 }
 
+// Setting a file's date changes an existing file only: a missing file is an error and is not
+// created.
+TEST(SysUtilsLibrary, FileSetDateNeedsAnExistingFile) {
+  QTemporaryDir dir;
+  const String existing = dir.filePath(QStringLiteral("a.nc"));
+  const String missing = dir.filePath(QStringLiteral("missing.nc"));
+  {
+    QFile file(existing);
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+    file.write("x");
+  }
+  const auto run = [](const char* source, const String& name) {
+    return VarToStr(RunScript(QString::fromLatin1(source).arg(name).toUtf8().constData()));
+  };
+  EXPECT_EQ(run("uses SysUtils; begin Result := IntToStr(FileSetDate('%1',"
+                " DateTimeToFileDate(EncodeDate(2001, 2, 3)))) + ' ' +"
+                " FormatDateTime('yyyy-mm-dd', FileDateToDateTime(FileAge('%1'))); end.",
+                existing),
+            QStringLiteral("0 2001-02-03"));
+  EXPECT_EQ(run("uses SysUtils; begin Result := IntToStr(FileSetDate('%1',"
+                " DateTimeToFileDate(EncodeDate(2001, 2, 3)))); end.",
+                missing),
+            QStringLiteral("2"));
+  EXPECT_FALSE(QFile::exists(missing));
+}
+
 // A freed object, or a number that names no object, is refused by name whether it is the object
 // of a member access or an argument.
 TEST(SysUtilsLibrary, StaleAndForgedObjectsAreClearErrors) {

@@ -134,9 +134,9 @@ class TRecordingMemo : public TScrMemo {
 public:
   using TScrMemo::TScrMemo;
   QStringList Calls;
-  void CopyCommand() override { Calls << "copy"; }
-  void CutCommand() override { Calls << "cut"; }
-  void PasteCommand() override { Calls << "paste"; }
+  void ClipboardCopy() override { Calls << "copy"; }
+  void ClipboardCut() override { Calls << "cut"; }
+  void ClipboardPaste() override { Calls << "paste"; }
 };
 
 TEST_F(MemoClipboard, KeysMenuAndMessagesRunTheOverridableCommands) {

@@ -249,6 +249,25 @@ TEST_F(MemoMouse, DragMovesTheSelectionAsOneUndoStep) {
   EXPECT_FALSE(Memo->CanUndo());
 }
 
+// The editor's DragMode: automatic (the default) lets a press inside the selection drag it and
+// shows the arrow over the selection; manual keeps the text where it is.
+TEST_F(MemoMouse, DragModeDecidesWhetherTheSelectionCanBeDragged) {
+  EXPECT_EQ(Memo->DragMode(), dmAutomatic);
+  SetText({"one two three"});
+  Memo->Core()->SelectRange(0, 0, 4, 0);
+  QTest::mouseMove(Memo->Widget(), CellPoint(1, 0));
+  QCoreApplication::processEvents();
+  EXPECT_EQ(Memo->Cursor(), crDefault) << "the arrow over a selection that can be dragged";
+  QTest::mouseMove(Memo->Widget(), CellPoint(8, 0));
+  QCoreApplication::processEvents();
+  EXPECT_EQ(Memo->Cursor(), crIBeam);
+  Memo->SetDragMode(dmManual);
+  DragTo(*this, CellPoint(1, 0), CellPoint(13, 0), Qt::NoModifier);
+  EXPECT_EQ(Text(), QStringLiteral("one two three"));
+  EXPECT_FALSE(Memo->CanUndo());
+  Memo->SetDragMode(dmAutomatic);
+}
+
 TEST_F(MemoMouse, DragBackwardsMovesTheTextBeforeTheCaret) {
   SetText({"one two", "three"});
   Memo->Core()->SelectRange(0, 1, 5, 1);  // "three"

@@ -5,11 +5,16 @@
 #include "tests/memo_control/memo_fixture.h"
 
 #include "platform/gui/images.h"
+#include "source/memo/control/memo_draw.h"
 #include "platform/gui/imglist.h"
 #include "source/memo/memo_strings.h"
 #include "source/memo/memo_styler.h"
 
+#include <QCoreApplication>
+#include <QFontMetricsF>
 #include <QTemporaryDir>
+
+#include <cmath>
 
 #include <memory>
 #include <string>
@@ -34,6 +39,43 @@ protected:
   }
 };
 
+// Fixed-pitch faces have fractional advances at most sizes, while the caret, the selection
+// and the mouse count whole cells: the text is drawn on the same grid, so that a glyph far
+// along a run stands in its column as the first does.
+TEST_F(MemoPaint, ColumnsStayOnTheCellGridWithAFractionalAdvance) {
+  Form->SetBounds(0, 0, 1900, 400);
+  Memo->SetBounds(0, 0, 1860, 360);
+  const qreal advance =
+      QFontMetricsF(Memo->Canvas()->Font()->QtFont()).horizontalAdvance(QLatin1Char('W'));
+  ASSERT_NE(advance, std::round(advance)) << "the face's advance must be fractional here";
+  SetText({"|"});
+  Memo->Lines()->SetStrings(0, QStringLiteral("|") + String(198, u' ') + QStringLiteral("|"));
+  QCoreApplication::processEvents();
+  ASSERT_GT(Memo->VisibleColCount(), 200);
+  const QImage image = Shot();
+  const TRect r = Memo->RowRect(0);
+  // The first inked pixel from x on in the row.
+  auto inkFrom = [&](int X) {
+    for (int x = X; x < r.Right; ++x)
+      for (int y = r.Top; y < r.Bottom; ++y)
+        if (qGray(image.pixel(x, y)) < 128) return x;
+    return -1;
+  };
+  const int first = inkFrom(Cell(0, 0).Left);
+  const int last = inkFrom(Cell(1, 0).Left);
+  ASSERT_GE(first, Cell(0, 0).Left);
+  EXPECT_EQ(last - Cell(199, 0).Left, first - Cell(0, 0).Left);
+  // The caret at column 199 stands at the glyph's cell; the mouse on the glyph finds it.
+  Memo->SetCursor(199, 0);
+  QCoreApplication::processEvents();
+  TPoint caret;
+  ASSERT_TRUE(GetCaretPos(caret));
+  EXPECT_EQ(caret.X, Cell(199, 0).Left);
+  EXPECT_GE(last, caret.X);
+  EXPECT_LT(last, caret.X + Memo->CellWidth());
+  EXPECT_EQ(Memo->CharFromPos(last, r.Top + 2).Pos, 199);
+}
+
 TEST_F(MemoPaint, SelectionTakesItsColoursOnEveryLineItCovers) {
   SetText({"alpha beta", "", "gamma"});
   Memo->Core()->SelectRange(2, 0, 3, 2);
@@ -45,8 +87,15 @@ TEST_F(MemoPaint, SelectionTakesItsColoursOnEveryLineItCovers) {
   EXPECT_EQ(Pixel(image, Cell(1, 1).Left + 1, Cell(1, 1).Top), int32_t(clWhite));
   EXPECT_EQ(Pixel(image, Cell(2, 2).Left + 1, Cell(2, 2).Top), int32_t(Memo->SelBkColor));
   EXPECT_EQ(Pixel(image, Cell(3, 2).Left + 1, Cell(3, 2).Top), int32_t(clWhite));
-  // The selected text is drawn in SelColor.
-  EXPECT_TRUE(HasColor(image, Cell(3, 0), int32_t(Memo->SelColor)));
+  // The selected text is drawn in SelColor (white): its strokes, smoothed where they straddle
+  // two pixels, stand out light from the navy background.
+  auto lightest = [&](const TRect& R) {
+    int best = 0;
+    for (int y = R.Top; y < R.Bottom; ++y)
+      for (int x = R.Left; x < R.Right; ++x) best = std::max(best, qGray(image.pixel(x, y)));
+    return best;
+  };
+  EXPECT_GT(lightest(Cell(3, 0)), 160);
 }
 
 TEST_F(MemoPaint, ActiveLineBreakpointLineAndExecutionPoint) {
@@ -325,6 +374,39 @@ TEST_F(MemoPaint, TheModifiedBarTellsChangedLinesFromSavedOnes) {
   g.ModifiedColorBkg = 0x0000AA;
   Memo->SettingsChanged();
   EXPECT_EQ(bar(1), 0x0000AA);
+}
+
+// ---- the shared drawing routines ------------------------------------------------------------------
+
+TEST(MemoDrawing, GradientBandsWavyUnderlineAndInclusiveRectangles) {
+  TBitmap bitmap(96, 20);
+  TCanvas* c = bitmap.Canvas();
+  auto at = [&](int X, int Y) { return int32_t(c->Pixels(X, Y)); };
+  FillGradient(c, TColor(0x000000), TColor(0xFF0000), true, TRect(0, 0, 96, 10), 0);
+  EXPECT_EQ(at(0, 5), 0x000000);
+  EXPECT_EQ(at(95, 5), 0x000000) << "no steps: one band of the first colour";
+  FillGradient(c, TColor(0x000000), TColor(0xF00000), true, TRect(0, 0, 96, 10), 4);
+  // Four bands of 24 pixels: blue 0, 60, 120, 180 (the last band stops short of the end colour).
+  for (int band = 0; band < 4; ++band)
+    EXPECT_EQ(at(band * 24 + 12, 5), (band * 60) << 16) << band;
+  FillGradient(c, TColor(0x0000FF), TColor(0x00FF00), false, TRect(0, 10, 96, 20), 2);
+  EXPECT_EQ(at(50, 11), 0x0000FF);
+  EXPECT_EQ(at(50, 18), 0x008080);
+
+  TBitmap wave(20, 10);
+  wave.Canvas()->Brush()->SetColor(clWhite);
+  wave.Canvas()->FillRect(TRect(0, 0, 20, 10));
+  DrawWavyUnderline(wave.Canvas(), TRect(3, 0, 11, 5));
+  // Starts at the even x at or below the left (2): not a multiple of 4, so at the upper height.
+  EXPECT_EQ(int32_t(wave.Canvas()->Pixels(2, 4)), int32_t(clRed));
+  EXPECT_EQ(int32_t(wave.Canvas()->Pixels(4, 6)), int32_t(clRed));
+  EXPECT_EQ(int32_t(wave.Canvas()->Pixels(6, 4)), int32_t(clRed));
+  EXPECT_EQ(int32_t(wave.Canvas()->Pixels(14, 5)), int32_t(clWhite)) << "ends at the right";
+
+  const TRect r(0, 0, 10, 5);
+  EXPECT_TRUE(PointInRectInclusive(TPoint{10, 5}, r));
+  EXPECT_FALSE(PointInRectInclusive(TPoint{11, 5}, r));
+  EXPECT_FALSE(PointInRectInclusive(TPoint{-1, 0}, r));
 }
 
 }  // namespace

@@ -5,6 +5,8 @@
 #include "tests/case_names.h"
 #include "tests/memo_control/memo_fixture.h"
 
+#include "platform/gui/stdctrls.h"
+
 #include "platform/classes/strings.h"
 #include "platform/gui/images.h"
 #include "platform/gui/timer.h"
@@ -146,6 +148,37 @@ TEST_F(MemoCompletionList, AnotherCharacterCancelsAndIsTyped) {
   Type("C(");
   EXPECT_FALSE(Memo->CompletionListVisible());
   EXPECT_EQ(Text(), QStringLiteral("C("));  // the base editor accepts with no character
+  EXPECT_EQ(cancelled, 1);
+}
+
+// The user goes to another control with the list open: the list closes as cancelled; a click
+// on the list itself keeps it and takes the entry.
+TEST_F(MemoCompletionList, GoingElsewhereCancelsTheList) {
+  int cancelled = 0;
+  struct TLog : TObject {
+    int* Count;
+    void Cancelled(TObject*) { ++*Count; }
+  } log;
+  log.Count = &cancelled;
+  Memo->OnCancelAutoCompletion = Bind<&TLog::Cancelled>(&log);
+  auto* other = new TEdit(Form);
+  other->SetParent(Form);
+  other->SetBounds(0, 365, 100, 24);
+  SetText({""});
+  Key(Qt::Key_Space, Qt::ControlModifier);
+  ASSERT_TRUE(Memo->CompletionListVisible());
+  const TRect item0(0, 0, Memo->Completion()->Width(), Memo->Completion()->ItemHeight());
+  QTest::mouseClick(Memo->Completion()->Widget(), Qt::LeftButton, {},
+                    QPoint(item0.Width() / 2, item0.Height() / 2));
+  QCoreApplication::processEvents();
+  EXPECT_EQ(cancelled, 0);
+  EXPECT_EQ(Text(), QStringLiteral("ShowMessage()")) << "the click took the first entry";
+  Key(Qt::Key_Space, Qt::ControlModifier);
+  ASSERT_TRUE(Memo->CompletionListVisible());
+  other->SetFocus();
+  QCoreApplication::processEvents();
+  QCoreApplication::processEvents();
+  EXPECT_FALSE(Memo->CompletionListVisible());
   EXPECT_EQ(cancelled, 1);
 }
 

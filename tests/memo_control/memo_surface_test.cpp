@@ -13,6 +13,7 @@
 #include "source/memo/control/memo_gutter.h"
 #include "source/memo/control/memo_images.h"
 #include "source/memo/control/memo_rtf_pictures.h"
+#include "source/memo/memo_source.h"
 #include "source/memo/memo_strings.h"
 #include "source/memo/memo_styler.h"
 
@@ -70,6 +71,16 @@ TEST_F(MemoSurface, ANewOrEmptiedEditorHasNoLinesButShowsOneToTypeIn) {
   EXPECT_EQ(Memo->Lines()->Count(), 0);
   EXPECT_TRUE(Memo->Core()->IsEmpty());
   const QImage empty = Shot();
+  // The gutter numbers that line: its row holds the number's ink.
+  const TRect g = Memo->GetGutterRect(), row0 = Memo->RowRect(0);
+  auto inked = [&](const QImage& Image, int Top, int Bottom) {
+    for (int y = Top; y < Bottom; ++y)
+      for (int x = g.Left; x < g.Right - 2; ++x)
+        if (qGray(Image.pixel(x, y)) < 100) return true;
+    return false;
+  };
+  EXPECT_TRUE(inked(empty, row0.Top, row0.Bottom));
+  EXPECT_FALSE(inked(empty, row0.Bottom, row0.Bottom + row0.Height())) << "one line only";
   Memo->Lines()->Add(QStringLiteral("x"));
   EXPECT_EQ(Memo->Lines()->Count(), 1);
   EXPECT_EQ(Memo->Lines()->Text(), QStringLiteral("x"));
@@ -97,6 +108,60 @@ TEST_F(MemoSurface, ANewOrEmptiedEditorHasNoLinesButShowsOneToTypeIn) {
   Memo->Core()->Clear();
   Memo->Lines()->Add(QStringLiteral("first"));
   EXPECT_EQ(Memo->Lines()->Text(), QStringLiteral("first"));
+}
+
+// The small lookups hosts and descendants use: the line break, the styler in use, the
+// visible extent, the word at the caret, the last occurrence of a text, the cached states.
+TEST_F(MemoSurface, LookupsAndUpkeepOfTheEditor) {
+  SetText({"alpha beta", "gamma"});
+  EXPECT_EQ(Memo->GetLineBreak(), QStringLiteral("\r\n"));
+  EXPECT_FALSE(Memo->HasStyler());
+  TScrPascalMemoStyler own, shared;
+  Memo->SetSyntaxStyles(&own);
+  EXPECT_EQ(Memo->GetStyler(), &own);
+  TScrMemoSource source(nullptr);
+  source.SetSyntaxStyler(&shared);
+  Memo->SetMemoSource(&source);
+  EXPECT_EQ(Memo->GetStyler(), &shared) << "the document's styler first";
+  Memo->SetMemoSource(nullptr);
+  Memo->SetSyntaxStyles(nullptr);
+
+  EXPECT_EQ(Memo->GetVisibleExtent(0), Memo->VisibleColCount());
+  EXPECT_EQ(Memo->GetVisibleExtent(1), Memo->VisibleRowCount());
+  const TRect t = Memo->GetTextRect();
+  EXPECT_EQ(Memo->GetVisibleExtent(2), Memo->CharFromPos(t.Right - 1, t.Bottom - 1).Pos - 1);
+  EXPECT_EQ(Memo->GetVisibleExtent(3), Memo->CharFromPos(t.Right - 1, t.Bottom - 1).LineNo - 1);
+
+  SetText({"alpha beta", "gamma"});
+  Memo->SetCursor(8, 0);
+  int pos = 0;
+  EXPECT_EQ(Memo->WordAtCursorPos(pos), QStringLiteral("beta"));
+  EXPECT_EQ(pos, 7);
+  Memo->SelectWordAtCursor();
+  EXPECT_EQ(Memo->Selection(), QStringLiteral("beta"));
+  Memo->CursorToSelection();
+  EXPECT_FALSE(Memo->HasSelection());
+
+  struct TCase { const char *Sub, *S; int Pos; };
+  for (const TCase& c : {TCase{"ab", "xabyab", 5}, TCase{"ab", "ab", 1}, TCase{"abc", "ab", 0},
+                         TCase{"q", "xabyab", 0}})
+    EXPECT_EQ(TScrCustomMemo::LastPos(QString::fromLatin1(c.Sub), QString::fromLatin1(c.S)),
+              c.Pos) << c.Sub << " in " << c.S;
+
+  // Cached line-start states: a range goes, the rest stays.
+  Memo->SetSyntaxStyles(&own);
+  QStringList lines;
+  for (int i = 0; i < 100; ++i) lines << QStringLiteral("x := %1;").arg(i);
+  Memo->Lines()->SetText(lines.join(QStringLiteral("\r\n")));
+  Memo->Core()->GetLineStartStyle(99);
+  const int cached = Memo->Core()->StyleCache().CachedCount();
+  ASSERT_GT(cached, 2);
+  Memo->InvalidateCachedStyles(40, 99);
+  EXPECT_LT(Memo->Core()->StyleCache().CachedCount(), cached);
+  EXPECT_GT(Memo->Core()->StyleCache().CachedCount(), 0);
+  Memo->ClearCachedStyles();
+  EXPECT_EQ(Memo->Core()->StyleCache().CachedCount(), 0);
+  Memo->SetSyntaxStyles(nullptr);
 }
 
 TEST_F(MemoSurface, FileNameFiresEveryTimeAndColumnChangesAreReported) {

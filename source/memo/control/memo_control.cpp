@@ -603,10 +603,7 @@ bool TScrCustomMemo::DoMouseWheel(TShiftState Shift, int WheelDelta, TPoint Mous
 
 void TScrCustomMemo::Resize() {
   TCustomControl::Resize();
-  if (FCore->WordWrap() == wwClientWidth) FCore->WrapLines();
-  UpdateScrollBars();
-  MakeCaretVisible();
-  PlaceCaret();
+  UpdateLayout();
 }
 
 void TScrCustomMemo::CreateWnd() {
@@ -675,6 +672,8 @@ TRect TScrCustomMemo::RowRect(int Row) const {
 int TScrCustomMemo::RowToLine(int Row) const {
   const int count = Lines()->Count();
   if (Row < 0) return -1;
+  // A text without lines still shows its first, empty line to type in.
+  if (count == 0) return Row == 0 ? 0 : -1;
   if (!FoldColumnShown()) {
     const int64_t line = int64_t(FCore->TopLine()) + Row;
     return line < count ? int(line) : -1;
@@ -753,13 +752,13 @@ bool TScrCustomMemo::CanPaste() { return FCore->CanEdit(); }
 
 void TScrCustomMemo::ClearUndoRedo() { FCore->ClearUndoList(); }
 
-void TScrCustomMemo::CopyCommand() {
+void TScrCustomMemo::ClipboardCopy() {
   bool allow = true;
   DoClipboardAction(caCopy, allow);
   if (allow) FCore->CopyToClipBoard();
 }
 
-void TScrCustomMemo::CutCommand() {
+void TScrCustomMemo::ClipboardCut() {
   bool allow = true;
   DoClipboardAction(caCut, allow);
   if (!allow || FCore->ReadOnly() || !FCore->CanEdit()) return;
@@ -769,7 +768,7 @@ void TScrCustomMemo::CutCommand() {
   Invalidate();
 }
 
-void TScrCustomMemo::PasteCommand() {
+void TScrCustomMemo::ClipboardPaste() {
   bool allow = true;
   DoClipboardAction(caPaste, allow);
   if (!allow || FCore->ReadOnly() || !FCore->CanEdit()) return;
@@ -840,6 +839,12 @@ void TScrCustomMemo::WMSetFocus(TMessage& Message) {
 
 void TScrCustomMemo::WMKillFocus(TMessage& Message) {
   DispatchInherited(TWinControl::OrvMessageMap, Message);
+  // The user went elsewhere with the list open (once the focus has landed: a click on the
+  // list itself keeps it).
+  if (CompletionListVisible())
+    QTimer::singleShot(0, WidgetIfAllocated(), [this] {
+      if (!Focused() && !(FCompletion && FCompletion->Focused())) CancelAutoCompletion();
+    });
   if (FCaretCreated) DestroyCaret();
   FCaretCreated = false;
   Invalidate();

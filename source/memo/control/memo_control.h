@@ -136,9 +136,12 @@ public:
   bool CanPaste();
   void ClearUndoRedo();
   // The clipboard commands of the menu and the keys: each asks DoClipboardAction first.
-  virtual void CopyCommand();
-  virtual void CutCommand();
-  virtual void PasteCommand();
+  virtual void ClipboardCopy();
+  virtual void ClipboardCut();
+  virtual void ClipboardPaste();
+  void CopyCommand() { ClipboardCopy(); }
+  void CutCommand() { ClipboardCut(); }
+  void PasteCommand() { ClipboardPaste(); }
   // The styler's reformatting of the whole text (after a paste, when the styler asks for it).
   void Format();
   bool ReadOnly() const;
@@ -154,6 +157,32 @@ public:
   int UpdateCount() const { return FUpdateCount; }
   // Re-applies the caret rules, the scroll bars and the wrap, and repaints.
   void RefreshMemo();
+  // After a change of size, wrap, scroll bars or much text: rewraps, brings the scroll bars
+  // up to date and the caret into view, and repaints.
+  void UpdateLayout();
+  // Kind 0: the columns that fit; 1: the whole rows; 2 and 3: the column and the line under
+  // the text area's last pixel, less one.
+  int GetVisibleExtent(int Kind) const;
+  void InvalidateNoErase() { Invalidate(); }
+  // The line break of the lines in use.
+  virtual String GetLineBreak() const;
+  // The styler in use: the shared document's when it has one, else SyntaxStyles.
+  TScrCustomMemoStyler* GetStyler() const;
+  bool HasStyler() const { return GetStyler() != nullptr; }
+  // The painter's cached line-start states: all, or those of a range of lines.
+  void ClearCachedStyles();
+  void InvalidateCachedStyles(int FromLine, int ToLine);
+  // 1-based position of the last occurrence of Sub in S: 1 when they are equal, 0 when S is
+  // shorter or holds none.
+  static int LastPos(const String& Sub, const String& S);
+  // The empty selection at the caret.
+  void CursorToSelection();
+  // The word at the caret, Pos its first character's 1-based index.
+  String WordAtCursorPos(int& Pos) const;
+  // Selects the word at the caret (nothing when there is none).
+  void SelectWordAtCursor();
+  // Ctrl+S: OnSave.
+  virtual void DoSave();
   // The text position (column, line) of the character under a client point.
   TFullPos CharFromPos(int X, int Y) const;
   // Focused, or AlwaysFocus set (the selection then shows as if focused).
@@ -219,6 +248,10 @@ public:
   bool AcceptFiles() const { return FAcceptFiles; }
   void SetAcceptFiles(bool Value);
   TEditCharCase CharCase = ecNormal;
+  // The editor's own: dmAutomatic lets a press inside the selection drag it (the class
+  // library's automatic drag, which would take every press, stays off).
+  TDragMode DragMode() const { return FMemoDragMode; }
+  void SetDragMode(TDragMode Value) { FMemoDragMode = Value; }
   bool DragCaret = true;
   // Characters that end a URL.
   String URLDelimiters = QStringLiteral(" '");
@@ -379,6 +412,10 @@ public:
 
   // ---- completion and parameter hints
   void ShowCompletionList();
+  void ShowAutoCompletion() { ShowCompletionList(); }
+  void HideAutoCompletion() { HideCompletionList(); }
+  // The list closed without a choice (the user went elsewhere): OnCancelAutoCompletion, hide.
+  void CancelAutoCompletion();
   // AutoCompletion.Delay changed: the completion timer follows.
   void CompletionDelayChanged();
   void HideCompletionList();
@@ -610,7 +647,6 @@ private:
   void PlaceCaretAtPoint(int X, int Y, TMouseButton Button, TShiftState Shift, bool IsMouseDown);
   void UpdateDropTarget();
   void ToggleOverwriteKey();
-  void SelectWordAtCaret();
   void BlockIndentKey(bool Shift);
   void CheckPopupTriggers(QChar Ch);
   void CompletionTimerFired(TObject* Sender);
@@ -674,6 +710,7 @@ private:
   bool FHighlightWholeWord = false;
   bool FAlwaysFocus = false;
   bool FClearType = true;
+  TDragMode FMemoDragMode = dmAutomatic;
   TAdvStylerList* FStylerList = nullptr;  // a child component
   bool FSearching = false;
   bool FAutoThemeAdapt = false;

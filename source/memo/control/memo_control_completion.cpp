@@ -316,9 +316,14 @@ bool TScrCustomMemo::CompletionChar(QChar Ch) {
     CheckPopupTriggers(Ch);
     return true;
   }
+  CancelAutoCompletion();
+  return false;  // typed by the editor as any character
+}
+
+void TScrCustomMemo::CancelAutoCompletion() {
+  if (!CompletionListVisible()) return;
   if (OnCancelAutoCompletion) OnCancelAutoCompletion(this);
   HideCompletionList();
-  return false;  // typed by the editor as any character
 }
 
 // ---- parameter hints ----------------------------------------------------------------------------

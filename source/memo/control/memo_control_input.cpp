@@ -290,7 +290,7 @@ void TScrCustomMemo::KeyDown(uint16_t& Key, TShiftState Shift) {
       break;
     case 'S':
       if (ctrl && !alt) {
-        if (OnSave) OnSave(this);
+        DoSave();
       } else Key = key;
       break;
     case 'Y':
@@ -508,14 +508,14 @@ void TScrCustomMemo::MouseDown(TMouseButton Button, TShiftState Shift, int X, in
   if (Shift.Contains(ssDouble)) {
     FSelButtonDown = false;
     PlaceCaretAtPoint(X, Y, Button, {}, false);
-    SelectWordAtCaret();
+    SelectWordAtCursor();
     FLeftButtonDown = false;
     return;
   }
   PlaceCaretAtPoint(X, Y, Button, Shift, true);
 }
 
-void TScrCustomMemo::SelectWordAtCaret() {
+void TScrCustomMemo::SelectWordAtCursor() {
   const String s = FCore->LineText(FCore->CurY());
   int a = std::min(FCore->CurX(), int(s.size())), b = a;
   auto isWord = [this](QChar c) { return !FCore->IsWordDelimiter(c); };
@@ -541,7 +541,7 @@ void TScrCustomMemo::MouseMove(TShiftState Shift, int X, int Y) {
     if (std::abs(X - FPressPoint.X) >= 2 || std::abs(Y - FPressPoint.Y) >= 2) {
       FSelButtonDown = false;
       if (OleDropSource) StartOleDrag(Shift);
-      else if (!ReadOnly()) FSelDrag = true;
+      else if (!ReadOnly() && FMemoDragMode == dmAutomatic) FSelDrag = true;
     }
     return;
   }

@@ -7,6 +7,7 @@
 #include "platform/gui/graphics.h"
 #include "platform/gui/images.h"
 #include "platform/gui/imglist.h"
+#include "source/memo/control/memo_draw.h"
 #include "source/memo/control/memo_images.h"
 #include "source/memo/memo_strings.h"
 #include "source/memo/memo_styler.h"
@@ -173,7 +174,7 @@ void TScrCustomMemo::PaintRow(TRowPainter& P, int Row, int Line) {
   FillRectWith(c, rr, rowBk);
 
   // The runs of the line with their colours.
-  String text = Displayable(Lines()->Strings(Line));
+  String text = Displayable(FCore->LineText(Line));
   const bool inSelection = P.ShowSelection && !P.BlockMode && Line >= P.SelY0 &&
                            Line <= P.SelY1 && (P.SelY0 != P.SelY1 || P.SelX0 != P.SelX1);
   if (inSelection && text.trimmed().isEmpty() && Line < P.SelY1) text = QStringLiteral(" ");
@@ -194,7 +195,7 @@ void TScrCustomMemo::PaintRow(TRowPainter& P, int Row, int Line) {
     if (P.Tokenizer) {
       // The state still passes over the hidden text.
       std::vector<TLineRun> scratch;
-      P.Tokenizer->TokenizeLine(Lines()->Strings(Line), P.State, scratch);
+      P.Tokenizer->TokenizeLine(FCore->LineText(Line), P.State, scratch);
     }
   } else if (P.Tokenizer) {
     P.Tokenizer->TokenizeLine(text, P.State, P.Runs);
@@ -289,7 +290,7 @@ void TScrCustomMemo::PaintRow(TRowPainter& P, int Row, int Line) {
       P.CurrentStyle = 0xFF;
       continue;
     }
-    c->TextOut(P.Left + from * FCellW, rr.Top, piece);
+    TextOutOnGrid(c, P.Left + from * FCellW, rr.Top, piece, FCellW);
   }
 
   // A collapsed region without a summary gets a box of three dots after its text.
@@ -306,18 +307,10 @@ void TScrCustomMemo::PaintRow(TRowPainter& P, int Row, int Line) {
   }
   // Error marks: a red wavy underline.
   if (prop && prop->HasErrorInfo()) {
-    c->Pen()->SetColor(clRed);
-    c->Pen()->SetWidth(1);
     for (int i = 0; i < prop->ErrStart()->Count() && i < prop->ErrLen()->Count(); ++i) {
       const int a = prop->ErrStart()->Items(i), b = a + prop->ErrLen()->Items(i);
-      int x = P.Left + a * FCellW;
-      x -= x & 1;
-      const int xe = P.Left + b * FCellW, y = rr.Bottom - 2;
-      c->MoveTo(x, y + 1);
-      for (bool up = true; x < xe; up = !up) {
-        x += 2;
-        c->LineTo(x, up ? y - 1 : y + 1);
-      }
+      if (a == b) continue;
+      DrawWavyUnderline(c, TRect(P.Left + a * FCellW, rr.Top, P.Left + b * FCellW, rr.Bottom - 2));
     }
   }
   // The matched block keywords.
@@ -382,21 +375,10 @@ void TScrCustomMemo::PaintGutter(TCanvas* C) {
   const TRect g = GetGutterRect();
   if (!s.Gutter.ShowGutter || g.Width() <= 1) return;
   // The background: 48 bands from GutterColor to GutterColorTo.
-  const int32_t from = ColorToRGB(TColor(s.Gutter.GutterColor));
-  if (IsNone(s.Gutter.GutterColorTo)) {
-    FillRectWith(C, g, from);
-  } else {
-    const int32_t to = ColorToRGB(TColor(s.Gutter.GutterColorTo));
-    const int bands = 48;
-    for (int i = 0; i < bands; ++i) {
-      auto mix = [&](int shift) {
-        const int a = (from >> shift) & 0xFF, b = (to >> shift) & 0xFF;
-        return (a + (b - a) * i / (bands - 1)) << shift;
-      };
-      const int x0 = g.Left + g.Width() * i / bands, x1 = g.Left + g.Width() * (i + 1) / bands;
-      if (x1 > x0) FillRectWith(C, TRect(x0, g.Top, x1, g.Bottom), mix(0) | mix(8) | mix(16));
-    }
-  }
+  if (IsNone(s.Gutter.GutterColorTo))
+    FillRectWith(C, g, ColorToRGB(TColor(s.Gutter.GutterColor)));
+  else
+    FillGradient(C, TColor(s.Gutter.GutterColor), TColor(s.Gutter.GutterColorTo), true, g, 48);
   VerticalLine(C, g.Right - 1, g.Top, g.Bottom, s.Gutter.BorderColor, 1);
   C->SetClipRect(TRect(g.Left, g.Top, g.Right - 1, g.Bottom));
   const int rows = VisibleRowCount() + 1;

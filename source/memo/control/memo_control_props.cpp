@@ -177,6 +177,69 @@ void TScrCustomMemo::RefreshMemo() {
   Invalidate();
 }
 
+void TScrCustomMemo::UpdateLayout() {
+  if (FCore->WordWrap() == wwClientWidth) FCore->WrapLines();
+  UpdateScrollBars();
+  MakeCaretVisible();
+  PlaceCaret();
+  Invalidate();
+}
+
+int TScrCustomMemo::GetVisibleExtent(int Kind) const {
+  switch (Kind) {
+    case 0: return VisibleColCount();
+    case 1: return VisibleRowCount();
+    default: {
+      const TRect r = GetTextRect();
+      const TFullPos p = CharFromPos(r.Right - 1, r.Bottom - 1);
+      return (Kind == 2 ? p.Pos : p.LineNo) - 1;
+    }
+  }
+}
+
+String TScrCustomMemo::GetLineBreak() const { return Lines()->LineBreak(); }
+
+TScrCustomMemoStyler* TScrCustomMemo::GetStyler() const { return FCore->ActiveStyler(); }
+
+void TScrCustomMemo::ClearCachedStyles() {
+  FCore->StyleCache().Clear();
+  FBackupTopLine = -1;
+  Invalidate();
+}
+
+void TScrCustomMemo::InvalidateCachedStyles(int FromLine, int ToLine) {
+  if (ToLine < FromLine) return;
+  FCore->StyleCache().InvalidateRange(FromLine, ToLine);
+  if (FBackupTopLine >= FromLine && FBackupTopLine <= ToLine) FBackupTopLine = -1;
+  Invalidate();
+}
+
+int TScrCustomMemo::LastPos(const String& Sub, const String& S) {
+  if (S.size() < Sub.size()) return 0;
+  if (S == Sub) return 1;
+  return Sub.isEmpty() ? 0 : int(S.lastIndexOf(Sub)) + 1;
+}
+
+void TScrCustomMemo::CursorToSelection() {
+  FCore->ClearSelection();
+  Invalidate();
+}
+
+String TScrCustomMemo::WordAtCursorPos(int& Pos) const {
+  const String s = FCore->LineText(FCore->CurY());
+  Pos = 0;
+  if (FCore->CurX() > s.size()) return {};
+  int a = FCore->CurX(), b = a;
+  while (a > 0 && !FCore->IsWordDelimiter(s[a - 1])) --a;
+  while (b < s.size() && !FCore->IsWordDelimiter(s[b])) ++b;
+  Pos = a + 1;
+  return s.mid(a, b - a);
+}
+
+void TScrCustomMemo::DoSave() {
+  if (OnSave) OnSave(this);
+}
+
 TFullPos TScrCustomMemo::CharFromPos(int X, int Y) const {
   TFullPos p;
   if (FCellW <= 0 || FCellH <= 0) {

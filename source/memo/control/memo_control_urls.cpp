@@ -106,18 +106,30 @@ void TScrCustomMemo::URLClick(int Line) {
 }
 
 void TScrCustomMemo::UpdateMouseCursor(int X, int Y) {
+  // Over a URL the hand; over a selection that a press would drag, the arrow; else the
+  // editor's own cursor.
   const TRect text = GetTextRect();
-  bool hand = false;
+  bool temporary = false;
+  TCursor want = crDefault;
   if (X >= text.Left && X < text.Right && Y >= text.Top && Y < text.Bottom) {
     const TFullPos p = CharFromPos(X, Y);
-    hand = p.LineNo >= 0 && p.LineNo < Lines()->Count() && p.Pos >= 0 &&
-           p.Pos < FCore->LineText(p.LineNo).size() && IsURLAt(p.LineNo, p.Pos);
+    const bool onText = p.LineNo >= 0 && p.LineNo < Lines()->Count() && p.Pos >= 0 &&
+                        p.Pos < FCore->LineText(p.LineNo).size();
+    if (onText && IsURLAt(p.LineNo, p.Pos)) {
+      temporary = true;
+      want = crHandPoint;
+    } else if (onText && FMemoDragMode == dmAutomatic && FCore->HasSelection()) {
+      const int at = FCore->TextFromPos(p.Pos, p.LineNo), start = FCore->SelStart();
+      temporary = at >= start && at < start + FCore->SelLength();
+    }
   }
-  if (hand && !FHandCursor) {
-    FOldCursor = Cursor();
-    FHandCursor = true;
-    SetCursor(crHandPoint);
-  } else if (!hand && FHandCursor) {
+  if (temporary) {
+    if (!FHandCursor) {
+      FOldCursor = Cursor();
+      FHandCursor = true;
+    }
+    if (Cursor() != want) SetCursor(want);
+  } else if (FHandCursor) {
     FHandCursor = false;
     SetCursor(FOldCursor);
   }

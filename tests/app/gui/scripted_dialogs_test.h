@@ -28,6 +28,7 @@ public:
     String Body;
     QStringList Buttons;  // the visible buttons' captions, left to right
     String Caption;       // the window's own
+    std::vector<QWidget*> WindowsBehind;  // the other windows on screen when it showed
   };
 
   THostBoxAnswers() {
@@ -44,10 +45,12 @@ private:
   void Poll() {
     auto* box = Is<TMy>(ControlOfWidget(QApplication::activeModalWidget()));
     if (!box || box->ModalResult() != mrNone) return;
-    TAsked asked{box->TitleLabel->Caption(), box->BodyLabel->Caption(), {}, box->Caption()};
+    TAsked asked{box->TitleLabel->Caption(), box->BodyLabel->Caption(), {}, box->Caption(), {}};
     TButton* buttons[3] = {box->Button1, box->Button2, box->Button3};
     for (TButton* button : buttons)
       if (button->Visible()) asked.Buttons << button->Caption();
+    for (QWidget* window : QApplication::topLevelWidgets())
+      if (window->isVisible() && window != box->Widget()) asked.WindowsBehind.push_back(window);
     FAsked.push_back(asked);
     if (FAnswers.empty()) {
       ADD_FAILURE() << "no answer for the box \"" << asked.Title.toStdString() << "\"";

@@ -16,6 +16,7 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QTemporaryDir>
+#include <algorithm>
 #include <sys/stat.h>
 
 namespace orv {
@@ -93,7 +94,7 @@ const TStartUpFailure StartUpFailures[] = {
        Write(f + QStringLiteral("main.sfm"), "object MainForm: TNoSuchClass\r\n");
        return Settings(Project(f, {{QStringLiteral("main.psc"), 0}}));
      },
-     nullptr},
+     "Cannot read form file \"%1main.sfm\". Identifier expected on line 2"},
 };
 
 ORV_CASE_PRINTS_ITS_NAME(TStartUpFailure)
@@ -127,13 +128,11 @@ TEST_P(StartUpFailureTest, IsShownAndTheWindowComesUp) {
   QApplication::processEvents();
   EXPECT_TRUE(form->Visible());
   ASSERT_EQ(Boxes->Asked().size(), 1u);
-  String expected = failure.Message ? QString::fromUtf8(failure.Message) : String();
-  if (expected.contains(QLatin1String("%1"))) expected = expected.arg(Folder);
-  if (failure.Message) {
-    EXPECT_EQ(Boxes->Last().Body, expected);
-  } else {
-    EXPECT_FALSE(Boxes->Last().Body.isEmpty());
-  }
+  // The message shows over the window that is up, not before it.
+  const std::vector<QWidget*>& behind = Boxes->Last().WindowsBehind;
+  EXPECT_NE(std::find(behind.begin(), behind.end(), form->Widget()), behind.end());
+  const String expected = QString::fromUtf8(failure.Message).replace(QLatin1String("%1"), Folder);
+  EXPECT_EQ(Boxes->Last().Body, expected) << Boxes->Last().Body.toStdString();
   // Start-up went on without the file: an empty NC view, a project with only a new unit.
   EXPECT_EQ(form->NCLineCount() == 0 ? String() : form->NCLine(0), String());
   EXPECT_LE(form->NCLineCount(), 1);

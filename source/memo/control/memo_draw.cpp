@@ -1,0 +1,114 @@
+#include "source/memo/control/memo_draw.h"
+
+#include <QGlyphRun>
+#include <QPainter>
+#include <QRawFont>
+
+#include <array>
+#include <cmath>
+
+namespace orv {
+
+void FillGradient(TCanvas* Canvas, TColor FromColor, TColor ToColor, bool Horizontal,
+                  const TRect& R, int Steps) {
+  if (Steps <= 0) Steps = 1;
+  const int32_t from = ColorToRGB(FromColor), to = ColorToRGB(ToColor);
+  const double d = double(Horizontal ? R.Width() : R.Height()) / Steps;
+  for (int i = 0; i < Steps; ++i) {
+    auto channel = [&](int Shift) {
+      const int a = (from >> Shift) & 0xFF, b = (to >> Shift) & 0xFF;
+      return int(std::lround(a + double(i) * (b - a) / Steps)) << Shift;
+    };
+    const TColor color = TColor(channel(0) | channel(8) | channel(16));
+    Canvas->Pen()->SetColor(color);
+    Canvas->Brush()->SetColor(color);
+    Canvas->Brush()->SetStyle(bsSolid);
+    const int o = int(std::lround(i * d)), w = int(d) + 1;
+    if (Horizontal)
+      Canvas->FillRect(TRect(R.Left + o, R.Top, std::min(R.Right, R.Left + o + w), R.Bottom));
+    else
+      Canvas->FillRect(TRect(R.Left, R.Top + o, R.Right, std::min(R.Bottom, R.Top + o + w)));
+  }
+}
+
+namespace {
+
+// The glyphs of the font's own face (what a grid run draws from), kept for the last few fonts
+// used: the painter switches between a regular and a bold face from run to run.
+const QRawFont& RawFontOf(const QFont& Font) {
+  struct TEntry {
+    QFont Font;
+    QRawFont Raw;
+  };
+  static std::array<TEntry, 8> cache;
+  static size_t next = 0;
+  for (const TEntry& e : cache)
+    if (e.Raw.isValid() && e.Font == Font) return e.Raw;
+  TEntry& e = cache[next];
+  next = (next + 1) % cache.size();
+  e.Font = Font;
+  e.Raw = QRawFont::fromFont(Font);
+  return e.Raw;
+}
+
+}  // namespace
+
+void TextOutOnGrid(TCanvas* Canvas, int X, int Y, const String& Text, int CellWidth) {
+  TFont* f = Canvas->Font();
+  if (f->Orientation() != 0 || CellWidth <= 0) {
+    Canvas->TextOut(X, Y, Text);
+    return;
+  }
+  QPainter* p = Canvas->Painter();
+  const QFont& font = f->QtFont();
+  const QPointF origin(X, Y + f->Metrics().ascent());
+  const int n = int(Text.size());
+  p->setCompositionMode(QPainter::CompositionMode_SourceOver);
+  p->setPen(ColorToQColor(f->Color()));
+  // One glyph per character from the face itself; a character it lacks (drawn from another
+  // face) or a surrogate pair sends the whole run through one draw per character.
+  thread_local QList<quint32> glyphs;
+  thread_local QList<QPointF> positions;
+  glyphs.resize(n);
+  int count = n;
+  const QRawFont& raw = RawFontOf(font);
+  bool whole = raw.isValid() &&
+               raw.glyphIndexesForChars(Text.constData(), n, glyphs.data(), &count) && count == n;
+  for (int i = 0; whole && i < n; ++i) whole = glyphs[i] != 0 || Text[i] == u' ';
+  if (whole) {
+    positions.resize(n);
+    for (int i = 0; i < n; ++i) positions[i] = QPointF(i * CellWidth, 0);
+    QGlyphRun run;
+    run.setRawFont(raw);
+    run.setGlyphIndexes(glyphs);
+    run.setPositions(positions);
+    run.setUnderline(font.underline());
+    run.setStrikeOut(font.strikeOut());
+    p->drawGlyphRun(origin, run);
+  } else {
+    p->setFont(font);
+    for (int i = 0; i < n; ++i) {
+      const int units = Text[i].isHighSurrogate() && i + 1 < n ? 2 : 1;
+      p->drawText(origin + QPointF(i * CellWidth, 0), Text.mid(i, units));
+      i += units - 1;
+    }
+  }
+  // The pen set here is not the canvas's: the next drawing sets its own again.
+  Canvas->Refresh();
+  Canvas->SetPenPos(TPoint{X + n * CellWidth, Y});
+}
+
+void DrawWavyUnderline(TCanvas* Canvas, const TRect& R) {
+  Canvas->Pen()->SetColor(clRed);
+  Canvas->Pen()->SetWidth(1);
+  int x = R.Left - R.Left % 2;  // even, towards zero
+  bool low = x % 4 == 0;
+  Canvas->MoveTo(x, low ? R.Bottom + 1 : R.Bottom - 1);
+  while (x < R.Right) {
+    low = !low;
+    x += 2;
+    Canvas->LineTo(x, low ? R.Bottom + 1 : R.Bottom - 1);
+  }
+}
+
+}  // namespace orv
