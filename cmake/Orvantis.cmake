@@ -111,11 +111,13 @@ function(orv_test name)
 endfunction()
 
 # orv_fuzzer(NAME SOURCE file DEPS target... [SECONDS n]): a libFuzzer target and a short run
-# of it over its seed corpus (tests/fuzz/corpus/NAME) as a test.
+# of it over its seed corpus (tests/fuzz/corpus/NAME) as a test. The test command's runs are a
+# smoke check of the corpus and a few thousand mutations; -DORV_FUZZ_SECONDS=n runs longer.
+set(ORV_FUZZ_SECONDS 3 CACHE STRING "Seconds each fuzz target runs as a test")
 function(orv_fuzzer name)
   cmake_parse_arguments(A "" "SOURCE;SECONDS" "DEPS" ${ARGN})
   if(NOT A_SECONDS)
-    set(A_SECONDS 5)
+    set(A_SECONDS ${ORV_FUZZ_SECONDS})
   endif()
   add_executable(${name} ${A_SOURCE})
   target_link_libraries(${name} PRIVATE ${A_DEPS})
