@@ -31,14 +31,15 @@ public:
     if (!FActive) return;
     if constexpr (noexcept(std::declval<F&>()())) {
       FOnExit();
-    } else if (std::uncaught_exceptions() > 0) {
+    } else {
+      // Whether another exception is on its way is asked only when the clean-up raised: the
+      // question costs a thread-local look-up, and guards sit on hot paths.
       try {
         FOnExit();
       } catch (...) {
+        if (std::uncaught_exceptions() == 0) throw;
         ReportCleanupError(std::current_exception());
       }
-    } else {
-      FOnExit();
     }
   }
   // Keeps the change: the block succeeded and nothing is to be undone.

@@ -447,15 +447,6 @@ void TatCustomScripter::Halt() {
   }
 }
 
-bool TatCustomScripter::Running() const {
-  if (!FScripts) return false;
-  for (int i = 0; i < FScripts->Count(); ++i) {
-    TatVirtualMachine* machine = FScripts->Items(i)->VirtualMachine();
-    if (machine && machine->Running()) return true;
-  }
-  return false;
-}
-
 void TatCustomScripter::EndRunSeries() {
   if (--FRunSeries > 0 || !FScripts) return;
   for (int i = 0; i < FScripts->Count(); ++i)

@@ -148,10 +148,14 @@ public:
   // The decimal handle that names a script in "[handle]Routine" (0 for nil).
   static String ScriptHandleText(TatScript* AScript);
   void Halt();
-  bool Running() const;
+  // Whether a machine of one of the scripts runs: the machines keep the count, as this is asked
+  // several times on every run entry.
+  bool Running() const { return FRunningMachines > 0 && FScripts; }
   void SetRunning(bool AValue);
   // Called by each machine when its running state changes.
   void CheckRunningChanged(TatVirtualMachine* AMachine);
+  // Called by each machine of a script of this scripter as it starts or stops running.
+  void CountRunningMachine(bool ARunning) { FRunningMachines += ARunning ? 1 : -1; }
   void DoBeforeExecute(TatVirtualMachine* AMachine, const String& ALabel);
 
   // ---- Objects scripts create ----
@@ -455,6 +459,7 @@ private:
   std::unique_ptr<TScripterLibraryOptions> FLibOptions;
   bool FAllowDLLCalls = false;
   bool FLastRunning = false;
+  int FRunningMachines = 0;
   TComponentClass FScriptFormClass = nullptr;
   bool FLoadFormEvents = false;
   TScriptBaseObjectClass FScriptBaseObjectClass = nullptr;

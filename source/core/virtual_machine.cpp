@@ -84,7 +84,7 @@ TatVirtualMachine::TatVirtualMachine(TCollection* ACollection) : TCollectionItem
 
 TatVirtualMachine::~TatVirtualMachine() {
   // Destruction must not raise; a running machine is not destroyed by a sound host.
-  FRunning = false;
+  SetRunningFlag(false);
   // Only values that hold something are let go, and only pages the machine touched can hold
   // one, so a machine that never ran goes without a walk over every slot.
   ClearRegisters();
@@ -163,7 +163,7 @@ void TatVirtualMachine::ClearRegisters() {
   if (FBreakPoints) FBreakPoints->Clear();
   FDebugStackLevel = 0;
   FCallTop = FCallFrames.get();
-  FRunning = false;
+  SetRunningFlag(false);
   FInitialized = false;
   FMainBegin = nullptr;
   FInTryExcept = 0;
@@ -178,6 +178,12 @@ void TatVirtualMachine::Halt() {
   FNextInstruction = nullptr;
   FHalted = FRunning;
   SetPaused(false);
+}
+
+void TatVirtualMachine::SetRunningFlag(bool AValue) {
+  if (AValue == FRunning) return;
+  FRunning = AValue;
+  if (FScripter) FScripter->CountRunningMachine(AValue);
 }
 
 void TatVirtualMachine::SetRunning(bool AValue) {
@@ -645,15 +651,16 @@ public:
         FCurrentInstruction(M.FCurrentInstruction),
         FCurrentObject(M.FCurrentObject),
         FCurrentClass(M.FCurrentClass),
-        FCurrentOleObject(M.FCurrentOleObject),
-        FTempCurrentPropertyName(M.FTempCurrentPropertyName),
+        // Only a nested run puts these two back: an outermost one copies nothing.
+        FCurrentOleObject(FNested ? M.FCurrentOleObject : Variant()),
+        FTempCurrentPropertyName(FNested ? M.FTempCurrentPropertyName : String()),
         FWithObject(M.FWithObject),
         FWithInstruction(M.FWithInstruction),
         FSetRunning(ASetRunning),
         FNativeCode(M.FScripter && M.FScripter->AllowDLLCalls()) {
     if (!FSetRunning) return;
     FAnyRunning = M.FScripter ? M.FScripter->Running() : M.FRunning;
-    M.FRunning = true;
+    M.SetRunningFlag(true);
     if (M.FScripter) {
       FSavedScript = M.FScripter->CurrentScript();
       if (M.FScript) M.FScripter->SetCurrentScript(M.FScript);
@@ -666,12 +673,13 @@ public:
   // run clears the non-global slots before and after.
   template <class TBody>
   void Run(bool AStack, TBody ABody) {
-    const int unwinding = std::uncaught_exceptions();
+    bool failed = true;
     auto finish = ScopeExit([&] {
       if (AStack && !FNested) M.InitializeStack();
-      Finish(std::uncaught_exceptions() > unwinding);
+      Finish(failed);
     });
     ABody();
+    failed = false;
   }
 
   // Puts everything back; AFailed when an error leaves the machine through this entry.
@@ -693,7 +701,7 @@ public:
     } else {
       M.FNextInstruction = nullptr;
       M.FCurrentOleObject.Clear();
-      M.FRunning = false;
+      M.SetRunningFlag(false);
       M.DoRunningChanged();
     }
     if (!FAnyRunning) M.SetPaused(false);

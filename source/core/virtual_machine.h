@@ -360,6 +360,7 @@ private:
   void TimedExecHook();
   void ExecHookAfterInstruction();
   void PrepareRun(const String& ALabel, bool AFireEvent);
+  void SetRunningFlag(bool AValue);
   void StartFrame(bool ANested);
   void PushArgument(const Variant& AValue);
   void InitializeStack();
@@ -460,7 +461,7 @@ private:
   TSimplifiedCode* FPrepareInstruction = nullptr;
   TatScriptBreakPoints* FBreakPoints = nullptr;
   bool FHalted = false;
-  bool FRunning = false;
+  bool FRunning = false;  // set through SetRunningFlag, which the scripter counts
   bool FPaused = false;
   bool FCallExecHookEvent = false;
   int FExecHookInterval = 0;

@@ -124,14 +124,15 @@ inline void TatVirtualMachine::CallHostProc(const TMachineProc& AProc) {
 inline bool TatVirtualMachine::TryCallBoundProc(TSimplifiedCode* ACode) {
   TObject* const fixed = static_cast<TObject*>(ACode->vPointer);
   const int top = FStackTop;
+  // A property assignment takes one value, the one assigned.
+  const int args = ACode->vByte == PropertyAssignArgCount ? 1 : ACode->vByte;
   if (!fixed || !ACode->vProc() || FWithInstruction == ACode || ACode->vInteger1 != 0 ||
-      ACode->vByte == PropertyAssignArgCount || ACode->vByte > top || top >= StackSize ||
-      IsLateMember(ACode->vInteger3))
+      args > top || top >= StackSize || IsLateMember(ACode->vInteger3))
     return false;
   // The object is the member's own default instance: no class check is needed.
   FCurrentOutputArgIndex = FOutputBase = top;
   FCurrentArrayIndexBase = top;
-  FCurrentInputArgBase = FStackTop = top - ACode->vByte;
+  FCurrentInputArgBase = FStackTop = top - args;
   FCurrentObject = fixed;
   FCurrentClass = nullptr;
   CallHostProc(ACode->vProc());

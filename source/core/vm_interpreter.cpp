@@ -42,6 +42,24 @@ struct TRunState {
   bool Truth = false, Compared = false;
 };
 
+// The run state of one dispatch loop, built on its first number run only: most loops (a
+// filter's run on each NC line) have none, and building its values would cost them a
+// construction and a destruction each.
+class TLazyRunState {
+public:
+  TLazyRunState() = default;
+  TLazyRunState(const TLazyRunState&) = delete;
+  TLazyRunState& operator=(const TLazyRunState&) = delete;
+  ~TLazyRunState() {
+    if (FState) FState->~TRunState();
+  }
+  TRunState& Get() { return FState ? *FState : *(FState = new (FBytes) TRunState); }
+
+private:
+  TRunState* FState = nullptr;
+  alignas(TRunState) unsigned char FBytes[sizeof(TRunState)];
+};
+
 // A number a run takes, following a reference: false for anything else. Int64 first: loop
 // variables and the results of integer steps with constants are Int64. References are looked
 // at only when the value is no number, which keeps them off the common path.
@@ -792,7 +810,7 @@ ORV_DISPATCH_LOOP void TatVirtualMachine::Interpret(TSimplifiedCode* AStart, int
   TSimplifiedCode* next = nullptr;
   Variant* sp = stack + FStackTop;
   int badSlot = 0;
-  TRunState runState;
+  TLazyRunState runStateHolder;
   [[maybe_unused]] bool dispatched = false;  // imSingle: one instruction only
 
 #define SYNC_OUT()                       \
@@ -1920,6 +1938,7 @@ ORV_DISPATCH_LOOP void TatVirtualMachine::Interpret(TSimplifiedCode* AStart, int
   expression: {
     if (ORV_UNLIKELY(FUSED_OFF())) goto unfused;
     const TRunProgram* const program = static_cast<const TRunProgram*>(pc->vPointer2);
+    TRunState& runState = runStateHolder.Get();
     TSimplifiedCode* const after =
         ExecuteRun(program->Ops.data(), stack, base, runState, FTicks);
     if (!after) goto run_off;
@@ -1941,6 +1960,7 @@ ORV_DISPATCH_LOOP void TatVirtualMachine::Interpret(TSimplifiedCode* AStart, int
   for_loop: {
     if (ORV_UNLIKELY(FUSED_OFF())) goto unfused;
     const TRunProgram* const program = static_cast<const TRunProgram*>(pc->vPointer2);
+    TRunState& runState = runStateHolder.Get();
     TSimplifiedCode* const after =
         ExecuteRun(&program->Ops.back(), stack, base, runState, FTicks);
     if (!after) goto unfused;

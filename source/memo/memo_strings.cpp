@@ -7,6 +7,9 @@
 #include <algorithm>
 #include <bit>
 #include <cstring>
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
 
 namespace orv {
 
@@ -451,7 +454,9 @@ void TScrMemoStrings::Snapshot(int Index, TLineSnapshot& Out) const {
     Out.Text = chunk.LineString(size_t(l), FTabbedTabSize);
     return;
   }
-  Out.Bytes = chunk.RawBytes;
+  // The raw lines of a loaded file all share its bytes: a filter run going from line to line
+  // keeps them without counting a reference on each.
+  if (!Out.Bytes.isSharedWith(chunk.RawBytes)) Out.Bytes = chunk.RawBytes;
   Out.At = qsizetype(where >> 2);
   Out.Length = chunk.Length(size_t(l));
   if (!Out.Text.isNull()) Out.Text = String();
@@ -855,6 +860,12 @@ void TScrMemoStrings::LoadFromBytes(const QByteArray& Bytes) {
     // byte for byte, rather than saving its accented letters as UTF-8 sequences.
     constexpr uint64_t ones = 0x0101010101010101ULL, highs = 0x8080808080808080ULL;
     qsizetype firstHigh = begin;
+#if defined(__SSE2__)
+    for (; n - firstHigh >= 16; firstHigh += 16)
+      if (_mm_movemask_epi8(
+              _mm_loadu_si128(reinterpret_cast<const __m128i*>(p + firstHigh))) != 0)
+        break;
+#endif
     for (uint64_t w; n - firstHigh >= 8; firstHigh += 8) {
       std::memcpy(&w, p + firstHigh, 8);
       if (w & highs) break;
@@ -891,7 +902,25 @@ void TScrMemoStrings::LoadFromBytes(const QByteArray& Bytes) {
     // Plain bytes (no line break, tab or byte above 0x7F) are stepped over eight at a time;
     // the lowest flagged byte of a word is exactly the first one that is not plain.
     const auto zeroByte = [](uint64_t v) { return (v - ones) & ~v & highs; };
+#if defined(__SSE2__)
+    // Sixteen at a time where the processor compares bytes in parallel: a byte's top bit in
+    // the mask marks a break, a tab or a byte above 0x7F.
+    const __m128i cr = _mm_set1_epi8('\r'), lf = _mm_set1_epi8('\n'), tabs = _mm_set1_epi8('\t');
+#endif
     for (qsizetype i = begin; i < n; ++i) {
+#if defined(__SSE2__)
+      if (n - i >= 16) {
+        const __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p + i));
+        const unsigned special = unsigned(_mm_movemask_epi8(
+            _mm_or_si128(_mm_or_si128(_mm_cmpeq_epi8(v, cr), _mm_cmpeq_epi8(v, lf)),
+                         _mm_or_si128(_mm_cmpeq_epi8(v, tabs), v))));
+        if (!special) {
+          i += 15;
+          continue;
+        }
+        i += std::countr_zero(special);
+      } else
+#endif
       if (n - i >= 8) {
         uint64_t w;
         std::memcpy(&w, p + i, 8);
