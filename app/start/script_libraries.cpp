@@ -5,6 +5,9 @@
 #include "languages/libraries/system_library.h"
 #include "languages/pascal/pascal_script.h"
 #include "ncops/ops_library.h"
+#include "platform/dbctrls/dbctrls.h"
+#include "platform/gui/controls.h"
+#include "source/memo/control/memo_control.h"
 
 namespace orv {
 
@@ -15,6 +18,11 @@ void RegisterScriptLibraries() {
     RegisterRoutineLibraries();
     RegisterBindingLibraries();
     RegisterOrvantisOpsLibrary();
+    // A form file names its components' classes; it is read while its unit compiles, before
+    // the unit's uses clause has loaded any library, so every class it may name is known first.
+    RegisterControlClasses();
+    RegisterDBControls();
+    RegisterMemoControls();
     return true;
   }();
   (void)done;
