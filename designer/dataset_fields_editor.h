@@ -81,7 +81,7 @@ public:
   // Lists the fields FieldsOwner owns, in field order.
   void FillLists();
   // The idle update: the actions' states, then the selection passed on when it changed.
-  void InitiateAction();
+  void InitiateAction() override;
 
   TDataSource* dsNavigator;
   TDBNavigator* DBNavigator;

@@ -71,7 +71,7 @@ protected:
   void Paint() override;
   void CreateHandle() override;
   void Notification(TComponent* AComponent, TOperation Operation) override;
-  virtual void Changed();
+  void Changed() override;
 
 private:
   void DrawOutline();

@@ -8,6 +8,7 @@ namespace orv {
 void RegisterScriptLibraries() {
   RegisterCoreScriptLibraries();
   RegisterBindingLibraries();
+  RegisterComponentClasses();
 }
 
 }  // namespace orv

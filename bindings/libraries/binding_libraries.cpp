@@ -26,6 +26,9 @@
 #include "bindings/system_library.h"
 #include "bindings/types_library.h"
 #include "bindings/windows_library.h"
+#include "platform/dbctrls/dbctrls.h"
+#include "platform/gui/controls.h"
+#include "source/memo/control/memo_control.h"
 
 namespace orv {
 
@@ -65,6 +68,16 @@ void RegisterBindingLibraries() {
   static const bool registered = [] {
     for (TatScripterLibraryClass libraryClass : BindingLibraryClasses())
       RegisterScripterLibrary(libraryClass, true);
+    return true;
+  }();
+  (void)registered;
+}
+
+void RegisterComponentClasses() {
+  static const bool registered = [] {
+    RegisterControlClasses();
+    RegisterDBControls();
+    RegisterMemoControls();
     return true;
   }();
   (void)registered;

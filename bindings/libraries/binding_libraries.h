@@ -15,4 +15,9 @@ const std::vector<TatScripterLibraryClass>& BindingLibraryClasses();
 // that links the libraries statically calls it before creating a scripter.
 void RegisterBindingLibraries();
 
+// Registers every component class a form file may name (controls, data controls, the editor),
+// once. A form file is read while its unit compiles, before the unit's uses clause has loaded
+// any library, so a host registers them before it runs a script.
+void RegisterComponentClasses();
+
 }  // namespace orv

@@ -50,8 +50,9 @@ void TThread::SetReturnValue(int32_t) {
 void TThread::NameThreadForDebugging(const String&, uint32_t) {}
 
 void TThread::SpinWait(int32_t Iterations) {
-  for (volatile int32_t i = 0; i < Iterations; i = i + 1) {
-  }
+  // The counter is volatile so that the loop is not optimised away.
+  volatile int32_t i = 0;
+  while (i < Iterations) i = i + 1;
 }
 
 void TThread::Sleep(int32_t Timeout) {

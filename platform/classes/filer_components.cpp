@@ -152,7 +152,7 @@ TMethod TReader::FindMethod(TComponent* root, const String& methodName) {
 TClass TReader::FindComponentClass(const String& className) {
   TClass cls = nullptr;
   if (OnFindComponentClass) OnFindComponentClass(*this, className, cls);
-  if (!cls) cls = GetClass(className);
+  if (!cls) cls = GetOrProvideClass(className);
   if (!cls) throw EClassNotFound(QStringLiteral("Class %1 not found").arg(className));
   if (!cls->InheritsFrom(TComponent::StaticClass()) || !cls->CanCreateComponent())
     throw EClassNotFound(QStringLiteral("Class %1 not found").arg(className));

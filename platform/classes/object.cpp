@@ -188,8 +188,20 @@ TClass GetClass(const String& name) {
   return r.ByName.value(name.toUpper(), nullptr);
 }
 
-TClass FindClass(const String& name) {
+namespace {
+TClassProvider ClassProvider = nullptr;
+}  // namespace
+
+void SetClassProvider(TClassProvider provider) { ClassProvider = provider; }
+
+TClass GetOrProvideClass(const String& name) {
   TClass cls = GetClass(name);
+  if (!cls && ClassProvider && ClassProvider(name)) cls = GetClass(name);
+  return cls;
+}
+
+TClass FindClass(const String& name) {
+  TClass cls = GetOrProvideClass(name);
   if (!cls) throw EClassNotFound(QStringLiteral("Class %1 not found").arg(name));
   return cls;
 }

@@ -240,6 +240,13 @@ void UnRegisterClass(TClass cls);
 // "Class %s not found", GetClass gives nullptr.
 TClass FindClass(const String& name);
 TClass GetClass(const String& name);
+// A program that keeps some classes out of its start (in a module loaded on demand) sets a
+// provider: FindClass and the form reader ask it for a name no class is registered under
+// before they fail; it returns whether it registered anything. Its errors reach the caller.
+using TClassProvider = bool (*)(const String& name);
+void SetClassProvider(TClassProvider provider);
+// GetClass, asking the provider for a name not registered yet.
+TClass GetOrProvideClass(const String& name);
 
 // ---- Handle table --------------------------------------------------------------------------
 

@@ -322,10 +322,11 @@ template <auto M> struct MethodInfo;
   struct MethodInfo<M> {                                                                       \
     using Class = C;                                                                           \
     using Result = R;                                                                          \
+    /* The closure keeps the untyped pointer: a class of an anonymous namespace would */       \
+    /* otherwise type a field of a closure that this header defines. */                        \
     static TValue Invoke(void* AInstance, TClass, std::span<TValue> AArgs) {                   \
-      C* self = static_cast<C*>(AInstance);                                                    \
-      return CallConverted<R, A...>([self](auto&&... args) -> R {                              \
-        return (self->*M)(args...);                                                            \
+      return CallConverted<R, A...>([AInstance](auto&&... args) -> R {                         \
+        return (static_cast<C*>(AInstance)->*M)(args...);                                      \
       }, AArgs, std::index_sequence_for<A...>{});                                              \
     }                                                                                          \
     static std::vector<TRttiParameter> Params(std::initializer_list<const char*> ANames) {     \

@@ -351,9 +351,9 @@ constexpr int ProgressRows = 4096;
 
 TCustomADODataSet::TCustomADODataSet(TComponent* AOwner)
     : TDataSet(AOwner),
-      FParameters(std::make_unique<TParameters>(this)),
       FMasterLink(std::make_unique<TMasterDataLink>(this)),
-      FIndexDefs(std::make_unique<TIndexDefs>(this)) {
+      FIndexDefs(std::make_unique<TIndexDefs>(this)),
+      FParameters(std::make_unique<TParameters>(this)) {
   FMasterLink->OnMasterChange = Bind<&TCustomADODataSet::MasterChanged>(this);
   FMasterLink->OnMasterDisable = Bind<&TCustomADODataSet::MasterDisabled>(this);
 }

@@ -83,10 +83,10 @@ TField* GetFieldProperty(TDataSet* DataSet, TComponent* Control, const String& F
 TDataSet::TDataSet(TComponent* AOwner)
     : TComponent(AOwner),
       FFields(std::make_unique<TFields>(this)),
-      FFieldDefs(std::make_unique<TFieldDefs>(this)),
-      FConstraints(std::make_unique<TCheckConstraints>(this)),
       FFieldList(std::make_unique<TFieldList>(this)),
-      FFieldDefList(std::make_unique<TFieldDefList>(this)) {}
+      FFieldDefList(std::make_unique<TFieldDefList>(this)),
+      FFieldDefs(std::make_unique<TFieldDefs>(this)),
+      FConstraints(std::make_unique<TCheckConstraints>(this)) {}
 
 TDataSet::~TDataSet() {
   delete FDesigner;

@@ -131,6 +131,10 @@ public:
   void SetHiddenFields(bool Value) { FHiddenFields = Value; }
   TFieldDef* ParentDef() const { return FParentDef; }
 
+protected:
+  // The collection's notice of a changed item keeps its place beside the reread above.
+  using TDefCollection::Update;
+
 private:
   TFieldDef* FParentDef = nullptr;
   bool FHiddenFields = false;
@@ -193,6 +197,10 @@ public:
   TIndexDef* GetIndexForFields(const String& Fields, bool CaseInsensitive) const;
   // Reads the indexes again from the dataset (when it knows them).
   void Update();
+
+protected:
+  // The collection's notice of a changed item keeps its place beside the reread above.
+  using TDefCollection::Update;
 };
 
 }  // namespace orv

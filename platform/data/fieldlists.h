@@ -34,6 +34,7 @@ public:
   TFieldDef* FieldDefs(int Index) const;
   // Without regard to case; nullptr when missing.
   TFieldDef* Find(const String& Name) const;
+  using TFlatList::Find;  // the string list's search for a name's index
   // EDatabaseError "Field '%s' not found".
   TFieldDef* FieldByName(const String& Name) const;
 
@@ -47,6 +48,7 @@ public:
   using TFlatList::TFlatList;
   TField* Fields(int Index) const;
   TField* Find(const String& Name) const;
+  using TFlatList::Find;  // the string list's search for a name's index
   TField* FieldByName(const String& Name) const;
 
 protected:

@@ -7,13 +7,17 @@
 
 namespace orv {
 
-namespace {
-
+// Named rather than anonymous: the nodes of TDataExpression, a class of the header, hold them.
+namespace filterexpr {
 enum TNodeKind : uint8_t {
   nkConst, nkField, nkAnd, nkOr, nkNot, nkCompare, nkLike, nkIsNull, nkIn, nkAdd, nkSub,
   nkMul, nkDiv, nkNegate
 };
 enum TCompareOp : uint8_t { coEq, coNe, coLt, coGt, coLe, coGe };
+}  // namespace filterexpr
+using namespace filterexpr;
+
+namespace {
 
 // Deeper nesting than this is refused rather than risking the stack.
 constexpr int MaxDepth = 200;
@@ -30,8 +34,8 @@ struct TDataExpression::TNode {
   bool Partial = false;  // a text constant ending in * on the right of = or <>
   int Field = -1;        // index into FNames
   int Height = 1;        // of the tree below, which evaluation recurses through
-  Variant Constant;
-  std::vector<int> Args;
+  Variant Constant{};
+  std::vector<int> Args{};
 };
 
 // Recursive descent over the text, building nodes bottom up.

@@ -149,7 +149,7 @@ protected:
 
 private:
   void FontChanged(TObject* Sender);
-  void PickListChanged(TObject* Sender) { Customize(); }
+  void PickListChanged(TObject*) { Customize(); }
   // A default column given anything of its own makes the grid's columns the user's, so that
   // the next change of the dataset does not make them anew and lose it.
   void Customize();

@@ -129,7 +129,7 @@ protected:
   QWidget* CreateWidget(QWidget* ParentWidget) override;
   void InitializeWidget() override;
   void KeyDown(uint16_t& Key, TShiftState Shift) override;
-  virtual void Changed();
+  void Changed() override;
   void WMGetDlgCode(TMessage& Message);
   // The platform's tick messages: TBM_GETNUMTICS, TBM_GETTIC (the ticks between the ends),
   // TBM_SETTIC and TBM_CLEARTICS.
@@ -203,7 +203,12 @@ protected:
   virtual bool CanChange();
   // CanChange, then OnChangingEx with the position the step gives.
   bool CanChangeTo(int NewValue, TUpDownDirection Direction);
+  // Hides the plain Click of controls on purpose: a click here names the button, and the
+  // up-down's OnClick is an event of its own.
+#pragma GCC diagnostic push
+#pragma GCC diagnostic ignored "-Woverloaded-virtual"
   virtual void Click(TUDBtnType Button);
+#pragma GCC diagnostic pop
   void UpdateAssociate();
 
 private:

@@ -596,6 +596,8 @@ protected:
   void WMGetDlgCode(TMessage& Message);
   void WMVScroll(TMessage& Message);
   void CMHintShow(TMessage& Message);
+  // Owner-drawn items of list controls, beside the private painting of one item of this view.
+  using TCustomMultiSelectListControl::DrawItem;
 
 private:
   friend class TListItems;

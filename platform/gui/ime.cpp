@@ -20,7 +20,7 @@ struct TInputContext {
   bool Open;
   uint32_t Conversion = IME_CMODE_NATIVE;
   uint32_t Sentence = 0;
-  TImeCompositionFont Font;
+  TImeCompositionFont Font{};
 };
 
 struct TInputContexts {

@@ -159,7 +159,12 @@ public:
   T Get() {
     if (FPos < 0 || FEnd - FPos < qsizetype(sizeof(T))) Invalid();
     T value;
+    // gcc follows an empty array's one-byte stand-in without the size of zero that goes with
+    // it; the check above bounds the read for every array.
+#pragma GCC diagnostic push
+#pragma GCC diagnostic ignored "-Warray-bounds"
     std::memcpy(&value, FData.constData() + FPos, sizeof(T));
+#pragma GCC diagnostic pop
     FPos += qsizetype(sizeof(T));
     return value;
   }
@@ -186,7 +191,7 @@ struct TGdiObject {
   bool Null = false;
   TColor Color = clBlack;
   int Width = 1;
-  QFont Font;
+  QFont Font{};
 };
 
 class TBuilder {

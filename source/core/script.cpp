@@ -12,6 +12,7 @@
 #include "source/core/event_broker.h"
 #include "source/core/record_wrapper.h"
 #include "source/core/script_exceptions.h"
+#include "source/core/script_form_provider.h"
 #include "source/core/script_library.h"
 #include "source/core/script_refactor.h"
 #include "source/core/script_values.h"
@@ -608,7 +609,7 @@ void TatScript::RegisterBehavior() {
     }
     case sbForm: {
       UnregisterBehavior();
-      if (!FScripter->ScriptFormClass()) RaiseNoScriptFormClass();
+      RequireScriptFormClass(*FScripter);
       TComponent* form = FDesignScriptForm;
       if (!form) {
         delete FScriptForm;
@@ -668,8 +669,7 @@ TatScripterLibrary* TatScript::SelfRegisterAsLibrary(TatCustomScripter* AScripte
       regName = FScriptInfo->ScriptClassName();
       break;
     case sbForm:
-      if (!AScripter->ScriptFormClass()) RaiseNoScriptFormClass();
-      regClass = AScripter->ScriptFormClass();
+      regClass = RequireScriptFormClass(*AScripter);
       regName = FScriptInfo->ScriptClassName();
       break;
   }

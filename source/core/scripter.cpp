@@ -9,6 +9,7 @@
 #include "source/core/record_wrapper.h"
 #include "source/core/script.h"
 #include "source/core/script_exceptions.h"
+#include "source/core/script_form_provider.h"
 #include "source/core/script_info.h"
 #include "source/core/script_values.h"
 #include "source/core/virtual_machine.h"
@@ -249,8 +250,26 @@ void TatCustomScripter::ScriptObjectCreateProc(TatVirtualMachine* AMachine) {
       AMachine, TScriptBaseObject::CreateFromScript(FScriptBaseObjectClass, AMachine)));
 }
 
+namespace {
+TScriptFormProvider ScriptFormProvider = nullptr;
+}  // namespace
+
+void SetScriptFormProvider(TScriptFormProvider AProvider) { ScriptFormProvider = AProvider; }
+
+bool ProvideScriptForms() {
+  if (!Globals().FormFactory && ScriptFormProvider) ScriptFormProvider();
+  return Globals().FormFactory != nullptr;
+}
+
+TClass RequireScriptFormClass(TatCustomScripter& AScripter) {
+  if (!AScripter.ScriptFormClass() && ProvideScriptForms())
+    AScripter.SetScriptFormClass(DefaultScriptFormClass());
+  if (!AScripter.ScriptFormClass()) RaiseNoScriptFormClass();
+  return AScripter.ScriptFormClass();
+}
+
 void TatCustomScripter::ScriptFormCreateProc(TatVirtualMachine* AMachine) {
-  if (!Globals().FormFactory) RaiseNoScriptFormClass();
+  if (!ProvideScriptForms()) RaiseNoScriptFormClass();
   auto* owner = As<TComponent>(VarToObject(AMachine->GetInputArg(0)));
   AMachine->ReturnOutputArg(ScriptObjectToVar(AMachine, Globals().FormFactory(owner, AMachine)));
 }

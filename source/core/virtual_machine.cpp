@@ -564,7 +564,7 @@ void TatVirtualMachine::InitializeStack() {
   // Null and Empty slots hold nothing; an Empty one may be a page the machine never touched.
   // Without branches, so that a block of slots is tested in one go.
   const auto dirty = [](const Variant& v) {
-    return !(v.IsNull() | v.IsEmpty()) | (v.VInt64() != 0);
+    return !(v.IsNull() | int(v.IsEmpty())) | int(v.VInt64() != 0);
   };
   int i = from;
   for (const int end = std::min(StackSize, FStackHighWater); i < end; ++i)

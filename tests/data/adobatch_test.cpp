@@ -456,7 +456,9 @@ TEST_P(ADOBatchTest, ConnectionEventsSeeAndChangeTheOpen) {
   EXPECT_EQ(events.Log.join(u','), "connect,connect,disconnect");
   // What the handler leaves is what the connection opens with.
   events.Connecting = [](String&, String& User, String&) { User = "nobody-here"; };
-  if (FDatabase.IsPostgreSQL()) EXPECT_THROW(connection.Open(), EDatabaseError);
+  if (FDatabase.IsPostgreSQL()) {
+    EXPECT_THROW(connection.Open(), EDatabaseError);
+  }
 }
 
 TEST_P(ADOBatchTest, RecordsetEventsComeBeforeWhatTheyAnnounce) {

@@ -537,8 +537,6 @@ TEST_P(ADODataSetTest, ADODataSetsReadTablesAndCommandTexts) {
   EXPECT_THROW(text.Open(), EADOError);
 }
 
-}  // namespace
-
 // Bytes that are no valid UTF-8, a zero byte and the high values must come back unchanged.
 TEST_P(ADODataSetTest, BinaryValuesRoundTripAsBytes) {
   const String blobType = FDatabase.IsPostgreSQL() ? "bytea" : "blob";
@@ -963,3 +961,5 @@ TEST_P(ADODataSetTest, DeleteRecordsSupportsAndDetailLinks) {
   EXPECT_EQ(master.Items(0), suppliers->FieldByName("id"));
   EXPECT_EQ(detail.Items(0), parts->FieldByName("supplier"));
 }
+
+}  // namespace

@@ -133,7 +133,9 @@ TEST(SqlNames, DateTextsReadAndWritten) {
   for (const TDateTextCase& c : cases) {
     TDateTime value = 0;
     EXPECT_EQ(TrySqlDateText(QString::fromUtf8(c.Text), value), c.Valid) << c.Text;
-    if (c.Valid) EXPECT_EQ(SqlDateText(value), QString::fromUtf8(c.Written)) << c.Text;
+    if (c.Valid) {
+      EXPECT_EQ(SqlDateText(value), QString::fromUtf8(c.Written)) << c.Text;
+    }
   }
   TDateTime time = 0;
   ASSERT_TRUE(TrySqlDateText("12:30:15", time));

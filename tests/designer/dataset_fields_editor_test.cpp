@@ -58,8 +58,6 @@ protected:
   }
 };
 
-}  // namespace
-
 ORV_IMPLEMENT_CLASS(TMemoryDataSet, "DesignerTests")
 
 TEST(FieldComponentNames, FollowTheDatasetAndTheFieldName) {
@@ -458,5 +456,7 @@ TEST_F(DatasetFieldsEditor, TheDataFieldDropDownListsTheLinkedDatasetsFields) {
   field->ValuesList(&values);
   EXPECT_EQ(values.Count(), 0);
 }
+
+}  // namespace
 
 }  // namespace orv::test

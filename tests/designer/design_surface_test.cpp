@@ -25,8 +25,6 @@ struct TStubEngine : IDesignSurfaceEngine {
   void DesignerModified() override { ++Reloads; }
 };
 
-}  // namespace
-
 class Surface : public testing::Test {
 protected:
   void SetUp() override {
@@ -230,5 +228,7 @@ TEST_F(Surface, StreamsGoThroughTheDesigner) {
   EXPECT_EQ(Engine.Reloads, 1);
   EXPECT_NE(Edited->FindComponent(QStringLiteral("Button1")), nullptr);
 }
+
+}  // namespace
 
 }  // namespace orv::test

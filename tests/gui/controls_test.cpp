@@ -82,8 +82,6 @@ struct TEvents : TObject {
   }
 };
 
-}  // namespace
-
 using Alignment = TFormFixture;
 
 TEST_F(Alignment, EdgesTakeTheirStripsInThePlatformsOrderAndFollowAResize) {
@@ -519,3 +517,5 @@ TEST(Controls, AWindowedChildDeletedDirectlyLeavesItsParent) {
   EXPECT_EQ(form->ControlCount(), 1);
   form->Free();
 }
+
+}  // namespace

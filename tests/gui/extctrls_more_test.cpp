@@ -266,7 +266,9 @@ TEST_F(MoreExtControls, ATrayIconKeepsItsStateWithoutATray) {
   tray.SetVisible(true);
   EXPECT_TRUE(tray.Visible());
   // Offscreen there is no tray: nothing shows and the balloon says so.
-  if (!TTrayIcon::TrayAvailable()) EXPECT_FALSE(tray.ShowBalloonHint());
+  if (!TTrayIcon::TrayAvailable()) {
+    EXPECT_FALSE(tray.ShowBalloonHint());
+  }
 }
 
 }  // namespace

@@ -19,7 +19,7 @@ namespace {
 struct TDrawLog : TObject {
   std::vector<String> Events;
   std::vector<TOwnerDrawState> States;
-  void Advanced(TObject* Sender, TCanvas* C, const TRect& R, TOwnerDrawState State) {
+  void Advanced(TObject*, TCanvas* C, const TRect& R, TOwnerDrawState State) {
     States.push_back(State);
     C->Brush()->SetColor(State.Contains(odSelected) ? clRed : clLime);
     C->FillRect(R);

@@ -243,9 +243,10 @@ TEST_F(ToolPalette, EveryRegisteredClassHasAButtonWithAPictureOnItsPage) {
   for (int i = 0; i < comps->Count(); ++i) {
     TBitmap own;
     if (comps->Items(i)->Page() == QLatin1String("System") ||
-        comps->Items(i)->Page().startsWith(QLatin1String("Data")))
+        comps->Items(i)->Page().startsWith(QLatin1String("Data"))) {
       EXPECT_TRUE(LoadPaletteGlyph(comps->Items(i)->CompClassName(), &own))
           << comps->Items(i)->CompClassName().toStdString() << " has a picture of its own";
+    }
   }
   for (int i = 0; i < comps->Count(); ++i) {
     TIDERegisteredComp* reg = comps->Items(i);

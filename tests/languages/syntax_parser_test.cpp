@@ -647,8 +647,12 @@ TEST(ParseTree, StreamedWalkGivesBackTheWalkedInput) {
     const TParsingResults r = w.Parser.CheckLanguage();
     EXPECT_EQ(r.Result, c.Result);
     EXPECT_EQ(w.Parser.StreamBroken(), c.Broken);
-    if (!c.Broken) EXPECT_EQ(middleWhileLastWalked, QChar(0));
-    if (c.Result == srIncorrect) EXPECT_EQ(r.MaxInputPos, routines * 4 + 1);
+    if (!c.Broken) {
+      EXPECT_EQ(middleWhileLastWalked, QChar(0));
+    }
+    if (c.Result == srIncorrect) {
+      EXPECT_EQ(r.MaxInputPos, routines * 4 + 1);
+    }
     EXPECT_EQ(w.Parser.Input(), text.join(QStringLiteral("\r\n")) + QStringLiteral("\r\n"));
   }
 }

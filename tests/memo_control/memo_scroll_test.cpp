@@ -141,6 +141,21 @@ TEST_F(MemoScroll, StrictModeKeepsTheCaretOnScreenWithoutBars) {
   EXPECT_EQ(Memo->TopLine(), 1);
 }
 
+TEST_F(MemoScroll, AHorizontalBarAloneShowsForALongLineAndLetsStrictModeFollowTheCaret) {
+  Memo->Lines()->SetText(QString(500, u'X'));
+  Memo->SetScrollBars(orv::scrollstyle::ssHorizontal);
+  Memo->SetScrollMode(orv::smStrict);
+  Memo->SetCursor(0, 0);
+  QCoreApplication::processEvents();
+  QScrollBar* bar = Bar(Qt::Horizontal);
+  ASSERT_NE(bar, nullptr);
+  EXPECT_TRUE(bar->isVisible());
+  // The bar can show the rest of the line, so the caret goes to its end and the view follows.
+  Key(Qt::Key_End);
+  EXPECT_EQ(Memo->CurX(), 500);
+  EXPECT_GT(Memo->LeftCol(), 0);
+}
+
 TEST_F(MemoScroll, RefreshMemoRewrapsAtTheNewMarginAndBringsTheBarsUpToDate) {
   QStringList words;
   for (int i = 0; i < 60; ++i) words << QStringLiteral("X%1").arg(i * 10);

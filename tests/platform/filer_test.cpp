@@ -94,8 +94,6 @@ TOwned<TFixtureRoot> MakeTree() {
   return root;
 }
 
-}  // namespace
-
 TEST_F(Filer, TreeRoundTripsThroughBinaryAndText) {
   const auto tree = MakeTree();
   const QByteArray binary = Write(tree.get());
@@ -533,3 +531,5 @@ TEST_F(Filer, ReaderGivesBackWhatItReadAheadAndDefersReferences) {
   reader.EndReferences();
   EXPECT_EQ(a2->Link(), b2);
 }
+
+}  // namespace

@@ -50,8 +50,6 @@ const QByteArray Sample =
     "[main]\r\n"
     "Extra=yes\r\n";
 
-}  // namespace
-
 // Reads that both kinds of INI file answer alike.
 TEST_F(IniFiles, TypedReadsAgreeForBothKinds) {
   Write(Sample);
@@ -181,3 +179,5 @@ TEST_F(IniFiles, BinaryStreams) {
   EXPECT_EQ(ini.ReadBinaryStream(QStringLiteral("S"), QStringLiteral("Data"), &out), 4);
   EXPECT_EQ(out.Bytes(), QByteArray("\x00\x01\xAB\xFF", 4));
 }
+
+}  // namespace

@@ -87,6 +87,36 @@ TEST(Object, ClassRegistry) {
   EXPECT_EQ(GetClass(QStringLiteral("TYoungDog")), nullptr);
 }
 
+// A provider registers classes kept out of the start when FindClass is first asked for one;
+// GetClass alone never asks it (hosts probe with it), and its errors reach the caller.
+int ProvidedClassAsks = 0;
+bool ProvidePuppy(const String& name) {
+  ++ProvidedClassAsks;
+  if (name == QStringLiteral("TBroken")) throw Exception(QStringLiteral("module missing"));
+  if (name.compare(QStringLiteral("TPuppy"), Qt::CaseInsensitive) != 0) return false;
+  RegisterClass(TPuppy::StaticClass());
+  return true;
+}
+
+TEST(Object, AClassProviderRegistersClassesOnFirstRequest) {
+  SetClassProvider(&ProvidePuppy);
+  EXPECT_EQ(GetClass(QStringLiteral("TPuppy")), nullptr);
+  EXPECT_EQ(ProvidedClassAsks, 0);
+  EXPECT_EQ(FindClass(QStringLiteral("tpuppy")), TPuppy::StaticClass());
+  EXPECT_EQ(FindClass(QStringLiteral("TPuppy")), TPuppy::StaticClass());
+  EXPECT_EQ(ProvidedClassAsks, 1);
+  EXPECT_THROW(FindClass(QStringLiteral("TCat")), EClassNotFound);
+  try {
+    FindClass(QStringLiteral("TBroken"));
+    FAIL();
+  } catch (const Exception& e) {
+    EXPECT_EQ(e.Message(), QStringLiteral("module missing"));
+  }
+  EXPECT_EQ(ProvidedClassAsks, 3);
+  SetClassProvider(nullptr);
+  UnRegisterClass(TPuppy::StaticClass());
+}
+
 TEST(Object, HandlesNameLiveObjectsOnly) {
   EXPECT_EQ(ObjectToHandle(nullptr), 0);
   EXPECT_EQ(HandleToObject(0), nullptr);

@@ -556,7 +556,9 @@ TEST(Text, SameIdentifierMatchesTheLookUpKeys) {
       EXPECT_EQ(SameIdentifier(S(a), S(b)), CaseFoldedKey(S(a)) == CaseFoldedKey(S(b)))
           << a << " / " << b;
       // Names that match hash alike, so unordered containers find them.
-      if (SameIdentifier(S(a), S(b))) EXPECT_EQ(TIdentifierHash{}(S(a)), TIdentifierHash{}(S(b)));
+      if (SameIdentifier(S(a), S(b))) {
+        EXPECT_EQ(TIdentifierHash{}(S(a)), TIdentifierHash{}(S(b)));
+      }
     }
   EXPECT_TRUE(SameIdentifier(S("\xC3\xA9t\xC3\xA9"), S("\xC3\x89T\xC3\x89")));
   EXPECT_FALSE(SameText(S("\xC3\xA9t\xC3\xA9"), S("\xC3\x89T\xC3\x89")));
@@ -589,7 +591,7 @@ TEST(Text, AnsiCompareTextOrdersAsTheFoldedTexts) {
                          "e\xC3\xA9", "E\xC3\x89", "\xC3\x9F",   "ss",         "\xE2\x84\xAA",
                          "k",         "K",          "\xC5\xBF",   "s",          "S",
                          "x\xF0\x90\x90\x80",   "x\xF0\x90\x90\xA8",   "x\xEF\xBF\xBD",
-                         "\xD0\x96a", "\xD0\xB6A"};
+                         "\xD0\x96" "a", "\xD0\xB6" "A"};
   for (const char* x : texts)
     for (const char* y : texts) {
       const String a = S(x), b = S(y);

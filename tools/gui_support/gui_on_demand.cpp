@@ -36,6 +36,7 @@ void RegisterGuiLibrariesOnDemand(int& argc, char** argv) {
   ArgumentCount = &argc;
   Arguments = argv;
   RegisterBindingLibraries();
+  RegisterComponentClasses();
   binding::SetLibraryLoadingHook(&MakeGuiApplication);
 }
 

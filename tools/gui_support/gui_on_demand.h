@@ -8,8 +8,8 @@
 
 namespace orv::tools {
 
-// Registers the binding libraries and arranges for the GUI application to be made when the
-// first of them loads. argc and argv must outlive the program's scripts (main's own).
+// Registers the binding libraries and the component classes a form file names, and arranges for
+// the GUI application to be made when the first library loads. argc and argv must outlive the program's scripts (main's own).
 void RegisterGuiLibrariesOnDemand(int& argc, char** argv);
 
 // Makes the GUI application now, when there is none yet.

@@ -2,7 +2,9 @@
 
 #include "app/start/core_script_libraries.h"
 #include "bindings/libraries/binding_library_names.h"
+#include "platform/classes/object.h"
 #include "platform/rtl/exceptions.h"
+#include "source/core/script_form_provider.h"
 #include "source/core/script_library.h"
 
 #include <QFile>
@@ -25,32 +27,71 @@ bool IsBindingLibraryName(const String& AName) {
   return false;
 }
 
-// The module lies beside the program that loads it.
+// The module lies beside the program that loads it (the build's program folder, and wherever
+// the programs are copied together): a module of another build could differ from the program.
 String GuiModulePath() {
   const String program = QFile::symLinkTarget(QStringLiteral("/proc/self/exe"));
   return QFileInfo(program).absolutePath() + QStringLiteral("/" ORV_GUI_MODULE);
 }
 
-bool LoadGuiLibraries(const String& AName) {
-  static bool loaded = false;
-  if (loaded || !IsBindingLibraryName(AName)) return false;
-  const String path = GuiModulePath();
-  void* module = dlopen(QFile::encodeName(path).constData(), RTLD_NOW | RTLD_LOCAL);
-  const char* problem = module ? nullptr : dlerror();
-  using TRegister = void (*)(int*, char**);
-  auto registerLibraries =
-      module ? reinterpret_cast<TRegister>(dlsym(module, "OrvRegisterGuiLibraries")) : nullptr;
-  if (module && !registerLibraries) problem = dlerror();
-  if (!registerLibraries)
-    throw Exception(QStringLiteral("Cannot load library %1: the GUI libraries (%2) failed to "
-                                   "load: %3")
-                        .arg(AName, path, QString::fromLocal8Bit(problem ? problem : "")));
-  loaded = true;
-  static int noArguments = 0;
-  static char* noArgument[] = {nullptr};
-  registerLibraries(ArgumentCount ? ArgumentCount : &noArguments,
-                    Arguments ? Arguments : noArgument);
+// Loads the module the first time, registering what it holds, and gives its entry of that
+// name. AWhat is what the script asked for, for the error when the module cannot be loaded.
+void* GuiModuleEntry(const char* AEntry, const String& AWhat) {
+  static void* module = nullptr;
+  const auto fail = [&AWhat] {
+    const char* problem = dlerror();
+    throw Exception(QStringLiteral("%1: the GUI libraries (%2) failed to load: %3")
+                        .arg(AWhat, GuiModulePath(),
+                             QString::fromLocal8Bit(problem ? problem : "")));
+  };
+  if (!module) {
+    void* loaded = dlopen(QFile::encodeName(GuiModulePath()).constData(), RTLD_NOW | RTLD_LOCAL);
+    if (!loaded) fail();
+    using TRegister = void (*)(int*, char**);
+    auto registerLibraries =
+        reinterpret_cast<TRegister>(dlsym(loaded, "OrvRegisterGuiLibraries"));
+    if (!registerLibraries) fail();
+    module = loaded;
+    static int noArguments = 0;
+    static char* noArgument[] = {nullptr};
+    registerLibraries(ArgumentCount ? ArgumentCount : &noArguments,
+                      Arguments ? Arguments : noArgument);
+  }
+  void* entry = dlsym(module, AEntry);
+  if (!entry) fail();
+  return entry;
+}
+
+// Starts the GUI once: the application and, when asked, the script forms. True when this call
+// loaded the module.
+bool StartGui(const String& AWhat, bool AScriptForms) {
+  static bool started = false, scriptForms = false;
+  if (started && (scriptForms || !AScriptForms)) return false;
+  using TStart = void (*)(int);
+  reinterpret_cast<TStart>(GuiModuleEntry("OrvStartGui", AWhat))(AScriptForms ? 1 : 0);
+  started = true;
+  scriptForms = scriptForms || AScriptForms;
   return true;
+}
+
+bool LoadGuiLibrary(const String& AName) {
+  if (!IsBindingLibraryName(AName)) return false;
+  static bool loaded = false;
+  if (loaded) return false;
+  GuiModuleEntry("OrvRegisterGuiLibraries", QStringLiteral("Cannot load library %1").arg(AName));
+  loaded = true;
+  return true;
+}
+
+// A form file read while its unit compiles names its components' classes before any uses
+// clause has loaded the module.
+bool LoadGuiClass(const String& AName) {
+  return StartGui(QStringLiteral("Class %1 not found").arg(AName), false);
+}
+
+// A form unit needs the script form class, before any uses clause has loaded the module.
+bool StartScriptForms() {
+  return StartGui(QStringLiteral("Cannot create the script's form"), true);
 }
 
 }  // namespace
@@ -59,7 +100,9 @@ void RegisterLibrariesWithGuiOnDemand(int& argc, char** argv) {
   ArgumentCount = &argc;
   Arguments = argv;
   RegisterCoreScriptLibraries();
-  SetLibraryProvider(&LoadGuiLibraries);
+  SetLibraryProvider(&LoadGuiLibrary);
+  SetClassProvider(&LoadGuiClass);
+  SetScriptFormProvider(&StartScriptForms);
 }
 
 }  // namespace orv::tools

@@ -439,7 +439,8 @@ void TScrCustomMemo::MakeCaretVisible() {
 void TScrCustomMemo::UpdateStrictScroll() {
   // Where no scroll bar could show more, strict mode keeps the caret within what shows.
   const bool strict = FScrollMode == smStrict && HandleAllocated();
-  FCore->StrictColumns = strict && FScrollBars != ssHorizontal && FScrollBars != ssBoth;
+  FCore->StrictColumns =
+      strict && FScrollBars != scrollstyle::ssHorizontal && FScrollBars != ssBoth;
   FCore->StrictRows = strict && FScrollBars != ssVertical && FScrollBars != ssBoth;
 }
 
@@ -477,7 +478,7 @@ void TScrCustomMemo::UpdateScrollBars() {
   }
   const int cols = VisibleColCount();
   const int longest = std::max(Lines()->MaxLength(), FCore->CurX()) + 1;
-  const bool wantH = (FScrollBars == ssHorizontal || FScrollBars == ssBoth) &&
+  const bool wantH = (FScrollBars == scrollstyle::ssHorizontal || FScrollBars == ssBoth) &&
                      FCore->WordWrap() != wwClientWidth;
   if (wantH && cols > 0 && cols < longest) {
     TScrollInfo info;

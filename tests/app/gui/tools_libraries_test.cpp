@@ -109,6 +109,38 @@ TEST_F(ToolLibraries, ScriptrunRunsScriptsOfTheDataAndTheGuiLibraries) {
   EXPECT_EQ(plain.Out, QStringLiteral("42\n"));
 }
 
+// A form file names its components' classes; it is read while its unit compiles, before any
+// uses clause has loaded a library, so every runner knows them from the start.
+constexpr const char* ComponentsForm =
+    "object Form3: TScriptForm\n  Caption = 'P'\n"
+    "  object Panel1: TPanel\n    Left = 1\n  end\n"
+    "  object ScrMemo1: TScrMemo\n    Left = 40\n  end\n"
+    "  object DBGrid1: TDBGrid\n    Left = 80\n  end\nend\n";
+
+TEST_F(ToolLibraries, EveryRunnerRunsAFormUnitThatUsesNoLibrary) {
+  Write("parts.sfm", ComponentsForm);
+  const String nc = Write("part.nc", "N10\n");
+  const struct {
+    const char* Program;
+    const char* Output;
+    bool NcFile;
+  } runners[] = {{ORV_SCRIPTRUN, "PrintLn", false},
+                 {ORV_FORMRUN, "PrintLn", false},
+                 {ORV_NCFILTER, "SetIOLine", true}};
+  for (const auto& runner : runners) {
+    SCOPED_TRACE(runner.Program);
+    const String script = Write("parts.psc", QStringLiteral(
+        "{$FORM TForm3, parts.sfm}\nbegin\n"
+        "  %1(Panel1.Name + ' ' + ScrMemo1.Name + ' ' + DBGrid1.ClassName);\nend.\n")
+        .arg(QString::fromLatin1(runner.Output)).toUtf8());
+    QStringList arguments{script};
+    if (runner.NcFile) arguments << nc;
+    const TToolRun run = RunTool(runner.Program, arguments);
+    EXPECT_EQ(run.ExitCode, 0) << run.Err.toStdString();
+    EXPECT_EQ(run.Out, QStringLiteral("Panel1 ScrMemo1 TDBGrid\n"));
+  }
+}
+
 TEST_F(ToolLibraries, ARunnerWithoutItsGuiModuleRunsScriptsThatNeedNone) {
   // The binding libraries come from the module beside the program: a copy of the program alone
   // runs what needs no binding library and names the module it lacks for what does.
@@ -124,6 +156,14 @@ TEST_F(ToolLibraries, ARunnerWithoutItsGuiModuleRunsScriptsThatNeedNone) {
   EXPECT_TRUE(gui.Err.contains(QStringLiteral("Cannot load library Forms")) &&
               gui.Err.contains(QStringLiteral("orv_gui_libraries.so")))
       << gui.Err.toStdString();
+  Write("parts.sfm", ComponentsForm);
+  const TToolRun form = RunTool(
+      program.toUtf8().constData(),
+      {Write("parts.psc", "{$FORM TForm3, parts.sfm}\nbegin PrintLn(Panel1.Name); end.\n")});
+  EXPECT_EQ(form.ExitCode, 2);
+  EXPECT_TRUE(form.Err.contains(QStringLiteral("Cannot create the script's form")) &&
+              form.Err.contains(QStringLiteral("orv_gui_libraries.so")))
+      << form.Err.toStdString();
 }
 
 TEST_F(ToolLibraries, FormrunWritesTheResultAndTakesTheDllOption) {

@@ -86,6 +86,31 @@ TEST(FormRunProgram, RunsAFormScriptUntilItsFormsClose) {
   }
 }
 
+// A form file read while its unit compiles names classes of libraries that the unit's uses
+// clause has not loaded yet.
+TEST(FormRunProgram, RunsAFormOfPanelsAndEditorsFromAnyLibrary) {
+  QTemporaryDir dir;
+  auto write = [&](const char* AName, const char* AText) {
+    QFile file(dir.filePath(QString::fromLatin1(AName)));
+    file.open(QIODevice::WriteOnly);
+    file.write(AText);
+    return file.fileName();
+  };
+  write("panels.sfm",
+        "object Form3: TScriptForm\n  Caption = 'P'\n  object Panel1: TPanel\n    Left = 1\n"
+        "  end\n  object ScrMemo1: TScrMemo\n    Left = 40\n  end\nend\n");
+  const String unit = write("panels.psc",
+                            "{$FORM TForm3, panels.sfm}\nuses Classes, Forms, ExtCtrls, ScrMemo;\n"
+                            "begin\n  PrintLn(Panel1.Name + ' ' + ScrMemo1.Name);\nend.\n");
+  QProcess process;
+  process.start(QStringLiteral(ORV_FORMRUN),
+                {QStringLiteral("--quit-after"), QStringLiteral("200"), unit});
+  ASSERT_TRUE(process.waitForFinished(30000));
+  EXPECT_EQ(process.exitCode(), 0) << process.readAllStandardError().toStdString();
+  EXPECT_EQ(QString::fromUtf8(process.readAllStandardOutput()),
+            QStringLiteral("Panel1 ScrMemo1\n"));
+}
+
 TEST(FormRunProgram, ExitCodesAreScriptrunsOnes) {
   QTemporaryDir dir;
   auto write = [&](const char* AName, const char* AText) {
