@@ -2,7 +2,7 @@
 # unit never means editing a list somebody else is also editing.
 
 # orv_path_definitions(TARGET NAME=value...): paths of this clone (a source folder, a built
-# program) that a program asks for by NAME through orv::test::BuildPath (tests/build_paths.h).
+# program) that a program asks for by NAME through orv::build::Path (tools/build_paths.h).
 # They go into one small generated unit per call, so every other unit compiles with the same
 # command line in any clone and hits the shared ccache.
 function(orv_path_definitions target)
@@ -12,13 +12,13 @@ function(orv_path_definitions target)
   endif()
   math(EXPR next "${count} + 1")
   set_property(TARGET ${target} PROPERTY ORV_BUILD_PATH_UNITS ${next})
-  set(content "#include \"tests/build_paths.h\"\n")
+  set(content "#include \"tools/build_paths.h\"\n")
   set(index 0)
   foreach(def ${ARGN})
     string(REGEX REPLACE "=.*" "" name "${def}")
     string(REGEX REPLACE "^[^=]*=" "" value "${def}")
     string(APPEND content
-      "static const orv::test::TBuildPath buildPath${index}{\"${name}\", ${value}};\n")
+      "static const orv::build::TPath path${index}{\"${name}\", ${value}};\n")
     math(EXPR index "${index} + 1")
   endforeach()
   set(unit ${CMAKE_CURRENT_BINARY_DIR}/${target}_build_paths_${count}.cpp)

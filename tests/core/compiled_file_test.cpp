@@ -5,7 +5,7 @@
 #include "source/core/compiled_file.h"
 #include "source/core/script_exceptions.h"
 #include "source/core/script_library.h"
-#include "tests/build_paths.h"
+#include "tools/build_paths.h"
 #include "tests/core/script_test_support.h"
 
 #include <QFile>
@@ -390,7 +390,7 @@ TEST_F(CompiledFileTest, ARefusedFileLeavesNothingBehind) {
 }
 
 QByteArray SeedFile(const char* AName) {
-  QFile file(orv::test::BuildPath("ORV_TEST_DATA_DIR") +
+  QFile file(orv::build::Path("ORV_TEST_DATA_DIR") +
              QStringLiteral("/fuzz/corpus/pcu_loader_fuzz/") + QLatin1String(AName));
   EXPECT_TRUE(file.open(QIODevice::ReadOnly)) << AName;
   return file.readAll();

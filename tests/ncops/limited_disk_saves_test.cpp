@@ -4,7 +4,7 @@
 #include "tests/ncops/nc_session_fixture.h"
 
 #include "platform/rtl/exceptions.h"
-#include "tests/build_paths.h"
+#include "tools/build_paths.h"
 #include "tests/case_names.h"
 #include "tests/platform/fixtures/limited_disk.h"
 
@@ -58,15 +58,14 @@ const TToolSave ToolSaves[] = {
                      const String& target) { t.RunOnButton(LongScript(target)); }},
     {"NCFilterOut",
      [](LimitedDiskSaveTest&, const String& inputs, const String& target) {
-       RunProgramOrThrow(orv::test::BuildPath("ORV_NCFILTER"),
+       RunProgramOrThrow(orv::build::Path("ORV_NCFILTER"),
                          {QStringLiteral("--out"), target, inputs + QStringLiteral("/filter.psc"),
                           inputs + QStringLiteral("/input.nc")});
      }},
     {"ScriptRunCompileTo",
      [](LimitedDiskSaveTest&, const String& inputs, const String& target) {
-       RunProgramOrThrow(
-           orv::test::BuildPath("ORV_SCRIPTRUN"),
-           {QStringLiteral("--compile-to"), target, inputs + QStringLiteral("/long.psc")});
+       RunProgramOrThrow(orv::build::Path("ORV_SCRIPTRUN"), {QStringLiteral("--compile-to"), target,
+                                                             inputs + QStringLiteral("/long.psc")});
      }},
 };
 

@@ -4,7 +4,7 @@
 // it the file must come back unchanged) and extra arguments, one per line (args). Then the part
 // programs under programs/ through a do-nothing filter, an offset, a renumbering and a rotation.
 
-#include "tests/build_paths.h"
+#include "tools/build_paths.h"
 #include "tests/case_names.h"
 
 #include <QDeadlineTimer>
@@ -22,7 +22,7 @@
 namespace {
 
 QString FiltersFolder() {
-  return orv::test::BuildPath("ORV_TEST_DATA_DIR") + QStringLiteral("/filters");
+  return orv::build::Path("ORV_TEST_DATA_DIR") + QStringLiteral("/filters");
 }
 
 QByteArray ReadAll(const QString& AName) {
@@ -45,7 +45,7 @@ struct TRun {
 
 TRun RunFilter(const QStringList& AArguments) {
   QProcess process;
-  process.start(orv::test::BuildPath("ORV_NCFILTER"), AArguments);
+  process.start(orv::build::Path("ORV_NCFILTER"), AArguments);
   process.waitForFinished(60000);
   return {process.exitStatus() == QProcess::NormalExit ? process.exitCode() : -1,
           process.readAllStandardOutput(), process.readAllStandardError()};
@@ -234,7 +234,7 @@ namespace {
 // ---- Part programs of several dialects through the filters users run most
 
 QString ProgramsFolder() {
-  return orv::test::BuildPath("ORV_TEST_DATA_DIR") + QStringLiteral("/programs");
+  return orv::build::Path("ORV_TEST_DATA_DIR") + QStringLiteral("/programs");
 }
 
 struct TProgramFilter {

@@ -12,7 +12,7 @@
 #include "platform/rtl/filenames.h"
 #include "source/memo/control/memo_control.h"
 #include "tests/app/gui/main_form_fixture.h"
-#include "tests/build_paths.h"
+#include "tools/build_paths.h"
 
 #include <QDir>
 #include <QListView>
@@ -45,8 +45,8 @@ protected:
     QTest::keyClick(view, Key, Modifiers);
   }
   void OpenSample(const char* Name) {
-    Dialogs->AnswerFile({orv::test::BuildPath("ORV_SAMPLES_DIR") + QStringLiteral("/") +
-                         QString::fromLatin1(Name)});
+    Dialogs->AnswerFile(
+        {orv::build::Path("ORV_SAMPLES_DIR") + QStringLiteral("/") + QString::fromLatin1(Name)});
     Run("Open Script");
   }
   void TypeInNCView(const QString& Text) {

@@ -3,7 +3,7 @@
 // set), and formrun writes the main block's result as scriptrun does.
 
 #include "platform/rtl/types.h"
-#include "tests/build_paths.h"
+#include "tools/build_paths.h"
 
 #include <QFile>
 #include <QProcess>
@@ -36,7 +36,7 @@ protected:
     for (const char* name : {"QT_QPA_PLATFORM", "DISPLAY", "WAYLAND_DISPLAY"})
       environment.remove(QString::fromLatin1(name));
     process.setProcessEnvironment(environment);
-    process.start(orv::test::BuildPath(ProgramPathName), Arguments);
+    process.start(orv::build::Path(ProgramPathName), Arguments);
     TToolRun run;
     if (!process.waitForFinished(60000)) {
       process.kill();

@@ -13,7 +13,7 @@
 #include "platform/gui/images.h"
 #include "platform/gui/stdctrls.h"
 #include "tools/formrun/form_runner.h"
-#include "tests/build_paths.h"
+#include "tools/build_paths.h"
 
 #include <QDir>
 #include <QFile>
@@ -26,7 +26,7 @@ namespace orv::test {
 namespace {
 
 QByteArray Sample(const char* AName) {
-  QFile file(orv::test::BuildPath("ORV_SAMPLES_DIR") + QStringLiteral("/") +
+  QFile file(orv::build::Path("ORV_SAMPLES_DIR") + QStringLiteral("/") +
              QString::fromLatin1(AName));
   EXPECT_TRUE(file.open(QIODevice::ReadOnly)) << AName;
   return file.readAll();

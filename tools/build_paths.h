@@ -9,7 +9,7 @@
 #include <cstdio>
 #include <cstdlib>
 
-namespace orv::test {
+namespace orv::build {
 
 inline QHash<QString, QString>& BuildPaths() {
   static QHash<QString, QString> paths;
@@ -17,15 +17,15 @@ inline QHash<QString, QString>& BuildPaths() {
 }
 
 // One entry of the generated unit, registered before main runs.
-struct TBuildPath {
-  TBuildPath(const char* AName, const char* AValue) {
+struct TPath {
+  TPath(const char* AName, const char* AValue) {
     BuildPaths().insert(QString::fromLatin1(AName), QString::fromUtf8(AValue));
   }
 };
 
 // The path named AName; a name the build did not give this program is a fault of the build
 // files, so the program stops and says which.
-inline QString BuildPath(const char* AName) {
+inline QString Path(const char* AName) {
   const auto found = BuildPaths().constFind(QString::fromLatin1(AName));
   if (found == BuildPaths().constEnd()) {
     std::fprintf(stderr, "The build gives this program no path named %s\n", AName);
@@ -34,4 +34,4 @@ inline QString BuildPath(const char* AName) {
   return *found;
 }
 
-}  // namespace orv::test
+}  // namespace orv::build
