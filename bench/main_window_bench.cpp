@@ -13,6 +13,7 @@
 #include "platform/gui/actions.h"
 #include "platform/gui/dialogs.h"
 #include "source/vcl/scripter_init.h"
+#include "tools/build_paths.h"
 
 #include <QApplication>
 #include <QElapsedTimer>
