@@ -252,6 +252,15 @@ TElementStyle::TElementStyle(TCollection* Collection)
 
 TElementStyle::~TElementStyle() = default;
 
+namespace {
+// Wherever the editor control is linked in, stylers carry element styles with a font object
+// (the model alone, without any GUI, keeps the plain items).
+[[maybe_unused]] const bool ElementStylesHaveFonts = [] {
+  TElementStyles::SetItemClass(TElementStyle::StaticClass());
+  return true;
+}();
+}  // namespace
+
 ORV_IMPLEMENT_PUBLISHED(TElementStyle, "ScrMemo",
   ORV_PROPERTY(CommentLeft, CommentLeft, SetCommentLeft),
   ORV_PROPERTY(CommentRight, CommentRight, SetCommentRight),
@@ -374,8 +383,6 @@ void TScrCustomMemo::SetCtl3D(bool Value) {
 }
 
 void RegisterMemoControls() {
-  // Stylers made from here on carry element styles with a font object.
-  TElementStyles::SetItemClass(TElementStyle::StaticClass());
   RegisterClasses({TScrMemo::StaticClass(), TSrcCustomMemoStylerManager::StaticClass(),
                    TScrPascalMemoStyler::StaticClass(), TScrBasicMemoStyler::StaticClass(),
                    TScrMemoSource::StaticClass()});
