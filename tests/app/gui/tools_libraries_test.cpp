@@ -29,14 +29,20 @@ protected:
     if (file.open(QIODevice::WriteOnly)) file.write(Text);
     return path;
   }
-  // Runs the program as from a terminal without a display.
-  static TToolRun RunTool(const char* ProgramPathName, const QStringList& Arguments) {
+  // Runs the program the build names as from a terminal without a display.
+  static TToolRun RunTool(const char* ProgramPathName, const QStringList& Arguments,
+                          const String& Folder = {}) {
+    return RunProgram(orv::build::Path(ProgramPathName), Arguments, Folder);
+  }
+  static TToolRun RunProgram(const String& Program, const QStringList& Arguments,
+                             const String& Folder = {}) {
     QProcess process;
     QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
     for (const char* name : {"QT_QPA_PLATFORM", "DISPLAY", "WAYLAND_DISPLAY"})
       environment.remove(QString::fromLatin1(name));
     process.setProcessEnvironment(environment);
-    process.start(orv::build::Path(ProgramPathName), Arguments);
+    if (!Folder.isEmpty()) process.setWorkingDirectory(Folder);
+    process.start(Program, Arguments);
     TToolRun run;
     if (!process.waitForFinished(60000)) {
       process.kill();
@@ -119,26 +125,27 @@ constexpr const char* ComponentsForm =
     "  object DBGrid1: TDBGrid\n    Left = 80\n  end\nend\n";
 
 TEST_F(ToolLibraries, EveryRunnerRunsAFormUnitThatUsesNoLibrary) {
+  // ncfilter looks for the form from its working folder, the others beside the script too.
   Write("parts.sfm", ComponentsForm);
   const String nc = Write("part.nc", "N10\n");
   const struct {
     const char* Program;
     const char* Output;
     bool NcFile;
-  } runners[] = {{ORV_SCRIPTRUN, "PrintLn", false},
-                 {ORV_FORMRUN, "PrintLn", false},
-                 {ORV_NCFILTER, "SetIOLine", true}};
+  } runners[] = {{"ORV_SCRIPTRUN", "PrintLn", false},
+                 {"ORV_FORMRUN", "PrintLn", false},
+                 {"ORV_NCFILTER", "SetIOLine", true}};
   for (const auto& runner : runners) {
     SCOPED_TRACE(runner.Program);
     const String script = Write("parts.psc", QStringLiteral(
         "{$FORM TForm3, parts.sfm}\nbegin\n"
-        "  %1(Panel1.Name + ' ' + ScrMemo1.Name + ' ' + DBGrid1.ClassName);\nend.\n")
+        "  %1(Panel1.Name + ' ' + ScrMemo1.Name + ' ' + DBGrid1.Name);\nend.\n")
         .arg(QString::fromLatin1(runner.Output)).toUtf8());
     QStringList arguments{script};
     if (runner.NcFile) arguments << nc;
-    const TToolRun run = RunTool(runner.Program, arguments);
+    const TToolRun run = RunTool(runner.Program, arguments, FDir.path());
     EXPECT_EQ(run.ExitCode, 0) << run.Err.toStdString();
-    EXPECT_EQ(run.Out, QStringLiteral("Panel1 ScrMemo1 TDBGrid\n"));
+    EXPECT_EQ(run.Out, QStringLiteral("Panel1 ScrMemo1 DBGrid1\n"));
   }
 }
 
@@ -146,21 +153,18 @@ TEST_F(ToolLibraries, ARunnerWithoutItsGuiModuleRunsScriptsThatNeedNone) {
   // The binding libraries come from the module beside the program: a copy of the program alone
   // runs what needs no binding library and names the module it lacks for what does.
   const String program = FDir.filePath(QStringLiteral("scriptrun"));
-  ASSERT_TRUE(QFile::copy(QString::fromUtf8(ORV_SCRIPTRUN), program));
-  const TToolRun plain = RunTool(program.toUtf8().constData(),
-                                 {Write("plain.psc", "Result := 6 * 7;")});
+  ASSERT_TRUE(QFile::copy(orv::build::Path("ORV_SCRIPTRUN"), program));
+  const TToolRun plain = RunProgram(program, {Write("plain.psc", "Result := 6 * 7;")});
   EXPECT_EQ(plain.ExitCode, 0) << plain.Err.toStdString();
   EXPECT_EQ(plain.Out, QStringLiteral("42\n"));
-  const TToolRun gui = RunTool(program.toUtf8().constData(),
-                               {Write("gui.psc", GraphicsScript)});
+  const TToolRun gui = RunProgram(program, {Write("gui.psc", GraphicsScript)});
   EXPECT_EQ(gui.ExitCode, 2);
   EXPECT_TRUE(gui.Err.contains(QStringLiteral("Cannot load library Forms")) &&
               gui.Err.contains(QStringLiteral("orv_gui_libraries.so")))
       << gui.Err.toStdString();
   Write("parts.sfm", ComponentsForm);
-  const TToolRun form = RunTool(
-      program.toUtf8().constData(),
-      {Write("parts.psc", "{$FORM TForm3, parts.sfm}\nbegin PrintLn(Panel1.Name); end.\n")});
+  const TToolRun form = RunProgram(
+      program, {Write("parts.psc", "{$FORM TForm3, parts.sfm}\nbegin PrintLn(Panel1.Name); end.\n")});
   EXPECT_EQ(form.ExitCode, 2);
   EXPECT_TRUE(form.Err.contains(QStringLiteral("Cannot create the script's form")) &&
               form.Err.contains(QStringLiteral("orv_gui_libraries.so")))
