@@ -7,6 +7,7 @@
 #include "platform/classes/registry_store.h"
 #include "platform/classes/strings.h"
 #include "platform/gui/forms.h"
+#include "platform/gui/images.h"
 #include "platform/gui/stdctrls_lists.h"
 #include "source/memo/control/memo_app_styler.h"
 
@@ -53,9 +54,60 @@ TEST(MemoStyles, TonesFromAnAccentColour) {
   const TColorTones dark = CreateMetroTones(false, TColor(0x0078D7));
   EXPECT_EQ(dark.Background.BrushColor, clBlack);
   EXPECT_EQ(dark.Background.TextColor, clWhite);
+}
+
+// The font scale of a resolution is the digit's height there over its height at 96 dots per
+// inch, measured, not computed from the points.
+TEST(MemoStyles, FontScaleAndDigitHeights) {
+  const int base = DigitHeight(96, 9);
+  ASSERT_GT(base, 0);
+  EXPECT_NEAR(DigitHeight(192, 9), 2 * base, 2) << "twice the resolution, twice the height";
+  EXPECT_LT(DigitHeight(96, 9), DigitHeight(96, 20));
   EXPECT_FLOAT_EQ(GetDpiFontScale(96, true), 1.0f);
   EXPECT_FLOAT_EQ(GetDpiFontScale(144, false), 1.0f);
-  EXPECT_GT(GetDpiFontScale(144, true), 1.0f);
+  EXPECT_FLOAT_EQ(GetDpiFontScale(144, true), float(DigitHeight(144, 9)) / float(base));
+  EXPECT_FLOAT_EQ(GetDpiFontScale(0, true), GetDpiFontScale(Screen->PixelsPerInch(), true))
+      << "no resolution given: the screen's";
+}
+
+TEST(MemoStyles, ScaleCanvasFontCopiesTheFontAtTheScaledHeight) {
+  TBitmap bitmap;
+  TFont font;
+  font.SetName(QStringLiteral("Courier New"));
+  font.SetHeight(-20);
+  font.SetStyle(TFontStyles{fsBold});
+  font.SetColor(clRed);
+  const int size = ScaleCanvasFont(bitmap.Canvas(), &font, 1.5f);
+  TFont* scaled = bitmap.Canvas()->Font();
+  EXPECT_EQ(scaled->Height(), -30);
+  EXPECT_EQ(size, scaled->Size());
+  EXPECT_EQ(scaled->Name(), font.Name());
+  EXPECT_EQ(scaled->Style(), font.Style());
+  EXPECT_EQ(scaled->Color(), clRed);
+  EXPECT_EQ(font.Height(), -20) << "the given font stays as it was";
+}
+
+// The style services are the application's style; "Windows" is the plain one.
+TEST(MemoStyles, StyledServicesFollowTheApplicationsStyle) {
+  struct TNamed : TCustomStyleServices {
+    explicit TNamed(const char* AName) : FName(QString::fromLatin1(AName)) {}
+    String Name() const override { return FName; }
+    String FName;
+  };
+  const String previous = StyleServices()->Name();
+  ASSERT_TRUE(StyleServices()->Enabled());
+  QApplication::setStyle(QStringLiteral("Fusion"));
+  EXPECT_EQ(StyleServices()->Name(), QStringLiteral("Fusion"));
+  EXPECT_TRUE(IsStyledServices(StyleServices(), false));
+  QApplication::setStyle(QStringLiteral("Windows"));
+  EXPECT_EQ(StyleServices()->Name(), QStringLiteral("Windows"));
+  EXPECT_FALSE(IsStyledServices(StyleServices(), false));
+  TNamed windows10("Windows10"), mist("Mountain_Mist"), carbon("Carbon");
+  EXPECT_FALSE(IsStyledServices(&windows10, true));
+  EXPECT_FALSE(IsStyledServices(&mist, true));
+  EXPECT_TRUE(IsStyledServices(&carbon, true));
+  EXPECT_TRUE(IsStyledServices(StyleServices(), true)) << "Windows is a style when strict";
+  QApplication::setStyle(previous);
 }
 
 class MemoSystemStyle : public ::testing::Test {

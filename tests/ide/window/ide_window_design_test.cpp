@@ -159,6 +159,17 @@ TEST_F(IdeWindowDesign, FormViewCommandsFollowTheDesigner) {
   EXPECT_EQ(FActions->acRedo->Caption().toStdString(), "Redo Move/Resize");
 }
 
+// A code editor placed with a click takes its own size, as every control does: 100 x 40, at
+// the point clicked.
+TEST_F(IdeWindowDesign, AnEditorPlacedWithAClickHasTheEditorsOwnSize) {
+  TForm* form = ShowForm();
+  FActions->Designer()->PlaceComponentClassName(QStringLiteral("TScrMemo"));
+  MouseClick(form, QPoint(30, 20));
+  auto* memo = Is<TControl>(form->FindComponent(QStringLiteral("ScrMemo1")));
+  ASSERT_NE(memo, nullptr);
+  EXPECT_EQ(memo->BoundsRect(), (TRect{30, 20, 130, 60}));
+}
+
 // The inspector hears of the deleted control before the designer does, and its new, empty
 // selection reaches the designer while the control is in its base destructor.
 TEST_F(IdeWindowDesign, DeleteOnTheSurfaceRemovesTheSelectedPanelWithItsChildren) {
