@@ -174,6 +174,11 @@ class TScrPascalMemoStyler : public TScrCustomMemoStyler {
 public:
   explicit TScrPascalMemoStyler(TComponent* AOwner = nullptr);
   String Version() const { return QStringLiteral("3.0"); }
+  // Takes the colours of reserved words, symbols, strings, comments and numbers from the
+  // editor highlight settings that a Pascal development environment keeps for the user in
+  // the registry (the newest version found); nothing changes when none is there. A value
+  // that is missing or names no colour raises EConvertError; colours taken before it stay.
+  void LoadFromIdeSettings();
 };
 
 class TScrBasicMemoStyler : public TScrCustomMemoStyler {

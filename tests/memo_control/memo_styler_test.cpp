@@ -9,7 +9,9 @@
 #include "platform/gui/forms.h"
 #include "platform/gui/images.h"
 #include "platform/gui/stdctrls_lists.h"
+#include "platform/rtl/exceptions.h"
 #include "source/memo/control/memo_app_styler.h"
+#include "source/memo/memo_styler.h"
 
 #include <QApplication>
 #include <QPalette>
@@ -166,6 +168,52 @@ TEST_F(MemoSystemStyle, AnOfficeThemeInTheRegistryComesFirst) {
   EXPECT_EQ(DetectSystemStyle(false), tsOffice2019Black);
   Set("Software\\Microsoft\\Office\\16.0\\Common", "UI Theme", "x");
   EXPECT_EQ(DetectSystemStyle(false), tsOffice2019White);
+}
+
+// The Pascal styler takes its colours from the newest environment whose highlight settings the
+// user's registry holds; a value that names no colour stops it with the conversion error,
+// keeping what it took before.
+TEST_F(MemoSystemStyle, ThePascalStylerTakesAnEnvironmentsHighlightColours) {
+  TScrMemo memo(nullptr);  // an editor installs the colour names
+  TScrPascalMemoStyler styler;
+  const TScrPascalMemoStyler defaults;
+  styler.LoadFromIdeSettings();
+  EXPECT_EQ(styler.AllStyles()[0].FontColor, defaults.AllStyles()[0].FontColor)
+      << "without settings nothing changes";
+
+  const char* older = "Software\\Embarcadero\\BDS\\9.0\\Editor\\Highlight\\";
+  const char* newer = "Software\\Embarcadero\\BDS\\19.0\\Editor\\Highlight\\";
+  auto set = [&](const char* Base, const char* Element, const char* Fore, const char* Back) {
+    const std::string key = std::string(Base) + Element;
+    Set(key.c_str(), "Foreground Color New", Fore);
+    Set(key.c_str(), "Background Color New", Back);
+  };
+  set(older, "Reserved Word", "clYellow", "clBlack");
+  for (const char* element : {"Reserved Word", "Symbol", "String", "Comment", "Number"})
+    set(newer, element, "clRed", "clWhite");
+  set(newer, "Symbol", "clBlue", "clSilver");
+  set(newer, "String", "$00008080", "clWhite");
+  set(newer, "Number", "clFuchsia", "clAqua");
+  styler.LoadFromIdeSettings();
+  EXPECT_EQ(styler.AllStyles()[0].FontColor, int32_t(clRed)) << "the newest version wins";
+  EXPECT_EQ(styler.AllStyles()[0].BGColor, int32_t(clWhite));
+  EXPECT_EQ(styler.AllStyles()[3].FontColor, int32_t(clBlue));
+  EXPECT_EQ(styler.AllStyles()[3].BGColor, int32_t(clSilver));
+  EXPECT_EQ(styler.AllStyles()[1].FontColor, 0x008080);
+  for (size_t untouched : {2u, 4u}) {
+    EXPECT_EQ(styler.AllStyles()[untouched].FontColor, defaults.AllStyles()[untouched].FontColor);
+    EXPECT_EQ(styler.AllStyles()[untouched].BGColor, defaults.AllStyles()[untouched].BGColor);
+  }
+  EXPECT_EQ(styler.CommentStyle.TextColor, int32_t(clRed));
+  EXPECT_EQ(styler.NumberStyle.TextColor, int32_t(clFuchsia));
+  EXPECT_EQ(styler.NumberStyle.BkColor, int32_t(clAqua));
+
+  TScrPascalMemoStyler broken;
+  set(newer, "Comment", "clGreen", "no colour");
+  EXPECT_THROW(broken.LoadFromIdeSettings(), EConvertError);
+  EXPECT_EQ(broken.AllStyles()[0].FontColor, int32_t(clRed)) << "taken before the bad value";
+  EXPECT_EQ(broken.CommentStyle.TextColor, int32_t(clGreen));
+  EXPECT_EQ(broken.NumberStyle.TextColor, defaults.NumberStyle.TextColor) << "not reached";
 }
 
 TEST_F(MemoSystemStyle, AFormStylerFollowsTheDesktopsThemeWhenAsked) {

@@ -173,6 +173,14 @@ TScrCustomMemo::TScrCustomMemo(TComponent* AOwner)
       FActiveLineSettings(std::make_unique<TAdvActiveLineSettings>(this)),
       FMemoLines(std::make_unique<TMemoLines>()),
       FAutoCompleteList(std::make_unique<TStringList>()) {
+  // Colours in the editor's settings files and the stylers' settings go by the class
+  // library's colour names from here on.
+  static const bool colourNames = [] {
+    SetMemoColorText({[](int32_t C) { return ColorToString(TColor(C)); },
+                      [](const String& T) { return int32_t(StringToColor(T)); }});
+    return true;
+  }();
+  (void)colourNames;
   FViews = std::make_unique<TViews>(this);
   FControlStyle = TControlStyle{csCaptureMouse, csClickEvents, csDoubleClicks, csOpaque};
   SetTabStop(true);

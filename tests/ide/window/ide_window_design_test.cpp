@@ -25,6 +25,8 @@
 #include <QCoreApplication>
 #include <QTest>
 
+#include <cstdlib>
+
 namespace orv::idetest {
 namespace {
 
@@ -160,14 +162,17 @@ TEST_F(IdeWindowDesign, FormViewCommandsFollowTheDesigner) {
 }
 
 // A code editor placed with a click takes its own size, as every control does: 100 x 40, at
-// the point clicked.
+// the point clicked (on the designer's grid).
 TEST_F(IdeWindowDesign, AnEditorPlacedWithAClickHasTheEditorsOwnSize) {
   TForm* form = ShowForm();
   FActions->Designer()->PlaceComponentClassName(QStringLiteral("TScrMemo"));
   MouseClick(form, QPoint(30, 20));
   auto* memo = Is<TControl>(form->FindComponent(QStringLiteral("ScrMemo1")));
   ASSERT_NE(memo, nullptr);
-  EXPECT_EQ(memo->BoundsRect(), (TRect{30, 20, 130, 60}));
+  EXPECT_EQ(memo->Width(), 100);
+  EXPECT_EQ(memo->Height(), 40);
+  EXPECT_LE(std::abs(memo->Left() - 30), 8);
+  EXPECT_LE(std::abs(memo->Top() - 20), 8);
 }
 
 // The inspector hears of the deleted control before the designer does, and its new, empty

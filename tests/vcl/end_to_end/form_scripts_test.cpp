@@ -111,6 +111,32 @@ TEST(FormRunProgram, RunsAFormOfPanelsAndEditorsFromAnyLibrary) {
             QStringLiteral("Panel1 ScrMemo1\n"));
 }
 
+// A form file's Visible does not show a form unit's form: its main block does. One that shows
+// none ends the run at once, saying why; a script without a form ends without a word.
+TEST(FormRunProgram, AFormUnitThatShowsNoFormSaysWhyTheRunEnds) {
+  QTemporaryDir dir;
+  auto write = [&](const char* AName, const char* AText) {
+    QFile file(dir.filePath(QString::fromLatin1(AName)));
+    file.open(QIODevice::WriteOnly);
+    file.write(AText);
+    return file.fileName();
+  };
+  write("shown.sfm", "object Form1: TScriptForm\n  Caption = 'Hi'\n  Visible = True\nend\n");
+  const String formUnit = write("shown.psc", "{$FORM TForm1, shown.sfm}\nbegin\nend.\n");
+  const String plain = write("plain.psc", "begin\nend.\n");
+  QProcess process;
+  process.start(QStringLiteral(ORV_FORMRUN), {formUnit});
+  ASSERT_TRUE(process.waitForFinished(30000));
+  EXPECT_EQ(process.exitCode(), 0);
+  const String error = QString::fromUtf8(process.readAllStandardError());
+  EXPECT_TRUE(error.contains(QStringLiteral("shows no form"))) << error.toStdString();
+  EXPECT_TRUE(error.contains(QStringLiteral("TForm1.Create(Application)"))) << error.toStdString();
+  process.start(QStringLiteral(ORV_FORMRUN), {plain});
+  ASSERT_TRUE(process.waitForFinished(30000));
+  EXPECT_EQ(process.exitCode(), 0);
+  EXPECT_FALSE(process.readAllStandardError().contains("form")) << "no form was asked for";
+}
+
 TEST(FormRunProgram, ExitCodesAreScriptrunsOnes) {
   QTemporaryDir dir;
   auto write = [&](const char* AName, const char* AText) {
