@@ -164,6 +164,7 @@ TEST_F(IdeWindowDesign, FormViewCommandsFollowTheDesigner) {
 // A code editor placed with a click takes its own size, as every control does: 100 x 40, at
 // the point clicked (on the designer's grid).
 TEST_F(IdeWindowDesign, AnEditorPlacedWithAClickHasTheEditorsOwnSize) {
+  FEngine->RegisterScrMemoTab();  // as the program does
   TForm* form = ShowForm();
   FActions->Designer()->PlaceComponentClassName(QStringLiteral("TScrMemo"));
   MouseClick(form, QPoint(30, 20));
