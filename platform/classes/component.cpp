@@ -39,7 +39,10 @@ void TComponent::Destroying() {
 void TComponent::DestroyComponents() {
   while (!FComponents.empty()) {
     TComponent* c = FComponents.back();
-    Remove(c);
+    // Components of one owner keep no free-notification list of each other: a sibling that
+    // links to this one hears of its going through the owner's notification only.
+    if (c->FComponentState.Contains(csFreeNotification)) RemoveComponent(c);
+    else Remove(c);
     c->Free();
   }
 }
@@ -163,7 +166,9 @@ void TComponent::RemoveFreeNotification(TComponent* AComponent) {
 
 void TComponent::RemoveNotification(TComponent* AComponent) {
   auto it = std::find(FFreeNotifies.begin(), FFreeNotifies.end(), AComponent);
-  if (it != FFreeNotifies.end()) FFreeNotifies.erase(it);
+  if (it == FFreeNotifies.end()) return;
+  FFreeNotifies.erase(it);
+  // The state stays while a sibling may still link here (it is on no list).
   if (FFreeNotifies.empty()) FComponentState.Exclude(csFreeNotification);
 }
 

@@ -158,6 +158,41 @@ TEST(Component, FreeNotificationClearsLinksAcrossOwners) {
   EXPECT_FALSE(target2->ComponentState().Contains(csFreeNotification));
 }
 
+namespace {
+
+// Keeps, when freed, whether its link was cleared before.
+class TLinkKeeper : public TFixtureComponent {
+  ORV_CLASS(TLinkKeeper, TFixtureComponent)
+public:
+  TLinkKeeper(TComponent* AOwner, bool* LinkedAtFree)
+      : TFixtureComponent(AOwner), FLinkedAtFree(LinkedAtFree) {}
+  ~TLinkKeeper() override { *FLinkedAtFree = Link() != nullptr; }
+
+private:
+  bool* FLinkedAtFree;
+};
+
+}  // namespace
+
+ORV_IMPLEMENT_CLASS(TLinkKeeper, "Tests")
+
+TEST(Component, AnOwnerFreeingALinkedSiblingFirstClearsTheLink) {
+  // Siblings keep no list of each other: the owner tells the holder while it frees the target
+  // (the last one, so the first to go), and the holder's link does not outlive it.
+  bool linkedAtFree = true;
+  auto* owner = new TComponent(nullptr);
+  auto* holder = new TLinkKeeper(owner, &linkedAtFree);
+  auto* target = new TComponent(owner);
+  holder->SetLink(target);
+  // A link across owners, made and dropped, leaves the sibling's link in place.
+  TComponent elsewhere;
+  auto* other = new TFixtureComponent(&elsewhere);
+  other->SetLink(target);
+  other->SetLink(nullptr);
+  owner->Free();
+  EXPECT_FALSE(linkedAtFree);
+}
+
 TEST(Component, RemoveFreeNotificationUnlinksBothSides) {
   TComponent a, b;
   a.FreeNotification(&b);
