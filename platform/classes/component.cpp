@@ -40,9 +40,9 @@ void TComponent::DestroyComponents() {
   while (!FComponents.empty()) {
     TComponent* c = FComponents.back();
     // Components of one owner keep no free-notification list of each other: a sibling that
-    // links to this one hears of its going through the owner's notification only.
-    if (c->FComponentState.Contains(csFreeNotification)) RemoveComponent(c);
-    else Remove(c);
+    // links to this one (a table to its connection) hears of its going from the owner alone.
+    // (Controls have mostly gone with their parent by now, so few are left to tell.)
+    RemoveComponent(c);
     c->Free();
   }
 }
@@ -166,9 +166,7 @@ void TComponent::RemoveFreeNotification(TComponent* AComponent) {
 
 void TComponent::RemoveNotification(TComponent* AComponent) {
   auto it = std::find(FFreeNotifies.begin(), FFreeNotifies.end(), AComponent);
-  if (it == FFreeNotifies.end()) return;
-  FFreeNotifies.erase(it);
-  // The state stays while a sibling may still link here (it is on no list).
+  if (it != FFreeNotifies.end()) FFreeNotifies.erase(it);
   if (FFreeNotifies.empty()) FComponentState.Exclude(csFreeNotification);
 }
 
