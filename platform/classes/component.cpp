@@ -41,8 +41,8 @@ void TComponent::DestroyComponents() {
     TComponent* c = FComponents.back();
     // Components of one owner keep no free-notification list of each other: a sibling that
     // links to this one (a table to its connection) hears of its going from the owner alone.
-    // (Controls have mostly gone with their parent by now, so few are left to tell.)
-    RemoveComponent(c);
+    if (c->FComponentState.Contains(csFreeNotification)) RemoveComponent(c);
+    else Remove(c);
     c->Free();
   }
 }
@@ -166,8 +166,11 @@ void TComponent::RemoveFreeNotification(TComponent* AComponent) {
 
 void TComponent::RemoveNotification(TComponent* AComponent) {
   auto it = std::find(FFreeNotifies.begin(), FFreeNotifies.end(), AComponent);
-  if (it != FFreeNotifies.end()) FFreeNotifies.erase(it);
-  if (FFreeNotifies.empty()) FComponentState.Exclude(csFreeNotification);
+  if (it == FFreeNotifies.end()) return;
+  FFreeNotifies.erase(it);
+  // While owned, a sibling may still link here (siblings are on no list): the state stays, so
+  // that the owner tells the siblings when it frees this one.
+  if (FFreeNotifies.empty() && !FOwner) FComponentState.Exclude(csFreeNotification);
 }
 
 void TComponent::RemoveFreeNotifications() {
