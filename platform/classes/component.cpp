@@ -41,8 +41,9 @@ void TComponent::DestroyComponents() {
     TComponent* c = FComponents.back();
     // Components of one owner keep no free-notification list of each other: a sibling that
     // links to this one (a table to its connection) hears of its going from the owner alone.
-    if (c->FComponentState.Contains(csFreeNotification)) RemoveComponent(c);
-    else Remove(c);
+    // Such a component leaves as when it is freed alone, its destructor taking it from here and
+    // telling the others; the rest leave quietly.
+    if (!c->FComponentState.Contains(csFreeNotification)) Remove(c);
     c->Free();
   }
 }
