@@ -7,6 +7,8 @@
 #include "source/memo/memo_settings.h"
 #include "source/memo/memo_styler.h"
 
+#include <functional>
+
 namespace orv {
 
 namespace {
@@ -44,22 +46,24 @@ void TScrPascalMemoStyler::LoadFromIdeSettings() {
     if (store.OpenKey(HKEY_CURRENT_USER, path, base) == ERROR_SUCCESS) break;
   if (!base) return;
   auto closed = ScopeExit([&] { store.CloseKey(base); });
-  auto read = [&](const char* Element, int32_t& Text, int32_t& Background) {
+  // Each value is applied as soon as it is read: those before a bad one stay.
+  auto read = [&](const char* Element, const std::function<void(int32_t)>& SetText,
+                  const std::function<void(int32_t)>& SetBackground) {
     const String element = QString::fromLatin1(Element);
-    Text = ColourValue(store, base, element, "Foreground Color New");
-    Background = ColourValue(store, base, element, "Background Color New");
+    SetText(ColourValue(store, base, element, "Foreground Color New"));
+    SetBackground(ColourValue(store, base, element, "Background Color New"));
   };
   // Reserved words colour element style 0, strings 1, symbols 3.
-  std::vector<TElementStyle>& styles = AllStyles();
-  for (const auto& [element, index] : {std::pair{"Reserved Word", size_t(0)},
-                                       std::pair{"Symbol", size_t(3)},
-                                       std::pair{"String", size_t(1)}}) {
-    int32_t unused[2];
-    TElementStyle* style = index < styles.size() ? &styles[index] : nullptr;
-    read(element, style ? style->FontColor : unused[0], style ? style->BGColor : unused[1]);
+  for (const auto& [element, index] : {std::pair{"Reserved Word", 0}, std::pair{"Symbol", 3},
+                                       std::pair{"String", 1}}) {
+    TCustomElementStyle* style = index < AllStyles()->Count() ? AllStyles()->Items(index) : nullptr;
+    read(element, [style](int32_t C) { if (style) style->SetFontColor(C); },
+         [style](int32_t C) { if (style) style->SetBGColor(TColor(C)); });
   }
-  read("Comment", CommentStyle.TextColor, CommentStyle.BkColor);
-  read("Number", NumberStyle.TextColor, NumberStyle.BkColor);
+  for (const auto& [element, charStyle] :
+       {std::pair{"Comment", CommentStyle()}, std::pair{"Number", NumberStyle()}})
+    read(element, [charStyle](int32_t C) { charStyle->SetTextColor(TColor(C)); },
+         [charStyle](int32_t C) { charStyle->SetBkColor(TColor(C)); });
 }
 
 }  // namespace orv

@@ -178,7 +178,7 @@ TEST_F(MemoSystemStyle, ThePascalStylerTakesAnEnvironmentsHighlightColours) {
   TScrPascalMemoStyler styler;
   const TScrPascalMemoStyler defaults;
   styler.LoadFromIdeSettings();
-  EXPECT_EQ(styler.AllStyles()[0].FontColor, defaults.AllStyles()[0].FontColor)
+  EXPECT_EQ(styler.AllStyles()->Items(0)->FontColor(), defaults.AllStyles()->Items(0)->FontColor())
       << "without settings nothing changes";
 
   const char* older = "Software\\Embarcadero\\BDS\\9.0\\Editor\\Highlight\\";
@@ -195,25 +195,27 @@ TEST_F(MemoSystemStyle, ThePascalStylerTakesAnEnvironmentsHighlightColours) {
   set(newer, "String", "$00008080", "clWhite");
   set(newer, "Number", "clFuchsia", "clAqua");
   styler.LoadFromIdeSettings();
-  EXPECT_EQ(styler.AllStyles()[0].FontColor, int32_t(clRed)) << "the newest version wins";
-  EXPECT_EQ(styler.AllStyles()[0].BGColor, int32_t(clWhite));
-  EXPECT_EQ(styler.AllStyles()[3].FontColor, int32_t(clBlue));
-  EXPECT_EQ(styler.AllStyles()[3].BGColor, int32_t(clSilver));
-  EXPECT_EQ(styler.AllStyles()[1].FontColor, 0x008080);
-  for (size_t untouched : {2u, 4u}) {
-    EXPECT_EQ(styler.AllStyles()[untouched].FontColor, defaults.AllStyles()[untouched].FontColor);
-    EXPECT_EQ(styler.AllStyles()[untouched].BGColor, defaults.AllStyles()[untouched].BGColor);
+  EXPECT_EQ(styler.AllStyles()->Items(0)->FontColor(), int32_t(clRed)) << "the newest version wins";
+  EXPECT_EQ(styler.AllStyles()->Items(0)->BGColor(), clWhite);
+  EXPECT_EQ(styler.AllStyles()->Items(3)->FontColor(), int32_t(clBlue));
+  EXPECT_EQ(styler.AllStyles()->Items(3)->BGColor(), clSilver);
+  EXPECT_EQ(styler.AllStyles()->Items(1)->FontColor(), 0x008080);
+  for (int untouched : {2, 4}) {
+    EXPECT_EQ(styler.AllStyles()->Items(untouched)->FontColor(),
+              defaults.AllStyles()->Items(untouched)->FontColor());
+    EXPECT_EQ(styler.AllStyles()->Items(untouched)->BGColor(),
+              defaults.AllStyles()->Items(untouched)->BGColor());
   }
-  EXPECT_EQ(styler.CommentStyle.TextColor, int32_t(clRed));
-  EXPECT_EQ(styler.NumberStyle.TextColor, int32_t(clFuchsia));
-  EXPECT_EQ(styler.NumberStyle.BkColor, int32_t(clAqua));
+  EXPECT_EQ(styler.CommentStyle()->TextColor(), clRed);
+  EXPECT_EQ(styler.NumberStyle()->TextColor(), clFuchsia);
+  EXPECT_EQ(styler.NumberStyle()->BkColor(), clAqua);
 
   TScrPascalMemoStyler broken;
   set(newer, "Comment", "clGreen", "no colour");
   EXPECT_THROW(broken.LoadFromIdeSettings(), EConvertError);
-  EXPECT_EQ(broken.AllStyles()[0].FontColor, int32_t(clRed)) << "taken before the bad value";
-  EXPECT_EQ(broken.CommentStyle.TextColor, int32_t(clGreen));
-  EXPECT_EQ(broken.NumberStyle.TextColor, defaults.NumberStyle.TextColor) << "not reached";
+  EXPECT_EQ(broken.AllStyles()->Items(0)->FontColor(), int32_t(clRed)) << "taken before the bad value";
+  EXPECT_EQ(broken.CommentStyle()->TextColor(), clGreen);
+  EXPECT_EQ(broken.NumberStyle()->TextColor(), defaults.NumberStyle()->TextColor()) << "not reached";
 }
 
 TEST_F(MemoSystemStyle, AFormStylerFollowsTheDesktopsThemeWhenAsked) {

@@ -127,13 +127,13 @@ TEST(FormRunProgram, AFormUnitThatShowsNoFormSaysWhyTheRunEnds) {
   const String formUnit = write("shown.psc", "{$FORM TForm1, shown.sfm}\nbegin\nend.\n");
   const String plain = write("plain.psc", "begin\nend.\n");
   QProcess process;
-  process.start(QStringLiteral(ORV_FORMRUN), {formUnit});
+  process.start(orv::build::Path("ORV_FORMRUN"), {formUnit});
   ASSERT_TRUE(process.waitForFinished(30000));
   EXPECT_EQ(process.exitCode(), 0);
   const String error = QString::fromUtf8(process.readAllStandardError());
   EXPECT_TRUE(error.contains(QStringLiteral("shows no form"))) << error.toStdString();
   EXPECT_TRUE(error.contains(QStringLiteral("TForm1.Create(Application)"))) << error.toStdString();
-  process.start(QStringLiteral(ORV_FORMRUN), {plain});
+  process.start(orv::build::Path("ORV_FORMRUN"), {plain});
   ASSERT_TRUE(process.waitForFinished(30000));
   EXPECT_EQ(process.exitCode(), 0);
   EXPECT_FALSE(process.readAllStandardError().contains("form")) << "no form was asked for";
