@@ -191,7 +191,11 @@ void TatPascalScript::SubroutineBefore(TNoTerminalNode*) {
   EmitJump(inJump, QStringLiteral("___MAIN___"));
 }
 
-void TatPascalScript::SubroutineAfter(TNoTerminalNode*) { EndRoutine(CurrentRoutine()); }
+void TatPascalScript::SubroutineAfter(TNoTerminalNode* ANode) {
+  EndRoutine(CurrentRoutine());
+  // The result type's name, read from the tree when the routine was declared.
+  if (ChildOfRule(ANode, prId)) PopIdentifier();
+}
 
 void TatPascalScript::MainBefore(TNoTerminalNode* ANode) {
   PushStack(stIdentifierList, Variant(QStringLiteral("___MAIN___")));
@@ -326,6 +330,7 @@ void TatPascalScript::VarListAfter(TNoTerminalNode* ANode) {
       variable->SetTypeDecl(typeName);
       variable->SetTypeFromString(typeName);
     }
+    PopIdentifier();
     if (isArray) {
       // The upper bound stays on the stack for every name of the list.
       Emit(inInitArray)->vInteger = 1;
@@ -335,7 +340,6 @@ void TatPascalScript::VarListAfter(TNoTerminalNode* ANode) {
     }
   }
   if (isArray) Emit(inDrop)->vInteger = 1;
-  PopIdentifier();
 }
 
 void TatPascalScript::ConstExprAfter(TNoTerminalNode* ANode) {
