@@ -182,8 +182,9 @@ TEST(FormRunProgram, QuitAfterStopsARunawayScript) {
     file.write(c.Text);
     file.close();
     QProcess process;
+    // The quit time leaves the timer's handler time to start even on a busy machine.
     process.start(orv::build::Path("ORV_FORMRUN"),
-                  {QStringLiteral("--quit-after"), QStringLiteral("300"), file.fileName()});
+                  {QStringLiteral("--quit-after"), QStringLiteral("1500"), file.fileName()});
     const bool finished = process.waitForFinished(20000);
     if (!finished) process.kill();
     ASSERT_TRUE(finished) << c.Name;
@@ -207,8 +208,9 @@ TEST(FormRunProgram, QuitAfterEndsAScriptBlockedInALongSleep) {
              "  T.OnTimer := 'Nap'; end.");
   file.close();
   QProcess process;
+  // The quit time leaves the timer's handler time to start even on a busy machine.
   process.start(orv::build::Path("ORV_FORMRUN"),
-                {QStringLiteral("--quit-after"), QStringLiteral("100"), file.fileName()});
+                {QStringLiteral("--quit-after"), QStringLiteral("1500"), file.fileName()});
   const bool finished = process.waitForFinished(60000);
   if (!finished) process.kill();
   ASSERT_TRUE(finished);
