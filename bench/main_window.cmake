@@ -4,7 +4,7 @@
 if(TARGET orv_app AND TARGET orvantis AND TARGET ncfilter)
   add_executable(main_window_bench ${CMAKE_CURRENT_LIST_DIR}/main_window_bench.cpp)
   target_link_libraries(main_window_bench PRIVATE orv_app)
-  target_compile_definitions(main_window_bench PRIVATE
+  orv_path_definitions(main_window_bench
     ORV_BENCH_NCFILTER_DIR="${CMAKE_CURRENT_LIST_DIR}/ncfilter"
     ORV_BENCH_NCFILTER="$<TARGET_FILE:ncfilter>")
   add_dependencies(main_window_bench ncfilter)

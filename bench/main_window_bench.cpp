@@ -13,6 +13,7 @@
 #include "platform/gui/actions.h"
 #include "platform/gui/dialogs.h"
 #include "source/vcl/scripter_init.h"
+#include "tools/build_paths.h"
 
 #include <QApplication>
 #include <QElapsedTimer>
@@ -93,11 +94,12 @@ int main(int argc, char** argv) {
     file.open(QIODevice::WriteOnly);
     file.write(GenerateNcText(lines));
   }
-  const QString script = QStringLiteral(ORV_BENCH_NCFILTER_DIR "/offset.psc");
+  const QString script = orv::build::Path("ORV_BENCH_NCFILTER_DIR") + QStringLiteral("/offset.psc");
   std::printf("%d lines, %.1f MB\n", lines, QFile(input).size() / 1048576.0);
   // The loop script over the first LoopLines lines, in the window and in ncfilter.
   constexpr int LoopLines = 2000;
-  const QString loopScript = QStringLiteral(ORV_BENCH_NCFILTER_DIR "/loop.psc");
+  const QString loopScript =
+      orv::build::Path("ORV_BENCH_NCFILTER_DIR") + QStringLiteral("/loop.psc");
   const QString loopInput = dir.filePath(QStringLiteral("loop.nc"));
   {
     QFile file(loopInput);
@@ -131,7 +133,7 @@ int main(int argc, char** argv) {
     process.setStandardOutputFile(QProcess::nullDevice());
     cpuBefore = CpuSeconds(RUSAGE_CHILDREN);
     clock.start();
-    process.start(QStringLiteral(ORV_BENCH_NCFILTER), {loopScript, loopInput});
+    process.start(orv::build::Path("ORV_BENCH_NCFILTER"), {loopScript, loopInput});
     process.waitForFinished(-1);
     loopInNcfilter = clock.elapsed() / 1000.0;
     loopCpuInNcfilter = CpuSeconds(RUSAGE_CHILDREN) - cpuBefore;
@@ -163,10 +165,11 @@ int main(int argc, char** argv) {
     QProcess process;
     process.setStandardOutputFile(dir.filePath(QStringLiteral("awk.out")));
     clock.start();
-    process.start(QStringLiteral("gawk"),
-                  {QStringLiteral("-v"), QStringLiteral("edited=") + dir.filePath("awk.nc"),
-                   QStringLiteral("-f"), QStringLiteral(ORV_BENCH_NCFILTER_DIR "/offset.awk"),
-                   input});
+    process.start(
+        QStringLiteral("gawk"),
+        {QStringLiteral("-v"), QStringLiteral("edited=") + dir.filePath("awk.nc"),
+         QStringLiteral("-f"),
+         orv::build::Path("ORV_BENCH_NCFILTER_DIR") + QStringLiteral("/offset.awk"), input});
     process.waitForFinished(-1);
     gawk = clock.elapsed() / 1000.0;
   }

@@ -1,23 +1,30 @@
 # Helpers shared by every layer's CMakeLists. Sources are picked up by folder so that adding a
 # unit never means editing a list somebody else is also editing.
 
-# orv_path_definitions(TARGET NAME=value...): definitions that carry a path of this clone (a
-# source folder, a built program). Each goes only on the target's sources that name it, so every
-# other unit compiles with the same command line in any clone and hits the shared ccache.
+# orv_path_definitions(TARGET NAME=value...): paths of this clone (a source folder, a built
+# program) that a program asks for by NAME through orv::build::Path (tools/build_paths.h).
+# They go into one small generated unit per call, so every other unit compiles with the same
+# command line in any clone and hits the shared ccache.
 function(orv_path_definitions target)
-  get_target_property(srcs ${target} SOURCES)
-  get_target_property(dir ${target} SOURCE_DIR)
+  get_target_property(count ${target} ORV_BUILD_PATH_UNITS)
+  if(NOT count)
+    set(count 0)
+  endif()
+  math(EXPR next "${count} + 1")
+  set_property(TARGET ${target} PROPERTY ORV_BUILD_PATH_UNITS ${next})
+  set(content "#include \"tools/build_paths.h\"\n")
+  set(index 0)
   foreach(def ${ARGN})
     string(REGEX REPLACE "=.*" "" name "${def}")
-    foreach(src ${srcs})
-      get_filename_component(src ${src} ABSOLUTE BASE_DIR ${dir})
-      file(STRINGS ${src} uses REGEX "${name}" LIMIT_COUNT 1)
-      if(uses)
-        set_property(SOURCE ${src} TARGET_DIRECTORY ${target} APPEND PROPERTY
-          COMPILE_DEFINITIONS "${def}")
-      endif()
-    endforeach()
+    string(REGEX REPLACE "^[^=]*=" "" value "${def}")
+    string(APPEND content
+      "static const orv::build::TPath path${index}{\"${name}\", ${value}};\n")
+    math(EXPR index "${index} + 1")
   endforeach()
+  set(unit ${CMAKE_CURRENT_BINARY_DIR}/${target}_build_paths_${count}.cpp)
+  file(GENERATE OUTPUT ${unit} CONTENT "${content}")
+  set_source_files_properties(${unit} PROPERTIES GENERATED TRUE SKIP_UNITY_BUILD_INCLUSION TRUE)
+  target_sources(${target} PRIVATE ${unit})
 endfunction()
 
 # orv_library(NAME DIRS dir... DEPS target... [EXCLUDE file...]): a static library of the

@@ -5,6 +5,7 @@
 #include <QStringList>
 
 #include <cstdlib>
+#include <mutex>
 #include <new>
 #include <unordered_map>
 
@@ -163,7 +164,42 @@ TSimplifiedCode& TSimplifiedCode::operator=(const TSimplifiedCode& ASource) {
   return *this;
 }
 
-void TSimplifiedCodeList::TBlockFree::operator()(void* ABlock) const { std::free(ABlock); }
+namespace {
+
+// Single blocks of lists that went, kept for the next lists: a block is aligned to its size,
+// which the allocator serves by mapping twice the size and unmapping it again at free, and a
+// script's first block cost more that way than compiling a short script.
+class TBlockShelf {
+public:
+  void* Take() {
+    std::lock_guard<std::mutex> lock(FLock);
+    return FCount ? FBlocks[--FCount] : nullptr;
+  }
+  bool Put(void* ABlock) {
+    std::lock_guard<std::mutex> lock(FLock);
+    if (FCount == Capacity) return false;
+    FBlocks[FCount++] = ABlock;
+    return true;
+  }
+
+private:
+  static constexpr int Capacity = 8;
+  std::mutex FLock;
+  void* FBlocks[Capacity] = {};
+  int FCount = 0;
+};
+
+TBlockShelf& BlockShelf() {
+  static TBlockShelf* shelf = new TBlockShelf;  // outlives every list, even static ones
+  return *shelf;
+}
+
+}  // namespace
+
+void TSimplifiedCodeList::TBlockFree::operator()(void* ABlock) const {
+  if (Single && BlockShelf().Put(ABlock)) return;
+  std::free(ABlock);
+}
 
 TSimplifiedCodeList::TSimplifiedCodeList()
     : FStrings(std::make_unique<TCodeStrings>()),
@@ -177,9 +213,10 @@ void* TSimplifiedCodeList::NewBlock() {
   // Blocks are aligned to their size, so that a record finds its block (and its cold fields)
   // from its own address. Pages of a block are touched only as records fill it.
   if (FBlocks.size() < BlocksPerRegion) {
-    void* block = std::aligned_alloc(blockBytes, blockBytes);
+    void* block = BlockShelf().Take();
+    if (!block) block = std::aligned_alloc(blockBytes, blockBytes);
     if (!block) throw std::bad_alloc();
-    FStorage.emplace_back(block);
+    FStorage.emplace_back(block, TBlockFree{true});
     return block;
   }
   // A unit this large takes its blocks from regions the size of a huge page: a page fault for
@@ -187,7 +224,7 @@ void* TSimplifiedCodeList::NewBlock() {
   if (FRegionBlocksLeft == 0) {
     void* region = std::aligned_alloc(RegionBytes, RegionBytes);
     if (!region) throw std::bad_alloc();
-    FStorage.emplace_back(region);
+    FStorage.emplace_back(region, TBlockFree{false});
 #ifdef MADV_HUGEPAGE
     madvise(region, RegionBytes, MADV_HUGEPAGE);  // a hint: without huge pages nothing changes
 #endif

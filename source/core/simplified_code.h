@@ -280,6 +280,7 @@ private:
   void Link(TSimplifiedCode* ACode);
 
   struct TBlockFree {
+    bool Single = true;  // a block of its own, not a region of several
     void operator()(void* ABlock) const;
   };
   // The first blocks of a list are allocated one by one; a large list's later blocks are cut

@@ -22,7 +22,9 @@
 #include <chrono>
 #include <cstdio>
 #include <exception>
+#include <cstring>
 #include <limits>
+#include <mutex>
 #include <new>
 #include <sys/mman.h>
 #include <unistd.h>
@@ -68,7 +70,41 @@ void ForEachStackPage(Variant* AStack, F&& AVisit) {
 // as the machine reaches them: a short script uses a few of them, and constructing all 3000
 // values up front (and making them Null at every Clear) cost a start-up more than the script.
 // Fresh pages are zero-filled, the bytes of an Empty value.
+//
+// A machine's stack goes back to a small shelf when the machine goes, zeroed where it was used,
+// and the next machine takes it from there: mapping and unmapping a stack for each machine cost
+// more than compiling a short script.
+namespace {
+
+class TStackShelf {
+public:
+  Variant* Take() {
+    std::lock_guard<std::mutex> lock(FLock);
+    return FCount ? FStacks[--FCount] : nullptr;
+  }
+  bool Put(Variant* AStack) {
+    std::lock_guard<std::mutex> lock(FLock);
+    if (FCount == Capacity) return false;
+    FStacks[FCount++] = AStack;
+    return true;
+  }
+
+private:
+  static constexpr int Capacity = 8;
+  std::mutex FLock;
+  Variant* FStacks[Capacity] = {};
+  int FCount = 0;
+};
+
+TStackShelf& StackShelf() {
+  static TStackShelf* shelf = new TStackShelf;  // outlives every machine, even static ones
+  return *shelf;
+}
+
+}  // namespace
+
 Variant* TatVirtualMachine::AllocateStack() {
+  if (Variant* stack = StackShelf().Take()) return stack;
   void* block =
       mmap(nullptr, StackBytes, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
   if (block == MAP_FAILED) throw std::bad_alloc();
@@ -92,8 +128,10 @@ TatVirtualMachine::~TatVirtualMachine() {
     if (!ATouched) return;
     for (int i = AFrom; i < ATo; ++i)
       if (!FProcStack[i].IsEmpty() && !FProcStack[i].IsNull()) FProcStack[i].SetNull();
+    // Back to the bytes of Empty values, as the next machine expects of a fresh stack.
+    std::memset(static_cast<void*>(FProcStack + AFrom), 0, size_t(ATo - AFrom) * sizeof(Variant));
   });
-  munmap(FProcStack, StackBytes);
+  if (!StackShelf().Put(FProcStack)) munmap(FProcStack, StackBytes);
   FProcStack = nullptr;
   for (Variant& slot : FTempStack) slot.Clear();
   delete FDebugWatches;

@@ -5,6 +5,7 @@
 #include "source/core/compiled_file.h"
 #include "source/core/script_exceptions.h"
 #include "source/core/script_library.h"
+#include "tools/build_paths.h"
 #include "tests/core/script_test_support.h"
 
 #include <QFile>
@@ -389,8 +390,8 @@ TEST_F(CompiledFileTest, ARefusedFileLeavesNothingBehind) {
 }
 
 QByteArray SeedFile(const char* AName) {
-  QFile file(QStringLiteral(ORV_TEST_DATA_DIR "/fuzz/corpus/pcu_loader_fuzz/") +
-             QLatin1String(AName));
+  QFile file(orv::build::Path("ORV_TEST_DATA_DIR") +
+             QStringLiteral("/fuzz/corpus/pcu_loader_fuzz/") + QLatin1String(AName));
   EXPECT_TRUE(file.open(QIODevice::ReadOnly)) << AName;
   return file.readAll();
 }

@@ -3,6 +3,7 @@
 // output, errors and exit code against the script's own "// expect" remarks
 // (script_expectations.h).
 
+#include "tools/build_paths.h"
 #include "tests/case_names.h"
 #include "tests/languages/script_expectations.h"
 
@@ -19,7 +20,8 @@ namespace {
 // The cases of one language's scripts: their folder, extension and remark marker.
 std::vector<TScriptCase> AllCases(const char* AFolder, const char* AExtension, const char* ARemark) {
   std::vector<TScriptCase> all;
-  const QDir dir(QStringLiteral(ORV_TEST_DATA_DIR "/scripts/") + QLatin1String(AFolder));
+  const QDir dir(orv::build::Path("ORV_TEST_DATA_DIR") + QStringLiteral("/scripts/") +
+                 QLatin1String(AFolder));
   const QStringList files = dir.entryList({QStringLiteral("*.") + QLatin1String(AExtension)}, QDir::Files, QDir::Name);
   for (const String& name : files) {
     std::vector<TScriptCase> cases = ReadScriptCases(dir.filePath(name), QLatin1String(ARemark));

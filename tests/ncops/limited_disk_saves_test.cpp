@@ -4,6 +4,7 @@
 #include "tests/ncops/nc_session_fixture.h"
 
 #include "platform/rtl/exceptions.h"
+#include "tools/build_paths.h"
 #include "tests/case_names.h"
 #include "tests/platform/fixtures/limited_disk.h"
 
@@ -53,21 +54,18 @@ void WriteInput(const String& AName, const QByteArray& ABytes) {
 }
 
 const TToolSave ToolSaves[] = {
-    {"SavePrint",
-     [](LimitedDiskSaveTest& t, const String&, const String& target) {
-       t.RunOnButton(LongScript(target));
-     }},
+    {"SavePrint", [](LimitedDiskSaveTest& t, const String&,
+                     const String& target) { t.RunOnButton(LongScript(target)); }},
     {"NCFilterOut",
      [](LimitedDiskSaveTest&, const String& inputs, const String& target) {
-       RunProgramOrThrow(QStringLiteral(ORV_NCFILTER),
+       RunProgramOrThrow(orv::build::Path("ORV_NCFILTER"),
                          {QStringLiteral("--out"), target, inputs + QStringLiteral("/filter.psc"),
                           inputs + QStringLiteral("/input.nc")});
      }},
     {"ScriptRunCompileTo",
      [](LimitedDiskSaveTest&, const String& inputs, const String& target) {
-       RunProgramOrThrow(QStringLiteral(ORV_SCRIPTRUN),
-                         {QStringLiteral("--compile-to"), target,
-                          inputs + QStringLiteral("/long.psc")});
+       RunProgramOrThrow(orv::build::Path("ORV_SCRIPTRUN"), {QStringLiteral("--compile-to"), target,
+                                                             inputs + QStringLiteral("/long.psc")});
      }},
 };
 

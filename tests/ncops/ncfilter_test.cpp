@@ -4,6 +4,7 @@
 // it the file must come back unchanged) and extra arguments, one per line (args). Then the part
 // programs under programs/ through a do-nothing filter, an offset, a renumbering and a rotation.
 
+#include "tools/build_paths.h"
 #include "tests/case_names.h"
 
 #include <QDeadlineTimer>
@@ -20,7 +21,9 @@
 
 namespace {
 
-const QString FiltersFolder = QStringLiteral(ORV_TEST_DATA_DIR "/filters");
+QString FiltersFolder() {
+  return orv::build::Path("ORV_TEST_DATA_DIR") + QStringLiteral("/filters");
+}
 
 QByteArray ReadAll(const QString& AName) {
   QFile file(AName);
@@ -29,7 +32,7 @@ QByteArray ReadAll(const QString& AName) {
 
 std::vector<std::string> FilterNames() {
   std::vector<std::string> names;
-  for (const QString& name : QDir(FiltersFolder).entryList(QDir::Dirs | QDir::NoDotAndDotDot))
+  for (const QString& name : QDir(FiltersFolder()).entryList(QDir::Dirs | QDir::NoDotAndDotDot))
     names.push_back(name.toStdString());
   return names;
 }
@@ -42,7 +45,7 @@ struct TRun {
 
 TRun RunFilter(const QStringList& AArguments) {
   QProcess process;
-  process.start(QStringLiteral(ORV_NCFILTER), AArguments);
+  process.start(orv::build::Path("ORV_NCFILTER"), AArguments);
   process.waitForFinished(60000);
   return {process.exitStatus() == QProcess::NormalExit ? process.exitCode() : -1,
           process.readAllStandardOutput(), process.readAllStandardError()};
@@ -51,7 +54,7 @@ TRun RunFilter(const QStringList& AArguments) {
 class NCFilterTest : public testing::TestWithParam<std::string> {};
 
 TEST_P(NCFilterTest, GivesTheExpectedResultsAndText) {
-  const QDir folder(FiltersFolder + u'/' + QString::fromStdString(GetParam()));
+  const QDir folder(FiltersFolder() + u'/' + QString::fromStdString(GetParam()));
   const QString script = folder.exists(QStringLiteral("script.psc"))
                              ? folder.filePath(QStringLiteral("script.psc"))
                              : folder.filePath(QStringLiteral("script.bsc"));
@@ -230,7 +233,9 @@ namespace {
 
 // ---- Part programs of several dialects through the filters users run most
 
-const QString ProgramsFolder = QStringLiteral(ORV_TEST_DATA_DIR "/programs");
+QString ProgramsFolder() {
+  return orv::build::Path("ORV_TEST_DATA_DIR") + QStringLiteral("/programs");
+}
 
 struct TProgramFilter {
   const char* Name;
@@ -298,7 +303,7 @@ TEST_P(NCProgramFilterTest, EditsNoCommentAndKeepsTheFile) {
   file.write(filter.Source);
   file.close();
   const QString edited = work.filePath(QStringLiteral("edited.nc"));
-  const QString input = ProgramsFolder + u'/' + program;
+  const QString input = ProgramsFolder() + u'/' + program;
   const TRun run = RunFilter({QStringLiteral("--out"), edited, script, input});
   ASSERT_EQ(run.ExitCode, 0) << run.Err.toStdString();
 
@@ -309,7 +314,7 @@ TEST_P(NCProgramFilterTest, EditsNoCommentAndKeepsTheFile) {
     return;
   }
   EXPECT_EQ(after, ReadAll(QStringLiteral("%1/expected/%2.%3")
-                               .arg(ProgramsFolder, program, QLatin1String(filter.Name))));
+                               .arg(ProgramsFolder(), program, QLatin1String(filter.Name))));
   const QList<QByteArray> in = SplitLines(before);
   const QList<QByteArray> out = SplitLines(after);
   ASSERT_EQ(out.size(), in.size());
@@ -319,7 +324,7 @@ TEST_P(NCProgramFilterTest, EditsNoCommentAndKeepsTheFile) {
 
 std::vector<std::string> ProgramNames() {
   std::vector<std::string> names;
-  for (const QString& name : QDir(ProgramsFolder).entryList(QDir::Files))
+  for (const QString& name : QDir(ProgramsFolder()).entryList(QDir::Files))
     names.push_back(name.toStdString());
   return names;
 }

@@ -13,6 +13,7 @@
 #include "source/core/scripter.h"
 #include "source/core/virtual_machine.h"
 #include "source/vcl/scripter_init.h"
+#include "tools/build_paths.h"
 #include "tools/gui_support/console_dialogs.h"
 
 #include <QDir>
@@ -41,7 +42,8 @@ TatScripter* SampleScripter(gallery::TScope& Scope, const char* AFileName) {
   for (const char* name : {"Print", "PrintLn"})
     scripter->DefineMethod(QString::fromLatin1(name), 1, tkNone, nullptr,
                            MachineProc<&TSilentPrint::Print>(&silent));
-  QFile file(QStringLiteral(ORV_SAMPLES_DIR "/") + QString::fromLatin1(AFileName));
+  QFile file(orv::build::Path("ORV_SAMPLES_DIR") + QStringLiteral("/") +
+             QString::fromLatin1(AFileName));
   if (!file.open(QIODevice::ReadOnly)) return scripter;
   scripter->SourceCode()->SetText(QString::fromUtf8(file.readAll()));
   scripter->Compile();

@@ -12,6 +12,7 @@
 #include "platform/rtl/filenames.h"
 #include "source/memo/control/memo_control.h"
 #include "tests/app/gui/main_form_fixture.h"
+#include "tools/build_paths.h"
 
 #include <QDir>
 #include <QListView>
@@ -44,7 +45,8 @@ protected:
     QTest::keyClick(view, Key, Modifiers);
   }
   void OpenSample(const char* Name) {
-    Dialogs->AnswerFile({QStringLiteral(ORV_SAMPLES_DIR "/") + QString::fromLatin1(Name)});
+    Dialogs->AnswerFile(
+        {orv::build::Path("ORV_SAMPLES_DIR") + QStringLiteral("/") + QString::fromLatin1(Name)});
     Run("Open Script");
   }
   void TypeInNCView(const QString& Text) {

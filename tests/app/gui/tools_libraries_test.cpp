@@ -3,6 +3,7 @@
 // set), and formrun writes the main block's result as scriptrun does.
 
 #include "platform/rtl/types.h"
+#include "tools/build_paths.h"
 
 #include <QFile>
 #include <QProcess>
@@ -29,13 +30,13 @@ protected:
     return path;
   }
   // Runs the program as from a terminal without a display.
-  static TToolRun RunTool(const char* Program, const QStringList& Arguments) {
+  static TToolRun RunTool(const char* ProgramPathName, const QStringList& Arguments) {
     QProcess process;
     QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
     for (const char* name : {"QT_QPA_PLATFORM", "DISPLAY", "WAYLAND_DISPLAY"})
       environment.remove(QString::fromLatin1(name));
     process.setProcessEnvironment(environment);
-    process.start(QString::fromUtf8(Program), Arguments);
+    process.start(orv::build::Path(ProgramPathName), Arguments);
     TToolRun run;
     if (!process.waitForFinished(60000)) {
       process.kill();
@@ -84,10 +85,10 @@ constexpr const char* GraphicsScript =
 
 TEST_F(ToolLibraries, NcfilterRunsScriptsOfTheDataAndTheGuiLibraries) {
   const String nc = Write("part.nc", "N10\n");
-  const TToolRun data = RunTool(ORV_NCFILTER, {Write("data.psc", DataScript().toUtf8()), nc});
+  const TToolRun data = RunTool("ORV_NCFILTER", {Write("data.psc", DataScript().toUtf8()), nc});
   EXPECT_EQ(data.ExitCode, 0) << data.Err.toStdString();
   EXPECT_EQ(data.Out, QStringLiteral("A 2\n"));
-  const TToolRun gui = RunTool(ORV_NCFILTER, {Write("gui.psc", GraphicsScript), nc});
+  const TToolRun gui = RunTool("ORV_NCFILTER", {Write("gui.psc", GraphicsScript), nc});
   EXPECT_EQ(gui.ExitCode, 0) << gui.Err.toStdString();
   EXPECT_EQ(gui.Out, QStringLiteral("offscreen 255\n"));
 }
@@ -96,25 +97,25 @@ TEST_F(ToolLibraries, ScriptrunRunsScriptsOfTheDataAndTheGuiLibraries) {
   // scriptrun has no NC text: the scripts print instead.
   String data = DataScript();
   data.replace(QStringLiteral("SetIOLine("), QStringLiteral("PrintLn("));
-  const TToolRun first = RunTool(ORV_SCRIPTRUN, {Write("data.psc", data.toUtf8())});
+  const TToolRun first = RunTool("ORV_SCRIPTRUN", {Write("data.psc", data.toUtf8())});
   EXPECT_EQ(first.ExitCode, 0) << first.Err.toStdString();
   EXPECT_EQ(first.Out, QStringLiteral("A 2\n"));
   String graphics = QString::fromLatin1(GraphicsScript);
   graphics.replace(QStringLiteral("SetIOLine("), QStringLiteral("PrintLn("));
-  const TToolRun second = RunTool(ORV_SCRIPTRUN, {Write("gui.psc", graphics.toUtf8())});
+  const TToolRun second = RunTool("ORV_SCRIPTRUN", {Write("gui.psc", graphics.toUtf8())});
   EXPECT_EQ(second.ExitCode, 0) << second.Err.toStdString();
   EXPECT_EQ(second.Out, QStringLiteral("offscreen 255\n"));
   // A script that names no binding library needs no GUI and runs as before.
-  const TToolRun plain = RunTool(ORV_SCRIPTRUN, {Write("plain.psc", "Result := 6 * 7;")});
+  const TToolRun plain = RunTool("ORV_SCRIPTRUN", {Write("plain.psc", "Result := 6 * 7;")});
   EXPECT_EQ(plain.Out, QStringLiteral("42\n"));
 }
 
 TEST_F(ToolLibraries, FormrunWritesTheResultAndTakesTheDllOption) {
   const String script = Write("result.psc", "uses Classes;\nResult := 'done';");
-  const TToolRun run = RunTool(ORV_FORMRUN, {QStringLiteral("--allow-dll-calls"), script});
+  const TToolRun run = RunTool("ORV_FORMRUN", {QStringLiteral("--allow-dll-calls"), script});
   EXPECT_EQ(run.ExitCode, 0) << run.Err.toStdString();
   EXPECT_EQ(run.Out, QStringLiteral("done\n"));
-  const TToolRun refused = RunTool(ORV_FORMRUN, {QStringLiteral("--bogus"), script});
+  const TToolRun refused = RunTool("ORV_FORMRUN", {QStringLiteral("--bogus"), script});
   EXPECT_EQ(refused.ExitCode, 1);
   EXPECT_TRUE(refused.Err.contains(QStringLiteral("--allow-dll-calls")));
 }

@@ -12,6 +12,7 @@
 #include "ncops/ops_library.h"
 #include "platform/rtl/exceptions.h"
 #include "source/core/scripter.h"
+#include "tools/build_paths.h"
 
 #include <QDeadlineTimer>
 #include <QFile>
@@ -136,7 +137,7 @@ protected:
     });
     FCalcProcess.start(QStringLiteral("timeout"),
                        {QStringLiteral("--kill-after=5"), QStringLiteral("240"),
-                        QStringLiteral(ORV_CALC_LAUNCHER), QStringLiteral("--headless"),
+                        orv::build::Path("ORV_CALC_LAUNCHER"), QStringLiteral("--headless"),
                         QStringLiteral("-env:UserInstallation=file://") +
                             FWork.filePath(QStringLiteral("profile"))});
     ASSERT_TRUE(FCalcProcess.waitForStarted(10000)) << "cannot start the Calc launcher";
@@ -208,7 +209,7 @@ TEST_F(CalcIntegrationTest, ScriptsWriteReadAndColourCellsOfTheSavedWorkbook) {
       "SetIOLine(ExcelGet(2, 1) + ' ' + ExcelGet(2, 2)); ExcelAdd(5, 1, 'from ncfilter');");
   scriptFile.close();
   QProcess filter;
-  filter.start(QStringLiteral(ORV_NCFILTER),
+  filter.start(orv::build::Path("ORV_NCFILTER"),
                {QStringLiteral("--button"), QStringLiteral("--calc-pipe"), FPipe, script, nc});
   ASSERT_TRUE(filter.waitForFinished(60000));
   EXPECT_EQ(filter.exitCode(), 0) << filter.readAllStandardError().toStdString();

@@ -7,6 +7,7 @@
 #include "platform/gui/stdctrls.h"
 #include "platform/gui/stdctrls_lists.h"
 #include "source/vcl/script_form.h"
+#include "tools/build_paths.h"
 #include "tools/formrun/form_runner.h"
 #include "tests/case_names.h"
 
@@ -19,7 +20,8 @@ namespace orv::test {
 namespace {
 
 String ScriptPath(const char* AName) {
-  return QStringLiteral(ORV_TEST_DATA_DIR "/scripts/") + QString::fromLatin1(AName);
+  return orv::build::Path("ORV_TEST_DATA_DIR") + QStringLiteral("/scripts/") +
+         QString::fromLatin1(AName);
 }
 
 class FormScripts : public ::testing::TestWithParam<const char*> {};
@@ -78,7 +80,7 @@ TEST(FormRunner, AnErrorInAnEventHandlerLeavesTheFormOpenAndEndsWithTheRunTimeCo
 TEST(FormRunProgram, RunsAFormScriptUntilItsFormsClose) {
   for (const char* script : {"notes.psc", "notes.bsc"}) {
     QProcess process;
-    process.start(QStringLiteral(ORV_FORMRUN),
+    process.start(orv::build::Path("ORV_FORMRUN"),
                   {QStringLiteral("--quit-after"), QStringLiteral("200"), ScriptPath(script)});
     ASSERT_TRUE(process.waitForFinished(30000)) << script;
     EXPECT_EQ(process.exitCode(), 0)
@@ -103,7 +105,7 @@ TEST(FormRunProgram, RunsAFormOfPanelsAndEditorsFromAnyLibrary) {
                             "{$FORM TForm3, panels.sfm}\nuses Classes, Forms, ExtCtrls, ScrMemo;\n"
                             "begin\n  PrintLn(Panel1.Name + ' ' + ScrMemo1.Name);\nend.\n");
   QProcess process;
-  process.start(QStringLiteral(ORV_FORMRUN),
+  process.start(orv::build::Path("ORV_FORMRUN"),
                 {QStringLiteral("--quit-after"), QStringLiteral("200"), unit});
   ASSERT_TRUE(process.waitForFinished(30000));
   EXPECT_EQ(process.exitCode(), 0) << process.readAllStandardError().toStdString();
@@ -135,7 +137,7 @@ TEST(FormRunProgram, ExitCodesAreScriptrunsOnes) {
   const String answers = write("answers.txt", "typed\n");
   for (const TCase& c : cases) {
     QProcess process;
-    process.start(QStringLiteral(ORV_FORMRUN),
+    process.start(orv::build::Path("ORV_FORMRUN"),
                   {QStringLiteral("--input"), answers, write(c.Name, c.Text)});
     ASSERT_TRUE(process.waitForFinished(30000)) << c.Name;
     EXPECT_EQ(process.exitCode(), c.Code) << c.Name;
@@ -143,7 +145,7 @@ TEST(FormRunProgram, ExitCodesAreScriptrunsOnes) {
         << c.Name;
   }
   QProcess process;
-  process.start(QStringLiteral(ORV_FORMRUN), {QStringLiteral("--quit-after")});
+  process.start(orv::build::Path("ORV_FORMRUN"), {QStringLiteral("--quit-after")});
   ASSERT_TRUE(process.waitForFinished(30000));
   EXPECT_EQ(process.exitCode(), 1);
 }
@@ -180,7 +182,7 @@ TEST(FormRunProgram, QuitAfterStopsARunawayScript) {
     file.write(c.Text);
     file.close();
     QProcess process;
-    process.start(QStringLiteral(ORV_FORMRUN),
+    process.start(orv::build::Path("ORV_FORMRUN"),
                   {QStringLiteral("--quit-after"), QStringLiteral("300"), file.fileName()});
     const bool finished = process.waitForFinished(20000);
     if (!finished) process.kill();
@@ -205,7 +207,7 @@ TEST(FormRunProgram, QuitAfterEndsAScriptBlockedInALongSleep) {
              "  T.OnTimer := 'Nap'; end.");
   file.close();
   QProcess process;
-  process.start(QStringLiteral(ORV_FORMRUN),
+  process.start(orv::build::Path("ORV_FORMRUN"),
                 {QStringLiteral("--quit-after"), QStringLiteral("100"), file.fileName()});
   const bool finished = process.waitForFinished(60000);
   if (!finished) process.kill();

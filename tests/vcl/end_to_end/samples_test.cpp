@@ -13,6 +13,7 @@
 #include "platform/gui/images.h"
 #include "platform/gui/stdctrls.h"
 #include "tools/formrun/form_runner.h"
+#include "tools/build_paths.h"
 
 #include <QDir>
 #include <QFile>
@@ -25,7 +26,8 @@ namespace orv::test {
 namespace {
 
 QByteArray Sample(const char* AName) {
-  QFile file(QStringLiteral(ORV_SAMPLES_DIR "/") + QString::fromLatin1(AName));
+  QFile file(orv::build::Path("ORV_SAMPLES_DIR") + QStringLiteral("/") +
+             QString::fromLatin1(AName));
   EXPECT_TRUE(file.open(QIODevice::ReadOnly)) << AName;
   return file.readAll();
 }
