@@ -12,7 +12,7 @@ function(orv_path_definitions target)
   endif()
   math(EXPR next "${count} + 1")
   set_property(TARGET ${target} PROPERTY ORV_BUILD_PATH_UNITS ${next})
-  set(content "#include \"tools/build_paths.h\"\n")
+  set(content "#include \"tools/build_path_entry.h\"\n")
   set(index 0)
   foreach(def ${ARGN})
     string(REGEX REPLACE "=.*" "" name "${def}")
@@ -73,6 +73,11 @@ if(ORV_SANITIZE)
     "UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1:suppressions=${sanitizer_dir}/ubsan.supp")
 endif()
 
+# Test programs that spend most of their time waiting (on the database server, on Calc, on the
+# programs they start) carry these properties: ctest starts them first, so that a run on few
+# cores does not end on one of them alone.
+set(ORV_WAITING_TEST COST 1000)
+
 function(orv_register_gtest target)
   cmake_parse_arguments(A "" "SHARDS" "PROPERTIES" ${ARGN})
   set(props ${A_PROPERTIES})
@@ -99,10 +104,10 @@ function(orv_register_gtest target)
   endforeach()
 endfunction()
 
-# orv_test(NAME DIRS dir... DEPS target... [SHARDS n]): one GoogleTest executable from the
-# folders' *.cpp.
+# orv_test(NAME DIRS dir... DEPS target... [SHARDS n] [PROPERTIES prop value...]): one GoogleTest
+# executable from the folders' *.cpp.
 function(orv_test name)
-  cmake_parse_arguments(A "" "SHARDS" "DIRS;DEPS" ${ARGN})
+  cmake_parse_arguments(A "" "SHARDS" "DIRS;DEPS;PROPERTIES" ${ARGN})
   set(srcs)
   foreach(d ${A_DIRS})
     file(GLOB s CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/${d}/*.cpp)
@@ -114,7 +119,7 @@ function(orv_test name)
   add_executable(${name} ${srcs})
   target_link_libraries(${name} PRIVATE ${A_DEPS} GTest::gtest GTest::gtest_main GTest::gmock)
   orv_path_definitions(${name} ORV_TEST_DATA_DIR="${CMAKE_CURRENT_SOURCE_DIR}")
-  orv_register_gtest(${name} SHARDS ${A_SHARDS})
+  orv_register_gtest(${name} SHARDS ${A_SHARDS} PROPERTIES ${A_PROPERTIES})
 endfunction()
 
 # orv_fuzzer(NAME SOURCE file DEPS target... [SECONDS n]): a libFuzzer target and a short run

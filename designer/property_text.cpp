@@ -151,8 +151,11 @@ String TProperty::GetStringValue() const {
       return String::number(value);
     }
     case tkChar:
-    case tkWChar:
-      return String(QChar(char16_t(AsInteger())));
+    case tkWChar: {
+      // Control characters (a bracket style's #0 ...) show as their code, as they are typed.
+      const auto code = char16_t(AsInteger());
+      return code < 32 ? u'#' + String::number(code) : String(QChar(code));
+    }
     case tkEnumeration:
       return Names(int(AsInteger()));
     case tkFloat: {
@@ -261,7 +264,10 @@ void TProperty::InternalSetStringValue(const String& Value) {
     }
     case tkChar:
     case tkWChar: {
-      const int64_t value = Value.isEmpty() ? 0 : Value.at(0).unicode();
+      // "#" and a number is the character of that code; "#" alone is itself.
+      bool isCode = false;
+      const int code = Value.size() > 1 && Value.at(0) == u'#' ? Value.mid(1).toInt(&isCode) : 0;
+      const int64_t value = isCode ? code : Value.isEmpty() ? 0 : Value.at(0).unicode();
       CheckOrdinalRange(FTypeData, value);
       SetAsInteger(value);
       return;

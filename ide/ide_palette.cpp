@@ -257,7 +257,16 @@ void TIDEEngine::RegisterDataTabs() {
 
 void TIDEEngine::RegisterScrMemoTab() {
   RegisterMemoControls();
-  RegisterComponent(QStringLiteral("ScrMemo"), TScrMemo::StaticClass(), QStringLiteral("ScrMemo"));
+  {
+    BeginRegisterComponents();
+    auto registered = ScopeExit([this] { EndRegisterComponents(); });
+    // The editor and the two stylers that colour it for the script languages.
+    for (TClass memoClass : {TScrMemo::StaticClass(), TScrPascalMemoStyler::StaticClass(),
+                             TScrBasicMemoStyler::StaticClass()})
+      RegisterComponent(QStringLiteral("ScrMemo"), memoClass, QStringLiteral("ScrMemo"));
+  }
+  // Ending a batch rebuilds nothing: bound palettes show the page now.
+  RebuildPalettes();
 }
 
 }  // namespace orv

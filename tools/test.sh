@@ -56,7 +56,9 @@ if [ "$sanitize" != 1 ]; then
   (cd build-fuzz && ctest --output-on-failure -j "$jobs" >fuzz-tests.log 2>&1) &
   fuzz_pid=$!
 fi
-(cd "$build" && ctest --output-on-failure -j "$jobs") || status=1
+# Many test programs wait on the database server, on Calc or on the programs they start: two
+# more of them than there are cores keep the cores busy.
+(cd "$build" && ctest --output-on-failure -j "$((jobs + 2))") || status=1
 if [ -n "$fuzz_pid" ]; then
   wait "$fuzz_pid" || status=1
   cat build-fuzz/fuzz-tests.log

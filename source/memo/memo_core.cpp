@@ -57,6 +57,7 @@ TScrMemoCore::TScrMemoCore(TComponent* AOwner)
 }
 
 TScrMemoCore::~TScrMemoCore() {
+  if (FSyntaxStyles) FSyntaxStyles->RemoveClient(this);
   if (FMemoSource) FMemoSource->AttachMemo(nullptr);
   FUndoList->SetMemo(nullptr);
   DetachLines(FLines.get());
@@ -142,9 +143,22 @@ void TScrMemoCore::DocumentAttached() {
 }
 
 void TScrMemoCore::SetSyntaxStyles(TScrCustomMemoStyler* Value) {
-  if (FSyntaxStyles) FSyntaxStyles->RemoveFreeNotification(this);
+  if (FSyntaxStyles) {
+    FSyntaxStyles->RemoveFreeNotification(this);
+    FSyntaxStyles->RemoveClient(this);
+  }
   FSyntaxStyles = Value;
-  if (Value) Value->FreeNotification(this);
+  if (Value) {
+    Value->FreeNotification(this);
+    Value->AddClient(this);
+  }
+}
+
+void TScrMemoCore::StylerChanged(TScrCustomMemoStyler* Styler) {
+  if (Styler != ActiveStyler()) return;
+  FStyleCache.Clear();
+  AutoCodeFold();
+  Invalidate();
 }
 
 TScrCustomMemoStyler* TScrMemoCore::ActiveStyler() const {
@@ -1097,7 +1111,7 @@ void TScrMemoCore::LinkLineChanged(int Index) {
 }
 
 TStyle TScrMemoCore::GetLineStartStyle(int Line) {
-  if (FStyleCache.Styler() != ActiveStyler()) FStyleCache.SetTokenizer(ActiveStyler());
+  if (!FStyleCache.IsCurrent(ActiveStyler())) FStyleCache.SetTokenizer(ActiveStyler());
   return FStyleCache.GetLineStartStyle(*Lines(), Line);
 }
 

@@ -60,7 +60,7 @@ ORV_EVENT(TMemoMarkerRemovedEvent, void(int LnNo))
 // A word just completed by typing; the handler may change NewWord, which then replaces it.
 ORV_EVENT(TMemoWordEvent, void(TObject* Sender, const String& CurrentWord, String& NewWord))
 
-class TScrMemoCore : public TComponent, public TScrMemoLinesLink {
+class TScrMemoCore : public TComponent, public TScrMemoLinesLink, public TStylerClient {
   ORV_CLASS(TScrMemoCore, TComponent)
 public:
   explicit TScrMemoCore(TComponent* AOwner = nullptr);
@@ -77,6 +77,8 @@ public:
   void SetSyntaxStyles(TScrCustomMemoStyler* Value);
   // The document's styler when it has one, else SyntaxStyles.
   TScrCustomMemoStyler* ActiveStyler() const;
+  // The styler in use changed a setting: colour and fold anew.
+  void StylerChanged(TScrCustomMemoStyler* Styler) override;
 
   // ---- settings
   int TabSize() const { return FTabSize; }

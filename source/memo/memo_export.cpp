@@ -79,7 +79,7 @@ TResolvedStyle ResolveRunStyle(const TStyle& State, const TScrCustomMemoStyler* 
                                const TMemoExportStyle& Style) {
   const TResolvedStyle plain{Style.FontColor, Style.BkColor, Style.FontStyle};
   TResolvedStyle r = plain;
-  auto charStyle = [&r](const TCharStyle& C) {
+  auto charStyle = [&r](const TCharStyleValue& C) {
     r.Color = C.TextColor;
     r.FontStyle = C.Style;
     if (C.BkColor != clNone) r.BkColor = C.BkColor;
@@ -87,23 +87,23 @@ TResolvedStyle ResolveRunStyle(const TStyle& State, const TScrCustomMemoStyler* 
   // An index out of the styler's range falls back to the editor's own colours.
   bool valid = true;
   auto element = [&](int Index) {
-    if (!Styler || Index < 0 || size_t(Index) >= Styler->AllStyles().size()) {
+    if (!Styler || Index < 0 || Index >= Styler->AllStyles()->Count()) {
       valid = false;
       return;
     }
-    const TElementStyle& e = Styler->AllStyles()[size_t(Index)];
-    r.Color = e.FontColor;
-    r.FontStyle = e.FontStyle;
-    r.BkColor = e.BGColor;
+    const TCustomElementStyle& e = *Styler->AllStyles()->Items(Index);
+    r.Color = e.FontColor();
+    r.FontStyle = e.FontStyle();
+    r.BkColor = e.BGColor();
   };
   if (!Styler) return plain;
   if (State.isComment > 0 && !State.isURL) {
-    if (State.index == -1) charStyle(Styler->CommentStyle);
+    if (State.index == -1) charStyle(Styler->CommentStyle()->Value());
     else element(State.index);
   } else if (State.isBracket && !State.isURL) {
     element(State.index);
   } else {
-    if (State.isnumber) charStyle(Styler->NumberStyle);
+    if (State.isnumber) charStyle(Styler->NumberStyle()->Value());
     if (State.isdelimiter || State.iskeyWord) element(State.index);
     if (State.isURL) charStyle(Style.UrlStyle);
   }

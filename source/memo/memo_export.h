@@ -26,7 +26,7 @@ struct TMemoExportStyle {
   int32_t FontColor = 0;
   uint8_t FontStyle = 0;
   int32_t BkColor = 0xFFFFFF;
-  TCharStyle UrlStyle{0xFF0000, 0xFFFFFF, mfsUnderline};
+  TCharStyleValue UrlStyle{0xFF0000, 0xFFFFFF, mfsUnderline};
   int32_t ControlColor = 0xFFFFFF;  // the RTF highlight where a run has no background
   bool CaseSensitive = false;
   bool UrlAware = true;

@@ -273,19 +273,19 @@ bool TScrMemoCore::GetFoldSummary(int Line, int& Definition, String& Text) const
     ++stop;
   const String word = t.left(std::min<int>(stop + 1, int(t.size()))).trimmed();
   const String upper = word.toUpper();
-  const auto& defs = styler->RegionDefinitions();
-  for (size_t d = 0; d < defs.size(); ++d) {
-    const TRegionDefinition& def = defs[d];
+  const TRegionDefinitions& defs = *styler->RegionDefinitions();
+  for (int d = 0; d < defs.Count(); ++d) {
+    const TRegionDefinition& def = *defs.Items(d);
     if (def.Identifier().toUpper() != upper && def.RegionStart().toUpper() != upper &&
         def.RegionEnd().toUpper() != upper)
       continue;
-    if (!def.ShowComments) return false;
+    if (!def.ShowComments()) return false;
     String rest = t.mid(std::min<int>(stop + 1, int(t.size())));
     if (!closer.isNull()) {
       const qsizetype at = rest.indexOf(closer);
       if (at >= 0) rest.truncate(at);
     }
-    Definition = int(d);
+    Definition = d;
     Text = indent + word + u'[' + rest.trimmed() + u']';
     return true;
   }
@@ -305,14 +305,18 @@ namespace {
 class TFoldWordSplitter {
 public:
   TFoldWordSplitter(const TScrCustomMemoStyler& Styler) : FStyler(Styler) {
-    for (const TElementStyle& style : Styler.AllStyles())
-      if (style.StyleType == stSymbol) FDelimiters += style.Symbols;
+    const TElementStyles& styles = *Styler.AllStyles();
+    for (int i = 0; i < styles.Count(); ++i)
+      if (styles.Items(i)->StyleType() == stSymbol) FDelimiters += styles.Items(i)->Symbols();
     if (!FDelimiters.contains(u'{')) FDelimiters += u'{';
     if (!FDelimiters.contains(u'}')) FDelimiters += u'}';
     FDelimiters.remove(u'/').remove(u'<').remove(u'>');
-    for (const TRegionDefinition& def : Styler.RegionDefinitions())
+    const TRegionDefinitions& defs = *Styler.RegionDefinitions();
+    for (int d = 0; d < defs.Count(); ++d) {
+      const TRegionDefinition& def = *defs.Items(d);
       for (const String& w : {def.Identifier(), def.RegionStart(), def.RegionEnd()})
         if (!w.isEmpty()) FRegionWords.append(w.toUpper());
+    }
   }
 
   QStringList Split(String Text, bool& InComment) const {
@@ -427,7 +431,7 @@ struct TClosedEntry {
 
 void TScrMemoCore::AutoCodeFold() {
   const TScrCustomMemoStyler* styler = ActiveStyler();
-  if (!FCodeFolding.Enabled() || !styler || styler->RegionDefinitions().empty()) return;
+  if (!FCodeFolding.Enabled() || !styler || styler->RegionDefinitions()->Count() == 0) return;
   TScrMemoStrings* lines = Lines();
   const int count = lines->Count();
   std::map<int, bool> expanded;
@@ -435,15 +439,17 @@ void TScrMemoCore::AutoCodeFold() {
     if (IsNode(i)) expanded[i] = GetExpandNode(i);
   RemoveAllCodeFolding();
 
-  const auto& defs = styler->RegionDefinitions();
+  const TRegionDefinitions& defs = *styler->RegionDefinitions();
   struct TUpperDef {
     String Identifier, Start, End;
     TRegionType Type;
   };
   std::vector<TUpperDef> upper;
-  for (const TRegionDefinition& d : defs)
+  for (int i = 0; i < defs.Count(); ++i) {
+    const TRegionDefinition& d = *defs.Items(i);
     upper.push_back({d.Identifier().toUpper(), d.RegionStart().toUpper(),
-                     d.RegionEnd().toUpper(), d.RegionType});
+                     d.RegionEnd().toUpper(), d.RegionType()});
+  }
 
   const TFoldWordSplitter splitter(*styler);
   std::optional<TPendingIdentifier> p1, p2;

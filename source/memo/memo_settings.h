@@ -19,14 +19,6 @@ class TCustomIniFile;
 enum TAutoHintParameters : uint8_t { hpAuto, hpManual, hpNone };
 enum TAutoHintParameterPosition : uint8_t { hpBelowCode, hpAboveCode };
 
-struct TMemoFontSettings {
-  String Name;
-  int32_t Color = 0;
-  int Size = 10;
-  uint8_t Style = 0;
-  bool operator==(const TMemoFontSettings&) const = default;
-};
-
 struct TMemoActiveLineSettings {
   int32_t ActiveLineColor, ActiveLineTextColor;
   bool ShowActiveLine = false, ShowActiveLineIndicator = false;
@@ -98,7 +90,7 @@ struct TScrMemoSettings {
   bool TrimTrailingSpaces = false;
   int UndoLimit = 100;
   bool UrlAware = true;
-  TCharStyle UrlStyle;
+  TCharStyleValue UrlStyle;
   bool UseStyler = true;
   bool WantTab = true;
   TWordWrapStyle WordWrap = wwNone;

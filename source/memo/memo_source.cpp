@@ -14,6 +14,7 @@ TScrMemoSource::TScrMemoSource(TComponent* AOwner)
       FUndoList(std::make_unique<TAdvUndoList>()) {}
 
 TScrMemoSource::~TScrMemoSource() {
+  if (FSyntaxStyler) FSyntaxStyler->RemoveClient(this);
   if (FMemo) {
     TScrMemoCore* memo = FMemo;
     memo->SetMemoSource(nullptr);
@@ -32,9 +33,19 @@ void TScrMemoSource::SetUndoList(TAdvUndoList* Value) {
 
 void TScrMemoSource::SetSyntaxStyler(TScrCustomMemoStyler* Value) {
   if (Value == FSyntaxStyler) return;
-  if (FSyntaxStyler) FSyntaxStyler->RemoveFreeNotification(this);
+  if (FSyntaxStyler) {
+    FSyntaxStyler->RemoveFreeNotification(this);
+    FSyntaxStyler->RemoveClient(this);
+  }
   FSyntaxStyler = Value;
-  if (Value) Value->FreeNotification(this);
+  if (Value) {
+    Value->FreeNotification(this);
+    Value->AddClient(this);
+  }
+}
+
+void TScrMemoSource::StylerChanged(TScrCustomMemoStyler* Styler) {
+  if (FMemo) FMemo->StylerChanged(Styler);
 }
 
 bool TScrMemoSource::ReadOnly() const { return FMemo ? FMemo->ReadOnly() : FReadOnly; }

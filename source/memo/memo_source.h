@@ -9,6 +9,7 @@
 // memo_strings.h); Lines()->LoadFromFile and SaveToFile keep the file's format.
 
 #include "platform/classes/component.h"
+#include "source/memo/memo_styler.h"
 #include "source/memo/memo_types.h"
 
 #include <memory>
@@ -21,7 +22,7 @@ class TScrMemoCore;
 class TScrCustomMemoStyler;
 class TStrings;
 
-class TScrMemoSource : public TComponent {
+class TScrMemoSource : public TComponent, public TStylerClient {
   ORV_CLASS(TScrMemoSource, TComponent)
 public:
   explicit TScrMemoSource(TComponent* AOwner = nullptr);
@@ -51,6 +52,9 @@ public:
 
   // The one way editors attach (an editor) and detach (nil).
   void AttachMemo(TScrMemoCore* Editor);
+
+  // Passes a change of its styler on to the editor that shows it.
+  void StylerChanged(TScrCustomMemoStyler* Styler) override;
 
 protected:
   void Notification(TComponent* AComponent, TOperation Operation) override;

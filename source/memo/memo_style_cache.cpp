@@ -9,6 +9,7 @@ namespace orv {
 void TScrMemoStyleCache::SetTokenizer(const TScrCustomMemoStyler* Styler,
                                       const TTokenizerOptions& Options) {
   FStyler = Styler;
+  FStylerStamp = Styler ? Styler->ChangeStamp() : 0;
   FTokenizer = Styler ? std::make_unique<TScrMemoTokenizer>(Styler, Options) : nullptr;
   FEntries.clear();
 }
@@ -60,6 +61,14 @@ TStyle TScrMemoStyleCache::GetLineStartStyle(const TScrMemoStrings& Lines, int L
   style.isnumber = style.iskeyWord = style.isdelimiter = style.isURL = style.isHighlight = false;
   SetCachedStyle(Line, style);
   return style;
+}
+
+}  // namespace orv
+
+namespace orv {
+
+bool TScrMemoStyleCache::IsCurrent(const TScrCustomMemoStyler* Styler) const {
+  return FStyler == Styler && (!Styler || FStylerStamp == Styler->ChangeStamp());
 }
 
 }  // namespace orv

@@ -22,6 +22,8 @@ public:
   // The styler and options the states are computed with; a change empties the cache.
   void SetTokenizer(const TScrCustomMemoStyler* Styler, const TTokenizerOptions& Options = {});
   const TScrCustomMemoStyler* Styler() const { return FStyler; }
+  // Whether the states were computed with Styler as it is now.
+  bool IsCurrent(const TScrCustomMemoStyler* Styler) const;
 
   // The state at the start of Line of Lines (the initial state for line 0, an empty list or
   // without a styler).
@@ -44,6 +46,7 @@ private:
   };
   std::vector<TEntry> FEntries;  // ascending lines
   const TScrCustomMemoStyler* FStyler = nullptr;
+  unsigned FStylerStamp = 0;
   std::unique_ptr<TScrMemoTokenizer> FTokenizer;
   std::vector<TLineRun> FRuns;
   int FLastScan = 0;

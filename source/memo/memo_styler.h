@@ -8,9 +8,11 @@
 // none (as a background: the editor's own); font styles are masks of the TMemoFontStyle bits,
 // in the order of the class library's font styles.
 
-#include "platform/classes/component.h"
+#include "platform/classes/collections.h"
 #include "platform/classes/lists.h"
 #include "platform/classes/strings.h"
+// Only the colour and font-style types (declared inline there): the model links no GUI code.
+#include "platform/gui/graphics.h"
 
 #include <memory>
 #include <vector>
@@ -18,65 +20,195 @@
 namespace orv {
 
 class TCanvas;
+class TScrCustomMemoStyler;
 
 inline constexpr int32_t clNoColor = 0x1FFFFFFF;
 enum TMemoFontStyle : uint8_t { mfsBold = 1, mfsItalic = 2, mfsUnderline = 4, mfsStrikeOut = 8 };
 
-enum TStyleType : uint8_t { stKeyword, stBracket, stSymbol, stComment };
-enum TRegionType : uint8_t { rtOpen, rtClosed, rtFile, rtIgnore };
-enum TKeywordStyle : uint8_t { ksUserCase, ksListCase, ksUppercase, ksLowercase };
+ORV_ENUM(TStyleType, stKeyword, stBracket, stSymbol, stComment)
+ORV_ENUM(TRegionType, rtOpen, rtClosed, rtFile, rtIgnore)
+ORV_ENUM(TKeywordStyle, ksUserCase, ksListCase, ksUppercase, ksLowercase)
 
-struct TCharStyle {
+struct TMemoFontSettings {
+  String Name;
+  int32_t Color = 0;
+  int Size = 10;
+  uint8_t Style = 0;
+  bool operator==(const TMemoFontSettings&) const = default;
+};
+
+// The colours and font style of one kind of text, as plain values.
+struct TCharStyleValue {
   int32_t TextColor = 0;
   int32_t BkColor = 0xFFFFFF;
   uint8_t Style = 0;
-  bool operator==(const TCharStyle&) const = default;
+  bool operator==(const TCharStyleValue&) const = default;
 };
 
-class TElementStyle {
+// A TCharStyleValue as a persistent object: a styler's comment, number and highlight styles
+// own theirs; an editor's URL style is a view of the value in the editor's settings. Every
+// change fires OnChange.
+class TCharStyle : public TPersistent {
+  ORV_CLASS(TCharStyle, TPersistent)
 public:
-  TElementStyle();
-  TElementStyle(const TElementStyle& Other) { Assign(Other); }
-  TElementStyle& operator=(const TElementStyle& Other) {
-    Assign(Other);
-    return *this;
-  }
-  void Assign(const TElementStyle& Source);
+  TCharStyle(TPersistent* AOwner, const TCharStyleValue& AValue);
+  TCharStyle(TPersistent* AOwner, TCharStyleValue* ATarget);
+  const TCharStyleValue& Value() const { return *FTarget; }
+  void SetValue(const TCharStyleValue& Value);
+  TColor TextColor() const { return TColor(FTarget->TextColor); }
+  void SetTextColor(TColor Value);
+  TColor BkColor() const { return TColor(FTarget->BkColor); }
+  void SetBkColor(TColor Value);
+  TFontStyles Style() const { return TFontStyles::FromBits(FTarget->Style); }
+  void SetStyle(TFontStyles Value);
+  // The three values of another TCharStyle; other sources are ignored.
+  void Assign(TPersistent* Source) override;
+  TPersistent* GetOwner() const override { return FOwner; }
+  TNotifyEvent OnChange;
 
-  TStyleType StyleType = stKeyword;
-  String Info;
+private:
+  void Changed();
+  TPersistent* FOwner;
+  TCharStyleValue FOwn;
+  TCharStyleValue* FTarget;
+};
+
+// One element style of a styler: a keyword list, a quote pair, a symbol set or a comment pair,
+// with the font and background its text is shown in. The model's item; the editor control
+// publishes it with a font object (TElementStyle), which it registers as the item class.
+class TCustomElementStyle : public TCollectionItem {
+  ORV_CLASS(TCustomElementStyle, TCollectionItem)
+public:
+  explicit TCustomElementStyle(TCollection* Collection);
+  // Marks the collection modified (what a styler read from a form file checks).
+  ~TCustomElementStyle() override;
+  // From another element style only.
+  void Assign(TPersistent* Source) override;
+
+  TStyleType StyleType() const { return FStyleType; }
+  void SetStyleType(TStyleType Value);
+  const String& Info() const { return FInfo; }
+  void SetInfo(const String& Value);
   TStringList* KeyWords() const { return FKeyWords.get(); }
-  String FontName = QStringLiteral("Courier New");
-  int FontSize = 8;
-  int32_t FontColor = 0;
-  uint8_t FontStyle = 0;
-  int32_t BGColor = 0xFFFFFF;
-  QChar BracketStart, BracketEnd;
-  String Symbols;
-  String CommentLeft, CommentRight;
+  void SetKeyWords(TStrings* Value);
+  // Name, size, colour and style of the text.
+  const TMemoFontSettings& FontValue() const { return FFont; }
+  void SetFontValue(const TMemoFontSettings& Value);
+  int32_t FontColor() const { return FFont.Color; }
+  void SetFontColor(int32_t Value);
+  uint8_t FontStyle() const { return FFont.Style; }
+  void SetFontStyle(uint8_t Value);
+  TColor BGColor() const { return FBGColor; }
+  void SetBGColor(TColor Value);
+  QChar BracketStart() const { return FBracketStart; }
+  void SetBracketStart(QChar Value);
+  QChar BracketEnd() const { return FBracketEnd; }
+  void SetBracketEnd(QChar Value);
+  const String& Symbols() const { return FSymbols; }
+  void SetSymbols(const String& Value);
+  const String& CommentLeft() const { return FCommentLeft; }
+  void SetCommentLeft(const String& Value);
+  const String& CommentRight() const { return FCommentRight; }
+  void SetCommentRight(const String& Value);
   int StyleNo = -1;
 
+protected:
+  String GetDisplayName() const override;
+  // Tells the styler (and the editors that show it) about a change of this item.
+  void StyleChanged() { Changed(false); }
+
 private:
+  void KeyWordsChanged(TObject* Sender);
+  TStyleType FStyleType = stKeyword;
+  String FInfo;
   std::unique_ptr<TStringList> FKeyWords;
+  TMemoFontSettings FFont{QStringLiteral("Courier New"), 0, 8, 0};
+  TColor FBGColor = clWhite;
+  QChar FBracketStart, FBracketEnd;
+  String FSymbols, FCommentLeft, FCommentRight;
 };
 
-class TRegionDefinition {
+// A styler's element styles, in the order the tokenizer tries them.
+class TElementStyles : public TOwnedCollection {
+  ORV_CLASS(TElementStyles, TOwnedCollection)
 public:
-  TRegionDefinition() = default;
-  TRegionDefinition(const String& AIdentifier, const String& AStart, const String& AEnd,
-                    TRegionType AType);
-  // Stored without leading and trailing blanks.
-  const String& Identifier() const { return FIdentifier; }
-  void SetIdentifier(const String& Value) { FIdentifier = Value.trimmed(); }
-  const String& RegionStart() const { return FRegionStart; }
-  void SetRegionStart(const String& Value) { FRegionStart = Value.trimmed(); }
-  const String& RegionEnd() const { return FRegionEnd; }
-  void SetRegionEnd(const String& Value) { FRegionEnd = Value.trimmed(); }
-  TRegionType RegionType = rtClosed;
-  bool ShowComments = false;
+  explicit TElementStyles(TScrCustomMemoStyler* AOwner);
+  ~TElementStyles() override;
+  TCustomElementStyle* Items(int Index) const {
+    return static_cast<TCustomElementStyle*>(TCollection::Items(Index));
+  }
+  TCustomElementStyle* Add() { return static_cast<TCustomElementStyle*>(TCollection::Add()); }
+  TCustomElementStyle* Insert(int Index) {
+    return static_cast<TCustomElementStyle*>(TCollection::Insert(Index));
+  }
+  // A symbol of a symbol style or a quote of a bracket style, in collection order.
+  bool IsWordBoundary(QChar Ch) const;
+  // Set when an item was freed since Init; a styler read from a form empties its styles in
+  // Loaded unless the form replaced them.
+  bool Modified() const { return FModified; }
+  void Init(bool Value) { FModified = Value; }
+  // The class of new items: TCustomElementStyle, or the editor control's published one once
+  // the control registered it.
+  static void SetItemClass(TClass Value);
+
+protected:
+  void Update(TCollectionItem* Item) override;
 
 private:
+  friend class TCustomElementStyle;
+  TScrCustomMemoStyler* FStyler;
+  bool FModified = false;
+};
+
+class TRegionDefinition : public TCollectionItem {
+  ORV_CLASS(TRegionDefinition, TCollectionItem)
+public:
+  explicit TRegionDefinition(TCollection* Collection) : TCollectionItem(Collection) {}
+  // Stored without leading and trailing blanks.
+  const String& Identifier() const { return FIdentifier; }
+  void SetIdentifier(const String& Value);
+  const String& RegionStart() const { return FRegionStart; }
+  void SetRegionStart(const String& Value);
+  const String& RegionEnd() const { return FRegionEnd; }
+  void SetRegionEnd(const String& Value);
+  TRegionType RegionType() const { return FRegionType; }
+  void SetRegionType(TRegionType Value);
+  bool ShowComments() const { return FShowComments; }
+  void SetShowComments(bool Value);
+  // Type, end, identifier and start of another definition (not ShowComments).
+  void Assign(TPersistent* Source) override;
+
+protected:
+  String GetDisplayName() const override;
+
+private:
+  TRegionType FRegionType = rtClosed;
   String FIdentifier, FRegionStart, FRegionEnd;
+  bool FShowComments = false;
+};
+
+// The fold regions of a styler, matched in collection order.
+class TRegionDefinitions : public TCollection {
+  ORV_CLASS(TRegionDefinitions, TCollection)
+public:
+  explicit TRegionDefinitions(TScrCustomMemoStyler* AStyler);
+  ~TRegionDefinitions() override;
+  TPersistent* GetOwner() const override;
+  TRegionDefinition* Items(int Index) const {
+    return static_cast<TRegionDefinition*>(TCollection::Items(Index));
+  }
+  TRegionDefinition* Add() { return static_cast<TRegionDefinition*>(TCollection::Add()); }
+  TRegionDefinition* Add(const String& AIdentifier, const String& AStart, const String& AEnd,
+                         TRegionType AType);
+  TRegionDefinition* Insert(int Index) {
+    return static_cast<TRegionDefinition*>(TCollection::Insert(Index));
+  }
+
+protected:
+  void Update(TCollectionItem* Item) override;
+
+private:
+  TScrCustomMemoStyler* FStyler;
 };
 
 // Where a comment marker was found: its 1-based position (0 when none), its length, the kind
@@ -92,17 +224,36 @@ struct TCommentMatch {
 // How a styler's parameter hints read: the samples (one per routine: its name, HintCharStart,
 // the parameters separated by HintCharDelimiter, HintCharEnd), the characters that open, close
 // and separate a parameter list in the samples and as typed, and the hint window's colours.
-struct THintParameter {
-  int32_t TextColor = 0;           // clBlack
-  int32_t BkColor = int32_t(0xFF000018);  // clInfoBk
+class THintParameter : public TPersistent {
+  ORV_CLASS(THintParameter, TPersistent)
+public:
+  explicit THintParameter(TScrCustomMemoStyler* AStyler = nullptr);
+  ~THintParameter() override;
+  TColor TextColor = clBlack;
+  TColor BkColor = clInfoBk;
   QChar HintCharStart = u'(';
   QChar HintCharEnd = u')';
   QChar HintCharDelimiter = u';';
   QChar HintCharWriteDelimiter = u',';
   QChar HintClassDelimiter = u'.';
-  QStringList Parameters;
-  // The five characters and the two colours; the samples stay.
-  void Assign(const THintParameter& Source);
+  TStringList* Parameters() const { return FParameters.get(); }
+  void SetParameters(TStrings* Value);
+  // The five characters and the two colours of another THintParameter; the samples stay.
+  void Assign(TPersistent* Source) override;
+  TPersistent* GetOwner() const override;
+
+private:
+  TScrCustomMemoStyler* FStyler;
+  std::unique_ptr<TStringList> FParameters;
+};
+
+// Told by a styler of every change of its settings (the editors that colour with it).
+class TStylerClient {
+public:
+  virtual void StylerChanged(TScrCustomMemoStyler* Styler) = 0;
+
+protected:
+  ~TStylerClient() = default;
 };
 
 class TScrCustomMemoStyler : public TComponent {
@@ -111,19 +262,27 @@ public:
   explicit TScrCustomMemoStyler(TComponent* AOwner = nullptr);
   ~TScrCustomMemoStyler() override;
 
-  std::vector<TElementStyle>& AllStyles() { return FAllStyles; }
-  const std::vector<TElementStyle>& AllStyles() const { return FAllStyles; }
-  TElementStyle& AddStyle(TStyleType Type, const String& Info);
-  std::vector<TRegionDefinition>& RegionDefinitions() { return FRegionDefinitions; }
-  const std::vector<TRegionDefinition>& RegionDefinitions() const { return FRegionDefinitions; }
+  TElementStyles* AllStyles() const { return FAllStyles.get(); }
+  void SetAllStyles(TElementStyles* Value);
+  // A new element style at the end of AllStyles.
+  TCustomElementStyle* AddStyle(TStyleType Type, const String& Info);
+  TRegionDefinitions* RegionDefinitions() const { return FRegionDefinitions.get(); }
+  void SetRegionDefinitions(TRegionDefinitions* Value);
   TStringList* AutoCompletion() const { return FAutoCompletion.get(); }
-  THintParameter HintParameter;
+  void SetAutoCompletion(TStrings* Value);
+  THintParameter* HintParameter() const { return FHintParameter.get(); }
+  void SetHintParameter(THintParameter* Value);
+  // Index 1 CommentStyle, 2 NumberStyle, 3 HighlightStyle. The styler copies the given style:
+  // holding the caller's object would leave it with one its owner may free.
+  TCharStyle* CharStyle(int Index) const;
+  void SetCharStyle(int Index, TCharStyle* Value);
+  TCharStyle* CommentStyle() const { return FCommentStyle.get(); }
+  TCharStyle* NumberStyle() const { return FNumberStyle.get(); }
+  TCharStyle* HighlightStyle() const { return FHighlightStyle.get(); }
 
+  // Plain settings: read directly, written through SetSetting so that editors hear of it.
   String LineComment;
   String MultiCommentLeft, MultiCommentRight;
-  TCharStyle CommentStyle{0xC0C0C0, 0xFFFFFF, mfsItalic};
-  TCharStyle NumberStyle{0x800000, 0xFFFFFF, mfsBold};
-  TCharStyle HighlightStyle{0xFFFFFF, 0x0000FF, mfsBold};
   String NumericChars = QStringLiteral("+-.0123456789");
   String StrictNumericChars = QStringLiteral(".0123456789");
   String HexIdentifier;
@@ -139,6 +298,12 @@ public:
   String EscapeChar = QString(QChar(0x0100));  // U+0100 stands for none
   TKeywordStyle KeywordStyle = ksUserCase;
 
+  template <auto Field> void SetSetting(typename detail::MemberTraits<decltype(Field)>::Value V) {
+    if (this->*Field == V) return;
+    this->*Field = std::move(V);
+    StylerChanged();
+  }
+
   // Comment markers in Text: the styler's own pair first, then the first comment element style
   // in collection order whose marker occurs, which wins over the own opener.
   TCommentMatch FindCommentStart(const String& Text) const;
@@ -149,7 +314,7 @@ public:
   bool HasCommentStyles() const;
   bool HasBlockComments() const;
   // A symbol of a symbol style or a quote of a bracket style.
-  bool IsWordBoundary(QChar Ch) const;
+  bool IsWordBoundary(QChar Ch) const { return FAllStyles->IsWordBoundary(Ch); }
   // The symbols of the first symbol style (word ends for the editor's key handling).
   String FirstSymbols() const;
   // The symbols of every symbol style, concatenated (the tokenizer's delimiters).
@@ -163,10 +328,27 @@ public:
   // where the next text goes.
   virtual void DrawKeyword(TCanvas* Canvas, const String& AKeyword, int& X) const;
 
+  // Editors that colour with this styler; each is told of every change.
+  void AddClient(TStylerClient* Client);
+  void RemoveClient(TStylerClient* Client);
+  // Counts the changes, so that what was derived from the settings can tell it is stale.
+  unsigned ChangeStamp() const { return FChangeStamp; }
+  // A setting changed: the clients colour and fold anew.
+  void StylerChanged();
+
+protected:
+  // A styler read from a form file that listed no element styles keeps none.
+  void Loaded() override;
+
 private:
-  std::vector<TElementStyle> FAllStyles;
-  std::vector<TRegionDefinition> FRegionDefinitions;
+  std::unique_ptr<TElementStyles> FAllStyles;
+  std::unique_ptr<TRegionDefinitions> FRegionDefinitions;
   std::unique_ptr<TStringList> FAutoCompletion;
+  std::unique_ptr<THintParameter> FHintParameter;
+  std::unique_ptr<TCharStyle> FCommentStyle, FNumberStyle, FHighlightStyle;
+  void SubObjectChanged(TObject* Sender);
+  std::vector<TStylerClient*> FClients;
+  unsigned FChangeStamp = 0;
 };
 
 class TScrPascalMemoStyler : public TScrCustomMemoStyler {

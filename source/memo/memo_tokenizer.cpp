@@ -53,15 +53,16 @@ TScrMemoTokenizer::TScrMemoTokenizer(const TScrCustomMemoStyler* Styler,
   FHasMultiComments = Styler->HasBlockComments();
   FLiteral = Styler->Literal.isEmpty() ? QChar() : Styler->Literal[0];
   FEscape = Styler->EscapeChar.isEmpty() ? QChar(0x0100) : Styler->EscapeChar[0];
-  const auto& styles = Styler->AllStyles();
-  FKeywords.resize(styles.size());
-  for (size_t i = 0; i < styles.size(); ++i) {
-    const TElementStyle& s = styles[i];
-    if (s.StyleType == stComment) {
-      const int color = s.BGColor != 0xFFFFFF || s.FontColor != 0 ? int(i) : -1;
-      FComments.push_back({int(i), s.CommentLeft, s.CommentRight, color});
+  const TElementStyles& all = *Styler->AllStyles();
+  for (int i = 0; i < all.Count(); ++i) FStyles.push_back(all.Items(i));
+  FKeywords.resize(FStyles.size());
+  for (size_t i = 0; i < FStyles.size(); ++i) {
+    const TCustomElementStyle& s = *FStyles[i];
+    if (s.StyleType() == stComment) {
+      const int color = s.BGColor() != 0xFFFFFF || s.FontColor() != 0 ? int(i) : -1;
+      FComments.push_back({int(i), s.CommentLeft(), s.CommentRight(), color});
     }
-    if (s.StyleType != stKeyword) continue;
+    if (s.StyleType() != stKeyword) continue;
     for (int k = 0; k < s.KeyWords()->Count(); ++k) {
       const String word = s.KeyWords()->Strings(k);
       const String key = Options.CaseSensitive ? word : word.toLower();
@@ -211,7 +212,7 @@ void TScrMemoTokenizer::ColorLineParts(const String& Piece, TStyle& State) {
     AddRun(Piece, State);
     return;
   }
-  const auto& styles = FStyler->AllStyles();
+  const std::vector<const TCustomElementStyle*>& styles = FStyles;
   const String& delims = FDelimiters;
   qsizetype base = 0, p = 0;
   const qsizetype n = Piece.size();
@@ -313,13 +314,13 @@ void TScrMemoTokenizer::ColorLineParts(const String& Piece, TStyle& State) {
       if (!State.isBracket) {
         bool opened = false;
         for (size_t i = 0; i < styles.size(); ++i) {
-          const TElementStyle& s = styles[i];
-          if (s.StyleType != stBracket) continue;
-          State.EndBracket = s.BracketEnd.unicode();
-          State.StartBracket = s.BracketStart.unicode();
+          const TCustomElementStyle& s = *styles[i];
+          if (s.StyleType() != stBracket) continue;
+          State.EndBracket = s.BracketEnd().unicode();
+          State.StartBracket = s.BracketStart().unicode();
           State.index = int(i);
           const bool escaped = FPrev == FEscape && FPrev2 != FEscape;
-          if (at(p) == s.BracketStart && !escaped) {
+          if (at(p) == s.BracketStart() && !escaped) {
             State.isBracket = true;
             opened = true;
             break;
@@ -343,8 +344,8 @@ void TScrMemoTokenizer::ColorLineParts(const String& Piece, TStyle& State) {
         (ch == u'+' || ch == u'-') && p + 1 < rest() && at(p + 1).isDigit();
     if (!signedDigit) {
       for (size_t i = 0; i < styles.size(); ++i) {
-        const TElementStyle& s = styles[i];
-        if (s.StyleType != stSymbol || !s.Symbols.contains(ch)) continue;
+        const TCustomElementStyle& s = *styles[i];
+        if (s.StyleType() != stSymbol || !s.Symbols().contains(ch)) continue;
         State.isdelimiter = true;
         State.index = int(i);
         emitAndRemove(p + 1);

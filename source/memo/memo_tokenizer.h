@@ -83,6 +83,8 @@ private:
   String FNoStart, FNo, FNoHex;
   QStringList FHexEntries;
   QStringList FLineComments;
+  // The styler's element styles, looked up once per tokenizer rather than per character.
+  std::vector<const TCustomElementStyle*> FStyles;
   std::vector<TCommentPair> FComments;  // comment element styles, in collection order
   bool FHasMultiComments = false;
   QChar FLiteral, FEscape;

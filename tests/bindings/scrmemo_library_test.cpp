@@ -3,6 +3,10 @@
 
 #include "tests/bindings/binding_test_support.h"
 
+#include "source/memo/control/memo_control.h"
+#include "source/memo/memo_export.h"
+#include "source/memo/memo_tokenizer.h"
+
 #include <gtest/gtest.h>
 
 namespace orv {
@@ -61,6 +65,50 @@ constexpr const char* EmptyEditorScript =
 TEST(ScrMemoLibrary, ANewEditorHasNoLinesAndTheFirstAddGivesTheFirstLine) {
   EXPECT_EQ(VarToStr(RunScript(EmptyEditorScript, slPascal, false, false)),
             QStringLiteral("0 1 [x] 0 0"));
+}
+
+// A script makes a Pascal styler, gives it to an editor, reads its collections and changes the
+// colours of keywords and comments and adds a keyword style of its own; it hands the editor
+// back for a look at how its text is coloured.
+constexpr const char* StylerScript =
+    "uses ScrMemo, Classes, Graphics, SysUtils;\n"
+    "var M, S, E;\n"
+    "begin\n"
+    "  M := TScrMemo.Create(nil);\n"
+    "  S := TScrPascalMemoStyler.Create(M);\n"
+    "  M.SyntaxStyles := S;\n"
+    "  S.AllStyles[0].Font.Color := clRed;\n"
+    "  S.CommentStyle.TextColor := clLime;\n"
+    "  E := S.AllStyles.Add;\n"
+    "  E.StyleType := stKeyword;\n"
+    "  E.KeyWords.Add('G01');\n"
+    "  E.Font.Color := clBlue;\n"
+    "  E.Info := 'NC words';\n"
+    "  M.Lines.Text := 'begin G01 { note }';\n"
+    "  M.Tag := S.AllStyles.Count * 100 + S.RegionDefinitions.Count;\n"
+    "  M.Hint := S.AllStyles[0].Info + '|' + S.AllStyles[5].Info + '|' + S.LineComment + '|' +\n"
+    "    S.RegionDefinitions[0].Identifier + '|' + S.HintParameter.Parameters[0];\n"
+    "  Result := M;\n"
+    "end;\n";
+
+TEST(ScrMemoLibrary, AScriptGivesAnEditorAStylerAndChangesItsColours) {
+  std::unique_ptr<TScrMemo> memo(
+      dynamic_cast<TScrMemo*>(VarToObject(RunScript(StylerScript, slPascal, false, false))));
+  ASSERT_NE(memo, nullptr);
+  TScrCustomMemoStyler* styler = memo->SyntaxStyles();
+  ASSERT_NE(styler, nullptr);
+  EXPECT_EQ(memo->Tag(), 611);
+  EXPECT_EQ(memo->Hint(), QStringLiteral("Pascal Standard Default|NC words|//|procedure|"
+                                         "ShowMessage(const Msg: string);"));
+  // The runs of the editor's line take the colours the script set.
+  TScrMemoTokenizer tokenizer(styler, {});
+  TStyle state;
+  std::map<String, int32_t> colours;
+  for (const TLineRun& run : tokenizer.TokenizeLine(memo->Lines()->Strings(0), state))
+    colours[run.Text.trimmed()] = ResolveRunStyle(run.State, styler, TMemoExportStyle()).Color;
+  EXPECT_EQ(colours[QStringLiteral("begin")], clRed);
+  EXPECT_EQ(colours[QStringLiteral("G01")], clBlue);
+  EXPECT_EQ(colours[QStringLiteral("{ note }")], clLime);
 }
 
 }  // namespace

@@ -102,6 +102,10 @@ const TextCase TextCases[] = {
     {"Time", "Clock", "6:30:00 AM", "6:30:00 AM"},
     {"String", "Text", " two words ", " two words "},
     {"CharFirstOfText", "Letter", "xyz", "x"},
+    // Control characters show and are typed as their code.
+    {"CharNulByCode", "Letter", "#0", "#0"},
+    {"CharTabByCode", "Letter", "#9", "#9"},
+    {"CharHashAlone", "Letter", "#", "#"},
     {"EnumByName", "Align", "alClient", "alClient"},
     {"EnumAnyCase", "Align", "ALTOP", "alTop"},
     {"EnumUnknownName", "Align", "alMiddle", "EPropertyException: Invalid property value. "},

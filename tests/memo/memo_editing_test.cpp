@@ -138,7 +138,7 @@ TEST_F(MemoTyping, AutomaticBlockClosing) {
   styler.BlockStart = "begin";
   styler.BlockEnd = "end";
   styler.LineDelimiter = ";";
-  styler.AddStyle(stSymbol, "Symbols").Symbols = ";";
+  styler.AddStyle(stSymbol, "Symbols")->SetSymbols(";");
   M.SetSyntaxStyles(&styler);
   M.AutoExpand = true;
   SetText({"  begin"});

@@ -31,7 +31,7 @@ TEST(MemoExportColours, RunsTakeTheirStylersColours) {
   style.FontColor = 0x010101;
   style.BkColor = 0x020202;
   const TResolvedStyle plain{0x010101, 0x020202, 0};
-  const TElementStyle& keywords = pascal.AllStyles()[0];
+  const TCustomElementStyle& keywords = *pascal.AllStyles()->Items(0);
   auto state = [](auto Set) {
     TStyle s;
     Set(s);
@@ -45,11 +45,11 @@ TEST(MemoExportColours, RunsTakeTheirStylersColours) {
       {"plain", TStyle{}, plain},
       {"comment in the styler's own style, background kept",
        state([](TStyle& s) { s.isComment = 1; }),
-       {pascal.CommentStyle.TextColor, 0x020202, pascal.CommentStyle.Style}},
+       {pascal.CommentStyle()->Value().TextColor, 0x020202, pascal.CommentStyle()->Value().Style}},
       {"number", state([](TStyle& s) { s.isnumber = true; }),
-       {pascal.NumberStyle.TextColor, 0x020202, pascal.NumberStyle.Style}},
+       {pascal.NumberStyle()->Value().TextColor, 0x020202, pascal.NumberStyle()->Value().Style}},
       {"keyword", state([](TStyle& s) { s.iskeyWord = true, s.index = 0; }),
-       {keywords.FontColor, keywords.BGColor, keywords.FontStyle}},
+       {keywords.FontColor(), keywords.BGColor(), keywords.FontStyle()}},
       {"URL", state([](TStyle& s) { s.isURL = true; }),
        {style.UrlStyle.TextColor, style.UrlStyle.BkColor, style.UrlStyle.Style}},
       {"URL inside a comment", state([](TStyle& s) { s.isURL = true, s.isComment = 1; }),
@@ -102,16 +102,16 @@ TEST(MemoHtmlExport, PascalSnippet) {
 
 TEST(MemoHtmlExport, AdjacentRunsShareATagAndStylesCombine) {
   TScrCustomMemoStyler styler;
-  TElementStyle& words = styler.AddStyle(stKeyword, "words");
+  TCustomElementStyle& words = *styler.AddStyle(stKeyword, "words");
   words.KeyWords()->Add("big");
   words.KeyWords()->Add("small");
-  words.FontColor = 0x0000FF;
-  words.FontStyle = mfsBold | mfsItalic;
-  words.BGColor = 0xFFFFFF;
-  TElementStyle& symbols = styler.AddStyle(stSymbol, "blanks");
-  symbols.Symbols = " ";
-  symbols.FontColor = 0;
-  symbols.BGColor = 0xFFFFFF;
+  words.SetFontColor(0x0000FF);
+  words.SetFontStyle(mfsBold | mfsItalic);
+  words.SetBGColor(clWhite);
+  TCustomElementStyle& symbols = *styler.AddStyle(stSymbol, "blanks");
+  symbols.SetSymbols(" ");
+  symbols.SetFontColor(0);
+  symbols.SetBGColor(clWhite);
   TMemoExporter exporter(&styler, TMemoExportStyle());
   const QStringList html = exporter.BuildHtml({"big small"}, false, true);
   const String bold = "<FONT style=\"background-color: #FFFFFF;color:#FF0000;"
@@ -122,11 +122,11 @@ TEST(MemoHtmlExport, AdjacentRunsShareATagAndStylesCombine) {
 
 TEST(MemoRtfExport, RunsBecomeHighlightColourAndStyles) {
   TScrCustomMemoStyler styler;
-  TElementStyle& words = styler.AddStyle(stKeyword, "words");
+  TCustomElementStyle& words = *styler.AddStyle(stKeyword, "words");
   words.KeyWords()->Add("big");
-  words.FontColor = 0x0000FF;
-  words.FontStyle = mfsBold;
-  words.BGColor = 0x1FFFFFFF;
+  words.SetFontColor(0x0000FF);
+  words.SetFontStyle(mfsBold);
+  words.SetBGColor(clNone);
   TMemoExportStyle style;
   style.ControlColor = 0xEEEEEE;
   TMemoExporter exporter(&styler, style);

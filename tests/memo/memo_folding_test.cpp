@@ -187,7 +187,7 @@ TEST_F(FoldingTest, ExpandParentsRevealsNestedLine) {
 }
 
 TEST_F(FoldingTest, FoldSummaryOnlyForDefinitionsShowingComments) {
-  Pascal.RegionDefinitions().back().ShowComments = true;
+  Pascal.RegionDefinitions()->Items(Pascal.RegionDefinitions()->Count() - 1)->SetShowComments(true);
   Fold({"  {$region 'Setup' }", "a := 1;", "{$endregion}", "procedure X;", "begin", "end;"});
   int definition = -1;
   String text;

@@ -122,12 +122,12 @@ TEST(MemoTokenizer, StylerSearches) {
   EXPECT_FALSE(pascal.IsWordBoundary('a'));
   TScrBasicMemoStyler basic;
   EXPECT_FALSE(basic.IsWordBoundary('+'));
-  EXPECT_EQ(pascal.AllStyles()[0].KeyWords()->Count(), 94);
-  EXPECT_EQ(basic.AllStyles()[0].KeyWords()->Count(), 101);
-  EXPECT_EQ(pascal.RegionDefinitions().size(), 11u);
-  TRegionDefinition region;
-  region.SetIdentifier("  begin ");
-  EXPECT_EQ(region.Identifier(), "begin");
+  EXPECT_EQ(pascal.AllStyles()->Items(0)->KeyWords()->Count(), 94);
+  EXPECT_EQ(basic.AllStyles()->Items(0)->KeyWords()->Count(), 101);
+  EXPECT_EQ(pascal.RegionDefinitions()->Count(), 11);
+  TRegionDefinition* region = pascal.RegionDefinitions()->Add();
+  region->SetIdentifier("  begin ");
+  EXPECT_EQ(region->Identifier(), "begin");
 }
 
 TEST(MemoStyleCache, ScansFromTheNearestCachedLineAndEditsInvalidateAfterThem) {

@@ -122,9 +122,10 @@ TEST_F(MemoPaint, KeywordsTakeTheirStyleColour) {
   Memo->SetSyntaxStyles(&styler);
   SetText({"begin", "  x := 'text';", "end."});
   int32_t keywordColor = -1;
-  for (const TElementStyle& e : styler.AllStyles())
-    if (e.StyleType == stKeyword && e.KeyWords()->IndexOf(QStringLiteral("BEGIN")) >= 0)
-      keywordColor = e.FontColor;
+  for (int i = 0; i < styler.AllStyles()->Count(); ++i)
+    if (const TCustomElementStyle& e = *styler.AllStyles()->Items(i);
+        e.StyleType() == stKeyword && e.KeyWords()->IndexOf(QStringLiteral("BEGIN")) >= 0)
+      keywordColor = e.FontColor();
   ASSERT_NE(keywordColor, -1);
   ASSERT_NE(keywordColor, int32_t(clBlack));
   const QImage image = Shot();
@@ -279,8 +280,10 @@ namespace {
 
 TEST_F(MemoPaint, ACollapsedRegionShowsItsSummaryInTheFoldColour) {
   TScrPascalMemoStyler styler;
-  for (TRegionDefinition& def : styler.RegionDefinitions())
-    if (def.Identifier() == u"{$region") def.ShowComments = true;
+  for (int i = 0; i < styler.RegionDefinitions()->Count(); ++i)
+    if (TRegionDefinition* def = styler.RegionDefinitions()->Items(i);
+        def->Identifier() == u"{$region")
+      def->SetShowComments(true);
   Memo->SetSyntaxStyles(&styler);
   SetText({"{$region 'Tools'}", "x := 1;", "{$endregion}", "y := 2;"});
   Memo->Core()->CodeFolding().SetEnabled(true);

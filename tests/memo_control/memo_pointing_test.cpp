@@ -277,7 +277,7 @@ TEST_F(MemoToolTips, TheGutterLineGetsItsHint) {
 
 TEST_F(MemoPointing, TheHighlightTextIsPaintedWhereverItOccurs) {
   TScrPascalMemoStyler styler;
-  styler.HighlightStyle = {0xFFFFFF, 0x00AA00, 0};
+  styler.HighlightStyle()->SetValue({0xFFFFFF, 0x00AA00, 0});
   Memo->SetSyntaxStyles(&styler);
   SetText({"cab ab.", "x := ab"});
   auto green = [&](int Col, int Line) {

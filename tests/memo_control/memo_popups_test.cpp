@@ -50,9 +50,9 @@ protected:
                               "function Sqrt(X: Double): Double", "var Count: Integer",
                               "function Now: TDateTime"})
       Styler.AutoCompletion()->Add(QString::fromLatin1(entry));
-    Styler.HintParameter.Parameters = {
-        QStringLiteral("Sqrt(X: Double)"),
-        QStringLiteral("Copy(S: string; Index: Integer; Count: Integer)")};
+    Styler.HintParameter()->Parameters()->Add(QStringLiteral("Sqrt(X: Double)"));
+    Styler.HintParameter()->Parameters()->Add(
+        QStringLiteral("Copy(S: string; Index: Integer; Count: Integer)"));
     M->SetSyntaxStyles(&Styler);
   }
   QStringList Shown(TScrMemo* M = nullptr) const {
@@ -574,7 +574,7 @@ TEST_F(MemoCompletionList, TheHintGoesAfterTheDelayButADelayOfZeroKeepsItUp) {
 }
 
 TEST_F(MemoCompletionList, TheHintTakesTheStylersColours) {
-  Styler.HintParameter.BkColor = 0x00C0FF;
+  Styler.HintParameter()->BkColor = TColor(0x00C0FF);
   SetText({"Sqrt(1"});
   Memo->SetCursor(6, 0);
   Memo->ShowParameterHint();
@@ -585,14 +585,14 @@ TEST_F(MemoCompletionList, TheHintTakesTheStylersColours) {
 }
 
 TEST_F(MemoCompletionList, TheStylersHintCharactersAndTextColourShapeTheHint) {
-  THintParameter& h = Styler.HintParameter;
+  THintParameter& h = *Styler.HintParameter();
   h.HintCharStart = u'[';
   h.HintCharEnd = u']';
   h.HintCharDelimiter = u'|';
   h.HintCharWriteDelimiter = u';';
   h.HintClassDelimiter = u'#';
-  h.TextColor = 0x0000C0;
-  h.Parameters = {QStringLiteral("Drill[Depth|Feed|Peck]")};
+  h.TextColor = TColor(0x0000C0);
+  h.Parameters()->SetText(QStringLiteral("Drill[Depth|Feed|Peck]"));
   SetText({"Cycle#Drill[5; 2"});
   Memo->SetCursor(16, 0);
   Memo->ShowParameterHint();

@@ -274,6 +274,8 @@ public:
   int CellHeight() const { return FCellH; }
   // Repaints after a change made straight on Settings().
   void SettingsChanged();
+  // The same, as the change handler of a settings object.
+  void SettingsObjectChanged(TObject*) { SettingsChanged(); }
   // The screen's scale changed by M/D: the gutter's width and margin and the text and gutter
   // fonts follow.
   virtual void ChangeScale(int M, int D);
@@ -298,8 +300,8 @@ public:
   void SetPrintOptionsObject(scrmemo::TPrintOptions* Value) { FViews->PrintOptions->Assign(Value); }
   scrmemo::TUILanguage* UILanguageObject() const { return FViews->UILanguage.get(); }
   void SetUILanguageObject(scrmemo::TUILanguage* Value) { FViews->UILanguage->Assign(Value); }
-  scrmemo::TCharStyle* UrlStyle() const { return FViews->UrlStyle.get(); }
-  void SetUrlStyle(scrmemo::TCharStyle* Value) { FViews->UrlStyle->Assign(Value); }
+  TCharStyle* UrlStyle() const { return FViews->UrlStyle.get(); }
+  void SetUrlStyle(TCharStyle* Value) { FViews->UrlStyle->Assign(Value); }
   // The text font (Settings().Font as a font object).
   TFont* MemoFont() const;
   void SetMemoFont(TFont* Value);
@@ -682,7 +684,7 @@ private:
     std::unique_ptr<scrmemo::TAdvMarkerList> MarkerList;
     std::unique_ptr<scrmemo::TPrintOptions> PrintOptions;
     std::unique_ptr<scrmemo::TUILanguage> UILanguage;
-    std::unique_ptr<scrmemo::TCharStyle> UrlStyle;
+    std::unique_ptr<TCharStyle> UrlStyle;
     std::unique_ptr<scrmemo::TMemoFontLink> Font;
   };
   std::unique_ptr<TViews> FViews;

@@ -336,7 +336,7 @@ int TScrCustomMemo::FindRoutineBeforeCaret(const String& Line, int Col, int& Par
                                            String& Name) const {
   const TScrCustomMemoStyler* styler = FCore->ActiveStyler();
   const THintParameter defaults;
-  const THintParameter& h = styler ? styler->HintParameter : defaults;
+  const THintParameter& h = styler ? *styler->HintParameter() : defaults;
   ParamIndex = 0;
   Name.clear();
   int pos = std::min(Col, int(Line.size()));  // 1-based: the character before the caret
@@ -384,7 +384,7 @@ bool TScrCustomMemo::UpdateParameterHint() {
   }
   token = token.trimmed();
   if (token.isEmpty()) return false;
-  const THintParameter& h = styler->HintParameter;
+  const THintParameter& h = *styler->HintParameter();
   String hint;
   handled = false;
   DoGetParameterHint(token, hint, handled);
@@ -392,8 +392,8 @@ bool TScrCustomMemo::UpdateParameterHint() {
     if (const int dot = int(token.lastIndexOf(h.HintClassDelimiter)); dot >= 0)
       token = token.mid(dot + 1);
     if (!h.HintCharStart.isNull() && !token.endsWith(h.HintCharStart)) token += h.HintCharStart;
-    for (const String& entry : h.Parameters)
-      if (HintCaseKey(entry).startsWith(token)) {
+    for (int i = 0; i < h.Parameters()->Count(); ++i)
+      if (const String entry = h.Parameters()->Strings(i); HintCaseKey(entry).startsWith(token)) {
         hint = entry;
         break;
       }
@@ -434,7 +434,7 @@ void TScrCustomMemo::ShowParameterHint() {
   const int row = LineToRow(FCore->CurY());
   if (row < 0 || row > VisibleRowCount()) return;
   if (!UpdateParameterHint()) return;
-  const THintParameter& h = styler->HintParameter;
+  const THintParameter& h = *styler->HintParameter();
   FParamHint->SetColor(TColor(h.BkColor));
   FParamHint->Font()->SetColor(TColor(h.TextColor));
   const TSize size = FParamHint->Extent();

@@ -341,30 +341,30 @@ void TScrCustomMemo::RunColors(const TStyle& St, const TScrCustomMemoStyler* Sty
     return;
   }
   auto element = [&] {
-    if (St.index >= 0 && St.index < int(Styler->AllStyles().size())) {
-      const TElementStyle& e = Styler->AllStyles()[size_t(St.index)];
-      Fg = e.FontColor;
-      Style = e.FontStyle;
-      Bg = IsNone(e.BGColor) ? s.BkColor : e.BGColor;
+    if (St.index >= 0 && St.index < Styler->AllStyles()->Count()) {
+      const TCustomElementStyle& e = *Styler->AllStyles()->Items(St.index);
+      Fg = e.FontColor();
+      Style = e.FontStyle();
+      Bg = IsNone(e.BGColor()) ? s.BkColor : e.BGColor();
     }
   };
-  auto charStyle = [&](const TCharStyle& Cs) {
+  auto charStyle = [&](const TCharStyleValue& Cs) {
     Fg = Cs.TextColor;
     Style = Cs.Style;
     Bg = IsNone(Cs.BkColor) ? s.BkColor : Cs.BkColor;
   };
-  if (St.isHighlight) charStyle(Styler->HighlightStyle);
+  if (St.isHighlight) charStyle(Styler->HighlightStyle()->Value());
   else if (St.isComment <= 0 || St.isURL) {
     // Inside a string only the element's colours count, URLs aside.
     if (!St.isBracket || St.isURL) {
-      if (St.isnumber) charStyle(Styler->NumberStyle);
+      if (St.isnumber) charStyle(Styler->NumberStyle()->Value());
       else if (St.isdelimiter || St.iskeyWord) element();
       else if (St.isURL) charStyle(s.UrlStyle);
     } else {
       element();
     }
   } else if (St.index == -1) {
-    charStyle(Styler->CommentStyle);
+    charStyle(Styler->CommentStyle()->Value());
   } else {
     element();
   }

@@ -25,16 +25,23 @@ namespace scrmemo {
 // ---- fonts ------------------------------------------------------------------------------------
 
 TMemoFontLink::TMemoFontLink(TScrCustomMemo* Memo, TLocate Locate)
-    : FMemo(Memo), FLocate(Locate), FFont(std::make_unique<TFont>()) {
+    : TMemoFontLink([Memo, Locate]() -> const TMemoFontSettings& {
+                      return Locate(Memo->Settings());
+                    },
+                    [Memo, Locate](const TMemoFontSettings& Value) {
+                      Locate(Memo->Settings()) = Value;
+                      Memo->SettingsChanged();
+                    }) {}
+
+TMemoFontLink::TMemoFontLink(TRead Read, TWrite Write)
+    : FRead(std::move(Read)), FWrite(std::move(Write)), FFont(std::make_unique<TFont>()) {
   FFont->OnChange = Bind<&TMemoFontLink::FontChanged>(this);
 }
 
 TMemoFontLink::~TMemoFontLink() { FFont->OnChange = {}; }
 
-TMemoFontSettings& TMemoFontLink::Target() const { return FLocate(FMemo->Settings()); }
-
 TFont* TMemoFontLink::Font() const {
-  const TMemoFontSettings& f = Target();
+  const TMemoFontSettings& f = FRead();
   const TFontStyles style = TFontStyles::FromBits(f.Style);
   if (FFont->Name() != f.Name || FFont->Size() != f.Size || FFont->Color() != TColor(f.Color) ||
       FFont->Style() != style) {
@@ -54,12 +61,12 @@ void TMemoFontLink::SetFont(TFont* Value) {
 
 void TMemoFontLink::FontChanged(TObject*) {
   if (FSyncing) return;
-  TMemoFontSettings& f = Target();
+  TMemoFontSettings f = FRead();
   f.Name = FFont->Name();
   f.Size = FFont->Size();
   f.Color = FFont->Color();
   f.Style = uint8_t(FFont->Style().Bits());
-  FMemo->SettingsChanged();
+  FWrite(f);
 }
 
 // ---- the views ----------------------------------------------------------------------------
@@ -143,18 +150,6 @@ void TPrintOptions::Assign(TPersistent* Source) {
 
 orv::TUILanguage& TUILanguage::L() const { return FMemo->UILanguage(); }
 
-void TCharStyle::SetTextColor(TColor Value) {
-  S().UrlStyle.TextColor = Value;
-  Changed();
-}
-void TCharStyle::SetBkColor(TColor Value) {
-  S().UrlStyle.BkColor = Value;
-  Changed();
-}
-void TCharStyle::SetStyle(TFontStyles Value) {
-  S().UrlStyle.Style = uint8_t(Value.Bits());
-  Changed();
-}
 
 int TAdvMarkerList::DefaultMarkerImageIndex() const {
   return FMemo->Core()->MarkerList().DefaultMarkerImageIndex;
@@ -223,10 +218,6 @@ ORV_IMPLEMENT_PUBLISHED(TUILanguage, "ScrMemo",
   ORV_PROPERTY(Paste, Paste, SetPaste),
   ORV_PROPERTY(Delete, Delete, SetDelete),
   ORV_PROPERTY(SelectAll, SelectAll, SetSelectAll))
-ORV_IMPLEMENT_PUBLISHED(TCharStyle, "ScrMemo",
-  ORV_PROPERTY(TextColor, TextColor, SetTextColor),
-  ORV_PROPERTY(BkColor, BkColor, SetBkColor),
-  ORV_PROPERTY(Style, Style, SetStyle))
 ORV_IMPLEMENT_PUBLISHED(TAdvMarkerList, "ScrMemo",
   ORV_PROPERTY(DefaultMarkerImageIndex, DefaultMarkerImageIndex, SetDefaultMarkerImageIndex)
       .Default(-1),
@@ -244,11 +235,43 @@ TScrCustomMemo::TViews::TViews(TScrCustomMemo* Memo)
       MarkerList(std::make_unique<scrmemo::TAdvMarkerList>(Memo)),
       PrintOptions(std::make_unique<scrmemo::TPrintOptions>(Memo)),
       UILanguage(std::make_unique<scrmemo::TUILanguage>(Memo)),
-      UrlStyle(std::make_unique<scrmemo::TCharStyle>(Memo)),
+      UrlStyle(std::make_unique<TCharStyle>(Memo, &Memo->Settings().UrlStyle)),
       Font(std::make_unique<scrmemo::TMemoFontLink>(
-          Memo, [](TScrMemoSettings& S) -> TMemoFontSettings& { return S.Font; })) {}
+          Memo, [](TScrMemoSettings& S) -> TMemoFontSettings& { return S.Font; })) {
+  UrlStyle->OnChange = Bind<&TScrCustomMemo::SettingsObjectChanged>(Memo);
+}
 
 TScrCustomMemo::TViews::~TViews() = default;
+
+// ---- element styles -------------------------------------------------------------------------
+
+TElementStyle::TElementStyle(TCollection* Collection)
+    : TCustomElementStyle(Collection),
+      FFont([this]() -> const TMemoFontSettings& { return FontValue(); },
+            [this](const TMemoFontSettings& Value) { SetFontValue(Value); }) {}
+
+TElementStyle::~TElementStyle() = default;
+
+namespace {
+// Wherever the editor control is linked in, stylers carry element styles with a font object
+// (the model alone, without any GUI, keeps the plain items).
+[[maybe_unused]] const bool ElementStylesHaveFonts = [] {
+  TElementStyles::SetItemClass(TElementStyle::StaticClass());
+  return true;
+}();
+}  // namespace
+
+ORV_IMPLEMENT_PUBLISHED(TElementStyle, "ScrMemo",
+  ORV_PROPERTY(CommentLeft, CommentLeft, SetCommentLeft),
+  ORV_PROPERTY(CommentRight, CommentRight, SetCommentRight),
+  ORV_PROPERTY(KeyWords, KeyWords, SetKeyWords),
+  ORV_PROPERTY(Font, Font, SetFont),
+  ORV_PROPERTY(BGColor, BGColor, SetBGColor),
+  ORV_PROPERTY(StyleType, StyleType, SetStyleType),
+  ORV_PROPERTY(BracketStart, BracketStart, SetBracketStart),
+  ORV_PROPERTY(BracketEnd, BracketEnd, SetBracketEnd),
+  ORV_PROPERTY(Symbols, Symbols, SetSymbols),
+  ORV_PROPERTY(Info, Info, SetInfo))
 
 TFont* TScrCustomMemo::MemoFont() const { return FViews->Font->Font(); }
 void TScrCustomMemo::SetMemoFont(TFont* Value) { FViews->Font->SetFont(Value); }

@@ -17,6 +17,7 @@
 #include "source/memo/control/memo_ui_language.h"
 #include "source/memo/memo_settings.h"
 
+#include <functional>
 #include <memory>
 
 namespace orv {
@@ -50,12 +51,16 @@ public:
 
 namespace scrmemo {
 
-// A TFont that mirrors one of the editor's font settings both ways.
+// A TFont that mirrors font settings kept elsewhere both ways: one of the editor's, or an
+// element style's.
 class TMemoFontLink : public TObject {
   ORV_CLASS(TMemoFontLink, TObject)
 public:
   using TLocate = TMemoFontSettings& (*)(TScrMemoSettings&);
+  using TRead = std::function<const TMemoFontSettings&()>;
+  using TWrite = std::function<void(const TMemoFontSettings&)>;
   TMemoFontLink(TScrCustomMemo* Memo, TLocate Locate);
+  TMemoFontLink(TRead Read, TWrite Write);
   ~TMemoFontLink();
   // The font, brought up to date with the settings first.
   TFont* Font() const;
@@ -63,9 +68,8 @@ public:
 
 private:
   void FontChanged(TObject* Sender);
-  TMemoFontSettings& Target() const;
-  TScrCustomMemo* FMemo;
-  TLocate FLocate;
+  TRead FRead;
+  TWrite FWrite;
   std::unique_ptr<TFont> FFont;
   mutable bool FSyncing = false;
 };
@@ -218,19 +222,6 @@ public:
 #undef ORV_MEMO_CAPTION
 };
 
-// The look of URLs in the text.
-class TCharStyle : public TMemoSettingsView {
-  ORV_CLASS(TCharStyle, TMemoSettingsView)
-public:
-  using TMemoSettingsView::TMemoSettingsView;
-  TColor TextColor() const { return TColor(S().UrlStyle.TextColor); }
-  void SetTextColor(TColor Value);
-  TColor BkColor() const { return TColor(S().UrlStyle.BkColor); }
-  void SetBkColor(TColor Value);
-  TFontStyles Style() const { return TFontStyles::FromBits(S().UrlStyle.Style); }
-  void SetStyle(TFontStyles Value);
-};
-
 class TAdvMarkerList : public TMemoSettingsView {
   ORV_CLASS(TAdvMarkerList, TMemoSettingsView)
 public:
@@ -242,4 +233,19 @@ public:
 };
 
 }  // namespace scrmemo
+
+// An element style as the inspector, form files and scripts see it: the model's item with its
+// font as a TFont (a view of the item's font values).
+class TElementStyle : public TCustomElementStyle {
+  ORV_CLASS(TElementStyle, TCustomElementStyle)
+public:
+  explicit TElementStyle(TCollection* Collection);
+  ~TElementStyle() override;
+  TFont* Font() const { return FFont.Font(); }
+  void SetFont(TFont* Value) { FFont.SetFont(Value); }
+
+private:
+  scrmemo::TMemoFontLink FFont;
+};
+
 }  // namespace orv

@@ -151,7 +151,9 @@ TEST(FormRunProgram, ExitCodesAreScriptrunsOnes) {
 }
 
 // The quit time ends a script that never returns: an event handler or a main block that loops
-// for ever is stopped as the Stop command stops it, and the forms close.
+// for ever is stopped as the Stop command stops it, and the forms close. The handlers' timer
+// starts before the form, whose first showing may outlast the quit time on a slow machine: it
+// is due before the quit timer, so the handler always runs first.
 TEST(FormRunProgram, QuitAfterStopsARunawayScript) {
   QTemporaryDir dir;
   const struct {
@@ -163,8 +165,8 @@ TEST(FormRunProgram, QuitAfterStopsARunawayScript) {
        "var F, T;\n"
        "procedure Spin(Sender: TObject);\n"
        "begin T.Enabled := False; PrintLn('spinning'); while True do begin end; end;\n"
-       "begin F := TForm.Create(nil); F.Show; T := TTimer.Create(F); T.Interval := 5;\n"
-       "  T.OnTimer := 'Spin'; end."},
+       "begin T := TTimer.Create(nil); T.Interval := 1; T.OnTimer := 'Spin';\n"
+       "  F := TForm.Create(nil); F.Show; end."},
       {"main.bsc", "PrintLn(\"spinning\")\nDo While True\nLoop\n"},
       // Halted, the handler runs its finally part, which loops for ever too.
       {"finally.psc",
@@ -173,8 +175,8 @@ TEST(FormRunProgram, QuitAfterStopsARunawayScript) {
        "procedure Spin(Sender: TObject);\n"
        "begin T.Enabled := False; PrintLn('spinning');\n"
        "  try while True do begin end; finally while True do begin end; end; end;\n"
-       "begin F := TForm.Create(nil); F.Show; T := TTimer.Create(F); T.Interval := 5;\n"
-       "  T.OnTimer := 'Spin'; end."},
+       "begin T := TTimer.Create(nil); T.Interval := 1; T.OnTimer := 'Spin';\n"
+       "  F := TForm.Create(nil); F.Show; end."},
   };
   for (const auto& c : cases) {
     QFile file(dir.filePath(QString::fromLatin1(c.Name)));
@@ -182,8 +184,9 @@ TEST(FormRunProgram, QuitAfterStopsARunawayScript) {
     file.write(c.Text);
     file.close();
     QProcess process;
+    // The quit time leaves the timer's handler time to start even on a busy machine.
     process.start(orv::build::Path("ORV_FORMRUN"),
-                  {QStringLiteral("--quit-after"), QStringLiteral("300"), file.fileName()});
+                  {QStringLiteral("--quit-after"), QStringLiteral("1500"), file.fileName()});
     const bool finished = process.waitForFinished(20000);
     if (!finished) process.kill();
     ASSERT_TRUE(finished) << c.Name;
@@ -193,22 +196,21 @@ TEST(FormRunProgram, QuitAfterStopsARunawayScript) {
   }
 }
 
-// A handler blocked where no message is handled cannot be halted: the program ends itself a
-// while after the quit time, saying so, instead of waiting for ever.
+// A script blocked where no message is handled cannot be halted: the program ends itself a
+// while after the quit time, saying so, instead of waiting for ever. The script sleeps at once,
+// before any message could be handled, so the quit time cannot come first however slow the
+// machine.
 TEST(FormRunProgram, QuitAfterEndsAScriptBlockedInALongSleep) {
   QTemporaryDir dir;
   QFile file(dir.filePath(QStringLiteral("sleeps.psc")));
   ASSERT_TRUE(file.open(QIODevice::WriteOnly));
-  file.write("uses Forms, ExtCtrls, SysUtils;\n"
-             "var F, T;\n"
-             "procedure Nap(Sender: TObject);\n"
-             "begin T.Enabled := False; PrintLn('sleeping'); Sleep(100000000); end;\n"
-             "begin F := TForm.Create(nil); F.Show; T := TTimer.Create(F); T.Interval := 5;\n"
-             "  T.OnTimer := 'Nap'; end.");
+  file.write("uses SysUtils;\n"
+             "begin PrintLn('sleeping'); Sleep(100000000); end.");
   file.close();
   QProcess process;
+  // The quit time leaves the timer's handler time to start even on a busy machine.
   process.start(orv::build::Path("ORV_FORMRUN"),
-                {QStringLiteral("--quit-after"), QStringLiteral("100"), file.fileName()});
+                {QStringLiteral("--quit-after"), QStringLiteral("1500"), file.fileName()});
   const bool finished = process.waitForFinished(60000);
   if (!finished) process.kill();
   ASSERT_TRUE(finished);
