@@ -1,5 +1,7 @@
 #include "source/memo/memo_styler.h"
 
+#include "platform/rtl/scope_guard.h"
+
 #include <algorithm>
 #include <span>
 
