@@ -231,7 +231,10 @@ void TScrCustomMemo::SetLines(TStrings* Value) {
 TScrCustomMemoStyler* TScrCustomMemo::SyntaxStyles() const { return FCore->SyntaxStyles(); }
 
 void TScrCustomMemo::SetSyntaxStyles(TScrCustomMemoStyler* Value) {
+  if (TScrCustomMemoStyler* old = SyntaxStyles(); old && old->AllStyles()->OwnerEditor() == this)
+    old->AllStyles()->SetOwnerEditor(nullptr);
   FCore->SetSyntaxStyles(Value);
+  if (Value) Value->AllStyles()->SetOwnerEditor(this);
   FBackupTopLine = -1;
   Invalidate();
 }

@@ -139,6 +139,48 @@ TEST(FormRunProgram, AFormUnitThatShowsNoFormSaysWhyTheRunEnds) {
   EXPECT_FALSE(process.readAllStandardError().contains("form")) << "no form was asked for";
 }
 
+// A styler on the form, linked to the editor in the form file, arrives linked and with the
+// styles the file gives it.
+TEST(FormRunProgram, AFormsStylerIsLinkedToTheEditorWithTheStylesTheFileGives) {
+  QTemporaryDir dir;
+  auto write = [&](const char* AName, const char* AText) {
+    QFile file(dir.filePath(QString::fromLatin1(AName)));
+    file.open(QIODevice::WriteOnly);
+    file.write(AText);
+    return file.fileName();
+  };
+  write("styled.sfm",
+        "object Form4: TScriptForm\n"
+        "  object ScrMemo1: TScrMemo\n"
+        "    Lines.Strings = (\n      'begin { note }')\n"
+        "    SyntaxStyles = Styler1\n"
+        "  end\n"
+        "  object Styler1: TScrPascalMemoStyler\n"
+        "    CommentStyle.TextColor = clRed\n"
+        "    AllStyles = <\n"
+        "      item\n"
+        "        KeyWords.Strings = (\n          'BEGIN')\n"
+        "        Font.Color = clFuchsia\n"
+        "        StyleType = stKeyword\n"
+        "        Info = 'Words'\n"
+        "      end>\n"
+        "  end\nend\n");
+  const String unit = write(
+      "styled.psc",
+      "{$FORM TForm4, styled.sfm}\nuses Classes, Forms, Graphics, ScrMemo, SysUtils;\n"
+      "var S;\nbegin\n  S := ScrMemo1.SyntaxStyles;\n"
+      "  PrintLn(S.Name + ' ' + IntToStr(S.AllStyles.Count) + ' ' + S.AllStyles[0].Info + ' ' +\n"
+      "    IntToStr(S.AllStyles[0].Font.Color) + ' ' + IntToStr(S.CommentStyle.TextColor));\n"
+      "end.\n");
+  QProcess process;
+  process.start(orv::build::Path("ORV_FORMRUN"),
+                {QStringLiteral("--quit-after"), QStringLiteral("200"), unit});
+  ASSERT_TRUE(process.waitForFinished(30000));
+  EXPECT_EQ(process.exitCode(), 0) << process.readAllStandardError().toStdString();
+  EXPECT_EQ(QString::fromUtf8(process.readAllStandardOutput()),
+            QStringLiteral("Styler1 1 Words 16711935 255\n"));
+}
+
 TEST(FormRunProgram, ExitCodesAreScriptrunsOnes) {
   QTemporaryDir dir;
   auto write = [&](const char* AName, const char* AText) {
